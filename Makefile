@@ -1,0 +1,50 @@
+# The two commands of the README: `make run` and `make test`.
+JOBS  ?= $(shell nproc)
+BUILD ?= build
+CMAKE_FLAGS ?=
+
+.PHONY: run test build bootstrap configure sanitize fuzz bench clean
+
+bootstrap:
+	scripts/bootstrap
+
+configure:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Everything: the product build and all its tests, then the unit tests once more under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target briefly under libFuzzer.
+test: bootstrap
+	$(MAKE) --no-print-directory build
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
+	$(MAKE) --no-print-directory fuzz
+	$(MAKE) --no-print-directory sanitize
+
+sanitize:
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_ASAN=ON -DCORVANE_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -L unit --timeout 900
+
+fuzz:
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
+	ctest --test-dir build-fuzz -j $(JOBS) --output-on-failure -L fuzz
+
+bench: build
+	@for b in $(BUILD)/bin/bench_*; do \
+	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+	@for s in bench/*.sh; do [ -f "$$s" ] || continue; echo "== $$s"; BUILD=$(BUILD) bash "$$s" || exit 1; done
+
+run: bootstrap build
+	@if [ -x $(BUILD)/bin/corvane_desk ]; then \
+	  if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/bin/corvane_desk; \
+	  else xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/bin/corvane_desk; fi; \
+	else \
+	  echo "The suite is built in $(BUILD)/bin, but the main client corvane_desk is not built yet."; \
+	fi
+
+clean:
+	rm -rf build build-asan build-fuzz

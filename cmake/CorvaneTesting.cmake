@@ -1,0 +1,65 @@
+# corvane_add_gtest(<target> LABEL <module> SOURCES ... [LIBS ...] [PEER] [SERIAL] [TIMEOUT s])
+#
+# Builds one GoogleTest program and registers each of its tests with CTest under the
+# module's label. PEER marks tests that start outside programs (ffmpeg, danted, ...); the
+# sanitizer run skips them. SERIAL keeps the program's tests from running in parallel with
+# each other (for tests that share a fixed resource).
+function(corvane_add_gtest target)
+  if(NOT CORVANE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "PEER;SERIAL" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_LABEL)
+    message(FATAL_ERROR "corvane_add_gtest(${target}): LABEL is required")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${target} ${T_SOURCES})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  set(labels ${T_LABEL})
+  if(T_PEER)
+    list(APPEND labels peer)
+  else()
+    list(APPEND labels unit)
+  endif()
+  set(props LABELS "${labels}" ENVIRONMENT "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(T_SERIAL)
+    list(APPEND props RESOURCE_LOCK ${target})
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${T_LABEL}."
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ${props} TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# corvane_add_script_test(<name> LABEL <module> COMMAND ... [PEER])
+# A test that is a command of its own (a shell script driving a peer, say).
+function(corvane_add_script_test name)
+  if(NOT CORVANE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "PEER" "LABEL" "COMMAND" ${ARGN})
+  add_test(NAME "${T_LABEL}.${name}" COMMAND ${T_COMMAND} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set(labels ${T_LABEL})
+  if(T_PEER)
+    list(APPEND labels peer)
+  else()
+    list(APPEND labels unit)
+  endif()
+  set_tests_properties("${T_LABEL}.${name}" PROPERTIES LABELS "${labels}"
+    ENVIRONMENT "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# corvane_add_benchmark(<target> SOURCES ... [LIBS ...])
+# Benchmarks are built with the suite and run by `make bench`, never by ctest.
+function(corvane_add_benchmark target)
+  if(NOT CORVANE_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${B_SOURCES})
+  target_link_libraries(${target} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY CORVANE_BENCHMARKS ${target})
+endfunction()
