@@ -23,15 +23,24 @@ function(corvane_add_gtest target)
   else()
     list(APPEND labels unit)
   endif()
-  set(props LABELS "${labels}" ENVIRONMENT "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR}")
-  if(T_SERIAL)
-    list(APPEND props RESOURCE_LOCK ${target})
-  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${T_LABEL}."
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ${props} TIMEOUT ${T_TIMEOUT})
+    TEST_LIST ${target}_TESTS
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  # Properties whose values are lists (labels, environment) do not survive the discovery
+  # script's own property passing, so a second script sets them on the discovered tests.
+  set(lock "")
+  if(T_SERIAL)
+    set(lock " RESOURCE_LOCK ${target}")
+  endif()
+  set(props_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
+  file(WRITE ${props_file}
+    "foreach(t IN LISTS ${target}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" TIMEOUT ${T_TIMEOUT}${lock}\n"
+    "    ENVIRONMENT \"CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
 
 # corvane_add_script_test(<name> LABEL <module> COMMAND ... [PEER])
