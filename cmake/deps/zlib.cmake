@@ -1,0 +1,2 @@
+# zlib: message compression of the messaging platform.
+find_package(ZLIB REQUIRED)

@@ -1,0 +1,110 @@
+// Message compression (event 547): body = original event and length (little-endian
+// 16-bit each) followed by the zlib stream of the original body; the alias follows.
+#include <zlib.h>
+
+#include <cstring>
+
+#include "platform/osp/osp_internal.h"
+
+namespace {
+// Copies the header of `from` into the new block `to`, keeping to's body and alias
+// pointers, and the alias bytes behind to's body.
+void MoveHeader(CMessage* to, const CMessage* from, u16 event, u16 length) {
+    u8* body = to->content;
+    u8* alias = to->alias;
+    *to = *from;
+    to->content = body;
+    to->alias = alias;
+    to->reply_content = nullptr;
+    to->event = event;
+    to->length = length;
+    if (from->alias_length) memcpy(alias, from->alias, from->alias_length);
+}
+}  // namespace
+
+extern "C" {
+
+u32 OspGetCompressLengthBound(u32 n) { return n + (n >> 12) + (n >> 14) + 11; }
+
+BOOL32 OspCompressData(u8* dst, u32* dstlen, const u8* src, u32 srclen) {
+    if (!dst || !dstlen || !src) return 0;
+    uLongf out = *dstlen;
+    if (compress2(dst, &out, src, srclen, Z_DEFAULT_COMPRESSION) != Z_OK) return 0;
+    *dstlen = static_cast<u32>(out);
+    return 1;
+}
+
+BOOL32 OspUnCompressData(u8* dst, u32* dstlen, const u8* src, u32 srclen) {
+    if (!dst || !dstlen || !src) return 0;
+    uLongf out = *dstlen;
+    if (uncompress(dst, &out, src, srclen) != Z_OK) return 0;
+    *dstlen = static_cast<u32>(out);
+    return 1;
+}
+
+BOOL32 OspCompressMessagePack(CMessage** pmsg, u32* totallen) {
+    if (!pmsg || !*pmsg || !totallen) return 0;
+    CMessage* m = *pmsg;
+    if (m->length == 0) return 0;
+    u32 bound = OspGetCompressLengthBound(m->length);
+    if (bound + 4 > MAX_MSG_LEN + 4096u) bound = MAX_MSG_LEN + 4096u;
+    // Work area: the packed body can at most reach the original length (or it is not used).
+    u8* tmp = static_cast<u8*>(OspAllocMem(bound));
+    if (!tmp) return 0;
+    u32 clen = bound;
+    if (!OspCompressData(tmp, &clen, m->content, m->length) || clen + 4 >= m->length) {
+        OspFreeMem(tmp);
+        return 0;
+    }
+    CMessage* n = OspMsgAlloc(static_cast<u16>(clen + 4), m->alias_length);
+    if (!n) {
+        OspFreeMem(tmp);
+        return 0;
+    }
+    MoveHeader(n, m, OSP_COMPRESS_MSG, static_cast<u16>(clen + 4));
+    u8* body = n->content;
+    body[0] = static_cast<u8>(m->event & 0xff);
+    body[1] = static_cast<u8>(m->event >> 8);
+    body[2] = static_cast<u8>(m->length & 0xff);
+    body[3] = static_cast<u8>(m->length >> 8);
+    memcpy(body + 4, tmp, clen);
+    OspFreeMem(tmp);
+    osp::FreeMsg(m);
+    *pmsg = n;
+    *totallen = OspMsgTotalLen(n);
+    return 1;
+}
+
+BOOL32 OspUnCompressMessagePack(CMessage** pmsg, u32* totallen) {
+    if (!pmsg || !*pmsg) return 0;
+    CMessage* m = *pmsg;
+    if (m->event != OSP_COMPRESS_MSG) {
+        if (totallen) *totallen = OspMsgTotalLen(m);
+        return 1;
+    }
+    if (m->length < 4 || !m->content) return 0;
+    u16 oevent = static_cast<u16>(m->content[0] | (m->content[1] << 8));
+    u16 olen = static_cast<u16>(m->content[2] | (m->content[3] << 8));
+    if (olen > MAX_MSG_LEN || olen == 0) return 0;
+    CMessage* n = OspMsgAlloc(olen, m->alias_length);
+    if (!n) return 0;
+    u32 out = olen;
+    if (!OspUnCompressData(n->content, &out, m->content + 4, m->length - 4u) || out != olen) {
+        OspFreeMem(n);
+        return 0;
+    }
+    MoveHeader(n, m, oevent, olen);
+    osp::FreeMsg(m);
+    *pmsg = n;
+    if (totallen) *totallen = OspMsgTotalLen(n);
+    return 1;
+}
+
+u16 OspGetOriginEvent(const CMessage* m) {
+    if (!m) return 0;
+    if (m->event == OSP_COMPRESS_MSG && m->length >= 4 && m->content)
+        return static_cast<u16>(m->content[0] | (m->content[1] << 8));
+    return m->event;
+}
+
+}  // extern "C"

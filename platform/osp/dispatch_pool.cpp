@@ -1,0 +1,203 @@
+// The dispatch task: the one writer of node sockets. Posts to nodes queue here.
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <cstdio>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "platform/osp/node_table.h"
+
+namespace osp {
+
+namespace {
+struct TDispatchPool {
+    TASKHANDLE task = nullptr;
+    MAILBOXID rcv = 0, snd = 0;
+    u32 maxMsgWaiting = 1024;
+    std::atomic<u32> msgIncome{0}, msgProcessed{0}, msgWaitingTop{0};
+    std::atomic<u32> curNode{0};
+    SEMHANDLE drain = nullptr;
+} g_disp;
+
+std::atomic<u32> g_maxSendInterval{0};
+
+void SendOne(CMessage* m) {
+    u32 node = m->dstnode;
+    u32 b[4];
+    IpBytes(OspNodeLastIpGet(node), b);
+    u32 total = OspMsgTotalLen(m);
+    if (m->length > MAX_MSG_LEN) {
+        OspLog(1,
+               "Osp: dispatch task to node %d (%u.%u.%u.%u) message length error, message length=%d, alias "
+               "length=%d.\n",
+               node, b[0], b[1], b[2], b[3], m->length, m->alias_length);
+        FreeMsg(m);
+        return;
+    }
+    if (node == 0 || node > NodeCount()) {
+        OspLog(1, "Osp: system error: internal message to out dispatch queue\n");
+        OspLog(1, "pMsg srcnode(%d) dstnode(%d) dstid(%d) srcid(%d) type(%d) event(%d) length(%d)\n", m->srcnode,
+               m->dstnode, m->dstid, m->srcid, m->type, m->event, m->length);
+        FreeMsg(m);
+        return;
+    }
+    SOCKHANDLE s = NodeSocket(node);
+    if (!NodeInUse(node)) {
+        FreeMsg(m);
+        OspLog(255, "Osp: dispatch task to node %d (%u.%u.%u.%u) not exists.\n", node, b[0], b[1], b[2], b[3]);
+        g_gloFailDispNode++;
+        return;
+    }
+    g_disp.curNode = node;
+    if (g_sendTrace) {
+        OspPrintf(1, 0, "Osp : Start Send a massage to node %d\r\n", node);
+        TraceMsg(1, 1, m, "\nOsp: message send to node %d\n", node);
+    }
+    u16 event = OspGetOriginEvent(m);
+    u8 hdr[OSP_MSG_HEAD_LEN];
+    OspMsgHeadToWire(m, hdr);
+    u32 t0 = OspTickGet();
+    bool ok = s >= 0;
+    if (ok) {
+        // Header and body in one call, so a message is one contiguous write.
+        struct iovec iov[2] = {{hdr, sizeof hdr}, {m + 1, total - OSP_MSG_HEAD_LEN}};
+        struct msghdr mh{};
+        mh.msg_iov = iov;
+        mh.msg_iovlen = total > OSP_MSG_HEAD_LEN ? 2 : 1;
+        ssize_t n = sendmsg(s, &mh, MSG_NOSIGNAL);
+        if (n < 0) ok = false;
+        else if (static_cast<u32>(n) < total) {
+            u32 sent = static_cast<u32>(n);
+            if (sent < sizeof hdr) ok = SockSend(s, hdr + sent, sizeof hdr - sent), sent = sizeof hdr;
+            if (ok) ok = SockSend(s, reinterpret_cast<u8*>(m + 1) + (sent - sizeof hdr), total - sent);
+        }
+    }
+    if (ok) {
+        u32 dt = OspTickGet() - t0;
+        if (g_sendTrace) OspPrintf(1, 0, "Osp : End Send a massage to node %d\r\n", node);
+        if (dt > g_maxSendInterval) g_maxSendInterval = dt;
+        NodeSendStat(node, dt, event, total);
+        FreeMsg(m);
+        return;
+    }
+    int err = errno;
+    FreeMsg(m);
+    OspLog(1, "Osp:  Dispatchtask send message to node %d (%u.%u.%u.%u) fail.\n", node, b[0], b[1], b[2], b[3]);
+    OspLog(1, "\nOsp: send errno = %d\n", err);
+    if (g_sendTrace) OspPrintf(1, 0, "Osp : End Send a massage to node %d error\r\n", node);
+    NodeDelete(node, 2);
+}
+
+void* DispatchTask(void*) {
+    for (;;) {
+        CMessage* m = nullptr;
+        u32 got = 0;
+        if (!OspRcvMsg(g_disp.rcv, 0xffffffff, &m, sizeof m, &got) || got == 0) {
+            if (g_quitting) break;
+            OspLog(1, "Osp: dispatch task OspRevMsg fail, ret=%d, lenrcv=%d.\n", 0, got);
+            OspTaskDelay(10);
+            continue;
+        }
+        g_disp.msgProcessed++;
+        if (g_disp.msgIncome == g_disp.msgProcessed && g_disp.drain) OspSemGive(g_disp.drain);
+        if (!m) continue;
+        if (m->event == OSP_QUIT && m->dstnode == 0) {
+            FreeMsg(m);
+            break;
+        }
+        SendOne(m);
+    }
+    DrainMailbox(g_disp.rcv);
+    OspCloseMailbox(g_disp.rcv, g_disp.snd);
+    g_disp.rcv = g_disp.snd = 0;
+    return nullptr;
+}
+}  // namespace
+
+BOOL32 DispatchSysInit() {
+    if (!g_disp.drain) OspSemCCreate(&g_disp.drain, 0, 1);
+    g_disp.msgIncome = g_disp.msgProcessed = 0;
+    if (!OspCreateMailbox("OspDispatchMailBox", g_disp.maxMsgWaiting, sizeof(void*), &g_disp.rcv, &g_disp.snd))
+        return 0;
+    u32 id = 0;
+    g_disp.task = OspTaskCreate(DispatchTask, "OspDispatchTask", 70, 40960, 0, 0, &id);
+    if (!g_disp.task) {
+        OspCloseMailbox(g_disp.rcv, g_disp.snd);
+        g_disp.rcv = g_disp.snd = 0;
+        return 0;
+    }
+    TaskRegistryAdd(id, g_disp.task, "OspDispatchTask");
+    OspTaskHandleClose(g_disp.task);
+    return 1;
+}
+
+void DispatchQueueSize(u32 q) { g_disp.maxMsgWaiting = q; }
+
+void DispatchSysExit() {
+    CMessage* m = OspMsgAlloc(0, 0);
+    if (m) {
+        m->event = OSP_QUIT;
+        if (!OspSndMsg(g_disp.snd, &m, sizeof m, 2000)) {
+            printf("Osp: send message to mailbox failed in OspQuit().\n");
+            FreeMsg(m);
+        }
+    }
+    if (g_disp.drain) OspSemDelete(g_disp.drain);
+    g_disp.drain = nullptr;
+}
+
+int NodeMsgPost(u32 node, CMessage* m, u32 len) {
+    (void)len;
+    {
+        std::lock_guard<std::recursive_mutex> lk(Pool().lock);
+        if (node >= 1 && node <= Pool().nodes.size()) Pool().nodes[node - 1].msgSend++;
+    }
+    u32 in = ++g_disp.msgIncome;
+    u32 waiting = in - g_disp.msgProcessed;
+    if (waiting > g_disp.msgWaitingTop) g_disp.msgWaitingTop = waiting;
+    g_disp.curNode = node;
+    if (!OspSndMsg(g_disp.snd, &m, sizeof m, 2000)) {
+        FreeMsg(m);
+        g_disp.msgIncome--;
+        OspLog(1, "Osp: send message failed in CDispatchPool::NodeMsgPost().\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace osp
+
+extern "C" {
+
+void OspDispatchShow() {
+    OspPrintf(1, 0, "print CDispatchPool state:\n");
+    OspPrintf(1, 0, "---------------------------------\n");
+    OspPrintf(1, 0, "current dipatchtask id %d\n", 0);
+    OspPrintf(1, 0, "current send message to node %d\n", osp::g_disp.curNode.load());
+    OspPrintf(1, 0, "maxMsgWaiting %d\n", osp::g_disp.maxMsgWaiting);
+    OspPrintf(1, 0, "msgIncome %d\n", osp::g_disp.msgIncome.load());
+    OspPrintf(1, 0, "msgProcessed %d\n", osp::g_disp.msgProcessed.load());
+    OspPrintf(1, 0, "msgWaitingTop %d\n", osp::g_disp.msgWaitingTop.load());
+}
+
+BOOL32 OspSockSend(SOCKHANDLE sock, const void* data, u32 len) {
+    if (!SockSend(sock, data, len)) {
+        OspLog(1, "Osp: sock send error, errno %d\n", errno);
+        return 0;
+    }
+    return 1;
+}
+
+MAILBOXID SendQueIdFind(u16 appid) {
+    CApp* a = osp::AppGet(appid);
+    return a ? a->queSendId : 0;
+}
+MAILBOXID RcvQueIdFind(u16 appid) {
+    CApp* a = osp::AppGet(appid);
+    return a ? a->queRcvId : 0;
+}
+
+}  // extern "C"

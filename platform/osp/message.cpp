@@ -1,0 +1,119 @@
+// Message blocks and the 39-byte wire form of their header.
+//
+// In memory a block is the CMessage record (with native pointers), the body and the
+// alias. On a node the header is 39 packed bytes in network order; the three pointer
+// fields there have no meaning and are sent as zeros.
+#include <arpa/inet.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/osp/osp_internal.h"
+
+namespace {
+void Put32(u8* p, u32 v) {
+    v = htonl(v);
+    memcpy(p, &v, 4);
+}
+void Put16(u8* p, u16 v) {
+    v = htons(v);
+    memcpy(p, &v, 2);
+}
+u32 Get32(const u8* p) {
+    u32 v;
+    memcpy(&v, p, 4);
+    return ntohl(v);
+}
+u16 Get16(const u8* p) {
+    u16 v;
+    memcpy(&v, p, 2);
+    return ntohs(v);
+}
+}  // namespace
+
+namespace osp {
+void FreeMsg(CMessage* msg) {
+    if (!msg) return;
+    if (msg->reply_content) OspFreeMem(msg->reply_content);
+    OspFreeMem(msg);
+}
+void DrainMailbox(MAILBOXID rcv) {
+    if (rcv <= 0) return;
+    for (;;) {
+        int bytes = 0;
+        if (ioctl(rcv, FIONREAD, &bytes) != 0 || bytes < static_cast<int>(sizeof(CMessage*))) return;
+        CMessage* m = nullptr;
+        if (read(rcv, &m, sizeof m) != static_cast<ssize_t>(sizeof m)) return;
+        FreeMsg(m);
+    }
+}
+}  // namespace osp
+
+extern "C" {
+
+CMessage* OspMsgAlloc(u16 length, u8 aliaslen) {
+    auto* m = static_cast<CMessage*>(OspAllocMem(sizeof(CMessage) + length + aliaslen));
+    if (!m) return nullptr;
+    memset(m, 0, sizeof(CMessage));
+    m->length = length;
+    m->alias_length = aliaslen;
+    u8* body = reinterpret_cast<u8*>(m + 1);
+    m->content = length ? body : nullptr;
+    m->alias = aliaslen ? body + length : nullptr;
+    return m;
+}
+
+u32 OspMsgTotalLen(const CMessage* msg) {
+    return msg ? OSP_MSG_HEAD_LEN + msg->length + msg->alias_length : 0;
+}
+
+void OspMsgHeadToWire(const CMessage* m, u8 w[OSP_MSG_HEAD_LEN]) {
+    memset(w, 0, OSP_MSG_HEAD_LEN);
+    Put32(w + 0, m->srcnode);
+    Put32(w + 4, m->dstnode);
+    Put32(w + 8, m->dstid);
+    Put32(w + 12, m->srcid);
+    Put16(w + 16, m->type);
+    Put16(w + 18, m->event);
+    Put16(w + 20, m->length);
+    Put16(w + 30, m->reply_length);
+    memcpy(w + 32, &m->reserved, 2);  // carried as it is
+    w[38] = m->alias_length;
+}
+
+void OspMsgHeadFromWire(const u8 w[OSP_MSG_HEAD_LEN], CMessage* m) {
+    memset(m, 0, sizeof *m);
+    m->srcnode = Get32(w + 0);
+    m->dstnode = Get32(w + 4);
+    m->dstid = Get32(w + 8);
+    m->srcid = Get32(w + 12);
+    m->type = Get16(w + 16);
+    m->event = Get16(w + 18);
+    m->length = Get16(w + 20);
+    m->reply_length = Get16(w + 30);
+    memcpy(&m->reserved, w + 32, 2);
+    m->alias_length = w[38];
+}
+
+void MsgHton(CMessage* m) {
+    if (!m) return;
+    m->srcnode = htonl(m->srcnode);
+    m->dstnode = htonl(m->dstnode);
+    m->dstid = htonl(m->dstid);
+    m->srcid = htonl(m->srcid);
+    m->type = htons(m->type);
+    m->event = htons(m->event);
+    m->length = htons(m->length);
+    m->reply_length = htons(m->reply_length);
+}
+
+void MsgNtoh(CMessage* m) { MsgHton(m); }
+
+void MsgIdChange(CMessage* m, u32 node) {
+    if (!m) return;
+    m->srcnode = node;
+    m->dstnode = 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,292 @@
+// Tasks of the OS layer on POSIX threads, and the registry of the platform's own tasks.
+//
+// Priorities: an OSP priority maps to one of six bands; the band is applied as the
+// thread's nice value. Raising a thread above normal needs privileges: when the system
+// refuses, the task runs at the default priority and still starts (the band asked for
+// is what OspTaskGetPriority reports).
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/osp/os_waitable.h"
+#include "platform/osp/osp_internal.h"
+
+namespace {
+
+struct Band {
+    u8 low;       // lowest OSP priority of the band, also what a read-back reports
+    int nice;     // applied nice value
+};
+// Lower OSP number = more urgent.
+const Band kBands[] = {{0, -15}, {50, -10}, {100, -5}, {120, 0}, {150, 5}, {200, 10}};
+
+const Band& BandOf(u8 prio) {
+    int i = 5;
+    if (prio < 50) i = 0;
+    else if (prio < 100) i = 1;
+    else if (prio < 120) i = 2;
+    else if (prio < 150) i = 3;
+    else if (prio < 200) i = 4;
+    return kBands[i];
+}
+
+// Sets the thread's nice value; a refusal (no privilege) leaves the thread as it is.
+void ApplyNice(u32 tid, u8 prio) { (void)setpriority(PRIO_PROCESS, tid, BandOf(prio).nice); }
+
+struct StartInfo {
+    LINUXFUNC entry;
+    void* param;
+    OspWaitable* task;
+};
+
+thread_local OspWaitable* t_self = nullptr;
+
+void MarkEnded(OspWaitable* t) {
+    {
+        std::lock_guard<std::mutex> lk(t->m);
+        t->count = 1;
+    }
+    t->cv.notify_all();
+}
+
+// Marks the task ended however the thread leaves (return, OspTaskExit, cancellation).
+struct EndGuard {
+    OspWaitable* t;
+    ~EndGuard() {
+        MarkEnded(t);
+        osp::TaskRelease(t);
+    }
+};
+
+void* Trampoline(void* arg) {
+    StartInfo si = *static_cast<StartInfo*>(arg);
+    delete static_cast<StartInfo*>(arg);
+    { std::lock_guard<std::mutex> lk(si.task->m); }
+    t_self = si.task;
+    ApplyNice(static_cast<u32>(syscall(SYS_gettid)), si.task->prio);
+    EndGuard guard{si.task};
+    return si.entry(si.param);
+}
+
+struct RegEntry {
+    u32 id;
+    TASKHANDLE h;
+    char name[40];
+};
+std::mutex g_regLock;
+std::vector<RegEntry> g_registry;  // newest last
+
+}  // namespace
+
+namespace osp {
+
+void TaskRelease(OspWaitable* t) {
+    if (t && --t->refs == 0) {
+        t->kind = 0;
+        delete t;
+    }
+}
+
+BOOL32 TaskEnded(TASKHANDLE h) {
+    if (!h || h->kind != OspWaitable::kTask) return 1;
+    std::lock_guard<std::mutex> lk(h->m);
+    return h->count > 0;
+}
+
+BOOL32 TaskRegistryAdd(u32 id, TASKHANDLE h, const char* name) {
+    if (!name || strlen(name) >= 40) return 0;
+    RegEntry e{id, h, {}};
+    strcpy(e.name, name);
+    if (h) h->refs++;
+    std::lock_guard<std::mutex> lk(g_regLock);
+    g_registry.push_back(e);
+    return 1;
+}
+
+void TaskRegistryRemoveSelf() {
+    u32 self = OspTaskSelfID();
+    std::lock_guard<std::mutex> lk(g_regLock);
+    for (auto it = g_registry.begin(); it != g_registry.end(); ++it) {
+        if (it->id == self) {
+            TaskRelease(it->h);
+            g_registry.erase(it);
+            return;
+        }
+    }
+}
+
+void TaskRegistryWaitAll(u32 ms) {
+    for (;;) {
+        RegEntry e;
+        {
+            std::lock_guard<std::mutex> lk(g_regLock);
+            if (g_registry.empty()) return;
+            e = g_registry.back();
+            g_registry.pop_back();
+        }
+        if (e.h && e.h->kind == OspWaitable::kTask && e.h->thread != pthread_self()) {
+            if (!OspSemTakeByTime(e.h, ms)) {
+                OspLog(1, "Osp: Wait task %s exit failed, terminate it.\n", e.name);
+                OspTaskTerminate(e.h);
+                OspSemTakeByTime(e.h, ms);
+            }
+        }
+        TaskRelease(e.h);
+    }
+}
+
+void TaskRegistryForEach(void (*fn)(TASKHANDLE, const char*)) {
+    std::vector<RegEntry> copy;
+    {
+        std::lock_guard<std::mutex> lk(g_regLock);
+        copy = g_registry;
+    }
+    for (auto& e : copy) fn(e.h, e.name);
+}
+
+}  // namespace osp
+
+extern "C" {
+
+TASKHANDLE OspTaskCreate(LINUXFUNC entry, const char* name, u8 prio, u32 stacksize, uintptr_t param, u32 flags,
+                         u32* taskid) {
+    (void)name;
+    (void)flags;
+    if (!entry) return nullptr;
+    auto* t = new (std::nothrow) OspWaitable(OspWaitable::kTask);
+    if (!t) return nullptr;
+    t->prio = prio;
+    t->refs = 2;  // the caller's handle and the running thread
+    auto* si = new StartInfo{entry, reinterpret_cast<void*>(param), t};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    if (stacksize > 0) {
+        // The sizes were chosen for another system's stack use; printing alone takes 6 KB
+        // of buffer here, so no task gets less than 256 KB (virtual memory only).
+        size_t sz = stacksize < 262144 ? 262144 : stacksize;
+        pthread_attr_setstacksize(&attr, sz);
+    }
+    // The thread reads its own handle's fields only after pthread_create has filled them.
+    std::unique_lock<std::mutex> lk(t->m);
+    int rc = pthread_create(&t->thread, &attr, Trampoline, si);
+    pthread_attr_destroy(&attr);
+    lk.unlock();
+    if (rc != 0) {
+        delete si;
+        t->kind = 0;
+        delete t;
+        return nullptr;
+    }
+    t->tid = static_cast<u32>(reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(t->thread)) & 0xffffffffu);
+    if (taskid) *taskid = t->tid;
+    return t;
+}
+
+BOOL32 OspTaskSetAffinity(TASKHANDLE task, u32 cpu, u8 tasktype) {
+    if (cpu > 31) {
+        OspPrintf(1, 0, "osp:OspTaskSetAffinity set dwCpuId is too big! dwCpuId=%d\n", cpu);
+        return 0;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    if (tasktype == 0) {
+        if (sched_setaffinity(0, sizeof(set), &set) != 0) {
+            OspPrintf(1, 0, "osp:OspTaskSetAffinity set ProcessAffinityMask Failed! WSAGetLastError=%d\n", errno);
+            return 0;
+        }
+        return 1;
+    }
+    if (tasktype == 1) {
+        pthread_t th = (task && task->kind == OspWaitable::kTask) ? task->thread : pthread_self();
+        int rc = pthread_setaffinity_np(th, sizeof(set), &set);
+        if (rc != 0) {
+            OspPrintf(1, 0, "osp:OspTaskSetAffinity set ThreadAffinityMask Failed! WSAGetLastError=%d\n", rc);
+            return 0;
+        }
+        return 1;
+    }
+    OspPrintf(1, 0, "osp:OspTaskSetAffinity set tasktype error! byTaskType=%d\n", tasktype);
+    return 0;
+}
+
+void OspTaskExit() { pthread_exit(nullptr); }
+
+BOOL32 OspTaskTerminate(TASKHANDLE task) {
+    if (!task || task->kind != OspWaitable::kTask) return 0;
+    if (osp::TaskEnded(task)) return 1;
+    return pthread_cancel(task->thread) == 0;
+}
+
+BOOL32 OspTaskSuspend(TASKHANDLE task) {
+    // POSIX cannot stop another thread at an arbitrary point; only the calling task can
+    // suspend itself, until OspTaskResume.
+    OspWaitable* self = t_self;
+    if (task && task != self) return 0;
+    if (!self) return 0;
+    std::unique_lock<std::mutex> lk(self->m);
+    self->suspended = true;
+    self->cv.wait(lk, [&] { return !self->suspended; });
+    return 1;
+}
+
+BOOL32 OspTaskResume(TASKHANDLE task) {
+    if (!task || task->kind != OspWaitable::kTask) return 0;
+    {
+        std::lock_guard<std::mutex> lk(task->m);
+        task->suspended = false;
+    }
+    task->cv.notify_all();
+    return 1;
+}
+
+BOOL32 OspTaskSetPriority(TASKHANDLE task, u8 prio) {
+    if (!task || task->kind != OspWaitable::kTask) return 0;
+    task->prio = prio;
+    if (task == t_self) ApplyNice(static_cast<u32>(syscall(SYS_gettid)), prio);
+    return 1;
+}
+
+BOOL32 OspTaskGetPriority(TASKHANDLE task, u8* prio) {
+    if (!prio || !task || task->kind != OspWaitable::kTask) return 0;
+    *prio = BandOf(task->prio).low;
+    return 1;
+}
+
+TASKHANDLE OspTaskSelfHandle() {
+    if (t_self) t_self->refs++;
+    return t_self;
+}
+
+u32 OspTaskSelfID() {
+    return static_cast<u32>(reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(pthread_self())) & 0xffffffffu);
+}
+
+BOOL32 OspTaskHandleVerify(TASKHANDLE task) {
+    if (!task || task->kind != OspWaitable::kTask) return 0;
+    return !osp::TaskEnded(task);
+}
+
+int OspTaskDelay(u32 ms) {
+    struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000L)};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
+    return 0;
+}
+
+void OspTaskSafe() {}
+void OspTaskUnsafe() {}
+
+void OspTaskHandleClose(TASKHANDLE task) {
+    if (task && task->kind == OspWaitable::kTask) osp::TaskRelease(task);
+}
+
+}  // extern "C"

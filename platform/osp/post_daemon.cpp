@@ -1,0 +1,248 @@
+// The post daemon: the one reader of every node socket, the server listen socket and the
+// wake pair. It waits with poll, accepts nodes and assembles the messages they send.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/osp/node_table.h"
+
+namespace osp {
+
+namespace {
+SOCKHANDLE g_inSock = -1, g_outSock = -1;
+std::mutex g_wakeLock;
+TASKHANDLE g_task = nullptr;
+
+// The wake pair only wakes the daemon (its bytes carry nothing): read and drop them.
+void WakeRead() {
+    u8 buf[4096];
+    ssize_t n = recv(g_inSock, buf, sizeof buf, MSG_DONTWAIT);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+        close(g_inSock);
+        g_inSock = -1;
+    }
+}
+
+void Accept() {
+    sockaddr_in a{};
+    socklen_t al = sizeof a;
+    SOCKHANDLE c = accept4(ServerSock(), reinterpret_cast<sockaddr*>(&a), &al, SOCK_CLOEXEC);
+    if (c < 0) {
+        OspLog(1, "Osp : PostDaemon accept sock connect fail\n");
+        return;
+    }
+    SetNodeSockOptions(c, "PostDaemon");
+    char ip[16];
+    IpText(a.sin_addr.s_addr, ip);
+    u32 node = NodeRegister(c, a.sin_addr.s_addr, 10, 3);
+    if (node) {
+        OspLog(1, "Osp: client %s accepted on port %d, the nodeid = %d\n", ip, ServerPort(), node);
+    } else {
+        OspLog(1, "Osp: client %s accepted but regist to node pool failed, will be closed.\n", ip);
+        close(c);
+    }
+}
+
+void* PostDaemon(void*) {
+    std::vector<struct pollfd> fds;
+    std::vector<u32> ids;
+    while (!g_quitting) {
+        NodeCloseAllSockets();
+        fds.clear();
+        ids.clear();
+        if (ServerSock() >= 0) {
+            fds.push_back({ServerSock(), POLLIN, 0});
+            ids.push_back(0);
+        }
+        if (g_inSock >= 0) {
+            fds.push_back({g_inSock, POLLIN, 0});
+            ids.push_back(0xffffffff);
+        }
+        {
+            std::lock_guard<std::recursive_mutex> lk(Pool().lock);
+            for (u32 id = 1; id <= Pool().nodes.size(); id++) {
+                TNodeEntry& e = Pool().nodes[id - 1];
+                if (e.inUse && e.registered && e.sock >= 0) {
+                    fds.push_back({e.sock, POLLIN, 0});
+                    ids.push_back(id);
+                }
+            }
+        }
+        int r = poll(fds.data(), fds.size(), -1);
+        if (r <= 0) {
+            if (r < 0 && errno != EINTR) OspTaskDelay(100);
+            continue;
+        }
+        if (g_quitting) break;
+        for (size_t i = 0; i < fds.size(); i++) {
+            if (!fds[i].revents) continue;
+            if (ids[i] == 0) Accept();
+            else if (ids[i] == 0xffffffff) WakeRead();
+            else NodeReceive(ids[i]);
+        }
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lk(Pool().lock);
+        for (auto& e : Pool().nodes)
+            if (e.sock >= 0) {
+                close(e.sock);
+                e.sock = -1;
+            }
+    }
+    NodeCloseAllSockets();
+    if (g_inSock >= 0) close(g_inSock);
+    g_inSock = -1;
+    return nullptr;
+}
+
+}  // namespace
+
+SOCKHANDLE LocalInSock() { return g_inSock; }
+SOCKHANDLE LocalOutSock() { return g_outSock; }
+
+// The wake pair is a connected pair of local sockets: no loopback port is taken, so any
+// number of processes on one host can run the platform.
+BOOL32 WakePairCreate() {
+    if (g_inSock >= 0 && g_outSock >= 0) return 1;
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+        OspLog(1, "Osp: create internal listen sock fail\n");
+        return 0;
+    }
+    g_outSock = sv[0];
+    g_inSock = sv[1];
+    OspLog(1, "internal listen sock %d\n", g_inSock);
+    return 1;
+}
+
+void WakePairClose() {
+    std::lock_guard<std::mutex> lk(g_wakeLock);
+    if (g_outSock >= 0) close(g_outSock);  // the post daemon wakes on the closed pair
+    g_outSock = -1;
+}
+
+BOOL32 PostDaemonStart() {
+    u32 id = 0;
+    g_task = OspTaskCreate(PostDaemon, "OspPostDaemon", 70, 262144, 0, 0, &id);
+    if (!g_task) return 0;
+    TaskRegistryAdd(id, g_task, "OspPostDaemon");
+    OspTaskHandleClose(g_task);
+    return 1;
+}
+
+void DeliverFromNode(u32 node, CMessage* m) {
+    u32 b[4];
+    IpBytes(OspNodeLastIpGet(node), b);
+    if (m->type == MSG_TYPE_GSYNCACK) {
+        // The reply of an OspSend: expanded like any message, and taken only by the
+        // request that waits for it on this node.
+        u32 tot = 0;
+        if (OspUnCompressMessagePack(&m, &tot)) SyncReplyOffer(m->reserved, node, m->content, m->length);
+        FreeMsg(m);
+        return;
+    }
+    if (m->event == OSP_QUIT) {
+        // Only this process's own shut-down makes an application quit.
+        OspLog(1, "Osp: node %d (%u.%u.%u.%u) sent OSP_QUIT, dropped.\n", node, b[0], b[1], b[2], b[3]);
+        FreeMsg(m);
+        return;
+    }
+    u16 appid = GETAPP(m->dstid);
+    CApp* app = AppGet(appid);
+    if (!app || app->queSendId <= 0) {
+        char text[MAX_LOG_MSG_LEN];
+        int n = snprintf(text, sizeof text, "\nOsp: node %d (%u.%u.%u.%u) recv msg to unexist app%d\n", node, b[0],
+                         b[1], b[2], b[3], appid);
+        n += static_cast<int>(MsgDump2Buf(text + n, sizeof text - n - 1, m));
+        OspMsgTrace(1, 1, text, static_cast<u32>(n));
+        g_gloFailPostApp++;
+        FreeMsg(m);
+        return;
+    }
+    if (app->GetMsgWaitingNum() >= app->maxWaiting) {
+        OspLog(1, "Osp: node%d (%u.%u.%u.%u) recv msg to app%d dropped\n", node, b[0], b[1], b[2], b[3], appid);
+        app->msgdropped++;
+        FreeMsg(m);
+        return;
+    }
+    app->MsgIncomeNumInc();
+    if (!OspSndMsg(app->queSendId, &m, sizeof m, 2000)) {
+        app->msgdropped++;
+        app->MsgIncomeNumDec();
+        FreeMsg(m);
+        OspPrintf(1, 0, "Osp: NodeMsgRcv, message from node%d (%u.%u.%u.%u) send to app%d failed, discard it.\n", node,
+                  b[0], b[1], b[2], b[3], appid);
+    }
+}
+
+// One receive step of a node: one receive of what the socket has, then every message
+// completed by it is delivered.
+void NodeReceive(u32 node) {
+    static thread_local u8 buf[65536];
+    std::unique_lock<std::recursive_mutex> lk(Pool().lock);
+    if (node < 1 || node > Pool().nodes.size()) return;
+    TNodeEntry& e = Pool().nodes[node - 1];
+    u32 b[4];
+    IpBytes(e.peerIp, b);
+    if (!e.inUse || !e.reader) {
+        OspLog(255, "Osp: Node %d (%u.%u.%u.%u) not exist but message received.\n", node, b[0], b[1], b[2], b[3]);
+        g_gloFailPostApp++;
+        return;
+    }
+    SOCKHANDLE s = e.sock;
+    lk.unlock();
+    ssize_t n = recv(s, buf, sizeof buf, MSG_DONTWAIT);
+    if (n <= 0) {
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        int err = n == 0 ? 0 : errno;
+        OspPrintf(1, 1, "Osp: node %d (%u.%u.%u.%u) recv msg fail, will be deleted. SockErr=%d\n", node, b[0], b[1],
+                  b[2], b[3], err);
+        NodeDelete(node, 3);
+        return;
+    }
+    size_t pos = 0;
+    while (pos < static_cast<size_t>(n)) {
+        CMessage* m = nullptr;
+        CMessage h{};
+        size_t used = 0;
+        lk.lock();
+        if (!e.inUse || e.sock != s) return;  // deleted meanwhile
+        COspMsgReader::Result r = e.reader->Feed(buf + pos, static_cast<size_t>(n) - pos, &used, &m, &h);
+        if (r == COspMsgReader::kMessage) e.msgRecv++;
+        lk.unlock();
+        pos += used;
+        if (r == COspMsgReader::kNeedMore) break;
+        if (r == COspMsgReader::kLengthError) {
+            // The stream cannot be resynchronised after a false length: drop the node.
+            OspPrintf(1, 1,
+                      "Osp: NodeMsgRcv() encountered length error, message from node%d (%u.%u.%u.%u), length=%d, alias "
+                      "length=%d.\n",
+                      node, b[0], b[1], b[2], b[3], h.length, h.alias_length);
+            NodeDelete(node, 3);
+            return;
+        }
+        if (r == COspMsgReader::kNoMemory) {
+            OspPrintf(1, 0, "Osp: Node %d (%u.%u.%u.%u) alloc memory failed.\n", node, b[0], b[1], b[2], b[3]);
+            NodeDelete(node, 3);
+            return;
+        }
+        MsgIdChange(m, node);
+        if (g_rcvTrace) TraceMsg(1, 1, m, "\nOsp: message received from node %d\n", node);
+        DeliverFromNode(node, m);
+    }
+}
+
+}  // namespace osp
+
+extern "C" void SockChangeNotify() {
+    std::lock_guard<std::mutex> lk(osp::g_wakeLock);
+    if (osp::g_outSock < 0) return;
+    u8 zero[OSP_MSG_HEAD_LEN] = {};
+    (void)send(osp::g_outSock, zero, sizeof zero, MSG_NOSIGNAL | MSG_DONTWAIT);
+}

@@ -1,0 +1,267 @@
+// The test agent: two applications ("OspTestServer" 120, "OspTestClient" 121) that a
+// remote test controller connected as a node drives through the agent protocol to
+// exercise messaging throughput, the log system and the timers.
+#include <arpa/inet.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/osp/osp_internal.h"
+
+namespace osp {
+namespace {
+
+constexpr u16 kServerApp = 120, kClientApp = 121;
+enum : u16 {
+    kEvStart = 16, kEvParams = 18, kEvQuery = 19, kEvTest = 20, kEvEcho = 21, kEvEnd = 22, kEvRef = 23,
+};
+enum : u32 { kKindTimer = 7, kKindMsg = 8, kKindLog = 9 };
+
+u32 Be32(const u8* p) {
+    u32 v;
+    memcpy(&v, p, 4);
+    return ntohl(v);
+}
+u16 Be16(const u8* p) {
+    u16 v;
+    memcpy(&v, p, 2);
+    return ntohs(v);
+}
+
+class COspAgtIns : public CInstance {
+public:
+    void InstanceEntry(CMessage* m) override { Handle(m); }
+    void DaemonInstanceEntry(CMessage* m, CApp*) override { Handle(m); }
+
+private:
+    // Message test.
+    u32 peerIid = 0, peerNode = 0, bursts = 0, burstsSent = 0, attempted = 0, sentOk = 0, timeouts = 0;
+    u32 bytesSent = 0, lastBurstMs = 0, received = 0, lenMismatch = 0, contentMismatch = 0, bytesRecv = 0;
+    u32 firstEchoTick = 0, checkLen = 0, checkContent = 0, nextLen = 0;
+    u16 pause = 0, perBurst = 0, minLen = 0, maxLen = 0, sendLen = 0;
+    u8 ref[MAX_MSG_LEN] = {};
+    u16 refLen = 0;
+    // Timer test.
+    u32 tCount = 0, tMode = 0, tInterval = 0, tFired = 0, tStart = 0, tElapsed = 0;
+    // Log test.
+    u32 logFile0 = 0, logScrn0 = 0;
+
+    void Handle(CMessage* m) {
+        const u8* b = m->content;
+        switch (m->event) {
+            case kEvStart: Start(m); break;
+            case kEvQuery: Query(m); break;
+            case kEvParams:
+                if (CurState() == 1 && m->length == 68) MsgParams(b);
+                else if (CurState() == 3 && m->length >= 12) TimerParams(b, m->length);
+                else if (CurState() == 2 && m->length >= 12) LogParams(b, m->length);
+                break;
+            case kEvTest:
+                received++;
+                bytesRecv += m->length;
+                post(m->srcid, kEvEcho, m->content, m->length, m->srcnode);
+                break;
+            case kEvEcho: Echo(m); break;
+            case kEvRef:
+                refLen = m->length;
+                if (refLen) memcpy(ref, b, refLen);
+                break;
+            case kEvEnd:
+                if (peerNode) OspDisconnectTcpNode(peerNode);
+                peerNode = 0;
+                NextState(0);
+                break;
+            case 1: Burst(); break;
+            case OSP_DISCONNECT: NextState(0); break;
+            default:
+                if (m->event == 2 || m->event >= 1000) TimerFired(m->event);
+                break;
+        }
+    }
+
+    void Start(CMessage* m) {
+        u8 rep[28] = {};
+        u32 iid = htonl(MAKEIID(GetAppID(), GetInsID()));
+        u32 al = GetAliasLen();
+        memcpy(rep, &iid, 4);
+        memcpy(rep + 4, &al, 4);
+        memcpy(rep + 8, m_alias, al > 20 ? 20 : al);
+        SetSyncAck(rep, sizeof rep);
+        if (m->srcnode) OspNodeDiscCBRegQ(m->srcnode, GetAppID(), GetInsID());
+        u32 kind = m->length >= 4 ? Be32(m->content) : 0;
+        if (kind == kKindTimer) {
+            tFired = tElapsed = 0;
+            tStart = OspTickGet();
+            NextState(3);
+        } else if (kind == kKindMsg) {
+            burstsSent = attempted = sentOk = timeouts = bytesSent = lastBurstMs = 0;
+            received = lenMismatch = contentMismatch = bytesRecv = firstEchoTick = 0;
+            NextState(1);
+        } else if (kind == kKindLog) {
+            logFile0 = OspFileLogNum();
+            logScrn0 = OspScrnLogNum();
+            NextState(2);
+        }
+    }
+
+    void Query(CMessage* m) {
+        u32 kind = m->length >= 4 ? Be32(m->content) : 0;
+        if (kind == kKindTimer) {
+            u32 r[2] = {tFired, tElapsed};
+            SetSyncAck(r, sizeof r);
+        } else if (kind == kKindMsg) {
+            u32 r[11] = {burstsSent, attempted, sentOk, timeouts, bytesSent, lastBurstMs, received,
+                         lenMismatch, contentMismatch, bytesRecv,
+                         firstEchoTick ? OspTickGet() - firstEchoTick : 0};
+            SetSyncAck(r, sizeof r);
+        } else if (kind == kKindLog) {
+            u32 r[2] = {(OspFileLogNum() > logFile0 || OspScrnLogNum() > logScrn0) ? 1u : 0u, 1};
+            SetSyncAck(r, sizeof r);
+        }
+    }
+
+    void MsgParams(const u8* b) {
+        peerIid = Be32(b + 4);
+        if (Be32(b + 32) == 0) return;
+        u32 ip;
+        memcpy(&ip, b + 36, 4);
+        u16 port = Be16(b + 40);
+        bursts = Be32(b + 44);
+        pause = Be16(b + 48);
+        perBurst = Be16(b + 50);
+        minLen = Be16(b + 52);
+        maxLen = Be16(b + 54);
+        if (maxLen > MAX_MSG_LEN) maxLen = MAX_MSG_LEN;
+        if (minLen > maxLen) minLen = maxLen;
+        checkLen = Be32(b + 56);
+        checkContent = Be32(b + 60);
+        refLen = Be16(b + 64);
+        if (refLen > MAX_MSG_LEN) refLen = MAX_MSG_LEN;
+        if (peerNode) OspDisconnectTcpNode(peerNode);
+        peerNode = 0;
+        if (port) {
+            peerNode = OspConnectTcpNode(ip, port, 0, 3, 0);
+            if (!peerNode) {
+                log(1, "OspAgent: connect to server failed.\n");
+                return;
+            }
+        }
+        srand(static_cast<unsigned>(time(nullptr)));
+        for (u32 i = 0; i + 1 < refLen; i += 2) {
+            u16 v = static_cast<u16>(rand());
+            memcpy(ref + i, &v, 2);
+        }
+        post(peerIid, kEvRef, ref, refLen, peerNode);
+        sendLen = minLen;
+        nextLen = minLen;
+        Burst();
+    }
+
+    void Burst() {
+        if (burstsSent >= bursts) return;
+        u32 t0 = OspTickGet();
+        for (u16 i = 0; i < perBurst; i++) {
+            u16 len = sendLen;
+            sendLen = sendLen >= maxLen ? minLen : static_cast<u16>(sendLen + 1);
+            attempted++;
+            int r = post(peerIid, kEvTest, ref, len, peerNode);
+            if (r == 0) {
+                sentOk++;
+                bytesSent += len;
+            } else if (r == 3) {
+                timeouts++;
+            }
+        }
+        burstsSent++;
+        lastBurstMs = OspTickGet() - t0;
+        if (burstsSent < bursts) SetTimer(1, lastBurstMs < pause ? pause - lastBurstMs : 10);
+        else post(MAKEIID(GetAppID(), GetInsID()), kEvEnd);
+    }
+
+    void Echo(CMessage* m) {
+        if (!firstEchoTick) firstEchoTick = OspTickGet();
+        received++;
+        bytesRecv += m->length;
+        if (checkLen && m->length != nextLen) lenMismatch++;
+        nextLen = nextLen >= maxLen ? minLen : nextLen + 1;
+        if (checkContent && (m->length > refLen || memcmp(m->content, ref, m->length) != 0)) contentMismatch++;
+    }
+
+    void TimerParams(const u8* b, u16 len) {
+        tCount = Be32(b);
+        tMode = Be32(b + 4) >> 24;
+        tInterval = Be32(b + 8);
+        tFired = 0;
+        tStart = OspTickGet();
+        if (tMode == 1) {
+            SetTimer(2, static_cast<s32>(tInterval));
+        } else if (tMode == 2) {
+            for (u32 i = 0; i < tCount; i++) {
+                SetTimer(2, static_cast<s32>(tInterval));
+                OspTaskDelay(tInterval / 2);
+                KillTimer(2);
+            }
+        } else if (tMode == 3) {
+            for (u32 i = 0; i < tCount; i++) {
+                SetTimer(1000 + tCount - i, static_cast<s32>(tCount * 5 + tInterval - i * 5));
+                OspTaskDelay(1);
+            }
+        } else if (tMode == 0 && len >= 24) {
+            SetAbsTimer(2, Be16(b + 12), static_cast<u8>(Be16(b + 14)), static_cast<u8>(Be16(b + 16)),
+                        static_cast<u8>(Be16(b + 18)), static_cast<u8>(Be16(b + 20)), static_cast<u8>(Be16(b + 22)));
+        }
+    }
+
+    void TimerFired(u16 timer) {
+        tFired++;
+        if (timer == 2 && tFired < tCount) SetTimer(2, static_cast<s32>(tInterval));
+        if (tFired >= tCount && !tElapsed) tElapsed = OspTickGet() - tStart;
+    }
+
+    void LogParams(const u8* b, u16 len) {
+        (void)len;
+        u32 target = Be32(b), scope = Be32(b + 4), lines = Be32(b + 8);
+        u8 level = len >= 13 ? b[12] : 1;
+        OspTrcAllOff();
+        OspSetLogLevel(0, 0, 0);
+        if (scope == 0) OspSetLogLevel(0, target == 0 ? level : 0, target == 0 ? 0 : level);
+        else OspSetLogLevel(GetAppID(), target == 0 ? level : 0, target == 0 ? 0 : level);
+        if (target == 0) OspOpenLogFile("OspAgent.log", 1024, 3);
+        for (u32 i = 0; i < lines && i < 100000; i++) {
+            if (scope == 0) OspLog(level, "Hello, world\n");
+            else log(level, "Hello, world\n");
+        }
+    }
+};
+
+using CAgentApp = zTemplate<COspAgtIns, 10, CAppNoData, 20>;
+CAgentApp* g_server = nullptr;
+CAgentApp* g_client = nullptr;
+
+void CreateAgent(CAgentApp*& app, const char* name, u16 id, const char* daemonAlias, const char* insFmt) {
+    if (AppGet(id)) return;
+    if (!app) app = new CAgentApp();
+    if (app->CreateApp(name, id, 100, 100, 204800) != 0) return;
+    app->SetInstAlias(CInstance::DAEMON, daemonAlias, static_cast<u8>(strlen(daemonAlias)));
+    for (u16 i = 1; i <= 10; i++) {
+        char al[21];
+        snprintf(al, sizeof al, insFmt, i);
+        app->SetInstAlias(i, al, static_cast<u8>(strlen(al)));
+    }
+}
+
+}  // namespace
+}  // namespace osp
+
+extern "C" u16 OspAgentStart(u16 port) {
+    using namespace osp;
+    if (!IsOspInitd()) OspInit(1, 0, nullptr, 512, 1024);
+    u16 p = OspGetServerPort();
+    if (!p) {
+        if (OspCreateTcpNode(0, port, 1) >= 0) p = OspGetServerPort();
+    }
+    CreateAgent(g_server, "OspTestServer", kServerApp, "OspServerDaemon", "svrInst%d");
+    CreateAgent(g_client, "OspTestClient", kClientApp, "OspClientDaemon", "cltInst%d");
+    return p;
+}

@@ -1,0 +1,92 @@
+// Message compression (event 547) and the text dump of a message.
+#include <cstring>
+#include <string>
+
+#include <zlib.h>
+
+#include "platform/osp/tests/osp_test_support.h"
+
+using namespace osptest;
+
+namespace {
+CMessage* Make(u16 event, const void* body, u16 len, const char* alias = nullptr) {
+    u8 al = alias ? static_cast<u8>(strlen(alias)) : 0;
+    CMessage* m = OspMsgAlloc(len, al);
+    m->event = event;
+    if (len) memcpy(m->content, body, len);
+    if (al) memcpy(m->alias, alias, al);
+    return m;
+}
+}  // namespace
+
+TEST(OspCompress, PacksWhenSmallerAndRestoresExactly) {
+    u8 zeros[100] = {};
+    CMessage* m = Make(1234, zeros, sizeof zeros, "al");
+    u32 total = OspMsgTotalLen(m);
+    ASSERT_TRUE(OspCompressMessagePack(&m, &total));
+    EXPECT_EQ(m->event, OSP_COMPRESS_MSG);
+    // Body: old event and old length, little-endian, then the zlib stream.
+    EXPECT_EQ(m->content[0], 1234 & 0xff);
+    EXPECT_EQ(m->content[1], 1234 >> 8);
+    EXPECT_EQ(m->content[2], 100);
+    EXPECT_EQ(m->content[3], 0);
+    EXPECT_EQ(m->content[4], 0x78);  // zlib header of the default level
+    EXPECT_EQ(OspGetOriginEvent(m), 1234);
+    EXPECT_EQ(total, 39u + m->length + 2u);
+    ASSERT_TRUE(OspUnCompressMessagePack(&m, &total));
+    EXPECT_EQ(m->event, 1234);
+    EXPECT_EQ(m->length, 100);
+    EXPECT_EQ(memcmp(m->content, zeros, 100), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(m->alias), m->alias_length), "al");
+    OspFreeMem(m);
+}
+
+TEST(OspCompress, SmallBodyStaysAndBadPrefixIsRefused) {
+    CMessage* m = Make(5, "abc", 3);
+    u32 total = OspMsgTotalLen(m);
+    EXPECT_FALSE(OspCompressMessagePack(&m, &total));
+    EXPECT_EQ(m->event, 5);
+    OspFreeMem(m);
+    // A 547 message whose prefix announces 99 bytes of a 100-byte stream.
+    u8 zeros[100] = {};
+    u8 packed[200];
+    uLongf plen = sizeof packed - 4;
+    ASSERT_EQ(compress(packed + 4, &plen, zeros, 100), Z_OK);
+    packed[0] = 9;
+    packed[1] = 0;
+    packed[2] = 99;
+    packed[3] = 0;
+    CMessage* c = Make(OSP_COMPRESS_MSG, packed, static_cast<u16>(plen + 4));
+    EXPECT_FALSE(OspUnCompressMessagePack(&c, &total));
+    OspFreeMem(c);
+}
+
+TEST(OspDump, LinesPaddingAndCharacters) {
+    u8 body[20];
+    for (int i = 0; i < 20; i++) body[i] = static_cast<u8>(0x41 + i);
+    body[1] = 0x20;
+    body[2] = 0xE0;
+    CMessage* m = Make(7, body, 20);
+    char buf[2000];
+    u32 n = MsgDump2Buf(buf, sizeof buf, m);
+    std::string s(buf, n);
+    EXPECT_NE(s.find("   0h: 41 20 E0 44 "), std::string::npos) << s;
+    EXPECT_NE(s.find(";   A..DEFGHIJKLMNOP\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("  10h: 51 52 53 54 " + std::string(12 * 3, ' ') + ";   QRST\n"), std::string::npos) << s;
+    EXPECT_EQ(MsgDump2Buf(buf, 6001, m), 0u);
+    OspFreeMem(m);
+}
+
+TEST(OspDump, LongBodiesAreCut) {
+    u8 body[500] = {};
+    CMessage* m = Make(7, body, 500);
+    char buf[6000];
+    std::string s(buf, MsgDump2Buf(buf, sizeof buf, m));
+    EXPECT_NE(s.find("  90h:"), std::string::npos);
+    EXPECT_EQ(s.find("  a0h:"), std::string::npos);
+    OspMsgDumpSet(1);
+    s.assign(buf, MsgDump2Buf(buf, sizeof buf, m));
+    OspMsgDumpSet(0);
+    EXPECT_NE(s.find(" 1f0h:"), std::string::npos);
+    OspFreeMem(m);
+}

@@ -1,0 +1,107 @@
+// The OS layer: semaphores, tasks and priorities, mailboxes, ticks.
+#include <atomic>
+#include <thread>
+
+#include "platform/osp/tests/osp_test_support.h"
+
+using namespace osptest;
+
+TEST(OspOsLayer, SemaphoreTakeByTimeZeroOnTakenAndFree) {
+    SEMHANDLE s = nullptr;
+    ASSERT_TRUE(OspSemBCreate(&s));
+    EXPECT_EQ(OspSemTakeByTime(s, 0), 1);  // free at creation
+    EXPECT_EQ(OspSemTakeByTime(s, 0), 0);  // now taken
+    EXPECT_EQ(OspSemGive(s), 1);
+    EXPECT_EQ(OspSemGive(s), 0);  // above the maximum
+    EXPECT_TRUE(OspSemDelete(s));
+    EXPECT_EQ(OspSemBCreate(nullptr), 0);
+}
+
+TEST(OspOsLayer, CountingSemaphoreWakesWaiter) {
+    SEMHANDLE s = nullptr;
+    ASSERT_TRUE(OspSemCCreate(&s, 0, 3));
+    std::atomic<int> got{0};
+    std::thread t([&] { got = OspSemTakeByTime(s, 10000); });
+    OspTaskDelay(50);
+    OspSemGive(s);
+    t.join();
+    EXPECT_EQ(got.load(), 1);
+    OspSemDelete(s);
+}
+
+static void* Sleeper(void* p) {
+    OspTaskDelay(static_cast<u32>(reinterpret_cast<uintptr_t>(p)));
+    return nullptr;
+}
+
+TEST(OspOsLayer, TaskPriorityBandsReadBackLowerBound) {
+    const struct {
+        u8 asked, reported;
+    } cases[] = {{49, 0}, {50, 50}, {99, 50}, {100, 100}, {119, 100}, {120, 120}, {149, 120},
+                 {150, 150}, {199, 150}, {200, 200}, {255, 200}};
+    for (auto c : cases) {
+        // Urgent bands need privileges: the task starts anyway.
+        TASKHANDLE t = OspTaskCreate(Sleeper, "prio", c.asked, 0, 10, 0, nullptr);
+        ASSERT_NE(t, nullptr) << int(c.asked);
+        u8 p = 0;
+        EXPECT_EQ(OspTaskGetPriority(t, &p), 1);
+        EXPECT_EQ(p, c.reported) << int(c.asked);
+        EXPECT_EQ(OspSemTakeByTime(t, 10000), 1);  // waiting on a task waits for its end
+        EXPECT_EQ(OspTaskHandleVerify(t), 0);
+        OspTaskHandleClose(t);
+    }
+    EXPECT_EQ(OspTaskGetPriority(nullptr, nullptr), 0);
+}
+
+TEST(OspOsLayer, AffinityRefusesCpuAbove31) { EXPECT_EQ(OspTaskSetAffinity(nullptr, 32, 1), 0); }
+
+TEST(OspOsLayer, MailboxCountsRecordsAndWakesReaderOnClose) {
+    MAILBOXID r = 0, w = 0;
+    ASSERT_TRUE(OspCreateMailbox("t", 10, 8, &r, &w));
+    u8 rec[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (int i = 0; i < 3; i++) ASSERT_TRUE(OspSndMsg(w, rec, 8, 0));
+    EXPECT_EQ(OspMBAvailMsgs(r, 8), 0u);  // 24 bytes / 32: whole records of size + 24
+    ASSERT_TRUE(OspSndMsg(w, rec, 8, 0));
+    u8 big[96] = {};
+    for (int i = 0; i < 8; i++) ASSERT_TRUE(OspSndMsg(w, rec, 8, 0));
+    EXPECT_EQ(OspMBAvailMsgs(r, 8), 3u);  // 96 bytes waiting
+    u32 got = 0;
+    ASSERT_TRUE(OspRcvMsg(r, 0, big, 96, &got));
+    EXPECT_EQ(got, 96u);
+    // A reader blocked on an empty mailbox wakes with a failure when it is closed.
+    std::atomic<int> res{-1};
+    std::thread t([&] {
+        u8 b[8];
+        res = OspRcvMsg(r, 0, b, 8, nullptr);
+    });
+    OspTaskDelay(50);
+    close(w);
+    t.join();
+    EXPECT_EQ(res.load(), 0);
+    close(r);
+}
+
+TEST(OspOsLayer, TickAndTime) {
+    EXPECT_EQ(OspClkRateGet(), 1000u);
+    u64 a = OspTickGet64();
+    OspTaskDelay(20);
+    u64 b = OspTickGet64();
+    EXPECT_GE(b - a, 15u);
+    TOspTimeInfo t{};
+    EXPECT_TRUE(OspGetTimeInfo(&t));
+    EXPECT_GE(t.wYear, 2024);
+    EXPECT_GE(t.wMonth, 1);
+    EXPECT_EQ(OspGetTimeInfo(nullptr), 0);
+}
+
+TEST(OspOsLayer, SystemInformation) {
+    TOspMemInfo m{};
+    EXPECT_TRUE(OspGetMemInfo(&m));
+    EXPECT_GT(m.dwTotalMem, 0u);
+    TOspDiskInfo d{};
+    EXPECT_TRUE(OspGetDiskInfo("/", &d));
+    EXPECT_EQ(OspGetDiskInfo("", &d), 0);
+    EXPECT_EQ(OspGetDiskInfo(std::string(256, 'a').c_str(), &d), 0);
+    EXPECT_TRUE(OspIsLocalHost(htonl(INADDR_LOOPBACK)));
+    EXPECT_EQ(OspSerialOpen(0), INVALID_SERIALHANDLE);
+}
