@@ -1,0 +1,113 @@
+// Receiver API object: each operation runs the engine under the object's semaphore.
+#include "media/transport/media_rcv.h"
+
+#include "media/transport/net_debug.h"
+#include "media/transport/net_globals.h"
+
+CVxvMediaRcv::CVxvMediaRcv()
+{
+    MedianetTableLock(false);
+    MedianetTableAdd(this);
+    if (!mnos::SemBCreate(&m_hRcvSynSem)) m_hRcvSynSem = nullptr;
+    m_pcNetRcv = new (std::nothrow) CVxvNetRcv;
+    MedianetTableUnlock(false);
+}
+
+CVxvMediaRcv::~CVxvMediaRcv()
+{
+    MedianetTableLock(false);
+    if (m_hRcvSynSem) mnos::SemTake(m_hRcvSynSem);
+    delete m_pcNetRcv;
+    m_pcNetRcv = nullptr;
+    if (m_hRcvSynSem) mnos::SemGive(m_hRcvSynSem);
+    mnos::SemDelete(m_hRcvSynSem);
+    m_hRcvSynSem = nullptr;
+    MedianetTableRemove(this);
+    MedianetTableUnlock(false);
+}
+
+template <class F>
+u16 CVxvMediaRcv::Call(F f, u16 vanished)
+{
+    if (!m_pcNetRcv || !m_hRcvSynSem) return ERROR_SND_MEMORY;
+    mnos::SemTake(m_hRcvSynSem);
+    u16 rc = m_pcNetRcv ? f(*m_pcNetRcv) : vanished;
+    mnos::SemGive(m_hRcvSynSem);
+    return rc;
+}
+
+u16 CVxvMediaRcv::Create(u32 max, PFRAMEPROC pf, uintptr_t ctx, u32 ssrc)
+{
+    return Call([&](CVxvNetRcv& e) { return e.Create(max, pf, ctx, ssrc); }, ERROR_NET_RCV_MEMORY);
+}
+u16 CVxvMediaRcv::CreateBufList(u32 max, PFRAMEPROC pf, BOOL32 bUse, uintptr_t ctx, u32 ssrc, u32 num)
+{
+    return Call([&](CVxvNetRcv& e) { return e.Create(max, pf, ctx, ssrc, bUse, num); }, ERROR_NET_RCV_MEMORY);
+}
+u16 CVxvMediaRcv::SetNetRcvLocalParam(TLocalNetParam t, u32 flag, PEXTREGFUNC r, PEXTUNREGFUNC u)
+{
+    MN_TRACE2(4, 30, "\nCVxvMediaRcv::SetNetRcvLocalParam Start, Print Argument List \n");
+    u16 rc = Call([&](CVxvNetRcv& e) { return e.SetNetRcvLocalParam(t, flag, r, u); }, ERROR_NET_RCV_MEMORY);
+    MN_TRACE2(4, 30, "\n SetNetRcvLocalParam End, wRet:%d \n", rc);
+    return rc;
+}
+u16 CVxvMediaRcv::RemoveNetRcvLocalParam()
+{
+    u16 rc = Call([&](CVxvNetRcv& e) { return e.RemoveNetRcvLocalParam(); }, ERROR_NET_RCV_MEMORY);
+    MN_TRACE2(4, 30, "\n RemoveNetRcvLocalParam End, wRet:%d \n", rc);
+    return rc;
+}
+u16 CVxvMediaRcv::ResetRSFlag(TRSParam t, BOOL32 r)
+{
+    u32 a = t.m_wFirstTimeSpan | (u32(t.m_wSecondTimeSpan) << 16);
+    u32 b = t.m_wThirdTimeSpan | (u32(t.m_wRejectTimeSpan) << 16);
+    return Call([&](CVxvNetRcv& e) { return e.ResetRSFlag(a, b, r); }, ERROR_NET_RCV_MEMORY);
+}
+u16 CVxvMediaRcv::ResetRtpCalllback(PRTPCALLBACK pf, uintptr_t ctx, u32 type)
+{
+    MN_TRACE2(4, 30, "ResetRtpCalllback %lu,%d \n", static_cast<unsigned long>(ctx), type);
+    u16 rc = Call([&](CVxvNetRcv& e) { return e.ResetRtpCalllback(pf, ctx, type); }, ERROR_NET_RCV_MEMORY);
+    MN_TRACE2(4, 30, "ResetRtpCalllback, wRet:%d \n", rc);
+    return rc;
+}
+u16 CVxvMediaRcv::StartRcv() { return Call([&](CVxvNetRcv& e) { return e.StartRcv(); }, ERROR_NET_RCV_MEMORY); }
+u16 CVxvMediaRcv::StopRcv() { return Call([&](CVxvNetRcv& e) { return e.StopRcv(); }, ERROR_NET_RCV_MEMORY); }
+u16 CVxvMediaRcv::StopRcvResetBuf()
+{
+    return Call(
+        [&](CVxvNetRcv& e) -> u16 {
+            mnos::Sem s = e.EngineSem();
+            if (s) mnos::SemTake(s);
+            e.StopRcv();
+            e.ResetRcvBuf();
+            if (s) mnos::SemGive(s);
+            return 0;
+        },
+        ERROR_NET_RCV_MEMORY);
+}
+u16 CVxvMediaRcv::GetStatus(TRcvStatus* p) { return Call([&](CVxvNetRcv& e) { return e.GetStatus(p); }, ERROR_NET_RCV_MEMORY); }
+u16 CVxvMediaRcv::GetMaxFrameSize(u32* p)
+{
+    return Call([&](CVxvNetRcv& e) -> u16 { if (!p) return ERROR_NET_RCV_PARAM; *p = e.GetMaxFrameSize(); return 0; }, ERROR_NET_RCV_MEMORY);
+}
+u16 CVxvMediaRcv::GetPayloadType(u8* p)
+{
+    return Call([&](CVxvNetRcv& e) -> u16 { if (!p) return ERROR_NET_RCV_PARAM; *p = e.GetPayloadType(); return 0; }, ERROR_NET_RCV_MEMORY);
+}
+u16 CVxvMediaRcv::GetAdvancedRcvInfo(TAdvancedRcvInfo* p) { return Call([&](CVxvNetRcv& e) { return e.GetAdvancedRcvInfo(p); }, ERROR_NET_RCV_MEMORY); }
+u16 CVxvMediaRcv::GetStatistics(TRcvStatistics* p) { return Call([&](CVxvNetRcv& e) { return e.GetStatistics(p); }, ERROR_NET_RCV_MEMORY); }
+u16 CVxvMediaRcv::SendRtcpReport() { return Call([&](CVxvNetRcv& e) { return e.SendRtcpReport(); }, ERROR_NET_RCV_MEMORY); }
+u16 CVxvMediaRcv::RelayStart(u32 a, u16 p) { return Call([&](CVxvNetRcv& e) { return e.RelayStart(a, p); }, ERROR_NET_RCV_MEMORY); }
+u16 CVxvMediaRcv::RelayStop() { return Call([&](CVxvNetRcv& e) { return e.RelayStop(); }, ERROR_NET_RCV_MEMORY); }
+u16 CVxvMediaRcv::InputRtpData(u8* b, u32 n, s32 m) { return Call([&](CVxvNetRcv& e) { return e.InputRtpData(b, n, m); }, ERROR_NET_RCV_MEMORY); }
+u16 CVxvMediaRcv::Enable4KFrame(BOOL32 b)
+{
+    Call([&](CVxvNetRcv& e) { return e.Enable4KFrame(b); }, ERROR_NET_RCV_MEMORY);
+    return 0;
+}
+u16 CVxvMediaRcv::ReleaseFrameBuf(u8* p)
+{
+    // Callable from inside the frame callback: it takes only the arena's own lock.
+    if (!m_pcNetRcv) return ERROR_SND_MEMORY;
+    return m_pcNetRcv->ReleaseFrameBuf(p);
+}

@@ -1,0 +1,859 @@
+#include "media/transport/net_rcv.h"
+
+#include <arpa/inet.h>
+
+#include <chrono>
+#include <cstring>
+
+#include "media/transport/bit_stream.h"
+#include "media/transport/net_debug.h"
+#include "media/transport/net_globals.h"
+
+namespace {
+constexpr u32 kHeadroom = 3088;
+constexpr u32 kFrameTime = 40;
+u32 RoundUp40(u32 v) { return v == 0 ? 40 : (v + 39) / 40 * 40; }
+}  // namespace
+
+CVxvNetRcv::CVxvNetRcv() {}
+
+CVxvNetRcv::~CVxvNetRcv()
+{
+    Release();
+    mnos::SemDelete(m_hSem);
+}
+
+void CVxvNetRcv::Release()
+{
+    // Both sockets close before either object goes: each object's receive path uses the other.
+    if (m_pcRtp) m_pcRtp->RemoveLocalAddr();
+    if (m_pcRtcp) m_pcRtcp->RemoveLocalAddr();
+    delete m_pcRtp;
+    m_pcRtp = nullptr;
+    delete m_pcRtcp;
+    m_pcRtcp = nullptr;
+    if (m_hPsReader) TspsReadClose(m_hPsReader);
+    m_hPsReader = nullptr;
+    m_vFrameBuf.clear();
+    m_vPsBuf.clear();
+    m_vDecryptBuf.clear();
+    m_tMem.FreePool();
+    m_vSlots.clear();
+    m_nPacketBuffNum = 0;
+    m_nCurFrameStartPos = -1;
+    m_bUseBufList = false;
+    m_bRcvStart = 0;
+}
+
+u32 CVxvNetRcv::ClockMs() const
+{
+    using namespace std::chrono;
+    return static_cast<u32>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+u16 CVxvNetRcv::Create(u32 max, PFRAMEPROC pfFrame, uintptr_t ctx, u32 ssrc, BOOL32 bUseBufList, u32 dwBufNum)
+{
+    if (max == 0 || max > MAX_FRAME_SIZE || !pfFrame || (bUseBufList && dwBufNum == 0)) return ERROR_NET_RCV_PARAM;
+    Release();
+    m_b4K = max > MAX_FRAME_SIZE - 1;
+    m_pcRtp = new (std::nothrow) CVxvRtp;
+    m_pcRtcp = new (std::nothrow) CVxvRtcp;
+    if (!m_pcRtp || !m_pcRtcp) {
+        Release();
+        return ERROR_NET_RCV_MEMORY;
+    }
+    m_pfFrame = pfFrame;
+    m_dwContext = ctx;
+    m_dwMaxFrameSize = max;
+    while (ssrc == 0) ssrc = MedianetRandom();
+    m_dwSSRC = ssrc;
+    u16 rc = m_pcRtp->Create(ssrc, 0, 0, 0xFFFF, 400);
+    if (!rc) rc = m_pcRtcp->Create(ssrc);
+    if (rc) {
+        Release();
+        return rc;
+    }
+    m_pcRtp->SetRtcp(m_pcRtcp);
+    m_pcRtcp->SetRtp(m_pcRtp);
+    m_pcRtp->SetPacketCallback(&CVxvNetRcv::DealNetDataProc, reinterpret_cast<uintptr_t>(this));
+    try {
+        m_vDecryptBuf.assign(8192, 0);
+        if (!bUseBufList) m_vFrameBuf.assign(size_t(max) + kHeadroom, 0);
+    } catch (...) {
+        Release();
+        return ERROR_NET_RCV_MEMORY;
+    }
+    if (bUseBufList) {
+        if (m_tMem.InitPool(max * dwBufNum) != 0) {
+            Release();
+            return ERROR_NET_RCV_MEMORY;
+        }
+        m_bUseBufList = true;
+        m_dwBufNum = dwBufNum;
+    }
+    if (!m_hSem && !mnos::SemBCreate(&m_hSem)) {
+        Release();
+        return ERROR_CREATE_SEMAPORE;
+    }
+    m_bSmallFrame = max <= 8192;
+    m_dwMinWindow = m_b4K ? 3200 : 400;
+    m_dwMaxWindow = m_b4K ? 16000 : 2000;
+    m_nCurFrameStartPos = -1;
+    m_nBuffFrameNum = 0;
+    m_bFrameProcessed = false;
+    m_tH264 = m_tH265 = m_tSvac = TParseState{};
+    m_tStore.SetBigWrites(m_b4K);
+    rc = SizeRing(m_dwMinWindow);
+    if (!rc) rc = ResetRSFlag(0, 0, 0);
+    if (rc) {
+        Release();
+        return rc;
+    }
+    m_tStatus.m_dwMaxFrameSize = max;
+    m_tStatus.m_dwBufNum = dwBufNum;
+    m_tStatus.m_pfFrameCallback = pfFrame;
+    return 0;
+}
+
+u16 CVxvNetRcv::SizeRing(u32 w)
+{
+    u32 expected = m_bSmallFrame ? w / 20 : w * 50 / 40;
+    u32 size = 512;
+    for (int k = 0; k < 10 && size < expected; ++k) size *= 2;
+    try {
+        if (m_vSlots.size() < size) m_vSlots.resize(size);
+    } catch (...) {
+        return ERROR_NET_RCV_MEMORY;
+    }
+    m_nPacketBuffNum = size;
+    for (auto& s : m_vSlots) s = TPackSlot{};
+    m_nSlotsInUse = 0;
+    m_nCurFrameStartPos = -1;
+    m_nBuffFrameNum = 0;
+    u32 blockSize = m_bSmallFrame ? 256 : 512;
+    u32 blockNum = m_bSmallFrame ? size : size * 1452 / 512;
+    if (m_byLastPT == MEDIA_TYPE_H262 || m_byLastPT == MEDIA_TYPE_MP4) {
+        blockSize = m_dwMpegBlockSize;
+        blockNum = m_dwWindow / 40 ? m_dwWindow / 40 : 1;
+    }
+    if (!m_tStore.Create(blockSize, blockNum)) return ERROR_NET_RCV_MEMORY;
+    m_byLastPT = 255;
+    m_tStatus.m_dwPacketBuffNum = size;
+    return 0;
+}
+
+u16 CVxvNetRcv::ResetRSFlag(u32 a, u32 b, BOOL32 bRepeat)
+{
+    if (!m_hSem) return ERROR_NET_RCV_MEMORY;
+    mnos::SemTake(m_hSem);
+    u32 first = RoundUp40(a & 0xFFFF);
+    u32 second = RoundUp40(a >> 16);
+    if (second < first + 40) second = first + 40;
+    u32 third = RoundUp40(b & 0xFFFF);
+    if (third < second + 40) third = second + 40;
+    u32 reject = RoundUp40(b >> 16);
+    if (reject < third + 40) reject = third + 40;
+    if (reject < 200) reject = 200;
+    // Spans above 65,535 ms cannot be held in the u16 record; the distances are kept as u32.
+    u32 spans[4] = {first, second, third, reject};
+    for (int i = 0; i < 4; ++i) {
+        m_awSpan[i] = static_cast<u16>(spans[i] > 0xFFFF ? 0xFFFF : spans[i]);
+        m_adwRSFrameDistance[i] = spans[i] / kFrameTime;
+    }
+    m_bRSEnabled = bRepeat;
+    m_dwWindow = reject < m_dwMinWindow ? m_dwMinWindow : reject > m_dwMaxWindow ? m_dwMaxWindow : reject;
+    u16 rc = SizeRing(m_dwWindow);
+    if (rc) MN_TRACE(4, "resetrsflag error  \n");
+    mnos::SemGive(m_hSem);
+    return rc;
+}
+
+u16 CVxvNetRcv::ResetRtpCalllback(PRTPCALLBACK pf, uintptr_t ctx, u32 dwType)
+{
+    if (m_hSem) mnos::SemTake(m_hSem);
+    if (dwType == 1) {
+        m_pfRaw = pf;
+        m_dwRawCtx = ctx;
+        m_tStatus.m_pfRawCallback = pf;
+    } else if (dwType == 2) {
+        m_pfUnknownPt = pf;
+        m_dwUnknownCtx = ctx;
+        m_tStatus.m_pfUnknownPtCallback = pf;
+    }
+    if (m_hSem) mnos::SemGive(m_hSem);
+    return 0;
+}
+
+u16 CVxvNetRcv::StartRcv()
+{
+    m_bRcvStart = 1;
+    m_tStatus.m_bRcvStart = 1;
+    return 0;
+}
+
+u16 CVxvNetRcv::StopRcv()
+{
+    m_bRcvStart = 0;
+    m_tStatus.m_bRcvStart = 0;
+    return 0;
+}
+
+u16 CVxvNetRcv::Enable4KFrame(BOOL32 b)
+{
+    m_b4KEnabled = b;
+    m_tStatus.m_b4KEnabled = b;
+    return 1;
+}
+
+void CVxvNetRcv::ResetRcvBuf()
+{
+    m_nCurFrameStartPos = -1;
+    m_bFrameProcessed = false;
+    MN_TRACE(37, "lost: %u, Framed: %u, RSReqCnt: %u\n", m_dwWinLost, m_dwWinReleased, m_dwWinRSReq);
+    m_dwWinLost = m_dwWinReleased = m_dwWinRSReq = 0;
+    for (u32 i = 0; i < m_nPacketBuffNum && i < m_vSlots.size(); ++i) {
+        TPackSlot& s = m_vSlots[i];
+        if (s.data) m_tStore.FreeBuff(s.data);
+        s.data = nullptr;
+        s.used = 0;
+        s.frameEnd = 0;
+    }
+    m_nSlotsInUse = 0;
+    ++m_dwFrameId;
+    m_dwStaleCount = 0;
+    m_nBuffFrameNum = 0;
+    m_dwPackInterval = 0;
+    m_dwTsStep = 0;
+    m_dwMpegPackLen = 0;
+    m_nBuffNumTH = 1;
+    if (m_hPsReader) {
+        TspsReadClose(m_hPsReader);
+        m_hPsReader = TspsReadOpen(TSPS_STREAM_PS, &CVxvNetRcv::FrameCallbackTsps, this, m_dwMaxFrameSize);
+        if (!m_hPsReader) mnos::Print("TspsReadOpen error! \n");
+    }
+}
+
+u16 CVxvNetRcv::SetNetRcvLocalParam(const TLocalNetParam& t, u32 dwFlag, PEXTREGFUNC pfReg, PEXTUNREGFUNC pfUnreg)
+{
+    if (!m_pcRtp || !m_pcRtcp) return ERROR_RCV_RTP_CREATE;
+    const TNetSession& o = m_tStatus.m_tRcvAddr.m_tLocalNet;
+    const TNetSession& n = t.m_tLocalNet;
+    u16 rtpPort = 0;
+    m_pcRtp->GetLocalAddr(nullptr, &rtpPort);
+    if (rtpPort && n.m_dwRTPAddr == o.m_dwRTPAddr && n.m_wRTPPort == o.m_wRTPPort && n.m_dwRTCPAddr == o.m_dwRTCPAddr &&
+        n.m_wRTCPPort == o.m_wRTCPPort && n.m_dwRtpUserDataLen == o.m_dwRtpUserDataLen &&
+        t.m_dwRtcpBackAddr == m_tStatus.m_tRcvAddr.m_dwRtcpBackAddr && t.m_wRtcpBackPort == m_tStatus.m_tRcvAddr.m_wRtcpBackPort &&
+        o.m_dwRtcpUserDataLen == 0)
+        return 0;
+    m_tStatus.m_tRcvAddr = t;
+    m_tStatus.m_dwFlag = dwFlag;
+    m_tStatus.m_pfReg = pfReg;
+    m_tStatus.m_pfUnreg = pfUnreg;
+    u32 rtpUser = n.m_dwRtpUserDataLen;
+    u16 rc = m_pcRtp->SetLocalAddr(n.m_dwRTPAddr, n.m_wRTPPort, 1, rtpUser, n.m_dwRtpUserData, dwFlag, pfReg, pfUnreg);
+    if (rc) return rc;
+    rc = m_pcRtcp->SetLocalAddr(n.m_dwRTCPAddr, n.m_wRTCPPort, n.m_dwRtcpUserDataLen > MAX_USERDATA_LEN ? 0 : n.m_dwRtcpUserDataLen,
+                                n.m_dwRtcpUserData, dwFlag, pfReg, pfUnreg);
+    if (rc) return rc;
+    TRtpDest back{};
+    back.dwAddr = t.m_dwRtcpBackAddr;
+    back.wPort = t.m_wRtcpBackPort;
+    if (n.m_dwRtcpUserDataLen <= MAX_USERDATA_LEN) {
+        back.dwUserLen = n.m_dwRtcpUserDataLen;
+        memcpy(back.abyUser, n.m_dwRtcpUserData, back.dwUserLen);
+    }
+    m_pcRtcp->SetRemoteAddr(1, &back);
+    mnos::SemTake(m_hSem);
+    m_byLastPT = 255;
+    mnos::SemGive(m_hSem);
+    return 0;
+}
+
+u16 CVxvNetRcv::RemoveNetRcvLocalParam()
+{
+    if (!m_pcRtp) {
+        MN_TRACE(3, "\n RemoveNetRcvLocalParam Error--m_pcRtp == NULL \n");
+        return ERROR_RCV_RTP_CREATE;
+    }
+    if (!m_pcRtcp) {
+        MN_TRACE(3, "\n RemoveNetRcvLocalParam Error--m_pcRtcp == NULL \n");
+        return ERROR_RCV_RTP_CREATE;
+    }
+    BOOL32 was = m_bRcvStart;
+    m_bRcvStart = 0;
+    m_pcRtp->RemoveLocalAddr();
+    m_pcRtcp->RemoveLocalAddr();
+    m_pcRtcp->SetRemoteAddr(0, nullptr);
+    memset(&m_tStatus.m_tRcvAddr, 0, sizeof m_tStatus.m_tRcvAddr);
+    m_tStatus.m_dwFlag = 0;
+    m_tStatus.m_pfReg = nullptr;
+    m_tStatus.m_pfUnreg = nullptr;
+    m_bRcvStart = was;
+    return 0;
+}
+
+u16 CVxvNetRcv::GetStatus(TRcvStatus* p) const
+{
+    if (!p) return ERROR_NET_RCV_PARAM;
+    *p = m_tStatus;
+    p->m_bRcvStart = m_bRcvStart;
+    p->m_dwFrameID = m_dwFrameId;
+    p->m_b4KActive = m_b4K;
+    p->m_dwMaxFrameSize = m_dwMaxFrameSize;
+    return 0;
+}
+
+u16 CVxvNetRcv::GetAdvancedRcvInfo(TAdvancedRcvInfo* p) const
+{
+    if (!p) return ERROR_NET_RCV_PARAM;
+    memset(p, 0, sizeof *p);
+    p->m_tRSParam = {m_awSpan[0], m_awSpan[1], m_awSpan[2], m_awSpan[3]};
+    p->m_bRepeatSnd = m_bRSEnabled;
+    p->m_byRmtActivePT = m_byRmtActivePT;
+    p->m_byRealPT = m_byRealPT;
+    return 0;
+}
+
+u16 CVxvNetRcv::GetStatistics(TRcvStatistics* p) const
+{
+    if (!p) return ERROR_NET_RCV_PARAM;
+    p->m_dwPackNum = m_dwPackNum;
+    p->m_dwPackLose = m_dwPackLose;
+    p->m_dwPackIndexError = m_dwPackIndexError;
+    p->m_dwFrameNum = m_dwFrameNum;
+    return 0;
+}
+
+u16 CVxvNetRcv::SendRtcpReport()
+{
+    if (!m_pcRtp || !m_pcRtcp) return ERROR_RCV_RTP_CREATE;
+    return m_pcRtcp->SendReport();
+}
+
+u16 CVxvNetRcv::InputRtpData(u8* pData, u32 dwLen, s32 nMode)
+{
+    if (!m_pcRtp) return ERROR_RCV_RTP_CREATE;
+    if (nMode == 1) {
+        m_pcRtp->DealData(pData, dwLen);
+        return 0;
+    }
+    return static_cast<u16>(m_pcRtp->InputStream(pData, dwLen));
+}
+
+namespace {
+int g_hRelaySock = -1;
+u32 g_dwRelayAddr = 0;
+u16 g_wRelayPort = 0;
+void RelayHook(const u8* p, u32 n)
+{
+    if (g_hRelaySock < 0) return;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(g_wRelayPort);
+    to.sin_addr.s_addr = g_dwRelayAddr;
+    sendto(g_hRelaySock, p, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+}  // namespace
+
+u16 CVxvNetRcv::RelayStart(u32 dwAddr, u16 wPort)
+{
+    if (!m_pcRtp) {
+        mnos::Print("NetRcv is not ready! (NULL == m_pcRtp)\n");
+        return ERROR_SND_MEMORY;
+    }
+    if (g_hRelaySock >= 0) {
+        mnos::Print("Debug has Started. Please stop first!\n");
+        return 0;
+    }
+    g_hRelaySock = socket(AF_INET, SOCK_DGRAM, 0);
+    if (g_hRelaySock < 0) return ERROR_SND_MEMORY;
+    g_dwRelayAddr = dwAddr;
+    g_wRelayPort = wPort;
+    m_pcRtp->SetRelayHook(&RelayHook);
+    return 0;
+}
+
+u16 CVxvNetRcv::RelayStop()
+{
+    if (m_pcRtp) m_pcRtp->SetRelayHook(nullptr);
+    if (g_hRelaySock >= 0) close(g_hRelaySock);
+    g_hRelaySock = -1;
+    return 0;
+}
+
+u16 CVxvNetRcv::ReleaseFrameBuf(u8* pBuf)
+{
+    if (!m_bUseBufList || !pBuf) return ERROR_NET_RCV_PARAM;
+    std::lock_guard<std::mutex> g(m_memLock);
+    s32 rc = m_tMem.FreeBuff(pBuf);
+    return rc == 0 ? 0 : ERROR_NET_RCV_PARAM;
+}
+
+void CVxvNetRcv::DealNetDataProc(TRtpPack* p, uintptr_t ctx)
+{
+    if (ctx) reinterpret_cast<CVxvNetRcv*>(ctx)->DealNetData(p);
+}
+
+CVxvNetRcv::Branch CVxvNetRcv::Dispatch(const TRtpPack* p) const
+{
+    switch (p->m_byPayload) {
+    case 0: case 4: case 5: case 8: case 9: case 15: case 18: case 112: case 113: case 114: case 115: return BR_AUDIO;
+    case 26: return BR_JPEG;
+    case 31: return BR_H261;
+    case 34: return (m_byRealPT == 101 && g_tMnSwitch.bForceH263Plus) ? BR_H263P : BR_H263;
+    default: break;
+    }
+    if (m_byRmtActivePT) return BR_NONE;
+    switch (p->m_byPayload) {
+    case 33: case 97: return BR_MPEG;
+    case 96: return BR_PS;
+    case 98: case 102: case 103: case 104: case 105: case 108: return BR_AUDIO;
+    case 99: return BR_MP3;
+    case 100: return BR_DATA;
+    case 101: return BR_H263P;
+    case 106: return BR_H264;
+    case 107: return BR_SVAC;
+    case 111: return BR_H265;
+    default: return BR_NONE;
+    }
+}
+
+void CVxvNetRcv::DealNetData(TRtpPack* p)
+{
+    ++m_dwPackNum;
+    if (!m_bRcvStart) return;
+    if (m_pfRaw) m_pfRaw(p, m_dwRawCtx);
+    s32 d = g_tMnSwitch.nRcvDiscardSpan;
+    if (d > 0 && m_dwPackNum % static_cast<u32>(d) == 0) return;
+    // Payload protection is off (no key can be set), so every packet passes unchanged.
+    if (p->m_byPadNum) {
+        u8 pad = p->m_nRealSize > 0 ? p->m_pRealData[p->m_nRealSize - 1] : 0;
+        if (pad > p->m_nRealSize) pad = static_cast<u8>(p->m_nRealSize & 0xFF);
+        p->m_nRealSize -= pad;
+        p->m_byPadNum = pad;
+    }
+    Branch br = Dispatch(p);
+    if (br == BR_NONE) {
+        if (m_pfUnknownPt) m_pfUnknownPt(p, m_dwUnknownCtx);
+        br = Dispatch(p);
+        if (br == BR_NONE) {
+            if (++m_dwUnknownCount % 20 == 0)
+                MN_TRACE(1, "[DealNetData] Unknow payload --- pRtpPack->m_byPayload=%d, m_byRmtActivePT=%d, m_byRealPT=%d \n",
+                         p->m_byPayload, m_byRmtActivePT, m_byRealPT);
+            return;
+        }
+    }
+    if (br == BR_DATA) {
+        DealDataPayload(p);
+        return;
+    }
+    if (br == BR_H263P && p->m_byPayload == MEDIA_TYPE_H263) p->m_byPayload = MEDIA_TYPE_H263PLUS;
+    bool countLost = false;
+    if (!CheckPacket(br, p, &countLost)) {
+        if (countLost) ++m_dwPackLose;
+        return;
+    }
+    mnos::SemTake(m_hSem);
+    if (br == BR_H261 || br == BR_H263 || br == BR_H263P) {
+        if (g_tMnSwitch.nFrameRelyMode == 1 && m_bHaveLast && p->m_wSequence == static_cast<u16>(m_wLastSeq + 1)) {
+            if (m_byLastMark && p->m_dwTimeStamp == m_dwLastTs)
+                p->m_dwTimeStamp = m_dwLastTs + 1;
+            else if (!m_byLastMark)
+                p->m_dwTimeStamp = m_dwLastTs;
+        }
+    }
+    DealRtpPack(p, br);
+    mnos::SemGive(m_hSem);
+}
+
+void CVxvNetRcv::DealRtpPack(TRtpPack* p, Branch br)
+{
+    u32 now = (m_bHaveLast && p->m_dwTimeStamp == m_dwLastKeyTs) ? m_dwLastArrival : ClockMs();
+    p->m_dwReserved3 = now;
+    if (!CheckRtpSource(p)) return;
+    s32 slot = -1;
+    if (!InsertPacket(p, br, &slot)) {
+        MN_TRACE(9, "Insert packet error sn:%d\n", p->m_wSequence);
+        return;
+    }
+    if (m_nCurFrameStartPos < 0) {
+        m_nCurFrameStartPos = slot;
+        if (m_bRSEnabled)
+            for (int i = 0; i < 3; ++i) {
+                m_awStageSeq[i] = p->m_wSequence;
+                m_adwStageRef[i] = now;
+            }
+    }
+    u32 ahead = (static_cast<u32>(slot) - static_cast<u32>(m_nCurFrameStartPos)) & (m_nPacketBuffNum - 1);
+    if (ahead > m_nPacketBuffNum * 3 / 4) ProcessCurrentFrame(1);
+    if (p->m_byMark && m_vSlots[static_cast<size_t>(slot)].used) ProcessCurrentFrame(0);
+    if (m_bHaveLast && p->m_wSequence == static_cast<u16>(m_wLastSeq + 1)) {
+        u32 gap = now - m_dwLastArrival;
+        m_dwPackInterval = gap > 1000 ? 0 : gap + 1;
+    }
+    u32 keyTs = p->m_dwTimeStamp;  // replaced by the key time stamp in InsertPacket
+    if (m_bHaveLast && static_cast<s32>(keyTs - m_dwLastKeyTs) >= 0) {
+        u32 step = keyTs - m_dwLastKeyTs;
+        m_dwTsStep = step > 90000 ? 0 : step;
+    }
+    if (MarkFrameEnd(slot)) ProcessCurrentFrame(0);
+    if (m_dwPackInterval > 0 && m_nCurFrameStartPos >= 0) {
+        u32 since = now - m_vSlots[static_cast<size_t>(m_nCurFrameStartPos)].arrival;
+        u32 reject = m_dwPackInterval <= 40 ? m_adwRSFrameDistance[3] * kFrameTime : m_adwRSFrameDistance[3] * m_dwPackInterval;
+        if (since < 10000 && since > reject) {
+            MN_TRACE(17, "port: %u, had pass the reject time dwdifftime %u  m_dwFrameTime %d m_byRSFrameDistance[MAX_RESEND_QUEST_TIMES] %d\n",
+                     0u, since, kFrameTime, m_adwRSFrameDistance[3]);
+            ProcessCurrentFrame(1);
+        }
+    }
+    if (m_nBuffFrameNum > m_nBuffNumTH) {
+        if (ProcessCurrentFrame(0) && m_bSmallFrame && m_nBuffFrameNum > m_nBuffNumTH) ProcessCurrentFrame(0);
+    } else if (m_nBuffNumTH == 1 && m_nBuffFrameNum == 1) {
+        ProcessCurrentFrame(0);
+    }
+    CheckResend(p->m_wSequence, now);
+    m_dwLastKeyTs = keyTs;
+    m_dwLastTs = p->m_dwTimeStamp;
+    m_wLastSeq = p->m_wSequence;
+    m_byLastMark = p->m_byMark;
+    m_dwLastArrival = now;
+    m_bHaveLast = true;
+}
+
+bool CVxvNetRcv::CheckRtpSource(TRtpPack* p)
+{
+    if (p->m_dwSSRC != m_dwLastSSRC || p->m_byPayload != m_byLastPT) {
+        MN_TRACE(1, "this:%p SSRC(%u) Payload(%u) -> SSRC(%u) Payload(%u)\n", (void*)this, m_dwLastSSRC, m_byLastPT,
+                 p->m_dwSSRC, p->m_byPayload);
+        ResetRcvBuf();
+        bool mpeg = p->m_byPayload == MEDIA_TYPE_H262 || p->m_byPayload == MEDIA_TYPE_MP4;
+        if (mpeg) {
+            if (m_tStore.BlockSize() < m_dwMpegBlockSize) m_tStore.Create(m_dwMpegBlockSize, m_dwWindow / 40 ? m_dwWindow / 40 : 1);
+        } else {
+            u32 want = m_bSmallFrame ? 256 : 512;
+            if (m_tStore.BlockSize() > want) m_tStore.ReBuild(want);
+        }
+        m_dwLastSSRC = p->m_dwSSRC;
+        m_byLastPT = p->m_byPayload;
+        m_bHaveLast = false;
+        m_dwStaleCount = 0;
+        return true;
+    }
+    if (m_nCurFrameStartPos >= 0) {
+        const TPackSlot& cur = m_vSlots[static_cast<size_t>(m_nCurFrameStartPos)];
+        u16 dist = static_cast<u16>(p->m_wSequence - cur.seq);
+        if (dist >= m_nPacketBuffNum) {
+            bool newer = static_cast<s32>(p->m_dwTimeStamp - cur.keyTs) > 0;
+            MN_TRACE(17, "[PayLoad: %d, port:%u] %s packet, not insert: CurSN=%d, CurTS=%u, ThisSN=%u, ThisTS=%d\n",
+                     p->m_byPayload, 0u, newer ? "Abondon" : "Old", cur.seq, cur.keyTs, p->m_wSequence, p->m_dwTimeStamp);
+            if (newer && ++m_dwStaleCount > 1000) {
+                MN_TRACE(37, "reset buff, may be lost too many or buff is full\n");
+                ResetRcvBuf();
+            }
+            if (m_bFrameProcessed) return false;
+            m_nCurFrameStartPos = static_cast<s32>(SlotOf(p->m_wSequence));
+        }
+    }
+    m_dwStaleCount = 0;
+    return true;
+}
+
+bool CVxvNetRcv::InsertPacket(TRtpPack* p, Branch br, s32* pSlot)
+{
+    if (br == BR_H264 && !Apply4KRule(p)) return false;
+    u32 slot = SlotOf(p->m_wSequence);
+    TPackSlot& s = m_vSlots[slot];
+    if (s.used) {
+        MN_TRACE(9, "[PayLoad: %d] InsertPacket error. Pos %d Used sn:%u(%u) m_nPacketBuffNum=%u\n", p->m_byPayload, slot,
+                 p->m_wSequence, s.seq, m_nPacketBuffNum);
+        return false;
+    }
+    u32 keyTs = p->m_dwTimeStamp;
+    if ((p->m_byPayload == MEDIA_TYPE_H264 || p->m_byPayload == MEDIA_TYPE_PS) && !p->m_byExtence) keyTs = p->m_dwTimeStamp / 90;
+    const u8* data = p->m_pRealData;
+    s32 len = p->m_nRealSize;
+    s.headerLen = 0;
+    s.key = 0;
+    s.frameRate = 25;
+    if (br == BR_H261 || br == BR_H263 || br == BR_H263P) {
+        u32 hl = 0;
+        if (br == BR_H261) {
+            hl = 4;
+        } else if (br == BR_H263P) {
+            hl = 2;
+        } else if (len >= 1) {
+            u8 fp = data[0] >> 6;
+            hl = fp == 0 ? 4 : fp == 2 ? 8 : fp == 3 ? 12 : 0;
+        }
+        if (hl == 0 || len < static_cast<s32>(hl)) return false;
+        memcpy(s.header, data, hl);
+        s.headerLen = hl;
+        data += hl;
+        len -= static_cast<s32>(hl);
+    } else if (br == BR_MPEG) {
+        memset(s.header, 0, 16);
+        if (p->m_nExSize <= 4) memcpy(s.header, p->m_pExData, 4 * static_cast<size_t>(p->m_nExSize));
+        s.headerLen = 16;
+    } else if (br == BR_PS || br == BR_H264 || br == BR_SVAC || br == BR_H265) {
+        const TParseState& st = br == BR_H265 ? m_tH265 : br == BR_SVAC ? m_tSvac : m_tH264;
+        s.key = st.key;
+        s.width = st.width;
+        s.height = st.height;
+        s.pps = st.pps;
+        s.sps = st.sps;
+        if (p->m_byExtence && p->m_nExSize >= 2) s.frameRate = p->m_pExData[7];
+    }
+    if (br != BR_MPEG) s.data = nullptr;  // an MPEG frame's data gathers in its last slot
+    if (br == BR_MPEG) {
+        u8 n = s.header[0], k = s.header[1];
+        u32 dataSlot = (slot + n - k) & (m_nPacketBuffNum - 1);
+        if (k != n && static_cast<u32>(len) != m_dwMpegPackLen) {
+            if (k != 1) return false;
+            m_dwMpegPackLen = static_cast<u32>(len);
+        }
+        if (k == 1 && k != n) m_dwMpegPackLen = static_cast<u32>(len);
+        u32 off = (k - 1u) * m_dwMpegPackLen;
+        if (off + static_cast<u32>(len) > m_dwMpegBlockSize || off + static_cast<u32>(len) > m_tStore.BlockSize()) {
+            MN_TRACE(9, "[PayLoad: %u] Frame Len:%u > %u\n", p->m_byPayload, off + len, m_dwMpegBlockSize);
+            return false;
+        }
+        TPackSlot& ds = m_vSlots[dataSlot];
+        if (!ds.data) ds.data = m_tStore.GetBlock();
+        if (!ds.data) return false;
+        if (len) memcpy(ds.data->data + off, data, static_cast<size_t>(len));
+        if (off + static_cast<u32>(len) > ds.data->used) ds.data->used = off + static_cast<u32>(len);
+    } else if (len > 0) {
+        CListBuffMgr::Block* chain = m_tStore.WriteBuff(data, static_cast<u32>(len));
+        if (!chain) {
+            MN_TRACE(16, "[PayLoad: %d] Data Buff Full\n", p->m_byPayload);
+            ProcessCurrentFrame(1);
+            chain = m_tStore.WriteBuff(data, static_cast<u32>(len));
+            if (!chain) {
+                MN_TRACE(16, "[PayLoad: %d] ERROR: ReAllocate Buff error\n", p->m_byPayload);
+                return false;
+            }
+        }
+        // The packet may have been forced out of a ring slot it now shares; keep what is there.
+        s.data = chain;
+    }
+    s.used = 1;
+    s.seq = p->m_wSequence;
+    s.ts = p->m_dwTimeStamp;
+    s.keyTs = keyTs;
+    s.frameEnd = p->m_byMark;
+    s.arrival = p->m_dwReserved3;
+    ++m_nSlotsInUse;
+    p->m_dwTimeStamp = keyTs;
+    *pSlot = static_cast<s32>(slot);
+    return true;
+}
+
+bool CVxvNetRcv::Apply4KRule(const TRtpPack* p)
+{
+    if (!m_b4KEnabled || m_b4K || !p->m_byExtence || p->m_nExSize < 2) return true;
+    u32 w0 = (u32(p->m_pExData[0]) << 24) | (u32(p->m_pExData[1]) << 16) | (u32(p->m_pExData[2]) << 8) | p->m_pExData[3];
+    u32 width = (w0 >> 12) & 0xFFF, height = w0 & 0xFFF;
+    if (width <= 1920 && height <= 1200) return true;
+    if (m_bUseBufList && m_tMem.UsedBytes() > 0) {
+        mnos::Print("4k recrate buff but buff still in use, drop pack: %u and wait\n", p->m_wSequence);
+        return false;
+    }
+    ResetRcvBuf();
+    u32 w = m_dwWindow * 4 > 2000 ? 2000 : m_dwWindow * 4;
+    u8 pt = m_byLastPT;
+    if (SizeRing(w)) return false;
+    if (m_dwMaxFrameSize < MAX_FRAME_SIZE) m_dwMaxFrameSize = MAX_FRAME_SIZE;
+    try {
+        if (m_bUseBufList) {
+            m_tMem.FreePool();
+            if (m_tMem.InitPool(MAX_FRAME_SIZE * m_dwBufNum) != 0) return false;
+        } else {
+            m_vFrameBuf.assign(size_t(m_dwMaxFrameSize) + kHeadroom, 0);
+        }
+    } catch (...) {
+        return false;
+    }
+    m_b4K = 1;
+    m_tStore.SetBigWrites(true);
+    m_dwLastSSRC = p->m_dwSSRC;
+    m_byLastPT = pt == 255 ? p->m_byPayload : pt;
+    m_byLastPT = p->m_byPayload;
+    m_tStatus.m_dwMaxFrameSize = m_dwMaxFrameSize;
+    return true;
+}
+
+bool CVxvNetRcv::MarkFrameEnd(s32 s)
+{
+    TPackSlot& cur = m_vSlots[static_cast<size_t>(s)];
+    TPackSlot& prev = m_vSlots[static_cast<size_t>(Prev(s))];
+    TPackSlot& next = m_vSlots[static_cast<size_t>(Next(s))];
+    if (prev.used && !prev.frameEnd && static_cast<u16>(prev.seq + 1) == cur.seq && prev.keyTs != cur.keyTs && cur.used) {
+        prev.frameEnd = 1;
+        ++m_nBuffFrameNum;
+        return true;
+    }
+    if (cur.used && cur.frameEnd) {
+        ++m_nBuffFrameNum;
+        return true;
+    }
+    if (cur.used && next.used) {
+        ++m_dwPackIndexError;
+        if (static_cast<u16>(cur.seq + 1) == next.seq && next.keyTs != cur.keyTs) {
+            cur.frameEnd = 1;
+            ++m_nBuffFrameNum;
+            return true;
+        }
+    }
+    return false;
+}
+
+BOOL32 CVxvNetRcv::ProcessCurrentFrame(BOOL32 bForce)
+{
+    s32 ring = static_cast<s32>(m_nPacketBuffNum);
+    if (m_nCurFrameStartPos < 0 || m_nCurFrameStartPos >= ring) {
+        MN_TRACE(1, "[PayLoad: %d] CurFrameStartPos error: %i:%i\n", m_byLastPT, m_nCurFrameStartPos, ring);
+        ResetRcvBuf();
+        return 0;
+    }
+    s32 pos = m_nCurFrameStartPos;
+    u32 front = 0;
+    while (!m_vSlots[static_cast<size_t>(pos)].used) {
+        ++front;
+        pos = Next(pos);
+        if (front >= static_cast<u32>(ring)) {
+            ResetRcvBuf();
+            return 0;
+        }
+    }
+    s32 first = pos;
+    u32 firstKey = m_vSlots[static_cast<size_t>(first)].keyTs;
+    u32 missing = 0;
+    s32 end = -1;
+    s32 walk = first;
+    for (s32 steps = 0; steps < ring; ++steps) {
+        const TPackSlot& s = m_vSlots[static_cast<size_t>(walk)];
+        if (!s.used) {
+            ++missing;
+        } else {
+            if (walk != first && s.keyTs != firstKey) {
+                end = Prev(walk);
+                break;
+            }
+            if (s.frameEnd) {
+                end = walk;
+                break;
+            }
+        }
+        walk = Next(walk);
+    }
+    if (end < 0) {
+        m_nCurFrameStartPos = first;
+        return 0;
+    }
+    // Packets missing in front of the first one received belong to this frame too: a frame
+    // without its first packets is held for the resend like any other incomplete frame and is
+    // never delivered as if it were whole.
+    u32 lostInRange = missing;
+    u32 allMissing = lostInRange + front;
+    m_bFrameProcessed = true;
+    if (allMissing && !bForce) return 0;
+    if (allMissing) {
+        if (m_hPsReader) TspsReadResetStream(m_hPsReader);
+        ++m_dwFrameId;
+        m_dwPackLose += allMissing;
+        MN_TRACE(1, "[PayLoad: %d] port:%d,Lost Pack: SN= %d. Timestamp=%u\n", m_byLastPT, 0,
+                 static_cast<u16>(m_vSlots[static_cast<size_t>(first)].seq - front), firstKey);
+    }
+    if (m_vSlots[static_cast<size_t>(end)].used && m_vSlots[static_cast<size_t>(end)].frameEnd && m_nBuffFrameNum > 0)
+        --m_nBuffFrameNum;
+    if (!allMissing) Assemble(first, end);
+    const TPackSlot& last = m_vSlots[static_cast<size_t>(end)];
+    u32 lastSeq = last.used ? last.seq : static_cast<u32>(m_vSlots[static_cast<size_t>(first)].seq + ((end - first) & (ring - 1)));
+    u32 firstArrival = m_vSlots[static_cast<size_t>(first)].arrival;
+    u32 released = 0;
+    for (s32 w = first;; w = Next(w)) {
+        TPackSlot& s = m_vSlots[static_cast<size_t>(w)];
+        if (s.used) {
+            if (s.data) m_tStore.FreeBuff(s.data);
+            s.data = nullptr;
+            s.used = 0;
+            s.frameEnd = 0;
+            ++released;
+            --m_nSlotsInUse;
+        }
+        if (w == end) break;
+    }
+    m_nCurFrameStartPos = Next(end);
+    TPackSlot& nx = m_vSlots[static_cast<size_t>(m_nCurFrameStartPos)];
+    if (!nx.used) {
+        nx.keyTs = firstKey + 1;
+        nx.arrival = firstArrival + 1;
+        nx.seq = static_cast<u16>(lastSeq + 1);
+    }
+    m_dwWinReleased += released;
+    m_dwWinLost += allMissing;
+    if (m_dwWinLost + m_dwWinReleased > 4096) {
+        MN_TRACE(37, "lost: %u, Framed: %u, RSReqCnt: %u\n", m_dwWinLost, m_dwWinReleased, m_dwWinRSReq);
+        m_dwWinLost = m_dwWinReleased = m_dwWinRSReq = 0;
+    }
+    if (m_bRSEnabled) {
+        for (int i = 0; i < 3; ++i) {
+            if (static_cast<int16_t>(static_cast<u16>(nx.seq - m_awStageSeq[i])) > 0) {
+                m_awStageSeq[i] = nx.seq;
+                m_adwStageRef[i] = nx.arrival;
+            }
+        }
+    }
+    if (allMissing) MN_TRACE(1, "[pt:%d,port:%d]lost frame\n", m_byLastPT, 0);
+    return 1;
+}
+
+void CVxvNetRcv::CheckResend(u16 seq, u32 now)
+{
+    if (m_nCurFrameStartPos < 0 || !g_tMnSwitch.bRepeatSend || !m_bRSEnabled || m_dwTsStep == 0 || m_dwPackInterval == 0) return;
+    for (int i = 0; i < 3; ++i) {
+        u16& q = m_awStageSeq[i];
+        u32& r = m_adwStageRef[i];
+        if (static_cast<u16>(seq - q) >= m_nPacketBuffNum) continue;
+        if (now < r) {
+            MN_TRACE(2, "ts %u is less than rs ts %u\n", now, r);
+            return;
+        }
+        u32 threshold = i == 0 ? 0 : m_adwRSFrameDistance[i] * m_dwPackInterval;
+        u32 guard = 0;
+        while (now - r > threshold && static_cast<u16>(seq - q) < m_nPacketBuffNum && guard++ <= m_nPacketBuffNum) {
+            const TPackSlot& s = m_vSlots[SlotOf(q)];
+            if (!s.used || s.seq != q) {
+                RequestResend(q);
+                ++m_dwRSReqTotal;
+                ++m_dwWinRSReq;
+            }
+            q = static_cast<u16>(q + 1);
+            const TPackSlot& n = m_vSlots[SlotOf(q)];
+            if (n.used && n.seq == q && n.arrival != r) {
+                r = n.arrival;
+                if (r > now) {
+                    MN_TRACE(2, "2ts %u is less than rs ts %u\n", now, r);
+                    return;
+                }
+            }
+        }
+    }
+}
+
+void CVxvNetRcv::RequestResend(u16 seq)
+{
+    if (!m_pcRtcp || !m_pcRtp) return;
+    TRtcpSDESRSQ q{};
+    q.m_byType = 7;
+    q.m_byLength = 30;
+    u16 port = 0;
+    m_pcRtp->GetLocalAddr(&q.m_dwAddr, &port);
+    q.m_wPort = port;
+    q.m_byMode = RSQ_MODE_SN;
+    q.m_byBitCount = 1;
+    q.m_wFirstSeq = seq;
+    q.m_adwBitmap[0] = 1;
+    MN_TRACE(2, "[PayLoad: %d] Acquire Resend SN:%u\n", m_byLastPT, seq);
+    m_pcRtcp->SendRSQ(q);
+}

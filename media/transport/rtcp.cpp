@@ -1,0 +1,447 @@
+#include "media/transport/rtcp.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "media/transport/net_debug.h"
+
+namespace {
+constexpr u32 kBufSize = 1460;
+constexpr u32 kMaxDropout = 3000;
+constexpr u32 kMaxMisorder = 100;
+constexpr u32 kSeqMod = 65536;
+
+u32 Be32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
+void Put32(u8* p, u32 v) { p[0] = u8(v >> 24); p[1] = u8(v >> 16); p[2] = u8(v >> 8); p[3] = u8(v); }
+
+void InitSeq(TRtcpSource* s, u16 seq)
+{
+    s->base_seq = seq;
+    s->max_seq = seq;
+    s->bad_seq = kSeqMod + 1;
+    s->cycles = 0;
+    s->received = 0;
+    s->received_prior = 0;
+    s->expected_prior = 0;
+}
+
+// RFC 3550 A.1 with a probation of one packet.
+void UpdateSeq(TRtcpSource* s, u16 seq)
+{
+    u16 udelta = static_cast<u16>(seq - s->max_seq);
+    if (s->probation) {
+        if (seq == static_cast<u16>(s->max_seq + 1)) {
+            s->probation--;
+            s->max_seq = seq;
+            if (s->probation == 0) {
+                InitSeq(s, seq);
+                s->received++;
+            }
+        } else {
+            // The reference sequence number; the next packet in order confirms the source.
+            s->probation = 0;
+            InitSeq(s, seq);
+        }
+        return;
+    }
+    if (udelta < kMaxDropout) {
+        if (seq < s->max_seq) s->cycles += kSeqMod;
+        s->max_seq = seq;
+    } else if (udelta <= kSeqMod - kMaxMisorder) {
+        if (seq == s->bad_seq) {
+            InitSeq(s, seq);
+        } else {
+            s->bad_seq = (u32(seq) + 1) & (kSeqMod - 1);
+            return;
+        }
+    }
+    s->received++;
+}
+}  // namespace
+
+CVxvRtcp::CVxvRtcp() {}
+
+CVxvRtcp::~CVxvRtcp()
+{
+    Release();
+    mnos::SemDelete(m_hSem);
+}
+
+void CVxvRtcp::Release()
+{
+    delete m_pSocket;
+    m_pSocket = nullptr;
+    m_vReport.clear();
+    m_vRequest.clear();
+    m_nSourceCount = 0;
+    m_tDests.byNum = 0;
+    m_nCollision = 0;
+    m_bSent = 0;
+    m_dwLocalAddr = 0;
+    m_wLocalPort = 0;
+    m_dwLocalUserLen = 0;
+}
+
+u16 CVxvRtcp::Create(u32 dwSSRC)
+{
+    if (dwSSRC == 0) return ERROR_RTP_SSRC;
+    Release();
+    m_dwSSRC = dwSSRC;
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0) return ERROR_SOCK_INIT;
+    m_byCnameLen = static_cast<u8>(strnlen(host, 255));
+    memcpy(m_szCname, host, m_byCnameLen);
+    m_pSocket = new (std::nothrow) CVxvSocket;
+    if (!m_pSocket) return ERROR_SND_MEMORY;
+    m_pSocket->SetCallBack(&CVxvRtcp::RtcpCallBackProc, this);
+    try {
+        m_vReport.assign(kBufSize, 0);
+        m_vRequest.assign(kBufSize, 0);
+        m_vSources.assign(MAX_RTCP_SRC_NUM, TRtcpSource{});
+    } catch (...) {
+        Release();
+        return ERROR_SND_MEMORY;
+    }
+    if (!m_hSem && !mnos::SemBCreate(&m_hSem)) return ERROR_CREATE_SEMAPORE;
+    return 0;
+}
+
+u16 CVxvRtcp::SetLocalAddr(u32 dwAddr, u16 wPort, u32 dwUserDataLen, const u8* pUserData, u32 dwFlag, PEXTREGFUNC pfReg,
+                           PEXTUNREGFUNC pfUnreg)
+{
+    if (!m_pSocket) return ERROR_RTCP_NO_INIT;
+    if (dwUserDataLen > MAX_USERDATA_LEN) return ERROR_SND_PARAM;
+    bool sameUser = dwUserDataLen == m_dwLocalUserLen && (dwUserDataLen == 0 || memcmp(pUserData, m_abyLocalUser, dwUserDataLen) == 0);
+    if (dwAddr == m_dwLocalAddr && wPort == m_wLocalPort && sameUser && m_pSocket->IsOpen()) return 0;
+    bool group = IsMulticastAddr(dwAddr) || (dwAddr && IsBroadcastAddr(dwAddr));
+    if (!m_pSocket->Create(SOCK_DGRAM, wPort, group ? 0 : dwAddr, group ? dwAddr : 0, 1, dwFlag, pfReg, pfUnreg))
+        return ERROR_SND_CREATE_SOCK;
+    if (!m_pSocket->SetUserData(dwUserDataLen, pUserData)) return ERROR_SET_USERDATA;
+    m_dwLocalAddr = dwAddr;
+    m_wLocalPort = wPort ? wPort : m_pSocket->Port();
+    m_dwLocalUserLen = dwUserDataLen;
+    if (dwUserDataLen) memcpy(m_abyLocalUser, pUserData, dwUserDataLen);
+    return 0;
+}
+
+u16 CVxvRtcp::GetLocalAddr(u32* pdwAddr, u16* pwPort) const
+{
+    if (!m_pSocket) return ERROR_RTP_NO_INIT;
+    if (pdwAddr) *pdwAddr = m_dwLocalAddr;
+    if (pwPort) *pwPort = m_wLocalPort;
+    return 0;
+}
+
+u16 CVxvRtcp::RemoveLocalAddr()
+{
+    if (!m_pSocket) return ERROR_RTP_NO_INIT;
+    m_pSocket->Close(1);
+    m_dwLocalAddr = 0;
+    m_wLocalPort = 0;
+    m_dwLocalUserLen = 0;
+    return 0;
+}
+
+u16 CVxvRtcp::GetSocketInfo(u32* pbRaw, u32* pdwAddr, u32* pdwPort) const
+{
+    if (!m_pSocket) return ERROR_RTP_NO_INIT;
+    m_pSocket->GetRawInfo(pbRaw, pdwAddr, pdwPort);
+    return 0;
+}
+
+u16 CVxvRtcp::SetMCastOpt(u32 dwLocalAddr, u32 dwGroup, BOOL32 bJoin)
+{
+    if (!m_pSocket) return ERROR_RTP_NO_INIT;
+    return m_pSocket->SetMCastOpt(dwLocalAddr, dwGroup, bJoin) ? 0 : ERROR_SND_CREATE_SOCK;
+}
+
+u16 CVxvRtcp::SetBroadcast()
+{
+    if (!m_pSocket) return ERROR_RTP_NO_INIT;
+    return m_pSocket->SetBroadcast() ? 0 : ERROR_SND_CREATE_SOCK;
+}
+
+u16 CVxvRtcp::SetRemoteAddr(u8 byNum, const TRtpDest* ptDest) { return m_tDests.Set(byNum, ptDest); }
+
+u16 CVxvRtcp::GetRemoteAddr(u8* pbyNum, TRtpDest* ptDest) const
+{
+    m_tDests.Get(pbyNum, ptDest);
+    return 0;
+}
+
+void CVxvRtcp::NtpNow(u32* pSec, u32* pFrac)
+{
+    if (!m_bNtpBase) {
+        m_dwNtpBaseSec = static_cast<u32>(static_cast<uint64_t>(time(nullptr)) + 2208988800ull);
+        m_dwNtpBaseTick = mnos::TickMs();
+        m_bNtpBase = true;
+    }
+    u32 elapsed = mnos::TickMs() - m_dwNtpBaseTick;
+    *pSec = m_dwNtpBaseSec + elapsed / 1000;
+    *pFrac = (elapsed % 1000) * 4294967u;
+}
+
+u32 CVxvRtcp::NtpMiddleNow()
+{
+    u32 s, f;
+    NtpNow(&s, &f);
+    return (s << 16) | (f >> 16);
+}
+
+void CVxvRtcp::UpdateSndStat(u32 dwLen, u32 dwRtpTimeStamp)
+{
+    if (!m_hSem) return;
+    mnos::SemTake(m_hSem);
+    m_adwSenderInfo[3] += 1;
+    m_adwSenderInfo[4] += dwLen;
+    m_bSent = 1;
+    NtpNow(&m_adwSenderInfo[0], &m_adwSenderInfo[1]);
+    m_adwSenderInfo[2] = dwRtpTimeStamp;
+    mnos::SemGive(m_hSem);
+}
+
+TRtcpSource* CVxvRtcp::FindSource(u32 ssrc)
+{
+    for (s32 i = 0; i < m_nSourceCount; ++i)
+        if (m_vSources[static_cast<size_t>(i)].ssrc == ssrc && !m_vSources[static_cast<size_t>(i)].bLeft)
+            return &m_vSources[static_cast<size_t>(i)];
+    return nullptr;
+}
+
+TRtcpSource* CVxvRtcp::AddSource(u32 ssrc)
+{
+    if (m_vSources.empty()) return nullptr;
+    TRtcpSource* slot = nullptr;
+    for (s32 i = 0; i < m_nSourceCount && !slot; ++i)
+        if (m_vSources[static_cast<size_t>(i)].bLeft && m_vSources[static_cast<size_t>(i)].ssrc == 0)
+            slot = &m_vSources[static_cast<size_t>(i)];
+    if (!slot && m_nSourceCount < static_cast<s32>(MAX_RTCP_SRC_NUM)) slot = &m_vSources[static_cast<size_t>(m_nSourceCount++)];
+    if (!slot) {
+        slot = &m_vSources[0];
+        for (auto& s : m_vSources)
+            if (s.lastSrArrival < slot->lastSrArrival) slot = &s;
+    }
+    memset(slot, 0, sizeof *slot);
+    slot->ssrc = ssrc;
+    slot->probation = 1;
+    return slot;
+}
+
+u16 CVxvRtcp::UpdateRcvStat(u32 dwSSRC, u32 dwArrival, u32 dwTimeStamp, u16 wSeq)
+{
+    if (!m_hSem) return ERROR_RTCP_NO_INIT;
+    if (dwSSRC == m_dwSSRC) {
+        m_nCollision = m_nCollision == 0 ? 1 : m_nCollision;
+        return ERROR_RTP_SSRC_COLLISION;
+    }
+    mnos::SemTake(m_hSem);
+    TRtcpSource* s = FindSource(dwSSRC);
+    if (!s) {
+        AddSource(dwSSRC);
+    } else {
+        s->bReceived = 1;
+        UpdateSeq(s, wSeq);
+        u32 transit = dwArrival - dwTimeStamp;
+        s32 d = static_cast<s32>(transit - s->transit);
+        s->transit = transit;
+        if (d < 0) d = -d;
+        s->jitter += static_cast<u32>(d) - ((s->jitter + 8) >> 4);
+    }
+    mnos::SemGive(m_hSem);
+    return 0;
+}
+
+u32 CVxvRtcp::BuildReport(u8* b, u32 cap)
+{
+    if (!m_hSem || cap < 28) return 0;
+    mnos::SemTake(m_hSem);
+    u32 pos;
+    bool sr = m_bSent;
+    if (sr) {
+        m_bSent = 0;
+        Put32(b + 4, m_dwSSRC);
+        for (int i = 0; i < 5; ++i) Put32(b + 8 + 4 * i, m_adwSenderInfo[i]);
+        pos = 28;
+    } else {
+        Put32(b + 4, m_dwSSRC);
+        pos = 8;
+    }
+    u32 blocks = 0;
+    u32 nowMid = NtpMiddleNow();
+    for (s32 i = 0; i < m_nSourceCount && blocks < MAX_RTCP_RR_BLOCKS && pos + 24 <= cap; ++i) {
+        TRtcpSource& s = m_vSources[static_cast<size_t>(i)];
+        if (!s.bReceived || s.bLeft) continue;
+        u32 extMax = s.cycles + s.max_seq;
+        u32 expected = extMax - s.base_seq + 1;
+        s32 lost = static_cast<s32>(expected - s.received);
+        if (lost > 0x7FFFFF) lost = 0x7FFFFF;
+        if (lost < -0x800000) lost = -0x800000;
+        u32 expInt = expected - s.expected_prior;
+        s.expected_prior = expected;
+        u32 rcvInt = s.received - s.received_prior;
+        s.received_prior = s.received;
+        s32 lostInt = static_cast<s32>(expInt - rcvInt);
+        u32 fraction = (expInt == 0 || lostInt <= 0) ? 0 : (static_cast<u32>(lostInt) << 8) / expInt;
+        s.block[0] = s.ssrc;
+        s.block[1] = ((fraction & 0xFF) << 24) | (static_cast<u32>(lost) & 0xFFFFFF);
+        s.block[2] = extMax;
+        s.block[3] = s.jitter >> 4;
+        s.block[4] = s.lsr;
+        s.block[5] = s.lsr ? nowMid - s.lastSrArrival : 0;
+        for (int k = 0; k < 6; ++k) Put32(b + pos + 4 * k, s.block[k]);
+        pos += 24;
+        s.bReceived = 0;
+        ++blocks;
+    }
+    Put32(b, (2u << 30) | (blocks << 24) | (u32(sr ? 200 : 201) << 16) | ((pos + 3) / 4 - 1));
+    u32 item = (m_byCnameLen + 6u) & ~3u;
+    if (pos + 8 + item <= cap) {
+        u8* p = b + pos;
+        Put32(p, (2u << 30) | (1u << 24) | (202u << 16) | ((8 + item) / 4 - 1));
+        Put32(p + 4, m_dwSSRC);
+        memset(p + 8, 0, item);
+        p[8] = 1;
+        p[9] = m_byCnameLen;
+        memcpy(p + 10, m_szCname, m_byCnameLen);
+        pos += 8 + item;
+    }
+    if (m_nCollision == 1 && pos + 8 <= cap) {
+        Put32(b + pos, (2u << 30) | (1u << 24) | (203u << 16) | 1u);
+        Put32(b + pos + 4, m_dwSSRC);
+        pos += 8;
+        m_nCollision = 2;
+    }
+    mnos::SemGive(m_hSem);
+    return pos;
+}
+
+u16 CVxvRtcp::SendReport()
+{
+    if (!m_pSocket || m_vReport.empty()) return ERROR_RTP_NO_INIT;
+    u32 len = BuildReport(m_vReport.data(), static_cast<u32>(m_vReport.size()));
+    u16 rc = 0;
+    for (u8 i = 0; i < m_tDests.byNum; ++i) {
+        if (!m_tDests.atDest[i].dwAddr || !m_tDests.atDest[i].wPort || !len) continue;
+        u16 r = m_pSocket->Send(m_vReport.data(), len, m_tDests.atDest[i].dwAddr, m_tDests.atDest[i].wPort);
+        if (r) rc = r;
+    }
+    return rc;
+}
+
+u16 CVxvRtcp::SendRSQ(const TRtcpSDESRSQ& tRsq)
+{
+    if (!m_pSocket || m_vRequest.empty() || !m_hSem) return ERROR_RTCP_NO_INIT;
+    if (m_tDests.byNum == 0) return 0;
+    const TRtpDest& d = m_tDests.atDest[0];
+    if (!d.dwAddr || !d.wPort) return 0;
+    if (d.wPort == m_wLocalPort && (d.dwAddr == m_dwLocalAddr || m_dwLocalAddr == 0)) return 0;
+    mnos::SemTake(m_hSem);
+    u8* b = m_vRequest.data();
+    u32 pre = d.dwUserLen <= MAX_USERDATA_LEN ? d.dwUserLen : 0;
+    if (pre) memcpy(b, d.abyUser, pre);
+    u8* p = b + pre;
+    p[0] = 0x81;
+    p[1] = 202;
+    p[2] = 0;
+    p[3] = 9;
+    Put32(p + 4, m_dwSSRC);
+    TRtcpSDESRSQ item = tRsq;
+    item.m_byType = 7;
+    item.m_byLength = 30;
+    RsqToWire(item, p + 8);
+    u16 rc = m_pSocket->Send(b, pre + 40, d.dwAddr, d.wPort);
+    mnos::SemGive(m_hSem);
+    return rc;
+}
+
+void CVxvRtcp::RtcpCallBackProc(u8* pData, u32 dwLen, void* pContext)
+{
+    if (pContext) static_cast<CVxvRtcp*>(pContext)->DealData(pData, dwLen);
+}
+
+void CVxvRtcp::DealData(u8* pData, u32 dwLen)
+{
+    if (!pData || !m_hSem) return;
+    StripUserData(pData, dwLen, m_dwLocalUserLen);
+    // Resend requests are answered outside the semaphore: the answer sends from the RTP loop
+    // buffer, and the receive task must not hold this object's lock meanwhile.
+    TRtcpSDESRSQ requests[8];
+    int nRequests = 0;
+    mnos::SemTake(m_hSem);
+    u32 pos = 0;
+    while (pos + 4 <= dwLen) {
+        u32 w0 = Be32(pData + pos);
+        u32 body = (w0 & 0xFFFF) * 4;
+        if (body > dwLen - pos - 4) break;
+        const u8* p = pData + pos;
+        u32 type = (w0 >> 16) & 0xFF;
+        u32 rc = (w0 >> 24) & 0x1F;
+        if (body) MN_TRACE(2, "Process is running!\n");
+        if ((type == 200 || type == 201) && body >= 4) {
+            u32 ssrc = Be32(p + 4);
+            if (ssrc == m_dwSSRC) {
+                m_nCollision = m_nCollision == 0 ? 1 : m_nCollision;
+            } else {
+                TRtcpSource* s = FindSource(ssrc);
+                if (!s) s = AddSource(ssrc);
+                u32 at = 8;
+                if (type == 200 && s && body >= 24) {
+                    for (int i = 0; i < 5; ++i) s->srInfo[i] = Be32(p + 8 + 4 * i);
+                    s->lsr = (s->srInfo[0] << 16) | (s->srInfo[1] >> 16);
+                    s->lastSrArrival = NtpMiddleNow();
+                    at = 28;
+                }
+                for (u32 k = 0; k < rc && s && at + 24 <= body + 4; ++k, at += 24) {
+                    if (Be32(p + at) == m_dwSSRC)
+                        for (int i = 0; i < 6; ++i) s->blockAboutUs[i] = Be32(p + at + 4 * i);
+                }
+                if (s) {
+                    if (type == 201) s->nLastType = 201;
+                    if (m_pfInfo) {
+                        MN_TRACE(2, "[SetRtcpInfoCallback]%p\n", (void*)m_pfInfo);
+                        m_pfInfo(s, m_dwInfoCtx);
+                    }
+                }
+            }
+        } else if (type == 202) {
+            u32 at = 4;
+            for (u32 c = 0; c < rc && at + 6 <= body + 4; ++c) {
+                u32 ssrc = Be32(p + at);
+                u8 itemType = p[at + 4];
+                u8 itemLen = p[at + 5];
+                if (itemType == 7 && m_pRtp) {
+                    if (body != 20 && body != 36 && body != 52) {
+                        mnos::Print("TRtcpSDESRSQ size is not fit %d dwlen =%d\n", 32, body);
+                    } else if (itemLen != 30 && itemLen != 46) {
+                        mnos::Print("pSdes->m_byLength is not fit %d  \n", itemLen);
+                    } else if (at + 4 + 32 <= body + 4 && nRequests < 8) {
+                        RsqFromWire(p + at + 4, &requests[nRequests++]);
+                    }
+                } else if (itemType == 1) {
+                    TRtcpSource* s = FindSource(ssrc);
+                    if (s && at + 6 + itemLen <= body + 4) {
+                        s->cnameType = 1;
+                        s->cnameLen = itemLen;
+                        memcpy(s->cname, p + at + 6, itemLen);
+                        s->cname[itemLen] = 0;
+                    }
+                }
+                at += ((itemLen + 6u) & ~3u) + 4;
+            }
+        } else if (type == 203) {
+            for (u32 k = 0; k < rc && 4 + 4 * (k + 1) <= body + 4; ++k) {
+                TRtcpSource* s = FindSource(Be32(p + 4 + 4 * k));
+                if (s) {
+                    s->bLeft = 1;
+                    s->ssrc = 0;
+                }
+            }
+        }
+        pos += body + 4;
+    }
+    mnos::SemGive(m_hSem);
+    for (int i = 0; i < nRequests; ++i) m_pRtp->DealRSQBackQuest(&requests[i]);
+}

@@ -1,0 +1,82 @@
+// Frame assembly of payload types that arrive from outside senders only (JPEG) or that split
+// one packet into several frames (AMR), fed to a receiver directly.
+#include <gtest/gtest.h>
+
+#include "media/transport/tests/test_util.h"
+
+namespace {
+using Bytes = std::vector<u8>;
+using namespace mntest;
+
+TEST(Assembly, JpegFrameGetsAJfifHeaderFromQ)
+{
+    Collector got;
+    CVxvMediaRcv r;
+    ASSERT_EQ(r.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
+    r.StartRcv();
+    // Type 1, Q 50, 640 x 480, no in-band tables; two fragments of scan data.
+    Bytes first = {0, 0, 0, 0, 1, 50, 80, 60};
+    Bytes scan1(500, 0x11), scan2(300, 0x22);
+    first.insert(first.end(), scan1.begin(), scan1.end());
+    Bytes second = {0, 0, 0x01, 0xF4, 1, 50, 80, 60};
+    second.insert(second.end(), scan2.begin(), scan2.end());
+    Bytes p1 = RtpPacket(MEDIA_TYPE_JPEG, 1, 9000, 0x31, false, first);
+    Bytes p2 = RtpPacket(MEDIA_TYPE_JPEG, 2, 9000, 0x31, true, second);
+    r.InputRtpData(p1.data(), static_cast<u32>(p1.size()), 1);
+    r.InputRtpData(p2.data(), static_cast<u32>(p2.size()), 1);
+    auto list = got.Take();
+    ASSERT_EQ(list.size(), 1u);
+    const Bytes& j = list[0].data;
+    ASSERT_EQ(j.size(), 623u + 500 + 300 + 2);
+    EXPECT_EQ(j[0], 0xFF);
+    EXPECT_EQ(j[1], 0xD8);
+    // The luminance table made from Q 50 is the table itself: 16, 11, 12, 14 ...
+    EXPECT_EQ(j[20], 0xFF);
+    EXPECT_EQ(j[21], 0xDB);
+    EXPECT_EQ(j[25], 16);
+    EXPECT_EQ(j[26], 11);
+    // SOF0: 480 x 640, component 1 sampled 2 x 2.
+    EXPECT_EQ(j[158], 0xFF);
+    EXPECT_EQ(j[159], 0xC0);
+    EXPECT_EQ((j[163] << 8) | j[164], 480);
+    EXPECT_EQ((j[165] << 8) | j[166], 640);
+    EXPECT_EQ(j[169], 0x22);
+    EXPECT_EQ(j[623], 0x11);
+    EXPECT_EQ(j[j.size() - 2], 0xFF);
+    EXPECT_EQ(j[j.size() - 1], 0xD9);
+    EXPECT_EQ(list[0].width, 640);
+    EXPECT_TRUE(list[0].key);
+
+    // A first packet with Q 255 and a table length of 300 bytes is dropped.
+    Bytes bad = {0, 0, 0, 0, 1, 255, 80, 60, 0, 0, 0x01, 0x2C};
+    bad.resize(bad.size() + 400, 1);
+    Bytes p3 = RtpPacket(MEDIA_TYPE_JPEG, 3, 12600, 0x31, true, bad);
+    r.InputRtpData(p3.data(), static_cast<u32>(p3.size()), 1);
+    EXPECT_EQ(got.Take().size(), 1u);
+}
+
+TEST(Assembly, AmrPacketSplitsIntoItsFrames)
+{
+    Collector got;
+    CVxvMediaRcv r;
+    ASSERT_EQ(r.Create(2048, &Collector::Proc, got.Ctx(), 0), 0);
+    r.StartRcv();
+    Bytes ok = {0xF0, 0xBC, 0x3C};
+    ok.resize(65, 0x77);
+    Bytes p = RtpPacket(MEDIA_TYPE_AMR, 1, 160, 0x41, true, ok);
+    r.InputRtpData(p.data(), static_cast<u32>(p.size()), 1);
+    Bytes odd = {0xF0, 0xBC, 0x3C};
+    odd.resize(64, 0x66);
+    Bytes q = RtpPacket(MEDIA_TYPE_AMR, 2, 320, 0x41, true, odd);
+    r.InputRtpData(q.data(), static_cast<u32>(q.size()), 1);
+    auto list = got.Take();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].data.size(), 32u);
+    EXPECT_EQ(list[0].data[0], 0x3C);
+    EXPECT_EQ(list[1].data.size(), 32u);
+    EXPECT_EQ(list[1].id, list[0].id + 1);
+    EXPECT_EQ(list[2].data.size(), 63u);
+    EXPECT_EQ(list[2].data[0], 0xBC);
+}
+
+}  // namespace

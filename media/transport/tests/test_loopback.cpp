@@ -1,0 +1,434 @@
+// Loopback send and receive through the library's sockets and receive task: every payload type
+// the sender packetises arrives as the same bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "media/transport/net_debug.h"
+#include "media/transport/tests/test_util.h"
+
+namespace {
+using Bytes = std::vector<u8>;
+using namespace mntest;
+
+Bytes H264Frame(size_t slice)
+{
+    Bytes f = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02, 0x83, 0xF2, 0x00, 0x00, 0x00, 0x01, 0x68, 0xCE, 0x38, 0x80};
+    f.insert(f.end(), {0, 0, 0, 1, 0x65, 0x88});
+    for (size_t i = 0; i < slice; ++i) f.push_back(static_cast<u8>(1 + i % 250));
+    return f;
+}
+
+class LoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(lib.ok);
+        rcvPort = FreePortPair();
+        sndPort = FreePortPair();
+    }
+    void Open(u8 type, u32 maxFrame = 524288)
+    {
+        ASSERT_EQ(rcv.Create(maxFrame, &Collector::Proc, frames.Ctx(), 0x2222), 0);
+        ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(rcvPort, Loopback(), static_cast<u16>(sndPort + 1))), 0);
+        ASSERT_EQ(rcv.StartRcv(), 0);
+        ASSERT_EQ(snd.Create(maxFrame, 4000000, 25, type, 0x3333), 0);
+        ASSERT_EQ(snd.SetNetSndParam(SndParam(sndPort, rcvPort)), 0);
+    }
+    Library lib;
+    u16 rcvPort = 0, sndPort = 0;
+    Collector frames;
+    CVxvMediaRcv rcv;
+    CVxvMediaSnd snd;
+};
+
+TEST_F(LoopbackTest, AudioTypesArriveWhole)
+{
+    // One receiver per type: each starts its own stream.
+    for (u8 type : {0, 4, 5, 8, 9, 15, 18, 98, 102, 103, 104, 105, 112, 113, 114, 115}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Collector got;
+        CVxvMediaRcv r;
+        CVxvMediaSnd s;
+        u16 rp = FreePortPair(), sp = FreePortPair();
+        ASSERT_EQ(r.Create(4096, &Collector::Proc, got.Ctx(), 0), 0);
+        ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(rp)), 0);
+        r.StartRcv();
+        ASSERT_EQ(s.Create(4096, 64000, 25, type, 0), 0);
+        ASSERT_EQ(s.SetNetSndParam(SndParam(sp, rp)), 0);
+        std::vector<Bytes> sent;
+        for (u32 i = 0; i < 5; ++i) {
+            Bytes data(type == 4 ? 20 : 160 + i, static_cast<u8>(0x10 + i));
+            data[0] = 0x05;  // keeps an AMR payload from reading as a table of contents
+            sent.push_back(data);
+            TFrameHdr f{};
+            f.m_byMediaType = type;
+            f.m_pData = sent.back().data();
+            f.m_dwDataSize = static_cast<u32>(data.size());
+            f.m_dwTimeStamp = 160 * i;
+            f.m_byAudioMode = 3;
+            ASSERT_EQ(s.Send(&f), 0);
+        }
+        ASSERT_TRUE(got.WaitFor(5));
+        auto list = got.Take();
+        for (u32 i = 0; i < 5; ++i) {
+            EXPECT_EQ(list[i].data, sent[i]);
+            EXPECT_EQ(list[i].type, type);
+            if (i) {
+                EXPECT_EQ(list[i].id, list[i - 1].id + 1);
+            }
+        }
+        TFrameHdr big{};
+        Bytes b(1500, 1);
+        big.m_byMediaType = type;
+        big.m_pData = b.data();
+        big.m_dwDataSize = 1500;
+        EXPECT_EQ(s.Send(&big), ERROR_PACK_TOO_LEN);
+    }
+}
+
+TEST_F(LoopbackTest, H264FramesAreByteIdentical)
+{
+    Open(MEDIA_TYPE_H264);
+    std::vector<Bytes> sent;
+    for (u32 i = 0; i < 6; ++i) {
+        sent.push_back(i == 0 ? H264Frame(3000) : Bytes{0, 0, 0, 1, 0x41, 0x9A, static_cast<u8>(i), 0x55});
+        if (i == 3) sent.back() = H264Frame(40000);
+        TFrameHdr f{};
+        f.m_byMediaType = MEDIA_TYPE_H264;
+        f.m_pData = sent.back().data();
+        f.m_dwDataSize = static_cast<u32>(sent.back().size());
+        f.m_dwTimeStamp = 3600 * (i + 1);
+        f.m_byFrameRate = 25;
+        f.m_wVideoHeight = 240;
+        ASSERT_EQ(snd.Send(&f), 0);
+        snd.Send(&f, 0);  // a tick flushes what the budget held back
+    }
+    for (int i = 0; i < 50; ++i) {
+        TFrameHdr tick{};
+        snd.Send(&tick, 0);
+    }
+    ASSERT_TRUE(frames.WaitFor(6));
+    auto list = frames.Take();
+    for (u32 i = 0; i < 6; ++i) {
+        EXPECT_EQ(list[i].data, sent[i]) << i;
+        EXPECT_EQ(list[i].ts, 3600 * (i + 1));
+        EXPECT_EQ(list[i].ssrc, 0x3333u);
+    }
+    EXPECT_TRUE(list[0].key);
+    EXPECT_EQ(list[0].width, 320);
+    EXPECT_EQ(list[0].height, 240);
+}
+
+TEST_F(LoopbackTest, H265AndSvacFramesAreByteIdentical)
+{
+    for (u8 type : {MEDIA_TYPE_H265, MEDIA_TYPE_SVAC}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Collector got;
+        CVxvMediaRcv r;
+        CVxvMediaSnd s;
+        u16 rp = FreePortPair(), sp = FreePortPair();
+        ASSERT_EQ(r.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
+        ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(rp)), 0);
+        r.StartRcv();
+        ASSERT_EQ(s.Create(524288, 8000000, 25, type, 0), 0);
+        ASSERT_EQ(s.SetNetSndParam(SndParam(sp, rp)), 0);
+        std::vector<Bytes> sent;
+        for (u32 i = 0; i < 4; ++i) {
+            Bytes f = type == MEDIA_TYPE_H265 ? Bytes{0, 0, 0, 1, 0x40, 0x01, 0x0C, 0, 0, 0, 1, 0x26, 0x01}
+                                               : Bytes{0, 0, 0, 1, 0x1C, 0x11, 0, 0, 0, 1, 0x08, 0x22};
+            for (u32 k = 0; k < 3000 * i + 7; ++k) f.push_back(static_cast<u8>(2 + k % 200));
+            sent.push_back(f);
+            TFrameHdr h{};
+            h.m_byMediaType = type;
+            h.m_pData = sent.back().data();
+            h.m_dwDataSize = static_cast<u32>(f.size());
+            h.m_dwTimeStamp = 3600 * (i + 1);
+            ASSERT_EQ(s.Send(&h), 0);
+            for (int t = 0; t < 5; ++t) {
+                TFrameHdr tick{};
+                s.Send(&tick, 0);
+            }
+        }
+        ASSERT_TRUE(got.WaitFor(4));
+        auto list = got.Take();
+        for (u32 i = 0; i < 4; ++i) EXPECT_EQ(list[i].data, sent[i]) << i;
+    }
+}
+
+TEST_F(LoopbackTest, MpegMp3AndDataFrames)
+{
+    struct Case { u8 type; size_t len; size_t frames; } cases[] = {
+        {MEDIA_TYPE_MP4, 2800, 1}, {MEDIA_TYPE_H262, 5000, 1}, {MEDIA_TYPE_MP3, 1000, 1}, {MEDIA_TYPE_DATA, 900, 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        Collector got;
+        CVxvMediaRcv r;
+        CVxvMediaSnd s;
+        u16 rp = FreePortPair(), sp = FreePortPair();
+        ASSERT_EQ(r.Create(c.type == MEDIA_TYPE_MP3 || c.type == MEDIA_TYPE_DATA ? 8192 : 524288, &Collector::Proc, got.Ctx(), 0), 0);
+        ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(rp)), 0);
+        r.StartRcv();
+        ASSERT_EQ(s.Create(524288, 8000000, 25, c.type, 0), 0);
+        ASSERT_EQ(s.SetNetSndParam(SndParam(sp, rp)), 0);
+        std::vector<Bytes> sent;
+        for (u32 i = 0; i < 3; ++i) {
+            Bytes d(c.len + i, static_cast<u8>(i + 3));
+            sent.push_back(d);
+            TFrameHdr h{};
+            h.m_byMediaType = c.type;
+            h.m_pData = sent.back().data();
+            h.m_dwDataSize = static_cast<u32>(d.size());
+            h.m_dwTimeStamp = 3600 * (i + 1);
+            h.m_bKeyFrame = i == 0;
+            h.m_wVideoWidth = 352;
+            h.m_wVideoHeight = 288;
+            ASSERT_EQ(s.Send(&h), 0);
+        }
+        ASSERT_TRUE(got.WaitFor(3));
+        auto list = got.Take();
+        for (u32 i = 0; i < 3; ++i) EXPECT_EQ(list[i].data, sent[i]) << i;
+        if (c.type == MEDIA_TYPE_MP4) {
+            EXPECT_EQ(list[0].width, 352);
+            EXPECT_TRUE(list[0].key);
+        }
+    }
+}
+
+// H.261 and H.263 frames carry their packetisation table in front of the bit stream; the receiver
+// rebuilds the bit stream (and the table in front of it).
+TEST_F(LoopbackTest, H261AndH263Frames)
+{
+    struct Case { u8 type; u32 table; } cases[] = {{MEDIA_TYPE_H261, 388}, {MEDIA_TYPE_H263, 3076}, {MEDIA_TYPE_H263PLUS, 3076}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        Collector got;
+        CVxvMediaRcv r;
+        CVxvMediaSnd s;
+        u16 rp = FreePortPair(), sp = FreePortPair();
+        ASSERT_EQ(r.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
+        ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(rp)), 0);
+        r.StartRcv();
+        ASSERT_EQ(s.Create(524288, 8000000, 25, c.type, 0), 0);
+        ASSERT_EQ(s.SetNetSndParam(SndParam(sp, rp)), 0);
+        // A QCIF picture header first (H.263), then filler; two packets of 600 and 400 bytes.
+        Bytes bits = {0x00, 0x00, 0x80, 0x02, 0x08};
+        if (c.type == MEDIA_TYPE_H261) bits = {0x00, 0x01, 0x00, 0x00, 0x00};
+        if (c.type == MEDIA_TYPE_H263PLUS) bits = {0x80, 0x02, 0x08};  // start code bytes 00 00 left out
+        while (bits.size() < 1000) bits.push_back(static_cast<u8>(0x11 + bits.size() % 100));
+        std::vector<Bytes> expect;
+        for (u32 i = 0; i < 2; ++i) {
+            Bytes frame(c.table, 0);
+            s32* t = reinterpret_cast<s32*>(frame.data());
+            t[0] = 2;
+            u32 offs[2] = {4, 604};  // room for the header in front of each packet
+            if (c.type == MEDIA_TYPE_H261) {
+                t[1] = 0;
+                t[2] = 4;
+                t[3] = 600;
+                t[4] = 0;
+                t[5] = 604 + 4;
+                t[6] = 400;
+            } else {
+                for (int k = 0; k < 2; ++k) {
+                    s32* e = t + 1 + 5 * k;
+                    e[0] = c.type == MEDIA_TYPE_H263PLUS ? 3 : 0;
+                    e[1] = c.type == MEDIA_TYPE_H263PLUS ? (k == 0 ? 0x0400 : 0) : 0;
+                    e[3] = static_cast<s32>(offs[k]);
+                }
+            }
+            Bytes stream(4, 0);
+            stream.insert(stream.end(), bits.begin(), bits.begin() + 600);
+            if (c.type == MEDIA_TYPE_H261) stream.insert(stream.end(), 4, 0);
+            stream.insert(stream.end(), bits.begin() + 600, bits.end());
+            frame.insert(frame.end(), stream.begin(), stream.end());
+            Bytes want(bits);
+            if (c.type == MEDIA_TYPE_H263PLUS) want.insert(want.begin(), {0, 0});
+            if (c.type != MEDIA_TYPE_H261) {
+                want = Bytes(bits.begin(), bits.begin() + 600);
+                if (c.type == MEDIA_TYPE_H263PLUS) want.insert(want.begin(), {0, 0});
+                // the second packet begins 600 bytes into the data
+                want.insert(want.end(), bits.begin() + 600, bits.end());
+            }
+            expect.push_back(want);
+            TFrameHdr h{};
+            h.m_byMediaType = c.type;
+            h.m_pData = frame.data();
+            h.m_dwDataSize = static_cast<u32>(frame.size());
+            h.m_dwTimeStamp = 3600 * (i + 1);
+            ASSERT_EQ(s.Send(&h), 0);
+        }
+        ASSERT_TRUE(got.WaitFor(2));
+        auto list = got.Take();
+        for (u32 i = 0; i < 2; ++i) EXPECT_EQ(list[i].data, expect[i]) << i;
+        if (c.type != MEDIA_TYPE_H261) {
+            EXPECT_EQ(list[0].width, 176);
+            EXPECT_TRUE(list[0].key);
+        }
+    }
+}
+
+TEST_F(LoopbackTest, StatisticsStartupAndBadArguments)
+{
+    Open(MEDIA_TYPE_PCMA, 4096);
+    TNetSndParam six = SndParam(sndPort, rcvPort);
+    six.m_byNum = 6;
+    EXPECT_EQ(snd.SetNetSndParam(six), ERROR_SND_PARAM);
+    EXPECT_EQ(snd.Send(nullptr), ERROR_SND_PARAM);
+    // A second start-up only counts; the library keeps running until the last clean-up.
+    EXPECT_EQ(VxvSocketStartup(), 0);
+    EXPECT_EQ(VxvSocketCleanup(), 0);
+    Bytes d(100, 1);
+    TFrameHdr f{};
+    f.m_byMediaType = MEDIA_TYPE_PCMA;
+    f.m_pData = d.data();
+    f.m_dwDataSize = 100;
+    ASSERT_EQ(snd.Send(&f), 0);
+    ASSERT_TRUE(frames.WaitFor(1));
+    TRcvStatistics rs{};
+    rcv.GetStatistics(&rs);
+    EXPECT_GE(rs.m_dwPackNum, 1u);
+    EXPECT_EQ(rs.m_dwFrameNum, 1u);
+    TSndStatistics ss{};
+    snd.GetStatistics(&ss);
+    EXPECT_EQ(ss.m_dwFrameNum, 1u);
+    EXPECT_EQ(ss.m_dwPackSendNum, 1u);
+    EXPECT_EQ(snd.SendRtcpReport(), 0);
+    EXPECT_EQ(rcv.SendRtcpReport(), 0);
+    EXPECT_EQ(rcv.RemoveNetRcvLocalParam(), 0);
+    EXPECT_EQ(snd.RemoveNetSndLocalParam(), 0);
+}
+
+}  // namespace
+
+namespace {
+// "NetDebugCfg.ini" is read by the first start-up of the process.
+TEST(Settings, NetDebugCfgIsReadAtFirstStartup)
+{
+    char dir[] = "/tmp/medianet-ini-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string path = std::string(dir) + "/NetDebugCfg.ini";
+    struct Case { const char* text; int aud; int less; } cases[] = {
+        {"[TosInfo]\nTosType=3\nTosAudValue=46\n[SENDRATIO]\nLess1M=0\n", 184, 300},
+        {"[TosInfo]\nTosType=1\nTosAudValue=46\n[SENDRATIO]\nLess1M=10000\n", 46, 300},
+        {"[SENDRATIO]\nLess1M=150\n[RTPPROCESS]\nFrameRelyMode=3\n", 184, 150},
+    };
+    for (auto& c : cases) {
+        FILE* f = fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs(c.text, f);
+        fclose(f);
+        MedianetSetConfigPath(path.c_str());
+        g_tMnSwitch = TMedianetSwitches{};
+        ASSERT_EQ(VxvSocketStartup(), 0);
+        EXPECT_EQ(vxvGetMediaTOS(1), c.aud);
+        EXPECT_EQ(g_tMnSwitch.bRawSend, 0);
+        EXPECT_EQ(g_tMnSwitch.nLess1M, c.less);
+        EXPECT_EQ(g_tMnSwitch.nFrameRelyMode, 0);
+        // A second start-up only counts and does not read the file again.
+        FILE* g = fopen(path.c_str(), "w");
+        fputs("[TosInfo]\nTosType=1\nTosAudValue=12\n", g);
+        fclose(g);
+        EXPECT_EQ(VxvSocketStartup(), 0);
+        EXPECT_EQ(vxvGetMediaTOS(1), c.aud);
+        VxvSocketCleanup();
+        VxvSocketCleanup();
+    }
+    MedianetSetConfigPath(nullptr);
+    g_tMnSwitch = TMedianetSwitches{};
+    remove(path.c_str());
+    rmdir(dir);
+}
+}  // namespace
+
+namespace {
+// An external transport (flag 8): the receiver opens no socket but registers an input function
+// for each of its end points; datagrams handed to it are processed on the caller's thread.
+struct ExtTransport {
+    static std::vector<std::pair<TExtEndPoint, std::pair<PEXTINPUTPROC, void*>>> reg;
+    static int unreg;
+    static s32 Reg(TExtEndPoint* ep, PEXTINPUTPROC f, void* s)
+    {
+        reg.push_back({*ep, {f, s}});
+        return 0;
+    }
+    static s32 Unreg(TExtEndPoint*, PEXTINPUTPROC, void*)
+    {
+        ++unreg;
+        return 0;
+    }
+};
+std::vector<std::pair<TExtEndPoint, std::pair<PEXTINPUTPROC, void*>>> ExtTransport::reg;
+int ExtTransport::unreg = 0;
+
+TEST(ExternalTransport, RegisteredInputDeliversFramesOnTheCallersThread)
+{
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    Collector got;
+    CVxvMediaRcv r;
+    ASSERT_EQ(r.Create(4096, &Collector::Proc, got.Ctx(), 0), 0);
+    ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(30000), 8, &ExtTransport::Reg, &ExtTransport::Unreg), 0);
+    r.StartRcv();
+    ASSERT_EQ(ExtTransport::reg.size(), 2u);  // RTP and RTCP end points
+    EXPECT_EQ(ExtTransport::reg[0].first.m_wPort, 30000);
+    Bytes p = RtpPacket(MEDIA_TYPE_PCMU, 1, 160, 0x61, true, Bytes(80, 9));
+    TExtEndPoint wrong{Loopback(), 30002}, right{Loopback(), 30000};
+    auto& in = ExtTransport::reg[0].second;
+    in.first(p.data(), static_cast<u32>(p.size()), &wrong, 0, 0, 0, in.second);
+    EXPECT_TRUE(got.Take().empty());
+    in.first(p.data(), static_cast<u32>(p.size()), &right, 0, 0, 0, in.second);
+    ASSERT_EQ(got.Take().size(), 1u);
+    EXPECT_EQ(r.RemoveNetRcvLocalParam(), 0);
+    EXPECT_EQ(ExtTransport::unreg, 2);
+}
+
+// Forwarded packets keep their numbering with bKeepHeader 1; with 0 they get the sender's own,
+// and a gap in the caller's numbering shows as a gap in the sender's.
+TEST(Forwarding, SendRtpPackKeepsOrRenumbers)
+{
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    u16 port = FreeUdpPort(), local = FreePortPair();
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = Loopback();
+    a.sin_port = htons(port);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    timeval tv{5, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    CVxvMediaSnd s;
+    ASSERT_EQ(s.Create(524288, 8000, 25, MEDIA_TYPE_H264, 0x7070), 0);
+    ASSERT_EQ(s.SetNetSndParam(SndParam(local, port)), 0);
+    auto sendPack = [&](u16 seq, BOOL32 keep) {
+        Bytes payload(20, 1);
+        TRtpPack p{};
+        p.m_byPayload = MEDIA_TYPE_H264;
+        p.m_wSequence = seq;
+        p.m_dwSSRC = 0x1234;
+        p.m_dwTimeStamp = 90;
+        p.m_pRealData = payload.data();
+        p.m_nRealSize = 20;
+        ASSERT_EQ(s.SendRtpPack(&p, keep, 1), 0);
+    };
+    auto recvSeq = [&](u32* ssrc) {
+        u8 buf[2000];
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        EXPECT_GE(n, 12);
+        *ssrc = (u32(buf[8]) << 24) | (u32(buf[9]) << 16) | (u32(buf[10]) << 8) | buf[11];
+        return static_cast<u16>((buf[2] << 8) | buf[3]);
+    };
+    u32 ssrc = 0;
+    sendPack(500, 1);
+    EXPECT_EQ(recvSeq(&ssrc), 500);
+    EXPECT_EQ(ssrc, 0x1234u);
+    sendPack(10, 0);
+    u16 first = recvSeq(&ssrc);
+    EXPECT_EQ(ssrc, 0x7070u);
+    sendPack(12, 0);
+    EXPECT_EQ(recvSeq(&ssrc), static_cast<u16>(first + 2));
+    close(fd);
+}
+}  // namespace

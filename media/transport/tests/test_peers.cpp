@@ -1,0 +1,251 @@
+// Real peers on loopback: ffmpeg makes an H.264 clip at test time; GStreamer decodes what our
+// sender sends and packetises what our receiver assembles; ffprobe accepts the PS and TS
+// writers' output and ffmpeg decodes the assembled frames.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "media/transport/tsps.h"
+#include "media/transport/tests/test_util.h"
+
+extern char** environ;
+
+namespace {
+using Bytes = std::vector<u8>;
+using namespace mntest;
+namespace fs = std::filesystem;
+
+struct TempDir {
+    TempDir()
+    {
+        char tmpl[] = "/tmp/medianet-peer-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string operator/(const std::string& n) const { return path + "/" + n; }
+    std::string path;
+};
+
+pid_t Spawn(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+int Wait(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int RunCmd(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
+
+std::string Capture(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+    return out;
+}
+
+// Waits until some process has a UDP socket bound to the port (the peer is ready to receive).
+bool WaitUdpBound(u16 port, int ms = 20000)
+{
+    char hex[8];
+    snprintf(hex, sizeof hex, ":%04X", port);
+    for (int waited = 0; waited < ms; waited += 50) {
+        std::ifstream in("/proc/net/udp");
+        std::string line;
+        while (std::getline(in, line)) {
+            size_t colon = line.find(':', line.find(':') + 1);
+            if (colon != std::string::npos && line.compare(colon, 5, hex) == 0) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Access units of an Annex B stream with access unit delimiters, each rewritten with 4-byte
+// start codes and without the delimiter.
+std::vector<Bytes> AccessUnits(const Bytes& s)
+{
+    std::vector<Bytes> aus;
+    std::vector<std::pair<size_t, size_t>> nals;  // payload start, end
+    size_t i = 0;
+    while (i + 3 <= s.size()) {
+        if (s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 1) {
+            if (!nals.empty()) nals.back().second = (i > 0 && s[i - 1] == 0) ? i - 1 : i;
+            nals.push_back({i + 3, s.size()});
+            i += 3;
+        } else {
+            ++i;
+        }
+    }
+    Bytes cur;
+    for (auto& n : nals) {
+        u8 type = s[n.first] & 0x1F;
+        if (type == 9) {
+            if (!cur.empty()) aus.push_back(cur);
+            cur.clear();
+            continue;
+        }
+        cur.insert(cur.end(), {0, 0, 0, 1});
+        cur.insert(cur.end(), s.begin() + static_cast<long>(n.first), s.begin() + static_cast<long>(n.second));
+    }
+    if (!cur.empty()) aus.push_back(cur);
+    return aus;
+}
+
+class Peers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(RunCmd({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-frames:v", "50",
+                       "-pix_fmt", "yuv420p", "-c:v", "libx264", "-profile:v", "baseline", "-g", "25", "-bf", "0", "-bsf:v",
+                       "h264_metadata=aud=insert", "-f", "h264", dir / "clip.h264"}),
+                  0);
+        aus = AccessUnits(ReadFile(dir / "clip.h264"));
+        ASSERT_EQ(aus.size(), 50u);
+    }
+    static bool IsKey(const Bytes& au)
+    {
+        for (size_t i = 0; i + 4 < au.size(); ++i)
+            if (au[i] == 0 && au[i + 1] == 0 && au[i + 2] == 1 && (au[i + 3] & 0x1F) == 5) return true;
+        return false;
+    }
+    TempDir dir;
+    std::vector<Bytes> aus;
+};
+
+TEST_F(Peers, GStreamerDecodesWhatOurSenderSends)
+{
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    u16 port = FreePortPair(), local = FreePortPair();
+    std::string out = dir / "decoded.yuv";
+    pid_t gst = Spawn({"gst-launch-1.0", "-q", "-e", "udpsrc", "port=" + std::to_string(port), "address=127.0.0.1",
+                       "caps=application/x-rtp,media=video,clock-rate=90000,encoding-name=H264,payload=106", "!",
+                       "rtph264depay", "!", "avdec_h264", "!", "videoconvert", "!", "video/x-raw,format=I420", "!",
+                       "filesink", "location=" + out});
+    ASSERT_GT(gst, 0);
+    ASSERT_TRUE(WaitUdpBound(port));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the pipeline reaches PLAYING
+    CVxvMediaSnd snd;
+    ASSERT_EQ(snd.Create(524288, 4000000, 25, MEDIA_TYPE_H264, 0), 0);
+    TNetSndParam p = SndParam(local, port);
+    ASSERT_EQ(snd.SetNetSndParam(p), 0);
+    for (size_t i = 0; i < aus.size(); ++i) {
+        TFrameHdr f{};
+        f.m_byMediaType = MEDIA_TYPE_H264;
+        f.m_pData = aus[i].data();
+        f.m_dwDataSize = static_cast<u32>(aus[i].size());
+        f.m_dwTimeStamp = static_cast<u32>(3600 * i);
+        f.m_byFrameRate = 25;
+        f.m_bKeyFrame = IsKey(aus[i]);
+        ASSERT_EQ(snd.Send(&f), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    kill(gst, SIGINT);
+    Wait(gst);
+    struct stat st{};
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    size_t frameBytes = 320 * 240 * 3 / 2;
+    // Every frame but possibly the last, still in the decoder when it was stopped, is decoded.
+    EXPECT_GE(static_cast<size_t>(st.st_size) / frameBytes, 48u);
+}
+
+TEST_F(Peers, OurReceiverAssemblesGStreamerPacketsIntoDecodableFrames)
+{
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    ASSERT_EQ(RunCmd({"ffmpeg", "-v", "error", "-y", "-f", "h264", "-r", "25", "-i", dir / "clip.h264", "-c", "copy",
+                   dir / "clip.mp4"}),
+              0);
+    u16 port = FreePortPair();
+    Collector got;
+    CVxvMediaRcv rcv;
+    ASSERT_EQ(rcv.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
+    ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(port)), 0);
+    rcv.StartRcv();
+    ASSERT_EQ(RunCmd({"gst-launch-1.0", "-q", "filesrc", "location=" + (dir / "clip.mp4"), "!", "qtdemux", "!", "h264parse",
+                   "!", "rtph264pay", "aggregate-mode=none", "config-interval=-1", "pt=106", "mtu=1400", "!", "udpsink",
+                   "host=127.0.0.1", "port=" + std::to_string(port), "sync=true"}),
+              0);
+    ASSERT_TRUE(got.WaitFor(49, 10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto list = got.Take();
+    std::string out = dir / "assembled.h264";
+    {
+        std::ofstream f(out, std::ios::binary);
+        for (auto& fr : list) f.write(reinterpret_cast<const char*>(fr.data.data()), static_cast<long>(fr.data.size()));
+    }
+    EXPECT_TRUE(list[0].key);
+    EXPECT_EQ(list[0].width, 320);
+    EXPECT_EQ(list[0].height, 240);
+    std::string n = Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                            out + "'");
+    EXPECT_GE(std::atoi(n.c_str()), 49) << n;
+}
+
+TEST_F(Peers, FfprobeAcceptsProgramAndTransportStreams)
+{
+    for (u32 type : {TSPS_STREAM_PS, TSPS_STREAM_TS}) {
+        SCOPED_TRACE(type);
+        std::string path = dir / (type == TSPS_STREAM_PS ? "out.mpg" : "out.ts");
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        auto out = [](u8* d, u32 n, void* ctx, TTspsFrame*) { fwrite(d, 1, n, static_cast<FILE*>(ctx)); };
+        TSPSHANDLE h = TspsWriteOpen(type, out, f, 0);
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(TspsWriteSetProgram(h, 106, 8), 0);
+        Bytes audio(320, 0xD5);
+        for (size_t i = 0; i < aus.size(); ++i) {
+            TTspsFrame fr{};
+            fr.m_byMediaType = 106;
+            fr.m_pData = aus[i].data();
+            fr.m_dwDataSize = static_cast<u32>(aus[i].size());
+            fr.m_dwTimeStamp = static_cast<u32>(90000 + 3600 * i);
+            fr.m_bKeyFrame = IsKey(aus[i]);
+            ASSERT_EQ(TspsWriteWriteFrame(h, &fr), 0);
+            TTspsFrame fa{};
+            fa.m_byMediaType = 8;
+            fa.m_pData = audio.data();
+            fa.m_dwDataSize = 320;
+            fa.m_dwTimeStamp = static_cast<u32>(90000 + 3600 * i);
+            ASSERT_EQ(TspsWriteWriteFrame(h, &fa), 0);
+        }
+        TspsWriteWriteEnd(h);
+        TspsWriteClose(h);
+        fclose(f);
+        std::string codec = Capture("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 '" +
+                                    path + "'");
+        EXPECT_NE(codec.find("h264"), std::string::npos) << codec;
+        std::string n = Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                                path + "'");
+        EXPECT_GE(std::atoi(n.c_str()), 49) << n;
+    }
+}
+
+}  // namespace

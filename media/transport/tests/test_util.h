@@ -1,0 +1,156 @@
+// Helpers of the transport tests: free loopback ports, a frame collector and a started library.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "media/transport/medianet.h"
+
+namespace mntest {
+
+inline u32 Loopback() { return htonl(INADDR_LOOPBACK); }
+
+// A UDP port that is free now (the kernel picks it; the probe socket is closed again).
+inline u16 FreeUdpPort()
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = Loopback();
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// Two consecutive free ports (RTP, RTCP).
+inline u16 FreePortPair()
+{
+    for (int i = 0; i < 50; ++i) {
+        u16 p = FreeUdpPort();
+        if (p % 2) continue;
+        int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = Loopback();
+        a.sin_port = htons(static_cast<u16>(p + 1));
+        bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        close(fd);
+        if (ok) return p;
+    }
+    return FreeUdpPort();
+}
+
+struct Frame {
+    u8 type;
+    std::vector<u8> data;
+    u32 id;
+    u32 ts;
+    u32 ssrc;
+    BOOL32 key;
+    u8 audioMode;
+    u16 width, height;
+    u8 rate;
+    u8 streamId;
+};
+
+class Collector {
+public:
+    static void Proc(TFrameHdr* f, uintptr_t ctx) { reinterpret_cast<Collector*>(ctx)->Add(f); }
+    void Add(TFrameHdr* f)
+    {
+        Frame fr{f->m_byMediaType, std::vector<u8>(f->m_pData, f->m_pData + f->m_dwDataSize), f->m_dwFrameID,
+                 f->m_dwTimeStamp, f->m_dwSSRC, MediaTypeIsAudio(f->m_byMediaType) ? 0 : f->m_bKeyFrame, f->m_byAudioMode,
+                 f->m_wVideoWidth, f->m_wVideoHeight, f->m_byFrameRate, f->m_byStreamID};
+        if (onFrame) onFrame(f);
+        std::lock_guard<std::mutex> g(m);
+        frames.push_back(std::move(fr));
+        cv.notify_all();
+    }
+    bool WaitFor(size_t n, int ms = 10000)
+    {
+        std::unique_lock<std::mutex> g(m);
+        return cv.wait_for(g, std::chrono::milliseconds(ms), [&] { return frames.size() >= n; });
+    }
+    std::vector<Frame> Take()
+    {
+        std::lock_guard<std::mutex> g(m);
+        return frames;
+    }
+    uintptr_t Ctx() { return reinterpret_cast<uintptr_t>(this); }
+    std::function<void(TFrameHdr*)> onFrame;
+
+private:
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<Frame> frames;
+};
+
+// Starts the library for one test and stops it again.
+struct Library {
+    Library() { ok = VxvSocketStartup() == 0; }
+    ~Library() { VxvSocketCleanup(); }
+    bool ok;
+};
+
+inline TLocalNetParam LocalParam(u16 rtpPort, u32 backAddr = 0, u16 backPort = 0)
+{
+    TLocalNetParam t{};
+    t.m_tLocalNet.m_dwRTPAddr = Loopback();
+    t.m_tLocalNet.m_wRTPPort = rtpPort;
+    t.m_tLocalNet.m_dwRTCPAddr = Loopback();
+    t.m_tLocalNet.m_wRTCPPort = static_cast<u16>(rtpPort + 1);
+    t.m_dwRtcpBackAddr = backAddr;
+    t.m_wRtcpBackPort = backPort;
+    return t;
+}
+
+inline TNetSndParam SndParam(u16 localPort, u16 dstPort)
+{
+    TNetSndParam t{};
+    t.m_byNum = 1;
+    t.m_tLocalNet.m_dwRTPAddr = Loopback();
+    t.m_tLocalNet.m_wRTPPort = localPort;
+    t.m_tLocalNet.m_dwRTCPAddr = Loopback();
+    t.m_tLocalNet.m_wRTCPPort = static_cast<u16>(localPort + 1);
+    t.m_tRemoteNet[0].m_dwRTPAddr = Loopback();
+    t.m_tRemoteNet[0].m_wRTPPort = dstPort;
+    t.m_tRemoteNet[0].m_dwRTCPAddr = Loopback();
+    t.m_tRemoteNet[0].m_wRTCPPort = static_cast<u16>(dstPort + 1);
+    return t;
+}
+
+// A hand-built RTP packet.
+inline std::vector<u8> RtpPacket(u8 pt, u16 seq, u32 ts, u32 ssrc, bool mark, const std::vector<u8>& payload,
+                                 const std::vector<u8>& ext = {})
+{
+    size_t head = 12 + (ext.empty() ? 0 : 4 + ext.size());
+    std::vector<u8> p(head + payload.size(), 0);
+    p[0] = static_cast<u8>(0x80 | (ext.empty() ? 0 : 0x10));
+    p[1] = static_cast<u8>((mark ? 0x80 : 0) | pt);
+    p[2] = static_cast<u8>(seq >> 8);
+    p[3] = static_cast<u8>(seq);
+    for (int i = 0; i < 4; ++i) p[4 + i] = static_cast<u8>(ts >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i) p[8 + i] = static_cast<u8>(ssrc >> (24 - 8 * i));
+    if (!ext.empty()) {
+        size_t words = ext.size() / 4;
+        p[14] = static_cast<u8>(words >> 8);
+        p[15] = static_cast<u8>(words);
+        for (size_t i = 0; i < ext.size(); ++i) p[16 + i] = ext[i];
+    }
+    for (size_t i = 0; i < payload.size(); ++i) p[head + i] = payload[i];
+    return p;
+}
+
+}  // namespace mntest

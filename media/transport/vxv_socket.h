@@ -1,0 +1,97 @@
+// Media sockets: send sockets used on the caller's thread, receive sockets opened, served and
+// closed by the library's receive task, and sockets of an external transport.
+#pragma once
+
+#include <netinet/in.h>
+
+#include "media/transport/medianet_types.h"
+#include "media/transport/net_os.h"
+
+typedef void (*PSOCKCALLBACK)(u8* pData, u32 dwLen, void* pContext);
+
+constexpr u32 SOCK_FLAG_OWN = 0x1;
+constexpr u32 SOCK_FLAG_EXT_PACKET = 0x2;
+constexpr u32 SOCK_FLAG_EXT_COPY = 0xC;
+
+enum : s32 { MEDIA_KIND_AUDIO = 1, MEDIA_KIND_VIDEO = 2, MEDIA_KIND_DATA = 3 };
+
+class CVxvSocket {
+public:
+    CVxvSocket();
+    virtual ~CVxvSocket();
+
+    BOOL32 Create(s32 nSocketType, u16 wPort, u32 dwLocalAddr, u32 dwMultiAddr, BOOL32 bRcv, u32 dwFlag = SOCK_FLAG_OWN,
+                  PEXTREGFUNC pfReg = nullptr, PEXTUNREGFUNC pfUnreg = nullptr);
+    void Close(BOOL32 bNotify);
+    u16 Send(const u8* pData, u32 dwLen, u32 dwDstAddr, u16 wDstPort);
+    BOOL32 SetMCastOpt(u32 dwAddr, u32 dwGroup, BOOL32 bJoin);
+    BOOL32 SetBroadcast();
+    void SetCallBack(PSOCKCALLBACK pfCallback, void* pContext);
+    void SetMediaKind(s32 nKind) { m_nMediaKind = nKind; }
+    BOOL32 SetUserData(u32 dwLen, const u8* pData);
+    void GetRawInfo(u32* pbRaw, u32* pdwRawAddr, u32* pdwRawPort) const;
+
+    bool IsOpen() const { return m_hSocket >= 0; }
+    int Handle() const { return m_hSocket; }
+    u16 Port() const { return m_wSocketPort; }
+    s32 SndBufSize() const { return m_nSndBufSize; }
+    s32 RcvBufSize() const { return m_nRcvBufSize; }
+
+    // Used by the receive task.
+    BOOL32 OpenRcv();
+    void Deliver(u8* pData, u32 dwLen);
+    void AckCreate(s32 nResult);
+    void AckClose();
+    void ForgetHandle() { m_hSocket = -1; }
+
+    // Input functions handed to an external transport's register function.
+    static void ExtPacketInput(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32, u32, u32, void* pSocket);
+    static void ExtCopyInput(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32, u32, u32, void* pSocket);
+
+private:
+    BOOL32 OpenSnd();
+    void SetBufferSizes(bool bRcv);
+    u16 RawSend(int fd, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPort, u32 dwDst, u16 wDstPort, u8 byTos, u8 byTtl);
+
+    int m_hSocket = -1;
+    BOOL32 m_bJoined = 0;
+    sockaddr_in m_tDstAddr{};
+    u32 m_adwMcastIf[16]{};
+    u16 m_wMcastIfNum = 0;
+    mnos::Sem m_hCloseSem = nullptr;
+    mnos::Sem m_hCreateSem = nullptr;
+    s32 m_nCreateResult = 0;
+    s32 m_nSocketType = 0;
+    u16 m_wSocketPort = 0;
+    u32 m_dwLocalAddr = 0;
+    u32 m_dwMultiAddr = 0;
+    BOOL32 m_bRcv = 0;
+    PEXTREGFUNC m_pfReg = nullptr;
+    PEXTUNREGFUNC m_pfUnreg = nullptr;
+    PSOCKCALLBACK m_pfCallback = nullptr;
+    void* m_pCallbackCtx = nullptr;
+    s32 m_nSndBufSize = 0;
+    s32 m_nRcvBufSize = 0;
+    u32 m_bRaw = 0;
+    u8 m_abyRawBuf[28 + 8192 + 12]{};
+    s32 m_nMediaKind = MEDIA_KIND_AUDIO;
+    u32 m_dwRawSrcAddr = 0;
+    u16 m_wRawSrcPort = 0;
+    u32 m_dwUserDataLen = 0;
+    u8 m_abyUserData[MAX_USERDATA_LEN]{};
+    u32 m_dwFlag = SOCK_FLAG_OWN;
+    TExtEndPoint m_tExtEndPoint{};
+};
+
+// Address classes (network order).
+bool IsMulticastAddr(u32 dwAddr);
+bool IsBroadcastAddr(u32 dwAddr);
+bool IsUsableLocalAddr(u32 dwAddr);
+u32 FirstLocalAddr();
+
+// Control socket and the two tasks (started and stopped by the library start-up).
+u16 OpenControlSocket();
+void CloseControlSocket();
+BOOL32 SendCtlMsg(u32 dwMode, CVxvSocket* pSocket);
+void RcvDataTaskProc(void*);
+void SndRtcpTaskProc(void*);
