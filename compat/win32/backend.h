@@ -1,0 +1,71 @@
+// The interface between the window layer and what shows its windows: the headless back end
+// (windows in memory) and the SDL2 back end (real windows). Every call except the message
+// box comes from the thread that owns the window concerned.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "compat/win32/win32.h"
+#include "compat/win32/win32_automation.h"
+
+namespace corvane::win32::detail {
+
+// What a back end needs to know of a top-level window to show it.
+struct NativeState {
+    std::string title;
+    RECT rect{};           // on the screen
+    bool visible = false;
+    bool popup = false;    // WS_POPUP: menus, drop-downs, frameless windows
+    bool framed = false;   // WS_CAPTION: the window manager draws a frame
+    bool topmost = false;
+    bool toolWindow = false;
+    bool maximized = false;
+    bool minimized = false;
+    BYTE alpha = 255;
+    bool layered = false;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* Name() const = 0;
+    // Creates, moves, shows or hides the native window of a top-level window.
+    virtual void Sync(HWND top, const NativeState& state) = 0;
+    virtual void Destroy(HWND top) = 0;
+    // Shows a freshly composited picture of a top-level window.
+    virtual void Present(HWND top, const Image& image) = 0;
+    // Turns pending native events into window messages; runs on the UI thread.
+    virtual void PumpEvents() {}
+    // How often a waiting message loop must come back for PumpEvents (-1: never).
+    virtual int PollIntervalMs() const { return -1; }
+    // Message box without a toolkit: returns the button id, or 0 when the back end has none
+    // (the box then waits for AnswerMessageBox). Called on a helper thread while the owning
+    // thread runs the box's modal loop.
+    virtual int MessageBox(const std::string& text, const std::string& caption, UINT type) = 0;
+    virtual std::vector<MonitorDesc> Monitors() = 0;
+    virtual POINT CursorPos() = 0;
+    virtual void SetCursorPos(POINT pt) = 0;
+    virtual bool SetClipboardText(const std::string& utf8) = 0;
+    virtual bool GetClipboardText(std::string* utf8) = 0;
+};
+
+Backend& ActiveBackend();
+Backend* MakeHeadlessBackend();
+Backend* MakeSdlBackend();  // null when SDL cannot open a display
+
+// Input delivery shared by the back ends and the automation interface.
+void DeliverMouseMove(POINT screen);
+void DeliverMouseButton(POINT screen, int button, bool down, bool doubleClick);
+void DeliverWheel(POINT screen, int delta);
+void DeliverKey(int vk, bool down);
+void DeliverChars(const std::string& acpBytes);
+void DeliverDrop(HWND hwnd, const std::vector<std::string>& files, POINT pt);
+void DeliverNativeMove(HWND top, const RECT& rect);
+void DeliverNativeClose(HWND top);
+void DeliverActivate(HWND top, bool active);
+void DeliverNativeShown(HWND top, bool minimized, bool maximized);
+// Sends WM_NCHITTEST to the deepest window at a screen point (for frameless windows).
+LRESULT NonClientHitTest(HWND top, POINT screen);
+
+}  // namespace corvane::win32::detail

@@ -1,0 +1,97 @@
+// Choosing the back end, and the idle work of a message loop: back-end events, native
+// window state, compositing and presenting.
+#include <atomic>
+#include <cstdlib>
+#include <cstdio>
+
+#include "compat/win32/backend.h"
+#include "compat/win32/core.h"
+
+namespace corvane::win32 {
+namespace {
+
+std::mutex g_backendMutex;
+std::atomic<detail::Backend*> g_backend{nullptr};
+
+detail::Backend* Make(const std::string& name) {
+    if (name == "headless") return detail::MakeHeadlessBackend();
+    if (name == "sdl") return detail::MakeSdlBackend();
+    return nullptr;
+}
+
+}  // namespace
+
+bool SelectBackend(const std::string& name) {
+    std::lock_guard<std::mutex> lock(g_backendMutex);
+    detail::Backend* current = g_backend.load();
+    if (current && name == current->Name()) return true;
+    detail::Backend* b = Make(name);
+    if (!b) return false;
+    g_backend = b;  // the previous one stays alive: windows of it may still be around
+    return true;
+}
+
+std::string BackendName() { return detail::ActiveBackend().Name(); }
+
+namespace detail {
+
+Backend& ActiveBackend() {
+    if (Backend* b = g_backend.load()) return *b;
+    std::lock_guard<std::mutex> lock(g_backendMutex);
+    if (!g_backend.load()) {
+        const char* env = getenv("CORVANE_WIN32_BACKEND");
+        std::string name = env && *env ? env : ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) ? "sdl" : "headless");
+        Backend* b = Make(name);
+        if (!b) {
+            if (name != "headless") fprintf(stderr, "win32: back end \"%s\" unavailable, using headless\n", name.c_str());
+            b = MakeHeadlessBackend();
+        }
+        g_backend = b;
+    }
+    return *g_backend.load();
+}
+
+void IdleWork() {
+    Backend& backend = ActiveBackend();
+    backend.PumpEvents();
+    DWORD me = GetCurrentThreadId();
+    struct Due {
+        HWND hwnd;
+        NativeState state;
+        bool sync;
+        bool present;
+    };
+    std::vector<Due> due;
+    {
+        std::lock_guard<std::shared_mutex> lock(TableLock());
+        for (HWND h : TopLevelsLocked()) {
+            auto w = FindLocked(h);
+            if (!w || w->threadId != me || w->destroying || (!w->nativeDirty && !w->presentDue)) continue;
+            NativeState s;
+            s.title = w->title;
+            s.rect = w->rect;
+            s.visible = (w->style & WS_VISIBLE) != 0;
+            s.popup = (w->style & WS_POPUP) != 0;
+            s.framed = (w->style & WS_CAPTION) == WS_CAPTION;
+            s.topmost = (w->exStyle & WS_EX_TOPMOST) != 0;
+            s.toolWindow = (w->exStyle & WS_EX_TOOLWINDOW) != 0;
+            s.maximized = w->maximized;
+            s.minimized = w->minimized;
+            s.layered = (w->exStyle & WS_EX_LAYERED) != 0;
+            s.alpha = (w->layeredFlags & LWA_ALPHA) ? w->alpha : 255;
+            due.push_back(Due{h, s, w->nativeDirty, w->presentDue && s.visible});
+            w->nativeDirty = false;
+            if (s.visible) w->presentDue = false;
+        }
+    }
+    for (auto& d : due) {
+        if (d.sync) backend.Sync(d.hwnd, d.state);
+        if (d.present) {
+            Image image;
+            if (CaptureWindow(d.hwnd, &image)) backend.Present(d.hwnd, image);
+        }
+    }
+}
+
+}  // namespace detail
+}  // namespace corvane::win32

@@ -1,0 +1,210 @@
+// Internal state shared by the window, message and back-end files of the layer.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "compat/win32/win32.h"
+#include "compat/win32/win32_automation.h"
+
+namespace corvane::win32::detail {
+
+// The ARGB pixels of one window, guarded by its own lock so that a decoder thread can draw
+// while the owning thread composites.
+class Surface {
+public:
+    void Resize(int width, int height);
+    std::mutex& Lock() { return mutex_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    uint32_t* Pixels() { return pixels_.data(); }
+
+private:
+    std::mutex mutex_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint32_t> pixels_;
+};
+
+struct WindowClass {
+    std::string name;
+    WNDPROC proc = nullptr;
+    UINT style = 0;
+    HBRUSH background = nullptr;
+    HCURSOR cursor = nullptr;
+    int wndExtra = 0;
+    HINSTANCE instance = nullptr;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::string className;
+    UINT classStyle = 0;
+    std::string title;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR id = 0;
+    LONG_PTR userData = 0;
+    HINSTANCE instance = nullptr;
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    std::vector<HWND> children;  // z-order, bottom first
+    RECT rect{};                 // in the parent's client area, or on the screen for a top-level
+    bool maximized = false;
+    bool minimized = false;
+    RECT restoreRect{};
+    BYTE alpha = 255;
+    COLORREF colorKey = 0;
+    DWORD layeredFlags = 0;
+    DWORD threadId = 0;
+    bool destroying = false;
+    bool invalid = false;       // a WM_PAINT is due
+    bool nativeDirty = true;    // the back end's window must follow the state
+    bool presentDue = false;    // the composited picture changed
+    bool acceptFiles = false;
+    bool trackLeave = false;
+    std::map<std::string, HANDLE> props;
+    std::shared_ptr<Surface> surface = std::make_shared<Surface>();
+};
+
+// The process-wide window table. Lock order: a thread queue's lock may be held while this
+// one is taken, never the other way round.
+std::shared_mutex& TableLock();
+std::shared_ptr<Window> FindLocked(HWND hwnd);  // TableLock held
+std::shared_ptr<Window> Find(HWND hwnd);
+HWND RootLocked(HWND hwnd);                     // top-level ancestor, TableLock held
+bool IsDescendantLocked(HWND ancestor, HWND hwnd);
+std::vector<HWND> TopLevelsLocked();
+RECT ScreenRectLocked(const Window& w);
+void MarkPresentDue(HWND hwnd);                 // marks the top-level and wakes its thread
+
+struct SentMessage {
+    HWND hwnd = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    LRESULT result = 0;
+    bool done = false;
+    std::shared_ptr<class ThreadQueue> sender;
+};
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT interval = 0;
+    uint64_t due = 0;
+    TIMERPROC proc = nullptr;
+};
+
+// The message queue of one thread: bounded posted messages, messages sent from other
+// threads, input from the back end, timers and the quit flag.
+class ThreadQueue {
+public:
+    explicit ThreadQueue(DWORD tid) : tid_(tid) {}
+    DWORD ThreadId() const { return tid_; }
+
+    bool Post(const MSG& msg, bool input);  // false when full or the thread ended
+    void PushSent(const std::shared_ptr<SentMessage>& sm);
+    void Complete(const std::shared_ptr<SentMessage>& sm, LRESULT result);
+    void Wake();
+    void Quit(int code);
+    void Close();  // the thread ended: refuse posts, release waiting senders
+
+    // Runs pending sent messages on the calling (owning) thread. Returns true if any ran.
+    bool ServeSent();
+    // Takes the next message for GetMessage/PeekMessage, producing WM_QUIT, WM_PAINT and
+    // WM_TIMER when due. Returns false when nothing matches right now.
+    bool Take(MSG* out, HWND filter, UINT minMsg, UINT maxMsg, bool remove);
+    // Waits until something arrives, a timer falls due, or the back end needs polling.
+    // Returns false when the wait timed out (deadline given) with nothing new.
+    bool Wait(int64_t maxWaitMs);
+    // Waits for one sent message of this thread to complete, serving incoming sends.
+    bool WaitSentDone(const std::shared_ptr<SentMessage>& sm, int64_t timeoutMs);
+
+    UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT interval, TIMERPROC proc);
+    bool KillTimer(HWND hwnd, UINT_PTR id);
+    void RemoveWindow(HWND hwnd);
+    size_t PostedCount();
+    int sendDepth = 0;
+    LONG lastMessageTime = 0;
+    std::atomic<HWND> focus{nullptr};  // read by the input delivery of other threads
+
+private:
+    bool Matches(const MSG& m, HWND filter, UINT minMsg, UINT maxMsg);
+    int64_t NextTimerDelayLocked(uint64_t now);
+    DWORD tid_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<MSG> posted_;
+    std::deque<MSG> input_;
+    std::deque<std::shared_ptr<SentMessage>> sent_;
+    std::vector<Timer> timers_;
+    UINT_PTR nextThreadTimer_ = 0x7F00;
+    bool quit_ = false;
+    int quitCode_ = 0;
+    bool closed_ = false;
+    uint64_t wakeups_ = 0;
+    int waiters_ = 0;  // threads blocked on cv_: a post wakes only when someone waits
+};
+
+std::shared_ptr<ThreadQueue> CurrentQueue();            // creates it
+std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);   // null when the thread has none
+void WakeAllQueues();
+void ForEachQueue(const std::function<void(ThreadQueue&)>& fn);
+
+// Calls the window procedure of a window on the calling thread.
+LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Work the owning thread does when its queue is empty: back-end events, native window
+// state, compositing and presenting.
+void IdleWork();
+
+uint64_t NowMs();
+void SetLastErrorCode(DWORD code);
+
+}  // namespace corvane::win32::detail
+
+namespace corvane::win32::detail {
+HWND NewHandleLocked(const std::shared_ptr<Window>& w);
+void EraseLocked(HWND hwnd);
+void DetachTopLocked(HWND hwnd);
+void AttachTopLocked(HWND hwnd);
+bool LookupClass(const char* name, WindowClass* out);
+}  // namespace corvane::win32::detail
+
+namespace corvane::win32::detail {
+HWND WindowAtLocked(POINT pt, bool enabledOnly);
+}  // namespace corvane::win32::detail
+
+namespace corvane::win32::detail {
+HWND MouseTargetAt(POINT screen);
+POINT LastCursor();
+BYTE KeyStateByte(int vk);
+}  // namespace corvane::win32::detail
+
+namespace corvane::win32::detail {
+// The program's data folder (GetWindowsDirectory, GetSystemDirectory, special folders).
+std::string DataFolder();
+// A path as the Windows programs write it, for the file system: backslashes become
+// slashes, and a bare file name is taken from the data folder as Windows takes it from
+// its own folder.
+std::string ProfilePath(const char* name);
+std::string NativePath(const char* path);
+bool ReadWholeFile(const std::string& path, std::string* out);
+// Writes a file atomically: a temporary file beside it, flushed, then renamed over it.
+bool WriteFileAtomically(const std::string& path, const std::string& data);
+bool MakeDirs(const std::string& dir);
+}  // namespace corvane::win32::detail
+
+namespace corvane::win32::detail {
+// Text between the ANSI code page and UTF-8 (the desktop's clipboard and text input).
+std::string Utf8ToAcp(const std::string& utf8);
+std::string AcpToUtf8(const std::string& acp);
+}  // namespace corvane::win32::detail

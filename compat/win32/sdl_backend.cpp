@@ -1,0 +1,343 @@
+// The SDL2 back end: a native window for every shown top-level window, input and window
+// events turned into window messages, the desktop's clipboard and SDL's message box.
+// SDL's video calls run on the thread that chose this back end (the UI thread); the other
+// calls either come from there or read state cached under a lock.
+#include <SDL.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "compat/win32/backend.h"
+#include "compat/win32/core.h"
+
+namespace corvane::win32::detail {
+namespace {
+
+struct KeyMap {
+    SDL_Keycode key;
+    int vk;
+};
+const KeyMap kKeys[] = {
+    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},        {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_ESCAPE, VK_ESCAPE},  {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},        {SDLK_HOME, VK_HOME},      {SDLK_LEFT, VK_LEFT},     {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},    {SDLK_DOWN, VK_DOWN},      {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},
+    {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},   {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LALT, VK_MENU},      {SDLK_RALT, VK_MENU},      {SDLK_PAUSE, VK_PAUSE},   {SDLK_CAPSLOCK, VK_CAPITAL},
+};
+
+int VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + int(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + int(key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + int(key - SDLK_F1);
+    for (const auto& k : kKeys)
+        if (k.key == key) return k.vk;
+    return 0;
+}
+
+SDL_HitTestResult HitTestResult(LRESULT ht) {
+    switch (ht) {
+    case HTCAPTION: return SDL_HITTEST_DRAGGABLE;
+    case HTLEFT: return SDL_HITTEST_RESIZE_LEFT;
+    case HTRIGHT: return SDL_HITTEST_RESIZE_RIGHT;
+    case HTTOP: return SDL_HITTEST_RESIZE_TOP;
+    case HTBOTTOM: return SDL_HITTEST_RESIZE_BOTTOM;
+    case HTTOPLEFT: return SDL_HITTEST_RESIZE_TOPLEFT;
+    case HTTOPRIGHT: return SDL_HITTEST_RESIZE_TOPRIGHT;
+    case HTBOTTOMLEFT: return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+    case HTBOTTOMRIGHT: return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+    default: return SDL_HITTEST_NORMAL;
+    }
+}
+
+SDL_HitTestResult SDLCALL HitTest(SDL_Window* win, const SDL_Point* area, void* data) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(win, &x, &y);
+    return HitTestResult(NonClientHitTest(HWND(data), POINT{x + area->x, y + area->y}));
+}
+
+class SdlBackend : public Backend {
+public:
+    bool Start() {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        thread_ = GetCurrentThreadId();
+        SDL_StartTextInput();
+        RefreshMonitors();
+        return true;
+    }
+
+    const char* Name() const override { return "sdl"; }
+    bool OnUiThread() const { return GetCurrentThreadId() == thread_; }
+    int PollIntervalMs() const override { return OnUiThread() ? 10 : -1; }
+
+    void Sync(HWND top, const NativeState& s) override {
+        if (!OnUiThread()) return;  // windows of other threads stay in memory only
+        SDL_Window* win = Native(top);
+        int w = std::max(1, int(s.rect.right - s.rect.left)), h = std::max(1, int(s.rect.bottom - s.rect.top));
+        if (!win) {
+            if (!s.visible) return;
+            Uint32 flags = SDL_WINDOW_HIDDEN;
+            if (s.framed) flags |= SDL_WINDOW_RESIZABLE;
+            else flags |= SDL_WINDOW_BORDERLESS;
+            if (s.popup && !s.framed) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+            if (s.toolWindow) flags |= SDL_WINDOW_UTILITY;
+            if (s.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+            win = SDL_CreateWindow(s.title.c_str(), s.rect.left, s.rect.top, w, h, flags);
+            if (!win) return;
+            if (!s.framed) SDL_SetWindowHitTest(win, HitTest, top);
+            std::lock_guard<std::mutex> lock(mutex_);
+            windows_[top] = win;
+            ids_[SDL_GetWindowID(win)] = top;
+        }
+        SDL_SetWindowTitle(win, s.title.c_str());
+        int cx = 0, cy = 0, cw = 0, ch = 0;
+        SDL_GetWindowPosition(win, &cx, &cy);
+        SDL_GetWindowSize(win, &cw, &ch);
+        if (cx != s.rect.left || cy != s.rect.top) SDL_SetWindowPosition(win, s.rect.left, s.rect.top);
+        if (cw != w || ch != h) SDL_SetWindowSize(win, w, h);
+        SDL_SetWindowOpacity(win, s.layered ? float(s.alpha) / 255.0f : 1.0f);
+        Uint32 f = SDL_GetWindowFlags(win);
+        if (s.visible && (f & SDL_WINDOW_HIDDEN)) SDL_ShowWindow(win);
+        if (!s.visible && !(f & SDL_WINDOW_HIDDEN)) SDL_HideWindow(win);
+        if (s.visible && s.minimized && !(f & SDL_WINDOW_MINIMIZED)) SDL_MinimizeWindow(win);
+    }
+
+    void Destroy(HWND top) override {
+        if (!OnUiThread()) return;
+        SDL_Window* win = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto it = windows_.find(top);
+            if (it == windows_.end()) return;
+            win = it->second;
+            ids_.erase(SDL_GetWindowID(win));
+            windows_.erase(it);
+        }
+        SDL_DestroyWindow(win);
+    }
+
+    void Present(HWND top, const Image& image) override {
+        if (!OnUiThread() || image.pixels.empty()) return;
+        SDL_Window* win = Native(top);
+        if (!win) return;
+        SDL_Surface* dst = SDL_GetWindowSurface(win);
+        if (!dst) return;
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
+                                                              image.height, 32, image.width * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+        if (!src) return;
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(src, nullptr, dst, nullptr);
+        SDL_FreeSurface(src);
+        SDL_UpdateWindowSurface(win);
+    }
+
+    void PumpEvents() override {
+        if (!OnUiThread()) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Translate(e);
+    }
+
+    int MessageBox(const std::string& text, const std::string& caption, UINT type) override {
+        static const int kIds[6][3] = {{IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
+                                       {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
+        static const char* const kNames[8] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+        UINT kind = type & MB_TYPEMASK;
+        if (kind > 5) kind = 0;
+        SDL_MessageBoxButtonData buttons[3];
+        int count = 0;
+        for (int i = 0; i < 3 && kIds[kind][i]; ++i) {
+            int id = kIds[kind][i];
+            Uint32 flags = 0;
+            if (i == int((type >> 8) & 0xF)) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+            if (id == IDCANCEL || id == IDNO) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+            buttons[count++] = SDL_MessageBoxButtonData{flags, id, kNames[id]};
+        }
+        Uint32 icon = SDL_MESSAGEBOX_INFORMATION;
+        if ((type & MB_ICONMASK) == MB_ICONERROR) icon = SDL_MESSAGEBOX_ERROR;
+        if ((type & MB_ICONMASK) == MB_ICONWARNING) icon = SDL_MESSAGEBOX_WARNING;
+        SDL_MessageBoxData data{icon, nullptr, caption.c_str(), text.c_str(), count, buttons, nullptr};
+        int pressed = 0;
+        if (SDL_ShowMessageBox(&data, &pressed) != 0) return 0;
+        return pressed > 0 ? pressed : IDCANCEL;
+    }
+
+    std::vector<MonitorDesc> Monitors() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return monitors_;
+    }
+
+    POINT CursorPos() override {
+        if (!OnUiThread()) return LastCursor();
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        return POINT{x, y};
+    }
+
+    void SetCursorPos(POINT pt) override {
+        if (OnUiThread()) SDL_WarpMouseGlobal(pt.x, pt.y);
+    }
+
+    bool SetClipboardText(const std::string& utf8) override {
+        return OnUiThread() && SDL_SetClipboardText(utf8.c_str()) == 0;
+    }
+
+    bool GetClipboardText(std::string* utf8) override {
+        if (!OnUiThread() || !SDL_HasClipboardText()) return false;
+        char* text = SDL_GetClipboardText();
+        if (!text) return false;
+        *utf8 = text;
+        SDL_free(text);
+        return true;
+    }
+
+private:
+    SDL_Window* Native(HWND top) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = windows_.find(top);
+        return it == windows_.end() ? nullptr : it->second;
+    }
+
+    HWND Owner(Uint32 windowId) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = ids_.find(windowId);
+        return it == ids_.end() ? nullptr : it->second;
+    }
+
+    POINT ScreenPoint(Uint32 windowId, int x, int y) {
+        RECT rc{};
+        GetWindowRect(Owner(windowId), &rc);
+        return POINT{rc.left + x, rc.top + y};
+    }
+
+    void RefreshMonitors() {
+        std::vector<MonitorDesc> m;
+        int n = SDL_GetNumVideoDisplays();
+        for (int i = 0; i < n; ++i) {
+            SDL_Rect b{}, u{};
+            if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+            if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
+            m.push_back(MonitorDesc{RECT{b.x, b.y, b.x + b.w, b.y + b.h}, RECT{u.x, u.y, u.x + u.w, u.y + u.h}});
+        }
+        if (m.empty()) m.push_back(MonitorDesc{RECT{0, 0, 1024, 768}, RECT{0, 0, 1024, 768}});
+        std::lock_guard<std::mutex> lock(mutex_);
+        monitors_ = m;
+    }
+
+    void Translate(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_MOUSEMOTION:
+            DeliverMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            DeliverMouseButton(ScreenPoint(e.button.windowID, e.button.x, e.button.y), button,
+                               e.type == SDL_MOUSEBUTTONDOWN, e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks == 2);
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            DeliverWheel(CursorPos(), y * WHEEL_DELTA);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (int vk = VirtualKey(e.key.keysym.sym)) DeliverKey(vk, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT:
+            DeliverChars(Utf8ToAcp(e.text.text));
+            break;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                dropped_.push_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            break;
+        case SDL_DROPCOMPLETE: {
+            POINT pt = CursorPos();
+            HWND target = WindowFromPoint(pt);
+            if (!target) target = Owner(e.drop.windowID);
+            DeliverDrop(target, dropped_, pt);
+            dropped_.clear();
+            break;
+        }
+        case SDL_DISPLAYEVENT:
+            RefreshMonitors();
+            break;
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(e.window);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void TranslateWindowEvent(const SDL_WindowEvent& e) {
+        HWND top = Owner(e.windowID);
+        if (!top) return;
+        SDL_Window* win = Native(top);
+        switch (e.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            DeliverNativeClose(top);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int x = 0, y = 0, w = 0, h = 0;
+            SDL_GetWindowPosition(win, &x, &y);
+            SDL_GetWindowSize(win, &w, &h);
+            DeliverNativeMove(top, RECT{x, y, x + w, y + h});
+            MarkPresentDue(top);
+            break;
+        }
+        case SDL_WINDOWEVENT_EXPOSED:
+            MarkPresentDue(top);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            DeliverActivate(top, true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            DeliverActivate(top, false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            DeliverNativeShown(top, true, false);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            DeliverNativeShown(top, false, true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            DeliverNativeShown(top, false, false);
+            break;
+        default:
+            break;
+        }
+    }
+
+    DWORD thread_ = 0;
+    std::mutex mutex_;
+    std::map<HWND, SDL_Window*> windows_;
+    std::map<Uint32, HWND> ids_;
+    std::vector<MonitorDesc> monitors_;
+    std::vector<std::string> dropped_;
+};
+
+}  // namespace
+
+Backend* MakeSdlBackend() {
+    static std::mutex mutex;
+    static SdlBackend* instance = nullptr;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (instance) return instance;
+    auto* b = new SdlBackend;  // lives to the end of the process, as SDL does
+    if (!b->Start()) {
+        delete b;
+        return nullptr;
+    }
+    instance = b;
+    return instance;
+}
+
+}  // namespace corvane::win32::detail

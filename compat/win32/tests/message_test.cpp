@@ -1,0 +1,326 @@
+// Message queues across threads, bounded posting, destruction, timers on the test clock and
+// nested modal loops. Built twice: once for the headless and once for the SDL2 back end.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "compat/win32/tests/test_support.h"
+
+using namespace corvane::win32;
+using win32test::Handler;
+using win32test::MakeWindow;
+using win32test::PumpUntil;
+
+namespace {
+
+const UINT kWork = WM_APP + 1;
+const UINT kEnterModal = WM_APP + 2;
+const UINT kQuery = WM_APP + 3;
+const UINT kLeaveModal = WM_APP + 4;
+
+class MessageTestBase : public ::testing::Test {
+protected:
+    void TearDown() override {
+        UseRealClock();
+        SetPostQueueLimit(10000);
+        SetMessageBoxProvider(nullptr);
+        for (HWND h : created_) {
+            if (!IsWindow(h)) continue;
+            SetWindowLongPtrA(h, GWLP_USERDATA, 0);  // the test's handler has gone
+            DestroyWindow(h);
+        }
+    }
+    HWND Make(Handler* h, DWORD style = WS_POPUP | WS_VISIBLE, HWND parent = nullptr) {
+        HWND hwnd = MakeWindow(h, style, parent);
+        created_.push_back(hwnd);
+        return hwnd;
+    }
+    std::vector<HWND> created_;
+};
+
+// One name per back end, so that both runs stand apart in the test list.
+class WIN32_TEST_FIXTURE : public MessageTestBase {};
+
+TEST_F(WIN32_TEST_FIXTURE, PostsFromWorkerThreadsAreDispatchedOnTheOwningThread) {
+    const DWORD ui = GetCurrentThreadId();
+    std::atomic<int> count{0};
+    std::atomic<long> sum{0};
+    std::atomic<bool> wrongThread{false};
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == kWork) {
+            if (GetCurrentThreadId() != ui) wrongThread = true;
+            sum += long(wp) + long(lp);
+            ++count;
+            return 0;
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND hwnd = Make(&h);
+    const int kThreads = 4, kEach = 500;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i)
+                while (!PostMessageA(hwnd, kWork, WPARAM(i), LPARAM(t))) std::this_thread::yield();
+        });
+    EXPECT_TRUE(PumpUntil([&] { return count == kThreads * kEach; }));
+    for (auto& w : workers) w.join();
+    EXPECT_FALSE(wrongThread);
+    EXPECT_EQ(sum, long(kThreads) * (kEach * (kEach - 1) / 2) + long(kEach) * (0 + 1 + 2 + 3));
+}
+
+TEST_F(WIN32_TEST_FIXTURE, SendAndPostReachAWindowInsideItsNestedModalLoop) {
+    const DWORD ui = GetCurrentThreadId();
+    std::atomic<bool> inModal{false}, leave{false};
+    std::atomic<int> postsInModal{0};
+    std::atomic<DWORD> queryThread{0};
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        switch (msg) {
+        case kEnterModal: {
+            inModal = true;
+            MSG m;
+            while (!leave && GetMessageA(&m, nullptr, 0, 0) > 0) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+            inModal = false;
+            return 0;
+        }
+        case kWork:
+            if (inModal) ++postsInModal;
+            return 0;
+        case kQuery:
+            queryThread = GetCurrentThreadId();
+            return LRESULT(wp * 2 + 1);
+        case kLeaveModal:
+            leave = true;
+            return 0;
+        default:
+            return DefWindowProcA(hwnd, msg, wp, lp);
+        }
+    };
+    HWND hwnd = Make(&h);
+    LRESULT sent = 0;
+    std::thread worker([&] {
+        while (!inModal) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        sent = SendMessageA(hwnd, kQuery, 20, 0);  // answered by the nested loop
+        for (int i = 0; i < 10; ++i) PostMessageA(hwnd, kWork, 0, 0);
+        while (postsInModal < 10) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        PostMessageA(hwnd, kLeaveModal, 0, 0);
+    });
+    PostMessageA(hwnd, kEnterModal, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return leave && !inModal; }));
+    worker.join();
+    EXPECT_EQ(sent, 41);
+    EXPECT_EQ(queryThread, ui);
+    EXPECT_EQ(postsInModal, 10);
+}
+
+TEST_F(WIN32_TEST_FIXTURE, SendsBetweenTwoThreadsBlockedOnEachOtherDoNotDeadlock) {
+    // The worker's window, asked by the UI thread, asks the UI thread's window in turn
+    // while the UI thread is still waiting for its own send.
+    Handler uiHandler = [](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        return msg == kQuery ? LRESULT(wp + 100) : DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND uiWindow = Make(&uiHandler);
+    std::atomic<HWND> workerWindow{nullptr};
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (msg == kQuery) return SendMessageA(uiWindow, kQuery, wp + 1, 0) + 1000;
+            return DefWindowProcA(hwnd, msg, wp, lp);
+        };
+        HWND w = MakeWindow(&h, WS_POPUP);
+        workerWindow = w;
+        PumpUntil([&] { return stop.load(); }, 60000);
+        DestroyWindow(w);
+    });
+    while (!workerWindow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(SendMessageA(workerWindow, kQuery, 1, 0), 1102);
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutA(workerWindow, kQuery, 5, 0, SMTO_NORMAL, 10000, &result), 0);
+    EXPECT_EQ(result, 1106u);
+    stop = true;
+    worker.join();
+    EXPECT_FALSE(IsWindow(workerWindow.load()));
+}
+
+TEST_F(WIN32_TEST_FIXTURE, AFullQueueRefusesAPostUntilItIsDrained) {
+    SetPostQueueLimit(8);
+    std::atomic<int> got{0};
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == kWork) ++got;
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND hwnd = Make(&h);
+    int accepted = 0;
+    DWORD error = 0;
+    std::thread worker([&] {
+        while (PostMessageA(hwnd, kWork, 0, 0)) ++accepted;
+        error = GetLastError();
+    });
+    worker.join();
+    EXPECT_EQ(accepted, 8);
+    EXPECT_EQ(error, DWORD(ERROR_NOT_ENOUGH_QUOTA));
+    EXPECT_TRUE(PumpUntil([&] { return got == 8; }));
+    std::thread again([&] { EXPECT_TRUE(PostMessageA(hwnd, kWork, 0, 0)); });
+    again.join();
+    EXPECT_TRUE(PumpUntil([&] { return got == 9; }));
+}
+
+TEST_F(WIN32_TEST_FIXTURE, IsWindowIsFalseAfterDestroyForTheWindowAndItsChildren) {
+    std::vector<std::pair<HWND, UINT>> order;
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_DESTROY || msg == WM_NCDESTROY) order.emplace_back(hwnd, msg);
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND top = MakeWindow(&h);
+    HWND child = MakeWindow(&h, WS_CHILD | WS_VISIBLE, top);
+    ASSERT_TRUE(IsWindow(top) && IsWindow(child));
+    std::thread other([&] { EXPECT_FALSE(DestroyWindow(top)); });  // only the owning thread may
+    other.join();
+    EXPECT_TRUE(IsWindow(top));
+    EXPECT_TRUE(DestroyWindow(top));
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(PostMessageA(top, kWork, 0, 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+    EXPECT_EQ(SendMessageA(child, kQuery, 0, 0), 0);
+    std::vector<std::pair<HWND, UINT>> expected = {
+        {top, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {top, WM_NCDESTROY}};
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(DestroyWindow(top));
+}
+
+TEST_F(WIN32_TEST_FIXTURE, WindowAndThreadTimersFollowTheTestClock) {
+    UseTestClock(5000);
+    std::vector<UINT_PTR> fired;
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_TIMER) fired.push_back(wp);
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND hwnd = Make(&h);
+    EXPECT_EQ(SetTimer(hwnd, 7, 100, nullptr), UINT_PTR(7));
+    static std::atomic<int> threadTimer{0};
+    threadTimer = 0;
+    UINT_PTR tid = SetTimer(nullptr, 0, 250, [](HWND, UINT, UINT_PTR, DWORD) { ++threadTimer; });
+    EXPECT_NE(tid, 0u);
+    auto drain = [] {
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    };
+    drain();
+    EXPECT_TRUE(fired.empty());
+    AdvanceTestClock(99);
+    drain();
+    EXPECT_TRUE(fired.empty());
+    AdvanceTestClock(1);
+    drain();
+    EXPECT_EQ(fired, std::vector<UINT_PTR>{7});
+    AdvanceTestClock(1000);  // a late timer arrives once, not once per missed period
+    drain();
+    EXPECT_EQ(fired.size(), 2u);
+    EXPECT_EQ(threadTimer, 1);
+    EXPECT_EQ(GetTickCount(), 6100u);
+    Sleep(40);  // under the test clock, sleeping moves the clock on
+    EXPECT_EQ(GetTickCount(), 6140u);
+    EXPECT_TRUE(KillTimer(hwnd, 7));
+    EXPECT_FALSE(KillTimer(hwnd, 7));
+    AdvanceTestClock(500);
+    drain();
+    EXPECT_EQ(fired.size(), 2u);
+    EXPECT_TRUE(KillTimer(nullptr, tid));
+
+    static std::atomic<int> mm{0};
+    mm = 0;
+    UINT id = timeSetEvent(50, 1, [](UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
+        *reinterpret_cast<std::atomic<int>*>(user) += 1;
+    }, DWORD_PTR(&mm), TIME_PERIODIC);
+    ASSERT_NE(id, 0u);
+    for (int i = 0; i < 4; ++i) AdvanceTestClock(50);  // each advance runs the due callback first
+    EXPECT_EQ(mm, 4);
+    EXPECT_EQ(timeKillEvent(id), UINT(TIMERR_NOERROR));
+    AdvanceTestClock(500);
+    EXPECT_EQ(mm, 4);
+}
+
+TEST_F(WIN32_TEST_FIXTURE, AMessageBoxKeepsTimersAndPostsFlowingUntilItIsAnswered) {
+    UseTestClock(1000);
+    std::atomic<int> posts{0}, timers{0};
+    std::atomic<HWND> box{nullptr};
+    Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == kWork) ++posts;
+        if (msg == WM_TIMER) {
+            ++timers;
+            if (timers == 3) AnswerMessageBox(box, IDNO);
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND owner = Make(&h);
+    SetMessageBoxProvider([&](HWND o, const std::string& text, const std::string&, UINT type, HWND b) {
+        EXPECT_EQ(o, owner);
+        EXPECT_EQ(text, "Delete the device?");
+        EXPECT_EQ(type & MB_TYPEMASK, UINT(MB_YESNO));
+        EXPECT_FALSE(IsWindowEnabled(owner));  // modal to its owner
+        box = b;
+        return 0;  // stays open
+    });
+    SetTimer(owner, 1, 100, nullptr);
+    std::thread worker([&] {
+        while (!box) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 5; ++i) PostMessageA(owner, kWork, 0, 0);
+        while (posts < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 3; ++i) {
+            AdvanceTestClock(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        while (timers < 3) {
+            AdvanceTestClock(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    int answer = MessageBoxA(owner, "Delete the device?", "Devices", MB_YESNO | MB_ICONQUESTION);
+    worker.join();
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(posts, 5);
+    EXPECT_GE(timers, 3);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_FALSE(IsWindow(box.load()));
+}
+
+TEST_F(WIN32_TEST_FIXTURE, ThreadMessagesAndQuitEndAWorkerLoop) {
+    std::atomic<DWORD> tid{0};
+    std::atomic<bool> ready{false};
+    std::vector<UINT> seen;
+    int exitCode = -1;
+    std::thread worker([&] {
+        MSG m;
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE);  // creates this thread's queue
+        tid = GetCurrentThreadId();
+        ready = true;
+        while (GetMessageA(&m, nullptr, 0, 0) > 0) seen.push_back(m.message);
+        exitCode = int(m.wParam);
+    });
+    while (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(PostThreadMessageA(tid, kWork, 0, 0));
+    EXPECT_TRUE(PostThreadMessageA(tid, kQuery, 0, 0));
+    EXPECT_TRUE(PostThreadMessageA(tid, WM_QUIT, 3, 0));
+    worker.join();
+    EXPECT_EQ(seen, (std::vector<UINT>{kWork, kQuery}));
+    EXPECT_EQ(exitCode, 3);
+    EXPECT_FALSE(PostThreadMessageA(tid, kWork, 0, 0));  // the thread and its queue are gone
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_THREAD_ID));
+
+    // PostQuitMessage: WM_QUIT comes after what was already posted.
+    PostMessageA(nullptr, kWork, 0, 0);
+    PostQuitMessage(9);
+    MSG m;
+    EXPECT_TRUE(GetMessageA(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, kWork);
+    EXPECT_FALSE(GetMessageA(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.wParam, 9u);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// Window surfaces: compositing children over their parent, clipping, hidden children, a
+// surface drawn from another thread, and the PNG snapshot.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "compat/win32/tests/png_read.h"
+#include "compat/win32/tests/test_support.h"
+
+using namespace corvane::win32;
+
+namespace {
+
+void Fill(HWND hwnd, uint32_t colour) {
+    SurfaceLock lock;
+    ASSERT_TRUE(LockWindowSurface(hwnd, &lock));
+    for (int y = 0; y < lock.height; ++y)
+        for (int x = 0; x < lock.width; ++x) lock.pixels[y * lock.pitch + x] = colour;
+    UnlockWindowSurface(hwnd, true);
+}
+
+TEST(SurfaceTest, ChildrenAreCompositedClippedAndSnapshotted) {
+    ASSERT_TRUE(SelectBackend("headless"));
+    HWND top = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 8, 6);
+    HWND pane = win32test::MakeWindow(nullptr, WS_CHILD | WS_VISIBLE, top, 2, 1, 4, 3);
+    HWND over = win32test::MakeWindow(nullptr, WS_CHILD | WS_VISIBLE, top, 6, 4, 5, 5);  // runs past the edge
+    HWND hidden = win32test::MakeWindow(nullptr, WS_CHILD, top, 0, 0, 2, 2);
+    Fill(top, 0xFF111111);
+    Fill(over, 0xFF0000FF);
+    Fill(hidden, 0xFFFFFFFF);
+    std::thread decoder([&] { Fill(pane, 0x00FF0000); });  // alpha of a pane is ignored: panes are opaque
+    decoder.join();
+
+    Image img;
+    ASSERT_TRUE(CaptureWindow(top, &img));
+    ASSERT_EQ(img.width, 8);
+    ASSERT_EQ(img.height, 6);
+    auto at = [&](int x, int y) { return img.pixels[size_t(y) * 8 + x]; };
+    EXPECT_EQ(at(0, 0), 0xFF111111u);  // the hidden child does not show
+    EXPECT_EQ(at(2, 1), 0xFFFF0000u);
+    EXPECT_EQ(at(5, 3), 0xFFFF0000u);
+    EXPECT_EQ(at(6, 3), 0xFF111111u);
+    EXPECT_EQ(at(7, 5), 0xFF0000FFu);
+
+    win32test::TempDir dir;
+    ASSERT_TRUE(SnapshotPng(top, dir.File("w.png")));
+    Image back;
+    ASSERT_TRUE(win32test::ReadPng(dir.File("w.png"), &back));
+    EXPECT_EQ(back.width, 8);
+    EXPECT_EQ(back.pixels, img.pixels);
+    EXPECT_FALSE(SnapshotPng(top, dir.File("missing/w.png")));
+
+    SurfaceLock lock;
+    ASSERT_TRUE(LockWindowSurface(pane, &lock));
+    EXPECT_FALSE(LockWindowSurface(pane, &lock));  // not twice on one thread
+    UnlockWindowSurface(pane, false);
+    DestroyWindow(top);
+    EXPECT_FALSE(LockWindowSurface(pane, &lock));
+    EXPECT_FALSE(CaptureWindow(top, &img));
+}
+
+}  // namespace

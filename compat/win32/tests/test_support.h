@@ -1,0 +1,84 @@
+// Helpers shared by the window layer's tests.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "compat/win32/win32.h"
+#include "compat/win32/win32_automation.h"
+
+namespace win32test {
+
+// Runs the calling thread's message loop until the predicate holds or the time is up
+// (real time, also under the test clock).
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        MSG msg;
+        bool any = false;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            any = true;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+            if (done()) return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A window class whose procedure forwards to a per-window handler (GWLP_USERDATA holds it).
+using Handler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+inline LRESULT CALLBACK HandlerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* h = reinterpret_cast<Handler*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (h && *h) return (*h)(hwnd, msg, wParam, lParam);
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+inline const char* TestClass() {
+    static const char* name = [] {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = HandlerProc;
+        wc.lpszClassName = "CorvaneTestWindow";
+        RegisterClassExA(&wc);
+        return "CorvaneTestWindow";
+    }();
+    return name;
+}
+
+inline HWND MakeWindow(Handler* handler, DWORD style = WS_POPUP | WS_VISIBLE, HWND parent = nullptr, int x = 10,
+                       int y = 10, int w = 200, int h = 150, const char* title = "test", DWORD exStyle = 0) {
+    HWND hwnd = CreateWindowExA(exStyle, TestClass(), title, style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+    if (hwnd && handler) SetWindowLongPtrA(hwnd, GWLP_USERDATA, LONG_PTR(handler));
+    return hwnd;
+}
+
+// A fresh folder for one test, removed with it.
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/win32test.XXXXXX";
+        path_ = mkdtemp(tmpl);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace win32test
+
