@@ -20,8 +20,9 @@ s32 g_nMedianetDebug = 0;
 u16 g_wMedianetDebugPort = 0;
 u32 g_dw4KFrameNum = 0;
 
+const char g_achMedianetVersion[] = "corvane medianet 1.0";
+
 namespace {
-const char kVersion[] = "corvane medianet 1.0";
 std::string g_strConfigPath;
 
 s32 g_nSndCount = 0;
@@ -216,7 +217,7 @@ u16 VxvSocketCleanup()
 void VxvGetMedianetVer(char** ppchVer)
 {
     static char text[256];
-    snprintf(text, sizeof text, " vxvmedianet version: %s, compile time:%s, date:%s\n", kVersion, __TIME__, __DATE__);
+    snprintf(text, sizeof text, " vxvmedianet version: %s, compile time:%s, date:%s\n", g_achMedianetVersion, __TIME__, __DATE__);
     if (ppchVer) *ppchVer = text;
 }
 
@@ -299,104 +300,6 @@ void setchecksum(u8 byChecksum)
     g_tMnSwitch.byChecksum = byChecksum;
     mnos::Print("\n Set New checksum Value=%d \n", byChecksum);
 }
-void vxvmedianetver()
-{
-    mnos::Print(" vxvmedianet version: %s   ", kVersion);
-    mnos::Print(" compile time: %s,%s \n", __TIME__, __DATE__);
-}
-void vxvmedianethelp()
-{
-    vxvmedianetver();
-    static const char* kLines[] = {
-        "printsock()", "pbinfo(BOOL32 bShowRcv, BOOL32 bShowSnd)", "pdinfo(s32 nShowDebugInfo)",
-        "rsopen(BOOL32 bRcvCallback, BOOL32 bSelfSnd)", "stest(s32 nSndObjIndex, s32 nFrameLen, s32 nSndNum, s32 nSpan)",
-        "setrepeatsend(s32 nRepeatSnd)", "seth263dsend(s32 nRtpDSend)", "setdiscardspan(s32 nDiscardSpan)",
-        "setrcvdiscardspan(s32 nRcvDiscardSpan)", "setrawsend(s32 nRawSend)", "setttl(s32 nTTL)",
-        "setchecksum(s32 nchecksum)", "mediarelaystart(s32 nRecvId, s8* pchIpStr, u16 wPort)", "mediarelaystop()",
-        "mediarecvframerate(s32 nRecvId, s32 nSecond)", "mediasndframerate(s32 nSndId, s32 nSecond)",
-    };
-    for (const char* l : kLines) mnos::Print("%s\n", l);
-    mnos::Print("4K frame numbers:%d\n", g_dw4KFrameNum);
-}
-void printsock()
-{
-    mnos::Print("rcv sockets: %d, snd sockets: %d, control port: %d\n", g_tMn.nRcvSockCount, g_tMn.nSndSockCount, g_tMn.wWatchPort);
-}
-void pbinfo(BOOL32 bShowRcv, BOOL32 bShowSnd)
-{
-    if (bShowRcv && g_tMn.hMediaRcvSem) {
-        mnos::SemTake(g_tMn.hMediaRcvSem);
-        for (s32 i = 0; i < g_nRcvCount; ++i) {
-            TRcvStatistics st{};
-            g_apRcv[i]->GetStatistics(&st);
-            mnos::Print("rcv[%d] packets:%u lost:%u misorder:%u frames:%u\n", i + 1, st.m_dwPackNum, st.m_dwPackLose,
-                        st.m_dwPackIndexError, st.m_dwFrameNum);
-        }
-        mnos::SemGive(g_tMn.hMediaRcvSem);
-    }
-    if (bShowSnd && g_tMn.hMediaSndSem) {
-        mnos::SemTake(g_tMn.hMediaSndSem);
-        for (s32 i = 0; i < g_nSndCount; ++i) {
-            TSndStatistics st{};
-            g_apSnd[i]->GetStatistics(&st);
-            mnos::Print("snd[%d] packets:%u frames:%u FrameLoseNum:%u\n", i + 1, st.m_dwPackSendNum, st.m_dwFrameNum,
-                        st.m_dwFrameLoseNum);
-        }
-        mnos::SemGive(g_tMn.hMediaSndSem);
-    }
-}
-void mediarecvframerate(s32 nRecvId, s32 nSecond)
-{
-    if (nRecvId < 1 || nRecvId > g_nRcvCount || !g_apRcv[nRecvId - 1]) {
-        mnos::Print("Receive object %d is invalid!\n", nRecvId);
-        return;
-    }
-    s32 secs = nSecond ? nSecond : 1;
-    TRcvStatistics a{}, b{};
-    g_apRcv[nRecvId - 1]->GetStatistics(&a);
-    mnos::SleepMs(static_cast<u32>(secs) * 1000);
-    g_apRcv[nRecvId - 1]->GetStatistics(&b);
-    u32 frames = b.m_dwFrameNum - a.m_dwFrameNum;
-    mnos::Print("Recv Object [%d] Frame Rate: %d [%d/%d]\n", nRecvId, frames / static_cast<u32>(secs), frames, secs);
-}
-void mediasndframerate(s32 nSndId, s32 nSecond)
-{
-    if (nSndId < 1 || nSndId > g_nSndCount || !g_apSnd[nSndId - 1]) {
-        mnos::Print("Send object %d is invalid!\n", nSndId);
-        return;
-    }
-    s32 secs = nSecond ? nSecond : 1;
-    TSndStatistics a{}, b{};
-    g_apSnd[nSndId - 1]->GetStatistics(&a);
-    mnos::SleepMs(static_cast<u32>(secs) * 1000);
-    g_apSnd[nSndId - 1]->GetStatistics(&b);
-    u32 frames = b.m_dwFrameNum - a.m_dwFrameNum;
-    mnos::Print("Snd Object [%d] Frame Rate: %d [%d/%d]\n", nSndId, frames / static_cast<u32>(secs), frames, secs);
-}
-void mediarelaystart(s32 nRecvId, const char* pchIpStr, u16 wPort)
-{
-    if (nRecvId < 1 || nRecvId > g_nRcvCount || !g_apRcv[nRecvId - 1]) {
-        mnos::Print("Receive object %d is invalid!\n", nRecvId);
-        return;
-    }
-    u32 a = pchIpStr ? inet_addr(pchIpStr) : 0;
-    if (a == 0 || a == INADDR_NONE || wPort == 0) {
-        mnos::Print("IP or Port is invalid!\n");
-        return;
-    }
-    g_apRcv[nRecvId - 1]->RelayStart(a, wPort);
-}
-void mediarelaystop()
-{
-    for (s32 i = 0; i < g_nRcvCount; ++i) g_apRcv[i]->RelayStop();
-}
-void stest(s32 nSndObjIndex, s32 nFrameLen, s32 nSndNum, s32 nSpan)
-{
-    if (nSndObjIndex < 1 || nSndObjIndex > g_nSndCount || !g_apSnd[nSndObjIndex - 1]) return;
-    g_tMnSwitch.bSelfTestSend = 1;
-    g_apSnd[nSndObjIndex - 1]->SelfTestSend(nFrameLen, nSndNum, nSpan);
-}
-
 }  // extern "C"
 
 // ---- tables of the API objects --------------------------------------------------------------
@@ -430,4 +333,8 @@ void MedianetTableAdd(CVxvMediaRcv* p)
 }
 
 void MedianetTableRemove(CVxvMediaSnd* p) { Unregister(g_apSnd, g_nSndCount, p); }
+s32 MedianetSndCount() { return g_nSndCount; }
+s32 MedianetRcvCount() { return g_nRcvCount; }
+CVxvMediaSnd* MedianetSndAt(s32 i) { return i >= 0 && i < g_nSndCount ? g_apSnd[i] : nullptr; }
+CVxvMediaRcv* MedianetRcvAt(s32 i) { return i >= 0 && i < g_nRcvCount ? g_apRcv[i] : nullptr; }
 void MedianetTableRemove(CVxvMediaRcv* p) { Unregister(g_apRcv, g_nRcvCount, p); }

@@ -28,15 +28,32 @@ void setrawsend(BOOL32 bRaw);
 void setUseRawSend(BOOL32 bRaw);
 void setttl(u8 byTtl);
 void setchecksum(u8 byChecksum);
-void vxvmedianetver();
+s32 vxvmedianetver();
 void vxvmedianethelp();
 void printsock();
 void pbinfo(BOOL32 bShowRcv, BOOL32 bShowSnd);
+void pssinfo(s32 nSndId);
+void mediasocketinfo();
+s32 pdbginfo(s32 n);
 void mediarecvframerate(s32 nRecvId, s32 nSecond);
 void mediasndframerate(s32 nSndId, s32 nSecond);
 void mediarelaystart(s32 nRecvId, const char* pchIpStr, u16 wPort);
 void mediarelaystop();
+void mediasendadd(s32 nSendId, const char* pchIpStr, u16 wPort);
+void mediasenddel(s32 nSendId, const char* pchIpStr, u16 wPort);
+void setsendrate(s32 nSendId, s32 nNetBand);
 void stest(s32 nSndObjIndex, s32 nFrameLen, s32 nSndNum, s32 nSpan);
+void showsmoothsnd();
+void disablesmoothsnd();
+void medianetrcvtest();
+void medianetsndtest();
+void sendaddsock();
+void senddelsock();
+// UDP test tasks, independent of the library's own sockets.
+void startrcvtask(s32 nPort);
+void showrcvresult();
+void startsndtask(s32 nPackNum, s32 nPackLen, s32 nRaw, s32 nDstPort, u32 dwDstIP);
+void showsimresult();
 }
 
 // The folder of the running program's settings file ("NetDebugCfg.ini" beside the executable);

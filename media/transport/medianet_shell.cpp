@@ -6,8 +6,9 @@
 #include "platform/osp/osp.h"
 
 namespace {
-#define MN_ARGS intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t
-#define MN_CMD(body) [](MN_ARGS) -> intptr_t { (void)a; (void)b; (void)c; (void)d; body; return 0; }
+#define MN_ARGS intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t
+#define MN_CMD(body) [](MN_ARGS) -> intptr_t { (void)a; (void)b; (void)c; (void)d; (void)e; body; return 0; }
+#define MN_CMD_RESULT(expr) [](MN_ARGS) -> intptr_t { (void)a; (void)b; (void)c; (void)d; (void)e; return (expr); }
 
 struct TCommand {
     const char* name;
@@ -17,7 +18,7 @@ struct TCommand {
 
 const TCommand kCommands[] = {
     {"vxvmedianethelp", MN_CMD(vxvmedianethelp()), "medianet commands"},
-    {"vxvmedianetver", MN_CMD(vxvmedianetver()), "medianet version"},
+    {"vxvmedianetver", MN_CMD_RESULT(vxvmedianetver()), "medianet version"},
     {"pdinfo", MN_CMD(pdinfo(static_cast<s32>(a), static_cast<u16>(b))), "pdinfo(s32 nShowDebugInfo, u16 wPort)"},
     {"rsopen", MN_CMD(rsopen(static_cast<BOOL32>(a), static_cast<BOOL32>(b))), "rsopen(BOOL32 bRcvCallback, BOOL32 bSelfSnd)"},
     {"setrepeatsend", MN_CMD(setrepeatsend(static_cast<BOOL32>(a))), "setrepeatsend(s32 nRepeatSnd)"},
@@ -38,6 +39,26 @@ const TCommand kCommands[] = {
     {"mediarelaystop", MN_CMD(mediarelaystop()), "mediarelaystop()"},
     {"stest", MN_CMD(stest(static_cast<s32>(a), static_cast<s32>(b), static_cast<s32>(c), static_cast<s32>(d))),
      "stest(s32 nSndObjIndex, s32 nFrameLen, s32 nSndNum, s32 nSpan)"},
+    {"pssinfo", MN_CMD(pssinfo(static_cast<s32>(a))), "pssinfo(s32 nSndId)"},
+    {"mediasocketinfo", MN_CMD(mediasocketinfo()), "mediasocketinfo()"},
+    {"pdbginfo", MN_CMD_RESULT(pdbginfo(static_cast<s32>(a))), "pdbginfo(s32 n)"},
+    {"mediasendadd", MN_CMD(mediasendadd(static_cast<s32>(a), reinterpret_cast<const char*>(b), static_cast<u16>(c))),
+     "mediasendadd(s32 nSendId, s8* pchIpStr, u16 wPort)"},
+    {"mediasenddel", MN_CMD(mediasenddel(static_cast<s32>(a), reinterpret_cast<const char*>(b), static_cast<u16>(c))),
+     "mediasenddel(s32 nSendId, s8* pchIpStr, u16 wPort)"},
+    {"setsendrate", MN_CMD(setsendrate(static_cast<s32>(a), static_cast<s32>(b))), "setsendrate(s32 nSendId, s32 nNetBand)"},
+    {"showsmoothsnd", MN_CMD(showsmoothsnd()), "showsmoothsnd( )"},
+    {"disablesmoothsnd", MN_CMD(disablesmoothsnd()), "disablesmoothsnd( )"},
+    {"medianetrcvtest", MN_CMD(medianetrcvtest()), "medianetrcvtest()"},
+    {"medianetsndtest", MN_CMD(medianetsndtest()), "medianetsndtest()"},
+    {"sendaddsock", MN_CMD(sendaddsock()), "sendaddsock()"},
+    {"senddelsock", MN_CMD(senddelsock()), "senddelsock()"},
+    {"startrcvtask", MN_CMD(startrcvtask(static_cast<s32>(a))), "startrcvtask(int nCurRcvPort)"},
+    {"showrcvresult", MN_CMD(showrcvresult()), "showrcvresult( )"},
+    {"startsndtask",
+     MN_CMD(startsndtask(static_cast<s32>(a), static_cast<s32>(b), static_cast<s32>(c), static_cast<s32>(d), static_cast<u32>(e))),
+     "startsndtask(int nPackNum, int nPackLen, int nRaw, int nCurSndPort, int nAddrIP=0)"},
+    {"showsimresult", MN_CMD(showsimresult()), "showsimresult( )"},
     {"tspsver", MN_CMD(tspsver()), "TS/PS library version"},
     {"tspshelp", MN_CMD(tspshelp()), "TS/PS library commands"},
     {"tspspd", MN_CMD(tspspd(static_cast<s32>(a))), "tspspd(ID)"},

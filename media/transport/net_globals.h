@@ -45,6 +45,8 @@ struct TMedianetGlobals {
     u32 dwFrameCbStart = 0, dwFrameCbFlag = 0, dwFrameCbMax = 0;
 };
 extern TMedianetGlobals g_tMn;
+// The version text of the build (shown by the version command and VxvGetMedianetVer).
+extern const char g_achMedianetVersion[];
 
 // True once VxvSocketStartup has succeeded and until the last clean-up.
 inline bool MedianetStarted() { return g_tMn.nRefCount.load() > 0 && g_tMn.hCtlMsgSem != nullptr; }
@@ -61,3 +63,9 @@ void MedianetTableAdd(CVxvMediaSnd* p);
 void MedianetTableAdd(CVxvMediaRcv* p);
 void MedianetTableRemove(CVxvMediaSnd* p);
 void MedianetTableRemove(CVxvMediaRcv* p);
+// Entries of the tables by 0-based position (null outside the table); the shell commands
+// address them 1-based.
+s32 MedianetSndCount();
+s32 MedianetRcvCount();
+CVxvMediaSnd* MedianetSndAt(s32 i);
+CVxvMediaRcv* MedianetRcvAt(s32 i);

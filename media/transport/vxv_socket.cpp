@@ -203,6 +203,8 @@ void CVxvSocket::SetBufferSizes(bool bRcv)
 
 BOOL32 CVxvSocket::OpenRcv()
 {
+    // An object that Create never set up (the shell's control-path test socket) has nothing to open.
+    if (m_nSocketType != SOCK_DGRAM) return 0;
     m_hSocket = socket(AF_INET, SOCK_DGRAM, 0);
     if (m_hSocket < 0) {
         SockError("Socket socket() Error", this, m_dwLocalAddr, m_dwMultiAddr, m_wSocketPort, m_bRcv);
@@ -378,11 +380,11 @@ void CVxvSocket::Close(BOOL32 bNotify)
     m_dwFlag = SOCK_FLAG_OWN;
 }
 
-u16 CVxvSocket::RawSend(int fd, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPort, u32 dwDst, u16 wDstPort, u8 byTos,
-                        u8 byTtl)
+u32 BuildRawDatagram(u8* out, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPort, u32 dwDst, u16 wDstPort, u8 byTos,
+                     u8 byTtl)
 {
-    if (dwLen > 8192) return ERROR_SND_SEND_UDP;
-    u8* b = m_abyRawBuf;
+    if (dwLen > 8192) return 0;
+    u8* b = out;
     memset(b, 0, 28);
     b[0] = 0x45;
     b[1] = byTos;
@@ -410,6 +412,15 @@ u16 CVxvSocket::RawSend(int fd, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcP
     }
     u16 ns = htons(sum);
     memcpy(b + 26, &ns, 2);
+    return dwLen + 28;
+}
+
+u16 CVxvSocket::RawSend(int fd, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPort, u32 dwDst, u16 wDstPort, u8 byTos,
+                        u8 byTtl)
+{
+    if (BuildRawDatagram(m_abyRawBuf, pData, dwLen, dwSrc, wSrcPort, dwDst, wDstPort, byTos, byTtl) == 0)
+        return ERROR_SND_SEND_UDP;
+    const u8* b = m_abyRawBuf;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(wDstPort);

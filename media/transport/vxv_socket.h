@@ -34,6 +34,8 @@ public:
     bool IsOpen() const { return m_hSocket >= 0; }
     int Handle() const { return m_hSocket; }
     u16 Port() const { return m_wSocketPort; }
+    u32 LocalAddr() const { return m_dwLocalAddr; }
+    u32 MultiAddr() const { return m_dwMultiAddr; }
     s32 SndBufSize() const { return m_nSndBufSize; }
     s32 RcvBufSize() const { return m_nRcvBufSize; }
 
@@ -82,6 +84,12 @@ private:
     u32 m_dwFlag = SOCK_FLAG_OWN;
     TExtEndPoint m_tExtEndPoint{};
 };
+
+// Builds a raw IPv4/UDP datagram (20-byte IP header, 8-byte UDP header, then the data) into
+// out, which holds at least dwLen + 28 bytes; the UDP checksum follows the checksum switch.
+// Returns the datagram's length, 0 when the data is longer than 8,192 bytes.
+u32 BuildRawDatagram(u8* out, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPort, u32 dwDst, u16 wDstPort, u8 byTos,
+                     u8 byTtl);
 
 // Address classes (network order).
 bool IsMulticastAddr(u32 dwAddr);

@@ -2,9 +2,12 @@
 #include <cstring>
 
 #include "platform/osp/osp_internal.h"
+#include "platform/osp/post_gate.h"
 
 namespace {
 std::atomic<CApp*> g_apps[MAX_APP_NUM];
+// One gate per application id in front of its mailbox.
+osp::CPostGate g_appGates[MAX_APP_NUM];
 }
 
 namespace osp {
@@ -16,6 +19,14 @@ CApp* AppGet(u16 appid) {
 }
 void AppTableSet(u16 appid, CApp* app) {
     if (appid >= 1 && appid <= MAX_APP_NUM) g_apps[appid - 1] = app;
+}
+bool AppMailboxSend(CApp* app, CMessage* msg, u32 timeout) {
+    u16 id = app->appId;
+    if (id < 1 || id > MAX_APP_NUM) return false;
+    return g_appGates[id - 1].Pass([&] {
+        return AppGet(id) == app && app->queSendId > 0 &&
+               OspSndMsg(app->queSendId, &msg, sizeof msg, static_cast<int>(timeout));
+    });
 }
 }  // namespace osp
 
@@ -226,6 +237,8 @@ int CApp::CreateApp(const char* n, u16 id, u8 prio, u16 queuesize, u32 stacksize
 }
 
 void CApp::QuitApp() {
+    // A quit runs to its end: a termination halfway would leave messages and timers behind.
+    NoCancelScope hold;
     for (u32 i = 0; i <= GetInstanceNumber(); i++) {
         CInstance* ins = GetInstance(i == 0 ? static_cast<u16>(CInstance::DAEMON) : static_cast<u16>(i));
         if (!ins) continue;
@@ -236,15 +249,19 @@ void CApp::QuitApp() {
         if (ins->m_timerLock) OspSemDelete(ins->m_timerLock);
         ins->m_timerLock = nullptr;
     }
-    // Out of the table first, so no new post reaches the closing mailboxes.
-    if (AppGet(appId) == this) AppTableSet(appId, nullptr);
+    // Posts still under way land before the close or are refused; what landed is freed.
+    auto closeBoxes = [this] {
+        if (AppGet(appId) == this) AppTableSet(appId, nullptr);
+        DrainMailbox(queRcvId);
+        DrainMailbox(bakQueRcvId);
+        OspCloseMailbox(queRcvId, queSendId);
+        OspCloseMailbox(bakQueRcvId, bakQueSendId);
+        queRcvId = queSendId = bakQueRcvId = bakQueSendId = 0;
+    };
+    if (appId >= 1 && appId <= MAX_APP_NUM) g_appGates[appId - 1].Shut([this] { DrainMailbox(queRcvId); }, closeBoxes);
+    else closeBoxes();
     if (name) OspFreeMem(name);
     name = nullptr;
-    DrainMailbox(queRcvId);
-    DrainMailbox(bakQueRcvId);
-    OspCloseMailbox(queRcvId, queSendId);
-    OspCloseMailbox(bakQueRcvId, bakQueSendId);
-    queRcvId = queSendId = bakQueRcvId = bakQueSendId = 0;
     if (hAppTask) OspTaskHandleClose(hAppTask);
     hAppTask = nullptr;
     // The statistics lock stays until the object goes: a poster may still hold a pointer.

@@ -95,20 +95,44 @@ void ReturnReply(CMessage* m) {
 
 }  // namespace
 
+namespace {
+// However the application's task ends (its loop, a quit inside a synchronous send, or a
+// termination at shut-down while a handler hung), the message in hand is freed and the
+// application quits, which frees everything still queued for it.
+struct AppTaskEnd {
+    CApp* app;
+    CMessage*& inHand;
+    ~AppTaskEnd() {
+        app->curMsgRcv = nullptr;
+        FreeMsg(inHand);
+        inHand = nullptr;
+        if (app->queRcvId > 0) app->QuitApp();
+    }
+};
+}  // namespace
+
 extern "C" void* OspAppEntry(void* param) {
     CApp* app = static_cast<CApp*>(param);
     const u32 n = app->GetInstanceNumber();
+    CMessage* m = nullptr;
+    AppTaskEnd end{app, m};
+    auto drop = [&] {
+        app->curMsgRcv = nullptr;
+        FreeMsg(m);
+        m = nullptr;
+    };
     for (;;) {
-        CMessage* m = nullptr;
         u32 got = 0;
         if (app->bakmsg > 0) {
             if (!OspRcvMsg(app->bakQueRcvId, 0xffffffff, &m, sizeof m, &got)) {
+                m = nullptr;
                 OspPrintf(1, 0, "osprcvbakmsg fail, quit app[%d]\n", app->appId);
                 return nullptr;
             }
             app->BakMsgNumDec();
         } else {
             if (!OspRcvMsg(app->queRcvId, 0xffffffff, &m, sizeof m, &got)) {
+                m = nullptr;
                 OspPrintf(1, 0, "osprcvmsg fail, quit app[%d]\n", app->appId);
                 return nullptr;
             }
@@ -128,20 +152,18 @@ extern "C" void* OspAppEntry(void* param) {
                        static_cast<unsigned long>(m->dstid), static_cast<unsigned long>(m->srcid),
                        static_cast<unsigned long>(m->type), static_cast<unsigned long>(m->event),
                        static_cast<unsigned long>(m->length));
-                FreeMsg(m);
+                drop();
                 continue;
             }
         }
         app->curMsgRcv = m;
         if (m->content && m->length == 0) {
             OspLog(1, "Osp: OspAppEntry invalid msg conten!=0 but length==0\n");
-            app->curMsgRcv = nullptr;
-            FreeMsg(m);
+            drop();
             continue;
         }
         if (m->event == OSP_QUIT) {
-            app->curMsgRcv = nullptr;
-            FreeMsg(m);
+            drop();
             app->QuitApp();
             return nullptr;
         }
@@ -151,16 +173,14 @@ extern "C" void* OspAppEntry(void* param) {
             CInstance* ins = app->FindInstByAlias(reinterpret_cast<const char*>(m->alias), m->alias_length);
             if (!ins) {
                 TraceMsg(scr, fil, m, "alias message recved but instance not found, app: %s = %d\n", nm, app->appId);
-                app->curMsgRcv = nullptr;
-                FreeMsg(m);
+                drop();
                 continue;
             }
             m->dstid = MAKEIID(app->appId, ins->GetInsID());
         }
         if (m->type == MSG_TYPE_SYNCACK || m->type == MSG_TYPE_GSYNCACK) {
             TraceMsg(scr, fil, m, "Osp: unexpected syncack message recved in app: %s = %d\n", nm, app->appId);
-            app->curMsgRcv = nullptr;
-            FreeMsg(m);
+            drop();
             continue;
         }
         TraceMsg(scr, fil, m, "message recved app: %s = %d\n", nm, app->appId);
@@ -169,8 +189,7 @@ extern "C" void* OspAppEntry(void* param) {
         ReturnReply(m);
         u32 dt = OspTickGet() - t0;
         if (dt > g_maxInstInterval) g_maxInstInterval = dt;
-        app->curMsgRcv = nullptr;
-        FreeMsg(m);
+        drop();
     }
 }
 

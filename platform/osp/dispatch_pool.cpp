@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/osp/node_table.h"
+#include "platform/osp/post_gate.h"
 
 namespace osp {
 
@@ -20,11 +21,35 @@ struct TDispatchPool {
     std::atomic<u32> msgIncome{0}, msgProcessed{0}, msgWaitingTop{0};
     std::atomic<u32> curNode{0};
     SEMHANDLE drain = nullptr;
+    CPostGate gate;  // in front of rcv/snd, which change only inside its Shut
 } g_disp;
+
+bool DispatchPut(CMessage* m) {
+    return g_disp.gate.Pass([&] { return g_disp.snd > 0 && OspSndMsg(g_disp.snd, &m, sizeof m, 2000); });
+}
+
+// However the dispatch task ends (its quit, or a termination while a send hung), the
+// messages still queued for the nodes are freed and the mailbox is closed.
+struct DispatchTaskEnd {
+    ~DispatchTaskEnd() {
+        g_disp.gate.Shut([] { DrainMailbox(g_disp.rcv); },
+                         [] {
+                             DrainMailbox(g_disp.rcv);
+                             OspCloseMailbox(g_disp.rcv, g_disp.snd);
+                             g_disp.rcv = g_disp.snd = 0;
+                         });
+    }
+};
 
 std::atomic<u32> g_maxSendInterval{0};
 
+// Sends one message; the message is freed however the send ends (also a termination
+// of the task while the send hangs).
 void SendOne(CMessage* m) {
+    struct Owner {
+        CMessage* m;
+        ~Owner() { FreeMsg(m); }
+    } own{m};
     u32 node = m->dstnode;
     u32 b[4];
     IpBytes(OspNodeLastIpGet(node), b);
@@ -34,19 +59,16 @@ void SendOne(CMessage* m) {
                "Osp: dispatch task to node %d (%u.%u.%u.%u) message length error, message length=%d, alias "
                "length=%d.\n",
                node, b[0], b[1], b[2], b[3], m->length, m->alias_length);
-        FreeMsg(m);
         return;
     }
     if (node == 0 || node > NodeCount()) {
         OspLog(1, "Osp: system error: internal message to out dispatch queue\n");
         OspLog(1, "pMsg srcnode(%d) dstnode(%d) dstid(%d) srcid(%d) type(%d) event(%d) length(%d)\n", m->srcnode,
                m->dstnode, m->dstid, m->srcid, m->type, m->event, m->length);
-        FreeMsg(m);
         return;
     }
     SOCKHANDLE s = NodeSocket(node);
     if (!NodeInUse(node)) {
-        FreeMsg(m);
         OspLog(255, "Osp: dispatch task to node %d (%u.%u.%u.%u) not exists.\n", node, b[0], b[1], b[2], b[3]);
         g_gloFailDispNode++;
         return;
@@ -80,11 +102,9 @@ void SendOne(CMessage* m) {
         if (g_sendTrace) OspPrintf(1, 0, "Osp : End Send a massage to node %d\r\n", node);
         if (dt > g_maxSendInterval) g_maxSendInterval = dt;
         NodeSendStat(node, dt, event, total);
-        FreeMsg(m);
         return;
     }
     int err = errno;
-    FreeMsg(m);
     OspLog(1, "Osp:  Dispatchtask send message to node %d (%u.%u.%u.%u) fail.\n", node, b[0], b[1], b[2], b[3]);
     OspLog(1, "\nOsp: send errno = %d\n", err);
     if (g_sendTrace) OspPrintf(1, 0, "Osp : End Send a massage to node %d error\r\n", node);
@@ -92,6 +112,7 @@ void SendOne(CMessage* m) {
 }
 
 void* DispatchTask(void*) {
+    DispatchTaskEnd end;
     for (;;) {
         CMessage* m = nullptr;
         u32 got = 0;
@@ -110,9 +131,6 @@ void* DispatchTask(void*) {
         }
         SendOne(m);
     }
-    DrainMailbox(g_disp.rcv);
-    OspCloseMailbox(g_disp.rcv, g_disp.snd);
-    g_disp.rcv = g_disp.snd = 0;
     return nullptr;
 }
 }  // namespace
@@ -140,13 +158,12 @@ void DispatchSysExit() {
     CMessage* m = OspMsgAlloc(0, 0);
     if (m) {
         m->event = OSP_QUIT;
-        if (!OspSndMsg(g_disp.snd, &m, sizeof m, 2000)) {
+        if (!DispatchPut(m)) {
             printf("Osp: send message to mailbox failed in OspQuit().\n");
             FreeMsg(m);
         }
     }
-    if (g_disp.drain) OspSemDelete(g_disp.drain);
-    g_disp.drain = nullptr;
+    // The drain semaphore stays for the program's life: the task may still be giving it.
 }
 
 int NodeMsgPost(u32 node, CMessage* m, u32 len) {
@@ -159,7 +176,7 @@ int NodeMsgPost(u32 node, CMessage* m, u32 len) {
     u32 waiting = in - g_disp.msgProcessed;
     if (waiting > g_disp.msgWaitingTop) g_disp.msgWaitingTop = waiting;
     g_disp.curNode = node;
-    if (!OspSndMsg(g_disp.snd, &m, sizeof m, 2000)) {
+    if (!DispatchPut(m)) {
         FreeMsg(m);
         g_disp.msgIncome--;
         OspLog(1, "Osp: send message failed in CDispatchPool::NodeMsgPost().\n");

@@ -1,7 +1,9 @@
 // Printing and logging: every call formats its text into a record and queues it to the
 // one log task, which writes the screen (the telnet client, a screen sink) and the
 // rotating log file in order.
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "platform/osp/osp_internal.h"
+#include "platform/osp/post_gate.h"
 
 namespace {
 
@@ -37,7 +40,39 @@ struct LogState {
     SEMHANDLE fileLock = nullptr;
     u32 logFileOpen = 0;
     FILE* file = nullptr;
+    osp::CPostGate gate;  // in front of rcv/snd, which change only inside its Shut
 } g_log;
+
+bool LogPut(void* r, int timeout) {
+    return g_log.gate.Pass([&] { return g_log.snd > 0 && OspSndMsg(g_log.snd, &r, sizeof r, timeout); });
+}
+
+void FreeQueuedRecords() {
+    for (;;) {
+        void* r = nullptr;
+        int bytes = 0;
+        if (g_log.rcv <= 0 || ioctl(g_log.rcv, FIONREAD, &bytes) != 0 || bytes < static_cast<int>(sizeof r)) return;
+        if (read(g_log.rcv, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) return;
+        OspFreeMem(r);
+    }
+}
+
+// However the log task ends (its stop request, or a termination), the file is closed
+// and the records still queued are freed with the mailbox.
+struct LogTaskEnd {
+    ~LogTaskEnd() {
+        OspSemTake(g_log.fileLock);
+        if (g_log.file) fclose(g_log.file);
+        g_log.file = nullptr;
+        g_log.logFileOpen = 0;
+        OspSemGive(g_log.fileLock);
+        g_log.gate.Shut(FreeQueuedRecords, [] {
+            FreeQueuedRecords();
+            OspCloseMailbox(g_log.rcv, g_log.snd);
+            g_log.rcv = g_log.snd = 0;
+        });
+    }
+};
 
 std::atomic<TOspScreenSink> g_sink{nullptr};
 std::atomic<void*> g_sinkCtx{nullptr};
@@ -113,6 +148,7 @@ void WriteFile(const LogRecord* r) {
 }
 
 void* LogTask(void*) {
+    LogTaskEnd end;
     for (;;) {
         LogRecord* r = nullptr;
         u32 got = 0;
@@ -137,13 +173,6 @@ void* LogTask(void*) {
         if (r->file) WriteFile(r);
         OspFreeMem(r);
     }
-    OspSemTake(g_log.fileLock);
-    if (g_log.file) fclose(g_log.file);
-    g_log.file = nullptr;
-    g_log.logFileOpen = 0;
-    OspSemGive(g_log.fileLock);
-    OspCloseMailbox(g_log.rcv, g_log.snd);
-    g_log.rcv = g_log.snd = 0;
     return nullptr;
 }
 
@@ -194,7 +223,6 @@ BOOL32 LogSysInit() {
 
 // Queues the stop request; the task drains what was queued before it and ends.
 void LogSysStop() {
-    if (!g_log.snd) return;
     auto* r = static_cast<LogRecord*>(OspAllocMem(sizeof(LogRecord)));
     if (!r) return;
     r->kind = 1;
@@ -202,11 +230,11 @@ void LogSysStop() {
     r->file = 0;
     r->length = 0;
     r->text[0] = 0;
-    if (!OspSndMsg(g_log.snd, &r, sizeof r, 2000)) OspFreeMem(r);
+    if (!LogPut(r, 2000)) OspFreeMem(r);
 }
 
 void EnqueueText(u32 kind, BOOL32 screen, BOOL32 file, const char* text, u32 len) {
-    if (!g_log.snd || (!screen && !file) || len == 0 || len > MAX_LOG_MSG_LEN) return;
+    if ((!screen && !file) || len == 0 || len > MAX_LOG_MSG_LEN) return;
     auto* r = static_cast<LogRecord*>(OspAllocMem(len + sizeof(LogRecord)));
     if (!r) return;
     r->kind = kind;
@@ -220,7 +248,7 @@ void EnqueueText(u32 kind, BOOL32 screen, BOOL32 file, const char* text, u32 len
         g_log.msgDropped++;
         return;
     }
-    if (OspSndMsg(g_log.snd, &r, sizeof r, 500)) {
+    if (LogPut(r, 500)) {
         g_log.msgIncome++;
     } else {
         OspFreeMem(r);

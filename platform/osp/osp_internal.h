@@ -2,6 +2,8 @@
 #ifndef PLATFORM_OSP_OSP_INTERNAL_H
 #define PLATFORM_OSP_OSP_INTERNAL_H
 
+#include <pthread.h>
+
 #include <atomic>
 #include <mutex>
 
@@ -19,6 +21,9 @@ extern const char* const kVersion;
 // Applications (app.cpp).
 CApp* AppGet(u16 appid);                 // null for ids outside 1..512 or not in use
 void AppTableSet(u16 appid, CApp* app);
+// Queues a message into an application's mailbox; false when the application is gone or
+// quitting, or its mailbox stayed full for `timeout` ms (the message is then the caller's).
+bool AppMailboxSend(CApp* app, CMessage* msg, u32 timeout);
 extern std::atomic<u32> g_maxMsgWaiting;  // "current max message waiting"
 extern std::atomic<u32> g_maxInstInterval;
 extern std::atomic<u32> g_gloFailPostApp;
@@ -72,6 +77,19 @@ void VPrint(u32 kind, BOOL32 screen, BOOL32 file, const char* who, const char* f
 // Trace of a message: header text plus the dump, to screen/file per the flags.
 void TraceMsg(BOOL32 screen, BOOL32 file, const CMessage* msg, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+
+// Holds off a termination of the calling task (OspTaskTerminate) for its lifetime: for
+// work that must not stop halfway, such as freeing a message in hand or closing a mailbox.
+class NoCancelScope {
+public:
+    NoCancelScope() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &old_); }
+    ~NoCancelScope() { pthread_setcancelstate(old_, nullptr); }
+    NoCancelScope(const NoCancelScope&) = delete;
+    NoCancelScope& operator=(const NoCancelScope&) = delete;
+
+private:
+    int old_ = 0;
+};
 
 // Task registry (os_task.cpp).
 BOOL32 TaskRegistryAdd(u32 id, TASKHANDLE h, const char* name);

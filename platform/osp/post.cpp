@@ -18,7 +18,7 @@ int MailboxPut(CApp* app, CMessage* msg, u32 limit, u32 timeout, bool aliasForm)
         app->MsgIncomeNumDec();
         return 1;
     }
-    if (OspSndMsg(app->queSendId, &msg, sizeof msg, static_cast<int>(timeout))) return 0;
+    if (AppMailboxSend(app, msg, timeout)) return 0;
     app->msgdropped++;
     FreeMsg(msg);
     OspPrintf(1, 0, "Osp: postmsg, send message to app%d failed, discard it.\n", appid);
@@ -73,7 +73,7 @@ int PostMsgTagged(u32 dstid, u16 event, const void* content, u16 length, u32 dst
     }
 
     CApp* app = AppGet(GETAPP(dstid));
-    if (!app || app->queSendId <= 0) {
+    if (!app) {
         FreeMsg(m);
         OspLog(255, "Osp: postmsg, app%d not exists\n", GETAPP(dstid));
         g_gloFailPostApp++;
@@ -251,6 +251,8 @@ int CInstance::waitSyncAck(u16 tag, u32 dstnode, void* ackbuf, u16 ackbuflen, u1
             OspLog(1, "Osp: CInstance::send OspRcvMsg fail, addr=%d.\n", 0);
             continue;
         }
+        // The message in hand is freed or set aside before any termination takes effect.
+        NoCancelScope hold;
         app->MsgProcessedNumInc();
         if (m->event == OSP_QUIT) {
             FreeMsg(m);

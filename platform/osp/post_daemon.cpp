@@ -155,7 +155,7 @@ void DeliverFromNode(u32 node, CMessage* m) {
     }
     u16 appid = GETAPP(m->dstid);
     CApp* app = AppGet(appid);
-    if (!app || app->queSendId <= 0) {
+    if (!app) {
         char text[MAX_LOG_MSG_LEN];
         int n = snprintf(text, sizeof text, "\nOsp: node %d (%u.%u.%u.%u) recv msg to unexist app%d\n", node, b[0],
                          b[1], b[2], b[3], appid);
@@ -172,7 +172,7 @@ void DeliverFromNode(u32 node, CMessage* m) {
         return;
     }
     app->MsgIncomeNumInc();
-    if (!OspSndMsg(app->queSendId, &m, sizeof m, 2000)) {
+    if (!AppMailboxSend(app, m, 2000)) {
         app->msgdropped++;
         app->MsgIncomeNumDec();
         FreeMsg(m);
