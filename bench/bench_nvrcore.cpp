@@ -1,0 +1,181 @@
+// Client library core: result-queue delivery to 32 windows against a plain
+// condition-variable queue, and the time from connect to synchronised for 1 and 16 NVRs.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "nvrlink/core/msg_queue.h"
+#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/nclib_log.h"
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void InitOnce() {
+    static bool done = [] {
+        OspInit(0, 0, nullptr, 512, 1024);
+        g_byNcLogLevel = 0;
+        NcLibInit(21000);
+        return true;
+    }();
+    (void)done;
+}
+
+constexpr int kWnds = 32;
+
+// Counts deliveries; lParam carries the post time for the latency of the last window.
+struct CountingHandler : CMsgHandler {
+    std::atomic<uint64_t> delivered{0};
+    std::atomic<uint64_t> latencyNs{0};
+    int Send(uintptr_t wnd, uint32_t, uintptr_t, uintptr_t lp) override {
+        delivered++;
+        if (wnd == kWnds) latencyNs += (uint64_t)(Clock::now().time_since_epoch().count() - (int64_t)lp);
+        return 1;
+    }
+    const char* GetMsgName(uint32_t) override { return ""; }
+    int IsWndValid(uintptr_t) override { return 1; }
+    void Wake(CMsgQueue*) override {}
+};
+
+void BM_ResultQueue32Windows(benchmark::State& state) {
+    InitOnce();
+    CMsgQueue* q = CMsgQueue::Instance();
+    CountingHandler h;
+    q->m_pHandler = &h;
+    const int kItems = 2000;
+    for (auto _ : state) {
+        h.delivered = 0;
+        h.latencyNs = 0;
+        std::thread pump([&] {
+            while (h.delivered < (uint64_t)kItems * kWnds) GetNvrMessage(q);
+        });
+        for (int i = 0; i < kItems; i++) {
+            TMsgItemNode it{};
+            for (int w = 0; w < kWnds; w++) it.ahWnd[w] = (uintptr_t)(w + 1);
+            it.wMsgId = 5053;
+            it.dwLParam = (uintptr_t)Clock::now().time_since_epoch().count();
+            q->MessageProc(&it);
+        }
+        pump.join();
+    }
+    state.counters["posts/s"] = benchmark::Counter((double)kItems * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["latency_us"] = (double)h.latencyNs / kItems / 1000.0;
+    q->m_pHandler = nullptr;
+    CMsgQueue::Destroy();
+}
+BENCHMARK(BM_ResultQueue32Windows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Baseline: a mutex, a condition variable and a deque, delivering each item to 32 windows.
+void BM_PlainCvQueue32Windows(benchmark::State& state) {
+    const int kItems = 2000;
+    for (auto _ : state) {
+        std::mutex m;
+        std::condition_variable cv;
+        std::deque<TMsgItemNode> dq;
+        uint64_t latency = 0;
+        std::thread pump([&] {
+            for (int n = 0; n < kItems; n++) {
+                std::unique_lock<std::mutex> g(m);
+                cv.wait(g, [&] { return !dq.empty(); });
+                TMsgItemNode it = dq.front();
+                dq.pop_front();
+                g.unlock();
+                for (int w = 0; w < kWnds; w++) benchmark::DoNotOptimize(it.ahWnd[w]);
+                latency += (uint64_t)(Clock::now().time_since_epoch().count() - (int64_t)it.dwLParam);
+            }
+        });
+        for (int i = 0; i < kItems; i++) {
+            TMsgItemNode it{};
+            for (int w = 0; w < kWnds; w++) it.ahWnd[w] = (uintptr_t)(w + 1);
+            it.dwLParam = (uintptr_t)Clock::now().time_since_epoch().count();
+            {
+                std::lock_guard<std::mutex> g(m);
+                dq.push_back(it);
+            }
+            cv.notify_one();
+        }
+        pump.join();
+        state.counters["latency_us"] = (double)latency / kItems / 1000.0;
+    }
+    state.counters["posts/s"] = benchmark::Counter((double)kItems * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlainCvQueue32Windows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::mutex g_syncMutex;
+std::condition_variable g_syncCv;
+int g_synced = 0;
+int g_failed = 0;
+
+int SyncSink(TMsgItemNode* item) {
+    if (item->wMsgId != WM_NCLIB_SYNCDATA_STATE_NTY && item->wMsgId != WM_NCLIB_LOGIN_RES &&
+        item->wMsgId != WM_NCLIB_CONNECTNVR_NTY)
+        return 0;
+    uint16_t ins = (uint16_t)(item->dwWParam >> 16);
+    uint16_t result = (uint16_t)item->dwWParam;
+    std::lock_guard<std::mutex> g(g_syncMutex);
+    if (item->wMsgId == WM_NCLIB_CONNECTNVR_NTY) {
+        if (result) g_failed++;
+        else {
+            TNcLoginInfo l{};
+            strcpy(l.achUserName, "admin");
+            strcpy(l.achPassword, "admin123");
+            NcLibTryNat(ins, l);
+        }
+    } else if (item->wMsgId == WM_NCLIB_LOGIN_RES) {
+        if (result) g_failed++;
+        else
+            std::thread([ins] { NcLibSyncLibData(ins); }).detach();
+    } else if (result == 0 && (item->dwLParam == 22 || item->dwLParam == 0)) {
+        if (item->dwLParam == 22) g_synced++;
+        else g_failed++;
+    }
+    g_syncCv.notify_all();
+    return 0;
+}
+
+void BM_ConnectToSynced(benchmark::State& state) {
+    InitOnce();
+    uint16_t port = nvrsim::CNvrSim::Instance().Start();
+    const int n = (int)state.range(0);
+    NcLibMsgSink = &SyncSink;
+    for (auto _ : state) {
+        std::vector<uint16_t> ins;
+        for (int i = 0; i < n; i++) ins.push_back(g_cNcLibApp.NewNvrInstance());
+        {
+            std::lock_guard<std::mutex> g(g_syncMutex);
+            g_synced = g_failed = 0;
+        }
+        for (uint16_t i : ins) NcLibConnectNvr(htonl(INADDR_LOOPBACK), i, port, 1, nullptr);
+        {
+            std::unique_lock<std::mutex> g(g_syncMutex);
+            g_syncCv.wait_for(g, std::chrono::seconds(60), [&] { return g_synced + g_failed >= n; });
+            if (g_failed) state.SkipWithError("an NVR did not synchronise");
+        }
+        state.PauseTiming();
+        for (uint16_t i : ins) {
+            NcLibDisconnectNvr(i);
+            NcLibReleaseInstance(i);
+        }
+        OspTaskDelay(100);
+        state.ResumeTiming();
+    }
+    NcLibMsgSink = nullptr;
+}
+BENCHMARK(BM_ConnectToSynced)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,83 @@
+// Base of every dispatcher of an NVR and the manager's interface. Dispatchers register
+// the event numbers they handle with the manager; the NVR's instance hands each received
+// event to the registered dispatcher. Results reach the windows through the result queue.
+#ifndef NVRLINK_CORE_DISP_EVENT_H
+#define NVRLINK_CORE_DISP_EVENT_H
+
+#include <cstdint>
+
+#include "nvrlink/core/msg_queue.h"
+#include "nvrlink/core/nvr_msg.h"
+
+class IManagerDisp;
+class CNCLibData;
+class CNCInsCfg;
+
+class IDispEvent {
+public:
+    IDispEvent() = default;
+    virtual ~IDispEvent();
+    IDispEvent(const IDispEvent&) = delete;
+    IDispEvent& operator=(const IDispEvent&) = delete;
+
+    // SEND mode: the buffer is copied and travels with the message.
+    virtual int SendToGui(uint16_t msg, uint32_t result, const void* buf, uint16_t len, uint16_t ctxValue = 0,
+                          uint16_t ctxResult = 0);
+    virtual int PostToGui(uint16_t msg, uint32_t result, uintptr_t lParam, uint16_t ctxValue = 0,
+                          uint16_t ctxResult = 0);
+    virtual int HandleEvent(uint16_t event, CNvrMsg* msg) = 0;
+    virtual int HandleEventEx(uint16_t event, CNvrMsgExt* msg) {
+        (void)event;
+        (void)msg;
+        return 0;
+    }
+    virtual void RegEnvent2Disp(uint16_t event, IDispEvent* disp);
+    virtual void RegAllEvent() = 0;
+
+    int SetWnd(uintptr_t hWnd);
+    int UnSetWnd(uintptr_t hWnd);
+    int SemApplySyn();
+    void SemReleaseSyn();
+
+    IManagerDisp* m_pDispManager = nullptr;
+    CNCLibData* m_pLibData = nullptr;
+    CNCInsCfg* m_pInsCfg = nullptr;
+    uintptr_t m_ahWnds[NCLIB_MAX_WNDS] = {};
+
+private:
+    int ToGui(TMsgItemNode& item);
+};
+
+// Slots of the ten domain dispatchers, in the manager's getter order.
+enum EDomainDisp : int {
+    DISP_AUDIO, DISP_CAMERA, DISP_NVR, DISP_NVRRECORD, DISP_PIC, DISP_PU, DISP_TV, DISP_USER, DISP_VIDEO, DISP_LOG,
+    DISP_COUNT
+};
+
+class IManagerDisp : public IDispEvent {
+public:
+    virtual int OnHandleLoginRes(CNvrMsg* msg) = 0;
+    virtual int OnHandleLogoutRes(CNvrMsg* msg) = 0;
+    virtual int OnHandleSyncLibData(CNvrMsg* msg) = 0;
+    virtual int OnHandleSyncLibDataExt(CNvrMsgExt* msg) = 0;
+    virtual IDispEvent* GetAudioDisp() = 0;
+    virtual IDispEvent* GetCameraDisp() = 0;
+    virtual IDispEvent* GetNVRDisp() = 0;
+    virtual IDispEvent* GetNVRRecord() = 0;
+    virtual IDispEvent* GetPicDisp() = 0;
+    virtual IDispEvent* GetPUDisp() = 0;
+    virtual IDispEvent* GetTVDisp() = 0;
+    virtual IDispEvent* GetUserDisp() = 0;
+    virtual IDispEvent* GetVideoDisp() = 0;
+    virtual IDispEvent* GetLogDisp() = 0;
+    virtual IDispEvent* FindDispByEvent(uint16_t event) = 0;
+};
+
+// The dispatcher module installs one factory that creates the ten domain dispatchers of
+// a new manager (each constructor registers its events). Without one the getters return
+// null and only the manager's own events are handled.
+typedef IDispEvent* (*TNcDomainDispFactory)(int slot, IManagerDisp* manager);
+void NcLibSetDomainDispFactory(TNcDomainDispFactory factory);
+TNcDomainDispFactory NcLibGetDomainDispFactory();
+
+#endif

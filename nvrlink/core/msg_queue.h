@@ -1,0 +1,77 @@
+// Result queue from the library's tasks to the windows: items are copied in by the
+// library's message sink and delivered one window message at a time by the pump thread
+// through the handler the main window installs.
+#ifndef NVRLINK_CORE_MSG_QUEUE_H
+#define NVRLINK_CORE_MSG_QUEUE_H
+
+#include <cstdint>
+
+#include "platform/osp/osp.h"
+
+constexpr int NCLIB_MAX_WNDS = 32;
+constexpr uint16_t MSG_MODE_POST = 0;
+constexpr uint16_t MSG_MODE_SEND = 1;
+constexpr uint8_t SLOT_TAG_ITEM = 161;
+constexpr uint8_t SLOT_TAG_BUFFER = 190;
+
+struct TMsgItemNode {
+    uintptr_t ahWnd[NCLIB_MAX_WNDS];   // window handles at native width; 0 = none or served
+    uint16_t wCtxValue;
+    uint16_t wMsgId;
+    uint32_t dwWParam;
+    uintptr_t dwLParam;                // a value, or in SEND mode the buffer's address
+    uint16_t wBufLen;
+    uint16_t wSendMode;
+    uint16_t wCtxResult;
+    uint32_t dwReserved;
+};
+
+class CMsgQueue;
+
+class CMsgHandler {
+public:
+    virtual ~CMsgHandler() = default;
+    virtual int Send(uintptr_t hWnd, uint32_t msg, uintptr_t wParam, uintptr_t lParam) = 0;
+    virtual const char* GetMsgName(uint32_t msg) = 0;
+    virtual int IsWndValid(uintptr_t hWnd) = 0;
+    virtual void Wake(CMsgQueue* queue) = 0;
+
+    uintptr_t m_hWnd = 0;          // the handler's own window (release of SEND buffers)
+    uint16_t m_wFreeMsg = 6060;    // WM_NC_FREE_MSG_BUF
+};
+
+class CMsgQueue {
+public:
+    struct TQueued {
+        TMsgItemNode tItem;
+        TQueued* pNext;
+    };
+
+    static CMsgQueue* Instance();
+    static void Destroy();
+    virtual ~CMsgQueue();
+
+    int MessageProc(TMsgItemNode* item);
+    void PushBack(TQueued* node);
+    TQueued* PopFront();
+    bool IsEmpty() const { return m_pHead == nullptr; }
+
+    CMsgHandler* m_pHandler = nullptr;
+
+private:
+    CMsgQueue();
+    friend int GetNvrMessage(CMsgQueue* queue);
+
+    TQueued* m_pHead = nullptr;
+    TQueued* m_pTail = nullptr;
+    SEMHANDLE m_hSafeLock = nullptr;
+};
+
+// One delivery step of the pump thread: 0 nothing to do, 1 a step was made or attempted.
+int GetNvrMessage(CMsgQueue* queue);
+
+// Where results go; set by the main window, empty means results are dropped.
+typedef int (*TNcLibMsgSink)(TMsgItemNode* item);
+extern TNcLibMsgSink NcLibMsgSink;
+
+#endif

@@ -1,0 +1,408 @@
+#include "nvrlink/core/nclib_data.h"
+
+#include <cstring>
+#include <memory>
+
+#include "NvrDeviceManage.pb.h"
+#include "nvrmsg.pb.h"
+#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/nvr_msg.h"
+
+namespace {
+
+TNcRecParamFetch g_pfnRecParamFetch = nullptr;
+
+void CopyText(char* field, size_t fieldLen, const std::string& text) {
+    memset(field, 0, fieldLen);
+    memcpy(field, text.data(), text.size() < fieldLen - 1 ? text.size() : fieldLen - 1);
+}
+
+void ReplaceCrLf(char* text, size_t len) {
+    for (size_t i = 0; i < len; i++)
+        if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
+}
+
+bool InRange(uint8_t v, uint8_t lo, uint8_t hi) { return v >= lo && v <= hi; }
+
+}  // namespace
+
+void NcLibSetRecParamFetch(TNcRecParamFetch fetch) { g_pfnRecParamFetch = fetch; }
+
+void CNCLibData::SetConnState(uint32_t state) {
+    if (m_pInsCfg) m_pInsCfg->SetState(state);
+}
+
+void CNCLibData::ClearAll() {
+    std::lock_guard<std::mutex> g(m_mutex);
+    memset(m_atEnc, 0, sizeof(m_atEnc));
+    memset(m_atDec, 0, sizeof(m_atDec));
+    m_dwEncNum = m_dwDecNum = 0;
+    m_vEncChn.clear();
+    m_vDecChn.clear();
+    m_vRecParam.clear();
+    m_dwRecParamNum = 0;
+    m_vMpuStatus.clear();
+    m_vDisk.clear();
+    m_vPartition.clear();
+    m_vGroup.clear();
+    memset(m_adwCrop, 0, sizeof(m_adwCrop));
+    memset(m_abyLoginUser, 0, sizeof(m_abyLoginUser));
+}
+
+bool CNCLibData::IsSupportedType(uint8_t code) {
+    return InRange(code, 6, 19) || InRange(code, 21, 66) || InRange(code, 69, 205);
+}
+
+int CNCLibData::SetTypeCode(uint8_t code) {
+    m_byTypeCode = code;
+    return IsSupportedType(code) ? 1 : 0;
+}
+
+bool CNCLibData::IsLargeNvr() const {
+    uint8_t c = m_byTypeCode;
+    return InRange(c, 95, 114) || InRange(c, 118, 130) || InRange(c, 135, 180) || InRange(c, 185, 205);
+}
+
+void CNCLibData::SetLoginUser(const uint8_t user[NVR_USERINFO_LEN]) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    memcpy(m_abyLoginUser, user, NVR_USERINFO_LEN);
+}
+
+void CNCLibData::GetLoginUser(uint8_t user[NVR_USERINFO_LEN]) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    memcpy(user, m_abyLoginUser, NVR_USERINFO_LEN);
+}
+
+int CNCLibData::GetEncBaseInfo(const uint8_t* body, uint32_t len) {
+    if (!body && len) return 0;
+    return IsDevListPb() ? GetEncBaseInfoPb(body, len) : GetEncBaseInfoBin(body, len);
+}
+
+int CNCLibData::GetEncBaseInfoBin(const uint8_t* body, uint32_t len) {
+    uint32_t limit = (m_wVersion > 12818 && IsLargeNvr()) ? 128 : 64;
+    if (len < limit) {
+        NcLogError("The encoder list is shorter than its %u state bytes.\n", limit);
+        return 0;
+    }
+    uint32_t n = (len - limit) / sizeof(TDevInfo);
+    if (n > limit) {
+        NcLogError("The enchn numbers are more than %d.\n", (int)limit);
+        return 0;
+    }
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (TNcDevEntry& e : m_atEnc) {
+        memset(&e.tInfo, 0, sizeof(e.tInfo));
+        e.dwOnline = 0;
+    }
+    for (uint32_t k = 0; k < n; k++) {
+        TNcDevEntry& e = m_atEnc[k];
+        memcpy(&e.tInfo, body + limit + k * sizeof(TDevInfo), sizeof(TDevInfo));
+        ReplaceCrLf(e.tInfo.achAlias, sizeof(e.tInfo.achAlias));
+        uint8_t d = e.tInfo.tDevNo.byDevId;
+        if (d >= 1 && d <= limit) {
+            uint8_t s = body[d - 1];
+            if (s == 0) NcLogError("收到编码器列表中有未使用状态的解码器!\n");
+            e.dwOnline = (s == 1) ? 1 : 0;
+        }
+    }
+    m_dwEncNum = n;
+    NcLogInfo("GetEncBaseInfo at 1 set EncNum = %d\n", (int)n);
+    RepairEnc();
+    return 1;
+}
+
+int CNCLibData::GetEncBaseInfoPb(const uint8_t* body, uint32_t len) {
+    auto list = std::make_unique<PBNclib::NvrMsgListDevInfoNotify>();
+    if (!list->ParseFromArray(body, (int)len)) {
+        NcLogInfo("NvrMsgListDevInfoNotify msgBuf ParseFromArray failed\n");
+        return 0;
+    }
+    if (list->devinfo_size() > (int)NCLIB_MAX_ENC) {
+        NcLogError("The NvrMsgListDevInfoNotify numbers are more than %d.\n", (int)NCLIB_MAX_ENC);
+        return 0;
+    }
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (TNcDevEntry& e : m_atEnc) {
+        memset(&e.tInfo, 0, sizeof(e.tInfo));
+        e.dwOnline = 0;
+    }
+    for (int k = 0; k < list->devinfo_size(); k++) {
+        const PBNclib::TDevInfoDetail& item = list->devinfo(k);
+        const PBNclib::TDevInfoPB& pb = item.devinfo();
+        TNcDevEntry& e = m_atEnc[k];
+        e.dwOnline = item.state() == PBNclib::TDevInfoDetail::PB_ON_LINE ? 1 : 0;
+        TDevInfo& d = e.tInfo;
+        d.tDevNo.byDevId = (uint8_t)pb.devno().devid();
+        d.tDevNo.byDevType = (uint8_t)pb.devno().devtype();
+        d.tDevNo.byChnNum = (uint8_t)pb.devno().chnnum();
+        d.dwIpAddr = pb.ipaddr();
+        d.dwRegIp = pb.regip();
+        d.byManuId = (uint8_t)pb.manuid();
+        CopyText(d.achTypeName, sizeof(d.achTypeName), pb.typename_());
+        CopyText(d.achAlias, sizeof(d.achAlias), pb.alias());
+        CopyText(d.achGuid, sizeof(d.achGuid), pb.guid());
+        d.byInNat = pb.innat() ? 1 : 0;
+        d.bySupport2Stream = pb.support2stream() ? 1 : 0;
+        d.byReservedInfo = (uint8_t)pb.reservedinfo();
+        const PBNclib::TDevCapabilityPB& cap = pb.devcap();
+        const int32_t caps[8] = {cap.videoencnum(),   cap.videodecnum(),   cap.audioencnum(), cap.audiodecnum(),
+                                 cap.serialportnum(), cap.inputpinnum(),   cap.outputpinnum(), cap.videoinputportnum()};
+        for (int i = 0; i < 8; i++) d.abyCap[i] = (uint8_t)caps[i];
+        ReplaceCrLf(d.achAlias, sizeof(d.achAlias));
+    }
+    m_dwEncNum = (uint32_t)list->devinfo_size();
+    NcLogInfo("GetEncBaseInfo at 2 set EncNum = %d\n", (int)m_dwEncNum);
+    RepairEnc();
+    return 1;
+}
+
+// Keeps each device's channel states with its device number after the list is rebuilt.
+void CNCLibData::RepairEnc() {
+    for (uint32_t i = 0; i < m_dwEncNum; i++) {
+        for (uint32_t j = 0; j < NCLIB_MAX_ENC; j++) {
+            if (j != i && m_atEnc[j].byStateType && m_atEnc[j].abyChnState[0] == m_atEnc[i].tInfo.tDevNo.byDevId &&
+                m_atEnc[i].abyChnState[0] != m_atEnc[i].tInfo.tDevNo.byDevId) {
+                std::swap(m_atEnc[i].abyChnState, m_atEnc[j].abyChnState);
+                std::swap(m_atEnc[i].byStateType, m_atEnc[j].byStateType);
+                break;
+            }
+        }
+    }
+}
+
+int CNCLibData::UpdateDecoderList(const uint8_t* body, uint32_t len) {
+    uint32_t limit = m_wVersion >= 12820 ? 127 : 64;
+    uint32_t base = 128;
+    if (m_wVersion < 5120) {
+        limit = 16;
+        base = 200;
+    }
+    if (IsLargeNvr() && m_wVersion < 12823) limit = 64;
+    if (len < limit) return 0;
+    uint32_t n = (len - limit) / sizeof(TDevInfo);
+    if (n > limit) {
+        NcLogWarning("Error: The decoder numbers are more than %d.\n", (int)limit);
+        return 0;
+    }
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (TNcDevEntry& e : m_atDec) memset(&e.tInfo, 0, sizeof(e.tInfo));
+    for (uint32_t k = 0; k < n; k++) {
+        TNcDevEntry& e = m_atDec[k];
+        memcpy(&e.tInfo, body + limit + k * sizeof(TDevInfo), sizeof(TDevInfo));
+        uint32_t d = e.tInfo.tDevNo.byDevId;
+        if (d > base && d - base - 1 < limit) {
+            uint8_t s = body[d - base - 1];
+            if (s == 0) NcLogError("收到解码器列表中有未使用状态的解码器!\n");
+            if (s <= 2) e.dwOnline = (s == 1);
+            if (s == 4) e.dwOnline = 1;
+        }
+    }
+    m_dwDecNum = n;
+    return 1;
+}
+
+int CNCLibData::UpdateEncChnList(const uint8_t* body, uint32_t len) {
+    uint32_t n = len / NCLIB_ENCCHN_ITEM;
+    if (n > NCLIB_MAX_ENC) {
+        NcLogError("Error: The enchn numbers are more than %d.\n", (int)NCLIB_MAX_ENC);
+        n = NCLIB_MAX_ENC;
+    }
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_vEncChn.assign(body, body + n * NCLIB_ENCCHN_ITEM);
+    for (uint32_t k = 0; k < n; k++) ReplaceCrLf(reinterpret_cast<char*>(&m_vEncChn[k * NCLIB_ENCCHN_ITEM + 26]), 33);
+    return 1;
+}
+
+int CNCLibData::UpdateDecChnList(const uint8_t* body, uint32_t len) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_vDecChn.clear();
+    if (len % NCLIB_DECCHN_ITEM) return 0;
+    uint32_t n = len / NCLIB_DECCHN_ITEM;
+    if (n > NCLIB_MAX_ENC) {
+        NcLogError("The decchn numbers are more than %d.\n", (int)NCLIB_MAX_ENC);
+        n = NCLIB_MAX_ENC;
+    }
+    m_vDecChn.assign(body, body + n * NCLIB_DECCHN_ITEM);
+    return 1;
+}
+
+int CNCLibData::UpdateAllStatus(const uint8_t* body, uint32_t len) {
+    uint32_t n = len / NCLIB_STATUS_ITEM;
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (uint32_t k = 0; k < n; k++) {
+        const uint8_t* item = body + k * NCLIB_STATUS_ITEM;
+        uint8_t d = item[0];
+        if (!d) continue;
+        TNcDevEntry* list = d <= 128 ? m_atEnc : m_atDec;
+        uint32_t count = d <= 128 ? m_dwEncNum : m_dwDecNum;
+        TNcDevEntry* hit = nullptr;
+        for (uint32_t i = 0; i < count; i++)
+            if (list[i].tInfo.tDevNo.byDevId == d) hit = &list[i];
+        if (!hit) {
+            NcLogInfo("UpdateAllStatus error at%d: 接受到没有基本信息的状态信息, i = %d, Num = %d\n", d <= 128 ? 2 : 1,
+                      (int)count, (int)count);
+            continue;
+        }
+        hit->abyChnState[0] = d;
+        hit->byStateType = item[1] ? item[1] : 1;
+        memcpy(hit->abyChnState, item + 4, sizeof(hit->abyChnState));
+    }
+    return 1;
+}
+
+int CNCLibData::UpdateRecParamList(const uint8_t* body, uint32_t len) {
+    uint32_t n = len / NCLIB_RECPARAM_ITEM;
+    if (n > NCLIB_MAX_RECPARAM) return 0;
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_vRecParam.assign(NCLIB_MAX_RECPARAM * NCLIB_RECPARAM_ITEM, 0);
+    if (n) memcpy(m_vRecParam.data(), body, n * NCLIB_RECPARAM_ITEM);
+    m_dwRecParamNum = n;
+    return 1;
+}
+
+int CNCLibData::UpdateRecParam(const uint8_t* body, uint32_t len) {
+    if (len < 8 + NCLIB_RECPARAM_ITEM) return 0;
+    const uint8_t* entry = body + 8;
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (m_vRecParam.empty()) m_vRecParam.assign(NCLIB_MAX_RECPARAM * NCLIB_RECPARAM_ITEM, 0);
+    uint8_t* free = nullptr;
+    for (uint32_t i = 0; i < NCLIB_MAX_RECPARAM; i++) {
+        uint8_t* slot = &m_vRecParam[i * NCLIB_RECPARAM_ITEM];
+        if (slot[0] == entry[0] && slot[1] == entry[1] && slot[0]) {
+            memcpy(slot, entry, NCLIB_RECPARAM_ITEM);
+            return 1;
+        }
+        if (!free && slot[0] == 0) free = slot;
+    }
+    NcLogWarning("获取到一个没有过多的设备录像参数!");
+    if (!free) return 0;
+    memcpy(free, entry, NCLIB_RECPARAM_ITEM);
+    return 1;
+}
+
+namespace {
+int SetBlob(std::mutex& m, std::vector<uint8_t>& v, const uint8_t* body, uint32_t len, uint32_t max) {
+    if (len > max || (!body && len)) return 0;
+    std::lock_guard<std::mutex> g(m);
+    v.assign(body, body + len);
+    return 1;
+}
+}  // namespace
+
+int CNCLibData::SetMpuStatus(const uint8_t* body, uint32_t len) {
+    if (len < NCLIB_MPUSTATUS_LEN) return 0;
+    return SetBlob(m_mutex, m_vMpuStatus, body, NCLIB_MPUSTATUS_LEN, NCLIB_MPUSTATUS_LEN);
+}
+int CNCLibData::SetDiskTable(const uint8_t* body, uint32_t len) { return SetBlob(m_mutex, m_vDisk, body, len, NVRMSGEXT_MAX_BODY); }
+int CNCLibData::SetPartitionTable(const uint8_t* body, uint32_t len) {
+    return SetBlob(m_mutex, m_vPartition, body, len, NVRMSGEXT_MAX_BODY);
+}
+int CNCLibData::UpdateGroupTable(const uint8_t* body, uint32_t len) {
+    return SetBlob(m_mutex, m_vGroup, body, len, NVRMSGEXT_MAX_BODY);
+}
+
+int CNCLibData::SetCropParam(const uint8_t* body, uint32_t len) {
+    if (len < 16) return 0;
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (int i = 0; i < 4; i++) m_adwCrop[i] = NvrGetU32(body + 4 * i);
+    return 1;
+}
+
+uint32_t CNCLibData::GetEncNum() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_dwEncNum;
+}
+uint32_t CNCLibData::GetDecNum() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_dwDecNum;
+}
+uint32_t CNCLibData::GetEncChnNum() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return (uint32_t)(m_vEncChn.size() / NCLIB_ENCCHN_ITEM);
+}
+uint32_t CNCLibData::GetDecChnNum() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return (uint32_t)(m_vDecChn.size() / NCLIB_DECCHN_ITEM);
+}
+uint32_t CNCLibData::GetRecParamNum() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_dwRecParamNum;
+}
+uint32_t CNCLibData::GetDiskTableLen() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return (uint32_t)m_vDisk.size();
+}
+uint32_t CNCLibData::GetPartitionTableLen() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return (uint32_t)m_vPartition.size();
+}
+uint32_t CNCLibData::GetGroupTableLen() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return (uint32_t)m_vGroup.size();
+}
+void CNCLibData::GetCropParam(uint32_t out[4]) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    memcpy(out, m_adwCrop, sizeof(m_adwCrop));
+}
+
+int CNCLibData::GetDvsInfo(uint8_t devId, TDevInfo* out, uint32_t* online) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (uint32_t i = 0; i < m_dwEncNum; i++) {
+        if (m_atEnc[i].tInfo.tDevNo.byDevId == devId && devId) {
+            if (out) *out = m_atEnc[i].tInfo;
+            if (online) *online = m_atEnc[i].dwOnline;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CNCLibData::GetDecInfo(uint8_t devId, TDevInfo* out, uint32_t* online) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (uint32_t i = 0; i < m_dwDecNum; i++) {
+        if (m_atDec[i].tInfo.tDevNo.byDevId == devId && devId) {
+            if (out) *out = m_atDec[i].tInfo;
+            if (online) *online = m_atDec[i].dwOnline;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CNCLibData::FindRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (size_t off = 0; off + NCLIB_RECPARAM_ITEM <= m_vRecParam.size(); off += NCLIB_RECPARAM_ITEM) {
+        if (m_vRecParam[off] == dvsId && m_vRecParam[off + 1] == chnId && dvsId) {
+            memcpy(out, &m_vRecParam[off], NCLIB_RECPARAM_ITEM);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CNCLibData::GetRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) {
+    if (FindRecParam(dvsId, chnId, out)) return 1;
+    // In the library's task a synchronous request would wait for a reply that only this
+    // same task can deliver: it would block every NVR for the whole wait.
+    if (CNCInsCfg::InLibraryTask()) {
+        NcLogWarning("GetRecParam(%d,%d): not cached; not fetched inside the library task.\n", dvsId, chnId);
+        return 0;
+    }
+    if (!g_pfnRecParamFetch || !m_pInsCfg) return 0;
+    uint8_t entry[NCLIB_RECPARAM_ITEM] = {};
+    if (g_pfnRecParamFetch(m_pInsCfg, dvsId, chnId, entry) != 0) {
+        NcLogError("NCLIB: 同步获取数据失败!\n");
+        return 0;
+    }
+    memcpy(out, entry, NCLIB_RECPARAM_ITEM);
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (m_vRecParam.empty()) m_vRecParam.assign(NCLIB_MAX_RECPARAM * NCLIB_RECPARAM_ITEM, 0);
+    for (size_t off = 0; off < m_vRecParam.size(); off += NCLIB_RECPARAM_ITEM) {
+        if (m_vRecParam[off] == 0) {
+            memcpy(&m_vRecParam[off], entry, NCLIB_RECPARAM_ITEM);
+            break;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,122 @@
+// Data cache of one NVR: its identity from the login, its device and channel lists,
+// states, record parameters, disks, partitions, groups and crop values from the data
+// synchronisation. Update operations take the received body and check its lengths
+// against the table limits; a list that does not fit leaves the cache as it was.
+#ifndef NVRLINK_CORE_NCLIB_DATA_H
+#define NVRLINK_CORE_NCLIB_DATA_H
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/nc_records.h"
+
+class CNCInsCfg;
+
+constexpr uint32_t NCLIB_MAX_ENC = 128;
+constexpr uint32_t NCLIB_MAX_DEC = 127;
+constexpr uint32_t NCLIB_ENCCHN_ITEM = 68;
+constexpr uint32_t NCLIB_DECCHN_ITEM = 75;
+constexpr uint32_t NCLIB_RECPARAM_ITEM = 145;
+constexpr uint32_t NCLIB_MAX_RECPARAM = 129;
+constexpr uint32_t NCLIB_STATUS_ITEM = 140;
+constexpr uint32_t NCLIB_MPUSTATUS_LEN = 4626;
+
+struct TNcDevEntry {
+    TDevInfo tInfo;
+    uint32_t dwOnline;
+    uint8_t abyChnState[136];   // channel records 0..3 from the state notification
+    uint8_t byStateType;
+};
+
+// Fetches a record-parameter entry from the NVR (installed by the record dispatcher).
+typedef int (*TNcRecParamFetch)(CNCInsCfg* cfg, uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]);
+void NcLibSetRecParamFetch(TNcRecParamFetch fetch);
+
+class CNCLibData {
+public:
+    explicit CNCLibData(CNCInsCfg* cfg) : m_pInsCfg(cfg) {}
+    virtual ~CNCLibData() = default;
+    virtual void SetConnState(uint32_t state);
+
+    void ClearAll();
+
+    // Identity from the login.
+    void SetHwRev(bool on) { m_bHwRev = on; }
+    bool GetHwRev() const { return m_bHwRev; }
+    void SetVersion(uint16_t v) { m_wVersion = v; }
+    uint16_t GetVersion() const { return m_wVersion; }
+    void SetMaxDevNum(uint16_t n) { m_wMaxDevNum = n; }
+    uint16_t GetMaxDevNum() const { return m_wMaxDevNum; }
+    // 1 when the type code is one the library supports.
+    int SetTypeCode(uint8_t code);
+    uint8_t GetTypeCode() const { return m_byTypeCode; }
+    static bool IsSupportedType(uint8_t code);
+    void SetLoginFlag(uint8_t f) { m_byLoginFlag = f; }
+    uint8_t GetLoginFlag() const { return m_byLoginFlag; }
+    void SetLoginUser(const uint8_t user[NVR_USERINFO_LEN]);
+    void GetLoginUser(uint8_t user[NVR_USERINFO_LEN]) const;
+    bool IsLargeNvr() const;
+    bool IsDevListPb() const { return m_wVersion >= 12820 && !IsLargeNvr(); }
+
+    // Updates from the NVR's messages; 1 taken, 0 refused (cache unchanged).
+    int GetEncBaseInfo(const uint8_t* body, uint32_t len);
+    int UpdateDecoderList(const uint8_t* body, uint32_t len);
+    int UpdateEncChnList(const uint8_t* body, uint32_t len);
+    int UpdateDecChnList(const uint8_t* body, uint32_t len);
+    int UpdateAllStatus(const uint8_t* body, uint32_t len);
+    int UpdateRecParamList(const uint8_t* body, uint32_t len);
+    int UpdateRecParam(const uint8_t* body, uint32_t len);
+    int SetMpuStatus(const uint8_t* body, uint32_t len);
+    int SetDiskTable(const uint8_t* body, uint32_t len);
+    int SetPartitionTable(const uint8_t* body, uint32_t len);
+    int UpdateGroupTable(const uint8_t* body, uint32_t len);
+    int SetCropParam(const uint8_t* body, uint32_t len);
+
+    // Lookups.
+    uint32_t GetEncNum() const;
+    uint32_t GetDecNum() const;
+    int GetDvsInfo(uint8_t devId, TDevInfo* out, uint32_t* online = nullptr) const;
+    int GetDecInfo(uint8_t devId, TDevInfo* out, uint32_t* online = nullptr) const;
+    uint32_t GetEncChnNum() const;
+    uint32_t GetDecChnNum() const;
+    uint32_t GetRecParamNum() const;
+    int FindRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) const;
+    // Looks up a record-parameter entry and fetches it from the NVR on a miss. Called in the
+    // library's own task it never waits for the NVR (the reply would arrive in that task).
+    int GetRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]);
+    uint32_t GetDiskTableLen() const;
+    uint32_t GetPartitionTableLen() const;
+    uint32_t GetGroupTableLen() const;
+    void GetCropParam(uint32_t out[4]) const;
+
+private:
+    int GetEncBaseInfoPb(const uint8_t* body, uint32_t len);
+    int GetEncBaseInfoBin(const uint8_t* body, uint32_t len);
+    void RepairEnc();
+
+    CNCInsCfg* m_pInsCfg;
+    mutable std::mutex m_mutex;   // windows read while the library's task updates
+    bool m_bHwRev = false;
+    uint16_t m_wVersion = 0;
+    uint16_t m_wMaxDevNum = 64;
+    uint8_t m_byTypeCode = 0;
+    uint8_t m_byLoginFlag = 0;
+    uint8_t m_abyLoginUser[NVR_USERINFO_LEN] = {};
+    TNcDevEntry m_atEnc[NCLIB_MAX_ENC] = {};
+    uint32_t m_dwEncNum = 0;
+    TNcDevEntry m_atDec[NCLIB_MAX_DEC] = {};
+    uint32_t m_dwDecNum = 0;
+    std::vector<uint8_t> m_vEncChn;
+    std::vector<uint8_t> m_vDecChn;
+    std::vector<uint8_t> m_vRecParam;       // NCLIB_MAX_RECPARAM slots
+    uint32_t m_dwRecParamNum = 0;
+    std::vector<uint8_t> m_vMpuStatus;
+    std::vector<uint8_t> m_vDisk;
+    std::vector<uint8_t> m_vPartition;
+    std::vector<uint8_t> m_vGroup;
+    uint32_t m_adwCrop[4] = {};
+};
+
+#endif

@@ -1,0 +1,16 @@
+# Turns a data file of "<number> <NAME>" lines into a C++ table of TNameRow.
+# cmake -DIN=<file> -DOUT=<file.cpp> -DSYMBOL=<array name> -P gen_name_table.cmake
+file(STRINGS ${IN} rows)
+set(body "")
+set(count 0)
+foreach(row IN LISTS rows)
+  if(row MATCHES "^([0-9]+) ([A-Za-z0-9_]+)$")
+    string(APPEND body "    {${CMAKE_MATCH_1}, \"${CMAKE_MATCH_2}\"},\n")
+    math(EXPR count "${count} + 1")
+  elseif(NOT row STREQUAL "")
+    message(FATAL_ERROR "${IN}: bad row '${row}'")
+  endif()
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from ${IN}; do not edit.\n#include \"nvrlink/core/name_table.h\"\n\nextern const TNameRow ${SYMBOL}[] = {\n${body}};\nextern const unsigned ${SYMBOL}Count = ${count};\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.tmp)

@@ -1,0 +1,23 @@
+// Starts OSP and the client library once for every test program.
+#include <gtest/gtest.h>
+
+#include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_log.h"
+
+namespace {
+class NcLibEnv : public ::testing::Environment {
+public:
+    void SetUp() override {
+        OspInit(0, 0, nullptr, 512, 1024);
+        g_byNcLogLevel = NCLOG_WARNING;
+        ASSERT_EQ(NcLibInit(21000), 0);
+    }
+    // Disconnects every NVR and stops OSP, so that nothing is left in flight at exit.
+    void TearDown() override {
+        OspTaskDelay(300);   // the library's task finishes what the last test left it
+        NcLibQuit();
+        OspTaskDelay(200);   // the platform's tasks finish leaving
+    }
+};
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new NcLibEnv);
+}  // namespace

@@ -1,0 +1,75 @@
+// Instance numbers, presence checks and the entry functions' refusals.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "nvrlink/core/map_ptr_ptr.h"
+#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_defs.h"
+
+TEST(NcLibApp, InstanceNumbersAndReclaim) {
+    std::vector<uint16_t> got;
+    for (;;) {
+        uint16_t i = g_cNcLibApp.NewNvrInstance();
+        if (i == NCLIB_INVALID_INS) break;
+        got.push_back(i);
+        ASSERT_LE(got.size(), 128u);
+    }
+    ASSERT_EQ(got.size(), 128u);
+    EXPECT_EQ(got.front(), 1);
+    EXPECT_EQ(got.back(), 128);
+    CNCInsCfg* old = NcLibGetInsCfg(5);
+    ASSERT_NE(old, nullptr);
+    NcLibReleaseInstance(5);
+    EXPECT_EQ(NcLibGetInsCfg(5), nullptr);       // closing counts as absent
+    EXPECT_EQ(NcLibGetManagerDisp(5), nullptr);
+    EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), 5);  // reclaimed with fresh objects
+    EXPECT_NE(NcLibGetInsCfg(5), nullptr);
+    for (uint16_t i : got) NcLibReleaseInstance(i);
+}
+
+TEST(NcLibApp, EntryFunctionsOnAbsentInstances) {
+    TNcLoginInfo l{};
+    EXPECT_EQ(NcLibTryNat(255, l), NCLIB_ERROR);
+    EXPECT_EQ(NcLibTryNat(200, l), NCLIB_ERROR);
+    EXPECT_EQ(NcLibGetManagerDisp(255), nullptr);
+    EXPECT_EQ(NcLibDisconnectNvr(200), 0);
+    EXPECT_EQ(NcLibSyncLibData(200), 0);
+    EXPECT_EQ(g_cNcLibApp.ConnectNVR(200, "127.0.0.1", 1, 1, nullptr), 0);
+    EXPECT_EQ(NcLibInit(21000), NCLIB_APP_FAILED);   // the application exists already
+}
+
+TEST(NcLibApp, RequestsNeedAConnection) {
+    uint16_t ins = g_cNcLibApp.NewNvrInstance();
+    CNCInsCfg* cfg = NcLibGetInsCfg(ins);
+    ASSERT_NE(cfg, nullptr);
+    cfg->SetState(NCSTATE_CONN);
+    const uint16_t awaited[3] = {13001, 13002, 0};
+    EXPECT_EQ(cfg->PostRequest(2, awaited, 13000, 0, nullptr, 0), NCLIB_NOT_CONNECTED);
+    EXPECT_FALSE(cfg->IsWaiting());
+    const uint16_t four[4] = {1, 2, 3, 4};
+    cfg->SetState(NCSTATE_NORMAL);
+    EXPECT_EQ(cfg->BeginWaiting(4, four), 1);   // cut to three
+    EXPECT_TRUE(cfg->IsWaitingFor(3));
+    EXPECT_FALSE(cfg->IsWaitingFor(4));
+    cfg->EndWaiting();
+    cfg->SetState(NCSTATE_IDLE);
+    NcLibReleaseInstance(ins);
+}
+
+TEST(MapPtrPtr, SetLookupRemoveAll) {
+    CMapPtrPtr m(17, 4);
+    void* v = nullptr;
+    EXPECT_EQ(m.Lookup(reinterpret_cast<void*>(1), v), 0);
+    for (uintptr_t k = 1; k <= 40; k++) m.SetAt(reinterpret_cast<void*>(k)) = reinterpret_cast<void*>(k * 10);
+    void*& slot = m.SetAt(reinterpret_cast<void*>(7));
+    EXPECT_EQ(slot, reinterpret_cast<void*>(70));
+    EXPECT_EQ(m.GetCount(), 40u);
+    ASSERT_EQ(m.Lookup(reinterpret_cast<void*>(33), v), 1);
+    EXPECT_EQ(v, reinterpret_cast<void*>(330));
+    m.RemoveAll();
+    EXPECT_EQ(m.Lookup(reinterpret_cast<void*>(33), v), 0);
+    m.SetAt(reinterpret_cast<void*>(2), reinterpret_cast<void*>(5));
+    EXPECT_EQ(m.GetCount(), 1u);
+}

@@ -1,0 +1,82 @@
+// Synchronous requests: replies, refusals, late replies after the caller gave up, a
+// dropped node waking the caller, and record parameters asked for inside the library task.
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+#include "nvrlink/core/tests/test_disp_fixture.h"
+
+using nvrsim::CNvrSim;
+using nvrsim::EFault;
+using nvrsim::TSimFault;
+
+TEST_F(DispTest, ReplyIsCopiedToTheCaller) {
+    char out[16] = {};
+    uint32_t n = 0;
+    EXPECT_EQ(disp->Request("hello", 6, out, sizeof(out), &n), 0);
+    EXPECT_STREQ(out, "hello");
+    EXPECT_EQ(n, 6u);
+    EXPECT_FALSE(Cfg()->IsWaiting());
+}
+
+TEST_F(DispTest, NackResultReachesTheCaller) {
+    CNvrSim::Instance().SetFault(kTestReq, TSimFault{EFault::Nack, 77, 0, 1});
+    char out[8];
+    EXPECT_EQ(disp->Request("x", 2, out, sizeof(out)), 77);
+}
+
+TEST_F(DispTest, LateReplyNeverReachesAGoneBufferOrTheNextRequest) {
+    TNcLibTimings t = NcLibGetTimings();
+    t.dwWaitSteps = 2;
+    t.dwWaitStepMs = 200;
+    NcLibSetTimings(t);
+    CNvrSim::Instance().SetFault(kTestAck, TSimFault{EFault::Delay, 0, 1500, 1});
+    {
+        auto buf = std::make_unique<char[]>(16);
+        EXPECT_EQ(disp->Request("one", 4, buf.get(), 16), NCLIB_WAIT_FAILED);
+    }   // the caller's buffer is gone; the reply "one" is still on its way
+    EXPECT_FALSE(Cfg()->IsWaiting());
+    t.dwWaitSteps = 20;
+    NcLibSetTimings(t);
+    char out[16] = {};
+    EXPECT_EQ(disp->Request("two", 4, out, sizeof(out)), 0);
+    EXPECT_STREQ(out, "two");
+}
+
+TEST_F(DispTest, DroppedNodeWakesTheWaitingCaller) {
+    CNvrSim::Instance().SetFault(kTestReq, TSimFault{EFault::DropNode});
+    auto start = std::chrono::steady_clock::now();
+    char out[8];
+    EXPECT_EQ(disp->Request("x", 2, out, sizeof(out)), NCLIB_WAIT_FAILED);
+    auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(secs, 20);   // well before the 30-step wait runs out
+    EXPECT_TRUE(WaitFor([&] { return Cfg()->GetState() == NCSTATE_IDLE; }));
+}
+
+namespace {
+std::atomic<int> g_fetches{0};
+int CountingFetch(CNCInsCfg*, uint8_t dvs, uint8_t chn, uint8_t out[NCLIB_RECPARAM_ITEM]) {
+    g_fetches++;
+    out[0] = dvs;
+    out[1] = chn;
+    return 0;
+}
+}  // namespace
+
+TEST_F(DispTest, RecordParametersAreNotFetchedInsideTheLibraryTask) {
+    NcLibSetRecParamFetch(&CountingFetch);
+    std::atomic<int> inTask{-1};
+    disp->onEvent = [&](CNvrMsg*) {
+        uint8_t entry[NCLIB_RECPARAM_ITEM];
+        inTask = Data()->GetRecParam(9, 3, entry);
+    };
+    char out[4];
+    EXPECT_EQ(disp->Request("x", 2, out, sizeof(out)), 0);
+    EXPECT_EQ(inTask.load(), 0);
+    EXPECT_EQ(g_fetches.load(), 0);
+    uint8_t entry[NCLIB_RECPARAM_ITEM];
+    EXPECT_EQ(Data()->GetRecParam(9, 3, entry), 1);   // the caller's own thread may wait
+    EXPECT_EQ(g_fetches.load(), 1);
+    EXPECT_EQ(Data()->FindRecParam(9, 3, entry), 1);
+    NcLibSetRecParamFetch(nullptr);
+}
