@@ -1,0 +1,44 @@
+// CDialogBuilder: turns a skin (XML) into a control tree for a paint manager.
+#pragma once
+
+#include <memory>
+
+#include "compat/uitk/markup.h"
+
+class CControlUI;
+class CPaintManagerUI;
+
+class IDialogBuilderCallback {
+public:
+    virtual ~IDialogBuilderCallback() = default;
+    virtual CControlUI* CreateControl(const char* className) = 0;
+};
+
+// A control plug-in: asked for element names the factory does not know.
+typedef CControlUI* (*LPCREATECONTROL)(const char* className);
+
+class CDialogBuilder {
+public:
+    // The skin is a file name of the resource location or XML text beginning with "<".
+    CControlUI* Create(const char* xml, const char* type = nullptr, IDialogBuilderCallback* callback = nullptr,
+                       CPaintManagerUI* manager = nullptr, CControlUI* parent = nullptr);
+    // Builds from the markup loaded by an earlier Create.
+    CControlUI* Create(IDialogBuilderCallback* callback = nullptr, CPaintManagerUI* manager = nullptr,
+                       CControlUI* parent = nullptr);
+    CMarkup* GetMarkup() { return &m_xml; }
+    const char* GetLastErrorMessage() const { return m_xml.GetLastErrorMessage(); }
+    const char* GetLastErrorLocation() const { return m_xml.GetLastErrorLocation(); }
+
+    // The factory of element names (exact, case-sensitive).
+    static CControlUI* CreateFactoryControl(const char* name);
+    static void RegisterPlugin(LPCREATECONTROL create);
+
+private:
+    CControlUI* _Parse(CMarkupNode* parent, CControlUI* parentControl = nullptr, CPaintManagerUI* manager = nullptr);
+    void RegisterResources(CMarkupNode& root, CPaintManagerUI* manager);
+
+    CMarkup m_xml;
+    IDialogBuilderCallback* m_pCallback = nullptr;
+    const char* m_pstrtype = nullptr;
+    int m_depth = 0;  // nesting of _Parse, bounded so that a hostile skin cannot exhaust the stack
+};

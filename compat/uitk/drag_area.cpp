@@ -1,0 +1,66 @@
+#include "compat/uitk/drag_area.h"
+
+#include <strings.h>
+
+#include "compat/uitk/container.h"
+#include "compat/uitk/paint_manager.h"
+
+LPVOID CDragAreaUI::GetInterface(const char* name) {
+    if (strcasecmp(name, "dragareaui") == 0) return this;
+    return CLabelUI::GetInterface(name);
+}
+
+void CDragAreaUI::SetPos(RECT rc, bool needInvalidate) {
+    CLabelUI::SetPos(rc, needInvalidate);
+    if (!m_pOwner || !m_pParent) return;
+    auto* parent = static_cast<IContainerUI*>(m_pParent->GetInterface(DUI_CTR_ICONTAINER));
+    int record[3] = {m_pOwner->GetCurrentItem(), 0, 0};
+    int n = parent ? parent->GetCount() : 1;
+    for (int i = 0; i < n; ++i) m_pOwner->OnAreaMoved(record);
+}
+
+void CDragAreaUI::DoEvent(TEventUI& event) {
+    if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST) {
+        if (m_pParent) m_pParent->DoEvent(event);
+        return;
+    }
+    if (!m_pParent) return;
+    RECT parent = m_pParent->GetPos();
+    switch (event.Type) {
+    case UIEVENT_BUTTONDOWN:
+        // The cursor is not confined on this platform; moves outside the parent are ignored.
+        m_ptLast = event.ptMouse;
+        m_bDragging = true;
+        if (m_pManager) m_pManager->SetCapture();
+        break;
+    case UIEVENT_MOUSEMOVE: {
+        if (!m_bDragging || !(event.wKeyState & MK_LBUTTON) || !PtInRect(&parent, event.ptMouse)) break;
+        int dx = event.ptMouse.x - m_ptLast.x, dy = event.ptMouse.y - m_ptLast.y;
+        RECT rc = m_rcItem;
+        OffsetRect(&rc, dx, dy);
+        if (rc.left < parent.left) OffsetRect(&rc, parent.left - rc.left, 0);
+        if (rc.top < parent.top) OffsetRect(&rc, 0, parent.top - rc.top);
+        if (rc.right > parent.right) OffsetRect(&rc, parent.right - rc.right, 0);
+        if (rc.bottom > parent.bottom) OffsetRect(&rc, 0, parent.bottom - rc.bottom);
+        m_rcMovedBy.left += dx;
+        m_rcMovedBy.right += dx;
+        m_rcMovedBy.top += dy;
+        m_rcMovedBy.bottom += dy;
+        // The fixed position keeps the place through the parent's next layout.
+        m_cXY = SIZE{rc.left - parent.left, rc.top - parent.top};
+        SetPos(rc);
+        m_ptLast = event.ptMouse;
+        m_pParent->Invalidate();
+        break;
+    }
+    case UIEVENT_BUTTONUP:
+        m_bDragging = false;
+        if (m_pManager) {
+            m_pManager->ReleaseCapture();
+            m_pManager->SendNotify(this, "dragareaevent", WPARAM(m_rcItem.left - parent.left), LPARAM(m_rcItem.top - parent.top));
+        }
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,72 @@
+// Helpers of the toolkit's tests: a headless test setup, a window built from a skin that
+// records its notifications, and skins packed into a zip archive.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "compat/uitk/uitk.h"
+#include "compat/uitk/uitk_automation.h"
+
+namespace uitktest {
+
+// A fresh folder per test, removed at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Headless back end, test clock, no language and an empty resource location.
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    TempDir temp_;
+};
+
+// Writes an archive of name → bytes.
+bool WriteZip(const std::filesystem::path& zip, const std::map<std::string, std::string>& entries);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+std::string ReadFile(const std::filesystem::path& path);
+// A PNG of one colour with a 1-pixel frame of another, as bytes.
+std::string MakePng(int w, int h, uint32_t fill, uint32_t frame);
+// The folder of the test fixtures.
+std::filesystem::path FixtureDir();
+
+// A window built from a skin; every notification is recorded.
+class SkinWindow : public CWindowWnd, public INotifyUI, public IDialogBuilderCallback {
+public:
+    explicit SkinWindow(std::string skin) : skin_(std::move(skin)) {}
+    ~SkinWindow() override {
+        if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+    }
+    const char* GetWindowClassName() const override { return "UitkTestWindow"; }
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    void Notify(TNotifyUI& msg) override;
+    CControlUI* CreateControl(const char* className) override;
+    // Creates the window; false when the skin did not build.
+    bool Open(int w = 480, int h = 360, HWND parent = nullptr);
+    CPaintManagerUI& Manager() { return pm_; }
+    // Types of the notifications from a sender name (all senders when empty).
+    std::vector<std::string> Events(const std::string& sender = "") const;
+    void ClearEvents() { events_.clear(); }
+    bool built = false;
+    std::string builderError;
+    std::vector<std::pair<std::string, std::string>> events_;  // sender, type
+    std::vector<std::pair<UINT, LPARAM>> menuMessages;
+
+private:
+    std::string skin_;
+    CPaintManagerUI pm_;
+};
+
+}  // namespace uitktest

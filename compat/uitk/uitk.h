@@ -1,0 +1,23 @@
+// The window toolkit: include this one header.
+#pragma once
+
+#include "compat/uitk/button.h"
+#include "compat/uitk/check_button.h"
+#include "compat/uitk/combo.h"
+#include "compat/uitk/container.h"
+#include "compat/uitk/control.h"
+#include "compat/uitk/dialog_builder.h"
+#include "compat/uitk/drag_area.h"
+#include "compat/uitk/edit.h"
+#include "compat/uitk/ip_address.h"
+#include "compat/uitk/label.h"
+#include "compat/uitk/list.h"
+#include "compat/uitk/markup.h"
+#include "compat/uitk/menu.h"
+#include "compat/uitk/paint_manager.h"
+#include "compat/uitk/progress.h"
+#include "compat/uitk/render_engine.h"
+#include "compat/uitk/toolkit_draw.h"
+#include "compat/uitk/tree.h"
+#include "compat/uitk/ui_base.h"
+#include "compat/uitk/window_wnd.h"

@@ -1,0 +1,39 @@
+// Automation of toolkit windows for tests: find windows and controls, click, type, read
+// states and take pictures, all through the real message path.
+#pragma once
+
+#include <string>
+
+#include "compat/uitk/uitk.h"
+#include "compat/win32/win32_automation.h"
+
+namespace corvane::uitk {
+
+// Runs every pending message of this thread (posted, input, timers that are due, paints).
+void PumpMessages();
+// A top-level window by class name and/or title (either may be null).
+HWND FindWindowByClassOrTitle(const char* className, const char* title);
+CPaintManagerUI* ManagerOf(HWND hwnd);
+CControlUI* FindControl(HWND hwnd, const char* name);
+// Mouse at the centre of a control, in screen coordinates.
+bool ControlCenter(HWND hwnd, CControlUI* control, POINT* screen);
+bool Click(HWND hwnd, const char* name);
+bool DoubleClick(HWND hwnd, const char* name);
+bool RightClick(HWND hwnd, const char* name);
+bool ClickAt(HWND hwnd, POINT client);
+bool Wheel(HWND hwnd, const char* name, int delta);
+bool Drag(HWND hwnd, POINT fromClient, POINT toClient);
+// Text in the ANSI code page, to the focused window.
+void TypeText(const std::string& acpText);
+void PressKey(int vk);
+std::string GetText(HWND hwnd, const char* name);
+bool IsVisible(HWND hwnd, const char* name);
+bool IsEnabled(HWND hwnd, const char* name);
+// Selected: options, list and combo items; checked is the same state for check boxes.
+bool IsSelected(HWND hwnd, const char* name);
+void AdvanceClock(uint64_t ms);
+// Paints the window now and writes what the screen would show.
+bool Snapshot(HWND hwnd, const std::string& pngPath);
+bool Capture(HWND hwnd, corvane::win32::Image* out);
+
+}  // namespace corvane::uitk

@@ -1,0 +1,188 @@
+#include "compat/uitk/window_wnd.h"
+
+#include <string>
+
+#include "compat/uitk/paint_manager.h"
+
+namespace {
+const char kThisProp[] = "CorvaneUiWindow";
+}
+
+bool CWindowWnd::RegisterWindowClass() {
+    WNDCLASSA wc{};
+    wc.style = GetClassStyle();
+    wc.lpfnWndProc = CWindowWnd::__WndProc;
+    wc.hInstance = CPaintManagerUI::GetInstance();
+    wc.lpszClassName = GetWindowClassName();
+    WORD atom = RegisterClassA(&wc);
+    // A class that is already registered is accepted.
+    return atom != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+bool CWindowWnd::RegisterSuperclass() {
+    // The superclass takes the base class's procedure and adds this object in front of it.
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(WNDCLASSEXA);
+    if (!GetClassInfoExA(nullptr, GetSuperClassName(), &wc)) return false;
+    m_OldWndProc = wc.lpfnWndProc;
+    wc.lpfnWndProc = CWindowWnd::__ControlProc;
+    wc.hInstance = CPaintManagerUI::GetInstance();
+    wc.lpszClassName = GetWindowClassName();
+    WORD atom = RegisterClassExA(&wc);
+    return atom != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+HWND CWindowWnd::Create(HWND parent, const char* name, DWORD style, DWORD exStyle, const RECT rc, HMENU menu) {
+    return Create(parent, name, style, exStyle, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, menu);
+}
+
+HWND CWindowWnd::Create(HWND parent, const char* name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy, HMENU menu) {
+    if (GetSuperClassName() && !RegisterSuperclass()) return nullptr;
+    if (!GetSuperClassName() && !RegisterWindowClass()) return nullptr;
+    m_hWnd = CreateWindowExA(exStyle, GetWindowClassName(), name, style, x, y, cx, cy, parent, menu,
+                             CPaintManagerUI::GetInstance(), this);
+    return m_hWnd;
+}
+
+HWND CWindowWnd::CreateDuiWindow(HWND parent, const char* name, DWORD style, DWORD exStyle) {
+    return Create(parent, name, style, exStyle, 0, 0, 0, 0, nullptr);
+}
+
+HWND CWindowWnd::Subclass(HWND hWnd) {
+    if (!IsWindow(hWnd)) return nullptr;
+    m_OldWndProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(__ControlProc)));
+    if (!m_OldWndProc) return nullptr;
+    m_bSubclassed = true;
+    m_hWnd = hWnd;
+    SetPropA(hWnd, kThisProp, reinterpret_cast<HANDLE>(this));
+    return m_hWnd;
+}
+
+void CWindowWnd::Unsubclass() {
+    if (!m_bSubclassed || !IsWindow(m_hWnd)) return;
+    SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_OldWndProc));
+    m_OldWndProc = DefWindowProcA;
+    m_bSubclassed = false;
+}
+
+void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
+    if (!IsWindow(m_hWnd)) return;
+    ::ShowWindow(m_hWnd, show ? (takeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE) : SW_HIDE);
+}
+
+UINT CWindowWnd::ShowModal() {
+    if (!IsWindow(m_hWnd)) return UINT(-1);
+    UINT ret = 0;
+    HWND owner = GetWindow(m_hWnd, GW_OWNER);
+    if (!owner) owner = GetParent(m_hWnd);
+    ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
+    if (owner) EnableWindow(owner, FALSE);
+    MSG msg{};
+    bool quit = false;
+    while (IsWindow(m_hWnd) && GetMessageA(&msg, nullptr, 0, 0)) {
+        if (msg.message == WM_CLOSE && msg.hwnd == m_hWnd) {
+            ret = UINT(msg.wParam);
+            if (owner) {
+                EnableWindow(owner, TRUE);
+                ::SetFocus(owner);
+            }
+        }
+        if (!CPaintManagerUI::TranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    if (IsWindow(m_hWnd)) quit = true;  // the loop ended on WM_QUIT
+    if (owner) {
+        EnableWindow(owner, TRUE);
+        ::SetFocus(owner);
+    }
+    if (quit || msg.message == WM_QUIT) PostQuitMessage(int(msg.wParam));
+    return ret;
+}
+
+void CWindowWnd::Close(UINT ret) {
+    OnPreClose();
+    if (!IsWindow(m_hWnd)) return;
+    ::PostMessageA(m_hWnd, WM_CLOSE, WPARAM(ret), 0);
+}
+
+void CWindowWnd::CenterWindow() {
+    if (!IsWindow(m_hWnd)) return;
+    RECT rc{}, area{};
+    GetWindowRect(m_hWnd, &rc);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    HWND owner = GetWindow(m_hWnd, GW_OWNER);
+    GetMonitorInfoA(MonitorFromWindow(owner ? owner : m_hWnd, MONITOR_DEFAULTTONEAREST), &mi);
+    area = mi.rcWork;
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &area);
+    int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    int x = (area.left + area.right - w) / 2, y = (area.top + area.bottom - h) / 2;
+    x = std::max<int>(mi.rcWork.left, std::min<int>(x, mi.rcWork.right - w));
+    y = std::max<int>(mi.rcWork.top, std::min<int>(y, mi.rcWork.bottom - h));
+    SetWindowPos(m_hWnd, nullptr, x, y, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) { return ::SendMessageA(m_hWnd, uMsg, wParam, lParam); }
+LRESULT CWindowWnd::PostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) { return ::PostMessageA(m_hWnd, uMsg, wParam, lParam); }
+
+void CWindowWnd::ResizeClient(int cx, int cy) {
+    RECT rc{};
+    if (!GetClientRect(m_hWnd, &rc)) return;
+    if (cx != -1) rc.right = cx;
+    if (cy != -1) rc.bottom = cy;
+    SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return CallWindowProcA(m_OldWndProc, m_hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    CWindowWnd* self = nullptr;
+    if (uMsg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        self = static_cast<CWindowWnd*>(cs->lpCreateParams);
+        if (self) {
+            self->m_hWnd = hWnd;
+            SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        }
+    } else {
+        self = reinterpret_cast<CWindowWnd*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+        if (uMsg == WM_NCDESTROY && self) {
+            LRESULT r = CallWindowProcA(self->m_OldWndProc, hWnd, uMsg, wParam, lParam);
+            SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
+            if (self->m_bSubclassed) self->Unsubclass();
+            self->m_hWnd = nullptr;
+            self->OnFinalMessage(hWnd);
+            return r;
+        }
+    }
+    if (self) return self->HandleMessage(uMsg, wParam, lParam);
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CALLBACK CWindowWnd::__ControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    CWindowWnd* self = nullptr;
+    if (uMsg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        self = static_cast<CWindowWnd*>(cs->lpCreateParams);
+        if (self) {
+            self->m_hWnd = hWnd;
+            SetPropA(hWnd, kThisProp, reinterpret_cast<HANDLE>(self));
+        }
+    } else {
+        self = reinterpret_cast<CWindowWnd*>(GetPropA(hWnd, kThisProp));
+        if (uMsg == WM_NCDESTROY && self) {
+            LRESULT r = CallWindowProcA(self->m_OldWndProc, hWnd, uMsg, wParam, lParam);
+            if (self->m_bSubclassed) self->Unsubclass();
+            RemovePropA(hWnd, kThisProp);
+            self->m_hWnd = nullptr;
+            self->OnFinalMessage(hWnd);
+            return r;
+        }
+    }
+    if (self) return self->HandleMessage(uMsg, wParam, lParam);
+    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+}

@@ -1,0 +1,75 @@
+// CWindowWnd: a native window owned by a C++ object, with modal and modeless showing.
+#pragma once
+
+#include "compat/uitk/ui_base.h"
+
+#ifndef CS_VREDRAW
+#define CS_VREDRAW 0x0001
+#endif
+#ifndef CS_HREDRAW
+#define CS_HREDRAW 0x0002
+#endif
+#ifndef CS_DBLCLKS
+#define CS_DBLCLKS 0x0008
+#endif
+#ifndef CS_SAVEBITS
+#define CS_SAVEBITS 0x0800
+#endif
+#ifndef WS_EX_DLGMODALFRAME
+#define WS_EX_DLGMODALFRAME 0x00000001L
+#endif
+
+#define UI_WNDSTYLE_CONTAINER (0)
+#define UI_WNDSTYLE_FRAME (WS_VISIBLE | WS_OVERLAPPEDWINDOW)
+#define UI_WNDSTYLE_CHILD (WS_VISIBLE | WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)
+#define UI_WNDSTYLE_DIALOG (WS_VISIBLE | WS_POPUPWINDOW | WS_CAPTION | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN)
+#define UI_WNDSTYLE_EX_FRAME (WS_EX_WINDOWEDGE)
+#define UI_WNDSTYLE_EX_DIALOG (WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME)
+#define UI_CLASSSTYLE_CONTAINER (0)
+#define UI_CLASSSTYLE_FRAME (CS_VREDRAW | CS_HREDRAW)
+#define UI_CLASSSTYLE_CHILD (CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS)
+#define UI_CLASSSTYLE_DIALOG (CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS)
+
+class CWindowWnd {
+public:
+    CWindowWnd() = default;
+    virtual ~CWindowWnd() = default;
+    CWindowWnd(const CWindowWnd&) = delete;
+    CWindowWnd& operator=(const CWindowWnd&) = delete;
+
+    HWND GetHWND() const { return m_hWnd; }
+    operator HWND() const { return m_hWnd; }
+
+    bool RegisterWindowClass();
+    bool RegisterSuperclass();
+    HWND Create(HWND parent, const char* name, DWORD style, DWORD exStyle, const RECT rc, HMENU menu = nullptr);
+    HWND Create(HWND parent, const char* name, DWORD style, DWORD exStyle, int x = CW_USEDEFAULT, int y = CW_USEDEFAULT,
+                int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT, HMENU menu = nullptr);
+    HWND CreateDuiWindow(HWND parent, const char* name, DWORD style = 0, DWORD exStyle = 0);
+    HWND Subclass(HWND hWnd);
+    void Unsubclass();
+    virtual void ShowWindow(bool show = true, bool takeFocus = true);
+    UINT ShowModal();
+    // Asks the window to close: OnPreClose, then WM_CLOSE posted with wParam = ret.
+    void Close(UINT ret = IDOK);
+    void CenterWindow();
+    void SetIcon(UINT res) { (void)res; }
+    LRESULT SendMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
+    LRESULT PostMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
+    void ResizeClient(int cx = -1, int cy = -1);
+
+protected:
+    virtual const char* GetWindowClassName() const = 0;
+    virtual const char* GetSuperClassName() const { return nullptr; }
+    virtual UINT GetClassStyle() const { return 0; }
+    virtual bool OnPreClose() { return true; }
+    virtual LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    virtual void OnFinalMessage(HWND hWnd) { (void)hWnd; }
+
+    static LRESULT CALLBACK __WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK __ControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+    HWND m_hWnd = nullptr;
+    WNDPROC m_OldWndProc = DefWindowProcA;
+    bool m_bSubclassed = false;
+};
