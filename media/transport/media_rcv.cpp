@@ -46,13 +46,30 @@ u16 CVxvMediaRcv::CreateBufList(u32 max, PFRAMEPROC pf, BOOL32 bUse, uintptr_t c
 }
 u16 CVxvMediaRcv::SetNetRcvLocalParam(TLocalNetParam t, u32 flag, PEXTREGFUNC r, PEXTUNREGFUNC u)
 {
-    MN_TRACE2(4, 30, "\nCVxvMediaRcv::SetNetRcvLocalParam Start, Print Argument List \n");
+    if (MnLevel(4, 30)) {
+        const TNetSession& l = t.m_tLocalNet;
+        mnos::Print("\nCVxvMediaRcv::SetNetRcvLocalParam Start, Print Argument List \n");
+        mnos::Print("RTPAddr     RTPPort    RTCPAddr    RTCPPort    RtcpBackAddr    RtcpBackPort\n");
+        mnos::Print("%x     %d     %x     %d     %x     %d \n", l.m_dwRTPAddr, l.m_wRTPPort, l.m_dwRTCPAddr, l.m_wRTCPPort,
+                    t.m_dwRtcpBackAddr, t.m_wRtcpBackPort);
+        mnos::Print("dwFlag:[%d], dwRegFunc:[%lx], dwUnregFunc:[%lx]\n", flag, reinterpret_cast<unsigned long>(r),
+                    reinterpret_cast<unsigned long>(u));
+        for (u32 i = 0; i < l.m_dwRtcpUserDataLen && i < MAX_USERDATA_LEN; ++i) mnos::Print("%x ", l.m_dwRtcpUserData[i]);
+    }
     u16 rc = Call([&](CVxvNetRcv& e) { return e.SetNetRcvLocalParam(t, flag, r, u); }, ERROR_NET_RCV_MEMORY);
     MN_TRACE2(4, 30, "\n SetNetRcvLocalParam End, wRet:%d \n", rc);
     return rc;
 }
 u16 CVxvMediaRcv::RemoveNetRcvLocalParam()
 {
+    if (MnLevel(4, 30) && m_pcNetRcv) {
+        TRcvStatus st{};
+        m_pcNetRcv->GetStatus(&st);
+        const TNetSession& l = st.m_tRcvAddr.m_tLocalNet;
+        mnos::Print("\n RemoveNetRcvLocalParam Start, Print Argument List \n");
+        mnos::Print("RTPAddr     RTPPort    RTCPAddr    RTCPPort\n");
+        mnos::Print("%x     %d     %x     %d   \n", l.m_dwRTPAddr, l.m_wRTPPort, l.m_dwRTCPAddr, l.m_wRTCPPort);
+    }
     u16 rc = Call([&](CVxvNetRcv& e) { return e.RemoveNetRcvLocalParam(); }, ERROR_NET_RCV_MEMORY);
     MN_TRACE2(4, 30, "\n RemoveNetRcvLocalParam End, wRet:%d \n", rc);
     return rc;

@@ -45,7 +45,12 @@ u16 CVxvMediaSnd::Create(u32 dwMaxFrameSize, u32 dwNetBand, u8 ucFrameRate, u8 u
 }
 u16 CVxvMediaSnd::SetNetSndParam(TNetSndParam t)
 {
-    MN_TRACE2(4, 255, "\n SetNetSndParam Start, Print Argument List \n");
+    if (MnLevel(4)) {
+        const TNetSession& l = t.m_tLocalNet;
+        mnos::Print("\n SetNetSndParam Start, Print Argument List \n");
+        mnos::Print("RTPAddr     RTPPort    RTCPAddr    RTCPPort  \n");
+        mnos::Print("%x     %d     %x     %d      \n", l.m_dwRTPAddr, l.m_wRTPPort, l.m_dwRTCPAddr, l.m_wRTCPPort);
+    }
     u16 rc = Call([&](CVxvNetSnd& e) { return e.SetNetSndParam(t); });
     MN_TRACE2(4, 255, "\n SetNetSndParam End, wRet:%d \n", rc);
     return rc;

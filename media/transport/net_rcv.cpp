@@ -205,11 +205,20 @@ u16 CVxvNetRcv::Enable4KFrame(BOOL32 b)
     return 1;
 }
 
+// Loss report of the window, at level 37 for the receiver whose RTP port the debug command chose.
+void CVxvNetRcv::TraceLossWindow() const
+{
+    if (!MnLevel(37) || m_tStatus.m_tRcvAddr.m_tLocalNet.m_wRTPPort != g_wMedianetDebugPort) return;
+    u32 all = m_dwWinLost + m_dwWinReleased;
+    double ratio = all ? 100.0 * m_dwWinLost / all : 0.0;
+    mnos::Print("lost: %u, Framed: %u, lstratio: %.2lf%%, RSReqCnt: %u\n", m_dwWinLost, m_dwWinReleased, ratio, m_dwWinRSReq);
+}
+
 void CVxvNetRcv::ResetRcvBuf()
 {
     m_nCurFrameStartPos = -1;
     m_bFrameProcessed = false;
-    MN_TRACE(37, "lost: %u, Framed: %u, RSReqCnt: %u\n", m_dwWinLost, m_dwWinReleased, m_dwWinRSReq);
+    TraceLossWindow();
     m_dwWinLost = m_dwWinReleased = m_dwWinRSReq = 0;
     for (u32 i = 0; i < m_nPacketBuffNum && i < m_vSlots.size(); ++i) {
         TPackSlot& s = m_vSlots[i];
@@ -793,7 +802,7 @@ BOOL32 CVxvNetRcv::ProcessCurrentFrame(BOOL32 bForce)
     m_dwWinReleased += released;
     m_dwWinLost += allMissing;
     if (m_dwWinLost + m_dwWinReleased > 4096) {
-        MN_TRACE(37, "lost: %u, Framed: %u, RSReqCnt: %u\n", m_dwWinLost, m_dwWinReleased, m_dwWinRSReq);
+        TraceLossWindow();
         m_dwWinLost = m_dwWinReleased = m_dwWinRSReq = 0;
     }
     if (m_bRSEnabled) {

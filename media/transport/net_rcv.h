@@ -117,6 +117,7 @@ private:
     void RequestResend(u16 seq);
     bool Apply4KRule(const TRtpPack* p);
     u32 ClockMs() const;
+    void TraceLossWindow() const;
     s32 Next(s32 s) const { return (s + 1) & static_cast<s32>(m_nPacketBuffNum - 1); }
     s32 Prev(s32 s) const { return (s - 1) & static_cast<s32>(m_nPacketBuffNum - 1); }
     u32 SlotOf(u16 seq) const { return seq & (m_nPacketBuffNum - 1); }
