@@ -1,0 +1,4 @@
+# libjpeg (libjpeg62-turbo): JPEG snapshots of the decoder library.
+if(NOT TARGET JPEG::JPEG)
+  find_package(JPEG)
+endif()

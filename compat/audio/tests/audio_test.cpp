@@ -1,0 +1,139 @@
+// Output and capture through SDL's disk driver: the bytes written reach the device file at
+// the set volume (0 = mute), finished headers are reported, and capture fills its buffers
+// in order from the input file.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "compat/audio/audio.h"
+
+namespace {
+
+// SDL reads its driver settings once, at its first use: set them before any test runs.
+// (SDL 2.26 names the capture file SDL_DISKAUDIOFILEIN.)
+struct DiskDriver {
+    DiskDriver() {
+        char tmpl[] = "/tmp/audio_test_XXXXXX";
+        dir = mkdtemp(tmpl);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (dir / "out.raw").c_str(), 1);
+        setenv("SDL_DISKAUDIOFILEIN", (dir / "in.raw").c_str(), 1);
+        std::vector<int16_t> in(16000);
+        for (size_t i = 0; i < in.size(); ++i) in[i] = int16_t(int(i % 2000) * 7 - 7000);
+        std::ofstream(dir / "in.raw", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size() * 2));
+    }
+    ~DiskDriver() { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+} g_disk;
+
+WAVEFORMATEX Mono8k() { return WAVEFORMATEX{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0}; }
+
+struct Counter {
+    std::atomic<int> done{0};
+    static void CALLBACK Proc(WaveDevice*, UINT msg, DWORD_PTR inst, DWORD_PTR, DWORD_PTR) {
+        if (msg == MM_WOM_DONE || msg == MM_WIM_DATA) ++reinterpret_cast<Counter*>(inst)->done;
+    }
+    bool Wait(int n) {
+        for (int i = 0; i < 1000 && done < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done >= n;
+    }
+};
+
+std::vector<int16_t> ReadSamples(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), {});
+    std::vector<int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    return s;
+}
+
+TEST(WaveOut, PlaysAtTheSetVolumeAndReportsFinishedHeaders) {
+    struct Case {
+        DWORD volume;
+        int divisor;  // 0 = muted
+    } cases[] = {{0xFFFFFFFF, 1}, {0x7FFF7FFF, 2}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        Counter counter;
+        HWAVEOUT hwo = nullptr;
+        const WAVEFORMATEX fmt = Mono8k();
+        ASSERT_EQ(waveOutOpen(&hwo, WAVE_MAPPER, &fmt, reinterpret_cast<DWORD_PTR>(&Counter::Proc),
+                              reinterpret_cast<DWORD_PTR>(&counter), CALLBACK_FUNCTION),
+                  MMSYSERR_NOERROR);
+        ASSERT_EQ(waveOutSetVolume(hwo, c.volume), MMSYSERR_NOERROR);
+        DWORD v = 1;
+        ASSERT_EQ(waveOutGetVolume(hwo, &v), MMSYSERR_NOERROR);
+        EXPECT_EQ(v, c.volume);
+        std::vector<int16_t> pcm(2000);
+        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(1000 + int(i) * 10);
+        WAVEHDR h[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            h[k].lpData = reinterpret_cast<char*>(pcm.data() + k * 1000);
+            h[k].dwBufferLength = 2000;
+            ASSERT_EQ(waveOutWrite(hwo, &h[k], sizeof(WAVEHDR)), WAVERR_UNPREPARED);
+            ASSERT_EQ(waveOutPrepareHeader(hwo, &h[k], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+            ASSERT_EQ(waveOutWrite(hwo, &h[k], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        }
+        ASSERT_TRUE(counter.Wait(2));
+        EXPECT_TRUE(h[0].dwFlags & WHDR_DONE);
+        EXPECT_EQ(waveOutUnprepareHeader(hwo, &h[0], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        ASSERT_EQ(waveOutReset(hwo), MMSYSERR_NOERROR);
+        ASSERT_EQ(waveOutClose(hwo), MMSYSERR_NOERROR);
+
+        // The device file holds silence until the first header, then the samples.
+        const auto out = ReadSamples(g_disk.dir / "out.raw");
+        size_t at = 0;
+        while (at < out.size() && out[at] == 0) ++at;
+        if (c.divisor == 0) {
+            EXPECT_EQ(at, out.size());
+            continue;
+        }
+        ASSERT_GE(out.size(), at + pcm.size());
+        for (size_t i = 0; i < pcm.size(); ++i) ASSERT_NEAR(out[at + i], pcm[i] / c.divisor, 1) << i;
+    }
+}
+
+TEST(WaveIn, FillsBuffersInOrderFromTheDevice) {
+    Counter counter;
+    HWAVEIN hwi = nullptr;
+    const WAVEFORMATEX fmt = Mono8k();
+    ASSERT_EQ(waveInOpen(&hwi, WAVE_MAPPER, &fmt, reinterpret_cast<DWORD_PTR>(&Counter::Proc),
+                         reinterpret_cast<DWORD_PTR>(&counter), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    std::vector<int16_t> got(1600, 0);
+    WAVEHDR h[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        h[k].lpData = reinterpret_cast<char*>(got.data() + k * 800);
+        h[k].dwBufferLength = 1600;
+        ASSERT_EQ(waveInPrepareHeader(hwi, &h[k], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        ASSERT_EQ(waveInAddBuffer(hwi, &h[k], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    ASSERT_EQ(waveInStart(hwi), MMSYSERR_NOERROR);
+    ASSERT_TRUE(counter.Wait(2));
+    EXPECT_EQ(h[1].dwBytesRecorded, 1600u);
+    ASSERT_EQ(waveInReset(hwi), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInClose(hwi), MMSYSERR_NOERROR);
+    const auto in = ReadSamples(g_disk.dir / "in.raw");
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], in[i]) << i;
+}
+
+TEST(WaveOut, RefusesFormatsItCannotPlay) {
+    HWAVEOUT hwo = nullptr;
+    WAVEFORMATEX fmt = Mono8k();
+    fmt.wBitsPerSample = 8;
+    EXPECT_EQ(waveOutOpen(&hwo, WAVE_MAPPER, &fmt, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT);
+    fmt = Mono8k();
+    fmt.wFormatTag = 0x55;
+    EXPECT_EQ(waveOutOpen(&hwo, WAVE_MAPPER, &fmt, 0, 0, CALLBACK_NULL), WAVERR_BADFORMAT);
+    EXPECT_EQ(waveOutWrite(nullptr, nullptr, 0), MMSYSERR_INVALHANDLE);
+}
+
+}  // namespace

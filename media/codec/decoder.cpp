@@ -1,0 +1,290 @@
+#include "media/codec/decoder.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "compat/win32/win32.h"
+#include "media/codec/codec_log.h"
+#include "media/codec/media_helpers.h"
+#include "media/codec/video_dec.h"
+#include "media/transport/media_rcv.h"
+#include "media/transport/medianet.h"
+
+namespace {
+
+// Process-wide table of decoders for the shell commands.
+std::mutex g_registryLock;
+CVxvDecoder* g_apcDecoders[CVxvDecoder::kRegistrySlots] = {};
+int g_nDecoders = 0;
+
+}  // namespace
+
+CVxvDecoder::CVxvDecoder() {
+    VxvSocketStartup();
+    m_pcVideo = new (std::nothrow) CVxvVideoDec;
+    if (!m_pcVideo) {
+        DecPrintf(0, "(CVxvDecoder) error: 分配解码内存失败1(空指针)===================\n");
+        return;
+    }
+    m_ptParam = new (std::nothrow) TDecoderParam{};
+    if (!m_ptParam) {
+        DecPrintf(0, "(CVxvDecoder) error: 分配解码内存失败3(空指针)===================\n");
+        return;
+    }
+    m_ptState = new (std::nothrow) TDecoderState{};
+    if (!m_ptState) {
+        DecPrintf(0, "(CVxvDecoder) error: 分配解码内存失败7(空指针)===================\n");
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> g(g_registryLock);
+        for (auto& slot : g_apcDecoders) {
+            if (slot) continue;
+            slot = this;
+            ++g_nDecoders;
+            break;
+        }
+    }
+    m_dwMark = kMark;
+}
+
+CVxvDecoder::~CVxvDecoder() {
+    DecPrintf(2, "注销\n");
+    m_dwMark = 0;
+    {
+        std::lock_guard<std::mutex> g(g_registryLock);
+        for (auto& slot : g_apcDecoders) {
+            if (slot != this) continue;
+            slot = nullptr;
+            --g_nDecoders;
+        }
+    }
+    m_byParts = 0;
+    delete m_pcVideo;
+    delete m_ptParam;
+    delete m_ptState;
+    VxvSocketCleanup();
+}
+
+bool CVxvDecoder::Marked(const char* pszMethod) const {
+    if (m_dwMark == kMark) return true;
+    DecPrintf(0, "<CVxvDecoder::%s>:%d\n", pszMethod, m_dwMark);
+    return false;
+}
+
+bool CVxvDecoder::NeedVideo() {
+    if (m_byParts & 1) return true;
+    if (m_ptParam) m_ptParam->dwErrorId = DEC_ERR_NO_VIDEO;
+    return false;
+}
+
+u16 CVxvDecoder::CreateDecoder(const TVideoDecoder* v, const TAudioDecoder* a, BOOL32 bReverse, BOOL32 bRcvOnly,
+                               u32 dwFrameUnits, u32 dwLoopFactor) {
+    if (!Marked("CreateDecoder")) return 1;
+    if (!m_pcVideo || !m_ptParam || !m_ptState) return 10027;
+    m_byParts = u8((v ? 1 : 0) | (a ? 2 : 0));
+    if (v) {
+        m_ptParam->m_hwPlayVideo = v->m_hwPlayVideo;
+        if (v->m_hwPlayVideo && !IsWindow(v->m_hwPlayVideo)) {
+            if (g_nDecDebugLevel) DecPrintf(1, "<CVxvDecoder::CreateDecoder> m_hwPlayVideo error %x\n", 0u);
+            m_ptParam->dwErrorId = 10039;
+            return 10039;
+        }
+        m_ptParam->m_nVideoPriority = v->m_nPriority;
+        m_ptParam->m_dwVideoCpuId = v->m_dwCpuId;
+        m_ptParam->m_nVideoPlayBufNum = v->m_nVideoPlayBufNum;
+        m_ptParam->m_nVideoStartPlayBufNum = v->m_nVideoStartPlayBufNum;
+        m_ptParam->m_dbDecTimer = v->m_dbDecTimer;
+        m_ptParam->m_bOverlay = v->m_bOverlay;
+        m_ptParam->m_byMask = v->m_byMask;
+        m_ptParam->m_nBsp15Freq = v->m_nBsp15Freq;
+        m_ptParam->m_nMemFreq = v->m_nMemFreq;
+        m_ptParam->m_byChipType = v->m_byChipType;
+        m_ptParam->m_byBoardId = v->m_byBoardId;
+        m_ptParam->m_byBufNum = v->m_byBufNum;
+        std::memcpy(m_ptParam->m_achDemoFilePath, v->m_achDemoFilePath, 259);
+        m_ptParam->m_achDemoFilePath[259] = '\0';
+        m_pcVideo->SetBufferUnits(dwFrameUnits, dwLoopFactor);
+        if (m_pcVideo->Receiver()->Create(m_pcVideo->FrameUnits() * CVxvVideoDec::kFrameUnitBytes, &AllDecCallBack,
+                                          reinterpret_cast<uintptr_t>(this), 0) != 0) {
+            m_pcVideo->Close();
+            DecPrintf(0, "<m_pSocket->Create> fail\n");
+            m_ptParam->dwErrorId = DEC_ERR_MEDIA_OBJECT;
+            return DEC_ERR_MEDIA_OBJECT;
+        }
+        m_pcVideo->SetNoDecode(bRcvOnly);
+        if (!m_pcVideo->Create(m_ptParam, m_ptState, bReverse)) {
+            m_byParts &= u8(~1);
+            return Code();
+        }
+    }
+    m_bCreated = 1;
+    if (a) {
+        // The audio part is not built yet: the call reports that the audio stage failed.
+        m_ptParam->m_nAudioPlayBufNum = a->m_nAudioPlayBufNum;
+        m_ptParam->m_nAudioStartPlayBufNum = a->m_nAudioStartPlayBufNum;
+        m_ptParam->m_byAudioMode = a->m_byAudioMode;
+        m_byParts &= u8(~2);
+        m_ptParam->dwErrorId = 10017;
+        return 10017;
+    }
+    return 0;
+}
+
+u16 CVxvDecoder::SetPlayHwnd(HWND hwnd, BOOL32 bKeep) {
+    if (!Marked("SetPlayHwnd")) return 1;
+    if (!m_ptParam) return 1;
+    if (!NeedVideo()) return Code();
+    if (hwnd && !IsWindow(hwnd)) {
+        m_ptParam->dwErrorId = 10039;
+        return 10039;
+    }
+    m_pcVideo->SetPlayHwnd(hwnd, bKeep);
+    m_ptParam->m_hwPlayVideo = hwnd;
+    m_ptParam->m_hwPlayAud = hwnd;
+    return 0;
+}
+
+u16 CVxvDecoder::SetVideoNetRcvParam(const TLocalNetParam* ptParam) {
+    if (!Marked("SetVideoNetRcvParam")) return 1;
+    if (!NeedVideo()) return Code();
+    if (!m_pcVideo->Receiver()) {
+        m_ptParam->dwErrorId = 10032;
+        return 10032;
+    }
+    if (m_pcVideo->SetNetParam(ptParam) != 0 && ptParam) {
+        m_ptParam->dwErrorId = 10033;
+        return 10033;
+    }
+    return 0;
+}
+
+u16 CVxvDecoder::StartRcvVideo() {
+    if (!Marked("StartRcvVideo")) return 1;
+    if (!NeedVideo()) return Code();
+    if (!m_pcVideo->StartRcvVideo()) return Code();
+    m_ptState->tStatus.m_bRcvVideoStart = 1;
+    return 0;
+}
+
+u16 CVxvDecoder::StopRcvVideo() {
+    if (!Marked("StopRcvVideo")) return 1;
+    if (!NeedVideo()) return Code();
+    m_pcVideo->StopRcvVideo();
+    m_ptState->tStatus.m_bRcvVideoStart = 0;
+    // Statistics from the frame rate through the averaged bit rates restart.
+    TDecoderStatis& s = m_ptState->tStatis;
+    const u32 request = s.m_bRequestKeyFrame, w = s.m_dwWidth, h = s.m_dwHeight, ok = s.m_bSetPlayHwndOk;
+    HWND play = s.m_hwPlay;
+    s = TDecoderStatis{};
+    s.m_bRequestKeyFrame = request;
+    s.m_dwWidth = w;
+    s.m_dwHeight = h;
+    s.m_hwPlay = play;
+    s.m_bSetPlayHwndOk = ok;
+    return 0;
+}
+
+u16 CVxvDecoder::StartVideoDec() {
+    if (!Marked("StartVideoDec")) return 1;
+    if (!NeedVideo()) return Code();
+    if (!m_pcVideo->StartVideoDec()) return Code();
+    m_ptState->tStatus.m_bVideoDecStart = 1;
+    return 0;
+}
+
+u16 CVxvDecoder::StopVideoDec() {
+    if (!Marked("StopVideoDec")) return 1;
+    if (!NeedVideo()) return Code();
+    if (!m_pcVideo->StopVideoDec()) return Code();
+    m_ptState->tStatus.m_bVideoDecStart = 0;
+    return 0;
+}
+
+u16 CVxvDecoder::SetDecodeMode(s32 nMode, float fSpeed) {
+    if (m_pcVideo) m_pcVideo->SetDecodeMode(nMode, fSpeed);
+    return 0;
+}
+
+u16 CVxvDecoder::SetDecKeyFrameOnly(BOOL32 bOnly) {
+    if (!NeedVideo()) return Code();
+    m_pcVideo->SetKeyFrameOnly(bOnly);
+    return 0;
+}
+
+u16 CVxvDecoder::ClearWindow() {
+    if (!NeedVideo()) return Code();
+    return m_pcVideo->ClearWindow() ? 0 : 1;
+}
+
+u16 CVxvDecoder::RedrawLastFrame() {
+    if (!NeedVideo()) return Code();
+    m_pcVideo->Redraw();
+    return 0;
+}
+
+u16 CVxvDecoder::GrabPic(s32 nMode, BOOL32 bEnlarge) {
+    if (!NeedVideo()) return Code();
+    return m_pcVideo->GrabPic(nMode, bEnlarge) ? 0 : 1;
+}
+
+u16 CVxvDecoder::SaveLastFrameAsJpeg(const char* pszPath, u8 byFlag) {
+    if (!NeedVideo()) return Code();
+    return m_pcVideo->SaveLastFrameAsJpeg(pszPath, byFlag) ? 0 : 1;
+}
+
+u16 CVxvDecoder::SetDrawRotationAngle(s32 nAngle) {
+    if (!NeedVideo()) return Code();
+    m_pcVideo->VideoOut()->Painter().SetRotation(nAngle);
+    return 0;
+}
+
+u16 CVxvDecoder::SetStreamCheck(BOOL32 b) {
+    if (!(m_byParts & 1)) return 0;
+    m_pcVideo->Codec()->m_bStreamCheck = b;
+    return 1;
+}
+
+u16 CVxvDecoder::SetDecMul(BOOL32 b) {
+    if (!NeedVideo()) return 0;
+    m_pcVideo->Codec()->m_bMultiThread = b;
+    return 1;
+}
+
+u16 CVxvDecoder::SetAudioVolume(u8) {
+    // Without the audio part every audio operation fails with 10012.
+    if (m_ptParam) m_ptParam->dwErrorId = DEC_ERR_NO_AUDIO;
+    return DEC_ERR_NO_AUDIO;
+}
+
+u32* CVxvDecoder::GetLastError(u32* pdwCode) {
+    if (pdwCode) *pdwCode = m_ptParam ? m_ptParam->dwErrorId : 10040;
+    return pdwCode;
+}
+
+u16 CVxvDecoder::GetDecoderStatus(TDecoderStatus* p) {
+    if (p && m_ptState) *p = m_ptState->tStatus;
+    return 0;
+}
+
+u16 CVxvDecoder::GetDecoderStatis(TDecoderStatis* p) {
+    if (p && m_ptState) {
+        *p = m_ptState->tStatis;
+        m_ptState->tStatis.m_bRequestKeyFrame = 0;
+    }
+    return 0;
+}
+
+void CVxvDecoder::AllDecCallBack(TFrameHdr* ptFrame, uintptr_t dwContext) {
+    if (!ptFrame) {
+        DecPrintf(0, "(AllDecCallBack) error: 参数为NULL===================\n");
+        return;
+    }
+    auto* dec = reinterpret_cast<CVxvDecoder*>(dwContext);
+    if (!dec || dec->m_dwMark != kMark) return;
+    BOOL32 audio = 1;
+    if (IsAudioMediaType(ptFrame->m_byMediaType, &audio) == 0 && !audio)
+        CVxvVideoDec::SocketThreadProc(ptFrame, dec->m_pcVideo);
+    // Audio frames (and unknown types) belong to the audio part, which is not built yet.
+}

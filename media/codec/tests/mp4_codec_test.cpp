@@ -1,0 +1,138 @@
+// The video codec wrapper over real H.264 made by ffmpeg and libx264: pictures match
+// ffmpeg's decode, held-back pictures are paired with their frame records, decoding waits
+// for a key frame after every open, and open failures leave their error codes.
+#include <gtest/gtest.h>
+
+#include "media/codec/tests/clip_support.h"
+#include "media/codec/vxv_mp4_codec.h"
+
+using namespace codectest;
+
+namespace {
+
+class Mp4CodecTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = MakeTempDir("mp4");
+        clip_ = dir_ / "clip.h264";
+        ASSERT_TRUE(MakeH264Clip(clip_, kFrames, kW, kH, 10, 2));
+        units_ = SplitAccessUnits(ReadFile(clip_));
+        reference_ = FfmpegDecode(clip_, "yuv420p");
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+
+    static constexpr int kFrames = 30, kW = 320, kH = 240;
+    static inline std::filesystem::path dir_, clip_;
+    static inline std::vector<AccessUnit> units_;
+    static inline std::vector<uint8_t> reference_;
+    TDecoderParam param_{};
+    TDecoderStatus status_{};
+};
+
+TEST_F(Mp4CodecTest, PicturesMatchFfmpegAndPairWithTheirRecords) {
+    ASSERT_EQ(units_.size(), size_t(kFrames));
+    ASSERT_EQ(reference_.size(), size_t(kFrames) * kW * kH * 3 / 2);
+    CVxvMp4Codec codec;
+    int shown = 0, held = 0;
+    for (size_t i = 0; i < units_.size(); ++i) {
+        TFrameHdr in{};
+        in.m_byMediaType = MEDIA_TYPE_H264;
+        in.m_dwFrameID = static_cast<u32>(100 + i);
+        in.m_bKeyFrame = units_[i].key;
+        codec.SetKeyFrame(in.m_bKeyFrame);
+        if (codec.SetRatio(&param_, &status_, kW, kH, MEDIA_TYPE_H264) == 0) continue;
+        u8* pic = nullptr;
+        s32 len = 0;
+        TFrameHdr outRec{};
+        TFrameHdr* pOut = &outRec;
+        if (codec.ConvertEx(&in, units_[i].bytes.data(), s32(units_[i].bytes.size()), &pic, &len, &pOut, 0)) {
+            ASSERT_EQ(len, kW * kH * 3 / 2);
+            // The n-th picture out belongs to the n-th frame fed in.
+            EXPECT_EQ(outRec.m_dwFrameID, u32(100 + shown));
+            EXPECT_GT(Psnr(pic, reference_.data() + size_t(shown) * len, len), 50.0) << "picture " << shown;
+            ++shown;
+        } else {
+            ++held;
+        }
+    }
+    EXPECT_EQ(status_.m_dwVideoMediaType, u32(MEDIA_TYPE_H264));
+    EXPECT_GT(held, 0);  // B-frames make the decoder hold pictures back
+    EXPECT_EQ(shown + codec.DelayCount(), kFrames);
+    EXPECT_NE(param_.m_hic, nullptr);
+}
+
+TEST_F(Mp4CodecTest, NoPictureBeforeTheFirstKeyFrame) {
+    CVxvMp4Codec codec;
+    // Start at frame 1 (not a key frame): nothing comes out until the IDR of frame 10.
+    int firstShownAt = -1;
+    for (size_t i = 1; i < units_.size() && firstShownAt < 0; ++i) {
+        TFrameHdr in{};
+        in.m_bKeyFrame = units_[i].key;
+        codec.SetKeyFrame(in.m_bKeyFrame);
+        if (!codec.SetRatio(&param_, &status_, kW, kH, MEDIA_TYPE_H264)) continue;
+        u8* pic = nullptr;
+        s32 len = 0;
+        if (codec.ConvertEx(&in, units_[i].bytes.data(), s32(units_[i].bytes.size()), &pic, &len, nullptr, 0))
+            firstShownAt = int(i);
+        if (i < 10) {
+            EXPECT_FALSE(codec.IsReady()) << i;
+        }
+    }
+    EXPECT_GE(firstShownAt, 10);
+}
+
+TEST_F(Mp4CodecTest, OpenRulesAndErrors) {
+    CVxvMp4Codec codec;
+    codec.SetKeyFrame(1);
+    EXPECT_EQ(codec.SetRatio(&param_, &status_, 0, 0, MEDIA_TYPE_H264), 1);  // fresh open returns the key flag
+    EXPECT_EQ(codec.Width(), 720);
+    EXPECT_EQ(codec.Height(), 576);
+    HIC first = codec.Handle();
+    codec.SetKeyFrame(0);
+    EXPECT_EQ(codec.SetRatio(&param_, &status_, 720, 576, MEDIA_TYPE_H264), 1);
+    EXPECT_EQ(codec.Handle(), first);  // same parameters: untouched
+    codec.m_bMultiThread = 1;
+    EXPECT_EQ(codec.SetRatio(&param_, &status_, 720, 576, MEDIA_TYPE_H264), 0);  // re-opened, waits for a key frame
+
+    // H.263+ opens the H.263 decompressor; an unlisted type fails with 10001; SVAC has no
+    // decompressor on this system.
+    codec.SetKeyFrame(1);
+    EXPECT_EQ(codec.SetRatio(&param_, &status_, 352, 288, MEDIA_TYPE_H263PLUS), 1);
+    EXPECT_EQ(codec.SetRatio(&param_, &status_, 352, 288, 42), 0);
+    EXPECT_EQ(param_.dwErrorId, u32(DEC_ERR_PARAM));
+    EXPECT_EQ(codec.Handle(), nullptr);
+    EXPECT_EQ(codec.SetRatio(&param_, &status_, 352, 288, MEDIA_TYPE_SVAC), 0);
+    EXPECT_EQ(param_.dwErrorId, u32(DEC_ERR_CODEC_OPEN));
+    for (s32 type : {MEDIA_TYPE_MP4, MEDIA_TYPE_H261, MEDIA_TYPE_H262, MEDIA_TYPE_JPEG, MEDIA_TYPE_H265}) {
+        EXPECT_EQ(codec.SetRatio(&param_, &status_, 352, 288, type), 1) << type;
+        EXPECT_EQ(status_.m_dwVideoMediaType, u32(type));
+    }
+}
+
+TEST_F(Mp4CodecTest, BadFramesNeverCrashAndTheStreamRecoversAtTheNextKeyFrame) {
+    CVxvMp4Codec codec;
+    u8* pic = nullptr;
+    s32 len = 0;
+    int shownAfterDamage = 0;
+    for (size_t i = 0; i < units_.size(); ++i) {
+        std::vector<uint8_t> data = units_[i].bytes;
+        if (i >= 2 && i < 10) {  // damaged, truncated and oversized frames between the key frames
+            if (i % 3 == 0) {
+                data.resize(data.size() / 3);
+            } else if (i % 3 == 1) {
+                for (size_t k = 8; k < data.size(); k += 7) data[k] ^= 0x5A;
+            } else {
+                data.insert(data.end(), 200000, 0xFF);
+            }
+        }
+        TFrameHdr in{};
+        in.m_bKeyFrame = units_[i].key;
+        codec.SetKeyFrame(in.m_bKeyFrame);
+        if (!codec.SetRatio(&param_, &status_, kW, kH, MEDIA_TYPE_H264)) continue;
+        if (codec.ConvertEx(&in, data.data(), s32(data.size()), &pic, &len, nullptr, 0) && i >= 20) ++shownAfterDamage;
+    }
+    EXPECT_GT(shownAfterDamage, 5);
+    EXPECT_EQ(codec.ConvertEx(nullptr, nullptr, 0, &pic, &len, nullptr, 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The video decoding pipeline: frames arrive as a receiver hands them over, wait in the
+// loop buffer, are decoded on the decode thread paced by the frame timer and drawn into the
+// play window; size changes post message 7001; key-frame-only mode shows only key frames;
+// snapshots are written as JPEG files that djpeg reads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "media/codec/tests/clip_support.h"
+#include "media/codec/tests/window_support.h"
+#include "media/codec/video_dec.h"
+#include "media/transport/media_rcv.h"
+#include "media/transport/media_snd.h"
+#include "media/transport/tests/test_util.h"
+
+using namespace codectest;
+
+namespace {
+
+std::atomic<int> g_sizeMessages{0};
+std::atomic<LPARAM> g_lastSize{0};
+
+LRESULT CALLBACK PlayProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_VIDEO_RESOLUTION_CHANGED) {
+        EXPECT_EQ(reinterpret_cast<HWND>(wp), hwnd);
+        ++g_sizeMessages;
+        g_lastSize = lp;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+HWND MakeCountingWindow(int w, int h) { return MakePlayWindow(w, h, PlayProc, "VideoDecTestWindow"); }
+
+void Pump(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Waits until the decoder has decoded n pictures or stopped making progress.
+void WaitDecoded(CVxvVideoDec& dec, u32 n) {
+    u32 last = 0;
+    int still = 0;
+    for (int i = 0; i < 1500 && dec.DecodedFrames() < n && still < 300; ++i) {
+        Pump(10);
+        still = dec.DecodedFrames() == last ? still + 1 : 0;
+        last = dec.DecodedFrames();
+    }
+    Pump(50);
+}
+
+class VideoDecTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = MakeTempDir("vdec");
+        param_.m_byMask = 1;
+        param_.m_nVideoPlayBufNum = 10;
+        param_.m_nVideoStartPlayBufNum = 3;
+        param_.m_dbDecTimer = 40;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    struct Clip {
+        std::vector<AccessUnit> units;
+        std::vector<uint8_t> bgra;
+        int w, h;
+    };
+    Clip Make(const char* name, int frames, int w, int h, int gop, int bframes) {
+        Clip c{{}, {}, w, h};
+        const auto path = dir_ / name;
+        EXPECT_TRUE(MakeH264Clip(path, frames, w, h, gop, bframes));
+        c.units = SplitAccessUnits(ReadFile(path));
+        c.bgra = FfmpegDecode(path, "bgra");
+        return c;
+    }
+    // Hands frames over as a receiver does, with consecutive frame ids.
+    void Feed(CVxvVideoDec& dec, const Clip& c, u32 ssrc) {
+        for (const auto& u : c.units) {
+            TFrameHdr f{};
+            f.m_byMediaType = MEDIA_TYPE_H264;
+            f.m_pData = const_cast<u8*>(u.bytes.data());
+            f.m_dwDataSize = u32(u.bytes.size());
+            f.m_dwFrameID = ++frameId_;
+            f.m_dwSSRC = ssrc;
+            f.m_byFrameRate = 25;
+            f.m_bKeyFrame = u.key;
+            f.m_wVideoWidth = u16(c.w);
+            f.m_wVideoHeight = u16(c.h);
+            CVxvVideoDec::SocketThreadProc(&f, &dec);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    double SurfacePsnr(HWND hwnd, const Clip& c, int index) {
+        int sw = 0, sh = 0;
+        const auto px = ReadSurface(hwnd, &sw, &sh);
+        if (sw != c.w || sh != c.h || index < 0) return 0;
+        return Psnr(reinterpret_cast<const uint8_t*>(px.data()), c.bgra.data() + size_t(index) * c.w * c.h * 4,
+                    px.size() * 4);
+    }
+
+    std::filesystem::path dir_;
+    TDecoderParam param_{};
+    TDecoderState state_{};
+    u32 frameId_ = 0;
+};
+
+TEST_F(VideoDecTest, RtpStreamIsDecodedDrawnAndSnapshotted) {
+    const Clip clip = Make("a.h264", 30, 320, 240, 10, 2);
+    ASSERT_EQ(clip.units.size(), 30u);
+    HWND hwnd = MakeCountingWindow(320, 240);
+    g_sizeMessages = 0;
+    CVxvVideoDec dec;
+    ASSERT_TRUE(dec.Create(&param_, &state_, 0));
+    ASSERT_EQ(dec.SetPlayHwnd(hwnd, 1), 1);
+    ASSERT_EQ(dec.StartRcvVideo(), 1);
+    ASSERT_EQ(dec.StartVideoDec(), 1);
+
+    // Our sender and a receiver on loopback; the receiver's frames go to the pipeline.
+    mntest::Library lib;
+    ASSERT_TRUE(lib.ok);
+    struct Hook {
+        static void Proc(TFrameHdr* f, uintptr_t ctx) {
+            // The receiver does not mark H.264 IDR frames of x264 (slice type 7) as key frames.
+            if (!f->m_bKeyFrame) f->m_bKeyFrame = HasIdrSlice(f->m_pData, f->m_dwDataSize);
+            CVxvVideoDec::SocketThreadProc(f, reinterpret_cast<CVxvVideoDec*>(ctx));
+        }
+    };
+    CVxvMediaRcv rcv;
+    CVxvMediaSnd snd;
+    const u16 rp = mntest::FreePortPair(), sp = mntest::FreePortPair();
+    ASSERT_EQ(rcv.Create(1 << 20, &Hook::Proc, reinterpret_cast<uintptr_t>(&dec), 0), 0);
+    ASSERT_EQ(rcv.SetNetRcvLocalParam(mntest::LocalParam(rp)), 0);
+    ASSERT_EQ(rcv.StartRcv(), 0);
+    ASSERT_EQ(snd.Create(1 << 20, 8000000, 25, MEDIA_TYPE_H264, 0x4321), 0);
+    ASSERT_EQ(snd.SetNetSndParam(mntest::SndParam(sp, rp)), 0);
+    for (size_t i = 0; i < clip.units.size(); ++i) {
+        const auto wire = FourByteStartCodes(clip.units[i].bytes, 6);
+        TFrameHdr f{};
+        f.m_byMediaType = MEDIA_TYPE_H264;
+        f.m_pData = const_cast<u8*>(wire.data());
+        f.m_dwDataSize = u32(wire.size());
+        f.m_byFrameRate = 25;
+        f.m_dwTimeStamp = u32(i * 3600);
+        f.m_bKeyFrame = clip.units[i].key;
+        f.m_wVideoWidth = 320;
+        f.m_wVideoHeight = 240;
+        ASSERT_EQ(snd.Send(&f), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    WaitDecoded(dec, 27);
+    rcv.StopRcv();
+    const u32 decoded = dec.DecodedFrames();
+    EXPECT_GE(decoded, 25u);
+    // Pictures come out in display order from the first frame on: the window shows the last.
+    EXPECT_GT(SurfacePsnr(hwnd, clip, int(decoded) - 1), 35.0);
+    EXPECT_EQ(g_sizeMessages.load(), 1);
+    EXPECT_EQ(g_lastSize.load(), LPARAM(320 | (240 << 16)));
+
+    // Snapshot of the kept picture, written as JPEG and read back by djpeg.
+    ASSERT_EQ(dec.GrabPic(0, 0), 1);
+    s32 sw = 0, sh = 0;
+    EXPECT_EQ(dec.Snapshot(&sw, &sh).size(), size_t(320 * 240 * 3));
+    const auto jpg = (dir_ / "snap.jpg").string();
+    ASSERT_EQ(dec.SaveLastFrameAsJpeg(jpg.c_str(), 1), 1);
+    EXPECT_TRUE(codectest::Run("djpeg -outfile '" + (dir_ / "snap.ppm").string() + "' '" + jpg + "'"));
+    EXPECT_EQ(ReadFile(dir_ / "snap.ppm").size() > size_t(320 * 240 * 3), true);
+    EXPECT_EQ(dec.SaveLastFrameAsJpeg(jpg.c_str(), 1), 0);  // a new grab is needed first
+    DestroyWindow(hwnd);
+}
+
+TEST_F(VideoDecTest, SizeChangePostsOnceAndKeyFrameOnlyShowsKeyFrames) {
+    const Clip small = Make("s.h264", 20, 160, 120, 5, 0);
+    const Clip large = Make("l.h264", 20, 320, 240, 5, 0);
+    HWND hwnd = MakeCountingWindow(320, 240);
+    g_sizeMessages = 0;
+    // A start buffer count of 0 still decodes (it is taken as 3).
+    param_.m_nVideoStartPlayBufNum = 0;
+    CVxvVideoDec dec;
+    ASSERT_TRUE(dec.Create(&param_, &state_, 0));
+    EXPECT_EQ(param_.m_nVideoStartPlayBufNum, 3);
+    dec.SetPlayHwnd(hwnd, 1);
+    dec.StartRcvVideo();
+    dec.StartVideoDec();
+    Feed(dec, small, 1);
+    WaitDecoded(dec, 20);
+    EXPECT_EQ(dec.DecodedFrames(), 20u);
+    Pump(50);
+    EXPECT_EQ(g_sizeMessages.load(), 1);
+
+    dec.SetKeyFrameOnly(1);
+    Feed(dec, large, 1);
+    WaitDecoded(dec, 24);
+    EXPECT_EQ(dec.DecodedFrames(), 24u);  // the 4 key frames of the second clip only
+    EXPECT_EQ(g_sizeMessages.load(), 2);
+    EXPECT_EQ(g_lastSize.load(), LPARAM(320 | (240 << 16)));
+    EXPECT_GT(SurfacePsnr(hwnd, large, 15), 35.0);  // the last key frame is shown
+
+    // Clearing the window blackens it.
+    ASSERT_EQ(dec.ClearWindow(), 1);
+    Pump(100);
+    int sw = 0, sh = 0;
+    const auto px = ReadSurface(hwnd, &sw, &sh);
+    ASSERT_FALSE(px.empty());
+    EXPECT_EQ(px[px.size() / 2] & 0xFFFFFF, 0u);
+    DestroyWindow(hwnd);
+}
+
+TEST_F(VideoDecTest, FramesLargerThanTheBuffersAreDroppedAndCounted) {
+    CVxvVideoDec dec;
+    ASSERT_TRUE(dec.Create(&param_, &state_, 0));
+    dec.StartRcvVideo();
+    std::vector<u8> huge(600 * 1024, 0);
+    TFrameHdr f{};
+    f.m_byMediaType = MEDIA_TYPE_H264;
+    f.m_pData = huge.data();
+    f.m_dwDataSize = u32(huge.size());
+    f.m_dwFrameID = 1;
+    CVxvVideoDec::SocketThreadProc(&f, &dec);
+    EXPECT_EQ(dec.FramesHeld(), 0u);
+    EXPECT_EQ(state_.tStatis.m_dwBufOverflow, 1u);
+    CVxvVideoDec::SocketThreadProc(nullptr, &dec);
+    CVxvVideoDec::SocketThreadProc(&f, nullptr);
+}
+
+}  // namespace

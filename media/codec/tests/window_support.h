@@ -1,0 +1,35 @@
+// A plain headless window whose client surface the tests draw into and read back.
+#pragma once
+
+#include "compat/win32/win32.h"
+#include "compat/win32/win32_automation.h"
+
+namespace codectest {
+
+// A popup window without a frame (its client area is the whole window) of a class with
+// the given procedure, registered on first use.
+inline HWND MakePlayWindow(int w, int h, WNDPROC proc = DefWindowProcA, const char* cls = "CodecTestPlayWindow") {
+    corvane::win32::SelectBackend("headless");
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = cls;
+    RegisterClassExA(&wc);  // refused harmlessly when the class exists
+    return CreateWindowExA(0, cls, "play", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr, nullptr);
+}
+
+// The client surface as rows of 0xAARRGGBB pixels.
+inline std::vector<uint32_t> ReadSurface(HWND hwnd, int* w, int* h) {
+    corvane::win32::SurfaceLock s;
+    std::vector<uint32_t> px;
+    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return px;
+    *w = s.width;
+    *h = s.height;
+    px.resize(static_cast<size_t>(s.width) * s.height);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) px[static_cast<size_t>(y) * s.width + x] = s.pixels[y * s.pitch + x];
+    corvane::win32::UnlockWindowSurface(hwnd, false);
+    return px;
+}
+
+}  // namespace codectest

@@ -1,0 +1,570 @@
+#include "media/codec/video_dec.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <new>
+
+#include "compat/win32/win32.h"
+#include "media/codec/codec_log.h"
+#include "media/codec/jpeg_writer.h"
+#include "media/codec/thread_mailbox.h"
+#include "media/codec/video_timer.h"
+#include "media/transport/media_rcv.h"
+
+namespace {
+
+bool IsVideoType(u8 t) {
+    switch (t) {
+    case 26: case 33: case 34: case 97: case 101: case 106: case 107: case 111: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+CVxvVideoDec::CVxvVideoDec() {
+    m_pcOut = new (std::nothrow) CVxvVideoOut;
+    m_pcCodec = new (std::nothrow) CVxvMp4Codec;
+    m_pcRcv = new (std::nothrow) CVxvMediaRcv;
+    if (!m_pcOut || !m_pcCodec || !m_pcRcv) DecPrintf(0, "(CVxvVideoDec) error: 分配解码内存失败1(空指针)===================\n");
+    m_dwMark = kMark;
+}
+
+CVxvVideoDec::~CVxvVideoDec() {
+    m_dwMark = 0;
+    Close();
+    if (m_pcRcv) {
+        m_pcRcv->StopRcv();
+        m_pcRcv->RemoveNetRcvLocalParam();
+    }
+    delete m_pcRcv;
+    delete m_pcCodec;
+    delete m_pcOut;
+}
+
+BOOL32 CVxvVideoDec::Create(TDecoderParam* ptParam, TDecoderState* ptState, BOOL32 /*bReverse*/) {
+    if (m_dwMark != kMark) return 0;
+    if (!ptParam || !ptState || !m_pcOut || !m_pcCodec || !m_pcRcv) {
+        if (ptParam) ptParam->dwErrorId = DEC_ERR_PARAM;
+        return 0;
+    }
+    Close();
+    m_ptParam = ptParam;
+    m_ptState = ptState;
+    if (!(ptParam->m_byMask & 0x03)) {
+        ptParam->dwErrorId = 10031;
+        return 0;
+    }
+    if (!(ptParam->m_byMask & 0x01)) return 1;
+    if (ptParam->m_nVideoStartPlayBufNum > ptParam->m_nVideoPlayBufNum + 6) {
+        ptParam->dwErrorId = DEC_ERR_PARAM;
+        return 0;
+    }
+    if (m_bNoDecode) return 1;
+    m_dwLoopCapacity = m_dwLoopFactor * m_dwFrameUnits * 128 * 1024;
+    m_ptLoop = LoopBufCreate(s32(m_dwLoopCapacity), 1);
+    DecPrintf(5, "VDCreateBuffer:%d %d %d %u\n", m_dwLoopFactor, m_dwFrameUnits, 0, m_dwLoopCapacity);
+    if (!m_ptLoop) {
+        DecPrintf(0, "(CVxvVideoDec::Create) error: 分配解码内存失败11(空指针)===================\n");
+        return 0;
+    }
+    m_vFrameBuf.assign(size_t(m_dwFrameUnits) * kFrameUnitBytes, 0);
+    if (ptParam->m_nVideoPriority > 15) ptParam->m_nVideoPriority = 15;
+
+    // The decode thread owns its mailbox before anyone posts to it.
+    std::atomic<bool> ready{false};
+    m_tDecodeThread = std::thread([this, &ready] {
+        CThreadMailbox mailbox;
+        m_dwDecodeThreadId = mailbox.ThreadId();
+        ready = true;
+        CodecThreadProc(mailbox);
+    });
+    while (!ready) std::this_thread::yield();
+    ptState->tStatus.m_bVideoDecThreadRun = 1;
+
+    if (!m_pcOut->SetFormat(ptParam, ptState, 720, 576)) {
+        Close();
+        ptParam->dwErrorId = DEC_ERR_RENDER_SIZE;
+        return 0;
+    }
+    m_pcCodec->SetRatio(ptParam, &ptState->tStatus, 720, 576, MEDIA_TYPE_MP4);
+    if (ptParam->m_dbDecTimer == 0) ptParam->m_dbDecTimer = 40;
+    CvxvVideoTimer& timer = CvxvVideoTimer::Instance();
+    if (!timer.Start(2, 1) || !timer.Register(m_dwDecodeThreadId, ptParam->m_dbDecTimer)) {
+        DecPrintf(0, "(CVxvVideoDec::Create)Timer error %x\n", 0u);
+        Close();
+        ptParam->dwErrorId = DEC_ERR_TIMER;
+        return 0;
+    }
+    // A start count of 0 is stored as 3 and decodes as 3 does (see StartVideoDec).
+    if (ptParam->m_nVideoStartPlayBufNum == 0) ptParam->m_nVideoStartPlayBufNum = 3;
+    m_dwPaceCount = 0;
+    m_bPaceFirst = false;
+    return 1;
+}
+
+void CVxvVideoDec::StopDecodeThread() {
+    if (!m_tDecodeThread.joinable()) return;
+    CvxvVideoTimer::Instance().Unregister(m_dwDecodeThreadId);
+    // Asked to quit up to 50 times; the thread always ends, so the join does not hang.
+    for (int i = 0; i < 50 && !CThreadMailbox::Post(m_dwDecodeThreadId, CThreadMailbox::kQuit); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    m_tDecodeThread.join();
+    m_dwDecodeThreadId = 0;
+    if (m_ptState) m_ptState->tStatus.m_bVideoDecThreadRun = 0;
+}
+
+void CVxvVideoDec::Close() {
+    StopDecodeThread();
+    std::lock_guard<std::mutex> g(m_loopLock);
+    m_vSnapshot.clear();
+    m_nSnapWidth = m_nSnapHeight = 0;
+    m_bDecoding = 0;
+    m_bReceiving = 0;
+    m_bKeyFrameOnly = 0;
+    m_dwStartCount = 0;
+    m_bWaitKey = 1;
+    LoopBufFree(m_ptLoop);
+    m_ptLoop = nullptr;
+    m_dwFramesHeld = m_dwBytesHeld = 0;
+    m_vFrameBuf.clear();
+}
+
+s32 CVxvVideoDec::SetPlayHwnd(HWND hwnd, BOOL32 bKeep) {
+    if (m_dwMark != kMark || !m_ptParam || !(m_ptParam->m_byMask & 1)) return 0;
+    m_hwPlay = hwnd;
+    m_ptParam->m_hwPlayVideo = hwnd;
+    const s32 rc = m_pcOut->SetPlayHwnd(hwnd, bKeep);
+    if (m_ptState) {
+        m_ptState->tStatis.m_hwPlay = hwnd;
+        m_ptState->tStatis.m_bSetPlayHwndOk = u32(rc);
+    }
+    return rc;
+}
+
+u16 CVxvVideoDec::SetNetParam(const TLocalNetParam* ptParam) {
+    if (!m_pcRcv) return 1;
+    if (!ptParam) {
+        if (m_ptState) std::memset(&m_ptState->tStatus.m_tVideoRcvAddr, 0, sizeof(TLocalNetParam));
+        return m_pcRcv->RemoveNetRcvLocalParam();
+    }
+    if (m_ptState) m_ptState->tStatus.m_tVideoRcvAddr = *ptParam;
+    return m_pcRcv->SetNetRcvLocalParam(*ptParam);
+}
+
+s32 CVxvVideoDec::StartRcvVideo() {
+    if (m_dwMark != kMark) return 0;
+    if (m_pcRcv && m_pcRcv->StartRcv() != 0) return 0;
+    m_bReceiving = 1;
+    m_dwStartCount = 0;
+    return 1;
+}
+
+s32 CVxvVideoDec::StopRcvVideo() {
+    if (m_dwMark != kMark) return 0;
+    m_bReceiving = 0;
+    if (m_pcRcv) m_pcRcv->StopRcvResetBuf();
+    return 1;
+}
+
+s32 CVxvVideoDec::StartVideoDec() {
+    if (m_dwMark != kMark) return 0;
+    m_bDecoding = 1;
+    m_wKeyWidth = m_wKeyHeight = 0;
+    EmptyLoopBuf();
+    std::lock_guard<std::mutex> g(m_decodeLock);
+    m_pcCodec->OnDecoderStart();
+    m_pcCodec->SetKeyFrame(0);
+    return 1;
+}
+
+s32 CVxvVideoDec::StopVideoDec() {
+    if (m_dwMark != kMark || !m_pcCodec) return 0;
+    m_bDecoding = 0;
+    m_bKeyFrameOnly = 0;
+    std::lock_guard<std::mutex> g(m_decodeLock);
+    m_pcCodec->OnDecoderStop();
+    return 1;
+}
+
+s32 CVxvVideoDec::SetDecodeMode(s32 nMode, float fSpeed) {
+    m_nDecodeMode = nMode;
+    m_fSpeed = fSpeed;
+    if (nMode == 3) {
+        m_dwPaceCount = 0;
+        m_bPaceFirst = false;
+    }
+    return 1;
+}
+
+s32 CVxvVideoDec::SetDecTimer(double dbMs) {
+    if (!m_dwDecodeThreadId || !m_ptParam) return 0;
+    if (dbMs == m_ptParam->m_dbDecTimer) return 0;
+    if (dbMs == 0) dbMs = 40;
+    DecPrintf(7, "SetDecTimer %f \n", dbMs);
+    if (!CvxvVideoTimer::Instance().Register(m_dwDecodeThreadId, dbMs)) return 0;
+    m_ptParam->m_dbDecTimer = dbMs;
+    return 1;
+}
+
+s32 CVxvVideoDec::SetKeyFrameOnly(BOOL32 bOnly) {
+    m_bKeyFrameOnly = bOnly;
+    m_bWaitKeyAfterSwitch = 1;
+    if (!bOnly) m_dwPlayWait = 0;
+    return 1;
+}
+
+s32 CVxvVideoDec::ClearWindow() {
+    if (!m_dwDecodeThreadId) return 0;
+    return CThreadMailbox::Post(m_dwDecodeThreadId, WM_VXV_CLEAR_WINDOW) ? 1 : 0;
+}
+
+s32 CVxvVideoDec::Redraw() { return m_bDecoding ? m_pcOut->RedrawLastFrame() : 0; }
+
+u32 CVxvVideoDec::FramesHeld() {
+    std::lock_guard<std::mutex> g(m_loopLock);
+    return m_dwFramesHeld;
+}
+
+void CVxvVideoDec::EmptyLoopBuf() {
+    std::lock_guard<std::mutex> g(m_loopLock);
+    if (m_ptLoop) LoopBufReset(m_ptLoop);
+    m_dwFramesHeld = m_dwBytesHeld = 0;
+}
+
+void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
+    if (!f) {
+        DecPrintf(0, "(SocketThreadProc) error: 参数为NULL===================\n");
+        return;
+    }
+    if (!v) return;
+    if (v->m_dwMark != kMark) {
+        DecPrintf(0, "<SocketThreadProc>:%d\n", v->m_dwMark);
+        return;
+    }
+    if (f->m_bKeyFrame && (f->m_wVideoWidth != v->m_wKeyWidth || f->m_wVideoHeight != v->m_wKeyHeight)) {
+        v->m_wKeyWidth = f->m_wVideoWidth;
+        v->m_wKeyHeight = f->m_wVideoHeight;
+        if (v->m_hwPlay && IsWindow(v->m_hwPlay)) {
+            PostMessageA(v->m_hwPlay, WM_VIDEO_RESOLUTION_CHANGED, reinterpret_cast<WPARAM>(v->m_hwPlay),
+                         LPARAM(u32(f->m_wVideoWidth) | (u32(f->m_wVideoHeight) << 16)));
+            if (g_nDecDebugLevel) DecPrintf(1, "<WM_VIDEO_RESOLUTION_CHANGED> %d\n", int(f->m_wVideoWidth));
+        }
+    }
+    if (f->m_byMediaType == MEDIA_TYPE_JPEG) f->m_bKeyFrame = 1;
+    if (!v->m_bReceiving) return;
+    if (TDecoderStatis* s = v->Statis()) {
+        s->m_dwWidth = f->m_wVideoWidth;
+        s->m_dwHeight = f->m_wVideoHeight;
+    }
+    if (!v->m_bHaveSsrc || f->m_dwSSRC != v->m_dwLastSsrc) {
+        if (v->m_bHaveSsrc) v->EmptyLoopBuf();
+        v->m_dwLastSsrc = f->m_dwSSRC;
+        v->m_bHaveSsrc = true;
+    }
+    v->WriteToLoopBuf(f);
+    const u32 arrival = timeGetTime();
+    if (++v->m_dwStartCount == 10) {
+        const u32 held = v->FramesHeld();
+        DecPrintf(3, "Clear Buffer: %d\n", held);
+        for (u32 i = 0; i < held; ++i) CThreadMailbox::Post(v->m_dwDecodeThreadId, WM_VXV_DECODE_TICK);
+    }
+    const s32 mode = v->m_nDecodeMode;
+    const float speed = v->m_fSpeed;
+    if (mode == 1) {
+        CThreadMailbox::Post(v->m_dwDecodeThreadId, WM_VXV_DECODE_TICK);
+    } else if (mode == 2 && f->m_byFrameRate != 0) {
+        if (speed > 0) v->SetDecTimer(1000.0 / (double(speed) * f->m_byFrameRate));
+    } else {
+        ++v->m_dwPaceCount;
+        if (!v->m_bPaceFirst || arrival < v->m_dwPaceFirst) {
+            v->m_bPaceFirst = true;
+            v->m_dwPaceFirst = arrival;
+            v->m_dwPaceCount = 0;
+        } else if (arrival - v->m_dwPaceFirst > 5000 && v->m_dwPaceCount >= 5) {
+            v->SetDecTimer(double(arrival - v->m_dwPaceFirst) / v->m_dwPaceCount);
+            v->m_dwPaceFirst = arrival;
+            v->m_dwPaceCount = 0;
+        }
+    }
+}
+
+void CVxvVideoDec::WriteToLoopBuf(const TFrameHdr* f) {
+    if (m_dwMark != kMark) return;
+    std::lock_guard<std::mutex> g(m_loopLock);
+    if (!m_ptLoop) return;
+    const uint64_t need = uint64_t(f->m_dwDataSize) + kRecordExtra;
+    // Frames larger than the frame buffer could never be taken out again.
+    if (need > m_dwLoopCapacity || f->m_dwDataSize > m_vFrameBuf.size() || m_dwBytesHeld + need >= m_dwLoopCapacity) {
+        if (TDecoderStatis* s = Statis()) ++s->m_dwBufOverflow;
+        DecPrintf(7, "write buffer full, lost: %d\n", Statis() ? int(Statis()->m_dwBufOverflow) : 0);
+        return;
+    }
+    if (uint64_t(LoopBufFreeLen(m_ptLoop)) < need) {
+        DecPrintf(7, "<WriteToLoopBuf> VDAvailableWrite  full\n");
+        return;
+    }
+    TFrameHdr hdr = *f;
+    hdr.m_pData = nullptr;
+    const u32 word = 0;
+    LoopBufWrite(m_ptLoop, &hdr, s32(sizeof hdr));
+    LoopBufWrite(m_ptLoop, &word, 4);
+    LoopBufWrite(m_ptLoop, f->m_pData, s32(f->m_dwDataSize));
+    ++m_dwFramesHeld;
+    m_dwBytesHeld += u32(need);
+}
+
+bool CVxvVideoDec::ReadFromLoopBuf(TFrameHdr* out) {
+    std::lock_guard<std::mutex> g(m_loopLock);
+    if (!m_ptLoop || m_dwFramesHeld == 0 || m_dwBytesHeld == 0) {
+        if (TDecoderStatis* s = Statis()) ++s->m_dwEmptyTicks;
+        return false;
+    }
+    if (size_t(LoopBufDataLen(m_ptLoop)) <= kRecordExtra) return false;
+    u8 head[kRecordExtra];
+    LoopBufRead(m_ptLoop, nullptr, head, s32(kRecordExtra), 1);
+    std::memcpy(out, head, sizeof(TFrameHdr));
+    const s32 n = std::min<s32>(s32(out->m_dwDataSize), s32(m_vFrameBuf.size()));
+    LoopBufRead(m_ptLoop, nullptr, m_vFrameBuf.data(), n, 1);
+    out->m_pData = m_vFrameBuf.data();
+    --m_dwFramesHeld;
+    m_dwBytesHeld -= u32(out->m_dwDataSize + kRecordExtra);
+    DecPrintf(8, "take frame %u size %u\n", out->m_dwFrameID, out->m_dwDataSize);
+    return true;
+}
+
+void CVxvVideoDec::CodecThreadProc(CThreadMailbox& mailbox) {
+    uint32_t msg = 0;
+    while (mailbox.Get(&msg)) {
+        if (msg == WM_VXV_DECODE_TICK) {
+            if (m_dwMark != kMark) {
+                DecPrintf(0, "<CodecThreadProc>:%d\n", m_dwMark);
+                return;
+            }
+            const u32 held = FramesHeld();
+            const s32 p = m_ptParam ? m_ptParam->m_nVideoPlayBufNum : 0;
+            if (p >= 2 && held > u32(p - 2)) m_bDouble = 1;
+            if (held == 0) DecPrintf(2, "Stop Player %d\n", 0);
+            TFrameHdr f{};
+            if (ReadFromLoopBuf(&f)) DealData(&f, 1);
+            if (m_bDouble) {
+                DecPrintf(2, "decode a second frame\n");
+                if (ReadFromLoopBuf(&f)) DealData(&f, 1);
+                if (!(m_ptParam && m_ptParam->m_nVideoStartPlayBufNum < 2)) m_bDouble = 0;
+            }
+        } else if (msg == WM_VXV_CLEAR_WINDOW && m_pcOut) {
+            EmptyLoopBuf();
+            m_pcOut->ClearWindow();
+        }
+    }
+}
+
+void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
+    if (m_dwMark != kMark || !m_bReceiving || !m_bDecoding) return;
+    TDecoderStatis* s = Statis();
+    if (s) ++s->m_dwVideoRecvFrame;
+    ++m_dwSinceKey;
+    if (f->m_bKeyFrame) {
+        m_dwSinceKey = 0;
+        if (s) s->m_bRequestKeyFrame = 0;
+    } else if (m_dwSinceKey >= 250) {
+        m_dwSinceKey = 0;
+        if (s) s->m_bRequestKeyFrame = 1;
+    }
+    if (m_dwLastFrameId) {
+        m_dwIdSpan += f->m_dwFrameID - m_dwLastFrameId;
+        m_dwIdMissing += f->m_dwFrameID - m_dwLastFrameId - 1;
+        if (m_dwIdSpan >= 50) {
+            if (s) s->m_wVideoLoseRatio = u16(uint64_t(m_dwIdMissing) * 100 / m_dwIdSpan);
+            m_dwIdSpan = m_dwIdMissing = 0;
+        }
+    }
+    if (f->m_dwFrameID - m_dwLastFrameId != 1) {
+        if (f->m_dwSSRC == m_dwGapSsrc) {
+            if (m_dwGraceCount == 0) {
+                if (s) ++s->m_dwIndexLose;
+            } else if (m_dwGraceCount > 100) {
+                m_dwGraceCount = 0;
+            } else {
+                ++m_dwGraceCount;
+            }
+        } else {
+            m_dwGapSsrc = f->m_dwSSRC;
+            m_dwGraceCount = 1;
+            if (s) s->m_bRequestKeyFrame = 1;
+        }
+        m_bWaitKey = 1;
+        m_dwH261Count = 0;
+    }
+    m_dwLastFrameId = f->m_dwFrameID;
+    if (f->m_byMediaType == MEDIA_TYPE_H261 && m_dwH261Count < 20) ++m_dwH261Count;
+    if (m_bWaitKey && IsVideoType(f->m_byMediaType)) {
+        if (f->m_bKeyFrame && f->m_dwDataSize) {
+            m_bWaitKey = 0;
+        } else {
+            if (s) ++s->m_dwVideoLoseFrame;
+            return;
+        }
+    }
+    if ((m_ptParam->m_byMask & 1) && f->m_dwDataSize) Play(f, bDraw);
+}
+
+s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
+    if (m_dwMark != kMark || !f->m_dwDataSize || !m_bDecoding) return 0;
+    if (f->m_wVideoHeight >= 1728 || f->m_wVideoWidth >= 3072 || f->m_byMediaType == MEDIA_TYPE_H265)
+        m_pcCodec->m_bMultiThread = 1;
+    std::lock_guard<std::mutex> g(m_decodeLock);
+    if (f->m_byMediaType != MEDIA_TYPE_H261) {
+        if (m_bKeyFrameOnly && !f->m_bKeyFrame) {
+            DecPrintf(10, "Play Return %d", 1);
+            return 1;
+        }
+        if (f->m_bKeyFrame) m_bWaitKeyAfterSwitch = 0;
+        if (m_bWaitKeyAfterSwitch && !m_bKeyFrameOnly) {
+            DecPrintf(10, "Play Return %d", 4);
+            return 1;
+        }
+    }
+    m_pcCodec->SetKeyFrame(f->m_byMediaType == MEDIA_TYPE_H261 ? 1 : f->m_bKeyFrame);
+    s32 w = f->m_wVideoWidth, h = f->m_wVideoHeight;
+    if (w == 0 || h == 0) {
+        w = 1920;
+        h = 1080;
+    } else if ((w & 1) || (h & 1)) {
+        if ((w <= 352 && h <= 288) || w == 65535 || h == 65535) {
+            w = 352;
+            h = 288;
+        } else {
+            w = 1920;
+            h = 1080;
+        }
+    }
+    if (!m_pcCodec->SetRatio(m_ptParam, &m_ptState->tStatus, w, h, f->m_byMediaType)) {
+        DecPrintf(10, "Play Return %d", 5);
+        return 0;
+    }
+    const float speed = m_fSpeed;
+    const BOOL32 hurry = speed != 1.0f && speed >= 2.0f;
+    u8* pic = nullptr;
+    s32 len = 0;
+    if (!m_pcCodec->ConvertEx(f, f->m_pData, s32(f->m_dwDataSize), &pic, &len, nullptr, hurry)) return 1;
+    ++m_dwDecoded;
+    if (bDraw && m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) m_pcOut->Draw(pic, len);
+    if (m_bSnapPending) {
+        InterGrabPic(pic, w, h);
+        m_bSnapPending = 0;
+    }
+    return 1;
+}
+
+s32 CVxvVideoDec::GrabPic(s32 nMode, BOOL32 bEnlarge) {
+    std::lock_guard<std::mutex> g(m_decodeLock);
+    m_nSnapMode = nMode;
+    if (m_pcCodec->Width() == 0 || m_dwDecoded == 0) {
+        DecPrintf(0, "(CVxvVideoDec::GrabPic) error: Buf长度为0===================\n");
+        return 0;
+    }
+    m_bEnlargeCif = bEnlarge;
+    std::vector<u8> last;
+    s32 w = 0, h = 0;
+    if (m_pcOut->IsSaveLastFrame() && m_pcOut->GetLastFrame(&last, &w, &h)) return InterGrabPic(last.data(), w, h);
+    m_bSnapPending = 1;
+    return 1;
+}
+
+namespace {
+
+// Doubles an image plane horizontally: even outputs are the source pixels, odd ones the
+// average of a pixel and its right neighbour (the last one repeated at the edge).
+void DoubleRow(const u8* src, int w, u8* dst) {
+    for (int x = 0; x < w; ++x) {
+        dst[2 * x] = src[x];
+        dst[2 * x + 1] = u8((src[x] + src[x + 1 < w ? x + 1 : x]) / 2);
+    }
+}
+
+// Scales one plane by the snapshot rules; returns the new width and height.
+void ScalePlane(const u8* src, int w, int h, bool enlarge, std::vector<u8>* out, int* ow, int* oh, u8 fill) {
+    if (enlarge && ((w == 352 && h == 288) || (w == 176 && h == 144))) {
+        // 352x288 (chroma 176x144) -> 720x576 (360x288): doubled both ways, the right edge filled.
+        *ow = w == 352 ? 720 : 360;
+        *oh = h * 2;
+        out->assign(size_t(*ow) * *oh, fill);
+        std::vector<u8> row(size_t(w) * 2);
+        for (int y = 0; y < h; ++y) {
+            DoubleRow(src + size_t(y) * w, w, row.data());
+            std::memcpy(out->data() + size_t(2 * y) * *ow, row.data(), row.size());
+        }
+        for (int y = 0; y < h; ++y) {
+            const u8* a = out->data() + size_t(2 * y) * *ow;
+            const u8* b = out->data() + size_t(y + 1 < h ? 2 * y + 2 : 2 * y) * *ow;
+            u8* d = out->data() + size_t(2 * y + 1) * *ow;
+            for (int x = 0; x < w * 2; ++x) d[x] = u8((a[x] + b[x]) / 2);
+        }
+        return;
+    }
+    if ((w == 352 && h == 576) || (w == 176 && h == 288)) {
+        if (enlarge) {  // 352x576 -> 704x576
+            *ow = w * 2;
+            *oh = h;
+            out->resize(size_t(*ow) * *oh);
+            for (int y = 0; y < h; ++y) DoubleRow(src + size_t(y) * w, w, out->data() + size_t(y) * *ow);
+        } else {  // 352x576 -> 352x288: each row the average of two
+            *ow = w;
+            *oh = h / 2;
+            out->resize(size_t(*ow) * *oh);
+            for (int y = 0; y < *oh; ++y)
+                for (int x = 0; x < w; ++x)
+                    (*out)[size_t(y) * w + x] = u8((src[size_t(2 * y) * w + x] + src[size_t(2 * y + 1) * w + x]) / 2);
+        }
+        return;
+    }
+    *ow = w;
+    *oh = h;
+    out->assign(src, src + size_t(w) * h);
+}
+
+u8 Clamp(int v) { return u8(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+}  // namespace
+
+s32 CVxvVideoDec::InterGrabPic(const u8* pic, s32 w, s32 h) {
+    if (!pic || w <= 0 || h <= 0) return 0;
+    if (int64_t(w) * h > 3840 * 2304) {
+        DecPrintf(0, "(CVxvVideoDec::InterGrabPic) error: 分配解码内存too small===================\n");
+        return 0;
+    }
+    const u8* y = pic;
+    const u8* u = pic + size_t(w) * h;
+    const u8* v = u + size_t(w / 2) * (h / 2);
+    std::vector<u8> ys, us, vs;
+    int yw, yh, cw, ch;
+    ScalePlane(y, w, h, m_bEnlargeCif, &ys, &yw, &yh, 1);
+    ScalePlane(u, w / 2, h / 2, m_bEnlargeCif, &us, &cw, &ch, 128);
+    ScalePlane(v, w / 2, h / 2, m_bEnlargeCif, &vs, &cw, &ch, 128);
+    m_vSnapshot.assign(size_t(yw) * yh * 3, 0);
+    for (int r = 0; r < yh; ++r) {
+        u8* dst = m_vSnapshot.data() + size_t(yh - 1 - r) * yw * 3;  // bottom-up
+        for (int x = 0; x < yw; ++x) {
+            const int Y = ys[size_t(r) * yw + x];
+            const size_t c = size_t(std::min(r / 2, ch - 1)) * cw + size_t(std::min(x / 2, cw - 1));
+            const int U = us[c] - 128, V = vs[c] - 128;
+            dst[3 * x] = Clamp(Y + 452 * U / 256);
+            dst[3 * x + 1] = Clamp(Y - (88 * U + 182 * V) / 256);
+            dst[3 * x + 2] = Clamp(Y + 358 * V / 256);
+        }
+    }
+    m_nSnapWidth = yw;
+    m_nSnapHeight = yh;
+    return 1;
+}
+
+s32 CVxvVideoDec::SaveLastFrameAsJpeg(const char* pszPath, u8 byFlag) {
+    std::lock_guard<std::mutex> g(m_decodeLock);
+    if (!pszPath || byFlag != 1 || m_nSnapWidth == 0 || m_vSnapshot.empty()) return 0;
+    if (!SaveBgrAsJpeg(m_vSnapshot.data(), m_nSnapWidth, m_nSnapHeight, pszPath)) return 0;
+    m_vSnapshot.clear();
+    m_nSnapWidth = m_nSnapHeight = 0;
+    return 1;
+}

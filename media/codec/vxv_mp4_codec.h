@@ -1,0 +1,69 @@
+// Turns one compressed video frame at a time into one I420 picture through the video
+// decompressor chosen by the frame's media type, pairing pictures that the decompressor
+// held back for reordering with the frame records that produced them.
+#pragma once
+
+#include "compat/vfw/vfw.h"
+#include "media/codec/decoder_types.h"
+
+class CVxvMp4Codec {
+public:
+    static constexpr int kReorderSlots = 5;
+    static constexpr s32 kMinOutCapacity = 720 * 576 * 2;
+
+    CVxvMp4Codec();
+    virtual ~CVxvMp4Codec();
+    CVxvMp4Codec(const CVxvMp4Codec&) = delete;
+    CVxvMp4Codec& operator=(const CVxvMp4Codec&) = delete;
+
+    void SetKeyFrame(s32 bKey);
+    s32 SetRatio(TDecoderParam* ptParam, TDecoderStatus* ptStatus, s32 nWidth, s32 nHeight, s32 nMediaType);
+    s32 ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8** ppOut, s32* pnOutLen, TFrameHdr** pptOutFrame,
+                  s32 nSkipHint);
+    void SetSaveDecYuv(s32 nValue);
+
+    // Resets done by the video decoder when decoding starts and stops.
+    void OnDecoderStart();
+    void OnDecoderStop();
+
+    // Option flags the video decoder writes.
+    s32 m_bMultiThread = 0;
+    s32 m_bD1Frame = 0;
+    s32 m_bSharpen = 0;
+    s32 m_bStreamCheck = 0;
+    s32 m_nRawDumpGate = 1;
+    s32 m_bRestart = 0;
+
+    s32 IsReady() const { return m_bReady; }
+    s32 Width() const { return m_nWidth; }
+    s32 Height() const { return m_nHeight; }
+    s32 MediaType() const { return m_nMediaType; }
+    HIC Handle() const { return m_hic; }
+    s32 LastCheckState() const { return m_nCheckState; }
+    s32 DelayCount() const { return m_nDelayCount; }
+
+private:
+    void CloseDriver();
+    void PushReorder(const TFrameHdr& tFrame);
+
+    BITMAPINFOHEADER* m_ptInHdr = nullptr;
+    BITMAPINFOHEADER* m_ptOutHdr = nullptr;
+    HIC m_hic = nullptr;
+    s32 m_nWidth = 0;
+    s32 m_nHeight = 0;
+    s32 m_nMediaType = 255;
+    s32 m_bReady = 0;
+    s32 m_bKeyFrame = 0;
+    TDecoderParam* m_ptParam = nullptr;
+    TDecoderStatus* m_ptStatus = nullptr;
+    u8* m_lpOut = nullptr;
+    s32 m_nOutLen = 0;
+    s32 m_nOutCapacity = 0;
+    s32 m_bMultiThreadAtOpen = 0;
+    s32 m_bStreamCheckAtOpen = 0;
+    s32 m_bCheckRefused = 0;
+    s32 m_nCheckState = 1;
+    s32 m_bDelayedOutput = 0;
+    TFrameHdr m_atReorder[kReorderSlots] = {};
+    s32 m_nDelayCount = 0;
+};
