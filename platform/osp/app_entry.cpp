@@ -106,7 +106,8 @@ struct AppTaskEnd {
         app->curMsgRcv = nullptr;
         FreeMsg(inHand);
         inHand = nullptr;
-        if (app->queRcvId > 0) app->QuitApp();
+        // Only while the application is still this task's (not quit and created anew).
+        if (app->queRcvId > 0 && app->taskID == OspTaskSelfID()) app->QuitApp();
     }
 };
 }  // namespace

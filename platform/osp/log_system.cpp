@@ -1,9 +1,7 @@
 // Printing and logging: every call formats its text into a record and queues it to the
 // one log task, which writes the screen (the telnet client, a screen sink) and the
 // rotating log file in order.
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -47,20 +45,15 @@ bool LogPut(void* r, int timeout) {
     return g_log.gate.Pass([&] { return g_log.snd > 0 && OspSndMsg(g_log.snd, &r, sizeof r, timeout); });
 }
 
-void FreeQueuedRecords() {
-    for (;;) {
-        void* r = nullptr;
-        int bytes = 0;
-        if (g_log.rcv <= 0 || ioctl(g_log.rcv, FIONREAD, &bytes) != 0 || bytes < static_cast<int>(sizeof r)) return;
-        if (read(g_log.rcv, &r, sizeof r) != static_cast<ssize_t>(sizeof r)) return;
-        OspFreeMem(r);
-    }
-}
+void FreeQueuedRecords() { osp::DrainMailboxWith(g_log.rcv, OspFreeMem); }
 
-// However the log task ends (its stop request, or a termination), the file is closed
-// and the records still queued are freed with the mailbox.
+// However the log task ends (its stop request, or a termination), the record in hand is
+// freed, the file is closed and the records still queued are freed with the mailbox.
 struct LogTaskEnd {
+    LogRecord*& inHand;
     ~LogTaskEnd() {
+        OspFreeMem(inHand);
+        inHand = nullptr;
         OspSemTake(g_log.fileLock);
         if (g_log.file) fclose(g_log.file);
         g_log.file = nullptr;
@@ -148,19 +141,26 @@ void WriteFile(const LogRecord* r) {
 }
 
 void* LogTask(void*) {
-    LogTaskEnd end;
+    LogRecord* r = nullptr;
+    LogTaskEnd end{r};
+    auto done = [&r] {
+        OspFreeMem(r);
+        r = nullptr;
+    };
     for (;;) {
-        LogRecord* r = nullptr;
         u32 got = 0;
-        if (!OspRcvMsg(g_log.rcv, 0xffffffff, &r, sizeof r, &got)) break;
+        if (!OspRcvMsg(g_log.rcv, 0xffffffff, &r, sizeof r, &got)) {
+            r = nullptr;
+            break;
+        }
         if (!r) continue;
         g_log.msgProcessed++;
         if ((r->kind != 0 && r->kind != 1) || r->length > MAX_LOG_MSG_LEN) {
-            OspFreeMem(r);
+            done();
             continue;
         }
         if (r->length == 0) {
-            OspFreeMem(r);
+            done();
             break;
         }
         if (r->screen) {
@@ -171,7 +171,7 @@ void* LogTask(void*) {
             }
         }
         if (r->file) WriteFile(r);
-        OspFreeMem(r);
+        done();
     }
     return nullptr;
 }

@@ -38,15 +38,18 @@ void FreeMsg(CMessage* msg) {
     if (msg->reply_content) OspFreeMem(msg->reply_content);
     OspFreeMem(msg);
 }
-void DrainMailbox(MAILBOXID rcv) {
+void DrainMailboxWith(MAILBOXID rcv, void (*release)(void*)) {
     if (rcv <= 0) return;
     for (;;) {
         int bytes = 0;
-        if (ioctl(rcv, FIONREAD, &bytes) != 0 || bytes < static_cast<int>(sizeof(CMessage*))) return;
-        CMessage* m = nullptr;
-        if (read(rcv, &m, sizeof m) != static_cast<ssize_t>(sizeof m)) return;
-        FreeMsg(m);
+        if (ioctl(rcv, FIONREAD, &bytes) != 0 || bytes < static_cast<int>(sizeof(void*))) return;
+        void* p = nullptr;
+        if (read(rcv, &p, sizeof p) != static_cast<ssize_t>(sizeof p)) return;
+        release(p);
     }
+}
+void DrainMailbox(MAILBOXID rcv) {
+    DrainMailboxWith(rcv, [](void* p) { FreeMsg(static_cast<CMessage*>(p)); });
 }
 }  // namespace osp
 

@@ -44,6 +44,18 @@ void StopTasks() {
     TaskRegistryRemoveSelf();
     TaskRegistryWaitAll(2000);
 }
+
+// What stays after the tasks ended: nodes, sockets, locks, tables and the pools, last.
+void ReleasePlatform() {
+    // Nodes left over are closed by the post daemon on its way out; their entries reset.
+    for (u32 id = 1; id <= NodeCount(); id++)
+        if (NodeInUse(id)) NodeDelete(id, 4);
+    NodeCloseAllSockets();
+    SockCleanup();
+    TimeLocksDelete();
+    EventTablesFree();
+    PoolsDestroy();
+}
 }  // namespace
 
 SEMHANDLE InitLock() { return Platform().initLock; }
@@ -109,7 +121,9 @@ BOOL32 OspInit(BOOL32 shell, u16 telnetport, const char* modulename, u32 nodenum
         }
     }
     if (!ok) {
+        // Undone in full, so a later OspInit starts from the same state as the first.
         StopTasks();
+        ReleasePlatform();
         OspSemGive(lock);
         return 0;
     }
@@ -130,14 +144,7 @@ void OspQuit() {
     }
     printf("Osp:  User quit Osp, please wait...\n");
     StopTasks();
-    // Nodes left over are closed by the post daemon on its way out; their entries reset.
-    for (u32 id = 1; id <= NodeCount(); id++)
-        if (NodeInUse(id)) NodeDelete(id, 4);
-    NodeCloseAllSockets();
-    SockCleanup();
-    TimeLocksDelete();
-    EventTablesFree();
-    PoolsDestroy();
+    ReleasePlatform();
     printf("Osp: Osp quit success!\n");
     g_initd = 0;
     OspSemGive(lock);

@@ -156,6 +156,8 @@ void IpBytes(u32 ip, u32 out[4]);
 void FreeMsg(CMessage* msg);
 // Frees every message still waiting in a mailbox that is about to be closed.
 void DrainMailbox(MAILBOXID rcv);
+// The same for a mailbox of other blocks, each handed to `release`.
+void DrainMailboxWith(MAILBOXID rcv, void (*release)(void*));
 
 }  // namespace osp
 

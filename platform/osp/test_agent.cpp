@@ -165,7 +165,7 @@ private:
             u16 len = sendLen;
             sendLen = sendLen >= maxLen ? minLen : static_cast<u16>(sendLen + 1);
             attempted++;
-            int r = post(peerIid, kEvTest, ref, len, peerNode);
+            int r = SendTest(attempted - 1, len);
             if (r == 0) {
                 sentOk++;
                 bytesSent += len;
@@ -177,6 +177,34 @@ private:
         lastBurstMs = OspTickGet() - t0;
         if (burstsSent < bursts) SetTimer(1, lastBurstMs < pause ? pause - lastBurstMs : 10);
         else post(MAKEIID(GetAppID(), GetInsID()), kEvEnd);
+    }
+
+    // The peer agent's alias, known from the two agents' naming; 0 for another peer.
+    u8 PeerAlias(char* al) const {
+        u16 app = GETAPP(peerIid), ins = GETINS(peerIid);
+        if ((app != kServerApp && app != kClientApp) || ins < 1 || ins > 10) return 0;
+        return static_cast<u8>(snprintf(al, 21, app == kServerApp ? "svrInst%d" : "cltInst%d", ins));
+    }
+
+    // The eight ways a test message goes out, in turn: posted or sent with a reply
+    // awaited for 1000 ms, by instance id or by alias, through the platform call or the
+    // instance's own. 0 sent, 3 timed out, else failed.
+    int SendTest(u32 way, u16 len) {
+        char al[21];
+        u8 alen = PeerAlias(al);
+        const bool sync = way & 4, byAlias = (way & 2) && alen, own = !(way & 1);
+        const u32 self = MAKEIID(GetAppID(), GetInsID());
+        const u16 app = GETAPP(peerIid);
+        u8 ack[MAX_MSG_LEN];
+        u16 acklen = 0;
+        if (!sync && own && !byAlias) return post(peerIid, kEvTest, ref, len, peerNode);
+        if (!sync && own) return post(al, alen, app, kEvTest, ref, len, peerNode);
+        if (!sync && !byAlias) return OspPost(peerIid, kEvTest, ref, len, peerNode, self);
+        if (!sync) return OspPost(al, alen, app, kEvTest, ref, len, peerNode, self);
+        if (own && !byAlias) return send(peerIid, kEvTest, ref, len, peerNode, ack, sizeof ack, &acklen, 1000);
+        if (own) return send(al, alen, app, kEvTest, ref, len, peerNode, ack, sizeof ack, &acklen, 1000);
+        if (!byAlias) return OspSend(peerIid, kEvTest, ref, len, peerNode, self, 0, ack, sizeof ack, &acklen, 1000);
+        return OspSend(al, alen, app, kEvTest, ref, len, peerNode, self, 0, ack, sizeof ack, &acklen, 1000);
     }
 
     void Echo(CMessage* m) {
@@ -219,18 +247,28 @@ private:
         if (tFired >= tCount && !tElapsed) tElapsed = OspTickGet() - tStart;
     }
 
+    // Log-test parameters: u32 target (0 file, 1 screen), u32 scope (0 the global levels
+    // and OspLog, 1 the application's levels and the instance log), u32 lines, all three in
+    // network order; then u8 level to set, u8 level of each line; for the file target u32
+    // maximum size in KB and u32 number of files (network order, 0 = 1024 KB and 3 files).
     void LogParams(const u8* b, u16 len) {
-        (void)len;
         u32 target = Be32(b), scope = Be32(b + 4), lines = Be32(b + 8);
         u8 level = len >= 13 ? b[12] : 1;
+        u8 lineLevel = len >= 14 ? b[13] : level;
+        u32 maxKb = len >= 20 ? Be32(b + 16) : 0, files = len >= 24 ? Be32(b + 20) : 0;
         OspTrcAllOff();
         OspSetLogLevel(0, 0, 0);
-        if (scope == 0) OspSetLogLevel(0, target == 0 ? level : 0, target == 0 ? 0 : level);
-        else OspSetLogLevel(GetAppID(), target == 0 ? level : 0, target == 0 ? 0 : level);
-        if (target == 0) OspOpenLogFile("OspAgent.log", 1024, 3);
+        OspSetLogLevel(GetAppID(), 0, 0);
+        u16 who = scope == 0 ? 0 : GetAppID();
+        if (target == 0) {
+            OspSetFileLogLevel(who, level);
+            OspOpenLogFile("OspAgent.log", maxKb ? maxKb : 1024, files ? files : 3);
+        } else {
+            OspSetScrnLogLevel(who, level);
+        }
         for (u32 i = 0; i < lines && i < 100000; i++) {
-            if (scope == 0) OspLog(level, "Hello, world\n");
-            else log(level, "Hello, world\n");
+            if (scope == 0) OspLog(lineLevel, "Hello, world\n");
+            else log(lineLevel, "Hello, world\n");
         }
     }
 };

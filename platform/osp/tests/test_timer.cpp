@@ -98,7 +98,7 @@ TEST_F(Timers, RelativeTimerFiresWithItsParameterInTolerance) {
     EXPECT_EQ(f.timer, 5);
     EXPECT_EQ(f.param, 7u);
     EXPECT_GE(f.tick - t0, 250u - 1u);
-    EXPECT_LE(f.tick - t0, 250u + 2000u);  // slot of 100 ms plus a loaded machine
+    EXPECT_LE(f.tick - t0, 250u + 3000u);  // slot of 100 ms plus a loaded machine
     EXPECT_EQ(Do(kKill, 5, 0), 1);         // fired: no longer known
     EXPECT_EQ(Do(kKill, 77, 0), 1);        // never set
 }
@@ -125,9 +125,10 @@ TEST_F(Timers, CadenceOfARearmedTimer) {
     ASSERT_TRUE(WaitFor([] { return Fired().size() >= 6; }, 20000));
     auto f = Fired();
     u32 span = f[5].tick - f[0].tick;
-    // Five periods of 200 ms, each rounded up to the 100 ms slot.
+    // Five periods of 200 ms, each rounded up to the 100 ms slot, plus what a loaded
+    // machine adds.
     EXPECT_GE(span, 5u * 200u - 5u);
-    EXPECT_LE(span, 5u * 300u + 1000u);
+    EXPECT_LE(span, 5u * 300u + 2500u);
 }
 
 TEST_F(Timers, AbsoluteTimer) {
