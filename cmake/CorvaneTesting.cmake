@@ -2,7 +2,8 @@
 #
 # Builds one GoogleTest program and registers each of its tests with CTest under the
 # module's label. PEER marks tests that start outside programs (ffmpeg, danted, ...); the
-# sanitizer run skips them. SERIAL keeps the program's tests from running in parallel with
+# sanitizer run skips them. Every test runs with the platform's server nodes kept on
+# 127.0.0.1 (CORVANE_OSP_LISTEN_ADDR). SERIAL keeps the program's tests from running in parallel with
 # each other (for tests that share a fixed resource).
 function(corvane_add_gtest target)
   if(NOT CORVANE_TESTS)
@@ -38,7 +39,7 @@ function(corvane_add_gtest target)
   file(WRITE ${props_file}
     "foreach(t IN LISTS ${target}_TESTS)\n"
     "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" TIMEOUT ${T_TIMEOUT}${lock}\n"
-    "    ENVIRONMENT \"CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR}\")\n"
+    "    ENVIRONMENT \"CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR};CORVANE_OSP_LISTEN_ADDR=127.0.0.1\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()
@@ -58,7 +59,7 @@ function(corvane_add_script_test name)
     list(APPEND labels unit)
   endif()
   set_tests_properties("${T_LABEL}.${name}" PROPERTIES LABELS "${labels}"
-    ENVIRONMENT "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    ENVIRONMENT "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR};CORVANE_OSP_LISTEN_ADDR=127.0.0.1")
 endfunction()
 
 # corvane_add_benchmark(<target> SOURCES ... [LIBS ...])

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/osp/node_table.h"
@@ -268,12 +269,20 @@ using namespace osp;
 extern "C" {
 
 int OspCreateTcpNode(u32 addr, u16 port, BOOL32 reuse) {
+    // The address argument is not used: the server node listens on all local addresses
+    // unless CORVANE_OSP_LISTEN_ADDR names one (the tests and the simulators keep their
+    // servers on 127.0.0.1 that way).
     (void)addr;
+    u32 listenIp = htonl(INADDR_ANY);
+    if (const char* text = getenv("CORVANE_OSP_LISTEN_ADDR")) {
+        in_addr a{};
+        if (*text && inet_pton(AF_INET, text, &a) == 1) listenIp = a.s_addr;
+    }
     if (g_serverSock >= 0) {
         OspLog(1, "Osp: OspCreateTcpNode() failed: create server node twice NOT allowed.\n");
         return -1;
     }
-    SOCKHANDLE s = ListenTcp(htonl(INADDR_ANY), port, reuse, 15);
+    SOCKHANDLE s = ListenTcp(listenIp, port, reuse, 15);
     if (s < 0) return -1;
     sockaddr_in a{};
     socklen_t al = sizeof a;
