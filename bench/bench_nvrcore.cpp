@@ -28,6 +28,7 @@ void InitOnce() {
     static bool done = [] {
         OspInit(0, 0, nullptr, 512, 1024);
         g_byNcLogLevel = 0;
+        g_dwNcLibPrintMask = 0;
         NcLibInit(21000);
         return true;
     }();

@@ -11,6 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
         g_byNcLogLevel = 0;
+        g_dwNcLibPrintMask = 0;
         google::protobuf::SetLogHandler(nullptr);
         return true;
     }();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/nc_ins_cfg.h"
@@ -24,6 +25,7 @@ CNCInsCfg* Cfg() {
     static CNCInsCfg* cfg = [] {
         OspInit(0, 0, nullptr, 512, 1024);
         g_byNcLogLevel = 0;
+        g_dwNcLibPrintMask = 0;
         info.wInsId = 3;
         return new CNCInsCfg(&info);
     }();
@@ -59,5 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m->OnHandleSyncLibDataExt(ext.get());
     else
         m->OnHandleSyncLibData(msg.get());
+
+    // User, partition, alarm and output bodies the user and settings dispatchers hand to the cache.
+    std::vector<uint8_t> body(ext->GetMsgBody(), ext->GetMsgBody() + ext->GetMsgLen());
+    uint32_t n = (uint32_t)body.size();
+    switch (sel % 9) {
+    case 0: d->UpdateUserList(body.data(), n); break;
+    case 1: d->UpdateUserInfoChanged(body.data(), n); break;
+    case 2: d->UpdateUserPri(body.data(), n); break;
+    case 3: d->UpdateAllAlarm(body.data(), n); break;
+    case 4: d->UpdateAlarmLinkInfo(body.data(), n); break;
+    case 5: d->UpdatePartitionCapacity(body.data(), n); break;
+    case 6: d->Outputs().UpdateTwCyclePlans(body.data(), n, d->IsOldProtocol()); break;
+    case 7: d->Outputs().UpdateSecStatus(body.data(), n); break;
+    default: d->Outputs().UpdateTvWallState(body.data(), n); break;
+    }
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_debug_cmd.h"
 
 #include <arpa/inet.h>
 
@@ -171,6 +172,7 @@ uint16_t NcLibInit(uint32_t portBase) {
     OspSetLogLevel(NCLIB_APP_ID, 100, 100);
     NcLibRegWmNames();
     NcLibRegEventDesc();
+    NcLibRegDebugCmds();
     g_bInited = true;
     GOOGLE_PROTOBUF_VERIFY_VERSION;
     return NCLIB_OK;

@@ -1,6 +1,8 @@
 #include "nvrlink/core/nclib_data.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "NvrDeviceManage.pb.h"
@@ -23,7 +25,6 @@ void ReplaceCrLf(char* text, size_t len) {
         if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
 }
 
-bool InRange(uint8_t v, uint8_t lo, uint8_t hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
@@ -35,23 +36,23 @@ void CNCLibData::SetConnState(uint32_t state) {
 
 void CNCLibData::ClearAll() {
     std::lock_guard<std::mutex> g(m_mutex);
-    memset(m_atEnc, 0, sizeof(m_atEnc));
-    memset(m_atDec, 0, sizeof(m_atDec));
+    for (TNcDevEntry& e : m_atEnc) e = TNcDevEntry{};
+    for (TNcDevEntry& e : m_atDec) e = TNcDevEntry{};
     m_dwEncNum = m_dwDecNum = 0;
     m_vEncChn.clear();
     m_vDecChn.clear();
     m_vRecParam.clear();
     m_dwRecParamNum = 0;
-    m_vMpuStatus.clear();
+    m_cOutput.ClearAll();
     m_vDisk.clear();
     m_vPartition.clear();
-    m_vGroup.clear();
     memset(m_adwCrop, 0, sizeof(m_adwCrop));
-    memset(m_abyLoginUser, 0, sizeof(m_abyLoginUser));
+    memset(m_atUser, 0, sizeof(m_atUser));
+    m_dwUserNum = 0;
 }
 
 bool CNCLibData::IsSupportedType(uint8_t code) {
-    return InRange(code, 6, 19) || InRange(code, 21, 66) || InRange(code, 69, 205);
+    return NvrTypeTest(kNvrTest_IsSupportedNvr, code, 0) != 0;
 }
 
 int CNCLibData::SetTypeCode(uint8_t code) {
@@ -59,10 +60,6 @@ int CNCLibData::SetTypeCode(uint8_t code) {
     return IsSupportedType(code) ? 1 : 0;
 }
 
-bool CNCLibData::IsLargeNvr() const {
-    uint8_t c = m_byTypeCode;
-    return InRange(c, 95, 114) || InRange(c, 118, 130) || InRange(c, 135, 180) || InRange(c, 185, 205);
-}
 
 void CNCLibData::SetLoginUser(const uint8_t user[NVR_USERINFO_LEN]) {
     std::lock_guard<std::mutex> g(m_mutex);
@@ -92,7 +89,7 @@ int CNCLibData::GetEncBaseInfoBin(const uint8_t* body, uint32_t len) {
     }
     std::lock_guard<std::mutex> g(m_mutex);
     for (TNcDevEntry& e : m_atEnc) {
-        memset(&e.tInfo, 0, sizeof(e.tInfo));
+        e.tInfo = TDevInfo{};
         e.dwOnline = 0;
     }
     for (uint32_t k = 0; k < n; k++) {
@@ -124,7 +121,7 @@ int CNCLibData::GetEncBaseInfoPb(const uint8_t* body, uint32_t len) {
     }
     std::lock_guard<std::mutex> g(m_mutex);
     for (TNcDevEntry& e : m_atEnc) {
-        memset(&e.tInfo, 0, sizeof(e.tInfo));
+        e.tInfo = TDevInfo{};
         e.dwOnline = 0;
     }
     for (int k = 0; k < list->devinfo_size(); k++) {
@@ -186,7 +183,7 @@ int CNCLibData::UpdateDecoderList(const uint8_t* body, uint32_t len) {
         return 0;
     }
     std::lock_guard<std::mutex> g(m_mutex);
-    for (TNcDevEntry& e : m_atDec) memset(&e.tInfo, 0, sizeof(e.tInfo));
+    for (TNcDevEntry& e : m_atDec) e.tInfo = TDevInfo{};
     for (uint32_t k = 0; k < n; k++) {
         TNcDevEntry& e = m_atDec[k];
         memcpy(&e.tInfo, body + limit + k * sizeof(TDevInfo), sizeof(TDevInfo));
@@ -291,21 +288,34 @@ int SetBlob(std::mutex& m, std::vector<uint8_t>& v, const uint8_t* body, uint32_
 }  // namespace
 
 int CNCLibData::SetMpuStatus(const uint8_t* body, uint32_t len) {
-    if (len < NCLIB_MPUSTATUS_LEN) return 0;
-    return SetBlob(m_mutex, m_vMpuStatus, body, NCLIB_MPUSTATUS_LEN, NCLIB_MPUSTATUS_LEN);
+    if (!body || !len) return 0;
+    m_cOutput.UpdateMpuStatus(body, len);
+    return 1;
+}
+
+int CNCLibData::SetMainScreenInfo(const TNcScreenInfo& rec, const TNcScreenInfo* modes, const uint8_t* second) {
+    static const uint8_t kFullSize[] = {35, 36, 38, 39, 40, 41, 42, 46};
+    bool limit = IsNvrClass04() && std::find(std::begin(kFullSize), std::end(kFullSize), m_byTypeCode) == std::end(kFullSize);
+    return m_cOutput.SetMainScreenInfo(rec, modes, second, limit);
 }
 int CNCLibData::SetDiskTable(const uint8_t* body, uint32_t len) { return SetBlob(m_mutex, m_vDisk, body, len, NVRMSGEXT_MAX_BODY); }
 int CNCLibData::SetPartitionTable(const uint8_t* body, uint32_t len) {
     return SetBlob(m_mutex, m_vPartition, body, len, NVRMSGEXT_MAX_BODY);
 }
 int CNCLibData::UpdateGroupTable(const uint8_t* body, uint32_t len) {
-    return SetBlob(m_mutex, m_vGroup, body, len, NVRMSGEXT_MAX_BODY);
+    if (len != NCLIB_GROUP_TABLE_LEN || !body) {
+        NcLogError("UpdateGroupTable 获取到的分组信息不对.\n");
+        return 0;
+    }
+    return SetBlob(m_mutex, m_vGroup, body, len, NCLIB_GROUP_TABLE_LEN);
 }
 
 int CNCLibData::SetCropParam(const uint8_t* body, uint32_t len) {
     if (len < 16) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     for (int i = 0; i < 4; i++) m_adwCrop[i] = NvrGetU32(body + 4 * i);
+    NcLogDebug("[CNCLibData]当前裁剪参数被更新为:上%d,下%d,左%d,右%d.\n", (int)m_adwCrop[0], (int)m_adwCrop[1],
+               (int)m_adwCrop[2], (int)m_adwCrop[3]);
     return 1;
 }
 
@@ -316,6 +326,22 @@ uint32_t CNCLibData::GetEncNum() const {
 uint32_t CNCLibData::GetDecNum() const {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_dwDecNum;
+}
+std::vector<TNcDevEntry> CNCLibData::GetAllDvsInfo() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return std::vector<TNcDevEntry>(m_atEnc, m_atEnc + m_dwEncNum);
+}
+std::vector<TNcDevEntry> CNCLibData::GetAllDecInfo() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return std::vector<TNcDevEntry>(m_atDec, m_atDec + m_dwDecNum);
+}
+std::vector<uint8_t> CNCLibData::GetPartitionTable() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_vPartition;
+}
+std::vector<uint8_t> CNCLibData::GetDiskTable() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_vDisk;
 }
 uint32_t CNCLibData::GetEncChnNum() const {
     std::lock_guard<std::mutex> g(m_mutex);
@@ -368,6 +394,14 @@ int CNCLibData::GetDecInfo(uint8_t devId, TDevInfo* out, uint32_t* online) const
         }
     }
     return 0;
+}
+
+int CNCLibData::GetRecParamByIndex(uint32_t index, uint8_t out[NCLIB_RECPARAM_ITEM]) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    size_t off = (size_t)index * NCLIB_RECPARAM_ITEM;
+    if (index >= m_dwRecParamNum || off + NCLIB_RECPARAM_ITEM > m_vRecParam.size()) return 0;
+    memcpy(out, &m_vRecParam[off], NCLIB_RECPARAM_ITEM);
+    return 1;
 }
 
 int CNCLibData::FindRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) const {

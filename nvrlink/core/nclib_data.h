@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/nc_output_data.h"
 #include "nvrlink/core/nc_records.h"
+#include "nvrlink/core/nvr_type_tests.h"
+#include "nvrlink/core/user_records.h"
 
 class CNCInsCfg;
 
@@ -21,7 +24,6 @@ constexpr uint32_t NCLIB_DECCHN_ITEM = 75;
 constexpr uint32_t NCLIB_RECPARAM_ITEM = 145;
 constexpr uint32_t NCLIB_MAX_RECPARAM = 129;
 constexpr uint32_t NCLIB_STATUS_ITEM = 140;
-constexpr uint32_t NCLIB_MPUSTATUS_LEN = 4626;
 
 struct TNcDevEntry {
     TDevInfo tInfo;
@@ -57,7 +59,21 @@ public:
     uint8_t GetLoginFlag() const { return m_byLoginFlag; }
     void SetLoginUser(const uint8_t user[NVR_USERINFO_LEN]);
     void GetLoginUser(uint8_t user[NVR_USERINFO_LEN]) const;
-    bool IsLargeNvr() const;
+    bool IsLargeNvr() const { return IsLargeNvrA() || IsLargeNvrB(); }
+
+    // Model and firmware tests (nvr_type_tests.h).
+    int32_t GetNvrType() const { return m_byTypeCode; }
+    uint16_t GetNvrVersion() const { return m_wVersion; }
+    int GetMaxChnNum() const { return NvrMaxChnNum(m_byTypeCode); }
+#define NVR_TYPE_TEST_METHOD(name, codes) \
+    int name() const { return NvrTypeTest(kNvrTest_##name, m_byTypeCode, m_wVersion); }
+    NVR_TYPE_TESTS(NVR_TYPE_TEST_METHOD)
+#undef NVR_TYPE_TEST_METHOD
+    int IsOldProtocol() const { return m_wVersion < 12820; }
+    int IsVersion2560() const { return m_wVersion == 2560; }
+    int IsVersion2565() const { return m_wVersion == 2565; }
+    int IsVersion5120() const { return m_wVersion == 5120; }
+    int IsVersion7680() const { return m_wVersion == 7680; }
     bool IsDevListPb() const { return m_wVersion >= 12820 && !IsLargeNvr(); }
 
     // Updates from the NVR's messages; 1 taken, 0 refused (cache unchanged).
@@ -79,9 +95,15 @@ public:
     uint32_t GetDecNum() const;
     int GetDvsInfo(uint8_t devId, TDevInfo* out, uint32_t* online = nullptr) const;
     int GetDecInfo(uint8_t devId, TDevInfo* out, uint32_t* online = nullptr) const;
+    std::vector<TNcDevEntry> GetAllDvsInfo() const;
+    std::vector<TNcDevEntry> GetAllDecInfo() const;
+    std::vector<uint8_t> GetDiskTable() const;
+    std::vector<uint8_t> GetPartitionTable() const;
     uint32_t GetEncChnNum() const;
     uint32_t GetDecChnNum() const;
     uint32_t GetRecParamNum() const;
+    // Refused (0) when the index is not below the count.
+    int GetRecParamByIndex(uint32_t index, uint8_t out[NCLIB_RECPARAM_ITEM]) const;
     int FindRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) const;
     // Looks up a record-parameter entry and fetches it from the NVR on a miss. Called in the
     // library's own task it never waits for the NVR (the reply would arrive in that task).
@@ -91,6 +113,34 @@ public:
     uint32_t GetGroupTableLen() const;
     void GetCropParam(uint32_t out[4]) const;
 
+    // Users, rights, groups, disks, partitions and alarms (nclib_data_user.cpp).
+    void UpdateUserList(const uint8_t* body, uint32_t len);
+    void UpdateUserInfoChanged(const uint8_t* body, uint32_t len);
+    int UpdateUserPri(uint8_t* body, uint32_t len);   // unscrambles the body's user name in place
+    uint32_t GetUserCount() const;
+    void GetUserList(TNcUserRec out[NCLIB_MAX_USER], uint32_t* count) const;
+    int GetUserBaseByIndex(uint32_t index, TNcUserBase* out) const;
+    int GetUserById(TNcUserRec* inout) const;
+    TNvrUserInfo GetLoginUserInfo() const;
+    void SetLoginUserInfo(const TNvrUserInfo& info);
+    uint8_t GetLoginUserFlag() const { return m_byLoginUserFlag; }
+    void SetLoginUserFlag(uint8_t f) { m_byLoginUserFlag = f; }
+    int IsDvsVisible(uint8_t devId, uint32_t ignored = 0) const;
+    int GetGroupTable(uint8_t out[NCLIB_GROUP_TABLE_LEN]) const;
+    int UpdateDiskInfo(const uint8_t entry[NCLIB_DISK_ENTRY_LEN]);
+    int GetPartitionInfo(uint8_t partId, uint8_t out[NCLIB_PART_ENTRY_LEN]) const;
+    uint32_t UpdatePartitionInfo(const uint8_t entry[NCLIB_PART_ENTRY_LEN]);
+    int UpdatePartitionCapacity(const uint8_t* body, uint32_t len);
+    void UpdateAllAlarm(const uint8_t* body, uint32_t len);
+    void UpdateAlarmLinkInfo(const uint8_t* body, uint32_t len);
+    void GetAllAlarmStatus(uint8_t out[NCLIB_ALLALARM_LEN]) const;
+    TNvrAlarmInfo GetAlarmLinkInfo() const;
+
+    // Outputs, screens, TV wall and other settings.
+    CNcOutputData& Outputs() { return m_cOutput; }
+    const CNcOutputData& Outputs() const { return m_cOutput; }
+    int SetMainScreenInfo(const TNcScreenInfo& rec, const TNcScreenInfo* modes, const uint8_t* second);
+
 private:
     int GetEncBaseInfoPb(const uint8_t* body, uint32_t len);
     int GetEncBaseInfoBin(const uint8_t* body, uint32_t len);
@@ -99,9 +149,9 @@ private:
     CNCInsCfg* m_pInsCfg;
     mutable std::mutex m_mutex;   // windows read while the library's task updates
     bool m_bHwRev = false;
-    uint16_t m_wVersion = 0;
+    uint16_t m_wVersion = 2560;   // before the first login
     uint16_t m_wMaxDevNum = 64;
-    uint8_t m_byTypeCode = 0;
+    uint8_t m_byTypeCode = 2;
     uint8_t m_byLoginFlag = 0;
     uint8_t m_abyLoginUser[NVR_USERINFO_LEN] = {};
     TNcDevEntry m_atEnc[NCLIB_MAX_ENC] = {};
@@ -112,11 +162,19 @@ private:
     std::vector<uint8_t> m_vDecChn;
     std::vector<uint8_t> m_vRecParam;       // NCLIB_MAX_RECPARAM slots
     uint32_t m_dwRecParamNum = 0;
-    std::vector<uint8_t> m_vMpuStatus;
     std::vector<uint8_t> m_vDisk;
     std::vector<uint8_t> m_vPartition;
     std::vector<uint8_t> m_vGroup;
     uint32_t m_adwCrop[4] = {};
+
+    TNcUserRec m_atUser[NCLIB_MAX_USER] = {};
+    uint32_t m_dwUserNum = 0;
+    uint8_t m_byLoginUserFlag = 0;
+    mutable std::mutex m_alarmMutex;      // the all-alarm block
+    mutable std::mutex m_alarmLinkMutex;  // the alarm linkage record
+    uint8_t m_abyAllAlarm[NCLIB_ALLALARM_LEN] = {};
+    TNvrAlarmInfo m_tAlarmLink;
+    CNcOutputData m_cOutput;
 };
 
 #endif

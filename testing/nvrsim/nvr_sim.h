@@ -45,9 +45,9 @@ struct TSimConfig {
     uint8_t byRefuse96 = 0, byRefuse100 = 0;
     std::vector<TSimUser> users{{"admin", "admin123", 1}};
     std::vector<TSimDevice> devices{{1, 2, "cam-1", true, 0x0100000a, 1}, {2, 2, "cam-2", false, 0x0200000a, 1}};
-    uint32_t dwDiskBytes = 96;
-    uint32_t dwPartitionBytes = 64;
-    uint32_t dwGroupBytes = 40;
+    uint32_t dwDiskBytes = 3457;
+    uint32_t dwPartitionBytes = 9730;
+    uint32_t dwGroupBytes = 545;
     uint32_t adwCrop[4] = {1, 2, 3, 4};
 };
 

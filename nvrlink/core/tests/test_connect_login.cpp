@@ -67,9 +67,9 @@ TEST_P(ConnectSync, ReachesNormalWithTheMessageSequence) {
     uint32_t crop[4];
     d->GetCropParam(crop);
     EXPECT_EQ(crop[3], 4u);
-    EXPECT_EQ(d->GetDiskTableLen(), 96u);
-    EXPECT_EQ(d->GetPartitionTableLen(), 64u);
-    EXPECT_EQ(d->GetGroupTableLen(), 40u);
+    EXPECT_EQ(d->GetDiskTableLen(), 3457u);
+    EXPECT_EQ(d->GetPartitionTableLen(), 9730u);
+    EXPECT_EQ(d->GetGroupTableLen(), 545u);
 
     // The password never travels in the clear.
     for (const auto& r : CNvrSim::Instance().Requests()) {

@@ -10,6 +10,7 @@ public:
     void SetUp() override {
         OspInit(0, 0, nullptr, 512, 1024);
         g_byNcLogLevel = NCLOG_WARNING;
+        g_dwNcLibPrintMask = 0;
         ASSERT_EQ(NcLibInit(21000), 0);
     }
     // Disconnects every NVR and stops OSP, so that nothing is left in flight at exit.

@@ -107,10 +107,13 @@ TEST(NcLibData, RecordParametersAndTables) {
     EXPECT_EQ(d->GetRecParamNum(), 3u);
     uint8_t entry[145];
     EXPECT_EQ(d->FindRecParam(2, 0, entry), 1);
+    EXPECT_EQ(d->GetRecParamByIndex(2, entry), 1);
+    EXPECT_EQ(d->GetRecParamByIndex(3, entry), 0);
     EXPECT_EQ(d->UpdateRecParam(list.data(), 100), 0);   // short body
     const uint8_t crop[15] = {};
     EXPECT_EQ(d->SetCropParam(crop, sizeof(crop)), 0);
-    EXPECT_EQ(d->SetMpuStatus(crop, sizeof(crop)), 0);
+    EXPECT_EQ(d->SetMpuStatus(crop, 0), 0);
+    EXPECT_EQ(d->SetMpuStatus(crop, sizeof(crop)), 1);   // a short status leaves the rest zero
 }
 
 TEST(Schemas, WireFormOfDeviceNumbers) {

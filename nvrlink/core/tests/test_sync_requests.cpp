@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "nvrlink/core/tests/test_disp_fixture.h"
+#include "nvrlink/core/nclib_debug_cmd.h"
 
 using nvrsim::CNvrSim;
 using nvrsim::EFault;
@@ -79,4 +80,36 @@ TEST_F(DispTest, RecordParametersAreNotFetchedInsideTheLibraryTask) {
     EXPECT_EQ(g_fetches.load(), 1);
     EXPECT_EQ(Data()->FindRecParam(9, 3, entry), 1);
     NcLibSetRecParamFetch(nullptr);
+}
+
+// The delay timer: a scheduling message comes back after its delay as the stop-record test
+// event, with the caller value and the scheduling event number in its body.
+TEST_F(DispTest, DelayTimerDeliversTheStopRecordTest) {
+    std::atomic<int> seen{0};
+    std::atomic<uint32_t> got{0};
+    disp->onEvent = [&](CNvrMsg* m) {
+        if (m->GetEvent() != NVR_NVR_STOPREC_TEST_REQ) return;
+        got = ((uint32_t)NvrGetU16(m->GetMsgBody()) << 16) | m->GetValue();
+        seen++;
+    };
+    disp->RegEnvent2Disp(NVR_NVR_STOPREC_TEST_REQ, disp.get());
+    CNvrMsg m;
+    m.SetEvent(36123);
+    m.SetValue(77);
+    uint8_t body[4] = {50, 0, 0, 0};   // 50 ms
+    m.SetMsgBody(body, sizeof(body));
+    ASSERT_EQ(OspPost(MAKEIID(NCLIB_APP_ID, ins), EV_NCLIB_SET_DELAY_TIMER, m.GetBuffer(), (u16)m.GetWireLen(), 0,
+                      MAKEIID(0, 0xFFFB), 0, 2000),
+              OSP_OK);
+    for (int i = 0; i < 500 && !seen; i++) OspTaskDelay(10);
+    ASSERT_EQ(seen.load(), 1);
+    EXPECT_EQ(got.load(), (36123u << 16) | 77u);
+}
+
+// The listing commands read the synchronised cache of a connected instance.
+TEST_F(DispTest, DebugCommandsListTheSynchronisedCache) {
+    ASSERT_GT(Data()->GetEncNum(), 0u);
+    for (void (*cmd)(int) : {el, dl, dil, pil, ms, rpl}) cmd(ins);
+    NcLibDisconnectNvr(ins);
+    for (void (*cmd)(int) : {el, dl, dil, pil, ms, rpl}) cmd(ins);   // closing: prints nothing
 }
