@@ -1,6 +1,7 @@
 // The dialog builder's factory: element name to control class.
 #include <cstring>
 
+#include "compat/uitk/activex.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/combo.h"
@@ -37,6 +38,7 @@ const FactoryRow kFactory[] = {
     {"Option", Make<COptionUI>},
     {"Slider", Make<CSliderUI>},
     {"Control", Make<CControlUI>},
+    {"ActiveX", Make<CActiveXUI>},
     {"Progress", Make<CProgressUI>},
     {"RichEdit", Make<CRichEditUI>},
     {"Container", Make<CContainerUI>},
@@ -45,6 +47,7 @@ const FactoryRow kFactory[] = {
     {"IPAddress", Make<CDuiIPAddress>},
     {"ListHeader", Make<CListHeaderUI>},
     {"TileLayout", Make<CTileLayoutUI>},
+    {"WebBrowser", Make<CWebBrowserUI>},
     {"VerticalLayout", Make<CVerticalLayoutUI>},
     {"ListHeaderItem", Make<CListHeaderItemUI>},
     {"ListTextElement", Make<CListTextElementUI>},

@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "compat/uitk/container.h"
 #include "compat/uitk/paint_manager.h"
 
@@ -19,6 +22,19 @@ void CDragAreaUI::SetPos(RECT rc, bool needInvalidate) {
     for (int i = 0; i < n; ++i) m_pOwner->OnAreaMoved(record);
 }
 
+bool CDragAreaUI::ConfineCursor(POINT client) {
+    // The window layer has no cursor confinement: a cursor that left the rectangle is put
+    // back at its nearest point inside, whose move then arrives as the next event.
+    HWND hwnd = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+    if (!hwnd || IsRectEmpty(&m_rcConfine)) return false;
+    POINT screen = client;
+    ClientToScreen(hwnd, &screen);
+    if (PtInRect(&m_rcConfine, screen)) return false;
+    SetCursorPos(std::clamp<LONG>(screen.x, m_rcConfine.left, m_rcConfine.right - 1),
+                 std::clamp<LONG>(screen.y, m_rcConfine.top, m_rcConfine.bottom - 1));
+    return true;
+}
+
 void CDragAreaUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST) {
         if (m_pParent) m_pParent->DoEvent(event);
@@ -27,13 +43,24 @@ void CDragAreaUI::DoEvent(TEventUI& event) {
     if (!m_pParent) return;
     RECT parent = m_pParent->GetPos();
     switch (event.Type) {
-    case UIEVENT_BUTTONDOWN:
-        // The cursor is not confined on this platform; moves outside the parent are ignored.
+    case UIEVENT_BUTTONDOWN: {
+        // The cursor stays inside the parent (less 5 pixels at the right and bottom, and
+        // less the cursor's distance from the area's top-left corner at the left and top).
+        POINT tl{parent.left + std::abs(event.ptMouse.x - m_rcItem.left), parent.top + std::abs(event.ptMouse.y - m_rcItem.top)};
+        POINT br{parent.right - 5, parent.bottom - 5};
+        HWND hwnd = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+        if (hwnd) {
+            ClientToScreen(hwnd, &tl);
+            ClientToScreen(hwnd, &br);
+        }
+        m_rcConfine = RECT{tl.x, tl.y, br.x, br.y};
         m_ptLast = event.ptMouse;
         m_bDragging = true;
         if (m_pManager) m_pManager->SetCapture();
         break;
+    }
     case UIEVENT_MOUSEMOVE: {
+        if (m_bDragging && (event.wKeyState & MK_LBUTTON) && ConfineCursor(event.ptMouse)) break;
         if (!m_bDragging || !(event.wKeyState & MK_LBUTTON) || !PtInRect(&parent, event.ptMouse)) break;
         int dx = event.ptMouse.x - m_ptLast.x, dy = event.ptMouse.y - m_ptLast.y;
         RECT rc = m_rcItem;
@@ -55,6 +82,7 @@ void CDragAreaUI::DoEvent(TEventUI& event) {
     }
     case UIEVENT_BUTTONUP:
         m_bDragging = false;
+        m_rcConfine = RECT{0, 0, 0, 0};
         if (m_pManager) {
             m_pManager->ReleaseCapture();
             m_pManager->SendNotify(this, "dragareaevent", WPARAM(m_rcItem.left - parent.left), LPARAM(m_rcItem.top - parent.top));

@@ -21,8 +21,12 @@ public:
     void DoEvent(TEventUI& event) override;
 
 private:
+    // Puts a cursor that left the confinement back inside; true when it did.
+    bool ConfineCursor(POINT client);
     IDragAreaOwner* m_pOwner = nullptr;
     POINT m_ptLast{0, 0};
     RECT m_rcMovedBy{0, 0, 0, 0};
     bool m_bDragging = false;
+    // The screen rectangle the cursor is kept in while the button is held.
+    RECT m_rcConfine{0, 0, 0, 0};
 };

@@ -7,6 +7,7 @@
 
 #include "compat/uitk/control.h"
 #include "compat/uitk/resource_reader.h"
+#include "compat/uitk/tooltip_wnd.h"
 #include "compat/win32/win32_automation.h"
 
 namespace {
@@ -478,10 +479,14 @@ const char* CPaintManagerUI::GetDefaultAttributeList(const char* name) const {
 void CPaintManagerUI::RemoveAllDefaultAttributeList() { m_defaultAttrs.clear(); }
 
 void CPaintManagerUI::ShowToolTip(const char* text, const RECT& rc) {
-    (void)rc;
     if (!text) return;
     m_sToolTip = text;
+    if (!m_hWndPaint) return;
+    if (!m_pToolTip) m_pToolTip = std::make_unique<CToolTipWnd>();
+    m_pToolTip->Show(m_hWndPaint, GetFont(-1), UiToUtf32(text, GetCurrentCodePage()), rc);
 }
+
+HWND CPaintManagerUI::GetTooltipWindow() const { return m_pToolTip ? m_pToolTip->GetHWND() : nullptr; }
 
 void CPaintManagerUI::UpdateHover(POINT pt) {
     CControlUI* c = FindControl(pt);
@@ -502,7 +507,8 @@ void CPaintManagerUI::UpdateHover(POINT pt) {
         e.Type = UIEVENT_MOUSEENTER;
         e.pSender = c;
         c->Event(e);
-        if (!c->GetToolTip().IsEmpty()) m_sToolTip = c->GetToolTip();
+        if (!c->GetToolTip().IsEmpty()) ShowToolTip(c->GetToolTip(), c->GetPos());
+        else if (m_pToolTip) m_pToolTip->Hide();
     }
 }
 
@@ -676,6 +682,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             old->Event(e);
         }
         m_sToolTip.Empty();
+        if (m_pToolTip) m_pToolTip->Hide();
         return false;
     case WM_LBUTTONDOWN:
         ::SetFocus(m_hWndPaint);

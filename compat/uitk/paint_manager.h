@@ -13,6 +13,7 @@
 #include "compat/uitk/ui_base.h"
 
 class CControlUI;
+class CToolTipWnd;
 
 // A font made for one code page.
 struct TFontInfo {
@@ -35,7 +36,7 @@ public:
     // Attaches the manager to its window; creates the per-language default fonts.
     void Init(HWND hWnd);
     HWND GetPaintWindow() const { return m_hWndPaint; }
-    HWND GetTooltipWindow() const { return nullptr; }
+    HWND GetTooltipWindow() const;
     CUiCanvas* GetPaintDC() { return nullptr; }
 
     // Controls.
@@ -130,8 +131,8 @@ public:
     bool SetResourceParent(CPaintManagerUI* parent) { m_pParentResourcePM = parent; return true; }
     CPaintManagerUI* GetResourceParent() const { return m_pParentResourcePM; }
 
-    // Tooltips: the text shown over a control, kept for the automation (there is no native
-    // tooltip window).
+    // Tooltips: the text shown over a control (kept for the automation too), in a pop-up
+    // below the control; mouse leave hides it.
     void ShowToolTip(const char* text, const RECT& rc);
     const char* GetToolTipText() const { return m_sToolTip.GetData(); }
 
@@ -218,5 +219,6 @@ private:
     std::map<std::string, std::string> m_defaultAttrs;
     CPaintManagerUI* m_pParentResourcePM = nullptr;
     CDuiString m_sToolTip;
+    std::unique_ptr<CToolTipWnd> m_pToolTip;
     std::vector<uint32_t> m_backing;  // used when the window has no surface
 };

@@ -12,6 +12,7 @@
 #pragma GCC diagnostic pop
 
 #include <algorithm>
+#include <sstream>
 
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/resource_reader.h"
@@ -207,12 +208,29 @@ void CRenderEngine::DrawImage(CUiCanvas* dc, const TImageInfo* img, const RECT& 
         }
 }
 
+void CRenderEngine::DrawTiledImage(CUiCanvas* dc, const TImageInfo* img, const RECT& rc, const RECT& rcPaint,
+                                   const RECT& part, BYTE fade, bool xtiled, bool ytiled) {
+    if (!img || img->pixels.empty()) return;
+    LONG w = part.right - part.left, h = part.bottom - part.top;
+    if (w <= 0 || h <= 0) return;
+    // A tiled direction repeats the part at its own size (the last tile cut at the edge); the
+    // other direction stretches it over the destination.
+    LONG stepX = xtiled ? w : rc.right - rc.left, stepY = ytiled ? h : rc.bottom - rc.top;
+    if (stepX <= 0 || stepY <= 0) return;
+    for (LONG y = rc.top; y < rc.bottom; y += stepY)
+        for (LONG x = rc.left; x < rc.right; x += stepX) {
+            LONG cw = std::min<LONG>(stepX, rc.right - x), ch = std::min<LONG>(stepY, rc.bottom - y);
+            RECT src{part.left, part.top, xtiled ? part.left + cw : part.right, ytiled ? part.top + ch : part.bottom};
+            Blit(dc, img, RECT{x, y, x + cw, y + ch}, src, rcPaint, fade);
+        }
+}
+
 bool CRenderEngine::DrawImageString(CUiCanvas* dc, CPaintManagerUI* pm, const RECT& rcItem, const RECT& rcPaint,
                                     const char* imageString, const char* modify) {
     if (!imageString || !*imageString || !pm) return false;
     std::string file = imageString, type;
     RECT dest = rcItem, source{0, 0, 0, 0}, corner{0, 0, 0, 0};
-    bool haveSource = false, hole = false;
+    bool haveSource = false, hole = false, xtiled = false, ytiled = false;
     BYTE fade = 255;
     DWORD mask = 0;
     auto apply = [&](const std::string& s, bool first) {
@@ -230,6 +248,8 @@ bool CRenderEngine::DrawImageString(CUiCanvas* dc, CPaintManagerUI* pm, const RE
             else if (k == "fade") fade = BYTE(std::clamp(atoi(v.c_str()), 0, 255));
             else if (k == "mask") mask = UiParseColor(v.c_str());
             else if (k == "hole") hole = UiParseBool(v.c_str());
+            else if (k == "xtiled") xtiled = UiParseBool(v.c_str());
+            else if (k == "ytiled") ytiled = UiParseBool(v.c_str());
         }
     };
     apply(imageString, true);
@@ -237,6 +257,10 @@ bool CRenderEngine::DrawImageString(CUiCanvas* dc, CPaintManagerUI* pm, const RE
     const TImageInfo* img = pm->GetImageEx(file.c_str(), type.empty() ? nullptr : type.c_str(), mask);
     if (!img) return false;
     if (!haveSource) source = RECT{0, 0, img->nX, img->nY};
+    if (xtiled || ytiled) {
+        DrawTiledImage(dc, img, dest, rcPaint, source, fade, xtiled, ytiled);
+        return true;
+    }
     DrawImage(dc, img, dest, rcPaint, source, corner, fade, hole);
     return true;
 }
@@ -336,8 +360,8 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
     if (!pm || !text) return;
     const int cp = CPaintManagerUI::GetCurrentCodePage();
     std::string s = text;
-    struct Style { DWORD color; int font; bool bold, italic, underline; };
-    std::vector<Style> stack{{color | (color >> 24 ? 0 : 0xFF000000), -1, false, false, false}};
+    struct Style { DWORD color; int font; bool bold, italic, underline, selected; };
+    std::vector<Style> stack{{color | (color >> 24 ? 0 : 0xFF000000), -1, false, false, false, false}};
     int x = rc.left, y = rc.top;
     int lineH = pm->GetFont(-1) ? pm->GetFont(-1)->Height() : 12;
     bool inLink = false;
@@ -362,6 +386,8 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
         if (f) {
             std::u32string t = UiToUtf32(run.c_str(), cp);
             int w = f->Measure(t);
+            // Selected text ("<s>") stands on the selection background.
+            if (dc && stack.back().selected) DrawColor(dc, RECT{x, y, x + w, y + f->Height()}, pm->GetDefaultSelectedBkColor());
             if (dc) f->DrawLine(dc, x, y, t, stack.back().color);
             x += w;
             lineH = std::max(lineH, f->Height());
@@ -393,19 +419,38 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
                         inLink = false;
                     }
                     if (stack.size() > 1 && k != 'x' && k != 'n' && k != 'i') stack.pop_back();
-                } else if (k == 'n' || k == 'p') {
+                } else if (k == 'n') {
                     x = rc.left;
                     y += lineH;
+                } else if (k == 'p') {
+                    // A paragraph starts on a new line (none is added at a line start),
+                    // after the optional extra spacing "<p n>".
+                    if (x != rc.left) {
+                        x = rc.left;
+                        y += lineH;
+                    }
+                    y += std::max(0, atoi(arg.c_str()));
                 } else if (k == 'x') {
                     x += atoi(arg.c_str());
                 } else if (k == 'i' && !arg.empty()) {
-                    // An inline image: "i file.png".
-                    const TImageInfo* img = pm->GetImageEx(arg.substr(0, arg.find(' ')).c_str());
+                    // An inline image: "i file.png [frames [frame]]"; the image holds the
+                    // frames side by side and only the chosen one is drawn.
+                    std::istringstream parts(arg);
+                    std::string file;
+                    int frames = 1, frame = 0;
+                    parts >> file >> frames >> frame;
+                    if (frames < 1) frames = 1;
+                    frame = std::clamp(frame, 0, frames - 1);
+                    const TImageInfo* img = pm->GetImageEx(file.c_str());
                     if (img) {
-                        if (dc) DrawImage(dc, img, RECT{x, y, x + img->nX, y + img->nY}, rc, RECT{0, 0, img->nX, img->nY}, RECT{0, 0, 0, 0});
-                        x += img->nX;
+                        int w = img->nX / frames;
+                        if (dc) DrawImage(dc, img, RECT{x, y, x + w, y + img->nY}, rc, RECT{w * frame, 0, w * (frame + 1), img->nY}, RECT{0, 0, 0, 0});
+                        x += w;
                         lineH = std::max(lineH, int(img->nY));
                     }
+                } else if (k == 's' && !closing) {
+                    st.selected = true;
+                    stack.push_back(st);
                 } else {
                     if (k == 'b') st.bold = true;
                     else if (k == 'i') st.italic = true;

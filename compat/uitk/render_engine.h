@@ -55,8 +55,11 @@ public:
     // Draws part rcBmpPart of an image into rc, keeping the corners unscaled (nine-patch).
     static void DrawImage(CUiCanvas* dc, const TImageInfo* image, const RECT& rc, const RECT& rcPaint,
                           const RECT& rcBmpPart, const RECT& rcCorners, BYTE fade = 255, bool hole = false);
+    // Repeats part rcBmpPart of an image over rc in the tiled directions.
+    static void DrawTiledImage(CUiCanvas* dc, const TImageInfo* image, const RECT& rc, const RECT& rcPaint,
+                               const RECT& rcBmpPart, BYTE fade, bool xtiled, bool ytiled);
     // Draws an image attribute: "file.png" or "file='a.png' source='..' corner='..' dest='..'
-    // fade='..' mask='..' hole='..'".
+    // fade='..' mask='..' hole='..' xtiled='..' ytiled='..'".
     static bool DrawImageString(CUiCanvas* dc, CPaintManagerUI* manager, const RECT& rcItem, const RECT& rcPaint,
                                 const char* imageString, const char* modify = nullptr);
     // Text of the current language's code page, in font number iFont of the manager.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compat/com/com_base.h"
 #include "compat/win32/win32.h"
 
 // The toolkit's string: multi-byte text in the current language's code page.
@@ -203,9 +204,6 @@ struct TEventUI {
 #define DT_NOPREFIX 0x00000800
 #define DT_END_ELLIPSIS 0x00008000
 
-#ifndef S_OK
-#define S_OK ((LRESULT)0)
-#endif
 
 // Parses "a,b,c,d" into a rectangle, "a,b" into a size, "#AARRGGBB" into a colour.
 bool UiParseRect(const char* value, RECT* out);

@@ -1,17 +1,23 @@
 // The window toolkit: include this one header.
 #pragma once
 
+#include "compat/uitk/activex.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/combo.h"
 #include "compat/uitk/container.h"
 #include "compat/uitk/control.h"
 #include "compat/uitk/dialog_builder.h"
+#include "compat/uitk/data_object.h"
 #include "compat/uitk/drag_area.h"
+#include "compat/uitk/drop_source.h"
+#include "compat/uitk/drop_target.h"
 #include "compat/uitk/edit.h"
+#include "compat/uitk/format_etc_enum.h"
 #include "compat/uitk/ip_address.h"
 #include "compat/uitk/label.h"
 #include "compat/uitk/list.h"
+#include "compat/uitk/list_text_element_ex.h"
 #include "compat/uitk/markup.h"
 #include "compat/uitk/menu.h"
 #include "compat/uitk/paint_manager.h"

@@ -98,6 +98,23 @@ bool Drag(HWND hwnd, POINT from, POINT to) {
     return true;
 }
 
+bool DragBetween(HWND fromWnd, POINT from, HWND toWnd, POINT to, bool escape) {
+    if (!IsWindow(fromWnd) || !IsWindow(toWnd)) return false;
+    ClientToScreen(fromWnd, &from);
+    ClientToScreen(toWnd, &to);
+    corvane::win32::InjectMouseMove(from.x, from.y);
+    corvane::win32::InjectMouseButton(from.x, from.y, 0, true);
+    for (int i = 1; i <= 4; ++i)
+        corvane::win32::InjectMouseMove(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+    if (escape) {
+        corvane::win32::InjectKey(VK_ESCAPE, true);
+        corvane::win32::InjectKey(VK_ESCAPE, false);
+    }
+    corvane::win32::InjectMouseButton(to.x, to.y, 0, false);
+    PumpMessages();
+    return true;
+}
+
 void TypeText(const std::string& acpText) {
     corvane::win32::InjectText(acpText);
     PumpMessages();

@@ -23,6 +23,10 @@ bool RightClick(HWND hwnd, const char* name);
 bool ClickAt(HWND hwnd, POINT client);
 bool Wheel(HWND hwnd, const char* name, int delta);
 bool Drag(HWND hwnd, POINT fromClient, POINT toClient);
+// A drag from one window to another (or the same): the whole gesture is queued before the
+// messages run, as a user's input would be, so a drag loop that the source starts (an OLE
+// drag) receives the rest of it. With escape, Escape is pressed before the button is let go.
+bool DragBetween(HWND from, POINT fromClient, HWND to, POINT toClient, bool escape = false);
 // Text in the ANSI code page, to the focused window.
 void TypeText(const std::string& acpText);
 void PressKey(int vk);

@@ -253,6 +253,46 @@ TEST_F(DragAreaTest, DragStaysInsideTheParentAndReportsTheOffset) {
     EXPECT_EQ(nav->GetPos().left, after.left);
 }
 
+TEST_F(DragAreaTest, CursorStaysInsideTheParentWhileHeld) {
+    SkinWindow w("<Window><VerticalLayout><Container name=\"pic\" width=\"200\" height=\"150\">"
+                 "<NavDragSubArea name=\"nav\" float=\"true\" pos=\"10,10,60,50\"/>"
+                 "</Container><Control/></VerticalLayout></Window>");
+    ASSERT_TRUE(w.Open(300, 300));
+    w.Manager().PaintNow();
+    auto* nav = w.Manager().FindControl("nav");
+    RECT parent = w.Manager().FindControl("pic")->GetPos(), before = nav->GetPos();
+    auto moveTo = [&](POINT client, int button = -1, bool down = false) {
+        ClientToScreen(w, &client);
+        if (button < 0) corvane::win32::InjectMouseMove(client.x, client.y);
+        else corvane::win32::InjectMouseButton(client.x, client.y, button, down);
+        corvane::uitk::PumpMessages();
+    };
+    auto cursor = [&] {
+        POINT pt{};
+        GetCursorPos(&pt);
+        ScreenToClient(w, &pt);
+        return pt;
+    };
+    moveTo(POINT{before.left + 5, before.top + 7});
+    moveTo(POINT{before.left + 5, before.top + 7}, 0, true);
+    moveTo(POINT{parent.right + 50, parent.bottom + 50});
+    EXPECT_EQ(cursor().x, parent.right - 6);
+    EXPECT_EQ(cursor().y, parent.bottom - 6);
+    EXPECT_EQ(nav->GetPos().right, parent.right);
+    EXPECT_EQ(nav->GetPos().bottom, parent.bottom);
+    moveTo(POINT{parent.left - 30, parent.top - 30});
+    EXPECT_EQ(cursor().x, parent.left + 5);  // the cursor's distance from the area's corner
+    EXPECT_EQ(cursor().y, parent.top + 7);
+    EXPECT_EQ(nav->GetPos().left, parent.left);
+    EXPECT_EQ(nav->GetPos().top, parent.top);
+    EXPECT_EQ(nav->GetWidth(), before.right - before.left);
+    moveTo(cursor(), 0, false);
+    moveTo(POINT{parent.right + 50, parent.bottom + 50});  // released: free again
+    EXPECT_EQ(cursor().x, parent.right + 50);
+    auto ev = w.Events("nav");
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "dragareaevent"), 1);
+}
+
 }  // namespace
 }  // namespace uitktest
 

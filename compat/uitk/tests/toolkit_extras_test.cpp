@@ -1,0 +1,243 @@
+// Rows with column controls, the hosted-object controls, image frames and tiles, and the
+// paragraph and selection markup.
+#include <gtest/gtest.h>
+
+#include "uitk_test_support.h"
+
+namespace uitktest {
+namespace {
+
+namespace ua = corvane::uitk;
+
+const char kSkin[] =
+    "<Window size=\"400,300\">"
+    "<Default name=\"Button\" value=\"bkcolor=&quot;#FF00C000&quot;\"/>"
+    "<VerticalLayout name=\"root\" bkcolor=\"#FFFFFFFF\">"
+    "<List name=\"list\" height=\"100\" itemtextpadding=\"2,3,4,5\">"
+    "<ListHeader height=\"20\"><ListHeaderItem name=\"h0\" text=\"Name\" width=\"150\"/>"
+    "<ListHeaderItem name=\"h1\" text=\"Action\" width=\"100\"/></ListHeader></List>"
+    "<ActiveX name=\"ax\" height=\"40\" clsid=\"{01234567-89AB-CDEF-0123-456789ABCDEF}\" delaycreate=\"false\"/>"
+    "<WebBrowser name=\"web\" height=\"50\" homepage=\"about:blank\" autonavi=\"true\"/>"
+    "<Control name=\"tile\" height=\"10\" width=\"35\" bkimage=\"file='tile.png' xtiled='true'\"/>"
+    "<Control name=\"stretch\" height=\"10\" width=\"35\" bkimage=\"file='tile.png'\"/>"
+    "<Control name=\"rest\"/>"
+    "</VerticalLayout></Window>";
+
+class ToolkitExtrasTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        WriteFile(temp_.Path() / "tile.png", MakePng(10, 10, 0xFFFFFFFF, 0xFF000000));
+        corvane::win32::Image strip;  // two 8x6 frames: red, then blue
+        strip.width = 16;
+        strip.height = 6;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 16; ++x) strip.pixels.push_back(x < 8 ? 0xFFFF0000 : 0xFF0000FF);
+        ASSERT_TRUE(corvane::win32::WritePng(strip, (temp_.Path() / "strip.png").string()));
+        w_ = std::make_unique<SkinWindow>(kSkin);
+        ASSERT_TRUE(w_->Open(400, 300));
+        list_ = static_cast<CListUI*>(w_->Manager().FindControl("list"));
+    }
+    corvane::win32::Image Capture() {
+        corvane::win32::Image img;
+        EXPECT_TRUE(ua::Capture(*w_, &img));
+        return img;
+    }
+    std::unique_ptr<SkinWindow> w_;
+    CListUI* list_ = nullptr;
+};
+
+TEST_F(ToolkitExtrasTest, RowHoldsOneControlPerColumn) {
+    auto* row = new CListTextElementUIEx;
+    row->SetFixedHeight(30);
+    EXPECT_EQ(row->GetInterface("listtextelementuiex"), row);
+    EXPECT_EQ(row->GetInterface("ListLabelElement"), nullptr);
+    EXPECT_EQ(row->GetInterface("ListTextElement"), nullptr);
+    EXPECT_NE(row->GetInterface(DUI_CTR_ILISTITEM), nullptr);
+    auto* orphan = new CButtonUI;
+    row->SetColumnControl(0, orphan);  // no owning list yet: refused
+    EXPECT_EQ(row->GetColumnControl(0), nullptr);
+    delete orphan;
+
+    ASSERT_TRUE(list_->Add(row));
+    ua::PumpMessages();
+    w_->Manager().PaintNow();
+    auto* button = new CButtonUI;
+    button->SetName("act");
+    row->SetColumnControl(1, button);
+    auto* late = new CButtonUI;
+    row->SetColumnControl(2, late);  // past the column count: refused
+    EXPECT_EQ(row->GetColumnControl(2), nullptr);
+    delete late;
+    row->SetText(0, "hidden");
+    w_->Manager().NeedUpdate();
+    w_->Manager().PaintNow();
+
+    const TListInfoUI* info = list_->GetListInfo();
+    ASSERT_EQ(info->nColumns, 2);
+    RECT rc = button->GetPos(), rowRc = row->GetPos(), col = info->rcColumn[1];
+    EXPECT_EQ(rc.left, col.left + 2);
+    EXPECT_EQ(rc.top, rowRc.top + 3);
+    EXPECT_EQ(rc.right, col.right - 4);
+    EXPECT_EQ(rc.bottom, rowRc.bottom - 5);
+    EXPECT_EQ(button->GetBkColor(), 0xFF00C000u);  // the skin's "Button" defaults
+    EXPECT_EQ(button->GetParent(), row);
+
+    // The button answers clicks through the window; column texts are not drawn.
+    w_->ClearEvents();
+    EXPECT_TRUE(ua::Click(*w_, "act"));
+    auto ev = w_->Events("act");
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "bn_click"), 1);
+    corvane::win32::Image img = Capture();
+    int dark = 0;
+    for (int y = rowRc.top; y < rowRc.bottom; ++y)
+        for (int x = info->rcColumn[0].left; x < info->rcColumn[0].right; ++x)
+            dark += (img.pixels[size_t(y * img.width + x)] & 0xFF) < 0x80;
+    EXPECT_EQ(dark, 0);
+    int green = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) green += img.pixels[size_t(y * img.width + x)] == 0xFF00C000u;
+    EXPECT_GT(green, (rc.right - rc.left) * (rc.bottom - rc.top) / 2);
+
+    // Replacing a column's control deletes the old one (the sanitizer build checks).
+    auto* second = new CButtonUI;
+    row->SetColumnControl(1, second);
+    EXPECT_EQ(row->GetColumnControl(1), second);
+    row->SetColumnControl(1, second);  // the same control again: kept
+    EXPECT_EQ(row->GetColumnControl(1), second);
+    EXPECT_EQ(w_->Manager().FindControl("act"), nullptr);
+}
+
+TEST_F(ToolkitExtrasTest, HostedObjectControlsLayOutButCreateNothing) {
+    auto* ax = static_cast<CActiveXUI*>(w_->Manager().FindControl("ax"));
+    auto* web = static_cast<CWebBrowserUI*>(w_->Manager().FindControl("web"));
+    ASSERT_NE(ax, nullptr);
+    ASSERT_NE(web, nullptr);
+    EXPECT_STREQ(ax->GetClass(), "ActiveXUI");
+    EXPECT_STREQ(web->GetClass(), "WebBrowserUI");
+    EXPECT_EQ(web->GetInterface("ActiveX"), web);
+    EXPECT_EQ(ax->GetHeight(), 40);
+    EXPECT_EQ(web->GetHeight(), 50);
+    EXPECT_EQ(web->GetPos().top, ax->GetPos().bottom);
+    EXPECT_EQ(ax->GetClsid(), "{01234567-89AB-CDEF-0123-456789ABCDEF}");
+    EXPECT_FALSE(ax->IsControlCreated());
+    EXPECT_FALSE(ax->CreateControl(nullptr));
+    EXPECT_FALSE(web->Navigate("about:blank"));
+    EXPECT_EQ(web->GetHomePage(), "about:blank");
+}
+
+TEST_F(ToolkitExtrasTest, TiledImagesRepeatAtTheirOwnSize) {
+    corvane::win32::Image img = Capture();
+    auto px = [&](const char* name, int dx) {
+        RECT rc = w_->Manager().FindControl(name)->GetPos();
+        return img.pixels[size_t((rc.top + 5) * img.width + rc.left + dx)];
+    };
+    // Tiles start at 0, 10, 20 and 30 (the last one cut): each starts with its black frame.
+    for (int x : {0, 10, 20, 30}) EXPECT_EQ(px("tile", x), 0xFF000000u) << x;
+    EXPECT_EQ(px("tile", 5), 0xFFFFFFFFu);
+    // Stretched, the middle of the control is the image's inside.
+    EXPECT_EQ(px("stretch", 10), 0xFFFFFFFFu);
+    EXPECT_EQ(px("stretch", 0), 0xFF000000u);
+}
+
+TEST_F(UiTest, TooltipShowsBelowTheControlAndStepsAside) {
+    SkinWindow w("<Window><VerticalLayout bkcolor=\"#FFFFFFFF\">"
+                 "<Button name=\"tip\" height=\"30\" tooltip=\"Record all\"/>"
+                 "<Button name=\"below\" height=\"30\"/><Control/></VerticalLayout></Window>");
+    ASSERT_TRUE(w.Open(300, 200));
+    POINT at{};
+    ASSERT_TRUE(ua::ControlCenter(w, w.Manager().FindControl("tip"), &at));
+    corvane::win32::InjectMouseMove(at.x, at.y);
+    ua::PumpMessages();
+    HWND tip = w.Manager().GetTooltipWindow();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(GetActiveWindow(), HWND(w));  // the tooltip never takes the focus
+    char cls[64] = {};
+    GetClassNameA(tip, cls, sizeof(cls));
+    EXPECT_STREQ(cls, "tooltips_class32");
+    RECT wr{}, tr{};
+    GetWindowRect(w, &wr);
+    GetWindowRect(tip, &tr);
+    EXPECT_EQ(tr.top, wr.top + 30 + 2);
+    EXPECT_EQ(tr.left, wr.left);
+    corvane::win32::Image img;
+    ASSERT_TRUE(corvane::win32::CaptureWindow(tip, &img));
+    int ink = 0;
+    for (uint32_t p : img.pixels) ink += (p & 0xFF) < 0x60;
+    EXPECT_GT(ink, 10);  // the text, drawn with real glyphs
+
+    // A click on the control under the tooltip still reaches that control.
+    w.ClearEvents();
+    EXPECT_TRUE(ua::Click(w, "below"));
+    auto ev = w.Events("below");
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "bn_click"), 1);
+    EXPECT_FALSE(IsWindowVisible(tip));
+
+    corvane::win32::InjectMouseMove(at.x, at.y);
+    ua::PumpMessages();
+    EXPECT_TRUE(IsWindowVisible(tip));
+    corvane::win32::InjectMouseMove(wr.right + 300, wr.bottom + 300);  // out of the window
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+class HtmlTextTest : public ToolkitExtrasTest {
+protected:
+    // Draws markup onto a white 200x60 canvas; returns the pixels.
+    std::vector<uint32_t> Draw(const char* text, RECT* rcOut = nullptr) {
+        std::vector<uint32_t> px(200 * 60, 0xFFFFFFFF);
+        CUiCanvas canvas{px.data(), 200, 60, 200, RECT{0, 0, 200, 60}};
+        RECT rc{0, 0, 200, 60};
+        int links = 0;
+        CRenderEngine::DrawHtmlText(&canvas, &w_->Manager(), rc, text, 0xFF000000, nullptr, nullptr, links, 0);
+        if (rcOut) {
+            *rcOut = RECT{0, 0, 200, 60};
+            CRenderEngine::DrawHtmlText(nullptr, &w_->Manager(), *rcOut, text, 0xFF000000, nullptr, nullptr, links,
+                                        DT_CALCRECT);
+        }
+        return px;
+    }
+    static int CountColor(const std::vector<uint32_t>& px, uint32_t c, int x0 = 0, int x1 = 200) {
+        int n = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = x0; x < x1; ++x) n += px[size_t(y * 200 + x)] == c;
+        return n;
+    }
+};
+
+TEST_F(HtmlTextTest, ImageFramesDrawOnlyTheChosenFrame) {
+    auto first = Draw("{i strip.png 2 0}");
+    auto second = Draw("<i strip.png 2 1>");
+    auto whole = Draw("{i strip.png}");
+    auto clamped = Draw("{i strip.png 2 7}");  // past the last frame: the last one
+    EXPECT_EQ(CountColor(first, 0xFFFF0000), 48);
+    EXPECT_EQ(CountColor(first, 0xFF0000FF), 0);
+    EXPECT_EQ(CountColor(second, 0xFF0000FF), 48);
+    EXPECT_EQ(CountColor(second, 0xFFFF0000), 0);
+    EXPECT_EQ(CountColor(second, 0xFF0000FF, 0, 8), 48);  // drawn at the start, 8 wide
+    EXPECT_EQ(CountColor(whole, 0xFFFF0000) + CountColor(whole, 0xFF0000FF), 96);
+    EXPECT_EQ(CountColor(clamped, 0xFF0000FF), 48);
+}
+
+TEST_F(HtmlTextTest, ParagraphsAndSelectedText) {
+    RECT one{}, two{}, lead{}, spaced{};
+    Draw("ab", &one);
+    Draw("a<p>b", &two);
+    Draw("<p>ab", &lead);
+    Draw("a<p 10>b", &spaced);
+    int line = one.bottom - one.top;
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(two.bottom - two.top, 2 * line);
+    EXPECT_EQ(lead.bottom - lead.top, line);  // no empty line at the start
+    EXPECT_EQ(spaced.bottom - spaced.top, 2 * line + 10);
+
+    const uint32_t sel = w_->Manager().GetDefaultSelectedBkColor();
+    EXPECT_EQ(CountColor(Draw("plain"), sel), 0);
+    EXPECT_GT(CountColor(Draw("<s>chosen</s>"), sel), 0);
+    auto after = Draw("<s>x</s>{x 100}plain");
+    EXPECT_EQ(CountColor(after, sel, 60, 200), 0);  // the selection ends with </s>
+}
+
+}  // namespace
+}  // namespace uitktest
