@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -405,7 +406,11 @@ LayerOutputSize convnet_layer_output_size(int kind, const TConvNetLayer& l, int 
                 PoolSize(0, C, pw.colStride, pw.winCols, pw.borderCols), inPart};
     }
     case kLayerSoftmax: return {l.inChannels, 1, 1};
-    case kLayerRegion: return {R * l.inChannels * C, 1, 1};
+    case kLayerRegion: {
+        // Every value of the input becomes one row; a size that does not fit an int is no size.
+        const int64_t n = int64_t(R) * l.inChannels * C;
+        return {n >= 0 && n <= INT32_MAX ? static_cast<int>(n) : 0, 1, 1};
+    }
     case kLayerZeroPad: return {kind == kKindResidual ? R + 2 : R, C + 2, inPart};
     case kLayerRowFc: return {1, C, l.block[1]};
     default: return {R, C, inPart};

@@ -12,8 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                  MEDIA_TYPE_H262, MEDIA_TYPE_JPEG};
     if (size < 1) return 0;
     const s32 type = kTypes[data[0] % (sizeof(kTypes) / sizeof(kTypes[0]))];
-    CVxvMp4Codec codec;
+    // The codec keeps a pointer to its parameters, so they must outlive it.
     TDecoderParam param{};
+    CVxvMp4Codec codec;
     TDecoderStatus status{};
     size_t at = 1;
     while (at + 3 <= size) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "compat/win32/win32.h"
+#include "media/codec/audio_dec.h"
 #include "media/codec/codec_log.h"
 #include "media/codec/media_helpers.h"
 #include "media/codec/video_dec.h"
@@ -25,6 +26,11 @@ CVxvDecoder::CVxvDecoder() {
     m_pcVideo = new (std::nothrow) CVxvVideoDec;
     if (!m_pcVideo) {
         DecPrintf(0, "(CVxvDecoder) error: 分配解码内存失败1(空指针)===================\n");
+        return;
+    }
+    m_pcAudio = new (std::nothrow) CVxvAudioDec;
+    if (!m_pcAudio) {
+        DecPrintf(0, "(CVxvDecoder) error: 分配解码内存失败2(空指针)===================\n");
         return;
     }
     m_ptParam = new (std::nothrow) TDecoderParam{};
@@ -62,6 +68,7 @@ CVxvDecoder::~CVxvDecoder() {
     }
     m_byParts = 0;
     delete m_pcVideo;
+    delete m_pcAudio;
     delete m_ptParam;
     delete m_ptState;
     VxvSocketCleanup();
@@ -82,7 +89,7 @@ bool CVxvDecoder::NeedVideo() {
 u16 CVxvDecoder::CreateDecoder(const TVideoDecoder* v, const TAudioDecoder* a, BOOL32 bReverse, BOOL32 bRcvOnly,
                                u32 dwFrameUnits, u32 dwLoopFactor) {
     if (!Marked("CreateDecoder")) return 1;
-    if (!m_pcVideo || !m_ptParam || !m_ptState) return 10027;
+    if (!m_pcVideo || !m_pcAudio || !m_ptParam || !m_ptState) return 10027;
     m_byParts = u8((v ? 1 : 0) | (a ? 2 : 0));
     if (v) {
         m_ptParam->m_hwPlayVideo = v->m_hwPlayVideo;
@@ -121,13 +128,16 @@ u16 CVxvDecoder::CreateDecoder(const TVideoDecoder* v, const TAudioDecoder* a, B
     }
     m_bCreated = 1;
     if (a) {
-        // The audio part is not built yet: the call reports that the audio stage failed.
         m_ptParam->m_nAudioPlayBufNum = a->m_nAudioPlayBufNum;
         m_ptParam->m_nAudioStartPlayBufNum = a->m_nAudioStartPlayBufNum;
         m_ptParam->m_byAudioMode = a->m_byAudioMode;
-        m_byParts &= u8(~2);
-        m_ptParam->dwErrorId = 10017;
-        return 10017;
+        if (v) m_ptParam->m_hwPlayAud = v->m_hwPlayVideo;
+        m_pcAudio->SetRcvOnly(bRcvOnly);
+        if (!m_pcAudio->Create(m_ptParam, m_ptState)) {
+            m_byParts &= u8(~2);
+            m_ptParam->dwErrorId = 10017;
+            return 10017;
+        }
     }
     return 0;
 }
@@ -252,12 +262,6 @@ u16 CVxvDecoder::SetDecMul(BOOL32 b) {
     return 1;
 }
 
-u16 CVxvDecoder::SetAudioVolume(u8) {
-    // Without the audio part every audio operation fails with 10012.
-    if (m_ptParam) m_ptParam->dwErrorId = DEC_ERR_NO_AUDIO;
-    return DEC_ERR_NO_AUDIO;
-}
-
 u32* CVxvDecoder::GetLastError(u32* pdwCode) {
     if (pdwCode) *pdwCode = m_ptParam ? m_ptParam->dwErrorId : 10040;
     return pdwCode;
@@ -286,5 +290,6 @@ void CVxvDecoder::AllDecCallBack(TFrameHdr* ptFrame, uintptr_t dwContext) {
     BOOL32 audio = 1;
     if (IsAudioMediaType(ptFrame->m_byMediaType, &audio) == 0 && !audio)
         CVxvVideoDec::SocketThreadProc(ptFrame, dec->m_pcVideo);
-    // Audio frames (and unknown types) belong to the audio part, which is not built yet.
+    else
+        CVxvAudioDec::AudioDataProc(ptFrame, reinterpret_cast<uintptr_t>(dec->m_pcAudio));
 }

@@ -6,6 +6,8 @@
 #include "media/codec/decoder_types.h"
 
 class CVxvVideoDec;
+class CVxvAudioDec;
+struct WAVEFORMATEX;
 
 struct TVideoDecoder {
     s32 m_nPriority;
@@ -60,7 +62,18 @@ public:
     u16 SetDrawRotationAngle(s32 nAngle);
     u16 SetStreamCheck(BOOL32 b);
     u16 SetDecMul(BOOL32 b);
+    u16 SetAudioNetRcvParam(const TLocalNetParam* ptParam);
+    u16 StartRcvAudio();
+    u16 StopRcvAudio();
+    u16 SetAudDecDblSend(const TNetSndParam* ptParam);
+    u16 StartAudioDec();
+    u16 StopAudioDec();
     u16 SetAudioVolume(u8 byVolume);
+    u16 GetAudioVolume(u8* pbyVolume);
+    u16 SetAudioMute(BOOL32 bMute);
+    u16 SetAdpcmDiscard(BOOL32 bDiscard);
+    u16 GetAdpcmDiscard(BOOL32* pbDiscard);
+    u16 GetAudioSampleInfo(WAVEFORMATEX* ptSource, WAVEFORMATEX* ptOutput);
     u32* GetLastError(u32* pdwCode);
     u16 GetDecoderStatus(TDecoderStatus* ptStatus);
     u16 GetDecoderStatis(TDecoderStatis* ptStatis);
@@ -69,13 +82,16 @@ public:
     static void AllDecCallBack(TFrameHdr* ptFrame, uintptr_t dwContext);
 
     CVxvVideoDec* VideoPart() { return m_pcVideo; }
+    CVxvAudioDec* AudioPart() { return m_pcAudio; }
 
 private:
     bool Marked(const char* pszMethod) const;
     bool NeedVideo();
+    bool NeedAudio();
     u16 Code() const { return m_ptParam ? u16(m_ptParam->dwErrorId & 0xFFFF) : u16(10040); }
 
     CVxvVideoDec* m_pcVideo = nullptr;
+    CVxvAudioDec* m_pcAudio = nullptr;
     TDecoderParam* m_ptParam = nullptr;
     TDecoderState* m_ptState = nullptr;
     u32 m_dwMark = 0;

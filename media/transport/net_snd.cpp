@@ -539,17 +539,31 @@ u16 CVxvNetSnd::SendH264(TFrameHdr* f)
     u8 ext[12] = {static_cast<u8>(f->m_wVideoHeight & 0xFF), 0, 0, 0};
     PutBe32(ext + 4, f->m_byFrameRate);
     PutBe32(ext + 8, m_dwFrameTs);
-    // NAL units: the first begins behind the frame's first four bytes; later ones behind 00 00 00 01.
-    u32 start = 4;
-    while (start < n || (start == n && start == 4)) {
+    // NAL units: the first begins behind the frame's leading start code (00 00 01, otherwise the
+    // first four bytes); later ones behind 00 00 00 01 or 00 00 01, so that every packet carries
+    // exactly one NAL unit and the receiver sees (and parses) each slice on its own.
+    u32 start = (d[0] == 0 && d[1] == 0 && d[2] == 1) ? 3 : 4;
+    const u32 first = start;
+    while (start < n || (start == n && start == first)) {
         u32 end = start;
-        while (end + 4 <= n && !(d[end] == 0 && d[end + 1] == 0 && d[end + 2] == 0 && d[end + 3] == 1)) ++end;
-        if (end + 4 > n) end = n;
+        u32 scLen = 0;
+        for (; end + 3 <= n; ++end) {
+            if (d[end] != 0 || d[end + 1] != 0) continue;
+            if (d[end + 2] == 1) {
+                scLen = 3;
+                break;
+            }
+            if (end + 4 <= n && d[end + 2] == 0 && d[end + 3] == 1) {
+                scLen = 4;
+                break;
+            }
+        }
+        if (scLen == 0) end = n;
         bool lastNal = end >= n;
         u32 len = end - start;
         if (len == 0) {
             if (lastNal) break;
-            start = end + 4;
+            start = end + scLen;
             continue;
         }
         const u8* nal = d + start;
@@ -589,7 +603,7 @@ u16 CVxvNetSnd::SendH264(TFrameHdr* f)
             }
         }
         if (lastNal) break;
-        start = end + 4;
+        start = end + scLen;
     }
     return m_pcRtp->SendFromRingPaced(m_dwFrameBudget);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "media/transport/net_debug.h"
 #include "media/transport/tests/test_util.h"
@@ -116,6 +117,132 @@ TEST_F(LoopbackTest, H264FramesAreByteIdentical)
         EXPECT_EQ(list[i].ssrc, 0x3333u);
     }
     EXPECT_TRUE(list[0].key);
+    EXPECT_EQ(list[0].width, 320);
+    EXPECT_EQ(list[0].height, 240);
+}
+
+// A slice NAL unit whose header starts with first_mb_in_slice 0, the given slice_type and
+// pic_parameter_set_id 0, followed by some slice data.
+Bytes SliceNal(u8 header, u32 sliceType)
+{
+    std::string bits = "1";  // first_mb_in_slice = 0
+    u32 v = sliceType + 1;
+    int width = 0;
+    while ((v >> width) > 1) ++width;
+    bits += std::string(static_cast<size_t>(width), '0');
+    for (int b = width; b >= 0; --b) bits += ((v >> b) & 1) ? '1' : '0';
+    bits += "1";  // pic_parameter_set_id = 0
+    bits += "1";
+    while (bits.size() % 8) bits += '0';
+    Bytes nal{header};
+    for (size_t i = 0; i < bits.size(); i += 8) nal.push_back(static_cast<u8>(std::stoi(bits.substr(i, 8), nullptr, 2)));
+    for (u32 k = 0; k < 40; ++k) nal.push_back(static_cast<u8>(0x20 + k));
+    return nal;
+}
+
+void SendAndFlush(CVxvMediaSnd& snd, const Bytes& data, u32 ts)
+{
+    TFrameHdr f{};
+    f.m_byMediaType = MEDIA_TYPE_H264;
+    f.m_pData = const_cast<u8*>(data.data());
+    f.m_dwDataSize = static_cast<u32>(data.size());
+    f.m_dwTimeStamp = ts;
+    f.m_byFrameRate = 25;
+    f.m_wVideoHeight = 240;
+    ASSERT_EQ(snd.Send(&f), 0);
+    for (int i = 0; i < 5; ++i) {
+        TFrameHdr tick{};
+        snd.Send(&tick, 0);
+    }
+}
+
+TEST_F(LoopbackTest, H264KeyFlagFollowsSliceType)
+{
+    Open(MEDIA_TYPE_H264);
+    const Bytes params = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02, 0x83, 0xF2, 0, 0, 0, 1, 0x68, 0xCE, 0x38, 0x80};
+    struct Case {
+        u8 header;
+        u32 sliceType;
+        bool threeByteCode;
+        bool key;
+    };
+    // slice_type 0/5 P, 1/6 B, 2/7 I; 5..9 mean all slices of the picture share the type. The
+    // slice follows the parameter sets behind a 4-byte or a 3-byte start code.
+    const Case cases[] = {
+        {0x65, 2, false, true}, {0x65, 7, false, true}, {0x65, 7, true, true},  {0x25, 7, true, true},
+        {0x41, 2, true, true},  {0x41, 7, false, true}, {0x41, 0, false, false}, {0x41, 5, true, false},
+        {0x41, 1, false, false}, {0x41, 6, true, false}, {0x01, 6, false, false}, {0x41, 3, true, false},
+        {0x41, 9, false, false},
+    };
+    std::vector<Bytes> expect;
+    u32 ts = 3600;
+    for (const Case& c : cases) {
+        Bytes nal = SliceNal(c.header, c.sliceType);
+        Bytes frame = params;
+        Bytes sc = c.threeByteCode ? Bytes{0, 0, 1} : Bytes{0, 0, 0, 1};
+        frame.insert(frame.end(), sc.begin(), sc.end());
+        frame.insert(frame.end(), nal.begin(), nal.end());
+        Bytes want = params;
+        want.insert(want.end(), {0, 0, 0, 1});
+        want.insert(want.end(), nal.begin(), nal.end());
+        expect.push_back(want);
+        SendAndFlush(snd, frame, ts);
+        ts += 3600;
+    }
+    ASSERT_TRUE(frames.WaitFor(std::size(cases)));
+    auto list = frames.Take();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(testing::Message() << "NAL header " << int(cases[i].header) << " slice_type " << cases[i].sliceType
+                                        << (cases[i].threeByteCode ? " behind 00 00 01" : " behind 00 00 00 01"));
+        EXPECT_EQ(bool(list[i].key), cases[i].key);
+        EXPECT_EQ(list[i].data, expect[i]);
+    }
+}
+
+// Frames whose NAL units begin with 3-byte start codes, alone or mixed with 4-byte ones, arrive
+// as the same NAL units, each behind 00 00 00 01.
+TEST_F(LoopbackTest, H264ThreeByteStartCodesArriveAsFourByteOnes)
+{
+    Open(MEDIA_TYPE_H264);
+    const Bytes sps = {0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02, 0x83, 0xF2};
+    const Bytes pps = {0x68, 0xCE, 0x38, 0x80};
+    const Bytes sei = {0x06, 0x05, 0x03, 0x11, 0x22, 0x33, 0x80};
+    Bytes idr = SliceNal(0x65, 7);
+    for (u32 k = 0; k < 3000; ++k) idr.push_back(static_cast<u8>(1 + k % 250));  // sent as FU-A
+    const Bytes second = SliceNal(0x65, 7);
+    const Bytes p = SliceNal(0x41, 5);
+    using Nals = std::vector<std::pair<int, Bytes>>;  // start-code length, NAL unit
+    const std::vector<Nals> sent = {
+        {{4, sps}, {3, pps}, {3, sei}, {3, idr}, {4, second}},
+        {{3, sps}, {4, pps}, {4, sei}, {3, idr}, {3, second}},
+        {{3, p}},
+        {{4, p}, {3, sei}},
+        {{4, sps}, {4, pps}, {4, idr}},
+    };
+    const bool key[] = {true, true, false, false, true};
+    std::vector<Bytes> expect;
+    u32 ts = 3600;
+    for (const Nals& nals : sent) {
+        Bytes frame, want;
+        for (const auto& [scLen, nal] : nals) {
+            if (scLen == 4) frame.push_back(0);
+            frame.insert(frame.end(), {0, 0, 1});
+            frame.insert(frame.end(), nal.begin(), nal.end());
+            want.insert(want.end(), {0, 0, 0, 1});
+            want.insert(want.end(), nal.begin(), nal.end());
+        }
+        expect.push_back(want);
+        SendAndFlush(snd, frame, ts);
+        ts += 3600;
+    }
+    ASSERT_TRUE(frames.WaitFor(sent.size()));
+    auto list = frames.Take();
+    for (size_t i = 0; i < sent.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list[i].data, expect[i]);
+        EXPECT_EQ(bool(list[i].key), key[i]);
+        EXPECT_EQ(list[i].ts, 3600 * (i + 1));
+    }
     EXPECT_EQ(list[0].width, 320);
     EXPECT_EQ(list[0].height, 240);
 }

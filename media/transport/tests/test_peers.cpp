@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +208,114 @@ TEST_F(Peers, OurReceiverAssemblesGStreamerPacketsIntoDecodableFrames)
     std::string n = Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
                             out + "'");
     EXPECT_GE(std::atoi(n.c_str()), 49) << n;
+}
+
+// The NAL units of an Annex B stream as (offset of the start code, payload start, payload end);
+// start codes are 00 00 01 or 00 00 00 01.
+std::vector<std::array<size_t, 3>> NalUnits(const Bytes& s)
+{
+    std::vector<std::array<size_t, 3>> nals;
+    for (size_t i = 0; i + 3 <= s.size(); ++i) {
+        if (s[i] != 0 || s[i + 1] != 0 || s[i + 2] != 1) continue;
+        size_t sc = (i > 0 && s[i - 1] == 0) ? i - 1 : i;
+        if (!nals.empty()) nals.back()[2] = sc;
+        nals.push_back({sc, i + 3, s.size()});
+        i += 2;
+    }
+    return nals;
+}
+
+// The stream as x264 wrote it, cut into access units without touching a byte: a new unit
+// begins at the first non-slice NAL unit behind a slice, or at a slice with first_mb_in_slice 0
+// behind a slice.
+std::vector<Bytes> RawAccessUnits(const Bytes& s)
+{
+    std::vector<Bytes> aus;
+    auto nals = NalUnits(s);
+    size_t auStart = 0;
+    bool prevSlice = false;
+    for (size_t k = 0; k < nals.size(); ++k) {
+        u8 type = s[nals[k][1]] & 0x1F;
+        bool slice = type == 1 || type == 5;
+        bool firstMb = slice && nals[k][1] + 1 < s.size() && (s[nals[k][1] + 1] & 0x80);
+        if (k > 0 && prevSlice && (!slice || firstMb)) {
+            aus.emplace_back(s.begin() + static_cast<long>(auStart), s.begin() + static_cast<long>(nals[k][0]));
+            auStart = nals[k][0];
+        }
+        prevSlice = slice;
+    }
+    if (!nals.empty()) aus.emplace_back(s.begin() + static_cast<long>(auStart), s.end());
+    return aus;
+}
+
+// The same access unit with every NAL unit behind a 4-byte start code.
+Bytes WithFourByteStartCodes(const Bytes& au)
+{
+    Bytes out;
+    for (auto& n : NalUnits(au)) {
+        out.insert(out.end(), {0, 0, 0, 1});
+        out.insert(out.end(), au.begin() + static_cast<long>(n[1]), au.begin() + static_cast<long>(n[2]));
+    }
+    return out;
+}
+
+// x264 puts 4-byte start codes in front of the parameter sets and 3-byte ones in front of the
+// SEI and the IDR slice behind them: sent through our sender as written, the key frames still
+// arrive marked and every NAL unit arrives whole.
+TEST(RealX264, KeyFramesBehindThreeByteStartCodesArriveMarked)
+{
+    TempDir dir;
+    ASSERT_EQ(RunCmd({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-frames:v", "40",
+                   "-pix_fmt", "yuv420p", "-c:v", "libx264", "-g", "10", "-bf", "0", "-f", "h264", dir / "raw.h264"}),
+              0);
+    Bytes stream = ReadFile(dir / "raw.h264");
+    auto aus = RawAccessUnits(stream);
+    ASSERT_EQ(aus.size(), 40u);
+    bool sawThreeByteIdr = false;
+    for (auto& n : NalUnits(stream))
+        if ((stream[n[1]] & 0x1F) == 5 && n[1] - n[0] == 3) sawThreeByteIdr = true;
+    ASSERT_TRUE(sawThreeByteIdr) << "the clip no longer mixes start-code lengths";
+
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    u16 rcvPort = FreePortPair(), sndPort = FreePortPair();
+    Collector got;
+    CVxvMediaRcv rcv;
+    ASSERT_EQ(rcv.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
+    ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(rcvPort, Loopback(), static_cast<u16>(sndPort + 1))), 0);
+    ASSERT_EQ(rcv.StartRcv(), 0);
+    CVxvMediaSnd snd;
+    ASSERT_EQ(snd.Create(524288, 8000000, 25, MEDIA_TYPE_H264, 0x4444), 0);
+    ASSERT_EQ(snd.SetNetSndParam(SndParam(sndPort, rcvPort)), 0);
+    for (size_t i = 0; i < aus.size(); ++i) {
+        TFrameHdr f{};
+        f.m_byMediaType = MEDIA_TYPE_H264;
+        f.m_pData = aus[i].data();
+        f.m_dwDataSize = static_cast<u32>(aus[i].size());
+        f.m_dwTimeStamp = static_cast<u32>(3600 * (i + 1));
+        f.m_byFrameRate = 25;
+        f.m_wVideoHeight = 240;
+        ASSERT_EQ(snd.Send(&f), 0);
+        for (int t = 0; t < 5; ++t) {
+            TFrameHdr tick{};
+            snd.Send(&tick, 0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(got.WaitFor(aus.size()));
+    auto list = got.Take();
+    size_t keys = 0;
+    for (size_t i = 0; i < aus.size(); ++i) {
+        SCOPED_TRACE(i);
+        bool idr = false;
+        for (auto& n : NalUnits(aus[i])) idr |= (aus[i][n[1]] & 0x1F) == 5;
+        EXPECT_EQ(bool(list[i].key), idr);
+        keys += idr;
+        EXPECT_EQ(list[i].data, WithFourByteStartCodes(aus[i]));
+        EXPECT_EQ(list[i].width, 320);
+        EXPECT_EQ(list[i].height, 240);
+    }
+    EXPECT_GE(keys, 4u);
 }
 
 TEST_F(Peers, FfprobeAcceptsProgramAndTransportStreams)

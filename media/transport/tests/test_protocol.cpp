@@ -224,6 +224,33 @@ TEST(MemManagerTest, UnitsClaimsAndExhaustion)
     EXPECT_EQ(m.FreeBuff(d), -1);  // not claimed
 }
 
+TEST(BitReaders, SliceStartFoldsTheAllSlicesSameTypes)
+{
+    // first_mb_in_slice, slice_type: the types 5..9 read as 0..4.
+    struct Case {
+        u8 bytes[2];
+        u16 firstMb, sliceType;
+    };
+    const Case cases[] = {
+        {{0b11000000, 0}, 0, 0},           // 1 1
+        {{0b10100000, 0}, 0, 1},           // 1 010
+        {{0b10110000, 0}, 0, 2},           // 1 011
+        {{0b10011000, 0}, 0, 0},           // 1 00110 (5)
+        {{0b10011100, 0}, 0, 1},           // 1 00111 (6)
+        {{0b10001000, 0}, 0, 2},           // 1 0001000 (7)
+        {{0b10001010, 0}, 0, 4},           // 1 0001010 (9)
+        {{0b01100010, 0b00000000}, 2, 2},  // 011 00010 00 (7)
+    };
+    for (const Case& c : cases) {
+        TBitReader r;
+        InitBitReader(&r, c.bytes, 2);
+        u16 mb = 99, type = 99;
+        EXPECT_EQ(ReadSliceStart(&r, &mb, &type), 0);
+        EXPECT_EQ(mb, c.firstMb);
+        EXPECT_EQ(type, c.sliceType) << int(c.bytes[0]);
+    }
+}
+
 TEST(BitReaders, ExpGolombAndProbes)
 {
     const u8 bits[] = {0b10100110, 0b01000110};  // 1 010 011 00100 011 0

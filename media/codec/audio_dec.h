@@ -1,0 +1,79 @@
+// The audio half of a decoder: its own receiver for the audio stream, a forwarder that can
+// pass the received packets on, the codec wrapper that turns frames into PCM and the
+// audio output that plays it.
+#pragma once
+
+#include <mutex>
+
+#include "media/codec/audio_out.h"
+#include "media/codec/decoder_types.h"
+#include "media/codec/vxv_mp3_codec.h"
+
+class CVxvMediaRcv;
+class CVxvMediaSnd;
+
+class CVxvAudioDec {
+public:
+    static constexpr u32 kMark = 0xBBBB;
+    static constexpr u32 kMaxFrame = 4096;
+
+    CVxvAudioDec() = default;
+    virtual ~CVxvAudioDec();
+    CVxvAudioDec(const CVxvAudioDec&) = delete;
+    CVxvAudioDec& operator=(const CVxvAudioDec&) = delete;
+
+    BOOL32 Create(TDecoderParam* ptParam, TDecoderState* ptState);
+    BOOL32 SetAudioRcvAddress(const TLocalNetParam* ptParam);
+    BOOL32 StartRcvAudio();
+    BOOL32 StopRcvAudio();
+    BOOL32 StartAudioDec();
+    BOOL32 StopAudioDec();
+    BOOL32 SetAudioVolume(u8 byVolume);
+    BOOL32 GetAudioVolume(u8* pbyVolume);
+    BOOL32 SetAudioMute(BOOL32 bMute);
+    BOOL32 SetAudDecDblSend(const TNetSndParam* ptParam);
+    BOOL32 SetAdpcmDiscard(BOOL32 bDiscard);
+    BOOL32 GetAdpcmDiscard(BOOL32* pbDiscard);
+    BOOL32 ResetAudDecBuff(s32 nLen);
+    BOOL32 GetSamplesPerSec(WAVEFORMATEX* ptCoded, WAVEFORMATEX* ptPcm);
+    void Free();
+
+    void SetRcvOnly(BOOL32 b) { m_bRcvOnly = b; }
+    CVxvMediaRcv* Receiver() { return m_pcRcv; }
+    CVxvAudioOut* AudioOut() { return m_pcOut; }
+    CVxvMp3Codec* Codec() { return m_pcCodec; }
+    u8 PayloadType() const { return m_byPayload; }
+
+    static void AudioDataProc(TFrameHdr* ptFrame, uintptr_t dwContext);
+    static void RtpAudioPayloadProc(TRtpPack* ptPack, uintptr_t dwContext);
+    static void AudioRtpForwardProc(TRtpPack* ptPack, uintptr_t dwContext);
+
+private:
+    bool Marked(const char* pszMethod) const;
+    bool Missing(bool bMissing);
+    void OnFrame(TFrameHdr* ptFrame);
+    void SetError(u32 dwCode) {
+        if (m_ptParam) m_ptParam->dwErrorId = dwCode;
+    }
+
+    BOOL32 m_bReceiving = 0;
+    BOOL32 m_bDecoding = 0;
+    CVxvAudioOut* m_pcOut = nullptr;
+    CVxvMediaRcv* m_pcRcv = nullptr;
+    CVxvMediaSnd* m_pcSnd = nullptr;
+    BOOL32 m_bRcvOnly = 0;
+    CVxvMp3Codec* m_pcCodec = nullptr;
+    u8* m_pbyWork = nullptr;
+    TDecoderParam* m_ptParam = nullptr;
+    TDecoderState* m_ptState = nullptr;
+    u32 m_dwRateFrames = 0;
+    u32 m_dwRateBytes = 0;
+    u32 m_dwRateStart = 0;
+    std::mutex m_cLock;
+    u32 m_dwLossSpan = 0;
+    u32 m_dwLastId = 0;
+    u32 m_dwLossCount = 0;
+    u32 m_dwLastSSRC = 0;
+    u8 m_byPayload = 0;
+    u32 m_dwMark = kMark;
+};
