@@ -15,6 +15,7 @@ constexpr uint16_t kTestNack = 14302;
 class CTestDisp : public IDispEvent {
 public:
     int HandleEvent(uint16_t event, CNvrMsg* msg) override {
+        busy++;
         handled++;
         lastLen = msg->GetMsgLen();
         if (onEvent) onEvent(msg);
@@ -23,6 +24,7 @@ public:
             m_pInsCfg->DeliverReply(msg->GetMsgBody(), msg->GetMsgLen(), result);
             SemReleaseSyn();
         }
+        busy--;
         return 1;
     }
     int HandleEventEx(uint16_t event, CNvrMsgExt* msg) override {
@@ -51,6 +53,7 @@ public:
         if (outLen) *outLen = n;
         return result;
     }
+    std::atomic<int> busy{0};      // the library task is inside HandleEvent
     std::atomic<int> handled{0};
     std::atomic<int> handledEx{0};
     std::atomic<uint32_t> lastLen{0};
@@ -74,8 +77,11 @@ protected:
         disp->RegAllEvent();
     }
     void TearDown() override {
+        // A reply nobody waits for keeps the library task in the dispatcher for the release
+        // wait; the test ends only when the task is out of it.
+        EXPECT_TRUE(WaitFor([&] { return disp->busy.load() == 0; }, 15000));
         NcLibDisconnectNvr(ins);
-        OspTaskDelay(100);   // the library task is done with the dispatcher
+        OspTaskDelay(100);
         SimTest::TearDown();
         OspTaskDelay(50);
         disp.reset();
