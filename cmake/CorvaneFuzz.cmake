@@ -1,17 +1,20 @@
-# corvane_add_fuzzer(<target> SOURCES ... [LIBS ...] [CORPUS dir])
+# corvane_add_fuzzer(<target> SOURCES ... [LIBS ...] [CORPUS dir] [FUZZER_ARGS ...])
 #
 # Called by the module that owns the parser; the target's source lives in fuzz/ and its
-# seed files in fuzz/corpus/<target>/ unless CORPUS names another folder.
+# seed files in fuzz/corpus/<target>/ unless CORPUS names another folder. FUZZER_ARGS are
+# extra libFuzzer options for the fuzz build.
 # A fuzz target defines LLVMFuzzerTestOneInput. With CORVANE_FUZZ it is linked with
 # libFuzzer and its CTest entry fuzzes for a few seconds from the seed corpus. In the normal
 # build it is linked with a replay driver and its CTest entry feeds it every seed file plus
 # a fixed set of mutations of them, so each parser's fuzz entry point is exercised by every
 # `make test`.
 set(CORVANE_FUZZ_SECONDS 10 CACHE STRING "Seconds each fuzz target runs in the fuzz build")
+# A fixed seed keeps the brief run of `make test` repeatable; longer searches choose their own.
+set(CORVANE_FUZZ_SEED 1 CACHE STRING "libFuzzer seed of the fuzz build's test runs")
 add_custom_target(fuzz_all)
 
 function(corvane_add_fuzzer target)
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS;FUZZER_ARGS" ${ARGN})
   if(NOT F_CORPUS)
     set(F_CORPUS ${CMAKE_SOURCE_DIR}/fuzz/corpus/${target})
   endif()
@@ -23,7 +26,7 @@ function(corvane_add_fuzzer target)
     set(work ${CMAKE_CURRENT_BINARY_DIR}/corpus-work/${target})
     file(MAKE_DIRECTORY ${work})
     add_test(NAME fuzz.${target}
-      COMMAND ${target} -max_total_time=${CORVANE_FUZZ_SECONDS} -timeout=10 -rss_limit_mb=2048 ${work} ${F_CORPUS})
+      COMMAND ${target} -max_total_time=${CORVANE_FUZZ_SECONDS} -seed=${CORVANE_FUZZ_SEED} -timeout=10 -rss_limit_mb=2048 ${F_FUZZER_ARGS} ${work} ${F_CORPUS})
   else()
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     add_test(NAME fuzz.${target} COMMAND ${target} ${F_CORPUS})
