@@ -10,3 +10,10 @@ int MakeDevChnNo(TDevChnNo* out, uint8_t chnIdx, const TDevInfo& dev) {
     out->tDevNo.byDevType = dev.tDevNo.byDevType;
     return 1;
 }
+
+void CopyDevChnList(TDevChnList* dst, const TDevChnList& src) {
+    uint8_t keep2 = dst->tDevNo.byModelIdx, keep3 = dst->tDevNo.byChnNum;
+    *dst = src;
+    dst->tDevNo.byModelIdx = keep2;
+    dst->tDevNo.byChnNum = keep3;
+}

@@ -46,7 +46,29 @@ struct TDevInfo {
     char achGuid[33] = {};
     uint8_t abyCap[8] = {};    // video enc/dec, audio enc/dec, serial ports, input/output pins, video inputs
 };
+// Channel state record (34 bytes). Bytes 17, 18 and 19: video source present, the
+// front-end device records, the NVR records; bytes 23 and 24: a decoder channel
+// receives video, audio (1 = yes). The other bytes are carried unchanged.
+struct TChnInfo {
+    TDevChnNo tChn;
+    uint8_t abyState[10] = {};
+    uint32_t dwState26 = 0;
+    uint32_t dwState30 = 0;
+};
+
+// Channel table of one device (724 bytes), the body of the device status messages.
+struct TDevChnList {
+    TDevNo tDevNo;
+    uint8_t abyChnState[16][9] = {};
+    TChnInfo aChnInfo[16];
+    uint8_t abyChnFlag1[16] = {};
+    uint8_t abyChnFlag2[16] = {};
+};
 #pragma pack(pop)
+static_assert(sizeof(TChnInfo) == 34, "TChnInfo is 34 bytes");
+static_assert(sizeof(TDevChnList) == 724 && offsetof(TDevChnList, aChnInfo) == 148 &&
+                  offsetof(TDevChnList, abyChnFlag1) == 692,
+              "TDevChnList layout");
 static_assert(sizeof(TDevNo) == 4, "TDevNo is 4 bytes");
 static_assert(sizeof(TDevChnNo) == 16 && offsetof(TDevChnNo, ChnIdx) == 5 && offsetof(TDevChnNo, bySending) == 14,
               "TDevChnNo layout");
@@ -57,5 +79,9 @@ static_assert(sizeof(TDevInfo) == 123 && offsetof(TDevInfo, achAlias) == 46 && o
 // Fills a channel address from a device record: 1 built, 0 refused (index past the
 // device's channels, no address, or a decoder, whose number alone is written).
 int MakeDevChnNo(TDevChnNo* out, uint8_t chnIdx, const TDevInfo& dev);
+
+// Copies a channel table into another, every field but bytes 2 and 3 of its head,
+// which keep the values of the destination.
+void CopyDevChnList(TDevChnList* dst, const TDevChnList& src);
 
 #endif

@@ -265,3 +265,49 @@ void CNcOutputData::GetPingResult(uint32_t* reachable, uint32_t* timeouts) const
     if (reachable) *reachable = m_adwPing[0];
     if (timeouts) *timeouts = m_adwPing[1];
 }
+
+int CNcOutputData::IsChnCyclePlanUpdate(const uint8_t* body, uint32_t len) const {
+    if (!body || len < 2) return 0;
+    if (body[1] == 1) {
+        NcLogDebug("[CNCLibData]已更新通道轮巡方案\n.");
+        return 1;
+    }
+    if (body[1] == 2) NcLogDebug("[CNCLibData]已更新预案轮巡方案\n.");
+    return 0;
+}
+
+int CNcOutputData::GetTwSchemeList(uint8_t*, uint32_t n) const { return n <= GetTwSchemeCount() ? 1 : 0; }
+int CNcOutputData::GetTwScheme(uint8_t*, uint32_t) const { return 0; }
+
+void CNcOutputData::GetNetParam(uint8_t* net, uint8_t* ethEx) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (net) memcpy(net, m_abyNet, NCLIB_NETPARAM_LEN);
+    if (ethEx) memcpy(ethEx, m_abyNetEthEx, NCLIB_NETETHEX_LEN);
+}
+void CNcOutputData::SetNetParam(const uint8_t* net) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (net) memcpy(m_abyNet, net, NCLIB_NETPARAM_LEN);
+}
+void CNcOutputData::SetNetEthExParam(const uint8_t* ethEx) {
+    std::lock_guard<std::mutex> g(m_mutex);
+    if (ethEx) memcpy(m_abyNetEthEx, ethEx, NCLIB_NETETHEX_LEN);
+}
+
+void CNcOutputData::SetEncVolume(uint32_t dwValue, uint8_t byValue) { m_dwEncVolume = dwValue, m_byEncVolume = byValue; }
+void CNcOutputData::GetEncVolume(uint32_t* dwValue, uint8_t* byValue) const {
+    if (dwValue) *dwValue = m_dwEncVolume;
+    if (byValue) *byValue = m_byEncVolume;
+}
+void CNcOutputData::SetDecVolume(uint32_t dwValue, uint8_t byValue) { m_dwDecVolume = dwValue, m_byDecVolume = byValue; }
+void CNcOutputData::GetDecVolume(uint32_t* dwValue, uint8_t* byValue) const {
+    if (dwValue) *dwValue = m_dwDecVolume;
+    if (byValue) *byValue = m_byDecVolume;
+}
+
+bool CNcOutputData::SetTrackMonitorResult(const uint8_t* body, uint32_t len) {
+    if (!body) return false;
+    std::lock_guard<std::mutex> g(m_mutex);
+    memset(m_abyTrackResult, 0, sizeof(m_abyTrackResult));
+    memcpy(m_abyTrackResult, body, len < NCLIB_TRACK_RESULT_LEN ? len : NCLIB_TRACK_RESULT_LEN);
+    return true;
+}

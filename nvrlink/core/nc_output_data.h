@@ -22,6 +22,11 @@ constexpr uint32_t NCLIB_TWPLAN_LEN = 1323;
 constexpr uint32_t NCLIB_TWPLAN_OLD_LEN = 683;
 constexpr uint32_t NCLIB_TRACK_PATH_LEN = 300;
 constexpr uint8_t NCLIB_MPU_STYLE_DEFAULT = 17;
+constexpr uint32_t NCLIB_NETPARAM_LEN = 971;
+constexpr uint32_t NCLIB_NETETHEX_LEN = 60;
+constexpr uint32_t NCLIB_MAX_TWSCHEME = 16;
+constexpr uint32_t NCLIB_TWSCHEME_LEN = 85;
+constexpr uint32_t NCLIB_TRACK_RESULT_LEN = 512 + 5 * 1024;
 
 #pragma pack(push, 1)
 struct TNcScreenInfo {   // main screen and its modes (26 bytes)
@@ -64,6 +69,24 @@ public:
     // 1 when a poll-plan message carries the channel poll plan.
     int IsChnCyclePlanMsg(const uint8_t* body, uint32_t len) const;
     void SetPollPlanReqKind(uint32_t kind) { m_dwPollPlanKind = kind; }
+    // Newer poll-plan replies: 1 when the channel poll plan was updated (second byte 1).
+    int IsChnCyclePlanUpdate(const uint8_t* body, uint32_t len) const;
+
+    // The TV-wall scheme table: nothing fills it, so it stays empty.
+    uint32_t GetTwSchemeCount() const { return 0; }
+    int GetTwSchemeList(uint8_t* out, uint32_t n) const;
+    int GetTwScheme(uint8_t out[NCLIB_TWSCHEME_LEN], uint32_t key) const;
+
+    // Network settings (971 and 60 bytes); a null pointer is skipped.
+    void GetNetParam(uint8_t* net, uint8_t* ethEx) const;
+    void SetNetParam(const uint8_t* net);
+    void SetNetEthExParam(const uint8_t* ethEx);
+    void SetEncVolume(uint32_t dwValue, uint8_t byValue);
+    void GetEncVolume(uint32_t* dwValue, uint8_t* byValue) const;
+    void SetDecVolume(uint32_t dwValue, uint8_t byValue);
+    void GetDecVolume(uint32_t* dwValue, uint8_t* byValue) const;
+    // Refuses null; keeps the first 512 bytes and five blocks of 1,024 bytes of the body.
+    bool SetTrackMonitorResult(const uint8_t* body, uint32_t len);
 
     void SetAuxPicChn(const TDevChnNo& c);
     void SetAuxPicChn2(const TDevChnNo& c);
@@ -130,6 +153,11 @@ private:
     uint32_t m_adwPing[2] = {};
     uint16_t m_wAudioCfg = 0;
     uint8_t m_byAudioMode = 0;
+    uint8_t m_abyNet[NCLIB_NETPARAM_LEN] = {};
+    uint8_t m_abyNetEthEx[NCLIB_NETETHEX_LEN] = {};
+    uint32_t m_dwEncVolume = 0, m_dwDecVolume = 0;
+    uint8_t m_byEncVolume = 0, m_byDecVolume = 0;
+    uint8_t m_abyTrackResult[NCLIB_TRACK_RESULT_LEN] = {};
 };
 
 #endif

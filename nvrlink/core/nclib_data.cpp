@@ -40,6 +40,7 @@ void CNCLibData::ClearAll() {
     for (TNcDevEntry& e : m_atDec) e = TNcDevEntry{};
     m_dwEncNum = m_dwDecNum = 0;
     m_vEncChn.clear();
+    m_mapChnNo.clear();
     m_vDecChn.clear();
     m_vRecParam.clear();
     m_dwRecParamNum = 0;
@@ -105,7 +106,7 @@ int CNCLibData::GetEncBaseInfoBin(const uint8_t* body, uint32_t len) {
     }
     m_dwEncNum = n;
     NcLogInfo("GetEncBaseInfo at 1 set EncNum = %d\n", (int)n);
-    RepairEnc();
+    RepairChnLists(m_atEnc, m_dwEncNum, limit);
     return 1;
 }
 
@@ -150,20 +151,24 @@ int CNCLibData::GetEncBaseInfoPb(const uint8_t* body, uint32_t len) {
     }
     m_dwEncNum = (uint32_t)list->devinfo_size();
     NcLogInfo("GetEncBaseInfo at 2 set EncNum = %d\n", (int)m_dwEncNum);
-    RepairEnc();
+    RepairChnLists(m_atEnc, m_dwEncNum, NCLIB_MAX_ENC);
     return 1;
 }
 
-// Keeps each device's channel states with its device number after the list is rebuilt.
-void CNCLibData::RepairEnc() {
-    for (uint32_t i = 0; i < m_dwEncNum; i++) {
-        for (uint32_t j = 0; j < NCLIB_MAX_ENC; j++) {
-            if (j != i && m_atEnc[j].byStateType && m_atEnc[j].abyChnState[0] == m_atEnc[i].tInfo.tDevNo.byDevId &&
-                m_atEnc[i].abyChnState[0] != m_atEnc[i].tInfo.tDevNo.byDevId) {
-                std::swap(m_atEnc[i].abyChnState, m_atEnc[j].abyChnState);
-                std::swap(m_atEnc[i].byStateType, m_atEnc[j].byStateType);
-                break;
+// After a list is rebuilt in the NVR's order, gives each entry back the channel table that
+// carries its device number (the first of the first `limit` entries that does).
+void CNCLibData::RepairChnLists(TNcDevEntry* list, uint32_t count, uint32_t limit) {
+    for (uint32_t i = 0; i < count; i++) {
+        uint8_t d = list[i].tInfo.tDevNo.byDevId;
+        if (!d) continue;
+        for (uint32_t j = 0; j < limit; j++) {
+            if (list[j].tChnList.tDevNo.byDevId != d) continue;
+            if (j != i) {
+                TDevChnList mine = list[i].tChnList;
+                CopyDevChnList(&list[i].tChnList, list[j].tChnList);
+                CopyDevChnList(&list[j].tChnList, mine);
             }
+            break;
         }
     }
 }
@@ -196,35 +201,48 @@ int CNCLibData::UpdateDecoderList(const uint8_t* body, uint32_t len) {
         }
     }
     m_dwDecNum = n;
+    RepairChnLists(m_atDec, m_dwDecNum, NCLIB_MAX_DEC);
     return 1;
 }
 
 int CNCLibData::UpdateEncChnList(const uint8_t* body, uint32_t len) {
+    if (!body && len) return 0;
     uint32_t n = len / NCLIB_ENCCHN_ITEM;
     if (n > NCLIB_MAX_ENC) {
         NcLogError("Error: The enchn numbers are more than %d.\n", (int)NCLIB_MAX_ENC);
         n = NCLIB_MAX_ENC;
     }
+    NcLogDebug("Enc Total Num = %d\n", (int)(len / NCLIB_ENCCHN_ITEM));
+    bool chnNoIsDevId = IsChnNoByDevId() != 0;
     std::lock_guard<std::mutex> g(m_mutex);
     m_vEncChn.assign(body, body + n * NCLIB_ENCCHN_ITEM);
-    for (uint32_t k = 0; k < n; k++) ReplaceCrLf(reinterpret_cast<char*>(&m_vEncChn[k * NCLIB_ENCCHN_ITEM + 26]), 33);
+    m_mapChnNo.clear();
+    for (uint32_t k = 0; k < n; k++) {
+        uint8_t* item = &m_vEncChn[k * NCLIB_ENCCHN_ITEM];
+        ReplaceCrLf(reinterpret_cast<char*>(item + 26), 33);
+        if (chnNoIsDevId) item[62] = item[0];
+        m_mapChnNo[item[62]] = k;   // a later channel with the same number takes the entry
+    }
     return 1;
 }
 
 int CNCLibData::UpdateDecChnList(const uint8_t* body, uint32_t len) {
     std::lock_guard<std::mutex> g(m_mutex);
     m_vDecChn.clear();
-    if (len % NCLIB_DECCHN_ITEM) return 0;
+    if (len % NCLIB_DECCHN_ITEM || (!body && len)) return 0;
     uint32_t n = len / NCLIB_DECCHN_ITEM;
     if (n > NCLIB_MAX_ENC) {
         NcLogError("The decchn numbers are more than %d.\n", (int)NCLIB_MAX_ENC);
         n = NCLIB_MAX_ENC;
     }
     m_vDecChn.assign(body, body + n * NCLIB_DECCHN_ITEM);
+    for (uint32_t k = 0; k < n; k++) m_vDecChn[k * NCLIB_DECCHN_ITEM + 74] = (uint8_t)(k + 1);
     return 1;
 }
 
 int CNCLibData::UpdateAllStatus(const uint8_t* body, uint32_t len) {
+    if (!body && len) return 0;
+    if (!IsSupportedNvr()) return UpdateAllStatusFull(body, len);
     uint32_t n = len / NCLIB_STATUS_ITEM;
     std::lock_guard<std::mutex> g(m_mutex);
     for (uint32_t k = 0; k < n; k++) {
@@ -234,16 +252,40 @@ int CNCLibData::UpdateAllStatus(const uint8_t* body, uint32_t len) {
         TNcDevEntry* list = d <= 128 ? m_atEnc : m_atDec;
         uint32_t count = d <= 128 ? m_dwEncNum : m_dwDecNum;
         TNcDevEntry* hit = nullptr;
-        for (uint32_t i = 0; i < count; i++)
+        for (uint32_t i = 0; i < count && !hit; i++)
             if (list[i].tInfo.tDevNo.byDevId == d) hit = &list[i];
         if (!hit) {
             NcLogInfo("UpdateAllStatus error at%d: 接受到没有基本信息的状态信息, i = %d, Num = %d\n", d <= 128 ? 2 : 1,
                       (int)count, (int)count);
             continue;
         }
-        hit->abyChnState[0] = d;
-        hit->byStateType = item[1] ? item[1] : 1;
-        memcpy(hit->abyChnState, item + 4, sizeof(hit->abyChnState));
+        hit->tChnList.tDevNo.byDevId = d;
+        hit->tChnList.tDevNo.byDevType = item[1];
+        memcpy(hit->tChnList.aChnInfo, item + 4, 4 * sizeof(TChnInfo));
+    }
+    return 1;
+}
+
+// The older form: whole channel tables, each replacing the table of its device.
+int CNCLibData::UpdateAllStatusFull(const uint8_t* body, uint32_t len) {
+    uint32_t n = len / NCLIB_CHNLIST_LEN;
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (uint32_t k = 0; k < n; k++) {
+        TDevChnList rec;
+        memcpy(&rec, body + k * NCLIB_CHNLIST_LEN, NCLIB_CHNLIST_LEN);
+        uint8_t d = rec.tDevNo.byDevId;
+        if (!d) continue;
+        TNcDevEntry* list = d <= 128 ? m_atEnc : m_atDec;
+        uint32_t count = d <= 128 ? m_dwEncNum : m_dwDecNum;
+        TNcDevEntry* hit = nullptr;
+        for (uint32_t i = 0; i < count && !hit; i++)
+            if (list[i].tInfo.tDevNo.byDevId == d) hit = &list[i];
+        if (!hit) {
+            NcLogInfo("UpdateAllStatus error at%d: 接受到没有基本信息的状态信息, i = %d, Num = %d\n", d <= 128 ? 4 : 3,
+                      (int)count, (int)count);
+            continue;
+        }
+        hit->tChnList = rec;
     }
     return 1;
 }
@@ -438,5 +480,118 @@ int CNCLibData::GetRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECP
             break;
         }
     }
+    return 1;
+}
+
+int CNCLibData::GetEncChnByNo(uint8_t chnNo, uint8_t out[NCLIB_ENCCHN_ITEM]) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    auto it = m_mapChnNo.find(chnNo);
+    if (it == m_mapChnNo.end() || (size_t)(it->second + 1) * NCLIB_ENCCHN_ITEM > m_vEncChn.size()) return 0;
+    memcpy(out, &m_vEncChn[it->second * NCLIB_ENCCHN_ITEM], NCLIB_ENCCHN_ITEM);
+    return 1;
+}
+
+int CNCLibData::GetDecChnByNo(uint8_t decChnNo, uint8_t out[NCLIB_DECCHN_ITEM]) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    for (size_t off = 0; off + NCLIB_DECCHN_ITEM <= m_vDecChn.size(); off += NCLIB_DECCHN_ITEM) {
+        if (m_vDecChn[off + 74] == decChnNo) {
+            memcpy(out, &m_vDecChn[off], NCLIB_DECCHN_ITEM);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::vector<uint8_t> CNCLibData::GetAllEncChn() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_vEncChn;
+}
+
+std::vector<uint8_t> CNCLibData::GetAllDecChn() const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return m_vDecChn;
+}
+
+int CNCLibData::GetChnState(const TNcDevEntry* list, uint32_t count, uint8_t chnIdx, uint8_t devId,
+                            TChnInfo* out) const {
+    // The table has 16 channels; a larger index would read past the device's entry.
+    if (chnIdx >= NCLIB_MAX_CHN_STATE) return 0;
+    for (uint32_t i = 0; i < count; i++) {
+        if (devId && list[i].tInfo.tDevNo.byDevId == devId) {
+            if (out) *out = list[i].tChnList.aChnInfo[chnIdx];
+            break;
+        }
+    }
+    return 1;
+}
+
+int CNCLibData::GetEncChnState(uint8_t chnIdx, uint8_t devId, TChnInfo* out) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return GetChnState(m_atEnc, m_dwEncNum, chnIdx, devId, out);
+}
+
+int CNCLibData::GetDecChnState(uint8_t chnIdx, uint8_t devId, TChnInfo* out) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return GetChnState(m_atDec, m_dwDecNum, chnIdx, devId, out);
+}
+
+int CNCLibData::GetEncChnStateByIndex(uint32_t index, TChnInfo* out) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    if ((size_t)(index + 1) * NCLIB_ENCCHN_ITEM > m_vEncChn.size()) return 0;
+    const uint8_t* item = &m_vEncChn[index * NCLIB_ENCCHN_ITEM];
+    return GetChnState(m_atEnc, m_dwEncNum, item[5], item[0], out);
+}
+
+int CNCLibData::GetDecChnStateByIndex(uint32_t index, TChnInfo* out) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    if ((size_t)(index + 1) * NCLIB_DECCHN_ITEM > m_vDecChn.size()) return 0;
+    const uint8_t* item = &m_vDecChn[index * NCLIB_DECCHN_ITEM];
+    return GetChnState(m_atDec, m_dwDecNum, item[5], item[0], out);
+}
+
+namespace {
+int FindChnList(const TNcDevEntry* list, uint32_t count, uint8_t devId, TDevChnList* out) {
+    for (uint32_t i = 0; i < count; i++) {
+        if (devId && list[i].tInfo.tDevNo.byDevId == devId) {
+            if (out) CopyDevChnList(out, list[i].tChnList);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool HasIdentityBytes(const char* guid) {
+    for (uint32_t i = 4; i < NCLIB_GUID_LEN; i++)
+        if (guid[i]) return true;
+    return false;
+}
+}  // namespace
+
+int CNCLibData::GetDvsChnList(uint8_t devId, TDevChnList* out) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return FindChnList(m_atEnc, m_dwEncNum, devId, out);
+}
+
+int CNCLibData::GetDecChnList(uint8_t devId, TDevChnList* out) const {
+    std::lock_guard<std::mutex> g(m_mutex);
+    return FindChnList(m_atDec, m_dwDecNum, devId, out);
+}
+
+int CNCLibData::FindDevByGuid(uint8_t out[2], const char guid[NCLIB_GUID_LEN], uint32_t ip) const {
+    if (!guid) return 0;
+    std::lock_guard<std::mutex> g(m_mutex);
+    const TDevInfo* hit = nullptr;
+    for (uint32_t i = 0; i < m_dwEncNum && !hit; i++) {
+        const TDevInfo& d = m_atEnc[i].tInfo;
+        if (memcmp(d.achGuid, guid, NCLIB_GUID_LEN) != 0) continue;
+        if (HasIdentityBytes(d.achGuid) || d.dwIpAddr == ip) hit = &d;
+    }
+    for (uint32_t i = 0; i < m_dwDecNum && !hit; i++) {
+        const TDevInfo& d = m_atDec[i].tInfo;
+        if (memcmp(d.achGuid, guid, NCLIB_GUID_LEN) == 0 && HasIdentityBytes(d.achGuid)) hit = &d;
+    }
+    if (!hit) return 0;
+    out[0] = hit->tDevNo.byDevId;
+    out[1] = hit->tDevNo.byDevType;
     return 1;
 }

@@ -6,10 +6,12 @@
 #define NVRLINK_CORE_NCLIB_DATA_H
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <vector>
 
 #include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/nc_dec_output.h"
 #include "nvrlink/core/nc_output_data.h"
 #include "nvrlink/core/nc_records.h"
 #include "nvrlink/core/nvr_type_tests.h"
@@ -28,9 +30,12 @@ constexpr uint32_t NCLIB_STATUS_ITEM = 140;
 struct TNcDevEntry {
     TDevInfo tInfo;
     uint32_t dwOnline;
-    uint8_t abyChnState[136];   // channel records 0..3 from the state notification
-    uint8_t byStateType;
+    TDevChnList tChnList;       // channels and states from the status notifications
 };
+
+constexpr uint32_t NCLIB_CHNLIST_LEN = sizeof(TDevChnList);
+constexpr uint32_t NCLIB_MAX_CHN_STATE = 16;
+constexpr uint32_t NCLIB_GUID_LEN = 33;
 
 // Fetches a record-parameter entry from the NVR (installed by the record dispatcher).
 typedef int (*TNcRecParamFetch)(CNCInsCfg* cfg, uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]);
@@ -113,6 +118,23 @@ public:
     uint32_t GetGroupTableLen() const;
     void GetCropParam(uint32_t out[4]) const;
 
+    // Channel lookups. A channel is named by its device number (byte 0 of the record) and
+    // its channel index (byte 5); an index argument at or above the count is refused.
+    int GetEncChnByNo(uint8_t chnNo, uint8_t out[NCLIB_ENCCHN_ITEM]) const;
+    int GetDecChnByNo(uint8_t decChnNo, uint8_t out[NCLIB_DECCHN_ITEM]) const;
+    std::vector<uint8_t> GetAllEncChn() const;   // the records one after another
+    std::vector<uint8_t> GetAllDecChn() const;
+    // Entry chnIdx of the device's channel table: 1 also when the device is absent (the
+    // output is then untouched); 0 only for a channel index of 16 or more.
+    int GetEncChnState(uint8_t chnIdx, uint8_t devId, TChnInfo* out) const;
+    int GetDecChnState(uint8_t chnIdx, uint8_t devId, TChnInfo* out) const;
+    int GetEncChnStateByIndex(uint32_t index, TChnInfo* out) const;
+    int GetDecChnStateByIndex(uint32_t index, TChnInfo* out) const;
+    int GetDvsChnList(uint8_t devId, TDevChnList* out) const;
+    int GetDecChnList(uint8_t devId, TDevChnList* out) const;
+    // Device number and type of the device with that guid (out[0], out[1]).
+    int FindDevByGuid(uint8_t out[2], const char guid[NCLIB_GUID_LEN], uint32_t ip) const;
+
     // Users, rights, groups, disks, partitions and alarms (nclib_data_user.cpp).
     void UpdateUserList(const uint8_t* body, uint32_t len);
     void UpdateUserInfoChanged(const uint8_t* body, uint32_t len);
@@ -140,11 +162,24 @@ public:
     CNcOutputData& Outputs() { return m_cOutput; }
     const CNcOutputData& Outputs() const { return m_cOutput; }
     int SetMainScreenInfo(const TNcScreenInfo& rec, const TNcScreenInfo* modes, const uint8_t* second);
+    // Decoder-output blocks, sized by this NVR's type code.
+    int SetDecOutputCfg(const uint8_t rec[NCLIB_DECOUT_REC_LEN], const uint8_t* block) {
+        return m_cDecOutput.SetDecOutputCfg(m_byTypeCode, rec, block);
+    }
+    int GetDecOutputCfg(uint8_t rec[NCLIB_DECOUT_REC_LEN], uint8_t* block) const {
+        return m_cDecOutput.GetDecOutputCfg(m_byTypeCode, rec, block);
+    }
+    int SetDecOutputMap(const uint8_t* map) { return m_cDecOutput.SetDecOutputMap(m_byTypeCode, map); }
+    int GetDecOutputMap(uint8_t* map) const { return m_cDecOutput.GetDecOutputMap(m_byTypeCode, map); }
+    int SetDecOutputAttr(const uint8_t* attr) { return m_cDecOutput.SetDecOutputAttr(m_byTypeCode, attr); }
+    int GetDecOutputAttr(uint8_t* attr) const { return m_cDecOutput.GetDecOutputAttr(m_byTypeCode, attr); }
 
 private:
     int GetEncBaseInfoPb(const uint8_t* body, uint32_t len);
     int GetEncBaseInfoBin(const uint8_t* body, uint32_t len);
-    void RepairEnc();
+    void RepairChnLists(TNcDevEntry* list, uint32_t count, uint32_t limit);
+    int GetChnState(const TNcDevEntry* list, uint32_t count, uint8_t chnIdx, uint8_t devId, TChnInfo* out) const;
+    int UpdateAllStatusFull(const uint8_t* body, uint32_t len);
 
     CNCInsCfg* m_pInsCfg;
     mutable std::mutex m_mutex;   // windows read while the library's task updates
@@ -159,6 +194,7 @@ private:
     TNcDevEntry m_atDec[NCLIB_MAX_DEC] = {};
     uint32_t m_dwDecNum = 0;
     std::vector<uint8_t> m_vEncChn;
+    std::map<uint8_t, uint32_t> m_mapChnNo;   // channel number (byte 62) -> encoder channel slot
     std::vector<uint8_t> m_vDecChn;
     std::vector<uint8_t> m_vRecParam;       // NCLIB_MAX_RECPARAM slots
     uint32_t m_dwRecParamNum = 0;
@@ -175,6 +211,7 @@ private:
     uint8_t m_abyAllAlarm[NCLIB_ALLALARM_LEN] = {};
     TNvrAlarmInfo m_tAlarmLink;
     CNcOutputData m_cOutput;
+    CNcDecOutputData m_cDecOutput;
 };
 
 #endif

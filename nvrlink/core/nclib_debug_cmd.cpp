@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_chn_listing.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
@@ -74,6 +75,8 @@ const TCmd kCmds[] = {
     {"nclibdebug", IntArg<nclibdebug>, "nclibdebug value: debug traces"},
     {"el", IntArg<el>, "el ins: encoder list"},
     {"dl", IntArg<dl>, "dl ins: decoder list"},
+    {"ecl", IntArg<ecl>, "ecl ins: encoder channel list"},
+    {"dcl", IntArg<dcl>, "dcl ins: decoder channel list"},
     {"dil", IntArg<dil>, "dil ins: disk info"},
     {"pil", IntArg<pil>, "pil ins: partition info"},
     {"ms", IntArg<ms>, "ms ins: output status"},
@@ -162,6 +165,18 @@ void nclibdebug(int value) { g_bNcLibDebug = value; }
 
 void el(int insId) { PrintDevices(insId, false); }
 void dl(int insId) { PrintDevices(insId, true); }
+
+void ecl(int insId) {
+    CNCLibData* data = CacheOf(insId);
+    if (!data) return;
+    for (const std::string& line : NcLibEncChnListing(*data)) Say(line.c_str());
+}
+
+void dcl(int insId) {
+    CNCLibData* data = CacheOf(insId);
+    if (!data) return;
+    for (const std::string& line : NcLibDecChnListing(*data)) Say(line.c_str());
+}
 
 void dil(int insId) {
     CNCLibData* data = CacheOf(insId);

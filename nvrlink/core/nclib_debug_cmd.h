@@ -16,6 +16,8 @@ void settl(int level);
 void nclibdebug(int value);
 void el(int insId);
 void dl(int insId);
+void ecl(int insId);
+void dcl(int insId);
 void dil(int insId);
 void pil(int insId);
 void ms(int insId);

@@ -140,6 +140,8 @@ TEST(NcDebugCmd, SwitchesAndMissingInstance) {
     el(300);   // instance 1 is not connected in this program: prints nothing, no crash
     dl(0);
     dil(17);
+    ecl(0);
+    dcl(300);
 }
 
 }  // namespace

@@ -1,0 +1,56 @@
+#include "nvrlink/core/nclib_chn_listing.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "nvrlink/core/nclib_data.h"
+
+namespace {
+
+const char* YesNo(uint8_t v) { return v == 1 ? "yes" : "no "; }
+
+std::string Text(const uint8_t* field, size_t len) {
+    return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), len));
+}
+
+template <typename... A>
+std::string Line(const char* format, A... args) {
+    char buf[256];
+    snprintf(buf, sizeof(buf), format, args...);
+    return buf;
+}
+
+}  // namespace
+
+std::vector<std::string> NcLibEncChnListing(const CNCLibData& data) {
+    std::vector<uint8_t> all = data.GetAllEncChn();
+    uint32_t n = (uint32_t)(all.size() / NCLIB_ENCCHN_ITEM);
+    std::vector<std::string> out;
+    out.push_back(Line("encoder channel number: %d\n", (int)n));
+    for (uint32_t i = 0; i < n; i++) {
+        const uint8_t* c = &all[i * NCLIB_ENCCHN_ITEM];
+        TChnInfo st;
+        data.GetEncChnState(c[5], c[0], &st);
+        std::string name = Text(c + 26, 33);
+        out.push_back(Line("%2d-%d 编号%2d \"%s\" 视频源%s 前录%s NVR录%s 发码流%s\n", c[0], c[5], c[62], name.c_str(),
+                           st.abyState[1] == 1 ? "ok " : "err", YesNo(st.abyState[2]), YesNo(st.abyState[3]),
+                           YesNo(c[14])));
+    }
+    return out;
+}
+
+std::vector<std::string> NcLibDecChnListing(const CNCLibData& data) {
+    std::vector<uint8_t> all = data.GetAllDecChn();
+    uint32_t n = (uint32_t)(all.size() / NCLIB_DECCHN_ITEM);
+    std::vector<std::string> out;
+    out.push_back(Line("decoder channel number: %d\n", (int)n));
+    for (uint32_t i = 0; i < n; i++) {
+        const uint8_t* c = &all[i * NCLIB_DECCHN_ITEM];
+        TChnInfo st;
+        data.GetDecChnState(c[5], c[0], &st);
+        std::string name = Text(c + 40, 32);
+        out.push_back(Line("%2d-%d 编号%d \"%s\" 接收视频%s 接收音频%s\n", (int)i, c[5], c[74], name.c_str(),
+                           YesNo(st.abyState[7]), YesNo(st.abyState[8])));
+    }
+    return out;
+}
