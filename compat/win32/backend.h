@@ -46,6 +46,8 @@ public:
     virtual std::vector<MonitorDesc> Monitors() = 0;
     virtual POINT CursorPos() = 0;
     virtual void SetCursorPos(POINT pt) = 0;
+    // Shows a standard cursor (its IDC_ number), or hides the cursor (0).
+    virtual void ShowCursorShape(int shape) { (void)shape; }
     virtual bool SetClipboardText(const std::string& utf8) = 0;
     virtual bool GetClipboardText(std::string* utf8) = 0;
 };
@@ -67,5 +69,7 @@ void DeliverActivate(HWND top, bool active);
 void DeliverNativeShown(HWND top, bool minimized, bool maximized);
 // Sends WM_NCHITTEST to the deepest window at a screen point (for frameless windows).
 LRESULT NonClientHitTest(HWND top, POINT screen);
+// Keeps a screen point inside the cursor confinement; true when it had to move.
+bool ClampToCursorClip(POINT* screen);
 
 }  // namespace corvane::win32::detail

@@ -181,6 +181,7 @@ bool LookupClass(const char* name, WindowClass* out);
 
 namespace corvane::win32::detail {
 HWND WindowAtLocked(POINT pt, bool enabledOnly);
+HWND WindowAtLocked(POINT pt, bool enabledOnly, const std::vector<HWND>& skip);
 }  // namespace corvane::win32::detail
 
 namespace corvane::win32::detail {

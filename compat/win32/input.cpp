@@ -50,19 +50,34 @@ LPARAM ClientPoint(HWND hwnd, POINT screen) {
 }  // namespace
 
 // The window that receives mouse input at a screen point: the capture, or the deepest
-// enabled window there whose top-level is enabled (a modal box disables its owner).
+// enabled window there whose top-level is enabled (a modal box disables its owner). A window
+// of the calling thread that answers WM_NCHITTEST with HTTRANSPARENT passes the input on to
+// the window beneath it; windows of other threads are not asked, so that input delivery
+// never waits for another thread's loop.
 HWND MouseTargetAt(POINT screen) {
     HWND cap = GetCapture();
     if (cap) return cap;
-    std::lock_guard<std::shared_mutex> lock(TableLock());
-    HWND h = WindowAtLocked(screen, true);
-    if (!h) return nullptr;
-    auto top = FindLocked(RootLocked(h));
-    if (!top || (top->style & WS_DISABLED)) return nullptr;
-    return h;
+    std::vector<HWND> skip;
+    for (;;) {
+        HWND h = nullptr;
+        DWORD thread = 0;
+        {
+            std::lock_guard<std::shared_mutex> lock(TableLock());
+            h = WindowAtLocked(screen, true, skip);
+            if (!h) return nullptr;
+            auto top = FindLocked(RootLocked(h));
+            if (!top || (top->style & WS_DISABLED)) return nullptr;
+            thread = FindLocked(h)->threadId;
+        }
+        if (thread != GetCurrentThreadId()) return h;
+        if (SendMessageA(h, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) != LRESULT(HTTRANSPARENT)) return h;
+        skip.push_back(h);
+    }
 }
 
 void DeliverMouseMove(POINT screen) {
+    // A cursor outside the confinement is put back at its edge.
+    if (ClampToCursorClip(&screen)) ActiveBackend().SetCursorPos(screen);
     HWND target = MouseTargetAt(screen);
     HWND leave = nullptr;
     {
@@ -88,6 +103,7 @@ void DeliverMouseButton(POINT screen, int button, bool down, bool doubleClick) {
     static const UINT kDbl[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
     static const int kVk[3] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
     if (button < 0 || button > 2) return;
+    ClampToCursorClip(&screen);
     g_keys[kVk[button]] = down ? 0x80 : 0;
     {
         std::lock_guard<std::mutex> lock(g_inputMutex);
@@ -209,8 +225,10 @@ BOOL GetCursorPos(LPPOINT pt) {
 }
 
 BOOL SetCursorPos(int x, int y) {
-    ActiveBackend().SetCursorPos(POINT{x, y});
-    DeliverMouseMove(POINT{x, y});
+    POINT pt{x, y};
+    ClampToCursorClip(&pt);
+    ActiveBackend().SetCursorPos(pt);
+    DeliverMouseMove(pt);
     return TRUE;
 }
 

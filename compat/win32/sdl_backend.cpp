@@ -181,6 +181,18 @@ public:
         if (OnUiThread()) SDL_WarpMouseGlobal(pt.x, pt.y);
     }
 
+    void ShowCursorShape(int shape) override {
+        if (!OnUiThread()) return;  // SDL's cursor belongs to the thread that runs its events
+        if (shape == 0) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_Cursor*& cursor = cursors_[shape];
+        if (!cursor) cursor = SDL_CreateSystemCursor(SystemCursor(shape));
+        if (cursor) SDL_SetCursor(cursor);
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
     bool SetClipboardText(const std::string& utf8) override {
         return OnUiThread() && SDL_SetClipboardText(utf8.c_str()) == 0;
     }
@@ -195,6 +207,23 @@ public:
     }
 
 private:
+    static SDL_SystemCursor SystemCursor(int shape) {
+        switch (shape) {
+        case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+        case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+        case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+        case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+        case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+        case 32648: return SDL_SYSTEM_CURSOR_NO;
+        case 32649: return SDL_SYSTEM_CURSOR_HAND;
+        case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+        default: return SDL_SYSTEM_CURSOR_ARROW;
+        }
+    }
+
     SDL_Window* Native(HWND top) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = windows_.find(top);
@@ -322,6 +351,7 @@ private:
     std::map<Uint32, HWND> ids_;
     std::vector<MonitorDesc> monitors_;
     std::vector<std::string> dropped_;
+    std::map<int, SDL_Cursor*> cursors_;  // created on first use, kept with the process
 };
 
 }  // namespace

@@ -110,5 +110,6 @@
 #define FindNextFile FindNextFileA
 #define GetDiskFreeSpaceEx GetDiskFreeSpaceExA
 #define CreateEvent CreateEventA
+#define LoadCursor LoadCursorA
 #define OSVERSIONINFO OSVERSIONINFOA
 #define GetVersionEx GetVersionExA

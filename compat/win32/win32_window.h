@@ -190,5 +190,32 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id);
 // Input state.
 BOOL GetCursorPos(LPPOINT pt);
 BOOL SetCursorPos(int x, int y);
+
+// Cursor confinement: while a rectangle is set, every cursor position (moves from the back
+// end, injected input, SetCursorPos) is kept inside it, right and bottom edges excluded.
+BOOL ClipCursor(const RECT* rect);
+BOOL GetClipCursor(LPRECT rect);
+
+// Cursor shapes. Only the standard system cursors exist (LoadCursor with no instance);
+// a program's own cursor resources are not available and LoadCursor returns null for them.
+#define MAKEINTRESOURCEA(id) ((LPSTR)(ULONG_PTR)(WORD)(id))
+#define MAKEINTRESOURCE MAKEINTRESOURCEA
+#define IS_INTRESOURCE(p) ((((ULONG_PTR)(p)) >> 16) == 0)
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_IBEAM MAKEINTRESOURCEA(32513)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define IDC_CROSS MAKEINTRESOURCEA(32515)
+#define IDC_SIZENWSE MAKEINTRESOURCEA(32642)
+#define IDC_SIZENESW MAKEINTRESOURCEA(32643)
+#define IDC_SIZEWE MAKEINTRESOURCEA(32644)
+#define IDC_SIZENS MAKEINTRESOURCEA(32645)
+#define IDC_SIZEALL MAKEINTRESOURCEA(32646)
+#define IDC_NO MAKEINTRESOURCEA(32648)
+#define IDC_HAND MAKEINTRESOURCEA(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCEA(32650)
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+// Makes a cursor the current one and returns the previous one; null hides the cursor.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
 SHORT GetKeyState(int vk);
 SHORT GetAsyncKeyState(int vk);

@@ -891,8 +891,13 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count) {
 
 namespace corvane::win32::detail {
 
-// The deepest visible window under a screen point, topmost windows first.
-HWND WindowAtLocked(POINT pt, bool enabledOnly) {
+HWND WindowAtLocked(POINT pt, bool enabledOnly) { return WindowAtLocked(pt, enabledOnly, {}); }
+
+// The deepest visible window under a screen point, topmost windows first. Windows in `skip`
+// (and what lies inside them) are looked through, as are transparent children and layered
+// transparent top-level windows.
+HWND WindowAtLocked(POINT pt, bool enabledOnly, const std::vector<HWND>& skip) {
+    auto skipped = [&](HWND h) { return std::find(skip.begin(), skip.end(), h) != skip.end(); };
     std::vector<HWND> tops = TopLevelsLocked();
     std::stable_partition(tops.begin(), tops.end(), [](HWND h) {
         auto w = FindLocked(h);
@@ -901,6 +906,8 @@ HWND WindowAtLocked(POINT pt, bool enabledOnly) {
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         auto w = FindLocked(*it);
         if (!w || !(w->style & WS_VISIBLE) || w->minimized || !PtInRect(&w->rect, pt)) continue;
+        if (skipped(*it)) continue;
+        if ((w->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT)) continue;
         HWND found = *it;
         POINT local{pt.x - w->rect.left, pt.y - w->rect.top};
         for (;;) {
@@ -910,7 +917,7 @@ HWND WindowAtLocked(POINT pt, bool enabledOnly) {
                 auto cw = FindLocked(*c);
                 if (!cw || !(cw->style & WS_VISIBLE) || !PtInRect(&cw->rect, local)) continue;
                 if (enabledOnly && (cw->style & WS_DISABLED)) continue;
-                if (cw->exStyle & WS_EX_TRANSPARENT) continue;
+                if ((cw->exStyle & WS_EX_TRANSPARENT) || skipped(*c)) continue;
                 next = *c;
                 local.x -= cw->rect.left;
                 local.y -= cw->rect.top;

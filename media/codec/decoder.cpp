@@ -293,3 +293,26 @@ void CVxvDecoder::AllDecCallBack(TFrameHdr* ptFrame, uintptr_t dwContext) {
     else
         CVxvAudioDec::AudioDataProc(ptFrame, reinterpret_cast<uintptr_t>(dec->m_pcAudio));
 }
+
+u16 CVxvDecoder::ResetPlayBuffer(u8 byType) {
+    if (!m_bCreated) return 10037;
+    if (m_pcVideo) m_pcVideo->ResetPlayBuffer(byType);
+    return 0;
+}
+
+u16 CVxvDecoder::SetReversePlay(BOOL32 bOn, u32* pdwTime, u32 dwMode) {
+    if (!NeedVideo()) return Code();
+    return m_pcVideo->SetReversePlay(bOn, pdwTime, dwMode) ? 0 : Code();
+}
+
+u16 CVxvDecoder::SetReversePause(BOOL32 bPause) {
+    if (!NeedVideo()) return Code();
+    m_pcVideo->SetReversePause(bPause);
+    return 0;
+}
+
+u16 CVxvDecoder::SetReverseDataEnd() {
+    if (!NeedVideo()) return Code();
+    m_pcVideo->SetReverseDataEnd();
+    return 0;
+}

@@ -74,6 +74,13 @@ public:
     u16 SetAdpcmDiscard(BOOL32 bDiscard);
     u16 GetAdpcmDiscard(BOOL32* pbDiscard);
     u16 GetAudioSampleInfo(WAVEFORMATEX* ptSource, WAVEFORMATEX* ptOutput);
+    // Reverse play (needs reverse-play support chosen at creation); *pdwTime gets the
+    // timestamp of the last frame queued or kept.
+    u16 SetReversePlay(BOOL32 bOn, u32* pdwTime, u32 dwMode);
+    u16 SetReversePause(BOOL32 bPause);
+    u16 SetReverseDataEnd();
+    // Resets the reverse play buffers; 10037 before a create call, else 0.
+    u16 ResetPlayBuffer(u8 byType);
     u32* GetLastError(u32* pdwCode);
     u16 GetDecoderStatus(TDecoderStatus* ptStatus);
     u16 GetDecoderStatis(TDecoderStatis* ptStatis);

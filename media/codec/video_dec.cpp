@@ -43,7 +43,7 @@ CVxvVideoDec::~CVxvVideoDec() {
     delete m_pcOut;
 }
 
-BOOL32 CVxvVideoDec::Create(TDecoderParam* ptParam, TDecoderState* ptState, BOOL32 /*bReverse*/) {
+BOOL32 CVxvVideoDec::Create(TDecoderParam* ptParam, TDecoderState* ptState, BOOL32 bReverse) {
     if (m_dwMark != kMark) return 0;
     if (!ptParam || !ptState || !m_pcOut || !m_pcCodec || !m_pcRcv) {
         if (ptParam) ptParam->dwErrorId = DEC_ERR_PARAM;
@@ -72,6 +72,12 @@ BOOL32 CVxvVideoDec::Create(TDecoderParam* ptParam, TDecoderState* ptState, BOOL
     m_vFrameBuf.assign(size_t(m_dwFrameUnits) * kFrameUnitBytes, 0);
     if (ptParam->m_nVideoPriority > 15) ptParam->m_nVideoPriority = 15;
 
+    if (bReverse) {
+        m_pcPlayBuf = std::make_unique<CVxvReverseBuf>();
+        m_pcFileStore = std::make_unique<CVxvReverseFileStore>();
+        m_byFillFlag = 255;
+        StartReverseThreads();
+    }
     // The decode thread owns its mailbox before anyone posts to it.
     std::atomic<bool> ready{false};
     m_tDecodeThread = std::thread([this, &ready] {
@@ -104,6 +110,15 @@ BOOL32 CVxvVideoDec::Create(TDecoderParam* ptParam, TDecoderState* ptState, BOOL
     return 1;
 }
 
+void CVxvVideoDec::ResetPlayBuffer(u8 byType) {
+    if (byType == 0 || byType == 1) {
+        m_byFillFlag = byType;
+        if (byType == 1 && m_pcPlayBuf) m_pcPlayBuf->ResetPlayBuffer();
+        EmptyLoopBuf();
+    }
+    if (m_pcFileStore) m_pcFileStore->ResetReverseStore();
+}
+
 void CVxvVideoDec::StopDecodeThread() {
     if (!m_tDecodeThread.joinable()) return;
     CvxvVideoTimer::Instance().Unregister(m_dwDecodeThreadId);
@@ -117,6 +132,7 @@ void CVxvVideoDec::StopDecodeThread() {
 
 void CVxvVideoDec::Close() {
     StopDecodeThread();
+    StopReverseThreads();
     std::lock_guard<std::mutex> g(m_loopLock);
     m_vSnapshot.clear();
     m_nSnapWidth = m_nSnapHeight = 0;
@@ -129,6 +145,9 @@ void CVxvVideoDec::Close() {
     m_ptLoop = nullptr;
     m_dwFramesHeld = m_dwBytesHeld = 0;
     m_vFrameBuf.clear();
+    m_pcPlayBuf.reset();
+    m_pcFileStore.reset();
+    m_bReversePlay = 0;
 }
 
 s32 CVxvVideoDec::SetPlayHwnd(HWND hwnd, BOOL32 bKeep) {
@@ -258,6 +277,12 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
         s->m_dwWidth = f->m_wVideoWidth;
         s->m_dwHeight = f->m_wVideoHeight;
     }
+    v->m_dwRevWidth = f->m_wVideoWidth;
+    v->m_dwRevHeight = f->m_wVideoHeight;
+    if (v->m_bReversePlay) {
+        v->QueueReverseFrame(f);
+        return;
+    }
     if (!v->m_bHaveSsrc || f->m_dwSSRC != v->m_dwLastSsrc) {
         if (v->m_bHaveSsrc) v->EmptyLoopBuf();
         v->m_dwLastSsrc = f->m_dwSSRC;
@@ -342,6 +367,7 @@ void CVxvVideoDec::CodecThreadProc(CThreadMailbox& mailbox) {
                 DecPrintf(0, "<CodecThreadProc>:%d\n", m_dwMark);
                 return;
             }
+            if (m_bReversePlay) continue;  // the reverse data thread takes the queued frames
             const u32 held = FramesHeld();
             const s32 p = m_ptParam ? m_ptParam->m_nVideoPlayBufNum : 0;
             if (p >= 2 && held > u32(p - 2)) m_bDouble = 1;
@@ -366,6 +392,7 @@ void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
     if (s) ++s->m_dwVideoRecvFrame;
     ++m_dwSinceKey;
     if (f->m_bKeyFrame) {
+        m_dwKeyInterval = m_dwSinceKey;
         m_dwSinceKey = 0;
         if (s) s->m_bRequestKeyFrame = 0;
     } else if (m_dwSinceKey >= 250) {
@@ -407,6 +434,7 @@ void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
             return;
         }
     }
+    if (m_pcPlayBuf && !m_bReversePlay && m_byFillFlag) m_pcPlayBuf->WriteToPlayBuf(f);
     if ((m_ptParam->m_byMask & 1) && f->m_dwDataSize) Play(f, bDraw);
 }
 

@@ -5,12 +5,16 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "media/codec/decoder_types.h"
 #include "media/codec/loop_buf.h"
+#include "media/codec/reverse_buf.h"
+#include "media/codec/reverse_file_store.h"
+#include "media/codec/reverse_mem_store.h"
 #include "media/codec/video_out.h"
 #include "media/codec/vxv_mp4_codec.h"
 
@@ -61,6 +65,25 @@ public:
     CVxvMp4Codec* Codec() { return m_pcCodec; }
     u32 DecodedFrames() const { return m_dwDecoded.load(); }
     u32 FramesHeld();
+    // Reverse play: the forward frames kept (null without reverse-play support) and the
+    // reset of the decoder API (type 0 stops keeping, 1 restarts it, any other type only
+    // resets the file store).
+    CVxvReverseBuf* PlayBuf() { return m_pcPlayBuf.get(); }
+    void ResetPlayBuffer(u8 byType);
+    // Switches reverse play (storage mode 1 memory, 0 files); *pdwTime gets the timestamp of
+    // the last frame queued or kept. 1, or 0 when refused.
+    s32 SetReversePlay(BOOL32 bOn, u32* pdwTime, u32 dwMode);
+    s32 SetReversePause(BOOL32 bPause) {
+        m_bRevPause = bPause;
+        return 1;
+    }
+    s32 SetReverseDataEnd() {
+        m_bRevEnd = 1;
+        return 1;
+    }
+    BOOL32 IsReversePlay() const { return m_bReversePlay; }
+    u32 ReverseStored() { return m_pcMemStore ? m_pcMemStore->FullCount() : 0; }
+    u32 ReverseDrawn() const { return m_dwRevDrawn; }
     // Width and height of the snapshot, and the bottom-up BGR24 bytes.
     const std::vector<u8>& Snapshot(s32* pnWidth, s32* pnHeight) const {
         *pnWidth = m_nSnapWidth;
@@ -132,4 +155,36 @@ private:
     u32 m_dwFramesHeld = 0;
     u32 m_dwBytesHeld = 0;
     std::vector<u8> m_vFrameBuf;
+
+    std::unique_ptr<CVxvReverseBuf> m_pcPlayBuf;
+    std::unique_ptr<CVxvReverseFileStore> m_pcFileStore;
+    std::atomic<BOOL32> m_bReversePlay{0};
+    std::atomic<u8> m_byFillFlag{255};
+
+    void StartReverseThreads();
+    void StopReverseThreads();
+    void ReverseDataThreadProc(CThreadMailbox& mailbox);
+    void ReverseDrawThreadProc(CThreadMailbox& mailbox);
+    s32 DealReverseData(TFrameHdr* ptFrame);
+    void StoreReversePicture(const u8* pbyPic, s32 nLen, const TFrameHdr& tHdr);
+    void SetReverseTimer(double dbMs);
+    void QueueReverseFrame(TFrameHdr* ptFrame);
+
+    std::unique_ptr<CVxvReverseMemStore> m_pcMemStore;
+    std::thread m_tRevData;
+    std::thread m_tRevDraw;
+    std::atomic<u32> m_dwRevDataId{0};
+    std::atomic<u32> m_dwRevDrawId{0};
+    std::atomic<u32> m_dwStoreMode{1};
+    std::atomic<BOOL32> m_bRevPause{0};
+    std::atomic<BOOL32> m_bRevEnd{0};
+    std::atomic<u32> m_dwLastQueuedTs{0};
+    std::atomic<u32> m_dwRevWidth{0};
+    std::atomic<u32> m_dwRevHeight{0};
+    std::atomic<u32> m_dwKeyInterval{0};
+    std::atomic<u32> m_dwRevDrawn{0};
+    double m_dbRevPeriod = 0;
+    std::atomic<BOOL32> m_bRevWaitKey{1};
+    u32 m_dwRevLastId = 0;
+    std::vector<u8> m_vRevFrame;
 };

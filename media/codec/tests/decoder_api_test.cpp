@@ -116,6 +116,9 @@ TEST(DecoderApi, OperationsNeedTheirPart) {
     CVxvDecoder dec;
     u32 code = 0;
     EXPECT_EQ(dec.StartVideoDec(), u16(DEC_ERR_NO_VIDEO));
+    EXPECT_EQ(dec.ResetPlayBuffer(1), 10037);  // before a create call
+    u32 ts = 0;
+    EXPECT_EQ(dec.SetReversePlay(1, &ts, 1), u16(DEC_ERR_NO_VIDEO));
     EXPECT_EQ(*dec.GetLastError(&code), u32(DEC_ERR_NO_VIDEO));
     TVideoDecoder v{};
     v.m_byMask = 0;  // neither video nor audio

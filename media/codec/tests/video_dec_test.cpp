@@ -228,4 +228,104 @@ TEST_F(VideoDecTest, FramesLargerThanTheBuffersAreDroppedAndCounted) {
     CVxvVideoDec::SocketThreadProc(&f, nullptr);
 }
 
+TEST_F(VideoDecTest, ForwardPlayKeepsTheLastGroupsForReversePlay) {
+    const Clip clip = Make("r.h264", 60, 160, 120, 25, 0);
+    CVxvVideoDec dec;
+    ASSERT_TRUE(dec.Create(&param_, &state_, 1));
+    ASSERT_NE(dec.PlayBuf(), nullptr);
+    dec.StartRcvVideo();
+    dec.StartVideoDec();
+    Feed(dec, clip, 1);
+    WaitDecoded(dec, 60);
+    ASSERT_EQ(dec.DecodedFrames(), 60u);
+    // Keeping stops (type 0): the groups 26-50 and 51-60 come back newer group first.
+    dec.ResetPlayBuffer(0);
+    std::vector<u32> ids;
+    TFrameHdr out{};
+    std::vector<u8> data;
+    while (dec.PlayBuf()->ReadFromPlayBuf(&out, data)) ids.push_back(out.m_dwFrameID);
+    std::vector<u32> want;
+    for (u32 id = 51; id <= 60; ++id) want.push_back(id);
+    for (u32 id = 26; id <= 50; ++id) want.push_back(id);
+    EXPECT_EQ(ids, want);
+    // Type 1 clears what was kept and keeps again.
+    Feed(dec, clip, 1);
+    WaitDecoded(dec, 120);
+    EXPECT_EQ(dec.PlayBuf()->BytesHeld(), 0u);
+    dec.ResetPlayBuffer(1);
+    EXPECT_FALSE(dec.PlayBuf()->HasKeyPosition());
+    dec.Close();
+    CVxvVideoDec plain;
+    ASSERT_TRUE(plain.Create(&param_, &state_, 0));
+    EXPECT_EQ(plain.PlayBuf(), nullptr);
+}
+
+
+TEST_F(VideoDecTest, ReversePlayDrawsKeptAndOlderGroupsBackwards) {
+    const Clip a = Make("a.h264", 60, 160, 120, 25, 0);
+    const Clip b = Make("b.h264", 25, 160, 120, 25, 0);
+    HWND hwnd = MakeCountingWindow(160, 120);
+    CVxvVideoDec dec;
+    ASSERT_TRUE(dec.Create(&param_, &state_, 1));
+    dec.SetPlayHwnd(hwnd, 1);
+    dec.StartRcvVideo();
+    dec.StartVideoDec();
+    auto feed = [&](const Clip& c, u32 firstId) {
+        u32 id = firstId;
+        for (const auto& u : c.units) {
+            TFrameHdr f{};
+            f.m_byMediaType = MEDIA_TYPE_H264;
+            f.m_pData = const_cast<u8*>(u.bytes.data());
+            f.m_dwDataSize = u32(u.bytes.size());
+            f.m_dwFrameID = id;
+            f.m_dwTimeStamp = id * 40;
+            f.m_dwSSRC = 7;
+            f.m_byFrameRate = 25;
+            f.m_bKeyFrame = u.key;
+            f.m_wVideoWidth = u16(c.w);
+            f.m_wVideoHeight = u16(c.h);
+            CVxvVideoDec::SocketThreadProc(&f, &dec);
+            ++id;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    feed(a, 1001);  // forward play keeps 1026-1050 and 1051-1060
+    WaitDecoded(dec, 60);
+    dec.ResetPlayBuffer(0);
+    u32 ts = 0;
+    ASSERT_EQ(dec.SetReversePlay(1, &ts, 1), 1);
+    EXPECT_EQ(ts, 1026u * 40);
+    // The recorder's older groups, each forwards; frames not older than 1026 are dropped.
+    feed(b, 1001);
+    feed(b, 976);
+    feed(b, 951);
+    feed(b, 2000);
+    // 110 pictures stored; drawing starts at 105 and stops at 91 left: 19 drawn, newest first.
+    for (int i = 0; i < 500 && (dec.ReverseDrawn() < 19 || dec.ReverseStored() > 91); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(dec.ReverseDrawn(), 19u);
+    EXPECT_EQ(dec.ReverseStored(), 91u);
+    Pump(50);
+    EXPECT_GT(SurfacePsnr(hwnd, a, 41), 35.0);  // 1060 back to 1042
+    ASSERT_EQ(dec.SetReversePlay(0, &ts, 1), 1);
+    EXPECT_EQ(dec.ReverseStored(), 0u);
+    dec.Close();
+    DestroyWindow(hwnd);
+}
+
+TEST_F(VideoDecTest, ReversePlayIsRefusedAboveNinetyFramesBetweenKeyFrames) {
+    const Clip clip = Make("g.h264", 105, 160, 120, 100, 0);
+    CVxvVideoDec dec;
+    ASSERT_TRUE(dec.Create(&param_, &state_, 1));
+    dec.StartRcvVideo();
+    dec.StartVideoDec();
+    Feed(dec, clip, 1);
+    WaitDecoded(dec, 105);
+    u32 ts = 77;
+    EXPECT_EQ(dec.SetReversePlay(1, &ts, 1), 0);
+    EXPECT_EQ(ts, 77u);
+    EXPECT_FALSE(dec.IsReversePlay());
+}
+
 }  // namespace
