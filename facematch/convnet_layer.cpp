@@ -218,12 +218,14 @@ TDenseMatrix* Pooling(int kind, const TConvNetLayer& l, const TDenseMatrix* X)
     const bool isMax = l.type == kLayerMaxPool;
     for (int r = 0; r < os.rows; ++r) {
         const int64_t r0 = int64_t(r) * pw.rowStride - pw.borderRows;
-        const int i0 = static_cast<int>(std::max<int64_t>(r0, 0));
-        const int i1 = static_cast<int>(std::min<int64_t>(r0 + pw.winRows, X->rows));
+        // Window edges are clamped to the input in 64 bits: far borders or strides from a
+        // model file must not wrap around an int and index outside the input.
+        const int i0 = static_cast<int>(std::clamp<int64_t>(r0, 0, X->rows));
+        const int i1 = static_cast<int>(std::clamp<int64_t>(r0 + pw.winRows, 0, X->rows));
         for (int c = 0; c < os.cols; ++c) {
             const int64_t c0 = int64_t(c) * pw.colStride - pw.borderCols;
-            const int j0 = static_cast<int>(std::max<int64_t>(c0, 0));
-            const int j1 = static_cast<int>(std::min<int64_t>(c0 + pw.winCols, X->cols));
+            const int j0 = static_cast<int>(std::clamp<int64_t>(c0, 0, X->cols));
+            const int j1 = static_cast<int>(std::clamp<int64_t>(c0 + pw.winCols, 0, X->cols));
             float* y = Pixel(Y, r, c);
             const int n = std::max(0, i1 - i0) * std::max(0, j1 - j0);
             for (int k = 0; k < K; ++k) {
