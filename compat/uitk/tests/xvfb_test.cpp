@@ -16,7 +16,7 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 }
 
 #include "uitk_test_support.h"
-#include "xvfb_server.h"
+#include "testing/xvfb/xvfb_server.h"
 
 namespace uitktest {
 namespace {
@@ -36,7 +36,7 @@ bool GrabScreen(const std::string& out) {
 }
 
 TEST(UitkXvfb, SkinOnScreenMatchesTheHeadlessPicture) {
-    XvfbServer xvfb;
+    corvane_test::XvfbServer xvfb;
     if (!xvfb.Start()) GTEST_SKIP() << "Xvfb could not start";
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
     ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));

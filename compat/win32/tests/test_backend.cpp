@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "compat/win32/tests/test_support.h"
-#include "compat/win32/tests/xvfb_server.h"
+#include "testing/xvfb/xvfb_server.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ public:
     void SetUp() override {
         std::string name = WIN32_TEST_BACKEND;
         if (name == "sdl") {
-            xvfb_ = std::make_unique<win32test::XvfbServer>();
+            xvfb_ = std::make_unique<corvane_test::XvfbServer>();
             ASSERT_TRUE(xvfb_->Start()) << "Xvfb did not start";
             setenv("DISPLAY", xvfb_->Display().c_str(), 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
@@ -24,7 +24,7 @@ public:
     void TearDown() override { xvfb_.reset(); }
 
 private:
-    std::unique_ptr<win32test::XvfbServer> xvfb_;
+    std::unique_ptr<corvane_test::XvfbServer> xvfb_;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_environment =

@@ -1,22 +1,35 @@
-#include "compat/win32/tests/xvfb_server.h"
+// An Xvfb server of one test: started on a display number it chooses itself (-displayfd),
+// stopped by its process id.
+#pragma once
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 extern char** environ;
 
-namespace win32test {
+namespace corvane_test {
 
-bool XvfbServer::Start(const std::string& screen) {
+class XvfbServer {
+public:
+    ~XvfbServer();
+    bool Start(const std::string& screen = "1280x800x24");
+    std::string Display() const { return ":" + std::to_string(display_); }
+
+private:
+    pid_t pid_ = -1;
+    int display_ = -1;
+};
+
+inline bool XvfbServer::Start(const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::string fd = std::to_string(fds[1]);
@@ -52,7 +65,7 @@ bool XvfbServer::Start(const std::string& screen) {
     return true;
 }
 
-XvfbServer::~XvfbServer() {
+inline XvfbServer::~XvfbServer() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int st;
@@ -60,4 +73,4 @@ XvfbServer::~XvfbServer() {
     }
 }
 
-}  // namespace win32test
+}  // namespace corvane_test
