@@ -24,6 +24,7 @@ struct NativeState {
     bool minimized = false;
     BYTE alpha = 255;
     bool layered = false;
+    bool colorKey = false;  // layered with a colour key: the picture's transparent pixels are cut out
 };
 
 class Backend {

@@ -79,6 +79,7 @@ void IdleWork() {
             s.minimized = w->minimized;
             s.layered = (w->exStyle & WS_EX_LAYERED) != 0;
             s.alpha = (w->layeredFlags & LWA_ALPHA) ? w->alpha : 255;
+            s.colorKey = s.layered && (w->layeredFlags & LWA_COLORKEY) != 0;
             due.push_back(Due{h, s, w->nativeDirty, w->presentDue && s.visible});
             w->nativeDirty = false;
             if (s.visible) w->presentDue = false;

@@ -10,6 +10,7 @@
 
 #include "compat/win32/backend.h"
 #include "compat/win32/core.h"
+#include "compat/win32/window_shape.h"
 
 namespace corvane::win32::detail {
 namespace {
@@ -99,6 +100,12 @@ public:
         if (cx != s.rect.left || cy != s.rect.top) SDL_SetWindowPosition(win, s.rect.left, s.rect.top);
         if (cw != w || ch != h) SDL_SetWindowSize(win, w, h);
         SDL_SetWindowOpacity(win, s.layered ? float(s.alpha) / 255.0f : 1.0f);
+        KeyShape& shape = shapes_[top];
+        shape.keyed = s.colorKey;
+        if (!shape.keyed && shape.applied) {
+            SetNativeShape(win, nullptr);
+            shape = KeyShape{};
+        }
         Uint32 f = SDL_GetWindowFlags(win);
         if (s.visible && (f & SDL_WINDOW_HIDDEN)) SDL_ShowWindow(win);
         if (!s.visible && !(f & SDL_WINDOW_HIDDEN)) SDL_HideWindow(win);
@@ -116,6 +123,7 @@ public:
             ids_.erase(SDL_GetWindowID(win));
             windows_.erase(it);
         }
+        shapes_.erase(top);
         SDL_DestroyWindow(win);
     }
 
@@ -130,6 +138,7 @@ public:
                                                               SDL_PIXELFORMAT_ARGB8888);
         if (!src) return;
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        ApplyKeyShape(top, win, image);
         SDL_BlitSurface(src, nullptr, dst, nullptr);
         SDL_FreeSurface(src);
         SDL_UpdateWindowSurface(win);
@@ -222,6 +231,22 @@ private:
         case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
         default: return SDL_SYSTEM_CURSOR_ARROW;
         }
+    }
+
+    // A colour-keyed window shows what lies behind the pixels of its key: its native window
+    // takes the shape of the picture's other pixels, recomputed whenever the picture changes.
+    void ApplyKeyShape(HWND top, SDL_Window* win, const Image& image) {
+        auto it = shapes_.find(top);
+        if (it == shapes_.end() || !it->second.keyed || it->second.unsupported) return;
+        KeyShape& shape = it->second;
+        std::vector<ShapeRect> rects = VisibleShape(image);
+        if (shape.applied && rects == shape.rects) return;
+        if (!SetNativeShape(win, &rects)) {
+            shape.unsupported = true;  // no shaped windows here: the key's pixels stay on screen
+            return;
+        }
+        shape.applied = true;
+        shape.rects = std::move(rects);
     }
 
     SDL_Window* Native(HWND top) {
@@ -352,6 +377,13 @@ private:
     std::vector<MonitorDesc> monitors_;
     std::vector<std::string> dropped_;
     std::map<int, SDL_Cursor*> cursors_;  // created on first use, kept with the process
+    struct KeyShape {
+        bool keyed = false;        // layered with a colour key
+        bool applied = false;      // the native window carries rects as its shape
+        bool unsupported = false;  // the window system offers no shapes
+        std::vector<ShapeRect> rects;
+    };
+    std::map<HWND, KeyShape> shapes_;  // UI thread only
 };
 
 }  // namespace
