@@ -29,7 +29,7 @@ public:
 
 private:
     bool m_bChecked = false;
-    bool m_bUnused = false;
+    [[maybe_unused]] bool m_bUnused = false;  // kept in the record, never read
     TCheckImages m_images;
 };
 

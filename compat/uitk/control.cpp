@@ -289,7 +289,7 @@ void CControlUI::ShowTip(CControlUI* control, const char* text) {
 
 void CControlUI::HideTip(CControlUI* control) {
     if (!control || !control->GetManager()) return;
-    control->GetManager()->ShowToolTip("", control->GetPos());
+    control->GetManager()->HideToolTip();
 }
 
 bool UiParseRect(const char* value, RECT* out) {

@@ -1,6 +1,8 @@
 #include "compat/uitk/edit.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "compat/uitk/paint_manager.h"
 
@@ -43,9 +45,15 @@ void CEditUI::SetEnabled(bool enable) {
 }
 
 void CEditUI::SetText(const char* text) {
-    m_sText = text;
+    m_sText = text ? text : "";
     m_nCaret = m_nAnchor = size_t(m_sText.GetLength());
     Invalidate();
+    // The text goes into an open native window, whose change notification runs the change
+    // check; a multi-line native window does not report text set this way.
+    if (m_bFocused && !m_bMultiLine) {
+        std::string shown = m_sText.Str();
+        OnEditChanged(shown);
+    }
 }
 
 void CEditUI::SetNumberOnly(bool b) {
@@ -57,10 +65,12 @@ void CEditUI::SetNumberOnly(bool b) {
 int CEditUI::SetSel(long start, long end) {
     if (!m_bFocused) return 0;
     size_t len = size_t(m_sText.GetLength());
-    if (start < 0) start = long(len);
-    if (end < 0) end = long(len);
-    m_nAnchor = std::min(size_t(start), len);
-    m_nCaret = std::min(size_t(end), len);
+    if (start == -1) {
+        m_nAnchor = m_nCaret;  // the selection goes, the caret stays
+    } else {
+        m_nAnchor = start < 0 ? len : std::min(size_t(start), len);
+        m_nCaret = end < 0 ? len : std::min(size_t(end), len);
+    }
     Invalidate();
     return 1;
 }
@@ -70,16 +80,48 @@ void CEditUI::GetSel(long* start, long* end) const {
     if (end) *end = long(std::max(m_nAnchor, m_nCaret));
 }
 
+void CEditUI::LineBounds(size_t pos, size_t* begin, size_t* end) const {
+    const std::string& s = m_sText.Str();
+    pos = std::min(pos, s.size());
+    if (!m_bMultiLine) {
+        *begin = 0;
+        *end = s.size();
+        return;
+    }
+    size_t b = pos;
+    while (b > 0 && s[b - 1] != '\n' && s[b - 1] != '\r') --b;
+    size_t e = pos;
+    while (e < s.size() && s[e] != '\r' && s[e] != '\n') ++e;
+    *begin = b;
+    *end = e;
+}
+
 int CEditUI::GetLineLength() const {
     if (!m_bFocused) return 0;
-    const std::string& s = m_sText.Str();
-    size_t begin = s.rfind('\n', m_nCaret == 0 ? 0 : m_nCaret - 1);
-    begin = (begin == std::string::npos || m_nCaret == 0) ? 0 : begin + 1;
-    size_t end = s.find('\r', begin);
-    size_t nl = s.find('\n', begin);
-    end = std::min(end, nl);
-    if (end == std::string::npos) end = s.size();
-    return int(end - begin);
+    size_t a = std::min(m_nAnchor, m_nCaret), b = std::max(m_nAnchor, m_nCaret);
+    size_t la0 = 0, la1 = 0, lb0 = 0, lb1 = 0;
+    LineBounds(a, &la0, &la1);
+    if (a == b) return int(la1 - la0);
+    LineBounds(b, &lb0, &lb1);
+    return int((a - la0) + (lb1 > b ? lb1 - b : 0));
+}
+
+RECT CEditUI::GetNativeRect() const {
+    RECT rc = m_rcItem;
+    rc.left += m_rcTextPadding.left;
+    rc.right -= m_rcTextPadding.right;
+    rc.top += m_rcTextPadding.top;
+    rc.bottom -= m_rcTextPadding.bottom;
+    if (!m_bMultiLine && m_pManager) {
+        // A single line is as high as the font's text, centred in a taller inset area.
+        const TFontInfo* f = m_pManager->GetFontInfo(m_iFont);
+        int h = f ? f->tmHeight : 0;
+        if (h > 0 && rc.bottom - rc.top > h) {
+            rc.top += (rc.bottom - rc.top - h) / 2;
+            rc.bottom = rc.top + h;
+        }
+    }
+    return rc;
 }
 
 void CEditUI::AddFilterChars(const char* chars) {
@@ -106,7 +148,7 @@ bool CEditUI::FilterChar(BYTE ch) {
             return false;
         }
     }
-    if (m_bNumberOnly && !(ch >= '0' && ch <= '9')) {
+    if (m_bNativeNumber && !(ch >= '0' && ch <= '9')) {
         Beep();
         return false;
     }
@@ -193,13 +235,34 @@ size_t CEditUI::NextChar(size_t pos) const {
     return std::min(s.size(), pos + ((IsDBCSLeadByteEx(cp, BYTE(s[pos])) && pos + 1 < s.size()) ? 2 : 1));
 }
 
-void CEditUI::ReplaceSel(const char* text) {
+void CEditUI::ReplaceSel(const char* text) { Insert(text ? text : "", false); }
+
+void CEditUI::Insert(const std::string& text, bool typed) {
     if (m_bReadOnly) return;
     size_t a = std::min(m_nAnchor, m_nCaret), b = std::max(m_nAnchor, m_nCaret);
     std::string s = m_sText.Str();
     a = std::min(a, s.size());
     b = std::min(b, s.size());
-    std::string ins = text ? text : "";
+    // The native window's own limit comes first: typing beyond it beeps, a paste keeps the
+    // part that fits (never half a double-byte character).
+    std::string ins = text;
+    size_t kept = s.size() - (b - a);
+    size_t room = kept < m_uMaxChar ? m_uMaxChar - kept : 0;
+    if (ins.size() > room) {
+        if (typed) {
+            Beep();
+            return;
+        }
+        UINT cp = UINT(CPaintManagerUI::GetCurrentCodePage());
+        size_t cut = 0;
+        while (cut < ins.size()) {
+            size_t step = (IsDBCSLeadByteEx(cp, BYTE(ins[cut])) && cut + 1 < ins.size()) ? 2 : 1;
+            if (cut + step > room) break;
+            cut += step;
+        }
+        ins.resize(cut);
+        if (ins.empty() && a == b) return;
+    }
     std::string next = s.substr(0, a) + ins + s.substr(b);
     size_t caret = a + ins.size();
     if (OnEditChanged(next)) {
@@ -212,9 +275,8 @@ void CEditUI::Paste() {
     if (m_bReadOnly) return;
     if (m_bPasswordMode) {
         // Pasting into a password box clears it.
-        m_nAnchor = 0;
-        m_nCaret = size_t(m_sText.GetLength());
-        OnEditChanged("");
+        if (m_bFocused && !m_bMultiLine) SetText("");
+        else OnEditChanged("");
         m_nCaret = m_nAnchor = 0;
         return;
     }
@@ -228,8 +290,27 @@ void CEditUI::Paste() {
     if (!m_bMultiLine) text = text.substr(0, text.find_first_of("\r\n"));
     // Pasted text passes the same filter as typed text when the filter is on.
     if (m_bFilter) text = FilterText(text);
-    if (m_bNumberOnly) text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; }), text.end());
+    if (m_bNativeNumber) text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; }), text.end());
     ReplaceSel(text.c_str());
+}
+
+void CEditUI::ImeChar(WORD code) {
+    if (!m_bFocused || m_bReadOnly || !IsEnabled()) return;
+    BYTE lead = BYTE(code >> 8), trail = BYTE(code & 0xFF);
+    std::string ch = lead ? std::string{char(lead), char(trail)} : std::string(1, char(trail));
+    if (m_bFilter) {
+        bool found = m_sFilterChars.Find(ch.c_str()) >= 0;
+        if (!(m_bFilterAllow ? found : !found)) return;
+    }
+    for (char b : ch) {
+        TEventUI e;
+        e.Type = UIEVENT_CHAR;
+        e.pSender = this;
+        e.chKey = b;
+        e.wParam = BYTE(b);
+        e.dwTimestamp = DWORD(GetTickCount());
+        DoEvent(e);
+    }
 }
 
 void CEditUI::DoEvent(TEventUI& event) {
@@ -239,28 +320,47 @@ void CEditUI::DoEvent(TEventUI& event) {
     }
     switch (event.Type) {
     case UIEVENT_SETFOCUS:
+        // The native window is made now, with the number style of this moment.
         m_bFocused = true;
         m_leadByte = 0;
+        m_bNativeNumber = m_bNumberOnly;
+        m_nScrollX = m_nScrollLine = 0;
         Invalidate();
         return;
     case UIEVENT_KILLFOCUS:
         m_bFocused = false;
+        m_bSelecting = false;
         Invalidate();
         return;
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
-        if (IsEnabled()) {
+        if (IsEnabled() && m_bFocused) {
+            size_t at = HitTest(event.ptMouse);
             if (event.Type == UIEVENT_DBLCLICK) {
-                m_nAnchor = 0;
-                m_nCaret = size_t(m_sText.GetLength());
+                // A double click selects the word under the pointer.
+                const std::string& t = m_sText.Str();
+                auto blank = [&](size_t i) { return t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n'; };
+                size_t b0 = at, b1 = at;
+                while (b0 > 0 && !blank(b0 - 1)) b0 = PrevChar(b0);
+                while (b1 < t.size() && !blank(b1)) b1 = NextChar(b1);
+                m_nAnchor = b0;
+                m_nCaret = b1;
             } else {
-                m_nCaret = m_nAnchor = size_t(m_sText.GetLength());
+                m_nCaret = at;
+                if (GetKeyState(VK_SHIFT) >= 0) m_nAnchor = at;
+                m_bSelecting = true;
             }
             Invalidate();
         }
         return;
-    case UIEVENT_BUTTONUP:
     case UIEVENT_MOUSEMOVE:
+        if (m_bSelecting && m_bFocused) {
+            m_nCaret = HitTest(event.ptMouse);
+            Invalidate();
+        }
+        return;
+    case UIEVENT_BUTTONUP:
+        m_bSelecting = false;
         return;
     case UIEVENT_MOUSEENTER:
         if (IsEnabled()) {
@@ -281,14 +381,19 @@ void CEditUI::DoEvent(TEventUI& event) {
             if (!shift) m_nAnchor = to;
             Invalidate();
         };
-        if (vk == VK_RETURN && !m_bMultiLine) {
+        if (vk == VK_RETURN && !GetInterface("RichEdit")) {
+            // Enter is announced and not passed on (a multi-line edit still gets its
+            // carriage return as a character). The rich edit has no such notification.
             if (m_pManager) m_pManager->SendNotify(this, "en_return");
             return;
         }
+        size_t lineBegin = 0, lineEnd = len;
+        LineBounds(m_nCaret, &lineBegin, &lineEnd);
         if (vk == VK_LEFT) move(PrevChar(m_nCaret));
         else if (vk == VK_RIGHT) move(NextChar(m_nCaret));
-        else if (vk == VK_HOME) move(0);
-        else if (vk == VK_END) move(len);
+        else if (vk == VK_HOME) move(ctrl ? 0 : lineBegin);
+        else if (vk == VK_END) move(ctrl ? len : lineEnd);
+        else if ((vk == VK_UP || vk == VK_DOWN) && m_bMultiLine) move(LineMove(m_nCaret, vk == VK_DOWN));
         else if (vk == VK_DELETE && !m_bReadOnly) {
             if (m_nAnchor == m_nCaret) m_nCaret = NextChar(m_nCaret);
             ReplaceSel("");
@@ -329,8 +434,8 @@ void CEditUI::DoEvent(TEventUI& event) {
                 bool found = m_sFilterChars.Find(pair) >= 0;
                 if (!(m_bFilterAllow ? found : !found)) return;
             }
-            if (m_bNumberOnly) return;
-            ReplaceSel(pair);
+            if (m_bNativeNumber) return;
+            Insert(pair, true);
             return;
         }
         if (ch >= 0x80 && IsDBCSLeadByteEx(cp, ch)) {
@@ -347,7 +452,7 @@ void CEditUI::DoEvent(TEventUI& event) {
         if (ch < 32 && ch != '\r' && ch != '\t') return;
         char one[3] = {char(ch), 0, 0};
         if (ch == '\r') one[1] = '\n';
-        ReplaceSel(one);
+        Insert(one, true);
         return;
     }
     default:
@@ -383,32 +488,150 @@ void CEditUI::PaintStatusImage(CUiCanvas* dc) {
     if (!img->IsEmpty()) DrawImage(dc, *img);
 }
 
+std::u32string CEditUI::Shown(size_t bytes) const {
+    const std::string& t = m_sText.Str();
+    bytes = std::min(bytes, t.size());
+    int cp = CPaintManagerUI::GetCurrentCodePage();
+    if (!m_bPasswordMode) return UiToUtf32(t.substr(0, bytes).c_str(), cp);
+    // One password character per character (a double-byte character counts once).
+    std::u32string p;
+    for (size_t i = 0; i < bytes; i = (IsDBCSLeadByteEx(UINT(cp), BYTE(t[i])) ? i + 2 : i + 1))
+        p += char32_t(BYTE(m_cPasswordChar));
+    return p;
+}
+
+size_t CEditUI::HitTest(POINT pt) {
+    HFONT font = m_pManager ? m_pManager->GetFont(m_iFont) : nullptr;
+    if (!font) return size_t(m_sText.GetLength());
+    RECT nr = GetNativeRect();
+    size_t begin = 0, end = size_t(m_sText.GetLength());
+    if (m_bMultiLine) {
+        // The line under the pointer, counted from the first line in view.
+        int line = m_nScrollLine + (font->Height() > 0 ? (pt.y - nr.top) / font->Height() : 0);
+        LineBounds(0, &begin, &end);
+        const std::string& t = m_sText.Str();
+        for (int i = 0; i < line && end < t.size(); ++i) {
+            size_t next = end + ((t[end] == '\r' && end + 1 < t.size() && t[end + 1] == '\n') ? 2 : 1);
+            LineBounds(next, &begin, &end);
+        }
+    }
+    return PosAtX(begin, end, pt.x - nr.left + (m_bMultiLine ? 0 : m_nScrollX));
+}
+
+size_t CEditUI::PosAtX(size_t begin, size_t end, int x) {
+    HFONT font = m_pManager ? m_pManager->GetFont(m_iFont) : nullptr;
+    if (!font) return end;
+    int base = font->Measure(Shown(begin));
+    size_t best = begin;
+    int bestDist = std::abs(x);
+    for (size_t i = begin; i < end;) {
+        i = NextChar(i);
+        int w = font->Measure(Shown(i)) - base;
+        if (std::abs(w - x) < bestDist) {
+            bestDist = std::abs(w - x);
+            best = i;
+        }
+    }
+    return best;
+}
+
+size_t CEditUI::LineMove(size_t pos, bool down) {
+    const std::string& t = m_sText.Str();
+    size_t b = 0, e = 0;
+    LineBounds(pos, &b, &e);
+    HFONT font = m_pManager ? m_pManager->GetFont(m_iFont) : nullptr;
+    int x = font ? font->Measure(Shown(pos)) - font->Measure(Shown(b)) : 0;
+    size_t nb = 0, ne = 0;
+    if (down) {
+        if (e >= t.size()) return pos;
+        size_t next = e + ((t[e] == '\r' && e + 1 < t.size() && t[e + 1] == '\n') ? 2 : 1);
+        LineBounds(next, &nb, &ne);
+        if (next >= t.size()) nb = ne = t.size();
+    } else {
+        if (b == 0) return pos;
+        size_t prev = b - 1;
+        if (prev > 0 && t[prev] == '\n' && t[prev - 1] == '\r') --prev;
+        LineBounds(prev, &nb, &ne);
+    }
+    return PosAtX(nb, ne, x);
+}
+
+void CEditUI::PaintNative(CUiCanvas* dc, DWORD color) {
+    RECT nr = GetNativeRect();
+    if (m_dwEditbkColor != 0xFFFFFFFF) CRenderEngine::DrawColor(dc, nr, m_dwEditbkColor);
+    HFONT font = m_pManager->GetFont(m_iFont);
+    if (!font || nr.right <= nr.left || nr.bottom <= nr.top) return;
+    CRenderClip clip(dc, nr);
+    const std::string& t = m_sText.Str();
+    int width = nr.right - nr.left, lineH = std::max(1, font->Height());
+    size_t a = std::min(m_nAnchor, m_nCaret), b = std::max(m_nAnchor, m_nCaret);
+    // The lines of the text (one for a single-line edit), as byte ranges.
+    std::vector<std::pair<size_t, size_t>> lines;
+    for (size_t begin = 0, end = 0;;) {
+        LineBounds(begin, &begin, &end);
+        lines.emplace_back(begin, end);
+        if (!m_bMultiLine || end >= t.size()) break;
+        begin = end + ((t[end] == '\r' && end + 1 < t.size() && t[end + 1] == '\n') ? 2 : 1);
+        if (begin >= t.size()) {
+            lines.emplace_back(t.size(), t.size());
+            break;
+        }
+    }
+    size_t caretLine = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (m_nCaret >= lines[i].first && m_nCaret <= lines[i].second) caretLine = i;
+    auto x_of = [&](size_t line, size_t pos) {
+        return font->Measure(Shown(pos)) - font->Measure(Shown(lines[line].first));
+    };
+    // Scroll so that the caret stays in view: sideways for one line, by lines for several.
+    int caretX = x_of(caretLine, m_nCaret);
+    if (m_bMultiLine) {
+        int visible = std::max(1, (nr.bottom - nr.top) / lineH);
+        if (int(caretLine) < m_nScrollLine) m_nScrollLine = int(caretLine);
+        if (int(caretLine) >= m_nScrollLine + visible) m_nScrollLine = int(caretLine) - visible + 1;
+        m_nScrollX = 0;
+    } else {
+        int total = x_of(0, lines[0].second);
+        if (caretX - m_nScrollX > width - 1) m_nScrollX = caretX - width + 1;
+        if (caretX < m_nScrollX) m_nScrollX = caretX;
+        if (m_nScrollX > 0 && total - m_nScrollX < width - 1) m_nScrollX = std::max(0, total - width + 1);
+    }
+    int top = m_bMultiLine ? nr.top : nr.top + (nr.bottom - nr.top - lineH) / 2;
+    for (size_t i = size_t(m_nScrollLine); i < lines.size(); ++i) {
+        int y = top + int(i - size_t(m_nScrollLine)) * lineH;
+        if (y >= nr.bottom) break;
+        int x0 = nr.left - m_nScrollX;
+        auto [lb, le] = lines[i];
+        if (a != b && b > lb && a < le) {
+            int s0 = x_of(i, std::max(a, lb)), s1 = x_of(i, std::min(b, le));
+            CRenderEngine::DrawColor(dc, RECT{x0 + s0, y, x0 + s1, y + lineH}, m_pManager->GetDefaultSelectedBkColor());
+        }
+        std::u32string all = Shown(le), head = Shown(lb);
+        font->DrawLine(dc, x0, y, all.substr(head.size()), color);
+        if (i == caretLine) CRenderEngine::DrawColor(dc, RECT{x0 + caretX, y, x0 + caretX + 1, y + lineH}, color);
+    }
+}
+
 void CEditUI::PaintText(CUiCanvas* dc) {
     if (!m_pManager) return;
     if (m_dwTextColor == 0) m_dwTextColor = m_pManager->GetDefaultFontColor();
     if (m_dwDisabledTextColor == 0) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
+    DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
+    if (m_bFocused) {
+        // The native window lies over the edit and shows the text itself.
+        PaintNative(dc, color | (color >> 24 ? 0 : 0xFF000000));
+        return;
+    }
     std::string shown = m_sText.Str();
     if (m_bPasswordMode) {
-        // One password character per character (a double-byte character counts once).
-        std::string p;
-        for (size_t i = 0; i < shown.size(); i = (IsDBCSLeadByteEx(UINT(CPaintManagerUI::GetCurrentCodePage()), BYTE(shown[i])) ? i + 2 : i + 1))
-            p += m_cPasswordChar;
-        shown = p;
+        std::u32string p = Shown(shown.size());
+        shown.assign(p.size(), m_cPasswordChar);
     }
     RECT rc = m_rcItem;
     rc.left += m_rcTextPadding.left;
     rc.right -= m_rcTextPadding.right;
     rc.top += m_rcTextPadding.top;
     rc.bottom -= m_rcTextPadding.bottom;
-    DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
-    HFONT font = m_pManager->GetFont(m_iFont);
-    int cp = CPaintManagerUI::GetCurrentCodePage();
-    if (m_bFocused && !m_bPasswordMode && font && m_nAnchor != m_nCaret && !m_bMultiLine) {
-        size_t a = std::min(m_nAnchor, m_nCaret), b = std::max(m_nAnchor, m_nCaret);
-        int x0 = font->Measure(UiToUtf32(shown.substr(0, a).c_str(), cp));
-        int x1 = font->Measure(UiToUtf32(shown.substr(0, b).c_str(), cp));
-        CRenderEngine::DrawColor(dc, RECT{rc.left + x0, rc.top, rc.left + x1, rc.bottom}, m_pManager->GetDefaultSelectedBkColor());
-    }
     if (m_bMultiLine) {
         // Each piece cut at a carriage return in its own band: 18 pixels high, 15 apart.
         size_t start = 0;
@@ -425,13 +648,6 @@ void CEditUI::PaintText(CUiCanvas* dc) {
         }
     } else {
         CRenderEngine::DrawText(dc, m_pManager, rc, shown.c_str(), color, m_iFont, DT_SINGLELINE | (m_uTextStyle & ~DT_WORDBREAK));
-    }
-    if (m_bFocused && font && !m_bMultiLine) {
-        size_t caret = std::min(m_nCaret, shown.size());
-        int x = rc.left + font->Measure(UiToUtf32(shown.substr(0, caret).c_str(), cp));
-        int h = font->Height();
-        int y = (rc.top + rc.bottom - h) / 2;
-        CRenderEngine::DrawColor(dc, RECT{x, y, x + 1, y + h}, color);
     }
 }
 

@@ -167,6 +167,8 @@ class CListTextElementUI : public CListLabelElementUI {
 public:
     const char* GetClass() const override { return "ListTextElementUI"; }
     LPVOID GetInterface(const char* name) override;
+    using CListLabelElementUI::GetText;
+    using CListLabelElementUI::SetText;
     const char* GetText(int column) const;
     void SetText(int column, const char* text);
     void SetOwner(CControlUI* owner) override;

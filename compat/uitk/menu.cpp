@@ -11,6 +11,9 @@ LPARAM g_lMenuOwnerParam = 0;
 
 namespace {
 
+// The menu object whose final message ran last (it has deleted itself).
+CMenuWnd* g_pFinished = nullptr;
+
 std::vector<CMenuWnd*>& Receivers() {
     static std::vector<CMenuWnd*> receivers;
     return receivers;
@@ -94,9 +97,14 @@ bool CMenuWnd::Receive(const ContextMenuParam& param) {
         break;
     case 3:
     case 4:
-        if (g_hMenuOwner && std::find(RootMenus().begin(), RootMenus().end(), this) != RootMenus().end())
-            ::PostMessageA(g_hMenuOwner, param.wParam == 3 ? UIMSG_MENU_COMMAND : UIMSG_MENU_NOTIFY,
-                         reinterpret_cast<WPARAM>(new ContextMenuParam(param)), g_lMenuOwnerParam);
+        if (g_hMenuOwner && std::find(RootMenus().begin(), RootMenus().end(), this) != RootMenus().end()) {
+            // The owner deletes the copy it receives; a copy that cannot be posted (the owner
+            // is gone or its queue is full) has no owner and is freed here.
+            auto* copy = new ContextMenuParam(param);
+            if (!::PostMessageA(g_hMenuOwner, param.wParam == 3 ? UIMSG_MENU_COMMAND : UIMSG_MENU_NOTIFY,
+                                reinterpret_cast<WPARAM>(copy), g_lMenuOwnerParam))
+                delete copy;
+        }
         break;
     default:
         break;
@@ -113,11 +121,18 @@ void CMenuWnd::Init(const char* type, CMenuElementUI* owner, const char* xml, in
     Receivers().push_back(this);
     if (!owner) RootMenus().push_back(this);
     HWND parent = owner && owner->GetManager() ? owner->GetManager()->GetPaintWindow() : m_hParent;
+    g_pFinished = nullptr;
     Create(parent, nullptr, WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, 0, 0, 0, 0);
+    if (g_pFinished == this) return;  // made and destroyed again: the object is gone
     if (!m_hWnd) {
+        // No window at all: the menu still deletes itself.
         Receivers().erase(std::remove(Receivers().begin(), Receivers().end(), this), Receivers().end());
         RootMenus().erase(std::remove(RootMenus().begin(), RootMenus().end(), this), RootMenus().end());
+        delete this;
+        return;
     }
+    // The window that opened the menu keeps its caption active.
+    if (HWND top = parent ? GetAncestor(parent, GA_ROOT) : nullptr) ::SendMessageA(top, WM_NCACTIVATE, TRUE, 0);
 }
 
 LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -132,11 +147,14 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             CDialogBuilder builder;
             CMenuBuilderCallback cb;
             CControlUI* root = builder.Create(m_xml.c_str(), m_type.c_str(), &cb, m_pm.get());
-            if (!root) return -1;
-            m_pm->AttachDialog(root);
-            for (const std::string& name : m_hidden)
-                if (CControlUI* c = m_pm->FindControl(name.c_str())) c->SetVisible(false);
-            SIZE sz = root->EstimateSize(avail);
+            // A menu that does not build stays an empty window until the focus moves on.
+            SIZE sz{0, 0};
+            if (root) {
+                m_pm->AttachDialog(root);
+                for (const std::string& name : m_hidden)
+                    if (CControlUI* c = m_pm->FindControl(name.c_str())) c->SetVisible(false);
+                sz = root->EstimateSize(avail);
+            }
             rc = RECT{m_ptBase.x, m_ptBase.y, m_ptBase.x + sz.cx, m_ptBase.y + sz.cy};
             if (rc.bottom > mi.rcWork.bottom) rc = RECT{m_ptBase.x, m_ptBase.y - sz.cy, m_ptBase.x + sz.cx, m_ptBase.y};
         } else {
@@ -186,6 +204,7 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         Close(1);
         return 0;
     }
+    if (uMsg == WM_CONTEXTMENU || uMsg == WM_RBUTTONDOWN || uMsg == WM_RBUTTONUP || uMsg == WM_RBUTTONDBLCLK) return 0;
     LRESULT res = 0;
     if (m_pm && m_pm->MessageHandler(uMsg, wParam, lParam, res)) return res;
     if (uMsg == WM_CLOSE && m_pOwner) {
@@ -205,6 +224,7 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 void CMenuWnd::OnFinalMessage(HWND hWnd) {
     (void)hWnd;
+    g_pFinished = this;
     Receivers().erase(std::remove(Receivers().begin(), Receivers().end(), this), Receivers().end());
     RootMenus().erase(std::remove(RootMenus().begin(), RootMenus().end(), this), RootMenus().end());
     if (m_pOwner) {

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "compat/uitk/control.h"
+#include "compat/uitk/edit.h"
 #include "compat/uitk/resource_reader.h"
 #include "compat/uitk/tooltip_wnd.h"
 #include "compat/win32/win32_automation.h"
@@ -17,6 +18,9 @@ CDuiString g_resourcePath;
 CDuiString g_resourceZip;
 bool g_cachedZip = false;
 std::vector<CPaintManagerUI*> g_preMessages;  // managers whose pre-translation runs in the loop
+
+// The window timer that stands for the system's hover tracking.
+const UINT_PTR kHoverTimerId = 0x7FFFFF01;
 
 UINT AsyncMessage() {
     static UINT msg = RegisterWindowMessageA("CorvaneUiAsyncNotify");
@@ -81,6 +85,7 @@ CPaintManagerUI::CPaintManagerUI() {
 
 CPaintManagerUI::~CPaintManagerUI() {
     RemoveAllTimers();
+    if (m_bHoverArmed && m_hWndPaint && IsWindow(m_hWndPaint)) ::KillTimer(m_hWndPaint, kHoverTimerId);
     g_preMessages.erase(std::remove(g_preMessages.begin(), g_preMessages.end(), this), g_preMessages.end());
     for (CControlUI* c : m_aDelayedCleanup) delete c;
     m_aDelayedCleanup.clear();
@@ -479,11 +484,46 @@ const char* CPaintManagerUI::GetDefaultAttributeList(const char* name) const {
 void CPaintManagerUI::RemoveAllDefaultAttributeList() { m_defaultAttrs.clear(); }
 
 void CPaintManagerUI::ShowToolTip(const char* text, const RECT& rc) {
-    if (!text) return;
-    m_sToolTip = text;
-    if (!m_hWndPaint) return;
+    if (!text || !m_hWndPaint) return;
+    // The tooltip takes UTF-16 only, so the language's script shows whatever the system's
+    // own code page is. A text that measures to nothing shows nothing.
+    UINT cp = UINT(GetCurrentCodePage());
+    int len = int(strlen(text));
+    int wlen = len > 0 ? MultiByteToWideChar(cp, 0, text, len, nullptr, 0) : 0;
+    if (wlen <= 0) return;
+    std::u16string wide(size_t(wlen), u'\0');
+    if (MultiByteToWideChar(cp, 0, text, len, wide.data(), wlen) <= 0) return;
     if (!m_pToolTip) m_pToolTip = std::make_unique<CToolTipWnd>();
-    m_pToolTip->Show(m_hWndPaint, GetFont(-1), UiToUtf32(text, GetCurrentCodePage()), rc);
+    if (!m_pToolTip->Create(m_hWndPaint)) return;
+    m_sToolTip = text;
+    m_pToolTip->SetToolInfo(wide, rc);
+    POINT pointer = m_ptLastMouse;
+    m_pToolTip->TrackActivate(true, GetFont(-1), &pointer);
+}
+
+void CPaintManagerUI::HideToolTip() {
+    m_sToolTip.Empty();
+    if (m_pToolTip) m_pToolTip->TrackActivate(false);
+}
+
+void CPaintManagerUI::OnMouseHover(POINT pt) {
+    // A hover that the pointer has left behind (moved on, or out of the window) is stale.
+    if (!m_bMouseTracking || pt.x != m_ptLastMouse.x || pt.y != m_ptLastMouse.y) return;
+    CControlUI* c = FindControl(pt);
+    if (!c || c->GetManager() != this) return;
+    TEventUI e;
+    e.Type = UIEVENT_MOUSEHOVER;
+    e.pSender = c;
+    e.ptMouse = pt;
+    e.dwTimestamp = DWORD(GetTickCount());
+    c->Event(e);
+    // The control may name its tooltip by the place of the pointer, so it is asked now.
+    CDuiString tip = c->GetToolTip();
+    if (tip.IsEmpty()) {
+        HideToolTip();
+        return;
+    }
+    ShowToolTip(tip, c->GetPos());
 }
 
 HWND CPaintManagerUI::GetTooltipWindow() const { return m_pToolTip ? m_pToolTip->GetHWND() : nullptr; }
@@ -507,9 +547,9 @@ void CPaintManagerUI::UpdateHover(POINT pt) {
         e.Type = UIEVENT_MOUSEENTER;
         e.pSender = c;
         c->Event(e);
-        if (!c->GetToolTip().IsEmpty()) ShowToolTip(c->GetToolTip(), c->GetPos());
-        else if (m_pToolTip) m_pToolTip->Hide();
     }
+    // A tip belongs to the control it was shown for.
+    if (m_pToolTip && m_pToolTip->IsShown()) HideToolTip();
 }
 
 void CPaintManagerUI::DispatchMouse(int type, WPARAM wParam, LPARAM lParam) {
@@ -593,6 +633,15 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         Invalidate();
         return false;
     case WM_TIMER:
+        if (wParam == kHoverTimerId) {
+            // The pointer rested: the window hears of it as the system's hover message.
+            ::KillTimer(m_hWndPaint, kHoverTimerId);
+            if (m_bHoverArmed) {
+                m_bHoverArmed = false;
+                ::PostMessageA(m_hWndPaint, WM_MOUSEHOVER, 0, MAKELPARAM(m_ptHover.x, m_ptHover.y));
+            }
+            return true;
+        }
         for (auto t : m_aTimers) {
             if (t.winId == wParam) {
                 TEventUI e;
@@ -656,6 +705,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             m_bMouseTracking = true;
         }
         if (!m_pEventClick) UpdateHover(pt);
+        if (pt.x != m_ptHover.x || pt.y != m_ptHover.y || !m_bHoverArmed) {
+            m_ptHover = pt;
+            m_bHoverArmed = ::SetTimer(m_hWndPaint, kHoverTimerId, kHoverTime, nullptr) != 0;
+        }
         CControlUI* target = m_pEventClick ? m_pEventClick : m_pEventHover;
         if (target) {
             TEventUI e;
@@ -681,8 +734,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             m_pEventHover = nullptr;
             old->Event(e);
         }
-        m_sToolTip.Empty();
-        if (m_pToolTip) m_pToolTip->Hide();
+        if (m_bHoverArmed) ::KillTimer(m_hWndPaint, kHoverTimerId);
+        m_bHoverArmed = false;
+        HideToolTip();
+        return false;
+    case WM_MOUSEHOVER:
+        OnMouseHover(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return false;
     case WM_LBUTTONDOWN:
         ::SetFocus(m_hWndPaint);
@@ -733,6 +790,14 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         m_pFocus->Event(e);
         return false;
     }
+    case WM_IME_CHAR:
+        // The native edit window takes input-method characters itself.
+        if (m_pFocus)
+            if (auto* edit = static_cast<CEditUI*>(m_pFocus->GetInterface("Edit"))) {
+                edit->ImeChar(WORD(wParam));
+                return true;
+            }
+        return false;
     case WM_KILLFOCUS:
         return false;
     case WM_CLOSE: {

@@ -131,10 +131,17 @@ public:
     bool SetResourceParent(CPaintManagerUI* parent) { m_pParentResourcePM = parent; return true; }
     CPaintManagerUI* GetResourceParent() const { return m_pParentResourcePM; }
 
-    // Tooltips: the text shown over a control (kept for the automation too), in a pop-up
-    // below the control; mouse leave hides it.
+    // Tooltips. The pointer resting over a control for the hover time shows the control's
+    // tooltip text; ShowToolTip shows a text over a rectangle at once. The text (in the
+    // current code page) goes to the tooltip window as UTF-16; a text that converts to
+    // nothing shows nothing. Moving onto another control, leaving the window and HideToolTip
+    // hide it. GetToolTipText is the text shown, empty while hidden.
     void ShowToolTip(const char* text, const RECT& rc);
+    void HideToolTip();
     const char* GetToolTipText() const { return m_sToolTip.GetData(); }
+    CToolTipWnd* GetToolTipWnd() const { return m_pToolTip.get(); }
+    // The time the pointer must rest before a tooltip shows.
+    static constexpr UINT kHoverTime = 400;
 
     // Messages of the window.
     bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
@@ -192,6 +199,7 @@ private:
     void SetNextTabControl(bool forward);
     void DispatchMouse(int type, WPARAM wParam, LPARAM lParam);
     void UpdateHover(POINT pt);
+    void OnMouseHover(POINT pt);
     void DrainAsyncNotify();
 
     HWND m_hWndPaint = nullptr;
@@ -209,6 +217,8 @@ private:
     UINT_PTR m_nextTimerId = 0x1000;
     bool m_bUpdateNeeded = true, m_bFirstLayout = true, m_bMouseCapture = false, m_bTransparent = false;
     bool m_bMouseTracking = false;
+    bool m_bHoverArmed = false;
+    POINT m_ptHover{-1, -1};
     POINT m_ptLastMouse{-1, -1};
     SIZE m_szInitWindowSize{0, 0}, m_szRoundCorner{0, 0}, m_szMinWindow{0, 0}, m_szMaxWindow{0, 0};
     RECT m_rcSizeBox{0, 0, 0, 0}, m_rcCaption{0, 0, 0, 0};

@@ -375,7 +375,11 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
         const TFontInfo* def = pm->GetDefaultFontInfo();
         if (!def) return nullptr;
         HFONT f = pm->GetFont(def->sFontName, def->iSize, st.bold, st.underline, st.italic);
-        if (!f) f = pm->AddFont(def->sFontName, def->iSize, st.bold, st.underline, st.italic, CPaintManagerUI::GetLangCodePage());
+        if (!f) {
+            // Made for every code page, as a skin's font is, so that the lists stay in step.
+            pm->AddFontAllCodePages(def->sFontName, def->iSize, st.bold, st.underline, st.italic);
+            f = pm->GetFont(def->sFontName, def->iSize, st.bold, st.underline, st.italic);
+        }
         return f;
     };
     size_t i = 0;

@@ -14,6 +14,10 @@ bool CWindowWnd::RegisterWindowClass() {
     wc.lpfnWndProc = CWindowWnd::__WndProc;
     wc.hInstance = CPaintManagerUI::GetInstance();
     wc.lpszClassName = GetWindowClassName();
+    // The arrow cursor and no background brush; the program's icons are resources, which
+    // this build does not carry.
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = nullptr;
     WORD atom = RegisterClassA(&wc);
     // A class that is already registered is accepted.
     return atom != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;

@@ -172,6 +172,18 @@ TEST_F(LangTest, FontsPerCodePage) {
     CPaintManagerUI::SetLanguage(9);
     HFONT found = pm.GetFont("DejaVu Sans", 14, false, false, false);
     EXPECT_EQ(found, pm.GetFont(0));
+    // A bold run of markup that no font fits makes its font for every code page, as a
+    // skin's font is, and finds it again the next time.
+    std::vector<uint32_t> px(100 * 20, 0xFFFFFFFF);
+    CUiCanvas canvas{px.data(), 100, 20, 100, RECT{0, 0, 100, 20}};
+    for (int i = 0; i < 2; ++i) {
+        RECT rc{0, 0, 100, 20};
+        int links = 0;
+        CRenderEngine::DrawHtmlText(&canvas, &pm, rc, "<b>x</b>", 0xFF000000, nullptr, nullptr, links, DT_SINGLELINE);
+    }
+    for (int cp : {936, 0, 1251, 949}) EXPECT_EQ(pm.GetFontCount(cp), 3) << cp;
+    EXPECT_EQ(pm.GetFontInfo(2)->iSize, 10);  // the Russian list's 12-pixel default, 2 less
+    EXPECT_TRUE(pm.GetFontInfo(2)->bBold);
 }
 
 }  // namespace

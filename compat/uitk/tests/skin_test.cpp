@@ -30,8 +30,10 @@ TEST_F(SkinTest, BuildsTheWholeTreeWithWindowAttributes) {
     CPaintManagerUI& pm = w->Manager();
     EXPECT_EQ(pm.GetMinInfo().cx, 200);
     EXPECT_EQ(pm.GetRoundCorner().cx, 4);
-    EXPECT_EQ(pm.GetFontCount(936), 2);
-    EXPECT_EQ(pm.GetFontCount(1251), 2);
+    // Two from the skin's Font elements, two that painting made for the page's bold and
+    // link runs; every code page's list has them all.
+    EXPECT_EQ(pm.GetFontCount(936), 4);
+    EXPECT_EQ(pm.GetFontCount(1251), 4);
     for (const char* name : {"root", "okbtn", "opt1", "combo", "edit", "slider", "list", "tabs", "tiles", "row2"})
         EXPECT_NE(pm.FindControl(name), nullptr) << name;
     // The builder callback made the element the factory does not know.
@@ -240,6 +242,42 @@ TEST_F(SkinTest, MenuCommandReachesTheOwner) {
     EXPECT_EQ(w->menuMessages[0].second, 42);
     auto ev = w->Events("m_sub2");
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "menu_command"), 1);
+}
+
+TEST_F(SkinTest, MenuThatDoesNotBuildStaysEmptyUntilTheFocusMoves) {
+    auto w = OpenMain();
+    int before = w->captionActivations;
+    auto* menu = new CMenuWnd(*w);
+    menu->Init("xml", nullptr, "missing.xml", 100, 100);
+    ua::PumpMessages();
+    EXPECT_EQ(w->captionActivations, before + 1);  // the owner's caption stays active
+    ASSERT_EQ(CMenuWnd::OpenMenus().size(), 1u);
+    HWND mh = menu->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(mh));
+    SetFocus(*w);
+    ua::PumpMessages();
+    EXPECT_TRUE(CMenuWnd::OpenMenus().empty());
+    EXPECT_FALSE(IsWindow(mh));
+}
+
+TEST_F(SkinTest, MenuNotificationsToAGoneOwnerAreFreed) {
+    auto w = OpenMain();
+    HWND gone = nullptr;
+    {
+        SkinWindow other("<Window><Control/></Window>");
+        ASSERT_TRUE(other.Open(50, 50));
+        gone = other;
+    }
+    ASSERT_FALSE(IsWindow(gone));
+    g_hMenuOwner = gone;  // every layout pass posts a copy that nobody can receive
+    auto* menu = new CMenuWnd(*w);
+    menu->Init("xml", nullptr, "menu.xml", 100, 100);
+    ua::PumpMessages();
+    ASSERT_EQ(CMenuWnd::OpenMenus().size(), 1u);
+    CMenuWnd::Broadcast(ContextMenuParam{nullptr, 1, {0}, nullptr});
+    ua::PumpMessages();
+    EXPECT_TRUE(CMenuWnd::OpenMenus().empty());
+    g_hMenuOwner = nullptr;
 }
 
 TEST_F(SkinTest, MenuOpensUpwardsAtTheBottomOfTheScreen) {

@@ -140,48 +140,6 @@ TEST_F(ToolkitExtrasTest, TiledImagesRepeatAtTheirOwnSize) {
     EXPECT_EQ(px("stretch", 0), 0xFF000000u);
 }
 
-TEST_F(UiTest, TooltipShowsBelowTheControlAndStepsAside) {
-    SkinWindow w("<Window><VerticalLayout bkcolor=\"#FFFFFFFF\">"
-                 "<Button name=\"tip\" height=\"30\" tooltip=\"Record all\"/>"
-                 "<Button name=\"below\" height=\"30\"/><Control/></VerticalLayout></Window>");
-    ASSERT_TRUE(w.Open(300, 200));
-    POINT at{};
-    ASSERT_TRUE(ua::ControlCenter(w, w.Manager().FindControl("tip"), &at));
-    corvane::win32::InjectMouseMove(at.x, at.y);
-    ua::PumpMessages();
-    HWND tip = w.Manager().GetTooltipWindow();
-    ASSERT_NE(tip, nullptr);
-    EXPECT_TRUE(IsWindowVisible(tip));
-    EXPECT_EQ(GetActiveWindow(), HWND(w));  // the tooltip never takes the focus
-    char cls[64] = {};
-    GetClassNameA(tip, cls, sizeof(cls));
-    EXPECT_STREQ(cls, "tooltips_class32");
-    RECT wr{}, tr{};
-    GetWindowRect(w, &wr);
-    GetWindowRect(tip, &tr);
-    EXPECT_EQ(tr.top, wr.top + 30 + 2);
-    EXPECT_EQ(tr.left, wr.left);
-    corvane::win32::Image img;
-    ASSERT_TRUE(corvane::win32::CaptureWindow(tip, &img));
-    int ink = 0;
-    for (uint32_t p : img.pixels) ink += (p & 0xFF) < 0x60;
-    EXPECT_GT(ink, 10);  // the text, drawn with real glyphs
-
-    // A click on the control under the tooltip still reaches that control.
-    w.ClearEvents();
-    EXPECT_TRUE(ua::Click(w, "below"));
-    auto ev = w.Events("below");
-    EXPECT_EQ(std::count(ev.begin(), ev.end(), "bn_click"), 1);
-    EXPECT_FALSE(IsWindowVisible(tip));
-
-    corvane::win32::InjectMouseMove(at.x, at.y);
-    ua::PumpMessages();
-    EXPECT_TRUE(IsWindowVisible(tip));
-    corvane::win32::InjectMouseMove(wr.right + 300, wr.bottom + 300);  // out of the window
-    ua::PumpMessages();
-    EXPECT_FALSE(IsWindowVisible(tip));
-}
-
 class HtmlTextTest : public ToolkitExtrasTest {
 protected:
     // Draws markup onto a white 200x60 canvas; returns the pixels.
@@ -237,6 +195,23 @@ TEST_F(HtmlTextTest, ParagraphsAndSelectedText) {
     EXPECT_GT(CountColor(Draw("<s>chosen</s>"), sel), 0);
     auto after = Draw("<s>x</s>{x 100}plain");
     EXPECT_EQ(CountColor(after, sel, 60, 200), 0);  // the selection ends with </s>
+}
+
+}  // namespace
+}  // namespace uitktest
+
+namespace uitktest {
+namespace {
+
+TEST_F(UiTest, WindowClassHasTheArrowCursorAndNoBackground) {
+    SkinWindow w("<Window><Control/></Window>");
+    ASSERT_TRUE(w.Open(100, 100));
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    ASSERT_TRUE(GetClassInfoExA(CPaintManagerUI::GetInstance(), w.GetWindowClassName(), &wc));
+    EXPECT_EQ(wc.hCursor, LoadCursorA(nullptr, IDC_ARROW));
+    EXPECT_NE(wc.hCursor, nullptr);
+    EXPECT_EQ(wc.hbrBackground, nullptr);
 }
 
 }  // namespace

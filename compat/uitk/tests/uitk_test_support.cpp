@@ -101,6 +101,7 @@ LRESULT SkinWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         delete p;
         return 0;
     }
+    if (uMsg == WM_NCACTIVATE && wParam) ++captionActivations;
     LRESULT res = 0;
     if (pm_.MessageHandler(uMsg, wParam, lParam, res)) return res;
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);

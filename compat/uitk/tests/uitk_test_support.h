@@ -63,6 +63,7 @@ public:
     std::string builderError;
     std::vector<std::pair<std::string, std::string>> events_;  // sender, type
     std::vector<std::pair<UINT, LPARAM>> menuMessages;
+    int captionActivations = 0;  // WM_NCACTIVATE with TRUE
 
 private:
     std::string skin_;

@@ -1,0 +1,182 @@
+// Tooltips: shown when the pointer rests, in UTF-16 from the current code page, below the
+// pointer or the control, hidden when the pointer moves on or leaves.
+#include <gtest/gtest.h>
+
+#include "compat/uitk/tooltip_wnd.h"
+#include "uitk_test_support.h"
+
+namespace uitktest {
+namespace {
+
+namespace ua = corvane::uitk;
+
+// A control whose tooltip names the half of it under the pointer.
+class HalvesUI : public CControlUI {
+public:
+    CDuiString GetToolTip() const override {
+        POINT pt = m_pManager->GetMousePos();
+        return pt.x < (m_rcItem.left + m_rcItem.right) / 2 ? "left half" : "right half";
+    }
+};
+
+const char kSkin[] =
+    "<Window><VerticalLayout name=\"root\" bkcolor=\"#FFFFFFFF\">"
+    "<Button name=\"tip\" height=\"30\" tooltip=\"Record all\"/>"
+    "<Button name=\"below\" height=\"30\"/><Control/></VerticalLayout></Window>";
+
+class TooltipTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        w_ = std::make_unique<SkinWindow>(kSkin);
+        ASSERT_TRUE(w_->Open(300, 200));
+    }
+    POINT CenterOf(const char* name) {
+        POINT at{};
+        EXPECT_TRUE(ua::ControlCenter(*w_, w_->Manager().FindControl(name), &at));
+        return at;
+    }
+    void MoveTo(POINT screen) {
+        corvane::win32::InjectMouseMove(screen.x, screen.y);
+        ua::PumpMessages();
+    }
+    bool Shown() {
+        HWND tip = w_->Manager().GetTooltipWindow();
+        return tip && IsWindowVisible(tip);
+    }
+    std::unique_ptr<SkinWindow> w_;
+};
+
+TEST_F(TooltipTest, ShowsWhenThePointerRestsAndHidesWhenItMovesOn) {
+    POINT at = CenterOf("tip");
+    MoveTo(at);
+    EXPECT_FALSE(Shown());
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime - 1);
+    EXPECT_FALSE(Shown());
+    ua::AdvanceClock(1);
+    ASSERT_TRUE(Shown());
+    HWND tip = w_->Manager().GetTooltipWindow();
+    char cls[64] = {};
+    GetClassNameA(tip, cls, sizeof(cls));
+    EXPECT_STREQ(cls, "tooltips_class32");
+    const DWORD styles = DWORD(WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP);
+    EXPECT_EQ(DWORD(GetWindowLongA(tip, GWL_STYLE)) & styles, styles);
+    EXPECT_EQ(GetWindow(tip, GW_OWNER), HWND(*w_));
+    EXPECT_EQ(GetActiveWindow(), HWND(*w_));  // the tooltip never takes the focus
+    EXPECT_STREQ(w_->Manager().GetToolTipText(), "Record all");
+    EXPECT_EQ(w_->Manager().GetToolTipWnd()->GetText(), u"Record all");
+    RECT tr{};
+    GetWindowRect(tip, &tr);
+    EXPECT_EQ(tr.left, at.x);
+    EXPECT_EQ(tr.top, at.y + CToolTipWnd::kPointerDrop);
+    corvane::win32::Image img;
+    ASSERT_TRUE(corvane::win32::CaptureWindow(tip, &img));
+    int ink = 0;
+    for (uint32_t p : img.pixels) ink += (p & 0xFF) < 0x60;
+    EXPECT_GT(ink, 10);  // the text, drawn with real glyphs
+
+    // Onto another control: the tip goes at once; back again, it waits for the rest.
+    MoveTo(CenterOf("below"));
+    EXPECT_FALSE(Shown());
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    EXPECT_FALSE(Shown());  // that control has no tooltip
+    MoveTo(at);
+    EXPECT_FALSE(Shown());
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    EXPECT_TRUE(Shown());
+
+    // A click on the tip itself reaches the control under it.
+    w_->ClearEvents();
+    RECT wr{};
+    GetWindowRect(*w_, &wr);
+    POINT onTip{tr.left + 3, tr.top + 3};
+    ASSERT_LT(onTip.y, wr.top + 60);  // over the second button
+    corvane::win32::InjectMouseButton(onTip.x, onTip.y, 0, true);
+    corvane::win32::InjectMouseButton(onTip.x, onTip.y, 0, false);
+    ua::PumpMessages();
+    auto ev = w_->Events("below");
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "bn_click"), 1);
+    EXPECT_FALSE(Shown());
+
+    MoveTo(at);
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    EXPECT_TRUE(Shown());
+    MoveTo(POINT{wr.right + 300, wr.bottom + 300});  // out of the window
+    EXPECT_FALSE(Shown());
+    EXPECT_STREQ(w_->Manager().GetToolTipText(), "");
+    // A hover that arrives after the pointer has gone shows nothing.
+    POINT local = at;
+    ScreenToClient(*w_, &local);
+    PostMessageA(*w_, WM_MOUSEHOVER, 0, MAKELPARAM(local.x, local.y));
+    ua::PumpMessages();
+    EXPECT_FALSE(Shown());
+}
+
+TEST_F(TooltipTest, TheControlIsAskedForItsTextWhereThePointerRests) {
+    auto* halves = new HalvesUI;
+    halves->SetFixedHeight(40);
+    static_cast<CContainerUI*>(w_->Manager().FindControl("root"))->Add(halves);
+    ua::PumpMessages();
+    w_->Manager().PaintNow();
+    RECT rc = halves->GetPos();
+    POINT left{rc.left + 10, (rc.top + rc.bottom) / 2}, right{rc.right - 10, left.y};
+    ClientToScreen(*w_, &left);
+    ClientToScreen(*w_, &right);
+    MoveTo(left);
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    EXPECT_STREQ(w_->Manager().GetToolTipText(), "left half");
+    MoveTo(right);
+    ua::AdvanceClock(CPaintManagerUI::kHoverTime);
+    EXPECT_STREQ(w_->Manager().GetToolTipText(), "right half");
+}
+
+TEST_F(TooltipTest, TextOnRequestGoesBelowTheControlAndStaysOnTheScreen) {
+    CControlUI* below = w_->Manager().FindControl("below");
+    w_->Manager().PaintNow();
+    // The pointer is elsewhere: the tip hangs under the control.
+    CControlUI::ShowTip(below, "range 1 - 250");
+    ASSERT_TRUE(Shown());
+    HWND tip = w_->Manager().GetTooltipWindow();
+    RECT wr{}, tr{};
+    GetWindowRect(*w_, &wr);
+    GetWindowRect(tip, &tr);
+    EXPECT_EQ(tr.left, wr.left + below->GetPos().left);
+    EXPECT_EQ(tr.top, wr.top + below->GetPos().bottom + 2);
+    CControlUI::HideTip(below);
+    EXPECT_FALSE(Shown());
+
+    // At the bottom right of the work area the tip moves above the control and to the left.
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(*w_, MONITOR_DEFAULTTONEAREST), &mi));
+    SetWindowPos(*w_, nullptr, mi.rcWork.right - 40, mi.rcWork.bottom - 60, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ua::PumpMessages();
+    GetWindowRect(*w_, &wr);
+    CControlUI::ShowTip(below, "a text long enough to need the room");
+    GetWindowRect(tip, &tr);
+    EXPECT_LE(tr.bottom, wr.top + below->GetPos().top);
+    EXPECT_EQ(tr.right, mi.rcWork.right);
+    // A null text or one with nothing in it changes nothing.
+    CControlUI::ShowTip(below, nullptr);
+    w_->Manager().ShowToolTip("", below->GetPos());
+    EXPECT_TRUE(Shown());
+    EXPECT_STREQ(w_->Manager().GetToolTipText(), "a text long enough to need the room");
+}
+
+TEST_F(TooltipTest, TextIsConvertedFromTheLanguagesCodePage) {
+    CControlUI* tip = w_->Manager().FindControl("tip");
+    w_->Manager().PaintNow();
+    CPaintManagerUI::SetLanguage(7);  // Thai, code page 874
+    CControlUI::ShowTip(tip, "\xCA\xC7\xD1\xCA\xB4\xD5");
+    EXPECT_EQ(w_->Manager().GetToolTipWnd()->GetText(), u"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35");
+    CPaintManagerUI::SetLanguage(9);  // Russian, code page 1251
+    CControlUI::ShowTip(tip, "\xCF\xF0\xE8");
+    EXPECT_EQ(w_->Manager().GetToolTipWnd()->GetText(), u"\u041F\u0440\u0438");
+    CPaintManagerUI::SetLanguage(1);  // Chinese, code page 936
+    CControlUI::ShowTip(tip, "\xC2\xBC\xCF\xF1 A&B");
+    EXPECT_EQ(w_->Manager().GetToolTipWnd()->GetText(), u"\u5F55\u50CF A&B");
+    EXPECT_TRUE(Shown());
+}
+
+}  // namespace
+}  // namespace uitktest
