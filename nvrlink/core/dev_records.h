@@ -76,6 +76,18 @@ static_assert(sizeof(TBrowseParam) == 36, "TBrowseParam is 36 bytes");
 static_assert(sizeof(TDevInfo) == 123 && offsetof(TDevInfo, achAlias) == 46 && offsetof(TDevInfo, achGuid) == 82,
               "TDevInfo layout");
 
+// One device entry of the data cache: the device record, its extended capability block
+// (byte 0 the device number, byte 2 the privacy-mask count), its channel table and two
+// words. Whole-list copies hand these out one after another.
+constexpr uint32_t NCLIB_EXTCAP_LEN = 32;
+struct TDevFullInfo {
+    TDevInfo tInfo;
+    uint8_t abyExtCap[NCLIB_EXTCAP_LEN] = {};
+    TDevChnList tChnList;
+    uint32_t bOnline = 0;
+    uint32_t bInUse = 0;    // decoders: 1 when the NVR reports the decoder online and taken
+};
+
 // Fills a channel address from a device record: 1 built, 0 refused (index past the
 // device's channels, no address, or a decoder, whose number alone is written).
 int MakeDevChnNo(TDevChnNo* out, uint8_t chnIdx, const TDevInfo& dev);

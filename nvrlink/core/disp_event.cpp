@@ -48,7 +48,7 @@ int IDispEvent::UnSetWnd(uintptr_t hWnd) {
     return 0;
 }
 
-int IDispEvent::ToGui(TMsgItemNode& item) {
+int IDispEvent::ToGui(TMsgItemNode& item, uint32_t result) {
     if (m_pInsCfg && m_pInsCfg->IsClosing()) return 0;
     // Windows register with the manager for connection-level messages; a domain dispatcher
     // without windows of its own has nobody to tell.
@@ -56,7 +56,10 @@ int IDispEvent::ToGui(TMsgItemNode& item) {
     TNcLibMsgSink sink = NcLibMsgSink;
     if (!sink) return 0;
     if (g_dwNcLibPrintMask & 4)
-        NcLogDebug("[P2GUI] %s(%d) wParam 0x%x\n", NcLibGetWmName(item.wMsgId), item.wMsgId, item.dwWParam);
+        NcLogEvent(item.wSendMode == MSG_MODE_SEND ? "[S2GUI]: %s(%d)WND:%08x/%08x W:%d L:%d\n"
+                                                   : "[P2GUI]: %s(%d)WND:%08x/%08x W:%d L:%d\n",
+                   NcLibGetWmName(item.wMsgId), item.wMsgId, (unsigned)item.ahWnd[0], (unsigned)item.ahWnd[1],
+                   (int)result, (int)item.dwLParam);
     return sink(&item) == 0 ? 1 : 0;
 }
 
@@ -70,7 +73,7 @@ int IDispEvent::SendToGui(uint16_t msg, uint32_t result, const void* buf, uint16
     item.wSendMode = MSG_MODE_SEND;
     item.wCtxValue = ctxValue;
     item.wCtxResult = ctxResult;
-    return ToGui(item);
+    return ToGui(item, result);
 }
 
 int IDispEvent::PostToGui(uint16_t msg, uint32_t result, uintptr_t lParam, uint16_t ctxValue, uint16_t ctxResult) {
@@ -81,7 +84,7 @@ int IDispEvent::PostToGui(uint16_t msg, uint32_t result, uintptr_t lParam, uint1
     item.wSendMode = MSG_MODE_POST;
     item.wCtxValue = ctxValue;
     item.wCtxResult = ctxResult;
-    return ToGui(item);
+    return ToGui(item, result);
 }
 
 void IDispEvent::RegEnvent2Disp(uint16_t event, IDispEvent* disp) {

@@ -10,6 +10,16 @@
 #include "nvrlink/core/nvr_msg.h"
 
 class IManagerDisp;
+class IAudioDisp;
+class ICameraDisp;
+class ILogDisp;
+class INVRDisp;
+class INVRRecord;
+class IPicDisp;
+class IPUDisp;
+class ITVDisp;
+class IUserDisp;
+class IVideoDisp;
 class CNCLibData;
 class CNCInsCfg;
 
@@ -45,7 +55,7 @@ public:
     uintptr_t m_ahWnds[NCLIB_MAX_WNDS] = {};
 
 private:
-    int ToGui(TMsgItemNode& item);
+    int ToGui(TMsgItemNode& item, uint32_t result);
 };
 
 // Slots of the ten domain dispatchers, in the manager's getter order.
@@ -60,21 +70,23 @@ public:
     virtual int OnHandleLogoutRes(CNvrMsg* msg) = 0;
     virtual int OnHandleSyncLibData(CNvrMsg* msg) = 0;
     virtual int OnHandleSyncLibDataExt(CNvrMsgExt* msg) = 0;
-    virtual IDispEvent* GetAudioDisp() = 0;
-    virtual IDispEvent* GetCameraDisp() = 0;
-    virtual IDispEvent* GetNVRDisp() = 0;
-    virtual IDispEvent* GetNVRRecord() = 0;
-    virtual IDispEvent* GetPicDisp() = 0;
-    virtual IDispEvent* GetPUDisp() = 0;
-    virtual IDispEvent* GetTVDisp() = 0;
-    virtual IDispEvent* GetUserDisp() = 0;
-    virtual IDispEvent* GetVideoDisp() = 0;
-    virtual IDispEvent* GetLogDisp() = 0;
+    virtual IAudioDisp* GetAudioDisp() = 0;
+    virtual ICameraDisp* GetCameraDisp() = 0;
+    virtual INVRDisp* GetNVRDisp() = 0;
+    virtual INVRRecord* GetNVRRecord() = 0;
+    virtual IPicDisp* GetPicDisp() = 0;
+    virtual IPUDisp* GetPUDisp() = 0;
+    virtual ITVDisp* GetTVDisp() = 0;
+    virtual IUserDisp* GetUserDisp() = 0;
+    virtual IVideoDisp* GetVideoDisp() = 0;
+    virtual ILogDisp* GetLogDisp() = 0;
     virtual IDispEvent* FindDispByEvent(uint16_t event) = 0;
 };
 
 // The dispatcher module installs one factory that creates the ten domain dispatchers of
-// a new manager (each constructor registers its events). Without one the getters return
+// a new manager; each slot's object implements that slot's interface (disp_interfaces.h).
+// The manager then gives each its cache and connection and calls its RegAllEvent once, so
+// a dispatcher does not register in its constructor. Without a factory the getters return
 // null and only the manager's own events are handled.
 typedef IDispEvent* (*TNcDomainDispFactory)(int slot, IManagerDisp* manager);
 void NcLibSetDomainDispFactory(TNcDomainDispFactory factory);

@@ -4,7 +4,7 @@
 #ifndef NVRLINK_CORE_MANAGER_DISP_H
 #define NVRLINK_CORE_MANAGER_DISP_H
 
-#include "nvrlink/core/disp_event.h"
+#include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/map_ptr_ptr.h"
 
 class CManagerDisp : public IManagerDisp {
@@ -20,16 +20,16 @@ public:
     int OnHandleLogoutRes(CNvrMsg* msg) override;
     int OnHandleSyncLibData(CNvrMsg* msg) override;
     int OnHandleSyncLibDataExt(CNvrMsgExt* msg) override;
-    IDispEvent* GetAudioDisp() override { return m_apDisp[DISP_AUDIO]; }
-    IDispEvent* GetCameraDisp() override { return m_apDisp[DISP_CAMERA]; }
-    IDispEvent* GetNVRDisp() override { return m_apDisp[DISP_NVR]; }
-    IDispEvent* GetNVRRecord() override { return m_apDisp[DISP_NVRRECORD]; }
-    IDispEvent* GetPicDisp() override { return m_apDisp[DISP_PIC]; }
-    IDispEvent* GetPUDisp() override { return m_apDisp[DISP_PU]; }
-    IDispEvent* GetTVDisp() override { return m_apDisp[DISP_TV]; }
-    IDispEvent* GetUserDisp() override { return m_apDisp[DISP_USER]; }
-    IDispEvent* GetVideoDisp() override { return m_apDisp[DISP_VIDEO]; }
-    IDispEvent* GetLogDisp() override { return m_apDisp[DISP_LOG]; }
+    IAudioDisp* GetAudioDisp() override { return dynamic_cast<IAudioDisp*>(m_apDisp[DISP_AUDIO]); }
+    ICameraDisp* GetCameraDisp() override { return dynamic_cast<ICameraDisp*>(m_apDisp[DISP_CAMERA]); }
+    INVRDisp* GetNVRDisp() override { return dynamic_cast<INVRDisp*>(m_apDisp[DISP_NVR]); }
+    INVRRecord* GetNVRRecord() override { return dynamic_cast<INVRRecord*>(m_apDisp[DISP_NVRRECORD]); }
+    IPicDisp* GetPicDisp() override { return dynamic_cast<IPicDisp*>(m_apDisp[DISP_PIC]); }
+    IPUDisp* GetPUDisp() override { return dynamic_cast<IPUDisp*>(m_apDisp[DISP_PU]); }
+    ITVDisp* GetTVDisp() override { return dynamic_cast<ITVDisp*>(m_apDisp[DISP_TV]); }
+    IUserDisp* GetUserDisp() override { return dynamic_cast<IUserDisp*>(m_apDisp[DISP_USER]); }
+    IVideoDisp* GetVideoDisp() override { return dynamic_cast<IVideoDisp*>(m_apDisp[DISP_VIDEO]); }
+    ILogDisp* GetLogDisp() override { return dynamic_cast<ILogDisp*>(m_apDisp[DISP_LOG]); }
     IDispEvent* FindDispByEvent(uint16_t event) override;
 
     // Data synchronisation (one state's request; 0 when the state sends nothing).

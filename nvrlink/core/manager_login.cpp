@@ -127,6 +127,7 @@ int CManagerDisp::OnHandleLoginRes(CNvrMsg* msg) {
         }
         cfg->m_bUserLogin = 1;
         cfg->SetState(NCSTATE_LOGIN);
+        if (reply.byThroughNat && g_bNcTryNat) cfg->StartNatProbe();
         PostToGui(WM_NCLIB_LOGIN_RES, NCLIB_OK, 1, 0, msg->GetResult());
         return 1;
     }

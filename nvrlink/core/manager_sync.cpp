@@ -66,6 +66,8 @@ bool IsSyncFailure(uint16_t e) {
     }
 }
 
+constexpr uint16_t kDvsExtCapNty = 16140;   // NVR30_NC_DVS_EXTCAP_NTY
+constexpr uint16_t kNvrInfoNty = 17056;     // NVR_NC_NVRINFO_NTY
 constexpr uint16_t kPlanPart2 = 16002;
 constexpr uint16_t kPlanPart3 = 16003;
 
@@ -118,8 +120,11 @@ void CManagerDisp::UpdateCache(uint16_t event, const uint8_t* body, uint32_t len
     case NVR_NC_ALLDVS_STATUS_NTY:
         NcLogInfo(ext ? " CManagerDisp::OnHandleSyncLibDataExt ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n"
                       : " CManagerDisp::OnHandleSyncLibData ---> 收到刷新所有状态的通知 NVR_NC_ALLDVS_STATUS_NTY\n");
-        d->UpdateAllStatus(body, len);
+        if (ext) d->UpdateAllStatusExt(body, len);
+        else d->UpdateAllStatus(body, len);
         break;
+    case kDvsExtCapNty: d->UpdateDvsExtCap(body, len); break;
+    case kNvrInfoNty: d->UpdateNvrInfo(body, len); break;
     case NVR_NC_LIST_DEVINFO_NTY: d->GetEncBaseInfo(body, len); break;
     case NVR_NC_LIST_DECODERINFO_NTY: d->UpdateDecoderList(body, len); break;
     case NVR_NC_DEV_ENCCHNINF_NTY: d->UpdateEncChnList(body, len); break;

@@ -13,6 +13,7 @@
 #include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/name_table.h"
 #include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nc_nat_probe.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_defs.h"
 #include "nvrlink/core/nclib_log.h"
@@ -87,7 +88,14 @@ void CNCIns::Entry(CMessage* msg, CNCInsCfg* cfg) {
         OnDisconnect(cfg);
         return;
     case EV_NCLIB_NATMSG_TIMER:
-        // NAT detect packets are not sent by this build; the timer is not re-armed.
+        // A timer message that was already queued when the connection left the login (and
+        // its timer was killed) must not start the timer again.
+        if (cfg->GetState() < NCSTATE_LOGIN) return;
+        SetTimer(EV_NCLIB_NATMSG_TIMER, (s32)t.dwNatTimerMs);
+        if (cfg->m_ptConInfo->tSock5.dwUseProxy)
+            TryNatSendDetectPackProxy(cfg, 0);
+        else
+            TryNatSendDetectPack(cfg, 0);
         return;
     case EV_NCLIB_SET_RSPMSG_TIMER:
         SetTimer(EV_NCLIB_RSPMSG_TIMER_TIMEOUT, (s32)BodyU32(msg));

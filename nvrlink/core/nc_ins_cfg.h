@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "nvrlink/core/nc_raw_socket.h"
 #include "nvrlink/core/nc_records.h"
 #include "nvrlink/core/sock5_proxy.h"
 #include "platform/osp/osp.h"
@@ -56,6 +57,11 @@ public:
     void SemReleaseSyn(int flag);
     int Disconnect(bool full);
     void KillNatTimer();
+    // Opens the raw socket when needed, sends a full pass of NAT detect packets and starts
+    // the NAT timer of the own instance.
+    void StartNatProbe();
+    // Detect packets for one stream port on demand: 1 sent, 0 not.
+    int StreamPortTryNat(uint16_t port);
     int TryNat(const TNcLoginInfo& login);
     uint16_t SyncLibData();
 
@@ -77,6 +83,7 @@ public:
 
     TNcConInfo* m_ptConInfo;
     TNcConnect m_tNcConnect{};
+    CNCRawSocket m_cRawSocket;
     CSock5Proxy m_cSock5;
     TNcChnPort m_atChnPort[128]{};
     std::atomic<uint8_t> m_byQuitting{0};

@@ -231,10 +231,8 @@ uint16_t NcLibClearNvrData(uint16_t insId) {
 }
 
 uint16_t NcLibStreamPortTryNat(uint16_t insId, uint16_t port) {
-    (void)port;
-    // NAT detect packets need a raw socket; this build sends none.
-    (void)NcLibGetInsCfg(insId);
-    return 0;
+    CNCInsCfg* cfg = NcLibGetInsCfg(insId);
+    return cfg ? (uint16_t)cfg->StreamPortTryNat(port) : 0;
 }
 
 void* NcLibGetNcProxy(uint16_t insId) {

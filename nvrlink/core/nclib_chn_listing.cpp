@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_text.h"
 
 namespace {
 
@@ -21,6 +22,34 @@ std::string Line(const char* format, A... args) {
 }
 
 }  // namespace
+
+std::vector<std::string> NcLibEncListing(const CNCLibData& data) {
+    std::vector<TDevFullInfo> list = data.GetAllDvsInfo();
+    std::vector<std::string> out;
+    out.push_back(Line("encoder number: %d\n", (int)list.size()));
+    for (size_t i = 0; i < list.size(); i++) {
+        const TDevInfo& d = list[i].tInfo;
+        std::string alias = Text(reinterpret_cast<const uint8_t*>(d.achAlias), sizeof(d.achAlias));
+        uint8_t slot = (uint8_t)(4 * (uint8_t)d.achGuid[8] + (uint8_t)d.achGuid[9] + 1);
+        out.push_back(Line("%d id-%d 槽位号%2d %s \"%s\" online-%d encchn-%d comnum-%d ImageShadeNum-%d\n", (int)i,
+                           d.tDevNo.byDevId, slot, IpToStr(d.dwIpAddr), alias.c_str(), (int)list[i].bOnline, d.abyCap[0],
+                           d.abyCap[4], list[i].abyExtCap[2]));
+    }
+    return out;
+}
+
+std::vector<std::string> NcLibDecListing(const CNCLibData& data) {
+    std::vector<TDevFullInfo> list = data.GetAllDecInfo();
+    std::vector<std::string> out;
+    out.push_back(Line("decoder number: %d\n", (int)list.size()));
+    for (size_t i = 0; i < list.size(); i++) {
+        const TDevInfo& d = list[i].tInfo;
+        std::string alias = Text(reinterpret_cast<const uint8_t*>(d.achAlias), sizeof(d.achAlias));
+        out.push_back(Line("%d id-%d %s \"%s\" online-%d decchn-%d comnum-%d\n", (int)i, d.tDevNo.byDevId,
+                           IpToStr(d.dwIpAddr), alias.c_str(), (int)list[i].bOnline, d.abyCap[1], d.abyCap[4]));
+    }
+    return out;
+}
 
 std::vector<std::string> NcLibEncChnListing(const CNCLibData& data) {
     std::vector<uint8_t> all = data.GetAllEncChn();

@@ -1,4 +1,5 @@
-// The lines of the channel listings that the debug commands `ecl` and `dcl` print.
+// The lines of the device and channel listings that the debug commands `el`, `dl`, `ecl`
+// and `dcl` print.
 #ifndef NVRLINK_CORE_NCLIB_CHN_LISTING_H
 #define NVRLINK_CORE_NCLIB_CHN_LISTING_H
 
@@ -7,6 +8,8 @@
 
 class CNCLibData;
 
+std::vector<std::string> NcLibEncListing(const CNCLibData& data);
+std::vector<std::string> NcLibDecListing(const CNCLibData& data);
 std::vector<std::string> NcLibEncChnListing(const CNCLibData& data);
 std::vector<std::string> NcLibDecChnListing(const CNCLibData& data);
 

@@ -7,13 +7,29 @@
 
 #include "NvrDeviceManage.pb.h"
 #include "nvrmsg.pb.h"
+#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_section_hook.h"
+#include "nvrlink/core/nclib_defs.h"
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/core/nvr_msg.h"
 
 namespace {
 
 TNcRecParamFetch g_pfnRecParamFetch = nullptr;
+
+// Asks the NVR through the record dispatcher of its manager: a request of 153 bytes whose
+// head names the channel, answered into the same buffer (the entry behind the head).
+int FetchThroughRecordDisp(CNCInsCfg* cfg, uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) {
+    IManagerDisp* manager = cfg ? cfg->m_pcManager : nullptr;
+    INVRRecord* rec = manager ? manager->GetNVRRecord() : nullptr;
+    if (!rec) return NCLIB_NOT_CONNECTED;
+    uint8_t buf[NCLIB_RECPARAM_REQ_LEN] = {dvsId, 2, 0, 0, 1, chnId, 0, 0};
+    int rc = rec->GetRecordParamEx(buf, sizeof(buf));
+    if (rc == 0) memcpy(out, buf + 8, NCLIB_RECPARAM_ITEM);
+    return rc;
+}
 
 void CopyText(char* field, size_t fieldLen, const std::string& text) {
     memset(field, 0, fieldLen);
@@ -30,9 +46,7 @@ void ReplaceCrLf(char* text, size_t len) {
 
 void NcLibSetRecParamFetch(TNcRecParamFetch fetch) { g_pfnRecParamFetch = fetch; }
 
-void CNCLibData::SetConnState(uint32_t state) {
-    if (m_pInsCfg) m_pInsCfg->SetState(state);
-}
+CNCLibData::~CNCLibData() = default;
 
 void CNCLibData::ClearAll() {
     std::lock_guard<std::mutex> g(m_mutex);
@@ -42,6 +56,10 @@ void CNCLibData::ClearAll() {
     m_vEncChn.clear();
     m_mapChnNo.clear();
     m_vDecChn.clear();
+    memset(m_adwDecChnValue, 0, sizeof(m_adwDecChnValue));
+    for (TDevInfo& f : m_atFindDev) f = TDevInfo{};
+    m_wFindDevNum = 0;
+    memset(m_abyNvrInfo, 0, sizeof(m_abyNvrInfo));
     m_vRecParam.clear();
     m_dwRecParamNum = 0;
     m_cOutput.ClearAll();
@@ -91,7 +109,7 @@ int CNCLibData::GetEncBaseInfoBin(const uint8_t* body, uint32_t len) {
     std::lock_guard<std::mutex> g(m_mutex);
     for (TNcDevEntry& e : m_atEnc) {
         e.tInfo = TDevInfo{};
-        e.dwOnline = 0;
+        e.bOnline = 0;
     }
     for (uint32_t k = 0; k < n; k++) {
         TNcDevEntry& e = m_atEnc[k];
@@ -101,7 +119,7 @@ int CNCLibData::GetEncBaseInfoBin(const uint8_t* body, uint32_t len) {
         if (d >= 1 && d <= limit) {
             uint8_t s = body[d - 1];
             if (s == 0) NcLogError("收到编码器列表中有未使用状态的解码器!\n");
-            e.dwOnline = (s == 1) ? 1 : 0;
+            e.bOnline = (s == 1) ? 1 : 0;
         }
     }
     m_dwEncNum = n;
@@ -123,13 +141,13 @@ int CNCLibData::GetEncBaseInfoPb(const uint8_t* body, uint32_t len) {
     std::lock_guard<std::mutex> g(m_mutex);
     for (TNcDevEntry& e : m_atEnc) {
         e.tInfo = TDevInfo{};
-        e.dwOnline = 0;
+        e.bOnline = 0;
     }
     for (int k = 0; k < list->devinfo_size(); k++) {
         const PBNclib::TDevInfoDetail& item = list->devinfo(k);
         const PBNclib::TDevInfoPB& pb = item.devinfo();
         TNcDevEntry& e = m_atEnc[k];
-        e.dwOnline = item.state() == PBNclib::TDevInfoDetail::PB_ON_LINE ? 1 : 0;
+        e.bOnline = item.state() == PBNclib::TDevInfoDetail::PB_ON_LINE ? 1 : 0;
         TDevInfo& d = e.tInfo;
         d.tDevNo.byDevId = (uint8_t)pb.devno().devid();
         d.tDevNo.byDevType = (uint8_t)pb.devno().devtype();
@@ -196,8 +214,12 @@ int CNCLibData::UpdateDecoderList(const uint8_t* body, uint32_t len) {
         if (d > base && d - base - 1 < limit) {
             uint8_t s = body[d - base - 1];
             if (s == 0) NcLogError("收到解码器列表中有未使用状态的解码器!\n");
-            if (s <= 2) e.dwOnline = (s == 1);
-            if (s == 4) e.dwOnline = 1;
+            if (s <= 2) {
+                e.bOnline = (s == 1);
+                e.bInUse = 0;
+            } else if (s == 4) {
+                e.bOnline = e.bInUse = 1;
+            }   // 3 keeps both words of the slot
         }
     }
     m_dwDecNum = n;
@@ -205,44 +227,62 @@ int CNCLibData::UpdateDecoderList(const uint8_t* body, uint32_t len) {
     return 1;
 }
 
+// NVRs below version 5120 send the older, shorter records of both channel lists.
+constexpr uint16_t kVersionFullChnRecords = 5120;
+constexpr uint32_t kOldEncChnItem = 61;
+constexpr uint32_t kOldDecChnItem = 73;
+constexpr uint32_t kOldChnLimit = 16;
+
 int CNCLibData::UpdateEncChnList(const uint8_t* body, uint32_t len) {
     if (!body && len) return 0;
-    uint32_t n = len / NCLIB_ENCCHN_ITEM;
-    if (n > NCLIB_MAX_ENC) {
-        NcLogError("Error: The enchn numbers are more than %d.\n", (int)NCLIB_MAX_ENC);
-        n = NCLIB_MAX_ENC;
-    }
-    NcLogDebug("Enc Total Num = %d\n", (int)(len / NCLIB_ENCCHN_ITEM));
-    bool chnNoIsDevId = IsChnNoByDevId() != 0;
+    const bool old = m_wVersion < kVersionFullChnRecords;
+    const uint32_t item = old ? kOldEncChnItem : NCLIB_ENCCHN_ITEM;
+    const uint32_t limit = old ? kOldChnLimit : NCLIB_MAX_ENC;
+    uint32_t n = len / item;
+    if (n > limit) NcLogError("Error: The enchn numbers are more than %d.\n", (int)limit);
+    if (n > NCLIB_MAX_ENC) n = NCLIB_MAX_ENC;
+    NcLogDebug("Enc Total Num = %d\n", (int)(len / item));
+    bool chnNoIsDevId = !old && IsChnNoByDevId() != 0;
     std::lock_guard<std::mutex> g(m_mutex);
-    m_vEncChn.assign(body, body + n * NCLIB_ENCCHN_ITEM);
+    m_vEncChn.assign((size_t)n * NCLIB_ENCCHN_ITEM, 0);
     m_mapChnNo.clear();
     for (uint32_t k = 0; k < n; k++) {
-        uint8_t* item = &m_vEncChn[k * NCLIB_ENCCHN_ITEM];
-        ReplaceCrLf(reinterpret_cast<char*>(item + 26), 33);
-        if (chnNoIsDevId) item[62] = item[0];
-        m_mapChnNo[item[62]] = k;   // a later channel with the same number takes the entry
+        uint8_t* rec = &m_vEncChn[k * NCLIB_ENCCHN_ITEM];
+        memcpy(rec, body + (size_t)k * item, item);   // the old form fills the first 61 bytes
+        ReplaceCrLf(reinterpret_cast<char*>(rec + 26), 33);
+        if (chnNoIsDevId) rec[62] = rec[0];
+        m_mapChnNo[rec[62]] = k;   // a later channel with the same number takes the entry
     }
     return 1;
 }
 
 int CNCLibData::UpdateDecChnList(const uint8_t* body, uint32_t len) {
+    const bool old = m_wVersion < kVersionFullChnRecords;
+    const uint32_t item = old ? kOldDecChnItem : NCLIB_DECCHN_ITEM;
+    const uint32_t limit = old ? kOldChnLimit : NCLIB_MAX_CHN;
     std::lock_guard<std::mutex> g(m_mutex);
     m_vDecChn.clear();
-    if (len % NCLIB_DECCHN_ITEM || (!body && len)) return 0;
-    uint32_t n = len / NCLIB_DECCHN_ITEM;
-    if (n > NCLIB_MAX_ENC) {
-        NcLogError("The decchn numbers are more than %d.\n", (int)NCLIB_MAX_ENC);
-        n = NCLIB_MAX_ENC;
+    memset(m_adwDecChnValue, 0, sizeof(m_adwDecChnValue));
+    if ((!old && len % NCLIB_DECCHN_ITEM) || (!body && len)) return 0;
+    uint32_t n = len / item;
+    if (n > limit) NcLogError("The decchn numbers are more than %d.\n", (int)limit);
+    if (n > NCLIB_MAX_CHN) n = NCLIB_MAX_CHN;
+    m_vDecChn.assign((size_t)n * NCLIB_DECCHN_ITEM, 0);
+    for (uint32_t k = 0; k < n; k++) {
+        uint8_t* rec = &m_vDecChn[k * NCLIB_DECCHN_ITEM];
+        // The old form's 73rd byte lands in the low byte of the 16-bit field at 72.
+        memcpy(rec, body + (size_t)k * item, item);
+        rec[74] = (uint8_t)(k + 1);
     }
-    m_vDecChn.assign(body, body + n * NCLIB_DECCHN_ITEM);
-    for (uint32_t k = 0; k < n; k++) m_vDecChn[k * NCLIB_DECCHN_ITEM + 74] = (uint8_t)(k + 1);
     return 1;
 }
 
-int CNCLibData::UpdateAllStatus(const uint8_t* body, uint32_t len) {
+int CNCLibData::UpdateAllStatus(const uint8_t* body, uint32_t len) { return UpdateAllStatusAny(body, len, false); }
+int CNCLibData::UpdateAllStatusExt(const uint8_t* body, uint32_t len) { return UpdateAllStatusAny(body, len, true); }
+
+int CNCLibData::UpdateAllStatusAny(const uint8_t* body, uint32_t len, bool ext) {
     if (!body && len) return 0;
-    if (!IsSupportedNvr()) return UpdateAllStatusFull(body, len);
+    if (!IsSupportedNvr()) return UpdateAllStatusFull(body, len, ext);
     uint32_t n = len / NCLIB_STATUS_ITEM;
     std::lock_guard<std::mutex> g(m_mutex);
     for (uint32_t k = 0; k < n; k++) {
@@ -255,8 +295,8 @@ int CNCLibData::UpdateAllStatus(const uint8_t* body, uint32_t len) {
         for (uint32_t i = 0; i < count && !hit; i++)
             if (list[i].tInfo.tDevNo.byDevId == d) hit = &list[i];
         if (!hit) {
-            NcLogInfo("UpdateAllStatus error at%d: 接受到没有基本信息的状态信息, i = %d, Num = %d\n", d <= 128 ? 2 : 1,
-                      (int)count, (int)count);
+            NcLogInfo("UpdateAllStatus error at%d: 接受到没有基本信息的状态信息, i = %d, Num = %d\n",
+                      (d <= 128 ? 2 : 1) + (ext ? 4 : 0), (int)count, (int)count);
             continue;
         }
         hit->tChnList.tDevNo.byDevId = d;
@@ -267,7 +307,7 @@ int CNCLibData::UpdateAllStatus(const uint8_t* body, uint32_t len) {
 }
 
 // The older form: whole channel tables, each replacing the table of its device.
-int CNCLibData::UpdateAllStatusFull(const uint8_t* body, uint32_t len) {
+int CNCLibData::UpdateAllStatusFull(const uint8_t* body, uint32_t len, bool ext) {
     uint32_t n = len / NCLIB_CHNLIST_LEN;
     std::lock_guard<std::mutex> g(m_mutex);
     for (uint32_t k = 0; k < n; k++) {
@@ -281,8 +321,8 @@ int CNCLibData::UpdateAllStatusFull(const uint8_t* body, uint32_t len) {
         for (uint32_t i = 0; i < count && !hit; i++)
             if (list[i].tInfo.tDevNo.byDevId == d) hit = &list[i];
         if (!hit) {
-            NcLogInfo("UpdateAllStatus error at%d: 接受到没有基本信息的状态信息, i = %d, Num = %d\n", d <= 128 ? 4 : 3,
-                      (int)count, (int)count);
+            NcLogInfo("UpdateAllStatus error at%d: 接受到没有基本信息的状态信息, i = %d, Num = %d\n",
+                      (d <= 128 ? 4 : 3) + (ext ? 4 : 0), (int)count, (int)count);
             continue;
         }
         hit->tChnList = rec;
@@ -361,19 +401,15 @@ int CNCLibData::SetCropParam(const uint8_t* body, uint32_t len) {
     return 1;
 }
 
-uint32_t CNCLibData::GetEncNum() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_dwEncNum;
-}
-uint32_t CNCLibData::GetDecNum() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_dwDecNum;
-}
 std::vector<TNcDevEntry> CNCLibData::GetAllDvsInfo() const {
+    CNcSectionHook hook(*this, NCSEC_ENC);
+    if (!hook) return {};
     std::lock_guard<std::mutex> g(m_mutex);
     return std::vector<TNcDevEntry>(m_atEnc, m_atEnc + m_dwEncNum);
 }
 std::vector<TNcDevEntry> CNCLibData::GetAllDecInfo() const {
+    CNcSectionHook hook(*this, NCSEC_DEC);
+    if (!hook) return {};
     std::lock_guard<std::mutex> g(m_mutex);
     return std::vector<TNcDevEntry>(m_atDec, m_atDec + m_dwDecNum);
 }
@@ -385,14 +421,8 @@ std::vector<uint8_t> CNCLibData::GetDiskTable() const {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_vDisk;
 }
-uint32_t CNCLibData::GetEncChnNum() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return (uint32_t)(m_vEncChn.size() / NCLIB_ENCCHN_ITEM);
-}
-uint32_t CNCLibData::GetDecChnNum() const {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return (uint32_t)(m_vDecChn.size() / NCLIB_DECCHN_ITEM);
-}
+uint32_t CNCLibData::GetEncChnNum() const { return GetEncChnCount(); }
+uint32_t CNCLibData::GetDecChnNum() const { return GetDecChnCount(); }
 uint32_t CNCLibData::GetRecParamNum() const {
     std::lock_guard<std::mutex> g(m_mutex);
     return m_dwRecParamNum;
@@ -415,11 +445,13 @@ void CNCLibData::GetCropParam(uint32_t out[4]) const {
 }
 
 int CNCLibData::GetDvsInfo(uint8_t devId, TDevInfo* out, uint32_t* online) const {
+    CNcSectionHook hook(*this, NCSEC_ENC);
+    if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     for (uint32_t i = 0; i < m_dwEncNum; i++) {
         if (m_atEnc[i].tInfo.tDevNo.byDevId == devId && devId) {
             if (out) *out = m_atEnc[i].tInfo;
-            if (online) *online = m_atEnc[i].dwOnline;
+            if (online) *online = m_atEnc[i].bOnline;
             return 1;
         }
     }
@@ -427,11 +459,13 @@ int CNCLibData::GetDvsInfo(uint8_t devId, TDevInfo* out, uint32_t* online) const
 }
 
 int CNCLibData::GetDecInfo(uint8_t devId, TDevInfo* out, uint32_t* online) const {
+    CNcSectionHook hook(*this, NCSEC_DEC);
+    if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     for (uint32_t i = 0; i < m_dwDecNum; i++) {
         if (m_atDec[i].tInfo.tDevNo.byDevId == devId && devId) {
             if (out) *out = m_atDec[i].tInfo;
-            if (online) *online = m_atDec[i].dwOnline;
+            if (online) *online = m_atDec[i].bOnline;
             return 1;
         }
     }
@@ -465,9 +499,10 @@ int CNCLibData::GetRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECP
         NcLogWarning("GetRecParam(%d,%d): not cached; not fetched inside the library task.\n", dvsId, chnId);
         return 0;
     }
-    if (!g_pfnRecParamFetch || !m_pInsCfg) return 0;
+    if (!m_pInsCfg) return 0;
+    TNcRecParamFetch fetch = g_pfnRecParamFetch ? g_pfnRecParamFetch : FetchThroughRecordDisp;
     uint8_t entry[NCLIB_RECPARAM_ITEM] = {};
-    if (g_pfnRecParamFetch(m_pInsCfg, dvsId, chnId, entry) != 0) {
+    if (fetch(m_pInsCfg, dvsId, chnId, entry) != 0) {
         NcLogError("NCLIB: 同步获取数据失败!\n");
         return 0;
     }
@@ -503,11 +538,15 @@ int CNCLibData::GetDecChnByNo(uint8_t decChnNo, uint8_t out[NCLIB_DECCHN_ITEM]) 
 }
 
 std::vector<uint8_t> CNCLibData::GetAllEncChn() const {
+    CNcSectionHook hook(*this, NCSEC_ENCCHN);
+    if (!hook) return {};
     std::lock_guard<std::mutex> g(m_mutex);
     return m_vEncChn;
 }
 
 std::vector<uint8_t> CNCLibData::GetAllDecChn() const {
+    CNcSectionHook hook(*this, NCSEC_DECCHN);
+    if (!hook) return {};
     std::lock_guard<std::mutex> g(m_mutex);
     return m_vDecChn;
 }
@@ -531,11 +570,15 @@ int CNCLibData::GetEncChnState(uint8_t chnIdx, uint8_t devId, TChnInfo* out) con
 }
 
 int CNCLibData::GetDecChnState(uint8_t chnIdx, uint8_t devId, TChnInfo* out) const {
+    CNcSectionHook hook(*this, NCSEC_ENCCHN);   // the decoder form takes the encoder channels' hook
+    if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     return GetChnState(m_atDec, m_dwDecNum, chnIdx, devId, out);
 }
 
 int CNCLibData::GetEncChnStateByIndex(uint32_t index, TChnInfo* out) const {
+    CNcSectionHook hook(*this, NCSEC_ENCCHN);
+    if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     if ((size_t)(index + 1) * NCLIB_ENCCHN_ITEM > m_vEncChn.size()) return 0;
     const uint8_t* item = &m_vEncChn[index * NCLIB_ENCCHN_ITEM];
@@ -543,6 +586,8 @@ int CNCLibData::GetEncChnStateByIndex(uint32_t index, TChnInfo* out) const {
 }
 
 int CNCLibData::GetDecChnStateByIndex(uint32_t index, TChnInfo* out) const {
+    CNcSectionHook hook(*this, NCSEC_DECCHN);
+    if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     if ((size_t)(index + 1) * NCLIB_DECCHN_ITEM > m_vDecChn.size()) return 0;
     const uint8_t* item = &m_vDecChn[index * NCLIB_DECCHN_ITEM];
@@ -568,11 +613,15 @@ bool HasIdentityBytes(const char* guid) {
 }  // namespace
 
 int CNCLibData::GetDvsChnList(uint8_t devId, TDevChnList* out) const {
+    CNcSectionHook hook(*this, NCSEC_ENC);
+    if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     return FindChnList(m_atEnc, m_dwEncNum, devId, out);
 }
 
 int CNCLibData::GetDecChnList(uint8_t devId, TDevChnList* out) const {
+    CNcSectionHook hook(*this, NCSEC_DEC);
+    if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     return FindChnList(m_atDec, m_dwDecNum, devId, out);
 }

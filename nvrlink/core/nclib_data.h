@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "nvrlink/core/dev_records.h"
@@ -18,6 +19,7 @@
 #include "nvrlink/core/user_records.h"
 
 class CNCInsCfg;
+class CSock5Proxy;
 
 constexpr uint32_t NCLIB_MAX_ENC = 128;
 constexpr uint32_t NCLIB_MAX_DEC = 127;
@@ -27,35 +29,115 @@ constexpr uint32_t NCLIB_RECPARAM_ITEM = 145;
 constexpr uint32_t NCLIB_MAX_RECPARAM = 129;
 constexpr uint32_t NCLIB_STATUS_ITEM = 140;
 
-struct TNcDevEntry {
-    TDevInfo tInfo;
-    uint32_t dwOnline;
-    TDevChnList tChnList;       // channels and states from the status notifications
+using TNcDevEntry = TDevFullInfo;
+constexpr uint32_t NCLIB_MAX_FINDDEV = 256;
+constexpr uint32_t NCLIB_FINDDEV_EXT_NUM = 50;
+constexpr uint32_t NCLIB_FINDDEV_EXT_LEN = 42;
+constexpr uint32_t NCLIB_MAX_CHN = 128;          // slots of each channel list
+constexpr uint32_t NCLIB_ENCCHN_SLOT = 72;       // whole-list copies: record and 4 spare bytes
+constexpr uint32_t NCLIB_DECCHN_SLOT = 80;       // record, a spare byte, the client value
+constexpr uint32_t NCLIB_NVRINFO_LEN = 649;
+constexpr uint32_t NCLIB_NVRINFO_PACKAGE = 65;   // offset of the package name text
+constexpr uint32_t NCLIB_RECPARAM_REQ_LEN = 153; // 8 leading bytes and one entry
+
+// Sections of the cache named to the section hooks.
+enum ENcSection : int {
+    NCSEC_FINDDEV = 0, NCSEC_ENC = 1, NCSEC_DEC = 2, NCSEC_ENCCHN = 3, NCSEC_DECCHN = 4, NCSEC_OTHER = 5
 };
 
 constexpr uint32_t NCLIB_CHNLIST_LEN = sizeof(TDevChnList);
 constexpr uint32_t NCLIB_MAX_CHN_STATE = 16;
 constexpr uint32_t NCLIB_GUID_LEN = 33;
 
-// Fetches a record-parameter entry from the NVR (installed by the record dispatcher).
+// Fetches a record-parameter entry from the NVR; 0 on success. Without one installed the
+// entry is asked of the record dispatcher of the NVR's manager (GetRecordParamEx).
 typedef int (*TNcRecParamFetch)(CNCInsCfg* cfg, uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]);
 void NcLibSetRecParamFetch(TNcRecParamFetch fetch);
+
+// Decoder models by their model-name text: a device whose type name equals one of the
+// names or begins with one of the prefixes is a decoder. The maker's product names are
+// configuration; without any, only the device number tells decoders apart.
+void NcLibSetDecoderModels(const std::vector<std::string>& names, const std::vector<std::string>& prefixes);
+bool NcLibIsDecoderModel(const char* typeName, size_t len);
+
+// For an instance 1 to 254 whose connection exists and is not closing, sets its user-login
+// value; otherwise does nothing.
+void SetInsConnValue(uint16_t insId, uint32_t value);
+// Relay ports of a channel's four local media ports from a SOCKS5 connector's port map:
+// 1 with the ports, 0 (four zeros) when the map marks the channel as not valid or the
+// channel lies past the map.
+int ReadChnRelayPorts(uint32_t chn, const CSock5Proxy& proxy, uint16_t out[4]);
 
 class CNCLibData {
 public:
     explicit CNCLibData(CNCInsCfg* cfg) : m_pInsCfg(cfg) {}
-    virtual ~CNCLibData() = default;
-    virtual void SetConnState(uint32_t state);
+    virtual ~CNCLibData();
+    CNCLibData(const CNCLibData&) = delete;
+    CNCLibData& operator=(const CNCLibData&) = delete;
 
     void ClearAll();
+
+    // Section hooks around the operations on each section's tables (ENcSection). An
+    // operation whose hook refuses returns its failure value at once. This cache guards
+    // its tables with its own lock, so the hooks grant at once.
+    virtual int LockSection(int section) const;
+    virtual int UnlockSection(int section) const;
+    virtual int IsSectionLocked(int section) const;
+    int IsCacheValid() const { return 1; }
+    void OnReserved1() {}
+    void OnReserved2() {}
+    int OnReserved3(uint32_t, uint32_t) { return 1; }
+    int OnReserved4(uint32_t) { return 0; }
+
+    // Connection values of the owning connection object (nclib_data_conn.cpp).
+    uint16_t GetInsId() const;
+    // 0 idle, 1 conn, 2 logout, 3 login, 4 normal; any other stored value reads 0.
+    uint16_t GetConnState() const;
+    // Stores 1 to 4 unchanged and anything else as 0 (before storing 2 the connection's
+    // local address goes into its connection block); returns the stored state.
+    virtual uint16_t SetConnState(uint16_t state);
+    // From the library's table by instance number; 0 when absent or closing.
+    uint32_t GetNvrIp() const;
+    uint16_t GetNvrPort() const;
+    uint32_t GetConnLocalIp() const;
+    int GetConnInfo(TNcConInfo* out) const;
+    int GetConnProxyBlock(TNcSock5Block* out) const;
+    uint32_t GetP2pFlag() const;
+    uint8_t GetThroughNat() const;
+    uint8_t GetConnByte() const;
+    uint8_t GetNatAddrFlag() const;
+    uint16_t GetConnReservedWord() const;
+    void SetConnValue(uint32_t value);
+    // The login user record and the 104-byte login block that NVRs below version 5120 fill
+    // at login; the login refuses those NVRs, so both read as zeros.
+    const TNcUserBase* GetLoginUserBase() const { return &m_tLoginUserBase; }
+    const uint8_t* GetLoginExtInfo() const { return m_abyLoginExt; }
+    // The channel's media receive entry; refused for channel 24 or more below version 5120.
+    int GetChnMediaAddr(uint32_t chn, TNcChnPort* out) const;
+    int GetChnRelayPorts(uint32_t chn, uint16_t out[4]) const;
+    // Hours between local time and UTC (truncated), or 0 once the NVR is a supported one.
+    int GetTimeZoneBias() const;
+    uint16_t GetSeqNo() const { return m_wSeqNo; }
+    uint16_t NextSeqNo() { return ++m_wSeqNo; }
+    // A heap block (malloc) the caller hands over; FreeUserBuffer frees it and forgets it.
+    void SetUserBuffer(void* p) { m_pUserBuffer = p; }
+    void* GetUserBuffer() const { return m_pUserBuffer; }
+    void FreeUserBuffer();
+    void SetAttachedPtr(void* p) { m_pAttached = p; }
+    void* GetAttachedPtr() const { return m_pAttached; }
 
     // Identity from the login.
     void SetHwRev(bool on) { m_bHwRev = on; }
     bool GetHwRev() const { return m_bHwRev; }
+    void SetHwRevFlag(uint32_t f) { m_bHwRev = f != 0; }
+    uint32_t GetHwRevFlag() const { return m_bHwRev ? 1 : 0; }
     void SetVersion(uint16_t v) { m_wVersion = v; }
     uint16_t GetVersion() const { return m_wVersion; }
     void SetMaxDevNum(uint16_t n) { m_wMaxDevNum = n; }
     uint16_t GetMaxDevNum() const { return m_wMaxDevNum; }
+    uint16_t GetMaxDvsNum() const { return m_wMaxDevNum; }
+    // The NVR information record from its notification (zeros before one came).
+    int GetNvrInfo(uint8_t out[NCLIB_NVRINFO_LEN]) const;
     // 1 when the type code is one the library supports.
     int SetTypeCode(uint8_t code);
     uint8_t GetTypeCode() const { return m_byTypeCode; }
@@ -87,6 +169,20 @@ public:
     int UpdateEncChnList(const uint8_t* body, uint32_t len);
     int UpdateDecChnList(const uint8_t* body, uint32_t len);
     int UpdateAllStatus(const uint8_t* body, uint32_t len);
+    int UpdateAllStatusExt(const uint8_t* body, uint32_t len);
+    // One device's channel table (a TDevChnList body); isDecoder tells which list.
+    int UpdateStatus(const uint8_t* body, uint32_t len, int* isDecoder);
+    // A device record the NVR announces (a TDevInfo body): fills the first free entry
+    // (device number 0) within the list's count; the count never grows here.
+    int UpdateDevInfo(const uint8_t* body, uint32_t len, int* isDecoder);
+    // Blocks of 32 bytes, each the extended capabilities of the encoder numbered by byte 0.
+    int UpdateDvsExtCap(const uint8_t* body, uint32_t len);
+    // The NVR information record; a body shorter than the record changes nothing.
+    int UpdateNvrInfo(const uint8_t* body, uint32_t len);
+    // Found devices of a network search: 123-byte records, at most 256 taken.
+    int SetFindDevList(const uint8_t* body, uint32_t len);
+    int SetFindDevListFromArray(int count, const TDevInfo* array);
+    void ClearFindDevList();
     int UpdateRecParamList(const uint8_t* body, uint32_t len);
     int UpdateRecParam(const uint8_t* body, uint32_t len);
     int SetMpuStatus(const uint8_t* body, uint32_t len);
@@ -95,18 +191,50 @@ public:
     int UpdateGroupTable(const uint8_t* body, uint32_t len);
     int SetCropParam(const uint8_t* body, uint32_t len);
 
-    // Lookups.
-    uint32_t GetEncNum() const;
-    uint32_t GetDecNum() const;
+    // Found devices (section 0).
+    uint16_t GetFindDevCount() const;
+    int GetFindDevByIndex(uint16_t index, TDevInfo* out) const;
+    int GetFindDevById(uint8_t devId, TDevInfo* out) const;
+    int FindFindDevIndex(uint8_t devId, uint16_t* index) const;
+    // Copies all found devices only when the capacity holds them.
+    int GetFindDevList(TDevInfo* out, uint32_t capacity) const;
+    // Copies n (at most 50) entries of the never-filled extension table; returns 0.
+    int GetFindDevExtList(uint8_t* out, uint32_t n) const;
+
+    // Encoders (section 1) and decoders (section 2). Lookups by number scan the list up
+    // to its count; number 0 names no device.
+    uint16_t GetEncCount() const;
+    uint16_t GetDecCount() const;
+    uint32_t GetEncNum() const { return GetEncCount(); }
+    uint32_t GetDecNum() const { return GetDecCount(); }
+    int GetEncIdByIndex(uint8_t* devId, uint16_t index) const;
+    int GetDecIdByIndex(uint8_t* devId, uint16_t index) const;
+    int GetDvsInfo(uint8_t devId, TDevFullInfo* out) const;
+    int GetDecInfo(uint8_t devId, TDevFullInfo* out) const;
     int GetDvsInfo(uint8_t devId, TDevInfo* out, uint32_t* online = nullptr) const;
     int GetDecInfo(uint8_t devId, TDevInfo* out, uint32_t* online = nullptr) const;
+    int GetDvsBaseInfo(uint8_t devId, TDevInfo* out) const;
+    int GetDecBaseInfo(uint8_t devId, TDevInfo* out) const;
+    int GetDvsOnline(uint8_t devId, uint32_t* online) const;
+    // Copy the whole list only when the capacity holds it.
+    int GetAllDvsInfo(TDevFullInfo* out, uint32_t capacity) const;
+    int GetAllDecInfo(TDevFullInfo* out, uint32_t capacity) const;
     std::vector<TNcDevEntry> GetAllDvsInfo() const;
     std::vector<TNcDevEntry> GetAllDecInfo() const;
+    int IsEncIdExist(uint8_t devId) const;
+    int IsDecIdExist(uint8_t devId) const;
+    // Existence with conditions (flag 1 online, 4 has alarm inputs, 16 visible to the
+    // login user; 2 answers 0); notFound tells an absent device from a failed condition.
+    int IsDvsExist(uint8_t devId, uint32_t flags, int* notFound) const;
+    int IsDecExist(uint8_t devId, uint32_t flags, int* notFound) const;
     std::vector<uint8_t> GetDiskTable() const;
     std::vector<uint8_t> GetPartitionTable() const;
     uint32_t GetEncChnNum() const;
     uint32_t GetDecChnNum() const;
     uint32_t GetRecParamNum() const;
+    uint32_t GetRecParamCount() const { return GetRecParamNum(); }
+    void SetRecParamWord(uint32_t w) { m_dwRecParamWord = w; }
+    uint32_t GetRecParamWord() const { return m_dwRecParamWord; }
     // Refused (0) when the index is not below the count.
     int GetRecParamByIndex(uint32_t index, uint8_t out[NCLIB_RECPARAM_ITEM]) const;
     int FindRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) const;
@@ -120,6 +248,28 @@ public:
 
     // Channel lookups. A channel is named by its device number (byte 0 of the record) and
     // its channel index (byte 5); an index argument at or above the count is refused.
+    uint16_t GetEncChnCount() const;
+    uint16_t GetDecChnCount() const;
+    int GetEncChnIdByIndex(uint8_t* chnIdx, uint8_t* devId, uint16_t index) const;
+    int GetDecChnIdByIndex(uint8_t* chnIdx, uint8_t* devId, uint16_t index) const;
+    int GetEncChnIndex(uint16_t* index, uint8_t devId, uint8_t chnIdx) const;
+    int GetEncChnAttr(uint8_t* attr, uint8_t devId, uint8_t chnIdx) const;   // byte 25
+    int GetEncChnInfo(uint8_t chnIdx, uint8_t devId, uint8_t out[NCLIB_ENCCHN_ITEM]) const;
+    int GetDecChnInfo(uint8_t chnIdx, uint8_t devId, uint8_t out[NCLIB_DECCHN_ITEM]) const;
+    int GetEncChnInfoByIndex(uint16_t index, uint8_t out[NCLIB_ENCCHN_ITEM]) const;
+    int GetDecChnInfoByIndex(uint16_t index, uint8_t out[NCLIB_DECCHN_ITEM]) const;
+    // Whole lists at the cache's slot strides (72 and 80 bytes), copied only when the
+    // capacity (in slots) holds them. The encoder form answers 1 either way.
+    int GetAllEncChn(uint8_t* out, uint32_t capacity) const;
+    int GetAllDecChn(uint8_t* out, uint32_t capacity) const;
+    // Channel slots of a device, over all 128 slots of the list (empty slots count as 0).
+    int CountEncChnOfDev(uint8_t devId) const;
+    int CountDecChnOfDev(uint8_t devId) const;
+    // The device's first encoder channel with channel index 0, 1 or 2.
+    int GetFirstEncChnOfDev(uint8_t devId, uint8_t out[NCLIB_ENCCHN_ITEM]) const;
+    // The client's own value kept beside each decoder channel.
+    int SetDecChnValue(uint8_t chnIdx, uint8_t devId, uint32_t value);
+    int ClearDecChnValue(uint8_t chnIdx, uint8_t devId);
     int GetEncChnByNo(uint8_t chnNo, uint8_t out[NCLIB_ENCCHN_ITEM]) const;
     int GetDecChnByNo(uint8_t decChnNo, uint8_t out[NCLIB_DECCHN_ITEM]) const;
     std::vector<uint8_t> GetAllEncChn() const;   // the records one after another
@@ -179,7 +329,12 @@ private:
     int GetEncBaseInfoBin(const uint8_t* body, uint32_t len);
     void RepairChnLists(TNcDevEntry* list, uint32_t count, uint32_t limit);
     int GetChnState(const TNcDevEntry* list, uint32_t count, uint8_t chnIdx, uint8_t devId, TChnInfo* out) const;
-    int UpdateAllStatusFull(const uint8_t* body, uint32_t len);
+    int UpdateAllStatusAny(const uint8_t* body, uint32_t len, bool ext);
+    int UpdateAllStatusFull(const uint8_t* body, uint32_t len, bool ext);
+    const TDevFullInfo* FindEnc(uint8_t devId) const;   // callers hold m_mutex
+    const TDevFullInfo* FindDec(uint8_t devId) const;
+    const uint8_t* FindEncChn(uint8_t devId, uint8_t chnIdx, uint32_t* index) const;
+    const uint8_t* FindDecChn(uint8_t devId, uint8_t chnIdx, uint32_t* index) const;
 
     CNCInsCfg* m_pInsCfg;
     mutable std::mutex m_mutex;   // windows read while the library's task updates
@@ -202,6 +357,16 @@ private:
     std::vector<uint8_t> m_vPartition;
     std::vector<uint8_t> m_vGroup;
     uint32_t m_adwCrop[4] = {};
+    uint32_t m_dwRecParamWord = 0;
+    uint32_t m_adwDecChnValue[NCLIB_MAX_CHN] = {};
+    TDevInfo m_atFindDev[NCLIB_MAX_FINDDEV];
+    uint16_t m_wFindDevNum = 0;
+    uint8_t m_abyNvrInfo[NCLIB_NVRINFO_LEN] = {};
+    uint16_t m_wSeqNo = 0;
+    TNcUserBase m_tLoginUserBase{};
+    uint8_t m_abyLoginExt[104] = {};
+    void* m_pUserBuffer = nullptr;
+    void* m_pAttached = nullptr;
 
     TNcUserRec m_atUser[NCLIB_MAX_USER] = {};
     uint32_t m_dwUserNum = 0;

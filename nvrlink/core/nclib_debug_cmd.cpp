@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_chn_listing.h"
 #include "nvrlink/core/nclib_app.h"
@@ -17,34 +18,25 @@
 
 namespace {
 
-// The data cache of an instance; 0 or a number above 254 means instance 1.
-CNCLibData* CacheOf(int insId) {
+// The connection of an instance that is present and not closing; 0 or a number above 254
+// means instance 1.
+CNCInsCfg* InsCfgOf(int insId) {
     if (insId <= 0 || insId > 254) insId = 1;
-    CNCInsCfg* cfg = NcLibGetInsCfg((uint16_t)insId);
+    return NcLibGetInsCfg((uint16_t)insId);
+}
+
+CNCLibData* CacheOf(int insId) {
+    CNCInsCfg* cfg = InsCfgOf(insId);
     return cfg ? cfg->m_pcLibData : nullptr;
 }
 
 void Say(const char* text) { OspPrintf(1, 0, "%s", text); }
 
-void PrintDevices(int insId, bool decoders) {
-    CNCLibData* data = CacheOf(insId);
-    if (!data) return;
-    std::vector<TNcDevEntry> list = decoders ? data->GetAllDecInfo() : data->GetAllDvsInfo();
-    OspPrintf(1, 0, decoders ? "decoder number: %d\n" : "encoder number: %d\n", (int)list.size());
-    for (size_t i = 0; i < list.size(); i++) {
-        const TDevInfo& d = list[i].tInfo;
-        char alias[34] = {};
-        memcpy(alias, d.achAlias, 33);
-        if (decoders) {
-            OspPrintf(1, 0, "%d id-%d %s \"%s\" online-%d decchn-%d comnum-%d\n", (int)i, d.tDevNo.byDevId,
-                      IpToStr(d.dwIpAddr), alias, (int)list[i].dwOnline, d.abyCap[1], d.abyCap[4]);
-        } else {
-            uint8_t slot = (uint8_t)(4 * (uint8_t)d.achGuid[8] + (uint8_t)d.achGuid[9] + 1);
-            OspPrintf(1, 0, "%d id-%d 槽位号%2d %s \"%s\" online-%d encchn-%d comnum-%d ImageShadeNum-%d\n", (int)i,
-                      d.tDevNo.byDevId, slot, IpToStr(d.dwIpAddr), alias, (int)list[i].dwOnline, d.abyCap[0],
-                      d.abyCap[4], 0);   // privacy masks: the extended capability block is not cached
-        }
-    }
+// The front-end device dispatcher of an instance that has a data cache, or null.
+IPUDisp* PUDispOf(int insId) {
+    CNCInsCfg* cfg = InsCfgOf(insId);
+    if (!cfg || !cfg->m_pcLibData || !cfg->m_pcManager) return nullptr;
+    return cfg->m_pcManager->GetPUDisp();
 }
 
 template <void (*F)()>
@@ -80,6 +72,8 @@ const TCmd kCmds[] = {
     {"dil", IntArg<dil>, "dil ins: disk info"},
     {"pil", IntArg<pil>, "pil ins: partition info"},
     {"ms", IntArg<ms>, "ms ins: output status"},
+    {"ud", IntArg<ud>, "ud ins: update all device info from the NVR"},
+    {"uds", IntArg<uds>, "uds ins: update all device states from the NVR"},
     {"rpl", IntArg<rpl>, "rpl ins: record settings"},
     {"pnetrs", NoArg<pnetrs>, "retransmission on"},
     {"npnetrs", NoArg<npnetrs>, "retransmission off"},
@@ -163,8 +157,25 @@ void settl(int level) {
 
 void nclibdebug(int value) { g_bNcLibDebug = value; }
 
-void el(int insId) { PrintDevices(insId, false); }
-void dl(int insId) { PrintDevices(insId, true); }
+void el(int insId) {
+    CNCLibData* data = CacheOf(insId);
+    if (!data) return;
+    for (const std::string& line : NcLibEncListing(*data)) Say(line.c_str());
+}
+
+void dl(int insId) {
+    CNCLibData* data = CacheOf(insId);
+    if (!data) return;
+    for (const std::string& line : NcLibDecListing(*data)) Say(line.c_str());
+}
+
+void ud(int insId) {
+    if (IPUDisp* pu = PUDispOf(insId)) pu->GetDevInfo();
+}
+
+void uds(int insId) {
+    if (IPUDisp* pu = PUDispOf(insId)) pu->AllDvsRefreshStatus();
+}
 
 void ecl(int insId) {
     CNCLibData* data = CacheOf(insId);
@@ -243,9 +254,8 @@ void ms(int insId) {
     Say("Source channel list: \n");
     for (int i = 0; i < 140; i++) {
         const uint8_t* src = &st[6 + 16 * i];
-        uint32_t online = 0;
-        bool exists = data->GetDvsInfo(src[0], nullptr, &online) != 0;
-        OspPrintf(1, 0, "%d enc-%d chn-%d online-%s st:%s\n", i, src[0], src[5], exists && online ? "yes" : "no ",
+        bool online = data->IsDvsExist(src[0], 1, nullptr) != 0;
+        OspPrintf(1, 0, "%d enc-%d chn-%d online-%s st:%s\n", i, src[0], src[5], online ? "yes" : "no ",
                   Name(kPaneStates, st[4486 + i]));
     }
 }

@@ -21,6 +21,9 @@ void dcl(int insId);
 void dil(int insId);
 void pil(int insId);
 void ms(int insId);
+// Ask the NVR for all device information and for the states of all devices (no output).
+void ud(int insId);
+void uds(int insId);
 void rpl(int insId);
 void pnetrs();
 void npnetrs();

@@ -18,6 +18,7 @@ struct TNcLibTimings {
     uint16_t wHbInterval = 30;          // node heartbeat seconds
     uint8_t byHbCount = 5;
     uint32_t dwSyncRetryDelayMs = 1000; // delay before re-sending a failed sync request
+    uint32_t dwNatTimerMs = 10000;      // period of the timed NAT detect passes
 };
 
 void NcLibSetTimings(const TNcLibTimings& timings);

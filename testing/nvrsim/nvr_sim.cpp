@@ -304,7 +304,10 @@ void CNvrSim::InstallDefaults() {
         TSimConfig c = sim.Config();
         uint8_t conn[22] = {};
         if (r.body.size() >= 22) memcpy(conn, r.body.data(), 22);
+        conn[10] = c.byThroughNat;
         conn[11] = c.byConnByte;
+        conn[17] = (uint8_t)c.wRemotePort;
+        conn[18] = (uint8_t)(c.wRemotePort >> 8);
         conn[21] = c.byNvrKind;
         bool ok = false;
         uint8_t userId = 0;

@@ -39,6 +39,8 @@ struct TSimConfig {
     uint8_t byTypeCode = 40;        // NVR type code in the trailer
     uint8_t byNvrKind = 1;          // NVR kind in the connection block
     uint8_t byConnByte = 7;
+    uint8_t byThroughNat = 0;       // the client is to send NAT detect packets
+    uint16_t wRemotePort = 0;       // the NVR's port for detect packets
     uint16_t wMaxDev = 128;
     bool bHwRev = false;
     uint16_t wRefuseCause = 3;      // NACK cause for a wrong user or password

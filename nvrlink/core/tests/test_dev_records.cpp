@@ -22,7 +22,7 @@ TEST(DevRecords, Defaults) {
     const auto* b = reinterpret_cast<const uint8_t*>(&alarm);
     EXPECT_EQ(std::count(b, b + sizeof(alarm), 0), (long)sizeof(alarm));
     CNCLibData data(nullptr);
-    EXPECT_EQ(data.GetDvsInfo(0, nullptr), 0);
+    EXPECT_EQ(data.IsEncIdExist(0), 0);
 }
 
 TEST(DevRecords, MakeDevChnNo) {

@@ -66,7 +66,7 @@ TEST(NcLibData, BadProtobufListsLeaveTheCacheAsItWas) {
     for (auto b : bad) {
         EXPECT_EQ(d->GetEncBaseInfo(b.p, b.n), 0);
         EXPECT_EQ(d->GetEncNum(), 2u);
-        EXPECT_EQ(d->GetDvsInfo(2, nullptr), 1);
+        EXPECT_EQ(d->IsEncIdExist(2), 1);
     }
 }
 
