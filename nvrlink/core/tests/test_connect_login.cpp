@@ -210,7 +210,8 @@ TEST_F(SimTest, LogoutReturnsToConnected) {
     TWm w;
     ASSERT_TRUE(WmLog::Get().Wait(ins, WM_NCLIB_LOGOUT_RES, &w, &pos));
     EXPECT_EQ(w.result, 0);
-    EXPECT_EQ(Cfg()->GetState(), NCSTATE_LOGOUT);
+    // The result is posted before the state drops back, so the state may follow a moment later.
+    EXPECT_TRUE(WaitFor([&] { return Cfg()->GetState() == NCSTATE_LOGOUT; }, 5000));
 }
 
 TEST_F(SimTest, RegisterReplyGoldenBytes) {
