@@ -56,7 +56,7 @@ void CVxvAudioDec::Free() {
 BOOL32 CVxvAudioDec::Create(TDecoderParam* ptParam, TDecoderState* ptState) {
     if (!Marked("Create")) return 0;
     if (!ptParam || !ptState) {
-        if (g_nDecDebugLevel) DecPrintf(1, "[CVxvAudioDec::Create]  step 1 return \n");
+        if (g_nDecDebugLevel) DecPrintf(0, "[CVxvAudioDec::Create]  step 1 return \n");
         return 0;
     }
     Free();
@@ -191,6 +191,34 @@ BOOL32 CVxvAudioDec::ResetAudDecBuff(s32 nLen) {
 BOOL32 CVxvAudioDec::GetSamplesPerSec(WAVEFORMATEX* ptCoded, WAVEFORMATEX* ptPcm) {
     if (Missing(!m_pcCodec)) return 0;
     m_pcCodec->GetFormats(ptCoded, ptPcm);
+    if (m_pcOut) {
+        if (ptPcm && m_pcOut->Resampling()) ptPcm->nSamplesPerSec = m_pcOut->OutRate();
+        if (g_nDecDebugLevel)
+            DecPrintf(0,
+                      "<GetSamplesPerSec>AudioReCreate %d; RecordSamplesPerSec:%d; ProSamplesPerSec:%d;"
+                      "RecordProSamplesPerSec: %d\n",
+                      int(m_pcOut->m_bReCreate.load()), int(m_pcOut->Resampling()), int(m_pcOut->ProEnabled()),
+                      int(m_pcOut->ProRate()));
+    }
+    return 1;
+}
+
+BOOL32 CVxvAudioDec::ResetAudioRSFlag(TRSParam tParam, BOOL32 bRepeat) {
+    if (Missing(!m_pcRcv)) return 0;
+    return m_pcRcv->ResetRSFlag(tParam, bRepeat) == 0 ? 1 : 0;
+}
+
+BOOL32 CVxvAudioDec::EnableProSamplesPerSec(BOOL32 bEnable, u32 dwRate) {
+    if (Missing(!m_pcCodec || !m_pcOut)) return 0;
+    WAVEFORMATEX pcm{};
+    m_pcCodec->GetFormats(nullptr, &pcm);
+    if (dwRate % 8000 != 0 || dwRate < 8000) {
+        if (g_nDecDebugLevel)
+            DecPrintf(0, "<CVxvAudioDec::EnableProSamplesPerSec> now SamplePerSec: %d; Convert SamplePerSec: %d\n",
+                      int(pcm.nSamplesPerSec), int(dwRate));
+        return 0;
+    }
+    m_pcOut->SetProSamplesPerSec(bEnable, pcm.nSamplesPerSec, dwRate);
     return 1;
 }
 
@@ -222,6 +250,11 @@ void CVxvAudioDec::AudioDataProc(TFrameHdr* ptFrame, uintptr_t dwContext) {
 }
 
 void CVxvAudioDec::OnFrame(TFrameHdr* f) {
+    if (g_nDecDebugLevel == 29 || g_nDecDebugLevel == 9) {
+        const u32 now = NowMs();
+        DecPrintf(0, "<AudioDataProc> time: %d %d\n", int(now), int(now - m_dwPrevFrameTime));
+        m_dwPrevFrameTime = now;
+    }
     if (!m_ptState) return;
     TDecoderStatis& s = m_ptState->tStatis;
     ++s.m_dwAudioRecvFrame;

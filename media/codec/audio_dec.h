@@ -36,6 +36,10 @@ public:
     BOOL32 GetAdpcmDiscard(BOOL32* pbDiscard);
     BOOL32 ResetAudDecBuff(s32 nLen);
     BOOL32 GetSamplesPerSec(WAVEFORMATEX* ptCoded, WAVEFORMATEX* ptPcm);
+    BOOL32 ResetAudioRSFlag(TRSParam tParam, BOOL32 bRepeat);
+    // Asks the output to play at `dwRate` (a multiple of 8000) when that is above the
+    // stream's rate; 0 for a rate that is not a multiple of 8000 or below 8000.
+    BOOL32 EnableProSamplesPerSec(BOOL32 bEnable, u32 dwRate);
     void Free();
 
     void SetRcvOnly(BOOL32 b) { m_bRcvOnly = b; }
@@ -64,6 +68,7 @@ private:
     BOOL32 m_bRcvOnly = 0;
     CVxvMp3Codec* m_pcCodec = nullptr;
     u8* m_pbyWork = nullptr;
+    u32 m_dwPrevFrameTime = 0;  // diagnostics only
     TDecoderParam* m_ptParam = nullptr;
     TDecoderState* m_ptState = nullptr;
     u32 m_dwRateFrames = 0;

@@ -48,19 +48,59 @@ BOOL32 CVxvAudioOut::SetRatio(TDecoderParam* ptParam, TDecoderState* ptState, s3
     m_byMode = byMode;
     m_hwPlayAud = ptParam->m_hwPlayAud;
     m_byFormatIndex = index;
-    const WAVEFORMATEX format = AudioPcmFormat(AudioPairOfIndex(index)).tFmt;
+    WAVEFORMATEX format = AudioPcmFormat(AudioPairOfIndex(index)).tFmt;
+    const u32 rate = format.nSamplesPerSec;
+    // Resampling to a higher output rate: both rates must be multiples of 8000.
+    const u32 wanted = m_dwProRate;
+    const bool multiples = wanted % 8000 == 0 && rate % 8000 == 0;
+    BOOL32 resampling = m_bResampling;
+    u32 outRate = m_dwOutRate;
+    if (m_bProEnable) {
+        if (wanted > rate && multiples) {
+            if (!resampling || outRate != wanted || rate != m_wSrcRate || format.nChannels != m_wSrcChannels)
+                m_bAudioReCreate = 1;
+            resampling = 1;
+            outRate = wanted;
+        } else if (resampling && wanted <= rate && multiples) {
+            resampling = 0;
+            m_bAudioReCreate = 1;
+        }
+    } else if (resampling) {
+        resampling = 0;
+        m_bAudioReCreate = 1;
+    }
+    if (!resampling) outRate = rate;
     // The device stays when rate and channels are unchanged (for example two 8000 Hz codecs).
-    if (format.nSamplesPerSec == m_wSrcRate && format.nChannels == m_wSrcChannels && !m_bAudioReCreate)
-        return 1;
-    m_wSrcRate = u16(format.nSamplesPerSec);
-    m_wSrcChannels = format.nChannels;
+    if (rate == m_wSrcRate && format.nChannels == m_wSrcChannels && !m_bAudioReCreate) return 1;
+    if (ptParam->m_nAudioPlayBufNum == 0) ptParam->m_nAudioPlayBufNum = 10;
+    bool adaptive = m_bAdaptive;
+    if (ptParam->m_nAudioStartPlayBufNum == 0) {
+        ptParam->m_nAudioStartPlayBufNum = 2;
+        adaptive = true;
+    }
+    const float ratio = resampling ? float(outRate) / float(rate) : 1.0f;
+    {
+        // The device thread reads these under the ring lock.
+        std::lock_guard<std::mutex> r(m_cRingLock);
+        m_bResampling = resampling;
+        m_dwOutRate = outRate;
+        m_fRatio = ratio;
+        m_wSrcRate = u16(rate);
+        m_wSrcChannels = format.nChannels;
+        m_bAdaptive = adaptive ? 1 : 0;
+        m_tAdaptive = TAudioAdaptive{};
+        m_bThresholdReached = false;
+    }
     m_ptParam = ptParam;
     m_ptState = ptState;
-    if (ptParam->m_nAudioPlayBufNum == 0) ptParam->m_nAudioPlayBufNum = 10;
-    if (ptParam->m_nAudioStartPlayBufNum == 0) ptParam->m_nAudioStartPlayBufNum = 2;
+    if (resampling) {
+        format.nSamplesPerSec = outRate;
+        format.nAvgBytesPerSec = outRate * format.nBlockAlign;
+    }
     const s32 chunk = s32(format.nAvgBytesPerSec / 25);
     const s32 ring = chunk * ptParam->m_nAudioPlayBufNum;
-    const s32 start = chunk * ptParam->m_nAudioStartPlayBufNum;
+    s32 start = chunk * ptParam->m_nAudioStartPlayBufNum;
+    if (resampling) start = s32(float(start) / ratio);
     if (!Init(&format, chunk, ring, start)) {
         DecPrintf(0, "(CVxvAudioOut::SetRatio) (!Init(pwfDes, nPlayLen, nBufLen, nStartPlayLen) ) "
                      "条件为真，设置音频参数出错\n");
@@ -70,6 +110,13 @@ BOOL32 CVxvAudioOut::SetRatio(TDecoderParam* ptParam, TDecoderState* ptState, s3
     }
     if (m_bStarted) Start();
     return 1;
+}
+
+void CVxvAudioOut::SetProSamplesPerSec(BOOL32 bEnable, u32 dwSrcRate, u32 dwRate) {
+    if (bEnable != m_bProEnable || dwRate != m_dwProRate) m_bReCreate = 1;
+    m_bProEnable = bEnable ? 1 : 0;
+    m_dwProSrcRate = dwSrcRate;
+    m_dwProRate = dwRate;
 }
 
 BOOL32 CVxvAudioOut::Init(const WAVEFORMATEX* ptFormat, s32 nChunk, s32 nRingSize, s32 nStartLen) {
@@ -101,6 +148,12 @@ BOOL32 CVxvAudioOut::Init(const WAVEFORMATEX* ptFormat, s32 nChunk, s32 nRingSiz
     m_nChunk = nChunk;
     m_nStartLen = std::min(nStartLen, nRingSize);
     m_bPlaying = 0;
+    m_bThresholdReached = false;
+    // The device callback never allocates: the resampler's buffers are made here.
+    if (m_bResampling) {
+        m_vProIn.assign(size_t(std::max<s32>(20000, nChunk)), 0);
+        m_vProWork.assign(size_t(std::max<s32>(20000, nChunk)), 0);
+    }
     return 1;
 }
 
@@ -162,36 +215,124 @@ void CALLBACK CVxvAudioOut::WaveCallback(WaveDevice*, UINT msg, DWORD_PTR instan
     if (waveOutWrite(self->m_hWaveOut, hdr, sizeof(WAVEHDR)) != MMSYSERR_NOERROR) self->SetError(10016);
 }
 
+void CVxvAudioOut::CopyFromRing(u8* out, s32 len) {
+    const s32 first = std::min(len, m_nRingSize - m_nRead);
+    std::memcpy(out, m_pbyRing + m_nRead, size_t(first));
+    if (first < len) std::memcpy(out + first, m_pbyRing, size_t(len - first));
+}
+
 void CVxvAudioOut::FillChunk(WAVEHDR* ptHdr) {
     m_wMissed = 0;
     u8* out = reinterpret_cast<u8*>(ptHdr->lpData);
     const s32 len = s32(ptHdr->dwBufferLength);
-    s32 count;
     {
         std::lock_guard<std::mutex> r(m_cRingLock);
-        if (m_nCount < len) {
-            if (m_bPlaying) ++m_nUnderruns;
-            m_bPlaying = 0;
-        }
-        if (!m_bPlaying || !m_pbyRing) {
+        if (!m_pbyRing || m_nRingSize <= 0) {
             std::memset(out, 0, size_t(len));
+        } else if (m_bResampling) {
+            FillResampled(out, len);
+        } else if (m_bAdaptive) {
+            FillAdaptive(out, len);
         } else {
-            // One chunk from the read position, wrapping at the ring's end; muted audio is
-            // consumed as silence.
-            const s32 first = std::min(len, m_nRingSize - m_nRead);
-            if (m_bMute) {
+            if (m_nCount < len) {
+                if (m_bPlaying) ++m_nUnderruns;
+                m_bPlaying = 0;
+            }
+            if (!m_bPlaying) {
                 std::memset(out, 0, size_t(len));
             } else {
-                std::memcpy(out, m_pbyRing + m_nRead, size_t(first));
-                if (first < len) std::memcpy(out + first, m_pbyRing, size_t(len - first));
+                // One chunk from the read position, wrapping at the ring's end; muted audio
+                // is consumed as silence.
+                if (m_bMute)
+                    std::memset(out, 0, size_t(len));
+                else
+                    CopyFromRing(out, len);
+                m_nRead = (m_nRead + len) % m_nRingSize;
+                m_nCount -= len;
             }
-            m_nRead = (m_nRead + len) % m_nRingSize;
-            m_nCount -= len;
         }
-        count = m_nCount;
+        ReportBuffered(m_nCount);  // under the ring lock: the writer and the device thread both report
     }
     if (!m_bStarted) std::memset(out, 0, size_t(len));
-    ReportBuffered(count);
+}
+
+void CVxvAudioOut::FillAdaptive(u8* out, s32 len) {
+    bool playing = m_bPlaying != 0;
+    m_tAdaptive.Sample(m_nCount, len, &m_bThresholdReached);
+    const TAudioAdaptive::TChunkPlan plan =
+        m_tAdaptive.Plan(m_nCount, len, m_nStartLen, m_bMute != 0, &playing, &m_bThresholdReached);
+    if (!playing && m_bPlaying) ++m_nUnderruns;
+    m_bPlaying = playing ? 1 : 0;
+    if (plan.nSkip > 0) {
+        m_nRead = (m_nRead + plan.nSkip) % m_nRingSize;
+        m_nCount -= plan.nSkip;
+    }
+    if (plan.bCopy)
+        CopyFromRing(out, len);
+    else
+        std::memset(out, 0, size_t(len));
+    if (plan.nConsume > 0) {
+        m_nRead = (m_nRead + plan.nConsume) % m_nRingSize;
+        m_nCount -= plan.nConsume;
+    }
+}
+
+void CVxvAudioOut::FillResampled(u8* out, s32 len) {
+    // One output chunk needs chunk / ratio source bytes (whole samples).
+    const s32 align = std::max<s32>(1, m_tFormat.nBlockAlign);
+    s32 src = s32(float(len) / m_fRatio);
+    src -= src % align;
+    if (src <= 0 || src > m_nRingSize) {
+        std::memset(out, 0, size_t(len));
+        return;
+    }
+    if (m_nCount < src) {
+        if (m_bPlaying) ++m_nUnderruns;
+        m_bPlaying = 0;
+    }
+    if (!m_bPlaying) {
+        std::memset(out, 0, size_t(len));
+        return;
+    }
+    if (m_vProIn.size() < size_t(src)) m_vProIn.resize(size_t(src));
+    CopyFromRing(m_vProIn.data(), src);
+    if (m_vProWork.size() < size_t(len)) m_vProWork.resize(size_t(len));
+    if (!AudioProc(m_vProIn.data(), src, m_vProWork.data(), len)) {
+        // The resampler failed: this chunk is silence and nothing is consumed.
+        std::memset(out, 0, size_t(len));
+        return;
+    }
+    if (m_bMute)
+        std::memset(out, 0, size_t(len));
+    else
+        std::memcpy(out, m_vProWork.data(), size_t(len));
+    m_nRead = (m_nRead + src) % m_nRingSize;
+    m_nCount -= src;
+}
+
+BOOL32 CVxvAudioOut::AudioProc(const u8* pbySrc, s32 nSrcLen, u8* pbyDst, s32 nDstLen) {
+    if (!m_hProc) {
+        if (m_bProcFailed) return 0;
+        TAudProcOpen open{sizeof(TAudProcOpen), 0, u32(nSrcLen), m_wSrcRate, 16, m_wSrcChannels, m_dwOutRate, 16,
+                          m_wSrcChannels, 0};
+        TAudProcOpenExt ext{};
+        const int32_t rc = AudProcOpen(&m_hProc, &open, &ext);
+        if (rc != 0) {
+            DecPrintf(0, "<CVxvAudioOut::AudioProc>, AudProcOpen failed, ret %d \n", rc);
+            m_hProc = nullptr;
+            m_bProcFailed = true;  // tried again at the next initialisation
+            return 0;
+        }
+        m_dwProducedRate = open.u32OutRate;
+    }
+    TAudProcInput in{sizeof(TAudProcInput), pbySrc, pbyDst, u32(nSrcLen), u32(nDstLen), 16, 16, 0};
+    TAudProcOutput outRec{sizeof(TAudProcOutput), {}};
+    const int32_t rc = AudProcess(m_hProc, &in, &outRec);
+    if (rc != 0) {
+        DecPrintf(0, "<CVxvAudioOut::AudioProc>, AudProcess failed, ret %d \n", rc);
+        return 0;
+    }
+    return 1;
 }
 
 BOOL32 CVxvAudioOut::Write(const u8* pbyPcm, s32 nLen) {
@@ -200,7 +341,6 @@ BOOL32 CVxvAudioOut::Write(const u8* pbyPcm, s32 nLen) {
         DecPrintf(0, "(CVxvAudioOut::Write) error: 参数为NULL===================\n");
         return 0;
     }
-    s32 count;
     {
         std::lock_guard<std::mutex> r(m_cRingLock);
         if (!m_pbyRing || nLen < 0) return 0;
@@ -209,7 +349,7 @@ BOOL32 CVxvAudioOut::Write(const u8* pbyPcm, s32 nLen) {
             const s32 lost = m_nCount - m_nStartLen;
             m_nWrite = (m_nRead + m_nStartLen) % m_nRingSize;
             m_nCount = m_nStartLen;
-            if (g_nDecDebugLevel == 9) DecPrintf(9, "[Decorder] Audio buff full lose %d\n", lost);
+            DecPrintf(9, "[Decorder] Audio buff full lose %d\n", lost);
         }
         // A block larger than the space left keeps its newest part (whole samples), so that
         // the ring is never overrun.
@@ -226,9 +366,8 @@ BOOL32 CVxvAudioOut::Write(const u8* pbyPcm, s32 nLen) {
         m_nWrite = (m_nWrite + nLen) % m_nRingSize;
         m_nCount += nLen;
         if (!m_bPlaying && m_nCount >= m_nStartLen) m_bPlaying = 1;
-        count = m_nCount;
+        ReportBuffered(m_nCount);  // under the ring lock: the writer and the device thread both report
     }
-    ReportBuffered(count);
     return 1;
 }
 
@@ -239,6 +378,8 @@ BOOL32 CVxvAudioOut::Start() {
         return 0;
     }
     m_bStarted = 1;
+    std::lock_guard<std::mutex> r(m_cRingLock);
+    m_bThresholdReached = false;
     return 1;
 }
 
@@ -254,6 +395,7 @@ BOOL32 CVxvAudioOut::Stop() {
     m_bStarted = 0;
     std::lock_guard<std::mutex> r(m_cRingLock);
     m_bPlaying = 0;
+    m_bThresholdReached = false;
     m_nWrite = m_nRead = m_nCount = 0;
     return 1;
 }
@@ -298,7 +440,7 @@ BOOL32 CVxvAudioOut::GetAudioVolume(u8* pbyVolume) {
 void CVxvAudioOut::ReAllocAudOutBuff(s32 nLen) {
     std::lock_guard<std::mutex> r(m_cRingLock);
     const s32 chunk = std::max<s32>(1, m_nChunk);
-    DecPrintf(1, "<CVxvAudioOut::ReAllocAudOutBuff> the old playlen is %d, buff len is %d, buffNum is %d\n", m_nChunk,
+    DecPrintf(0, "<CVxvAudioOut::ReAllocAudOutBuff> the old playlen is %d, buff len is %d, buffNum is %d\n", m_nChunk,
               m_nRingSize, m_nRingSize / chunk);
     delete[] m_pbyRing;
     m_pbyRing = nLen > 0 ? new (std::nothrow) u8[size_t(nLen)]() : nullptr;
@@ -311,7 +453,7 @@ void CVxvAudioOut::ReAllocAudOutBuff(s32 nLen) {
     }
     m_nRingSize = nLen;
     m_nStartLen = std::min(m_nStartLen, m_nRingSize);
-    DecPrintf(1, "<CVxvAudioOut::ReAllocAudOutBuff> the current playlen is %d, buff len is %d, buffNum is %d\n",
+    DecPrintf(0, "<CVxvAudioOut::ReAllocAudOutBuff> the current playlen is %d, buff len is %d, buffNum is %d\n",
               m_nChunk, m_nRingSize, m_nRingSize / chunk);
     if (m_ptState) m_ptState->tStatus.m_dwAudioBufSize = u32(nLen);
 }
@@ -335,7 +477,7 @@ void CVxvAudioOut::WatchdogLoop() {
     while (!m_cWatchCv.wait_for(w, std::chrono::milliseconds(5000), [this] { return m_bWatchStop; })) {
         if (!m_bStarted) continue;
         if (++m_wMissed >= 2) {
-            DecPrintf(1, "<ACCheck>:\n");
+            DecPrintf(0, "<ACCheck>:\n");
             m_bAudioReCreate = 1;
             m_wMissed = 0;
         }
@@ -373,6 +515,9 @@ void CVxvAudioOut::Release() {
     }
     StopWatchdog();
     std::lock_guard<std::mutex> r(m_cRingLock);
+    if (m_hProc) AudProcClose(m_hProc);
+    m_hProc = nullptr;
+    m_bProcFailed = false;
     delete[] m_pbyRing;
     m_pbyRing = nullptr;
     m_nWrite = m_nRead = m_nCount = m_nRingSize = m_nChunk = m_nStartLen = 0;

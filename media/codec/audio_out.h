@@ -10,7 +10,11 @@
 #include <mutex>
 #include <thread>
 
+#include <vector>
+
 #include "compat/audio/audio.h"
+#include "media/codec/aud_proc.h"
+#include "media/codec/audio_adaptive.h"
 #include "media/codec/audio_formats.h"
 #include "media/codec/decoder_types.h"
 
@@ -36,6 +40,9 @@ public:
     }
     void ReAllocAudOutBuff(s32 nLen);
     void Release();
+    // Output sample-rate change asked by the audio decoder: the enable flag, the decoder's
+    // current PCM rate and the wanted output rate; a change requests a new initialisation.
+    void SetProSamplesPerSec(BOOL32 bEnable, u32 dwSrcRate, u32 dwRate);
 
     // Prepares the device and the ring for `ptFormat`: chunk bytes per device block, ring
     // size and start length in bytes. 1 on success, 0 on failure.
@@ -55,6 +62,12 @@ public:
     u8 FormatIndex() const { return m_byFormatIndex; }
     const WAVEFORMATEX& OutputFormat() const { return m_tFormat; }
     s32 Underruns() const { return m_nUnderruns; }
+    BOOL32 ProEnabled() const { return m_bProEnable; }
+    u32 ProRate() const { return m_dwProRate; }
+    u32 ProSrcRate() const { return m_dwProSrcRate; }
+    BOOL32 Resampling() const { return m_bResampling; }
+    u32 OutRate() const { return m_dwOutRate; }
+    BOOL32 Adaptive() const { return m_bAdaptive; }
 
 protected:
     // Starts the watchdog thread; false when it cannot be started.
@@ -64,6 +77,10 @@ private:
     static void CALLBACK WaveCallback(WaveDevice* dev, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR p2);
     BOOL32 InItWaveOut(const WAVEFORMATEX* ptFormat, s32 nChunk, s32 nRingSize);
     void FillChunk(WAVEHDR* ptHdr);
+    void FillAdaptive(u8* pbyOut, s32 nLen);
+    void FillResampled(u8* pbyOut, s32 nLen);
+    void CopyFromRing(u8* pbyOut, s32 nLen);
+    BOOL32 AudioProc(const u8* pbySrc, s32 nSrcLen, u8* pbyDst, s32 nDstLen);
     void StopWatchdog();
     void WatchdogLoop();
     void ReleaseLocked();
@@ -75,8 +92,20 @@ private:
     }
 
     HWND m_hwPlayAud = nullptr;
+    // resampling
+    std::atomic<BOOL32> m_bProEnable{0};
+    float m_fRatio = 1.0f;
+    u32 m_dwProducedRate = 0;
+    BOOL32 m_bResampling = 0;
     u16 m_wSrcRate = 0;
     u16 m_wSrcChannels = 0;
+    std::atomic<u32> m_dwProRate{0};
+    u32 m_dwProSrcRate = 0;
+    u32 m_dwOutRate = 0;
+    HAUDPROC m_hProc = nullptr;
+    bool m_bProcFailed = false;
+    std::vector<u8> m_vProIn;
+    std::vector<u8> m_vProWork;
 
     // watchdog
     std::atomic<u16> m_wMissed{0};
@@ -105,6 +134,9 @@ private:
     s32 m_nStartLen = 0;
     BOOL32 m_bPlaying = 0;
     s32 m_nUnderruns = 0;
+    bool m_bThresholdReached = false;
+    BOOL32 m_bAdaptive = 0;
+    TAudioAdaptive m_tAdaptive;
 
     std::atomic<BOOL32> m_bMute{0};
     std::atomic<BOOL32> m_bNotMute{1};

@@ -8,7 +8,7 @@
 int32_t g_nDecDebugLevel = 0;
 
 void DecPrintf(int32_t nLevel, const char* format, ...) {
-    if (nLevel > g_nDecDebugLevel) return;
+    if (nLevel != 0 && nLevel != g_nDecDebugLevel) return;
     char text[1024];
     va_list args;
     va_start(args, format);

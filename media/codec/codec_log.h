@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
-// Messages of a level above the current debug level are not printed; level 0 always is.
+// A message of level 0 is always printed; any other level only while the debug level is
+// exactly that level (the levels name subjects, not amounts of detail).
 extern int32_t g_nDecDebugLevel;
 void DecPrintf(int32_t nLevel, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -7,21 +7,45 @@
 #include "compat/win32/win32.h"
 #include "media/codec/audio_dec.h"
 #include "media/codec/codec_log.h"
+#include "media/codec/decoder_debug_cmd.h"
 #include "media/codec/media_helpers.h"
 #include "media/codec/video_dec.h"
 #include "media/transport/media_rcv.h"
 #include "media/transport/medianet.h"
+#include "platform/osp/osp.h"
 
 namespace {
 
-// Process-wide table of decoders for the shell commands.
-std::mutex g_registryLock;
+// Process-wide table of decoders for the shell commands, and the state record that the
+// plain state print shows.
 CVxvDecoder* g_apcDecoders[CVxvDecoder::kRegistrySlots] = {};
 int g_nDecoders = 0;
+TDecoderState* g_ptCurrentState = nullptr;
 
 }  // namespace
 
+std::mutex& CVxvDecoder::RegistryMutex() {
+    static std::mutex m;
+    return m;
+}
+
+CVxvDecoder* CVxvDecoder::RegisteredAt(u32 nSlot) {
+    return nSlot < u32(kRegistrySlots) ? g_apcDecoders[nSlot] : nullptr;
+}
+
+int CVxvDecoder::RegisteredCount() {
+    std::lock_guard<std::mutex> g(RegistryMutex());
+    return g_nDecoders;
+}
+
+TDecoderState* CVxvDecoder::CurrentState() { return g_ptCurrentState; }
+
+void CVxvDecoder::SetCurrentState(TDecoderState* ptState) { g_ptCurrentState = ptState; }
+
 CVxvDecoder::CVxvDecoder() {
+    // The library's shell commands are there as soon as the first decoder is.
+    static std::once_flag commands;
+    std::call_once(commands, [] { VxvDecRegDebugCmds(); });
     VxvSocketStartup();
     m_pcVideo = new (std::nothrow) CVxvVideoDec;
     if (!m_pcVideo) {
@@ -44,7 +68,9 @@ CVxvDecoder::CVxvDecoder() {
         return;
     }
     {
-        std::lock_guard<std::mutex> g(g_registryLock);
+        std::lock_guard<std::mutex> g(RegistryMutex());
+        g_ptCurrentState = m_ptState;
+        // The 73rd decoder works but the shell cannot reach it.
         for (auto& slot : g_apcDecoders) {
             if (slot) continue;
             slot = this;
@@ -52,6 +78,8 @@ CVxvDecoder::CVxvDecoder() {
             break;
         }
     }
+    m_bSemOk = OspSemCCreate(&m_hSem, 1, 1) ? 1 : 0;
+    m_bCreated = 0;
     m_dwMark = kMark;
 }
 
@@ -59,14 +87,19 @@ CVxvDecoder::~CVxvDecoder() {
     DecPrintf(2, "注销\n");
     m_dwMark = 0;
     {
-        std::lock_guard<std::mutex> g(g_registryLock);
+        std::lock_guard<std::mutex> g(RegistryMutex());
         for (auto& slot : g_apcDecoders) {
             if (slot != this) continue;
             slot = nullptr;
             --g_nDecoders;
         }
+        // The plain state print must not read the record freed below.
+        if (g_ptCurrentState == m_ptState) g_ptCurrentState = nullptr;
     }
     m_byParts = 0;
+    if (m_bSemOk) OspSemDelete(m_hSem);
+    m_hSem = nullptr;
+    m_bSemOk = 0;
     delete m_pcVideo;
     delete m_pcAudio;
     delete m_ptParam;
@@ -86,32 +119,44 @@ bool CVxvDecoder::NeedVideo() {
     return false;
 }
 
+u16 CVxvDecoder::CopyVideoRecord(const TVideoDecoder* v) {
+    m_ptParam->m_hwPlayVideo = v->m_hwPlayVideo;
+    if (v->m_hwPlayVideo && !IsWindow(v->m_hwPlayVideo)) {
+        if (g_nDecDebugLevel)
+            DecPrintf(0, "<CVxvDecoder::CreateDecoder> m_hwPlayVideo error %lx\n",
+                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(v->m_hwPlayVideo)));
+        m_ptParam->dwErrorId = 10039;
+        return 10039;
+    }
+    m_ptParam->m_nVideoPriority = v->m_nPriority;
+    m_ptParam->m_dwVideoCpuId = v->m_dwCpuId;
+    m_ptParam->m_nVideoPlayBufNum = v->m_nVideoPlayBufNum;
+    m_ptParam->m_nVideoStartPlayBufNum = v->m_nVideoStartPlayBufNum;
+    m_ptParam->m_dbDecTimer = v->m_dbDecTimer;
+    m_ptParam->m_bOverlay = v->m_bOverlay;
+    m_ptParam->m_byMask = v->m_byMask;
+    m_ptParam->m_nBsp15Freq = v->m_nBsp15Freq;
+    m_ptParam->m_nMemFreq = v->m_nMemFreq;
+    m_ptParam->m_byChipType = v->m_byChipType;
+    m_ptParam->m_byBoardId = v->m_byBoardId;
+    m_ptParam->m_byBufNum = v->m_byBufNum;
+    std::memcpy(m_ptParam->m_achDemoFilePath, v->m_achDemoFilePath, 259);
+    m_ptParam->m_achDemoFilePath[259] = '\0';
+    return 0;
+}
+
 u16 CVxvDecoder::CreateDecoder(const TVideoDecoder* v, const TAudioDecoder* a, BOOL32 bReverse, BOOL32 bRcvOnly,
                                u32 dwFrameUnits, u32 dwLoopFactor) {
     if (!Marked("CreateDecoder")) return 1;
     if (!m_pcVideo || !m_pcAudio || !m_ptParam || !m_ptState) return 10027;
+    if (!m_bSemOk) return 10036;
     m_byParts = u8((v ? 1 : 0) | (a ? 2 : 0));
     if (v) {
-        m_ptParam->m_hwPlayVideo = v->m_hwPlayVideo;
-        if (v->m_hwPlayVideo && !IsWindow(v->m_hwPlayVideo)) {
-            if (g_nDecDebugLevel) DecPrintf(1, "<CVxvDecoder::CreateDecoder> m_hwPlayVideo error %x\n", 0u);
-            m_ptParam->dwErrorId = 10039;
-            return 10039;
+        if (const u16 rc = CopyVideoRecord(v)) {
+            // The video part was not created: its calls must not pass the part check.
+            m_byParts &= u8(~1);
+            return rc;
         }
-        m_ptParam->m_nVideoPriority = v->m_nPriority;
-        m_ptParam->m_dwVideoCpuId = v->m_dwCpuId;
-        m_ptParam->m_nVideoPlayBufNum = v->m_nVideoPlayBufNum;
-        m_ptParam->m_nVideoStartPlayBufNum = v->m_nVideoStartPlayBufNum;
-        m_ptParam->m_dbDecTimer = v->m_dbDecTimer;
-        m_ptParam->m_bOverlay = v->m_bOverlay;
-        m_ptParam->m_byMask = v->m_byMask;
-        m_ptParam->m_nBsp15Freq = v->m_nBsp15Freq;
-        m_ptParam->m_nMemFreq = v->m_nMemFreq;
-        m_ptParam->m_byChipType = v->m_byChipType;
-        m_ptParam->m_byBoardId = v->m_byBoardId;
-        m_ptParam->m_byBufNum = v->m_byBufNum;
-        std::memcpy(m_ptParam->m_achDemoFilePath, v->m_achDemoFilePath, 259);
-        m_ptParam->m_achDemoFilePath[259] = '\0';
         m_pcVideo->SetBufferUnits(dwFrameUnits, dwLoopFactor);
         if (m_pcVideo->Receiver()->Create(m_pcVideo->FrameUnits() * CVxvVideoDec::kFrameUnitBytes, &AllDecCallBack,
                                           reinterpret_cast<uintptr_t>(this), 0) != 0) {
@@ -139,6 +184,26 @@ u16 CVxvDecoder::CreateDecoder(const TVideoDecoder* v, const TAudioDecoder* a, B
             return 10017;
         }
     }
+    return 0;
+}
+
+u16 CVxvDecoder::CreateDecoder2(const TVideoDecoder* v, const TAudioDecoder*, s32 nWidth, s32 nHeight) {
+    if (!Marked("CreateDecoder2")) return 1;
+    if (!m_pcVideo || !m_pcAudio || !m_ptParam || !m_ptState) return 10027;
+    if (!m_bSemOk) return 10036;
+    m_byParts = v ? 1 : 0;
+    if (v) {
+        if (const u16 rc = CopyVideoRecord(v)) {
+            // The video part was not created: its calls must not pass the part check.
+            m_byParts &= u8(~1);
+            return rc;
+        }
+        if (!m_pcVideo->Create2(m_ptParam, m_ptState, nWidth, nHeight)) {
+            m_byParts &= u8(~1);
+            return Code();
+        }
+    }
+    m_bCreated = 1;
     return 0;
 }
 
@@ -213,6 +278,8 @@ u16 CVxvDecoder::StopVideoDec() {
 }
 
 u16 CVxvDecoder::SetDecodeMode(s32 nMode, float fSpeed) {
+    m_nDecodeMode = nMode;
+    m_fDecodeSpeed = fSpeed;
     if (m_pcVideo) m_pcVideo->SetDecodeMode(nMode, fSpeed);
     return 0;
 }
@@ -246,7 +313,7 @@ u16 CVxvDecoder::SaveLastFrameAsJpeg(const char* pszPath, u8 byFlag) {
 
 u16 CVxvDecoder::SetDrawRotationAngle(s32 nAngle) {
     if (!NeedVideo()) return Code();
-    m_pcVideo->VideoOut()->Painter().SetRotation(nAngle);
+    m_pcVideo->VideoOut()->SetRotationAngle(nAngle);
     return 0;
 }
 
@@ -260,6 +327,23 @@ u16 CVxvDecoder::SetDecMul(BOOL32 b) {
     if (!NeedVideo()) return 0;
     m_pcVideo->Codec()->m_bMultiThread = b;
     return 1;
+}
+
+u16 CVxvDecoder::SetD1Frame(BOOL32 b) {
+    if (!NeedVideo()) return 0;
+    m_pcVideo->Codec()->m_bD1Frame = b;
+    return 1;
+}
+
+u16 CVxvDecoder::SetSharpen(BOOL32 b) {
+    if (!NeedVideo()) return 0;
+    m_pcVideo->Codec()->m_bSharpen = b;
+    return 1;
+}
+
+u16 CVxvDecoder::ResetVideoRSFlag(TRSParam tParam, BOOL32 bRepeat) {
+    if (!NeedVideo()) return Code();
+    return m_pcVideo->Receiver()->ResetRSFlag(tParam, bRepeat);
 }
 
 u32* CVxvDecoder::GetLastError(u32* pdwCode) {
@@ -307,12 +391,10 @@ u16 CVxvDecoder::SetReversePlay(BOOL32 bOn, u32* pdwTime, u32 dwMode) {
 
 u16 CVxvDecoder::SetReversePause(BOOL32 bPause) {
     if (!NeedVideo()) return Code();
-    m_pcVideo->SetReversePause(bPause);
-    return 0;
+    return u16(m_pcVideo->SetReversePause(bPause));  // 1 on success
 }
 
 u16 CVxvDecoder::SetReverseDataEnd() {
     if (!NeedVideo()) return Code();
-    m_pcVideo->SetReverseDataEnd();
-    return 0;
+    return u16(m_pcVideo->SetReverseDataEnd());  // 1 on success
 }

@@ -3,11 +3,15 @@
 // parameters and forwards.
 #pragma once
 
+#include <mutex>
+
 #include "media/codec/decoder_types.h"
+#include "media/codec/dshow_draw.h"
 
 class CVxvVideoDec;
 class CVxvAudioDec;
 struct WAVEFORMATEX;
+struct OspWaitable;
 
 struct TVideoDecoder {
     s32 m_nPriority;
@@ -47,6 +51,9 @@ public:
 
     u16 CreateDecoder(const TVideoDecoder* ptVideo, const TAudioDecoder* ptAudio, BOOL32 bReverse = 0,
                       BOOL32 bRcvOnly = 0, u32 dwFrameUnits = 1, u32 dwLoopFactor = 4);
+    // Creates the video part without a network receiver, for width x height pictures that
+    // the caller hands in; the audio record is not used.
+    u16 CreateDecoder2(const TVideoDecoder* ptVideo, const TAudioDecoder* ptAudio, s32 nWidth, s32 nHeight);
     u16 SetPlayHwnd(HWND hwnd, BOOL32 bKeepLastFrame = 1);
     u16 SetVideoNetRcvParam(const TLocalNetParam* ptParam);
     u16 StartRcvVideo();
@@ -62,6 +69,10 @@ public:
     u16 SetDrawRotationAngle(s32 nAngle);
     u16 SetStreamCheck(BOOL32 b);
     u16 SetDecMul(BOOL32 b);
+    u16 SetD1Frame(BOOL32 b);
+    u16 SetSharpen(BOOL32 b);
+    u16 ResetVideoRSFlag(TRSParam tParam, BOOL32 bRepeat);
+    u16 ResetAudioRSFlag(TRSParam tParam, BOOL32 bRepeat);
     u16 SetAudioNetRcvParam(const TLocalNetParam* ptParam);
     u16 StartRcvAudio();
     u16 StopRcvAudio();
@@ -74,6 +85,8 @@ public:
     u16 SetAdpcmDiscard(BOOL32 bDiscard);
     u16 GetAdpcmDiscard(BOOL32* pbDiscard);
     u16 GetAudioSampleInfo(WAVEFORMATEX* ptSource, WAVEFORMATEX* ptOutput);
+    // Output sample-rate change of the audio part (1 on success, 0 otherwise).
+    u16 EnableProSamplesPerSec(BOOL32 bEnable, u32 dwRate);
     // Reverse play (needs reverse-play support chosen at creation); *pdwTime gets the
     // timestamp of the last frame queued or kept.
     u16 SetReversePlay(BOOL32 bOn, u32* pdwTime, u32 dwMode);
@@ -85,14 +98,59 @@ public:
     u16 GetDecoderStatus(TDecoderStatus* ptStatus);
     u16 GetDecoderStatis(TDecoderStatis* ptStatis);
 
+    // Drawing settings, passed through to the renderer (decoder_draw_calls.cpp).
+    u16 SetShowMargins(s32 nLeft, s32 nTop, s32 nRight, s32 nBottom, BOOL32 bCifUnits);
+    u16 SetDrawCallBack(PDRAWCALLBACK pfCallBack, uintptr_t dwContext);
+    u16 SetDShowErrorCallBack(PDRAWERRORCALLBACK pfCallBack, uintptr_t dwContext);
+    void SetVerticalSync(BOOL32 bOn);
+    // At most 16 rectangles are kept; 10000 (not stored) when the renderer refuses them.
+    u16 SetDrawRect(const TDrawRect* ptRects, u8 byCount);
+    u16 SetDrawColor(u32 dwColor);  // 0x00BBGGRR
+    u16 SetDrawZoom(u8 byLevel);     // 255 = automatic
+    u16 SetDrawMode(s32 nMode);      // 1 = YV12 surface, else YUY2
+    u16 SetYuv420ConvertType(BOOL32 bPlain);
+    // Draws the caller's I420 picture.
+    u16 InputPicture(const u8* pbyPicture, s32 nLen);
+
     // Frame callback of the receiver: video frames go to the video part, the rest to audio.
     static void AllDecCallBack(TFrameHdr* ptFrame, uintptr_t dwContext);
 
     CVxvVideoDec* VideoPart() { return m_pcVideo; }
     CVxvAudioDec* AudioPart() { return m_pcAudio; }
+    const TDecoderParam* Param() const { return m_ptParam; }
+    TDecoderState* State() { return m_ptState; }
+    u8 Parts() const { return m_byParts; }
+
+    // The process-wide registry of decoders that the shell commands reach by slot. `fn`
+    // runs with the decoder of `nSlot` (never null) while no decoder can enter or leave;
+    // false when the slot is out of range or empty.
+    template <class F>
+    static bool WithRegistered(u32 nSlot, F fn) {
+        std::lock_guard<std::mutex> g(RegistryMutex());
+        CVxvDecoder* dec = RegisteredAt(nSlot);
+        if (dec) fn(*dec);
+        return dec != nullptr;
+    }
+    static int RegisteredCount();
+    // Runs `fn` with the current state record (may be null) while no decoder can leave.
+    template <class F>
+    static void WithCurrentState(F fn) {
+        std::lock_guard<std::mutex> g(RegistryMutex());
+        fn(CurrentState());
+    }
+    // The decode mode and play speed last set through SetDecodeMode (2 and 1.0 at first).
+    s32 DecodeMode() const { return m_nDecodeMode; }
+    float DecodeSpeed() const { return m_fDecodeSpeed; }
+    // The state record that the plain state print shows (the last constructed decoder's).
+    static TDecoderState* CurrentState();
+    static void SetCurrentState(TDecoderState* ptState);
 
 private:
+    static std::mutex& RegistryMutex();
+    static CVxvDecoder* RegisteredAt(u32 nSlot);
     bool Marked(const char* pszMethod) const;
+    // Step 3.1-3.2 of the create calls: the play window check and the copy of the video record.
+    u16 CopyVideoRecord(const TVideoDecoder* ptVideo);
     bool NeedVideo();
     bool NeedAudio();
     u16 Code() const { return m_ptParam ? u16(m_ptParam->dwErrorId & 0xFFFF) : u16(10040); }
@@ -103,5 +161,24 @@ private:
     TDecoderState* m_ptState = nullptr;
     u32 m_dwMark = 0;
     u8 m_byParts = 0;
+    s32 m_nDecodeMode = 2;
+    float m_fDecodeSpeed = 1.0f;
+    OspWaitable* m_hSem = nullptr;
+    u32 m_bSemOk = 0;
     u32 m_bCreated = 0;
+
+public:
+    // Video pass-throughs (decoder_video_calls.cpp).
+    // Fast play; 10027 when a part is missing.
+    u16 SetFastPlayMode(BOOL32 bFast);
+    // Play-time reports (ms) on the receiver thread; a null callback stops them.
+    u16 SetPlayTimeCallBack(void (*pfProc)(u32 dwPlayTime, uintptr_t dwContext), uintptr_t dwContext);
+    // The renderer's callback for the analysis data carried in the frames.
+    u16 SetIntelligentCallBack(PINTELLIGENTCALLBACK pfProc, uintptr_t dwContext);
+    // Sends every received video RTP packet on unchanged to the destinations; null stops it.
+    u16 SetVidDecDblSend(const TNetSndParam* ptParam, u16 wBandwidth);
+    // Up to 255 pairs (received payload type, media type); decoding does not consult them.
+    u16 SetVideoPayloadMap(const u8* pbyPairs, s32 nCount);
+    // The decode thread's processor mask; returns the previous mask, 0 on failure.
+    u32 SetDecThreadAffinity(u32 dwMask);
 };

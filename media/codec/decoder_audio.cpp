@@ -85,3 +85,13 @@ u16 CVxvDecoder::GetAudioSampleInfo(WAVEFORMATEX* ptSource, WAVEFORMATEX* ptOutp
     if (!NeedAudio()) return 0;
     return m_pcAudio->GetSamplesPerSec(ptSource, ptOutput);
 }
+
+u16 CVxvDecoder::ResetAudioRSFlag(TRSParam tParam, BOOL32 bRepeat) {
+    if (!NeedAudio()) return Code();
+    return m_pcAudio->ResetAudioRSFlag(tParam, bRepeat) ? 0 : 1;
+}
+
+u16 CVxvDecoder::EnableProSamplesPerSec(BOOL32 bEnable, u32 dwRate) {
+    if (!NeedAudio()) return 0;
+    return m_pcAudio->EnableProSamplesPerSec(bEnable, dwRate);
+}

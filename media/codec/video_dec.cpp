@@ -1,6 +1,7 @@
 #include "media/codec/video_dec.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -8,9 +9,11 @@
 #include "compat/win32/win32.h"
 #include "media/codec/codec_log.h"
 #include "media/codec/jpeg_writer.h"
+#include "media/codec/media_helpers.h"
 #include "media/codec/thread_mailbox.h"
 #include "media/codec/video_timer.h"
 #include "media/transport/media_rcv.h"
+#include "media/transport/media_snd.h"
 
 namespace {
 
@@ -23,11 +26,29 @@ bool IsVideoType(u8 t) {
 
 }  // namespace
 
+namespace {
+
+// Process-wide: the draw counter all decoders advance, and the debug frame-skip mode.
+std::atomic<u8> g_byDrawCounter{0};
+std::atomic<BOOL32> g_bFrameSkip{0};
+std::atomic<u32> g_dwFrameSkipDivisor{1};
+
+constexpr u32 kFastPlayPixels = 3500000;
+
+}  // namespace
+
+void VxvSetFrameSkip(BOOL32 bOn, u32 dwDivisor) {
+    g_bFrameSkip = bOn;
+    g_dwFrameSkipDivisor = dwDivisor ? dwDivisor : 1;
+}
+
 CVxvVideoDec::CVxvVideoDec() {
     m_pcOut = new (std::nothrow) CVxvVideoOut;
     m_pcCodec = new (std::nothrow) CVxvMp4Codec;
     m_pcRcv = new (std::nothrow) CVxvMediaRcv;
-    if (!m_pcOut || !m_pcCodec || !m_pcRcv) DecPrintf(0, "(CVxvVideoDec) error: 分配解码内存失败1(空指针)===================\n");
+    m_pcSnd = new (std::nothrow) CVxvMediaSnd;
+    if (!m_pcOut || !m_pcCodec || !m_pcRcv || !m_pcSnd)
+        DecPrintf(0, "(CVxvVideoDec) error: 分配解码内存失败1(空指针)===================\n");
     m_dwMark = kMark;
 }
 
@@ -36,16 +57,32 @@ CVxvVideoDec::~CVxvVideoDec() {
     Close();
     if (m_pcRcv) {
         m_pcRcv->StopRcv();
+        m_pcRcv->ResetRtpCalllback(nullptr, 0, 1);
+        m_pcRcv->ResetRtpCalllback(nullptr, 0, 2);
         m_pcRcv->RemoveNetRcvLocalParam();
     }
+    if (m_pcSnd) m_pcSnd->RemoveNetSndLocalParam();
     delete m_pcRcv;
+    delete m_pcSnd;
     delete m_pcCodec;
     delete m_pcOut;
 }
 
 BOOL32 CVxvVideoDec::Create(TDecoderParam* ptParam, TDecoderState* ptState, BOOL32 bReverse) {
-    if (m_dwMark != kMark) return 0;
-    if (!ptParam || !ptState || !m_pcOut || !m_pcCodec || !m_pcRcv) {
+    return CreateCommon(ptParam, ptState, bReverse, false, 720, 576);
+}
+
+BOOL32 CVxvVideoDec::Create2(TDecoderParam* ptParam, TDecoderState* ptState, s32 nWidth, s32 nHeight) {
+    return CreateCommon(ptParam, ptState, 0, true, nWidth, nHeight);
+}
+
+BOOL32 CVxvVideoDec::CreateCommon(TDecoderParam* ptParam, TDecoderState* ptState, BOOL32 bReverse, bool bSecond,
+                                  s32 nWidth, s32 nHeight) {
+    if (m_dwMark != kMark) {
+        DecPrintf(0, "<CVxvVideoDec::Create>:%d\n", int(m_dwMark));
+        return 0;
+    }
+    if (!ptParam || !ptState || !m_pcOut || !m_pcCodec || !m_pcRcv || !m_pcSnd) {
         if (ptParam) ptParam->dwErrorId = DEC_ERR_PARAM;
         return 0;
     }
@@ -56,57 +93,76 @@ BOOL32 CVxvVideoDec::Create(TDecoderParam* ptParam, TDecoderState* ptState, BOOL
         ptParam->dwErrorId = 10031;
         return 0;
     }
-    if (!(ptParam->m_byMask & 0x01)) return 1;
-    if (ptParam->m_nVideoStartPlayBufNum > ptParam->m_nVideoPlayBufNum + 6) {
-        ptParam->dwErrorId = DEC_ERR_PARAM;
+    if (ptParam->m_byMask & 0x01) {
+        if (ptParam->m_nVideoStartPlayBufNum > ptParam->m_nVideoPlayBufNum + 6) {
+            ptParam->dwErrorId = DEC_ERR_PARAM;
+            return 0;
+        }
+        if (m_bNoDecode && !bSecond) return 1;
+        m_dwLoopCapacity = (bReverse || bSecond) ? kReverseLoopBytes : m_dwLoopFactor * m_dwFrameUnits * 128 * 1024;
+        m_ptLoop = LoopBufCreate(s32(m_dwLoopCapacity), 1);
+        DecPrintf(5, "VDCreateBuffer:%d %d %d %u\n", int(m_dwLoopFactor), int(m_dwFrameUnits), int(bReverse),
+                  m_dwLoopCapacity);
+        if (!m_ptLoop) {
+            DecPrintf(0, "(CVxvVideoDec::Create) error: 分配解码内存失败11(空指针)===================\n");
+            return 0;
+        }
+        try {
+            m_vFrameBuf.assign(bSecond ? size_t(4) * kFrameUnitBytes : size_t(m_dwFrameUnits) * kFrameUnitBytes, 0);
+        } catch (const std::bad_alloc&) {
+            DecPrintf(0, "(CVxvVideoDec::Create) error: 分配解码内存失败12(空指针)===================\n");
+            return 0;
+        }
+        if (ptParam->m_nVideoPriority > 15) ptParam->m_nVideoPriority = 15;
+        if (!m_cDecodeThread.Start([this](CThreadMailbox& mailbox) { CodecThreadProc(mailbox); },
+                                   ptParam->m_dwVideoCpuId)) {
+            Close();
+            ptParam->dwErrorId = 10141;
+            return 0;
+        }
+        m_dwDecodeThreadId = m_cDecodeThread.Id();
+        ptState->tStatus.m_bVideoDecThreadRun = 1;
+        if (!m_pcOut->SetFormat(ptParam, ptState, nWidth, nHeight)) {
+            Close();
+            ptParam->dwErrorId = DEC_ERR_RENDER_SIZE;
+            return 0;
+        }
+        if (!m_pcCodec->SetRatio(ptParam, &ptState->tStatus, nWidth, nHeight, MEDIA_TYPE_MP4))
+            DecPrintf(0, "(CVxvVideoDec::Create)m_pMp4Codec->SetRatio失败\n");
+        if (ptParam->m_dbDecTimer == 0) ptParam->m_dbDecTimer = 40;
+        CvxvVideoTimer& timer = CvxvVideoTimer::Instance();
+        if (!timer.Start(2, 1)) {
+            DecPrintf(0, "(CVxvVideoDec::Create)Timer error %x\n", unsigned(errno));
+            Close();
+            ptParam->dwErrorId = DEC_ERR_TIMER;
+            return 0;
+        }
+        if (!timer.Register(m_dwDecodeThreadId, ptParam->m_dbDecTimer)) {
+            Close();
+            ptParam->dwErrorId = DEC_ERR_TIMER;
+            return 0;
+        }
+    }
+    if (m_pcRcv->ResetRtpCalllback(&CVxvVideoDec::RtpVideoPayloadProc, reinterpret_cast<uintptr_t>(this), 2) != 0 ||
+        m_pcSnd->Create(m_dwFrameUnits * kFrameUnitBytes, 8000, 25, MEDIA_TYPE_MP4, 0) != 0) {
+        Close();
+        ptParam->dwErrorId = DEC_ERR_MEDIA_OBJECT;
         return 0;
     }
-    if (m_bNoDecode) return 1;
-    m_dwLoopCapacity = m_dwLoopFactor * m_dwFrameUnits * 128 * 1024;
-    m_ptLoop = LoopBufCreate(s32(m_dwLoopCapacity), 1);
-    DecPrintf(5, "VDCreateBuffer:%d %d %d %u\n", m_dwLoopFactor, m_dwFrameUnits, 0, m_dwLoopCapacity);
-    if (!m_ptLoop) {
-        DecPrintf(0, "(CVxvVideoDec::Create) error: 分配解码内存失败11(空指针)===================\n");
-        return 0;
-    }
-    m_vFrameBuf.assign(size_t(m_dwFrameUnits) * kFrameUnitBytes, 0);
-    if (ptParam->m_nVideoPriority > 15) ptParam->m_nVideoPriority = 15;
-
     if (bReverse) {
+        if (!StartReverseThreads()) {
+            Close();
+            ptParam->dwErrorId = 10141;
+            return 0;
+        }
         m_pcPlayBuf = std::make_unique<CVxvReverseBuf>();
         m_pcFileStore = std::make_unique<CVxvReverseFileStore>();
         m_byFillFlag = 255;
-        StartReverseThreads();
     }
-    // The decode thread owns its mailbox before anyone posts to it.
-    std::atomic<bool> ready{false};
-    m_tDecodeThread = std::thread([this, &ready] {
-        CThreadMailbox mailbox;
-        m_dwDecodeThreadId = mailbox.ThreadId();
-        ready = true;
-        CodecThreadProc(mailbox);
-    });
-    while (!ready) std::this_thread::yield();
-    ptState->tStatus.m_bVideoDecThreadRun = 1;
-
-    if (!m_pcOut->SetFormat(ptParam, ptState, 720, 576)) {
-        Close();
-        ptParam->dwErrorId = DEC_ERR_RENDER_SIZE;
-        return 0;
-    }
-    m_pcCodec->SetRatio(ptParam, &ptState->tStatus, 720, 576, MEDIA_TYPE_MP4);
-    if (ptParam->m_dbDecTimer == 0) ptParam->m_dbDecTimer = 40;
-    CvxvVideoTimer& timer = CvxvVideoTimer::Instance();
-    if (!timer.Start(2, 1) || !timer.Register(m_dwDecodeThreadId, ptParam->m_dbDecTimer)) {
-        DecPrintf(0, "(CVxvVideoDec::Create)Timer error %x\n", 0u);
-        Close();
-        ptParam->dwErrorId = DEC_ERR_TIMER;
-        return 0;
-    }
-    // A start count of 0 is stored as 3 and decodes as 3 does (see StartVideoDec).
-    if (ptParam->m_nVideoStartPlayBufNum == 0) ptParam->m_nVideoStartPlayBufNum = 3;
     m_dwPaceCount = 0;
     m_bPaceFirst = false;
+    // A start count of 0 is stored as 3 and decodes as 3 does (see CodecThreadProc).
+    if (ptParam->m_nVideoStartPlayBufNum == 0) ptParam->m_nVideoStartPlayBufNum = 3;
     return 1;
 }
 
@@ -120,12 +176,8 @@ void CVxvVideoDec::ResetPlayBuffer(u8 byType) {
 }
 
 void CVxvVideoDec::StopDecodeThread() {
-    if (!m_tDecodeThread.joinable()) return;
-    CvxvVideoTimer::Instance().Unregister(m_dwDecodeThreadId);
-    // Asked to quit up to 50 times; the thread always ends, so the join does not hang.
-    for (int i = 0; i < 50 && !CThreadMailbox::Post(m_dwDecodeThreadId, CThreadMailbox::kQuit); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    m_tDecodeThread.join();
+    if (!m_cDecodeThread.Running()) return;
+    m_cDecodeThread.Stop();
     m_dwDecodeThreadId = 0;
     if (m_ptState) m_ptState->tStatus.m_bVideoDecThreadRun = 0;
 }
@@ -133,14 +185,29 @@ void CVxvVideoDec::StopDecodeThread() {
 void CVxvVideoDec::Close() {
     StopDecodeThread();
     StopReverseThreads();
+    if (m_pcRcv && m_bForwarding) {
+        m_pcRcv->ResetRtpCalllback(nullptr, 0, 1);
+        m_bForwarding = false;
+    }
+    std::lock_guard<std::mutex> d(m_decodeLock);
     std::lock_guard<std::mutex> g(m_loopLock);
     m_vSnapshot.clear();
     m_nSnapWidth = m_nSnapHeight = 0;
+    m_bSnapPending = 0;
+    m_dwDecoded = 0;
+    m_dwSinceKey = 0;
+    m_dwIdSpan = m_dwIdMissing = 0;
+    m_bRateStarted = false;
     m_bDecoding = 0;
     m_bReceiving = 0;
     m_bKeyFrameOnly = 0;
     m_dwStartCount = 0;
+    m_nPayloadMapCount = 0;
+    std::memset(m_abyPayloadMap, 0, sizeof m_abyPayloadMap);
     m_bWaitKey = 1;
+    m_dwLastFrameId = 0;
+    m_pbyHeldPic = nullptr;
+    m_nHeldLen = 0;
     LoopBufFree(m_ptLoop);
     m_ptLoop = nullptr;
     m_dwFramesHeld = m_dwBytesHeld = 0;
@@ -162,6 +229,18 @@ s32 CVxvVideoDec::SetPlayHwnd(HWND hwnd, BOOL32 bKeep) {
     return rc;
 }
 
+s32 CVxvVideoDec::SetShowMargins(s32 nLeft, s32 nTop, s32 nRight, s32 nBottom, BOOL32 bCifUnits) {
+    if (m_dwMark != kMark) {
+        DecPrintf(0, "<CVxvVideoDec::SetShowMargins>:%d\n", int(m_dwMark));
+        return 0;
+    }
+    if (!m_ptParam || !(m_ptParam->m_byMask & 1) || !m_pcOut) {
+        DecPrintf(0, "SetShowMargins pointer = NULL \n");
+        return 0;
+    }
+    return m_pcOut->SetShowMargins(nLeft, nTop, nRight, nBottom, bCifUnits);
+}
+
 u16 CVxvVideoDec::SetNetParam(const TLocalNetParam* ptParam) {
     if (!m_pcRcv) return 1;
     if (!ptParam) {
@@ -169,7 +248,9 @@ u16 CVxvVideoDec::SetNetParam(const TLocalNetParam* ptParam) {
         return m_pcRcv->RemoveNetRcvLocalParam();
     }
     if (m_ptState) m_ptState->tStatus.m_tVideoRcvAddr = *ptParam;
-    return m_pcRcv->SetNetRcvLocalParam(*ptParam);
+    const u16 rc = m_pcRcv->SetNetRcvLocalParam(*ptParam);
+    DecPrintf(26, "<CVxvVideoDec::SetNetParam> %u\n", unsigned(rc));
+    return rc;
 }
 
 s32 CVxvVideoDec::StartRcvVideo() {
@@ -189,12 +270,19 @@ s32 CVxvVideoDec::StopRcvVideo() {
 
 s32 CVxvVideoDec::StartVideoDec() {
     if (m_dwMark != kMark) return 0;
+    {
+        std::lock_guard<std::mutex> g(m_decodeLock);
+        m_bRateStarted = false;
+        m_dwRateFrames = m_dwRateBytes = m_dwRateSecond = 0;
+    }
     m_bDecoding = 1;
     m_wKeyWidth = m_wKeyHeight = 0;
     EmptyLoopBuf();
     std::lock_guard<std::mutex> g(m_decodeLock);
     m_pcCodec->OnDecoderStart();
     m_pcCodec->SetKeyFrame(0);
+    m_pbyHeldPic = nullptr;
+    m_nHeldLen = 0;
     return 1;
 }
 
@@ -204,16 +292,27 @@ s32 CVxvVideoDec::StopVideoDec() {
     m_bKeyFrameOnly = 0;
     std::lock_guard<std::mutex> g(m_decodeLock);
     m_pcCodec->OnDecoderStop();
+    m_pbyHeldPic = nullptr;
+    m_nHeldLen = 0;
     return 1;
 }
 
 s32 CVxvVideoDec::SetDecodeMode(s32 nMode, float fSpeed) {
-    m_nDecodeMode = nMode;
     m_fSpeed = fSpeed;
     if (nMode == 3) {
         m_dwPaceCount = 0;
         m_bPaceFirst = false;
+        if (!m_bFastPlay) {
+            nMode = 2;
+        } else if (fSpeed == 4.0f) {
+            SetDecTimer(750);
+        } else if (fSpeed == 8.0f) {
+            SetDecTimer(375);
+        } else if (fSpeed == 16.0f) {
+            SetDecTimer(187.5);
+        }
     }
+    m_nDecodeMode = nMode;
     return 1;
 }
 
@@ -240,6 +339,58 @@ s32 CVxvVideoDec::ClearWindow() {
 }
 
 s32 CVxvVideoDec::Redraw() { return m_bDecoding ? m_pcOut->RedrawLastFrame() : 0; }
+
+s32 CVxvVideoDec::SetPlayTimeCallBack(PVXVPLAYTIMEPROC pfProc, uintptr_t dwContext) {
+    m_dwPlayTimeCtx = dwContext;
+    m_pfPlayTime = pfProc;
+    return 1;
+}
+
+s32 CVxvVideoDec::SetIntelligentCallBack(PINTELLIGENTCALLBACK pfProc, uintptr_t dwContext) {
+    if (m_dwMark != kMark || !m_pcOut) return 0;
+    return m_pcOut->SetIntelligentCallBack(pfProc, dwContext);
+}
+
+s32 CVxvVideoDec::SetPayloadMap(const u8* pbyPairs, s32 nCount) {
+    if (nCount < 0 || (nCount > 0 && !pbyPairs)) return 0;
+    const s32 n = std::min<s32>(nCount, 255);
+    std::memcpy(m_abyPayloadMap, pbyPairs, size_t(n) * 2);
+    m_nPayloadMapCount = n;
+    return 1;
+}
+
+void CVxvVideoDec::RtpVideoPayloadProc(TRtpPack* ptPack, uintptr_t dwContext) {
+    if (!ptPack) {
+        DecPrintf(0, "(RtpVideoPayloadProc) error: 参数为NULL===================\n");
+        return;
+    }
+    if (auto* v = reinterpret_cast<CVxvVideoDec*>(dwContext)) v->m_byPayloadType = ptPack->m_byPayload;
+}
+
+void CVxvVideoDec::ForwardProc(TRtpPack* ptPack, uintptr_t dwContext) {
+    auto* v = reinterpret_cast<CVxvVideoDec*>(dwContext);
+    if (!ptPack || !v || !v->m_pcSnd) return;
+    v->m_pcSnd->SendRtpPack(ptPack, 1, 1);
+}
+
+s32 CVxvVideoDec::SetForward(const TNetSndParam* ptParam, u16 wBandwidth) {
+    if (m_dwMark != kMark || !m_pcSnd || !m_pcRcv) return 0;
+    if (!ptParam) {
+        m_pcRcv->ResetRtpCalllback(nullptr, 0, 1);
+        m_bForwarding = false;
+        m_pcSnd->RemoveNetSndLocalParam();
+        return 1;
+    }
+    TSndStatus st{};
+    m_pcSnd->GetStatus(&st);
+    m_pcSnd->SetSndInfo(u32(wBandwidth) * 1024, st.m_byFrameRate ? st.m_byFrameRate : 25);
+    m_pcSnd->ResetFrameId();
+    m_pcSnd->ResetSSRC();
+    if (m_pcSnd->SetNetSndParam(*ptParam) != 0) return 0;
+    if (m_pcRcv->ResetRtpCalllback(&CVxvVideoDec::ForwardProc, reinterpret_cast<uintptr_t>(this), 1) != 0) return 0;
+    m_bForwarding = true;
+    return 1;
+}
 
 u32 CVxvVideoDec::FramesHeld() {
     std::lock_guard<std::mutex> g(m_loopLock);
@@ -268,7 +419,7 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
         if (v->m_hwPlay && IsWindow(v->m_hwPlay)) {
             PostMessageA(v->m_hwPlay, WM_VIDEO_RESOLUTION_CHANGED, reinterpret_cast<WPARAM>(v->m_hwPlay),
                          LPARAM(u32(f->m_wVideoWidth) | (u32(f->m_wVideoHeight) << 16)));
-            if (g_nDecDebugLevel) DecPrintf(1, "<WM_VIDEO_RESOLUTION_CHANGED> %d\n", int(f->m_wVideoWidth));
+            if (g_nDecDebugLevel) DecPrintf(0, "<WM_VIDEO_RESOLUTION_CHANGED> %d\n", int(f->m_wVideoWidth));
         }
     }
     if (f->m_byMediaType == MEDIA_TYPE_JPEG) f->m_bKeyFrame = 1;
@@ -279,12 +430,25 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
     }
     v->m_dwRevWidth = f->m_wVideoWidth;
     v->m_dwRevHeight = f->m_wVideoHeight;
+
+    // Fast play: big pictures switch it on by themselves between speeds 2 and 4; with it on
+    // only key frames are queued at high speeds.
+    const float speed = v->m_fSpeed;
+    const uint64_t pixels = uint64_t(f->m_wVideoWidth) * f->m_wVideoHeight;
+    if (pixels > kFastPlayPixels && speed >= 2.0f && speed <= 4.0f) v->m_bFastPlay = 1;
+    if (v->m_fPrevSpeed <= 2.0f && speed >= 4.0f) v->EmptyLoopBuf();
+    v->m_fPrevSpeed = speed;
+    if (v->m_bFastPlay && !f->m_bKeyFrame && (speed >= 4.0f || (speed >= 2.0f && pixels >= kFastPlayPixels))) return;
+
     if (v->m_bReversePlay) {
         v->QueueReverseFrame(f);
         return;
     }
     if (!v->m_bHaveSsrc || f->m_dwSSRC != v->m_dwLastSsrc) {
-        if (v->m_bHaveSsrc) v->EmptyLoopBuf();
+        if (v->m_bHaveSsrc) {
+            if (v->m_pcPlayBuf) v->m_pcPlayBuf->ResetPlayBuffer();
+            v->EmptyLoopBuf();
+        }
         v->m_dwLastSsrc = f->m_dwSSRC;
         v->m_bHaveSsrc = true;
     }
@@ -296,7 +460,6 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
         for (u32 i = 0; i < held; ++i) CThreadMailbox::Post(v->m_dwDecodeThreadId, WM_VXV_DECODE_TICK);
     }
     const s32 mode = v->m_nDecodeMode;
-    const float speed = v->m_fSpeed;
     if (mode == 1) {
         CThreadMailbox::Post(v->m_dwDecodeThreadId, WM_VXV_DECODE_TICK);
     } else if (mode == 2 && f->m_byFrameRate != 0) {
@@ -317,16 +480,27 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
 
 void CVxvVideoDec::WriteToLoopBuf(const TFrameHdr* f) {
     if (m_dwMark != kMark) return;
-    std::lock_guard<std::mutex> g(m_loopLock);
-    if (!m_ptLoop) return;
     const uint64_t need = uint64_t(f->m_dwDataSize) + kRecordExtra;
-    // Frames larger than the frame buffer could never be taken out again.
-    if (need > m_dwLoopCapacity || f->m_dwDataSize > m_vFrameBuf.size() || m_dwBytesHeld + need >= m_dwLoopCapacity) {
-        if (TDecoderStatis* s = Statis()) ++s->m_dwBufOverflow;
-        DecPrintf(7, "write buffer full, lost: %d\n", Statis() ? int(Statis()->m_dwBufOverflow) : 0);
-        return;
+    {
+        std::lock_guard<std::mutex> g(m_loopLock);
+        if (!m_ptLoop) return;
+        // Frames larger than the frame buffer could never be taken out again.
+        if (need > m_dwLoopCapacity || f->m_dwDataSize > m_vFrameBuf.size() ||
+            m_dwBytesHeld + need >= m_dwLoopCapacity) {
+            if (TDecoderStatis* s = Statis()) ++s->m_dwBufOverflow;
+            DecPrintf(7, "write buffer full, lost: %d\n", Statis() ? int(Statis()->m_dwBufOverflow) : 0);
+            return;
+        }
     }
-    if (uint64_t(LoopBufFreeLen(m_ptLoop)) < need) {
+    // The report runs outside the loop lock, so that the callback may call the decoder.
+    if (PVXVPLAYTIMEPROC pf = m_pfPlayTime) {
+        m_dwPlayTime -= 1000u / (f->m_byFrameRate ? f->m_byFrameRate : 25u);
+        pf(m_dwPlayTime, m_dwPlayTimeCtx);
+        if (f->m_bKeyFrame) m_dwPlayTime = f->m_dwTimeStamp;
+    }
+    std::lock_guard<std::mutex> g(m_loopLock);
+    m_dwLastQueuedTs = f->m_dwTimeStamp;
+    if (!m_ptLoop || uint64_t(LoopBufFreeLen(m_ptLoop)) < need || f->m_dwDataSize > m_vFrameBuf.size()) {
         DecPrintf(7, "<WriteToLoopBuf> VDAvailableWrite  full\n");
         return;
     }
@@ -386,13 +560,12 @@ void CVxvVideoDec::CodecThreadProc(CThreadMailbox& mailbox) {
     }
 }
 
-void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
-    if (m_dwMark != kMark || !m_bReceiving || !m_bDecoding) return;
+bool CVxvVideoDec::Bookkeep(TFrameHdr* f, bool bReverse) {
     TDecoderStatis* s = Statis();
     if (s) ++s->m_dwVideoRecvFrame;
     ++m_dwSinceKey;
     if (f->m_bKeyFrame) {
-        m_dwKeyInterval = m_dwSinceKey;
+        if (!bReverse) m_dwKeyInterval = m_dwSinceKey;
         m_dwSinceKey = 0;
         if (s) s->m_bRequestKeyFrame = 0;
     } else if (m_dwSinceKey >= 250) {
@@ -408,9 +581,16 @@ void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
         }
     }
     if (f->m_dwFrameID - m_dwLastFrameId != 1) {
+        if (bReverse)
+            DecPrintf(101, "<CVxvVideoDec::DealReverseData>帧ID不连续，等待关键帧;%d %d\n", int(f->m_dwFrameID),
+                      int(m_dwLastFrameId));
         if (f->m_dwSSRC == m_dwGapSsrc) {
             if (m_dwGraceCount == 0) {
                 if (s) ++s->m_dwIndexLose;
+                if (bReverse) {
+                    if (s) ++s->m_dwVideoLoseFrame;
+                    ++m_dwIdMissing;
+                }
             } else if (m_dwGraceCount > 100) {
                 m_dwGraceCount = 0;
             } else {
@@ -426,35 +606,111 @@ void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
     }
     m_dwLastFrameId = f->m_dwFrameID;
     if (f->m_byMediaType == MEDIA_TYPE_H261 && m_dwH261Count < 20) ++m_dwH261Count;
+    if (f->m_byMediaType == 34 || f->m_byMediaType == 101) {
+        if (m_bWaitKey) {
+            if (++m_dwTypeWait > 75) {
+                m_bWaitKey = 0;
+                m_dwTypeWait = 0;
+            }
+        } else {
+            m_dwTypeWait = 0;
+        }
+    }
     if (m_bWaitKey && IsVideoType(f->m_byMediaType)) {
         if (f->m_bKeyFrame && f->m_dwDataSize) {
             m_bWaitKey = 0;
         } else {
             if (s) ++s->m_dwVideoLoseFrame;
-            return;
+            return false;
         }
     }
-    if (m_pcPlayBuf && !m_bReversePlay && m_byFillFlag) m_pcPlayBuf->WriteToPlayBuf(f);
-    if ((m_ptParam->m_byMask & 1) && f->m_dwDataSize) Play(f, bDraw);
+    return true;
 }
 
-s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
-    if (m_dwMark != kMark || !f->m_dwDataSize || !m_bDecoding) return 0;
-    if (f->m_wVideoHeight >= 1728 || f->m_wVideoWidth >= 3072 || f->m_byMediaType == MEDIA_TYPE_H265)
-        m_pcCodec->m_bMultiThread = 1;
-    std::lock_guard<std::mutex> g(m_decodeLock);
-    if (f->m_byMediaType != MEDIA_TYPE_H261) {
-        if (m_bKeyFrameOnly && !f->m_bKeyFrame) {
-            DecPrintf(10, "Play Return %d", 1);
-            return 1;
+void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
+    if (m_dwMark != kMark || !m_bReceiving || !m_bDecoding) return;
+    if (m_pcPlayBuf && !m_bReversePlay && m_byFillFlag) m_pcPlayBuf->WriteToPlayBuf(f);
+    if (!Bookkeep(f, false)) return;
+    if ((m_ptParam->m_byMask & 1) && f->m_dwDataSize) Play(f, bDraw);
+    CountRates(f);
+}
+
+void CVxvVideoDec::CountRates(const TFrameHdr* f) {
+    TDecoderStatis* s = Statis();
+    const u32 now = timeGetTime();
+    if (!m_bRateStarted) {
+        m_bRateStarted = true;
+        m_dwRateStart = m_dwRateWindowStart = now;
+        m_dwRateFrames = m_dwRateBytes = m_dwRateSecond = 0;
+        return;
+    }
+    ++m_dwRateFrames;
+    if (f->m_byMediaType == MEDIA_TYPE_H264) {
+        m_dwRateBytes += (f->m_bKeyFrame && f->m_dwDataSize > 512) ? f->m_dwDataSize - 512 : f->m_dwDataSize;
+        if (!f->m_bKeyFrame || (++m_dwRateSecond % 2) != 0) return;
+        const u32 elapsed = now - m_dwRateStart;
+        if (elapsed && s) {
+            const u32 rate = u32(uint64_t(m_dwRateBytes) * 8 / elapsed);
+            s->m_wVideoBitRate = u16(rate);
+            s->m_dwVideoAvgBitRate = rate;
+            const u32 x = u32(uint64_t(m_dwRateFrames) * 10000 / elapsed);
+            s->m_byVideoFrameRate = u8(x / 10 + (x % 10 > 5 ? 1 : 0));
         }
-        if (f->m_bKeyFrame) m_bWaitKeyAfterSwitch = 0;
-        if (m_bWaitKeyAfterSwitch && !m_bKeyFrameOnly) {
-            DecPrintf(10, "Play Return %d", 4);
-            return 1;
+        m_dwRateFrames = m_dwRateBytes = 0;
+        m_dwRateStart = now;
+        return;
+    }
+    m_dwRateBytes += f->m_dwDataSize;
+    ++m_dwRateSecond;
+    if (m_dwRateFrames % 50 == 0) {
+        const u32 elapsed = now - m_dwRateStart;
+        if (elapsed) {
+            const u32 rate = u32(uint64_t(m_dwRateBytes) * 8 / elapsed);
+            if (s) s->m_wVideoBitRate = u16(rate);
+            if (elapsed > 60000) {
+                if (s) s->m_dwVideoAvgBitRate = rate;
+                m_dwRateFrames = m_dwRateBytes = 0;
+                m_dwRateStart = now;
+            }
         }
     }
-    m_pcCodec->SetKeyFrame(f->m_byMediaType == MEDIA_TYPE_H261 ? 1 : f->m_bKeyFrame);
+    const u32 window = now - m_dwRateWindowStart;
+    if (window >= 2000) {
+        if (s) s->m_byVideoFrameRate = u8(uint64_t(m_dwRateSecond) * 1000 / window);
+        m_dwRateSecond = 0;
+        m_dwRateWindowStart = now;
+    }
+}
+
+bool CVxvVideoDec::SkipFrame(const TFrameHdr* f) {
+    if (f->m_byMediaType == MEDIA_TYPE_H261) return false;
+    if (m_bKeyFrameOnly && !f->m_bKeyFrame) {
+        DecPrintf(10, "Play Return %d", 1);
+        return true;
+    }
+    if (g_bFrameSkip) {
+        if (!f->m_bKeyFrame || (m_dwSkipCount++ % g_dwFrameSkipDivisor) != 0) {
+            DecPrintf(10, "Play Return %d", 2);
+            return true;
+        }
+    }
+    if (!m_bKeyFrameOnly && (f->m_byMediaType == 34 || f->m_byMediaType == 101)) {
+        if (m_dwPlayWait > 75) {
+            m_bWaitKeyAfterSwitch = 0;
+            m_dwPlayWait = 0;
+        }
+        ++m_dwPlayWait;
+    }
+    if (f->m_bKeyFrame) m_bWaitKeyAfterSwitch = 0;
+    if (m_bWaitKeyAfterSwitch) {
+        DecPrintf(10, "Play Return %d", 4);
+        return true;
+    }
+    m_dwPlayWait = 0;
+    return false;
+}
+
+void CVxvVideoDec::PictureSize(const TFrameHdr* f, s32* pw, s32* ph) {
     s32 w = f->m_wVideoWidth, h = f->m_wVideoHeight;
     if (w == 0 || h == 0) {
         w = 1920;
@@ -468,22 +724,83 @@ s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
             h = 1080;
         }
     }
+    *pw = w;
+    *ph = h;
+}
+
+s32 CVxvVideoDec::Play(TFrameHdr* f, BOOL32 bDraw) {
+    if (m_dwMark != kMark || !f->m_dwDataSize || !m_bDecoding) return 0;
+    if (f->m_wVideoHeight >= 1728 || f->m_wVideoWidth >= 3072 || f->m_byMediaType == MEDIA_TYPE_H265)
+        m_pcCodec->m_bMultiThread = 1;
+    std::lock_guard<std::mutex> g(m_decodeLock);
+    if (SkipFrame(f)) return 1;
+    m_pcCodec->SetKeyFrame(f->m_byMediaType == MEDIA_TYPE_H261 ? 1 : f->m_bKeyFrame);
+    s32 w = 0, h = 0;
+    PictureSize(f, &w, &h);
+
+    // The picture decoded last is shown again (the renderer keeps a new picture and shows
+    // it when it comes again with the fresh marker 0): below speed 4 every one; from 4 on
+    // every (int)speed-th by the draw counter all decoders advance, or every one with fast
+    // play.
+    const float speed = m_fSpeed;
+    const bool fast = m_bFastPlay;
+    if (m_pbyHeldPic && m_nHeldLen > 0 && (f->m_byMediaType != MEDIA_TYPE_H261 || m_dwH261Count >= 20)) {
+        m_pcOut->SetFreshPicture(0);
+        if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h) && bDraw) {
+            if (speed < 4.0f || fast) {
+                m_pcOut->Draw(m_pbyHeldPic, m_nHeldLen);
+            } else {
+                const u8 counter = g_byDrawCounter;
+                if (counter % u32(speed) == 0) {
+                    m_pcOut->Draw(m_pbyHeldPic, m_nHeldLen);
+                    if (counter == 160) g_byDrawCounter = 0;
+                }
+                ++g_byDrawCounter;
+            }
+        }
+    }
     if (!m_pcCodec->SetRatio(m_ptParam, &m_ptState->tStatus, w, h, f->m_byMediaType)) {
+        m_pbyHeldPic = nullptr;
+        m_nHeldLen = 0;
         DecPrintf(10, "Play Return %d", 5);
         return 0;
     }
-    const float speed = m_fSpeed;
-    const BOOL32 hurry = speed != 1.0f && speed >= 2.0f;
+    const BOOL32 hurry = !fast && speed != 1.0f && speed >= 2.0f && (g_byDrawCounter & 1);
     u8* pic = nullptr;
     s32 len = 0;
     if (!m_pcCodec->ConvertEx(f, f->m_pData, s32(f->m_dwDataSize), &pic, &len, nullptr, hurry)) return 1;
     ++m_dwDecoded;
-    if (bDraw && m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) m_pcOut->Draw(pic, len);
+    m_pbyHeldPic = pic;
+    m_nHeldLen = len;
+    m_pcOut->SetFreshPicture(1);
+    if (m_pcOut->SetFormat(m_ptParam, m_ptState, w, h)) m_pcOut->Draw(pic, len);
+    ReportAnalysis(f);
     if (m_bSnapPending) {
         InterGrabPic(pic, w, h);
         m_bSnapPending = 0;
     }
     return 1;
+}
+
+void CVxvVideoDec::ReportAnalysis(const TFrameHdr* f) {
+    // Only while the renderer has an intelligent callback is there a record to fill.
+    TFrameHdr* meta = m_pcOut->GetMetaRecord();
+    if (!meta) return;
+    s32 offset = 0;
+    const s32 size = s32(f->m_dwDataSize);
+    if (GetH264MediaTransData(f->m_pData, size, &offset) != 1) {
+        DecPrintf(0, "GetH264MediaTransData wRet:%u\n", 0u);
+        offset = size;
+    }
+    offset = std::clamp(offset, 0, size);
+    // The frame buffer is reused by the next frame before the picture is shown, so the
+    // record points at a copy of the bytes; its room is made once, for the largest frame.
+    if (m_vMeta.capacity() < m_vFrameBuf.size()) m_vMeta.reserve(m_vFrameBuf.size());
+    m_vMeta.assign(f->m_pData + offset, f->m_pData + size);
+    meta->m_wVideoHeight = f->m_wVideoHeight;
+    meta->m_wVideoWidth = f->m_wVideoWidth;
+    meta->m_pData = m_vMeta.data();
+    meta->m_dwDataSize = u32(size - offset);
 }
 
 s32 CVxvVideoDec::GrabPic(s32 nMode, BOOL32 bEnlarge) {

@@ -15,11 +15,22 @@
 #include "media/codec/reverse_buf.h"
 #include "media/codec/reverse_file_store.h"
 #include "media/codec/reverse_mem_store.h"
+#include "media/codec/video_dec_thread.h"
 #include "media/codec/video_out.h"
 #include "media/codec/vxv_mp4_codec.h"
 
 class CVxvMediaRcv;
+class CVxvMediaSnd;
 class CThreadMailbox;
+struct TRtpPack;
+struct TNetSndParam;
+
+// Play-time report: the play time in ms and the caller's context.
+typedef void (*PVXVPLAYTIMEPROC)(u32 dwPlayTime, uintptr_t dwContext);
+
+// The debug frame-skip mode of the shell: when on, only key frames are decoded, and of them
+// only every N-th. Off with N = 1 at start.
+void VxvSetFrameSkip(BOOL32 bOn, u32 dwDivisor);
 
 class CVxvVideoDec {
 public:
@@ -33,7 +44,12 @@ public:
     CVxvVideoDec(const CVxvVideoDec&) = delete;
     CVxvVideoDec& operator=(const CVxvVideoDec&) = delete;
 
+    static constexpr u32 kReverseLoopBytes = 8 * 1024 * 1024;
+
     BOOL32 Create(TDecoderParam* ptParam, TDecoderState* ptState, BOOL32 bReverse);
+    // For pictures of a known size handed in by the caller: an 8 MiB loop buffer and a
+    // 2 MiB frame buffer, no reverse play.
+    BOOL32 Create2(TDecoderParam* ptParam, TDecoderState* ptState, s32 nWidth, s32 nHeight);
     void Close();
 
     s32 SetPlayHwnd(HWND hwnd, BOOL32 bKeepLastFrame);
@@ -49,9 +65,36 @@ public:
     s32 Redraw();
     s32 GrabPic(s32 nMode, BOOL32 bEnlargeCif);
     s32 SaveLastFrameAsJpeg(const char* pszPath, u8 byFlag);
+    // Margins cut from the picture's edges (in 352x288 units when bCifUnits is set).
+    s32 SetShowMargins(s32 nLeft, s32 nTop, s32 nRight, s32 nBottom, BOOL32 bCifUnits);
+    s32 SetFastPlayMode(BOOL32 bFast) {
+        m_bFastPlay = bFast;
+        return 1;
+    }
+    BOOL32 FastPlay() const { return m_bFastPlay; }
+    // A null callback stops the reports.
+    s32 SetPlayTimeCallBack(PVXVPLAYTIMEPROC pfProc, uintptr_t dwContext);
+    // The renderer's callback for the analysis data carried in the frames; each decoded
+    // frame's analysis bytes go into the renderer's record for it.
+    s32 SetIntelligentCallBack(PINTELLIGENTCALLBACK pfProc, uintptr_t dwContext);
+    // Forwards every received RTP packet unchanged to the destinations; null stops it.
+    // 1, or 0 when the sender refuses the destinations.
+    s32 SetForward(const TNetSndParam* ptParam, u16 wBandwidth);
+    s32 SetPayloadMap(const u8* pbyPairs, s32 nCount);
+    s32 PayloadMapCount() const { return m_nPayloadMapCount; }
+    const u8* PayloadMap() const { return &m_abyPayloadMap[0][0]; }
+    u8 LastPayloadType() const { return m_byPayloadType; }
+    // Processor mask of the decode thread; returns the previous mask, 0 without the thread.
+    u32 SetDecThreadAffinity(u32 dwMask) { return m_cDecodeThread.SetAffinity(dwMask); }
+    u32 LoopCapacity() const { return m_dwLoopCapacity; }
+    CVxvMediaSnd* Forwarder() { return m_pcSnd; }
 
     // Frame arrival on the receiver thread.
     static void SocketThreadProc(TFrameHdr* ptFrame, CVxvVideoDec* pcDec);
+    // Raw-packet callbacks of the receiver: the payload type of packets it does not know
+    // (type 2) and forwarding (type 1).
+    static void RtpVideoPayloadProc(TRtpPack* ptPack, uintptr_t dwContext);
+    static void ForwardProc(TRtpPack* ptPack, uintptr_t dwContext);
 
     CVxvMediaRcv* Receiver() { return m_pcRcv; }
     // Maximum frame size in units of 512 KiB and the loop buffer's factor, for the next Create.
@@ -92,8 +135,18 @@ public:
     }
 
 private:
+    BOOL32 CreateCommon(TDecoderParam* ptParam, TDecoderState* ptState, BOOL32 bReverse, bool bSecond, s32 nWidth,
+                        s32 nHeight);
     void CodecThreadProc(CThreadMailbox& mailbox);
     void StopDecodeThread();
+    // Steps shared by forward and reverse decoding: counts, gaps and the key-frame wait.
+    // False when the frame is dropped.
+    bool Bookkeep(TFrameHdr* ptFrame, bool bReverse);
+    void CountRates(const TFrameHdr* ptFrame);
+    // Skip rules of key-frame-only, frame-skip and the wait after a mode switch; true = skip.
+    bool SkipFrame(const TFrameHdr* ptFrame);
+    static void PictureSize(const TFrameHdr* ptFrame, s32* pnWidth, s32* pnHeight);
+    void ReportAnalysis(const TFrameHdr* ptFrame);
     void WriteToLoopBuf(const TFrameHdr* ptFrame);
     bool ReadFromLoopBuf(TFrameHdr* ptOut);
     void EmptyLoopBuf();
@@ -113,7 +166,8 @@ private:
     BOOL32 m_bWaitKey = 1;
     u32 m_dwLastFrameId = 0;
     std::atomic<u32> m_dwDecoded{0};
-    std::thread m_tDecodeThread;
+    CVxvMediaSnd* m_pcSnd = nullptr;
+    CVdThread m_cDecodeThread;
     std::atomic<u32> m_dwDecodeThreadId{0};
     std::mutex m_decodeLock;
     TDecoderParam* m_ptParam = nullptr;
@@ -150,6 +204,32 @@ private:
     BOOL32 m_bDouble = 0;
     u32 m_bNoDecode = 0;
 
+    std::atomic<BOOL32> m_bFastPlay{0};
+    float m_fPrevSpeed = 1.0f;
+    u32 m_dwSkipCount = 0;
+    u32 m_dwTypeWait = 0;  // media types 34 and 101: frames waited for a key frame
+    // The codec wrapper's picture of the last decode (shown again by the speed rules).
+    u8* m_pbyHeldPic = nullptr;
+    s32 m_nHeldLen = 0;
+
+    // Rates.
+    bool m_bRateStarted = false;
+    u32 m_dwRateFrames = 0;
+    u32 m_dwRateBytes = 0;
+    u32 m_dwRateStart = 0;
+    u32 m_dwRateSecond = 0;
+    u32 m_dwRateWindowStart = 0;
+
+    std::atomic<PVXVPLAYTIMEPROC> m_pfPlayTime{nullptr};
+    std::atomic<uintptr_t> m_dwPlayTimeCtx{0};
+    u32 m_dwPlayTime = 0;
+
+    u8 m_abyPayloadMap[255][2] = {};
+    s32 m_nPayloadMapCount = 0;
+    std::atomic<u8> m_byPayloadType{0};
+    std::atomic<bool> m_bForwarding{false};
+    std::vector<u8> m_vMeta;  // the analysis bytes of the last decoded frame
+
     std::mutex m_loopLock;
     TLoopBuf* m_ptLoop = nullptr;
     u32 m_dwFramesHeld = 0;
@@ -161,18 +241,19 @@ private:
     std::atomic<BOOL32> m_bReversePlay{0};
     std::atomic<u8> m_byFillFlag{255};
 
-    void StartReverseThreads();
+    bool StartReverseThreads();
     void StopReverseThreads();
     void ReverseDataThreadProc(CThreadMailbox& mailbox);
     void ReverseDrawThreadProc(CThreadMailbox& mailbox);
-    s32 DealReverseData(TFrameHdr* ptFrame);
+    s32 DealReverseData(TFrameHdr* ptFrame, u8** ppPic, s32* pnLen, TFrameHdr* ptPicHdr);
+    s32 PlayReverse(TFrameHdr* ptFrame, u8** ppPic, s32* pnLen, TFrameHdr* ptPicHdr);
     void StoreReversePicture(const u8* pbyPic, s32 nLen, const TFrameHdr& tHdr);
     void SetReverseTimer(double dbMs);
     void QueueReverseFrame(TFrameHdr* ptFrame);
 
     std::unique_ptr<CVxvReverseMemStore> m_pcMemStore;
-    std::thread m_tRevData;
-    std::thread m_tRevDraw;
+    CVdThread m_cRevData;
+    CVdThread m_cRevDraw;
     std::atomic<u32> m_dwRevDataId{0};
     std::atomic<u32> m_dwRevDrawId{0};
     std::atomic<u32> m_dwStoreMode{1};
@@ -184,7 +265,5 @@ private:
     std::atomic<u32> m_dwKeyInterval{0};
     std::atomic<u32> m_dwRevDrawn{0};
     double m_dbRevPeriod = 0;
-    std::atomic<BOOL32> m_bRevWaitKey{1};
-    u32 m_dwRevLastId = 0;
     std::vector<u8> m_vRevFrame;
 };

@@ -12,46 +12,30 @@
 #include "media/codec/video_timer.h"
 
 namespace {
-constexpr u32 kMsgReverseData = 1027;
+constexpr u32 kMsgReverseData = WM_VXV_REVERSE_DATA;
 constexpr u32 kMaxKeyInterval = 90;
 constexpr size_t kRevDrawBytes = size_t(3840) * 2304 * 2;
-
-void StopThread(std::thread& t, std::atomic<u32>& id) {
-    if (!t.joinable()) return;
-    CvxvVideoTimer::Instance().Unregister(id);
-    for (int i = 0; i < 50 && !CThreadMailbox::Post(id, CThreadMailbox::kQuit); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    t.join();
-    id = 0;
-}
 }  // namespace
 
-void CVxvVideoDec::StartReverseThreads() {
+bool CVxvVideoDec::StartReverseThreads() {
     m_pcMemStore = std::make_unique<CVxvReverseMemStore>();
     m_vRevFrame.assign(CVxvReverseBuf::kMaxFrameData + sizeof(TFrameHdr), 0);
     m_bRevEnd = 0;
     m_bRevPause = 0;
     m_dbRevPeriod = 0;
     m_dwRevDrawn = 0;
-    std::atomic<int> ready{0};
-    m_tRevData = std::thread([this, &ready] {
-        CThreadMailbox mailbox;
-        m_dwRevDataId = mailbox.ThreadId();
-        ++ready;
-        ReverseDataThreadProc(mailbox);
-    });
-    m_tRevDraw = std::thread([this, &ready] {
-        CThreadMailbox mailbox;
-        m_dwRevDrawId = mailbox.ThreadId();
-        ++ready;
-        ReverseDrawThreadProc(mailbox);
-    });
-    while (ready < 2) std::this_thread::yield();
+    if (!m_cRevData.Start([this](CThreadMailbox& mailbox) { ReverseDataThreadProc(mailbox); }, 0)) return false;
+    m_dwRevDataId = m_cRevData.Id();
+    if (!m_cRevDraw.Start([this](CThreadMailbox& mailbox) { ReverseDrawThreadProc(mailbox); }, 0)) return false;
+    m_dwRevDrawId = m_cRevDraw.Id();
+    return true;
 }
 
 void CVxvVideoDec::StopReverseThreads() {
-    StopThread(m_tRevDraw, m_dwRevDrawId);
-    StopThread(m_tRevData, m_dwRevDataId);
+    m_cRevDraw.Stop();
+    m_cRevData.Stop();
+    m_dwRevDrawId = 0;
+    m_dwRevDataId = 0;
     m_pcMemStore.reset();
     m_vRevFrame.clear();
 }
@@ -65,13 +49,14 @@ s32 CVxvVideoDec::SetReversePlay(BOOL32 bOn, u32* pdwTime, u32 dwMode) {
     }
     if (interval <= 10) interval = kMaxKeyInterval;
     m_pcMemStore->SetLargestGroup(CVxvReverseMemStore::LargestGroup(m_dwRevWidth, m_dwRevHeight));
+    // The codec wrapper's frame dump follows the switch.
+    m_pcCodec->m_nRawDumpGate = bOn ? 1 : 0;
     if (!bOn) {
         m_bReversePlay = 0;
         m_pcMemStore->Clear();
         m_pcFileStore->ResetReverseStore();
     } else {
         if (!m_bReversePlay) m_dwLastQueuedTs = m_pcPlayBuf->LastTimeStamp();
-        m_bRevWaitKey = 1;
         m_bReversePlay = 1;
     }
     m_dwStoreMode = dwMode;
@@ -86,7 +71,6 @@ s32 CVxvVideoDec::SetReversePlay(BOOL32 bOn, u32* pdwTime, u32 dwMode) {
 void CVxvVideoDec::QueueReverseFrame(TFrameHdr* f) {
     if (!m_pcPlayBuf || f->m_dwTimeStamp >= m_pcPlayBuf->AcceptBound()) return;
     WriteToLoopBuf(f);
-    m_dwLastQueuedTs = f->m_dwTimeStamp;
     CThreadMailbox::Post(m_dwRevDataId, kMsgReverseData);
 }
 
@@ -94,12 +78,20 @@ void CVxvVideoDec::ReverseDataThreadProc(CThreadMailbox& mailbox) {
     uint32_t msg = 0;
     TFrameHdr f{};
     std::vector<u8> data;
+    auto decodeAndStore = [this](TFrameHdr* ptFrame) {
+        u8* pic = nullptr;
+        s32 len = 0;
+        TFrameHdr hdr{};
+        if (DealReverseData(ptFrame, &pic, &len, &hdr) == 1 && pic) {
+            StoreReversePicture(pic, len, hdr);
+            SetReverseTimer(1000.0 / (double(m_fSpeed) * (hdr.m_byFrameRate ? hdr.m_byFrameRate : 25)));
+        }
+    };
     while (mailbox.Get(&msg)) {
         if (msg != kMsgReverseData || !m_bReversePlay) continue;
         while (m_bReversePlay && m_pcPlayBuf->BytesHeld()) {
             if (!m_pcPlayBuf->ReadFromPlayBuf(&f, data)) break;
-            DealReverseData(&f);
-            SetReverseTimer(1000.0 / (double(m_fSpeed) * (f.m_byFrameRate ? f.m_byFrameRate : 25)));
+            decodeAndStore(&f);
         }
         if (m_pcPlayBuf->HasKeyPosition() && m_pcPlayBuf->BytesHeld() == 0) {
             m_pcFileStore->FinishWriteFile();
@@ -107,40 +99,55 @@ void CVxvVideoDec::ReverseDataThreadProc(CThreadMailbox& mailbox) {
         }
         if (m_bReversePlay && ReadFromLoopBuf(&f)) {
             DecPrintf(30, "<DealReverseData>%d %d %d \n", int(f.m_dwFrameID), int(f.m_dwDataSize), int(f.m_bKeyFrame));
-            DealReverseData(&f);
-            SetReverseTimer(1000.0 / (double(m_fSpeed) * (f.m_byFrameRate ? f.m_byFrameRate : 25)));
+            decodeAndStore(&f);
         }
     }
 }
 
-s32 CVxvVideoDec::DealReverseData(TFrameHdr* f) {
+s32 CVxvVideoDec::DealReverseData(TFrameHdr* f, u8** ppPic, s32* pnLen, TFrameHdr* ptPicHdr) {
     if (m_dwMark != kMark) return 0;
     if (!f) {
         DecPrintf(0, "(CVxvVideoDec::DealData) error: pFrmHdr为空指针,不处理===================\n");
         return 0;
     }
-    if (f->m_dwFrameID - m_dwRevLastId != 1) {
-        DecPrintf(101, "<CVxvVideoDec::DealReverseData>帧ID不连续，等待关键帧;%d %d\n", int(f->m_dwFrameID),
-                  int(m_dwRevLastId));
-        m_bRevWaitKey = 1;
-    }
-    m_dwRevLastId = f->m_dwFrameID;
-    if (m_bRevWaitKey) {
-        if (!f->m_bKeyFrame || !f->m_dwDataSize) return 0;
-        m_bRevWaitKey = 0;
-    }
+    if (!Bookkeep(f, true)) return 0;
     if (!(m_ptParam->m_byMask & 1) || !f->m_dwDataSize) return 0;
+    const s32 rc = PlayReverse(f, ppPic, pnLen, ptPicHdr);
+    if (rc == 1)
+        DecPrintf(101, "<CodecFrame>解码正确的帧数:%d %d %d %d %d \n", int(m_dwDecoded.load()), int(f->m_dwFrameID),
+                  int(f->m_dwDataSize), int(f->m_bKeyFrame), int(*pnLen));
+    return rc;
+}
+
+s32 CVxvVideoDec::PlayReverse(TFrameHdr* f, u8** ppPic, s32* pnLen, TFrameHdr* ptPicHdr) {
+    *ppPic = nullptr;
+    *pnLen = 0;
     std::lock_guard<std::mutex> g(m_decodeLock);
-    m_pcCodec->SetKeyFrame(f->m_bKeyFrame);
-    s32 w = f->m_wVideoWidth ? f->m_wVideoWidth : 1920, h = f->m_wVideoHeight ? f->m_wVideoHeight : 1080;
-    if (!m_pcCodec->SetRatio(m_ptParam, &m_ptState->tStatus, w, h, f->m_byMediaType)) return 0;
+    if (SkipFrame(f)) return 1;
+    m_pcOut->SetFreshPicture(0);
+    m_pcCodec->SetKeyFrame(f->m_byMediaType == MEDIA_TYPE_H261 ? 1 : f->m_bKeyFrame);
+    s32 w = 0, h = 0;
+    PictureSize(f, &w, &h);
+    if (TDecoderStatis* s = Statis()) {
+        s->m_dwWidth = u32(w);
+        s->m_dwHeight = u32(h);
+    }
+    if (!m_pcCodec->SetRatio(m_ptParam, &m_ptState->tStatus, w, h, f->m_byMediaType)) {
+        m_pbyHeldPic = nullptr;
+        m_nHeldLen = 0;
+        return 0;
+    }
     u8* pic = nullptr;
     s32 len = 0;
     TFrameHdr tOut = *f;
     TFrameHdr* out = &tOut;
-    if (!m_pcCodec->ConvertEx(f, f->m_pData, s32(f->m_dwDataSize), &pic, &len, &out, 0) || !pic) return 1;
+    if (!m_pcCodec->ConvertEx(f, f->m_pData, s32(f->m_dwDataSize), &pic, &len, &out, 0)) return 0;
     ++m_dwDecoded;
-    StoreReversePicture(pic, len, tOut);
+    m_pbyHeldPic = pic;
+    m_nHeldLen = len;
+    *ppPic = pic;
+    *pnLen = len;
+    *ptPicHdr = out ? *out : tOut;
     return 1;
 }
 
@@ -150,7 +157,7 @@ void CVxvVideoDec::StoreReversePicture(const u8* pic, s32 len, const TFrameHdr& 
     if (m_dwStoreMode == 1) {
         if (m_pcMemStore->SaveYUVToFileEx(pic, u32(len), hdr.m_dwFrameID, hdr.m_dwTimeStamp, hdr.m_bKeyFrame, w, h) ==
             CVxvReverseMemStore::kStoredGroupFull)
-            m_bRevWaitKey = 1;
+            m_bWaitKey = 1;
     } else if ((w < 1280 && h < 720) || hdr.m_bKeyFrame) {
         m_pcFileStore->SetSpeed(m_fSpeed);
         m_pcFileStore->SaveToFile2(pic, u32(len), hdr.m_dwFrameID, hdr.m_dwTimeStamp, hdr.m_bKeyFrame, w, h);
@@ -191,7 +198,17 @@ void CVxvVideoDec::ReverseDrawThreadProc(CThreadMailbox& mailbox) {
         if (got) {
             if (m_dwStoreMode == 1 || (w && h)) {
                 std::lock_guard<std::mutex> g(m_decodeLock);
-                if (m_pcOut->SetFormat(m_ptParam, m_ptState, s32(w), s32(h))) m_pcOut->Draw(pic.data(), s32(len));
+                if (m_pcOut->SetFormat(m_ptParam, m_ptState, s32(w), s32(h))) {
+                    m_pcOut->SetFreshPicture(0);
+                    m_pcOut->Draw(pic.data(), s32(len));
+                    // The picture drawn also becomes the kept one, for redraws and snapshots:
+                    // a picture passed as fresh is only kept.
+                    if (m_pcOut->IsSaveLastFrame()) {
+                        m_pcOut->SetFreshPicture(1);
+                        m_pcOut->Draw(pic.data(), s32(len));
+                        m_pcOut->SetFreshPicture(0);
+                    }
+                }
             }
             ++m_dwRevDrawn;
         } else if (++empty > 150 && m_bRevEnd) {

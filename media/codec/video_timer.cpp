@@ -76,9 +76,10 @@ void CvxvVideoTimer::Tick() {
     m_dbElapsed += m_nPeriod;
     for (int i = 0; i < m_byCount; ++i) {
         Entry& e = m_atEntries[i];
-        if (m_dbElapsed >= e.dbInterval * e.nNextCount) {
+        const int32_t n = int32_t(m_dbElapsed / e.dbInterval);
+        if (n >= e.nNextCount) {
+            e.nNextCount = n + 1;
             CThreadMailbox::Post(e.dwThreadId, WM_VXV_DECODE_TICK);
-            e.nNextCount = int32_t(m_dbElapsed / e.dbInterval) + 1;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "media/codec/codec_dump.h"
 #include "media/codec/codec_log.h"
 
 CVxvMp3Codec::~CVxvMp3Codec() { Close(); }
@@ -34,7 +35,7 @@ void CVxvMp3Codec::GetFormats(WAVEFORMATEX* ptCoded, WAVEFORMATEX* ptPcm) const 
 
 BOOL32 CVxvMp3Codec::SetRatio(TDecoderParam* ptParam, TDecoderState* ptState, s32 nType, u8 byMode, BOOL32 bEncode,
                               BOOL32 bNoStream) {
-    if (!ptParam || !ptState) DecPrintf(1, "(CVxvMp3Codec::SetRatio) warning: 参数为NULL===================\n");
+    if (!ptParam || !ptState) DecPrintf(0, "(CVxvMp3Codec::SetRatio) warning: 参数为NULL===================\n");
     if (nType == 99 && byMode > 4) {
         DecPrintf(0, "(CVxvMp3Codec::SetRatio) (nMediaType = %d, byRatio = %d) 条件为真，设置音频编解码参数出错\n", nType,
                   byMode);
@@ -69,7 +70,7 @@ BOOL32 CVxvMp3Codec::SetRatio(TDecoderParam* ptParam, TDecoderState* ptState, s3
     else
         ok = Init(largest, kPcmCapacity, nType);
     if (!ok) {
-        DecPrintf(1, "(CVxvMp3Codec::SetRatio) Init failed for media type %d\n", nType);
+        DecPrintf(0, "(CVxvMp3Codec::SetRatio) Init failed for media type %d\n", nType);
         m_nMediaType = 255;
         return 0;
     }
@@ -151,11 +152,12 @@ BOOL32 CVxvMp3Codec::Covert(const u8* pbyData, s32 nLen, u8** ppbyOut, s32* pnOu
     m_ptHeader->cbDstLength = DWORD(m_nDstCapacity);
     const MMRESULT rc = acmStreamConvert(m_hStream, m_ptHeader, 0);
     if (rc != MMSYSERR_NOERROR) {
-        if (g_nDecDebugLevel) DecPrintf(1, "<acmStreamConvert> fail %d\n", int(rc));
+        if (g_nDecDebugLevel) DecPrintf(0, "<acmStreamConvert> fail %d\n", int(rc));
         SetError(10019);
         return 0;
     }
     *ppbyOut = m_pbyDst;
     *pnOutLen = s32(m_ptHeader->cbDstLengthUsed);
+    VxvDumpAudioConvert(m_pbySrc, nLen, m_pbyDst, *pnOutLen);
     return 1;
 }

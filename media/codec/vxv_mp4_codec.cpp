@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "media/codec/codec_dump.h"
 #include "media/codec/codec_log.h"
 
 namespace {
@@ -167,7 +168,7 @@ s32 CVxvMp4Codec::SetRatio(TDecoderParam* ptParam, TDecoderStatus* ptStatus, s32
         }
     }
     const u32 multi[4] = {105, m_bMultiThread ? 1u : 0u, m_bMultiThread ? 2u : 0u, 0};
-    if (SetState(m_hic, multi, sizeof(multi)) == 0) DecPrintf(1, "(CVxvMp4Codec::SetRatio) multi-thread state refused\n");
+    if (SetState(m_hic, multi, sizeof(multi)) == 0) DecPrintf(0, "(CVxvMp4Codec::SetRatio) multi-thread state refused\n");
     if (nMediaType != MEDIA_TYPE_H265) {
         const u32 check[3] = {104, (m_bStreamCheck && nMediaType == MEDIA_TYPE_H264) ? 1u : 0u, 0};
         m_bCheckRefused = SetState(m_hic, check, sizeof(check)) == 0 ? 1 : 0;
@@ -177,7 +178,7 @@ s32 CVxvMp4Codec::SetRatio(TDecoderParam* ptParam, TDecoderStatus* ptStatus, s32
         SetError(ptParam, DEC_ERR_CODEC_BEGIN);
         return 0;
     }
-    DecPrintf(2, "(CVxvMp4Codec::SetRatio) open %dx%d type %d\n", nWidth, nHeight, nMediaType);
+    DecPrintf(11, "(CVxvMp4Codec::SetRatio) open %dx%d type %d\n", nWidth, nHeight, nMediaType);
     m_nDelayCount = 0;
     m_bReady = m_bKeyFrame;
     return m_bKeyFrame;
@@ -191,14 +192,15 @@ void CVxvMp4Codec::PushReorder(const TFrameHdr& tFrame) {
 s32 CVxvMp4Codec::ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8** ppOut, s32* pnOutLen,
                             TFrameHdr** pptOutFrame, s32 nSkipHint) {
     if (!pbyData) {
-        DecPrintf(1, "(CVxvMp4Codec::ConvertEx) error: 参数为NULL===================\n");
+        DecPrintf(0, "(CVxvMp4Codec::ConvertEx) error: 参数为NULL===================\n");
         return 0;
     }
     if (!ppOut) {
-        DecPrintf(1, "(CVxvMp4Codec::ConvertEx) error2: 参数为NULL===================\n");
+        DecPrintf(0, "(CVxvMp4Codec::ConvertEx) error2: 参数为NULL===================\n");
         return 0;
     }
     if (!m_bReady || !m_hic || nLen < 0) return 0;
+    if (m_nRawDumpGate == 1) VxvDumpRawFrame(pbyData, nLen);
 
     m_ptInHdr->biSizeImage = static_cast<DWORD>(nLen);
     m_ptInHdr->biClrUsed = 0;
@@ -241,6 +243,7 @@ s32 CVxvMp4Codec::ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8*
     m_nOutLen = m_nWidth * m_nHeight * 3 / 2;
     *ppOut = m_lpOut;
     if (pnOutLen) *pnOutLen = m_nOutLen;
+    VxvDumpDecodedPicture(m_lpOut, m_nOutLen);
     return 1;
 }
 

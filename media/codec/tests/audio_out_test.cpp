@@ -306,3 +306,153 @@ TEST(AudioOutInit, NoSoundDeviceIsSuccessWithoutDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<int16_t> Samples(const std::vector<uint8_t>& raw) {
+    std::vector<int16_t> s(raw.size() / 2);
+    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    return s;
+}
+
+// The dominant frequency of the loudest second of a played file, from its zero crossings.
+double PlayedFrequency(const std::vector<int16_t>& s, int rate) {
+    size_t first = 0;
+    while (first < s.size() && std::abs(int(s[first])) < 1000) ++first;
+    const size_t from = first + size_t(rate) / 10, n = size_t(rate) / 2;  // skip the start, then half a second
+    if (from + n > s.size()) return 0;
+    int crossings = 0;
+    for (size_t i = from + 1; i < from + n; ++i)
+        if ((s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+    return crossings / 2.0 / 0.5;
+}
+
+// With a higher output rate enabled, 8000 Hz audio is played at 48000 Hz at its own pitch.
+TEST(AudioOutResample, PlaysEightKilohertzAudioAtFortyEightKilohertz) {
+    const auto dir = MakeTempDir("resample");
+    const auto file = UseDiskDriver(dir);
+    TDecoderParam param{};
+    TDecoderState state{};
+    {
+        CVxvAudioOut out;
+        out.SetProSamplesPerSec(1, 8000, 48000);
+        ASSERT_TRUE(out.SetRatio(&param, &state, 0, 0));
+        EXPECT_TRUE(out.Resampling());
+        EXPECT_EQ(DWORD(out.OutputFormat().nSamplesPerSec), 48000u);
+        EXPECT_EQ(DWORD(out.OutputFormat().nAvgBytesPerSec), 96000u);
+        EXPECT_EQ(out.ChunkLen(), 3840);
+        EXPECT_EQ(out.RingSize(), 38400);
+        EXPECT_EQ(out.StartLen(), 1280);  // two chunks, in source bytes
+        ASSERT_TRUE(out.Start());
+        const auto tone = Tone(320, 10000);  // 40 ms of 400 Hz at 8000 Hz
+        for (int i = 0; i < 30; ++i) {
+            ASSERT_TRUE(out.Write(reinterpret_cast<const u8*>(tone.data()), s32(tone.size() * 2)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    const auto played = Samples(ReadFile(file));
+    ASSERT_GT(played.size(), 48000u);
+    EXPECT_NEAR(PlayedFrequency(played, 48000), 400.0, 20.0);
+    std::filesystem::remove_all(dir);
+}
+
+// The output rate follows the switch; a stream whose rate is not a multiple of 8000, or is
+// already at the wanted rate, is played as it is.
+TEST(AudioOutResample, SwitchingAndRatesThatStayAsTheyAre) {
+    const auto dir = MakeTempDir("resample_switch");
+    UseDiskDriver(dir);
+    TDecoderParam param{};
+    TDecoderState state{};
+    CVxvAudioOut out;
+    out.SetProSamplesPerSec(1, 8000, 16000);
+    ASSERT_TRUE(out.SetRatio(&param, &state, 0, 0));
+    EXPECT_EQ(DWORD(out.OutputFormat().nSamplesPerSec), 16000u);
+    out.SetProSamplesPerSec(0, 8000, 16000);  // off again: the next frame re-initialises
+    ASSERT_TRUE(out.SetRatio(&param, &state, 0, 0));
+    EXPECT_FALSE(out.Resampling());
+    EXPECT_EQ(DWORD(out.OutputFormat().nSamplesPerSec), 8000u);
+    EXPECT_EQ(out.ChunkLen(), 640);
+    struct Case {
+        const char* name;
+        s32 type;
+        u8 mode;
+        u32 rate;
+    } cases[] = {
+        {"44100 Hz stereo AAC", 110, 0, 44100},
+        {"48000 Hz AAC at 48000", 109, 0, 48000},
+    };
+    out.SetProSamplesPerSec(1, 8000, 48000);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(out.SetRatio(&param, &state, c.type, c.mode)) << c.name;
+        EXPECT_FALSE(out.Resampling()) << c.name;
+        EXPECT_EQ(DWORD(out.OutputFormat().nSamplesPerSec), c.rate) << c.name;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The start count 0 switches the adaptive start on (and is stored as 2).
+TEST(AudioOutInit, StartCountZeroMeansAdaptiveStart) {
+    const auto dir = MakeTempDir("adaptive");
+    UseDiskDriver(dir);
+    TDecoderParam param{};
+    TDecoderState state{};
+    CVxvAudioOut adaptive;
+    ASSERT_TRUE(adaptive.SetRatio(&param, &state, 0, 0));
+    EXPECT_TRUE(adaptive.Adaptive());
+    EXPECT_EQ(param.m_nAudioStartPlayBufNum, 2);
+    TDecoderParam fixed{};
+    fixed.m_nAudioStartPlayBufNum = 3;
+    CVxvAudioOut plain;
+    ASSERT_TRUE(plain.SetRatio(&fixed, &state, 0, 0));
+    EXPECT_FALSE(plain.Adaptive());
+    EXPECT_EQ(plain.StartLen(), 3 * 640);
+    std::filesystem::remove_all(dir);
+}
+
+// The decoder's sample-rate switch: refused rates, the reported output format, and the
+// played G.711 stream at 48000 Hz.
+TEST(DecoderAudio, EnableProSamplesPerSecResamplesTheStream) {
+    const auto dir = MakeTempDir("decresample");
+    const auto file = UseDiskDriver(dir);
+    const auto coded = dir / "tone.ulaw";
+    ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -y -loglevel error -f lavfi -i \"sine=frequency=440:sample_rate=8000:duration=1\" "
+                               "-ar 8000 -ac 1 -f mulaw " + coded.string()));
+    const auto ulaw = ReadFile(coded);
+    ASSERT_GE(ulaw.size(), 8000u);
+    {
+        CVxvDecoder dec;
+        EXPECT_EQ(dec.EnableProSamplesPerSec(1, 48000), 0);  // no audio part yet
+        TAudioDecoder a{};
+        a.m_nAudioPlayBufNum = 10;
+        a.m_nAudioStartPlayBufNum = 2;
+        ASSERT_EQ(dec.CreateDecoder(nullptr, &a), 0);
+        EXPECT_EQ(dec.EnableProSamplesPerSec(1, 44100), 0);
+        EXPECT_EQ(dec.EnableProSamplesPerSec(1, 4000), 0);
+        EXPECT_EQ(dec.EnableProSamplesPerSec(1, 48000), 1);
+        ASSERT_EQ(dec.StartRcvAudio(), 0);
+        ASSERT_EQ(dec.StartAudioDec(), 0);
+        u32 id = 1;
+        for (size_t at = 0; at + 160 <= ulaw.size(); at += 160, ++id) {
+            TFrameHdr f{};
+            f.m_byMediaType = 0;
+            f.m_pData = const_cast<u8*>(ulaw.data() + at);
+            f.m_dwDataSize = 160;
+            f.m_dwFrameID = id;
+            CVxvDecoder::AllDecCallBack(&f, reinterpret_cast<uintptr_t>(&dec));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WAVEFORMATEX coded_fmt{}, pcm_fmt{};
+        EXPECT_TRUE(dec.GetAudioSampleInfo(&coded_fmt, &pcm_fmt));
+        EXPECT_EQ(DWORD(coded_fmt.nSamplesPerSec), 8000u);
+        EXPECT_EQ(DWORD(pcm_fmt.nSamplesPerSec), 48000u);
+        EXPECT_EQ(dec.StopAudioDec(), 0);
+    }
+    const auto played = Samples(ReadFile(file));
+    ASSERT_GT(played.size(), 24000u);
+    EXPECT_NEAR(PlayedFrequency(played, 48000), 440.0, 20.0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

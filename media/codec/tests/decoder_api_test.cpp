@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include "media/codec/decoder.h"
@@ -95,7 +97,9 @@ TEST(DecoderApi, Mpeg4OverRtpIsDrawnInThePlayWindow) {
     int sw = 0, sh = 0;
     const auto px = ReadSurface(hwnd, &sw, &sh);
     ASSERT_EQ(sw, kW);
-    const uint8_t* ref = reference.data() + size_t(decoded - 1) * kW * kH * 4;
+    // With keep-last-frame on, a newly decoded picture is kept and shown when the next one
+    // comes: the window shows the picture before the last.
+    const uint8_t* ref = reference.data() + size_t(decoded - 2) * kW * kH * 4;
     EXPECT_GT(Psnr(reinterpret_cast<const uint8_t*>(px.data()), ref, px.size() * 4), 35.0);
 
     TDecoderStatis statis{};

@@ -157,7 +157,12 @@ TEST_F(VideoDecTest, RtpStreamIsDecodedDrawnAndSnapshotted) {
     rcv.StopRcv();
     const u32 decoded = dec.DecodedFrames();
     EXPECT_GE(decoded, 25u);
-    // Pictures come out in display order from the first frame on: the window shows the last.
+    // Pictures come out in display order from the first frame on. A new picture is kept and
+    // shown when the next frame comes, so the window shows the one before the last until
+    // the kept picture is drawn again.
+    EXPECT_GT(SurfacePsnr(hwnd, clip, int(decoded) - 2), 35.0);
+    ASSERT_EQ(dec.Redraw(), 1);
+    Pump(50);
     EXPECT_GT(SurfacePsnr(hwnd, clip, int(decoded) - 1), 35.0);
     EXPECT_EQ(g_sizeMessages.load(), 1);
     EXPECT_EQ(g_lastSize.load(), LPARAM(320 | (240 << 16)));
@@ -199,7 +204,10 @@ TEST_F(VideoDecTest, SizeChangePostsOnceAndKeyFrameOnlyShowsKeyFrames) {
     EXPECT_EQ(dec.DecodedFrames(), 24u);  // the 4 key frames of the second clip only
     EXPECT_EQ(g_sizeMessages.load(), 2);
     EXPECT_EQ(g_lastSize.load(), LPARAM(320 | (240 << 16)));
-    EXPECT_GT(SurfacePsnr(hwnd, large, 15), 35.0);  // the last key frame is shown
+    EXPECT_GT(SurfacePsnr(hwnd, large, 10), 35.0);  // shown again as key frame 15 came
+    dec.Redraw();
+    Pump(50);
+    EXPECT_GT(SurfacePsnr(hwnd, large, 15), 35.0);  // the kept last key frame
 
     // Clearing the window blackens it.
     ASSERT_EQ(dec.ClearWindow(), 1);

@@ -1,0 +1,246 @@
+#include "compat/draw/surface.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <vector>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+#include "compat/win32/win32_automation.h"
+
+namespace corvane::draw {
+
+namespace {
+
+std::atomic<bool> g_backendAvailable{true};
+
+// An image region as the scaler reads or writes it.
+struct Region {
+    const uint8_t* data[4] = {};
+    int stride[4] = {};
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    int width = 0;
+    int height = 0;
+};
+
+int Width(const RECT& r) { return int(r.right - r.left); }
+int Height(const RECT& r) { return int(r.bottom - r.top); }
+
+// The rectangle clipped to a surface of w x h; false when nothing is left.
+bool Clip(const RECT& in, int w, int h, RECT* out) {
+    out->left = std::max<LONG>(in.left, 0);
+    out->top = std::max<LONG>(in.top, 0);
+    out->right = std::min<LONG>(in.right, w);
+    out->bottom = std::min<LONG>(in.bottom, h);
+    return out->right > out->left && out->bottom > out->top;
+}
+
+// The source region of a surface's bytes; YUV origins are taken to even pixels.
+Region SourceRegion(SurfaceFormat f, const uint8_t* bits, int pitch, int height, RECT r) {
+    Region g;
+    if (f != SurfaceFormat::Rgb32) r.left &= ~1;
+    if (f == SurfaceFormat::Yv12) r.top &= ~1;
+    g.width = Width(r);
+    g.height = Height(r);
+    switch (f) {
+    case SurfaceFormat::Rgb32:
+        g.format = AV_PIX_FMT_BGR0;
+        g.data[0] = bits + size_t(r.top) * pitch + size_t(r.left) * 4;
+        g.stride[0] = pitch;
+        break;
+    case SurfaceFormat::Yuy2:
+        g.format = AV_PIX_FMT_YUYV422;
+        g.data[0] = bits + size_t(r.top) * pitch + size_t(r.left) * 2;
+        g.stride[0] = pitch;
+        break;
+    case SurfaceFormat::Yv12: {
+        g.format = AV_PIX_FMT_YUV420P;
+        const int cp = pitch / 2;
+        const uint8_t* v = bits + size_t(pitch) * height;
+        const uint8_t* u = v + size_t(cp) * (height / 2);
+        g.data[0] = bits + size_t(r.top) * pitch + r.left;
+        g.data[1] = u + size_t(r.top / 2) * cp + r.left / 2;
+        g.data[2] = v + size_t(r.top / 2) * cp + r.left / 2;
+        g.stride[0] = pitch;
+        g.stride[1] = g.stride[2] = cp;
+        g.height = std::max(2, g.height & ~1);
+        break;
+    }
+    }
+    return g;
+}
+
+// Scales the source region into a packed 32-bit destination of dw x dh at `dst`.
+bool Scale(const Region& src, uint8_t* dst, int dstStride, int dw, int dh, AVPixelFormat dstFormat,
+           SwsContext** cache) {
+    if (src.width <= 0 || src.height <= 0 || dw <= 0 || dh <= 0) return false;
+    if (src.format == AV_PIX_FMT_BGR0 && src.width == dw && src.height == dh) {
+        for (int y = 0; y < dh; ++y)
+            std::memcpy(dst + ptrdiff_t(y) * dstStride, src.data[0] + ptrdiff_t(y) * src.stride[0], size_t(dw) * 4);
+        return true;
+    }
+    *cache = sws_getCachedContext(*cache, src.width, src.height, src.format, dw, dh, dstFormat, SWS_BILINEAR, nullptr,
+                                  nullptr, nullptr);
+    if (!*cache) return false;
+    uint8_t* d[4] = {dst, nullptr, nullptr, nullptr};
+    int ds[4] = {dstStride, 0, 0, 0};
+    return sws_scale(*cache, src.data, src.stride, 0, src.height, d, ds) > 0;
+}
+
+// Scales into the destination rectangle of a 32-bit target of tw x th, clipped to it; the
+// clipped case goes through a buffer of the whole rectangle.
+bool ScaleClipped(const Region& src, uint8_t* target, int targetStride, int tw, int th, const RECT& dstRect,
+                  AVPixelFormat dstFormat, SwsContext** cache) {
+    RECT vis;
+    if (!Clip(dstRect, tw, th, &vis)) return false;
+    const int dw = Width(dstRect), dh = Height(dstRect);
+    if (vis.left == dstRect.left && vis.top == dstRect.top && vis.right == dstRect.right &&
+        vis.bottom == dstRect.bottom)
+        return Scale(src, target + size_t(vis.top) * targetStride + size_t(vis.left) * 4, targetStride, dw, dh,
+                     dstFormat, cache);
+    std::vector<uint8_t> tmp;
+    try {
+        tmp.resize(size_t(dw) * dh * 4);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (!Scale(src, tmp.data(), dw * 4, dw, dh, dstFormat, cache)) return false;
+    for (LONG y = vis.top; y < vis.bottom; ++y)
+        std::memcpy(target + size_t(y) * targetStride + size_t(vis.left) * 4,
+                    tmp.data() + (size_t(y - dstRect.top) * dw + size_t(vis.left - dstRect.left)) * 4,
+                    size_t(Width(vis)) * 4);
+    return true;
+}
+
+void MakeOpaque(win32::SurfaceLock& s, const RECT& r) {
+    RECT vis;
+    if (!Clip(r, s.width, s.height, &vis)) return;
+    for (LONG y = vis.top; y < vis.bottom; ++y)
+        for (LONG x = vis.left; x < vis.right; ++x) s.pixels[y * s.pitch + x] |= 0xFF000000u;
+}
+
+// A bottom-up bitmap's source rectangle as a region read top-down (negative stride).
+Region BitmapRegion(const uint8_t* bits, int width, int height, const RECT& r) {
+    Region g;
+    g.format = AV_PIX_FMT_BGR0;
+    g.width = Width(r);
+    g.height = Height(r);
+    g.data[0] = bits + size_t(height - 1 - r.top) * width * 4 + size_t(r.left) * 4;
+    g.stride[0] = -width * 4;
+    return g;
+}
+
+bool BitmapSourceOk(const uint8_t* bits, int width, int height, const RECT& r, RECT* clipped) {
+    return bits && width > 0 && height > 0 && Clip(r, width, height, clipped);
+}
+
+}  // namespace
+
+std::unique_ptr<Surface> Surface::Create(SurfaceFormat format, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+    if (format != SurfaceFormat::Rgb32 && (width & 1)) return nullptr;
+    if (format == SurfaceFormat::Yv12 && (height & 1)) return nullptr;
+    std::unique_ptr<Surface> s(new (std::nothrow) Surface);
+    if (!s) return nullptr;
+    s->m_format = format;
+    s->m_width = width;
+    s->m_height = height;
+    switch (format) {
+    case SurfaceFormat::Rgb32: s->m_pitch = width * 4; s->m_size = size_t(s->m_pitch) * height; break;
+    case SurfaceFormat::Yuy2: s->m_pitch = width * 2; s->m_size = size_t(s->m_pitch) * height; break;
+    case SurfaceFormat::Yv12: s->m_pitch = width; s->m_size = size_t(width) * height * 3 / 2; break;
+    }
+    s->m_bits.reset(new (std::nothrow) uint8_t[s->m_size]());
+    if (!s->m_bits) return nullptr;
+    return s;
+}
+
+Surface::~Surface() {
+    sws_freeContext(m_sws);
+    sws_freeContext(m_presentSws);
+}
+
+void Surface::Fill(uint32_t xrgb) {
+    if (m_format != SurfaceFormat::Rgb32) return;
+    for (int y = 0; y < m_height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(m_bits.get() + size_t(y) * m_pitch);
+        std::fill_n(row, m_width, xrgb);
+    }
+}
+
+DrawContext Surface::Context(HWND hwnd, int pictureWidth, int pictureHeight) {
+    DrawContext dc;
+    dc.hwnd = hwnd;
+    dc.pictureWidth = pictureWidth;
+    dc.pictureHeight = pictureHeight;
+    if (m_format != SurfaceFormat::Rgb32) return dc;
+    dc.pixels = reinterpret_cast<uint32_t*>(m_bits.get());
+    dc.width = m_width;
+    dc.height = m_height;
+    dc.pitch = m_pitch / 4;
+    return dc;
+}
+
+bool Blit(Surface& dst, const RECT& dstRect, const Surface& src, const RECT& srcRect) {
+    if (dst.m_format != SurfaceFormat::Rgb32) return false;
+    RECT s;
+    if (!Clip(srcRect, src.m_width, src.m_height, &s)) return false;
+    const Region g = SourceRegion(src.m_format, src.m_bits.get(), src.m_pitch, src.m_height, s);
+    return ScaleClipped(g, dst.m_bits.get(), dst.m_pitch, dst.m_width, dst.m_height, dstRect, AV_PIX_FMT_BGR0,
+                        &dst.m_sws);
+}
+
+bool PresentToWindow(HWND hwnd, const RECT& dstRect, Surface& src, const RECT& srcRect) {
+    if (src.m_format != SurfaceFormat::Rgb32) return false;
+    RECT s;
+    if (!Clip(srcRect, src.m_width, src.m_height, &s)) return false;
+    win32::SurfaceLock lock;
+    if (!hwnd || !win32::LockWindowSurface(hwnd, &lock)) return false;
+    const Region g = SourceRegion(src.m_format, src.m_bits.get(), src.m_pitch, src.m_height, s);
+    const bool ok = ScaleClipped(g, reinterpret_cast<uint8_t*>(lock.pixels), lock.pitch * 4, lock.width, lock.height,
+                                 dstRect, AV_PIX_FMT_BGRA, &src.m_presentSws);
+    if (ok) MakeOpaque(lock, dstRect);
+    win32::UnlockWindowSurface(hwnd, ok);
+    return ok;
+}
+
+bool DrawBottomUpBitmap(Surface& dst, const RECT& dstRect, const uint8_t* bits, int width, int height,
+                        const RECT& srcRect) {
+    RECT s;
+    if (dst.m_format != SurfaceFormat::Rgb32 || !BitmapSourceOk(bits, width, height, srcRect, &s)) return false;
+    return ScaleClipped(BitmapRegion(bits, width, height, s), dst.m_bits.get(), dst.m_pitch, dst.m_width,
+                        dst.m_height, dstRect, AV_PIX_FMT_BGR0, &dst.m_sws);
+}
+
+bool DrawBottomUpBitmapToWindow(HWND hwnd, const RECT& dstRect, const uint8_t* bits, int width, int height,
+                                const RECT& srcRect) {
+    RECT s;
+    if (!BitmapSourceOk(bits, width, height, srcRect, &s)) return false;
+    win32::SurfaceLock lock;
+    if (!hwnd || !win32::LockWindowSurface(hwnd, &lock)) return false;
+    SwsContext* sws = nullptr;
+    const bool ok = ScaleClipped(BitmapRegion(bits, width, height, s), reinterpret_cast<uint8_t*>(lock.pixels),
+                                 lock.pitch * 4, lock.width, lock.height, dstRect, AV_PIX_FMT_BGRA, &sws);
+    sws_freeContext(sws);
+    if (ok) MakeOpaque(lock, dstRect);
+    win32::UnlockWindowSurface(hwnd, ok);
+    return ok;
+}
+
+bool FillWindow(HWND hwnd, uint32_t xrgb) {
+    win32::SurfaceLock lock;
+    if (!hwnd || !win32::LockWindowSurface(hwnd, &lock)) return false;
+    for (int y = 0; y < lock.height; ++y) std::fill_n(lock.pixels + y * lock.pitch, lock.width, xrgb | 0xFF000000u);
+    win32::UnlockWindowSurface(hwnd, true);
+    return true;
+}
+
+void SetSurfaceBackendAvailable(bool available) { g_backendAvailable = available; }
+bool SurfaceBackendAvailable() { return g_backendAvailable; }
+
+}  // namespace corvane::draw

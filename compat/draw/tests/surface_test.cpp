@@ -1,0 +1,161 @@
+// Off-screen surfaces: creation limits, converting and stretching blits, clipping,
+// presentation onto window surfaces, bottom-up bitmaps and the textured quad.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "compat/draw/quad.h"
+#include "compat/draw/surface.h"
+#include "compat/win32/win32.h"
+#include "compat/win32/win32_automation.h"
+
+using namespace corvane::draw;
+
+namespace {
+
+HWND MakeWindow(int w, int h) {
+    static const char* cls = [] {
+        corvane::win32::SelectBackend("headless");
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "SurfaceTestWindow";
+        RegisterClassExA(&wc);
+        return "SurfaceTestWindow";
+    }();
+    return CreateWindowExA(0, cls, "surface", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr, nullptr);
+}
+
+uint32_t WindowPixel(HWND hwnd, int x, int y) {
+    corvane::win32::SurfaceLock s;
+    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return 0;
+    const uint32_t p = s.pixels[y * s.pitch + x];
+    corvane::win32::UnlockWindowSurface(hwnd, false);
+    return p;
+}
+
+uint32_t At(Surface& s, int x, int y) {
+    uint32_t p;
+    std::memcpy(&p, s.Bits() + size_t(y) * s.Pitch() + size_t(x) * 4, 4);
+    return p & 0xFFFFFF;
+}
+
+RECT Whole(const Surface& s) { return RECT{0, 0, s.Width(), s.Height()}; }
+
+TEST(Surface, CreationRefusesSizesTheFormatCannotHold) {
+    struct Case {
+        SurfaceFormat f;
+        int w, h;
+        bool ok;
+    } cases[] = {
+        {SurfaceFormat::Rgb32, 3, 3, true},  {SurfaceFormat::Rgb32, 0, 4, false}, {SurfaceFormat::Rgb32, 4, -1, false},
+        {SurfaceFormat::Yuy2, 3, 4, false},  {SurfaceFormat::Yuy2, 4, 3, true},   {SurfaceFormat::Yv12, 4, 3, false},
+        {SurfaceFormat::Yv12, 4, 4, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Surface::Create(c.f, c.w, c.h) != nullptr, c.ok) << c.w << "x" << c.h;
+    auto yv12 = Surface::Create(SurfaceFormat::Yv12, 8, 4);
+    EXPECT_EQ(yv12->Size(), 48u);
+    auto yuy2 = Surface::Create(SurfaceFormat::Yuy2, 8, 4);
+    EXPECT_EQ(yuy2->Pitch(), 16);
+}
+
+TEST(Surface, BlitsConvertAndStretch) {
+    // RGB32 one-to-one is an exact copy of the rectangle.
+    auto src = Surface::Create(SurfaceFormat::Rgb32, 8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint32_t v = uint32_t(x * 16) << 16 | uint32_t(y * 16) << 8 | 7;
+            std::memcpy(src->Bits() + y * src->Pitch() + x * 4, &v, 4);
+        }
+    auto dst = Surface::Create(SurfaceFormat::Rgb32, 4, 4);
+    ASSERT_TRUE(Blit(*dst, Whole(*dst), *src, RECT{2, 3, 6, 7}));
+    EXPECT_EQ(At(*dst, 0, 0), (32u << 16) | (48u << 8) | 7);
+    EXPECT_EQ(At(*dst, 3, 3), (80u << 16) | (96u << 8) | 7);
+
+    // YUY2 and YV12 grey come out in video range; in YV12 the V plane comes first.
+    auto yuy2 = Surface::Create(SurfaceFormat::Yuy2, 16, 8);
+    for (size_t i = 0; i < yuy2->Size(); i += 2) yuy2->Bits()[i] = 235, yuy2->Bits()[i + 1] = 128;
+    auto big = Surface::Create(SurfaceFormat::Rgb32, 32, 16);
+    ASSERT_TRUE(Blit(*big, Whole(*big), *yuy2, Whole(*yuy2)));
+    EXPECT_NEAR(int(At(*big, 20, 10) & 0xFF), 255, 1);
+    auto yv12 = Surface::Create(SurfaceFormat::Yv12, 16, 8);
+    std::memset(yv12->Bits(), 128, 16 * 8);
+    std::memset(yv12->Bits() + 128, 240, 32);  // V high: red
+    std::memset(yv12->Bits() + 160, 128, 32);  // U neutral
+    ASSERT_TRUE(Blit(*big, Whole(*big), *yv12, Whole(*yv12)));
+    const uint32_t p = At(*big, 5, 5);
+    EXPECT_GT(int(p >> 16), int((p >> 8) & 0xFF) + 100) << std::hex << p;
+
+    // Nothing to blit into a YUV surface or from an empty rectangle.
+    EXPECT_FALSE(Blit(*yuy2, Whole(*yuy2), *src, Whole(*src)));
+    EXPECT_FALSE(Blit(*dst, Whole(*dst), *src, RECT{4, 4, 4, 8}));
+    EXPECT_FALSE(Blit(*dst, Whole(*dst), *src, RECT{20, 20, 30, 30}));
+}
+
+TEST(Surface, DestinationRectanglesAreClipped) {
+    auto src = Surface::Create(SurfaceFormat::Rgb32, 4, 4);
+    src->Fill(0x00FF00);
+    auto dst = Surface::Create(SurfaceFormat::Rgb32, 8, 8);
+    dst->Fill(0x0000FF);
+    ASSERT_TRUE(Blit(*dst, RECT{6, -2, 10, 2}, *src, Whole(*src)));
+    EXPECT_EQ(At(*dst, 6, 0), 0x00FF00u);
+    EXPECT_EQ(At(*dst, 7, 1), 0x00FF00u);
+    EXPECT_EQ(At(*dst, 5, 0), 0x0000FFu);
+    EXPECT_EQ(At(*dst, 6, 2), 0x0000FFu);
+    EXPECT_FALSE(Blit(*dst, RECT{9, 9, 12, 12}, *src, Whole(*src)));
+}
+
+TEST(Surface, PresentationAndBitmapsReachTheWindowOpaque) {
+    HWND hwnd = MakeWindow(16, 8);
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_TRUE(FillWindow(hwnd, 0x102030));
+    EXPECT_EQ(WindowPixel(hwnd, 3, 3), 0xFF102030u);
+
+    auto s = Surface::Create(SurfaceFormat::Rgb32, 8, 4);
+    s->Fill(0x00ABCDEF);  // the fourth byte is 0 in the surface
+    ASSERT_TRUE(PresentToWindow(hwnd, RECT{0, 0, 16, 8}, *s, Whole(*s)));
+    EXPECT_EQ(WindowPixel(hwnd, 15, 7), 0xFFABCDEFu);
+
+    // A bottom-up bitmap: the first stored row is the bottom of the picture.
+    std::vector<uint32_t> bits(8 * 4, 0x00FF0000);  // red
+    for (int x = 0; x < 8; ++x) bits[x] = 0x000000FF;  // stored row 0: blue
+    ASSERT_TRUE(DrawBottomUpBitmapToWindow(hwnd, RECT{0, 0, 8, 4}, reinterpret_cast<uint8_t*>(bits.data()), 8, 4,
+                                           RECT{0, 0, 8, 4}));
+    EXPECT_EQ(WindowPixel(hwnd, 2, 3), 0xFF0000FFu);  // bottom row blue
+    EXPECT_EQ(WindowPixel(hwnd, 2, 0), 0xFFFF0000u);
+    // Source rectangles count from the picture's top: the top two rows are red only.
+    auto mem = Surface::Create(SurfaceFormat::Rgb32, 8, 4);
+    ASSERT_TRUE(DrawBottomUpBitmap(*mem, Whole(*mem), reinterpret_cast<uint8_t*>(bits.data()), 8, 4, RECT{0, 0, 8, 2}));
+    EXPECT_EQ(At(*mem, 4, 3), 0xFF0000u);
+    DestroyWindow(hwnd);
+    EXPECT_FALSE(PresentToWindow(hwnd, RECT{0, 0, 16, 8}, *s, Whole(*s)));
+    EXPECT_FALSE(FillWindow(hwnd, 0));
+}
+
+TEST(Surface, TexturedQuadFollowsTheCornerCoordinates) {
+    auto tex = Surface::Create(SurfaceFormat::Rgb32, 2, 2);
+    const uint32_t texels[4] = {1, 2, 3, 4};  // top-left, top-right, bottom-left, bottom-right
+    for (int i = 0; i < 4; ++i) std::memcpy(tex->Bits() + (i / 2) * tex->Pitch() + (i % 2) * 4, &texels[i], 4);
+    auto target = Surface::Create(SurfaceFormat::Rgb32, 4, 4);
+    struct Case {
+        QuadCoords coords;
+        uint32_t tl, tr, bl, br;
+    } cases[] = {
+        {{{{0, 0}, {1, 0}, {0, 1}, {1, 1}}}, 1, 2, 3, 4},
+        {{{{1, 0}, {1, 1}, {0, 0}, {0, 1}}}, 2, 4, 1, 3},  // quarter turn counter-clockwise
+        {{{{1, 1}, {0, 1}, {1, 0}, {0, 0}}}, 4, 3, 2, 1},  // half turn
+        {{{{0, 1}, {0, 0}, {1, 1}, {1, 0}}}, 3, 1, 4, 2},  // quarter turn clockwise
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(DrawTexturedQuad(*target, *tex, c.coords));
+        EXPECT_EQ(At(*target, 0, 0), c.tl);
+        EXPECT_EQ(At(*target, 3, 0), c.tr);
+        EXPECT_EQ(At(*target, 0, 3), c.bl);
+        EXPECT_EQ(At(*target, 3, 3), c.br);
+    }
+    auto yuv = Surface::Create(SurfaceFormat::Yuy2, 2, 2);
+    EXPECT_FALSE(DrawTexturedQuad(*target, *yuv, cases[0].coords));
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The decoder's debug commands: through OSP's telnet shell (logged in over a loopback
+// socket, as an operator's telnet client does) and called directly for their effects.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "media/codec/audio_dec.h"
+#include "media/codec/codec_log.h"
+#include "media/codec/decoder.h"
+#include "media/codec/decoder_debug_cmd.h"
+#include "media/codec/tests/clip_support.h"
+#include "media/codec/video_dec.h"
+#include "platform/osp/osp.h"
+
+namespace {
+
+u32 SlotOf(const CVxvDecoder* dec) {
+    for (u32 i = 0; i < u32(CVxvDecoder::kRegistrySlots); ++i) {
+        bool same = false;
+        CVxvDecoder::WithRegistered(i, [&](CVxvDecoder& d) { same = &d == dec; });
+        if (same) return i;
+    }
+    return u32(CVxvDecoder::kRegistrySlots);
+}
+
+u32 EmptySlot() {
+    for (u32 i = 0; i < u32(CVxvDecoder::kRegistrySlots); ++i)
+        if (!CVxvDecoder::WithRegistered(i, [](CVxvDecoder&) {})) return i;
+    return u32(CVxvDecoder::kRegistrySlots);
+}
+
+// A telnet client of the shell: logs in, then runs one command at a time and returns what
+// the shell printed up to its prompt.
+class Shell {
+public:
+    bool Open(u16 port, const char* user, const char* password) {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_fd < 0 || connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
+        if (ReadUntil("Username:").empty()) return false;
+        Send(std::string(user) + "\r");
+        if (ReadUntil("Password:").empty()) return false;
+        Send(std::string(password) + "\r");
+        return !ReadUntil("->").empty();
+    }
+    ~Shell() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    std::string Run(const std::string& line) {
+        Send(line + "\r");
+        std::string out = ReadUntil("->", "value=");
+        std::erase(out, '\r');
+        return out;
+    }
+
+private:
+    void Send(const std::string& s) { (void)send(m_fd, s.data(), s.size(), MSG_NOSIGNAL); }
+    // Text up to `end` (after `after` when given); empty after ten seconds without it.
+    std::string ReadUntil(const char* end, const char* after = nullptr) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const size_t from = after ? m_buf.find(after) : 0;
+            const size_t at = from == std::string::npos ? std::string::npos : m_buf.find(end, from);
+            if (at != std::string::npos) {
+                std::string out = m_buf.substr(0, at + std::strlen(end));
+                m_buf.erase(0, at + std::strlen(end));
+                return out;
+            }
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            char chunk[4096];
+            const ssize_t n = recv(m_fd, chunk, sizeof chunk, 0);
+            if (n <= 0) return {};
+            m_buf.append(chunk, size_t(n));
+        }
+        return {};
+    }
+    int m_fd = -1;
+    std::string m_buf;
+};
+
+TVideoDecoder VideoRecord() {
+    TVideoDecoder v{};
+    v.m_byMask = 1;
+    v.m_nVideoPlayBufNum = 10;
+    v.m_nVideoStartPlayBufNum = 3;
+    v.m_dbDecTimer = 40;
+    return v;
+}
+
+// Starts OSP with its shell on loopback and returns the shell's port (0 on failure).
+u16 StartShell() {
+    setenv("CORVANE_OSP_TELNET_USER", "operator", 1);
+    setenv("CORVANE_OSP_TELNET_PASSWORD", "decoder-shell-5", 1);
+    if (!OspInit(1, 0, "decoder_shell")) return 0;
+    u16 port = 0;
+    for (int i = 0; i < 250 && (port = OspTelnetPort()) == 0; ++i) usleep(20000);
+    return port;
+}
+
+TEST(DecoderShell, StatePrintsAndSwitchesThroughTheTelnetShell) {
+    const u16 port = StartShell();
+    ASSERT_NE(port, 0);
+    auto video = std::make_unique<CVxvDecoder>();  // the first decoder registers the commands
+    const TVideoDecoder v = VideoRecord();
+    ASSERT_EQ(video->CreateDecoder(&v, nullptr), 0);
+    EXPECT_EQ(video->SetAudioVolume(3), 10012);  // no audio part: the code the shell shows
+    auto spare = std::make_unique<CVxvDecoder>();
+    const u32 slot = SlotOf(video.get()), spareSlot = SlotOf(spare.get());
+    ASSERT_LT(slot, 72u);
+    ASSERT_LT(spareSlot, 72u);
+
+    Shell sh;
+    ASSERT_TRUE(sh.Open(port, "operator", "decoder-shell-5"));
+
+    std::string out = sh.Run("decodershow 72");
+    EXPECT_NE(out.find("value=1"), std::string::npos) << out;
+    EXPECT_EQ(out.find("解码器状态"), std::string::npos) << out;
+    const u32 empty = EmptySlot();
+    out = sh.Run("decodershow " + std::to_string(empty));
+    EXPECT_NE(out.find("value=2"), std::string::npos) << out;
+
+    out = sh.Run("decodershow " + std::to_string(slot));
+    EXPECT_NE(out.find("value=0"), std::string::npos) << out;
+    EXPECT_NE(out.find("*************解码器状态*************"), std::string::npos) << out;
+    EXPECT_NE(out.find("     视频解码线程:1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("     视频当地地址 RTP: 0.0.0.0:0,RTCP: 0.0.0.0:0 反馈 RTCP: 0.0.0.0:0\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("*************解码器统计*************"), std::string::npos) << out;
+    EXPECT_NE(out.find("视频类型:97 ; 音频类型： 0"), std::string::npos) << out;
+    // decodershow leaves no current record behind for the plain print.
+    out = sh.Run("decodershowOld");
+    EXPECT_NE(out.find("没有状态"), std::string::npos) << out;
+
+    out = sh.Run("decshowall");
+    EXPECT_NE(out.find("解码器总数" + std::to_string(CVxvDecoder::RegisteredCount())), std::string::npos) << out;
+    char header[32];
+    std::snprintf(header, sizeof header, "\n解码器%.02d\n", int(slot));
+    EXPECT_NE(out.find(header), std::string::npos) << out;
+
+    out = sh.Run("getref " + std::to_string(slot));
+    EXPECT_NE(out.find("m_nVideoPlayBufNum -- 10\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("m_dbDecTimer -- 40.000000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("dwErrorId  -- 10012\n"), std::string::npos) << out;
+    out = sh.Run("geterror " + std::to_string(slot));
+    EXPECT_NE(out.find("<geterror> 10012"), std::string::npos) << out;
+    out = sh.Run("getwnd " + std::to_string(slot));
+    EXPECT_NE(out.find("Id: " + std::to_string(slot) + "; PlayWnd: 0"), std::string::npos) << out;
+
+    out = sh.Run("declogon 7");
+    EXPECT_EQ(g_nDecDebugLevel, 7);
+    out = sh.Run("declogoff");
+    EXPECT_EQ(g_nDecDebugLevel, 0);
+
+    out = sh.Run("setzoom " + std::to_string(slot) + " 255");
+    EXPECT_NE(out.find("setzoom:255"), std::string::npos) << out;
+    out = sh.Run("setangle " + std::to_string(slot) + " 90");
+    EXPECT_NE(out.find("<SetDrawRotationAngle> angle: 90, return 0"), std::string::npos) << out;
+    // The period travels as the two words of a double, low word first: 25.0 here.
+    out = sh.Run("decsettimer " + std::to_string(slot) + " 1 0 1077477376");
+    out = sh.Run("decgettimer " + std::to_string(slot));
+    EXPECT_NE(out.find("解码模式: 1("), std::string::npos) << out;
+    EXPECT_NE(out.find("解码定时器: 25.000000 ms"), std::string::npos) << out;
+    out = sh.Run("setzoom 72 255");
+    EXPECT_EQ(out.find("setzoom:"), std::string::npos) << out;
+
+    out = sh.Run("vxvdecoderhelp");
+    EXPECT_NE(out.find("vxvdecoder 50.02.01.04.160720"), std::string::npos) << out;
+    EXPECT_NE(out.find("decodershow(u32 id) -- "), std::string::npos) << out;
+
+    // A new decoder becomes the current record of the plain print; leaving clears it.
+    auto last = std::make_unique<CVxvDecoder>();
+    out = sh.Run("decodershowOld");
+    EXPECT_NE(out.find("     音频播放线程:0\n"), std::string::npos) << out;
+    last.reset();
+    out = sh.Run("decodershowOld");
+    EXPECT_NE(out.find("没有状态"), std::string::npos) << out;
+    spare.reset();
+    video.reset();
+    OspQuit();
+}
+
+TEST(DecoderShell, CapabilityCheckThroughTheShell) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL keeps per-thread state of the shell's thread, which ends before the process does.
+    GTEST_SKIP() << "the sound library's thread state of the shell thread is reported as a leak";
+#endif
+    const auto dir = codectest::MakeTempDir("shellcap");
+    setenv("SDL_AUDIODRIVER", "disk", 1);  // the check opens the sound output
+    setenv("SDL_DISKAUDIOFILE", (dir / "played.raw").c_str(), 1);
+    const u16 port = StartShell();
+    ASSERT_NE(port, 0);
+    CVxvDecoder first;  // registers the commands
+    Shell sh;
+    ASSERT_TRUE(sh.Open(port, "operator", "decoder-shell-5"));
+    const std::string out = sh.Run("checkdeccap");
+    EXPECT_NE(out.find("audio play: Ok\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("video decoder 106: Ok\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("audio decoder 0: Ok\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("audio decoder 2: false\n"), std::string::npos) << out;  // not an audio type of the table
+    OspQuit();
+    std::filesystem::remove_all(dir);
+}
+
+// Each command reaches its decoder call; the same command for slot 72 or an empty slot
+// changes nothing.
+TEST(DecoderShell, CommandsDriveTheDecoderOfTheirSlot) {
+    const auto dir = codectest::MakeTempDir("cmd");
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir / "played.raw").c_str(), 1);
+    CVxvDecoder dec;
+    const TVideoDecoder v = VideoRecord();
+    TAudioDecoder a{};
+    ASSERT_EQ(dec.CreateDecoder(&v, &a), 0);
+    const u32 slot = SlotOf(&dec);
+    ASSERT_LT(slot, 72u);
+
+    struct Case {
+        const char* name;
+        void (*run)(u32 id);
+        bool (*changed)(CVxvDecoder& d);
+    };
+    const Case cases[] = {
+        {"decmul", [](u32 id) { decmul(id, 1); }, [](CVxvDecoder& d) { return d.VideoPart()->Codec()->m_bMultiThread == 1; }},
+        {"d1frame", [](u32 id) { d1frame(id, 1); }, [](CVxvDecoder& d) { return d.VideoPart()->Codec()->m_bD1Frame == 1; }},
+        {"sharpen", [](u32 id) { sharpen(id, 1); }, [](CVxvDecoder& d) { return d.VideoPart()->Codec()->m_bSharpen == 1; }},
+        {"vxvdeccheck", [](u32 id) { vxvdeccheck(id, 1); },
+         [](CVxvDecoder& d) { return d.VideoPart()->Codec()->m_bStreamCheck == 1; }},
+        {"setadpcmdis", [](u32 id) { setadpcmdis(id, 1); },
+         [](CVxvDecoder& d) { return d.AudioPart()->Codec()->m_bAdpcmDiscard == 1; }},
+        {"setsam", [](u32 id) { setsam(id, 1, 0); },
+         [](CVxvDecoder& d) { return d.AudioPart()->AudioOut()->ProEnabled() && d.AudioPart()->AudioOut()->ProRate() == 48000; }},
+        {"resetauddecbuff", [](u32 id) { resetauddecbuff(int32_t(id), 12800); },
+         [](CVxvDecoder& d) { return d.AudioPart()->AudioOut()->RingSize() == 12800; }},
+        {"decsettimer", [](u32 id) { decsettimer(id, 1, 25.0); },
+         [](CVxvDecoder& d) { return d.DecodeMode() == 1 && d.Param()->m_dbDecTimer == 25.0; }},
+        {"setwnd", [](u32 id) { setwnd(u16(id), reinterpret_cast<HWND>(uintptr_t(0x1234)), 1); },
+         [](CVxvDecoder& d) { return d.Param()->dwErrorId == 10039; }},
+    };
+    for (const Case& c : cases) {
+        c.run(72);
+        c.run(EmptySlot());
+        EXPECT_FALSE(c.changed(dec)) << c.name << " reached a decoder through a wrong slot";
+        c.run(slot);
+        EXPECT_TRUE(c.changed(dec)) << c.name;
+    }
+    decsetadjtimer(slot, 1);
+    EXPECT_EQ(VxvDecAdjTimer(), 1);
+    decsetadjtimer(72, 0);
+    EXPECT_EQ(VxvDecAdjTimer(), 1);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
