@@ -27,6 +27,10 @@ struct WaveDevice {
     std::deque<WAVEHDR*> queue;  // headers waiting for or being played / filled
     size_t offset = 0;           // bytes done of the front header
     std::deque<WAVEHDR*> done;   // finished, not yet reported
+    // Captured bytes that arrived while no header was queued (the device's period rarely
+    // matches the callers' buffer sizes); they go into the next header queued. Bounded to
+    // about a second: beyond that the oldest bytes are dropped, as a full device would.
+    std::deque<uint8_t> pending;
     bool quit = false;
     std::thread notifier;
 
@@ -80,7 +84,33 @@ struct WaveDevice {
                 d->Finish(h);
             }
         }
+        if (d->capture && at < len) d->KeepPending(stream + at, size_t(len - at));
         if (!d->capture && at < len) std::memset(stream + at, 0, size_t(len - at));  // silence when starved
+    }
+
+    size_t PendingLimit() const { return std::max<size_t>(fmt.nAvgBytesPerSec, 65536); }
+
+    void KeepPending(const Uint8* bytes, size_t n) {
+        pending.insert(pending.end(), bytes, bytes + n);
+        if (pending.size() > PendingLimit()) pending.erase(pending.begin(), pending.begin() + long(pending.size() - PendingLimit()));
+    }
+
+    // A capture header queued while captured bytes wait: fill it from them first. Returns true
+    // when the header was filled completely (and is finished).
+    bool FillFromPending(WAVEHDR* h) {
+        const size_t align = std::max<size_t>(1, fmt.nBlockAlign);
+        size_t n = std::min<size_t>(pending.size(), h->dwBufferLength);
+        n -= n % align;
+        if (n == 0) return false;
+        std::copy(pending.begin(), pending.begin() + long(n), h->lpData);
+        pending.erase(pending.begin(), pending.begin() + long(n));
+        h->dwBytesRecorded = DWORD(n);
+        if (n >= h->dwBufferLength) {
+            Finish(h);
+            return true;
+        }
+        offset = n;  // the header becomes the front one, partly filled
+        return false;
     }
 
     void Mix(const int16_t* src, int16_t* dst, size_t bytes) const {
@@ -161,6 +191,7 @@ MMRESULT Queue(WaveDevice* d, WAVEHDR* h, UINT size) {
     h->dwBufferLength -= h->dwBufferLength % std::max<DWORD>(1, d->fmt.nBlockAlign);
     h->dwBytesRecorded = 0;
     h->dwFlags = (h->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+    if (d->capture && d->queue.empty() && !d->pending.empty() && d->FillFromPending(h)) return MMSYSERR_NOERROR;
     d->queue.push_back(h);
     return MMSYSERR_NOERROR;
 }
@@ -176,6 +207,7 @@ MMRESULT Reset(WaveDevice* d) {
             d->queue.pop_front();
         }
         d->offset = 0;
+        d->pending.clear();
     }
     SDL_UnlockAudioDevice(d->id);
     return MMSYSERR_NOERROR;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -123,6 +124,53 @@ TEST(WaveIn, FillsBuffersInOrderFromTheDevice) {
     ASSERT_EQ(waveInClose(hwi), MMSYSERR_NOERROR);
     const auto in = ReadSamples(g_disk.dir / "in.raw");
     for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], in[i]) << i;
+}
+
+// Buffers smaller than the device's period, handed back from the callback as the talk-back
+// capture does: the captured stream arrives without a gap between buffers.
+TEST(WaveIn, SmallBuffersRequeuedFromTheCallbackLoseNoSamples) {
+    struct Collector {
+        HWAVEIN hwi = nullptr;
+        std::mutex lock;
+        std::vector<int16_t> got;
+        std::atomic<bool> stop{false};
+        static void CALLBACK Proc(WaveDevice*, UINT msg, DWORD_PTR inst, DWORD_PTR p1, DWORD_PTR) {
+            if (msg != MM_WIM_DATA) return;
+            auto* c = reinterpret_cast<Collector*>(inst);
+            auto* h = reinterpret_cast<WAVEHDR*>(p1);
+            {
+                std::lock_guard<std::mutex> g(c->lock);
+                const auto* s = reinterpret_cast<const int16_t*>(h->lpData);
+                c->got.insert(c->got.end(), s, s + h->dwBytesRecorded / 2);
+            }
+            if (!c->stop) waveInAddBuffer(c->hwi, h, sizeof(WAVEHDR));
+        }
+        size_t Size() {
+            std::lock_guard<std::mutex> g(lock);
+            return got.size();
+        }
+    } c;
+    const WAVEFORMATEX fmt = Mono8k();
+    ASSERT_EQ(waveInOpen(&c.hwi, WAVE_MAPPER, &fmt, reinterpret_cast<DWORD_PTR>(&Collector::Proc),
+                         reinterpret_cast<DWORD_PTR>(&c), CALLBACK_FUNCTION),
+              MMSYSERR_NOERROR);
+    std::vector<int16_t> bufs(3 * 240);
+    WAVEHDR h[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        h[k].lpData = reinterpret_cast<char*>(bufs.data() + k * 240);
+        h[k].dwBufferLength = 480;
+        ASSERT_EQ(waveInPrepareHeader(c.hwi, &h[k], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+        ASSERT_EQ(waveInAddBuffer(c.hwi, &h[k], sizeof(WAVEHDR)), MMSYSERR_NOERROR);
+    }
+    ASSERT_EQ(waveInStart(c.hwi), MMSYSERR_NOERROR);
+    for (int i = 0; i < 1000 && c.Size() < 6000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    c.stop = true;
+    ASSERT_EQ(waveInReset(c.hwi), MMSYSERR_NOERROR);
+    ASSERT_EQ(waveInClose(c.hwi), MMSYSERR_NOERROR);
+    std::lock_guard<std::mutex> g(c.lock);
+    ASSERT_GE(c.got.size(), 6000u);
+    const auto in = ReadSamples(g_disk.dir / "in.raw");
+    for (size_t i = 0; i < 6000; ++i) ASSERT_EQ(c.got[i], in[i]) << i;
 }
 
 TEST(WaveOut, RefusesFormatsItCannotPlay) {
