@@ -6,6 +6,7 @@
 #include "compat/uitk/container.h"
 #include "compat/uitk/control.h"
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/resource_reader.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ bool IsTrue(const char* v) { return v && strcmp(v, "true") == 0; }
 
 // Deeper element trees than any real skin are cut off here.
 constexpr int kMaxDepth = 256;
+// Includes nested deeper than this (a skin that includes itself) are not built.
+constexpr int kMaxIncludeDepth = 16;
+thread_local int t_includeDepth = 0;
 
 }  // namespace
 
@@ -27,13 +31,20 @@ void CDialogBuilder::RegisterPlugin(LPCREATECONTROL create) {
 
 CControlUI* CDialogBuilder::Create(const char* xml, const char* type, IDialogBuilderCallback* callback,
                                    CPaintManagerUI* manager, CControlUI* parent) {
-    if (!xml) return nullptr;
-    if (reinterpret_cast<uintptr_t>(xml) < 65536) {
-        // A resource number: this build carries its skins as files, not program resources.
+    if (IS_INTRESOURCE(xml)) {
+        // A program resource of the given type, read as UTF-8 into the system's code page.
         m_xml.Release();
-        return nullptr;
+        m_pstrtype = type;
+        m_bFromResource = true;
+        const BYTE* data = nullptr;
+        DWORD size = 0;
+        std::string error;
+        if (!xml || !UiFindProgramResource(xml, type, &data, &size, &error)) return nullptr;
+        if (!m_xml.LoadFromMem(data, size, 0)) return nullptr;
+        return Create(callback, manager, parent);
     }
     m_pstrtype = type;
+    m_bFromResource = false;
     bool ok = xml[0] == '<' ? m_xml.Load(xml) : m_xml.LoadFromFile(xml);
     if (!ok) return nullptr;
     return Create(callback, manager, parent);
@@ -86,11 +97,17 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* root, CControlUI* parent, CPaint
             const char* countText = node.GetAttributeValue("count");
             int count = countText ? int(strtol(countText, nullptr, 10)) : 1;
             const char* source = node.GetAttributeValue("source");
-            if (!source || count < 1) continue;
+            if (!source || count < 1 || t_includeDepth >= kMaxIncludeDepth) continue;
+            // Inside a skin that came from a resource, the source is a resource number of
+            // the same type (its low 16 bits).
+            const char* include =
+                m_bFromResource ? MAKEINTRESOURCEA(WORD(strtol(source, nullptr, 10) & 0xFFFF)) : source;
+            ++t_includeDepth;
             for (int i = 0; i < count; ++i) {
                 CDialogBuilder builder;
-                builder.Create(source, m_pstrtype, m_pCallback, manager, parent);
+                builder.Create(include, m_pstrtype, m_pCallback, manager, parent);
             }
+            --t_includeDepth;
             continue;
         }
         CControlUI* control = CreateFactoryControl(cls);

@@ -19,7 +19,8 @@ typedef CControlUI* (*LPCREATECONTROL)(const char* className);
 
 class CDialogBuilder {
 public:
-    // The skin is a file name of the resource location or XML text beginning with "<".
+    // The skin is a file name of the resource location, XML text beginning with "<", or the
+    // number of a program resource (MAKEINTRESOURCE) of the given type, such as "XML".
     CControlUI* Create(const char* xml, const char* type = nullptr, IDialogBuilderCallback* callback = nullptr,
                        CPaintManagerUI* manager = nullptr, CControlUI* parent = nullptr);
     // Builds from the markup loaded by an earlier Create.
@@ -40,5 +41,6 @@ private:
     CMarkup m_xml;
     IDialogBuilderCallback* m_pCallback = nullptr;
     const char* m_pstrtype = nullptr;
+    bool m_bFromResource = false;  // the skin was a program resource; Include numbers follow it
     int m_depth = 0;  // nesting of _Parse, bounded so that a hostile skin cannot exhaust the stack
 };

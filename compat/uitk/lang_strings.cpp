@@ -5,6 +5,7 @@
 
 #include "compat/uitk/markup.h"
 #include "compat/uitk/paint_manager.h"
+#include "compat/uitk/resource_reader.h"
 
 namespace {
 
@@ -51,11 +52,15 @@ int CPaintManagerUI::CodePageOfLanguage(int language) {
 bool CPaintManagerUI::LoadLangFile(const char* source, int language) {
     CMarkup xml;
     bool ok = false;
-    if (reinterpret_cast<uintptr_t>(source) < 65536) {
-        // Resource numbers: this build carries no program resources.
-        return false;
-    }
-    if (source[0] == '<') ok = xml.Load(source);
+    if (IS_INTRESOURCE(source)) {
+        // A resource of type "xml" in the resource module, converted from UTF-8 to the code
+        // page of the language it is read for.
+        const BYTE* data = nullptr;
+        DWORD size = 0;
+        std::string error;
+        if (!source || !UiFindProgramResource(source, "xml", &data, &size, &error)) return false;
+        ok = xml.LoadFromMem(data, size, CodePageOfLanguage(language));
+    } else if (source[0] == '<') ok = xml.Load(source);
     else ok = xml.LoadFromFile(source);
     if (!ok || !xml.IsValid()) return false;
     CMarkupNode root = xml.GetRoot();

@@ -115,7 +115,8 @@ bool CMenuWnd::Receive(const ContextMenuParam& param) {
 void CMenuWnd::Init(const char* type, CMenuElementUI* owner, const char* xml, int x, int y) {
     m_ptBase = POINT{x, y};
     m_pOwner = owner;
-    m_xml = xml ? xml : "";
+    m_xmlResource = IS_INTRESOURCE(xml) ? WORD(ULONG_PTR(xml)) : 0;
+    m_xml = xml && !IS_INTRESOURCE(xml) ? xml : "";
     m_type = type ? type : "";
     m_pm = std::make_unique<CPaintManagerUI>();
     Receivers().push_back(this);
@@ -146,7 +147,8 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         if (!m_pOwner) {
             CDialogBuilder builder;
             CMenuBuilderCallback cb;
-            CControlUI* root = builder.Create(m_xml.c_str(), m_type.c_str(), &cb, m_pm.get());
+            const char* xml = m_xmlResource ? MAKEINTRESOURCEA(m_xmlResource) : m_xml.c_str();
+            CControlUI* root = builder.Create(xml, m_type.c_str(), &cb, m_pm.get());
             // A menu that does not build stays an empty window until the focus moves on.
             SIZE sz{0, 0};
             if (root) {

@@ -41,6 +41,7 @@ class CMenuWnd : public CWindowWnd {
 public:
     explicit CMenuWnd(HWND parent = nullptr) : m_hParent(parent) {}
     void AddStringItem(const char* name) { if (name) m_hidden.push_back(name); }
+    // The menu XML is a file name, XML text or a resource number (MAKEINTRESOURCE) of the type.
     void Init(const char* type, CMenuElementUI* owner, const char* xml, int x, int y);
     const char* GetWindowClassName() const override { return "MenuWnd"; }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
@@ -57,6 +58,7 @@ private:
     HWND m_hParent;
     POINT m_ptBase{0, 0};
     std::string m_xml, m_type;
+    WORD m_xmlResource = 0;  // the menu's "xml" resource number when it was given as one
     std::unique_ptr<CPaintManagerUI> m_pm;
     CMenuElementUI* m_pOwner = nullptr;
     CMenuUI* m_pLayout = nullptr;

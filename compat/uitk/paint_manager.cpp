@@ -14,13 +14,18 @@
 namespace {
 
 HINSTANCE g_instance = nullptr;
+HINSTANCE g_resourceInstance = nullptr;
 CDuiString g_resourcePath;
 CDuiString g_resourceZip;
 bool g_cachedZip = false;
 std::vector<CPaintManagerUI*> g_preMessages;  // managers whose pre-translation runs in the loop
 
-// The window timer that stands for the system's hover tracking.
-const UINT_PTR kHoverTimerId = 0x7FFFFF01;
+// Asks the system for WM_MOUSEHOVER after the hover time, or cancels the request.
+bool TrackHover(HWND hwnd, bool cancel) {
+    TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), DWORD(TME_HOVER | (cancel ? TME_CANCEL : 0)), hwnd,
+                        CPaintManagerUI::kHoverTime};
+    return TrackMouseEvent(&tme) != FALSE;
+}
 
 UINT AsyncMessage() {
     static UINT msg = RegisterWindowMessageA("CorvaneUiAsyncNotify");
@@ -85,7 +90,7 @@ CPaintManagerUI::CPaintManagerUI() {
 
 CPaintManagerUI::~CPaintManagerUI() {
     RemoveAllTimers();
-    if (m_bHoverArmed && m_hWndPaint && IsWindow(m_hWndPaint)) ::KillTimer(m_hWndPaint, kHoverTimerId);
+    if (m_bHoverArmed && m_hWndPaint && IsWindow(m_hWndPaint)) TrackHover(m_hWndPaint, true);
     g_preMessages.erase(std::remove(g_preMessages.begin(), g_preMessages.end(), this), g_preMessages.end());
     for (CControlUI* c : m_aDelayedCleanup) delete c;
     m_aDelayedCleanup.clear();
@@ -444,7 +449,17 @@ void CPaintManagerUI::RemoveAllFonts() {
     for (auto& [cp, list] : m_fonts) list.clear();
 }
 
+namespace {
+// Images are kept by name; a resource number given from code is kept as its decimal text,
+// the form that image attributes write ("res='511'").
+std::string ImageKey(const char* bitmap) {
+    if (!bitmap) return {};
+    return IS_INTRESOURCE(bitmap) ? std::to_string(ULONG_PTR(bitmap)) : std::string(bitmap);
+}
+}  // namespace
+
 const TImageInfo* CPaintManagerUI::GetImage(const char* bitmap) {
+    if (bitmap && IS_INTRESOURCE(bitmap)) return GetImage(ImageKey(bitmap).c_str());
     for (CPaintManagerUI* pm = this; pm; pm = pm->m_pParentResourcePM) {
         auto it = pm->m_images.find(bitmap ? bitmap : "");
         if (it != pm->m_images.end()) return it->second.get();
@@ -458,6 +473,7 @@ const TImageInfo* CPaintManagerUI::GetImageEx(const char* bitmap, const char* ty
 }
 
 const TImageInfo* CPaintManagerUI::AddImage(const char* bitmap, const char* type, DWORD mask) {
+    if (bitmap && IS_INTRESOURCE(bitmap)) return AddImage(ImageKey(bitmap).c_str(), type, mask);
     if (!bitmap || !*bitmap) return nullptr;
     auto it = m_images.find(bitmap);
     if (it != m_images.end()) return it->second.get();
@@ -466,7 +482,7 @@ const TImageInfo* CPaintManagerUI::AddImage(const char* bitmap, const char* type
     return m_images.emplace(bitmap, std::move(img)).first->second.get();
 }
 
-bool CPaintManagerUI::RemoveImage(const char* bitmap) { return m_images.erase(bitmap ? bitmap : "") > 0; }
+bool CPaintManagerUI::RemoveImage(const char* bitmap) { return m_images.erase(ImageKey(bitmap)) > 0; }
 void CPaintManagerUI::RemoveAllImages() { m_images.clear(); }
 
 void CPaintManagerUI::AddDefaultAttributeList(const char* name, const char* list) {
@@ -633,15 +649,6 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         Invalidate();
         return false;
     case WM_TIMER:
-        if (wParam == kHoverTimerId) {
-            // The pointer rested: the window hears of it as the system's hover message.
-            ::KillTimer(m_hWndPaint, kHoverTimerId);
-            if (m_bHoverArmed) {
-                m_bHoverArmed = false;
-                ::PostMessageA(m_hWndPaint, WM_MOUSEHOVER, 0, MAKELPARAM(m_ptHover.x, m_ptHover.y));
-            }
-            return true;
-        }
         for (auto t : m_aTimers) {
             if (t.winId == wParam) {
                 TEventUI e;
@@ -707,7 +714,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         if (!m_pEventClick) UpdateHover(pt);
         if (pt.x != m_ptHover.x || pt.y != m_ptHover.y || !m_bHoverArmed) {
             m_ptHover = pt;
-            m_bHoverArmed = ::SetTimer(m_hWndPaint, kHoverTimerId, kHoverTime, nullptr) != 0;
+            m_bHoverArmed = TrackHover(m_hWndPaint, false);  // asked again, the wait starts again
         }
         CControlUI* target = m_pEventClick ? m_pEventClick : m_pEventHover;
         if (target) {
@@ -734,11 +741,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             m_pEventHover = nullptr;
             old->Event(e);
         }
-        if (m_bHoverArmed) ::KillTimer(m_hWndPaint, kHoverTimerId);
+        if (m_bHoverArmed) TrackHover(m_hWndPaint, true);
         m_bHoverArmed = false;
         HideToolTip();
         return false;
     case WM_MOUSEHOVER:
+        m_bHoverArmed = false;  // the system's hover tracking ends with its message
         OnMouseHover(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return false;
     case WM_LBUTTONDOWN:
@@ -873,6 +881,8 @@ CPaintManagerUI* CPaintManagerUI::FromWindow(HWND hwnd) {
 
 HINSTANCE CPaintManagerUI::GetInstance() { return g_instance; }
 void CPaintManagerUI::SetInstance(HINSTANCE instance) { g_instance = instance; }
+HINSTANCE CPaintManagerUI::GetResourceDll() { return g_resourceInstance ? g_resourceInstance : g_instance; }
+void CPaintManagerUI::SetResourceDll(HINSTANCE instance) { g_resourceInstance = instance; }
 
 CDuiString CPaintManagerUI::GetInstancePath() {
     char buf[PATH_MAX] = {0};

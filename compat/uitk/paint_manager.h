@@ -156,6 +156,10 @@ public:
     // Process-wide: resources.
     static HINSTANCE GetInstance();
     static void SetInstance(HINSTANCE instance);
+    // The module whose program resources (skins, menus, images, language files given by
+    // number) the toolkit reads: the one set here, else the instance, else the program.
+    static HINSTANCE GetResourceDll();
+    static void SetResourceDll(HINSTANCE instance);
     static CDuiString GetInstancePath();
     static void SetResourcePath(const char* path);
     static const CDuiString& GetResourcePath();

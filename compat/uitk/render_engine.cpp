@@ -76,7 +76,20 @@ std::unique_ptr<TImageInfo> CRenderEngine::LoadImageFromMemory(const BYTE* data,
 }
 
 std::unique_ptr<TImageInfo> CRenderEngine::LoadImage(const char* bitmap, const char* type, DWORD mask) {
-    if (!bitmap || !*bitmap) return nullptr;
+    if (!bitmap) return nullptr;
+    WORD id = 0;
+    if (IS_INTRESOURCE(bitmap) || (type && *type && UiIsResourceNumberText(bitmap, &id))) {
+        // A program resource: "res='511' restype='png'", or a number from code.
+        const BYTE* data = nullptr;
+        DWORD size = 0;
+        std::string error;
+        LPCSTR name = IS_INTRESOURCE(bitmap) ? bitmap : MAKEINTRESOURCEA(id);
+        if (!type || !*type || !UiFindProgramResource(name, type, &data, &size, &error)) return nullptr;
+        auto img = LoadImageFromMemory(data, size, mask);
+        if (img) img->sResType = type;
+        return img;
+    }
+    if (!*bitmap) return nullptr;
     std::vector<BYTE> bytes;
     std::string error;
     if (!UiReadResourceFile(bitmap, &bytes, &error)) {
@@ -439,13 +452,22 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
                 } else if (k == 'i' && !arg.empty()) {
                     // An inline image: "i file.png [frames [frame]]"; the image holds the
                     // frames side by side and only the chosen one is drawn.
-                    std::istringstream parts(arg);
-                    std::string file;
+                    // The image may also be written as an image attribute text, such as
+                    // "res='387' restype='png'" for a program resource.
+                    std::string file, type;
                     int frames = 1, frame = 0;
-                    parts >> file >> frames >> frame;
+                    if (arg.find("='") != std::string::npos) {
+                        for (auto& [key, value] : ImageAttributes(arg)) {
+                            if (key == "file" || key == "res") file = value;
+                            else if (key == "restype") type = value;
+                        }
+                    } else {
+                        std::istringstream parts(arg);
+                        parts >> file >> frames >> frame;
+                    }
                     if (frames < 1) frames = 1;
                     frame = std::clamp(frame, 0, frames - 1);
-                    const TImageInfo* img = pm->GetImageEx(file.c_str());
+                    const TImageInfo* img = pm->GetImageEx(file.c_str(), type.empty() ? nullptr : type.c_str());
                     if (img) {
                         int w = img->nX / frames;
                         if (dc) DrawImage(dc, img, RECT{x, y, x + w, y + img->nY}, rc, RECT{w * frame, 0, w * (frame + 1), img->nY}, RECT{0, 0, 0, 0});

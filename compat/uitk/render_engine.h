@@ -43,8 +43,10 @@ void UiFillRect(CUiCanvas* canvas, const RECT& rc, DWORD argb);
 
 class CRenderEngine {
 public:
-    // Decodes a PNG, JPEG, BMP or GIF image from the resource location (or a file path);
-    // pixels of the mask colour become transparent. Null when it cannot be read.
+    // Decodes a PNG, JPEG, BMP or GIF image from the resource location (or a file path), or
+    // the program resource of that type when the name is a number (MAKEINTRESOURCE or
+    // decimal text with a type); pixels of the mask colour become transparent. Null when it
+    // cannot be read.
     static std::unique_ptr<TImageInfo> LoadImage(const char* bitmap, const char* type = nullptr, DWORD mask = 0);
     static std::unique_ptr<TImageInfo> LoadImageFromMemory(const BYTE* data, size_t size, DWORD mask = 0);
 

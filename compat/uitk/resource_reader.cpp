@@ -128,6 +128,38 @@ std::string UiNativePath(const std::string& path) {
 
 void UiCloseResourceZip() { Cached().Close(); }
 
+bool UiFindProgramResource(LPCSTR name, LPCSTR type, const BYTE** data, DWORD* size, std::string* error) {
+    *data = nullptr;
+    *size = 0;
+    HMODULE module = CPaintManagerUI::GetResourceDll();
+    HRSRC res = type ? FindResourceA(module, name, type) : nullptr;
+    if (!res) {
+        *error = "Could not find resource";
+        return false;
+    }
+    HGLOBAL loaded = LoadResource(module, res);
+    if (!loaded) {
+        *error = "Could not load resource";
+        return false;
+    }
+    *data = static_cast<const BYTE*>(LockResource(loaded));
+    *size = SizeofResource(module, res);
+    return true;
+}
+
+bool UiIsResourceNumberText(const char* text, WORD* id) {
+    if (!text || !*text) return false;
+    unsigned long v = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + unsigned(*p - '0');
+        if (v > 0xFFFF) return false;
+    }
+    if (v == 0) return false;
+    *id = WORD(v);
+    return true;
+}
+
 bool UiReadResourceFile(const std::string& name, std::vector<BYTE>* out, std::string* error) {
     out->clear();
     std::string folder = UiNativePath(CPaintManagerUI::GetResourcePath().Str());

@@ -10,8 +10,8 @@ struct ToolkitImage {
     bool alpha = false;
 };
 
-// Loads an image of the resource location by name (this build carries no numbered program
-// resources). Null when it cannot be read.
+// Loads a program resource by number (MAKEINTRESOURCE) and type, or an image of the resource
+// location by name. Null when it cannot be read.
 ToolkitImage* ToolkitLoadImage(const char* name, const char* type = "png", DWORD mask = 0);
 // Draws the whole image into rc with its alpha channel.
 void ToolkitDrawImage(CUiCanvas* dc, const ToolkitImage* image, const RECT& rc);

@@ -9,16 +9,19 @@ const char kThisProp[] = "CorvaneUiWindow";
 }
 
 bool CWindowWnd::RegisterWindowClass() {
-    WNDCLASSA wc{};
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
     wc.style = GetClassStyle();
     wc.lpfnWndProc = CWindowWnd::__WndProc;
     wc.hInstance = CPaintManagerUI::GetInstance();
     wc.lpszClassName = GetWindowClassName();
-    // The arrow cursor and no background brush; the program's icons are resources, which
-    // this build does not carry.
+    // The program's icons (icon resources 107 large and 108 small), the arrow cursor and no
+    // background brush.
+    wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(107));
+    wc.hIconSm = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(108));
     wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = nullptr;
-    WORD atom = RegisterClassA(&wc);
+    WORD atom = RegisterClassExA(&wc);
     // A class that is already registered is accepted.
     return atom != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "compat/win32/core.h"
+#include "compat/win32/resource_store.h"
 
 namespace {
 
@@ -66,7 +67,11 @@ HMODULE LoadLibraryA(LPCSTR fileName) {
     return nullptr;
 }
 
-BOOL FreeLibrary(HMODULE module) { return module && dlclose(module) == 0; }
+BOOL FreeLibrary(HMODULE module) {
+    if (!module || dlclose(module) != 0) return FALSE;
+    corvane::win32::detail::ForgetModuleResources(module);  // its resources go with its last reference
+    return TRUE;
+}
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     if (!name) return nullptr;

@@ -3,12 +3,13 @@
 //
 // Where things are:
 //   windows and classes ........ window.cpp, window_table.cpp, monitor.cpp, rect.cpp
-//   messages, queues, timers ... message.cpp, thread_queue.cpp, clock.cpp
+//   messages, queues, timers ... message.cpp, thread_queue.cpp, clock.cpp, mouse_hover.cpp
 //   surfaces and back ends ..... surface.cpp, png_writer.cpp, backend*.{h,cpp},
 //                                headless_backend.cpp, sdl_backend.cpp, input.cpp
 //   dialogs and shell .......... dialogs.cpp, drop.cpp, clipboard.cpp, process.cpp
 //   system services ............ profile*.cpp, registry.cpp, mapping.cpp, codepage.cpp,
 //                                module.cpp, folders.cpp, file.cpp, kernel_object.cpp
+//   program resources .......... resource.cpp, resource_store.cpp
 //   tests, the toolkit's hooks .. win32_automation.h
 #pragma once
 
@@ -21,6 +22,7 @@
 #include "compat/win32/win32_mapping.h"
 #include "compat/win32/win32_codepage.h"
 #include "compat/win32/win32_module.h"
+#include "compat/win32/win32_resource.h"
 #include "compat/win32/win32_shell.h"
 #include "compat/win32/win32_file.h"
 

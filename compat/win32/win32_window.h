@@ -67,6 +67,7 @@ struct TRACKMOUSEEVENT {
 #define TME_HOVER 0x00000001
 #define TME_LEAVE 0x00000002
 #define TME_CANCEL 0x80000000
+#define HOVER_DEFAULT 0xFFFFFFFF
 
 // Window classes and windows.
 WORD RegisterClassExA(const WNDCLASSEXA* wc);
@@ -125,6 +126,9 @@ HWND GetForegroundWindow();
 BOOL BringWindowToTop(HWND hwnd);
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags);
 BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* flags);
+// TME_LEAVE: WM_MOUSELEAVE when the pointer leaves the window. TME_HOVER: WM_MOUSEHOVER
+// once the pointer has rested (within 4 x 4 pixels) on the window for dwHoverTime
+// (HOVER_DEFAULT: 400 ms); asking again restarts the wait, TME_CANCEL ends tracking.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme);
 
 // Geometry. A window here has no frame of its own: the window rectangle and the client

@@ -5,6 +5,7 @@
 
 #include "compat/win32/backend.h"
 #include "compat/win32/core.h"
+#include "compat/win32/mouse_hover.h"
 
 using namespace corvane::win32::detail;
 
@@ -792,10 +793,13 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* tme) {
     if (!tme) return FALSE;
-    std::lock_guard<std::shared_mutex> lock(TableLock());
-    auto w = FindLocked(tme->hwndTrack);
-    if (!w) return FALSE;
-    if (tme->dwFlags & TME_LEAVE) w->trackLeave = !(tme->dwFlags & TME_CANCEL);
+    {
+        std::lock_guard<std::shared_mutex> lock(TableLock());
+        auto w = FindLocked(tme->hwndTrack);
+        if (!w) return FALSE;
+        if (tme->dwFlags & TME_LEAVE) w->trackLeave = !(tme->dwFlags & TME_CANCEL);
+    }
+    if (tme->dwFlags & TME_HOVER) return TrackHover(tme->hwndTrack, (tme->dwFlags & TME_CANCEL) != 0, tme->dwHoverTime);
     return TRUE;
 }
 
