@@ -18,6 +18,7 @@
 #include "nvrlink/core/nclib_defs.h"
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/core/nclib_settings.h"
+#include "nvrlink/core/nclib_text.h"
 
 namespace {
 
@@ -30,14 +31,6 @@ uint32_t BodyU32(const CMessage* msg) {
 bool IsSyncNormalEvent(uint16_t e) {
     return e == NVR_NC_GET_CONFIG_ACK || e == NVR_NC_GET_CONFIG_NACK || e == NVR_NC_GET_RESETINFO_ACK ||
            e == NVR_NC_GET_RESETINFO_NACK || e == NVR_NC_RECOVER_ADMINPWD_ACK || e == NVR_NC_RECOVER_ADMINPWD_NACK;
-}
-
-std::string Dotted(uint32_t ip) {
-    char text[INET_ADDRSTRLEN] = {};
-    in_addr a{};
-    a.s_addr = ip;
-    inet_ntop(AF_INET, &a, text, sizeof(text));
-    return text;
 }
 
 }  // namespace
@@ -393,7 +386,7 @@ void* NclibConnectNVR(void* param) {
     }
     OspPrintf(1, 0, "--------NclibConnectNVR() after connect pcConInfo->dwLocalIp = 0x%x", info->dwLocalIp);
     info->dwConnectCount++;
-    if (!node) NcLogError("CNCLibApp::ConnectNVR%s failed!\n", Dotted(info->dwNVRIP).c_str());
+    if (!node) NcLogError("CNCLibApp::ConnectNVR%s failed!\n", IpToStr(info->dwNVRIP));
     result[0] = node;
     cfg->PostToOwn(EV_NCLIB_CONNECT_RESULT, result, sizeof(result));
     return nullptr;

@@ -8,19 +8,12 @@
 #include "nvrlink/core/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_defs.h"
 #include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/nclib_text.h"
 
 namespace {
 
 constexpr uint32_t kChannelGapMs = 10;    // between the channels of a pass
 constexpr uint32_t kOnDemandGapMs = 50;   // after the packets of one stream port
-
-std::string Dotted(uint32_t ip) {
-    char text[INET_ADDRSTRLEN] = {};
-    in_addr a{};
-    a.s_addr = ip;
-    inet_ntop(AF_INET, &a, text, sizeof(text));
-    return text;
-}
 
 bool UseProxy(const CNCInsCfg* cfg) { return cfg->m_ptConInfo && cfg->m_ptConInfo->tSock5.dwUseProxy; }
 
@@ -167,7 +160,7 @@ int CNCInsCfg::StreamPortTryNat(uint16_t port) {
     bool proxy = UseProxy(this);
     NcLogInfo("StreamPortTryNat InsID = %d, Proxy = %s\n", GetInsId(), proxy ? "TRUE" : "FALSE");
     const char* const kNames[4] = {"视频RTP", "视频RTCP", "音频RTP", "音频RTCP"};
-    std::string local = Dotted(m_tNcConnect.dwLocalIp);
+    std::string local = IpToStr(m_tNcConnect.dwLocalIp);
     if (proxy) {
         if (!m_cRawSocket.IsValidSocket()) {
             NcLogInfo("StreamPortTryNat Proxy m_cRawSocket.IsValidSocket() failed\n");
@@ -180,7 +173,7 @@ int CNCInsCfg::StreamPortTryNat(uint16_t port) {
         }
         SendProxy(this, port, (uint16_t)(4 * c));
         SendProxy(this, (uint16_t)(port + 2), (uint16_t)(4 * c + 2));
-        std::string proxyIp = Dotted(m_cSock5.Proxy().m_dwProxyIP);
+        std::string proxyIp = IpToStr(m_cSock5.Proxy().m_dwProxyIP);
         for (int i = 0; i < 4; i++)
             NcLogInfo("StreamPortTryNat %s: Chn = %d, Proxy Local IP = %s, Port = %d, Proxy IP = %s, Port = %d\n",
                       kNames[i], c, local.c_str(), port + i, proxyIp.c_str(), RelayPort(this, (uint16_t)(port + i)));
@@ -198,7 +191,7 @@ int CNCInsCfg::StreamPortTryNat(uint16_t port) {
     uint16_t dst = ftp ? NC_NAT_FTP_PORT : remote;
     SendDirect(this, port, (uint16_t)(4 * c), dst);
     SendDirect(this, (uint16_t)(port + 2), (uint16_t)(4 * c + 2), dst);
-    std::string nvr = Dotted(m_ptConInfo->dwNVRIP);
+    std::string nvr = IpToStr(m_ptConInfo->dwNVRIP);
     for (int i = 0; i < 4; i++)
         NcLogInfo("StreamPortTryNat %s: Chn = %d, Local IP = %s, Port = %d, IP = %s, Port = %d, bFtpService = %s\n",
                   kNames[i], c, local.c_str(), port + i, nvr.c_str(), dst, ftp ? "TRUE" : "FALSE");

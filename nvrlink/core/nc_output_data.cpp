@@ -254,6 +254,14 @@ int CNcOutputData::GetTwCyclePlan(uint8_t out[NCLIB_TWPLAN_LEN], uint32_t planNo
     return 0;
 }
 
+int CNcOutputData::GetTwCyclePlans(uint8_t* out, uint32_t* count) const {
+    if (!out || !count) return 0;
+    std::lock_guard<std::mutex> g(m_mutex);
+    memcpy(out, m_abyPlans, size_t(m_dwPlanNum) * NCLIB_TWPLAN_LEN);
+    *count = m_dwPlanNum;
+    return 1;
+}
+
 bool CNcOutputData::SetTrackJpegPath(const char* text, uint32_t len) {
     if (!text || len > 259) return false;
     memset(m_achTrackPath, 0, sizeof(m_achTrackPath));

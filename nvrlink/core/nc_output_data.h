@@ -119,6 +119,8 @@ public:
     int UpdateTwCyclePlans(const uint8_t* body, uint32_t len, bool oldProtocol);
     uint32_t GetTwCyclePlanCount() const;
     int GetTwCyclePlan(uint8_t out[NCLIB_TWPLAN_LEN], uint32_t planNo) const;
+    // Every plan, one after another (out holds NCLIB_MAX_TWPLAN plans), and their count.
+    int GetTwCyclePlans(uint8_t* out, uint32_t* count) const;
 
     bool SetTrackJpegPath(const char* text, uint32_t len);
     const char* GetTrackJpegPath() const { return m_achTrackPath; }

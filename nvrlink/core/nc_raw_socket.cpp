@@ -11,6 +11,7 @@
 #include <string>
 
 #include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/nclib_text.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ std::atomic<bool> g_bRefusalLogged{false};
 void PutBe16(uint8_t* p, uint16_t v) {
     p[0] = (uint8_t)(v >> 8);
     p[1] = (uint8_t)v;
-}
-
-std::string Dotted(uint32_t ip) {
-    char text[INET_ADDRSTRLEN] = {};
-    in_addr a{};
-    a.s_addr = ip;
-    inet_ntop(AF_INET, &a, text, sizeof(text));
-    return text;
 }
 
 }  // namespace
@@ -137,7 +130,7 @@ void CNCRawSocket::Close() {
 
 int CNCRawSocket::SendTo(uint32_t srcIp, uint16_t srcPort, uint32_t dstIp, uint16_t dstPort, const void* payload,
                          uint32_t len) {
-    NcLogDebug("(CNCRawSocket::SendTo)dwRemoteIpAddr = %s\n", Dotted(dstIp).c_str());
+    NcLogDebug("(CNCRawSocket::SendTo)dwRemoteIpAddr = %s\n", IpToStr(dstIp));
     std::lock_guard<std::mutex> g(m_mutex);
     int s = m_nSocket.load();
     if (s < 0) return -1;
@@ -147,7 +140,7 @@ int CNCRawSocket::SendTo(uint32_t srcIp, uint16_t srcPort, uint32_t dstIp, uint1
         return -1;
     }
     NcLogDebug("(CNCRawSocket::SendTo)socket = %d, buffer = %p, size = %u\n", s, (void*)m_abyBuffer, total);
-    NcLogDebug("(CNCRawSocket::SendTo)to %s:%d\n", Dotted(dstIp).c_str(), dstPort);
+    NcLogDebug("(CNCRawSocket::SendTo)to %s:%d\n", IpToStr(dstIp), dstPort);
     if (m_bTapped) {
         std::lock_guard<std::mutex> t(g_tapMutex);
         if (g_pfnTap) g_pfnTap(g_pTapCtx, m_abyBuffer, total, dstIp, dstPort);

@@ -48,7 +48,7 @@ void NcLibSetRecParamFetch(TNcRecParamFetch fetch) { g_pfnRecParamFetch = fetch;
 
 CNCLibData::~CNCLibData() = default;
 
-void CNCLibData::ClearAll() {
+int CNCLibData::ClearAll() {
     std::lock_guard<std::mutex> g(m_mutex);
     for (TNcDevEntry& e : m_atEnc) e = TNcDevEntry{};
     for (TNcDevEntry& e : m_atDec) e = TNcDevEntry{};
@@ -65,9 +65,9 @@ void CNCLibData::ClearAll() {
     m_cOutput.ClearAll();
     m_vDisk.clear();
     m_vPartition.clear();
-    memset(m_adwCrop, 0, sizeof(m_adwCrop));
     memset(m_atUser, 0, sizeof(m_atUser));
     m_dwUserNum = 0;
+    return 1;
 }
 
 bool CNCLibData::IsSupportedType(uint8_t code) {
@@ -393,7 +393,7 @@ int CNCLibData::UpdateGroupTable(const uint8_t* body, uint32_t len) {
 }
 
 int CNCLibData::SetCropParam(const uint8_t* body, uint32_t len) {
-    if (len < 16) return 0;
+    if (!body || len < 16) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     for (int i = 0; i < 4; i++) m_adwCrop[i] = NvrGetU32(body + 4 * i);
     NcLogDebug("[CNCLibData]当前裁剪参数被更新为:上%d,下%d,左%d,右%d.\n", (int)m_adwCrop[0], (int)m_adwCrop[1],

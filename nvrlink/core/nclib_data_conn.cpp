@@ -31,7 +31,7 @@ uint16_t CNCLibData::GetConnState() const {
     return (s >= NCSTATE_CONN && s <= NCSTATE_NORMAL) ? (uint16_t)s : 0;
 }
 
-uint16_t CNCLibData::SetConnState(uint16_t state) {
+uint16_t CNCLibData::SetConnState(uint16_t state) const {
     uint16_t stored = (state >= NCSTATE_CONN && state <= NCSTATE_NORMAL) ? state : 0;
     if (!m_pInsCfg) return stored;
     if (stored == NCSTATE_LOGOUT && m_pInsCfg->m_ptConInfo)

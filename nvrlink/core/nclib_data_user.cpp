@@ -254,3 +254,5 @@ TNvrAlarmInfo CNCLibData::GetAlarmLinkInfo() const {
     std::lock_guard<std::mutex> g(m_alarmLinkMutex);
     return m_tAlarmLink;
 }
+
+int CNCLibData::ScramblePwdList(void* list, uint32_t len) { return ::ScramblePwdList(list, len); }

@@ -5,33 +5,14 @@
 #include <vector>
 
 #include "compat/draw/draw.h"
-#include "compat/win32/win32.h"
-#include "compat/win32/win32_automation.h"
+#include "compat/draw/tests/window_fixture.h"
 
 using namespace corvane::draw;
 
 namespace {
 
-HWND MakeWindow(int w, int h) {
-    static const char* cls = [] {
-        corvane::win32::SelectBackend("headless");
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "DrawTestWindow";
-        RegisterClassExA(&wc);
-        return "DrawTestWindow";
-    }();
-    return CreateWindowExA(0, cls, "draw", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr, nullptr);
-}
-
-uint32_t Pixel(HWND hwnd, int x, int y) {
-    corvane::win32::SurfaceLock s;
-    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return 0;
-    const uint32_t p = s.pixels[y * s.pitch + x];
-    corvane::win32::UnlockWindowSurface(hwnd, false);
-    return p;
-}
+using draw_tests::MakeWindow;
+using draw_tests::WindowPixel;
 
 // A picture whose left half is dark and right half bright (grey, so colour conversion does
 // not matter), and a helper telling bright from dark.
@@ -58,9 +39,9 @@ protected:
 TEST_F(DrawTest, ScalesToTheClientArea) {
     const auto pic = HalfPicture(32, 16);
     ASSERT_EQ(painter_.Draw(pic.data(), 32, 16), kDrawOk);
-    EXPECT_FALSE(Bright(Pixel(hwnd_, 2, 2)));
-    EXPECT_TRUE(Bright(Pixel(hwnd_, 61, 45)));
-    EXPECT_EQ(Pixel(hwnd_, 2, 2) >> 24, 0xFFu);  // opaque
+    EXPECT_FALSE(Bright(WindowPixel(hwnd_, 2, 2)));
+    EXPECT_TRUE(Bright(WindowPixel(hwnd_, 61, 45)));
+    EXPECT_EQ(WindowPixel(hwnd_, 2, 2) >> 24, 0xFFu);  // opaque
 }
 
 TEST_F(DrawTest, QuarterTurnsMoveTheBrightHalf) {
@@ -73,8 +54,8 @@ TEST_F(DrawTest, QuarterTurnsMoveTheBrightHalf) {
     for (const auto& c : cases) {
         painter_.SetRotation(c.turns);
         ASSERT_EQ(painter_.Draw(pic.data(), 32, 32), kDrawOk);
-        EXPECT_TRUE(Bright(Pixel(hwnd_, c.x, c.y))) << c.turns;
-        EXPECT_FALSE(Bright(Pixel(hwnd_, c.dx, c.dy))) << c.turns;
+        EXPECT_TRUE(Bright(WindowPixel(hwnd_, c.x, c.y))) << c.turns;
+        EXPECT_FALSE(Bright(WindowPixel(hwnd_, c.dx, c.dy))) << c.turns;
     }
 }
 
@@ -82,8 +63,8 @@ TEST_F(DrawTest, CropShowsOnlyThePartAsked) {
     const auto pic = HalfPicture(32, 16);
     painter_.SetCrop({16, 0, 16, 16});  // the bright right half only
     ASSERT_EQ(painter_.Draw(pic.data(), 32, 16), kDrawOk);
-    EXPECT_TRUE(Bright(Pixel(hwnd_, 1, 1)));
-    EXPECT_TRUE(Bright(Pixel(hwnd_, 62, 46)));
+    EXPECT_TRUE(Bright(WindowPixel(hwnd_, 1, 1)));
+    EXPECT_TRUE(Bright(WindowPixel(hwnd_, 62, 46)));
 }
 
 TEST_F(DrawTest, CallbackDrawsOverThePictureRedrawAndClear) {
@@ -103,17 +84,17 @@ TEST_F(DrawTest, CallbackDrawsOverThePictureRedrawAndClear) {
     ASSERT_EQ(painter_.Draw(pic.data(), 32, 16), kDrawOk);
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.pictureWidth, 32);
-    EXPECT_EQ(Pixel(hwnd_, 0, 0), 0xFF00FF00u);
+    EXPECT_EQ(WindowPixel(hwnd_, 0, 0), 0xFF00FF00u);
 
     ASSERT_EQ(painter_.Clear(0xFF102030), kDrawOk);
-    EXPECT_EQ(Pixel(hwnd_, 40, 40), 0xFF102030u);
+    EXPECT_EQ(WindowPixel(hwnd_, 40, 40), 0xFF102030u);
     EXPECT_EQ(painter_.Redraw(), kDrawBadArgs);  // clear forgets the kept picture
     ASSERT_EQ(painter_.Draw(pic.data(), 32, 16), kDrawOk);
     ASSERT_EQ(painter_.Clear(0xFF000000), kDrawOk);
     ASSERT_EQ(painter_.Draw(pic.data(), 32, 16), kDrawOk);
     ASSERT_TRUE(MoveWindow(hwnd_, 0, 0, 80, 60, FALSE));
     ASSERT_EQ(painter_.Redraw(), kDrawOk);
-    EXPECT_TRUE(Bright(Pixel(hwnd_, 78, 58)));
+    EXPECT_TRUE(Bright(WindowPixel(hwnd_, 78, 58)));
 }
 
 TEST_F(DrawTest, RefusesBadPicturesAndMissingWindows) {

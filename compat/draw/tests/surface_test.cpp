@@ -7,33 +7,14 @@
 
 #include "compat/draw/quad.h"
 #include "compat/draw/surface.h"
-#include "compat/win32/win32.h"
-#include "compat/win32/win32_automation.h"
+#include "compat/draw/tests/window_fixture.h"
 
 using namespace corvane::draw;
 
 namespace {
 
-HWND MakeWindow(int w, int h) {
-    static const char* cls = [] {
-        corvane::win32::SelectBackend("headless");
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "SurfaceTestWindow";
-        RegisterClassExA(&wc);
-        return "SurfaceTestWindow";
-    }();
-    return CreateWindowExA(0, cls, "surface", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr, nullptr, nullptr);
-}
-
-uint32_t WindowPixel(HWND hwnd, int x, int y) {
-    corvane::win32::SurfaceLock s;
-    if (!corvane::win32::LockWindowSurface(hwnd, &s)) return 0;
-    const uint32_t p = s.pixels[y * s.pitch + x];
-    corvane::win32::UnlockWindowSurface(hwnd, false);
-    return p;
-}
+using draw_tests::MakeWindow;
+using draw_tests::WindowPixel;
 
 uint32_t At(Surface& s, int x, int y) {
     uint32_t p;

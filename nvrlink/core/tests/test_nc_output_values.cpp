@@ -85,7 +85,12 @@ TEST(NcOutputValues, NetworkVolumesAndTrackingResult) {
     o.SetNetEthExParam(eth.data());
     o.SetEncVolume(0x01020304, 7);
     o.SetDecVolume(9, 1);
-    d->ClearAll();   // network and audio values stay
+    const uint32_t margins[4] = {1, 2, 3, 4};
+    ASSERT_EQ(d->SetCropParam(reinterpret_cast<const uint8_t*>(margins), sizeof(margins)), 1);
+    d->ClearAll();   // network, audio and crop values stay
+    uint32_t crop[4] = {};
+    d->GetCropParam(crop);
+    EXPECT_EQ(std::vector<uint32_t>(crop, crop + 4), std::vector<uint32_t>(margins, margins + 4));
     o.GetNetParam(nullptr, e.data());
     EXPECT_EQ(e, eth);
     uint32_t w = 0;
