@@ -148,33 +148,49 @@ TEST_F(Peers, GStreamerDecodesWhatOurSenderSends)
     pid_t gst = Spawn({"gst-launch-1.0", "-q", "-e", "udpsrc", "port=" + std::to_string(port), "address=127.0.0.1",
                        "caps=application/x-rtp,media=video,clock-rate=90000,encoding-name=H264,payload=106", "!",
                        "rtph264depay", "!", "avdec_h264", "!", "videoconvert", "!", "video/x-raw,format=I420", "!",
-                       "filesink", "location=" + out});
+                       "filesink", "buffer-mode=2", "location=" + out});
     ASSERT_GT(gst, 0);
     ASSERT_TRUE(WaitUdpBound(port));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the pipeline reaches PLAYING
     CVxvMediaSnd snd;
     ASSERT_EQ(snd.Create(524288, 4000000, 25, MEDIA_TYPE_H264, 0), 0);
     TNetSndParam p = SndParam(local, port);
     ASSERT_EQ(snd.SetNetSndParam(p), 0);
-    for (size_t i = 0; i < aus.size(); ++i) {
+    const size_t frameBytes = 320 * 240 * 3 / 2;
+    auto decoded = [&] {
+        struct stat st{};
+        return stat(out.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) / frameBytes : 0;
+    };
+    u32 ts = 0;
+    auto send = [&](const Bytes& au) {
         TFrameHdr f{};
         f.m_byMediaType = MEDIA_TYPE_H264;
-        f.m_pData = aus[i].data();
-        f.m_dwDataSize = static_cast<u32>(aus[i].size());
-        f.m_dwTimeStamp = static_cast<u32>(3600 * i);
+        f.m_pData = const_cast<u8*>(au.data());
+        f.m_dwDataSize = static_cast<u32>(au.size());
+        f.m_dwTimeStamp = ts;
         f.m_byFrameRate = 25;
-        f.m_bKeyFrame = IsKey(aus[i]);
-        ASSERT_EQ(snd.Send(&f), 0);
+        f.m_bKeyFrame = IsKey(au);
+        ts += 3600;
+        return snd.Send(&f);
+    };
+    // The pipeline may still be starting when its socket is bound: repeat the first key frame
+    // until GStreamer has decoded one, so that none of the clip is sent into a pipeline that
+    // drops it.
+    for (int k = 0; k < 400 && decoded() == 0; ++k) {
+        ASSERT_EQ(send(aus[0]), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const size_t before = decoded();
+    ASSERT_GT(before, 0u);
+    for (const Bytes& au : aus) {
+        ASSERT_EQ(send(au), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     kill(gst, SIGINT);
     Wait(gst);
-    struct stat st{};
-    ASSERT_EQ(stat(out.c_str(), &st), 0);
-    size_t frameBytes = 320 * 240 * 3 / 2;
-    // Every frame but possibly the last, still in the decoder when it was stopped, is decoded.
-    EXPECT_GE(static_cast<size_t>(st.st_size) / frameBytes, 48u);
+    // Every frame of the clip but possibly the last, still in the decoder when it was
+    // stopped, is decoded (warm-up frames still in flight only add to the count).
+    EXPECT_GE(decoded(), before + 48);
 }
 
 TEST_F(Peers, OurReceiverAssemblesGStreamerPacketsIntoDecodableFrames)
