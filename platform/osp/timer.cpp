@@ -393,6 +393,9 @@ int CInstance::SetTimer(u32 timer, s32 ms, u32 param) {
 
 int CInstance::KillTimer(u32 timer) {
     if (m_appId < 1 || m_appId > MAX_APP_NUM) return 1;
+    // Under the wheel's lock: the timer task posts an expiry and drops the instance's entry
+    // under it, so a timer that has just fired is never reported as killed.
+    std::lock_guard<std::recursive_mutex> lk(g_lock);
     void* rec = FindInstTimerInfo(timer);
     bool has = false;
     if (m_timerLock) OspSemTake(m_timerLock);
