@@ -96,13 +96,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    double SurfacePsnr(HWND hwnd, const Clip& c, int index) {
-        int sw = 0, sh = 0;
-        const auto px = ReadSurface(hwnd, &sw, &sh);
-        if (sw != c.w || sh != c.h || index < 0) return 0;
-        return Psnr(reinterpret_cast<const uint8_t*>(px.data()), c.bgra.data() + size_t(index) * c.w * c.h * 4,
-                    px.size() * 4);
-    }
+    double SurfacePsnr(HWND hwnd, const Clip& c, int index) { return codectest::SurfacePsnr(hwnd, c.w, c.h, c.bgra, index); }
 
     std::filesystem::path dir_;
     TDecoderParam param_{};

@@ -1,8 +1,11 @@
 // A plain headless window whose client surface the tests draw into and read back.
 #pragma once
 
+#include <vector>
+
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
+#include "media/codec/tests/clip_support.h"
 
 namespace codectest {
 
@@ -30,6 +33,15 @@ inline std::vector<uint32_t> ReadSurface(HWND hwnd, int* w, int* h) {
         for (int x = 0; x < s.width; ++x) px[static_cast<size_t>(y) * s.width + x] = s.pixels[y * s.pitch + x];
     corvane::win32::UnlockWindowSurface(hwnd, false);
     return px;
+}
+
+// PSNR of the window's surface against picture `index` of a clip decoded by ffmpeg to BGRA
+// pictures of w x h; 0 when the surface has another size or there is no such picture.
+inline double SurfacePsnr(HWND hwnd, int w, int h, const std::vector<uint8_t>& bgra, int index) {
+    int sw = 0, sh = 0;
+    const auto px = ReadSurface(hwnd, &sw, &sh);
+    if (sw != w || sh != h || index < 0) return 0;
+    return Psnr(reinterpret_cast<const uint8_t*>(px.data()), bgra.data() + size_t(index) * w * h * 4, px.size() * 4);
 }
 
 }  // namespace codectest
