@@ -76,6 +76,18 @@ public:
     int ImportNvrList(const TNvrInfo* records, int count);
     void UpdateCallState(uint16_t insId, const uint8_t call[3]);
 
+    // Rights of the NVR user this client logged in as. A refusal with show set is shown
+    // through the refusal box (language text number, message box style).
+    bool CheckNvrAdmin(uint16_t insId, bool show);
+    bool CheckNvrPri(bool show, uint16_t insId, uint16_t type);
+    bool CheckNvrChnPri(uint16_t insId, uint8_t devId, uint8_t chnId, uint16_t type, bool show);
+    bool CheckLocalChnPri(uint16_t insId, uint8_t devId, uint8_t chnId, uint16_t type, bool show);
+    using TRefusalBox = void (*)(void* ctx, int textId, const char* text, uint32_t style);
+    void SetRefusalBox(TRefusalBox box, void* ctx) {
+        m_pfnRefusal = box;
+        m_pRefusalCtx = ctx;
+    }
+
     // Connects an NVR of the table by its local (mode 0) or remote address.
     bool NVRFuncConnectNvr(CNcNvrData* nvr, int mode);
     const std::string& GetConnectFailText() const { return m_strConnectFail; }
@@ -101,6 +113,7 @@ public:
 private:
     const CNcNvrData* FindByAddr(const CNcNvrData* skip, const char* addr, int port) const;
     bool ConnectFail(CNcNvrData* nvr, const char* text);
+    bool Refuse(bool show, int textId, uint32_t style, const char* text = nullptr);
     void Notify(uint32_t event, uint32_t ins) { NotifyObservers(nullptr, event, ins, 0); }
 
     CNcGlobal* m_pGlobal;
@@ -108,4 +121,6 @@ private:
     std::unique_ptr<CNcData> m_pData;
     HWND m_hMainWnd = nullptr;
     std::string m_strConnectFail;
+    TRefusalBox m_pfnRefusal = nullptr;
+    void* m_pRefusalCtx = nullptr;
 };
