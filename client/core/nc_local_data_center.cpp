@@ -63,14 +63,6 @@ void ClearBlankTexts(TNvrInfo* r) {
         if (t[0] == ' ') t[0] = '\0';
 }
 
-void RemoveNvrFromScheme(TSchemeInfo* s, uint8_t nvrId) {
-    for (TPaneViewInfo& p : s->atPane) {
-        if (p.byNvrId != nvrId) continue;
-        p.byNvrId = p.byDevId = p.byChnId = 0;
-        p.szChnName[0] = '\0';
-    }
-}
-
 }  // namespace
 
 CNcLocalDataCenter::CNcLocalDataCenter(CNcGlobal* global)

@@ -88,6 +88,37 @@ public:
         m_pRefusalCtx = ctx;
     }
 
+    // The view table (the current scheme's panes), layout styles and schemes.
+    bool GetPaneViewInfo(TPaneViewInfo* entry, bool* support2);
+    int SetPaneViewInfo(const TPaneViewInfo& entry, bool force);
+    int CountDeviceViews(uint8_t nvrId, uint8_t devId) const;
+    static void RemoveNvrFromScheme(TSchemeInfo* scheme, uint8_t nvrId);
+    static uint8_t StyleIdFor(uint32_t panes);
+    static bool GetStyleInfo(uint8_t styleId, uint8_t* variant, uint32_t* panes);
+    bool SetSchemeStyle(uint8_t schemeId, uint32_t panes, int screen, uint8_t variant);
+    bool GetSchemeStyle(int screen, uint8_t schemeId, uint8_t* variant, uint32_t* panes);
+    bool SchemeLoadData(uint8_t userId);
+    bool SchemeSaveData();
+    TSchemeInfo* GetViewScheme(uint8_t id);
+    TSchemeInfo* GetViewSchemeByIndex(int index);
+    bool NewViewScheme(uint8_t* id, const char* name);
+    bool RenameViewScheme(const char* name, uint8_t id);
+    bool MoveViewSchemeUp(uint8_t id);
+    bool MoveViewSchemeDown(uint8_t id);
+    bool SelectViewScheme(uint8_t id);
+    bool SaveCurrentToScheme(uint8_t id);
+    void ClearViewSchemes();
+
+    // Patrol cycles and their state.
+    bool GetCycleChnList(TCycleInfo** out, int* count, bool reload);
+    TCycleInfo* GetCycle(uint8_t id);
+    uint8_t AddCycle(const TCycleInfo& cycle);
+    bool SaveCycle(const TCycleInfo* cycle);
+    bool DelCycle(const TCycleInfo* cycle);
+    bool SchSaveAllCycleChn();
+    // The web key of the web-mode operations; empty when there is none.
+    std::string WebKey() const;
+
     // Connects an NVR of the table by its local (mode 0) or remote address.
     bool NVRFuncConnectNvr(CNcNvrData* nvr, int mode);
     const std::string& GetConnectFailText() const { return m_strConnectFail; }
