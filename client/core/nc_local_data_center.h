@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/core/nc_data.h"
 #include "client/core/nc_nvr_data.h"
@@ -119,6 +120,32 @@ public:
     // The web key of the web-mode operations; empty when there is none.
     std::string WebKey() const;
 
+    // The logged-in local user's data: loaded at log-in, saved at log-out.
+    bool UDFuncLoadCurUserData(const char* name);
+    bool UDFuncSaveCurUserData();
+    void GetCurUserInfo(TNcUserInfo* out) const { *out = m_tCurUser; }
+    int UDFuncGetAllNcUser(TNcUserInfo* users, uint8_t* count);
+    int UDFuncModifyPwd(uint8_t userId, const char* pwd);
+    int UDFuncAddArea(uint8_t userId, const char* area);
+    int UDFuncDelArea(uint8_t userId, const char* area);
+    int UDFuncSetUserArea(uint8_t userId, const char* oldName, const char* newName);
+    int UDFuncDelUserData(uint8_t userId);
+    int UDFuncCopyUser(const TNcUserInfo& other);
+
+    // Channel groups and their members.
+    int AddEncGroup(const char* name, uint8_t userId, int32_t* groupId, bool newId);
+    int RenameEncGroup(uint8_t userId, const char* name, int32_t groupId);
+    int DelEncGroup(int32_t groupId, uint8_t userId);
+    int DelAllEncGroups(uint8_t userId);
+    int SaveEncGroupMembers(uint8_t userId);
+    bool SetEncGroupDetail(const std::vector<TGroupEncDetail>& members);
+    TEncGroupInfo* GetEncGroup(int32_t groupId);
+    int32_t NextEncGroupId() const;
+    bool IsEncGroupNameExist(const char* name) const;
+    std::vector<TGroupEncDetail> GetEncGroupMembers() const { return m_vecMembers; }
+    bool IsChnInEncGroup(TGroupEncDetail* out, int32_t groupId, int32_t nvrId, int32_t devId, int32_t userId) const;
+    bool UpdateEncGroupMemberName(const TGroupEncDetail& key);
+
     // Connects an NVR of the table by its local (mode 0) or remote address.
     bool NVRFuncConnectNvr(CNcNvrData* nvr, int mode);
     const std::string& GetConnectFailText() const { return m_strConnectFail; }
@@ -140,6 +167,8 @@ public:
     uint8_t m_byWebMode = 0;
     uint32_t m_dwWebIp = 0;
     std::string m_strWebAddr;
+    std::vector<TEncGroupInfo> m_vecGroups;
+    std::vector<TGroupEncDetail> m_vecMembers;
 
 private:
     const CNcNvrData* FindByAddr(const CNcNvrData* skip, const char* addr, int port) const;
