@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,17 @@
 #include "compat/win32/win32_types.h"
 
 class CNcGlobal;
+
+// An active alarm as the alarm windows build it; the data centre reads the source device,
+// the NVR instance and the linked channels at their fixed offsets.
+struct TNcAlarmRecord {
+    uint8_t abyData[1064];
+    uint8_t SourceDevId() const { return abyData[10]; }
+    uint8_t LinkCount() const { return abyData[804]; }
+    uint8_t InsId() const { return abyData[805]; }
+    uint8_t LinkDevId(int k) const { return abyData[806 + k]; }
+    uint8_t LinkChnId(int k) const { return abyData[934 + k]; }
+};
 
 constexpr int NC_NVR_TABLE_SIZE = 129;
 constexpr int NC_MAX_NVR_OBJS = 128;
@@ -146,6 +159,25 @@ public:
     bool IsChnInEncGroup(TGroupEncDetail* out, int32_t groupId, int32_t nvrId, int32_t devId, int32_t userId) const;
     bool UpdateEncGroupMemberName(const TGroupEncDetail& key);
 
+    // The alarm list and the alarm linkage scheme.
+    void AddAlarmItem(const TNcAlarmRecord* record, uint32_t key);
+    int DelAlarmItem(uint32_t key);
+    bool FindAlarmItem(uint32_t key, TNcAlarmRecord* out);
+    bool HasAlarmItems();
+    void GetAlarmItems(std::vector<uint32_t>* keys);
+    void ClearAlarmItems();
+    bool IsDevInAlarm(uint16_t insId, uint8_t devId);
+    bool ADFuncApplyAlarmScheme(const uint32_t* keys);
+    // The monitor windows the alarm scheme is spread over: their count, stopping their
+    // views, and handing the involved NVRs to the main window.
+    struct TMonitorHooks {
+        int (*count)(void* ctx) = nullptr;
+        void (*stopAllBrowse)(void* ctx) = nullptr;
+        void (*applyAlarmView)(void* ctx, const std::vector<uint16_t>& insIds) = nullptr;
+        void* ctx = nullptr;
+    };
+    void SetMonitorHooks(const TMonitorHooks& hooks) { m_tMonitors = hooks; }
+
     // Connects an NVR of the table by its local (mode 0) or remote address.
     bool NVRFuncConnectNvr(CNcNvrData* nvr, int mode);
     const std::string& GetConnectFailText() const { return m_strConnectFail; }
@@ -181,6 +213,10 @@ private:
     std::unique_ptr<CNcData> m_pData;
     HWND m_hMainWnd = nullptr;
     std::string m_strConnectFail;
+    bool NvrLoggedIn(uint16_t insId) const;
+    std::recursive_mutex m_csAlarm;
+    std::map<uint32_t, TNcAlarmRecord> m_mapAlarm;
+    TMonitorHooks m_tMonitors;
     TRefusalBox m_pfnRefusal = nullptr;
     void* m_pRefusalCtx = nullptr;
 };
