@@ -85,8 +85,7 @@ protected:
     void SetUp() override {
         port = nvrsim::CNvrSim::Instance().Start();
         ASSERT_NE(port, 0);
-        nvrsim::CNvrSim::Instance().Configure(nvrsim::TSimConfig{});
-        nvrsim::CNvrSim::Instance().ClearFaults();
+        nvrsim::CNvrSim::Instance().Reset();
         TNcLibTimings t;
         t.dwCheckMs = t.dwCheckLongMs = 120000;
         NcLibSetTimings(t);
