@@ -4,7 +4,8 @@
 # module's label. PEER marks tests that start outside programs (ffmpeg, danted, ...); the
 # sanitizer run skips them. Every test runs with the platform's server nodes kept on
 # 127.0.0.1 (CORVANE_OSP_LISTEN_ADDR). SERIAL keeps the program's tests from running in parallel with
-# each other (for tests that share a fixed resource).
+# each other (for tests that share a fixed resource). A test that skips itself (GTEST_SKIP,
+# say for want of root) is reported by CTest as skipped, not as passed.
 function(corvane_add_gtest target)
   if(NOT CORVANE_TESTS)
     return()
@@ -39,6 +40,7 @@ function(corvane_add_gtest target)
   file(WRITE ${props_file}
     "foreach(t IN LISTS ${target}_TESTS)\n"
     "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" TIMEOUT ${T_TIMEOUT}${lock}\n"
+    "    SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\"\n"
     "    ENVIRONMENT \"CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR};CORVANE_OSP_LISTEN_ADDR=127.0.0.1\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})

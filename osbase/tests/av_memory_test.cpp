@@ -9,7 +9,7 @@
 #include "osbase/tests/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // from the sanitizer runtime
 #endif
 
 namespace {
