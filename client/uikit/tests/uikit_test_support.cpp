@@ -82,6 +82,8 @@ LRESULT TestWnd::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& bHandled) 
 
 bool TestWnd::Open(int x, int y, int w, int h, HWND parent, DWORD style) {
     if (!Create(parent, "uikit test", style, 0, x, y, w, h)) return false;
+    // Creation re-applies the frame at the client rectangle's origin; place the window.
+    SetWindowPos(m_hWnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     ua::PumpMessages();
     return m_PaintManager.GetRoot() != nullptr;
 }
