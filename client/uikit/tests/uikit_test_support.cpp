@@ -110,6 +110,15 @@ std::vector<std::function<void()>>& Pending() {
 }
 }  // namespace
 
+bool QueueClick(HWND hwnd, const char* name) {
+    POINT pt{};
+    if (!ua::ControlCenter(hwnd, ua::FindControl(hwnd, name), &pt)) return false;
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+    return true;
+}
+
 void RunSoon(HWND hwnd, std::function<void()> fn) {
     Pending().push_back(std::move(fn));
     SetTimer(hwnd, 0x7777, 10, [](HWND h, UINT, UINT_PTR, DWORD) {
