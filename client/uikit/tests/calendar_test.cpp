@@ -157,7 +157,7 @@ TEST_F(CalendarTest, DropDownShowsTheMonthAndTakesADay) {
     ua::PumpMessages();
     EXPECT_FALSE(IsWindow(dh));
     EXPECT_EQ(cal->GetDropDown(), nullptr);
-    EXPECT_EQ(Shown(), "2024-8-6");
+    EXPECT_EQ(Shown(), "2024-8-7");  // August 2024 begins on a Thursday: cell 4 is the 1st
     EXPECT_EQ(Changes(), 2);
 }
 
