@@ -197,9 +197,9 @@ CAMSDK_API int32_t IPC_IsConnect(TIpcHandle hHandle, uint8_t* pbyState) {
 CAMSDK_API int32_t IPC_GetCap(TIpcHandle* pHandle, uint16_t wCount, const char* const* pszNames, int32_t* pnValues,
                               int32_t* pnError) {
     if (!EnsureInterface()) return 4;
-    TCycleSpec spec{3, ECycleForm::First, false, nullptr, nullptr, "CAucManager::analyze Cap failed"};
+    TCycleOp op{3, ECycleForm::First, false, nullptr, nullptr, "CAucManager::analyze Cap failed"};
     return RunRequestCycle(
-        Auc(), pHandle, pnError, spec,
+        Auc(), pHandle, pnError, op,
         [&](char* block, size_t cap, const std::string& auc) {
             return cginormal::Build_SendXml_GetCap(block, cap, auc, wCount, pszNames);
         },

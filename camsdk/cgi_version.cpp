@@ -19,9 +19,9 @@ std::map<TIpcHandle, std::string> g_versions;
 std::string ReadVersion(CAucManager* pMgr, TIpcHandle h) {
     char version[260] = "";
     int32_t err = 0;
-    TCycleSpec spec{1, ECycleForm::First, true, nullptr, nullptr, "CAucManager::analyze EventTime failed"};
+    TCycleOp op{1, ECycleForm::First, true, nullptr, nullptr, "CAucManager::analyze EventTime failed"};
     RunRequestCycle(
-        pMgr, &h, &err, spec,
+        pMgr, &h, &err, op,
         [](char* block, size_t cap, const std::string& auc) {
             return cginormal::Build_SendXml_GetCgiVersion(block, cap, auc);
         },

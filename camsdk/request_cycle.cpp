@@ -8,7 +8,7 @@
 
 namespace camsdk {
 
-int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr, const TCycleSpec& spec,
+int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr, const TCycleOp& op,
                     const TBuildFn& build, const TAnalyseFn& analyse) {
     if (!pMgr || !pHandle) return 0;
     TIpcDevInfo dev{};
@@ -22,31 +22,31 @@ int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr,
         if (pErr) *pErr = code;
         return 0;
     };
-    CBlockPairGuard blocks(spec.sizeClass, spec.sizeClass);
+    CBlockPairGuard blocks(op.sizeClass, op.sizeClass);
     char* send = blocks.Send();
     char* rcv = blocks.Rcv();
     if (!send || !rcv) {
-        bool rcvForm = spec.form == ECycleForm::First;
+        bool rcvForm = op.form == ECycleForm::First;
         TraceError(rcvForm || send ? "CMemeryManager::GetRcvMem() == NULL" : "CMemeryManager::GetSendMem() == NULL");
         return fail(7);
     }
     if (!build(send, blocks.SendCap(), auc)) {
-        if (spec.form == ECycleForm::EventTimeWrite) TraceError("CAucManager::build EventTime failed");
-        else if (spec.form == ECycleForm::Standard && spec.buildLine) TraceError("%s", spec.buildLine);
+        if (op.form == ECycleForm::EventTimeWrite) TraceError("CAucManager::build EventTime failed");
+        else if (op.form == ECycleForm::Standard && op.buildLine) TraceError("%s", op.buildLine);
         return fail(8);
     }
     CHttpSession session;
-    bool ok = spec.looped ? session.Looped(send, dev.dwIp, dev.wPort, 0, rcv, blocks.RcvCap())
+    bool ok = op.looped ? session.Looped(send, dev.dwIp, dev.wPort, 0, rcv, blocks.RcvCap())
                           : session.OneShot(send, dev.dwIp, dev.wPort, rcv, blocks.RcvCap());
     if (!ok) {
-        TraceError("%s", spec.form == ECycleForm::Standard && spec.sendLine ? spec.sendLine
+        TraceError("%s", op.form == ECycleForm::Standard && op.sendLine ? op.sendLine
                                                                             : "CAucManager::Analvze_AucId failed");
         return fail(9);
     }
     int status = cginormal::Check_ResponseStatus(rcv);
     if (status != 1) {
-        if (spec.form == ECycleForm::EventTimeWrite) TraceError("CAucManager::Analyze event time failed");
-        else if (spec.analyseLine) TraceError("%s", spec.analyseLine);
+        if (op.form == ECycleForm::EventTimeWrite) TraceError("CAucManager::Analyze event time failed");
+        else if (op.analyseLine) TraceError("%s", op.analyseLine);
         return fail(status);
     }
     if (analyse) analyse(rcv);

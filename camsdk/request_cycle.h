@@ -16,7 +16,7 @@ class CAucManager;
 
 enum class ECycleForm { Standard, First, EventTimeWrite };
 
-struct TCycleSpec {
+struct TCycleOp {
     int sizeClass;
     ECycleForm form;
     bool looped;              // the looped exchange instead of the one-shot one
@@ -29,7 +29,7 @@ using TBuildFn = std::function<bool(char* pBlock, size_t cap, const std::string&
 using TAnalyseFn = std::function<void(const char* szReply)>;
 
 // 1 on success, 0 on failure with the error code written once (never for an unknown handle).
-int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr, const TCycleSpec& spec,
+int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr, const TCycleOp& op,
                     const TBuildFn& build, const TAnalyseFn& analyse);
 
 }  // namespace camsdk
