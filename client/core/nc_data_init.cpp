@@ -55,14 +55,11 @@ void MigratePasswords(SQLite3DB& db) {
             }
         }
     }
-    if (fixes.empty()) return;
-    Transaction tr(db);
     for (const TFix& f : fixes) {
         if (f.value.empty()) throw SQLite3Exception(SQLITE_WRAPPER_ERROR, "No random source for the password hash");
         std::string sql = "update " + f.table + " set " + f.column + " = ? where rowid = ?";
         db.ExecDml(sql.c_str(), {std::string_view(f.value), f.rowid});
     }
-    tr.Commit();
 }
 
 }  // namespace ncdata
