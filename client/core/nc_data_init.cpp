@@ -84,6 +84,18 @@ const char* NcDataGetDefaultUserPwd() {
 
 int NcDataInit(CNcData* data, const char* path, bool webMode) {
     if (!g_lock && !OspSemBCreate(&g_lock)) return NCDATA_LOCK_CREATE;
+    static const bool registered = [] {
+        OspRegCommand(
+            "ncdataver",
+            [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+               intptr_t) -> intptr_t {
+                ncdataver();
+                return 0;
+            },
+            "version of the local database library");
+        return true;
+    }();
+    (void)registered;
     if (!path) return NCDATA_NO_PATH;
     if (data) data->m_byWebMode = webMode ? 1 : 0;
     try {
