@@ -6,7 +6,8 @@
 # 127.0.0.1 (CORVANE_OSP_LISTEN_ADDR) and with folders of its own, made fresh when it starts:
 # HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and CORVANE_TEST_LOG_DIR (for the logs a library
 # writes beside its program) below build/test_home/<test>; XDG_CACHE_HOME is shared. SERIAL keeps the program's tests from running in parallel with
-# each other (for tests that share a fixed resource).
+# each other (for tests that share a fixed resource). A test that skips itself (GTEST_SKIP,
+# say for want of root) is reported by CTest as skipped, not as passed.
 function(corvane_add_gtest target)
   if(NOT CORVANE_TESTS)
     return()
@@ -48,6 +49,7 @@ function(corvane_add_gtest target)
     "      \"XDG_CONFIG_HOME=\${root}/config\" \"XDG_DATA_HOME=\${root}/data\" \"CORVANE_TEST_LOG_DIR=\${root}/log\"\n"
     "      \"XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test_home/.cache\")\n"
     "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" TIMEOUT ${T_TIMEOUT}${lock}\n"
+    "    SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\"\n"
     "    ENVIRONMENT \"\${env}\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
