@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "client/core/nc_secret.h"
-#include "client/core/tests/temp_dir.h"
+#include "testing/support/test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_log.h"
