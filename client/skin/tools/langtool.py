@@ -5,6 +5,8 @@ write them out as the ten language files the toolkit reads.
 Data (client/skin/lang/):
   registry.tsv   one line per string number the windows use, built or not yet built:
                  number <TAB> where it is used <TAB> what it means there
+  orders.tsv     texts formatted with other arguments in some languages:
+                 number <TAB> tables <TAB> their conversions in order (- for none)
   <lang>.tsv     one table per language: number <TAB> text, in UTF-8. In a text, \\n stands
                  for a line break, \\t for a tab and \\\\ for a backslash. '#' starts a comment line.
 
@@ -101,6 +103,12 @@ def scan_uses(roots, skip):
 
 def load(lang_dir, errors):
     registry = read_rows(os.path.join(lang_dir, "registry.tsv"), 3, errors)
+    orders = {}
+    orders_path = os.path.join(lang_dir, "orders.tsv")
+    if os.path.exists(orders_path):
+        for n, (stems, convs) in read_rows(orders_path, 3, errors).items():
+            for stem in stems.split(","):
+                orders[(n, stem)] = [] if convs == "-" else convs.split()
     tables = {}
     for number, stem, _, _ in LANGUAGES:
         path = os.path.join(lang_dir, stem + ".tsv")
@@ -109,12 +117,12 @@ def load(lang_dir, errors):
             tables[stem] = {}
             continue
         tables[stem] = {n: unescape(r[0]) for n, r in read_rows(path, 2, errors).items()}
-    return registry, tables
+    return registry, tables, orders
 
 
 def check(args):
     errors = []
-    registry, tables = load(args.lang, errors)
+    registry, tables, orders = load(args.lang, errors)
     used = dict.fromkeys(registry, "registry")
     skip = {os.path.normpath(s) for s in args.skip}
     for n, path in scan_uses(args.scan, skip).items():
@@ -131,8 +139,14 @@ def check(args):
                 text.encode(codec)
             except UnicodeEncodeError as e:
                 errors.append(f"{stem}.tsv: {n:05d}: {text[e.start:e.end]!r} has no place in {codec}")
-            if stem != "en" and n in english and conversions(text) != conversions(english[n]):
-                errors.append(f"{stem}.tsv: {n:05d}: conversions {conversions(text)} differ from English {conversions(english[n])}")
+            if (n, stem) in orders:
+                want, whose = orders[(n, stem)], "orders.tsv"
+            elif stem != "en" and n in english:
+                want, whose = conversions(english[n]), "English"
+            else:
+                continue
+            if conversions(text) != want:
+                errors.append(f"{stem}.tsv: {n:05d}: conversions {conversions(text)} differ from {whose} {want}")
     for e in errors:
         print(e, file=sys.stderr)
     if errors:
@@ -144,13 +158,21 @@ def check(args):
 
 def write(args):
     errors = []
-    registry, tables = load(args.lang, errors)
+    registry, tables, _ = load(args.lang, errors)
+    # A table not written yet is left out (the check reports it); without all ten files the
+    # toolkit shows no text, as it would with any of them missing.
+    missing = [e for e in errors if e.endswith("is missing")]
+    errors = [e for e in errors if e not in missing]
+    for e in missing:
+        print(e, file=sys.stderr)
     if errors:
         for e in errors:
             print(e, file=sys.stderr)
         return 1
     os.makedirs(args.out, exist_ok=True)
     for _, stem, file_name, _ in LANGUAGES:
+        if not os.path.exists(os.path.join(args.lang, stem + ".tsv")):
+            continue
         lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Language>"]
         for n, text in sorted(tables[stem].items()):
             if n in registry:

@@ -263,6 +263,39 @@ TEST(MemManagerTest, UnitsClaimsAndExhaustion)
     EXPECT_EQ(m.FreeBuff(d), -1);  // not claimed
 }
 
+// The shared byte keeps the top 8 - ebit bits of the first packet's last byte.
+TEST(BitMerging, SharedByteTakesItsLowBitsFromTheNextPacket)
+{
+    struct Case { u8 last, next; u32 ebit; u8 want; } cases[] = {
+        {0xBF, 0xFD, 3, 0xBD}, {0xFF, 0x00, 1, 0xFE}, {0x00, 0xFF, 7, 0x7F}, {0xA5, 0x5A, 4, 0xAA}, {0x81, 0x7E, 2, 0x82},
+    };
+    for (auto& c : cases) EXPECT_EQ(MergeSharedByte(c.last, c.next, c.ebit), c.want) << "ebit " << c.ebit;
+}
+
+// H.261 stuffing: the stuffing bit stream 01 E0 3C 07 80 F0 1E 03 C0 78 0F continued from the
+// first unused bit, up to the first code word that ends on a byte boundary.
+TEST(BitMerging, H261StuffingEndsOnAByteBoundary)
+{
+    struct Case { u32 ebit; u8 lastOut; Bytes added; } cases[] = {
+        {1, 0xFE, {0x03, 0xC0, 0x78, 0x0F}},
+        {2, 0xFC, {0x07, 0x80, 0xF0, 0x1E, 0x03, 0xC0, 0x78, 0x0F}},
+        {3, 0xF8, {0x0F}},
+        {4, 0xF0, {0x1E, 0x03, 0xC0, 0x78, 0x0F}},
+        {5, 0xE0, {0x3C, 0x07, 0x80, 0xF0, 0x1E, 0x03, 0xC0, 0x78, 0x0F}},
+        {6, 0xC0, {0x78, 0x0F}},
+        {7, 0x80, {0xF0, 0x1E, 0x03, 0xC0, 0x78, 0x0F}},
+    };
+    for (auto& c : cases) {
+        Bytes buf(2 + 12, 0xEE);
+        buf[0] = 0x12;
+        buf[1] = 0xFF;  // the unused low bits are set and must be cleared
+        u32 n = H261Stuff(buf.data(), 2, c.ebit);
+        EXPECT_EQ(buf[0], 0x12);
+        EXPECT_EQ(buf[1], c.lastOut) << "ebit " << c.ebit;
+        EXPECT_EQ(Bytes(buf.begin() + 2, buf.begin() + 2 + n), c.added) << "ebit " << c.ebit;
+    }
+}
+
 TEST(BitReaders, SliceStartFoldsTheAllSlicesSameTypes)
 {
     // first_mb_in_slice, slice_type: the types 5..9 read as 0..4.
