@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "client/uikit/drag_windows.h"
+#include "client/uikit/skin_cfg_wnd.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wait_windows.h"
 #include "compat/win32/win32_automation.h"
@@ -158,6 +159,39 @@ TEST_F(SmallWindowsTest, FileDialogResults) {
     corvane::win32::SetChooserProvider(nullptr);
     CFileDialogST cancelled(false, "mp4", nullptr, 0, "Video\0*.mp4\0\0", nullptr);
     EXPECT_EQ(cancelled.DoModal(), 2);
+}
+
+TEST_F(SmallWindowsTest, SkinChoiceReskinsEveryWindowAndIsKept) {
+    std::vector<std::string> written;
+    TUikitHost host;
+    host.writeProfile = [&](const char* section, const char* key, const char* value) {
+        written.push_back(std::string(section) + "/" + key + "=" + value);
+    };
+    SetUikitHost(host);
+    TestWnd other("<Window size=\"200,100\"><VerticalLayout name=\"_Skin_Bk_Control_\"/></Window>");
+    ASSERT_TRUE(other.Open(0, 0, 200, 100));
+    CPaintManagerUI::SetSkinImage("file='bg1.jpg' corner='1920,1200,1,1'");
+    ua::PumpMessages();
+    auto* pop = new CWndSkinCfg(300, 200);
+    HWND h = *pop;
+    ua::PumpMessages();
+    RECT rc{};
+    GetWindowRect(h, &rc);
+    EXPECT_EQ(rc.left, 300);
+    EXPECT_EQ(rc.top, 200);
+    ASSERT_TRUE(ua::Click(h, "bg1"));  // already current: nothing
+    EXPECT_TRUE(written.empty());
+    ASSERT_TRUE(ua::Click(h, "bg3"));
+    ua::PumpMessages();
+    EXPECT_STREQ(CPaintManagerUI::GetSkinImage(), "file='bg3.jpg' corner='1920,1200,1,1'");
+    EXPECT_STREQ(other.m_PaintManager.FindControl("_Skin_Bk_Control_")->GetBkImage(),
+                 "file='bg3.jpg' corner='1920,1200,1,1'");
+    EXPECT_EQ(written, (std::vector<std::string>{"dirirer/bkimage=file='bg3.jpg' corner='1920,1200,1,1'"}));
+    EXPECT_TRUE(IsWindow(h));  // stays open after a choice
+    // Clicking outside: the pop-up loses the focus and closes itself.
+    SetFocus(other);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(h));
 }
 
 struct Watcher : CObserver {
