@@ -12,7 +12,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/sqlite3_db.h"
-#include "client/core/tests/temp_dir.h"
+#include "testing/support/test_support.h"
 #include "compat/win32/win32_automation.h"
 
 class CenterTest : public ::testing::Test {
