@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include "client/core/nc_error_text.h"
 #include "compat/win32/win32_module.h"
+#include "compat/win32/win32_profile.h"
 
 CNcGlobal* g_pNcGlobal = nullptr;
 
@@ -53,6 +55,42 @@ std::string CNcGlobal::GetAlarmAudioFile() const {
     std::string dir = n && n < sizeof exe ? std::string(exe) : std::string();
     dir = dir.substr(0, dir.find_last_of('/') + 1);
     return m_pProfile->GetString("Set", "AlarmAudioFile", (dir + "alarm.wav").c_str());
+}
+
+namespace {
+
+// The edition keys: two regional and two customer editions.
+constexpr const char* kRegionKeys[] = {"edition_region_a", "edition_region_b"};
+constexpr const char* kCustomerKeys[] = {"edition_customer_a", "edition_customer_b"};
+
+int CfgInt(const char* key) {
+    char exe[1024] = {};
+    DWORD n = GetModuleFileNameA(nullptr, exe, sizeof exe);
+    if (n == 0 || n >= sizeof exe) return 0;
+    std::string dir(exe);
+    std::string cfg = dir.substr(0, dir.find_last_of('/') + 1) + "cfg.ini";
+    return static_cast<int>(GetPrivateProfileIntA("stream", key, 0, cfg.c_str()));
+}
+
+}  // namespace
+
+bool CNcGlobal::IsCustomerEdition() {
+    for (const char* k : kCustomerKeys)
+        if (CfgInt(k) == 1) return true;
+    return false;
+}
+
+bool CNcGlobal::IsSpecialEdition() {
+    for (const char* k : kRegionKeys)
+        if (CfgInt(k) == 1) return true;
+    return IsCustomerEdition();
+}
+
+bool CNcGlobal::IsWhiteBrand() { return CfgInt("white_brand") == 1; }
+
+std::string CNcGlobal::GetTxtResource(uint32_t code) const {
+    if (!m_pProfile) return {};
+    return NcGetTxtResource(code, *m_pProfile, IsSpecialEdition() || IsWhiteBrand(), IsCustomerEdition());
 }
 
 bool CNcGlobal::CreateDir(const char* path) {

@@ -45,6 +45,13 @@ public:
     bool SetDevSortType(int v) const;
     std::string GetAlarmAudioFile() const;
 
+    // Edition switches of "cfg.ini" in the program's folder, section "stream".
+    static bool IsSpecialEdition();
+    static bool IsWhiteBrand();
+    static bool IsCustomerEdition();
+    // The text of an NVR result code in the user's language.
+    std::string GetTxtResource(uint32_t code) const;
+
     // Drops one trailing separator; true when the folder exists or was made (one level only).
     static bool CreateDir(const char* path);
 
