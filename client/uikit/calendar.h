@@ -83,6 +83,7 @@ private:
     DWORD m_dwTextColor = 0;
     RECT m_rcField[3]{};
     RECT m_rcButton{};
+    int m_nDayUnitWidth = 0;
 };
 
 class CCMonthWnd : public CWindowWnd, public INotifyUI {
@@ -124,4 +125,5 @@ private:
     CDateMonthBtn* m_pPrev = nullptr;
     CDateMonthBtn* m_pNext = nullptr;
     CDateMonthBtn* m_pTitle = nullptr;
+    bool m_bClosing = false;
 };

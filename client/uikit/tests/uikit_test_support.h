@@ -20,6 +20,10 @@ namespace ua = corvane::uitk;
 // The English table the tests load: number -> text.
 const std::map<int, std::string>& TestStrings();
 
+// Writes the ten language files (English holds TestStrings) into a folder, reads them
+// from there and makes English current.
+void InstallTestLanguage(const std::filesystem::path& dir);
+
 // Headless back end, test clock, the English test table, no host services.
 class UikitTest : public ::testing::Test {
 protected:
@@ -84,6 +88,10 @@ public:
 
 // Installs a host whose NVR 5 is the given fake; records the balloon texts.
 void InstallHost(FakeNvr* nvr, std::vector<std::string>* balloons = nullptr, HWND mainWindow = nullptr);
+
+// Queues a click on a control as input, without running it (a modal loop must see what
+// it leads to).
+bool QueueClick(HWND hwnd, const char* name);
 
 // Runs fn from a timer on hwnd inside whatever loop runs next (a modal loop).
 void RunSoon(HWND hwnd, std::function<void()> fn);
