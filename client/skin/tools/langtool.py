@@ -7,6 +7,7 @@ Data (client/skin/lang/):
                  number <TAB> where it is used <TAB> what it means there
   orders.tsv     texts formatted with other arguments in some languages:
                  number <TAB> tables <TAB> their conversions in order (- for none)
+  languages.txt  the table stems a program carries, one a line, when it carries fewer than ten
   <lang>.tsv     one table per language: number <TAB> text, in UTF-8. In a text, \\n stands
                  for a line break, \\t for a tab and \\\\ for a backslash. '#' starts a comment line.
 
@@ -103,6 +104,16 @@ def scan_uses(roots, skip):
     return uses
 
 
+def languages_of(lang_dir):
+    """The languages of a table folder: all ten, or those its languages.txt names."""
+    path = os.path.join(lang_dir, "languages.txt")
+    if not os.path.exists(path):
+        return LANGUAGES
+    with open(path, encoding="utf-8") as f:
+        stems = {line.strip() for line in f if line.strip() and not line.startswith("#")}
+    return [row for row in LANGUAGES if row[1] in stems]
+
+
 def load(lang_dir, errors):
     registry = read_rows(os.path.join(lang_dir, "registry.tsv"), 3, errors)
     orders = {}
@@ -112,7 +123,7 @@ def load(lang_dir, errors):
             for stem in stems.split(","):
                 orders[(n, stem)] = [] if convs == "-" else convs.split()
     tables = {}
-    for number, stem, _, _ in LANGUAGES:
+    for number, stem, _, _ in languages_of(lang_dir):
         path = os.path.join(lang_dir, stem + ".tsv")
         if not os.path.exists(path):
             errors.append(f"{path}: the table of language {number} is missing")
@@ -130,7 +141,7 @@ def check(args):
     for n, path in scan_uses(args.scan, skip).items():
         used.setdefault(n, path)
     english = tables.get("en", {})
-    for number, stem, _, codec in LANGUAGES:
+    for number, stem, _, codec in languages_of(args.lang):
         table = tables[stem]
         for n in sorted(set(used) - set(table)):
             errors.append(f"{stem}.tsv: lacks {n:05d} (used in {used[n]})")
@@ -154,7 +165,7 @@ def check(args):
     if errors:
         print(f"language tables: {len(errors)} problems", file=sys.stderr)
         return 1
-    print(f"language tables: {len(used)} numbers in use, all ten tables complete")
+    print(f"language tables: {len(used)} numbers in use, all {len(tables)} tables complete")
     return 0
 
 
@@ -172,7 +183,7 @@ def write(args):
             print(e, file=sys.stderr)
         return 1
     os.makedirs(args.out, exist_ok=True)
-    for _, stem, file_name, _ in LANGUAGES:
+    for _, stem, file_name, _ in languages_of(args.lang):
         if not os.path.exists(os.path.join(args.lang, stem + ".tsv")):
             continue
         lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Language>"]
