@@ -71,11 +71,6 @@ void CSimHost::Remove(CNvrSim* sim) {
     m_cvIdle.wait(g, [&] { return std::find(m_vBusy.begin(), m_vBusy.end(), sim) == m_vBusy.end(); });
 }
 
-CNvrSim* CSimHost::First() {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_vSims.empty() ? nullptr : m_vSims.front();
-}
-
 CNvrSim* CSimHost::OwnerFor(const TSimRequest& req) {
     if (m_vSims.empty()) return nullptr;
     const std::string user = RegisterUserName(req.body);

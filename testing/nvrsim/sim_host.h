@@ -23,7 +23,6 @@ public:
     // The simulator's sessions lose it and their nodes are dropped; returns once no request
     // is being handled by it any more.
     void Remove(CNvrSim* sim);
-    CNvrSim* First();
 
     // Every message of the simulator application.
     void OnMessage(uint16_t insId, CMessage* msg);
