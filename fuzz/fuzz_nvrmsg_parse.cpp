@@ -2,6 +2,7 @@
 // the register reply and the cache's packed-record updates. The first input byte picks
 // the NVR version class and the event; the rest is the OSP body.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,7 +17,7 @@
 namespace {
 const uint16_t kEvents[] = {NVR_NC_REGISTER_ACK,         NVR_NC_REGISTER_NACK,       NVR_NC_LIST_DEVINFO_NTY,
                             NVR_NC_LIST_DECODERINFO_NTY, NVR_NC_DEV_ENCCHNINF_NTY,   NVR_NC_DECODER_CHNINFO_NTY,
-                            NVR_NC_ALLDVS_STATUS_NTY,    NVR_NC_GETALL_RECORD_CONFIG_ACK, NVR_NC_UPDATE_RECORD_CONFIG,
+                            NVR_NC_ALLDVS_STATUS_NTY,    NVR_NC_GETALL_RECORD_CONFIG_ACK, NVR_NC_CHANGE_RECORD_CONFIG_NTY,
                             NVR30_NC_GET_CUTLINE_ACK,    NVR_NC_GET_MPUSTATUS_ACK,   NVR_NC_LOGOUT_ACK};
 const uint16_t kVersions[] = {0x1E00, 0x2800, 12819, 12820, 0x3229, 0};
 
@@ -24,6 +25,8 @@ CNCInsCfg* Cfg() {
     static TNcConInfo info{};
     static CNCInsCfg* cfg = [] {
         OspInit(0, 0, nullptr, 512, 1024);
+        // Error lines still reach the log file: the test run names a folder for it.
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
         g_byNcLogLevel = 0;
         g_dwNcLibPrintMask = 0;
         info.wInsId = 3;

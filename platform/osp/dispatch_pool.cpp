@@ -14,7 +14,7 @@
 namespace osp {
 
 namespace {
-struct TDispatchPool {
+struct CDispatchPool {
     TASKHANDLE task = nullptr;
     MAILBOXID rcv = 0, snd = 0;
     u32 maxMsgWaiting = 1024;

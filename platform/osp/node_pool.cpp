@@ -47,12 +47,20 @@ void PostDisconnect(u32 node, u16 app, u16 ins, u32 src) {
     u32 body = node;
     OspPostMsg(MAKEIID(app, ins), OSP_DISCONNECT, &body, 4, 0, src, 0, 1, MSG_TYPE_ASYNC, 2000);
 }
+
+// Tells every receiver registered for a deleted node (called without the node lock).
+void NodeDiscCallBack(u32 node, const u16* apps, const u16* inss, u8 num) {
+    for (u8 i = 0; i < num; i++) {
+        OspPrintf(1, 0, "Osp: post OSP_DISCONNECT message to apps: %d,%d for node: %d\n", apps[i], inss[i], node);
+        PostDisconnect(node, apps[i], inss[i], 0);
+    }
+}
 }  // namespace
 
 // The table outlives static destruction: the node manager's task may still check it while
 // a program that never stopped the platform exits.
-TNodePool& Pool() {
-    static TNodePool* pool = new TNodePool;
+CNodePool& Pool() {
+    static CNodePool* pool = new CNodePool;
     return *pool;
 }
 
@@ -121,10 +129,7 @@ void NodeDelete(u32 node, u32 reason) {
     if (reason < 5) Pool().discByReason[reason]++;
     ResetEntry(*e);
     lk.unlock();
-    for (u8 i = 0; i < num; i++) {
-        OspPrintf(1, 0, "Osp: post OSP_DISCONNECT message to apps: %d,%d for node: %d\n", apps[i], inss[i], node);
-        PostDisconnect(node, apps[i], inss[i], 0);
-    }
+    NodeDiscCallBack(node, apps, inss, num);
     OspPrintf(1, 0, "[osp]: node(%u) discon.reason is %u.\n", node, reason);
     SockChangeNotify();
 }
@@ -241,7 +246,9 @@ void SetNodeSockOptions(SOCKHANDLE s, const char* who) {
         OspLog(1, "\nOsp: %s set sock option fail, errno %d\n", who, errno);
 }
 
-SOCKHANDLE ListenTcp(u32 ip, u16 port, BOOL32 reuse, int backlog) {
+// The listen step of the server node, without remembering the socket (the telnet listener
+// uses it as well).
+SOCKHANDLE CreateTcpNodeNoRegist(u32 ip, u16 port, BOOL32 reuse, int backlog) {
     SOCKHANDLE s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) {
         OspLog(1, "\nOsp: Tcp server can't create socket!\n");
@@ -286,7 +293,7 @@ int OspCreateTcpNode(u32 addr, u16 port, BOOL32 reuse) {
         OspLog(1, "Osp: OspCreateTcpNode() failed: create server node twice NOT allowed.\n");
         return -1;
     }
-    SOCKHANDLE s = ListenTcp(listenIp, port, reuse, 15);
+    SOCKHANDLE s = CreateTcpNodeNoRegist(listenIp, port, reuse, 15);
     if (s < 0) return -1;
     sockaddr_in a{};
     socklen_t al = sizeof a;

@@ -134,7 +134,7 @@ SOCKHANDLE ServerSock();
 u16 ServerPort();
 SOCKHANDLE LocalInSock();
 SOCKHANDLE LocalOutSock();
-SOCKHANDLE ListenTcp(u32 ip, u16 port, BOOL32 reuse, int backlog);
+SOCKHANDLE CreateTcpNodeNoRegist(u32 ip, u16 port, BOOL32 reuse, int backlog);
 void SetNodeSockOptions(SOCKHANDLE s, const char* who);
 // Delivers a message received from a node into its application's mailbox (or frees it).
 void DeliverFromNode(u32 node, CMessage* msg);
