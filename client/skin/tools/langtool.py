@@ -10,6 +10,8 @@ Data (client/skin/lang/):
   <lang>.tsv     one table per language: number <TAB> text, in UTF-8. In a text, \\n stands
                  for a line break, \\t for a tab and \\\\ for a backslash. '#' starts a comment line.
 
+pack: the skin folder's files go into the skin archive ("nc.zip") that the client reads.
+
 check: the numbers in use are those of the registry plus every StrNum='N' and
 GetLangString(N) in the scanned code and skins. Every table must hold exactly these numbers,
 each text must be writable in its language's code page, and a text's printf conversions
@@ -189,6 +191,28 @@ def write(args):
     return 0
 
 
+def pack(args):
+    """Packs the files of the skin folder into the skin archive the programs read (the archive
+    itself left out); the archive is rewritten only when a file in it changed."""
+    import io
+    import zipfile
+    names = sorted(n for n in os.listdir(args.folder)
+                   if os.path.isfile(os.path.join(args.folder, n)) and n != os.path.basename(args.out))
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        for n in names:
+            info = zipfile.ZipInfo(n, date_time=(1980, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            with open(os.path.join(args.folder, n), "rb") as f:
+                z.writestr(info, f.read())
+    data = buf.getvalue()
+    old = open(args.out, "rb").read() if os.path.exists(args.out) else None
+    if old != data:
+        with open(args.out, "wb") as f:
+            f.write(data)
+    return 0
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = p.add_subparsers(dest="cmd", required=True)
@@ -199,8 +223,11 @@ def main():
     w = sub.add_parser("write")
     w.add_argument("--lang", required=True)
     w.add_argument("--out", required=True, help="folder that receives the ten language files")
+    k = sub.add_parser("pack")
+    k.add_argument("--folder", required=True, help="the skin folder")
+    k.add_argument("--out", required=True, help="the archive to write")
     args = p.parse_args()
-    return check(args) if args.cmd == "check" else write(args)
+    return {"check": check, "write": write, "pack": pack}[args.cmd](args)
 
 
 if __name__ == "__main__":
