@@ -1,0 +1,67 @@
+// The result handlers of the main window: each takes one range of the client library's
+// window messages (5001-7001) and turns them into updates of the windows. A handler reaches
+// the windows only through the main window's operations below, so that it does nothing
+// without a main window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "compat/win32/win32_types.h"
+
+class CNcLocalDataCenter;
+
+// What the handlers ask of the main window.
+class INcMainFrame {
+public:
+    virtual ~INcMainFrame() = default;
+    virtual CNcLocalDataCenter* DataCenter() = 0;
+    virtual void ShowInfoTips(const std::string& text, bool show) = 0;
+    virtual void OnTvWallSchemeSavedNty(LPARAM lParam) = 0;
+    // The TV-wall body and the current TV-wall scheme (index -1 when none).
+    virtual bool HasTvWallBody() = 0;
+    virtual void TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) = 0;
+    virtual void TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) = 0;
+    virtual int CurrentTvWallScheme() = 0;
+    virtual void OnTvWallSchemeStopNtf() = 0;
+    virtual void OnTvWallSchemeLoadNtf() = 0;
+    virtual void QueueEncListRefresh(UINT msg, WPARAM wParam) = 0;
+    virtual void MonitorWndsOnUserInfoChanged(WPARAM wParam) = 0;
+};
+
+class CNclibMsgHandleBase {
+public:
+    explicit CNclibMsgHandleBase(INcMainFrame* frame) : m_pMainFrame(frame) {}
+    virtual ~CNclibMsgHandleBase() = default;
+    virtual int Handle(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+protected:
+    INcMainFrame* m_pMainFrame;
+};
+
+// Camera command replies (5650-5699).
+class CNclibMsgCameraHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    int OnCamComRes(LPARAM code);
+};
+
+// TV-wall messages (5400-5449).
+class CNclibMsgTVHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+};
+
+// NVR user messages (5700-5749).
+class CNclibMsgUserHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnNvrLogoutNty(WPARAM wParam);
+};
+
+// A language text with its "%s" and "%d" places filled in order; the text itself is never
+// used as a printf format.
+std::string NcFormatLangText(int number, std::initializer_list<std::string> values);
