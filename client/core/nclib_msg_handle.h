@@ -11,6 +11,25 @@
 
 class CNcLocalDataCenter;
 
+// A picture or disk window of the main window, as the picture handler uses it. A window is
+// open when it exists and its handle is a live window; it shows one NVR instance.
+class INcPictureWnd {
+public:
+    virtual ~INcPictureWnd() = default;
+    virtual HWND Hwnd() = 0;
+    virtual uint16_t InsId() = 0;
+    virtual void ShowErrorTip(const std::string& text) = 0;
+    virtual void SetWaiting(bool) {}
+    virtual void OnSnapStarted() {}
+    virtual void OnPicInfoAdded() {}
+    virtual void SetLastSnapshot(const uint8_t*) {}
+    virtual void RefreshResolutionLabel() {}
+    virtual void MarkDone() {}
+    virtual void SetFtpInfo(const uint8_t*) {}
+    virtual void SetPicTags(LPARAM) {}
+    virtual void OnQueryResult(LPARAM) {}
+};
+
 // What the handlers ask of the main window.
 class INcMainFrame {
 public:
@@ -27,6 +46,11 @@ public:
     virtual void OnTvWallSchemeLoadNtf() = 0;
     virtual void QueueEncListRefresh(UINT msg, WPARAM wParam) = 0;
     virtual void MonitorWndsOnUserInfoChanged(WPARAM wParam) = 0;
+    // The manual snapshot window, the picture query window and the two disk windows.
+    virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
+    virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
+    virtual INcPictureWnd* DiskManagerWnd() { return nullptr; }
+    virtual INcPictureWnd* DiskWnd2() { return nullptr; }
 };
 
 class CNclibMsgHandleBase {
@@ -60,6 +84,13 @@ public:
     using CNclibMsgHandleBase::CNclibMsgHandleBase;
     int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnNvrLogoutNty(WPARAM wParam);
+};
+
+// Picture messages (5800-5849).
+class CNclibMsgPictureHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 };
 
 // A language text with its "%s" and "%d" places filled in order; the text itself is never
