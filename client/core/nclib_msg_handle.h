@@ -46,6 +46,20 @@ public:
     virtual void OnTvWallSchemeLoadNtf() = 0;
     virtual void QueueEncListRefresh(UINT msg, WPARAM wParam) = 0;
     virtual void MonitorWndsOnUserInfoChanged(WPARAM wParam) = 0;
+    // Device trees and lists of the monitor windows, the TV-wall tree, the tracking view,
+    // the PTZ panel, the e-map and the camera plug-in.
+    virtual void QueueDecListRefresh(WPARAM) {}
+    enum ESortBy { SORT_BY_NAME, SORT_BY_ID, SORT_BY_DEVID };
+    virtual void MonitorWndsSortEnc(ESortBy, uint16_t) {}
+    virtual void RebuildTvWallNvrTree(uint16_t) {}
+    virtual void RebuildNvrDevTree(uint16_t) {}
+    virtual void RefreshTrackingIfCurrentNvr(uint16_t) {}
+    virtual void PtzOnDevInfoChanged(LPARAM, WPARAM) {}
+    virtual void MonitorWndsOnDevReplaced(WPARAM, LPARAM) {}
+    virtual bool HasEMapTree() { return false; }
+    virtual void EMapNotifyNvrChanged(uint16_t) {}
+    virtual void EMapNotifyObservers(uint32_t, uint32_t) {}
+    virtual void SendMsg2IpcCtrl(const char*, uint8_t, const uint8_t*, uint16_t) {}
     // The manual snapshot window, the picture query window and the two disk windows.
     virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
@@ -84,6 +98,13 @@ public:
     using CNclibMsgHandleBase::CNclibMsgHandleBase;
     int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnNvrLogoutNty(WPARAM wParam);
+};
+
+// Front-end device messages (5100-5149).
+class CNclibMsgDeviceHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 };
 
 // Picture messages (5800-5849).
