@@ -30,6 +30,20 @@ public:
     virtual void OnQueryResult(LPARAM) {}
 };
 
+// A live-view pane, as the live-view handler hands it its replies.
+class INcLivePane {
+public:
+    virtual ~INcLivePane() = default;
+    virtual int OnBeginViewRes(WPARAM wParam, LPARAM lParam) = 0;
+    virtual int OnBeginViewNty(WPARAM wParam, const uint8_t* record) = 0;
+    virtual int OnSwitchViewRes(LPARAM lParam, WPARAM wParam) = 0;
+    virtual int OnSwitchViewNty(const uint8_t* record, WPARAM wParam) = 0;
+    virtual int OnSensorDataNty(const uint8_t* record) = 0;
+    // Whether the pane still has its view entry, and the window that hosts it.
+    virtual bool HasViewEntry() = 0;
+    virtual HWND HostWnd() = 0;
+};
+
 // What the handlers ask of the main window.
 class INcMainFrame {
 public:
@@ -60,6 +74,12 @@ public:
     virtual void EMapNotifyNvrChanged(uint16_t) {}
     virtual void EMapNotifyObservers(uint32_t, uint32_t) {}
     virtual void SendMsg2IpcCtrl(const char*, uint8_t, const uint8_t*, uint16_t) {}
+    // The live-view pane of a global pane index (0-63) in the monitor windows, and the
+    // decoder-output notices for all monitor windows.
+    virtual INcLivePane* MonitorWndsFindPane(int) { return nullptr; }
+    virtual void MonitorWndsOnViewSchemeRes(WPARAM, LPARAM) {}
+    virtual void MonitorWndsRefreshMpuStyle(WPARAM) {}
+    virtual void MonitorWndsOnViewUpdateState(WPARAM, LPARAM) {}
     // The manual snapshot window, the picture query window and the two disk windows.
     virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
@@ -98,6 +118,13 @@ public:
     using CNclibMsgHandleBase::CNclibMsgHandleBase;
     int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnNvrLogoutNty(WPARAM wParam);
+};
+
+// Live-view messages (5300-5349).
+class CNclibMsgViewHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 };
 
 // Front-end device messages (5100-5149).
