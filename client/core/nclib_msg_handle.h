@@ -44,6 +44,16 @@ public:
     virtual HWND HostWnd() = 0;
 };
 
+// A window that starts voice calls: a live-view play window or an e-map play window.
+class INcCallWnd {
+public:
+    virtual ~INcCallWnd() = default;
+    virtual void OnStartCallRes(WPARAM wParam, LPARAM lParam) = 0;
+    virtual void OnStopCallRes(WPARAM wParam, LPARAM lParam, int endedByNvr) = 0;
+    // The channel number the window shows (used in place of a record).
+    virtual uint8_t ChannelNo() = 0;
+};
+
 // What the handlers ask of the main window.
 class INcMainFrame {
 public:
@@ -80,6 +90,16 @@ public:
     virtual void MonitorWndsOnViewSchemeRes(WPARAM, LPARAM) {}
     virtual void MonitorWndsRefreshMpuStyle(WPARAM) {}
     virtual void MonitorWndsOnViewUpdateState(WPARAM, LPARAM) {}
+    // Voice calls and broadcasts: the monitor windows' broadcast, the requesting windows, the
+    // pending-call queue, and the message box over the call-owner window (false when there
+    // is no call-owner window; after the box the window held for the call gets the focus).
+    virtual void OnStartBroadcastRes(WPARAM, LPARAM) {}
+    virtual void OnStopBroadcastRes(LPARAM, int) {}
+    virtual INcCallWnd* FindEMapMediaCtrl(uint8_t) { return nullptr; }
+    virtual INcCallWnd* MonitorWndsFindPlayWnd(uint16_t, uint8_t, uint8_t, bool /*inCall*/) { return nullptr; }
+    virtual void PopPendingCall(bool /*start*/) {}
+    virtual void MonitorWndsOnBroadcastEnd(uint16_t) {}
+    virtual bool CallOwnerMessageBox(const std::string&) { return false; }
     // The manual snapshot window, the picture query window and the two disk windows.
     virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
@@ -118,6 +138,15 @@ public:
     using CNclibMsgHandleBase::CNclibMsgHandleBase;
     int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnNvrLogoutNty(WPARAM wParam);
+};
+
+// Voice call and broadcast messages (5350-5399).
+class CNclibMsgAudioHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnCallStatusNty(WPARAM wParam, const uint8_t* record);
+    void OnBroadcastExNty(WPARAM wParam, const uint8_t* record);
 };
 
 // Live-view messages (5300-5349).
