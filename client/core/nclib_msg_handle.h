@@ -10,6 +10,7 @@
 #include "compat/win32/win32_types.h"
 
 class CNcLocalDataCenter;
+class CNcNvrData;
 
 // A picture or disk window of the main window, as the picture handler uses it. A window is
 // open when it exists and its handle is a live window; it shows one NVR instance.
@@ -100,6 +101,31 @@ public:
     virtual void PopPendingCall(bool /*start*/) {}
     virtual void MonitorWndsOnBroadcastEnd(uint16_t) {}
     virtual bool CallOwnerMessageBox(const std::string&) { return false; }
+    // Login, synchronisation and connection loss of an NVR (the base handler).
+    virtual HWND MainWnd() { return nullptr; }
+    virtual CNcNvrData* FindNvrTreeItem(uint16_t) { return nullptr; }
+    virtual void MonitorWndsSetNvrItemText(uint16_t, const std::string&) {}
+    virtual void SetDefaultPwdCheckState(uint16_t, int) {}
+    virtual void RemoveDefaultPwdCheck(uint16_t) {}
+    virtual void UpdateDeskDownButton(uint16_t, bool) {}
+    // The program's message box (style flags as MessageBox); overMain centres it in the main
+    // window's rectangle, single shows nothing while another single box is up.
+    virtual int NvrMessageBox(const std::string&, const std::string&, uint32_t, bool /*overMain*/, bool /*single*/) {
+        return 0;
+    }
+    virtual void* LibChnPriTable(uint16_t) { return nullptr; }
+    virtual void MonitorWndsSortEncOnSync(ESortBy, uint16_t) {}
+    virtual void OnSyncEndViews(uint16_t) {}
+    virtual void MonitorWndsRebuildNvrTree(uint16_t) {}
+    virtual void RefreshPlayback(uint16_t) {}
+    virtual void SyncNetPortConfig(uint16_t) {}
+    // The two default-password dialogs; 2 when the user declined.
+    virtual int RunDefaultPwdTips(uint16_t, const uint8_t*) { return 0; }
+    virtual int RunDefaultPwdModify(uint16_t, const std::string&, const uint8_t*) { return 0; }
+    virtual void CloseAutoCloseMsgBox(uint16_t) {}
+    virtual void OnNvrDisconnect(uint16_t) {}
+    virtual void OnNvrSleepNty(WPARAM) {}
+    virtual void OnAlarmLinkageNty(WPARAM) {}
     // The manual snapshot window, the picture query window and the two disk windows.
     virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
@@ -115,6 +141,19 @@ public:
 
 protected:
     INcMainFrame* m_pMainFrame;
+};
+
+// Login results, synchronisation state, connection loss, sleep and alarm linkage (5050-5099).
+class CNclibMsgBaseHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnLoginRes(WPARAM wParam, LPARAM lParam);
+    void OnSyncDataState(WPARAM wParam, LPARAM lParam);
+    void OnDiscOspNty(WPARAM wParam);
+
+private:
+    void LoginFailed(CNcNvrData* nvr, uint16_t ins, bool resetState);
 };
 
 // Camera command replies (5650-5699).
