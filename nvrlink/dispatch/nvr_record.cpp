@@ -1,0 +1,359 @@
+#include "nvrlink/dispatch/nvr_record.h"
+
+#include <cstring>
+#include <vector>
+
+#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/dispatch/disp_names.h"
+
+#define ROP(op, mode, req, ack, nack) {op, mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
+#define RPOST(op, req) {op, DISP_OP_POSTS, NCEV(req), {0, 0}}
+
+std::span<const TDispOpDef> CNVRRecord::Ops() {
+    static const TDispOpDef ops[] = {
+        ROP("QueryRecord", DISP_OP_TRACKED, NC_NVR_QUERY_RECORD_REQ, NVR_NC_QUERY_RECORD_ACK, NVR_NC_QUERY_RECORD_NACK),
+        ROP("StopQueryRecord", DISP_OP_TRACKED, NC_NVR_STOPQUERY_RECORD_REQ, NVR_NC_STOPQUERY_RECORD_ACK,
+            NVR_NC_STOPQUERY_RECORD_NACK),
+        ROP("QueryDetailRecord", DISP_OP_TRACKED, NC_NVR_QUERY_DETAILRECORD_REQ, NVR_NC_QUERY_DETAILRECORD_ACK,
+            NVR_NC_QUERY_DETAILRECORD_NACK),
+        ROP("GetRecTagContent", DISP_OP_TRACKED, NC_NVR_GET_RECTAGCONTENT_REQ, NVR_NC_GET_RECTAGCONTENT_ACK,
+            NVR_NC_GET_RECTAGCONTENT_NACK),
+        ROP("SetRecTagContent", DISP_OP_TRACKED, NC_NVR_SET_RECTAGCONTENT_REQ, NVR_NC_SET_RECTAGCONTENT_ACK,
+            NVR_NC_SET_RECTAGCONTENT_NACK),
+        ROP("TagRecTag", DISP_OP_TRACKED, NC_NVR_TAG_RECTAG_REQ, NVR_NC_TAG_RECTAG_ACK, NVR_NC_TAG_RECTAG_NACK),
+        RPOST("GetRecMonthList30", NC_NVR30_GET_RECMONTHLIST_REQ),
+        ROP("QueryDvsEvent30", DISP_OP_TRACKED, NC_NVR30_QUERY_DVSEVENT_REQ, NVR30_NC_QUERY_DVSEVENT_ACK,
+            NVR30_NC_QUERY_DVSEVENT_NACK),
+        ROP("QueryDvsEventExt", DISP_OP_TRACKED, NC_NVR_QUERY_DVSEVENT_EXT_REQ, NVR_NC_QUERY_DVSEVENT_EXT_ACK,
+            NVR_NC_QUERY_DVSEVENT_EXT_NACK),
+        ROP("GetSingleMontionObj", DISP_OP_TRACKED, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ, NVR_NC_GET_SINGLE_MONTION_OBJ_ACK,
+            NVR_NC_GET_SINGLE_MONTION_OBJ_NACK),
+        ROP("IntelligentQueryRecord", DISP_OP_TRACKED, NC_NVR_INTELLIGENT_QUERY_RECORD_REQ,
+            NVR_NC_INTELLIGENT_QUERY_RECORD_ACK, NVR_NC_INTELLIGENT_QUERY_RECORD_NACK),
+        ROP("SetRecTagContent30", DISP_OP_TRACKED, NC_NVR30_SET_RECTAGCONTENT_REQ, NVR30_NC_SET_RECTAGCONTENT_ACK,
+            NVR30_NC_SET_RECTAGCONTENT_NACK),
+        ROP("DelRecTagContent30", DISP_OP_TRACKED, NC_NVR30_DEL_RECTAGCONTENT_REQ, NVR30_NC_DEL_RECTAGCONTENT_ACK,
+            NVR30_NC_DEL_RECTAGCONTENT_NACK),
+        ROP("StartPlay", DISP_OP_TRACKED, NC_NVR_START_PLAY_REQ, NVR_NC_START_PLAY_ACK, NVR_NC_START_PLAY_NACK),
+        ROP("StopPlay", DISP_OP_TRACKED, NC_NVR_STOP_PLAY_REQ, NVR_NC_STOP_PLAY_ACK, NVR_NC_STOP_PLAY_NACK),
+        ROP("StartMultiPlay", DISP_OP_TRACKED, NC_NVR_START_MULTIPLAY_REQ, NVR_NC_START_MULTIPLAY_ACK,
+            NVR_NC_START_MULTIPLAY_NACK),
+        ROP("StopMultiPlay", DISP_OP_TRACKED, NC_NVR_STOP_MULTIPLAY_REQ, NVR_NC_STOP_MULTIPLAY_ACK,
+            NVR_NC_STOP_MULTIPLAY_NACK),
+        ROP("StartSyncMultiPlay", DISP_OP_TRACKED, NC_NVR_START_SYNCMULTIPLAY_REQ, NVR_NC_START_SYNCMULTIPLAY_ACK,
+            NVR_NC_START_SYNCMULTIPLAY_NACK),
+        ROP("BeginSyncMultiPlay", DISP_OP_TRACKED, NC_NVR_BEGIN_SYNCMULTIPLAY_REQ, NVR_NC_BEGIN_SYNCMULTIPLAY_ACK,
+            NVR_NC_BEGIN_SYNCMULTIPLAY_NACK),
+        ROP("StopSyncMultiPlay", DISP_OP_TRACKED, NC_NVR_STOP_SYNCMULTIPLAY_REQ, NVR_NC_STOP_SYNCMULTIPLAY_ACK,
+            NVR_NC_STOP_SYNCMULTIPLAY_NACK),
+        RPOST("PlayVcrCtrl", NC_NVR_PLAY_VCRCTRL_CMD),
+        RPOST("SyncPlyVcr20", NC_NVR20_SYNCPLY_VCR_REQ),
+        {"HandlePlayProgressNty", DISP_OP_NONE, 0, {0, 0}},
+        RPOST("StartPlayRec30", NC_NVR30_START_PLAYREC_REQ),
+        RPOST("StartInstantPlay", NC_NVR_START_INSTANT_PLAY_REQ),
+        ROP("StartPlayKf", DISP_OP_TRACKED, NC_NVR_START_PLAY_KF_REQ, NVR_NC_START_PLAY_KF_ACK, NVR_NC_START_PLAY_KF_NACK),
+        RPOST("StopPlayRec30", NC_NVR30_STOP_PLAYREC_REQ),
+        RPOST("PlayRecVcrCtrl30", NC_NVR30_PLAYREC_VCRCTRL_CMD),
+        RPOST("BeginPlayRec", NC_NVR_BEGIN_PLAYREC_NTY),
+        ROP("StartDownload", DISP_OP_TRACKED, NC_NVR_START_DOWNLOAD_REQ, NVR_NC_START_DOWNLOAD_ACK,
+            NVR_NC_START_DOWNLOAD_NACK),
+        RPOST("StopDownload", NC_NVR_STOP_DOWNLOAD_NTY),
+        ROP("StopDownloadEx", DISP_OP_TRACKED, NC_NVR_STOP_DOWNLOAD_REQ, NVR_NC_STOP_DOWNLOAD_ACK,
+            NVR_NC_STOP_DOWNLOAD_NACK),
+        ROP("StartDownload30", DISP_OP_TRACKED, NC_NVR30_START_DOWNLOAD_REQ, NVR30_NC_START_DOWNLOAD_ACK,
+            NVR30_NC_START_DOWNLOAD_NACK),
+        RPOST("StopDownload30", NC_NVR30_STOP_DOWNLOAD_NTY),
+        ROP("StartBackUp30", DISP_OP_TRACKED, NC_NVR30_START_BACKUP_REQ, NVR30_NC_START_BACKUP_ACK,
+            NVR30_NC_START_BACKUP_NACK),
+        ROP("GetRecordParamEx", DISP_OP_WAITS, NC_NVR_GET_RECORD_CONFIG_REQ, NVR_NC_GET_RECORD_CONFIG_ACK,
+            NVR_NC_GET_RECORD_CONFIG_NACK),
+    };
+    return ops;
+}
+
+std::span<const CNVRRecord::Row> CNVRRecord::Events() {
+    using R = CNVRRecord;
+    const uint16_t enq = NCWM(WM_NCLIB_NVR_ENQ_REC_RES), detail = NCWM(WM_NCLIB_GET_REC_BY_TASKID_RES);
+    const uint16_t month = NCWM(WM_NCLIB30_GET_RECMONTHLIST_RES), ev30 = NCWM(WM_NCLIB30_QUERY_DVSEVENT_RES);
+    const uint16_t evExt = NCWM(WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_RES), tag30 = NCWM(WM_NCLIB30_SET_RECTAGCONTENT_RES);
+    const uint16_t endEnq = NCWM(WM_NCLIB_NVR_END_ENQ_REC_RES), motion = NCWM(WM_NCLIB_GET_SINGLE_MONTION_OBJ_RES);
+    const uint16_t intel = NCWM(WM_NCLIB30_START_INTELLIGENT_QUERY_RES), del30 = NCWM(WM_NCLIB30_DEL_RECTAGCONTENT_RES);
+    const uint16_t sPlay = NCWM(WM_NCLIB_STA_NOR_PLA_RES), ePlay = NCWM(WM_NCLIB_END_NOR_PLA_RES);
+    const uint16_t sMulti = NCWM(WM_NCLIB_STA_MULTI_PLA_RES), eMulti = NCWM(WM_NCLIB_STOP_MULTI_PLA_RES);
+    const uint16_t sSync = NCWM(WM_NCLIB_STA_SYNC_PLA_RES), bSync = NCWM(WM_NCLIB_BEGIN_SYNC_PLA_RES);
+    const uint16_t eSync = NCWM(WM_NCLIB_STOP_SYNC_PLA_RES), vcr = NCWM(WM_NCLIB_NVR_CTRL_RES);
+    const uint16_t vcrM = NCWM(WM_NCLIB_NVR_MULTI_CTRL_RES), play30 = NCWM(WM_NCLIB30_START_PLAYREC_RES);
+    const uint16_t kf = NCWM(WM_NCLIB30_START_SNAPPLAY_KF_RES), stop30 = NCWM(WM_NCLIB30_STOP_PLAYREC_RES);
+    const uint16_t dl = NCWM(WM_NCLIB_NVR_BEG_LOA_REC_RES), dlEnd = NCWM(WM_NCLIB_NVR_END_LOA_REC_RES);
+    const uint16_t dl30 = NCWM(WM_NCLIB30_NVR_BEG_LOA_REC_RES), bak30 = NCWM(WM_NCLIB30_START_BAK_REC_RES);
+    static const Row rows[] = {
+        {NCEV(NVR_NC_QUERY_RECORD_ACK), DISP_EV_ACK, enq, &R::OnPostedAck},
+        {NCEV(NVR_NC_QUERY_RECORD_NACK), DISP_EV_NACK, enq, nullptr},
+        {NCEV(NVR_NC_QUERY_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_REC_REC_NTY), &R::OnQueryRecord},
+        {NCEV(NVR_NC_QUERY_RES_TOOMUCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_QUERY_RES_TOOMUCH_NTY), &R::OnPostedAck},
+        {NCEV(NVR20_NC_RECORD_QUERY_TIMEOUT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_RECORD_QUERY_TIMEOUT_NTY),
+         &R::OnPostedAck},
+        {NCEV(NVR_NC_STOPQUERY_RECORD_ACK), DISP_EV_ACK, endEnq, &R::OnStopQueryRecord},
+        {NCEV(NVR_NC_STOPQUERY_RECORD_NACK), DISP_EV_NACK, endEnq, &R::OnStopQueryRecord},
+        {NCEV(NVR_NC_QUERY_DETAILRECORD_ACK), DISP_EV_ACK, detail, &R::OnQueryDetailRecord},
+        {NCEV(NVR_NC_QUERY_DETAILRECORD_NACK), DISP_EV_NACK, detail, nullptr},
+        {NCEV(NVR_NC_GET_RECTAGCONTENT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_REC_TAG_RES), nullptr},
+        {NCEV(NVR_NC_GET_RECTAGCONTENT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_REC_TAG_RES), nullptr},
+        {NCEV(NVR_NC_SET_RECTAGCONTENT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_REC_TAG_RES), nullptr},
+        {NCEV(NVR_NC_SET_RECTAGCONTENT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_REC_TAG_RES), nullptr},
+        {NCEV(NVR_NC_TAG_RECTAG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ADD_REC_TAG_RES), nullptr},
+        {NCEV(NVR_NC_TAG_RECTAG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ADD_REC_TAG_RES), nullptr},
+        {NCEV(NVR30_NC_GET_RECMONTHLIST_ACK), DISP_EV_ACK, month, &R::OnGetRecMonthList30},
+        {NCEV(NVR30_NC_GET_RECMONTHLIST_NACK), DISP_EV_NACK, month, &R::OnGetRecMonthList30},
+        {NCEV(NVR30_NC_QUERY_DVSEVENT_ACK), DISP_EV_ACK, ev30, &R::OnQueryDvsEvent30, DISP_BOTH},
+        {NCEV(NVR30_NC_QUERY_DVSEVENT_NACK), DISP_EV_NACK, ev30, &R::OnQueryDvsEvent30, DISP_BOTH},
+        {NCEV(NVR30_NC_QUERY_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_QUERY_DVSREC_NTY), &R::OnQueryDvsEvent30,
+         DISP_BOTH},
+        {NCEV(NVR30_NC_QUERY_ALARM_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_QUERY_ALARM_NTY), &R::OnQueryDvsEvent30,
+         DISP_BOTH},
+        {NCEV(NVR30_NC_QUERY_TAG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_QUERY_TAG_NTY), &R::OnQueryDvsEvent30, DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_DVSEVENT_EXT_ACK), DISP_EV_ACK, evExt, &R::OnQueryDvsEventExt, DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_DVSEVENT_EXT_NACK), DISP_EV_NACK, evExt, &R::OnQueryDvsEventExt, DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_EXTRA_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_NTY), &R::OnQueryDvsEventExt,
+         DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_MOTION_OBJ_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_QUERY_RECSUMMARY_MOTION_OBJ_NTY),
+         &R::OnQueryDvsEventExt, DISP_BOTH},
+        {NCEV(NVR_NC_GET_SINGLE_MONTION_OBJ_ACK), DISP_EV_ACK, motion, nullptr},
+        {NCEV(NVR_NC_GET_SINGLE_MONTION_OBJ_NACK), DISP_EV_NACK, motion, nullptr},
+        {NCEV(NVR_NC_QUERY_MOTION_OBJ_DETAIL_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GET_SINGLE_MONTION_OBJ_NTY), nullptr},
+        {NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_ACK), DISP_EV_ACK, intel, nullptr},
+        {NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_NACK), DISP_EV_NACK, intel, nullptr},
+        {NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_START_INTELLIGENT_QUERY_NTY), nullptr},
+        {NCEV(NVR30_NC_SET_RECTAGCONTENT_ACK), DISP_EV_ACK, tag30, &R::OnSetRecTagContent30},
+        {NCEV(NVR30_NC_SET_RECTAGCONTENT_NACK), DISP_EV_NACK, tag30, &R::OnSetRecTagContent30},
+        {NCEV(NVR30_NC_DEL_RECTAGCONTENT_ACK), DISP_EV_ACK, del30, nullptr},
+        {NCEV(NVR30_NC_DEL_RECTAGCONTENT_NACK), DISP_EV_NACK, del30, nullptr},
+        // Playback.
+        {NCEV(NVR_NC_START_PLAY_ACK), DISP_EV_ACK, sPlay, &R::OnStartStopPlay},
+        {NCEV(NVR_NC_START_PLAY_NACK), DISP_EV_NACK, sPlay, &R::OnStartStopPlay},
+        {NCEV(NVR_NC_START_PLYREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_STA_NOR_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_STOP_PLAY_ACK), DISP_EV_ACK, ePlay, &R::OnStartStopPlay},
+        {NCEV(NVR_NC_STOP_PLAY_NACK), DISP_EV_NACK, ePlay, &R::OnStartStopPlay},
+        {NCEV(NVR_NC_STOP_PLYREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_END_NOR_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_START_MULTIPLAY_ACK), DISP_EV_ACK, sMulti, nullptr},
+        {NCEV(NVR_NC_START_MULTIPLAY_NACK), DISP_EV_NACK, sMulti, nullptr},
+        {NCEV(NVR_NC_STOP_MULTIPLAY_ACK), DISP_EV_ACK, eMulti, &R::OnPostedAck},
+        {NCEV(NVR_NC_STOP_MULTIPLAY_NACK), DISP_EV_NACK, eMulti, nullptr},
+        {NCEV(NVR_NC_START_SYNCMULTIPLAY_ACK), DISP_EV_ACK, sSync, nullptr},
+        {NCEV(NVR_NC_START_SYNCMULTIPLAY_NACK), DISP_EV_NACK, sSync, nullptr},
+        {NCEV(NVR_NC_BEGIN_SYNCMULTIPLAY_ACK), DISP_EV_ACK, bSync, &R::OnBeginSyncMultiPlay},
+        {NCEV(NVR_NC_BEGIN_SYNCMULTIPLAY_NACK), DISP_EV_NACK, bSync, nullptr},
+        {NCEV(NVR_NC_STOP_SYNCMULTIPLAY_ACK), DISP_EV_ACK, eSync, &R::OnPostedAck},
+        {NCEV(NVR_NC_STOP_SYNCMULTIPLAY_NACK), DISP_EV_NACK, eSync, nullptr},
+        {NCEV(NVR_NC_PLAY_VCRCTRL_ACK), DISP_EV_ACK, vcr, &R::OnVcrCtrl},
+        {NCEV(NVR_NC_PLAY_VCRCTRL_NACK), DISP_EV_NACK, vcr, nullptr},
+        {NCEV(NVR20_NC_SYNCPLY_VCR_ACK), DISP_EV_ACK, vcrM, &R::OnVcrCtrl},
+        {NCEV(NVR20_NC_SYNCPLY_VCR_NACK), DISP_EV_NACK, vcrM, nullptr},
+        {NCEV(NVR_NC_PLAY_PROGGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_REC_PRO_NTY), nullptr},
+        {NCEV(NVR30_NC_START_PLAYREC_ACK), DISP_EV_ACK, play30, &R::OnStartPlayRec30},
+        {NCEV(NVR30_NC_START_PLAYREC_NACK), DISP_EV_NACK, play30, &R::OnStartPlayRec30},
+        {NCEV(NVR30_NC_START_PLAYREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_START_PLAYREC_NTY), &R::OnStartPlayRec30},
+        {NCEV(NVR_NC_START_INSTANT_PLAY_ACK), DISP_EV_ACK, play30, &R::OnStartInstantPlay},
+        {NCEV(NVR_NC_START_INSTANT_PLAY_NACK), DISP_EV_NACK, play30, &R::OnStartInstantPlay},
+        {NCEV(NVR_NC_START_PLAY_KF_ACK), DISP_EV_ACK, kf, nullptr},
+        {NCEV(NVR_NC_START_PLAY_KF_NACK), DISP_EV_NACK, kf, nullptr},
+        {NCEV(NVR_NC_START_PLAY_KF_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_START_SNAPPLAY_KF_NTY), nullptr},
+        {NCEV(NVR30_NC_STOP_PLAYREC_ACK), DISP_EV_ACK, stop30, &R::OnStopPlayRec30},
+        {NCEV(NVR30_NC_STOP_PLAYREC_NACK), DISP_EV_NACK, stop30, &R::OnStopPlayRec30},
+        {NCEV(NVR30_NC_STOP_PLAYREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_STOP_PLAYREC_NTY), &R::OnStopPlayRec30},
+        {NCEV(NVR30_NC_PLAY_PROGGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_PLAY_PROGGRESS_NTY), &R::OnPlayProgressNty30},
+        {NCEV(NVR30_NC_RPREC_PROGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_RPREC_PROGRESS_NTY), &R::OnPlayProgressNty30},
+        // Downloads and backups.
+        {NCEV(NVR_NC_START_DOWNLOAD_ACK), DISP_EV_ACK, dl, &R::OnPostedAck},
+        {NCEV(NVR_NC_START_DOWNLOAD_NACK), DISP_EV_NACK, dl, nullptr},
+        {NCEV(NVR_NC_STOP_DOWNLOAD_ACK), DISP_EV_ACK, dlEnd, &R::OnPostedAck},
+        {NCEV(NVR_NC_STOP_DOWNLOAD_NACK), DISP_EV_NACK, dlEnd, nullptr},
+        {NCEV(NVR30_NC_START_DOWNLOAD_ACK), DISP_EV_ACK, dl30, &R::OnStartDownload30},
+        {NCEV(NVR30_NC_START_DOWNLOAD_NACK), DISP_EV_NACK, dl30, &R::OnStartDownload30},
+        {NCEV(NVR30_NC_START_BACKUP_ACK), DISP_EV_ACK, bak30, nullptr},
+        {NCEV(NVR30_NC_START_BACKUP_NACK), DISP_EV_NACK, bak30, nullptr},
+        {NCEV(NVR30_NC_BACKUP_FAILE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_REC_BAK_FAIL_NTY), nullptr},
+        {NCEV(NVR30_NC_START_BACKUP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_START_BAK_REC_NTY), nullptr},
+        // Record parameters.
+        {NCEV(NVR_NC_GET_RECORD_CONFIG_ACK), DISP_EV_ACK, 0, &R::OnGetRecordConfig},
+        {NCEV(NVR_NC_GET_RECORD_CONFIG_NACK), DISP_EV_NACK, 0, &R::OnGetRecordConfig},
+        {NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_REC_PAR_CHA_NTY), &R::OnGetRecordConfig},
+    };
+    return rows;
+}
+
+uint16_t CNVRRecord::Version() const { return m_pLibData ? m_pLibData->GetNvrVersion() : 0; }
+
+void NvrRecItemWiden(const uint8_t* compact, uint8_t full[42]) {
+    std::memset(full, 0, 42);
+    std::memcpy(full, compact, NVR_RECITEM_COMPACT_LEN);
+}
+
+// ---- search
+
+int CNVRRecord::QueryRecord(TNvrRecQueryCond& cond) {
+    cond.dwPageSize = 20;
+    return Request("QueryRecord", &cond, sizeof(cond));
+}
+
+int CNVRRecord::StopQueryRecord() { return Request("StopQueryRecord", nullptr, 0); }
+
+int CNVRRecord::QueryDetailRecord(const uint32_t* taskIds, uint32_t count) {
+    if (!taskIds) count = 0;
+    std::vector<uint8_t> body((size_t)count * 4);
+    for (uint32_t i = 0; i < count; i++)
+        for (int k = 0; k < 4; k++) body[4 * i + k] = (uint8_t)(taskIds[i] >> (8 * k));
+    return Request("QueryDetailRecord", body.data(), (uint32_t)body.size());
+}
+
+int CNVRRecord::GetRecTagContent(const uint8_t req[99]) { return Request("GetRecTagContent", req, 99); }
+int CNVRRecord::SetRecTagContent(const uint8_t req[99]) { return Request("SetRecTagContent", req, 99); }
+int CNVRRecord::TagRecTag(const void* req, uint32_t size) { return Request("TagRecTag", req, req ? size : 0); }
+int CNVRRecord::GetRecMonthList30(const uint8_t req[8], uint16_t value) {
+    return Request("GetRecMonthList30", req, 8, value);
+}
+int CNVRRecord::QueryDvsEvent30(const uint8_t req[15], uint16_t value) {
+    return Request("QueryDvsEvent30", req, 15, value);
+}
+int CNVRRecord::QueryDvsEventExt(const uint8_t req[30], uint16_t value) {
+    return Request("QueryDvsEventExt", req, 30, value);
+}
+int CNVRRecord::GetSingleMontionObj(const uint8_t req[531]) { return Request("GetSingleMontionObj", req, 531); }
+int CNVRRecord::IntelligentQueryRecord(const uint8_t req[1624], uint16_t value) {
+    return Request("IntelligentQueryRecord", req, 1624, value);
+}
+int CNVRRecord::SetRecTagContent30(const TRecTagInfo& tag, uint16_t value) {
+    return Request("SetRecTagContent30", &tag, sizeof(tag), value);
+}
+int CNVRRecord::DelRecTagContent30(const TRecTagInfo& tag) { return Request("DelRecTagContent30", &tag, sizeof(tag)); }
+
+// ---- playback
+
+int CNVRRecord::StartPlay(const TNvrRecPlayReq& req) { return Request("StartPlay", &req, sizeof(req)); }
+int CNVRRecord::StopPlay(const TNvrRecPlayReq& req) { return Request("StopPlay", &req, sizeof(req)); }
+int CNVRRecord::StartMultiPlay(const void* rec, uint32_t size) {
+    return Request("StartMultiPlay", rec, rec ? size : 0);
+}
+int CNVRRecord::StopMultiPlay(const void* rec, uint32_t size) { return Request("StopMultiPlay", rec, rec ? size : 0); }
+int CNVRRecord::StartSyncMultiPlay(const void* rec, uint32_t size) {
+    return Request("StartSyncMultiPlay", rec, rec ? size : 0);
+}
+int CNVRRecord::BeginSyncMultiPlay(const void* rec, uint32_t size) {
+    return Request("BeginSyncMultiPlay", rec, rec ? size : 0);
+}
+int CNVRRecord::StopSyncMultiPlay(const void* rec, uint32_t size) {
+    return Request("StopSyncMultiPlay", rec, rec ? size : 0);
+}
+
+int CNVRRecord::PlayVcrCtrl(const TNcPtzCmd& cmd, uint16_t param) {
+    uint8_t body[9];
+    std::memcpy(body, &cmd, 7);
+    body[7] = (uint8_t)param;
+    body[8] = (uint8_t)(param >> 8);
+    return Request("PlayVcrCtrl", body, sizeof(body));
+}
+
+int CNVRRecord::SyncPlyVcr20(const uint8_t rec[7]) { return Request("SyncPlyVcr20", rec, 7); }
+int CNVRRecord::StartPlayRec30(const void* rec, uint32_t size, uint16_t value) {
+    return Request("StartPlayRec30", rec, rec ? size : 0, value);
+}
+int CNVRRecord::StartInstantPlay(const void* rec, uint32_t size, uint16_t value) {
+    return Request("StartInstantPlay", rec, rec ? size : 0, value);
+}
+int CNVRRecord::StartPlayKf(const void* rec, uint32_t size, uint16_t value) {
+    return Request("StartPlayKf", rec, rec ? size : 0, value);
+}
+
+int CNVRRecord::StopPlayRec30(uint32_t taskId, uint16_t value) {
+    uint8_t body[4] = {(uint8_t)taskId, (uint8_t)(taskId >> 8), (uint8_t)(taskId >> 16), (uint8_t)(taskId >> 24)};
+    return Request("StopPlayRec30", body, sizeof(body), value);
+}
+
+int CNVRRecord::PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t mode) {
+    uint8_t body[13];
+    std::memcpy(body, cmd, 11);
+    if (cmd[6] == 50) return Request("PlayRecVcrCtrl30", body, 11);   // normal speed
+    body[11] = 1;
+    body[12] = mode == 1 ? 1 : 0;
+    return Request("PlayRecVcrCtrl30", body, 13);
+}
+
+int CNVRRecord::BeginPlayRec(uint32_t value) {
+    uint8_t body[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24)};
+    return Request("BeginPlayRec", body, sizeof(body));
+}
+
+// ---- downloads and backups
+
+namespace {
+// The caller's head with its account fields scrambled, in the caller's copy never.
+void ScrambledHead(uint8_t out[sizeof(TNvrDownloadHead)], const TNvrDownloadHead& head) {
+    std::memcpy(out, &head, sizeof(head));
+    // Both texts end at their terminator, which the scramble needs inside the field.
+    out[8 + 32] = 0;
+    out[41 + 32] = 0;
+    ScrambleUserPwdRec(out);
+}
+}  // namespace
+
+int CNVRRecord::StartDownload(const TNvrDownloadHead& head, const TNvrRecFile& file) {
+    uint8_t body[sizeof(head) + sizeof(file)];
+    ScrambledHead(body, head);
+    std::memcpy(body + sizeof(head), &file, sizeof(file));
+    return Request("StartDownload", body, sizeof(body));
+}
+
+int CNVRRecord::StopDownloadNty(const TNvrDownloadHead& head, const TNvrRecFile& file) {
+    uint8_t body[sizeof(head) + sizeof(file)];
+    ScrambledHead(body, head);
+    std::memcpy(body + sizeof(head), &file, sizeof(file));
+    return Request("StopDownload", body, sizeof(body));
+}
+
+int CNVRRecord::StopDownload(const TNvrDownloadHead& head) {
+    uint8_t body[sizeof(head)];
+    ScrambledHead(body, head);
+    return Request("StopDownloadEx", body, sizeof(body));
+}
+
+uint32_t CNVRRecord::DownloadBody(uint8_t* body, const TNvrDownloadHead& head, const TNvrRecItem* item) {
+    ScrambledHead(body, head);
+    const uint32_t n = Version() > kItemResultVer ? (uint32_t)sizeof(TNvrRecItem) : NVR_RECITEM_COMPACT_LEN;
+    std::memset(body + sizeof(head), 0, n);   // an absent item goes as zeros
+    if (item) std::memcpy(body + sizeof(head), item, n);
+    return (uint32_t)sizeof(head) + n;
+}
+
+int CNVRRecord::StartDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item, uint16_t value) {
+    uint8_t body[sizeof(TNvrDownloadHead) + sizeof(TNvrRecItem)];
+    uint32_t n = DownloadBody(body, head, item);
+    return Request("StartDownload30", body, n, value);
+}
+
+int CNVRRecord::StopDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item) {
+    uint8_t body[sizeof(TNvrDownloadHead) + sizeof(TNvrRecItem)];
+    uint32_t n = DownloadBody(body, head, item);
+    return Request("StopDownload30", body, n);
+}
+
+int CNVRRecord::StartBackUp30(uint8_t kind, const TNvrRecItem* item, uint8_t b1, uint8_t b2) {
+    const uint32_t n = Version() >= kItemBackupVer ? (uint32_t)sizeof(TNvrRecItem) : NVR_RECITEM_COMPACT_LEN;
+    uint8_t body[1 + sizeof(TNvrRecItem) + 2] = {};
+    body[0] = kind;
+    if (item) std::memcpy(body + 1, item, n);
+    body[1 + n] = b1;
+    body[2 + n] = b2;
+    // The post's code goes to the caller (a fixed 10 would report a sent request as failed).
+    return Request("StartBackUp30", body, n + 3);
+}
+
+// ---- record parameters
+
+int CNVRRecord::GetRecordParamEx(uint8_t* buf, uint32_t size) {
+    if (!buf) return NCLIB_FAIL;
+    // The buffer is the request body and receives the reply: the body goes from a copy.
+    std::vector<uint8_t> body(buf, buf + size);
+    return Sync("CNVRRecord::GetRecordParam", "GetRecordParamEx", body.data(), size, buf, size);
+}

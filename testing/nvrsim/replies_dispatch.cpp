@@ -1,0 +1,93 @@
+#include "testing/nvrsim/replies_dispatch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "nvrlink/dispatch/disp_names.h"
+
+namespace nvrsim {
+
+namespace {
+
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
+}
+
+// Echoes the request body with `ack`, then optionally with `nty`.
+TSimHandler Echo(uint16_t ack, uint16_t nty = 0) {
+    return [ack, nty](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        sim.Reply(s, ack, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+        if (nty) sim.Reply(s, nty, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    };
+}
+
+constexpr uint32_t kPageItems = 512;
+constexpr uint32_t kEventHead = 19;
+
+}  // namespace
+
+std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id) {
+    std::vector<uint8_t> item(42, 0);
+    Put32(&item[0], id);
+    item[4] = 1;   // device
+    item[5] = r.byChn;
+    Put32(&item[8], r.dwSize);
+    Put32(&item[12], r.dwStart);
+    Put32(&item[16], r.dwEnd);
+    item[20] = r.byType;
+    return item;
+}
+
+void InstallDispatchReplies(CNvrSim& sim, std::vector<TSimRecord> records) {
+    auto store = std::make_shared<std::vector<TSimRecord>>(std::move(records));
+    sim.SetHandler(NCEV(NC_NVR_START_MONITOR_REQ), Echo(NCEV(NVR_NC_START_MONITOR_ACK), NCEV(NVR_NC_START_MONITOR_NTY)));
+    sim.SetHandler(NCEV(NC_NVR_SWITCH_MONITOR_REQ),
+                   Echo(NCEV(NVR_NC_SWITCH_MONITOR_ACK), NCEV(NVR_NC_SWITCH_MONITOR_NTY)));
+    sim.SetHandler(NCEV(NC_NVR_STOP_MONITOR_REQ), Echo(NCEV(NVR_NC_STOP_MONITOR_ACK)));
+    sim.SetHandler(NCEV(NC_NVR_START_PLAY_REQ), Echo(NCEV(NVR_NC_START_PLAY_ACK), NCEV(NVR_NC_START_PLYREC_NTY)));
+    sim.SetHandler(NCEV(NC_NVR_STOP_PLAY_REQ), Echo(NCEV(NVR_NC_STOP_PLAY_ACK)));
+    sim.SetHandler(NCEV(NC_NVR_PLAY_VCRCTRL_CMD), Echo(NCEV(NVR_NC_PLAY_VCRCTRL_ACK)));
+    sim.SetHandler(NCEV(NC_NVR_STOP_DOWNLOAD_REQ), Echo(NCEV(NVR_NC_STOP_DOWNLOAD_ACK)));
+    sim.SetHandler(NCEV(NC_NVR_START_DOWNLOAD_REQ), Echo(NCEV(NVR_NC_START_DOWNLOAD_ACK)));
+    sim.SetHandler(NCEV(NC_NVR30_START_BACKUP_REQ), Echo(NCEV(NVR30_NC_START_BACKUP_ACK)));
+    sim.SetHandler(NCEV(NC_NVR_PTZ_DEFCMD_SAVE), Echo(NCEV(NVR_NC_PTZ_DEFCMD_SAVE_ACK)));
+    sim.SetHandler(NCEV(NC_NVR_PTZ_DEFCMD_LOAD), [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        std::vector<uint8_t> set(400);
+        for (size_t i = 0; i < set.size(); i++) set[i] = (uint8_t)(i * 7);
+        sim.Reply(s, NCEV(NVR_NC_PTZ_DEFCMD_LOAD_ACK), set.data(), (uint32_t)set.size(), r.wValue);
+    });
+    // The month list: a bit per day of the stored records' start times (day of month by
+    // whole days since the first record).
+    sim.SetHandler(NCEV(NC_NVR30_GET_RECMONTHLIST_REQ), [store](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        uint8_t body[12] = {};
+        uint32_t map = 0;
+        for (const TSimRecord& rec : *store) map |= 1u << ((rec.dwStart / 86400) % 31);
+        Put32(body, map);
+        sim.Reply(s, NCEV(NVR30_NC_GET_RECMONTHLIST_ACK), body, sizeof(body), r.wValue);
+    });
+    // The event search: the request echoed, then the stored records in pages of 512 items
+    // after a 19-byte head (u32 page number, u32 pages, u32 total, u32 first, u16, byte);
+    // NVRs of version 12821 and below send the compact 24-byte items.
+    sim.SetHandler(NCEV(NC_NVR30_QUERY_DVSEVENT_REQ), [store](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        const uint32_t itemLen = sim.Config().wVersion > 12821 ? 42 : 24;
+        sim.Reply(s, NCEV(NVR30_NC_QUERY_DVSEVENT_ACK), r.body.data(), (uint32_t)r.body.size(), r.wValue);
+        const uint32_t total = (uint32_t)store->size();
+        const uint32_t pages = (total + kPageItems - 1) / kPageItems;
+        for (uint32_t p = 0; p < pages; p++) {
+            uint32_t first = p * kPageItems, n = std::min(kPageItems, total - first);
+            std::vector<uint8_t> body(kEventHead + n * itemLen, 0);
+            Put32(&body[0], p + 1);
+            Put32(&body[4], pages);
+            Put32(&body[8], total);
+            Put32(&body[12], first);
+            for (uint32_t i = 0; i < n; i++) {
+                std::vector<uint8_t> item = SimRecordItem((*store)[first + i], first + i);
+                std::memcpy(&body[kEventHead + i * itemLen], item.data(), itemLen);
+            }
+            sim.Reply(s, NCEV(NVR30_NC_QUERY_DVSREC_NTY), body.data(), (uint32_t)body.size(), r.wValue);
+        }
+    });
+}
+
+}  // namespace nvrsim
