@@ -28,18 +28,36 @@ bool ReadFile(const char* pchPath, std::string& strText)
     return bOk;
 }
 
+// Line ends as the parser's own file loading leaves them: CR LF and a lone CR become LF.
+std::string NormaliseLineEnds(const std::string& strText)
+{
+    std::string strOut;
+    strOut.reserve(strText.size());
+    for (size_t i = 0; i < strText.size(); ++i) {
+        if (strText[i] != '\r') {
+            strOut += strText[i];
+            continue;
+        }
+        strOut += '\n';
+        if (i + 1 < strText.size() && strText[i + 1] == '\n') ++i;
+    }
+    return strOut;
+}
+
 void* OpenFromFile(const char* pchPath)
 {
     if (pchPath == nullptr) return nullptr;
     auto ptDoc = std::make_unique<TiXmlDocument>(pchPath);
     std::string strText;
     const char* pchError = nullptr;
+    // The file is read once: the text whose nesting was checked is the text parsed.
     if (!ReadFile(pchPath, strText)) {
         pchError = kOpenFailed;  // missing, unreadable or a folder
-    } else if (!XmlDepthWithin(strText)) {
+    } else if (strText = NormaliseLineEnds(strText); !XmlDepthWithin(strText)) {
         pchError = kXmlTooDeep;
-    } else if (!ptDoc->LoadFile()) {
-        pchError = ptDoc->ErrorDesc();
+    } else {
+        ptDoc->Parse(strText.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+        if (ptDoc->Error()) pchError = ptDoc->ErrorDesc();
     }
     if (pchError != nullptr) {
         std::printf("Could not load test file. Error='%s'. Exiting.\n", pchError);

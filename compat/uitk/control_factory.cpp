@@ -6,6 +6,7 @@
 #include "compat/uitk/check_button.h"
 #include "compat/uitk/combo.h"
 #include "compat/uitk/container.h"
+#include "compat/uitk/date_time_ctrl.h"
 #include "compat/uitk/dialog_builder.h"
 #include "compat/uitk/edit.h"
 #include "compat/uitk/ip_address.h"
@@ -48,6 +49,7 @@ const FactoryRow kFactory[] = {
     {"ListHeader", Make<CListHeaderUI>},
     {"TileLayout", Make<CTileLayoutUI>},
     {"WebBrowser", Make<CWebBrowserUI>},
+    {"DateTimeCtrl", Make<CDuiTimeCtrl>},
     {"VerticalLayout", Make<CVerticalLayoutUI>},
     {"ListHeaderItem", Make<CListHeaderItemUI>},
     {"ListTextElement", Make<CListTextElementUI>},

@@ -104,12 +104,15 @@ void CDuiIPAddress::DoEvent(TEventUI& event) {
 
 void CDuiIPAddress::SetAttribute(const char* name, const char* value) {
     CControlUI::SetAttribute(name, value);
-    if (strcmp(name, "selectclr") == 0) m_dwSelectColor = UiParseColor(value);
+    if (strcmp(name, "selectclr") == 0) {
+        m_dwSelectColor = UiParseColor(value);
+        m_bSelectColor = true;
+    }
     else if (strcmp(name, "font") == 0) m_iFont = atoi(value);
 }
 
 void CDuiIPAddress::PaintStatusImage(CUiCanvas* dc) {
-    if (IsFocused() && m_dwSelectColor) FillSolidColor(m_dwSelectColor | 0xFF000000, dc, m_rcField[m_nCurField]);
+    if (IsFocused() && m_bSelectColor) FillSolidColor(m_dwSelectColor, dc, m_rcField[m_nCurField]);
 }
 
 void CDuiIPAddress::PaintText(CUiCanvas* dc) {

@@ -25,7 +25,8 @@ private:
     void SetField(int i, int v);
     RECT m_rcField[4]{};
     DWORD m_dwIP = 0;
-    DWORD m_dwSelectColor = 0;  // no selection fill unless the skin gives "selectclr"
+    DWORD m_dwSelectColor = 0;
+    bool m_bSelectColor = false;  // no selection fill unless the skin gives "selectclr"
     int m_nCurField = 0;
     int m_iFont = 0;
     bool m_bNewNumber = false;

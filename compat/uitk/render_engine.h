@@ -16,6 +16,9 @@ struct CUiCanvas {
     uint32_t* pixels = nullptr;
     int width = 0, height = 0, pitch = 0;
     RECT clip{};
+    // Colour of text drawn without a colour of its own (set by FillSolidColor, as a device
+    // context's text colour is).
+    DWORD textColor = 0xFF000000;
 };
 
 // Keeps the canvas clip inside a rectangle for the life of the object.

@@ -38,5 +38,9 @@ void ToolkitDrawText(DWORD argb, CPaintManagerUI* manager, CUiCanvas* dc, RECT r
 }
 
 void FillSolidColor(DWORD argb, CUiCanvas* dc, const RECT& rc) {
-    if (dc) CRenderEngine::DrawColor(dc, rc, argb);
+    if (!dc) return;
+    // A solid brush has no alpha: skin colours written "#RRGGBB" fill as opaque.
+    DWORD solid = 0xFF000000 | (argb & 0x00FFFFFF);
+    dc->textColor = solid;
+    UiFillRect(dc, rc, solid);
 }

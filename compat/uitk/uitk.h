@@ -9,6 +9,7 @@
 #include "compat/uitk/control.h"
 #include "compat/uitk/dialog_builder.h"
 #include "compat/uitk/data_object.h"
+#include "compat/uitk/date_time_ctrl.h"
 #include "compat/uitk/drag_area.h"
 #include "compat/uitk/drop_source.h"
 #include "compat/uitk/drop_target.h"

@@ -215,3 +215,29 @@ void NtohlWords(u32* words, u32 first, u32 count)
 {
     for (u32 i = first; i < first + count; ++i) words[i] = ntohl(words[i]);
 }
+
+u8 MergeSharedByte(u8 byLast, u8 byNext, u32 ebit)
+{
+    u32 low = (1u << ebit) - 1;
+    return static_cast<u8>((byLast & ~low) | (byNext & low));
+}
+
+u32 H261Stuff(u8* out, u32 size, u32 ebit)
+{
+    static const char kCode[] = "00000001111";  // one stuffing code word, MSB first
+    u8* cur = out + size - 1;
+    *cur &= static_cast<u8>(0xFF << ebit);
+    u32 bit = 8 - ebit;  // next bit within *cur
+    u32 added = 0;
+    u32 k = 0;
+    for (;;) {
+        if (kCode[k] == '1') *cur |= static_cast<u8>(0x80 >> bit);
+        k = (k + 1) % 11;
+        if (++bit < 8) continue;
+        if ((k == 0 && *cur == 0x0F) || added == 11) break;
+        *++cur = 0;
+        ++added;
+        bit = 0;
+    }
+    return added;
+}

@@ -30,6 +30,14 @@ struct TH263PicInfo {
 s32 GetH263PicInfo(const u8* buf, u32 len, TH263PicInfo* out);
 s32 GetH261PicInfo(const u8* buf, u32 len, u16* pwWidth, u16* pwHeight);
 
+// The byte two H.261/H.263 packets share when the first ends with ebit unused bits: its top
+// 8 - ebit bits from the byte written last, its low ebit bits from the next packet's first byte.
+u8 MergeSharedByte(u8 byLast, u8 byNext, u32 ebit);
+// Stuffs an H.261 bit stream whose last byte (out[size - 1]) has ebit (1..7) unused bits: clears
+// them and writes macroblock-address stuffing code words from there until one ends on a byte
+// boundary (at most 11 bytes behind the last one). Returns the bytes added behind it.
+u32 H261Stuff(u8* out, u32 size, u32 ebit);
+
 struct TH265PicGeometry {
     u16 wWidth;
     u16 wHeight;

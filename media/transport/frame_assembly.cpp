@@ -125,7 +125,7 @@ bool CVxvNetRcv::ParseH264(const u8* p, s32 n)
     return true;
 }
 
-bool CVxvNetRcv::ParseH265(const u8* p, s32 n)
+bool CVxvNetRcv::ParseH265Head(const u8* p, s32 n)
 {
     if (n < 2) {
         MN_TRACE(1, "[ParseH265Head] nalu length too small\n");
@@ -253,9 +253,9 @@ void CVxvNetRcv::ParsePsPayload(const u8* p, s32 n)
     }
 }
 
-bool CVxvNetRcv::CheckPacket(Branch br, TRtpPack* p, bool* countLost)
+// Video packets with a payload header or NAL units: the header is checked and parsed.
+bool CVxvNetRcv::CheckH26XPack(Branch br, TRtpPack* p)
 {
-    *countLost = false;
     const u8* d = p->m_pRealData;
     s32 n = p->m_nRealSize;
     switch (br) {
@@ -290,56 +290,81 @@ bool CVxvNetRcv::CheckPacket(Branch br, TRtpPack* p, bool* countLost)
         return true;
     case BR_H265:
         m_tH265.key = 0;
-        if (!ParseH265(d, n)) {
+        if (!ParseH265Head(d, n)) {
             MN_TRACE(1, "[CheckH26XPack] Parse h.265 Head Error\n");
             return false;
         }
         return true;
-    case BR_MPEG: {
-        u32 words = p->m_byExtence ? static_cast<u32>(p->m_nExSize) : 0;
-        bool ok = n >= 0 && n <= 1460 && words == (p->m_byMark ? 3u : 1u) && p->m_pExData[1] >= 1 &&
-                  p->m_pExData[1] <= p->m_pExData[0];
-        *countLost = !ok;
-        return ok;
+    default:
+        return false;
     }
-    case BR_MP3: {
-        bool ok = n >= 1 && n <= 1392 && p->m_byExtence && p->m_nExSize == 1;
-        if (ok) {
-            m_byAudioMode = p->m_pExData[2];
-            ok = p->m_pExData[1] >= 1 && p->m_pExData[1] <= p->m_pExData[0];
-        }
-        *countLost = !ok;
-        return ok;
+}
+
+// MPEG video: size, extension words and the packet's index within its frame.
+bool CVxvNetRcv::CheckMpg4Pack(const TRtpPack* p) const
+{
+    s32 n = p->m_nRealSize;
+    u32 words = p->m_byExtence ? static_cast<u32>(p->m_nExSize) : 0;
+    return n >= 0 && n <= 1460 && words == (p->m_byMark ? 3u : 1u) && p->m_pExData[1] >= 1 &&
+           p->m_pExData[1] <= p->m_pExData[0];
+}
+
+// MP3: size, one extension word, the audio mode and the packet's index within its frame.
+bool CVxvNetRcv::CheckMp3Pack(const TRtpPack* p)
+{
+    s32 n = p->m_nRealSize;
+    if (n < 1 || n > 1392 || !p->m_byExtence || p->m_nExSize != 1) return false;
+    m_byAudioMode = p->m_pExData[2];
+    return p->m_pExData[1] >= 1 && p->m_pExData[1] <= p->m_pExData[0];
+}
+
+// The other audio types: size and the audio mode of the type. *countLost is set for size errors.
+bool CVxvNetRcv::CheckG7xxPack(TRtpPack* p, bool* countLost)
+{
+    s32 n = p->m_nRealSize;
+    if (n < 1 || n > 1452) {
+        *countLost = true;
+        return false;
     }
+    switch (p->m_byPayload) {
+    case 0: m_byAudioMode = 6; break;
+    case 4:
+        if (n != 4 && n != 20 && n != 24) return false;
+        m_byAudioMode = 7;
+        break;
+    case 5: case 8: m_byAudioMode = 5; break;
+    case 9: m_byAudioMode = 10; break;
+    case 15: m_byAudioMode = 9; break;
+    case 18: m_byAudioMode = 11; break;
+    case 98: m_byAudioMode = 98; break;
+    case 102: m_byAudioMode = (p->m_byExtence && p->m_nExSize >= 1) ? p->m_pExData[2] : 0; break;
+    case 103: case 104: case 105: case 112: case 113: case 114: case 115: m_byAudioMode = p->m_byPayload; break;
+    case 108:
+        m_byAudioMode = 0x13;
+        p->m_byPayload = MEDIA_TYPE_AACLC;
+        break;
+    default: return false;
+    }
+    if (p->m_byPayload != MEDIA_TYPE_MP3) p->m_byMark = 1;
+    return true;
+}
+
+bool CVxvNetRcv::CheckPacket(Branch br, TRtpPack* p, bool* countLost)
+{
+    *countLost = false;
+    switch (br) {
+    case BR_H261: case BR_H263: case BR_H263P: case BR_PS: case BR_H264: case BR_SVAC: case BR_H265:
+        return CheckH26XPack(br, p);
+    case BR_MPEG:
+        *countLost = !CheckMpg4Pack(p);
+        return !*countLost;
+    case BR_MP3:
+        *countLost = !CheckMp3Pack(p);
+        return !*countLost;
     case BR_JPEG:
-        return n > 8;
-    case BR_AUDIO: {
-        if (n < 1 || n > 1452) {
-            *countLost = true;
-            return false;
-        }
-        switch (p->m_byPayload) {
-        case 0: m_byAudioMode = 6; break;
-        case 4:
-            if (n != 4 && n != 20 && n != 24) return false;
-            m_byAudioMode = 7;
-            break;
-        case 5: case 8: m_byAudioMode = 5; break;
-        case 9: m_byAudioMode = 10; break;
-        case 15: m_byAudioMode = 9; break;
-        case 18: m_byAudioMode = 11; break;
-        case 98: m_byAudioMode = 98; break;
-        case 102: m_byAudioMode = (p->m_byExtence && p->m_nExSize >= 1) ? p->m_pExData[2] : 0; break;
-        case 103: case 104: case 105: case 112: case 113: case 114: case 115: m_byAudioMode = p->m_byPayload; break;
-        case 108:
-            m_byAudioMode = 0x13;
-            p->m_byPayload = MEDIA_TYPE_AACLC;
-            break;
-        default: return false;
-        }
-        if (p->m_byPayload != MEDIA_TYPE_MP3) p->m_byMark = 1;
-        return true;
-    }
+        return p->m_nRealSize > 8;
+    case BR_AUDIO:
+        return CheckG7xxPack(p, countLost);
     default:
         return false;
     }
@@ -413,18 +438,23 @@ void CVxvNetRcv::Assemble(s32 first, s32 last)
     case 26: CompagesjpegAndCB(first, last); break;
     case 31: CompagesH261AndCB(first, last); break;
     case 33: case 97: CompagesMpeg4AndCB(first, last); break;
-    case 34: CompagesH263AndCB(first, last, false); break;
+    case 34: CompagesH263AndCB(first, last); break;
     case 96: CompagesPSAndCB(first, last); break;
-    case 101: CompagesH263AndCB(first, last, true); break;
+    case 101: CompagesH263PlusAndCB(first, last); break;
     case 105: CompagesAmrAndCB(first, last); break;
-    case 106: CompagesH26XAndCB(first, last, 0); break;
-    case 107: CompagesH26XAndCB(first, last, 2); break;
-    case 111: CompagesH26XAndCB(first, last, 1); break;
+    case 106: CompagesH264AndCB(first, last); break;
+    case 107: CompagesSvacvAndCB(first, last); break;
+    case 111: CompagesH265AndCB(first, last); break;
     default: break;
     }
 }
 
-// kind 0 H.264 (FU-A 28), 1 H.265 (FU 49), 2 SVAC (FU 14).
+void CVxvNetRcv::CompagesH264AndCB(s32 first, s32 last) { CompagesH26XAndCB(first, last, 0); }
+void CVxvNetRcv::CompagesH265AndCB(s32 first, s32 last) { CompagesH26XAndCB(first, last, 1); }
+void CVxvNetRcv::CompagesSvacvAndCB(s32 first, s32 last) { CompagesH26XAndCB(first, last, 2); }
+
+// NAL units behind start codes, fragmentation units joined. kind 0 H.264 (FU-A 28), 1 H.265
+// (FU 49), 2 SVAC (FU 14).
 void CVxvNetRcv::CompagesH26XAndCB(s32 first, s32 last, int kind)
 {
     u8* out = FrameTarget();
@@ -516,34 +546,6 @@ void CVxvNetRcv::CompagesH26XAndCB(s32 first, s32 last, int kind)
     Deliver(pos);
 }
 
-namespace {
-// Appends H.261 macroblock-address stuffing from the first unused bit of the last byte until a
-// code word ends on a byte boundary; returns the bytes added behind the old last byte.
-u32 H261Stuff(u8* out, u32 size, u32 ebit)
-{
-    static const char kCode[] = "00000001111";
-    u8* last = out + size - 1;
-    *last &= static_cast<u8>(0xFF << ebit);
-    u32 bit = 8 - ebit;  // next bit within *cur
-    u8* cur = last;
-    u32 added = 0;
-    u32 k = 0;
-    while (added <= 11) {
-        if (kCode[k] == '1') *cur |= static_cast<u8>(0x80 >> bit);
-        k = (k + 1) % 11;
-        if (++bit == 8) {
-            if (k == 0 && *cur == 0x0F) break;
-            if (added == 11) break;
-            ++cur;
-            *cur = 0;
-            ++added;
-            bit = 0;
-        }
-    }
-    return added;
-}
-}  // namespace
-
 void CVxvNetRcv::CompagesH261AndCB(s32 first, s32 last)
 {
     u8* out = FrameTarget();
@@ -560,15 +562,14 @@ void CVxvNetRcv::CompagesH261AndCB(s32 first, s32 last)
             u32 hdr = Be32(s.header);
             u32 n = ReadSlot(s, tmp, sizeof tmp);
             u32 off = pos;
-            if (n && lastEbit && pos) {
-                u8 b = static_cast<u8>(lastEbit);
-                out[pos - 1] = static_cast<u8>((out[pos - 1] & (0xFF << b)) | (tmp[0] & ((1 << b) - 1)));
-                off = pos - 1;
-                if (off + n <= cap) memcpy(out + off + 1, tmp + 1, n - 1);
-            } else if (off + n <= cap) {
+            if (n && lastEbit && pos) off = pos - 1;
+            if (off + n > cap) break;
+            if (off < pos) {
+                out[off] = MergeSharedByte(out[off], tmp[0], lastEbit);
+                memcpy(out + off + 1, tmp + 1, n - 1);
+            } else {
                 memcpy(out + off, tmp, n);
             }
-            if (off + n > cap) break;
             if (table && entries < 32) {
                 table[1 + 3 * entries] = static_cast<s32>(hdr);
                 table[2 + 3 * entries] = static_cast<s32>(off);
@@ -595,7 +596,9 @@ void CVxvNetRcv::CompagesH261AndCB(s32 first, s32 last)
     Deliver(pos);
 }
 
-void CVxvNetRcv::CompagesH263AndCB(s32 first, s32 last, bool plus)
+// RFC 2190 packets: bit streams merged at the shared bytes, the table filled until the first
+// mode-C packet.
+void CVxvNetRcv::CompagesH263AndCB(s32 first, s32 last)
 {
     u8* out = FrameTarget();
     if (!out) return;
@@ -609,73 +612,98 @@ void CVxvNetRcv::CompagesH263AndCB(s32 first, s32 last, bool plus)
         if (s.used) {
             u32 n = ReadSlot(s, tmp, sizeof tmp);
             u32 off = pos;
-            if (plus) {
-                u16 h = Be16(s.header);
-                bool pbit = (h >> 10) & 1;
-                u32 extra = pbit ? 2 : 0;
-                if (pos + extra + n > cap) break;
-                if (pbit) {
-                    out[pos] = 0;
-                    out[pos + 1] = 0;
-                }
-                memcpy(out + pos + extra, tmp, n);
-                if (table && entries < 150) {
-                    s32* e = table + 1 + 5 * entries;
-                    e[0] = 3;
-                    e[1] = h;
-                    e[2] = 0;
-                    e[3] = static_cast<s32>(off);
-                    e[4] = static_cast<s32>(n + extra);
-                    ++entries;
-                }
-                pos += extra + n;
+            u32 h1 = Be32(s.header);
+            u32 fp = h1 >> 30;
+            u32 sbit = (h1 >> 27) & 7, ebit = (h1 >> 24) & 7;
+            if (lastEbit && lastEbit + sbit != 8) MN_TRACE(12, "h263 byLastEndBit + tH263Header.sBit) != 8 \n");
+            if (n && lastEbit && pos) {
+                off = pos - 1;
+                if (off + n > cap) break;
+                out[off] = MergeSharedByte(out[off], tmp[0], lastEbit);
+                memcpy(out + off + 1, tmp + 1, n - 1);
             } else {
-                u32 h1 = Be32(s.header);
-                u32 fp = h1 >> 30;
-                u32 sbit = (h1 >> 27) & 7, ebit = (h1 >> 24) & 7;
-                if (lastEbit && lastEbit + sbit != 8) MN_TRACE(12, "h263 byLastEndBit + tH263Header.sBit) != 8 \n");
-                if (n && lastEbit && pos) {
-                    u8 b = static_cast<u8>(lastEbit);
-                    out[pos - 1] = static_cast<u8>((out[pos - 1] & (0xFF << b)) | (tmp[0] & ((1 << b) - 1)));
-                    off = pos - 1;
-                    if (off + n > cap) break;
-                    memcpy(out + off + 1, tmp + 1, n - 1);
-                } else {
-                    if (off + n > cap) break;
-                    memcpy(out + off, tmp, n);
-                }
-                lastModeC = fp == 3;
-                if (fp == 3 && !modeC) {
-                    modeC = true;
-                    entries = 0;
-                }
-                if (table && !modeC && entries < 150) {
-                    s32* e = table + 1 + 5 * entries;
-                    e[0] = fp == 0 ? 0 : fp == 2 ? 1 : 2;
-                    e[1] = static_cast<s32>(h1);
-                    e[2] = fp >= 2 ? static_cast<s32>(Be32(s.header + 4)) : 0;
-                    e[3] = static_cast<s32>(off);
-                    e[4] = static_cast<s32>(n);
-                    ++entries;
-                }
-                pos = off + n;
-                lastEbit = ebit;
+                if (off + n > cap) break;
+                memcpy(out + off, tmp, n);
             }
+            lastModeC = fp == 3;
+            if (fp == 3 && !modeC) {
+                modeC = true;
+                entries = 0;
+            }
+            if (table && !modeC && entries < 150) {
+                s32* e = table + 1 + 5 * entries;
+                e[0] = fp == 0 ? 0 : fp == 2 ? 1 : 2;
+                e[1] = static_cast<s32>(h1);
+                e[2] = fp >= 2 ? static_cast<s32>(Be32(s.header + 4)) : 0;
+                e[3] = static_cast<s32>(off);
+                e[4] = static_cast<s32>(n);
+                ++entries;
+            }
+            pos = off + n;
+            lastEbit = ebit;
         }
         if (w == last) break;
     }
     if (table) table[0] = static_cast<s32>(entries);
+    if (lastModeC) {
+        // Read the picture header all the same, for its message; the frame is not delivered.
+        TH263PicInfo info{};
+        if (!GetH263PicInfo(out, pos, &info)) MN_TRACE(9, "[CompagesH263AndCB] Exception, GetH263PicInfo Err   \n");
+        m_pCurBlock = nullptr;
+        return;
+    }
+    DeliverH263(first, out, pos, MEDIA_TYPE_H263);
+}
+
+// RFC 2429 packets: the omitted start-code prefix restored where the P bit is set.
+void CVxvNetRcv::CompagesH263PlusAndCB(s32 first, s32 last)
+{
+    u8* out = FrameTarget();
+    if (!out) return;
+    s32* table = m_bUseBufList ? nullptr : reinterpret_cast<s32*>(out - kH263Table);
+    u32 cap = m_dwMaxFrameSize;
+    u32 pos = 0, entries = 0;
+    u8 tmp[8192];
+    for (s32 w = first;; w = Next(w)) {
+        const TPackSlot& s = m_vSlots[static_cast<size_t>(w)];
+        if (s.used) {
+            u32 n = ReadSlot(s, tmp, sizeof tmp);
+            u16 h = Be16(s.header);
+            bool pbit = (h >> 10) & 1;
+            u32 extra = pbit ? 2 : 0;
+            if (pos + extra + n > cap) break;
+            if (pbit) {
+                out[pos] = 0;
+                out[pos + 1] = 0;
+            }
+            memcpy(out + pos + extra, tmp, n);
+            if (table && entries < 150) {
+                s32* e = table + 1 + 5 * entries;
+                e[0] = 3;
+                e[1] = h;
+                e[2] = 0;
+                e[3] = static_cast<s32>(pos);
+                e[4] = static_cast<s32>(n + extra);
+                ++entries;
+            }
+            pos += extra + n;
+        }
+        if (w == last) break;
+    }
+    if (table) table[0] = static_cast<s32>(entries);
+    DeliverH263(first, out, pos, MEDIA_TYPE_H263PLUS);
+}
+
+// Picture type and size from the picture header; an unreadable header drops the frame.
+void CVxvNetRcv::DeliverH263(s32 first, u8* out, u32 pos, u8 byType)
+{
     TH263PicInfo info{};
     if (!GetH263PicInfo(out, pos, &info)) {
         MN_TRACE(9, "[CompagesH263AndCB] Exception, GetH263PicInfo Err   \n");
         m_pCurBlock = nullptr;
         return;
     }
-    if (!plus && lastModeC) {
-        m_pCurBlock = nullptr;
-        return;
-    }
-    CompleteCommon(plus ? MEDIA_TYPE_H263PLUS : MEDIA_TYPE_H263, out, pos);
+    CompleteCommon(byType, out, pos);
     m_FrmHdr.m_dwTimeStamp = m_vSlots[static_cast<size_t>(first)].keyTs / 90;
     m_FrmHdr.m_byFrameRate = 25;
     m_FrmHdr.m_bKeyFrame = info.nPicType == 0;

@@ -108,6 +108,10 @@ private:
     void DealNetData(TRtpPack* p);
     Branch Dispatch(const TRtpPack* p) const;
     bool CheckPacket(Branch br, TRtpPack* p, bool* countLost);
+    bool CheckH26XPack(Branch br, TRtpPack* p);
+    bool CheckMpg4Pack(const TRtpPack* p) const;
+    bool CheckMp3Pack(const TRtpPack* p);
+    bool CheckG7xxPack(TRtpPack* p, bool* countLost);
     void DealRtpPack(TRtpPack* p, Branch br);
     bool CheckRtpSource(TRtpPack* p);
     bool InsertPacket(TRtpPack* p, Branch br, s32* pSlot);
@@ -124,7 +128,7 @@ private:
 
     // Header parsing (per packet).
     bool ParseH264(const u8* p, s32 n);
-    bool ParseH265(const u8* p, s32 n);
+    bool ParseH265Head(const u8* p, s32 n);
     bool ParseSvac(const u8* p, s32 n);
     void ParsePsPayload(const u8* p, s32 n);
 
@@ -134,9 +138,14 @@ private:
     void Deliver(u32 dwSize);
     void CompleteCommon(u8 byType, u8* pData, u32 dwSize);
     u32 ReadSlot(const TPackSlot& s, u8* out, u32 cap, u32 skip = 0) const;
+    void CompagesH264AndCB(s32 first, s32 last);
+    void CompagesH265AndCB(s32 first, s32 last);
+    void CompagesSvacvAndCB(s32 first, s32 last);
     void CompagesH26XAndCB(s32 first, s32 last, int kind);
     void CompagesH261AndCB(s32 first, s32 last);
-    void CompagesH263AndCB(s32 first, s32 last, bool plus);
+    void CompagesH263AndCB(s32 first, s32 last);
+    void CompagesH263PlusAndCB(s32 first, s32 last);
+    void DeliverH263(s32 first, u8* out, u32 pos, u8 byType);
     void CompagesMpeg4AndCB(s32 first, s32 last);
     void CompagesjpegAndCB(s32 first, s32 last);
     void SendFrameAudio(s32 first, s32 last);

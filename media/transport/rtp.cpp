@@ -281,7 +281,11 @@ u16 CVxvRtp::DirectSend(const u8* pData, u32 dwLen, u32 dwTimeStamp)
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     ++m_dwSentCount;
     s32 span = g_tMnSwitch.nSndDiscardSpan;
-    if (span > 0 && m_dwSentCount % static_cast<u32>(span) == 0) return 0;
+    if (span > 0 && m_dwSentCount % static_cast<u32>(span) == 0) {
+        // A datagram dropped on purpose still counts as sent in the sender report.
+        if (m_pRtcp) m_pRtcp->UpdateSndStat(dwLen, dwTimeStamp);
+        return 0;
+    }
     return SendToDests(pData, dwLen, dwTimeStamp, true, true);
 }
 
@@ -426,14 +430,20 @@ u16 CVxvRtp::SaveToLoopBuffer(const u8* pData, u32 dwLen, u16 wSeq, u32 dwTimeSt
 
 u16 CVxvRtp::ReadLoopBufferBySN(u16 wSeq, u32 dwTimeStamp, u8* pOut, u32* pdwLen)
 {
-    if (!m_dwLoopCap) return ERROR_LOOP_BUF_NOCREATE;
+    // A time stamp of 0 asks for the sequence number alone.
+    return ReadLoopSlot(wSeq, dwTimeStamp != 0, dwTimeStamp, pOut, pdwLen);
+}
+
+u16 CVxvRtp::ReadLoopSlot(u16 wSeq, bool bCheckTs, u32 dwTimeStamp, u8* pOut, u32* pdwLen)
+{
+    if (!m_bRepeatSnd || !m_dwLoopCap) return ERROR_LOOP_BUF_NOCREATE;
     mnos::SemTake(m_hLoopSem);
     const TLoopEntry& e = m_vLoopIndex[wSeq % m_dwLoopCap];
     u16 rc = 0;
     if (e.len == 0 || e.seq != wSeq) {
         MN_TRACE2(2, 255, "[ReadRLBBySN:FAIL] Acquire wSeqNum=%d, Real nSequence=%d\n", wSeq, e.seq);
         rc = ERROR_LOOP_BUF_NODATA;
-    } else if (dwTimeStamp != 0 && e.ts != dwTimeStamp) {
+    } else if (bCheckTs && e.ts != dwTimeStamp) {
         MN_TRACE2(2, 255, "[ReadRLBBySN:FAIL] Acquire dwTimeStamp=%u, Real dwTimeStamp=%u\n", dwTimeStamp, e.ts);
         rc = ERROR_LOOP_BUF_NODATA;
     } else {
@@ -465,8 +475,8 @@ s32 CVxvRtp::FindLoopBufferByTS(u32 dwTimeStamp)
 
 u16 CVxvRtp::DealRSQBackQuest(TRtcpSDESRSQ* q)
 {
-    if (!m_bRepeatSnd || !g_tMnSwitch.bRepeatSend) return 0;
-    if (!m_dwLoopCap || !m_pSocket) return ERROR_LOOP_BUF_NOCREATE;
+    if (!g_tMnSwitch.bRepeatSend) return 0;
+    if (!m_bRepeatSnd || !m_dwLoopCap || !m_pSocket) return ERROR_LOOP_BUF_NOCREATE;
     u8 buf[MAX_RTP_PACK_SIZE];
     u32 len = 0;
     if (q->m_byMode == RSQ_MODE_SN) {
@@ -484,7 +494,8 @@ u16 CVxvRtp::DealRSQBackQuest(TRtcpSDESRSQ* q)
     if (seq < 0) return 0;
     u16 s = static_cast<u16>(seq);
     int sent = 0;
-    while (sent < 96 && ReadLoopBufferBySN(s, q->m_dwTimeStamp, buf, &len) == 0) {
+    // Every packet sent must carry the requested time stamp, 0 included.
+    while (sent < 96 && ReadLoopSlot(s, true, q->m_dwTimeStamp, buf, &len) == 0) {
         u16 e = SendToDests(buf, len, 0, false, false);
         if (e)
             MN_TRACE2(2, 255, "[CVxvRtp::DealRSQBackQuest] Direct Send By Rtp TIMESTAMP_RSQ_TYPE Error, ErrCode=%d   \n", e);

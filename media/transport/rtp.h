@@ -108,6 +108,9 @@ private:
     u16 RingWrite(const u8* pData, u32 dwLen);
     u16 RingRead(u8* pOut, u32* pdwLen);
     u16 SendToDests(const u8* pData, u32 dwLen, u32 dwTimeStamp, bool bStats, bool bPrefix);
+    // Copies the packet of a sequence number out of the loop buffer; with bCheckTs its slot
+    // must also carry the time stamp (0 included).
+    u16 ReadLoopSlot(u16 wSeq, bool bCheckTs, u32 dwTimeStamp, u8* pOut, u32* pdwLen);
     static void AssemblerOut(u8* pData, u32 dwLen, void* pContext);
 
     CVxvRtcp* m_pRtcp = nullptr;

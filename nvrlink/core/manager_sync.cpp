@@ -66,11 +66,6 @@ bool IsSyncFailure(uint16_t e) {
     }
 }
 
-constexpr uint16_t kDvsExtCapNty = 16140;   // NVR30_NC_DVS_EXTCAP_NTY
-constexpr uint16_t kNvrInfoNty = 17056;     // NVR_NC_NVRINFO_NTY
-constexpr uint16_t kPlanPart2 = 16002;
-constexpr uint16_t kPlanPart3 = 16003;
-
 }  // namespace
 
 void CManagerDisp::SetSyncState(uint32_t state) {
@@ -123,14 +118,14 @@ void CManagerDisp::UpdateCache(uint16_t event, const uint8_t* body, uint32_t len
         if (ext) d->UpdateAllStatusExt(body, len);
         else d->UpdateAllStatus(body, len);
         break;
-    case kDvsExtCapNty: d->UpdateDvsExtCap(body, len); break;
-    case kNvrInfoNty: d->UpdateNvrInfo(body, len); break;
+    case NVR30_NC_DVS_EXTCAP_NTY: d->UpdateDvsExtCap(body, len); break;
+    case NVR_NC_NVRINFO_NTY: d->UpdateNvrInfo(body, len); break;
     case NVR_NC_LIST_DEVINFO_NTY: d->GetEncBaseInfo(body, len); break;
     case NVR_NC_LIST_DECODERINFO_NTY: d->UpdateDecoderList(body, len); break;
     case NVR_NC_DEV_ENCCHNINF_NTY: d->UpdateEncChnList(body, len); break;
     case NVR_NC_DECODER_CHNINFO_NTY: d->UpdateDecChnList(body, len); break;
     case NVR_NC_GETALL_RECORD_CONFIG_ACK: d->UpdateRecParamList(body, len); break;
-    case NVR_NC_UPDATE_RECORD_CONFIG: d->UpdateRecParam(body, len); break;
+    case NVR_NC_CHANGE_RECORD_CONFIG_NTY: d->UpdateRecParam(body, len); break;
     case NVR_NC_GET_MPUSTATUS_ACK:
     case NVR_NC_REFRESH_MPUSTATUS_NTY: d->SetMpuStatus(body, len); break;
     case NVR_NC_GET_HDSTATUS_ACK: d->SetDiskTable(body, len); break;
@@ -159,7 +154,7 @@ int CManagerDisp::PollPlanKind(uint16_t event, const uint8_t* body, uint32_t len
         m_byPlanKind = len >= 2 ? body[1] : 0;
         return 0;
     }
-    if (event == kPlanPart2 || event == kPlanPart3) {
+    if (event == NVR30_NC_GET_MPUCYCLEPLAN2_ACK || event == NVR30_NC_GET_MPUCYCLEPLAN3_ACK) {
         m_dwPlanParts++;
         return 0;
     }
@@ -199,7 +194,7 @@ int CManagerDisp::NextStateOn(uint16_t event, const uint8_t* body, uint32_t len,
     case 7:
     case 8: {
         bool plan = event == NVR_NC_GET_MPUCYCLEPLAN_ACK || event == NVR30_NC_GET_MPUCYCLEPLAN1_ACK ||
-                    event == kPlanPart2 || event == kPlanPart3 || event == NVR30_NC_GET_MPUCYCLEPLAN4_ACK;
+                    event == NVR30_NC_GET_MPUCYCLEPLAN2_ACK || event == NVR30_NC_GET_MPUCYCLEPLAN3_ACK || event == NVR30_NC_GET_MPUCYCLEPLAN4_ACK;
         if (!plan) return 0;
         int kind = PollPlanKind(event, body, len);
         if (kind == 1 && state == 7) return 8;

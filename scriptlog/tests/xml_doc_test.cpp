@@ -1,4 +1,11 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +141,48 @@ TEST(XMLParseOpenFromFile, RefusesFilesNestedBeyondTheLimit)
     EXPECT_EQ(Stdout([&] { doc = XMLParseOpenFromFile(path.c_str()); }),
               "Could not load test file. Error='Elements nested too deeply'. Exiting.\n");
     EXPECT_EQ(doc, nullptr);
+}
+
+// The file is read once: a file that changes after the nesting check cannot bring in other
+// text. The pipe gives its reader the first text; a second reading would get the second.
+TEST(XMLParseOpenFromFile, ParsesTheTextItChecked)
+{
+    TempDir dir;
+    std::string path = (dir / "pipe.xml").string();
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const std::string texts[2] = {"<first/>", Nested(5000)};
+        for (int k = 0; k < 2 && !stop;) {
+            int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);  // fails while no reader waits
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                continue;
+            }
+            EXPECT_EQ(write(fd, texts[k].data(), texts[k].size()), static_cast<ssize_t>(texts[k].size()));
+            close(fd);
+            ++k;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // let the reader see the end
+        }
+    });
+    void* doc = XMLParseOpenFromFile(path.c_str());
+    stop = true;
+    writer.join();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(XMLGetRootElement(doc, "first"), nullptr);
+    XMLParseClose(&doc);
+}
+
+// Line ends come out as the parser's file loading gives them.
+TEST(XMLParseOpenFromFile, CarriageReturnsBecomeLineFeeds)
+{
+    TempDir dir;
+    WriteFile(dir / "cr.xml", "<t><![CDATA[a\rb\r\nc]]></t>\r");
+    std::string path = (dir / "cr.xml").string();
+    void* doc = XMLParseOpenFromFile(path.c_str());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_STREQ(XMLGetElementText(XMLGetRootElement(doc, "t")), "a\nb\nc");
+    XMLParseClose(&doc);
 }
 
 TEST(XMLParseClose, NullsTheHandleAndToleratesNulls)

@@ -6,6 +6,7 @@
 #include "NvrDeviceManage.pb.h"
 #include "nvrmsg.pb.h"
 #include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/nvr_events.h"
 
 namespace nvrsim {
 
@@ -300,7 +301,7 @@ void CNvrSim::OnMessage(uint16_t insId, CMessage* msg) {
 
 void CNvrSim::InstallDefaults() {
     // Register (login).
-    m_mHandlers[13000] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR_REGISTER_REQ] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         TSimConfig c = sim.Config();
         uint8_t conn[22] = {};
         if (r.body.size() >= 22) memcpy(conn, r.body.data(), 22);
@@ -325,7 +326,7 @@ void CNvrSim::InstallDefaults() {
             memcpy(body.data(), conn, 22);
             body[96] = c.byRefuse96;
             body[100] = c.byRefuse100;
-            sim.Reply(s, 13002, body.data(), (uint32_t)body.size(), 0, c.wRefuseCause);
+            sim.Reply(s, NVR_NC_REGISTER_NACK, body.data(), (uint32_t)body.size(), 0, c.wRefuseCause);
             return;
         }
         bool full = c.wVersion >= 12820;
@@ -342,87 +343,88 @@ void CNvrSim::InstallDefaults() {
             std::lock_guard<std::mutex> g(sim.m_mutex);
             s.bLoggedIn = true;
         }
-        sim.Reply(s, 13001, body.data(), (uint32_t)body.size(), c.wVersion, 0, c.bHwRev ? 16 : 0, c.wMaxDev);
+        sim.Reply(s, NVR_NC_REGISTER_ACK, body.data(), (uint32_t)body.size(), c.wVersion, 0, c.bHwRev ? 16 : 0, c.wMaxDev);
     };
-    m_mHandlers[13005] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR_LOGOUT_REQ] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         {
             std::lock_guard<std::mutex> g(sim.m_mutex);
             s.bLoggedIn = false;
         }
-        sim.Reply(s, 13006, nullptr, 0, r.wValue);
+        sim.Reply(s, NVR_NC_LOGOUT_ACK, nullptr, 0, r.wValue);
     };
     // Device list: acknowledgement, then the four lists.
-    m_mHandlers[13150] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR_GET_DEVINFO_REQ] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         TSimConfig c = sim.Config();
-        sim.Reply(s, 13151, nullptr, 0, r.wValue);
+        sim.Reply(s, NVR_NC_GET_DEVINFO_ACK, nullptr, 0, r.wValue);
         bool large = (c.byTypeCode >= 95 && c.byTypeCode <= 114) || (c.byTypeCode >= 118 && c.byTypeCode <= 130) ||
                      (c.byTypeCode >= 135 && c.byTypeCode <= 180) || (c.byTypeCode >= 185 && c.byTypeCode <= 205);
         std::vector<uint8_t> list = (c.wVersion >= 12820 && !large)
                                         ? BuildDevListPb(c.devices)
                                         : BuildDevListBin(c.devices, (c.wVersion > 12818 && large) ? 128 : 64);
-        sim.Reply(s, 13155, list.data(), (uint32_t)list.size());
+        sim.Reply(s, NVR_NC_LIST_DEVINFO_NTY, list.data(), (uint32_t)list.size());
         uint32_t decStates = c.wVersion >= 12820 ? 127 : 64;
         if (c.wVersion < 5120) decStates = 16;
         std::vector<uint8_t> dec(decStates, 0);
-        sim.Reply(s, 13160, dec.data(), (uint32_t)dec.size());
+        sim.Reply(s, NVR_NC_LIST_DECODERINFO_NTY, dec.data(), (uint32_t)dec.size());
         std::vector<uint8_t> chn(c.devices.size() * 68, 0);
         for (size_t k = 0; k < c.devices.size(); k++) {
             chn[k * 68] = c.devices[k].byId;
             chn[k * 68 + 62] = (uint8_t)(k + 1);
         }
-        sim.Reply(s, 13190, chn.data(), (uint32_t)chn.size());
-        sim.Reply(s, 13195, nullptr, 0);
+        sim.Reply(s, NVR_NC_DEV_ENCCHNINF_NTY, chn.data(), (uint32_t)chn.size());
+        sim.Reply(s, NVR_NC_DECODER_CHNINFO_NTY, nullptr, 0);
     };
-    m_mHandlers[13146] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR_ALLDVS_REFRESH_STATUS_CMD] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         TSimConfig c = sim.Config();
-        sim.Reply(s, 13147, nullptr, 0, r.wValue);
+        sim.Reply(s, NVR_NC_ALLDVS_REFRESH_STATUS_ACK, nullptr, 0, r.wValue);
         std::vector<uint8_t> st(c.devices.size() * 140, 0);
         for (size_t k = 0; k < c.devices.size(); k++) {
             st[k * 140] = c.devices[k].byId;
             st[k * 140 + 1] = c.devices[k].byType;
         }
-        sim.Reply(s, 13149, st.data(), (uint32_t)st.size());
+        sim.Reply(s, NVR_NC_ALLDVS_STATUS_NTY, st.data(), (uint32_t)st.size());
     };
     // Output schemes: four parts.
-    m_mHandlers[14050] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR_GET_MPUSCHEME_REQ] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         std::vector<uint8_t> part(64, 0);
-        for (uint16_t e = 15953; e <= 15956; e++) sim.Reply(s, e, part.data(), (uint32_t)part.size(), r.wValue);
+        for (uint16_t e = NVR30_NC_GET_MPUSCHEME1_ACK; e <= NVR30_NC_GET_MPUSCHEME4_ACK; e++) sim.Reply(s, e, part.data(), (uint32_t)part.size(), r.wValue);
     };
     // Poll plans: four parts of 16 entries; byte 1 of the first entry is the kind asked for.
-    m_mHandlers[14110] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR_GET_MPUCYCLEPLAN_REQ] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         TSimConfig c = sim.Config();
         uint32_t entry = c.wVersion < 0x3000 ? 742 : 1382;
         std::vector<uint8_t> part(16 * entry, 0);
         part[1] = r.body.empty() ? 1 : r.body[0];
-        for (uint16_t e : {16000, 16002, 16003, 16004}) sim.Reply(s, e, part.data(), (uint32_t)part.size(), r.wValue);
+        for (uint16_t e : {NVR30_NC_GET_MPUCYCLEPLAN1_ACK, NVR30_NC_GET_MPUCYCLEPLAN2_ACK, NVR30_NC_GET_MPUCYCLEPLAN3_ACK,
+                           NVR30_NC_GET_MPUCYCLEPLAN4_ACK}) sim.Reply(s, e, part.data(), (uint32_t)part.size(), r.wValue);
     };
-    m_mHandlers[14140] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR_GET_MPUSTATUS_REQ] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         std::vector<uint8_t> st(4626, 0);
-        sim.Reply(s, 14141, st.data(), (uint32_t)st.size(), r.wValue);
+        sim.Reply(s, NVR_NC_GET_MPUSTATUS_ACK, st.data(), (uint32_t)st.size(), r.wValue);
     };
-    m_mHandlers[14510] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR_GET_HDSTATUS_REQ] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         std::vector<uint8_t> b(sim.Config().dwDiskBytes, 1);
-        sim.Reply(s, 14511, b.data(), (uint32_t)b.size(), r.wValue);
+        sim.Reply(s, NVR_NC_GET_HDSTATUS_ACK, b.data(), (uint32_t)b.size(), r.wValue);
     };
-    m_mHandlers[14520] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR_GET_PARTITIONTB_REQ] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         std::vector<uint8_t> b(sim.Config().dwPartitionBytes, 2);
-        sim.Reply(s, 14521, b.data(), (uint32_t)b.size(), r.wValue);
+        sim.Reply(s, NVR_NC_GET_PARTITIONTB_ACK, b.data(), (uint32_t)b.size(), r.wValue);
     };
-    m_mHandlers[13835] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR_GETALL_RECORD_CONFIG_REQ] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         TSimConfig c = sim.Config();
         std::vector<uint8_t> b(c.devices.size() * 145, 0);
         for (size_t k = 0; k < c.devices.size(); k++) b[k * 145] = c.devices[k].byId;
-        sim.Reply(s, 13836, b.data(), (uint32_t)b.size(), r.wValue);
+        sim.Reply(s, NVR_NC_GETALL_RECORD_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);
     };
-    m_mHandlers[15409] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR20_GET_CHHGROUPLIST_REQ] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         std::vector<uint8_t> b(sim.Config().dwGroupBytes, 3);
-        sim.Reply(s, 15410, b.data(), (uint32_t)b.size(), r.wValue);
+        sim.Reply(s, NVR20_NC_GET_CHHGROUPLIST_ACK, b.data(), (uint32_t)b.size(), r.wValue);
     };
-    m_mHandlers[16119] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    m_mHandlers[NC_NVR30_GET_CUTLINE_REQ] = [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         TSimConfig c = sim.Config();
         uint8_t b[16];
         for (int i = 0; i < 4; i++) Put32(b + 4 * i, c.adwCrop[i]);
-        sim.Reply(s, 16120, b, sizeof(b), r.wValue);
+        sim.Reply(s, NVR30_NC_GET_CUTLINE_ACK, b, sizeof(b), r.wValue);
     };
 }
 

@@ -170,6 +170,20 @@ TEST_F(IpAddressTest, TypingMovingAndWheel) {
     EXPECT_EQ(ip->GetIPText(), "255.255.255.255");
 }
 
+// A skin colour without alpha ("#RRGGBB") fills opaque and becomes the text colour.
+TEST_F(IpAddressTest, FillSolidColorIgnoresAlpha) {
+    std::vector<uint32_t> px(8 * 4, 0xFF101010);
+    CUiCanvas dc{px.data(), 8, 4, 8, RECT{0, 0, 8, 4}};
+    FillSolidColor(UiParseColor("#80C0FF"), &dc, RECT{1, 1, 3, 3});
+    EXPECT_EQ(px[1 * 8 + 1], 0xFF80C0FFu);
+    EXPECT_EQ(px[2 * 8 + 2], 0xFF80C0FFu);
+    EXPECT_EQ(px[0], 0xFF101010u);
+    EXPECT_EQ(px[3 * 8 + 3], 0xFF101010u);
+    EXPECT_EQ(dc.textColor, 0xFF80C0FFu);
+    FillSolidColor(0x40000000, &dc, RECT{0, 0, 1, 1});  // black with some alpha: opaque black
+    EXPECT_EQ(px[0], 0xFF000000u);
+}
+
 }  // namespace
 }  // namespace uitktest
 

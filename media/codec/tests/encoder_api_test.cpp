@@ -286,7 +286,7 @@ T Value(T v) {
     return v;
 }
 
-TEST(AudioEncModes, TableRowsAsSpecified) {
+TEST(AudioEncModes, ModeTableRows) {
     // Mode 0: MPEG layer 3 tail ID 1, flags 2, block 260, frames per block 2, delay 1393.
     const TAudioModeEntry& m0 = AudioModeEntry(0);
     const uint8_t tail0[12] = {1, 0, 2, 0, 0, 0, 0x04, 0x01, 2, 0, 0x71, 0x05};

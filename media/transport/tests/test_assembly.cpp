@@ -1,5 +1,6 @@
-// Frame assembly of payload types that arrive from outside senders only (JPEG) or that split
-// one packet into several frames (AMR), fed to a receiver directly.
+// Frame assembly of payload types that arrive from outside senders only (JPEG), whose packets
+// share bytes of one bit stream (H.261, H.263) or that split one packet into several frames
+// (AMR), fed to a receiver directly.
 #include <gtest/gtest.h>
 
 #include "media/transport/tests/test_util.h"
@@ -53,6 +54,72 @@ TEST(Assembly, JpegFrameGetsAJfifHeaderFromQ)
     Bytes p3 = RtpPacket(MEDIA_TYPE_JPEG, 3, 12600, 0x31, true, bad);
     r.InputRtpData(p3.data(), static_cast<u32>(p3.size()), 1);
     EXPECT_EQ(got.Take().size(), 1u);
+}
+
+// A payload header word in network order, followed by the packet's data.
+Bytes WithHeader(u32 header, const Bytes& data)
+{
+    Bytes b(4 + data.size());
+    for (int i = 0; i < 4; ++i) b[static_cast<size_t>(i)] = static_cast<u8>(header >> (24 - 8 * i));
+    std::copy(data.begin(), data.end(), b.begin() + 4);
+    return b;
+}
+
+// The packetisation table in front of the frame data: count, then `width` words per packet.
+std::vector<s32> TableOf(const TFrameHdr* f, u32 tableBytes, u32 width)
+{
+    const s32* t = reinterpret_cast<const s32*>(f->m_pData - tableBytes);
+    return std::vector<s32>(t, t + 1 + width * static_cast<u32>(t[0]));
+}
+
+// Two packets meet in a shared byte (EBIT 3 then SBIT 5): the byte is merged, the second
+// packet's offset is one byte before the end of the first, and a last EBIT of 3 is stuffed.
+TEST(Assembly, H261PacketsMergeAtTheSharedByteAndAreStuffed)
+{
+    Collector got;
+    std::vector<s32> table;
+    got.onFrame = [&](TFrameHdr* f) { table = TableOf(f, 388, 3); };
+    CVxvMediaRcv r;
+    ASSERT_EQ(r.Create(65536, &Collector::Proc, got.Ctx(), 0), 0);
+    r.StartRcv();
+    const u32 h1 = 0x0E000000;  // SBIT 0, EBIT 3, I
+    const u32 h2 = 0xAE000000;  // SBIT 5, EBIT 3, I
+    Bytes p1 = RtpPacket(MEDIA_TYPE_H261, 1, 9000, 0x61, false, WithHeader(h1, {0x00, 0x01, 0x0F, 0xFF}));
+    Bytes p2 = RtpPacket(MEDIA_TYPE_H261, 2, 9000, 0x61, true, WithHeader(h2, {0xFA, 0x34, 0x57}));
+    r.InputRtpData(p1.data(), static_cast<u32>(p1.size()), 1);
+    r.InputRtpData(p2.data(), static_cast<u32>(p2.size()), 1);
+    auto list = got.Take();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].data, (Bytes{0x00, 0x01, 0x0F, 0xFA, 0x34, 0x50, 0x0F}));
+    EXPECT_TRUE(list[0].key);
+    EXPECT_EQ(list[0].ts, 100u);
+    EXPECT_EQ(table, (std::vector<s32>{2, static_cast<s32>(h1), 0, 4, static_cast<s32>(h2), 3, 3}));
+}
+
+// RFC 2190 mode A packets: EBIT 3 then SBIT 5 share a byte; the picture header gives QCIF intra.
+TEST(Assembly, H263PacketsMergeAtTheSharedByte)
+{
+    Collector got;
+    std::vector<s32> table;
+    got.onFrame = [&](TFrameHdr* f) { table = TableOf(f, 3076, 5); };
+    CVxvMediaRcv r;
+    ASSERT_EQ(r.Create(65536, &Collector::Proc, got.Ctx(), 0), 0);
+    r.StartRcv();
+    const u32 h1 = 0x03400000;  // mode A, SBIT 0, EBIT 3, SRC 2
+    const u32 h2 = 0x28400000;  // mode A, SBIT 5, EBIT 0, SRC 2
+    // Picture start code, TR 0, PTYPE 1 0 000, format 2 (QCIF), coding type 0 (intra).
+    Bytes d1 = {0x00, 0x00, 0x80, 0x02, 0x08, 0xAA, 0xBF};
+    Bytes p1 = RtpPacket(MEDIA_TYPE_H263, 1, 18000, 0x63, false, WithHeader(h1, d1));
+    Bytes p2 = RtpPacket(MEDIA_TYPE_H263, 2, 18000, 0x63, true, WithHeader(h2, {0xFD, 0x11, 0x22}));
+    r.InputRtpData(p1.data(), static_cast<u32>(p1.size()), 1);
+    r.InputRtpData(p2.data(), static_cast<u32>(p2.size()), 1);
+    auto list = got.Take();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].data, (Bytes{0x00, 0x00, 0x80, 0x02, 0x08, 0xAA, 0xBD, 0x11, 0x22}));
+    EXPECT_TRUE(list[0].key);
+    EXPECT_EQ(list[0].width, 176);
+    EXPECT_EQ(list[0].height, 144);
+    EXPECT_EQ(table, (std::vector<s32>{2, 0, static_cast<s32>(h1), 0, 0, 7, 0, static_cast<s32>(h2), 0, 6, 3}));
 }
 
 TEST(Assembly, AmrPacketSplitsIntoItsFrames)

@@ -8,6 +8,9 @@
 #include <map>
 #include <set>
 
+#include "media/transport/net_debug.h"
+#include "media/transport/rtcp.h"
+#include "media/transport/rtp.h"
 #include "media/transport/tests/test_util.h"
 
 namespace {
@@ -193,6 +196,147 @@ TEST(Loss, ResendRequestsRecoverFramesAndLostOnesAreGivenUp)
     for (auto& b : relay.rtcpSeen) found = found || b == golden;
     EXPECT_TRUE(found) << relay.rtcpSeen.size() << " RTCP datagrams seen";
     EXPECT_GE(relay.passes[4], 2) << "packet 4 was sent again";
+}
+
+
+// The sender's answers to resend requests, read from a plain socket that stands in for the
+// receiver. The loop buffer holds 65500..65535 and 0..150 (without 12); time stamps group the
+// packets as listed in TsOf.
+class ResendAnswerTest : public ::testing::Test {
+protected:
+    static u32 TsOf(u16 seq)
+    {
+        if (seq >= 65530 && seq <= 65533) return 0xFFFFF000;
+        if (seq >= 65534 || seq <= 1) return 0xFFFFFE10;  // a frame across the sequence wrap
+        if (seq >= 2 && seq <= 5) return 0;               // the time stamp wrapped to 0
+        if (seq >= 20 && seq <= 130) return 0x5000;       // more than 96 packets of one frame
+        return 0x10000u + seq;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(lib.ok);
+        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = Loopback();
+        ASSERT_EQ(bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        socklen_t len = sizeof a;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &len);
+        ASSERT_EQ(rtcp.Create(0x2222), 0);
+        ASSERT_EQ(rtp.Create(0x2222, 1, 1, 0xFFFF, 400), 0);
+        rtp.SetRtcp(&rtcp);
+        ASSERT_EQ(rtp.SetLocalAddr(Loopback(), FreeUdpPort(), 0, 0, nullptr), 0);
+        TRtpDest d{Loopback(), ntohs(a.sin_port), 0, {}};
+        ASSERT_EQ(rtp.SetRemoteAddr(1, &d), 0);
+        ASSERT_EQ(rtp.SetLoopBuffer(250, 1), 0);
+        auto save = [&](u16 seq) {
+            Bytes p = RtpPacket(106, seq, TsOf(seq), 0x2222, false, Bytes(8, 0));
+            ASSERT_EQ(rtp.SaveToLoopBuffer(p.data(), static_cast<u32>(p.size()), seq, TsOf(seq)), 0);
+        };
+        for (u32 seq = 65500; seq <= 65535; ++seq) save(static_cast<u16>(seq));
+        for (u16 seq = 0; seq <= 150; ++seq)
+            if (seq != 12) save(seq);
+    }
+    void TearDown() override { close(m_fd); }
+    // Sequence numbers of what the request made the sender send, in order.
+    std::vector<u16> Answer(TRtcpSDESRSQ q)
+    {
+        EXPECT_EQ(rtp.DealRSQBackQuest(&q), 0);
+        std::vector<u16> out;
+        u8 buf[2048];
+        for (ssize_t n; (n = recv(m_fd, buf, sizeof buf, MSG_DONTWAIT)) >= 12;) out.push_back(static_cast<u16>((buf[2] << 8) | buf[3]));
+        return out;
+    }
+    static TRtcpSDESRSQ BySeq(u16 first, u8 count, u32 w0, u32 w1 = 0, u32 w2 = 0)
+    {
+        TRtcpSDESRSQ q{};
+        q.m_byType = 7;
+        q.m_byLength = 30;
+        q.m_byMode = RSQ_MODE_SN;
+        q.m_byBitCount = count;
+        q.m_wFirstSeq = first;
+        q.m_adwBitmap[0] = w0;
+        q.m_adwBitmap[1] = w1;
+        q.m_adwBitmap[2] = w2;
+        return q;
+    }
+    static TRtcpSDESRSQ ByTs(u32 ts)
+    {
+        TRtcpSDESRSQ q{};
+        q.m_byType = 7;
+        q.m_byLength = 30;
+        q.m_byMode = RSQ_MODE_TS;
+        q.m_dwTimeStamp = ts;
+        return q;
+    }
+    Library lib;
+    CVxvRtcp rtcp;
+    CVxvRtp rtp;
+    int m_fd = -1;
+};
+
+TEST_F(ResendAnswerTest, BitmapBySequenceNumber)
+{
+    struct Case {
+        const char* what;
+        TRtcpSDESRSQ q;
+        std::vector<u16> sent;
+    } cases[] = {
+        {"wrap at 65535", BySeq(65535, 2, 0x3), {65535, 0}},
+        {"unset bits are skipped", BySeq(30, 3, 0x5), {30, 32}},
+        {"stop at the first missing packet", BySeq(10, 5, 0x1F), {10, 11}},
+        {"first packet missing: nothing", BySeq(12, 3, 0x7), {}},
+        {"count 0 means 96: bit 95 served", BySeq(40, 0, 0x1, 0, 0x80000000u), {40, 135}},
+        {"count 95 leaves bit 95 out", BySeq(40, 95, 0x1, 0, 0x80000000u), {40}},
+        {"count 96 makes the request void", BySeq(40, 96, 0x1), {}},
+        {"second word's bit 0 is first + 32", BySeq(65520, 40, 0, 0x1), {16}},
+        {"past the newest packet: nothing", BySeq(151, 1, 0x1), {}},
+    };
+    for (auto& c : cases) EXPECT_EQ(Answer(c.q), c.sent) << c.what;
+}
+
+TEST_F(ResendAnswerTest, ByTimeStampSendsOnlyThatFrameNewestFirst)
+{
+    std::vector<u16> big;
+    for (u16 s = 130; big.size() < 96; --s) big.push_back(s);
+    struct Case {
+        const char* what;
+        u32 ts;
+        std::vector<u16> sent;
+    } cases[] = {
+        {"time stamp 0", 0, {5, 4, 3, 2}},
+        {"frame across the sequence wrap", 0xFFFFFE10, {1, 0, 65535, 65534}},
+        {"frame before it", 0xFFFFF000, {65533, 65532, 65531, 65530}},
+        {"one packet", 0x10000u + 140, {140}},
+        {"at most 96 packets", 0x5000, big},
+        {"unknown time stamp", 0x7777, {}},
+    };
+    for (auto& c : cases) EXPECT_EQ(Answer(ByTs(c.ts)), c.sent) << c.what;
+}
+
+TEST_F(ResendAnswerTest, DisabledLoopBufferAnswersNoBuffer)
+{
+    ASSERT_EQ(rtp.SetLoopBuffer(250, 0), 0);
+    TRtcpSDESRSQ q = BySeq(30, 1, 0x1);
+    EXPECT_EQ(rtp.DealRSQBackQuest(&q), ERROR_LOOP_BUF_NOCREATE);
+    u8 buf[2048];
+    EXPECT_LT(recv(m_fd, buf, sizeof buf, MSG_DONTWAIT), 0);
+}
+
+// A datagram dropped by the simulated loss still counts in the next sender report.
+TEST_F(ResendAnswerTest, SimulatedLossKeepsTheSenderStatistics)
+{
+    Bytes p = RtpPacket(106, 7, 9000, 0x2222, false, Bytes(8, 0));
+    s32 span = g_tMnSwitch.nSndDiscardSpan;
+    g_tMnSwitch.nSndDiscardSpan = 1;
+    EXPECT_EQ(rtp.DirectSend(p.data(), static_cast<u32>(p.size()), 9000), 0);
+    g_tMnSwitch.nSndDiscardSpan = span;
+    u8 buf[2048];
+    EXPECT_LT(recv(m_fd, buf, sizeof buf, MSG_DONTWAIT), 0);
+    u8 report[1460];
+    ASSERT_GE(rtcp.BuildReport(report, sizeof report), 28u);
+    EXPECT_EQ(report[1], 200);  // a sender report
+    EXPECT_EQ(report[20 + 3], 1);  // packet count 1
 }
 
 }  // namespace

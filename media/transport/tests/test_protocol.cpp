@@ -197,7 +197,46 @@ TEST(Rtcp, MalformedCompoundPacketsAreSurvived)
         {0x81, 203, 0x00, 0x01, 0, 0, 0, 9},                                   // BYE of an unknown source
     };
     for (auto& c : cases) rtcp.DealData(c.data(), static_cast<u32>(c.size()));
-    EXPECT_LE(rtcp.SourceCount(), 2);
+    // Only the RR added its sender; its announced blocks were not read past the datagram.
+    ASSERT_EQ(rtcp.SourceCount(), 1);
+    const TRtcpSource* src = rtcp.Source(0);
+    EXPECT_EQ(src->ssrc, 2u);
+    EXPECT_EQ(src->nLastType, 201);
+    EXPECT_EQ(src->bLeft, 0);
+    for (u32 w : src->blockAboutUs) EXPECT_EQ(w, 0u);
+    // A well-formed SR after them is still taken in, its block about us included.
+    Bytes sr = {0x81, 200, 0x00, 0x0C, 0, 0, 0, 2, 0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22,
+                0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 1, 0x01, 0, 0, 7,
+                0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0, 11};
+    rtcp.DealData(sr.data(), static_cast<u32>(sr.size()));
+    EXPECT_EQ(src->lsr, 0x11112222u);
+    EXPECT_EQ(src->blockAboutUs[0], 1u);
+    EXPECT_EQ(src->blockAboutUs[5], 11u);
+}
+
+// Calls on objects that were never created report which object is missing: the RTCP local
+// binding its own code, the calls it shares with the RTP object the RTP code.
+TEST(Rtcp, CallsWithoutSocketReportTheirCodes)
+{
+    CVxvRtcp rtcp;
+    CVxvRtp rtp;
+    u32 addr = 0, raw = 0, port32 = 0;
+    u16 port = 0;
+    struct Case {
+        const char* call;
+        u16 rc, want;
+    } cases[] = {
+        {"rtcp SetLocalAddr", rtcp.SetLocalAddr(mntest::Loopback(), 1, 0, nullptr), ERROR_RTCP_NO_INIT},
+        {"rtcp GetLocalAddr", rtcp.GetLocalAddr(&addr, &port), ERROR_RTP_NO_INIT},
+        {"rtcp RemoveLocalAddr", rtcp.RemoveLocalAddr(), ERROR_RTP_NO_INIT},
+        {"rtcp GetSocketInfo", rtcp.GetSocketInfo(&raw, &addr, &port32), ERROR_RTP_NO_INIT},
+        {"rtcp SetMCastOpt", rtcp.SetMCastOpt(0, 0, 0), ERROR_RTP_NO_INIT},
+        {"rtcp SetBroadcast", rtcp.SetBroadcast(), ERROR_RTP_NO_INIT},
+        {"rtcp SendRSQ", rtcp.SendRSQ(TRtcpSDESRSQ{}), ERROR_RTCP_NO_INIT},
+        {"rtp SetLocalAddr", rtp.SetLocalAddr(mntest::Loopback(), 1, 0, 0, nullptr), ERROR_RTP_NO_INIT},
+        {"rtp GetLocalAddr", rtp.GetLocalAddr(&addr, &port), ERROR_RTP_NO_INIT},
+    };
+    for (auto& c : cases) EXPECT_EQ(c.rc, c.want) << c.call;
 }
 
 TEST(MemManagerTest, UnitsClaimsAndExhaustion)
@@ -222,6 +261,39 @@ TEST(MemManagerTest, UnitsClaimsAndExhaustion)
     u8* d = m.Alloc(60);
     EXPECT_EQ(d, a);
     EXPECT_EQ(m.FreeBuff(d), -1);  // not claimed
+}
+
+// The shared byte keeps the top 8 - ebit bits of the first packet's last byte.
+TEST(BitMerging, SharedByteTakesItsLowBitsFromTheNextPacket)
+{
+    struct Case { u8 last, next; u32 ebit; u8 want; } cases[] = {
+        {0xBF, 0xFD, 3, 0xBD}, {0xFF, 0x00, 1, 0xFE}, {0x00, 0xFF, 7, 0x7F}, {0xA5, 0x5A, 4, 0xAA}, {0x81, 0x7E, 2, 0x82},
+    };
+    for (auto& c : cases) EXPECT_EQ(MergeSharedByte(c.last, c.next, c.ebit), c.want) << "ebit " << c.ebit;
+}
+
+// H.261 stuffing: the stuffing bit stream 01 E0 3C 07 80 F0 1E 03 C0 78 0F continued from the
+// first unused bit, up to the first code word that ends on a byte boundary.
+TEST(BitMerging, H261StuffingEndsOnAByteBoundary)
+{
+    struct Case { u32 ebit; u8 lastOut; Bytes added; } cases[] = {
+        {1, 0xFE, {0x03, 0xC0, 0x78, 0x0F}},
+        {2, 0xFC, {0x07, 0x80, 0xF0, 0x1E, 0x03, 0xC0, 0x78, 0x0F}},
+        {3, 0xF8, {0x0F}},
+        {4, 0xF0, {0x1E, 0x03, 0xC0, 0x78, 0x0F}},
+        {5, 0xE0, {0x3C, 0x07, 0x80, 0xF0, 0x1E, 0x03, 0xC0, 0x78, 0x0F}},
+        {6, 0xC0, {0x78, 0x0F}},
+        {7, 0x80, {0xF0, 0x1E, 0x03, 0xC0, 0x78, 0x0F}},
+    };
+    for (auto& c : cases) {
+        Bytes buf(2 + 12, 0xEE);
+        buf[0] = 0x12;
+        buf[1] = 0xFF;  // the unused low bits are set and must be cleared
+        u32 n = H261Stuff(buf.data(), 2, c.ebit);
+        EXPECT_EQ(buf[0], 0x12);
+        EXPECT_EQ(buf[1], c.lastOut) << "ebit " << c.ebit;
+        EXPECT_EQ(Bytes(buf.begin() + 2, buf.begin() + 2 + n), c.added) << "ebit " << c.ebit;
+    }
 }
 
 TEST(BitReaders, SliceStartFoldsTheAllSlicesSameTypes)

@@ -20,9 +20,18 @@ class CStandInPUDisp : public IPUDisp {
 public:
     int HandleEvent(uint16_t, CNvrMsg*) override { return 0; }
     void RegAllEvent() override {}
-    int GetDevInfo() override { return Tracked(NC_NVR_GET_DEVINFO_REQ, 13151, 13152); }
-    int AllDvsRefreshStatus() override { return Tracked(NC_NVR_ALLDVS_REFRESH_STATUS_CMD, 13147, 13148); }
-    int GetChhGroupList20() override { return Tracked(NC_NVR20_GET_CHHGROUPLIST_REQ, 15410, 15411); }
+    int GetDevInfo() override {
+        return Tracked(NC_NVR_GET_DEVINFO_REQ,
+                       NVR_NC_GET_DEVINFO_ACK, NVR_NC_GET_DEVINFO_NACK);
+    }
+    int AllDvsRefreshStatus() override {
+        return Tracked(NC_NVR_ALLDVS_REFRESH_STATUS_CMD,
+                       NVR_NC_ALLDVS_REFRESH_STATUS_ACK, NVR_NC_ALLDVS_REFRESH_STATUS_NACK);
+    }
+    int GetChhGroupList20() override {
+        return Tracked(NC_NVR20_GET_CHHGROUPLIST_REQ,
+                       NVR20_NC_GET_CHHGROUPLIST_ACK, NVR20_NC_GET_CHHGROUPLIST_NACK);
+    }
 
 private:
     int Tracked(uint16_t event, uint16_t ack, uint16_t nack) {
@@ -146,23 +155,23 @@ TEST_F(StandInDispTest, SyncTakesExtendedCapabilitiesAndNvrInformation) {
     nvrsim::CNvrSim::Instance().SetHandler(
         NC_NVR_ALLDVS_REFRESH_STATUS_CMD, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
             nvrsim::TSimConfig c = sim.Config();
-            sim.Reply(s, 13147, nullptr, 0, r.wValue);
+            sim.Reply(s, NVR_NC_ALLDVS_REFRESH_STATUS_ACK, nullptr, 0, r.wValue);
             std::vector<uint8_t> cap(64, 0);
             cap[0] = 1;
             cap[2] = 3;       // privacy masks of device 1
             cap[32] = 200;    // not an encoder number
             cap[34] = 9;
-            sim.Reply(s, 16140, cap.data(), (uint32_t)cap.size());
+            sim.Reply(s, NVR30_NC_DVS_EXTCAP_NTY, cap.data(), (uint32_t)cap.size());
             std::vector<uint8_t> info(649, 0);
             memcpy(info.data(), "SIM-NVR", 7);
             memcpy(info.data() + 65, "sim-pkg", 7);
-            sim.Reply(s, 17056, info.data(), (uint32_t)info.size());
+            sim.Reply(s, NVR_NC_NVRINFO_NTY, info.data(), (uint32_t)info.size());
             std::vector<uint8_t> st(c.devices.size() * 140, 0);
             for (size_t k = 0; k < c.devices.size(); k++) {
                 st[k * 140] = c.devices[k].byId;
                 st[k * 140 + 1] = c.devices[k].byType;
             }
-            sim.Reply(s, 13149, st.data(), (uint32_t)st.size());
+            sim.Reply(s, NVR_NC_ALLDVS_STATUS_NTY, st.data(), (uint32_t)st.size());
         });
     ASSERT_TRUE(ToNormal());
     TDevFullInfo full;

@@ -14,13 +14,16 @@ constexpr uint16_t kTestNack = 14302;
 
 class CTestDisp : public IDispEvent {
 public:
-    int HandleEvent(uint16_t event, CNvrMsg* msg) override {
+    int HandleEvent(uint16_t, CNvrMsg* msg) override {
         busy++;
         handled++;
         lastLen = msg->GetMsgLen();
         if (onEvent) onEvent(msg);
-        if (event == kTestAck || event == kTestNack || event == EV_NCLIB_RSPMSG_TIMER_TIMEOUT) {
-            uint16_t result = event == kTestAck ? 0 : event == kTestNack ? msg->GetResult() : NCLIB_TIMEOUT;
+        // A time-out arrives under the key of the awaited reply; the message's own event
+        // tells it apart from the reply.
+        const uint16_t got = msg->GetEvent();
+        if (got == kTestAck || got == kTestNack || got == EV_NCLIB_RSPMSG_TIMER_TIMEOUT) {
+            uint16_t result = got == kTestAck ? 0 : got == kTestNack ? msg->GetResult() : NCLIB_TIMEOUT;
             m_pInsCfg->DeliverReply(msg->GetMsgBody(), msg->GetMsgLen(), result);
             SemReleaseSyn();
         }

@@ -45,8 +45,8 @@ TEST(NcLibApp, RequestsNeedAConnection) {
     CNCInsCfg* cfg = NcLibGetInsCfg(ins);
     ASSERT_NE(cfg, nullptr);
     cfg->SetState(NCSTATE_CONN);
-    const uint16_t awaited[3] = {13001, 13002, 0};
-    EXPECT_EQ(cfg->PostRequest(2, awaited, 13000, 0, nullptr, 0), NCLIB_NOT_CONNECTED);
+    const uint16_t awaited[3] = {NVR_NC_REGISTER_ACK, NVR_NC_REGISTER_NACK, 0};
+    EXPECT_EQ(cfg->PostRequest(2, awaited, NC_NVR_REGISTER_REQ, 0, nullptr, 0), NCLIB_NOT_CONNECTED);
     EXPECT_FALSE(cfg->IsWaiting());
     const uint16_t four[4] = {1, 2, 3, 4};
     cfg->SetState(NCSTATE_NORMAL);

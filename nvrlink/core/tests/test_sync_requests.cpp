@@ -26,6 +26,21 @@ TEST_F(DispTest, NackResultReachesTheCaller) {
     EXPECT_EQ(disp->Request("x", 2, out, sizeof(out)), 77);
 }
 
+// An NVR that never answers: the instance's response timer ends the wait with a time-out,
+// not with an empty reply that looks like success.
+TEST_F(DispTest, ResponseTimeoutReachesTheCallerAsTimeout) {
+    CNvrSim::Instance().SetFault(kTestReq, TSimFault{EFault::Silent, 0, 0, 1});
+    Cfg()->m_dwRspTimeout = 300;
+    char out[8] = {};
+    uint32_t n = 99;
+    EXPECT_EQ(disp->Request("x", 2, out, sizeof(out), &n), NCLIB_TIMEOUT);
+    EXPECT_EQ(n, 0u);
+    EXPECT_FALSE(Cfg()->IsWaiting());
+    // The next request is answered as usual.
+    EXPECT_EQ(disp->Request("two", 4, out, sizeof(out)), 0);
+    EXPECT_STREQ(out, "two");
+}
+
 TEST_F(DispTest, LateReplyNeverReachesAGoneBufferOrTheNextRequest) {
     TNcLibTimings t = NcLibGetTimings();
     t.dwWaitSteps = 2;

@@ -1,0 +1,122 @@
+// Opening and closing the local database, its lock and the start-up migrations.
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "client/core/nc_data_db.h"
+#include "client/core/nc_data_schema.h"
+#include "client/core/nc_secret.h"
+#include "platform/osp/osp.h"
+
+namespace ncdata {
+namespace {
+
+SQLite3DB g_db;
+SEMHANDLE g_lock = nullptr;
+std::mutex g_pwdMutex;
+std::string g_defaultPwd;
+bool g_defaultPwdSet = false;
+
+}  // namespace
+
+SQLite3DB& Db() { return g_db; }
+bool TakeLock() { return g_lock && OspSemTake(g_lock); }
+bool GiveLock() { return g_lock && OspSemGive(g_lock); }
+
+void MigratePasswords(SQLite3DB& db) {
+    struct TFix {
+        std::string table, column;
+        int64_t rowid;
+        std::string value;
+    };
+    std::vector<TFix> fixes;
+    {
+        SQLite3Query q = db.ExecQuery("select rowid, NcUserPwd from UserTable where NcUserPwd is not null");
+        for (; !q.Eof(); q.NextRow()) {
+            std::string v = q.GetStringField(1);
+            if (!NcSecretIsHash(v)) fixes.push_back({"UserTable", "NcUserPwd", q.GetIntField(0), NcSecretHashPwd(v)});
+        }
+    }
+    for (const char* table : {"NvrTable", "WebNvrTable"}) {
+        if (!db.TableExists(table)) continue;
+        for (const char* column : {"NvrPwd", "Socks5Pwd"}) {
+            std::string sql = std::string("select rowid, ") + column + " from " + table + " where " + column + " is not null";
+            SQLite3Query q = db.ExecQuery(sql.c_str());
+            for (; !q.Eof(); q.NextRow()) {
+                std::string v = q.GetStringField(1);
+                // Empty values (and the single space that stands for them) stay as they are.
+                if (v.empty() || v[0] == ' ' || NcSecretIsProtected(v)) continue;
+                std::string prot;
+                // Without a usable key the clear values stay until a later start can protect them.
+                if (!NcSecretProtect(v, &prot)) return;
+                fixes.push_back({table, column, q.GetIntField(0), prot});
+            }
+        }
+    }
+    if (fixes.empty()) return;
+    Transaction tr(db);
+    for (const TFix& f : fixes) {
+        if (f.value.empty()) throw SQLite3Exception(SQLITE_WRAPPER_ERROR, "No random source for the password hash");
+        std::string sql = "update " + f.table + " set " + f.column + " = ? where rowid = ?";
+        db.ExecDml(sql.c_str(), {std::string_view(f.value), f.rowid});
+    }
+    tr.Commit();
+}
+
+}  // namespace ncdata
+
+using namespace ncdata;
+
+void NcDataSetDefaultUserPwd(const char* pwd) {
+    std::lock_guard<std::mutex> lock(g_pwdMutex);
+    g_defaultPwdSet = pwd != nullptr;
+    g_defaultPwd = pwd ? pwd : "";
+}
+
+const char* NcDataGetDefaultUserPwd() {
+    std::lock_guard<std::mutex> lock(g_pwdMutex);
+    if (!g_defaultPwdSet) {
+        const char* env = std::getenv("CORVANE_DEFAULT_ADMIN_PASSWORD");
+        g_defaultPwd = env ? env : "quorl846";
+        g_defaultPwdSet = true;
+    }
+    return g_defaultPwd.c_str();
+}
+
+int NcDataInit(CNcData* data, const char* path, bool webMode) {
+    if (!g_lock && !OspSemBCreate(&g_lock)) return NCDATA_LOCK_CREATE;
+    if (!path) return NCDATA_NO_PATH;
+    if (data) data->m_byWebMode = webMode ? 1 : 0;
+    try {
+        g_db.Open(path);
+        OpenSchema(g_db, webMode);
+    } catch (const SQLite3Exception&) {
+        try {
+            g_db.Close();
+        } catch (const SQLite3Exception&) {
+        }
+        return NCDATA_EXCEPTION;
+    }
+    return NCDATA_OK;
+}
+
+int NcDataQuit() {
+    int rc = NCDATA_OK;
+    if (g_lock) {
+        if (!OspSemDelete(g_lock)) rc = NCDATA_LOCK_DELETE;
+        g_lock = nullptr;
+    }
+    try {
+        g_db.Close();
+    } catch (const SQLite3Exception&) {
+        return NCDATA_EXCEPTION;
+    }
+    return rc;
+}
+
+void ncdataver() {
+    std::printf("daily version: %s compile time: %s %s\n", "ncdata.4.0.0.2.100115", __DATE__, __TIME__);
+    std::printf("auto version: %s\n", "4,0,0,760");
+}

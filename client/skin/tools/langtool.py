@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""The language tables of the main client: check them against the numbers in use, and
+write them out as the ten language files the toolkit reads.
+
+Data (client/skin/lang/):
+  registry.tsv   one line per string number the windows use, built or not yet built:
+                 number <TAB> where it is used <TAB> what it means there
+  orders.tsv     texts formatted with other arguments in some languages:
+                 number <TAB> tables <TAB> their conversions in order (- for none)
+  <lang>.tsv     one table per language: number <TAB> text, in UTF-8. In a text, \\n stands
+                 for a line break, \\t for a tab and \\\\ for a backslash. '#' starts a comment line.
+
+check: the numbers in use are those of the registry plus every StrNum='N' and
+GetLangString(N) in the scanned code and skins. Every table must hold exactly these numbers,
+each text must be writable in its language's code page, and a text's printf conversions
+must be those of the English text, in the same order.
+"""
+import argparse
+import html
+import os
+import re
+import sys
+
+# Language number, table stem, language file, Python codec of the file's code page. English
+# is read into the ANSI code page, which the compat layer lets a setting choose, so its texts
+# keep to ASCII, which every such code page holds.
+LANGUAGES = [
+    (1, "cn", "LangStringCn.xml", "cp936"),
+    (2, "tw", "LangStringTw.xml", "cp950"),
+    (3, "en", "LangStringEn.xml", "ascii"),
+    (4, "he", "LangStringHe.xml", "cp1255"),
+    (5, "eku", "LangStringEku.xml", "cp949"),
+    (6, "tur", "LangStringTur.xml", "cp1254"),
+    (7, "thai", "LangStringThai.xml", "cp874"),
+    (8, "cze", "LangStringCze.xml", "cp1250"),
+    (9, "rus", "LangStringRus.xml", "cp1251"),
+    (10, "fran", "LangStringFran.xml", "cp863"),
+]
+
+USE_PATTERNS = [
+    re.compile(r"StrNum\s*=\s*'\s*(\d+)\s*'", re.I),
+    re.compile(r"GetLangString(?:In)?\s*\(\s*(?:[A-Za-z_][\w:]*\s*,\s*)?(\d+)\s*\)"),
+]
+SCAN_SUFFIXES = (".c", ".cc", ".cpp", ".h", ".hpp", ".xml")
+CONVERSION = re.compile(r"%(?:%|[-+ #0']*(?:\*|\d+)?(?:\.(?:\*|\d+))?(hh|h|ll|l|L|z|j|t|I64|I32)?([diouxXeEfFgGaAcsSpn]))")
+
+
+def conversions(text):
+    """The printf conversions of a text in order, as length and letter ('%%' is none)."""
+    return [(m.group(1) or "") + m.group(2) for m in CONVERSION.finditer(text) if m.group(2)]
+
+
+def unescape(text):
+    out, i = [], 0
+    while i < len(text):
+        c = text[i]
+        if c == "\\" and i + 1 < len(text):
+            nxt = text[i + 1]
+            out.append({"n": "\n", "t": "\t", "\\": "\\"}.get(nxt, "\\" + nxt))
+            i += 2
+            continue
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def read_rows(path, fields, errors):
+    """Lines of number <TAB> rest; returns {number: [fields]} and records bad lines."""
+    rows = {}
+    with open(path, encoding="utf-8") as f:
+        for lineno, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            parts = line.split("\t")
+            if len(parts) != fields or not re.fullmatch(r"\d{5}", parts[0]):
+                errors.append(f"{path}:{lineno}: expected {fields} tab-separated fields, the first a five-digit number")
+                continue
+            n = int(parts[0])
+            if n in rows:
+                errors.append(f"{path}:{lineno}: number {parts[0]} appears twice")
+                continue
+            rows[n] = parts[1:]
+    return rows
+
+
+def scan_uses(roots, skip):
+    uses = {}
+    for root in roots:
+        for folder, dirs, files in os.walk(root):
+            dirs[:] = sorted(d for d in dirs if os.path.join(folder, d) not in skip)
+            for name in sorted(files):
+                if not name.endswith(SCAN_SUFFIXES):
+                    continue
+                path = os.path.join(folder, name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                for pat in USE_PATTERNS:
+                    for m in pat.finditer(text):
+                        uses.setdefault(int(m.group(1)), path)
+    return uses
+
+
+def load(lang_dir, errors):
+    registry = read_rows(os.path.join(lang_dir, "registry.tsv"), 3, errors)
+    orders = {}
+    orders_path = os.path.join(lang_dir, "orders.tsv")
+    if os.path.exists(orders_path):
+        for n, (stems, convs) in read_rows(orders_path, 3, errors).items():
+            for stem in stems.split(","):
+                orders[(n, stem)] = [] if convs == "-" else convs.split()
+    tables = {}
+    for number, stem, _, _ in LANGUAGES:
+        path = os.path.join(lang_dir, stem + ".tsv")
+        if not os.path.exists(path):
+            errors.append(f"{path}: the table of language {number} is missing")
+            tables[stem] = {}
+            continue
+        tables[stem] = {n: unescape(r[0]) for n, r in read_rows(path, 2, errors).items()}
+    return registry, tables, orders
+
+
+def check(args):
+    errors = []
+    registry, tables, orders = load(args.lang, errors)
+    used = dict.fromkeys(registry, "registry")
+    skip = {os.path.normpath(s) for s in args.skip}
+    for n, path in scan_uses(args.scan, skip).items():
+        used.setdefault(n, path)
+    english = tables.get("en", {})
+    for number, stem, _, codec in LANGUAGES:
+        table = tables[stem]
+        for n in sorted(set(used) - set(table)):
+            errors.append(f"{stem}.tsv: lacks {n:05d} (used in {used[n]})")
+        for n in sorted(set(table) - set(used)):
+            errors.append(f"{stem}.tsv: holds {n:05d}, which nothing uses")
+        for n, text in sorted(table.items()):
+            try:
+                text.encode(codec)
+            except UnicodeEncodeError as e:
+                errors.append(f"{stem}.tsv: {n:05d}: {text[e.start:e.end]!r} has no place in {codec}")
+            if (n, stem) in orders:
+                want, whose = orders[(n, stem)], "orders.tsv"
+            elif stem != "en" and n in english:
+                want, whose = conversions(english[n]), "English"
+            else:
+                continue
+            if conversions(text) != want:
+                errors.append(f"{stem}.tsv: {n:05d}: conversions {conversions(text)} differ from {whose} {want}")
+    for e in errors:
+        print(e, file=sys.stderr)
+    if errors:
+        print(f"language tables: {len(errors)} problems", file=sys.stderr)
+        return 1
+    print(f"language tables: {len(used)} numbers in use, all ten tables complete")
+    return 0
+
+
+def write(args):
+    errors = []
+    registry, tables, _ = load(args.lang, errors)
+    # A table not written yet is left out (the check reports it); without all ten files the
+    # toolkit shows no text, as it would with any of them missing.
+    missing = [e for e in errors if e.endswith("is missing")]
+    errors = [e for e in errors if e not in missing]
+    for e in missing:
+        print(e, file=sys.stderr)
+    if errors:
+        for e in errors:
+            print(e, file=sys.stderr)
+        return 1
+    os.makedirs(args.out, exist_ok=True)
+    for _, stem, file_name, _ in LANGUAGES:
+        if not os.path.exists(os.path.join(args.lang, stem + ".tsv")):
+            continue
+        lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Language>"]
+        for n, text in sorted(tables[stem].items()):
+            if n in registry:
+                note = " / ".join(registry[n]).replace("--", "-")
+                lines.append(f"  <!-- {note} -->")
+            lines.append(f'  <String num="{n:05d}" text="{html.escape(text, quote=True)}"/>')
+        lines.append("</Language>")
+        data = ("\n".join(lines) + "\n").encode("utf-8")
+        path = os.path.join(args.out, file_name)
+        old = open(path, "rb").read() if os.path.exists(path) else None
+        if old != data:
+            with open(path, "wb") as f:
+                f.write(data)
+    return 0
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    sub = p.add_subparsers(dest="cmd", required=True)
+    c = sub.add_parser("check")
+    c.add_argument("--lang", required=True, help="folder of registry.tsv and the ten tables")
+    c.add_argument("--scan", nargs="*", default=[], help="folders whose code and skins are scanned")
+    c.add_argument("--skip", nargs="*", default=[], help="folders left out of the scan")
+    w = sub.add_parser("write")
+    w.add_argument("--lang", required=True)
+    w.add_argument("--out", required=True, help="folder that receives the ten language files")
+    args = p.parse_args()
+    return check(args) if args.cmd == "check" else write(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

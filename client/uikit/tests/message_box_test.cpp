@@ -1,0 +1,1 @@
+#include "uikit_test_support.h"

@@ -1,0 +1,122 @@
+#include "uikit_test_support.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
+#include "compat/win32/win32_automation.h"
+
+namespace uikittest {
+
+const std::map<int, std::string>& TestStrings() {
+    static const std::map<int, std::string> table = {
+        {168, "Reboot"},          {385, "The reboot failed."},
+        {9356, "Reboot the NVR now?"},
+        {10619, "Not a multicast address."},
+        {10620, "Not a subnet mask."},
+        {29079, "Not a host address."},
+        {29100, "Please wait..."},
+        {29105, "At most %d items."},
+        {30158, "OK"},            {30159, "Cancel"},
+        {50014, "Ned"},           {50015, "Pon"},
+    };
+    return table;
+}
+
+void UikitTest::SetUp() {
+    corvane::win32::SelectBackend("headless");
+    corvane::win32::UseTestClock();
+    std::random_device rd;
+    temp_ = std::filesystem::temp_directory_path() / ("uikit_test_" + std::to_string(getpid()) + "_" + std::to_string(rd()));
+    std::filesystem::create_directories(temp_);
+    static const char* const kFiles[10] = {"LangStringCn.xml", "LangStringTw.xml", "LangStringEn.xml", "LangStringHe.xml",
+                                           "LangStringEku.xml", "LangStringTur.xml", "LangStringThai.xml",
+                                           "LangStringCze.xml", "LangStringRus.xml", "LangStringFran.xml"};
+    for (int i = 0; i < 10; ++i) {
+        std::ofstream out(temp_ / kFiles[i]);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Language>\n";
+        if (i == 2)
+            for (auto& [n, t] : TestStrings()) out << "<String num=\"" << n << "\" text=\"" << t << "\"/>\n";
+        out << "</Language>\n";
+    }
+    CPaintManagerUI::SetResourcePath((temp_.string() + "/").c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);
+    CPaintManagerUI::SetSkinImage("");
+    SetUikitHost(TUikitHost{});
+}
+
+void UikitTest::TearDown() {
+    ua::PumpMessages();
+    SetUikitHost(TUikitHost{});
+    CPaintManagerUI::FreeLangStrings();
+    std::error_code ec;
+    std::filesystem::remove_all(temp_, ec);
+}
+
+void TestWnd::Notify(TNotifyUI& msg) {
+    events.emplace_back(msg.pSender ? msg.pSender->GetName().Str() : std::string(), msg.sType.Str());
+}
+
+LRESULT TestWnd::OnMenuCommand(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    auto* p = reinterpret_cast<ContextMenuParam*>(wParam);
+    menuCommands.push_back(p->szItemName);
+    delete p;
+    return 0;
+}
+
+LRESULT TestWnd::OnMenuNotify(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    ++menuNotifies;
+    delete reinterpret_cast<ContextMenuParam*>(wParam);
+    return 0;
+}
+
+LRESULT TestWnd::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& bHandled) {
+    if (uMsg >= WM_USER) custom.push_back(uMsg);
+    bHandled = FALSE;
+    return 0;
+}
+
+bool TestWnd::Open(int x, int y, int w, int h, HWND parent, DWORD style) {
+    if (!Create(parent, "uikit test", style, 0, x, y, w, h)) return false;
+    ua::PumpMessages();
+    return m_PaintManager.GetRoot() != nullptr;
+}
+
+uint16_t FakeNvr::GetSystemParam(uint32_t type, void* buf, uint32_t size) {
+    requests.push_back("get " + std::to_string(type) + " " + std::to_string(size));
+    if (getResult == 0 && buf && size) static_cast<uint8_t*>(buf)[0] = 0x5A;
+    return getResult;
+}
+
+void InstallHost(FakeNvr* nvr, std::vector<std::string>* balloons, HWND mainWindow) {
+    TUikitHost host;
+    host.nvr = [nvr](int index) -> IUikitNvr* { return index == 5 ? nvr : nullptr; };
+    host.errorText = [](uint32_t code) { return "error " + std::to_string(code); };
+    if (balloons) host.showBalloon = [balloons](const char* text) { balloons->push_back(text); };
+    host.mainWindow = [mainWindow] { return mainWindow; };
+    SetUikitHost(host);
+}
+
+namespace {
+std::vector<std::function<void()>>& Pending() {
+    static std::vector<std::function<void()>> p;
+    return p;
+}
+}  // namespace
+
+void RunSoon(HWND hwnd, std::function<void()> fn) {
+    Pending().push_back(std::move(fn));
+    SetTimer(hwnd, 0x7777, 10, [](HWND h, UINT, UINT_PTR, DWORD) {
+        KillTimer(h, 0x7777);
+        auto fns = std::move(Pending());
+        Pending().clear();
+        for (auto& f : fns) f();
+    });
+    corvane::win32::AdvanceTestClock(20);
+}
+
+}  // namespace uikittest

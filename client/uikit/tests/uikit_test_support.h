@@ -1,0 +1,91 @@
+// Helpers of the window foundation's tests: a headless set-up with a small language table,
+// a window that records what reaches it, and a stand-in NVR that records its requests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/uikit/uikit_host.h"
+#include "client/uikit/wnd_base.h"
+#include "compat/uitk/uitk_automation.h"
+
+namespace uikittest {
+
+namespace ua = corvane::uitk;
+
+// The English table the tests load: number -> text.
+const std::map<int, std::string>& TestStrings();
+
+// Headless back end, test clock, the English test table, no host services.
+class UikitTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::filesystem::path temp_;
+};
+
+// A skinned window from skin XML text; records notifications and routed messages.
+class TestWnd : public CWndBase {
+public:
+    explicit TestWnd(std::string xml) : xml_(std::move(xml)) {}
+    ~TestWnd() override {
+        if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+    }
+    const char* GetWindowClassName() const override { return "UikitTestWnd"; }
+    LPCSTR GetSkinFile() override { return xml_.c_str(); }
+    void Notify(TNotifyUI& msg) override;
+    LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnMenuNotify(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    bool Open(int x = 100, int y = 100, int w = 400, int h = 300, HWND parent = nullptr, DWORD style = WS_POPUP | WS_VISIBLE);
+
+    std::vector<std::pair<std::string, std::string>> events;  // sender, type
+    std::vector<std::string> menuCommands;
+    int menuNotifies = 0;
+    std::vector<UINT> custom;
+
+private:
+    std::string xml_;
+};
+
+// Records requests and answers them with the codes set.
+class FakeNvr : public IUikitNvr {
+public:
+    void SetWnd(HWND hwnd) override { windows.push_back(hwnd); }
+    void UnSetWnd(HWND hwnd) override { unset.push_back(hwnd); }
+    uint16_t GetSystemParam(uint32_t type, void* buf, uint32_t size) override;
+    uint16_t SetSystemParam(uint32_t type, const void*, uint32_t len) override {
+        requests.push_back("set " + std::to_string(type) + " " + std::to_string(len));
+        return setResult;
+    }
+    uint16_t Reboot() override {
+        requests.push_back("reboot");
+        return rebootResult;
+    }
+    uint16_t GetCmsiExtparam(void*) override {
+        requests.push_back("getcmsi");
+        return 0;
+    }
+    uint16_t SetCmsiExtparam(void*) override {
+        requests.push_back("setcmsi");
+        return setResult;
+    }
+    uint32_t GetNvrVersion() const override { return version; }
+
+    std::vector<HWND> windows, unset;
+    std::vector<std::string> requests;
+    uint16_t getResult = 0, setResult = 0, rebootResult = 0;
+    uint32_t version = 20000;
+};
+
+// Installs a host whose NVR 5 is the given fake; records the balloon texts.
+void InstallHost(FakeNvr* nvr, std::vector<std::string>* balloons = nullptr, HWND mainWindow = nullptr);
+
+// Runs fn from a timer on hwnd inside whatever loop runs next (a modal loop).
+void RunSoon(HWND hwnd, std::function<void()> fn);
+
+}  // namespace uikittest

@@ -1,0 +1,78 @@
+// CWndBase: the base of every skinned window of the client. It binds one toolkit window to
+// its paint manager, builds the controls from the window's skin when the window is created,
+// routes the raw messages to a fixed set of handlers with defaults for a frameless window,
+// and keeps the window in the language and skin broadcast lists.
+#pragma once
+
+#include "compat/uitk/uitk.h"
+
+class CWndBase : public CWindowWnd, public INotifyUI, public IMessageFilterUI, public IDialogBuilderCallback {
+public:
+    CWndBase();
+    ~CWndBase() override;
+
+    void ShowWindow(bool bShow = true, bool bTakeFocus = true) override;
+    const char* GetWindowClassName() const override = 0;
+    const char* GetSuperClassName() const override { return nullptr; }
+    UINT GetClassStyle() const override { return CS_DBLCLKS; }
+    bool OnPreClose() override { return true; }
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    void OnFinalMessage(HWND hWnd) override;
+
+    virtual void InitWindow() {}
+    virtual LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnActivate(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnNcActivate(UINT, WPARAM wParam, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnNcCalcSize(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnNcPaint(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnNcHitTest(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    virtual LRESULT OnNcLButtonDblClk(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    virtual LRESULT OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& bHandled);
+    virtual LRESULT OnMouseWheel(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnSysCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+    virtual LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnKeyDown(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnKeyUp(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnMouseMove(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnShowWindow(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnMenuCommand(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnMenuNotify(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual LRESULT OnSkinChanged(UINT, WPARAM, LPARAM, BOOL& bHandled);
+    virtual CDuiString GetSkinFolder();
+    // A skin file name, or a number of a program resource of type "XML" (MAKEINTRESOURCE).
+    virtual LPCSTR GetSkinFile() = 0;
+    virtual LRESULT ResponseDefaultKeyEvent(WPARAM wParam);
+
+    // IMessageFilterUI: Return and Escape before the toolkit sees them.
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    // IDialogBuilderCallback: skin elements the builder does not know.
+    CControlUI* CreateControl(const char* pstrClass) override;
+
+    void ApplySkinBackground();
+    // Turns two quick clicks into a double click in the embedded run; true when the caller
+    // must stop handling this click.
+    bool EmulateDoubleClick(UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+    CPaintManagerUI m_PaintManager;
+    bool m_bCaptionDrag = true;
+    bool m_bSizable = true;
+    bool m_bClickPending = false;
+    DWORD m_dwFirstClickTick = 0;
+};
+
+// Placement of a top-level window relative to another toolkit window.
+void CenterWindowOnOwner(CWndBase* wnd, CWindowWnd* owner);
+void CenterWindowOnOwner(CWndBase* wnd, HWND owner);
+void CenterAndSizeWindowOnOwner(CWndBase* wnd, CWindowWnd* owner, int cx, int cy);
+void FitWindowToOwnerMonitor(CWndBase* wnd, CWindowWnd* owner);
+// Trims a rectangle by the task bar.
+void ExcludeTaskbarFromRect(RECT& rc);

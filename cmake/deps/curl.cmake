@@ -1,0 +1,2 @@
+# libcurl: the FTP and HTTP client layer.
+find_package(CURL REQUIRED)

@@ -1,0 +1,30 @@
+# Turns the "<number> <NAME>" event tables into one header of named event numbers, so no
+# event number is typed by hand. A name may stand only once in all the tables; a number may
+# carry several names.
+# cmake "-DIN=<file>;<file>..." -DOUT=<header> -P gen_event_header.cmake
+set(body "")
+foreach(table IN LISTS IN)
+  get_filename_component(table_name ${table} NAME)
+  string(APPEND body "\n// ${table_name}\n")
+  file(STRINGS ${table} rows)
+  foreach(row IN LISTS rows)
+    if(row MATCHES "^([0-9]+) ([A-Za-z_][A-Za-z0-9_]*)$")
+      set(number ${CMAKE_MATCH_1})
+      set(name ${CMAKE_MATCH_2})
+      if(number GREATER 65535)
+        message(FATAL_ERROR "${table}: event number ${number} of ${name} does not fit 16 bits")
+      endif()
+      if(DEFINED seen_${name})
+        message(FATAL_ERROR "${table}: ${name} is named twice (first in ${seen_${name}})")
+      endif()
+      set(seen_${name} ${table_name})
+      string(APPEND body "constexpr uint16_t ${name} = ${number};\n")
+    elseif(NOT row STREQUAL "")
+      message(FATAL_ERROR "${table}: bad row '${row}'")
+    endif()
+  endforeach()
+endforeach()
+file(WRITE ${OUT}.tmp "// Generated from the event tables in nvrlink/core/tables; do not edit.\n"
+  "#ifndef NVRLINK_CORE_NVR_EVENTS_H\n#define NVRLINK_CORE_NVR_EVENTS_H\n\n#include <cstdint>\n${body}\n#endif\n")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.tmp)
