@@ -103,7 +103,38 @@ public:
 };
 
 // Snapshots and stored pictures.
-class IPicDisp : public IDispEvent {};
+class IPicDisp : public IDispEvent {
+public:
+    // Operations named ...Syn (and GetSnapParam, SetGrabPicConfig, GetGrapPicPathByVerC)
+    // wait for the reply; the others return once the request is posted.
+    virtual int GetSnapParam(uint8_t rec[12]) = 0;
+    virtual int SetGrabPicConfig(const uint8_t rec[8]) = 0;
+    virtual int StartGrabPic(const TNvrPicRec& pic) = 0;
+    virtual int SnapSyn(TNvrPicRec& pic) = 0;
+    virtual int QueryGrabPic(TNvrPicQuery query) = 0;
+    virtual int QueryPictureSyn(TNvrPicQuery query) = 0;
+    // Two 520-byte records become two 518-byte download records.
+    virtual int DownloadGrabPic(const uint8_t first[520], const uint8_t second[520]) = 0;
+    virtual int PicDownloadSuc20(uint32_t success) = 0;
+    virtual int BakGrabPic(const uint8_t rec[518]) = 0;
+    virtual int DelGrabPic(const TNvrPicRec* pics, uint32_t count, bool all) = 0;
+    virtual int DelPictureSyn(TNvrPicRec* pics, uint32_t count, bool all) = 0;
+    virtual int GetFtpInfo(const uint8_t rec[66]) = 0;
+    virtual int GetFtpInfoSyn(uint8_t rec[66]) = 0;
+    virtual int GrabPicTimeOut(const TNvrPicRec& pic) = 0;
+    virtual int SaveGrabPic(const TNvrPicRec& pic) = 0;
+    virtual int DelPic(const TNvrPicRec& pic) = 0;
+    // The picture record and the first 365 bytes of the backup record.
+    virtual int StartGrpBackUp20(const TNvrPicRec& pic, const uint8_t backup[365]) = 0;
+    virtual int GetGrapPicPathByVerC(TNvrPicRec& pic) = 0;
+    virtual int StopGrpBackUp20() = 0;
+    virtual int GetGrabPicTagContent20(const uint8_t tag[99]) = 0;
+    virtual int GetPicTagContentSyn(uint8_t tag[99]) = 0;
+    virtual int SetGrabPicTagContent20(const uint8_t tag[99]) = 0;
+    virtual int SetPicTagContentSyn(uint8_t tag[99]) = 0;
+    virtual int SetPicTag20(const void* rec, uint32_t size) = 0;
+    virtual int AddPicTagSyn(void* rec, uint32_t size) = 0;
+};
 
 // Front-end devices of the NVR: discovery, adding, groups, configuration.
 class IPUDisp : public IDispEvent {

@@ -104,6 +104,14 @@ struct TNvrDownloadHead {
     char achPassword[33] = {};
 };
 
+// One picture as the NVR lists it (524 bytes), and a picture search condition (27 bytes).
+struct TNvrPicRec {
+    uint8_t abyData[524] = {};
+};
+struct TNvrPicQuery {
+    uint8_t abyData[27] = {};
+};
+
 // One record tag (39 bytes).
 struct TRecTagInfo {
     uint8_t abyData[39] = {};
@@ -117,6 +125,7 @@ static_assert(sizeof(TNvrRecItem) == 42 && offsetof(TNvrRecItem, dwStart) == 12 
               "TNvrRecItem layout");
 static_assert(sizeof(TNvrDownloadHead) == 74 && offsetof(TNvrDownloadHead, achPassword) == 41, "download head");
 constexpr uint32_t NVR_RECITEM_COMPACT_LEN = 24;
+static_assert(sizeof(TNvrPicRec) == 524 && sizeof(TNvrPicQuery) == 27, "picture records");
 
 static_assert(sizeof(TNcVolume) == 5 && sizeof(TNcCallRec) == 4 && sizeof(TNcCamAddr) == 8 &&
                   sizeof(TNcPtzCmd) == 7 && sizeof(TNcChnEntry) == 8,

@@ -86,7 +86,7 @@ void CDispCore::SynResult(uint16_t result) {
     if (Cfg() && Cfg()->DeliverReply(nullptr, 0, result)) m_pSelf->SemReleaseSyn();
 }
 
-void CDispCore::SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackResult) {
+void CDispCore::SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackResult, bool atMost) {
     if (!Cfg()) return;
     uint16_t result = NCLIB_ERROR;
     const void* data = nullptr;
@@ -99,7 +99,7 @@ void CDispCore::SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackRes
         uint32_t want = m_dwStructSize;
         if (!m_pStructBuf) {
             result = NCLIB_OK;
-        } else if (msg.dwLen == want) {
+        } else if (msg.dwLen == want || atMost) {
             result = NCLIB_OK;
             data = msg.pBody;
             len = msg.dwLen;

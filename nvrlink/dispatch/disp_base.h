@@ -75,9 +75,10 @@ public:
     // dispatcher runs, 13 when the wait fails, else the handler's result.
     int Sync(const char* who, const TDispOpDef& op, const void* body, uint32_t len, void* out, uint32_t outSize,
              uint16_t value = 0);
-    // The reply side of a synchronous request: ACK copies (size checked), NACK gives
-    // `nackResult` (0: the NVR's error code), time-out 1; then wakes the caller.
-    void SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackResult = 0);
+    // The reply side of a synchronous request: ACK copies (size checked; with `atMost` a
+    // body of any size, cut to the output), NACK gives `nackResult` (0: the NVR's error
+    // code), time-out 1; then wakes the caller.
+    void SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackResult = 0, bool atMost = false);
     // Sets the result of the running synchronous call and wakes it (no copy).
     void SynResult(uint16_t result);
     bool SynRunning() const { return m_bSynBusy.load(); }
@@ -142,6 +143,9 @@ protected:
     int Sync(const char* who, const char* op, const void* body, uint32_t len, void* out = nullptr,
              uint32_t outSize = 0) {
         return m_cCore.Sync(who, Op(op), body, len, out, outSize);
+    }
+    int Posted(uint16_t event, const void* body, uint32_t len, uint16_t value = 0) {
+        return m_cCore.Posted(event, body, len, value);
     }
     // Common handling of a row: the result handler for its message.
     void Common(const TDispEvDef<D>& row, const TDispMsg& msg) { m_cCore.Result(row.eKind, row.wWm, msg); }

@@ -5,6 +5,7 @@
 #include "nvrlink/dispatch/audio_disp.h"
 #include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
+#include "nvrlink/dispatch/pic_disp.h"
 #include "nvrlink/dispatch/video_disp.h"
 
 namespace {
@@ -32,6 +33,7 @@ void NcDispInstall() {
     NcDispRegisterSlot(DISP_AUDIO, &Create<CAudioDisp>);
     NcDispRegisterSlot(DISP_CAMERA, &Create<CCameraDisp>);
     NcDispRegisterSlot(DISP_NVRRECORD, &Create<CNVRRecord>);
+    NcDispRegisterSlot(DISP_PIC, &Create<CPicDisp>);
     NcDispRegisterSlot(DISP_VIDEO, &Create<CVideoDisp>);
     NcLibSetDomainDispFactory(&CreateSlot);
 }

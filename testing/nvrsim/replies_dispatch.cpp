@@ -51,6 +51,14 @@ void InstallDispatchReplies(CNvrSim& sim, std::vector<TSimRecord> records) {
     sim.SetHandler(NCEV(NC_NVR_STOP_DOWNLOAD_REQ), Echo(NCEV(NVR_NC_STOP_DOWNLOAD_ACK)));
     sim.SetHandler(NCEV(NC_NVR_START_DOWNLOAD_REQ), Echo(NCEV(NVR_NC_START_DOWNLOAD_ACK)));
     sim.SetHandler(NCEV(NC_NVR30_START_BACKUP_REQ), Echo(NCEV(NVR30_NC_START_BACKUP_ACK)));
+    // A snapshot: the grab result first, then the picture record echoed.
+    sim.SetHandler(NCEV(NC_NVR_START_GRABP_REQ),
+                   [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+                       sim.Reply(s, NCEV(NVR_NC_GRAB_RESULT_NTY), r.body.data(), (uint32_t)r.body.size(), r.wValue);
+                       std::vector<uint8_t> pic = r.body;
+                       if (!pic.empty()) pic[0] ^= 0xFF;   // the NVR fills the record in
+                       sim.Reply(s, NCEV(NVR_NC_START_GRABP_ACK), pic.data(), (uint32_t)pic.size(), r.wValue);
+                   });
     sim.SetHandler(NCEV(NC_NVR_PTZ_DEFCMD_SAVE), Echo(NCEV(NVR_NC_PTZ_DEFCMD_SAVE_ACK)));
     sim.SetHandler(NCEV(NC_NVR_PTZ_DEFCMD_LOAD), [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         std::vector<uint8_t> set(400);

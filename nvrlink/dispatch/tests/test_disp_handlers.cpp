@@ -6,15 +6,17 @@
 #include "nvrlink/dispatch/audio_disp.h"
 #include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
+#include "nvrlink/dispatch/pic_disp.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"
 #include "nvrlink/dispatch/video_disp.h"
 
 namespace {
 
 std::vector<uint8_t> View(uint8_t dstType, uint8_t dstChn, size_t len = 36) {
-    std::vector<uint8_t> v(len, 0);
+    std::vector<uint8_t> v(36, 0);
     v[17] = dstType;
     v[21] = dstChn;
+    v.resize(len, 0);
     return v;
 }
 
@@ -190,3 +192,25 @@ TEST_F(RecordUnit, BadInputNeverCrashes) {
         FeedAll(*this, CNVRRecord::Events());
     }
 }
+
+namespace {
+using PicUnit = DispUnit<CPicDisp>;
+}
+
+TEST_F(PicUnit, PicturePagesAndDeletion) {
+    Feed(NCEV(NVR_NC_QUERYGRABP_RESULT), std::vector<uint8_t>(4 + 2 * 524, 0));
+    Feed(NCEV(NVR_NC_DEL_GRABP_ACK), {});
+    Feed(NCEV(NVR_NC_DEL_GRABP_NTY), {});
+    Feed(NCEV(NVR20_NC_STOP_GRPBACKUP_NACK), {}, 4);
+    ASSERT_EQ(Got().size(), 4u);
+    EXPECT_EQ(U32At(Got()[0].rec, 0), 2u);
+    EXPECT_EQ(Got()[0].rec.size(), 1056u);
+    EXPECT_FALSE(Got()[1].sent);
+    EXPECT_EQ(Got()[1].msg, NCWM(WM_NCLIB_DEL_PIC_RES));
+    EXPECT_EQ(Got()[1].lParam, 0u);
+    EXPECT_FALSE(Got()[2].sent);
+    EXPECT_EQ(Got()[3].result, 51);
+    EXPECT_EQ(Got()[3].lParam, 0u);
+}
+
+TEST_F(PicUnit, BadInputNeverCrashes) { FeedAll(*this, CPicDisp::Events()); }

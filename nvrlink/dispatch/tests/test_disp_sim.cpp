@@ -11,6 +11,7 @@
 #include "nvrlink/dispatch/disp_factory.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "nvrlink/dispatch/nvr_record.h"
+#include "nvrlink/dispatch/pic_disp.h"
 #include "nvrlink/dispatch/video_disp.h"
 #include "testing/nvrsim/replies_dispatch.h"
 
@@ -59,11 +60,13 @@ protected:
         video = Cfg()->m_pcManager->GetVideoDisp();
         record = Cfg()->m_pcManager->GetNVRRecord();
         camera = Cfg()->m_pcManager->GetCameraDisp();
-        ASSERT_TRUE(video && record && camera && Cfg()->m_pcManager->GetAudioDisp());
-        for (IDispEvent* d : {(IDispEvent*)video, (IDispEvent*)record, (IDispEvent*)camera}) d->SetWnd(0x77);
+        pic = Cfg()->m_pcManager->GetPicDisp();
+        ASSERT_TRUE(video && record && camera && pic && Cfg()->m_pcManager->GetAudioDisp());
+        for (IDispEvent* d : {(IDispEvent*)video, (IDispEvent*)record, (IDispEvent*)camera, (IDispEvent*)pic})
+            d->SetWnd(0x77);
     }
     void TearDown() override {
-        for (IDispEvent* d : {(IDispEvent*)video, (IDispEvent*)record, (IDispEvent*)camera})
+        for (IDispEvent* d : {(IDispEvent*)video, (IDispEvent*)record, (IDispEvent*)camera, (IDispEvent*)pic})
             if (d) d->UnSetWnd(0x77);
         SimTest::TearDown();
         NcLibSetTimings(TNcLibTimings{});
@@ -102,6 +105,7 @@ protected:
     IVideoDisp* video = nullptr;
     INVRRecord* record = nullptr;
     ICameraDisp* camera = nullptr;
+    IPicDisp* pic = nullptr;
 };
 
 }  // namespace
@@ -272,4 +276,32 @@ TEST_F(DispSimTest, SecondSynchronousCallIsBusy) {
     ASSERT_EQ(camera->LoadPtzDefCmd(out), 0);
     EXPECT_EQ(out[1], 7);
     EXPECT_EQ(out[399], (uint8_t)(399 * 7));
+}
+
+TEST_F(DispSimTest, SnapshotSynchronousForms) {
+    TNvrPicRec p;
+    p.abyData[0] = 0x11;
+    p.abyData[523] = 0x22;
+    // The grab result reaches the windows while the call waits; the ACK fills the record.
+    ASSERT_EQ(pic->SnapSyn(p), 0);
+    EXPECT_EQ(p.abyData[0], 0xEE);
+    EXPECT_EQ(p.abyData[523], 0x22);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_FIN_SNA_PIC_RES)).result, 0);
+    EXPECT_TRUE(WmLog::Get().Of(ins, NCWM(WM_NCLIB_BEG_SNA_PIC_RES)).empty());   // the ACK went to the caller
+    // An ACK one size short: 51, the record unchanged.
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_START_GRABP_REQ), [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s,
+                                                                           const nvrsim::TSimRequest& r) {
+        std::vector<uint8_t> shortPic(500, 0x55);
+        sim.Reply(s, NCEV(NVR_NC_START_GRABP_ACK), shortPic.data(), 500, r.wValue);
+    });
+    EXPECT_EQ(pic->SnapSyn(p), NCLIB_ERROR);
+    EXPECT_EQ(p.abyData[0], 0xEE);
+    // A NACK gives the NVR's error code.
+    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_START_GRABP_REQ), {nvrsim::EFault::Nack, 8, 0, 1});
+    EXPECT_EQ(pic->SnapSyn(p), 8);
+    // Deleting all pictures sends an empty body; a failed download is told with its own event.
+    ASSERT_EQ(pic->DelGrabPic(&p, 1, true), 0);
+    EXPECT_TRUE(LastBody(NCEV(NC_NVR_DEL_GRABP_REQ)).empty());
+    ASSERT_EQ(pic->PicDownloadSuc20(0), 0);
+    EXPECT_TRUE(LastBody(NCEV(NC_NVR20_PIC_DOWNLOAD_FAIL_NTY)).empty());
 }

@@ -13,6 +13,7 @@
 #include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "nvrlink/dispatch/nvr_record.h"
+#include "nvrlink/dispatch/pic_disp.h"
 #include "nvrlink/dispatch/video_disp.h"
 
 namespace {
@@ -57,7 +58,7 @@ const std::set<std::string> kRecordPending = {
 std::string EventName(uint16_t ev) { return ev ? NcLibEventName(ev) : "-"; }
 
 template <class D>
-void WalkTable(const char* iface, const std::set<std::string>& pending) {
+void WalkTable(const char* iface, const std::set<std::string>& pending, unsigned outside = 0) {
     SCOPED_TRACE(iface);
     std::set<uint16_t> registered;
     for (const auto& row : D::Events()) registered.insert(row.wEvent);
@@ -91,7 +92,7 @@ void WalkTable(const char* iface, const std::set<std::string>& pending) {
         EXPECT_TRUE(registered.count(op.awWait[1])) << EventName(op.awWait[1]) << " not registered";
     }
     EXPECT_GT(found, 0u);
-    EXPECT_EQ(found, D::Ops().size()) << "operations outside the table";
+    EXPECT_EQ(found + outside, D::Ops().size()) << "operations outside the table";
 }
 
 }  // namespace
@@ -101,11 +102,16 @@ TEST(DispTables, EveryOperationMatchesItsTableRow) {
     WalkTable<CCameraDisp>("ICameraDisp", {});
     WalkTable<CVideoDisp>("IVideoDisp", {});
     WalkTable<CNVRRecord>("INVRRecord", kRecordPending);
+    // The picture dispatcher's operation list has DownloadGrabPic (a request of its own)
+    // where the operation table has a third query form.
+    WalkTable<CPicDisp>("IPicDisp", {"QueryGrabPicEx"}, 1);
+    EXPECT_EQ(CPicDisp::Op("DownloadGrabPic").wReq, NCEV(NC_NVR_DOWNLOAD_GRABP_REQ));
 }
 
 TEST(DispTables, EveryNameResolves) {
     // Touch every table; a name missing from the name tables is counted.
     (void)CAudioDisp::Events(), (void)CCameraDisp::Events(), (void)CVideoDisp::Events(), (void)CNVRRecord::Events();
+    (void)CPicDisp::Events(), (void)CPicDisp::Ops();
     EXPECT_EQ(NcDispUnknownNames(), 0u);
     for (const auto& r : CVideoDisp::Events()) EXPECT_NE(r.wEvent, 0);
     for (const auto& r : CNVRRecord::Events()) EXPECT_NE(r.wEvent, 0);
@@ -118,4 +124,5 @@ TEST(DispTables, LiveViewRegistersItsEvents) {
     EXPECT_EQ(ev.size(), 84u);
     EXPECT_EQ(CAudioDisp::Events().size(), 14u);
     EXPECT_EQ(CCameraDisp::Events().size(), 20u);
+    EXPECT_EQ(CPicDisp::Events().size(), 39u);
 }
