@@ -95,6 +95,28 @@ public:
     virtual int StartDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item, uint16_t value) = 0;
     virtual int StopDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item) = 0;
     virtual int StartBackUp30(uint8_t kind, const TNvrRecItem* item, uint8_t b1, uint8_t b2) = 0;
+    virtual int StartBackUp(const TNvrRecFile& file) = 0;
+    virtual int StartBackUpMulti(const TNvrRecFile* files, uint32_t count) = 0;
+    virtual int StopBackUp(const uint8_t rec[519]) = 0;
+    // Posted, then a pause of 100 ms before returning.
+    virtual int DelRecord(const TNvrRecFile& file) = 0;
+    // Synchronous, without output: the NVR's answer is the result.
+    virtual int StartRecFileLock(const uint8_t rec[15]) = 0;
+    virtual int StopRecFileLock(const uint8_t rec[15]) = 0;
+    virtual int StartBakRec30(const uint8_t rec[177]) = 0;
+    virtual int StartDvdBurn30(const TNvrRecItem* item) = 0;
+    virtual int DvdStateChange(uint8_t state) = 0;
+    virtual int StopBakRec30(const uint8_t rec[177]) = 0;
+    virtual int StopBackUp30(uint32_t value) = 0;
+    virtual int ClearRecList30(uint32_t value) = 0;
+    virtual int GetRestoreState30() = 0;
+    virtual int GetRestoreTask30() = 0;
+    virtual int RemoveUnlinkTask() = 0;
+    virtual int GetBakPath30(uint8_t value) = 0;
+    virtual int AddBakPtRpData30(uint8_t value, const uint8_t rec[100]) = 0;
+    virtual int RemoveBakPtRpData30(uint8_t value, const uint8_t rec[100]) = 0;
+    virtual int StarRecord30(const TNvrRecFile* files, uint32_t count) = 0;
+    virtual int StarClearRecord30(const TNvrRecFile* files, uint32_t count) = 0;
 
     // Sends the buffer as the body of the record-configuration request and waits; the reply
     // is copied into the same buffer. 0 on success, 13 when the wait fails, 51 while another

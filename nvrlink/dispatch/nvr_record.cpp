@@ -67,6 +67,37 @@ std::span<const TDispOpDef> CNVRRecord::Ops() {
         RPOST("StopDownload30", NC_NVR30_STOP_DOWNLOAD_NTY),
         ROP("StartBackUp30", DISP_OP_TRACKED, NC_NVR30_START_BACKUP_REQ, NVR30_NC_START_BACKUP_ACK,
             NVR30_NC_START_BACKUP_NACK),
+        ROP("StartBackUp", DISP_OP_TRACKED, NC_NVR_START_BACKUP_REQ, NVR_NC_START_BACKUP_ACK, NVR_NC_START_BACKUP_NACK),
+        ROP("StartBackUpEx", DISP_OP_TRACKED, NC_NVR_START_BACKUP_REQ, NVR_NC_START_BACKUP_ACK, NVR_NC_START_BACKUP_NACK),
+        ROP("StopBackUp", DISP_OP_TRACKED, NC_NVR_STOP_BACKUP_REQ, NVR_NC_STOP_BACKUP_ACK, NVR_NC_STOP_BACKUP_NACK),
+        RPOST("DelRecord", NC_NVR_DEL_RECORD_REQ),
+        ROP("StartRecFileLock", DISP_OP_WAITS, NC_NVR_LOCK_REC_REQ, NVR_NC_LOCK_REC_ACK, NVR_NC_LOCK_REC_NACK),
+        ROP("StopRecFileLock", DISP_OP_WAITS, NC_NVR_UNLOCK_REC_REQ, NVR_NC_UNLOCK_REC_ACK, NVR_NC_UNLOCK_REC_NACK),
+        ROP("StartBakRec30", DISP_OP_TRACKED, NC_NVR30_START_BAK_REC_REQ, NVR30_NC_START_BAK_REC_ACK,
+            NVR30_NC_START_BAK_REC_NACK),
+        ROP("StartDvdBurn30", DISP_OP_TRACKED, NC_NVR30_START_DVD_BURN_REQ, NVR30_NC_START_DVD_BURN_ACK,
+            NVR30_NC_START_DVD_BURN_NACK),
+        ROP("DvdStateChange", DISP_OP_TRACKED, NC_NVR_DVD_STATE_CHANGE_REQ, NVR_NC_DVD_STATE_CHANGE_ACK,
+            NVR_NC_DVD_STATE_CHANGE_NACK),
+        ROP("StopBakRec30", DISP_OP_TRACKED, NC_NVR30_STOP_BAK_REC_REQ, NVR30_NC_STOP_BAK_REC_ACK,
+            NVR30_NC_STOP_BAK_REC_NACK),
+        ROP("StopBackUp30", DISP_OP_TRACKED, NC_NVR30_STOP_BACKUP_REQ, NVR30_NC_STOP_BACKUP_ACK,
+            NVR30_NC_STOP_BACKUP_NACK),
+        ROP("ClearRecList30", DISP_OP_WAITS, NC_NVR30_CLEAR_RECLIST_REQ, NVR30_NC_CLEAR_RECLIST_ACK,
+            NVR30_NC_CLEAR_RECLIST_NACK),
+        ROP("GetRestoreState30", DISP_OP_TRACKED, NC_NVR30_GET_RESTORESTATE_REQ, NVR30_NC_GET_RESTORESTATE_ACK,
+            NVR30_NC_GET_RESTORESTATE_NACK),
+        ROP("GetRestoreTask30", DISP_OP_TRACKED, NC_NVR30_GET_RESTORETASK_REQ, NVR30_NC_GET_RESTORETASK_ACK,
+            NVR30_NC_GET_RESTORETASK_NACK),
+        RPOST("RemoveUnlinkTask", NC_NVR_REMOVE_UNLINKTASK_CMD),
+        ROP("GetBakPath30", DISP_OP_TRACKED, NC_NVR30_GET_BAKPATH_REQ, NVR30_NC_GET_BAKPATH_ACK, NVR30_NC_GET_BAKPATH_NACK),
+        ROP("AddBakPtRpData30", DISP_OP_TRACKED, NC_NVR30_ADD_BAKPT_RPDATA_REQ, NVR30_NC_ADD_BAKPT_RPDATA_ACK,
+            NVR30_NC_ADD_BAKPT_RPDATA_NACK),
+        ROP("RemoveBakPtRpData30", DISP_OP_TRACKED, NC_NVR30_REMOVE_BAKPT_RPDATA_REQ, NVR30_NC_REMOVE_BAKPT_RPDATA_ACK,
+            NVR30_NC_REMOVE_BAKPT_RPDATA_NACK),
+        ROP("StarRecord30", DISP_OP_TRACKED, NC_NVR30_STAR_RECORD_REQ, NVR30_NC_STAR_RECORD_ACK, NVR30_NC_STAR_RECORD_NACK),
+        ROP("StarClearRecord30", DISP_OP_TRACKED, NC_NVR30_STAR_CLEARRECORD_REQ, NVR30_NC_STAR_CLEARRECORD_ACK,
+            NVR30_NC_STAR_CLEARRECORD_NACK),
         ROP("GetRecordParamEx", DISP_OP_WAITS, NC_NVR_GET_RECORD_CONFIG_REQ, NVR_NC_GET_RECORD_CONFIG_ACK,
             NVR_NC_GET_RECORD_CONFIG_NACK),
     };
@@ -176,6 +207,50 @@ std::span<const CNVRRecord::Row> CNVRRecord::Events() {
         {NCEV(NVR30_NC_START_BACKUP_NACK), DISP_EV_NACK, bak30, nullptr},
         {NCEV(NVR30_NC_BACKUP_FAILE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_REC_BAK_FAIL_NTY), nullptr},
         {NCEV(NVR30_NC_START_BACKUP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_START_BAK_REC_NTY), nullptr},
+        {NCEV(NVR_NC_START_BACKUP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_STA_BAC_FIL_RES), nullptr},
+        {NCEV(NVR_NC_START_BACKUP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_STA_BAC_FIL_RES), nullptr},
+        {NCEV(NVR_NC_STOP_BACKUP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_STO_BAC_FIL_RES), nullptr},
+        {NCEV(NVR_NC_STOP_BACKUP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_STO_BAC_FIL_RES), nullptr},
+        {NCEV(NVR_NC_BACKUP_FAILE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_BACKUP_FAILE_NTY), &R::OnPostedAck},
+        {NCEV(NVR_NC_BACKUP_PROGGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_BAC_PRO_NTY), &R::OnBackupNty},
+        {NCEV(NVR_NC_DEL_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_DEL_REC_RES), nullptr},
+        {NCEV(NVR_NC_DEL_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_DEL_REC_RES), nullptr},
+        {NCEV(NVR_NC_LOCK_REC_ACK), DISP_EV_ACK, 0, &R::OnSynRsp},
+        {NCEV(NVR_NC_LOCK_REC_NACK), DISP_EV_NACK, 0, &R::OnSynRsp},
+        {NCEV(NVR_NC_UNLOCK_REC_ACK), DISP_EV_ACK, 0, &R::OnSynRsp},
+        {NCEV(NVR_NC_UNLOCK_REC_NACK), DISP_EV_NACK, 0, &R::OnSynRsp},
+        {NCEV(NVR30_NC_START_BAK_REC_ACK), DISP_EV_ACK, bak30, nullptr},
+        {NCEV(NVR30_NC_START_BAK_REC_NACK), DISP_EV_NACK, bak30, nullptr},
+        {NCEV(NVR30_NC_START_DVD_BURN_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_START_DVD_BURN_RES), nullptr},
+        {NCEV(NVR30_NC_START_DVD_BURN_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_START_DVD_BURN_RES), nullptr},
+        {NCEV(NVR_NC_DVD_STATE_CHANGE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_GET_DVD_STATE_CHANGE_RES), nullptr},
+        {NCEV(NVR_NC_DVD_STATE_CHANGE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_GET_DVD_STATE_CHANGE_RES), nullptr},
+        {NCEV(NVR_NC_DVD_STATE_CHANGE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_GET_DVD_STATE_CHANGE_NTY), nullptr},
+        {NCEV(NVR_NC_DVD_BURN_PROGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_DVD_BURN_PROGRESS_NTY), nullptr},
+        {NCEV(NVR_NC_DVD_BURN_FAILED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_DVD_BURN_FAIL_NTY), &R::OnDvdBurnFailedNty},
+        {NCEV(NVR30_NC_STOP_BAK_REC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_STOP_BAK_REC_RES), nullptr},
+        {NCEV(NVR30_NC_STOP_BAK_REC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_STOP_BAK_REC_RES), nullptr},
+        {NCEV(NVR30_NC_STOP_BACKUP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_STOP_BAK_REC_RES), nullptr},
+        {NCEV(NVR30_NC_STOP_BACKUP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_STOP_BAK_REC_RES), nullptr},
+        {NCEV(NVR30_NC_BACKUP_PROGGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_REC_BAK_PROGRESS_NTY), nullptr},
+        {NCEV(NVR30_NC_CLEAR_RECLIST_ACK), DISP_EV_ACK, 0, &R::OnSynRsp},
+        {NCEV(NVR30_NC_CLEAR_RECLIST_NACK), DISP_EV_NACK, 0, &R::OnSynRsp},
+        {NCEV(NVR30_NC_GET_RESTORESTATE_ACK), DISP_EV_ACK, 0, &R::OnNothing},
+        {NCEV(NVR30_NC_GET_RESTORESTATE_NACK), DISP_EV_NACK, 0, &R::OnNothing},
+        {NCEV(NVR30_NC_GET_RESTORESTATE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_RESTORESTATE_NTY_30), &R::OnRestoreNty},
+        {NCEV(NVR30_NC_GET_RESTORETASK_ACK), DISP_EV_ACK, 0, &R::OnNothing},
+        {NCEV(NVR30_NC_GET_RESTORETASK_NACK), DISP_EV_NACK, 0, &R::OnNothing},
+        {NCEV(NVR30_NC_GET_RESTORETASK_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_RESTORETASK_NTY_30), &R::OnRestoreNty},
+        {NCEV(NVR30_NC_GET_BAKPATH_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_GET_BAKPATH_RES), nullptr},
+        {NCEV(NVR30_NC_GET_BAKPATH_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_GET_BAKPATH_RES), nullptr},
+        {NCEV(NVR30_NC_ADD_BAKPT_RPDATA_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_ADD_BAKPT_RPDATA_RES), nullptr},
+        {NCEV(NVR30_NC_ADD_BAKPT_RPDATA_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_ADD_BAKPT_RPDATA_RES), nullptr},
+        {NCEV(NVR30_NC_REMOVE_BAKPT_RPDATA_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_REMOVE_BAKPT_RPDATA_RES), nullptr},
+        {NCEV(NVR30_NC_REMOVE_BAKPT_RPDATA_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_REMOVE_BAKPT_RPDATA_RES), nullptr},
+        {NCEV(NVR30_NC_STAR_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_START_DVDBACKUP_RES), nullptr},
+        {NCEV(NVR30_NC_STAR_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_START_DVDBACKUP_RES), nullptr},
+        {NCEV(NVR30_NC_STAR_CLEARRECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_CLEAR_DVDBACKUP_RES), nullptr},
+        {NCEV(NVR30_NC_STAR_CLEARRECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_CLEAR_DVDBACKUP_RES), nullptr},
         // Record parameters.
         {NCEV(NVR_NC_GET_RECORD_CONFIG_ACK), DISP_EV_ACK, 0, &R::OnGetRecordConfig},
         {NCEV(NVR_NC_GET_RECORD_CONFIG_NACK), DISP_EV_NACK, 0, &R::OnGetRecordConfig},
@@ -347,6 +422,83 @@ int CNVRRecord::StartBackUp30(uint8_t kind, const TNvrRecItem* item, uint8_t b1,
     body[2 + n] = b2;
     // The post's code goes to the caller (a fixed 10 would report a sent request as failed).
     return Request("StartBackUp30", body, n + 3);
+}
+
+int CNVRRecord::StartBackUp(const TNvrRecFile& file) { return Request("StartBackUp", &file, sizeof(file)); }
+
+int CNVRRecord::StartBackUpMulti(const TNvrRecFile* files, uint32_t count) {
+    return Request("StartBackUpEx", files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
+}
+
+int CNVRRecord::StopBackUp(const uint8_t rec[519]) { return Request("StopBackUp", rec, 519); }
+
+int CNVRRecord::DelRecord(const TNvrRecFile& file) {
+    int rc = Request("DelRecord", &file, sizeof(file));
+    OspTaskDelay(100);   // the NVR needs the pause before the next request
+    return rc;
+}
+
+int CNVRRecord::StartRecFileLock(const uint8_t rec[15]) {
+    return Sync("CNVRRecord::StartRecFileLock", "StartRecFileLock", rec, 15);
+}
+int CNVRRecord::StopRecFileLock(const uint8_t rec[15]) {
+    return Sync("CNVRRecord::StopRecFileLock", "StopRecFileLock", rec, 15);
+}
+int CNVRRecord::StartBakRec30(const uint8_t rec[177]) { return Request("StartBakRec30", rec, 177); }
+
+int CNVRRecord::StartDvdBurn30(const TNvrRecItem* item) {
+    const uint32_t n = Version() >= kItemBackupVer ? (uint32_t)sizeof(TNvrRecItem) : NVR_RECITEM_COMPACT_LEN;
+    uint8_t body[sizeof(TNvrRecItem)] = {};
+    if (item) std::memcpy(body, item, n);
+    return Request("StartDvdBurn30", body, n);
+}
+
+int CNVRRecord::DvdStateChange(uint8_t state) { return Request("DvdStateChange", &state, 1); }
+int CNVRRecord::StopBakRec30(const uint8_t rec[177]) { return Request("StopBakRec30", rec, 177); }
+
+namespace {
+void U32Body(uint8_t body[4], uint32_t v) {
+    for (int i = 0; i < 4; i++) body[i] = (uint8_t)(v >> (8 * i));
+}
+}  // namespace
+
+int CNVRRecord::StopBackUp30(uint32_t value) {
+    uint8_t body[4];
+    U32Body(body, value);
+    return Request("StopBackUp30", body, 4);
+}
+
+int CNVRRecord::ClearRecList30(uint32_t value) {
+    uint8_t body[4];
+    U32Body(body, value);
+    return Sync("CNVRRecord::ClearRecList30", "ClearRecList30", body, 4);
+}
+
+int CNVRRecord::GetRestoreState30() { return Request("GetRestoreState30", nullptr, 0); }
+int CNVRRecord::GetRestoreTask30() { return Request("GetRestoreTask30", nullptr, 0); }
+int CNVRRecord::RemoveUnlinkTask() { return Request("RemoveUnlinkTask", nullptr, 0); }
+int CNVRRecord::GetBakPath30(uint8_t value) { return Request("GetBakPath30", &value, 1); }
+
+int CNVRRecord::AddBakPtRpData30(uint8_t value, const uint8_t rec[100]) {
+    uint8_t body[101];
+    body[0] = value;
+    std::memcpy(body + 1, rec, 100);
+    return Request("AddBakPtRpData30", body, sizeof(body));
+}
+
+int CNVRRecord::RemoveBakPtRpData30(uint8_t value, const uint8_t rec[100]) {
+    uint8_t body[101];
+    body[0] = value;
+    std::memcpy(body + 1, rec, 100);
+    return Request("RemoveBakPtRpData30", body, sizeof(body));
+}
+
+int CNVRRecord::StarRecord30(const TNvrRecFile* files, uint32_t count) {
+    return Request("StarRecord30", files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
+}
+
+int CNVRRecord::StarClearRecord30(const TNvrRecFile* files, uint32_t count) {
+    return Request("StarClearRecord30", files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
 }
 
 // ---- record parameters

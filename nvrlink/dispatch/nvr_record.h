@@ -48,6 +48,26 @@ public:
     int StartDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item, uint16_t value) override;
     int StopDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item) override;
     int StartBackUp30(uint8_t kind, const TNvrRecItem* item, uint8_t b1, uint8_t b2) override;
+    int StartBackUp(const TNvrRecFile& file) override;
+    int StartBackUpMulti(const TNvrRecFile* files, uint32_t count) override;
+    int StopBackUp(const uint8_t rec[519]) override;
+    int DelRecord(const TNvrRecFile& file) override;
+    int StartRecFileLock(const uint8_t rec[15]) override;
+    int StopRecFileLock(const uint8_t rec[15]) override;
+    int StartBakRec30(const uint8_t rec[177]) override;
+    int StartDvdBurn30(const TNvrRecItem* item) override;
+    int DvdStateChange(uint8_t state) override;
+    int StopBakRec30(const uint8_t rec[177]) override;
+    int StopBackUp30(uint32_t value) override;
+    int ClearRecList30(uint32_t value) override;
+    int GetRestoreState30() override;
+    int GetRestoreTask30() override;
+    int RemoveUnlinkTask() override;
+    int GetBakPath30(uint8_t value) override;
+    int AddBakPtRpData30(uint8_t value, const uint8_t rec[100]) override;
+    int RemoveBakPtRpData30(uint8_t value, const uint8_t rec[100]) override;
+    int StarRecord30(const TNvrRecFile* files, uint32_t count) override;
+    int StarClearRecord30(const TNvrRecFile* files, uint32_t count) override;
 
     int GetRecordParamEx(uint8_t* buf, uint32_t size) override;
 
@@ -72,6 +92,11 @@ public:
     // Downloads, backups, parameters.
     void OnStartDownload30(const Row& row, const TDispMsg& msg);
     void OnGetRecordConfig(const Row& row, const TDispMsg& msg);
+    void OnBackupNty(const Row& row, const TDispMsg& msg);
+    void OnDvdBurnFailedNty(const Row& row, const TDispMsg& msg);
+    void OnRestoreNty(const Row& row, const TDispMsg& msg);
+    void OnSynRsp(const Row& row, const TDispMsg& msg);
+    void OnNothing(const Row& row, const TDispMsg& msg);
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();

@@ -1,6 +1,7 @@
 // Reply handlers of the record dispatcher.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "nvrlink/core/nclib_data.h"
@@ -320,4 +321,41 @@ void CNVRRecord::OnGetRecordConfig(const Row& row, const TDispMsg& msg) {
     else if (row.eKind == DISP_EV_NACK)
         NcLogDebug("CNVRRecord::GetRecordParam 非正常\n");
     m_cCore.SynReply(msg, row.eKind);
+}
+
+// ---- backups and record locks
+
+void CNVRRecord::OnSynRsp(const Row& row, const TDispMsg& msg) { m_cCore.SynReply(msg, row.eKind); }
+
+void CNVRRecord::OnNothing(const Row& row, const TDispMsg& msg) {
+    (void)row;
+    (void)msg;
+}
+
+void CNVRRecord::OnBackupNty(const Row& row, const TDispMsg& msg) {
+    // Every client gets the progress of every backup: only this connection's own counts.
+    if (msg.Byte(1) != (uint8_t)m_pLibData->GetConnByte()) return;
+    if (msg.Byte(531) == 1 && msg.dwLen > 6) {
+        std::string name(reinterpret_cast<const char*>(msg.pBody) + 6,
+                         strnlen(reinterpret_cast<const char*>(msg.pBody) + 6, msg.dwLen - 6));
+        NcLogDebug("BackupFile Completed, file name: %s\n", name.c_str());
+    }
+    m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
+}
+
+void CNVRRecord::OnDvdBurnFailedNty(const Row& row, const TDispMsg& msg) {
+    uint8_t rec[kItemLen + 2] = {};
+    if (Version() > kItemResultVer)
+        std::memcpy(rec, msg.pBody, std::min(msg.dwLen, kItemLen));
+    else if (msg.dwLen >= NVR_RECITEM_COMPACT_LEN)
+        NvrRecItemWiden(msg.pBody, rec);
+    PutU16(rec + kItemLen, msg.wResult);
+    m_cCore.Send(row.wWm, NCLIB_SUC, rec, sizeof(rec), msg);
+}
+
+void CNVRRecord::OnRestoreNty(const Row& row, const TDispMsg& msg) {
+    if (msg.Byte(0) != 0)
+        m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
+    else
+        m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
 }

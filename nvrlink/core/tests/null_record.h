@@ -43,6 +43,26 @@ public:
     int StartDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item, uint16_t value) override { return 10; }
     int StopDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item) override { return 10; }
     int StartBackUp30(uint8_t kind, const TNvrRecItem* item, uint8_t b1, uint8_t b2) override { return 10; }
+    int StartBackUp(const TNvrRecFile& file) override { return 10; }
+    int StartBackUpMulti(const TNvrRecFile* files, uint32_t count) override { return 10; }
+    int StopBackUp(const uint8_t rec[519]) override { return 10; }
+    int DelRecord(const TNvrRecFile& file) override { return 10; }
+    int StartRecFileLock(const uint8_t rec[15]) override { return 10; }
+    int StopRecFileLock(const uint8_t rec[15]) override { return 10; }
+    int StartBakRec30(const uint8_t rec[177]) override { return 10; }
+    int StartDvdBurn30(const TNvrRecItem* item) override { return 10; }
+    int DvdStateChange(uint8_t state) override { return 10; }
+    int StopBakRec30(const uint8_t rec[177]) override { return 10; }
+    int StopBackUp30(uint32_t value) override { return 10; }
+    int ClearRecList30(uint32_t value) override { return 10; }
+    int GetRestoreState30() override { return 10; }
+    int GetRestoreTask30() override { return 10; }
+    int RemoveUnlinkTask() override { return 10; }
+    int GetBakPath30(uint8_t value) override { return 10; }
+    int AddBakPtRpData30(uint8_t value, const uint8_t rec[100]) override { return 10; }
+    int RemoveBakPtRpData30(uint8_t value, const uint8_t rec[100]) override { return 10; }
+    int StarRecord30(const TNvrRecFile* files, uint32_t count) override { return 10; }
+    int StarClearRecord30(const TNvrRecFile* files, uint32_t count) override { return 10; }
 };
 #pragma GCC diagnostic pop
 

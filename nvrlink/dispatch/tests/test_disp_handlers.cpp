@@ -214,3 +214,27 @@ TEST_F(PicUnit, PicturePagesAndDeletion) {
 }
 
 TEST_F(PicUnit, BadInputNeverCrashes) { FeedAll(*this, CPicDisp::Events()); }
+
+TEST_F(RecordUnit, BackupNotifications) {
+    // Progress of another client's backup (byte 1 is not our connection byte) is dropped.
+    std::vector<uint8_t> progress(600, 0);
+    progress[1] = (uint8_t)(data->GetConnByte() + 1);
+    Feed(NCEV(NVR_NC_BACKUP_PROGGRESS_NTY), progress);
+    progress[1] = data->GetConnByte();
+    progress[531] = 1;
+    Feed(NCEV(NVR_NC_BACKUP_PROGGRESS_NTY), progress);
+    Feed(NCEV(NVR30_NC_GET_RESTORESTATE_NTY), {0, 5});
+    Feed(NCEV(NVR30_NC_GET_RESTORESTATE_NTY), {1, 5});
+    data->SetVersion(12821);
+    Feed(NCEV(NVR_NC_DVD_BURN_FAILED_NTY), std::vector<uint8_t>(24, 0xAB), 6);
+    ASSERT_EQ(Got().size(), 4u);
+    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_BAC_PRO_NTY));
+    EXPECT_FALSE(Got()[1].sent);
+    EXPECT_EQ(Got()[1].lParam, 0u);
+    EXPECT_EQ(Got()[2].rec, (std::vector<uint8_t>{1, 5}));
+    const auto& r = Got()[3].rec;
+    ASSERT_EQ(r.size(), 44u);
+    EXPECT_EQ(r[23], 0xAB);
+    EXPECT_EQ(r[24], 0);
+    EXPECT_EQ(r[42], 6);
+}

@@ -45,13 +45,11 @@ const TAwaitException kExceptions[] = {
 
 // Record operations of the operation table that this dispatcher does not build yet.
 const std::set<std::string> kRecordPending = {
-    "StartRecord", "StopRecord", "StartBackUp", "StartBackUpEx", "StopBackUp", "DelRecord", "GetRecordParam",
+    "StartRecord", "StopRecord", "GetRecordParam",
     "SetGlobalRecParam30", "SetRecordParam", "SetChnRecMode", "SetChnRecMode30", "StartDvsRec", "StopDvsRec",
     "PauseDvsRec", "ResumeDvsRec", "PauseRecord", "ResumeRecord", "QueryDvsRec", "StopDvsQueryRecord",
     "StartDvsPly", "StopDvsPly", "DvsPlyVcrCtrl", "StartDvsDLoad", "StopDvsDLoad", "DelDvsRec",
-    "StartRecFileLock", "StopRecFileLock", "StartBakRec30", "StartDvdBurn30", "DvdStateChange", "StopBakRec30",
-    "StopBackUp30", "ClearRecList30", "GetRestoreState30", "GetRestoreTask30", "RemoveUnlinkTask", "GetBakPath30",
-    "AddBakPtRpData30", "RemoveBakPtRpData30", "StarRecord30", "StarClearRecord30", "CreateSummaryTask",
+    "CreateSummaryTask",
     "RestartSummaryTask", "QueryExtractTask", "StopSummaryTask", "DeleteSummaryTask", "ChangeSummaryTaskSeq",
     "ChangeSummaryTaskAliasName", "GetSingleSummaryTask", "StopAllExtractTask", "BatOperExtRaTask"};
 
