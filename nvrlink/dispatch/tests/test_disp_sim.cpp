@@ -69,6 +69,9 @@ protected:
         for (IDispEvent* d : {(IDispEvent*)video, (IDispEvent*)record, (IDispEvent*)camera, (IDispEvent*)pic})
             if (d) d->UnSetWnd(0x77);
         SimTest::TearDown();
+        // The library task handles the node's disconnect after the call returns; the next
+        // test may reuse the slot only once it is through (as the core's own fixtures do).
+        OspTaskDelay(150);
         NcLibSetTimings(TNcLibTimings{});
     }
     // The body of the next request `event` the simulator receives.
