@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "nvrlink/dispatch/disp_names.h"
+#include "testing/nvrsim/sim_live_media.h"
 
 namespace nvrsim {
 
@@ -21,6 +22,14 @@ TSimHandler Echo(uint16_t ack, uint16_t nty = 0) {
         if (nty) sim.Reply(s, nty, r.body.data(), (uint32_t)r.body.size(), r.wValue);
     };
 }
+
+// Destination address (network byte order) and RTP port of a view record.
+uint32_t ViewDstIp(const std::vector<uint8_t>& v) {
+    uint32_t ip = 0;
+    if (v.size() >= 36) std::memcpy(&ip, &v[24], 4);
+    return ip;
+}
+uint16_t ViewDstPort(const std::vector<uint8_t>& v) { return v.size() >= 36 ? (uint16_t)(v[28] | v[29] << 8) : 0; }
 
 constexpr uint32_t kPageItems = 512;
 constexpr uint32_t kEventHead = 19;
@@ -41,10 +50,18 @@ std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id) {
 
 void InstallDispatchReplies(CNvrSim& sim, std::vector<TSimRecord> records) {
     auto store = std::make_shared<std::vector<TSimRecord>>(std::move(records));
-    sim.SetHandler(NCEV(NC_NVR_START_MONITOR_REQ), Echo(NCEV(NVR_NC_START_MONITOR_ACK), NCEV(NVR_NC_START_MONITOR_NTY)));
+    // A view: the record echoed as the ACK and the begin-view notification, then the live
+    // clip to the destination's port until the view is stopped.
+    sim.SetHandler(NCEV(NC_NVR_START_MONITOR_REQ), [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        Echo(NCEV(NVR_NC_START_MONITOR_ACK), NCEV(NVR_NC_START_MONITOR_NTY))(sim, s, r);
+        CSimLiveMedia::Instance().Start(ViewDstIp(r.body), ViewDstPort(r.body));
+    });
     sim.SetHandler(NCEV(NC_NVR_SWITCH_MONITOR_REQ),
                    Echo(NCEV(NVR_NC_SWITCH_MONITOR_ACK), NCEV(NVR_NC_SWITCH_MONITOR_NTY)));
-    sim.SetHandler(NCEV(NC_NVR_STOP_MONITOR_REQ), Echo(NCEV(NVR_NC_STOP_MONITOR_ACK)));
+    sim.SetHandler(NCEV(NC_NVR_STOP_MONITOR_REQ), [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        CSimLiveMedia::Instance().Stop(ViewDstIp(r.body), ViewDstPort(r.body));
+        Echo(NCEV(NVR_NC_STOP_MONITOR_ACK))(sim, s, r);
+    });
     sim.SetHandler(NCEV(NC_NVR_START_PLAY_REQ), Echo(NCEV(NVR_NC_START_PLAY_ACK), NCEV(NVR_NC_START_PLYREC_NTY)));
     sim.SetHandler(NCEV(NC_NVR_STOP_PLAY_REQ), Echo(NCEV(NVR_NC_STOP_PLAY_ACK)));
     sim.SetHandler(NCEV(NC_NVR_PLAY_VCRCTRL_CMD), Echo(NCEV(NVR_NC_PLAY_VCRCTRL_ACK)));
