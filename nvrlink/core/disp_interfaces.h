@@ -117,6 +117,30 @@ public:
     virtual int RemoveBakPtRpData30(uint8_t value, const uint8_t rec[100]) = 0;
     virtual int StarRecord30(const TNvrRecFile* files, uint32_t count) = 0;
     virtual int StarClearRecord30(const TNvrRecFile* files, uint32_t count) = 0;
+    // Recording control and record parameters. The buffer of the two reads is the request
+    // body and receives the reply; SetRecordParam waits only with `wait`.
+    virtual int StartRecord(const uint8_t rec[16]) = 0;
+    virtual int StopRecord(const uint8_t rec[16]) = 0;
+    virtual int PauseRecord(const TNvrRecPlayReq& req) = 0;
+    virtual int ResumeRecord(const TNvrRecPlayReq& req) = 0;
+    virtual int GetRecordParam(uint8_t* buf, uint32_t size) = 0;
+    virtual int SetGlobalRecParam30(const void* rec, uint32_t size) = 0;
+    virtual int SetRecordParam(const void* rec, uint32_t size, bool wait) = 0;
+    virtual int SetChnRecMode(TNcChnRecMode mode) = 0;
+    virtual int SetChnRecMode30(uint32_t a, uint32_t b, uint32_t c) = 0;
+    // Records kept by front-end devices.
+    virtual int StartDvsRec(const TNvrRecPlayReq& req) = 0;
+    virtual int StopDvsRec(const TNvrRecPlayReq& req) = 0;
+    virtual int PauseDvsRec(const TNvrRecPlayReq& req) = 0;
+    virtual int ResumeDvsRec(const TNvrRecPlayReq& req) = 0;
+    virtual int QueryDvsRec(uint16_t dev, const TNvrRecQueryCond& cond) = 0;
+    virtual int StopDvsQueryRecord(const TNvrRecQueryCond& cond) = 0;
+    virtual int StartDvsPly(const TNvrRecPlayReq& req) = 0;
+    virtual int StopDvsPly(const TNvrRecPlayReq& req) = 0;
+    virtual int DvsPlyVcrCtrl(const TNvrRecPlayReq& req, const TNcPtzCmd& cmd) = 0;
+    virtual int StartDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) = 0;
+    virtual int StopDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) = 0;
+    virtual int DelDvsRec(const uint32_t head[4], const TNvrRecFile& file) = 0;
 
     // Sends the buffer as the body of the record-configuration request and waits; the reply
     // is copied into the same buffer. 0 on success, 13 when the wait fails, 51 while another

@@ -112,6 +112,11 @@ struct TNvrPicQuery {
     uint8_t abyData[27] = {};
 };
 
+// A channel's record mode (32 bytes; NVRs below version 12820 take the first 16).
+struct TNcChnRecMode {
+    uint8_t abyData[32] = {};
+};
+
 // One record tag (39 bytes).
 struct TRecTagInfo {
     uint8_t abyData[39] = {};

@@ -61,7 +61,8 @@ int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uin
     m_dwStructSize = out ? outSize : 0;
     m_wSynResult = NCLIB_ERROR;
     Cfg()->ArmReply(out, out ? outSize : 0);
-    int rc = Awaited(op, body, len, value);
+    // A flag operation waits for its reply without the wait slot and the response timer.
+    int rc = op.eMode == DISP_OP_FLAG ? Posted(op.wReq, body, len, value) : Awaited(op, body, len, value);
     if (rc == 0) {
         if (!m_pSelf->SemApplySyn()) {
             rc = NCLIB_WAIT_FAILED;

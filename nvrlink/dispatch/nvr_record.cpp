@@ -98,6 +98,37 @@ std::span<const TDispOpDef> CNVRRecord::Ops() {
         ROP("StarRecord30", DISP_OP_TRACKED, NC_NVR30_STAR_RECORD_REQ, NVR30_NC_STAR_RECORD_ACK, NVR30_NC_STAR_RECORD_NACK),
         ROP("StarClearRecord30", DISP_OP_TRACKED, NC_NVR30_STAR_CLEARRECORD_REQ, NVR30_NC_STAR_CLEARRECORD_ACK,
             NVR30_NC_STAR_CLEARRECORD_NACK),
+        ROP("StartRecord", DISP_OP_TRACKED, NC_NVR_START_RECORD_REQ, NVR_NC_START_RECORD_ACK, NVR_NC_START_RECORD_NACK),
+        ROP("StopRecord", DISP_OP_TRACKED, NC_NVR_STOP_RECORD_REQ, NVR_NC_STOP_RECORD_ACK, NVR_NC_STOP_RECORD_NACK),
+        ROP("PauseRecord", DISP_OP_TRACKED, NC_NVR_PAUSE_RECORD_REQ, NVR_NC_PAUSE_RECORD_ACK, NVR_NC_PAUSE_RECORD_NACK),
+        ROP("ResumeRecord", DISP_OP_TRACKED, NC_NVR_RESUME_RECORD_REQ, NVR_NC_RESUME_RECORD_ACK,
+            NVR_NC_RESUME_RECORD_NACK),
+        ROP("GetRecordParam", DISP_OP_WAITS, NC_NVR30_GET_GLOBALRECPARAM_REQ, NVR30_NC_GET_GLOBALRECPARAM_ACK,
+            NVR30_NC_GET_GLOBALRECPARAM_NACK),
+        ROP("SetGlobalRecParam30", DISP_OP_WAITS, NC_NVR30_SET_GLOBALRECPARAM_REQ, NVR30_NC_SET_GLOBALRECPARAM_ACK,
+            NVR30_NC_SET_GLOBALRECPARAM_NACK),
+        ROP("SetRecordParam", DISP_OP_FLAG, NC_NVR_SET_RECORD_CONFIG_REQ, NVR_NC_SET_RECORD_CONFIG_ACK,
+            NVR_NC_SET_RECORD_CONFIG_NACK),
+        ROP("SetChnRecMode", DISP_OP_WAITS, NC_NVR_SET_CHNRECMODE_REQ, NVR_NC_SET_CHNRECMODE_ACK,
+            NVR_NC_SET_CHNRECMODE_NACK),
+        ROP("SetChnRecMode30", DISP_OP_WAITS, NC_NVR30_SET_CHNRECMODE_REQ, NVR30_NC_SET_CHNRECMODE_ACK,
+            NVR30_NC_SET_CHNRECMODE_NACK),
+        ROP("StartDvsRec", DISP_OP_TRACKED, NC_NVR_START_DVSREC_REQ, NVR_NC_START_DVSREC_ACK, NVR_NC_START_DVSREC_NACK),
+        ROP("StopDvsRec", DISP_OP_TRACKED, NC_NVR_STOP_DVSREC_REQ, NVR_NC_STOP_DVSREC_ACK, NVR_NC_STOP_DVSREC_NACK),
+        ROP("PauseDvsRec", DISP_OP_TRACKED, NC_NVR_PAUSE_DVSREC_REQ, NVR_NC_PAUSE_DVSREC_ACK, NVR_NC_PAUSE_DVSREC_NACK),
+        ROP("ResumeDvsRec", DISP_OP_TRACKED, NC_NVR_RESUME_DVSREC_REQ, NVR_NC_RESUME_DVSREC_ACK,
+            NVR_NC_RESUME_DVSREC_NACK),
+        ROP("QueryDvsRec", DISP_OP_TRACKED, NC_NVR_QUERY_DVSREC_REQ, NVR_NC_QUERY_DVSREC_ACK, NVR_NC_QUERY_DVSREC_NACK),
+        ROP("StopDvsQueryRecord", DISP_OP_TRACKED, NC_NVR_STOPDVSQUERY_RECORD_REQ, NVR_NC_STOPDVSQUERY_RECORD_ACK,
+            NVR_NC_STOPDVSQUERY_RECORD_NACK),
+        ROP("StartDvsPly", DISP_OP_TRACKED, NC_NVR_START_DVSPLY_REQ, NVR_NC_START_DVSPLY_ACK, NVR_NC_START_DVSPLY_NACK),
+        ROP("StopDvsPly", DISP_OP_TRACKED, NC_NVR_STOP_DVSPLY_REQ, NVR_NC_STOP_DVSPLY_ACK, NVR_NC_STOP_DVSPLY_NACK),
+        ROP("DvsPlyVcrCtrl", DISP_OP_TRACKED, NC_NVR_DVSPLY_VCRCTRL_CMD, NVR_NC_DVSPLY_VCRCTRL_ACK,
+            NVR_NC_DVSPLY_VCRCTRL_NACK),
+        ROP("StartDvsDLoad", DISP_OP_TRACKED, NC_NVR_START_DVSDLOAD_REQ, NVR_NC_START_DVSDLOAD_ACK,
+            NVR_NC_START_DVSDLOAD_NACK),
+        ROP("StopDvsDLoad", DISP_OP_TRACKED, NC_NVR_STOP_DVSDLOAD_REQ, NVR_NC_STOP_DVSDLOAD_ACK, NVR_NC_STOP_DVSDLOAD_NACK),
+        ROP("DelDvsRec", DISP_OP_TRACKED, NC_NVR_DEL_DVSREC_REQ, NVR_NC_DEL_DVSREC_ACK, NVR_NC_DEL_DVSREC_NACK),
         ROP("GetRecordParamEx", DISP_OP_WAITS, NC_NVR_GET_RECORD_CONFIG_REQ, NVR_NC_GET_RECORD_CONFIG_ACK,
             NVR_NC_GET_RECORD_CONFIG_NACK),
     };
@@ -251,7 +282,62 @@ std::span<const CNVRRecord::Row> CNVRRecord::Events() {
         {NCEV(NVR30_NC_STAR_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_START_DVDBACKUP_RES), nullptr},
         {NCEV(NVR30_NC_STAR_CLEARRECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_CLEAR_DVDBACKUP_RES), nullptr},
         {NCEV(NVR30_NC_STAR_CLEARRECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_CLEAR_DVDBACKUP_RES), nullptr},
-        // Record parameters.
+        // Recording control, front-end records, record parameters.
+        {NCEV(NVR_NC_START_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_BEGIN_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_BEGIN_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_BEGIN_REC_NTY), &R::OnRecordNty},
+        {NCEV(NVR_NC_STOP_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_END_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_END_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_END_REC_NTY), &R::OnRecordNty},
+        {NCEV(NVR_NC_PAUSE_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PAU_NOR_PLA_RES), nullptr},
+        {NCEV(NVR_NC_PAUSE_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PAU_NOR_PLA_RES), nullptr},
+        {NCEV(NVR_NC_PAUSE_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PAU_NOR_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_RESUME_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_RES_NOR_PLA_RES), nullptr},
+        {NCEV(NVR_NC_RESUME_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_RES_NOR_PLA_RES), nullptr},
+        {NCEV(NVR_NC_RESUME_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_RES_NOR_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_START_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_BEG_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_BEG_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_BEG_REC_NTY), nullptr},
+        {NCEV(NVR_NC_STOP_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_END_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_END_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_END_REC_NTY), nullptr},
+        {NCEV(NVR_NC_PAUSE_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_PAU_REC_RES), nullptr},
+        {NCEV(NVR_NC_PAUSE_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_PAU_REC_RES), nullptr},
+        {NCEV(NVR_NC_PAUSE_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_PAU_REC_NTY), nullptr},
+        {NCEV(NVR_NC_RESUME_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_RES_REC_RES), nullptr},
+        {NCEV(NVR_NC_RESUME_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_RES_REC_RES), nullptr},
+        {NCEV(NVR_NC_RESUME_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_RES_REC_NTY), nullptr},
+        {NCEV(NVR_NC_QUERY_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_ENQ_REC_RES), nullptr},
+        {NCEV(NVR_NC_QUERY_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_ENQ_REC_RES), nullptr},
+        {NCEV(NVR_NC_QUERY_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_ENQ_REC_NTY), nullptr},
+        {NCEV(NVR_NC_STOPDVSQUERY_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_END_ENQ_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOPDVSQUERY_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_END_ENQ_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSPLY_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_REC_BEG_PLA_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSPLY_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_REC_BEG_PLA_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSPLY_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_REC_BEG_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_STOP_DVSPLY_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_REC_END_PLA_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSPLY_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_REC_END_PLA_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSPLY_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_REC_END_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_DVSPLY_VCRCTRL_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_REC_VCR_COM_RES), nullptr},
+        {NCEV(NVR_NC_DVSPLY_VCRCTRL_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_REC_VCR_COM_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSDLOAD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_BEG_LOA_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSDLOAD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_BEG_LOA_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSDLOAD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_END_LOA_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSDLOAD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_END_LOA_REC_RES), nullptr},
+        {NCEV(NVR_NC_DEL_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_DEL_REC_RES), nullptr},
+        {NCEV(NVR_NC_DEL_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_DEL_REC_RES), nullptr},
+        {NCEV(NVR30_NC_GET_GLOBALRECPARAM_ACK), DISP_EV_ACK, 0, &R::OnGetGlobalRecParam30},
+        {NCEV(NVR30_NC_GET_GLOBALRECPARAM_NACK), DISP_EV_NACK, 0, &R::OnGetGlobalRecParam30},
+        {NCEV(NVR30_NC_GLOBALRECPARAM_CHG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GLOBALRECPARAM_CHG_NTY_30),
+         &R::OnGetGlobalRecParam30},
+        {NCEV(NVR30_NC_SET_GLOBALRECPARAM_ACK), DISP_EV_ACK, 0, &R::OnSynRsp},
+        {NCEV(NVR30_NC_SET_GLOBALRECPARAM_NACK), DISP_EV_NACK, 0, &R::OnSynRsp},
+        {NCEV(NVR_NC_SET_RECORD_CONFIG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_RECORD_CONFIG_RES), &R::OnSetRecordParam},
+        {NCEV(NVR_NC_SET_RECORD_CONFIG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_RECORD_CONFIG_RES), &R::OnSetRecordParam},
+        {NCEV(NVR_NC_SET_CHNRECMODE_ACK), DISP_EV_ACK, 0, &R::OnSetChnRecMode},
+        {NCEV(NVR_NC_SET_CHNRECMODE_NACK), DISP_EV_NACK, 0, &R::OnSetChnRecMode},
+        {NCEV(NVR30_NC_SET_CHNRECMODE_ACK), DISP_EV_ACK, 0, &R::OnSetChnRecMode},
+        {NCEV(NVR30_NC_SET_CHNRECMODE_NACK), DISP_EV_NACK, 0, &R::OnSetChnRecMode},
         {NCEV(NVR_NC_GET_RECORD_CONFIG_ACK), DISP_EV_ACK, 0, &R::OnGetRecordConfig},
         {NCEV(NVR_NC_GET_RECORD_CONFIG_NACK), DISP_EV_NACK, 0, &R::OnGetRecordConfig},
         {NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_REC_PAR_CHA_NTY), &R::OnGetRecordConfig},
@@ -501,7 +587,92 @@ int CNVRRecord::StarClearRecord30(const TNvrRecFile* files, uint32_t count) {
     return Request("StarClearRecord30", files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
 }
 
+// ---- recording control and front-end records
+
+int CNVRRecord::StartRecord(const uint8_t rec[16]) { return Request("StartRecord", rec, 16); }
+int CNVRRecord::StopRecord(const uint8_t rec[16]) { return Request("StopRecord", rec, 16); }
+int CNVRRecord::PauseRecord(const TNvrRecPlayReq& req) { return Request("PauseRecord", &req, sizeof(req)); }
+int CNVRRecord::ResumeRecord(const TNvrRecPlayReq& req) { return Request("ResumeRecord", &req, sizeof(req)); }
+int CNVRRecord::StartDvsRec(const TNvrRecPlayReq& req) { return Request("StartDvsRec", &req, sizeof(req)); }
+int CNVRRecord::StopDvsRec(const TNvrRecPlayReq& req) { return Request("StopDvsRec", &req, sizeof(req)); }
+int CNVRRecord::PauseDvsRec(const TNvrRecPlayReq& req) { return Request("PauseDvsRec", &req, sizeof(req)); }
+int CNVRRecord::ResumeDvsRec(const TNvrRecPlayReq& req) { return Request("ResumeDvsRec", &req, sizeof(req)); }
+int CNVRRecord::StartDvsPly(const TNvrRecPlayReq& req) { return Request("StartDvsPly", &req, sizeof(req)); }
+int CNVRRecord::StopDvsPly(const TNvrRecPlayReq& req) { return Request("StopDvsPly", &req, sizeof(req)); }
+
+int CNVRRecord::QueryDvsRec(uint16_t dev, const TNvrRecQueryCond& cond) {
+    uint8_t body[4 + sizeof(cond)] = {(uint8_t)dev, (uint8_t)(dev >> 8), 0, 0};
+    std::memcpy(body + 4, &cond, sizeof(cond));
+    return Request("QueryDvsRec", body, sizeof(body));
+}
+
+int CNVRRecord::StopDvsQueryRecord(const TNvrRecQueryCond& cond) {
+    return Request("StopDvsQueryRecord", &cond, sizeof(cond));
+}
+
+int CNVRRecord::DvsPlyVcrCtrl(const TNvrRecPlayReq& req, const TNcPtzCmd& cmd) {
+    uint8_t body[sizeof(req) + sizeof(cmd)];
+    std::memcpy(body, &req, sizeof(req));
+    std::memcpy(body + sizeof(req), &cmd, sizeof(cmd));
+    return Request("DvsPlyVcrCtrl", body, sizeof(body));
+}
+
+namespace {
+// Four u32 of the caller's first record, then the record file.
+void DvsFileBody(uint8_t body[16 + sizeof(TNvrRecFile)], const uint32_t head[4], const TNvrRecFile& file) {
+    for (int k = 0; k < 4; k++)
+        for (int i = 0; i < 4; i++) body[4 * k + i] = head ? (uint8_t)(head[k] >> (8 * i)) : 0;
+    std::memcpy(body + 16, &file, sizeof(file));
+}
+}  // namespace
+
+int CNVRRecord::StartDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) {
+    uint8_t body[16 + sizeof(TNvrRecFile)];
+    DvsFileBody(body, head, file);
+    return Request("StartDvsDLoad", body, sizeof(body));
+}
+
+int CNVRRecord::StopDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) {
+    uint8_t body[16 + sizeof(TNvrRecFile)];
+    DvsFileBody(body, head, file);
+    return Request("StopDvsDLoad", body, sizeof(body));
+}
+
+int CNVRRecord::DelDvsRec(const uint32_t head[4], const TNvrRecFile& file) {
+    uint8_t body[16 + sizeof(TNvrRecFile)];
+    DvsFileBody(body, head, file);
+    return Request("DelDvsRec", body, sizeof(body));
+}
+
 // ---- record parameters
+
+int CNVRRecord::GetRecordParam(uint8_t* buf, uint32_t size) {
+    if (!buf) return NCLIB_FAIL;
+    std::vector<uint8_t> body(buf, buf + size);
+    return Sync("CNVRRecord::GetRecordParam", "GetRecordParam", body.data(), size, buf, size);
+}
+
+int CNVRRecord::SetGlobalRecParam30(const void* rec, uint32_t size) {
+    return Sync("CNVRRecord::SetGlobalRecParam30", "SetGlobalRecParam30", rec, rec ? size : 0);
+}
+
+int CNVRRecord::SetRecordParam(const void* rec, uint32_t size, bool wait) {
+    OspPrintf(1, 0, "发送NC_NVR_SET_RECORD_CONFIG_REQ消息.\n");
+    if (!rec) size = 0;
+    if (!wait) return Request("SetRecordParam", rec, size, 0, false);
+    // Waits for the reply without the wait slot or the response timer: 13 after the wait.
+    return Sync("CNVRRecord::SetRecordParam", "SetRecordParam", rec, size);
+}
+
+int CNVRRecord::SetChnRecMode(TNcChnRecMode mode) {
+    const uint32_t n = m_pLibData && m_pLibData->IsOldProtocol() ? 16 : (uint32_t)sizeof(mode);
+    return Sync("CNVRRecord::SetChnRecMode", "SetChnRecMode", &mode, n);
+}
+
+int CNVRRecord::SetChnRecMode30(uint32_t a, uint32_t b, uint32_t c) {
+    uint8_t body[3] = {(uint8_t)a, (uint8_t)b, (uint8_t)c};
+    return Sync("CNVRRecord::SetChnRecMode30", "SetChnRecMode30", body, sizeof(body));
+}
 
 int CNVRRecord::GetRecordParamEx(uint8_t* buf, uint32_t size) {
     if (!buf) return NCLIB_FAIL;

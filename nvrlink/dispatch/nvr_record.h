@@ -70,6 +70,27 @@ public:
     int StarClearRecord30(const TNvrRecFile* files, uint32_t count) override;
 
     int GetRecordParamEx(uint8_t* buf, uint32_t size) override;
+    int StartRecord(const uint8_t rec[16]) override;
+    int StopRecord(const uint8_t rec[16]) override;
+    int PauseRecord(const TNvrRecPlayReq& req) override;
+    int ResumeRecord(const TNvrRecPlayReq& req) override;
+    int GetRecordParam(uint8_t* buf, uint32_t size) override;
+    int SetGlobalRecParam30(const void* rec, uint32_t size) override;
+    int SetRecordParam(const void* rec, uint32_t size, bool wait) override;
+    int SetChnRecMode(TNcChnRecMode mode) override;
+    int SetChnRecMode30(uint32_t a, uint32_t b, uint32_t c) override;
+    int StartDvsRec(const TNvrRecPlayReq& req) override;
+    int StopDvsRec(const TNvrRecPlayReq& req) override;
+    int PauseDvsRec(const TNvrRecPlayReq& req) override;
+    int ResumeDvsRec(const TNvrRecPlayReq& req) override;
+    int QueryDvsRec(uint16_t dev, const TNvrRecQueryCond& cond) override;
+    int StopDvsQueryRecord(const TNvrRecQueryCond& cond) override;
+    int StartDvsPly(const TNvrRecPlayReq& req) override;
+    int StopDvsPly(const TNvrRecPlayReq& req) override;
+    int DvsPlyVcrCtrl(const TNvrRecPlayReq& req, const TNcPtzCmd& cmd) override;
+    int StartDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) override;
+    int StopDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) override;
+    int DelDvsRec(const uint32_t head[4], const TNvrRecFile& file) override;
 
     using Row = TDispEvDef<CNVRRecord>;
     // Search side.
@@ -97,6 +118,10 @@ public:
     void OnRestoreNty(const Row& row, const TDispMsg& msg);
     void OnSynRsp(const Row& row, const TDispMsg& msg);
     void OnNothing(const Row& row, const TDispMsg& msg);
+    void OnRecordNty(const Row& row, const TDispMsg& msg);
+    void OnGetGlobalRecParam30(const Row& row, const TDispMsg& msg);
+    void OnSetRecordParam(const Row& row, const TDispMsg& msg);
+    void OnSetChnRecMode(const Row& row, const TDispMsg& msg);
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();

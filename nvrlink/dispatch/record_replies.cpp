@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/name_table.h"
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "nvrlink/dispatch/nvr_record.h"
@@ -358,4 +359,39 @@ void CNVRRecord::OnRestoreNty(const Row& row, const TDispMsg& msg) {
         m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
     else
         m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
+}
+
+// ---- recording control and record parameters
+
+void CNVRRecord::OnRecordNty(const Row& row, const TDispMsg& msg) {
+    // Recording notices reach every client: only those of a device this NVR's cache holds.
+    int notFound = 0;
+    m_pLibData->IsDvsExist(msg.Byte(0), 0, &notFound);
+    if (notFound) return;
+    m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
+}
+
+void CNVRRecord::OnGetGlobalRecParam30(const Row& row, const TDispMsg& msg) {
+    if (row.eKind == DISP_EV_NTY) {
+        m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
+        return;
+    }
+    m_cCore.SynReply(msg, row.eKind);
+}
+
+void CNVRRecord::OnSetRecordParam(const Row& row, const TDispMsg& msg) {
+    OspPrintf(1, 0, "接受到NC_NVR_SET_RECORD_CONFIG_REQ消息的回复.\n");
+    if (msg.IsTimeout())
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    else if (row.eKind == DISP_EV_NACK)
+        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
+    else
+        m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
+    // A caller waits only when it asked to (SynReply wakes nobody otherwise).
+    m_cCore.SynReply(msg, row.eKind);
+}
+
+void CNVRRecord::OnSetChnRecMode(const Row& row, const TDispMsg& msg) {
+    NcLogInfo("收到%s消息\n", msg.IsTimeout() ? "EV_NCLIB_RSPMSG_TIMER_TIMEOUT" : NcLibEventName(msg.wEvent));
+    m_cCore.SynReply(msg, row.eKind);
 }

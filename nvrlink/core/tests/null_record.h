@@ -63,6 +63,27 @@ public:
     int RemoveBakPtRpData30(uint8_t value, const uint8_t rec[100]) override { return 10; }
     int StarRecord30(const TNvrRecFile* files, uint32_t count) override { return 10; }
     int StarClearRecord30(const TNvrRecFile* files, uint32_t count) override { return 10; }
+    int StartRecord(const uint8_t rec[16]) override { return 10; }
+    int StopRecord(const uint8_t rec[16]) override { return 10; }
+    int PauseRecord(const TNvrRecPlayReq& req) override { return 10; }
+    int ResumeRecord(const TNvrRecPlayReq& req) override { return 10; }
+    int GetRecordParam(uint8_t* buf, uint32_t size) override { return 10; }
+    int SetGlobalRecParam30(const void* rec, uint32_t size) override { return 10; }
+    int SetRecordParam(const void* rec, uint32_t size, bool wait) override { return 10; }
+    int SetChnRecMode(TNcChnRecMode mode) override { return 10; }
+    int SetChnRecMode30(uint32_t a, uint32_t b, uint32_t c) override { return 10; }
+    int StartDvsRec(const TNvrRecPlayReq& req) override { return 10; }
+    int StopDvsRec(const TNvrRecPlayReq& req) override { return 10; }
+    int PauseDvsRec(const TNvrRecPlayReq& req) override { return 10; }
+    int ResumeDvsRec(const TNvrRecPlayReq& req) override { return 10; }
+    int QueryDvsRec(uint16_t dev, const TNvrRecQueryCond& cond) override { return 10; }
+    int StopDvsQueryRecord(const TNvrRecQueryCond& cond) override { return 10; }
+    int StartDvsPly(const TNvrRecPlayReq& req) override { return 10; }
+    int StopDvsPly(const TNvrRecPlayReq& req) override { return 10; }
+    int DvsPlyVcrCtrl(const TNvrRecPlayReq& req, const TNcPtzCmd& cmd) override { return 10; }
+    int StartDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) override { return 10; }
+    int StopDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) override { return 10; }
+    int DelDvsRec(const uint32_t head[4], const TNvrRecFile& file) override { return 10; }
 };
 #pragma GCC diagnostic pop
 

@@ -238,3 +238,19 @@ TEST_F(RecordUnit, BackupNotifications) {
     EXPECT_EQ(r[24], 0);
     EXPECT_EQ(r[42], 6);
 }
+
+TEST_F(RecordUnit, RecordingNoticesAndParameterChanges) {
+    Feed(NCEV(NVR_NC_START_RECORD_NTY), {9, 0, 0});   // a device the cache does not hold
+    std::vector<uint8_t> change(8 + 145, 0);
+    change[8] = 4;
+    change[9] = 2;
+    change[20] = 0x5A;
+    Feed(NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), change);
+    Feed(NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), {4, 2});   // too short for the cache: still told
+    ASSERT_EQ(Got().size(), 2u);
+    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_NVR_REC_PAR_CHA_NTY));
+    EXPECT_EQ(Got()[0].lParam, 4u | 2u << 16);
+    uint8_t entry[145] = {};
+    ASSERT_TRUE(data->FindRecParam(4, 2, entry));
+    EXPECT_EQ(entry[12], 0x5A);
+}

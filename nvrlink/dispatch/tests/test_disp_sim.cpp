@@ -208,3 +208,41 @@ TEST_F(DispSimTest, SnapshotSynchronousForms) {
     ASSERT_EQ(pic->PicDownloadSuc20(0), 0);
     EXPECT_TRUE(LastBody(NCEV(NC_NVR20_PIC_DOWNLOAD_FAIL_NTY)).empty());
 }
+
+TEST_F(DispSimTest, RecordParameterWrites) {
+    auto& sim = nvrsim::CNvrSim::Instance();
+    for (uint16_t req : {NCEV(NC_NVR_SET_RECORD_CONFIG_REQ), NCEV(NC_NVR_SET_CHNRECMODE_REQ)})
+        sim.SetHandler(req, [req](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+            sim.Reply(s, (uint16_t)(req + 1), nullptr, 0, r.wValue);
+        });
+    uint8_t rec[20] = {1, 2, 3};
+    // Waiting: the reply is the result, and the windows hear of it too.
+    EXPECT_EQ(record->SetRecordParam(rec, sizeof(rec), true), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_RECORD_CONFIG_RES)).result, 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_RECORD_CONFIG_REQ)).size(), 20u);
+    EXPECT_EQ(record->SetRecordParam(rec, sizeof(rec), false), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_RECORD_CONFIG_RES)).result, 0);
+    // The channel record mode goes in 16 bytes to an NVR below version 12820.
+    TNcChnRecMode mode;
+    mode.abyData[31] = 9;
+    EXPECT_EQ(record->SetChnRecMode(mode), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_CHNRECMODE_REQ)).size(), 32u);
+    Data()->SetVersion(12819);
+    EXPECT_EQ(record->SetChnRecMode(mode), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_CHNRECMODE_REQ)).size(), 16u);
+    // Recording notices of a device the cache holds (device 1 from the synchronisation).
+    sim.SetHandler(NCEV(NC_NVR_START_RECORD_REQ), [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s,
+                                                     const nvrsim::TSimRequest& r) {
+        sim.Reply(s, NCEV(NVR_NC_START_RECORD_ACK), r.body.data(), (uint32_t)r.body.size(), r.wValue);
+        std::vector<uint8_t> other = r.body;
+        other[0] = 99;   // a device of another client's NVR view: filtered
+        sim.Reply(s, NCEV(NVR_NC_START_RECORD_NTY), other.data(), (uint32_t)other.size(), r.wValue);
+        sim.Reply(s, NCEV(NVR_NC_START_RECORD_NTY), r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    });
+    uint8_t ctl[16] = {1};
+    ASSERT_EQ(record->StartRecord(ctl), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_NVR_BEGIN_REC_RES)).result, 0);
+    WaitWm(NCWM(WM_NCLIB_NVR_BEGIN_REC_NTY));
+    ASSERT_EQ(RecsOf(NCWM(WM_NCLIB_NVR_BEGIN_REC_NTY)).size(), 1u);
+    EXPECT_EQ(RecsOf(NCWM(WM_NCLIB_NVR_BEGIN_REC_NTY))[0][0], 1);
+}

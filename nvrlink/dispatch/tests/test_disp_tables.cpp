@@ -45,13 +45,9 @@ const TAwaitException kExceptions[] = {
 
 // Record operations of the operation table that this dispatcher does not build yet.
 const std::set<std::string> kRecordPending = {
-    "StartRecord", "StopRecord", "GetRecordParam",
-    "SetGlobalRecParam30", "SetRecordParam", "SetChnRecMode", "SetChnRecMode30", "StartDvsRec", "StopDvsRec",
-    "PauseDvsRec", "ResumeDvsRec", "PauseRecord", "ResumeRecord", "QueryDvsRec", "StopDvsQueryRecord",
-    "StartDvsPly", "StopDvsPly", "DvsPlyVcrCtrl", "StartDvsDLoad", "StopDvsDLoad", "DelDvsRec",
-    "CreateSummaryTask",
-    "RestartSummaryTask", "QueryExtractTask", "StopSummaryTask", "DeleteSummaryTask", "ChangeSummaryTaskSeq",
-    "ChangeSummaryTaskAliasName", "GetSingleSummaryTask", "StopAllExtractTask", "BatOperExtRaTask"};
+    "CreateSummaryTask", "RestartSummaryTask", "QueryExtractTask", "StopSummaryTask", "DeleteSummaryTask",
+    "ChangeSummaryTaskSeq", "ChangeSummaryTaskAliasName", "GetSingleSummaryTask", "StopAllExtractTask",
+    "BatOperExtRaTask"};
 
 std::string EventName(uint16_t ev) { return ev ? NcLibEventName(ev) : "-"; }
 
