@@ -3,8 +3,11 @@
 # Builds one GoogleTest program and registers each of its tests with CTest under the
 # module's label. PEER marks tests that start outside programs (ffmpeg, danted, ...); the
 # sanitizer run skips them. Every test runs with the platform's server nodes kept on
-# 127.0.0.1 (CORVANE_OSP_LISTEN_ADDR). SERIAL keeps the program's tests from running in parallel with
-# each other (for tests that share a fixed resource).
+# 127.0.0.1 (CORVANE_OSP_LISTEN_ADDR) and with folders of its own, made fresh when it starts:
+# HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and CORVANE_TEST_LOG_DIR (for the logs a library
+# writes beside its program) below build/test_home/<test>; XDG_CACHE_HOME is shared. SERIAL keeps the program's tests from running in parallel with
+# each other (for tests that share a fixed resource). A test that skips itself (GTEST_SKIP,
+# say for want of root) is reported by CTest as skipped, not as passed.
 function(corvane_add_gtest target)
   if(NOT CORVANE_TESTS)
     return()
@@ -17,7 +20,8 @@ function(corvane_add_gtest target)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${target} ${T_SOURCES})
-  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} corvane_test_env GTest::gtest GTest::gmock GTest::gtest_main
+                        Threads::Threads)
   set(labels ${T_LABEL})
   if(T_PEER)
     list(APPEND labels peer)
@@ -38,8 +42,15 @@ function(corvane_add_gtest target)
   set(props_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
   file(WRITE ${props_file}
     "foreach(t IN LISTS ${target}_TESTS)\n"
+    "  string(MAKE_C_IDENTIFIER \"\${t}\" folder)\n"
+    "  set(root \"${CMAKE_BINARY_DIR}/test_home/\${folder}\")\n"
+    "  set(env \"CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}\" \"CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR}\"\n"
+    "      CORVANE_OSP_LISTEN_ADDR=127.0.0.1 \"CORVANE_TEST_ROOT=\${root}\" \"HOME=\${root}/home\"\n"
+    "      \"XDG_CONFIG_HOME=\${root}/config\" \"XDG_DATA_HOME=\${root}/data\" \"CORVANE_TEST_LOG_DIR=\${root}/log\"\n"
+    "      \"XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test_home/.cache\")\n"
     "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" TIMEOUT ${T_TIMEOUT}${lock}\n"
-    "    ENVIRONMENT \"CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR};CORVANE_OSP_LISTEN_ADDR=127.0.0.1\")\n"
+    "    SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\"\n"
+    "    ENVIRONMENT \"\${env}\")\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props_file})
 endfunction()

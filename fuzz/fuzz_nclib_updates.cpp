@@ -2,6 +2,7 @@
 // data cache, at the versions whose record forms and limits differ, followed by the reads
 // and listings that walk what was taken.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "nvrlink/core/nclib_chn_listing.h"
@@ -21,6 +22,8 @@ const TVariant kVariants[] = {{2560, 20}, {12818, 20}, {12822, 100}, {12820, 40}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
+        // Error lines still reach the log file: the test run names a folder for it.
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
         g_byNcLogLevel = 0;
         g_dwNcLibPrintMask = 0;
         return true;

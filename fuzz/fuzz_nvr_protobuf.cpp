@@ -1,6 +1,7 @@
 // Protobuf bodies from an NVR: every message of both schemas, and the device-list update
 // of the cache that decodes NvrMsgListDevInfoNotify.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "NvrDeviceManage.pb.h"
@@ -10,6 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] {
+        // Error lines still reach the log file: the test run names a folder for it.
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
         g_byNcLogLevel = 0;
         g_dwNcLibPrintMask = 0;
         google::protobuf::SetLogHandler(nullptr);

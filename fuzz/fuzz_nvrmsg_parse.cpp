@@ -2,6 +2,7 @@
 // the register reply and the cache's packed-record updates. The first input byte picks
 // the NVR version class and the event; the rest is the OSP body.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,6 +25,8 @@ CNCInsCfg* Cfg() {
     static TNcConInfo info{};
     static CNCInsCfg* cfg = [] {
         OspInit(0, 0, nullptr, 512, 1024);
+        // Error lines still reach the log file: the test run names a folder for it.
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
         g_byNcLogLevel = 0;
         g_dwNcLibPrintMask = 0;
         info.wInsId = 3;

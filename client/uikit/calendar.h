@@ -124,4 +124,5 @@ private:
     CDateMonthBtn* m_pPrev = nullptr;
     CDateMonthBtn* m_pNext = nullptr;
     CDateMonthBtn* m_pTitle = nullptr;
+    bool m_bClosing = false;
 };

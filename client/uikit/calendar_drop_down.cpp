@@ -349,8 +349,11 @@ LRESULT CCMonthWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (uMsg == WM_KILLFOCUS) {
+        // Once: giving the focus to the owner takes it from this window again.
+        if (m_bClosing) return 0;
+        m_bClosing = true;
         HWND owner = GetWindow(m_hWnd, GW_OWNER);
-        if (owner) ::SetFocus(owner);
+        if (owner && reinterpret_cast<HWND>(wParam) != owner) ::SetFocus(owner);
         Close();
         return 0;
     }

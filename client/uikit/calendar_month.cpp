@@ -197,8 +197,12 @@ void CCMonthUI::DoEvent(TEventUI& event) {
         return;
     }
     switch (event.Type) {
-    case UIEVENT_SETFOCUS: Invalidate(); return;
+    case UIEVENT_SETFOCUS:
+        CContainerUI::DoEvent(event);
+        Invalidate();
+        return;
     case UIEVENT_KILLFOCUS:
+        CContainerUI::DoEvent(event);
         Commit(23, 0);
         Invalidate();
         return;

@@ -151,7 +151,10 @@ void CDuiTimeCtrl::DoEvent(TEventUI& event) {
     }
     switch (event.Type) {
     case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS: Invalidate(); return;
+    case UIEVENT_KILLFOCUS:
+        CContainerUI::DoEvent(event);
+        Invalidate();
+        return;
     case UIEVENT_MOUSEENTER:
         m_uButtonState |= UISTATE_HOT;
         m_ptLast = event.ptMouse;

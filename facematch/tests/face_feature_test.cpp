@@ -92,13 +92,31 @@ TEST(FaceAlign, FaceAtTheBorderGivesBlackAreas)
     EXPECT_EQ(matrix_row_f32(crop.get(), 30)[20 * 3], 200);  // the picture's first pixel
 }
 
-TEST(FaceAlign, DegenerateLandmarksDoNotCrash)
+// Five equal landmarks give no transform: every warped pixel takes the picture's first pixel,
+// and the crop (from row -51, column -30) is black outside the warped picture; no NaN reaches
+// the network.
+TEST(FaceAlign, DegenerateLandmarksGiveAFiniteCropOfTheFirstPixel)
 {
     MatrixPtr image = CodedImage(50, 60);
+    image->data[0] = 200;
+    image->data[1] = 150;
+    image->data[2] = 100;
     const float same[5] = {10, 10, 10, 10, 10};
     MatrixPtr crop = face_align_crop(image.get(), same, same);
     ASSERT_TRUE(crop);
-    EXPECT_EQ(crop->rows, kCropRows);
+    ASSERT_EQ(crop->rows, kCropRows);
+    ASSERT_EQ(crop->cols, kCropCols);
+    for (int r = 0; r < kCropRows; ++r)
+        for (int e = 0; e < kCropCols * 3; ++e) ASSERT_TRUE(std::isfinite(matrix_row_f32(crop.get(), r)[e])) << r;
+    const float* black = matrix_row_f32(crop.get(), 50) + 29 * 3;
+    EXPECT_EQ(black[0] + black[1] + black[2], 0.0f);
+    // The warped picture keeps the picture's 50 x 60 size: crop rows 51..100, columns 30..89.
+    for (int r : {51, 100}) {
+        const float* p = matrix_row_f32(crop.get(), r) + (r == 51 ? 30 : 89) * 3;
+        EXPECT_EQ(p[0], 200);
+        EXPECT_EQ(p[1], 150);
+        EXPECT_EQ(p[2], 100);
+    }
 }
 
 TEST(FacePrewhiten, ZeroMeanUnitDeviationReversedChannels)

@@ -178,8 +178,8 @@ u16 CVxvDecoder::CreateDecoder(const TVideoDecoder* v, const TAudioDecoder* a, B
         m_ptParam->m_byAudioMode = a->m_byAudioMode;
         if (v) m_ptParam->m_hwPlayAud = v->m_hwPlayVideo;
         m_pcAudio->SetRcvOnly(bRcvOnly);
+        // The audio part's flag stays: its calls then report the missing part themselves.
         if (!m_pcAudio->Create(m_ptParam, m_ptState)) {
-            m_byParts &= u8(~2);
             m_ptParam->dwErrorId = 10017;
             return 10017;
         }

@@ -47,8 +47,7 @@ u16 CVxvDecoder::SetDrawZoom(u8 byLevel) {
 
 u16 CVxvDecoder::SetDrawMode(s32 nMode) {
     if (!m_pcVideo || !m_pcVideo->VideoOut()) return 10027;
-    // The renderer changes its mode under its own drawing lock, which every draw holds.
-    m_pcVideo->VideoOut()->SetDrawMode(nMode);
+    m_pcVideo->SetDrawMode(nMode);
     return 0;
 }
 

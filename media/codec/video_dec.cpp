@@ -182,6 +182,11 @@ void CVxvVideoDec::StopDecodeThread() {
     if (m_ptState) m_ptState->tStatus.m_bVideoDecThreadRun = 0;
 }
 
+void CVxvVideoDec::SetDrawMode(s32 nMode) {
+    std::lock_guard<std::mutex> g(m_decodeLock);
+    if (m_pcOut) m_pcOut->SetDrawMode(nMode);
+}
+
 void CVxvVideoDec::Close() {
     StopDecodeThread();
     StopReverseThreads();

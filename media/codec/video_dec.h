@@ -72,6 +72,9 @@ public:
         return 1;
     }
     BOOL32 FastPlay() const { return m_bFastPlay; }
+    // Changes the renderer's draw mode under the decode lock, so no frame is being decoded
+    // and drawn while the mode changes.
+    void SetDrawMode(s32 nMode);
     // A null callback stops the reports.
     s32 SetPlayTimeCallBack(PVXVPLAYTIMEPROC pfProc, uintptr_t dwContext);
     // The renderer's callback for the analysis data carried in the frames; each decoded

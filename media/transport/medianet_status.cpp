@@ -169,12 +169,17 @@ void printsock()
     mnos::Print("Max Rcv Socket BufSize:%d Bytes  \n", kMaxRcvSockBuf);
     mnos::Print("Max Snd Socket BufSize:%d Bytes  \n", kMaxSndSockBuf);
     mnos::Print("Default Rcv&Snd Socket BufSize:%d Bytes  \n", kDefaultSockBuf);
-    mnos::Print("Valid Rcv Socket Total Num:%d   \n", g_tMn.nRcvSockCount);
-    mnos::Print("Valid Rcv Socket List   \n");
-    SocketList(g_tMn.apRcvSock, g_tMn.nRcvSockCount);
+    {
+        std::lock_guard<std::mutex> lk(g_tMn.rcvSockLock);
+        mnos::Print("Valid Rcv Socket Total Num:%d   \n", g_tMn.nRcvSockCount);
+        mnos::Print("Valid Rcv Socket List   \n");
+        SocketList(g_tMn.apRcvSock, g_tMn.nRcvSockCount);
+    }
+    mnos::SemTake(g_tMn.hSndSockSem);
     mnos::Print("Valid Snd Socket Total Num:%d   \n", g_tMn.nSndSockCount);
     mnos::Print("Valid Snd Socket List   \n");
     SocketList(g_tMn.apSndSock, g_tMn.nSndSockCount);
+    mnos::SemGive(g_tMn.hSndSockSem);
 }
 
 void pssinfo(s32 nSndId)
@@ -196,8 +201,16 @@ void mediasocketinfo()
     mnos::Print("FD_SETSIZE:%d\n", kFdSetSize);
     mnos::Print("Cur Rcv object count:%d Total:%d\n", MedianetRcvCount(), static_cast<s32>(MAX_RCV_OBJ_NUM));
     mnos::Print("Cur Snd object count:%d Total:%d\n", MedianetSndCount(), static_cast<s32>(MAX_SND_OBJ_NUM));
-    mnos::Print("Cur Rcv socket count:%d Total:%d\n", g_tMn.nRcvSockCount, static_cast<s32>(MAX_RCV_SOCK_NUM));
-    mnos::Print("Cur Snd socket count:%d Total:%d\n", g_tMn.nSndSockCount, static_cast<s32>(MAX_SND_SOCK_NUM));
+    s32 rcv = 0, snd = 0;
+    {
+        std::lock_guard<std::mutex> lk(g_tMn.rcvSockLock);
+        rcv = g_tMn.nRcvSockCount;
+    }
+    mnos::SemTake(g_tMn.hSndSockSem);
+    snd = g_tMn.nSndSockCount;
+    mnos::SemGive(g_tMn.hSndSockSem);
+    mnos::Print("Cur Rcv socket count:%d Total:%d\n", rcv, static_cast<s32>(MAX_RCV_SOCK_NUM));
+    mnos::Print("Cur Snd socket count:%d Total:%d\n", snd, static_cast<s32>(MAX_SND_SOCK_NUM));
 }
 
 s32 pdbginfo(s32 n)
@@ -211,10 +224,10 @@ s32 pdbginfo(s32 n)
     // Values of the original task bookkeeping that nothing else reads any more.
     const s32 exitTask = 0, threadPos = -1;
     const intptr_t sockHandle = -1;
-    mnos::Print("current udp datagram call back flag:%d\n", g_tMn.dwPackCbFlag);
-    mnos::Print("max udp datagram call back time(ms):%d\n", g_tMn.dwPackCbMax);
-    mnos::Print("current frame call back flag:%d\n", g_tMn.dwFrameCbFlag);
-    mnos::Print("max frame call back time(ms):%d\n", g_tMn.dwFrameCbMax);
+    mnos::Print("current udp datagram call back flag:%d\n", g_tMn.dwPackCbFlag.load());
+    mnos::Print("max udp datagram call back time(ms):%d\n", g_tMn.dwPackCbMax.load());
+    mnos::Print("current frame call back flag:%d\n", g_tMn.dwFrameCbFlag.load());
+    mnos::Print("max frame call back time(ms):%d\n", g_tMn.dwFrameCbMax.load());
     mnos::Print("the value of g_bExitTask is:%d\n", exitTask);
     mnos::Print("thread position is:%d\n", threadPos);
     mnos::Print("current socket handle is(d):%d\n", static_cast<s32>(sockHandle));

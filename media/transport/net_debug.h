@@ -2,10 +2,25 @@
 // shell commands), plus the level-gated trace print.
 #pragma once
 
+#include <atomic>
+
 #include "media/transport/net_os.h"
 
 extern s32 g_nMedianetDebug;        // 0 = quiet; 255 = every level but 5
 extern u16 g_wMedianetDebugPort;    // port filter of pdinfo
+
+// A switch that the shell sets from any thread while a task reads it; copyable, so the
+// switches can still be reset as a whole.
+template <class T>
+struct TSharedSwitch : std::atomic<T> {
+    using std::atomic<T>::operator=;
+    constexpr TSharedSwitch(T v = T()) : std::atomic<T>(v) {}
+    TSharedSwitch(const TSharedSwitch& o) : std::atomic<T>(o.load()) {}
+    TSharedSwitch& operator=(const TSharedSwitch& o) {
+        this->store(o.load());
+        return *this;
+    }
+};
 
 // Process-wide switches (see the settings table of the library start-up).
 struct TMedianetSwitches {
@@ -17,10 +32,10 @@ struct TMedianetSwitches {
     u32 dwAddMcastIf = 0;
     s32 nFrameRelyMode = 0;
     BOOL32 bForceH263Plus = 0;
-    BOOL32 bRtcpTaskOn = 0;
+    TSharedSwitch<BOOL32> bRtcpTaskOn{0};   // read by the RTCP task on each pass
     s32 nLess1M = 300;
     s32 nMore1M = 200;
-    u32 dwRtcpPeriodMs = 5000;
+    TSharedSwitch<u32> dwRtcpPeriodMs{5000};
     BOOL32 bRepeatSend = 1;
     BOOL32 bFrameDelivery = 1;
     BOOL32 bSelfTestSend = 0;

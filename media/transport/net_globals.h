@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "media/transport/net_os.h"
 
@@ -26,7 +27,8 @@ struct TMedianetGlobals {
     u16 wWatchPort = 0;
     u32 dwCtlMsgNum = 0;
 
-    // Touched only by the receive task.
+    // Changed only by the receive task, under rcvSockLock; the shell's lists read under it.
+    std::mutex rcvSockLock;
     s32 nRcvSockCount = 0;
     CVxvSocket* apRcvSock[512]{};
     // Guarded by hSndSockSem.
@@ -40,9 +42,9 @@ struct TMedianetGlobals {
     mnos::Task hRcvTask = nullptr;
     mnos::Task hRtcpTask = nullptr;
 
-    // Callback timing (ms of local time), printed and reset by pdbginfo.
-    u32 dwPackCbStart = 0, dwPackCbFlag = 0, dwPackCbMax = 0;
-    u32 dwFrameCbStart = 0, dwFrameCbFlag = 0, dwFrameCbMax = 0;
+    // Callback timing (ms of local time), printed and reset by pdbginfo from other threads.
+    std::atomic<u32> dwPackCbStart{0}, dwPackCbFlag{0}, dwPackCbMax{0};
+    std::atomic<u32> dwFrameCbStart{0}, dwFrameCbFlag{0}, dwFrameCbMax{0};
 };
 extern TMedianetGlobals g_tMn;
 // The version text of the build (shown by the version command and VxvGetMedianetVer).

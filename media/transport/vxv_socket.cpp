@@ -442,6 +442,9 @@ u16 CVxvSocket::Send(const u8* pData, u32 dwLen, u32 dwDstAddr, u16 wDstPort)
         }
         return 0;
     }
+    // The application's thread and the receive task (answering resend requests) send on
+    // one socket: the destination and the raw buffer are the socket's, so one at a time.
+    std::lock_guard<std::mutex> lk(m_sendLock);
     if (m_hSocket < 0) return ERROR_NET_RCV_NOCREATE;
     m_tDstAddr.sin_family = AF_INET;
     m_tDstAddr.sin_port = htons(wDstPort);
@@ -588,6 +591,7 @@ void CloseControlSocket()
 BOOL32 SendCtlMsg(u32 dwMode, CVxvSocket* pSocket)
 {
     if (g_tMn.hWatchSocket < 0 || !g_tMn.hCtlMsgSem) return 0;
+    if (pSocket) pSocket->HandToTask();
     mnos::SemTake(g_tMn.hCtlMsgSem);
     TCtlMsg m{};
     m.dwMode = dwMode;
@@ -638,11 +642,13 @@ void RcvDataTaskProc(void*)
                 u32 age = NowMs() - m.dwSendTime;
                 auto* s = reinterpret_cast<CVxvSocket*>(static_cast<uintptr_t>(m.qwContext));
                 if (!s && m.dwMode != CTL_TASK_EXIT) break;
+                if (s) s->TakeFromCaller();
                 if (m.dwMode == CTL_SOCK_CREATE) {
                     s32 result = 0;
                     if (g_tMn.nRcvSockCount >= 512) {
                         mnos::Print("g_tRcvSockList.m_nSockCount >= FD_SETSIZE");
                     } else if (s->OpenRcv()) {
+                        std::lock_guard<std::mutex> lk(g_tMn.rcvSockLock);
                         bool present = false;
                         for (s32 i = 0; i < g_tMn.nRcvSockCount; ++i) present = present || g_tMn.apRcvSock[i] == s;
                         if (!present) g_tMn.apRcvSock[g_tMn.nRcvSockCount++] = s;
@@ -655,6 +661,7 @@ void RcvDataTaskProc(void*)
                     }
                     if (age < 2000) s->AckCreate(result);
                 } else if (m.dwMode == CTL_SOCK_DEL) {
+                    std::lock_guard<std::mutex> lk(g_tMn.rcvSockLock);
                     for (s32 i = 0; i < g_tMn.nRcvSockCount; ++i) {
                         if (g_tMn.apRcvSock[i] == s) {
                             memmove(&g_tMn.apRcvSock[i], &g_tMn.apRcvSock[i + 1],

@@ -4,6 +4,9 @@
 
 #include <netinet/in.h>
 
+#include <atomic>
+#include <mutex>
+
 #include "media/transport/medianet_types.h"
 #include "media/transport/net_os.h"
 
@@ -45,6 +48,10 @@ public:
     void AckCreate(s32 nResult);
     void AckClose();
     void ForgetHandle() { m_hSocket = -1; }
+    // A control message carries the socket to the receive task through the kernel; these
+    // two order what the caller set up before the message before what the task reads after it.
+    void HandToTask() { m_ctlHandoff.fetch_add(1, std::memory_order_release); }
+    void TakeFromCaller() const { (void)m_ctlHandoff.load(std::memory_order_acquire); }
 
     // Input functions handed to an external transport's register function.
     static void ExtPacketInput(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32, u32, u32, void* pSocket);
@@ -83,6 +90,8 @@ private:
     u8 m_abyUserData[MAX_USERDATA_LEN]{};
     u32 m_dwFlag = SOCK_FLAG_OWN;
     TExtEndPoint m_tExtEndPoint{};
+    std::atomic<u32> m_ctlHandoff{0};
+    std::mutex m_sendLock;
 };
 
 // Builds a raw IPv4/UDP datagram (20-byte IP header, 8-byte UDP header, then the data) into

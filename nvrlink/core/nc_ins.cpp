@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "nvrlink/core/manager_disp.h"
@@ -66,6 +67,7 @@ void CNCIns::InstanceEntry(CMessage* msg) {
         NcLogError("InstanceEntry, 接受到业务消息，但是没有创建CNCInsCfg对象.\n");
         return;
     }
+    std::lock_guard<std::recursive_mutex> lk(cfg->InsLock());
     try {
         Entry(msg, cfg);
     } catch (const std::exception&) {
@@ -272,7 +274,7 @@ void CNCIns::ProcNormalStateMessage(CMessage* msg, CNCInsCfg* cfg) {
         return;
     }
     if (MatchAwaited(event, cfg))
-        NcLogDebug("----------Recv Msg TimeTicket = %d  -----------\n", (int)(OspTickGet() - cfg->m_dwSendTick));
+        NcLogDebug("----------Recv Msg TimeTicket = %d  -----------\n", (int)(OspTickGet() - cfg->m_dwSendTick.load()));
     else
         NcLogDebug("Received Not WAITING msg: %s(%d)\n", NcLibEventName(event), event);
     int form = NvrNormalRouteForm(event, msg->length);
@@ -300,7 +302,7 @@ void CNCIns::ProcSyncStateMessage(CMessage* msg, CNCInsCfg* cfg) {
         return;
     }
     if (MatchAwaited(event, cfg))
-        NcLogDebug("----------Recv Msg TimeTicket = %d  -----------\n", (int)(OspTickGet() - cfg->m_dwSendTick));
+        NcLogDebug("----------Recv Msg TimeTicket = %d  -----------\n", (int)(OspTickGet() - cfg->m_dwSendTick.load()));
     else
         NcLogDebug("Received Not WAITING msg: %s(%d)\n", NcLibEventName(event), event);
     if (NvrSyncRouteForm(event, msg->length) == 1) {

@@ -370,6 +370,7 @@ void CNCInsCfg::SemReleaseSyn(int flag) {
 }
 
 int CNCInsCfg::Disconnect(bool full) {
+    std::lock_guard<std::recursive_mutex> lk(m_insLock);
     if (m_tNcConnect.byThroughNat) KillNatTimer();
     if (m_ptConInfo->tSock5.dwUseProxy) m_cSock5.Release();
     SetState(NCSTATE_IDLE);

@@ -31,6 +31,10 @@ public:
     // True on the library's OSP application task (where every NVR instance runs).
     static bool InLibraryTask();
 
+    // The instance's connection state: held by its task while it handles a message and by
+    // a caller's connect or disconnect, so neither sees the other's half-done changes.
+    std::recursive_mutex& InsLock() { return m_insLock; }
+
     uint16_t GetInsId() const { return m_ptConInfo ? m_ptConInfo->wInsId : 0; }
     bool IsClosing() const { return m_dwClosing.load() != 0; }
     void SetClosing(bool on) { m_dwClosing = on ? 1 : 0; }
@@ -101,13 +105,14 @@ public:
     uint16_t m_wNatPos = 0;
     uint32_t m_dwCheckSuppress = 0;
     uint32_t m_bUserLogin = 0;
-    uint32_t m_dwSendTick = 0;
+    std::atomic<uint32_t> m_dwSendTick{0};   // set by the sender, read by the task
     uint32_t m_dwPortBase = 21000;
 
 private:
     std::atomic<uint32_t> m_dwClosing{0};
     std::atomic<uint32_t> m_dwState{0};
     std::atomic<uint32_t> m_dwConnectGen{0};
+    std::recursive_mutex m_insLock;
     std::mutex m_waitMutex;            // the awaited events and the stale list
     uint16_t m_awWaitMsg[3] = {};
     uint16_t m_wWaitSerial = 0;

@@ -98,6 +98,7 @@ int CNCLibApp::ConnectNVR(uint16_t insId, const char* addr, uint16_t port, uint8
         NcLogError("Instance 没有创建.\n ");
         return 0;
     }
+    std::lock_guard<std::recursive_mutex> lk(m_apInsCfg[insId]->InsLock());
     TNcConInfo* info = m_apConInfo[insId];
     uint32_t closing = info->dwClosing;
     memset(info, 0, sizeof(*info));
@@ -120,6 +121,7 @@ int CNCLibApp::ConnectNVRByP2P(uint16_t insId, const char* id1, uint16_t port, c
         NcLogError("Instance 没有创建\n ");
         return 0;
     }
+    std::lock_guard<std::recursive_mutex> lk(m_apInsCfg[insId]->InsLock());
     TNcConInfo* info = m_apConInfo[insId];
     memset(info, 0, sizeof(*info));
     info->wPort = port;

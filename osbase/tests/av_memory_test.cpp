@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -5,6 +7,10 @@
 
 #include "osbase/osbase.h"
 #include "osbase/tests/test_support.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();  // from the sanitizer runtime
+#endif
 
 namespace {
 
@@ -54,15 +60,30 @@ TEST(AVMalloc, SizeZeroIsNullAndBlocksAreEightAligned)
     }
 }
 
+// Heap bytes in use (the sanitizer's own count in the sanitizer build).
+size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+#endif
+}
+
+// Blocks too large for the heap's per-thread caches, so a free shows in the heap's count.
 TEST(AVMalloc, EitherFreeTakesEitherBlockAndNullIsIgnored)
 {
-    void* a = AVMalloc(32);
-    void* b = AVAlignedMalloc(32, 128);
+    const size_t before = HeapInUse();
+    void* a = AVMalloc(8192);
+    void* b = AVAlignedMalloc(8192, 128);
     ASSERT_TRUE(a && b);
+    EXPECT_GE(HeapInUse(), before + 2 * 8192);
     AVAlignedFree(a);
     AVFree(b);
     AVFree(nullptr);
     AVAlignedFree(nullptr);
+    EXPECT_EQ(HeapInUse(), before);
 }
 
 TEST(AVInitEnv, NullRecordIsRefusedWithItsMessage)

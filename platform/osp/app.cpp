@@ -28,6 +28,16 @@ bool AppMailboxSend(CApp* app, CMessage* msg, u32 timeout) {
                OspSndMsg(app->queSendId, &msg, sizeof msg, static_cast<int>(timeout));
     });
 }
+MAILBOXID AppQueueId(u16 appid, bool send) {
+    if (appid < 1 || appid > MAX_APP_NUM) return 0;
+    MAILBOXID id = 0;
+    // Read inside the gate: a quit changes the ids only while it holds the gate alone.
+    g_appGates[appid - 1].Pass([&] {
+        if (CApp* a = AppGet(appid)) id = send ? a->queSendId : a->queRcvId;
+        return true;
+    });
+    return id;
+}
 }  // namespace osp
 
 using namespace osp;
@@ -143,6 +153,7 @@ void CApp::InstInfoShow() {
 }
 
 void CApp::CallBackInfoAddStart(u32 start, u16 insid, u16 event, u16 msgtype, const char* func) {
+    StatLock l(tSemMutex);
     TCallBackInfo& r = cbInfo[cbInfoPos];
     r.seq = ++cbInfoSeq;
     r.insid = insid;
@@ -154,15 +165,21 @@ void CApp::CallBackInfoAddStart(u32 start, u16 insid, u16 event, u16 msgtype, co
 }
 
 void CApp::CallBackInfoAddEnd(u32 end) {
+    StatLock l(tSemMutex);
     cbInfo[cbInfoPos].endtick = end;
     cbInfoPos = static_cast<u8>((cbInfoPos + 1) % MAX_CBINFO_NUM);
 }
 
 void CApp::CallBackInfoShow() {
     if (!callBackRecord) return;
+    TCallBackInfo copy[MAX_CBINFO_NUM];
+    {
+        StatLock l(tSemMutex);
+        memcpy(copy, cbInfo, sizeof copy);
+    }
     OspPrintf(1, 0, "\nprint callback history of this app:\n");
     OspPrintf(1, 0, "------------------------------------------\n");
-    for (auto& r : cbInfo)
+    for (auto& r : copy)
         OspPrintf(1, 0, "index=%d,instid=%d, start=%d,end=%d,event=%d,msgtype=%d,function=%s\n", r.seq, r.insid,
                   r.starttick, r.endtick, r.event, r.msgtype, r.name);
 }
@@ -195,10 +212,13 @@ int CApp::CreateApp(const char* n, u16 id, u8 prio, u16 queuesize, u32 stacksize
     InitAliasArray();
     scrnTraceFlag = fileTraceFlag = 0;
     maxWaiting = queuesize;
-    msgProcessed = msgInCome = msgdropped = timerProcessed = bakmsg = 0;
+    msgProcessed = msgInCome = bakmsg = 0;
+    msgdropped = 0;
+    timerProcessed = 0;
     scrnLogLevel = fileLogLevel = 0;
     instInfoHead = instInfoTail = 0;
     appId = id;
+    quitState = 0;
     if (CInstance* d = GetInstance(CInstance::DAEMON)) InitInstance(this, d, CInstance::DAEMON);
     else OspLog(1, "Osp: CInstance::DAEMON is NULL\n");
     for (u32 i = 1; i <= GetInstanceNumber(); i++) {
@@ -237,8 +257,11 @@ int CApp::CreateApp(const char* n, u16 id, u8 prio, u16 queuesize, u32 stacksize
 }
 
 void CApp::QuitApp() {
+    if (quitState.exchange(1) != 0) return;
     // A quit runs to its end: a termination halfway would leave messages and timers behind.
     NoCancelScope hold;
+    bool own = hAppTask && taskID == OspTaskSelfID();
+    if (!own) QuitTask();
     for (u32 i = 0; i <= GetInstanceNumber(); i++) {
         CInstance* ins = GetInstance(i == 0 ? static_cast<u16>(CInstance::DAEMON) : static_cast<u16>(i));
         if (!ins) continue;
@@ -246,9 +269,34 @@ void CApp::QuitApp() {
         ins->m_aliasLen = 0;
         // Cancels the instance's timers: none may fire into a later application of this id.
         KillAllInstTimers(ins);
-        if (ins->m_timerLock) OspSemDelete(ins->m_timerLock);
-        ins->m_timerLock = nullptr;
+        InstTimerLockDelete(ins);
     }
+    QuitRelease();
+}
+
+// Ends the application's task from another thread: the gate refuses new posts, the
+// sending ends close, so the task's blocked read wakes with a failed read and the loop
+// ends; the task is then waited for, and only then are the reading ends closed.
+void CApp::QuitTask() {
+    auto closeSend = [this] {
+        if (AppGet(appId) == this) AppTableSet(appId, nullptr);
+        DrainMailbox(queRcvId);
+        DrainMailbox(bakQueRcvId);
+        OspCloseMailbox(0, queSendId);
+        OspCloseMailbox(0, bakQueSendId);
+        queSendId = bakQueSendId = 0;
+    };
+    if (appId >= 1 && appId <= MAX_APP_NUM) g_appGates[appId - 1].Shut([this] { DrainMailbox(queRcvId); }, closeSend);
+    else closeSend();
+    if (hAppTask) {
+        while (!OspSemTakeByTime(hAppTask, 2000))
+            OspLog(1, "Osp: app%d quit waits for its task to end.\n", appId);
+    }
+}
+
+// Closes what is left (the mailboxes, on the task's own quit with the gate shut first),
+// frees the name and drops the task handle.
+void CApp::QuitRelease() {
     // Posts still under way land before the close or are refused; what landed is freed.
     auto closeBoxes = [this] {
         if (AppGet(appId) == this) AppTableSet(appId, nullptr);

@@ -14,7 +14,7 @@
 namespace osp {
 
 namespace {
-struct TDispatchPool {
+struct CDispatchPool {
     TASKHANDLE task = nullptr;
     MAILBOXID rcv = 0, snd = 0;
     u32 maxMsgWaiting = 1024;
@@ -208,13 +208,7 @@ BOOL32 OspSockSend(SOCKHANDLE sock, const void* data, u32 len) {
     return 1;
 }
 
-MAILBOXID SendQueIdFind(u16 appid) {
-    CApp* a = osp::AppGet(appid);
-    return a ? a->queSendId : 0;
-}
-MAILBOXID RcvQueIdFind(u16 appid) {
-    CApp* a = osp::AppGet(appid);
-    return a ? a->queRcvId : 0;
-}
+MAILBOXID SendQueIdFind(u16 appid) { return osp::AppQueueId(appid, true); }
+MAILBOXID RcvQueIdFind(u16 appid) { return osp::AppQueueId(appid, false); }
 
 }  // extern "C"

@@ -31,8 +31,9 @@ struct LogState {
     char fileName[200] = "";
     char workPath[420] = "";
     char backupPath[440] = "";
-    u32 maxFileSize = 0, maxFileNum = 1, curFileSize = 0, curFileNo = 0;
-    u32 fileLogNum = 0, scrnLogNum = 0;
+    u32 maxFileSize = 0, maxFileNum = 1, curFileSize = 0;
+    // Written by the log task, read by the shows and queries of other tasks.
+    std::atomic<u32> curFileNo{0}, fileLogNum{0}, scrnLogNum{0};
     std::atomic<u8> scrnLevel{20}, fileLevel{20};
     std::atomic<u32> scrnEnable{1};
     SEMHANDLE fileLock = nullptr;
@@ -76,7 +77,7 @@ void WriteHead() {
     time_t t = time(nullptr);
     char ct[64];
     ctime_r(&t, ct);
-    fprintf(f, "%d\n", g_log.curFileNo);
+    fprintf(f, "%d\n", g_log.curFileNo.load());
     fprintf(f, "************* file log begin ************\n");
     fprintf(f, "Current time: %s\n", ct);
     fflush(f);
@@ -103,9 +104,9 @@ void Rotate() {
     fprintf(f, "\n---------------------------------------------------------------------\n");
     fprintf(f, "Osp: log file's size is %u by ftell().\n", static_cast<unsigned>(ftell(f)));
     fprintf(f, "Osp: log file's size is %u u8s and exceeds the maximum size %u u8s, save to file %u%s\n",
-            g_log.curFileSize, g_log.maxFileSize, g_log.curFileNo, g_log.fileName);
+            g_log.curFileSize, g_log.maxFileSize, g_log.curFileNo.load(), g_log.fileName);
     fflush(f);
-    snprintf(g_log.backupPath, sizeof g_log.backupPath, "%s%u%s", g_log.dirPrefix, g_log.curFileNo, g_log.fileName);
+    snprintf(g_log.backupPath, sizeof g_log.backupPath, "%s%u%s", g_log.dirPrefix, g_log.curFileNo.load(), g_log.fileName);
     if (remove(g_log.backupPath) != 0 && errno != ENOENT) fprintf(stderr, "Osp: could not remove old log file.\n");
     if (fclose(f) != 0) fprintf(stderr, "Osp: could not close log file.\n");
     g_log.file = nullptr;
@@ -120,7 +121,7 @@ void Rotate() {
         g_log.logFileOpen = 0;
         return;
     }
-    g_log.curFileNo = (g_log.curFileNo + 1) % g_log.maxFileNum;
+    g_log.curFileNo = (g_log.curFileNo.load() + 1) % g_log.maxFileNum;
     WriteHead();
 }
 
@@ -442,7 +443,7 @@ void OspLogShow() {
     s += b;
     if (g_log.logFileOpen) {
         snprintf(b, sizeof b, "logFileName=\"%s\", maxFileSize=%d, maxFileNum=%d, curFileNo=%d, ", g_log.fileName,
-                 g_log.maxFileSize, g_log.maxFileNum, g_log.curFileNo);
+                 g_log.maxFileSize, g_log.maxFileNum, g_log.curFileNo.load());
         s += b;
     }
     snprintf(b, sizeof b, "scrnLogEnable=%d, longMsgTrcEnable=%d, ", g_log.scrnEnable.load(), g_longMsgTrace.load());
@@ -452,7 +453,7 @@ void OspLogShow() {
     snprintf(b, sizeof b, "msgIncome=%d, msgProcessed=%d, msgDropped=%d, maxMsgWaiting=%d, ", g_log.msgIncome.load(),
              g_log.msgProcessed.load(), g_log.msgDropped.load(), g_log.maxMsgWaiting);
     s += b;
-    snprintf(b, sizeof b, "scrnLogNum=%d, fileLogNum=%d\n", g_log.scrnLogNum, g_log.fileLogNum);
+    snprintf(b, sizeof b, "scrnLogNum=%d, fileLogNum=%d\n", g_log.scrnLogNum.load(), g_log.fileLogNum.load());
     s += b;
     EnqueueText(1, 1, 0, s.c_str(), static_cast<u32>(s.size()));
 }

@@ -2,6 +2,7 @@
 // pool, so OspFreeMem needs no size and refuses a foreign or damaged pointer.
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/osp/osp_internal.h"
 
@@ -25,9 +26,12 @@ public:
     COspStack(u32 size, u32 flag, const char* label) : size_(size), flag_(flag), label_(label) {}
 
     int CreateStack(u32 count) {
-        if (!lock_ && !OspSemBCreate(&lock_)) return 0;
-        free_ = total_ = 0;
-        top_ = bottom_ = nullptr;
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            live_ = true;
+            free_ = total_ = 0;
+            top_ = bottom_ = nullptr;
+        }
         for (u32 i = 0; i < count; i++) {
             auto* b = static_cast<BlockHead*>(calloc(1, sizeof(BlockHead) + size_));
             if (!b) {
@@ -36,25 +40,27 @@ public:
                 return 0;
             }
             b->flag = flag_;
-            total_++;
+            {
+                std::lock_guard<std::mutex> lk(m_);
+                total_++;
+            }
             ReturnStack(b + 1);
         }
         return 1;
     }
 
     void* GetStack() {
-        if (!lock_) return nullptr;
-        OspSemTake(lock_);
+        std::unique_lock<std::mutex> lk(m_);
+        if (!live_) return nullptr;
         if (!top_) {
             auto* b = static_cast<BlockHead*>(calloc(1, sizeof(BlockHead) + size_));
             if (!b) {
-                OspSemGive(lock_);
+                lk.unlock();
                 OspLog(1, "GetStack() malloc failure\n");
                 return nullptr;
             }
             b->flag = flag_;
             total_++;
-            OspSemGive(lock_);
             return b + 1;
         }
         BlockHead* b = top_;
@@ -65,7 +71,6 @@ public:
             b->prev = b->next = nullptr;
             b->state = 0;
             free_--;
-            OspSemGive(lock_);
             return b + 1;
         }
         // A damaged top block: rebuild the stack from the bottom up to the damage.
@@ -81,24 +86,22 @@ public:
         } else {
             top_ = bottom_ = nullptr;
         }
-        OspSemGive(lock_);
+        lk.unlock();
         OspLog(1, "GetStack() TopNode's header.flag is illegal\n");
         return nullptr;
     }
 
     void ReturnStack(void* block) {
-        if (!block || !lock_) return;
+        if (!block) return;
         BlockHead* b = static_cast<BlockHead*>(block) - 1;
-        OspSemTake(lock_);
+        std::unique_lock<std::mutex> lk(m_);
+        if (!live_) return;
         if (b->flag != flag_) {
-            OspSemGive(lock_);
+            lk.unlock();
             OspLog(1, "ReturnStack() header.flag is illegal\n");
             return;
         }
-        if (b->state == 1) {
-            OspSemGive(lock_);
-            return;
-        }
+        if (b->state == 1) return;
         b->state = 1;
         b->prev = nullptr;
         b->next = top_;
@@ -106,12 +109,12 @@ public:
         else bottom_ = b;
         top_ = b;
         free_++;
-        OspSemGive(lock_);
     }
 
     void DestroyStack() {
-        if (!lock_) return;
-        OspSemTake(lock_);
+        std::lock_guard<std::mutex> lk(m_);
+        if (!live_) return;
+        live_ = false;
         BlockHead* b = top_;
         while (b && b->flag == flag_) {
             BlockHead* n = b->next;
@@ -121,15 +124,18 @@ public:
         }
         free_ = total_ = 0;
         top_ = bottom_ = nullptr;
-        OspSemGive(lock_);
-        OspSemDelete(lock_);
-        lock_ = nullptr;
     }
 
     u32 size() const { return size_; }
     u32 flag() const { return flag_; }
-    u32 freeCount() const { return free_; }
-    u32 totalCount() const { return total_; }
+    u32 freeCount() const {
+        std::lock_guard<std::mutex> lk(m_);
+        return free_;
+    }
+    u32 totalCount() const {
+        std::lock_guard<std::mutex> lk(m_);
+        return total_;
+    }
     const char* label() const { return label_; }
 
 private:
@@ -138,7 +144,10 @@ private:
     u32 free_ = 0, total_ = 0;
     BlockHead* top_ = nullptr;
     BlockHead* bottom_ = nullptr;
-    SEMHANDLE lock_ = nullptr;
+    // The lock lives as long as the program: a block may be returned by a task that
+    // outlived the platform's stop; the stack itself exists from CreateStack to DestroyStack.
+    mutable std::mutex m_;
+    bool live_ = false;
 };
 
 // In the order of creation, show and destruction.

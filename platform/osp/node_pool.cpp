@@ -17,13 +17,12 @@
 namespace osp {
 
 namespace {
-TNodePool g_pool;
 SOCKHANDLE g_serverSock = -1;
 u16 g_serverPort = 0;
 
 TNodeEntry* Entry(u32 node) {
-    if (node < 1 || node > g_pool.nodes.size()) return nullptr;
-    return &g_pool.nodes[node - 1];
+    if (node < 1 || node > Pool().nodes.size()) return nullptr;
+    return &Pool().nodes[node - 1];
 }
 
 void ResetEntry(TNodeEntry& e) {
@@ -48,31 +47,44 @@ void PostDisconnect(u32 node, u16 app, u16 ins, u32 src) {
     u32 body = node;
     OspPostMsg(MAKEIID(app, ins), OSP_DISCONNECT, &body, 4, 0, src, 0, 1, MSG_TYPE_ASYNC, 2000);
 }
+
+// Tells every receiver registered for a deleted node (called without the node lock).
+void NodeDiscCallBack(u32 node, const u16* apps, const u16* inss, u8 num) {
+    for (u8 i = 0; i < num; i++) {
+        OspPrintf(1, 0, "Osp: post OSP_DISCONNECT message to apps: %d,%d for node: %d\n", apps[i], inss[i], node);
+        PostDisconnect(node, apps[i], inss[i], 0);
+    }
+}
 }  // namespace
 
-TNodePool& Pool() { return g_pool; }
+// The table outlives static destruction: the node manager's task may still check it while
+// a program that never stopped the platform exits.
+CNodePool& Pool() {
+    static CNodePool* pool = new CNodePool;
+    return *pool;
+}
 
 SOCKHANDLE ServerSock() { return g_serverSock; }
 u16 ServerPort() { return g_serverPort; }
 
 BOOL32 NodePoolAlloc(u32 nodes, u32 queue) {
     if (nodes < 1 || nodes > OSP_MAX_NODE_NUM || queue < 1 || queue > OSP_MAX_NODE_NUM) return 0;
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
-    if (g_pool.nodes.empty()) {  // the table of the first start stays in force
-        g_pool.nodes.resize(nodes);
-        for (auto& e : g_pool.nodes) ResetEntry(e);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
+    if (Pool().nodes.empty()) {  // the table of the first start stays in force
+        Pool().nodes.resize(nodes);
+        for (auto& e : Pool().nodes) ResetEntry(e);
     }
     return 1;
 }
 
-u32 NodeCount() { return static_cast<u32>(g_pool.nodes.size()); }
+u32 NodeCount() { return static_cast<u32>(Pool().nodes.size()); }
 
 u32 NodeRegister(SOCKHANDLE sock, u32 peerip, u16 hbinterval, u8 hbcount) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     u32 n = NodeCount();
     for (u32 k = 1; k <= n; k++) {
-        u32 id = (g_pool.lastId + k - 1) % n + 1;
-        TNodeEntry& e = g_pool.nodes[id - 1];
+        u32 id = (Pool().lastId + k - 1) % n + 1;
+        TNodeEntry& e = Pool().nodes[id - 1];
         if (e.inUse) continue;
         if (e.reader && e.reader->Busy()) {
             OspLog(1, "Osp: Found an corrupted node!\n");
@@ -89,14 +101,14 @@ u32 NodeRegister(SOCKHANDLE sock, u32 peerip, u16 hbinterval, u8 hbcount) {
         e.hbCount = hbcount;
         e.checkEnabled = 1;
         e.echoAnswered = 1;
-        g_pool.lastId = id;
+        Pool().lastId = id;
         return id;
     }
     return 0;
 }
 
 void NodeDelete(u32 node, u32 reason) {
-    std::unique_lock<std::recursive_mutex> lk(g_pool.lock);
+    std::unique_lock<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = Entry(node);
     if (!e || !e->inUse) return;
     // Out of use first: exactly one deletion sends the notices.
@@ -110,66 +122,63 @@ void NodeDelete(u32 node, u32 reason) {
     e->sock = -1;
     if (s >= 0) {
         shutdown(s, SHUT_RDWR);
-        g_pool.toClose.push_back(s);
+        Pool().toClose.push_back(s);
     }
     if (e->reader) e->reader->Reset();
-    g_pool.discTotal++;
-    if (reason < 5) g_pool.discByReason[reason]++;
+    Pool().discTotal++;
+    if (reason < 5) Pool().discByReason[reason]++;
     ResetEntry(*e);
     lk.unlock();
-    for (u8 i = 0; i < num; i++) {
-        OspPrintf(1, 0, "Osp: post OSP_DISCONNECT message to apps: %d,%d for node: %d\n", apps[i], inss[i], node);
-        PostDisconnect(node, apps[i], inss[i], 0);
-    }
+    NodeDiscCallBack(node, apps, inss, num);
     OspPrintf(1, 0, "[osp]: node(%u) discon.reason is %u.\n", node, reason);
     SockChangeNotify();
 }
 
 void NodeManResetCounters() {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
-    g_pool.discTotal = 0;
-    for (auto& c : g_pool.discByReason) c = 0;
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
+    Pool().discTotal = 0;
+    for (auto& c : Pool().discByReason) c = 0;
 }
 
 void NodeCloseAllSockets() {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
-    for (auto s : g_pool.toClose) close(s);
-    g_pool.toClose.clear();
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
+    for (auto s : Pool().toClose) close(s);
+    Pool().toClose.clear();
 }
 
 bool NodeInUse(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = Entry(node);
     return e && e->inUse;
 }
 bool NodeCompress(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = Entry(node);
     return e && e->inUse && e->compress == 1;
 }
 bool NodeCheckEnabled(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = Entry(node);
     return e && e->inUse && e->checkEnabled;
 }
 SOCKHANDLE NodeSocket(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = Entry(node);
     return e && e->inUse ? e->sock : -1;
 }
 void NodeFlagEchoAnswered(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     if (TNodeEntry* e = Entry(node)) e->echoAnswered = 1;
 }
 bool NodeSetCompress(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = Entry(node);
     if (!e || e->compress) return false;
     e->compress = 1;
     return true;
 }
 void NodeSendStat(u32 node, u32 ms, u16 event, u32 len) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = Entry(node);
     if (e && e->inUse && ms >= e->maxSendTime) {
         e->maxSendTime = ms;
@@ -186,8 +195,8 @@ void NodePostCompressSupport(u32 node) {
 void NodeCheck() {
     u32 n = NodeCount();
     for (u32 id = 1; id <= n; id++) {
-        std::unique_lock<std::recursive_mutex> lk(g_pool.lock);
-        TNodeEntry& e = g_pool.nodes[id - 1];
+        std::unique_lock<std::recursive_mutex> lk(Pool().lock);
+        TNodeEntry& e = Pool().nodes[id - 1];
         if (!e.inUse || e.hbInterval == 0) continue;
         u32 b[4];
         IpBytes(e.peerIp, b);
@@ -237,7 +246,9 @@ void SetNodeSockOptions(SOCKHANDLE s, const char* who) {
         OspLog(1, "\nOsp: %s set sock option fail, errno %d\n", who, errno);
 }
 
-SOCKHANDLE ListenTcp(u32 ip, u16 port, BOOL32 reuse, int backlog) {
+// The listen step of the server node, without remembering the socket (the telnet listener
+// uses it as well).
+SOCKHANDLE CreateTcpNodeNoRegist(u32 ip, u16 port, BOOL32 reuse, int backlog) {
     SOCKHANDLE s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (s < 0) {
         OspLog(1, "\nOsp: Tcp server can't create socket!\n");
@@ -282,7 +293,7 @@ int OspCreateTcpNode(u32 addr, u16 port, BOOL32 reuse) {
         OspLog(1, "Osp: OspCreateTcpNode() failed: create server node twice NOT allowed.\n");
         return -1;
     }
-    SOCKHANDLE s = ListenTcp(listenIp, port, reuse, 15);
+    SOCKHANDLE s = CreateTcpNodeNoRegist(listenIp, port, reuse, 15);
     if (s < 0) return -1;
     sockaddr_in a{};
     socklen_t al = sizeof a;
@@ -373,8 +384,8 @@ BOOL32 OspDisconnectTcpNode(u32 node) {
 BOOL32 OspIsValidTcpNode(u32 node) { return NodeInUse(node) ? 1 : 0; }
 
 BOOL32 OspSetHBParam(u32 node, u16 interval, u8 count) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
-    TNodeEntry* e = node >= 1 && node <= NodeCount() ? &g_pool.nodes[node - 1] : nullptr;
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
+    TNodeEntry* e = node >= 1 && node <= NodeCount() ? &Pool().nodes[node - 1] : nullptr;
     if (!e || !e->inUse) return 0;
     e->hbInterval = interval;
     e->hbCount = count;
@@ -389,20 +400,20 @@ TNodeEntry* CheckedEntry(u32 node) {
         OspPrintf(1, 0, "Osp: Node ID %d invalid.\n", node);
         return nullptr;
     }
-    return &g_pool.nodes[node - 1];
+    return &Pool().nodes[node - 1];
 }
 }  // namespace
 
 void OspEnableNodeCheck(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     if (TNodeEntry* e = CheckedEntry(node)) e->checkEnabled = 1;
 }
 void OspDisableNodeCheck(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     if (TNodeEntry* e = CheckedEntry(node)) e->checkEnabled = 0;
 }
 BOOL32 OspIsNodeCheckEnable(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = CheckedEntry(node);
     return e && e->inUse ? e->checkEnabled : 0;
 }
@@ -430,17 +441,17 @@ void OspNodeConnTest(u32 node) {
 }
 
 u32 OspNodeIpGet(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = Entry(node);
     return e && e->inUse ? e->peerIp : 0;
 }
 u32 OspNodeLastIpGet(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = Entry(node);
     return e ? e->peerIp : 0;
 }
 u32 OspNodeLocalIpGet(u32 node) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = Entry(node);
     if (!e || !e->inUse || e->sock < 0) return 0;
     sockaddr_in l{};
@@ -469,7 +480,7 @@ namespace {
 int DiscCBCheck(u32 node, u16 appid, u16 insid, std::unique_lock<std::recursive_mutex>& lk) {
     if (node < 1 || node > NodeCount() || appid < 1 || appid > MAX_APP_NUM) return 8;
     lk.lock();
-    if (!g_pool.nodes[node - 1].inUse) {
+    if (!Pool().nodes[node - 1].inUse) {
         lk.unlock();
         PostDisconnect(node, appid, insid, MAKEIID(0, CInstance::BY_ALIAS));
         return 7;
@@ -479,9 +490,9 @@ int DiscCBCheck(u32 node, u16 appid, u16 insid, std::unique_lock<std::recursive_
 }  // namespace
 
 int OspNodeDiscCBReg(u32 node, u16 appid, u16 insid) {
-    std::unique_lock<std::recursive_mutex> lk(g_pool.lock, std::defer_lock);
+    std::unique_lock<std::recursive_mutex> lk(Pool().lock, std::defer_lock);
     if (int r = DiscCBCheck(node, appid, insid, lk)) return r;
-    TNodeEntry& e = g_pool.nodes[node - 1];
+    TNodeEntry& e = Pool().nodes[node - 1];
     e.cbApp[0] = appid;
     e.cbIns[0] = insid;
     e.cbNum = 1;
@@ -489,9 +500,9 @@ int OspNodeDiscCBReg(u32 node, u16 appid, u16 insid) {
 }
 
 int OspNodeDiscCBRegQ(u32 node, u16 appid, u16 insid) {
-    std::unique_lock<std::recursive_mutex> lk(g_pool.lock, std::defer_lock);
+    std::unique_lock<std::recursive_mutex> lk(Pool().lock, std::defer_lock);
     if (int r = DiscCBCheck(node, appid, insid, lk)) return r;
-    TNodeEntry& e = g_pool.nodes[node - 1];
+    TNodeEntry& e = Pool().nodes[node - 1];
     if (e.cbNum >= 31) {
         OspPrintf(1, 0, "Osp: Callback instance number has reached maximum.\n");
         return 1;
@@ -508,9 +519,9 @@ int OspNodeDiscCBRegQ(u32 node, u16 appid, u16 insid) {
 }
 
 u32 OspNodeDisconnectCount(u32 reason) {
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
-    if (reason == 0) return g_pool.discTotal;
-    return reason < 5 ? g_pool.discByReason[reason] : 0;
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
+    if (reason == 0) return Pool().discTotal;
+    return reason < 5 ? Pool().discByReason[reason] : 0;
 }
 
 void OspNodeShow() {
@@ -534,9 +545,9 @@ void OspNodeShow() {
     for (u32 id = 1; id <= NodeCount(); id++) {
         TNodeEntry e;
         {
-            std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
-            if (!g_pool.nodes[id - 1].inUse) continue;
-            e = g_pool.nodes[id - 1];
+            std::lock_guard<std::recursive_mutex> lk(Pool().lock);
+            if (!Pool().nodes[id - 1].inUse) continue;
+            e = Pool().nodes[id - 1];
         }
         listed++;
         OspPrintf(1, 0, "node=%d,sock=%d,", id, e.sock);
@@ -567,12 +578,12 @@ void OspNodeShow() {
             lines = 0;
         }
     }
-    std::lock_guard<std::recursive_mutex> lk(g_pool.lock);
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     OspPrintf(1, 0,
               "Total node num listed is %d\nTotal node disconnect times is %d\nnode disconnect by ConnEcho is %d\nnode "
               "disconnect by app is %d\nnode disconnect by send fail is %d\nnode disconnect by recv fail is %d\n",
-              listed, g_pool.discTotal, g_pool.discByReason[1], g_pool.discByReason[4], g_pool.discByReason[2],
-              g_pool.discByReason[3]);
+              listed, Pool().discTotal, Pool().discByReason[1], Pool().discByReason[4], Pool().discByReason[2],
+              Pool().discByReason[3]);
 }
 
 }  // extern "C"

@@ -10,7 +10,7 @@ namespace osp {
 void COspMsgReader::Reset() {
     if (msg_) FreeMsg(msg_);
     msg_ = nullptr;
-    hdrGot_ = bodyGot_ = 0;
+    hdrGot_ = bodyGot_ = skip_ = 0;
 }
 
 COspMsgReader::Result COspMsgReader::Feed(const u8* data, size_t len, size_t* used, CMessage** out,
@@ -18,6 +18,12 @@ COspMsgReader::Result COspMsgReader::Feed(const u8* data, size_t len, size_t* us
     size_t pos = 0;
     *out = nullptr;
     while (pos < len || (msg_ && bodyGot_ == static_cast<u32>(msg_->length) + msg_->alias_length)) {
+        if (skip_ > 0) {
+            size_t take = skip_ < len - pos ? skip_ : len - pos;
+            skip_ -= static_cast<u32>(take);
+            pos += take;
+            continue;
+        }
         if (!msg_) {
             size_t take = OSP_MSG_HEAD_LEN - hdrGot_;
             if (take > len - pos) take = len - pos;
@@ -33,8 +39,9 @@ COspMsgReader::Result COspMsgReader::Feed(const u8* data, size_t len, size_t* us
                 *used = pos;
                 return kLengthError;
             }
-            CMessage* m = OspMsgAlloc(h.length, h.alias_length);
+            CMessage* m = alloc_(h.length, h.alias_length);
             if (!m) {
+                skip_ = static_cast<u32>(h.length) + h.alias_length;
                 *used = pos;
                 return kNoMemory;
             }

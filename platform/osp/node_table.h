@@ -33,19 +33,19 @@ struct TNodeEntry {
     u16 maxSendLen = 0;
 };
 
-struct TNodePool {
+struct CNodePool {
     std::recursive_mutex lock;       // the node lock
     std::vector<TNodeEntry> nodes;    // never resized after the first start   // index = node id - 1
     u32 lastId = 0;
     u32 discTotal = 0;
     u32 discByReason[5] = {};
     std::vector<SOCKHANDLE> toClose; // sockets of deleted nodes, closed by the post daemon
-    ~TNodePool() {
+    ~CNodePool() {
         for (auto& e : nodes) delete e.reader;
     }
 };
 
-TNodePool& Pool();
+CNodePool& Pool();
 
 }  // namespace osp
 

@@ -60,11 +60,11 @@ BOOL32 OspSemTakeByTime(SEMHANDLE sem, u32 ms) {
 BOOL32 OspSemGive(SEMHANDLE sem) {
     if (!sem || sem->kind != OspWaitable::kSem) return 0;
     g_semGives++;
-    {
-        std::lock_guard<std::mutex> lk(sem->m);
-        if (sem->count >= sem->max) return 0;
-        sem->count++;
-    }
+    // Notified under the lock: a taker that wakes on the count may delete the semaphore at
+    // once, which it can do only after this give has let go of it.
+    std::lock_guard<std::mutex> lk(sem->m);
+    if (sem->count >= sem->max) return 0;
+    sem->count++;
     sem->cv.notify_one();
     return 1;
 }

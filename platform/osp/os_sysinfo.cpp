@@ -5,11 +5,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/osp/osp_internal.h"
 
 namespace osp {
-extern SEMHANDLE g_cpuLock;
+extern std::mutex g_cpuLock;  // os_time.cpp
 }
 
 namespace {
@@ -40,8 +41,7 @@ extern "C" {
 
 BOOL32 OspGetCpuInfo(u8* idle) {
     if (!idle) return 0;
-    SEMHANDLE lock = osp::g_cpuLock;
-    if (lock) OspSemTake(lock);
+    std::lock_guard<std::mutex> lk(osp::g_cpuLock);
     g_cpuCalls++;
     u32 now = OspTickGet();
     BOOL32 r = 1;
@@ -76,7 +76,6 @@ BOOL32 OspGetCpuInfo(u8* idle) {
             g_firstCall = false;
         }
     }
-    if (lock) OspSemGive(lock);
     return r;
 }
 

@@ -50,10 +50,8 @@ struct StartInfo {
 thread_local OspWaitable* t_self = nullptr;
 
 void MarkEnded(OspWaitable* t) {
-    {
-        std::lock_guard<std::mutex> lk(t->m);
-        t->count = 1;
-    }
+    std::lock_guard<std::mutex> lk(t->m);
+    t->count = 1;
     t->cv.notify_all();
 }
 
@@ -179,15 +177,17 @@ TASKHANDLE OspTaskCreate(LINUXFUNC entry, const char* name, u8 prio, u32 stacksi
     std::unique_lock<std::mutex> lk(t->m);
     int rc = pthread_create(&t->thread, &attr, Trampoline, si);
     pthread_attr_destroy(&attr);
-    lk.unlock();
     if (rc != 0) {
+        lk.unlock();
         delete si;
         t->kind = 0;
         delete t;
         return nullptr;
     }
+    // The id is in place (in the caller's object too) before the thread can read it.
     t->tid = static_cast<u32>(reinterpret_cast<uintptr_t>(reinterpret_cast<void*>(t->thread)) & 0xffffffffu);
     if (taskid) *taskid = t->tid;
+    lk.unlock();
     return t;
 }
 
@@ -277,8 +277,37 @@ BOOL32 OspTaskHandleVerify(TASKHANDLE task) {
 }
 
 int OspTaskDelay(u32 ms) {
-    struct timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000L)};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
+    // A timed wait on a condition nobody signals: a cancellation point like a sleep, and
+    // one whose cancellation (a task terminated at shut-down) the thread checker follows,
+    // so what the terminated task still does is ordered before the wait for its end.
+    struct Waiter {
+        pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
+        pthread_cond_t c;
+        Waiter() {
+            pthread_condattr_t a;
+            pthread_condattr_init(&a);
+            pthread_condattr_setclock(&a, CLOCK_MONOTONIC);
+            pthread_cond_init(&c, &a);
+            pthread_condattr_destroy(&a);
+        }
+        ~Waiter() {
+            pthread_cond_destroy(&c);
+            pthread_mutex_destroy(&m);
+        }
+    };
+    thread_local Waiter w;
+    struct timespec end;
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    end.tv_sec += static_cast<time_t>(ms / 1000);
+    end.tv_nsec += static_cast<long>((ms % 1000) * 1000000L);
+    if (end.tv_nsec >= 1000000000L) {
+        end.tv_sec++;
+        end.tv_nsec -= 1000000000L;
+    }
+    pthread_mutex_lock(&w.m);
+    pthread_cleanup_push([](void* m) { pthread_mutex_unlock(static_cast<pthread_mutex_t*>(m)); }, &w.m);
+    while (pthread_cond_timedwait(&w.c, &w.m, &end) != ETIMEDOUT) {}
+    pthread_cleanup_pop(1);
     return 0;
 }
 

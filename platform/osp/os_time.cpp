@@ -2,27 +2,21 @@
 #include <sys/time.h>
 
 #include <ctime>
+#include <mutex>
 
 #include "platform/osp/osp_internal.h"
 
 namespace {
-SEMHANDLE g_tickLock = nullptr;
+// The clock is read before the platform starts and after it stops (by other libraries'
+// threads too), so its lock lives as long as the program.
+std::mutex g_tickLock;
 bool g_tickStarted = false;
 u32 g_lastTick = 0;
 u64 g_tick64 = 0;
 }  // namespace
 
 namespace osp {
-SEMHANDLE g_cpuLock = nullptr;
-void TimeLocksCreate() {
-    if (!g_tickLock) OspSemBCreate(&g_tickLock);
-    if (!g_cpuLock) OspSemBCreate(&g_cpuLock);
-}
-void TimeLocksDelete() {
-    if (g_tickLock) OspSemDelete(g_tickLock);
-    if (g_cpuLock) OspSemDelete(g_cpuLock);
-    g_tickLock = g_cpuLock = nullptr;
-}
+std::mutex g_cpuLock;
 }  // namespace osp
 
 extern "C" {
@@ -36,8 +30,7 @@ u32 OspTickGet() {
 u32 OspClkRateGet() { return 1000; }
 
 u64 OspTickGet64() {
-    SEMHANDLE lock = g_tickLock;
-    if (lock) OspSemTake(lock);
+    std::lock_guard<std::mutex> lk(g_tickLock);
     u32 now = OspTickGet();
     u64 r;
     if (!g_tickStarted) {
@@ -50,7 +43,6 @@ u64 OspTickGet64() {
         g_lastTick = now;
         r = g_tick64;
     }
-    if (lock) OspSemGive(lock);
     return r;
 }
 

@@ -7,6 +7,8 @@
 #ifndef PLATFORM_OSP_OSP_H
 #define PLATFORM_OSP_OSP_H
 
+#include <atomic>
+#include <mutex>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -196,8 +198,8 @@ class OSP_API CApp {
 public:
     CApp();
     virtual ~CApp();
-    CApp(const CApp&) = default;
-    CApp& operator=(const CApp&) = default;
+    CApp(const CApp&) = delete;
+    CApp& operator=(const CApp&) = delete;
 
     virtual CInstance* GetInstance(u16 insid) = 0;
     virtual int SetInstAlias(u16 insid, const char* alias, u8 len) = 0;
@@ -238,9 +240,9 @@ public:
     u32 msgInCome;
     u32 msgProcessed;
     u32 msgWaitingTop;
-    u32 timerProcessed;
+    std::atomic<u32> timerProcessed;   // counted by the timer task
     u32 maxWaiting;
-    u32 msgdropped;
+    std::atomic<u32> msgdropped;       // counted by every poster
     char* name;
     MAILBOXID queSendId;
     MAILBOXID queRcvId;
@@ -258,7 +260,7 @@ public:
     TASKHANDLE hAppTask;
     SEMHANDLE tSemMutex;
     CMessage* curMsgRcv;
-    u16 curEvtSnd;
+    std::atomic<u16> curEvtSnd;        // the last event a poster sent from this application
     u8 instInfoHead;
     u8 instInfoTail;
     TInstInfo instInfo[MAX_INSTINFO_NUM];
@@ -266,6 +268,13 @@ public:
     u8 cbInfoPos;
     u32 cbInfoSeq;
     TCallBackInfo cbInfo[MAX_CBINFO_NUM];
+
+private:
+    void QuitTask();
+    void QuitRelease();
+    // 1 from the start of a quit until the next CreateApp: a second quit (the task's own
+    // end after a quit from another thread) does nothing.
+    std::atomic<u32> quitState{0};
 };
 
 class CAppNoData {};
@@ -389,19 +398,24 @@ public:
         if (insid >= 1 && insid <= N) return &instances[insid - 1];
         return nullptr;
     }
+    // The table is set by any task and read by the application's own: one lock for both.
     int SetInstAlias(u16 insid, const char* alias, u8 len) override {
+        std::lock_guard<std::mutex> lk(aliasLock);
         return COspAliasTable::Set(this, mainAlias, overflowAlias, N, &overflowCount, insid, alias, len, L);
     }
     CInstance* FindInstByAlias(const char* alias, u8 len) override {
+        std::lock_guard<std::mutex> lk(aliasLock);
         return COspAliasTable::Find(this, mainAlias, overflowAlias, N, alias, len, L);
     }
     u32 GetInstanceNumber() override { return N; }
     u8 GetMaxAliasLen() override { return L; }
     int InitAliasArray() override {
+        std::lock_guard<std::mutex> lk(aliasLock);
         COspAliasTable::Init(mainAlias, overflowAlias, N, &overflowCount);
         return 1;
     }
     int ClearInstAlias(u16 insid, const char* alias, u8 len) override {
+        std::lock_guard<std::mutex> lk(aliasLock);
         return COspAliasTable::Clear(mainAlias, overflowAlias, N, &overflowCount, insid, alias, len, L);
     }
     u32 GetOverflowCount() const { return overflowCount; }
@@ -410,6 +424,7 @@ public:
     I instances[N];
     TAliasEntry mainAlias[N];
     TAliasEntry overflowAlias[N];
+    std::mutex aliasLock;
     u32 overflowCount = 0;
 };
 

@@ -52,7 +52,6 @@ void ReleasePlatform() {
         if (NodeInUse(id)) NodeDelete(id, 4);
     NodeCloseAllSockets();
     SockCleanup();
-    TimeLocksDelete();
     EventTablesFree();
     PoolsDestroy();
 }
@@ -90,7 +89,6 @@ BOOL32 OspInit(BOOL32 shell, u16 telnetport, const char* modulename, u32 nodenum
     snprintf(g_moduleName, sizeof g_moduleName, "%s", modulename ? modulename : "");
     g_quitting = 0;
     PoolsCreate();
-    TimeLocksCreate();
     BOOL32 ok = 1;
     if (!LogSysInit()) {
         OspLog(1, "Osp: log system init failed.\n");
@@ -180,7 +178,7 @@ void OspAppShow() {
         OspPrintf(1, 0, "\tmsgInCome = %d\n", a->msgInCome);
         OspPrintf(1, 0, "\tmsgProcessed = %d\n", a->msgProcessed);
         OspPrintf(1, 0, "\tmsgWaitingTop = %d\n", a->msgWaitingTop);
-        OspPrintf(1, 0, "\tmsgdropped = %d\n", a->msgdropped);
+        OspPrintf(1, 0, "\tmsgdropped = %d\n", a->msgdropped.load());
         OspPrintf(1, 0, "\tbakmsg = %d\n", a->bakmsg);
         OspPrintf(1, 0, "\tscrnLogLevel = 0x%x\n", a->scrnLogLevel);
         OspPrintf(1, 0, "\tscrnTraceFlag = 0x%x\n\n", a->scrnTraceFlag);

@@ -24,6 +24,7 @@ void AppTableSet(u16 appid, CApp* app);
 // Queues a message into an application's mailbox; false when the application is gone or
 // quitting, or its mailbox stayed full for `timeout` ms (the message is then the caller's).
 bool AppMailboxSend(CApp* app, CMessage* msg, u32 timeout);
+MAILBOXID AppQueueId(u16 appid, bool send);  // the mailbox ids of a live application, or 0
 extern std::atomic<u32> g_maxMsgWaiting;  // "current max message waiting"
 extern std::atomic<u32> g_maxInstInterval;
 extern std::atomic<u32> g_gloFailPostApp;
@@ -98,13 +99,10 @@ void TaskRegistryWaitAll(u32 ms);
 void TaskRegistryForEach(void (*fn)(TASKHANDLE, const char*));
 BOOL32 TaskEnded(TASKHANDLE h);
 
-// Tick lock and CPU lock (os_time.cpp, os_sysinfo.cpp).
-void TimeLocksCreate();
-void TimeLocksDelete();
-
 // Timers (timer.cpp).
 BOOL32 TimerSysInit();
 void KillAllInstTimers(CInstance* ins);
+void InstTimerLockDelete(CInstance* ins);  // under the timer lock: the timer task may be using it
 void TimerSysStop();
 
 // Nodes (node_pool.cpp, post_daemon.cpp, dispatch_pool.cpp, node_man.cpp).
@@ -136,7 +134,7 @@ SOCKHANDLE ServerSock();
 u16 ServerPort();
 SOCKHANDLE LocalInSock();
 SOCKHANDLE LocalOutSock();
-SOCKHANDLE ListenTcp(u32 ip, u16 port, BOOL32 reuse, int backlog);
+SOCKHANDLE CreateTcpNodeNoRegist(u32 ip, u16 port, BOOL32 reuse, int backlog);
 void SetNodeSockOptions(SOCKHANDLE s, const char* who);
 // Delivers a message received from a node into its application's mailbox (or frees it).
 void DeliverFromNode(u32 node, CMessage* msg);

@@ -19,13 +19,49 @@ SOCKHANDLE g_inSock = -1, g_outSock = -1;
 std::mutex g_wakeLock;
 TASKHANDLE g_task = nullptr;
 
-// The wake pair only wakes the daemon (its bytes carry nothing): read and drop them.
+// Hands one record of the wake pair on: a 39-byte header in host order, then its body and
+// alias. Destination node 0 is a wake-up and carries nothing; a message for a node that has a
+// socket goes to the dispatch task, the one writer of node sockets, so it never interleaves
+// with another message on the stream.
+void WakeRelay(const u8* rec, size_t n) {
+    if (n < OSP_MSG_HEAD_LEN) return;
+    CMessage h;
+    OspMsgHeadFromWire(rec, &h);
+    MsgNtoh(&h);  // the record is in host order
+    if (h.dstnode == 0) return;
+    if (h.length > MAX_MSG_LEN || n != OSP_MSG_HEAD_LEN + static_cast<size_t>(h.length) + h.alias_length) return;
+    if (NodeSocket(h.dstnode) < 0) {
+        u32 b[4];
+        IpBytes(OspNodeLastIpGet(h.dstnode), b);
+        OspLog(255, "Osp: dstNode %d (%u.%u.%u.%u) not exists.\n", h.dstnode, b[0], b[1], b[2], b[3]);
+        g_gloFailDispNode++;
+        return;
+    }
+    CMessage* m = OspMsgAlloc(h.length, h.alias_length);
+    if (!m) return;
+    u8* body = m->content;
+    u8* alias = m->alias;
+    *m = h;
+    m->content = body;
+    m->alias = alias;
+    memcpy(m + 1, rec + OSP_MSG_HEAD_LEN, n - OSP_MSG_HEAD_LEN);
+    NodeMsgPost(h.dstnode, m, static_cast<u32>(n));
+}
+
+// Reads every record waiting on the wake pair; a closed or broken pair is closed for good.
 void WakeRead() {
-    u8 buf[4096];
-    ssize_t n = recv(g_inSock, buf, sizeof buf, MSG_DONTWAIT);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-        close(g_inSock);
-        g_inSock = -1;
+    static thread_local u8 rec[OSP_MSG_HEAD_LEN + MAX_MSG_LEN + 255];
+    for (;;) {
+        ssize_t n = recv(g_inSock, rec, sizeof rec, MSG_DONTWAIT);
+        if (n > 0) {
+            WakeRelay(rec, static_cast<size_t>(n));
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            close(g_inSock);
+            g_inSock = -1;
+        }
+        return;
     }
 }
 
@@ -107,11 +143,12 @@ SOCKHANDLE LocalInSock() { return g_inSock; }
 SOCKHANDLE LocalOutSock() { return g_outSock; }
 
 // The wake pair is a connected pair of local sockets: no loopback port is taken, so any
-// number of processes on one host can run the platform.
+// number of processes on one host can run the platform, and no other process can connect in
+// its place. Each record written to it arrives whole.
 BOOL32 WakePairCreate() {
     if (g_inSock >= 0 && g_outSock >= 0) return 1;
     int sv[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) {
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
         OspLog(1, "Osp: create internal listen sock fail\n");
         return 0;
     }
@@ -201,8 +238,15 @@ void NodeReceive(u32 node) {
     if (n <= 0) {
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
         int err = n == 0 ? 0 : errno;
-        OspPrintf(1, 1, "Osp: node %d (%u.%u.%u.%u) recv msg fail, will be deleted. SockErr=%d\n", node, b[0], b[1],
-                  b[2], b[3], err);
+        lk.lock();
+        bool inBody = e.reader && e.reader->InBody();
+        lk.unlock();
+        if (inBody)
+            OspPrintf(1, 1, "Osp: node %d (%u.%u.%u.%u) recv msg failed, will be deleted. SockErr=%d\n", node, b[0],
+                      b[1], b[2], b[3], err);
+        else
+            OspPrintf(1, 1, "Osp: node %d (%u.%u.%u.%u) recv msg fail, will be deleted. SockErr=%d\n", node, b[0],
+                      b[1], b[2], b[3], err);
         NodeDelete(node, 3);
         return;
     }
@@ -228,9 +272,9 @@ void NodeReceive(u32 node) {
             return;
         }
         if (r == COspMsgReader::kNoMemory) {
+            // The message is passed over; the node stays and its next message is read.
             OspPrintf(1, 0, "Osp: Node %d (%u.%u.%u.%u) alloc memory failed.\n", node, b[0], b[1], b[2], b[3]);
-            NodeDelete(node, 3);
-            return;
+            continue;
         }
         MsgIdChange(m, node);
         if (g_rcvTrace) TraceMsg(1, 1, m, "\nOsp: message received from node %d\n", node);

@@ -351,14 +351,14 @@ u32 BindAddr() {
 SOCKHANDLE ListenShell(u16 want, u16* got) {
     u32 ip = BindAddr();
     if (want) {
-        SOCKHANDLE s = ListenTcp(ip, want, 0, 15);
+        SOCKHANDLE s = CreateTcpNodeNoRegist(ip, want, 0, 15);
         if (s >= 0) {
             *got = want;
             return s;
         }
     }
     for (u32 p = 2500; p <= 7999; p++) {
-        SOCKHANDLE s = ListenTcp(ip, static_cast<u16>(p), 0, 15);
+        SOCKHANDLE s = CreateTcpNodeNoRegist(ip, static_cast<u16>(p), 0, 15);
         if (s >= 0) {
             *got = static_cast<u16>(p);
             return s;

@@ -319,6 +319,13 @@ void KillAllInstTimers(CInstance* ins) {
     }
 }
 
+void InstTimerLockDelete(CInstance* ins) {
+    std::lock_guard<std::recursive_mutex> lk(g_lock);
+    SEMHANDLE lock = ins->m_timerLock;
+    ins->m_timerLock = nullptr;
+    if (lock) OspSemDelete(lock);
+}
+
 }  // namespace osp
 
 // ---- instance timer list ----

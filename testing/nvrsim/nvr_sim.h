@@ -1,12 +1,19 @@
 // NVR simulator on OSP for tests: it accepts the client's node, answers register and
-// login, the data synchronisation after login, logout, and any request a test adds to its
-// table of request events and replies. Faults (NACKs, silence, delays, dropped nodes) are
-// injected per request event. One simulator per process, as OSP application 19.
+// login, the data synchronisation after login, logout, and any request found in its table
+// of request events and replies. Faults (NACKs, silence, delays, dropped nodes) are
+// injected per request event.
+//
+// One process hosts the simulator application (OSP application 19) and one listen node.
+// Several simulators can live in it: each is one simulated NVR with its own configuration,
+// handlers, faults and request log, and a session belongs to the simulator whose users
+// hold the user name of its register request (the first simulator made when none does).
+// The standalone program `nvrsim` runs one simulator in a process of its own.
 #ifndef TESTING_NVRSIM_NVR_SIM_H
 #define TESTING_NVRSIM_NVR_SIM_H
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -81,19 +88,47 @@ struct TSimSession {
 // Handler of one request event: sends the replies through the simulator.
 using TSimHandler = std::function<void(CNvrSim& sim, TSimSession& session, const TSimRequest& req)>;
 
+// Reply tables kept in their own source files. A table defined at namespace scope,
+//     const nvrsim::CSimReplyTable kAlarmReplies{{NC_NVR_..._REQ, handler}, ...};
+// answers its request events in every simulator, unless a test sets a handler of its own.
+// A request event may stand in one table only.
+struct TSimReplyRow {
+    uint16_t wEvent;
+    TSimHandler fnHandler;
+};
+class CSimReplyTable {
+public:
+    CSimReplyTable(std::initializer_list<TSimReplyRow> rows);
+};
+// The handler of the reply tables for `requestEvent`, or an empty one.
+TSimHandler FindTableHandler(uint16_t requestEvent);
+// A handler that answers with one reply event, the request's caller value echoed, and a
+// fixed body.
+TSimHandler ReplyWith(uint16_t replyEvent, std::vector<uint8_t> body = {});
+
 class CNvrSim {
 public:
+    // The first simulator of the process, made on first use.
     static CNvrSim& Instance();
+    CNvrSim();
+    ~CNvrSim();
+    CNvrSim(const CNvrSim&) = delete;
+    CNvrSim& operator=(const CNvrSim&) = delete;
 
-    // Starts OSP when needed, the simulator application and the listen node; returns the
-    // port, 0 on failure.
-    uint16_t Start();
-    uint16_t Port() const { return m_wPort; }
+    // Starts OSP when needed, the simulator application and the listen node (on `port`, 0
+    // for any free one) once per process; returns the port, 0 on failure.
+    uint16_t Start(uint16_t port = 0);
+    uint16_t Port() const;
     void Configure(const TSimConfig& config);
     TSimConfig Config();
+    // Back to the default configuration, no faults, no handlers of its own and an empty
+    // request log; the nodes of its sessions are dropped.
+    void Reset();
+    bool HasUser(const std::string& name);
 
     void SetFault(uint16_t requestEvent, const TSimFault& fault);
     void ClearFaults();
+    // A handler of this simulator only; it takes the place of the reply tables' handler.
     void SetHandler(uint16_t requestEvent, TSimHandler handler);
 
     // Replies from handlers: the header carries `value` and `result`.
@@ -102,41 +137,25 @@ public:
     // Sends raw bytes as an OSP message of `event` to the session's client.
     void SendRaw(int session, uint16_t event, const void* bytes, uint32_t len);
     void DropNode(int session);
+    // Marks the session logged in or out (the login and logout handlers do).
+    void SetLoggedIn(TSimSession& s, bool on);
 
-    // Requests received so far (all sessions), and the latest logged-in session.
+    // Requests this simulator received so far (all its sessions), and its latest session.
     std::vector<TSimRequest> Requests();
     int WaitRequest(uint16_t event, int timeoutMs, int count = 1);
     int LastSession();
     int SessionsLoggedIn();
 
-    // Called by the simulator's instances.
-    void OnMessage(uint16_t insId, CMessage* msg);
+    // Called by the process's simulator host for every request of a session of this simulator.
+    void Handle(TSimSession& s, const TSimRequest& req);
 
 private:
-    CNvrSim();
-    void InstallDefaults();
-    void Deliver(TSimSession& s, uint16_t event, std::vector<uint8_t> wire, uint32_t delayMs);
-    void DelayLoop();
-
     std::mutex m_mutex;
     TSimConfig m_tConfig;
     std::map<uint16_t, TSimFault> m_mFaults;
     std::map<uint16_t, TSimHandler> m_mHandlers;
     std::vector<TSimRequest> m_vRequests;
-    TSimSession m_atSessions[kSessions + 1];
     int m_nLastSession = 0;
-    uint16_t m_wPort = 0;
-    bool m_bStarted = false;
-    struct TDelayed {
-        uint64_t qwAt;
-        uint32_t dwNode;
-        uint32_t dwDst;
-        uint32_t dwSrc;
-        uint16_t wEvent;
-        std::vector<uint8_t> wire;
-    };
-    std::vector<TDelayed> m_vDelayed;
-    SEMHANDLE m_hDelaySem = nullptr;
 };
 
 // Builders of reply bodies shared by the default handlers and tests.
@@ -144,6 +163,9 @@ std::vector<uint8_t> BuildDevListPb(const std::vector<TSimDevice>& devs);
 std::vector<uint8_t> BuildDevListBin(const std::vector<TSimDevice>& devs, uint32_t stateBytes);
 std::vector<uint8_t> BuildWire(uint16_t insId, uint16_t value, uint16_t connWord, uint16_t event, uint16_t result,
                                uint16_t maxDevWord, const void* body, uint32_t len);
+// The user name of a register request body ("" when the body is too short).
+std::string RegisterUserName(const std::vector<uint8_t>& body);
+std::string RegisterPassword(const std::vector<uint8_t>& body);
 
 }  // namespace nvrsim
 

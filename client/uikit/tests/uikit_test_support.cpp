@@ -82,6 +82,8 @@ LRESULT TestWnd::HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& bHandled) 
 
 bool TestWnd::Open(int x, int y, int w, int h, HWND parent, DWORD style) {
     if (!Create(parent, "uikit test", style, 0, x, y, w, h)) return false;
+    // Creation re-applies the frame at the client rectangle's origin; place the window.
+    SetWindowPos(m_hWnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     ua::PumpMessages();
     return m_PaintManager.GetRoot() != nullptr;
 }
@@ -107,6 +109,15 @@ std::vector<std::function<void()>>& Pending() {
     return p;
 }
 }  // namespace
+
+bool QueueClick(HWND hwnd, const char* name) {
+    POINT pt{};
+    if (!ua::ControlCenter(hwnd, ua::FindControl(hwnd, name), &pt)) return false;
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+    return true;
+}
 
 void RunSoon(HWND hwnd, std::function<void()> fn) {
     Pending().push_back(std::move(fn));

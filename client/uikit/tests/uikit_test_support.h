@@ -85,6 +85,10 @@ public:
 // Installs a host whose NVR 5 is the given fake; records the balloon texts.
 void InstallHost(FakeNvr* nvr, std::vector<std::string>* balloons = nullptr, HWND mainWindow = nullptr);
 
+// Queues a click on a control as input, without running it (a modal loop must see what
+// it leads to).
+bool QueueClick(HWND hwnd, const char* name);
+
 // Runs fn from a timer on hwnd inside whatever loop runs next (a modal loop).
 void RunSoon(HWND hwnd, std::function<void()> fn);
 

@@ -1,1 +1,206 @@
+// The window base: routing, default keys, hit tests, maximising, broadcasts and placement.
 #include "uikit_test_support.h"
+
+#include <algorithm>
+
+#include "compat/win32/win32_automation.h"
+
+namespace uikittest {
+namespace {
+
+const char kSkin[] =
+    "<Window size=\"400,300\" caption=\"0,0,0,30\" sizebox=\"4,4,4,4\">"
+    "<VerticalLayout name=\"_Skin_Bk_Control_\" bkcolor=\"#FFEEEEEE\" bkimage=\"file='bg0.jpg'\">"
+    "<HorizontalLayout height=\"30\"><Label name=\"cap_label\" width=\"200\"/><Button name=\"cap_btn\" width=\"60\"/>"
+    "<Option name=\"cap_opt\" width=\"60\"/></HorizontalLayout>"
+    "<Label name=\"lang_label\" text=\"StrNum='30158'\"/>"
+    "</VerticalLayout></Window>";
+
+using WndBaseTest = UikitTest;
+
+TEST_F(WndBaseTest, EscapeClosesWithOneAndReturnDoesNothing) {
+    TestWnd owner(kSkin);
+    ASSERT_TRUE(owner.Open());
+    TestWnd dlg(kSkin);
+    ASSERT_TRUE(dlg.Create(owner, "dlg", WS_POPUP, 0, 120, 120, 300, 200));
+    HWND h = dlg;
+    RunSoon(owner, [h] {
+        SetFocus(h);
+        // Input only: the modal loop itself must see the WM_CLOSE.
+        for (int vk : {VK_RETURN, VK_ESCAPE}) {
+            corvane::win32::InjectKey(vk, true);
+            corvane::win32::InjectKey(vk, false);
+        }
+    });
+    EXPECT_EQ(dlg.ShowModal(), 1u);
+}
+
+TEST_F(WndBaseTest, SystemCloseIsSwallowed) {
+    TestWnd w(kSkin);
+    ASSERT_TRUE(w.Open());
+    SendMessageA(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(IsWindow(w));
+}
+
+TEST_F(WndBaseTest, HitTestFollowsSizeBoxCaptionAndSwitches) {
+    TestWnd w(kSkin);
+    ASSERT_TRUE(w.Open(100, 100, 400, 300));
+    ua::PumpMessages();
+    auto hit = [&](int x, int y) {
+        return int(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(100 + x, 100 + y)));
+    };
+    struct Case {
+        int x, y, sizable, drag, expected;
+    } cases[] = {
+        {1, 1, 1, 1, HTTOPLEFT},       {200, 1, 1, 1, HTTOP},         {398, 1, 1, 1, HTTOPRIGHT},
+        {1, 298, 1, 1, HTBOTTOMLEFT},  {200, 298, 1, 1, HTBOTTOM},    {398, 298, 1, 1, HTBOTTOMRIGHT},
+        {1, 150, 1, 1, HTLEFT},        {398, 150, 1, 1, HTRIGHT},     {1, 1, 0, 1, HTCLIENT},
+        {398, 150, 0, 1, HTCLIENT},    {50, 15, 1, 1, HTCAPTION},     {50, 15, 1, 0, HTCLIENT},
+        {230, 15, 1, 1, HTCLIENT},     {290, 15, 1, 1, HTCLIENT},     {200, 150, 1, 1, HTCLIENT},
+    };
+    for (const Case& c : cases) {
+        w.m_bSizable = c.sizable;
+        w.m_bCaptionDrag = c.drag;
+        EXPECT_EQ(hit(c.x, c.y), c.expected) << c.x << "," << c.y << " sizable " << c.sizable << " drag " << c.drag;
+    }
+}
+
+TEST_F(WndBaseTest, MaximiseFillsTheWorkAreaOfTheWindowsMonitor) {
+    corvane::win32::SetHeadlessMonitors({{RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 760}},
+                                         {RECT{1280, 0, 2560, 1024}, RECT{1280, 40, 2560, 1024}}});
+    TestWnd w(kSkin);
+    ASSERT_TRUE(w.Open(1400, 100, 400, 300));
+    SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    ua::PumpMessages();
+    RECT rc{};
+    GetWindowRect(w, &rc);
+    EXPECT_EQ(rc.left, 1280);
+    EXPECT_EQ(rc.top, 40);
+    EXPECT_EQ(rc.right, 2560);
+    EXPECT_EQ(rc.bottom, 1024);
+    // A maximised window has no sizing borders.
+    EXPECT_EQ(int(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(1281, 500))), HTCLIENT);
+    corvane::win32::SetHeadlessMonitors({{RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 760}}});
+    TestWnd p(kSkin);
+    ASSERT_TRUE(p.Open(100, 100, 400, 300));
+    SendMessageA(p, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    GetWindowRect(p, &rc);
+    EXPECT_EQ(rc.bottom, 760);
+    EXPECT_EQ(rc.right, 1280);
+}
+
+TEST_F(WndBaseTest, DoubleClickIsEmulatedOnlyInTheEmbeddedRun) {
+    TUikitHost host;
+    bool embedded = true;
+    host.embeddedRun = [&] { return embedded; };
+    SetUikitHost(host);
+    TestWnd w(kSkin);
+    ASSERT_TRUE(w.Open());
+    struct Case {
+        uint64_t gap;
+        bool second;
+    } cases[] = {{0, false}, {1, true}, {250, true}, {499, true}, {500, false}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(w.EmulateDoubleClick(WM_LBUTTONDOWN, 0, 0));
+        corvane::win32::AdvanceTestClock(c.gap);
+        EXPECT_EQ(w.EmulateDoubleClick(WM_LBUTTONDOWN, 0, 0), c.second) << c.gap;
+        EXPECT_FALSE(w.m_bClickPending);
+    }
+    // Three quick clicks: one double click, the third starts a new pair.
+    EXPECT_FALSE(w.EmulateDoubleClick(WM_LBUTTONDOWN, 0, 0));
+    corvane::win32::AdvanceTestClock(100);
+    EXPECT_TRUE(w.EmulateDoubleClick(WM_LBUTTONDOWN, 0, 0));
+    corvane::win32::AdvanceTestClock(100);
+    EXPECT_FALSE(w.EmulateDoubleClick(WM_LBUTTONDOWN, 0, 0));
+    EXPECT_TRUE(w.m_bClickPending);
+    embedded = false;
+    w.m_bClickPending = false;
+    EXPECT_FALSE(w.EmulateDoubleClick(WM_LBUTTONDOWN, 0, 0));
+    EXPECT_FALSE(w.m_bClickPending);
+}
+
+TEST_F(WndBaseTest, SkinChangeReachesEveryOpenWindow) {
+    TestWnd a(kSkin), b(kSkin);
+    ASSERT_TRUE(a.Open());
+    ASSERT_TRUE(b.Open(200, 200));
+    CPaintManagerUI::SetSkinImage("file='bg3.jpg' corner='1920,1200,1,1'");
+    ua::PumpMessages();
+    for (TestWnd* w : {&a, &b})
+        EXPECT_STREQ(w->m_PaintManager.FindControl("_Skin_Bk_Control_")->GetBkImage(),
+                     "file='bg3.jpg' corner='1920,1200,1,1'");
+    // A window created afterwards takes the current image at once; a closed one left the list.
+    DestroyWindow(b);
+    TestWnd c(kSkin);
+    ASSERT_TRUE(c.Open());
+    EXPECT_STREQ(c.m_PaintManager.FindControl("_Skin_Bk_Control_")->GetBkImage(), "file='bg3.jpg' corner='1920,1200,1,1'");
+}
+
+TEST_F(WndBaseTest, LanguageChangeRetextsControlsFromStringNumbers) {
+    TestWnd w(kSkin);
+    ASSERT_TRUE(w.Open());
+    EXPECT_EQ(ua::GetText(w, "lang_label"), "OK");
+    w.m_PaintManager.FindControl("cap_label")->SetText("set by code");
+    ASSERT_TRUE(CPaintManagerUI::LoadLangFile("<Language><String num=\"30158\" text=\"Potvrdit\"/></Language>", 8));
+    CPaintManagerUI::SetLanguage(8);
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(w, "lang_label"), "Potvrdit");
+    EXPECT_EQ(ua::GetText(w, "cap_label"), "set by code");
+}
+
+TEST_F(WndBaseTest, MenuClickGivesOneCommandToTheOwner) {
+    TestWnd w(kSkin);
+    ASSERT_TRUE(w.Open());
+    auto* menu = new CMenuWnd(w);
+    g_hMenuOwner = w;
+    g_lMenuOwnerParam = 7;
+    menu->AddStringItem("m_hidden");
+    menu->Init("xml", nullptr,
+               "<Window><Menu><MenuElement name=\"m_one\" text=\"One\"/><MenuElement name=\"m_hidden\" text=\"Hidden\"/>"
+               "<MenuElement name=\"m_two\" text=\"Two\"/></Menu></Window>",
+               150, 150);
+    ua::PumpMessages();
+    HWND mh = menu->GetHWND();
+    EXPECT_FALSE(ua::IsVisible(mh, "m_hidden"));
+    EXPECT_GT(w.menuNotifies, 0);  // every layout pass of an item reaches the owner
+    ASSERT_TRUE(ua::Click(mh, "m_two"));
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(mh));
+    ASSERT_EQ(w.menuCommands.size(), 1u);
+    EXPECT_EQ(w.menuCommands[0], "m_two");
+    g_hMenuOwner = nullptr;
+}
+
+TEST_F(WndBaseTest, CentringOverAnOwnerNearTheTopKeepsTheTopAtZero) {
+    TestWnd owner(kSkin), w(kSkin);
+    ASSERT_TRUE(owner.Open(-100, 0, 200, 100));
+    ASSERT_TRUE(w.Open(500, 500, 400, 300));
+    CenterWindowOnOwner(&w, &owner);
+    RECT rc{};
+    GetWindowRect(w, &rc);
+    EXPECT_EQ(rc.left, -200);
+    EXPECT_EQ(rc.top, 0);
+    CenterAndSizeWindowOnOwner(&w, &owner, 100, 60);
+    GetWindowRect(w, &rc);
+    EXPECT_EQ(rc.left, -50);
+    EXPECT_EQ(rc.top, 20);
+    EXPECT_EQ(rc.right - rc.left, 100);
+    // Child windows and missing windows are left alone.
+    CenterWindowOnOwner(nullptr, &owner);
+    TestWnd child(kSkin);
+    ASSERT_TRUE(child.Open(10, 10, 50, 50, owner, WS_CHILD | WS_VISIBLE));
+    CenterWindowOnOwner(&child, &owner);
+    GetWindowRect(child, &rc);
+    EXPECT_EQ(rc.left, -90);
+}
+
+TEST_F(WndBaseTest, MessagesWithoutAHandlerReachTheCustomHandler) {
+    TestWnd w(kSkin);
+    ASSERT_TRUE(w.Open());
+    w.custom.clear();
+    SendMessageA(w, WM_USER + 5, 0, 0);
+    EXPECT_EQ(std::count(w.custom.begin(), w.custom.end(), UINT(WM_USER + 5)), 1);
+}
+
+}  // namespace
+}  // namespace uikittest

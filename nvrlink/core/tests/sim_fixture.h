@@ -80,13 +80,42 @@ private:
     std::vector<TWm> items;
 };
 
+// Steps of the client for NVR instance `id`, each with its own position `at` in the
+// window-message log.
+inline bool ClientConnect(uint16_t id, uint16_t toPort, size_t* at) {
+    if (!NcLibConnectNvr(htonl(INADDR_LOOPBACK), id, toPort, 1, nullptr)) return false;
+    TWm w;
+    return WmLog::Get().Wait(id, WM_NCLIB_CONNECTNVR_NTY, &w, at) && w.result == 0;
+}
+inline TWm ClientLogin(uint16_t id, const char* user, const char* pwd, size_t* at) {
+    TNcLoginInfo l{};
+    strcpy(l.achUserName, user);
+    strcpy(l.achPassword, pwd);
+    EXPECT_EQ(NcLibTryNat(id, l), 0);
+    TWm w{};
+    EXPECT_TRUE(WmLog::Get().Wait(id, WM_NCLIB_LOGIN_RES, &w, at));
+    return w;
+}
+// Runs the synchronisation and returns the states the windows were told, up to the end.
+inline std::vector<uint32_t> ClientSync(uint16_t id, size_t* at) {
+    EXPECT_EQ(NcLibSyncLibData(id), 1);
+    std::vector<uint32_t> states;
+    for (;;) {
+        TWm w{};
+        if (!WmLog::Get().Wait(id, WM_NCLIB_SYNCDATA_STATE_NTY, &w, at)) break;
+        if (w.result != 0) continue;
+        states.push_back((uint32_t)w.lParam);
+        if (w.lParam == 22 || w.lParam == 0) break;
+    }
+    return states;
+}
+
 class SimTest : public ::testing::Test {
 protected:
     void SetUp() override {
         port = nvrsim::CNvrSim::Instance().Start();
         ASSERT_NE(port, 0);
-        nvrsim::CNvrSim::Instance().Configure(nvrsim::TSimConfig{});
-        nvrsim::CNvrSim::Instance().ClearFaults();
+        nvrsim::CNvrSim::Instance().Reset();
         TNcLibTimings t;
         t.dwCheckMs = t.dwCheckLongMs = 120000;
         NcLibSetTimings(t);
@@ -102,33 +131,10 @@ protected:
     CNCInsCfg* Cfg() { return NcLibGetInsCfg(ins); }
     CNCLibData* Data() { return Cfg()->m_pcLibData; }
 
-    bool Connect(uint16_t toPort = 0) {
-        if (!NcLibConnectNvr(htonl(INADDR_LOOPBACK), ins, toPort ? toPort : port, 1, nullptr)) return false;
-        TWm w;
-        return WmLog::Get().Wait(ins, WM_NCLIB_CONNECTNVR_NTY, &w, &pos) && w.result == 0;
-    }
-    TWm Login(const char* user = "admin", const char* pwd = "admin123") {
-        TNcLoginInfo l{};
-        strcpy(l.achUserName, user);
-        strcpy(l.achPassword, pwd);
-        EXPECT_EQ(NcLibTryNat(ins, l), 0);
-        TWm w{};
-        EXPECT_TRUE(WmLog::Get().Wait(ins, WM_NCLIB_LOGIN_RES, &w, &pos));
-        return w;
-    }
-    // Runs the synchronisation and returns the states the windows were told, up to the end.
-    std::vector<uint32_t> Sync() {
-        EXPECT_EQ(NcLibSyncLibData(ins), 1);
-        std::vector<uint32_t> states;
-        for (;;) {
-            TWm w{};
-            if (!WmLog::Get().Wait(ins, WM_NCLIB_SYNCDATA_STATE_NTY, &w, &pos)) break;
-            if (w.result != 0) continue;
-            states.push_back((uint32_t)w.lParam);
-            if (w.lParam == 22 || w.lParam == 0) break;
-        }
-        return states;
-    }
+    bool Connect(uint16_t toPort = 0) { return ClientConnect(ins, toPort ? toPort : port, &pos); }
+    TWm Login(const char* user = "admin", const char* pwd = "admin123") { return ClientLogin(ins, user, pwd, &pos); }
+    std::vector<uint32_t> Sync() { return ClientSync(ins, &pos); }
+
     bool ToNormal() {
         if (!Connect()) return false;
         if (Login().result != 0) return false;

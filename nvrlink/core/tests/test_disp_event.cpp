@@ -138,7 +138,7 @@ TEST_F(DispEventTest, TraceLineOfMessagesToTheWindows) {
     g_byNcLogLevel = level;
     g_bNcLogFile = file;
     g_dwNcLibPrintMask = mask;
-    NcLibSetLogDir("");
+    NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));   // the test's own log folder again
     fs::remove_all(dir);
     disp.UnSetWnd(0x11);
     disp.UnSetWnd(0x22);

@@ -1,5 +1,8 @@
-// Starts OSP and the client library once for every test program.
+// Starts OSP and the client library once for every test program; the library's logs go
+// to the test's own log folder, not beside the program.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_log.h"
@@ -8,6 +11,7 @@ namespace {
 class NcLibEnv : public ::testing::Environment {
 public:
     void SetUp() override {
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
         OspInit(0, 0, nullptr, 512, 1024);
         g_byNcLogLevel = NCLOG_WARNING;
         g_dwNcLibPrintMask = 0;

@@ -1,6 +1,7 @@
 // NAT detect passes after a login against the NVR simulator, with the packets taken from
 // the raw socket before they reach the network.
 #include <memory>
+#include <mutex>
 
 #include "nvrlink/core/nclib_log.h"
 
@@ -104,6 +105,8 @@ TEST_F(NatProbe, ClosedSocketEndsPassesBeforeTheyStart) {
     ASSERT_TRUE(WaitPackets(256 + 96));
     tap->WaitQuiet(300);
     CNCInsCfg* cfg = Cfg();
+    // The instance's state is its task's: hold it still while the test works on it.
+    std::lock_guard<std::recursive_mutex> hold(cfg->InsLock());
     EXPECT_EQ(cfg->m_wNatPos, 48);
     cfg->m_cRawSocket.Close();
     size_t before = tap->Size();
@@ -180,7 +183,10 @@ TEST_F(NatProbe, DetectMapPortChangesTheNextPass) {
         nvrsim::BuildWire(ins, 0, kNatConnByte, NVR_NC_DETECT_MAP_PORT_NTY, 0, 0, body, sizeof(body));
     CNvrSim::Instance().SendRaw(CNvrSim::Instance().LastSession(), NVR_NC_DETECT_MAP_PORT_NTY, wire.data(),
                                 (uint32_t)wire.size());
-    ASSERT_TRUE(WaitFor([&] { return Cfg()->m_tNcConnect.wRemotePort == newPort; }));
+    ASSERT_TRUE(WaitFor([&] {
+        std::lock_guard<std::recursive_mutex> hold(Cfg()->InsLock());
+        return Cfg()->m_tNcConnect.wRemotePort == newPort;
+    }));
     // The notification is handled between passes: every later packet goes to the new port.
     size_t at = tap->Size();
     ASSERT_TRUE(WaitPackets(at + 20));

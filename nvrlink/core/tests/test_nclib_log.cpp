@@ -28,7 +28,7 @@ protected:
         m_file = g_bNcLogFile;
     }
     void TearDown() override {
-        NcLibSetLogDir("");
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));   // the test's own log folder again
         g_byNcLogLevel = m_level;
         g_bNcLogScreen = m_screen;
         g_bNcLogFile = m_file;

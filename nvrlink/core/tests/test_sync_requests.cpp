@@ -3,8 +3,11 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "nvrlink/core/tests/test_disp_fixture.h"
+#include "nvrlink/core/nclib_chn_listing.h"
 #include "nvrlink/core/nclib_debug_cmd.h"
 
 using nvrsim::CNvrSim;
@@ -121,10 +124,56 @@ TEST_F(DispTest, DelayTimerDeliversTheStopRecordTest) {
     EXPECT_EQ(got.load(), (36123u << 16) | 77u);
 }
 
-// The listing commands read the synchronised cache of a connected instance.
+namespace {
+// What the platform prints to the screen while it is installed.
+struct ScreenText {
+    static void Sink(const char* t, u32 n, void* ctx) {
+        auto* self = static_cast<ScreenText*>(ctx);
+        std::lock_guard<std::mutex> lk(self->m);
+        self->text.append(t, n);
+    }
+    ScreenText() { OspSetScreenSink(&Sink, this); }
+    ~ScreenText() { OspSetScreenSink(nullptr, nullptr); }
+    // Everything printed up to a marker printed now (the screen is written by the log task).
+    std::string Until(const char* marker) {
+        OspPrintf(1, 0, "%s", marker);
+        for (int i = 0; i < 500; i++) {
+            {
+                std::lock_guard<std::mutex> lk(m);
+                size_t at = text.find(marker);
+                if (at != std::string::npos) {
+                    std::string out = text.substr(0, at);
+                    text.erase(0, at + strlen(marker));
+                    return out;
+                }
+            }
+            OspTaskDelay(10);
+        }
+        return "(marker not seen)";
+    }
+    std::mutex m;
+    std::string text;
+};
+}  // namespace
+
+// The listing commands read the synchronised cache of a connected instance, and find it
+// emptied once the instance has disconnected.
 TEST_F(DispTest, DebugCommandsListTheSynchronisedCache) {
     ASSERT_GT(Data()->GetEncNum(), 0u);
+    std::vector<std::string> encoders = NcLibEncListing(*Data());
+    ASSERT_GE(encoders.size(), 2u);  // the count line and the first encoder
+    ScreenText screen;
+    screen.Until("<start>");
     for (void (*cmd)(int) : {el, dl, dil, pil, ms, rpl}) cmd(ins);
+    std::string listed = screen.Until("<listed>");
+    EXPECT_NE(listed.find(encoders[0]), std::string::npos) << listed;
+    EXPECT_NE(listed.find(encoders[1]), std::string::npos);
+    EXPECT_NE(listed.find("Disk Type Define:"), std::string::npos);
+    EXPECT_NE(listed.find("Partition Use Status:"), std::string::npos);
+    // Disconnected, the instance's cache is emptied: the same commands list no devices.
     NcLibDisconnectNvr(ins);
-    for (void (*cmd)(int) : {el, dl, dil, pil, ms, rpl}) cmd(ins);   // closing: prints nothing
+    for (void (*cmd)(int) : {el, dl, dil, pil, ms, rpl}) cmd(ins);
+    std::string closed = screen.Until("<closed>");
+    EXPECT_NE(closed.find("encoder number: 0\n"), std::string::npos);
+    EXPECT_EQ(closed.find(encoders[1]), std::string::npos);
 }

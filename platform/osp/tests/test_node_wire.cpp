@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "platform/osp/node_reader.h"
+#include "platform/osp/osp_internal.h"
 #include "platform/osp/tests/node_test_support.h"
 
 using namespace osptest;
@@ -174,6 +176,72 @@ struct BadInputCase {
     std::vector<u8> bytes;
     bool closeAfter;
 };
+
+// A message that gets no block is passed over whole: the next one on the stream is read.
+TEST(NodeReader, MessageWithoutABlockIsPassedOverAndTheStreamStaysInStep) {
+    static int calls;
+    calls = 0;
+    osp::COspMsgReader reader([](u16 len, u8 alias) -> CMessage* {
+        return ++calls == 1 ? nullptr : OspMsgAlloc(len, alias);
+    });
+    std::vector<u8> stream = Cat(Cat(WireHeader(0, 0, MAKEIID(kApp, 1), 0, 0, 801, 4, 2), {1, 2, 3, 4, 'a', 'b'}),
+                                 Cat(WireHeader(0, 0, MAKEIID(kApp, 1), 0, 0, 802, 2, 0), {'o', 'k'}));
+    size_t used = 0;
+    CMessage* m = nullptr;
+    CMessage h{};
+    ASSERT_EQ(reader.Feed(stream.data(), stream.size(), &used, &m, &h), osp::COspMsgReader::kNoMemory);
+    EXPECT_EQ(used, 39u);
+    EXPECT_EQ(h.event, 801);
+    size_t pos = used;
+    // The skipped body may arrive in pieces.
+    ASSERT_EQ(reader.Feed(stream.data() + pos, 3, &used, &m, &h), osp::COspMsgReader::kNeedMore);
+    pos += used;
+    ASSERT_EQ(reader.Feed(stream.data() + pos, stream.size() - pos, &used, &m, &h), osp::COspMsgReader::kMessage);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->event, 802);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(m->content), m->length), "ok");
+    EXPECT_EQ(pos + used, stream.size());
+    EXPECT_FALSE(reader.Busy());
+    osp::FreeMsg(m);
+}
+
+// A record written to the wake pair for a node goes out on that node's stream in network
+// order; one for a node that does not exist is counted and dropped.
+TEST_F(NodeWire, WakePairRecordsAreRelayedToTheirNode) {
+    RawPeer peer;
+    u32 node = peer.Connect();
+    ASSERT_NE(node, 0u);
+    auto record = [](u32 dstnode, u16 event, const std::string& body) {
+        std::vector<u8> r(39 + body.size(), 0);  // header fields in host order
+        u32 dstid = MAKEIID(kApp, 2);
+        u16 len = static_cast<u16>(body.size());
+        memcpy(&r[4], &dstnode, 4);
+        memcpy(&r[8], &dstid, 4);
+        memcpy(&r[18], &event, 2);
+        memcpy(&r[20], &len, 2);
+        memcpy(&r[39], body.data(), body.size());
+        return r;
+    };
+    std::vector<u8> rec = record(node, 905, "abc");
+    ASSERT_EQ(send(osp::LocalOutSock(), rec.data(), rec.size(), MSG_NOSIGNAL), static_cast<ssize_t>(rec.size()));
+    std::vector<u8> m;
+    do m = peer.ReadNonEcho(); while (m.size() >= 39 && ((m[18] << 8) | m[19]) == OSP_COMPRESS_SUPPORT);
+    ASSERT_EQ(m.size(), 42u);
+    EXPECT_EQ((m[4] << 24) | (m[5] << 16) | (m[6] << 8) | m[7], static_cast<int>(node));
+    EXPECT_EQ((m[8] << 24) | (m[9] << 16) | (m[10] << 8) | m[11], static_cast<int>(MAKEIID(kApp, 2)));
+    EXPECT_EQ((m[18] << 8) | m[19], 905);
+    EXPECT_EQ((m[20] << 8) | m[21], 3);
+    EXPECT_EQ(std::string(m.begin() + 39, m.end()), "abc");
+
+    u32 before = osp::g_gloFailDispNode;
+    u32 missing = osp::NodeCount();
+    while (OspIsValidTcpNode(missing)) --missing;
+    rec = record(missing, 906, "x");
+    ASSERT_EQ(send(osp::LocalOutSock(), rec.data(), rec.size(), MSG_NOSIGNAL), static_cast<ssize_t>(rec.size()));
+    EXPECT_TRUE(WaitFor([&] { return osp::g_gloFailDispNode == before + 1; }));
+    EXPECT_TRUE(OspIsValidTcpNode(node));
+    OspDisconnectTcpNode(node);
+}
 
 TEST_F(NodeWire, BadInputDropsOnlyThatNode) {
     std::vector<u8> tooLong = WireHeader(0, 0, MAKEIID(kApp, 1), 0, 0, 5, 32769, 0);

@@ -1,0 +1,124 @@
+#include "camsdk/cgi/xml_rw.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "camsdk/cgi/cgi_normal.h"
+#include "camsdk/trace.h"
+
+namespace camsdk {
+
+const char* const kCamSchemaUri = "http://www.corvane.com/ver10/XMLSchema";
+const char* const kLoginSchemaUri = "http://www.corvane.com/ver10/security/XMLSchema";
+
+namespace {
+
+void CopyBounded(char* dst, size_t cap, const std::string& text) {
+    if (!dst || cap == 0) return;
+    size_t n = text.size() < cap - 1 ? text.size() : cap - 1;
+    memcpy(dst, text.data(), n);
+    dst[n] = 0;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = char(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The runtime's atoi on the lower-cased text: a leading sign and digits, 0 without any.
+long long AtoI(const std::string& s) { return atoll(Lower(s).c_str()); }
+
+}  // namespace
+
+bool Analvze_XmlStr(const TXmlNode* parent, const char* name, char* dst, size_t cap) {
+    const TXmlNode* n = CCamXml::Child(parent, name);
+    if (!n) {
+        if (dst && cap) dst[0] = 0;
+        TraceError("Node not find --- Analvze_XmlStr node :%s", name);
+        return false;
+    }
+    std::string t = CCamXml::Text(n);
+    if (t.size() > 63) t.resize(63);  // through the reader's 64-byte scratch
+    CopyBounded(dst, cap, t);
+    return true;
+}
+
+bool Analvze_XmlBool(const TXmlNode* parent, uint8_t* flag, const char* name) {
+    const TXmlNode* n = CCamXml::Child(parent, name);
+    if (!n) return false;
+    *flag = Lower(CCamXml::Text(n).substr(0, 63)) == "true" ? 1 : 0;
+    return true;
+}
+
+bool Analvze_XmlU8(const TXmlNode* parent, uint8_t* v, const char* name) {
+    *v = 0;
+    const TXmlNode* n = CCamXml::Child(parent, name);
+    if (!n) {
+        TraceError("Node not find Analvze_XmlU8 --- node :%s", name);
+        return false;
+    }
+    *v = uint8_t(AtoI(CCamXml::Text(n)));
+    return true;
+}
+
+bool Analvze_XmlU16(const TXmlNode* parent, uint16_t* v, const char* name) {
+    const TXmlNode* n = CCamXml::Child(parent, name);
+    if (!n) {
+        TraceError("Node not find Analvze_XmlU16 --- node :%s", name);
+        return false;
+    }
+    *v = uint16_t(AtoI(CCamXml::Text(n)));
+    return true;
+}
+
+bool Analvze_XmlU32(const TXmlNode* parent, uint32_t* v, const char* name) {
+    const TXmlNode* n = CCamXml::Child(parent, name);
+    if (!n) {
+        TraceError("Node not find Analvze_XmlU32 --- node :%s", name);
+        return false;
+    }
+    *v = uint32_t(AtoI(CCamXml::Text(n)));
+    return true;
+}
+
+TXmlNode* AddNode_First(CCamXml& doc, const char* name) {
+    TXmlNode* root = doc.Root("contentroot");
+    if (!root) {
+        TraceError("AddNode_First faild --- node :%s", name);
+        return nullptr;
+    }
+    TXmlNode* n = doc.AddElement(root, name);
+    doc.AddAttr(n, " version", "1.0");
+    doc.AddAttr(n, "xmlns", kCamSchemaUri);
+    return n;
+}
+
+TXmlNode* AddNode_U32(uint32_t v, CCamXml& doc, TXmlNode* parent, const char* name) {
+    return doc.AddElement(parent, name, std::to_string(v));
+}
+
+TXmlNode* AddNode_Int(int32_t v, CCamXml& doc, TXmlNode* parent, const char* name) {
+    return doc.AddElement(parent, name, std::to_string(v));
+}
+
+TXmlNode* AddNode_Bool(CCamXml& doc, const char* name, TXmlNode* parent, uint8_t flag) {
+    return doc.AddElement(parent, name, flag ? "true" : "false");
+}
+
+TXmlNode* AddNode_Str(const char* text, CCamXml& doc, TXmlNode* parent, const char* name) {
+    return doc.AddElement(parent, name, text ? text : "");
+}
+
+TXmlNode* BeginBody(CCamXml& doc, const std::string& auc, const char* element) {
+    if (!doc.Parse(auc)) return nullptr;
+    return AddNode_First(doc, element);
+}
+
+bool FinishRequest(const CCamXml& doc, const char* szPath, char* pBlock, size_t cap, const char* szMethod) {
+    std::string body = doc.Print();
+    return cginormal::Build_HttpHeader(szPath, body.c_str(), pBlock, cap, szMethod, int(body.size()));
+}
+
+}  // namespace camsdk

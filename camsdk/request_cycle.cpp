@@ -1,0 +1,56 @@
+#include "camsdk/request_cycle.h"
+
+#include "camsdk/auc_manager.h"
+#include "camsdk/cgi/cgi_normal.h"
+#include "camsdk/http_session.h"
+#include "camsdk/mem_manager.h"
+#include "camsdk/trace.h"
+
+namespace camsdk {
+
+int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr, const TCycleOp& op,
+                    const TBuildFn& build, const TAnalyseFn& analyse) {
+    if (!pMgr || !pHandle) return 0;
+    TIpcDevInfo dev{};
+    if (!pMgr->FindDev(*pHandle, &dev)) return 0;
+    std::string auc;
+    if (!pMgr->FindLogin(dev.dwIp, &auc)) {
+        if (pErr) *pErr = 6;
+        return 0;
+    }
+    auto fail = [pErr](int32_t code) {
+        if (pErr) *pErr = code;
+        return 0;
+    };
+    CBlockPairGuard blocks(op.sizeClass, op.sizeClass);
+    char* send = blocks.Send();
+    char* rcv = blocks.Rcv();
+    if (!send || !rcv) {
+        bool rcvForm = op.form == ECycleForm::First;
+        TraceError(rcvForm || send ? "CMemeryManager::GetRcvMem() == NULL" : "CMemeryManager::GetSendMem() == NULL");
+        return fail(7);
+    }
+    if (!build(send, blocks.SendCap(), auc)) {
+        if (op.form == ECycleForm::EventTimeWrite) TraceError("CAucManager::build EventTime failed");
+        else if (op.form == ECycleForm::Standard && op.buildLine) TraceError("%s", op.buildLine);
+        return fail(8);
+    }
+    CHttpSession session;
+    bool ok = op.looped ? session.Looped(send, dev.dwIp, dev.wPort, 0, rcv, blocks.RcvCap())
+                          : session.OneShot(send, dev.dwIp, dev.wPort, rcv, blocks.RcvCap());
+    if (!ok) {
+        TraceError("%s", op.form == ECycleForm::Standard && op.sendLine ? op.sendLine
+                                                                            : "CAucManager::Analvze_AucId failed");
+        return fail(9);
+    }
+    int status = cginormal::Check_ResponseStatus(rcv);
+    if (status != 1) {
+        if (op.form == ECycleForm::EventTimeWrite) TraceError("CAucManager::Analyze event time failed");
+        else if (op.analyseLine) TraceError("%s", op.analyseLine);
+        return fail(status);
+    }
+    if (analyse) analyse(rcv);
+    return 1;
+}
+
+}  // namespace camsdk

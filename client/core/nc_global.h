@@ -1,0 +1,67 @@
+// The client's one application object: the shared port manager and this process's media
+// receive range, the profile, and the user switches of "dovivo.ini" that every window reads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "client/core/nc_data_profile.h"
+#include "client/core/port_manager.h"
+
+class CNcGlobal {
+public:
+    // The profile at the given path (default: "dovivo.ini" in the Windows directory) and the
+    // named shared port table.
+    explicit CNcGlobal(const std::string& profilePath = {}, std::string portTable = "norvale_portmanager");
+    ~CNcGlobal();
+    CNcGlobal(const CNcGlobal&) = delete;
+    CNcGlobal& operator=(const CNcGlobal&) = delete;
+
+    CNcPortManager& PortManager() { return *m_pPorts; }
+    CNcDataProfile* Profile() const { return m_pProfile.get(); }
+    // Sets the four receive range fields from the first port of the range.
+    void SetRcvPortRange(uint16_t base);
+
+    bool GetDirectDraw();
+    void SetDirectDraw(bool on);
+    bool GetSoundMix() const { return Int("Set", "SoundMix", 0) == 1; }
+    void SetSoundMix(bool on) const { Switch("Set", "SoundMix", on); }
+    bool GetSingleProcess() const { return Int("Set", "SingleProcess", 0) == 1; }
+    void SetSingleProcess(bool on) const { Switch("Set", "SingleProcess", on); }
+    bool GetBrowsePage() const { return Int("Set", "BrowsePage", 0) != 0; }
+    void SetBrowsePage(bool on) const { Switch("Set", "BrowsePage", on); }
+    bool GetAutoDbClickSwitch() const { return Int("Set", "AutoDbClickSwitch", 0) != 0; }
+    void SetAutoDbClickSwitch(bool on) const { Switch("Set", "AutoDbClickSwitch", on); }
+    int GetStreamSelect() const { return Int("Set", "StreamSelect", 0); }
+    void SetStreamSelect(int v) const { m_pProfile->SetInt("StreamSelect", "Set", v); }
+    bool GetAudioClose() const { return Int("AUDIO", "IsClose", 0) != 0; }
+    void SetAudioClose(bool on) const { Switch("AUDIO", "IsClose", on); }
+    bool GetAlarmLinkage() const { return Int("Set", "IsAlarmLinkage", 1) == 1; }
+    void SetAlarmLinkage(bool on) const { Switch("set", "IsAlarmLinkage", on); }
+    bool GetAlarmLinkageAudio() const { return Int("Set", "IsAlarmLinkageAudio", 1) == 1 && GetAlarmLinkage(); }
+    void SetAlarmLinkageAudio(bool on) const { Switch("set", "IsAlarmLinkageAudio", on); }
+    int GetDevSortType() const { return Int("Sort", "DevSortType", 0); }
+    bool SetDevSortType(int v) const;
+    std::string GetAlarmAudioFile() const;
+
+    // Drops one trailing separator; true when the folder exists or was made (one level only).
+    static bool CreateDir(const char* path);
+
+    uint16_t m_wRcvPortBase = 0;
+    uint16_t m_wRcvPortEnd = 0;
+    uint16_t m_wRcvPortMid = 0;
+    uint16_t m_wRcvPortLast = 0;
+    void* m_pMainFrame = nullptr;
+    uint32_t m_dwLastBrowseTick = 0;
+    uint8_t m_bDirectDraw = 0;
+
+private:
+    int Int(const char* section, const char* key, int dflt) const;
+    void Switch(const char* section, const char* key, bool on) const;
+
+    std::unique_ptr<CNcDataProfile> m_pProfile;
+    std::unique_ptr<CNcPortManager> m_pPorts;
+};
+
+extern CNcGlobal* g_pNcGlobal;

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "client/core/sqlite3_db.h"
+#include "client/core/tests/center_fixture.h"
+#include "compat/win32/win32_profile.h"
+
+namespace {
+
+void MakeMarkedDb(const std::string& path, const char* marker) {
+    SQLite3DB db;
+    db.Open(path.c_str());
+    db.ExecDml((std::string("create table ") + marker + " (x INTEGER)").c_str());
+}
+
+bool HasTable(const std::string& path, const char* table) {
+    SQLite3DB db;
+    db.Open(path.c_str());
+    return db.TableExists(table);
+}
+
+TEST_F(CenterTest, PathsLiveInTheWindowsDirectory) {
+    EXPECT_EQ(CNcLocalDataCenter::GetDbPath(), m_dir.File("ncdatahd.dat"));
+    EXPECT_EQ(CNcLocalDataCenter::GetProfilePath(), m_dir.File("dovivo.ini"));
+}
+
+TEST_F(CenterTest, MissingDatabaseIsCopiedFromTheNewestOlderOne) {
+    MakeMarkedDb(m_dir.File("ncdata2.01.dat"), "Marker201");
+    MakeMarkedDb(m_dir.File("ncdata1.01.dat"), "Marker101");
+    ASSERT_TRUE(m_center->InitDB(false));
+    EXPECT_TRUE(HasTable(CNcLocalDataCenter::GetDbPath(), "Marker201"));
+    EXPECT_FALSE(HasTable(CNcLocalDataCenter::GetDbPath(), "Marker101"));
+    EXPECT_TRUE(HasTable(CNcLocalDataCenter::GetDbPath(), "UserTable"));
+    EXPECT_STREQ(m_center->m_szPicPath, "C:\\NVRSnapshot\\");
+    EXPECT_STREQ(m_center->m_szRecPath, "D:\\NVRRecord\\");
+}
+
+TEST_F(CenterTest, BrokenDatabaseIsReplacedAtTheNextStart) {
+    {
+        std::FILE* f = std::fopen(CNcLocalDataCenter::GetDbPath().c_str(), "wb");
+        std::fputs("not a database, only text, long enough to be read as a damaged header .......", f);
+        std::fclose(f);
+    }
+    EXPECT_FALSE(m_center->InitDB(false));
+    std::string ini = CNcLocalDataCenter::GetProfilePath();
+    EXPECT_EQ(GetPrivateProfileIntA("Set", "IsFileDistroy", 0, ini.c_str()), 1u);
+    ASSERT_TRUE(m_center->InitDB(false));
+    EXPECT_EQ(GetPrivateProfileIntA("Set", "IsFileDistroy", 9, ini.c_str()), 0u);
+    EXPECT_TRUE(HasTable(CNcLocalDataCenter::GetDbPath(), "UserTable"));
+}
+
+TEST_F(CenterTest, RegistryKeepsPathsAndTheReceivePort) {
+    uint32_t port = 0;
+    EXPECT_FALSE(m_center->GetRcvPort(&port));
+    char path[260] = "unchanged";
+    ASSERT_TRUE(m_center->SetPicPath("/srv/pics/"));
+    EXPECT_STREQ(m_center->m_szPicPath, "/srv/pics/");
+    ASSERT_TRUE(m_center->GetPicPath(path));
+    EXPECT_STREQ(path, "/srv/pics/");
+    EXPECT_TRUE(m_center->SetPicPath(nullptr));
+    ASSERT_TRUE(m_center->SetRcvPort(47000));
+    ASSERT_TRUE(m_center->GetRcvPort(&port));
+    EXPECT_EQ(port, 47000u);
+    m_center->InitRcvPort();
+    // Busy ports move the range on by 1100 at a time.
+    uint32_t first = m_center->m_dwRcvPort;
+    EXPECT_GE(first, 47000u);
+    EXPECT_EQ((first - 47000) % 1100, 0u);
+    EXPECT_EQ(m_global->m_wRcvPortBase, first);
+    EXPECT_EQ(m_global->m_wRcvPortEnd, first + 1024);
+    EXPECT_EQ(m_global->m_wRcvPortMid, first + 512);
+    EXPECT_EQ(m_global->m_wRcvPortLast, first + 1023);
+}
+
+TEST_F(CenterTest, NvrTableByInstanceAndLookups) {
+    OpenAsAdmin();
+    TNvrInfo a = Record("hall"), b = Record("yard", "0.0.0.0");
+    b.NvrAddrRemote[0] = '\0';
+    std::strcpy(b.NvrAddrRemote, "203.0.113.5");
+    b.NvrPortRemote = 7000;
+    b.DefaultLoginMode = 1;
+    uint16_t insA = 0, insB = 0;
+    ASSERT_TRUE(m_center->NVRFuncAddNvr(&insA, &a));
+    ASSERT_TRUE(m_center->NVRFuncAddNvr(&insB, &b));
+    EXPECT_NE(insA, insB);
+    EXPECT_STREQ(a.P2PServerID, "");  // the blank the database keeps reads back empty
+    EXPECT_EQ(m_center->GetNvrData(0), nullptr);
+    EXPECT_EQ(m_center->GetNvrData(129), nullptr);
+    ASSERT_NE(m_center->GetNvrData(insA), nullptr);
+    EXPECT_EQ(m_center->FindNvrDataById(b.NcNvrId), m_center->GetNvrData(insB));
+    EXPECT_TRUE(m_center->IsNvrNameExist("hall"));
+    EXPECT_FALSE(m_center->IsNvrNameExist("Hall"));
+    EXPECT_FALSE(m_center->IsNvrNameExist(nullptr));
+    struct {
+        const char* addr;
+        int port;
+        bool found;
+    } cases[] = {{"192.168.1.20", 6036, true}, {"192.168.1.20", 6037, false}, {"0.0.0.0", 6036, false},
+                 {"203.0.113.5", 7000, true},  {"203.0.113.5", 0, false},     {nullptr, 6036, false}};
+    for (const auto& c : cases) EXPECT_EQ(m_center->IsNvrAddrExist(c.addr, c.port), c.found) << (c.addr ? c.addr : "null");
+    std::string name, area;
+    ASSERT_TRUE(m_center->FindNvrByAddr("203.0.113.5", 7000, &area, &name));
+    EXPECT_EQ(name, "yard");
+    EXPECT_FALSE(m_center->FindNvrByAddrEx(m_center->GetNvrData(insB), "203.0.113.5", 7000, &name, &area));
+    CNcNvrData* all[NC_NVR_TABLE_SIZE];
+    int n = 0;
+    EXPECT_EQ(m_center->GetAllNvrData(all, &n), 2);
+    // The instance has no connection yet, and an object without one gives no cache.
+    CNcNvrData none(a, NC_INVALID_INS);
+    EXPECT_EQ(none.GetLibData(), nullptr);
+    EXPECT_EQ(none.GetManagerDisp(), nullptr);
+    none.m_dwViewFlags = 0x5;
+    none.ClearViewFlag(0);
+    none.ClearViewFlag(16);
+    EXPECT_EQ(none.m_dwViewFlags, 0x5u);
+    none.ClearViewFlag(3);
+    EXPECT_EQ(none.m_dwViewFlags, 0x1u);
+    EXPECT_EQ(none.StopPaneCall(), 0);
+}
+
+TEST_F(CenterTest, RemovingAnNvrClearsItsPanesAndCycleChannelsEvenWhenTheDeleteFails) {
+    OpenAsAdmin();
+    TNvrInfo a = Record("hall");
+    uint16_t ins = 0;
+    ASSERT_TRUE(m_center->NVRFuncAddNvr(&ins, &a));
+    TSchemeInfo& s = m_center->m_atScheme[2];
+    s.SchemeStyle = 4;
+    s.atPane[1].byNvrId = a.NcNvrId;
+    s.atPane[1].byDevId = 3;
+    std::strcpy(s.atPane[1].szChnName, "gate");
+    s.atPane[2].byNvrId = 9;
+    TCycleInfo& c = m_center->m_atCycle[0];
+    c.CycleId = 1;
+    c.ChnNum = 3;
+    c.adwChn[0] = 0x00030100u | a.NcNvrId;
+    c.adwChn[1] = 0x00030109u;
+    c.adwChn[2] = 0x00040200u | a.NcNvrId;
+    {
+        SQLite3DB db;
+        db.Open(CNcLocalDataCenter::GetDbPath().c_str());
+        db.ExecDml("drop table NvrTable");
+    }
+    EXPECT_FALSE(m_center->NVRFuncRemoveNvr(ins, true));
+    EXPECT_EQ(m_center->GetNvrData(ins), nullptr);
+    EXPECT_EQ(s.atPane[1].byNvrId, 0);
+    EXPECT_STREQ(s.atPane[1].szChnName, "");
+    EXPECT_EQ(s.atPane[2].byNvrId, 9);
+    EXPECT_EQ(c.ChnNum, 1);
+    EXPECT_EQ(c.adwChn[0], 0u);
+    EXPECT_EQ(c.adwChn[1], 0x00030109u);
+    EXPECT_FALSE(m_center->NVRFuncRemoveNvr(ins, true));
+}
+
+TEST_F(CenterTest, ImportSkipsKnownNamesAddressesAndUnsetAddresses) {
+    OpenAsAdmin();
+    TNvrInfo first = Record("hall");
+    ASSERT_TRUE(m_center->NVRFuncAddNvr(nullptr, &first));
+    TNvrInfo list[5] = {Record("hall", "10.0.0.1"), Record("  ", "10.0.0.2"), Record("dup-addr", "192.168.1.20"),
+                        Record("unset", "0.0.0.0"), Record("new", "10.0.0.5")};
+    EXPECT_EQ(m_center->ImportNvrList(list, 5), 1);
+    int n = 0;
+    CNcNvrData* all[NC_NVR_TABLE_SIZE];
+    m_center->GetAllNvrData(all, &n);
+    ASSERT_EQ(n, 2);
+    EXPECT_TRUE(m_center->IsNvrNameExist("new"));
+}
+
+TEST_F(CenterTest, CallStateChangesAreAnnounced) {
+    OpenAsAdmin();
+    struct CObs : CObserver {
+        std::vector<std::pair<uint32_t, uint32_t>> events;
+        void Update(CObserver*, uint32_t e, uint32_t v1, uint32_t) override { events.emplace_back(e, v1); }
+    } obs;
+    m_center->Attach(&obs);
+    TNvrInfo a = Record("hall");
+    uint16_t ins = 0;
+    ASSERT_TRUE(m_center->NVRFuncAddNvr(&ins, &a));
+    const uint8_t call[3] = {1, 4, 2};
+    m_center->UpdateCallState(ins, call);
+    m_center->UpdateCallState(ins, call);
+    m_center->UpdateCallState(200, call);
+    ASSERT_EQ(obs.events.size(), 1u);
+    EXPECT_EQ(obs.events[0], std::make_pair(uint32_t{NCDC_EVT_CALL_STATE}, uint32_t{ins}));
+    EXPECT_EQ(m_center->GetNvrData(ins)->m_byCallChnId, 4);
+    m_center->Detach(&obs);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Results of the client library reach the windows through the result queue, the handler
+// and the pump thread, on the headless window back end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "client/core/nc_msg_handle.h"
+#include "compat/win32/tests/test_support.h"
+#include "nvrlink/core/name_table.h"
+
+using win32test::Handler;
+using win32test::MakeWindow;
+using win32test::PumpUntil;
+
+namespace {
+
+class ResultPath : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { OspInit(0, 0, nullptr, 512, 1024); }
+    void TearDown() override {
+        corvane::win32::SetPostQueueLimit(10000);
+        for (HWND h : m_wnds) {
+            SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+            if (IsWindow(h)) DestroyWindow(h);
+        }
+    }
+    HWND Make(Handler* h) {
+        HWND w = MakeWindow(h);
+        m_wnds.push_back(w);
+        return w;
+    }
+    // A result for the windows, as the library's tasks hand it to the sink.
+    static void Push(std::initializer_list<HWND> wnds, uint16_t msg, uint32_t wParam, const void* record = nullptr,
+                     uint16_t len = 0) {
+        TMsgItemNode item{};
+        int i = 0;
+        for (HWND w : wnds) item.ahWnd[i++] = reinterpret_cast<uintptr_t>(w);
+        item.wMsgId = msg;
+        item.dwWParam = wParam;
+        item.dwLParam = reinterpret_cast<uintptr_t>(record);
+        item.wBufLen = len;
+        item.wSendMode = record ? MSG_MODE_SEND : MSG_MODE_POST;
+        ASSERT_NE(NcLibMsgSink, nullptr);
+        ASSERT_EQ(NcLibMsgSink(&item), 0);
+    }
+    std::vector<HWND> m_wnds;
+};
+
+TEST_F(ResultPath, ResultsArriveInOrderThroughFullQueuesAndRecordsAreFreedOnce) {
+    std::vector<uint32_t> gotA, gotB;
+    std::vector<std::string> records;
+    std::multiset<LPARAM> freed;
+    Handler target = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == 5051) {
+            (hwnd == m_wnds[0] ? gotA : gotB).push_back(static_cast<uint32_t>(wp));
+            if (lp && hwnd == m_wnds[0]) records.emplace_back(reinterpret_cast<const char*>(lp));
+            return 0;
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    Handler mainProc = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_NC_FREE_MSG_BUF) {
+            freed.insert(lp);
+            NcFreeMsgBuf(lp);
+            return 0;
+        }
+        return DefWindowProcA(hwnd, msg, wp, lp);
+    };
+    HWND a = Make(&target);
+    HWND b = Make(&target);
+    HWND gone = Make(&target);
+    HWND mainWnd = Make(&mainProc);
+    DestroyWindow(gone);
+    CNcResultPath path(mainWnd);
+    ASSERT_TRUE(path.IsValid());
+    // A window queue of two messages: most posts of the pump find it full at first.
+    corvane::win32::SetPostQueueLimit(2);
+    const int kCount = 300;
+    int sent = 0;
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 3 == 0) {
+            std::string text = "record " + std::to_string(i);
+            Push({a, gone, b}, 5051, static_cast<uint32_t>(i), text.c_str(), static_cast<uint16_t>(text.size() + 1));
+            ++sent;
+        } else {
+            Push({a, gone, b}, 5051, static_cast<uint32_t>(i));
+        }
+    }
+    ASSERT_TRUE(PumpUntil([&] { return gotA.size() == kCount && gotB.size() == kCount && freed.size() == size_t(sent); }))
+        << gotA.size() << " " << gotB.size() << " " << freed.size();
+    std::vector<uint32_t> expect(kCount);
+    for (int i = 0; i < kCount; ++i) expect[i] = static_cast<uint32_t>(i);
+    EXPECT_EQ(gotA, expect);
+    EXPECT_EQ(gotB, expect);
+    ASSERT_EQ(records.size(), size_t(sent));
+    EXPECT_EQ(records[1], "record 3");
+    // Every record was released once, and nothing more arrives.
+    EXPECT_EQ(std::set<LPARAM>(freed.begin(), freed.end()).size(), freed.size());
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(gotA.size(), size_t(kCount));
+    EXPECT_EQ(freed.size(), size_t(sent));
+}
+
+TEST_F(ResultPath, HandlerSkipsGoneWindowsAndRetriesFullQueues) {
+    Handler none = [](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcA(hwnd, msg, wp, lp); };
+    HWND w = Make(&none);
+    CNcMsgHandle h(w, WM_NC_FREE_MSG_BUF);
+    EXPECT_EQ(h.m_hWnd, reinterpret_cast<uintptr_t>(w));
+    EXPECT_EQ(h.m_wFreeMsg, WM_NC_FREE_MSG_BUF);
+    corvane::win32::SetPostQueueLimit(1);
+    EXPECT_EQ(h.Send(reinterpret_cast<uintptr_t>(w), 5001, 1, 0), 1);
+    EXPECT_EQ(h.Send(reinterpret_cast<uintptr_t>(w), 5001, 2, 0), 0);  // full after three tries
+    EXPECT_EQ(h.Send(0, 5001, 2, 0), 0);
+    HWND gone = Make(&none);
+    DestroyWindow(gone);
+    EXPECT_EQ(h.IsWndValid(reinterpret_cast<uintptr_t>(gone)), 0);
+    EXPECT_EQ(h.Send(reinterpret_cast<uintptr_t>(gone), 5001, 1, 0), 0);
+    NcLibRegWmNames();
+    EXPECT_STREQ(h.GetMsgName(4999), "Unknow WM_XXX message id");
+    EXPECT_STREQ(h.GetMsgName(5051), "WM_NCLIB_LOGIN_RES");
+}
+
+}  // namespace

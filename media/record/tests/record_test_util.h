@@ -1,0 +1,85 @@
+// Helpers of the record-file tests: temporary folders, files as bytes, stream records.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "media/record/asf_stream.h"
+#include "media/record/record_types.h"
+
+namespace rectest {
+
+class CTempDir {
+public:
+    CTempDir()
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "recfile_XXXXXX").string();
+        if (mkdtemp(tmpl.data())) m_path = tmpl;
+    }
+    ~CTempDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+inline std::vector<u8> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<u8>& data)
+{
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), static_cast<long>(data.size()));
+}
+
+inline u32 Le32(const std::vector<u8>& b, size_t pos)
+{
+    return b[pos] | b[pos + 1] << 8 | b[pos + 2] << 16 | static_cast<u32>(b[pos + 3]) << 24;
+}
+inline u64 Le64(const std::vector<u8>& b, size_t pos) { return Le32(b, pos) | static_cast<u64>(Le32(b, pos + 4)) << 32; }
+
+inline TStreamProperty VideoStream(u8 number, u32 fourcc, u32 width = 320, u32 height = 240)
+{
+    TStreamProperty p{};
+    p.wStreamType = 1;
+    p.byStreamNumber = number;
+    p.dwAverageBitrate = 1000000;
+    p.tVideo.dwEncodedImageWidth = width;
+    p.tVideo.dwEncodedImageHeight = height;
+    p.tVideo.wFormatDataSize = 40;
+    p.tVideo.dwFormatDataSize = 40;
+    p.tVideo.dwImageWidth = width;
+    p.tVideo.dwImageHeight = height;
+    p.tVideo.wBitsPerPixelCount = 24;
+    p.tVideo.dwCompressionID = fourcc;
+    return p;
+}
+
+inline TStreamProperty AudioStream(u8 number, u16 tag, u32 rate, u16 channels)
+{
+    TStreamProperty p{};
+    p.wStreamType = 0;
+    p.byStreamNumber = number;
+    p.dwAverageBitrate = 64000;
+    p.tAudio.wCodecID_FormatTag = tag;
+    p.tAudio.wNumberOfChannels = channels;
+    p.tAudio.dwSamplesPerSecond = rate;
+    p.tAudio.dwAverageNumberOfBytesPerSecond = 8000;
+    p.tAudio.wBlockAlignment = 1;
+    p.tAudio.wBitsPerSample = 16;
+    return p;
+}
+
+}  // namespace rectest

@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""camsim: the HTTP/XML side of an IP camera, for the camera SDK's tests.
+
+It listens on 127.0.0.1 (port from --port, or a free one), prints "PORT <n>" on its first
+output line, and answers one request per connection as the cameras do: a raw request line
+(paths with doubled slashes and trailing blanks are kept as they are), header lines, and a
+body of Content-Length bytes (also on GET). It checks the login value itself (MD5 of
+"user,password,id" as hex, then Base64), keeps the camera's settings so that a set changes the
+next get, and appends one JSON line per request (method, path, root element, body) to --log.
+
+Failure modes, from the command line:
+  --mode normal | html-id | silent | no-length | status:<n> | close-early
+"""
+import argparse
+import base64
+import hashlib
+import json
+import re
+import socket
+import socketserver
+import sys
+import threading
+import xml.etree.ElementTree as ET
+
+USERS = {}
+STATE = {"cgiversion": "7.2.0.1", "caps": {}}
+ARGS = None
+LOCK = threading.Lock()
+
+
+def login_value(user, password, auc_id):
+    digest = hashlib.md5(f"{user},{password},{auc_id}".encode()).hexdigest()
+    return base64.b64encode(digest.encode()).decode()
+
+
+def reply(status, body="", length=True):
+    head = f"HTTP/1.1 {status}\r\nContent-Type: application/xml\r\n"
+    if length:
+        head += f"Content-Length: {len(body.encode())}\r\n"
+    return (head + "\r\n" + body).encode()
+
+
+def status_body(code):
+    return ("<responsestatus><statuscode>%d</statuscode>"
+            "<statusstring>error</statusstring></responsestatus>" % code)
+
+
+def parse_xml(body):
+    try:
+        return ET.fromstring(body) if body.strip() else None
+    except ET.ParseError:
+        return None
+
+
+def auth_ok(doc):
+    """The body must carry the authentication document of a logged-in user."""
+    if doc is None or doc.tag != "contentroot":
+        return False
+    info = doc.find("authenticationinfo")
+    if info is None:
+        return False
+    user = info.findtext("username", "")
+    value = info.findtext("password", "")
+    aid = info.findtext("authenticationid", "")
+    pwd = USERS.get(user)
+    return pwd is not None and aid == ARGS.auc_id and value == login_value(user, pwd, aid)
+
+
+def handle(method, path, body):
+    doc = parse_xml(body)
+    p = path.strip()
+    if p == "//vxsapi//link//authenticationid":
+        if ARGS.mode == "html-id":
+            return reply("200 OK", "<html><body>Apache Tomcat</body></html>")
+        return reply("200 OK", "<authenticationidinfo><authenticationid>%s</authenticationid>"
+                     "</authenticationidinfo>" % ARGS.auc_id)
+    if p == "//vxsapi//security//login":
+        info = doc.find("authenticationinfo") if doc is not None else None
+        if info is None:
+            return reply("400 Bad Request", status_body(4))
+        user = info.findtext("username", "")
+        value = info.findtext("password", "")
+        aid = info.findtext("authenticationid", "") or ""
+        pwd = USERS.get(user)
+        if pwd is not None and value == login_value(user, pwd, aid):
+            return reply("200 OK", status_body(1))
+        return reply("401 Unauthorized", status_body(21))
+    if not auth_ok(doc):
+        return reply("401 Unauthorized", status_body(21))
+    if p == "/vxsapi/getcgiversion":
+        return reply("200 OK", "<cgiversioninfo><version>%s</version></cgiversioninfo>" % STATE["cgiversion"])
+    if p.startswith("//vxsapi//getcap?"):
+        names = [q.split("=")[0] for q in p[len("//vxsapi//getcap?"):].split("&") if q]
+        kids = "".join("<%s>%s</%s>" % (n, STATE["caps"][n], n) for n in names if n in STATE["caps"])
+        return reply("200 OK", "<capinfo>%s</capinfo>" % kids)
+    return reply("404 Not Found", status_body(40))
+
+
+class Handler(socketserver.BaseRequestHandler):
+    def handle(self):
+        data = b""
+        self.request.settimeout(5)
+        try:
+            while b"\r\n\r\n" not in data:
+                chunk = self.request.recv(4096)
+                if not chunk:
+                    return
+                data += chunk
+            head, _, rest = data.partition(b"\r\n\r\n")
+            lines = head.decode("latin-1").split("\r\n")
+            m = re.match(r"^(\S+) (.*) HTTP/1\.1$", lines[0])
+            if not m:
+                self.request.sendall(reply("400 Bad Request", status_body(4)))
+                return
+            method, path = m.group(1), m.group(2)
+            length = 0
+            for line in lines[1:]:
+                if line.lower().startswith("content-length:"):
+                    length = int(line.split(":", 1)[1].strip() or 0)
+            while len(rest) < length:
+                chunk = self.request.recv(4096)
+                if not chunk:
+                    break
+                rest += chunk
+            body = rest[:length].decode("utf-8", "replace")
+        except (socket.timeout, ConnectionError):
+            return
+        doc = parse_xml(body)
+        root = None
+        if doc is not None:
+            kids = [c.tag for c in doc] if doc.tag == "contentroot" else []
+            root = kids[-1] if kids else doc.tag
+        with LOCK:
+            if ARGS.log:
+                with open(ARGS.log, "a") as f:
+                    f.write(json.dumps({"method": method, "path": path, "root": root, "body": body}) + "\n")
+        if ARGS.mode == "silent":
+            threading.Event().wait(30)
+            return
+        if ARGS.mode == "close-early":
+            return
+        if ARGS.mode.startswith("status:"):
+            code = int(ARGS.mode.split(":")[1])
+            out = reply("400 Bad Request", status_body(code))
+        else:
+            out = handle(method, path, body)
+        if ARGS.mode == "no-length":
+            out = out.replace(b"Content-Length", b"X-Length")
+        try:
+            self.request.sendall(out)
+        except ConnectionError:
+            pass
+
+
+class Server(socketserver.ThreadingTCPServer):
+    allow_reuse_address = True
+    daemon_threads = True
+
+
+def main():
+    global ARGS
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--port", type=int, default=0)
+    ap.add_argument("--user", action="append", default=[], help="name:password")
+    ap.add_argument("--auc-id", default="a1b2c3d4")
+    ap.add_argument("--cgiversion", default="7.2.0.1")
+    ap.add_argument("--cap", action="append", default=[], help="name=value")
+    ap.add_argument("--mode", default="normal")
+    ap.add_argument("--log", default="")
+    ARGS = ap.parse_args()
+    for u in ARGS.user or ["admin:admin"]:
+        name, _, pwd = u.partition(":")
+        USERS[name] = pwd
+    STATE["cgiversion"] = ARGS.cgiversion
+    for c in ARGS.cap:
+        k, _, v = c.partition("=")
+        STATE["caps"][k] = v
+    srv = Server(("127.0.0.1", ARGS.port), Handler)
+    print("PORT %d" % srv.server_address[1], flush=True)
+    try:
+        srv.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,65 @@
+// Replies to register (login) and logout.
+#include <cstring>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace nvrsim {
+
+namespace {
+
+void OnRegister(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    TSimConfig c = sim.Config();
+    uint8_t conn[22] = {};
+    if (r.body.size() >= 22) memcpy(conn, r.body.data(), 22);
+    conn[10] = c.byThroughNat;
+    conn[11] = c.byConnByte;
+    conn[17] = (uint8_t)c.wRemotePort;
+    conn[18] = (uint8_t)(c.wRemotePort >> 8);
+    conn[21] = c.byNvrKind;
+    const std::string name = RegisterUserName(r.body);
+    const std::string pwd = RegisterPassword(r.body);
+    bool ok = false;
+    uint8_t userId = 0;
+    if (!name.empty())
+        for (const TSimUser& u : c.users)
+            if (u.name == name && u.password == pwd) {
+                ok = true;
+                userId = u.byId;
+            }
+    if (!ok) {
+        std::vector<uint8_t> body(104, 0);
+        memcpy(body.data(), conn, 22);
+        body[96] = c.byRefuse96;
+        body[100] = c.byRefuse100;
+        sim.Reply(s, NVR_NC_REGISTER_NACK, body.data(), (uint32_t)body.size(), 0, c.wRefuseCause);
+        return;
+    }
+    bool full = c.wVersion >= 12820;
+    std::vector<uint8_t> body(22 + (full ? 845 : 589) + 4, 0);
+    memcpy(body.data(), conn, 22);
+    uint8_t* user = &body[22];
+    user[0] = userId;
+    // The user name travels scrambled.
+    memcpy(user + 1, r.body.data() + 22 + 8, 32);
+    size_t trailer = body.size() - 4;
+    body[trailer + 1] = 1;
+    body[trailer + 2] = c.byTypeCode;
+    sim.SetLoggedIn(s, true);
+    sim.Reply(s, NVR_NC_REGISTER_ACK, body.data(), (uint32_t)body.size(), c.wVersion, 0, c.bHwRev ? 16 : 0,
+              c.wMaxDev);
+}
+
+void OnLogout(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.SetLoggedIn(s, false);
+    sim.Reply(s, NVR_NC_LOGOUT_ACK, nullptr, 0, r.wValue);
+}
+
+const CSimReplyTable kLoginReplies{
+    {NC_NVR_REGISTER_REQ, OnRegister},
+    {NC_NVR_LOGOUT_REQ, OnLogout},
+};
+
+}  // namespace
+
+}  // namespace nvrsim

@@ -1,0 +1,119 @@
+// Replies to the requests of the data synchronisation after login, built from the
+// simulator's configuration.
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace nvrsim {
+
+namespace {
+
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
+}
+
+bool IsLargeNvr(uint8_t typeCode) {
+    return (typeCode >= 95 && typeCode <= 114) || (typeCode >= 118 && typeCode <= 130) ||
+           (typeCode >= 135 && typeCode <= 180) || (typeCode >= 185 && typeCode <= 205);
+}
+
+// Device list: acknowledgement, then the four lists.
+void OnGetDevInfo(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    TSimConfig c = sim.Config();
+    sim.Reply(s, NVR_NC_GET_DEVINFO_ACK, nullptr, 0, r.wValue);
+    bool large = IsLargeNvr(c.byTypeCode);
+    std::vector<uint8_t> list = (c.wVersion >= 12820 && !large)
+                                    ? BuildDevListPb(c.devices)
+                                    : BuildDevListBin(c.devices, (c.wVersion > 12818 && large) ? 128 : 64);
+    sim.Reply(s, NVR_NC_LIST_DEVINFO_NTY, list.data(), (uint32_t)list.size());
+    uint32_t decStates = c.wVersion >= 12820 ? 127 : 64;
+    if (c.wVersion < 5120) decStates = 16;
+    std::vector<uint8_t> dec(decStates, 0);
+    sim.Reply(s, NVR_NC_LIST_DECODERINFO_NTY, dec.data(), (uint32_t)dec.size());
+    std::vector<uint8_t> chn(c.devices.size() * 68, 0);
+    for (size_t k = 0; k < c.devices.size(); k++) {
+        chn[k * 68] = c.devices[k].byId;
+        chn[k * 68 + 62] = (uint8_t)(k + 1);
+    }
+    sim.Reply(s, NVR_NC_DEV_ENCCHNINF_NTY, chn.data(), (uint32_t)chn.size());
+    sim.Reply(s, NVR_NC_DECODER_CHNINFO_NTY, nullptr, 0);
+}
+
+void OnRefreshStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    TSimConfig c = sim.Config();
+    sim.Reply(s, NVR_NC_ALLDVS_REFRESH_STATUS_ACK, nullptr, 0, r.wValue);
+    std::vector<uint8_t> st(c.devices.size() * 140, 0);
+    for (size_t k = 0; k < c.devices.size(); k++) {
+        st[k * 140] = c.devices[k].byId;
+        st[k * 140 + 1] = c.devices[k].byType;
+    }
+    sim.Reply(s, NVR_NC_ALLDVS_STATUS_NTY, st.data(), (uint32_t)st.size());
+}
+
+// Output schemes: four parts.
+void OnGetMpuScheme(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    std::vector<uint8_t> part(64, 0);
+    for (uint16_t e = NVR30_NC_GET_MPUSCHEME1_ACK; e <= NVR30_NC_GET_MPUSCHEME4_ACK; e++)
+        sim.Reply(s, e, part.data(), (uint32_t)part.size(), r.wValue);
+}
+
+// Poll plans: four parts of 16 entries; byte 1 of the first entry is the kind asked for.
+void OnGetMpuCyclePlan(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    TSimConfig c = sim.Config();
+    uint32_t entry = c.wVersion < 0x3000 ? 742 : 1382;
+    std::vector<uint8_t> part(16 * entry, 0);
+    part[1] = r.body.empty() ? 1 : r.body[0];
+    for (uint16_t e : {NVR30_NC_GET_MPUCYCLEPLAN1_ACK, NVR30_NC_GET_MPUCYCLEPLAN2_ACK, NVR30_NC_GET_MPUCYCLEPLAN3_ACK,
+                       NVR30_NC_GET_MPUCYCLEPLAN4_ACK})
+        sim.Reply(s, e, part.data(), (uint32_t)part.size(), r.wValue);
+}
+
+void OnGetMpuStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    std::vector<uint8_t> st(4626, 0);
+    sim.Reply(s, NVR_NC_GET_MPUSTATUS_ACK, st.data(), (uint32_t)st.size(), r.wValue);
+}
+
+void OnGetHdStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    std::vector<uint8_t> b(sim.Config().dwDiskBytes, 1);
+    sim.Reply(s, NVR_NC_GET_HDSTATUS_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+void OnGetPartitionTb(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    std::vector<uint8_t> b(sim.Config().dwPartitionBytes, 2);
+    sim.Reply(s, NVR_NC_GET_PARTITIONTB_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+void OnGetAllRecordConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    TSimConfig c = sim.Config();
+    std::vector<uint8_t> b(c.devices.size() * 145, 0);
+    for (size_t k = 0; k < c.devices.size(); k++) b[k * 145] = c.devices[k].byId;
+    sim.Reply(s, NVR_NC_GETALL_RECORD_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+void OnGetChhGroupList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    std::vector<uint8_t> b(sim.Config().dwGroupBytes, 3);
+    sim.Reply(s, NVR20_NC_GET_CHHGROUPLIST_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+void OnGetCutLine(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    TSimConfig c = sim.Config();
+    uint8_t b[16];
+    for (int i = 0; i < 4; i++) Put32(b + 4 * i, c.adwCrop[i]);
+    sim.Reply(s, NVR30_NC_GET_CUTLINE_ACK, b, sizeof(b), r.wValue);
+}
+
+const CSimReplyTable kSyncReplies{
+    {NC_NVR_GET_DEVINFO_REQ, OnGetDevInfo},
+    {NC_NVR_ALLDVS_REFRESH_STATUS_CMD, OnRefreshStatus},
+    {NC_NVR_GET_MPUSCHEME_REQ, OnGetMpuScheme},
+    {NC_NVR_GET_MPUCYCLEPLAN_REQ, OnGetMpuCyclePlan},
+    {NC_NVR_GET_MPUSTATUS_REQ, OnGetMpuStatus},
+    {NC_NVR_GET_HDSTATUS_REQ, OnGetHdStatus},
+    {NC_NVR_GET_PARTITIONTB_REQ, OnGetPartitionTb},
+    {NC_NVR_GETALL_RECORD_CONFIG_REQ, OnGetAllRecordConfig},
+    {NC_NVR20_GET_CHHGROUPLIST_REQ, OnGetChhGroupList},
+    {NC_NVR30_GET_CUTLINE_REQ, OnGetCutLine},
+};
+
+}  // namespace
+
+}  // namespace nvrsim

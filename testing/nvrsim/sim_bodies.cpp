@@ -1,0 +1,92 @@
+// Wire messages and the reply bodies the default handlers and tests build.
+#include <cstring>
+
+#include "NvrDeviceManage.pb.h"
+#include "nvrlink/core/nc_scramble.h"
+#include "nvrmsg.pb.h"
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace nvrsim {
+
+namespace {
+
+constexpr uint32_t kHead = 24;
+// The register request: the 22-byte connection block, then the login record with the
+// scrambled user name at 8 and password at 41, 32 bytes each.
+constexpr size_t kUserField = 22 + 8;
+constexpr size_t kPasswordField = 22 + 41;
+constexpr size_t kLoginBody = 96;
+
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
+}
+
+std::string Unscramble(const uint8_t* field) {
+    uint8_t out[33] = {};
+    uint16_t cap = 32;
+    NcScramblePwd(field, 32, out, &cap);
+    return std::string(reinterpret_cast<const char*>(out), strnlen(reinterpret_cast<const char*>(out), 32));
+}
+
+}  // namespace
+
+std::string RegisterUserName(const std::vector<uint8_t>& body) {
+    return body.size() >= kLoginBody ? Unscramble(&body[kUserField]) : std::string();
+}
+
+std::string RegisterPassword(const std::vector<uint8_t>& body) {
+    return body.size() >= kLoginBody ? Unscramble(&body[kPasswordField]) : std::string();
+}
+
+std::vector<uint8_t> BuildWire(uint16_t insId, uint16_t value, uint16_t connWord, uint16_t event, uint16_t result,
+                               uint16_t maxDevWord, const void* body, uint32_t len) {
+    std::vector<uint8_t> w(kHead + len, 0);
+    Put16(&w[0], insId);
+    Put16(&w[2], value);
+    Put16(&w[4], connWord);
+    Put16(&w[12], event);
+    Put16(&w[16], result);
+    Put16(&w[18], (uint16_t)len);
+    Put16(&w[20], maxDevWord);
+    if (len) memcpy(&w[kHead], body, len);
+    return w;
+}
+
+std::vector<uint8_t> BuildDevListPb(const std::vector<TSimDevice>& devs) {
+    PBNclib::NvrMsgListDevInfoNotify list;
+    for (const TSimDevice& d : devs) {
+        PBNclib::TDevInfoDetail* item = list.add_devinfo();
+        PBNclib::TDevInfoPB* info = item->mutable_devinfo();
+        info->mutable_devno()->set_devid(d.byId);
+        info->mutable_devno()->set_devtype(static_cast<PBNclib::TDevNoPB::DvsType>(d.byType));
+        info->mutable_devno()->set_chnnum(d.byChannels);
+        info->set_ipaddr(d.dwIp);
+        info->set_alias(d.alias);
+        info->mutable_devcap()->set_videoencnum(d.byChannels);
+        item->set_state(d.bOnline ? PBNclib::TDevInfoDetail::PB_ON_LINE : PBNclib::TDevInfoDetail::PB_OFF_LINE);
+    }
+    std::string s = list.SerializeAsString();
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+std::vector<uint8_t> BuildDevListBin(const std::vector<TSimDevice>& devs, uint32_t stateBytes) {
+    std::vector<uint8_t> b(stateBytes + devs.size() * 123, 0);
+    for (size_t k = 0; k < devs.size(); k++) {
+        const TSimDevice& d = devs[k];
+        if (d.byId >= 1 && d.byId <= stateBytes) b[d.byId - 1] = d.bOnline ? 1 : 2;
+        uint8_t* r = &b[stateBytes + k * 123];
+        r[0] = d.byId;
+        r[1] = d.byType;
+        r[3] = d.byChannels;
+        Put32(r + 4, d.dwIp);
+        memcpy(r + 46, d.alias.data(), d.alias.size() < 32 ? d.alias.size() : 32);
+        r[115] = d.byChannels;
+    }
+    return b;
+}
+
+}  // namespace nvrsim

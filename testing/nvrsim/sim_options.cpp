@@ -1,0 +1,187 @@
+#include "testing/nvrsim/sim_options.h"
+
+#include <arpa/inet.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "platform/osp/osp_ini.h"
+
+namespace nvrsim {
+
+namespace {
+
+constexpr unsigned kMaxEntries = 128;
+constexpr unsigned kEntryLen = 256;
+
+bool ParseNumber(const std::string& text, unsigned long max, unsigned long* out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long v = strtoul(text.c_str(), &end, 0);
+    if (errno || *end || v > max) return false;
+    *out = v;
+    return true;
+}
+
+std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> parts;
+    std::stringstream s(text);
+    std::string part;
+    while (std::getline(s, part, ':')) parts.push_back(part);
+    if (!text.empty() && text.back() == ':') parts.push_back("");
+    return parts;
+}
+
+bool AddUser(const std::string& text, TSimOptions* o, std::string* error) {
+    if (!o->bUsersGiven) o->config.users.clear();
+    o->bUsersGiven = true;
+    TSimUser u;
+    if (!ParseSimUser(text, (uint8_t)(o->config.users.size() + 1), &u)) {
+        *error = "bad user '" + text + "' (NAME:PASSWORD[:ID])";
+        return false;
+    }
+    o->config.users.push_back(u);
+    return true;
+}
+
+bool AddDevice(const std::string& text, TSimOptions* o, std::string* error) {
+    if (!o->bDevicesGiven) o->config.devices.clear();
+    o->bDevicesGiven = true;
+    TSimDevice d;
+    if (!ParseSimDevice(text, &d)) {
+        *error = "bad device '" + text + "' (ID:ALIAS[:online|offline[:IP[:CHANNELS]]])";
+        return false;
+    }
+    o->config.devices.push_back(d);
+    return true;
+}
+
+// One setting by its INI key; the command line's options map onto the same keys.
+bool Apply(const std::string& key, const std::string& value, TSimOptions* o, std::string* error) {
+    unsigned long n = 0;
+    if (key == "listen") {
+        in_addr a{};
+        if (inet_pton(AF_INET, value.c_str(), &a) != 1) {
+            *error = "bad listen address '" + value + "'";
+            return false;
+        }
+        o->listen = value;
+        return true;
+    }
+    if (key == "user") return AddUser(value, o, error);
+    if (key == "device") return AddDevice(value, o, error);
+    struct TNumber {
+        const char* key;
+        unsigned long max;
+    } const numbers[] = {{"port", 65535}, {"version", 65535}, {"typecode", 255}, {"maxdev", 65535}};
+    for (const TNumber& num : numbers) {
+        if (key != num.key) continue;
+        if (!ParseNumber(value, num.max, &n)) {
+            *error = "bad " + key + " '" + value + "'";
+            return false;
+        }
+        if (key == "port") o->wPort = (uint16_t)n;
+        if (key == "version") o->config.wVersion = (uint16_t)n;
+        if (key == "typecode") o->config.byTypeCode = (uint8_t)n;
+        if (key == "maxdev") o->config.wMaxDev = (uint16_t)n;
+        return true;
+    }
+    *error = "unknown setting '" + key + "'";
+    return false;
+}
+
+}  // namespace
+
+bool ParseSimUser(const std::string& text, uint8_t defaultId, TSimUser* out) {
+    std::vector<std::string> p = Split(text);
+    if (p.size() < 2 || p.size() > 3 || p[0].empty() || p[0].size() > 31 || p[1].size() > 31) return false;
+    unsigned long id = defaultId;
+    if (p.size() == 3 && (!ParseNumber(p[2], 255, &id) || id == 0)) return false;
+    out->name = p[0];
+    out->password = p[1];
+    out->byId = (uint8_t)id;
+    return true;
+}
+
+bool ParseSimDevice(const std::string& text, TSimDevice* out) {
+    std::vector<std::string> p = Split(text);
+    if (p.size() < 2 || p.size() > 5) return false;
+    unsigned long id = 0, channels = 1;
+    if (!ParseNumber(p[0], 128, &id) || id == 0 || p[1].size() > 32) return false;
+    TSimDevice d;
+    d.byId = (uint8_t)id;
+    d.alias = p[1];
+    if (p.size() >= 3) {
+        if (p[2] != "online" && p[2] != "offline") return false;
+        d.bOnline = p[2] == "online";
+    }
+    if (p.size() >= 4) {
+        in_addr a{};
+        if (inet_pton(AF_INET, p[3].c_str(), &a) != 1) return false;
+        d.dwIp = a.s_addr;
+    }
+    if (p.size() >= 5 && (!ParseNumber(p[4], 64, &channels) || channels == 0)) return false;
+    d.byChannels = (uint8_t)channels;
+    *out = d;
+    return true;
+}
+
+bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error) {
+    FILE* f = fopen(path.c_str(), "r");
+    if (!f) {
+        *error = "cannot open '" + path + "'";
+        return false;
+    }
+    fclose(f);
+    for (const char* key : {"listen", "port", "version", "typecode", "maxdev"}) {
+        char value[kEntryLen] = {};
+        if (GetRegKeyString(path.c_str(), "nvr", key, nullptr, value, sizeof(value)) && !Apply(key, value, out, error))
+            return false;
+    }
+    for (const char* section : {"users", "devices"}) {
+        std::vector<std::vector<char>> store(kMaxEntries, std::vector<char>(kEntryLen, 0));
+        std::vector<char*> buffers;
+        for (auto& b : store) buffers.push_back(b.data());
+        u32 count = kMaxEntries;
+        if (!GetRegKeyStringTable(path.c_str(), section, nullptr, buffers.data(), &count, kEntryLen)) continue;
+        if (count > kMaxEntries) count = kMaxEntries;
+        for (u32 i = 0; i < count; i++)
+            if (!Apply(strcmp(section, "users") == 0 ? "user" : "device", buffers[i], out, error)) return false;
+    }
+    return true;
+}
+
+bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::string* error) {
+    struct TFlag {
+        const char* flag;
+        const char* key;
+    } const flags[] = {{"--listen", "listen"},     {"--port", "port"},       {"--nvr-version", "version"},
+                       {"--type-code", "typecode"}, {"--max-dev", "maxdev"}, {"--user", "user"},
+                       {"--device", "device"}};
+    for (int i = 1; i < argc; i++) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) {
+            *error = "option '" + arg + "' needs a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        if (arg == "--config") {
+            if (!LoadSimIni(value, out, error)) return false;
+            continue;
+        }
+        const TFlag* found = nullptr;
+        for (const TFlag& f : flags)
+            if (arg == f.flag) found = &f;
+        if (!found) {
+            *error = "unknown option '" + arg + "'";
+            return false;
+        }
+        if (!Apply(found->key, value, out, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace nvrsim

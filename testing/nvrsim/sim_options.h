@@ -1,0 +1,36 @@
+// Options of the standalone simulator: where it listens and what NVR it plays, from the
+// command line and from a small INI file.
+//
+//   nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]
+//          [--max-dev N] [--user NAME:PASSWORD[:ID]]... [--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...
+//
+// The INI file holds the same in section [nvr] (keys listen, port, version, typecode,
+// maxdev) and in the lists [users] and [devices] ("EntryNum", "Entry0", ...), one user or
+// device per entry in the command line's form. Options apply in their order; the first
+// user or device given replaces the default list, later ones are added to it.
+#ifndef TESTING_NVRSIM_SIM_OPTIONS_H
+#define TESTING_NVRSIM_SIM_OPTIONS_H
+
+#include <string>
+
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace nvrsim {
+
+struct TSimOptions {
+    std::string listen = "127.0.0.1";
+    uint16_t wPort = 0;                 // 0: any free port
+    TSimConfig config;
+    bool bUsersGiven = false;
+    bool bDevicesGiven = false;
+};
+
+// False with a one-line reason in *error on a bad option or value.
+bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::string* error);
+bool LoadSimIni(const std::string& path, TSimOptions* out, std::string* error);
+bool ParseSimUser(const std::string& text, uint8_t defaultId, TSimUser* out);
+bool ParseSimDevice(const std::string& text, TSimDevice* out);
+
+}  // namespace nvrsim
+
+#endif

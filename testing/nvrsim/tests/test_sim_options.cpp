@@ -1,0 +1,105 @@
+// The standalone simulator's options: the command line, the INI file, and refusals of bad
+// values with a reason.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "testing/nvrsim/sim_options.h"
+#include "testing/support/test_support.h"
+
+using nvrsim::ParseSimOptions;
+using nvrsim::TSimOptions;
+
+namespace {
+
+bool Parse(std::vector<const char*> args, TSimOptions* o, std::string* error) {
+    args.insert(args.begin(), "nvrsim");
+    return ParseSimOptions((int)args.size(), args.data(), o, error);
+}
+
+}  // namespace
+
+TEST(SimOptions, CommandLineSetsTheNvr) {
+    TSimOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--listen", "127.0.0.2", "--port", "4100", "--nvr-version", "0x3214", "--type-code", "96",
+                       "--max-dev", "64", "--user", "alice:secret", "--user", "bob:pw:7", "--device",
+                       "3:yard:offline:10.1.2.3:4", "--device", "9:door"},
+                      &o, &error))
+        << error;
+    EXPECT_EQ(o.listen, "127.0.0.2");
+    EXPECT_EQ(o.wPort, 4100);
+    EXPECT_EQ(o.config.wVersion, 0x3214);
+    EXPECT_EQ(o.config.byTypeCode, 96);
+    EXPECT_EQ(o.config.wMaxDev, 64);
+    // The first user and device given replace the defaults.
+    ASSERT_EQ(o.config.users.size(), 2u);
+    EXPECT_EQ(o.config.users[0].name, "alice");
+    EXPECT_EQ(o.config.users[0].password, "secret");
+    EXPECT_EQ(o.config.users[0].byId, 1);
+    EXPECT_EQ(o.config.users[1].byId, 7);
+    ASSERT_EQ(o.config.devices.size(), 2u);
+    EXPECT_EQ(o.config.devices[0].byId, 3);
+    EXPECT_EQ(o.config.devices[0].alias, "yard");
+    EXPECT_FALSE(o.config.devices[0].bOnline);
+    EXPECT_EQ(o.config.devices[0].dwIp, 0x0302010au);   // 10.1.2.3 as it stands in memory
+    EXPECT_EQ(o.config.devices[0].byChannels, 4);
+    EXPECT_TRUE(o.config.devices[1].bOnline);
+    EXPECT_EQ(o.config.devices[1].byChannels, 1);
+}
+
+TEST(SimOptions, BadOptionsAreRefusedWithAReason) {
+    const struct {
+        std::vector<const char*> args;
+        const char* reason;
+    } cases[] = {
+        {{"--port"}, "needs a value"},
+        {{"--port", "65536"}, "bad port"},
+        {{"--port", "-1"}, "bad port"},
+        {{"--port", "12ab"}, "bad port"},
+        {{"--type-code", "256"}, "bad typecode"},
+        {{"--listen", "localhost"}, "bad listen address"},
+        {{"--user", "nopassword"}, "bad user"},
+        {{"--user", ":pw"}, "bad user"},
+        {{"--user", "a:b:0"}, "bad user"},
+        {{"--user", "a:b:1:extra"}, "bad user"},
+        {{"--device", "0:zero"}, "bad device"},
+        {{"--device", "129:big"}, "bad device"},
+        {{"--device", "1:cam:maybe"}, "bad device"},
+        {{"--device", "1:cam:online:10.0.0"}, "bad device"},
+        {{"--device", "1:cam:online:10.0.0.1:0"}, "bad device"},
+        {{"--frobnicate", "1"}, "unknown option"},
+        {{"--config", "/nonexistent/nvrsim.ini"}, "cannot open"},
+    };
+    for (const auto& c : cases) {
+        TSimOptions o;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, &o, &error)) << c.args[0];
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.args[0] << ": " << error;
+    }
+}
+
+TEST(SimOptions, IniFileAndCommandLineCombineInOrder) {
+    corvane_test::CTempDir dir("nvrsim_ini");
+    const std::string ini = dir.File("nvr.ini");
+    std::ofstream(ini) << "[nvr]\r\nport = 4200\r\nversion = 12820\r\ntypecode = 41\r\n"
+                       << "[users]\r\nEntryNum = 2\r\nEntry0 = carol:pw1\r\nEntry1 = dave:pw2:5\r\n"
+                       << "[devices]\r\nEntryNum = 1\r\nEntry0 = 4:gate:online:10.0.0.4:2\r\n";
+    TSimOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--config", ini.c_str(), "--port", "4300", "--user", "erin:pw3"}, &o, &error)) << error;
+    EXPECT_EQ(o.wPort, 4300);                  // the later option wins
+    EXPECT_EQ(o.config.wVersion, 12820);
+    EXPECT_EQ(o.config.byTypeCode, 41);
+    ASSERT_EQ(o.config.users.size(), 3u);      // the command line's user is added
+    EXPECT_EQ(o.config.users[1].name, "dave");
+    EXPECT_EQ(o.config.users[1].byId, 5);
+    EXPECT_EQ(o.config.users[2].name, "erin");
+    ASSERT_EQ(o.config.devices.size(), 1u);
+    EXPECT_EQ(o.config.devices[0].alias, "gate");
+
+    std::ofstream(ini) << "[users]\r\nEntryNum = 1\r\nEntry0 = broken\r\n";
+    TSimOptions bad;
+    EXPECT_FALSE(Parse({"--config", ini.c_str()}, &bad, &error));
+    EXPECT_NE(error.find("bad user"), std::string::npos) << error;
+}
