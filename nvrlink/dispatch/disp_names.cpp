@@ -30,15 +30,6 @@ uint16_t Find(const TNameMap& m, const char* name) {
 
 }  // namespace
 
-uint16_t NcDispEventNo(const char* name) {
-    static const TNameMap s_events = [] {
-        TNameMap m = BuildMap(g_atNvrEvent, g_atNvrEventCount);
-        for (auto& [k, v] : BuildMap(g_atNvrInnerEvent, g_atNvrInnerEventCount)) m.emplace(k, v);
-        return m;
-    }();
-    return Find(s_events, name);
-}
-
 uint16_t NcDispWmNo(const char* name) {
     static const TNameMap s_wms = BuildMap(g_atNcLibWm, g_atNcLibWmCount);
     return Find(s_wms, name);

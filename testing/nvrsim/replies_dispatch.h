@@ -19,8 +19,8 @@ struct TSimRecord {
     uint32_t dwSize = 0;
 };
 
-// Installs the handlers; the event search answers from `records` in pages of 512 items.
-void InstallDispatchReplies(CNvrSim& sim, std::vector<TSimRecord> records = {});
+// The record store the event search and the month list answer from (pages of 512 items).
+void SetSimRecords(std::vector<TSimRecord> records);
 
 // The 42-byte item of a stored record as the simulator sends it.
 std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id);

@@ -54,7 +54,7 @@ protected:
         }
         std::vector<nvrsim::TSimRecord> store;
         for (uint32_t i = 0; i < 1300; i++) store.push_back({(uint8_t)(i % 4), 86400 * 3 + i * 60, 86400 * 3 + i * 60 + 59, 1, 1000 + i});
-        nvrsim::InstallDispatchReplies(nvrsim::CNvrSim::Instance(), store);
+        nvrsim::SetSimRecords(store);
         ASSERT_TRUE(ToNormal());
         video = Cfg()->m_pcManager->GetVideoDisp();
         record = Cfg()->m_pcManager->GetNVRRecord();
