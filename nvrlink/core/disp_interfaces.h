@@ -141,6 +141,17 @@ public:
     virtual int StartDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) = 0;
     virtual int StopDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) = 0;
     virtual int DelDvsRec(const uint32_t head[4], const TNvrRecFile& file) = 0;
+    // Video-synopsis tasks, all synchronous without output: the NVR's answer is the result.
+    virtual int CreateSummaryTask(const void* rec, uint32_t size) = 0;
+    virtual int RestartSummaryTask(const TSummaryTaskInfo& task) = 0;
+    virtual int QueryExtractTask(const uint8_t query[38]) = 0;
+    virtual int StopSummaryTask(const TSummaryTaskInfo& task) = 0;
+    virtual int DeleteSummaryTask(const TSummaryTaskInfo& task) = 0;
+    virtual int ChangeSummaryTaskSeq(const void* rec, uint32_t size) = 0;
+    virtual int ChangeSummaryTaskAliasName(const TSummaryTaskInfo& task) = 0;
+    virtual int GetSingleSummaryTask(const TSummaryTaskInfo& task) = 0;
+    virtual int StopAllSummaryTask(uint8_t value) = 0;
+    virtual int BatOperExtRaTask(const void* rec, uint32_t size) = 0;
 
     // Sends the buffer as the body of the record-configuration request and waits; the reply
     // is copied into the same buffer. 0 on success, 13 when the wait fails, 51 while another

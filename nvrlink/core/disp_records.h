@@ -117,6 +117,12 @@ struct TNcChnRecMode {
     uint8_t abyData[32] = {};
 };
 
+// One video-synopsis task (721 bytes); the task id is its first u32.
+struct TSummaryTaskInfo {
+    uint32_t dwTaskId = 0;
+    uint8_t abyData[717] = {};
+};
+
 // One record tag (39 bytes).
 struct TRecTagInfo {
     uint8_t abyData[39] = {};
@@ -130,6 +136,7 @@ static_assert(sizeof(TNvrRecItem) == 42 && offsetof(TNvrRecItem, dwStart) == 12 
               "TNvrRecItem layout");
 static_assert(sizeof(TNvrDownloadHead) == 74 && offsetof(TNvrDownloadHead, achPassword) == 41, "download head");
 constexpr uint32_t NVR_RECITEM_COMPACT_LEN = 24;
+static_assert(sizeof(TSummaryTaskInfo) == 721, "synopsis task");
 static_assert(sizeof(TNvrPicRec) == 524 && sizeof(TNvrPicQuery) == 27, "picture records");
 
 static_assert(sizeof(TNcVolume) == 5 && sizeof(TNcCallRec) == 4 && sizeof(TNcCamAddr) == 8 &&

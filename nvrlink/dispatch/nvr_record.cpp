@@ -129,6 +129,26 @@ std::span<const TDispOpDef> CNVRRecord::Ops() {
             NVR_NC_START_DVSDLOAD_NACK),
         ROP("StopDvsDLoad", DISP_OP_TRACKED, NC_NVR_STOP_DVSDLOAD_REQ, NVR_NC_STOP_DVSDLOAD_ACK, NVR_NC_STOP_DVSDLOAD_NACK),
         ROP("DelDvsRec", DISP_OP_TRACKED, NC_NVR_DEL_DVSREC_REQ, NVR_NC_DEL_DVSREC_ACK, NVR_NC_DEL_DVSREC_NACK),
+        ROP("CreateSummaryTask", DISP_OP_WAITS, NC_NVR_CREATE_EXTRACT_TASK_REQ, NVR_NC_CREATE_EXTRACT_TASK_ACK,
+            NVR_NC_CREATE_EXTRACT_TASK_NACK),
+        ROP("RestartSummaryTask", DISP_OP_WAITS, NC_NVR_RESTART_EXTRACT_TASK_REQ, NVR_NC_RESTART_EXTRACT_TASK_ACK,
+            NVR_NC_RESTART_EXTRACT_TASK_NACK),
+        ROP("QueryExtractTask", DISP_OP_WAITS, NC_NVR_QUERY_EXTRACT_TASK_REQ, NVR_NC_QUERY_EXTRACT_TASK_ACK,
+            NVR_NC_QUERY_EXTRACT_TASK_NACK),
+        ROP("StopSummaryTask", DISP_OP_WAITS, NC_NVR_STOP_EXTRACT_TASK_REQ, NVR_NC_STOP_EXTRACT_TASK_ACK,
+            NVR_NC_STOP_EXTRACT_TASK_NACK),
+        ROP("DeleteSummaryTask", DISP_OP_WAITS, NC_NVR_DELETE_EXTRACT_TASK_REQ, NVR_NC_DELETE_EXTRACT_TASK_ACK,
+            NVR_NC_DELETE_EXTRACT_TASK_NACK),
+        ROP("ChangeSummaryTaskSeq", DISP_OP_WAITS, NC_NVR_CHG_EXTRACT_TASK_SEQUENCE_REQ,
+            NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_ACK, NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_NACK),
+        ROP("ChangeSummaryTaskAliasName", DISP_OP_WAITS, NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ,
+            NVR_NC_MODIFY_EXTRACT_NAME_TASK_ACK, NVR_NC_MODIFY_EXTRACT_NAME_TASK_NACK),
+        ROP("GetSingleSummaryTask", DISP_OP_WAITS, NC_NVR_GET_EXTRACT_TASK_REQ, NVR_NC_GET_EXTRACT_TASK_ACK,
+            NVR_NC_GET_EXTRACT_TASK_NACK),
+        ROP("StopAllExtractTask", DISP_OP_WAITS, NC_NVR_EXTRACT_STOP_ALL_REQ, NVR_NC_EXTRACT_STOP_ALL_ACK,
+            NVR_NC_EXTRACT_STOP_ALL_NACK),
+        ROP("BatOperExtRaTask", DISP_OP_WAITS, NC_NVR_BAT_OPER_EXTRA_TASK_REQ, NVR_NC_BAT_OPER_EXTRA_TASK_ACK,
+            NVR_NC_BAT_OPER_EXTRA_TASK_NACK),
         ROP("GetRecordParamEx", DISP_OP_WAITS, NC_NVR_GET_RECORD_CONFIG_REQ, NVR_NC_GET_RECORD_CONFIG_ACK,
             NVR_NC_GET_RECORD_CONFIG_NACK),
     };
@@ -338,6 +358,44 @@ std::span<const CNVRRecord::Row> CNVRRecord::Events() {
         {NCEV(NVR_NC_SET_CHNRECMODE_NACK), DISP_EV_NACK, 0, &R::OnSetChnRecMode},
         {NCEV(NVR30_NC_SET_CHNRECMODE_ACK), DISP_EV_ACK, 0, &R::OnSetChnRecMode},
         {NCEV(NVR30_NC_SET_CHNRECMODE_NACK), DISP_EV_NACK, 0, &R::OnSetChnRecMode},
+        // Video-synopsis tasks.
+        {NCEV(NVR_NC_CREATE_EXTRACT_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_CREATE_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_RESTART_EXTRACT_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_RESTART_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_STOP_EXTRACT_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_STOP_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_DELETE_EXTRACT_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_DELETE_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_MODIFY_EXTRACT_NAME_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_MODIFY_EXTRACT_NAME_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_EXTRACT_STOP_ALL_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_EXTRACT_STOP_ALL_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_BAT_OPER_EXTRA_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_BAT_OPER_EXTRA_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_GET_EXTRACT_TASK_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_EXTRACT_TASK), &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_GET_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_QUERY_EXTRACT_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp, DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp, DISP_BOTH},
+        {NCEV(NVR_NC_UNFINISHED_EXTRACTTASK_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_QUERY_EXTRACT_TASK_NTY), &R::OnSummaryNty,
+         DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_QUERY_EXTRACT_TASK_NTY), &R::OnSummaryNty,
+         DISP_BOTH},
+        {NCEV(NVR_NC_EXTRACT_TASK_STOP_NTY), DISP_EV_NTY, 0, &R::OnNothing},
+        {NCEV(NVR_NC_EXTRACT_TASK_DELETE_NTY), DISP_EV_NTY, 0, &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXTRACT_TASK_SEQUENCE_CHG_NTY), DISP_EV_NTY, 0, &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXTRACT_TASK_PROGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TASK_PROGRESS_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXTRACT_TASK_FINISHED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TASK_FINISHED_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_UPDATE_SINGE_TASK_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TASK_FINISHFAILED_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXTRACT_TASK_FAILED_NTY), DISP_EV_NTY, 0, &R::OnNothing},
+        {NCEV(NVR_NC_EXT4_PT_SIZE_AND_FREESIZE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_OBTAIN_EXT4_SIZE), &R::OnSummaryNty},
+        {NCEV(NVR_NC_UMOUNT_EXT4_DISK_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_UNMOUNT_EXT4_DISK_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXTRA_ERR_INFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_UNMOUNT_EXT4_DISK_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXT4_DISK_START_PLUGIN_OUT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_START_PLUGIN_OUT_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXT4_DISK_FINISH_PLUGIN_OUT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_FINISH_PLUGIN_OUT_NTY),
+         &R::OnSummaryNty},
         {NCEV(NVR_NC_GET_RECORD_CONFIG_ACK), DISP_EV_ACK, 0, &R::OnGetRecordConfig},
         {NCEV(NVR_NC_GET_RECORD_CONFIG_NACK), DISP_EV_NACK, 0, &R::OnGetRecordConfig},
         {NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_REC_PAR_CHA_NTY), &R::OnGetRecordConfig},
@@ -679,4 +737,37 @@ int CNVRRecord::GetRecordParamEx(uint8_t* buf, uint32_t size) {
     // The buffer is the request body and receives the reply: the body goes from a copy.
     std::vector<uint8_t> body(buf, buf + size);
     return Sync("CNVRRecord::GetRecordParam", "GetRecordParamEx", body.data(), size, buf, size);
+}
+
+// ---- video-synopsis tasks
+
+int CNVRRecord::CreateSummaryTask(const void* rec, uint32_t size) {
+    return Sync("CNVRRecord::CreateSummaryTask", "CreateSummaryTask", rec, rec ? size : 0);
+}
+int CNVRRecord::RestartSummaryTask(const TSummaryTaskInfo& task) {
+    return Sync("CNVRRecord::RestartSummaryTask", "RestartSummaryTask", &task, sizeof(task));
+}
+int CNVRRecord::QueryExtractTask(const uint8_t query[38]) {
+    return Sync("CNVRRecord::QueryExtractTask", "QueryExtractTask", query, 38);
+}
+int CNVRRecord::StopSummaryTask(const TSummaryTaskInfo& task) {
+    return Sync("CNVRRecord::StopSummaryTask", "StopSummaryTask", &task, sizeof(task));
+}
+int CNVRRecord::DeleteSummaryTask(const TSummaryTaskInfo& task) {
+    return Sync("CNVRRecord::DeleteSummaryTask", "DeleteSummaryTask", &task, sizeof(task));
+}
+int CNVRRecord::ChangeSummaryTaskSeq(const void* rec, uint32_t size) {
+    return Sync("CNVRRecord::ChangeSummaryTaskSeq", "ChangeSummaryTaskSeq", rec, rec ? size : 0);
+}
+int CNVRRecord::ChangeSummaryTaskAliasName(const TSummaryTaskInfo& task) {
+    return Sync("CNVRRecord::ChangeSummaryTaskAliasName", "ChangeSummaryTaskAliasName", &task, sizeof(task));
+}
+int CNVRRecord::GetSingleSummaryTask(const TSummaryTaskInfo& task) {
+    return Sync("CNVRRecord::GetSingleSummaryTask", "GetSingleSummaryTask", &task, sizeof(task));
+}
+int CNVRRecord::StopAllSummaryTask(uint8_t value) {
+    return Sync("CNVRRecord::Stop All SummaryTask", "StopAllExtractTask", &value, 1);
+}
+int CNVRRecord::BatOperExtRaTask(const void* rec, uint32_t size) {
+    return Sync("CNVRRecord::BatOperExtRaTask", "BatOperExtRaTask", rec, rec ? size : 0);
 }

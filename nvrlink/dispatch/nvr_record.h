@@ -91,6 +91,16 @@ public:
     int StartDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) override;
     int StopDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) override;
     int DelDvsRec(const uint32_t head[4], const TNvrRecFile& file) override;
+    int CreateSummaryTask(const void* rec, uint32_t size) override;
+    int RestartSummaryTask(const TSummaryTaskInfo& task) override;
+    int QueryExtractTask(const uint8_t query[38]) override;
+    int StopSummaryTask(const TSummaryTaskInfo& task) override;
+    int DeleteSummaryTask(const TSummaryTaskInfo& task) override;
+    int ChangeSummaryTaskSeq(const void* rec, uint32_t size) override;
+    int ChangeSummaryTaskAliasName(const TSummaryTaskInfo& task) override;
+    int GetSingleSummaryTask(const TSummaryTaskInfo& task) override;
+    int StopAllSummaryTask(uint8_t value) override;
+    int BatOperExtRaTask(const void* rec, uint32_t size) override;
 
     using Row = TDispEvDef<CNVRRecord>;
     // Search side.
@@ -122,6 +132,8 @@ public:
     void OnGetGlobalRecParam30(const Row& row, const TDispMsg& msg);
     void OnSetRecordParam(const Row& row, const TDispMsg& msg);
     void OnSetChnRecMode(const Row& row, const TDispMsg& msg);
+    void OnSummaryTaskRsp(const Row& row, const TDispMsg& msg);
+    void OnSummaryNty(const Row& row, const TDispMsg& msg);
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();

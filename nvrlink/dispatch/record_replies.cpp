@@ -395,3 +395,35 @@ void CNVRRecord::OnSetChnRecMode(const Row& row, const TDispMsg& msg) {
     NcLogInfo("收到%s消息\n", msg.IsTimeout() ? "EV_NCLIB_RSPMSG_TIMER_TIMEOUT" : NcLibEventName(msg.wEvent));
     m_cCore.SynReply(msg, row.eKind);
 }
+
+// ---- video-synopsis tasks
+
+void CNVRRecord::OnSummaryTaskRsp(const Row& row, const TDispMsg& msg) {
+    const char* name = NcLibEventName(row.wEvent);
+    if (msg.IsTimeout())
+        NcLogInfo("%s EV_NCLIB_RSPMSG_TIMER_TIMEOUT\n", name);
+    else if (row.eKind == DISP_EV_NACK)
+        NcLogInfo("%s\n", name);
+    // The single task also goes to the windows.
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK && row.wWm)
+        m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
+    m_cCore.SynReply(msg, row.eKind);
+}
+
+void CNVRRecord::OnSummaryNty(const Row& row, const TDispMsg& msg) {
+    const uint16_t ev = row.wEvent;
+    if (ev == NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY) && !(msg.Byte(18) & 4))
+        NcLogInfo("收到未完成摘要查询消息，m_dwQueryIndex=%d,m_dwQueryCount=%d,m_dwCurrentCount=%d,m_dwDbIndex=%d\n",
+                  (int)msg.U32(22), (int)msg.U32(26), (int)msg.U32(30), (int)msg.U32(34));
+    if (!row.wWm) {   // deletion and order changes are only reported
+        NcLogInfo("%s\n", NcLibEventName(ev));
+    } else if (ev == NCEV(NVR_NC_EXTRACT_TASK_FINISHED_NTY)) {
+        m_cCore.Post(row.wWm, NCLIB_SUC, msg.U32(0), msg);
+    } else if (ev == NCEV(NVR_NC_UMOUNT_EXT4_DISK_NTY)) {
+        m_cCore.Post(row.wWm, NCLIB_SUC, 1, msg);
+    } else if (ev == NCEV(NVR_NC_EXTRA_ERR_INFO_NTY)) {
+        m_cCore.Post(row.wWm, NCLIB_SUC, msg.wResult, msg);
+    } else {
+        m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
+    }
+}

@@ -84,6 +84,16 @@ public:
     int StartDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) override { return 10; }
     int StopDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) override { return 10; }
     int DelDvsRec(const uint32_t head[4], const TNvrRecFile& file) override { return 10; }
+    int CreateSummaryTask(const void* rec, uint32_t size) override { return 10; }
+    int RestartSummaryTask(const TSummaryTaskInfo& task) override { return 10; }
+    int QueryExtractTask(const uint8_t query[38]) override { return 10; }
+    int StopSummaryTask(const TSummaryTaskInfo& task) override { return 10; }
+    int DeleteSummaryTask(const TSummaryTaskInfo& task) override { return 10; }
+    int ChangeSummaryTaskSeq(const void* rec, uint32_t size) override { return 10; }
+    int ChangeSummaryTaskAliasName(const TSummaryTaskInfo& task) override { return 10; }
+    int GetSingleSummaryTask(const TSummaryTaskInfo& task) override { return 10; }
+    int StopAllSummaryTask(uint8_t value) override { return 10; }
+    int BatOperExtRaTask(const void* rec, uint32_t size) override { return 10; }
 };
 #pragma GCC diagnostic pop
 

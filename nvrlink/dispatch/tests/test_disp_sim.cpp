@@ -246,3 +246,20 @@ TEST_F(DispSimTest, RecordParameterWrites) {
     ASSERT_EQ(RecsOf(NCWM(WM_NCLIB_NVR_BEGIN_REC_NTY)).size(), 1u);
     EXPECT_EQ(RecsOf(NCWM(WM_NCLIB_NVR_BEGIN_REC_NTY))[0][0], 1);
 }
+
+TEST_F(DispSimTest, SynopsisTasks) {
+    TSummaryTaskInfo task;
+    task.dwTaskId = 77;
+    EXPECT_EQ(record->DeleteSummaryTask(task), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_DELETE_EXTRACT_TASK_REQ)).size(), 721u);
+    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_DELETE_EXTRACT_TASK_REQ), {nvrsim::EFault::Nack, 21, 0, 1});
+    EXPECT_EQ(record->DeleteSummaryTask(task), 21);
+    // The list page arrives after the ACK in the long format and reaches the windows whole.
+    uint8_t query[38] = {};
+    EXPECT_EQ(record->QueryExtractTask(query), 0);
+    WaitWm(NCWM(WM_NCLIB_QUERY_EXTRACT_TASK_NTY));
+    auto pages = RecsOf(NCWM(WM_NCLIB_QUERY_EXTRACT_TASK_NTY));
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 38u + 25 * 721);
+    EXPECT_EQ(pages[0][38 + 24 * 721], 124);
+}

@@ -44,10 +44,7 @@ const TAwaitException kExceptions[] = {
 };
 
 // Record operations of the operation table that this dispatcher does not build yet.
-const std::set<std::string> kRecordPending = {
-    "CreateSummaryTask", "RestartSummaryTask", "QueryExtractTask", "StopSummaryTask", "DeleteSummaryTask",
-    "ChangeSummaryTaskSeq", "ChangeSummaryTaskAliasName", "GetSingleSummaryTask", "StopAllExtractTask",
-    "BatOperExtRaTask"};
+const std::set<std::string> kRecordPending = {};
 
 std::string EventName(uint16_t ev) { return ev ? NcLibEventName(ev) : "-"; }
 
@@ -119,4 +116,5 @@ TEST(DispTables, LiveViewRegistersItsEvents) {
     EXPECT_EQ(CAudioDisp::Events().size(), 14u);
     EXPECT_EQ(CCameraDisp::Events().size(), 20u);
     EXPECT_EQ(CPicDisp::Events().size(), 39u);
+    EXPECT_EQ(CNVRRecord::Events().size(), 215u);   // 202 short-format events and 13 long-format ones
 }
