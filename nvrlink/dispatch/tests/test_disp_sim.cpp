@@ -263,3 +263,42 @@ TEST_F(DispSimTest, SynopsisTasks) {
     ASSERT_EQ(pages[0].size(), 38u + 25 * 721);
     EXPECT_EQ(pages[0][38 + 24 * 721], 124);
 }
+
+TEST_F(DispSimTest, VersionFormsOfRequests) {
+    // Schemes: compact below 12820, full from 12820.
+    TMpuScheme scheme;
+    scheme.atChn[69].byChnIdx = 7;
+    scheme.atChn[70].byChnIdx = 9;
+    Cfg()->m_dwRspTimeout = 200;   // the simulator does not answer these
+    Data()->SetVersion(12819);
+    ASSERT_EQ(video->AddMpuScheme(scheme), 0);
+    std::vector<uint8_t> compact = LastBody(NCEV(NC_NVR_ADD_MPUSCHEME_REQ));
+    ASSERT_EQ(compact.size(), 595u);
+    EXPECT_EQ(compact[35 + 69 * 8 + 5], 7);
+    WaitWm(NCWM(WM_NCLIB_VIEW_PRO_ADD_RES));
+    Data()->SetVersion(12820);
+    ASSERT_EQ(video->AddMpuScheme(scheme), 0);
+    std::vector<uint8_t> full = LastBody(NCEV(NC_NVR_ADD_MPUSCHEME_REQ));
+    ASSERT_EQ(full.size(), 1155u);
+    EXPECT_EQ(full[35 + 70 * 8 + 5], 9);
+    WaitWm(NCWM(WM_NCLIB_VIEW_PRO_ADD_RES));
+    // NVR-30 downloads: the compact item up to 12821, the full one above.
+    TNvrDownloadHead head;
+    TNvrRecItem item;
+    item.dwEnd = 0x01020304;
+    Data()->SetVersion(12821);
+    ASSERT_EQ(record->StartDownload30(head, &item, 3), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR30_START_DOWNLOAD_REQ)).size(), 98u);
+    WaitWm(NCWM(WM_NCLIB30_NVR_BEG_LOA_REC_RES));
+    Data()->SetVersion(12822);
+    ASSERT_EQ(record->StartDownload30(head, &item, 3), 0);
+    std::vector<uint8_t> dl = LastBody(NCEV(NC_NVR30_START_DOWNLOAD_REQ));
+    ASSERT_EQ(dl.size(), 116u);
+    EXPECT_EQ(dl[74 + 16], 4);
+    // The time-out reaches the download window as a 4-byte record (code 0, caller value).
+    TWm to = WaitWm(NCWM(WM_NCLIB30_NVR_BEG_LOA_REC_RES));
+    EXPECT_EQ(to.result, 1);
+    auto recs = RecsOf(NCWM(WM_NCLIB30_NVR_BEG_LOA_REC_RES));
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs.back().size(), 4u);
+}
