@@ -83,6 +83,7 @@ private:
     DWORD m_dwTextColor = 0;
     RECT m_rcField[3]{};
     RECT m_rcButton{};
+    int m_nDayUnitWidth = 0;
 };
 
 class CCMonthWnd : public CWindowWnd, public INotifyUI {

@@ -113,6 +113,7 @@ void CCMonthUI::SetPos(RECT rc, bool needInvalidate) {
         }
     }
     int uY = TextWidth(font, m_sUnit[0]), uM = TextWidth(font, m_sUnit[1]);
+    m_nDayUnitWidth = TextWidth(font, m_sUnit[2]) + d;
     int x = rc.left;
     m_rcField[0] = RECT{x + 5, rc.top, x + 5 + 5 * d, rc.bottom};
     int ml = m_rcField[0].right + uY + d;
@@ -156,7 +157,7 @@ void CCMonthUI::PaintText(CUiCanvas* dc) {
         RECT rc{m_rcField[i].left, m_rcItem.top + 2, m_rcField[i].right, m_rcItem.bottom - 2};
         snprintf(s, sizeof s, i == 0 ? "%04d" : "%02d", values[i]);
         CRenderEngine::DrawText(dc, m_pManager, rc, s, color, m_iFont, style);
-        int unitRight = i < 2 ? m_rcField[i + 1].left : m_rcButton.left;
+        int unitRight = i < 2 ? m_rcField[i + 1].left : m_rcField[2].right + m_nDayUnitWidth;
         RECT ru{m_rcField[i].right, m_rcItem.top + 2, unitRight, m_rcItem.bottom - 2};
         CRenderEngine::DrawText(dc, m_pManager, ru, m_sUnit[i], color, m_iFont, style);
     }

@@ -907,15 +907,20 @@ const CDuiString& CPaintManagerUI::GetResourceZip() { return g_resourceZip; }
 bool CPaintManagerUI::IsCachedResourceZip() { return g_cachedZip; }
 
 bool CPaintManagerUI::TranslateMessage(const MSG* msg) {
-    // Pre-translation goes to the manager of the message's window or of one of its parents.
+    // Pre-translation goes to the manager of the message's window or, for a window without
+    // one, of its nearest parent that has one. Only that manager sees it: a key that a
+    // dialog's filter looked at must not also reach the filters of its owner.
     for (HWND h = msg->hwnd; h; h = GetParent(h)) {
         std::vector<CPaintManagerUI*> managers = g_preMessages;
+        bool found = false;
         for (CPaintManagerUI* pm : managers) {
             if (pm->GetPaintWindow() != h) continue;
+            found = true;
             if (pm->TranslateAccelerator(const_cast<MSG*>(msg))) return true;
             LRESULT res = 0;
             if (pm->PreMessageHandler(msg->message, msg->wParam, msg->lParam, res)) return true;
         }
+        if (found) return false;
     }
     return false;
 }

@@ -83,8 +83,10 @@ public:
             Uint32 flags = SDL_WINDOW_HIDDEN;
             if (s.framed) flags |= SDL_WINDOW_RESIZABLE;
             else flags |= SDL_WINDOW_BORDERLESS;
+            // A frameless pop-up is a pop-up menu to SDL even when it is also a tool window:
+            // with both flags SDL's X11 window never appears.
             if (s.popup && !s.framed) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-            if (s.toolWindow) flags |= SDL_WINDOW_UTILITY;
+            else if (s.toolWindow) flags |= SDL_WINDOW_UTILITY;
             if (s.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
             win = SDL_CreateWindow(s.title.c_str(), s.rect.left, s.rect.top, w, h, flags);
             if (!win) return;

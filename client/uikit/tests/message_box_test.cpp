@@ -41,7 +41,9 @@ TEST_F(MessageBoxTest, SizeFollowsTheWidestLineAndTheLineCount) {
     std::string shortLine(10, 'x'), midLine, longLine;
     while (LineWidth(probe, midLine) + 10 <= 500) midLine += 'x';
     while (LineWidth(probe, longLine) + 10 <= 900) longLine += 'x';
-    int fontHeight = probe.box.m_PaintManager.GetFontInfo(-1)->iSize;
+    // The caption's font measures the message.
+    auto* caption = static_cast<CLabelUI*>(probe.Find("label_caption"));
+    int fontHeight = probe.box.m_PaintManager.GetFontInfo(caption->GetFont())->iSize;
     {
         OpenBox b(shortLine + "\n" + shortLine + "\n\n", 0);
         EXPECT_EQ(b.Size().cx, LineWidth(b, shortLine) + 10 + 270);

@@ -24,27 +24,31 @@ const std::map<int, std::string>& TestStrings() {
     return table;
 }
 
+void InstallTestLanguage(const std::filesystem::path& dir) {
+    static const char* const kFiles[10] = {"LangStringCn.xml", "LangStringTw.xml", "LangStringEn.xml", "LangStringHe.xml",
+                                           "LangStringEku.xml", "LangStringTur.xml", "LangStringThai.xml",
+                                           "LangStringCze.xml", "LangStringRus.xml", "LangStringFran.xml"};
+    for (int i = 0; i < 10; ++i) {
+        std::ofstream out(dir / kFiles[i]);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Language>\n";
+        if (i == 2)
+            for (auto& [n, t] : TestStrings()) out << "<String num=\"" << n << "\" text=\"" << t << "\"/>\n";
+        out << "</Language>\n";
+    }
+    CPaintManagerUI::SetResourcePath((dir.string() + "/").c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);
+}
+
 void UikitTest::SetUp() {
     corvane::win32::SelectBackend("headless");
     corvane::win32::UseTestClock();
     std::random_device rd;
     temp_ = std::filesystem::temp_directory_path() / ("uikit_test_" + std::to_string(getpid()) + "_" + std::to_string(rd()));
     std::filesystem::create_directories(temp_);
-    static const char* const kFiles[10] = {"LangStringCn.xml", "LangStringTw.xml", "LangStringEn.xml", "LangStringHe.xml",
-                                           "LangStringEku.xml", "LangStringTur.xml", "LangStringThai.xml",
-                                           "LangStringCze.xml", "LangStringRus.xml", "LangStringFran.xml"};
-    for (int i = 0; i < 10; ++i) {
-        std::ofstream out(temp_ / kFiles[i]);
-        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Language>\n";
-        if (i == 2)
-            for (auto& [n, t] : TestStrings()) out << "<String num=\"" << n << "\" text=\"" << t << "\"/>\n";
-        out << "</Language>\n";
-    }
-    CPaintManagerUI::SetResourcePath((temp_.string() + "/").c_str());
-    CPaintManagerUI::SetResourceZip("");
-    CPaintManagerUI::FreeLangStrings();
-    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
-    CPaintManagerUI::SetLanguage(3);
+    InstallTestLanguage(temp_);
     CPaintManagerUI::SetSkinImage("");
     SetUikitHost(TUikitHost{});
 }

@@ -20,6 +20,10 @@ namespace ua = corvane::uitk;
 // The English table the tests load: number -> text.
 const std::map<int, std::string>& TestStrings();
 
+// Writes the ten language files (English holds TestStrings) into a folder, reads them
+// from there and makes English current.
+void InstallTestLanguage(const std::filesystem::path& dir);
+
 // Headless back end, test clock, the English test table, no host services.
 class UikitTest : public ::testing::Test {
 protected:

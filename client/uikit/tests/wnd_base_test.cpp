@@ -33,6 +33,9 @@ TEST_F(WndBaseTest, EscapeClosesWithOneAndReturnDoesNothing) {
         }
     });
     EXPECT_EQ(dlg.ShowModal(), 1u);
+    // The owner's own filter never saw the dialog's Escape.
+    ua::PumpMessages();
+    EXPECT_TRUE(IsWindow(owner));
 }
 
 TEST_F(WndBaseTest, SystemCloseIsSwallowed) {

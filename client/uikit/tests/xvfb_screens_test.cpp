@@ -1,1 +1,174 @@
+// The message box, a menu, the calendar and the time control shown through SDL2 on an Xvfb
+// server: the screen shows exactly what the windows drew, and the pictures are written out
+// (the fixtures beside this file are such pictures, looked at by eye).
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+
+#include "client/uikit/calendar.h"
+#include "client/uikit/local_time.h"
+#include "client/uikit/nvr_message_box.h"
+#include "compat/win32/win32_automation.h"
+#include "testing/xvfb/xvfb_server.h"
 #include "uikit_test_support.h"
+
+extern char** environ;
+
+// SDL2's D-Bus connection keeps a buffer for the life of the process.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+namespace uikittest {
+namespace {
+
+const int kScreenW = 1280, kScreenH = 800;
+
+bool GrabScreen(const std::string& out) {
+    std::vector<std::string> args = {"import", "-window", "root", "-depth", "8", "rgb:" + out};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "import", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
+class UikitXvfb : public ::testing::Test {
+protected:
+    // One server for the whole program: the window layer stays connected to it.
+    static void SetUpTestSuite() {
+        xvfb_ = new corvane_test::XvfbServer;
+        started_ = xvfb_->Start();
+        if (started_) setenv("DISPLAY", xvfb_->Display().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete xvfb_;
+        xvfb_ = nullptr;
+    }
+    void SetUp() override {
+        if (!started_) GTEST_SKIP() << "Xvfb could not start";
+        ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
+        corvane::win32::UseRealClock();
+        temp_ = std::filesystem::temp_directory_path() / ("uikit_xvfb_" + std::to_string(getpid()));
+        std::filesystem::create_directories(temp_);
+        InstallTestLanguage(temp_);
+        out_ = std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "uikit_screens";
+        std::filesystem::create_directories(out_);
+    }
+    void TearDown() override {
+        ua::PumpMessages();
+        std::error_code ec;
+        std::filesystem::remove_all(temp_, ec);
+    }
+    // Waits until the screen shows the window's picture where it is opaque, and writes the
+    // screen's part of the window as a PNG.
+    void ExpectOnScreen(HWND hwnd, const std::string& name) {
+        corvane::win32::Image drawn;
+        ASSERT_TRUE(ua::Capture(hwnd, &drawn));
+        RECT rc{};
+        GetWindowRect(hwnd, &rc);
+        size_t differing = 0, compared = 0;
+        std::string raw;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            ua::PumpMessages();
+            usleep(100000);
+            ua::PumpMessages();
+            ASSERT_TRUE(GrabScreen((temp_ / "screen.rgb").string()));
+            std::ifstream in(temp_ / "screen.rgb", std::ios::binary);
+            raw.assign(std::istreambuf_iterator<char>(in), {});
+            ASSERT_EQ(raw.size(), size_t(kScreenW * kScreenH * 3));
+            differing = compared = 0;
+            for (int y = 0; y < drawn.height; ++y)
+                for (int x = 0; x < drawn.width; ++x) {
+                    uint32_t p = drawn.pixels[size_t(y * drawn.width + x)];
+                    if ((p >> 24) != 255 || rc.left + x >= kScreenW || rc.top + y >= kScreenH) continue;
+                    size_t o = (size_t(rc.top + y) * kScreenW + size_t(rc.left + x)) * 3;
+                    uint32_t s = (uint32_t(uint8_t(raw[o])) << 16) | (uint32_t(uint8_t(raw[o + 1])) << 8) | uint8_t(raw[o + 2]);
+                    ++compared;
+                    differing += (p & 0xFFFFFF) != s;
+                }
+            if (differing == 0 && compared > 0) break;
+        }
+        EXPECT_GT(compared, 0u);
+        EXPECT_EQ(differing, 0u) << name << ": of " << compared;
+        corvane::win32::Image shot;
+        shot.width = drawn.width;
+        shot.height = drawn.height;
+        shot.pixels.resize(size_t(shot.width * shot.height));
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                size_t o = (size_t(rc.top + y) * kScreenW + size_t(rc.left + x)) * 3;
+                shot.pixels[size_t(y * shot.width + x)] = 0xFF000000u | (uint32_t(uint8_t(raw[o])) << 16) |
+                                                          (uint32_t(uint8_t(raw[o + 1])) << 8) | uint8_t(raw[o + 2]);
+            }
+        EXPECT_TRUE(corvane::win32::WritePng(shot, (out_ / (name + ".png")).string()));
+    }
+    static inline corvane_test::XvfbServer* xvfb_ = nullptr;
+    static inline bool started_ = false;
+    std::filesystem::path temp_, out_;
+};
+
+TEST_F(UikitXvfb, MessageBoxWindow) {
+    CNvrMessageBox box(nullptr, 0, "The recording could not be saved.\nCheck the free space of the disk.", "Record",
+                       0x31);
+    ASSERT_TRUE(box.Create(nullptr, "Record", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    SetWindowPos(box, nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ExpectOnScreen(box, "message_box");
+    DestroyWindow(box);
+}
+
+TEST_F(UikitXvfb, Menu) {
+    TestWnd owner("<Window size=\"300,200\"><VerticalLayout bkcolor=\"#FFF4F7FB\"/></Window>");
+    ASSERT_TRUE(owner.Open(40, 40, 300, 200));
+    auto* menu = new CMenuWnd(owner);
+    g_hMenuOwner = owner;
+    menu->Init("xml", nullptr,
+               "<Window><Font name=\"DejaVu Sans\" size=\"12\" default=\"true\"/>"
+               "<Menu bkcolor=\"#FFFFFFFF\" bordersize=\"1\" bordercolor=\"#FF1B4876\" itemtextcolor=\"#FF202020\""
+               " itemhotbkcolor=\"#FFD8ECFF\" itemtextpadding=\"24,0,0,0\">"
+               "<MenuElement name=\"m_live\" text=\"Open live view\" height=\"24\"/>"
+               "<MenuElement name=\"m_play\" text=\"Play back\" height=\"24\"/>"
+               "<MenuElement name=\"m_snap\" text=\"Take a snapshot\" height=\"24\"/>"
+               "<MenuElement name=\"m_props\" text=\"Properties\" height=\"24\"/></Menu></Window>",
+               400, 120);
+    ua::PumpMessages();
+    ASSERT_TRUE(IsWindow(menu->GetHWND()));
+    ExpectOnScreen(menu->GetHWND(), "menu");
+    DestroyWindow(menu->GetHWND());
+    g_hMenuOwner = nullptr;
+}
+
+TEST_F(UikitXvfb, CalendarAndTimeControl) {
+    TestWnd wnd(
+        "<Window size=\"360,80\"><Font name=\"DejaVu Sans\" size=\"12\" default=\"true\"/>"
+        "<HorizontalLayout bkcolor=\"#FFF4F7FB\" inset=\"12,12,12,12\" childpadding=\"16\">"
+        "<Calendar name=\"cal\" width=\"170\" height=\"22\" rightnormal=\"file='month_btn.png'\" righthot=\"file='month_btn_hot.png'\""
+        " day_hot=\"file='day_hot.png'\" day_push=\"file='day_push.png'\" day_focus=\"file='day_push.png'\""
+        " header_normal=\"file='header.png'\" pre_normal=\"file='pre.png'\" next_normal=\"file='next.png'\"/>"
+        "<DateTimeCtrl name=\"tm\" width=\"130\" height=\"24\" bordersize=\"1\" bordercolor=\"#FF9AB8D8\" bkcolor=\"#FFFFFFFF\""
+        " selectclr=\"#FF3AA9FF\" topnormal=\"file='time_up.png'\" bottomnormal=\"file='time_down.png'\"/>"
+        "</HorizontalLayout></Window>");
+    ASSERT_TRUE(wnd.Open(100, 100, 360, 80));
+    auto* cal = static_cast<CCMonthUI*>(wnd.m_PaintManager.FindControl("cal"));
+    auto* tm = static_cast<CDuiTimeCtrl*>(wnd.m_PaintManager.FindControl("tm"));
+    ASSERT_TRUE(cal && tm);
+    cal->SetTimeSilent(MakeTime64(2024, 9, 12, 23, 59, 0));
+    tm->SetTime(MakeTime64(2024, 9, 12, 14, 5, 30));
+    ExpectOnScreen(wnd, "time_control");
+    ASSERT_TRUE(cal->Activate());
+    ua::PumpMessages();
+    ASSERT_TRUE(cal->GetDropDown());
+    ExpectOnScreen(cal->GetDropDown()->GetHWND(), "calendar");
+    DestroyWindow(cal->GetDropDown()->GetHWND());
+}
+
+}  // namespace
+}  // namespace uikittest

@@ -1,0 +1,48 @@
+#include "client/uikit/skin_cfg_wnd.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/uikit/uikit_host.h"
+
+CWndSkinCfg::CWndSkinCfg(int x, int y) : m_nPosX(x), m_nPosY(y) {
+    Create(nullptr, "", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
+    if (IsWindow(m_hWnd)) ShowWindow(true, true);
+}
+
+void CWndSkinCfg::Notify(TNotifyUI& msg) {
+    if (msg.sType == "pn_windowinit") {
+        SIZE sz = m_PaintManager.GetInitSize();
+        SetWindowPos(m_hWnd, nullptr, m_nPosX, m_nPosY, sz.cx, sz.cy, SWP_NOZORDER | SWP_NOREDRAW);
+        return;
+    }
+    if (msg.sType != "bn_click" || !msg.pSender) return;
+    CDuiString name = msg.pSender->GetName();
+    if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0) {
+        Close(2);
+        return;
+    }
+    static const char* const kChoices[] = {"bg0", "bg1", "bg2", "bg3", "bg4", "bg5"};
+    for (const char* choice : kChoices) {
+        if (strcasecmp(name, choice) != 0) continue;
+        const char* current = CPaintManagerUI::GetSkinImage();
+        if (current && strstr(current, choice)) return;
+        char image[64];
+        snprintf(image, sizeof image, "file='%s.jpg' corner='1920,1200,1,1'", choice);
+        CPaintManagerUI::SetSkinImage(image);
+        if (UikitHost().writeProfile) UikitHost().writeProfile("dirirer", "bkimage", image);
+        return;
+    }
+}
+
+LRESULT CWndSkinCfg::OnKillFocus(UINT, WPARAM, LPARAM, BOOL&) {
+    Close(1);
+    return 0;
+}
+
+void CWndSkinCfg::OnFinalMessage(HWND hWnd) {
+    CWndBase::OnFinalMessage(hWnd);
+    delete this;
+}
