@@ -7,6 +7,8 @@
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/core/name_table.h"
 
+void NcDispReportMissingOp(const char* name) { NcLogError("dispatch: no operation \"%s\" in the table\n", name); }
+
 bool TDispMsg::IsTimeout() const { return wEvent == EV_NCLIB_RSPMSG_TIMER_TIMEOUT; }
 
 uint32_t TDispMsg::U32(uint32_t off) const {

@@ -59,6 +59,9 @@ struct TDispEvDef {
     EDispForm eForm = DISP_SHORT;
 };
 
+// Logs a request for an operation the dispatcher's table does not have.
+void NcDispReportMissingOp(const char* name);
+
 // The request modes and the synchronous-call members, independent of the interface.
 class CDispCore {
 public:
@@ -133,6 +136,7 @@ public:
     static const TDispOpDef& Op(const char* name) {
         for (const TDispOpDef& op : D::Ops())
             if (std::strcmp(op.pszOp, name) == 0) return op;
+        NcDispReportMissingOp(name);
         return s_tMissing;
     }
 
