@@ -7,10 +7,13 @@
 #include <future>
 #include <map>
 
+#include "nvrlink/dispatch/audio_disp.h"
+#include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
 #include "nvrlink/dispatch/pic_disp.h"
 #include "nvrlink/dispatch/video_disp.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
+#include "testing/support/test_support.h"
 
 using namespace disptest;
 
@@ -413,4 +416,35 @@ TEST_F(DispSimTest, GoldenRequestBodies) {
         EXPECT_EQ(got.wValue, c.value);
         c.check(got.body);
     }
+}
+
+namespace {
+// Every operation that awaits a reply, sent through the NVR's instance to the simulator,
+// which answers with the operation's ACK: the reply is routed to the dispatcher that
+// registered it, and the wait slot is free again at once (no caller waits the time-out).
+template <class D>
+void AwaitEveryOperation(IDispEvent* disp, IManagerDisp* manager, CNCInsCfg* cfg) {
+    CDispCore probe(disp);
+    for (const TDispOpDef& op : D::Ops()) {
+        if (op.eMode != DISP_OP_TRACKED && op.eMode != DISP_OP_WAITS && op.eMode != DISP_OP_FLAG) continue;
+        SCOPED_TRACE(op.pszOp);
+        for (uint16_t ev : op.awWait) EXPECT_EQ(manager->FindDispByEvent(ev), disp) << ev;
+        const uint16_t ack = op.awWait[0];
+        nvrsim::CNvrSim::Instance().SetHandler(op.wReq, [ack](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s,
+                                                             const nvrsim::TSimRequest& r) {
+            sim.Reply(s, ack, nullptr, 0, r.wValue);
+        });
+        ASSERT_EQ(probe.Awaited(op, nullptr, 0, 0), 0);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !cfg->IsWaiting(); }, 3000));
+    }
+}
+}  // namespace
+
+TEST_F(DispSimTest, EveryAwaitedOperationIsAnswered) {
+    IManagerDisp* m = Cfg()->m_pcManager;
+    AwaitEveryOperation<CAudioDisp>(m->GetAudioDisp(), m, Cfg());
+    AwaitEveryOperation<CCameraDisp>(camera, m, Cfg());
+    AwaitEveryOperation<CVideoDisp>(video, m, Cfg());
+    AwaitEveryOperation<CNVRRecord>(record, m, Cfg());
+    AwaitEveryOperation<CPicDisp>(pic, m, Cfg());
 }
