@@ -145,6 +145,7 @@ TEST_F(SmallWindowsTest, BoxesMoveInsideTheirLimit) {
     GetWindowRect(box, &rc);
     EXPECT_EQ(rc.left, 160);
     EXPECT_EQ(box.m_rcBox.left, 160);
+    DestroyWindow(box);  // before the box object goes, which is before its parent
 }
 
 TEST_F(SmallWindowsTest, DraggingWindowShowsItsPictureOpaqueAndTranslucent) {
