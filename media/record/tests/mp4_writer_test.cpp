@@ -284,14 +284,14 @@ TEST(Mp4Reader, ReadsTheWritersFilesBack)
     EXPECT_EQ(state, VXMFILE_STATE_END);
     EXPECT_EQ(File_GetNextFrame(&state, &f, r), ASF_ERR_FILE_END);
     ASSERT_EQ(frames.size(), 100u);
-    for (size_t i = 1; i < frames.size(); ++i) EXPECT_LE(frames[i - 1].dwTimeStamp, frames[i].dwTimeStamp) << i;
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_LE(u32{frames[i - 1].dwTimeStamp}, u32{frames[i].dwTimeStamp}) << i;
     // The first key frame is the sample's own units with 4-byte start codes, nothing added.
     std::vector<u8> expected = key;
     expected.insert(expected.begin() + 18, 0);  // the 3-byte start code of the slice becomes 4 bytes
     EXPECT_EQ(data[0], expected);
-    EXPECT_EQ(frames[0].dwKeyFrame, 1u);
+    EXPECT_EQ(u32{frames[0].dwKeyFrame}, 1u);
     EXPECT_EQ(frames[1].byStreamNumber, 1);
-    EXPECT_EQ(frames[1].dwTimeStamp, 10u);
+    EXPECT_EQ(u32{frames[1].dwTimeStamp}, 10u);
     EXPECT_EQ(data[1], audio);
     EXPECT_EQ(data[50], expected);  // the second key frame, no parameter sets added either
     // Starting at 1.5 s with the key flag begins at the key frame of 1 s.
