@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "media/record/asf_stream.h"
 #include "media/record/mp4_file_writer.h"
 #include "media/record/record_print.h"
+#include "media/record/record_timer.h"
 
 namespace {
 
@@ -635,8 +637,77 @@ u16 CVxmMp4FileReader::GetStreamPropertyByIndex(u8 index, TStreamProperty* out)
 
 u16 CVxmMp4FileReader::SetPlayRate(u16 mode, u32 factor)
 {
-    if ((mode != 1 && mode != 2) || factor == 1) return 0;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (mode != 1 && mode != 2) {
+        mode = 0;
+        factor = 1;
+    }
+    if (factor <= 1) mode = 0;
+    m_rateMode = mode;
+    m_rateFactor = factor ? factor : 1;
+    Rebase();
     return mode;
+}
+
+namespace {
+u64 NowMs()
+{
+    return static_cast<u64>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+}  // namespace
+
+void CVxmMp4FileReader::Rebase()
+{
+    m_startTick = NowMs();
+    m_baseTime = m_lastTime = m_position / 10000;
+    m_schedule = static_cast<float>(m_baseTime);
+}
+
+void CVxmMp4FileReader::CancelTimers() { VxmTimerMgr().Kill(reinterpret_cast<uintptr_t>(this)); }
+
+void CVxmMp4FileReader::OnTimer(uintptr_t context, u32)
+{
+    auto* reader = reinterpret_cast<CVxmMp4FileReader*>(context);
+    std::lock_guard<std::recursive_mutex> guard(reader->m_lock);
+    reader->Deliver();
+}
+
+// One timer expiry: the due frame goes to the callback; frames due within 6 ms follow at
+// once, else a timer is set for the next one's time, scaled by the play rate.
+void CVxmMp4FileReader::Deliver()
+{
+    if (!m_running || m_state != VXMFILE_STATE_PLAYING) return;
+    for (;;) {
+        if (const u16 rc = NextFrameData()) {
+            OspPrintf(1, 0, "[vxmfileinterface] callback GetNextFrameData error %d\n", rc);
+            m_running = false;
+            return;
+        }
+        if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+        if (const u16 rc = NextFrameTime(nullptr)) {
+            m_state = rc == ASF_ERR_NO_VALUE ? VXMFILE_STATE_END : VXMFILE_STATE_PAUSED;
+            if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+            m_running = false;
+            return;
+        }
+        const s64 next = m_position / 10000;
+        float diff = 0;
+        if (next >= m_lastTime) {
+            diff = static_cast<float>(next - m_lastTime);
+            if (m_rateMode == 1) diff /= static_cast<float>(m_rateFactor);
+            if (m_rateMode == 2) diff *= static_cast<float>(m_rateFactor);
+        }
+        m_lastTime = next;
+        m_schedule += diff;
+        long long sleep = static_cast<long long>(m_schedule) - m_baseTime - static_cast<long long>(NowMs() - m_startTick);
+        if (sleep < 0) sleep = 0;
+        if (sleep >= 6 || m_state != VXMFILE_STATE_PLAYING) {
+            if (!VxmTimerMgr().Add(static_cast<u32>(sleep), &CVxmMp4FileReader::OnTimer, reinterpret_cast<uintptr_t>(this), true))
+                OspPrintf(1, 0, "[vxmfileinterface]timercallback: add timer fail!!!\n");
+            return;
+        }
+    }
 }
 
 u16 CVxmMp4FileReader::NextFrameTime(s64* time)
@@ -682,13 +753,13 @@ u16 CVxmMp4FileReader::NextFrameData()
 
 u16 CVxmMp4FileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    CancelTimers();
+    std::unique_lock<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) {
         OspPrintf(1, 0, "[mp4lib] hey man, have u call the open()??\n");
         return ASF_ERR_READ;
     }
-    // Timed delivery through the frame callback is not built: frames are pulled.
-    if (autoPlay) return ASF_ERR_THREAD;
+    m_running = false;
     s64 t = static_cast<s64>(timeMs) * 10000;
     if (t > static_cast<s64>(m_duration)) t = 0;
     auto seek = [&](TTrack& track, s64 at, bool key) {
@@ -717,17 +788,30 @@ u16 CVxmMp4FileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
         m_state = VXMFILE_STATE_END;
         return ASF_ERR_NO_VALUE;
     }
-    m_state = VXMFILE_STATE_PULLED;
+    Rebase();
+    if (!autoPlay) {
+        m_state = VXMFILE_STATE_PULLED;
+        return 0;
+    }
+    m_state = VXMFILE_STATE_PLAYING;
+    m_running = true;
+    guard.unlock();  // the manager's lock is never taken while the reader's is held
+    if (!VxmTimerMgr().Add(0, &CVxmMp4FileReader::OnTimer, reinterpret_cast<uintptr_t>(this))) {
+        OspPrintf(1, 0, "[asffile]start: add timer fail! should return an err value\n");
+        return ASF_ERR_UNKNOWN;
+    }
     return 0;
 }
 
 u16 CVxmMp4FileReader::GetNextFrame(u32* state, TStreamDataPayload** frame)
 {
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_running = false;
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_UNKNOWN;
     if (!state || !frame) return ASF_ERR_PARAM;
     *frame = &m_payload;
-    if (m_state == VXMFILE_STATE_PAUSED && NextFrameTime(nullptr)) m_state = VXMFILE_STATE_END;
+    if ((m_state == VXMFILE_STATE_PAUSED || m_state == VXMFILE_STATE_PLAYING) && NextFrameTime(nullptr)) m_state = VXMFILE_STATE_END;
     if (m_state == VXMFILE_STATE_END) {
         *state = VXMFILE_STATE_END;
         return ASF_ERR_FILE_END;
@@ -748,18 +832,39 @@ u16 CVxmMp4FileReader::GetNextFrame(u32* state, TStreamDataPayload** frame)
 
 u16 CVxmMp4FileReader::Pause()
 {
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_state != VXMFILE_STATE_CLOSED && m_state != VXMFILE_STATE_END) m_state = VXMFILE_STATE_PULLED;
+    m_running = false;
+    if (m_state != VXMFILE_STATE_CLOSED && m_state != VXMFILE_STATE_END) m_state = VXMFILE_STATE_PAUSED;
     return 0;
 }
 
-u16 CVxmMp4FileReader::Resume() { return ASF_ERR_THREAD; }
+u16 CVxmMp4FileReader::Resume()
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_state == VXMFILE_STATE_CLOSED || m_state == VXMFILE_STATE_END) return 0;
+        m_state = VXMFILE_STATE_PLAYING;
+        m_running = true;
+        Rebase();
+    }
+    const auto self = reinterpret_cast<uintptr_t>(this);
+    if (VxmTimerMgr().Count(self) == 0 && !VxmTimerMgr().Add(0, &CVxmMp4FileReader::OnTimer, self))
+        OspPrintf(1, 0, "[vxmfileinterface]resume:add timer fail! should return an err value\n");
+    return 0;
+}
 
-u16 CVxmMp4FileReader::Stop() { return Pause(); }
+u16 CVxmMp4FileReader::Stop()
+{
+    OspPrintf(1, 0, "[vxmfileinterface]stop\n");
+    return Pause();
+}
 
 u16 CVxmMp4FileReader::Close()
 {
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_running = false;
     Reset();
     return 0;
 }

@@ -37,8 +37,12 @@ public:
     u16 OpenMemory(const u8* data, size_t size);
 
     struct TTrack;
+    static void OnTimer(uintptr_t context, u32 lateMs);
 
 private:
+    void Deliver();
+    void Rebase();
+    void CancelTimers();
     u16 OpenIndex(const std::vector<u8>& moov);
     bool ReadMedia(u64 pos, void* out, size_t size);
     u16 NextFrameTime(s64* time);
@@ -60,4 +64,11 @@ private:
     u16 m_state = VXMFILE_STATE_CLOSED;
     VxmFrameCallBack m_callback = nullptr;
     uintptr_t m_context = 0;
+    bool m_running = false;
+    u16 m_rateMode = 0;
+    u32 m_rateFactor = 1;
+    u64 m_startTick = 0;
+    s64 m_baseTime = 0;
+    s64 m_lastTime = 0;
+    float m_schedule = 0;
 };

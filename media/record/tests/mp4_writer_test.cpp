@@ -210,9 +210,8 @@ TEST(Mp4Writer, FixFileAppendsTheBetterCopy)
     EXPECT_EQ(File_FixFile(again, cut.c_str(), dir.File("keep.dat").c_str()), 4);
     EXPECT_EQ(ReadBytes(cut), b);
     // A copy cut off while being written is not taken.
-    std::vector<u8> broken(moov.size);
-    std::copy(b.begin() + static_cast<long>(moov.offset), b.end(), broken.begin());
-    broken.resize(broken.size() - 10);
+    ASSERT_GT(moov.size, 10u);
+    const std::vector<u8> broken(b.begin() + static_cast<long>(moov.offset), b.end() - 10);
     WriteBytes(dir.File("keep.dat"), broken);
     EXPECT_EQ(File_FixFile(again, cut.c_str(), dir.File("keep.dat").c_str()), 4);
     File_Release_FixFile(again);
