@@ -276,26 +276,27 @@ TEST(Mp4Reader, ReadsTheWritersFilesBack)
         rc = File_GetNextFrame(&state, &f, r);
         ASSERT_TRUE(rc == 0 || rc == ASF_ERR_NO_VALUE) << rc;
         frames.push_back(*f);
-        data.emplace_back(f->pbyData, f->pbyData + f->dwFrameSize);
+        const u8* bytes = f->pbyData;
+        data.emplace_back(bytes, bytes + f->dwFrameSize);
     } while (rc == 0);
     EXPECT_EQ(state, VXMFILE_STATE_END);
     EXPECT_EQ(File_GetNextFrame(&state, &f, r), ASF_ERR_FILE_END);
     ASSERT_EQ(frames.size(), 100u);
-    for (size_t i = 1; i < frames.size(); ++i) EXPECT_LE(frames[i - 1].dwTimeStamp, frames[i].dwTimeStamp) << i;
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_LE(+frames[i - 1].dwTimeStamp, +frames[i].dwTimeStamp) << i;
     // The first key frame is the sample's own units with 4-byte start codes, nothing added.
     std::vector<u8> expected = key;
     expected.insert(expected.begin() + 18, 0);  // the 3-byte start code of the slice becomes 4 bytes
     EXPECT_EQ(data[0], expected);
-    EXPECT_EQ(frames[0].dwKeyFrame, 1u);
-    EXPECT_EQ(frames[1].byStreamNumber, 1);
-    EXPECT_EQ(frames[1].dwTimeStamp, 10u);
+    EXPECT_EQ(+frames[0].dwKeyFrame, 1u);
+    EXPECT_EQ(+frames[1].byStreamNumber, 1);
+    EXPECT_EQ(+frames[1].dwTimeStamp, 10u);
     EXPECT_EQ(data[1], audio);
     EXPECT_EQ(data[50], expected);  // the second key frame, no parameter sets added either
     // Starting at 1.5 s with the key flag begins at the key frame of 1 s.
     ASSERT_EQ(File_Start(1500, r, false, true), 0);
     ASSERT_EQ(File_GetNextFrame(&state, &f, r), 0);
-    EXPECT_EQ(f->dwTimeStamp, 1000u);
-    EXPECT_EQ(f->dwKeyFrame, 1u);
+    EXPECT_EQ(+f->dwTimeStamp, 1000u);
+    EXPECT_EQ(+f->dwKeyFrame, 1u);
     EXPECT_EQ(File_Release_Read(r), 0);
 }
 
@@ -347,7 +348,7 @@ TEST(Mp4Reader, BadFilesGiveTheReadersError)
     u32 state = 0;
     TStreamDataPayload* f = nullptr;
     ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
-    EXPECT_EQ(f->dwFrameSize, 0u);
+    EXPECT_EQ(+f->dwFrameSize, 0u);
 }
 
 }  // namespace

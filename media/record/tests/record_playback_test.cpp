@@ -103,10 +103,10 @@ TEST_F(PlaybackTest, AsfReaderPlaysAtTheFramesPaceAndBridgesGaps)
     for (size_t i = 0; i + 1 < d.frames.size(); ++i) {
         if (d.frames[i].dwFrameSize == 0) {
             ++empty;
-            EXPECT_GT(d.frames[i].dwTimeStamp, 360u);
-            EXPECT_LT(d.frames[i].dwTimeStamp, 1700u);
+            EXPECT_GT(+d.frames[i].dwTimeStamp, 360u);
+            EXPECT_LT(+d.frames[i].dwTimeStamp, 1700u);
         } else {
-            delivered.push_back(d.frames[i].dwTimeStamp);
+            delivered.push_back(+d.frames[i].dwTimeStamp);
         }
     }
     EXPECT_EQ(delivered, times);
@@ -148,7 +148,7 @@ TEST_F(PlaybackTest, Mp4ReaderPlaysAndCanBePausedAndResumed)
     ASSERT_TRUE(WaitForEnd(d));
     r.Close();
     ASSERT_EQ(d.frames.size(), 26u);  // every frame, the last one again with the end
-    for (size_t i = 0; i < 25; ++i) EXPECT_EQ(d.frames[i].dwTimeStamp, i * 20) << i;
+    for (size_t i = 0; i < 25; ++i) EXPECT_EQ(+d.frames[i].dwTimeStamp, i * 20) << i;
 }
 
 }  // namespace
