@@ -364,6 +364,18 @@ TEST(AsfReader, BadFilesGiveTheReadersError)
         CVxvASFFileReader r;
         EXPECT_EQ(r.Open(dir.File("bad.asf").c_str(), nullptr, 0, nullptr), c.rc) << c.what;
     }
+    // A media object claiming more than the 2 MiB frame buffer is dropped with its fragments.
+    {
+        std::vector<u8> b = with(headerSize + 50 + 20, {0x00, 0x00, 0x30, 0x00});
+        WriteBytes(dir.File("big.asf"), b);
+        CVxvASFFileReader r;
+        ASSERT_EQ(r.Open(dir.File("big.asf").c_str(), nullptr, 0, nullptr), 0);
+        u32 state = 0;
+        TStreamDataPayload* f = nullptr;
+        std::vector<u32> sizes;
+        while (r.GetNextFrame(&state, &f) == 0) sizes.push_back(+f->dwFrameSize);
+        EXPECT_EQ(sizes, (std::vector<u32>{160, 2000}));
+    }
     // Damaged packets and a cut file: the reader gives what it can and then the end.
     for (size_t cut : {good.size() - 100, static_cast<size_t>(headerSize + 50 + 8000 + 10)}) {
         std::vector<u8> b = Slice(good, 0, cut);
