@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 
@@ -448,6 +449,7 @@ void CVxmMp4FileReader::Reset()
     m_memory = nullptr;
     m_memorySize = 0;
     m_inMemory = false;
+    m_growing = false;
     m_mediaSize = m_indexLength = m_creationTime = m_duration = 0;
     m_tracks.clear();
     m_position = 0;
@@ -502,10 +504,58 @@ u16 CVxmMp4FileReader::OpenIndex(const std::vector<u8>& moovBox)
 u16 CVxmMp4FileReader::Open(const char* path, VxmFrameCallBack callback, uintptr_t context, TZrtFileHead*)
 {
     if (!path) return ASF_ERR_PARAM;
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     Reset();
     m_callback = callback;
     m_context = context;
+    const u16 rc = OpenPath(path);
+    if (rc) Reset();
+    return rc;
+}
+
+namespace {
+std::atomic<u32> g_reloadTimeMs{0};
+}  // namespace
+
+u16 CVxmMp4FileReader::SetReloadTime(u32 timeMs)
+{
+    g_reloadTimeMs = std::max<u32>(timeMs, 20000);
+    OspPrintf(1, 0, "[mp4lib]-SetReloadTime() OK, dwReloadTime=%d!\n", g_reloadTimeMs.load());
+    return 0;
+}
+
+void CVxmMp4FileReader::Reload()
+{
+    const s64 position = m_position;
+    const u8 lastStream = m_payload.byStreamNumber;
+    std::vector<size_t> next;
+    for (const auto& t : m_tracks) next.push_back(t->next);
+    const u16 state = m_state;
+    if (m_media) fclose(m_media);
+    m_media = nullptr;
+    m_tracks.clear();
+    const std::string path = m_path;
+    if (OpenPath(path) != 0) {
+        m_state = VXMFILE_STATE_END;
+        return;
+    }
+    m_state = state;
+    // On at the play position: the frame given last is not given again.
+    for (auto& t : m_tracks) {
+        size_t i = 0;
+        const bool delivered = t->prop.byStreamNumber == lastStream;
+        while (i < t->times.size() && (delivered ? t->times[i] <= position : t->times[i] < position)) ++i;
+        t->next = i;
+    }
+    m_position = position;
+}
+
+u16 CVxmMp4FileReader::OpenPath(const std::string& pathText)
+{
+    const char* path = pathText.c_str();
+    m_path = pathText;
+    m_growing = false;
     m_media = fopen(path, "rb");
     if (!m_media) return ASF_ERR_INVALID_FILE;
     struct stat st;
@@ -514,6 +564,7 @@ u16 CVxmMp4FileReader::Open(const char* path, VxmFrameCallBack callback, uintptr
     std::vector<u8> moov;
     const std::string dat = Mp4SideFileName(path, ".dat");
     if (access(dat.c_str(), F_OK) == 0) {
+        m_growing = true;
         // Still being written: the larger complete copy of the side files that is not being written.
         for (const std::string& name : {dat, Mp4SideFileName(path, ".bak")}) {
             FILE* f = fopen(name.c_str(), "rb");
@@ -553,9 +604,7 @@ u16 CVxmMp4FileReader::Open(const char* path, VxmFrameCallBack callback, uintptr
             pos += size;
         }
     }
-    const u16 rc = OpenIndex(moov);
-    if (rc) Reset();
-    return rc;
+    return OpenIndex(moov);
 }
 
 u16 CVxmMp4FileReader::OpenMemory(const u8* data, size_t size)
@@ -712,6 +761,8 @@ void CVxmMp4FileReader::Deliver()
 
 u16 CVxmMp4FileReader::NextFrameTime(s64* time)
 {
+    const u32 reload = g_reloadTimeMs;
+    if (m_growing && reload && static_cast<s64>(m_duration) - static_cast<s64>(reload) * 10000 < m_position) Reload();
     const TTrack* best = nullptr;
     for (const auto& t : m_tracks)
         if (t->next < t->times.size() && (!best || t->times[t->next] < best->times[best->next])) best = t.get();
@@ -746,8 +797,10 @@ u16 CVxmMp4FileReader::NextFrameData()
     m_payload.dwFrameId = static_cast<u32>(i);
     m_payload.dwKeyFrame = key ? 1 : 0;
     m_payload.dwTimeStamp = static_cast<u32>(m_position / 10000);
-    m_payload.dwFrameSize = static_cast<u32>(track->frame.size());
-    m_payload.pbyData = track->frame.empty() ? nullptr : track->frame.data();
+    // The frame stays with the reader, valid until the next one even if the tracks are re-read.
+    m_frame.swap(track->frame);
+    m_payload.dwFrameSize = static_cast<u32>(m_frame.size());
+    m_payload.pbyData = m_frame.empty() ? nullptr : m_frame.data();
     return 0;
 }
 

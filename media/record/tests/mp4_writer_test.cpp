@@ -352,3 +352,47 @@ TEST(Mp4Reader, BadFilesGiveTheReadersError)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mp4Reader, ReadsARecordingWhileItGrows)
+{
+    CTempDir dir;
+    const std::string path = dir.File("growing.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.SetMoovFreq(10), 0);
+    std::vector<u8> data(200, 0xAB);
+    u32 t = 0;
+    auto write = [&](int n) {
+        for (int i = 0; i < n; ++i, t += 40) {
+            data[0] = static_cast<u8>(t / 40);
+            ASSERT_EQ(w.WriteSample(1, data.data(), 200, true, t, 40, nullptr), 0);
+        }
+    };
+    write(50);
+    CVxmMp4FileReader r;
+    r.SetReloadTime(5000);  // taken as 20 s: every position here is within it of the end
+    ASSERT_EQ(r.Open(path.c_str(), nullptr, 0, nullptr), 0);
+    ASSERT_EQ(r.Start(0, false, false), 0);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    std::vector<int> got;
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
+        got.push_back(f->pbyData[0]);
+    }
+    write(50);  // the copies now describe 100 frames
+    u16 rc;
+    do {
+        rc = r.GetNextFrame(&state, &f);
+        if (rc == 0 || rc == ASF_ERR_NO_VALUE) got.push_back(f->pbyData[0]);
+    } while (rc == 0);
+    ASSERT_EQ(got.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], i) << i;
+}
+
+}  // namespace
+
