@@ -145,6 +145,7 @@ TEST_F(SmallWindowsTest, BoxesMoveInsideTheirLimit) {
     GetWindowRect(box, &rc);
     EXPECT_EQ(rc.left, 160);
     EXPECT_EQ(box.m_rcBox.left, 160);
+    DestroyWindow(box);  // before the object goes; the parent would destroy it later
 }
 
 TEST_F(SmallWindowsTest, DraggingWindowShowsItsPictureOpaqueAndTranslucent) {
