@@ -20,7 +20,7 @@ function(corvane_add_gtest target)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${target} ${T_SOURCES})
-  target_link_libraries(${target} PRIVATE ${T_LIBS} corvane_test_env GTest::gtest GTest::gmock GTest::gtest_main
+  target_link_libraries(${target} PRIVATE ${T_LIBS} corvane_test_env testsupport GTest::gtest GTest::gmock GTest::gtest_main
                         Threads::Threads)
   set(labels ${T_LABEL})
   if(T_PEER)

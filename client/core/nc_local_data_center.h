@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "client/core/nc_data.h"
 #include "client/core/nc_nvr_data.h"
@@ -15,6 +18,17 @@
 #include "compat/win32/win32_types.h"
 
 class CNcGlobal;
+
+// An active alarm as the alarm windows build it; the data centre reads the source device,
+// the NVR instance and the linked channels at their fixed offsets.
+struct TNcAlarmRecord {
+    uint8_t abyData[1064];
+    uint8_t SourceDevId() const { return abyData[10]; }
+    uint8_t LinkCount() const { return abyData[804]; }
+    uint8_t InsId() const { return abyData[805]; }
+    uint8_t LinkDevId(int k) const { return abyData[806 + k]; }
+    uint8_t LinkChnId(int k) const { return abyData[934 + k]; }
+};
 
 constexpr int NC_NVR_TABLE_SIZE = 129;
 constexpr int NC_MAX_NVR_OBJS = 128;
@@ -119,6 +133,51 @@ public:
     // The web key of the web-mode operations; empty when there is none.
     std::string WebKey() const;
 
+    // The logged-in local user's data: loaded at log-in, saved at log-out.
+    bool UDFuncLoadCurUserData(const char* name);
+    bool UDFuncSaveCurUserData();
+    void GetCurUserInfo(TNcUserInfo* out) const { *out = m_tCurUser; }
+    int UDFuncGetAllNcUser(TNcUserInfo* users, uint8_t* count);
+    int UDFuncModifyPwd(uint8_t userId, const char* pwd);
+    int UDFuncAddArea(uint8_t userId, const char* area);
+    int UDFuncDelArea(uint8_t userId, const char* area);
+    int UDFuncSetUserArea(uint8_t userId, const char* oldName, const char* newName);
+    int UDFuncDelUserData(uint8_t userId);
+    int UDFuncCopyUser(const TNcUserInfo& other);
+
+    // Channel groups and their members.
+    int AddEncGroup(const char* name, uint8_t userId, int32_t* groupId, bool newId);
+    int RenameEncGroup(uint8_t userId, const char* name, int32_t groupId);
+    int DelEncGroup(int32_t groupId, uint8_t userId);
+    int DelAllEncGroups(uint8_t userId);
+    int SaveEncGroupMembers(uint8_t userId);
+    bool SetEncGroupDetail(const std::vector<TGroupEncDetail>& members);
+    TEncGroupInfo* GetEncGroup(int32_t groupId);
+    int32_t NextEncGroupId() const;
+    bool IsEncGroupNameExist(const char* name) const;
+    std::vector<TGroupEncDetail> GetEncGroupMembers() const { return m_vecMembers; }
+    bool IsChnInEncGroup(TGroupEncDetail* out, int32_t groupId, int32_t nvrId, int32_t devId, int32_t userId) const;
+    bool UpdateEncGroupMemberName(const TGroupEncDetail& key);
+
+    // The alarm list and the alarm linkage scheme.
+    void AddAlarmItem(const TNcAlarmRecord* record, uint32_t key);
+    int DelAlarmItem(uint32_t key);
+    bool FindAlarmItem(uint32_t key, TNcAlarmRecord* out);
+    bool HasAlarmItems();
+    void GetAlarmItems(std::vector<uint32_t>* keys);
+    void ClearAlarmItems();
+    bool IsDevInAlarm(uint16_t insId, uint8_t devId);
+    bool ADFuncApplyAlarmScheme(const uint32_t* keys);
+    // The monitor windows the alarm scheme is spread over: their count, stopping their
+    // views, and handing the involved NVRs to the main window.
+    struct TMonitorHooks {
+        int (*count)(void* ctx) = nullptr;
+        void (*stopAllBrowse)(void* ctx) = nullptr;
+        void (*applyAlarmView)(void* ctx, const std::vector<uint16_t>& insIds) = nullptr;
+        void* ctx = nullptr;
+    };
+    void SetMonitorHooks(const TMonitorHooks& hooks) { m_tMonitors = hooks; }
+
     // Connects an NVR of the table by its local (mode 0) or remote address.
     bool NVRFuncConnectNvr(CNcNvrData* nvr, int mode);
     const std::string& GetConnectFailText() const { return m_strConnectFail; }
@@ -140,6 +199,8 @@ public:
     uint8_t m_byWebMode = 0;
     uint32_t m_dwWebIp = 0;
     std::string m_strWebAddr;
+    std::vector<TEncGroupInfo> m_vecGroups;
+    std::vector<TGroupEncDetail> m_vecMembers;
 
 private:
     const CNcNvrData* FindByAddr(const CNcNvrData* skip, const char* addr, int port) const;
@@ -152,6 +213,10 @@ private:
     std::unique_ptr<CNcData> m_pData;
     HWND m_hMainWnd = nullptr;
     std::string m_strConnectFail;
+    bool NvrLoggedIn(uint16_t insId) const;
+    std::recursive_mutex m_csAlarm;
+    std::map<uint32_t, TNcAlarmRecord> m_mapAlarm;
+    TMonitorHooks m_tMonitors;
     TRefusalBox m_pfnRefusal = nullptr;
     void* m_pRefusalCtx = nullptr;
 };

@@ -1,5 +1,10 @@
 #include "client/core/nc_nvr_data.h"
 
+#include <new>
+
+#include "client/core/nc_audio_enc_adapter.h"
+#include "media/codec/encoder.h"
+
 #include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
@@ -16,6 +21,56 @@ CNCInsCfg* LiveInstance(unsigned insId) {
 }  // namespace
 
 CNcNvrData::CNcNvrData(const TNvrInfo& record, uint8_t insId) : TNvrInfo(record), m_byInsId(insId) {}
+
+CNcNvrData::~CNcNvrData() { delete m_pAudioEnc; }
+
+bool CNcNvrData::StartBroadcastEncoder() {
+    delete m_pAudioEnc;
+    m_pAudioEnc = new (std::nothrow) CNcAudioEncAdapter();
+    if (!m_pAudioEnc) return false;
+    if (!m_pAudioEnc->Create(true)) {
+        delete m_pAudioEnc;
+        m_pAudioEnc = nullptr;
+        return false;
+    }
+    // The cache keeps no talk-back address entry, so the local send port stays as it is.
+    if (CNCLibData* data = GetLibData()) {
+        m_dwSendIp = data->GetNvrIp();
+        m_wSendPort = data->GetNvrPort();
+    }
+    if (!m_pAudioEnc->Start(m_dwSendIp, m_wSendPort, m_wLocalSendPort, m_bRelay != 0, m_dwRelayIp, m_wRelayPort))
+        return false;
+    m_pAudioEnc->SetVolume(m_byCallVolume);
+    m_pAudioEnc->SetMute(false);
+    return true;
+}
+
+bool CNcNvrData::StopBroadcastEncoder() {
+    if (m_byCallState != 2) return false;
+    m_byCallState = m_byCallDvsId = m_byCallChnId = 0;
+    if (!m_pAudioEnc) return false;
+    if (m_pAudioEnc->m_bSending) {
+        if (m_pAudioEnc->m_pVxvEncoder && m_pAudioEnc->m_bCreated) {
+            m_pAudioEnc->m_pVxvEncoder->SetAudioMute(1);
+            m_pAudioEnc->m_pVxvEncoder->SetAudioVolume(0);
+        }
+        m_pAudioEnc->Stop();
+    }
+    m_dwSendIp = 0;
+    m_wSendPort = m_wLocalSendPort = 0;
+    m_bRelay = 0;
+    m_dwRelayIp = 0;
+    m_wRelayPort = 0;
+    delete m_pAudioEnc;
+    m_pAudioEnc = nullptr;
+    return true;
+}
+
+int CNcNvrData::SetCallVolume() {
+    if (m_pAudioEnc && m_pAudioEnc->m_pVxvEncoder && m_pAudioEnc->m_bCreated)
+        m_pAudioEnc->m_pVxvEncoder->SetAudioVolume(m_byCallVolume);
+    return 1;
+}
 
 CNCLibData* CNcNvrData::GetLibData() const {
     CNCInsCfg* cfg = LiveInstance(m_byInsId);

@@ -8,6 +8,7 @@
 
 #include "client/core/nc_data.h"
 
+class CNcAudioEncAdapter;
 class CNCLibData;
 class INCLibData;
 class IManagerDisp;
@@ -17,13 +18,17 @@ constexpr uint8_t NC_INVALID_INS = 255;
 class CNcNvrData : public TNvrInfo {
 public:
     CNcNvrData(const TNvrInfo& record, uint8_t insId);
-    virtual ~CNcNvrData() = default;
+    virtual ~CNcNvrData();
 
     CNCLibData* GetLibData() const;
     IManagerDisp* GetManagerDisp() const;
     void ClearViewFlag(int view);
     // Asks the window that owns the current voice call to end it; 0 when none does.
     int StopPaneCall();
+    // Broadcast to the NVR: the talk-back encoder sends to the NVR's address.
+    bool StartBroadcastEncoder();
+    bool StopBroadcastEncoder();
+    int SetCallVolume();
 
     void* m_pChnPriTable = nullptr;
     uint8_t m_byInsId;
@@ -31,7 +36,7 @@ public:
     uint8_t m_byCallState = 0;
     uint8_t m_byCallChnId = 0;
     uint8_t m_byCallDvsId = 0;
-    void* m_pAudioEnc = nullptr;
+    CNcAudioEncAdapter* m_pAudioEnc = nullptr;
     uint32_t m_dwSendIp = 0;
     uint16_t m_wSendPort = 0;
     uint16_t m_wLocalSendPort = 0;

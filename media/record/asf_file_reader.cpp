@@ -22,6 +22,7 @@ void CVxvASFFileReader::Reset()
 {
     if (m_file) fclose(m_file);
     m_file = nullptr;
+    m_inMemory = false;
     m_memory = nullptr;
     m_memorySize = 0;
     m_fileSize = 0;
@@ -51,8 +52,8 @@ void CVxvASFFileReader::Reset()
 bool CVxvASFFileReader::ReadAt(u64 pos, void* out, size_t size)
 {
     if (pos > m_fileSize || size > m_fileSize - pos) return false;
-    if (m_memory) {
-        memcpy(out, m_memory + pos, size);
+    if (m_inMemory) {
+        if (size) memcpy(out, m_memory + pos, size);
         return true;
     }
     return fseeko(m_file, static_cast<off_t>(pos), SEEK_SET) == 0 && fread(out, 1, size, m_file) == size;
@@ -91,6 +92,7 @@ u16 CVxvASFFileReader::OpenMemory(const u8* data, size_t size, TZrtFileHead* hea
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     Reset();
     if (!data || size == 0) return ASF_ERR_INVALID_FILE;  // nothing to read a head from
+    m_inMemory = true;
     m_memory = data;
     m_memorySize = size;
     m_fileSize = size;
@@ -103,13 +105,8 @@ u16 CVxvASFFileReader::OpenStream(TZrtFileHead* head)
 {
     if (head) {
         TZrtFileHead h{};
-        if (m_memory) {
-            // The head is read through a small in-memory file.
-            FILE* f = fmemopen(const_cast<u8*>(m_memory), m_memorySize, "rb");
-            if (!f) return ASF_ERR_UNKNOWN;
-            const u16 rc = ReadZrtHead(f, &h);
-            fclose(f);
-            if (rc) return rc;
+        if (m_inMemory) {
+            if (const u16 rc = ParseZrtHead(m_memory, m_memorySize, &h)) return rc;
         } else if (const u16 rc = ReadZrtHead(m_file, &h)) {
             return rc;
         }

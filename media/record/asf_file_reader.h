@@ -66,6 +66,7 @@ private:
 
     std::recursive_mutex m_lock;
     FILE* m_file = nullptr;
+    bool m_inMemory = false;
     const u8* m_memory = nullptr;
     size_t m_memorySize = 0;
     u64 m_fileSize = 0;

@@ -181,7 +181,8 @@ bool ParseStreamProperties(CLeReader& r, u64 objectSize, TAsfStream* s)
         a.wBlockAlignment = t.U16();
         a.wBitsPerSample = t.U16();
         const u16 codecLen = t.U16();
-        if (!t.Ok() || typeLen != 18u + codecLen) return false;
+        // Writers may pad the format record to an even length.
+        if (!t.Ok() || typeLen < 18u + codecLen || typeLen > 19u + codecLen) return false;
         s->codecData.assign(t.Here(), t.Here() + codecLen);
     } else if (type == asfguid::kVideoMedia) {
         p.wStreamType = 1;

@@ -6,6 +6,8 @@
 
 #include "media/record/asf_file_reader.h"
 #include "media/record/asf_file_writer.h"
+#include "media/record/mp4_file_reader.h"
+#include "media/record/mp4_file_writer.h"
 #include "media/record/record_print.h"
 
 namespace {
@@ -42,7 +44,7 @@ u16 CreateWriterByPath(const char* path, IVxmFileWriter** writer)
     switch (KindOfPath(path)) {
     case EKind::Asf:
     case EKind::Zrt: *writer = new CVxvASFFileWriter(); return 0;
-    case EKind::Mp4: VXMFILE_PRINT("mp4 record files are not available\n"); return VXMFILE_ERR_NO_IMPLEMENTATION;
+    case EKind::Mp4: *writer = new CVxmMp4FileWriter(); return 0;
     default: return VXMFILE_ERR_NO_IMPLEMENTATION;
     }
 }
@@ -54,7 +56,7 @@ u16 CreateReaderByPath(const char* path, IVxmFileReader** reader)
     switch (KindOfPath(path)) {
     case EKind::Asf:
     case EKind::Zrt: *reader = new CVxvASFFileReader(); return 0;
-    case EKind::Mp4: VXMFILE_PRINT("mp4 record files are not available\n"); return VXMFILE_ERR_NO_IMPLEMENTATION;
+    case EKind::Mp4: *reader = new CVxmMp4FileReader(); return 0;
     default: return VXMFILE_ERR_NO_IMPLEMENTATION;
     }
 }
@@ -62,7 +64,9 @@ u16 CreateReaderByPath(const char* path, IVxmFileReader** reader)
 u16 CreateWriterByType(u32 type, IVxmFileWriter** writer)
 {
     if (!writer) return VXMFILE_ERR_NO_IMPLEMENTATION;
-    *writer = type == 0 ? new CVxvASFFileWriter() : nullptr;
+    *writer = type == 0 ? static_cast<IVxmFileWriter*>(new CVxvASFFileWriter())
+              : type == 1 ? static_cast<IVxmFileWriter*>(new CVxmMp4FileWriter())
+                          : nullptr;
     return *writer ? 0 : VXMFILE_ERR_NO_IMPLEMENTATION;
 }
 
@@ -250,5 +254,52 @@ u16 File_Release_Read(VXMFILEREADER r)
     REQUIRE(r, " File_Release_Read error\n");
     const u16 rc = r->Close();
     delete r;
+    return rc;
+}
+
+u16 File_SetMp4MdatSize(u32 size, VXMFILEWRITER w) { return w->SetMp4MdatSize(size); }
+u16 File_SetMp4BufferSize(u32 size, VXMFILEWRITER w) { return w->SetMp4BufferSize(size); }
+
+u16 File_AddDropFrameTime(VXMFILEWRITER w, u32 value)
+{
+    REQUIRE(w, "File_AddDropFrameTime error\n");
+    return w->AddDropFrameTime(value);
+}
+
+u16 File_SetMoovFreq(VXMFILEWRITER w, u32 frequency)
+{
+    REQUIRE(w, "File_SetMoovFreq error\n");
+    return w->SetMoovFreq(frequency);
+}
+
+u16 File_SetIndexBufSize(VXMFILEWRITER w, u32 size)
+{
+    REQUIRE(w, "File_SetIndexBufSize error\n");
+    return w->SetIndexBufSize(size);
+}
+
+u16 File_UpdateIndex(VXMFILEWRITER w)
+{
+    REQUIRE(w, "File_UpdateIndex error\n");
+    return w->UpdateIndex();
+}
+
+u16 File_Create_FixFile(VXMFILEWRITER* w)
+{
+    REQUIRE(w, "File_Create_FixFile error\n");
+    return CreateWriterByType(1, w);
+}
+
+u16 File_FixFile(VXMFILEWRITER w, const char* fileName, const char* moovName)
+{
+    REQUIRE(w && fileName && moovName, "File_FixFile error !\n");
+    return w->FixFile(fileName, moovName);
+}
+
+u16 File_Release_FixFile(VXMFILEWRITER w)
+{
+    REQUIRE(w, " File_Release_FixFile!\n");
+    const u16 rc = w->Close();
+    delete w;
     return rc;
 }

@@ -24,6 +24,15 @@ u16 File_WriteSample(u8 stream, const u8* data, u32 size, bool key, u32 timeStam
                      VXMFILEWRITER writer);
 u16 File_EndWriting(VXMFILEWRITER writer);
 u16 File_Close(VXMFILEWRITER writer);
+u16 File_SetMp4MdatSize(u32 size, VXMFILEWRITER writer);
+u16 File_SetMp4BufferSize(u32 size, VXMFILEWRITER writer);
+u16 File_AddDropFrameTime(VXMFILEWRITER writer, u32 value);
+u16 File_SetMoovFreq(VXMFILEWRITER writer, u32 frequency);
+u16 File_SetIndexBufSize(VXMFILEWRITER writer, u32 size);
+u16 File_UpdateIndex(VXMFILEWRITER writer);
+u16 File_Create_FixFile(VXMFILEWRITER* writer);
+u16 File_FixFile(VXMFILEWRITER writer, const char* fileName, const char* moovName);
+u16 File_Release_FixFile(VXMFILEWRITER writer);
 
 u16 File_Create_Read(const char* path, VXMFILEREADER* reader);
 u16 File_Open_Read(const char* path, VxmFrameCallBack callback, uintptr_t context, TZrtFileHead* head,

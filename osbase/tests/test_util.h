@@ -11,30 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "testing/support/test_support.h"
+
 namespace corvane_test {
 
 // A fresh folder under the system's temporary folder, removed with its contents.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "corvane-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        m_path = pattern;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
+using TempDir = CTempDir;
 
 inline std::string ReadFile(const std::filesystem::path& path)
 {

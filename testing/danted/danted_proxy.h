@@ -23,6 +23,8 @@
 #include <fstream>
 #include <string>
 
+#include "testing/support/test_support.h"
+
 namespace corvane_test {
 
 class CDantedProxy {
@@ -36,7 +38,7 @@ public:
         char tmpl[] = "/tmp/corvane_danted_XXXXXX";
         if (!mkdtemp(tmpl)) return false;
         m_dir = tmpl;
-        m_port = FreePort();
+        m_port = FreeTcpPort();
         std::string method = "none";
         std::string extra;
         if (user && password) {
@@ -61,26 +63,15 @@ public:
                             << "  command: connect udpassociate bindreply udpreply\n"
                             << extra << "}\n";
         const std::string pidfile = m_dir + "/danted.pid";
-        const char* argv[] = {"/usr/sbin/danted", "-f", conf.c_str(), "-p", pidfile.c_str(), "-N", "1", nullptr};
-        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            m_pid = -1;
-            return false;
-        }
-        for (int i = 0; i < 400; ++i) {
-            if (Listening()) return true;
-            usleep(25000);
-        }
-        return false;
+        if (!m_proxy.Start({"/usr/sbin/danted", "-f", conf, "-p", pidfile, "-N", "1"})) return false;
+        return WaitPortAccepts(m_port, 10000);
     }
 
     uint16_t Port() const { return m_port; }
 
     ~CDantedProxy()
     {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
+        m_proxy.Stop();
         if (!m_pamService.empty()) unlink(("/etc/pam.d/" + m_pamService).c_str());
         if (!m_dir.empty()) {
             std::error_code ec;
@@ -89,31 +80,6 @@ public:
     }
 
 private:
-    static uint16_t FreePort()
-    {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-        close(s);
-        return ntohs(a.sin_port);
-    }
-
-    bool Listening() const
-    {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(m_port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        close(s);
-        return ok;
-    }
-
     // The account goes to perl on its standard input, never on a command line.
     bool WriteUserDb(const char* user, const char* password) const
     {
@@ -147,7 +113,7 @@ private:
     std::string m_dir;
     std::string m_pamService;
     uint16_t m_port = 0;
-    pid_t m_pid = -1;
+    CPeerProcess m_proxy;
 };
 
 }  // namespace corvane_test

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -102,11 +103,14 @@ bool WaitPortAccepts(uint16_t port, int timeoutMs) {
 CTempDir::CTempDir(const std::string& prefix) {
     const char* base = getenv("TMPDIR");
     std::string tmpl = std::string(base && *base ? base : "/tmp") + "/" + prefix + "_XXXXXX";
-    if (mkdtemp(tmpl.data())) m_path = tmpl;
+    if (!mkdtemp(tmpl.data())) {
+        perror("mkdtemp");
+        abort();
+    }
+    m_path = tmpl;
 }
 
 CTempDir::~CTempDir() {
-    if (m_path.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(m_path, ec);
 }

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,19 +25,21 @@ bool WaitPortAccepts(uint16_t port, int timeoutMs = 10000);
 // Checks `cond` every stepMs until it holds; false after timeoutMs (checked once more then).
 bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 10000, int stepMs = 10);
 
-// A fresh folder below $TMPDIR (or /tmp), removed with everything in it at the end.
+// A fresh folder below $TMPDIR (or /tmp), removed with everything in it at the end. A test
+// that cannot have one stops at once.
 class CTempDir {
 public:
     explicit CTempDir(const std::string& prefix = "corvane");
     ~CTempDir();
     CTempDir(const CTempDir&) = delete;
     CTempDir& operator=(const CTempDir&) = delete;
-    const std::string& Path() const { return m_path; }
+    const std::filesystem::path& Path() const { return m_path; }
     // Path of `name` inside the folder.
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
 
 private:
-    std::string m_path;
+    std::filesystem::path m_path;
 };
 
 // A program run by a test. Start() spawns it (searching PATH when argv[0] has no slash);

@@ -11,7 +11,8 @@
 
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
-#include "client/core/tests/temp_dir.h"
+#include "client/core/sqlite3_db.h"
+#include "testing/support/test_support.h"
 #include "compat/win32/win32_automation.h"
 
 class CenterTest : public ::testing::Test {
@@ -37,6 +38,11 @@ protected:
         m_center->m_tCurUser.NcUserId = 1;
         std::strcpy(m_center->m_tCurUser.NcUserName, "admin");
         m_center->m_strCurUserName = "admin";
+    }
+    int Scalar(const char* sql) {
+        SQLite3DB db;
+        db.Open(CNcLocalDataCenter::GetDbPath().c_str());
+        return db.ExecScalar(sql);
     }
     static TNvrInfo Record(const char* name, const char* addr = "192.168.1.20", uint16_t port = 6036) {
         TNvrInfo r{};

@@ -28,7 +28,7 @@ protected:
         CenterTest::SetUp();
         m_simPort = nvrsim::CNvrSim::Instance().Start();
         ASSERT_NE(m_simPort, 0);
-        nvrsim::CNvrSim::Instance().Configure(nvrsim::TSimConfig{});
+        nvrsim::CNvrSim::Instance().Reset();
         m_handler = [this](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
             if (msg == WM_NC_FREE_MSG_BUF) {
                 NcFreeMsgBuf(lp);

@@ -8,7 +8,7 @@
 
 #include "client/core/nc_data.h"
 #include "client/core/sqlite3_db.h"
-#include "client/core/tests/temp_dir.h"
+#include "testing/support/test_support.h"
 
 class NcDataTest : public ::testing::Test {
 protected:

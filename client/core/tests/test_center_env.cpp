@@ -2,13 +2,14 @@
 // program's data folder, registry and password key live in a private folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "client/core/nc_secret.h"
-#include "client/core/tests/temp_dir.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_log.h"
+#include "testing/support/test_support.h"
 
 namespace {
 class CenterEnv : public ::testing::Environment {
@@ -16,6 +17,7 @@ public:
     void SetUp() override {
         m_dir = std::make_unique<corvane_test::CTempDir>();
         NcSecretSetKeyFile(m_dir->File("secret.key").c_str());
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));   // not beside the program
         corvane::win32::SetRegistryFile(m_dir->File("registry.ini"));
         OspInit(0, 0, nullptr, 512, 1024);
         g_byNcLogLevel = NCLOG_WARNING;

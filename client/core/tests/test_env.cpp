@@ -5,14 +5,14 @@
 #include <filesystem>
 
 #include "client/core/nc_secret.h"
-#include "client/core/tests/temp_dir.h"
+#include "testing/support/test_support.h"
 
 namespace {
 class ClientCoreEnv : public ::testing::Environment {
 public:
     void SetUp() override {
         m_dir = std::make_unique<corvane_test::CTempDir>();
-        NcSecretSetKeyFile((m_dir->Path() + "/secret.key").c_str());
+        NcSecretSetKeyFile(m_dir->File("secret.key").c_str());
     }
     void TearDown() override { m_dir.reset(); }
 

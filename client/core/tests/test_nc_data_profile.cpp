@@ -7,7 +7,7 @@
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_secret.h"
-#include "client/core/tests/temp_dir.h"
+#include "testing/support/test_support.h"
 #include "compat/win32/win32_profile.h"
 #include "nvrlink/core/nc_scramble.h"
 

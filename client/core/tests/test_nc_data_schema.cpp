@@ -184,7 +184,7 @@ TEST_F(Schema, FailuresOfOpeningAreReported) {
         std::fclose(f);
     }
     EXPECT_EQ(Open(), NCDATA_EXCEPTION);
-    EXPECT_EQ(NcDataInit(&m_data, (m_dir.Path() + "/missing/dir/x.dat").c_str(), false), NCDATA_EXCEPTION);
+    EXPECT_EQ(NcDataInit(&m_data, m_dir.File("missing/dir/x.dat").c_str(), false), NCDATA_EXCEPTION);
 }
 
 }  // namespace

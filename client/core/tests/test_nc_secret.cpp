@@ -5,7 +5,7 @@
 #include <string>
 
 #include "client/core/nc_secret.h"
-#include "client/core/tests/temp_dir.h"
+#include "testing/support/test_support.h"
 
 namespace {
 

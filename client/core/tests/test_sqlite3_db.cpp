@@ -3,7 +3,7 @@
 #include <string>
 
 #include "client/core/sqlite3_db.h"
-#include "client/core/tests/temp_dir.h"
+#include "testing/support/test_support.h"
 
 namespace {
 

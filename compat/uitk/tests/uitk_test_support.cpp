@@ -11,18 +11,6 @@
 
 namespace uitktest {
 
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("uitk_test_" + std::to_string(getpid()) + "_" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 void UiTest::SetUp() {
     corvane::win32::SelectBackend("headless");
     corvane::win32::UseTestClock();

@@ -11,19 +11,12 @@
 
 #include "compat/uitk/uitk.h"
 #include "compat/uitk/uitk_automation.h"
+#include "testing/support/test_support.h"
 
 namespace uitktest {
 
 // A fresh folder per test, removed at the end.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = corvane_test::CTempDir;
 
 // Headless back end, test clock, no language and an empty resource location.
 class UiTest : public ::testing::Test {

@@ -48,7 +48,7 @@ TEST(File, ReadWriteSeekAndDispositions) {
     EXPECT_EQ(GetFileAttributesA(dir.File("gone").c_str()), INVALID_FILE_ATTRIBUTES);
 
     WIN32_FIND_DATAA fd;
-    std::string pattern = dir.Path() + "\\*.bin";  // a Windows pattern, matched without case
+    std::string pattern = dir.Path().string() + "\\*.bin";  // a Windows pattern, matched without case
     HANDLE find = FindFirstFileA(pattern.c_str(), &fd);
     ASSERT_NE(find, INVALID_HANDLE_VALUE);
     std::vector<std::string> names{fd.cFileName};
@@ -56,7 +56,7 @@ TEST(File, ReadWriteSeekAndDispositions) {
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_MORE_FILES));
     EXPECT_TRUE(FindClose(find));
     EXPECT_EQ(names, (std::vector<std::string>{"copy.bin", "moved.BIN"}));
-    EXPECT_EQ(FindFirstFileA((dir.Path() + "/*.avi").c_str(), &fd), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FindFirstFileA((dir.Path().string() + "/*.avi").c_str(), &fd), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 
     EXPECT_TRUE(DeleteFileA(dir.File("copy.bin").c_str()));

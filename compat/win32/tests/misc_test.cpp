@@ -119,7 +119,7 @@ TEST(Folders, SystemAndProgramFoldersMapToTheDataFolder) {
     win32test::TempDir dir;
     corvane::win32::SetDataFolder(dir.Path());
     char buf[MAX_PATH];
-    EXPECT_EQ(GetWindowsDirectoryA(buf, sizeof buf), dir.Path().size());
+    EXPECT_EQ(GetWindowsDirectoryA(buf, sizeof buf), dir.Path().string().size());
     EXPECT_EQ(std::string(buf), dir.Path());
     GetSystemDirectoryA(buf, sizeof buf);
     EXPECT_EQ(std::string(buf), dir.File("system"));

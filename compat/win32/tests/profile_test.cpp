@@ -73,7 +73,7 @@ TEST(Profile, BareFileNamesLiveInTheDataFolder) {
     char buf[8];
     EXPECT_EQ(GetPrivateProfileStringA("s", "k", "", buf, sizeof buf, "player.ini"), 1u);
     // A Windows path with backslashes works as a relative path here.
-    std::string sub = dir.Path() + "\\sub\\cfg.ini";
+    std::string sub = dir.Path().string() + "\\sub\\cfg.ini";
     ASSERT_TRUE(WritePrivateProfileStringA("S", "K", "W", sub.c_str()));
     EXPECT_TRUE(std::filesystem::exists(dir.File("sub/cfg.ini")));
     EXPECT_EQ(GetPrivateProfileStringA("S", "K", "", buf, sizeof buf, "missing.ini"), 0u);

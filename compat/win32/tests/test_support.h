@@ -12,26 +12,24 @@
 
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
+#include "testing/support/test_support.h"
 
 namespace win32test {
 
 // Runs the calling thread's message loop until the predicate holds or the time is up
 // (real time, also under the test clock).
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        MSG msg;
-        bool any = false;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            any = true;
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-            if (done()) return true;
-        }
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        if (!any) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return corvane_test::WaitUntil(
+        [&] {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+                if (done()) return true;
+            }
+            return done();
+        },
+        timeoutMs, 1);
 }
 
 // A window class whose procedure forwards to a per-window handler (GWLP_USERDATA holds it).
@@ -63,22 +61,7 @@ inline HWND MakeWindow(Handler* handler, DWORD style = WS_POPUP | WS_VISIBLE, HW
 }
 
 // A fresh folder for one test, removed with it.
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/win32test.XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = corvane_test::CTempDir;
 
 }  // namespace win32test
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using codectest::MakeTempDir;
+using codectest::CTempDir;
 using codectest::ReadFile;
 
 enum class Split { Fixed, Adts, Mpeg };
@@ -98,7 +98,8 @@ class AudioCodecMatch : public ::testing::TestWithParam<CodecCase> {};
 
 TEST_P(AudioCodecMatch, DecodesToFfmpegPcm) {
     const CodecCase& c = GetParam();
-    const auto dir = MakeTempDir(c.name);
+    const CTempDir tmp(std::string("codec_") + c.name);
+    const auto& dir = tmp.Path();
     ASSERT_FALSE(dir.empty());
     const auto coded = dir / "coded.bin", ref = dir / "ref.pcm";
     const std::string src = "-f lavfi -i \"sine=frequency=523:sample_rate=" + std::to_string(c.rate) +
@@ -134,7 +135,6 @@ TEST_P(AudioCodecMatch, DecodesToFfmpegPcm) {
     }
     EXPECT_GE(compared, want.size() * 9 / 10) << "shift " << shift << " got " << got.size();
     EXPECT_EQ(off, 0u) << "of " << compared << " samples, shift " << shift;
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, AudioCodecMatch, ::testing::ValuesIn(kCases),

@@ -16,7 +16,7 @@
 
 namespace {
 
-using codectest::MakeTempDir;
+using codectest::CTempDir;
 using codectest::ReadFile;
 
 // Points SDL's disk driver at a fresh file; every device opened afterwards writes into it.
@@ -58,7 +58,8 @@ class AudioOutLevel : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(AudioOutLevel, PlaysAtVolumeAndMute) {
     const LevelCase& c = GetParam();
-    const auto dir = MakeTempDir(c.name);
+    const CTempDir tmp(std::string("codec_") + c.name);
+    const auto& dir = tmp.Path();
     const auto file = UseDiskDriver(dir);
     TDecoderParam param{};
     TDecoderState state{};
@@ -87,7 +88,6 @@ TEST_P(AudioOutLevel, PlaysAtVolumeAndMute) {
     const int peak = Peak(played);
     EXPECT_GE(peak, c.lowest);
     EXPECT_LE(peak, c.highest);
-    std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AudioOutLevel,
@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, AudioOutLevel,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AudioOutRing, LargeWritesNeverOverrunTheRing) {
-    const auto dir = MakeTempDir("ring");
+    const CTempDir tmp(std::string("codec_") + "ring");
+    const auto& dir = tmp.Path();
     UseDiskDriver(dir);
     TDecoderParam param{};
     TDecoderState state{};
@@ -120,7 +121,6 @@ TEST(AudioOutRing, LargeWritesNeverOverrunTheRing) {
     ASSERT_TRUE(out.Write(small.data(), 100));
     EXPECT_EQ(out.Buffered(), out.StartLen() + 100);
     EXPECT_FALSE(out.Write(nullptr, 10));
-    std::filesystem::remove_all(dir);
 }
 
 class NoWatchdogOut : public CVxvAudioOut {
@@ -129,7 +129,8 @@ protected:
 };
 
 TEST(AudioOutInit, FailsWhenTheWatchdogCannotStart) {
-    const auto dir = MakeTempDir("watchdog");
+    const CTempDir tmp(std::string("codec_") + "watchdog");
+    const auto& dir = tmp.Path();
     UseDiskDriver(dir);
     TDecoderParam param{};
     TDecoderState state{};
@@ -139,11 +140,11 @@ TEST(AudioOutInit, FailsWhenTheWatchdogCannotStart) {
     EXPECT_FALSE(out.HasDevice());
     const u8 pcm[64] = {};
     EXPECT_FALSE(out.Write(pcm, 64));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(AudioOutFormats, SameRateKeepsTheDeviceAndBadModesAreRefused) {
-    const auto dir = MakeTempDir("formats");
+    const CTempDir tmp(std::string("codec_") + "formats");
+    const auto& dir = tmp.Path();
     UseDiskDriver(dir);
     TDecoderParam param{};
     TDecoderState state{};
@@ -159,12 +160,12 @@ TEST(AudioOutFormats, SameRateKeepsTheDeviceAndBadModesAreRefused) {
     EXPECT_EQ(DWORD(out.OutputFormat().nSamplesPerSec), 32000u);
     EXPECT_EQ(int(out.OutputFormat().nChannels), 1);
     EXPECT_EQ(out.ChunkLen(), 2560);
-    std::filesystem::remove_all(dir);
 }
 
 // The decoder's audio calls, with G.711 frames handed in as the receiver hands them in.
 TEST(DecoderAudio, PlaysFramesWithVolumeAndStatistics) {
-    const auto dir = MakeTempDir("decaudio");
+    const CTempDir tmp(std::string("codec_") + "decaudio");
+    const auto& dir = tmp.Path();
     const auto file = UseDiskDriver(dir);
     const auto coded = dir / "tone.ulaw", ref = dir / "ref.pcm";
     ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -y -loglevel error -f lavfi -i \"sine=frequency=440:sample_rate=8000:duration=1\" "
@@ -221,7 +222,6 @@ TEST(DecoderAudio, PlaysFramesWithVolumeAndStatistics) {
     ASSERT_GT(want.size(), 8000u);
     const std::vector<uint8_t> probe(want.begin() + 6400, want.begin() + 7040);
     EXPECT_NE(std::search(played.begin(), played.end(), probe.begin(), probe.end()), played.end());
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
@@ -240,7 +240,8 @@ TFrameHdr MuLawFrame(u8* data, u32 id, u32 ssrc) {
 
 // Frame ids 1, 2, 5, 6 lose two frames; a new SSRC starts a new chain without a loss.
 TEST(AudioDecFrames, CountsLossAcrossIdsAndSsrcChanges) {
-    const auto dir = MakeTempDir("loss");
+    const CTempDir tmp(std::string("codec_") + "loss");
+    const auto& dir = tmp.Path();
     UseDiskDriver(dir);
     TDecoderParam param{};
     TDecoderState state{};
@@ -259,12 +260,12 @@ TEST(AudioDecFrames, CountsLossAcrossIdsAndSsrcChanges) {
     EXPECT_EQ(state.tStatis.m_dwAudioLoseFrame, 2u);
     EXPECT_EQ(state.tStatus.m_dwAudioMediaType, 0u);
     EXPECT_TRUE(dec.AudioOut()->HasDevice());
-    std::filesystem::remove_all(dir);
 }
 
 // In receive-only mode frames are counted but no stream or output is ever set up.
 TEST(AudioDecFrames, ReceiveOnlyCountsWithoutPlaying) {
-    const auto dir = MakeTempDir("rcvonly");
+    const CTempDir tmp(std::string("codec_") + "rcvonly");
+    const auto& dir = tmp.Path();
     UseDiskDriver(dir);
     TDecoderParam param{};
     TDecoderState state{};
@@ -282,7 +283,6 @@ TEST(AudioDecFrames, ReceiveOnlyCountsWithoutPlaying) {
     EXPECT_FALSE(dec.AudioOut()->HasDevice());
     EXPECT_EQ(dec.AudioOut()->Buffered(), 0);
     CVxvAudioDec::AudioDataProc(nullptr, reinterpret_cast<uintptr_t>(&dec));  // ignored
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
@@ -329,7 +329,8 @@ double PlayedFrequency(const std::vector<int16_t>& s, int rate) {
 
 // With a higher output rate enabled, 8000 Hz audio is played at 48000 Hz at its own pitch.
 TEST(AudioOutResample, PlaysEightKilohertzAudioAtFortyEightKilohertz) {
-    const auto dir = MakeTempDir("resample");
+    const CTempDir tmp(std::string("codec_") + "resample");
+    const auto& dir = tmp.Path();
     const auto file = UseDiskDriver(dir);
     TDecoderParam param{};
     TDecoderState state{};
@@ -354,13 +355,13 @@ TEST(AudioOutResample, PlaysEightKilohertzAudioAtFortyEightKilohertz) {
     const auto played = Samples(ReadFile(file));
     ASSERT_GT(played.size(), 48000u);
     EXPECT_NEAR(PlayedFrequency(played, 48000), 400.0, 20.0);
-    std::filesystem::remove_all(dir);
 }
 
 // The output rate follows the switch; a stream whose rate is not a multiple of 8000, or is
 // already at the wanted rate, is played as it is.
 TEST(AudioOutResample, SwitchingAndRatesThatStayAsTheyAre) {
-    const auto dir = MakeTempDir("resample_switch");
+    const CTempDir tmp(std::string("codec_") + "resample_switch");
+    const auto& dir = tmp.Path();
     UseDiskDriver(dir);
     TDecoderParam param{};
     TDecoderState state{};
@@ -388,12 +389,12 @@ TEST(AudioOutResample, SwitchingAndRatesThatStayAsTheyAre) {
         EXPECT_FALSE(out.Resampling()) << c.name;
         EXPECT_EQ(DWORD(out.OutputFormat().nSamplesPerSec), c.rate) << c.name;
     }
-    std::filesystem::remove_all(dir);
 }
 
 // The start count 0 switches the adaptive start on (and is stored as 2).
 TEST(AudioOutInit, StartCountZeroMeansAdaptiveStart) {
-    const auto dir = MakeTempDir("adaptive");
+    const CTempDir tmp(std::string("codec_") + "adaptive");
+    const auto& dir = tmp.Path();
     UseDiskDriver(dir);
     TDecoderParam param{};
     TDecoderState state{};
@@ -407,13 +408,13 @@ TEST(AudioOutInit, StartCountZeroMeansAdaptiveStart) {
     ASSERT_TRUE(plain.SetRatio(&fixed, &state, 0, 0));
     EXPECT_FALSE(plain.Adaptive());
     EXPECT_EQ(plain.StartLen(), 3 * 640);
-    std::filesystem::remove_all(dir);
 }
 
 // The decoder's sample-rate switch: refused rates, the reported output format, and the
 // played G.711 stream at 48000 Hz.
 TEST(DecoderAudio, EnableProSamplesPerSecResamplesTheStream) {
-    const auto dir = MakeTempDir("decresample");
+    const CTempDir tmp(std::string("codec_") + "decresample");
+    const auto& dir = tmp.Path();
     const auto file = UseDiskDriver(dir);
     const auto coded = dir / "tone.ulaw";
     ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -y -loglevel error -f lavfi -i \"sine=frequency=440:sample_rate=8000:duration=1\" "
@@ -442,7 +443,9 @@ TEST(DecoderAudio, EnableProSamplesPerSecResamplesTheStream) {
             CVxvDecoder::AllDecCallBack(&f, reinterpret_cast<uintptr_t>(&dec));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Played out at the device's pace: wait for the half second the check needs.
+        for (int i = 0; i < 200 && Samples(ReadFile(file)).size() <= 24000u; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         WAVEFORMATEX coded_fmt{}, pcm_fmt{};
         EXPECT_TRUE(dec.GetAudioSampleInfo(&coded_fmt, &pcm_fmt));
         EXPECT_EQ(DWORD(coded_fmt.nSamplesPerSec), 8000u);
@@ -452,7 +455,6 @@ TEST(DecoderAudio, EnableProSamplesPerSecResamplesTheStream) {
     const auto played = Samples(ReadFile(file));
     ASSERT_GT(played.size(), 24000u);
     EXPECT_NEAR(PlayedFrequency(played, 48000), 440.0, 20.0);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

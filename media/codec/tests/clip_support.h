@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/support/test_support.h"
+
 namespace codectest {
 
 struct AccessUnit {
@@ -19,18 +21,16 @@ struct AccessUnit {
     bool key = false;
 };
 
-inline std::filesystem::path MakeTempDir(const char* tag) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / (std::string("codec_") + tag + "_XXXXXX")).string();
-    char* made = mkdtemp(tmpl.data());
-    return made ? std::filesystem::path(made) : std::filesystem::path();
-}
+// Scratch folders removed at the end of their scope.
+using corvane_test::CTempDir;
 
 inline std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
 }
 
-inline bool Run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
+// Runs a shell command line, its output dropped; true when it exits with 0.
+inline bool Run(const std::string& cmd) { return corvane_test::RunProgram({"/bin/sh", "-c", cmd}) == 0; }
 
 // Encodes frames of ffmpeg's test pattern to an H.264 Annex B file with access unit
 // delimiters (so that it splits into frames); B-frames make the decoder hold pictures back.

@@ -12,7 +12,8 @@ namespace {
 
 TEST(CodecDumps, WrapperDumpsFramesAndPictures) {
     constexpr int kW = 160, kH = 120, kFrames = 8;
-    const auto dir = MakeTempDir("dumppeer");
+    const CTempDir tmp(std::string("codec_") + "dumppeer");
+    const auto& dir = tmp.Path();
     const auto clip = dir / "clip.h264";
     ASSERT_TRUE(MakeH264Clip(clip, kFrames, kW, kH, 4, 0));
     const auto units = SplitAccessUnits(ReadFile(clip));
@@ -48,7 +49,6 @@ TEST(CodecDumps, WrapperDumpsFramesAndPictures) {
     ASSERT_EQ(yuv.size(), size_t(pictures) * kW * kH * 3 / 2);
     ASSERT_GT(pictures, 0);
     EXPECT_GT(Psnr(yuv.data(), reference.data(), yuv.size()), 50.0);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

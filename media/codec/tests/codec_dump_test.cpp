@@ -11,7 +11,7 @@
 #include "media/codec/vxv_mp3_codec.h"
 #include "media/codec/vxv_mp4_codec.h"
 
-using codectest::MakeTempDir;
+using codectest::CTempDir;
 using codectest::ReadFile;
 
 namespace {
@@ -32,9 +32,9 @@ std::vector<std::string> Names(const std::filesystem::path& dir) {
 
 // A dump folder inside a scratch folder, so that a file written beside it would be seen.
 struct DumpFolder {
-    DumpFolder() : root(MakeTempDir("dump")), dir(root / "dumps") { DecSetDumpDir(dir.c_str()); }
-    ~DumpFolder() { std::filesystem::remove_all(root); }
-    std::filesystem::path root, dir;
+    DumpFolder() { DecSetDumpDir(dir.c_str()); }
+    CTempDir scratch{"codec_dump"};
+    std::filesystem::path root = scratch.Path(), dir = root / "dumps";
 };
 
 TEST(RawFrameDump, WritesCountFramesAndTheirLengths) {

@@ -45,7 +45,8 @@ std::vector<Vop> SplitVops(const std::vector<uint8_t>& s) {
 
 TEST(DecoderApi, Mpeg4OverRtpIsDrawnInThePlayWindow) {
     constexpr int kW = 320, kH = 240, kFrames = 25;
-    const auto dir = MakeTempDir("api");
+    const CTempDir tmp(std::string("codec_") + "api");
+    const auto& dir = tmp.Path();
     const auto clip = dir / "clip.m4v";
     ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -y -f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 25 -c:v mpeg4 "
                                "-q:v 3 -bf 0 -g 10 -f m4v '" + clip.string() + "'"));
@@ -113,7 +114,6 @@ TEST(DecoderApi, Mpeg4OverRtpIsDrawnInThePlayWindow) {
     EXPECT_EQ(dec.StopRcvVideo(), 0);
     EXPECT_EQ(dec.StopVideoDec(), 0);
     DestroyWindow(hwnd);
-    std::filesystem::remove_all(dir);
 }
 
 TEST(DecoderApi, OperationsNeedTheirPart) {

@@ -197,7 +197,8 @@ TEST(DecoderShell, CapabilityCheckThroughTheShell) {
     // SDL keeps per-thread state of the shell's thread, which ends before the process does.
     GTEST_SKIP() << "the sound library's thread state of the shell thread is reported as a leak";
 #endif
-    const auto dir = codectest::MakeTempDir("shellcap");
+    const codectest::CTempDir tmp(std::string("codec_") + "shellcap");
+    const auto& dir = tmp.Path();
     setenv("SDL_AUDIODRIVER", "disk", 1);  // the check opens the sound output
     setenv("SDL_DISKAUDIOFILE", (dir / "played.raw").c_str(), 1);
     const u16 port = StartShell();
@@ -211,13 +212,13 @@ TEST(DecoderShell, CapabilityCheckThroughTheShell) {
     EXPECT_NE(out.find("audio decoder 0: Ok\n"), std::string::npos) << out;
     EXPECT_NE(out.find("audio decoder 2: false\n"), std::string::npos) << out;  // not an audio type of the table
     OspQuit();
-    std::filesystem::remove_all(dir);
 }
 
 // Each command reaches its decoder call; the same command for slot 72 or an empty slot
 // changes nothing.
 TEST(DecoderShell, CommandsDriveTheDecoderOfTheirSlot) {
-    const auto dir = codectest::MakeTempDir("cmd");
+    const codectest::CTempDir tmp(std::string("codec_") + "cmd");
+    const auto& dir = tmp.Path();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", (dir / "played.raw").c_str(), 1);
     CVxvDecoder dec;
@@ -260,7 +261,6 @@ TEST(DecoderShell, CommandsDriveTheDecoderOfTheirSlot) {
     EXPECT_EQ(VxvDecAdjTimer(), 1);
     decsetadjtimer(72, 0);
     EXPECT_EQ(VxvDecAdjTimer(), 1);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

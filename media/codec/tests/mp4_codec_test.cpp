@@ -3,6 +3,8 @@
 // for a key frame after every open, and open failures leave their error codes.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "media/codec/tests/clip_support.h"
 #include "media/codec/vxv_mp4_codec.h"
 
@@ -13,15 +15,17 @@ namespace {
 class Mp4CodecTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = MakeTempDir("mp4");
+        tmp_ = std::make_unique<CTempDir>("codec_mp4");
+        dir_ = tmp_->Path();
         clip_ = dir_ / "clip.h264";
         ASSERT_TRUE(MakeH264Clip(clip_, kFrames, kW, kH, 10, 2));
         units_ = SplitAccessUnits(ReadFile(clip_));
         reference_ = FfmpegDecode(clip_, "yuv420p");
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+    static void TearDownTestSuite() { tmp_.reset(); }
 
     static constexpr int kFrames = 30, kW = 320, kH = 240;
+    static inline std::unique_ptr<CTempDir> tmp_;
     static inline std::filesystem::path dir_, clip_;
     static inline std::vector<AccessUnit> units_;
     static inline std::vector<uint8_t> reference_;

@@ -42,7 +42,8 @@ struct Inbox {
 
 TEST(RtpPlay, ReceivedH264IsDrawnAsFfmpegDecodesIt) {
     constexpr int kW = 320, kH = 240, kFrames = 40;
-    const auto dir = MakeTempDir("rtp");
+    const CTempDir tmp(std::string("codec_") + "rtp");
+    const auto& dir = tmp.Path();
     const auto clip = dir / "clip.h264";
     ASSERT_TRUE(MakeH264Clip(clip, kFrames, kW, kH, 12, 2));
     const auto units = SplitAccessUnits(ReadFile(clip));
@@ -119,7 +120,6 @@ TEST(RtpPlay, ReceivedH264IsDrawnAsFfmpegDecodesIt) {
     }
     EXPECT_GE(drawn, kFrames - 4);
     DestroyWindow(hwnd);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

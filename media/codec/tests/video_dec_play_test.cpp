@@ -46,13 +46,11 @@ struct Clip {
 class VideoDecPlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = MakeTempDir("vplay");
         param_.m_byMask = 1;
         param_.m_nVideoPlayBufNum = 10;
         param_.m_nVideoStartPlayBufNum = 3;
         param_.m_dbDecTimer = 40;
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     Clip Make(const char* name, int frames, int w, int h, int gop) {
         Clip c;
         c.w = w;
@@ -87,7 +85,8 @@ protected:
     }
     double SurfacePsnr(HWND hwnd, const Clip& c, int index) { return codectest::SurfacePsnr(hwnd, c.w, c.h, c.bgra, index); }
 
-    std::filesystem::path dir_;
+    CTempDir tmp_{"codec_vplay"};
+    std::filesystem::path dir_ = tmp_.Path();
     TDecoderParam param_{};
     TDecoderState state_{};
 };

@@ -58,13 +58,11 @@ void WaitDecoded(CVxvVideoDec& dec, u32 n) {
 class VideoDecTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = MakeTempDir("vdec");
         param_.m_byMask = 1;
         param_.m_nVideoPlayBufNum = 10;
         param_.m_nVideoStartPlayBufNum = 3;
         param_.m_dbDecTimer = 40;
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     struct Clip {
         std::vector<AccessUnit> units;
@@ -98,7 +96,8 @@ protected:
     }
     double SurfacePsnr(HWND hwnd, const Clip& c, int index) { return codectest::SurfacePsnr(hwnd, c.w, c.h, c.bgra, index); }
 
-    std::filesystem::path dir_;
+    CTempDir tmp_{"codec_vdec"};
+    std::filesystem::path dir_ = tmp_.Path();
     TDecoderParam param_{};
     TDecoderState state_{};
     u32 frameId_ = 0;

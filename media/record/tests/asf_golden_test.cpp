@@ -289,14 +289,16 @@ TEST(AsfFacade, ChoosesTheContainerByExtension)
     struct Case {
         const char* path;
         bool asf;
-    } cases[] = {{"a/b.asf", true}, {"REC.ASF", true}, {"x.asfx", true}, {"clip.zrt", true},
-                 {"a.avi", false},  {".asf", false},   {"noext", false},  {"a.mp4", false}};
+        bool mp4;
+    } cases[] = {{"a/b.asf", true, false}, {"REC.ASF", true, false}, {"x.asfx", true, false}, {"clip.zrt", true, false},
+                 {"a.avi", false, false},  {".asf", false, false},   {"noext", false, false},  {"x.mp4", false, true},
+                 {"a.M4A", false, true},   {"b.aac", false, true},   {".mp4", false, false}};
     for (const Case& c : cases) {
         IVxmFileWriter* w = nullptr;
         IVxmFileReader* r = nullptr;
-        EXPECT_EQ(CreateWriterByPath(c.path, &w), c.asf ? 0 : 0xFFFF) << c.path;
-        EXPECT_EQ(CreateReaderByPath(c.path, &r), c.asf ? 0 : 0xFFFF) << c.path;
-        EXPECT_EQ(w != nullptr, c.asf);
+        EXPECT_EQ(CreateWriterByPath(c.path, &w), c.asf || c.mp4 ? 0 : 0xFFFF) << c.path;
+        EXPECT_EQ(CreateReaderByPath(c.path, &r), c.asf || c.mp4 ? 0 : 0xFFFF) << c.path;
+        EXPECT_EQ(dynamic_cast<CVxvASFFileWriter*>(w) != nullptr, c.asf) << c.path;
         delete w;
         delete r;
     }

@@ -15,42 +15,15 @@
 #include <vector>
 
 #include "media/transport/medianet.h"
+#include "testing/support/test_support.h"
 
 namespace mntest {
 
 inline u32 Loopback() { return htonl(INADDR_LOOPBACK); }
 
-// A UDP port that is free now (the kernel picks it; the probe socket is closed again).
-inline u16 FreeUdpPort()
-{
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = Loopback();
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
-// Two consecutive free ports (RTP, RTCP).
-inline u16 FreePortPair()
-{
-    for (int i = 0; i < 50; ++i) {
-        u16 p = FreeUdpPort();
-        if (p % 2) continue;
-        int fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = Loopback();
-        a.sin_port = htons(static_cast<u16>(p + 1));
-        bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        close(fd);
-        if (ok) return p;
-    }
-    return FreeUdpPort();
-}
+// Free loopback ports (RTP and RTCP pairs too) come from the shared test support.
+using corvane_test::FreeUdpPort;
+inline u16 FreePortPair() { return corvane_test::FreeUdpPortPair(); }
 
 struct Frame {
     u8 type;

@@ -21,6 +21,7 @@
 #include "nvrlink/core/nclib_defs.h"
 #include "nvrlink/core/nclib_settings.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/test_support.h"
 
 struct TWm {
     uint16_t msg;
@@ -141,13 +142,7 @@ protected:
         std::vector<uint32_t> s = Sync();
         return !s.empty() && s.back() == 22 && Cfg()->GetState() == NCSTATE_NORMAL;
     }
-    static bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
-        for (int i = 0; i < ms / 10; i++) {
-            if (pred()) return true;
-            OspTaskDelay(10);
-        }
-        return pred();
-    }
+    static bool WaitFor(const std::function<bool()>& pred, int ms = 20000) { return corvane_test::WaitUntil(pred, ms); }
 
     uint16_t port = 0;
     uint16_t ins = 0;

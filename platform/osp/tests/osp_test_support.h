@@ -1,5 +1,5 @@
 // Shared helpers of the platform's tests: one started platform per test program, a
-// capture of the screen log, free loopback ports and waiting with a generous limit.
+// capture of the screen log and waiting with a generous limit.
 #ifndef PLATFORM_OSP_TESTS_OSP_TEST_SUPPORT_H
 #define PLATFORM_OSP_TESTS_OSP_TEST_SUPPORT_H
 
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/osp/osp.h"
+#include "testing/support/test_support.h"
 
 namespace osptest {
 
@@ -49,27 +50,8 @@ private:
     std::string text_;
 };
 
-inline bool WaitFor(const std::function<bool()>& cond, int ms = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return cond();
-}
-
-// A port that was free a moment ago on 127.0.0.1.
-inline u16 FreePort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t l = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
-    close(s);
-    return ntohs(a.sin_port);
-}
+// Waits for a condition with the shared helper's loop.
+inline bool WaitFor(const std::function<bool()>& cond, int ms = 10000) { return corvane_test::WaitUntil(cond, ms, 5); }
 
 // Keeps a test's application objects for the whole program: an application's task may
 // still be ending after its test, so the object is never freed.

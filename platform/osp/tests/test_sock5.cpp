@@ -64,7 +64,7 @@ TEST_F(PeerFixture, Socks5RefusalsAndUdpAssociate) {
     ASSERT_TRUE(d.Start());
     // A CONNECT to a closed port fails with -1.
     TOspSock5Proxy p = Proxy(d.Port(), false);
-    EXPECT_EQ(OspConnectTcpNodeThroughSock5Proxy(&p, Loopback(), FreePort(), 10, 3, 5000), static_cast<u32>(-1));
+    EXPECT_EQ(OspConnectTcpNodeThroughSock5Proxy(&p, Loopback(), corvane_test::FreeTcpPort(), 10, 3, 5000), static_cast<u32>(-1));
     // A user name of 65 characters is refused before any connection, when method 2 is offered.
     TOspSock5Proxy longName = Proxy(d.Port(), true);
     memset(longName.m_achUseName, 'u', 65);
@@ -75,7 +75,7 @@ TEST_F(PeerFixture, Socks5RefusalsAndUdpAssociate) {
     ASSERT_GE(s, 0);
     u32 rip = 0;
     u16 rport = 0;
-    EXPECT_EQ(OspUdpAssociateThroughSock5Proxy(s, Loopback(), FreePort(), &rip, &rport, 5000), 1);
+    EXPECT_EQ(OspUdpAssociateThroughSock5Proxy(s, Loopback(), corvane_test::FreeTcpPort(), &rip, &rport, 5000), 1);
     EXPECT_EQ(rip, Loopback());
     EXPECT_NE(rport, 0);
     EXPECT_EQ(OspDisConnectFromSock5Proxy(s), 1);

@@ -11,5 +11,5 @@ TEST_F(PeerFixture, ExchangeOverTcpNode) {
 }
 
 TEST_F(PeerFixture, ConnectToAClosedPortFails) {
-    EXPECT_EQ(OspConnectTcpNode(Loopback(), FreePort(), 10, 3, 2000), 0u);
+    EXPECT_EQ(OspConnectTcpNode(Loopback(), corvane_test::FreeTcpPort(), 10, 3, 2000), 0u);
 }

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "script_cases.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -46,14 +47,7 @@ int32_t Started(int32_t, char**, int32_t*, char*)
 template <typename TPred>
 bool WaitFor(TPred pred)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return corvane_test::WaitUntil(pred, 20000);
 }
 
 } // namespace

@@ -1,0 +1,354 @@
+// The MP4 writer's boxes checked against layouts written by hand.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "media/record/file_facade.h"
+#include "media/record/mp4_file_reader.h"
+#include "media/record/mp4_file_writer.h"
+#include "media/record/tests/mp4_box_finder.h"
+#include "media/record/tests/record_test_util.h"
+
+using namespace rectest;
+
+namespace {
+
+// A small H.264 access unit: SPS, PPS and an IDR slice (4-byte, 4-byte and 3-byte start codes).
+const std::vector<u8> kSps = {0x67, 0x64, 0x00, 0x0D, 0xAC, 0xB2};
+const std::vector<u8> kPps = {0x68, 0xEB, 0xC3, 0xCB};
+std::vector<u8> KeyFrame()
+{
+    std::vector<u8> f = {0, 0, 0, 1};
+    f.insert(f.end(), kSps.begin(), kSps.end());
+    f.insert(f.end(), {0, 0, 0, 1});
+    f.insert(f.end(), kPps.begin(), kPps.end());
+    f.insert(f.end(), {0, 0, 1, 0x65, 0x88, 0x84, 0x00});
+    return f;
+}
+const std::vector<u8> kInterFrame = {0, 0, 0, 1, 0x41, 0x9A, 0x02};
+
+bool Exists(const std::string& p)
+{
+    struct stat st;
+    return stat(p.c_str(), &st) == 0;
+}
+
+std::vector<u8> Payload(const std::vector<u8>& b, const TBox& box)
+{
+    return std::vector<u8>(b.begin() + static_cast<long>(box.Payload()), b.begin() + static_cast<long>(box.offset + box.size));
+}
+
+TEST(Mp4Writer, FileLayoutSampleTablesAndConfiguration)
+{
+    CTempDir dir;
+    const std::string path = dir.File("rec.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 1234), 0);
+    EXPECT_TRUE(Exists(dir.File("rec.dat")));
+    EXPECT_TRUE(Exists(dir.File("rec.bak")));
+    TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+    TStreamProperty a = AudioStream(2, 7, 8000, 1);
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.AddStream(&a), 0);
+    const std::vector<u8> key = KeyFrame();
+    const std::vector<u8> audio(160, 0xFF);
+    for (u32 i = 0; i < 30; ++i) {
+        const std::vector<u8>& f = i % 10 == 0 ? key : kInterFrame;
+        ASSERT_EQ(w.WriteSample(1, f.data(), static_cast<u32>(f.size()), i % 10 == 0, i * 40, 40, nullptr), 0);
+        ASSERT_EQ(w.WriteSample(2, audio.data(), 160, false, i * 40, 40, nullptr), 0);
+    }
+    u8 one = 0;
+    EXPECT_EQ(w.WriteSample(1, &one, 0, false, 0, 40, nullptr), ASF_ERR_PARAM);
+    EXPECT_EQ(w.WriteSample(9, &one, 1, false, 0, 40, nullptr), 4);
+    ASSERT_EQ(w.EndWriting(), 0);
+    ASSERT_EQ(w.Close(), 0);
+    EXPECT_FALSE(Exists(dir.File("rec.dat")));
+    EXPECT_FALSE(Exists(dir.File("rec.bak")));
+
+    const std::vector<u8> b = ReadBytes(path);
+    EXPECT_EQ(std::vector<u8>(b.begin(), b.begin() + 24),
+              (std::vector<u8>{0, 0, 0, 24, 'f', 't', 'y', 'p', 'm', 'p', '4', '2', 0, 0, 0, 0, 'm', 'p', '4', '2', 'i', 's', 'o', 'm'}));
+    const TBox mdat = FindBox(b, "mdat");
+    ASSERT_TRUE(mdat.found);
+    EXPECT_EQ(mdat.offset, 24u);
+    const TBox moov = FindBox(b, "moov");
+    ASSERT_TRUE(moov.found);
+    EXPECT_EQ(moov.offset, 24 + mdat.size);
+    EXPECT_EQ(moov.offset + moov.size, b.size());
+    const std::string ending = "a=isma-compliance:2,2.0,2\r\n";
+    EXPECT_EQ(std::string(b.end() - 28, b.end() - 1), ending);
+    EXPECT_EQ(b.back(), 0);
+
+    // The first sample: three units with 4-byte lengths.
+    std::vector<u8> first = {0, 0, 0, 6};
+    first.insert(first.end(), kSps.begin(), kSps.end());
+    first.insert(first.end(), {0, 0, 0, 4});
+    first.insert(first.end(), kPps.begin(), kPps.end());
+    first.insert(first.end(), {0, 0, 0, 4, 0x65, 0x88, 0x84, 0x00});
+    EXPECT_EQ(std::vector<u8>(b.begin() + 32, b.begin() + 32 + static_cast<long>(first.size())), first);
+
+    const TBox mvhd = FindBox(b, "moov/mvhd");
+    EXPECT_EQ(Be32(b, mvhd.Payload() + 4), 1234u);       // creation time
+    EXPECT_EQ(Be32(b, mvhd.Payload() + 12), 90000u);     // time scale
+    EXPECT_EQ(Be32(b, mvhd.Payload() + 96), 3u);         // next track ID
+    EXPECT_EQ(Payload(b, FindBox(b, "moov/iods")),
+              (std::vector<u8>{0, 0, 0, 0, 0x10, 0x80, 0x80, 0x80, 0x07, 0x00, 0x4F, 0xFF, 0xFF, 0xFF, 0x15, 0xFF}));
+    // Video: 30 samples at 40 ms: (29, 3600) and the last one's 1 ms (90 ticks); keys 1, 11, 21.
+    EXPECT_EQ(Payload(b, FindBox(b, "moov/trak/mdia/minf/stbl/stts")),
+              (std::vector<u8>{0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 29, 0, 0, 0x0E, 0x10, 0, 0, 0, 1, 0, 0, 0, 90}));
+    EXPECT_EQ(Payload(b, FindBox(b, "moov/trak/mdia/minf/stbl/stss")),
+              (std::vector<u8>{0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 11, 0, 0, 0, 21}));
+    EXPECT_FALSE(FindBox(b, "moov/trak/mdia/minf/stbl/ctts").found);
+    std::vector<u8> avcC = {1, 0x64, 0x00, 0x0D, 0xFF, 0xE1, 0, 6};
+    avcC.insert(avcC.end(), kSps.begin(), kSps.end());
+    avcC.insert(avcC.end(), {1, 0, 4});
+    avcC.insert(avcC.end(), kPps.begin(), kPps.end());
+    EXPECT_EQ(Payload(b, FindBox(b, "moov/trak/mdia/minf/stbl/stsd/avc1/avcC")), avcC);
+    // Audio: u-law with compression ID 0xFFFE, no esds, one sample size, no stss.
+    const TBox ulaw = FindBox(b, "moov/trak#1/mdia/minf/stbl/stsd/ulaw");
+    ASSERT_TRUE(ulaw.found);
+    EXPECT_EQ(b[ulaw.Payload() + 20], 0xFF);
+    EXPECT_EQ(b[ulaw.Payload() + 21], 0xFE);
+    EXPECT_EQ(Be32(b, ulaw.Payload() + 24), 8000u << 16);
+    EXPECT_EQ(Payload(b, FindBox(b, "moov/trak#1/mdia/minf/stbl/stsz")),
+              (std::vector<u8>{0, 0, 0, 0, 0, 0, 0, 160, 0, 0, 0, 30}));
+    EXPECT_FALSE(FindBox(b, "moov/trak#1/mdia/minf/stbl/stss").found);
+    EXPECT_EQ(Be32(b, FindBox(b, "moov/trak#1/mdia/mdhd").Payload() + 12), 8000u);
+}
+
+TEST(Mp4Writer, DecodeOrderTimesGetCompositionOffsets)
+{
+    CTempDir dir;
+    const std::string path = dir.File("b.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('H', '2', '6', '4'));
+    ASSERT_EQ(w.AddStream(&v), 0);
+    // Presentation times in decode order of I P B B: 0 120 40 80 240 160 200 ...
+    const u32 times[] = {0, 120, 40, 80, 240, 160, 200, 360, 280, 320, 480, 400, 440};
+    for (u32 t : times) ASSERT_EQ(w.WriteSample(1, kInterFrame.data(), 7, t == 0, t, 40, nullptr), 0);
+    ASSERT_EQ(w.EndWriting(), 0);
+    w.Close();
+    const std::vector<u8> b = ReadBytes(path);
+    // Every decode delta is the 40 ms gap; the offsets are presentation less decode time.
+    EXPECT_EQ(Payload(b, FindBox(b, "moov/trak/mdia/minf/stbl/stts")),
+              (std::vector<u8>{0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 13, 0, 0, 0x0E, 0x10}));
+    const std::vector<u8> ctts = Payload(b, FindBox(b, "moov/trak/mdia/minf/stbl/ctts"));
+    ASSERT_GE(ctts.size(), 8u);
+    std::vector<long long> offsets;
+    for (size_t pos = 8; pos + 8 <= ctts.size(); pos += 8)
+        for (u32 n = 0; n < Be32(ctts, pos); ++n) offsets.push_back(static_cast<s32>(Be32(ctts, pos + 4)));
+    ASSERT_EQ(offsets.size(), 13u);
+    for (size_t i = 0; i < 13; ++i) EXPECT_EQ(offsets[i], static_cast<long long>(times[i]) * 90 - static_cast<long long>(i) * 3600) << i;
+    EXPECT_EQ(ctts[0], 1);  // negative offsets: the signed form
+}
+
+TEST(Mp4Writer, FixedSizeBlocks)
+{
+    CTempDir dir;
+    const std::string path = dir.File("blocks.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.SetMp4MdatSize(1000000), 0);
+    std::vector<u8> big(1000000, 0x11);
+    big[0] = big[1] = big[2] = 0;
+    big[3] = 1;
+    big[4] = 0x65;
+    for (u32 i = 0; i < 4; ++i) ASSERT_EQ(w.WriteSample(1, big.data(), static_cast<u32>(big.size()), true, i * 40, 40, nullptr), 0);
+    std::vector<u8> huge(0x300000, 0x11);
+    EXPECT_EQ(w.WriteSample(1, huge.data(), static_cast<u32>(huge.size()), true, 200, 40, nullptr), ASF_ERR_NO_SPACE);
+    ASSERT_EQ(w.EndWriting(), 0);
+    w.Close();
+    const std::vector<u8> b = ReadBytes(path);
+    // Two samples of a block's worth each: blocks at 24 and 24 + 0x300000, moov after the second.
+    EXPECT_EQ(Be32(b, 24), 0x300000u);
+    EXPECT_EQ(std::string(b.begin() + 28, b.begin() + 32), "mdat");
+    EXPECT_EQ(Be32(b, 24 + 0x300000), 0x300000u);
+    EXPECT_EQ(std::string(b.begin() + 24 + 0x300000 + 4, b.begin() + 24 + 0x300000 + 8), "mdat");
+    EXPECT_EQ(std::string(b.begin() + 24 + 2 * 0x300000 + 4, b.begin() + 24 + 2 * 0x300000 + 8), "moov");
+}
+
+TEST(Mp4Writer, FixFileAppendsTheBetterCopy)
+{
+    CTempDir dir;
+    const std::string path = dir.File("cut.mp4");
+    {
+        CVxmMp4FileWriter w;
+        ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        ASSERT_EQ(w.SetMoovFreq(10), 0);
+        const std::vector<u8> key = KeyFrame();
+        for (u32 i = 0; i < 25; ++i) ASSERT_EQ(w.WriteSample(1, key.data(), static_cast<u32>(key.size()), true, i * 40, 40, nullptr), 0);
+        // Copies were written at samples 1 (.bak), 10 (.dat) and 20 (.bak); the cut-off
+        // recording keeps its side files.
+        const std::vector<u8> before = ReadBytes(path);
+        WriteBytes(dir.File("keep.mp4"), before);
+        WriteBytes(dir.File("keep.dat"), ReadBytes(dir.File("cut.dat")));
+        WriteBytes(dir.File("keep.bak"), ReadBytes(dir.File("cut.bak")));
+    }
+    const std::string cut = dir.File("keep.mp4");
+    const size_t cutSize = ReadBytes(cut).size();
+    VXMFILEWRITER fixer = nullptr;
+    ASSERT_EQ(File_Create_FixFile(&fixer), 0);
+    ASSERT_EQ(File_FixFile(fixer, cut.c_str(), dir.File("keep.dat").c_str()), 0);
+    ASSERT_EQ(File_Release_FixFile(fixer), 0);
+    EXPECT_FALSE(Exists(dir.File("keep.dat")));
+    EXPECT_FALSE(Exists(dir.File("keep.bak")));
+    const std::vector<u8> b = ReadBytes(cut);
+    EXPECT_EQ(Be32(b, 24), cutSize - 24);  // the unfinished mdat reaches to the old end
+    const TBox moov = FindBox(b, "moov");
+    ASSERT_TRUE(moov.found);
+    EXPECT_EQ(moov.offset, cutSize);
+    EXPECT_EQ(Be32(b, FindBox(b, "moov/trak/mdia/minf/stbl/stsz").Payload() + 8), 20u);
+
+    // Without usable copies: 4, and a finished recording stays as it was.
+    VXMFILEWRITER again = nullptr;
+    ASSERT_EQ(File_Create_FixFile(&again), 0);
+    EXPECT_EQ(File_FixFile(again, cut.c_str(), dir.File("keep.dat").c_str()), 4);
+    EXPECT_EQ(ReadBytes(cut), b);
+    // A copy cut off while being written is not taken.
+    std::vector<u8> broken(moov.size);
+    std::copy(b.begin() + static_cast<long>(moov.offset), b.end(), broken.begin());
+    broken.resize(broken.size() - 10);
+    WriteBytes(dir.File("keep.dat"), broken);
+    EXPECT_EQ(File_FixFile(again, cut.c_str(), dir.File("keep.dat").c_str()), 4);
+    File_Release_FixFile(again);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Mp4Reader, ReadsTheWritersFilesBack)
+{
+    CTempDir dir;
+    const std::string path = dir.File("back.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+    TStreamProperty a = AudioStream(2, 0xA106, 8000, 1);
+    u8 aacConfig[2] = {0x15, 0x88};
+    a.tAudio.wCodecSpecificDataSize = 2;
+    a.tAudio.pbyCodecSpecificData = aacConfig;
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.AddStream(&a), 0);
+    const std::vector<u8> key = KeyFrame();
+    const std::vector<u8> audio(100, 0x21);
+    for (u32 i = 0; i < 50; ++i) {
+        const std::vector<u8>& f = i % 25 == 0 ? key : kInterFrame;
+        ASSERT_EQ(w.WriteSample(1, f.data(), static_cast<u32>(f.size()), i % 25 == 0, i * 40, 40, nullptr), 0);
+        ASSERT_EQ(w.WriteSample(2, audio.data(), 100, false, i * 40 + 10, 40, nullptr), 0);
+    }
+    ASSERT_EQ(w.EndWriting(), 0);
+    w.Close();
+
+    VXMFILEREADER r = nullptr;
+    ASSERT_EQ(File_Create_Read(path.c_str(), &r), 0);
+    ASSERT_EQ(File_Open_Read(path.c_str(), nullptr, 0, nullptr, r), 0);
+    u16 total = 0;
+    ASSERT_EQ(File_GetStreamTotal(&total, r), 0);
+    ASSERT_EQ(total, 2);
+    TStreamProperty p{};
+    p.wStreamType = 1;
+    ASSERT_EQ(File_GetStreamPropertyByIndex(0, &p, r), 0);
+    EXPECT_EQ(p.tVideo.dwCompressionID, FourCC('V', 'X', 'H', '4'));
+    EXPECT_EQ(p.tVideo.dwImageWidth, 320u);
+    EXPECT_EQ(p.byStreamNumber, 2);  // the system numbers video 2 and audio 1
+    u8 config[8] = {};
+    TStreamProperty q{};
+    q.wStreamType = 0;
+    q.tAudio.pbyCodecSpecificData = config;
+    ASSERT_EQ(File_GetStreamPropertyByIndex(1, &q, r), 0);
+    EXPECT_EQ(q.tAudio.wCodecID_FormatTag, 0xA106);
+    EXPECT_EQ(q.tAudio.wCodecSpecificDataSize, 2);
+    EXPECT_EQ(config[0], 0x15);
+    EXPECT_EQ(q.tAudio.dwSamplesPerSecond, 8000u);
+
+    ASSERT_EQ(File_Start(0, r, false, false), 0);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    std::vector<TStreamDataPayload> frames;
+    std::vector<std::vector<u8>> data;
+    u16 rc;
+    do {
+        rc = File_GetNextFrame(&state, &f, r);
+        ASSERT_TRUE(rc == 0 || rc == ASF_ERR_NO_VALUE) << rc;
+        frames.push_back(*f);
+        data.emplace_back(f->pbyData, f->pbyData + f->dwFrameSize);
+    } while (rc == 0);
+    EXPECT_EQ(state, VXMFILE_STATE_END);
+    EXPECT_EQ(File_GetNextFrame(&state, &f, r), ASF_ERR_FILE_END);
+    ASSERT_EQ(frames.size(), 100u);
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_LE(frames[i - 1].dwTimeStamp, frames[i].dwTimeStamp) << i;
+    // The first key frame is the sample's own units with 4-byte start codes, nothing added.
+    std::vector<u8> expected = key;
+    expected.insert(expected.begin() + 18, 0);  // the 3-byte start code of the slice becomes 4 bytes
+    EXPECT_EQ(data[0], expected);
+    EXPECT_EQ(frames[0].dwKeyFrame, 1u);
+    EXPECT_EQ(frames[1].byStreamNumber, 1);
+    EXPECT_EQ(frames[1].dwTimeStamp, 10u);
+    EXPECT_EQ(data[1], audio);
+    EXPECT_EQ(data[50], expected);  // the second key frame, no parameter sets added either
+    // Starting at 1.5 s with the key flag begins at the key frame of 1 s.
+    ASSERT_EQ(File_Start(1500, r, false, true), 0);
+    ASSERT_EQ(File_GetNextFrame(&state, &f, r), 0);
+    EXPECT_EQ(f->dwTimeStamp, 1000u);
+    EXPECT_EQ(f->dwKeyFrame, 1u);
+    EXPECT_EQ(File_Release_Read(r), 0);
+}
+
+TEST(Mp4Reader, BadFilesGiveTheReadersError)
+{
+    CTempDir dir;
+    const std::string path = dir.File("good.mp4");
+    {
+        CVxmMp4FileWriter w;
+        ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        const std::vector<u8> key = KeyFrame();
+        for (u32 i = 0; i < 20; ++i) ASSERT_EQ(w.WriteSample(1, key.data(), static_cast<u32>(key.size()), true, i * 40, 40, nullptr), 0);
+        ASSERT_EQ(w.EndWriting(), 0);
+    }
+    const std::vector<u8> good = ReadBytes(path);
+    const TBox stsz = FindBox(good, "moov/trak/mdia/minf/stbl/stsz");
+    const TBox moov = FindBox(good, "moov");
+    auto with = [&](size_t pos, std::vector<u8> patch) {
+        std::vector<u8> b = good;
+        std::copy(patch.begin(), patch.end(), b.begin() + static_cast<long>(pos));
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<u8> bytes;
+    } cases[] = {
+        {"no moov", std::vector<u8>(good.begin(), good.begin() + static_cast<long>(moov.offset))},
+        {"cut moov", std::vector<u8>(good.begin(), good.end() - 100)},
+        {"huge moov size", with(moov.offset, {0x7F, 0xFF, 0xFF, 0xFF})},
+        {"huge sample count", with(stsz.Payload() + 8, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"huge constant size", with(stsz.Payload() + 4, {0x10, 0, 0, 0})},
+        {"trak reaching past the moov", with(FindBox(good, "moov/trak").offset, {0x7F, 0xFF, 0xFF, 0xFF})},
+        {"trak of size 4", with(FindBox(good, "moov/trak").offset, {0, 0, 0, 4})},
+        {"unknown entry", with(FindBox(good, "moov/trak/mdia/minf/stbl/stsd/avc1").offset + 4, {'t', 'x', '3', 'g'})},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dir.File("bad.mp4"), c.bytes);
+        CVxmMp4FileReader r;
+        EXPECT_EQ(r.Open(dir.File("bad.mp4").c_str(), nullptr, 0, nullptr), ASF_ERR_INVALID_FILE) << "case: " << c.what;
+    }
+    // Chunk offsets past the end of the file give empty frames, not a crash.
+    std::vector<u8> b = with(FindBox(good, "moov/trak/mdia/minf/stbl/stco").Payload() + 8, {0x7F, 0, 0, 0});
+    WriteBytes(dir.File("far.mp4"), b);
+    CVxmMp4FileReader r;
+    ASSERT_EQ(r.Open(dir.File("far.mp4").c_str(), nullptr, 0, nullptr), 0);
+    ASSERT_EQ(r.Start(0, false, false), 0);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
+    EXPECT_EQ(f->dwFrameSize, 0u);
+}
+
+}  // namespace
