@@ -152,7 +152,7 @@ TEST_F(SmallWindowsTest, BoxesMoveInsideTheirLimit) {
     GetWindowRect(box, &rc);
     EXPECT_EQ(rc.left, 160);
     EXPECT_EQ(box.m_rcBox.left, 160);
-    DestroyWindow(box);  // before the object goes; the parent would destroy it later
+    DestroyWindow(box);  // before the box object goes, which is before its parent
 }
 
 TEST_F(SmallWindowsTest, DraggingWindowShowsItsPictureOpaqueAndTranslucent) {

@@ -18,10 +18,9 @@
 
 extern char** environ;
 
-// SDL2's D-Bus connection and fontconfig's configuration keep their buffers for the life of
-// the process.
+// SDL2's D-Bus connection keeps a buffer for the life of the process.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
+    return "leak:libdbus-1.so\n";
 }
 
 namespace uikittest {

@@ -238,10 +238,10 @@ TEST(AsfRoundTrip, FramesComeBackWithTimesKeysAndBytes)
             const Frame& want = frames[n];
             const u32 t = n == frames.size() - 1 ? 11960 : want.time;
             EXPECT_EQ(f->byStreamNumber, want.stream) << n;
-            EXPECT_EQ(f->dwTimeStamp, t) << n;
-            EXPECT_EQ(f->dwKeyFrame, want.key ? 1u : 0u) << n;
-            ASSERT_EQ(f->dwFrameSize, want.size) << n;
-            EXPECT_EQ(f->dwFrameId, frameNo[want.stream - 1]++ % 256) << n;
+            EXPECT_EQ(u32{f->dwTimeStamp}, t) << n;
+            EXPECT_EQ(u32{f->dwKeyFrame}, want.key ? 1u : 0u) << n;
+            ASSERT_EQ(u32{f->dwFrameSize}, want.size) << n;
+            EXPECT_EQ(u32{f->dwFrameId}, frameNo[want.stream - 1]++ % 256) << n;
             EXPECT_TRUE(std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize) == Pattern(want.size, static_cast<u32>(n))) << n;
             ++n;
         }
@@ -253,7 +253,7 @@ TEST(AsfRoundTrip, FramesComeBackWithTimesKeysAndBytes)
         // Starting at 10.5 s: through the index on a finished file, from the start otherwise.
         ASSERT_EQ(r.Start(10500, false, false), 0);
         ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
-        EXPECT_EQ(f->dwTimeStamp, finished ? 10520u : 0u);
+        EXPECT_EQ(u32{f->dwTimeStamp}, finished ? 10520u : 0u);
     }
 }
 

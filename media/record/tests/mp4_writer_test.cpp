@@ -277,7 +277,9 @@ TEST(Mp4Reader, ReadsTheWritersFilesBack)
         rc = File_GetNextFrame(&state, &f, r);
         ASSERT_TRUE(rc == 0 || rc == ASF_ERR_NO_VALUE) << rc;
         frames.push_back(*f);
-        data.emplace_back(f->pbyData, f->pbyData + f->dwFrameSize);
+        const u8* bytes = f->pbyData;  // the record is packed: its fields are read by value
+        const u32 size = f->dwFrameSize;
+        data.emplace_back(bytes, bytes + size);
     } while (rc == 0);
     EXPECT_EQ(state, VXMFILE_STATE_END);
     EXPECT_EQ(File_GetNextFrame(&state, &f, r), ASF_ERR_FILE_END);
@@ -295,8 +297,8 @@ TEST(Mp4Reader, ReadsTheWritersFilesBack)
     // Starting at 1.5 s with the key flag begins at the key frame of 1 s.
     ASSERT_EQ(File_Start(1500, r, false, true), 0);
     ASSERT_EQ(File_GetNextFrame(&state, &f, r), 0);
-    EXPECT_EQ(f->dwTimeStamp, 1000u);
-    EXPECT_EQ(f->dwKeyFrame, 1u);
+    EXPECT_EQ(u32{f->dwTimeStamp}, 1000u);
+    EXPECT_EQ(u32{f->dwKeyFrame}, 1u);
     EXPECT_EQ(File_Release_Read(r), 0);
 }
 
@@ -348,7 +350,7 @@ TEST(Mp4Reader, BadFilesGiveTheReadersError)
     u32 state = 0;
     TStreamDataPayload* f = nullptr;
     ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
-    EXPECT_EQ(f->dwFrameSize, 0u);
+    EXPECT_EQ(u32{f->dwFrameSize}, 0u);
 }
 
 }  // namespace
