@@ -11,7 +11,7 @@ using namespace disptest;
 
 TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     constexpr int kW = 320, kH = 240, kFrames = 30;
-    const auto dir = codectest::MakeTempDir("live");
+    const codectest::CTempDir dir("live");
     const auto clipPath = dir / "clip.h264";
     ASSERT_TRUE(codectest::MakeH264Clip(clipPath, kFrames, kW, kH, 10, 0));
     const auto units = codectest::SplitAccessUnits(codectest::ReadFile(clipPath));
@@ -50,5 +50,4 @@ TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(got.Take().size(), stopped);
     rcv.StopRcv();
-    std::filesystem::remove_all(dir);
 }
