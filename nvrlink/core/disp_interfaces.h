@@ -53,6 +53,48 @@ public:
     virtual int GetPartitionTb() = 0;
     virtual int GetAllRecordConfig() = 0;
     virtual int GetCutLine30() = 0;
+    // General configuration items, network, ports and console settings. Records are
+    // passed byte for byte; "Get" operations wait and fill the caller's record.
+    virtual int GetEthPrama(uint8_t rec[6]) = 0;
+    virtual int SetEthPrama(const uint8_t rec[6]) = 0;
+    virtual int GetNvrRxFlowStatus(uint8_t item, uint8_t* state) = 0;
+    virtual int SetNvrRxFlowStatus(uint8_t item, uint8_t state) = 0;
+    virtual int GetSysMaxChnNum(uint32_t item, void* buf, uint32_t size) = 0;
+    virtual int GetDDnsState() = 0;
+    virtual int ChangePlyBand(const uint8_t rec[19]) = 0;
+    virtual int ChangePlyBandExt(const uint8_t rec[26]) = 0;
+    virtual int GetSystemParam(uint32_t type, void* buf, uint32_t size) = 0;
+    virtual int Get4GParam(uint32_t item, void* buf, uint32_t size) = 0;
+    virtual int Set4GParam(uint16_t item, const void* data, uint16_t len) = 0;
+    virtual int Get4GStateInfo(uint8_t rec[155]) = 0;
+    virtual int GetSystemOnvifWmsCfg(void* buf, uint32_t size) = 0;
+    virtual int SetSystemOnvifWmsCfg(const void* rec, uint32_t size) = 0;
+    virtual int SetSystemParam(uint8_t type, const void* data, uint16_t len) = 0;
+    virtual int SetSystemParam(const void* rec, uint16_t size) = 0;
+    virtual int GetFtpPort(uint8_t rec[2]) = 0;
+    virtual int ReservedRequest() = 0;
+    virtual int GetMouseSensitivity(uint8_t rec[4]) = 0;
+    virtual int SetMouseSensitivity(uint32_t value) = 0;
+    virtual int GetRetransport(uint8_t rec[4]) = 0;
+    virtual int SetRetransport(uint32_t value) = 0;
+    virtual int GetConfigGuide(uint8_t rec[4]) = 0;
+    virtual int SetConfigGuide(uint32_t value) = 0;
+    virtual int GetNcConPortInfo(uint8_t rec[4]) = 0;
+    virtual int GetNcConPortInfo30(uint8_t rec[6]) = 0;
+    virtual int GetNcConPortInfo30Ex(uint8_t rec[6]) = 0;
+    virtual int SetNcConPortInfo(uint32_t value) = 0;
+    virtual int SetNcConPortInfo30(const uint8_t value[6]) = 0;
+    virtual int GetMobilePhonePortInfo30(uint8_t rec[2]) = 0;
+    virtual int SetMobilePhonePortInfo30(uint8_t rec[2]) = 0;
+    virtual int StartNvrTimer(uint16_t tag, uint16_t delayMs, uint16_t value) = 0;
+    virtual int GetDecEmailAddress(void* buf, uint32_t size) = 0;
+    virtual int SetDecEmailAddress(void* rec, uint32_t size) = 0;
+    virtual int SetUserLockInfoConfig(const uint8_t rec[9]) = 0;
+    virtual int SetCmsiExtparam(uint8_t rec[4]) = 0;
+    virtual int GetCmsiExtparam(uint8_t rec[4]) = 0;
+    virtual int SmtpVerify(const void* rec, uint32_t size) = 0;
+    virtual int GetKWTPcfg(uint8_t rec[88]) = 0;
+    virtual int SetKWTPcfg(const uint8_t rec[88]) = 0;
 };
 
 // Record control, query, playback, download, backup, tags and synopsis tasks.
