@@ -43,7 +43,13 @@ public:
 };
 
 // The NVR log.
-class ILogDisp : public IDispEvent {};
+class ILogDisp : public IDispEvent {
+public:
+    // The 53-byte query record is sent unchanged; the entries arrive as notifications.
+    virtual int QueryLog(const uint8_t query[53]) = 0;
+    // Deletes the entries named by the first `count` values.
+    virtual int DelLog(const uint32_t* values, uint32_t count) = 0;
+};
 
 // Settings, disks, RAID, alarms, upgrade, outputs and the other NVR-wide settings.
 class INVRDisp : public IDispEvent {

@@ -4,6 +4,7 @@
 
 #include "nvrlink/dispatch/audio_disp.h"
 #include "nvrlink/dispatch/camera_disp.h"
+#include "nvrlink/dispatch/log_disp.h"
 #include "nvrlink/dispatch/nvr_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
 #include "nvrlink/dispatch/pic_disp.h"
@@ -33,6 +34,7 @@ void NcDispRegisterSlot(int slot, TNcDispCreator creator) {
 void NcDispInstall() {
     NcDispRegisterSlot(DISP_AUDIO, &Create<CAudioDisp>);
     NcDispRegisterSlot(DISP_CAMERA, &Create<CCameraDisp>);
+    NcDispRegisterSlot(DISP_LOG, &Create<CLogDisp>);
     NcDispRegisterSlot(DISP_NVR, &Create<CNVRDisp>);
     NcDispRegisterSlot(DISP_NVRRECORD, &Create<CNVRRecord>);
     NcDispRegisterSlot(DISP_PIC, &Create<CPicDisp>);
