@@ -91,6 +91,7 @@ u16 CVxvASFFileReader::OpenMemory(const u8* data, size_t size, TZrtFileHead* hea
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     Reset();
+    if (!data || size == 0) return ASF_ERR_INVALID_FILE;  // nothing to read a head from
     m_inMemory = true;
     m_memory = data;
     m_memorySize = size;

@@ -147,6 +147,27 @@ TEST_F(SmallWindowsTest, BoxesMoveInsideTheirLimit) {
     EXPECT_EQ(box.m_rcBox.left, 160);
 }
 
+TEST_F(SmallWindowsTest, DraggingWindowShowsItsPictureOpaqueAndTranslucent) {
+    TImageInfo picture;
+    picture.nX = 4;
+    picture.nY = 3;
+    picture.pixels.assign(12, 0x00123456);  // alpha 0: drawn opaque all the same
+    CWndFloatDraggingUI drag(&picture);
+    ASSERT_TRUE(drag.Create(nullptr, "", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 10, 10, 20, 20));
+    SetWindowPos(drag, nullptr, 10, 10, 20, 20, SWP_NOZORDER);
+    ua::PumpMessages();
+    BYTE alpha = 0;
+    GetLayeredWindowAttributes(drag, nullptr, &alpha, nullptr);
+    EXPECT_EQ(alpha, 100);
+    corvane::win32::SurfaceLock lock;
+    ASSERT_TRUE(corvane::win32::LockWindowSurface(drag, &lock));
+    uint32_t inside = lock.pixels[2 * lock.pitch + 3], outside = lock.pixels[5 * lock.pitch + 5];
+    corvane::win32::UnlockWindowSurface(drag, false);
+    EXPECT_EQ(inside, 0xFF123456u);
+    EXPECT_EQ(outside, 0xFF000000u);  // the control's black background
+    DestroyWindow(drag);
+}
+
 TEST_F(SmallWindowsTest, FileDialogResults) {
     corvane::win32::SetChooserProvider([](corvane::win32::ChooserKind, HWND, const std::string&, const std::string&,
                                           std::vector<std::string>* chosen) {

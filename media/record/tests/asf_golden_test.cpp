@@ -297,7 +297,7 @@ TEST(AsfFacade, ChoosesTheContainerByExtension)
         IVxmFileWriter* w = nullptr;
         IVxmFileReader* r = nullptr;
         EXPECT_EQ(CreateWriterByPath(c.path, &w), c.asf || c.mp4 ? 0 : 0xFFFF) << c.path;
-        EXPECT_EQ(CreateReaderByPath(c.path, &r), c.asf ? 0 : 0xFFFF) << c.path;
+        EXPECT_EQ(CreateReaderByPath(c.path, &r), c.asf || c.mp4 ? 0 : 0xFFFF) << c.path;
         EXPECT_EQ(dynamic_cast<CVxvASFFileWriter*>(w) != nullptr, c.asf) << c.path;
         delete w;
         delete r;

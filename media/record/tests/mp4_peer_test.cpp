@@ -12,6 +12,7 @@
 
 #include "media/record/asf_file_reader.h"
 #include "media/record/file_facade.h"
+#include "media/record/mp4_file_reader.h"
 #include "media/record/mp4_file_writer.h"
 #include "media/record/tests/mp4_box_finder.h"
 #include "media/record/tests/peer_tools.h"
@@ -167,6 +168,60 @@ TEST(Mp4Peer, H265StreamIsWrittenAsHev1)
     EXPECT_EQ(b[hvcC.Payload() + 1] & 0x1F, 1);  // Main profile
     EXPECT_EQ(b[hvcC.Payload() + 22], 3);        // VPS, SPS and PPS
 }
+
+// Files made by ffmpeg, read frame by frame: times (from the first) and key flags as ffprobe
+// gives them, stream by stream; key frames begin with the parameter sets.
+class Mp4ReadPeerTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Mp4ReadPeerTest, ReadsFfmpegFiles)
+{
+    CTempDir dir;
+    const std::string src = dir.File("src.mp4");
+    RunTool(std::string("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=3 -f lavfi "
+                        "-i sine=frequency=440:sample_rate=16000:duration=3 -pix_fmt yuv420p ") +
+            GetParam() + " -c:a aac -f mp4 '" + src + "'");
+    const std::vector<TPacket> probed = ProbePackets(src);
+    ASSERT_GT(probed.size(), 75u);
+    CVxmMp4FileReader r;
+    ASSERT_EQ(r.Open(src.c_str(), nullptr, 0, nullptr), 0);
+    u16 total = 0;
+    ASSERT_EQ(r.GetStreamTotal(&total), 0);
+    ASSERT_EQ(total, 2);
+    ASSERT_EQ(r.Start(0, false, false), 0);
+    std::vector<TFrame> frames;
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    u16 rc;
+    do {
+        rc = r.GetNextFrame(&state, &f);
+        ASSERT_TRUE(rc == 0 || rc == ASF_ERR_NO_VALUE) << rc;
+        frames.push_back({f->byStreamNumber, f->dwTimeStamp, f->dwKeyFrame != 0, std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize)});
+    } while (rc == 0);
+    ASSERT_EQ(frames.size(), probed.size());
+    // Video is stream 2 and audio stream 1 in the system's numbering; ffprobe's 0 and 1.
+    for (int stream = 0; stream < 2; ++stream) {
+        std::vector<const TFrame*> ours;
+        std::vector<const TPacket*> theirs;
+        for (const TFrame& x : frames)
+            if (x.stream == (stream == 0 ? 2 : 1)) ours.push_back(&x);
+        for (const TPacket& p : probed)
+            if (p.stream == stream) theirs.push_back(&p);
+        ASSERT_EQ(ours.size(), theirs.size()) << stream;
+        for (size_t i = 0; i < ours.size(); ++i) {
+            EXPECT_NEAR(static_cast<long long>(ours[i]->time) - ours[0]->time, theirs[i]->ms - theirs[0]->ms, 1) << stream << " " << i;
+            EXPECT_EQ(ours[i]->key, theirs[i]->key) << stream << " " << i;
+            if (stream == 0 && ours[i]->key) {
+                ASSERT_GE(ours[i]->data.size(), 5u);
+                const bool h265 = std::string(GetParam()).find("265") != std::string::npos;
+                EXPECT_EQ(h265 ? (ours[i]->data[4] >> 1) & 0x3F : ours[i]->data[4] & 0x1F, h265 ? 32 : 7) << i;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, Mp4ReadPeerTest,
+                         ::testing::Values("-c:v libx264 -g 25 -bf 0", "-c:v libx264 -g 25 -bf 2",
+                                           "-c:v libx265 -x265-params keyint=25:log-level=error"));
 
 // A recording killed with SIGKILL in the middle is repaired from its last moov copy.
 TEST(Mp4Peer, KilledRecordingIsRepairedUpToTheLastBackup)
