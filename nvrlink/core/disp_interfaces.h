@@ -10,6 +10,7 @@
 
 #include "nvrlink/core/disp_event.h"
 #include "nvrlink/core/disp_records.h"
+#include "nvrlink/core/user_records.h"
 
 // Talk and broadcast audio with front-end devices.
 class IAudioDisp : public IDispEvent {
@@ -254,7 +255,43 @@ public:
 class ITVDisp : public IDispEvent {};
 
 // NVR users and rights.
-class IUserDisp : public IDispEvent {};
+class IUserDisp : public IDispEvent {
+public:
+    // Older user protocol: 675-byte user records, 74-byte short records, 104-byte rights.
+    virtual int AddUser(const TNcUserRec& user) = 0;
+    virtual int AddUserEx(const TNcUserRec& user, const uint8_t rights[104]) = 0;
+    virtual int DelUser(const TNcUserBase& user) = 0;
+    virtual int GetAllUser() = 0;
+    virtual int GetUserFullInf(TNcUserRec& user) = 0;
+    virtual int ModifyUserInf(const TNcUserRec& user) = 0;
+    virtual int ModifyUserPassword(uint32_t len, const uint8_t* rec) = 0;
+    virtual int RecoverUser(const TNcUserBase& user) = 0;
+    virtual int StopUser(const TNcUserBase& user, uint32_t value) = 0;
+    virtual int GetBlockUserState(const TNcUserBase& user) = 0;
+    virtual int GetDefUserChnPri() = 0;
+    virtual int SetDefaultUserPri(const void* body, uint32_t len) = 0;
+    // Up to 65 entries of 34 bytes into a 2,210-byte list.
+    virtual int GetUserList(uint8_t list[2210]) = 0;
+    virtual int ReSetPwd(TNcUserBase& user) = 0;
+    virtual int GetUserPri(uint8_t rights[104]) = 0;
+    virtual int SetUserPri(const uint8_t rights[104]) = 0;
+    virtual int Login(const void* body, uint32_t len) = 0;
+    virtual int GuiLogout(const void* body, uint32_t len) = 0;
+    virtual void SetUserInfoSync(uint32_t on) = 0;
+    virtual void SetUserPriSync(uint32_t on) = 0;
+    virtual int GetResetInfo(uint8_t rec[82]) = 0;
+    virtual int RecoverAdminPwd(const uint8_t rec[82]) = 0;
+    // Generation 20: TNvrUserInfo records, sent compact (589 bytes) to older NVRs.
+    virtual int GetAllUserBaseInfo20() = 0;
+    virtual int AddUserInfo20(const TNvrUserInfo& user) = 0;
+    virtual int DelUserInfo20(const TNvrUserInfo& user) = 0;
+    virtual int ModifyUserInf20(const TNvrUserInfo& user) = 0;
+    virtual int GetUserInf(TNvrUserInfo& user) = 0;
+    virtual int StopUserInfo20(const TNvrUserInfo& user) = 0;
+    virtual int ModUserPwd20(const TNvrUserInfo& user, const char* newPwd) = 0;
+    virtual int ResetUserPwd20(const TNvrUserInfo& user) = 0;
+    virtual int SetDefaultUser20(const TNvrUserInfo& user) = 0;
+};
 
 // Live view, output styles, cycle plans and schemes.
 class IVideoDisp : public IDispEvent {

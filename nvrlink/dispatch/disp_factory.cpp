@@ -8,6 +8,7 @@
 #include "nvrlink/dispatch/nvr_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
 #include "nvrlink/dispatch/pic_disp.h"
+#include "nvrlink/dispatch/user_disp.h"
 #include "nvrlink/dispatch/video_disp.h"
 
 namespace {
@@ -38,6 +39,7 @@ void NcDispInstall() {
     NcDispRegisterSlot(DISP_NVR, &Create<CNVRDisp>);
     NcDispRegisterSlot(DISP_NVRRECORD, &Create<CNVRRecord>);
     NcDispRegisterSlot(DISP_PIC, &Create<CPicDisp>);
+    NcDispRegisterSlot(DISP_USER, &Create<CUserDisp>);
     NcDispRegisterSlot(DISP_VIDEO, &Create<CVideoDisp>);
     NcLibSetDomainDispFactory(&CreateSlot);
 }
