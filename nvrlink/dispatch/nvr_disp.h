@@ -102,8 +102,6 @@ public:
     std::atomic<uint32_t> m_bSynMode{1};
 
 private:
-    // Sets the result of the waiting call, hands it `len` bytes of `data` and wakes it.
-    void Finish(const void* data, uint32_t len, uint16_t result);
     // NACK and time-out of a synchronous reply; false for them, true for an ACK.
     bool TakeAck(const Row& row, const TDispMsg& msg);
     // The configuration-item reply: length at `lenOff`, data behind it.

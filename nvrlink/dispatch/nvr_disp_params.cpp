@@ -23,11 +23,6 @@ constexpr uint8_t kItemSeqNo = 43;
 
 // ---- copy rules ----
 
-void CNVRDisp::Finish(const void* data, uint32_t len, uint16_t result) {
-    m_cCore.m_wSynResult = result;
-    if (m_cCore.Cfg() && m_cCore.Cfg()->DeliverReply(data, len, result)) SemReleaseSyn();
-}
-
 bool CNVRDisp::TakeAck(const Row& row, const TDispMsg& msg) {
     if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK) return true;
     m_cCore.SynReply(msg, row.eKind);
@@ -40,18 +35,18 @@ void CNVRDisp::OnExact10(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
     if (msg.dwLen != m_cCore.m_dwStructSize) {
         NcLogError("Failed: %s m_dwStructSize == cMsg.GetMsgBodyLen()\n", NcLibEventName(row.wEvent));
-        Finish(nullptr, 0, kNoFit);
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
         return;
     }
-    Finish(msg.pBody, msg.dwLen, NCLIB_OK);
+    m_cCore.SynDeliver(msg.pBody, msg.dwLen, NCLIB_OK);
 }
 
 void CNVRDisp::OnFits(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
     if (msg.dwLen > m_cCore.m_dwStructSize)
-        Finish(nullptr, 0, kNoFit);
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
     else
-        Finish(msg.pBody, msg.dwLen, NCLIB_OK);
+        m_cCore.SynDeliver(msg.pBody, msg.dwLen, NCLIB_OK);
 }
 
 void CNVRDisp::OnFirst(const Row& row, const TDispMsg& msg) {
@@ -59,12 +54,12 @@ void CNVRDisp::OnFirst(const Row& row, const TDispMsg& msg) {
     // A body shorter than the caller's record leaves the rest zero.
     std::vector<uint8_t> rec(m_cCore.m_dwStructSize, 0);
     std::memcpy(rec.data(), msg.pBody, msg.dwLen < rec.size() ? msg.dwLen : rec.size());
-    Finish(rec.data(), (uint32_t)rec.size(), NCLIB_OK);
+    m_cCore.SynDeliver(rec.data(), (uint32_t)rec.size(), NCLIB_OK);
 }
 
 void CNVRDisp::OnStatus(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
-    Finish(nullptr, 0, NCLIB_OK);
+    m_cCore.SynDeliver(nullptr, 0, NCLIB_OK);
 }
 
 int CNVRDisp::SyncVal(const char* op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value) {
@@ -87,7 +82,7 @@ void CNVRDisp::ItemReply(const TDispMsg& msg, uint32_t lenOff, const char* what)
     const uint32_t size = m_cCore.m_dwStructSize;
     if (msg.dwLen < lenOff + 2) {
         NcLogError("[CNVRDisp]%s: reply of %u bytes without its length\n", what, msg.dwLen);
-        Finish(nullptr, 0, kNoFit);
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
         return;
     }
     const uint32_t n = NvrGetU16(msg.pBody + lenOff);
@@ -95,16 +90,16 @@ void CNVRDisp::ItemReply(const TDispMsg& msg, uint32_t lenOff, const char* what)
     if (msg.dwLen - lenOff - 2 < n) {
         // The item claims more data than the reply carries: nothing of it is trusted.
         NcLogError("[CNVRDisp]%s: item of %u bytes in a reply of %u\n", what, n, msg.dwLen);
-        Finish(nullptr, 0, kNoFit);
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
         return;
     }
     if (size >= n) {
-        Finish(msg.pBody + lenOff + 2, n, NCLIB_OK);
+        m_cCore.SynDeliver(msg.pBody + lenOff + 2, n, NCLIB_OK);
         return;
     }
     NcLogError("[CNVRDisp]参数长度错误!当前需要的长度%d,实际获取的长度:%d.\n", (int)size, (int)n);
     // The caller's buffer then begins with the length word and the first data bytes.
-    Finish(msg.pBody + lenOff, msg.dwLen - lenOff, kNoFit);
+    m_cCore.SynDeliver(msg.pBody + lenOff, msg.dwLen - lenOff, kNoFit);
 }
 
 void CNVRDisp::OnGetConfig(const Row& row, const TDispMsg& msg) {
@@ -135,7 +130,7 @@ int CNVRDisp::Set4GParam(uint16_t item, const void* data, uint16_t len) {
 
 void CNVRDisp::OnSet4G(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
-    Finish(nullptr, 0, msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit);
+    m_cCore.SynDeliver(nullptr, 0, msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit);
 }
 
 int CNVRDisp::SetSystemParam(uint8_t type, const void* data, uint16_t len) {
@@ -197,7 +192,7 @@ void CNVRDisp::OnSetConfig(const Row& row, const TDispMsg& msg) {
     uint32_t expected = 1;
     if (m_bIsUserReq.compare_exchange_strong(expected, 0)) {
         NcLogDebug("设置m_bIsUserReq = FALSE\n");
-        Finish(nullptr, 0, result);
+        m_cCore.SynDeliver(nullptr, 0, result);
     }
 }
 
@@ -246,10 +241,10 @@ int CNVRDisp::GetNvrRxFlowStatus(uint8_t item, uint8_t* state) {
 void CNVRDisp::OnRxFlow(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
     if (msg.dwLen < 2) {
-        Finish(nullptr, 0, kNoFit);
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
         return;
     }
-    Finish(msg.pBody + 1, 1, NCLIB_OK);
+    m_cCore.SynDeliver(msg.pBody + 1, 1, NCLIB_OK);
 }
 
 int CNVRDisp::SetNvrRxFlowStatus(uint8_t item, uint8_t state) {
@@ -357,7 +352,7 @@ void CNVRDisp::OnSetMailAddr(const Row& row, const TDispMsg& msg) {
         m_cCore.Post(NCWM(WM_NCLIB_EMAILADDR_RES), NCLIB_TIMEOUT, 0, msg);
         m_cCore.SynReply(msg, row.eKind);
     } else if (row.eKind == DISP_EV_NACK) {
-        Finish(nullptr, 0, kNoFit);
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
     } else {
         OnFirst(row, msg);
     }
@@ -369,7 +364,7 @@ int CNVRDisp::SetUserLockInfoConfig(const uint8_t rec[9]) {
 
 void CNVRDisp::OnLockInfo(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
-    Finish(nullptr, 0, msg.dwLen == 9 ? NCLIB_OK : kNoFit);
+    m_cCore.SynDeliver(nullptr, 0, msg.dwLen == 9 ? NCLIB_OK : kNoFit);
 }
 
 int CNVRDisp::SetCmsiExtparam(uint8_t rec[4]) {
@@ -402,11 +397,11 @@ void CNVRDisp::OnGetKwtp(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout()) {
         m_cCore.SynReply(msg, row.eKind);
     } else if (row.eKind == DISP_EV_NACK) {
-        Finish(nullptr, 0, NCLIB_ERROR);
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
     } else if (msg.dwLen <= m_cCore.m_dwStructSize) {
-        Finish(msg.pBody, msg.dwLen, NCLIB_OK);
+        m_cCore.SynDeliver(msg.pBody, msg.dwLen, NCLIB_OK);
     } else {
-        Finish(nullptr, 0, NCLIB_ERROR);
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
     }
 }
 

@@ -99,7 +99,6 @@ private:
     int Send20(const char* who, const char* op, const TNvrUserInfo& user);
     int SyncOp(const char* who, const char* op, const void* body, uint32_t len, void* out = nullptr,
                uint32_t outSize = 0);
-    void Finish(const void* data, uint32_t len, uint16_t result);
 
     // 1 while GetUserList waits: the list notification ends only that wait.
     std::atomic<uint32_t> m_bListWait{0};

@@ -18,11 +18,6 @@ constexpr uint32_t kWindowSlots = 32;
 
 }  // namespace
 
-void CUserDisp::Finish(const void* data, uint32_t len, uint16_t result) {
-    m_cCore.m_wSynResult = result;
-    if (m_cCore.Cfg() && m_cCore.Cfg()->DeliverReply(data, len, result)) SemReleaseSyn();
-}
-
 void CUserDisp::OnSyncRsp(const Row& row, const TDispMsg& msg) { m_cCore.SynReply(msg, row.eKind); }
 
 void CUserDisp::OnGetUserFullInfRsp(const Row& row, const TDispMsg& msg) {
@@ -40,7 +35,7 @@ void CUserDisp::OnExactOr10(const Row& row, const TDispMsg& msg) {
     if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK && msg.dwLen != m_cCore.m_dwStructSize) {
         NcLogError("%s处理出错, m_pStructBuf: %p, m_dwStructSize: %d, MsgBodyLen: %d\n", NcLibEventName(row.wEvent),
                    m_cCore.m_pStructBuf.load(), (int)m_cCore.m_dwStructSize.load(), (int)msg.dwLen);
-        Finish(nullptr, 0, NCLIB_FAIL);
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_FAIL);
         return;
     }
     m_cCore.SynReply(msg, row.eKind);
@@ -58,7 +53,7 @@ void CUserDisp::OnReplacePwdRsp(const Row& row, const TDispMsg& msg) {
 
 void CUserDisp::OnGetUserListRsp(const Row& row, const TDispMsg& msg) {
     if (row.eKind == DISP_EV_NTY) {
-        if (!msg.IsTimeout() && m_bListWait == 1) Finish(nullptr, 0, NCLIB_ERROR);
+        if (!msg.IsTimeout() && m_bListWait == 1) m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
         return;
     }
     if (!(row.eKind == DISP_EV_ACK && !msg.IsTimeout())) {
@@ -68,23 +63,23 @@ void CUserDisp::OnGetUserListRsp(const Row& row, const TDispMsg& msg) {
     const uint32_t count = msg.Byte(0);
     if (count > kListMax) {
         NcLogError("NVR_NC_USER_LIST_ACK 用户列表的数量%d超过%d个.\n", (int)count, (int)kListMax);
-        Finish(nullptr, 0, NCLIB_FAIL);
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_FAIL);
         return;
     }
     if (msg.dwLen != count * kListEntry + 1) {
         NcLogError("NVR_NC_USER_LIST_ACK 消息体的长度不对, 用户数量: %d, MsgBodyLen: %d\n", (int)count, (int)msg.dwLen);
-        Finish(nullptr, 0, NCLIB_FAIL);
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_FAIL);
         return;
     }
     if (!m_cCore.m_pStructBuf || m_cCore.m_dwStructSize != kListLen) {
         NcLogError("CUserDisp::OnGetUserList接受到用户数 %d, 失败原因：m_pStructBuf: %p, m_dwStructSize: %d\n", (int)count,
                    m_cCore.m_pStructBuf.load(), (int)m_cCore.m_dwStructSize.load());
-        Finish(nullptr, 0, NCLIB_ERROR);
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
         return;
     }
     std::vector<uint8_t> list(msg.pBody + 1, msg.pBody + msg.dwLen);
     for (uint32_t i = 0; i < count; i++) ScramblePwdAt1(&list[i * kListEntry]);
-    Finish(list.data(), (uint32_t)list.size(), NCLIB_OK);
+    m_cCore.SynDeliver(list.data(), (uint32_t)list.size(), NCLIB_OK);
 }
 
 void CUserDisp::OnPostRsp(const Row& row, const TDispMsg& msg) {
