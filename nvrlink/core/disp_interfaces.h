@@ -10,6 +10,7 @@
 
 #include "nvrlink/core/disp_event.h"
 #include "nvrlink/core/disp_records.h"
+#include "nvrlink/core/user_records.h"
 
 // Talk and broadcast audio with front-end devices.
 class IAudioDisp : public IDispEvent {
@@ -43,7 +44,13 @@ public:
 };
 
 // The NVR log.
-class ILogDisp : public IDispEvent {};
+class ILogDisp : public IDispEvent {
+public:
+    // The 53-byte query record is sent unchanged; the entries arrive as notifications.
+    virtual int QueryLog(const uint8_t query[53]) = 0;
+    // Deletes the entries named by the first `count` values.
+    virtual int DelLog(const uint32_t* values, uint32_t count) = 0;
+};
 
 // Settings, disks, RAID, alarms, upgrade, outputs and the other NVR-wide settings.
 class INVRDisp : public IDispEvent {
@@ -53,6 +60,48 @@ public:
     virtual int GetPartitionTb() = 0;
     virtual int GetAllRecordConfig() = 0;
     virtual int GetCutLine30() = 0;
+    // General configuration items, network, ports and console settings. Records are
+    // passed byte for byte; "Get" operations wait and fill the caller's record.
+    virtual int GetEthPrama(uint8_t rec[6]) = 0;
+    virtual int SetEthPrama(const uint8_t rec[6]) = 0;
+    virtual int GetNvrRxFlowStatus(uint8_t item, uint8_t* state) = 0;
+    virtual int SetNvrRxFlowStatus(uint8_t item, uint8_t state) = 0;
+    virtual int GetSysMaxChnNum(uint32_t item, void* buf, uint32_t size) = 0;
+    virtual int GetDDnsState() = 0;
+    virtual int ChangePlyBand(const uint8_t rec[19]) = 0;
+    virtual int ChangePlyBandExt(const uint8_t rec[26]) = 0;
+    virtual int GetSystemParam(uint32_t type, void* buf, uint32_t size) = 0;
+    virtual int Get4GParam(uint32_t item, void* buf, uint32_t size) = 0;
+    virtual int Set4GParam(uint16_t item, const void* data, uint16_t len) = 0;
+    virtual int Get4GStateInfo(uint8_t rec[155]) = 0;
+    virtual int GetSystemOnvifWmsCfg(void* buf, uint32_t size) = 0;
+    virtual int SetSystemOnvifWmsCfg(const void* rec, uint32_t size) = 0;
+    virtual int SetSystemParam(uint8_t type, const void* data, uint16_t len) = 0;
+    virtual int SetSystemParam(const void* rec, uint16_t size) = 0;
+    virtual int GetFtpPort(uint8_t rec[2]) = 0;
+    virtual int ReservedRequest() = 0;
+    virtual int GetMouseSensitivity(uint8_t rec[4]) = 0;
+    virtual int SetMouseSensitivity(uint32_t value) = 0;
+    virtual int GetRetransport(uint8_t rec[4]) = 0;
+    virtual int SetRetransport(uint32_t value) = 0;
+    virtual int GetConfigGuide(uint8_t rec[4]) = 0;
+    virtual int SetConfigGuide(uint32_t value) = 0;
+    virtual int GetNcConPortInfo(uint8_t rec[4]) = 0;
+    virtual int GetNcConPortInfo30(uint8_t rec[6]) = 0;
+    virtual int GetNcConPortInfo30Ex(uint8_t rec[6]) = 0;
+    virtual int SetNcConPortInfo(uint32_t value) = 0;
+    virtual int SetNcConPortInfo30(const uint8_t value[6]) = 0;
+    virtual int GetMobilePhonePortInfo30(uint8_t rec[2]) = 0;
+    virtual int SetMobilePhonePortInfo30(uint8_t rec[2]) = 0;
+    virtual int StartNvrTimer(uint16_t tag, uint16_t delayMs, uint16_t value) = 0;
+    virtual int GetDecEmailAddress(void* buf, uint32_t size) = 0;
+    virtual int SetDecEmailAddress(void* rec, uint32_t size) = 0;
+    virtual int SetUserLockInfoConfig(const uint8_t rec[9]) = 0;
+    virtual int SetCmsiExtparam(uint8_t rec[4]) = 0;
+    virtual int GetCmsiExtparam(uint8_t rec[4]) = 0;
+    virtual int SmtpVerify(const void* rec, uint32_t size) = 0;
+    virtual int GetKWTPcfg(uint8_t rec[88]) = 0;
+    virtual int SetKWTPcfg(const uint8_t rec[88]) = 0;
 };
 
 // Record control, query, playback, download, backup, tags and synopsis tasks.
@@ -206,7 +255,43 @@ public:
 class ITVDisp : public IDispEvent {};
 
 // NVR users and rights.
-class IUserDisp : public IDispEvent {};
+class IUserDisp : public IDispEvent {
+public:
+    // Older user protocol: 675-byte user records, 74-byte short records, 104-byte rights.
+    virtual int AddUser(const TNcUserRec& user) = 0;
+    virtual int AddUserEx(const TNcUserRec& user, const uint8_t rights[104]) = 0;
+    virtual int DelUser(const TNcUserBase& user) = 0;
+    virtual int GetAllUser() = 0;
+    virtual int GetUserFullInf(TNcUserRec& user) = 0;
+    virtual int ModifyUserInf(const TNcUserRec& user) = 0;
+    virtual int ModifyUserPassword(uint32_t len, const uint8_t* rec) = 0;
+    virtual int RecoverUser(const TNcUserBase& user) = 0;
+    virtual int StopUser(const TNcUserBase& user, uint32_t value) = 0;
+    virtual int GetBlockUserState(const TNcUserBase& user) = 0;
+    virtual int GetDefUserChnPri() = 0;
+    virtual int SetDefaultUserPri(const void* body, uint32_t len) = 0;
+    // Up to 65 entries of 34 bytes into a 2,210-byte list.
+    virtual int GetUserList(uint8_t list[2210]) = 0;
+    virtual int ReSetPwd(TNcUserBase& user) = 0;
+    virtual int GetUserPri(uint8_t rights[104]) = 0;
+    virtual int SetUserPri(const uint8_t rights[104]) = 0;
+    virtual int Login(const void* body, uint32_t len) = 0;
+    virtual int GuiLogout(const void* body, uint32_t len) = 0;
+    virtual void SetUserInfoSync(uint32_t on) = 0;
+    virtual void SetUserPriSync(uint32_t on) = 0;
+    virtual int GetResetInfo(uint8_t rec[82]) = 0;
+    virtual int RecoverAdminPwd(const uint8_t rec[82]) = 0;
+    // Generation 20: TNvrUserInfo records, sent compact (589 bytes) to older NVRs.
+    virtual int GetAllUserBaseInfo20() = 0;
+    virtual int AddUserInfo20(const TNvrUserInfo& user) = 0;
+    virtual int DelUserInfo20(const TNvrUserInfo& user) = 0;
+    virtual int ModifyUserInf20(const TNvrUserInfo& user) = 0;
+    virtual int GetUserInf(TNvrUserInfo& user) = 0;
+    virtual int StopUserInfo20(const TNvrUserInfo& user) = 0;
+    virtual int ModUserPwd20(const TNvrUserInfo& user, const char* newPwd) = 0;
+    virtual int ResetUserPwd20(const TNvrUserInfo& user) = 0;
+    virtual int SetDefaultUser20(const TNvrUserInfo& user) = 0;
+};
 
 // Live view, output styles, cycle plans and schemes.
 class IVideoDisp : public IDispEvent {

@@ -88,6 +88,11 @@ void CDispCore::SynResult(uint16_t result) {
     if (Cfg() && Cfg()->DeliverReply(nullptr, 0, result)) m_pSelf->SemReleaseSyn();
 }
 
+void CDispCore::SynDeliver(const void* data, uint32_t len, uint16_t result) {
+    m_wSynResult = result;
+    if (Cfg() && Cfg()->DeliverReply(data, len, result)) m_pSelf->SemReleaseSyn();
+}
+
 void CDispCore::SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackResult, bool atMost) {
     if (!Cfg()) return;
     uint16_t result = NCLIB_ERROR;

@@ -85,6 +85,9 @@ public:
     void SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackResult = 0, bool atMost = false);
     // Sets the result of the running synchronous call and wakes it (no copy).
     void SynResult(uint16_t result);
+    // Sets the result, hands the waiting caller `len` bytes of `data` (cut to its buffer)
+    // and wakes it; a caller that no longer waits gets nothing.
+    void SynDeliver(const void* data, uint32_t len, uint16_t result);
     bool SynRunning() const { return m_bSynBusy.load(); }
 
     // The common result handler for a row's window message.

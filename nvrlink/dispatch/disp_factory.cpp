@@ -4,8 +4,11 @@
 
 #include "nvrlink/dispatch/audio_disp.h"
 #include "nvrlink/dispatch/camera_disp.h"
+#include "nvrlink/dispatch/log_disp.h"
+#include "nvrlink/dispatch/nvr_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
 #include "nvrlink/dispatch/pic_disp.h"
+#include "nvrlink/dispatch/user_disp.h"
 #include "nvrlink/dispatch/video_disp.h"
 
 namespace {
@@ -32,8 +35,11 @@ void NcDispRegisterSlot(int slot, TNcDispCreator creator) {
 void NcDispInstall() {
     NcDispRegisterSlot(DISP_AUDIO, &Create<CAudioDisp>);
     NcDispRegisterSlot(DISP_CAMERA, &Create<CCameraDisp>);
+    NcDispRegisterSlot(DISP_LOG, &Create<CLogDisp>);
+    NcDispRegisterSlot(DISP_NVR, &Create<CNVRDisp>);
     NcDispRegisterSlot(DISP_NVRRECORD, &Create<CNVRRecord>);
     NcDispRegisterSlot(DISP_PIC, &Create<CPicDisp>);
+    NcDispRegisterSlot(DISP_USER, &Create<CUserDisp>);
     NcDispRegisterSlot(DISP_VIDEO, &Create<CVideoDisp>);
     NcLibSetDomainDispFactory(&CreateSlot);
 }
