@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "compat/win32/win32_types.h"
@@ -53,6 +54,43 @@ public:
     virtual void OnStopCallRes(WPARAM wParam, LPARAM lParam, int endedByNvr) = 0;
     // The channel number the window shows (used in place of a record).
     virtual uint8_t ChannelNo() = 0;
+};
+
+// The disk manager window (and the second disk window) as the NVR settings handler uses it.
+class INcDiskWnd {
+public:
+    virtual ~INcDiskWnd() = default;
+    virtual HWND Hwnd() = 0;
+    virtual uint16_t InsId() = 0;
+    virtual void ReloadDiskTable(uint16_t, int) {}
+    virtual void OnFormatPartitionResult(uint16_t, const std::string&, int, int) {}
+    virtual void RefreshDisks() {}
+    virtual void OnFormatResult(uint16_t, const std::string&, int, int) {}
+    virtual void OnDiskTableRes(uint16_t, const std::string&, int, uint32_t) {}
+    virtual void OnUnmountRes(uint16_t, const std::string&, int, int) {}
+    virtual void OnSmartInfo(uint16_t, uint8_t, const uint8_t*, const uint8_t*, int) {}
+    virtual void OnSmartInfoDetail(uint16_t, uint8_t, const uint8_t*, const uint8_t*, int) {}
+    virtual void OnActiveWaitPartition(const std::string&, const uint8_t*) {}
+    virtual void OnActiveWaitValue(const std::string&, uint8_t) {}
+    virtual void OnModifyPartitionRes(WPARAM, uint32_t, uint32_t, const uint8_t*) {}
+    virtual void OnRaidRecoverRes(WPARAM, LPARAM) {}
+    virtual void SetPortalList(uint16_t, const uint8_t*, uint32_t) {}
+    virtual void SetTargetList(uint16_t, const uint8_t*, uint32_t) {}
+    virtual void RefreshIpSan() {}
+    virtual void ShowIpSanTip(const std::string&) {}
+    virtual void SetIpSanWaiting(bool) {}
+    virtual void OnTargetLogon(WPARAM, LPARAM) {}
+    virtual void OnPortalConnect(WPARAM, LPARAM) {}
+};
+
+// The alarm manager window: one NVR's current and history alarms.
+class INcAlarmManagerWnd {
+public:
+    virtual ~INcAlarmManagerWnd() = default;
+    virtual HWND Hwnd() = 0;
+    virtual uint16_t InsId() = 0;
+    virtual void SetCurrentAlarms(const uint8_t* aliases, uint32_t total, uint32_t n, const uint8_t* entries) = 0;
+    virtual void SetHistoryAlarms(const uint8_t* aliases, uint32_t total, uint32_t n, const uint8_t* entries) = 0;
 };
 
 // What the handlers ask of the main window.
@@ -126,6 +164,20 @@ public:
     virtual void OnNvrDisconnect(uint16_t) {}
     virtual void OnNvrSleepNty(WPARAM) {}
     virtual void OnAlarmLinkageNty(WPARAM) {}
+    // NVR settings: the disk and alarm windows, restore, reboot, upgrade, ping, cut lines and
+    // tracking queries. Later runs the work after the delay without blocking the UI thread.
+    virtual INcDiskWnd* DiskManager() { return nullptr; }
+    virtual INcDiskWnd* DiskDetailWnd() { return nullptr; }
+    virtual INcAlarmManagerWnd* AlarmManager() { return nullptr; }
+    virtual void Later(int /*ms*/, std::function<void()> work) { work(); }
+    virtual void OnDiskInfoRepeatNty(WPARAM) {}
+    virtual void OnAllAlarmNty(WPARAM, LPARAM) {}
+    virtual void OnRestoreNty(WPARAM) {}
+    virtual void OnNvrRebootNty(WPARAM) {}
+    virtual void MonitorWndsOnCutLineNty(WPARAM) {}
+    virtual void PingNvr(uint16_t) {}
+    virtual void MonitorWndsToggleNvrConnection(uint16_t) {}
+    virtual void TrackingOnQueryNty(UINT, WPARAM) {}
     // The manual snapshot window, the picture query window and the two disk windows.
     virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
@@ -154,6 +206,14 @@ public:
 
 private:
     void LoginFailed(CNcNvrData* nvr, uint16_t ins, bool resetState);
+};
+
+// NVR settings messages (5150-5299): disks, IP SAN, alarms, restore, reboot, upgrade, ping.
+class CNclibMsgNVRHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    int RefreshDiskWnd(uint16_t ins);
 };
 
 // Camera command replies (5650-5699).
