@@ -114,7 +114,7 @@ bool ParseEsds(const u8* b, const TBox& esds, std::vector<u8>* config)
     return true;
 }
 
-enum class EHandler { Copy, H264, H265 };
+enum class EHandler { Copy, H264, H265, Svac };
 
 }  // namespace
 
@@ -152,7 +152,7 @@ bool CVxmMp4FileReader::TTrack::Sets(std::vector<u8>& out) const
         out.insert(out.end(), c.begin() + static_cast<long>(p), c.begin() + static_cast<long>(p + n));
         return true;
     };
-    if (handler == EHandler::H264) {
+    if (handler == EHandler::H264 || handler == EHandler::Svac) {
         if (c.size() < 6) return true;
         pos = 6;
         for (int list = 0; list < 2; ++list) {
@@ -216,7 +216,9 @@ int CVxmMp4FileReader::TTrack::Prepare(const std::vector<u8>& sample, bool key)
         pos += n;
     }
     if (wasFirst) {
-        const bool own = handler == EHandler::H264 ? (firstType & 0x1F) == 7 : (firstType & 0x7E) == 0x40;
+        const bool own = handler == EHandler::H264   ? (firstType & 0x1F) == 7
+                         : handler == EHandler::Svac ? (firstType & 0x3C) == 0x1C
+                                                     : (firstType & 0x7E) == 0x40;
         if (own) {
             frame.erase(frame.begin(), frame.begin() + static_cast<long>(setsLength));
             insertSets = false;
@@ -239,6 +241,7 @@ struct TEntryType {
 constexpr TEntryType kEntries[] = {
     {"avc1", 1, FourCC('V', 'X', 'H', '4'), EHandler::H264, "avcC"},
     {"hev1", 1, FourCC('V', 'X', 'H', '5'), EHandler::H265, "hvcC"},
+    {"sva1", 1, FourCC('S', 'V', 'A', 'C'), EHandler::Svac, "svaC"},
     {"mp4v", 1, FourCC('V', 'X', 'M', '4'), EHandler::Copy, nullptr},
     {"jpeg", 1, FourCC('M', 'J', 'P', 'G'), EHandler::Copy, nullptr},
     {"mjpa", 1, FourCC('M', 'J', 'P', 'G'), EHandler::Copy, nullptr},
@@ -304,7 +307,7 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
             if (memcmp(child.type, "esds", 4) == 0 && ParseEsds(b, child, &t->config)) break;
     }
     t->handler = type->handler;
-    if (type->handler == EHandler::H264) t->lengthSize = t->config.size() > 4 ? (t->config[4] & 3) + 1 : 0;
+    if (type->handler == EHandler::H264 || type->handler == EHandler::Svac) t->lengthSize = t->config.size() > 4 ? (t->config[4] & 3) + 1 : 0;
     if (type->handler == EHandler::H265) t->lengthSize = t->config.size() > 21 ? (t->config[21] & 3) + 1 : 0;
 
     // Sample tables.
@@ -393,7 +396,7 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
         p.tVideo.wBitsPerPixelCount = 24;
         p.tVideo.dwCompressionID = type->code;
         const u64 average = movieDuration / count;
-        p.dwFrameRate = type->handler == EHandler::Copy && type->code == FourCC('M', 'J', 'P', 'G') ? 25
+        p.dwFrameRate = type->code == FourCC('M', 'J', 'P', 'G') || type->code == FourCC('S', 'V', 'A', 'C') ? 25
                         : average                                                                 ? static_cast<u32>(10000000 / average)
                                                                                                   : 0;
         p.dwAverageBitrate = 0x200000;
