@@ -455,6 +455,7 @@ void CVxmMp4FileReader::Reset()
     m_growing = false;
     m_mediaSize = m_indexLength = m_creationTime = m_duration = 0;
     m_tracks.clear();
+    m_chosen.clear();
     m_position = 0;
     m_payload = TStreamDataPayload{};
     m_state = VXMFILE_STATE_CLOSED;
@@ -807,6 +808,54 @@ u16 CVxmMp4FileReader::NextFrameData()
     return 0;
 }
 
+namespace {
+// Puts the track on the sample whose span holds the time (with the key flag, on the key
+// sample at or before it); false when the time is past the track's end (it then stands on
+// its last sample).
+bool SeekTrack(CVxmMp4FileReader::TTrack& track, s64 at, bool key)
+{
+    if (at >= track.duration) {
+        track.next = track.times.size() - 1;
+        return false;
+    }
+    size_t i = 0;
+    while (i + 1 < track.times.size() && track.times[i + 1] <= at) ++i;
+    if (key)
+        while (i > 0 && !track.keys[i]) --i;
+    track.next = i;
+    return true;
+}
+}  // namespace
+
+u16 CVxmMp4FileReader::ChooseStream(u32 streamNumber)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_UNKNOWN;
+    m_chosen.push_back(static_cast<u8>(streamNumber));
+    return 0;
+}
+
+u16 CVxmMp4FileReader::GetStreamSeekInfo(u32 timeMs, void* out)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_state == VXMFILE_STATE_CLOSED || !out) return ASF_ERR_UNKNOWN;
+    m_seekEntries.clear();
+    s64 at = static_cast<s64>(timeMs) * 10000;
+    for (auto& track : m_tracks) {
+        if (!SeekTrack(*track, at, true)) {
+            size_t i = track->keys.size();
+            while (i > 1 && !track->keys[i - 1]) --i;
+            track->next = i - 1;
+        }
+        at = track->times[track->next];
+        m_seekEntries.push_back({static_cast<u16>(track->Video() ? 1 : 0), static_cast<u8>(track->id), static_cast<u64>(at / 10000)});
+    }
+    auto* info = static_cast<TStreamSeekInfo*>(out);
+    info->wTrackCount = static_cast<u16>(m_seekEntries.size());
+    info->pEntries = m_seekEntries.data();
+    return 0;
+}
+
 u16 CVxmMp4FileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
 {
     CancelTimers();
@@ -817,22 +866,22 @@ u16 CVxmMp4FileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
     }
     m_running = false;
     s64 t = static_cast<s64>(timeMs) * 10000;
-    if (t > static_cast<s64>(m_duration)) t = 0;
-    auto seek = [&](TTrack& track, s64 at, bool key) {
-        size_t i = 0;
-        while (i + 1 < track.times.size() && track.times[i + 1] <= at) ++i;
-        if (key)
-            while (i > 0 && !track.keys[i]) --i;
-        track.next = i;
-    };
+    if (t > static_cast<s64>(m_duration)) {
+        OspPrintf(1, 0, "[mp4lib] Start time is too biger so cut to 0\n");
+        t = 0;
+    }
     s64 common = -1;
     for (auto& track : m_tracks) {
-        seek(*track, t, keySeek);
-        if (track->Video() && track->times[track->next] <= t) common = std::max(common, track->times[track->next]);
+        SeekTrack(*track, t, keySeek);
+        if (!m_chosen.empty() && m_chosen[0] != 0) {
+            if (track->id == m_chosen[0]) common = track->times[track->next];
+        } else if (track->Video() && track->times[track->next] <= t) {
+            common = std::max(common, track->times[track->next]);
+        }
     }
     if (common >= 0) {
         for (auto& track : m_tracks) {
-            seek(*track, common, false);
+            SeekTrack(*track, common, false);
             if (track->times[track->next] < common && track->next + 1 < track->times.size()) ++track->next;
         }
     }

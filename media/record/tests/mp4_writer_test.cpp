@@ -298,6 +298,24 @@ TEST(Mp4Reader, ReadsTheWritersFilesBack)
     ASSERT_EQ(File_GetNextFrame(&state, &f, r), 0);
     EXPECT_EQ(+f->dwTimeStamp, 1000u);
     EXPECT_EQ(+f->dwKeyFrame, 1u);
+    // Seek information: the video track's key frame, then audio at or before that time.
+    TStreamSeekInfo info{};
+    ASSERT_EQ(File_GetStreamSeekInfo(1500, &info, r), 0);
+    ASSERT_EQ(info.wTrackCount, 2);
+    EXPECT_EQ(+info.pEntries[0].wIsVideo, 1);
+    EXPECT_EQ(+info.pEntries[0].byTrackId, 1);
+    EXPECT_EQ(+info.pEntries[0].qwTimeMs, 1000u);
+    EXPECT_EQ(+info.pEntries[1].wIsVideo, 0);
+    EXPECT_EQ(+info.pEntries[1].qwTimeMs, 970u);
+    // A chosen stream (the audio track, ID 2) gives the common start time.
+    ASSERT_EQ(File_ChooseStream(2, r), 0);
+    ASSERT_EQ(File_Start(1500, r, false, true), 0);
+    ASSERT_EQ(File_GetNextFrame(&state, &f, r), 0);
+    EXPECT_EQ(+f->dwTimeStamp, 1490u);
+    EXPECT_EQ(+f->byStreamNumber, 1);
+    u32 last = 0;
+    ASSERT_EQ(File_GetLastKeyFrameTime(&last, r), 0);
+    EXPECT_EQ(last, 1000u);
     EXPECT_EQ(File_Release_Read(r), 0);
 }
 
