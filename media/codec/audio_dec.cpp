@@ -1,4 +1,5 @@
 #include "media/codec/audio_dec.h"
+#include "media/codec/decoder_state_lock.h"
 
 #include <chrono>
 #include <cstring>
@@ -257,7 +258,10 @@ void CVxvAudioDec::OnFrame(TFrameHdr* f) {
     }
     if (!m_ptState) return;
     TDecoderStatis& s = m_ptState->tStatis;
-    ++s.m_dwAudioRecvFrame;
+    {
+        CDecoderStateHold hold(m_ptState);
+        ++s.m_dwAudioRecvFrame;
+    }
     if (!m_bReceiving) return;
     // Loss over the frame ids; a new SSRC starts a new chain.
     if (m_dwLastId && f->m_dwSSRC != m_dwLastSSRC) m_dwLastId = 0;
@@ -265,6 +269,7 @@ void CVxvAudioDec::OnFrame(TFrameHdr* f) {
         const u32 gap = f->m_dwFrameID - m_dwLastId;
         m_dwLossSpan += gap;
         m_dwLossCount += gap - 1;
+        CDecoderStateHold hold(m_ptState);
         s.m_dwAudioLoseFrame += gap - 1;
         if (m_dwLossSpan >= 50) {
             s.m_wAudioLoseRatio = u16(m_dwLossCount * 100 / m_dwLossSpan);
@@ -293,6 +298,7 @@ void CVxvAudioDec::OnFrame(TFrameHdr* f) {
     if (f->m_byMediaType == 5 && size >= 32) size -= 32;
     m_dwRateBytes += size;
     if (m_dwRateFrames % 50 == 0) {
+        CDecoderStateHold hold(m_ptState);
         const u32 span = now - m_dwRateStart;
         if (span) s.m_wAudioBitRate = u16(uint64_t(m_dwRateBytes) * 8 / span);
         if (span > 60000) {

@@ -5,7 +5,7 @@
 
 #include "platform/osp/osp.h"
 
-int32_t g_nDecDebugLevel = 0;
+std::atomic<int32_t> g_nDecDebugLevel{0};
 
 void DecPrintf(int32_t nLevel, const char* format, ...) {
     if (nLevel != 0 && nLevel != g_nDecDebugLevel) return;

@@ -1,4 +1,5 @@
 #include "media/codec/decoder.h"
+#include "media/codec/decoder_state_lock.h"
 
 #include <cstring>
 #include <mutex>
@@ -247,6 +248,7 @@ u16 CVxvDecoder::StopRcvVideo() {
     if (!Marked("StopRcvVideo")) return 1;
     if (!NeedVideo()) return Code();
     m_pcVideo->StopRcvVideo();
+    CDecoderStateHold hold(m_ptState);
     m_ptState->tStatus.m_bRcvVideoStart = 0;
     // Statistics from the frame rate through the averaged bit rates restart.
     TDecoderStatis& s = m_ptState->tStatis;
@@ -352,11 +354,13 @@ u32* CVxvDecoder::GetLastError(u32* pdwCode) {
 }
 
 u16 CVxvDecoder::GetDecoderStatus(TDecoderStatus* p) {
+    CDecoderStateHold hold(m_ptState);
     if (p && m_ptState) *p = m_ptState->tStatus;
     return 0;
 }
 
 u16 CVxvDecoder::GetDecoderStatis(TDecoderStatis* p) {
+    CDecoderStateHold hold(m_ptState);
     if (p && m_ptState) {
         *p = m_ptState->tStatis;
         m_ptState->tStatis.m_bRequestKeyFrame = 0;

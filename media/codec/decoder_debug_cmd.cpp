@@ -1,4 +1,5 @@
 #include "media/codec/decoder_debug_cmd.h"
+#include "media/codec/decoder_state_lock.h"
 
 #include <arpa/inet.h>
 
@@ -47,6 +48,7 @@ void PrintState(const TDecoderState* ptState) {
         OspPrintf(1, 0, "\n");
         return;
     }
+    CDecoderStateHold hold(ptState);
     const TDecoderStatus& st = ptState->tStatus;
     const TDecoderStatis& sc = ptState->tStatis;
     OspPrintf(1, 0, "     音频播放线程:%d\n", int(st.m_bAudioOutThreadRun));

@@ -111,10 +111,11 @@ u16 CSoftEncoder::SetUpScreen()
 {
     m_pcVideoSnd = new (std::nothrow) CVxvMediaSnd;
     if (!Allocate(m_vVideoBuf, kVideoBufSize) || !m_pcVideoSnd) return ENC_ERR_MEMORY;
-    m_uTimer = timeSetEvent(10, 1, &CSoftEncoder::SendIdleTick, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
-    if (!m_uTimer) return ENC_ERR_TIMER;
+    // The event exists before the timer whose tick sets it starts.
     m_hSendIdle = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     if (!m_hSendIdle) return ENC_ERR_EVENT;
+    m_uTimer = timeSetEvent(10, 1, &CSoftEncoder::SendIdleTick, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+    if (!m_uTimer) return ENC_ERR_TIMER;
     m_byExtAudioMode = 255;
     if (!Allocate(m_vPlanes, kPlanesSize)) return ENC_ERR_MEMORY;
     return OpenPreview();
@@ -131,10 +132,10 @@ u16 CSoftEncoder::SetUpExternal()
         !Allocate(m_vVideoBuf, kVideoBufSize))
         return ENC_ERR_MEMORY;
     // No reader is ever attached: the tick has nothing to read.
-    m_uTimer = timeSetEvent(40, 1, &CSoftEncoder::SendIdleTick, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
-    if (!m_uTimer) return ENC_ERR_TIMER;
     m_hSendIdle = CreateEventA(nullptr, TRUE, TRUE, nullptr);
     if (!m_hSendIdle) return ENC_ERR_EVENT;
+    m_uTimer = timeSetEvent(40, 1, &CSoftEncoder::SendIdleTick, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
+    if (!m_uTimer) return ENC_ERR_TIMER;
     if (u16 rc = OpenPreview()) return rc;
     m_pcVideoSnd = new (std::nothrow) CVxvMediaSnd;
     m_pcExtAudioSnd = new (std::nothrow) CVxvMediaSnd;

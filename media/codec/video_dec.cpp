@@ -1,4 +1,5 @@
 #include "media/codec/video_dec.h"
+#include "media/codec/decoder_state_lock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -415,7 +416,7 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
     }
     if (!v) return;
     if (v->m_dwMark != kMark) {
-        DecPrintf(0, "<SocketThreadProc>:%d\n", v->m_dwMark);
+        DecPrintf(0, "<SocketThreadProc>:%d\n", int(v->m_dwMark));
         return;
     }
     if (f->m_bKeyFrame && (f->m_wVideoWidth != v->m_wKeyWidth || f->m_wVideoHeight != v->m_wKeyHeight)) {
@@ -430,6 +431,7 @@ void CVxvVideoDec::SocketThreadProc(TFrameHdr* f, CVxvVideoDec* v) {
     if (f->m_byMediaType == MEDIA_TYPE_JPEG) f->m_bKeyFrame = 1;
     if (!v->m_bReceiving) return;
     if (TDecoderStatis* s = v->Statis()) {
+        CDecoderStateHold hold(v->m_ptState);
         s->m_dwWidth = f->m_wVideoWidth;
         s->m_dwHeight = f->m_wVideoHeight;
     }
@@ -492,8 +494,12 @@ void CVxvVideoDec::WriteToLoopBuf(const TFrameHdr* f) {
         // Frames larger than the frame buffer could never be taken out again.
         if (need > m_dwLoopCapacity || f->m_dwDataSize > m_vFrameBuf.size() ||
             m_dwBytesHeld + need >= m_dwLoopCapacity) {
-            if (TDecoderStatis* s = Statis()) ++s->m_dwBufOverflow;
-            DecPrintf(7, "write buffer full, lost: %d\n", Statis() ? int(Statis()->m_dwBufOverflow) : 0);
+            u32 lost = 0;
+            {
+                CDecoderStateHold hold(m_ptState);
+                if (TDecoderStatis* s = Statis()) lost = ++s->m_dwBufOverflow;
+            }
+            DecPrintf(7, "write buffer full, lost: %d\n", int(lost));
             return;
         }
     }
@@ -522,6 +528,7 @@ void CVxvVideoDec::WriteToLoopBuf(const TFrameHdr* f) {
 bool CVxvVideoDec::ReadFromLoopBuf(TFrameHdr* out) {
     std::lock_guard<std::mutex> g(m_loopLock);
     if (!m_ptLoop || m_dwFramesHeld == 0 || m_dwBytesHeld == 0) {
+        CDecoderStateHold hold(m_ptState);
         if (TDecoderStatis* s = Statis()) ++s->m_dwEmptyTicks;
         return false;
     }
@@ -543,7 +550,7 @@ void CVxvVideoDec::CodecThreadProc(CThreadMailbox& mailbox) {
     while (mailbox.Get(&msg)) {
         if (msg == WM_VXV_DECODE_TICK) {
             if (m_dwMark != kMark) {
-                DecPrintf(0, "<CodecThreadProc>:%d\n", m_dwMark);
+                DecPrintf(0, "<CodecThreadProc>:%d\n", int(m_dwMark));
                 return;
             }
             if (m_bReversePlay) continue;  // the reverse data thread takes the queued frames
@@ -566,6 +573,7 @@ void CVxvVideoDec::CodecThreadProc(CThreadMailbox& mailbox) {
 }
 
 bool CVxvVideoDec::Bookkeep(TFrameHdr* f, bool bReverse) {
+    CDecoderStateHold hold(m_ptState);
     TDecoderStatis* s = Statis();
     if (s) ++s->m_dwVideoRecvFrame;
     ++m_dwSinceKey;
@@ -641,6 +649,7 @@ void CVxvVideoDec::DealData(TFrameHdr* f, BOOL32 bDraw) {
 }
 
 void CVxvVideoDec::CountRates(const TFrameHdr* f) {
+    CDecoderStateHold hold(m_ptState);
     TDecoderStatis* s = Statis();
     const u32 now = timeGetTime();
     if (!m_bRateStarted) {

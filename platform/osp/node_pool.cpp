@@ -17,8 +17,8 @@
 namespace osp {
 
 namespace {
-SOCKHANDLE g_serverSock = -1;
-u16 g_serverPort = 0;
+std::atomic<SOCKHANDLE> g_serverSock{-1};  // read by the post daemon
+std::atomic<u16> g_serverPort{0};
 
 TNodeEntry* Entry(u32 node) {
     if (node < 1 || node > Pool().nodes.size()) return nullptr;
@@ -304,7 +304,7 @@ int OspCreateTcpNode(u32 addr, u16 port, BOOL32 reuse) {
     return s;
 }
 
-u16 OspGetServerPort() { return g_serverSock >= 0 ? g_serverPort : 0; }
+u16 OspGetServerPort() { return g_serverSock >= 0 ? g_serverPort.load() : u16(0); }
 
 u32 OspConnectTcpNode(u32 ip, u16 port, u16 hbinterval, u8 hbcount, u32 timeoutms, u32* localip) {
     char ipt[16];
@@ -534,8 +534,8 @@ void OspNodeShow() {
     OspPrintf(1, 0, "current max instance interval %d\n", g_maxInstInterval.load());
     OspPrintf(1, 0, "current max node num = %d\n", NodeCount());
     OspPrintf(1, 0, "current max fdset size = %d\n", 512);
-    OspPrintf(1, 0, "node server listen Sock = %d\n", g_serverSock);
-    OspPrintf(1, 0, "node server listen Port = %d\n", g_serverPort);
+    OspPrintf(1, 0, "node server listen Sock = %d\n", g_serverSock.load());
+    OspPrintf(1, 0, "node server listen Port = %d\n", g_serverPort.load());
     OspPrintf(1, 0, "node server localInSock = %d\n", LocalInSock());
     OspPrintf(1, 0, "node server localOutSock = %d\n", LocalOutSock());
     OspPrintf(1, 0, "telnetserver sock = %d\n", TelnetListenSock());

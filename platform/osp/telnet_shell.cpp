@@ -61,15 +61,41 @@ std::mutex g_sendLock;
 void SendRaw(SOCKHANDLE c, const void* p, size_t n) {
     if (c < 0) return;
     std::lock_guard<std::mutex> lk(g_sendLock);
+    if (c != g_sh.client.load()) return;  // retired or closed meanwhile
     (void)send(c, p, n, MSG_NOSIGNAL);
 }
 
-void CloseClient() {
+// Only the echo task, the client's reader, closes client sockets. Any other task retires the
+// client: the shut-down wakes the reader, which closes it on its next pass, so no socket is
+// closed (and its number reused) under a read or a send.
+std::vector<SOCKHANDLE> g_retired;  // under g_sendLock
+
+void CloseRetired() {
+    std::lock_guard<std::mutex> lk(g_sendLock);
+    for (SOCKHANDLE r : g_retired) close(r);
+    g_retired.clear();
+}
+
+void RetireClient() {
+    std::lock_guard<std::mutex> lk(g_sendLock);
     SOCKHANDLE c = g_sh.client.exchange(-1);
     if (c >= 0) {
         shutdown(c, SHUT_RDWR);
-        close(c);
+        g_retired.push_back(c);
     }
+}
+
+// On the echo task.
+void CloseClient() {
+    {
+        std::lock_guard<std::mutex> lk(g_sendLock);
+        SOCKHANDLE c = g_sh.client.exchange(-1);
+        if (c >= 0) {
+            shutdown(c, SHUT_RDWR);
+            close(c);
+        }
+    }
+    CloseRetired();
 }
 
 bool AccountSet() {
@@ -316,6 +342,7 @@ void InputByte(u8 c) {
 
 void* TeleSockEcho(void*) {
     while (!g_quitting && !g_sh.stop) {
+        CloseRetired();
         SOCKHANDLE c = g_sh.client;
         if (c < 0) {
             OspTaskDelay(100);
@@ -401,7 +428,7 @@ void* OspTeleDaemon(void* param) {
         if (poll(&p, 1, 200) <= 0) continue;
         SOCKHANDLE c = accept4(ls, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0) continue;
-        CloseClient();  // a new client replaces the previous one
+        RetireClient();  // a new client replaces the previous one
         g_sh.state = 1;
         g_sh.lineLen = 0;
         g_sh.iac = false;
@@ -448,7 +475,7 @@ BOOL32 TeleDaemonStart(u16 port) {
 
 void TeleClose() {
     g_sh.stop = true;
-    CloseClient();
+    RetireClient();  // the echo task closes it as it ends
 }
 
 u32 TelnetListenSock() { return static_cast<u32>(g_sh.listenSock.load()); }

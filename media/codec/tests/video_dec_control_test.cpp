@@ -12,6 +12,7 @@
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
 #include "media/codec/decoder.h"
+#include "media/codec/decoder_state_lock.h"
 #include "media/codec/video_dec.h"
 
 namespace {
@@ -50,6 +51,11 @@ protected:
     }
     TDecoderParam param_{};
     TDecoderState state_{};
+    // A copy taken under the state's lock: the decode thread counts into it meanwhile.
+    TDecoderStatis Statis() {
+        CDecoderStateHold hold(&state_);
+        return state_.tStatis;
+    }
 };
 
 TEST_F(VideoDecControlTest, LoopBufferCapacityByCreateRoutine) {
@@ -119,7 +125,7 @@ TEST_F(VideoDecControlTest, AFrameThatWouldFillTheLoopBufferExactlyIsDroppedAsOv
         Frame f(id, id == 1, 0, 0, 320, 240, st.size);
         CVxvVideoDec::SocketThreadProc(&f.hdr, &dec);
         EXPECT_EQ(dec.FramesHeld(), st.held) << id;
-        EXPECT_EQ(state_.tStatis.m_dwBufOverflow, st.overflow) << id;
+        EXPECT_EQ(Statis().m_dwBufOverflow, st.overflow) << id;
     }
 }
 
@@ -282,7 +288,11 @@ TEST_F(VideoDecControlTest, FrameIdGapsAreCountedAndWaitForAKeyFrame) {
             f.hdr.m_dwSSRC = c.ssrc;
             CVxvVideoDec::SocketThreadProc(&f.hdr, &dec);
         }
-        for (int i = 0; i < 2000 && (state.tStatis.m_dwVideoRecvFrame < 6 || dec.FramesHeld()); ++i)
+        auto received = [&state] {
+            CDecoderStateHold hold(&state);
+            return state.tStatis.m_dwVideoRecvFrame;
+        };
+        for (int i = 0; i < 2000 && (received() < 6 || dec.FramesHeld()); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         dec.Close();
         EXPECT_EQ(state.tStatis.m_dwVideoRecvFrame, 6u) << c.ssrc;
@@ -299,9 +309,9 @@ protected:
     // Hands one frame over and waits until the decode thread has taken it.
     void Feed(CVxvVideoDec& dec, Frame& f, u32 n) {
         CVxvVideoDec::SocketThreadProc(&f.hdr, &dec);
-        for (int i = 0; i < 2000 && state_.tStatis.m_dwVideoRecvFrame < n; ++i)
+        for (int i = 0; i < 2000 && Statis().m_dwVideoRecvFrame < n; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_EQ(state_.tStatis.m_dwVideoRecvFrame, n);
+        ASSERT_EQ(Statis().m_dwVideoRecvFrame, n);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));  // its bookkeeping ends
     }
 };
@@ -339,14 +349,14 @@ TEST_F(VideoDecRateTest, H264RatesAreTakenOnEverySecondKeyFrame) {
         if (id > 1) bytes += key ? 1488 : 1000;
         Feed(dec, f, id);
         if (id == 11) {
-            EXPECT_EQ(state_.tStatis.m_byVideoFrameRate, 0) << "not on the first key frame";
+            EXPECT_EQ(Statis().m_byVideoFrameRate, 0) << "not on the first key frame";
         }
         corvane::win32::AdvanceTestClock(40);
     }
     // 20 frames counted over 800 ms.
-    EXPECT_EQ(state_.tStatis.m_byVideoFrameRate, 25);
-    EXPECT_EQ(state_.tStatis.m_wVideoBitRate, bytes * 8 / 800);
-    EXPECT_EQ(state_.tStatis.m_dwVideoAvgBitRate, bytes * 8 / 800);
+    EXPECT_EQ(Statis().m_byVideoFrameRate, 25);
+    EXPECT_EQ(Statis().m_wVideoBitRate, bytes * 8 / 800);
+    EXPECT_EQ(Statis().m_dwVideoAvgBitRate, bytes * 8 / 800);
 }
 
 TEST_F(VideoDecRateTest, OtherTypesTakeBitRateEveryFiftyFramesAndFrameRateOverTwoSeconds) {
@@ -363,14 +373,14 @@ TEST_F(VideoDecRateTest, OtherTypesTakeBitRateEveryFiftyFramesAndFrameRateOverTw
         Feed(dec, f, id);
         if (id == 41) {
             // The first two-second window closed at frame 41: 40 frames in 2000 ms.
-            EXPECT_EQ(state_.tStatis.m_byVideoFrameRate, 20);
-            EXPECT_EQ(state_.tStatis.m_wVideoBitRate, 0) << "before the 50th frame";
+            EXPECT_EQ(Statis().m_byVideoFrameRate, 20);
+            EXPECT_EQ(Statis().m_wVideoBitRate, 0) << "before the 50th frame";
         }
         corvane::win32::AdvanceTestClock(50);
     }
     // The 50th frame counted (frame 51) came 2500 ms after the start: 50,000 bytes.
-    EXPECT_EQ(state_.tStatis.m_wVideoBitRate, 50000u * 8 / 2500);
-    EXPECT_EQ(state_.tStatis.m_dwVideoAvgBitRate, 0u) << "averaged only over more than 60 s";
+    EXPECT_EQ(Statis().m_wVideoBitRate, 50000u * 8 / 2500);
+    EXPECT_EQ(Statis().m_dwVideoAvgBitRate, 0u) << "averaged only over more than 60 s";
 }
 
 }  // namespace
