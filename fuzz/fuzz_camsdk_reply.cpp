@@ -5,6 +5,7 @@
 
 #include "camsdk/cgi/cgi_normal.h"
 #include "camsdk/cgi/cgi_security.h"
+#include "camsdk/rtsp/rs_msg.h"
 #include "camsdk/trace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,5 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t values[3];
     (void)camsdk::cginormal::Analvze_GetCap(names, text, 3, values);
     (void)camsdk::MaskPasswords(reply);
+    camsdk::TRsRsp rsp;
+    if (camsdk::rs_rsp_parse(text, &rsp) == 0) {
+        camsdk::TRsDescribeInfo info;
+        camsdk::rs_describe_info(rsp.tSdp, &info);
+        camsdk::TRsSetupInfo setup;
+        camsdk::rs_setup_info(rsp.tRsHead, &setup);
+    }
     return 0;
 }

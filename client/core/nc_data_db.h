@@ -78,7 +78,8 @@ inline std::string_view Field(const char (&field)[N]) {
 
 inline bool IsUserId(int id) { return id >= 1 && id <= NCDATA_MAX_USERS; }
 
-// Brings clear passwords of an older client into their protected forms.
+// Brings clear passwords of an older client into their protected forms (inside the
+// transaction of the opening steps).
 void MigratePasswords(SQLite3DB& db);
 
 }  // namespace ncdata

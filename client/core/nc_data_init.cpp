@@ -55,14 +55,11 @@ void MigratePasswords(SQLite3DB& db) {
             }
         }
     }
-    if (fixes.empty()) return;
-    Transaction tr(db);
     for (const TFix& f : fixes) {
         if (f.value.empty()) throw SQLite3Exception(SQLITE_WRAPPER_ERROR, "No random source for the password hash");
         std::string sql = "update " + f.table + " set " + f.column + " = ? where rowid = ?";
         db.ExecDml(sql.c_str(), {std::string_view(f.value), f.rowid});
     }
-    tr.Commit();
 }
 
 }  // namespace ncdata
@@ -87,6 +84,18 @@ const char* NcDataGetDefaultUserPwd() {
 
 int NcDataInit(CNcData* data, const char* path, bool webMode) {
     if (!g_lock && !OspSemBCreate(&g_lock)) return NCDATA_LOCK_CREATE;
+    static const bool registered = [] {
+        OspRegCommand(
+            "ncdataver",
+            [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+               intptr_t) -> intptr_t {
+                ncdataver();
+                return 0;
+            },
+            "version of the local database library");
+        return true;
+    }();
+    (void)registered;
     if (!path) return NCDATA_NO_PATH;
     if (data) data->m_byWebMode = webMode ? 1 : 0;
     try {

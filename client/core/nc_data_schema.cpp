@@ -221,6 +221,8 @@ constexpr const char* kAddMacId = "MacID varchar(13) NOT NULL DEFAULT ''";
 }  // namespace
 
 void OpenSchema(SQLite3DB& db, bool webMode) {
+    // All steps are one transaction: a file is migrated completely or not at all.
+    Transaction tr(db);
     TTable users = UserTable();
     if (!db.TableExists(users.name)) {
         db.ExecDml(CreateText(users).c_str());
@@ -275,6 +277,7 @@ void OpenSchema(SQLite3DB& db, bool webMode) {
         CreateIfMissing(db, kRecAutoDownload);
     }
     MigratePasswords(db);
+    tr.Commit();
 }
 
 }  // namespace ncdata

@@ -53,6 +53,10 @@ void ClampEditInt(TDataExchange* pDX, CDuiString name, int minimum, int maximum)
 // least 255 bytes.
 bool CheckIpAddress(CDuiIPAddress* control, const char* text, int kind, char* error);
 const char* GetResolutionText(int code);
+// The display name of a camera (device number and name) of an NVR: "%.2d %s" with the
+// channel number when the NVR numbers its channels, else the name; null when the NVR is not
+// there. The text stays valid until the next call.
+const char* GetCameraDisplayName(int deviceNumber, const char* deviceName, int nvrIndex);
 int NextToken(const char* delimiters, const char* data, int start, int length, char* dest, int destSize);
 
 // A language text that holds one integer placeholder, formatted with a number. A missing

@@ -1,11 +1,12 @@
-// The text of a video resolution code, from the program's resolution table (text
-// resource "TXT" 141: lines "code = text").
+// The display helpers: the text of a video resolution code, from the program's resolution
+// table (text resource "TXT" 141: lines "code = text"), and a camera's display name.
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
 
 #include "client/uikit/data_exchange.h"
+#include "client/uikit/uikit_host.h"
 
 namespace {
 
@@ -21,6 +22,19 @@ std::string LoadTable() {
 }
 
 }  // namespace
+
+const char* GetCameraDisplayName(int deviceNumber, const char* deviceName, int nvrIndex) {
+    static char result[64];
+    memset(result, 0, sizeof result);
+    IUikitNvr* nvr = UikitNvr(nvrIndex);
+    if (!nvr) return nullptr;
+    int channel = 0;
+    if (nvr->HasChannelNumbers() && nvr->GetDeviceChannelNumber(deviceNumber, &channel))
+        snprintf(result, sizeof result, "%.2d %s", channel, deviceName ? deviceName : "");
+    else
+        snprintf(result, sizeof result, "%s", deviceName ? deviceName : "");
+    return result;
+}
 
 const char* GetResolutionText(int code) {
     static std::mutex lock;

@@ -20,14 +20,27 @@ IUikitNvr* UikitNvr(int nvrIndex) {
 
 HWND UikitMainWindow() { return Host().mainWindow ? Host().mainWindow() : nullptr; }
 
-void UikitLogInfo(const char* fmt, ...) {
-    if (!Host().logInfo) return;
+namespace {
+void LogTo(const std::function<void(const char*)>& sink, const char* fmt, va_list ap) {
+    if (!sink) return;
     char line[2048];
+    vsnprintf(line, sizeof line, fmt, ap);
+    sink(line);
+}
+}  // namespace
+
+void UikitLogInfo(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    vsnprintf(line, sizeof line, fmt, ap);
+    LogTo(Host().logInfo, fmt, ap);
     va_end(ap);
-    Host().logInfo(line);
+}
+
+void UikitLogError(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    LogTo(Host().logError, fmt, ap);
+    va_end(ap);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "compat/win32/win32.h"
 
@@ -22,6 +24,29 @@ public:
     virtual uint16_t GetCmsiExtparam(void* record) = 0;
     virtual uint16_t SetCmsiExtparam(void* record) = 0;
     virtual uint32_t GetNvrVersion() const = 0;
+    // What the alarm window reads of the NVR's cache; the defaults stand for "no cache".
+    virtual bool HasCache() const { return false; }
+    virtual std::string GetName() const { return std::string(); }
+    virtual int GetTimeOffsetHours() const { return 0; }
+    virtual bool IsLargeChannelModel() const { return false; }
+    virtual bool IsFourChannelModel() const { return false; }
+    // The name of encoder channel n of device 0, or of device channel n; false when none.
+    virtual bool GetEncChnName(int n, std::string* name) const { (void)n, (void)name; return false; }
+    virtual bool GetDecChnName(int n, std::string* name) const { (void)n, (void)name; return false; }
+    // True when the NVR gives every channel record the device number as its channel
+    // number; then the channel number of a device (encoder channel 0 of devices below 128,
+    // else its extended channel), false when the device has no channel record.
+    virtual bool HasChannelNumbers() const { return false; }
+    virtual bool GetDeviceChannelNumber(int device, int* channel) const { (void)device, (void)channel; return false; }
+    // Sends the client's alarm notice (the alarm record) to the NVR; 0 when sent.
+    virtual uint16_t SendNvrAlarmNty(const uint8_t* record, size_t len) { (void)record, (void)len; return 56; }
+};
+
+// One alarm of the data centre's alarm list: the NVR's alarm record as it travels, and the
+// NVR's instance number.
+struct TUikitAlarm {
+    std::vector<uint8_t> record;
+    int nvrIndex = 0;
 };
 
 struct TUikitHost {
@@ -37,8 +62,15 @@ struct TUikitHost {
     std::function<void(const char* text)> showBalloon;
     // The client profile: writes one value.
     std::function<void(const char* section, const char* key, const char* value)> writeProfile;
-    // The client's information-level log.
+    // The client's information-level and error-level log.
     std::function<void(const char* line)> logInfo;
+    std::function<void(const char* line)> logError;
+    // The data centre's alarm list (copied out under its lock) and the operator's rights.
+    std::function<std::vector<uint32_t>()> alarmKeys;
+    std::function<bool(uint32_t key, TUikitAlarm* out)> findAlarm;
+    std::function<void(uint32_t key)> delAlarm;
+    std::function<bool(int nvrIndex, int right)> checkNvrRight;
+    std::function<void(const uint32_t keys[64])> applyAlarmScheme;
 };
 
 void SetUikitHost(const TUikitHost& host);
@@ -48,6 +80,7 @@ const TUikitHost& UikitHost();
 IUikitNvr* UikitNvr(int nvrIndex);
 HWND UikitMainWindow();
 void UikitLogInfo(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void UikitLogError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Saves the enabled state of every top-level window of the process.
 void SaveProcessWindowStates(std::map<HWND, bool>& states);

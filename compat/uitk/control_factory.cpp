@@ -14,6 +14,7 @@
 #include "compat/uitk/list.h"
 #include "compat/uitk/progress.h"
 #include "compat/uitk/tree.h"
+#include "compat/uitk/wnd_host.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ const FactoryRow kFactory[] = {
     {"Slider", Make<CSliderUI>},
     {"Control", Make<CControlUI>},
     {"ActiveX", Make<CActiveXUI>},
+    {"WndHost", Make<CWndHostUI>},
     {"Progress", Make<CProgressUI>},
     {"RichEdit", Make<CRichEditUI>},
     {"Container", Make<CContainerUI>},

@@ -28,3 +28,4 @@
 #include "compat/uitk/tree.h"
 #include "compat/uitk/ui_base.h"
 #include "compat/uitk/window_wnd.h"
+#include "compat/uitk/wnd_host.h"

@@ -6,6 +6,7 @@
 
 #include "media/record/asf_file_reader.h"
 #include "media/record/asf_file_writer.h"
+#include "media/record/mp4_file_reader.h"
 #include "media/record/mp4_file_writer.h"
 #include "media/record/record_print.h"
 
@@ -55,7 +56,7 @@ u16 CreateReaderByPath(const char* path, IVxmFileReader** reader)
     switch (KindOfPath(path)) {
     case EKind::Asf:
     case EKind::Zrt: *reader = new CVxvASFFileReader(); return 0;
-    case EKind::Mp4: VXMFILE_PRINT("mp4 record files are not available\n"); return VXMFILE_ERR_NO_IMPLEMENTATION;
+    case EKind::Mp4: *reader = new CVxmMp4FileReader(); return 0;
     default: return VXMFILE_ERR_NO_IMPLEMENTATION;
     }
 }

@@ -63,6 +63,7 @@ u16 CVxmMp4FileWriter::Open(const char* path, TZrtFileHead*, u32 creationTime)
     }
     m_creationTime = creationTime;
     m_fileEnd = 0;
+    m_filePos = 0;
     m_lastSide = 0;
     m_ended = false;
     return 0;
@@ -140,16 +141,26 @@ u16 CVxmMp4FileWriter::SetIndexBufSize(u32 size)
 
 u16 CVxmMp4FileWriter::Append(const void* data, size_t size)
 {
-    if (fseeko(m_file, static_cast<off_t>(m_fileEnd), SEEK_SET) != 0) return ASF_ERR_SEEK;
-    if (fwrite(data, 1, size, m_file) != size) return errno == ENOSPC ? static_cast<u16>(ASF_ERR_PACKET_WRITE) : kErrNoFile;
+    // Appends run through the stream's buffer; a seek (which flushes it) only where needed.
+    if (m_filePos != m_fileEnd && fseeko(m_file, static_cast<off_t>(m_fileEnd), SEEK_SET) != 0) return ASF_ERR_SEEK;
+    m_filePos = m_fileEnd;
+    if (fwrite(data, 1, size, m_file) != size) {
+        m_filePos = ~0ull;
+        return errno == ENOSPC ? static_cast<u16>(ASF_ERR_PACKET_WRITE) : kErrNoFile;
+    }
     m_fileEnd += size;
+    m_filePos = m_fileEnd;
     return 0;
 }
 
 u16 CVxmMp4FileWriter::PatchU32(u64 pos, u32 value)
 {
     const u8 b[4] = {static_cast<u8>(value >> 24), static_cast<u8>(value >> 16), static_cast<u8>(value >> 8), static_cast<u8>(value)};
-    if (fseeko(m_file, static_cast<off_t>(pos), SEEK_SET) != 0 || fwrite(b, 1, 4, m_file) != 4) return kErrNoFile;
+    m_filePos = pos + 4;
+    if (fseeko(m_file, static_cast<off_t>(pos), SEEK_SET) != 0 || fwrite(b, 1, 4, m_file) != 4) {
+        m_filePos = ~0ull;
+        return kErrNoFile;
+    }
     return 0;
 }
 

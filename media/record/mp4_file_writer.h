@@ -49,6 +49,7 @@ private:
     FILE* m_side[2] = {nullptr, nullptr};
     int m_lastSide = 0;
     u64 m_fileEnd = 0;
+    u64 m_filePos = 0;  // where the stream stands, ~0 when unknown
     u32 m_creationTime = 0;
     u32 m_mdatFixedSize = 0;
     u32 m_bufferSize = 0;

@@ -28,10 +28,9 @@ u16 WriteZrtHead(FILE* file, const TZrtFileHead& head)
     return 0;
 }
 
-u16 ReadZrtHead(FILE* file, TZrtFileHead* head)
+u16 ParseZrtHead(const u8* b, size_t available, TZrtFileHead* head)
 {
-    u8 b[kZrtFixedLength];
-    if (fseeko(file, 0, SEEK_SET) != 0 || fread(b, 1, sizeof b, file) != sizeof b) {
+    if (available < kZrtFixedLength) {
         ASF_PRINT("file read fail\n");
         return ASF_ERR_UNKNOWN;
     }
@@ -55,10 +54,20 @@ u16 ReadZrtHead(FILE* file, TZrtFileHead* head)
     h.wExtLen = static_cast<u16>(h.wHeadLen - kZrtFixedLength);
     if (h.wExtLen > 1023) {
         ASF_PRINT("zrt file ext data more than 1024 bytes\n");
-    } else if (fread(h.abyExtData, 1, h.wExtLen, file) != h.wExtLen) {
+    } else if (available < static_cast<size_t>(kZrtFixedLength) + h.wExtLen) {
         ASF_PRINT("read file fail\n");
         return ASF_ERR_UNKNOWN;
+    } else {
+        memcpy(h.abyExtData, b + kZrtFixedLength, h.wExtLen);
     }
     *head = h;
     return 0;
+}
+
+u16 ReadZrtHead(FILE* file, TZrtFileHead* head)
+{
+    u8 b[kZrtFixedLength + 1023];
+    if (fseeko(file, 0, SEEK_SET) != 0) return ASF_ERR_UNKNOWN;
+    const size_t got = fread(b, 1, sizeof b, file);
+    return ParseZrtHead(b, got, head);
 }

@@ -17,3 +17,5 @@ u16 WriteZrtHead(FILE* file, const TZrtFileHead& head);
 // Reads and checks the head at the file's start into the record; 19 on a short read, 20
 // for a head that is not acceptable. The ASF body starts at the head length.
 u16 ReadZrtHead(FILE* file, TZrtFileHead* head);
+// The same from the first bytes of a file held in memory.
+u16 ParseZrtHead(const u8* data, size_t available, TZrtFileHead* head);

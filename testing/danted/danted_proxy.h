@@ -63,11 +63,7 @@ public:
                             << "  command: connect udpassociate bindreply udpreply\n"
                             << extra << "}\n";
         const std::string pidfile = m_dir + "/danted.pid";
-        const char* argv[] = {"/usr/sbin/danted", "-f", conf.c_str(), "-p", pidfile.c_str(), "-N", "1", nullptr};
-        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-            m_pid = -1;
-            return false;
-        }
+        if (!m_proxy.Start({"/usr/sbin/danted", "-f", conf, "-p", pidfile, "-N", "1"})) return false;
         return WaitPortAccepts(m_port, 10000);
     }
 
@@ -75,10 +71,7 @@ public:
 
     ~CDantedProxy()
     {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
+        m_proxy.Stop();
         if (!m_pamService.empty()) unlink(("/etc/pam.d/" + m_pamService).c_str());
         if (!m_dir.empty()) {
             std::error_code ec;
@@ -120,7 +113,7 @@ private:
     std::string m_dir;
     std::string m_pamService;
     uint16_t m_port = 0;
-    pid_t m_pid = -1;
+    CPeerProcess m_proxy;
 };
 
 }  // namespace corvane_test

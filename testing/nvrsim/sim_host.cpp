@@ -64,15 +64,11 @@ void CSimHost::Add(CNvrSim* sim) {
 
 void CSimHost::Remove(CNvrSim* sim) {
     DropSessionsOf(sim);
-    std::lock_guard<std::mutex> g(m_mutex);
+    std::unique_lock<std::mutex> g(m_mutex);
     m_vSims.erase(std::remove(m_vSims.begin(), m_vSims.end(), sim), m_vSims.end());
     for (CNvrSim*& owner : m_apOwner)
         if (owner == sim) owner = nullptr;
-}
-
-CNvrSim* CSimHost::First() {
-    std::lock_guard<std::mutex> g(m_mutex);
-    return m_vSims.empty() ? nullptr : m_vSims.front();
+    m_cvIdle.wait(g, [&] { return std::find(m_vBusy.begin(), m_vBusy.end(), sim) == m_vBusy.end(); });
 }
 
 CNvrSim* CSimHost::OwnerFor(const TSimRequest& req) {
@@ -119,9 +115,14 @@ void CSimHost::OnMessage(uint16_t insId, CMessage* msg) {
         if (!m_apOwner[insId] || req.wEvent == NC_NVR_REGISTER_REQ) m_apOwner[insId] = OwnerFor(req);
         owner = m_apOwner[insId];
         session = s;
+        if (owner) m_vBusy.push_back(owner);
     }
     SetBusy(insId, true);
-    if (owner) owner->Handle(session, req);
+    if (!owner) return;
+    owner->Handle(session, req);
+    std::lock_guard<std::mutex> g(m_mutex);
+    m_vBusy.erase(std::find(m_vBusy.begin(), m_vBusy.end(), owner));
+    m_cvIdle.notify_all();
 }
 
 void CSimHost::Deliver(const TSimSession& s, uint16_t event, std::vector<uint8_t> wire, uint32_t delayMs) {

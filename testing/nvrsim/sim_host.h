@@ -4,6 +4,7 @@
 #ifndef TESTING_NVRSIM_SIM_HOST_H
 #define TESTING_NVRSIM_SIM_HOST_H
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -19,9 +20,9 @@ public:
     uint16_t Start(uint16_t port);
     uint16_t Port();
     void Add(CNvrSim* sim);
-    // The simulator's sessions lose it and their nodes are dropped.
+    // The simulator's sessions lose it and their nodes are dropped; returns once no request
+    // is being handled by it any more.
     void Remove(CNvrSim* sim);
-    CNvrSim* First();
 
     // Every message of the simulator application.
     void OnMessage(uint16_t insId, CMessage* msg);
@@ -40,7 +41,9 @@ private:
     void DelayLoop();
 
     std::mutex m_mutex;
+    std::condition_variable m_cvIdle;
     std::vector<CNvrSim*> m_vSims;
+    std::vector<const CNvrSim*> m_vBusy;    // one entry per request being handled
     TSimSession m_atSessions[kSessions + 1];
     CNvrSim* m_apOwner[kSessions + 1] = {};
     uint16_t m_wPort = 0;

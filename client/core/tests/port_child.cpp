@@ -1,7 +1,8 @@
 // A client process for the port manager tests:
 //   clientcore_port_child <table name> <start> <count> hold|crash
 // claims a range and prints its first port; "hold" keeps it until its input closes and
-// then gives it back, "crash" ends at once without giving it back.
+// then gives it back, "crash" ends at once without giving it back. Only the shared table
+// decides the range: ports that other tests bind meanwhile do not move it.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,9 +11,19 @@
 
 #include "client/core/port_manager.h"
 
+namespace {
+class CTablePortManager : public CNcPortManager {
+public:
+    using CNcPortManager::CNcPortManager;
+
+protected:
+    bool PortBusy(uint16_t) const override { return false; }
+};
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc != 5) return 2;
-    auto* pm = new CNcPortManager(argv[1]);
+    auto* pm = new CTablePortManager(argv[1]);
     uint16_t first = 0;
     bool ok = pm->AllocPortRange(static_cast<uint16_t>(std::atoi(argv[2])), &first,
                                  static_cast<uint16_t>(std::atoi(argv[3])));

@@ -16,7 +16,7 @@
 
 #include "client/core/nc_audio_enc_adapter.h"
 #include "client/core/nc_nvr_data.h"
-#include "client/core/tests/temp_dir.h"
+#include "testing/support/test_support.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The language check passes on a complete fixture and, on a broken one, names each fault:
+# The language check passes on a complete fixture (one of whose texts takes other
+# conversions in one language, as orders.tsv allows) and, on a broken one, names each fault:
 # a number a table lacks, a number nothing uses, a format text whose conversions differ
 # from English, and a text its language's code page cannot hold.
 set -u

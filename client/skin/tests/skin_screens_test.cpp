@@ -37,9 +37,10 @@
 
 extern char** environ;
 
-// SDL2's D-Bus connection keeps a buffer for the life of the process.
+// SDL2's D-Bus connection keeps a buffer for the life of the process, and fontconfig keeps
+// its configuration caches.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
 }
 
 namespace {

@@ -7,8 +7,11 @@ Data (client/skin/lang/):
                  number <TAB> where it is used <TAB> what it means there
   orders.tsv     texts formatted with other arguments in some languages:
                  number <TAB> tables <TAB> their conversions in order (- for none)
+  languages.txt  the table stems a program carries, one a line, when it carries fewer than ten
   <lang>.tsv     one table per language: number <TAB> text, in UTF-8. In a text, \\n stands
                  for a line break, \\t for a tab and \\\\ for a backslash. '#' starts a comment line.
+
+pack: the skin folder's files go into the skin archive ("nc.zip") that the client reads.
 
 check: the numbers in use are those of the registry plus every StrNum='N' and
 GetLangString(N) in the scanned code and skins. Every table must hold exactly these numbers,
@@ -101,6 +104,16 @@ def scan_uses(roots, skip):
     return uses
 
 
+def languages_of(lang_dir):
+    """The languages of a table folder: all ten, or those its languages.txt names."""
+    path = os.path.join(lang_dir, "languages.txt")
+    if not os.path.exists(path):
+        return LANGUAGES
+    with open(path, encoding="utf-8") as f:
+        stems = {line.strip() for line in f if line.strip() and not line.startswith("#")}
+    return [row for row in LANGUAGES if row[1] in stems]
+
+
 def load(lang_dir, errors):
     registry = read_rows(os.path.join(lang_dir, "registry.tsv"), 3, errors)
     orders = {}
@@ -110,7 +123,7 @@ def load(lang_dir, errors):
             for stem in stems.split(","):
                 orders[(n, stem)] = [] if convs == "-" else convs.split()
     tables = {}
-    for number, stem, _, _ in LANGUAGES:
+    for number, stem, _, _ in languages_of(lang_dir):
         path = os.path.join(lang_dir, stem + ".tsv")
         if not os.path.exists(path):
             errors.append(f"{path}: the table of language {number} is missing")
@@ -128,7 +141,7 @@ def check(args):
     for n, path in scan_uses(args.scan, skip).items():
         used.setdefault(n, path)
     english = tables.get("en", {})
-    for number, stem, _, codec in LANGUAGES:
+    for number, stem, _, codec in languages_of(args.lang):
         table = tables[stem]
         for n in sorted(set(used) - set(table)):
             errors.append(f"{stem}.tsv: lacks {n:05d} (used in {used[n]})")
@@ -152,7 +165,7 @@ def check(args):
     if errors:
         print(f"language tables: {len(errors)} problems", file=sys.stderr)
         return 1
-    print(f"language tables: {len(used)} numbers in use, all ten tables complete")
+    print(f"language tables: {len(used)} numbers in use, all {len(tables)} tables complete")
     return 0
 
 
@@ -170,7 +183,7 @@ def write(args):
             print(e, file=sys.stderr)
         return 1
     os.makedirs(args.out, exist_ok=True)
-    for _, stem, file_name, _ in LANGUAGES:
+    for _, stem, file_name, _ in languages_of(args.lang):
         if not os.path.exists(os.path.join(args.lang, stem + ".tsv")):
             continue
         lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Language>"]
@@ -189,6 +202,28 @@ def write(args):
     return 0
 
 
+def pack(args):
+    """Packs the files of the skin folder into the skin archive the programs read (the archive
+    itself left out); the archive is rewritten only when a file in it changed."""
+    import io
+    import zipfile
+    names = sorted(n for n in os.listdir(args.folder)
+                   if os.path.isfile(os.path.join(args.folder, n)) and n != os.path.basename(args.out))
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        for n in names:
+            info = zipfile.ZipInfo(n, date_time=(1980, 1, 1, 0, 0, 0))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            with open(os.path.join(args.folder, n), "rb") as f:
+                z.writestr(info, f.read())
+    data = buf.getvalue()
+    old = open(args.out, "rb").read() if os.path.exists(args.out) else None
+    if old != data:
+        with open(args.out, "wb") as f:
+            f.write(data)
+    return 0
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = p.add_subparsers(dest="cmd", required=True)
@@ -199,8 +234,11 @@ def main():
     w = sub.add_parser("write")
     w.add_argument("--lang", required=True)
     w.add_argument("--out", required=True, help="folder that receives the ten language files")
+    k = sub.add_parser("pack")
+    k.add_argument("--folder", required=True, help="the skin folder")
+    k.add_argument("--out", required=True, help="the archive to write")
     args = p.parse_args()
-    return check(args) if args.cmd == "check" else write(args)
+    return {"check": check, "write": write, "pack": pack}[args.cmd](args)
 
 
 if __name__ == "__main__":

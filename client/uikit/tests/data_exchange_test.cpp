@@ -246,6 +246,26 @@ TEST(ResolutionTextTest, CodesFromTheProgramTable) {
     EXPECT_STREQ(GetResolutionText(100), "432*240");
 }
 
+TEST_F(UikitTest, CameraDisplayNameCarriesTheChannelNumberWhenTheNvrNumbersChannels) {
+    struct Numbered : FakeNvr {
+        bool HasChannelNumbers() const override { return numbered; }
+        bool GetDeviceChannelNumber(int device, int* channel) const override {
+            *channel = device == 9 ? 3 : 0;
+            return device == 9;
+        }
+        bool numbered = true;
+    } nvr;
+    InstallHost(&nvr);
+    EXPECT_STREQ(GetCameraDisplayName(9, "Gate", 5), "03 Gate");
+    EXPECT_STREQ(GetCameraDisplayName(10, "Yard", 5), "Yard");  // no channel record
+    nvr.numbered = false;
+    EXPECT_STREQ(GetCameraDisplayName(9, "Gate", 5), "Gate");
+    EXPECT_EQ(GetCameraDisplayName(9, "Gate", 6), nullptr);
+    std::string longName(100, 'n');
+    nvr.numbered = true;
+    EXPECT_EQ(strlen(GetCameraDisplayName(9, longName.c_str(), 5)), 63u);  // cut to the buffer
+}
+
 TEST(NextTokenTest, SkipsDelimitersAndReturnsTheIndexAfter) {
     char out[16];
     const char data[] = "\r\nab cd\r\n";

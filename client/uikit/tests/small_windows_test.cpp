@@ -27,6 +27,13 @@ TEST_F(SmallWindowsTest, WaitDialogClosesItselfAfterThirtySeconds) {
     RunSoon(main, [&] {
         ASSERT_TRUE(CurrentWaitInfo());
         EXPECT_EQ(ua::GetText(*CurrentWaitInfo(), "label_wait"), "Please wait...");
+        // The skin's size, centred in the main window.
+        RECT rc{};
+        GetWindowRect(*CurrentWaitInfo(), &rc);
+        EXPECT_EQ(rc.right - rc.left, 300);
+        EXPECT_EQ(rc.bottom - rc.top, 90);
+        EXPECT_EQ(rc.left, 150);
+        EXPECT_EQ(rc.top, 155);
         second = ShowWaitInfo();  // one is open: returns at once
         corvane::win32::AdvanceTestClock(29000);
         ua::PumpMessages();
@@ -145,6 +152,28 @@ TEST_F(SmallWindowsTest, BoxesMoveInsideTheirLimit) {
     GetWindowRect(box, &rc);
     EXPECT_EQ(rc.left, 160);
     EXPECT_EQ(box.m_rcBox.left, 160);
+    DestroyWindow(box);  // before the box object goes, which is before its parent
+}
+
+TEST_F(SmallWindowsTest, DraggingWindowShowsItsPictureOpaqueAndTranslucent) {
+    TImageInfo picture;
+    picture.nX = 4;
+    picture.nY = 3;
+    picture.pixels.assign(12, 0x00123456);  // alpha 0: drawn opaque all the same
+    CWndFloatDraggingUI drag(&picture);
+    ASSERT_TRUE(drag.Create(nullptr, "", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, 10, 10, 20, 20));
+    SetWindowPos(drag, nullptr, 10, 10, 20, 20, SWP_NOZORDER);
+    ua::PumpMessages();
+    BYTE alpha = 0;
+    GetLayeredWindowAttributes(drag, nullptr, &alpha, nullptr);
+    EXPECT_EQ(alpha, 100);
+    corvane::win32::SurfaceLock lock;
+    ASSERT_TRUE(corvane::win32::LockWindowSurface(drag, &lock));
+    uint32_t inside = lock.pixels[2 * lock.pitch + 3], outside = lock.pixels[5 * lock.pitch + 5];
+    corvane::win32::UnlockWindowSurface(drag, false);
+    EXPECT_EQ(inside, 0xFF123456u);
+    EXPECT_EQ(outside, 0xFF000000u);  // the control's black background
+    DestroyWindow(drag);
 }
 
 TEST_F(SmallWindowsTest, FileDialogResults) {

@@ -20,6 +20,8 @@ const std::map<int, std::string>& TestStrings() {
         {29105, "At most %d items."},
         {30158, "OK"},            {30159, "Cancel"},
         {50014, "Ned"},           {50015, "Pon"},
+        {268, "Check an alarm first."}, {269, "Alarm input"}, {270, "Reserved channel"},
+        {271, "Motion"},          {274, "Input"},  {286, "Unknown alarm"}, {50532, "Face"},
     };
     return table;
 }

@@ -79,6 +79,27 @@ public:
         return setResult;
     }
     uint32_t GetNvrVersion() const override { return version; }
+    bool HasCache() const override { return true; }
+    std::string GetName() const override { return "North"; }
+    int GetTimeOffsetHours() const override { return offsetHours; }
+    bool IsLargeChannelModel() const override { return large; }
+    bool IsFourChannelModel() const override { return four; }
+    bool GetEncChnName(int n, std::string* name) const override {
+        *name = "cam" + std::to_string(n);
+        return n != 13;
+    }
+    bool GetDecChnName(int n, std::string* name) const override {
+        *name = "dev" + std::to_string(n);
+        return true;
+    }
+    uint16_t SendNvrAlarmNty(const uint8_t* record, size_t len) override {
+        sentAlarms.emplace_back(record, record + len);
+        return sendResult;
+    }
+    int offsetHours = 0;
+    bool large = false, four = false;
+    uint16_t sendResult = 0;
+    std::vector<std::vector<uint8_t>> sentAlarms;
 
     std::vector<HWND> windows, unset;
     std::vector<std::string> requests;

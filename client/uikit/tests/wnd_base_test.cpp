@@ -197,6 +197,43 @@ TEST_F(WndBaseTest, CentringOverAnOwnerNearTheTopKeepsTheTopAtZero) {
     EXPECT_EQ(rc.left, -90);
 }
 
+TEST_F(WndBaseTest, TaskBarTrimsTheRectangleAndPlacesTheMaximisedWindow) {
+    RECT rc{0, 0, 1280, 800};
+    ExcludeTaskbarFromRect(rc);  // no task bar: unchanged
+    EXPECT_EQ(rc.bottom, 800);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "Shell_TrayWnd";
+    RegisterClassA(&wc);
+    struct Case {
+        RECT work, tray, expected;
+        POINT maxPos;
+    } cases[] = {
+        {{0, 0, 1280, 760}, {0, 760, 1280, 800}, {0, 0, 1280, 760}, {0, 0}},
+        {{0, 40, 1280, 800}, {0, 0, 1280, 40}, {0, 40, 1280, 800}, {0, 40}},
+        {{40, 0, 1280, 800}, {0, 0, 40, 800}, {40, 0, 1280, 800}, {40, 0}},
+        {{0, 0, 1240, 800}, {1240, 0, 1280, 800}, {0, 0, 1240, 800}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        corvane::win32::SetHeadlessMonitors({{RECT{0, 0, 1280, 800}, c.work}});
+        HWND tray = CreateWindowExA(0, "Shell_TrayWnd", "", WS_POPUP, c.tray.left, c.tray.top, c.tray.right - c.tray.left,
+                                    c.tray.bottom - c.tray.top, nullptr, nullptr, nullptr, nullptr);
+        RECT r{0, 0, 1280, 800};
+        ExcludeTaskbarFromRect(r);
+        EXPECT_TRUE(EqualRect(&r, &c.expected)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+        TestWnd w(kSkin);
+        ASSERT_TRUE(w.Open());
+        MINMAXINFO info{};
+        SendMessageA(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(info.ptMaxPosition.x, c.maxPos.x);
+        EXPECT_EQ(info.ptMaxPosition.y, c.maxPos.y);
+        EXPECT_EQ(info.ptMaxSize.x, c.work.right - c.work.left);
+        EXPECT_EQ(info.ptMaxSize.y, c.work.bottom - c.work.top);
+        DestroyWindow(tray);
+    }
+    corvane::win32::SetHeadlessMonitors({{RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 800}}});
+}
+
 TEST_F(WndBaseTest, MessagesWithoutAHandlerReachTheCustomHandler) {
     TestWnd w(kSkin);
     ASSERT_TRUE(w.Open());

@@ -443,7 +443,9 @@ TEST(DecoderAudio, EnableProSamplesPerSecResamplesTheStream) {
             CVxvDecoder::AllDecCallBack(&f, reinterpret_cast<uintptr_t>(&dec));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // Played out at the device's pace: wait for the half second the check needs.
+        for (int i = 0; i < 200 && Samples(ReadFile(file)).size() <= 24000u; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         WAVEFORMATEX coded_fmt{}, pcm_fmt{};
         EXPECT_TRUE(dec.GetAudioSampleInfo(&coded_fmt, &pcm_fmt));
         EXPECT_EQ(DWORD(coded_fmt.nSamplesPerSec), 8000u);

@@ -10,66 +10,12 @@
 
 #include "media/record/asf_file_reader.h"
 #include "media/record/asf_file_writer.h"
+#include "media/record/tests/peer_tools.h"
 #include "media/record/tests/record_test_util.h"
 
 using namespace rectest;
 
 namespace {
-
-std::string RunTool(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
-struct TPacket {
-    int stream;  // ffprobe's stream index
-    long long ms;
-    bool key;
-};
-
-// ffprobe's packets in file order: stream index, time in ms, key flag.
-std::vector<TPacket> ProbePackets(const std::string& path)
-{
-    std::vector<TPacket> packets;
-    std::istringstream in(RunTool("ffprobe -v error -show_entries packet=stream_index,pts_time,dts_time,flags -of csv=p=0 '" + path + "'"));
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::stringstream ls(line);
-        std::string part;
-        while (std::getline(ls, part, ',')) f.push_back(part);
-        if (f.size() < 4) continue;
-        const std::string& t = f[1] != "N/A" ? f[1] : f[2];
-        packets.push_back({std::stoi(f[0]), std::llround(std::stod(t) * 1000), f[3].find('K') != std::string::npos});
-    }
-    return packets;
-}
-
-struct TFrame {
-    u8 stream;
-    u32 time;
-    bool key;
-    std::vector<u8> data;
-};
-
-std::vector<TFrame> ReadAll(CVxvASFFileReader& r)
-{
-    std::vector<TFrame> frames;
-    EXPECT_EQ(r.Start(0, false, false), 0);
-    u32 state = 0;
-    TStreamDataPayload* f = nullptr;
-    while (r.GetNextFrame(&state, &f) == 0)
-        frames.push_back({f->byStreamNumber, f->dwTimeStamp, f->dwKeyFrame != 0, std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize)});
-    EXPECT_EQ(state, VXMFILE_STATE_END);
-    return frames;
-}
 
 class AsfPeerTest : public ::testing::TestWithParam<const char*> {};
 
@@ -89,7 +35,7 @@ TEST_P(AsfPeerTest, ReadsFfmpegFilesAndWritesFilesTheToolsAccept)
     ASSERT_EQ(r.Open(src.c_str(), nullptr, 0, nullptr), 0);
     TAsfFileProperty props{};
     ASSERT_EQ(r.GetASFFileProperty(&props), 0);
-    const std::vector<TFrame> frames = ReadAll(r);
+    const std::vector<TFrame> frames = ReadAllFrames(r);
     ASSERT_EQ(frames.size(), probed.size());
     for (int stream = 0; stream < 2; ++stream) {
         std::vector<const TFrame*> ours;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "media/record/file_facade.h"
+#include "media/record/mp4_file_reader.h"
 #include "media/record/mp4_file_writer.h"
 #include "media/record/tests/mp4_box_finder.h"
 #include "media/record/tests/record_test_util.h"
@@ -209,12 +210,189 @@ TEST(Mp4Writer, FixFileAppendsTheBetterCopy)
     EXPECT_EQ(File_FixFile(again, cut.c_str(), dir.File("keep.dat").c_str()), 4);
     EXPECT_EQ(ReadBytes(cut), b);
     // A copy cut off while being written is not taken.
-    std::vector<u8> broken(moov.size);
-    std::copy(b.begin() + static_cast<long>(moov.offset), b.end(), broken.begin());
-    broken.resize(broken.size() - 10);
+    ASSERT_GT(moov.size, 10u);
+    const std::vector<u8> broken(b.begin() + static_cast<long>(moov.offset), b.end() - 10);
     WriteBytes(dir.File("keep.dat"), broken);
     EXPECT_EQ(File_FixFile(again, cut.c_str(), dir.File("keep.dat").c_str()), 4);
     File_Release_FixFile(again);
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mp4Reader, ReadsTheWritersFilesBack)
+{
+    CTempDir dir;
+    const std::string path = dir.File("back.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+    TStreamProperty a = AudioStream(2, 0xA106, 8000, 1);
+    u8 aacConfig[2] = {0x15, 0x88};
+    a.tAudio.wCodecSpecificDataSize = 2;
+    a.tAudio.pbyCodecSpecificData = aacConfig;
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.AddStream(&a), 0);
+    const std::vector<u8> key = KeyFrame();
+    const std::vector<u8> audio(100, 0x21);
+    for (u32 i = 0; i < 50; ++i) {
+        const std::vector<u8>& f = i % 25 == 0 ? key : kInterFrame;
+        ASSERT_EQ(w.WriteSample(1, f.data(), static_cast<u32>(f.size()), i % 25 == 0, i * 40, 40, nullptr), 0);
+        ASSERT_EQ(w.WriteSample(2, audio.data(), 100, false, i * 40 + 10, 40, nullptr), 0);
+    }
+    ASSERT_EQ(w.EndWriting(), 0);
+    w.Close();
+
+    VXMFILEREADER r = nullptr;
+    ASSERT_EQ(File_Create_Read(path.c_str(), &r), 0);
+    ASSERT_EQ(File_Open_Read(path.c_str(), nullptr, 0, nullptr, r), 0);
+    u16 total = 0;
+    ASSERT_EQ(File_GetStreamTotal(&total, r), 0);
+    ASSERT_EQ(total, 2);
+    TStreamProperty p{};
+    p.wStreamType = 1;
+    ASSERT_EQ(File_GetStreamPropertyByIndex(0, &p, r), 0);
+    EXPECT_EQ(p.tVideo.dwCompressionID, FourCC('V', 'X', 'H', '4'));
+    EXPECT_EQ(p.tVideo.dwImageWidth, 320u);
+    EXPECT_EQ(p.byStreamNumber, 2);  // the system numbers video 2 and audio 1
+    u8 config[8] = {};
+    TStreamProperty q{};
+    q.wStreamType = 0;
+    q.tAudio.pbyCodecSpecificData = config;
+    ASSERT_EQ(File_GetStreamPropertyByIndex(1, &q, r), 0);
+    EXPECT_EQ(q.tAudio.wCodecID_FormatTag, 0xA106);
+    EXPECT_EQ(q.tAudio.wCodecSpecificDataSize, 2);
+    EXPECT_EQ(config[0], 0x15);
+    EXPECT_EQ(q.tAudio.dwSamplesPerSecond, 8000u);
+
+    ASSERT_EQ(File_Start(0, r, false, false), 0);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    std::vector<TStreamDataPayload> frames;
+    std::vector<std::vector<u8>> data;
+    u16 rc;
+    do {
+        rc = File_GetNextFrame(&state, &f, r);
+        ASSERT_TRUE(rc == 0 || rc == ASF_ERR_NO_VALUE) << rc;
+        frames.push_back(*f);
+        const u8* bytes = f->pbyData;
+        data.emplace_back(bytes, bytes + f->dwFrameSize);
+    } while (rc == 0);
+    EXPECT_EQ(state, VXMFILE_STATE_END);
+    EXPECT_EQ(File_GetNextFrame(&state, &f, r), ASF_ERR_FILE_END);
+    ASSERT_EQ(frames.size(), 100u);
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_LE(+frames[i - 1].dwTimeStamp, +frames[i].dwTimeStamp) << i;
+    // The first key frame is the sample's own units with 4-byte start codes, nothing added.
+    std::vector<u8> expected = key;
+    expected.insert(expected.begin() + 18, 0);  // the 3-byte start code of the slice becomes 4 bytes
+    EXPECT_EQ(data[0], expected);
+    EXPECT_EQ(+frames[0].dwKeyFrame, 1u);
+    EXPECT_EQ(+frames[1].byStreamNumber, 1);
+    EXPECT_EQ(+frames[1].dwTimeStamp, 10u);
+    EXPECT_EQ(data[1], audio);
+    EXPECT_EQ(data[50], expected);  // the second key frame, no parameter sets added either
+    // Starting at 1.5 s with the key flag begins at the key frame of 1 s.
+    ASSERT_EQ(File_Start(1500, r, false, true), 0);
+    ASSERT_EQ(File_GetNextFrame(&state, &f, r), 0);
+    EXPECT_EQ(+f->dwTimeStamp, 1000u);
+    EXPECT_EQ(+f->dwKeyFrame, 1u);
+    EXPECT_EQ(File_Release_Read(r), 0);
+}
+
+TEST(Mp4Reader, BadFilesGiveTheReadersError)
+{
+    CTempDir dir;
+    const std::string path = dir.File("good.mp4");
+    {
+        CVxmMp4FileWriter w;
+        ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        const std::vector<u8> key = KeyFrame();
+        for (u32 i = 0; i < 20; ++i) ASSERT_EQ(w.WriteSample(1, key.data(), static_cast<u32>(key.size()), true, i * 40, 40, nullptr), 0);
+        ASSERT_EQ(w.EndWriting(), 0);
+    }
+    const std::vector<u8> good = ReadBytes(path);
+    const TBox stsz = FindBox(good, "moov/trak/mdia/minf/stbl/stsz");
+    const TBox moov = FindBox(good, "moov");
+    auto with = [&](size_t pos, std::vector<u8> patch) {
+        std::vector<u8> b = good;
+        std::copy(patch.begin(), patch.end(), b.begin() + static_cast<long>(pos));
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<u8> bytes;
+    } cases[] = {
+        {"no moov", std::vector<u8>(good.begin(), good.begin() + static_cast<long>(moov.offset))},
+        {"cut moov", std::vector<u8>(good.begin(), good.end() - 100)},
+        {"huge moov size", with(moov.offset, {0x7F, 0xFF, 0xFF, 0xFF})},
+        {"huge sample count", with(stsz.Payload() + 8, {0xFF, 0xFF, 0xFF, 0xFF})},
+        {"huge constant size", with(stsz.Payload() + 4, {0x10, 0, 0, 0})},
+        {"trak reaching past the moov", with(FindBox(good, "moov/trak").offset, {0x7F, 0xFF, 0xFF, 0xFF})},
+        {"trak of size 4", with(FindBox(good, "moov/trak").offset, {0, 0, 0, 4})},
+        {"unknown entry", with(FindBox(good, "moov/trak/mdia/minf/stbl/stsd/avc1").offset + 4, {'t', 'x', '3', 'g'})},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(dir.File("bad.mp4"), c.bytes);
+        CVxmMp4FileReader r;
+        EXPECT_EQ(r.Open(dir.File("bad.mp4").c_str(), nullptr, 0, nullptr), ASF_ERR_INVALID_FILE) << "case: " << c.what;
+    }
+    // Chunk offsets past the end of the file give empty frames, not a crash.
+    std::vector<u8> b = with(FindBox(good, "moov/trak/mdia/minf/stbl/stco").Payload() + 8, {0x7F, 0, 0, 0});
+    WriteBytes(dir.File("far.mp4"), b);
+    CVxmMp4FileReader r;
+    ASSERT_EQ(r.Open(dir.File("far.mp4").c_str(), nullptr, 0, nullptr), 0);
+    ASSERT_EQ(r.Start(0, false, false), 0);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
+    EXPECT_EQ(+f->dwFrameSize, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Mp4Reader, ReadsARecordingWhileItGrows)
+{
+    CTempDir dir;
+    const std::string path = dir.File("growing.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.SetMoovFreq(10), 0);
+    std::vector<u8> data(200, 0xAB);
+    u32 t = 0;
+    auto write = [&](int n) {
+        for (int i = 0; i < n; ++i, t += 40) {
+            data[0] = static_cast<u8>(t / 40);
+            ASSERT_EQ(w.WriteSample(1, data.data(), 200, true, t, 40, nullptr), 0);
+        }
+    };
+    write(50);
+    CVxmMp4FileReader r;
+    r.SetReloadTime(5000);  // taken as 20 s: every position here is within it of the end
+    ASSERT_EQ(r.Open(path.c_str(), nullptr, 0, nullptr), 0);
+    ASSERT_EQ(r.Start(0, false, false), 0);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    std::vector<int> got;
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
+        got.push_back(f->pbyData[0]);
+    }
+    write(50);  // the copies now describe 100 frames
+    u16 rc;
+    do {
+        rc = r.GetNextFrame(&state, &f);
+        if (rc == 0 || rc == ASF_ERR_NO_VALUE) got.push_back(f->pbyData[0]);
+    } while (rc == 0);
+    ASSERT_EQ(got.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], i) << i;
+}
+
+}  // namespace
+

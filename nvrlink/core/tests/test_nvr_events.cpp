@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -45,10 +44,18 @@ TEST(NvrEvents, EveryTableRowIsOneConstant) {
     const std::string header = ReadFile(bin + "/nvrlink/core/nvr_events.h");
     ASSERT_FALSE(header.empty());
 
+    // Lines "constexpr uint16_t NAME = NUMBER;".
     std::multimap<std::string, unsigned> defined;
-    const std::regex def(R"(constexpr uint16_t ([A-Za-z0-9_]+) = ([0-9]+);)");
-    for (std::sregex_iterator it(header.begin(), header.end(), def), end; it != end; ++it)
-        defined.emplace((*it)[1].str(), (unsigned)std::stoul((*it)[2].str()));
+    std::istringstream lines(header);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string constexprWord, type, name, equals;
+        unsigned number = 0;
+        char semicolon = 0;
+        if (!(words >> constexprWord >> type >> name >> equals >> number >> semicolon)) continue;
+        if (constexprWord == "constexpr" && type == "uint16_t" && equals == "=" && semicolon == ';')
+            defined.emplace(name, number);
+    }
 
     size_t rows = 0;
     for (const char* table : {"nvr_events.txt", "nvr_events_internal.txt"}) {
