@@ -249,6 +249,21 @@ public:
     virtual int AllDvsRefreshStatus() = 0;
     virtual int GetDevInfo() = 0;
     virtual int GetChhGroupList20() = 0;
+    // Discovery and adding. Records pass unchanged; the 66-byte login record (user name
+    // and password, 33 bytes each) is sent as the NVR expects it and never logged.
+    virtual int SetDvsIp(const uint8_t rec[22]) = 0;
+    virtual int SetDvsIpEx(const uint8_t rec[22], const uint8_t reg[42]) = 0;
+    virtual int DiscovDev(uint32_t a, uint16_t b, uint32_t searching) = 0;
+    virtual int DiscovDevOnvif(uint32_t a, uint16_t b, uint32_t filter, uint32_t searching) = 0;
+    virtual int SetRegisterIp(const uint8_t rec[42]) = 0;
+    virtual int AddWorkingDevice(const TDevInfo& dev, uint32_t wait) = 0;
+    virtual int AddDev(const TDevInfo& dev, const uint8_t login[66]) = 0;
+    virtual int AddDevNoAuth(const TDevInfo& dev, const uint8_t login[66]) = 0;
+    virtual int AddVtcpDev30(const uint8_t rec[253]) = 0;
+    virtual int AutoAddDev() = 0;
+    virtual int AddDevId(const TDevInfo& dev, const uint8_t login[66], uint8_t extra) = 0;
+    virtual int AddRtspDvs40(uint8_t kind, const uint8_t rec[509]) = 0;
+    virtual int AddDevReqBatch(const void* body, uint32_t len) = 0;
 };
 
 // TV wall.
