@@ -7,6 +7,8 @@
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/core/name_table.h"
 
+void NcDispReportMissingOp(const char* name) { NcLogError("dispatch: no operation \"%s\" in the table\n", name); }
+
 bool TDispMsg::IsTimeout() const { return wEvent == EV_NCLIB_RSPMSG_TIMER_TIMEOUT; }
 
 uint32_t TDispMsg::U32(uint32_t off) const {
@@ -29,14 +31,13 @@ int CDispCore::Awaited(const TDispOpDef& op, const void* body, uint32_t len, uin
     return Cfg()->PostRequest(count, awaited, op.wReq, len, body, value);
 }
 
-int CDispCore::Request(const TDispOpDef& op, const void* body, uint32_t len, uint16_t value, bool flag) {
+int CDispCore::Request(const TDispOpDef& op, const void* body, uint32_t len, uint16_t value) {
     switch (op.eMode) {
     case DISP_OP_POSTS:
+    case DISP_OP_FLAG:
         return Posted(op.wReq, body, len, value);
     case DISP_OP_TRACKED:
         return Awaited(op, body, len, value);
-    case DISP_OP_FLAG:
-        return flag ? Awaited(op, body, len, value) : Posted(op.wReq, body, len, value);
     default:
         // A synchronous operation goes through Sync; an unknown one sends nothing.
         NcLogError("dispatch: operation \"%s\" cannot be sent as a request\n", op.pszOp);

@@ -59,6 +59,9 @@ struct TDispEvDef {
     EDispForm eForm = DISP_SHORT;
 };
 
+// Logs a request for an operation the dispatcher's table does not have.
+void NcDispReportMissingOp(const char* name);
+
 // The request modes and the synchronous-call members, independent of the interface.
 class CDispCore {
 public:
@@ -68,8 +71,9 @@ public:
     int Posted(uint16_t event, const void* body, uint32_t len, uint16_t value);
     // Request that awaits `op`'s replies; the outcome reaches the windows later.
     int Awaited(const TDispOpDef& op, const void* body, uint32_t len, uint16_t value);
-    // Request by the operation's mode: posted or awaited (flag: awaited when `flag`).
-    int Request(const TDispOpDef& op, const void* body, uint32_t len, uint16_t value, bool flag = true);
+    // Request by the operation's mode: posted or awaited. A flag operation is posted here;
+    // its waiting form goes through Sync.
+    int Request(const TDispOpDef& op, const void* body, uint32_t len, uint16_t value);
     // Synchronous request: waits for the reply handler. With `out`, an ACK of exactly
     // `outSize` body bytes is copied into it. 51 while another synchronous call of this
     // dispatcher runs, 13 when the wait fails, else the handler's result.
@@ -136,12 +140,13 @@ public:
     static const TDispOpDef& Op(const char* name) {
         for (const TDispOpDef& op : D::Ops())
             if (std::strcmp(op.pszOp, name) == 0) return op;
+        NcDispReportMissingOp(name);
         return s_tMissing;
     }
 
 protected:
-    int Request(const char* op, const void* body, uint32_t len, uint16_t value = 0, bool flag = true) {
-        return m_cCore.Request(Op(op), body, len, value, flag);
+    int Request(const char* op, const void* body, uint32_t len, uint16_t value = 0) {
+        return m_cCore.Request(Op(op), body, len, value);
     }
     int Sync(const char* who, const char* op, const void* body, uint32_t len, void* out = nullptr,
              uint32_t outSize = 0) {

@@ -717,7 +717,7 @@ int CNVRRecord::SetGlobalRecParam30(const void* rec, uint32_t size) {
 int CNVRRecord::SetRecordParam(const void* rec, uint32_t size, bool wait) {
     OspPrintf(1, 0, "发送NC_NVR_SET_RECORD_CONFIG_REQ消息.\n");
     if (!rec) size = 0;
-    if (!wait) return Request("SetRecordParam", rec, size, 0, false);
+    if (!wait) return Request("SetRecordParam", rec, size);
     // Waits for the reply without the wait slot or the response timer: 13 after the wait.
     return Sync("CNVRRecord::SetRecordParam", "SetRecordParam", rec, size);
 }

@@ -254,3 +254,22 @@ TEST_F(RecordUnit, RecordingNoticesAndParameterChanges) {
     ASSERT_TRUE(data->FindRecParam(4, 2, entry));
     EXPECT_EQ(entry[12], 0x5A);
 }
+
+TEST(VideoTables, PartCountersArePerDispatcher) {
+    // Two NVRs delivering their scheme tables at the same time do not disturb each other.
+    TNcConInfo info{};
+    CNCInsCfg cfg(&info);
+    CNCLibData data(&cfg);
+    CVideoDisp a, b;
+    for (CVideoDisp* d : {&a, &b}) d->m_pLibData = &data;
+    const uint16_t p[4] = {NVR30_NC_MPUSCHEME_CHANGED1_NTY, NVR30_NC_MPUSCHEME_CHANGED2_NTY,
+                           NVR30_NC_MPUSCHEME_CHANGED3_NTY, NVR30_NC_MPUSCHEME_CHANGED4_NTY};
+    for (int i = 0; i < 4; i++)
+        for (CVideoDisp* d : {&a, &b}) {
+            CNvrMsg m;
+            m.SetEvent(p[i]);
+            EXPECT_EQ(d->HandleEvent(p[i], &m), 1);
+        }
+    EXPECT_EQ(a.TableCounter(CVideoDisp::TB_SCH_CHG), 3);   // the fourth part does not advance it
+    EXPECT_EQ(b.TableCounter(CVideoDisp::TB_SCH_CHG), 3);
+}

@@ -11,13 +11,18 @@ using namespace disptest;
 
 TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     constexpr int kW = 320, kH = 240, kFrames = 30;
-    const codectest::CTempDir dir("live");
+    corvane_test::CTempDir dir("live");
     const auto clipPath = dir / "clip.h264";
     ASSERT_TRUE(codectest::MakeH264Clip(clipPath, kFrames, kW, kH, 10, 0));
     const auto units = codectest::SplitAccessUnits(codectest::ReadFile(clipPath));
     ASSERT_EQ(units.size(), size_t(kFrames));
     std::vector<nvrsim::TSimFrame> clip;
-    for (const auto& u : units) clip.push_back({codectest::FourByteStartCodes(u.bytes, 6), u.key});
+    for (const auto& u : units) {
+        nvrsim::TSimFrame f;
+        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
+        f.bKey = u.key;
+        clip.push_back(std::move(f));
+    }
     nvrsim::CSimLiveMedia::Instance().SetClip(clip, kW, kH);
 
     mntest::Library lib;

@@ -3,13 +3,17 @@
 // playback control, response time-outs, NACKs and the busy synchronous call.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <map>
 
+#include "nvrlink/dispatch/audio_disp.h"
+#include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
 #include "nvrlink/dispatch/pic_disp.h"
 #include "nvrlink/dispatch/video_disp.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
+#include "testing/support/test_support.h"
 
 using namespace disptest;
 
@@ -262,4 +266,185 @@ TEST_F(DispSimTest, SynopsisTasks) {
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].size(), 38u + 25 * 721);
     EXPECT_EQ(pages[0][38 + 24 * 721], 124);
+}
+
+TEST_F(DispSimTest, VersionFormsOfRequests) {
+    // Schemes: compact below 12820, full from 12820.
+    TMpuScheme scheme;
+    scheme.atChn[69].byChnIdx = 7;
+    scheme.atChn[70].byChnIdx = 9;
+    Cfg()->m_dwRspTimeout = 200;   // the simulator does not answer these
+    Data()->SetVersion(12819);
+    ASSERT_EQ(video->AddMpuScheme(scheme), 0);
+    std::vector<uint8_t> compact = LastBody(NCEV(NC_NVR_ADD_MPUSCHEME_REQ));
+    ASSERT_EQ(compact.size(), 595u);
+    EXPECT_EQ(compact[35 + 69 * 8 + 5], 7);
+    WaitWm(NCWM(WM_NCLIB_VIEW_PRO_ADD_RES));
+    Data()->SetVersion(12820);
+    ASSERT_EQ(video->AddMpuScheme(scheme), 0);
+    std::vector<uint8_t> full = LastBody(NCEV(NC_NVR_ADD_MPUSCHEME_REQ));
+    ASSERT_EQ(full.size(), 1155u);
+    EXPECT_EQ(full[35 + 70 * 8 + 5], 9);
+    WaitWm(NCWM(WM_NCLIB_VIEW_PRO_ADD_RES));
+    // NVR-30 downloads: the compact item up to 12821, the full one above.
+    TNvrDownloadHead head;
+    TNvrRecItem item;
+    item.dwEnd = 0x01020304;
+    Data()->SetVersion(12821);
+    ASSERT_EQ(record->StartDownload30(head, &item, 3), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR30_START_DOWNLOAD_REQ)).size(), 98u);
+    WaitWm(NCWM(WM_NCLIB30_NVR_BEG_LOA_REC_RES));
+    Data()->SetVersion(12822);
+    ASSERT_EQ(record->StartDownload30(head, &item, 3), 0);
+    std::vector<uint8_t> dl = LastBody(NCEV(NC_NVR30_START_DOWNLOAD_REQ));
+    ASSERT_EQ(dl.size(), 116u);
+    EXPECT_EQ(dl[74 + 16], 4);
+    // The time-out reaches the download window as a 4-byte record (code 0, caller value).
+    TWm to = WaitWm(NCWM(WM_NCLIB30_NVR_BEG_LOA_REC_RES));
+    EXPECT_EQ(to.result, 1);
+    auto recs = RecsOf(NCWM(WM_NCLIB30_NVR_BEG_LOA_REC_RES));
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(recs.back().size(), 4u);
+}
+
+namespace {
+std::vector<uint8_t> Bytes(std::initializer_list<int> v) {
+    std::vector<uint8_t> b;
+    for (int x : v) b.push_back((uint8_t)x);
+    return b;
+}
+}  // namespace
+
+// Request bodies on the wire for a representative set of operations, written by hand from
+// the layouts of their requests (fields little-endian, records copied unchanged).
+TEST_F(DispSimTest, GoldenRequestBodies) {
+    Cfg()->m_dwRspTimeout = 200;   // most of these get no answer from the simulator
+    IAudioDisp* audio = Cfg()->m_pcManager->GetAudioDisp();
+    TNcCamAddr cam;
+    for (int i = 0; i < 8; i++) cam.abyData[i] = (uint8_t)(0x10 + i);
+    uint8_t serial[200];
+    for (int i = 0; i < 200; i++) serial[i] = (uint8_t)i;
+    uint8_t snap[12] = {9, 9, 9, 9, 1, 2, 3, 4, 5, 6, 7, 8};
+    uint8_t dl[2][520] = {};
+    for (int k = 0; k < 2; k++)
+        for (int i = 0; i < 520; i++) dl[k][i] = (uint8_t)(k + 1);
+    const uint32_t ids[2] = {0x01020304, 7};
+    TNvrRecQueryCond cond;
+    cond.abyCond[0] = 0xC1;
+    struct TCase {
+        const char* what;
+        std::function<int()> call;
+        uint16_t event;
+        uint16_t value;
+        std::function<void(const std::vector<uint8_t>&)> check;
+    };
+    const TCase cases[] = {
+        {"SetAudioConfig20", [&] { return audio->SetAudioConfig20(0xAB1234); }, NC_NVR20_SET_AUDIOCONFIG_REQ, 0,
+         [](const auto& b) { EXPECT_EQ(b, Bytes({0x34, 0x12})); }},
+        {"StartSendAudioToDvs", [&] { return audio->StartSendAudioToDvs(TNcCallRec{3, 1, 5, 0}, 12); },
+         NC_NVR_START_SENDAUDIOTODVS_REQ, 12, [](const auto& b) { EXPECT_EQ(b, Bytes({3, 1, 5, 0})); }},
+        {"DvsSelectCamera", [&] { return camera->DvsSelectCamera(cam, 0x1FE); }, NC_NVR_DVS_SELECT_CAMERA_REQ, 0,
+         [](const auto& b) { EXPECT_EQ(b, Bytes({0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0xFE})); }},
+        {"CamCtrl", [&] { return camera->CamCtrl(cam, TNcPtzCmd{0x0A0B0C0D, 0x0E0F, 0x42}); }, NC_NVR_CAMCTRL_CMD, 0,
+         [](const auto& b) {
+             EXPECT_EQ(b, Bytes({0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x0D, 0x0C, 0x0B, 0x0A, 0x0F, 0x0E,
+                                 0x42}));
+         }},
+        {"DvsSendSerialData form 2", [&] { return camera->DvsSendSerialData(0x0201C8, 2, 200, serial, 0, 2); },
+         NC_NVR_DVS_SEND_SERIALDATA_CMD, 2,
+         [](const auto& b) {
+             ASSERT_EQ(b.size(), 211u);
+             EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 11), Bytes({0xC8, 1, 2, 0, 2, 0, 0, 0, 0, 200, 0}));
+             EXPECT_EQ(b[210], 199);
+         }},
+        {"DvsSendSerialData fixed", [&] { return camera->DvsSendSerialData(1, 2, 200, serial, 5, 1); },
+         NC_NVR_DVS_SEND_SERIALDATA_CMD, 0,
+         [](const auto& b) {
+             ASSERT_EQ(b.size(), 139u);
+             EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 11), Bytes({1, 0, 0, 0, 2, 0, 0, 0, 5, 128, 0}));
+             EXPECT_EQ(b[138], 127);
+         }},
+        {"Start3mPlayBack", [&] { return video->Start3mPlayBack(5, 0x01020304); }, NC_NVR_START_3MPLAYBACK_REQ, 0,
+         [](const auto& b) { EXPECT_EQ(b, Bytes({5, 0, 0, 0, 4, 3, 2, 1})); }},
+        {"ChangeMpuStyle", [&] { return video->ChangeMpuStyle(0x105); }, NC_NVR_CHANGE_MPUSTYLE_REQ, 0,
+         [](const auto& b) { EXPECT_EQ(b, Bytes({5})); }},
+        {"StartMpuChnSwitch", [&] { return video->StartMpuChnSwitch(2, 1, 0x100, 0x10000, 0x1000000); },
+         NC_NVR_START_MPUCHNSWITCH_REQ, 0,
+         [](const auto& b) { EXPECT_EQ(b, Bytes({2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})); }},
+        {"GetMpuCyclePlan kind 5", [&] { return video->GetMpuCyclePlan(5); }, NC_NVR_GET_MPUCYCLEPLAN_REQ, 0,
+         [](const auto& b) { EXPECT_EQ(b, Bytes({2})); }},
+        {"QueryRecord", [&] { return record->QueryRecord(cond); }, NC_NVR_QUERY_RECORD_REQ, 0,
+         [](const auto& b) {
+             ASSERT_EQ(b.size(), 90u);
+             EXPECT_EQ(b[0], 0xC1);
+             EXPECT_EQ(std::vector<uint8_t>(b.begin() + 86, b.end()), Bytes({20, 0, 0, 0}));
+         }},
+        {"QueryDetailRecord", [&] { return record->QueryDetailRecord(ids, 2); }, NC_NVR_QUERY_DETAILRECORD_REQ, 0,
+         [](const auto& b) { EXPECT_EQ(b, Bytes({4, 3, 2, 1, 7, 0, 0, 0})); }},
+        {"StopPlayRec30", [&] { return record->StopPlayRec30(0x0A0B0C0D, 5003); }, NC_NVR30_STOP_PLAYREC_REQ, 5003,
+         [](const auto& b) { EXPECT_EQ(b, Bytes({0x0D, 0x0C, 0x0B, 0x0A})); }},
+        {"QueryDvsRec", [&] { return record->QueryDvsRec(0x0403, cond); }, NC_NVR_QUERY_DVSREC_REQ, 0,
+         [](const auto& b) {
+             ASSERT_EQ(b.size(), 94u);
+             EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 5), Bytes({3, 4, 0, 0, 0xC1}));
+         }},
+        {"SetChnRecMode30", [&] { return record->SetChnRecMode30(0x101, 0x202, 2); }, NC_NVR30_SET_CHNRECMODE_REQ, 0,
+         [](const auto& b) { EXPECT_EQ(b, Bytes({1, 2, 2})); }},
+        {"GetSnapParam", [&] { return pic->GetSnapParam(snap); }, NC_NVR_GET_GRABP_CONFIG_REQ, 0,
+         [](const auto& b) { EXPECT_EQ(b, Bytes({1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0})); }},
+        {"DownloadGrabPic", [&] { return pic->DownloadGrabPic(dl[0], dl[1]); }, NC_NVR_DOWNLOAD_GRABP_REQ, 0,
+         [](const auto& b) {
+             ASSERT_EQ(b.size(), 1036u);
+             EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 14), Bytes({1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1}));
+             EXPECT_EQ(b[517], 1);
+             EXPECT_EQ(std::vector<uint8_t>(b.begin() + 518, b.begin() + 532),
+                       Bytes({2, 2, 2, 2, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2}));
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Requests of this event so far (the synchronisation after login sends some of them).
+        int n = 1;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests()) n += r.wEvent == c.event;
+        int rc = c.call();
+        EXPECT_TRUE(rc == 0 || rc == NCLIB_TIMEOUT) << rc;   // the synchronous ones time out
+        nvrsim::TSimRequest got{};
+        ASSERT_GE(nvrsim::CNvrSim::Instance().WaitRequest(c.event, 5000, n), n);
+        int k = 0;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            if (r.wEvent == c.event && ++k == n) got = r;
+        EXPECT_EQ(got.wValue, c.value);
+        c.check(got.body);
+    }
+}
+
+namespace {
+// Every operation that awaits a reply, sent through the NVR's instance to the simulator,
+// which answers with the operation's ACK: the reply is routed to the dispatcher that
+// registered it, and the wait slot is free again at once (no caller waits the time-out).
+template <class D>
+void AwaitEveryOperation(IDispEvent* disp, IManagerDisp* manager, CNCInsCfg* cfg) {
+    CDispCore probe(disp);
+    for (const TDispOpDef& op : D::Ops()) {
+        if (op.eMode != DISP_OP_TRACKED && op.eMode != DISP_OP_WAITS && op.eMode != DISP_OP_FLAG) continue;
+        SCOPED_TRACE(op.pszOp);
+        for (uint16_t ev : op.awWait) EXPECT_EQ(manager->FindDispByEvent(ev), disp) << ev;
+        const uint16_t ack = op.awWait[0];
+        nvrsim::CNvrSim::Instance().SetHandler(op.wReq, [ack](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s,
+                                                             const nvrsim::TSimRequest& r) {
+            sim.Reply(s, ack, nullptr, 0, r.wValue);
+        });
+        ASSERT_EQ(probe.Awaited(op, nullptr, 0, 0), 0);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return !cfg->IsWaiting(); }, 3000));
+    }
+}
+}  // namespace
+
+TEST_F(DispSimTest, EveryAwaitedOperationIsAnswered) {
+    IManagerDisp* m = Cfg()->m_pcManager;
+    AwaitEveryOperation<CAudioDisp>(m->GetAudioDisp(), m, Cfg());
+    AwaitEveryOperation<CCameraDisp>(camera, m, Cfg());
+    AwaitEveryOperation<CVideoDisp>(video, m, Cfg());
+    AwaitEveryOperation<CNVRRecord>(record, m, Cfg());
+    AwaitEveryOperation<CPicDisp>(pic, m, Cfg());
 }

@@ -108,8 +108,8 @@ TEST(DispTables, EveryNameResolves) {
     for (const auto& r : CNVRRecord::Events()) EXPECT_NE(r.wEvent, 0);
 }
 
-TEST(DispTables, LiveViewRegistersItsEvents) {
-    // The live-view dispatcher registers the 84 events of its two switches.
+TEST(DispTables, EventCountsOfTheSwitches) {
+    // Each dispatcher registers exactly the events of its switches (84 for the live view).
     std::set<uint16_t> ev;
     for (const auto& r : CVideoDisp::Events()) ev.insert(r.wEvent);
     EXPECT_EQ(ev.size(), 84u);
