@@ -136,7 +136,7 @@ int CPUDisp::PostAdd(const char* op, const TDevInfo& dev, const uint8_t* login, 
 
 int CPUDisp::AddWorkingDevice(const TDevInfo& dev, uint32_t wait) {
     NcLogInfo("发送NC_NVR_ADD_DEV_REQ消息.\n");
-    if (!wait) return Request("AddWorkingDevice", &dev, kDevLen, 0, false);
+    if (!wait) return Request("AddWorkingDevice", &dev, kDevLen);
     m_bAddWait = 1;
     int rc = m_cCore.Sync("CPUDisp::AddWorkingDevice", Op("AddWorkingDevice"), &dev, kDevLen, nullptr, 0);
     m_bAddWait = 0;
