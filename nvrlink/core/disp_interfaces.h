@@ -267,7 +267,18 @@ public:
 };
 
 // TV wall.
-class ITVDisp : public IDispEvent {};
+class ITVDisp : public IDispEvent {
+public:
+    // One wall output switched: the 36-byte view record, unchanged.
+    virtual int StartTwSwitch(const uint8_t rec[36]) = 0;
+    virtual int StopTwSwitch(const uint8_t rec[36]) = 0;
+    // Synchronous: the style set in four parts (generation 20) or sixteen (generation 40,
+    // stored in the cache).
+    virtual int GetTvWallStyleSet() = 0;
+    virtual int GetTvWallStyleSet40() = 0;
+    // The 12,074-byte style body from the style record and its two per-pane tables.
+    virtual int SaveTvWallStyle40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) = 0;
+};
 
 // NVR users and rights.
 class IUserDisp : public IDispEvent {
