@@ -100,6 +100,10 @@ public:
     virtual int SetCmsiExtparam(uint8_t rec[4]) = 0;
     virtual int GetCmsiExtparam(uint8_t rec[4]) = 0;
     virtual int SmtpVerify(const void* rec, uint32_t size) = 0;
+    // Server alarm handling of the second generation: the 1,040-byte record with its
+    // optional 28,952-byte schedule (compact forms to older NVRs); mode 1 waits.
+    virtual int SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, uint32_t mode) = 0;
+    virtual int GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) = 0;
     virtual int GetKWTPcfg(uint8_t rec[88]) = 0;
     virtual int SetKWTPcfg(const uint8_t rec[88]) = 0;
 };
