@@ -309,7 +309,7 @@ void CPUDisp::OnAddDevIdRsp(const Row& row, const TDispMsg& msg) {
     // The refusal's body (at most 190 bytes) followed by the NVR's code.
     uint8_t rec[192] = {};
     const uint32_t n = msg.dwLen < 190 ? msg.dwLen : 190;
-    std::memcpy(rec, msg.pBody, n);
+    if (n) std::memcpy(rec, msg.pBody, n);
     NvrPutU16(rec + n, msg.wResult);
     m_cCore.Send(row.wWm, NCLIB_ERROR, rec, sizeof(rec), msg);
 }
