@@ -53,7 +53,7 @@ void CNVRDisp::OnFirst(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
     // A body shorter than the caller's record leaves the rest zero.
     std::vector<uint8_t> rec(m_cCore.m_dwStructSize, 0);
-    std::memcpy(rec.data(), msg.pBody, msg.dwLen < rec.size() ? msg.dwLen : rec.size());
+    if (msg.pBody && !rec.empty()) std::memcpy(rec.data(), msg.pBody, msg.dwLen < rec.size() ? msg.dwLen : rec.size());
     m_cCore.SynDeliver(rec.data(), (uint32_t)rec.size(), NCLIB_OK);
 }
 
@@ -201,7 +201,7 @@ void CNVRDisp::OnSetConfigNty(const Row& row, const TDispMsg& msg) {
     auto sendWithWord = [&](uint32_t recLen, uint16_t word) {
         std::vector<uint8_t> rec(recLen, 0);
         uint32_t n = msg.dwLen < recLen ? msg.dwLen : recLen;
-        std::memcpy(rec.data(), msg.pBody, n);
+        if (n) std::memcpy(rec.data(), msg.pBody, n);
         if (n + 2 <= recLen) NvrPutU16(&rec[n], word);
         m_cCore.Send(row.wWm, NCLIB_OK, rec.data(), recLen, msg);
     };
