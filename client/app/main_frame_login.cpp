@@ -148,6 +148,8 @@ void CMainFrame::InitLogin() {
         delete login;
         return;
     }
+    SIZE size = login->m_PaintManager.GetInitSize();
+    if (size.cx > 0 && size.cy > 0) login->ResizeClient(size.cx, size.cy);
     CenterWindowOnOwner(login, this);
     UINT result = login->ShowModal();
     if (result != 1) {
