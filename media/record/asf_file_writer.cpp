@@ -1,5 +1,7 @@
 #include "media/record/asf_file_writer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -87,6 +89,7 @@ u16 CVxvASFFileWriter::Open(const char* path, TZrtFileHead* head, u32)
     if (!path) return ASF_ERR_NULL_POINTER;
     Close();
     std::lock_guard<std::mutex> guard(m_lock);
+    if (access(path, F_OK) == 0) ASF_PRINT("%s exists already and is replaced\n", path);
     m_file = fopen(path, "wb");
     if (!m_file) return ASF_ERR_CREATE;
     m_path = path;

@@ -71,18 +71,21 @@ private:
     int m_first = 0;
 };
 
+// The manager also skips ports some process has bound, so these tests claim ranges below
+// the ephemeral ports where the suite's other tests do not bind (they use 26000 and up to
+// 27100 or ports the system picks).
 TEST(PortManager, SecondProcessSkipsTheClaimedRange) {
     std::string table = TableName("skip");
-    CChild other(table, 21000, 1024, "hold");
-    ASSERT_EQ(other.First(), 21000);
+    CChild other(table, 26000, 1024, "hold");
+    ASSERT_EQ(other.First(), 26000);
     CTablePortManager pm(table);
     uint16_t first = 0;
-    ASSERT_TRUE(pm.AllocPortRange(21000, &first, 1024));
-    EXPECT_EQ(first, 22100);
+    ASSERT_TRUE(pm.AllocPortRange(26000, &first, 1024));
+    EXPECT_EQ(first, 27100);
     // A process claims one range only.
     uint16_t again = 0;
     ASSERT_TRUE(pm.AllocPortRange(30000, &again, 10));
-    EXPECT_EQ(again, 22100);
+    EXPECT_EQ(again, 27100);
 }
 
 TEST(PortManager, RangeAboveTheLastPortFails) {
@@ -100,17 +103,17 @@ TEST(PortManager, RangesOfEndedProcessesAreFreeAgain) {
     uint16_t first = 0;
     ASSERT_TRUE(keeper.AllocPortRange(40000, &first, 10));
     {
-        CChild normal(table, 21000, 1024, "hold");
-        EXPECT_EQ(normal.First(), 21000);
+        CChild normal(table, 26000, 1024, "hold");
+        EXPECT_EQ(normal.First(), 26000);
         normal.End();
     }
     {
-        CChild crashed(table, 21000, 1024, "crash");
-        EXPECT_EQ(crashed.First(), 21000);
+        CChild crashed(table, 26000, 1024, "crash");
+        EXPECT_EQ(crashed.First(), 26000);
         crashed.End();
     }
-    CChild next(table, 21000, 1024, "hold");
-    EXPECT_EQ(next.First(), 21000);
+    CChild next(table, 26000, 1024, "hold");
+    EXPECT_EQ(next.First(), 26000);
 }
 
 TEST(PortManager, BusyPortsAreSkipped) {

@@ -210,9 +210,8 @@ TEST(Mp4Writer, FixFileAppendsTheBetterCopy)
     EXPECT_EQ(File_FixFile(again, cut.c_str(), dir.File("keep.dat").c_str()), 4);
     EXPECT_EQ(ReadBytes(cut), b);
     // A copy cut off while being written is not taken.
-    std::vector<u8> broken(moov.size);
-    std::copy(b.begin() + static_cast<long>(moov.offset), b.end(), broken.begin());
-    broken.resize(broken.size() - 10);
+    ASSERT_GT(moov.size, 10u);
+    const std::vector<u8> broken(b.begin() + static_cast<long>(moov.offset), b.end() - 10);
     WriteBytes(dir.File("keep.dat"), broken);
     EXPECT_EQ(File_FixFile(again, cut.c_str(), dir.File("keep.dat").c_str()), 4);
     File_Release_FixFile(again);
@@ -277,26 +276,27 @@ TEST(Mp4Reader, ReadsTheWritersFilesBack)
         rc = File_GetNextFrame(&state, &f, r);
         ASSERT_TRUE(rc == 0 || rc == ASF_ERR_NO_VALUE) << rc;
         frames.push_back(*f);
-        data.emplace_back(f->pbyData, f->pbyData + f->dwFrameSize);
+        const u8* bytes = f->pbyData;
+        data.emplace_back(bytes, bytes + f->dwFrameSize);
     } while (rc == 0);
     EXPECT_EQ(state, VXMFILE_STATE_END);
     EXPECT_EQ(File_GetNextFrame(&state, &f, r), ASF_ERR_FILE_END);
     ASSERT_EQ(frames.size(), 100u);
-    for (size_t i = 1; i < frames.size(); ++i) EXPECT_LE(frames[i - 1].dwTimeStamp, frames[i].dwTimeStamp) << i;
+    for (size_t i = 1; i < frames.size(); ++i) EXPECT_LE(+frames[i - 1].dwTimeStamp, +frames[i].dwTimeStamp) << i;
     // The first key frame is the sample's own units with 4-byte start codes, nothing added.
     std::vector<u8> expected = key;
     expected.insert(expected.begin() + 18, 0);  // the 3-byte start code of the slice becomes 4 bytes
     EXPECT_EQ(data[0], expected);
-    EXPECT_EQ(frames[0].dwKeyFrame, 1u);
-    EXPECT_EQ(frames[1].byStreamNumber, 1);
-    EXPECT_EQ(frames[1].dwTimeStamp, 10u);
+    EXPECT_EQ(+frames[0].dwKeyFrame, 1u);
+    EXPECT_EQ(+frames[1].byStreamNumber, 1);
+    EXPECT_EQ(+frames[1].dwTimeStamp, 10u);
     EXPECT_EQ(data[1], audio);
     EXPECT_EQ(data[50], expected);  // the second key frame, no parameter sets added either
     // Starting at 1.5 s with the key flag begins at the key frame of 1 s.
     ASSERT_EQ(File_Start(1500, r, false, true), 0);
     ASSERT_EQ(File_GetNextFrame(&state, &f, r), 0);
-    EXPECT_EQ(f->dwTimeStamp, 1000u);
-    EXPECT_EQ(f->dwKeyFrame, 1u);
+    EXPECT_EQ(+f->dwTimeStamp, 1000u);
+    EXPECT_EQ(+f->dwKeyFrame, 1u);
     EXPECT_EQ(File_Release_Read(r), 0);
 }
 
@@ -348,7 +348,51 @@ TEST(Mp4Reader, BadFilesGiveTheReadersError)
     u32 state = 0;
     TStreamDataPayload* f = nullptr;
     ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
-    EXPECT_EQ(f->dwFrameSize, 0u);
+    EXPECT_EQ(+f->dwFrameSize, 0u);
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mp4Reader, ReadsARecordingWhileItGrows)
+{
+    CTempDir dir;
+    const std::string path = dir.File("growing.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.SetMoovFreq(10), 0);
+    std::vector<u8> data(200, 0xAB);
+    u32 t = 0;
+    auto write = [&](int n) {
+        for (int i = 0; i < n; ++i, t += 40) {
+            data[0] = static_cast<u8>(t / 40);
+            ASSERT_EQ(w.WriteSample(1, data.data(), 200, true, t, 40, nullptr), 0);
+        }
+    };
+    write(50);
+    CVxmMp4FileReader r;
+    r.SetReloadTime(5000);  // taken as 20 s: every position here is within it of the end
+    ASSERT_EQ(r.Open(path.c_str(), nullptr, 0, nullptr), 0);
+    ASSERT_EQ(r.Start(0, false, false), 0);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    std::vector<int> got;
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
+        got.push_back(f->pbyData[0]);
+    }
+    write(50);  // the copies now describe 100 frames
+    u16 rc;
+    do {
+        rc = r.GetNextFrame(&state, &f);
+        if (rc == 0 || rc == ASF_ERR_NO_VALUE) got.push_back(f->pbyData[0]);
+    } while (rc == 0);
+    ASSERT_EQ(got.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(got[static_cast<size_t>(i)], i) << i;
+}
+
+}  // namespace
+
