@@ -96,6 +96,10 @@ public:
     void SetAutoConnectState(uint16_t insId, uint32_t state);
     int GetAutoConnectCount(uint16_t insId) const;
 
+    // Kills timer 1026 and sets it with the profile's LockTime minutes.
+    void RestartLockTimer();
+    void OnScreenLockTick();
+
     void StartAlarmWatch();
     void StopAlarmWatch();
 
@@ -124,6 +128,7 @@ public:
     bool m_bAutoConnect = false;
     size_t m_nAutoConnectPos = 0;
     bool m_bLockPending = false;
+    class CNcLockPane* m_pLockPane = nullptr;
 
 private:
     void OnAutoConnectTick();

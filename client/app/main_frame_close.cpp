@@ -1,5 +1,6 @@
 // The exit question, the close sequence, the loss of an NVR and the window's notifications.
 #include "client/app/cpu_sampler.h"
+#include "client/app/lock_pane.h"
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -8,6 +9,7 @@
 #include "nvrlink/core/nclib_log.h"
 
 void CMainFrame::Notify(TNotifyUI& msg) {
+    RestartScreenLock();
     std::string type = msg.sType.GetData();
     std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
     if (type == "bn_click") {
@@ -41,6 +43,7 @@ void CMainFrame::RequestExit(bool ask) {
             m_bQuitting = false;
             return;
         }
+        if (m_pLockPane && IsWindow(m_pLockPane->GetHWND())) m_pLockPane->Close(2);
     }
     RequestQuit();
 }
@@ -63,6 +66,9 @@ LRESULT CMainFrame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& 
         ShowControl("maxbtn", !zoomed);
         ShowControl("restorebtn", zoomed);
     }
+    if (wParam == SC_RESTORE && !m_tWebTarget.bWebMode && m_bLockPending && g_pNcGlobal && g_pNcGlobal->Profile() &&
+        g_pNcGlobal->Profile()->GetLockScreen())
+        SetTimer(m_hWnd, TIMER_SCREEN_LOCK, 5, nullptr);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The main window's message handler and timer dispatcher.
 #include "client/app/main_frame.h"
 
+#include "client/app/lock_pane.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
@@ -69,8 +70,12 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
     case TIMER_LOGIN_ENABLE:
         once();
         EnableControl("nvrloginoutbtn", true);
+        if (!m_tWebTarget.bWebMode && g_pNcGlobal && g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
+            SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
         return;
     case TIMER_SCREEN_LOCK:
+        OnScreenLockTick();
+        return;
     case TIMER_KEYBOARDS:
         once();
         return;
@@ -91,6 +96,40 @@ void CMainFrame::RestartScreenLock() {
     if (!g_pNcGlobal->Profile()->GetLockScreen()) return;
     KillTimer(m_hWnd, TIMER_SCREEN_LOCK);
     SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
+}
+
+void CMainFrame::RestartLockTimer() {
+    KillTimer(m_hWnd, TIMER_SCREEN_LOCK);
+    int minutes = g_pNcGlobal && g_pNcGlobal->Profile() ? g_pNcGlobal->Profile()->GetLockTime() : 10;
+    SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(minutes) * 60000u, nullptr);
+}
+
+void CMainFrame::OnScreenLockTick() {
+    KillTimer(m_hWnd, TIMER_SCREEN_LOCK);
+    m_bLockPending = false;
+    if (IsIconic(m_hWnd)) {
+        m_bLockPending = true;
+        return;
+    }
+    if (m_pLockPane && !IsWindow(m_pLockPane->GetHWND())) {
+        delete m_pLockPane;
+        m_pLockPane = nullptr;
+    }
+    if (!m_pLockPane) {
+        m_pLockPane = new CNcLockPane([this] { m_pLockPane = nullptr; });
+        if (!m_pLockPane->Create(m_hWnd, "LockPaneWnd",
+                                 WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
+                                 WS_EX_WINDOWEDGE)) {
+            delete m_pLockPane;
+            m_pLockPane = nullptr;
+            return;
+        }
+    }
+    if (m_pLockPane->ShowModal() != 1) return;
+    EnableWindow(m_hWnd, TRUE);
+    if (g_pNcGlobal && g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
+        SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
+    m_bLockPending = false;
 }
 
 void CMainFrame::ToggleDeviceList(bool, LPARAM lParam) {

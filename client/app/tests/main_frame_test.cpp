@@ -97,6 +97,8 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     ASSERT_NE(simPort, 0);
     ASSERT_TRUE(f->PostInitWindow());
     g_byNcLogLevel = NCLOG_INFO;
+    g_pNcGlobal->Profile()->SetInt("Lock", "LockScreen", 1);
+    g_pNcGlobal->Profile()->SetInt("LockTime", "LockScreen", 1);
 
     // Inside the login window's modal loop: the NVR goes into the fresh database, then the
     // default user logs in with its initial password.
@@ -153,6 +155,36 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     ua::AdvanceClock(2000);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsEnabled(hwnd, "nvrloginoutbtn"));  // 5 s after the login
+
+    // The screen lock falls due one minute after the lock was armed (5 s after the login)
+    // without activity; the logged-in user's password unlocks it.
+    static int lockSteps;
+    lockSteps = 0;
+    SetTimer(hwnd, 0x7779, 60020, [](HWND h, UINT, UINT_PTR, DWORD) {
+        KillTimer(h, 0x7779);
+        HWND pane = ua::FindWindowByClassOrTitle(nullptr, "LockPaneWnd");
+        if (!pane) return;
+        ++lockSteps;
+        uikittest::QueueClick(pane, "UnlockBtn");
+        SetTimer(h, 0x777A, 10, [](HWND h2, UINT, UINT_PTR, DWORD) {
+            HWND check = ua::FindWindowByClassOrTitle(nullptr, "NcAdminVerify");
+            if (!check) {
+                corvane::win32::AdvanceTestClock(20);  // the check opens with the queued click
+                return;
+            }
+            KillTimer(h2, 0x777A);
+            ++lockSteps;
+            EXPECT_EQ(ua::GetText(check, "UserName"), "admin");
+            ua::FindControl(check, "Password")->SetText(NcDataGetDefaultUserPwd());
+            uikittest::QueueClick(check, "OKBtn");
+        });
+        corvane::win32::AdvanceTestClock(20);
+    });
+    ua::AdvanceClock(60100);
+    ua::PumpMessages();
+    EXPECT_EQ(lockSteps, 2);
+    EXPECT_FALSE(ua::FindWindowByClassOrTitle(nullptr, "LockPaneWnd"));
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
 
     // The close sequence: the data centre goes, the window goes, the loop's quit is posted.
     PostMessageA(hwnd, WM_CLOSE, 1, 0);
