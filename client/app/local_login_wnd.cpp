@@ -17,7 +17,6 @@ CNcDataProfile* Profile() { return g_pNcGlobal ? g_pNcGlobal->Profile() : nullpt
 void CLocalUserLogInOut::OnFinalMessage(HWND hWnd) {
     KillTimer(hWnd, TIMER_CARTOON);
     CWndBase::OnFinalMessage(hWnd);
-    delete this;
 }
 
 bool CLocalUserLogInOut::Checked(const char* name) {

@@ -1,5 +1,6 @@
 // CLocalUserLogInOut: the modal window in which a local user of the client's database logs
-// in at start (result 1), or leaves and so ends the program (result 2).
+// in at start (result 1), or leaves and so ends the program (result 2). The caller deletes
+// it after its modal run.
 #pragma once
 
 #include <string>

@@ -8,11 +8,7 @@ constexpr UINT TIMER_ERROR_TIP = 1200;
 constexpr UINT TIMER_FOCUS = 1201;
 }  // namespace
 
-void CNcLockPane::OnFinalMessage(HWND hWnd) {
-    if (m_fnCleared) m_fnCleared();
-    CWndBase::OnFinalMessage(hWnd);
-    delete this;
-}
+void CNcLockPane::OnFinalMessage(HWND hWnd) { CWndBase::OnFinalMessage(hWnd); }
 
 void CNcLockPane::FitToOwner() {
     HWND owner = GetWindow(m_hWnd, GW_OWNER);
@@ -42,14 +38,13 @@ void CNcLockPane::Notify(TNotifyUI& msg) {
         SIZE size = check->m_PaintManager.GetInitSize();
         if (size.cx > 0 && size.cy > 0) check->ResizeClient(size.cx, size.cy);
         CenterWindowOnOwner(check, this);
-        if (check->ShowModal() == 1) Close(1);
+        UINT result = check->ShowModal();
+        delete check;
+        if (result == 1) Close(1);
     }
 }
 
-void CNcAdminVerify::OnFinalMessage(HWND hWnd) {
-    CWndBase::OnFinalMessage(hWnd);
-    delete this;
-}
+void CNcAdminVerify::OnFinalMessage(HWND hWnd) { CWndBase::OnFinalMessage(hWnd); }
 
 LRESULT CNcAdminVerify::ResponseDefaultKeyEvent(WPARAM wParam) {
     if (wParam == VK_ESCAPE) {

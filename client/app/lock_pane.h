@@ -2,16 +2,14 @@
 // logged-in local user's password that unlocks it.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "client/uikit/wnd_base.h"
 
-// Result 1 of the modal pane: unlocked.
+// Result 1 of the modal pane: unlocked. Its owner keeps it and deletes it once its window
+// is gone (the modal run must return first).
 class CNcLockPane : public CWndBase {
 public:
-    // cleared(): the owner forgets its pointer when the pane goes.
-    explicit CNcLockPane(std::function<void()> cleared = {}) : m_fnCleared(std::move(cleared)) {}
     const char* GetWindowClassName() const override { return "NcLockPane"; }
     LPCSTR GetSkinFile() override { return "DlgLockPane.xml"; }
     void OnFinalMessage(HWND hWnd) override;
@@ -21,7 +19,6 @@ public:
 
 private:
     void FitToOwner();
-    std::function<void()> m_fnCleared;
 };
 
 // Result 1: the password was confirmed; 2: cancelled.

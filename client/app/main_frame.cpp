@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/app/cpu_sampler.h"
+#include "client/app/lock_pane.h"
 #include "client/app/p2p_startup.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -48,6 +49,10 @@ CMainFrame::CMainFrame() {
 
 CMainFrame::~CMainFrame() {
     for (auto& h : m_apHandlers) h.reset();
+    if (m_pLockPane) {
+        if (IsWindow(m_pLockPane->GetHWND())) DestroyWindow(m_pLockPane->GetHWND());
+        delete m_pLockPane;
+    }
     PostQuitMessage(0);
     // The close sequence normally destroyed the data centre; a window that never ran it
     // (a failed start) gives it up here.

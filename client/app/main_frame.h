@@ -89,6 +89,10 @@ public:
     void InitLogin();
     void PostLoginSteps();
 
+    // The device-list file (the address book of the current local user).
+    bool ExportDeviceList(const char* path);
+    void ImportDeviceList(const char* path);
+
     void StartAutoConnect();
     void StopAutoConnect();
     void AddAutoConnect(uint16_t insId);

@@ -116,7 +116,7 @@ void CMainFrame::OnScreenLockTick() {
         m_pLockPane = nullptr;
     }
     if (!m_pLockPane) {
-        m_pLockPane = new CNcLockPane([this] { m_pLockPane = nullptr; });
+        m_pLockPane = new CNcLockPane;
         if (!m_pLockPane->Create(m_hWnd, "LockPaneWnd",
                                  WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
                                  WS_EX_WINDOWEDGE)) {
@@ -125,7 +125,12 @@ void CMainFrame::OnScreenLockTick() {
             return;
         }
     }
-    if (m_pLockPane->ShowModal() != 1) return;
+    UINT result = m_pLockPane->ShowModal();
+    if (!IsWindow(m_pLockPane->GetHWND())) {
+        delete m_pLockPane;
+        m_pLockPane = nullptr;
+    }
+    if (result != 1) return;
     EnableWindow(m_hWnd, TRUE);
     if (g_pNcGlobal && g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
         SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);

@@ -152,6 +152,7 @@ void CMainFrame::InitLogin() {
     if (size.cx > 0 && size.cy > 0) login->ResizeClient(size.cx, size.cy);
     CenterWindowOnOwner(login, this);
     UINT result = login->ShowModal();
+    delete login;
     if (result != 1) {
         RequestQuit();
         return;

@@ -18,6 +18,9 @@ LONG OtherFilter(PEXCEPTION_POINTERS) { _exit(42); }
 std::filesystem::path ProgramFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
 TEST(DeskCrashDump, CrashingChildWritesTheNamedDumpAndEndsWithItsSignal) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer owns the fatal signals";
+#endif
     std::string prefix = GetBuildDate() + "_";
     pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -19,6 +19,11 @@
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/support/test_support.h"
 
+// fontconfig keeps its configuration caches for the life of the process.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 namespace ua = corvane::uitk;
