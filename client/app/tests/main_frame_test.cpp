@@ -39,6 +39,26 @@ public:
     std::vector<UINT>* m_seen;
 };
 
+// Answers the next message box with the named button, from inside its modal loop; keeps
+// the box's text.
+void AnswerBoxSoon(HWND hwnd, const char* button, std::string* text) {
+    static std::string s_button;
+    static std::string* s_text;
+    s_button = button;
+    s_text = text;
+    SetTimer(hwnd, 0x7781, 10, [](HWND h, UINT, UINT_PTR, DWORD) {
+        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+        if (!box) {
+            corvane::win32::AdvanceTestClock(20);
+            return;
+        }
+        KillTimer(h, 0x7781);
+        if (s_text) *s_text = ua::GetText(box, "label_text");
+        uikittest::QueueClick(box, s_button.c_str());
+    });
+    corvane::win32::AdvanceTestClock(20);
+}
+
 class MainFrameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -160,6 +180,32 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     ua::AdvanceClock(2000);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsEnabled(hwnd, "nvrloginoutbtn"));  // 5 s after the login
+
+    // Device list: the export read back by the import adds nothing and reports success; a
+    // file of another kind is refused.
+    std::string list = s_dir->File("devices.xml");
+    ASSERT_TRUE(f->ExportDeviceList(list.c_str()));
+    int nvrsBefore = 0;
+    CNcNvrData* all[NC_NVR_TABLE_SIZE]{};
+    f->DataCenter()->GetAllNvrData(all, &nvrsBefore);
+    std::string said;
+    AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
+    f->ImportDeviceList(list.c_str());
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(38209));
+    int nvrsAfter = 0;
+    f->DataCenter()->GetAllNvrData(all, &nvrsAfter);
+    EXPECT_EQ(nvrsAfter, nvrsBefore);
+    AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
+    f->ImportDeviceList(s_dir->File("registry.ini").c_str());
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(38210));
+
+    // The exit question: No leaves the window running.
+    AnswerBoxSoon(hwnd, "IDCANCEL", &said);
+    f->RequestExit(true);
+    ua::PumpMessages();
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(50059));
+    EXPECT_FALSE(f->m_bQuitting);
+    EXPECT_TRUE(IsWindow(hwnd));
 
     // The screen lock falls due one minute after the lock was armed (5 s after the login)
     // without activity; the logged-in user's password unlocks it.
