@@ -64,4 +64,16 @@ TEST(Global, ChannelDisplayNameAndSystemErrors) {
     EXPECT_FALSE(CNcGlobal::FormatSysError(std::string(4095, 'x').c_str(), false));
 }
 
+TEST(Global, MemoryLimits) {
+    struct {
+        double virt, phys;
+        int load;
+        bool ok;
+    } cases[] = {{2e9, 1e9, 50, true},       {104857599.0, 1e9, 50, false}, {2e9, 52428799.0, 50, false},
+                 {2e9, 1e9, 96, false},      {104857600.0, 52428800.0, 95, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CNcGlobal::MemoryStatusOk({c.virt, c.phys, c.load}), c.ok) << c.virt << " " << c.phys << " " << c.load;
+    CNcGlobal::LogMemoryStatus();  // the machine's own figures: logged, not checked
+}
+
 }  // namespace
