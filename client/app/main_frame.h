@@ -86,6 +86,8 @@ public:
     static bool UninitLibs();
 
     void OnStartupTick();
+    // Sets m_bCpuCoreI7 from the processor's name.
+    void DetectCpuKind();
     void InitLogin();
     void PostLoginSteps();
 
@@ -132,6 +134,7 @@ public:
     bool m_bAutoConnect = false;
     size_t m_nAutoConnectPos = 0;
     bool m_bLockPending = false;
+    bool m_bCpuCoreI7 = false;
     class CNcLockPane* m_pLockPane = nullptr;
 
 private:

@@ -1,4 +1,7 @@
 // The start-up tick of the main window and the local login at start.
+#include <fstream>
+
+#include "client/app/cpu_assembly.h"
 #include "client/app/local_login_wnd.h"
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
@@ -24,6 +27,21 @@ void CMainFrame::RequestQuit() {
     if (IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
 }
 
+void CMainFrame::DetectCpuKind() {
+    CPUAssembly cpu;
+    cpu.Identify();
+    // The processor's name as the system reports it (the first "model name" line).
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind("model name", 0) != 0) continue;
+        std::string name = line.substr(line.find(':') == std::string::npos ? line.size() : line.find(':') + 1);
+        name = name.substr(0, 256);
+        if (name.find("i7") != std::string::npos || name.find("I7") != std::string::npos) m_bCpuCoreI7 = true;
+        break;
+    }
+}
+
 void CMainFrame::QuitWithBox() {
     ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168), MB_TASKMODAL);
     RequestQuit();
@@ -32,6 +50,7 @@ void CMainFrame::QuitWithBox() {
 void CMainFrame::OnStartupTick() {
     if (!m_bStartupDone) {
         m_bStartupDone = true;
+        DetectCpuKind();
         m_pAlarmIcon = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("AlarmInfo"));
         if (m_pAlarmIcon) {
             m_pAlarmIcon->Selected(true);

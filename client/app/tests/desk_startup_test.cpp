@@ -2,6 +2,7 @@
 // ranges of the handler objects, and the processor load.
 #include <gtest/gtest.h>
 
+#include "client/app/cpu_assembly.h"
 #include "client/app/cpu_sampler.h"
 #include "client/app/desk_startup.h"
 #include "client/app/nclib_msg_handles.h"
@@ -67,6 +68,37 @@ TEST(DeskCpuLoad, IdleSecondKeepsTheValueAndCountersPastTwoToThe32AreSound) {
     TCpuTimes before{0xFFFFFF00ull, 0xFFFFFF00ull, 0};
     TCpuTimes after{0xFFFFFF00ull + 25, 0xFFFFFF00ull + 100, 0};
     EXPECT_EQ(NextCpuLoad(before, after, 0), 75);
+}
+
+TEST(DeskCpuIdentity, ModelTableAndThisProcessor) {
+    struct Case {
+        const char* vendor;
+        int family, model, extFamily, modelExt;
+        const char* name;
+    } cases[] = {
+        {"GenuineIntel", 4, 6, 0, 0, "unknown"},
+        {"GenuineIntel", 6, 8, 0, 0, "INTEL  Pentium III Coppermine"},
+        {"GenuineIntel", 6, 13, 0, 0, "INTEL Itanium"},
+        {"GenuineIntel", 15, 15, 0, 3, "INTEL Pentium IV (0.09 \xB5m)"},
+        {"GenuineIntel", 15, 15, 1, 0, "INTEL Itanium 2 (IA-64)"},
+        {"GenuineIntel", 15, 15, 2, 0, "unknown"},
+        {"GenuineIntel", 9, 0, 0, 0, "INTEL"},
+        {"AuthenticAMD", 5, 2, 0, 0, "AMD K5"},
+        {"AuthenticAMD", 15, 15, 0, 5, "AMD Athlon 64FX Operon"},
+        {"AuthenticAMD", 15, 15, 8, 0, "AMD"},
+        {"CentaurHauls", 6, 9, 0, 0, "Centaur"},
+        {"HygonGenuine", 15, 0, 0, 0, "unknown"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CpuModelName(c.vendor, c.family, c.model, c.extFamily, c.modelExt), c.name) << c.vendor << c.family;
+#if defined(__x86_64__)
+    CPUAssembly cpu;
+    ASSERT_TRUE(cpu.Identify());
+    EXPECT_EQ(cpu.GetVendor().size(), 12u);
+    EXPECT_NE(cpu.GetFamily(), 0);
+    EXPECT_TRUE(cpu.HasMMX() && cpu.HasSSE() && cpu.HasSSE2());  // every x86-64 processor
+    EXPECT_GT(cpu.GetSpeed(), 0u);
+#endif
 }
 
 }  // namespace
