@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "media/recorder/disk_check.h"
+#include "media/recorder/ftp_rcv_api.h"
 #include "media/recorder/rec_asf_mgr.h"
 #include "media/recorder/recorder_table.h"
 #include "media/recorder/rp_print.h"
@@ -74,6 +75,7 @@ u16 RPInit(const TRPInitParam* init, const TRPSysParam* sys)
     g_recorders.clear();
     for (u32 i = 0; i < init->m_dwInitRecNum; ++i) g_recorders.push_back(std::make_unique<CRecorder>(i));
     RpResetPartitions();
+    if (!FtpRcvTaskStartUp()) RpPrintf("[RPInit]start ftprcv task fail\n");
     g_tInitParam = *init;
     RpDiskCheckStart(init->m_pfDiskStateCB, init->m_dwContext);
     g_tSysParam = TRPSysParam();
@@ -101,6 +103,7 @@ u16 RPRelease()
     g_recorders.clear();
     RpDestroyManagers();
     RpResetPartitions();
+    if (!FtpRcvTaskExit()) RpPrintf("[rpctrl]exit ftprcv task fail\n");
     if (const u16 ret = VxvSocketCleanup()) {
         RpPrintf("RPRelease VxvSocketCleanup failed : %d\n", ret);
         return ret;

@@ -16,23 +16,14 @@
 #include <vector>
 
 #include "media/record/asf_file_reader.h"
+#include "media/record/tests/peer_tools.h"
 #include "media/recorder/recorder_table.h"
 #include "media/recorder/rp_api.h"
 #include "testing/support/test_support.h"
 
 namespace {
 
-std::string Run(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    pclose(p);
-    return out;
-}
+using rectest::RunTool;
 
 struct TSrcFrame {
     bool video;
@@ -45,7 +36,7 @@ struct TSrcFrame {
 std::vector<TSrcFrame> SourceFrames(const corvane_test::CTempDir& dir)
 {
     const std::string src = dir.File("src.asf");
-    Run("ffmpeg -v error -f lavfi -i testsrc2=size=1280x720:rate=25:duration=4 -f lavfi "
+    RunTool("ffmpeg -v error -f lavfi -i testsrc2=size=1280x720:rate=25:duration=4 -f lavfi "
         "-i sine=frequency=440:sample_rate=8000:duration=4 -c:v libx264 -g 25 -bf 0 -qp 1 -x264-params repeat-headers=1 -pix_fmt yuv420p "
         "-c:a pcm_mulaw -f asf '" + src + "'");
     std::vector<TSrcFrame> frames;
@@ -166,12 +157,12 @@ std::vector<std::string> Files(const std::string& folder)
 
 size_t CheckFile(const std::string& path)
 {
-    EXPECT_EQ(Run("ffmpeg -v error -i '" + path + "' -f null - 2>&1 | head -c 400"), "") << path;
+    EXPECT_EQ(RunTool("ffmpeg -v error -i '" + path + "' -f null - 2>&1 | head -c 400"), "") << path;
     const std::string first =
-        Run("ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 -read_intervals %+#1 '" + path + "'");
+        RunTool("ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 -read_intervals %+#1 '" + path + "'");
     EXPECT_EQ(first.substr(0, 1), "K") << path << ": " << first;
     const std::string count =
-        Run("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" + path + "'");
+        RunTool("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" + path + "'");
     return count.empty() || !isdigit(static_cast<unsigned char>(count[0])) ? 0 : std::stoul(count);
 }
 
