@@ -16,9 +16,9 @@
 #include "media/recorder/rp_media_type.h"
 #include "media/recorder/rp_print.h"
 
-u32 g_dwRpDownRcvTimeout = 200;
-u32 g_dwRpDownSndTimeout = 2000;
-u32 g_dwRpUdpCmdDropRatio = 0;
+std::atomic<u32> g_dwRpDownRcvTimeout{200};
+std::atomic<u32> g_dwRpDownSndTimeout{2000};
+std::atomic<u32> g_dwRpUdpCmdDropRatio{0};
 
 namespace {
 

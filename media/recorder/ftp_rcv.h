@@ -58,9 +58,9 @@ enum : u32 {
 };
 
 // Settings of the download (defaults as given).
-extern u32 g_dwRpDownRcvTimeout;   // 200 ms
-extern u32 g_dwRpDownSndTimeout;   // 2000 ms
-extern u32 g_dwRpUdpCmdDropRatio;  // 0 %
+extern std::atomic<u32> g_dwRpDownRcvTimeout;   // 200 ms
+extern std::atomic<u32> g_dwRpDownSndTimeout;   // 2000 ms
+extern std::atomic<u32> g_dwRpUdpCmdDropRatio;  // 0 %
 constexpr u32 MAX_NUM_RP_FTP_LOOP_SEND = 100;
 constexpr u32 kFtpWindowSlots = 2048;
 

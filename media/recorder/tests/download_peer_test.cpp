@@ -224,6 +224,30 @@ TEST_F(DownloadTest, RefusalEndsTheTransferAndASpoofedOneIsIgnored)
     ASSERT_EQ(RpFtpStopRcv(ssid), 0);
 }
 
+TEST_F(DownloadTest, ASilentSenderTimesOutAfterTheRepeats)
+{
+    nvrsim::TSimDownloadOptions silent;
+    silent.silent = true;
+    nvrsim::CSimDownloadSender quiet(Streams(), s_frames, silent);
+    const uint16_t port = quiet.Start();
+    corvane_test::CTempDir dir;
+    const uint16_t local = corvane_test::FreeUdpPort();
+    TNetAddr addr{htonl(INADDR_LOOPBACK), local};
+    u32 ssid = 0;
+    ASSERT_EQ(RpFtpRcvCreate(&addr, &ssid), 0);
+    // Short repeat and select times so that the hundred repeats pass quickly.
+    const u32 snd = g_dwRpDownSndTimeout, rcv = g_dwRpDownRcvTimeout;
+    g_dwRpDownSndTimeout = 2;
+    g_dwRpDownRcvTimeout = 3;
+    TFtpUdpRcvParam p = Param(local, port, dir.File("d"), "t.asf");
+    ASSERT_EQ(RpFtpStartRcv(&p, ssid, 0), 0);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(RCV_STATUS_TIMEOUT) >= 2; }, 20000));
+    EXPECT_GT(quiet.Received(MSG_TYPE_REQUEST), MAX_NUM_RP_FTP_LOOP_SEND);
+    ASSERT_EQ(RpFtpStopRcv(ssid), 0);
+    g_dwRpDownSndTimeout = snd;
+    g_dwRpDownRcvTimeout = rcv;
+}
+
 TEST_F(DownloadTest, ParameterChecks)
 {
     corvane_test::CTempDir dir;
