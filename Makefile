@@ -3,7 +3,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: run test build bootstrap configure sanitize fuzz bench clean
+.PHONY: run test build bootstrap configure sanitize tsan fuzz bench clean
 
 bootstrap:
 	scripts/bootstrap
@@ -15,12 +15,14 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Everything: the product build and all its tests, then the unit tests once more under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target briefly under libFuzzer.
+# AddressSanitizer and UndefinedBehaviorSanitizer and once more under ThreadSanitizer, then
+# each fuzz target briefly under libFuzzer.
 test: bootstrap
 	$(MAKE) --no-print-directory build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure --timeout 600
 	$(MAKE) --no-print-directory fuzz
 	$(MAKE) --no-print-directory sanitize
+	$(MAKE) --no-print-directory tsan
 
 sanitize:
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_ASAN=ON -DCORVANE_BENCH=OFF
@@ -28,6 +30,13 @@ sanitize:
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/cmake/lsan.supp \
 	  ctest --test-dir build-asan -j $(JOBS) --output-on-failure -L unit --timeout 900
+
+# Every unit test (so every module with threads) under ThreadSanitizer: a report fails its
+# test; the options and the suppressions file (outside libraries only) come with the build.
+tsan:
+	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_TSAN=ON -DCORVANE_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS)
+	ctest --test-dir build-tsan -j $(JOBS) --output-on-failure -L unit --timeout 900
 
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_FUZZ=ON
@@ -48,4 +57,4 @@ run: bootstrap build
 	fi
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-tsan build-fuzz

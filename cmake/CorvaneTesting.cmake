@@ -39,6 +39,11 @@ function(corvane_add_gtest target)
   if(T_SERIAL)
     set(lock " RESOURCE_LOCK ${target}")
   endif()
+  # The sanitizer's options of a sanitizer build (CORVANE_TEST_SANITIZER_ENV, CMakeLists.txt).
+  set(san "")
+  if(CORVANE_TEST_SANITIZER_ENV)
+    set(san " \"${CORVANE_TEST_SANITIZER_ENV}\"")
+  endif()
   set(props_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_properties.cmake")
   file(WRITE ${props_file}
     "foreach(t IN LISTS ${target}_TESTS)\n"
@@ -47,7 +52,7 @@ function(corvane_add_gtest target)
     "  set(env \"CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}\" \"CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR}\"\n"
     "      CORVANE_OSP_LISTEN_ADDR=127.0.0.1 \"CORVANE_TEST_ROOT=\${root}\" \"HOME=\${root}/home\"\n"
     "      \"XDG_CONFIG_HOME=\${root}/config\" \"XDG_DATA_HOME=\${root}/data\" \"CORVANE_TEST_LOG_DIR=\${root}/log\"\n"
-    "      \"XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test_home/.cache\")\n"
+    "      \"XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test_home/.cache\"${san})\n"
     "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" TIMEOUT ${T_TIMEOUT}${lock}\n"
     "    SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\"\n"
     "    ENVIRONMENT \"\${env}\")\n"
@@ -69,8 +74,11 @@ function(corvane_add_script_test name)
   else()
     list(APPEND labels unit)
   endif()
-  set_tests_properties("${T_LABEL}.${name}" PROPERTIES LABELS "${labels}"
-    ENVIRONMENT "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR};CORVANE_OSP_LISTEN_ADDR=127.0.0.1")
+  set(env "CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR};CORVANE_OSP_LISTEN_ADDR=127.0.0.1")
+  if(CORVANE_TEST_SANITIZER_ENV)
+    string(APPEND env ";${CORVANE_TEST_SANITIZER_ENV}")
+  endif()
+  set_tests_properties("${T_LABEL}.${name}" PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}")
 endfunction()
 
 # corvane_add_benchmark(<target> SOURCES ... [LIBS ...])

@@ -45,6 +45,32 @@ public:
     bool SetDevSortType(int v) const;
     std::string GetAlarmAudioFile() const;
 
+    // Edition switches of "cfg.ini" in the program's folder, section "stream".
+    static bool IsSpecialEdition();
+    static bool IsWhiteBrand();
+    static bool IsCustomerEdition();
+    // The text of an NVR result code in the user's language.
+    std::string GetTxtResource(uint32_t code) const;
+
+    // Writes "\n" + message (and the system's text of the last error) to the share log;
+    // false for a message longer than 4094 characters.
+    static bool FormatSysError(const char* message, bool withSystemText);
+    // Logs the memory state; false when less than 100 MB of address space or 50 MB of memory
+    // is available, or the memory load is above 95 percent (panes then open no view).
+    static bool LogMemoryStatus();
+    struct TMemoryStatus {
+        double availVirtual;  // bytes
+        double availPhys;     // bytes
+        int memoryLoad;       // percent
+    };
+    static bool MemoryStatusOk(const TMemoryStatus& s);
+    // "%.2d %s" of the channel number (byte 62) and name (from byte 26) of a channel record.
+    static std::string GetChnDisplayName(const uint8_t* channelRecord);
+    // Address checks of the settings pages: kind 1 host, 2 unicast, 3 multicast, 5 mask. On
+    // failure the language text is copied into `text` (255 bytes) and `firstField`, when
+    // given, gets its corrected first octet.
+    static bool CheckIpAddress(int kind, char* text, uint32_t hostOrderAddr, int* firstField);
+
     // Drops one trailing separator; true when the folder exists or was made (one level only).
     static bool CreateDir(const char* path);
 

@@ -74,9 +74,10 @@ CNcResultPath::CNcResultPath(HWND mainWnd, uint16_t freeMsgId)
     : m_pQueue(CMsgQueue::Instance()), m_handler(mainWnd, freeMsgId) {
     if (!m_pQueue) return;
     NcLibRegWmNames();
+    // The handler is in place before the pump that reads it starts.
+    m_pQueue->m_pHandler = &m_handler;
     m_pPump = new CNcResultPump(m_pQueue);
     m_handler.AttachPump(m_pPump);
-    m_pQueue->m_pHandler = &m_handler;
     NcLibMsgSink = QueueSink;
 }
 

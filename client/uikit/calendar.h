@@ -98,6 +98,7 @@ public:
 
     int GetView() const { return m_nView; }
     int64_t GetCurTime() const { return m_tCur; }
+    CDateMonthBtn* Header(int i) { return m_pHeaders[i]; }
     CDateMonthBtn* DayCell(int i) { return m_pDays[i]; }
     CDateMonthBtn* MonthCell(int i) { return m_pMonths[i]; }
     CDateMonthBtn* Title() { return m_pTitle; }

@@ -364,7 +364,12 @@ void CPaintManagerUI::SetWindowAttribute(const char* name, const char* value) {
     SIZE sz{};
     RECT rc{};
     if (n == "size") {
-        if (UiParseSize(value, &sz)) SetInitSize(sz.cx, sz.cy);
+        if (UiParseSize(value, &sz)) {
+            SetInitSize(sz.cx, sz.cy);
+            // The skin's size is the window's initial size.
+            if (m_hWndPaint && IsWindow(m_hWndPaint))
+                SetWindowPos(m_hWndPaint, nullptr, 0, 0, sz.cx, sz.cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+        }
     } else if (n == "sizebox") {
         if (UiParseRect(value, &rc)) SetSizeBox(rc);
     } else if (n == "caption") {

@@ -1,8 +1,11 @@
 #include "media/record/asf_file_reader.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "media/record/record_debug.h"
 #include "media/record/record_print.h"
+#include "media/record/record_timer.h"
 #include "media/record/zrt_head.h"
 
 namespace {
@@ -20,6 +23,7 @@ CVxvASFFileReader::~CVxvASFFileReader() { Close(); }
 
 void CVxvASFFileReader::Reset()
 {
+    UnregisterAsfFile(this);
     if (m_file) fclose(m_file);
     m_file = nullptr;
     m_inMemory = false;
@@ -75,6 +79,7 @@ u16 CVxvASFFileReader::Open(const char* path, VxmFrameCallBack callback, uintptr
     fseeko(m_file, 0, SEEK_END);
     m_fileSize = static_cast<u64>(ftello(m_file));
     m_path = path;
+    RegisterAsfFile(this, m_path);
     const u16 rc = OpenStream(head);
     if (rc) {
         Reset();
@@ -506,15 +511,16 @@ u16 CVxvASFFileReader::SetPlayRate(u16 mode, u32 factor)
     if (factor == 1) mode = 0;
     m_rateMode = mode;
     m_rateFactor = factor;
+    if (m_state != VXMFILE_STATE_CLOSED) Rebase();
     return mode;
 }
 
 u16 CVxvASFFileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    CancelTimers();
+    std::unique_lock<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
-    // Timed delivery through the frame callback is not built: frames are pulled.
-    if (autoPlay) return ASF_ERR_THREAD;
+    m_running = false;
     if (static_cast<u64>(timeMs) * 10000ull > m_props.qwSendDuration) timeMs = 0;
     u64 packet = 0;
     if (m_finished && !m_index.empty()) packet = m_index[std::min<size_t>(timeMs / 1000, m_index.size() - 1)].first;
@@ -534,13 +540,96 @@ u16 CVxvASFFileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
         m_state = VXMFILE_STATE_END;
         return rc;
     }
-    m_state = VXMFILE_STATE_PULLED;
+    if (!autoPlay) {
+        m_state = VXMFILE_STATE_PULLED;
+        return 0;
+    }
+    m_gapRemainder = 0;
+    Rebase();
+    m_state = VXMFILE_STATE_PLAYING;
+    m_running = true;
+    guard.unlock();  // the manager's lock is never taken while the reader's is held
+    if (!AsfTimerMgr().Add(0, &CVxvASFFileReader::OnTimer, reinterpret_cast<uintptr_t>(this)))
+        ASF_PRINT("[asffile]start: add timer fail! should return an err value\n");
     return 0;
+}
+
+u64 CVxvASFFileReader::NowMs()
+{
+    return static_cast<u64>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+void CVxvASFFileReader::Rebase()
+{
+    const u32 next = m_toc.empty() ? m_payload.dwTimeStamp : m_toc.front().time;
+    m_startTick = NowMs();
+    m_baseTime = m_lastTime = next;
+    m_schedule = next;
+}
+
+void CVxvASFFileReader::CancelTimers() { AsfTimerMgr().Kill(reinterpret_cast<uintptr_t>(this)); }
+
+void CVxvASFFileReader::OnTimer(uintptr_t context, u32)
+{
+    auto* reader = reinterpret_cast<CVxvASFFileReader*>(context);
+    std::lock_guard<std::recursive_mutex> guard(reader->m_lock);
+    reader->Deliver();
+}
+
+// One timer expiry: frames due now are handed to the callback, then the next timer is set
+// for the next frame's time, scaled by the play rate. A long gap is bridged with empty
+// frames every 30 ms.
+void CVxvASFFileReader::Deliver()
+{
+    if (!m_running || m_state != VXMFILE_STATE_PLAYING) return;
+    const auto self = reinterpret_cast<uintptr_t>(this);
+    if (m_gapRemainder > 40) {
+        m_payload.dwFrameSize = 0;
+        m_payload.dwTimeStamp += 40;
+        if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+        m_gapRemainder -= 40;
+        AsfTimerMgr().Add(30, &CVxvASFFileReader::OnTimer, self, true);
+        return;
+    }
+    const u32 burst = m_rateMode == 1 && m_rateFactor > 1.0 ? static_cast<u32>(m_rateFactor * 150) : 300;
+    for (u32 delivered = 1;; ++delivered) {
+        if (AssembleFrame() != 0) return;
+        if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+        else ASF_PRINT("call back function is null, why?\n");
+        if (const u16 rc = FindNextFrame()) {
+            m_state = rc == ASF_ERR_NO_VALUE ? VXMFILE_STATE_END : VXMFILE_STATE_PAUSED;
+            if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+            m_running = false;
+            return;
+        }
+        const u32 next = m_toc.front().time;
+        double diff = next >= m_lastTime ? static_cast<double>(next - m_lastTime) : 0.0;
+        m_lastTime = next;
+        if (m_rateMode == 1) diff /= m_rateFactor;
+        if (m_rateMode == 2) diff *= m_rateFactor;
+        m_schedule += diff;
+        long long sleep = static_cast<long long>(m_schedule) - m_baseTime - static_cast<long long>(NowMs() - m_startTick);
+        if (sleep < 0) sleep = 0;
+        if (sleep > 1000) {
+            m_gapRemainder = static_cast<u32>(sleep - 40);
+            sleep = 40;
+        }
+        const bool burstOver = m_rateMode == 1 && delivered > burst;
+        if (sleep > 10 || m_state != VXMFILE_STATE_PLAYING || burstOver) {
+            const u32 wait = sleep == 0 && m_state == VXMFILE_STATE_PLAYING ? 1 : static_cast<u32>(sleep);
+            if (!AsfTimerMgr().Add(wait, &CVxvASFFileReader::OnTimer, self, true))
+                ASF_PRINT("[asffile]timercallback: add timer fail!!!\n");
+            return;
+        }
+    }
 }
 
 u16 CVxvASFFileReader::GetNextFrame(u32* state, TStreamDataPayload** frame)
 {
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_running = false;
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
     if (!state || !frame) return ASF_ERR_NULL_POINTER;
     *frame = &m_payload;
@@ -561,29 +650,45 @@ u16 CVxvASFFileReader::GetNextFrame(u32* state, TStreamDataPayload** frame)
 
 u16 CVxvASFFileReader::Pause()
 {
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
+    m_running = false;
     m_state = VXMFILE_STATE_PAUSED;
     return 0;
 }
 
 u16 CVxvASFFileReader::Resume()
 {
-    // Resuming timed delivery needs the frame timer, which is not built.
-    return ASF_ERR_THREAD;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
+        if (m_state == VXMFILE_STATE_END) return 0;
+        m_state = VXMFILE_STATE_PLAYING;
+        m_running = true;
+        Rebase();
+    }
+    const auto self = reinterpret_cast<uintptr_t>(this);
+    if (AsfTimerMgr().Count(self) == 0 && !AsfTimerMgr().Add(0, &CVxvASFFileReader::OnTimer, self))
+        ASF_PRINT("[asffile]resume:add timer fail! should return an err value\n");
+    return 0;
 }
 
 u16 CVxvASFFileReader::Stop()
 {
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
+    m_running = false;
     m_state = VXMFILE_STATE_PAUSED;
     return 0;
 }
 
 u16 CVxvASFFileReader::Close()
 {
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_running = false;
     Reset();
     return 0;
 }

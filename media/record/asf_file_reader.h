@@ -36,6 +36,9 @@ public:
     u16 GetContentDescriptionLength(u16* title, u16* author, u16* copyright, u16* description) override;
     u16 GetContentDescription(TContentDescriptionProperty* content) override;
 
+    // Delivery by the timer thread (auto-play).
+    static void OnTimer(uintptr_t context, u32 lateMs);
+
     // Opens from memory instead of a file (the fuzz target reads this way).
     u16 OpenMemory(const u8* data, size_t size, TZrtFileHead* head);
 
@@ -63,6 +66,10 @@ private:
     u16 FindNextFrame();
     // Assembles the frame at the front into the frame record.
     u16 AssembleFrame();
+    void Deliver();
+    void Rebase();
+    void CancelTimers();
+    static u64 NowMs();
 
     std::recursive_mutex m_lock;
     FILE* m_file = nullptr;
@@ -102,4 +109,10 @@ private:
     double m_rateFactor = 1.0;
     VxmFrameCallBack m_callback = nullptr;
     uintptr_t m_context = 0;
+    bool m_running = false;
+    u64 m_startTick = 0;
+    u32 m_baseTime = 0;
+    u32 m_lastTime = 0;
+    double m_schedule = 0;
+    u32 m_gapRemainder = 0;
 };

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "media/record/asf_stream.h"
 #include "media/record/mp4_file_writer.h"
 #include "media/record/record_print.h"
+#include "media/record/record_timer.h"
 
 namespace {
 
@@ -111,7 +114,7 @@ bool ParseEsds(const u8* b, const TBox& esds, std::vector<u8>* config)
     return true;
 }
 
-enum class EHandler { Copy, H264, H265 };
+enum class EHandler { Copy, H264, H265, Svac };
 
 }  // namespace
 
@@ -149,7 +152,7 @@ bool CVxmMp4FileReader::TTrack::Sets(std::vector<u8>& out) const
         out.insert(out.end(), c.begin() + static_cast<long>(p), c.begin() + static_cast<long>(p + n));
         return true;
     };
-    if (handler == EHandler::H264) {
+    if (handler == EHandler::H264 || handler == EHandler::Svac) {
         if (c.size() < 6) return true;
         pos = 6;
         for (int list = 0; list < 2; ++list) {
@@ -213,7 +216,9 @@ int CVxmMp4FileReader::TTrack::Prepare(const std::vector<u8>& sample, bool key)
         pos += n;
     }
     if (wasFirst) {
-        const bool own = handler == EHandler::H264 ? (firstType & 0x1F) == 7 : (firstType & 0x7E) == 0x40;
+        const bool own = handler == EHandler::H264   ? (firstType & 0x1F) == 7
+                         : handler == EHandler::Svac ? (firstType & 0x3C) == 0x1C
+                                                     : (firstType & 0x7E) == 0x40;
         if (own) {
             frame.erase(frame.begin(), frame.begin() + static_cast<long>(setsLength));
             insertSets = false;
@@ -236,6 +241,7 @@ struct TEntryType {
 constexpr TEntryType kEntries[] = {
     {"avc1", 1, FourCC('V', 'X', 'H', '4'), EHandler::H264, "avcC"},
     {"hev1", 1, FourCC('V', 'X', 'H', '5'), EHandler::H265, "hvcC"},
+    {"sva1", 1, FourCC('S', 'V', 'A', 'C'), EHandler::Svac, "svaC"},
     {"mp4v", 1, FourCC('V', 'X', 'M', '4'), EHandler::Copy, nullptr},
     {"jpeg", 1, FourCC('M', 'J', 'P', 'G'), EHandler::Copy, nullptr},
     {"mjpa", 1, FourCC('M', 'J', 'P', 'G'), EHandler::Copy, nullptr},
@@ -301,7 +307,7 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
             if (memcmp(child.type, "esds", 4) == 0 && ParseEsds(b, child, &t->config)) break;
     }
     t->handler = type->handler;
-    if (type->handler == EHandler::H264) t->lengthSize = t->config.size() > 4 ? (t->config[4] & 3) + 1 : 0;
+    if (type->handler == EHandler::H264 || type->handler == EHandler::Svac) t->lengthSize = t->config.size() > 4 ? (t->config[4] & 3) + 1 : 0;
     if (type->handler == EHandler::H265) t->lengthSize = t->config.size() > 21 ? (t->config[21] & 3) + 1 : 0;
 
     // Sample tables.
@@ -390,7 +396,7 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
         p.tVideo.wBitsPerPixelCount = 24;
         p.tVideo.dwCompressionID = type->code;
         const u64 average = movieDuration / count;
-        p.dwFrameRate = type->handler == EHandler::Copy && type->code == FourCC('M', 'J', 'P', 'G') ? 25
+        p.dwFrameRate = type->code == FourCC('M', 'J', 'P', 'G') || type->code == FourCC('S', 'V', 'A', 'C') ? 25
                         : average                                                                 ? static_cast<u32>(10000000 / average)
                                                                                                   : 0;
         p.dwAverageBitrate = 0x200000;
@@ -446,8 +452,10 @@ void CVxmMp4FileReader::Reset()
     m_memory = nullptr;
     m_memorySize = 0;
     m_inMemory = false;
+    m_growing = false;
     m_mediaSize = m_indexLength = m_creationTime = m_duration = 0;
     m_tracks.clear();
+    m_chosen.clear();
     m_position = 0;
     m_payload = TStreamDataPayload{};
     m_state = VXMFILE_STATE_CLOSED;
@@ -500,10 +508,58 @@ u16 CVxmMp4FileReader::OpenIndex(const std::vector<u8>& moovBox)
 u16 CVxmMp4FileReader::Open(const char* path, VxmFrameCallBack callback, uintptr_t context, TZrtFileHead*)
 {
     if (!path) return ASF_ERR_PARAM;
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     Reset();
     m_callback = callback;
     m_context = context;
+    const u16 rc = OpenPath(path);
+    if (rc) Reset();
+    return rc;
+}
+
+namespace {
+std::atomic<u32> g_reloadTimeMs{0};
+}  // namespace
+
+u16 CVxmMp4FileReader::SetReloadTime(u32 timeMs)
+{
+    g_reloadTimeMs = std::max<u32>(timeMs, 20000);
+    OspPrintf(1, 0, "[mp4lib]-SetReloadTime() OK, dwReloadTime=%d!\n", g_reloadTimeMs.load());
+    return 0;
+}
+
+void CVxmMp4FileReader::Reload()
+{
+    const s64 position = m_position;
+    const u8 lastStream = m_payload.byStreamNumber;
+    std::vector<size_t> next;
+    for (const auto& t : m_tracks) next.push_back(t->next);
+    const u16 state = m_state;
+    if (m_media) fclose(m_media);
+    m_media = nullptr;
+    m_tracks.clear();
+    const std::string path = m_path;
+    if (OpenPath(path) != 0) {
+        m_state = VXMFILE_STATE_END;
+        return;
+    }
+    m_state = state;
+    // On at the play position: the frame given last is not given again.
+    for (auto& t : m_tracks) {
+        size_t i = 0;
+        const bool delivered = t->prop.byStreamNumber == lastStream;
+        while (i < t->times.size() && (delivered ? t->times[i] <= position : t->times[i] < position)) ++i;
+        t->next = i;
+    }
+    m_position = position;
+}
+
+u16 CVxmMp4FileReader::OpenPath(const std::string& pathText)
+{
+    const char* path = pathText.c_str();
+    m_path = pathText;
+    m_growing = false;
     m_media = fopen(path, "rb");
     if (!m_media) return ASF_ERR_INVALID_FILE;
     struct stat st;
@@ -512,6 +568,7 @@ u16 CVxmMp4FileReader::Open(const char* path, VxmFrameCallBack callback, uintptr
     std::vector<u8> moov;
     const std::string dat = Mp4SideFileName(path, ".dat");
     if (access(dat.c_str(), F_OK) == 0) {
+        m_growing = true;
         // Still being written: the larger complete copy of the side files that is not being written.
         for (const std::string& name : {dat, Mp4SideFileName(path, ".bak")}) {
             FILE* f = fopen(name.c_str(), "rb");
@@ -551,9 +608,7 @@ u16 CVxmMp4FileReader::Open(const char* path, VxmFrameCallBack callback, uintptr
             pos += size;
         }
     }
-    const u16 rc = OpenIndex(moov);
-    if (rc) Reset();
-    return rc;
+    return OpenIndex(moov);
 }
 
 u16 CVxmMp4FileReader::OpenMemory(const u8* data, size_t size)
@@ -635,12 +690,83 @@ u16 CVxmMp4FileReader::GetStreamPropertyByIndex(u8 index, TStreamProperty* out)
 
 u16 CVxmMp4FileReader::SetPlayRate(u16 mode, u32 factor)
 {
-    if ((mode != 1 && mode != 2) || factor == 1) return 0;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (mode != 1 && mode != 2) {
+        mode = 0;
+        factor = 1;
+    }
+    if (factor <= 1) mode = 0;
+    m_rateMode = mode;
+    m_rateFactor = factor ? factor : 1;
+    Rebase();
     return mode;
+}
+
+namespace {
+u64 NowMs()
+{
+    return static_cast<u64>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+}  // namespace
+
+void CVxmMp4FileReader::Rebase()
+{
+    m_startTick = NowMs();
+    m_baseTime = m_lastTime = m_position / 10000;
+    m_schedule = static_cast<float>(m_baseTime);
+}
+
+void CVxmMp4FileReader::CancelTimers() { VxmTimerMgr().Kill(reinterpret_cast<uintptr_t>(this)); }
+
+void CVxmMp4FileReader::OnTimer(uintptr_t context, u32)
+{
+    auto* reader = reinterpret_cast<CVxmMp4FileReader*>(context);
+    std::lock_guard<std::recursive_mutex> guard(reader->m_lock);
+    reader->Deliver();
+}
+
+// One timer expiry: the due frame goes to the callback; frames due within 6 ms follow at
+// once, else a timer is set for the next one's time, scaled by the play rate.
+void CVxmMp4FileReader::Deliver()
+{
+    if (!m_running || m_state != VXMFILE_STATE_PLAYING) return;
+    for (;;) {
+        if (const u16 rc = NextFrameData()) {
+            OspPrintf(1, 0, "[vxmfileinterface] callback GetNextFrameData error %d\n", rc);
+            m_running = false;
+            return;
+        }
+        if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+        if (const u16 rc = NextFrameTime(nullptr)) {
+            m_state = rc == ASF_ERR_NO_VALUE ? VXMFILE_STATE_END : VXMFILE_STATE_PAUSED;
+            if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+            m_running = false;
+            return;
+        }
+        const s64 next = m_position / 10000;
+        float diff = 0;
+        if (next >= m_lastTime) {
+            diff = static_cast<float>(next - m_lastTime);
+            if (m_rateMode == 1) diff /= static_cast<float>(m_rateFactor);
+            if (m_rateMode == 2) diff *= static_cast<float>(m_rateFactor);
+        }
+        m_lastTime = next;
+        m_schedule += diff;
+        long long sleep = static_cast<long long>(m_schedule) - m_baseTime - static_cast<long long>(NowMs() - m_startTick);
+        if (sleep < 0) sleep = 0;
+        if (sleep >= 6 || m_state != VXMFILE_STATE_PLAYING) {
+            if (!VxmTimerMgr().Add(static_cast<u32>(sleep), &CVxmMp4FileReader::OnTimer, reinterpret_cast<uintptr_t>(this), true))
+                OspPrintf(1, 0, "[vxmfileinterface]timercallback: add timer fail!!!\n");
+            return;
+        }
+    }
 }
 
 u16 CVxmMp4FileReader::NextFrameTime(s64* time)
 {
+    const u32 reload = g_reloadTimeMs;
+    if (m_growing && reload && static_cast<s64>(m_duration) - static_cast<s64>(reload) * 10000 < m_position) Reload();
     const TTrack* best = nullptr;
     for (const auto& t : m_tracks)
         if (t->next < t->times.size() && (!best || t->times[t->next] < best->times[best->next])) best = t.get();
@@ -675,37 +801,87 @@ u16 CVxmMp4FileReader::NextFrameData()
     m_payload.dwFrameId = static_cast<u32>(i);
     m_payload.dwKeyFrame = key ? 1 : 0;
     m_payload.dwTimeStamp = static_cast<u32>(m_position / 10000);
-    m_payload.dwFrameSize = static_cast<u32>(track->frame.size());
-    m_payload.pbyData = track->frame.empty() ? nullptr : track->frame.data();
+    // The frame stays with the reader, valid until the next one even if the tracks are re-read.
+    m_frame.swap(track->frame);
+    m_payload.dwFrameSize = static_cast<u32>(m_frame.size());
+    m_payload.pbyData = m_frame.empty() ? nullptr : m_frame.data();
+    return 0;
+}
+
+namespace {
+// Puts the track on the sample whose span holds the time (with the key flag, on the key
+// sample at or before it); false when the time is past the track's end (it then stands on
+// its last sample).
+bool SeekTrack(CVxmMp4FileReader::TTrack& track, s64 at, bool key)
+{
+    if (at >= track.duration) {
+        track.next = track.times.size() - 1;
+        return false;
+    }
+    size_t i = 0;
+    while (i + 1 < track.times.size() && track.times[i + 1] <= at) ++i;
+    if (key)
+        while (i > 0 && !track.keys[i]) --i;
+    track.next = i;
+    return true;
+}
+}  // namespace
+
+u16 CVxmMp4FileReader::ChooseStream(u32 streamNumber)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_UNKNOWN;
+    m_chosen.push_back(static_cast<u8>(streamNumber));
+    return 0;
+}
+
+u16 CVxmMp4FileReader::GetStreamSeekInfo(u32 timeMs, void* out)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_state == VXMFILE_STATE_CLOSED || !out) return ASF_ERR_UNKNOWN;
+    m_seekEntries.clear();
+    s64 at = static_cast<s64>(timeMs) * 10000;
+    for (auto& track : m_tracks) {
+        if (!SeekTrack(*track, at, true)) {
+            size_t i = track->keys.size();
+            while (i > 1 && !track->keys[i - 1]) --i;
+            track->next = i - 1;
+        }
+        at = track->times[track->next];
+        m_seekEntries.push_back({static_cast<u16>(track->Video() ? 1 : 0), static_cast<u8>(track->id), static_cast<u64>(at / 10000)});
+    }
+    auto* info = static_cast<TStreamSeekInfo*>(out);
+    info->wTrackCount = static_cast<u16>(m_seekEntries.size());
+    info->pEntries = m_seekEntries.data();
     return 0;
 }
 
 u16 CVxmMp4FileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    CancelTimers();
+    std::unique_lock<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) {
         OspPrintf(1, 0, "[mp4lib] hey man, have u call the open()??\n");
         return ASF_ERR_READ;
     }
-    // Timed delivery through the frame callback is not built: frames are pulled.
-    if (autoPlay) return ASF_ERR_THREAD;
+    m_running = false;
     s64 t = static_cast<s64>(timeMs) * 10000;
-    if (t > static_cast<s64>(m_duration)) t = 0;
-    auto seek = [&](TTrack& track, s64 at, bool key) {
-        size_t i = 0;
-        while (i + 1 < track.times.size() && track.times[i + 1] <= at) ++i;
-        if (key)
-            while (i > 0 && !track.keys[i]) --i;
-        track.next = i;
-    };
+    if (t > static_cast<s64>(m_duration)) {
+        OspPrintf(1, 0, "[mp4lib] Start time is too biger so cut to 0\n");
+        t = 0;
+    }
     s64 common = -1;
     for (auto& track : m_tracks) {
-        seek(*track, t, keySeek);
-        if (track->Video() && track->times[track->next] <= t) common = std::max(common, track->times[track->next]);
+        SeekTrack(*track, t, keySeek);
+        if (!m_chosen.empty() && m_chosen[0] != 0) {
+            if (track->id == m_chosen[0]) common = track->times[track->next];
+        } else if (track->Video() && track->times[track->next] <= t) {
+            common = std::max(common, track->times[track->next]);
+        }
     }
     if (common >= 0) {
         for (auto& track : m_tracks) {
-            seek(*track, common, false);
+            SeekTrack(*track, common, false);
             if (track->times[track->next] < common && track->next + 1 < track->times.size()) ++track->next;
         }
     }
@@ -717,17 +893,30 @@ u16 CVxmMp4FileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
         m_state = VXMFILE_STATE_END;
         return ASF_ERR_NO_VALUE;
     }
-    m_state = VXMFILE_STATE_PULLED;
+    Rebase();
+    if (!autoPlay) {
+        m_state = VXMFILE_STATE_PULLED;
+        return 0;
+    }
+    m_state = VXMFILE_STATE_PLAYING;
+    m_running = true;
+    guard.unlock();  // the manager's lock is never taken while the reader's is held
+    if (!VxmTimerMgr().Add(0, &CVxmMp4FileReader::OnTimer, reinterpret_cast<uintptr_t>(this))) {
+        OspPrintf(1, 0, "[asffile]start: add timer fail! should return an err value\n");
+        return ASF_ERR_UNKNOWN;
+    }
     return 0;
 }
 
 u16 CVxmMp4FileReader::GetNextFrame(u32* state, TStreamDataPayload** frame)
 {
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_running = false;
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_UNKNOWN;
     if (!state || !frame) return ASF_ERR_PARAM;
     *frame = &m_payload;
-    if (m_state == VXMFILE_STATE_PAUSED && NextFrameTime(nullptr)) m_state = VXMFILE_STATE_END;
+    if ((m_state == VXMFILE_STATE_PAUSED || m_state == VXMFILE_STATE_PLAYING) && NextFrameTime(nullptr)) m_state = VXMFILE_STATE_END;
     if (m_state == VXMFILE_STATE_END) {
         *state = VXMFILE_STATE_END;
         return ASF_ERR_FILE_END;
@@ -748,18 +937,39 @@ u16 CVxmMp4FileReader::GetNextFrame(u32* state, TStreamDataPayload** frame)
 
 u16 CVxmMp4FileReader::Pause()
 {
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_state != VXMFILE_STATE_CLOSED && m_state != VXMFILE_STATE_END) m_state = VXMFILE_STATE_PULLED;
+    m_running = false;
+    if (m_state != VXMFILE_STATE_CLOSED && m_state != VXMFILE_STATE_END) m_state = VXMFILE_STATE_PAUSED;
     return 0;
 }
 
-u16 CVxmMp4FileReader::Resume() { return ASF_ERR_THREAD; }
+u16 CVxmMp4FileReader::Resume()
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_state == VXMFILE_STATE_CLOSED || m_state == VXMFILE_STATE_END) return 0;
+        m_state = VXMFILE_STATE_PLAYING;
+        m_running = true;
+        Rebase();
+    }
+    const auto self = reinterpret_cast<uintptr_t>(this);
+    if (VxmTimerMgr().Count(self) == 0 && !VxmTimerMgr().Add(0, &CVxmMp4FileReader::OnTimer, self))
+        OspPrintf(1, 0, "[vxmfileinterface]resume:add timer fail! should return an err value\n");
+    return 0;
+}
 
-u16 CVxmMp4FileReader::Stop() { return Pause(); }
+u16 CVxmMp4FileReader::Stop()
+{
+    OspPrintf(1, 0, "[vxmfileinterface]stop\n");
+    return Pause();
+}
 
 u16 CVxmMp4FileReader::Close()
 {
+    CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_running = false;
     Reset();
     return 0;
 }

@@ -32,14 +32,27 @@ public:
     u16 Stop() override;
     u16 Close() override;
     u16 GetLastKeyFrameTime(u32* timeMs) override;
+    // While a recording is still being written, the moov is read again once playback comes
+    // within this time (ms, at least 20000; process-wide) of its end.
+    u16 SetReloadTime(u32 timeMs) override;
+    // The track the next Start takes its common time from (a track ID; 0 for none).
+    u16 ChooseStream(u32 streamNumber) override;
+    // (time ms, TStreamSeekInfo*): every track seeked to its key frame at or before the time.
+    u16 GetStreamSeekInfo(u32 timeMs, void* info) override;
 
     // Opens a whole file held in memory (the fuzz target reads this way).
     u16 OpenMemory(const u8* data, size_t size);
 
     struct TTrack;
+    static void OnTimer(uintptr_t context, u32 lateMs);
 
 private:
+    void Deliver();
+    void Rebase();
+    void CancelTimers();
     u16 OpenIndex(const std::vector<u8>& moov);
+    u16 OpenPath(const std::string& path);
+    void Reload();
     bool ReadMedia(u64 pos, void* out, size_t size);
     u16 NextFrameTime(s64* time);
     u16 NextFrameData();
@@ -47,6 +60,8 @@ private:
 
     std::recursive_mutex m_lock;
     FILE* m_media = nullptr;
+    std::string m_path;
+    bool m_growing = false;
     const u8* m_memory = nullptr;
     size_t m_memorySize = 0;
     bool m_inMemory = false;
@@ -56,8 +71,18 @@ private:
     u64 m_duration = 0;  // 100 ns
     std::vector<std::unique_ptr<TTrack>> m_tracks;
     s64 m_position = 0;
+    std::vector<u8> m_chosen;
+    std::vector<TStreamSeekEntry> m_seekEntries;
+    std::vector<u8> m_frame;
     TStreamDataPayload m_payload{};
     u16 m_state = VXMFILE_STATE_CLOSED;
     VxmFrameCallBack m_callback = nullptr;
     uintptr_t m_context = 0;
+    bool m_running = false;
+    u16 m_rateMode = 0;
+    u32 m_rateFactor = 1;
+    u64 m_startTick = 0;
+    s64 m_baseTime = 0;
+    s64 m_lastTime = 0;
+    float m_schedule = 0;
 };

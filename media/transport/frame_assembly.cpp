@@ -539,7 +539,7 @@ void CVxvNetRcv::CompagesH26XAndCB(s32 first, s32 last, int kind)
     if (kind == 0 && pos > 524288) ++g_dw4KFrameNum;
     bool deliver = kind == 0 ? (l.sps && l.pps) : pos > 0;
     if (!deliver) {
-        MN_TRACE(8, "h264 not callback. RcvStart=%d IsValidPPS=%d IsValidSPS=%d\n", m_bRcvStart, l.pps, l.sps);
+        MN_TRACE(8, "h264 not callback. RcvStart=%d IsValidPPS=%d IsValidSPS=%d\n", int(m_bRcvStart), l.pps, l.sps);
         m_pCurBlock = nullptr;
         return;
     }

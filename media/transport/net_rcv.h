@@ -2,6 +2,7 @@
 // requests, frame completion and the frame assembly per payload type.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -219,7 +220,7 @@ private:
     u32 m_dwUnknownCount = 0;
 
     TRcvStatus m_tStatus{};
-    BOOL32 m_bRcvStart = 0;
+    std::atomic<BOOL32> m_bRcvStart{0};   // switched by the caller, read by the receive task
     u32 m_dwFrameId = 0;
 
     TParseState m_tH264{}, m_tH265{}, m_tSvac{};

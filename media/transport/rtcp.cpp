@@ -117,13 +117,16 @@ u16 CVxvRtcp::SetLocalAddr(u32 dwAddr, u16 wPort, u32 dwUserDataLen, const u8* p
     bool sameUser = dwUserDataLen == m_dwLocalUserLen && (dwUserDataLen == 0 || memcmp(pUserData, m_abyLocalUser, dwUserDataLen) == 0);
     if (dwAddr == m_dwLocalAddr && wPort == m_wLocalPort && sameUser && m_pSocket->IsOpen()) return 0;
     bool group = IsMulticastAddr(dwAddr) || (dwAddr && IsBroadcastAddr(dwAddr));
-    if (!m_pSocket->Create(SOCK_DGRAM, wPort, group ? 0 : dwAddr, group ? dwAddr : 0, 1, dwFlag, pfReg, pfUnreg))
+    // The user data's length is in place before the socket opens (the receive task strips it).
+    m_dwLocalUserLen = dwUserDataLen;
+    if (dwUserDataLen) memcpy(m_abyLocalUser, pUserData, dwUserDataLen);
+    if (!m_pSocket->Create(SOCK_DGRAM, wPort, group ? 0 : dwAddr, group ? dwAddr : 0, 1, dwFlag, pfReg, pfUnreg)) {
+        m_dwLocalUserLen = 0;
         return ERROR_SND_CREATE_SOCK;
+    }
     if (!m_pSocket->SetUserData(dwUserDataLen, pUserData)) return ERROR_SET_USERDATA;
     m_dwLocalAddr = dwAddr;
     m_wLocalPort = wPort ? wPort : m_pSocket->Port();
-    m_dwLocalUserLen = dwUserDataLen;
-    if (dwUserDataLen) memcpy(m_abyLocalUser, pUserData, dwUserDataLen);
     return 0;
 }
 

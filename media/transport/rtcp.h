@@ -3,6 +3,8 @@
 // received resend requests to the RTP object.
 #pragma once
 
+#include <atomic>
+
 #include <vector>
 
 #include "media/transport/rtp.h"
@@ -73,7 +75,7 @@ private:
     std::vector<u8> m_vReport;
     u32 m_dwLocalAddr = 0;
     u16 m_wLocalPort = 0;
-    u32 m_dwLocalUserLen = 0;
+    std::atomic<u32> m_dwLocalUserLen{0};   // read by the receive task for every packet
     u8 m_abyLocalUser[MAX_USERDATA_LEN]{};
     TDestList m_tDests;
     BOOL32 m_bSent = 0;

@@ -136,13 +136,17 @@ u16 CVxvRtp::SetLocalAddr(u32 dwAddr, u16 wPort, BOOL32 bRcv, u32 dwUserDataLen,
         return 0;
     }
     bool group = bRcv && (IsMulticastAddr(dwAddr) || (dwAddr && IsBroadcastAddr(dwAddr)));
-    if (!m_pSocket->Create(SOCK_DGRAM, wPort, group ? 0 : dwAddr, group ? dwAddr : 0, bRcv, dwFlag, pfReg, pfUnreg))
+    // The user data's length is in place before the socket opens: its first packets are
+    // stripped by it on the receive task.
+    m_dwLocalUserLen = dwUserDataLen;
+    if (dwUserDataLen) memcpy(m_abyLocalUser, pUserData, dwUserDataLen);
+    if (!m_pSocket->Create(SOCK_DGRAM, wPort, group ? 0 : dwAddr, group ? dwAddr : 0, bRcv, dwFlag, pfReg, pfUnreg)) {
+        m_dwLocalUserLen = 0;
         return ERROR_SND_CREATE_SOCK;
+    }
     if (!m_pSocket->SetUserData(dwUserDataLen, pUserData)) return ERROR_SET_USERDATA;
     m_dwLocalAddr = dwAddr;
     m_wLocalPort = wPort ? wPort : m_pSocket->Port();
-    m_dwLocalUserLen = dwUserDataLen;
-    if (dwUserDataLen) memcpy(m_abyLocalUser, pUserData, dwUserDataLen);
     return 0;
 }
 

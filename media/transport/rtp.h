@@ -3,6 +3,8 @@
 // receive entry that parses datagrams into TRtpPack records.
 #pragma once
 
+#include <atomic>
+
 #include <vector>
 
 #include "media/transport/rtp_packet.h"
@@ -122,7 +124,7 @@ private:
     CRtpStreamAssembler* m_pAssembler = nullptr;
     u32 m_dwLocalAddr = 0;
     u16 m_wLocalPort = 0;
-    u32 m_dwLocalUserLen = 0;
+    std::atomic<u32> m_dwLocalUserLen{0};   // read by the receive task for every packet
     u8 m_abyLocalUser[MAX_USERDATA_LEN]{};
     TDestList m_tDests;
     u32 m_dwSSRC = 0;

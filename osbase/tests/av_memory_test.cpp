@@ -8,7 +8,7 @@
 #include "osbase/osbase.h"
 #include "osbase/tests/test_support.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 extern "C" size_t __sanitizer_get_current_allocated_bytes();  // from the sanitizer runtime
 #endif
 
@@ -63,7 +63,7 @@ TEST(AVMalloc, SizeZeroIsNullAndBlocksAreEightAligned)
 // Heap bytes in use (the sanitizer's own count in the sanitizer build).
 size_t HeapInUse()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return __sanitizer_get_current_allocated_bytes();
 #else
     struct mallinfo2 mi = mallinfo2();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "client/core/tests/center_fixture.h"
+#include "nvrlink/core/nclib_data.h"
 
 namespace {
 
@@ -76,6 +78,46 @@ TEST_F(CenterTest, AlarmSchemeLayoutFollowsTheMonitorWindows) {
     EXPECT_EQ(s->SchemeStyle5, 24);  // kept
     EXPECT_EQ(s->SchemeStyle6, 0);
     EXPECT_EQ(s->atPane[0].byNvrId, 0);
+}
+
+TEST_F(CenterTest, AlarmSchemeFillsPanesWithTheLinkedChannelsOfTheCache) {
+    OpenAsAdmin();
+    TNvrInfo n = Record("hall");
+    uint16_t ins = 0;
+    ASSERT_TRUE(m_center->NVRFuncAddNvr(&ins, &n));
+    CNCLibData* data = m_center->GetNvrData(ins)->GetLibData();
+    ASSERT_NE(data, nullptr);
+    data->SetVersion(12820);
+    data->SetTypeCode(40);
+    // 40 channels of devices 1 to 40 in the cache (channel records of 68 bytes).
+    std::vector<uint8_t> list;
+    for (uint8_t d = 1; d <= 40; ++d) {
+        std::vector<uint8_t> r(68, 0);
+        r[0] = d;
+        r[5] = 0;
+        std::snprintf(reinterpret_cast<char*>(&r[26]), 36, "cam %d", d);
+        r[62] = d;
+        r[67] = 0xC7;
+        list.insert(list.end(), r.begin(), r.end());
+    }
+    ASSERT_EQ(data->UpdateEncChnList(list.data(), static_cast<uint32_t>(list.size())), 1);
+    std::vector<std::pair<uint8_t, uint8_t>> links;
+    for (uint8_t d = 1; d <= 40; ++d) links.emplace_back(d, 0);
+    links.emplace_back(99, 0);  // not in the cache: skipped, no pane used
+    TNcAlarmRecord a = Alarm(static_cast<uint8_t>(ins), 0, links);
+    m_center->AddAlarmItem(&a, 3);
+    CNcLocalDataCenter::TMonitorHooks hooks;
+    hooks.count = [](void*) { return 2; };
+    m_center->SetMonitorHooks(hooks);
+    uint32_t keys[64] = {3};
+    ASSERT_TRUE(m_center->ADFuncApplyAlarmScheme(keys));
+    const TSchemeInfo* s = m_center->GetViewScheme(0);
+    EXPECT_EQ(s->SchemeStyle, CNcLocalDataCenter::StyleIdFor(36));
+    EXPECT_EQ(s->SchemeStyle5, CNcLocalDataCenter::StyleIdFor(25));
+    EXPECT_EQ(s->atPane[39].byDevId, 40);
+    EXPECT_STREQ(s->atPane[39].szChnName, "cam 40");
+    EXPECT_EQ(s->atPane[39].byNvrId, n.NcNvrId);
+    EXPECT_EQ(s->atPane[40].byNvrId, 0);
 }
 
 }  // namespace

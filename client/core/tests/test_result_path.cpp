@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "client/core/nc_monitors.h"
 #include "client/core/nc_msg_handle.h"
+#include "compat/win32/win32_automation.h"
 #include "compat/win32/tests/test_support.h"
 #include "nvrlink/core/name_table.h"
 
@@ -20,6 +22,8 @@ namespace {
 class ResultPath : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { OspInit(0, 0, nullptr, 512, 1024); }
+    // The platform ends with the suite, so that nothing it still holds is left at exit.
+    static void TearDownTestSuite() { OspQuit(); }
     void TearDown() override {
         corvane::win32::SetPostQueueLimit(10000);
         for (HWND h : m_wnds) {
@@ -121,6 +125,31 @@ TEST_F(ResultPath, HandlerSkipsGoneWindowsAndRetriesFullQueues) {
     NcLibRegWmNames();
     EXPECT_STREQ(h.GetMsgName(4999), "Unknow WM_XXX message id");
     EXPECT_STREQ(h.GetMsgName(5051), "WM_NCLIB_LOGIN_RES");
+}
+
+TEST(Monitors, AllMonitorsAndTheOneNearestAWindowWithItsWholeArea) {
+    // Two monitors; the first has a task bar at its bottom (its work area is smaller).
+    corvane::win32::MonitorDesc a{}, b{};
+    a.bounds = {0, 0, 1920, 1080};
+    a.work = {0, 0, 1920, 1040};
+    b.bounds = {1920, 0, 3200, 1024};
+    b.work = b.bounds;
+    corvane::win32::SetHeadlessMonitors({a, b});
+    CMonitors all;
+    ASSERT_EQ(all.m_vecMonitors.size(), 2u);
+    HWND w = MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 2000, 100, 200, 100);
+    CMonitor near;
+    CMonitor::FromWindow(w, &near);
+    RECT r{};
+    ASSERT_TRUE(near.GetMonitorRect(&r));
+    EXPECT_EQ(r.left, 1920);
+    HWND v = MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 100, 100);
+    CMonitor::FromWindow(v, &near);
+    ASSERT_TRUE(near.GetMonitorRect(&r));
+    EXPECT_EQ(r.bottom, 1080);
+    DestroyWindow(w);
+    DestroyWindow(v);
+    corvane::win32::SetHeadlessMonitors({corvane::win32::MonitorDesc{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}});
 }
 
 }  // namespace

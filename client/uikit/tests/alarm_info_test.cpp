@@ -103,8 +103,12 @@ protected:
     }
     void Open() {
         wnd = new CWndAlarmInfo(&wnd);
-        ASSERT_TRUE(wnd->Create(*owner, "", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0, 0, 0, 560, 360));
-        SetWindowPos(*wnd, nullptr, 50, 50, 560, 360, SWP_NOZORDER);
+        ASSERT_TRUE(wnd->Create(*owner, "", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0, 0, 0, 0, 0));
+        CenterWindowOnOwner(wnd, owner.get());
+        RECT rc{};
+        GetWindowRect(*wnd, &rc);
+        EXPECT_EQ(rc.right - rc.left, 560);  // the skin's size
+        EXPECT_EQ(rc.left, 70);
         ua::PumpMessages();
         ASSERT_TRUE(wnd->m_pDetailList);
     }

@@ -210,6 +210,37 @@ TEST_F(CalendarTest, KeysInTheMonthView) {
     DestroyWindow(drop->GetHWND());
 }
 
+TEST_F(CalendarTest, TextsFollowTheLanguage) {
+    ASSERT_TRUE(CPaintManagerUI::LoadLangFile(
+        "<Language><String num=\"50014\" text=\"Nedele\"/><String num=\"50015\" text=\"Pondeli\"/></Language>", 8));
+    CPaintManagerUI::SetLanguage(8);
+    ua::PumpMessages();
+    cal->SetTimeSilent(MakeTime64(2024, 9, 12, 23, 59, 0));
+    ASSERT_TRUE(cal->Activate());
+    ua::PumpMessages();
+    CCMonthWnd* drop = cal->GetDropDown();
+    ASSERT_TRUE(drop);
+    // Czech and Russian take the first three bytes of strings 50014 to 50020, with wider cells.
+    EXPECT_EQ(drop->Header(0)->GetText(), "Ned");
+    EXPECT_EQ(drop->Header(1)->GetText(), "Pon");
+    EXPECT_EQ(drop->Header(2)->GetText(), "");  // no text in the table
+    EXPECT_EQ(drop->Header(1)->GetPos().left, 42 - 8);
+    EXPECT_EQ(drop->Header(1)->GetPos().right, 42 + 50);
+    EXPECT_EQ(drop->Title()->GetText(), "2024 Y  9 M");
+    DestroyWindow(drop->GetHWND());
+    ua::PumpMessages();
+    // Simplified Chinese: the units and the title in GBK.
+    CPaintManagerUI::SetLanguage(1);
+    ua::PumpMessages();
+    ASSERT_TRUE(cal->Activate());
+    ua::PumpMessages();
+    drop = cal->GetDropDown();
+    ASSERT_TRUE(drop);
+    EXPECT_EQ(drop->Title()->GetText(), "2024\xC4\xEA 9\xD4\xC2");
+    EXPECT_EQ(drop->Header(0)->GetText(), "\xC8\xD5");
+    DestroyWindow(drop->GetHWND());
+}
+
 TEST_F(CalendarTest, DropDownOpensAboveNearTheBottomOfTheScreen) {
     RECT desk{};
     GetWindowRect(GetDesktopWindow(), &desk);

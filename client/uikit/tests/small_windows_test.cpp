@@ -27,6 +27,13 @@ TEST_F(SmallWindowsTest, WaitDialogClosesItselfAfterThirtySeconds) {
     RunSoon(main, [&] {
         ASSERT_TRUE(CurrentWaitInfo());
         EXPECT_EQ(ua::GetText(*CurrentWaitInfo(), "label_wait"), "Please wait...");
+        // The skin's size, centred in the main window.
+        RECT rc{};
+        GetWindowRect(*CurrentWaitInfo(), &rc);
+        EXPECT_EQ(rc.right - rc.left, 300);
+        EXPECT_EQ(rc.bottom - rc.top, 90);
+        EXPECT_EQ(rc.left, 150);
+        EXPECT_EQ(rc.top, 155);
         second = ShowWaitInfo();  // one is open: returns at once
         corvane::win32::AdvanceTestClock(29000);
         ua::PumpMessages();

@@ -114,6 +114,17 @@ TEST_F(TimeCtrlTest, NarrowControlPlacesItsButtonsByTheDigitWidth) {
     EXPECT_EQ(ua::FindControl(*wnd, "top")->GetPos().left, x + 3 * e - 26);
 }
 
+TEST_F(TimeCtrlTest, DisabledControlTakesNoInput) {
+    Open();
+    tm->SetTime(MakeTime64(2024, 6, 1, 10, 0, 0));
+    tm->SetEnabled(false);
+    wnd->events.clear();
+    Press(tm->GetUpRect());
+    ua::TypeText("5");
+    EXPECT_EQ(Shown(), "10:00:00");
+    EXPECT_EQ(Changes(), 0);
+}
+
 TEST_F(TimeCtrlTest, RunningClockAdvancesWithoutNotifying) {
     Open("timeauto=\"true\"");
     tm->SetTime(MakeTime64(2024, 6, 1, 8, 0, 58));

@@ -224,6 +224,14 @@ TEST_F(EditTest, CharacterLimitOfTheNativeWindow) {
     EXPECT_EQ(e->GetText(), "abc\xC2\xBC");
 }
 
+TEST_F(EditTest, PastedTextPassesTheCharacterFilter) {
+    auto* e = Get("ime");
+    Focus("ime");
+    PutOnClipboard("a-b c!9");
+    e->Paste();
+    EXPECT_EQ(e->GetText(), "abc9");
+}
+
 TEST_F(EditTest, NumberStyleIsTakenWhenTheNativeWindowIsMade) {
     auto* e = Get("plain");
     Focus("plain");

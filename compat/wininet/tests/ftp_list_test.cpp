@@ -45,14 +45,13 @@ TEST(FtpList, ParsesTheUnixAndDosForms)
 
 TEST(FtpList, RefusesLinesThatAreNoEntry)
 {
-    const std::string longName = "-rw-r--r-- 1 o g 1 Dec 1 2020 " + std::string(300, 'n');
-    const char* lines[] = {
+    const std::string lines[] = {
         "total 12", "", "-rw-r--r--   1 owner group  12 Foo 27 04:40 x", "-rw-r--r-- 1 o g 99999999999999999999999 Dec 1 2020 x",
         "-rw-r--r--   1 owner group 12 Dec 32 04:40 x", "-rw-r--r--   1 owner group 12 Dec 27 25:40 x",
         "-rw-r--r--   1 owner group 12 Dec 27 04:40", "13-01-25  04:40AM  <DIR>  x",
-        longName.c_str(),
+        "-rw-r--r-- 1 o g 1 Dec 1 2020 " + std::string(300, 'n'),
     };
-    for (const char* line : lines) {
+    for (const std::string& line : lines) {
         WIN32_FIND_DATAA e;
         EXPECT_FALSE(ParseFtpListLine(line, kNow, &e)) << line;
     }

@@ -237,11 +237,11 @@ TEST(AsfRoundTrip, FramesComeBackWithTimesKeysAndBytes)
         while (r.GetNextFrame(&state, &f) == 0 && n < whole) {
             const Frame& want = frames[n];
             const u32 t = n == frames.size() - 1 ? 11960 : want.time;
-            EXPECT_EQ(f->byStreamNumber, want.stream) << n;
-            EXPECT_EQ(u32{f->dwTimeStamp}, t) << n;
-            EXPECT_EQ(u32{f->dwKeyFrame}, want.key ? 1u : 0u) << n;
-            ASSERT_EQ(u32{f->dwFrameSize}, want.size) << n;
-            EXPECT_EQ(u32{f->dwFrameId}, frameNo[want.stream - 1]++ % 256) << n;
+            EXPECT_EQ(+f->byStreamNumber, want.stream) << n;
+            EXPECT_EQ(+f->dwTimeStamp, t) << n;
+            EXPECT_EQ(+f->dwKeyFrame, want.key ? 1u : 0u) << n;
+            ASSERT_EQ(+f->dwFrameSize, want.size) << n;
+            EXPECT_EQ(+f->dwFrameId, frameNo[want.stream - 1]++ % 256) << n;
             EXPECT_TRUE(std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize) == Pattern(want.size, static_cast<u32>(n))) << n;
             ++n;
         }
@@ -253,7 +253,7 @@ TEST(AsfRoundTrip, FramesComeBackWithTimesKeysAndBytes)
         // Starting at 10.5 s: through the index on a finished file, from the start otherwise.
         ASSERT_EQ(r.Start(10500, false, false), 0);
         ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
-        EXPECT_EQ(u32{f->dwTimeStamp}, finished ? 10520u : 0u);
+        EXPECT_EQ(+f->dwTimeStamp, finished ? 10520u : 0u);
     }
 }
 
@@ -364,6 +364,18 @@ TEST(AsfReader, BadFilesGiveTheReadersError)
         CVxvASFFileReader r;
         EXPECT_EQ(r.Open(dir.File("bad.asf").c_str(), nullptr, 0, nullptr), c.rc) << c.what;
     }
+    // A media object claiming more than the 2 MiB frame buffer is dropped with its fragments.
+    {
+        std::vector<u8> b = with(headerSize + 50 + 20, {0x00, 0x00, 0x30, 0x00});
+        WriteBytes(dir.File("big.asf"), b);
+        CVxvASFFileReader r;
+        ASSERT_EQ(r.Open(dir.File("big.asf").c_str(), nullptr, 0, nullptr), 0);
+        u32 state = 0;
+        TStreamDataPayload* f = nullptr;
+        std::vector<u32> sizes;
+        while (r.GetNextFrame(&state, &f) == 0) sizes.push_back(+f->dwFrameSize);
+        EXPECT_EQ(sizes, (std::vector<u32>{160, 2000}));
+    }
     // Damaged packets and a cut file: the reader gives what it can and then the end.
     for (size_t cut : {good.size() - 100, static_cast<size_t>(headerSize + 50 + 8000 + 10)}) {
         std::vector<u8> b = Slice(good, 0, cut);
@@ -378,6 +390,33 @@ TEST(AsfReader, BadFilesGiveTheReadersError)
         EXPECT_LT(n, 100);
         EXPECT_EQ(state, VXMFILE_STATE_END);
     }
+}
+
+}  // namespace
+
+#include "media/record/record_debug.h"
+
+namespace {
+
+TEST(AsfDebug, OpenFilesAreRegisteredWithTheirLevels)
+{
+    CTempDir dir;
+    CVxvASFFileWriter w;
+    ASSERT_EQ(w.Open(dir.File("one.asf").c_str(), nullptr, 0), 0);
+    CVxvASFFileWriter w2;
+    ASSERT_EQ(w2.Open(dir.File("two.asf").c_str(), nullptr, 0), 0);
+    asfdebuginfo(2, 4);
+    EXPECT_EQ(AsfFileDebugLevel(&w), 0);
+    EXPECT_EQ(AsfFileDebugLevel(&w2), 4);
+    asfdebuginfo(0, 3);  // index 0: every file
+    EXPECT_EQ(AsfFileDebugLevel(&w), 3);
+    EXPECT_EQ(AsfFileDebugLevel(&w2), 3);
+    w2.Close();
+    EXPECT_EQ(AsfFileDebugLevel(&w2), 0);  // closed files leave the registry
+    const bool before = RecordSwitches().errorDebug;
+    asferrdebug();
+    EXPECT_NE(RecordSwitches().errorDebug, before);
+    asferrdebug();
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "client/core/nc_error_text.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "client/core/nc_data_profile.h"
+#include "compat/uitk/paint_manager.h"
+#include "compat/win32/win32_resource.h"
+
+namespace {
+
+// A lead byte of a double-byte character of the program's code page.
+bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
+
+struct TLangTable {
+    const char* language;
+    int resource;
+};
+const TLangTable kTables[] = {{"Chinese", 152},     {"Chinese.cht", 154}, {"Korean.eku", 611}, {"Turkish.tur", 622},
+                              {"Thai.tha", 625},    {"Czechia.cze", 651}, {"Russian.rus", 689}};
+constexpr int kEnglishTable = 153;
+
+// Library codes with a language string of their own.
+int LangStringFor(uint32_t code) {
+    if (code == 1) return 220;
+    if (code == 10) return 221;
+    if (code >= 12 && code <= 22) return 222 + static_cast<int>(code - 12);
+    if (code == 51) return 233;
+    if (code == 53) return 234;
+    if (code == 56) return 235;
+    return 0;
+}
+
+}  // namespace
+
+int NcNextToken(const char* delimiters, int start, const char* buffer, int length, std::string* token) {
+    auto isDelim = [delimiters](char c) { return c != '\0' && std::strchr(delimiters, c) != nullptr; };
+    int i = start;
+    while (i < length && isDelim(buffer[i])) ++i;
+    if (i >= length) return -1;
+    token->clear();
+    while (i < length && !isDelim(buffer[i])) {
+        if (IsLead(static_cast<unsigned char>(buffer[i])) && i + 1 < length) {
+            token->append(buffer + i, 2);
+            i += 2;
+            continue;
+        }
+        token->push_back(buffer[i++]);
+    }
+    return i;
+}
+
+bool NcFindTxtInTable(std::string_view table, uint32_t code, std::string* text) {
+    const std::string wanted = std::to_string(code);
+    const int length = static_cast<int>(table.size());
+    std::string line;
+    for (int at = 0; (at = NcNextToken("\r\n", at, table.data(), length, &line)) >= 0;) {
+        if (line.size() <= 8) continue;
+        std::string first;
+        int end = NcNextToken(" =", 0, line.data(), static_cast<int>(line.size()), &first);
+        if (end < 5 || first != wanted) continue;
+        size_t from = static_cast<size_t>(end) + 3;
+        *text = from < line.size() ? line.substr(from) : std::string();
+        return true;
+    }
+    return false;
+}
+
+int NcTxtTableFor(const std::string& language, bool customerEdition) {
+    for (const TLangTable& t : kTables) {
+        if (language != t.language) continue;
+        if (customerEdition && (t.resource == 152 || t.resource == 154)) return kEnglishTable;
+        return t.resource;
+    }
+    return kEnglishTable;
+}
+
+std::string NcGetTxtResource(uint32_t code, const CNcDataProfile& profile, bool specialEdition, bool customerEdition) {
+    if (specialEdition && ((code >= 53017 && code <= 53020) || code == 53027)) code = 53033;
+    int id = NcTxtTableFor(profile.GetLanguage(), customerEdition);
+    if (HRSRC res = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "TXT")) {
+        HGLOBAL data = LoadResource(nullptr, res);
+        const char* bytes = static_cast<const char*>(LockResource(data));
+        std::string text;
+        if (bytes && NcFindTxtInTable(std::string_view(bytes, SizeofResource(nullptr, res)), code, &text)) return text;
+    }
+    if (int lang = LangStringFor(code)) {
+        const char* s = CPaintManagerUI::GetLangString(lang);
+        if (s && *s) return s;
+    }
+    const char* format = CPaintManagerUI::GetLangString(236);
+    if (!format || !*format) return {};
+    // The language string is a format with one number; nothing else of it is interpreted.
+    std::string out;
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == 'd') {
+            out += std::to_string(code);
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out.substr(0, 511);
+}

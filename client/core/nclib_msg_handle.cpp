@@ -1,0 +1,90 @@
+#include "client/core/nclib_msg_handle.h"
+
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "compat/uitk/paint_manager.h"
+
+namespace {
+
+uint16_t InsOf(WPARAM wParam) { return static_cast<uint16_t>((wParam >> 16) & 0xFF); }
+
+}  // namespace
+
+std::string NcFormatLangText(int number, std::initializer_list<std::string> values) {
+    const char* format = CPaintManagerUI::GetLangString(number);
+    std::string out;
+    auto next = values.begin();
+    for (const char* p = format ? format : ""; *p; ++p) {
+        if (p[0] == '%' && (p[1] == 's' || p[1] == 'd')) {
+            if (next != values.end()) out += *next++;
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            out += '%';
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+int CNclibMsgCameraHandle::Handle(HWND, UINT msg, WPARAM, LPARAM lParam) {
+    if (!m_pMainFrame) return 0;
+    if (msg == 5654) OnCamComRes(lParam);
+    return 0;
+}
+
+int CNclibMsgCameraHandle::OnCamComRes(LPARAM code) {
+    if (code == 52004) {
+        m_pMainFrame->ShowInfoTips(NcFormatLangText(41658, {}), true);
+    } else if (code == 42128) {
+        m_pMainFrame->ShowInfoTips(g_pNcGlobal ? g_pNcGlobal->GetTxtResource(42128) : std::string(), true);
+    } else {
+        m_pMainFrame->ShowInfoTips(std::string(), false);
+    }
+    return 1;
+}
+
+int CNclibMsgTVHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!m_pMainFrame) return 0;
+    switch (msg) {
+    case 5418:
+        m_pMainFrame->OnTvWallSchemeSavedNty(lParam);
+        break;
+    case 5430:
+        if (m_pMainFrame->HasTvWallBody()) m_pMainFrame->TvWallOnSaveSchemeRes(wParam, lParam);
+        break;
+    case 5431:
+        if (m_pMainFrame->CurrentTvWallScheme() != -1) m_pMainFrame->OnTvWallSchemeStopNtf();
+        break;
+    case 5432:
+        m_pMainFrame->OnTvWallSchemeLoadNtf();
+        break;
+    case 5433:
+        if (m_pMainFrame->HasTvWallBody()) m_pMainFrame->TvWallOnLoginAuthorizedNty(wParam, lParam);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int CNclibMsgUserHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM) {
+    if (!m_pMainFrame) return 0;
+    if (msg == 5722) {
+        OnNvrLogoutNty(wParam);
+    } else if (msg == 5728) {
+        m_pMainFrame->QueueEncListRefresh(5728, wParam);
+        m_pMainFrame->MonitorWndsOnUserInfoChanged(wParam);
+    }
+    return 0;
+}
+
+void CNclibMsgUserHandle::OnNvrLogoutNty(WPARAM wParam) {
+    CNcLocalDataCenter* dc = m_pMainFrame->DataCenter();
+    const uint16_t ins = InsOf(wParam);
+    CNcNvrData* nvr = dc && ins >= 1 && ins <= 128 ? dc->GetNvrData(ins) : nullptr;
+    if (!nvr) return;
+    const char* addr = nvr->DefaultLoginMode == 0 ? nvr->NvrAddr : nvr->NvrAddrRemote;
+    m_pMainFrame->ShowInfoTips(NcFormatLangText(10338, {nvr->NvrName, addr}), true);
+}

@@ -1,0 +1,103 @@
+// Replies of the picture dispatcher: snapshots, picture searches, tags and FTP information,
+// delivered to the snapshot, picture query and disk windows.
+#include "client/core/nc_global.h"
+#include "client/core/nclib_msg_handle.h"
+#include "compat/win32/win32_window.h"
+
+namespace {
+
+constexpr uint16_t kOk = 0;
+constexpr uint16_t kTimeout = 1;
+constexpr uint16_t kRefused = 51;
+constexpr int kSuccessFlagAt = 521;
+
+bool Open(INcPictureWnd* w) { return w && IsWindow(w->Hwnd()); }
+bool OpenFor(INcPictureWnd* w, uint16_t ins) { return Open(w) && w->InsId() == ins; }
+
+std::string ErrorText(LPARAM code) {
+    return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(static_cast<uint32_t>(code)) : std::string();
+}
+
+// The text of a failed reply: the NVR's error text, or the time-out text.
+std::string FailText(uint16_t r, LPARAM lParam) { return r == kRefused ? ErrorText(lParam) : NcFormatLangText(50606, {}); }
+
+}  // namespace
+
+int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!m_pMainFrame) return 0;
+    const uint16_t r = static_cast<uint16_t>(wParam & 0xFFFF);
+    const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
+    const bool failed = r == kRefused || r == kTimeout;
+    INcPictureWnd* snap = m_pMainFrame->PicSnapShotWnd();
+    INcPictureWnd* query = m_pMainFrame->PicQueryWnd();
+    auto snapFail = [&] {
+        if (!Open(snap)) return;
+        snap->ShowErrorTip(FailText(r, lParam));
+        snap->SetWaiting(false);
+    };
+    switch (msg) {
+    case 5804:
+    case 5816:
+        if (failed) {
+            snapFail();
+        } else if (r == kOk && OpenFor(snap, ins)) {
+            if (msg == 5804)
+                snap->OnSnapStarted();
+            else
+                snap->OnPicInfoAdded();
+        }
+        break;
+    case 5805: {
+        const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
+        if (!rec || r != kOk || !Open(snap)) break;
+        if (snap->InsId() == ins) snap->SetLastSnapshot(rec);
+        snap->RefreshResolutionLabel();
+        if (rec[kSuccessFlagAt] == 0) {
+            snap->ShowErrorTip(NcFormatLangText(50607, {}));
+            snap->SetWaiting(false);
+        } else if (snap->InsId() == ins) {
+            snap->MarkDone();
+        }
+        break;
+    }
+    case 5815:
+        if (r == kOk && Open(snap)) snap->ShowErrorTip(NcFormatLangText(50608, {std::to_string(lParam)}));
+        break;
+    case 5814: {
+        INcPictureWnd* disk = m_pMainFrame->DiskManagerWnd();
+        INcPictureWnd* disk2 = m_pMainFrame->DiskWnd2();
+        if (failed) {
+            std::string text = FailText(r, lParam);
+            snapFail();
+            if (Open(query)) query->ShowErrorTip(text);
+            if (Open(disk)) disk->ShowErrorTip(text);
+        } else if (r == kOk && lParam) {
+            const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
+            for (INcPictureWnd* w : {snap, query, disk, disk2})
+                if (OpenFor(w, ins)) w->SetFtpInfo(rec);
+        }
+        break;
+    }
+    case 5821:
+        if (failed) {
+            std::string text = FailText(r, lParam);
+            if (Open(snap)) snap->ShowErrorTip(text);
+            if (Open(query)) query->ShowErrorTip(text);
+        } else if (r == kOk && OpenFor(query, ins)) {
+            query->SetPicTags(lParam);
+        }
+        break;
+    case 5806:
+    case 5812:
+        if (r == kOk || lParam == 0 || !failed) break;
+        if (Open(query)) query->ShowErrorTip(ErrorText(lParam));
+        if (msg == 5806 && OpenFor(query, ins)) query->OnQueryResult(0);
+        break;
+    case 5807:
+        if (OpenFor(query, ins)) query->OnQueryResult(lParam);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "client/core/nc_global.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+TEST(Global, UserSwitchesAndTheirDefaults) {
+    corvane_test::CTempDir dir;
+    CNcGlobal g(dir.File("dovivo.ini"), "globaltest_" + std::to_string(getpid()));
+    EXPECT_TRUE(g.GetAlarmLinkage());
+    EXPECT_TRUE(g.GetAlarmLinkageAudio());
+    g.SetAlarmLinkage(false);
+    EXPECT_FALSE(g.GetAlarmLinkageAudio());
+    g.SetDirectDraw(true);
+    EXPECT_TRUE(g.GetDirectDraw());
+    EXPECT_EQ(g.m_bDirectDraw, 1);
+    g.SetStreamSelect(3);
+    EXPECT_EQ(g.GetStreamSelect(), 3);
+    g.SetRcvPortRange(30000);
+    EXPECT_EQ(g.m_wRcvPortEnd, 31024);
+    EXPECT_EQ(g.m_wRcvPortLast, 31023);
+    EXPECT_EQ(g.GetAlarmAudioFile().substr(g.GetAlarmAudioFile().size() - 10), "/alarm.wav");
+    std::string two = dir.File("a/b/");
+    EXPECT_FALSE(CNcGlobal::CreateDir(two.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("a")));
+    EXPECT_TRUE(CNcGlobal::CreateDir(dir.File("a/").c_str()));
+    EXPECT_TRUE(CNcGlobal::CreateDir(dir.File("a").c_str()));
+}
+
+TEST(Global, AddressChecks) {
+    char text[255];
+    int field = -1;
+    struct {
+        int kind;
+        uint32_t addr;
+        bool ok;
+        int field;
+    } cases[] = {
+        {1, 0xC0A80100, false, -1}, {1, 0xC0A80101, true, -1}, {2, 0, true, -1},        {2, 0xE0000001, false, 223},
+        {2, 0x00000001, false, 1},  {3, 0xE0000001, true, -1}, {3, 0x0A000001, false, 224},
+        {5, 0xFFFF00FF, false, -1}, {5, 0xFFFFFF00, true, -1}, {5, 0xFFFFFFFF, true, -1}, {5, 0x80000000, false, -1},
+        {4, 0x01020304, false, -1},
+    };
+    for (const auto& c : cases) {
+        field = -1;
+        EXPECT_EQ(CNcGlobal::CheckIpAddress(c.kind, text, c.addr, &field), c.ok) << c.kind << " " << std::hex << c.addr;
+        EXPECT_EQ(field, c.field) << c.kind << " " << std::hex << c.addr;
+    }
+}
+
+TEST(Global, ChannelDisplayNameAndSystemErrors) {
+    uint8_t chn[68] = {};
+    std::memcpy(chn + 26, "gate", 4);
+    chn[62] = 7;
+    EXPECT_EQ(CNcGlobal::GetChnDisplayName(chn), "07 gate");
+    EXPECT_TRUE(CNcGlobal::FormatSysError("disk %s %n full", true));
+    EXPECT_FALSE(CNcGlobal::FormatSysError(std::string(4095, 'x').c_str(), false));
+}
+
+TEST(Global, MemoryLimits) {
+    struct {
+        double virt, phys;
+        int load;
+        bool ok;
+    } cases[] = {{2e9, 1e9, 50, true},       {104857599.0, 1e9, 50, false}, {2e9, 52428799.0, 50, false},
+                 {2e9, 1e9, 96, false},      {104857600.0, 52428800.0, 95, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CNcGlobal::MemoryStatusOk({c.virt, c.phys, c.load}), c.ok) << c.virt << " " << c.phys << " " << c.load;
+    CNcGlobal::LogMemoryStatus();  // the machine's own figures: logged, not checked
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/core/nclib_msg_handle.h"
+#include "client/core/tests/center_fixture.h"
+
+namespace {
+
+// A main window that records what the handlers ask of it.
+class CFakeFrame : public INcMainFrame {
+public:
+    explicit CFakeFrame(CNcLocalDataCenter* dc) : m_dc(dc) {}
+    CNcLocalDataCenter* DataCenter() override { return m_dc; }
+    void ShowInfoTips(const std::string& text, bool show) override { calls.push_back("tip:" + text + (show ? ":1" : ":0")); }
+    void OnTvWallSchemeSavedNty(LPARAM l) override { calls.push_back("saved:" + std::to_string(l)); }
+    bool HasTvWallBody() override { return body; }
+    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override { calls.push_back("body-save"); }
+    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override { calls.push_back("body-auth"); }
+    int CurrentTvWallScheme() override { return scheme; }
+    void OnTvWallSchemeStopNtf() override { calls.push_back("stop"); }
+    void OnTvWallSchemeLoadNtf() override { calls.push_back("load"); }
+    void QueueEncListRefresh(UINT msg, WPARAM) override { calls.push_back("refresh:" + std::to_string(msg)); }
+    void MonitorWndsOnUserInfoChanged(WPARAM) override { calls.push_back("panes"); }
+
+    std::vector<std::string> calls;
+    bool body = false;
+    int scheme = -1;
+
+private:
+    CNcLocalDataCenter* m_dc;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(CenterTest, CameraTvWallAndUserHandlers) {
+    OpenAsAdmin();
+    CFakeFrame frame(m_center.get());
+    CNclibMsgCameraHandle cam(&frame);
+    CNclibMsgTVHandle tv(&frame);
+    CNclibMsgUserHandle user(&frame);
+    EXPECT_EQ(cam.Handle(nullptr, 5654, 0, 0), 0);
+    cam.Handle(nullptr, 5655, 0, 52004);
+    EXPECT_EQ(frame.calls, (Strings{"tip::0"}));
+    frame.calls.clear();
+    tv.Handle(nullptr, 5431, 0, 0);  // no current scheme
+    tv.Handle(nullptr, 5430, 0, 0);  // no body
+    tv.Handle(nullptr, 5418, 0, 7);
+    frame.scheme = 2;
+    frame.body = true;
+    tv.Handle(nullptr, 5431, 0, 0);
+    tv.Handle(nullptr, 5430, 0, 0);
+    tv.Handle(nullptr, 5433, 0, 0);
+    tv.Handle(nullptr, 5432, 0, 0);
+    EXPECT_EQ(frame.calls, (Strings{"saved:7", "stop", "body-save", "body-auth", "load"}));
+    frame.calls.clear();
+    TNvrInfo r = Record("hall");
+    uint16_t ins = 0;
+    ASSERT_TRUE(m_center->NVRFuncAddNvr(&ins, &r));
+    user.Handle(nullptr, 5722, static_cast<WPARAM>(200) << 16, 0);
+    EXPECT_TRUE(frame.calls.empty());
+    user.Handle(nullptr, 5722, static_cast<WPARAM>(ins) << 16, 0);
+    user.Handle(nullptr, 5728, static_cast<WPARAM>(ins) << 16, 0);
+    ASSERT_EQ(frame.calls.size(), 3u);
+    EXPECT_EQ(frame.calls[0].substr(0, 4), "tip:");
+    EXPECT_EQ(frame.calls[1], "refresh:5728");
+    EXPECT_EQ(frame.calls[2], "panes");
+    // Without a main window nothing happens.
+    CNclibMsgUserHandle none(nullptr);
+    EXPECT_EQ(none.Handle(nullptr, 5722, static_cast<WPARAM>(ins) << 16, 0), 0);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "media/record/record_timer.h"
+
+#include <chrono>
+
+#include "media/record/record_debug.h"
+#include "media/record/record_print.h"
+
+u64 CRecordTimerMgr::Now()
+{
+    return static_cast<u64>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+bool CRecordTimerMgr::Start()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_running) return true;
+    m_exit = false;
+    m_timers.clear();
+    m_thread = std::thread([this] { Run(); });
+    m_running = true;
+    return true;
+}
+
+void CRecordTimerMgr::Stop()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_running) return;
+        m_exit = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_timers.clear();  // pending timers are dropped without being called
+    m_running = false;
+}
+
+bool CRecordTimerMgr::Add(u32 intervalMs, RecordTimerCallBack callback, uintptr_t context, bool insideCallback)
+{
+    std::unique_lock<std::mutex> guard(m_lock, std::defer_lock);
+    if (!insideCallback) guard.lock();
+    if (!callback || !m_running || m_exit) return false;
+    if (m_timers.size() >= kMaxTimers) {
+        OspPrintf(1, 0, "[asftimer]exist timer[%zu] more than the max count[%u]\n", m_timers.size(), kMaxTimers);
+        return false;
+    }
+    const u64 due = Now() + intervalMs;
+    auto at = m_timers.begin();
+    while (at != m_timers.end() && at->due <= due) ++at;
+    const bool first = at == m_timers.begin();
+    m_timers.insert(at, TTimer{due, callback, context});
+    if (first) m_wake.notify_all();
+    return true;
+}
+
+u32 CRecordTimerMgr::Kill(uintptr_t context)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const size_t before = m_timers.size();
+    m_timers.remove_if([&](const TTimer& t) { return t.context == context; });
+    return static_cast<u32>(before - m_timers.size());
+}
+
+u32 CRecordTimerMgr::Count(uintptr_t context)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    u32 n = 0;
+    for (const TTimer& t : m_timers) n += t.context == context;
+    return n;
+}
+
+void CRecordTimerMgr::Run()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    while (!m_exit) {
+        if (m_timers.empty()) {
+            m_wake.wait(guard);
+            continue;
+        }
+        const u64 now = Now();
+        if (m_timers.front().due > now) {
+            m_wake.wait_for(guard, std::chrono::milliseconds(m_timers.front().due - now));
+            continue;
+        }
+        const TTimer t = m_timers.front();
+        m_timers.pop_front();
+        t.callback(t.context, static_cast<u32>(now - t.due));
+    }
+}
+
+CRecordTimerMgr& AsfTimerMgr()
+{
+    static CRecordTimerMgr mgr;
+    return mgr;
+}
+
+CRecordTimerMgr& VxmTimerMgr()
+{
+    static CRecordTimerMgr mgr;
+    return mgr;
+}
+
+namespace {
+std::mutex g_startLock;
+int g_references = 0;
+}  // namespace
+
+u16 File_VxmFileStartUp()
+{
+    std::lock_guard<std::mutex> guard(g_startLock);
+    if (g_references > 0) {
+        ++g_references;
+        return 0;
+    }
+    AsfTimerMgr().Start();
+    VxmTimerMgr().Start();
+    RecordRegisterCommands();
+    g_references = 1;
+    return 0;
+}
+
+u16 File_VxmFileCleanUp()
+{
+    std::lock_guard<std::mutex> guard(g_startLock);
+    if (g_references == 1) {
+        AsfTimerMgr().Stop();
+        VxmTimerMgr().Stop();
+    }
+    if (g_references > 0) --g_references;
+    return 0;
+}

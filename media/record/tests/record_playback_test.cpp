@@ -1,0 +1,154 @@
+// Timed delivery: the timer managers, and readers handing their frames to the callback at
+// the pace of their time stamps.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "media/record/asf_file_reader.h"
+#include "media/record/asf_file_writer.h"
+#include "media/record/mp4_file_reader.h"
+#include "media/record/mp4_file_writer.h"
+#include "media/record/record_timer.h"
+#include "media/record/tests/record_test_util.h"
+
+using namespace rectest;
+
+namespace {
+
+class PlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override { File_VxmFileStartUp(); }
+    void TearDown() override { File_VxmFileCleanUp(); }
+};
+
+std::vector<int> g_order;
+void Record(uintptr_t context, u32) { g_order.push_back(static_cast<int>(context)); }
+
+TEST_F(PlaybackTest, TimersFireInOrderAndAreBounded)
+{
+    // A second start-up starts nothing new; its clean-up stops nothing.
+    File_VxmFileStartUp();
+    File_VxmFileCleanUp();
+    CRecordTimerMgr& mgr = AsfTimerMgr();
+    g_order.clear();
+    // Held back by a later first timer, the three fire in due order, equal ones as added.
+    ASSERT_TRUE(mgr.Add(50, &Record, 3));
+    ASSERT_TRUE(mgr.Add(20, &Record, 1));
+    ASSERT_TRUE(mgr.Add(20, &Record, 2));
+    for (int i = 0; i < 200 && mgr.Count(3); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(g_order, (std::vector<int>{1, 2, 3}));
+    for (u32 i = 0; i < CRecordTimerMgr::kMaxTimers; ++i) ASSERT_TRUE(mgr.Add(100000, &Record, 7));
+    EXPECT_FALSE(mgr.Add(0, &Record, 8));
+    EXPECT_EQ(mgr.Count(7), CRecordTimerMgr::kMaxTimers);
+    EXPECT_EQ(mgr.Kill(7), CRecordTimerMgr::kMaxTimers);
+    EXPECT_EQ(mgr.Kill(7), 0u);
+}
+
+struct TDelivery {
+    std::mutex lock;
+    std::condition_variable done;
+    std::vector<TStreamDataPayload> frames;
+    std::vector<u16> states;
+    bool ended = false;
+};
+
+void OnFrame(uintptr_t context, u16 state, u32, TStreamDataPayload* frame)
+{
+    auto* d = reinterpret_cast<TDelivery*>(context);
+    std::lock_guard<std::mutex> guard(d->lock);
+    d->frames.push_back(*frame);
+    d->states.push_back(state);
+    if (state == VXMFILE_STATE_END) {
+        d->ended = true;
+        d->done.notify_all();
+    }
+}
+
+bool WaitForEnd(TDelivery& d)
+{
+    std::unique_lock<std::mutex> guard(d.lock);
+    return d.done.wait_for(guard, std::chrono::seconds(20), [&] { return d.ended; });
+}
+
+TEST_F(PlaybackTest, AsfReaderPlaysAtTheFramesPaceAndBridgesGaps)
+{
+    CTempDir dir;
+    const std::string path = dir.File("play.asf");
+    std::vector<u32> times;
+    for (u32 i = 0; i < 10; ++i) times.push_back(i * 40);
+    times.push_back(1700);  // a gap of 1.34 s
+    times.push_back(1740);
+    {
+        CVxvASFFileWriter w;
+        ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        ASSERT_EQ(w.BeginWriting(), 0);
+        std::vector<u8> data(500, 7);
+        for (u32 t : times) ASSERT_EQ(w.WriteSample(1, data.data(), 500, t == 0, t, 40, nullptr), 0);
+        ASSERT_EQ(w.EndWriting(), 0);
+    }
+    TDelivery d;
+    CVxvASFFileReader r;
+    ASSERT_EQ(r.Open(path.c_str(), &OnFrame, reinterpret_cast<uintptr_t>(&d), nullptr), 0);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(r.Start(0, true, false), 0);
+    ASSERT_TRUE(WaitForEnd(d));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    r.Close();
+    std::vector<u32> delivered;
+    size_t empty = 0;
+    for (size_t i = 0; i + 1 < d.frames.size(); ++i) {
+        if (d.frames[i].dwFrameSize == 0) {
+            ++empty;
+            EXPECT_GT(+d.frames[i].dwTimeStamp, 360u);
+            EXPECT_LT(+d.frames[i].dwTimeStamp, 1700u);
+        } else {
+            delivered.push_back(+d.frames[i].dwTimeStamp);
+        }
+    }
+    EXPECT_EQ(delivered, times);
+    EXPECT_GT(empty, 5u);  // the gap is bridged with empty frames
+    EXPECT_EQ(d.states.back(), VXMFILE_STATE_END);
+    // Played in real time: not all at once.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(1500));
+}
+
+TEST_F(PlaybackTest, Mp4ReaderPlaysAndCanBePausedAndResumed)
+{
+    CTempDir dir;
+    const std::string path = dir.File("play.mp4");
+    {
+        CVxmMp4FileWriter w;
+        ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+        TStreamProperty v = VideoStream(1, FourCC('M', 'J', 'P', 'G'));
+        ASSERT_EQ(w.AddStream(&v), 0);
+        std::vector<u8> data(300, 0xFF);
+        for (u32 i = 0; i < 25; ++i) ASSERT_EQ(w.WriteSample(1, data.data(), 300, true, i * 20, 20, nullptr), 0);
+        ASSERT_EQ(w.EndWriting(), 0);
+    }
+    TDelivery d;
+    CVxmMp4FileReader r;
+    ASSERT_EQ(r.Open(path.c_str(), &OnFrame, reinterpret_cast<uintptr_t>(&d), nullptr), 0);
+    ASSERT_EQ(r.Start(0, true, false), 0);
+    ASSERT_EQ(r.Pause(), 0);
+    size_t paused;
+    {
+        std::lock_guard<std::mutex> guard(d.lock);
+        paused = d.frames.size();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    {
+        std::lock_guard<std::mutex> guard(d.lock);
+        EXPECT_EQ(d.frames.size(), paused);  // nothing delivered while paused
+    }
+    ASSERT_EQ(r.Resume(), 0);
+    ASSERT_TRUE(WaitForEnd(d));
+    r.Close();
+    ASSERT_EQ(d.frames.size(), 26u);  // every frame, the last one again with the end
+    for (size_t i = 0; i < 25; ++i) EXPECT_EQ(+d.frames[i].dwTimeStamp, i * 20) << i;
+}
+
+}  // namespace
