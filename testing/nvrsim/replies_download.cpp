@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-CSimDownloadSender::CSimDownloadSender(std::vector<TSimStream> streams, std::vector<TSimFrame> frames,
+CSimDownloadSender::CSimDownloadSender(std::vector<TDownloadStream> streams, std::vector<TDownloadFrame> frames,
                                        TSimDownloadOptions options)
     : m_streams(std::move(streams)), m_frames(std::move(frames)), m_opt(std::move(options))
 {
@@ -117,7 +117,7 @@ void CSimDownloadSender::Run()
     // The data messages: every frame cut into packs, numbered from 2 after the property's 1.
     std::vector<std::vector<uint8_t>> packs;
     for (size_t i = 0; i < m_frames.size(); ++i) {
-        const TSimFrame& f = m_frames[i];
+        const TDownloadFrame& f = m_frames[i];
         const uint32_t count = std::max<uint32_t>(1, static_cast<uint32_t>((f.data.size() + kMaxPackData - 1) / kMaxPackData));
         for (uint32_t k = 0; k < count; ++k) {
             const size_t off = k * kMaxPackData;
@@ -186,7 +186,7 @@ void CSimDownloadSender::Run()
         const Clock::time_point now = Clock::now();
         if (phase == kProperty_ && now - lastProperty > std::chrono::milliseconds(100)) {
             std::vector<uint8_t> body;
-            for (const TSimStream& s : m_streams) {
+            for (const TDownloadStream& s : m_streams) {
                 Put32(body, s.durationMs);
                 body.push_back(s.streamId);
                 body.push_back(s.mediaType);

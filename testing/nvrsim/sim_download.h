@@ -14,14 +14,14 @@
 
 namespace nvrsim {
 
-struct TSimFrame {
+struct TDownloadFrame {
     uint8_t streamId;  // the stream's number in the file
     bool key;
     uint32_t timeMs;
     std::vector<uint8_t> data;
 };
 
-struct TSimStream {
+struct TDownloadStream {
     uint32_t durationMs;
     uint8_t streamId;
     uint8_t mediaType;
@@ -42,7 +42,7 @@ struct TSimDownloadOptions {
 
 class CSimDownloadSender {
 public:
-    CSimDownloadSender(std::vector<TSimStream> streams, std::vector<TSimFrame> frames, TSimDownloadOptions options);
+    CSimDownloadSender(std::vector<TDownloadStream> streams, std::vector<TDownloadFrame> frames, TSimDownloadOptions options);
     ~CSimDownloadSender();
     // Binds 127.0.0.1 on a free port and starts serving; the port, or 0.
     uint16_t Start();
@@ -56,8 +56,8 @@ private:
     void Send(const std::vector<uint8_t>& msg, bool data);
     std::vector<uint8_t> Message(uint32_t sn, uint32_t type, const std::vector<uint8_t>& body) const;
 
-    std::vector<TSimStream> m_streams;
-    std::vector<TSimFrame> m_frames;
+    std::vector<TDownloadStream> m_streams;
+    std::vector<TDownloadFrame> m_frames;
     TSimDownloadOptions m_opt;
     int m_sock = -1;
     std::thread m_thread;

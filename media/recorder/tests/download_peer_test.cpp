@@ -26,9 +26,9 @@ namespace {
 
 using rectest::RunTool;
 
-std::vector<nvrsim::TSimFrame> ReadFrames(const std::string& path)
+std::vector<nvrsim::TDownloadFrame> ReadFrames(const std::string& path)
 {
-    std::vector<nvrsim::TSimFrame> frames;
+    std::vector<nvrsim::TDownloadFrame> frames;
     CVxvASFFileReader r;
     if (r.Open(path.c_str(), nullptr, 0, nullptr) != 0) return frames;
     r.Start(0, false, false);
@@ -103,14 +103,14 @@ protected:
         return p;
     }
 
-    static std::vector<nvrsim::TSimStream> Streams()
+    static std::vector<nvrsim::TDownloadStream> Streams()
     {
         return {{40, 1, 106, 320, 240, 500000}, {40, 2, 0, 0, 0, 64000}};
     }
 
-    static std::vector<nvrsim::TSimFrame> s_frames;
+    static std::vector<nvrsim::TDownloadFrame> s_frames;
 };
-std::vector<nvrsim::TSimFrame> DownloadTest::s_frames;
+std::vector<nvrsim::TDownloadFrame> DownloadTest::s_frames;
 
 struct TLossCase {
     int loss, duplicates;
@@ -149,7 +149,7 @@ TEST_P(DownloadLossTest, TheFileHoldsTheSourceFrames)
     EXPECT_GT(g_status.Count(RCV_STATUS_WAIT_FRAME_DATA), 1u);  // progress each second
 
     const std::string out = dir.File("down") + "/a.asf";
-    const std::vector<nvrsim::TSimFrame> got = ReadFrames(out);
+    const std::vector<nvrsim::TDownloadFrame> got = ReadFrames(out);
     ASSERT_EQ(got.size(), s_frames.size());
     for (size_t i = 0; i < got.size(); ++i) {
         ASSERT_EQ(got[i].streamId, s_frames[i].streamId) << i;
