@@ -10,6 +10,7 @@
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_debug_cmd.h"
+#include "nvrlink/core/tests/null_record.h"
 #include "nvrlink/core/tests/sim_fixture.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::atomic<int> g_nRecResult{0};
 uint8_t g_abyRecHead[8];
 
 // Answers the record-configuration request itself: the entry behind the 8-byte head.
-class CStandInRecord : public INVRRecord {
+class CStandInRecord : public CNullRecord {
 public:
     int HandleEvent(uint16_t, CNvrMsg*) override { return 0; }
     void RegAllEvent() override {}
