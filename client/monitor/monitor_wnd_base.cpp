@@ -1,5 +1,6 @@
 #include "client/monitor/monitor_wnd_base.h"
 
+#include "client/core/nc_monitors.h"
 #include "client/monitor/monitor_wnd_registry.h"
 
 namespace {
@@ -61,4 +62,25 @@ void CMonitorWndBase::ResetPaneRange(int first, int last, int refresh, int keepF
     }
     m_nFirstPane = first;
     m_nLastPane = last;
+}
+
+bool PlaceMonitorWndOnMonitor(CMonitorWndBase* wnd, int monitorIndex) {
+    CMonitors monitors;
+    if (!wnd || monitors.m_vecMonitors.empty())
+        return false;
+    RECT rc{};
+    if (monitorIndex >= 0 && monitorIndex < static_cast<int>(monitors.m_vecMonitors.size())) {
+        if (!monitors.m_vecMonitors[monitorIndex]->GetMonitorRect(&rc))
+            return false;
+        SetWindowPos(wnd->GetHWND(), nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER);
+        return true;
+    }
+    if (!monitors.m_vecMonitors.front()->GetMonitorRect(&rc))
+        return false;
+    RECT own{};
+    GetWindowRect(wnd->GetHWND(), &own);
+    const int w = own.right - own.left, h = own.bottom - own.top;
+    SetWindowPos(wnd->GetHWND(), nullptr, rc.left + (rc.right - rc.left - w) / 2, rc.top + (rc.bottom - rc.top - h) / 2, 0,
+                 0, SWP_NOZORDER | SWP_NOSIZE);
+    return true;
 }

@@ -31,3 +31,7 @@ public:
     std::vector<HWND> m_vecHostedPlayWnds;
     TMonitorWndRegistry* m_pRegistry;
 };
+
+// Puts a monitor window onto display `monitorIndex` (enumeration order), filling it; with
+// fewer displays it is centred on the first. False without any display.
+bool PlaceMonitorWndOnMonitor(CMonitorWndBase* wnd, int monitorIndex);
