@@ -9,6 +9,12 @@
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/tests/uikit_test_support.h"
 
+// fontconfig keeps a part of its font cache until the process ends (the skin's fonts are
+// matched through it).
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 class MonitorWndsTest : public uikittest::UikitTest {

@@ -15,9 +15,10 @@
 #include "compat/win32/win32_automation.h"
 #include "testing/xvfb/xvfb_server.h"
 
-// SDL2's D-Bus connection keeps a buffer for the life of the process.
+// SDL2's D-Bus connection and fontconfig's font cache keep buffers for the life of the
+// process.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\n";
+    return "leak:libdbus-1.so\nleak:libfontconfig.so\n";
 }
 
 namespace {
