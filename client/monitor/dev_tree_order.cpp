@@ -53,3 +53,30 @@ TDevTreePlan PlanDevTree(const TNcUserInfo& user, const TNvrInfo* const* nvrs, i
 const char* NvrDisconnectedIcon(int loginMode) {
     return loginMode == 0 || loginMode == 1 ? "monitor_icon_nvr_login_disconnect.png" : "";
 }
+
+std::string WebModeAddress(const std::string& hostText, uint32_t ipv4) {
+    if (!hostText.empty())
+        return hostText;
+    if (!ipv4)
+        return {};
+    return std::to_string(ipv4 >> 24) + "." + std::to_string(ipv4 >> 16 & 0xFF) + "." +
+           std::to_string(ipv4 >> 8 & 0xFF) + "." + std::to_string(ipv4 & 0xFF);
+}
+
+int FindWebModeNvr(const TNvrInfo* const* nvrs, int count, const std::string& address) {
+    for (int i = 0; i < count; ++i) {
+        if (!nvrs[i])
+            continue;
+        const std::string remote(nvrs[i]->NvrAddrRemote, strnlen(nvrs[i]->NvrAddrRemote, sizeof(nvrs[i]->NvrAddrRemote)));
+        if (!remote.empty() && remote != "0.0.0.0" && nvrs[i]->DefaultLoginMode == 1 && remote == address)
+            return i;
+    }
+    return -1;
+}
+
+std::string WebModeNvrName(const std::string& address, const std::function<bool(const std::string&)>& nameExists) {
+    std::string name = address;
+    for (int n = 1; nameExists(name); ++n)
+        name = address + "(" + std::to_string(n) + ")";
+    return name;
+}

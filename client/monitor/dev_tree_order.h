@@ -4,6 +4,8 @@
 // table order.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,3 +29,13 @@ TDevTreePlan PlanDevTree(const TNcUserInfo& user, const TNvrInfo* const* nvrs, i
 
 // The icon file of a disconnected NVR item: login modes 0 and 1 have one, others none.
 const char* NvrDisconnectedIcon(int loginMode);
+
+// Web mode: the address to show is the host text, else the dotted form of the IPv4 number
+// (host byte order, most significant first); empty with neither.
+std::string WebModeAddress(const std::string& hostText, uint32_t ipv4);
+// The table index of the first NVR reached remotely at that address (login mode 1, remote
+// address non-empty and not "0.0.0.0"), or -1.
+int FindWebModeNvr(const TNvrInfo* const* nvrs, int count, const std::string& address);
+// The name of a new web-mode NVR: the address, or while that is taken the address followed
+// by "(1)", "(2)", ...
+std::string WebModeNvrName(const std::string& address, const std::function<bool(const std::string&)>& nameExists);

@@ -1,6 +1,7 @@
 // The top two levels of the device tree: area order, NVRs under areas, the "default" area.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +82,30 @@ TEST(DevTreeOrder, DisconnectedIconByLoginMode) {
     EXPECT_STREQ(NvrDisconnectedIcon(0), "monitor_icon_nvr_login_disconnect.png");
     EXPECT_STREQ(NvrDisconnectedIcon(1), "monitor_icon_nvr_login_disconnect.png");
     EXPECT_STREQ(NvrDisconnectedIcon(2), "");
+}
+
+TEST(DevTreeOrder, WebModeAddressMatchAndNewName) {
+    EXPECT_EQ(WebModeAddress("nvr.local", 0x0A000001), "nvr.local");
+    EXPECT_EQ(WebModeAddress("", 0xC0A80105), "192.168.1.5");
+    EXPECT_EQ(WebModeAddress("", 0), "");
+
+    Table t;
+    t.Add("default", "local one");
+    std::strcpy(t.rows[0].NvrAddrRemote, "192.168.1.5");  // login mode 0: not a match
+    t.Add("default", "zero");
+    std::strcpy(t.rows[1].NvrAddrRemote, "0.0.0.0");
+    t.rows[1].DefaultLoginMode = 1;
+    t.Add("default", "remote");
+    std::strcpy(t.rows[2].NvrAddrRemote, "192.168.1.5");
+    t.rows[2].DefaultLoginMode = 1;
+    EXPECT_EQ(FindWebModeNvr(t.Ptrs(), 3, "192.168.1.5"), 2);
+    EXPECT_EQ(FindWebModeNvr(t.Ptrs(), 3, "0.0.0.0"), -1);
+    EXPECT_EQ(FindWebModeNvr(t.Ptrs(), 3, "10.0.0.1"), -1);
+
+    std::vector<std::string> taken = {"10.0.0.1", "10.0.0.1(1)"};
+    auto exists = [&](const std::string& n) { return std::find(taken.begin(), taken.end(), n) != taken.end(); };
+    EXPECT_EQ(WebModeNvrName("10.0.0.1", exists), "10.0.0.1(2)");
+    EXPECT_EQ(WebModeNvrName("10.0.0.2", exists), "10.0.0.2");
 }
 
 }  // namespace
