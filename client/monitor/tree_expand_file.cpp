@@ -1,5 +1,6 @@
 #include "client/monitor/tree_expand_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -48,4 +49,22 @@ std::vector<std::string> LoadExpandKeys(const std::string& path) {
     // The text ends at its first zero byte, as the names in the tree do.
     text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
     return SplitExpandKeys(text);
+}
+
+std::vector<std::string> CollectExpandedAreas(const std::vector<TExpandRow>& rows) {
+    std::vector<std::string> keys;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (it->isArea && it->expanded && !it->text.empty())
+            keys.push_back(it->text);
+    return keys;
+}
+
+std::vector<int> AreasToExpand(const std::vector<TExpandRow>& rows, const std::vector<std::string>& keys) {
+    std::vector<int> out;
+    for (int i = static_cast<int>(rows.size()) - 1; i >= 0; --i) {
+        const TExpandRow& r = rows[i];
+        if (r.isArea && r.expandable && std::find(keys.begin(), keys.end(), r.text) != keys.end())
+            out.push_back(i);
+    }
+    return out;
 }

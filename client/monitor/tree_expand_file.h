@@ -19,3 +19,17 @@ std::vector<std::string> SplitExpandKeys(const std::string& text);
 bool SaveExpandKeys(const std::string& path, const std::vector<std::string>& keys);
 // The keys in the file; empty when it cannot be read.
 std::vector<std::string> LoadExpandKeys(const std::string& path);
+
+// What the unfolding needs of one tree row.
+struct TExpandRow {
+    bool isArea = false;      // a row of an area node
+    std::string text;         // its "AreaItemLabel" text
+    bool expanded = false;
+    bool expandable = false;  // it has its expand icon and is not the root
+};
+
+// The keys of the expanded area rows, from the last row to the first.
+std::vector<std::string> CollectExpandedAreas(const std::vector<TExpandRow>& rows);
+// The indexes of the rows to unfold for the keys (exact, case-sensitive match; rows that
+// cannot be unfolded are left out), from the last row to the first.
+std::vector<int> AreasToExpand(const std::vector<TExpandRow>& rows, const std::vector<std::string>& keys);

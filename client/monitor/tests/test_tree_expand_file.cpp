@@ -56,4 +56,16 @@ TEST(TreeExpandFile, MissingOrUnwritableFile) {
     EXPECT_FALSE(SaveExpandKeys(Folder() + "/none/mdevtre.exp", {"x"}));
 }
 
+TEST(TreeExpandFile, CollectAndApplyOverRows) {
+    // Rows North (expanded), an NVR, East (folded), South (expanded), Empty (no children).
+    std::vector<TExpandRow> rows = {{true, "North", true, true}, {false, "nvr", true, true},
+                                    {true, "East", false, true}, {true, "South", true, true},
+                                    {true, "Empty", false, false}};
+    EXPECT_EQ(JoinExpandKeys(CollectExpandedAreas(rows)), "South;North");
+    EXPECT_EQ(AreasToExpand(rows, SplitExpandKeys("North;;South;Empty;nvr;east")), (std::vector<int>{3, 0}));
+    // Two areas of one name both unfold.
+    std::vector<TExpandRow> twins = {{true, "A", false, true}, {true, "A", false, true}};
+    EXPECT_EQ(AreasToExpand(twins, {"A"}), (std::vector<int>{1, 0}));
+}
+
 }  // namespace
