@@ -2,6 +2,7 @@
 // table that accepts or refuses, and a play window that records what it was asked to do.
 #pragma once
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
