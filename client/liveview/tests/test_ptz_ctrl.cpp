@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "client/liveview/ptz_ctrl.h"
+#include "client/liveview/ptz_pad.h"
 
 namespace {
 
@@ -191,6 +193,89 @@ TEST(PtzCtrl, CameraCommandResults)
     EXPECT_EQ(env.tips[0], "T41658");
     EXPECT_EQ(env.tips[1], "E42128");
     EXPECT_EQ(env.hides, 1);
+}
+
+// The pad control wired to the panel's handlers and the sender, as the panel's
+// notification table does.
+struct PadRig : IPtzTimers {
+    FakePtzEnv env;
+    CPTZCtrl ptz{&env};
+    CMonitorPtzPad panel{&ptz, this};
+    CMonitorPtzZoomCtrlUI pad{[this](const char* type, int area) {
+        if (std::string(type) == "lbutton_down")
+            panel.OnPadPress(area);
+        else if (area == PTZ_PAD_CENTRE)
+            panel.OnPadCentre();
+        else
+            panel.OnPadRelease(area);
+    }};
+    std::vector<int> timers;
+    void SetTimer(int id, int) override { timers.push_back(id); }
+    void KillTimer(int id) override { timers.erase(std::remove(timers.begin(), timers.end(), id), timers.end()); }
+    void Tick()
+    {
+        for (int id : std::vector<int>(timers))
+            panel.OnTimer(id);
+    }
+    std::vector<uint8_t> Codes() const
+    {
+        std::vector<uint8_t> c;
+        for (const TPtzCmdBytes& b : env.sent)
+            c.push_back(b[0]);
+        return c;
+    }
+};
+
+TEST(PtzPad, MovePressEndsWithExactlyOneStop)
+{
+    PadRig r;
+    r.pad.ButtonDown(3);
+    r.pad.ButtonUp(true);
+    EXPECT_EQ(r.Codes(), (std::vector<uint8_t>{3, 6}));
+    EXPECT_EQ(r.env.sent[1], (TPtzCmdBytes{6, 9, 9, 0, 0, 0, 0}));
+
+    // Leaving the pad while pressed releases once; the later button-up adds nothing.
+    r.pad.ButtonDown(131);
+    r.pad.MouseLeave();
+    r.pad.ButtonUp(true);
+    r.pad.MouseLeave();
+    EXPECT_EQ(r.Codes(), (std::vector<uint8_t>{3, 6, 131, 6}));
+    // Button-up outside the pad without leaving first: no release report.
+    r.pad.ButtonDown(1);
+    r.pad.ButtonUp(false);
+    EXPECT_EQ(r.Codes(), (std::vector<uint8_t>{3, 6, 131, 6, 1}));
+    EXPECT_EQ(r.pad.PressedArea(), 1);
+}
+
+TEST(PtzPad, ZoomPressEndsWithOneZoomStopAtTheNextTick)
+{
+    PadRig r;
+    r.pad.ButtonDown(7);
+    r.Tick();  // still held: nothing
+    EXPECT_EQ(r.Codes(), (std::vector<uint8_t>{7}));
+    r.pad.ButtonUp(true);
+    EXPECT_EQ(r.Codes(), (std::vector<uint8_t>{7}));
+    r.Tick();
+    r.Tick();
+    EXPECT_EQ(r.Codes(), (std::vector<uint8_t>{7, 9}));
+    EXPECT_EQ(r.env.sent[1], (TPtzCmdBytes{9, 9, 9, 0, 0, 0, 0}));
+    EXPECT_TRUE(r.timers.empty());
+}
+
+TEST(PtzPad, CentreReportsOnlyOnRelease)
+{
+    PadRig r;
+    r.pad.ButtonDown(PTZ_PAD_CENTRE);
+    r.pad.MouseLeave();
+    EXPECT_TRUE(r.env.sent.empty());
+    r.pad.ButtonUp(true);
+    EXPECT_EQ(r.Codes(), (std::vector<uint8_t>{5}));
+    // Activated without a press: stop 6.
+    r.pad.Activate();
+    EXPECT_EQ(r.Codes(), (std::vector<uint8_t>{5, 6}));
+    r.pad.SetEnabled(false);
+    r.pad.ButtonDown(2);
+    EXPECT_EQ(r.env.sent.size(), 2u);
 }
 
 }  // namespace
