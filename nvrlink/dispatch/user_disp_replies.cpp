@@ -124,7 +124,7 @@ void CUserDisp::OnLoginRsp(const Row& row, const TDispMsg& msg) {
 
 void CUserDisp::OnNvrLogoutNotify(const Row& row, const TDispMsg& msg) {
     for (uint32_t i = 0; i < kWindowSlots; i++)
-        NcLogInfo("(CUserDisp::OnNvrLogoutNotify)已绑定窗口 : %d\n", (int)(i < NCLIB_MAX_WNDS ? m_ahWnds[i] : 0));
+        NcLogInfo("(CUserDisp::OnNvrLogoutNotify)已绑定窗口 : %d\n", (int)GetWnd(i));
     m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
 }
 
