@@ -48,6 +48,11 @@ CMainFrame::CMainFrame() {
 }
 
 CMainFrame::~CMainFrame() {
+    StopKeyboardThreads();
+    {
+        std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+        m_mapKeyboards.clear();
+    }
     for (auto& h : m_apHandlers) h.reset();
     if (m_pLockPane) {
         if (IsWindow(m_pLockPane->GetHWND())) DestroyWindow(m_pLockPane->GetHWND());

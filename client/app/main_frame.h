@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "client/app/com_mgr.h"
 #include "client/app/nclib_msg_handles.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
@@ -43,7 +45,9 @@ enum : UINT {
     TIMER_SCREEN_LOCK = 1026,
     TIMER_CLOSE_REPEAT = 4660,
     TIMER_EXIT_QUESTION = 8500,
+    TIMER_KEYBOARD_REOPEN_BASE = 2000,  // + COM port number
 };
+constexpr UINT KEYBOARD_REOPEN_MS = 300000;
 
 // The web-mode target that the hosted start stores before the window exists.
 struct TWebTarget {
@@ -116,6 +120,17 @@ public:
     void DisconnectAllNvrs();
     void OnNvrDisconnect(uint16_t insId);
 
+    // Serial control keyboards: one per COM port, each bound to one NVR.
+    bool StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TMkbSerialSettings& settings);
+    bool StopMonitorKeyboard(uint8_t port);
+    void StopMonitorKeyboardOfNvr(uint16_t insId);
+    bool SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size);
+    // The keyboard thread delivers one queued event per keyboard every 10 ms.
+    void StartKeyboardThreads();
+    void StopKeyboardThreads();
+    static void s_ThreadMonitorKeyboard(CMainFrame* frame);
+    size_t KeyboardCount();
+
     // The window base's handling of a message, for the handler objects.
     LRESULT CallWndBase(UINT uMsg, WPARAM wParam, LPARAM lParam) { return CWndBase::HandleMessage(uMsg, wParam, lParam); }
     // Replaces the handler object of a slot (the frame owns it).
@@ -159,6 +174,10 @@ private:
     std::unique_ptr<CNclibMsgHandleBase> m_apHandlers[NCH_COUNT];
     std::vector<TAutoConnectEntry> m_vecAutoConnect;
     std::recursive_mutex m_frameLock;
+    void OnKeyboardReopenTick(uint8_t port);
+    std::map<uint8_t, std::unique_ptr<CComMgr>> m_mapKeyboards;  // under m_frameLock
+    std::atomic<bool> m_bKeyboardQuit{false};
+    std::thread m_keyboardThread;
 };
 
 // The one main window of the process, or null.

@@ -92,6 +92,7 @@ void CMainFrame::OnCloseMainFrame() {
     // UninitLibs); the processor sampler is stopped here and waited for.
     m_bThreadQuit = true;
     m_pCpuSampler.reset();
+    StopKeyboardThreads();
     KillTimer(m_hWnd, TIMER_AUTO_CONNECT);
     m_bAutoConnect = false;
     m_vecAutoConnect.clear();
@@ -127,6 +128,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);
     if (!nvr) return;
     nvr->StopPaneCall();
+    StopMonitorKeyboardOfNvr(insId);
     if (nvr->IsAutoConnect) AddAutoConnect(insId);
     else RemoveAutoConnect(insId);
 }

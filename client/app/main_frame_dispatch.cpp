@@ -40,6 +40,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         // Their pages (e-map, PTZ panel, record download) are not part of this window yet.
         return 0;
     case WM_NC_MKB_READ_ERROR:
+        StopMonitorKeyboardOfNvr(uint16_t(wParam));
         return 0;
     default:
         break;
@@ -78,6 +79,7 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         return;
     case TIMER_KEYBOARDS:
         once();
+        StartKeyboardThreads();
         return;
     case TIMER_CLOSE_REPEAT:
         OnCloseRepeatTick();
@@ -87,6 +89,8 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         RequestExit(true);
         return;
     default:
+        if (low > TIMER_KEYBOARD_REOPEN_BASE && low <= TIMER_KEYBOARD_REOPEN_BASE + 255)
+            OnKeyboardReopenTick(uint8_t(low - TIMER_KEYBOARD_REOPEN_BASE));
         return;
     }
 }

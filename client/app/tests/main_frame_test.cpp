@@ -1,6 +1,8 @@
 // The main window headless: the message ranges reach their handler objects, and a start
 // against the NVR simulator runs the library start-up, the local login on a fresh
 // database, the auto-connect list on its timer and the close sequence.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -180,6 +182,19 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     ua::AdvanceClock(2000);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsEnabled(hwnd, "nvrloginoutbtn"));  // 5 s after the login
+
+    // A serial keyboard needs an NVR instance in the data centre; a read error for an NVR
+    // without a keyboard finds nothing to stop.
+    int port[2];
+    ASSERT_EQ(pipe(port), 0);
+    EXPECT_FALSE(f->StartMonitorKeyboard(port[0], 0, 3, TMkbSerialSettings{}));
+    EXPECT_FALSE(f->StartMonitorKeyboard(port[0], 99, 3, TMkbSerialSettings{}));
+    EXPECT_EQ(f->KeyboardCount(), 0u);
+    PostMessageA(hwnd, WM_NC_MKB_READ_ERROR, 99, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(f->StopMonitorKeyboard(3));
+    close(port[0]);
+    close(port[1]);
 
     // Device list: the export read back by the import adds nothing and reports success; a
     // file of another kind is refused.

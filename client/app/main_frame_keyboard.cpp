@@ -1,0 +1,110 @@
+// The main window's serial control keyboards: the keyboard map, the five-minute reopen of
+// their ports and the keyboard thread that hands their events to the NVRs.
+#include <cstdio>
+
+#include "client/app/main_frame.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/nclib_log.h"
+
+namespace {
+
+constexpr uint32_t SYS_PARAM_BASE = 1;
+constexpr uint32_t SYS_PARAM_BASE_LEN = 352;
+
+INVRDisp* NvrDispOf(CNcLocalDataCenter* dc, uint16_t insId)
+{
+    if (insId < 1 || insId > 128 || !dc) return nullptr;
+    CNcNvrData* nvr = dc->GetNvrData(insId);
+    IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
+    return manager ? manager->GetNVRDisp() : nullptr;
+}
+
+}  // namespace
+
+bool CMainFrame::StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port,
+                                      const TMkbSerialSettings& settings)
+{
+    INVRDisp* disp = NvrDispOf(m_pDataCenter, insId);
+    if (!disp) return false;
+    uint8_t params[SYS_PARAM_BASE_LEN] = {};
+    if (disp->GetSystemParam(SYS_PARAM_BASE, params, sizeof params) != 0) {
+        std::printf("[CMainFrame]监控键盘: 获取nvr系统参数失败! \n");
+        NcLogError("[CMainFrame]监控键盘: 获取nvr系统参数失败! \n");
+        return false;
+    }
+    auto keyboard = std::make_unique<CComMgr>(hCom, params[0], insId, settings);
+    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+    m_mapKeyboards[port] = std::move(keyboard);
+    SetTimer(m_hWnd, TIMER_KEYBOARD_REOPEN_BASE + port, KEYBOARD_REOPEN_MS, nullptr);
+    return true;
+}
+
+bool CMainFrame::StopMonitorKeyboard(uint8_t port)
+{
+    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+    auto it = m_mapKeyboards.find(port);
+    if (it == m_mapKeyboards.end()) return false;
+    KillTimer(m_hWnd, TIMER_KEYBOARD_REOPEN_BASE + port);
+    m_mapKeyboards.erase(it);  // its task ends, its port closes
+    return true;
+}
+
+void CMainFrame::StopMonitorKeyboardOfNvr(uint16_t insId)
+{
+    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+    for (auto it = m_mapKeyboards.begin(); it != m_mapKeyboards.end(); ++it) {
+        if (it->second->InsId() != insId) continue;
+        KillTimer(m_hWnd, TIMER_KEYBOARD_REOPEN_BASE + it->first);
+        m_mapKeyboards.erase(it);
+        return;
+    }
+}
+
+size_t CMainFrame::KeyboardCount()
+{
+    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+    return m_mapKeyboards.size();
+}
+
+void CMainFrame::OnKeyboardReopenTick(uint8_t port)
+{
+    std::lock_guard<std::recursive_mutex> lk(m_frameLock);
+    auto it = m_mapKeyboards.find(port);
+    if (it != m_mapKeyboards.end()) it->second->Reopen(port);
+}
+
+bool CMainFrame::SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size)
+{
+    INVRDisp* disp = NvrDispOf(m_pDataCenter, insId);
+    if (!disp || !body || size == 0) return false;
+    // The NVR dispatcher has no keyboard request to hand the body to yet.
+    return false;
+}
+
+void CMainFrame::StartKeyboardThreads()
+{
+    if (m_keyboardThread.joinable()) return;
+    m_bKeyboardQuit = false;
+    m_keyboardThread = std::thread(s_ThreadMonitorKeyboard, this);
+}
+
+void CMainFrame::StopKeyboardThreads()
+{
+    m_bKeyboardQuit = true;
+    if (m_keyboardThread.joinable()) m_keyboardThread.join();
+}
+
+void CMainFrame::s_ThreadMonitorKeyboard(CMainFrame* frame)
+{
+    uint8_t body[MKB_REQUEST_LEN];
+    while (!frame->m_bKeyboardQuit) {
+        OspTaskDelay(10);
+        std::lock_guard<std::recursive_mutex> lk(frame->m_frameLock);
+        for (auto& [port, keyboard] : frame->m_mapKeyboards) {
+            uint32_t size = 0;
+            if (keyboard->GetKeyEvent(body, &size)) frame->SendKeyToNvr(keyboard->InsId(), body, size);
+        }
+    }
+}
