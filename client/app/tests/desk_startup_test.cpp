@@ -2,6 +2,7 @@
 // ranges of the handler objects, and the processor load.
 #include <gtest/gtest.h>
 
+#include "client/app/calendar_dates.h"
 #include "client/app/cpu_assembly.h"
 #include "client/app/cpu_sampler.h"
 #include "client/app/desk_startup.h"
@@ -68,6 +69,21 @@ TEST(DeskCpuLoad, IdleSecondKeepsTheValueAndCountersPastTwoToThe32AreSound) {
     TCpuTimes before{0xFFFFFF00ull, 0xFFFFFF00ull, 0};
     TCpuTimes after{0xFFFFFF00ull + 25, 0xFFFFFF00ull + 100, 0};
     EXPECT_EQ(NextCpuLoad(before, after, 0), 75);
+}
+
+TEST(DeskCalendarDates, LeapYearsMonthLengthsAndFirstWeekdays) {
+    EXPECT_FALSE(IsLeapYear(1900));
+    EXPECT_TRUE(IsLeapYear(2000));
+    EXPECT_TRUE(IsLeapYear(2024));
+    EXPECT_FALSE(IsLeapYear(2023));
+    EXPECT_EQ(GetDaysOfMonth(0, 2024), 0);
+    EXPECT_EQ(GetDaysOfMonth(13, 2024), 0);
+    EXPECT_EQ(GetDaysOfMonth(2, 2023), 28);
+    EXPECT_EQ(GetDaysOfMonth(2, 2024), 29);
+    EXPECT_EQ(GetDaysOfMonth(11, 2024), 30);
+    EXPECT_EQ(GetFirstWeekdayOfMonth(1, 2024), 1);   // a Monday
+    EXPECT_EQ(GetFirstWeekdayOfMonth(9, 2019), 0);   // a Sunday
+    EXPECT_EQ(GetFirstWeekdayOfMonth(3, 2024), 5);   // a Friday, after a leap February
 }
 
 TEST(DeskCpuIdentity, ModelTableAndThisProcessor) {
