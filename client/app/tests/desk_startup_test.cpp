@@ -1,9 +1,12 @@
 // The pure rules of the start-up: language choice, build stamp, dump name, the message
 // ranges of the handler objects, and the processor load.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
 #include "client/app/calendar_dates.h"
 #include "client/app/cpu_assembly.h"
+#include "client/app/download_links.h"
+#include "client/app/main_frame.h"
 #include "client/app/cpu_sampler.h"
 #include "client/app/desk_startup.h"
 #include "client/app/nclib_msg_handles.h"
@@ -84,6 +87,20 @@ TEST(DeskCalendarDates, LeapYearsMonthLengthsAndFirstWeekdays) {
     EXPECT_EQ(GetFirstWeekdayOfMonth(1, 2024), 1);   // a Monday
     EXPECT_EQ(GetFirstWeekdayOfMonth(9, 2019), 0);   // a Sunday
     EXPECT_EQ(GetFirstWeekdayOfMonth(3, 2024), 5);   // a Friday, after a leap February
+}
+
+TEST(DeskWebLinks, DownloadLinksAndPageLabel) {
+    TWebTarget t;
+    EXPECT_EQ(BuildDownloadLink(t, "PocketView.apk"), "");  // no address: nothing opens
+    t.strHost = "nvr.example";
+    EXPECT_EQ(BuildDownloadLink(t, "PocketView.apk"), "http://nvr.example:80/PocketView.apk");
+    t.strHost = "evil.example/x?y";  // not a host name: refused
+    EXPECT_EQ(BuildDownloadLink(t, "PocketView.apk"), "");
+    t.dwNvrIp = htonl(0x0A000105);
+    t.wHttpPort = 8080;
+    EXPECT_EQ(BuildDownloadLink(t, "CorvaneDeskSetup.exe"), "http://10.0.1.5:8080/CorvaneDeskSetup.exe");
+    EXPECT_EQ(PageLabelText(0, 63, 16, 1), "2/4");
+    EXPECT_EQ(PageLabelText(0, 9, 4, 0), "1/3");
 }
 
 TEST(DeskCpuIdentity, ModelTableAndThisProcessor) {
