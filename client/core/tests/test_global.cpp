@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -7,9 +8,17 @@
 #include <unistd.h>
 
 #include "client/core/nc_global.h"
+#include "nvrlink/core/nclib_log.h"
 #include "testing/support/test_support.h"
 
 namespace {
+
+// The start-up log of a system error goes to the test's own log folder, not beside the program.
+class LogDirEnv : public ::testing::Environment {
+public:
+    void SetUp() override { NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR")); }
+};
+const auto* const g_pLogDirEnv = ::testing::AddGlobalTestEnvironment(new LogDirEnv);
 
 TEST(Global, UserSwitchesAndTheirDefaults) {
     corvane_test::CTempDir dir;
