@@ -29,6 +29,10 @@ public:
     void ClearBrowse(bool keepWantMajor = false);
     void SetBrowseTarget(uint16_t ins, uint8_t minor, uint8_t dev, uint8_t chn);
     void PauseBrowse();
+    // Plays again after the pane became visible: re-binds a viewing pane (re-creating its
+    // decoder when paused) or re-browses a pane that still has a target.
+    void ResumeBrowse();
+    void StopRendering();
     void StopOnNvrDisconnect(uint16_t ins);
 
     int PaneIndex() const { return m_nPaneIndex; }
@@ -43,6 +47,7 @@ public:
 private:
     bool CreatePlayDecoder();
     bool StopNvrStream();
+    bool SendKeyFrame(const char* who);
     void RefreshTitle() {}
 
     IPaneEnv* m_pEnv;

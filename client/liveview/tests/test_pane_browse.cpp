@@ -241,4 +241,30 @@ TEST_F(PaneBrowse, StopBrowseEndsTheStreamAndClearsTheTarget)
     EXPECT_FALSE(wnd.decoder);
 }
 
+TEST_F(PaneBrowse, ResumeRebindsOrDropsToIdle)
+{
+    ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
+    ASSERT_EQ(BeginView(1, 2), 0);
+    pane.PauseBrowse();
+    EXPECT_FALSE(wnd.decoder);
+    EXPECT_EQ(info.nState, PANE_VIEWING);
+    pane.ResumeBrowse();
+    EXPECT_TRUE(wnd.decoder);
+    EXPECT_TRUE(wnd.playing);
+    EXPECT_EQ(env.keys.size(), 2u);
+    EXPECT_EQ(env.starts.size(), 1u);  // the NVR stream was never stopped
+
+    pane.PauseBrowse();
+    wnd.createRc = 0;
+    pane.ResumeBrowse();
+    EXPECT_EQ(info.nState, PANE_IDLE);
+    EXPECT_EQ(info.wResult, BROWSE_DECODER_FAILED);
+
+    // Idle with its target: browsed again.
+    wnd.createRc = 1;
+    pane.ResumeBrowse();
+    EXPECT_EQ(env.starts.size(), 2u);
+    EXPECT_EQ(info.nState, PANE_REQUESTED);
+}
+
 }  // namespace
