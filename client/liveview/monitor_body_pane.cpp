@@ -521,3 +521,35 @@ void CMonitorBodyPaneUI::StopRendering()
     if (m_pPlayWnd)
         m_pPlayWnd->ClearWindow();
 }
+
+void CMonitorBodyPaneUI::OnBeginViewRes(uint32_t wParam, uint32_t lParam)
+{
+    TPaneBrowseInfo* info = m_pInfo;
+    if (!info)
+        return;
+    uint16_t result = (uint16_t)(wParam & 0xFFFF);
+    if (result == 1) {
+        std::string text = m_pEnv->ErrorText(result);
+        NcLogInfo("浏览失败: Pane%2d Time out !!\n", m_nPaneIndex);
+        ClearBrowse();
+        if (m_pPlayWnd)
+            m_pPlayWnd->ReleaseDecoder();
+        info->strText = text;
+        return;
+    }
+    if (result != 51)
+        return;
+    uint16_t code = (uint16_t)(lParam >> 16);
+    std::string text = m_pEnv->ErrorText(code);
+    NcLogInfo("浏览失败: Pane%2d %s(%d) \n", m_nPaneIndex, text.c_str(), code);
+    if (code >= 50001 && code <= 50006) {
+        StopView(false);
+        if (m_pPlayWnd)
+            m_pPlayWnd->ReleaseDecoder();
+        info->strText = text;
+    } else {
+        ClearBrowse();
+        if (m_pPlayWnd)
+            m_pPlayWnd->ReleaseDecoder();
+    }
+}

@@ -24,6 +24,9 @@ public:
     bool StartPlayReq(uint16_t ins, uint8_t dev, uint8_t chn, bool minor);
     int OnBeginViewNty(uint32_t wParam, const TBrowseParam* reply);
     bool StartPlay(const TBrowseParam& reply);
+    // The NVR's begin-view result (message 5301): result in the low word of wParam; for
+    // result 51 the NVR's error code is the high word of lParam.
+    void OnBeginViewRes(uint32_t wParam, uint32_t lParam);
     void StopBrowse(bool pauseOnly, bool keepDecoder);
     void StopView(bool keepDecoder);
     void ClearBrowse(bool keepWantMajor = false);
