@@ -28,7 +28,7 @@ uint32_t MakeLocalDate(int year, int month, int day) {
     return t < 0 ? 0 : static_cast<uint32_t>(t);
 }
 
-bool CompareRecStart(const TNvrRecItem& a, const TNvrRecItem& b) { return a.m_dwStartTime < b.m_dwStartTime; }
+bool CompareRecStart(const TNvrRecItem& a, const TNvrRecItem& b) { return a.dwStart < b.dwStart; }
 
 void TRecDayOwner::SetMonthDays(int year, int month, uint32_t dayMask) {
     std::erase_if(m_vecMonth, [&](const TRecMonthInfo& m) { return m.m_nYear == year && m.m_nMonth == month; });
@@ -81,7 +81,7 @@ void TRecDayOwner::AddDayRecordsInRange(uint32_t lo, uint32_t hi, int year, int 
     std::vector<TNvrRecItem> fresh;
     for (int i = 0; i < count; ++i) {
         const TNvrRecItem& r = items[i];
-        if (!Overlaps(r.m_dwStartTime, r.m_dwEndTime, lo, hi)) continue;
+        if (!Overlaps(r.dwStart, r.dwEnd, lo, hi)) continue;
         if (!held.insert(Bytes(r)).second) continue;
         fresh.push_back(r);
     }
@@ -117,7 +117,7 @@ TNvrRecItem* TRecDayOwner::FindLiveRecord(int year, int month, int day) {
     for (auto& d : m_vecDay) {
         if (!d.Is(year, month, day)) continue;
         for (auto& r : d.m_vecRec)
-            if (r.m_dwRecId == kLiveRecId) return &r;
+            if (r.dwId == kLiveRecId) return &r;
     }
     return nullptr;
 }
@@ -126,8 +126,8 @@ int TRecDayOwner::GetRecordTimeRange(uint32_t* start, uint32_t* end) const {
     uint32_t lo = 0, hi = 0;
     for (const auto& d : m_vecDay) {
         for (const auto& r : d.m_vecRec) {
-            if (lo == 0 || lo > r.m_dwStartTime) lo = r.m_dwStartTime;
-            if (hi == 0 || hi < r.m_dwEndTime) hi = r.m_dwEndTime;
+            if (lo == 0 || lo > r.dwStart) lo = r.dwStart;
+            if (hi == 0 || hi < r.dwEnd) hi = r.dwEnd;
         }
     }
     if (lo == 0 || hi == 0 || lo >= hi) return 0;
@@ -162,7 +162,7 @@ int TPlaybackPlayerInfo::HasSearchResults() const {
 int TPlaybackPlayerInfo::HasDayRecords(int year, int month, int day) const {
     for (const auto& d : m_vecDay) {
         if (!d.Is(year, month, day) || d.m_vecRec.empty()) continue;
-        return d.m_vecRec.size() == 1 && d.m_vecRec[0].m_dwRecId == kLiveRecId ? 0 : 1;
+        return d.m_vecRec.size() == 1 && d.m_vecRec[0].dwId == kLiveRecId ? 0 : 1;
     }
     return 0;
 }
@@ -171,14 +171,14 @@ int TPlaybackPlayerInfo::IsTimeInRecord(int year, int month, int day, uint32_t t
     const TRecDayInfo* d = FindDayInfo(year, month, day);
     if (!d) return 0;
     for (const auto& r : d->m_vecRec)
-        if (r.m_dwStartTime <= t && t <= r.m_dwEndTime) return 1;
+        if (r.dwStart <= t && t <= r.dwEnd) return 1;
     return 0;
 }
 
 int TPlaybackPlayerInfo::HasRecordInRange(uint32_t lo, uint32_t hi) const {
     for (const auto& d : m_vecDay)
         for (const auto& r : d.m_vecRec) {
-            uint32_t s = r.m_dwStartTime, e = r.m_dwEndTime;
+            uint32_t s = r.dwStart, e = r.dwEnd;
             if ((s <= lo && lo <= e) || (s <= hi && hi <= e) || (lo <= s && e <= hi)) return 1;
         }
     return 0;

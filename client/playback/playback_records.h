@@ -5,28 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "nvrlink/core/disp_records.h"
+
 #pragma pack(push, 1)
-// One record as the NVR sends it, stored byte for byte.
-struct TNvrRecItem {
-    uint32_t m_dwRecId = 0;
-    uint8_t m_byRes4 = 0;
-    uint8_t m_byRes5 = 0;
-    uint8_t m_byResolution = 0;
-    uint8_t m_byRes7 = 0;
-    uint32_t m_dwRpTaskId = 0;
-    uint32_t m_dwStartTime = 0;
-    uint32_t m_dwEndTime = 0;
-    uint32_t m_dwSize = 0;  // low 28 bits: size; bit 31: drawn in its own colour, no event marks
-    uint32_t m_dwRes24 = 90000;
-    uint32_t m_dwRes28 = 16000;
-    uint8_t m_byRes32 = 1;
-    uint8_t m_byRes33 = 0;
-    uint8_t m_abyRes34[8] = {};
-};
 struct TNvrRecEvent {
     uint8_t m_byKind = 0;
     uint8_t m_byRes1 = 0;
@@ -35,13 +21,21 @@ struct TNvrRecEvent {
     uint32_t m_dwEndTime = 0;
     uint32_t m_dwExtra = 0;  // added to the end when the scale draws the event
 };
-struct TRecTagInfo {
-    uint8_t m_abyHead[2] = {};
-    uint32_t m_dwTime = 0;
-    uint8_t m_abyRest[33] = {};
-};
 #pragma pack(pop)
-static_assert(sizeof(TNvrRecItem) == 42 && sizeof(TNvrRecEvent) == 18 && sizeof(TRecTagInfo) == 39);
+static_assert(sizeof(TNvrRecEvent) == 18);
+
+// Fields of the client library's record item and tag that the playback code reads: the
+// resolution code at byte 6, the recording task at 8, the size word at 20 (low 28 bits the
+// size, bit 31 a record drawn in its own colour), the tag time at bytes 2..5.
+inline uint8_t RecResolution(const TNvrRecItem& r) { return r.abyChn[2]; }
+inline uint32_t RecTask(const TNvrRecItem& r) { return r.dwValue8; }
+inline uint32_t RecSize(const TNvrRecItem& r) { return r.dwValue20; }
+inline uint32_t TagTime(const TRecTagInfo& g) {
+    uint32_t t;
+    std::memcpy(&t, g.abyData + 2, sizeof t);
+    return t;
+}
+inline void SetTagTime(TRecTagInfo* g, uint32_t t) { std::memcpy(g->abyData + 2, &t, sizeof t); }
 
 constexpr uint32_t kLiveRecId = 99999999;
 

@@ -215,14 +215,14 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
     };
     const uint32_t show = m_pCtx->m_dwEventShow;
     for (const auto& r : day.m_vecRec) {
-        uint32_t s = r.m_dwStartTime, e = r.m_dwEndTime + (m_nLevel < 4 ? 3 : 0);
+        uint32_t s = r.dwStart, e = r.dwEnd + (m_nLevel < 4 ? 3 : 0);
         if ((s < V && e < V) || (s > E && e > E)) continue;
         s = std::max(s, dayStart);
         e = std::min(e, dayEnd);
         s = Clip(s, V, E);
         e = std::max(std::min(e, E), V);
         Box rec = span(s, e, false);
-        bool own = (r.m_dwSize & 0x80000000u) != 0;
+        bool own = (RecSize(r) & 0x80000000u) != 0;
         Fill(layer, rec, own ? kOwnColour : kRecordColour);
         if (!own) {
             for (const auto& ev : day.m_vecEvent) {
@@ -239,9 +239,9 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
     }
     if (show & 8) {
         for (const auto& tag : day.m_vecTag) {
-            uint32_t T = tag.m_dwTime;
+            uint32_t T = TagTime(tag);
             if (T < V || T > E || !std::any_of(day.m_vecRec.begin(), day.m_vecRec.end(), [&](const TNvrRecItem& r) {
-                    return r.m_dwStartTime <= T && T <= r.m_dwEndTime;
+                    return r.dwStart <= T && T <= r.dwEnd;
                 }))
                 continue;
             int x = xAt(T);

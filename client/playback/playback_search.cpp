@@ -12,7 +12,7 @@ bool Navigable(int state) { return state == 3 || state == 4; }
 // The first record of the day that holds t decides; the candidate counts when one does.
 bool InDayRecord(const TRecDayInfo& d, uint32_t t) {
     for (const auto& r : d.m_vecRec)
-        if (r.m_dwStartTime <= t && t <= r.m_dwEndTime) return true;
+        if (r.dwStart <= t && t <= r.dwEnd) return true;
     return false;
 }
 
@@ -39,7 +39,7 @@ uint32_t EventSearch(const TPlaybackPlayerInfo& p, bool prev) {
             if (InDayRecord(d, t)) pick.Offer(t);
         }
         for (const auto& g : d.m_vecTag)
-            if (InDayRecord(d, g.m_dwTime)) pick.Offer(g.m_dwTime);
+            if (InDayRecord(d, TagTime(g))) pick.Offer(TagTime(g));
     }
     return pick.best;
 }
@@ -91,8 +91,8 @@ uint64_t RangeSize(const std::vector<TRecDayInfo>& days, uint32_t lo, uint32_t h
     bool found = false;
     for (const auto& d : days) {
         for (const auto& r : d.m_vecRec) {
-            uint32_t s = r.m_dwStartTime, e = r.m_dwEndTime;
-            uint64_t z = r.m_dwSize & 0x0FFFFFFF;
+            uint32_t s = r.dwStart, e = r.dwEnd;
+            uint64_t z = RecSize(r) & 0x0FFFFFFF;
             if (useRate && rate == 0 && z != 0 && e > s) rate = static_cast<uint32_t>(z / (e - s));
             if (!Counts(s, e, lo, hi)) continue;
             if (z == 0 && useRate) z = static_cast<uint64_t>(std::min(e, hi) - std::max(s, lo)) * rate;
@@ -128,7 +128,7 @@ int TPlaybackPlayerInfo::BuildSummarySegments(uint32_t lo, uint32_t hi, TSegment
     std::vector<TNvrRecItem> items;
     for (const auto& d : m_vecDay)
         for (const auto& r : d.m_vecRec) {
-            uint32_t s = r.m_dwStartTime, e = r.m_dwEndTime;
+            uint32_t s = r.dwStart, e = r.dwEnd;
             if ((s >= lo && (e <= hi || s <= hi)) || (s < lo && e >= lo)) items.push_back(r);
         }
     if (items.empty()) return 1;
@@ -142,10 +142,10 @@ int TPlaybackPlayerInfo::BuildSummarySegments(uint32_t lo, uint32_t hi, TSegment
         bool dropNext = false;
         while (!kept.empty()) {
             const TNvrRecItem& top = kept.back();
-            if (top.m_dwRpTaskId == next.m_dwRpTaskId) {
+            if (RecTask(top) == RecTask(next)) {
                 kept.pop_back();
-            } else if (top.m_dwStartTime == next.m_dwStartTime && top.m_dwEndTime != next.m_dwEndTime) {
-                if (top.m_dwEndTime > next.m_dwEndTime) {
+            } else if (top.dwStart == next.dwStart && top.dwEnd != next.dwEnd) {
+                if (top.dwEnd > next.dwEnd) {
                     kept.pop_back();
                 } else {
                     dropNext = true;
@@ -157,7 +157,7 @@ int TPlaybackPlayerInfo::BuildSummarySegments(uint32_t lo, uint32_t hi, TSegment
         }
         if (!dropNext) kept.push_back(next);
     }
-    for (const auto& r : kept) segments->emplace_back(r.m_dwStartTime, r.m_dwEndTime);
+    for (const auto& r : kept) segments->emplace_back(r.dwStart, r.dwEnd);
     if (!segments->empty()) {
         if (segments->front().first < lo) segments->front().first = lo;
         if (segments->back().second > hi) segments->back().second = hi;

@@ -9,11 +9,11 @@
 
 inline TNvrRecItem Rec(uint32_t start, uint32_t end, uint32_t task = 1, uint32_t size = 0, uint32_t id = 1) {
     TNvrRecItem r;
-    r.m_dwRecId = id;
-    r.m_dwRpTaskId = task;
-    r.m_dwStartTime = start;
-    r.m_dwEndTime = end;
-    r.m_dwSize = size;
+    r.dwId = id;
+    r.dwValue8 = task;
+    r.dwStart = start;
+    r.dwEnd = end;
+    r.dwValue20 = size;
     return r;
 }
 
@@ -27,7 +27,7 @@ inline TNvrRecEvent Event(uint32_t start, uint32_t end, uint8_t kind = 0) {
 
 inline TRecTagInfo Tag(uint32_t t) {
     TRecTagInfo g;
-    g.m_dwTime = t;
+    SetTagTime(&g, t);
     return g;
 }
 

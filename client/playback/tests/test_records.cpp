@@ -23,13 +23,13 @@ TEST(PlaybackRecords, NewContextDefaults) {
 }
 
 TEST(PlaybackRecords, ItemLayoutIsTheNvrBytes) {
-    // 42 bytes: id, four bytes, task, start, end, size, then the library defaults.
+    // 42 bytes: id, four bytes (resolution third), task, start, end, size, then 18 zero bytes.
     TNvrRecItem r = Rec(0x11223344, 0x55667788, 7, 0x80000010, 99999999);
-    r.m_byResolution = 9;
+    r.abyChn[2] = 9;
     uint8_t b[42];
     std::memcpy(b, &r, sizeof b);
     const uint8_t head[] = {0xFF, 0xE0, 0xF5, 0x05, 0, 0, 9, 0, 7, 0, 0, 0, 0x44, 0x33, 0x22, 0x11,
-                            0x88, 0x77, 0x66, 0x55, 0x10, 0, 0, 0x80, 0x90, 0x5F, 0x01, 0, 0x80, 0x3E, 0, 0, 1, 0};
+                            0x88, 0x77, 0x66, 0x55, 0x10, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(0, std::memcmp(b, head, sizeof head));
 }
 
@@ -45,8 +45,8 @@ TEST(PlaybackRecords, AddDayRecordsGroupsClearsAndSkipsRepeats) {
     p.AddDayRecords(2026, 12, 1, page, 2, 0);
     const auto& recs = p.FindDayInfo(2026, 12, 1)->m_vecRec;
     ASSERT_EQ(recs.size(), 2u);
-    EXPECT_EQ(recs[0].m_dwStartTime, kDay + 10);
-    EXPECT_EQ(recs[1].m_dwStartTime, kDay + 30);
+    EXPECT_EQ(recs[0].dwStart, kDay + 10);
+    EXPECT_EQ(recs[1].dwStart, kDay + 30);
 
     TNvrRecItem later = Rec(kDay + 50, kDay + 60);
     p.AddDayRecords(2026, 12, 1, &later, 1, 1);
@@ -144,9 +144,9 @@ TEST(PlaybackRecords, DownloadCopySortsStablyAndCaps) {
     const auto& recs = task.m_vecDay.at(0).m_vecRec;
     ASSERT_EQ(recs.size(), static_cast<size_t>(kMaxCopiedRecords));
     for (size_t i = 1; i < recs.size(); ++i) {
-        ASSERT_LE(recs[i - 1].m_dwStartTime, recs[i].m_dwStartTime);
-        if (recs[i - 1].m_dwStartTime == recs[i].m_dwStartTime) {
-            ASSERT_LT(recs[i - 1].m_dwRecId, recs[i].m_dwRecId);
+        ASSERT_LE(recs[i - 1].dwStart, recs[i].dwStart);
+        if (recs[i - 1].dwStart == recs[i].dwStart) {
+            ASSERT_LT(recs[i - 1].dwId, recs[i].dwId);
         }
     }
 }
