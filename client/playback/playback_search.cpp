@@ -157,7 +157,7 @@ int TPlaybackPlayerInfo::BuildSummarySegments(uint32_t lo, uint32_t hi, TSegment
         }
         if (!dropNext) kept.push_back(next);
     }
-    for (const auto& r : kept) segments->emplace_back(r.dwStart, r.dwEnd);
+    for (const auto& r : kept) segments->emplace_back(uint32_t{r.dwStart}, uint32_t{r.dwEnd});
     if (!segments->empty()) {
         if (segments->front().first < lo) segments->front().first = lo;
         if (segments->back().second > hi) segments->back().second = hi;

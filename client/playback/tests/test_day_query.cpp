@@ -40,8 +40,8 @@ TEST_F(DayQueryTest, PagesFileInOrderOnce) {
     ASSERT_NE(day, nullptr);
     ASSERT_EQ(day->m_vecRec.size(), 1300u);
     for (uint32_t i = 0; i < 1300; ++i) {
-        ASSERT_EQ(day->m_vecRec[i].dwStart, 86400 * 3 + i * 60) << i;
-        ASSERT_EQ(day->m_vecRec[i].dwEnd, 86400 * 3 + i * 60 + 59) << i;
+        ASSERT_EQ(+day->m_vecRec[i].dwStart, 86400 * 3 + i * 60) << i;
+        ASSERT_EQ(+day->m_vecRec[i].dwEnd, 86400 * 3 + i * 60 + 59) << i;
     }
 }
 

@@ -45,8 +45,8 @@ TEST(PlaybackRecords, AddDayRecordsGroupsClearsAndSkipsRepeats) {
     p.AddDayRecords(2026, 12, 1, page, 2, 0);
     const auto& recs = p.FindDayInfo(2026, 12, 1)->m_vecRec;
     ASSERT_EQ(recs.size(), 2u);
-    EXPECT_EQ(recs[0].dwStart, kDay + 10);
-    EXPECT_EQ(recs[1].dwStart, kDay + 30);
+    EXPECT_EQ(+recs[0].dwStart, kDay + 10);
+    EXPECT_EQ(+recs[1].dwStart, kDay + 30);
 
     TNvrRecItem later = Rec(kDay + 50, kDay + 60);
     p.AddDayRecords(2026, 12, 1, &later, 1, 1);
@@ -144,9 +144,9 @@ TEST(PlaybackRecords, DownloadCopySortsStablyAndCaps) {
     const auto& recs = task.m_vecDay.at(0).m_vecRec;
     ASSERT_EQ(recs.size(), static_cast<size_t>(kMaxCopiedRecords));
     for (size_t i = 1; i < recs.size(); ++i) {
-        ASSERT_LE(recs[i - 1].dwStart, recs[i].dwStart);
+        ASSERT_LE(+recs[i - 1].dwStart, +recs[i].dwStart);
         if (recs[i - 1].dwStart == recs[i].dwStart) {
-            ASSERT_LT(recs[i - 1].dwId, recs[i].dwId);
+            ASSERT_LT(+recs[i - 1].dwId, +recs[i].dwId);
         }
     }
 }
