@@ -175,6 +175,14 @@ int TPlaybackPlayerInfo::IsTimeInRecord(int year, int month, int day, uint32_t t
     return 0;
 }
 
+uint8_t TPlaybackPlayerInfo::GetResolutionAt(int year, int month, int day, uint32_t t) const {
+    const TRecDayInfo* d = FindDayInfo(year, month, day);
+    if (!d) return 0;
+    for (const auto& r : d->m_vecRec)
+        if (r.dwStart <= t && t <= r.dwEnd) return RecResolution(r);
+    return 0;
+}
+
 int TPlaybackPlayerInfo::HasRecordInRange(uint32_t lo, uint32_t hi) const {
     for (const auto& d : m_vecDay)
         for (const auto& r : d.m_vecRec) {

@@ -140,6 +140,7 @@ public:
     int HasSearchResults() const;
     int HasDayRecords(int year, int month, int day) const;
     int IsTimeInRecord(int year, int month, int day, uint32_t t) const;
+    uint8_t GetResolutionAt(int year, int month, int day, uint32_t t) const;
     int HasRecordInRange(uint32_t lo, uint32_t hi) const;
     void Reset();
     void ResetRecords();
@@ -202,6 +203,7 @@ public:
     TRecDownloadTask* FindDownloadTask(uint32_t taskId);
     void RemoveDownloadTask(uint32_t taskId);
     int HasQueuedTaskOfCamera(uint8_t nvr, uint8_t chnType, uint8_t chn) const;
+    TRecDownloadTask* FindQueuedTaskOfCamera(uint8_t nvr, uint8_t chnType, uint8_t chn);
     TRecDownloadTask* FindDownloadingTask();
     int HasDownloadingTask() const;
     TRecDownloadTask* NextStartableTask();

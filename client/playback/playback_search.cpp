@@ -178,10 +178,14 @@ void TPlaybackContext::RemoveDownloadTask(uint32_t taskId) {
     if (it != m_vecDownloadTask.end()) m_vecDownloadTask.erase(it);
 }
 
+TRecDownloadTask* TPlaybackContext::FindQueuedTaskOfCamera(uint8_t nvr, uint8_t chnType, uint8_t chn) {
+    for (auto& t : m_vecDownloadTask)
+        if (t.m_byNvrId == nvr && t.m_byChnType == chnType && t.m_byChnId == chn && t.m_nState == 0) return &t;
+    return nullptr;
+}
+
 int TPlaybackContext::HasQueuedTaskOfCamera(uint8_t nvr, uint8_t chnType, uint8_t chn) const {
-    for (const auto& t : m_vecDownloadTask)
-        if (t.m_byNvrId == nvr && t.m_byChnType == chnType && t.m_byChnId == chn && t.m_nState == 0) return 1;
-    return 0;
+    return const_cast<TPlaybackContext*>(this)->FindQueuedTaskOfCamera(nvr, chnType, chn) ? 1 : 0;
 }
 
 TRecDownloadTask* TPlaybackContext::FindDownloadingTask() {

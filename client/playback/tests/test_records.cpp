@@ -76,6 +76,9 @@ TEST(PlaybackRecords, LiveRecordAndDayQueries) {
     EXPECT_EQ(p.HasDayRecords(2026, 12, 1), 1);
     EXPECT_EQ(p.IsTimeInRecord(2026, 12, 1, kDay + 150), 1);
     EXPECT_EQ(p.IsTimeInRecord(2026, 12, 1, kDay + 50), 0);
+    p.FindDayInfo(2026, 12, 1)->m_vecRec[1].abyChn[2] = 6;
+    EXPECT_EQ(p.GetResolutionAt(2026, 12, 1, kDay + 15), 6);
+    EXPECT_EQ(p.GetResolutionAt(2026, 12, 1, kDay + 50), 0);
     EXPECT_EQ(p.HasRecordInRange(kDay + 30, kDay + 90), 0);
     EXPECT_EQ(p.HasRecordInRange(kDay + 15, kDay + 90), 1);
     uint32_t s = 7, e = 7;

@@ -136,6 +136,8 @@ TEST(PlaybackSearch, DownloadQueueOrder) {
     add(10002, 3, kDay);
     add(10003, 2, kDay);
     EXPECT_EQ(ctx.HasQueuedTaskOfCamera(1, 1, 0), 1);
+    EXPECT_EQ(ctx.FindQueuedTaskOfCamera(1, 1, 0)->m_dwTaskId, 10000u);
+    EXPECT_EQ(ctx.FindQueuedTaskOfCamera(1, 2, 0), nullptr);
     EXPECT_EQ(ctx.PrepareQueuedTasks(), 1);
     EXPECT_EQ(ctx.FindDownloadTask(10000)->m_nState, 1);
     EXPECT_EQ(ctx.FindDownloadTask(10001)->m_nState, 4);
