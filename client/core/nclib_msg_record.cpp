@@ -131,6 +131,8 @@ int CNclibMsgNVRRecordHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lPara
         return rec ? OnStopPlayRecNty(wParam, rec) : 0;
     case 5557:
         return rec ? OnPlayProgressNty(wParam, rec) : 0;
+    case 5565:
+        return rec ? OnRpRecProgressNty(wParam, rec) : 0;
     default:
         return 0;
     }

@@ -190,6 +190,11 @@ public:
     virtual uint32_t LoopBarB(int) { return 0; }
     virtual uint32_t PaneRecordsStart(int) { return 0; }
     virtual uint32_t PaneRecordsEnd(int) { return 0xFFFFFFFFu; }
+    // The record items (42 bytes each) of a view's day: the last item of the day of a time
+    // (null when none) and adding an item to that day. The view is a pane number (1-16) or
+    // 5000 + a TV-wall output.
+    virtual uint8_t* LastDayRecItem(int, uint32_t) { return nullptr; }
+    virtual void AddDayRecItem(int, uint32_t, const uint8_t*) {}
 };
 
 // The NVR side of record playback: by default the NVR's library instance and record
@@ -220,6 +225,7 @@ public:
     int OnStopPlayRecRes(WPARAM wParam, const uint8_t* rec);
     int OnStopPlayRecNty(WPARAM wParam, const uint8_t* rec);
     int OnPlayProgressNty(WPARAM wParam, const uint8_t* rec);
+    int OnRpRecProgressNty(WPARAM wParam, const uint8_t* rec);
 
     // The view of an owner value; null for group and download owners.
     static TNcRecPlayView* ViewOf(TNcPlaybackContext& ctx, uint16_t owner);

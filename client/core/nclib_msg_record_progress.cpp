@@ -196,3 +196,47 @@ int CNclibMsgNVRRecordHandle::OnPlayProgressNty(WPARAM wParam, const uint8_t* re
     StopOrphanPlayback(ins, taskId, words[0], now);
     return 0;
 }
+
+// A record still being written grew: the newest item of the day follows it, or a new growing
+// item is added after it.
+int CNclibMsgNVRRecordHandle::OnRpRecProgressNty(WPARAM, const uint8_t* rec) {
+    constexpr uint32_t kGrowingMark = 99999999;
+    constexpr int kItemSize = 42;
+    INcPlaybackTab* tab = Tab();
+    if (!tab) return 0;
+    TNcPlaybackContext& ctx = tab->Context();
+    const uint32_t taskId = U32(rec);
+    const uint8_t chnType = rec[5];
+    const uint8_t chn = rec[6];
+    const uint32_t start = U32(rec + 8);
+    const uint32_t end = U32(rec + 12);
+    int view = 0;
+    for (int n = 1; n <= 16 && !view; ++n) {
+        const TNcRecPlayView& v = ctx.aPanes[n - 1];
+        const bool sync = ctx.byMode == 1 && taskId == ctx.tSync.TaskId();
+        if (sync ? v.HasCamera() && v.byChnType == chnType && v.byChn == chn : taskId != 0 && v.TaskId() == taskId) view = n;
+    }
+    for (int k = 0; k < 16 && !view; ++k)
+        if (taskId != 0 && ctx.aTvWall[k].TaskId() == taskId) view = 5000 + k;
+    if (!view) return 0;
+    uint8_t* last = tab->LastDayRecItem(view, start);
+    if (last && start >= U32(last + 12) && start <= U32(last + 16)) {
+        Put32(last + 16, end);
+    } else {
+        if (last && U32(last) == kGrowingMark) Put32(last, 0);
+        uint8_t item[kItemSize] = {};
+        Put32(item, kGrowingMark);
+        item[4] = chnType;
+        item[5] = chn;
+        Put32(item + 12, start);
+        Put32(item + 16, end);
+        tab->AddDayRecItem(view, start, item);
+    }
+    if (view < 5000) {
+        tab->RedrawPlaybackScale(view);
+    } else {
+        INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
+        if (w && IsWindow(w->Hwnd()) && w->CurrentOutput() == view - 5000) w->ResetScale();
+    }
+    return 0;
+}

@@ -138,6 +138,12 @@ public:
     uint32_t LoopBarB(int) override { return barB; }
     uint32_t PaneRecordsStart(int) override { return 0; }
     uint32_t PaneRecordsEnd(int) override { return recordsEnd; }
+    uint8_t* LastDayRecItem(int, uint32_t) override { return items.empty() ? nullptr : items.back().data(); }
+    void AddDayRecItem(int n, uint32_t, const uint8_t* item) override {
+        items.emplace_back(item, item + 42);
+        Add("additem", n);
+    }
+    std::vector<std::vector<uint8_t>> items;
 
     void Add(const std::string& what, int64_t a = -1, int64_t b = -1) {
         std::string s = what;
@@ -565,6 +571,41 @@ TEST_F(RecordHandlerTest, TenMissesInARowAskForTheDayAgain) {
     Send(5557, Progress(44, 11 | (50 << 16), 100));
     EXPECT_TRUE(frame.tab.Has("refreshday 4"));
     EXPECT_EQ(ctx().aPanes[3].byMissCount, 0);
+}
+
+TEST_F(RecordHandlerTest, GrowingRecordMovesTheNewestItemOrAddsOne) {
+    Playing(7, 70);
+    auto grow = [&](uint32_t from, uint32_t to) {
+        std::vector<uint8_t> r(16, 0);
+        Put32(&r[0], 70);
+        r[5] = 1;
+        r[6] = 2;
+        Put32(&r[8], from);
+        Put32(&r[12], to);
+        Send(5565, r);
+    };
+    auto word = [](const std::vector<uint8_t>& item, int at) {
+        uint32_t v;
+        std::memcpy(&v, &item[at], 4);
+        return v;
+    };
+    grow(1000, 1100);
+    ASSERT_EQ(frame.tab.items.size(), 1u);
+    std::vector<uint8_t> golden(42, 0);
+    Put32(&golden[0], 99999999);
+    golden[4] = 1;
+    golden[5] = 2;
+    Put32(&golden[12], 1000);
+    Put32(&golden[16], 1100);
+    EXPECT_EQ(frame.tab.items[0], golden);
+    grow(1050, 1200);  // inside the newest item: only its end moves
+    ASSERT_EQ(frame.tab.items.size(), 1u);
+    EXPECT_EQ(word(frame.tab.items[0], 16), 1200u);
+    grow(1201, 1300);  // just after it: a second item takes the mark
+    ASSERT_EQ(frame.tab.items.size(), 2u);
+    EXPECT_EQ(word(frame.tab.items[0], 0), 0u);
+    EXPECT_EQ(word(frame.tab.items[1], 0), 99999999u);
+    EXPECT_TRUE(frame.tab.Has("additem 7"));
 }
 
 }  // namespace
