@@ -13,6 +13,11 @@
 #include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
 #include "nvrlink/dispatch/pic_disp.h"
+#include "nvrlink/dispatch/log_disp.h"
+#include "nvrlink/dispatch/nvr_disp.h"
+#include "nvrlink/dispatch/pu_disp.h"
+#include "nvrlink/dispatch/tv_disp.h"
+#include "nvrlink/dispatch/user_disp.h"
 #include "nvrlink/dispatch/video_disp.h"
 
 namespace {
@@ -26,6 +31,11 @@ struct TWorld {
     CVideoDisp video;
     CNVRRecord record;
     CPicDisp pic;
+    CNVRDisp nvr;
+    CLogDisp log;
+    CPUDisp pu;
+    CTVDisp tv;
+    CUserDisp user;
     TWorld() {
         OspInit(0, 0, nullptr, 512, 1024);
         g_byNcLogLevel = 0;
@@ -34,7 +44,8 @@ struct TWorld {
         cfg = std::make_unique<CNCInsCfg>(&info);
         data = std::make_unique<CNCLibData>(cfg.get());
         for (IDispEvent* d : {(IDispEvent*)&audio, (IDispEvent*)&camera, (IDispEvent*)&video, (IDispEvent*)&record,
-                              (IDispEvent*)&pic}) {
+                              (IDispEvent*)&pic, (IDispEvent*)&nvr, (IDispEvent*)&log, (IDispEvent*)&pu,
+                              (IDispEvent*)&tv, (IDispEvent*)&user}) {
             d->m_pInsCfg = cfg.get();
             d->m_pLibData = data.get();
         }
@@ -67,7 +78,7 @@ void Feed(D& disp, uint8_t pick, uint8_t form, const uint8_t* body, size_t len) 
     disp.HandleEvent(row.wEvent, m.get());
 }
 
-const uint16_t kVersions[] = {12800, 12819, 12820, 12821, 12822};
+const uint16_t kVersions[] = {12800, 12819, 12820, 12821, 12822, 12810, 12811};
 
 }  // namespace
 
@@ -75,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static TWorld* w = new TWorld;
     if (size < 3) return 0;
     NcLibMsgSink = &Sink;
-    w->data->SetVersion(kVersions[data[2] % 5]);
-    const uint8_t which = data[0] % 5, pick = data[1], form = data[2] / 5;
+    w->data->SetVersion(kVersions[data[2] % 7]);
+    const uint8_t which = data[0] % 10, pick = data[1], form = data[2] / 7;
     data += 3;
     size -= 3;
     switch (which) {
@@ -84,7 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: Feed(w->camera, pick, form, data, size); break;
     case 2: Feed(w->video, pick, form, data, size); break;
     case 3: Feed(w->record, pick, form, data, size); break;
-    default: Feed(w->pic, pick, form, data, size); break;
+    case 4: Feed(w->pic, pick, form, data, size); break;
+    case 5: Feed(w->nvr, pick, form, data, size); break;
+    case 6: Feed(w->log, pick, form, data, size); break;
+    case 7: Feed(w->pu, pick, form, data, size); break;
+    case 8: Feed(w->tv, pick, form, data, size); break;
+    default: Feed(w->user, pick, form, data, size); break;
     }
     return 0;
 }

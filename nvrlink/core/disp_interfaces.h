@@ -100,6 +100,16 @@ public:
     virtual int SetCmsiExtparam(uint8_t rec[4]) = 0;
     virtual int GetCmsiExtparam(uint8_t rec[4]) = 0;
     virtual int SmtpVerify(const void* rec, uint32_t size) = 0;
+    // Server alarm handling of the second generation: the 1,040-byte record with its
+    // optional 28,952-byte schedule (compact forms to older NVRs); mode 1 waits.
+    virtual int SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, uint32_t mode) = 0;
+    virtual int GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) = 0;
+    // Daylight saving (12-byte record), SNTP interval (minutes), ONVIF time synchronisation.
+    virtual int SetDstParam(const uint8_t rec[12]) = 0;
+    virtual int GetDstParam(uint8_t rec[12]) = 0;
+    virtual int SetSntpSynIntervalmin(uint32_t minutes) = 0;
+    virtual int GetSntpSynIntervalmin(uint32_t* minutes) = 0;
+    virtual int SetOnvifTimeSync(uint8_t on) = 0;
     virtual int GetKWTPcfg(uint8_t rec[88]) = 0;
     virtual int SetKWTPcfg(const uint8_t rec[88]) = 0;
 };
@@ -249,10 +259,36 @@ public:
     virtual int AllDvsRefreshStatus() = 0;
     virtual int GetDevInfo() = 0;
     virtual int GetChhGroupList20() = 0;
+    // Discovery and adding. Records pass unchanged; the 66-byte login record (user name
+    // and password, 33 bytes each) is sent as the NVR expects it and never logged.
+    virtual int SetDvsIp(const uint8_t rec[22]) = 0;
+    virtual int SetDvsIpEx(const uint8_t rec[22], const uint8_t reg[42]) = 0;
+    virtual int DiscovDev(uint32_t a, uint16_t b, uint32_t searching) = 0;
+    virtual int DiscovDevOnvif(uint32_t a, uint16_t b, uint32_t filter, uint32_t searching) = 0;
+    virtual int SetRegisterIp(const uint8_t rec[42]) = 0;
+    virtual int AddWorkingDevice(const TDevInfo& dev, uint32_t wait) = 0;
+    virtual int AddDev(const TDevInfo& dev, const uint8_t login[66]) = 0;
+    virtual int AddDevNoAuth(const TDevInfo& dev, const uint8_t login[66]) = 0;
+    virtual int AddVtcpDev30(const uint8_t rec[253]) = 0;
+    virtual int AutoAddDev() = 0;
+    virtual int AddDevId(const TDevInfo& dev, const uint8_t login[66], uint8_t extra) = 0;
+    virtual int AddRtspDvs40(uint8_t kind, const uint8_t rec[509]) = 0;
+    virtual int AddDevReqBatch(const void* body, uint32_t len) = 0;
 };
 
 // TV wall.
-class ITVDisp : public IDispEvent {};
+class ITVDisp : public IDispEvent {
+public:
+    // One wall output switched: the 36-byte view record, unchanged.
+    virtual int StartTwSwitch(const uint8_t rec[36]) = 0;
+    virtual int StopTwSwitch(const uint8_t rec[36]) = 0;
+    // Synchronous: the style set in four parts (generation 20) or sixteen (generation 40,
+    // stored in the cache).
+    virtual int GetTvWallStyleSet() = 0;
+    virtual int GetTvWallStyleSet40() = 0;
+    // The 12,074-byte style body from the style record and its two per-pane tables.
+    virtual int SaveTvWallStyle40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) = 0;
+};
 
 // NVR users and rights.
 class IUserDisp : public IDispEvent {

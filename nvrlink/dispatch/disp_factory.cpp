@@ -8,6 +8,8 @@
 #include "nvrlink/dispatch/nvr_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"
 #include "nvrlink/dispatch/pic_disp.h"
+#include "nvrlink/dispatch/pu_disp.h"
+#include "nvrlink/dispatch/tv_disp.h"
 #include "nvrlink/dispatch/user_disp.h"
 #include "nvrlink/dispatch/video_disp.h"
 
@@ -39,6 +41,8 @@ void NcDispInstall() {
     NcDispRegisterSlot(DISP_NVR, &Create<CNVRDisp>);
     NcDispRegisterSlot(DISP_NVRRECORD, &Create<CNVRRecord>);
     NcDispRegisterSlot(DISP_PIC, &Create<CPicDisp>);
+    NcDispRegisterSlot(DISP_PU, &Create<CPUDisp>);
+    NcDispRegisterSlot(DISP_TV, &Create<CTVDisp>);
     NcDispRegisterSlot(DISP_USER, &Create<CUserDisp>);
     NcDispRegisterSlot(DISP_VIDEO, &Create<CVideoDisp>);
     NcLibSetDomainDispFactory(&CreateSlot);

@@ -57,6 +57,13 @@ public:
     int SetCmsiExtparam(uint8_t rec[4]) override;
     int GetCmsiExtparam(uint8_t rec[4]) override;
     int SmtpVerify(const void* rec, uint32_t size) override;
+    int SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, uint32_t mode) override;
+    int GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) override;
+    int SetDstParam(const uint8_t rec[12]) override;
+    int GetDstParam(uint8_t rec[12]) override;
+    int SetSntpSynIntervalmin(uint32_t minutes) override;
+    int GetSntpSynIntervalmin(uint32_t* minutes) override;
+    int SetOnvifTimeSync(uint8_t on) override;
     int GetKWTPcfg(uint8_t rec[88]) override;
     int SetKWTPcfg(const uint8_t rec[88]) override;
 
@@ -92,6 +99,10 @@ public:
     void OnHdStatus(const Row& row, const TDispMsg& msg);
     void OnAllRecordConfig(const Row& row, const TDispMsg& msg);
     void OnGetCutLine(const Row& row, const TDispMsg& msg);
+    void OnSetSvrAlarm20(const Row& row, const TDispMsg& msg);
+    void OnNack51(const Row& row, const TDispMsg& msg);
+    void OnRecord16(const Row& row, const TDispMsg& msg);
+    void OnGetSvrAlarm20(const Row& row, const TDispMsg& msg);
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();
@@ -108,6 +119,8 @@ private:
     void ItemReply(const TDispMsg& msg, uint32_t lenOff, const char* what);
     int SyncVal(const char* op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0);
 
+    // Sizes of the server-alarm read in progress (record, schedule) and the reply's length.
+    std::atomic<uint32_t> m_dwAlarmRec{0}, m_dwAlarmSched{0}, m_dwAlarmGot{0};
     // Length of the body a set request sent, for the ACK's echo check.
     std::atomic<uint32_t> m_dwSetLen{0};
 };

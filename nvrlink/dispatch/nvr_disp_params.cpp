@@ -53,7 +53,7 @@ void CNVRDisp::OnFirst(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
     // A body shorter than the caller's record leaves the rest zero.
     std::vector<uint8_t> rec(m_cCore.m_dwStructSize, 0);
-    std::memcpy(rec.data(), msg.pBody, msg.dwLen < rec.size() ? msg.dwLen : rec.size());
+    if (msg.pBody && !rec.empty()) std::memcpy(rec.data(), msg.pBody, msg.dwLen < rec.size() ? msg.dwLen : rec.size());
     m_cCore.SynDeliver(rec.data(), (uint32_t)rec.size(), NCLIB_OK);
 }
 
@@ -201,7 +201,7 @@ void CNVRDisp::OnSetConfigNty(const Row& row, const TDispMsg& msg) {
     auto sendWithWord = [&](uint32_t recLen, uint16_t word) {
         std::vector<uint8_t> rec(recLen, 0);
         uint32_t n = msg.dwLen < recLen ? msg.dwLen : recLen;
-        std::memcpy(rec.data(), msg.pBody, n);
+        if (n) std::memcpy(rec.data(), msg.pBody, n);
         if (n + 2 <= recLen) NvrPutU16(&rec[n], word);
         m_cCore.Send(row.wWm, NCLIB_OK, rec.data(), recLen, msg);
     };
@@ -457,5 +457,43 @@ void CNVRDisp::OnRuntime(const Row& row, const TDispMsg& msg) {
 void CNVRDisp::OnGbRegState(const Row& row, const TDispMsg& msg) {
     uint8_t rec[16] = {};
     NvrPutU32(rec, msg.U32(0));
+    m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
+}
+
+// ---- time ----
+
+int CNVRDisp::SetDstParam(const uint8_t rec[12]) { return SyncVal("SetDstParam", rec, 12, nullptr, 0); }
+
+int CNVRDisp::GetDstParam(uint8_t rec[12]) {
+    uint8_t body[12];
+    std::memcpy(body, rec, sizeof(body));
+    return SyncVal("GetDstParam", body, sizeof(body), rec, 12);
+}
+
+int CNVRDisp::SetSntpSynIntervalmin(uint32_t minutes) {
+    uint8_t body[4];
+    NvrPutU32(body, minutes);
+    return SyncVal("SetSntpSynIntervalmin", body, 4, nullptr, 0);
+}
+
+int CNVRDisp::GetSntpSynIntervalmin(uint32_t* minutes) {
+    return SyncVal("GetSntpSynIntervalmin", nullptr, 0, minutes, minutes ? 4 : 0);
+}
+
+int CNVRDisp::SetOnvifTimeSync(uint8_t on) { return SyncVal("SetOnvifTimeSync", &on, 1, nullptr, 0); }
+
+void CNVRDisp::OnNack51(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout())
+        m_cCore.SynReply(msg, row.eKind);
+    else
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
+}
+
+void CNVRDisp::OnRecord16(const Row& row, const TDispMsg& msg) {
+    // The time-change record holds the body; the switch change only its first byte.
+    uint8_t rec[16] = {};
+    const bool whole = row.wEvent == NCEV(NVR_NC_DST_TIMECHANGE_NTY);
+    const uint32_t n = whole ? (msg.dwLen < 16 ? msg.dwLen : 16) : (msg.dwLen ? 1 : 0);
+    if (n) std::memcpy(rec, msg.pBody, n);
     m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
 }

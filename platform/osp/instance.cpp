@@ -1,10 +1,19 @@
 // Instances: state, aliases, state history and the instance log.
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/osp/osp_internal.h"
 
 using namespace osp;
+
+namespace {
+// The state histories: written by each instance's task, read by the shows of other tasks.
+std::mutex& StateHistoryLock() {
+    static std::mutex m;
+    return m;
+}
+}  // namespace
 
 CInstance::CInstance()
     : m_appId(0), m_insId(0), m_alias{}, m_aliasLen(0), m_maxAliasLen(0), m_curState(0), m_lastState(0),
@@ -17,12 +26,15 @@ void CInstance::DaemonInstanceEntry(CMessage* msg, CApp* app) {
 }
 
 void CInstance::NextState(u32 state, const char* statename) {
-    m_stateChangeNo++;
-    m_lastState = m_curState;
-    m_curState = state;
-    if (m_stateHisPos > 9) m_stateHisPos = 0;
-    m_stateHis[m_stateHisPos] = {m_stateChangeNo, state};
-    m_stateHisPos++;
+    {
+        std::lock_guard<std::mutex> lk(StateHistoryLock());
+        m_stateChangeNo++;
+        m_lastState = m_curState.load();
+        m_curState = state;
+        if (m_stateHisPos > 9) m_stateHisPos = 0;
+        m_stateHis[m_stateHisPos] = {m_stateChangeNo, state};
+        m_stateHisPos++;
+    }
     CApp* app = AppGet(m_appId);
     if (!app) return;
     BOOL32 scr = (app->scrnTraceFlag & TRCSTATE) != 0, fil = (app->fileTraceFlag & TRCSTATE) != 0;
@@ -58,13 +70,18 @@ int CInstance::GetAlias(char* buf, u8 buflen, u8* outlen) {
 }
 
 void CInstance::InstStateInfoShow(u16 insid) {
+    TStateHistory his[10];
+    {
+        std::lock_guard<std::mutex> lk(StateHistoryLock());
+        memcpy(his, m_stateHis, sizeof his);
+    }
     for (int i = 0; i < 10; i++) {
-        if (m_stateHis[i].changeNo == 0) break;
+        if (his[i].changeNo == 0) break;
         if (i == 0) {
             OspPrintf(1, 0, "print instance[%d] state history:\n", insid);
             OspPrintf(1, 0, "--------------------------------------\n");
         }
-        OspPrintf(1, 0, "index=%d, state=%d\n", m_stateHis[i].changeNo, m_stateHis[i].state);
+        OspPrintf(1, 0, "index=%d, state=%d\n", his[i].changeNo, his[i].state);
     }
 }
 

@@ -304,8 +304,8 @@ public:
 
     CInstance();
     virtual ~CInstance() = default;
-    CInstance(const CInstance&) = default;
-    CInstance& operator=(const CInstance&) = default;
+    CInstance(const CInstance&) = delete;
+    CInstance& operator=(const CInstance&) = delete;
 
     virtual void DaemonInstanceEntry(CMessage* msg, CApp* app);
     virtual void InstanceEntry(CMessage* msg) = 0;
@@ -334,8 +334,8 @@ public:
     char m_alias[MAX_ALIAS_LEN];
     u8 m_aliasLen;
     u8 m_maxAliasLen;
-    u32 m_curState;
-    u32 m_lastState;
+    std::atomic<u32> m_curState;   // changed by the instance's task, read by the shows of others
+    std::atomic<u32> m_lastState;
     u8 m_stateHisPos;
     u32 m_stateChangeNo;
     TStateHistory m_stateHis[10];

@@ -32,6 +32,20 @@ public:
         return Tracked(NC_NVR20_GET_CHHGROUPLIST_REQ,
                        NVR20_NC_GET_CHHGROUPLIST_ACK, NVR20_NC_GET_CHHGROUPLIST_NACK);
     }
+    // Discovery and adding are not used by the library core.
+    int SetDvsIp(const uint8_t*) override { return 0; }
+    int SetDvsIpEx(const uint8_t*, const uint8_t*) override { return 0; }
+    int DiscovDev(uint32_t, uint16_t, uint32_t) override { return 0; }
+    int DiscovDevOnvif(uint32_t, uint16_t, uint32_t, uint32_t) override { return 0; }
+    int SetRegisterIp(const uint8_t*) override { return 0; }
+    int AddWorkingDevice(const TDevInfo&, uint32_t) override { return 0; }
+    int AddDev(const TDevInfo&, const uint8_t*) override { return 0; }
+    int AddDevNoAuth(const TDevInfo&, const uint8_t*) override { return 0; }
+    int AddVtcpDev30(const uint8_t*) override { return 0; }
+    int AutoAddDev() override { return 0; }
+    int AddDevId(const TDevInfo&, const uint8_t*, uint8_t) override { return 0; }
+    int AddRtspDvs40(uint8_t, const uint8_t*) override { return 0; }
+    int AddDevReqBatch(const void*, uint32_t) override { return 0; }
 
 private:
     int Tracked(uint16_t event, uint16_t ack, uint16_t nack) {

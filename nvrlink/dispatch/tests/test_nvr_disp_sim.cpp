@@ -218,3 +218,92 @@ TEST_F(NvrDispSim, TimerAndReservedEntry) {
     EXPECT_EQ(w.result, 0);
     EXPECT_EQ(w.lParam, 7u);
 }
+
+namespace {
+
+Bytes AlarmRecord(uint32_t type) {
+    Bytes rec(1040);
+    for (size_t i = 0; i < rec.size(); i++) rec[i] = (uint8_t)(i * 3);
+    NvrPutU32(rec.data(), type);
+    return rec;
+}
+
+// A schedule whose parts that both layouts share are filled, the rest zero.
+Bytes AlarmSchedule() {
+    Bytes s(28952, 0);
+    for (uint32_t e = 0; e < 28; e++)
+        for (uint32_t i = 0; i < 5 + 256; i++) s[e * 1029 + i] = (uint8_t)(e + i);
+    for (uint32_t i = 0; i < 140; i++) s[28 * 1029 + i] = (uint8_t)(0x80 + i);
+    return s;
+}
+
+class NvrDispSimOld : public NvrDispSim {
+protected:
+    void SetUp() override {
+        m_tConfig.wVersion = 12819;
+        NvrDispSim::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(NvrDispSim, ServerAlarmWithScheduleTravelsInTheLongFormat) {
+    const Bytes rec = AlarmRecord(3), sched = AlarmSchedule();
+    ASSERT_EQ(nvr->SetSvrAlarm20(rec.data(), sched.data(), 1), 0);
+    const Bytes body = LastBody(NCEV(NC_NVR20_SET_SRVALARM_HANDLE_REQ));
+    ASSERT_EQ(body.size(), 29992u);
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 1040), rec);
+    EXPECT_EQ(Bytes(body.begin() + 1040, body.end()), sched);
+    // Read back: record, schedule and alias (a 30,033-byte long reply).
+    Bytes gotRec(1040), gotSched(28952), alias(41);
+    ASSERT_EQ(nvr->GetSvrAlarm20(gotRec.data(), gotSched.data(), alias.data()), 0);
+    EXPECT_EQ(gotRec, rec);
+    EXPECT_EQ(gotSched, sched);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&alias[8]), "front door");
+    // The type must suit the schedule.
+    const Bytes shade = AlarmRecord(1);
+    EXPECT_EQ(nvr->SetSvrAlarm20(shade.data(), sched.data(), 1), 51);
+    EXPECT_EQ(nvr->SetSvrAlarm20(rec.data(), nullptr, 1), 51);
+    // Mode 0: the outcome goes to the windows.
+    EXPECT_EQ(nvr->SetSvrAlarm20(shade.data(), nullptr, 0), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_SRVALARM_RES)).result, 0);
+}
+
+TEST_F(NvrDispSimOld, ServerAlarmInTheCompactLayout) {
+    const Bytes rec = AlarmRecord(3), sched = AlarmSchedule();
+    ASSERT_EQ(nvr->SetSvrAlarm20(rec.data(), sched.data(), 1), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR20_SET_SRVALARM_HANDLE_REQ)).size(), 15144u);
+    Bytes gotRec(1040, 0), gotSched(28952, 0xEE), alias(41);
+    ASSERT_EQ(nvr->GetSvrAlarm20(gotRec.data(), gotSched.data(), alias.data()), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR20_GET_SRVALARM_HANDLE_REQ)).size(), 528u);
+    EXPECT_EQ(Bytes(gotRec.begin(), gotRec.begin() + 528), Bytes(rec.begin(), rec.begin() + 528));
+    EXPECT_EQ(gotSched, sched);   // the shared parts come back, the rest zero
+    EXPECT_STREQ(reinterpret_cast<const char*>(&alias[8]), "front door");
+}
+
+TEST_F(NvrDispSim, ServerAlarmReplyOfAnotherLengthIsNoSuccess) {
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR20_GET_SRVALARM_HANDLE_REQ),
+                                           nvrsim::ReplyWith(NCEV(NVR20_NC_GET_SRVALARM_HANDLE_ACK), Bytes(500, 1)));
+    Bytes rec(1040, 7), alias(41, 7);
+    EXPECT_EQ(nvr->GetSvrAlarm20(rec.data(), nullptr, alias.data()), 10);
+    EXPECT_EQ(rec, Bytes(1040, 7));
+}
+
+TEST_F(NvrDispSim, TimeSettings) {
+    const uint8_t dst[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ASSERT_EQ(nvr->SetDstParam(dst), 0);
+    uint8_t got[12] = {};
+    ASSERT_EQ(nvr->GetDstParam(got), 0);
+    EXPECT_EQ(Bytes(got, got + 12), Bytes(dst, dst + 12));
+    ASSERT_EQ(nvr->SetSntpSynIntervalmin(90), 0);
+    uint32_t minutes = 0;
+    ASSERT_EQ(nvr->GetSntpSynIntervalmin(&minutes), 0);
+    EXPECT_EQ(minutes, 90u);
+    EXPECT_EQ(nvr->SetOnvifTimeSync(1), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_ONVIF_TIME_SYNC_REQ)), (Bytes{1}));
+    // Their NACKs are 51 whatever the NVR's code.
+    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_GET_SNTP_SYNINTERVALMIN_REQ), {nvrsim::EFault::Nack, 8, 0, 1});
+    EXPECT_EQ(nvr->GetSntpSynIntervalmin(&minutes), 51);
+    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_SET_ONVIF_TIME_SYNC_REQ), {nvrsim::EFault::Nack, 8, 0, 1});
+    EXPECT_EQ(nvr->SetOnvifTimeSync(0), 51);
+}

@@ -77,7 +77,7 @@ TEST(UserRecords, CompactFormNarrowsAndWidens) {
     TNvrUserInfo back;
     back.aChnPri[100] = {9, 9, 9, 9};
     WidenUserInfo(compact, back);
-    EXPECT_EQ(back.dwReserved4, 0xCAFEF00Du);
+    EXPECT_EQ(uint32_t(back.dwReserved4), 0xCAFEF00Du);
     EXPECT_EQ(back.aChnPri[63].ChnIdx, 63);
     EXPECT_EQ(back.aChnPri[100].DevId, 9);              // rights beyond 64 kept as they were
 }
@@ -197,7 +197,7 @@ TEST_F(UserSim, FullRecordsRoundTripScrambledInACopy) {
     got.UserId = 5;
     ASSERT_EQ(user->GetUserInf(got), 0);
     EXPECT_STREQ(got.szUserName, "alice");
-    EXPECT_EQ(got.dwReserved4, 0xCAFEF00Du);
+    EXPECT_EQ(uint32_t(got.dwReserved4), 0xCAFEF00Du);
     EXPECT_EQ(got.aChnPri[127].ChnIdx, 127);
     // An unknown user: the NVR's code, the record untouched.
     TNvrUserInfo none = User(9, "nobody", "");
@@ -217,7 +217,7 @@ TEST_F(UserSimOld, CompactRecordsRoundTrip) {
     ASSERT_EQ(user->GetUserInf(got), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR20_GET_USERBASEINFO_REQ)).size(), 589u);
     EXPECT_STREQ(got.szUserName, "bob");
-    EXPECT_EQ(got.dwReserved4, 0xCAFEF00Du);
+    EXPECT_EQ(uint32_t(got.dwReserved4), 0xCAFEF00Du);
     EXPECT_EQ(got.aChnPri[63].ChnIdx, 63);
     EXPECT_EQ(got.aChnPri[90].DevId, 7);
     // The password change: the compact record and the 33-byte new password.
