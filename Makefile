@@ -48,13 +48,10 @@ bench: build
 	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
 	@for s in bench/*.sh; do [ -f "$$s" ] || continue; echo "== $$s"; BUILD=$(BUILD) bash "$$s" || exit 1; done
 
+# The main client against the standalone NVR simulator on loopback (NVR=host:port lists
+# that NVR instead), with a fresh data folder under the build folder.
 run: bootstrap build
-	@if [ -x $(BUILD)/bin/corvane_desk ]; then \
-	  if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(BUILD)/bin/corvane_desk; \
-	  else xvfb-run -a -s "-screen 0 1920x1080x24" $(BUILD)/bin/corvane_desk; fi; \
-	else \
-	  echo "The suite is built in $(BUILD)/bin, but the main client corvane_desk is not built yet."; \
-	fi
+	BUILD=$(BUILD) NVR=$(NVR) scripts/run_desk
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz

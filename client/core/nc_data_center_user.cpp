@@ -52,6 +52,8 @@ bool CNcLocalDataCenter::UDFuncLoadCurUserData(const char* name) {
             m_vecMembers = std::move(members);
         }
     }
+    if (m_tEMap.userLoaded && !m_tEMap.userLoaded(m_tEMap.ctx) && m_tEMap.reloadForUser)
+        m_tEMap.reloadForUser(m_tEMap.ctx, uid);
     if (!SchemeLoadData(uid)) {
         NcLogError("LoadUserData error SchemeLoadData failed.\n");
         return false;
@@ -104,6 +106,8 @@ bool CNcLocalDataCenter::UDFuncSaveCurUserData() {
     if (rc != NCDATA_OK) NcLogError("UDFuncSaveCurUserData failed code = %d\n", rc);
     bool schemes = SchemeSaveData();
     if (!schemes) NcLogError("SchemeSaveData failed\n");
+    if (m_tEMap.userLoaded && !m_tEMap.userLoaded(m_tEMap.ctx) && m_tEMap.reloadForUser)
+        m_tEMap.reloadForUser(m_tEMap.ctx, uid);
     bool cycles = SchSaveAllCycleChn();
     if (!cycles) NcLogError("SchSaveAllCycleChn failed\n");
     if (rc != NCDATA_OK || !schemes || !cycles) return false;

@@ -1,10 +1,13 @@
 #include "client/core/nc_global.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "client/core/nc_error_text.h"
 #include "compat/win32/win32_module.h"
@@ -165,4 +168,33 @@ bool CNcGlobal::CheckIpAddress(int kind, char* text, uint32_t a, int* firstField
     }
     std::memset(text, 0, 255);
     return true;
+}
+
+bool CNcGlobal::MemoryStatusOk(const TMemoryStatus& s) {
+    return !(s.availVirtual < 104857600.0 || s.availPhys < 52428800.0 || s.memoryLoad > 95);
+}
+
+bool CNcGlobal::LogMemoryStatus() {
+    // Memory from /proc/meminfo; address space from the process limit and its current size.
+    double total = 0, avail = 0, vmSize = 0;
+    std::ifstream mem("/proc/meminfo");
+    std::string key;
+    double kb;
+    std::string unit;
+    while (mem >> key >> kb) {
+        std::getline(mem, unit);
+        if (key == "MemTotal:") total = kb * 1024;
+        if (key == "MemAvailable:") avail = kb * 1024;
+    }
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) vmSize = std::stod(line.substr(7)) * 1024;
+    rlimit as{};
+    double limit = getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY ? static_cast<double>(as.rlim_cur)
+                                                                                  : 140737488355328.0;  // 128 TiB
+    TMemoryStatus s{limit - vmSize, avail, total > 0 ? static_cast<int>(100 - avail * 100 / total) : 0};
+    NcLogInfo("Memory: AvailVirtual = %f MB, AvailPhys = %f MB, MemoryLoad = %d\n", s.availVirtual / 1048576.0,
+              s.availPhys / 1048576.0, s.memoryLoad);
+    return MemoryStatusOk(s);
 }

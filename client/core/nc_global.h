@@ -55,6 +55,15 @@ public:
     // Writes "\n" + message (and the system's text of the last error) to the share log;
     // false for a message longer than 4094 characters.
     static bool FormatSysError(const char* message, bool withSystemText);
+    // Logs the memory state; false when less than 100 MB of address space or 50 MB of memory
+    // is available, or the memory load is above 95 percent (panes then open no view).
+    static bool LogMemoryStatus();
+    struct TMemoryStatus {
+        double availVirtual;  // bytes
+        double availPhys;     // bytes
+        int memoryLoad;       // percent
+    };
+    static bool MemoryStatusOk(const TMemoryStatus& s);
     // "%.2d %s" of the channel number (byte 62) and name (from byte 26) of a channel record.
     static std::string GetChnDisplayName(const uint8_t* channelRecord);
     // Address checks of the settings pages: kind 1 host, 2 unicast, 3 multicast, 5 mask. On

@@ -206,6 +206,7 @@ void CNcLocalDataCenter::RemoveAllNvr() {
     }
     std::memset(&m_tCurUser, 0, sizeof m_tCurUser);
     for (uint16_t i = 1; i <= NC_MAX_NVR_OBJS; ++i) NcLibReleaseInstance(i);
+    if (m_tEMap.unloadUser) m_tEMap.unloadUser(m_tEMap.ctx);
 }
 
 bool CNcLocalDataCenter::NVRFuncDisconnectNvr(CNcNvrData* nvr) {
@@ -322,9 +323,12 @@ void CNcLocalDataCenter::UpdateCallState(uint16_t insId, const uint8_t call[3]) 
     CNcNvrData* nvr = GetNvrData(insId);
     if (!nvr) return;
     if (nvr->m_byCallState == call[0] && nvr->m_byCallChnId == call[1] && nvr->m_byCallDvsId == call[2]) return;
+    const uint8_t oldState = nvr->m_byCallState, oldChn = nvr->m_byCallChnId;
     nvr->m_byCallState = call[0];
     nvr->m_byCallChnId = call[1];
     nvr->m_byCallDvsId = call[2];
+    if (oldState != 0 && (oldChn == 3 || (oldChn >= 84 && oldChn <= 99)) && m_tEMap.notifyAlarm)
+        m_tEMap.notifyAlarm(m_tEMap.ctx, oldChn);
     Notify(NCDC_EVT_CALL_STATE, insId);
 }
 

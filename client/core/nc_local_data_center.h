@@ -177,6 +177,16 @@ public:
         void* ctx = nullptr;
     };
     void SetMonitorHooks(const TMonitorHooks& hooks) { m_tMonitors = hooks; }
+    // The e-map data manager: whether a user's maps are loaded, loading and unloading them,
+    // and the alarm notice of an ended e-map call.
+    struct TEMapHooks {
+        bool (*userLoaded)(void* ctx) = nullptr;
+        void (*reloadForUser)(void* ctx, uint8_t userId) = nullptr;
+        void (*unloadUser)(void* ctx) = nullptr;
+        void (*notifyAlarm)(void* ctx, uint8_t value) = nullptr;
+        void* ctx = nullptr;
+    };
+    void SetEMapHooks(const TEMapHooks& hooks) { m_tEMap = hooks; }
 
     // Connects an NVR of the table by its local (mode 0) or remote address.
     bool NVRFuncConnectNvr(CNcNvrData* nvr, int mode);
@@ -217,6 +227,7 @@ private:
     std::recursive_mutex m_csAlarm;
     std::map<uint32_t, TNcAlarmRecord> m_mapAlarm;
     TMonitorHooks m_tMonitors;
+    TEMapHooks m_tEMap;
     TRefusalBox m_pfnRefusal = nullptr;
     void* m_pRefusalCtx = nullptr;
 };

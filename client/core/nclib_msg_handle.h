@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "compat/win32/win32_types.h"
 
 class CNcLocalDataCenter;
+class CNcNvrData;
 
 // A picture or disk window of the main window, as the picture handler uses it. A window is
 // open when it exists and its handle is a live window; it shows one NVR instance.
@@ -28,6 +30,67 @@ public:
     virtual void SetFtpInfo(const uint8_t*) {}
     virtual void SetPicTags(LPARAM) {}
     virtual void OnQueryResult(LPARAM) {}
+};
+
+// A live-view pane, as the live-view handler hands it its replies.
+class INcLivePane {
+public:
+    virtual ~INcLivePane() = default;
+    virtual int OnBeginViewRes(WPARAM wParam, LPARAM lParam) = 0;
+    virtual int OnBeginViewNty(WPARAM wParam, const uint8_t* record) = 0;
+    virtual int OnSwitchViewRes(LPARAM lParam, WPARAM wParam) = 0;
+    virtual int OnSwitchViewNty(const uint8_t* record, WPARAM wParam) = 0;
+    virtual int OnSensorDataNty(const uint8_t* record) = 0;
+    // Whether the pane still has its view entry, and the window that hosts it.
+    virtual bool HasViewEntry() = 0;
+    virtual HWND HostWnd() = 0;
+};
+
+// A window that starts voice calls: a live-view play window or an e-map play window.
+class INcCallWnd {
+public:
+    virtual ~INcCallWnd() = default;
+    virtual void OnStartCallRes(WPARAM wParam, LPARAM lParam) = 0;
+    virtual void OnStopCallRes(WPARAM wParam, LPARAM lParam, int endedByNvr) = 0;
+    // The channel number the window shows (used in place of a record).
+    virtual uint8_t ChannelNo() = 0;
+};
+
+// The disk manager window (and the second disk window) as the NVR settings handler uses it.
+class INcDiskWnd {
+public:
+    virtual ~INcDiskWnd() = default;
+    virtual HWND Hwnd() = 0;
+    virtual uint16_t InsId() = 0;
+    virtual void ReloadDiskTable(uint16_t, int) {}
+    virtual void OnFormatPartitionResult(uint16_t, const std::string&, int, int) {}
+    virtual void RefreshDisks() {}
+    virtual void OnFormatResult(uint16_t, const std::string&, int, int) {}
+    virtual void OnDiskTableRes(uint16_t, const std::string&, int, uint32_t) {}
+    virtual void OnUnmountRes(uint16_t, const std::string&, int, int) {}
+    virtual void OnSmartInfo(uint16_t, uint8_t, const uint8_t*, const uint8_t*, int) {}
+    virtual void OnSmartInfoDetail(uint16_t, uint8_t, const uint8_t*, const uint8_t*, int) {}
+    virtual void OnActiveWaitPartition(const std::string&, const uint8_t*) {}
+    virtual void OnActiveWaitValue(const std::string&, uint8_t) {}
+    virtual void OnModifyPartitionRes(WPARAM, uint32_t, uint32_t, const uint8_t*) {}
+    virtual void OnRaidRecoverRes(WPARAM, LPARAM) {}
+    virtual void SetPortalList(uint16_t, const uint8_t*, uint32_t) {}
+    virtual void SetTargetList(uint16_t, const uint8_t*, uint32_t) {}
+    virtual void RefreshIpSan() {}
+    virtual void ShowIpSanTip(const std::string&) {}
+    virtual void SetIpSanWaiting(bool) {}
+    virtual void OnTargetLogon(WPARAM, LPARAM) {}
+    virtual void OnPortalConnect(WPARAM, LPARAM) {}
+};
+
+// The alarm manager window: one NVR's current and history alarms.
+class INcAlarmManagerWnd {
+public:
+    virtual ~INcAlarmManagerWnd() = default;
+    virtual HWND Hwnd() = 0;
+    virtual uint16_t InsId() = 0;
+    virtual void SetCurrentAlarms(const uint8_t* aliases, uint32_t total, uint32_t n, const uint8_t* entries) = 0;
+    virtual void SetHistoryAlarms(const uint8_t* aliases, uint32_t total, uint32_t n, const uint8_t* entries) = 0;
 };
 
 // What the handlers ask of the main window.
@@ -60,6 +123,61 @@ public:
     virtual void EMapNotifyNvrChanged(uint16_t) {}
     virtual void EMapNotifyObservers(uint32_t, uint32_t) {}
     virtual void SendMsg2IpcCtrl(const char*, uint8_t, const uint8_t*, uint16_t) {}
+    // The live-view pane of a global pane index (0-63) in the monitor windows, and the
+    // decoder-output notices for all monitor windows.
+    virtual INcLivePane* MonitorWndsFindPane(int) { return nullptr; }
+    virtual void MonitorWndsOnViewSchemeRes(WPARAM, LPARAM) {}
+    virtual void MonitorWndsRefreshMpuStyle(WPARAM) {}
+    virtual void MonitorWndsOnViewUpdateState(WPARAM, LPARAM) {}
+    // Voice calls and broadcasts: the monitor windows' broadcast, the requesting windows, the
+    // pending-call queue, and the message box over the call-owner window (false when there
+    // is no call-owner window; after the box the window held for the call gets the focus).
+    virtual void OnStartBroadcastRes(WPARAM, LPARAM) {}
+    virtual void OnStopBroadcastRes(LPARAM, int) {}
+    virtual INcCallWnd* FindEMapMediaCtrl(uint8_t) { return nullptr; }
+    virtual INcCallWnd* MonitorWndsFindPlayWnd(uint16_t, uint8_t, uint8_t, bool /*inCall*/) { return nullptr; }
+    virtual void PopPendingCall(bool /*start*/) {}
+    virtual void MonitorWndsOnBroadcastEnd(uint16_t) {}
+    virtual bool CallOwnerMessageBox(const std::string&) { return false; }
+    // Login, synchronisation and connection loss of an NVR (the base handler).
+    virtual HWND MainWnd() { return nullptr; }
+    virtual CNcNvrData* FindNvrTreeItem(uint16_t) { return nullptr; }
+    virtual void MonitorWndsSetNvrItemText(uint16_t, const std::string&) {}
+    virtual void SetDefaultPwdCheckState(uint16_t, int) {}
+    virtual void RemoveDefaultPwdCheck(uint16_t) {}
+    virtual void UpdateDeskDownButton(uint16_t, bool) {}
+    // The program's message box (style flags as MessageBox); overMain centres it in the main
+    // window's rectangle, single shows nothing while another single box is up.
+    virtual int NvrMessageBox(const std::string&, const std::string&, uint32_t, bool /*overMain*/, bool /*single*/) {
+        return 0;
+    }
+    virtual void* LibChnPriTable(uint16_t) { return nullptr; }
+    virtual void MonitorWndsSortEncOnSync(ESortBy, uint16_t) {}
+    virtual void OnSyncEndViews(uint16_t) {}
+    virtual void MonitorWndsRebuildNvrTree(uint16_t) {}
+    virtual void RefreshPlayback(uint16_t) {}
+    virtual void SyncNetPortConfig(uint16_t) {}
+    // The two default-password dialogs; 2 when the user declined.
+    virtual int RunDefaultPwdTips(uint16_t, const uint8_t*) { return 0; }
+    virtual int RunDefaultPwdModify(uint16_t, const std::string&, const uint8_t*) { return 0; }
+    virtual void CloseAutoCloseMsgBox(uint16_t) {}
+    virtual void OnNvrDisconnect(uint16_t) {}
+    virtual void OnNvrSleepNty(WPARAM) {}
+    virtual void OnAlarmLinkageNty(WPARAM) {}
+    // NVR settings: the disk and alarm windows, restore, reboot, upgrade, ping, cut lines and
+    // tracking queries. Later runs the work after the delay without blocking the UI thread.
+    virtual INcDiskWnd* DiskManager() { return nullptr; }
+    virtual INcDiskWnd* DiskDetailWnd() { return nullptr; }
+    virtual INcAlarmManagerWnd* AlarmManager() { return nullptr; }
+    virtual void Later(int /*ms*/, std::function<void()> work) { work(); }
+    virtual void OnDiskInfoRepeatNty(WPARAM) {}
+    virtual void OnAllAlarmNty(WPARAM, LPARAM) {}
+    virtual void OnRestoreNty(WPARAM) {}
+    virtual void OnNvrRebootNty(WPARAM) {}
+    virtual void MonitorWndsOnCutLineNty(WPARAM) {}
+    virtual void PingNvr(uint16_t) {}
+    virtual void MonitorWndsToggleNvrConnection(uint16_t) {}
+    virtual void TrackingOnQueryNty(UINT, WPARAM) {}
     // The manual snapshot window, the picture query window and the two disk windows.
     virtual INcPictureWnd* PicSnapShotWnd() { return nullptr; }
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
@@ -75,6 +193,27 @@ public:
 
 protected:
     INcMainFrame* m_pMainFrame;
+};
+
+// Login results, synchronisation state, connection loss, sleep and alarm linkage (5050-5099).
+class CNclibMsgBaseHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnLoginRes(WPARAM wParam, LPARAM lParam);
+    void OnSyncDataState(WPARAM wParam, LPARAM lParam);
+    void OnDiscOspNty(WPARAM wParam);
+
+private:
+    void LoginFailed(CNcNvrData* nvr, uint16_t ins, bool resetState);
+};
+
+// NVR settings messages (5150-5299): disks, IP SAN, alarms, restore, reboot, upgrade, ping.
+class CNclibMsgNVRHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    int RefreshDiskWnd(uint16_t ins);
 };
 
 // Camera command replies (5650-5699).
@@ -98,6 +237,22 @@ public:
     using CNclibMsgHandleBase::CNclibMsgHandleBase;
     int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
     void OnNvrLogoutNty(WPARAM wParam);
+};
+
+// Voice call and broadcast messages (5350-5399).
+class CNclibMsgAudioHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void OnCallStatusNty(WPARAM wParam, const uint8_t* record);
+    void OnBroadcastExNty(WPARAM wParam, const uint8_t* record);
+};
+
+// Live-view messages (5300-5349).
+class CNclibMsgViewHandle : public CNclibMsgHandleBase {
+public:
+    using CNclibMsgHandleBase::CNclibMsgHandleBase;
+    int Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
 };
 
 // Front-end device messages (5100-5149).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "media/record/record_debug.h"
 #include "media/record/record_print.h"
 #include "media/record/record_timer.h"
 #include "media/record/zrt_head.h"
@@ -22,6 +23,7 @@ CVxvASFFileReader::~CVxvASFFileReader() { Close(); }
 
 void CVxvASFFileReader::Reset()
 {
+    UnregisterAsfFile(this);
     if (m_file) fclose(m_file);
     m_file = nullptr;
     m_inMemory = false;
@@ -77,6 +79,7 @@ u16 CVxvASFFileReader::Open(const char* path, VxmFrameCallBack callback, uintptr
     fseeko(m_file, 0, SEEK_END);
     m_fileSize = static_cast<u64>(ftello(m_file));
     m_path = path;
+    RegisterAsfFile(this, m_path);
     const u16 rc = OpenStream(head);
     if (rc) {
         Reset();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "media/record/record_debug.h"
 #include "media/record/record_print.h"
 #include "media/record/zrt_head.h"
 
@@ -47,6 +48,7 @@ CVxvASFFileWriter::~CVxvASFFileWriter() { Close(); }
 
 void CVxvASFFileWriter::Reset()
 {
+    UnregisterAsfFile(this);
     if (m_file) fclose(m_file);
     m_file = nullptr;
     m_open = false;
@@ -93,6 +95,7 @@ u16 CVxvASFFileWriter::Open(const char* path, TZrtFileHead* head, u32)
     m_file = fopen(path, "wb");
     if (!m_file) return ASF_ERR_CREATE;
     m_path = path;
+    RegisterAsfFile(this, m_path);
     if (head) {
         const u16 rc = WriteZrtHead(m_file, *head);
         if (rc) {
@@ -467,7 +470,8 @@ u16 CVxvASFFileWriter::WriteSample(u8 streamNumber, const u8* data, u32 size, bo
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open) return ASF_ERR_NO_OBJECT;
-    if (m_printLevel == 4) OspPrintf(1, 0, "StreamNumber: [%8u],inTimeStamp: [%8u],Duration:[%8u]\n", streamNumber, t, duration);
+    if (m_printLevel == 4 || AsfFileDebugLevel(this) == 4)
+        OspPrintf(1, 0, "StreamNumber: [%8u],inTimeStamp: [%8u],Duration:[%8u]\n", streamNumber, t, duration);
     if (!m_writing) return ASF_ERR_NO_OBJECT;
     if (!m_anyFrame) {
         m_anyFrame = true;

@@ -207,6 +207,27 @@ u16 File_ChooseStream(u32 value, VXMFILEREADER r)
     return r->ChooseStream(value);
 }
 
+u16 File_GetStreamSeekInfo(u32 timeMs, void* info, VXMFILEREADER r)
+{
+    if (!info || !r) {
+        VXMFILE_PRINT(" File_GetStreamSeekInfo error\n");
+        return 10;
+    }
+    return r->GetStreamSeekInfo(timeMs, info);
+}
+
+u16 File_GetLastKeyFrameTime(u32* timeMs, VXMFILEREADER r)
+{
+    REQUIRE(timeMs && r, "File_GetLastKeyFrameTime error\n");
+    return r->GetLastKeyFrameTime(timeMs);
+}
+
+u16 File_SetReloadTime(VXMFILEREADER r, u32 timeMs)
+{
+    REQUIRE(r, " File_SetReloadTime error\n");
+    return r->SetReloadTime(timeMs);
+}
+
 u16 File_SetPlayRate(u16 mode, u32 factor, VXMFILEREADER r)
 {
     REQUIRE(r, "File_SetPlayRate error\n");

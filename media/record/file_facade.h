@@ -43,6 +43,9 @@ u16 File_GetStreamPropertyRelativeFieldLenth(u8 index, u16* type, u32* errorCorr
                                              VXMFILEREADER reader);
 u16 File_GetStreamPropertyByIndex(u8 index, TStreamProperty* stream, VXMFILEREADER reader);
 u16 File_ChooseStream(u32 value, VXMFILEREADER reader);
+u16 File_GetStreamSeekInfo(u32 timeMs, void* info, VXMFILEREADER reader);
+u16 File_GetLastKeyFrameTime(u32* timeMs, VXMFILEREADER reader);
+u16 File_SetReloadTime(VXMFILEREADER reader, u32 timeMs);
 u16 File_SetPlayRate(u16 mode, u32 factor, VXMFILEREADER reader);
 u16 File_Start(u32 timeMs, VXMFILEREADER reader, bool autoPlay, bool keySeek);
 u16 File_GetNextFrame(u32* state, TStreamDataPayload** frame, VXMFILEREADER reader);

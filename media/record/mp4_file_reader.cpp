@@ -114,7 +114,7 @@ bool ParseEsds(const u8* b, const TBox& esds, std::vector<u8>* config)
     return true;
 }
 
-enum class EHandler { Copy, H264, H265 };
+enum class EHandler { Copy, H264, H265, Svac };
 
 }  // namespace
 
@@ -152,7 +152,7 @@ bool CVxmMp4FileReader::TTrack::Sets(std::vector<u8>& out) const
         out.insert(out.end(), c.begin() + static_cast<long>(p), c.begin() + static_cast<long>(p + n));
         return true;
     };
-    if (handler == EHandler::H264) {
+    if (handler == EHandler::H264 || handler == EHandler::Svac) {
         if (c.size() < 6) return true;
         pos = 6;
         for (int list = 0; list < 2; ++list) {
@@ -216,7 +216,9 @@ int CVxmMp4FileReader::TTrack::Prepare(const std::vector<u8>& sample, bool key)
         pos += n;
     }
     if (wasFirst) {
-        const bool own = handler == EHandler::H264 ? (firstType & 0x1F) == 7 : (firstType & 0x7E) == 0x40;
+        const bool own = handler == EHandler::H264   ? (firstType & 0x1F) == 7
+                         : handler == EHandler::Svac ? (firstType & 0x3C) == 0x1C
+                                                     : (firstType & 0x7E) == 0x40;
         if (own) {
             frame.erase(frame.begin(), frame.begin() + static_cast<long>(setsLength));
             insertSets = false;
@@ -239,6 +241,7 @@ struct TEntryType {
 constexpr TEntryType kEntries[] = {
     {"avc1", 1, FourCC('V', 'X', 'H', '4'), EHandler::H264, "avcC"},
     {"hev1", 1, FourCC('V', 'X', 'H', '5'), EHandler::H265, "hvcC"},
+    {"sva1", 1, FourCC('S', 'V', 'A', 'C'), EHandler::Svac, "svaC"},
     {"mp4v", 1, FourCC('V', 'X', 'M', '4'), EHandler::Copy, nullptr},
     {"jpeg", 1, FourCC('M', 'J', 'P', 'G'), EHandler::Copy, nullptr},
     {"mjpa", 1, FourCC('M', 'J', 'P', 'G'), EHandler::Copy, nullptr},
@@ -304,7 +307,7 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
             if (memcmp(child.type, "esds", 4) == 0 && ParseEsds(b, child, &t->config)) break;
     }
     t->handler = type->handler;
-    if (type->handler == EHandler::H264) t->lengthSize = t->config.size() > 4 ? (t->config[4] & 3) + 1 : 0;
+    if (type->handler == EHandler::H264 || type->handler == EHandler::Svac) t->lengthSize = t->config.size() > 4 ? (t->config[4] & 3) + 1 : 0;
     if (type->handler == EHandler::H265) t->lengthSize = t->config.size() > 21 ? (t->config[21] & 3) + 1 : 0;
 
     // Sample tables.
@@ -393,7 +396,7 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
         p.tVideo.wBitsPerPixelCount = 24;
         p.tVideo.dwCompressionID = type->code;
         const u64 average = movieDuration / count;
-        p.dwFrameRate = type->handler == EHandler::Copy && type->code == FourCC('M', 'J', 'P', 'G') ? 25
+        p.dwFrameRate = type->code == FourCC('M', 'J', 'P', 'G') || type->code == FourCC('S', 'V', 'A', 'C') ? 25
                         : average                                                                 ? static_cast<u32>(10000000 / average)
                                                                                                   : 0;
         p.dwAverageBitrate = 0x200000;
@@ -452,6 +455,7 @@ void CVxmMp4FileReader::Reset()
     m_growing = false;
     m_mediaSize = m_indexLength = m_creationTime = m_duration = 0;
     m_tracks.clear();
+    m_chosen.clear();
     m_position = 0;
     m_payload = TStreamDataPayload{};
     m_state = VXMFILE_STATE_CLOSED;
@@ -804,6 +808,54 @@ u16 CVxmMp4FileReader::NextFrameData()
     return 0;
 }
 
+namespace {
+// Puts the track on the sample whose span holds the time (with the key flag, on the key
+// sample at or before it); false when the time is past the track's end (it then stands on
+// its last sample).
+bool SeekTrack(CVxmMp4FileReader::TTrack& track, s64 at, bool key)
+{
+    if (at >= track.duration) {
+        track.next = track.times.size() - 1;
+        return false;
+    }
+    size_t i = 0;
+    while (i + 1 < track.times.size() && track.times[i + 1] <= at) ++i;
+    if (key)
+        while (i > 0 && !track.keys[i]) --i;
+    track.next = i;
+    return true;
+}
+}  // namespace
+
+u16 CVxmMp4FileReader::ChooseStream(u32 streamNumber)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_UNKNOWN;
+    m_chosen.push_back(static_cast<u8>(streamNumber));
+    return 0;
+}
+
+u16 CVxmMp4FileReader::GetStreamSeekInfo(u32 timeMs, void* out)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_state == VXMFILE_STATE_CLOSED || !out) return ASF_ERR_UNKNOWN;
+    m_seekEntries.clear();
+    s64 at = static_cast<s64>(timeMs) * 10000;
+    for (auto& track : m_tracks) {
+        if (!SeekTrack(*track, at, true)) {
+            size_t i = track->keys.size();
+            while (i > 1 && !track->keys[i - 1]) --i;
+            track->next = i - 1;
+        }
+        at = track->times[track->next];
+        m_seekEntries.push_back({static_cast<u16>(track->Video() ? 1 : 0), static_cast<u8>(track->id), static_cast<u64>(at / 10000)});
+    }
+    auto* info = static_cast<TStreamSeekInfo*>(out);
+    info->wTrackCount = static_cast<u16>(m_seekEntries.size());
+    info->pEntries = m_seekEntries.data();
+    return 0;
+}
+
 u16 CVxmMp4FileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
 {
     CancelTimers();
@@ -814,22 +866,22 @@ u16 CVxmMp4FileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
     }
     m_running = false;
     s64 t = static_cast<s64>(timeMs) * 10000;
-    if (t > static_cast<s64>(m_duration)) t = 0;
-    auto seek = [&](TTrack& track, s64 at, bool key) {
-        size_t i = 0;
-        while (i + 1 < track.times.size() && track.times[i + 1] <= at) ++i;
-        if (key)
-            while (i > 0 && !track.keys[i]) --i;
-        track.next = i;
-    };
+    if (t > static_cast<s64>(m_duration)) {
+        OspPrintf(1, 0, "[mp4lib] Start time is too biger so cut to 0\n");
+        t = 0;
+    }
     s64 common = -1;
     for (auto& track : m_tracks) {
-        seek(*track, t, keySeek);
-        if (track->Video() && track->times[track->next] <= t) common = std::max(common, track->times[track->next]);
+        SeekTrack(*track, t, keySeek);
+        if (!m_chosen.empty() && m_chosen[0] != 0) {
+            if (track->id == m_chosen[0]) common = track->times[track->next];
+        } else if (track->Video() && track->times[track->next] <= t) {
+            common = std::max(common, track->times[track->next]);
+        }
     }
     if (common >= 0) {
         for (auto& track : m_tracks) {
-            seek(*track, common, false);
+            SeekTrack(*track, common, false);
             if (track->times[track->next] < common && track->next + 1 < track->times.size()) ++track->next;
         }
     }

@@ -35,6 +35,10 @@ public:
     // While a recording is still being written, the moov is read again once playback comes
     // within this time (ms, at least 20000; process-wide) of its end.
     u16 SetReloadTime(u32 timeMs) override;
+    // The track the next Start takes its common time from (a track ID; 0 for none).
+    u16 ChooseStream(u32 streamNumber) override;
+    // (time ms, TStreamSeekInfo*): every track seeked to its key frame at or before the time.
+    u16 GetStreamSeekInfo(u32 timeMs, void* info) override;
 
     // Opens a whole file held in memory (the fuzz target reads this way).
     u16 OpenMemory(const u8* data, size_t size);
@@ -67,6 +71,8 @@ private:
     u64 m_duration = 0;  // 100 ns
     std::vector<std::unique_ptr<TTrack>> m_tracks;
     s64 m_position = 0;
+    std::vector<u8> m_chosen;
+    std::vector<TStreamSeekEntry> m_seekEntries;
     std::vector<u8> m_frame;
     TStreamDataPayload m_payload{};
     u16 m_state = VXMFILE_STATE_CLOSED;

@@ -109,7 +109,7 @@ public:
     {
         const auto units = FindStartCodeUnits(data, size);
         if (units.empty()) {
-            OspPrintf(1, 0, "[mp4lib] h264 frame error.\n");
+            OspPrintf(1, 0, "%s", ErrorText());
             return 22;
         }
         for (const auto& [offset, length] : units) {
@@ -126,6 +126,7 @@ public:
 
 protected:
     virtual int UnitType(u8 first) const = 0;
+    virtual const char* ErrorText() const { return "[mp4lib] h264 frame error.\n"; }
     const std::vector<u8>& Set(int type) const { return m_sets[type]; }
     TStreamProperty m_prop;
     std::vector<int> m_wanted;
@@ -246,6 +247,77 @@ private:
     };
 };
 
+class CWriteHandlerSVACByteStream : public CByteStreamHandler {
+public:
+    explicit CWriteHandlerSVACByteStream(const TStreamProperty& p) : CByteStreamHandler(p) { m_wanted = {7, 8}; }
+    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override
+    {
+        const std::vector<u8>& sps = Set(7);
+        const std::vector<u8>& pps = Set(8);
+        w.Begin("sva1");
+        VisualSampleEntry(w, dataReference, GetWidth(), GetHeight());
+        // Profile and level are not taken from the SVAC parameter sets: 0.
+        w.Begin("svaC");
+        w.U8(1);
+        w.U8(0);
+        w.U8(0);
+        w.U8(0);
+        w.U8(0xFF);
+        w.U8(0xE1);
+        w.U16(static_cast<u16>(sps.size()));
+        w.Bytes(sps.data(), sps.size());
+        w.U8(1);
+        w.U16(static_cast<u16>(pps.size()));
+        w.Bytes(pps.data(), pps.size());
+        w.End();
+        w.End();
+    }
+
+protected:
+    int UnitType(u8 first) const override { return (first >> 2) & 0x0F; }
+    const char* ErrorText() const override { return "[mp4lib] svac frame error.\n"; }
+};
+
+// MPEG-4 part 2 video: frames unchanged; the video object layer header of the first frame
+// that has one is the configuration.
+class CWriteHandlerDivx : public IWriteTypeHandler {
+public:
+    explicit CWriteHandlerDivx(const TStreamProperty& p) : m_prop(p) {}
+    const char* GetHandlerType() const override { return "vide"; }
+    bool IsVideo() const override { return true; }
+    u32 GetTimeScale() const override { return 90000; }
+    u32 GetWidth() const override { return m_prop.tVideo.dwImageWidth; }
+    u32 GetHeight() const override { return m_prop.tVideo.dwImageHeight; }
+    u16 WriteSample(const u8* data, u32 size, std::vector<u8>& out) override
+    {
+        if (m_config.empty()) {
+            for (u32 i = 0; i + 3 < size; ++i) {
+                if (data[i] || data[i + 1] || data[i + 2] != 1 || (data[i + 3] & 0xF0) != 0x20) continue;
+                for (u32 j = i + 4; j + 2 < size; ++j) {
+                    if (data[j] == 0 && data[j + 1] == 0 && data[j + 2] == 1) {
+                        m_config.assign(data + i, data + j);
+                        break;
+                    }
+                }
+                break;
+            }
+        }
+        out.insert(out.end(), data, data + size);
+        return 0;
+    }
+    void WriteSampleEntry(CBoxWriter& w, u32 trackPosition, u16 dataReference, u32) override
+    {
+        w.Begin("mp4v");
+        VisualSampleEntry(w, dataReference, GetWidth(), GetHeight());
+        WriteEsds(w, trackPosition, 0x20, 0x11, m_config);
+        w.End();
+    }
+
+private:
+    TStreamProperty m_prop;
+    std::vector<u8> m_config;
+};
+
 class CWriteHandlerMJPGByteStream : public IWriteTypeHandler {
 public:
     explicit CWriteHandlerMJPGByteStream(const TStreamProperty& p) : m_prop(p) {}
@@ -315,6 +387,27 @@ public:
     }
 };
 
+class CWriteHandlerOPUS : public CAudioHandler {
+public:
+    using CAudioHandler::CAudioHandler;
+    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32 timeScale) override
+    {
+        w.Begin("Opus");
+        AudioSampleEntry(w, dataReference, m_prop.tAudio, 0, timeScale);
+        // The channel count is the stream's: a fixed 2 would make decoders of a mono stream
+        // produce two channels.
+        w.Begin("dOps");
+        w.U8(0);
+        w.U8(static_cast<u8>(m_prop.tAudio.wNumberOfChannels ? m_prop.tAudio.wNumberOfChannels : 2));
+        w.U16(0);
+        w.U32(0);
+        w.U16(0);
+        w.U8(0);
+        w.End();
+        w.End();
+    }
+};
+
 class CWriteHandlerWave : public CAudioHandler {
 public:
     using CAudioHandler::CAudioHandler;
@@ -374,14 +467,19 @@ std::unique_ptr<IWriteTypeHandler> MakeWriteHandler(const TStreamProperty& p)
         if (c == FourCC('H', '2', '6', '5') || c == FourCC('h', '2', '6', '5') || c == FourCC('V', 'X', 'H', '5') ||
             c == FourCC('v', 'x', 'h', '5'))
             return std::make_unique<CWriteHandlerH265ByteStream>(p);
+        if (c == FourCC('S', 'V', 'A', 'C') || c == FourCC('s', 'v', 'a', 'c'))
+            return std::make_unique<CWriteHandlerSVACByteStream>(p);
         if (c == FourCC('M', 'J', 'P', 'G') || c == FourCC('m', 'j', 'p', 'g'))
             return std::make_unique<CWriteHandlerMJPGByteStream>(p);
+        if (c == FourCC('V', 'X', 'M', '4') || c == FourCC('v', 'x', 'm', '4') || c == FourCC('X', 'V', 'I', 'D') ||
+            c == FourCC('x', 'v', 'i', 'd'))
+            return std::make_unique<CWriteHandlerDivx>(p);
         return nullptr;
     }
     if (p.wStreamType == 0) {
         if (p.tAudio.wCodecID_FormatTag == 255 || p.tAudio.wCodecID_FormatTag == 0xA106)
             return std::make_unique<CWriteHandlerAAC>(p);
-        if (p.tAudio.wCodecID_FormatTag == 240) return nullptr;
+        if (p.tAudio.wCodecID_FormatTag == 240) return std::make_unique<CWriteHandlerOPUS>(p);
         return std::make_unique<CWriteHandlerWave>(p);
     }
     return nullptr;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "media/record/record_debug.h"
 #include "media/record/record_print.h"
 
 u64 CRecordTimerMgr::Now()
@@ -114,6 +115,7 @@ u16 File_VxmFileStartUp()
     }
     AsfTimerMgr().Start();
     VxmTimerMgr().Start();
+    RecordRegisterCommands();
     g_references = 1;
     return 0;
 }

@@ -135,6 +135,21 @@ struct TStreamDataPayload {
 };
 #pragma pack(pop)
 
+// Where each track of a file stands after a key-frame seek (GetStreamSeekInfo): packed
+// entries of 11 bytes.
+#pragma pack(push, 1)
+struct TStreamSeekEntry {
+    u16 wIsVideo;
+    u8 byTrackId;
+    u64 qwTimeMs;
+};
+#pragma pack(pop)
+static_assert(sizeof(TStreamSeekEntry) == 11);
+struct TStreamSeekInfo {
+    u16 wTrackCount;
+    TStreamSeekEntry* pEntries;  // the reader's own, valid until its next seek or close
+};
+
 struct TZrtFileHead {
     u32 dwMagic;  // "ZRTF"
     u16 wVersion;

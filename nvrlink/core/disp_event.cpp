@@ -25,6 +25,7 @@ int IDispEvent::SetWnd(uintptr_t hWnd) {
         NcLogWarning("IDispEvent::SetWnd, hWnd is NULL!\n");
         return 0;
     }
+    std::lock_guard<std::mutex> lk(m_wndLock);
     for (uintptr_t w : m_ahWnds)
         if (w == hWnd) return 1;
     for (uintptr_t& w : m_ahWnds) {
@@ -38,21 +39,32 @@ int IDispEvent::SetWnd(uintptr_t hWnd) {
 }
 
 int IDispEvent::UnSetWnd(uintptr_t hWnd) {
-    for (uintptr_t& w : m_ahWnds) {
-        if (w == hWnd && hWnd) {
-            w = 0;
-            return 1;
+    {
+        std::lock_guard<std::mutex> lk(m_wndLock);
+        for (uintptr_t& w : m_ahWnds) {
+            if (w == hWnd && hWnd) {
+                w = 0;
+                return 1;
+            }
         }
     }
     NcLogWarning("IDispEvent::UnSetWnd, NOT found hWnd in m_ahWnd!\n");
     return 0;
 }
 
+uintptr_t IDispEvent::GetWnd(uint32_t i) {
+    std::lock_guard<std::mutex> lk(m_wndLock);
+    return i < NCLIB_MAX_WNDS ? m_ahWnds[i] : 0;
+}
+
 int IDispEvent::ToGui(TMsgItemNode& item, uint32_t result) {
     if (m_pInsCfg && m_pInsCfg->IsClosing()) return 0;
     // Windows register with the manager for connection-level messages; a domain dispatcher
     // without windows of its own has nobody to tell.
-    memcpy(item.ahWnd, m_ahWnds, sizeof(m_ahWnds));
+    {
+        std::lock_guard<std::mutex> lk(m_wndLock);
+        memcpy(item.ahWnd, m_ahWnds, sizeof(m_ahWnds));
+    }
     TNcLibMsgSink sink = NcLibMsgSink;
     if (!sink) return 0;
     if (g_dwNcLibPrintMask & 4)

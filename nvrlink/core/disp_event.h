@@ -5,6 +5,7 @@
 #define NVRLINK_CORE_DISP_EVENT_H
 
 #include <cstdint>
+#include <mutex>
 
 #include "nvrlink/core/msg_queue.h"
 #include "nvrlink/core/nvr_msg.h"
@@ -46,6 +47,8 @@ public:
 
     int SetWnd(uintptr_t hWnd);
     int UnSetWnd(uintptr_t hWnd);
+    // The window in slot i, 0 for an empty or out-of-range slot.
+    uintptr_t GetWnd(uint32_t i);
     int SemApplySyn();
     void SemReleaseSyn();
 
@@ -55,6 +58,8 @@ public:
     uintptr_t m_ahWnds[NCLIB_MAX_WNDS] = {};
 
 private:
+    // Windows register and leave on the UI thread while the library task reads the table.
+    std::mutex m_wndLock;
     int ToGui(TMsgItemNode& item, uint32_t result);
 };
 

@@ -9,15 +9,48 @@
 #include <cstdint>
 
 #include "nvrlink/core/disp_event.h"
+#include "nvrlink/core/disp_records.h"
+#include "nvrlink/core/user_records.h"
 
 // Talk and broadcast audio with front-end devices.
-class IAudioDisp : public IDispEvent {};
+class IAudioDisp : public IDispEvent {
+public:
+    virtual int SetAudioConfig20(uint32_t config) = 0;
+    virtual int DecVolumeCtrl20(TNcVolume volume) = 0;
+    virtual int EncVolumeCtrl20(TNcVolume volume) = 0;
+    virtual int GetAudioConfig20(uint32_t query) = 0;
+    // Second entries of the two volume operations: the same requests.
+    virtual int DecVolumeCtrl20Ex(TNcVolume volume) = 0;
+    virtual int EncVolumeCtrl20Ex(TNcVolume volume) = 0;
+    virtual int StartSendAudioToDvs(const TNcCallRec& call, uint16_t value) = 0;
+    virtual int StopSendAudioToDvs(const TNcCallRec& call, uint16_t value) = 0;
+};
 
 // Camera selection, PTZ control and locks, serial data of front-end devices.
-class ICameraDisp : public IDispEvent {};
+class ICameraDisp : public IDispEvent {
+public:
+    virtual int DvsSelectCamera(const TNcCamAddr& cam, uint32_t select) = 0;
+    virtual int GetCameraCap(const TNcCamAddr& cam) = 0;
+    virtual int CamCtrl(const TNcCamAddr& cam, const TNcPtzCmd& cmd) = 0;
+    virtual int GetCamParam(const TNcCamAddr& cam) = 0;
+    virtual int LockCamera(const TNcCamAddr& cam) = 0;
+    virtual int UnlockCamera(const TNcCamAddr& cam) = 0;
+    // Synchronous: save the 400-byte default command set; load it into `set`.
+    virtual int SavePtzDefCmd(const uint8_t set[400]) = 0;
+    virtual int LoadPtzDefCmd(uint8_t set[400]) = 0;
+    // Form 2 sends 11 + len bytes with caller value 2; any other form the fixed 139 bytes.
+    virtual int DvsSendSerialData(uint32_t head1, uint32_t head2, uint16_t len, const uint8_t* data, uint8_t flag,
+                                  uint8_t form) = 0;
+};
 
 // The NVR log.
-class ILogDisp : public IDispEvent {};
+class ILogDisp : public IDispEvent {
+public:
+    // The 53-byte query record is sent unchanged; the entries arrive as notifications.
+    virtual int QueryLog(const uint8_t query[53]) = 0;
+    // Deletes the entries named by the first `count` values.
+    virtual int DelLog(const uint32_t* values, uint32_t count) = 0;
+};
 
 // Settings, disks, RAID, alarms, upgrade, outputs and the other NVR-wide settings.
 class INVRDisp : public IDispEvent {
@@ -27,11 +60,158 @@ public:
     virtual int GetPartitionTb() = 0;
     virtual int GetAllRecordConfig() = 0;
     virtual int GetCutLine30() = 0;
+    // General configuration items, network, ports and console settings. Records are
+    // passed byte for byte; "Get" operations wait and fill the caller's record.
+    virtual int GetEthPrama(uint8_t rec[6]) = 0;
+    virtual int SetEthPrama(const uint8_t rec[6]) = 0;
+    virtual int GetNvrRxFlowStatus(uint8_t item, uint8_t* state) = 0;
+    virtual int SetNvrRxFlowStatus(uint8_t item, uint8_t state) = 0;
+    virtual int GetSysMaxChnNum(uint32_t item, void* buf, uint32_t size) = 0;
+    virtual int GetDDnsState() = 0;
+    virtual int ChangePlyBand(const uint8_t rec[19]) = 0;
+    virtual int ChangePlyBandExt(const uint8_t rec[26]) = 0;
+    virtual int GetSystemParam(uint32_t type, void* buf, uint32_t size) = 0;
+    virtual int Get4GParam(uint32_t item, void* buf, uint32_t size) = 0;
+    virtual int Set4GParam(uint16_t item, const void* data, uint16_t len) = 0;
+    virtual int Get4GStateInfo(uint8_t rec[155]) = 0;
+    virtual int GetSystemOnvifWmsCfg(void* buf, uint32_t size) = 0;
+    virtual int SetSystemOnvifWmsCfg(const void* rec, uint32_t size) = 0;
+    virtual int SetSystemParam(uint8_t type, const void* data, uint16_t len) = 0;
+    virtual int SetSystemParam(const void* rec, uint16_t size) = 0;
+    virtual int GetFtpPort(uint8_t rec[2]) = 0;
+    virtual int ReservedRequest() = 0;
+    virtual int GetMouseSensitivity(uint8_t rec[4]) = 0;
+    virtual int SetMouseSensitivity(uint32_t value) = 0;
+    virtual int GetRetransport(uint8_t rec[4]) = 0;
+    virtual int SetRetransport(uint32_t value) = 0;
+    virtual int GetConfigGuide(uint8_t rec[4]) = 0;
+    virtual int SetConfigGuide(uint32_t value) = 0;
+    virtual int GetNcConPortInfo(uint8_t rec[4]) = 0;
+    virtual int GetNcConPortInfo30(uint8_t rec[6]) = 0;
+    virtual int GetNcConPortInfo30Ex(uint8_t rec[6]) = 0;
+    virtual int SetNcConPortInfo(uint32_t value) = 0;
+    virtual int SetNcConPortInfo30(const uint8_t value[6]) = 0;
+    virtual int GetMobilePhonePortInfo30(uint8_t rec[2]) = 0;
+    virtual int SetMobilePhonePortInfo30(uint8_t rec[2]) = 0;
+    virtual int StartNvrTimer(uint16_t tag, uint16_t delayMs, uint16_t value) = 0;
+    virtual int GetDecEmailAddress(void* buf, uint32_t size) = 0;
+    virtual int SetDecEmailAddress(void* rec, uint32_t size) = 0;
+    virtual int SetUserLockInfoConfig(const uint8_t rec[9]) = 0;
+    virtual int SetCmsiExtparam(uint8_t rec[4]) = 0;
+    virtual int GetCmsiExtparam(uint8_t rec[4]) = 0;
+    virtual int SmtpVerify(const void* rec, uint32_t size) = 0;
+    // Server alarm handling of the second generation: the 1,040-byte record with its
+    // optional 28,952-byte schedule (compact forms to older NVRs); mode 1 waits.
+    virtual int SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, uint32_t mode) = 0;
+    virtual int GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) = 0;
+    // Daylight saving (12-byte record), SNTP interval (minutes), ONVIF time synchronisation.
+    virtual int SetDstParam(const uint8_t rec[12]) = 0;
+    virtual int GetDstParam(uint8_t rec[12]) = 0;
+    virtual int SetSntpSynIntervalmin(uint32_t minutes) = 0;
+    virtual int GetSntpSynIntervalmin(uint32_t* minutes) = 0;
+    virtual int SetOnvifTimeSync(uint8_t on) = 0;
+    virtual int GetKWTPcfg(uint8_t rec[88]) = 0;
+    virtual int SetKWTPcfg(const uint8_t rec[88]) = 0;
 };
 
 // Record control, query, playback, download, backup, tags and synopsis tasks.
 class INVRRecord : public IDispEvent {
 public:
+    // Search, month lists, events and tags. QueryRecord sets the page size in `cond` to 20.
+    virtual int QueryRecord(TNvrRecQueryCond& cond) = 0;
+    virtual int StopQueryRecord() = 0;
+    virtual int QueryDetailRecord(const uint32_t* taskIds, uint32_t count) = 0;
+    virtual int GetRecTagContent(const uint8_t req[99]) = 0;
+    virtual int SetRecTagContent(const uint8_t req[99]) = 0;
+    virtual int TagRecTag(const void* req, uint32_t size) = 0;
+    virtual int GetRecMonthList30(const uint8_t req[8], uint16_t value) = 0;
+    virtual int QueryDvsEvent30(const uint8_t req[15], uint16_t value) = 0;
+    virtual int QueryDvsEventExt(const uint8_t req[30], uint16_t value) = 0;
+    virtual int GetSingleMontionObj(const uint8_t req[531]) = 0;
+    virtual int IntelligentQueryRecord(const uint8_t req[1624], uint16_t value) = 0;
+    virtual int SetRecTagContent30(const TRecTagInfo& tag, uint16_t value) = 0;
+    virtual int DelRecTagContent30(const TRecTagInfo& tag) = 0;
+    // Playback, VCR control and synchronised play.
+    virtual int StartPlay(const TNvrRecPlayReq& req) = 0;
+    virtual int StopPlay(const TNvrRecPlayReq& req) = 0;
+    virtual int StartMultiPlay(const void* rec, uint32_t size) = 0;
+    virtual int StopMultiPlay(const void* rec, uint32_t size) = 0;
+    virtual int StartSyncMultiPlay(const void* rec, uint32_t size) = 0;
+    virtual int BeginSyncMultiPlay(const void* rec, uint32_t size) = 0;
+    virtual int StopSyncMultiPlay(const void* rec, uint32_t size) = 0;
+    virtual int PlayVcrCtrl(const TNcPtzCmd& cmd, uint16_t param = 0) = 0;
+    virtual int SyncPlyVcr20(const uint8_t rec[7]) = 0;
+    virtual int StartPlayRec30(const void* rec, uint32_t size, uint16_t value) = 0;
+    virtual int StartInstantPlay(const void* rec, uint32_t size, uint16_t value) = 0;
+    virtual int StartPlayKf(const void* rec, uint32_t size, uint16_t value) = 0;
+    virtual int StopPlayRec30(uint32_t taskId, uint16_t value) = 0;
+    virtual int PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t mode) = 0;
+    virtual int BeginPlayRec(uint32_t value) = 0;
+    // Downloads and backups; the account fields of the head are scrambled in a copy.
+    virtual int StartDownload(const TNvrDownloadHead& head, const TNvrRecFile& file) = 0;
+    virtual int StopDownloadNty(const TNvrDownloadHead& head, const TNvrRecFile& file) = 0;
+    virtual int StopDownload(const TNvrDownloadHead& head) = 0;
+    virtual int StartDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item, uint16_t value) = 0;
+    virtual int StopDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item) = 0;
+    virtual int StartBackUp30(uint8_t kind, const TNvrRecItem* item, uint8_t b1, uint8_t b2) = 0;
+    virtual int StartBackUp(const TNvrRecFile& file) = 0;
+    virtual int StartBackUpMulti(const TNvrRecFile* files, uint32_t count) = 0;
+    virtual int StopBackUp(const uint8_t rec[519]) = 0;
+    // Posted, then a pause of 100 ms before returning.
+    virtual int DelRecord(const TNvrRecFile& file) = 0;
+    // Synchronous, without output: the NVR's answer is the result.
+    virtual int StartRecFileLock(const uint8_t rec[15]) = 0;
+    virtual int StopRecFileLock(const uint8_t rec[15]) = 0;
+    virtual int StartBakRec30(const uint8_t rec[177]) = 0;
+    virtual int StartDvdBurn30(const TNvrRecItem* item) = 0;
+    virtual int DvdStateChange(uint8_t state) = 0;
+    virtual int StopBakRec30(const uint8_t rec[177]) = 0;
+    virtual int StopBackUp30(uint32_t value) = 0;
+    virtual int ClearRecList30(uint32_t value) = 0;
+    virtual int GetRestoreState30() = 0;
+    virtual int GetRestoreTask30() = 0;
+    virtual int RemoveUnlinkTask() = 0;
+    virtual int GetBakPath30(uint8_t value) = 0;
+    virtual int AddBakPtRpData30(uint8_t value, const uint8_t rec[100]) = 0;
+    virtual int RemoveBakPtRpData30(uint8_t value, const uint8_t rec[100]) = 0;
+    virtual int StarRecord30(const TNvrRecFile* files, uint32_t count) = 0;
+    virtual int StarClearRecord30(const TNvrRecFile* files, uint32_t count) = 0;
+    // Recording control and record parameters. The buffer of the two reads is the request
+    // body and receives the reply; SetRecordParam waits only with `wait`.
+    virtual int StartRecord(const uint8_t rec[16]) = 0;
+    virtual int StopRecord(const uint8_t rec[16]) = 0;
+    virtual int PauseRecord(const TNvrRecPlayReq& req) = 0;
+    virtual int ResumeRecord(const TNvrRecPlayReq& req) = 0;
+    virtual int GetRecordParam(uint8_t* buf, uint32_t size) = 0;
+    virtual int SetGlobalRecParam30(const void* rec, uint32_t size) = 0;
+    virtual int SetRecordParam(const void* rec, uint32_t size, bool wait) = 0;
+    virtual int SetChnRecMode(TNcChnRecMode mode) = 0;
+    virtual int SetChnRecMode30(uint32_t a, uint32_t b, uint32_t c) = 0;
+    // Records kept by front-end devices.
+    virtual int StartDvsRec(const TNvrRecPlayReq& req) = 0;
+    virtual int StopDvsRec(const TNvrRecPlayReq& req) = 0;
+    virtual int PauseDvsRec(const TNvrRecPlayReq& req) = 0;
+    virtual int ResumeDvsRec(const TNvrRecPlayReq& req) = 0;
+    virtual int QueryDvsRec(uint16_t dev, const TNvrRecQueryCond& cond) = 0;
+    virtual int StopDvsQueryRecord(const TNvrRecQueryCond& cond) = 0;
+    virtual int StartDvsPly(const TNvrRecPlayReq& req) = 0;
+    virtual int StopDvsPly(const TNvrRecPlayReq& req) = 0;
+    virtual int DvsPlyVcrCtrl(const TNvrRecPlayReq& req, const TNcPtzCmd& cmd) = 0;
+    virtual int StartDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) = 0;
+    virtual int StopDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) = 0;
+    virtual int DelDvsRec(const uint32_t head[4], const TNvrRecFile& file) = 0;
+    // Video-synopsis tasks, all synchronous without output: the NVR's answer is the result.
+    virtual int CreateSummaryTask(const void* rec, uint32_t size) = 0;
+    virtual int RestartSummaryTask(const TSummaryTaskInfo& task) = 0;
+    virtual int QueryExtractTask(const uint8_t query[38]) = 0;
+    virtual int StopSummaryTask(const TSummaryTaskInfo& task) = 0;
+    virtual int DeleteSummaryTask(const TSummaryTaskInfo& task) = 0;
+    virtual int ChangeSummaryTaskSeq(const void* rec, uint32_t size) = 0;
+    virtual int ChangeSummaryTaskAliasName(const TSummaryTaskInfo& task) = 0;
+    virtual int GetSingleSummaryTask(const TSummaryTaskInfo& task) = 0;
+    virtual int StopAllSummaryTask(uint8_t value) = 0;
+    virtual int BatOperExtRaTask(const void* rec, uint32_t size) = 0;
+
     // Sends the buffer as the body of the record-configuration request and waits; the reply
     // is copied into the same buffer. 0 on success, 13 when the wait fails, 51 while another
     // synchronous request of the dispatcher is outstanding, or the reply's error code.
@@ -39,7 +219,38 @@ public:
 };
 
 // Snapshots and stored pictures.
-class IPicDisp : public IDispEvent {};
+class IPicDisp : public IDispEvent {
+public:
+    // Operations named ...Syn (and GetSnapParam, SetGrabPicConfig, GetGrapPicPathByVerC)
+    // wait for the reply; the others return once the request is posted.
+    virtual int GetSnapParam(uint8_t rec[12]) = 0;
+    virtual int SetGrabPicConfig(const uint8_t rec[8]) = 0;
+    virtual int StartGrabPic(const TNvrPicRec& pic) = 0;
+    virtual int SnapSyn(TNvrPicRec& pic) = 0;
+    virtual int QueryGrabPic(TNvrPicQuery query) = 0;
+    virtual int QueryPictureSyn(TNvrPicQuery query) = 0;
+    // Two 520-byte records become two 518-byte download records.
+    virtual int DownloadGrabPic(const uint8_t first[520], const uint8_t second[520]) = 0;
+    virtual int PicDownloadSuc20(uint32_t success) = 0;
+    virtual int BakGrabPic(const uint8_t rec[518]) = 0;
+    virtual int DelGrabPic(const TNvrPicRec* pics, uint32_t count, bool all) = 0;
+    virtual int DelPictureSyn(TNvrPicRec* pics, uint32_t count, bool all) = 0;
+    virtual int GetFtpInfo(const uint8_t rec[66]) = 0;
+    virtual int GetFtpInfoSyn(uint8_t rec[66]) = 0;
+    virtual int GrabPicTimeOut(const TNvrPicRec& pic) = 0;
+    virtual int SaveGrabPic(const TNvrPicRec& pic) = 0;
+    virtual int DelPic(const TNvrPicRec& pic) = 0;
+    // The picture record and the first 365 bytes of the backup record.
+    virtual int StartGrpBackUp20(const TNvrPicRec& pic, const uint8_t backup[365]) = 0;
+    virtual int GetGrapPicPathByVerC(TNvrPicRec& pic) = 0;
+    virtual int StopGrpBackUp20() = 0;
+    virtual int GetGrabPicTagContent20(const uint8_t tag[99]) = 0;
+    virtual int GetPicTagContentSyn(uint8_t tag[99]) = 0;
+    virtual int SetGrabPicTagContent20(const uint8_t tag[99]) = 0;
+    virtual int SetPicTagContentSyn(uint8_t tag[99]) = 0;
+    virtual int SetPicTag20(const void* rec, uint32_t size) = 0;
+    virtual int AddPicTagSyn(void* rec, uint32_t size) = 0;
+};
 
 // Front-end devices of the NVR: discovery, adding, groups, configuration.
 class IPUDisp : public IDispEvent {
@@ -48,22 +259,117 @@ public:
     virtual int AllDvsRefreshStatus() = 0;
     virtual int GetDevInfo() = 0;
     virtual int GetChhGroupList20() = 0;
+    // Discovery and adding. Records pass unchanged; the 66-byte login record (user name
+    // and password, 33 bytes each) is sent as the NVR expects it and never logged.
+    virtual int SetDvsIp(const uint8_t rec[22]) = 0;
+    virtual int SetDvsIpEx(const uint8_t rec[22], const uint8_t reg[42]) = 0;
+    virtual int DiscovDev(uint32_t a, uint16_t b, uint32_t searching) = 0;
+    virtual int DiscovDevOnvif(uint32_t a, uint16_t b, uint32_t filter, uint32_t searching) = 0;
+    virtual int SetRegisterIp(const uint8_t rec[42]) = 0;
+    virtual int AddWorkingDevice(const TDevInfo& dev, uint32_t wait) = 0;
+    virtual int AddDev(const TDevInfo& dev, const uint8_t login[66]) = 0;
+    virtual int AddDevNoAuth(const TDevInfo& dev, const uint8_t login[66]) = 0;
+    virtual int AddVtcpDev30(const uint8_t rec[253]) = 0;
+    virtual int AutoAddDev() = 0;
+    virtual int AddDevId(const TDevInfo& dev, const uint8_t login[66], uint8_t extra) = 0;
+    virtual int AddRtspDvs40(uint8_t kind, const uint8_t rec[509]) = 0;
+    virtual int AddDevReqBatch(const void* body, uint32_t len) = 0;
 };
 
 // TV wall.
-class ITVDisp : public IDispEvent {};
+class ITVDisp : public IDispEvent {
+public:
+    // One wall output switched: the 36-byte view record, unchanged.
+    virtual int StartTwSwitch(const uint8_t rec[36]) = 0;
+    virtual int StopTwSwitch(const uint8_t rec[36]) = 0;
+    // Synchronous: the style set in four parts (generation 20) or sixteen (generation 40,
+    // stored in the cache).
+    virtual int GetTvWallStyleSet() = 0;
+    virtual int GetTvWallStyleSet40() = 0;
+    // The 12,074-byte style body from the style record and its two per-pane tables.
+    virtual int SaveTvWallStyle40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) = 0;
+};
 
 // NVR users and rights.
-class IUserDisp : public IDispEvent {};
+class IUserDisp : public IDispEvent {
+public:
+    // Older user protocol: 675-byte user records, 74-byte short records, 104-byte rights.
+    virtual int AddUser(const TNcUserRec& user) = 0;
+    virtual int AddUserEx(const TNcUserRec& user, const uint8_t rights[104]) = 0;
+    virtual int DelUser(const TNcUserBase& user) = 0;
+    virtual int GetAllUser() = 0;
+    virtual int GetUserFullInf(TNcUserRec& user) = 0;
+    virtual int ModifyUserInf(const TNcUserRec& user) = 0;
+    virtual int ModifyUserPassword(uint32_t len, const uint8_t* rec) = 0;
+    virtual int RecoverUser(const TNcUserBase& user) = 0;
+    virtual int StopUser(const TNcUserBase& user, uint32_t value) = 0;
+    virtual int GetBlockUserState(const TNcUserBase& user) = 0;
+    virtual int GetDefUserChnPri() = 0;
+    virtual int SetDefaultUserPri(const void* body, uint32_t len) = 0;
+    // Up to 65 entries of 34 bytes into a 2,210-byte list.
+    virtual int GetUserList(uint8_t list[2210]) = 0;
+    virtual int ReSetPwd(TNcUserBase& user) = 0;
+    virtual int GetUserPri(uint8_t rights[104]) = 0;
+    virtual int SetUserPri(const uint8_t rights[104]) = 0;
+    virtual int Login(const void* body, uint32_t len) = 0;
+    virtual int GuiLogout(const void* body, uint32_t len) = 0;
+    virtual void SetUserInfoSync(uint32_t on) = 0;
+    virtual void SetUserPriSync(uint32_t on) = 0;
+    virtual int GetResetInfo(uint8_t rec[82]) = 0;
+    virtual int RecoverAdminPwd(const uint8_t rec[82]) = 0;
+    // Generation 20: TNvrUserInfo records, sent compact (589 bytes) to older NVRs.
+    virtual int GetAllUserBaseInfo20() = 0;
+    virtual int AddUserInfo20(const TNvrUserInfo& user) = 0;
+    virtual int DelUserInfo20(const TNvrUserInfo& user) = 0;
+    virtual int ModifyUserInf20(const TNvrUserInfo& user) = 0;
+    virtual int GetUserInf(TNvrUserInfo& user) = 0;
+    virtual int StopUserInfo20(const TNvrUserInfo& user) = 0;
+    virtual int ModUserPwd20(const TNvrUserInfo& user, const char* newPwd) = 0;
+    virtual int ResetUserPwd20(const TNvrUserInfo& user) = 0;
+    virtual int SetDefaultUser20(const TNvrUserInfo& user) = 0;
+};
 
 // Live view, output styles, cycle plans and schemes.
 class IVideoDisp : public IDispEvent {
 public:
-    // Tracked requests; GetMpuCyclePlanEx records the kind (0 channel poll plans, other
-    // values scheme poll plans) in the cache before it asks.
+    virtual int SendKeyFrameCmd(const TNcChnEntry& chn) = 0;
+    virtual int StartMonitor(const TBrowseParam& view, uint16_t value) = 0;
+    // The view record followed by `extraLen` bytes; the body is at most 200 bytes.
+    virtual int StartMonitorEx(const TBrowseParam& view, const void* extra, uint32_t extraLen, uint16_t value) = 0;
+    virtual int StopMonitor(const TBrowseParam& view, uint16_t value) = 0;
+    virtual int SwitchMonitor(const TBrowseParam& view, uint16_t value) = 0;
+    virtual int ChangeMpuStyle(uint32_t style) = 0;
+    virtual int Start3mPlayBack(uint8_t chn, uint32_t value) = 0;
+    virtual int Stop3mPlayBack(uint8_t chn) = 0;
+    virtual int StartMpuChnSwitch(uint8_t b, uint32_t v1, uint32_t v2, uint32_t v3, uint32_t v4) = 0;
+    virtual int StopMpuChnSwitch(uint8_t b, uint32_t v1, uint32_t v2, uint32_t v3, uint32_t v4) = 0;
+    // Tracked requests; the kind (0 channel poll plans, other values scheme poll plans) is
+    // recorded in the cache before asking. The Ex form awaits the table's fourth part.
+    virtual int GetMpuCyclePlan(uint32_t kind) = 0;
     virtual int GetMpuCyclePlanEx(uint32_t kind) = 0;
+    virtual int CtrlMpuCyclePlan(const TMpuCyclePlan& plan, uint8_t ctrl) = 0;
+    virtual int CtrlMpuCyclePlanEx(const TMpuCyclePlanExt& plan, uint8_t ctrl) = 0;
+    virtual int CtrlSecCyclePlan(const TMpuCyclePlanExt& plan, uint8_t b, uint32_t v) = 0;
+    virtual int AddMpuCyclePlan(const TMpuCyclePlan& plan) = 0;
+    virtual int AddMpuCyclePlanEx(const TMpuCyclePlanExt& plan) = 0;
+    virtual int SaveMpuCyclePlan(const TMpuCyclePlan& plan) = 0;
+    virtual int SaveMpuCyclePlanEx(const TMpuCyclePlanExt& plan) = 0;
+    virtual int ModifyMpuCyclePlan(const TMpuCyclePlan& plan) = 0;
+    virtual int ModifyMpuCyclePlanEx(const TMpuCyclePlanExt& plan) = 0;
+    virtual int DelMpuCyclePlan(const TMpuCyclePlan& plan) = 0;
+    virtual int DelMpuCyclePlanEx(const TMpuCyclePlanExt& plan) = 0;
+    virtual int GetMpuScheme() = 0;
     virtual int GetMpuSchemeEx() = 0;
+    virtual int AddMpuScheme(const TMpuScheme& scheme) = 0;
+    virtual int LoadMpuScheme(const TMpuScheme& scheme) = 0;
+    virtual int DelMpuScheme(const TMpuScheme& scheme) = 0;
+    virtual int ModifyMpuScheme(const TMpuScheme& scheme) = 0;
+    virtual int SaveMpuScheme(const TMpuScheme& scheme) = 0;
     virtual int GetMpuStatus() = 0;
+    virtual int FocusChannel(const TNcChnEntry& chn) = 0;
+    virtual int LockMpuStyle() = 0;
+    virtual int UnlockMpuStyle() = 0;
+    virtual int PicZoom40(const uint8_t zoom[21]) = 0;
 };
 
 #endif

@@ -77,7 +77,7 @@ void CNCIns::InstanceEntry(CMessage* msg) {
 }
 
 void CNCIns::Entry(CMessage* msg, CNCInsCfg* cfg) {
-    const TNcLibTimings& t = NcLibGetTimings();
+    const TNcLibTimings t = NcLibGetTimings();
     switch (msg->event) {
     case OSP_DISCONNECT:
         OnDisconnect(cfg);
@@ -204,7 +204,7 @@ void CNCIns::OnConnectResult(CMessage* msg, CNCInsCfg* cfg) {
     }
     g_cNcLibApp.OnConnected(GetInsID());
     NcLogDebug("进入超时检查计时器,开始计时!\n");
-    const TNcLibTimings& t = NcLibGetTimings();
+    const TNcLibTimings t = NcLibGetTimings();
     if (cfg->m_dwCheckFailCount <= 1) {
         NcLogDebug("进入超时检查计时器,每15s一次开始计时!\n");
         SetTimer(EV_NCLIB_CHECK_TIMER, (s32)t.dwCheckMs, GetInsID());
@@ -326,7 +326,7 @@ void* NclibConnectNVR(void* param) {
     if (!cfg) return nullptr;
     TNcConInfo* info = cfg->m_ptConInfo;
     uint32_t gen = cfg->ConnectGeneration();
-    const TNcLibTimings& t = NcLibGetTimings();
+    const TNcLibTimings t = NcLibGetTimings();
     if (info->dwNVRIP == 0) {
         addrinfo hints{};
         hints.ai_family = AF_INET;

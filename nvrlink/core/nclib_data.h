@@ -5,6 +5,7 @@
 #ifndef NVRLINK_CORE_NCLIB_DATA_H
 #define NVRLINK_CORE_NCLIB_DATA_H
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -292,6 +293,11 @@ public:
     // Outputs, screens, TV wall and other settings (nclib_data_output.cpp).
     CNcOutputData& Outputs() { return m_cOutput; }
     const CNcOutputData& Outputs() const { return m_cOutput; }
+    // Audio state configuration word and the last month's day map, kept for the windows.
+    void SetAudioStateConfig(uint16_t word) { m_wAudioStateConfig = word; }
+    uint16_t GetAudioStateConfig() const { return m_wAudioStateConfig; }
+    void SetMonthMap(uint32_t map) { m_dwMonthMap = map; }
+    uint32_t GetMonthMap() const { return m_dwMonthMap; }
     int SetMainScreenInfo(const TNcScreenInfo& rec, const TNcScreenInfo* modes, const uint8_t* second) override;
     int GetMainScreenInfo(TNcScreenInfo* rec, TNcScreenInfo* modes, uint8_t* second) const override;
     int SetAuxScreenInfo(const TNcAuxScreenInfo& rec, const uint8_t* block192, const uint8_t* block320) override;
@@ -404,6 +410,8 @@ private:
     uint8_t m_abyAllAlarm[NCLIB_ALLALARM_LEN] = {};
     TNvrAlarmInfo m_tAlarmLink;
     CNcOutputData m_cOutput;
+    std::atomic<uint16_t> m_wAudioStateConfig{0};
+    std::atomic<uint32_t> m_dwMonthMap{0};
     CNcDecOutputData m_cDecOutput;
 };
 

@@ -1,8 +1,18 @@
 #include "nvrlink/core/nclib_settings.h"
 
+#include <mutex>
+
 namespace {
+std::mutex g_lock;
 TNcLibTimings g_tTimings;
+}  // namespace
+
+void NcLibSetTimings(const TNcLibTimings& timings) {
+    std::lock_guard<std::mutex> lk(g_lock);
+    g_tTimings = timings;
 }
 
-void NcLibSetTimings(const TNcLibTimings& timings) { g_tTimings = timings; }
-const TNcLibTimings& NcLibGetTimings() { return g_tTimings; }
+TNcLibTimings NcLibGetTimings() {
+    std::lock_guard<std::mutex> lk(g_lock);
+    return g_tTimings;
+}

@@ -21,7 +21,8 @@ struct TNcLibTimings {
     uint32_t dwNatTimerMs = 10000;      // period of the timed NAT detect passes
 };
 
+// Set from any thread while the library's tasks read them: both take a lock and copy.
 void NcLibSetTimings(const TNcLibTimings& timings);
-const TNcLibTimings& NcLibGetTimings();
+TNcLibTimings NcLibGetTimings();
 
 #endif

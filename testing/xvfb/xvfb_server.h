@@ -21,7 +21,8 @@ namespace corvane_test {
 class XvfbServer {
 public:
     ~XvfbServer();
-    bool Start(const std::string& screen = "1280x800x24");
+    // `extra` is appended to the command line (more screens, "+xinerama").
+    bool Start(const std::string& screen = "1280x800x24", const std::vector<std::string>& extra = {});
     std::string Display() const { return ":" + std::to_string(display_); }
 
 private:
@@ -29,11 +30,12 @@ private:
     int display_ = -1;
 };
 
-inline bool XvfbServer::Start(const std::string& screen) {
+inline bool XvfbServer::Start(const std::string& screen, const std::vector<std::string>& extra) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::string fd = std::to_string(fds[1]);
     std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", screen, "-nocursor"};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -71,6 +73,20 @@ inline XvfbServer::~XvfbServer() {
     int st;
     while (waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
     }
+}
+
+// Writes the whole root window of $DISPLAY as 8-bit RGB bytes (ImageMagick's import).
+inline bool GrabRootRgb(const std::string& out) {
+    std::vector<std::string> args = {"import", "-window", "root", "-depth", "8", "rgb:" + out};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "import", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
 }
 
 }  // namespace corvane_test

@@ -183,6 +183,17 @@ TEST_F(CenterTest, CallStateChangesAreAnnounced) {
     ASSERT_EQ(obs.events.size(), 1u);
     EXPECT_EQ(obs.events[0], std::make_pair(uint32_t{NCDC_EVT_CALL_STATE}, uint32_t{ins}));
     EXPECT_EQ(m_center->GetNvrData(ins)->m_byCallChnId, 4);
+    // The end of a call of an e-map play window is told to the e-map.
+    static int notified = 0;
+    CNcLocalDataCenter::TEMapHooks emap;
+    emap.notifyAlarm = [](void*, uint8_t v) { notified = v; };
+    m_center->SetEMapHooks(emap);
+    const uint8_t mapCall[3] = {1, 85, 2};
+    const uint8_t none[3] = {0, 0, 0};
+    m_center->UpdateCallState(ins, mapCall);
+    EXPECT_EQ(notified, 0);
+    m_center->UpdateCallState(ins, none);
+    EXPECT_EQ(notified, 85);
     m_center->Detach(&obs);
 }
 

@@ -19,10 +19,10 @@ struct DummyAudio {
 
 class DecoderAdapter : public ::testing::Test {
 protected:
-    void SetUp() override {
-        OspInit(0, 0, nullptr, 512, 1024);
-        m_wnd = win32test::MakeWindow(nullptr);
-    }
+    static void SetUpTestSuite() { OspInit(0, 0, nullptr, 512, 1024); }
+    // The platform ends with the suite, so that nothing it still holds is left at exit.
+    static void TearDownTestSuite() { OspQuit(); }
+    void SetUp() override { m_wnd = win32test::MakeWindow(nullptr); }
     void TearDown() override { DestroyWindow(m_wnd); }
     HWND m_wnd = nullptr;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -7,9 +8,17 @@
 #include <unistd.h>
 
 #include "client/core/nc_global.h"
+#include "nvrlink/core/nclib_log.h"
 #include "testing/support/test_support.h"
 
 namespace {
+
+// The start-up log of a system error goes to the test's own log folder, not beside the program.
+class LogDirEnv : public ::testing::Environment {
+public:
+    void SetUp() override { NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR")); }
+};
+const auto* const g_pLogDirEnv = ::testing::AddGlobalTestEnvironment(new LogDirEnv);
 
 TEST(Global, UserSwitchesAndTheirDefaults) {
     corvane_test::CTempDir dir;
@@ -62,6 +71,18 @@ TEST(Global, ChannelDisplayNameAndSystemErrors) {
     EXPECT_EQ(CNcGlobal::GetChnDisplayName(chn), "07 gate");
     EXPECT_TRUE(CNcGlobal::FormatSysError("disk %s %n full", true));
     EXPECT_FALSE(CNcGlobal::FormatSysError(std::string(4095, 'x').c_str(), false));
+}
+
+TEST(Global, MemoryLimits) {
+    struct {
+        double virt, phys;
+        int load;
+        bool ok;
+    } cases[] = {{2e9, 1e9, 50, true},       {104857599.0, 1e9, 50, false}, {2e9, 52428799.0, 50, false},
+                 {2e9, 1e9, 96, false},      {104857600.0, 52428800.0, 95, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CNcGlobal::MemoryStatusOk({c.virt, c.phys, c.load}), c.ok) << c.virt << " " << c.phys << " " << c.load;
+    CNcGlobal::LogMemoryStatus();  // the machine's own figures: logged, not checked
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ namespace {
 class ResultPath : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { OspInit(0, 0, nullptr, 512, 1024); }
+    // The platform ends with the suite, so that nothing it still holds is left at exit.
+    static void TearDownTestSuite() { OspQuit(); }
     void TearDown() override {
         corvane::win32::SetPostQueueLimit(10000);
         for (HWND h : m_wnds) {

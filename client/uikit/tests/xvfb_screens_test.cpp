@@ -28,18 +28,7 @@ namespace {
 
 const int kScreenW = 1280, kScreenH = 800;
 
-bool GrabScreen(const std::string& out) {
-    std::vector<std::string> args = {"import", "-window", "root", "-depth", "8", "rgb:" + out};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
-}
+bool GrabScreen(const std::string& out) { return corvane_test::GrabRootRgb(out); }
 
 class UikitXvfb : public ::testing::Test {
 protected:

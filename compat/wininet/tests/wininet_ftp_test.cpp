@@ -39,7 +39,7 @@ class FtpTest : public ::testing::Test {
 protected:
     void StartServer(std::vector<std::string> flags = {})
     {
-        m_root = m_dir.Path() + "/root";
+        m_root = m_dir.File("root");
         fs::create_directories(m_root + "/sub");
         WriteAll(m_root + "/hello.txt", "hello over ftp\n");
         WriteAll(m_root + "/sub/inner.bin", "inner");
@@ -131,7 +131,7 @@ TEST_F(FtpTest, GetsAndPutsWholeAndStreamedFiles)
     StartServer();
     HINTERNET c = Connect();
     ASSERT_NE(c, nullptr);
-    const std::string local = m_dir.Path() + "/hello.local";
+    const std::string local = m_dir.File("hello.local");
     ASSERT_TRUE(FtpGetFileA(c, "/hello.txt", local.c_str(), FALSE, 0, FTP_TRANSFER_TYPE_BINARY, 1));
     EXPECT_EQ(ReadAll(local), "hello over ftp\n");
     EXPECT_FALSE(FtpGetFileA(c, "/hello.txt", local.c_str(), TRUE, 0, FTP_TRANSFER_TYPE_BINARY, 1));
@@ -193,7 +193,7 @@ TEST_F(FtpTest, CreatesRemovesAndChangesFolders)
     EXPECT_EQ(len, 6u);
 
     // Relative names now land in the new folder.
-    const std::string local = m_dir.Path() + "/rel.txt";
+    const std::string local = m_dir.File("rel.txt");
     WriteAll(local, "relative");
     ASSERT_TRUE(FtpPutFileA(c, local.c_str(), "rel.txt", FTP_TRANSFER_TYPE_BINARY, 1));
     EXPECT_EQ(ReadAll(m_root + "/made/rel.txt"), "relative");
@@ -227,14 +227,14 @@ TEST_F(FtpTest, FailuresGiveTheErrorCodes)
 
     HINTERNET c = Connect();
     ASSERT_NE(c, nullptr);
-    const std::string local = m_dir.Path() + "/missing.local";
+    const std::string local = m_dir.File("missing.local");
     EXPECT_FALSE(FtpGetFileA(c, "/missing.bin", local.c_str(), FALSE, 0, 0, 1));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_EXTENDED_ERROR));
     EXPECT_EQ(LastReplyCode(), 550u);
     EXPECT_FALSE(fs::exists(local));
     EXPECT_EQ(FtpOpenFileA(c, "/missing.bin", GENERIC_READ, FTP_TRANSFER_TYPE_BINARY, 1), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_EXTENDED_ERROR));
-    EXPECT_FALSE(FtpPutFileA(c, (m_dir.Path() + "/no-local").c_str(), "/x", 0, 1));
+    EXPECT_FALSE(FtpPutFileA(c, (m_dir.File("no-local")).c_str(), "/x", 0, 1));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
     // The reply text asks for a buffer large enough for it.
@@ -245,7 +245,7 @@ TEST_F(FtpTest, FailuresGiveTheErrorCodes)
     EXPECT_GT(len, 2u);
 
     // Nobody listening.
-    m_server.Kill(SIGKILL);
+    m_server.Kill();
     EXPECT_EQ(Connect(), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INTERNET_CANNOT_CONNECT));
 
@@ -272,7 +272,7 @@ TEST_F(FtpTest, ServerThatDiesOrStallsMidTransferEndsTheRead)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.signal);
         CPythonPeer& server = m_server;
-        server.Kill(SIGKILL);
+        server.Kill();
         if (m_session) InternetCloseHandle(m_session);
         StartServer({"--slow"});
         WriteAll(m_root + "/large.bin", RandomBytes(8 << 20));
@@ -309,7 +309,7 @@ TEST_F(FtpTest, ActiveModeWorksWhereThePassiveModeIsRefused)
     HINTERNET active = Connect(0);
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(Names(active, "/").count("hello.txt"), 1u);
-    const std::string local = m_dir.Path() + "/active.txt";
+    const std::string local = m_dir.File("active.txt");
     EXPECT_TRUE(FtpGetFileA(active, "hello.txt", local.c_str(), FALSE, 0, FTP_TRANSFER_TYPE_BINARY, 1));
     EXPECT_EQ(ReadAll(local), "hello over ftp\n");
 }

@@ -104,7 +104,7 @@ TEST_F(HttpTest, PostSendsHeadersAndBody)
 
 TEST_F(HttpTest, ServerGoneFailsTheSend)
 {
-    m_server.Kill(SIGKILL);
+    m_server.Kill();
     HINTERNET r = HttpOpenRequestA(m_connect, "GET", "/hello", nullptr, nullptr, nullptr, 0, 1);
     ASSERT_NE(r, nullptr);
     EXPECT_FALSE(HttpSendRequestA(r, nullptr, 0, nullptr, 0));

@@ -316,14 +316,23 @@ std::vector<int16_t> Samples(const std::vector<uint8_t>& raw) {
 }
 
 // The dominant frequency of the loudest second of a played file, from its zero crossings.
+// The pitch of the played tone. Under load the device may play silence (exact zeros) where a
+// buffer came late; those stretches carry no time of the tone, so only sounding samples count.
 double PlayedFrequency(const std::vector<int16_t>& s, int rate) {
     size_t first = 0;
     while (first < s.size() && std::abs(int(s[first])) < 1000) ++first;
     const size_t from = first + size_t(rate) / 10, n = size_t(rate) / 2;  // skip the start, then half a second
     if (from + n > s.size()) return 0;
     int crossings = 0;
-    for (size_t i = from + 1; i < from + n; ++i)
-        if ((s[i - 1] < 0) != (s[i] < 0)) ++crossings;
+    size_t sounding = 0;
+    int16_t last = 0;
+    for (size_t i = from; i < s.size() && sounding < n; ++i) {
+        if (s[i] == 0) continue;
+        if (sounding > 0 && (last < 0) != (s[i] < 0)) ++crossings;
+        last = s[i];
+        ++sounding;
+    }
+    if (sounding < n) return 0;
     return crossings / 2.0 / 0.5;
 }
 

@@ -393,3 +393,30 @@ TEST(AsfReader, BadFilesGiveTheReadersError)
 }
 
 }  // namespace
+
+#include "media/record/record_debug.h"
+
+namespace {
+
+TEST(AsfDebug, OpenFilesAreRegisteredWithTheirLevels)
+{
+    CTempDir dir;
+    CVxvASFFileWriter w;
+    ASSERT_EQ(w.Open(dir.File("one.asf").c_str(), nullptr, 0), 0);
+    CVxvASFFileWriter w2;
+    ASSERT_EQ(w2.Open(dir.File("two.asf").c_str(), nullptr, 0), 0);
+    asfdebuginfo(2, 4);
+    EXPECT_EQ(AsfFileDebugLevel(&w), 0);
+    EXPECT_EQ(AsfFileDebugLevel(&w2), 4);
+    asfdebuginfo(0, 3);  // index 0: every file
+    EXPECT_EQ(AsfFileDebugLevel(&w), 3);
+    EXPECT_EQ(AsfFileDebugLevel(&w2), 3);
+    w2.Close();
+    EXPECT_EQ(AsfFileDebugLevel(&w2), 0);  // closed files leave the registry
+    const bool before = RecordSwitches().errorDebug;
+    asferrdebug();
+    EXPECT_NE(RecordSwitches().errorDebug, before);
+    asferrdebug();
+}
+
+}  // namespace

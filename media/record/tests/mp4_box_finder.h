@@ -40,8 +40,8 @@ inline size_t ChildStart(const std::vector<u8>& b, const TBox& box)
     const std::string type(reinterpret_cast<const char*>(&b[box.offset + 4]), 4);
     if (type == "stsd") return box.Payload() + 8;
     if (type == "dref") return box.Payload() + 8;
-    if (type == "avc1" || type == "hev1") return box.Payload() + 78;
-    if (type == "mp4a" || type == "alaw" || type == "ulaw") return box.Payload() + 28;
+    if (type == "avc1" || type == "hev1" || type == "sva1" || type == "mp4v" || type == "jpeg") return box.Payload() + 78;
+    if (type == "mp4a" || type == "alaw" || type == "ulaw" || type == "Opus") return box.Payload() + 28;
     return box.Payload();
 }
 

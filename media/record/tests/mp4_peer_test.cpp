@@ -223,6 +223,35 @@ INSTANTIATE_TEST_SUITE_P(Streams, Mp4ReadPeerTest,
                          ::testing::Values("-c:v libx264 -g 25 -bf 0", "-c:v libx264 -g 25 -bf 2",
                                            "-c:v libx265 -x265-params keyint=25:log-level=error"));
 
+// MPEG-4 part 2 frames (a raw m4v stream cut at its picture start codes) as mp4v.
+TEST(Mp4Peer, Mpeg4VisualStreamIsWrittenAsMp4v)
+{
+    CTempDir dir;
+    const std::string raw = dir.File("src.m4v");
+    RunTool("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=2 -c:v mpeg4 -g 25 -bf 0 -f m4v '" + raw + "'");
+    const std::vector<u8> es = ReadBytes(raw);
+    std::vector<size_t> starts;
+    for (size_t i = 0; i + 3 < es.size(); ++i)
+        if (es[i] == 0 && es[i + 1] == 0 && es[i + 2] == 1 && es[i + 3] == 0xB6) starts.push_back(i);
+    ASSERT_EQ(starts.size(), 50u);
+    starts[0] = 0;  // the first frame carries the headers before it
+    starts.push_back(es.size());
+    const std::string out = dir.File("mp4v.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(out.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('X', 'V', 'I', 'D'));
+    ASSERT_EQ(w.AddStream(&v), 0);
+    for (size_t k = 0; k + 1 < starts.size(); ++k)
+        ASSERT_EQ(w.WriteSample(1, es.data() + starts[k], static_cast<u32>(starts[k + 1] - starts[k]), k % 25 == 0,
+                                static_cast<u32>(k * 40), 40, nullptr),
+                  0);
+    ASSERT_EQ(w.EndWriting(), 0);
+    w.Close();
+    EXPECT_EQ(RunTool("ffmpeg -v error -i '" + out + "' -f null -").substr(0, 400), "");
+    EXPECT_EQ(RunTool("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames -of csv=p=0 '" + out + "'"),
+              "mpeg4,50\n");
+}
+
 // A recording killed with SIGKILL in the middle is repaired from its last moov copy.
 TEST(Mp4Peer, KilledRecordingIsRepairedUpToTheLastBackup)
 {

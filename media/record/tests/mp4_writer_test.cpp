@@ -35,6 +35,7 @@ bool Exists(const std::string& p)
 
 std::vector<u8> Payload(const std::vector<u8>& b, const TBox& box)
 {
+    if (!box.found) return {};
     return std::vector<u8>(b.begin() + static_cast<long>(box.Payload()), b.begin() + static_cast<long>(box.offset + box.size));
 }
 
@@ -297,6 +298,24 @@ TEST(Mp4Reader, ReadsTheWritersFilesBack)
     ASSERT_EQ(File_GetNextFrame(&state, &f, r), 0);
     EXPECT_EQ(+f->dwTimeStamp, 1000u);
     EXPECT_EQ(+f->dwKeyFrame, 1u);
+    // Seek information: the video track's key frame, then audio at or before that time.
+    TStreamSeekInfo info{};
+    ASSERT_EQ(File_GetStreamSeekInfo(1500, &info, r), 0);
+    ASSERT_EQ(info.wTrackCount, 2);
+    EXPECT_EQ(+info.pEntries[0].wIsVideo, 1);
+    EXPECT_EQ(+info.pEntries[0].byTrackId, 1);
+    EXPECT_EQ(+info.pEntries[0].qwTimeMs, 1000u);
+    EXPECT_EQ(+info.pEntries[1].wIsVideo, 0);
+    EXPECT_EQ(+info.pEntries[1].qwTimeMs, 970u);
+    // A chosen stream (the audio track, ID 2) gives the common start time.
+    ASSERT_EQ(File_ChooseStream(2, r), 0);
+    ASSERT_EQ(File_Start(1500, r, false, true), 0);
+    ASSERT_EQ(File_GetNextFrame(&state, &f, r), 0);
+    EXPECT_EQ(+f->dwTimeStamp, 1490u);
+    EXPECT_EQ(+f->byStreamNumber, 1);
+    u32 last = 0;
+    ASSERT_EQ(File_GetLastKeyFrameTime(&last, r), 0);
+    EXPECT_EQ(last, 1000u);
     EXPECT_EQ(File_Release_Read(r), 0);
 }
 
@@ -396,3 +415,56 @@ TEST(Mp4Reader, ReadsARecordingWhileItGrows)
 
 }  // namespace
 
+
+namespace {
+
+TEST(Mp4Writer, SvacAndOpusEntries)
+{
+    CTempDir dir;
+    const std::string path = dir.File("entries.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty v = VideoStream(1, FourCC('S', 'V', 'A', 'C'));
+    TStreamProperty a = AudioStream(2, 240, 48000, 1);
+    ASSERT_EQ(w.AddStream(&v), 0);
+    ASSERT_EQ(w.AddStream(&a), 0);
+    // SVAC unit types sit in bits 2 to 5 of the first byte: 7 (0x1C) and 8 (0x20).
+    const std::vector<u8> key = {0, 0, 0, 1, 0x1C, 0x11, 0, 0, 0, 1, 0x20, 0x22, 0, 0, 0, 1, 0x14, 0x33};
+    const std::vector<u8> opus(60, 0x0C);
+    for (u32 i = 0; i < 12; ++i) {
+        ASSERT_EQ(w.WriteSample(1, key.data(), static_cast<u32>(key.size()), true, i * 40, 40, nullptr), 0);
+        ASSERT_EQ(w.WriteSample(2, opus.data(), 60, false, i * 20, 20, nullptr), 0);
+    }
+    const u8 noUnit[3] = {1, 2, 3};
+    EXPECT_EQ(w.WriteSample(1, noUnit, 3, false, 500, 40, nullptr), 22);
+    ASSERT_EQ(w.EndWriting(), 0);
+    w.Close();
+    const std::vector<u8> b = ReadBytes(path);
+    EXPECT_EQ(Payload(b, FindBox(b, "moov/trak/mdia/minf/stbl/stsd/sva1/svaC")),
+              (std::vector<u8>{1, 0, 0, 0, 0xFF, 0xE1, 0, 2, 0x1C, 0x11, 1, 0, 2, 0x20, 0x22}));
+    const TBox opusEntry = FindBox(b, "moov/trak#1/mdia/minf/stbl/stsd/Opus");
+    ASSERT_TRUE(opusEntry.found);
+    const TBox dOps = FindChild(b, opusEntry.Payload() + 28, opusEntry.offset + opusEntry.size, "dOps");
+    ASSERT_TRUE(dOps.found);
+    EXPECT_EQ(dOps.size, 19u);
+    EXPECT_EQ(b[dOps.Payload() + 1], 1);  // the stream's one channel
+
+    // Read back: the first key frame is the sample's own units.
+    CVxmMp4FileReader r;
+    ASSERT_EQ(r.Open(path.c_str(), nullptr, 0, nullptr), 0);
+    TStreamProperty p{};
+    p.wStreamType = 1;
+    ASSERT_EQ(r.GetStreamPropertyByIndex(0, &p), 0);
+    EXPECT_EQ(p.tVideo.dwCompressionID, FourCC('S', 'V', 'A', 'C'));
+    TStreamProperty q{};
+    ASSERT_EQ(r.GetStreamPropertyByIndex(1, &q), 0);
+    EXPECT_EQ(q.tAudio.wCodecID_FormatTag, 240);
+    ASSERT_EQ(r.Start(0, false, false), 0);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
+    const u8* bytes = f->pbyData;
+    EXPECT_EQ(std::vector<u8>(bytes, bytes + f->dwFrameSize), key);
+}
+
+}  // namespace

@@ -12,26 +12,11 @@
 
 #include "media/record/asf_stream.h"
 #include "media/record/record_types.h"
+#include "testing/support/test_support.h"
 
 namespace rectest {
 
-class CTempDir {
-public:
-    CTempDir()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "recfile_XXXXXX").string();
-        if (mkdtemp(tmpl.data())) m_path = tmpl;
-    }
-    ~CTempDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using corvane_test::CTempDir;
 
 inline std::vector<u8> ReadBytes(const std::string& path)
 {

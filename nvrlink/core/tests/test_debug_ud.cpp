@@ -10,6 +10,7 @@
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_debug_cmd.h"
+#include "nvrlink/core/tests/null_record.h"
 #include "nvrlink/core/tests/sim_fixture.h"
 
 namespace {
@@ -31,6 +32,20 @@ public:
         return Tracked(NC_NVR20_GET_CHHGROUPLIST_REQ,
                        NVR20_NC_GET_CHHGROUPLIST_ACK, NVR20_NC_GET_CHHGROUPLIST_NACK);
     }
+    // Discovery and adding are not used by the library core.
+    int SetDvsIp(const uint8_t*) override { return 0; }
+    int SetDvsIpEx(const uint8_t*, const uint8_t*) override { return 0; }
+    int DiscovDev(uint32_t, uint16_t, uint32_t) override { return 0; }
+    int DiscovDevOnvif(uint32_t, uint16_t, uint32_t, uint32_t) override { return 0; }
+    int SetRegisterIp(const uint8_t*) override { return 0; }
+    int AddWorkingDevice(const TDevInfo&, uint32_t) override { return 0; }
+    int AddDev(const TDevInfo&, const uint8_t*) override { return 0; }
+    int AddDevNoAuth(const TDevInfo&, const uint8_t*) override { return 0; }
+    int AddVtcpDev30(const uint8_t*) override { return 0; }
+    int AutoAddDev() override { return 0; }
+    int AddDevId(const TDevInfo&, const uint8_t*, uint8_t) override { return 0; }
+    int AddRtspDvs40(uint8_t, const uint8_t*) override { return 0; }
+    int AddDevReqBatch(const void*, uint32_t) override { return 0; }
 
 private:
     int Tracked(uint16_t event, uint16_t ack, uint16_t nack) {
@@ -44,7 +59,7 @@ std::atomic<int> g_nRecResult{0};
 uint8_t g_abyRecHead[8];
 
 // Answers the record-configuration request itself: the entry behind the 8-byte head.
-class CStandInRecord : public INVRRecord {
+class CStandInRecord : public CNullRecord {
 public:
     int HandleEvent(uint16_t, CNvrMsg*) override { return 0; }
     void RegAllEvent() override {}

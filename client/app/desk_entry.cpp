@@ -1,0 +1,149 @@
+#include "client/app/desk_entry.h"
+
+#include <arpa/inet.h>
+
+#include <string>
+
+#include "client/app/crash_filter.h"
+#include "client/app/desk_startup.h"
+#include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
+#include "compat/win32/win32.h"
+#include "nvrlink/core/nclib_log.h"
+
+namespace {
+
+std::string ProgramDir() {
+    char path[1024] = {};
+    GetModuleFileNameA(nullptr, path, sizeof path - 1);
+    std::string p = path;
+    size_t cut = p.find_last_of("/\\");
+    return cut == std::string::npos ? std::string(".") : p.substr(0, cut);
+}
+
+// Another client of this user runs already: the named object of the first one exists.
+HANDLE g_hInstanceMutex = nullptr;
+bool AnotherInstanceRuns() {
+    g_hInstanceMutex = CreateMutexA(nullptr, FALSE, "NCMainFrame.Corvane Desk");
+    return g_hInstanceMutex && GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+void PrepareCrashDumps(int hosted, const std::string& cfgIni) {
+    int dump = 0;
+    int os = GetOsVersion(&dump, cfgIni);
+    NcLibLog("WinMain OsVer = %d, bEnableDump = %d\n", os, dump);
+    if (!dump) return;
+    g_nHostedDump = hosted;
+    SetUnhandledExceptionFilter(TopLevelExceptionFilter);
+    InstallCrashFilter();
+}
+
+void PrepareToolkit(const std::string& dir, const std::string& cfgIni) {
+    CPaintManagerUI::SetResourcePath((dir + "/skin/").c_str());
+    CPaintManagerUI::SetResourceZip("nc.zip");
+    std::string name = g_pNcGlobal->Profile()->GetLanguage();
+    CPaintManagerUI::SetLanguage(SelectDeskLanguage(name, ReadEditionSwitches(cfgIni)));
+    CPaintManagerUI::LoadLangStrings();
+    CPaintManagerUI::SetSkinImage(g_pNcGlobal->Profile()->GetBkImage().c_str());
+}
+
+// After the window: library start-up, the start-up timer, the loop. Then the shut-down.
+int RunAndShutDown(CMainFrame* frame) {
+    HWND hwnd = frame->GetHWND();
+    bool looped = false;
+    if (IsWindow(hwnd) && frame->InitLibs()) {
+        if (frame->PostInitWindow()) {
+            // The loop ends with the WM_QUIT that the window object's destructor posts.
+            looped = true;
+            MSG msg;
+            while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+                if (CPaintManagerUI::TranslateMessage(&msg)) continue;
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        } else {
+            MessageBoxA(nullptr, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168), MB_TASKMODAL);
+        }
+    }
+    // A failed start: the window goes, and its object with it (OnFinalMessage).
+    if (!looped) {
+        if (IsWindow(hwnd)) DestroyWindow(hwnd);
+        else delete frame;
+    }
+    CMainFrame::UninitLibs();
+    delete g_pNcGlobal;
+    g_pNcGlobal = nullptr;
+    CPaintManagerUI::FreeLangStrings();
+    return 0;
+}
+
+}  // namespace
+
+int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
+    g_pNcGlobal = new CNcGlobal();
+    if (g_pNcGlobal->GetSingleProcess() && AnotherInstanceRuns()) {
+        delete g_pNcGlobal;
+        g_pNcGlobal = nullptr;
+        return 0;
+    }
+    std::string dir = ProgramDir();
+    std::string cfgIni = dir + "/cfg.ini";
+    PrepareCrashDumps(0, cfgIni);
+    RegisterDeskCodecs(dir);
+    CPaintManagerUI::SetInstance(instance);
+    PrepareToolkit(dir, cfgIni);
+
+    auto* frame = new CMainFrame();
+    g_pNcGlobal->m_pMainFrame = frame;
+    frame->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0, 0, 0, 0);
+    if (IsWindow(frame->GetHWND())) {
+        frame->CenterWindow();
+        ::ShowWindow(frame->GetHWND(), SW_SHOWMAXIMIZED);
+        RECT rc{};
+        GetWindowRect(frame->GetHWND(), &rc);
+        ExcludeTaskbarFromRect(rc);
+        SetWindowPos(frame->GetHWND(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOMOVE);
+    }
+    int r = RunAndShutDown(frame);
+    if (g_hInstanceMutex) CloseHandle(g_hInstanceMutex);
+    return r;
+}
+
+extern "C" __attribute__((visibility("default"))) int NVR_RUN(HWND parent, const char* nvrAddr, void*, uint16_t httpPort,
+                                                              uint16_t nvrPort) {
+    std::string addr = nvrAddr ? nvrAddr : "";
+    std::string dir = ProgramDir();
+    std::string cfgIni = dir + "/cfg.ini";
+    PrepareCrashDumps(1, cfgIni);
+    RegisterDeskCodecs(dir);
+    g_pNcGlobal = new CNcGlobal();
+    PrepareToolkit(dir, cfgIni);
+
+    auto* frame = new CMainFrame();
+    TWebTarget t;
+    t.bWebMode = true;
+    in_addr a{};
+    bool dotted = inet_pton(AF_INET, addr.c_str(), &a) == 1 && addr == inet_ntoa(a);
+    t.dwNvrIp = dotted ? a.s_addr : 0;
+    t.strHost = dotted ? std::string() : addr;
+    t.hParent = parent;
+    t.wHttpPort = httpPort;
+    t.wNvrPort = nvrPort ? nvrPort : 1730;
+    frame->m_tWebTarget = t;
+    g_pNcGlobal->m_pMainFrame = frame;
+    RECT rc{0, 0, 1024, 768};
+    if (IsWindow(parent)) GetClientRect(parent, &rc);
+    frame->Create(parent, "Corvane Desk", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                  WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0, 0, rc.right - rc.left, rc.bottom - rc.top);
+    if (IsWindow(frame->GetHWND())) {
+        ::ShowWindow(frame->GetHWND(), SW_SHOW);
+        frame->m_bCaptionDrag = false;
+        frame->m_bSizable = false;
+    }
+    return RunAndShutDown(frame);
+}
+
+extern "C" __attribute__((visibility("default"))) HWND GetHwnd_NVR() {
+    if (!g_pNcGlobal || !g_pNcGlobal->m_pMainFrame) return nullptr;
+    return static_cast<CMainFrame*>(g_pNcGlobal->m_pMainFrame)->GetHWND();
+}

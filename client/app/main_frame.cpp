@@ -1,0 +1,132 @@
+#include "client/app/main_frame.h"
+
+#include <cstring>
+
+#include "client/app/cpu_sampler.h"
+#include "client/app/lock_pane.h"
+#include "client/app/p2p_startup.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_msg_handle.h"
+#include "media/transport/medianet.h"
+#include "nvrlink/core/msg_queue.h"
+#include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_log.h"
+
+namespace {
+
+CMainFrame* g_pMainFrame = nullptr;
+// The libraries the main window started; they outlive the window until UninitLibs.
+std::unique_ptr<CNcResultPath> g_pResultPath;
+bool g_bLibsStarted = false;
+
+// A start-up failure line in "share.log": a line break and the text.
+void LogInitFailure(const char* text) { ShareLog("\n%s", text); }
+
+}  // namespace
+
+CMainFrame* NcMainFrame() { return g_pMainFrame; }
+
+CMainFrame::CMainFrame() {
+    m_pDataCenter = new CNcLocalDataCenter(g_pNcGlobal);
+    m_pDataCenter->Attach(this);
+    m_tWebTarget = TWebTarget{};
+    m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(this);
+    m_apHandlers[NCH_BASE] = std::make_unique<CNclibMsgBaseHandle>(this);
+    m_apHandlers[NCH_CAMERA] = std::make_unique<CNclibMsgCameraHandle>(this);
+    m_apHandlers[NCH_DEVICE] = std::make_unique<CNclibMsgDeviceHandle>(this);
+    m_apHandlers[NCH_LOG] = std::make_unique<CNclibMsgLogHandle>(this);
+    m_apHandlers[NCH_NCVIEW] = std::make_unique<CNclibMsgNCViewHandle>(this);
+    m_apHandlers[NCH_NVR] = std::make_unique<CNclibMsgNVRHandle>(this);
+    m_apHandlers[NCH_PICTURE] = std::make_unique<CNclibMsgPictureHandle>(this);
+    m_apHandlers[NCH_PUIRECORD] = std::make_unique<CNclibMsgPUIRecordHandle>(this);
+    m_apHandlers[NCH_TV] = std::make_unique<CNclibMsgTVHandle>(this);
+    m_apHandlers[NCH_USER] = std::make_unique<CNclibMsgUserHandle>(this);
+    m_apHandlers[NCH_NVRRECORD] = std::make_unique<CNclibMsgNVRRecordHandle>(this);
+    m_apHandlers[NCH_VIEW] = std::make_unique<CNclibMsgViewHandle>(this);
+    g_pMainFrame = this;
+}
+
+CMainFrame::~CMainFrame() {
+    for (auto& h : m_apHandlers) h.reset();
+    if (m_pLockPane) {
+        if (IsWindow(m_pLockPane->GetHWND())) DestroyWindow(m_pLockPane->GetHWND());
+        delete m_pLockPane;
+    }
+    PostQuitMessage(0);
+    // The close sequence normally destroyed the data centre; a window that never ran it
+    // (a failed start) gives it up here.
+    if (m_pDataCenter) {
+        m_pDataCenter->Detach(this);
+        delete m_pDataCenter;
+        m_pDataCenter = nullptr;
+    }
+    if (g_pMainFrame == this) g_pMainFrame = nullptr;
+}
+
+void CMainFrame::SetMsgHandler(int slot, CNclibMsgHandleBase* handler) {
+    if (slot >= 0 && slot < NCH_COUNT) m_apHandlers[slot].reset(handler);
+}
+
+std::string CMainFrame::CfgIniPath() const {
+    return std::string(CPaintManagerUI::GetInstancePath().GetData()) + "cfg.ini";
+}
+
+bool CMainFrame::InitLibs() {
+    if (m_pDataCenter) m_pDataCenter->InitRcvPort();
+    uint16_t base = g_pNcGlobal ? g_pNcGlobal->m_wRcvPortBase : 0;
+    VxvSocketStartup();
+    g_bLibsStarted = true;
+    char module[1024] = {};
+    GetModuleFileNameA(nullptr, module, sizeof module - 1);
+    NcLibInit(base);
+    OspRegistModule(module);
+    // Only errors reach the screen and the log files from here on.
+    g_dwNcLibPrintMask = 0;
+    g_byNcLogLevel = NCLOG_ERROR;
+    OspPrintf(1, 0, "printing control is closed\n");
+    if (g_pNcGlobal) g_pNcGlobal->SetRcvPortRange(base);
+
+    if (!g_pResultPath) g_pResultPath = std::make_unique<CNcResultPath>(m_hWnd);
+    if (!g_pResultPath->IsValid()) {
+        LogInitFailure("CMainFrame::InitLibs failed, at 2\n");
+        g_pResultPath.reset();
+        return false;
+    }
+    m_pCpuSampler = std::make_unique<CCpuSampler>();
+    if (!m_pCpuSampler->IsRunning()) {
+        LogInitFailure("CMainFrame::InitLibs failed, at 5\n");
+        return false;
+    }
+    if (m_tWebTarget.bWebMode) m_PaintManager.SetCaptionRect(RECT{0, 0, 0, 0});
+    if (!StartP2pModule()) {
+        // The client runs on without P2P; NVRs addressed through it cannot connect.
+        LogInitFailure("NvrP2PInit failed\n");
+    }
+    NcLogError("CorvaneDesk Screen-X = %d Screen-Y = %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    return true;
+}
+
+bool CMainFrame::PostInitWindow() {
+    if (!SetTimer(m_hWnd, TIMER_STARTUP, 200, nullptr)) return false;
+    CControlUI* icon = m_PaintManager.FindControl("Corvane_desk_Icon");
+    if (icon && GetPrivateProfileIntA("stream", "ProductIcon", 0, CfgIniPath().c_str()) == 1) {
+        icon->SetVisible(true);
+        icon->SetBkImage(m_tWebTarget.bWebMode ? "res='691' restype='png'" : "res='690' restype='png'");
+    }
+    return true;
+}
+
+bool CMainFrame::UninitLibs() {
+    // The result path takes the library's sink away, stops the pump and leaves the queue.
+    g_pResultPath.reset();
+    OspPrintf(1, 0, "P2PModuleUninit\n");
+    StopP2pModule();
+    if (g_bLibsStarted) {
+        CMsgQueue::Destroy();
+        NcLibQuit();
+        VxvSocketCleanup();
+        g_bLibsStarted = false;
+    }
+    return true;
+}

@@ -1,0 +1,139 @@
+// The exit question, the close sequence, the loss of an NVR and the window's notifications.
+#include "client/app/cpu_sampler.h"
+#include "client/app/lock_pane.h"
+#include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/uikit/nvr_message_box.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+
+void CMainFrame::Notify(TNotifyUI& msg) {
+    RestartScreenLock();
+    std::string type = msg.sType.GetData();
+    std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
+    if (type == "bn_click") {
+        if (name == "closebtn") RequestExit(true);
+        else if (name == "minbtn") ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        else if (name == "maxbtn") ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        else if (name == "restorebtn") ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        else if (name == "Corvane_desk_down") OpenSetupDownload();
+        else if (name == "Android_down") OpenMobileClientDownload();
+    } else if (type == "opn_selectchanged") {
+        // The page options select the tab of "switch" in their order.
+        static const char* const kPages[] = {"livefunc", "playbackfunc", "emapfunc", "tvwallfunc"};
+        auto* tabs = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl("switch"));
+        for (int i = 0; i < 4 && tabs; ++i)
+            if (name == kPages[i]) tabs->SelectItem(i);
+    }
+}
+
+void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
+    if (event == 9) {
+        if (m_pDataCenter && !m_pDataCenter->GetConnectFailText().empty())
+            NcLogInfo("%s", m_pDataCenter->GetConnectFailText().c_str());
+        // A connect that failed leaves the auto-connect entry to be tried again.
+        SetAutoConnectState(uint16_t(value1), 0);
+    }
+}
+
+void CMainFrame::RequestExit(bool ask) {
+    const char* text = CPaintManagerUI::GetLangString(50059);
+    const char* caption = CPaintManagerUI::GetLangString(10732);
+    if (ask && text && *text && caption && *caption) {
+        if (ShowNvrMessageBox(m_hWnd, 255, text, caption, MB_YESNO | MB_ICONQUESTION) == IDNO) {
+            m_bQuitting = false;
+            return;
+        }
+        if (m_pLockPane && IsWindow(m_pLockPane->GetHWND())) m_pLockPane->Close(2);
+    }
+    RequestQuit();
+}
+
+LRESULT CMainFrame::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    bool wasZoomed = IsZoomed(m_hWnd);
+    if (wParam == SC_CLOSE) {
+        bHandled = TRUE;
+        if (IsIconic(m_hWnd)) {
+            ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+            SetTimer(m_hWnd, TIMER_EXIT_QUESTION, 50, nullptr);
+        } else {
+            RequestExit(true);
+        }
+        return 0;
+    }
+    CWndBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+    bool zoomed = IsZoomed(m_hWnd);
+    if (zoomed != wasZoomed && !m_tWebTarget.bWebMode) {
+        ShowControl("maxbtn", !zoomed);
+        ShowControl("restorebtn", zoomed);
+    }
+    if (wParam == SC_RESTORE && !m_tWebTarget.bWebMode && m_bLockPending && g_pNcGlobal && g_pNcGlobal->Profile() &&
+        g_pNcGlobal->Profile()->GetLockScreen())
+        SetTimer(m_hWnd, TIMER_SCREEN_LOCK, 5, nullptr);
+    return 0;
+}
+
+LRESULT CMainFrame::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+
+void CMainFrame::OnCloseRepeatTick() {
+    KillTimer(m_hWnd, TIMER_CLOSE_REPEAT);
+    if (!IsWindow(m_hWnd)) return;
+    m_bQuitting = true;
+    OnPreClose();
+    ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+    SetTimer(m_hWnd, TIMER_CLOSE_REPEAT, 100, nullptr);
+}
+
+void CMainFrame::OnCloseMainFrame() {
+    DisconnectAllNvrs();
+    // The library threads: the result pump stops when the result path goes (in
+    // UninitLibs); the processor sampler is stopped here and waited for.
+    m_bThreadQuit = true;
+    m_pCpuSampler.reset();
+    KillTimer(m_hWnd, TIMER_AUTO_CONNECT);
+    m_bAutoConnect = false;
+    m_vecAutoConnect.clear();
+    m_nAutoConnectPos = 0;
+    StopAlarmWatch();
+    if (m_pDataCenter) {
+        m_pDataCenter->UDFuncSaveCurUserData();
+        m_pDataCenter->QuitDB();
+        m_pDataCenter->RemoveAllNvr();
+        m_pDataCenter->Detach(this);
+        delete m_pDataCenter;
+        m_pDataCenter = nullptr;
+    }
+}
+
+void CMainFrame::DisconnectAllNvrs() {
+    if (!m_pDataCenter) return;
+    CNcNvrData* nvrs[NC_NVR_TABLE_SIZE]{};
+    int count = NC_NVR_TABLE_SIZE;
+    m_pDataCenter->GetAllNvrData(nvrs, &count);
+    for (int i = 0; i < count; ++i) {
+        CNcNvrData* nvr = nvrs[i];
+        if (!nvr || nvr->m_byInsId == NC_INVALID_INS) continue;
+        CNCLibData* lib = nvr->GetLibData();
+        if (!lib) continue;
+        lib->SetLoginFlag(0);
+        if (lib->GetConnState() != 0) OnNvrDisconnect(nvr->m_byInsId);
+    }
+}
+
+void CMainFrame::OnNvrDisconnect(uint16_t insId) {
+    if (insId < 1 || insId > 128 || !m_pDataCenter) return;
+    CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);
+    if (!nvr) return;
+    nvr->StopPaneCall();
+    if (nvr->IsAutoConnect) AddAutoConnect(insId);
+    else RemoveAutoConnect(insId);
+}
+
+void CMainFrame::OnFinalMessage(HWND hWnd) {
+    CWndBase::OnFinalMessage(hWnd);
+    delete this;
+}

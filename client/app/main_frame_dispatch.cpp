@@ -1,0 +1,211 @@
+// The main window's message handler and timer dispatcher.
+#include "client/app/main_frame.h"
+
+#include "client/app/lock_pane.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_msg_handle.h"
+
+LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    switch (uMsg) {
+    case WM_CLOSE:
+        if (!IsZoomed(m_hWnd)) ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        m_bAlarmSound = false;
+        OnCloseMainFrame();
+        break;
+    case WM_TIMER:
+        OnTimerEx(wParam, lParam);
+        break;
+    case WM_MOUSEMOVE:
+        RestartScreenLock();
+        break;
+    case WM_LBUTTONDOWN:
+        RestartScreenLock();
+        if (EmulateDoubleClick(uMsg, wParam, lParam)) return 0;
+        ToggleDeviceList(true, lParam);
+        break;
+    case WM_LBUTTONDBLCLK:
+        ToggleDeviceList(false, lParam);
+        break;
+    case WM_NC_QUIT_REQ:
+        SetTimer(m_hWnd, TIMER_CLOSE_REPEAT, 100, nullptr);
+        return 1;
+    case WM_NC_FREE_MSG_BUF:
+        NcFreeMsgBuf(lParam);
+        return 0;
+    case WM_NC_EMAP_VIEW_REG:
+    case WM_NC_EMAP_PAGE_STATE:
+    case WM_NC_PTZ_REFRESH:
+    case WM_NC_RECDOWNLOAD_EVENT:
+        // Their pages (e-map, PTZ panel, record download) are not part of this window yet.
+        return 0;
+    case WM_NC_MKB_READ_ERROR:
+        return 0;
+    default:
+        break;
+    }
+    int slot = NclibHandlerSlotOf(uMsg);
+    if (slot >= 0 && !m_bQuitting && m_apHandlers[slot]) return m_apHandlers[slot]->Handle(m_hWnd, uMsg, wParam, lParam);
+    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
+    UINT low = UINT(id & 0xFFFF);
+    // One-shot timers are killed first thing.
+    auto once = [&] { KillTimer(m_hWnd, id); };
+    switch (low) {
+    case TIMER_STARTUP:
+        once();
+        OnStartupTick();
+        return;
+    case TIMER_ALARM_BLINK:
+        OnAlarmBlinkTick();
+        return;
+    case TIMER_ALARM_WATCH:
+        OnAlarmWatchTick();
+        return;
+    case TIMER_AUTO_CONNECT:
+        OnAutoConnectTick();
+        return;
+    case TIMER_LOGIN_ENABLE:
+        once();
+        EnableControl("nvrloginoutbtn", true);
+        if (!m_tWebTarget.bWebMode && g_pNcGlobal && g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
+            SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
+        return;
+    case TIMER_SCREEN_LOCK:
+        OnScreenLockTick();
+        return;
+    case TIMER_KEYBOARDS:
+        once();
+        return;
+    case TIMER_CLOSE_REPEAT:
+        OnCloseRepeatTick();
+        return;
+    case TIMER_EXIT_QUESTION:
+        once();
+        RequestExit(true);
+        return;
+    default:
+        return;
+    }
+}
+
+void CMainFrame::RestartScreenLock() {
+    if (m_tWebTarget.bWebMode || !g_pNcGlobal || !g_pNcGlobal->Profile()) return;
+    if (!g_pNcGlobal->Profile()->GetLockScreen()) return;
+    KillTimer(m_hWnd, TIMER_SCREEN_LOCK);
+    SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
+}
+
+void CMainFrame::RestartLockTimer() {
+    KillTimer(m_hWnd, TIMER_SCREEN_LOCK);
+    int minutes = g_pNcGlobal && g_pNcGlobal->Profile() ? g_pNcGlobal->Profile()->GetLockTime() : 10;
+    SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(minutes) * 60000u, nullptr);
+}
+
+void CMainFrame::OnScreenLockTick() {
+    KillTimer(m_hWnd, TIMER_SCREEN_LOCK);
+    m_bLockPending = false;
+    if (IsIconic(m_hWnd)) {
+        m_bLockPending = true;
+        return;
+    }
+    if (m_pLockPane && !IsWindow(m_pLockPane->GetHWND())) {
+        delete m_pLockPane;
+        m_pLockPane = nullptr;
+    }
+    if (!m_pLockPane) {
+        m_pLockPane = new CNcLockPane;
+        if (!m_pLockPane->Create(m_hWnd, "LockPaneWnd",
+                                 WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU,
+                                 WS_EX_WINDOWEDGE)) {
+            delete m_pLockPane;
+            m_pLockPane = nullptr;
+            return;
+        }
+    }
+    UINT result = m_pLockPane->ShowModal();
+    if (!IsWindow(m_pLockPane->GetHWND())) {
+        delete m_pLockPane;
+        m_pLockPane = nullptr;
+    }
+    if (result != 1) return;
+    EnableWindow(m_hWnd, TRUE);
+    if (g_pNcGlobal && g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
+        SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
+    m_bLockPending = false;
+}
+
+void CMainFrame::ToggleDeviceList(bool, LPARAM lParam) {
+    CControlUI* show = m_PaintManager.FindControl("MonitorListShow");
+    CControlUI* hide = m_PaintManager.FindControl("MonitorListHide");
+    if (!show || !hide) return;
+    CControlUI* visible = show->IsVisible() ? show : hide;
+    RECT rc = visible->GetPos();
+    rc.right -= 80;
+    rc.bottom = std::min<LONG>(rc.bottom, rc.top + 22);
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (!PtInRect(&rc, pt)) return;
+    visible->SetVisible(false);
+    (visible == show ? hide : show)->SetVisible(true);
+}
+
+void CMainFrame::StartAlarmWatch() {
+    if (m_bAlarmWatch) return;
+    if (m_pAlarmIcon) {
+        m_pAlarmIcon->SetAttribute("foreimage", "");
+        m_pAlarmIcon->SetAttribute("bkimage", "");
+        m_pAlarmIcon->SetAttribute("normalimage", "");
+    }
+    SetTimer(m_hWnd, TIMER_ALARM_WATCH, 500, nullptr);
+    m_bAlarmWatch = true;
+}
+
+void CMainFrame::StopAlarmWatch() {
+    if (m_bAlarmBlink) KillTimer(m_hWnd, TIMER_ALARM_BLINK);
+    if (m_bAlarmWatch) KillTimer(m_hWnd, TIMER_ALARM_WATCH);
+    m_bAlarmBlink = m_bAlarmWatch = false;
+    if (m_pAlarmIcon) m_pAlarmIcon->SetVisible(false);
+}
+
+void CMainFrame::OnAlarmWatchTick() {
+    if (!m_bAlarmWatch || !m_pDataCenter) return;
+    KillTimer(m_hWnd, TIMER_ALARM_WATCH);
+    bool linkage = g_pNcGlobal && g_pNcGlobal->GetAlarmLinkage();
+    if (m_pDataCenter->HasAlarmItems() && linkage) {
+        if (m_pAlarmIcon) {
+            m_pAlarmIcon->SetVisible(true);
+            if (CControlUI* p = m_pAlarmIcon->GetParent())
+                if (CControlUI* gp = p->GetParent()) gp->SetVisible(true);
+        }
+        if (!m_bAlarmBlink && m_pAlarmIcon) {
+            SetTimer(m_hWnd, TIMER_ALARM_BLINK, 100, nullptr);
+            m_bAlarmBlink = true;
+        }
+    } else {
+        if (m_pAlarmIcon && m_pAlarmIcon->IsVisible()) {
+            m_pAlarmIcon->SetVisible(false);
+            if (CControlUI* p = m_pAlarmIcon->GetParent())
+                if (CControlUI* gp = p->GetParent()) gp->SetVisible(false);
+        }
+        if (m_bAlarmBlink) {
+            KillTimer(m_hWnd, TIMER_ALARM_BLINK);
+            m_bAlarmBlink = false;
+        }
+        m_bAlarmSound = false;
+    }
+    SetTimer(m_hWnd, TIMER_ALARM_WATCH, 500, nullptr);
+}
+
+void CMainFrame::OnAlarmBlinkTick() {
+    if (!m_bAlarmBlink || !m_pAlarmIcon) return;
+    if (++m_nAlarmFrame > 338) m_nAlarmFrame = 331;
+    char fore[80];
+    snprintf(fore, sizeof fore, "res='%d' restype='png' dest='5,5,31,31'", m_nAlarmFrame);
+    m_pAlarmIcon->SetAttribute("foreimage", fore);
+    const char* bk = m_nAlarmFrame % 2 == 0 ? "res='339' restype='png'" : "";
+    m_pAlarmIcon->SetAttribute("bkimage", bk);
+    m_pAlarmIcon->SetAttribute("normalimage", bk);
+    m_pAlarmIcon->Invalidate();
+}

@@ -1,0 +1,192 @@
+// The start-up tick of the main window and the local login at start.
+#include <fstream>
+
+#include "client/app/cpu_assembly.h"
+#include "client/app/local_login_wnd.h"
+#include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/uikit/nvr_message_box.h"
+#include "nvrlink/core/nclib_log.h"
+
+void CMainFrame::SetControlText(const char* name, const char* text) {
+    if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetText(text ? text : "");
+}
+
+void CMainFrame::ShowControl(const char* name, bool show) {
+    if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetVisible(show);
+}
+
+void CMainFrame::EnableControl(const char* name, bool enable) {
+    if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetEnabled(enable);
+}
+
+void CMainFrame::RequestQuit() {
+    m_bQuitting = true;
+    if (!OnPreClose()) return;
+    if (IsWindow(m_hWnd)) ::PostMessageA(m_hWnd, WM_CLOSE, 1, 0);
+}
+
+void CMainFrame::DetectCpuKind() {
+    CPUAssembly cpu;
+    cpu.Identify();
+    // The processor's name as the system reports it (the first "model name" line).
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.rfind("model name", 0) != 0) continue;
+        std::string name = line.substr(line.find(':') == std::string::npos ? line.size() : line.find(':') + 1);
+        name = name.substr(0, 256);
+        if (name.find("i7") != std::string::npos || name.find("I7") != std::string::npos) m_bCpuCoreI7 = true;
+        break;
+    }
+}
+
+void CMainFrame::QuitWithBox() {
+    ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168), MB_TASKMODAL);
+    RequestQuit();
+}
+
+void CMainFrame::OnStartupTick() {
+    if (!m_bStartupDone) {
+        m_bStartupDone = true;
+        DetectCpuKind();
+        m_pAlarmIcon = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("AlarmInfo"));
+        if (m_pAlarmIcon) {
+            m_pAlarmIcon->Selected(true);
+            m_pAlarmIcon->SetVisible(false);
+            if (CControlUI* p = m_pAlarmIcon->GetParent())
+                if (CControlUI* gp = p->GetParent()) gp->SetVisible(false);
+            m_pAlarmIcon->SetAttribute("foreimage", "");
+            m_pAlarmIcon->SetAttribute("bkimage", "");
+            m_pAlarmIcon->SetAttribute("normalimage", "");
+        }
+        ShowControl("loading_tip", true);
+        SetControlText("monitor_search_edit", CPaintManagerUI::GetLangString(90));
+        ShowControl("MissionRunning", false);
+        ShowControl("MissionDone", true);
+    }
+    if (!m_pDataCenter) {
+        QuitWithBox();
+        return;
+    }
+    m_pDataCenter->SetMainWnd(m_hWnd);
+    if (m_tWebTarget.bWebMode) m_pDataCenter->SetWebMode(true, m_tWebTarget.strHost.c_str());
+    TNcUserInfo users[16]{};
+    uint8_t count = 16;
+    bool ready = m_pDataCenter->InitDB(m_tWebTarget.bWebMode) && m_pDataCenter->Database() &&
+                 m_pDataCenter->UDFuncGetAllNcUser(users, &count) == NCDATA_OK && count > 0;
+    if (!ready) {
+        // The database is not ready yet: the tick runs again in 200 ms.
+        ShowControl("loading_tip", true);
+        if (!PostInitWindow()) QuitWithBox();
+        return;
+    }
+    if (m_tWebTarget.bWebMode) {
+        for (const char* name : {"nvrloginoutbtn", "NVRuser", "UserIcon", "closebtn", "minbtn", "maxbtn", "restorebtn"})
+            ShowControl(name, false);
+        ShowControl("Corvane_desk_down", false);
+        ShowControl("Android_down", false);
+        if (m_pDataCenter->UDFuncLoadCurUserData("admin")) {
+            PostLoginSteps();
+            ShowControl("loading_tip", false);
+            SetTimer(m_hWnd, TIMER_KEYBOARDS, 100, nullptr);
+        }
+        return;
+    }
+    ShowControl("Corvane_desk_down", false);
+    ShowControl("Android_down", false);
+    CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
+    if (profile && profile->GetAutoLogin()) {
+        if (TryAutoLogin()) return;
+        ShowControl("loading_tip", false);
+        SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30269));
+        profile->SetInt("AutoLogin", "LoginUsers", 0);
+        InitLogin();
+        return;
+    }
+    ShowControl("loading_tip", false);
+    InitLogin();
+}
+
+bool CMainFrame::TryAutoLogin() {
+    CNcDataProfile* profile = g_pNcGlobal->Profile();
+    std::string user = profile->GetString("LoginUsers", "defuser", "");
+    if (user.empty()) {
+        NcLogInfo("User name is empty\n");
+        return false;
+    }
+    if (!m_pDataCenter->Database()) {
+        NcLogInfo("pNcData pointer is Null\n");
+        return false;
+    }
+    bool keep = false;
+    std::string pwd;
+    if (!profile->GetLoginUser(user.c_str(), &keep, &pwd)) {
+        NcLogInfo("Get User info failed\n");
+        return false;
+    }
+    uint8_t id = 0;
+    int r = NcDataGetUserByName(pwd.c_str(), user.c_str(), &id);
+    if (r != NCDATA_OK) {
+        const char* caption = CPaintManagerUI::GetLangString(37999);
+        if (r == NCDATA_EXCEPTION)
+            ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38222), caption, MB_TASKMODAL);
+        else if (r == NCDATA_NO_USER_NAME)
+            ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38223), caption, MB_TASKMODAL);
+        NcLogInfo("VerifyUser failed return value = %d\n", r);
+        return false;
+    }
+    if (!m_pDataCenter->UDFuncLoadCurUserData(user.c_str())) return false;
+    PostLoginSteps();
+    LoggedIn(user);
+    SetTimer(m_hWnd, TIMER_KEYBOARDS, 100, nullptr);
+    ShowControl("loading_tip", false);
+    return true;
+}
+
+void CMainFrame::LoggedIn(const std::string& user) {
+    SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30271));
+    EnableControl("nvrloginoutbtn", false);
+    SetTimer(m_hWnd, TIMER_LOGIN_ENABLE, 5000, nullptr);
+    if (CControlUI* c = m_PaintManager.FindControl("NVRuser")) {
+        c->SetToolTip(user.c_str());
+        c->SetText(user.c_str());
+    }
+}
+
+void CMainFrame::InitLogin() {
+    CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
+    if (profile && profile->GetAutoLogin()) return;
+    if (!m_PaintManager.FindControl("nvrloginoutbtn")) return;
+    SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30269));
+    SetControlText("NVRuser", "");
+    auto* login = new CLocalUserLogInOut(0);
+    if (!login->Create(m_hWnd, "LocalUserLogInOut", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
+                       0)) {
+        delete login;
+        return;
+    }
+    SIZE size = login->m_PaintManager.GetInitSize();
+    if (size.cx > 0 && size.cy > 0) login->ResizeClient(size.cx, size.cy);
+    CenterWindowOnOwner(login, this);
+    UINT result = login->ShowModal();
+    delete login;
+    if (result != 1) {
+        RequestQuit();
+        return;
+    }
+    std::string user = profile ? profile->GetString("LoginUsers", "defuser", "") : "";
+    if (user.empty()) {
+        NcLogInfo("InitLogin()  not auto user is empty\n");
+        return;
+    }
+    if (m_pDataCenter && m_pDataCenter->UDFuncLoadCurUserData(user.c_str())) PostLoginSteps();
+    LoggedIn(user);
+}
+
+void CMainFrame::PostLoginSteps() {
+    StartAutoConnect();
+    StartAlarmWatch();
+    SetBrowsePageMode(g_pNcGlobal && g_pNcGlobal->GetBrowsePage());
+}

@@ -1,0 +1,34 @@
+// Start of the P2P transport at the end of the library start-up: the identity under which
+// this client registers with the signalling service, and the transport's entry points,
+// which the transport installs (this build has none until it does).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct TP2pDeviceIdentity {
+    char szModel[64];
+    char szVendor[64];
+    char szMac[64];
+};
+static_assert(sizeof(TP2pDeviceIdentity) == 192);
+static_assert(offsetof(TP2pDeviceIdentity, szMac) == 128);
+
+struct TP2pModuleOps {
+    int (*init)() = nullptr;                                     // 0 started (now or before)
+    void (*updateServerList)() = nullptr;
+    void (*setDeviceIdentity)(const TP2pDeviceIdentity&) = nullptr;
+    void (*proxyInit)(uint32_t mode, uint16_t port) = nullptr;
+    void (*uninit)() = nullptr;
+};
+void SetP2pModuleOps(const TP2pModuleOps& ops);
+
+// The model code of the identity (a setting; default "NCD").
+void SetP2pModelCode(const char* model);
+
+bool GetFirstAdapterMac(char* out, size_t size);
+void BuildP2pDeviceIdentity(TP2pDeviceIdentity* id);
+// True when the P2P module runs; false when it could not start or is not installed.
+bool StartP2pModule();
+void StopP2pModule();
+void P2pMsgCallback(int msg, int error);

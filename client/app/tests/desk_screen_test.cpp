@@ -1,0 +1,104 @@
+// The program as `make run` starts it, on an Xvfb server: a fresh data folder whose
+// database lists one NVR, then corvane_desk, whose main window comes up maximised with the
+// local login window over it. The screen is compared with the kept screenshot.
+//
+// CORVANE_UPDATE_SCREENS=1 writes the screenshot into the fixture folder instead of
+// comparing (look at it before committing).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+#include "testing/support/test_support.h"
+#include "testing/xvfb/xvfb_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+};
+
+bool LoadPicture(const fs::path& file, Picture* out) {
+    int n = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &out->w, &out->h, &n, 3);
+    if (!data) return false;
+    out->rgb.assign(data, data + size_t(out->w) * size_t(out->h) * 3);
+    stbi_image_free(data);
+    return true;
+}
+
+// Share of pixels that differ by more than a small tolerance (font hinting moves a few).
+double DifferingShare(const Picture& a, const Picture& b) {
+    if (a.w != b.w || a.h != b.h) return 1.0;
+    size_t differing = 0;
+    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > 40) {
+                ++differing;
+                break;
+            }
+    return double(differing) / double(size_t(a.w) * size_t(a.h));
+}
+
+// Runs a program to its end; its exit code, or -1.
+int RunToEnd(const std::vector<std::string>& argv, const std::string& log = "") {
+    corvane_test::CPeerProcess p;
+    if (!p.Start(argv, log)) return -1;
+    corvane_test::WaitUntil([&] { return !p.Running(); }, 20000);
+    int st = p.Stop(0);
+    return st >= 0 && WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(DeskScreen, MakeRunShowsTheMainWindowWithTheLoginOverIt) {
+    corvane_test::XvfbServer xvfb;
+    if (!xvfb.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
+    corvane_test::CTempDir dir;
+    const std::string bin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    setenv("HOME", dir.File("home").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
+    ASSERT_EQ(RunToEnd({bin + "desk_run_setup", "127.0.0.1:1730"}, dir.File("setup.log")), 0);
+
+    corvane_test::CPeerProcess desk;
+    ASSERT_TRUE(desk.Start({bin + "corvane_desk"}, dir.File("desk.log")));
+    const fs::path fixture = fs::path(APP_FIXTURE_DIR) / "make_run_main_window.png";
+    const fs::path shot = dir.File("screen.png");
+    const bool update = getenv("CORVANE_UPDATE_SCREENS") != nullptr;
+    Picture kept, seen;
+    if (!update) {
+        ASSERT_TRUE(LoadPicture(fixture, &kept)) << fixture;
+    }
+    double share = 1.0;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        usleep(250000);
+        ASSERT_EQ(RunToEnd({"import", "-window", "root", shot.string()}), 0);
+        if (!LoadPicture(shot, &seen)) continue;
+        if (update) continue;
+        share = DifferingShare(kept, seen);
+        if (share < 0.02) break;
+    }
+    if (update) fs::copy_file(shot, fixture, fs::copy_options::overwrite_existing);
+    else EXPECT_LT(share, 0.02) << "the screen differs from " << fixture;
+    EXPECT_TRUE(desk.Running());
+    desk.Stop(500);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The pure rules of the start-up: language choice, build stamp, dump name, the message
+// ranges of the handler objects, and the processor load.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include "client/app/calendar_dates.h"
+#include "client/app/cpu_assembly.h"
+#include "client/app/download_links.h"
+#include "client/app/main_frame.h"
+#include "client/app/cpu_sampler.h"
+#include "client/app/desk_startup.h"
+#include "client/app/nclib_msg_handles.h"
+
+namespace {
+
+TEST(DeskLanguage, EditionSwitchesAndNamesChooseTheTable) {
+    struct Case {
+        const char* name;
+        TEditionSwitches sw;
+        int expected;
+    } cases[] = {
+        {"Russian.rus", {}, 9},
+        {"english.en", {}, 1},                 // case matters: not listed
+        {"Franch.fra", {}, 10},
+        {"Chinese", {0, 0, 0, 1}, 3},          // D: Chinese gives English
+        {"Czechia.cze", {0, 0, 0, 1}, 8},
+        {"Hebrew.he", {0, 0, 1, 0}, 3},        // C: Hebrew gives English
+        {"Russian.rus", {0, 0, 1, 0}, 9},
+        {"Thai.tha", {0, 1, 0, 0}, 3},         // B: only traditional Chinese stays
+        {"Chinese.cht", {0, 1, 0, 0}, 2},
+        {"Korean.eku", {1, 1, 1, 1}, 5},       // A decides before B, C, D
+        {"Chinese.cht", {1, 1, 0, 0}, 3},
+        {"Thai.tha", {0, 0, 1, 1}, 7},         // C decides before D
+    };
+    for (const auto& c : cases) EXPECT_EQ(SelectDeskLanguage(c.name, c.sw), c.expected) << c.name;
+}
+
+TEST(DeskBuildStamp, CompilerDateAndTimeBecomeThePointedStamp) {
+    EXPECT_EQ(GetBuildDate("Jul 17 2019", "03:50:48"), "2019.07.17.03.50.48");
+    EXPECT_EQ(GetBuildDate("Jul  7 2019", "13:05:09"), "2019.07.07.13.05.09");
+    EXPECT_EQ(GetBuildDate("Dec 31 2026", "23:59:59"), "2026.12.31.23.59.59");
+    EXPECT_EQ(GetBuildDate("Foo 17 2019", "03:50:48"), "2019.Foo.17.03.50.48");  // unknown month kept
+}
+
+TEST(DeskCrashDumpName, BuildStampTimeAndSuffix) {
+    TDumpTime t{2024, 5, 6, 9, 5, 3};
+    EXPECT_EQ(DumpFilePath("/opt/cd/", "2019.07.17.03.50.48", t, false),
+              "/opt/cd/2019.07.17.03.50.48_2024-5-6-9-5-3_corvane_desk.dmp");
+    EXPECT_EQ(DumpFilePath("/opt/cd/", "2019.07.17.03.50.48", t, true),
+              "/opt/cd/2019.07.17.03.50.48_2024-5-6-9-5-3_corvane_desk_dll.dmp");
+}
+
+TEST(DeskMessageRanges, EachRangeHasItsHandlerAndTheGapsNone) {
+    struct Case {
+        UINT msg;
+        int slot;
+    } cases[] = {
+        {5049, -1}, {5050, NCH_BASE}, {5099, NCH_BASE}, {5100, NCH_DEVICE}, {5175, NCH_NVR}, {5299, NCH_NVR},
+        {5300, NCH_VIEW}, {5350, NCH_AUDIO}, {5400, NCH_TV}, {5450, NCH_NCVIEW}, {5500, NCH_NVRRECORD},
+        {5599, NCH_NVRRECORD}, {5600, NCH_PUIRECORD}, {5650, NCH_CAMERA}, {5700, NCH_USER}, {5750, NCH_LOG},
+        {5800, NCH_PICTURE}, {5849, NCH_PICTURE}, {5850, -1}, {5853, -1}, {5001, -1}, {6060, -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NclibHandlerSlotOf(c.msg), c.slot) << c.msg;
+}
+
+TEST(DeskCpuLoad, IdleSecondKeepsTheValueAndCountersPastTwoToThe32AreSound) {
+    TCpuTimes a{1000, 2000, 1000}, idle{1100, 2100, 1000};
+    EXPECT_EQ(NextCpuLoad(a, idle, 37), 37);  // busy 0
+    TCpuTimes half{1050, 2100, 1000};
+    EXPECT_EQ(NextCpuLoad(a, half, 0), 50);
+    // Counters that pass 2^32 between two readings: the 64-bit differences stay right.
+    TCpuTimes before{0xFFFFFF00ull, 0xFFFFFF00ull, 0};
+    TCpuTimes after{0xFFFFFF00ull + 25, 0xFFFFFF00ull + 100, 0};
+    EXPECT_EQ(NextCpuLoad(before, after, 0), 75);
+}
+
+TEST(DeskCalendarDates, LeapYearsMonthLengthsAndFirstWeekdays) {
+    EXPECT_FALSE(IsLeapYear(1900));
+    EXPECT_TRUE(IsLeapYear(2000));
+    EXPECT_TRUE(IsLeapYear(2024));
+    EXPECT_FALSE(IsLeapYear(2023));
+    EXPECT_EQ(GetDaysOfMonth(0, 2024), 0);
+    EXPECT_EQ(GetDaysOfMonth(13, 2024), 0);
+    EXPECT_EQ(GetDaysOfMonth(2, 2023), 28);
+    EXPECT_EQ(GetDaysOfMonth(2, 2024), 29);
+    EXPECT_EQ(GetDaysOfMonth(11, 2024), 30);
+    EXPECT_EQ(GetFirstWeekdayOfMonth(1, 2024), 1);   // a Monday
+    EXPECT_EQ(GetFirstWeekdayOfMonth(9, 2019), 0);   // a Sunday
+    EXPECT_EQ(GetFirstWeekdayOfMonth(3, 2024), 5);   // a Friday, after a leap February
+}
+
+TEST(DeskWebLinks, DownloadLinksAndPageLabel) {
+    TWebTarget t;
+    EXPECT_EQ(BuildDownloadLink(t, "PocketView.apk"), "");  // no address: nothing opens
+    t.strHost = "nvr.example";
+    EXPECT_EQ(BuildDownloadLink(t, "PocketView.apk"), "http://nvr.example:80/PocketView.apk");
+    t.strHost = "evil.example/x?y";  // not a host name: refused
+    EXPECT_EQ(BuildDownloadLink(t, "PocketView.apk"), "");
+    t.dwNvrIp = htonl(0x0A000105);
+    t.wHttpPort = 8080;
+    EXPECT_EQ(BuildDownloadLink(t, "CorvaneDeskSetup.exe"), "http://10.0.1.5:8080/CorvaneDeskSetup.exe");
+    EXPECT_EQ(PageLabelText(0, 63, 16, 1), "2/4");
+    EXPECT_EQ(PageLabelText(0, 9, 4, 0), "1/3");
+}
+
+TEST(DeskCpuIdentity, ModelTableAndThisProcessor) {
+    struct Case {
+        const char* vendor;
+        int family, model, extFamily, modelExt;
+        const char* name;
+    } cases[] = {
+        {"GenuineIntel", 4, 6, 0, 0, "unknown"},
+        {"GenuineIntel", 6, 8, 0, 0, "INTEL  Pentium III Coppermine"},
+        {"GenuineIntel", 6, 13, 0, 0, "INTEL Itanium"},
+        {"GenuineIntel", 15, 15, 0, 3, "INTEL Pentium IV (0.09 \xB5m)"},
+        {"GenuineIntel", 15, 15, 1, 0, "INTEL Itanium 2 (IA-64)"},
+        {"GenuineIntel", 15, 15, 2, 0, "unknown"},
+        {"GenuineIntel", 9, 0, 0, 0, "INTEL"},
+        {"AuthenticAMD", 5, 2, 0, 0, "AMD K5"},
+        {"AuthenticAMD", 15, 15, 0, 5, "AMD Athlon 64FX Operon"},
+        {"AuthenticAMD", 15, 15, 8, 0, "AMD"},
+        {"CentaurHauls", 6, 9, 0, 0, "Centaur"},
+        {"HygonGenuine", 15, 0, 0, 0, "unknown"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(CpuModelName(c.vendor, c.family, c.model, c.extFamily, c.modelExt), c.name) << c.vendor << c.family;
+#if defined(__x86_64__)
+    CPUAssembly cpu;
+    ASSERT_TRUE(cpu.Identify());
+    EXPECT_EQ(cpu.GetVendor().size(), 12u);
+    EXPECT_NE(cpu.GetFamily(), 0);
+    EXPECT_TRUE(cpu.HasMMX() && cpu.HasSSE() && cpu.HasSSE2());  // every x86-64 processor
+    EXPECT_GT(cpu.GetSpeed(), 0u);
+#endif
+}
+
+}  // namespace

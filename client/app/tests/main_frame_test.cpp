@@ -1,0 +1,252 @@
+// The main window headless: the message ranges reach their handler objects, and a start
+// against the NVR simulator runs the library start-up, the local login on a fresh
+// database, the auto-connect list on its timer and the close sequence.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "client/app/main_frame.h"
+#include "client/core/nc_data.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_secret.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/test_support.h"
+
+// fontconfig keeps its configuration caches for the life of the process.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+// Records the messages that reach it and answers with a mark.
+class RecordingHandler : public CNclibMsgHandleBase {
+public:
+    RecordingHandler(CMainFrame* f, std::vector<UINT>* seen) : CNclibMsgHandleBase(f), m_seen(seen) {}
+    LRESULT Handle(HWND, UINT uMsg, WPARAM, LPARAM) override {
+        m_seen->push_back(uMsg);
+        return 77;
+    }
+    std::vector<UINT>* m_seen;
+};
+
+// Answers the next message box with the named button, from inside its modal loop; keeps
+// the box's text.
+void AnswerBoxSoon(HWND hwnd, const char* button, std::string* text) {
+    static std::string s_button;
+    static std::string* s_text;
+    s_button = button;
+    s_text = text;
+    SetTimer(hwnd, 0x7781, 10, [](HWND h, UINT, UINT_PTR, DWORD) {
+        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+        if (!box) {
+            corvane::win32::AdvanceTestClock(20);
+            return;
+        }
+        KillTimer(h, 0x7781);
+        if (s_text) *s_text = ua::GetText(box, "label_text");
+        uikittest::QueueClick(box, s_button.c_str());
+    });
+    corvane::win32::AdvanceTestClock(20);
+}
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new corvane_test::CTempDir;
+        corvane::win32::SetDataFolder(s_dir->File("data"));
+        corvane::win32::SetRegistryFile(s_dir->File("registry.ini"));
+        NcSecretSetKeyFile(s_dir->File("secret.key").c_str());
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
+        corvane::win32::SelectBackend("headless");
+        corvane::win32::UseTestClock();
+        std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+        CPaintManagerUI::SetResourcePath(skin.c_str());
+        CPaintManagerUI::SetResourceZip("");
+        CPaintManagerUI::SetLanguage(3);
+        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        g_pNcGlobal = new CNcGlobal();
+    }
+    static void TearDownTestSuite() {
+        ua::PumpMessages();
+        delete g_pNcGlobal;
+        g_pNcGlobal = nullptr;
+        delete s_dir;
+    }
+    static CMainFrame* Open() {
+        auto* f = new CMainFrame();
+        f->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 0, 1280, 800);
+        return f;
+    }
+    static corvane_test::CTempDir* s_dir;
+};
+corvane_test::CTempDir* MainFrameTest::s_dir = nullptr;
+
+TEST_F(MainFrameTest, LibraryMessagesReachTheirRangeHandlerUnlessTheWindowQuits) {
+    CMainFrame* f = Open();
+    HWND hwnd = f->GetHWND();
+    ASSERT_TRUE(IsWindow(hwnd));
+    EXPECT_STREQ(f->GetWindowClassName(), "NCMainFrame");
+    std::vector<UINT> nvr, picture;
+    f->SetMsgHandler(NCH_NVR, new RecordingHandler(f, &nvr));
+    f->SetMsgHandler(NCH_PICTURE, new RecordingHandler(f, &picture));
+    EXPECT_EQ(SendMessageA(hwnd, 5849, 0, 0), 77);
+    EXPECT_EQ(SendMessageA(hwnd, 5175, 0, 0), 77);
+    EXPECT_NE(SendMessageA(hwnd, 5850, 0, 0), 77);
+    EXPECT_NE(SendMessageA(hwnd, 5853, 0, 0), 77);
+    EXPECT_EQ(SendMessageA(hwnd, WM_NC_QUIT_REQ, 0, 0), 1);
+    KillTimer(hwnd, TIMER_CLOSE_REPEAT);
+    f->m_bQuitting = true;
+    EXPECT_NE(SendMessageA(hwnd, 5175, 0, 0), 77);  // while quitting: the window base
+    EXPECT_EQ(nvr, (std::vector<UINT>{5175}));
+    EXPECT_EQ(picture, (std::vector<UINT>{5849}));
+    DestroyWindow(hwnd);  // the object goes with its window
+    ua::PumpMessages();
+}
+
+TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndCloses) {
+    CMainFrame* f = Open();
+    HWND hwnd = f->GetHWND();
+    ASSERT_TRUE(f->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f->PostInitWindow());
+    g_byNcLogLevel = NCLOG_INFO;
+    g_pNcGlobal->Profile()->SetInt("Lock", "LockScreen", 1);
+    g_pNcGlobal->Profile()->SetInt("LockTime", "LockScreen", 1);
+
+    // Inside the login window's modal loop: the NVR goes into the fresh database, then the
+    // default user logs in with its initial password.
+    bool sawLogin = false;
+    static std::function<void()> inModal;
+    inModal = [&] {
+        HWND login = ua::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
+        ASSERT_TRUE(login);
+        sawLogin = true;
+        EXPECT_EQ(ua::GetText(login, "UserName"), "admin");
+        TNvrInfo r{};
+        r.NcUserId = 1;
+        std::strcpy(r.AreaName, "default");
+        std::strcpy(r.NvrName, "sim");
+        std::strcpy(r.NvrAddr, "127.0.0.1");
+        r.NvrPort = simPort;
+        std::strcpy(r.NvrUserName, "admin");
+        std::strcpy(r.NvrPwd, "admin123");
+        r.IsSavNvrUserName = r.IsSavNvrPwd = 1;
+        r.IsAutoConnect = 1;
+        ASSERT_EQ(NcDataAddNvr(&r, f->DataCenter()->Database()), NCDATA_OK);
+        ua::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
+        uikittest::QueueClick(login, "LoginBtn");
+    };
+    SetTimer(hwnd, 0x7778, 260, [](HWND h, UINT, UINT_PTR, DWORD) {
+        KillTimer(h, 0x7778);
+        inModal();
+    });
+    ua::AdvanceClock(300);  // start-up tick at 200 ms, the login window's work at 260 ms
+    ua::PumpMessages();
+    ASSERT_TRUE(sawLogin);
+    EXPECT_EQ(ua::GetText(hwnd, "NVRuser"), "admin");
+    EXPECT_EQ(ua::GetText(hwnd, "nvrloginoutbtn"), CPaintManagerUI::GetLangString(30271));
+    EXPECT_FALSE(ua::IsEnabled(hwnd, "nvrloginoutbtn"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "loading_tip"));
+    ASSERT_EQ(f->AutoConnectList().size(), 1u);
+    EXPECT_EQ(f->AutoConnectList()[0].dwState, 0u);
+
+    // Within 3 s of the entry's start nothing connects; after it the timer connects once.
+    ua::AdvanceClock(2500);
+    ua::PumpMessages();
+    EXPECT_EQ(f->AutoConnectList()[0].dwState, 0u);
+    ua::AdvanceClock(1000);
+    ua::PumpMessages();
+    EXPECT_EQ(f->AutoConnectList()[0].dwState, 1u);
+    EXPECT_EQ(f->AutoConnectList()[0].nCount, 2);
+    // The client library reports the connection to the window.
+    CNcNvrData* nvr = f->DataCenter()->GetNvrData(uint16_t(f->AutoConnectList()[0].dwInsId));
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        ua::PumpMessages();
+        return nvr->GetLibData() && nvr->GetLibData()->GetConnState() != 0;
+    }, 5000));
+    ua::AdvanceClock(2000);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsEnabled(hwnd, "nvrloginoutbtn"));  // 5 s after the login
+
+    // Device list: the export read back by the import adds nothing and reports success; a
+    // file of another kind is refused.
+    std::string list = s_dir->File("devices.xml");
+    ASSERT_TRUE(f->ExportDeviceList(list.c_str()));
+    int nvrsBefore = 0;
+    CNcNvrData* all[NC_NVR_TABLE_SIZE]{};
+    f->DataCenter()->GetAllNvrData(all, &nvrsBefore);
+    std::string said;
+    AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
+    f->ImportDeviceList(list.c_str());
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(38209));
+    int nvrsAfter = 0;
+    f->DataCenter()->GetAllNvrData(all, &nvrsAfter);
+    EXPECT_EQ(nvrsAfter, nvrsBefore);
+    AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
+    f->ImportDeviceList(s_dir->File("registry.ini").c_str());
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(38210));
+
+    // The exit question: No leaves the window running.
+    AnswerBoxSoon(hwnd, "IDCANCEL", &said);
+    f->RequestExit(true);
+    ua::PumpMessages();
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(50059));
+    EXPECT_FALSE(f->m_bQuitting);
+    EXPECT_TRUE(IsWindow(hwnd));
+
+    // The screen lock falls due one minute after the lock was armed (5 s after the login)
+    // without activity; the logged-in user's password unlocks it.
+    static int lockSteps;
+    lockSteps = 0;
+    SetTimer(hwnd, 0x7779, 60020, [](HWND h, UINT, UINT_PTR, DWORD) {
+        KillTimer(h, 0x7779);
+        HWND pane = ua::FindWindowByClassOrTitle(nullptr, "LockPaneWnd");
+        if (!pane) return;
+        ++lockSteps;
+        uikittest::QueueClick(pane, "UnlockBtn");
+        SetTimer(h, 0x777A, 10, [](HWND h2, UINT, UINT_PTR, DWORD) {
+            HWND check = ua::FindWindowByClassOrTitle(nullptr, "NcAdminVerify");
+            if (!check) {
+                corvane::win32::AdvanceTestClock(20);  // the check opens with the queued click
+                return;
+            }
+            KillTimer(h2, 0x777A);
+            ++lockSteps;
+            EXPECT_EQ(ua::GetText(check, "UserName"), "admin");
+            ua::FindControl(check, "Password")->SetText(NcDataGetDefaultUserPwd());
+            uikittest::QueueClick(check, "OKBtn");
+        });
+        corvane::win32::AdvanceTestClock(20);
+    });
+    ua::AdvanceClock(60100);
+    ua::PumpMessages();
+    EXPECT_EQ(lockSteps, 2);
+    EXPECT_FALSE(ua::FindWindowByClassOrTitle(nullptr, "LockPaneWnd"));
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
+
+    // The close sequence: the data centre goes, the window goes, the loop's quit is posted.
+    PostMessageA(hwnd, WM_CLOSE, 1, 0);
+    ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(NcMainFrame(), nullptr);
+    MSG msg;
+    bool quit = false;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) quit |= msg.message == WM_QUIT;
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/core/nclib_msg_handle.h"
+#include "client/core/tests/center_fixture.h"
+
+namespace {
+
+class CBaseFrame : public INcMainFrame {
+public:
+    explicit CBaseFrame(CNcLocalDataCenter* dc) : m_dc(dc) {}
+    CNcLocalDataCenter* DataCenter() override { return m_dc; }
+    void ShowInfoTips(const std::string&, bool) override {}
+    void OnTvWallSchemeSavedNty(LPARAM) override {}
+    bool HasTvWallBody() override { return false; }
+    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
+    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
+    int CurrentTvWallScheme() override { return -1; }
+    void OnTvWallSchemeStopNtf() override {}
+    void OnTvWallSchemeLoadNtf() override {}
+    void QueueEncListRefresh(UINT, WPARAM) override {}
+    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
+    CNcNvrData* FindNvrTreeItem(uint16_t ins) override { return m_dc->GetNvrData(ins); }
+    void MonitorWndsSetNvrItemText(uint16_t, const std::string&) override { log.push_back("label"); }
+    void SetDefaultPwdCheckState(uint16_t, int s) override { log.push_back("state:" + std::to_string(s)); }
+    void RemoveDefaultPwdCheck(uint16_t) override { log.push_back("unwatch"); }
+    int NvrMessageBox(const std::string&, const std::string&, uint32_t, bool over, bool single) override {
+        log.push_back(std::string("box") + (over ? ":over" : "") + (single ? ":single" : ""));
+        return 1;
+    }
+    void OnSyncEndViews(uint16_t) override { log.push_back("views"); }
+    int RunDefaultPwdTips(uint16_t, const uint8_t*) override {
+        log.push_back("tips");
+        return tips;
+    }
+    int RunDefaultPwdModify(uint16_t, const std::string&, const uint8_t*) override {
+        log.push_back("modify");
+        return 1;
+    }
+    void OnNvrDisconnect(uint16_t) override { log.push_back("disconnected"); }
+    void OnAlarmLinkageNty(WPARAM) override { log.push_back("linkage"); }
+    std::vector<std::string> log;
+    int tips = 1;
+
+private:
+    CNcLocalDataCenter* m_dc;
+};
+
+WPARAM W(uint16_t r, uint16_t ins) { return (static_cast<WPARAM>(ins) << 16) | r; }
+using Strings = std::vector<std::string>;
+
+class BaseHandler : public CenterTest {
+protected:
+    void SetUp() override {
+        CenterTest::SetUp();
+        OpenAsAdmin();
+        TNvrInfo r = Record("hall");
+        r.IsSavNvrPwd = 0;
+        ASSERT_TRUE(m_center->NVRFuncAddNvr(&m_ins, &r));
+        m_nvr = m_center->GetNvrData(m_ins);
+        std::strcpy(m_nvr->NvrPwd, "typed");
+    }
+    uint16_t m_ins = 0;
+    CNcNvrData* m_nvr = nullptr;
+};
+
+TEST_F(BaseHandler, RefusedLogins) {
+    CBaseFrame f(m_center.get());
+    CNclibMsgBaseHandle h(&f);
+    m_nvr->IsAutoConnect = 1;
+    h.Handle(nullptr, 5051, W(51, m_ins), 48020);
+    EXPECT_EQ(f.log, (Strings{"label"}));
+    EXPECT_EQ(m_nvr->IsAutoConnect, 1);
+    EXPECT_STREQ(m_nvr->NvrPwd, "");
+    f.log.clear();
+    h.Handle(nullptr, 5051, W(51, m_ins), 21);
+    EXPECT_EQ(f.log, (Strings{"unwatch", "box:over:single", "label"}));
+    EXPECT_EQ(m_nvr->IsAutoConnect, 0);
+    EXPECT_EQ(Scalar("select IsAutoConnect from NvrTable"), 0);
+}
+
+TEST_F(BaseHandler, TimedOutLogins) {
+    CBaseFrame f(m_center.get());
+    CNclibMsgBaseHandle h(&f);
+    m_nvr->IsAutoConnect = 1;
+    h.Handle(nullptr, 5051, W(1, m_ins), 0);
+    EXPECT_EQ(f.log, (Strings{"state:0", "label"}));
+    f.log.clear();
+    m_nvr->IsAutoConnect = 0;
+    h.Handle(nullptr, 5051, W(1, m_ins), 0);
+    EXPECT_EQ(f.log, (Strings{"box", "label"}));
+    f.log.clear();
+    h.Handle(nullptr, 5051, W(1, 99), 0);  // an NVR the trees do not know
+    h.Handle(nullptr, 5071, W(0, m_ins), 0);
+    h.Handle(nullptr, 5099, W(0, m_ins), 0);
+    EXPECT_TRUE(f.log.empty());
+}
+
+TEST_F(BaseHandler, SynchronisationStatesAndTheDefaultPasswordCheck) {
+    CBaseFrame f(m_center.get());
+    CNclibMsgBaseHandle h(&f);
+    h.Handle(nullptr, 5053, W(51, m_ins), 22);
+    h.Handle(nullptr, 5053, W(51, m_ins), 3);
+    h.Handle(nullptr, 5053, W(51, m_ins), (10 << 16) | 3);
+    EXPECT_TRUE(f.log.empty());
+    h.Handle(nullptr, 5053, W(51, m_ins), (2 << 16) | 3);
+    h.Handle(nullptr, 5053, W(0, m_ins), 5);
+    EXPECT_EQ(f.log, (Strings{"label", "label"}));
+    f.log.clear();
+    std::strcpy(m_nvr->NvrPwd, NcDataGetDefaultUserPwd());
+    f.tips = 2;  // the operator declines
+    h.Handle(nullptr, 5053, W(0, m_ins), 22);
+    EXPECT_EQ(f.log, (Strings{"label", "views", "tips"}));
+    f.log.clear();
+    f.tips = 1;
+    std::strcpy(m_nvr->NvrPwd, NcDataGetDefaultUserPwd());
+    h.Handle(nullptr, 5053, W(0, m_ins), 22);
+    EXPECT_EQ(f.log, (Strings{"label", "views", "tips", "modify"}));
+    f.log.clear();
+    h.Handle(nullptr, 5055, W(0, m_ins), 0);
+    EXPECT_EQ(f.log, (Strings{"disconnected"}));
+}
+
+}  // namespace

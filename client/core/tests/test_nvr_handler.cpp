@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/core/nclib_msg_handle.h"
+#include "client/core/tests/center_fixture.h"
+#include "compat/win32/tests/test_support.h"
+
+namespace {
+
+class CFakeDisk : public INcDiskWnd {
+public:
+    CFakeDisk(uint16_t ins, std::vector<std::string>* log) : m_ins(ins), m_log(log), m_wnd(win32test::MakeWindow(nullptr)) {}
+    ~CFakeDisk() override { DestroyWindow(m_wnd); }
+    HWND Hwnd() override { return m_wnd; }
+    uint16_t InsId() override { return m_ins; }
+    void ReloadDiskTable(uint16_t, int) override { m_log->push_back("reload"); }
+    void OnFormatPartitionResult(uint16_t, const std::string&, int, int p) override { m_log->push_back("fmtpart:" + std::to_string(p)); }
+    void RefreshDisks() override { m_log->push_back("refresh"); }
+    void OnFormatResult(uint16_t, const std::string&, int ok, int) override { m_log->push_back("fmt:" + std::to_string(ok)); }
+    void OnDiskTableRes(uint16_t, const std::string& t, int, uint32_t v) override {
+        m_log->push_back("table:" + std::to_string(v) + ":" + t);
+    }
+    void OnSmartInfo(uint16_t, uint8_t, const uint8_t*, const uint8_t*, int d) override { m_log->push_back("smart:" + std::to_string(d)); }
+    void SetPortalList(uint16_t, const uint8_t*, uint32_t n) override { m_log->push_back("portals:" + std::to_string(n)); }
+    void RefreshIpSan() override { m_log->push_back("ipsan"); }
+    void SetIpSanWaiting(bool) override { m_log->push_back("nowait"); }
+
+private:
+    uint16_t m_ins;
+    std::vector<std::string>* m_log;
+    HWND m_wnd;
+};
+
+class CFakeAlarms : public INcAlarmManagerWnd {
+public:
+    explicit CFakeAlarms(uint16_t ins) : m_ins(ins), m_wnd(win32test::MakeWindow(nullptr)) {}
+    ~CFakeAlarms() override { DestroyWindow(m_wnd); }
+    HWND Hwnd() override { return m_wnd; }
+    uint16_t InsId() override { return m_ins; }
+    void SetCurrentAlarms(const uint8_t*, uint32_t, uint32_t n, const uint8_t*) override { got = "current:" + std::to_string(n); }
+    void SetHistoryAlarms(const uint8_t*, uint32_t, uint32_t n, const uint8_t*) override { got = "history:" + std::to_string(n); }
+    std::string got;
+
+private:
+    uint16_t m_ins;
+    HWND m_wnd;
+};
+
+class CNvrFrame : public INcMainFrame {
+public:
+    explicit CNvrFrame(CNcLocalDataCenter* dc) : m_dc(dc) {}
+    CNcLocalDataCenter* DataCenter() override { return m_dc; }
+    void ShowInfoTips(const std::string&, bool) override { log.push_back("tip"); }
+    void OnTvWallSchemeSavedNty(LPARAM) override {}
+    bool HasTvWallBody() override { return false; }
+    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
+    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
+    int CurrentTvWallScheme() override { return -1; }
+    void OnTvWallSchemeStopNtf() override {}
+    void OnTvWallSchemeLoadNtf() override {}
+    void QueueEncListRefresh(UINT, WPARAM) override {}
+    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
+    INcDiskWnd* DiskManager() override { return disk; }
+    INcAlarmManagerWnd* AlarmManager() override { return alarms; }
+    void Later(int ms, std::function<void()> work) override {
+        log.push_back("later:" + std::to_string(ms));
+        pending = std::move(work);
+    }
+    void MonitorWndsToggleNvrConnection(uint16_t) override { log.push_back("toggle"); }
+    std::vector<std::string> log;
+    INcDiskWnd* disk = nullptr;
+    INcAlarmManagerWnd* alarms = nullptr;
+    std::function<void()> pending;
+
+private:
+    CNcLocalDataCenter* m_dc;
+};
+
+WPARAM W(uint16_t r, uint16_t ins) { return (static_cast<WPARAM>(ins) << 16) | r; }
+using Strings = std::vector<std::string>;
+
+TEST_F(CenterTest, NvrSettingsRepliesReachTheDiskWindow) {
+    OpenAsAdmin();
+    CNvrFrame f(m_center.get());
+    CFakeDisk disk(3, &f.log);
+    f.disk = &disk;
+    CNclibMsgNVRHandle h(&f);
+    uint8_t op[8] = {};
+    op[2] = 33;
+    h.Handle(nullptr, 5161, W(51, 3), reinterpret_cast<LPARAM>(op));
+    op[2] = 0;
+    h.Handle(nullptr, 5161, W(51, 3), reinterpret_cast<LPARAM>(op));
+    EXPECT_TRUE(f.log.empty());
+    op[2] = 4;
+    h.Handle(nullptr, 5161, W(1, 3), reinterpret_cast<LPARAM>(op));
+    h.Handle(nullptr, 5172, W(0, 3), 0);
+    // 53004 without a settings dispatcher: the limit class reads as 0, "16TB".
+    uint8_t create[8] = {0xAC, 0xCF, 7, 0, 0, 0};  // code 53004, value 7
+    h.Handle(nullptr, 5180, W(51, 3), reinterpret_cast<LPARAM>(create));
+    EXPECT_EQ(f.log, (Strings{"fmtpart:4", "reload", "table:7: "}));
+    f.log.clear();
+    uint8_t smart[110] = {};
+    h.Handle(nullptr, 5257, W(0, 3), reinterpret_cast<LPARAM>(smart));  // disk 0: ignored
+    smart[108] = 2;
+    h.Handle(nullptr, 5257, W(0, 3), reinterpret_cast<LPARAM>(smart));
+    uint8_t list[12] = {2};
+    h.Handle(nullptr, 5223, W(0, 5), reinterpret_cast<LPARAM>(list));  // another NVR: no refresh
+    h.Handle(nullptr, 5223, W(0, 3), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(f.log, (Strings{"smart:2", "nowait", "portals:2", "nowait", "portals:2", "ipsan"}));
+    f.log.clear();
+    // The format success waits off the UI thread, then refreshes.
+    uint8_t part[160] = {9};
+    h.Handle(nullptr, 5177, W(0, 3), reinterpret_cast<LPARAM>(part));
+    EXPECT_EQ(f.log, (Strings{"later:1000"}));
+    ASSERT_TRUE(f.pending);
+    f.pending();
+    EXPECT_EQ(f.log, (Strings{"later:1000", "refresh", "fmt:1"}));
+    f.log.clear();
+    h.Handle(nullptr, 5278, W(0, 3), 0);
+    EXPECT_TRUE(f.log.empty());
+}
+
+TEST_F(CenterTest, AlarmPagesReachTheAlarmManager) {
+    OpenAsAdmin();
+    CNvrFrame f(m_center.get());
+    CFakeAlarms alarms(3);
+    f.alarms = &alarms;
+    CNclibMsgNVRHandle h(&f);
+    auto page = [](uint32_t count, uint32_t total, uint32_t stored, uint16_t kind) {
+        std::vector<uint8_t> p(8 + 797 * stored + 820 + 2, 0);
+        std::memcpy(p.data(), &count, 4);
+        std::memcpy(p.data() + 4, &total, 4);
+        uint32_t m = count < total ? count : total;
+        std::memcpy(p.data() + 8 + 797 * m + (m ? 820 : 0), &kind, 2);
+        return p;
+    };
+    auto p1 = page(3, 2, 3, 2);
+    h.Handle(nullptr, 5186, W(0, 3), reinterpret_cast<LPARAM>(p1.data()));
+    EXPECT_EQ(alarms.got, "history:2");
+    auto p2 = page(0, 5, 0, 1);
+    h.Handle(nullptr, 5186, W(0, 3), reinterpret_cast<LPARAM>(p2.data()));
+    EXPECT_EQ(alarms.got, "current:0");
+    auto p3 = page(25, 30, 25, 1);
+    h.Handle(nullptr, 5186, W(0, 3), reinterpret_cast<LPARAM>(p3.data()));
+    EXPECT_EQ(alarms.got, "current:20");
+    alarms.got.clear();
+    h.Handle(nullptr, 5186, W(0, 4), reinterpret_cast<LPARAM>(p3.data()));
+    EXPECT_TRUE(alarms.got.empty());
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// A scripted world for one pane: an NVR with its devices, channels and port table, a view
+// table that accepts or refuses, and a play window that records what it was asked to do.
+#pragma once
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/liveview/pane_env.h"
+
+struct FakePaneEnv : IPaneEnv {
+    bool mainWnd = true;
+    bool nvr = true;
+    int connect = 4;
+    uint16_t version = 8000;
+    uint16_t localId = 7;
+    bool type20 = false;
+    bool online = true;
+    bool right = true;
+    int setView = 1;
+    bool getView = true;
+    bool useMinor = false;
+    bool memory = true;
+    uint32_t tick = 100000;
+    bool audioClosed = false;
+    int probe = 1;
+    bool queueOk = false;
+    bool chnFound = true;
+    bool portFound = true;
+    bool conPort = true;
+    uint16_t conBase = 30000;
+    TPaneSocksRelay socks;
+    int startRc = 0;
+    int keyRc = 0;
+    uint8_t chnAudio = 1;
+
+    std::vector<TBrowseParam> starts, stops;
+    std::vector<TDevChnNo> keys;
+    std::vector<TPaneViewInfo> views;
+    int queued = 0;
+    int refreshes = 0;
+    TPaneViewInfo lastView{};
+
+    bool HasMainWindow() const override { return mainWnd; }
+    bool NvrExists(uint16_t) const override { return nvr; }
+    int ConnectState(uint16_t) const override { return connect; }
+    uint16_t NvrVersion(uint16_t) const override { return version; }
+    uint16_t NvrLocalId(uint16_t) const override { return localId; }
+    bool IsTypeCode20Or33(uint16_t) const override { return type20; }
+    bool IsP2PConnected(uint16_t) const override { return false; }
+    bool IsDvsOnline(uint16_t, uint8_t) const override { return online; }
+    bool CheckChnRight(uint16_t, uint8_t, uint8_t, bool) override { return right; }
+    int SetPaneViewInfo(const TPaneViewInfo& e, bool) override
+    {
+        views.push_back(e);
+        if (setView >= 1)
+            lastView = e;
+        return setView;
+    }
+    bool GetPaneViewInfo(TPaneViewInfo* e, bool* minor) override
+    {
+        *e = lastView;
+        *minor = useMinor;
+        return getView;
+    }
+    std::string ChnDisplayName(uint16_t, uint8_t, uint8_t chn) const override { return "0" + std::to_string(chn + 1) + " Gate"; }
+    std::string LangText(uint32_t n) const override { return "T" + std::to_string(n); }
+    std::string ErrorText(uint32_t c) const override { return "E" + std::to_string(c); }
+    bool MemoryOk() override { return memory; }
+    uint32_t TickCount() override { return tick; }
+    bool AudioClosed() const override { return audioClosed; }
+    uint16_t MediaPortBase() const override { return 20000; }
+    int ProbeVideoPort(uint16_t) override { return probe; }
+    bool QueueDelayedBrowse(int, uint16_t, uint8_t, uint8_t, bool, bool) override
+    {
+        queued++;
+        return queueOk;
+    }
+    bool GetEncChnInfo(uint16_t, uint8_t dev, uint8_t chn, uint8_t out[16]) const override
+    {
+        TDevChnNo c{};
+        c.tDevNo.byDevId = dev;
+        c.tDevNo.byDevType = 1;
+        c.bValid = 1;
+        c.ChnIdx = chn;
+        c.dwReserved8 = 0x0A01A8C0;  // 192.168.1.10
+        c.wReserved12 = 554;
+        c.byReserved15 = chnAudio;
+        memcpy(out, &c, 16);
+        return chnFound;
+    }
+    bool GetPortEntry(uint16_t, int wndId, TDevChnNo* out) const override
+    {
+        *out = TDevChnNo{};
+        out->ChnIdx = (uint8_t)wndId;
+        out->dwReserved8 = 0x0100007F;
+        out->wReserved12 = (uint16_t)(20000 + 4 * wndId);
+        return portFound;
+    }
+    bool GetDvsBaseInfo(uint16_t, uint8_t dev, TDevChnNo* c) const override
+    {
+        *c = TDevChnNo{};
+        c->tDevNo.byDevId = dev;
+        return true;
+    }
+    uint32_t NvrAddress(uint16_t) const override { return 0x0200007F; }
+    uint32_t DeviceAddress(uint16_t, uint8_t) const override { return 0x0300007F; }
+    bool GetConPortBase(uint16_t, uint16_t* b) override
+    {
+        *b = conBase;
+        return conPort;
+    }
+    TPaneSocksRelay Socks5(uint16_t, int) const override { return socks; }
+    void TryNat(uint16_t, uint16_t) override {}
+    int StartMonitor(uint16_t, const TBrowseParam& p) override
+    {
+        starts.push_back(p);
+        return startRc;
+    }
+    int StopMonitor(uint16_t, const TBrowseParam& p) override
+    {
+        stops.push_back(p);
+        return 0;
+    }
+    int SendKeyFrameCmd(uint16_t, const TDevChnNo& c) override
+    {
+        keys.push_back(c);
+        return keyRc;
+    }
+    void PostPaneRefresh(int) override { refreshes++; }
+};
+
+struct FakePlayWnd : IPanePlayWnd {
+    int index = 0;
+    bool decoder = false;
+    int createRc = 1;
+    bool createThrows = false;
+    int netRc = 1;
+    bool playRc = true;
+    bool playing = false;
+    int creates = 0, releases = 0, clears = 0;
+    TMediaRcvAddr net{};
+    void* pane = nullptr;
+
+    int Index() const override { return index; }
+    bool HasDecoder() const override { return decoder; }
+    int CreateDecoder() override
+    {
+        creates++;
+        if (createThrows)
+            throw std::bad_alloc();
+        decoder = createRc != 0;
+        return createRc;
+    }
+    void ReleaseDecoder() override
+    {
+        releases++;
+        decoder = false;
+        playing = false;
+    }
+    void SetDecodeAllFrames() override {}
+    void SetStreamStopped(bool) override {}
+    int SetNetParam(const TMediaRcvAddr& a) override
+    {
+        net = a;
+        return netRc;
+    }
+    void SetAudioVideo(bool) override {}
+    void SetAudioMute(bool) override {}
+    void SetAudioVolume(int) override {}
+    bool StartPlay() override
+    {
+        playing = playRc;
+        return playRc;
+    }
+    void StopPlay() override { playing = false; }
+    bool IsPlaying() const override { return playing; }
+    void ClearWindow() override { clears++; }
+    void EndVoiceCall(uint16_t) override {}
+    void SetTarget(uint16_t, uint8_t, uint8_t, uint8_t) override {}
+    void Repaint() override {}
+    void SetPane(void* p) override { pane = p; }
+};

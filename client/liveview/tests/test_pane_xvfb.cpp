@@ -1,0 +1,146 @@
+// A pane playing the simulated NVR's clip on an Xvfb screen through the SDL2 back end: two
+// screenshots a second apart differ inside the pane, and the second is written out as a
+// picture (the fixture beside this file is such a picture, looked at by eye).
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <thread>
+
+#include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/tests/sim_pane_env.h"
+#include "compat/win32/tests/test_support.h"
+#include "compat/win32/win32_automation.h"
+#include "testing/xvfb/xvfb_server.h"
+
+extern char** environ;
+
+// SDL2's D-Bus connection keeps a buffer for the life of the process.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
+using namespace disptest;
+
+namespace {
+
+constexpr int kScreenW = 1280, kScreenH = 800;
+
+struct DummyAudio {
+    DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+} g_audio;
+
+bool GrabScreen(const std::string& out, std::string* raw)
+{
+    std::vector<std::string> args = {"import", "-window", "root", "-depth", "8", "rgb:" + out};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (posix_spawnp(&pid, "import", nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
+        return false;
+    std::ifstream in(out, std::ios::binary);
+    raw->assign(std::istreambuf_iterator<char>(in), {});
+    return raw->size() == size_t(kScreenW * kScreenH * 3);
+}
+
+void Pump(int ms)
+{
+    for (int i = 0; i < ms / 10; i++) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+class PaneXvfb : public DispSimTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        xvfb_ = new corvane_test::XvfbServer;
+        started_ = xvfb_->Start();
+        if (started_)
+            setenv("DISPLAY", xvfb_->Display().c_str(), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        delete xvfb_;
+        xvfb_ = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!started_)
+            GTEST_SKIP() << "Xvfb could not start";
+        ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
+        corvane::win32::UseRealClock();
+        DispSimTest::SetUp();
+    }
+    static inline corvane_test::XvfbServer* xvfb_ = nullptr;
+    static inline bool started_ = false;
+};
+
+TEST_F(PaneXvfb, PanePictureMovesOnScreen)
+{
+    constexpr int kW = 320, kH = 240, kX = 100, kY = 80;
+    corvane_test::CTempDir dir("panex");
+    ASSERT_TRUE(SetSimClip(dir.Path(), 50, kW, kH));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, kX, kY, kW, kH);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        SimPaneEnv env;
+        env.video = video;
+        env.port = (uint16_t)(mntest::FreePortPair() & ~1);
+        env.chnAudio = 0;
+        CMonitorWndPanePlay play(0, hwnd);
+        TPaneBrowseInfo info;
+        CMonitorBodyPaneUI pane(&env);
+        pane.AttachPlayWnd(&play, &info);
+        ASSERT_EQ(pane.BrowseEncoder(ins, 1, 0, true, false, false, false, false), BROWSE_OK);
+        EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_BEG_VIEW_NTY)).result, 0);
+        TBrowseParam reply = env.starts.back();
+        ASSERT_EQ(pane.OnBeginViewNty((uint32_t)ins << 16, &reply), 0);
+        ASSERT_EQ(info.nState, PANE_VIEWING);
+
+        Pump(1500);
+        std::string first, second;
+        ASSERT_TRUE(GrabScreen(dir.File("a.rgb"), &first));
+        Pump(1000);
+        ASSERT_TRUE(GrabScreen(dir.File("b.rgb"), &second));
+        size_t inside = 0, lit = 0;
+        corvane::win32::Image shot;
+        shot.width = kW;
+        shot.height = kH;
+        shot.pixels.resize(size_t(kW * kH));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                size_t o = (size_t(kY + y) * kScreenW + size_t(kX + x)) * 3;
+                inside += first.compare(o, 3, second, o, 3) != 0;
+                uint32_t p = (uint32_t(uint8_t(second[o])) << 16) | (uint32_t(uint8_t(second[o + 1])) << 8) |
+                             uint8_t(second[o + 2]);
+                lit += p != 0;
+                shot.pixels[size_t(y * kW + x)] = 0xFF000000u | p;
+            }
+        EXPECT_GT(lit, size_t(kW * kH / 2)) << "the pane shows a picture";
+        EXPECT_GT(inside, size_t(kW * kH / 50)) << "the picture moves";
+        std::string outDir = getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".";
+        EXPECT_TRUE(corvane::win32::WritePng(shot, outDir + "/liveview_pane.png"));
+        pane.StopBrowse(false, false);
+    }
+    DestroyWindow(hwnd);
+    Pump(100);
+}
+
+}  // namespace

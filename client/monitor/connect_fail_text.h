@@ -1,0 +1,14 @@
+// The information tip after a failed NVR connect: a language text chosen by the error type
+// of the connect result, filled with the NVR's name, addresses and ports.
+#pragma once
+
+#include <string>
+
+#include "client/core/nc_data.h"
+
+constexpr size_t CONNECT_FAIL_TEXT_MAX = 199;
+constexpr int CONNECTED_SUFFIX_STR = 209;
+
+// The tip text for error type `type` in `language` (1..10); empty for the proxy types
+// (15..19) in languages whose texts have no agreed argument order.
+std::string BuildConnectFailText(int type, const TNvrInfo& nvr, int language);

@@ -1,0 +1,37 @@
+// CMonitorWndBase: what every monitor window shares (the main window, the split monitor
+// windows and the full-screen windows): its kind, its screen, the range of global panes it
+// shows and the pane play windows it hosts. The windows are made by their owners; tests
+// make them directly.
+#pragma once
+
+#include <vector>
+
+#include "client/monitor/pane_split.h"
+#include "client/uikit/wnd_base.h"
+
+struct TMonitorWndRegistry;
+
+class CMonitorWndBase : public CWndBase {
+public:
+    CMonitorWndBase(int kind, TMonitorWndRegistry* registry);
+    ~CMonitorWndBase() override;
+
+    const char* GetWindowClassName() const override { return "MonitorWndBase"; }
+    LPCSTR GetSkinFile() override;
+    void Notify(TNotifyUI&) override {}
+
+    // Takes over the global panes first..last: their play windows move into this window,
+    // in range order.
+    virtual void ResetPaneRange(int first, int last, int refresh, int keepFocus);
+
+    int m_nKind;
+    int m_nScreenIndex = -1;
+    int m_nFirstPane = -1;
+    int m_nLastPane = -1;
+    std::vector<HWND> m_vecHostedPlayWnds;
+    TMonitorWndRegistry* m_pRegistry;
+};
+
+// Puts a monitor window onto display `monitorIndex` (enumeration order), filling it; with
+// fewer displays it is centred on the first. False without any display.
+bool PlaceMonitorWndOnMonitor(CMonitorWndBase* wnd, int monitorIndex);

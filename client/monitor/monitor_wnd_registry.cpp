@@ -1,0 +1,115 @@
+#include "client/monitor/monitor_wnd_registry.h"
+
+#include <algorithm>
+
+#include "client/monitor/monitor_wnd_base.h"
+
+namespace {
+
+constexpr char kPanePlayClass[] = "MonitorWndPanePlay";
+
+void RegisterPanePlayClass() {
+    static bool done = false;
+    if (done)
+        return;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = kPanePlayClass;
+    RegisterClassExA(&wc);
+    done = true;
+}
+
+}  // namespace
+
+int MonitorWndsAssignScreenIndex(int kind, const TMonitorWndRegistry* reg) {
+    std::vector<int> taken;
+    for (size_t i = 1; i < reg->monitorWnds.size(); ++i)
+        taken.push_back(reg->monitorWnds[i]->m_nScreenIndex);
+    return AssignScreenIndex(kind, taken);
+}
+
+void MonitorWndsAdd(TMonitorWndRegistry* reg, CMonitorWndBase* wnd) {
+    if (!wnd)
+        return;
+    auto& list = reg->monitorWnds;
+    if (std::find(list.begin(), list.end(), wnd) != list.end())
+        return;
+    wnd->m_nScreenIndex = MonitorWndsAssignScreenIndex(wnd->m_nKind, reg);
+    wnd->m_pRegistry = reg;
+    list.push_back(wnd);
+}
+
+void MonitorWndsRemove(TMonitorWndRegistry* reg, CMonitorWndBase* wnd, uint8_t* screenStyles) {
+    if (!wnd)
+        return;
+    auto& list = reg->monitorWnds;
+    auto it = std::find(list.begin(), list.end(), wnd);
+    if (it == list.end())
+        return;
+    const int screen = wnd->m_nScreenIndex;
+    list.erase(it);
+    wnd->m_pRegistry = nullptr;
+    for (size_t i = 1; i < list.size(); ++i)
+        list[i]->m_nScreenIndex = static_cast<int>(i);
+    // A window without a screen (-1) has no style bytes to move.
+    if (screenStyles)
+        ShiftScreenStyles(screenStyles, screen);
+}
+
+int MonitorWndsCountWanted(uint8_t screenStyles[5], int openWnds, bool keepOpen, uint8_t fourPaneStyle) {
+    int wanted = 1;
+    for (int k = 1; k <= 3; ++k) {
+        if (screenStyles[k]) {
+            ++wanted;
+        } else if (openWnds > k && keepOpen) {
+            screenStyles[k] = fourPaneStyle;
+            ++wanted;
+        }
+    }
+    return wanted;
+}
+
+bool MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int wanted, int refresh) {
+    const int n = static_cast<int>(reg->monitorWnds.size());
+    if (n != wanted)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        TPaneRange r = MonitorPaneRange(n, i);
+        reg->monitorWnds[i]->ResetPaneRange(r.first, r.last, refresh, 1);
+    }
+    return true;
+}
+
+void MonitorWndsCreatePanePlayWnds(TMonitorWndRegistry* reg, HWND owner) {
+    RegisterPanePlayClass();
+    reg->panePlayWnds.clear();
+    for (int n = 0; n < MONITOR_PANE_NUM; ++n) {
+        HWND h = CreateWindowExA(0, kPanePlayClass, kPanePlayClass,
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, owner,
+                                 nullptr, nullptr, nullptr);
+        if (h)
+            reg->panePlayWnds.push_back(h);
+    }
+}
+
+void MonitorWndsDestroyPanePlayWnds(TMonitorWndRegistry* reg) {
+    for (HWND h : reg->panePlayWnds)
+        if (IsWindow(h))
+            DestroyWindow(h);
+    reg->panePlayWnds.clear();
+}
+
+CMonitorWndBase* MonitorWndsFindByPaneIndex(int n, const TMonitorWndRegistry* reg) {
+    for (auto* w : reg->monitorWnds)
+        if (w->m_nFirstPane >= 0 && n >= w->m_nFirstPane && n <= w->m_nLastPane)
+            return w;
+    return nullptr;
+}
+
+CMonitorWndBase* FindMonitorWndByHwnd(HWND hwnd, const TMonitorWndRegistry* reg) {
+    for (auto* w : reg->monitorWnds)
+        if (w->GetHWND() == hwnd)
+            return w;
+    return nullptr;
+}

@@ -1,0 +1,42 @@
+// The client-wide list of open monitor windows (the main window first, then the split
+// windows) and the pool of the 64 pane play windows they borrow, with the division of the
+// panes among them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "compat/win32/win32_types.h"
+
+class CMonitorWndBase;
+
+struct TMonitorWndRegistry {
+    std::vector<CMonitorWndBase*> monitorWnds;
+    std::vector<HWND> panePlayWnds;  // index = global pane number
+    int paneLayoutStyle = 1;
+};
+
+// Registers a window once and gives it its screen index.
+void MonitorWndsAdd(TMonitorWndRegistry* reg, CMonitorWndBase* wnd);
+// Unregisters a window; the windows after it take screen indexes 1, 2, ... again. When
+// `screenStyles` is given, the styles of the screens after the removed one move down.
+void MonitorWndsRemove(TMonitorWndRegistry* reg, CMonitorWndBase* wnd, uint8_t* screenStyles = nullptr);
+// The screen index a new window of `kind` takes.
+int MonitorWndsAssignScreenIndex(int kind, const TMonitorWndRegistry* reg);
+
+// How many monitor windows the screen styles ask for: 1 plus each screen 1..3 in use. With
+// keepOpen, a screen not in use that an open window stands for gets the 4-pane style
+// `fourPaneStyle` and counts.
+int MonitorWndsCountWanted(uint8_t screenStyles[5], int openWnds, bool keepOpen, uint8_t fourPaneStyle);
+
+// Gives each registered window its range when exactly `wanted` windows are open; false
+// (nothing re-divided) otherwise.
+bool MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int wanted, int refresh);
+
+// Creates the 64 play windows as children of `owner`; destroys them again.
+void MonitorWndsCreatePanePlayWnds(TMonitorWndRegistry* reg, HWND owner);
+void MonitorWndsDestroyPanePlayWnds(TMonitorWndRegistry* reg);
+
+// The window that shows global pane n now, or null.
+CMonitorWndBase* MonitorWndsFindByPaneIndex(int n, const TMonitorWndRegistry* reg);
+CMonitorWndBase* FindMonitorWndByHwnd(HWND hwnd, const TMonitorWndRegistry* reg);

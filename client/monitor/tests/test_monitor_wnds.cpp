@@ -1,0 +1,117 @@
+// Monitor windows in the registry: screen indexes, the 64 play windows moving between the
+// windows as windows open and close, and pane look-ups.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnd_registry.h"
+#include "client/uikit/tests/uikit_test_support.h"
+
+// fontconfig keeps a part of its font cache until the process ends (the skin's fonts are
+// matched through it).
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+class MonitorWndsTest : public uikittest::UikitTest {
+protected:
+    void TearDown() override {
+        wnds_.clear();
+        MonitorWndsDestroyPanePlayWnds(&reg_);
+        uikittest::UikitTest::TearDown();
+    }
+    CMonitorWndBase* Open(int kind) {
+        auto w = std::make_unique<CMonitorWndBase>(kind, &reg_);
+        EXPECT_TRUE(w->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1024, 768));
+        MonitorWndsAdd(&reg_, w.get());
+        wnds_.push_back(std::move(w));
+        return wnds_.back().get();
+    }
+    // The window each global pane's play window now sits in.
+    std::vector<HWND> Parents() const {
+        std::vector<HWND> out;
+        for (HWND h : reg_.panePlayWnds)
+            out.push_back(GetParent(h));
+        return out;
+    }
+    TMonitorWndRegistry reg_;
+    std::vector<std::unique_ptr<CMonitorWndBase>> wnds_;
+};
+
+TEST_F(MonitorWndsTest, PlayWindowsFollowTheRangesForOneToFourWindows) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    MonitorWndsCreatePanePlayWnds(&reg_, main->GetHWND());
+    ASSERT_EQ(reg_.panePlayWnds.size(), 64u);
+    EXPECT_NE(main->m_PaintManager.FindControl("MonitorDeviceTree"), nullptr);
+    EXPECT_NE(main->m_PaintManager.FindControl("MonitorBody"), nullptr);
+    for (int n = 1; n <= 4; ++n) {
+        if (n > 1)
+            Open(MONITOR_WND_SPLIT);
+        ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, n, 1));
+        std::vector<HWND> parents = Parents();
+        for (int e = 0; e < n; ++e) {
+            TPaneRange r = MonitorPaneRange(n, e);
+            CMonitorWndBase* w = reg_.monitorWnds[e];
+            EXPECT_EQ(w->m_nFirstPane, r.first);
+            EXPECT_EQ(w->m_nLastPane, r.last);
+            ASSERT_EQ(static_cast<int>(w->m_vecHostedPlayWnds.size()), r.Count());
+            for (int c = r.first; c <= r.last; ++c) {
+                EXPECT_EQ(parents[c], w->GetHWND()) << n << " windows, pane " << c;
+                EXPECT_EQ(w->m_vecHostedPlayWnds[c - r.first], reg_.panePlayWnds[c]);
+            }
+            EXPECT_EQ(MonitorWndsFindByPaneIndex(r.last, &reg_), w);
+        }
+    }
+    EXPECT_EQ(MonitorWndsFindByPaneIndex(64, &reg_), nullptr);
+    EXPECT_FALSE(MonitorWndsSplitPanes(&reg_, 3, 1));
+}
+
+TEST_F(MonitorWndsTest, ClosingASplitWindowKeepsItsPlayWindowsAndRenumbersScreens) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    MonitorWndsCreatePanePlayWnds(&reg_, main->GetHWND());
+    CMonitorWndBase* s1 = Open(MONITOR_WND_SPLIT);
+    CMonitorWndBase* s2 = Open(MONITOR_WND_SPLIT);
+    EXPECT_EQ(main->m_nScreenIndex, 0);
+    EXPECT_EQ(s1->m_nScreenIndex, 1);
+    EXPECT_EQ(s2->m_nScreenIndex, 2);
+    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 3, 1));
+
+    uint8_t styles[5] = {36, 25, 16, 9, 4};
+    MonitorWndsRemove(&reg_, s1, styles);
+    EXPECT_EQ(s2->m_nScreenIndex, 1);
+    EXPECT_EQ(std::vector<uint8_t>(styles, styles + 5), (std::vector<uint8_t>{36, 16, 9, 4, 0}));
+    wnds_.erase(wnds_.begin() + 1);  // destroys s1's native window
+    for (HWND h : reg_.panePlayWnds)
+        EXPECT_TRUE(IsWindow(h));
+    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 2, 1));
+    std::vector<HWND> parents = Parents();
+    for (int c = 0; c < 64; ++c)
+        EXPECT_EQ(parents[c], c <= 35 ? main->GetHWND() : s2->GetHWND()) << c;
+    EXPECT_EQ(FindMonitorWndByHwnd(s2->GetHWND(), &reg_), s2);
+}
+
+TEST_F(MonitorWndsTest, WantedWindowsFromScreenStyles) {
+    struct Case {
+        uint8_t styles[5];
+        int open;
+        bool keepOpen;
+        int wanted;
+        uint8_t screen1After;
+    } cases[] = {
+        {{36, 0, 0, 0, 0}, 1, false, 1, 0},
+        {{36, 25, 16, 0, 0}, 1, false, 3, 25},
+        {{36, 0, 0, 9, 0}, 1, false, 2, 0},  // screen 3 counts by itself
+        {{36, 0, 0, 0, 0}, 2, true, 2, 4},   // the open split window keeps a 4-pane screen
+        {{36, 0, 0, 0, 0}, 2, false, 1, 0},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(MonitorWndsCountWanted(c.styles, c.open, c.keepOpen, 4), c.wanted);
+        EXPECT_EQ(c.styles[1], c.screen1After);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "media/recorder/rec_buff.h"
+
+#include <algorithm>
+
+#include "media/recorder/rp_media_type.h"
+#include "media/recorder/rp_print.h"
+
+namespace {
+constexpr u32 kMinFrameBuffNum = 10;
+constexpr u32 kMaxFrameBuffNum = 200;
+}  // namespace
+
+u16 CStreamBuff::Create(bool audio, u32 buffTime, u32 duration)
+{
+    *this = CStreamBuff();
+    if (duration == 0) duration = audio ? RpSysParam().m_dwAudioFrameDuration : RpSysParam().m_dwVideoFrameDuration;
+    if (duration == 0) duration = 1;
+    m_nBuffNum = std::clamp(buffTime / duration, kMinFrameBuffNum, kMaxFrameBuffNum);
+    m_bAudio = audio;
+    m_nFrameDuration = duration;
+    m_bCreated = true;
+    return 0;
+}
+
+void CStreamBuff::ResetTimeBase()
+{
+    m_qwFirstStamp = m_qwPrevStamp = ~0ull;
+    m_dwRevTimes = 0;
+    m_nRtpSampleRate = 1;
+    m_dwTimeType = 0;
+    m_qwPrevSsrc = ~0ull;
+}
+
+u16 CStreamBuff::InputFrame(const TRecFrame& f)
+{
+    if (!m_bCreated) return RPERR_REC_NOT_USED;
+    if (f.m_dwFrameId != m_dwLastWriteId + 1) ++m_dwInLost;
+    m_dwLastWriteId = f.m_dwFrameId;
+    if (m_ring.size() >= m_nBuffNum) {
+        DiscardFrame(1);
+        ++m_dwFull;
+    }
+    TEntry e;
+    e.hdr = f;
+    e.hdr.m_pData = nullptr;
+    e.data.assign(f.m_pData, f.m_pData + f.m_dwDataSize);
+    if (m_bAudio) e.hdr.m_wWidth = e.hdr.m_wHeight = 0;
+    const u64 stamp = f.m_qwTime & 0xFFFFFFFFu;
+    if (m_qwFirstStamp == ~0ull) m_qwFirstStamp = stamp;
+    if (m_qwPrevStamp != ~0ull && m_qwPrevStamp < m_qwFirstStamp && stamp >= m_qwFirstStamp) ++m_dwRevTimes;
+    if (m_nRtpSampleRate == 0) m_nRtpSampleRate = 1;
+    u64 ms = (((stamp - m_qwFirstStamp) & 0xFFFFFFFFu) + static_cast<u64>(m_dwRevTimes) * 0xFFFFFFFFu) / m_nRtpSampleRate;
+    if (m_bAudio && m_dwTimeType == 0 && m_nRtpSampleRate == 1) {
+        u32 rate = 0, ch = 0;
+        RpGetSampleRate(f.m_byMediaType, f.m_byAudioMode, &rate, &ch);
+        if (rate / 1000 > 1) ms /= rate / 1000;
+    }
+    m_qwPrevStamp = stamp;
+    e.hdr.m_qwTime = ms;
+    m_qwLastTime = ms;
+    if (!m_bAudio && f.m_dwDuration && f.m_dwDuration != m_nFrameDuration) m_nFrameDuration = f.m_dwDuration;
+    if (!m_bAudio) e.hdr.m_dwDuration = m_nFrameDuration;
+    m_ring.push_back(std::move(e));
+    return 0;
+}
+
+bool CStreamBuff::Peek(u64* time, u32* ssrcCount) const
+{
+    if (m_ring.empty()) return false;
+    *time = m_ring.front().hdr.m_qwTime;
+    *ssrcCount = m_ring.front().hdr.m_dwSsrcCount;
+    return true;
+}
+
+u16 CStreamBuff::ReadFrame(TRecFrame& f, std::vector<u8>& out)
+{
+    if (!m_bCreated) return RPERR_REC_NOT_USED;
+    if (m_ring.empty()) return RPCTRL_STREAM_EMPTY;
+    TEntry e = std::move(m_ring.front());
+    m_ring.pop_front();
+    // After a gap in video frame numbers nothing is read until the next key frame.
+    if (!m_bAudio && RpSysParam().m_bReadWaitKeyFrame) {
+        if (m_bHaveReadId && e.hdr.m_dwFrameId != m_dwLastReadId + 1) m_bReadWaitKey = true;
+        m_bHaveReadId = true;
+        m_dwLastReadId = e.hdr.m_dwFrameId;
+        if (m_bReadWaitKey && !e.hdr.m_bKeyFrame) {
+            ++m_dwLost;
+            return RPCTRL_WAIT_KEYFRAME;
+        }
+        m_bReadWaitKey = false;
+    }
+    f = e.hdr;
+    out.swap(e.data);
+    f.m_pData = out.data();
+    f.m_dwDataSize = static_cast<u32>(out.size());
+    return 0;
+}
+
+void CStreamBuff::DiscardFrame(int mode)
+{
+    if (m_ring.size() <= 1) return;
+    if (mode == 0) {
+        m_ring.erase(m_ring.begin(), m_ring.end() - 1);
+        return;
+    }
+    m_ring.pop_front();
+    while (m_ring.size() > 1 && !m_ring.front().hdr.m_bKeyFrame) m_ring.pop_front();
+}
+
+void CRecBuff::Create(u32 buffTime)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    m_dwBuffTime = buffTime;
+    for (CStreamBuff& s : m_atStream) s = CStreamBuff();
+    m_bWaitKey = true;
+    m_qwNowTime = 0;
+    m_qwLastVideoStamp = ~0ull;
+}
+
+void CRecBuff::Clear() { Create(m_dwBuffTime); }
+
+void CRecBuff::DiscardAll()
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    for (CStreamBuff& s : m_atStream) s.DiscardFrame(0);
+    m_qwNowTime = 0;
+}
+
+u16 CRecBuff::DecideTimeType(CStreamBuff& s, const TRecFrame& f)
+{
+    CStreamBuff& video = m_atStream[m_byAudioNum];
+    const u64 stamp = f.m_qwTime & 0xFFFFFFFFu;
+    if (!s.m_bAudio) {
+        if (s.m_dwTimeType == 0) {
+            if (m_qwLastVideoStamp != ~0ull && ((stamp - m_qwLastVideoStamp) & 0xFFFFFFFFu) % 90 == 0 &&
+                s.m_nRtpSampleRate != 90) {
+                s.m_nRtpSampleRate = 90;
+                s.m_dwTimeType = 2;
+            } else if (m_qwLastVideoStamp != ~0ull && s.m_nRtpSampleRate == 1) {
+                s.m_dwTimeType = 1;
+            }
+            m_qwLastVideoStamp = stamp;
+        }
+        return 0;
+    }
+    if (s.m_dwTimeType == 0 && video.m_dwTimeType != 0) {
+        if (s.m_nRtpSampleRate == 1 && video.m_nRtpSampleRate == 90) {
+            u32 rate = 0, ch = 0;
+            RpGetSampleRate(f.m_byMediaType, f.m_byAudioMode, &rate, &ch);
+            if (rate / 1000 == 0) {
+                RpPrintf("[GetCovertSampleRate]get sample err.\n");
+                return RPERR_PARAM;
+            }
+            s.m_nRtpSampleRate = rate / 1000;
+        }
+        s.m_dwTimeType = s.m_nRtpSampleRate < 2 ? 1 : 2;
+    }
+    return 0;
+}
+
+u16 CRecBuff::InputFrame(const TRecFrame& f)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    if (f.m_byStreamIdx > 2) return RPCTRL_STREAM_INDEX;
+    CStreamBuff& s = m_atStream[f.m_byStreamIdx];
+    if (!s.Exists()) {
+        const u16 ret = s.Create(f.m_byStreamIdx < m_byAudioNum, m_dwBuffTime, f.m_dwDuration);
+        if (ret) return ret;
+    }
+    if (s.m_qwPrevSsrc != ~0ull && s.m_qwPrevSsrc != f.m_dwSSRC) {
+        for (CStreamBuff& o : m_atStream) o.ResetTimeBase();
+        m_qwLastVideoStamp = ~0ull;
+        m_bWaitKey = true;
+        RpPrintf("[%d][InputFrame]ssrc changed, clear for new stream,audionum=%d.\n", f.m_dwWriterId, m_byAudioNum);
+    }
+    if (m_bWaitKey) {
+        if (s.m_bAudio || !f.m_bKeyFrame) return RPCTRL_WAIT_KEYFRAME;
+        m_bWaitKey = false;
+    }
+    if (const u16 ret = DecideTimeType(s, f)) return ret;
+    if (s.m_qwPrevSsrc == ~0ull) {
+        if (++s.m_dwRtpSsrcCount == 0) s.m_dwRtpSsrcCount = 1;
+    }
+    s.m_qwPrevSsrc = f.m_dwSSRC;
+    TRecFrame in = f;
+    in.m_dwSsrcCount = 0;
+    for (const CStreamBuff& o : m_atStream) in.m_dwSsrcCount = std::max(in.m_dwSsrcCount, o.m_dwRtpSsrcCount);
+    return s.InputFrame(in);
+}
+
+u16 CRecBuff::GetFrame(TRecFrame& f, std::vector<u8>& out)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    int candidate = -1, overFull = -1;
+    u64 best = 0;
+    bool all = true;
+    bool any = false;
+    for (int i = 0; i < 3; ++i) {
+        const CStreamBuff& s = m_atStream[i];
+        if (!s.Exists()) continue;
+        any = true;
+        u64 t = 0;
+        u32 count = 0;
+        if (!s.Peek(&t, &count)) {
+            all = false;
+            continue;
+        }
+        if (candidate < 0 || t <= best) {  // on equal times the later stream wins
+            candidate = i;
+            best = t;
+        }
+        if (s.Used() > 2 * s.BuffNum() / 3) overFull = i;
+    }
+    if (!any || candidate < 0) return RPCTRL_RECASF_WAIT_FRAME;
+    CStreamBuff& c = m_atStream[candidate];
+    if (!(all && c.Used() > 1)) {
+        if (overFull < 0 || m_atStream[overFull].Span() <= 2 * m_dwBuffTime / 3) return RPCTRL_RECASF_WAIT_FRAME;
+        if (overFull == candidate && c.m_bAudio) return RPCTRL_RECASF_WAIT_FRAME;
+    }
+    const u16 ret = c.ReadFrame(f, out);
+    if (ret == 0) m_qwNowTime = f.m_qwTime;
+    return ret;
+}
+
+u64 CStreamBuff::Span() const { return m_ring.empty() ? 0 : m_ring.back().hdr.m_qwTime - m_ring.front().hdr.m_qwTime; }

@@ -1,0 +1,89 @@
+// The frame buffer of one recording: one ring per stream, RTP time stamps turned into
+// milliseconds on a common base, and reads that hand out the oldest frame of all streams.
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "media/recorder/rp_types.h"
+
+struct TRecFrame {
+    u8 m_byStreamIdx = 0;
+    u8 m_byMediaType = 0;
+    u32 m_dwFrameId = 0;
+    u32 m_bKeyFrame = 0;
+    u64 m_qwTime = 0;  // in: the raw RTP stamp; out: milliseconds
+    u8 m_byFrameRate = 0;
+    u32 m_dwDuration = 0;
+    u16 m_wWidth = 0;
+    u16 m_wHeight = 0;
+    u32 m_dwSSRC = 0;
+    u32 m_dwSsrcCount = 0;
+    u32 m_dwWriterId = 0;
+    u8 m_byAudioMode = 0;
+    const u8* m_pData = nullptr;
+    u32 m_dwDataSize = 0;
+};
+
+class CStreamBuff {
+public:
+    u16 Create(bool audio, u32 buffTime, u32 frameDuration);
+    u16 InputFrame(const TRecFrame& frame);
+    // Reads the oldest frame; its data is copied into out (which keeps its capacity).
+    u16 ReadFrame(TRecFrame& frame, std::vector<u8>& out);
+    bool Peek(u64* time, u32* ssrcCount) const;
+    void DiscardFrame(int mode);
+    size_t Used() const { return m_ring.size(); }
+    u64 Span() const;
+    u32 BuffNum() const { return m_nBuffNum; }
+    bool Exists() const { return m_bCreated; }
+    void ResetTimeBase();
+
+    bool m_bAudio = false;
+    u32 m_nRtpSampleRate = 1;
+    u32 m_dwTimeType = 0;
+    u64 m_qwLastTime = ~0ull;
+    u64 m_qwPrevSsrc = ~0ull;
+    u32 m_dwRtpSsrcCount = 0;
+    u32 m_dwInLost = 0, m_dwFull = 0, m_dwLost = 0;
+
+private:
+    struct TEntry {
+        TRecFrame hdr;
+        std::vector<u8> data;
+    };
+    bool m_bCreated = false;
+    std::deque<TEntry> m_ring;
+    u32 m_nBuffNum = 0;
+    u32 m_nFrameDuration = 0;
+    u32 m_dwLastWriteId = 0;
+    u32 m_dwLastReadId = 0;
+    bool m_bHaveReadId = false;
+    bool m_bReadWaitKey = false;
+    u64 m_qwFirstStamp = ~0ull;
+    u64 m_qwPrevStamp = ~0ull;
+    u32 m_dwRevTimes = 0;
+};
+
+class CRecBuff {
+public:
+    void Create(u32 buffTime);
+    void Clear();
+    void SetAudioNum(u8 audioNum) { m_byAudioNum = audioNum; }
+    u16 InputFrame(const TRecFrame& frame);
+    u16 GetFrame(TRecFrame& frame, std::vector<u8>& out);
+    void DiscardAll();
+    u64 NowTime() const { return m_qwNowTime; }
+
+private:
+    u16 DecideTimeType(CStreamBuff& s, const TRecFrame& f);
+
+    mutable std::mutex m_lock;
+    u32 m_dwBuffTime = 1500;
+    u8 m_byAudioNum = 1;
+    CStreamBuff m_atStream[3];
+    u64 m_qwNowTime = 0;
+    bool m_bWaitKey = true;
+    u64 m_qwLastVideoStamp = ~0ull;
+};

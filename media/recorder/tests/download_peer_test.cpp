@@ -1,0 +1,277 @@
+// Record downloads from the simulated NVR sender over loopback: the downloaded file holds
+// the source frames, byte for byte, at any injected loss with duplicates and reordering;
+// refusal, a silent sender, spoofed datagrams and bad parameters end as they should.
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media/record/asf_file_reader.h"
+#include "media/record/tests/peer_tools.h"
+#include "media/recorder/ftp_rcv_api.h"
+#include "media/recorder/rp_api.h"
+#include "testing/nvrsim/sim_download.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+using rectest::RunTool;
+
+std::vector<nvrsim::TDownloadFrame> ReadFrames(const std::string& path)
+{
+    std::vector<nvrsim::TDownloadFrame> frames;
+    CVxvASFFileReader r;
+    if (r.Open(path.c_str(), nullptr, 0, nullptr) != 0) return frames;
+    r.Start(0, false, false);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    while (r.GetNextFrame(&state, &f) == 0)
+        frames.push_back({f->byStreamNumber, f->dwKeyFrame != 0, f->dwTimeStamp,
+                          std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize)});
+    return frames;
+}
+
+struct TStatus {
+    std::mutex lock;
+    std::vector<std::pair<u32, u32>> seen;  // status, value
+    size_t Count(u32 s)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        size_t n = 0;
+        for (auto& p : seen) n += p.first == s;
+        return n;
+    }
+    u32 Value(u32 s)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        for (auto& p : seen)
+            if (p.first == s) return p.second;
+        return 0;
+    }
+} g_status;
+
+void OnStatus(u32 status, u32, u32 value, u32) 
+{
+    std::lock_guard<std::mutex> g(g_status.lock);
+    g_status.seen.push_back({status, value});
+}
+
+class DownloadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        corvane_test::CTempDir dir;
+        const std::string src = dir.File("src.asf");
+        RunTool("ffmpeg -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=3 -f lavfi "
+            "-i sine=frequency=440:sample_rate=8000:duration=3 -c:v libx264 -g 25 -bf 0 "
+            "-x264-params repeat-headers=1 -pix_fmt yuv420p -c:a pcm_mulaw -f asf '" + src + "'");
+        s_frames = ReadFrames(src);
+    }
+    void SetUp() override
+    {
+        ASSERT_GT(s_frames.size(), 50u);
+        TRPInitParam init{1, 0, 0, 0, nullptr, 0};
+        TRPSysParam sys;
+        ASSERT_EQ(RPInit(&init, &sys), 0);
+        std::lock_guard<std::mutex> g(g_status.lock);
+        g_status.seen.clear();
+    }
+    void TearDown() override { EXPECT_EQ(RPRelease(), 0); }
+
+    TFtpUdpRcvParam Param(uint16_t localPort, uint16_t remotePort, const std::string& folder, const char* name)
+    {
+        TFtpUdpRcvParam p{};
+        p.m_tLocalAddr = {htonl(INADDR_LOOPBACK), localPort};
+        p.m_tRemoteAddr = {htonl(INADDR_LOOPBACK), remotePort};
+        p.m_pRcvCallBack = &OnStatus;
+        snprintf(p.m_abyLocalFilePath, sizeof p.m_abyLocalFilePath, "%s/", folder.c_str());
+        snprintf(p.m_abyLocalFileName, sizeof p.m_abyLocalFileName, "%s", name);
+        p.m_dwGran = 1;
+        p.m_dwStartTime = 1563271200;
+        p.m_dwStopTime = 1563271203;
+        snprintf(p.m_abyRequestFileName, sizeof p.m_abyRequestFileName, "20100904023000_%u", 7u);
+        p.m_bAutoCutFileName_AddOne = 1;
+        return p;
+    }
+
+    static std::vector<nvrsim::TDownloadStream> Streams()
+    {
+        return {{40, 1, 106, 320, 240, 500000}, {40, 2, 0, 0, 0, 64000}};
+    }
+
+    static std::vector<nvrsim::TDownloadFrame> s_frames;
+};
+std::vector<nvrsim::TDownloadFrame> DownloadTest::s_frames;
+
+struct TLossCase {
+    int loss, duplicates;
+    bool reorder;
+    size_t prefix;
+};
+
+class DownloadLossTest : public DownloadTest, public ::testing::WithParamInterface<TLossCase> {};
+
+TEST_P(DownloadLossTest, TheFileHoldsTheSourceFrames)
+{
+    const TLossCase c = GetParam();
+    nvrsim::TSimDownloadOptions o;
+    o.lossPercent = c.loss;
+    o.duplicatePercent = c.duplicates;
+    o.reorder = c.reorder;
+    o.proxyPrefix.assign(c.prefix, 0x5A);
+    nvrsim::CSimDownloadSender sender(Streams(), s_frames, o);
+    const uint16_t port = sender.Start();
+    ASSERT_NE(port, 0);
+    corvane_test::CTempDir dir;
+    const uint16_t local = corvane_test::FreeUdpPort();
+    TNetAddr addr{htonl(INADDR_LOOPBACK), local};
+    u32 ssid = 0;
+    ASSERT_EQ(RpFtpRcvCreate(&addr, &ssid), 0);
+    TFtpUdpRcvParam p = Param(local, port, dir.File("down"), "a.asf");
+    p.m_dwProxyUserDataLen = static_cast<u32>(c.prefix);
+    memset(p.m_abyProxyUserData, 0x5A, c.prefix);
+    ASSERT_EQ(RpFtpStartRcv(&p, ssid, 0), 0);
+    EXPECT_EQ(p.m_dwRcvBuf, 131072u);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(Rcv_STATUS_RCV_END) > 0; }, 60000));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return sender.Finished(); }, 5000));
+    ASSERT_EQ(RpFtpStopRcv(ssid), 0);
+    EXPECT_EQ(RpFtpStopRcv(ssid), RPFTP_ERR_NULL);
+    EXPECT_EQ(g_status.Count(RCV_DATA_TYPE), 1u);
+    EXPECT_GT(g_status.Count(RCV_STATUS_WAIT_FRAME_DATA), 1u);  // progress each second
+
+    const std::string out = dir.File("down") + "/a.asf";
+    const std::vector<nvrsim::TDownloadFrame> got = ReadFrames(out);
+    ASSERT_EQ(got.size(), s_frames.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i].streamId, s_frames[i].streamId) << i;
+        ASSERT_EQ(got[i].data, s_frames[i].data) << i;
+        if (got[i].streamId == 1) {
+            ASSERT_EQ(got[i].key, s_frames[i].key) << i;
+        }
+    }
+    EXPECT_EQ(RunTool("ffmpeg -v error -i '" + out + "' -f null - 2>&1 | head -c 400"), "");
+    if (c.loss) {
+        EXPECT_GT(sender.Received(MSG_TYPE_RESEND), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, DownloadLossTest,
+                         ::testing::Values(TLossCase{0, 0, false, 0}, TLossCase{1, 2, true, 0}, TLossCase{5, 5, true, 16}));
+
+TEST_F(DownloadTest, RefusalEndsTheTransferAndASpoofedOneIsIgnored)
+{
+    corvane_test::CTempDir dir;
+    const std::string folder = dir.File("down");
+    std::filesystem::create_directories(folder);
+    const std::string keep = folder + "/a.asf";
+    fclose(fopen(keep.c_str(), "w"));
+
+    // A sender that stays silent: a refusal from another port must not touch the file.
+    nvrsim::TSimDownloadOptions silent;
+    silent.silent = true;
+    nvrsim::CSimDownloadSender quiet(Streams(), s_frames, silent);
+    const uint16_t port = quiet.Start();
+    const uint16_t local = corvane_test::FreeUdpPort();
+    TNetAddr addr{htonl(INADDR_LOOPBACK), local};
+    u32 ssid = 0;
+    ASSERT_EQ(RpFtpRcvCreate(&addr, &ssid), 0);
+    TFtpUdpRcvParam p = Param(local, port, folder, "a.asf");
+    ASSERT_EQ(RpFtpStartRcv(&p, ssid, 0), 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return quiet.Received(MSG_TYPE_REQUEST) > 0; }));
+    const int spoof = socket(AF_INET, SOCK_DGRAM, 0);
+    u8 refuse[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0, 11};
+    refuse[4] = static_cast<u8>(ssid >> 24);
+    refuse[5] = static_cast<u8>(ssid >> 16);
+    refuse[6] = static_cast<u8>(ssid >> 8);
+    refuse[7] = static_cast<u8>(ssid);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(local);
+    ASSERT_EQ(sendto(spoof, refuse, sizeof refuse, 0, reinterpret_cast<sockaddr*>(&to), sizeof to), 16);
+    // Oversized and short datagrams from the same stranger change nothing either.
+    std::vector<u8> big(2048, 0xFF);
+    sendto(spoof, big.data(), big.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    sendto(spoof, refuse, 5, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    close(spoof);
+    // The request is repeated about every two seconds while the sender stays silent.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return quiet.Received(MSG_TYPE_REQUEST) >= 2; }, 5000));
+    EXPECT_EQ(g_status.Count(RCV_STATUS_SERVER_REFUSE), 0u);
+    EXPECT_TRUE(std::filesystem::exists(keep));
+    ASSERT_EQ(RpFtpStopRcv(ssid), 0);
+
+    // The real sender refuses.
+    nvrsim::TSimDownloadOptions no;
+    no.refuse = true;
+    nvrsim::CSimDownloadSender refuser(Streams(), s_frames, no);
+    const uint16_t port2 = refuser.Start();
+    const uint16_t local2 = corvane_test::FreeUdpPort();
+    TNetAddr addr2{htonl(INADDR_LOOPBACK), local2};
+    ASSERT_EQ(RpFtpRcvCreate(&addr2, &ssid), 0);
+    TFtpUdpRcvParam p2 = Param(local2, port2, folder, "a.asf");
+    ASSERT_EQ(RpFtpStartRcv(&p2, ssid, 0), 0);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(RCV_STATUS_SERVER_REFUSE) > 0; }));
+    EXPECT_FALSE(std::filesystem::exists(keep));  // the refused download's file is removed
+    ASSERT_EQ(RpFtpStopRcv(ssid), 0);
+}
+
+TEST_F(DownloadTest, ASilentSenderTimesOutAfterTheRepeats)
+{
+    nvrsim::TSimDownloadOptions silent;
+    silent.silent = true;
+    nvrsim::CSimDownloadSender quiet(Streams(), s_frames, silent);
+    const uint16_t port = quiet.Start();
+    corvane_test::CTempDir dir;
+    const uint16_t local = corvane_test::FreeUdpPort();
+    TNetAddr addr{htonl(INADDR_LOOPBACK), local};
+    u32 ssid = 0;
+    ASSERT_EQ(RpFtpRcvCreate(&addr, &ssid), 0);
+    // Short repeat and select times so that the hundred repeats pass quickly.
+    const u32 snd = g_dwRpDownSndTimeout, rcv = g_dwRpDownRcvTimeout;
+    g_dwRpDownSndTimeout = 2;
+    g_dwRpDownRcvTimeout = 3;
+    TFtpUdpRcvParam p = Param(local, port, dir.File("d"), "t.asf");
+    ASSERT_EQ(RpFtpStartRcv(&p, ssid, 0), 0);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(RCV_STATUS_TIMEOUT) >= 2; }, 20000));
+    EXPECT_GT(quiet.Received(MSG_TYPE_REQUEST), MAX_NUM_RP_FTP_LOOP_SEND);
+    ASSERT_EQ(RpFtpStopRcv(ssid), 0);
+    g_dwRpDownSndTimeout = snd;
+    g_dwRpDownRcvTimeout = rcv;
+}
+
+TEST_F(DownloadTest, ParameterChecks)
+{
+    corvane_test::CTempDir dir;
+    const uint16_t local = corvane_test::FreeUdpPort();
+    TNetAddr addr{htonl(INADDR_LOOPBACK), local};
+    u32 first = 0, ssid = 0;
+    ASSERT_EQ(RpFtpRcvCreate(&addr, &first), 0);
+    ASSERT_EQ(RpFtpRcvCreate(&addr, &ssid), 0);  // the same receiver, a new id
+    TFtpUdpRcvParam p = Param(local, 9, dir.File("d"), "x?.asf");
+    EXPECT_EQ(RpFtpStartRcv(&p, ssid, 0), RPERR_BAD_NAME);
+    p = Param(local, 9, dir.File("d"), "x.asf");
+    p.m_dwStopTime = p.m_dwStartTime;
+    EXPECT_EQ(RpFtpStartRcv(&p, ssid, 0), RPFTP_ERR_NULL);
+    p = Param(local, 9, dir.File("d"), "x.asf");
+    if (first != ssid) {
+        EXPECT_EQ(RpFtpStartRcv(&p, first, 0), RPFTP_ERR_NULL);
+    }
+    TNetAddr none{0, 0};
+    EXPECT_EQ(RpFtpRcvCreate(&none, &ssid), RPFTP_ERR_NULL);
+    EXPECT_EQ(RpFtpStopRcv(0x7FFFFFFF), RPFTP_ERR_NULL);
+    // A start that fails inside the receiver (empty local path) destroys it.
+    p.m_abyLocalFilePath[0] = 0;
+    EXPECT_EQ(RpFtpStartRcv(&p, ssid, 0), 2105);
+    EXPECT_EQ(RpFtpStopRcv(ssid), RPFTP_ERR_NULL);
+}
+
+}  // namespace

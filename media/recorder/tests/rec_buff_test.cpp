@@ -1,0 +1,103 @@
+// The frame buffer of a recording: time stamps in milliseconds, the order of reads across
+// streams, waiting for key frames.
+#include <gtest/gtest.h>
+
+#include "media/recorder/rec_buff.h"
+
+namespace {
+
+TRecFrame Frame(u8 stream, u8 type, u32 id, u32 stamp, bool key = false, u32 ssrc = 1)
+{
+    static const u8 data[4] = {1, 2, 3, 4};
+    TRecFrame f;
+    f.m_byStreamIdx = stream;
+    f.m_byMediaType = type;
+    f.m_dwFrameId = id;
+    f.m_qwTime = stamp;
+    f.m_bKeyFrame = key;
+    f.m_dwSSRC = ssrc;
+    f.m_wWidth = 320;
+    f.m_wHeight = 240;
+    f.m_pData = data;
+    f.m_dwDataSize = sizeof data;
+    f.m_dwDuration = 40;
+    return f;
+}
+
+TEST(RecBuff, RingSizesFollowTheBufferTime)
+{
+    struct TCase {
+        u32 buffTime, duration, entries;
+    };
+    for (const TCase& c : {TCase{1500, 40, 37}, TCase{1500, 5, 200}, TCase{300, 40, 10}}) {
+        CStreamBuff s;
+        ASSERT_EQ(s.Create(false, c.buffTime, c.duration), 0);
+        EXPECT_EQ(s.BuffNum(), c.entries) << c.buffTime << "/" << c.duration;
+    }
+}
+
+TEST(RecBuff, ReadsTheOldestFrameInMillisecondsAndWaitsForEveryStream)
+{
+    CRecBuff b;
+    b.Create(1500);
+    b.SetAudioNum(1);
+    std::vector<u8> out;
+    TRecFrame f;
+    // Nothing is stored before the first video key frame.
+    EXPECT_EQ(b.InputFrame(Frame(1, 106, 1, 0)), RPCTRL_WAIT_KEYFRAME);
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 2, 90000, true)), 0);
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 3, 90000 + 3600)), 0);
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 4, 90000 + 7200)), 0);
+    // The video stream is 90 kHz now: 40 ms a frame.
+    ASSERT_EQ(b.GetFrame(f, out), 0);
+    EXPECT_EQ(f.m_qwTime, 0u);
+    EXPECT_TRUE(f.m_bKeyFrame);
+    ASSERT_EQ(b.GetFrame(f, out), 0);
+    EXPECT_EQ(f.m_qwTime, 40u);
+    // An audio ring that exists but is empty holds back the reads.
+    ASSERT_EQ(b.InputFrame(Frame(0, 0, 2, 0)), 0);
+    ASSERT_EQ(b.InputFrame(Frame(0, 0, 3, 640)), 0);  // 8 kHz: 80 ms later
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 5, 90000 + 10800)), 0);
+    ASSERT_EQ(b.GetFrame(f, out), 0);
+    EXPECT_EQ(f.m_byStreamIdx, 0);
+    EXPECT_EQ(f.m_qwTime, 0u);
+    // Equal times: the video frame goes first.
+    ASSERT_EQ(b.GetFrame(f, out), 0);
+    EXPECT_EQ(f.m_byStreamIdx, 1);
+    EXPECT_EQ(f.m_qwTime, 80u);
+    // The oldest frame is the last of its ring: wait for more.
+    EXPECT_EQ(b.GetFrame(f, out), RPCTRL_RECASF_WAIT_FRAME);
+}
+
+TEST(RecBuff, AGapInVideoFrameNumbersSkipsToTheNextKeyFrame)
+{
+    CRecBuff b;
+    b.Create(1500);
+    b.SetAudioNum(1);
+    std::vector<u8> out;
+    TRecFrame f;
+    u32 stamp = 0;
+    const u32 ids[] = {1, 2, 4, 5, 6};
+    const bool keys[] = {true, false, false, false, true};
+    for (int i = 0; i < 5; ++i, stamp += 3600) ASSERT_EQ(b.InputFrame(Frame(1, 106, ids[i], stamp, keys[i])), 0);
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 7, stamp)), 0);
+    ASSERT_EQ(b.GetFrame(f, out), 0);
+    ASSERT_EQ(b.GetFrame(f, out), 0);
+    EXPECT_EQ(b.GetFrame(f, out), RPCTRL_WAIT_KEYFRAME);
+    EXPECT_EQ(b.GetFrame(f, out), RPCTRL_WAIT_KEYFRAME);
+    ASSERT_EQ(b.GetFrame(f, out), 0);
+    EXPECT_EQ(f.m_dwFrameId, 6u);
+}
+
+TEST(RecBuff, ASourceChangeWaitsForTheNextKeyFrame)
+{
+    CRecBuff b;
+    b.Create(1500);
+    b.SetAudioNum(1);
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 1, 0, true, 1)), 0);
+    EXPECT_EQ(b.InputFrame(Frame(1, 106, 2, 3600, false, 2)), RPCTRL_WAIT_KEYFRAME);
+    EXPECT_EQ(b.InputFrame(Frame(0, 0, 1, 0, false, 2)), RPCTRL_WAIT_KEYFRAME);
+    EXPECT_EQ(b.InputFrame(Frame(1, 106, 3, 7200, true, 2)), 0);
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+// Recordings of a real H.264 and G.711 stream (made by ffmpeg at test time): the files are
+// cut on key frames at the set size, named as the settings say and accepted by ffprobe and
+// ffmpeg; small-file recordings keep "reclog.txt"; silence gives the stream-stop state.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "media/record/asf_file_reader.h"
+#include "media/record/tests/peer_tools.h"
+#include "media/recorder/recorder_table.h"
+#include "media/recorder/rp_api.h"
+#include "media/transport/media_snd.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+using rectest::RunTool;
+
+struct TSrcFrame {
+    bool video;
+    bool key;
+    u32 ms;
+    std::vector<u8> data;
+};
+
+// Four seconds of 1280x720 H.264 (a key frame each second, large frames) and 8 kHz mu-law.
+std::vector<TSrcFrame> SourceFrames(const corvane_test::CTempDir& dir)
+{
+    const std::string src = dir.File("src.asf");
+    RunTool("ffmpeg -v error -f lavfi -i testsrc2=size=1280x720:rate=25:duration=4 -f lavfi "
+        "-i sine=frequency=440:sample_rate=8000:duration=4 -c:v libx264 -g 25 -bf 0 -qp 1 -x264-params repeat-headers=1 -pix_fmt yuv420p "
+        "-c:a pcm_mulaw -f asf '" + src + "'");
+    std::vector<TSrcFrame> frames;
+    CVxvASFFileReader r;
+    if (r.Open(src.c_str(), nullptr, 0, nullptr) != 0) return frames;
+    TStreamProperty p{};
+    u8 codec[256];
+    p.tVideo.pbyCodecSpecificData = codec;
+    p.tVideo.dwFormatDataSize = 40 + sizeof codec;
+    u8 videoNumber = 1;
+    if (r.GetStreamPropertyByIndex(0, &p) == 0 && p.wStreamType != 1) videoNumber = 2;
+    r.Start(0, false, false);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    while (r.GetNextFrame(&state, &f) == 0)
+        frames.push_back({f->byStreamNumber == videoNumber, f->dwKeyFrame != 0, f->dwTimeStamp,
+                          std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize)});
+    return frames;
+}
+
+struct TStates {
+    std::mutex lock;
+    std::vector<u32> states;
+    std::vector<u16> reasons;
+    void Add(u32 s, const void* data)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        states.push_back(s);
+        if (s == RECORDER_REC_STOP) reasons.push_back(static_cast<const TRecStopInfo*>(data)->m_wReason);
+    }
+    size_t Count(u32 s)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return static_cast<size_t>(std::count(states.begin(), states.end(), s));
+    }
+} g_states;
+
+void OnState(u32, u32 state, void* data, u32, u32) { g_states.Add(state, data); }
+
+class RecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TRPInitParam init{4, 0, 0, 0, nullptr, 0};
+        TRPSysParam sys;
+        sys.m_dwMaxStreamDelay = m_maxStreamDelay;
+        ASSERT_EQ(RPInit(&init, &sys), 0);
+        ASSERT_EQ(RPCreateRec(&m_id), 0);
+        ASSERT_EQ(RPSetRecStateCallback(m_id, &OnState, 0), 0);
+        // The caller receives the streams itself: stream 0 audio, stream 1 video.
+        TRecNetRcvParam n{};
+        n.m_byNum = 2;
+        n.m_byAudioNum = 1;
+        m_ports[0] = corvane_test::FreeUdpPortPair();
+        m_ports[1] = corvane_test::FreeUdpPortPair();
+        n.m_atRcvAddr[0] = {htonl(INADDR_LOOPBACK), m_ports[0]};
+        n.m_atRcvAddr[1] = {htonl(INADDR_LOOPBACK), m_ports[1]};
+        ASSERT_EQ(RPSetRecNetRcvParam(m_id, &n), 0);
+    }
+    uint16_t m_ports[2] = {};
+    void TearDown() override { EXPECT_EQ(RPRelease(), 0); }
+
+    TRecStartParam Start(const std::string& folder, const char* name)
+    {
+        TRecStartParam p{};
+        p.m_bNoNetRcv = 1;
+        snprintf(p.m_achRecPath, sizeof p.m_achRecPath, "%s/", folder.c_str());
+        snprintf(p.m_achRecName, sizeof p.m_achRecName, "%s", name);
+        p.m_dwStartTime = 1700000000;
+        return p;
+    }
+
+    // Feeds the frames `loops` times with running RTP stamps and frame numbers, as the
+    // receivers would, pacing them so that the manager task keeps up.
+    void Feed(const std::vector<TSrcFrame>& frames, int loops)
+    {
+        CRecorder* rec = RpGetRecorder(m_id);
+        ASSERT_NE(rec, nullptr);
+        u32 videoId = 0, audioId = 0;
+        const u32 span = frames.empty() ? 0 : frames.back().ms - frames.front().ms + 40;
+        for (int loop = 0; loop < loops; ++loop)
+            for (const TSrcFrame& f : frames) {
+                TFrameHdr h{};
+                h.m_pData = const_cast<u8*>(f.data.data());
+                h.m_dwDataSize = static_cast<u32>(f.data.size());
+                h.m_dwSSRC = 0x1234;
+                const u32 ms = f.ms - frames.front().ms + loop * span;
+                if (f.video) {
+                    h.m_byMediaType = 106;
+                    h.m_byFrameRate = 25;
+                    h.m_dwFrameID = ++videoId;
+                    h.m_dwTimeStamp = ms * 90;
+                    h.m_bKeyFrame = f.key;
+                    h.m_wVideoWidth = 1280;
+                    h.m_wVideoHeight = 720;
+                    rec->InputFrame(1, &h);
+                    ++m_videoFed;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(6));
+                } else {
+                    h.m_byMediaType = 0;
+                    h.m_dwFrameID = ++audioId;
+                    h.m_dwTimeStamp = ms * 8;
+                    rec->InputFrame(0, &h);
+                }
+            }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    u32 m_maxStreamDelay = 50000;
+    u32 m_id = 0;
+    size_t m_videoFed = 0;
+};
+
+std::vector<std::string> Files(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+size_t CheckFile(const std::string& path)
+{
+    EXPECT_EQ(RunTool("ffmpeg -v error -i '" + path + "' -f null - 2>&1 | head -c 400"), "") << path;
+    const std::string first =
+        RunTool("ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 -read_intervals %+#1 '" + path + "'");
+    EXPECT_EQ(first.substr(0, 1), "K") << path << ": " << first;
+    const std::string count =
+        RunTool("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" + path + "'");
+    return count.empty() || !isdigit(static_cast<unsigned char>(count[0])) ? 0 : std::stoul(count);
+}
+
+TEST_F(RecordingTest, AddOneFilesAreCutOnKeyFramesAtTheSetSize)
+{
+    corvane_test::CTempDir dir;
+    const std::vector<TSrcFrame> frames = SourceFrames(dir);
+    ASSERT_GT(frames.size(), 100u);
+    size_t bytes = 0;
+    for (const TSrcFrame& f : frames) bytes += f.data.size();
+    const int loops = static_cast<int>(25u * 1048576u / bytes) + 1;  // a little over 25 MiB in all
+
+    const std::string folder = dir.File("rec");
+    ASSERT_EQ(RPSetCutRecFileLength(m_id, 10, 1), 0);
+    TRecStartParam p = Start(folder, "x.asf");
+    p.m_bAddOne = 1;
+    ASSERT_EQ(RPStartRec(m_id, &p), 0);
+    Feed(frames, loops);
+    ASSERT_EQ(RPStopRec(m_id), 0);
+
+    EXPECT_EQ(Files(folder), (std::vector<std::string>{"x-1.asf", "x-2.asf", "x.asf"}));
+    size_t written = 0;
+    for (const char* name : {"x.asf", "x-1.asf", "x-2.asf"}) written += CheckFile(folder + "/" + name);
+    // Every file but the last holds at least the cut length; the last frames may stay buffered.
+    EXPECT_GE(std::filesystem::file_size(folder + "/x.asf"), 10u * 1048576u);
+    EXPECT_GE(std::filesystem::file_size(folder + "/x-1.asf"), 10u * 1048576u);
+    EXPECT_LE(written, m_videoFed);
+    EXPECT_GE(written + 3, m_videoFed);
+    EXPECT_EQ(g_states.Count(RECORDER_REC_START), 1u);
+    EXPECT_EQ(g_states.Count(RECORDER_REC_STOP), 1u);
+
+    // A second recording whose first cut name exists already: the cut fails with the name
+    // taken and nothing more is written.
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/x-1.asf") << "taken";
+    ASSERT_EQ(RPStartRec(m_id, &p), 0);
+    Feed(frames, loops);
+    ASSERT_EQ(RPStopRec(m_id), 0);
+    EXPECT_EQ(Files(folder), (std::vector<std::string>{"x-1.asf", "x.asf"}));
+    EXPECT_EQ(std::filesystem::file_size(folder + "/x-1.asf"), 5u);
+    CheckFile(folder + "/x.asf");
+}
+
+TEST_F(RecordingTest, NamesCarryTheTimeAndTheKindFollowsTheExtension)
+{
+    corvane_test::CTempDir dir;
+    const std::vector<TSrcFrame> frames = SourceFrames(dir);
+    ASSERT_GT(frames.size(), 100u);
+    struct TCase {
+        const char* name;
+        const char* prefix;
+        const char* ext;
+    };
+    for (const TCase& c : {TCase{"cam1.mp4", "cam1_", ".mp4"}, TCase{"cam1.AVI", "cam1_", ".asf"}}) {
+        const std::string folder = dir.File(std::string("rec") + c.ext);
+        TRecStartParam p = Start(folder, c.name);
+        ASSERT_EQ(RPStartRec(m_id, &p), 0);
+        Feed(frames, 1);
+        ASSERT_EQ(RPStopRec(m_id), 0);
+        const std::vector<std::string> names = Files(folder);
+        ASSERT_EQ(names.size(), 1u) << c.name;
+        const std::string& n = names[0];
+        EXPECT_EQ(n.rfind(c.prefix, 0), 0u) << n;
+        EXPECT_EQ(n.size(), strlen(c.prefix) + 14 + 4) << n;
+        EXPECT_EQ(n.substr(n.size() - 4), c.ext) << n;
+        EXPECT_GT(CheckFile(folder + "/" + n), 90u);
+    }
+}
+
+TEST_F(RecordingTest, SmallFilesKeepTheRecordLog)
+{
+    corvane_test::CTempDir dir;
+    const std::vector<TSrcFrame> frames = SourceFrames(dir);
+    ASSERT_GT(frames.size(), 100u);
+    const std::string folder = dir.File("small");
+    TRecStartParam p = Start(folder, "ch1_");
+    p.m_bSmallFile = 1;
+    p.m_dwTimeInterval = 60;
+    ASSERT_EQ(RPStartRec(m_id, &p), 0);
+    Feed(frames, 1);
+    ASSERT_EQ(RPStopRec(m_id), 0);
+    EXPECT_EQ(Files(folder), (std::vector<std::string>{"ch1_1700000000.asf", "reclog.txt"}));
+    std::ifstream log(folder + "/reclog.txt");
+    std::string line;
+    std::getline(log, line);
+    EXPECT_EQ(line, "ch1_1700000000.asf 3 1");
+    CheckFile(folder + "/ch1_1700000000.asf");
+    EXPECT_EQ(g_states.Count(RECORDER_FILE_START), 1u);
+    EXPECT_EQ(g_states.Count(RECORDER_FILE_STARTTIME), 1u);
+}
+
+TEST_F(RecordingTest, LiveRtpFromTheTransportIsRecorded)
+{
+    corvane_test::CTempDir dir;
+    const std::vector<TSrcFrame> frames = SourceFrames(dir);
+    ASSERT_GT(frames.size(), 100u);
+    const std::string folder = dir.File("live");
+    TRecStartParam p = Start(folder, "live.asf");
+    p.m_bNoNetRcv = 0;  // the recorder starts its own receivers
+    p.m_bAddOne = 1;
+    ASSERT_EQ(RPStartRec(m_id, &p), 0);
+    CVxvMediaSnd audio, video;
+    ASSERT_EQ(audio.Create(2048, 64000, 25, 0), 0);
+    ASSERT_EQ(video.Create(0x80000, 40000000, 25, 106), 0);
+    auto param = [](uint16_t to) {
+        const uint16_t from = corvane_test::FreeUdpPortPair();
+        TNetSndParam t{};
+        t.m_byNum = 1;
+        t.m_tLocalNet.m_dwRTPAddr = t.m_tLocalNet.m_dwRTCPAddr = htonl(INADDR_LOOPBACK);
+        t.m_tLocalNet.m_wRTPPort = from;
+        t.m_tLocalNet.m_wRTCPPort = static_cast<u16>(from + 1);
+        t.m_tRemoteNet[0].m_dwRTPAddr = t.m_tRemoteNet[0].m_dwRTCPAddr = htonl(INADDR_LOOPBACK);
+        t.m_tRemoteNet[0].m_wRTPPort = to;
+        t.m_tRemoteNet[0].m_wRTCPPort = static_cast<u16>(to + 1);
+        return t;
+    };
+    ASSERT_EQ(audio.SetNetSndParam(param(m_ports[0])), 0);
+    ASSERT_EQ(video.SetNetSndParam(param(m_ports[1])), 0);
+    size_t videoSent = 0;
+    for (const TSrcFrame& f : frames) {
+        TFrameHdr h{};
+        h.m_pData = const_cast<u8*>(f.data.data());
+        h.m_dwDataSize = static_cast<u32>(f.data.size());
+        h.m_byFrameRate = 25;
+        if (f.video) {
+            h.m_byMediaType = 106;
+            h.m_dwTimeStamp = (f.ms - frames.front().ms) * 90;
+            h.m_bKeyFrame = f.key;
+            h.m_wVideoWidth = 1280;
+            h.m_wVideoHeight = 720;
+            ASSERT_EQ(video.Send(&h), 0);
+            ++videoSent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else {
+            h.m_byMediaType = 0;
+            h.m_dwTimeStamp = (f.ms - frames.front().ms) * 8;
+            ASSERT_EQ(audio.Send(&h), 0);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(RPStopRec(m_id), 0);
+    EXPECT_EQ(Files(folder), (std::vector<std::string>{"live.asf"}));
+    const size_t written = CheckFile(folder + "/live.asf");
+    EXPECT_GT(written, videoSent * 9 / 10);
+    EXPECT_LE(written, videoSent);
+}
+
+class SilentStreamTest : public RecordingTest {
+protected:
+    SilentStreamTest() { m_maxStreamDelay = 200; }
+};
+
+TEST_F(SilentStreamTest, SilenceRepeatsTheStreamStopState)
+{
+    corvane_test::CTempDir dir;
+    const size_t before = g_states.Count(RECORDER_STREAM_STOP);
+    TRecStartParam p = Start(dir.File("quiet"), "q.asf");
+    ASSERT_EQ(RPStartRec(m_id, &p), 0);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_states.Count(RECORDER_STREAM_STOP) >= before + 2; }, 5000));
+    ASSERT_EQ(RPStopRec(m_id), 0);
+}
+
+}  // namespace

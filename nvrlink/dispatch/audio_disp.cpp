@@ -1,0 +1,138 @@
+#include "nvrlink/dispatch/audio_disp.h"
+
+#include <cstring>
+
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/dispatch/disp_names.h"
+
+std::span<const TDispOpDef> CAudioDisp::Ops() {
+    static const TDispOpDef ops[] = {
+        {"SetAudioConfig20", DISP_OP_TRACKED, NCEV(NC_NVR20_SET_AUDIOCONFIG_REQ),
+         {NCEV(NVR20_NC_SET_AUDIOCONFIG_ACK), NCEV(NVR20_NC_SET_AUDIOCONFIG_NACK)}},
+        {"DecVolumeCtrl20", DISP_OP_TRACKED, NCEV(NC_NVR20_DECVOLUME_CTRL_REQ),
+         {NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), NCEV(NVR20_NC_DECVOLUME_CTRL_NACK)}},
+        {"EncVolumeCtrl20", DISP_OP_TRACKED, NCEV(NC_NVR20_ENCVOLUME_CTRL_REQ),
+         {NCEV(NVR20_NC_ENCVOLUME_CTRL_ACK), NCEV(NVR20_NC_ENCVOLUME_CTRL_NACK)}},
+        {"GetAudioConfig20", DISP_OP_TRACKED, NCEV(NC_NVR20_GET_AUDIOCONFIG_REQ),
+         {NCEV(NVR20_NC_GET_AUDIOCONFIG_ACK), NCEV(NVR20_NC_GET_AUDIOCONFIG_NACK)}},
+        {"DecVolumeCtrl20Ex", DISP_OP_TRACKED, NCEV(NC_NVR20_DECVOLUME_CTRL_REQ),
+         {NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), NCEV(NVR20_NC_DECVOLUME_CTRL_NACK)}},
+        {"EncVolumeCtrl20Ex", DISP_OP_TRACKED, NCEV(NC_NVR20_ENCVOLUME_CTRL_REQ),
+         {NCEV(NVR20_NC_ENCVOLUME_CTRL_ACK), NCEV(NVR20_NC_ENCVOLUME_CTRL_NACK)}},
+        {"StartSendAudioToDvs", DISP_OP_TRACKED, NCEV(NC_NVR_START_SENDAUDIOTODVS_REQ),
+         {NCEV(NVR_NC_START_SENDAUDIOTODVS_ACK), NCEV(NVR_NC_START_SENDAUDIOTODVS_NACK)}},
+        {"StopSendAudioToDvs", DISP_OP_TRACKED, NCEV(NC_NVR_STOP_SENDAUDIOTODVS_REQ),
+         {NCEV(NVR_NC_STOP_SENDAUDIOTODVS_ACK), NCEV(NVR_NC_STOP_SENDAUDIOTODVS_NACK)}},
+    };
+    return ops;
+}
+
+std::span<const CAudioDisp::Row> CAudioDisp::Events() {
+    const uint16_t wmState = NCWM(WM_NCLIB_AUDIO_SET_STATECONFIG_REQ);
+    const uint16_t wmListen = NCWM(WM_NCLIB_AUDIO_SET_LISTENVOLUMECTRL_REQ);
+    const uint16_t wmCall = NCWM(WM_NCLIB_AUDIO_SET_CALLVOLUMECTRL_REQ);
+    const uint16_t wmStart = NCWM(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES);
+    const uint16_t wmStop = NCWM(WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES);
+    static const Row rows[] = {
+        {NCEV(NVR20_NC_SET_AUDIOCONFIG_ACK), DISP_EV_ACK, wmState, &CAudioDisp::OnSetAudioConfig20},
+        {NCEV(NVR20_NC_SET_AUDIOCONFIG_NACK), DISP_EV_NACK, wmState, &CAudioDisp::OnSetAudioConfig20},
+        {NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), DISP_EV_ACK, wmListen, &CAudioDisp::OnVolumeCtrl20},
+        {NCEV(NVR20_NC_DECVOLUME_CTRL_NACK), DISP_EV_NACK, wmListen, &CAudioDisp::OnVolumeCtrl20},
+        {NCEV(NVR20_NC_ENCVOLUME_CTRL_ACK), DISP_EV_ACK, wmCall, &CAudioDisp::OnVolumeCtrl20},
+        {NCEV(NVR20_NC_ENCVOLUME_CTRL_NACK), DISP_EV_NACK, wmCall, &CAudioDisp::OnVolumeCtrl20},
+        {NCEV(NVR20_NC_DEV_AUDIOCALL_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_AUDIO_DVSCALLSTATUS_NTY), nullptr},
+        {NCEV(NVR40_NC_BROADCASTINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_AUDIO_START_BROADCAST_EXNTY),
+         &CAudioDisp::OnBroadcastInfoNty},
+        {NCEV(NVR20_NC_GET_AUDIOCONFIG_ACK), DISP_EV_ACK, 0, &CAudioDisp::OnGetAudioConfig20},
+        {NCEV(NVR20_NC_GET_AUDIOCONFIG_NACK), DISP_EV_NACK, 0, &CAudioDisp::OnGetAudioConfig20},
+        {NCEV(NVR_NC_START_SENDAUDIOTODVS_ACK), DISP_EV_ACK, wmStart, &CAudioDisp::OnStartStopCallorBroadcast},
+        {NCEV(NVR_NC_START_SENDAUDIOTODVS_NACK), DISP_EV_NACK, wmStart, &CAudioDisp::OnStartStopCallorBroadcast},
+        {NCEV(NVR_NC_STOP_SENDAUDIOTODVS_ACK), DISP_EV_ACK, wmStop, &CAudioDisp::OnStartStopCallorBroadcast},
+        {NCEV(NVR_NC_STOP_SENDAUDIOTODVS_NACK), DISP_EV_NACK, wmStop, &CAudioDisp::OnStartStopCallorBroadcast},
+    };
+    return rows;
+}
+
+namespace {
+void PutU16(uint8_t* p, uint32_t v) {
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+}  // namespace
+
+int CAudioDisp::SetAudioConfig20(uint32_t config) {
+    uint8_t body[2];
+    PutU16(body, config);
+    return Request("SetAudioConfig20", body, sizeof(body));
+}
+
+int CAudioDisp::DecVolumeCtrl20(TNcVolume volume) { return Request("DecVolumeCtrl20", &volume, sizeof(volume)); }
+
+int CAudioDisp::EncVolumeCtrl20(TNcVolume volume) { return Request("EncVolumeCtrl20", &volume, sizeof(volume)); }
+
+int CAudioDisp::GetAudioConfig20(uint32_t query) {
+    uint8_t body[2];
+    PutU16(body, query);
+    return Request("GetAudioConfig20", body, sizeof(body));
+}
+
+int CAudioDisp::StartSendAudioToDvs(const TNcCallRec& call, uint16_t value) {
+    return Request("StartSendAudioToDvs", &call, sizeof(call), value);
+}
+
+int CAudioDisp::StopSendAudioToDvs(const TNcCallRec& call, uint16_t value) {
+    return Request("StopSendAudioToDvs", &call, sizeof(call), value);
+}
+
+void CAudioDisp::OnSetAudioConfig20(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK) {
+        m_pLibData->SetAudioStateConfig((uint16_t)(msg.Byte(0) | msg.Byte(1) << 8));
+        m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
+        return;
+    }
+    Common(row, msg);
+}
+
+void CAudioDisp::OnVolumeCtrl20(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout() || row.eKind == DISP_EV_NACK) {
+        Common(row, msg);
+        return;
+    }
+    uint8_t vol[5] = {};
+    std::memcpy(vol, msg.pBody, msg.dwLen < 5 ? msg.dwLen : 5);
+    if (vol[0] != 1) return;   // not applied by the NVR: nothing to tell
+    uint32_t word = (uint32_t)vol[0] | (uint32_t)vol[1] << 8 | (uint32_t)vol[2] << 16 | (uint32_t)vol[3] << 24;
+    if (row.wWm == NCWM(WM_NCLIB_AUDIO_SET_LISTENVOLUMECTRL_REQ))
+        m_pLibData->Outputs().SetDecVolume(word, vol[4]);
+    else
+        m_pLibData->Outputs().SetEncVolume(word, vol[4]);
+    m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
+}
+
+void CAudioDisp::OnBroadcastInfoNty(const Row& row, const TDispMsg& msg) {
+    m_cCore.Send(row.wWm, NCLIB_FAIL, msg.pBody, msg.dwLen, msg);
+}
+
+void CAudioDisp::OnGetAudioConfig20(const Row& row, const TDispMsg& msg) {
+    // A NACK or a time-out leaves the windows with their old value.
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK && msg.dwLen >= 2)
+        m_pLibData->SetAudioStateConfig((uint16_t)(msg.Byte(0) | msg.Byte(1) << 8));
+}
+
+void CAudioDisp::OnStartStopCallorBroadcast(const Row& row, const TDispMsg& msg) {
+    const bool start = row.wWm == NCWM(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES);
+    if (msg.IsTimeout()) {
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    } else if (row.eKind == DISP_EV_NACK) {
+        NcLogDebug("*****On%sCallorBroadcast error  dvsId = %d\n", start ? "Start" : "Stop", msg.Byte(0));
+        uint32_t lParam = (uint32_t)msg.wResult << 16 | (uint32_t)msg.Byte(1) << 8 | msg.Byte(0);
+        m_cCore.Post(row.wWm, NCLIB_ERROR, lParam, msg);
+    } else {
+        NcLogDebug("****************On%sCallorBroadcast dvsId = %d\n", start ? "Start" : "Stop", msg.Byte(0));
+        uint8_t rec[4] = {};
+        uint32_t n = msg.dwLen < 4 ? msg.dwLen : 4;
+        std::memcpy(rec, msg.pBody, n);
+        m_cCore.Send(row.wWm, NCLIB_SUC, rec, n, msg);
+    }
+}

@@ -1,0 +1,154 @@
+#include "nvrlink/dispatch/disp_base.h"
+
+#include <vector>
+
+#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/name_table.h"
+
+void NcDispReportMissingOp(const char* name) { NcLogError("dispatch: no operation \"%s\" in the table\n", name); }
+
+bool TDispMsg::IsTimeout() const { return wEvent == EV_NCLIB_RSPMSG_TIMER_TIMEOUT; }
+
+uint32_t TDispMsg::U32(uint32_t off) const {
+    uint32_t v = 0;
+    for (uint32_t i = 0; i < 4; i++) v |= (uint32_t)Byte(off + i) << (8 * i);
+    return v;
+}
+
+bool CDispCore::Closing() const { return !Cfg() || Cfg()->IsClosing(); }
+
+int CDispCore::Posted(uint16_t event, const void* body, uint32_t len, uint16_t value) {
+    if (Closing()) return NCLIB_NOT_CONNECTED;
+    return Cfg()->PostNvrMsg(len, event, body, value);
+}
+
+int CDispCore::Awaited(const TDispOpDef& op, const void* body, uint32_t len, uint16_t value) {
+    if (Closing()) return NCLIB_NOT_CONNECTED;
+    const uint16_t awaited[3] = {op.awWait[0], op.awWait[1], 0};
+    uint16_t count = awaited[1] ? 2 : awaited[0] ? 1 : 0;
+    return Cfg()->PostRequest(count, awaited, op.wReq, len, body, value);
+}
+
+int CDispCore::Request(const TDispOpDef& op, const void* body, uint32_t len, uint16_t value) {
+    switch (op.eMode) {
+    case DISP_OP_POSTS:
+    case DISP_OP_FLAG:
+        return Posted(op.wReq, body, len, value);
+    case DISP_OP_TRACKED:
+        return Awaited(op, body, len, value);
+    default:
+        // A synchronous operation goes through Sync; an unknown one sends nothing.
+        NcLogError("dispatch: operation \"%s\" cannot be sent as a request\n", op.pszOp);
+        return NCLIB_FAIL;
+    }
+}
+
+int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uint32_t len, void* out,
+                    uint32_t outSize, uint16_t value) {
+    if (op.eMode != DISP_OP_WAITS && op.eMode != DISP_OP_FLAG) {
+        NcLogError("dispatch: operation \"%s\" is not synchronous\n", op.pszOp);
+        return NCLIB_FAIL;
+    }
+    if (Closing()) return NCLIB_NOT_CONNECTED;
+    bool idle = false;
+    if (!m_bSynBusy.compare_exchange_strong(idle, true)) {
+        NcLogError("%s failed: m_pStructBuf NOT NULL!\n", who);
+        NcLogError("同步接口内存检测失败\n");
+        return NCLIB_ERROR;
+    }
+    m_pStructBuf = out;
+    m_dwStructSize = out ? outSize : 0;
+    m_wSynResult = NCLIB_ERROR;
+    Cfg()->ArmReply(out, out ? outSize : 0);
+    // A flag operation waits for its reply without the wait slot and the response timer.
+    int rc = op.eMode == DISP_OP_FLAG ? Posted(op.wReq, body, len, value) : Awaited(op, body, len, value);
+    if (rc == 0) {
+        if (!m_pSelf->SemApplySyn()) {
+            rc = NCLIB_WAIT_FAILED;
+            Cfg()->TakeReply(nullptr, nullptr);
+        } else {
+            uint16_t result = NCLIB_WAIT_FAILED;
+            rc = Cfg()->TakeReply(nullptr, &result) ? result : NCLIB_WAIT_FAILED;
+        }
+    } else {
+        Cfg()->TakeReply(nullptr, nullptr);
+    }
+    m_pStructBuf = nullptr;
+    m_dwStructSize = 0;
+    m_bSynBusy = false;
+    return rc;
+}
+
+void CDispCore::SynResult(uint16_t result) {
+    m_wSynResult = result;
+    // Only a caller that still waits is woken; a late reply finds nobody and is dropped
+    // without holding the NVR's task in the release.
+    if (Cfg() && Cfg()->DeliverReply(nullptr, 0, result)) m_pSelf->SemReleaseSyn();
+}
+
+void CDispCore::SynDeliver(const void* data, uint32_t len, uint16_t result) {
+    m_wSynResult = result;
+    if (Cfg() && Cfg()->DeliverReply(data, len, result)) m_pSelf->SemReleaseSyn();
+}
+
+void CDispCore::SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackResult, bool atMost) {
+    if (!Cfg()) return;
+    uint16_t result = NCLIB_ERROR;
+    const void* data = nullptr;
+    uint32_t len = 0;
+    if (msg.IsTimeout()) {
+        result = NCLIB_TIMEOUT;
+    } else if (kind == DISP_EV_NACK) {
+        result = nackResult ? nackResult : msg.wResult;
+    } else if (kind == DISP_EV_ACK) {
+        uint32_t want = m_dwStructSize;
+        if (!m_pStructBuf) {
+            result = NCLIB_OK;
+        } else if (msg.dwLen == want || atMost) {
+            result = NCLIB_OK;
+            data = msg.pBody;
+            len = msg.dwLen;
+        } else {
+            NcLogError("m_dwStructSize is %u\n", want);
+            NcLogError("Receive message length is %u\n", msg.dwLen);
+            NcLogError("%s, Received pack size error!\n", NcLibEventName(msg.wEvent));
+        }
+    } else {
+        return;
+    }
+    m_wSynResult = result;
+    if (Cfg()->DeliverReply(data, len, result)) m_pSelf->SemReleaseSyn();
+}
+
+int CDispCore::Send(uint16_t wm, uint32_t result, const void* rec, uint32_t len, const TDispMsg& msg) {
+    if (len > 0xFFFF) len = 0xFFFF;
+    return m_pSelf->SendToGui(wm, result, rec, (uint16_t)len, msg.wValue, msg.wResult);
+}
+
+int CDispCore::Post(uint16_t wm, uint32_t result, uintptr_t lParam, const TDispMsg& msg) {
+    return m_pSelf->PostToGui(wm, result, lParam, msg.wValue, msg.wResult);
+}
+
+void CDispCore::Result(EDispEvKind kind, uint16_t wm, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        Post(wm, NCLIB_TIMEOUT, 0, msg);
+    } else if (kind == DISP_EV_NACK) {
+        Post(wm, NCLIB_ERROR, msg.wResult, msg);
+    } else {
+        Send(wm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+    }
+}
+
+int CDispCore::SendList(uint16_t wm, uint32_t result, const TDispMsg& msg, uint32_t head, uint32_t entry,
+                        uint32_t maxRec) {
+    uint32_t len = msg.dwLen;
+    if (maxRec < 4) maxRec = 4;
+    if (len > maxRec - 4) len = maxRec - 4;
+    uint32_t count = (len >= head && entry) ? (len - head) / entry : 0;
+    std::vector<uint8_t> rec(4 + len);
+    for (int i = 0; i < 4; i++) rec[i] = (uint8_t)(count >> (8 * i));
+    if (len) std::memcpy(rec.data() + 4, msg.pBody, len);
+    return Send(wm, result, rec.data(), (uint32_t)rec.size(), msg);
+}

@@ -1,0 +1,180 @@
+// Base of the domain dispatchers of one NVR. A dispatcher describes itself by two tables:
+// its operations (request event, how the request waits, which replies end the wait) and
+// the events it handles (reply kind, window message, handler). The base implements the
+// request modes once, routes events to the handlers, registers them with the manager,
+// and carries the common result handler and the count-prefixed list record.
+#ifndef NVRLINK_DISPATCH_DISP_BASE_H
+#define NVRLINK_DISPATCH_DISP_BASE_H
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/disp_ops.h"
+#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/nvr_msg.h"
+
+// Result codes of dispatcher operations beyond those of the library core.
+constexpr int NCLIB_SUC = 0;
+constexpr int NCLIB_FAIL = 10;
+
+// One operation: its name in the interface's operation table, how it waits, its request
+// event and the replies that end its wait (ACK, NACK; 0 for none).
+struct TDispOpDef {
+    const char* pszOp;
+    EDispOpMode eMode;
+    uint16_t wReq;
+    uint16_t awWait[2];
+};
+
+enum EDispEvKind : uint8_t { DISP_EV_ACK, DISP_EV_NACK, DISP_EV_NTY };
+
+// A received message as the handlers see it, in the short or the long format.
+struct TDispMsg {
+    uint16_t wEvent;      // the message's own event (45004 for a response time-out)
+    uint16_t wValue;      // caller value echoed by the NVR
+    uint16_t wResult;     // result word (the NVR's error code in a NACK)
+    const uint8_t* pBody;
+    uint32_t dwLen;
+    bool bExt = false;    // arrived in the long format
+    bool IsTimeout() const;
+    // Body byte `off`, 0 past the end.
+    uint8_t Byte(uint32_t off) const { return off < dwLen ? pBody[off] : 0; }
+    uint32_t U32(uint32_t off) const;
+};
+
+// Message forms a row takes: the short one (HandleEvent), the long one (HandleEventEx), both.
+enum EDispForm : uint8_t { DISP_SHORT, DISP_LONG, DISP_BOTH };
+
+// One handled event. A row without a handler goes to the common result handler with its
+// window message.
+template <class D>
+struct TDispEvDef {
+    uint16_t wEvent;
+    EDispEvKind eKind;
+    uint16_t wWm;
+    void (D::*pfn)(const TDispEvDef<D>& row, const TDispMsg& msg);
+    EDispForm eForm = DISP_SHORT;
+};
+
+// Logs a request for an operation the dispatcher's table does not have.
+void NcDispReportMissingOp(const char* name);
+
+// The request modes and the synchronous-call members, independent of the interface.
+class CDispCore {
+public:
+    explicit CDispCore(IDispEvent* self) : m_pSelf(self) {}
+
+    // Posted request: 56 while the connection closes, else the post's code.
+    int Posted(uint16_t event, const void* body, uint32_t len, uint16_t value);
+    // Request that awaits `op`'s replies; the outcome reaches the windows later.
+    int Awaited(const TDispOpDef& op, const void* body, uint32_t len, uint16_t value);
+    // Request by the operation's mode: posted or awaited. A flag operation is posted here;
+    // its waiting form goes through Sync.
+    int Request(const TDispOpDef& op, const void* body, uint32_t len, uint16_t value);
+    // Synchronous request: waits for the reply handler. With `out`, an ACK of exactly
+    // `outSize` body bytes is copied into it. 51 while another synchronous call of this
+    // dispatcher runs, 13 when the wait fails, else the handler's result.
+    int Sync(const char* who, const TDispOpDef& op, const void* body, uint32_t len, void* out, uint32_t outSize,
+             uint16_t value = 0);
+    // The reply side of a synchronous request: ACK copies (size checked; with `atMost` a
+    // body of any size, cut to the output), NACK gives `nackResult` (0: the NVR's error
+    // code), time-out 1; then wakes the caller.
+    void SynReply(const TDispMsg& msg, EDispEvKind kind, uint16_t nackResult = 0, bool atMost = false);
+    // Sets the result of the running synchronous call and wakes it (no copy).
+    void SynResult(uint16_t result);
+    // Sets the result, hands the waiting caller `len` bytes of `data` (cut to its buffer)
+    // and wakes it; a caller that no longer waits gets nothing.
+    void SynDeliver(const void* data, uint32_t len, uint16_t result);
+    bool SynRunning() const { return m_bSynBusy.load(); }
+
+    // The common result handler for a row's window message.
+    void Result(EDispEvKind kind, uint16_t wm, const TDispMsg& msg);
+    // Sends a record of `len` bytes (cut to what the result queue carries).
+    int Send(uint16_t wm, uint32_t result, const void* rec, uint32_t len, const TDispMsg& msg);
+    int Post(uint16_t wm, uint32_t result, uintptr_t lParam, const TDispMsg& msg);
+    // Count-prefixed list: u32 count of the entries after a `head`-byte head, then the
+    // body, cut to `maxRec` bytes of record.
+    int SendList(uint16_t wm, uint32_t result, const TDispMsg& msg, uint32_t head, uint32_t entry, uint32_t maxRec);
+
+    CNCLibData* Data() const { return m_pSelf->m_pLibData; }
+    CNCInsCfg* Cfg() const { return m_pSelf->m_pInsCfg; }
+    bool Closing() const;
+
+    // Members of the synchronous call in progress.
+    std::atomic<void*> m_pStructBuf{nullptr};
+    std::atomic<uint32_t> m_dwStructSize{0};
+    std::atomic<uint16_t> m_wSynResult{0};
+
+private:
+    IDispEvent* m_pSelf;
+    std::atomic<bool> m_bSynBusy{false};
+};
+
+// Event routing and registration from the dispatcher's own tables. `D` provides
+// `static std::span<const TDispOpDef> Ops()` and `static std::span<const TDispEvDef<D>> Events()`.
+template <class I, class D>
+class CDispBase : public I {
+public:
+    CDispBase() : m_cCore(this) {}
+
+    int HandleEvent(uint16_t event, CNvrMsg* msg) override {
+        return Route(event, msg->GetEvent(), msg->GetValue(), msg->GetResult(), msg->GetMsgBody(), msg->GetMsgLen(),
+                     false);
+    }
+    int HandleEventEx(uint16_t event, CNvrMsgExt* msg) override {
+        return Route(event, msg->GetEvent(), msg->GetValue(), msg->GetResult(), msg->GetMsgBody(), msg->GetMsgLen(),
+                     true);
+    }
+    void RegAllEvent() override {
+        std::span<const TDispEvDef<D>> rows = D::Events();
+        for (size_t i = 0; i < rows.size(); i++) {
+            bool seen = false;   // an event with a short and a long row is registered once
+            for (size_t j = 0; j < i && !seen; j++) seen = rows[j].wEvent == rows[i].wEvent;
+            if (!seen) this->RegEnvent2Disp(rows[i].wEvent, this);
+        }
+    }
+
+    static const TDispOpDef& Op(const char* name) {
+        for (const TDispOpDef& op : D::Ops())
+            if (std::strcmp(op.pszOp, name) == 0) return op;
+        NcDispReportMissingOp(name);
+        return s_tMissing;
+    }
+
+protected:
+    int Request(const char* op, const void* body, uint32_t len, uint16_t value = 0) {
+        return m_cCore.Request(Op(op), body, len, value);
+    }
+    int Sync(const char* who, const char* op, const void* body, uint32_t len, void* out = nullptr,
+             uint32_t outSize = 0) {
+        return m_cCore.Sync(who, Op(op), body, len, out, outSize);
+    }
+    int Posted(uint16_t event, const void* body, uint32_t len, uint16_t value = 0) {
+        return m_cCore.Posted(event, body, len, value);
+    }
+    // Common handling of a row: the result handler for its message.
+    void Common(const TDispEvDef<D>& row, const TDispMsg& msg) { m_cCore.Result(row.eKind, row.wWm, msg); }
+
+    CDispCore m_cCore;
+
+private:
+    int Route(uint16_t event, uint16_t wEvent, uint16_t value, uint16_t result, const uint8_t* body, uint32_t len,
+              bool ext) {
+        for (const TDispEvDef<D>& row : D::Events()) {
+            if (row.wEvent != event || row.eForm == (ext ? DISP_SHORT : DISP_LONG)) continue;
+            TDispMsg m{wEvent, value, result, body, len, ext};
+            if (row.pfn)
+                (static_cast<D*>(this)->*row.pfn)(row, m);
+            else
+                Common(row, m);
+            return 1;
+        }
+        return 0;
+    }
+    static inline const TDispOpDef s_tMissing{"", DISP_OP_NONE, 0, {0, 0}};
+};
+
+#endif

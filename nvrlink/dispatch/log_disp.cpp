@@ -1,0 +1,62 @@
+#include "nvrlink/dispatch/log_disp.h"
+
+#include <vector>
+
+#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/dispatch/disp_names.h"
+
+std::span<const TDispOpDef> CLogDisp::Ops() {
+    static const TDispOpDef ops[] = {
+        {"QueryLog", DISP_OP_TRACKED, NCEV(NC_NVR_QUERY_LOG_REQ), {NCEV(NVR_NC_QUERY_LOG_ACK), NCEV(NVR_NC_QUERY_LOG_NACK)}},
+        {"DelLog", DISP_OP_TRACKED, NCEV(NC_NVR_DEL_LOG_REQ), {NCEV(NVR_NC_DEL_LOG_ACK), NCEV(NVR_NC_DEL_LOG_NACK)}},
+    };
+    return ops;
+}
+
+std::span<const CLogDisp::Row> CLogDisp::Events() {
+    static const Row rows[] = {
+        {NCEV(NVR_NC_QUERY_LOG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ENQ_LOG_RES), &CLogDisp::OnQueryLogRsp},
+        {NCEV(NVR_NC_QUERY_LOG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ENQ_LOG_RES), &CLogDisp::OnQueryLogRsp},
+        {NCEV(NVR_NC_RESULT_LOG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_LOG_NTY), &CLogDisp::OnQueryLogRsp},
+        {NCEV(NVR_NC_DEL_LOG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_DEL_LOG_RES), &CLogDisp::OnDelLogRsp},
+        {NCEV(NVR_NC_DEL_LOG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_DEL_LOG_RES), &CLogDisp::OnDelLogRsp},
+        {NCEV(NVR_NC_DEL_LOG_NTF), DISP_EV_NTY, NCWM(WM_NCLIB_DEL_LOG_NTY), &CLogDisp::OnDelLogRsp},
+    };
+    return rows;
+}
+
+int CLogDisp::QueryLog(const uint8_t query[53]) {
+    if (!query) return NCLIB_FAIL;
+    return Request("QueryLog", query, kQueryLen);
+}
+
+int CLogDisp::DelLog(const uint32_t* values, uint32_t count) {
+    // More values than one message carries would be cut off on the wire: refused whole.
+    if ((!values && count) || count > kDelMax) {
+        NcLogError("CLogDisp::DelLog: %u values, at most %u in one request\n", count, kDelMax);
+        return NCLIB_FAIL;
+    }
+    std::vector<uint8_t> body(count * 4u);
+    for (uint32_t i = 0; i < count; i++) NvrPutU32(&body[i * 4], values[i]);
+    return Request("DelLog", body.data(), (uint32_t)body.size());
+}
+
+void CLogDisp::OnQueryLogRsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout() || row.eKind == DISP_EV_NACK) {
+        Common(row, msg);
+    } else if (row.eKind == DISP_EV_ACK) {
+        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+    } else {
+        // The user field of every entry is restored once, in a copy, before the entries
+        // are relayed; a count the body cannot hold is refused rather than relayed.
+        std::vector<uint8_t> list(msg.pBody, msg.pBody + msg.dwLen);
+        if (list.size() < 8 || !ScramblePwdList(list.data(), (uint32_t)list.size())) {
+            NcLogError("CLogDisp: log result of %u bytes does not hold its entries\n", msg.dwLen);
+            return;
+        }
+        m_cCore.Send(row.wWm, NCLIB_OK, list.data(), (uint32_t)list.size(), msg);
+    }
+}
+
+void CLogDisp::OnDelLogRsp(const Row& row, const TDispMsg& msg) { Common(row, msg); }

@@ -1,0 +1,82 @@
+// The NVR dispatcher's operations that are no request to the NVR (the reserved entry and
+// the NVR timer), its own notifications, and the disk, partition, record-configuration
+// and cut-line queries whose answers go to the windows.
+#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/dispatch/disp_names.h"
+#include "nvrlink/dispatch/nvr_disp.h"
+
+int CNVRDisp::ReservedRequest() { return NCLIB_ERROR; }
+
+int CNVRDisp::StartNvrTimer(uint16_t tag, uint16_t delayMs, uint16_t value) {
+    if (m_cCore.Closing()) return NCLIB_NOT_CONNECTED;
+    // The own instance starts the timer from a message whose event is the tag, whose
+    // caller value is the caller's and whose body is the delay.
+    CNvrMsg msg;
+    msg.SetEvent(tag);
+    msg.SetValue(value);
+    uint8_t body[2];
+    NvrPutU16(body, delayMs);
+    msg.SetMsgBody(body, sizeof(body));
+    m_cCore.Cfg()->PostToOwn(EV_NCLIB_SET_DELAY_TIMER, msg.GetBuffer(), (uint16_t)msg.GetWireLen());
+    return NCLIB_OK;
+}
+
+void CNVRDisp::OnNvrTimer(const Row& row, const TDispMsg& msg) {
+    m_cCore.Post(row.wWm, NCLIB_OK, msg.U32(0), msg);
+}
+
+void CNVRDisp::OnIgnore(const Row&, const TDispMsg&) {}
+
+void CNVRDisp::OnGbSpaceFull(const Row& row, const TDispMsg& msg) {
+    if (msg.wEvent == row.wEvent) m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+}
+
+int CNVRDisp::GetHdStatus() { return Request("GetHdStatus", nullptr, 0); }
+
+int CNVRDisp::GetPartitionTb() { return Request("GetPartitionTb", nullptr, 0); }
+
+int CNVRDisp::GetAllRecordConfig() { return Request("GetAllRecordConfig", nullptr, 0); }
+
+int CNVRDisp::GetCutLine30() {
+    m_bSynMode = 0;
+    return Request("GetCutLine30", nullptr, 0);
+}
+
+void CNVRDisp::OnPartitionTb(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK) {
+        if (m_cCore.Data()) m_cCore.Data()->SetPartitionTable(msg.pBody, msg.dwLen);
+        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+    } else {
+        Common(row, msg);
+    }
+}
+
+void CNVRDisp::OnHdStatus(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    } else if (row.eKind == DISP_EV_NACK) {
+        m_cCore.Post(row.wWm, NCLIB_ERROR, 0, msg);
+    } else {
+        if (m_cCore.Data()) m_cCore.Data()->SetDiskTable(msg.pBody, msg.dwLen);
+        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+    }
+}
+
+void CNVRDisp::OnAllRecordConfig(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK && m_cCore.Data()) m_cCore.Data()->UpdateRecParamList(msg.pBody, msg.dwLen);
+    Common(row, msg);
+}
+
+void CNVRDisp::OnGetCutLine(const Row& row, const TDispMsg& msg) {
+    if (m_bSynMode == 1) {
+        OnExact(row, msg);
+        return;
+    }
+    if (msg.IsTimeout())
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    else
+        m_cCore.Post(row.wWm, row.eKind == DISP_EV_ACK ? NCLIB_OK : NCLIB_ERROR, msg.wValue, msg);
+}

@@ -1,0 +1,499 @@
+// Configuration items, network, ports and console settings of the NVR dispatcher, and the
+// copy rules its synchronous replies share.
+#include <cstring>
+#include <vector>
+
+#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/name_table.h"
+#include "nvrlink/dispatch/disp_names.h"
+#include "nvrlink/dispatch/nvr_disp.h"
+
+namespace {
+
+// Item types whose request and reply carry a sub-item byte after the type.
+bool HasSubItem(uint32_t type) { return type == 32 || type == 49; }
+
+// Item type of the video parameters, whose set replies the windows also hear of.
+constexpr uint8_t kItemVideo = 4;
+constexpr uint8_t kItemSeqNo = 43;
+
+}  // namespace
+
+// ---- copy rules ----
+
+bool CNVRDisp::TakeAck(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK) return true;
+    m_cCore.SynReply(msg, row.eKind);
+    return false;
+}
+
+void CNVRDisp::OnExact(const Row& row, const TDispMsg& msg) { m_cCore.SynReply(msg, row.eKind); }
+
+void CNVRDisp::OnExact10(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    if (msg.dwLen != m_cCore.m_dwStructSize) {
+        NcLogError("Failed: %s m_dwStructSize == cMsg.GetMsgBodyLen()\n", NcLibEventName(row.wEvent));
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
+        return;
+    }
+    m_cCore.SynDeliver(msg.pBody, msg.dwLen, NCLIB_OK);
+}
+
+void CNVRDisp::OnFits(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    if (msg.dwLen > m_cCore.m_dwStructSize)
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
+    else
+        m_cCore.SynDeliver(msg.pBody, msg.dwLen, NCLIB_OK);
+}
+
+void CNVRDisp::OnFirst(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    // A body shorter than the caller's record leaves the rest zero.
+    std::vector<uint8_t> rec(m_cCore.m_dwStructSize, 0);
+    if (msg.pBody && !rec.empty()) std::memcpy(rec.data(), msg.pBody, msg.dwLen < rec.size() ? msg.dwLen : rec.size());
+    m_cCore.SynDeliver(rec.data(), (uint32_t)rec.size(), NCLIB_OK);
+}
+
+void CNVRDisp::OnStatus(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    m_cCore.SynDeliver(nullptr, 0, NCLIB_OK);
+}
+
+int CNVRDisp::SyncVal(const char* op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value) {
+    return m_cCore.Sync(op, Op(op), body, len, out, outSize, value);
+}
+
+// ---- configuration items ----
+
+int CNVRDisp::GetSystemParam(uint32_t type, void* buf, uint32_t size) {
+    uint8_t body[2] = {(uint8_t)type, 0};
+    uint32_t len = 1;
+    if (HasSubItem(type)) {
+        body[1] = (buf && size) ? *static_cast<const uint8_t*>(buf) : 0;
+        len = 2;
+    }
+    return SyncVal("GetSystemParam", body, len, buf, size);
+}
+
+void CNVRDisp::ItemReply(const TDispMsg& msg, uint32_t lenOff, const char* what) {
+    const uint32_t size = m_cCore.m_dwStructSize;
+    if (msg.dwLen < lenOff + 2) {
+        NcLogError("[CNVRDisp]%s: reply of %u bytes without its length\n", what, msg.dwLen);
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
+        return;
+    }
+    const uint32_t n = NvrGetU16(msg.pBody + lenOff);
+    NcLogInfo("[CNVRDisp]当前参数长度:%d.m_dwStructSize=%d\n", (int)n, (int)size);
+    if (msg.dwLen - lenOff - 2 < n) {
+        // The item claims more data than the reply carries: nothing of it is trusted.
+        NcLogError("[CNVRDisp]%s: item of %u bytes in a reply of %u\n", what, n, msg.dwLen);
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
+        return;
+    }
+    if (size >= n) {
+        m_cCore.SynDeliver(msg.pBody + lenOff + 2, n, NCLIB_OK);
+        return;
+    }
+    NcLogError("[CNVRDisp]参数长度错误!当前需要的长度%d,实际获取的长度:%d.\n", (int)size, (int)n);
+    // The caller's buffer then begins with the length word and the first data bytes.
+    m_cCore.SynDeliver(msg.pBody + lenOff, msg.dwLen - lenOff, kNoFit);
+}
+
+void CNVRDisp::OnGetConfig(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    ItemReply(msg, HasSubItem(msg.Byte(0)) ? 2 : 1, "GetSystemParam");
+}
+
+int CNVRDisp::Get4GParam(uint32_t item, void* buf, uint32_t size) {
+    uint8_t body[2];
+    NvrPutU16(body, (uint16_t)item);
+    return SyncVal("Get4GParam", body, sizeof(body), buf, size);
+}
+
+void CNVRDisp::OnGet4G(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    ItemReply(msg, 2, "Get4GParam");
+}
+
+int CNVRDisp::Set4GParam(uint16_t item, const void* data, uint16_t len) {
+    if (!data) len = 0;
+    std::vector<uint8_t> body(4u + len);
+    NvrPutU16(&body[0], item);
+    NvrPutU16(&body[2], len);
+    if (len) std::memcpy(&body[4], data, len);
+    m_dwSetLen = (uint32_t)body.size();
+    return SyncVal("Set4GParam", body.data(), (uint32_t)body.size(), nullptr, 0);
+}
+
+void CNVRDisp::OnSet4G(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    m_cCore.SynDeliver(nullptr, 0, msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit);
+}
+
+int CNVRDisp::SetSystemParam(uint8_t type, const void* data, uint16_t len) {
+    if (!data) len = 0;
+    std::vector<uint8_t> body(3u + len);
+    body[0] = type;
+    NvrPutU16(&body[1], len);
+    if (len) std::memcpy(&body[3], data, len);
+    const uint16_t value = (type == kItemSeqNo && m_cCore.Data()) ? m_cCore.Data()->GetSeqNo() : 0;
+    m_dwSetLen = (uint32_t)body.size();
+    m_bIsUserReq = 1;
+    NcLogDebug("设置m_bIsUserReq = TRUE\n");
+    int rc = SyncVal("SetSystemParam", body.data(), (uint32_t)body.size(), nullptr, 0, value);
+    // A request that never reached the NVR leaves no reply to wait for.
+    m_bIsUserReq = 0;
+    return rc;
+}
+
+int CNVRDisp::SetSystemParam(const void* rec, uint16_t size) {
+    if (!rec) size = 0;
+    NcLogDebug("[SetSystemParam] Enter\n");
+    m_dwSetLen = size;
+    m_bIsUserReq = 1;
+    int rc = SyncVal("SetSystemParamEx", rec, size, nullptr, 0);
+    m_bIsUserReq = 0;
+    return rc;
+}
+
+void CNVRDisp::OnSetConfig(const Row& row, const TDispMsg& msg) {
+    const bool user = m_bIsUserReq == 1;
+    const bool video = msg.Byte(0) == kItemVideo && !msg.IsTimeout();
+    uint16_t result;
+    if (msg.IsTimeout()) {
+        NcLogInfo("[OnSetSystemParam] Timeout\n");
+        result = NCLIB_TIMEOUT;
+    } else if (row.eKind == DISP_EV_ACK) {
+        NcLogInfo("[OnSetSystemParam] Ack\n");
+        result = msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit;
+        if (video && user) {
+            NcLogInfo("[nclib]分辨率设置成功\n");
+            m_cCore.Post(NCWM(WM_NCLIB_SET_VIDEOCONFIG_RES), NCLIB_OK, msg.Byte(22) == 2 ? 2 : 0, msg);
+        } else if (video) {
+            m_cCore.Post(NCWM(WM_NCLIB_GET_VIDEOCONFIG_RES), NCLIB_OK, 0, msg);
+        }
+    } else {
+        NcLogInfo("[OnSetSystemParam] NAck\n");
+        result = msg.wResult;
+        if (video && user) {
+            NcLogInfo("[nclib]分辨率设置失败2\n");
+            m_cCore.Post(NCWM(WM_NCLIB_SET_VIDEOCONFIG_RES), NCLIB_ERROR, 0, msg);
+        } else if (video) {
+            NcLogInfo("[nclib]分辨率设置失败1\n");
+            m_cCore.Post(NCWM(WM_NCLIB_GET_VIDEOCONFIG_RES), NCLIB_ERROR, msg.wResult, msg);
+        }
+    }
+    NcLogDebug("m_bIsUserReq:%u\n", (unsigned)m_bIsUserReq.load());
+    // Only the reply to this dispatcher's own request ends a wait; an unsolicited one
+    // must not release another synchronous call of the NVR.
+    uint32_t expected = 1;
+    if (m_bIsUserReq.compare_exchange_strong(expected, 0)) {
+        NcLogDebug("设置m_bIsUserReq = FALSE\n");
+        m_cCore.SynDeliver(nullptr, 0, result);
+    }
+}
+
+void CNVRDisp::OnSetConfigNty(const Row& row, const TDispMsg& msg) {
+    // Items 44 and 43 travel in a fixed record with the header word behind the body.
+    auto sendWithWord = [&](uint32_t recLen, uint16_t word) {
+        std::vector<uint8_t> rec(recLen, 0);
+        uint32_t n = msg.dwLen < recLen ? msg.dwLen : recLen;
+        if (n) std::memcpy(rec.data(), msg.pBody, n);
+        if (n + 2 <= recLen) NvrPutU16(&rec[n], word);
+        m_cCore.Send(row.wWm, NCLIB_OK, rec.data(), recLen, msg);
+    };
+    switch (msg.Byte(0)) {
+    case 44:
+        sendWithWord(718, msg.wResult);
+        break;
+    case 43:
+        sendWithWord(75, msg.wValue);
+        break;
+    default:
+        m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+    }
+}
+
+// ---- network and ports ----
+
+int CNVRDisp::GetEthPrama(uint8_t rec[6]) {
+    uint8_t body[6];
+    std::memcpy(body, rec, sizeof(body));
+    return SyncVal("GetEthPrama", body, sizeof(body), rec, 6);
+}
+
+int CNVRDisp::SetEthPrama(const uint8_t rec[6]) { return Request("SetEthPrama", rec, 6); }
+
+void CNVRDisp::OnSetEth(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout())
+        m_cCore.Post(NCWM(WM_NCLIB_VIEW_SET_FULLSCREEN_30), NCLIB_TIMEOUT, 0, msg);
+    else if (row.eKind == DISP_EV_NACK)
+        NcLogError("[CNVRDisp]当前的全屏状态为:byFullScreen=%d.\n", msg.Byte(0));
+}
+
+int CNVRDisp::GetNvrRxFlowStatus(uint8_t item, uint8_t* state) {
+    return SyncVal("GetNvrRxFlowStatus", &item, 1, state, state ? 1 : 0);
+}
+
+void CNVRDisp::OnRxFlow(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    if (msg.dwLen < 2) {
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
+        return;
+    }
+    m_cCore.SynDeliver(msg.pBody + 1, 1, NCLIB_OK);
+}
+
+int CNVRDisp::SetNvrRxFlowStatus(uint8_t item, uint8_t state) {
+    const uint8_t body[2] = {item, state};
+    return SyncVal("SetNvrRxFlowStatus", body, sizeof(body), nullptr, 0);
+}
+
+int CNVRDisp::GetSysMaxChnNum(uint32_t item, void* buf, uint32_t size) {
+    uint8_t body[4];
+    NvrPutU32(body, item);
+    return SyncVal("GetSysMaxChnNum", body, sizeof(body), buf, size);
+}
+
+int CNVRDisp::GetDDnsState() { return Request("GetDDnsState", nullptr, 0); }
+
+int CNVRDisp::ChangePlyBand(const uint8_t rec[19]) { return Request("ChangePlyBand", rec, 19); }
+
+int CNVRDisp::ChangePlyBandExt(const uint8_t rec[26]) { return Request("ChangePlyBandEx", rec, 26); }
+
+void CNVRDisp::OnPlyBand(const Row& row, const TDispMsg& msg) {
+    const uint16_t wm = NCWM(WM_NCLIB_CHANGEPLYBAND_RES);
+    if (msg.IsTimeout())
+        m_cCore.Post(wm, NCLIB_TIMEOUT, 0, msg);
+    else
+        m_cCore.Post(wm, row.eKind == DISP_EV_ACK ? NCLIB_OK : NCLIB_ERROR, msg.wValue, msg);
+}
+
+int CNVRDisp::Get4GStateInfo(uint8_t rec[155]) {
+    std::vector<uint8_t> body(rec, rec + 155);
+    return SyncVal("Get4GStateInfo", body.data(), 155, rec, 155);
+}
+
+int CNVRDisp::GetSystemOnvifWmsCfg(void* buf, uint32_t size) {
+    return SyncVal("GetSystemOnvifWmsCfg", nullptr, 0, buf, size);
+}
+
+int CNVRDisp::SetSystemOnvifWmsCfg(const void* rec, uint32_t size) {
+    return SyncVal("SetSystemOnvifWmsCfg", rec, rec ? size : 0, nullptr, 0);
+}
+
+int CNVRDisp::GetFtpPort(uint8_t rec[2]) {
+    const uint8_t body[2] = {rec[0], rec[1]};
+    return SyncVal("GetFtpPort", body, 2, rec, 2);
+}
+
+int CNVRDisp::GetNcConPortInfo(uint8_t rec[4]) {
+    uint8_t body[4];
+    std::memcpy(body, rec, 4);
+    return SyncVal("GetNcConPortInfo", body, 4, rec, 4);
+}
+
+int CNVRDisp::GetNcConPortInfo30(uint8_t rec[6]) {
+    uint8_t body[6];
+    std::memcpy(body, rec, 6);
+    return SyncVal("GetNcConPortInfo30", body, 6, rec, 6);
+}
+
+int CNVRDisp::GetNcConPortInfo30Ex(uint8_t rec[6]) {
+    // The caller's u32 and u16, then 1: the extended query.
+    uint8_t body[7];
+    std::memcpy(body, rec, 6);
+    body[6] = 1;
+    return SyncVal("GetNcConPortInfo30Ex", body, 7, rec, 6);
+}
+
+int CNVRDisp::SetNcConPortInfo(uint32_t value) {
+    uint8_t body[4];
+    NvrPutU32(body, value);
+    return SyncVal("SetNcConPortInfo", body, 4, nullptr, 0);
+}
+
+int CNVRDisp::SetNcConPortInfo30(const uint8_t value[6]) { return SyncVal("SetNcConPortInfo30", value, 6, nullptr, 0); }
+
+int CNVRDisp::GetMobilePhonePortInfo30(uint8_t rec[2]) {
+    const uint8_t body[2] = {rec[0], rec[1]};
+    return SyncVal("GetMobilePhonePortInfo30", body, 2, rec, 2);
+}
+
+int CNVRDisp::SetMobilePhonePortInfo30(uint8_t rec[2]) {
+    const uint8_t body[2] = {rec[0], rec[1]};
+    return SyncVal("SetMobilePhonePortInfo30", body, 2, rec, 2);
+}
+
+// ---- mail, lock, platform and console settings ----
+
+int CNVRDisp::GetDecEmailAddress(void* buf, uint32_t size) {
+    return SyncVal("GetDecEmailAddress", nullptr, 0, buf, size);
+}
+
+void CNVRDisp::OnMailAddr(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) m_cCore.Post(NCWM(WM_NCLIB_EMAILADDR_RES), NCLIB_TIMEOUT, 0, msg);
+    OnExact(row, msg);
+}
+
+int CNVRDisp::SetDecEmailAddress(void* rec, uint32_t size) {
+    // The record may hold the mail account's password: it is sent as the NVR expects it
+    // and never logged.
+    if (!rec) size = 0;
+    std::vector<uint8_t> body(static_cast<const uint8_t*>(rec), static_cast<const uint8_t*>(rec) + size);
+    return SyncVal("SetDecEmailAddress", body.data(), size, rec, size);
+}
+
+void CNVRDisp::OnSetMailAddr(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        m_cCore.Post(NCWM(WM_NCLIB_EMAILADDR_RES), NCLIB_TIMEOUT, 0, msg);
+        m_cCore.SynReply(msg, row.eKind);
+    } else if (row.eKind == DISP_EV_NACK) {
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
+    } else {
+        OnFirst(row, msg);
+    }
+}
+
+int CNVRDisp::SetUserLockInfoConfig(const uint8_t rec[9]) {
+    return SyncVal("SetUserLockInfoConfig", rec, 9, nullptr, 0);
+}
+
+void CNVRDisp::OnLockInfo(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    m_cCore.SynDeliver(nullptr, 0, msg.dwLen == 9 ? NCLIB_OK : kNoFit);
+}
+
+int CNVRDisp::SetCmsiExtparam(uint8_t rec[4]) {
+    uint8_t body[4];
+    std::memcpy(body, rec, 4);
+    return SyncVal("SetCmsiExtparam", body, 4, rec, 4);
+}
+
+int CNVRDisp::GetCmsiExtparam(uint8_t rec[4]) {
+    uint8_t body[4];
+    std::memcpy(body, rec, 4);
+    return SyncVal("GetCmsiExtparam", body, 4, rec, 4);
+}
+
+int CNVRDisp::SmtpVerify(const void* rec, uint32_t size) { return Request("SmtpVerify", rec, rec ? size : 0); }
+
+void CNVRDisp::OnSmtpVerify(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK)
+        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+    else
+        Common(row, msg);
+}
+
+int CNVRDisp::GetKWTPcfg(uint8_t rec[88]) {
+    std::vector<uint8_t> body(rec, rec + 88);
+    return SyncVal("GetKWTPcfg", body.data(), 88, rec, 88);
+}
+
+void CNVRDisp::OnGetKwtp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        m_cCore.SynReply(msg, row.eKind);
+    } else if (row.eKind == DISP_EV_NACK) {
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
+    } else if (msg.dwLen <= m_cCore.m_dwStructSize) {
+        m_cCore.SynDeliver(msg.pBody, msg.dwLen, NCLIB_OK);
+    } else {
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
+    }
+}
+
+int CNVRDisp::SetKWTPcfg(const uint8_t rec[88]) { return SyncVal("SetKWTPcfg", rec, 88, nullptr, 0); }
+
+int CNVRDisp::GetMouseSensitivity(uint8_t rec[4]) {
+    uint8_t body[4];
+    std::memcpy(body, rec, 4);
+    return SyncVal("GetMouseSensitivity", body, 4, rec, 4);
+}
+
+int CNVRDisp::SetMouseSensitivity(uint32_t value) {
+    uint8_t body[4];
+    NvrPutU32(body, value);
+    return SyncVal("SetMouseSensitivity", body, 4, nullptr, 0);
+}
+
+int CNVRDisp::GetRetransport(uint8_t rec[4]) {
+    uint8_t body[4];
+    std::memcpy(body, rec, 4);
+    return SyncVal("GetRetransport", body, 4, rec, 4);
+}
+
+int CNVRDisp::SetRetransport(uint32_t value) {
+    uint8_t body[4];
+    NvrPutU32(body, value);
+    return SyncVal("SetRetransport", body, 4, nullptr, 0);
+}
+
+int CNVRDisp::GetConfigGuide(uint8_t rec[4]) { return SyncVal("GetConfigGuide", nullptr, 0, rec, 4); }
+
+int CNVRDisp::SetConfigGuide(uint32_t value) {
+    uint8_t body[4];
+    NvrPutU32(body, value);
+    return SyncVal("SetConfigGuide", body, 4, nullptr, 0);
+}
+
+// ---- notifications of this domain ----
+
+void CNVRDisp::OnPppoe(const Row& row, const TDispMsg& msg) {
+    NcLogInfo("[Nclib]PPPoE IP:%u\n", msg.U32(0));
+    m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+}
+
+void CNVRDisp::OnRuntime(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) return;
+    if (row.eKind == DISP_EV_NACK)
+        NcLogError("获取系统已运行时间失败, ErrorCode(%d)\n", msg.wResult);
+    else
+        m_cCore.Post(row.wWm, NCLIB_OK, msg.U32(0), msg);
+}
+
+void CNVRDisp::OnGbRegState(const Row& row, const TDispMsg& msg) {
+    uint8_t rec[16] = {};
+    NvrPutU32(rec, msg.U32(0));
+    m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
+}
+
+// ---- time ----
+
+int CNVRDisp::SetDstParam(const uint8_t rec[12]) { return SyncVal("SetDstParam", rec, 12, nullptr, 0); }
+
+int CNVRDisp::GetDstParam(uint8_t rec[12]) {
+    uint8_t body[12];
+    std::memcpy(body, rec, sizeof(body));
+    return SyncVal("GetDstParam", body, sizeof(body), rec, 12);
+}
+
+int CNVRDisp::SetSntpSynIntervalmin(uint32_t minutes) {
+    uint8_t body[4];
+    NvrPutU32(body, minutes);
+    return SyncVal("SetSntpSynIntervalmin", body, 4, nullptr, 0);
+}
+
+int CNVRDisp::GetSntpSynIntervalmin(uint32_t* minutes) {
+    return SyncVal("GetSntpSynIntervalmin", nullptr, 0, minutes, minutes ? 4 : 0);
+}
+
+int CNVRDisp::SetOnvifTimeSync(uint8_t on) { return SyncVal("SetOnvifTimeSync", &on, 1, nullptr, 0); }
+
+void CNVRDisp::OnNack51(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout())
+        m_cCore.SynReply(msg, row.eKind);
+    else
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
+}
+
+void CNVRDisp::OnRecord16(const Row& row, const TDispMsg& msg) {
+    // The time-change record holds the body; the switch change only its first byte.
+    uint8_t rec[16] = {};
+    const bool whole = row.wEvent == NCEV(NVR_NC_DST_TIMECHANGE_NTY);
+    const uint32_t n = whole ? (msg.dwLen < 16 ? msg.dwLen : 16) : (msg.dwLen ? 1 : 0);
+    if (n) std::memcpy(rec, msg.pBody, n);
+    m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
+}

@@ -1,0 +1,773 @@
+#include "nvrlink/dispatch/nvr_record.h"
+
+#include <cstring>
+#include <vector>
+
+#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/dispatch/disp_names.h"
+
+#define ROP(op, mode, req, ack, nack) {op, mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
+#define RPOST(op, req) {op, DISP_OP_POSTS, NCEV(req), {0, 0}}
+
+std::span<const TDispOpDef> CNVRRecord::Ops() {
+    static const TDispOpDef ops[] = {
+        ROP("QueryRecord", DISP_OP_TRACKED, NC_NVR_QUERY_RECORD_REQ, NVR_NC_QUERY_RECORD_ACK, NVR_NC_QUERY_RECORD_NACK),
+        ROP("StopQueryRecord", DISP_OP_TRACKED, NC_NVR_STOPQUERY_RECORD_REQ, NVR_NC_STOPQUERY_RECORD_ACK,
+            NVR_NC_STOPQUERY_RECORD_NACK),
+        ROP("QueryDetailRecord", DISP_OP_TRACKED, NC_NVR_QUERY_DETAILRECORD_REQ, NVR_NC_QUERY_DETAILRECORD_ACK,
+            NVR_NC_QUERY_DETAILRECORD_NACK),
+        ROP("GetRecTagContent", DISP_OP_TRACKED, NC_NVR_GET_RECTAGCONTENT_REQ, NVR_NC_GET_RECTAGCONTENT_ACK,
+            NVR_NC_GET_RECTAGCONTENT_NACK),
+        ROP("SetRecTagContent", DISP_OP_TRACKED, NC_NVR_SET_RECTAGCONTENT_REQ, NVR_NC_SET_RECTAGCONTENT_ACK,
+            NVR_NC_SET_RECTAGCONTENT_NACK),
+        ROP("TagRecTag", DISP_OP_TRACKED, NC_NVR_TAG_RECTAG_REQ, NVR_NC_TAG_RECTAG_ACK, NVR_NC_TAG_RECTAG_NACK),
+        RPOST("GetRecMonthList30", NC_NVR30_GET_RECMONTHLIST_REQ),
+        ROP("QueryDvsEvent30", DISP_OP_TRACKED, NC_NVR30_QUERY_DVSEVENT_REQ, NVR30_NC_QUERY_DVSEVENT_ACK,
+            NVR30_NC_QUERY_DVSEVENT_NACK),
+        ROP("QueryDvsEventExt", DISP_OP_TRACKED, NC_NVR_QUERY_DVSEVENT_EXT_REQ, NVR_NC_QUERY_DVSEVENT_EXT_ACK,
+            NVR_NC_QUERY_DVSEVENT_EXT_NACK),
+        ROP("GetSingleMontionObj", DISP_OP_TRACKED, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ, NVR_NC_GET_SINGLE_MONTION_OBJ_ACK,
+            NVR_NC_GET_SINGLE_MONTION_OBJ_NACK),
+        ROP("IntelligentQueryRecord", DISP_OP_TRACKED, NC_NVR_INTELLIGENT_QUERY_RECORD_REQ,
+            NVR_NC_INTELLIGENT_QUERY_RECORD_ACK, NVR_NC_INTELLIGENT_QUERY_RECORD_NACK),
+        ROP("SetRecTagContent30", DISP_OP_TRACKED, NC_NVR30_SET_RECTAGCONTENT_REQ, NVR30_NC_SET_RECTAGCONTENT_ACK,
+            NVR30_NC_SET_RECTAGCONTENT_NACK),
+        ROP("DelRecTagContent30", DISP_OP_TRACKED, NC_NVR30_DEL_RECTAGCONTENT_REQ, NVR30_NC_DEL_RECTAGCONTENT_ACK,
+            NVR30_NC_DEL_RECTAGCONTENT_NACK),
+        ROP("StartPlay", DISP_OP_TRACKED, NC_NVR_START_PLAY_REQ, NVR_NC_START_PLAY_ACK, NVR_NC_START_PLAY_NACK),
+        ROP("StopPlay", DISP_OP_TRACKED, NC_NVR_STOP_PLAY_REQ, NVR_NC_STOP_PLAY_ACK, NVR_NC_STOP_PLAY_NACK),
+        ROP("StartMultiPlay", DISP_OP_TRACKED, NC_NVR_START_MULTIPLAY_REQ, NVR_NC_START_MULTIPLAY_ACK,
+            NVR_NC_START_MULTIPLAY_NACK),
+        ROP("StopMultiPlay", DISP_OP_TRACKED, NC_NVR_STOP_MULTIPLAY_REQ, NVR_NC_STOP_MULTIPLAY_ACK,
+            NVR_NC_STOP_MULTIPLAY_NACK),
+        ROP("StartSyncMultiPlay", DISP_OP_TRACKED, NC_NVR_START_SYNCMULTIPLAY_REQ, NVR_NC_START_SYNCMULTIPLAY_ACK,
+            NVR_NC_START_SYNCMULTIPLAY_NACK),
+        ROP("BeginSyncMultiPlay", DISP_OP_TRACKED, NC_NVR_BEGIN_SYNCMULTIPLAY_REQ, NVR_NC_BEGIN_SYNCMULTIPLAY_ACK,
+            NVR_NC_BEGIN_SYNCMULTIPLAY_NACK),
+        ROP("StopSyncMultiPlay", DISP_OP_TRACKED, NC_NVR_STOP_SYNCMULTIPLAY_REQ, NVR_NC_STOP_SYNCMULTIPLAY_ACK,
+            NVR_NC_STOP_SYNCMULTIPLAY_NACK),
+        RPOST("PlayVcrCtrl", NC_NVR_PLAY_VCRCTRL_CMD),
+        RPOST("SyncPlyVcr20", NC_NVR20_SYNCPLY_VCR_REQ),
+        {"HandlePlayProgressNty", DISP_OP_NONE, 0, {0, 0}},
+        RPOST("StartPlayRec30", NC_NVR30_START_PLAYREC_REQ),
+        RPOST("StartInstantPlay", NC_NVR_START_INSTANT_PLAY_REQ),
+        ROP("StartPlayKf", DISP_OP_TRACKED, NC_NVR_START_PLAY_KF_REQ, NVR_NC_START_PLAY_KF_ACK, NVR_NC_START_PLAY_KF_NACK),
+        RPOST("StopPlayRec30", NC_NVR30_STOP_PLAYREC_REQ),
+        RPOST("PlayRecVcrCtrl30", NC_NVR30_PLAYREC_VCRCTRL_CMD),
+        RPOST("BeginPlayRec", NC_NVR_BEGIN_PLAYREC_NTY),
+        ROP("StartDownload", DISP_OP_TRACKED, NC_NVR_START_DOWNLOAD_REQ, NVR_NC_START_DOWNLOAD_ACK,
+            NVR_NC_START_DOWNLOAD_NACK),
+        RPOST("StopDownload", NC_NVR_STOP_DOWNLOAD_NTY),
+        ROP("StopDownloadEx", DISP_OP_TRACKED, NC_NVR_STOP_DOWNLOAD_REQ, NVR_NC_STOP_DOWNLOAD_ACK,
+            NVR_NC_STOP_DOWNLOAD_NACK),
+        ROP("StartDownload30", DISP_OP_TRACKED, NC_NVR30_START_DOWNLOAD_REQ, NVR30_NC_START_DOWNLOAD_ACK,
+            NVR30_NC_START_DOWNLOAD_NACK),
+        RPOST("StopDownload30", NC_NVR30_STOP_DOWNLOAD_NTY),
+        ROP("StartBackUp30", DISP_OP_TRACKED, NC_NVR30_START_BACKUP_REQ, NVR30_NC_START_BACKUP_ACK,
+            NVR30_NC_START_BACKUP_NACK),
+        ROP("StartBackUp", DISP_OP_TRACKED, NC_NVR_START_BACKUP_REQ, NVR_NC_START_BACKUP_ACK, NVR_NC_START_BACKUP_NACK),
+        ROP("StartBackUpEx", DISP_OP_TRACKED, NC_NVR_START_BACKUP_REQ, NVR_NC_START_BACKUP_ACK, NVR_NC_START_BACKUP_NACK),
+        ROP("StopBackUp", DISP_OP_TRACKED, NC_NVR_STOP_BACKUP_REQ, NVR_NC_STOP_BACKUP_ACK, NVR_NC_STOP_BACKUP_NACK),
+        RPOST("DelRecord", NC_NVR_DEL_RECORD_REQ),
+        ROP("StartRecFileLock", DISP_OP_WAITS, NC_NVR_LOCK_REC_REQ, NVR_NC_LOCK_REC_ACK, NVR_NC_LOCK_REC_NACK),
+        ROP("StopRecFileLock", DISP_OP_WAITS, NC_NVR_UNLOCK_REC_REQ, NVR_NC_UNLOCK_REC_ACK, NVR_NC_UNLOCK_REC_NACK),
+        ROP("StartBakRec30", DISP_OP_TRACKED, NC_NVR30_START_BAK_REC_REQ, NVR30_NC_START_BAK_REC_ACK,
+            NVR30_NC_START_BAK_REC_NACK),
+        ROP("StartDvdBurn30", DISP_OP_TRACKED, NC_NVR30_START_DVD_BURN_REQ, NVR30_NC_START_DVD_BURN_ACK,
+            NVR30_NC_START_DVD_BURN_NACK),
+        ROP("DvdStateChange", DISP_OP_TRACKED, NC_NVR_DVD_STATE_CHANGE_REQ, NVR_NC_DVD_STATE_CHANGE_ACK,
+            NVR_NC_DVD_STATE_CHANGE_NACK),
+        ROP("StopBakRec30", DISP_OP_TRACKED, NC_NVR30_STOP_BAK_REC_REQ, NVR30_NC_STOP_BAK_REC_ACK,
+            NVR30_NC_STOP_BAK_REC_NACK),
+        ROP("StopBackUp30", DISP_OP_TRACKED, NC_NVR30_STOP_BACKUP_REQ, NVR30_NC_STOP_BACKUP_ACK,
+            NVR30_NC_STOP_BACKUP_NACK),
+        ROP("ClearRecList30", DISP_OP_WAITS, NC_NVR30_CLEAR_RECLIST_REQ, NVR30_NC_CLEAR_RECLIST_ACK,
+            NVR30_NC_CLEAR_RECLIST_NACK),
+        ROP("GetRestoreState30", DISP_OP_TRACKED, NC_NVR30_GET_RESTORESTATE_REQ, NVR30_NC_GET_RESTORESTATE_ACK,
+            NVR30_NC_GET_RESTORESTATE_NACK),
+        ROP("GetRestoreTask30", DISP_OP_TRACKED, NC_NVR30_GET_RESTORETASK_REQ, NVR30_NC_GET_RESTORETASK_ACK,
+            NVR30_NC_GET_RESTORETASK_NACK),
+        RPOST("RemoveUnlinkTask", NC_NVR_REMOVE_UNLINKTASK_CMD),
+        ROP("GetBakPath30", DISP_OP_TRACKED, NC_NVR30_GET_BAKPATH_REQ, NVR30_NC_GET_BAKPATH_ACK, NVR30_NC_GET_BAKPATH_NACK),
+        ROP("AddBakPtRpData30", DISP_OP_TRACKED, NC_NVR30_ADD_BAKPT_RPDATA_REQ, NVR30_NC_ADD_BAKPT_RPDATA_ACK,
+            NVR30_NC_ADD_BAKPT_RPDATA_NACK),
+        ROP("RemoveBakPtRpData30", DISP_OP_TRACKED, NC_NVR30_REMOVE_BAKPT_RPDATA_REQ, NVR30_NC_REMOVE_BAKPT_RPDATA_ACK,
+            NVR30_NC_REMOVE_BAKPT_RPDATA_NACK),
+        ROP("StarRecord30", DISP_OP_TRACKED, NC_NVR30_STAR_RECORD_REQ, NVR30_NC_STAR_RECORD_ACK, NVR30_NC_STAR_RECORD_NACK),
+        ROP("StarClearRecord30", DISP_OP_TRACKED, NC_NVR30_STAR_CLEARRECORD_REQ, NVR30_NC_STAR_CLEARRECORD_ACK,
+            NVR30_NC_STAR_CLEARRECORD_NACK),
+        ROP("StartRecord", DISP_OP_TRACKED, NC_NVR_START_RECORD_REQ, NVR_NC_START_RECORD_ACK, NVR_NC_START_RECORD_NACK),
+        ROP("StopRecord", DISP_OP_TRACKED, NC_NVR_STOP_RECORD_REQ, NVR_NC_STOP_RECORD_ACK, NVR_NC_STOP_RECORD_NACK),
+        ROP("PauseRecord", DISP_OP_TRACKED, NC_NVR_PAUSE_RECORD_REQ, NVR_NC_PAUSE_RECORD_ACK, NVR_NC_PAUSE_RECORD_NACK),
+        ROP("ResumeRecord", DISP_OP_TRACKED, NC_NVR_RESUME_RECORD_REQ, NVR_NC_RESUME_RECORD_ACK,
+            NVR_NC_RESUME_RECORD_NACK),
+        ROP("GetRecordParam", DISP_OP_WAITS, NC_NVR30_GET_GLOBALRECPARAM_REQ, NVR30_NC_GET_GLOBALRECPARAM_ACK,
+            NVR30_NC_GET_GLOBALRECPARAM_NACK),
+        ROP("SetGlobalRecParam30", DISP_OP_WAITS, NC_NVR30_SET_GLOBALRECPARAM_REQ, NVR30_NC_SET_GLOBALRECPARAM_ACK,
+            NVR30_NC_SET_GLOBALRECPARAM_NACK),
+        ROP("SetRecordParam", DISP_OP_FLAG, NC_NVR_SET_RECORD_CONFIG_REQ, NVR_NC_SET_RECORD_CONFIG_ACK,
+            NVR_NC_SET_RECORD_CONFIG_NACK),
+        ROP("SetChnRecMode", DISP_OP_WAITS, NC_NVR_SET_CHNRECMODE_REQ, NVR_NC_SET_CHNRECMODE_ACK,
+            NVR_NC_SET_CHNRECMODE_NACK),
+        ROP("SetChnRecMode30", DISP_OP_WAITS, NC_NVR30_SET_CHNRECMODE_REQ, NVR30_NC_SET_CHNRECMODE_ACK,
+            NVR30_NC_SET_CHNRECMODE_NACK),
+        ROP("StartDvsRec", DISP_OP_TRACKED, NC_NVR_START_DVSREC_REQ, NVR_NC_START_DVSREC_ACK, NVR_NC_START_DVSREC_NACK),
+        ROP("StopDvsRec", DISP_OP_TRACKED, NC_NVR_STOP_DVSREC_REQ, NVR_NC_STOP_DVSREC_ACK, NVR_NC_STOP_DVSREC_NACK),
+        ROP("PauseDvsRec", DISP_OP_TRACKED, NC_NVR_PAUSE_DVSREC_REQ, NVR_NC_PAUSE_DVSREC_ACK, NVR_NC_PAUSE_DVSREC_NACK),
+        ROP("ResumeDvsRec", DISP_OP_TRACKED, NC_NVR_RESUME_DVSREC_REQ, NVR_NC_RESUME_DVSREC_ACK,
+            NVR_NC_RESUME_DVSREC_NACK),
+        ROP("QueryDvsRec", DISP_OP_TRACKED, NC_NVR_QUERY_DVSREC_REQ, NVR_NC_QUERY_DVSREC_ACK, NVR_NC_QUERY_DVSREC_NACK),
+        ROP("StopDvsQueryRecord", DISP_OP_TRACKED, NC_NVR_STOPDVSQUERY_RECORD_REQ, NVR_NC_STOPDVSQUERY_RECORD_ACK,
+            NVR_NC_STOPDVSQUERY_RECORD_NACK),
+        ROP("StartDvsPly", DISP_OP_TRACKED, NC_NVR_START_DVSPLY_REQ, NVR_NC_START_DVSPLY_ACK, NVR_NC_START_DVSPLY_NACK),
+        ROP("StopDvsPly", DISP_OP_TRACKED, NC_NVR_STOP_DVSPLY_REQ, NVR_NC_STOP_DVSPLY_ACK, NVR_NC_STOP_DVSPLY_NACK),
+        ROP("DvsPlyVcrCtrl", DISP_OP_TRACKED, NC_NVR_DVSPLY_VCRCTRL_CMD, NVR_NC_DVSPLY_VCRCTRL_ACK,
+            NVR_NC_DVSPLY_VCRCTRL_NACK),
+        ROP("StartDvsDLoad", DISP_OP_TRACKED, NC_NVR_START_DVSDLOAD_REQ, NVR_NC_START_DVSDLOAD_ACK,
+            NVR_NC_START_DVSDLOAD_NACK),
+        ROP("StopDvsDLoad", DISP_OP_TRACKED, NC_NVR_STOP_DVSDLOAD_REQ, NVR_NC_STOP_DVSDLOAD_ACK, NVR_NC_STOP_DVSDLOAD_NACK),
+        ROP("DelDvsRec", DISP_OP_TRACKED, NC_NVR_DEL_DVSREC_REQ, NVR_NC_DEL_DVSREC_ACK, NVR_NC_DEL_DVSREC_NACK),
+        ROP("CreateSummaryTask", DISP_OP_WAITS, NC_NVR_CREATE_EXTRACT_TASK_REQ, NVR_NC_CREATE_EXTRACT_TASK_ACK,
+            NVR_NC_CREATE_EXTRACT_TASK_NACK),
+        ROP("RestartSummaryTask", DISP_OP_WAITS, NC_NVR_RESTART_EXTRACT_TASK_REQ, NVR_NC_RESTART_EXTRACT_TASK_ACK,
+            NVR_NC_RESTART_EXTRACT_TASK_NACK),
+        ROP("QueryExtractTask", DISP_OP_WAITS, NC_NVR_QUERY_EXTRACT_TASK_REQ, NVR_NC_QUERY_EXTRACT_TASK_ACK,
+            NVR_NC_QUERY_EXTRACT_TASK_NACK),
+        ROP("StopSummaryTask", DISP_OP_WAITS, NC_NVR_STOP_EXTRACT_TASK_REQ, NVR_NC_STOP_EXTRACT_TASK_ACK,
+            NVR_NC_STOP_EXTRACT_TASK_NACK),
+        ROP("DeleteSummaryTask", DISP_OP_WAITS, NC_NVR_DELETE_EXTRACT_TASK_REQ, NVR_NC_DELETE_EXTRACT_TASK_ACK,
+            NVR_NC_DELETE_EXTRACT_TASK_NACK),
+        ROP("ChangeSummaryTaskSeq", DISP_OP_WAITS, NC_NVR_CHG_EXTRACT_TASK_SEQUENCE_REQ,
+            NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_ACK, NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_NACK),
+        ROP("ChangeSummaryTaskAliasName", DISP_OP_WAITS, NC_NVR_MODIFY_EXTRACT_NAME_TASK_REQ,
+            NVR_NC_MODIFY_EXTRACT_NAME_TASK_ACK, NVR_NC_MODIFY_EXTRACT_NAME_TASK_NACK),
+        ROP("GetSingleSummaryTask", DISP_OP_WAITS, NC_NVR_GET_EXTRACT_TASK_REQ, NVR_NC_GET_EXTRACT_TASK_ACK,
+            NVR_NC_GET_EXTRACT_TASK_NACK),
+        ROP("StopAllExtractTask", DISP_OP_WAITS, NC_NVR_EXTRACT_STOP_ALL_REQ, NVR_NC_EXTRACT_STOP_ALL_ACK,
+            NVR_NC_EXTRACT_STOP_ALL_NACK),
+        ROP("BatOperExtRaTask", DISP_OP_WAITS, NC_NVR_BAT_OPER_EXTRA_TASK_REQ, NVR_NC_BAT_OPER_EXTRA_TASK_ACK,
+            NVR_NC_BAT_OPER_EXTRA_TASK_NACK),
+        ROP("GetRecordParamEx", DISP_OP_WAITS, NC_NVR_GET_RECORD_CONFIG_REQ, NVR_NC_GET_RECORD_CONFIG_ACK,
+            NVR_NC_GET_RECORD_CONFIG_NACK),
+    };
+    return ops;
+}
+
+std::span<const CNVRRecord::Row> CNVRRecord::Events() {
+    using R = CNVRRecord;
+    const uint16_t enq = NCWM(WM_NCLIB_NVR_ENQ_REC_RES), detail = NCWM(WM_NCLIB_GET_REC_BY_TASKID_RES);
+    const uint16_t month = NCWM(WM_NCLIB30_GET_RECMONTHLIST_RES), ev30 = NCWM(WM_NCLIB30_QUERY_DVSEVENT_RES);
+    const uint16_t evExt = NCWM(WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_RES), tag30 = NCWM(WM_NCLIB30_SET_RECTAGCONTENT_RES);
+    const uint16_t endEnq = NCWM(WM_NCLIB_NVR_END_ENQ_REC_RES), motion = NCWM(WM_NCLIB_GET_SINGLE_MONTION_OBJ_RES);
+    const uint16_t intel = NCWM(WM_NCLIB30_START_INTELLIGENT_QUERY_RES), del30 = NCWM(WM_NCLIB30_DEL_RECTAGCONTENT_RES);
+    const uint16_t sPlay = NCWM(WM_NCLIB_STA_NOR_PLA_RES), ePlay = NCWM(WM_NCLIB_END_NOR_PLA_RES);
+    const uint16_t sMulti = NCWM(WM_NCLIB_STA_MULTI_PLA_RES), eMulti = NCWM(WM_NCLIB_STOP_MULTI_PLA_RES);
+    const uint16_t sSync = NCWM(WM_NCLIB_STA_SYNC_PLA_RES), bSync = NCWM(WM_NCLIB_BEGIN_SYNC_PLA_RES);
+    const uint16_t eSync = NCWM(WM_NCLIB_STOP_SYNC_PLA_RES), vcr = NCWM(WM_NCLIB_NVR_CTRL_RES);
+    const uint16_t vcrM = NCWM(WM_NCLIB_NVR_MULTI_CTRL_RES), play30 = NCWM(WM_NCLIB30_START_PLAYREC_RES);
+    const uint16_t kf = NCWM(WM_NCLIB30_START_SNAPPLAY_KF_RES), stop30 = NCWM(WM_NCLIB30_STOP_PLAYREC_RES);
+    const uint16_t dl = NCWM(WM_NCLIB_NVR_BEG_LOA_REC_RES), dlEnd = NCWM(WM_NCLIB_NVR_END_LOA_REC_RES);
+    const uint16_t dl30 = NCWM(WM_NCLIB30_NVR_BEG_LOA_REC_RES), bak30 = NCWM(WM_NCLIB30_START_BAK_REC_RES);
+    static const Row rows[] = {
+        {NCEV(NVR_NC_QUERY_RECORD_ACK), DISP_EV_ACK, enq, &R::OnPostedAck},
+        {NCEV(NVR_NC_QUERY_RECORD_NACK), DISP_EV_NACK, enq, nullptr},
+        {NCEV(NVR_NC_QUERY_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_REC_REC_NTY), &R::OnQueryRecord},
+        {NCEV(NVR_NC_QUERY_RES_TOOMUCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_QUERY_RES_TOOMUCH_NTY), &R::OnPostedAck},
+        {NCEV(NVR20_NC_RECORD_QUERY_TIMEOUT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_RECORD_QUERY_TIMEOUT_NTY),
+         &R::OnPostedAck},
+        {NCEV(NVR_NC_STOPQUERY_RECORD_ACK), DISP_EV_ACK, endEnq, &R::OnStopQueryRecord},
+        {NCEV(NVR_NC_STOPQUERY_RECORD_NACK), DISP_EV_NACK, endEnq, &R::OnStopQueryRecord},
+        {NCEV(NVR_NC_QUERY_DETAILRECORD_ACK), DISP_EV_ACK, detail, &R::OnQueryDetailRecord},
+        {NCEV(NVR_NC_QUERY_DETAILRECORD_NACK), DISP_EV_NACK, detail, nullptr},
+        {NCEV(NVR_NC_GET_RECTAGCONTENT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_REC_TAG_RES), nullptr},
+        {NCEV(NVR_NC_GET_RECTAGCONTENT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_REC_TAG_RES), nullptr},
+        {NCEV(NVR_NC_SET_RECTAGCONTENT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_REC_TAG_RES), nullptr},
+        {NCEV(NVR_NC_SET_RECTAGCONTENT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_REC_TAG_RES), nullptr},
+        {NCEV(NVR_NC_TAG_RECTAG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ADD_REC_TAG_RES), nullptr},
+        {NCEV(NVR_NC_TAG_RECTAG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ADD_REC_TAG_RES), nullptr},
+        {NCEV(NVR30_NC_GET_RECMONTHLIST_ACK), DISP_EV_ACK, month, &R::OnGetRecMonthList30},
+        {NCEV(NVR30_NC_GET_RECMONTHLIST_NACK), DISP_EV_NACK, month, &R::OnGetRecMonthList30},
+        {NCEV(NVR30_NC_QUERY_DVSEVENT_ACK), DISP_EV_ACK, ev30, &R::OnQueryDvsEvent30, DISP_BOTH},
+        {NCEV(NVR30_NC_QUERY_DVSEVENT_NACK), DISP_EV_NACK, ev30, &R::OnQueryDvsEvent30, DISP_BOTH},
+        {NCEV(NVR30_NC_QUERY_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_QUERY_DVSREC_NTY), &R::OnQueryDvsEvent30,
+         DISP_BOTH},
+        {NCEV(NVR30_NC_QUERY_ALARM_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_QUERY_ALARM_NTY), &R::OnQueryDvsEvent30,
+         DISP_BOTH},
+        {NCEV(NVR30_NC_QUERY_TAG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_QUERY_TAG_NTY), &R::OnQueryDvsEvent30, DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_DVSEVENT_EXT_ACK), DISP_EV_ACK, evExt, &R::OnQueryDvsEventExt, DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_DVSEVENT_EXT_NACK), DISP_EV_NACK, evExt, &R::OnQueryDvsEventExt, DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_EXTRA_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_NTY), &R::OnQueryDvsEventExt,
+         DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_MOTION_OBJ_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_QUERY_RECSUMMARY_MOTION_OBJ_NTY),
+         &R::OnQueryDvsEventExt, DISP_BOTH},
+        {NCEV(NVR_NC_GET_SINGLE_MONTION_OBJ_ACK), DISP_EV_ACK, motion, nullptr},
+        {NCEV(NVR_NC_GET_SINGLE_MONTION_OBJ_NACK), DISP_EV_NACK, motion, nullptr},
+        {NCEV(NVR_NC_QUERY_MOTION_OBJ_DETAIL_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GET_SINGLE_MONTION_OBJ_NTY), nullptr},
+        {NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_ACK), DISP_EV_ACK, intel, nullptr},
+        {NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_NACK), DISP_EV_NACK, intel, nullptr},
+        {NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_START_INTELLIGENT_QUERY_NTY), nullptr},
+        {NCEV(NVR30_NC_SET_RECTAGCONTENT_ACK), DISP_EV_ACK, tag30, &R::OnSetRecTagContent30},
+        {NCEV(NVR30_NC_SET_RECTAGCONTENT_NACK), DISP_EV_NACK, tag30, &R::OnSetRecTagContent30},
+        {NCEV(NVR30_NC_DEL_RECTAGCONTENT_ACK), DISP_EV_ACK, del30, nullptr},
+        {NCEV(NVR30_NC_DEL_RECTAGCONTENT_NACK), DISP_EV_NACK, del30, nullptr},
+        // Playback.
+        {NCEV(NVR_NC_START_PLAY_ACK), DISP_EV_ACK, sPlay, &R::OnStartStopPlay},
+        {NCEV(NVR_NC_START_PLAY_NACK), DISP_EV_NACK, sPlay, &R::OnStartStopPlay},
+        {NCEV(NVR_NC_START_PLYREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_STA_NOR_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_STOP_PLAY_ACK), DISP_EV_ACK, ePlay, &R::OnStartStopPlay},
+        {NCEV(NVR_NC_STOP_PLAY_NACK), DISP_EV_NACK, ePlay, &R::OnStartStopPlay},
+        {NCEV(NVR_NC_STOP_PLYREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_END_NOR_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_START_MULTIPLAY_ACK), DISP_EV_ACK, sMulti, nullptr},
+        {NCEV(NVR_NC_START_MULTIPLAY_NACK), DISP_EV_NACK, sMulti, nullptr},
+        {NCEV(NVR_NC_STOP_MULTIPLAY_ACK), DISP_EV_ACK, eMulti, &R::OnPostedAck},
+        {NCEV(NVR_NC_STOP_MULTIPLAY_NACK), DISP_EV_NACK, eMulti, nullptr},
+        {NCEV(NVR_NC_START_SYNCMULTIPLAY_ACK), DISP_EV_ACK, sSync, nullptr},
+        {NCEV(NVR_NC_START_SYNCMULTIPLAY_NACK), DISP_EV_NACK, sSync, nullptr},
+        {NCEV(NVR_NC_BEGIN_SYNCMULTIPLAY_ACK), DISP_EV_ACK, bSync, &R::OnBeginSyncMultiPlay},
+        {NCEV(NVR_NC_BEGIN_SYNCMULTIPLAY_NACK), DISP_EV_NACK, bSync, nullptr},
+        {NCEV(NVR_NC_STOP_SYNCMULTIPLAY_ACK), DISP_EV_ACK, eSync, &R::OnPostedAck},
+        {NCEV(NVR_NC_STOP_SYNCMULTIPLAY_NACK), DISP_EV_NACK, eSync, nullptr},
+        {NCEV(NVR_NC_PLAY_VCRCTRL_ACK), DISP_EV_ACK, vcr, &R::OnVcrCtrl},
+        {NCEV(NVR_NC_PLAY_VCRCTRL_NACK), DISP_EV_NACK, vcr, nullptr},
+        {NCEV(NVR20_NC_SYNCPLY_VCR_ACK), DISP_EV_ACK, vcrM, &R::OnVcrCtrl},
+        {NCEV(NVR20_NC_SYNCPLY_VCR_NACK), DISP_EV_NACK, vcrM, nullptr},
+        {NCEV(NVR_NC_PLAY_PROGGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_REC_PRO_NTY), nullptr},
+        {NCEV(NVR30_NC_START_PLAYREC_ACK), DISP_EV_ACK, play30, &R::OnStartPlayRec30},
+        {NCEV(NVR30_NC_START_PLAYREC_NACK), DISP_EV_NACK, play30, &R::OnStartPlayRec30},
+        {NCEV(NVR30_NC_START_PLAYREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_START_PLAYREC_NTY), &R::OnStartPlayRec30},
+        {NCEV(NVR_NC_START_INSTANT_PLAY_ACK), DISP_EV_ACK, play30, &R::OnStartInstantPlay},
+        {NCEV(NVR_NC_START_INSTANT_PLAY_NACK), DISP_EV_NACK, play30, &R::OnStartInstantPlay},
+        {NCEV(NVR_NC_START_PLAY_KF_ACK), DISP_EV_ACK, kf, nullptr},
+        {NCEV(NVR_NC_START_PLAY_KF_NACK), DISP_EV_NACK, kf, nullptr},
+        {NCEV(NVR_NC_START_PLAY_KF_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_START_SNAPPLAY_KF_NTY), nullptr},
+        {NCEV(NVR30_NC_STOP_PLAYREC_ACK), DISP_EV_ACK, stop30, &R::OnStopPlayRec30},
+        {NCEV(NVR30_NC_STOP_PLAYREC_NACK), DISP_EV_NACK, stop30, &R::OnStopPlayRec30},
+        {NCEV(NVR30_NC_STOP_PLAYREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_STOP_PLAYREC_NTY), &R::OnStopPlayRec30},
+        {NCEV(NVR30_NC_PLAY_PROGGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_PLAY_PROGGRESS_NTY), &R::OnPlayProgressNty30},
+        {NCEV(NVR30_NC_RPREC_PROGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_RPREC_PROGRESS_NTY), &R::OnPlayProgressNty30},
+        // Downloads and backups.
+        {NCEV(NVR_NC_START_DOWNLOAD_ACK), DISP_EV_ACK, dl, &R::OnPostedAck},
+        {NCEV(NVR_NC_START_DOWNLOAD_NACK), DISP_EV_NACK, dl, nullptr},
+        {NCEV(NVR_NC_STOP_DOWNLOAD_ACK), DISP_EV_ACK, dlEnd, &R::OnPostedAck},
+        {NCEV(NVR_NC_STOP_DOWNLOAD_NACK), DISP_EV_NACK, dlEnd, nullptr},
+        {NCEV(NVR30_NC_START_DOWNLOAD_ACK), DISP_EV_ACK, dl30, &R::OnStartDownload30},
+        {NCEV(NVR30_NC_START_DOWNLOAD_NACK), DISP_EV_NACK, dl30, &R::OnStartDownload30},
+        {NCEV(NVR30_NC_START_BACKUP_ACK), DISP_EV_ACK, bak30, nullptr},
+        {NCEV(NVR30_NC_START_BACKUP_NACK), DISP_EV_NACK, bak30, nullptr},
+        {NCEV(NVR30_NC_BACKUP_FAILE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_REC_BAK_FAIL_NTY), nullptr},
+        {NCEV(NVR30_NC_START_BACKUP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_START_BAK_REC_NTY), nullptr},
+        {NCEV(NVR_NC_START_BACKUP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_STA_BAC_FIL_RES), nullptr},
+        {NCEV(NVR_NC_START_BACKUP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_STA_BAC_FIL_RES), nullptr},
+        {NCEV(NVR_NC_STOP_BACKUP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_STO_BAC_FIL_RES), nullptr},
+        {NCEV(NVR_NC_STOP_BACKUP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_STO_BAC_FIL_RES), nullptr},
+        {NCEV(NVR_NC_BACKUP_FAILE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_BACKUP_FAILE_NTY), &R::OnPostedAck},
+        {NCEV(NVR_NC_BACKUP_PROGGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_BAC_PRO_NTY), &R::OnBackupNty},
+        {NCEV(NVR_NC_DEL_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_DEL_REC_RES), nullptr},
+        {NCEV(NVR_NC_DEL_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_DEL_REC_RES), nullptr},
+        {NCEV(NVR_NC_LOCK_REC_ACK), DISP_EV_ACK, 0, &R::OnSynRsp},
+        {NCEV(NVR_NC_LOCK_REC_NACK), DISP_EV_NACK, 0, &R::OnSynRsp},
+        {NCEV(NVR_NC_UNLOCK_REC_ACK), DISP_EV_ACK, 0, &R::OnSynRsp},
+        {NCEV(NVR_NC_UNLOCK_REC_NACK), DISP_EV_NACK, 0, &R::OnSynRsp},
+        {NCEV(NVR30_NC_START_BAK_REC_ACK), DISP_EV_ACK, bak30, nullptr},
+        {NCEV(NVR30_NC_START_BAK_REC_NACK), DISP_EV_NACK, bak30, nullptr},
+        {NCEV(NVR30_NC_START_DVD_BURN_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_START_DVD_BURN_RES), nullptr},
+        {NCEV(NVR30_NC_START_DVD_BURN_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_START_DVD_BURN_RES), nullptr},
+        {NCEV(NVR_NC_DVD_STATE_CHANGE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_GET_DVD_STATE_CHANGE_RES), nullptr},
+        {NCEV(NVR_NC_DVD_STATE_CHANGE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_GET_DVD_STATE_CHANGE_RES), nullptr},
+        {NCEV(NVR_NC_DVD_STATE_CHANGE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_GET_DVD_STATE_CHANGE_NTY), nullptr},
+        {NCEV(NVR_NC_DVD_BURN_PROGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_DVD_BURN_PROGRESS_NTY), nullptr},
+        {NCEV(NVR_NC_DVD_BURN_FAILED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_DVD_BURN_FAIL_NTY), &R::OnDvdBurnFailedNty},
+        {NCEV(NVR30_NC_STOP_BAK_REC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_STOP_BAK_REC_RES), nullptr},
+        {NCEV(NVR30_NC_STOP_BAK_REC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_STOP_BAK_REC_RES), nullptr},
+        {NCEV(NVR30_NC_STOP_BACKUP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_STOP_BAK_REC_RES), nullptr},
+        {NCEV(NVR30_NC_STOP_BACKUP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_STOP_BAK_REC_RES), nullptr},
+        {NCEV(NVR30_NC_BACKUP_PROGGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB30_REC_BAK_PROGRESS_NTY), nullptr},
+        {NCEV(NVR30_NC_CLEAR_RECLIST_ACK), DISP_EV_ACK, 0, &R::OnSynRsp},
+        {NCEV(NVR30_NC_CLEAR_RECLIST_NACK), DISP_EV_NACK, 0, &R::OnSynRsp},
+        {NCEV(NVR30_NC_GET_RESTORESTATE_ACK), DISP_EV_ACK, 0, &R::OnNothing},
+        {NCEV(NVR30_NC_GET_RESTORESTATE_NACK), DISP_EV_NACK, 0, &R::OnNothing},
+        {NCEV(NVR30_NC_GET_RESTORESTATE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_RESTORESTATE_NTY_30), &R::OnRestoreNty},
+        {NCEV(NVR30_NC_GET_RESTORETASK_ACK), DISP_EV_ACK, 0, &R::OnNothing},
+        {NCEV(NVR30_NC_GET_RESTORETASK_NACK), DISP_EV_NACK, 0, &R::OnNothing},
+        {NCEV(NVR30_NC_GET_RESTORETASK_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_RESTORETASK_NTY_30), &R::OnRestoreNty},
+        {NCEV(NVR30_NC_GET_BAKPATH_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_GET_BAKPATH_RES), nullptr},
+        {NCEV(NVR30_NC_GET_BAKPATH_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_GET_BAKPATH_RES), nullptr},
+        {NCEV(NVR30_NC_ADD_BAKPT_RPDATA_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_ADD_BAKPT_RPDATA_RES), nullptr},
+        {NCEV(NVR30_NC_ADD_BAKPT_RPDATA_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_ADD_BAKPT_RPDATA_RES), nullptr},
+        {NCEV(NVR30_NC_REMOVE_BAKPT_RPDATA_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_REMOVE_BAKPT_RPDATA_RES), nullptr},
+        {NCEV(NVR30_NC_REMOVE_BAKPT_RPDATA_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_REMOVE_BAKPT_RPDATA_RES), nullptr},
+        {NCEV(NVR30_NC_STAR_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_START_DVDBACKUP_RES), nullptr},
+        {NCEV(NVR30_NC_STAR_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_START_DVDBACKUP_RES), nullptr},
+        {NCEV(NVR30_NC_STAR_CLEARRECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB30_CLEAR_DVDBACKUP_RES), nullptr},
+        {NCEV(NVR30_NC_STAR_CLEARRECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB30_CLEAR_DVDBACKUP_RES), nullptr},
+        // Recording control, front-end records, record parameters.
+        {NCEV(NVR_NC_START_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_BEGIN_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_BEGIN_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_BEGIN_REC_NTY), &R::OnRecordNty},
+        {NCEV(NVR_NC_STOP_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_NVR_END_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_NVR_END_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_END_REC_NTY), &R::OnRecordNty},
+        {NCEV(NVR_NC_PAUSE_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PAU_NOR_PLA_RES), nullptr},
+        {NCEV(NVR_NC_PAUSE_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PAU_NOR_PLA_RES), nullptr},
+        {NCEV(NVR_NC_PAUSE_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PAU_NOR_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_RESUME_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_RES_NOR_PLA_RES), nullptr},
+        {NCEV(NVR_NC_RESUME_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_RES_NOR_PLA_RES), nullptr},
+        {NCEV(NVR_NC_RESUME_RECORD_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_RES_NOR_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_START_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_BEG_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_BEG_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_BEG_REC_NTY), nullptr},
+        {NCEV(NVR_NC_STOP_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_END_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_END_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_END_REC_NTY), nullptr},
+        {NCEV(NVR_NC_PAUSE_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_PAU_REC_RES), nullptr},
+        {NCEV(NVR_NC_PAUSE_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_PAU_REC_RES), nullptr},
+        {NCEV(NVR_NC_PAUSE_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_PAU_REC_NTY), nullptr},
+        {NCEV(NVR_NC_RESUME_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_RES_REC_RES), nullptr},
+        {NCEV(NVR_NC_RESUME_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_RES_REC_RES), nullptr},
+        {NCEV(NVR_NC_RESUME_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_RES_REC_NTY), nullptr},
+        {NCEV(NVR_NC_QUERY_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_ENQ_REC_RES), nullptr},
+        {NCEV(NVR_NC_QUERY_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_ENQ_REC_RES), nullptr},
+        {NCEV(NVR_NC_QUERY_DVSREC_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_ENQ_REC_NTY), nullptr},
+        {NCEV(NVR_NC_STOPDVSQUERY_RECORD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_END_ENQ_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOPDVSQUERY_RECORD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_END_ENQ_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSPLY_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_REC_BEG_PLA_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSPLY_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_REC_BEG_PLA_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSPLY_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_REC_BEG_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_STOP_DVSPLY_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_REC_END_PLA_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSPLY_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_REC_END_PLA_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSPLY_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PUI_REC_END_PLA_NTY), nullptr},
+        {NCEV(NVR_NC_DVSPLY_VCRCTRL_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_REC_VCR_COM_RES), nullptr},
+        {NCEV(NVR_NC_DVSPLY_VCRCTRL_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_REC_VCR_COM_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSDLOAD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_BEG_LOA_REC_RES), nullptr},
+        {NCEV(NVR_NC_START_DVSDLOAD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_BEG_LOA_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSDLOAD_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_END_LOA_REC_RES), nullptr},
+        {NCEV(NVR_NC_STOP_DVSDLOAD_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_END_LOA_REC_RES), nullptr},
+        {NCEV(NVR_NC_DEL_DVSREC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_PUI_DEL_REC_RES), nullptr},
+        {NCEV(NVR_NC_DEL_DVSREC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_PUI_DEL_REC_RES), nullptr},
+        {NCEV(NVR30_NC_GET_GLOBALRECPARAM_ACK), DISP_EV_ACK, 0, &R::OnGetGlobalRecParam30},
+        {NCEV(NVR30_NC_GET_GLOBALRECPARAM_NACK), DISP_EV_NACK, 0, &R::OnGetGlobalRecParam30},
+        {NCEV(NVR30_NC_GLOBALRECPARAM_CHG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GLOBALRECPARAM_CHG_NTY_30),
+         &R::OnGetGlobalRecParam30},
+        {NCEV(NVR30_NC_SET_GLOBALRECPARAM_ACK), DISP_EV_ACK, 0, &R::OnSynRsp},
+        {NCEV(NVR30_NC_SET_GLOBALRECPARAM_NACK), DISP_EV_NACK, 0, &R::OnSynRsp},
+        {NCEV(NVR_NC_SET_RECORD_CONFIG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_RECORD_CONFIG_RES), &R::OnSetRecordParam},
+        {NCEV(NVR_NC_SET_RECORD_CONFIG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_RECORD_CONFIG_RES), &R::OnSetRecordParam},
+        {NCEV(NVR_NC_SET_CHNRECMODE_ACK), DISP_EV_ACK, 0, &R::OnSetChnRecMode},
+        {NCEV(NVR_NC_SET_CHNRECMODE_NACK), DISP_EV_NACK, 0, &R::OnSetChnRecMode},
+        {NCEV(NVR30_NC_SET_CHNRECMODE_ACK), DISP_EV_ACK, 0, &R::OnSetChnRecMode},
+        {NCEV(NVR30_NC_SET_CHNRECMODE_NACK), DISP_EV_NACK, 0, &R::OnSetChnRecMode},
+        // Video-synopsis tasks.
+        {NCEV(NVR_NC_CREATE_EXTRACT_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_CREATE_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_RESTART_EXTRACT_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_RESTART_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_STOP_EXTRACT_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_STOP_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_DELETE_EXTRACT_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_DELETE_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_CHG_EXTRACT_TASK_SEQUENCE_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_MODIFY_EXTRACT_NAME_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_MODIFY_EXTRACT_NAME_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_EXTRACT_STOP_ALL_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_EXTRACT_STOP_ALL_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_BAT_OPER_EXTRA_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_BAT_OPER_EXTRA_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_GET_EXTRACT_TASK_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_EXTRACT_TASK), &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_GET_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp},
+        {NCEV(NVR_NC_QUERY_EXTRACT_TASK_ACK), DISP_EV_ACK, 0, &R::OnSummaryTaskRsp, DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_EXTRACT_TASK_NACK), DISP_EV_NACK, 0, &R::OnSummaryTaskRsp, DISP_BOTH},
+        {NCEV(NVR_NC_UNFINISHED_EXTRACTTASK_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_QUERY_EXTRACT_TASK_NTY), &R::OnSummaryNty,
+         DISP_BOTH},
+        {NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_QUERY_EXTRACT_TASK_NTY), &R::OnSummaryNty,
+         DISP_BOTH},
+        {NCEV(NVR_NC_EXTRACT_TASK_STOP_NTY), DISP_EV_NTY, 0, &R::OnNothing},
+        {NCEV(NVR_NC_EXTRACT_TASK_DELETE_NTY), DISP_EV_NTY, 0, &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXTRACT_TASK_SEQUENCE_CHG_NTY), DISP_EV_NTY, 0, &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXTRACT_TASK_PROGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TASK_PROGRESS_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXTRACT_TASK_FINISHED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TASK_FINISHED_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_UPDATE_SINGE_TASK_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TASK_FINISHFAILED_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXTRACT_TASK_FAILED_NTY), DISP_EV_NTY, 0, &R::OnNothing},
+        {NCEV(NVR_NC_EXT4_PT_SIZE_AND_FREESIZE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_OBTAIN_EXT4_SIZE), &R::OnSummaryNty},
+        {NCEV(NVR_NC_UMOUNT_EXT4_DISK_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_UNMOUNT_EXT4_DISK_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXTRA_ERR_INFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_UNMOUNT_EXT4_DISK_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXT4_DISK_START_PLUGIN_OUT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_START_PLUGIN_OUT_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXT4_DISK_FINISH_PLUGIN_OUT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_FINISH_PLUGIN_OUT_NTY),
+         &R::OnSummaryNty},
+        {NCEV(NVR_NC_GET_RECORD_CONFIG_ACK), DISP_EV_ACK, 0, &R::OnGetRecordConfig},
+        {NCEV(NVR_NC_GET_RECORD_CONFIG_NACK), DISP_EV_NACK, 0, &R::OnGetRecordConfig},
+        {NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_REC_PAR_CHA_NTY), &R::OnGetRecordConfig},
+    };
+    return rows;
+}
+
+uint16_t CNVRRecord::Version() const { return m_pLibData ? m_pLibData->GetNvrVersion() : 0; }
+
+void NvrRecItemWiden(const uint8_t* compact, uint8_t full[42]) {
+    std::memset(full, 0, 42);
+    std::memcpy(full, compact, NVR_RECITEM_COMPACT_LEN);
+}
+
+// ---- search
+
+int CNVRRecord::QueryRecord(TNvrRecQueryCond& cond) {
+    cond.dwPageSize = 20;
+    return Request("QueryRecord", &cond, sizeof(cond));
+}
+
+int CNVRRecord::StopQueryRecord() { return Request("StopQueryRecord", nullptr, 0); }
+
+int CNVRRecord::QueryDetailRecord(const uint32_t* taskIds, uint32_t count) {
+    if (!taskIds) count = 0;
+    std::vector<uint8_t> body((size_t)count * 4);
+    for (uint32_t i = 0; i < count; i++)
+        for (int k = 0; k < 4; k++) body[4 * i + k] = (uint8_t)(taskIds[i] >> (8 * k));
+    return Request("QueryDetailRecord", body.data(), (uint32_t)body.size());
+}
+
+int CNVRRecord::GetRecTagContent(const uint8_t req[99]) { return Request("GetRecTagContent", req, 99); }
+int CNVRRecord::SetRecTagContent(const uint8_t req[99]) { return Request("SetRecTagContent", req, 99); }
+int CNVRRecord::TagRecTag(const void* req, uint32_t size) { return Request("TagRecTag", req, req ? size : 0); }
+int CNVRRecord::GetRecMonthList30(const uint8_t req[8], uint16_t value) {
+    return Request("GetRecMonthList30", req, 8, value);
+}
+int CNVRRecord::QueryDvsEvent30(const uint8_t req[15], uint16_t value) {
+    return Request("QueryDvsEvent30", req, 15, value);
+}
+int CNVRRecord::QueryDvsEventExt(const uint8_t req[30], uint16_t value) {
+    return Request("QueryDvsEventExt", req, 30, value);
+}
+int CNVRRecord::GetSingleMontionObj(const uint8_t req[531]) { return Request("GetSingleMontionObj", req, 531); }
+int CNVRRecord::IntelligentQueryRecord(const uint8_t req[1624], uint16_t value) {
+    return Request("IntelligentQueryRecord", req, 1624, value);
+}
+int CNVRRecord::SetRecTagContent30(const TRecTagInfo& tag, uint16_t value) {
+    return Request("SetRecTagContent30", &tag, sizeof(tag), value);
+}
+int CNVRRecord::DelRecTagContent30(const TRecTagInfo& tag) { return Request("DelRecTagContent30", &tag, sizeof(tag)); }
+
+// ---- playback
+
+int CNVRRecord::StartPlay(const TNvrRecPlayReq& req) { return Request("StartPlay", &req, sizeof(req)); }
+int CNVRRecord::StopPlay(const TNvrRecPlayReq& req) { return Request("StopPlay", &req, sizeof(req)); }
+int CNVRRecord::StartMultiPlay(const void* rec, uint32_t size) {
+    return Request("StartMultiPlay", rec, rec ? size : 0);
+}
+int CNVRRecord::StopMultiPlay(const void* rec, uint32_t size) { return Request("StopMultiPlay", rec, rec ? size : 0); }
+int CNVRRecord::StartSyncMultiPlay(const void* rec, uint32_t size) {
+    return Request("StartSyncMultiPlay", rec, rec ? size : 0);
+}
+int CNVRRecord::BeginSyncMultiPlay(const void* rec, uint32_t size) {
+    return Request("BeginSyncMultiPlay", rec, rec ? size : 0);
+}
+int CNVRRecord::StopSyncMultiPlay(const void* rec, uint32_t size) {
+    return Request("StopSyncMultiPlay", rec, rec ? size : 0);
+}
+
+int CNVRRecord::PlayVcrCtrl(const TNcPtzCmd& cmd, uint16_t param) {
+    uint8_t body[9];
+    std::memcpy(body, &cmd, 7);
+    body[7] = (uint8_t)param;
+    body[8] = (uint8_t)(param >> 8);
+    return Request("PlayVcrCtrl", body, sizeof(body));
+}
+
+int CNVRRecord::SyncPlyVcr20(const uint8_t rec[7]) { return Request("SyncPlyVcr20", rec, 7); }
+int CNVRRecord::StartPlayRec30(const void* rec, uint32_t size, uint16_t value) {
+    return Request("StartPlayRec30", rec, rec ? size : 0, value);
+}
+int CNVRRecord::StartInstantPlay(const void* rec, uint32_t size, uint16_t value) {
+    return Request("StartInstantPlay", rec, rec ? size : 0, value);
+}
+int CNVRRecord::StartPlayKf(const void* rec, uint32_t size, uint16_t value) {
+    return Request("StartPlayKf", rec, rec ? size : 0, value);
+}
+
+int CNVRRecord::StopPlayRec30(uint32_t taskId, uint16_t value) {
+    uint8_t body[4] = {(uint8_t)taskId, (uint8_t)(taskId >> 8), (uint8_t)(taskId >> 16), (uint8_t)(taskId >> 24)};
+    return Request("StopPlayRec30", body, sizeof(body), value);
+}
+
+int CNVRRecord::PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t mode) {
+    uint8_t body[13];
+    std::memcpy(body, cmd, 11);
+    if (cmd[6] == 50) return Request("PlayRecVcrCtrl30", body, 11);   // normal speed
+    body[11] = 1;
+    body[12] = mode == 1 ? 1 : 0;
+    return Request("PlayRecVcrCtrl30", body, 13);
+}
+
+int CNVRRecord::BeginPlayRec(uint32_t value) {
+    uint8_t body[4] = {(uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24)};
+    return Request("BeginPlayRec", body, sizeof(body));
+}
+
+// ---- downloads and backups
+
+namespace {
+// The caller's head with its account fields scrambled, in the caller's copy never.
+void ScrambledHead(uint8_t out[sizeof(TNvrDownloadHead)], const TNvrDownloadHead& head) {
+    std::memcpy(out, &head, sizeof(head));
+    // Both texts end at their terminator, which the scramble needs inside the field.
+    out[8 + 32] = 0;
+    out[41 + 32] = 0;
+    ScrambleUserPwdRec(out);
+}
+}  // namespace
+
+int CNVRRecord::StartDownload(const TNvrDownloadHead& head, const TNvrRecFile& file) {
+    uint8_t body[sizeof(head) + sizeof(file)];
+    ScrambledHead(body, head);
+    std::memcpy(body + sizeof(head), &file, sizeof(file));
+    return Request("StartDownload", body, sizeof(body));
+}
+
+int CNVRRecord::StopDownloadNty(const TNvrDownloadHead& head, const TNvrRecFile& file) {
+    uint8_t body[sizeof(head) + sizeof(file)];
+    ScrambledHead(body, head);
+    std::memcpy(body + sizeof(head), &file, sizeof(file));
+    return Request("StopDownload", body, sizeof(body));
+}
+
+int CNVRRecord::StopDownload(const TNvrDownloadHead& head) {
+    uint8_t body[sizeof(head)];
+    ScrambledHead(body, head);
+    return Request("StopDownloadEx", body, sizeof(body));
+}
+
+uint32_t CNVRRecord::DownloadBody(uint8_t* body, const TNvrDownloadHead& head, const TNvrRecItem* item) {
+    ScrambledHead(body, head);
+    const uint32_t n = Version() > kItemResultVer ? (uint32_t)sizeof(TNvrRecItem) : NVR_RECITEM_COMPACT_LEN;
+    std::memset(body + sizeof(head), 0, n);   // an absent item goes as zeros
+    if (item) std::memcpy(body + sizeof(head), item, n);
+    return (uint32_t)sizeof(head) + n;
+}
+
+int CNVRRecord::StartDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item, uint16_t value) {
+    uint8_t body[sizeof(TNvrDownloadHead) + sizeof(TNvrRecItem)];
+    uint32_t n = DownloadBody(body, head, item);
+    return Request("StartDownload30", body, n, value);
+}
+
+int CNVRRecord::StopDownload30(const TNvrDownloadHead& head, const TNvrRecItem* item) {
+    uint8_t body[sizeof(TNvrDownloadHead) + sizeof(TNvrRecItem)];
+    uint32_t n = DownloadBody(body, head, item);
+    return Request("StopDownload30", body, n);
+}
+
+int CNVRRecord::StartBackUp30(uint8_t kind, const TNvrRecItem* item, uint8_t b1, uint8_t b2) {
+    const uint32_t n = Version() >= kItemBackupVer ? (uint32_t)sizeof(TNvrRecItem) : NVR_RECITEM_COMPACT_LEN;
+    uint8_t body[1 + sizeof(TNvrRecItem) + 2] = {};
+    body[0] = kind;
+    if (item) std::memcpy(body + 1, item, n);
+    body[1 + n] = b1;
+    body[2 + n] = b2;
+    // The post's code goes to the caller (a fixed 10 would report a sent request as failed).
+    return Request("StartBackUp30", body, n + 3);
+}
+
+int CNVRRecord::StartBackUp(const TNvrRecFile& file) { return Request("StartBackUp", &file, sizeof(file)); }
+
+int CNVRRecord::StartBackUpMulti(const TNvrRecFile* files, uint32_t count) {
+    return Request("StartBackUpEx", files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
+}
+
+int CNVRRecord::StopBackUp(const uint8_t rec[519]) { return Request("StopBackUp", rec, 519); }
+
+int CNVRRecord::DelRecord(const TNvrRecFile& file) {
+    int rc = Request("DelRecord", &file, sizeof(file));
+    OspTaskDelay(100);   // the NVR needs the pause before the next request
+    return rc;
+}
+
+int CNVRRecord::StartRecFileLock(const uint8_t rec[15]) {
+    return Sync("CNVRRecord::StartRecFileLock", "StartRecFileLock", rec, 15);
+}
+int CNVRRecord::StopRecFileLock(const uint8_t rec[15]) {
+    return Sync("CNVRRecord::StopRecFileLock", "StopRecFileLock", rec, 15);
+}
+int CNVRRecord::StartBakRec30(const uint8_t rec[177]) { return Request("StartBakRec30", rec, 177); }
+
+int CNVRRecord::StartDvdBurn30(const TNvrRecItem* item) {
+    const uint32_t n = Version() >= kItemBackupVer ? (uint32_t)sizeof(TNvrRecItem) : NVR_RECITEM_COMPACT_LEN;
+    uint8_t body[sizeof(TNvrRecItem)] = {};
+    if (item) std::memcpy(body, item, n);
+    return Request("StartDvdBurn30", body, n);
+}
+
+int CNVRRecord::DvdStateChange(uint8_t state) { return Request("DvdStateChange", &state, 1); }
+int CNVRRecord::StopBakRec30(const uint8_t rec[177]) { return Request("StopBakRec30", rec, 177); }
+
+namespace {
+void U32Body(uint8_t body[4], uint32_t v) {
+    for (int i = 0; i < 4; i++) body[i] = (uint8_t)(v >> (8 * i));
+}
+}  // namespace
+
+int CNVRRecord::StopBackUp30(uint32_t value) {
+    uint8_t body[4];
+    U32Body(body, value);
+    return Request("StopBackUp30", body, 4);
+}
+
+int CNVRRecord::ClearRecList30(uint32_t value) {
+    uint8_t body[4];
+    U32Body(body, value);
+    return Sync("CNVRRecord::ClearRecList30", "ClearRecList30", body, 4);
+}
+
+int CNVRRecord::GetRestoreState30() { return Request("GetRestoreState30", nullptr, 0); }
+int CNVRRecord::GetRestoreTask30() { return Request("GetRestoreTask30", nullptr, 0); }
+int CNVRRecord::RemoveUnlinkTask() { return Request("RemoveUnlinkTask", nullptr, 0); }
+int CNVRRecord::GetBakPath30(uint8_t value) { return Request("GetBakPath30", &value, 1); }
+
+int CNVRRecord::AddBakPtRpData30(uint8_t value, const uint8_t rec[100]) {
+    uint8_t body[101];
+    body[0] = value;
+    std::memcpy(body + 1, rec, 100);
+    return Request("AddBakPtRpData30", body, sizeof(body));
+}
+
+int CNVRRecord::RemoveBakPtRpData30(uint8_t value, const uint8_t rec[100]) {
+    uint8_t body[101];
+    body[0] = value;
+    std::memcpy(body + 1, rec, 100);
+    return Request("RemoveBakPtRpData30", body, sizeof(body));
+}
+
+int CNVRRecord::StarRecord30(const TNvrRecFile* files, uint32_t count) {
+    return Request("StarRecord30", files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
+}
+
+int CNVRRecord::StarClearRecord30(const TNvrRecFile* files, uint32_t count) {
+    return Request("StarClearRecord30", files, files ? count * (uint32_t)sizeof(TNvrRecFile) : 0);
+}
+
+// ---- recording control and front-end records
+
+int CNVRRecord::StartRecord(const uint8_t rec[16]) { return Request("StartRecord", rec, 16); }
+int CNVRRecord::StopRecord(const uint8_t rec[16]) { return Request("StopRecord", rec, 16); }
+int CNVRRecord::PauseRecord(const TNvrRecPlayReq& req) { return Request("PauseRecord", &req, sizeof(req)); }
+int CNVRRecord::ResumeRecord(const TNvrRecPlayReq& req) { return Request("ResumeRecord", &req, sizeof(req)); }
+int CNVRRecord::StartDvsRec(const TNvrRecPlayReq& req) { return Request("StartDvsRec", &req, sizeof(req)); }
+int CNVRRecord::StopDvsRec(const TNvrRecPlayReq& req) { return Request("StopDvsRec", &req, sizeof(req)); }
+int CNVRRecord::PauseDvsRec(const TNvrRecPlayReq& req) { return Request("PauseDvsRec", &req, sizeof(req)); }
+int CNVRRecord::ResumeDvsRec(const TNvrRecPlayReq& req) { return Request("ResumeDvsRec", &req, sizeof(req)); }
+int CNVRRecord::StartDvsPly(const TNvrRecPlayReq& req) { return Request("StartDvsPly", &req, sizeof(req)); }
+int CNVRRecord::StopDvsPly(const TNvrRecPlayReq& req) { return Request("StopDvsPly", &req, sizeof(req)); }
+
+int CNVRRecord::QueryDvsRec(uint16_t dev, const TNvrRecQueryCond& cond) {
+    uint8_t body[4 + sizeof(cond)] = {(uint8_t)dev, (uint8_t)(dev >> 8), 0, 0};
+    std::memcpy(body + 4, &cond, sizeof(cond));
+    return Request("QueryDvsRec", body, sizeof(body));
+}
+
+int CNVRRecord::StopDvsQueryRecord(const TNvrRecQueryCond& cond) {
+    return Request("StopDvsQueryRecord", &cond, sizeof(cond));
+}
+
+int CNVRRecord::DvsPlyVcrCtrl(const TNvrRecPlayReq& req, const TNcPtzCmd& cmd) {
+    uint8_t body[sizeof(req) + sizeof(cmd)];
+    std::memcpy(body, &req, sizeof(req));
+    std::memcpy(body + sizeof(req), &cmd, sizeof(cmd));
+    return Request("DvsPlyVcrCtrl", body, sizeof(body));
+}
+
+namespace {
+// Four u32 of the caller's first record, then the record file.
+void DvsFileBody(uint8_t body[16 + sizeof(TNvrRecFile)], const uint32_t head[4], const TNvrRecFile& file) {
+    for (int k = 0; k < 4; k++)
+        for (int i = 0; i < 4; i++) body[4 * k + i] = head ? (uint8_t)(head[k] >> (8 * i)) : 0;
+    std::memcpy(body + 16, &file, sizeof(file));
+}
+}  // namespace
+
+int CNVRRecord::StartDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) {
+    uint8_t body[16 + sizeof(TNvrRecFile)];
+    DvsFileBody(body, head, file);
+    return Request("StartDvsDLoad", body, sizeof(body));
+}
+
+int CNVRRecord::StopDvsDLoad(const uint32_t head[4], const TNvrRecFile& file) {
+    uint8_t body[16 + sizeof(TNvrRecFile)];
+    DvsFileBody(body, head, file);
+    return Request("StopDvsDLoad", body, sizeof(body));
+}
+
+int CNVRRecord::DelDvsRec(const uint32_t head[4], const TNvrRecFile& file) {
+    uint8_t body[16 + sizeof(TNvrRecFile)];
+    DvsFileBody(body, head, file);
+    return Request("DelDvsRec", body, sizeof(body));
+}
+
+// ---- record parameters
+
+int CNVRRecord::GetRecordParam(uint8_t* buf, uint32_t size) {
+    if (!buf) return NCLIB_FAIL;
+    std::vector<uint8_t> body(buf, buf + size);
+    return Sync("CNVRRecord::GetRecordParam", "GetRecordParam", body.data(), size, buf, size);
+}
+
+int CNVRRecord::SetGlobalRecParam30(const void* rec, uint32_t size) {
+    return Sync("CNVRRecord::SetGlobalRecParam30", "SetGlobalRecParam30", rec, rec ? size : 0);
+}
+
+int CNVRRecord::SetRecordParam(const void* rec, uint32_t size, bool wait) {
+    OspPrintf(1, 0, "发送NC_NVR_SET_RECORD_CONFIG_REQ消息.\n");
+    if (!rec) size = 0;
+    if (!wait) return Request("SetRecordParam", rec, size);
+    // Waits for the reply without the wait slot or the response timer: 13 after the wait.
+    return Sync("CNVRRecord::SetRecordParam", "SetRecordParam", rec, size);
+}
+
+int CNVRRecord::SetChnRecMode(TNcChnRecMode mode) {
+    const uint32_t n = m_pLibData && m_pLibData->IsOldProtocol() ? 16 : (uint32_t)sizeof(mode);
+    return Sync("CNVRRecord::SetChnRecMode", "SetChnRecMode", &mode, n);
+}
+
+int CNVRRecord::SetChnRecMode30(uint32_t a, uint32_t b, uint32_t c) {
+    uint8_t body[3] = {(uint8_t)a, (uint8_t)b, (uint8_t)c};
+    return Sync("CNVRRecord::SetChnRecMode30", "SetChnRecMode30", body, sizeof(body));
+}
+
+int CNVRRecord::GetRecordParamEx(uint8_t* buf, uint32_t size) {
+    if (!buf) return NCLIB_FAIL;
+    // The buffer is the request body and receives the reply: the body goes from a copy.
+    std::vector<uint8_t> body(buf, buf + size);
+    return Sync("CNVRRecord::GetRecordParam", "GetRecordParamEx", body.data(), size, buf, size);
+}
+
+// ---- video-synopsis tasks
+
+int CNVRRecord::CreateSummaryTask(const void* rec, uint32_t size) {
+    return Sync("CNVRRecord::CreateSummaryTask", "CreateSummaryTask", rec, rec ? size : 0);
+}
+int CNVRRecord::RestartSummaryTask(const TSummaryTaskInfo& task) {
+    return Sync("CNVRRecord::RestartSummaryTask", "RestartSummaryTask", &task, sizeof(task));
+}
+int CNVRRecord::QueryExtractTask(const uint8_t query[38]) {
+    return Sync("CNVRRecord::QueryExtractTask", "QueryExtractTask", query, 38);
+}
+int CNVRRecord::StopSummaryTask(const TSummaryTaskInfo& task) {
+    return Sync("CNVRRecord::StopSummaryTask", "StopSummaryTask", &task, sizeof(task));
+}
+int CNVRRecord::DeleteSummaryTask(const TSummaryTaskInfo& task) {
+    return Sync("CNVRRecord::DeleteSummaryTask", "DeleteSummaryTask", &task, sizeof(task));
+}
+int CNVRRecord::ChangeSummaryTaskSeq(const void* rec, uint32_t size) {
+    return Sync("CNVRRecord::ChangeSummaryTaskSeq", "ChangeSummaryTaskSeq", rec, rec ? size : 0);
+}
+int CNVRRecord::ChangeSummaryTaskAliasName(const TSummaryTaskInfo& task) {
+    return Sync("CNVRRecord::ChangeSummaryTaskAliasName", "ChangeSummaryTaskAliasName", &task, sizeof(task));
+}
+int CNVRRecord::GetSingleSummaryTask(const TSummaryTaskInfo& task) {
+    return Sync("CNVRRecord::GetSingleSummaryTask", "GetSingleSummaryTask", &task, sizeof(task));
+}
+int CNVRRecord::StopAllSummaryTask(uint8_t value) {
+    return Sync("CNVRRecord::Stop All SummaryTask", "StopAllExtractTask", &value, 1);
+}
+int CNVRRecord::BatOperExtRaTask(const void* rec, uint32_t size) {
+    return Sync("CNVRRecord::BatOperExtRaTask", "BatOperExtRaTask", rec, rec ? size : 0);
+}

@@ -1,0 +1,258 @@
+#include "nvrlink/dispatch/pic_disp.h"
+
+#include <cstring>
+#include <vector>
+
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/dispatch/disp_names.h"
+
+#define POP(op, mode, req, ack, nack) {op, mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
+
+std::span<const TDispOpDef> CPicDisp::Ops() {
+    static const TDispOpDef ops[] = {
+        POP("GetSnapParam", DISP_OP_WAITS, NC_NVR_GET_GRABP_CONFIG_REQ, NVR_NC_GET_GRABP_CONFIG_ACK,
+            NVR_NC_GET_GRABP_CONFIG_NACK),
+        POP("SetGrabPicConfig", DISP_OP_WAITS, NC_NVR_SET_GRABP_CONFIG_REQ, NVR_NC_SET_GRABP_CONFIG_ACK,
+            NVR_NC_SET_GRABP_CONFIG_NACK),
+        POP("StartGrabPic", DISP_OP_TRACKED, NC_NVR_START_GRABP_REQ, NVR_NC_START_GRABP_ACK, NVR_NC_START_GRABP_NACK),
+        POP("SnapSyn", DISP_OP_WAITS, NC_NVR_START_GRABP_REQ, NVR_NC_START_GRABP_ACK, NVR_NC_START_GRABP_NACK),
+        POP("QueryGrabPic", DISP_OP_TRACKED, NC_NVR_QUERY_GRABP_REQ, NVR_NC_QUERY_GRABP_ACK, NVR_NC_QUERY_GRABP_NACK),
+        POP("QueryPictureSyn", DISP_OP_WAITS, NC_NVR_QUERY_GRABP_REQ, NVR_NC_QUERY_GRABP_ACK, NVR_NC_QUERY_GRABP_NACK),
+        POP("DownloadGrabPic", DISP_OP_TRACKED, NC_NVR_DOWNLOAD_GRABP_REQ, NVR_NC_DOWNLOAD_GRABP_ACK,
+            NVR_NC_DOWNLOAD_GRABP_NACK),
+        {"PicDownloadSuc20", DISP_OP_POSTS, NCEV(NC_NVR20_PIC_DOWNLOAD_SUC_NTY), {0, 0}},
+        POP("BakGrabPic", DISP_OP_TRACKED, NC_NVR_BAK_GRABP_REQ, NVR_NC_BAK_GRABP_ACK, NVR_NC_BAK_GRABP_NACK),
+        POP("DelGrabPic", DISP_OP_TRACKED, NC_NVR_DEL_GRABP_REQ, NVR_NC_DEL_GRABP_ACK, NVR_NC_DEL_GRABP_NACK),
+        POP("DelPictureSyn", DISP_OP_WAITS, NC_NVR_DEL_GRABP_REQ, NVR_NC_DEL_GRABP_ACK, NVR_NC_DEL_GRABP_NACK),
+        POP("GetFtpInfo", DISP_OP_TRACKED, NC_NVR_GET_FTP_INFO_REQ, NVR_NC_GET_FTP_INFO_ACK, NVR_NC_GET_FTP_INFO_NACK),
+        POP("GetFtpInfoSyn", DISP_OP_WAITS, NC_NVR_GET_FTP_INFO_REQ, NVR_NC_GET_FTP_INFO_ACK, NVR_NC_GET_FTP_INFO_NACK),
+        {"GrabPicTimeOut", DISP_OP_POSTS, NCEV(NC_NVR_GRABP_TIMEOUT_NTY), {0, 0}},
+        POP("SaveGrabPic", DISP_OP_TRACKED, NC_NVR_SAVE_GRABP_REQ, NVR_NC_SAVE_GRABP_ACK, NVR_NC_SAVE_GRABP_NACK),
+        POP("DelPic", DISP_OP_TRACKED, NC_NVR_DEL_PIC_REQ, NVR_NC_DEL_PIC_ACK, NVR_NC_DEL_PIC_NACK),
+        POP("StartGrpBackUp20", DISP_OP_TRACKED, NC_NVR20_START_GRPBACKUP_REQ, NVR20_NC_START_GRPBACKUP_ACK,
+            NVR20_NC_START_GRPBACKUP_NACK),
+        POP("GetGrapPicPathByVerC", DISP_OP_WAITS, NC_NVR_DOWNLOAD_COMPLEX_DATA_REQ, NVR_NC_DOWNLOAD_COMPLEX_DATA_ACK,
+            NVR_NC_DOWNLOAD_COMPLEX_DATA_NACK),
+        POP("StopGrpBackUp20", DISP_OP_TRACKED, NC_NVR20_STOP_GRPBACKUP_REQ, NVR20_NC_STOP_GRPBACKUP_ACK,
+            NVR20_NC_STOP_GRPBACKUP_NACK),
+        POP("GetGrabPicTagContent20", DISP_OP_TRACKED, NC_NVR20_GET_GRABPTAGCONTENT_REQ,
+            NVR20_NC_GET_GRABPTAGCONTENT_ACK, NVR20_NC_GET_GRABPTAGCONTENT_NACK),
+        POP("GetPicTagContentSyn", DISP_OP_WAITS, NC_NVR20_GET_GRABPTAGCONTENT_REQ, NVR20_NC_GET_GRABPTAGCONTENT_ACK,
+            NVR20_NC_GET_GRABPTAGCONTENT_NACK),
+        POP("SetGrabPicTagContent20", DISP_OP_TRACKED, NC_NVR20_SET_GRABPTAGCONTENT_REQ,
+            NVR20_NC_SET_GRABPTAGCONTENT_ACK, NVR20_NC_SET_GRABPTAGCONTENT_NACK),
+        POP("SetPicTagContentSyn", DISP_OP_WAITS, NC_NVR20_SET_GRABPTAGCONTENT_REQ, NVR20_NC_SET_GRABPTAGCONTENT_ACK,
+            NVR20_NC_SET_GRABPTAGCONTENT_NACK),
+        POP("SetPicTag20", DISP_OP_TRACKED, NC_NVR20_SET_PICTAG_REQ, NVR20_NC_SET_PICTAG_ACK, NVR20_NC_SET_PICTAG_NACK),
+        POP("AddPicTagSyn", DISP_OP_WAITS, NC_NVR20_SET_PICTAG_REQ, NVR20_NC_SET_PICTAG_ACK, NVR20_NC_SET_PICTAG_NACK),
+    };
+    return ops;
+}
+
+std::span<const CPicDisp::Row> CPicDisp::Events() {
+    using P = CPicDisp;
+    static const Row rows[] = {
+        {NCEV(NVR_NC_GET_FTP_INFO_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_FTP_INFO_RES), &P::OnPicReply},
+        {NCEV(NVR_NC_GET_FTP_INFO_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_FTP_INFO_RES), &P::OnPicReply},
+        {NCEV(NVR_NC_GET_GRABP_CONFIG_ACK), DISP_EV_ACK, 0, &P::OnPicReply},
+        {NCEV(NVR_NC_GET_GRABP_CONFIG_NACK), DISP_EV_NACK, 0, &P::OnPicReply},
+        {NCEV(NVR_NC_SET_GRABP_CONFIG_ACK), DISP_EV_ACK, 0, &P::OnPicReply},
+        {NCEV(NVR_NC_SET_GRABP_CONFIG_NACK), DISP_EV_NACK, 0, &P::OnPicReply},
+        {NCEV(NVR_NC_SET_GRABP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_CHA_PIC_PAR_NTY), nullptr},
+        {NCEV(NVR_NC_START_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_BEG_SNA_PIC_RES), &P::OnPicReply},
+        {NCEV(NVR_NC_START_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_BEG_SNA_PIC_RES), &P::OnPicReply},
+        {NCEV(NVR_NC_GRAB_RESULT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_FIN_SNA_PIC_RES), nullptr},
+        {NCEV(NVR_NC_GRAB_PICNUM_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GRAB_PICNUM_NTY), nullptr},
+        {NCEV(NVR_NC_DEL_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_DEL_PIC_RES), &P::OnPicReply},
+        {NCEV(NVR_NC_DEL_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_DEL_PIC_RES), &P::OnPicReply},
+        {NCEV(NVR_NC_DEL_GRABP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_DEL_PIC_NTY), &P::OnPicReply},
+        {NCEV(NVR_NC_QUERY_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ENQ_PIC_RES), &P::OnPicReply},
+        {NCEV(NVR_NC_QUERY_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ENQ_PIC_RES), &P::OnPicReply},
+        {NCEV(NVR_NC_QUERYGRABP_RESULT), DISP_EV_NTY, NCWM(WM_NCLIB_REC_ENQ_PIC_NTY), &P::OnPicReply},
+        {NCEV(NVR_NC_DOWNLOAD_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_LOA_PIC_RES), nullptr},
+        {NCEV(NVR_NC_DOWNLOAD_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_LOA_PIC_RES), nullptr},
+        {NCEV(NVR_NC_BAK_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_REC_BAK_PIC_RES), nullptr},
+        {NCEV(NVR_NC_BAK_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_REC_BAK_PIC_RES), nullptr},
+        {NCEV(NVR_NC_BAKFINISH_GRABP_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_BAK_PIC_NTY), nullptr},
+        {NCEV(NVR_NC_SAVE_GRABP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ADD_PICINFO_RES), nullptr},
+        {NCEV(NVR_NC_SAVE_GRABP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ADD_PICINFO_RES), nullptr},
+        {NCEV(NVR_NC_DEL_PIC_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_DEL_PICINFO_RES), nullptr},
+        {NCEV(NVR_NC_DEL_PIC_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_DEL_PICINFO_RES), nullptr},
+        {NCEV(NVR20_NC_SET_GRABPTAGCONTENT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_PIC_TAG_RES), &P::OnPicReply},
+        {NCEV(NVR20_NC_SET_GRABPTAGCONTENT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_PIC_TAG_RES), &P::OnPicReply},
+        {NCEV(NVR20_NC_GET_GRABPTAGCONTENT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_PIC_TAG_RES), &P::OnPicReply},
+        {NCEV(NVR20_NC_GET_GRABPTAGCONTENT_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_PIC_TAG_RES), &P::OnPicReply},
+        {NCEV(NVR20_NC_START_GRPBACKUP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_START_BACKUPPIC_RES), nullptr},
+        {NCEV(NVR20_NC_START_GRPBACKUP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_START_BACKUPPIC_RES), nullptr},
+        {NCEV(NVR20_NC_STOP_GRPBACKUP_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_STOP_BACKUPPIC_RES), &P::OnPicReply},
+        {NCEV(NVR20_NC_STOP_GRPBACKUP_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_STOP_BACKUPPIC_RES), &P::OnPicReply},
+        {NCEV(NVR20_NC_PICBAK_PROGGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIBT_BACKUPPIC_PROGRESS_NTY), nullptr},
+        {NCEV(NVR20_NC_SET_PICTAG_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ADD_PIC_TAG_RES), &P::OnPicReply},
+        {NCEV(NVR20_NC_SET_PICTAG_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ADD_PIC_TAG_RES), &P::OnPicReply},
+        {NCEV(NVR_NC_DOWNLOAD_COMPLEX_DATA_ACK), DISP_EV_ACK, 0, &P::OnPicReply},
+        {NCEV(NVR_NC_DOWNLOAD_COMPLEX_DATA_NACK), DISP_EV_NACK, 0, &P::OnPicReply},
+    };
+    return rows;
+}
+
+// ---- requests
+
+int CPicDisp::SynCall(const char* who, const char* op, const void* body, uint32_t len, void* out, uint32_t outSize,
+                      bool shared) {
+    bool idle = false;
+    if (shared && !m_bInSynCall.compare_exchange_strong(idle, true)) {
+        NcLogError("(%s)正在调用其它同步接口\n", who);
+        return NCLIB_ERROR;
+    }
+    int rc = Sync(who, op, body, len, out, outSize);
+    if (shared) m_bInSynCall = false;
+    return rc;
+}
+
+int CPicDisp::GetSnapParam(uint8_t rec[12]) {
+    // u32 of the record's bytes 4 to 7, two u16 of bytes 8 to 11, four zero bytes.
+    uint8_t body[12] = {};
+    std::memcpy(body, rec + 4, 8);
+    return SynCall("CPicDisp::GetSnapParam", "GetSnapParam", body, sizeof(body), rec, 12, false);
+}
+
+int CPicDisp::SetGrabPicConfig(const uint8_t rec[8]) {
+    return SynCall("CPicDisp::SetGrabPicConfig", "SetGrabPicConfig", rec, 8, nullptr, 0, false);
+}
+
+int CPicDisp::StartGrabPic(const TNvrPicRec& pic) { return Request("StartGrabPic", &pic, kPicLen); }
+
+int CPicDisp::SnapSyn(TNvrPicRec& pic) {
+    TNvrPicRec body = pic;
+    return SynCall("CPicDisp::SnapSyn", "SnapSyn", &body, kPicLen, &pic, kPicLen, true);
+}
+
+int CPicDisp::QueryGrabPic(TNvrPicQuery query) { return Request("QueryGrabPic", &query, sizeof(query)); }
+
+int CPicDisp::QueryPictureSyn(TNvrPicQuery query) {
+    return SynCall("CPicDisp::QueryPictureSyn", "QueryPictureSyn", &query, sizeof(query), nullptr, 0, true);
+}
+
+int CPicDisp::DownloadGrabPic(const uint8_t first[520], const uint8_t second[520]) {
+    // Each 520-byte record becomes a 518-byte download record; bytes 6, 7, 10 and 11 are 0.
+    uint8_t body[2 * 518] = {};
+    const uint8_t* src[2] = {first, second};
+    for (int k = 0; k < 2; k++) {
+        uint8_t* d = body + 518 * k;
+        const uint8_t* s = src[k];
+        std::memcpy(d, s, 4);
+        d[4] = s[4];
+        d[5] = s[5];
+        d[8] = s[8];
+        d[9] = s[9];
+        d[12] = s[12];
+        d[13] = s[13];
+        std::memcpy(d + 14, s + 14, 4);
+        std::memcpy(d + 18, s + 18, 250);
+        std::memcpy(d + 268, s + 268, 250);
+    }
+    return Request("DownloadGrabPic", body, sizeof(body));
+}
+
+int CPicDisp::PicDownloadSuc20(uint32_t success) {
+    if (success) return Request("PicDownloadSuc20", nullptr, 0);
+    return Posted(NCEV(NC_NVR20_PIC_DOWNLOAD_FAIL_NTY), nullptr, 0);
+}
+
+int CPicDisp::BakGrabPic(const uint8_t rec[518]) { return Request("BakGrabPic", rec, 518); }
+
+int CPicDisp::DelGrabPic(const TNvrPicRec* pics, uint32_t count, bool all) {
+    if (all || !pics) count = 0;
+    return Request("DelGrabPic", pics, count * kPicLen);
+}
+
+int CPicDisp::DelPictureSyn(TNvrPicRec* pics, uint32_t count, bool all) {
+    if (all || !pics) count = 0;
+    std::vector<TNvrPicRec> body(pics, pics + count);
+    return SynCall("CPicDisp::DelPictureSyn", "DelPictureSyn", body.data(), count * kPicLen, pics, count * kPicLen,
+                   true);
+}
+
+int CPicDisp::GetFtpInfo(const uint8_t rec[66]) { return Request("GetFtpInfo", rec, 66); }
+
+int CPicDisp::GetFtpInfoSyn(uint8_t rec[66]) {
+    uint8_t body[66];
+    std::memcpy(body, rec, sizeof(body));
+    return SynCall("CPicDisp::GetFtpInfoSyn", "GetFtpInfoSyn", body, sizeof(body), rec, 66, true);
+}
+
+int CPicDisp::GrabPicTimeOut(const TNvrPicRec& pic) { return Request("GrabPicTimeOut", &pic, kPicLen); }
+int CPicDisp::SaveGrabPic(const TNvrPicRec& pic) { return Request("SaveGrabPic", &pic, kPicLen); }
+int CPicDisp::DelPic(const TNvrPicRec& pic) { return Request("DelPic", &pic, kPicLen); }
+
+int CPicDisp::StartGrpBackUp20(const TNvrPicRec& pic, const uint8_t backup[365]) {
+    uint8_t body[kPicLen + 365 + 1] = {};
+    std::memcpy(body, &pic, kPicLen);
+    if (backup) std::memcpy(body + kPicLen, backup, 365);
+    return Request("StartGrpBackUp20", body, sizeof(body));
+}
+
+int CPicDisp::GetGrapPicPathByVerC(TNvrPicRec& pic) {
+    TNvrPicRec body = pic;
+    return SynCall("CPicDisp::GetGrapPicPathByVerC", "GetGrapPicPathByVerC", &body, kPicLen, &pic, kPicLen, true);
+}
+
+int CPicDisp::StopGrpBackUp20() { return Request("StopGrpBackUp20", nullptr, 0); }
+int CPicDisp::GetGrabPicTagContent20(const uint8_t tag[99]) { return Request("GetGrabPicTagContent20", tag, 99); }
+int CPicDisp::SetGrabPicTagContent20(const uint8_t tag[99]) { return Request("SetGrabPicTagContent20", tag, 99); }
+
+int CPicDisp::GetPicTagContentSyn(uint8_t tag[99]) {
+    uint8_t body[99];
+    std::memcpy(body, tag, sizeof(body));
+    return SynCall("CPicDisp::GetPicTagContentSyn", "GetPicTagContentSyn", body, 99, tag, 99, true);
+}
+
+int CPicDisp::SetPicTagContentSyn(uint8_t tag[99]) {
+    uint8_t body[99];
+    std::memcpy(body, tag, sizeof(body));
+    return SynCall("CPicDisp::SetPicTagContentSyn", "SetPicTagContentSyn", body, 99, tag, 99, true);
+}
+
+int CPicDisp::SetPicTag20(const void* rec, uint32_t size) { return Request("SetPicTag20", rec, rec ? size : 0); }
+
+int CPicDisp::AddPicTagSyn(void* rec, uint32_t size) {
+    if (!rec) return NCLIB_FAIL;
+    std::vector<uint8_t> body((uint8_t*)rec, (uint8_t*)rec + size);
+    return SynCall("CPicDisp::AddPicTagSyn", "AddPicTagSyn", body.data(), size, rec, size, true);
+}
+
+// ---- replies
+
+void CPicDisp::OnPicReply(const Row& row, const TDispMsg& msg) {
+    const uint16_t ev = row.wEvent;
+    // The picture list and the deletion notice go to the windows in either form.
+    if (ev == NCEV(NVR_NC_QUERYGRABP_RESULT)) {
+        m_cCore.SendList(row.wWm, NCLIB_SUC, msg, 4, kPicLen, kPicPageMax);
+        return;
+    }
+    if (ev == NCEV(NVR_NC_DEL_GRABP_NTY)) {
+        if (msg.dwLen)
+            m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
+        else
+            m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
+        return;
+    }
+    // Replies of an operation that only has a synchronous form, or of a shared one while
+    // its synchronous form waits, end the wait.
+    if (row.wWm == 0 || m_bInSynCall.load()) {
+        const bool atMost = ev == NCEV(NVR_NC_DEL_GRABP_ACK) || ev == NCEV(NVR20_NC_SET_PICTAG_ACK);
+        if (ev == NCEV(NVR_NC_GET_GRABP_CONFIG_NACK)) NcLogDebug("CPicDisp::GetSnapParam 非正常\n");
+        if (msg.IsTimeout() && ev == NCEV(NVR_NC_GET_GRABP_CONFIG_ACK)) NcLogDebug("CPicDisp::GetSnapParam 超时\n");
+        m_cCore.SynReply(msg, row.eKind, 0, atMost);
+        return;
+    }
+    // Asynchronous results: an empty deletion ACK and the stop of a backup are posted.
+    const bool postAck = ev == NCEV(NVR20_NC_STOP_GRPBACKUP_ACK) || (ev == NCEV(NVR_NC_DEL_GRABP_ACK) && !msg.dwLen);
+    if (!msg.IsTimeout() && postAck) {
+        m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
+    } else if (!msg.IsTimeout() && ev == NCEV(NVR20_NC_STOP_GRPBACKUP_NACK)) {
+        m_cCore.Post(row.wWm, NCLIB_ERROR, 0, msg);
+    } else {
+        Common(row, msg);
+    }
+}

@@ -1,0 +1,341 @@
+#include "nvrlink/dispatch/pu_disp.h"
+
+#include <cstring>
+
+#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/dispatch/disp_names.h"
+
+#define PU_OP(name, mode, req, ack, nack) {name, DISP_OP_##mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
+#define PU_POSTS(name, req) {name, DISP_OP_POSTS, NCEV(req), {0, 0}}
+
+std::span<const TDispOpDef> CPUDisp::Ops() {
+    static const TDispOpDef ops[] = {
+        PU_POSTS("SetDvsIp", NC_NVR_SET_DVSIP_REQ),
+        PU_POSTS("SetDvsIpEx", NC_NVR_SET_DVSIP_REQ),
+        PU_OP("GetChhGroupList20", TRACKED, NC_NVR20_GET_CHHGROUPLIST_REQ, NVR20_NC_GET_CHHGROUPLIST_ACK,
+              NVR20_NC_GET_CHHGROUPLIST_NACK),
+        PU_OP("DiscovDev", TRACKED, NC_NVR_DISCOV_DEV_REQ, NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK),
+        PU_OP("DiscovDevEx", TRACKED, NC_NVR_DISCOV_DEV_REQ, NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK),
+        PU_POSTS("SetRegisterIp", NC_NVR_SET_REGISTERIP_REQ),
+        PU_OP("AddWorkingDevice", FLAG, NC_NVR_ADD_DEV_REQ, NVR_NC_ADD_DEV_ACK, NVR_NC_ADD_DEV_NACK),
+        PU_POSTS("AddDev", NC_NVR_ADD_DEV_REQ),
+        PU_OP("AddDevNoAuth", TRACKED, NC_NVR_ADD_DEV_NOAUTH_REQ, NVR_NC_ADD_DEV_NOAUTH_ACK, NVR_NC_ADD_DEV_NOAUTH_NACK),
+        PU_OP("AddVtcpDev30", TRACKED, NC_NVR30_ADD_VTCPDEV_REQ, NVR30_NC_ADD_VTCPDEV_ACK, NVR30_NC_ADD_VTCPDEV_NACK),
+        PU_OP("AutoAddDev", TRACKED, NC_NVR_AUTO_ADD_DEV_REQ, NVR_NC_AUTO_ADD_DEV_ACK, NVR_NC_AUTO_ADD_DEV_NACK),
+        PU_OP("AddDevId", TRACKED, NC_NVR_ADD_DEV_ID_REQ, NVR_NC_ADD_DEV_ID_ACK, NVR_NC_ADD_DEV_ID_NACK),
+        PU_OP("AddRtspDvs40", TRACKED, NC_NVR40_ADD_RTSPDVS_REQ, NVR40_NC_ADD_RTSPDVS_ACK, NVR40_NC_ADD_RTSPDVS_NACK),
+        PU_OP("AddDevReqBatch", TRACKED, NC_NVR_ADD_DEV_REQ_BATCH, NVR_NC_ADD_DEV_BATCH_ACK, NVR_NC_ADD_DEV_BATCH_NACK),
+        PU_OP("AllDvsRefreshStatus", TRACKED, NC_NVR_ALLDVS_REFRESH_STATUS_CMD, NVR_NC_ALLDVS_REFRESH_STATUS_ACK,
+              NVR_NC_ALLDVS_REFRESH_STATUS_NACK),
+        PU_OP("GetDevInfo", TRACKED, NC_NVR_GET_DEVINFO_REQ, NVR_NC_GET_DEVINFO_ACK, NVR_NC_GET_DEVINFO_NACK),
+    };
+    return ops;
+}
+
+#define PU_PAIR(ack, nack, wm, fn) \
+    {NCEV(ack), DISP_EV_ACK, NCWM(wm), &CPUDisp::fn}, {NCEV(nack), DISP_EV_NACK, NCWM(wm), &CPUDisp::fn}
+
+std::span<const CPUDisp::Row> CPUDisp::Events() {
+    static const Row rows[] = {
+        PU_PAIR(NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK, WM_NCLIB_SER_DEV_RES, OnPosted),
+        {NCEV(NVR_NC_FIND_DEV_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_DEV_INF_NTY), &CPUDisp::OnDiscovDevRsp},
+        {NCEV(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_DEV_INF_NTY), &CPUDisp::OnDiscovDevRsp},
+        {NCEV(NVR_NC_REG_IP_INFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REG_IP_INFO_NTY), &CPUDisp::OnDiscovDevRsp},
+        PU_PAIR(NVR_NC_ADD_DEV_ACK, NVR_NC_ADD_DEV_NACK, WM_NCLIB_ADD_WOK_DVS_RES, OnAddDevRsp),
+        {NCEV(NVR_NC_ONVIF_NOTAUTHORIZED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ONVIF_UNAUTHORIED_NTY), nullptr},
+        {NCEV(NVR_NC_ONVIF_OPERATION_PROHIBITED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ONVIF_OPERATION_PROHIBITED_NTY),
+         nullptr},
+        {NCEV(NVR30_NC_ADD_VTCPDEV_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ADD_WOK_DVS_RES30), nullptr},
+        {NCEV(NVR30_NC_ADD_VTCPDEV_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ADD_WOK_DVS_RES30), nullptr},
+        {NCEV(NVR_NC_ADD_DEV_NOAUTH_ACK), DISP_EV_ACK, 0, &CPUDisp::OnAddDevNoAuthRsp},
+        {NCEV(NVR_NC_ADD_DEV_NOAUTH_NACK), DISP_EV_NACK, 0, &CPUDisp::OnAddDevNoAuthRsp},
+        PU_PAIR(NVR_NC_ALLDVS_REFRESH_STATUS_ACK, NVR_NC_ALLDVS_REFRESH_STATUS_NACK, WM_NCLIB_REF_ALL_DEV_STA_RES,
+                OnPosted),
+        {NCEV(NVR_NC_ALLDVS_STATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REF_ALL_DEV_STA_NTY), &CPUDisp::OnUpdateAllDvsStatus,
+         DISP_BOTH},
+        PU_PAIR(NVR_NC_GET_DEVINFO_ACK, NVR_NC_GET_DEVINFO_NACK, WM_NCLIB_GET_WOR_DEV_LIS_RES, OnPosted),
+        {NCEV(NVR_NC_SET_REGISTERIP_ACK), DISP_EV_ACK, 0, &CPUDisp::OnSetRegisterIpRsp},
+        {NCEV(NVR_NC_SET_REGISTERIP_NACK), DISP_EV_NACK, 0, &CPUDisp::OnSetRegisterIpRsp},
+        PU_PAIR(NVR20_NC_GET_CHHGROUPLIST_ACK, NVR20_NC_GET_CHHGROUPLIST_NACK, WM_NCLIB_GET_GROUPTABLE_RES,
+                OnGroupListRsp),
+        {NCEV(NVR20_NC_CHHGROUPLIST_UPDATE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MOD_GROUPTABLE_NTY),
+         &CPUDisp::OnGroupListRsp},
+        {NCEV(NVR40_NC_ADD_RTSPDVS_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ADD_RTSP_DVS_RES40), nullptr},
+        {NCEV(NVR40_NC_ADD_RTSPDVS_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ADD_RTSP_DVS_RES40), nullptr},
+        PU_PAIR(NVR_NC_ADD_DEV_BATCH_ACK, NVR_NC_ADD_DEV_BATCH_NACK, WM_NCLIB_ADD_DEV_BATCH_RES, OnPosted),
+        {NCEV(NVR_NC_ADD_DEV_BATCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ADD_DEV_BATCH_NTY), nullptr},
+        PU_PAIR(NVR_NC_AUTO_ADD_DEV_ACK, NVR_NC_AUTO_ADD_DEV_NACK, WM_NCLIB_AUTO_ADD_DEV_RES, OnPosted),
+        {NCEV(NVR_NC_AUTO_ADD_DEV_FIN_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_AUTO_ADD_DEV_NTY), &CPUDisp::OnAutoAddFin},
+        PU_PAIR(NVR_NC_ADD_DEV_ID_ACK, NVR_NC_ADD_DEV_ID_NACK, WM_NCLIB_ADD_DEV_BY_DEVID_RES, OnAddDevIdRsp),
+    };
+    return rows;
+}
+
+// ---- requests ----
+
+int CPUDisp::SetDvsIp(const uint8_t rec[22]) {
+    if (!m_cCore.Closing()) Request("SetDvsIp", rec, 22);
+    return NCLIB_OK;
+}
+
+int CPUDisp::SetDvsIpEx(const uint8_t rec[22], const uint8_t reg[42]) {
+    uint8_t body[64];
+    std::memcpy(body, rec, 22);
+    std::memcpy(body + 22, reg, 42);
+    if (!m_cCore.Closing()) Request("SetDvsIpEx", body, sizeof(body));
+    return NCLIB_OK;
+}
+
+int CPUDisp::SetRegisterIp(const uint8_t rec[42]) {
+    if (!m_cCore.Closing()) Request("SetRegisterIp", rec, kRegIpEntry);
+    return NCLIB_OK;
+}
+
+void CPUDisp::ResetSearch(uint32_t searching, uint32_t filterMode, uint32_t filter) {
+    std::lock_guard<std::mutex> g(m_searchMutex);
+    m_bSearching = searching;
+    m_bSearchFilter = filterMode;
+    m_dwSearchFilter = filter;
+    m_iSearchMsgTotalNum = 0;
+    m_iSearchMsgRecvNum = 0;
+    std::fill(m_atFindDev.begin(), m_atFindDev.end(), TDevInfo{});
+    m_nFindDevNum = 0;
+}
+
+uint32_t CPUDisp::FoundCount() {
+    std::lock_guard<std::mutex> g(m_searchMutex);
+    return m_nFindDevNum;
+}
+
+int CPUDisp::DiscovDev(uint32_t a, uint16_t b, uint32_t searching) {
+    ResetSearch(searching, 0, 0);
+    uint8_t body[10] = {};
+    NvrPutU32(body, a);
+    NvrPutU16(body + 4, b);
+    const bool old = m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFirstCountingVersion;
+    return Request("DiscovDev", body, old ? 6 : 10);
+}
+
+int CPUDisp::DiscovDevOnvif(uint32_t a, uint16_t b, uint32_t filter, uint32_t searching) {
+    ResetSearch(searching, 1, filter);
+    uint8_t body[10];
+    NvrPutU32(body, a);
+    NvrPutU16(body + 4, b);
+    NvrPutU32(body + 6, filter);
+    return Request("DiscovDevEx", body, sizeof(body));
+}
+
+int CPUDisp::PostAdd(const char* op, const TDevInfo& dev, const uint8_t* login, const uint8_t* extra) {
+    std::vector<uint8_t> body(reinterpret_cast<const uint8_t*>(&dev), reinterpret_cast<const uint8_t*>(&dev) + kDevLen);
+    if (login) body.insert(body.end(), login, login + kLoginLen);
+    if (extra) body.push_back(*extra);
+    return Request(op, body.data(), (uint32_t)body.size());
+}
+
+int CPUDisp::AddWorkingDevice(const TDevInfo& dev, uint32_t wait) {
+    NcLogInfo("发送NC_NVR_ADD_DEV_REQ消息.\n");
+    if (!wait) return Request("AddWorkingDevice", &dev, kDevLen);
+    m_bAddWait = 1;
+    int rc = m_cCore.Sync("CPUDisp::AddWorkingDevice", Op("AddWorkingDevice"), &dev, kDevLen, nullptr, 0);
+    m_bAddWait = 0;
+    return rc;
+}
+
+int CPUDisp::AddDev(const TDevInfo& dev, const uint8_t login[66]) {
+    NcLogInfo("发送NC_NVR_ADD_DEV_REQ消息.\n");
+    return PostAdd("AddDev", dev, login, nullptr);
+}
+
+int CPUDisp::AddDevNoAuth(const TDevInfo& dev, const uint8_t login[66]) {
+    return PostAdd("AddDevNoAuth", dev, login, nullptr);
+}
+
+int CPUDisp::AddVtcpDev30(const uint8_t rec[253]) { return Request("AddVtcpDev30", rec, 253); }
+
+int CPUDisp::AutoAddDev() { return Request("AutoAddDev", nullptr, 0); }
+
+int CPUDisp::AddDevId(const TDevInfo& dev, const uint8_t login[66], uint8_t extra) {
+    return PostAdd("AddDevId", dev, login, &extra);
+}
+
+int CPUDisp::AddRtspDvs40(uint8_t kind, const uint8_t rec[509]) {
+    uint8_t body[510];
+    body[0] = kind;
+    std::memcpy(body + 1, rec, 509);
+    return Request("AddRtspDvs40", body, sizeof(body));
+}
+
+int CPUDisp::AddDevReqBatch(const void* body, uint32_t len) {
+    return Request("AddDevReqBatch", body, body ? len : 0);
+}
+
+int CPUDisp::AllDvsRefreshStatus() { return Request("AllDvsRefreshStatus", nullptr, 0); }
+
+int CPUDisp::GetDevInfo() { return Request("GetDevInfo", nullptr, 0); }
+
+int CPUDisp::GetChhGroupList20() { return Request("GetChhGroupList20", nullptr, 0); }
+
+// ---- replies ----
+
+void CPUDisp::OnPosted(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout())
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    else if (row.eKind == DISP_EV_NACK)
+        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
+    else
+        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+}
+
+void CPUDisp::OnDiscovDevRsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) return;
+    if (row.wEvent == NCEV(NVR_NC_FIND_DEV_OSPMSG_NUM_NTY))
+        OnFindDevNum(row, msg);
+    else if (row.wEvent == NCEV(NVR_NC_FIND_DEV_NTY))
+        OnFindDev(row, msg);
+    else
+        OnRegIpInfo(row, msg);
+}
+
+void CPUDisp::EndSearchLocked(const TDispMsg& msg, bool toCache) {
+    m_bSearching = 0;
+    m_bSearchFilter = 0;
+    if (toCache && m_cCore.Data()) m_cCore.Data()->SetFindDevListFromArray((int)m_nFindDevNum, m_atFindDev.data());
+    m_cCore.Post(NCWM(WM_NCLIB_REC_DEV_INF_NTY), NCLIB_OK, 0, msg);
+}
+
+void CPUDisp::OnFindDevNum(const Row&, const TDispMsg& msg) {
+    NcLogDebug("NVR_NC_FIND_DEV_OSPMSG_NUM_NTY  \n");
+    std::lock_guard<std::mutex> g(m_searchMutex);
+    if (m_bSearching != 1) return;
+    m_iSearchMsgTotalNum = msg.Byte(0);
+    NcLogDebug("m_iSearchMsgTotalNum = %d  \n", m_iSearchMsgTotalNum);
+    if (m_iSearchMsgTotalNum == 0) {
+        if (m_cCore.Data()) m_cCore.Data()->ClearFindDevList();
+        EndSearchLocked(msg, false);
+        NcLogInfo("NVR_NC_FIND_DEV_OSPMSG_NUM_NTY 搜索到得设备数为0\n");
+    }
+}
+
+namespace {
+
+bool SameGuid(const TDevInfo& a, const TDevInfo& b) { return std::memcmp(a.achGuid, b.achGuid, sizeof(a.achGuid)) == 0; }
+bool IsOnvif(const TDevInfo& d) { return std::strncmp(d.achTypeName, "ONVIF", sizeof(d.achTypeName)) == 0; }
+
+}  // namespace
+
+void CPUDisp::CollectLocked(const TDevInfo& dev) {
+    const bool onvif = IsOnvif(dev);
+    bool dup = false;
+    if (m_bSearchFilter == 0) {
+        for (uint32_t i = 0; i < m_nFindDevNum && !dup; i++)
+            dup = SameGuid(m_atFindDev[i], dev) && (!onvif || m_atFindDev[i].dwIpAddr == dev.dwIpAddr);
+    } else {
+        if (!onvif) return;
+        if (dev.dwIpAddr == m_dwSearchFilter)
+            for (uint32_t i = 0; i < m_nFindDevNum && !dup; i++) dup = SameGuid(m_atFindDev[i], dev);
+    }
+    if (!dup) m_atFindDev[m_nFindDevNum++] = dev;
+}
+
+void CPUDisp::OnFindDev(const Row&, const TDispMsg& msg) {
+    NcLogDebug("NVR_NC_FIND_DEV_NTY  \n");
+    std::lock_guard<std::mutex> g(m_searchMutex);
+    if (m_bSearching != 1) return;
+    const uint32_t count = msg.dwLen / kDevLen;
+    NcLogDebug("DevNum = %u \n", count);
+    if (m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFirstCountingVersion) {
+        m_cCore.Data()->SetFindDevList(msg.pBody, msg.dwLen);
+        NcLogDebug("OldVersion  \n");
+        EndSearchLocked(msg, false);
+        return;
+    }
+    if (m_iSearchMsgTotalNum <= 0) return;
+    for (uint32_t i = 0; i < count && m_nFindDevNum < kFindMax; i++) {
+        TDevInfo dev;
+        std::memcpy(&dev, msg.pBody + i * kDevLen, kDevLen);
+        CollectLocked(dev);
+    }
+    if (++m_iSearchMsgRecvNum == m_iSearchMsgTotalNum) {
+        EndSearchLocked(msg, true);
+        NcLogDebug("WM_NCLIB_REC_DEV_INF_NTY  \n");
+    }
+}
+
+void CPUDisp::OnRegIpInfo(const Row& row, const TDispMsg& msg) {
+    uint32_t n = msg.dwLen / kRegIpEntry;
+    if (n > kRegIpMax) n = kRegIpMax;
+    m_cCore.Post(row.wWm, NCLIB_OK, n, msg);
+}
+
+void CPUDisp::OnSetRegisterIpRsp(const Row& row, const TDispMsg& msg) {
+    m_cCore.m_wSynResult = msg.IsTimeout() ? NCLIB_TIMEOUT : row.eKind == DISP_EV_NACK ? msg.wResult : NCLIB_OK;
+}
+
+void CPUDisp::OnAddDevNoAuthRsp(const Row& row, const TDispMsg& msg) { OnSetRegisterIpRsp(row, msg); }
+
+void CPUDisp::OnAddDevRsp(const Row& row, const TDispMsg& msg) {
+    NcLogInfo("接受到NC_NVR_ADD_DEV_REQ消息的回复.\n");
+    uint16_t result;
+    if (msg.IsTimeout()) {
+        result = NCLIB_TIMEOUT;
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    } else if (row.eKind == DISP_EV_NACK) {
+        result = msg.wResult;
+        if (msg.wResult == kAddCodeSent)
+            m_cCore.Send(row.wWm, kAddCodeSent, msg.pBody, msg.dwLen, msg);
+        else
+            m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
+    } else {
+        result = NCLIB_OK;
+        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+    }
+    if (m_bAddWait == 1)
+        m_cCore.SynDeliver(nullptr, 0, result);
+    else
+        m_cCore.m_wSynResult = result;
+}
+
+void CPUDisp::OnAutoAddFin(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout()) m_cCore.Post(row.wWm, NCLIB_OK, msg.wResult, msg);
+}
+
+void CPUDisp::OnAddDevIdRsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout() || row.eKind != DISP_EV_NACK) {
+        Common(row, msg);
+        return;
+    }
+    // The refusal's body (at most 190 bytes) followed by the NVR's code.
+    uint8_t rec[192] = {};
+    const uint32_t n = msg.dwLen < 190 ? msg.dwLen : 190;
+    if (n) std::memcpy(rec, msg.pBody, n);
+    NvrPutU16(rec + n, msg.wResult);
+    m_cCore.Send(row.wWm, NCLIB_ERROR, rec, sizeof(rec), msg);
+}
+
+void CPUDisp::OnUpdateAllDvsStatus(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) return;
+    if (m_cCore.Data()) {
+        if (msg.bExt)
+            m_cCore.Data()->UpdateAllStatusExt(msg.pBody, msg.dwLen);
+        else
+            m_cCore.Data()->UpdateAllStatus(msg.pBody, msg.dwLen);
+    }
+    m_cCore.Post(row.wWm, NCLIB_OK, 255, msg);
+}
+
+void CPUDisp::OnGroupListRsp(const Row& row, const TDispMsg& msg) {
+    if (row.eKind == DISP_EV_NTY) {
+        if (msg.IsTimeout()) return;
+        if (msg.dwLen == 545 && m_cCore.Data())
+            m_cCore.Data()->UpdateGroupTable(msg.pBody, msg.dwLen);
+        else
+            NcLogError("UpdateGroupTable 获取到的分组信息不对.\n");
+        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+        return;
+    }
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK && m_cCore.Data())
+        m_cCore.Data()->UpdateGroupTable(msg.pBody, msg.dwLen);
+    OnPosted(row, msg);
+}

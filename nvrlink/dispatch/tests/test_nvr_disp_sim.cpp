@@ -1,0 +1,309 @@
+// The NVR settings dispatcher against the simulated NVR: configuration items through the
+// simulator's item store, request bytes, copy rules, NACKs and the NVR timer.
+#include <vector>
+
+#include "nvrlink/dispatch/tests/disp_sim_fixture.h"
+#include "testing/nvrsim/replies_nvr.h"
+
+using namespace disptest;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+class NvrDispSim : public DispSimTest {
+protected:
+    void SetUp() override {
+        nvrsim::ResetSimItems();
+        DispSimTest::SetUp();
+        nvr = Cfg()->m_pcManager->GetNVRDisp();
+        ASSERT_NE(nvr, nullptr);
+        nvr->SetWnd(0x77);
+    }
+    void TearDown() override {
+        if (nvr) nvr->UnSetWnd(0x77);
+        DispSimTest::TearDown();
+    }
+    uint16_t LastValue(uint16_t event) {
+        uint16_t v = 0xFFFF;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            if (r.wEvent == event) v = r.wValue;
+        return v;
+    }
+    INVRDisp* nvr = nullptr;
+};
+
+}  // namespace
+
+TEST_F(NvrDispSim, EveryItemTypeRoundTripsAndLeavesOtherBytesAlone) {
+    for (const nvrsim::TSimItemType& t : nvrsim::SimItemTypes()) {
+        const bool sub = t.byType == 32 || t.byType == 49;
+        SCOPED_TRACE(t.byType);
+        const uint8_t which = sub ? 2 : 0;
+        Bytes item(t.wSize, 0);
+        item[0] = which;
+        ASSERT_EQ(nvr->GetSystemParam(t.byType, item.data(), t.wSize), 0);
+        const Bytes before = nvrsim::SimItem(t.byType, which);
+        ASSERT_EQ(item, before);
+        // Change one byte in the middle and write the item back.
+        Bytes changed = item;
+        changed[t.wSize / 2] ^= 0x5A;
+        ASSERT_EQ(nvr->SetSystemParam(t.byType, changed.data(), t.wSize), 0);
+        EXPECT_EQ(nvrsim::SimItem(t.byType, which), changed);
+        Bytes again(t.wSize, 0);
+        again[0] = which;
+        ASSERT_EQ(nvr->GetSystemParam(t.byType, again.data(), t.wSize), 0);
+        EXPECT_EQ(again, changed);
+        // The change is announced to the windows.
+        EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_NVR_PAR_CHA_NTY)).result, 0);
+        if (sub) {
+            // The other sub-items of the type are untouched.
+            for (uint8_t other : {0, 1, 3}) {
+                Bytes o = nvrsim::SimItem(t.byType, other);
+                ASSERT_FALSE(o.empty());
+                EXPECT_EQ(o[0], other);
+            }
+        }
+    }
+}
+
+TEST_F(NvrDispSim, ItemRequestBytesAndSubItems) {
+    Bytes buf(48, 0);
+    buf[0] = 2;
+    ASSERT_EQ(nvr->GetSystemParam(32, buf.data(), 48), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_CONFIG_REQ)), (Bytes{32, 2}));
+    EXPECT_EQ(buf, nvrsim::SimItem(32, 2));
+    Bytes eight(52);
+    ASSERT_EQ(nvr->GetSystemParam(8, eight.data(), 52), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_CONFIG_REQ)), (Bytes{8}));
+
+    // The type form of the set: type, u16 length, data; item 43 carries the cache's
+    // sequence number as the caller value.
+    const Bytes three = {0xA1, 0xA2, 0xA3};
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_SET_CONFIG_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_SET_CONFIG_ACK), {9, 3, 0, 0xA1, 0xA2, 0xA3}));
+    EXPECT_EQ(nvr->SetSystemParam(9, three.data(), 3), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_CONFIG_REQ)), (Bytes{9, 3, 0, 0xA1, 0xA2, 0xA3}));
+    EXPECT_EQ(LastValue(NCEV(NC_NVR_SET_CONFIG_REQ)), 0);
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_SET_CONFIG_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_SET_CONFIG_ACK), {43, 3, 0, 0xA1, 0xA2, 0xA3}));
+    EXPECT_EQ(nvr->SetSystemParam(43, three.data(), 3), 0);
+    (void)LastBody(NCEV(NC_NVR_SET_CONFIG_REQ));
+    EXPECT_EQ(LastValue(NCEV(NC_NVR_SET_CONFIG_REQ)), Data()->GetSeqNo());
+    // An ACK whose echo is not the request: the set did not fit.
+    EXPECT_EQ(nvr->SetSystemParam(9, three.data(), 2), 10);
+}
+
+TEST_F(NvrDispSim, ItemLongerThanTheBufferGivesTenAndTheLengthWord) {
+    Bytes small(64, 0xEE);
+    EXPECT_EQ(nvr->GetSystemParam(2, small.data(), 64), 10);
+    // 971 = 0x3CB, then the first data bytes.
+    const Bytes item = nvrsim::SimItem(2);
+    EXPECT_EQ(small[0], 0xCB);
+    EXPECT_EQ(small[1], 0x03);
+    EXPECT_TRUE(std::equal(small.begin() + 2, small.end(), item.begin()));
+    // An unknown item: the NVR's code.
+    Bytes any(16);
+    EXPECT_EQ(nvr->GetSystemParam(99, any.data(), 16), 2);
+    // A set of the wrong size is refused by the NVR with its code and changes nothing.
+    const Bytes before = nvrsim::SimItem(13);
+    Bytes shorter(15, 1);
+    EXPECT_EQ(nvr->SetSystemParam(13, shorter.data(), 15), 3);
+    EXPECT_EQ(nvrsim::SimItem(13), before);
+}
+
+TEST_F(NvrDispSim, ReplyClaimingMoreThanItCarriesCopiesNothing) {
+    // Type 13, length 200, four bytes of data.
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_GET_CONFIG_ACK), {13, 200, 0, 1, 2, 3, 4}));
+    Bytes buf(256, 0x33);
+    EXPECT_EQ(nvr->GetSystemParam(13, buf.data(), 256), 10);
+    EXPECT_EQ(buf, Bytes(256, 0x33));
+}
+
+TEST_F(NvrDispSim, PortAndConsoleRecordsWithTheirBytes) {
+    uint8_t ex[6] = {7, 0, 0, 0, 9, 0};
+    EXPECT_EQ(nvr->GetNcConPortInfo30Ex(ex), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR30_GET_NCPORT_INFO_REQ)), (Bytes{7, 0, 0, 0, 9, 0, 1}));
+
+    const uint8_t port30[6] = {0x88, 0x13, 0, 0, 0x50, 0};
+    EXPECT_EQ(nvr->SetNcConPortInfo30(port30), 0);
+    uint8_t got30[6] = {};
+    EXPECT_EQ(nvr->GetNcConPortInfo30(got30), 0);
+    EXPECT_EQ(Bytes(got30, got30 + 6), Bytes(port30, port30 + 6));
+
+    EXPECT_EQ(nvr->SetMouseSensitivity(0x01020304), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_MOUSE_SENSITIVITY_REQ)), (Bytes{4, 3, 2, 1}));
+    uint8_t mouse[4] = {};
+    EXPECT_EQ(nvr->GetMouseSensitivity(mouse), 0);
+    EXPECT_EQ(Bytes(mouse, mouse + 4), (Bytes{4, 3, 2, 1}));
+
+    EXPECT_EQ(nvr->Set4GParam(5, "\x11\x22", 2), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_WWAN_SET_CONFIG_REQ)), (Bytes{5, 0, 2, 0, 0x11, 0x22}));
+
+    uint8_t state = 0;
+    EXPECT_EQ(nvr->GetNvrRxFlowStatus(3, &state), 0);
+    EXPECT_EQ(state, 1);
+    uint8_t ftp[2] = {};
+    EXPECT_EQ(nvr->GetFtpPort(ftp), 0);
+    EXPECT_EQ(ftp[0], 0x15);
+    uint8_t wms[2] = {};
+    EXPECT_EQ(nvr->GetMobilePhonePortInfo30(wms), 0);
+    EXPECT_EQ(wms[1], 0x1F);
+}
+
+TEST_F(NvrDispSim, CopyRulesOnReplyLengths) {
+    auto& sim = nvrsim::CNvrSim::Instance();
+    // exact/10: another length gives 10.
+    sim.SetHandler(NCEV(NC_NVR30_GET_WMS_PORT_REQ), nvrsim::ReplyWith(NCEV(NVR30_NC_GET_WMS_PORT_ACK), {1, 2, 3}));
+    uint8_t wms[2] = {0xAA, 0xAA};
+    EXPECT_EQ(nvr->GetMobilePhonePortInfo30(wms), 10);
+    EXPECT_EQ(wms[0], 0xAA);
+    // exact: another length gives the defined 51, the record untouched.
+    sim.SetHandler(NCEV(NC_NVR_GET_FTP_MAP_PORT_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_GET_FTP_MAP_PORT_ACK), {1, 2, 3}));
+    uint8_t ftp[2] = {0xAA, 0xAA};
+    EXPECT_EQ(nvr->GetFtpPort(ftp), 51);
+    EXPECT_EQ(ftp[0], 0xAA);
+    // fits: a longer body gives 10 and copies nothing; a shorter one is copied.
+    sim.SetHandler(NCEV(NC_NVR_GET_ONVIF_WMS_STATUS_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_GET_ONVIF_WMS_STATUS_ACK), {1, 2, 3, 4, 5}));
+    Bytes four(4, 0xAA);
+    EXPECT_EQ(nvr->GetSystemOnvifWmsCfg(four.data(), 4), 10);
+    EXPECT_EQ(four, Bytes(4, 0xAA));
+    Bytes eight(8, 0xAA);
+    EXPECT_EQ(nvr->GetSystemOnvifWmsCfg(eight.data(), 8), 0);
+    EXPECT_EQ(eight, (Bytes{1, 2, 3, 4, 5, 0xAA, 0xAA, 0xAA}));
+    // first: a short body fills the rest with zeros.
+    sim.SetHandler(NCEV(NC_NVR_GET_ETH_PRAMA_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_GET_ETH_PRAMA_ACK), {9, 8}));
+    uint8_t eth[6] = {1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(nvr->GetEthPrama(eth), 0);
+    EXPECT_EQ(Bytes(eth, eth + 6), (Bytes{9, 8, 0, 0, 0, 0}));
+    // The KWTP read: a longer body than 88 bytes is 51.
+    sim.SetHandler(NCEV(NC_NVR_GET_KWTPCONF_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_GET_KWTPCONF_ACK), Bytes(89, 1)));
+    uint8_t kwtp[88] = {};
+    EXPECT_EQ(nvr->GetKWTPcfg(kwtp), 51);
+    // A lock record ACK of another size than 9 is not success.
+    sim.SetHandler(NCEV(NC_NVR20_SET_LOCKINFO_USERINFO_REQ), nvrsim::ReplyWith(NCEV(NVR20_NC_SET_LOCKINFO_USERINFO_ACK), {1}));
+    const uint8_t lock[9] = {};
+    EXPECT_EQ(nvr->SetUserLockInfoConfig(lock), 10);
+}
+
+TEST_F(NvrDispSim, NacksGiveTheNvrsCodeOrTheirOwn) {
+    auto& sim = nvrsim::CNvrSim::Instance();
+    sim.SetFault(NCEV(NC_NVR_SET_RETRANSPORT_REQ), {nvrsim::EFault::Nack, 17, 0, 1});
+    EXPECT_EQ(nvr->SetRetransport(1), 17);
+    sim.SetFault(NCEV(NC_NVR_GET_KWTPCONF_REQ), {nvrsim::EFault::Nack, 17, 0, 1});
+    uint8_t kwtp[88] = {};
+    EXPECT_EQ(nvr->GetKWTPcfg(kwtp), 51);
+    sim.SetFault(NCEV(NC_NVR_SET_MAIL_ADDR_REQ), {nvrsim::EFault::Nack, 17, 0, 1});
+    uint8_t mail[32] = {};
+    EXPECT_EQ(nvr->SetDecEmailAddress(mail, sizeof(mail)), 10);
+}
+
+TEST_F(NvrDispSim, WindowResultsOfAwaitedRequests) {
+    const uint8_t band[19] = {1};
+    EXPECT_EQ(nvr->ChangePlyBand(band), 0);
+    TWm w = WaitWm(NCWM(WM_NCLIB_CHANGEPLYBAND_RES));
+    EXPECT_EQ(w.result, 0);
+    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_CHANGE_PLYBAND_REQ), {nvrsim::EFault::Nack, 4, 0, 1});
+    const uint8_t bandExt[26] = {2};
+    EXPECT_EQ(nvr->ChangePlyBandExt(bandExt), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_CHANGE_PLYBAND_REQ)).size(), 19u);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_CHANGE_PLYBAND_REQ)).size(), 26u);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_CHANGEPLYBAND_RES)).result, 51);
+    const char rec[] = "smtp";
+    EXPECT_EQ(nvr->SmtpVerify(rec, sizeof(rec)), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_MAIL_VERIFY_RES)).result, 0);
+}
+
+TEST_F(NvrDispSim, TimerAndReservedEntry) {
+    EXPECT_EQ(nvr->ReservedRequest(), 51);
+    EXPECT_EQ(nvr->StartNvrTimer(7, 100, 5), 0);
+    TWm w = WaitWm(NCWM(WM_NCLIB_NVR_TIMER));
+    EXPECT_EQ(w.result, 0);
+    EXPECT_EQ(w.lParam, 7u);
+}
+
+namespace {
+
+Bytes AlarmRecord(uint32_t type) {
+    Bytes rec(1040);
+    for (size_t i = 0; i < rec.size(); i++) rec[i] = (uint8_t)(i * 3);
+    NvrPutU32(rec.data(), type);
+    return rec;
+}
+
+// A schedule whose parts that both layouts share are filled, the rest zero.
+Bytes AlarmSchedule() {
+    Bytes s(28952, 0);
+    for (uint32_t e = 0; e < 28; e++)
+        for (uint32_t i = 0; i < 5 + 256; i++) s[e * 1029 + i] = (uint8_t)(e + i);
+    for (uint32_t i = 0; i < 140; i++) s[28 * 1029 + i] = (uint8_t)(0x80 + i);
+    return s;
+}
+
+class NvrDispSimOld : public NvrDispSim {
+protected:
+    void SetUp() override {
+        m_tConfig.wVersion = 12819;
+        NvrDispSim::SetUp();
+    }
+};
+
+}  // namespace
+
+TEST_F(NvrDispSim, ServerAlarmWithScheduleTravelsInTheLongFormat) {
+    const Bytes rec = AlarmRecord(3), sched = AlarmSchedule();
+    ASSERT_EQ(nvr->SetSvrAlarm20(rec.data(), sched.data(), 1), 0);
+    const Bytes body = LastBody(NCEV(NC_NVR20_SET_SRVALARM_HANDLE_REQ));
+    ASSERT_EQ(body.size(), 29992u);
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 1040), rec);
+    EXPECT_EQ(Bytes(body.begin() + 1040, body.end()), sched);
+    // Read back: record, schedule and alias (a 30,033-byte long reply).
+    Bytes gotRec(1040), gotSched(28952), alias(41);
+    ASSERT_EQ(nvr->GetSvrAlarm20(gotRec.data(), gotSched.data(), alias.data()), 0);
+    EXPECT_EQ(gotRec, rec);
+    EXPECT_EQ(gotSched, sched);
+    EXPECT_STREQ(reinterpret_cast<const char*>(&alias[8]), "front door");
+    // The type must suit the schedule.
+    const Bytes shade = AlarmRecord(1);
+    EXPECT_EQ(nvr->SetSvrAlarm20(shade.data(), sched.data(), 1), 51);
+    EXPECT_EQ(nvr->SetSvrAlarm20(rec.data(), nullptr, 1), 51);
+    // Mode 0: the outcome goes to the windows.
+    EXPECT_EQ(nvr->SetSvrAlarm20(shade.data(), nullptr, 0), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_SRVALARM_RES)).result, 0);
+}
+
+TEST_F(NvrDispSimOld, ServerAlarmInTheCompactLayout) {
+    const Bytes rec = AlarmRecord(3), sched = AlarmSchedule();
+    ASSERT_EQ(nvr->SetSvrAlarm20(rec.data(), sched.data(), 1), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR20_SET_SRVALARM_HANDLE_REQ)).size(), 15144u);
+    Bytes gotRec(1040, 0), gotSched(28952, 0xEE), alias(41);
+    ASSERT_EQ(nvr->GetSvrAlarm20(gotRec.data(), gotSched.data(), alias.data()), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR20_GET_SRVALARM_HANDLE_REQ)).size(), 528u);
+    EXPECT_EQ(Bytes(gotRec.begin(), gotRec.begin() + 528), Bytes(rec.begin(), rec.begin() + 528));
+    EXPECT_EQ(gotSched, sched);   // the shared parts come back, the rest zero
+    EXPECT_STREQ(reinterpret_cast<const char*>(&alias[8]), "front door");
+}
+
+TEST_F(NvrDispSim, ServerAlarmReplyOfAnotherLengthIsNoSuccess) {
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR20_GET_SRVALARM_HANDLE_REQ),
+                                           nvrsim::ReplyWith(NCEV(NVR20_NC_GET_SRVALARM_HANDLE_ACK), Bytes(500, 1)));
+    Bytes rec(1040, 7), alias(41, 7);
+    EXPECT_EQ(nvr->GetSvrAlarm20(rec.data(), nullptr, alias.data()), 10);
+    EXPECT_EQ(rec, Bytes(1040, 7));
+}
+
+TEST_F(NvrDispSim, TimeSettings) {
+    const uint8_t dst[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ASSERT_EQ(nvr->SetDstParam(dst), 0);
+    uint8_t got[12] = {};
+    ASSERT_EQ(nvr->GetDstParam(got), 0);
+    EXPECT_EQ(Bytes(got, got + 12), Bytes(dst, dst + 12));
+    ASSERT_EQ(nvr->SetSntpSynIntervalmin(90), 0);
+    uint32_t minutes = 0;
+    ASSERT_EQ(nvr->GetSntpSynIntervalmin(&minutes), 0);
+    EXPECT_EQ(minutes, 90u);
+    EXPECT_EQ(nvr->SetOnvifTimeSync(1), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_ONVIF_TIME_SYNC_REQ)), (Bytes{1}));
+    // Their NACKs are 51 whatever the NVR's code.
+    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_GET_SNTP_SYNINTERVALMIN_REQ), {nvrsim::EFault::Nack, 8, 0, 1});
+    EXPECT_EQ(nvr->GetSntpSynIntervalmin(&minutes), 51);
+    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_SET_ONVIF_TIME_SYNC_REQ), {nvrsim::EFault::Nack, 8, 0, 1});
+    EXPECT_EQ(nvr->SetOnvifTimeSync(0), 51);
+}

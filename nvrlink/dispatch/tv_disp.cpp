@@ -1,0 +1,159 @@
+#include "nvrlink/dispatch/tv_disp.h"
+
+#include <cstring>
+
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/name_table.h"
+#include "nvrlink/dispatch/disp_names.h"
+
+std::span<const TDispOpDef> CTVDisp::Ops() {
+    static const TDispOpDef ops[] = {
+        {"StartTwSwitch", DISP_OP_TRACKED, NCEV(NC_NVR_START_TWSWITCH_REQ),
+         {NCEV(NVR_NC_START_TWSWITCH_ACK), NCEV(NVR_NC_START_TWSWITCH_NACK)}},
+        {"StopTwSwitch", DISP_OP_TRACKED, NCEV(NC_NVR_STOP_TWSWITCH_REQ),
+         {NCEV(NVR_NC_STOP_TWSWITCH_ACK), NCEV(NVR_NC_STOP_TWSWITCH_NACK)}},
+        // The set is awaited until its last part.
+        {"GetTvWallStyleSet", DISP_OP_WAITS, NCEV(NC_NVR_GET_TVWALLSTYLESET_REQ),
+         {NCEV(NVR20_NC_GET_TVWALLSTYLESET4_ACK), NCEV(NVR_NC_GET_TVWALLSTYLESET_NACK)}},
+        {"GetTvWallStyleSet40", DISP_OP_WAITS, NCEV(NC_NVR40_GET_TVWALLSTYLESET_REQ),
+         {NCEV(NVR40_NC_GET_TVWALLSTYLESET16_ACK), NCEV(NVR40_NC_GET_TVWALLSTYLESET_NACK)}},
+        {"SaveTvWallStyle40", DISP_OP_TRACKED, NCEV(NC_NVR40_SAVE_TVWALL_STYLE_REQ),
+         {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_ACK), NCEV(NVR40_NC_SAVE_TVWALL_STYLE_NACK)}},
+    };
+    return ops;
+}
+
+std::span<const CTVDisp::Row> CTVDisp::Events() {
+    static const Row rows[] = {
+        {NCEV(NVR_NC_START_TWSWITCH_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_TV_CHA_CHANGE_RES), nullptr},
+        {NCEV(NVR_NC_START_TWSWITCH_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_TV_CHA_CHANGE_RES), nullptr},
+        {NCEV(NVR_NC_START_TWSWITCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TV_CHA_CHANGE_NTY), nullptr},
+        {NCEV(NVR_NC_STOP_TWSWITCH_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_STOP_TV_CHA_CHANGE_RES), nullptr},
+        {NCEV(NVR_NC_STOP_TWSWITCH_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_STOP_TV_CHA_CHANGE_RES), nullptr},
+        {NCEV(NVR_NC_STOP_TWSWITCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_STOP_TV_CHA_CHANGE_NTY), nullptr},
+        {NCEV(NVR_NC_GET_TVWALLSTYLESET_NACK), DISP_EV_NACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NCEV(NVR20_NC_GET_TVWALLSTYLESET_NACK), DISP_EV_NACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET_NACK), DISP_EV_NACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB40_SAVE_TWSCHEME_RES),
+         &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB40_SAVE_TWSCHEME_RES),
+         &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR20_NC_GET_TVWALLSTYLESET1_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NCEV(NVR20_NC_GET_TVWALLSTYLESET2_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NCEV(NVR20_NC_GET_TVWALLSTYLESET3_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NCEV(NVR20_NC_GET_TVWALLSTYLESET4_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetAllTvStaticProject},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET1_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET2_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET3_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET4_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET5_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET6_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET7_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET8_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET9_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET10_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET11_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET12_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET13_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET14_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET15_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_GET_TVWALLSTYLESET16_ACK), DISP_EV_ACK, 0, &CTVDisp::OnGetTvWallStyleSet40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE1_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE2_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE3_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE4_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE5_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE6_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE7_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE8_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE9_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE10_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE11_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE12_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE13_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE14_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE15_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+        {NCEV(NVR40_NC_CHANGED_TVWALLSTYLE16_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyle40Rsp},
+    };
+    return rows;
+}
+
+int CTVDisp::StartTwSwitch(const uint8_t rec[36]) { return Request("StartTwSwitch", rec, 36); }
+
+int CTVDisp::StopTwSwitch(const uint8_t rec[36]) { return Request("StopTwSwitch", rec, 36); }
+
+int CTVDisp::GetTvWallStyleSet() {
+    NcLogDebug("开启信号量SemApplySyn()\n");
+    return Sync("CTVDisp::GetTvWallStyleSet", "GetTvWallStyleSet", nullptr, 0);
+}
+
+int CTVDisp::GetTvWallStyleSet40() {
+    m_dwPartsSeen = 0;
+    NcLogDebug("开启信号量SemApplySyn()\n");
+    return Sync("CTVDisp::GetTvWallStyleSet40", "GetTvWallStyleSet40", nullptr, 0);
+}
+
+int CTVDisp::SaveTvWallStyle40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) {
+    if (!style || !panes || !details) return NCLIB_FAIL;
+    std::vector<uint8_t> body(kStyleBody40);
+    std::memcpy(&body[0], style, NCLIB_TWSTYLE_LEN);
+    std::memcpy(&body[NCLIB_TWSTYLE_LEN], panes, NCLIB_TWPANE_LEN);
+    std::memcpy(&body[NCLIB_TWSTYLE_LEN + NCLIB_TWPANE_LEN], details, NCLIB_TWDETAIL_LEN);
+    return Request("SaveTvWallStyle40", body.data(), kStyleBody40);
+}
+
+void CTVDisp::OnGetAllTvStaticProject(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        NcLogDebug("(OnGetAllTvStaticProject)电视墙预案集合消息: EV_NCLIB_RSPMSG_TIMER_TIMEOUT\n");
+    } else if (row.eKind == DISP_EV_NACK) {
+        NcLogDebug("(OnGetAllTvStaticProject)电视墙预案集合消息: NVR_NC_GET_TVWALLSTYLESET_NACK\n");
+    } else {
+        const int part = row.wEvent - NCEV(NVR20_NC_GET_TVWALLSTYLESET1_ACK) + 1;
+        NcLogDebug("(OnGetAllTvStaticProject)电视墙预案集合消息%d: %s\n", part, NcLibEventName(row.wEvent));
+        // The parts are not handed on; the last one ends the wait.
+        if (part != 4) return;
+    }
+    NcLogDebug("释放信号量SemReleaseSyn()\n");
+    m_cCore.SynReply(msg, row.eKind);
+}
+
+void CTVDisp::OnGetTvWallStyleSet40Rsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout() || row.eKind == DISP_EV_NACK) {
+        NcLogDebug("释放信号量SemReleaseSyn()\n");
+        m_cCore.SynReply(msg, row.eKind);
+        return;
+    }
+    const uint32_t part = row.wEvent - NCEV(NVR40_NC_GET_TVWALLSTYLESET1_ACK);   // 0..15
+    if (msg.dwLen == kStyleBody40) {
+        std::memcpy(&m_vStyles[part * NCLIB_TWSTYLE_LEN], msg.pBody, NCLIB_TWSTYLE_LEN);
+        std::memcpy(&m_vPanes[part * NCLIB_TWPANE_LEN], msg.pBody + NCLIB_TWSTYLE_LEN, NCLIB_TWPANE_LEN);
+        std::memcpy(&m_vDetails[part * NCLIB_TWDETAIL_LEN], msg.pBody + NCLIB_TWSTYLE_LEN + NCLIB_TWPANE_LEN,
+                    NCLIB_TWDETAIL_LEN);
+        m_dwPartsSeen |= 1u << part;
+    } else {
+        NcLogError("CTVDisp: style part %u of %u bytes\n", part + 1, msg.dwLen);
+    }
+    if (part != kStyles - 1) return;
+    // Only a complete set replaces the cache's; a set with a missing or short part does not.
+    uint16_t result = NCLIB_OK;
+    if (m_dwPartsSeen == 0xFFFF) {
+        if (m_cCore.Data()) m_cCore.Data()->SetTvWallStyles(m_vStyles.data(), m_vPanes.data(), m_vDetails.data());
+    } else {
+        result = NCLIB_FAIL;
+    }
+    m_dwPartsSeen = 0;
+    NcLogDebug("释放信号量SemReleaseSyn()\n");
+    m_cCore.SynDeliver(nullptr, 0, result);
+}
+
+void CTVDisp::OnSaveTvWallStyle40Rsp(const Row& row, const TDispMsg& msg) {
+    if (row.eKind == DISP_EV_NTY) return;   // the changed styles are not handed on
+    if (msg.IsTimeout())
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    else if (row.eKind == DISP_EV_NACK)
+        m_cCore.Post(row.wWm, NCLIB_FAIL, ((uintptr_t)msg.wResult << 16) | (msg.dwLen >= 2 ? NvrGetU16(msg.pBody) : 0),
+                     msg);
+    else
+        m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+}

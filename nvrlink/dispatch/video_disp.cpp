@@ -1,0 +1,576 @@
+#include "nvrlink/dispatch/video_disp.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/dispatch/disp_names.h"
+
+namespace {
+
+constexpr uint32_t kViewLen = sizeof(TBrowseParam);
+constexpr uint32_t kDstTypeOff = 17;
+constexpr uint32_t kDstChnOff = 21;
+constexpr uint32_t kSchemeCompactLen = 595;
+constexpr uint32_t kSchemeCompactChn = 70;
+
+#define VOP(op, mode, req, ack, nack) {op, mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
+
+}  // namespace
+
+std::span<const TDispOpDef> CVideoDisp::Ops() {
+    static const TDispOpDef ops[] = {
+        {"SendKeyFrameCmd", DISP_OP_POSTS, NCEV(CMSI_NVR_SENDKEYFRAME_CMD), {0, 0}},
+        {"StartMonitor", DISP_OP_POSTS, NCEV(NC_NVR_START_MONITOR_REQ), {0, 0}},
+        {"StartMonitorEx", DISP_OP_POSTS, NCEV(NC_NVR_START_MONITOR_REQ), {0, 0}},
+        VOP("StopMonitor", DISP_OP_TRACKED, NC_NVR_STOP_MONITOR_REQ, NVR_NC_STOP_MONITOR_ACK, NVR_NC_STOP_MONITOR_NACK),
+        {"SwitchMonitor", DISP_OP_POSTS, NCEV(NC_NVR_SWITCH_MONITOR_REQ), {0, 0}},
+        VOP("ChangeMpuStyle", DISP_OP_TRACKED, NC_NVR_CHANGE_MPUSTYLE_REQ, NVR_NC_CHANGE_MPUSTYLE_ACK,
+            NVR_NC_CHANGE_MPUSTYLE_NACK),
+        VOP("Start3mPlayBack", DISP_OP_TRACKED, NC_NVR_START_3MPLAYBACK_REQ, NVR_NC_START_3MPLAYBACK_ACK,
+            NVR_NC_START_3MPLAYBACK_NACK),
+        VOP("Stop3mPlayBack", DISP_OP_TRACKED, NC_NVR_STOP_3MPLAYBACK_REQ, NVR_NC_STOP_3MPLAYBACK_ACK,
+            NVR_NC_STOP_3MPLAYBACK_NACK),
+        VOP("StartMpuChnSwitch", DISP_OP_TRACKED, NC_NVR_START_MPUCHNSWITCH_REQ, NVR_NC_START_MPUCHNSWITCH_ACK,
+            NVR_NC_START_MPUCHNSWITCH_NACK),
+        VOP("StopMpuChnSwitch", DISP_OP_TRACKED, NC_NVR_STOP_MPUCHNSWITCH_REQ, NVR_NC_STOP_MPUCHNSWITCH_ACK,
+            NVR_NC_STOP_MPUCHNSWITCH_NACK),
+        VOP("GetMpuCyclePlan", DISP_OP_TRACKED, NC_NVR_GET_MPUCYCLEPLAN_REQ, NVR_NC_GET_MPUCYCLEPLAN_ACK,
+            NVR_NC_GET_MPUCYCLEPLAN_NACK),
+        VOP("GetMpuCyclePlanEx", DISP_OP_TRACKED, NC_NVR_GET_MPUCYCLEPLAN_REQ, NVR30_NC_GET_MPUCYCLEPLAN4_ACK,
+            NVR_NC_GET_MPUCYCLEPLAN_NACK),
+        VOP("CtrlMpuCyclePlan", DISP_OP_WAITS, NC_NVR_CTRL_MPUCYCLEPLAN_REQ, NVR_NC_CTRL_MPUCYCLEPLAN_ACK,
+            NVR_NC_CTRL_MPUCYCLEPLAN_NACK),
+        VOP("CtrlMpuCyclePlanEx", DISP_OP_WAITS, NC_NVR_CTRL_MPUCYCLEPLAN_REQ, NVR_NC_CTRL_MPUCYCLEPLAN_ACK,
+            NVR_NC_CTRL_MPUCYCLEPLAN_NACK),
+        VOP("CtrlSecCyclePlan", DISP_OP_WAITS, NC_NVR_CTRL_SECCYCLEPLAN_REQ, NVR_NC_CTRL_SECCYCLEPLAN_ACK,
+            NVR_NC_CTRL_SECCYCLEPLAN_NACK),
+        VOP("AddMpuCyclePlan", DISP_OP_TRACKED, NC_NVR_ADD_MPUCYCLEPLAN_REQ, NVR_NC_ADD_MPUCYCLEPLAN_ACK,
+            NVR_NC_ADD_MPUCYCLEPLAN_NACK),
+        VOP("AddMpuCyclePlanEx", DISP_OP_TRACKED, NC_NVR_ADD_MPUCYCLEPLAN_REQ, NVR_NC_ADD_MPUCYCLEPLAN_ACK,
+            NVR_NC_ADD_MPUCYCLEPLAN_NACK),
+        VOP("SaveMpuCyclePlan", DISP_OP_WAITS, NC_NVR_SAVE_MPUCYCLEPLAN_REQ, NVR_NC_SAVE_MPUCYCLEPLAN_ACK,
+            NVR_NC_SAVE_MPUCYCLEPLAN_NACK),
+        VOP("SaveMpuCyclePlanEx", DISP_OP_WAITS, NC_NVR_SAVE_MPUCYCLEPLAN_REQ, NVR_NC_SAVE_MPUCYCLEPLAN_ACK,
+            NVR_NC_SAVE_MPUCYCLEPLAN_NACK),
+        VOP("ModifyMpuCyclePlan", DISP_OP_TRACKED, NC_NVR_MODIFY_MPUCYCLEPLAN_REQ, NVR_NC_MODIFY_MPUCYCLEPLAN_ACK,
+            NVR_NC_MODIFYE_MPUCYCLEPLAN_NACK),
+        VOP("ModifyMpuCyclePlanEx", DISP_OP_TRACKED, NC_NVR_MODIFY_MPUCYCLEPLAN_REQ, NVR_NC_MODIFY_MPUCYCLEPLAN_ACK,
+            NVR_NC_MODIFYE_MPUCYCLEPLAN_NACK),
+        VOP("DelMpuCyclePlan", DISP_OP_TRACKED, NC_NVR_DEL_MPUCYCLEPLAN_REQ, NVR_NC_DEL_MPUCYCLEPLAN_ACK,
+            NVR_NC_DEL_MPUCYCLEPLAN_NACK),
+        VOP("DelMpuCyclePlanEx", DISP_OP_TRACKED, NC_NVR_DEL_MPUCYCLEPLAN_REQ, NVR_NC_DEL_MPUCYCLEPLAN_ACK,
+            NVR_NC_DEL_MPUCYCLEPLAN_NACK),
+        VOP("GetMpuScheme", DISP_OP_TRACKED, NC_NVR_GET_MPUSCHEME_REQ, NVR_NC_GET_MPUSCHEME_ACK,
+            NVR_NC_GET_MPUSCHEME_NACK),
+        VOP("GetMpuSchemeEx", DISP_OP_TRACKED, NC_NVR_GET_MPUSCHEME_REQ, NVR30_NC_GET_MPUSCHEME4_ACK,
+            NVR_NC_GET_MPUSCHEME_NACK),
+        VOP("AddMpuScheme", DISP_OP_TRACKED, NC_NVR_ADD_MPUSCHEME_REQ, NVR_NC_ADD_MPUSCHEME_ACK,
+            NVR_NC_ADD_MPUSCHEME_NACK),
+        VOP("LoadMpuScheme", DISP_OP_TRACKED, NC_NVR_LOAD_MPUSCHEME_REQ, NVR_NC_LOAD_MPUSCHEME_ACK,
+            NVR_NC_LOAD_MPUSCHEME_NACK),
+        VOP("DelMpuScheme", DISP_OP_TRACKED, NC_NVR_DEL_MPUSCHEME_REQ, NVR_NC_DEL_MPUSCHEME_ACK,
+            NVR_NC_DEL_MPUSCHEME_NACK),
+        VOP("ModifyMpuScheme", DISP_OP_TRACKED, NC_NVR_MODIFY_MPUSCHEME_REQ, NVR_NC_MODIFY_MPUSCHEME_ACK,
+            NVR_NC_MODIFY_MPUSCHEME_NACK),
+        VOP("SaveMpuScheme", DISP_OP_WAITS, NC_NVR_SAVE_MPUSCHEME_REQ, NVR_NC_SAVE_MPUSCHEME_ACK,
+            NVR_NC_SAVE_MPUSCHEME_NACK),
+        VOP("GetMpuStatus", DISP_OP_TRACKED, NC_NVR_GET_MPUSTATUS_REQ, NVR_NC_GET_MPUSTATUS_ACK,
+            NVR_NC_GET_MPUSTATUS_NACK),
+        {"FocusChannel", DISP_OP_NONE, 0, {0, 0}},
+        VOP("LockMpuStyle", DISP_OP_WAITS, NC_NVR30_LOCK_MPU_REQ, NVR30_NC_LOCK_MPU_ACK, NVR30_NC_LOCK_MPU_NACK),
+        VOP("UnlockMpuStyle", DISP_OP_WAITS, NC_NVR30_UNLOCK_MPU_REQ, NVR30_NC_UNLOCK_MPU_ACK,
+            NVR30_NC_UNLOCK_MPU_NACK),
+        VOP("PicZoom40", DISP_OP_TRACKED, NC_NVR40_PIC_ZOOM_REQ, NVR40_NC_PIC_ZOOM_ACK, NVR40_NC_PIC_ZOOM_NACK),
+    };
+    return ops;
+}
+
+std::span<const CVideoDisp::Row> CVideoDisp::Events() {
+    using V = CVideoDisp;
+    const uint16_t beg = NCWM(WM_NCLIB_BEG_VIEW_RES), begNty = NCWM(WM_NCLIB_BEG_VIEW_NTY);
+    const uint16_t sw = NCWM(WM_NCLIB_SWITCH_VIEW_RES), swNty = NCWM(WM_NCLIB_SWITCH_VIEW_NTY);
+    const uint16_t end = NCWM(WM_NCLIB_END_VIEW_RES);
+    const uint16_t pb3s = NCWM(WM_NCLIB_VIEW_START_3MPLAYBACK_RES), pb3e = NCWM(WM_NCLIB_VIEW_STOP_3MPLAYBACK_RES);
+    const uint16_t zoom = NCWM(WM_NCLIB_PIC_ZOOM_RES), focus = NCWM(WM_NCLIB_CHANNEL_FOCUS_RES);
+    const uint16_t sty = NCWM(WM_NCLIB_VIEW_STY_CHA_RES), chaS = NCWM(WM_NCLIB_VIEW_CHA_CHA_RES);
+    const uint16_t chaE = NCWM(WM_NCLIB_VIEW_STOP_CHA_CHA_RES), plans = NCWM(WM_NCLIB_VIE_ALL_CRU_PRO_LOA_RES);
+    const uint16_t planAdd = NCWM(WM_NCLIB_VIEW_CRU_PRO_ADD_RES), planMod = NCWM(WM_NCLIB_VIEW_CRU_PRO_MOD_RES);
+    const uint16_t planDel = NCWM(WM_NCLIB_VIEW_CRU_PRO_DEL_RES), schAll = NCWM(WM_NCLIB_VIEW_ALL_PRO_LOAD_RES);
+    const uint16_t schLoad = NCWM(WM_NCLIB_VIEW_PRO_LOAD_RES), schAdd = NCWM(WM_NCLIB_VIEW_PRO_ADD_RES);
+    const uint16_t schDel = NCWM(WM_NCLIB_VIEW_PRO_DEL_RES), schMod = NCWM(WM_NCLIB_VIEW_PRO_MOD_RES);
+    const uint16_t schSave = NCWM(WM_NCLIB_VIEW_SAV_PRO_RES), sta = NCWM(WM_NCLIB_VIEW_UPD_STA_RES);
+    static const Row rows[] = {
+        {NCEV(NVR_NC_START_3MPLAYBACK_ACK), DISP_EV_ACK, pb3s, &V::OnPostedRsp},
+        {NCEV(NVR_NC_START_3MPLAYBACK_NACK), DISP_EV_NACK, pb3s, &V::OnPostedRsp},
+        {NCEV(NVR_NC_STOP_3MPLAYBACK_ACK), DISP_EV_ACK, pb3e, &V::OnPostedRsp},
+        {NCEV(NVR_NC_STOP_3MPLAYBACK_NACK), DISP_EV_NACK, pb3e, &V::OnPostedRsp},
+        {NCEV(NVR_NC_START_MONITOR_ACK), DISP_EV_ACK, beg, &V::OnStartMonitorRsp},
+        {NCEV(NVR_NC_START_MONITOR_NACK), DISP_EV_NACK, beg, &V::OnStartMonitorRsp},
+        {NCEV(NVR_NC_START_MONITOR_NTY), DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
+        {NCEV(NVR_NC_START_MONITOR_FAIL_NTY), DISP_EV_NTY, begNty, &V::OnStartMonitorRsp},
+        {NCEV(NVR_NC_GETSENSORDATA_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_SENSOR_DATA_NTY), &V::OnStartMonitorRsp},
+        {NCEV(NVR_NC_SWITCH_MONITOR_ACK), DISP_EV_ACK, sw, &V::OnSwitchMonitorRsp},
+        {NCEV(NVR_NC_SWITCH_MONITOR_NACK), DISP_EV_NACK, sw, &V::OnSwitchMonitorRsp},
+        {NCEV(NVR_NC_SWITCH_MONITOR_NTY), DISP_EV_NTY, swNty, &V::OnSwitchMonitorRsp},
+        {NCEV(NVR_NC_STOP_MONITOR_ACK), DISP_EV_ACK, end, &V::OnStopMonitorRsp},
+        {NCEV(NVR_NC_STOP_MONITOR_NACK), DISP_EV_NACK, end, &V::OnStopMonitorRsp},
+        {NCEV(NVR_NC_STOP_MONITOR_NTY), DISP_EV_NTY, 0, &V::OnStopMonitorRsp},
+        {NCEV(NVR_NC_CHANGE_MPUSTYLE_ACK), DISP_EV_ACK, sty, &V::OnChangeMpuStyleRsp},
+        {NCEV(NVR_NC_CHANGE_MPUSTYLE_NACK), DISP_EV_NACK, sty, &V::OnPostedRsp},
+        {NCEV(NVR_NC_CHANGE_MPUSTYLE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_STY_CHA_NTY), &V::OnPlainNty},
+        {NCEV(NVR_NC_START_MPUCHNSWITCH_ACK), DISP_EV_ACK, chaS, nullptr},
+        {NCEV(NVR_NC_START_MPUCHNSWITCH_NACK), DISP_EV_NACK, chaS, nullptr},
+        {NCEV(NVR_NC_START_MPUCHNSWITCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_CHA_CHA_NTY), nullptr},
+        {NCEV(NVR_NC_STOP_MPUCHNSWITCH_ACK), DISP_EV_ACK, chaE, nullptr},
+        {NCEV(NVR_NC_STOP_MPUCHNSWITCH_NACK), DISP_EV_NACK, chaE, nullptr},
+        {NCEV(NVR_NC_STOP_MPUCHNSWITCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_STOP_CHA_CHA_NTY), nullptr},
+        {NCEV(NVR_NC_GET_MPUCYCLEPLAN_ACK), DISP_EV_ACK, plans, &V::OnGetMpuCyclePlanRsp},
+        // Parts of whole cycle-plan tables; a part of 16 plans may come in either form.
+        {NCEV(NVR30_NC_GET_MPUCYCLEPLAN1_ACK), DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NCEV(NVR30_NC_GET_MPUCYCLEPLAN2_ACK), DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NCEV(NVR30_NC_GET_MPUCYCLEPLAN3_ACK), DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NCEV(NVR30_NC_GET_MPUCYCLEPLAN4_ACK), DISP_EV_ACK, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NCEV(NVR_NC_GET_MPUCYCLEPLAN_NACK), DISP_EV_NACK, plans, &V::OnPostedRsp},
+        {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
+        {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
+        {NCEV(NVR_NC_CTRL_MPUCYCLEPLAN_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_CRU_PRO_LOAD_NTY), nullptr},
+        {NCEV(NVR_NC_CTRL_SECCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
+        {NCEV(NVR_NC_CTRL_SECCYCLEPLAN_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
+        {NCEV(NVR_NC_SAVE_MPUCYCLEPLAN_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
+        {NCEV(NVR_NC_SAVE_MPUCYCLEPLAN_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
+        {NCEV(NVR_NC_MPUCYCLEPLAN_CHANGED_NTY), DISP_EV_NTY, plans, &V::OnGetMpuCyclePlanRsp},
+        {NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED1_NTY), DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED2_NTY), DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED3_NTY), DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED4_NTY), DISP_EV_NTY, plans, &V::OnCyclePlanPart, DISP_BOTH},
+        {NCEV(NVR_NC_ADD_MPUCYCLEPLAN_ACK), DISP_EV_ACK, planAdd, &V::OnAddMpuCyclePlanRsp},
+        {NCEV(NVR_NC_ADD_MPUCYCLEPLAN_NACK), DISP_EV_NACK, planAdd, &V::OnPostedRsp},
+        {NCEV(NVR_NC_MODIFY_MPUCYCLEPLAN_ACK), DISP_EV_ACK, planMod, &V::OnPostedRsp},
+        {NCEV(NVR_NC_MODIFYE_MPUCYCLEPLAN_NACK), DISP_EV_NACK, planMod, &V::OnPostedRsp},
+        {NCEV(NVR_NC_DEL_MPUCYCLEPLAN_ACK), DISP_EV_ACK, planDel, &V::OnPostedRsp},
+        {NCEV(NVR_NC_DEL_MPUCYCLEPLAN_NACK), DISP_EV_NACK, planDel, &V::OnPostedRsp},
+        {NCEV(NVR_NC_GET_MPUSCHEME_ACK), DISP_EV_ACK, schAll, &V::OnPostedRsp},
+        {NCEV(NVR30_NC_GET_MPUSCHEME1_ACK), DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
+        {NCEV(NVR30_NC_GET_MPUSCHEME2_ACK), DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
+        {NCEV(NVR30_NC_GET_MPUSCHEME3_ACK), DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
+        {NCEV(NVR30_NC_GET_MPUSCHEME4_ACK), DISP_EV_ACK, schAll, &V::OnSchemePart, DISP_BOTH},
+        {NCEV(NVR_NC_GET_MPUSCHEME_NACK), DISP_EV_NACK, schAll, &V::OnPostedRsp},
+        {NCEV(NVR_NC_LOAD_MPUSCHEME_ACK), DISP_EV_ACK, schLoad, nullptr},
+        {NCEV(NVR_NC_LOAD_MPUSCHEME_NACK), DISP_EV_NACK, schLoad, nullptr},
+        {NCEV(NVR_NC_LOAD_MPUSCHEME_NTY), DISP_EV_NTY, schLoad, &V::OnLoadMpuSchemeNty},
+        {NCEV(NVR_NC_DEL_MPUSCHEME_ACK), DISP_EV_ACK, schDel, &V::OnPostedRsp},
+        {NCEV(NVR_NC_DEL_MPUSCHEME_NACK), DISP_EV_NACK, schDel, &V::OnPostedRsp},
+        {NCEV(NVR_NC_MPUSCHEME_CHANGED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_PRO_MOD_NTY), &V::OnPlainNty},
+        {NCEV(NVR30_NC_MPUSCHEME_CHANGED1_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
+        {NCEV(NVR30_NC_MPUSCHEME_CHANGED2_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
+        {NCEV(NVR30_NC_MPUSCHEME_CHANGED3_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
+        {NCEV(NVR30_NC_MPUSCHEME_CHANGED4_NTY), DISP_EV_NTY, 0, &V::OnSchemePart, DISP_BOTH},
+        {NCEV(NVR_NC_ADD_MPUSCHEME_ACK), DISP_EV_ACK, schAdd, &V::OnPostedRsp},
+        {NCEV(NVR_NC_ADD_MPUSCHEME_NACK), DISP_EV_NACK, schAdd, &V::OnPostedRsp},
+        {NCEV(NVR_NC_MODIFY_MPUSCHEME_ACK), DISP_EV_ACK, schMod, nullptr},
+        {NCEV(NVR_NC_MODIFY_MPUSCHEME_NACK), DISP_EV_NACK, schMod, nullptr},
+        {NCEV(NVR_NC_GET_MPUSTATUS_ACK), DISP_EV_ACK, sta, &V::OnGetMpuStatusRsp},
+        {NCEV(NVR_NC_GET_MPUSTATUS_NACK), DISP_EV_NACK, sta, &V::OnPostedRsp},
+        {NCEV(NVR_NC_REFRESH_MPUSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIEW_UPD_STA_NTY), &V::OnGetMpuStatusRsp},
+        {NCEV(NVR_NC_DISTINCT_MPUSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MUP_STATUS_CHANGED), &V::OnGetMpuStatusRsp},
+        {NCEV(NVR_NC_REFRESH_SECSTATUS_NTY), DISP_EV_NTY, 0, &V::OnRefreshSecStatusNty},
+        {NCEV(NVR_NC_CHANNEL_FOCUS_ACK), DISP_EV_ACK, focus, nullptr},
+        {NCEV(NVR_NC_CHANNEL_FOCUS_NACK), DISP_EV_NACK, focus, nullptr},
+        {NCEV(NVR_NC_SAVE_MPUSCHEME_ACK), DISP_EV_ACK, schSave, &V::OnSaveMpuSchemeRsp},
+        {NCEV(NVR_NC_SAVE_MPUSCHEME_NACK), DISP_EV_NACK, schSave, &V::OnSaveMpuSchemeRsp},
+        {NCEV(NVR_NC_LOST_PKG_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_VIDE_LOSTPKG_NTY), nullptr},
+        {NCEV(NVR30_NC_LOCK_MPU_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
+        {NCEV(NVR30_NC_LOCK_MPU_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
+        {NCEV(NVR30_NC_UNLOCK_MPU_ACK), DISP_EV_ACK, 0, &V::OnSynRsp},
+        {NCEV(NVR30_NC_UNLOCK_MPU_NACK), DISP_EV_NACK, 0, &V::OnSynRsp},
+        {NCEV(NVR40_NC_PIC_ZOOM_ACK), DISP_EV_ACK, zoom, &V::OnPostedRsp},
+        {NCEV(NVR40_NC_PIC_ZOOM_NACK), DISP_EV_NACK, zoom, &V::OnPostedRsp},
+    };
+    return rows;
+}
+
+// ---- requests of the live view
+
+int CVideoDisp::SendKeyFrameCmd(const TNcChnEntry& chn) { return Request("SendKeyFrameCmd", &chn, sizeof(chn)); }
+
+int CVideoDisp::StartMonitor(const TBrowseParam& view, uint16_t value) {
+    return Request("StartMonitor", &view, kViewLen, value);
+}
+
+int CVideoDisp::StartMonitorEx(const TBrowseParam& view, const void* extra, uint32_t extraLen, uint16_t value) {
+    // The body is at most 200 bytes: extra data that does not fit is refused, not cut.
+    if (!extra) extraLen = 0;
+    if (extraLen > kMonitorExMax - kViewLen) {
+        NcLogError("CVideoDisp::StartMonitorEx: extra data of %u bytes is longer than %u\n", extraLen,
+                   kMonitorExMax - kViewLen);
+        return NCLIB_ERROR;
+    }
+    uint8_t body[kMonitorExMax];
+    std::memcpy(body, &view, kViewLen);
+    if (extraLen) std::memcpy(body + kViewLen, extra, extraLen);
+    return Request("StartMonitorEx", body, kViewLen + extraLen, value);
+}
+
+int CVideoDisp::StopMonitor(const TBrowseParam& view, uint16_t value) {
+    return Request("StopMonitor", &view, kViewLen, value);
+}
+
+int CVideoDisp::SwitchMonitor(const TBrowseParam& view, uint16_t value) {
+    return Request("SwitchMonitor", &view, kViewLen, value);
+}
+
+int CVideoDisp::Start3mPlayBack(uint8_t chn, uint32_t value) {
+    uint8_t body[8] = {chn, 0, 0, 0, (uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16),
+                       (uint8_t)(value >> 24)};
+    return Request("Start3mPlayBack", body, sizeof(body));
+}
+
+int CVideoDisp::Stop3mPlayBack(uint8_t chn) {
+    uint8_t body[8] = {chn, 0, 0, 0, 180, 0, 0, 0};
+    return Request("Stop3mPlayBack", body, sizeof(body));
+}
+
+int CVideoDisp::FocusChannel(const TNcChnEntry& chn) {
+    (void)chn;
+    // Only the client's own focus switch may move the focus, and it is never on here.
+    NcLogWarning("CVideoDisp::FocusChannel，只有GUI才有权改变聚焦通道\n");
+    return NCLIB_FAIL;
+}
+
+int CVideoDisp::PicZoom40(const uint8_t zoom[21]) { return Request("PicZoom40", zoom, 21); }
+
+// ---- requests of the NVR's outputs
+
+namespace {
+void PackSwitch(uint8_t body[17], uint8_t b, const uint32_t (&v)[4]) {
+    body[0] = b;
+    for (int k = 0; k < 4; k++)
+        for (int i = 0; i < 4; i++) body[1 + 4 * k + i] = (uint8_t)(v[k] >> (8 * i));
+}
+}  // namespace
+
+int CVideoDisp::ChangeMpuStyle(uint32_t style) {
+    uint8_t body = (uint8_t)style;
+    return Request("ChangeMpuStyle", &body, 1);
+}
+
+int CVideoDisp::StartMpuChnSwitch(uint8_t b, uint32_t v1, uint32_t v2, uint32_t v3, uint32_t v4) {
+    uint8_t body[17];
+    PackSwitch(body, b, {v1, v2, v3, v4});
+    return Request("StartMpuChnSwitch", body, sizeof(body));
+}
+
+int CVideoDisp::StopMpuChnSwitch(uint8_t b, uint32_t v1, uint32_t v2, uint32_t v3, uint32_t v4) {
+    uint8_t body[17];
+    PackSwitch(body, b, {v1, v2, v3, v4});
+    return Request("StopMpuChnSwitch", body, sizeof(body));
+}
+
+int CVideoDisp::GetMpuCyclePlan(uint32_t kind) {
+    m_pLibData->Outputs().SetPollPlanReqKind(kind);
+    uint8_t body = kind == 0 ? 1 : 2;
+    return Request("GetMpuCyclePlan", &body, 1);
+}
+
+int CVideoDisp::GetMpuCyclePlanEx(uint32_t kind) {
+    m_pLibData->Outputs().SetPollPlanReqKind(kind);
+    uint8_t body = kind == 0 ? 1 : 2;
+    return Request("GetMpuCyclePlanEx", &body, 1);
+}
+
+int CVideoDisp::CtrlMpuCyclePlan(const TMpuCyclePlan& plan, uint8_t ctrl) {
+    uint8_t body[sizeof(plan) + 1];
+    std::memcpy(body, &plan, sizeof(plan));
+    body[sizeof(plan)] = ctrl;
+    return Sync("CVideoDisp::CtrlMpuCyclePlan", "CtrlMpuCyclePlan", body, sizeof(body));
+}
+
+int CVideoDisp::CtrlMpuCyclePlanEx(const TMpuCyclePlanExt& plan, uint8_t ctrl) {
+    uint8_t body[sizeof(plan) + 1];
+    std::memcpy(body, &plan, sizeof(plan));
+    body[sizeof(plan)] = ctrl;
+    return Sync("CVideoDisp::CtrlMpuCyclePlanExt", "CtrlMpuCyclePlanEx", body, sizeof(body));
+}
+
+int CVideoDisp::CtrlSecCyclePlan(const TMpuCyclePlanExt& plan, uint8_t b, uint32_t v) {
+    uint8_t body[sizeof(plan) + 5];
+    std::memcpy(body, &plan, sizeof(plan));
+    body[sizeof(plan)] = b;
+    for (int i = 0; i < 4; i++) body[sizeof(plan) + 1 + i] = (uint8_t)(v >> (8 * i));
+    return Sync("CVideoDisp::CtrlSecCyclePlan", "CtrlSecCyclePlan", body, sizeof(body));
+}
+
+int CVideoDisp::AddMpuCyclePlan(const TMpuCyclePlan& plan) { return Request("AddMpuCyclePlan", &plan, sizeof(plan)); }
+int CVideoDisp::AddMpuCyclePlanEx(const TMpuCyclePlanExt& plan) {
+    return Request("AddMpuCyclePlanEx", &plan, sizeof(plan));
+}
+int CVideoDisp::SaveMpuCyclePlan(const TMpuCyclePlan& plan) {
+    return Sync("CVideoDisp::SaveMpuCyclePlan", "SaveMpuCyclePlan", &plan, sizeof(plan));
+}
+int CVideoDisp::SaveMpuCyclePlanEx(const TMpuCyclePlanExt& plan) {
+    return Sync("CVideoDisp::SaveMpuCyclePlanExt", "SaveMpuCyclePlanEx", &plan, sizeof(plan));
+}
+int CVideoDisp::ModifyMpuCyclePlan(const TMpuCyclePlan& plan) {
+    return Request("ModifyMpuCyclePlan", &plan, sizeof(plan));
+}
+int CVideoDisp::ModifyMpuCyclePlanEx(const TMpuCyclePlanExt& plan) {
+    return Request("ModifyMpuCyclePlanEx", &plan, sizeof(plan));
+}
+int CVideoDisp::DelMpuCyclePlan(const TMpuCyclePlan& plan) { return Request("DelMpuCyclePlan", &plan, sizeof(plan)); }
+int CVideoDisp::DelMpuCyclePlanEx(const TMpuCyclePlanExt& plan) {
+    return Request("DelMpuCyclePlanEx", &plan, sizeof(plan));
+}
+int CVideoDisp::GetMpuScheme() { return Request("GetMpuScheme", nullptr, 0); }
+int CVideoDisp::GetMpuSchemeEx() { return Request("GetMpuSchemeEx", nullptr, 0); }
+int CVideoDisp::GetMpuStatus() { return Request("GetMpuStatus", nullptr, 0); }
+int CVideoDisp::LockMpuStyle() { return Sync("CVideoDisp::LockMpuStyle", "LockMpuStyle", nullptr, 0); }
+int CVideoDisp::UnlockMpuStyle() { return Sync("CVideoDisp::UnlockMpuStyle", "UnlockMpuStyle", nullptr, 0); }
+
+int CVideoDisp::SchemeRequest(const char* op, const TMpuScheme& scheme) {
+    if (!m_pLibData || !m_pLibData->IsOldProtocol()) {
+        if (std::strcmp(op, "SaveMpuScheme") == 0)
+            return Sync("CVideoDisp::SaveMpuScheme", op, &scheme, sizeof(scheme));
+        return Request(op, &scheme, sizeof(scheme));
+    }
+    // Below version 12820: the first 35 bytes and the first 70 pane channels.
+    uint8_t body[kSchemeCompactLen];
+    std::memcpy(body, &scheme, kSchemeCompactLen);
+    if (std::strcmp(op, "SaveMpuScheme") == 0) return Sync("CVideoDisp::SaveMpuScheme", op, body, sizeof(body));
+    return Request(op, body, sizeof(body));
+}
+
+int CVideoDisp::AddMpuScheme(const TMpuScheme& scheme) { return SchemeRequest("AddMpuScheme", scheme); }
+int CVideoDisp::LoadMpuScheme(const TMpuScheme& scheme) { return SchemeRequest("LoadMpuScheme", scheme); }
+int CVideoDisp::DelMpuScheme(const TMpuScheme& scheme) { return SchemeRequest("DelMpuScheme", scheme); }
+int CVideoDisp::ModifyMpuScheme(const TMpuScheme& scheme) { return SchemeRequest("ModifyMpuScheme", scheme); }
+int CVideoDisp::SaveMpuScheme(const TMpuScheme& scheme) { return SchemeRequest("SaveMpuScheme", scheme); }
+
+// ---- reply handlers of the live view
+
+uint32_t CVideoDisp::ResultLParam(const Row& row, const TDispMsg& msg) {
+    uint32_t chn = msg.Byte(kDstChnOff);
+    return row.eKind == DISP_EV_NACK ? (uint32_t)msg.wResult << 16 | chn : chn;
+}
+
+bool CVideoDisp::ViewFiltered(const TDispMsg& msg, const char* what) {
+    char src[INET_ADDRSTRLEN] = "", dst[INET_ADDRSTRLEN] = "";
+    uint8_t view[kViewLen] = {};
+    std::memcpy(view, msg.pBody, msg.dwLen < kViewLen ? msg.dwLen : kViewLen);
+    inet_ntop(AF_INET, view + 8, src, sizeof(src));
+    inet_ntop(AF_INET, view + 24, dst, sizeof(dst));
+    NcLogInfo("Receive %s\n", what);
+    NcLogInfo("SwitchInfo Src: IP = %s, Port = %d, SecVideo = %d, Audio = %d\n", src, view[12] | view[13] << 8,
+              view[14], view[15]);
+    NcLogInfo("SwitchInfo Dst: IP = %s, Port = %d, SecVideo = %d, Audio = %d\n", dst, view[28] | view[29] << 8,
+              view[30], view[31]);
+    NcLogInfo("SwitchInfo: Mode = %d, TraMode = %d, ScreeID = %d, ChnType = %d\n", view[32], view[33], view[34],
+              view[35]);
+    // A destination of type 1 is the NVR's own: its notifications are not for windows.
+    return view[kDstTypeOff] == 1;
+}
+
+void CVideoDisp::OnStartMonitorRsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    } else if (row.eKind != DISP_EV_NTY) {
+        m_cCore.Post(row.wWm, row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_SUC, ResultLParam(row, msg), msg);
+    } else if (row.wEvent == NCEV(NVR_NC_GETSENSORDATA_NTY)) {
+        m_cCore.Send(row.wWm, NCLIB_FAIL, msg.pBody, msg.dwLen, msg);
+    } else {
+        const bool ok = row.wEvent == NCEV(NVR_NC_START_MONITOR_NTY);
+        if (ViewFiltered(msg, ok ? "NVR_NC_START_MONITOR_NTY" : "NVR_NC_START_MONITOR_FAIL_NTY")) return;
+        NcLogInfo(ok ? "WM_NCLIB_BEG_VIEW_NTY, NCLIB_SUC \n" : "WM_NCLIB_BEG_VIEW_NTY, NCLIB_FAIL \n");
+        m_cCore.Send(row.wWm, ok ? NCLIB_SUC : NCLIB_FAIL, msg.pBody, msg.dwLen, msg);
+    }
+}
+
+void CVideoDisp::OnSwitchMonitorRsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    } else if (row.eKind != DISP_EV_NTY) {
+        m_cCore.Post(row.wWm, row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_SUC, ResultLParam(row, msg), msg);
+    } else {
+        if (ViewFiltered(msg, "NVR_NC_SWITCH_MONITOR_NTY")) return;
+        NcLogInfo("WM_NCLIB_SWITCH_VIEW_NTY, NCLIB_SUC \n");
+        // Always the 36-byte record, whatever the body length says.
+        uint8_t view[kViewLen] = {};
+        std::memcpy(view, msg.pBody, msg.dwLen < kViewLen ? msg.dwLen : kViewLen);
+        m_cCore.Send(row.wWm, msg.wResult == 0 ? NCLIB_SUC : NCLIB_ERROR, view, kViewLen, msg);
+    }
+}
+
+void CVideoDisp::OnStopMonitorRsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout())
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    else if (row.eKind != DISP_EV_NTY)   // the NVR's own stop notification is ignored
+        m_cCore.Post(row.wWm, row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_SUC, ResultLParam(row, msg), msg);
+}
+
+void CVideoDisp::OnPostedRsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout())
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    else if (row.eKind == DISP_EV_NACK)
+        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
+    else
+        m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
+}
+
+void CVideoDisp::OnPlainNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg); }
+
+void CVideoDisp::OnSynRsp(const Row& row, const TDispMsg& msg) { m_cCore.SynReply(msg, row.eKind); }
+
+// ---- reply handlers of the NVR's outputs
+
+void CVideoDisp::OnChangeMpuStyleRsp(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout()) m_pLibData->Outputs().SetMpuStyle(msg.U32(0));
+    OnPostedRsp(row, msg);
+}
+
+void CVideoDisp::OnGetMpuCyclePlanRsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        OnPostedRsp(row, msg);
+        return;
+    }
+    // lParam 0 when the reply holds (or was asked for) channel cycle plans, else 1.
+    int chn = m_pLibData->Outputs().IsChnCyclePlanMsg(msg.pBody, msg.dwLen);
+    m_cCore.Post(row.wWm, NCLIB_SUC, chn ? 0 : 1, msg);
+}
+
+void CVideoDisp::OnAddMpuCyclePlanRsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        OnPostedRsp(row, msg);
+        return;
+    }
+    m_cCore.Post(row.wWm, NCLIB_SUC, msg.Byte(1) == 2 ? 0 : 1, msg);
+}
+
+namespace {
+// Part number 1 to 4 of a four-part event, from its place among the four names.
+uint32_t PartOf(uint16_t event, const uint16_t (&parts)[4]) {
+    for (uint32_t i = 0; i < 4; i++)
+        if (parts[i] == event) return i + 1;
+    return 0;
+}
+}  // namespace
+
+bool CFourPartTable::Take(uint32_t part, const uint8_t* body, uint32_t len, uint32_t srcEntry, bool lastMayRepeat) {
+    if (part < 1 || part > 4) return false;
+    if (part == 1) {
+        m_byCounter = 1;
+    } else if (part < 4) {
+        m_byCounter++;
+    } else if (lastMayRepeat) {
+        if (m_byCounter != 3 && m_byCounter != 4) return false;
+    } else if (++m_byCounter != 4) {
+        return false;
+    }
+    // 16 entries of this part, each `srcEntry` bytes on the wire, widened to the table's
+    // entry size with zeros behind.
+    uint8_t* dst = m_vTable.data() + (size_t)(part - 1) * 16 * m_dwEntry;
+    for (uint32_t i = 0; i < 16; i++) {
+        uint8_t* e = dst + (size_t)i * m_dwEntry;
+        std::memset(e, 0, m_dwEntry);
+        uint64_t off = (uint64_t)i * srcEntry;
+        if (off >= len) continue;
+        uint32_t n = (uint32_t)std::min<uint64_t>(len - off, std::min(srcEntry, m_dwEntry));
+        std::memcpy(e, body + off, n);
+    }
+    return true;
+}
+
+uint8_t CVideoDisp::TableCounter(ETable t) {
+    std::lock_guard<std::mutex> g(m_tableMutex);
+    return m_atTable[t].Counter();
+}
+
+void CVideoDisp::OnCyclePlanPart(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {   // GetMpuCyclePlanEx awaits the fourth part
+        OnPostedRsp(row, msg);
+        return;
+    }
+    const uint16_t get[4] = {NCEV(NVR30_NC_GET_MPUCYCLEPLAN1_ACK), NCEV(NVR30_NC_GET_MPUCYCLEPLAN2_ACK),
+                             NCEV(NVR30_NC_GET_MPUCYCLEPLAN3_ACK), NCEV(NVR30_NC_GET_MPUCYCLEPLAN4_ACK)};
+    const uint16_t chg[4] = {NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED1_NTY), NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED2_NTY),
+                             NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED3_NTY), NCEV(NVR30_NC_MPUCYCLEPLAN_CHANGED4_NTY)};
+    uint32_t part = PartOf(row.wEvent, get);
+    ETable t = TB_PLAN_GET;
+    if (!part) {
+        part = PartOf(row.wEvent, chg);
+        t = TB_PLAN_CHG;
+    }
+    uint8_t firstType = 0;
+    {
+        std::lock_guard<std::mutex> g(m_tableMutex);
+        if (!m_atTable[t].Take(part, msg.pBody, msg.dwLen, 1382, false)) {
+            NcLogError("[CVideoDisp]获取MPU轮询计划出错!\n");
+            return;
+        }
+        if (part != 4) return;
+        firstType = m_atTable[t].Byte(1);
+    }
+    NcLogDebug(firstType == 1 ? "[CNCLibData]已更新通道轮巡方案\n.\n" : "[CNCLibData]已更新预案轮巡方案\n.\n");
+    m_cCore.Post(row.wWm, NCLIB_SUC, firstType == 1 ? 0 : 1, msg);
+}
+
+void CVideoDisp::OnSchemePart(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {   // GetMpuSchemeEx awaits the fourth part
+        OnPostedRsp(row, msg);
+        return;
+    }
+    const uint16_t get[4] = {NCEV(NVR30_NC_GET_MPUSCHEME1_ACK), NCEV(NVR30_NC_GET_MPUSCHEME2_ACK),
+                             NCEV(NVR30_NC_GET_MPUSCHEME3_ACK), NCEV(NVR30_NC_GET_MPUSCHEME4_ACK)};
+    const uint16_t chg[4] = {NCEV(NVR30_NC_MPUSCHEME_CHANGED1_NTY), NCEV(NVR30_NC_MPUSCHEME_CHANGED2_NTY),
+                             NCEV(NVR30_NC_MPUSCHEME_CHANGED3_NTY), NCEV(NVR30_NC_MPUSCHEME_CHANGED4_NTY)};
+    const bool ext = msg.bExt;
+    uint32_t part = PartOf(row.wEvent, get);
+    bool changed = false;
+    if (!part) {
+        part = PartOf(row.wEvent, chg);
+        changed = true;
+    }
+    ETable t = changed ? (ext ? TB_SCH_CHG_EXT : TB_SCH_CHG) : (ext ? TB_SCH_GET_EXT : TB_SCH_GET);
+    const uint32_t src = m_pLibData->IsOldProtocol() ? kSchemeCompactLen : (uint32_t)sizeof(TMpuScheme);
+    {
+        std::lock_guard<std::mutex> g(m_tableMutex);
+        if (!m_atTable[t].Take(part, msg.pBody, msg.dwLen, src, changed)) {
+            NcLogError("[CVideoDisp]获取画面预案出错!\n");
+            return;
+        }
+    }
+    // Only the finished table of a short-format get reaches the windows.
+    if (part == 4 && t == TB_SCH_GET) m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
+}
+
+void CVideoDisp::OnLoadMpuSchemeNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_ERROR, 0, msg); }
+
+void CVideoDisp::OnSaveMpuSchemeRsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout())
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    else if (row.eKind == DISP_EV_NACK)
+        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
+    else
+        m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
+    m_cCore.SynReply(msg, row.eKind);
+}
+
+void CVideoDisp::OnGetMpuStatusRsp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout() || row.eKind == DISP_EV_NACK) {
+        OnPostedRsp(row, msg);
+        return;
+    }
+    if (row.wEvent == NCEV(NVR_NC_DISTINCT_MPUSTATUS_NTY)) {
+        m_cCore.Post(row.wWm, NCLIB_SUC, msg.Byte(0), msg);
+        return;
+    }
+    m_pLibData->Outputs().UpdateMpuStatus(msg.pBody, msg.dwLen);
+    m_cCore.Post(row.wWm, NCLIB_SUC, 0, msg);
+}
+
+void CVideoDisp::OnRefreshSecStatusNty(const Row& row, const TDispMsg& msg) {
+    (void)row;
+    m_pLibData->Outputs().UpdateSecStatus(msg.pBody, msg.dwLen);
+}

@@ -1,0 +1,156 @@
+#include "testing/nvrsim/replies_dispatch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/sim_live_media.h"
+
+namespace nvrsim {
+
+namespace {
+
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
+}
+
+// Echoes the request body with `ack`, then optionally with `nty`.
+TSimHandler Echo(uint16_t ack, uint16_t nty = 0) {
+    return [ack, nty](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        sim.Reply(s, ack, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+        if (nty) sim.Reply(s, nty, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    };
+}
+
+// Destination address (network byte order) and RTP port of a view record.
+uint32_t ViewDstIp(const std::vector<uint8_t>& v) {
+    uint32_t ip = 0;
+    if (v.size() >= 36) std::memcpy(&ip, &v[24], 4);
+    return ip;
+}
+uint16_t ViewDstPort(const std::vector<uint8_t>& v) { return v.size() >= 36 ? (uint16_t)(v[28] | v[29] << 8) : 0; }
+
+constexpr uint32_t kPageItems = 512;
+constexpr uint32_t kEventHead = 19;
+
+}  // namespace
+
+std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id) {
+    std::vector<uint8_t> item(42, 0);
+    Put32(&item[0], id);
+    item[4] = 1;   // device
+    item[5] = r.byChn;
+    Put32(&item[8], r.dwSize);
+    Put32(&item[12], r.dwStart);
+    Put32(&item[16], r.dwEnd);
+    item[20] = r.byType;
+    return item;
+}
+
+namespace {
+std::mutex g_storeMutex;
+std::vector<TSimRecord> g_vStore;
+
+std::vector<TSimRecord> Store() {
+    std::lock_guard<std::mutex> g(g_storeMutex);
+    return g_vStore;
+}
+}  // namespace
+
+void SetSimRecords(std::vector<TSimRecord> records) {
+    std::lock_guard<std::mutex> g(g_storeMutex);
+    g_vStore = std::move(records);
+}
+
+namespace {
+
+void OnStartMonitor(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    Echo(NVR_NC_START_MONITOR_ACK, NVR_NC_START_MONITOR_NTY)(sim, s, r);
+    CSimLiveMedia::Instance().Start(ViewDstIp(r.body), ViewDstPort(r.body));
+}
+
+void OnStopMonitor(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    CSimLiveMedia::Instance().Stop(ViewDstIp(r.body), ViewDstPort(r.body));
+    Echo(NVR_NC_STOP_MONITOR_ACK)(sim, s, r);
+}
+
+// A snapshot: the grab result first, then the picture record as the NVR filled it in.
+void OnStartGrab(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_GRAB_RESULT_NTY, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    std::vector<uint8_t> pic = r.body;
+    if (!pic.empty()) pic[0] ^= 0xFF;
+    sim.Reply(s, NVR_NC_START_GRABP_ACK, pic.data(), (uint32_t)pic.size(), r.wValue);
+}
+
+void OnLoadPtzSet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    std::vector<uint8_t> set(400);
+    for (size_t i = 0; i < set.size(); i++) set[i] = (uint8_t)(i * 7);
+    sim.Reply(s, NVR_NC_PTZ_DEFCMD_LOAD_ACK, set.data(), (uint32_t)set.size(), r.wValue);
+}
+
+// The month list: a bit per day (of 31) that a stored record starts on.
+void OnMonthList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    uint8_t body[12] = {};
+    uint32_t map = 0;
+    for (const TSimRecord& rec : Store()) map |= 1u << ((rec.dwStart / 86400) % 31);
+    Put32(body, map);
+    sim.Reply(s, NVR30_NC_GET_RECMONTHLIST_ACK, body, sizeof(body), r.wValue);
+}
+
+// The event search: the request echoed, then the stored records in pages of 512 items
+// after a 19-byte head (u32 page number, u32 pages, u32 total, u32 first, u16, byte);
+// NVRs of version 12821 and below send the compact 24-byte items.
+void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const uint32_t itemLen = sim.Config().wVersion > 12821 ? 42 : 24;
+    const std::vector<TSimRecord> store = Store();
+    sim.Reply(s, NVR30_NC_QUERY_DVSEVENT_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    const uint32_t total = (uint32_t)store.size();
+    const uint32_t pages = (total + kPageItems - 1) / kPageItems;
+    for (uint32_t p = 0; p < pages; p++) {
+        uint32_t first = p * kPageItems, n = std::min(kPageItems, total - first);
+        std::vector<uint8_t> body(kEventHead + n * itemLen, 0);
+        Put32(&body[0], p + 1);
+        Put32(&body[4], pages);
+        Put32(&body[8], total);
+        Put32(&body[12], first);
+        for (uint32_t i = 0; i < n; i++) {
+            std::vector<uint8_t> item = SimRecordItem(store[first + i], first + i);
+            std::memcpy(&body[kEventHead + i * itemLen], item.data(), itemLen);
+        }
+        sim.Reply(s, NVR30_NC_QUERY_DVSREC_NTY, body.data(), (uint32_t)body.size(), r.wValue);
+    }
+}
+
+// A page of the synopsis task list (long format): the 38-byte head and 25 tasks.
+void OnQueryTasks(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_QUERY_EXTRACT_TASK_ACK, nullptr, 0, r.wValue);
+    std::vector<uint8_t> page(38 + 25 * 721, 0);
+    Put32(&page[30], 25);
+    for (uint32_t i = 0; i < 25; i++) Put32(&page[38 + i * 721], 100 + i);
+    sim.Reply(s, NVR_NC_QUERY_EXTRACT_TASK_NTY, page.data(), (uint32_t)page.size(), r.wValue);
+}
+
+const CSimReplyTable kDispatchReplies{
+    {NC_NVR_QUERY_EXTRACT_TASK_REQ, OnQueryTasks},
+    {NC_NVR_DELETE_EXTRACT_TASK_REQ, ReplyWith(NVR_NC_DELETE_EXTRACT_TASK_ACK)},
+    {NC_NVR_START_MONITOR_REQ, OnStartMonitor},
+    {NC_NVR_SWITCH_MONITOR_REQ, Echo(NVR_NC_SWITCH_MONITOR_ACK, NVR_NC_SWITCH_MONITOR_NTY)},
+    {NC_NVR_STOP_MONITOR_REQ, OnStopMonitor},
+    {NC_NVR_START_PLAY_REQ, Echo(NVR_NC_START_PLAY_ACK, NVR_NC_START_PLYREC_NTY)},
+    {NC_NVR_STOP_PLAY_REQ, Echo(NVR_NC_STOP_PLAY_ACK)},
+    {NC_NVR_PLAY_VCRCTRL_CMD, Echo(NVR_NC_PLAY_VCRCTRL_ACK)},
+    {NC_NVR_START_DOWNLOAD_REQ, Echo(NVR_NC_START_DOWNLOAD_ACK)},
+    {NC_NVR_STOP_DOWNLOAD_REQ, Echo(NVR_NC_STOP_DOWNLOAD_ACK)},
+    {NC_NVR30_START_BACKUP_REQ, Echo(NVR30_NC_START_BACKUP_ACK)},
+    {NC_NVR_START_GRABP_REQ, OnStartGrab},
+    {NC_NVR_PTZ_DEFCMD_SAVE, Echo(NVR_NC_PTZ_DEFCMD_SAVE_ACK)},
+    {NC_NVR_PTZ_DEFCMD_LOAD, OnLoadPtzSet},
+    {NC_NVR30_GET_RECMONTHLIST_REQ, OnMonthList},
+    {NC_NVR30_QUERY_DVSEVENT_REQ, OnEventSearch},
+};
+
+}  // namespace
+
+}  // namespace nvrsim

@@ -1,0 +1,30 @@
+// Replies of the simulated NVR to the requests of the live-view, record, audio and camera
+// dispatchers, installed into the simulator's handler table.
+#ifndef TESTING_NVRSIM_REPLIES_DISPATCH_H
+#define TESTING_NVRSIM_REPLIES_DISPATCH_H
+
+#include <cstdint>
+#include <vector>
+
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace nvrsim {
+
+// One stored record segment: channel, start and end time, type, size.
+struct TSimRecord {
+    uint8_t byChn = 0;
+    uint32_t dwStart = 0;
+    uint32_t dwEnd = 0;
+    uint8_t byType = 0;
+    uint32_t dwSize = 0;
+};
+
+// The record store the event search and the month list answer from (pages of 512 items).
+void SetSimRecords(std::vector<TSimRecord> records);
+
+// The 42-byte item of a stored record as the simulator sends it.
+std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id);
+
+}  // namespace nvrsim
+
+#endif

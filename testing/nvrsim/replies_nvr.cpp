@@ -1,0 +1,191 @@
+#include "testing/nvrsim/replies_nvr.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace nvrsim {
+
+namespace {
+
+bool HasSub(uint8_t type) { return type == 32 || type == 49; }
+
+// Sizes the client windows read these items with; the sub-item types are the
+// simulator's own choice.
+const std::vector<TSimItemType> kTypes = {
+    {1, 852}, {2, 971}, {4, 64}, {8, 52}, {12, 40}, {13, 16}, {18, 120}, {32, 48},
+    {37, 1105}, {38, 10240}, {43, 60}, {44, 700}, {49, 24},
+};
+
+std::mutex g_mutex;
+std::map<uint16_t, std::vector<uint8_t>> g_items;   // key: type << 8 | sub
+
+uint16_t Key(uint8_t type, uint8_t sub) { return (uint16_t)(type << 8 | (HasSub(type) ? sub : 0)); }
+
+void SeedLocked() {
+    g_items.clear();
+    for (const TSimItemType& t : kTypes) {
+        for (uint8_t sub = 0; sub < (HasSub(t.byType) ? kSimSubItems : 1); sub++) {
+            std::vector<uint8_t> item(t.wSize);
+            for (size_t i = 0; i < item.size(); i++) item[i] = (uint8_t)(t.byType * 7 + sub * 13 + i);
+            if (HasSub(t.byType)) item[0] = sub;   // a sub-item's data begins with its number
+            g_items[Key(t.byType, sub)] = std::move(item);
+        }
+    }
+}
+
+std::map<uint16_t, std::vector<uint8_t>>& Items() {
+    if (g_items.empty()) SeedLocked();
+    return g_items;
+}
+
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = (uint8_t)v;
+    p[1] = (uint8_t)(v >> 8);
+}
+
+// The item reply: type, [sub-item], u16 length, data.
+void OnGetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const uint8_t type = r.body.empty() ? 0 : r.body[0];
+    const uint8_t sub = r.body.size() > 1 ? r.body[1] : 0;
+    std::vector<uint8_t> item;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        auto it = Items().find(Key(type, sub));
+        if (it != Items().end()) item = it->second;
+    }
+    if (item.empty()) {
+        sim.Reply(s, NVR_NC_GET_CONFIG_NACK, r.body.data(), (uint32_t)r.body.size(), r.wValue, 2);
+        return;
+    }
+    const uint32_t head = HasSub(type) ? 4 : 3;
+    std::vector<uint8_t> body(head + item.size());
+    body[0] = type;
+    if (HasSub(type)) body[1] = sub;
+    Put16(&body[head - 2], (uint16_t)item.size());
+    std::memcpy(&body[head], item.data(), item.size());
+    sim.Reply(s, NVR_NC_GET_CONFIG_ACK, body.data(), (uint32_t)body.size(), r.wValue);
+}
+
+// The set: type, u16 length, data of the item's size (a sub-item's data begins with its
+// number). The ACK echoes the request; the change is announced with SET_CONFIG_NTY.
+void OnSetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    bool ok = r.body.size() >= 3;
+    if (ok) {
+        const uint8_t type = r.body[0];
+        const uint32_t n = (uint32_t)(r.body[1] | r.body[2] << 8);
+        ok = r.body.size() == 3 + n;
+        std::lock_guard<std::mutex> g(g_mutex);
+        auto it = ok ? Items().find(Key(type, n ? r.body[3] : 0)) : Items().end();
+        ok = ok && it != Items().end() && it->second.size() == n;
+        if (ok) it->second.assign(r.body.begin() + 3, r.body.end());
+    }
+    if (!ok) {
+        sim.Reply(s, NVR_NC_SET_CONFIG_NACK, r.body.data(), (uint32_t)r.body.size(), r.wValue, 3);
+        return;
+    }
+    sim.Reply(s, NVR_NC_SET_CONFIG_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    sim.Reply(s, NVR_NC_SET_CONFIG_NTY, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+}
+
+// Echoes the request body with `ack`.
+TSimHandler Echo(uint16_t ack) {
+    return [ack](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        sim.Reply(s, ack, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    };
+}
+
+// Console switches the NVR keeps: one u32 each, read back after a set.
+struct TSwitch {
+    std::mutex m;
+    std::map<uint16_t, std::vector<uint8_t>> values;   // by get-reply event
+};
+TSwitch& Switches() {
+    static TSwitch s;
+    return s;
+}
+
+TSimHandler StoreValue(uint16_t ack, uint16_t getAck) {
+    return [ack, getAck](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        {
+            std::lock_guard<std::mutex> g(Switches().m);
+            Switches().values[getAck] = r.body;
+        }
+        sim.Reply(s, ack, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    };
+}
+
+TSimHandler ReadValue(uint16_t ack, uint32_t size) {
+    return [ack, size](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        std::vector<uint8_t> v(size, 0);
+        {
+            std::lock_guard<std::mutex> g(Switches().m);
+            auto it = Switches().values.find(ack);
+            if (it != Switches().values.end() && it->second.size() == size) v = it->second;
+        }
+        sim.Reply(s, ack, v.data(), size, r.wValue);
+    };
+}
+
+// Receive flow: the item echoed with state 1.
+void OnGetRxFlow(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const uint8_t body[2] = {r.body.empty() ? (uint8_t)0 : r.body[0], 1};
+    sim.Reply(s, NVR_NC_GET_RXFLOW_ACK, body, sizeof(body), r.wValue);
+}
+
+const CSimReplyTable kNvrReplies{
+    {NC_NVR_GET_CONFIG_REQ, OnGetConfig},
+    {NC_NVR_SET_CONFIG_REQ, OnSetConfig},
+    {NC_NVR_GET_ETH_PRAMA_REQ, Echo(NVR_NC_GET_ETH_PRAMA_ACK)},
+    {NC_NVR_SET_ETH_PRAMA_REQ, Echo(NVR_NC_SET_ETH_PRAMA_ACK)},
+    {NC_NVR_GET_RXFLOW_REQ, OnGetRxFlow},
+    {NC_NVR_SET_RXFLOW_REQ, Echo(NVR_NC_SET_RXFLOW_ACK)},
+    {NC_NVR_CHANGE_PLYBAND_REQ, Echo(NVR_NC_CHANGE_PLYBAND_ACK)},
+    {NC_NVR_WWAN_SET_CONFIG_REQ, Echo(NVR_NC_WWAN_SET_CONFIG_ACK)},
+    {NC_NVR_WWAN_GET_STATUS_REQ, Echo(NVR_NC_WWAN_GET_STATUS_ACK)},
+    {NC_NVR_GET_FTP_MAP_PORT_REQ, ReplyWith(NVR_NC_GET_FTP_MAP_PORT_ACK, {0x15, 0x00})},
+    {NC_NVR_SET_MOUSE_SENSITIVITY_REQ, StoreValue(NVR_NC_SET_MOUSE_SENSITIVITY_ACK, NVR_NC_GET_MOUSE_SENSITIVITY_ACK)},
+    {NC_NVR_GET_MOUSE_SENSITIVITY_REQ, ReadValue(NVR_NC_GET_MOUSE_SENSITIVITY_ACK, 4)},
+    {NC_NVR_SET_RETRANSPORT_REQ, StoreValue(NVR_NC_SET_RETRANSPORT_ACK, NVR_NC_GET_RETRANSPORT_ACK)},
+    {NC_NVR_GET_RETRANSPORT_REQ, ReadValue(NVR_NC_GET_RETRANSPORT_ACK, 4)},
+    {NC_NVR_SET_CONFIG_GUIDE_REQ, StoreValue(NVR_NC_SET_CONFIG_GUIDE_ACK, NVR_NC_GET_CONFIG_GUIDE_ACK)},
+    {NC_NVR_GET_CONFIG_GUIDE_REQ, ReadValue(NVR_NC_GET_CONFIG_GUIDE_ACK, 4)},
+    {NC_NVR20_SET_NCPORT_INFO_REQ, StoreValue(NVR20_NC_SET_NCPORT_INFO_ACK, NVR20_NC_GET_NCPORT_INFO_ACK)},
+    {NC_NVR20_GET_NCPORT_INFO_REQ, ReadValue(NVR20_NC_GET_NCPORT_INFO_ACK, 4)},
+    {NC_NVR30_SET_NCPORT_INFO_REQ, StoreValue(NVR30_NC_SET_NCPORT_INFO_ACK, NVR30_NC_GET_NCPORT_INFO_ACK)},
+    {NC_NVR30_GET_NCPORT_INFO_REQ, ReadValue(NVR30_NC_GET_NCPORT_INFO_ACK, 6)},
+    {NC_NVR30_SET_WMS_PORT_REQ, Echo(NVR30_NC_SET_WMS_PORT_ACK)},
+    {NC_NVR30_GET_WMS_PORT_REQ, ReplyWith(NVR30_NC_GET_WMS_PORT_ACK, {0x90, 0x1F})},
+    {NC_NVR20_SET_LOCKINFO_USERINFO_REQ, Echo(NVR20_NC_SET_LOCKINFO_USERINFO_ACK)},
+    {NC_NVR40_SET_CMSI_EXTPARMA_REQ, Echo(NVR40_NC_SET_CMSI_EXTPARMA_ACK)},
+    {NC_NVR40_GET_CMSI_EXTPARMA_REQ, Echo(NVR40_NC_GET_CMSI_EXTPARMA_ACK)},
+    {NC_NVR_SMTP_VERIFY_REQ, ReplyWith(NVR_NC_SMTP_VERIFY_ACK)},
+    {NC_NVR_GET_KWTPCONF_REQ, Echo(NVR_NC_GET_KWTPCONF_ACK)},
+    {NC_NVR_SET_SNTP_SYNINTERVALMIN_REQ,
+     StoreValue(NVR_NC_SET_SNTP_SYNINTERVALMIN_ACK, NVR_NC_GET_SNTP_SYNINTERVALMIN_ACK)},
+    {NC_NVR_GET_SNTP_SYNINTERVALMIN_REQ, ReadValue(NVR_NC_GET_SNTP_SYNINTERVALMIN_ACK, 4)},
+    {NC_NVR_SET_DSTPARAM_REQ, StoreValue(NVR_NC_SET_DSTPARAM_ACK, NVR_NC_GET_DSTPARAM_ACK)},
+    {NC_NVR_GET_DSTPARAM_REQ, ReadValue(NVR_NC_GET_DSTPARAM_ACK, 12)},
+    {NC_NVR_SET_ONVIF_TIME_SYNC_REQ, Echo(NVR_NC_SET_ONVIF_TIME_SYNC_ACK)},
+    {NC_NVR_SET_KWTPCONF_REQ, Echo(NVR_NC_SET_KWTPCONF_ACK)},
+};
+
+}  // namespace
+
+const std::vector<TSimItemType>& SimItemTypes() { return kTypes; }
+
+void ResetSimItems() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    SeedLocked();
+}
+
+std::vector<uint8_t> SimItem(uint8_t type, uint8_t sub) {
+    std::lock_guard<std::mutex> g(g_mutex);
+    auto it = Items().find(Key(type, sub));
+    return it == Items().end() ? std::vector<uint8_t>() : it->second;
+}
+
+}  // namespace nvrsim

@@ -1,0 +1,19 @@
+// The simulated NVR's device search: the devices it reports, split into result messages.
+#ifndef TESTING_NVRSIM_REPLIES_PU_H
+#define TESTING_NVRSIM_REPLIES_PU_H
+
+#include <cstdint>
+#include <vector>
+
+#include "nvrlink/core/dev_records.h"
+
+namespace nvrsim {
+
+// The devices a search finds, sent in result messages of the given entry counts (after
+// the announcement of their number); an NVR below version 12811 sends them all in one
+// message without announcement.
+void SetSimSearch(std::vector<TDevInfo> devices, std::vector<uint32_t> perMessage);
+
+}  // namespace nvrsim
+
+#endif

@@ -1,0 +1,75 @@
+// The NVR's record sender for downloads over UDP: it answers a request with the stream
+// properties, sends the frames as numbered frame packs within the client's window, resends
+// what the client asks for or leaves unacknowledged, and ends the transfer. Loss, duplicates,
+// reordering, refusal, silence and a proxy prefix can be injected.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace nvrsim {
+
+struct TDownloadFrame {
+    uint8_t streamId;  // the stream's number in the file
+    bool key;
+    uint32_t timeMs;
+    std::vector<uint8_t> data;
+};
+
+struct TDownloadStream {
+    uint32_t durationMs;
+    uint8_t streamId;
+    uint8_t mediaType;
+    uint16_t width, height;
+    uint32_t bitrate;
+};
+
+struct TSimDownloadOptions {
+    int lossPercent = 0;       // sends dropped at random
+    int duplicatePercent = 0;  // sends doubled at random
+    bool reorder = false;      // every few data messages leave in swapped order
+    bool refuse = false;       // answer the request with a refusal
+    bool silent = false;       // answer nothing
+    std::vector<uint8_t> proxyPrefix;  // put before every message, skipped on every received one
+    uint16_t downloadType = 0;
+    uint32_t window = 256;     // data messages in flight
+};
+
+class CSimDownloadSender {
+public:
+    CSimDownloadSender(std::vector<TDownloadStream> streams, std::vector<TDownloadFrame> frames, TSimDownloadOptions options);
+    ~CSimDownloadSender();
+    // Binds 127.0.0.1 on a free port and starts serving; the port, or 0.
+    uint16_t Start();
+    void Stop();
+    // Messages of the client received so far, by type.
+    uint32_t Received(uint32_t msgType) const;
+    bool Finished() const { return m_finished; }
+
+private:
+    void Run();
+    void Send(const std::vector<uint8_t>& msg, bool data);
+    std::vector<uint8_t> Message(uint32_t sn, uint32_t type, const std::vector<uint8_t>& body) const;
+
+    std::vector<TDownloadStream> m_streams;
+    std::vector<TDownloadFrame> m_frames;
+    TSimDownloadOptions m_opt;
+    int m_sock = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_finished{false};
+    mutable std::mutex m_lock;
+    uint32_t m_counts[16] = {};
+    uint32_t m_ssid = 0;
+    std::vector<uint8_t> m_held;  // a data message held back for reordering
+    uint32_t m_seed = 12345;
+    sockaddr_in m_clientAddr{};
+    sockaddr_in* m_client = &m_clientAddr;
+};
+
+}  // namespace nvrsim

@@ -1,0 +1,43 @@
+// Live video of the simulated NVR: the frames of a clip sent as RTP, at 25 frames a second
+// and looping, to each destination that has a view open, until its view is stopped.
+#ifndef TESTING_NVRSIM_SIM_LIVE_MEDIA_H
+#define TESTING_NVRSIM_SIM_LIVE_MEDIA_H
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace nvrsim {
+
+struct TSimFrame {
+    std::vector<uint8_t> bytes;   // one H.264 access unit, Annex B
+    bool bKey = false;
+};
+
+class CSimLiveMedia {
+public:
+    static CSimLiveMedia& Instance();
+    // The clip every view streams (frames of `width` x `height`).
+    void SetClip(std::vector<TSimFrame> frames, uint16_t width, uint16_t height);
+    // Starts or stops streaming to an IPv4 address (network byte order) and RTP port.
+    bool Start(uint32_t ip, uint16_t port);
+    void Stop(uint32_t ip, uint16_t port);
+    void StopAll();
+    size_t Streams();
+
+private:
+    struct TStream;
+    CSimLiveMedia() = default;
+    std::mutex m_mutex;
+    std::vector<TSimFrame> m_vFrames;
+    uint16_t m_wWidth = 0, m_wHeight = 0;
+    std::map<uint64_t, std::shared_ptr<TStream>> m_mStreams;
+};
+
+}  // namespace nvrsim
+
+#endif
