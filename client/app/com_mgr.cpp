@@ -1,7 +1,8 @@
 #include "client/app/com_mgr.h"
 
-#include <pthread.h>
+#include <poll.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -38,27 +39,14 @@ uint32_t MonitorOf(uint8_t b)
     return static_cast<uint32_t>(b) + 1;
 }
 
-// A decode runs to its end: the serial task is only ended while it waits for bytes.
-class CNoCancel {
-public:
-    CNoCancel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &m_old); }
-    ~CNoCancel() { pthread_setcancelstate(m_old, nullptr); }
+}  // namespace
 
-private:
-    int m_old = 0;
-};
-
-void* SerialPortMTTask(void* param)
+void* CComMgr::SerialPortMTTask(void* param)
 {
     auto* mgr = static_cast<CComMgr*>(param);
-    for (;;) {
-        mgr->RecvMBKData();
-        pthread_testcancel();
-    }
+    while (!mgr->m_bStop) mgr->RecvMBKData();
     return nullptr;
 }
-
-}  // namespace
 
 void CComMgr::ResetDecoder()
 {
@@ -83,16 +71,20 @@ CComMgr::~CComMgr()
 
 void CComMgr::StartTask()
 {
+    m_bStop = false;
     m_hTask = OspTaskCreate(SerialPortMTTask, "SerialPortMTTask", 70, 524288, reinterpret_cast<uintptr_t>(this), 0);
 }
 
 // Ends the serial task and waits until it is gone, so that it never runs on a closed port
-// or a deleted keyboard.
+// or a deleted keyboard. The task looks at the stop flag between its waits for bytes.
 void CComMgr::StopTask()
 {
     if (!m_hTask) return;
-    OspTaskTerminate(m_hTask);
-    OspSemTakeByTime(m_hTask, 5000);
+    m_bStop = true;
+    if (!OspSemTakeByTime(m_hTask, 5000)) {
+        OspTaskTerminate(m_hTask);
+        OspSemTakeByTime(m_hTask, 5000);
+    }
     OspTaskHandleClose(m_hTask);
     m_hTask = nullptr;
 }
@@ -119,6 +111,10 @@ void CComMgr::RecvMBKData()
         OspTaskDelay(100);  // nothing to wait on: do not spin
         return;
     }
+    // Waits for bytes in short steps, so that a stop is seen without ending the task by force.
+    pollfd pfd{m_hCom, POLLIN, 0};
+    const int ready = poll(&pfd, 1, 100);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return;
     uint8_t frame[MKB_FRAME_LEN];
     u32 got = 0;
     if (!OspSerialRead(m_hCom, frame, sizeof frame, &got)) {
@@ -127,10 +123,7 @@ void CComMgr::RecvMBKData()
         OspTaskDelay(100);  // the window stops this keyboard; until then read again slowly
         return;
     }
-    if (got == MKB_FRAME_LEN) {
-        CNoCancel noCancel;
-        ProcComMKBMsgs(frame);
-    }
+    if (got == MKB_FRAME_LEN) ProcComMKBMsgs(frame);
 }
 
 void CComMgr::Queue(int action, uint32_t value)

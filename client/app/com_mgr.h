@@ -2,6 +2,7 @@
 // them into key events in the NVR's key codes and queues them for the keyboard thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -51,6 +52,7 @@ public:
     static void ResetDecoder();
 
 private:
+    static void* SerialPortMTTask(void* param);
     void StartTask();
     void StopTask();
     void ClearQueue();
@@ -59,6 +61,7 @@ private:
     SERIALHANDLE m_hCom;
     TMkbSerialSettings m_tSettings;
     TASKHANDLE m_hTask = nullptr;
+    std::atomic<bool> m_bStop{false};
     std::mutex m_queueLock;
     std::deque<TKeyEvent> m_queue;
     uint8_t m_byNvrId;
