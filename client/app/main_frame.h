@@ -95,6 +95,11 @@ public:
     bool ExportDeviceList(const char* path);
     void ImportDeviceList(const char* path);
 
+    // Web mode: the NVR's download pages in the browser.
+    void OpenSetupDownload();
+    void OpenMobileClientDownload();
+    void SetBrowsePageMode(bool on);
+
     void StartAutoConnect();
     void StopAutoConnect();
     void AddAutoConnect(uint16_t insId);

@@ -17,6 +17,8 @@ void CMainFrame::Notify(TNotifyUI& msg) {
         else if (name == "minbtn") ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         else if (name == "maxbtn") ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
         else if (name == "restorebtn") ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        else if (name == "Corvane_desk_down") OpenSetupDownload();
+        else if (name == "Android_down") OpenMobileClientDownload();
     } else if (type == "opn_selectchanged") {
         // The page options select the tab of "switch" in their order.
         static const char* const kPages[] = {"livefunc", "playbackfunc", "emapfunc", "tvwallfunc"};

@@ -188,4 +188,5 @@ void CMainFrame::InitLogin() {
 void CMainFrame::PostLoginSteps() {
     StartAutoConnect();
     StartAlarmWatch();
+    SetBrowsePageMode(g_pNcGlobal && g_pNcGlobal->GetBrowsePage());
 }

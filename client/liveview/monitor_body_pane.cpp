@@ -293,20 +293,29 @@ int CMonitorBodyPaneUI::OnBeginViewNty(uint32_t wParam, const TBrowseParam* repl
     }
     if (!started)
         return 0;
+    if (!SendKeyFrame("OnBeginViewNty"))
+        return 0;
+    info->nState = PANE_VIEWING;
+    RefreshTitle();
+    return 0;
+}
+
+bool CMonitorBodyPaneUI::SendKeyFrame(const char* who)
+{
+    TPaneBrowseInfo* info = m_pInfo;
     TDevChnNo key{};
-    key.tDevNo.byDevId = r.tSrc.tDevNo.byDevId;
+    key.tDevNo.byDevId = info->byDevId;
     key.tDevNo.byDevType = 2;
     key.tDevNo.byModelIdx = 0;
     key.tDevNo.byChnNum = 0;
     key.bValid = 1;
-    key.ChnIdx = r.tSrc.ChnIdx;
-    if (m_pEnv->SendKeyFrameCmd(ins, key) != 0) {
-        NcLogInfo("CMonitorBodyPaneUI::OnBeginViewNty 向(%d-%d-%d)发送关键帧请求失败\n", ins, key.tDevNo.byDevId, key.ChnIdx);
-        return 0;
+    key.ChnIdx = (uint8_t)(info->byChnId + info->byMinor);
+    if (m_pEnv->SendKeyFrameCmd(info->wNvrInsId, key) != 0) {
+        NcLogInfo("CMonitorBodyPaneUI::%s 向(%d-%d-%d)发送关键帧请求失败\n", who, info->wNvrInsId, key.tDevNo.byDevId,
+                  key.ChnIdx);
+        return false;
     }
-    info->nState = PANE_VIEWING;
-    RefreshTitle();
-    return 0;
+    return true;
 }
 
 bool CMonitorBodyPaneUI::StartPlay(const TBrowseParam& reply)
@@ -472,4 +481,75 @@ void CMonitorBodyPaneUI::StopOnNvrDisconnect(uint16_t ins)
         m_pPlayWnd->Repaint();
     }
     ClearBrowse();
+}
+
+void CMonitorBodyPaneUI::ResumeBrowse()
+{
+    TPaneBrowseInfo* info = m_pInfo;
+    if (!info)
+        return;
+    if (info->nState == PANE_VIEWING && m_pPlayWnd) {
+        if (!m_pPlayWnd->HasDecoder()) {
+            bool memory = m_pEnv->MemoryOk();
+            if (!memory)
+                info->wResult = BROWSE_LOW_MEMORY;
+            if (!memory || !CreatePlayDecoder()) {
+                info->nState = PANE_IDLE;
+                RefreshTitle();
+                return;
+            }
+            m_pPlayWnd->SetDecodeAllFrames();
+        }
+        m_pEnv->TryNat(info->wNvrInsId, info->tParam.tDst.wReserved12);
+        StartPlay(info->tParam);
+        SendKeyFrame("ApplyKeyFrameCmd");
+        return;
+    }
+    if (info->wNvrInsId >= 1 && info->wNvrInsId <= 254 && info->byDevId != PANE_NO_DEVICE &&
+        info->byChnId != PANE_NO_CHANNEL) {
+        uint16_t rc = BrowseEncoder(info->wNvrInsId, info->byDevId, info->byChnId, info->byMinor == 0, true, true, false, false);
+        if (BrowseResultIsFailure(rc)) {
+            NcLogInfo("StartPlay BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, bMajor = %d\n", rc,
+                      info->wNvrInsId, info->byDevId, info->byChnId, info->byMinor == 0);
+            StopRendering();
+        }
+    }
+}
+
+void CMonitorBodyPaneUI::StopRendering()
+{
+    if (m_pPlayWnd)
+        m_pPlayWnd->ClearWindow();
+}
+
+void CMonitorBodyPaneUI::OnBeginViewRes(uint32_t wParam, uint32_t lParam)
+{
+    TPaneBrowseInfo* info = m_pInfo;
+    if (!info)
+        return;
+    uint16_t result = (uint16_t)(wParam & 0xFFFF);
+    if (result == 1) {
+        std::string text = m_pEnv->ErrorText(result);
+        NcLogInfo("浏览失败: Pane%2d Time out !!\n", m_nPaneIndex);
+        ClearBrowse();
+        if (m_pPlayWnd)
+            m_pPlayWnd->ReleaseDecoder();
+        info->strText = text;
+        return;
+    }
+    if (result != 51)
+        return;
+    uint16_t code = (uint16_t)(lParam >> 16);
+    std::string text = m_pEnv->ErrorText(code);
+    NcLogInfo("浏览失败: Pane%2d %s(%d) \n", m_nPaneIndex, text.c_str(), code);
+    if (code >= 50001 && code <= 50006) {
+        StopView(false);
+        if (m_pPlayWnd)
+            m_pPlayWnd->ReleaseDecoder();
+        info->strText = text;
+    } else {
+        ClearBrowse();
+        if (m_pPlayWnd)
+            m_pPlayWnd->ReleaseDecoder();
+    }
 }

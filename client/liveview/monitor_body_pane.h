@@ -24,11 +24,18 @@ public:
     bool StartPlayReq(uint16_t ins, uint8_t dev, uint8_t chn, bool minor);
     int OnBeginViewNty(uint32_t wParam, const TBrowseParam* reply);
     bool StartPlay(const TBrowseParam& reply);
+    // The NVR's begin-view result (message 5301): result in the low word of wParam; for
+    // result 51 the NVR's error code is the high word of lParam.
+    void OnBeginViewRes(uint32_t wParam, uint32_t lParam);
     void StopBrowse(bool pauseOnly, bool keepDecoder);
     void StopView(bool keepDecoder);
     void ClearBrowse(bool keepWantMajor = false);
     void SetBrowseTarget(uint16_t ins, uint8_t minor, uint8_t dev, uint8_t chn);
     void PauseBrowse();
+    // Plays again after the pane became visible: re-binds a viewing pane (re-creating its
+    // decoder when paused) or re-browses a pane that still has a target.
+    void ResumeBrowse();
+    void StopRendering();
     void StopOnNvrDisconnect(uint16_t ins);
 
     int PaneIndex() const { return m_nPaneIndex; }
@@ -43,6 +50,7 @@ public:
 private:
     bool CreatePlayDecoder();
     bool StopNvrStream();
+    bool SendKeyFrame(const char* who);
     void RefreshTitle() {}
 
     IPaneEnv* m_pEnv;

@@ -1,8 +1,11 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
 
+#include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "compat/win32/win32_window.h"
+#include "nvrlink/core/nclib_log.h"
 
 CMonitorWndPanePlay::~CMonitorWndPanePlay()
 {
@@ -97,4 +100,39 @@ bool CMonitorWndPanePlay::GetStatis(TDecoderStatis* statis) const
     if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder)
         return false;
     return m_pDecoder->m_pVxvDecoder->GetDecoderStatis(statis) == 0;
+}
+
+std::string CMonitorWndPanePlay::SnapshotFileName(const std::string& chnName, time_t now)
+{
+    std::string name = chnName;
+    for (char& c : name)
+        if (std::strchr("\\/:*?\"<>|", c) && c != '\0')
+            c = '_';
+    struct tm t{};
+    localtime_r(&now, &t);
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "%d%02d%02d%02d%02d%02d.jpg", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min, t.tm_sec);
+    return name + "_" + stamp;
+}
+
+bool CMonitorWndPanePlay::SnapshotToFolder(std::string* folder, const std::string& chnName, time_t now)
+{
+    if (!m_bPlaying || !m_pDecoder || !m_pDecoder->m_pVxvDecoder || !folder || folder->empty())
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(*folder, ec);
+    // The folder text may come without its closing separator: the picture belongs inside it.
+    std::string path = *folder;
+    if (path.back() != '/')
+        path += '/';
+    path += SnapshotFileName(chnName, now);
+    CVxvDecoder* d = m_pDecoder->m_pVxvDecoder;
+    d->GrabPic(0, 0);
+    int rc = d->SaveLastFrameAsJpeg(path.c_str(), 1);
+    NcLogInfo("Snap image: %s, ret = %d\n", path.c_str(), rc);
+    if (rc != 0)
+        return false;
+    *folder = path;
+    return true;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <string>
 
 #include "client/core/nc_vxv_decoder_adapter.h"
 #include "client/liveview/pane_env.h"
@@ -38,6 +40,11 @@ public:
     // The decoder's receive and decode counters; false without a decoder.
     bool GetStatis(TDecoderStatis* statis) const;
     bool StreamStopped() const { return m_bStreamStopped; }
+    // Writes the last decoded picture as "<channel name>_<local time>.jpg" into `folder`
+    // (made when missing); on success `folder` becomes the full path. Only while playing.
+    bool SnapshotToFolder(std::string* folder, const std::string& chnName, time_t now);
+    // The snapshot file name: the nine characters Windows forbids in names become "_".
+    static std::string SnapshotFileName(const std::string& chnName, time_t now);
 
     uint16_t m_wNvrInsId = 0xFFFB;
     uint8_t m_byDevId = 255;

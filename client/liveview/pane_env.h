@@ -40,6 +40,8 @@ public:
     virtual bool GetPaneViewInfo(TPaneViewInfo* entry, bool* useMinor) = 0;
     virtual std::string ChnDisplayName(uint16_t ins, uint8_t dev, uint8_t chn) const = 0;
     virtual std::string LangText(uint32_t number) const = 0;
+    // The text of an NVR result code in the user's language.
+    virtual std::string ErrorText(uint32_t code) const = 0;
 
     virtual bool MemoryOk() = 0;
     virtual uint32_t TickCount() = 0;

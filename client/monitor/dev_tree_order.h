@@ -39,3 +39,8 @@ int FindWebModeNvr(const TNvrInfo* const* nvrs, int count, const std::string& ad
 // The name of a new web-mode NVR: the address, or while that is taken the address followed
 // by "(1)", "(2)", ...
 std::string WebModeNvrName(const std::string& address, const std::function<bool(const std::string&)>& nameExists);
+
+// Deleting an area: the text to show first. 38261 refuses (an NVR of the area is connected
+// or connecting), 38265 asks for an empty area, 38262 for an area that holds NVRs.
+enum : int { AREA_DELETE_REFUSED_STR = 38261, AREA_DELETE_ASK_STR = 38262, AREA_DELETE_ASK_EMPTY_STR = 38265 };
+int AreaDeleteText(const std::vector<int>& nvrStates);

@@ -104,6 +104,12 @@ public:
     // optional 28,952-byte schedule (compact forms to older NVRs); mode 1 waits.
     virtual int SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, uint32_t mode) = 0;
     virtual int GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) = 0;
+    // Daylight saving (12-byte record), SNTP interval (minutes), ONVIF time synchronisation.
+    virtual int SetDstParam(const uint8_t rec[12]) = 0;
+    virtual int GetDstParam(uint8_t rec[12]) = 0;
+    virtual int SetSntpSynIntervalmin(uint32_t minutes) = 0;
+    virtual int GetSntpSynIntervalmin(uint32_t* minutes) = 0;
+    virtual int SetOnvifTimeSync(uint8_t on) = 0;
     virtual int GetKWTPcfg(uint8_t rec[88]) = 0;
     virtual int SetKWTPcfg(const uint8_t rec[88]) = 0;
 };

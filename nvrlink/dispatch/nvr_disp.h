@@ -59,6 +59,11 @@ public:
     int SmtpVerify(const void* rec, uint32_t size) override;
     int SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, uint32_t mode) override;
     int GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) override;
+    int SetDstParam(const uint8_t rec[12]) override;
+    int GetDstParam(uint8_t rec[12]) override;
+    int SetSntpSynIntervalmin(uint32_t minutes) override;
+    int GetSntpSynIntervalmin(uint32_t* minutes) override;
+    int SetOnvifTimeSync(uint8_t on) override;
     int GetKWTPcfg(uint8_t rec[88]) override;
     int SetKWTPcfg(const uint8_t rec[88]) override;
 
@@ -95,6 +100,8 @@ public:
     void OnAllRecordConfig(const Row& row, const TDispMsg& msg);
     void OnGetCutLine(const Row& row, const TDispMsg& msg);
     void OnSetSvrAlarm20(const Row& row, const TDispMsg& msg);
+    void OnNack51(const Row& row, const TDispMsg& msg);
+    void OnRecord16(const Row& row, const TDispMsg& msg);
     void OnGetSvrAlarm20(const Row& row, const TDispMsg& msg);
 
     static std::span<const TDispOpDef> Ops();

@@ -459,3 +459,41 @@ void CNVRDisp::OnGbRegState(const Row& row, const TDispMsg& msg) {
     NvrPutU32(rec, msg.U32(0));
     m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
 }
+
+// ---- time ----
+
+int CNVRDisp::SetDstParam(const uint8_t rec[12]) { return SyncVal("SetDstParam", rec, 12, nullptr, 0); }
+
+int CNVRDisp::GetDstParam(uint8_t rec[12]) {
+    uint8_t body[12];
+    std::memcpy(body, rec, sizeof(body));
+    return SyncVal("GetDstParam", body, sizeof(body), rec, 12);
+}
+
+int CNVRDisp::SetSntpSynIntervalmin(uint32_t minutes) {
+    uint8_t body[4];
+    NvrPutU32(body, minutes);
+    return SyncVal("SetSntpSynIntervalmin", body, 4, nullptr, 0);
+}
+
+int CNVRDisp::GetSntpSynIntervalmin(uint32_t* minutes) {
+    return SyncVal("GetSntpSynIntervalmin", nullptr, 0, minutes, minutes ? 4 : 0);
+}
+
+int CNVRDisp::SetOnvifTimeSync(uint8_t on) { return SyncVal("SetOnvifTimeSync", &on, 1, nullptr, 0); }
+
+void CNVRDisp::OnNack51(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout())
+        m_cCore.SynReply(msg, row.eKind);
+    else
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
+}
+
+void CNVRDisp::OnRecord16(const Row& row, const TDispMsg& msg) {
+    // The time-change record holds the body; the switch change only its first byte.
+    uint8_t rec[16] = {};
+    const bool whole = row.wEvent == NCEV(NVR_NC_DST_TIMECHANGE_NTY);
+    const uint32_t n = whole ? (msg.dwLen < 16 ? msg.dwLen : 16) : (msg.dwLen ? 1 : 0);
+    if (n) std::memcpy(rec, msg.pBody, n);
+    m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
+}

@@ -1,8 +1,12 @@
 // The pure rules of the start-up: language choice, build stamp, dump name, the message
 // ranges of the handler objects, and the processor load.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include "client/app/calendar_dates.h"
 #include "client/app/cpu_assembly.h"
+#include "client/app/download_links.h"
+#include "client/app/main_frame.h"
 #include "client/app/cpu_sampler.h"
 #include "client/app/desk_startup.h"
 #include "client/app/nclib_msg_handles.h"
@@ -68,6 +72,35 @@ TEST(DeskCpuLoad, IdleSecondKeepsTheValueAndCountersPastTwoToThe32AreSound) {
     TCpuTimes before{0xFFFFFF00ull, 0xFFFFFF00ull, 0};
     TCpuTimes after{0xFFFFFF00ull + 25, 0xFFFFFF00ull + 100, 0};
     EXPECT_EQ(NextCpuLoad(before, after, 0), 75);
+}
+
+TEST(DeskCalendarDates, LeapYearsMonthLengthsAndFirstWeekdays) {
+    EXPECT_FALSE(IsLeapYear(1900));
+    EXPECT_TRUE(IsLeapYear(2000));
+    EXPECT_TRUE(IsLeapYear(2024));
+    EXPECT_FALSE(IsLeapYear(2023));
+    EXPECT_EQ(GetDaysOfMonth(0, 2024), 0);
+    EXPECT_EQ(GetDaysOfMonth(13, 2024), 0);
+    EXPECT_EQ(GetDaysOfMonth(2, 2023), 28);
+    EXPECT_EQ(GetDaysOfMonth(2, 2024), 29);
+    EXPECT_EQ(GetDaysOfMonth(11, 2024), 30);
+    EXPECT_EQ(GetFirstWeekdayOfMonth(1, 2024), 1);   // a Monday
+    EXPECT_EQ(GetFirstWeekdayOfMonth(9, 2019), 0);   // a Sunday
+    EXPECT_EQ(GetFirstWeekdayOfMonth(3, 2024), 5);   // a Friday, after a leap February
+}
+
+TEST(DeskWebLinks, DownloadLinksAndPageLabel) {
+    TWebTarget t;
+    EXPECT_EQ(BuildDownloadLink(t, "PocketView.apk"), "");  // no address: nothing opens
+    t.strHost = "nvr.example";
+    EXPECT_EQ(BuildDownloadLink(t, "PocketView.apk"), "http://nvr.example:80/PocketView.apk");
+    t.strHost = "evil.example/x?y";  // not a host name: refused
+    EXPECT_EQ(BuildDownloadLink(t, "PocketView.apk"), "");
+    t.dwNvrIp = htonl(0x0A000105);
+    t.wHttpPort = 8080;
+    EXPECT_EQ(BuildDownloadLink(t, "CorvaneDeskSetup.exe"), "http://10.0.1.5:8080/CorvaneDeskSetup.exe");
+    EXPECT_EQ(PageLabelText(0, 63, 16, 1), "2/4");
+    EXPECT_EQ(PageLabelText(0, 9, 4, 0), "1/3");
 }
 
 TEST(DeskCpuIdentity, ModelTableAndThisProcessor) {

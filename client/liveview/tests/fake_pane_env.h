@@ -66,6 +66,7 @@ struct FakePaneEnv : IPaneEnv {
     }
     std::string ChnDisplayName(uint16_t, uint8_t, uint8_t chn) const override { return "0" + std::to_string(chn + 1) + " Gate"; }
     std::string LangText(uint32_t n) const override { return "T" + std::to_string(n); }
+    std::string ErrorText(uint32_t c) const override { return "E" + std::to_string(c); }
     bool MemoryOk() override { return memory; }
     uint32_t TickCount() override { return tick; }
     bool AudioClosed() const override { return audioClosed; }

@@ -241,4 +241,60 @@ TEST_F(PaneBrowse, StopBrowseEndsTheStreamAndClearsTheTarget)
     EXPECT_FALSE(wnd.decoder);
 }
 
+TEST_F(PaneBrowse, ResumeRebindsOrDropsToIdle)
+{
+    ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
+    ASSERT_EQ(BeginView(1, 2), 0);
+    pane.PauseBrowse();
+    EXPECT_FALSE(wnd.decoder);
+    EXPECT_EQ(info.nState, PANE_VIEWING);
+    pane.ResumeBrowse();
+    EXPECT_TRUE(wnd.decoder);
+    EXPECT_TRUE(wnd.playing);
+    EXPECT_EQ(env.keys.size(), 2u);
+    EXPECT_EQ(env.starts.size(), 1u);  // the NVR stream was never stopped
+
+    pane.PauseBrowse();
+    wnd.createRc = 0;
+    pane.ResumeBrowse();
+    EXPECT_EQ(info.nState, PANE_IDLE);
+    EXPECT_EQ(info.wResult, BROWSE_DECODER_FAILED);
+
+    // Idle with its target: browsed again.
+    wnd.createRc = 1;
+    pane.ResumeBrowse();
+    EXPECT_EQ(env.starts.size(), 2u);
+    EXPECT_EQ(info.nState, PANE_REQUESTED);
+}
+
+TEST_F(PaneBrowse, BeginViewResultsTimeOutAndNvrErrors)
+{
+    struct {
+        uint32_t wParam, lParam;
+        bool keepsTarget;
+        const char* title;
+    } cases[] = {
+        {1, 0, false, "E1"},
+        {51, (50003u << 16) | 4, true, "E50003"},
+        {51, (50007u << 16) | 4, false, ""},
+    };
+    for (const auto& c : cases) {
+        FakePaneEnv e;
+        FakePlayWnd w;
+        TPaneBrowseInfo i;
+        CMonitorBodyPaneUI p(&e);
+        p.AttachPlayWnd(&w, &i);
+        ASSERT_EQ(p.BrowseEncoder(1, 3, 2, true, false, false, false, false), BROWSE_OK);
+        p.OnBeginViewRes(c.wParam, c.lParam);
+        EXPECT_EQ(i.nState, PANE_IDLE) << c.wParam;
+        EXPECT_EQ(i.byDevId == 3, c.keepsTarget) << c.lParam;
+        EXPECT_EQ(i.strText, c.title) << c.lParam;
+        EXPECT_FALSE(w.decoder);
+    }
+    // Other results leave the pane alone.
+    ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
+    pane.OnBeginViewRes(0, 0);
+    EXPECT_EQ(info.nState, PANE_REQUESTED);
+}
+
 }  // namespace

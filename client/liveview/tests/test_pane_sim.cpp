@@ -52,6 +52,19 @@ TEST_F(PaneSim, ChannelPlaysInAPane)
         }
         EXPECT_GE(st.m_dwVideoRecvFrame, 10u);
 
+        // The snapshot is a JPEG of the stream's size.
+        std::string folder = (dir / "pics").string();
+        ASSERT_TRUE(play.SnapshotToFolder(&folder, "cam/1", time(nullptr)));
+        EXPECT_NE(folder.find("/pics/cam_1_"), std::string::npos) << folder;
+        std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" +
+                          folder + "'";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char line[128] = {};
+        ASSERT_NE(fgets(line, sizeof line, p), nullptr);
+        pclose(p);
+        EXPECT_EQ(std::string(line), "mjpeg,320,240\n");
+
         pane.StopBrowse(false, false);
         EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_END_VIEW_RES)).result, 0);
         EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);

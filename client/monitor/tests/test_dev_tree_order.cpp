@@ -108,4 +108,11 @@ TEST(DevTreeOrder, WebModeAddressMatchAndNewName) {
     EXPECT_EQ(WebModeNvrName("10.0.0.2", exists), "10.0.0.2");
 }
 
+TEST(DevTreeOrder, AreaDeleteText) {
+    EXPECT_EQ(AreaDeleteText({}), AREA_DELETE_ASK_EMPTY_STR);
+    EXPECT_EQ(AreaDeleteText({0, 0}), AREA_DELETE_ASK_STR);
+    EXPECT_EQ(AreaDeleteText({0, 1}), AREA_DELETE_REFUSED_STR);
+    EXPECT_EQ(AreaDeleteText({4}), AREA_DELETE_REFUSED_STR);
+}
+
 }  // namespace

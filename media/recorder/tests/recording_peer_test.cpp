@@ -19,6 +19,7 @@
 #include "media/record/tests/peer_tools.h"
 #include "media/recorder/recorder_table.h"
 #include "media/recorder/rp_api.h"
+#include "media/transport/media_snd.h"
 #include "testing/support/test_support.h"
 
 namespace {
@@ -90,10 +91,13 @@ protected:
         TRecNetRcvParam n{};
         n.m_byNum = 2;
         n.m_byAudioNum = 1;
-        n.m_atRcvAddr[0] = {htonl(INADDR_LOOPBACK), corvane_test::FreeUdpPortPair()};
-        n.m_atRcvAddr[1] = {htonl(INADDR_LOOPBACK), corvane_test::FreeUdpPortPair()};
+        m_ports[0] = corvane_test::FreeUdpPortPair();
+        m_ports[1] = corvane_test::FreeUdpPortPair();
+        n.m_atRcvAddr[0] = {htonl(INADDR_LOOPBACK), m_ports[0]};
+        n.m_atRcvAddr[1] = {htonl(INADDR_LOOPBACK), m_ports[1]};
         ASSERT_EQ(RPSetRecNetRcvParam(m_id, &n), 0);
     }
+    uint16_t m_ports[2] = {};
     void TearDown() override { EXPECT_EQ(RPRelease(), 0); }
 
     TRecStartParam Start(const std::string& folder, const char* name)
@@ -253,6 +257,62 @@ TEST_F(RecordingTest, SmallFilesKeepTheRecordLog)
     CheckFile(folder + "/ch1_1700000000.asf");
     EXPECT_EQ(g_states.Count(RECORDER_FILE_START), 1u);
     EXPECT_EQ(g_states.Count(RECORDER_FILE_STARTTIME), 1u);
+}
+
+TEST_F(RecordingTest, LiveRtpFromTheTransportIsRecorded)
+{
+    corvane_test::CTempDir dir;
+    const std::vector<TSrcFrame> frames = SourceFrames(dir);
+    ASSERT_GT(frames.size(), 100u);
+    const std::string folder = dir.File("live");
+    TRecStartParam p = Start(folder, "live.asf");
+    p.m_bNoNetRcv = 0;  // the recorder starts its own receivers
+    p.m_bAddOne = 1;
+    ASSERT_EQ(RPStartRec(m_id, &p), 0);
+    CVxvMediaSnd audio, video;
+    ASSERT_EQ(audio.Create(2048, 64000, 25, 0), 0);
+    ASSERT_EQ(video.Create(0x80000, 40000000, 25, 106), 0);
+    auto param = [](uint16_t to) {
+        const uint16_t from = corvane_test::FreeUdpPortPair();
+        TNetSndParam t{};
+        t.m_byNum = 1;
+        t.m_tLocalNet.m_dwRTPAddr = t.m_tLocalNet.m_dwRTCPAddr = htonl(INADDR_LOOPBACK);
+        t.m_tLocalNet.m_wRTPPort = from;
+        t.m_tLocalNet.m_wRTCPPort = static_cast<u16>(from + 1);
+        t.m_tRemoteNet[0].m_dwRTPAddr = t.m_tRemoteNet[0].m_dwRTCPAddr = htonl(INADDR_LOOPBACK);
+        t.m_tRemoteNet[0].m_wRTPPort = to;
+        t.m_tRemoteNet[0].m_wRTCPPort = static_cast<u16>(to + 1);
+        return t;
+    };
+    ASSERT_EQ(audio.SetNetSndParam(param(m_ports[0])), 0);
+    ASSERT_EQ(video.SetNetSndParam(param(m_ports[1])), 0);
+    size_t videoSent = 0;
+    for (const TSrcFrame& f : frames) {
+        TFrameHdr h{};
+        h.m_pData = const_cast<u8*>(f.data.data());
+        h.m_dwDataSize = static_cast<u32>(f.data.size());
+        h.m_byFrameRate = 25;
+        if (f.video) {
+            h.m_byMediaType = 106;
+            h.m_dwTimeStamp = (f.ms - frames.front().ms) * 90;
+            h.m_bKeyFrame = f.key;
+            h.m_wVideoWidth = 1280;
+            h.m_wVideoHeight = 720;
+            ASSERT_EQ(video.Send(&h), 0);
+            ++videoSent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } else {
+            h.m_byMediaType = 0;
+            h.m_dwTimeStamp = (f.ms - frames.front().ms) * 8;
+            ASSERT_EQ(audio.Send(&h), 0);
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(RPStopRec(m_id), 0);
+    EXPECT_EQ(Files(folder), (std::vector<std::string>{"live.asf"}));
+    const size_t written = CheckFile(folder + "/live.asf");
+    EXPECT_GT(written, videoSent * 9 / 10);
+    EXPECT_LE(written, videoSent);
 }
 
 class SilentStreamTest : public RecordingTest {

@@ -75,3 +75,11 @@ TEST_F(NvrUnit, BadBodiesOnEveryEventNeverCrash) {
     }
     EXPECT_EQ(disp.m_bIsUserReq, 0u);
 }
+
+TEST_F(NvrUnit, TimeNotificationsInSixteenByteRecords) {
+    Feed(NCEV(NVR_NC_ONVIF_TIME_SYNC_CHG_NTY), {1, 9, 9});
+    Feed(NCEV(NVR_NC_DST_TIMECHANGE_NTY), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    ASSERT_EQ(Got().size(), 2u);
+    EXPECT_EQ(Got()[0].rec, (Bytes{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Got()[1].rec, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0, 0, 0, 0, 0}));
+}

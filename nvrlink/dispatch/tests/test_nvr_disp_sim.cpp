@@ -288,3 +288,22 @@ TEST_F(NvrDispSim, ServerAlarmReplyOfAnotherLengthIsNoSuccess) {
     EXPECT_EQ(nvr->GetSvrAlarm20(rec.data(), nullptr, alias.data()), 10);
     EXPECT_EQ(rec, Bytes(1040, 7));
 }
+
+TEST_F(NvrDispSim, TimeSettings) {
+    const uint8_t dst[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    ASSERT_EQ(nvr->SetDstParam(dst), 0);
+    uint8_t got[12] = {};
+    ASSERT_EQ(nvr->GetDstParam(got), 0);
+    EXPECT_EQ(Bytes(got, got + 12), Bytes(dst, dst + 12));
+    ASSERT_EQ(nvr->SetSntpSynIntervalmin(90), 0);
+    uint32_t minutes = 0;
+    ASSERT_EQ(nvr->GetSntpSynIntervalmin(&minutes), 0);
+    EXPECT_EQ(minutes, 90u);
+    EXPECT_EQ(nvr->SetOnvifTimeSync(1), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_ONVIF_TIME_SYNC_REQ)), (Bytes{1}));
+    // Their NACKs are 51 whatever the NVR's code.
+    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_GET_SNTP_SYNINTERVALMIN_REQ), {nvrsim::EFault::Nack, 8, 0, 1});
+    EXPECT_EQ(nvr->GetSntpSynIntervalmin(&minutes), 51);
+    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_SET_ONVIF_TIME_SYNC_REQ), {nvrsim::EFault::Nack, 8, 0, 1});
+    EXPECT_EQ(nvr->SetOnvifTimeSync(0), 51);
+}

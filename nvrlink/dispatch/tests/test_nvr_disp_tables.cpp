@@ -27,7 +27,7 @@ std::string ReplyName(std::string req, const char* suffix) {
 // Operations of the settings interface not built yet.
 const std::set<std::string> kPending = {
     "RaidPrepare", "RaidRecover", "RaidDelPtPrepare", "GetPtCapacity", "GetNvrDiskGroupTable",
-    "SetNvrDiskGroupTable", "GetNvrDiskQuotaTable", "SetNvrDiskQuotaTable", "SetDstParam", "GetDstParam",
+    "SetNvrDiskGroupTable", "GetNvrDiskQuotaTable", "SetNvrDiskQuotaTable",
     "IntelligentTrackingQuery", "IntelligentTrackingMonitor", "IntelligentTrackingQueryImageDuery", "GetConfig",
     "GetNvrStatus", "GetNvrQRCode", "GetNvrQRCodeEx", "GetNvrQRCodeBMP", "GetNvrQRCodeBMPEx", "GetHardwareVersion",
     "GetSambaPartitionPath", "GetEncChannelInfo", "SetEncChannelBaseInfo", "FdiskPartition", "SetSpacepolicy",
@@ -52,8 +52,8 @@ const std::set<std::string> kPending = {
     "TargetLogon", "TargetLogout", "SetSntpDns", "GetSntpDns", "QueryLiteBakup", "QueryRaidInit",
     "ReduceVideoRate", "BeginUploadPkg", "BeginUploadPkgEx", "BeginUploadPkgEx2", "UploadProgress", "DownPkg",
     "GetNvrDiskUseTime", "HandleAlarmLinkageNty", "DownloadDb", "DelAllBakDb", "UploadDb", "GetPtmountDbPath",
-    "GetSmartInfo", "GetSecResAdaptive", "SetSecResAdaptive", "SetSntpSynIntervalmin", "GetSntpSynIntervalmin",
-    "Q7XfGetVideoChnStatus", "Q7XfGetVideoChnStatusEx", "Ping", "GetMonitorConnstat", "SetOnvifTimeSync",
+    "GetSmartInfo", "GetSecResAdaptive", "SetSecResAdaptive",
+    "Q7XfGetVideoChnStatus", "Q7XfGetVideoChnStatusEx", "Ping", "GetMonitorConnstat",
     "GetOnvifTimeSync", "KeyBoardMsg", "SetVideoMosaicArea", "SetVirtualChnCfg", "GetVirtualChnCfg",
     "GetVirtualChnCapability", "GetPuResList", "SetQ7XFVirtualChnCfg", "GetQ7XF4KVirtualChnCfg", "GetCustomCycCfg",
     "SetCustomCycCfg"
