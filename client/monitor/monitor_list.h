@@ -40,7 +40,7 @@ struct TDevTreeNode {
     uint8_t hasExpandIcon = 0;
     std::string name;
     std::string image;
-    uint32_t key = 0;
+    uintptr_t key = 0;  // device nodes: TEncNodeKey bytes; NVR nodes: the CNcNvrData object
     int32_t type = 0;
     CListContainerElementUI* row = nullptr;
 };
@@ -50,7 +50,7 @@ struct TDevTreeNodeDesc {
     int32_t recordMode = 0;
     std::string image;
     std::string name;
-    uint32_t key = 0;
+    uintptr_t key = 0;  // device nodes: TEncNodeKey bytes; NVR nodes: the CNcNvrData object
 };
 
 // The item control of a row: picture, expand icon, display name and the NVR tool icons.

@@ -1,0 +1,121 @@
+// Connecting an NVR of the device tree against the NVR simulator, and the NVR row helpers
+// the connection code uses.
+#include <gtest/gtest.h>
+
+#include "client/core/tests/connect_fixture.h"
+#include "client/monitor/nvr_tree_items.h"
+#include "nvrlink/core/nclib_data_if.h"
+
+namespace {
+
+class NvrConnectTest : public ConnectTest {
+protected:
+    // One NVR row for `nvr` in each tree, with a device row under it.
+    void AddRows(CNcNvrData* nvr) {
+        for (CMonitorListUI* t : {&tree1, &tree2}) {
+            t->SetNvrLookup([](uint8_t, bool) { return true; });
+            TDevTreeNodeDesc d = DisconnectedNvrDesc(nvr);
+            TDevTreeNode* n = t->AddNode(DEVTREE_NODE_NVR, nullptr, -1, d);
+            ASSERT_NE(n, nullptr);
+            TDevTreeNodeDesc dev;
+            dev.name = "cam";
+            dev.key = uint32_t(nvr->m_byInsId) << 16;
+            ASSERT_NE(t->AddNode(DEVTREE_NODE_ENC, n, -1, dev), nullptr);
+        }
+    }
+    CMonitorListItemUI* Item(CMonitorListUI* t, CNcNvrData* nvr) {
+        CControlUI* row = nullptr;
+        if (!FindNvrTreeItem(t, nvr->m_byInsId, nullptr, &row)) return nullptr;
+        return CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(row));
+    }
+    CMonitorListUI tree1, tree2;
+};
+
+TEST_F(NvrConnectTest, ConnectReachesTheMainWindowAndASecondPressDoesNothing) {
+    CNcNvrData* nvr = Add(Record("sim", "127.0.0.1", m_simPort));
+    ASSERT_NE(nvr, nullptr);
+    AddRows(nvr);
+    // While a connect is under way (state 1) a press starts nothing.
+    INCLibData* cache = NcGetLibData(nvr->m_byInsId);
+    ASSERT_NE(cache, nullptr);
+    cache->SetConnState(1);
+    EXPECT_FALSE(ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1, &tree2}));
+    cache->SetConnState(0);
+    ASSERT_TRUE(ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1, &tree2}));
+    TGotMsg conn{};
+    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &conn));
+    EXPECT_EQ(conn.wParam & 0xFFFF, 0u);
+}
+
+TEST_F(NvrConnectTest, AFailedConnectLeavesTheBareNameInEveryTree) {
+    TNvrInfo r = Record("p2p", "0.0.0.0");
+    r.AddrTypeRemote = 2;
+    r.DefaultLoginMode = 1;
+    std::strcpy(r.P2PServerID, "acct-42");
+    CNcNvrData* nvr = Add(r);
+    ASSERT_NE(nvr, nullptr);
+    AddRows(nvr);
+    for (CMonitorListUI* t : {&tree1, &tree2}) SetNvrItemText(t, "(connecting)", nvr->m_byInsId, false);
+    EXPECT_FALSE(ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1, &tree2}));
+    for (CMonitorListUI* t : {&tree1, &tree2}) EXPECT_EQ(Item(t, nvr)->GetDisplayName(), "p2p");
+}
+
+TEST_F(NvrConnectTest, MissingLoginFieldsStartNothing) {
+    struct {
+        const char* user;
+        const char* pwd;
+        const char* name;
+    } cases[] = {{"", "pw", "a"}, {"admin", "", "b"}, {"admin", "pw", ""}};
+    for (const auto& c : cases) {
+        TNvrInfo r = Record(c.name[0] ? c.name : "tmp", "127.0.0.1", m_simPort);
+        CNcNvrData* nvr = Add(r);
+        ASSERT_NE(nvr, nullptr);
+        std::snprintf(nvr->NvrUserName, sizeof nvr->NvrUserName, "%s", c.user);
+        std::snprintf(nvr->NvrPwd, sizeof nvr->NvrPwd, "%s", c.pwd);
+        std::snprintf(nvr->NvrName, sizeof nvr->NvrName, "%s", c.name);
+        EXPECT_FALSE(ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1})) << c.name;
+        EXPECT_EQ(NcGetLibData(nvr->m_byInsId)->GetConnState(), 0) << c.name;
+    }
+}
+
+TEST_F(NvrConnectTest, RowHelpersSetTextIconAndDisconnectedLook) {
+    CNcNvrData* nvr = Add(Record("gate", "127.0.0.1", m_simPort));
+    ASSERT_NE(nvr, nullptr);
+    AddRows(nvr);
+    SetNvrItemText(&tree1, "(3/4)", nvr->m_byInsId, false);
+    EXPECT_EQ(Item(&tree1, nvr)->GetDisplayName(), "gate(3/4)");
+    SetNvrItemText(&tree1, "(3/4)", nvr->m_byInsId, true);
+    EXPECT_EQ(Item(&tree1, nvr)->GetDisplayName(), "gate");
+    for (uint16_t bad : {0, 255}) SetNvrItemText(&tree1, "x", bad, false);
+    EXPECT_EQ(Item(&tree1, nvr)->GetDisplayName(), "gate");
+
+    struct {
+        uint8_t mode, call;
+        const char* icon;
+    } icons[] = {{0, 0, "monitor_icon_nvr_login_local.png"},
+                 {0, 2, "monitor_icon_nvr_login_local_broadcast.png"},
+                 {1, 1, "monitor_icon_nvr_login_remote.png"},
+                 {1, 2, "monitor_icon_nvr_login_remote_broadcast.png"},
+                 {3, 0, ""}};
+    for (const auto& c : icons) {
+        nvr->DefaultLoginMode = c.mode;
+        nvr->m_byCallState = c.call;
+        UpdateNvrItemIcon(&tree1, nvr->m_byInsId);
+        EXPECT_EQ(Item(&tree1, nvr)->GetPicture(), c.icon) << int(c.mode) << "/" << int(c.call);
+    }
+    nvr->DefaultLoginMode = 0;
+    nvr->m_byCallState = 0;
+
+    CControlUI* row = nullptr;
+    ASSERT_TRUE(FindNvrTreeItem(&tree1, nvr->m_byInsId, nullptr, &row));
+    tree1.SetNvrItemConnected(row, true);
+    ClearNvrItem(&tree1, nvr->m_byInsId, 0);  // flag 0: nothing
+    EXPECT_EQ(tree1.GetCount(), 2);
+    ClearNvrItem(&tree1, nvr->m_byInsId, 1);
+    EXPECT_EQ(tree1.GetCount(), 1);
+    EXPECT_EQ(Item(&tree1, nvr)->GetPicture(), "monitor_icon_nvr_login_disconnect.png");
+    EXPECT_EQ(Item(&tree1, nvr)->m_sConnectIcon, "monitor_list_nvr_connect.png");
+    EXPECT_FALSE(FindNvrTreeItem(&tree1, 200, nullptr, nullptr));
+}
+
+}  // namespace
