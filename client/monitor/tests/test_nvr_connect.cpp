@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "client/core/tests/connect_fixture.h"
+#include "client/core/nclib_msg_handle.h"
+#include "client/monitor/connect_fail_text.h"
+#include "client/monitor/connect_nty.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "nvrlink/core/nclib_data_if.h"
 
@@ -116,6 +119,93 @@ TEST_F(NvrConnectTest, RowHelpersSetTextIconAndDisconnectedLook) {
     EXPECT_EQ(Item(&tree1, nvr)->GetPicture(), "monitor_icon_nvr_login_disconnect.png");
     EXPECT_EQ(Item(&tree1, nvr)->m_sConnectIcon, "monitor_list_nvr_connect.png");
     EXPECT_FALSE(FindNvrTreeItem(&tree1, 200, nullptr, nullptr));
+}
+
+struct CMainHooks : IMonitorMainHooks {
+    void ShowInfoTips(const std::string& text) override { tips.push_back(text); }
+    int DefaultPwdWatchFlag(const CNcNvrData*) override { return watched; }
+    void SetDefaultPwdCheckState(const CNcNvrData*, int state) override { states.push_back(state); }
+    int GetLanguage() override { return language; }
+    std::vector<std::string> tips;
+    std::vector<int> states;
+    int watched = 0;
+    int language = 1;
+};
+
+class ConnectNtyTest : public NvrConnectTest {
+protected:
+    TMonitorConnectEnv Env() { return TMonitorConnectEnv{m_center.get(), m_global.get(), &hooks, {&tree1, &tree2}}; }
+    CMainHooks hooks;
+};
+
+TEST_F(ConnectNtyTest, ConnectedNvrPassesTheProbeAndEveryTreeShowsTheSuffix) {
+    CNcNvrData* nvr = Add(Record("sim", "127.0.0.1", m_simPort));
+    ASSERT_NE(nvr, nullptr);
+    AddRows(nvr);
+    hooks.watched = 1;
+    ASSERT_TRUE(ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1, &tree2}));
+    TGotMsg conn{};
+    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &conn));
+    MonitorWndsOnConnectNvrNty(Env(), int(conn.lParam), nvr->m_byInsId, int(conn.wParam & 0xFFFF));
+    const std::string label = std::string("sim") + NcFormatLangText(CONNECTED_SUFFIX_STR, {});
+    for (CMonitorListUI* t : {&tree1, &tree2}) EXPECT_EQ(Item(t, nvr)->GetDisplayName(), label);
+    EXPECT_EQ(hooks.states, (std::vector<int>{2}));
+    EXPECT_TRUE(hooks.tips.empty());
+}
+
+TEST_F(ConnectNtyTest, FailedProbeAndFailedConnectsLeaveTheBareName) {
+    TNvrInfo r = Record("gate", "127.0.0.1", m_simPort);
+    std::strcpy(r.NvrAddrRemote, "10.1.2.3");
+    r.NvrPortRemote = 9000;
+    CNcNvrData* nvr = Add(r);
+    ASSERT_NE(nvr, nullptr);
+    AddRows(nvr);
+    auto relabel = [&] {
+        for (CMonitorListUI* t : {&tree1, &tree2}) SetNvrItemText(t, "(x)", nvr->m_byInsId, false);
+    };
+    auto bare = [&] {
+        for (CMonitorListUI* t : {&tree1, &tree2})
+            if (Item(t, nvr)->GetDisplayName() != "gate") return false;
+        return true;
+    };
+    // Code 0 for an NVR that never connected: the probe fails.
+    relabel();
+    MonitorWndsOnConnectNvrNty(Env(), 0, nvr->m_byInsId, NVR_CONNECT_OK);
+    EXPECT_TRUE(bare());
+    EXPECT_EQ(NcGetLibData(nvr->m_byInsId)->GetConnState(), 0);
+
+    // Code 1, type 22, remote login: the tip names the remote address.
+    nvr->DefaultLoginMode = 1;
+    relabel();
+    MonitorWndsOnConnectNvrNty(Env(), 22, nvr->m_byInsId, NVR_CONNECT_FAILED);
+    EXPECT_TRUE(bare());
+    ASSERT_EQ(hooks.tips.size(), 1u);
+    EXPECT_EQ(hooks.tips[0], BuildConnectFailText(22, *nvr, 1));
+
+    // Code 51 with a type other than the unknown account: no tip.
+    relabel();
+    MonitorWndsOnConnectNvrNty(Env(), -1003, nvr->m_byInsId, NVR_CONNECT_P2P_FAILED);
+    EXPECT_TRUE(bare());
+    EXPECT_EQ(hooks.tips.size(), 1u);
+    MonitorWndsOnConnectNvrNty(Env(), P2P_ERR_ACCOUNT_UNKNOWN, nvr->m_byInsId, NVR_CONNECT_P2P_FAILED);
+    EXPECT_EQ(hooks.tips.size(), 2u);
+
+    // A watched NVR changes only the check state.
+    hooks.watched = 1;
+    MonitorWndsOnConnectNvrNty(Env(), 22, nvr->m_byInsId, NVR_CONNECT_FAILED);
+    EXPECT_EQ(hooks.tips.size(), 2u);
+    EXPECT_EQ(hooks.states, (std::vector<int>{0}));
+}
+
+TEST_F(ConnectNtyTest, UnknownInstancesAndCodesChangeNothing) {
+    CNcNvrData* nvr = Add(Record("gate", "127.0.0.1", m_simPort));
+    ASSERT_NE(nvr, nullptr);
+    AddRows(nvr);
+    SetNvrItemText(&tree1, "(x)", nvr->m_byInsId, false);
+    for (uint16_t ins : {0, 255, 200}) MonitorWndsOnConnectNvrNty(Env(), 22, ins, NVR_CONNECT_FAILED);
+    MonitorWndsOnConnectNvrNty(Env(), 22, nvr->m_byInsId, 7);
+    EXPECT_EQ(Item(&tree1, nvr)->GetDisplayName(), "gate(x)");
+    EXPECT_TRUE(hooks.tips.empty());
 }
 
 }  // namespace

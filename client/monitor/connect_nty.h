@@ -1,0 +1,42 @@
+// The result of an NVR connect (message 5001) spread over the device trees of every open
+// monitor window: the NVR item's label, the main window's information tip and the
+// default-password check state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/monitor/monitor_list.h"
+
+class CNcGlobal;
+class CNcLocalDataCenter;
+class CNcNvrData;
+
+// Result codes of message 5001.
+enum : int { NVR_CONNECT_OK = 0, NVR_CONNECT_FAILED = 1, NVR_CONNECT_P2P_FAILED = 51 };
+constexpr int P2P_ERR_ACCOUNT_UNKNOWN = -1004;
+
+// What the main window does for the fan-out.
+class IMonitorMainHooks {
+public:
+    virtual ~IMonitorMainHooks() = default;
+    virtual void ShowInfoTips(const std::string& text) = 0;
+    // 1 while the default-password check watches the NVR.
+    virtual int DefaultPwdWatchFlag(const CNcNvrData* nvr) = 0;
+    virtual void SetDefaultPwdCheckState(const CNcNvrData* nvr, int state) = 0;
+    virtual int GetLanguage() = 0;
+};
+
+struct TMonitorConnectEnv {
+    CNcLocalDataCenter* center = nullptr;
+    CNcGlobal* global = nullptr;
+    IMonitorMainHooks* main = nullptr;
+    // The device trees of the open monitor windows, the main window's first.
+    std::vector<CMonitorListUI*> trees;
+};
+
+void MonitorWndsSetNvrItemText(const TMonitorConnectEnv& env, const char* suffix, uint16_t insId, bool nameOnly);
+
+// Message 5001: `code` the result, `type` the error type, `insId` the instance.
+void MonitorWndsOnConnectNvrNty(const TMonitorConnectEnv& env, int type, uint16_t insId, int code);
