@@ -7,7 +7,9 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/core/nclib_msg_handle.h"
 #include "client/monitor/connect_fail_text.h"
+#include "client/monitor/nvr_toggle.h"
 #include "client/monitor/nvr_tree_items.h"
+#include "nvrlink/core/nclib_data_if.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_log.h"
 
@@ -70,6 +72,34 @@ void MonitorWndsOnConnectNvrNty(const TMonitorConnectEnv& env, int type, uint16_
     }
     default:
         NcLogInfo("WM_NCLIB_CONNECTNVR_NTY unknown error type code = %d\n", code);
+        return;
+    }
+}
+
+void MonitorWndsToggleNvrConnection(const TMonitorConnectEnv& env, CMonitorListUI* askingTree, uint16_t insId) {
+    if (insId == 0 || insId == 255 || !askingTree || !env.main) return;
+    CNcNvrData* nvr = nullptr;
+    if (!FindNvrTreeItem(askingTree, insId, &nvr, nullptr)) return;
+    INCLibData* cache = NcGetLibData(insId);
+    if (!cache) return;
+    switch (NvrToggleAction(cache->GetConnState(), *nvr)) {
+    case ENvrToggle::Connect:
+        if (ConnectNvrFromTree(env.center, nvr, env.mainWnd, env.trees) && env.main->DefaultPwdWatchFlag(nvr) == 1)
+            env.main->SetDefaultPwdCheckState(nvr, 1);
+        return;
+    case ENvrToggle::ShowLogin:
+        env.main->ShowLoginProperty(nvr);
+        return;
+    case ENvrToggle::Disconnect:
+        if (!env.center || !env.center->NVRFuncDisconnectNvr(nvr)) {
+            env.main->ShowDisconnectFailed();
+            return;
+        }
+        for (CMonitorListUI* tree : env.trees) ClearNvrItem(tree, insId, 1);
+        if (env.main->DefaultPwdWatchFlag(nvr) == 1) env.main->AddDefaultPwdCheck(nvr);
+        else env.main->RemoveDefaultPwdCheck(nvr);
+        return;
+    case ENvrToggle::None:
         return;
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "client/monitor/monitor_list.h"
+#include "compat/win32/win32_window.h"
 
 class CNcGlobal;
 class CNcLocalDataCenter;
@@ -26,11 +27,18 @@ public:
     virtual int DefaultPwdWatchFlag(const CNcNvrData* nvr) = 0;
     virtual void SetDefaultPwdCheckState(const CNcNvrData* nvr, int state) = 0;
     virtual int GetLanguage() = 0;
+    // The connection property window in its log-in mode, owned by the asking window.
+    virtual void ShowLoginProperty(CNcNvrData* nvr) = 0;
+    virtual void AddDefaultPwdCheck(const CNcNvrData* nvr) = 0;
+    virtual void RemoveDefaultPwdCheck(const CNcNvrData* nvr) = 0;
+    // The message box with "IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL".
+    virtual void ShowDisconnectFailed() = 0;
 };
 
 struct TMonitorConnectEnv {
     CNcLocalDataCenter* center = nullptr;
     CNcGlobal* global = nullptr;
+    HWND mainWnd = nullptr;
     IMonitorMainHooks* main = nullptr;
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> trees;
@@ -40,3 +48,7 @@ void MonitorWndsSetNvrItemText(const TMonitorConnectEnv& env, const char* suffix
 
 // Message 5001: `code` the result, `type` the error type, `insId` the instance.
 void MonitorWndsOnConnectNvrNty(const TMonitorConnectEnv& env, int type, uint16_t insId, int code);
+
+// The connect/disconnect button of an NVR item in `askingTree`: connects a disconnected NVR
+// (or asks for its log-in), disconnects a ready one, ignores one in between.
+void MonitorWndsToggleNvrConnection(const TMonitorConnectEnv& env, CMonitorListUI* askingTree, uint16_t insId);

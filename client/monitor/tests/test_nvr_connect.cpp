@@ -126,6 +126,11 @@ struct CMainHooks : IMonitorMainHooks {
     int DefaultPwdWatchFlag(const CNcNvrData*) override { return watched; }
     void SetDefaultPwdCheckState(const CNcNvrData*, int state) override { states.push_back(state); }
     int GetLanguage() override { return language; }
+    void ShowLoginProperty(CNcNvrData*) override { ++logins; }
+    void AddDefaultPwdCheck(const CNcNvrData*) override { ++checkAdds; }
+    void RemoveDefaultPwdCheck(const CNcNvrData*) override { ++checkRemoves; }
+    void ShowDisconnectFailed() override { ++disconnectFails; }
+    int logins = 0, checkAdds = 0, checkRemoves = 0, disconnectFails = 0;
     std::vector<std::string> tips;
     std::vector<int> states;
     int watched = 0;
@@ -134,7 +139,7 @@ struct CMainHooks : IMonitorMainHooks {
 
 class ConnectNtyTest : public NvrConnectTest {
 protected:
-    TMonitorConnectEnv Env() { return TMonitorConnectEnv{m_center.get(), m_global.get(), &hooks, {&tree1, &tree2}}; }
+    TMonitorConnectEnv Env() { return TMonitorConnectEnv{m_center.get(), m_global.get(), m_main, &hooks, {&tree1, &tree2}}; }
     CMainHooks hooks;
 };
 
@@ -206,6 +211,49 @@ TEST_F(ConnectNtyTest, UnknownInstancesAndCodesChangeNothing) {
     MonitorWndsOnConnectNvrNty(Env(), 22, nvr->m_byInsId, 7);
     EXPECT_EQ(Item(&tree1, nvr)->GetDisplayName(), "gate(x)");
     EXPECT_TRUE(hooks.tips.empty());
+}
+
+TEST_F(ConnectNtyTest, ToggleConnectsAsksForLogInAndDisconnectsByState) {
+    CNcNvrData* nvr = Add(Record("sim", "127.0.0.1", m_simPort));
+    ASSERT_NE(nvr, nullptr);
+    AddRows(nvr);
+    INCLibData* cache = NcGetLibData(nvr->m_byInsId);
+    ASSERT_NE(cache, nullptr);
+    // Between connecting and ready the button does nothing.
+    for (uint16_t state : {1, 2, 3}) {
+        cache->SetConnState(state);
+        MonitorWndsToggleNvrConnection(Env(), &tree1, nvr->m_byInsId);
+    }
+    cache->SetConnState(0);
+    EXPECT_TRUE(m_got.empty());
+    EXPECT_EQ(hooks.logins + hooks.disconnectFails, 0);
+
+    // No password: the log-in window instead of a connect.
+    char pwd[sizeof nvr->NvrPwd];
+    std::memcpy(pwd, nvr->NvrPwd, sizeof pwd);
+    nvr->NvrPwd[0] = 0;
+    MonitorWndsToggleNvrConnection(Env(), &tree1, nvr->m_byInsId);
+    EXPECT_EQ(hooks.logins, 1);
+    std::memcpy(nvr->NvrPwd, pwd, sizeof pwd);
+
+    hooks.watched = 1;
+    MonitorWndsToggleNvrConnection(Env(), &tree1, nvr->m_byInsId);
+    EXPECT_EQ(hooks.states, (std::vector<int>{1}));
+    TGotMsg conn{};
+    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &conn));
+    // The log-in that follows belongs to the main window's result handlers; stand in for it.
+    cache->SetConnState(4);
+
+    // Ready: disconnect, and every tree shows the NVR disconnected without device rows.
+    tree1.SetNvrItemConnected(tree1.GetItemAt(0), true);
+    MonitorWndsToggleNvrConnection(Env(), &tree1, nvr->m_byInsId);
+    EXPECT_EQ(hooks.disconnectFails, 0);
+    EXPECT_EQ(hooks.checkAdds, 1);
+    for (CMonitorListUI* t : {&tree1, &tree2}) {
+        EXPECT_EQ(t->GetCount(), 1);
+        EXPECT_EQ(Item(t, nvr)->GetPicture(), "monitor_icon_nvr_login_disconnect.png");
+        EXPECT_EQ(Item(t, nvr)->m_sConnectIcon, "monitor_list_nvr_connect.png");
+    }
 }
 
 }  // namespace
