@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "client/monitor/enc_list_order.h"
+
 const char kMonitorListExpandImage[] = "monitor_list_expand_icon.png";
 const char kMonitorListFoldImage[] = "monitor_list_fold_icon.png";
 
@@ -59,7 +61,45 @@ void ApplyFlags(TDevTreeNode* n, const TDevTreeNodeDesc& d) {
     n->noDelete = d.flags[6];
 }
 
+// The pictures that carry the second-stream badge and the record-mode and setting icons.
+bool IsBadgeEligible(const std::string& image) {
+    static const int kRes[] = {387, 388, 389, 390, 452, 453, 454, 614, 615, 616, 617, 619, 620};
+    for (int res : kRes)
+        if (image == ResImageText(res)) return true;
+    return false;
+}
+
+constexpr int kSecondStreamBadge = 385;
+constexpr int kSettingIcon = 392;
+
+// The badge and tool icons of a device item. An update keeps what a failed condition would
+// have cleared.
+void DecorateEncItem(CMonitorListItemUI* item, const TDevTreeNode* node, bool update) {
+    const bool eligible = IsBadgeEligible(node->image);
+    if (node->dualStream) item->m_sSecondPicture = eligible ? ResImageText(kSecondStreamBadge) : "";
+    if (eligible && !(update && node->isGroup)) {
+        item->m_sRecordModeIcon = ResImageText(RecordModeIconRes(node->recordMode));
+        item->m_sSettingIcon = ResImageText(kSettingIcon);
+        item->Invalidate();
+    }
+}
+
 }  // namespace
+
+int RecordModeIconRes(int recordMode) {
+    switch (recordMode) {
+    case 1: return 381;
+    case 2: return 384;
+    case 3: return 383;
+    default: return 382;
+    }
+}
+
+bool CMonitorListItemUI::IsRecordModeIconActive() const {
+    for (int res : {381, 383, 384})
+        if (m_sRecordModeIcon == ResImageText(res)) return true;
+    return false;
+}
 
 TDevTreeNode::~TDevTreeNode() {
     for (TDevTreeNode* c : children) delete c;
@@ -119,6 +159,7 @@ TDevTreeNode* CMonitorListUI::AddNode(int type, TDevTreeNode* parent, int index,
     }
     item->SetPicture(node->image);
     item->SetDisplayName(node->name);
+    if (type == DEVTREE_NODE_ENC) DecorateEncItem(item, node, false);
     if (type == DEVTREE_NODE_NVR) item->m_sConnectIcon = node->nvrTools ? "monitor_list_nvr_connect.png" : "";
     row->SetFixedHeight(kRowHeight);
     row->SetTag(reinterpret_cast<UINT_PTR>(node));
@@ -169,6 +210,7 @@ bool CMonitorListUI::UpdateNode(CControlUI* row, bool repaint, TDevTreeNodeDesc 
         if (!item) return false;
         if (!(m_lookup && m_lookup(uint8_t(node->key >> 16), node->isGroup != 0))) return false;
         item->SetPicture(node->image);
+        DecorateEncItem(item, node, true);
         item->SetDisplayName(node->name);
     } else {
         return false;

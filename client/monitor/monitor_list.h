@@ -66,7 +66,12 @@ public:
     const std::string& GetDisplayName() const { return m_sDisplayName; }
     int GetChildGap() const { return m_nChildGap; }
 
+    // Device items: the record-mode icon is active only for the record modes 1..3.
+    bool IsRecordModeIconActive() const;
+    const std::string& GetRecordModeIconText() const { return m_sRecordModeIcon; }
+
     std::string m_sConnectIcon, m_sAddDelDevIcon, m_sSysMgrIcon;
+    std::string m_sSecondPicture, m_sRecordModeIcon, m_sSettingIcon;
 
 private:
     std::string m_sPicture, m_sExpandIcon, m_sDisplayName;
@@ -123,3 +128,7 @@ private:
 
 extern const char kMonitorListExpandImage[];
 extern const char kMonitorListFoldImage[];
+
+// The record-mode icon of a device node's record-mode state: 1 -> 381, 2 -> 384, 3 -> 383,
+// anything else 382.
+int RecordModeIconRes(int recordMode);

@@ -1,6 +1,7 @@
 // The device tree control: row placement, folding, counting and removal of subtrees.
 #include <gtest/gtest.h>
 
+#include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 
 namespace {
@@ -150,6 +151,39 @@ TEST_F(MonitorListTest, UpdateAndConnectedLookOfAnNvrRow) {
     EXPECT_FALSE(list.SetNvrItemConnected(area->row, true));
     EXPECT_FALSE(list.SetNvrItemConnected(nullptr, true));
     EXPECT_FALSE(list.UpdateNode(nullptr, false, d));
+}
+
+TEST_F(MonitorListTest, DeviceItemsShowTheRecordModeIconOfTheirState) {
+    TDevTreeNode* nvr = list.AddNode(DEVTREE_NODE_NVR, nullptr, -1, Desc("n", true));
+    struct {
+        int image, mode;
+        int icon;  // 0: none
+        bool active;
+    } cases[] = {{387, 2, 384, true}, {387, 1, 381, true}, {454, 3, 383, true}, {387, 0, 382, false}, {391, 2, 0, false}};
+    for (const auto& c : cases) {
+        TDevTreeNodeDesc d = Desc("d", false, EncKey(1, 1));
+        d.image = ResImageText(c.image);
+        d.recordMode = c.mode;
+        d.flags[2] = 1;
+        TDevTreeNode* dev = list.AddNode(DEVTREE_NODE_ENC, nvr, -1, d);
+        ASSERT_NE(dev, nullptr);
+        CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(dev);
+        EXPECT_EQ(item->GetRecordModeIconText(), c.icon ? ResImageText(c.icon) : "") << c.image << "/" << c.mode;
+        EXPECT_EQ(item->IsRecordModeIconActive(), c.active) << c.image << "/" << c.mode;
+        EXPECT_EQ(item->m_sSettingIcon, c.icon ? ResImageText(392) : "");
+        EXPECT_EQ(item->m_sSecondPicture, c.icon ? ResImageText(385) : "");
+    }
+    // A new record mode reaches the live item through an update.
+    TDevTreeNode* dev = nvr->children[0];
+    TDevTreeNodeDesc d = Desc("d", false, EncKey(1, 1));
+    d.image = ResImageText(387);
+    d.recordMode = 3;
+    ASSERT_TRUE(list.UpdateNode(dev->row, true, d));
+    EXPECT_EQ(CMonitorListUI::ItemOfNode(dev)->GetRecordModeIconText(), ResImageText(383));
+    EXPECT_EQ(dev->recordMode, 3);
+    // An update whose NVR is gone fails.
+    d.key = EncKey(9, 1);
+    EXPECT_FALSE(list.UpdateNode(dev->row, true, d));
 }
 
 }  // namespace
