@@ -67,13 +67,27 @@ TDevTreeNodeDesc DisconnectedNvrDesc(const CNcNvrData* nvr) {
     return d;
 }
 
-void ClearNvrItem(CMonitorListUI* tree, uint16_t insId, int flag) {
+void ResetNvrItem(CMonitorListUI* tree, uint16_t insId) {
     CNcNvrData* nvr = nullptr;
     CControlUI* row = nullptr;
-    if (!ValidInstance(insId) || !flag || !FindNvrTreeItem(tree, insId, &nvr, &row)) return;
+    if (!FindNvrTreeItem(tree, insId, &nvr, &row)) return;
     tree->RemoveChildItems(CMonitorListUI::NodeOfRow(row));
     tree->UpdateNode(row, true, DisconnectedNvrDesc(nvr));
     tree->SetNvrItemConnected(row, false);
+}
+
+void ClearNvrItem(CMonitorListUI* tree, uint16_t insId, int flag) {
+    if (ValidInstance(insId) && flag) ResetNvrItem(tree, insId);
+}
+
+void MonitorWndsOnNvrConnectLost(const std::vector<CMonitorListUI*>& trees, uint16_t insId) {
+    if (!ValidInstance(insId)) return;
+    for (CMonitorListUI* tree : trees) {
+        if (!FindNvrTreeItem(tree, insId, nullptr, nullptr)) continue;
+        NcLogInfo("ConnectLost called\n");
+        ResetNvrItem(tree, insId);
+        NcLogInfo("Reset NVR Item status\n");
+    }
 }
 
 bool ConnectNvrFromTree(CNcLocalDataCenter* center, CNcNvrData* nvr, HWND mainWnd,

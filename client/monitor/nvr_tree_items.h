@@ -23,6 +23,12 @@ void UpdateNvrItemIcon(CMonitorListUI* tree, uint16_t insId);
 // Shows the NVR as disconnected: no device rows, the disconnected picture and tool icons.
 void ClearNvrItem(CMonitorListUI* tree, uint16_t insId, int flag);
 
+// The NVR's row as after a disconnect: no device rows, the disconnected picture and tools.
+void ResetNvrItem(CMonitorListUI* tree, uint16_t insId);
+
+// The tree side of a lost NVR connection in every window (instances 1..254).
+void MonitorWndsOnNvrConnectLost(const std::vector<CMonitorListUI*>& trees, uint16_t insId);
+
 // Starts connecting the NVR; all library results of the NVR go to `mainWnd`. False when no
 // connect was started (already connecting, no name, no user or password, the call failed);
 // after a failed call every tree shows the NVR's bare name.

@@ -119,6 +119,15 @@ TEST_F(NvrConnectTest, RowHelpersSetTextIconAndDisconnectedLook) {
     EXPECT_EQ(Item(&tree1, nvr)->GetPicture(), "monitor_icon_nvr_login_disconnect.png");
     EXPECT_EQ(Item(&tree1, nvr)->m_sConnectIcon, "monitor_list_nvr_connect.png");
     EXPECT_FALSE(FindNvrTreeItem(&tree1, 200, nullptr, nullptr));
+
+    // A lost connection resets the NVR's row in every tree.
+    SetNvrItemText(&tree2, "(up)", nvr->m_byInsId, false);
+    tree2.SetNvrItemConnected(tree2.GetItemAt(0), true);
+    MonitorWndsOnNvrConnectLost({&tree1, &tree2}, nvr->m_byInsId);
+    EXPECT_EQ(tree2.GetCount(), 1);
+    EXPECT_EQ(Item(&tree2, nvr)->GetDisplayName(), "gate");
+    EXPECT_EQ(Item(&tree2, nvr)->m_sConnectIcon, "monitor_list_nvr_connect.png");
+    EXPECT_EQ(Item(&tree2, nvr)->m_sSysMgrIcon, "");
 }
 
 struct CMainHooks : IMonitorMainHooks {
