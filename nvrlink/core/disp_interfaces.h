@@ -104,6 +104,27 @@ public:
     // optional 28,952-byte schedule (compact forms to older NVRs); mode 1 waits.
     virtual int SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, uint32_t mode) = 0;
     virtual int GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) = 0;
+    // Alarm configuration: device alarm handling (10 bytes per device), first-generation
+    // server alarms (144-byte record, 3,864-byte schedule), alarm inputs (145 bytes), the
+    // extended inputs (4 bytes), alarm limits (12 bytes), alarm data queries (30 bytes) and
+    // alarms sent to the NVR (121-byte raw record or the 797-byte alarm record).
+    virtual int SetDevAlarm(uint8_t rec[10]) = 0;
+    virtual int GetDevAlarm(uint8_t rec[10]) = 0;
+    virtual int SetSvrAlarm(const uint8_t rec[144], const uint8_t* schedule) = 0;
+    virtual int GetSvrAlarm(uint8_t rec[144], uint8_t* schedule) = 0;
+    virtual int SetSrvAlarmAlias(uint8_t alias[41], uint32_t mode) = 0;
+    virtual int GetAllDevAlarm(uint8_t* buf, uint32_t count) = 0;
+    virtual int SetAllDevAlarmHandle(const uint8_t* buf, uint32_t count) = 0;
+    virtual int SetAlarm(uint8_t rec[145]) = 0;
+    virtual int GetAlarm(uint8_t rec[145]) = 0;
+    virtual int GetAlarm1to18(uint8_t rec[4]) = 0;
+    virtual int SetAlarm1to18(const uint8_t rec[4]) = 0;
+    virtual int QueryAlarmData(const uint8_t rec[30]) = 0;
+    virtual int QueryAlarmData20(const uint8_t rec[30], uint16_t value) = 0;
+    virtual int SendNvrAlarmNtyRaw(const uint8_t rec[121]) = 0;
+    virtual int SendNvrAlarmNty(const uint8_t rec[797]) = 0;
+    virtual int GetAlarmLimit20(uint8_t rec[12]) = 0;
+    virtual int SetAlarmLimit20(const uint8_t rec[12]) = 0;
     // Daylight saving (12-byte record), SNTP interval (minutes), ONVIF time synchronisation.
     virtual int SetDstParam(const uint8_t rec[12]) = 0;
     virtual int GetDstParam(uint8_t rec[12]) = 0;

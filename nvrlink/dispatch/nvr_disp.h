@@ -59,6 +59,23 @@ public:
     int SmtpVerify(const void* rec, uint32_t size) override;
     int SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, uint32_t mode) override;
     int GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) override;
+    int SetDevAlarm(uint8_t rec[10]) override;
+    int GetDevAlarm(uint8_t rec[10]) override;
+    int SetSvrAlarm(const uint8_t rec[144], const uint8_t* schedule) override;
+    int GetSvrAlarm(uint8_t rec[144], uint8_t* schedule) override;
+    int SetSrvAlarmAlias(uint8_t alias[41], uint32_t mode) override;
+    int GetAllDevAlarm(uint8_t* buf, uint32_t count) override;
+    int SetAllDevAlarmHandle(const uint8_t* buf, uint32_t count) override;
+    int SetAlarm(uint8_t rec[145]) override;
+    int GetAlarm(uint8_t rec[145]) override;
+    int GetAlarm1to18(uint8_t rec[4]) override;
+    int SetAlarm1to18(const uint8_t rec[4]) override;
+    int QueryAlarmData(const uint8_t rec[30]) override;
+    int QueryAlarmData20(const uint8_t rec[30], uint16_t value) override;
+    int SendNvrAlarmNtyRaw(const uint8_t rec[121]) override;
+    int SendNvrAlarmNty(const uint8_t rec[797]) override;
+    int GetAlarmLimit20(uint8_t rec[12]) override;
+    int SetAlarmLimit20(const uint8_t rec[12]) override;
     int SetDstParam(const uint8_t rec[12]) override;
     int GetDstParam(uint8_t rec[12]) override;
     int SetSntpSynIntervalmin(uint32_t minutes) override;
@@ -103,6 +120,12 @@ public:
     void OnNack51(const Row& row, const TDispMsg& msg);
     void OnRecord16(const Row& row, const TDispMsg& msg);
     void OnGetSvrAlarm20(const Row& row, const TDispMsg& msg);
+    void OnGetSvrAlarm(const Row& row, const TDispMsg& msg);
+    void OnSetAlarmAlias(const Row& row, const TDispMsg& msg);
+    // ACK posted with result 0 and lParam 0; NACK and time-out as the common handler.
+    void OnAckToWindows(const Row& row, const TDispMsg& msg);
+    void OnAlarmDataNty(const Row& row, const TDispMsg& msg);
+    void OnAlarmData20Nty(const Row& row, const TDispMsg& msg);
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();
@@ -117,6 +140,10 @@ private:
     bool TakeAck(const Row& row, const TDispMsg& msg);
     // The configuration-item reply: length at `lenOff`, data behind it.
     void ItemReply(const TDispMsg& msg, uint32_t lenOff, const char* what);
+    // An NVR before version 12820, which speaks the compact alarm records.
+    bool OldLayout() const;
+    // The alarm-type check of the server-alarm sets (logs and returns false on a mismatch).
+    static bool SvrAlarmTypeFits(const uint8_t* rec, bool schedule);
     int SyncVal(const char* op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0);
 
     // Sizes of the server-alarm read in progress (record, schedule) and the reply's length.
