@@ -125,6 +125,26 @@ public:
     virtual int SendNvrAlarmNty(const uint8_t rec[797]) = 0;
     virtual int GetAlarmLimit20(uint8_t rec[12]) = 0;
     virtual int SetAlarmLimit20(const uint8_t rec[12]) = 0;
+    // Storage: RAID, disk groups and quotas, partitioning, unmounting, partition repair,
+    // running hours and SMART data; most report to the windows.
+    virtual int RaidPrepare(uint8_t value) = 0;
+    virtual int RaidRecover() = 0;
+    virtual int GetNvrDiskGroupTable(uint8_t buf[6484]) = 0;
+    virtual int SetNvrDiskGroupTable(const uint8_t rec[6484]) = 0;
+    virtual int GetNvrDiskQuotaTable(uint8_t buf[2952]) = 0;
+    virtual int SetNvrDiskQuotaTable(const uint8_t rec[2952]) = 0;
+    virtual int GetSambaPartitionPath(void* buf, uint16_t size) = 0;
+    virtual int FdiskPartition(uint8_t disk, uint8_t mode, uint16_t value) = 0;
+    virtual int UnmountDisk(const uint8_t rec[108], uint16_t value) = 0;
+    virtual int CreatePartition(uint8_t mode, uint8_t count, const uint32_t* values) = 0;
+    virtual int SyncPt() = 0;
+    virtual int ModelCreatePt() = 0;
+    virtual int StartPtFix(uint32_t value) = 0;
+    virtual int StopPtFix(uint32_t value) = 0;
+    virtual int GetPtIsBusy(uint32_t value, uint32_t* busy) = 0;
+    virtual int QueryRaidInit(uint8_t* state) = 0;
+    virtual int GetNvrDiskUseTime(uint8_t disk, uint32_t* hours) = 0;
+    virtual int GetSmartInfo(uint8_t disk, uint16_t value) = 0;
     // Daylight saving (12-byte record), SNTP interval (minutes), ONVIF time synchronisation.
     virtual int SetDstParam(const uint8_t rec[12]) = 0;
     virtual int GetDstParam(uint8_t rec[12]) = 0;

@@ -76,6 +76,24 @@ public:
     int SendNvrAlarmNty(const uint8_t rec[797]) override;
     int GetAlarmLimit20(uint8_t rec[12]) override;
     int SetAlarmLimit20(const uint8_t rec[12]) override;
+    int RaidPrepare(uint8_t value) override;
+    int RaidRecover() override;
+    int GetNvrDiskGroupTable(uint8_t buf[6484]) override;
+    int SetNvrDiskGroupTable(const uint8_t rec[6484]) override;
+    int GetNvrDiskQuotaTable(uint8_t buf[2952]) override;
+    int SetNvrDiskQuotaTable(const uint8_t rec[2952]) override;
+    int GetSambaPartitionPath(void* buf, uint16_t size) override;
+    int FdiskPartition(uint8_t disk, uint8_t mode, uint16_t value) override;
+    int UnmountDisk(const uint8_t rec[108], uint16_t value) override;
+    int CreatePartition(uint8_t mode, uint8_t count, const uint32_t* values) override;
+    int SyncPt() override;
+    int ModelCreatePt() override;
+    int StartPtFix(uint32_t value) override;
+    int StopPtFix(uint32_t value) override;
+    int GetPtIsBusy(uint32_t value, uint32_t* busy) override;
+    int QueryRaidInit(uint8_t* state) override;
+    int GetNvrDiskUseTime(uint8_t disk, uint32_t* hours) override;
+    int GetSmartInfo(uint8_t disk, uint16_t value) override;
     int SetDstParam(const uint8_t rec[12]) override;
     int GetDstParam(uint8_t rec[12]) override;
     int SetSntpSynIntervalmin(uint32_t minutes) override;
@@ -124,6 +142,17 @@ public:
     void OnSetAlarmAlias(const Row& row, const TDispMsg& msg);
     // ACK posted with result 0 and lParam 0; NACK and time-out as the common handler.
     void OnAckToWindows(const Row& row, const TDispMsg& msg);
+    void OnRaidRecover(const Row& row, const TDispMsg& msg);
+    void OnRaidRecoverNty(const Row& row, const TDispMsg& msg);
+    void OnRaidPrepared(const Row& row, const TDispMsg& msg);
+    void OnFdisk(const Row& row, const TDispMsg& msg);
+    void OnFdiskFail(const Row& row, const TDispMsg& msg);
+    void OnUnmount(const Row& row, const TDispMsg& msg);
+    void OnCreatePartition(const Row& row, const TDispMsg& msg);
+    void OnSmartInfo(const Row& row, const TDispMsg& msg);
+    void OnPtIsBusy(const Row& row, const TDispMsg& msg);
+    void OnRaidInit(const Row& row, const TDispMsg& msg);
+    void OnPostedNty(const Row& row, const TDispMsg& msg);
     void OnAlarmDataNty(const Row& row, const TDispMsg& msg);
     void OnAlarmData20Nty(const Row& row, const TDispMsg& msg);
 

@@ -184,3 +184,79 @@ TEST_F(NvrUnit, AlarmRepliesToTheWindows) {
     EXPECT_EQ(Got()[2].msg, NCWM(WM_NCLIB_NVR_ALARMLINKAGE_NTY));
     EXPECT_EQ(Got()[2].rec, (Bytes{8, 9, 10}));
 }
+
+TEST_F(NvrUnit, DiskOperationResultRecords) {
+    struct Case {
+        const char* what;
+        uint16_t ev;
+        Bytes body;
+        uint16_t result, value;
+        bool timeout;
+        uint16_t wm;
+        uint32_t wantResult;
+        Bytes wantRec;
+    } const cases[] = {
+        {"unmount NACK: code, disk id", NCEV(NVR_NC_UNMOUNT_DISK_NACK), {3, 0, 0}, 7, 0, false,
+         NCWM(WM_NCLIB_UNM_DISK_RES), 51, {7, 0, 3, 0}},
+        {"unmount ACK", NCEV(NVR_NC_UNMOUNT_DISK_ACK), {4}, 0, 0, false, NCWM(WM_NCLIB_UNM_DISK_RES), 0, {0, 0, 4, 0}},
+        {"SMART time-out: 0, caller value", NCEV(NVR_NC_GET_SMARTINFO_ACK), {}, 0, 9, true,
+         NCWM(WM_NCLIB_GET_DISK_SMARTINFO_RES), 1, {0, 0, 9, 0}},
+        {"SMART NACK", NCEV(NVR_NC_GET_SMARTINFO_NACK), {}, 12, 9, false, NCWM(WM_NCLIB_GET_DISK_SMARTINFO_RES), 51,
+         {12, 0, 9, 0}},
+        {"fdisk ACK: first body word, caller value", NCEV(NVR_NC_FDISK_PARTITION_ACK), {2, 1, 5}, 0, 0x0304, false,
+         NCWM(WM_NCLIB_FOR_NVR_PAT_RES), 0, {2, 1, 4, 3}},
+        {"fdisk NACK", NCEV(NVR_NC_FDISK_PARTITION_NACK), {}, 6, 0x0304, false, NCWM(WM_NCLIB_FOR_NVR_PAT_RES), 51,
+         {6, 0, 4, 3}},
+        {"create NACK: code, first u32", NCEV(NVR_NC_CREATE_PARTITION_NACK), {0x11, 0x22, 0x33, 0x44}, 5, 0, false,
+         NCWM(WM_NCLIB_CRE_DISK_PAR_RES), 51, {5, 0, 0x11, 0x22, 0x33, 0x44}},
+        {"RAID prepared: u32 100", NCEV(NVR_NC_RAID_PREPARE_SUCCESS_NTY), {9, 9}, 0, 0, false,
+         NCWM(WM_NCLIB_RAID_PREPARE_SUCCESS_NTY), 0, {100, 0, 0, 0}},
+        {"RAID recovered", NCEV(NVR_NC_RAID_RECOVER_NTY), {1, 0, 0, 0, 8}, 0, 0, false,
+         NCWM(WM_NCLIB_RAID_RECOVER_RES), 0, {1, 0, 0, 0, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Got().clear();
+        Feed(c.ev, c.body, c.result, c.value, c.timeout ? EV_NCLIB_RSPMSG_TIMER_TIMEOUT : 0);
+        ASSERT_EQ(Got().size(), 1u);
+        EXPECT_EQ(Got()[0].msg, c.wm);
+        EXPECT_EQ(Got()[0].result, c.wantResult);
+        EXPECT_EQ(Got()[0].rec, c.wantRec);
+    }
+    // A SMART ACK: the body in 108 bytes, then the caller value.
+    Got().clear();
+    Feed(NCEV(NVR_NC_GET_SMARTINFO_ACK), Bytes(108, 0x5A), 0, 0x0102);
+    ASSERT_EQ(Got().size(), 1u);
+    ASSERT_EQ(Got()[0].rec.size(), 110u);
+    EXPECT_EQ(Got()[0].rec[107], 0x5A);
+    EXPECT_EQ(Got()[0].rec[108], 0x02);
+}
+
+TEST_F(NvrUnit, PartitionFailuresAndRaidRecoveryStates) {
+    // Up to 151 bytes: the failure record of 155 bytes ending in 42008.
+    Feed(NCEV(NVR_NC_FDISK_PTFAIL_NTY), Bytes(10, 1));
+    ASSERT_EQ(Got().size(), 1u);
+    ASSERT_EQ(Got()[0].rec.size(), 155u);
+    EXPECT_EQ(Got()[0].result, 51);
+    EXPECT_EQ(U32At(Got()[0].rec, 151), 42008u);
+    EXPECT_EQ(Got()[0].rec[9], 1);
+    EXPECT_EQ(Got()[0].rec[10], 0);
+    // A longer body goes as it is.
+    Feed(NCEV(NVR_NC_FDISK_PTFAIL_NTY), Bytes(160, 2));
+    EXPECT_EQ(Got()[1].rec, Bytes(160, 2));
+
+    // Recovery state 0 is a failure with the result word; other states say nothing; the
+    // recovery ACK itself reports nothing either.
+    Got().clear();
+    Feed(NCEV(NVR_NC_RAID_RECOVER_NTY), {0, 0, 0, 0}, 23);
+    Feed(NCEV(NVR_NC_RAID_RECOVER_NTY), {2, 0, 0, 0});
+    Feed(NCEV(NVR_NC_RAID_RECOVER_ACK), {});
+    ASSERT_EQ(Got().size(), 1u);
+    EXPECT_EQ(Got()[0].result, 51);
+    EXPECT_EQ(Got()[0].lParam, 23u);
+    // Disk notifications without a body are posted with result 0.
+    Feed(NCEV(NVR_NC_DISKSPACEFULL_NTY), {1, 2});
+    ASSERT_EQ(Got().size(), 2u);
+    EXPECT_EQ(Got()[1].msg, NCWM(WM_NCLIB_DISK_FULL_NTY));
+    EXPECT_FALSE(Got()[1].sent);
+}

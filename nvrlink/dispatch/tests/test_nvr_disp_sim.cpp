@@ -436,3 +436,60 @@ TEST_F(NvrDispSim, AlarmsSentAsTheyAre) {
     ASSERT_EQ(nvr->SendNvrAlarmNtyRaw(raw.data()), 0);
     EXPECT_EQ(LastBody(NCEV(NVR_NVR_NVR_ALARM_NTY)), raw);
 }
+
+TEST_F(NvrDispSim, StorageTablesAndQueries) {
+    Bytes groups(6484), quotas(2952);
+    for (size_t i = 0; i < groups.size(); i++) groups[i] = (uint8_t)(i * 11);
+    for (size_t i = 0; i < quotas.size(); i++) quotas[i] = (uint8_t)(i * 13);
+    ASSERT_EQ(nvr->SetNvrDiskGroupTable(groups.data()), 0);
+    ASSERT_EQ(nvr->SetNvrDiskQuotaTable(quotas.data()), 0);
+    Bytes g(6484, 0), q(2952, 0);
+    ASSERT_EQ(nvr->GetNvrDiskGroupTable(g.data()), 0);
+    ASSERT_EQ(nvr->GetNvrDiskQuotaTable(q.data()), 0);
+    EXPECT_EQ(g, groups);
+    EXPECT_EQ(q, quotas);
+    EXPECT_TRUE(LastBody(NCEV(NC_NVR_GET_DISKGRP_TABLE_REQ)).empty());
+
+    char path[64] = {};
+    ASSERT_EQ(nvr->GetSambaPartitionPath(path, sizeof(path)), 0);
+    EXPECT_STREQ(path, "/pt1");
+    ASSERT_EQ(nvr->StartPtFix(0x01020304), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_START_PTFIX_REQ)), (Bytes{4, 3, 2, 1}));
+    uint32_t busy = 9;
+    ASSERT_EQ(nvr->GetPtIsBusy(2, &busy), 0);
+    EXPECT_EQ(busy, 1u);   // the second u32 of the reply
+    uint8_t raid = 0;
+    ASSERT_EQ(nvr->QueryRaidInit(&raid), 0);
+    EXPECT_EQ(raid, 55);
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_QUERY_RAIDINIT_REQ),
+                                           nvrsim::ReplyWith(NCEV(NVR_NC_QUERY_RAIDINIT_ACK), {0, 0, 0, 0, 55, 0, 0, 0}));
+    ASSERT_EQ(nvr->QueryRaidInit(&raid), 0);
+    EXPECT_EQ(raid, 200);
+    uint32_t hours = 0;
+    ASSERT_EQ(nvr->GetNvrDiskUseTime(1, &hours), 0);
+    EXPECT_EQ(hours, 10000u);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_DISK_HOURS_REQ)), (Bytes{1}));
+}
+
+TEST_F(NvrDispSim, PartitionCreationAndUnmount) {
+    const uint32_t six[6] = {1, 2, 3, 4, 5, 0x01000000};
+    ASSERT_EQ(nvr->CreatePartition(2, 6, six), 0);
+    const Bytes body = LastBody(NCEV(NC_NVR_CREATE_PARTITION_REQ));
+    ASSERT_EQ(body.size(), 28u);
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), (Bytes{2, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(Bytes(body.end() - 4, body.end()), (Bytes{0, 0, 0, 1}));
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_CRE_DISK_PAR_RES)).result, 0);
+    const uint32_t seven[7] = {};
+    const size_t sent = nvrsim::CNvrSim::Instance().Requests().size();
+    EXPECT_EQ(nvr->CreatePartition(2, 7, seven), 51);
+    EXPECT_EQ(nvrsim::CNvrSim::Instance().Requests().size(), sent);
+
+    Bytes disk(108, 0);
+    disk[0] = 3;
+    ASSERT_EQ(nvr->UnmountDisk(disk.data(), 4), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_UNMOUNT_DISK_REQ)), disk);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_UNM_DISK_RES)).result, 0);
+    const auto recs = RecsOf(NCWM(WM_NCLIB_UNM_DISK_RES));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0], (Bytes{0, 0, 3, 0}));
+}
