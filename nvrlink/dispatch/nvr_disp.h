@@ -4,6 +4,7 @@
 #define NVRLINK_DISPATCH_NVR_DISP_H
 
 #include <atomic>
+#include <vector>
 
 #include "nvrlink/dispatch/disp_base.h"
 
@@ -169,6 +170,8 @@ private:
     bool TakeAck(const Row& row, const TDispMsg& msg);
     // The configuration-item reply: length at `lenOff`, data behind it.
     void ItemReply(const TDispMsg& msg, uint32_t lenOff, const char* what);
+    // The reply of a disk operation that reports a 4-byte result on NACK and time-out.
+    void DiskOpReply(const Row& row, const TDispMsg& msg, const std::vector<uint8_t>& ackRec);
     // An NVR before version 12820, which speaks the compact alarm records.
     bool OldLayout() const;
     // The alarm-type check of the server-alarm sets (logs and returns false on a mismatch).

@@ -130,18 +130,7 @@ int CNVRDisp::FdiskPartition(uint8_t disk, uint8_t mode, uint16_t value) {
 }
 
 void CNVRDisp::OnFdisk(const Row& row, const TDispMsg& msg) {
-    std::vector<uint8_t> rec;
-    uint32_t result = NCLIB_OK;
-    if (msg.IsTimeout()) {
-        rec = DiskOpResult(0, msg.wValue);
-        result = NCLIB_TIMEOUT;
-    } else if (row.eKind == DISP_EV_NACK) {
-        rec = DiskOpResult(msg.wResult, msg.wValue);
-        result = NCLIB_ERROR;
-    } else {
-        rec = DiskOpResult((uint16_t)(msg.Byte(0) | msg.Byte(1) << 8), msg.wValue);
-    }
-    m_cCore.Send(row.wWm, result, rec.data(), (uint32_t)rec.size(), msg);
+    DiskOpReply(row, msg, DiskOpResult((uint16_t)(msg.Byte(0) | msg.Byte(1) << 8), msg.wValue));
 }
 
 void CNVRDisp::OnFdiskFail(const Row& row, const TDispMsg& msg) {
@@ -194,17 +183,15 @@ void CNVRDisp::OnCreatePartition(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetSmartInfo(uint8_t disk, uint16_t value) { return Request("GetSmartInfo", &disk, 1, value); }
 
-void CNVRDisp::OnSmartInfo(const Row& row, const TDispMsg& msg) {
-    std::vector<uint8_t> rec;
-    uint32_t result = NCLIB_OK;
-    if (msg.IsTimeout()) {
-        rec = DiskOpResult(0, msg.wValue);
-        result = NCLIB_TIMEOUT;
-    } else if (row.eKind == DISP_EV_NACK) {
-        rec = DiskOpResult(msg.wResult, msg.wValue);
-        result = NCLIB_ERROR;
-    } else {
-        rec = WithValue(msg, kSmartRec);
+void CNVRDisp::OnSmartInfo(const Row& row, const TDispMsg& msg) { DiskOpReply(row, msg, WithValue(msg, kSmartRec)); }
+
+void CNVRDisp::DiskOpReply(const Row& row, const TDispMsg& msg, const std::vector<uint8_t>& ackRec) {
+    // NACK: the NVR's code and the caller value; time-out: 0 and the caller value.
+    if (msg.IsTimeout() || row.eKind == DISP_EV_NACK) {
+        const bool timeout = msg.IsTimeout();
+        const std::vector<uint8_t> rec = DiskOpResult(timeout ? 0 : msg.wResult, msg.wValue);
+        m_cCore.Send(row.wWm, timeout ? NCLIB_TIMEOUT : NCLIB_ERROR, rec.data(), (uint32_t)rec.size(), msg);
+        return;
     }
-    m_cCore.Send(row.wWm, result, rec.data(), (uint32_t)rec.size(), msg);
+    m_cCore.Send(row.wWm, NCLIB_OK, ackRec.data(), (uint32_t)ackRec.size(), msg);
 }
