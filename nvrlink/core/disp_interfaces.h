@@ -151,6 +151,10 @@ public:
     virtual int SetSntpSynIntervalmin(uint32_t minutes) = 0;
     virtual int GetSntpSynIntervalmin(uint32_t* minutes) = 0;
     virtual int SetOnvifTimeSync(uint8_t on) = 0;
+    virtual int GetOnvifTimeSync(uint8_t* on) = 0;
+    // SNTP server name (256-byte record); mode 1 waits, mode 0 reports to the windows.
+    virtual int SetSntpDns(uint8_t rec[256], uint32_t mode) = 0;
+    virtual int GetSntpDns(uint8_t rec[256], uint32_t mode) = 0;
     virtual int GetKWTPcfg(uint8_t rec[88]) = 0;
     virtual int SetKWTPcfg(const uint8_t rec[88]) = 0;
 };

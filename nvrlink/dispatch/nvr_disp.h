@@ -100,6 +100,9 @@ public:
     int SetSntpSynIntervalmin(uint32_t minutes) override;
     int GetSntpSynIntervalmin(uint32_t* minutes) override;
     int SetOnvifTimeSync(uint8_t on) override;
+    int GetOnvifTimeSync(uint8_t* on) override;
+    int SetSntpDns(uint8_t rec[256], uint32_t mode) override;
+    int GetSntpDns(uint8_t rec[256], uint32_t mode) override;
     int GetKWTPcfg(uint8_t rec[88]) override;
     int SetKWTPcfg(const uint8_t rec[88]) override;
 
@@ -143,6 +146,7 @@ public:
     void OnSetAlarmAlias(const Row& row, const TDispMsg& msg);
     // ACK posted with result 0 and lParam 0; NACK and time-out as the common handler.
     void OnAckToWindows(const Row& row, const TDispMsg& msg);
+    void OnSntpDns(const Row& row, const TDispMsg& msg);
     void OnRaidRecover(const Row& row, const TDispMsg& msg);
     void OnRaidRecoverNty(const Row& row, const TDispMsg& msg);
     void OnRaidPrepared(const Row& row, const TDispMsg& msg);

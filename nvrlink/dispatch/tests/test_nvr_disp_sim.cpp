@@ -493,3 +493,27 @@ TEST_F(NvrDispSim, PartitionCreationAndUnmount) {
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0], (Bytes{0, 0, 3, 0}));
 }
+
+TEST_F(NvrDispSim, SntpServerNameInBothModes) {
+    uint8_t name[256] = {'p', 'o', 'o', 'l', '.', 'l', 'a', 'n'};
+    ASSERT_EQ(nvr->SetSntpDns(name, 1), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR30_SET_SNTPDOMAIN_REQ)), Bytes(name, name + 256));
+    uint8_t got[256] = {};
+    ASSERT_EQ(nvr->GetSntpDns(got, 1), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(got), "pool.lan");
+    // Mode 0 returns at once; the get's reply reaches the windows with the record.
+    uint8_t later[256] = {};
+    ASSERT_EQ(nvr->GetSntpDns(later, 0), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_GET_SNTPDOMAIN_RES)).result, 0);
+    const auto recs = RecsOf(NCWM(WM_NCLIB_GET_SNTPDOMAIN_RES));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0], Bytes(name, name + 256));
+    EXPECT_EQ(later[0], 0);   // the caller's record is not filled in mode 0
+    ASSERT_EQ(nvr->SetSntpDns(name, 0), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_SNTPDOMAIN_RES)).result, 0);
+
+    uint8_t on = 0;
+    ASSERT_EQ(nvr->GetOnvifTimeSync(&on), 0);
+    EXPECT_EQ(on, 1);
+    EXPECT_TRUE(LastBody(NCEV(NC_NVR_GET_ONVIF_TIME_SYNC_REQ)).empty());
+}

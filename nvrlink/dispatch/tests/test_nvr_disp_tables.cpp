@@ -44,11 +44,11 @@ const std::set<std::string> kPending = {
     "SetQ7XAudioDecChnParams", "SetQ8XFAudioDecChnParams", "GetQ7XFAudioChnStatus", "GetCutLineParamSyn30",
     "SetCutLine30", "GetInitiatorName", "ModifyInitiatorName", "GetPortalTable30", "RefreshPortalTable30",
     "AddTargetPortal", "DeleteTargetPortal", "GetTargetsTable30", "RefreshTargetsTable30", "GetTargetsDetail",
-    "TargetLogon", "TargetLogout", "SetSntpDns", "GetSntpDns", "QueryLiteBakup", "ReduceVideoRate", "BeginUploadPkg", "BeginUploadPkgEx", "BeginUploadPkgEx2", "UploadProgress", "DownPkg",
+    "TargetLogon", "TargetLogout", "QueryLiteBakup", "ReduceVideoRate", "BeginUploadPkg", "BeginUploadPkgEx", "BeginUploadPkgEx2", "UploadProgress", "DownPkg",
     "HandleAlarmLinkageNty", "DownloadDb", "DelAllBakDb", "UploadDb", "GetPtmountDbPath",
     "GetSecResAdaptive", "SetSecResAdaptive",
     "Q7XfGetVideoChnStatus", "Q7XfGetVideoChnStatusEx", "Ping", "GetMonitorConnstat",
-    "GetOnvifTimeSync", "KeyBoardMsg", "SetVideoMosaicArea", "SetVirtualChnCfg", "GetVirtualChnCfg",
+    "KeyBoardMsg", "SetVideoMosaicArea", "SetVirtualChnCfg", "GetVirtualChnCfg",
     "GetVirtualChnCapability", "GetPuResList", "SetQ7XFVirtualChnCfg", "GetQ7XF4KVirtualChnCfg", "GetCustomCycCfg",
     "SetCustomCycCfg"
 };
@@ -77,8 +77,13 @@ TEST(NvrDispTables, EveryBuiltOperationMatchesItsTableRow) {
             continue;
         }
         EXPECT_EQ(EventName(op.awWait[0]), ReplyName(NcLibEventName(op.wReq), "_ACK"));
-        EXPECT_EQ(EventName(op.awWait[1]), ReplyName(NcLibEventName(op.wReq), "_NACK"));
         EXPECT_TRUE(registered.count(op.awWait[0])) << EventName(op.awWait[0]) << " not registered";
+        // The ONVIF switch read has no NACK: it awaits its ACK alone.
+        if (std::string(row.pszOp) == "GetOnvifTimeSync") {
+            EXPECT_EQ(op.awWait[1], 0);
+            continue;
+        }
+        EXPECT_EQ(EventName(op.awWait[1]), ReplyName(NcLibEventName(op.wReq), "_NACK"));
         EXPECT_TRUE(registered.count(op.awWait[1])) << EventName(op.awWait[1]) << " not registered";
     }
     EXPECT_EQ(found, CNVRDisp::Ops().size()) << "operations outside the table";
