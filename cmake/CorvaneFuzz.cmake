@@ -34,5 +34,5 @@ function(corvane_add_fuzzer target)
   # A library that writes its log beside the program writes it to the test's own folder.
   set(logs ${CMAKE_CURRENT_BINARY_DIR}/fuzz-logs/${target})
   file(MAKE_DIRECTORY ${logs})
-  set_tests_properties(fuzz.${target} PROPERTIES LABELS "fuzz" TIMEOUT 300 ENVIRONMENT "CORVANE_TEST_LOG_DIR=${logs}")
+  set_tests_properties(fuzz.${target} PROPERTIES LABELS "fuzz" TIMEOUT 300 ENVIRONMENT "CORVANE_TEST_LOG_DIR=${logs};CORVANE_LOG_DIR=${logs}")
 endfunction()

@@ -51,7 +51,7 @@ function(corvane_add_gtest target)
     "  set(root \"${CMAKE_BINARY_DIR}/test_home/\${folder}\")\n"
     "  set(env \"CORVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}\" \"CORVANE_BINARY_DIR=${CMAKE_BINARY_DIR}\"\n"
     "      CORVANE_OSP_LISTEN_ADDR=127.0.0.1 \"CORVANE_TEST_ROOT=\${root}\" \"HOME=\${root}/home\"\n"
-    "      \"XDG_CONFIG_HOME=\${root}/config\" \"XDG_DATA_HOME=\${root}/data\" \"CORVANE_TEST_LOG_DIR=\${root}/log\"\n"
+    "      \"XDG_CONFIG_HOME=\${root}/config\" \"XDG_DATA_HOME=\${root}/data\" \"CORVANE_TEST_LOG_DIR=\${root}/log\" \"CORVANE_LOG_DIR=\${root}/log\"\n"
     "      \"XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test_home/.cache\"${san})\n"
     "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${labels}\" TIMEOUT ${T_TIMEOUT}${lock}\n"
     "    SKIP_REGULAR_EXPRESSION \"\\\\[  SKIPPED \\\\]\"\n"

@@ -8,6 +8,7 @@
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/port_manager.h"
+#include "compat/win32/win32_types.h"
 
 class CNcGlobal {
 public:
@@ -51,6 +52,16 @@ public:
     static bool IsCustomerEdition();
     // The text of an NVR result code in the user's language.
     std::string GetTxtResource(uint32_t code) const;
+
+    // The program's modal message box: bound to an NVR instance (255 for none), optionally
+    // closing when the watched NVR disconnects, text in red when emphasised. Returns the id of
+    // the button that closed it. The rectangle form is never bound and is centred in the
+    // rectangle; with `single` set it returns 2 at once while another such box is up.
+    int NvrMessageBox(HWND parent, uint8_t ins, const std::string& text, const std::string& caption, uint32_t style,
+                      bool closeOnDisc, int watchIns, bool emphasis);
+    int NvrMessageBox(bool closeOnDisc, HWND parent, const std::string& text, const std::string& caption,
+                      uint32_t style, int watchIns, bool emphasis, bool single, int left, int top, int right,
+                      int bottom);
 
     // Writes "\n" + message (and the system's text of the last error) to the share log;
     // false for a message longer than 4094 characters.

@@ -12,6 +12,7 @@
 
 class CNcLocalDataCenter;
 class CNcNvrData;
+class INcPlaybackTab;
 
 // A picture or disk window of the main window, as the picture handler uses it. A window is
 // open when it exists and its handle is a live window; it shows one NVR instance.
@@ -183,6 +184,10 @@ public:
     virtual INcPictureWnd* PicQueryWnd() { return nullptr; }
     virtual INcPictureWnd* DiskManagerWnd() { return nullptr; }
     virtual INcPictureWnd* DiskWnd2() { return nullptr; }
+    // Record playback: the playback tab, and the record-mode marks of the monitor windows'
+    // device trees (lParam: device in the low, channel in the high 16 bits).
+    virtual INcPlaybackTab* PlaybackTab() { return nullptr; }
+    virtual void MonitorWndsUpdateRecMode(LPARAM, WPARAM) {}
 };
 
 class CNclibMsgHandleBase {

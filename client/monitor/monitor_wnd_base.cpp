@@ -1,7 +1,10 @@
 #include "client/monitor/monitor_wnd_base.h"
 
 #include "client/core/nc_monitors.h"
+#include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_registry.h"
+
+#include <cstring>
 
 namespace {
 
@@ -16,7 +19,7 @@ const char kMonitorSkin[] =
     "<VerticalLayout name=\"_Skin_Bk_Control_\" bkcolor=\"#FFF3F5F8\">"
     "<HorizontalLayout name=\"monitor_caption\" height=\"28\" bkcolor=\"#FF1B4876\" />"
     "<HorizontalLayout inset=\"8,8,8,8\" childpadding=\"6\">"
-    "<List name=\"MonitorDeviceTree\" width=\"240\" bkcolor=\"#FFFFFFFF\" bordercolor=\"#FFB8C4D2\" bordersize=\"1\" />"
+    "<MonitorList name=\"MonitorDeviceTree\" width=\"240\" bkcolor=\"#FFFFFFFF\" bordercolor=\"#FFB8C4D2\" bordersize=\"1\" />"
     "<HorizontalLayout name=\"MonitorBody\" bkcolor=\"#FF1E2630\" />"
     "</HorizontalLayout>"
     "</VerticalLayout></Window>";
@@ -39,6 +42,16 @@ CMonitorWndBase::~CMonitorWndBase() {
             SetParent(play, heir);
     if (IsWindow(m_hWnd))
         DestroyWindow(m_hWnd);
+}
+
+CControlUI* CMonitorWndBase::CreateControl(const char* pstrClass) {
+    if (pstrClass && std::strcmp(pstrClass, "MonitorList") == 0) return new CMonitorListUI();
+    return CWndBase::CreateControl(pstrClass);
+}
+
+CMonitorListUI* CMonitorWndBase::GetDevTree() {
+    CControlUI* c = m_PaintManager.FindControl("MonitorDeviceTree");
+    return c && std::strcmp(c->GetClass(), "CMonitorListUI") == 0 ? static_cast<CMonitorListUI*>(c) : nullptr;
 }
 
 LPCSTR CMonitorWndBase::GetSkinFile() {

@@ -9,6 +9,7 @@
 #include "client/monitor/pane_split.h"
 #include "client/uikit/wnd_base.h"
 
+class CMonitorListUI;
 struct TMonitorWndRegistry;
 
 class CMonitorWndBase : public CWndBase {
@@ -19,6 +20,10 @@ public:
     const char* GetWindowClassName() const override { return "MonitorWndBase"; }
     LPCSTR GetSkinFile() override;
     void Notify(TNotifyUI&) override {}
+    // The skin's "MonitorList" class is the device tree.
+    CControlUI* CreateControl(const char* pstrClass) override;
+    // The device tree "MonitorDeviceTree", null before the skin is loaded.
+    CMonitorListUI* GetDevTree();
 
     // Takes over the global panes first..last: their play windows move into this window,
     // in range order.

@@ -333,23 +333,25 @@ u16 CRecAsf::GetNextRecFileName(char* out, u32 startTime)
         RpPrintf("[REC:%d] update recordtype = %d, path=%s, name=%s.\n", m_dwRecoderId, m_RecordType, p.m_achRecPath,
                  p.m_achRecName);
     }
+    int len = 0;  // a name that does not fit its 512 bytes is refused, not cut
     if (p.m_bSmallFile) {
         if (startTime == 0) return RPERR_NO_START_TIME;
-        snprintf(out, 512, "%s%s%u%s", p.m_achRecPath, p.m_achRecName, startTime, Extension(m_RecordType));
+        len = snprintf(out, 512, "%s%s%u%s", p.m_achRecPath, p.m_achRecName, startTime, Extension(m_RecordType));
     } else {
         const std::string stem(p.m_achRecName, n >= 4 ? n - 4 : 0);
         if (p.m_bAddOne) {
             if (m_dwFileNum)
-                snprintf(out, 512, "%s%s-%u%s", p.m_achRecPath, stem.c_str(), m_dwFileNum, Extension(m_RecordType));
+                len = snprintf(out, 512, "%s%s-%u%s", p.m_achRecPath, stem.c_str(), m_dwFileNum, Extension(m_RecordType));
             else
-                snprintf(out, 512, "%s%s%s", p.m_achRecPath, stem.c_str(), Extension(m_RecordType));
+                len = snprintf(out, 512, "%s%s%s", p.m_achRecPath, stem.c_str(), Extension(m_RecordType));
         } else {
             TOspTimeInfo t{};
             OspGetTimeInfo(&t);
-            snprintf(out, 512, "%s%s_%4d%02d%02d%02d%02d%02d%s", p.m_achRecPath, stem.c_str(), t.wYear, t.wMonth, t.wDay,
+            len = snprintf(out, 512, "%s%s_%4d%02d%02d%02d%02d%02d%s", p.m_achRecPath, stem.c_str(), t.wYear, t.wMonth, t.wDay,
                      t.wHour, t.wMinute, t.wSecond, Extension(m_RecordType));
         }
     }
+    if (len < 0 || len >= 512) return RPERR_BAD_PATH;
     if (PathExists(out)) {
         RpPrintf("[REC:%d] file %s already exists\n", m_dwRecoderId, out);
         return RPERR_FILE_EXIST;

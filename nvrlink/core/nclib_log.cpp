@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -25,9 +26,13 @@ constexpr size_t kLineLen = 8192;
 std::mutex g_dirMutex;
 std::string g_logDir;
 
+// The folder of the logs: the one set by NcLibSetLogDir, else the one the setting
+// CORVANE_LOG_DIR names (for installations whose program folder is not writable), else the
+// program's own folder.
 std::string ProgramDir() {
     std::lock_guard<std::mutex> lock(g_dirMutex);
     if (!g_logDir.empty()) return g_logDir;
+    if (const char* dir = getenv("CORVANE_LOG_DIR"); dir && *dir) return dir;
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
     if (n <= 0) return ".";

@@ -21,6 +21,9 @@ TEST(DeskCrashDump, CrashingChildWritesTheNamedDumpAndEndsWithItsSignal) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer owns the fatal signals";
 #endif
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer owns the fatal signals";
+#endif
     std::string prefix = GetBuildDate() + "_";
     pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -10,6 +10,7 @@
 #include "client/core/nc_vxv_decoder_adapter.h"
 #include "compat/win32/tests/test_support.h"
 #include "platform/osp/osp.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -27,14 +28,22 @@ protected:
     HWND m_wnd = nullptr;
 };
 
+// Receive ports the system has free, so that parallel tests never share them.
+const uint16_t g_wVideoPort = corvane_test::FreeUdpPortPair();
+const uint16_t g_wAudioPort = [] {
+    uint16_t p = corvane_test::FreeUdpPortPair();
+    while (p == g_wVideoPort) p = corvane_test::FreeUdpPortPair();
+    return p;
+}();
+
 TMediaRcvAddr Addr(uint32_t relay) {
     TMediaRcvAddr a{};
     uint32_t lo = htonl(INADDR_LOOPBACK);
-    a.tVideoRtp = {30000, lo};
-    a.tVideoRtcp = {30001, lo};
+    a.tVideoRtp = {g_wVideoPort, lo};
+    a.tVideoRtcp = {uint16_t(g_wVideoPort + 1), lo};
     a.tVideoBack = {0x1234, htonl(0x0A000002)};
-    a.tAudioRtp = {30002, lo};
-    a.tAudioRtcp = {30003, lo};
+    a.tAudioRtp = {g_wAudioPort, lo};
+    a.tAudioRtcp = {uint16_t(g_wAudioPort + 1), lo};
     a.tAudioBack = {0x2345, htonl(0x0A000003)};
     a.dwRelayMode = relay;
     a.wRelayVideoPort = 7000;
@@ -53,7 +62,7 @@ TEST_F(DecoderAdapter, CreatesPlaysAndStopsInOrder) {
     EXPECT_NE(d.m_pVxvDecoder, nullptr);
     (void)first;
     d.SetNetParam(Addr(0));
-    EXPECT_EQ(d.m_tVideoRcvParam.m_tLocalNet.m_wRTPPort, 30000);
+    EXPECT_EQ(d.m_tVideoRcvParam.m_tLocalNet.m_wRTPPort, g_wVideoPort);
     EXPECT_EQ(d.m_tVideoRcvParam.m_wRtcpBackPort, 0x1234);
     EXPECT_EQ(d.m_tVideoRcvParam.m_tLocalNet.m_dwRtcpUserDataLen, 0u);
     EXPECT_TRUE(d.SetPlayHwnd(m_wnd));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -41,6 +42,28 @@ protected:
     TMonitorWndRegistry reg_;
     std::vector<std::unique_ptr<CMonitorWndBase>> wnds_;
 };
+
+TEST_F(MonitorWndsTest, TheSkinsDeviceTreeIsTheTreeControl) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    CMonitorListUI* tree = main->GetDevTree();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(static_cast<CControlUI*>(tree), main->m_PaintManager.FindControl("MonitorDeviceTree"));
+    TDevTreeNodeDesc area;
+    area.flags[0] = 1;
+    area.name = "Gate";
+    TDevTreeNode* a = tree->AddNode(DEVTREE_NODE_AREA, nullptr, -1, area);
+    ASSERT_NE(a, nullptr);
+    TDevTreeNodeDesc nvr;
+    nvr.flags[0] = 1;
+    nvr.name = "n1";
+    ASSERT_NE(tree->AddNode(DEVTREE_NODE_NVR, a, -1, nvr), nullptr);
+    // The rows live in the window: their items are found by name through the window.
+    auto* item = static_cast<CMonitorListItemUI*>(main->m_PaintManager.FindControl("NvrItemLabel"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetDisplayName(), "n1");
+    tree->SetItemExpanded(a, false);
+    EXPECT_FALSE(tree->GetItemAt(1)->IsVisible());
+}
 
 TEST_F(MonitorWndsTest, PlayWindowsFollowTheRangesForOneToFourWindows) {
     CMonitorWndBase* main = Open(MONITOR_WND_MAIN);

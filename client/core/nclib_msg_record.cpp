@@ -1,0 +1,354 @@
+// Routing of the record messages and the start of a record playback: the receive addresses
+// of the play channel, the NAT path, the view's decoder and the resume command to the NVR.
+#include "client/core/nclib_msg_record.h"
+
+#include <cstring>
+
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "compat/win32/win32_window.h"
+#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/manager_disp.h"
+#include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+
+namespace {
+
+constexpr uint16_t kRefused = 51;
+
+uint16_t U16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
+uint32_t U32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
+void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Offsets in the start information of one playback.
+constexpr int kRtcpBaseAt = 17;
+constexpr int kPlayChnAt = 26;
+constexpr int kRtpPortAt = 33;
+constexpr int kStreamKindAt = 45;
+constexpr int kDragTimeAt = 54;
+// Offsets in a group playback record; its channel entries follow the end time.
+constexpr int kGroupStartAt = 5;
+constexpr int kGroupEndAt = 9;
+constexpr int kGroupEntriesAt = 13;
+constexpr int kGroupEntrySize = 34;
+constexpr int kGroupDragTimeAt = 157;
+constexpr int kGroupEntries = (kGroupDragTimeAt - kGroupEntriesAt) / kGroupEntrySize;
+
+// The library instance and record dispatcher of the data centre's NVR.
+class CNcDefaultRecLink : public INcRecLink {
+public:
+    explicit CNcDefaultRecLink(INcMainFrame* frame) : m_pFrame(frame) {}
+    CNcNvrData* Nvr(uint16_t ins) {
+        CNcLocalDataCenter* dc = m_pFrame ? m_pFrame->DataCenter() : nullptr;
+        return dc && ins >= 1 && ins <= 254 ? dc->GetNvrData(ins) : nullptr;
+    }
+    bool HasNvr(uint16_t ins) override { return Nvr(ins) != nullptr; }
+    uint16_t NvrVersion(uint16_t ins) override {
+        CNcNvrData* nvr = Nvr(ins);
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        return lib ? lib->GetNvrVersion() : 0;
+    }
+    uint32_t NvrAddress(uint16_t ins) override {
+        CNcNvrData* nvr = Nvr(ins);
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        TNcConInfo info{};
+        return lib && lib->GetConnInfo(&info) == 0 ? info.dwNVRIP : 0;
+    }
+    // The library has no forwarding proxy for record streams: direct receive.
+    bool ProxyInfo(uint16_t, uint32_t* addr) override {
+        *addr = 0;
+        return false;
+    }
+    void ProxyChnPort(uint16_t, uint8_t, uint16_t* video, uint16_t* audio) override { *video = *audio = 0; }
+    void DecParam(uint16_t, uint32_t out[4]) override { std::memset(out, 0, 16); }
+    void TryNat(uint16_t ins, uint16_t port) override { NcLibStreamPortTryNat(ins, port); }
+    INVRRecord* Record(uint16_t ins) override {
+        CNcNvrData* nvr = Nvr(ins);
+        IManagerDisp* disp = nvr ? nvr->GetManagerDisp() : nullptr;
+        return disp ? disp->GetNVRRecord() : nullptr;
+    }
+
+private:
+    INcMainFrame* m_pFrame;
+};
+
+bool IsPaneOwner(uint16_t o) { return o >= 1 && o <= 16; }
+bool IsTvWallOwner(uint16_t o) { return o >= 5000 && o <= 5015; }
+constexpr uint16_t kAlarmOwner = 2003;
+constexpr uint16_t kSummaryOwner = 2022;
+constexpr uint16_t kTrackOwner = 2028;
+
+}  // namespace
+
+uint32_t TNcRecPlayView::TaskId() const { return U32(abyStartInfo); }
+
+void TNcRecPlayView::Reset() {
+    INcRecDecoder* dec = pDecoder;
+    INcRecMediaWnd* media = pMedia;
+    *this = TNcRecPlayView();
+    pDecoder = dec;
+    pMedia = media;
+}
+
+uint32_t TNcRecGroup::TaskId() const { return U32(abyGroup); }
+
+CNclibMsgNVRRecordHandle::CNclibMsgNVRRecordHandle(INcMainFrame* frame, INcRecLink* link)
+    : CNclibMsgHandleBase(frame), m_pLink(link) {
+    if (!m_pLink) m_pLink = m_pOwnLink = new CNcDefaultRecLink(frame);
+}
+
+CNclibMsgNVRRecordHandle::~CNclibMsgNVRRecordHandle() { delete m_pOwnLink; }
+
+INcPlaybackTab* CNclibMsgNVRRecordHandle::Tab() { return m_pMainFrame ? m_pMainFrame->PlaybackTab() : nullptr; }
+
+TNcRecPlayView* CNclibMsgNVRRecordHandle::ViewOf(TNcPlaybackContext& ctx, uint16_t owner) {
+    if (IsPaneOwner(owner)) return &ctx.aPanes[owner - 1];
+    if (IsTvWallOwner(owner)) return &ctx.aTvWall[owner - 5000];
+    if (owner == kAlarmOwner) return &ctx.tAlarm;
+    if (owner == kSummaryOwner) return &ctx.tSummary;
+    return nullptr;
+}
+
+int CNclibMsgNVRRecordHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!m_pMainFrame) return 0;
+    const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
+    switch (msg) {
+    case 5520:
+        m_pMainFrame->MonitorWndsUpdateRecMode(lParam, wParam);
+        return 0;
+    case 5582:
+        if (rec && Tab()) Tab()->SummaryUpdateTaskProgress(U32(rec), rec[4]);
+        return 0;
+    case 5549:
+        return rec ? OnStartPlayRecRes(wParam, rec) : 0;
+    case 5550:
+        return rec ? OnStartPlayRecNty(wParam, rec) : 0;
+    case 5551:
+        return rec ? OnStopPlayRecRes(wParam, rec) : 0;
+    case 5552:
+        return rec ? OnStopPlayRecNty(wParam, rec) : 0;
+    case 5557:
+        return rec ? OnPlayProgressNty(wParam, rec) : 0;
+    case 5565:
+        return rec ? OnRpRecProgressNty(wParam, rec) : 0;
+    default:
+        return 0;
+    }
+}
+
+std::string CNclibMsgNVRRecordHandle::ErrorText(uint16_t code) {
+    return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string();
+}
+
+// The NVR's error text in the view of the owner; nothing for code 0.
+void CNclibMsgNVRRecordHandle::ShowError(uint16_t owner, uint16_t code) {
+    INcPlaybackTab* tab = Tab();
+    if (code == 0 || !tab) return;
+    const std::string text = ErrorText(code);
+    TNcPlaybackContext& ctx = tab->Context();
+    if (IsPaneOwner(owner)) {
+        if (INcRecMediaWnd* m = ctx.aPanes[owner - 1].pMedia) m->ShowTextTip(text);
+    } else if (owner == kAlarmOwner) {
+        if (INcRecAlarmWnd* a = tab->AlarmWnd()) a->ShowRecPlayTip(text, 1);
+    } else if (owner == kSummaryOwner) {
+        tab->ShowSummaryScreenTip(text, 1);
+    } else if (IsTvWallOwner(owner)) {
+        INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
+        if (w && IsWindow(w->Hwnd())) w->ShowErrorTip(owner - 5000, text, 1);
+    } else {
+        tab->ShowPlaybackTaskInfoTips(text, 1);
+    }
+}
+
+int CNclibMsgNVRRecordHandle::OnStartPlayRecRes(WPARAM wParam, const uint8_t* rec) {
+    INcPlaybackTab* tab = Tab();
+    if ((wParam & 0xFFFF) != kRefused || !tab) return 0;
+    TNcPlaybackContext& ctx = tab->Context();
+    const uint16_t code = U16(rec + 8);
+    const uint16_t owner = U16(rec + 12);
+    if (TNcRecPlayView* view = ViewOf(ctx, owner)) {
+        view->byPending = 0;
+        if (owner == kSummaryOwner) tab->ShowPlaybackWaitWnd(0);
+    } else if (owner == kTrackOwner) {
+        ctx.byTrackState = 1;
+        return 0;
+    } else if (ctx.byMode == 1) {
+        ctx.tSync.byState = 0;
+    }
+    ShowError(owner, code);
+    return 0;
+}
+
+void CNclibMsgNVRRecordHandle::SetUpStream(uint16_t ins, const uint8_t*, uint8_t streamKind, uint16_t rtcpBase,
+                                           uint8_t chn, uint16_t rtpPort, TNcRecPlayView& view, int flag1, int flag2,
+                                           int create1) {
+    INcRecDecoder* dec = view.pDecoder;
+    if (!dec) return;
+    const uint32_t nvrAddr = m_pLink->NvrAddress(ins);
+    TNcRecRcvParam p;
+    p.tAddr.tVideoRtp = {rtpPort, 0};
+    p.tAddr.tVideoRtcp = {static_cast<uint16_t>(rtpPort + 1), 0};
+    p.tAddr.tVideoBack = {static_cast<uint16_t>(rtcpBase + 1), nvrAddr};
+    p.tAddr.tAudioRtp = {static_cast<uint16_t>(rtpPort + 2), 0};
+    p.tAddr.tAudioRtcp = {static_cast<uint16_t>(rtpPort + 3), 0};
+    p.tAddr.tAudioBack = {static_cast<uint16_t>(rtcpBase + 3), nvrAddr};
+    uint32_t proxyAddr = 0;
+    if (m_pLink->ProxyInfo(ins, &proxyAddr)) {
+        uint16_t video = 0, audio = 0;
+        m_pLink->ProxyChnPort(ins, chn, &video, &audio);
+        p.tAddr.dwRelayMode = 1;
+        p.tAddr.dwRelayIp = proxyAddr;
+        p.tAddr.wRelayVideoPort = video;
+        p.tAddr.wRelayAudioPort = audio;
+        NcLogInfo("ReadlyStartRecord 代理服务器地址: %X", proxyAddr);
+        NcLogInfo("ReadlyStartRecord 视频转发端口: %u", video);
+        NcLogInfo("ReadlyStartRecord 音频转发端口: %u", audio);
+    }
+    p.dwStreamKind = streamKind <= 3 ? streamKind : 0;
+    m_pLink->TryNat(ins, rtpPort);
+    NcLogInfo("ReadlyStartRecord RTP端口(主机序): %d", rtpPort);
+    NcLogInfo("ReadlyStartRecord RTP地址(网络序): %X", 0u);
+    NcLogInfo("ReadlyStartRecord RTCP端口(主机序): %d", rtpPort + 1);
+    NcLogInfo("ReadlyStartRecord RTCP地址(网络序): %X", 0u);
+    NcLogInfo("ReadlyStartRecord RTCP回发端口: %d", rtcpBase + 1);
+    NcLogInfo("ReadlyStartRecord RTCP回发地址: %X", nvrAddr);
+    dec->SetRecvParam(p, flag1, flag2);
+    dec->ApplyRecvParam();
+    if (!dec->HasCodec()) dec->CreateDecoder(create1, 0);
+    uint32_t decParam[4];
+    m_pLink->DecParam(ins, decParam);
+    dec->SetDecParam(decParam);
+    dec->StartDecode();
+    const bool audio = streamKind >= 2;
+    dec->SetPicSize(352, 288);
+    dec->SetAudioFlag(audio ? 1 : 0);
+    dec->SetMute(!audio);
+    dec->SetVolume(255);
+    dec->PlayAudio();
+}
+
+void CNclibMsgNVRRecordHandle::SendResume(uint16_t ins, uint32_t taskId, uint32_t position) {
+    if (taskId == 0 || m_pLink->NvrVersion(ins) < 12801) return;
+    INVRRecord* record = m_pLink->Record(ins);
+    if (!record) return;
+    NcLogDebug("正式播放录像 m_dwDrogTime = %d m_dwTaskId = %d", static_cast<int>(position), static_cast<int>(taskId));
+    uint8_t cmd[11] = {};
+    Put32(cmd, taskId);
+    cmd[4] = 2;
+    cmd[5] = 1;
+    cmd[6] = 50;
+    Put32(cmd + 7, position);
+    record->PlayRecVcrCtrl30(cmd, 0);
+}
+
+void CNclibMsgNVRRecordHandle::StartGroup(uint16_t ins, const uint8_t* group, TNcRecGroup& into, TNcRecPlayView* views,
+                                          int count) {
+    std::memcpy(into.abyGroup, group, TNcRecGroup::kSize);
+    int entry = 0;
+    for (int i = 0; i < count && entry < kGroupEntries; ++i) {
+        TNcRecPlayView& v = views[i];
+        if (!v.HasCamera() || v.byState != 1) continue;
+        const uint8_t* e = group + kGroupEntriesAt + entry++ * kGroupEntrySize;
+        SetUpStream(ins, e, e[0], U16(e + 1), e[3], U16(e + 4), v, 0, 0, 0);
+        if (v.pMedia) v.pMedia->StartPlayBtnAnimation();
+    }
+    SendResume(ins, into.TaskId(), U32(group + kGroupDragTimeAt));
+}
+
+int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* rec) {
+    INcPlaybackTab* tab = Tab();
+    if (!tab) return 0;
+    TNcPlaybackContext& ctx = tab->Context();
+    const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
+    if (rec[0] == 1) {
+        const uint8_t* info = rec + 1;
+        const bool refused = rec[60] != 0;
+        const uint16_t owner = refused ? U16(rec + 63) : U16(rec + 61);
+        TNcRecPlayView* view = ViewOf(ctx, owner);
+        if (!view) return 0;
+        view->byPending = 0;
+        if (refused) {
+            const uint16_t code = U16(rec + 61);
+            if (owner == kSummaryOwner) tab->ShowPlaybackWaitWnd(0);
+            if (IsPaneOwner(owner)) {
+                if (view->pMedia) view->pMedia->ShowTextTip(ErrorText(code));
+            } else if (owner != kAlarmOwner) {
+                ShowError(owner, code);
+            }
+            return 0;
+        }
+        std::memcpy(view->abyStartInfo, info, TNcRecPlayView::kStartInfoSize);
+        if (ins < 1 || ins > 254 || !m_pLink->HasNvr(ins)) return 0;
+        if (!IsTvWallOwner(owner)) {
+            int f1 = 0, f2 = 0;
+            if (owner == 1) f1 = 1;
+            else if (owner >= 2 && owner <= 4) f2 = 1;
+            SetUpStream(ins, info, info[kStreamKindAt], U16(info + kRtcpBaseAt), info[kPlayChnAt], U16(info + kRtpPortAt),
+                        *view, f1, f2, owner == 1 ? 1 : 0);
+        }
+        SendResume(ins, view->TaskId(), U32(info + kDragTimeAt));
+        view->byState = 3;
+        view->tPlayDate = view->tShownDate;
+        if (IsPaneOwner(owner)) {
+            if (view->pMedia) view->pMedia->StartPlayBtnAnimation();
+            tab->UpdatePlaybackDateIndex(owner - 1);
+            tab->UpdatePlaybackPaneCtrls(owner - 1);
+            tab->QueryPaneDayRecords(owner - 1, tab->MakeNvrTime(view->tShownDate) - 1);
+        } else if (owner == kAlarmOwner) {
+            if (INcRecAlarmWnd* a = tab->AlarmWnd()) a->UpdateRecPlayWnd();
+        } else if (owner == kSummaryOwner) {
+            if (view->pMedia) view->pMedia->StartPlayBtnAnimation();
+            tab->ShowPlaybackWaitWnd(0);
+            tab->RefreshSummaryView();
+        } else {
+            const int k = owner - 5000;
+            INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
+            if (w && IsWindow(w->Hwnd())) {
+                if (w->CurrentOutput() == k) w->UpdateDateIndex();
+                w->UpdatePlayState(k);
+                tab->UpdateTvWallPlayTitle(k);
+            }
+        }
+        return 0;
+    }
+    if (rec[0] != 2) return 0;
+    const uint8_t* group = rec + 1;
+    const bool refused = rec[162] != 0;
+    const uint16_t code = U16(rec + 163);
+    const uint16_t owner = U16(rec + 165);
+    if (owner == kTrackOwner) {
+        if (refused) {
+            ShowError(owner, code);
+            ctx.byTrackState = 0;
+            return 0;
+        }
+        if (ins == 0 || !m_pLink->HasNvr(ins)) return 0;
+        StartGroup(ins, group, ctx.tTrack, ctx.aTracking, 4);
+        ctx.byTrackState = 3;
+        for (TNcRecPlayView& v : ctx.aTracking)
+            if (v.HasCamera() && v.byState == 1) v.byState = 3;
+        tab->UpdateITRecPlayButtons();
+        tab->SetPlayProgressSlider(U32(group + kGroupEndAt) - U32(group + kGroupStartAt), 0);
+        return 0;
+    }
+    if (refused) {
+        ShowError(owner, code);
+        ctx.tSync.byState = 0;
+        return 0;
+    }
+    if (ins == 0 || !m_pLink->HasNvr(ins)) return 0;
+    StartGroup(ins, group, ctx.tSync, ctx.aPanes, 16);
+    ctx.tSync.byState = 3;
+    ctx.tSync.tPlayDate = ctx.tSync.tShownDate;
+    tab->UpdatePlaybackDateIndex(0);
+    for (int i = 0; i < 16; ++i) {
+        TNcRecPlayView& v = ctx.aPanes[i];
+        if (!v.HasCamera() || v.byState != 1) continue;
+        v.byState = 3;
+        tab->UpdatePlaybackPaneCtrls(i);
+    }
+    tab->SetPlaybackAudioPane(ctx.nSelPane);
+    return 0;
+}

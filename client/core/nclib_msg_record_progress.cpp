@@ -1,0 +1,242 @@
+// The play position of a running record playback: progress displays, the end of the record,
+// the A-B loop of a pane, and the stop of a playback that no view plays.
+#include <algorithm>
+#include <cstring>
+
+#include "client/core/nclib_msg_record.h"
+#include "compat/uitk/paint_manager.h"
+#include "compat/win32/win32_window.h"
+#include "nvrlink/core/disp_interfaces.h"
+
+namespace {
+
+constexpr uint16_t kOrphanOwner = 24464;
+
+uint32_t U32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
+void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+bool Playing(const TNcRecPlayView& v) { return v.HasCamera() && (v.byState == 3 || v.byState == 4); }
+uint8_t PlayKind(uint32_t w) { return w & 0xFF; }
+uint8_t SpeedStep(uint32_t w) { return (w >> 16) & 0xFF; }
+bool EndFlag(uint32_t w) { return ((w >> 24) & 0xFF) != 0; }
+bool IsVcrKind(uint8_t k) { return k == 11 || k == 13 || k == 14; }
+
+void Store(uint32_t dst[3], const uint32_t src[3]) { std::memcpy(dst, src, 12); }
+
+// The VCR command of the record protocol: task, command, a byte 1, speed step, position.
+void SendVcr(INVRRecord* record, uint32_t taskId, uint8_t command, uint8_t speed, uint32_t at) {
+    if (!record) return;
+    uint8_t cmd[11] = {};
+    Put32(cmd, taskId);
+    cmd[4] = command;
+    cmd[5] = 1;
+    cmd[6] = speed;
+    Put32(cmd + 7, at);
+    record->PlayRecVcrCtrl30(cmd, 0);
+}
+
+}  // namespace
+
+void CNclibMsgNVRRecordHandle::StopOrphanPlayback(uint16_t ins, uint32_t taskId, uint32_t word0, uint32_t now) {
+    if (ins < 1 || ins > 128 || !m_pLink->HasNvr(ins)) return;
+    INVRRecord* record = m_pLink->Record(ins);
+    if (!record) return;
+    SendVcr(record, taskId, 1, SpeedStep(word0), now);
+    record->StopPlayRec30(taskId, kOrphanOwner);
+}
+
+void CNclibMsgNVRRecordHandle::ProgressOfPane(int n, const uint32_t words[3]) {
+    INcPlaybackTab* tab = Tab();
+    TNcPlaybackContext& ctx = tab->Context();
+    TNcRecPlayView& v = ctx.aPanes[n - 1];
+    const uint32_t now = words[1];
+    Store(v.adwProgress, words);
+    tab->UpdatePaneProgress(n, now, EndFlag(words[0]));
+    tab->RefreshExpandedPane(n);
+    if (EndFlag(words[0])) {
+        StopPane(v);
+        tab->UpdatePlaybackPaneCtrls(n - 1);
+        if (ctx.nSelPane == n) tab->UpdatePlaybackDateIndex(n - 1);
+        return;
+    }
+    if (ctx.bMerge) {
+        if (tab->PaneHasDayInfo(n, now)) {
+            if (tab->PaneHasRecordAt(n, now)) {
+                v.byMissCount = 0;
+            } else if (++v.byMissCount >= 10) {
+                v.byMissCount = 0;
+                tab->RefreshPaneDayRecords(n, now);
+            }
+        } else {
+            tab->LoadPaneDayAt(n, now);
+        }
+    }
+    if (v.bLoop) {
+        if (IsVcrKind(PlayKind(words[0])) && SpeedStep(words[0]) > 60) {
+            SendVcr(m_pLink->Record(v.wInsId), v.TaskId(), 3, 50, now);
+            if (v.pDecoder) v.pDecoder->SetNormalSpeed();
+        }
+        const uint32_t a = tab->LoopBarA(n);
+        const uint32_t b = tab->LoopBarB(n);
+        if (a && b) {
+            uint32_t from, to;
+            if (b >= a) {
+                from = a;
+                to = b - a > 5 ? b : b + 5;
+            } else {
+                from = b;
+                to = a;
+            }
+            const uint32_t recEnd = tab->PaneRecordsEnd(n);
+            const uint32_t last = std::min(to, recEnd >= 5 ? recEnd - 5 : 0);
+            const bool inside = now + 5 >= from && now <= last;
+            const bool recordsBefore = tab->PaneRecordsStart(n) < from && recEnd < from;
+            if (!inside && !recordsBefore) tab->SeekPaneToTime(n, from);
+        }
+    }
+}
+
+int CNclibMsgNVRRecordHandle::OnPlayProgressNty(WPARAM wParam, const uint8_t* rec) {
+    INcPlaybackTab* tab = Tab();
+    if (!tab) return 0;
+    TNcPlaybackContext& ctx = tab->Context();
+    const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
+    const uint32_t taskId = U32(rec);
+    uint32_t words[3] = {U32(rec + 4), U32(rec + 8), U32(rec + 12)};
+    if (PlayKind(words[0]) == 26) words[0] = (words[0] & ~0xFFu) | 11;
+    const bool end = EndFlag(words[0]);
+    const uint32_t now = words[1];
+
+    if (taskId != 0 && taskId == ctx.tTrack.TaskId()) {
+        Store(ctx.tTrack.adwProgress, words);
+        if (!end) {
+            tab->MoveITProgress(now);
+            return 0;
+        }
+        for (TNcRecPlayView& v : ctx.aTracking)
+            if (Playing(v)) StopPane(v);
+        ctx.byTrackState = 1;
+        tab->UpdateITRecPlayButtons();
+        return 0;
+    }
+    if (ctx.byMode == 1 && taskId != 0 && taskId == ctx.tSync.TaskId()) {
+        Store(ctx.tSync.adwProgress, words);
+        for (int n = 1; n <= 16; ++n) {
+            TNcRecPlayView& v = ctx.aPanes[n - 1];
+            if (!Playing(v)) continue;
+            Store(v.adwProgress, words);
+            tab->UpdatePaneProgress(n, now, end);
+        }
+        if (!end) {
+            bool anyDay = false;
+            for (int n = 1; n <= 16; ++n) anyDay = anyDay || tab->PaneHasDayInfo(n, now);
+            if (ctx.bMerge && !anyDay)
+                for (int n = 1; n <= 16; ++n)
+                    if (ctx.aPanes[n - 1].HasCamera()) tab->LoadPaneDayAt(n, now);
+            for (int n = 1; n <= 16; ++n) {
+                TNcRecPlayView& v = ctx.aPanes[n - 1];
+                if (!tab->PaneHasDayInfo(n, now) || !v.pMedia) continue;
+                v.pMedia->ShowTextTip(tab->PaneHasRecordAt(n, now) ? std::string() : NcFormatLangText(50064, {}));
+            }
+            tab->RefreshExpandedPane(0);
+            return 0;
+        }
+        for (int i = 0; i < 16; ++i) {
+            TNcRecPlayView& v = ctx.aPanes[i];
+            if (!Playing(v)) continue;
+            StopPane(v);
+            tab->RelayoutPlaybackPane(i);
+            tab->UpdatePlaybackPaneCtrls(i);
+            tab->UpdatePlaybackDateIndex(i);
+        }
+        ctx.tSync.byState = 0;
+        ctx.tSync.tPlayDate = TNcRecDate();
+        tab->UpdatePlaybackDateIndex(0);
+        return 0;
+    }
+    for (int n = 1; n <= 16; ++n) {
+        if (taskId == 0 || ctx.aPanes[n - 1].TaskId() != taskId || !ctx.aPanes[n - 1].HasCamera()) continue;
+        ProgressOfPane(n, words);
+        return 0;
+    }
+    if (taskId != 0 && taskId == ctx.tAlarm.TaskId()) {
+        Store(ctx.tAlarm.adwProgress, words);
+        INcRecAlarmWnd* alarm = tab->AlarmWnd();
+        if (alarm) alarm->UpdateRecPlayProgress();
+        if (end) {
+            StopPane(ctx.tAlarm);
+            if (alarm) alarm->UpdateRecPlayWnd();
+        }
+        return 0;
+    }
+    if (taskId != 0 && taskId == ctx.tSummary.TaskId()) {
+        Store(ctx.tSummary.adwProgress, words);
+        tab->SummaryShowPlayTime(now);
+        if (end) {
+            StopPane(ctx.tSummary);
+            tab->RefreshSummaryView();
+        }
+        return 0;
+    }
+    for (int k = 0; k < 16; ++k) {
+        TNcRecPlayView& v = ctx.aTvWall[k];
+        if (taskId == 0 || v.TaskId() != taskId) continue;
+        Store(v.adwProgress, words);
+        INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
+        const bool open = w && IsWindow(w->Hwnd());
+        if (open && w->CurrentOutput() == k) w->ShowPlayTime(now);
+        if (end) {
+            v.byState = 1;
+            v.tPlayDate = TNcRecDate();
+            if (open) w->UpdatePlayState(k);
+            tab->UpdateTvWallPlayTitle(k);
+        }
+        return 0;
+    }
+    StopOrphanPlayback(ins, taskId, words[0], now);
+    return 0;
+}
+
+// A record still being written grew: the newest item of the day follows it, or a new growing
+// item is added after it.
+int CNclibMsgNVRRecordHandle::OnRpRecProgressNty(WPARAM, const uint8_t* rec) {
+    constexpr uint32_t kGrowingMark = 99999999;
+    constexpr int kItemSize = 42;
+    INcPlaybackTab* tab = Tab();
+    if (!tab) return 0;
+    TNcPlaybackContext& ctx = tab->Context();
+    const uint32_t taskId = U32(rec);
+    const uint8_t chnType = rec[5];
+    const uint8_t chn = rec[6];
+    const uint32_t start = U32(rec + 8);
+    const uint32_t end = U32(rec + 12);
+    int view = 0;
+    for (int n = 1; n <= 16 && !view; ++n) {
+        const TNcRecPlayView& v = ctx.aPanes[n - 1];
+        const bool sync = ctx.byMode == 1 && taskId == ctx.tSync.TaskId();
+        if (sync ? v.HasCamera() && v.byChnType == chnType && v.byChn == chn : taskId != 0 && v.TaskId() == taskId) view = n;
+    }
+    for (int k = 0; k < 16 && !view; ++k)
+        if (taskId != 0 && ctx.aTvWall[k].TaskId() == taskId) view = 5000 + k;
+    if (!view) return 0;
+    uint8_t* last = tab->LastDayRecItem(view, start);
+    if (last && start >= U32(last + 12) && start <= U32(last + 16)) {
+        Put32(last + 16, end);
+    } else {
+        if (last && U32(last) == kGrowingMark) Put32(last, 0);
+        uint8_t item[kItemSize] = {};
+        Put32(item, kGrowingMark);
+        item[4] = chnType;
+        item[5] = chn;
+        Put32(item + 12, start);
+        Put32(item + 16, end);
+        tab->AddDayRecItem(view, start, item);
+    }
+    if (view < 5000) {
+        tab->RedrawPlaybackScale(view);
+    } else {
+        INcTvWallPlaybackWnd* w = tab->TvWallPlaybackWnd();
+        if (w && IsWindow(w->Hwnd()) && w->CurrentOutput() == view - 5000) w->ResetScale();
+    }
+    return 0;
+}

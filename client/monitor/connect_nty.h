@@ -1,0 +1,54 @@
+// The result of an NVR connect (message 5001) spread over the device trees of every open
+// monitor window: the NVR item's label, the main window's information tip and the
+// default-password check state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "client/monitor/monitor_list.h"
+#include "compat/win32/win32_window.h"
+
+class CNcGlobal;
+class CNcLocalDataCenter;
+class CNcNvrData;
+
+// Result codes of message 5001.
+enum : int { NVR_CONNECT_OK = 0, NVR_CONNECT_FAILED = 1, NVR_CONNECT_P2P_FAILED = 51 };
+constexpr int P2P_ERR_ACCOUNT_UNKNOWN = -1004;
+
+// What the main window does for the fan-out.
+class IMonitorMainHooks {
+public:
+    virtual ~IMonitorMainHooks() = default;
+    virtual void ShowInfoTips(const std::string& text) = 0;
+    // 1 while the default-password check watches the NVR.
+    virtual int DefaultPwdWatchFlag(const CNcNvrData* nvr) = 0;
+    virtual void SetDefaultPwdCheckState(const CNcNvrData* nvr, int state) = 0;
+    virtual int GetLanguage() = 0;
+    // The connection property window in its log-in mode, owned by the asking window.
+    virtual void ShowLoginProperty(CNcNvrData* nvr) = 0;
+    virtual void AddDefaultPwdCheck(const CNcNvrData* nvr) = 0;
+    virtual void RemoveDefaultPwdCheck(const CNcNvrData* nvr) = 0;
+    // The message box with "IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL".
+    virtual void ShowDisconnectFailed() = 0;
+};
+
+struct TMonitorConnectEnv {
+    CNcLocalDataCenter* center = nullptr;
+    CNcGlobal* global = nullptr;
+    HWND mainWnd = nullptr;
+    IMonitorMainHooks* main = nullptr;
+    // The device trees of the open monitor windows, the main window's first.
+    std::vector<CMonitorListUI*> trees;
+};
+
+void MonitorWndsSetNvrItemText(const TMonitorConnectEnv& env, const char* suffix, uint16_t insId, bool nameOnly);
+
+// Message 5001: `code` the result, `type` the error type, `insId` the instance.
+void MonitorWndsOnConnectNvrNty(const TMonitorConnectEnv& env, int type, uint16_t insId, int code);
+
+// The connect/disconnect button of an NVR item in `askingTree`: connects a disconnected NVR
+// (or asks for its log-in), disconnects a ready one, ignores one in between.
+void MonitorWndsToggleNvrConnection(const TMonitorConnectEnv& env, CMonitorListUI* askingTree, uint16_t insId);

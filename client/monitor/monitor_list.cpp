@@ -1,0 +1,366 @@
+#include "client/monitor/monitor_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "client/monitor/enc_list_order.h"
+
+const char kMonitorListExpandImage[] = "monitor_list_expand_icon.png";
+const char kMonitorListFoldImage[] = "monitor_list_fold_icon.png";
+
+namespace {
+
+constexpr int kRowHeight = 26;
+
+// The item control name of each node kind (index = kind).
+const char* const kItemNames[DEVTREE_NODE_LAST + 1] = {
+    nullptr, "AreaItemLabel", "NvrItemLabel", "EncItemLabel",
+    "DevItemLabel", "DevItemLabel", "DevItemLabel", "ChnItemLabel", "ChnItemLabel",
+};
+
+bool IsTvWallDev(int type) { return type >= DEVTREE_NODE_TVWALL_DEV_FIRST && type <= DEVTREE_NODE_TVWALL_DEV_LAST; }
+
+bool IsContainerRow(CControlUI* c) { return c && std::strcmp(c->GetClass(), "ListContainerElementUI") == 0; }
+
+// Finds a control by name below `parent` without a paint manager (rows are searched before
+// they are attached to a window, and in headless lists).
+CControlUI* FindByName(CControlUI* parent, const char* name) {
+    auto* box = static_cast<CContainerUI*>(parent->GetInterface(DUI_CTR_CONTAINER));
+    if (!box) return nullptr;
+    for (int i = 0; i < box->GetCount(); ++i) {
+        CControlUI* c = box->GetItemAt(i);
+        if (c->GetName() == name) return c;
+        if (CControlUI* found = FindByName(c, name)) return found;
+    }
+    return nullptr;
+}
+
+// A row: a list container element holding a vertical layout with the item control.
+CListContainerElementUI* BuildRow(int type, CMonitorListItemUI** itemOut) {
+    auto* row = new CListContainerElementUI();
+    auto* layout = new CVerticalLayoutUI();
+    layout->SetInset(RECT{2, 2, 2, 2});
+    auto* item = new CMonitorListItemUI();
+    item->SetName(kItemNames[type]);
+    item->SetTextColor(0xFFFFFFFF);
+    item->SetDisabledTextColor(0xFF808080);
+    item->SetTextStyle(DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    layout->Add(item);
+    row->Add(layout);
+    *itemOut = item;
+    return row;
+}
+
+void ApplyFlags(TDevTreeNode* n, const TDevTreeNodeDesc& d) {
+    n->isContainer = d.flags[0];
+    n->hasExpandIcon = (d.flags[0] && !d.flags[1]) ? 1 : 0;
+    n->dualStream = d.flags[2];
+    n->areaTools = d.flags[3];
+    n->isGroup = d.flags[4];
+    n->nvrTools = d.flags[5];
+    n->noDelete = d.flags[6];
+}
+
+// The pictures that carry the second-stream badge and the record-mode and setting icons.
+bool IsBadgeEligible(const std::string& image) {
+    static const int kRes[] = {387, 388, 389, 390, 452, 453, 454, 614, 615, 616, 617, 619, 620};
+    for (int res : kRes)
+        if (image == ResImageText(res)) return true;
+    return false;
+}
+
+constexpr int kSecondStreamBadge = 385;
+constexpr int kSettingIcon = 392;
+
+// The badge and tool icons of a device item. An update keeps what a failed condition would
+// have cleared.
+void DecorateEncItem(CMonitorListItemUI* item, const TDevTreeNode* node, bool update) {
+    const bool eligible = IsBadgeEligible(node->image);
+    if (node->dualStream) item->m_sSecondPicture = eligible ? ResImageText(kSecondStreamBadge) : "";
+    if (eligible && !(update && node->isGroup)) {
+        item->m_sRecordModeIcon = ResImageText(RecordModeIconRes(node->recordMode));
+        item->m_sSettingIcon = ResImageText(kSettingIcon);
+        item->Invalidate();
+    }
+}
+
+}  // namespace
+
+int RecordModeIconRes(int recordMode) {
+    switch (recordMode) {
+    case 1: return 381;
+    case 2: return 384;
+    case 3: return 383;
+    default: return 382;
+    }
+}
+
+bool CMonitorListItemUI::IsRecordModeIconActive() const {
+    for (int res : {381, 383, 384})
+        if (m_sRecordModeIcon == ResImageText(res)) return true;
+    return false;
+}
+
+TDevTreeNode::~TDevTreeNode() {
+    for (TDevTreeNode* c : children) delete c;
+}
+
+TDevTreeNode* CMonitorListUI::NewRoot() {
+    auto* root = new TDevTreeNode();
+    root->level = -1;
+    root->expanded = 1;
+    return root;
+}
+
+CMonitorListUI::CMonitorListUI() : m_pRoot(NewRoot()) { GetListInfo()->bShowHtml = true; }
+
+CMonitorListUI::~CMonitorListUI() {
+    // The rows go with the list body; the nodes go here.
+    delete m_pRoot;
+}
+
+TDevTreeNode* CMonitorListUI::NodeOfRow(CControlUI* row) {
+    if (!IsContainerRow(row)) return nullptr;
+    return reinterpret_cast<TDevTreeNode*>(row->GetTag());
+}
+
+CMonitorListItemUI* CMonitorListUI::ItemOfNode(const TDevTreeNode* node) {
+    if (!node || !node->row || node->type < 1 || node->type > DEVTREE_NODE_LAST) return nullptr;
+    return static_cast<CMonitorListItemUI*>(FindByName(node->row, kItemNames[node->type]));
+}
+
+TDevTreeNode* CMonitorListUI::AddNode(int type, TDevTreeNode* parent, int index, TDevTreeNodeDesc desc) {
+    if (!parent) parent = m_pRoot;
+    if (type < 1 || type > DEVTREE_NODE_LAST) return nullptr;
+    if (type == DEVTREE_NODE_ENC && !(m_lookup && m_lookup(uint8_t(desc.key >> 16), desc.flags[4] != 0)))
+        return nullptr;  // a device of an unknown NVR is not shown
+
+    CMonitorListItemUI* item = nullptr;
+    CListContainerElementUI* row = BuildRow(type, &item);
+    auto* node = new TDevTreeNode();
+    node->type = type;
+    node->level = parent->level + 1;
+    ApplyFlags(node, desc);
+    node->recordMode = desc.recordMode;
+    node->image = desc.image;
+    node->name = desc.name;
+    node->key = desc.key;
+    node->row = row;
+
+    row->SetPadding(RECT{node->level == 0 ? 5 : m_nIndentBase + node->level * m_nIndentStep, 0, 0, 0});
+    item->SetChildGap(4);
+    item->SetShowHtml(true);
+    if ((type == DEVTREE_NODE_AREA || IsTvWallDev(type)) && node->hasExpandIcon) {
+        // Areas and decoder devices start unfolded.
+        node->expanded = 1;
+        item->SetExpandIcon(kMonitorListExpandImage);
+    } else if (node->hasExpandIcon) {
+        item->SetExpandIcon(kMonitorListFoldImage);
+    }
+    item->SetPicture(node->image);
+    item->SetDisplayName(node->name);
+    if (type == DEVTREE_NODE_ENC) DecorateEncItem(item, node, false);
+    if (type == DEVTREE_NODE_NVR) item->m_sConnectIcon = node->nvrTools ? "monitor_list_nvr_connect.png" : "";
+    row->SetFixedHeight(kRowHeight);
+    row->SetTag(reinterpret_cast<UINT_PTR>(node));
+
+    int at = index;
+    if (at == -1) {
+        if (!parent->children.empty()) at = GetItemIndex(GetLastDescendant(parent)->row) + 1;
+        else if (parent == m_pRoot) at = 0;
+        else at = GetItemIndex(parent->row) + 1;
+    }
+    // A row under a folded parent starts hidden.
+    bool shown = parent == m_pRoot || (parent->expanded && parent->row && parent->row->IsVisible());
+    if (!CListUI::AddAt(row, at)) {
+        delete row;
+        node->row = nullptr;
+        delete node;
+        return nullptr;
+    }
+    if (!shown) row->SetVisible(false);
+    node->parent = parent;
+    parent->children.push_back(node);
+    if (index != -1 && parent->type == DEVTREE_NODE_AREA) SortChildrenByRow(parent);
+    return node;
+}
+
+bool CMonitorListUI::UpdateNode(CControlUI* row, bool repaint, TDevTreeNodeDesc desc) {
+    TDevTreeNode* node = NodeOfRow(row);
+    if (!node) return false;
+    CMonitorListItemUI* item = ItemOfNode(node);
+    if (node->type == DEVTREE_NODE_AREA || node->type == DEVTREE_NODE_NVR || IsTvWallDev(node->type)) {
+        node->isContainer = desc.flags[0];
+        node->hasExpandIcon = (desc.flags[0] && !desc.flags[1]) ? 1 : 0;
+        node->expanded = 0;
+        node->name = desc.name;
+        node->image = desc.image;
+        if (IsTvWallDev(node->type)) node->key = desc.key;
+        if (!item) return false;
+        item->SetExpandIcon(node->hasExpandIcon ? kMonitorListFoldImage : "");
+        item->SetPicture(node->image);
+        item->SetDisplayName(node->name);
+    } else if (node->type == DEVTREE_NODE_ENC) {
+        node->dualStream = desc.flags[2];
+        node->recordMode = desc.recordMode;
+        node->name = desc.name;
+        node->image = desc.image;
+        node->key = desc.key;
+        node->isGroup = desc.flags[4];
+        if (!item) return false;
+        if (!(m_lookup && m_lookup(uint8_t(node->key >> 16), node->isGroup != 0))) return false;
+        item->SetPicture(node->image);
+        DecorateEncItem(item, node, true);
+        item->SetDisplayName(node->name);
+    } else {
+        return false;
+    }
+    if (repaint) item->Invalidate();
+    return true;
+}
+
+bool CMonitorListUI::RemoveRowOnly(CControlUI* row) {
+    int at = GetItemIndex(row);
+    return at >= 0 && CListUI::RemoveAt(at);
+}
+
+bool CMonitorListUI::RemoveItem(TDevTreeNode* node) {
+    if (!node || node == m_pRoot) return false;
+    while (!node->children.empty()) RemoveItem(node->children.back());
+    if (node->row) RemoveRowOnly(node->row);
+    node->row = nullptr;
+    if (node->parent) {
+        auto& sib = node->parent->children;
+        sib.erase(std::remove(sib.begin(), sib.end(), node), sib.end());
+    }
+    delete node;
+    return true;
+}
+
+bool CMonitorListUI::RemoveChildItems(TDevTreeNode* node) {
+    if (!node || node == m_pRoot) return false;
+    while (!node->children.empty()) RemoveItem(node->children.back());
+    return true;
+}
+
+bool CMonitorListUI::SubtreeRows(const TDevTreeNode* node, int* first, int* last) const {
+    if (!node || node->children.empty()) return false;
+    TDevTreeNode* lastNode = GetLastDescendant(const_cast<TDevTreeNode*>(node));
+    *first = GetItemIndex(node->children.front()->row);
+    *last = GetItemIndex(lastNode->row);
+    return *first >= 0 && *last >= *first;
+}
+
+int CMonitorListUI::SetItemExpanded(TDevTreeNode* node, bool expand) {
+    if (!node) return 0;
+    node->expanded = expand ? 1 : 0;
+    if (node->hasExpandIcon) {
+        if (CMonitorListItemUI* item = ItemOfNode(node)) {
+            item->SetExpandIcon(expand ? kMonitorListExpandImage : kMonitorListFoldImage);
+            item->Invalidate();
+        }
+    }
+    int first = 0, last = 0;
+    if (!SubtreeRows(node, &first, &last)) return 1;
+    for (int i = first; i <= last; ++i) {
+        CControlUI* row = GetItemAt(i);
+        TDevTreeNode* n = NodeOfRow(row);
+        if (!n) continue;
+        if (!expand) {
+            row->SetVisible(false);
+            if (n->type == DEVTREE_NODE_NVR || IsTvWallDev(n->type)) SetItemExpanded(n, false);
+        } else if (n->parent == node) {
+            row->SetVisible(true);
+        }
+    }
+    return 1;
+}
+
+bool CMonitorListUI::IsNodeExpandable(const TDevTreeNode* node) const {
+    return node && node != m_pRoot && node->hasExpandIcon;
+}
+
+int CMonitorListUI::GetChildCount(const TDevTreeNode* node) const {
+    int first = 0, last = 0;
+    if (!SubtreeRows(node, &first, &last)) return 0;
+    int count = 0;
+    for (int i = first; i <= last; ++i)
+        if (IsContainerRow(GetItemAt(i))) ++count;
+    return count;
+}
+
+TDevTreeNode* CMonitorListUI::GetChildItem(const TDevTreeNode* node, int i) const {
+    int first = 0, last = 0;
+    if (i < 0 || !SubtreeRows(node, &first, &last) || i >= GetChildCount(node) || first + i > last) return nullptr;
+    return NodeOfRow(GetItemAt(first + i));
+}
+
+TDevTreeNode* CMonitorListUI::GetLastDescendant(TDevTreeNode* node) {
+    while (node && !node->children.empty()) node = node->children.back();
+    return node;
+}
+
+void CMonitorListUI::SortChildrenByRow(TDevTreeNode* node) {
+    if (!node) return;
+    std::stable_sort(node->children.begin(), node->children.end(), [this](TDevTreeNode* a, TDevTreeNode* b) {
+        return GetItemIndex(a->row) < GetItemIndex(b->row);
+    });
+}
+
+bool CMonitorListUI::SetNvrItemConnected(CControlUI* row, bool connected) {
+    TDevTreeNode* node = NodeOfRow(row);
+    if (!node || node->type != DEVTREE_NODE_NVR) return false;
+    CMonitorListItemUI* item = ItemOfNode(node);
+    if (!item) return false;
+    if (connected) {
+        if (node->nvrTools) {
+            item->m_sConnectIcon = "monitor_list_nvr_disconnect.png";
+            item->m_sAddDelDevIcon = "monitor_list_nvr_add_and_del_dev.png";
+            item->m_sSysMgrIcon = "monitor_list_nvr_sys_mgr.png";
+        }
+    } else {
+        item->m_sConnectIcon = "monitor_list_nvr_connect.png";
+        item->m_sAddDelDevIcon.clear();
+        item->m_sSysMgrIcon.clear();
+    }
+    node->row->SetFixedHeight(kRowHeight);
+    item->Invalidate();
+    return true;
+}
+
+bool CMonitorListUI::Add(CControlUI* control) {
+    return IsContainerRow(control) && CListUI::Add(control);
+}
+
+bool CMonitorListUI::AddAt(CControlUI* control, int index) {
+    return IsContainerRow(control) && CListUI::AddAt(control, index);
+}
+
+bool CMonitorListUI::Remove(CControlUI* control) {
+    if (!IsContainerRow(control)) return false;
+    if (TDevTreeNode* node = NodeOfRow(control)) return RemoveItem(node);
+    return CListUI::Remove(control);
+}
+
+bool CMonitorListUI::RemoveAt(int index) {
+    // Tree rows are only removed with their subtree (Remove, RemoveItem); removing one row by
+    // index would leave its node and children behind, so only label rows go this way.
+    CControlUI* c = GetItemAt(index);
+    if (!c || std::strcmp(c->GetClass(), "ListLabelElementUI") != 0) return false;
+    return CListUI::RemoveAt(index);
+}
+
+void CMonitorListUI::RemoveAll() {
+    CListUI::SelectItem(-1);
+    CListUI::RemoveAll();
+    // The rows are gone with the body; the nodes go with the old root.
+    delete m_pRoot;
+    m_pRoot = NewRoot();
+}
+
+bool CMonitorListUI::SelectItem(int index, bool takeFocus) {
+    if (index == GetCurSel()) return true;
+    CListUI::SelectItem(-1);
+    if (index < 0) return false;
+    return CListUI::SelectItem(index, takeFocus);
+}

@@ -1,0 +1,134 @@
+// CMonitorListUI: the device tree of the monitor windows. A list whose rows are the nodes of
+// a tree in depth-first order; a node's depth is its row's left padding and folding a node
+// hides its subtree's rows. Every row's tag is its node; the nodes are owned by the control.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "compat/uitk/list.h"
+
+class CListContainerElementUI;
+class CMonitorListItemUI;
+
+// Node kinds.
+enum : int {
+    DEVTREE_NODE_AREA = 1,
+    DEVTREE_NODE_NVR = 2,
+    DEVTREE_NODE_ENC = 3,
+    DEVTREE_NODE_TVWALL_DEV_FIRST = 4,
+    DEVTREE_NODE_TVWALL_DEV_LAST = 6,
+    DEVTREE_NODE_TVWALL_CHN_FIRST = 7,
+    DEVTREE_NODE_LAST = 8,
+};
+
+struct TDevTreeNode {
+    ~TDevTreeNode();
+    std::vector<TDevTreeNode*> children;
+    TDevTreeNode* parent = nullptr;
+    int32_t level = 0;
+    int32_t recordMode = 0;
+    uint8_t isContainer = 0;
+    uint8_t expanded = 0;
+    uint8_t areaTools = 0;
+    uint8_t isGroup = 0;
+    uint8_t nvrTools = 1;
+    uint8_t noDelete = 0;
+    uint8_t dualStream = 0;
+    uint8_t hasExpandIcon = 0;
+    std::string name;
+    std::string image;
+    uintptr_t key = 0;  // device nodes: TEncNodeKey bytes; NVR nodes: the CNcNvrData object
+    int32_t type = 0;
+    CListContainerElementUI* row = nullptr;
+};
+
+struct TDevTreeNodeDesc {
+    uint8_t flags[7]{};  // container, no expand icon, dual stream, area tools, group, NVR tools, no delete
+    int32_t recordMode = 0;
+    std::string image;
+    std::string name;
+    uintptr_t key = 0;  // device nodes: TEncNodeKey bytes; NVR nodes: the CNcNvrData object
+};
+
+// The item control of a row: picture, expand icon, display name and the NVR tool icons.
+class CMonitorListItemUI : public CLabelUI {
+public:
+    const char* GetClass() const override { return "MonitorListItemUI"; }
+    void SetPicture(const std::string& image) { m_sPicture = image; Invalidate(); }
+    void SetExpandIcon(const std::string& image) { m_sExpandIcon = image; Invalidate(); }
+    void SetDisplayName(const std::string& name) { m_sDisplayName = name; SetText(name.c_str()); }
+    void SetChildGap(int gap) { m_nChildGap = gap; }
+    const std::string& GetPicture() const { return m_sPicture; }
+    const std::string& GetExpandIcon() const { return m_sExpandIcon; }
+    const std::string& GetDisplayName() const { return m_sDisplayName; }
+    int GetChildGap() const { return m_nChildGap; }
+
+    // Device items: the record-mode icon is active only for the record modes 1..3.
+    bool IsRecordModeIconActive() const;
+    const std::string& GetRecordModeIconText() const { return m_sRecordModeIcon; }
+
+    std::string m_sConnectIcon, m_sAddDelDevIcon, m_sSysMgrIcon;
+    std::string m_sSecondPicture, m_sRecordModeIcon, m_sSettingIcon;
+
+private:
+    std::string m_sPicture, m_sExpandIcon, m_sDisplayName;
+    int m_nChildGap = 0;
+};
+
+class CMonitorListUI : public CListUI {
+public:
+    // Tells whether the NVR of a device node's key is known (NVR byte, group flag).
+    using NvrLookup = std::function<bool(uint8_t nvrByte, bool isGroup)>;
+
+    CMonitorListUI();
+    ~CMonitorListUI() override;
+    const char* GetClass() const override { return "CMonitorListUI"; }
+
+    void SetNvrLookup(NvrLookup lookup) { m_lookup = std::move(lookup); }
+    TDevTreeNode* GetRoot() const { return m_pRoot; }
+
+    TDevTreeNode* AddNode(int type, TDevTreeNode* parent, int index, TDevTreeNodeDesc desc);
+    bool UpdateNode(CControlUI* row, bool repaint, TDevTreeNodeDesc desc);
+    bool RemoveItem(TDevTreeNode* node);
+    bool RemoveChildItems(TDevTreeNode* node);
+    int SetItemExpanded(TDevTreeNode* node, bool expand);
+    bool IsNodeExpandable(const TDevTreeNode* node) const;
+    int GetChildCount(const TDevTreeNode* node) const;
+    TDevTreeNode* GetChildItem(const TDevTreeNode* node, int i) const;
+    static TDevTreeNode* GetLastDescendant(TDevTreeNode* node);
+    void SortChildrenByRow(TDevTreeNode* node);
+    bool SetNvrItemConnected(CControlUI* row, bool connected);
+
+    // The node a row shows, null for other controls.
+    static TDevTreeNode* NodeOfRow(CControlUI* row);
+    // The item control of a node's row.
+    static CMonitorListItemUI* ItemOfNode(const TDevTreeNode* node);
+
+    bool Add(CControlUI* control) override;
+    bool AddAt(CControlUI* control, int index) override;
+    bool Remove(CControlUI* control) override;
+    bool RemoveAt(int index) override;
+    void RemoveAll() override;
+    bool SelectItem(int index, bool takeFocus = false) override;
+
+private:
+    static TDevTreeNode* NewRoot();
+    // Row range below a node: first child's row .. last descendant's row, or -1 when none.
+    bool SubtreeRows(const TDevTreeNode* node, int* first, int* last) const;
+    bool RemoveRowOnly(CControlUI* row);
+
+    TDevTreeNode* m_pRoot;
+    NvrLookup m_lookup;
+    int m_nIndentBase = 8;
+    int m_nIndentStep = 8;
+};
+
+extern const char kMonitorListExpandImage[];
+extern const char kMonitorListFoldImage[];
+
+// The record-mode icon of a device node's record-mode state: 1 -> 381, 2 -> 384, 3 -> 383,
+// anything else 382.
+int RecordModeIconRes(int recordMode);

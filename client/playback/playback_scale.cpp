@@ -1,0 +1,252 @@
+#include "client/playback/playback_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+constexpr uint32_t kRecordColour = 0xFF519ECA;   // RGB(81, 158, 202)
+constexpr uint32_t kOwnColour = 0xFF4E0091;      // RGB(78, 0, 145)
+constexpr uint32_t kEventColour = 0xFFF04A3E;    // RGB(240, 74, 62)
+constexpr uint32_t kSearchColour = 0xFFFFFF00;   // RGB(255, 255, 0)
+constexpr uint32_t kTagColour = 0xFFF58300;      // RGB(245, 131, 0)
+constexpr uint32_t kLayerColour = 0xFF131419;    // RGB(19, 20, 25)
+constexpr uint32_t kBlack = 0xFF000000;
+
+struct Box {
+    int x1, y1, x2, y2;
+};
+
+void Fill(corvane::win32::Image* img, Box b, uint32_t colour) {
+    int x1 = std::max(b.x1, 0), x2 = std::min(b.x2, img->width);
+    int y1 = std::max(b.y1, 0), y2 = std::min(b.y2, img->height);
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x) img->pixels[static_cast<size_t>(y) * img->width + x] = colour;
+}
+
+void Frame(corvane::win32::Image* img, Box b, uint32_t colour) {
+    Fill(img, {b.x1, b.y1, b.x2, b.y1 + 1}, colour);
+    Fill(img, {b.x1, b.y2 - 1, b.x2, b.y2}, colour);
+    Fill(img, {b.x1, b.y1, b.x1 + 1, b.y2}, colour);
+    Fill(img, {b.x2 - 1, b.y1, b.x2, b.y2}, colour);
+}
+
+Box Intersect(Box a, Box b) {
+    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
+}
+
+uint32_t Clip(uint32_t t, uint32_t lo, uint32_t hi) { return std::min(std::max(t, lo), hi); }
+
+void LocalDate(uint32_t t, int* y, int* m, int* d) {
+    std::time_t tt = t;
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    *y = tm.tm_year + 1900;
+    *m = tm.tm_mon + 1;
+    *d = tm.tm_mday;
+}
+
+}  // namespace
+
+CPlaybackScaleUI::CPlaybackScaleUI(TPlaybackContext* ctx, int paneNo) : m_pCtx(ctx), m_nPaneNo(paneNo) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    m_dwViewStart = MakeLocalDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) - 43200;
+}
+
+void CPlaybackScaleUI::SetPos(int left, int top, int right, int bottom) {
+    m_left = left;
+    m_top = top;
+    m_right = right;
+    m_bottom = bottom;
+}
+
+void CPlaybackScaleUI::SetView(uint32_t viewStart, int level) {
+    m_dwViewStart = viewStart;
+    m_nLevel = std::clamp(level, 1, 4);
+}
+
+uint32_t CPlaybackScaleUI::Span() const {
+    static constexpr uint32_t kSpan[] = {86400, 14400, 3600};
+    return m_nLevel == 4 ? static_cast<uint32_t>(std::max(Width(), 1)) : kSpan[m_nLevel - 1];
+}
+
+uint32_t CPlaybackScaleUI::TimeAtX(int x) const {
+    int dx = x - m_left - kMargin;
+    if (m_nLevel == 4) return m_dwViewStart + static_cast<uint32_t>(dx);
+    int64_t off = static_cast<int64_t>(dx) * Span() / std::max(Width(), 1);
+    return m_dwViewStart + static_cast<uint32_t>(off);
+}
+
+int CPlaybackScaleUI::XOfTime(uint32_t t) const {
+    return m_left + kMargin + static_cast<int>(static_cast<uint64_t>(t - m_dwViewStart) * Width() / Span());
+}
+
+void CPlaybackScaleUI::SetCurTime(uint32_t t, int keepView) {
+    TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
+    pane.m_dwDayStart = t;
+    if (m_bDragging || keepView) return;
+    m_dwViewStart = t - Span() / 2;
+}
+
+bool CPlaybackScaleUI::InStrip(int x, int y) const {
+    return x >= m_left + kMargin && x < m_right && y >= m_top && y < m_bottom;
+}
+
+void CPlaybackScaleUI::Post(const char* name, uint32_t wParam) const {
+    if (m_notify) m_notify(name, wParam, m_nPaneNo);
+}
+
+void CPlaybackScaleUI::OnButtonDown(int x, int y, bool reversePlay) {
+    if (reversePlay || !InStrip(x, y)) return;
+    m_nPressX = m_nLastX = x;
+    m_nPressY = y;
+    m_bDragging = true;
+}
+
+void CPlaybackScaleUI::OnMouseMove(int x, int y) {
+    if (!m_bDragging) {
+        Post(InStrip(x, y) ? "recscale_timetipshow" : "recscale_timetiphide", InStrip(x, y) ? TimeAtX(x) : 0);
+        return;
+    }
+    if (x == m_nPressX && y == m_nPressY) return;
+    int dx = m_nLastX - x;
+    if (m_nLevel == 4)
+        m_dwViewStart += static_cast<uint32_t>(dx);
+    else
+        m_dwViewStart += static_cast<uint32_t>(static_cast<int64_t>(dx) * Span() / std::max(Width(), 1));
+    m_nLastX = x;
+    Post("recscale_timechangedmove", 0);
+}
+
+void CPlaybackScaleUI::OnButtonUp(int x, int y) {
+    if (!m_bDragging) return;
+    m_bDragging = false;
+    if (!(x == m_nPressX && y == m_nPressY)) ApplyReleaseRule();
+    Post("recscale_timechangedfinish", 0);
+}
+
+void CPlaybackScaleUI::ApplyReleaseRule() {
+    const TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
+    uint32_t D = MakeLocalDate(pane.m_nYear, pane.m_nMonth, pane.m_nDay);
+    uint32_t V = m_dwViewStart, S = Span();
+    uint32_t H = m_nLevel == 4 ? static_cast<uint32_t>(Width() / 2) / 2 : S / 2;
+    if (V == D) return;
+    if (m_nLevel == 1) {
+        uint32_t dist = V > D ? V - D : D - V;
+        uint32_t w = V > D ? D + 86401 : D - 86399;
+        Post(dist > 43200 ? "recscale_timechanged" : "recscale_timechangedquery", w);
+        return;
+    }
+    if (V > D) {
+        if (static_cast<uint64_t>(V) + S <= static_cast<uint64_t>(D) + 86400) return;
+        Post(V - D > H ? "recscale_timechanged" : "recscale_timechangedquery", V + S);
+    } else {
+        Post(D - V > H ? "recscale_timechanged" : "recscale_timechangedquery", V);
+    }
+}
+
+bool CPlaybackScaleUI::OnWheel(int x, int y, int delta) {
+    if (!InStrip(x, y)) return false;
+    int next = m_nLevel + (delta > 0 ? 1 : delta < 0 ? -1 : 0);
+    if (delta == 0 || next < 1 || next > 4) return true;
+    int ax = m_left + kMargin + Width() / 2;
+    uint32_t at = TimeAtX(ax);
+    m_nLevel = next;
+    int64_t back = static_cast<int64_t>(ax - m_left - kMargin);
+    if (m_nLevel == 4)
+        m_dwViewStart = at - static_cast<uint32_t>(back);
+    else
+        m_dwViewStart = at - static_cast<uint32_t>(back * Span() / std::max(Width(), 1));
+    Post("recscale_scalezoom", 0);
+    return true;
+}
+
+void CPlaybackScaleUI::OnDoubleClick(int x, int y) {
+    if (InStrip(x, y)) Post("recscale_dbclick_seek", TimeAtX(x));
+}
+
+void CPlaybackScaleUI::DrawRecordLayer(corvane::win32::Image* layer) const {
+    layer->width = std::max(Width(), 0);
+    layer->height = std::max(m_bottom - m_top, 0);
+    layer->pixels.assign(static_cast<size_t>(layer->width) * layer->height, kLayerColour);
+    const TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
+    int y1, m1, d1, y2, m2, d2;
+    LocalDate(m_dwViewStart, &y1, &m1, &d1);
+    LocalDate(m_dwViewStart + Span(), &y2, &m2, &d2);
+    const TRecDayInfo* search = pane.FindDayInfo(kSearchYear, kSearchMonth, kSearchDay);
+    if (const TRecDayInfo* g = pane.FindDayInfo(y1, m1, d1)) DrawDayRecords(*g, search, layer);
+    if ((y2 != y1 || m2 != m1 || d2 != d1))
+        if (const TRecDayInfo* g = pane.FindDayInfo(y2, m2, d2)) DrawDayRecords(*g, search, layer);
+}
+
+void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search,
+                                      corvane::win32::Image* layer) const {
+    const uint32_t V = m_dwViewStart, S = Span(), E = V + S;
+    const uint32_t W = static_cast<uint32_t>(layer->width);
+    const int H = layer->height;
+    const uint32_t dayStart = MakeLocalDate(day.m_nYear, day.m_nMonth, day.m_nDay);
+    const uint32_t dayEnd = dayStart + 86400;
+    auto xAt = [&](uint32_t t) { return static_cast<int>(std::trunc(static_cast<double>(t - V) * W / S)); };
+    auto span = [&](uint32_t s, uint32_t e, bool event) {
+        Box b{0, 1, 0, H - 1};
+        if (s == e) {
+            b.x1 = xAt(s);
+            b.x2 = b.x1 + 1;
+        } else if (m_nLevel == 4) {
+            b.x1 = xAt(s);
+            b.x2 = xAt(e) + (event ? 0 : 2);
+        } else {
+            uint32_t u = std::max<uint32_t>(S / W, 1), base = (V / u) * u;
+            b.x1 = static_cast<int>(static_cast<uint64_t>(s - base) * W / S);
+            b.x2 = event ? b.x1 + static_cast<int>(std::ceil(static_cast<double>(e - s) * W / S))
+                         : b.x1 + static_cast<int>(static_cast<uint64_t>(e - s) * W / S) + 1;
+            if (b.x2 == b.x1) b.x2 = b.x1 + 1;
+        }
+        return b;
+    };
+    auto markSpan = [&](uint32_t s, uint32_t e) {
+        s = Clip(s, V, E);
+        e = Clip(e, V, E);
+        int x1 = xAt(s);
+        return Box{x1, 1, s == e ? x1 + 1 : xAt(e), H - 1};
+    };
+    const uint32_t show = m_pCtx->m_dwEventShow;
+    for (const auto& r : day.m_vecRec) {
+        uint32_t s = r.dwStart, e = r.dwEnd + (m_nLevel < 4 ? 3 : 0);
+        if ((s < V && e < V) || (s > E && e > E)) continue;
+        s = std::max(s, dayStart);
+        e = std::min(e, dayEnd);
+        s = Clip(s, V, E);
+        e = std::max(std::min(e, E), V);
+        Box rec = span(s, e, false);
+        bool own = (RecSize(r) & 0x80000000u) != 0;
+        Fill(layer, rec, own ? kOwnColour : kRecordColour);
+        if (!own) {
+            for (const auto& ev : day.m_vecEvent) {
+                bool shown = (ev.m_byKind == 0 && (show & 1)) || (ev.m_byKind == 1 && (show & 4)) ||
+                             (ev.m_byKind == 3 && (show & 2));
+                if (!shown) continue;
+                uint32_t es = Clip(ev.m_dwStartTime, V, E), ee = Clip(ev.m_dwEndTime + ev.m_dwExtra, V, E);
+                Fill(layer, Intersect(span(es, ee, true), rec), kEventColour);
+            }
+        }
+        if (search)
+            for (const auto& hit : search->m_vecSearch)
+                Fill(layer, Intersect(markSpan(hit.m_dwTime, hit.m_dwValue1), rec), kSearchColour);
+    }
+    if (show & 8) {
+        for (const auto& tag : day.m_vecTag) {
+            uint32_t T = TagTime(tag);
+            if (T < V || T > E || !std::any_of(day.m_vecRec.begin(), day.m_vecRec.end(), [&](const TNvrRecItem& r) {
+                    return r.dwStart <= T && T <= r.dwEnd;
+                }))
+                continue;
+            int x = xAt(T);
+            Fill(layer, {x - 4, 1, x + 4, 10}, kTagColour);
+            Frame(layer, {x - 5, 1, x + 5, 10}, kBlack);
+        }
+    }
+}

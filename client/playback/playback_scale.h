@@ -1,0 +1,60 @@
+// The time scale under a playback pane: an 80-pixel label margin, then the drawable strip
+// that shows one camera's records between the view start V and V + span. The operator drags
+// it, zooms it with the wheel around the centre line, points at a time and double-clicks to
+// seek. Notifications go to the owner through a callback (name, wParam, pane number).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "client/playback/playback_records.h"
+#include "compat/win32/win32_automation.h"
+
+class CPlaybackScaleUI {
+public:
+    using Notify = std::function<void(const std::string& name, uint32_t wParam, int paneNo)>;
+    static constexpr int kMargin = 80;
+
+    CPlaybackScaleUI(TPlaybackContext* ctx, int paneNo);
+
+    void SetPos(int left, int top, int right, int bottom);
+    void SetNotify(Notify notify) { m_notify = std::move(notify); }
+    int Width() const { return m_right - m_left - kMargin; }
+    int Level() const { return m_nLevel; }
+    uint32_t ViewStart() const { return m_dwViewStart; }
+    void SetView(uint32_t viewStart, int level);
+    uint32_t Span() const;
+    uint32_t TimeAtX(int x) const;
+    int XOfTime(uint32_t t) const;
+    uint32_t GetCurTime() const { return TimeAtX(m_left + kMargin + Width() / 2); }
+    // Keeps the play time under the centre line unless the scale is dragged or keepView is set.
+    void SetCurTime(uint32_t t, int keepView);
+
+    // Mouse input in the host's client coordinates.
+    void OnButtonDown(int x, int y, bool reversePlay = false);
+    void OnMouseMove(int x, int y);
+    void OnButtonUp(int x, int y);
+    // Returns true when the wheel was handled (inside the drawable strip).
+    bool OnWheel(int x, int y, int delta);
+    void OnDoubleClick(int x, int y);
+    bool IsDragging() const { return m_bDragging; }
+
+    // The record layer of the current view: W x H pixels, 0xAARRGGBB.
+    void DrawRecordLayer(corvane::win32::Image* layer) const;
+
+private:
+    bool InStrip(int x, int y) const;
+    void ApplyReleaseRule();
+    void Post(const char* name, uint32_t wParam) const;
+    void DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search, corvane::win32::Image* layer) const;
+
+    TPlaybackContext* m_pCtx;
+    int m_nPaneNo;
+    int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+    int m_nLevel = 1;
+    uint32_t m_dwViewStart = 0;
+    bool m_bDragging = false;
+    int m_nPressX = 0, m_nPressY = 0, m_nLastX = 0;
+    Notify m_notify;
+};

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "client/playback/playback_scale.h"
+#include "client/playback/tests/playback_fixture.h"
+
+namespace {
+
+constexpr uint32_t kRecord = 0xFF519ECA, kOwn = 0xFF4E0091, kEvent = 0xFFF04A3E, kTag = 0xFFF58300,
+                   kBack = 0xFF131419, kBlack = 0xFF000000;
+
+struct Posted {
+    std::string name;
+    uint32_t wParam;
+};
+
+struct ScaleFixture : ::testing::Test {
+    UtcZone utc;
+    TPlaybackContext ctx;
+    CPlaybackScaleUI scale{&ctx, 1};
+    std::vector<Posted> posted;
+
+    void SetUp() override {
+        scale.SetPos(0, 0, 80 + 960, 28);
+        scale.SetNotify([this](const std::string& n, uint32_t w, int pane) {
+            EXPECT_EQ(pane, 1);
+            posted.push_back({n, w});
+        });
+        TPlaybackPlayerInfo& p = ctx.m_atPane[0];
+        p.m_nYear = 2026;
+        p.m_nMonth = 12;
+        p.m_nDay = 1;
+    }
+    uint32_t At(const corvane::win32::Image& img, int x, int y) {
+        return img.pixels[static_cast<size_t>(y) * img.width + x];
+    }
+};
+
+}  // namespace
+
+// One day centred on midnight of 1 December: a record of 30 November running past midnight
+// is cut at the end of its day; the next day's record, events, a tag and a record in its own
+// colour are drawn where their times fall (90 s a pixel).
+TEST_F(ScaleFixture, RecordLayerPixels) {
+    TPlaybackPlayerInfo& p = ctx.m_atPane[0];
+    TNvrRecItem late = Rec(kDay - 3600, kDay + 3600);
+    p.AddDayRecords(2026, 11, 30, &late, 1, 0);
+    TNvrRecEvent ev[] = {Event(kDay - 3000, kDay - 2500, 0), Event(kDay - 2000, kDay - 1900, 2)};
+    p.AddDayEvents(2026, 11, 30, ev, 2, 0);
+    TRecTagInfo tag = Tag(kDay - 1000);
+    p.AddDayTags(2026, 11, 30, &tag, 1, 0);
+    scale.SetView(kDay - 43200, 1);
+
+    corvane::win32::Image img;
+    scale.DrawRecordLayer(&img);
+    ASSERT_EQ(img.width, 960);
+    ASSERT_EQ(img.height, 28);
+    EXPECT_EQ(At(img, 430, 15), kBack);
+    EXPECT_EQ(At(img, 445, 0), kBack);     // the band starts at row 1
+    EXPECT_EQ(At(img, 445, 26), kRecord);
+    EXPECT_EQ(At(img, 450, 15), kEvent);   // motion event at 23:10
+    EXPECT_EQ(At(img, 458, 15), kRecord);  // kind 2 is never drawn
+    EXPECT_EQ(At(img, 468, 5), kTag);
+    EXPECT_EQ(At(img, 463, 5), kBlack);
+    EXPECT_EQ(At(img, 468, 20), kRecord);
+    EXPECT_EQ(At(img, 500, 15), kBack);    // cut at midnight
+
+    TNvrRecItem next[] = {Rec(kDay + 1800, kDay + 3600), Rec(kDay + 7200, kDay + 9000, 2, 0x80000000)};
+    p.AddDayRecords(2026, 12, 1, next, 2, 0);
+    TNvrRecEvent onOwn = Event(kDay + 7300, kDay + 8000, 0);
+    p.AddDayEvents(2026, 12, 1, &onOwn, 1, 0);
+    scale.DrawRecordLayer(&img);
+    EXPECT_EQ(At(img, 505, 15), kRecord);
+    EXPECT_EQ(At(img, 565, 15), kOwn);     // no event marks on it
+
+    ctx.m_dwEventShow = 15 & ~8u & ~1u;
+    scale.DrawRecordLayer(&img);
+    EXPECT_EQ(At(img, 450, 15), kRecord);
+    EXPECT_EQ(At(img, 468, 5), kRecord);
+    ctx.m_dwEventShow = 15;
+    scale.DrawRecordLayer(&img);
+    EXPECT_TRUE(corvane::win32::WritePng(img, "playback_scale_level1.png"));
+}
+
+TEST_F(ScaleFixture, ShortRecordGetsOnePixelAtEveryLevel) {
+    TNvrRecItem blip = Rec(kDay + 100, kDay + 100);
+    ctx.m_atPane[0].AddDayRecords(2026, 12, 1, &blip, 1, 0);
+    for (int level = 1; level <= 4; ++level) {
+        scale.SetView(kDay, level);
+        corvane::win32::Image img;
+        scale.DrawRecordLayer(&img);
+        int x = static_cast<int>(100ull * 960 / scale.Span());
+        EXPECT_EQ(At(img, x, 10), kRecord) << "level " << level;
+    }
+}
+
+TEST_F(ScaleFixture, ReleaseRule) {
+    const uint32_t D = kDay;
+    struct Case {
+        int level;
+        int64_t offset;  // view start after the drag, from midnight of the calendar day
+        const char* name;
+        int64_t wOffset;  // wParam from D, or from V when fromView
+        bool fromView;
+    } cases[] = {
+        {1, 50000, "recscale_timechanged", 86401, false},
+        {1, 100, "recscale_timechangedquery", 86401, false},
+        {1, -43201, "recscale_timechanged", -86399, false},
+        {1, -100, "recscale_timechangedquery", -86399, false},
+        {2, 3600, nullptr, 0, false},
+        {2, 80000, "recscale_timechanged", 14400, true},
+        {3, 84000, "recscale_timechanged", 3600, true},
+        {2, -100, "recscale_timechangedquery", 0, true},
+        {2, -8000, "recscale_timechanged", 0, true},
+        {4, -300, "recscale_timechanged", 0, true},  // half span at one second a pixel: 240
+        {2, 0, nullptr, 0, false},
+    };
+    for (const auto& c : cases) {
+        posted.clear();
+        uint32_t V = D + static_cast<uint32_t>(c.offset);
+        scale.SetView(V, c.level);
+        uint32_t step = c.level == 4 ? 1 : scale.Span() / 960;
+        scale.SetView(V - step, c.level);
+        scale.OnButtonDown(600, 10);
+        scale.OnMouseMove(599, 10);
+        scale.OnButtonUp(599, 10);
+        ASSERT_EQ(scale.ViewStart(), V);
+        std::vector<std::string> names;
+        for (const auto& p : posted) names.push_back(p.name);
+        std::vector<std::string> want = {"recscale_timechangedmove"};
+        if (c.name) want.push_back(c.name);
+        want.push_back("recscale_timechangedfinish");
+        EXPECT_EQ(names, want) << "level " << c.level << " offset " << c.offset;
+        if (c.name) {
+            uint32_t w = (c.fromView ? V : D) + static_cast<uint32_t>(c.wOffset);
+            EXPECT_EQ(posted[1].wParam, w) << "level " << c.level << " offset " << c.offset;
+        }
+    }
+}
+
+TEST_F(ScaleFixture, ClickAndReversePlay) {
+    scale.OnButtonDown(600, 10);
+    scale.OnButtonUp(600, 10);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].name, "recscale_timechangedfinish");
+    posted.clear();
+    scale.OnButtonDown(600, 10, true);  // the axis stays put while playing backwards
+    EXPECT_FALSE(scale.IsDragging());
+    scale.OnButtonDown(40, 10);  // the label margin
+    EXPECT_FALSE(scale.IsDragging());
+}
+
+TEST_F(ScaleFixture, WheelKeepsTheCentreTime) {
+    scale.SetView(kDay, 1);
+    const uint32_t noon = kDay + 43200;
+    ASSERT_EQ(scale.GetCurTime(), noon);
+    EXPECT_TRUE(scale.OnWheel(700, 10, 120));
+    EXPECT_EQ(scale.Level(), 2);
+    EXPECT_EQ(scale.ViewStart(), kDay + 36000);  // 10:00 to 14:00
+    EXPECT_TRUE(scale.OnWheel(700, 10, 120));
+    EXPECT_TRUE(scale.OnWheel(700, 10, 120));
+    EXPECT_EQ(scale.Level(), 4);
+    EXPECT_EQ(scale.GetCurTime(), noon);
+    posted.clear();
+    EXPECT_TRUE(scale.OnWheel(700, 10, 120));  // already at the finest level
+    EXPECT_EQ(scale.Level(), 4);
+    EXPECT_TRUE(posted.empty());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(scale.OnWheel(700, 10, -120));
+    EXPECT_EQ(scale.Level(), 1);
+    EXPECT_EQ(scale.GetCurTime(), noon);
+    EXPECT_FALSE(scale.OnWheel(20, 10, 120));  // outside the strip: passed on
+    EXPECT_EQ(scale.Level(), 1);
+}
+
+TEST_F(ScaleFixture, FollowsThePlayTimeUnlessDragged) {
+    scale.SetCurTime(kDay + 1000, 0);
+    EXPECT_EQ(scale.GetCurTime(), kDay + 1000);
+    EXPECT_EQ(ctx.m_atPane[0].m_dwDayStart, kDay + 1000);
+    scale.SetCurTime(kDay + 5000, 1);
+    EXPECT_EQ(scale.GetCurTime(), kDay + 1000);
+    scale.OnButtonDown(600, 10);
+    scale.SetCurTime(kDay + 9000, 0);
+    EXPECT_EQ(scale.GetCurTime(), kDay + 1000);
+}
