@@ -104,12 +104,57 @@ public:
     // optional 28,952-byte schedule (compact forms to older NVRs); mode 1 waits.
     virtual int SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, uint32_t mode) = 0;
     virtual int GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) = 0;
+    // Alarm configuration: device alarm handling (10 bytes per device), first-generation
+    // server alarms (144-byte record, 3,864-byte schedule), alarm inputs (145 bytes), the
+    // extended inputs (4 bytes), alarm limits (12 bytes), alarm data queries (30 bytes) and
+    // alarms sent to the NVR (121-byte raw record or the 797-byte alarm record).
+    virtual int SetDevAlarm(uint8_t rec[10]) = 0;
+    virtual int GetDevAlarm(uint8_t rec[10]) = 0;
+    virtual int SetSvrAlarm(const uint8_t rec[144], const uint8_t* schedule) = 0;
+    virtual int GetSvrAlarm(uint8_t rec[144], uint8_t* schedule) = 0;
+    virtual int SetSrvAlarmAlias(uint8_t alias[41], uint32_t mode) = 0;
+    virtual int GetAllDevAlarm(uint8_t* buf, uint32_t count) = 0;
+    virtual int SetAllDevAlarmHandle(const uint8_t* buf, uint32_t count) = 0;
+    virtual int SetAlarm(uint8_t rec[145]) = 0;
+    virtual int GetAlarm(uint8_t rec[145]) = 0;
+    virtual int GetAlarm1to18(uint8_t rec[4]) = 0;
+    virtual int SetAlarm1to18(const uint8_t rec[4]) = 0;
+    virtual int QueryAlarmData(const uint8_t rec[30]) = 0;
+    virtual int QueryAlarmData20(const uint8_t rec[30], uint16_t value) = 0;
+    virtual int SendNvrAlarmNtyRaw(const uint8_t rec[121]) = 0;
+    virtual int SendNvrAlarmNty(const uint8_t rec[797]) = 0;
+    virtual int GetAlarmLimit20(uint8_t rec[12]) = 0;
+    virtual int SetAlarmLimit20(const uint8_t rec[12]) = 0;
+    // Storage: RAID, disk groups and quotas, partitioning, unmounting, partition repair,
+    // running hours and SMART data; most report to the windows.
+    virtual int RaidPrepare(uint8_t value) = 0;
+    virtual int RaidRecover() = 0;
+    virtual int GetNvrDiskGroupTable(uint8_t buf[6484]) = 0;
+    virtual int SetNvrDiskGroupTable(const uint8_t rec[6484]) = 0;
+    virtual int GetNvrDiskQuotaTable(uint8_t buf[2952]) = 0;
+    virtual int SetNvrDiskQuotaTable(const uint8_t rec[2952]) = 0;
+    virtual int GetSambaPartitionPath(void* buf, uint16_t size) = 0;
+    virtual int FdiskPartition(uint8_t disk, uint8_t mode, uint16_t value) = 0;
+    virtual int UnmountDisk(const uint8_t rec[108], uint16_t value) = 0;
+    virtual int CreatePartition(uint8_t mode, uint8_t count, const uint32_t* values) = 0;
+    virtual int SyncPt() = 0;
+    virtual int ModelCreatePt() = 0;
+    virtual int StartPtFix(uint32_t value) = 0;
+    virtual int StopPtFix(uint32_t value) = 0;
+    virtual int GetPtIsBusy(uint32_t value, uint32_t* busy) = 0;
+    virtual int QueryRaidInit(uint8_t* state) = 0;
+    virtual int GetNvrDiskUseTime(uint8_t disk, uint32_t* hours) = 0;
+    virtual int GetSmartInfo(uint8_t disk, uint16_t value) = 0;
     // Daylight saving (12-byte record), SNTP interval (minutes), ONVIF time synchronisation.
     virtual int SetDstParam(const uint8_t rec[12]) = 0;
     virtual int GetDstParam(uint8_t rec[12]) = 0;
     virtual int SetSntpSynIntervalmin(uint32_t minutes) = 0;
     virtual int GetSntpSynIntervalmin(uint32_t* minutes) = 0;
     virtual int SetOnvifTimeSync(uint8_t on) = 0;
+    virtual int GetOnvifTimeSync(uint8_t* on) = 0;
+    // SNTP server name (256-byte record); mode 1 waits, mode 0 reports to the windows.
+    virtual int SetSntpDns(uint8_t rec[256], uint32_t mode) = 0;
+    virtual int GetSntpDns(uint8_t rec[256], uint32_t mode) = 0;
     virtual int GetKWTPcfg(uint8_t rec[88]) = 0;
     virtual int SetKWTPcfg(const uint8_t rec[88]) = 0;
 };

@@ -4,6 +4,7 @@
 #define NVRLINK_DISPATCH_NVR_DISP_H
 
 #include <atomic>
+#include <vector>
 
 #include "nvrlink/dispatch/disp_base.h"
 
@@ -59,11 +60,49 @@ public:
     int SmtpVerify(const void* rec, uint32_t size) override;
     int SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, uint32_t mode) override;
     int GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) override;
+    int SetDevAlarm(uint8_t rec[10]) override;
+    int GetDevAlarm(uint8_t rec[10]) override;
+    int SetSvrAlarm(const uint8_t rec[144], const uint8_t* schedule) override;
+    int GetSvrAlarm(uint8_t rec[144], uint8_t* schedule) override;
+    int SetSrvAlarmAlias(uint8_t alias[41], uint32_t mode) override;
+    int GetAllDevAlarm(uint8_t* buf, uint32_t count) override;
+    int SetAllDevAlarmHandle(const uint8_t* buf, uint32_t count) override;
+    int SetAlarm(uint8_t rec[145]) override;
+    int GetAlarm(uint8_t rec[145]) override;
+    int GetAlarm1to18(uint8_t rec[4]) override;
+    int SetAlarm1to18(const uint8_t rec[4]) override;
+    int QueryAlarmData(const uint8_t rec[30]) override;
+    int QueryAlarmData20(const uint8_t rec[30], uint16_t value) override;
+    int SendNvrAlarmNtyRaw(const uint8_t rec[121]) override;
+    int SendNvrAlarmNty(const uint8_t rec[797]) override;
+    int GetAlarmLimit20(uint8_t rec[12]) override;
+    int SetAlarmLimit20(const uint8_t rec[12]) override;
+    int RaidPrepare(uint8_t value) override;
+    int RaidRecover() override;
+    int GetNvrDiskGroupTable(uint8_t buf[6484]) override;
+    int SetNvrDiskGroupTable(const uint8_t rec[6484]) override;
+    int GetNvrDiskQuotaTable(uint8_t buf[2952]) override;
+    int SetNvrDiskQuotaTable(const uint8_t rec[2952]) override;
+    int GetSambaPartitionPath(void* buf, uint16_t size) override;
+    int FdiskPartition(uint8_t disk, uint8_t mode, uint16_t value) override;
+    int UnmountDisk(const uint8_t rec[108], uint16_t value) override;
+    int CreatePartition(uint8_t mode, uint8_t count, const uint32_t* values) override;
+    int SyncPt() override;
+    int ModelCreatePt() override;
+    int StartPtFix(uint32_t value) override;
+    int StopPtFix(uint32_t value) override;
+    int GetPtIsBusy(uint32_t value, uint32_t* busy) override;
+    int QueryRaidInit(uint8_t* state) override;
+    int GetNvrDiskUseTime(uint8_t disk, uint32_t* hours) override;
+    int GetSmartInfo(uint8_t disk, uint16_t value) override;
     int SetDstParam(const uint8_t rec[12]) override;
     int GetDstParam(uint8_t rec[12]) override;
     int SetSntpSynIntervalmin(uint32_t minutes) override;
     int GetSntpSynIntervalmin(uint32_t* minutes) override;
     int SetOnvifTimeSync(uint8_t on) override;
+    int GetOnvifTimeSync(uint8_t* on) override;
+    int SetSntpDns(uint8_t rec[256], uint32_t mode) override;
+    int GetSntpDns(uint8_t rec[256], uint32_t mode) override;
     int GetKWTPcfg(uint8_t rec[88]) override;
     int SetKWTPcfg(const uint8_t rec[88]) override;
 
@@ -103,6 +142,24 @@ public:
     void OnNack51(const Row& row, const TDispMsg& msg);
     void OnRecord16(const Row& row, const TDispMsg& msg);
     void OnGetSvrAlarm20(const Row& row, const TDispMsg& msg);
+    void OnGetSvrAlarm(const Row& row, const TDispMsg& msg);
+    void OnSetAlarmAlias(const Row& row, const TDispMsg& msg);
+    // ACK posted with result 0 and lParam 0; NACK and time-out as the common handler.
+    void OnAckToWindows(const Row& row, const TDispMsg& msg);
+    void OnSntpDns(const Row& row, const TDispMsg& msg);
+    void OnRaidRecover(const Row& row, const TDispMsg& msg);
+    void OnRaidRecoverNty(const Row& row, const TDispMsg& msg);
+    void OnRaidPrepared(const Row& row, const TDispMsg& msg);
+    void OnFdisk(const Row& row, const TDispMsg& msg);
+    void OnFdiskFail(const Row& row, const TDispMsg& msg);
+    void OnUnmount(const Row& row, const TDispMsg& msg);
+    void OnCreatePartition(const Row& row, const TDispMsg& msg);
+    void OnSmartInfo(const Row& row, const TDispMsg& msg);
+    void OnPtIsBusy(const Row& row, const TDispMsg& msg);
+    void OnRaidInit(const Row& row, const TDispMsg& msg);
+    void OnPostedNty(const Row& row, const TDispMsg& msg);
+    void OnAlarmDataNty(const Row& row, const TDispMsg& msg);
+    void OnAlarmData20Nty(const Row& row, const TDispMsg& msg);
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();
@@ -117,6 +174,12 @@ private:
     bool TakeAck(const Row& row, const TDispMsg& msg);
     // The configuration-item reply: length at `lenOff`, data behind it.
     void ItemReply(const TDispMsg& msg, uint32_t lenOff, const char* what);
+    // The reply of a disk operation that reports a 4-byte result on NACK and time-out.
+    void DiskOpReply(const Row& row, const TDispMsg& msg, const std::vector<uint8_t>& ackRec);
+    // An NVR before version 12820, which speaks the compact alarm records.
+    bool OldLayout() const;
+    // The alarm-type check of the server-alarm sets (logs and returns false on a mismatch).
+    static bool SvrAlarmTypeFits(const uint8_t* rec, bool schedule);
     int SyncVal(const char* op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0);
 
     // Sizes of the server-alarm read in progress (record, schedule) and the reply's length.

@@ -42,16 +42,22 @@ bool TypeFits(uint32_t type, bool schedule) {
 
 }  // namespace
 
+bool CNVRDisp::OldLayout() const {
+    return m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFirstFullVersion;
+}
+
+bool CNVRDisp::SvrAlarmTypeFits(const uint8_t* rec, bool schedule) {
+    if (TypeFits(NvrGetU32(rec), schedule)) return true;
+    NcLogError(schedule ? "SetSvrAlarm: 带时间表数据必须是ALARM_TYPE_INPUT或ALARM_TYPE_MD类型.\n"
+                        : "SetSvrAlarm: 不带时间表数据必须是ALARM_TYPE_SHADE或ALARM_TYPE_VIDEOLOST类型.\n");
+    return false;
+}
+
 int CNVRDisp::SetSvrAlarm20(const uint8_t rec[1040], const uint8_t* schedule, uint32_t mode) {
     m_bSynMode = mode;
     if (!rec) return NCLIB_FAIL;
-    const uint32_t type = NvrGetU32(rec);
-    if (!TypeFits(type, schedule != nullptr)) {
-        NcLogError(schedule ? "SetSvrAlarm: 带时间表数据必须是ALARM_TYPE_INPUT或ALARM_TYPE_MD类型.\n"
-                            : "SetSvrAlarm: 不带时间表数据必须是ALARM_TYPE_SHADE或ALARM_TYPE_VIDEOLOST类型.\n");
-        return NCLIB_ERROR;
-    }
-    const bool old = m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFirstFullVersion;
+    if (!SvrAlarmTypeFits(rec, schedule != nullptr)) return NCLIB_ERROR;
+    const bool old = OldLayout();
     std::vector<uint8_t> body;
     if (!old) {
         body.assign(rec, rec + kRec);
@@ -80,7 +86,7 @@ void CNVRDisp::OnSetSvrAlarm20(const Row& row, const TDispMsg& msg) {
 
 int CNVRDisp::GetSvrAlarm20(uint8_t rec[1040], uint8_t* schedule, uint8_t alias[41]) {
     if (!rec || !alias) return NCLIB_FAIL;
-    const bool old = m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFirstFullVersion;
+    const bool old = OldLayout();
     const uint32_t recLen = old ? kRecOld : kRec;
     const uint32_t schedLen = schedule ? (old ? kSchedOld : kSched) : 0;
     std::vector<uint8_t> body(recLen, 0);
@@ -123,5 +129,44 @@ void CNVRDisp::OnGetSvrAlarm20(const Row& row, const TDispMsg& msg) {
     }
     // A reply of another length fills nothing and is not reported as success.
     NcLogError("CNVRDisp::OnGetSvrAlarm20: reply of %u bytes\n", msg.dwLen);
+    m_cCore.SynDeliver(nullptr, 0, kNoFit);
+}
+
+// ---- first generation ----
+
+namespace {
+constexpr uint32_t kRec1 = 144, kSched1 = 3864;
+}  // namespace
+
+int CNVRDisp::SetSvrAlarm(const uint8_t rec[144], const uint8_t* schedule) {
+    if (!rec) return NCLIB_FAIL;
+    if (!SvrAlarmTypeFits(rec, schedule != nullptr)) return NCLIB_ERROR;
+    std::vector<uint8_t> body(rec, rec + kRec1);
+    if (schedule) body.insert(body.end(), schedule, schedule + kSched1);
+    return SyncVal("SetSvrAlarm", body.data(), (uint32_t)body.size(), nullptr, 0);
+}
+
+int CNVRDisp::GetSvrAlarm(uint8_t rec[144], uint8_t* schedule) {
+    if (!rec) return NCLIB_FAIL;
+    std::vector<uint8_t> reply(kRec1 + kSched1, 0);
+    m_dwAlarmRec = kRec1;
+    m_dwAlarmSched = schedule ? kSched1 : 0;
+    m_dwAlarmGot = 0;
+    int rc = SyncVal("GetSvrAlarm", rec, kRec1, reply.data(), (uint32_t)reply.size());
+    if (rc != NCLIB_OK) return rc;
+    std::memcpy(rec, reply.data(), kRec1);
+    if (schedule && m_dwAlarmGot == kRec1 + kSched1) std::memcpy(schedule, reply.data() + kRec1, kSched1);
+    return rc;
+}
+
+void CNVRDisp::OnGetSvrAlarm(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    if (msg.dwLen == kRec1 || (m_dwAlarmSched && msg.dwLen == kRec1 + kSched1)) {
+        m_dwAlarmGot = msg.dwLen;
+        m_cCore.SynDeliver(msg.pBody, msg.dwLen, NCLIB_OK);
+        return;
+    }
+    // A reply of another length fills nothing and is not reported as success.
+    NcLogError("CNVRDisp::OnGetSvrAlarm: reply of %u bytes\n", msg.dwLen);
     m_cCore.SynDeliver(nullptr, 0, kNoFit);
 }

@@ -497,3 +497,36 @@ void CNVRDisp::OnRecord16(const Row& row, const TDispMsg& msg) {
     if (n) std::memcpy(rec, msg.pBody, n);
     m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
 }
+
+int CNVRDisp::GetOnvifTimeSync(uint8_t* on) {
+    if (!on) return NCLIB_FAIL;
+    NcLogDebug("OnGetOnVifTimeSyncOnOff  m_dwStructSize = [%d] \n", 1);
+    return SyncVal("GetOnvifTimeSync", nullptr, 0, on, 1);
+}
+
+// ---- SNTP server name ----
+
+int CNVRDisp::SetSntpDns(uint8_t rec[256], uint32_t mode) {
+    if (!rec) return NCLIB_FAIL;
+    m_bSynMode = mode;
+    if (mode != 1) return Posted(Op("SetSntpDns").wReq, rec, 256);
+    const int rc = SyncVal("SetSntpDns", rec, 256, rec, 256);
+    if (rc == NCLIB_OK) m_bSynMode = 0;
+    return rc;
+}
+
+int CNVRDisp::GetSntpDns(uint8_t rec[256], uint32_t mode) {
+    if (!rec) return NCLIB_FAIL;
+    m_bSynMode = mode;
+    if (mode != 1) return Posted(Op("GetSntpDns").wReq, rec, 256);
+    const int rc = SyncVal("GetSntpDns", rec, 256, rec, 256);
+    if (rc == NCLIB_OK) m_bSynMode = 0;
+    return rc;
+}
+
+void CNVRDisp::OnSntpDns(const Row& row, const TDispMsg& msg) {
+    if (m_bSynMode == 1)
+        m_cCore.SynReply(msg, row.eKind);
+    else
+        Common(row, msg);   // ACK sent with the body, NACK 51 with the code, time-out 1
+}

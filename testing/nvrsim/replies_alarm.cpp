@@ -1,6 +1,9 @@
-// The simulated NVR's server alarm handling of the second generation: the last record
-// (and schedule) set is kept as it arrived and read back with a 41-byte alias.
+// The simulated NVR's alarm configuration: server alarm handling of both generations (the
+// last record and schedule set are kept as they arrived; the second generation reads them
+// back with a 41-byte alias), device alarm handling, alarm inputs and limits kept per set
+// request and read back, and alarm data queries answered with two entries.
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -34,7 +37,63 @@ void OnGet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR20_NC_GET_SRVALARM_HANDLE_ACK, body.data(), (uint32_t)body.size(), r.wValue);
 }
 
+// Records kept by the event of the read that returns them.
+std::map<uint16_t, std::vector<uint8_t>> g_records;
+
+// A set: the body is kept for `get` and acknowledged with `ack` (echoed when `echo`).
+TSimHandler Keep(uint16_t ack, uint16_t get, bool echo) {
+    return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        {
+            std::lock_guard<std::mutex> g(g_mutex);
+            g_records[get] = r.body;
+        }
+        sim.Reply(s, ack, echo ? r.body.data() : nullptr, echo ? (uint32_t)r.body.size() : 0, r.wValue);
+    };
+}
+
+// A read: the kept record, or the request's own body when nothing was set.
+TSimHandler Kept(uint16_t ack) {
+    return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        std::vector<uint8_t> body = r.body;
+        {
+            std::lock_guard<std::mutex> g(g_mutex);
+            auto it = g_records.find(ack);
+            if (it != g_records.end()) body = it->second;
+        }
+        sim.Reply(s, ack, body.data(), (uint32_t)body.size(), r.wValue);
+    };
+}
+
+// An alarm data query: the ACK, then one notification with two entries of `entry` bytes
+// between a 4-byte head and a tail of `tail` bytes.
+TSimHandler AlarmData(uint16_t ack, uint16_t nty, uint32_t entry, uint32_t tail) {
+    return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        sim.Reply(s, ack, nullptr, 0, r.wValue);
+        std::vector<uint8_t> body(4 + 2 * entry + tail, 0);
+        for (size_t i = 4; i < 4 + 2 * entry; i++) body[i] = (uint8_t)i;
+        sim.Reply(s, nty, body.data(), (uint32_t)body.size(), r.wValue);
+    };
+}
+
 const CSimReplyTable kAlarmReplies{
+    {NC_NVR_SET_SRVALARM_HANDLE_REQ, Keep(NVR_NC_SET_SRVALARM_HANDLE_ACK, NVR_NC_GET_SRVALARM_HANDLE_ACK, false)},
+    {NC_NVR_GET_SRVALARM_HANDLE_REQ, Kept(NVR_NC_GET_SRVALARM_HANDLE_ACK)},
+    {NC_NVR_SET_DEVALARM_HANDLE_REQ, Keep(NVR_NC_SET_DEVALARM_HANDLE_ACK, NVR_NC_GET_DEVALARM_HANDLE_ACK, true)},
+    {NC_NVR_GET_DEVALARM_HANDLE_REQ, Kept(NVR_NC_GET_DEVALARM_HANDLE_ACK)},
+    {NC_NVR_SET_ALLDEVALARM_HANDLE_REQ,
+     Keep(NVR_NC_SET_ALLDEVALARM_HANDLE_ACK, NVR_NC_GET_ALLDEVALARM_HANDLE_ACK, false)},
+    {NC_NVR_GET_ALLDEVALARM_HANDLE_REQ, Kept(NVR_NC_GET_ALLDEVALARM_HANDLE_ACK)},
+    {NC_NVR_SET_ALARM_DEV_REQ, Keep(NVR_NC_SET_ALARM_DEV_ACK, NVR_NC_GET_ALARM_DEV_ACK, true)},
+    {NC_NVR_GET_ALARM_DEV_REQ, Kept(NVR_NC_GET_ALARM_DEV_ACK)},
+    {NC_NVR_SET_ALARM_EXT_DEV_REQ, Keep(NVR_NC_SET_ALARM_EXT_DEV_ACK, NVR_NC_GET_ALARM_EXT_DEV_ACK, false)},
+    {NC_NVR_GET_ALARM_EXT_DEV_REQ, Kept(NVR_NC_GET_ALARM_EXT_DEV_ACK)},
+    {NC_NVR20_SET_ALARMLIMIT_REQ, Keep(NVR20_NC_SET_ALARMLIMIT_ACK, NVR20_NC_GET_ALARMLIMIT_ACK, false)},
+    {NC_NVR20_GET_ALARMLIMIT_REQ, Kept(NVR20_NC_GET_ALARMLIMIT_ACK)},
+    {NC_NVR20_SET_ALARMALIAS_REQ, Keep(NVR20_NC_SET_ALARMALIAS_ACK, 0, true)},
+    {NC_NVR_QUERY_ALARM_DATA_REQ, AlarmData(NVR_NC_QUERY_ALARM_DATA_ACK, NVR_NC_QUERY_ALARM_DATA_NTY, 121, 0)},
+    {NC_NVR20_QUERY_ALARM_DATA_REQ,
+     AlarmData(NVR20_NC_QUERY_ALARM_DATA_ACK, NVR20_NC_QUERY_ALARM_DATA_NTY, 797, 820)},
+
     {NC_NVR20_SET_SRVALARM_HANDLE_REQ, OnSet},
     {NC_NVR20_GET_SRVALARM_HANDLE_REQ, OnGet},
 };

@@ -307,3 +307,213 @@ TEST_F(NvrDispSim, TimeSettings) {
     nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR_SET_ONVIF_TIME_SYNC_REQ), {nvrsim::EFault::Nack, 8, 0, 1});
     EXPECT_EQ(nvr->SetOnvifTimeSync(0), 51);
 }
+
+TEST_F(NvrDispSim, AlarmRecordsRoundTripWithTheirBytes) {
+    uint8_t dev[10] = {2, 0, 1, 0, 0, 0, 0xFF, 0, 0, 1};
+    ASSERT_EQ(nvr->SetDevAlarm(dev), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_DEVALARM_HANDLE_REQ)), (Bytes{2, 0, 1, 0, 0, 0, 0xFF, 0, 0, 1}));
+    uint8_t devBack[10] = {2};
+    ASSERT_EQ(nvr->GetDevAlarm(devBack), 0);
+    EXPECT_EQ(Bytes(devBack, devBack + 10), Bytes(dev, dev + 10));
+
+    Bytes input(145);
+    for (size_t i = 0; i < input.size(); i++) input[i] = (uint8_t)(i + 1);
+    ASSERT_EQ(nvr->SetAlarm(input.data()), 0);
+    Bytes inputBack(145, 0);
+    ASSERT_EQ(nvr->GetAlarm(inputBack.data()), 0);
+    EXPECT_EQ(inputBack, input);
+
+    const uint8_t limit[12] = {1, 0, 0, 0, 0x10, 0x27, 0, 0, 5, 0, 0, 0};
+    ASSERT_EQ(nvr->SetAlarmLimit20(limit), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR20_SET_ALARMLIMIT_REQ)), (Bytes{1, 0, 0, 0, 0x10, 0x27, 0, 0, 5, 0, 0, 0}));
+    uint8_t limitBack[12] = {};
+    ASSERT_EQ(nvr->GetAlarmLimit20(limitBack), 0);
+    EXPECT_EQ(Bytes(limitBack, limitBack + 12), Bytes(limit, limit + 12));
+
+    // All devices at once: count x 10 bytes; the set reports to the windows.
+    Bytes all(3 * 10);
+    for (size_t i = 0; i < all.size(); i++) all[i] = (uint8_t)(0x40 + i);
+    ASSERT_EQ(nvr->SetAllDevAlarmHandle(all.data(), 3), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_ALLDEVALARM_RES)).result, 0);
+    Bytes allBack(30, 0);
+    ASSERT_EQ(nvr->GetAllDevAlarm(allBack.data(), 3), 0);
+    EXPECT_EQ(allBack, all);
+    // Asking for another count than the NVR holds is the exact rule's 51.
+    Bytes two(20, 0);
+    EXPECT_EQ(nvr->GetAllDevAlarm(two.data(), 2), 51);
+
+    // Extended inputs: the set is answered in a window message with result 0.
+    const uint8_t ext[4] = {0xF0, 0x0F, 0, 1};
+    ASSERT_EQ(nvr->SetAlarm1to18(ext), 0);
+    TWm w = WaitWm(NCWM(WM_NCLIB_NC_SAVE_ALARM3TO18_RES));
+    EXPECT_EQ(w.result, 0);
+    EXPECT_EQ(w.lParam, 0u);
+    uint8_t extBack[4] = {};
+    ASSERT_EQ(nvr->GetAlarm1to18(extBack), 0);
+    EXPECT_EQ(Bytes(extBack, extBack + 4), (Bytes{0xF0, 0x0F, 0, 1}));
+}
+
+TEST_F(NvrDispSim, FirstGenerationServerAlarm) {
+    Bytes rec(144, 0x11), sched(3864);
+    for (size_t i = 0; i < sched.size(); i++) sched[i] = (uint8_t)(i * 7);
+    NvrPutU32(rec.data(), 3);
+    ASSERT_EQ(nvr->SetSvrAlarm(rec.data(), sched.data()), 0);
+    const Bytes body = LastBody(NCEV(NC_NVR_SET_SRVALARM_HANDLE_REQ));
+    ASSERT_EQ(body.size(), 4008u);
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), (Bytes{3, 0, 0, 0, 0x11, 0x11, 0x11, 0x11}));
+    EXPECT_EQ(Bytes(body.begin() + 144, body.end()), sched);
+    // Record and schedule come back in two parts.
+    Bytes gotRec(144, 0), gotSched(3864, 0);
+    ASSERT_EQ(nvr->GetSvrAlarm(gotRec.data(), gotSched.data()), 0);
+    EXPECT_EQ(gotRec, rec);
+    EXPECT_EQ(gotSched, sched);
+    // Type and schedule must match; nothing is sent otherwise.
+    const size_t sent = nvrsim::CNvrSim::Instance().Requests().size();
+    EXPECT_EQ(nvr->SetSvrAlarm(rec.data(), nullptr), 51);
+    NvrPutU32(rec.data(), 2);
+    EXPECT_EQ(nvr->SetSvrAlarm(rec.data(), sched.data()), 51);
+    EXPECT_EQ(nvrsim::CNvrSim::Instance().Requests().size(), sent);
+    ASSERT_EQ(nvr->SetSvrAlarm(rec.data(), nullptr), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_SRVALARM_HANDLE_REQ)).size(), 144u);
+    // A reply of 144 bytes fills only the record; one of another length is no success.
+    Bytes untouched(3864, 0xEE);
+    ASSERT_EQ(nvr->GetSvrAlarm(gotRec.data(), untouched.data()), 0);
+    EXPECT_EQ(untouched, Bytes(3864, 0xEE));
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_GET_SRVALARM_HANDLE_REQ),
+                                           nvrsim::ReplyWith(NCEV(NVR_NC_GET_SRVALARM_HANDLE_ACK), Bytes(100, 1)));
+    EXPECT_EQ(nvr->GetSvrAlarm(gotRec.data(), nullptr), 10);
+}
+
+TEST_F(NvrDispSim, AlarmAliasInBothModes) {
+    uint8_t alias[41] = {1, 0, 0, 0, 0, 0, 0, 0, 'g', 'a', 't', 'e'};
+    ASSERT_EQ(nvr->SetSrvAlarmAlias(alias, 1), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR20_SET_ALARMALIAS_REQ)), Bytes(alias, alias + 41));
+    // Mode 0 returns at once; the outcome arrives as a window message.
+    ASSERT_EQ(nvr->SetSrvAlarmAlias(alias, 0), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_SRVALARMNAME_RES)).result, 0);
+    nvrsim::CNvrSim::Instance().SetFault(NCEV(NC_NVR20_SET_ALARMALIAS_REQ), {nvrsim::EFault::Nack, 9, 0, 1});
+    EXPECT_EQ(nvr->SetSrvAlarmAlias(alias, 1), 9);
+}
+
+TEST_F(NvrDispSim, AlarmDataQueries) {
+    // The list record of a notification: u32 count, then the entries as they came.
+    auto listOf = [&](size_t nth) {
+        WaitWm(NCWM(WM_NCLIB_ALA_DAT_NTY));
+        const auto recs = RecsOf(NCWM(WM_NCLIB_ALA_DAT_NTY));
+        return recs.size() > nth ? recs[nth] : Bytes();
+    };
+    auto count = [](const Bytes& r) { return r.size() < 4 ? 0u : r[0] | r[1] << 8 | r[2] << 16 | (uint32_t)r[3] << 24; };
+    uint8_t cond[30] = {1, 2, 3};
+    ASSERT_EQ(nvr->QueryAlarmData(cond), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ALA_DAT_RES)).result, 0);
+    Bytes list = listOf(0);
+    ASSERT_EQ(list.size(), 4u + 4 + 2 * 121);
+    EXPECT_EQ(count(list), 2u);
+    ASSERT_EQ(nvr->QueryAlarmData20(cond, 0x1234), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR20_QUERY_ALARM_DATA_REQ)), Bytes(cond, cond + 30));
+    EXPECT_EQ(LastValue(NCEV(NC_NVR20_QUERY_ALARM_DATA_REQ)), 0x1234);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ALA_DAT_RES)).result, 0);
+    list = listOf(1);
+    ASSERT_EQ(list.size(), 4u + 4 + 2 * 797 + 820 + 2);
+    EXPECT_EQ(count(list), 2u);
+    EXPECT_EQ(list[list.size() - 2], 0x34);
+}
+
+TEST_F(NvrDispSimOld, AlarmSentInTheCompactLayout) {
+    Bytes info(797);
+    for (size_t i = 0; i < info.size(); i++) info[i] = (uint8_t)(i * 5 + 1);
+    ASSERT_EQ(nvr->SendNvrAlarmNty(info.data()), 0);
+    const Bytes body = LastBody(NCEV(NVR_NVR_NVR_ALARM_NTY));
+    ASSERT_EQ(body.size(), 413u);
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 405), Bytes(info.begin(), info.begin() + 405));
+    EXPECT_EQ(Bytes(body.begin() + 405, body.end()), Bytes(info.begin() + 789, info.end()));
+}
+
+TEST_F(NvrDispSim, AlarmsSentAsTheyAre) {
+    Bytes info(797, 3), raw(121, 4);
+    ASSERT_EQ(nvr->SendNvrAlarmNty(info.data()), 0);
+    EXPECT_EQ(LastBody(NCEV(NVR_NVR_NVR_ALARM_NTY)), info);
+    ASSERT_EQ(nvr->SendNvrAlarmNtyRaw(raw.data()), 0);
+    EXPECT_EQ(LastBody(NCEV(NVR_NVR_NVR_ALARM_NTY)), raw);
+}
+
+TEST_F(NvrDispSim, StorageTablesAndQueries) {
+    Bytes groups(6484), quotas(2952);
+    for (size_t i = 0; i < groups.size(); i++) groups[i] = (uint8_t)(i * 11);
+    for (size_t i = 0; i < quotas.size(); i++) quotas[i] = (uint8_t)(i * 13);
+    ASSERT_EQ(nvr->SetNvrDiskGroupTable(groups.data()), 0);
+    ASSERT_EQ(nvr->SetNvrDiskQuotaTable(quotas.data()), 0);
+    Bytes g(6484, 0), q(2952, 0);
+    ASSERT_EQ(nvr->GetNvrDiskGroupTable(g.data()), 0);
+    ASSERT_EQ(nvr->GetNvrDiskQuotaTable(q.data()), 0);
+    EXPECT_EQ(g, groups);
+    EXPECT_EQ(q, quotas);
+    EXPECT_TRUE(LastBody(NCEV(NC_NVR_GET_DISKGRP_TABLE_REQ)).empty());
+
+    char path[64] = {};
+    ASSERT_EQ(nvr->GetSambaPartitionPath(path, sizeof(path)), 0);
+    EXPECT_STREQ(path, "/pt1");
+    ASSERT_EQ(nvr->StartPtFix(0x01020304), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_START_PTFIX_REQ)), (Bytes{4, 3, 2, 1}));
+    uint32_t busy = 9;
+    ASSERT_EQ(nvr->GetPtIsBusy(2, &busy), 0);
+    EXPECT_EQ(busy, 1u);   // the second u32 of the reply
+    uint8_t raid = 0;
+    ASSERT_EQ(nvr->QueryRaidInit(&raid), 0);
+    EXPECT_EQ(raid, 55);
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_QUERY_RAIDINIT_REQ),
+                                           nvrsim::ReplyWith(NCEV(NVR_NC_QUERY_RAIDINIT_ACK), {0, 0, 0, 0, 55, 0, 0, 0}));
+    ASSERT_EQ(nvr->QueryRaidInit(&raid), 0);
+    EXPECT_EQ(raid, 200);
+    uint32_t hours = 0;
+    ASSERT_EQ(nvr->GetNvrDiskUseTime(1, &hours), 0);
+    EXPECT_EQ(hours, 10000u);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_GET_DISK_HOURS_REQ)), (Bytes{1}));
+}
+
+TEST_F(NvrDispSim, PartitionCreationAndUnmount) {
+    const uint32_t six[6] = {1, 2, 3, 4, 5, 0x01000000};
+    ASSERT_EQ(nvr->CreatePartition(2, 6, six), 0);
+    const Bytes body = LastBody(NCEV(NC_NVR_CREATE_PARTITION_REQ));
+    ASSERT_EQ(body.size(), 28u);
+    EXPECT_EQ(Bytes(body.begin(), body.begin() + 8), (Bytes{2, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(Bytes(body.end() - 4, body.end()), (Bytes{0, 0, 0, 1}));
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_CRE_DISK_PAR_RES)).result, 0);
+    const uint32_t seven[7] = {};
+    const size_t sent = nvrsim::CNvrSim::Instance().Requests().size();
+    EXPECT_EQ(nvr->CreatePartition(2, 7, seven), 51);
+    EXPECT_EQ(nvrsim::CNvrSim::Instance().Requests().size(), sent);
+
+    Bytes disk(108, 0);
+    disk[0] = 3;
+    ASSERT_EQ(nvr->UnmountDisk(disk.data(), 4), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_UNMOUNT_DISK_REQ)), disk);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_UNM_DISK_RES)).result, 0);
+    const auto recs = RecsOf(NCWM(WM_NCLIB_UNM_DISK_RES));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0], (Bytes{0, 0, 3, 0}));
+}
+
+TEST_F(NvrDispSim, SntpServerNameInBothModes) {
+    uint8_t name[256] = {'p', 'o', 'o', 'l', '.', 'l', 'a', 'n'};
+    ASSERT_EQ(nvr->SetSntpDns(name, 1), 0);
+    EXPECT_EQ(LastBody(NCEV(NC_NVR30_SET_SNTPDOMAIN_REQ)), Bytes(name, name + 256));
+    uint8_t got[256] = {};
+    ASSERT_EQ(nvr->GetSntpDns(got, 1), 0);
+    EXPECT_STREQ(reinterpret_cast<const char*>(got), "pool.lan");
+    // Mode 0 returns at once; the get's reply reaches the windows with the record.
+    uint8_t later[256] = {};
+    ASSERT_EQ(nvr->GetSntpDns(later, 0), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_GET_SNTPDOMAIN_RES)).result, 0);
+    const auto recs = RecsOf(NCWM(WM_NCLIB_GET_SNTPDOMAIN_RES));
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0], Bytes(name, name + 256));
+    EXPECT_EQ(later[0], 0);   // the caller's record is not filled in mode 0
+    ASSERT_EQ(nvr->SetSntpDns(name, 0), 0);
+    EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_SNTPDOMAIN_RES)).result, 0);
+
+    uint8_t on = 0;
+    ASSERT_EQ(nvr->GetOnvifTimeSync(&on), 0);
+    EXPECT_EQ(on, 1);
+    EXPECT_TRUE(LastBody(NCEV(NC_NVR_GET_ONVIF_TIME_SYNC_REQ)).empty());
+}

@@ -26,18 +26,13 @@ std::string ReplyName(std::string req, const char* suffix) {
 
 // Operations of the settings interface not built yet.
 const std::set<std::string> kPending = {
-    "RaidPrepare", "RaidRecover", "RaidDelPtPrepare", "GetPtCapacity", "GetNvrDiskGroupTable",
-    "SetNvrDiskGroupTable", "GetNvrDiskQuotaTable", "SetNvrDiskQuotaTable",
-    "IntelligentTrackingQuery", "IntelligentTrackingMonitor", "IntelligentTrackingQueryImageDuery", "GetConfig",
+    "RaidDelPtPrepare", "GetPtCapacity", "IntelligentTrackingQuery", "IntelligentTrackingMonitor", "IntelligentTrackingQueryImageDuery", "GetConfig",
     "GetNvrStatus", "GetNvrQRCode", "GetNvrQRCodeEx", "GetNvrQRCodeBMP", "GetNvrQRCodeBMPEx", "GetHardwareVersion",
-    "GetSambaPartitionPath", "GetEncChannelInfo", "SetEncChannelBaseInfo", "FdiskPartition", "SetSpacepolicy",
-    "ModifyDiskInfo", "ModifyPartition", "ModifyDiskSpacepolicy", "UnmountDisk", "CreatePartition", "Shutdown",
-    "ScrambleUserPwd", "SetDevAlarm", "GetDevAlarm", "SetSvrAlarm", "GetSvrAlarm",
-    "SetSrvAlarmAlias", "GetAllDevAlarm", "SetAllDevAlarmHandle", "SetAlarm", "GetAlarm",
-    "GetAlarm1to18", "SetAlarm1to18", "QueryAlarmData", "QueryAlarmData20", "SendNvrAlarm", "SendNvrAlarmNty",
-    "LoadFinish", "RecoverFactorySet", "RestoreMainDb", "FindUppkg", "GetVersion", "SysUpgRate", "CancelUp20",
-    "PingDecet", "StopPingDecet", "StopSerialPort", "Reboot", "SyncPt", "ModelCreatePt", "Sleep", "WakeUp",
-    "StartPtFix", "StopPtFix", "GetPtIsBusy", "GetAlarmLimit20", "SetAlarmLimit20", "DvsUpdateFinsih20",
+    "GetEncChannelInfo", "SetEncChannelBaseInfo", "SetSpacepolicy",
+    "ModifyDiskInfo", "ModifyPartition", "ModifyDiskSpacepolicy", "Shutdown",
+    "ScrambleUserPwd", "LoadFinish", "RecoverFactorySet", "RestoreMainDb", "FindUppkg", "GetVersion", "SysUpgRate", "CancelUp20",
+    "PingDecet", "StopPingDecet", "StopSerialPort", "Reboot", "Sleep", "WakeUp",
+    "DvsUpdateFinsih20",
     "GetUserDefineData", "SaveUserDefineData", "DeleteUserDefineData", "GetSharpParam40", "SaveTwProjCyclePlan40",
     "SetFullScreen30", "SetSecshow30", "GetOutputModeInfo30", "GetDisplayParamter", "SetDisplayParamter",
     "GetSensorIOList", "GetQ7XFDisplayEffect", "SetQ7XFDisplayEffect", "Q7XfGetOutputModeInfo",
@@ -49,12 +44,11 @@ const std::set<std::string> kPending = {
     "SetQ7XAudioDecChnParams", "SetQ8XFAudioDecChnParams", "GetQ7XFAudioChnStatus", "GetCutLineParamSyn30",
     "SetCutLine30", "GetInitiatorName", "ModifyInitiatorName", "GetPortalTable30", "RefreshPortalTable30",
     "AddTargetPortal", "DeleteTargetPortal", "GetTargetsTable30", "RefreshTargetsTable30", "GetTargetsDetail",
-    "TargetLogon", "TargetLogout", "SetSntpDns", "GetSntpDns", "QueryLiteBakup", "QueryRaidInit",
-    "ReduceVideoRate", "BeginUploadPkg", "BeginUploadPkgEx", "BeginUploadPkgEx2", "UploadProgress", "DownPkg",
-    "GetNvrDiskUseTime", "HandleAlarmLinkageNty", "DownloadDb", "DelAllBakDb", "UploadDb", "GetPtmountDbPath",
-    "GetSmartInfo", "GetSecResAdaptive", "SetSecResAdaptive",
+    "TargetLogon", "TargetLogout", "QueryLiteBakup", "ReduceVideoRate", "BeginUploadPkg", "BeginUploadPkgEx", "BeginUploadPkgEx2", "UploadProgress", "DownPkg",
+    "HandleAlarmLinkageNty", "DownloadDb", "DelAllBakDb", "UploadDb", "GetPtmountDbPath",
+    "GetSecResAdaptive", "SetSecResAdaptive",
     "Q7XfGetVideoChnStatus", "Q7XfGetVideoChnStatusEx", "Ping", "GetMonitorConnstat",
-    "GetOnvifTimeSync", "KeyBoardMsg", "SetVideoMosaicArea", "SetVirtualChnCfg", "GetVirtualChnCfg",
+    "KeyBoardMsg", "SetVideoMosaicArea", "SetVirtualChnCfg", "GetVirtualChnCfg",
     "GetVirtualChnCapability", "GetPuResList", "SetQ7XFVirtualChnCfg", "GetQ7XF4KVirtualChnCfg", "GetCustomCycCfg",
     "SetCustomCycCfg"
 };
@@ -83,8 +77,13 @@ TEST(NvrDispTables, EveryBuiltOperationMatchesItsTableRow) {
             continue;
         }
         EXPECT_EQ(EventName(op.awWait[0]), ReplyName(NcLibEventName(op.wReq), "_ACK"));
-        EXPECT_EQ(EventName(op.awWait[1]), ReplyName(NcLibEventName(op.wReq), "_NACK"));
         EXPECT_TRUE(registered.count(op.awWait[0])) << EventName(op.awWait[0]) << " not registered";
+        // The ONVIF switch read has no NACK: it awaits its ACK alone.
+        if (std::string(row.pszOp) == "GetOnvifTimeSync") {
+            EXPECT_EQ(op.awWait[1], 0);
+            continue;
+        }
+        EXPECT_EQ(EventName(op.awWait[1]), ReplyName(NcLibEventName(op.wReq), "_NACK"));
         EXPECT_TRUE(registered.count(op.awWait[1])) << EventName(op.awWait[1]) << " not registered";
     }
     EXPECT_EQ(found, CNVRDisp::Ops().size()) << "operations outside the table";

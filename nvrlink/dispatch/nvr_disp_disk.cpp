@@ -1,0 +1,197 @@
+// Storage operations of the NVR dispatcher: RAID, disk groups and quotas, partitioning,
+// unmounting, partition repair, running hours and SMART data, and the disk notifications.
+#include <cstring>
+#include <vector>
+
+#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/dispatch/disp_names.h"
+#include "nvrlink/dispatch/nvr_disp.h"
+
+namespace {
+
+constexpr uint32_t kDiskGroups = 6484, kQuotas = 2952;
+constexpr uint32_t kDiskRec = 108, kPartRec = 151, kSmartRec = 108;
+constexpr uint32_t kMaxCreateValues = 6;
+constexpr uint32_t kPartFailCode = 42008;
+constexpr uint8_t kRaidInitUnknown = 200;
+
+// The 4-byte disk operation result: code, then a second word.
+std::vector<uint8_t> DiskOpResult(uint16_t code, uint16_t second) {
+    std::vector<uint8_t> r(4);
+    NvrPutU16(&r[0], code);
+    NvrPutU16(&r[2], second);
+    return r;
+}
+
+// The body (at most `keep` bytes) in a record of `keep` + 2 bytes with the caller value behind.
+std::vector<uint8_t> WithValue(const TDispMsg& msg, uint32_t keep) {
+    std::vector<uint8_t> r(keep + 2, 0);
+    if (msg.dwLen) std::memcpy(r.data(), msg.pBody, msg.dwLen < keep ? msg.dwLen : keep);
+    NvrPutU16(&r[keep], msg.wValue);
+    return r;
+}
+
+}  // namespace
+
+int CNVRDisp::RaidPrepare(uint8_t value) { return Request("RaidPrepare", &value, 1); }
+int CNVRDisp::RaidRecover() { return Request("RaidRecover", nullptr, 0); }
+int CNVRDisp::SyncPt() { return Request("SyncPt", nullptr, 0); }
+int CNVRDisp::ModelCreatePt() { return Request("ModelCreatePt", nullptr, 0); }
+
+int CNVRDisp::GetNvrDiskGroupTable(uint8_t buf[6484]) {
+    return SyncVal("GetNvrDiskGroupTable", nullptr, 0, buf, kDiskGroups);
+}
+int CNVRDisp::SetNvrDiskGroupTable(const uint8_t rec[6484]) {
+    return SyncVal("SetNvrDiskGroupTable", rec, kDiskGroups, nullptr, 0);
+}
+int CNVRDisp::GetNvrDiskQuotaTable(uint8_t buf[2952]) {
+    return SyncVal("GetNvrDiskQuotaTable", nullptr, 0, buf, kQuotas);
+}
+int CNVRDisp::SetNvrDiskQuotaTable(const uint8_t rec[2952]) {
+    return SyncVal("SetNvrDiskQuotaTable", rec, kQuotas, nullptr, 0);
+}
+
+int CNVRDisp::GetSambaPartitionPath(void* buf, uint16_t size) {
+    if (!buf || !size) return NCLIB_FAIL;
+    std::vector<uint8_t> body(static_cast<const uint8_t*>(buf), static_cast<const uint8_t*>(buf) + size);
+    return SyncVal("GetSambaPartitionPath", body.data(), size, buf, size);
+}
+
+int CNVRDisp::StartPtFix(uint32_t value) {
+    uint8_t body[4];
+    NvrPutU32(body, value);
+    return SyncVal("StartPtFix", body, 4, nullptr, 0);
+}
+
+int CNVRDisp::StopPtFix(uint32_t value) {
+    uint8_t body[4];
+    NvrPutU32(body, value);
+    return SyncVal("StopPtFix", body, 4, nullptr, 0);
+}
+
+int CNVRDisp::GetPtIsBusy(uint32_t value, uint32_t* busy) {
+    if (!busy) return NCLIB_FAIL;
+    uint8_t body[4];
+    NvrPutU32(body, value);
+    return SyncVal("GetPtIsBusy", body, 4, busy, 4);
+}
+
+void CNVRDisp::OnPtIsBusy(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    uint8_t v[4];
+    NvrPutU32(v, msg.U32(4));
+    m_cCore.SynDeliver(v, 4, NCLIB_OK);
+}
+
+int CNVRDisp::QueryRaidInit(uint8_t* state) {
+    if (!state) return NCLIB_FAIL;
+    return SyncVal("QueryRaidInit", nullptr, 0, state, 1);
+}
+
+void CNVRDisp::OnRaidInit(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    const uint8_t state = msg.U32(0) != 0 ? (uint8_t)msg.U32(4) : kRaidInitUnknown;
+    m_cCore.SynDeliver(&state, 1, NCLIB_OK);
+}
+
+int CNVRDisp::GetNvrDiskUseTime(uint8_t disk, uint32_t* hours) {
+    if (!hours) return NCLIB_FAIL;
+    return SyncVal("GetNvrDiskUseTime", &disk, 1, hours, 4);
+}
+
+// ---- operations that report to the windows ----
+
+void CNVRDisp::OnRaidRecover(const Row& row, const TDispMsg& msg) {
+    // The ACK only confirms the start; the outcome comes in the notification.
+    if (msg.IsTimeout() || row.eKind == DISP_EV_NACK) Common(row, msg);
+}
+
+void CNVRDisp::OnRaidRecoverNty(const Row& row, const TDispMsg& msg) {
+    const uint32_t state = msg.U32(0);
+    if (state == 1)
+        m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+    else if (state == 0)
+        m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wResult, msg);
+}
+
+void CNVRDisp::OnRaidPrepared(const Row& row, const TDispMsg& msg) {
+    uint8_t rec[4];
+    NvrPutU32(rec, 100);
+    m_cCore.Send(row.wWm, NCLIB_OK, rec, 4, msg);
+}
+
+void CNVRDisp::OnPostedNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_OK, 0, msg); }
+
+int CNVRDisp::FdiskPartition(uint8_t disk, uint8_t mode, uint16_t value) {
+    const uint8_t body[2] = {disk, mode};
+    return Request("FdiskPartition", body, 2, value);
+}
+
+void CNVRDisp::OnFdisk(const Row& row, const TDispMsg& msg) {
+    DiskOpReply(row, msg, DiskOpResult((uint16_t)(msg.Byte(0) | msg.Byte(1) << 8), msg.wValue));
+}
+
+void CNVRDisp::OnFdiskFail(const Row& row, const TDispMsg& msg) {
+    if (msg.dwLen > kPartRec) {
+        m_cCore.Send(row.wWm, NCLIB_ERROR, msg.pBody, msg.dwLen, msg);
+        return;
+    }
+    std::vector<uint8_t> rec(kPartRec + 4, 0);
+    if (msg.dwLen) std::memcpy(rec.data(), msg.pBody, msg.dwLen);
+    NvrPutU32(&rec[kPartRec], kPartFailCode);
+    m_cCore.Send(row.wWm, NCLIB_ERROR, rec.data(), (uint32_t)rec.size(), msg);
+}
+
+int CNVRDisp::UnmountDisk(const uint8_t rec[108], uint16_t value) {
+    if (!rec) return NCLIB_FAIL;
+    return Request("UnmountDisk", rec, kDiskRec, value);
+}
+
+void CNVRDisp::OnUnmount(const Row& row, const TDispMsg& msg) {
+    const bool nack = !msg.IsTimeout() && row.eKind == DISP_EV_NACK;
+    const uint32_t result = msg.IsTimeout() ? NCLIB_TIMEOUT : nack ? NCLIB_ERROR : NCLIB_OK;
+    const std::vector<uint8_t> rec = DiskOpResult(nack ? msg.wResult : 0, msg.Byte(0));
+    m_cCore.Send(row.wWm, result, rec.data(), (uint32_t)rec.size(), msg);
+}
+
+int CNVRDisp::CreatePartition(uint8_t mode, uint8_t count, const uint32_t* values) {
+    if (count > kMaxCreateValues) {
+        NcLogError("CreateDiskPartition, disk count above 6!\n");
+        return NCLIB_ERROR;
+    }
+    if (count && !values) return NCLIB_FAIL;
+    std::vector<uint8_t> body(4 + 4u * count);
+    NvrPutU32(&body[0], mode);
+    for (uint32_t i = 0; i < count; i++) NvrPutU32(&body[4 + 4 * i], values[i]);
+    return Request("CreatePartition", body.data(), (uint32_t)body.size());
+}
+
+void CNVRDisp::OnCreatePartition(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        m_cCore.Send(row.wWm, NCLIB_TIMEOUT, nullptr, 0, msg);
+    } else if (row.eKind == DISP_EV_NACK) {
+        uint8_t rec[6];
+        NvrPutU16(&rec[0], msg.wResult);
+        NvrPutU32(&rec[2], msg.U32(0));
+        m_cCore.Send(row.wWm, NCLIB_ERROR, rec, sizeof(rec), msg);
+    } else {
+        m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+    }
+}
+
+int CNVRDisp::GetSmartInfo(uint8_t disk, uint16_t value) { return Request("GetSmartInfo", &disk, 1, value); }
+
+void CNVRDisp::OnSmartInfo(const Row& row, const TDispMsg& msg) { DiskOpReply(row, msg, WithValue(msg, kSmartRec)); }
+
+void CNVRDisp::DiskOpReply(const Row& row, const TDispMsg& msg, const std::vector<uint8_t>& ackRec) {
+    // NACK: the NVR's code and the caller value; time-out: 0 and the caller value.
+    if (msg.IsTimeout() || row.eKind == DISP_EV_NACK) {
+        const bool timeout = msg.IsTimeout();
+        const std::vector<uint8_t> rec = DiskOpResult(timeout ? 0 : msg.wResult, msg.wValue);
+        m_cCore.Send(row.wWm, timeout ? NCLIB_TIMEOUT : NCLIB_ERROR, rec.data(), (uint32_t)rec.size(), msg);
+        return;
+    }
+    m_cCore.Send(row.wWm, NCLIB_OK, ackRec.data(), (uint32_t)ackRec.size(), msg);
+}
