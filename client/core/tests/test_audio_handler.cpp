@@ -5,6 +5,7 @@
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/tests/center_fixture.h"
+#include "client/core/tests/fake_main_frame.h"
 #include "nvrlink/core/nclib_data.h"
 
 namespace {
@@ -23,20 +24,9 @@ private:
     std::vector<std::string>* m_log;
 };
 
-class CAudioFrame : public INcMainFrame {
+class CAudioFrame : public CFakeMainFrame {
 public:
-    explicit CAudioFrame(CNcLocalDataCenter* dc) : m_dc(dc), emap("emap", &log), pane("pane", &log) {}
-    CNcLocalDataCenter* DataCenter() override { return m_dc; }
-    void ShowInfoTips(const std::string&, bool) override {}
-    void OnTvWallSchemeSavedNty(LPARAM) override {}
-    bool HasTvWallBody() override { return false; }
-    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
-    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
-    int CurrentTvWallScheme() override { return -1; }
-    void OnTvWallSchemeStopNtf() override {}
-    void OnTvWallSchemeLoadNtf() override {}
-    void QueueEncListRefresh(UINT, WPARAM) override {}
-    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
+    explicit CAudioFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc), emap("emap", &log), pane("pane", &log) {}
     void OnStartBroadcastRes(WPARAM, LPARAM) override { log.push_back("bc.start"); }
     void OnStopBroadcastRes(LPARAM, int code) override { log.push_back("bc.stop:" + std::to_string(code)); }
     INcCallWnd* FindEMapMediaCtrl(uint8_t n) override { return n == 85 ? &emap : nullptr; }
@@ -50,7 +40,6 @@ public:
     std::vector<std::string> log, boxes;
 
 private:
-    CNcLocalDataCenter* m_dc;
     CFakeCallWnd emap, pane;
 };
 

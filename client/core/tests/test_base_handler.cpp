@@ -5,23 +5,13 @@
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/tests/center_fixture.h"
+#include "client/core/tests/fake_main_frame.h"
 
 namespace {
 
-class CBaseFrame : public INcMainFrame {
+class CBaseFrame : public CFakeMainFrame {
 public:
-    explicit CBaseFrame(CNcLocalDataCenter* dc) : m_dc(dc) {}
-    CNcLocalDataCenter* DataCenter() override { return m_dc; }
-    void ShowInfoTips(const std::string&, bool) override {}
-    void OnTvWallSchemeSavedNty(LPARAM) override {}
-    bool HasTvWallBody() override { return false; }
-    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
-    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
-    int CurrentTvWallScheme() override { return -1; }
-    void OnTvWallSchemeStopNtf() override {}
-    void OnTvWallSchemeLoadNtf() override {}
-    void QueueEncListRefresh(UINT, WPARAM) override {}
-    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
+    explicit CBaseFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc) {}
     CNcNvrData* FindNvrTreeItem(uint16_t ins) override { return m_dc->GetNvrData(ins); }
     void MonitorWndsSetNvrItemText(uint16_t, const std::string&) override { log.push_back("label"); }
     void SetDefaultPwdCheckState(uint16_t, int s) override { log.push_back("state:" + std::to_string(s)); }
@@ -45,7 +35,6 @@ public:
     int tips = 1;
 
 private:
-    CNcLocalDataCenter* m_dc;
 };
 
 WPARAM W(uint16_t r, uint16_t ins) { return (static_cast<WPARAM>(ins) << 16) | r; }

@@ -7,23 +7,15 @@
 
 #include "client/core/nc_global.h"
 #include "client/core/nclib_msg_handle.h"
+#include "client/core/tests/fake_main_frame.h"
 #include "testing/support/test_support.h"
 
 namespace {
 
-class CDevFrame : public INcMainFrame {
+class CDevFrame : public CFakeMainFrame {
 public:
-    CNcLocalDataCenter* DataCenter() override { return nullptr; }
     void ShowInfoTips(const std::string& t, bool) override { log.push_back("tip"); (void)t; }
-    void OnTvWallSchemeSavedNty(LPARAM) override {}
-    bool HasTvWallBody() override { return false; }
-    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
-    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
-    int CurrentTvWallScheme() override { return -1; }
-    void OnTvWallSchemeStopNtf() override {}
-    void OnTvWallSchemeLoadNtf() override {}
     void QueueEncListRefresh(UINT msg, WPARAM) override { log.push_back("enc:" + std::to_string(msg)); }
-    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
     void QueueDecListRefresh(WPARAM) override { log.push_back("dec"); }
     void MonitorWndsSortEnc(ESortBy by, uint16_t) override { log.push_back("sort:" + std::to_string(by)); }
     void RebuildTvWallNvrTree(uint16_t) override { log.push_back("tvtree"); }

@@ -5,6 +5,7 @@
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/tests/center_fixture.h"
+#include "client/core/tests/fake_main_frame.h"
 #include "compat/win32/tests/test_support.h"
 
 namespace {
@@ -48,20 +49,10 @@ private:
     HWND m_wnd;
 };
 
-class CNvrFrame : public INcMainFrame {
+class CNvrFrame : public CFakeMainFrame {
 public:
-    explicit CNvrFrame(CNcLocalDataCenter* dc) : m_dc(dc) {}
-    CNcLocalDataCenter* DataCenter() override { return m_dc; }
+    explicit CNvrFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc) {}
     void ShowInfoTips(const std::string&, bool) override { log.push_back("tip"); }
-    void OnTvWallSchemeSavedNty(LPARAM) override {}
-    bool HasTvWallBody() override { return false; }
-    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
-    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
-    int CurrentTvWallScheme() override { return -1; }
-    void OnTvWallSchemeStopNtf() override {}
-    void OnTvWallSchemeLoadNtf() override {}
-    void QueueEncListRefresh(UINT, WPARAM) override {}
-    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
     INcDiskWnd* DiskManager() override { return disk; }
     INcAlarmManagerWnd* AlarmManager() override { return alarms; }
     void Later(int ms, std::function<void()> work) override {
@@ -75,7 +66,6 @@ public:
     std::function<void()> pending;
 
 private:
-    CNcLocalDataCenter* m_dc;
 };
 
 WPARAM W(uint16_t r, uint16_t ins) { return (static_cast<WPARAM>(ins) << 16) | r; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/core/tests/fake_main_frame.h"
 #include "compat/win32/tests/test_support.h"
 
 namespace {
@@ -38,19 +39,9 @@ private:
     HWND m_wnd;
 };
 
-class CPicFrame : public INcMainFrame {
+class CPicFrame : public CFakeMainFrame {
 public:
     CNcLocalDataCenter* DataCenter() override { return nullptr; }
-    void ShowInfoTips(const std::string&, bool) override {}
-    void OnTvWallSchemeSavedNty(LPARAM) override {}
-    bool HasTvWallBody() override { return false; }
-    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
-    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
-    int CurrentTvWallScheme() override { return -1; }
-    void OnTvWallSchemeStopNtf() override {}
-    void OnTvWallSchemeLoadNtf() override {}
-    void QueueEncListRefresh(UINT, WPARAM) override {}
-    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
     INcPictureWnd* PicSnapShotWnd() override { return snap; }
     INcPictureWnd* PicQueryWnd() override { return query; }
     INcPictureWnd* DiskManagerWnd() override { return disk; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/core/nclib_msg_record.h"
+#include "client/core/tests/fake_main_frame.h"
 #include "compat/win32/tests/test_support.h"
 #include "nvrlink/core/tests/null_record.h"
 
@@ -160,19 +161,9 @@ public:
     uint32_t coveredAt = 0, barA = 0, barB = 0, recordsEnd = 0xFFFFFFFF;
 };
 
-class CRecFrame : public INcMainFrame {
+class CRecFrame : public CFakeMainFrame {
 public:
     CNcLocalDataCenter* DataCenter() override { return nullptr; }
-    void ShowInfoTips(const std::string&, bool) override {}
-    void OnTvWallSchemeSavedNty(LPARAM) override {}
-    bool HasTvWallBody() override { return false; }
-    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
-    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
-    int CurrentTvWallScheme() override { return -1; }
-    void OnTvWallSchemeStopNtf() override {}
-    void OnTvWallSchemeLoadNtf() override {}
-    void QueueEncListRefresh(UINT, WPARAM) override {}
-    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
     INcPlaybackTab* PlaybackTab() override { return &tab; }
     void MonitorWndsUpdateRecMode(LPARAM l, WPARAM w) override { recMode.push_back({l, w}); }
     CFakeTab tab;

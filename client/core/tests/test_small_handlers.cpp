@@ -5,14 +5,14 @@
 
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/tests/center_fixture.h"
+#include "client/core/tests/fake_main_frame.h"
 
 namespace {
 
 // A main window that records what the handlers ask of it.
-class CFakeFrame : public INcMainFrame {
+class CFakeFrame : public CFakeMainFrame {
 public:
-    explicit CFakeFrame(CNcLocalDataCenter* dc) : m_dc(dc) {}
-    CNcLocalDataCenter* DataCenter() override { return m_dc; }
+    explicit CFakeFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc) {}
     void ShowInfoTips(const std::string& text, bool show) override { calls.push_back("tip:" + text + (show ? ":1" : ":0")); }
     void OnTvWallSchemeSavedNty(LPARAM l) override { calls.push_back("saved:" + std::to_string(l)); }
     bool HasTvWallBody() override { return body; }
@@ -29,7 +29,6 @@ public:
     int scheme = -1;
 
 private:
-    CNcLocalDataCenter* m_dc;
 };
 
 using Strings = std::vector<std::string>;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/core/nclib_msg_handle.h"
+#include "client/core/tests/fake_main_frame.h"
 #include "compat/win32/tests/test_support.h"
 
 namespace {
@@ -31,22 +32,12 @@ private:
 };
 
 // Two monitor windows owning panes 0-15 and 16-31.
-class CViewFrame : public INcMainFrame {
+class CViewFrame : public CFakeMainFrame {
 public:
     CViewFrame(std::vector<std::string>* log, HWND host) {
         for (int i = 0; i < 32; ++i) panes.emplace_back(i, log, host);
     }
     CNcLocalDataCenter* DataCenter() override { return nullptr; }
-    void ShowInfoTips(const std::string&, bool) override {}
-    void OnTvWallSchemeSavedNty(LPARAM) override {}
-    bool HasTvWallBody() override { return false; }
-    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
-    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
-    int CurrentTvWallScheme() override { return -1; }
-    void OnTvWallSchemeStopNtf() override {}
-    void OnTvWallSchemeLoadNtf() override {}
-    void QueueEncListRefresh(UINT, WPARAM) override {}
-    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
     INcLivePane* MonitorWndsFindPane(int index) override { return index < 32 ? &panes[index] : nullptr; }
     void MonitorWndsRefreshMpuStyle(WPARAM) override { ++refresh; }
     void MonitorWndsOnViewSchemeRes(WPARAM, LPARAM) override { ++schemeRes; }

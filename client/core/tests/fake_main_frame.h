@@ -1,0 +1,28 @@
+// The main window of the handler tests: it gives the data centre it was made with and does
+// nothing else, until a test overrides what it watches.
+#ifndef CLIENT_CORE_TESTS_FAKE_MAIN_FRAME_H
+#define CLIENT_CORE_TESTS_FAKE_MAIN_FRAME_H
+
+#include <string>
+
+#include "client/core/nclib_msg_handle.h"
+
+class CFakeMainFrame : public INcMainFrame {
+public:
+    explicit CFakeMainFrame(CNcLocalDataCenter* dc = nullptr) : m_dc(dc) {}
+    CNcLocalDataCenter* DataCenter() override { return m_dc; }
+    void ShowInfoTips(const std::string&, bool) override {}
+    void OnTvWallSchemeSavedNty(LPARAM) override {}
+    bool HasTvWallBody() override { return false; }
+    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
+    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
+    int CurrentTvWallScheme() override { return -1; }
+    void OnTvWallSchemeStopNtf() override {}
+    void OnTvWallSchemeLoadNtf() override {}
+    void QueueEncListRefresh(UINT, WPARAM) override {}
+    void MonitorWndsOnUserInfoChanged(WPARAM) override {}
+
+    CNcLocalDataCenter* m_dc;
+};
+
+#endif
