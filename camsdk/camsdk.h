@@ -19,6 +19,7 @@
 
 #include <stdint.h>
 
+#include "camsdk/cgi/cgi_event.h"
 #include "camsdk/ipc_types.h"
 
 #ifdef __cplusplus
@@ -45,6 +46,17 @@ int32_t IPC_IsConnect(TIpcHandle hHandle, uint8_t* pbyState);
 
 int32_t IPC_GetCap(TIpcHandle* pHandle, uint16_t wCount, const char* const* pszNames, int32_t* pnValues,
                    int32_t* pnError);
+
+// The weekly schedule of an alarm event: `dwCount` items, day by day (count / 7 a day); the
+// reply's event type start tag goes into szTypeTag, which holds at least 512 bytes.
+int32_t IPC_GetEventTime(TIpcHandle* pHandle, const char* szType, const char* szIndex, TIpcEventTimeItem* pItems,
+                         uint32_t dwCount, uint32_t dwIgnored, char* szTypeTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetEventTime(TIpcHandle* pHandle, const char* szType, const char* szIndex,
+                         const TIpcEventTimeItem* pItems, uint32_t dwCount, uint32_t dwIgnored, int32_t* pnError);
+// Passes a text through the camera; the reply's event type comes back in szType (never longer
+// than the text it held) and its body (at most 63 characters) in *ppszReplyBody.
+int32_t IPC_SendTransData(TIpcHandle* pHandle, char* szType, const char* szBody, uint32_t dwIgnored,
+                          char** ppszReplyBody, uint32_t* pdwReplyLen, int32_t* pnError);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,7 @@
 #include "camsdk/auc_manager.h"
 #include "camsdk/camsdk.h"
 #include "camsdk/camsdk_export.h"
+#include "camsdk/cgi/cgi_event.h"
 #include "camsdk/cgi/cgi_normal.h"
 #include "camsdk/cgi_version.h"
 #include "camsdk/connect_mgr.h"
@@ -204,4 +205,51 @@ CAMSDK_API int32_t IPC_GetCap(TIpcHandle* pHandle, uint16_t wCount, const char* 
             return cginormal::Build_SendXml_GetCap(block, cap, auc, wCount, pszNames);
         },
         [&](const char* reply) { cginormal::Analvze_GetCap(pszNames, reply, wCount, pnValues); });
+}
+
+CAMSDK_API int32_t IPC_GetEventTime(TIpcHandle* pHandle, const char* szType, const char* szIndex,
+                                    TIpcEventTimeItem* pItems, uint32_t dwCount, uint32_t /*dwIgnored*/,
+                                    char* szTypeTag, uint32_t* pdwTagLen, int32_t* pnError) {
+    if (!EnsureInterface()) return 4;
+    TCycleOp op{1, ECycleForm::First, false, nullptr, nullptr, "CAucManager::analyze EventTime failed"};
+    return RunRequestCycle(
+        Auc(), pHandle, pnError, op,
+        [&](char* block, size_t cap, const std::string& auc) {
+            return cgievent::Build_SendXml_GetEventTime(block, cap, auc, szType, szIndex);
+        },
+        [&](const char* reply) {
+            // The tag text is the caller's; 512 bytes is the width the start tag is made in.
+            cgievent::Analvze_GetEventTime(reply, pItems, dwCount, szTypeTag, szTypeTag ? 512 : 0, pdwTagLen);
+        });
+}
+
+CAMSDK_API int32_t IPC_SetEventTime(TIpcHandle* pHandle, const char* szType, const char* szIndex,
+                                    const TIpcEventTimeItem* pItems, uint32_t dwCount, uint32_t /*dwIgnored*/,
+                                    int32_t* pnError) {
+    if (!EnsureInterface()) return 4;
+    TCycleOp op{1, ECycleForm::EventTimeWrite, true, nullptr, nullptr, nullptr};
+    return RunRequestCycle(
+        Auc(), pHandle, pnError, op,
+        [&](char* block, size_t cap, const std::string& auc) {
+            return cgievent::Build_SendXml_SetEventTime(block, cap, auc, szType, szIndex, pItems, dwCount);
+        },
+        nullptr);
+}
+
+CAMSDK_API int32_t IPC_SendTransData(TIpcHandle* pHandle, char* szType, const char* szBody, uint32_t /*dwIgnored*/,
+                                     char** ppszReplyBody, uint32_t* pdwReplyLen, int32_t* pnError) {
+    if (!EnsureInterface()) return 4;
+    // The request is built from the caller's type before the reply may overwrite it.
+    const std::string type = szType ? szType : "";
+    TCycleOp op{3, ECycleForm::First, false, nullptr, nullptr, "CAucManager::analyze TransData failed"};
+    return RunRequestCycle(
+        Auc(), pHandle, pnError, op,
+        [&](char* block, size_t cap, const std::string& auc) {
+            return cginormal::Build_SendXml_SendTransData(block, cap, auc, type.c_str(), szBody);
+        },
+        [&](const char* reply) {
+            char* body = ppszReplyBody ? *ppszReplyBody : nullptr;
+            cginormal::Analvze_SendTransData(reply, szType, szType ? type.size() + 1 : 0, body, body ? 64 : 0,
+                                             pdwReplyLen);
+        });
 }

@@ -83,6 +83,22 @@ bool Analvze_XmlU32(const TXmlNode* parent, uint32_t* v, const char* name) {
     return true;
 }
 
+bool Analvze_XmlStartTag(const TXmlNode* parent, const char* name, char* dst, size_t cap) {
+    if (dst && cap) dst[0] = 0;
+    const TXmlNode* n = CCamXml::Child(parent, name);
+    if (!n) {
+        TraceError("Node not find --- Analvze_XmlStr Attribute :%s", name);
+        return false;
+    }
+    std::string tag = "<" + std::string(n->name(), n->name_size()) + " ";
+    for (const auto* a = n->first_attribute(); a; a = a->next_attribute()) {
+        tag += std::string(a->name(), a->name_size()) + "=\"" + std::string(a->value(), a->value_size()) + "\" ";
+    }
+    tag += ">";
+    CopyBounded(dst, cap, tag);
+    return true;
+}
+
 TXmlNode* AddNode_First(CCamXml& doc, const char* name) {
     TXmlNode* root = doc.Root("contentroot");
     if (!root) {

@@ -20,6 +20,8 @@ bool Analvze_XmlBool(const TXmlNode* parent, uint8_t* flag, const char* name);
 bool Analvze_XmlU8(const TXmlNode* parent, uint8_t* v, const char* name);
 bool Analvze_XmlU16(const TXmlNode* parent, uint16_t* v, const char* name);
 bool Analvze_XmlU32(const TXmlNode* parent, uint32_t* v, const char* name);
+// The child's start tag with all its attributes, as text ("<name a=\"v\" >").
+bool Analvze_XmlStartTag(const TXmlNode* parent, const char* name, char* dst, size_t cap);
 
 // Writers: the operation's element under "contentroot" (null, with a log line, when the
 // document has none), and children appended as the last child of their parent.

@@ -260,3 +260,47 @@ TEST_F(CamSdk, DetectionReportsLossAndReturn) {
     EXPECT_EQ(1, IPC_DelConnectDetect(&h));
     CConnectMgr::SetTimingsForTest(0, 0);
 }
+
+TEST_F(CamSdk, EventScheduleAndTransparentData) {
+    CCamSimProcess sim({"--user", "admin:admin", "--log", Log()});
+    TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+    int32_t err = 0;
+    ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err));
+
+    // 14 items: two slots a day are written, then read back as the camera keeps them.
+    TIpcEventTimeItem items[14] = {};
+    for (int i = 0; i < 14; ++i) {
+        items[i].byEnable = i % 2;
+        snprintf(items[i].achStartTime, sizeof items[i].achStartTime, "%02d:00", i);
+        snprintf(items[i].achEndTime, sizeof items[i].achEndTime, "%02d:30", i);
+    }
+    ASSERT_EQ(1, IPC_SetEventTime(&h, "alarmin", "1", items, 14, 0, &err)) << err;
+    EXPECT_EQ(0, IPC_SetEventTime(&h, "alarmin", "1", nullptr, 14, 0, &err));
+    EXPECT_EQ(8, err);  // no items: the request is not built
+    TIpcEventTimeItem back[14];
+    char tag[512];
+    uint32_t tagLen = 0;
+    ASSERT_EQ(1, IPC_GetEventTime(&h, "alarmin", "1", back, 14, 0, tag, &tagLen, &err)) << err;
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(back[i].byDay, i / 2 + 1) << i;
+        EXPECT_EQ(back[i].byIndex, i % 2 + 1) << i;
+        EXPECT_EQ(back[i].byEnable, i % 2) << i;
+        EXPECT_STREQ(back[i].achStartTime, items[i].achStartTime) << i;
+    }
+    EXPECT_STREQ("<eventtype >", tag);
+    EXPECT_EQ(strlen(tag), tagLen);
+    std::string log = ReadFile(Log());
+    EXPECT_NE(std::string::npos, log.find("<alarmnum>1</alarmnum>"));
+    EXPECT_NE(std::string::npos, log.find("\"root\": \"eventtimeinfo\""));
+
+    char type[16] = "door";
+    char body[64] = "";
+    char* pBody = body;
+    uint32_t len = 0;
+    ASSERT_EQ(1, IPC_SendTransData(&h, type, "open", 0, &pBody, &len, &err)) << err;
+    EXPECT_STREQ("door", type);
+    EXPECT_STREQ("echo:open", body);
+    EXPECT_EQ(9u, len);
+    EXPECT_NE(std::string::npos, ReadFile(Log()).find("\"path\": \"//vxsapi//transparent \""));
+    EXPECT_TRUE(AllBlocksFree());
+}

@@ -46,10 +46,16 @@ def status_body(code):
 
 
 def parse_xml(body):
+    """The request's document, with the schema namespace of the operation elements dropped."""
     try:
-        return ET.fromstring(body) if body.strip() else None
+        doc = ET.fromstring(body) if body.strip() else None
     except ET.ParseError:
         return None
+    if doc is not None:
+        for el in doc.iter():
+            if el.tag.startswith("{"):
+                el.tag = el.tag.split("}", 1)[1]
+    return doc
 
 
 def auth_ok(doc):
@@ -89,6 +95,27 @@ def handle(method, path, body):
         return reply("401 Unauthorized", status_body(21))
     if p == "/vxsapi/getcgiversion":
         return reply("200 OK", "<cgiversioninfo><version>%s</version></cgiversioninfo>" % STATE["cgiversion"])
+    if p == "//vxsapi//event//time//1":
+        if doc.find("eventtimeinfo") is not None:
+            info = doc.find("eventtimeinfo")
+            info.attrib.clear()
+            STATE["schedule"] = ET.tostring(info, encoding="unicode")
+            return reply("200 OK", status_body(1))
+        param = doc.find("eventtimeparam")
+        etype = param.findtext("eventtype", "") if param is not None else ""
+        stored = STATE.get("schedule")
+        if stored is None:
+            days = "".join('<week index="%d"><time index="1"><enable>true</enable><starttime>08:00</starttime>'
+                           '<endtime>18:00</endtime></time></week>' % d for d in range(1, 8))
+            stored = '<eventtimeinfo><eventtype opt="a">%s</eventtype><timelist>%s</timelist></eventtimeinfo>' % (
+                etype, days)
+        return reply("200 OK", stored)
+    if p == "//vxsapi//transparent":
+        info = doc.find("transparentinfo")
+        etype = info.findtext("eventtype", "") if info is not None else ""
+        body = info.findtext("body", "") if info is not None else ""
+        return reply("200 OK", "<transparentinfo><eventtype>%s</eventtype><body>echo:%s</body></transparentinfo>" % (
+            etype, body))
     if p.startswith("//vxsapi//getcap?"):
         names = [q.split("=")[0] for q in p[len("//vxsapi//getcap?"):].split("&") if q]
         kids = "".join("<%s>%s</%s>" % (n, STATE["caps"][n], n) for n in names if n in STATE["caps"])
