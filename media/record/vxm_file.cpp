@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kErrorTexts[] = {
     "No Error, return OK!",
     "Open the file FAILED for ASF file does not exist or the file cannot be open with \"rb\" mode!",
-    "The opened file is invalid, it maybe not keep to ASF Specification, or occur some Error when parsing the file !",
+    "The opened file is invalid, it may not follow the ASF format, or an error occurred when parsing the file !",
     "Cannot find Object by the given index!",
     "It is a wrong index of Object!",
     "Cannot get value by the given index!",
