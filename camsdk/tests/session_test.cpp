@@ -22,6 +22,7 @@
 #include "camsdk/http_session.h"
 #include "camsdk/mem_manager.h"
 #include "camsdk/tests/camsim_process.h"
+#include "testing/support/test_support.h"
 
 using namespace camsdk;
 
@@ -29,17 +30,6 @@ namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001;
 
-uint16_t UnusedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(kLoopback);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream f(path);
@@ -58,8 +48,6 @@ bool AllBlocksFree() {
 class CamSdk : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/camsdk-test-XXXXXX";
-        m_dir = mkdtemp(tmpl);
         int32_t err = 0;
         ASSERT_EQ(1, IPC_InitDll(0, 0, &err));
         CHttpSession::SetTimingsForTest(3000, 300);
@@ -68,12 +56,10 @@ protected:
         IPC_DestroyHandle();
         IPC_ReleaseDll();
         CHttpSession::SetTimingsForTest(0, 0);
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        (void)!system(cmd.c_str());
     }
-    std::string Log() const { return m_dir + "/requests.log"; }
+    std::string Log() const { return m_dir.File("requests.log"); }
 
-    std::string m_dir;
+    corvane_test::CTempDir m_dir{"camsdk"};
 };
 
 }  // namespace
@@ -148,7 +134,7 @@ TEST_F(CamSdk, ErrorCodesOfTheRequestCycle) {
 }
 
 TEST_F(CamSdk, LoginToNothingRemovesTheHandle) {
-    TIpcHandle h = IPC_CreateHandle(kLoopback, UnusedPort(), "admin", "admin");
+    TIpcHandle h = IPC_CreateHandle(kLoopback, corvane_test::FreeTcpPort(), "admin", "admin");
     int32_t err = 0;
     EXPECT_EQ(0, IPC_Login(&h, "admin", "admin", &err));
     EXPECT_EQ(9, err);
@@ -216,14 +202,10 @@ int OnChange(uint32_t, uint32_t, uint32_t, uint32_t change, uint32_t, uint32_t, 
 }
 
 bool WaitForChanges(TChanges& c, size_t n) {
-    for (int i = 0; i < 300; ++i) {
-        {
-            std::lock_guard<std::mutex> lk(c.lock);
-            if (c.changes.size() >= n) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return corvane_test::WaitUntil([&] {
+        std::lock_guard<std::mutex> lk(c.lock);
+        return c.changes.size() >= n;
+    }, 15000);
 }
 
 }  // namespace
@@ -241,11 +223,7 @@ TEST_F(CamSdk, DetectionReportsLossAndReturn) {
         uint8_t state = 9;
         ASSERT_EQ(1, IPC_AddConnectDetect(&h, 60000, 1, OnChange, reinterpret_cast<uintptr_t>(&changes)));
         EXPECT_EQ(1, IPC_IsConnect(h, &state));
-        for (int i = 0; i < 100 && state != 1; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            IPC_IsConnect(h, &state);
-        }
-        EXPECT_EQ(1, state);  // the first probe sets the state without a callback
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return IPC_IsConnect(h, &state) == 1 && state == 1; }));  // the first probe sets the state without a callback
         sim.Stop();
         ASSERT_TRUE(WaitForChanges(changes, 1));
         EXPECT_EQ(1u, changes.changes[0]);
