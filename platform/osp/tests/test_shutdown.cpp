@@ -12,7 +12,10 @@ using namespace osptest;
 namespace {
 
 enum : u16 { kHang = 1, kCount = 2 };
-constexpr u16 kHungApp = 230, kRaceApp = 231;
+// Each racing round takes an id of its own: a quit's close may still be finishing when
+// the round's posters see the application gone, and a new application of the same id
+// would wait behind it.
+constexpr u16 kHungApp = 230, kRaceApps[] = {234, 235, 236};
 std::atomic<bool> g_inHandler{false};
 std::atomic<int> g_exits{0};
 std::atomic<int> g_counted{0};
@@ -59,14 +62,14 @@ TEST(Shutdown, HungApplicationIsTerminatedAndItsQueueFreed) {
 }
 
 TEST(Shutdown, PostsRacingAQuitAreQueuedOrRefused) {
-    for (int round = 0; round < 3; round++) {
+    for (u16 kRaceApp : kRaceApps) {
         ShutApp* app = Keep(new ShutApp());
         ASSERT_EQ(app->CreateApp("race", kRaceApp, 100, 1000), 0);
         g_counted = 0;
         std::atomic<int> accepted{0};
         std::vector<std::thread> posters;
         for (int t = 0; t < 4; t++) {
-            posters.emplace_back([&accepted] {
+            posters.emplace_back([&accepted, kRaceApp] {
                 // Posts until the application is gone; each post lands or is refused.
                 for (;;) {
                     if (OspPost(MAKEIID(kRaceApp, 1 + accepted % 2), kCount, "racing", 6) == 0) accepted++;
