@@ -279,12 +279,13 @@ public:
     // Shared forms: posted with result 0, 51 or 1 and lParam 0; sent with the body and
     // result 0 or 51 (time-out posted with 1); sent with the body and result 51; sent
     // with the body and the notification's result word as result; ACK posted with the
-    // caller value as lParam; ignored.
+    // caller value as lParam; posted with the result word as lParam.
     void OnPosted3(const Row& row, const TDispMsg& msg);
     void OnSent3(const Row& row, const TDispMsg& msg);
     void OnSent51(const Row& row, const TDispMsg& msg);
     void OnSentWithWord(const Row& row, const TDispMsg& msg);
     void OnAckValue(const Row& row, const TDispMsg& msg);
+    void OnPostedWord(const Row& row, const TDispMsg& msg);
     // Storage.
     void OnDelPtPrepare(const Row& row, const TDispMsg& msg);
     void OnPtCapacity(const Row& row, const TDispMsg& msg);

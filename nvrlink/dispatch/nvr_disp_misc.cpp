@@ -111,6 +111,8 @@ void CNVRDisp::OnAckValue(const Row& row, const TDispMsg& msg) {
         Common(row, msg);
 }
 
+void CNVRDisp::OnPostedWord(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_OK, msg.wResult, msg); }
+
 int CNVRDisp::DecoderFamily() const {
     const uint32_t outputs = m_cCore.Data() ? NcDecOutputEntries(m_cCore.Data()->GetTypeCode()) : 0;
     return outputs == 16 ? 0 : outputs == 64 ? 1 : -1;
