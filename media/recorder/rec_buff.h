@@ -78,6 +78,7 @@ public:
 
 private:
     u16 DecideTimeType(CStreamBuff& s, const TRecFrame& f);
+    u16 Read(CStreamBuff& s, TRecFrame& f, std::vector<u8>& out);
 
     mutable std::mutex m_lock;
     u32 m_dwBuffTime = 1500;
