@@ -61,6 +61,8 @@ u16 CStreamBuff::InputFrame(const TRecFrame& f)
     if (!m_bAudio && f.m_dwDuration && f.m_dwDuration != m_nFrameDuration) m_nFrameDuration = f.m_dwDuration;
     if (!m_bAudio) e.hdr.m_dwDuration = m_nFrameDuration;
     m_ring.push_back(std::move(e));
+    ++m_dwIn;
+    m_dwMaxUsed = std::max<u32>(m_dwMaxUsed, static_cast<u32>(m_ring.size()));
     return 0;
 }
 
@@ -78,6 +80,7 @@ u16 CStreamBuff::ReadFrame(TRecFrame& f, std::vector<u8>& out)
     if (m_ring.empty()) return RPCTRL_STREAM_EMPTY;
     TEntry e = std::move(m_ring.front());
     m_ring.pop_front();
+    ++m_dwOut;
     // After a gap in video frame numbers nothing is read until the next key frame.
     if (!m_bAudio && RpSysParam().m_bReadWaitKeyFrame) {
         if (m_bHaveReadId && e.hdr.m_dwFrameId != m_dwLastReadId + 1) m_bReadWaitKey = true;
@@ -239,6 +242,22 @@ u16 CRecBuff::Read(CStreamBuff& s, TRecFrame& f, std::vector<u8>& out)
     const u16 ret = s.ReadFrame(f, out);
     if (ret == 0) m_qwNowTime = f.m_qwTime;
     return ret;
+}
+
+size_t CRecBuff::Buffered() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    size_t n = 0;
+    for (const CStreamBuff& s : m_atStream) n += s.Used();
+    return n;
+}
+
+TStreamStatis CRecBuff::Statis(int i) const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    const CStreamBuff& s = m_atStream[i];
+    return {s.Exists(), s.BuffNum(), s.FrameDuration(), m_bWaitKey, s.LastWriteId(), s.InWaitKey(), s.LastReadId(),
+            s.m_dwMaxUsed, s.m_dwInLost, s.m_dwFull, s.m_dwLost, s.m_dwIn, s.m_dwOut};
 }
 
 u64 CStreamBuff::Span() const { return m_ring.empty() ? 0 : m_ring.back().hdr.m_qwTime - m_ring.front().hdr.m_qwTime; }
