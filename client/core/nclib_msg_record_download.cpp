@@ -20,7 +20,7 @@ std::string NcSafeFileName(const std::string& name) {
     std::string out = name;
     for (char& c : out)
         if (c == '/' || c == '\\') c = '_';
-    if (out.find_first_not_of('.') == std::string::npos) out = "_";
+    if (!out.empty() && out.find_first_not_of('.') == std::string::npos) out = "_";
     return out;
 }
 
