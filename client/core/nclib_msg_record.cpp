@@ -83,7 +83,7 @@ public:
         CNcNvrData* nvr = Nvr(ins);
         CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
         TDevInfo info;
-        if (!lib || lib->GetDvsBaseInfo(chn, &info) != 0) return {};
+        if (!lib || lib->GetDvsBaseInfo(chn, &info) == 0) return {};
         return std::string(info.achAlias, strnlen(info.achAlias, sizeof(info.achAlias)));
     }
     void AddRecAutoDownload(uint16_t ins, uint8_t dev, uint32_t start, uint32_t end, uint32_t finished) override {
