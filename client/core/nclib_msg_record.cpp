@@ -153,8 +153,17 @@ int CNclibMsgNVRRecordHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lPara
         return rec ? OnPlayProgressNty(wParam, rec) : 0;
     case 5565:
         return rec ? OnRpRecProgressNty(wParam, rec) : 0;
+    default:
+        break;
+    }
+    // The search, download and synopsis messages below name an NVR instance 1 to 254.
+    const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
+    if (ins < 1 || ins > 254) return 0;
+    switch (msg) {
     case 5570:
         return OnIntelligentQueryRes(wParam, lParam);
+    case 5583:
+        return OnTaskFinishedNty(wParam, lParam);
     case 5589:
         return OnUnmountExt4DiskNty(wParam, lParam);
     default:
@@ -186,8 +195,6 @@ int CNclibMsgNVRRecordHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lPara
         return OnSingleMotionObjNty(wParam, rec);
     case 5580:
         return OnQueryExtractTaskNty(wParam, rec);
-    case 5583:
-        return OnTaskFinishedNty(wParam, rec);
     case 5584:
         return OnTaskFinishFailedNty(wParam, rec);
     case 5585:

@@ -367,7 +367,7 @@ public:
     int OnSingleMotionObjNty(WPARAM wParam, const uint8_t* rec);
     int OnBeginLoadRecRes(WPARAM wParam, const uint8_t* rec);
     int OnQueryExtractTaskNty(WPARAM wParam, const uint8_t* rec);
-    int OnTaskFinishedNty(WPARAM wParam, const uint8_t* rec);
+    int OnTaskFinishedNty(WPARAM wParam, LPARAM taskId);
     int OnTaskFinishFailedNty(WPARAM wParam, const uint8_t* rec);
     int OnGetExtractTask(WPARAM wParam, const uint8_t* rec);
     int OnObtainExt4Size(WPARAM wParam, const uint8_t* rec, UINT msg);

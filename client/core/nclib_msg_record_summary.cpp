@@ -78,14 +78,15 @@ int CNclibMsgNVRRecordHandle::OnQueryExtractTaskNty(WPARAM wParam, const uint8_t
     return 0;
 }
 
-int CNclibMsgNVRRecordHandle::OnTaskFinishedNty(WPARAM wParam, const uint8_t* rec) {
+// The finished task's id comes as the message value, not as a record.
+int CNclibMsgNVRRecordHandle::OnTaskFinishedNty(WPARAM wParam, LPARAM taskId) {
     INcPlaybackTab* tab = Tab();
     INcSummaryView* view = tab ? tab->SummaryView() : nullptr;
     if (!view) return 0;
     const uint16_t ins = InsOf(wParam);
     view->SelectCurrentNvr(ins, kInProgressList);
     if (!view->SelectCurrentNvr(ins, kTaskList)) return 0;
-    view->RemoveTask(U32(rec), kTaskList);
+    view->RemoveTask(static_cast<uint32_t>(taskId), kTaskList);
     view->FillTaskList(kTaskList);
     return 0;
 }

@@ -102,8 +102,7 @@ TEST_F(RecordSummaryTest, TaskListPagesFillTheirList) {
 }
 
 TEST_F(RecordSummaryTest, FinishedAndFailedTasks) {
-    std::vector<uint8_t> done = {0x11, 0x27, 0, 0};
-    Send(5583, done);
+    handler.Handle(nullptr, 5583, kIns3, 10001);
     EXPECT_EQ(ViewLog(), (Log{"remove 10001 0", "fill 0"}));
     EXPECT_TRUE(frame.tab.Has("view.select 1"));
 
@@ -124,6 +123,11 @@ TEST_F(RecordSummaryTest, FinishedAndFailedTasks) {
     frame.tab.log.clear();
     Send(5584, std::vector<uint8_t>(725, 0), 4 << 16);
     EXPECT_TRUE(ViewLog().empty());
+    // Messages of an instance outside 1 to 254 change nothing.
+    frame.tab.log.clear();
+    Send(5584, std::vector<uint8_t>(725, 0), 0);
+    handler.Handle(nullptr, 5583, 255 << 16, 10001);
+    EXPECT_TRUE(frame.tab.log.empty());
 }
 
 TEST_F(RecordSummaryTest, FinishedSynopsisOpensFromTheNvrShare) {
