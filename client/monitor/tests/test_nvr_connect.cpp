@@ -26,10 +26,10 @@ protected:
             ASSERT_NE(t->AddNode(DEVTREE_NODE_ENC, n, -1, dev), nullptr);
         }
     }
-    CMonitorListItemUI* Item(CMonitorListUI* t, CNcNvrData* nvr) {
+    CMonitorListNvrItemUI* Item(CMonitorListUI* t, CNcNvrData* nvr) {
         CControlUI* row = nullptr;
         if (!FindNvrTreeItem(t, nvr->m_byInsId, nullptr, &row)) return nullptr;
-        return CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(row));
+        return CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(row));
     }
     CMonitorListUI tree1, tree2;
 };
@@ -117,7 +117,7 @@ TEST_F(NvrConnectTest, RowHelpersSetTextIconAndDisconnectedLook) {
     ClearNvrItem(&tree1, nvr->m_byInsId, 1);
     EXPECT_EQ(tree1.GetCount(), 1);
     EXPECT_EQ(Item(&tree1, nvr)->GetPicture(), "monitor_icon_nvr_login_disconnect.png");
-    EXPECT_EQ(Item(&tree1, nvr)->m_sConnectIcon, "monitor_list_nvr_connect.png");
+    EXPECT_EQ(Item(&tree1, nvr)->GetConnectIcon(), "monitor_list_nvr_connect.png");
     EXPECT_FALSE(FindNvrTreeItem(&tree1, 200, nullptr, nullptr));
 
     // A lost connection resets the NVR's row in every tree.
@@ -126,8 +126,8 @@ TEST_F(NvrConnectTest, RowHelpersSetTextIconAndDisconnectedLook) {
     MonitorWndsOnNvrConnectLost({&tree1, &tree2}, nvr->m_byInsId);
     EXPECT_EQ(tree2.GetCount(), 1);
     EXPECT_EQ(Item(&tree2, nvr)->GetDisplayName(), "gate");
-    EXPECT_EQ(Item(&tree2, nvr)->m_sConnectIcon, "monitor_list_nvr_connect.png");
-    EXPECT_EQ(Item(&tree2, nvr)->m_sSysMgrIcon, "");
+    EXPECT_EQ(Item(&tree2, nvr)->GetConnectIcon(), "monitor_list_nvr_connect.png");
+    EXPECT_EQ(Item(&tree2, nvr)->GetSysMgrIcon(), "");
 }
 
 struct CMainHooks : IMonitorMainHooks {
@@ -261,7 +261,7 @@ TEST_F(ConnectNtyTest, ToggleConnectsAsksForLogInAndDisconnectsByState) {
     for (CMonitorListUI* t : {&tree1, &tree2}) {
         EXPECT_EQ(t->GetCount(), 1);
         EXPECT_EQ(Item(t, nvr)->GetPicture(), "monitor_icon_nvr_login_disconnect.png");
-        EXPECT_EQ(Item(t, nvr)->m_sConnectIcon, "monitor_list_nvr_connect.png");
+        EXPECT_EQ(Item(t, nvr)->GetConnectIcon(), "monitor_list_nvr_connect.png");
     }
 }
 
