@@ -87,10 +87,11 @@ std::vector<int> WebModeTopLevel(const TDevTreeEnv& env, const std::vector<CNcNv
 
 }  // namespace
 
-int MonitorBox(const TDevTreeEnv& env, int textId, int captionId, uint32_t style) {
-    if (env.box) return env.box(textId, captionId, style);
+int MonitorBox(const TDevTreeEnv& env, int textId, int captionId, uint32_t style, const std::string* text) {
+    const std::string shown = text ? *text : Lang(textId);
+    if (env.box) return env.box(textId, captionId, shown, style);
     if (!env.global) return IDOK;
-    return env.global->NvrMessageBox(env.owner, kAllNvrs, Lang(textId), Lang(captionId), style, false, -1, false);
+    return env.global->NvrMessageBox(env.owner, kAllNvrs, shown, Lang(captionId), style, false, -1, false);
 }
 
 int NvrConnState(const CNcNvrData* nvr) {

@@ -23,8 +23,9 @@ struct TDevTreeWebMode {
     std::string hostText; // the address as text when it is a host name
 };
 
-// A message box over all NVRs: text and caption by string number; returns the button id.
-using TMonitorBox = std::function<int(int textId, int captionId, uint32_t style)>;
+// A message box over all NVRs: text and caption by string number, and the text as shown (the
+// table text with its arguments filled in); returns the button id.
+using TMonitorBox = std::function<int(int textId, int captionId, const std::string& text, uint32_t style)>;
 
 // What the builders work on: the data centre, the message boxes and the owner of the boxes.
 // Without `box` the program's message box of `global` is shown.
@@ -37,7 +38,8 @@ struct TDevTreeEnv {
 };
 
 // Shows a message box of the environment (IDOK when there is none to show).
-int MonitorBox(const TDevTreeEnv& env, int textId, int captionId, uint32_t style);
+// `text` replaces the table text when given.
+int MonitorBox(const TDevTreeEnv& env, int textId, int captionId, uint32_t style, const std::string* text = nullptr);
 
 // The description of an NVR row, disconnected look.
 TDevTreeNodeDesc NvrNodeDesc(const CNcNvrData* nvr, bool webMode);

@@ -8,6 +8,7 @@
 
 #include "client/core/tests/center_fixture.h"
 #include "client/monitor/dev_tree_build.h"
+#include "client/monitor/dev_tree_nvr_items.h"
 #include "client/monitor/nvr_tree_items.h"
 
 namespace {
@@ -18,7 +19,7 @@ protected:
         CenterTest::SetUp();
         OpenAsAdmin();
         env_.center = m_center.get();
-        env_.box = [this](int text, int caption, uint32_t) {
+        env_.box = [this](int text, int caption, const std::string&, uint32_t) {
             boxes_.push_back(text);
             EXPECT_EQ(caption, 37999);
             return answer_;
@@ -163,6 +164,100 @@ TEST_F(DevTreeBuildTest, DeletingAnAreaAsksFirstAndRemovesItsNvrs) {
     EXPECT_EQ(pwdDropped, (std::vector<std::string>{"b1"}));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Empty"}));
     EXPECT_FALSE(m_center->IsNvrNameExist("b1"));
+}
+
+TEST_F(DevTreeBuildTest, NewTopLevelNvrsGoToTheirSortedRow) {
+    SetAreas({"default"});
+    CNcNvrData* alpha = Add("Alpha", "default");
+    Add("Delta", "default");
+    BuildDevTree(&tree_, env_, nullptr);
+    std::vector<std::string> checked;
+    auto pwd = [&](CNcNvrData* nvr) { checked.push_back(nvr->NvrName); };
+    CNcNvrData* beta = Add("Beta", "default");
+    ASSERT_NE(AddTopNvrItem(&tree_, m_center.get(), beta->m_byInsId, false, pwd), nullptr);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">Alpha", ">Beta", ">Delta"}));
+    EXPECT_EQ(checked, (std::vector<std::string>{"Beta"}));
+    CNcNvrData* aaron = Add("Aaron", "default");
+    AddTopNvrItem(&tree_, m_center.get(), aaron->m_byInsId, false, nullptr);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alpha", ">Beta", ">Delta"}));
+
+    // A connected Alpha with its devices: the next NVR goes after Alpha's last device.
+    CControlUI* row = FindNvrItemByName(&tree_, "Alpha");
+    TDevTreeNodeDesc connected = NvrNodeDesc(alpha, false);
+    connected.flags[1] = 0;
+    ASSERT_TRUE(tree_.UpdateNode(row, false, connected));
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+    for (const char* dev : {"cam1", "cam2"}) {
+        TDevTreeNodeDesc d;
+        d.name = dev;
+        d.key = uint32_t(alpha->m_byInsId) << 16;
+        ASSERT_NE(tree_.AddNode(DEVTREE_NODE_ENC, node, -1, d), nullptr);
+    }
+    CNcNvrData* alvin = Add("Alvin", "default");
+    AddTopNvrItem(&tree_, m_center.get(), alvin->m_byInsId, false, nullptr);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alpha", "cam1", "cam2", ">Alvin", ">Beta", ">Delta"}));
+
+    EXPECT_FALSE(RenameNvrItem(&tree_, "Beta", "Beta"));
+    EXPECT_TRUE(RenameNvrItem(&tree_, "Beta", "Bravo"));
+    EXPECT_EQ(CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(FindNvrItemByName(&tree_, "Bravo")))->GetDisplayName(),
+              "Bravo");
+    EXPECT_TRUE(RemoveNvrItemByName(&tree_, "Alpha"));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alvin", ">Bravo", ">Delta"}));
+}
+
+TEST_F(DevTreeBuildTest, AreaNvrsKeepTheAreasExpandIconWhileItHasNvrs) {
+    SetAreas({"B"});
+    BuildDevTree(&tree_, env_, nullptr);
+    TDevTreeNode* area = CMonitorListUI::NodeOfRow(FindAreaItem(&tree_, "B"));
+    EXPECT_FALSE(area->hasExpandIcon);
+    CNcNvrData* b2 = Add("b2", "B");
+    ASSERT_NE(AddNvrItemToArea(&tree_, m_center.get(), "B", b2->m_byInsId, true, nullptr), nullptr);
+    CNcNvrData* b1 = Add("b1", "B");
+    ASSERT_NE(AddNvrItemToArea(&tree_, m_center.get(), "B", b1->m_byInsId, true, nullptr), nullptr);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"B", ">b1", ">b2"}));
+    EXPECT_TRUE(area->hasExpandIcon);
+    EXPECT_TRUE(area->expanded);
+    EXPECT_TRUE(tree_.GetItemAt(1)->IsVisible());
+    EXPECT_EQ(area->children[0]->name, "b1");  // children follow the rows
+    EXPECT_EQ(area->children[0]->noDelete, 1);  // hosted
+
+    EXPECT_TRUE(RemoveNvrItemByName(&tree_, "b1"));
+    EXPECT_TRUE(area->hasExpandIcon);
+    EXPECT_TRUE(RemoveNvrItemByName(&tree_, "b2"));
+    EXPECT_FALSE(area->hasExpandIcon);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"B"}));
+}
+
+TEST_F(DevTreeBuildTest, AddingFromThePropertyWindowRefusesKnownNamesAndAddresses) {
+    Add("gate", "default");
+    Add("hall", "North");
+    std::vector<std::string> shown;
+    env_.box = [&](int text, int, const std::string& s, uint32_t) {
+        boxes_.push_back(text);
+        shown.push_back(s);
+        return IDOK;
+    };
+    struct Case {
+        const char* name;
+        const char* addr;
+        int text;
+    } cases[] = {
+        {"gate", "10.9.9.9", 38304},
+        {"hall", "10.9.9.9", 38301},
+        {"new", "192.168.1.20", 205},  // the address of "gate" and "hall", local address: text 205
+    };
+    for (const Case& c : cases) {
+        TNvrInfo r = Record(c.name, c.addr);
+        EXPECT_EQ(AddNvrFromProperty(env_, r), NVR_ADD_REFUSED) << c.name;
+        EXPECT_EQ(boxes_.back(), c.text) << c.name;
+    }
+    EXPECT_FALSE(m_center->IsNvrNameExist("new"));
+    TNvrInfo r = Record("yard", "10.1.1.1");
+    std::strcpy(r.AreaName, "ignored");
+    EXPECT_EQ(AddNvrToAreaFromProperty(env_, r, "North"), 0);
+    std::string area;
+    ASSERT_TRUE(m_center->GetNvrAreaByName("yard", &area));
+    EXPECT_EQ(area, "North");
 }
 
 }  // namespace
