@@ -3,6 +3,7 @@
 #include "client/core/nc_monitors.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/nvr_connect_item.h"
 
 #include <cstring>
 
@@ -52,6 +53,16 @@ CControlUI* CMonitorWndBase::CreateControl(const char* pstrClass) {
 CMonitorListUI* CMonitorWndBase::GetDevTree() {
     CControlUI* c = m_PaintManager.FindControl("MonitorDeviceTree");
     return c && std::strcmp(c->GetClass(), "CMonitorListUI") == 0 ? static_cast<CMonitorListUI*>(c) : nullptr;
+}
+
+bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
+    if (msg.sType != "monitor_nvr_item_click") return false;
+    auto* item = static_cast<CMonitorListItemUI*>(msg.pSender);
+    if (item->GetCommand() == "nvr_item_connect_or_disconnect") {
+        ConnectOrDisconnectNvr(this, msg);
+        return true;
+    }
+    return false;
 }
 
 LPCSTR CMonitorWndBase::GetSkinFile() {

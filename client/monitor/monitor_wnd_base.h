@@ -10,6 +10,7 @@
 #include "client/uikit/wnd_base.h"
 
 class CMonitorListUI;
+struct TMonitorConnectEnv;
 struct TMonitorWndRegistry;
 
 class CMonitorWndBase : public CWndBase {
@@ -19,7 +20,9 @@ public:
 
     const char* GetWindowClassName() const override { return "MonitorWndBase"; }
     LPCSTR GetSkinFile() override;
-    void Notify(TNotifyUI&) override {}
+    void Notify(TNotifyUI& msg) override { HandleTreeNotify(msg); }
+    // The device tree's notifications this window acts on itself; true when handled.
+    virtual bool HandleTreeNotify(TNotifyUI& msg);
     // The skin's "MonitorList" class is the device tree.
     CControlUI* CreateControl(const char* pstrClass) override;
     // The device tree "MonitorDeviceTree", null before the skin is loaded.
@@ -35,6 +38,8 @@ public:
     int m_nLastPane = -1;
     std::vector<HWND> m_vecHostedPlayWnds;
     TMonitorWndRegistry* m_pRegistry;
+    // The client's services the tree's commands use (data centre, main window); not owned.
+    TMonitorConnectEnv* m_pServices = nullptr;
 };
 
 // Puts a monitor window onto display `monitorIndex` (enumeration order), filling it; with
