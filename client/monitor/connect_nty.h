@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_list.h"
 #include "compat/win32/win32_window.h"
 
@@ -55,6 +56,10 @@ struct TMonitorConnectEnv {
     bool webMode = false;
     std::string ddnsDomain = kDefaultDdnsDomain;
     std::function<void()> showWait;
+    // Message boxes of the tree's commands (the program's message box when empty).
+    TMonitorBox box;
+    // The folders the help file is looked for in (the program's and the system's).
+    std::string programDir, systemDir;
 };
 
 void MonitorWndsSetNvrItemText(const TMonitorConnectEnv& env, const char* suffix, uint16_t insId, bool nameOnly);
