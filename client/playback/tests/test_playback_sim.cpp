@@ -139,4 +139,75 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
     DestroyWindow(hwnd);
 }
 
+// Four panes in synchronous mode play as one group: one start request with four entries,
+// one task, and pause, seek and stop act on all four.
+TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
+    corvane_test::CTempDir dir("pbgroup");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    std::vector<HWND> wnds;
+    for (int i = 0; i < 4; ++i) {
+        wnds.push_back(win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10 + 330 * i, 10, 320, 240));
+        ASSERT_NE(wnds.back(), nullptr);
+    }
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetPlayMode(1);
+        int y, mo, d;
+        tab.SplitNvrTime(env.now, 0, &y, &mo, &d, nullptr, nullptr, nullptr);
+        tab.SetSyncDate(y, mo, d);
+        for (int i = 0; i < 4; ++i) {
+            tab.SetMediaWnd(i, nullptr, wnds[i]);
+            tab.SetPlaybackPaneCamera(i, ins, 1, 0);
+        }
+        ASSERT_TRUE(pump.Until([&] {
+            for (int i = 0; i < 4; ++i)
+                if (!tab.Records().m_atPane[i].HasDayRecords(y, mo, d) || tab.View(i).byPending) return false;
+            return true;
+        }));
+        tab.Scale(0).SetCurTime(m_dwMidnight + 1 * 3600 + 30, 0);
+        tab.PlaybackStartPlaybyIndex(2);  // any pane's button starts the group
+        EXPECT_EQ(tab.SyncState(), 5);
+        ASSERT_TRUE(pump.Until([&] { return tab.SyncState() == 3; }));
+        std::vector<uint8_t> req;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            if (r.wEvent == NC_NVR30_START_PLAYREC_REQ) req = r.body;
+        ASSERT_EQ(req.size(), 162u);
+        EXPECT_EQ(req[0], 2);
+        EXPECT_EQ(U32At(req, 1 + 157), m_dwMidnight + 1 * 3600 + 30);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(tab.View(i).byState, 3) << i;
+            EXPECT_EQ(req[1 + 13 + 34 * i + 1], 3) << i;
+        }
+        EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            TDecoderStatis st{};
+            for (int k = 0; k < 100 && st.m_dwVideoRecvFrame < 5; k++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                tab.Decoder(i).GetStatistics(&st);
+            }
+            EXPECT_GE(st.m_dwVideoRecvFrame, 5u) << i;
+        }
+
+        ASSERT_TRUE(pump.Until([&] { return static_cast<uint8_t>(tab.Context().tSync.adwProgress[0]) == 11; }));
+        tab.PlaybackStartSyncPlay();
+        EXPECT_EQ(tab.SyncState(), 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(tab.View(i).byState, 4) << i;
+        tab.PlaybackStartSyncPlay();
+        EXPECT_EQ(tab.SyncState(), 3);
+        const uint32_t target = m_dwMidnight + 3 * 3600;
+        tab.SeekSyncPlayback(target);
+        ASSERT_TRUE(pump.Until([&] { return tab.Context().tSync.adwProgress[1] == target; }));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(tab.PlayTime(i), target) << i;
+
+        tab.StopPanePlayback(1);
+        ASSERT_TRUE(pump.Until([&] { return tab.SyncState() == 0; }));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(tab.View(i).byState, 1) << i;
+            EXPECT_FALSE(tab.Decoder(i).HasCodec()) << i;
+        }
+        EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
+    }
+    for (HWND w : wnds) DestroyWindow(w);
+}
+
 }  // namespace
