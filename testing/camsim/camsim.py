@@ -95,9 +95,13 @@ COMMANDS = {"ptzparam", "recplayctrlparam", "videostopparam", "keyframequrparam"
             "storageformatinfo", "startstreamparam", "ledfindinfo", "factorydefaultinfo", "configinfo",
             "userinfo", "userupdateinfo", "prepareuploadinfo", "uploadinfo", "prepareupgradeinfo"}
 
+# Paths the camera takes as commands whatever the body: acknowledged, nothing kept.
+COMMAND_PATHS = [r"^/vxsapi/image/\d+/def/", r"^/vxsapi/system/reboot$"]
+
 # Replies of settings the camera has before any write.
 DEFAULTS = {
     "/vxsapi/video/volume": "<volumeinfo><enableaudio>true</enableaudio><volume>7</volume></volumeinfo>",
+    "/vxsapi/image/1/hotpointswitch": "<hotpointinfo><enable>close</enable></hotpointinfo>",
     "/vxsapi/security/users": ('<userlist><list size="1"><user><username>admin</username><password>x</password>'
                                "<userlevel>administrator</userlevel><powertype>view,ptz,system</powertype>"
                                "</user></list></userlist>"),
@@ -127,6 +131,10 @@ def keep_write(path, elem):
     p, name, renames = stored_key(path, elem)
     elem.attrib.clear()
     elem.tag = name
+    for el in elem.iter():  # the request's indentation is no part of the setting
+        if el.text is not None and not el.text.strip() and len(el):
+            el.text = None
+        el.tail = None
     for kid in elem:
         if kid.tag in renames:
             kid.tag = renames[kid.tag]
@@ -194,6 +202,8 @@ def handle(method, path, body):
     if special:
         return special(method, p, doc)
     elem = op_element(doc)
+    if any(re.match(c, norm(p)) for c in COMMAND_PATHS):
+        return reply("200 OK", status_body(1))
     if elem is not None and elem.tag in COMMANDS:
         return reply("200 OK", status_body(1))
     if elem is not None and not elem.tag.endswith("param"):
