@@ -14,6 +14,8 @@
 #include <sstream>
 #include <vector>
 
+extern char** environ;
+
 namespace corvane::webview {
 namespace {
 
@@ -64,6 +66,9 @@ std::string TempRoot() {
 
 std::string FindBrowserProgram(const std::string& wanted) {
     if (!wanted.empty()) return IsExecutable(wanted) ? wanted : std::string();
+    // Debian's browser program itself, without the start script that adds its own flags and
+    // tidies a crash folder in the user's home.
+    if (IsExecutable("/usr/lib/chromium/chromium")) return "/usr/lib/chromium/chromium";
     const char* path = getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
     for (const char* name : {"chromium", "chromium-browser", "chromium-headless-shell"}) {
@@ -102,6 +107,8 @@ bool CDevToolsPipe::Start(const TBrowserOptions& options) {
                                      "--no-first-run",
                                      "--no-default-browser-check",
                                      "--disable-gpu",
+                                     "--disable-crash-reporter",
+                                     "--disable-breakpad",
                                      "--disable-extensions",
                                      "--disable-background-networking",
                                      "--disable-component-update",
@@ -117,6 +124,18 @@ bool CDevToolsPipe::Start(const TBrowserOptions& options) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The headless browser needs no display, and everything it writes (its crash folder
+    // too) stays in the private profile: home and configuration folder point there.
+    std::string home = "HOME=" + profile, config = "XDG_CONFIG_HOME=" + profile, cache = "XDG_CACHE_HOME=" + profile;
+    std::vector<char*> envp = {home.data(), config.data(), cache.data()};
+    for (char** e = environ; e && *e; ++e) {
+        static const char* const kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "XAUTHORITY=", "HOME=",
+                                               "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="};
+        bool drop = false;
+        for (const char* d : kDropped) drop = drop || strncmp(*e, d, strlen(d)) == 0;
+        if (!drop) envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
     std::string rm = "/bin/rm", rmFlag = "-rf", rmEnd = "--";
     char* rmArgv[] = {rm.data(), rmFlag.data(), rmEnd.data(), profile.data(), nullptr};
 
@@ -150,7 +169,7 @@ bool CDevToolsPipe::Start(const TBrowserOptions& options) {
                 dup2(devnull, 1);
                 dup2(devnull, 2);
             }
-            execv(argv[0], argv.data());
+            execve(argv[0], argv.data(), envp.data());
             _exit(127);
         }
         close(cmd[0]);

@@ -87,12 +87,22 @@ bool CWebView::Create(HWND parent, const RECT& rc, const std::string& browserPro
     const int w = rc.right - rc.left > 0 ? rc.right - rc.left : 1, h = rc.bottom - rc.top > 0 ? rc.bottom - rc.top : 1;
     m_hwnd = CreateWindowExA(0, kViewClass, "", (parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE, rc.left, rc.top, w, h,
                              parent, nullptr, nullptr, this);
+    m_program = browserProgram;
+    return m_hwnd != nullptr;
+}
+
+// The browser starts with the first page: a view that never navigates runs no browser.
+bool CWebView::StartBrowser() {
+    if (m_pipe.IsRunning()) return true;
     if (!m_hwnd) return false;
+    RECT rc{};
+    GetClientRect(m_hwnd, &rc);
+    const int w = rc.right > 0 ? rc.right : 1, h = rc.bottom > 0 ? rc.bottom : 1;
     m_pipe.SetEventHandler([this](const std::string& m, const Json::Value& p, const std::string& s) {
         OnPipeEvent(m, p, s);
     });
     TBrowserOptions options;
-    options.program = browserProgram;
+    options.program = m_program;
     options.width = w;
     options.height = h;
     Json::Value r;
@@ -138,10 +148,11 @@ bool CWebView::Create(HWND parent, const RECT& rc, const std::string& browserPro
         ok = call("Page.startScreencast", cast);
     }
     if (!ok) {
-        Destroy();
-        return false;
+        m_pipe.SetEventHandler(nullptr);
+        m_pipe.Stop();
+        m_session.clear();
     }
-    return true;
+    return ok;
 }
 
 void CWebView::Destroy() {
@@ -175,11 +186,11 @@ void CWebView::SetPos(const RECT& rc) {
     if (!m_hwnd) return;
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
     MoveWindow(m_hwnd, rc.left, rc.top, w, h, TRUE);
-    if (w > 0 && h > 0) SetViewport(w, h);
+    if (w > 0 && h > 0 && m_pipe.IsRunning()) SetViewport(w, h);
 }
 
 bool CWebView::Navigate(const std::string& target) {
-    if (!m_pipe.IsRunning() || target.empty()) return false;
+    if (target.empty() || !StartBrowser()) return false;
     const std::string url = ToUrl(target);
     // Remote content loads only where the host itself navigates.
     Json::Value blocked;

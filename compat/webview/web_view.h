@@ -29,15 +29,15 @@ public:
     CWebView(const CWebView&) = delete;
     CWebView& operator=(const CWebView&) = delete;
 
-    // Starts the browser and makes the view's window, a child of `parent` at `rc` (parent
-    // client co-ordinates). False when no browser can be started.
+    // Makes the view's window, a child of `parent` at `rc` (parent client co-ordinates); the
+    // browser (the given program, else the one found on PATH) starts with the first page.
     bool Create(HWND parent, const RECT& rc, const std::string& browserProgram = "");
     // Ends the browser (its profile folder goes with it) and the window.
     void Destroy();
     HWND GetWindow() const { return m_hwnd; }
     void SetPos(const RECT& rc);
     // Opens a local file path, a file: URL or a URL the host chose; the page is "loaded" when
-    // its load event has come.
+    // its load event has come. False when the browser cannot be started or refuses the URL.
     bool Navigate(const std::string& url);
     bool IsLoaded() const { return m_loaded; }
     const std::string& GetUrl() const { return m_url; }
@@ -76,10 +76,11 @@ private:
     void OnBindingCalled(const std::string& payload);
     void SendMouse(const char* type, LPARAM lp, const char* button, int clicks, int deltaY = 0);
     void SetViewport(int width, int height);
+    bool StartBrowser();
 
     CDevToolsPipe m_pipe;
     HWND m_hwnd = nullptr;
-    std::string m_session, m_mainFrame, m_url;
+    std::string m_program, m_session, m_mainFrame, m_url;
     std::atomic<bool> m_loaded{false};
     IDispatch* m_external = nullptr;
     IDispatch* m_sink = nullptr;

@@ -125,6 +125,7 @@ protected:
 TEST_F(WebViewTest, LocalPageDrawsAnswersClicksAndTalksWithTheHost) {
     CWebView view;
     ASSERT_TRUE(view.Create(host_, RECT{0, 0, 320, 240}));
+    EXPECT_EQ(view.BrowserPid(), -1);  // no browser before the first page
     CExternal external;
     CEvents events;
     view.SetExternal(&external);
@@ -180,6 +181,7 @@ TEST(WebViewChild, MakesAViewAndWaits) {
     corvane::win32::SelectBackend("headless");
     CWebView view;
     ASSERT_TRUE(view.Create(nullptr, RECT{0, 0, 100, 100}));
+    ASSERT_TRUE(view.Navigate("about:blank"));
     {
         std::ofstream out(std::string(report) + ".tmp");
         out << view.BrowserPid() << "\n" << view.ProfileDir() << "\n";
