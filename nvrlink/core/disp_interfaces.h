@@ -446,6 +446,47 @@ public:
     virtual int AddDevId(const TDevInfo& dev, const uint8_t login[66], uint8_t extra) = 0;
     virtual int AddRtspDvs40(uint8_t kind, const uint8_t rec[509]) = 0;
     virtual int AddDevReqBatch(const void* body, uint32_t len) = 0;
+    // Channel groups (34-byte records; add and delete read the NVR's record back), moving
+    // a channel (its 8-byte entry) and its count.
+    virtual int AddGroup(uint8_t rec[34]) = 0;
+    virtual int DelGroup(uint8_t rec[34]) = 0;
+    virtual int ModGroup(const uint8_t rec[34]) = 0;
+    virtual int MoveChnToGroup(const uint8_t chn[8], uint8_t group) = 0;
+    virtual int SetChnNum(const uint8_t chn[8], uint8_t count, uint32_t flag) = 0;
+    // Device list upkeep: deletion (with `wait` the NVR's record comes back into `dev`),
+    // batch deletion, extended information, recovery, changes, state, registration
+    // address, capability, channel names and replacement.
+    virtual int DeleteWorkingDevice(TDevInfo& dev, uint32_t wait) = 0;
+    virtual int DelDevReqBatch() = 0;
+    virtual int GetDevInfoExt() = 0;
+    virtual int RecoveryAllDev() = 0;
+    virtual int ModifyDev(const TDevInfo& dev) = 0;
+    virtual int DvsRefreshStatus(const uint8_t rec[4]) = 0;
+    virtual int SetRegIp(const TDevInfo& dev) = 0;
+    virtual int GetDevCapability(const TDevInfo& dev) = 0;
+    virtual int RenameChn(const void* body, uint32_t len) = 0;
+    virtual int RenameChnAlias(uint32_t a, uint32_t b, const char* alias, uint32_t len) = 0;
+    virtual int ReplaceDev30(const TDevInfo& oldDev, const TDevInfo& newDev) = 0;
+    // A device's configuration through the NVR: items read and written by channel (the
+    // 8-byte channel entry), raw bodies, save, reboot, defaults, disk format, bit rates,
+    // OSD bitmaps and the firmware upgrade of generation 30.
+    virtual int GetDvsConfiguration(const uint8_t chn[8], uint8_t item, void* buf, uint32_t size) = 0;
+    virtual int GetDvsWebConfiguration(const uint8_t chn[8], uint8_t value, void* buf, uint32_t size) = 0;
+    virtual int SetDvsConfiguration(const uint8_t chn[8], uint8_t item, uint16_t len, const void* data) = 0;
+    virtual int DvsSetConfig(const void* body, uint32_t len) = 0;
+    virtual int DvsSetConfigEx(const void* body, uint32_t len, uint32_t wait) = 0;
+    virtual int DvsSaveConfig(const uint8_t chn[8]) = 0;
+    virtual int DvsSaveConfigEx(const void* body, uint32_t len) = 0;
+    virtual int DvsReboot(const uint8_t chn[8]) = 0;
+    virtual int DvsRebootEx(const uint8_t chn[8]) = 0;
+    virtual int DvsLoadDefaultSettings20(const uint8_t chn[8]) = 0;
+    virtual int DvsFormatDisk(const uint8_t rec[4]) = 0;
+    virtual int DvsGetAllBitRate(const uint32_t* list, uint32_t count) = 0;
+    virtual int DvsSetBmpOsd(const uint8_t chn[8], const uint8_t bmp[1054]) = 0;
+    virtual int DvsSetBmpOsdEx(const uint8_t chn[8], const uint8_t bmp[1055]) = 0;
+    virtual int DvsUpdate30() = 0;
+    virtual int DvsUpdateNty30(uint8_t value, const uint8_t rec[69]) = 0;
+    virtual int DvsUpdateNtyEx30(const uint8_t rec[611]) = 0;
 };
 
 // TV wall.
