@@ -501,6 +501,27 @@ public:
     virtual int GetTvWallStyleSet40() = 0;
     // The 12,074-byte style body from the style record and its two per-pane tables.
     virtual int SaveTvWallStyle40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) = 0;
+    // The wall's run state (into the cache), loading and stopping a style (618-byte short
+    // or 2,346-byte record), saving a style of generation 20, changing the current style's
+    // channels (the generation-40 body), the channel cycle plans (1,323 bytes) and the
+    // project cycle plans of generation 40 (85 bytes). The synchronous ones return the
+    // NVR's code; after 55309 GetTvWallState hands over the panes the NVR refused.
+    virtual int GetTvWallStatus() = 0;
+    virtual int LoadTvWallScheme16(const uint8_t rec[618]) = 0;
+    virtual int LoadTvWallScheme(const uint8_t rec[2346]) = 0;
+    virtual int StopTvWallScheme() = 0;
+    virtual int SaveTvWallStyle16(const uint8_t rec[618]) = 0;
+    virtual int SaveTvWallStyle(const uint8_t rec[2346]) = 0;
+    virtual int ChangeTvWallChn(const uint8_t* style, const uint8_t* panes, const uint8_t* details) = 0;
+    virtual int GetTwChnCyclePlan() = 0;
+    virtual int CtrlTwChnCyclePlan(const uint8_t plan[1323], uint8_t control) = 0;
+    virtual int SaveTwChnCyclePlan(const uint8_t plan[1323]) = 0;
+    // Shows encoder channel `chnNo` on pane 0..63 of the current style: 1 done, 0 not.
+    virtual int SetTvWallPaneChn(uint8_t pane, uint8_t chnNo) = 0;
+    virtual int CtrlTwProjCyclePlan40(const uint8_t plan[85], uint8_t control) = 0;
+    virtual int GetTwProjCyclePlan40() = 0;
+    virtual int SaveTvWallProCyclePlan40(uint8_t plan[85]) = 0;
+    virtual int GetTvWallState(uint8_t out[2666]) = 0;
 };
 
 // NVR users and rights.
