@@ -275,6 +275,8 @@ public:
     void OnPostedNty(const Row& row, const TDispMsg& msg);
     void OnAlarmDataNty(const Row& row, const TDispMsg& msg);
     void OnAlarmData20Nty(const Row& row, const TDispMsg& msg);
+    // The all-alarm states and the alarm linkage: into the cache, then to the windows.
+    void OnAlarmStateNty(const Row& row, const TDispMsg& msg);
 
     // Shared forms: posted with result 0, 51 or 1 and lParam 0; sent with the body and
     // result 0 or 51 (time-out posted with 1); sent with the body and result 51; sent
