@@ -19,6 +19,7 @@ constexpr uint32_t kOldRec = 66, kOldItem11 = 15, kItem11 = 20;
 constexpr uint32_t kResEntry = 10;
 constexpr uint32_t kDecCfgNty = 86;
 constexpr uint32_t kUpdateRec = 69, kUpdateEx = 611, kUpdateExOld = 355;
+static_assert(256 + (kUpdateEx - 512) == kUpdateExOld, "the compact upgrade record drops bytes 256 to 511");
 constexpr uint16_t kFullLayoutVersion = 12820;
 
 bool IsResolutionList(uint8_t item) { return item == 33 || item == 34; }
