@@ -1,5 +1,8 @@
 // NVR-wide settings of one NVR: configuration items, network and ports, console settings,
-// the disk and partition tables, record configuration, cut lines and the NVR timer.
+// alarms, disks, partitions and RAID, time, power, upgrade and database, status and
+// tracking pictures, iSCSI, display outputs and decoder models, channel settings, record
+// configuration, cut lines, virtual channels and the NVR timer. Each domain keeps its
+// tables and handlers in a file of its own (nvr_disp_*.cpp).
 #ifndef NVRLINK_DISPATCH_NVR_DISP_H
 #define NVRLINK_DISPATCH_NVR_DISP_H
 

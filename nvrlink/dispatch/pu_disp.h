@@ -1,6 +1,7 @@
 // Front-end devices of one NVR: discovery through the NVR with the collection of its
-// results (ONVIF devices de-duplicated), adding devices in their several forms, the
-// all-device state refresh, the device list and the group list requests.
+// results (ONVIF devices de-duplicated), adding devices in their several forms, the device
+// list with its states, groups, deletion, changes and replacement (pu_disp_list.cpp), and
+// the devices' configuration and maintenance through the NVR (pu_disp_config.cpp).
 #ifndef NVRLINK_DISPATCH_PU_DISP_H
 #define NVRLINK_DISPATCH_PU_DISP_H
 

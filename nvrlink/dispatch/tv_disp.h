@@ -1,5 +1,6 @@
-// The TV wall of one NVR: switching one wall output, fetching the style set in its parts
-// and saving a style of generation 40.
+// The TV wall of one NVR: switching one wall output, fetching the style set in its parts,
+// loading, stopping, saving and changing styles (with the record of panes the NVR refused),
+// the run state, channel and project cycle plans, and a channel shown on one pane.
 #ifndef NVRLINK_DISPATCH_TV_DISP_H
 #define NVRLINK_DISPATCH_TV_DISP_H
 
