@@ -20,6 +20,8 @@
 std::atomic<u32> g_dwRpDownRcvTimeout{200};
 std::atomic<u32> g_dwRpDownSndTimeout{2000};
 std::atomic<u32> g_dwRpUdpCmdDropRatio{0};
+std::atomic<u32> g_dwRpUdpDataDropRatio{0};
+std::atomic<s32> g_nSndSpeedLimit{-1};
 
 namespace {
 

@@ -220,6 +220,17 @@ CRecAsfMgr* RpSelectManager(const char* recordFolder, std::string* folderOut)
     return pick->mgr.get();
 }
 
+CRecAsfMgr* RpManager(int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < g_folderMgrs.size() ? g_folderMgrs[static_cast<size_t>(index)].mgr.get() : nullptr;
+}
+
+std::string RpManagerFolder(int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < g_folderMgrs.size() ? g_folderMgrs[static_cast<size_t>(index)].folder
+                                                                           : std::string();
+}
+
 u32 RpMaxTaskDelay()
 {
     u32 m = 0;
