@@ -91,7 +91,9 @@ void RpFtpRcvTask()
 {
     std::vector<u32> list;
     std::vector<u8> buf(2049);
+    u32 pass = 0;
     while (!g_bRpFtpRcvExitTask) {
+        ++pass;
         fd_set set;
         FD_ZERO(&set);
         int maxFd = g_hRpRcvWatchSocket;
@@ -135,6 +137,7 @@ void RpFtpRcvTask()
                 if (got > 0) r->MsgDeal(buf.data(), static_cast<u32>(got), from);
             }
             r->CheckRepeatSend();
+            if (n == 0 && g_n_rpftp_debug == 100) r->PrintRcvtaskInfo(pass);
         }
     }
 }

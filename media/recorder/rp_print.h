@@ -39,3 +39,13 @@ void RpReadDebugConfig();
 void rpc_setwlog(int write, int fileNum);
 void rpdebug();
 void setrpcftpdebug(int level);
+
+// Detail lines of one log kind, and the error lines of the writers and managers.
+#define RP_LOG(type, ...)                          \
+    do {                                           \
+        if (RpInfoOn(type)) RpPrintf(__VA_ARGS__); \
+    } while (0)
+#define RP_ERR(...)                               \
+    do {                                          \
+        if (RpErrorOn()) RpPrintf(__VA_ARGS__);   \
+    } while (0)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "media/recorder/ftp_rcv.h"
+#include "media/recorder/rp_print.h"
 #include "media/recorder/tests/download_test_util.h"
 #include "testing/support/test_support.h"
 
@@ -151,6 +152,17 @@ TEST_F(RtpDownloadTest, VideoTimeStampsBecomeMillisecondsFromTheFirstFrame)
         ASSERT_FALSE(f.empty());
         EXPECT_TRUE(f[0].key);
     }
+}
+
+TEST_F(RtpDownloadTest, FrameLevelLogsLeaveTheFileAsItIs)
+{
+    g_nPrintLevel = -1;
+    g_n_rpftp_debug = 5;
+    Start();
+    for (u32 i = 0; i < 4; ++i) Video(40 * i, i == 0);
+    EXPECT_EQ(Times(Finish("a.asf"), 2), (std::vector<u32>{0, 40, 80, 120}));
+    g_nPrintLevel = 2;
+    g_n_rpftp_debug = 0;
 }
 
 TEST_F(RtpDownloadTest, AHoleRestartsTheTimingAtTheNextKeyFrameAndRealignsTheAudio)
