@@ -130,6 +130,7 @@ u16 CRpFtpRcv::StartFtpRcv(TFtpUdpRcvParam* p, u32 probeInterval)
     if (p->m_nSpeedLimit != -1 && p->m_nSpeedLimit < 20480) p->m_nSpeedLimit = 20480;
     std::lock_guard<std::recursive_mutex> g(m_hSemAckSync);
     ResetTimeLine();
+    if (const u16 ret = CreateMediaRcv()) return ret;  // made by Create; a receiver without them gets them here
     m_tParam = *p;
     m_tParam.m_dwGran *= 1000;
     m_bEndCBCalled = false;
