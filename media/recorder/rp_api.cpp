@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "media/record/record_timer.h"
 #include "media/recorder/disk_check.h"
 #include "media/recorder/ftp_rcv_api.h"
 #include "media/recorder/rec_asf_mgr.h"
@@ -79,6 +80,8 @@ u16 RPInit(const TRPInitParam* init, const TRPSysParam* sys)
     if (const u16 ret = VxvSocketStartup()) return ret;
     RpRegisterCommands();
     RpPfmTaskStart();
+    // The record-file layer's timer threads start synchronously: no pause is needed after it.
+    File_VxmFileStartUp();
     g_recorders.clear();
     for (u32 i = 0; i < init->m_dwInitRecNum; ++i) g_recorders.push_back(std::make_unique<CRecorder>(i));
     RpResetPartitions();
@@ -99,6 +102,7 @@ u16 RPInit(const TRPInitParam* init, const TRPSysParam* sys)
 u16 RPRelease()
 {
     if (!g_bRPInitial) return RPERR_RP_NOT_INITIAL;
+    RpPfmTaskStop();
     for (auto& r : g_recorders) {
         if (r && r->InUse()) {
             if (const u16 ret = r->StopRec()) RpPrintf("[RPRelease]WARNING stoprec:%d\n", ret);
@@ -109,6 +113,7 @@ u16 RPRelease()
     }
     g_recorders.clear();
     RpDestroyManagers();
+    File_VxmFileCleanUp();
     RpResetPartitions();
     if (!FtpRcvTaskExit()) RpPrintf("[rpctrl]exit ftprcv task fail\n");
     if (const u16 ret = VxvSocketCleanup()) {
@@ -116,7 +121,6 @@ u16 RPRelease()
         return ret;
     }
     RpDiskCheckStop();
-    RpPfmTaskStop();
     g_bRPInitial = false;
     return 0;
 }
