@@ -187,6 +187,14 @@ public:
         void* ctx = nullptr;
     };
     void SetEMapHooks(const TEMapHooks& hooks) { m_tEMap = hooks; }
+    // The main window's part of a remote host name that cannot be resolved: the NVR leaves
+    // its default-password check and the information tip tells the user.
+    struct TMainWndHooks {
+        void (*removeDefaultPwdCheck)(void* ctx, uint16_t insId) = nullptr;
+        void (*showInfoTips)(void* ctx, const std::string& text) = nullptr;
+        void* ctx = nullptr;
+    };
+    void SetMainWndHooks(const TMainWndHooks& hooks) { m_tMainWnd = hooks; }
 
     // Connects an NVR of the table by its local (mode 0) or remote address.
     bool NVRFuncConnectNvr(CNcNvrData* nvr, int mode);
@@ -228,6 +236,7 @@ private:
     std::map<uint32_t, TNcAlarmRecord> m_mapAlarm;
     TMonitorHooks m_tMonitors;
     TEMapHooks m_tEMap;
+    TMainWndHooks m_tMainWnd;
     TRefusalBox m_pfnRefusal = nullptr;
     void* m_pRefusalCtx = nullptr;
 };
