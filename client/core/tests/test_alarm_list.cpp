@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/core/tests/center_fixture.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "nvrlink/core/nclib_data.h"
 
 namespace {
@@ -106,9 +107,8 @@ TEST_F(CenterTest, AlarmSchemeFillsPanesWithTheLinkedChannelsOfTheCache) {
     links.emplace_back(99, 0);  // not in the cache: skipped, no pane used
     TNcAlarmRecord a = Alarm(static_cast<uint8_t>(ins), 0, links);
     m_center->AddAlarmItem(&a, 3);
-    CNcLocalDataCenter::TMonitorHooks hooks;
-    hooks.count = [](void*) { return 2; };
-    m_center->SetMonitorHooks(hooks);
+    // Two monitor windows in the global object's list (the windows themselves are not used).
+    m_global->m_pMonitorWnds->monitorWnds.assign(2, nullptr);
     uint32_t keys[64] = {3};
     ASSERT_TRUE(m_center->ADFuncApplyAlarmScheme(keys));
     const TSchemeInfo* s = m_center->GetViewScheme(0);
