@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 
 #include "client/core/nclib_msg_record.h"
 #include "client/core/tests/connect_fixture.h"
@@ -15,14 +16,19 @@
 
 namespace {
 
-// Day numbers of the simulator's month list are the record start's day count modulo 31:
-// day d of the shown month is day 31 * 700 + d - 1 since 1970.
-constexpr uint32_t kMonthStart = 31u * 700u * 86400u;
+// NVR time is UTC here, as the simulator's month list counts days.
+uint32_t UtcDay(int year, int month, int day) {
+    tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    return static_cast<uint32_t>(timegm(&t));
+}
 
 class CSimTab : public INcPlaybackTab {
 public:
     TNcPlaybackContext& Context() override { return ctx; }
-    uint32_t MakeNvrTime(const TNcRecDate& d) override { return kMonthStart + (d.byDay - 1u) * 86400u; }
+    uint32_t MakeNvrTime(const TNcRecDate& d) override { return UtcDay(d.wYear, d.byMonth, d.byDay); }
     TNcPlaybackContext ctx;
 };
 
@@ -47,7 +53,8 @@ protected:
 };
 
 TEST_F(RecordSimTest, MonthListAsksForTheShownDayAndTheNvrAcknowledges) {
-    nvrsim::SetSimRecords({{2, kMonthStart + 4 * 86400 + 3600, kMonthStart + 4 * 86400 + 7200, 1, 100}});
+    const uint32_t day5 = UtcDay(2026, 12, 5);
+    nvrsim::SetSimRecords({{2, day5 + 3600, day5 + 7200, 1, 100}, {2, UtcDay(2026, 11, 9), UtcDay(2026, 11, 9) + 60, 1, 9}});
     CNcNvrData* nvr = Add(Record("sim", "127.0.0.1", m_simPort));
     ASSERT_NE(nvr, nullptr);
     ASSERT_TRUE(m_center->NVRFuncConnectNvr(nvr, 0));
@@ -71,7 +78,7 @@ TEST_F(RecordSimTest, MonthListAsksForTheShownDayAndTheNvrAcknowledges) {
     pane.wInsId = nvr->m_byInsId;
     pane.byChnType = 1;
     pane.byChn = 2;
-    pane.tShownDate = {2029, 5, 5};
+    pane.tShownDate = {2026, 12, 5};
     pane.byPending = 1;
     uint16_t ackOwner = 0;
     m_onMsg = [&](HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -82,7 +89,8 @@ TEST_F(RecordSimTest, MonthListAsksForTheShownDayAndTheNvrAcknowledges) {
     INVRRecord* record = nvr->GetManagerDisp()->GetNVRRecord();
     ASSERT_NE(record, nullptr);
     record->SetWnd(reinterpret_cast<uintptr_t>(m_main));
-    uint8_t req[8] = {1, 2};
+    // The month asked for: year at 4 and month at 6, where the simulator reads them.
+    uint8_t req[8] = {1, 2, 0, 0, 2026 & 0xFF, 2026 >> 8, 12, 0};
     record->GetRecMonthList30(req, 1);
     ASSERT_TRUE(WaitFor(m_main, 5544, nvr->m_byInsId, &got));
     EXPECT_EQ(got.wParam & 0xFFFF, 0u);
