@@ -48,6 +48,16 @@ bool CNcLocalDataCenter::FindAlarmItem(uint32_t key, TNcAlarmRecord* out) {
     return true;
 }
 
+bool CNcLocalDataCenter::GetAlarmItem(uint16_t insId, uint8_t devId, TNcAlarmRecord* out) {
+    std::lock_guard<std::recursive_mutex> lock(m_csAlarm);
+    for (const auto& [key, rec] : m_mapAlarm) {
+        if (rec.InsId() != insId || rec.SourceDevId() != devId) continue;
+        if (out) *out = rec;
+        return true;
+    }
+    return false;
+}
+
 bool CNcLocalDataCenter::HasAlarmItems() {
     std::lock_guard<std::recursive_mutex> lock(m_csAlarm);
     return !m_mapAlarm.empty();

@@ -90,6 +90,9 @@ public:
 
     // Drops one trailing separator; true when the folder exists or was made (one level only).
     static bool CreateDir(const char* path);
+    // Creates every folder of the path that does not exist yet; true when the whole path is a
+    // folder afterwards.
+    static bool CreateDirs(const char* path);
 
     // Stores the enable state of every top-level window of the process, from the top of the
     // Z order; the message box restores them from the map when it closes.

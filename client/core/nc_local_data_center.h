@@ -117,6 +117,8 @@ public:
     TSchemeInfo* GetViewSchemeByIndex(int index);
     bool NewViewScheme(uint8_t* id, const char* name);
     bool RenameViewScheme(const char* name, uint8_t id);
+    // The stored scheme with that id becomes a copy of the current one, keeping its id and name.
+    bool UpdateViewScheme(uint8_t id);
     bool MoveViewSchemeUp(uint8_t id);
     bool MoveViewSchemeDown(uint8_t id);
     bool SelectViewScheme(uint8_t id);
@@ -153,6 +155,7 @@ public:
     int SaveEncGroupMembers(uint8_t userId);
     bool SetEncGroupDetail(const std::vector<TGroupEncDetail>& members);
     TEncGroupInfo* GetEncGroup(int32_t groupId);
+    void GetEncGroupList(std::vector<TEncGroupInfo*>* out);
     int32_t NextEncGroupId() const;
     bool IsEncGroupNameExist(const char* name) const;
     std::vector<TGroupEncDetail> GetEncGroupMembers() const { return m_vecMembers; }
@@ -163,6 +166,11 @@ public:
     void AddAlarmItem(const TNcAlarmRecord* record, uint32_t key);
     int DelAlarmItem(uint32_t key);
     bool FindAlarmItem(uint32_t key, TNcAlarmRecord* out);
+    // The alarm-list entry whose source is that device of that NVR (copied out); false when
+    // none.
+    bool GetAlarmItem(uint16_t insId, uint8_t devId, TNcAlarmRecord* out);
+    // Ends the talk-back state of a connected NVR before it is disconnected.
+    void ResetNvrCallState(uint16_t insId);
     bool HasAlarmItems();
     void GetAlarmItems(std::vector<uint32_t>* keys);
     void ClearAlarmItems();

@@ -38,6 +38,14 @@ TEST_F(CenterTest, AlarmListKeepsOneRecordPerKey) {
     EXPECT_FALSE(m_center->FindAlarmItem(8, &got));
     EXPECT_TRUE(m_center->IsDevInAlarm(ins, 5));
     EXPECT_FALSE(m_center->IsDevInAlarm(ins, 3));
+    // The entry of a source device.
+    TNcAlarmRecord c = Alarm(static_cast<uint8_t>(ins), 6, {});
+    m_center->AddAlarmItem(&c, 9);
+    ASSERT_TRUE(m_center->GetAlarmItem(ins, 6, &got));
+    EXPECT_EQ(got.SourceDevId(), 6);
+    EXPECT_FALSE(m_center->GetAlarmItem(ins, 5, &got));
+    EXPECT_FALSE(m_center->GetAlarmItem(ins + 1, 6, &got));
+    m_center->DelAlarmItem(9);
     // Not logged in: the NVR's alarms are not listed and are cleared; instance 0 stays.
     TNcAlarmRecord orphan = Alarm(0, 1, {});
     m_center->AddAlarmItem(&orphan, 9);
