@@ -121,6 +121,11 @@ public:
     // What ApplyBrowsePage asks of the windows above the core; the main window sets them.
     std::function<void(TMonitorWndRegistry*)> m_fnCloseExtraMonitorWnds;
     std::function<void(bool)> m_fnSetBrowsePageMode;
+    // Where message boxes are centred: the main window, its web mode (started for one NVR by
+    // its web address) and whether a window is one of the monitor windows.
+    HWND m_hMainWnd = nullptr;
+    bool m_bWebMode = false;
+    std::function<bool(HWND)> m_fnIsMonitorWnd;
 
 private:
     int Int(const char* section, const char* key, int dflt) const;
