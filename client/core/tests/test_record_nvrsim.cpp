@@ -1,9 +1,12 @@
 // The record handler behind the real record dispatcher, against the NVR simulator: a month
-// list and the day query it leads to, and a pane's playback from start to stop.
+// list and the day query it leads to, a pane's playback from start to stop, and a page of
+// the synopsis task list.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <ctime>
+#include <thread>
+#include <vector>
 
 #include "client/core/nclib_msg_record.h"
 #include "client/core/tests/connect_fixture.h"
@@ -30,7 +33,9 @@ class CSimTab : public INcPlaybackTab {
 public:
     TNcPlaybackContext& Context() override { return ctx; }
     uint32_t MakeNvrTime(const TNcRecDate& d) override { return UtcDay(d.wYear, d.byMonth, d.byDay); }
+    INcSummaryView* SummaryView() override { return summary; }
     TNcPlaybackContext ctx;
+    INcSummaryView* summary = nullptr;
 };
 
 class CSimFrame : public CFakeMainFrame {
@@ -157,6 +162,48 @@ TEST_F(RecordSimTest, PlaybackStartsProgressesAndStopsAPane) {
     EXPECT_EQ(pane.byState, 1);
     EXPECT_FALSE(decoder.decoding);
     record->UnSetWnd(reinterpret_cast<uintptr_t>(m_main));
+}
+
+// The NVR's synopsis task list reaches the synopsis view: the simulator's page of 25 tasks
+// starts no list (its list-start word is 0), so the view takes it as a further page.
+TEST_F(RecordSimTest, SynopsisTaskPageFillsTheView) {
+    CNcNvrData* nvr = Normal();
+    ASSERT_NE(nvr, nullptr);
+    struct CView : INcSummaryView {
+        bool SelectCurrentNvr(uint16_t, int list) override { return list == 0; }
+        void AppendTask(int list, const uint8_t* t) override {
+            uint32_t id;
+            std::memcpy(&id, t, 4);
+            if (list == 0) ids.push_back(id);
+        }
+        void FillTaskList(int list) override { filled += list == 0; }
+        std::vector<uint32_t> ids;
+        int filled = 0;
+    } view;
+    CSimFrame frame(m_center.get());
+    frame.tab.summary = &view;
+    CNclibMsgNVRRecordHandle handler(&frame);
+    m_onMsg = [&](HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+        if (wnd == m_main && msg == 5580) handler.Handle(wnd, msg, wp, lp);
+    };
+    INVRRecord* record = nvr->GetManagerDisp()->GetNVRRecord();
+    ASSERT_NE(record, nullptr);
+    record->SetWnd(reinterpret_cast<uintptr_t>(m_main));
+    // The request waits for its acknowledgement: asked from a worker, the UI thread keeps
+    // pumping.
+    uint8_t query[38] = {};
+    int rc = -1;
+    std::thread asker([&] { rc = record->QueryExtractTask(query); });
+    TGotMsg got{};
+    const bool arrived = WaitFor(m_main, 5580, nvr->m_byInsId, &got);
+    asker.join();
+    record->UnSetWnd(reinterpret_cast<uintptr_t>(m_main));
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(view.ids.size(), 25u);
+    EXPECT_EQ(view.ids[0], 100u);
+    EXPECT_EQ(view.ids[24], 124u);
+    EXPECT_EQ(view.filled, 1);
 }
 
 }  // namespace
