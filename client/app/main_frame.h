@@ -16,12 +16,16 @@
 
 #include "client/app/com_mgr.h"
 #include "client/app/nclib_msg_handles.h"
+#include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
 
 class CNcLocalDataCenter;
 class CNcResultPath;
 class CCpuSampler;
+class CMainLivePage;
+class CMonitorListUI;
 
 // Private messages of the main window.
 constexpr UINT WM_NC_QUIT_REQ = 1911;
@@ -67,13 +71,19 @@ struct TAutoConnectEntry {
     bool bLookup;
 };
 
-class CMainFrame : public CWndBase, public CObserver {
+// The monitor windows of the client: the main window first, then the split windows.
+TMonitorWndRegistry* NcMonitorWnds();
+
+class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame, public INcPlaybackTab {
 public:
     CMainFrame();
     ~CMainFrame() override;
 
     const char* GetWindowClassName() const override { return "NCMainFrame"; }
     LPCSTR GetSkinFile() override { return "MainFrame.xml"; }
+    CControlUI* CreateControl(const char* pstrClass) override;
+    void InitWindow() override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
@@ -123,7 +133,7 @@ public:
     void RequestQuit();
     void OnCloseMainFrame();
     void DisconnectAllNvrs();
-    void OnNvrDisconnect(uint16_t insId);
+    void OnNvrDisconnect(uint16_t insId) override;
 
     // Serial control keyboards: one per COM port, each bound to one NVR.
     bool StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TMkbSerialSettings& settings);
@@ -143,6 +153,41 @@ public:
 
     CNcLocalDataCenter* DataCenter() const { return m_pDataCenter; }
     const std::vector<TAutoConnectEntry>& AutoConnectList() const { return m_vecAutoConnect; }
+
+    // What the result handlers ask of the main window.
+    CNcLocalDataCenter* DataCenter() override { return m_pDataCenter; }
+    HWND MainWnd() override { return m_hWnd; }
+    void ShowInfoTips(const std::string& text, bool show) override;
+    void OnTvWallSchemeSavedNty(LPARAM) override {}
+    bool HasTvWallBody() override { return false; }
+    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
+    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
+    int CurrentTvWallScheme() override { return -1; }
+    void OnTvWallSchemeStopNtf() override {}
+    void OnTvWallSchemeLoadNtf() override {}
+    void QueueEncListRefresh(UINT msg, WPARAM wParam) override;
+    void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
+    CNcNvrData* FindNvrTreeItem(uint16_t insId) override;
+    void MonitorWndsSetNvrItemText(uint16_t insId, const std::string& text) override;
+    void MonitorWndsRebuildNvrTree(uint16_t insId) override;
+    void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
+    void MonitorWndsToggleNvrConnection(uint16_t insId) override;
+    INcLivePane* MonitorWndsFindPane(int index) override;
+    int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
+                      bool single) override;
+    INcPlaybackTab* PlaybackTab() override { return this; }
+    // The playback tab's state, kept by the main window.
+    TNcPlaybackContext& Context() override { return m_tPlayback; }
+
+    // The device trees of the open monitor windows, the main window's first.
+    std::vector<CMonitorListUI*> MonitorTrees();
+    // Fills the main window's device tree with the current user's areas and NVRs.
+    void BuildDevTree();
+    // The NVRs that are logged in (connection state 4), in the order of their rows in the
+    // main window's device tree.
+    std::vector<uint16_t> GetLoggedInNvrs();
+    // The live page's pane grid.
+    CMainLivePage* LivePage() const { return m_pLivePage.get(); }
 
     TWebTarget m_tWebTarget;
     bool m_bStartupDone = false;
@@ -172,6 +217,11 @@ private:
     void RestartScreenLock();
     std::string CfgIniPath() const;
 
+    void OnConnectNvrNty(WPARAM wParam, LPARAM lParam);
+    void OnDevTreeItemActivate(CControlUI* row);
+
+    std::unique_ptr<CMainLivePage> m_pLivePage;
+    TNcPlaybackContext m_tPlayback;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
     CNcLocalDataCenter* m_pDataCenter = nullptr;

@@ -2,6 +2,8 @@
 #include "client/app/cpu_sampler.h"
 #include "client/app/lock_pane.h"
 #include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/monitor/nvr_tree_items.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/nvr_message_box.h"
@@ -19,6 +21,8 @@ void CMainFrame::Notify(TNotifyUI& msg) {
         else if (name == "restorebtn") ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
         else if (name == "Corvane_desk_down") OpenSetupDownload();
         else if (name == "Android_down") OpenMobileClientDownload();
+    } else if (type == "lcen_itemactivate" || type == "llen_itemdbclick") {
+        OnDevTreeItemActivate(msg.wParam ? reinterpret_cast<CControlUI*>(msg.wParam) : msg.pSender);
     } else if (type == "opn_selectchanged") {
         // The page options select the tab of "switch" in their order.
         static const char* const kPages[] = {"livefunc", "playbackfunc", "emapfunc", "tvwallfunc"};
@@ -89,6 +93,7 @@ void CMainFrame::OnCloseRepeatTick() {
 }
 
 void CMainFrame::OnCloseMainFrame() {
+    if (m_pLivePage) m_pLivePage->StopAll();
     DisconnectAllNvrs();
     // The library threads: the result pump stops when the result path goes (in
     // UninitLibs); the processor sampler is stopped here and waited for.
@@ -130,6 +135,8 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);
     if (!nvr) return;
     nvr->StopPaneCall();
+    if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
+    MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
     StopMonitorKeyboardOfNvr(insId);
     if (nvr->IsAutoConnect) AddAutoConnect(insId);
     else RemoveAutoConnect(insId);

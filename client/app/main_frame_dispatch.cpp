@@ -39,6 +39,10 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_NC_RECDOWNLOAD_EVENT:
         // Their pages (e-map, PTZ panel, record download) are not part of this window yet.
         return 0;
+    case WM_NCLIB_CONNECTNVR_NTY:
+        // Every monitor window's tree shows the result; then the window base.
+        OnConnectNvrNty(wParam, lParam);
+        return CWndBase::HandleMessage(uMsg, wParam, lParam);
     case WM_NC_MKB_READ_ERROR:
         StopMonitorKeyboardOfNvr(uint16_t(wParam));
         return 0;

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "client/app/main_frame.h"
+#include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -34,7 +35,7 @@ namespace ua = corvane::uitk;
 class RecordingHandler : public CNclibMsgHandleBase {
 public:
     RecordingHandler(CMainFrame* f, std::vector<UINT>* seen) : CNclibMsgHandleBase(f), m_seen(seen) {}
-    LRESULT Handle(HWND, UINT uMsg, WPARAM, LPARAM) override {
+    int Handle(HWND, UINT uMsg, WPARAM, LPARAM) override {
         m_seen->push_back(uMsg);
         return 77;
     }
@@ -136,17 +137,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         ASSERT_TRUE(login);
         sawLogin = true;
         EXPECT_EQ(ua::GetText(login, "UserName"), "admin");
-        TNvrInfo r{};
-        r.NcUserId = 1;
-        std::strcpy(r.AreaName, "default");
-        std::strcpy(r.NvrName, "sim");
-        std::strcpy(r.NvrAddr, "127.0.0.1");
-        r.NvrPort = simPort;
-        std::strcpy(r.NvrUserName, "admin");
-        std::strcpy(r.NvrPwd, "admin123");
-        r.IsSavNvrUserName = r.IsSavNvrPwd = 1;
-        r.IsAutoConnect = 1;
-        ASSERT_EQ(NcDataAddNvr(&r, f->DataCenter()->Database()), NCDATA_OK);
+        ASSERT_EQ(frametest::AddSimNvr(f->DataCenter()->Database(), simPort), NCDATA_OK);
         ua::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
         uikittest::QueueClick(login, "LoginBtn");
     };

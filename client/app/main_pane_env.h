@@ -1,0 +1,57 @@
+// The world of the main window's live-view panes: the data centre's NVR objects and view
+// table, the NVR's data cache and video dispatcher, the profile and the receive ports.
+#pragma once
+
+#include "client/liveview/pane_env.h"
+
+class CMainFrame;
+
+class CMainPaneEnv : public IPaneEnv {
+public:
+    explicit CMainPaneEnv(CMainFrame* frame) : m_pFrame(frame) {}
+
+    bool HasMainWindow() const override;
+    bool NvrExists(uint16_t ins) const override;
+    int ConnectState(uint16_t ins) const override;
+    uint16_t NvrVersion(uint16_t ins) const override;
+    uint16_t NvrLocalId(uint16_t ins) const override;
+    bool IsTypeCode20Or33(uint16_t ins) const override;
+    bool IsP2PConnected(uint16_t ins) const override;
+    bool IsDvsOnline(uint16_t ins, uint8_t dev) const override;
+    bool CheckChnRight(uint16_t ins, uint8_t dev, uint8_t chn, bool oldNvr) override;
+    int SetPaneViewInfo(const TPaneViewInfo& entry, bool force) override;
+    bool GetPaneViewInfo(TPaneViewInfo* entry, bool* useMinor) override;
+    std::string ChnDisplayName(uint16_t ins, uint8_t dev, uint8_t chn) const override;
+    std::string LangText(uint32_t number) const override;
+    std::string ErrorText(uint32_t code) const override;
+    bool MemoryOk() override { return true; }
+    uint32_t TickCount() override;
+    bool AudioClosed() const override;
+    uint16_t MediaPortBase() const override;
+    int ProbeVideoPort(uint16_t port) override;
+    // There is no delayed-browse queue: the pane browses at once.
+    bool QueueDelayedBrowse(int, uint16_t, uint8_t, uint8_t, bool, bool) override { return false; }
+    bool GetEncChnInfo(uint16_t ins, uint8_t dev, uint8_t chn, uint8_t out[16]) const override;
+    bool GetPortEntry(uint16_t ins, int wndId, TDevChnNo* out) const override;
+    bool GetDvsBaseInfo(uint16_t ins, uint8_t dev, TDevChnNo* chnBase) const override;
+    uint32_t NvrAddress(uint16_t ins) const override;
+    uint32_t DeviceAddress(uint16_t ins, uint8_t dev) const override;
+    // The library keeps no connection port base of its own: the NVR's port.
+    bool GetConPortBase(uint16_t ins, uint16_t* base) override;
+    TPaneSocksRelay Socks5(uint16_t ins, int wndId) const override;
+    void TryNat(uint16_t ins, uint16_t port) override;
+    int StartMonitor(uint16_t ins, const TBrowseParam& param) override;
+    int StopMonitor(uint16_t ins, const TBrowseParam& param) override;
+    int SendKeyFrameCmd(uint16_t ins, const TDevChnNo& chn) override;
+    void PostPaneRefresh(int pane) override;
+
+private:
+    class CNcNvrData* Nvr(uint16_t ins) const;
+    class CNCLibData* Lib(uint16_t ins) const;
+    class IVideoDisp* Video(uint16_t ins) const;
+
+    CMainFrame* m_pFrame;
+};
+
+// The name a camera channel shows in the tree and the pane titles.
+std::string NcEncChnName(class CNCLibData* lib, uint8_t dev, uint8_t chn);
