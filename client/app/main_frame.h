@@ -189,6 +189,39 @@ public:
     // The live page's pane grid.
     CMainLivePage* LivePage() const { return m_pLivePage.get(); }
 
+    // Notification dispatch: by type, and clicks by the sender's name.
+    void OnClickNotify(TNotifyUI& msg);
+    // A double click on a row of the device tree: an NVR connects or disconnects, a camera
+    // plays in the focus pane.
+    void OnDevTreeItemActivate(CControlUI* row);
+    // Page switching of the tab layout "switch" (0 live, 1 playback, 2 e-map, 3 TV wall,
+    // 4 synopsis, 5 tracking, 6 face recognition).
+    void SwitchPage(TNotifyUI& msg);
+    void SwitchToLivePage();
+    void SwitchToEMapPage();
+    int CurrentPage();
+    void ApplyFaceRecognitionLayout();
+    void ShowAlarmInfoWnd();
+    // Asks, then signs the local user out: views and connections end, the trees empty.
+    void OnLocalUserSignOut();
+    // Web mode: the client download button, hidden for NVR kinds that offer none.
+    void UpdateDeskDownButton(uint16_t insId, bool show) override;
+    // The pane count saved for the main window's live page.
+    void RestoreSavedLayout();
+    // After NVRs were added: the live page and the trees of those NVRs.
+    void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
+    // The camera and browse state of the focus pane; false when it shows none.
+    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state);
+    // Live panes shown page by page: the previous and the next page of panes.
+    void OnPriorPage();
+    void OnNextPage();
+    // Device tree and group tree tabs, and the channel groups of the current local user.
+    void SelectMonitorTreeTab(bool groupTab, bool mark);
+    bool AddGroupNode(const char* name);
+    bool RenameGroupNode(const char* newName, const char* oldName);
+    bool DeleteGroupNode(CControlUI* sender);
+    CMonitorListUI* GroupTree();
+
     TWebTarget m_tWebTarget;
     bool m_bStartupDone = false;
     std::atomic<bool> m_bThreadQuit{false};
@@ -218,7 +251,11 @@ private:
     std::string CfgIniPath() const;
 
     void OnConnectNvrNty(WPARAM wParam, LPARAM lParam);
-    void OnDevTreeItemActivate(CControlUI* row);
+    CControlUI* PageControl(int tab);
+    void LeavePage(int tab);
+    void SelectPageTab(int tab);
+
+    class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
     TNcPlaybackContext m_tPlayback;

@@ -53,29 +53,67 @@ CMainLivePage::~CMainLivePage() {
 
 void CMainLivePage::Layout(const RECT& body) {
     m_rcBody = body;
+    if (m_bHidden) return;
     const int side = int(std::lround(std::sqrt(double(m_nShown))));
     const int w = body.right - body.left, h = body.bottom - body.top;
     constexpr int kGap = 1;
     for (int i = 0; i < kPanes; ++i) {
         HWND wnd = m_apPlay[i]->Hwnd();
         if (!wnd) continue;
-        if (i >= m_nShown || w <= 0 || h <= 0) {
-            ShowWindow(wnd, SW_HIDE);
+        const int cell = i - m_nPage * m_nShown;
+        if (cell < 0 || cell >= m_nShown || w <= 0 || h <= 0) {
+            if (IsWindowVisible(wnd)) ShowWindow(wnd, SW_HIDE);
             continue;
         }
-        int col = i % side, row = i / side;
+        int col = cell % side, row = cell / side;
         int left = body.left + col * w / side, right = body.left + (col + 1) * w / side;
         int top = body.top + row * h / side, bottom = body.top + (row + 1) * h / side;
-        MoveWindow(wnd, left + kGap, top + kGap, right - left - 2 * kGap, bottom - top - 2 * kGap, TRUE);
-        ShowWindow(wnd, SW_SHOW);
+        // The body is laid out often; a play window is moved only when its place changes,
+        // so that the picture it shows is not cleared by every layout.
+        RECT want{left + kGap, top + kGap, right - kGap, bottom - kGap};
+        RECT now{};
+        GetWindowRect(wnd, &now);
+        POINT origin{0, 0};
+        ClientToScreen(m_pFrame->GetHWND(), &origin);
+        OffsetRect(&now, -origin.x, -origin.y);
+        if (!EqualRect(&now, &want))
+            MoveWindow(wnd, want.left, want.top, want.right - want.left, want.bottom - want.top, TRUE);
+        if (!IsWindowVisible(wnd)) ShowWindow(wnd, SW_SHOW);
     }
+}
+
+void CMainLivePage::ShowPlayWnds() {
+    m_bHidden = false;
+    Relayout();
+}
+
+void CMainLivePage::HidePlayWnds() {
+    m_bHidden = true;
+    for (auto& play : m_apPlay)
+        if (play->Hwnd()) ShowWindow(play->Hwnd(), SW_HIDE);
 }
 
 void CMainLivePage::SetPaneCount(int count) {
     if (count != 1 && count != 4 && count != 9 && count != 16) return;
     m_nShown = count;
-    if (m_nFocus >= count) SetFocusPane(0);
+    m_nPage = m_nFocus / count;
     Relayout();
+}
+
+bool CMainLivePage::PriorPage() {
+    if (m_nPage <= 0) return false;
+    --m_nPage;
+    SetFocusPane(m_nPage * m_nShown);
+    Relayout();
+    return true;
+}
+
+bool CMainLivePage::NextPage() {
+    if (m_nPage >= LastPage()) return false;
+    ++m_nPage;
+    SetFocusPane(m_nPage * m_nShown);
+    Relayout();
+    return true;
 }
 
 void CMainLivePage::SetFocusPane(int index) {
@@ -88,7 +126,9 @@ void CMainLivePage::SetFocusPane(int index) {
 uint16_t CMainLivePage::BrowseOnFocusPane(uint16_t ins, uint8_t dev, uint8_t chn) {
     int index = m_nFocus;
     uint16_t rc = m_apPane[index]->BrowseEncoder(ins, dev, chn, true, false, false, false, false);
-    SetFocusPane((index + 1) % m_nShown);
+    // The focus moves on within the shown page.
+    const int first = m_nPage * m_nShown;
+    SetFocusPane(first + (index - first + 1) % m_nShown);
     return rc;
 }
 

@@ -54,13 +54,21 @@ public:
     CMainLivePage(const CMainLivePage&) = delete;
     CMainLivePage& operator=(const CMainLivePage&) = delete;
 
-    // Lays the shown panes out in a square grid over `body` (main window coordinates);
-    // the play windows of the other panes are hidden.
+    // Lays the panes of the current page out in a square grid over `body` (main window
+    // coordinates); the play windows of the other panes are hidden.
     void Layout(const RECT& body);
     void Relayout() { Layout(m_rcBody); }
-    // 1, 4, 9 or 16 panes.
+    // The play windows are native windows: they are hidden with the page that holds them.
+    void HidePlayWnds();
+    void ShowPlayWnds();
+    // 1, 4, 9 or 16 panes per page; the page that holds the focus pane is shown.
     void SetPaneCount(int count);
     int PaneCount() const { return m_nShown; }
+    // Pages of panes over the 64 panes: 0 .. ceil(64 / panes per page) - 1.
+    int Page() const { return m_nPage; }
+    int LastPage() const { return (kPanes + m_nShown - 1) / m_nShown - 1; }
+    bool PriorPage();
+    bool NextPage();
 
     // Plays a camera in the focus pane; the next pane becomes the focus pane. Returns the
     // browse result code.
@@ -85,5 +93,7 @@ private:
     std::array<std::unique_ptr<CLivePaneLink>, kPanes> m_apLink;
     RECT m_rcBody{};
     int m_nShown = 4;
+    int m_nPage = 0;
     int m_nFocus = 0;
+    bool m_bHidden = false;
 };
