@@ -272,5 +272,8 @@ private:
     std::thread m_keyboardThread;
 };
 
+// Web mode: NVRs of these device-type codes offer no client download.
+bool HidesDeskDownload(int code);
+
 // The one main window of the process, or null.
 CMainFrame* NcMainFrame();

@@ -10,15 +10,10 @@
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/nclib_data.h"
 
-namespace {
-
-// Device-type codes whose NVRs get no client download in web mode.
 bool HidesDeskDownload(int code) {
     return (code >= 95 && code <= 114) || (code >= 118 && code <= 130) || (code >= 135 && code <= 180) ||
            (code >= 185 && code <= 205);
 }
-
-}  // namespace
 
 void CMainFrame::OnLocalUserSignOut() {
     const char* caption = CPaintManagerUI::GetLangString(30273);

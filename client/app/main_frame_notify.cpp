@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <string>
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
@@ -57,7 +58,7 @@ void GroupTreeShown(CMainFrame* f, bool shown) {
     SetShown(f, "Grouplist", shown);
 }
 
-void Layout(CMainFrame* f, int panes) {
+void SetLivePanes(CMainFrame* f, int panes) {
     if (f->LivePage()) f->LivePage()->SetPaneCount(panes);
 }
 
@@ -68,10 +69,10 @@ const TClickRow kClicks[] = {
     {"maxbtn", false, [](CMainFrame* f, TNotifyUI&) { SysCommand(f, SC_MAXIMIZE); }},
     {"restorebtn", false, [](CMainFrame* f, TNotifyUI&) { SysCommand(f, SC_RESTORE); }},
     {"nvrloginoutbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnLocalUserSignOut(); }},
-    {"monitor_btn_mpu_style_1", false, [](CMainFrame* f, TNotifyUI&) { Layout(f, 1); }},
-    {"monitor_btn_mpu_style_4", false, [](CMainFrame* f, TNotifyUI&) { Layout(f, 4); }},
-    {"monitor_btn_mpu_style_9_avr", false, [](CMainFrame* f, TNotifyUI&) { Layout(f, 9); }},
-    {"monitor_btn_mpu_style_16_avr", false, [](CMainFrame* f, TNotifyUI&) { Layout(f, 16); }},
+    {"monitor_btn_mpu_style_1", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 1); }},
+    {"monitor_btn_mpu_style_4", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 4); }},
+    {"monitor_btn_mpu_style_9_avr", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 9); }},
+    {"monitor_btn_mpu_style_16_avr", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 16); }},
     {"monitor_btn_stop_browser", false, [](CMainFrame*, TNotifyUI&) {}},
     {"monitor_btn_start_record", false, [](CMainFrame*, TNotifyUI&) {}},
     {"MonitorPriorPage", false, [](CMainFrame* f, TNotifyUI&) { f->OnPriorPage(); }},
@@ -109,7 +110,9 @@ void CMainFrame::Notify(TNotifyUI& msg) {
 
 void CMainFrame::OnClickNotify(TNotifyUI& msg) {
     if (!msg.pSender) return;
-    const char* name = msg.pSender->GetName().GetData();
+    // The name is a copy: the toolkit hands it out by value.
+    const std::string sender = msg.pSender->GetName().GetData();
+    const char* name = sender.c_str();
     for (const TClickRow& row : kClicks)
         if (row.contains ? std::strstr(name, row.name) != nullptr : SameText(name, row.name)) {
             row.run(this, msg);

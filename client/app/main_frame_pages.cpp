@@ -2,6 +2,7 @@
 // native play windows of the live page are hidden and shown with it, as they do not follow
 // the toolkit's visibility.
 #include <cstring>
+#include <string>
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
@@ -55,7 +56,9 @@ void CMainFrame::SelectPageTab(int tab) {
 
 void CMainFrame::SwitchPage(TNotifyUI& msg) {
     if (!msg.pSender) return;
-    const char* name = msg.pSender->GetName().GetData();
+    // The name is a copy: the toolkit hands it out by value.
+    const std::string sender = msg.pSender->GetName().GetData();
+    const char* name = sender.c_str();
     if (std::strcmp(name, "AlarmInfo") == 0) {
         // The start-up tick selects the hidden alarm icon from code; only the operator's
         // click on the shown icon opens the window.

@@ -42,26 +42,6 @@ public:
     std::vector<UINT>* m_seen;
 };
 
-// Answers the next message box with the named button, from inside its modal loop; keeps
-// the box's text.
-void AnswerBoxSoon(HWND hwnd, const char* button, std::string* text) {
-    static std::string s_button;
-    static std::string* s_text;
-    s_button = button;
-    s_text = text;
-    SetTimer(hwnd, 0x7781, 10, [](HWND h, UINT, UINT_PTR, DWORD) {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-        if (!box) {
-            corvane::win32::AdvanceTestClock(20);
-            return;
-        }
-        KillTimer(h, 0x7781);
-        if (s_text) *s_text = ua::GetText(box, "label_text");
-        uikittest::QueueClick(box, s_button.c_str());
-    });
-    corvane::win32::AdvanceTestClock(20);
-}
-
 class MainFrameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -195,18 +175,18 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     CNcNvrData* all[NC_NVR_TABLE_SIZE]{};
     f->DataCenter()->GetAllNvrData(all, &nvrsBefore);
     std::string said;
-    AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
+    frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
     f->ImportDeviceList(list.c_str());
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(38209));
     int nvrsAfter = 0;
     f->DataCenter()->GetAllNvrData(all, &nvrsAfter);
     EXPECT_EQ(nvrsAfter, nvrsBefore);
-    AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
+    frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
     f->ImportDeviceList(s_dir->File("registry.ini").c_str());
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(38210));
 
     // The exit question: No leaves the window running.
-    AnswerBoxSoon(hwnd, "IDCANCEL", &said);
+    frametest::AnswerBoxSoon(hwnd, "IDCANCEL", &said);
     f->RequestExit(true);
     ua::PumpMessages();
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(50059));

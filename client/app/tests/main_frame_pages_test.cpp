@@ -1,0 +1,209 @@
+// The main window's controls headless: clicks by name (any letter case), the pane layouts
+// and page browsing of the live page, page switching with the native play windows, the
+// device and group tree tabs, channel groups, and the web-mode download rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_secret.h"
+#include "client/monitor/monitor_list.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "nvrlink/core/nclib_log.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+class MainFrameControls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new corvane_test::CTempDir;
+        corvane::win32::SetDataFolder(s_dir->File("data"));
+        corvane::win32::SetRegistryFile(s_dir->File("registry.ini"));
+        NcSecretSetKeyFile(s_dir->File("secret.key").c_str());
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
+        corvane::win32::SelectBackend("headless");
+        corvane::win32::UseTestClock();
+        std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+        CPaintManagerUI::SetResourcePath(skin.c_str());
+        CPaintManagerUI::SetResourceZip("");
+        CPaintManagerUI::SetLanguage(3);
+        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        g_pNcGlobal = new CNcGlobal();
+    }
+    static void TearDownTestSuite() {
+        ua::PumpMessages();
+        delete g_pNcGlobal;
+        g_pNcGlobal = nullptr;
+        delete s_dir;
+    }
+    void SetUp() override {
+        f_ = new CMainFrame();
+        ASSERT_TRUE(f_->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_POPUP, 0, 0, 0, 1280, 800));
+        hwnd_ = f_->GetHWND();
+        ua::PumpMessages();
+        ASSERT_NE(f_->LivePage(), nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(hwnd_);
+        ua::PumpMessages();
+    }
+    bool Shown(int pane) { return IsWindowVisible(f_->LivePage()->PlayWnd(pane)->Hwnd()) != 0; }
+    int ShownCount() {
+        int n = 0;
+        for (int i = 0; i < CMainLivePage::kPanes; ++i) n += Shown(i);
+        return n;
+    }
+    // A click notification from a control as the toolkit sends it.
+    void ClickNamed(const char* name) {
+        CControlUI c;
+        c.SetName(name);
+        TNotifyUI msg;
+        msg.sType = "bn_click";
+        msg.pSender = &c;
+        f_->Notify(msg);
+    }
+    static corvane_test::CTempDir* s_dir;
+    CMainFrame* f_ = nullptr;
+    HWND hwnd_ = nullptr;
+};
+corvane_test::CTempDir* MainFrameControls::s_dir = nullptr;
+
+TEST_F(MainFrameControls, LayoutButtonsAndPageBrowsingPlaceThePlayWindows) {
+    CMainLivePage* live = f_->LivePage();
+    EXPECT_EQ(live->PaneCount(), 4);
+    EXPECT_EQ(ShownCount(), 4);
+    // Inside "MonitorBody", in a square grid.
+    RECT body = ua::FindControl(hwnd_, "MonitorBody")->GetPos(), pane{};
+    GetWindowRect(live->PlayWnd(3)->Hwnd(), &pane);
+    EXPECT_GT(pane.left, (body.left + body.right) / 2 - 2);
+    EXPECT_LE(pane.right, body.right);
+    EXPECT_GT(pane.top, (body.top + body.bottom) / 2 - 2);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_mpu_style_9_avr"));
+    EXPECT_EQ(live->PaneCount(), 9);
+    EXPECT_EQ(ShownCount(), 9);
+    ClickNamed("MONITOR_BTN_MPU_STYLE_16_AVR");  // names compare without letter case
+    EXPECT_EQ(live->PaneCount(), 16);
+    ClickNamed("monitor_btn_mpu_style_16");      // not a row: ignored
+    ClickNamed("xmonitor_btn_mpu_style_1");
+    EXPECT_EQ(live->PaneCount(), 16);
+
+    // 64 panes in pages of 16: pages 0..3; the ends do nothing.
+    EXPECT_EQ(live->LastPage(), 3);
+    ClickNamed("MonitorPriorPage");
+    EXPECT_EQ(live->Page(), 0);
+    for (int i = 0; i < 5; ++i) ClickNamed("MonitorNextPage");
+    EXPECT_EQ(live->Page(), 3);
+    EXPECT_EQ(live->FocusPane(), 48);
+    EXPECT_TRUE(Shown(48) && Shown(63));
+    EXPECT_FALSE(Shown(0) || Shown(47));
+    // A smaller layout shows the page that holds the focus pane.
+    ClickNamed("monitor_btn_mpu_style_1");
+    EXPECT_EQ(live->Page(), 48);
+    EXPECT_EQ(ShownCount(), 1);
+    EXPECT_TRUE(Shown(48));
+}
+
+TEST_F(MainFrameControls, PageSwitchHidesThePlayWindowsAndTheLivePageShowsThemAgain) {
+    EXPECT_EQ(f_->CurrentPage(), 0);
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    EXPECT_EQ(f_->CurrentPage(), 1);
+    EXPECT_EQ(ShownCount(), 0);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "playback"));
+    // A layout change on a hidden live page keeps the play windows hidden.
+    ClickNamed("monitor_btn_mpu_style_9_avr");
+    EXPECT_EQ(ShownCount(), 0);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    EXPECT_EQ(f_->CurrentPage(), 2);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "emap"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "playback"));
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    EXPECT_EQ(f_->CurrentPage(), 0);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "Monitor"));
+    EXPECT_EQ(ShownCount(), 9);
+    // From code, while the live page is already shown, it stays shown.
+    f_->SwitchToLivePage();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "Monitor"));
+    EXPECT_TRUE(ua::IsSelected(hwnd_, "livefunc"));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    f_->SwitchToLivePage();
+    EXPECT_EQ(f_->CurrentPage(), 0);
+    EXPECT_TRUE(ua::IsSelected(hwnd_, "livefunc"));
+    EXPECT_EQ(ShownCount(), 9);
+}
+
+TEST_F(MainFrameControls, TreeTabsAndChannelGroups) {
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_nc_group_tree"));
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "nvr_group_pane"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "nvr_tree_pane"));
+    f_->SelectMonitorTreeTab(false, true);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "nvr_tree_pane"));
+    EXPECT_TRUE(ua::IsSelected(hwnd_, "monitor_nvr_device_tree"));
+    EXPECT_FALSE(ua::IsSelected(hwnd_, "monitor_nc_group_tree"));
+
+    // Groups of the default user in a fresh database.
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->InitDB(false));
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
+    CMonitorListUI* tree = f_->GroupTree();
+    ASSERT_NE(tree, nullptr);
+    auto names = [&] {
+        std::string all;
+        for (int i = 0; i < tree->GetCount(); ++i) all += CMonitorListUI::NodeOfRow(tree->GetItemAt(i))->name + ",";
+        return all;
+    };
+    EXPECT_FALSE(f_->AddGroupNode(nullptr));
+    EXPECT_TRUE(f_->AddGroupNode("Gate B"));
+    EXPECT_TRUE(f_->AddGroupNode("Gate A"));
+    EXPECT_TRUE(f_->AddGroupNode("Yard"));
+    EXPECT_EQ(names(), "Gate A,Gate B,Yard,");
+    EXPECT_FALSE(f_->AddGroupNode("Yard"));  // the name exists: nothing, no box
+    EXPECT_EQ(tree->GetCount(), 3);
+
+    EXPECT_TRUE(f_->RenameGroupNode("Hall", "Gate B"));
+    EXPECT_EQ(CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(tree->GetItemAt(1)))->GetDisplayName(), "Hall");
+    EXPECT_FALSE(f_->RenameGroupNode("Other", "Gate B"));
+    EXPECT_EQ(names(), "Gate A,Hall,Yard,");
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));  // the names went into the database
+
+    // The 33rd group is refused with text 350.
+    for (int i = 3; i < 32; ++i) ASSERT_TRUE(f_->AddGroupNode(("Z" + std::to_string(100 + i)).c_str()));
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    EXPECT_FALSE(f_->AddGroupNode("One too many"));
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(350));
+    EXPECT_EQ(tree->GetCount(), 32);
+
+    // Deleting asks first: No keeps the group, Yes removes it.
+    CControlUI* item = CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(tree->GetItemAt(0)));
+    frametest::AnswerBoxSoon(hwnd_, "IDCANCEL", &said);
+    EXPECT_FALSE(f_->DeleteGroupNode(item));
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(353));
+    EXPECT_EQ(tree->GetCount(), 32);
+    frametest::AnswerBoxSoon(hwnd_, "IDOK", &said);
+    EXPECT_TRUE(f_->DeleteGroupNode(item));
+    EXPECT_EQ(tree->GetCount(), 31);
+    EXPECT_EQ(CMonitorListUI::NodeOfRow(tree->GetItemAt(0))->name, "Hall");
+    dc->QuitDB();
+}
+
+TEST(MainFrameWebDownload, DeviceTypeCodesWithoutClientDownload) {
+    const struct {
+        int code;
+        bool hidden;
+    } cases[] = {{94, false}, {95, true}, {114, true}, {115, false}, {117, false}, {118, true}, {120, true},
+                 {130, true}, {131, false}, {134, false}, {135, true}, {180, true}, {181, false}, {185, true},
+                 {205, true}, {206, false}};
+    for (const auto& c : cases) EXPECT_EQ(HidesDeskDownload(c.code), c.hidden) << c.code;
+}
+
+}  // namespace
