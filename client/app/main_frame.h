@@ -47,6 +47,10 @@ enum : UINT {
     TIMER_KEYBOARDS = 1013,
     TIMER_STARTUP = 1021,
     TIMER_SCREEN_LOCK = 1026,
+    TIMER_RESORT_BY_ID = 1018,
+    TIMER_DEC_GROUP_REFRESH = 1019,
+    TIMER_RESORT_BY_NAME = 1022,
+    TIMER_RESORT_BY_DEVID = 1024,
     TIMER_CLOSE_REPEAT = 4660,
     TIMER_EXIT_QUESTION = 8500,
     TIMER_KEYBOARD_REOPEN_BASE = 2000,  // + COM port number
@@ -166,6 +170,15 @@ public:
     void OnTvWallSchemeStopNtf() override {}
     void OnTvWallSchemeLoadNtf() override {}
     void QueueEncListRefresh(UINT msg, WPARAM wParam) override;
+    void QueueDecListRefresh(WPARAM wParam) override;
+    void SyncNetPortConfig(uint16_t insId) override;
+    // Deferred device-tree work: one queued request per tick of the re-sort timer chosen by
+    // the profile's sort type (1018, 1022, 1024) or of the decoder-group timer 1019.
+    void QueueDevTreeResort(UINT msg, WPARAM wParam);
+    void QueueDevTreeRefresh(WPARAM wParam);
+    void OnResortTick(UINT timer);
+    void OnDecGroupRefreshTick();
+    const std::vector<std::pair<uint16_t, int>>& SortRequests() const { return m_vecSortRequests; }
     void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
     CNcNvrData* FindNvrTreeItem(uint16_t insId) override;
     void MonitorWndsSetNvrItemText(uint16_t insId, const std::string& text) override;
@@ -271,6 +284,9 @@ private:
     std::atomic<bool> m_bKeyboardQuit{false};
     std::thread m_keyboardThread;
 };
+
+// The re-sort timer of a profile sort type (0 name, 1 and 3 ID, 2 device ID), 0 for none.
+UINT ResortTimerOfSortType(int sortType);
 
 // Web mode: NVRs of these device-type codes offer no client download.
 bool HidesDeskDownload(int code);

@@ -85,6 +85,14 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
         once();
         StartKeyboardThreads();
         return;
+    case TIMER_RESORT_BY_NAME:
+    case TIMER_RESORT_BY_ID:
+    case TIMER_RESORT_BY_DEVID:
+        OnResortTick(low);
+        return;
+    case TIMER_DEC_GROUP_REFRESH:
+        OnDecGroupRefreshTick();
+        return;
     case TIMER_CLOSE_REPEAT:
         OnCloseRepeatTick();
         return;

@@ -204,8 +204,6 @@ void CMainFrame::MonitorWndsRebuildNvrTree(uint16_t insId) {
     }
 }
 
-void CMainFrame::QueueEncListRefresh(UINT, WPARAM wParam) { MonitorWndsRebuildNvrTree(uint16_t((wParam >> 16) & 0xFF)); }
-
 void CMainFrame::MonitorWndsOnUserInfoChanged(WPARAM wParam) {
     MonitorWndsRebuildNvrTree(uint16_t((wParam >> 16) & 0xFF));
 }

@@ -196,6 +196,32 @@ TEST_F(MainFrameControls, TreeTabsAndChannelGroups) {
     dc->QuitDB();
 }
 
+TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
+    CNcDataProfile* profile = g_pNcGlobal->Profile();
+    profile->SetInt("DevSortType", "Sort", 4);  // no re-sort timer for this sort type
+    f_->QueueDevTreeResort(5107, WPARAM(3) << 16);
+    f_->QueueDevTreeResort(5107, WPARAM(3) << 16 | 7);
+    f_->QueueDevTreeResort(5110, WPARAM(3) << 16);
+    ASSERT_EQ(f_->SortRequests().size(), 2u);
+    EXPECT_EQ(f_->SortRequests()[0], (std::pair<uint16_t, int>{3, 1}));
+    EXPECT_EQ(f_->SortRequests()[1], (std::pair<uint16_t, int>{3, 0}));
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    EXPECT_EQ(f_->SortRequests().size(), 2u);
+    profile->SetInt("DevSortType", "Sort", 0);
+    f_->QueueDevTreeResort(5121, WPARAM(5) << 16);
+    for (size_t left : {2u, 1u, 0u}) {
+        ua::AdvanceClock(50);
+        ua::PumpMessages();
+        EXPECT_EQ(f_->SortRequests().size(), left);
+    }
+    const struct {
+        int sort;
+        UINT timer;
+    } cases[] = {{0, 1022}, {1, 1018}, {2, 1024}, {3, 1018}, {4, 0}, {-1, 0}};
+    for (const auto& c : cases) EXPECT_EQ(ResortTimerOfSortType(c.sort), c.timer) << c.sort;
+}
+
 TEST(MainFrameWebDownload, DeviceTypeCodesWithoutClientDownload) {
     const struct {
         int code;
