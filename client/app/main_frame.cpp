@@ -33,6 +33,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pDataCenter = new CNcLocalDataCenter(g_pNcGlobal);
     m_pDataCenter->Attach(this);
     m_tWebTarget = TWebTarget{};
+    m_pLivePage = std::make_unique<CMainLivePage>(this);
     INcMainFrame* self = this;
     m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(self);
     m_apHandlers[NCH_BASE] = std::make_unique<CNclibMsgBaseHandle>(self);

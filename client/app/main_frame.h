@@ -215,6 +215,10 @@ public:
     int CurrentPage();
     void ApplyFaceRecognitionLayout();
     void ShowAlarmInfoWnd();
+    // The caption's popup menus: languages below the sending button, and the system menu
+    // at the window's top right with the current language marked.
+    void ShowLanguageMenu(TNotifyUI& msg);
+    class CMenuWnd* ShowSystemMenu();
     // Asks, then signs the local user out: views and connections end, the trees empty.
     void OnLocalUserSignOut();
     // Web mode: the client download button, hidden for NVR kinds that offer none.
@@ -225,6 +229,8 @@ public:
     void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
     // The camera and browse state of the focus pane; false when it shows none.
     bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state);
+    // A local recorder's state (message 6064) for the pane it names; frees the record.
+    void OnRecorderState(struct TPaneRecorderState* state);
     // Live panes shown page by page: the previous and the next page of panes.
     void OnPriorPage();
     void OnNextPage();
@@ -264,6 +270,7 @@ private:
     std::string CfgIniPath() const;
 
     void OnConnectNvrNty(WPARAM wParam, LPARAM lParam);
+    struct TMonitorConnectEnv ConnectEnv(class IMonitorMainHooks* hooks);
     CControlUI* PageControl(int tab);
     void LeavePage(int tab);
     void SelectPageTab(int tab);
@@ -284,6 +291,13 @@ private:
     std::atomic<bool> m_bKeyboardQuit{false};
     std::thread m_keyboardThread;
 };
+
+// The menus of the caption: the language menu's resource by language number, the system
+// menu's by the edition switches (A, C, B, D in that order) and web mode, and its distance
+// from the window's right edge by language.
+int LanguageMenuResource(int language);
+int SystemMenuResource(const struct TEditionSwitches& sw, bool webMode);
+int SystemMenuOffset(int language);
 
 // The re-sort timer of a profile sort type (0 name, 1 and 3 ID, 2 device ID), 0 for none.
 UINT ResortTimerOfSortType(int sortType);

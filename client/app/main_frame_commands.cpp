@@ -79,3 +79,10 @@ bool CMainFrame::GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn,
     *state = info->nState;
     return true;
 }
+
+void CMainFrame::OnRecorderState(TPaneRecorderState* state) {
+    // The record names its pane by number: a pane that is gone finds nothing.
+    std::unique_ptr<TPaneRecorderState> owned(state);
+    CMonitorBodyPaneUI* pane = owned && m_pLivePage ? m_pLivePage->Pane(owned->nPane) : nullptr;
+    if (pane) pane->RecorderStateCallBack(*owned);
+}

@@ -33,9 +33,13 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_NC_FREE_MSG_BUF:
         NcFreeMsgBuf(lParam);
         return 0;
+    case WM_NC_RECORDER_STATE:
+        OnRecorderState(reinterpret_cast<TPaneRecorderState*>(lParam));
+        return 0;
     case WM_NC_EMAP_VIEW_REG:
     case WM_NC_EMAP_PAGE_STATE:
     case WM_NC_PTZ_REFRESH:
+        // The PTZ panel is not part of this window yet.
     case WM_NC_RECDOWNLOAD_EVENT:
         // Their pages (e-map, PTZ panel, record download) are not part of this window yet.
         return 0;

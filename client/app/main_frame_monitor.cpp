@@ -102,13 +102,8 @@ void AddEncoderItems(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nv
 TMonitorWndRegistry* NcMonitorWnds() { return &g_monitorWnds; }
 
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
-    if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0) {
-        auto* body = new CMainMonitorBodyUI();
-        body->SetMoved([this](const RECT& rc) {
-            if (m_pLivePage) m_pLivePage->Layout(rc);
-        });
-        return body;
-    }
+    if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0 && m_pLivePage && !m_pLivePage->Body())
+        return m_pLivePage->CreateBody();
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 
@@ -120,8 +115,7 @@ void CMainFrame::InitWindow() {
             return isGroup || (m_pDataCenter && m_pDataCenter->GetNvrData(nvrByte));
         });
     }
-    m_pLivePage = std::make_unique<CMainLivePage>(this);
-    if (CControlUI* body = m_PaintManager.FindControl("MonitorBody")) m_pLivePage->Layout(body->GetPos());
+    m_pLivePage->Attach();
 }
 
 LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
@@ -208,15 +202,26 @@ void CMainFrame::MonitorWndsOnUserInfoChanged(WPARAM wParam) {
     MonitorWndsRebuildNvrTree(uint16_t((wParam >> 16) & 0xFF));
 }
 
+TMonitorConnectEnv CMainFrame::ConnectEnv(IMonitorMainHooks* hooks) {
+    TMonitorConnectEnv env;
+    env.center = m_pDataCenter;
+    env.global = g_pNcGlobal;
+    env.mainWnd = m_hWnd;
+    env.main = hooks;
+    env.trees = MonitorTrees();
+    env.webMode = m_tWebTarget.bWebMode;
+    return env;
+}
+
 void CMainFrame::MonitorWndsToggleNvrConnection(uint16_t insId) {
     CMainConnectHooks hooks(this);
-    TMonitorConnectEnv env{m_pDataCenter, g_pNcGlobal, m_hWnd, &hooks, MonitorTrees()};
+    TMonitorConnectEnv env = ConnectEnv(&hooks);
     ::MonitorWndsToggleNvrConnection(env, GetDevTree(), insId);
 }
 
 void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
     CMainConnectHooks hooks(this);
-    TMonitorConnectEnv env{m_pDataCenter, g_pNcGlobal, m_hWnd, &hooks, MonitorTrees()};
+    TMonitorConnectEnv env = ConnectEnv(&hooks);
     MonitorWndsOnConnectNvrNty(env, int(lParam), uint16_t((wParam >> 16) & 0xFF), int(wParam & 0xFFFF));
 }
 

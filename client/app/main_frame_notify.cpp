@@ -68,6 +68,8 @@ const TClickRow kClicks[] = {
     {"minbtn", false, [](CMainFrame* f, TNotifyUI&) { SysCommand(f, SC_MINIMIZE); }},
     {"maxbtn", false, [](CMainFrame* f, TNotifyUI&) { SysCommand(f, SC_MAXIMIZE); }},
     {"restorebtn", false, [](CMainFrame* f, TNotifyUI&) { SysCommand(f, SC_RESTORE); }},
+    {"nvrlanguagebtn", false, [](CMainFrame* f, TNotifyUI& m) { f->ShowLanguageMenu(m); }},
+    {"nvrexpandbtn", false, [](CMainFrame* f, TNotifyUI&) { f->ShowSystemMenu(); }},
     {"nvrloginoutbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnLocalUserSignOut(); }},
     {"monitor_btn_mpu_style_1", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 1); }},
     {"monitor_btn_mpu_style_4", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 4); }},

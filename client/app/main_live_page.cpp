@@ -1,15 +1,11 @@
 #include "client/app/main_live_page.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "client/app/main_frame.h"
+#include "client/core/nc_local_data_center.h"
 #include "client/monitor/monitor_wnd_registry.h"
-
-void CMainMonitorBodyUI::SetPos(RECT rc, bool needInvalidate) {
-    CVerticalLayoutUI::SetPos(rc, needInvalidate);
-    if (m_moved) m_moved(rc);
-}
+#include "client/uikit/nvr_message_box.h"
 
 int CLivePaneLink::OnBeginViewRes(WPARAM wParam, LPARAM lParam) {
     m_pPane->OnBeginViewRes(uint32_t(wParam), uint32_t(lParam));
@@ -22,119 +18,117 @@ int CLivePaneLink::OnBeginViewNty(WPARAM wParam, const uint8_t* record) {
     return m_pPane->OnBeginViewNty(uint32_t(wParam), &reply);
 }
 
+int CLivePaneLink::OnSwitchViewRes(LPARAM lParam, WPARAM wParam) {
+    m_pPane->OnSwitchViewRes(uint32_t(wParam), uint32_t(lParam));
+    return 0;
+}
+
+int CLivePaneLink::OnSwitchViewNty(const uint8_t* record, WPARAM wParam) {
+    TBrowseParam reply;
+    std::memcpy(static_cast<void*>(&reply), record, sizeof reply);
+    m_pPane->OnSwitchViewNty(reply, uint16_t(wParam & 0xFFFF));
+    return 0;
+}
+
 bool CLivePaneLink::HasViewEntry() {
     TPaneBrowseInfo* info = m_pPane->BrowseInfo();
     return info && info->nState != PANE_IDLE;
 }
 
-CMainLivePage::CMainLivePage(CMainFrame* frame) : m_pFrame(frame), m_env(frame) {
-    TMonitorWndRegistry* reg = frame->m_pRegistry;
-    if (reg && reg->panePlayWnds.empty()) MonitorWndsCreatePanePlayWnds(reg, frame->GetHWND());
-    frame->ResetPaneRange(0, kPanes - 1, 0, 0);
-    for (int i = 0; i < kPanes; ++i) {
-        HWND wnd = reg && i < int(reg->panePlayWnds.size()) ? reg->panePlayWnds[i] : nullptr;
-        m_apPlay[i] = std::make_unique<CMonitorWndPanePlay>(i, wnd);
-        m_apPane[i] = std::make_unique<CMonitorBodyPaneUI>(&m_env);
-        m_apPane[i]->AttachPlayWnd(m_apPlay[i].get(), &m_aInfo[i]);
-        m_apLink[i] = std::make_unique<CLivePaneLink>(m_apPane[i].get(), frame->GetHWND());
-        if (wnd) ShowWindow(wnd, SW_HIDE);
-    }
-    m_apPane[0]->SetFocusPane(true);
-}
+CMainLivePage::CMainLivePage(CMainFrame* frame) : m_pFrame(frame), m_env(frame) {}
 
 CMainLivePage::~CMainLivePage() {
-    for (auto& pane : m_apPane) {
-        pane->StopRendering();
-        pane->DetachPlayWnd();
+    if (m_pBody) {
+        for (int i = 0; i < kPanes; ++i)
+            if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i)) {
+                pane->StopRendering();
+                pane->DetachPlayWnd();
+            }
+        // The container asks its owner while it is destroyed: it goes before this object
+        // (the window's controls would go only after it).
+        if (auto* parent = dynamic_cast<CContainerUI*>(m_pBody->GetParent())) {
+            const bool autoDestroy = parent->IsAutoDestroy();
+            parent->SetAutoDestroy(false);
+            parent->Remove(m_pBody);
+            parent->SetAutoDestroy(autoDestroy);
+        }
+        delete m_pBody;
+        m_pBody = nullptr;
     }
     for (auto& play : m_apPlay) play.reset();
     if (TMonitorWndRegistry* reg = m_pFrame->m_pRegistry) MonitorWndsDestroyPanePlayWnds(reg);
 }
 
-void CMainLivePage::Layout(const RECT& body) {
-    m_rcBody = body;
-    if (m_bHidden) return;
-    const int side = int(std::lround(std::sqrt(double(m_nShown))));
-    const int w = body.right - body.left, h = body.bottom - body.top;
-    constexpr int kGap = 1;
-    for (int i = 0; i < kPanes; ++i) {
-        HWND wnd = m_apPlay[i]->Hwnd();
-        if (!wnd) continue;
-        const int cell = i - m_nPage * m_nShown;
-        if (cell < 0 || cell >= m_nShown || w <= 0 || h <= 0) {
-            if (IsWindowVisible(wnd)) ShowWindow(wnd, SW_HIDE);
-            continue;
-        }
-        int col = cell % side, row = cell / side;
-        int left = body.left + col * w / side, right = body.left + (col + 1) * w / side;
-        int top = body.top + row * h / side, bottom = body.top + (row + 1) * h / side;
-        // The body is laid out often; a play window is moved only when its place changes,
-        // so that the picture it shows is not cleared by every layout.
-        RECT want{left + kGap, top + kGap, right - kGap, bottom - kGap};
-        RECT now{};
-        GetWindowRect(wnd, &now);
-        POINT origin{0, 0};
-        ClientToScreen(m_pFrame->GetHWND(), &origin);
-        OffsetRect(&now, -origin.x, -origin.y);
-        if (!EqualRect(&now, &want))
-            MoveWindow(wnd, want.left, want.top, want.right - want.left, want.bottom - want.top, TRUE);
-        if (!IsWindowVisible(wnd)) ShowWindow(wnd, SW_SHOW);
-    }
+CMonitorBodyUI* CMainLivePage::CreateBody() {
+    m_pBody = new CMonitorBodyUI(this, &m_env);
+    return m_pBody;
 }
 
-void CMainLivePage::ShowPlayWnds() {
-    m_bHidden = false;
-    Relayout();
+void CMainLivePage::Attach() {
+    TMonitorWndRegistry* reg = m_pFrame->m_pRegistry;
+    if (reg && reg->panePlayWnds.empty()) MonitorWndsCreatePanePlayWnds(reg, m_pFrame->GetHWND());
+    m_pFrame->ResetPaneRange(0, kPanes - 1, 0, 0);
+    for (int i = 0; i < kPanes; ++i) {
+        HWND wnd = reg && i < int(reg->panePlayWnds.size()) ? reg->panePlayWnds[i] : nullptr;
+        m_apPlay[i] = std::make_unique<CMonitorWndPanePlay>(i, wnd);
+        m_apPlayIf[i] = m_apPlay[i].get();
+        if (wnd) ShowWindow(wnd, SW_HIDE);
+    }
+    if (!m_pBody) return;
+    m_pBody->AttachRange(0, kPanes - 1, m_apPlayIf.data(), m_aInfo.data());
+    for (int i = 0; i < kPanes; ++i)
+        m_apLink[i] = std::make_unique<CLivePaneLink>(m_pBody->Pane(i), m_pFrame->GetHWND());
+    m_pBody->SetLayout(1, 4, false, true);
+    m_pBody->SetFocusPane(0);
 }
 
 void CMainLivePage::HidePlayWnds() {
     m_bHidden = true;
     for (auto& play : m_apPlay)
-        if (play->Hwnd()) ShowWindow(play->Hwnd(), SW_HIDE);
+        if (play) play->Place(nullptr);
+}
+
+void CMainLivePage::ShowPlayWnds() {
+    m_bHidden = false;
+    if (m_pBody) m_pBody->SetPos(m_pBody->GetPos(), true);
 }
 
 void CMainLivePage::SetPaneCount(int count) {
-    if (count != 1 && count != 4 && count != 9 && count != 16) return;
-    m_nShown = count;
-    m_nPage = m_nFocus / count;
-    Relayout();
+    if (!m_pBody || (count != 1 && count != 4 && count != 9 && count != 16)) return;
+    m_pBody->SetLayout(1, count, false, true);
+    if (m_bHidden) HidePlayWnds();
 }
 
-bool CMainLivePage::PriorPage() {
-    if (m_nPage <= 0) return false;
-    --m_nPage;
-    SetFocusPane(m_nPage * m_nShown);
-    Relayout();
-    return true;
-}
+int CMainLivePage::PaneCount() const { return m_pBody ? m_pBody->Count() : 0; }
+int CMainLivePage::Page() const { return m_pBody ? m_pBody->Page() : 0; }
+int CMainLivePage::LastPage() const { return m_pBody ? m_pBody->PageCount() - 1 : 0; }
 
-bool CMainLivePage::NextPage() {
-    if (m_nPage >= LastPage()) return false;
-    ++m_nPage;
-    SetFocusPane(m_nPage * m_nShown);
-    Relayout();
-    return true;
-}
+bool CMainLivePage::PriorPage() { return m_pBody && m_pBody->PrevPage(); }
+bool CMainLivePage::NextPage() { return m_pBody && m_pBody->NextPage(); }
+
+int CMainLivePage::FocusPane() const { return m_pBody ? m_pBody->FocusIndex() : -1; }
 
 void CMainLivePage::SetFocusPane(int index) {
-    if (index < 0 || index >= kPanes) return;
-    m_apPane[m_nFocus]->SetFocusPane(false);
-    m_nFocus = index;
-    m_apPane[m_nFocus]->SetFocusPane(true);
+    if (m_pBody) m_pBody->SetFocusPane(index);
 }
 
 uint16_t CMainLivePage::BrowseOnFocusPane(uint16_t ins, uint8_t dev, uint8_t chn) {
-    int index = m_nFocus;
-    uint16_t rc = m_apPane[index]->BrowseEncoder(ins, dev, chn, true, false, false, false, false);
-    // The focus moves on within the shown page.
-    const int first = m_nPage * m_nShown;
-    SetFocusPane(first + (index - first + 1) % m_nShown);
+    CMonitorBodyPaneUI* pane = m_pBody ? m_pBody->GetFocusPane() : nullptr;
+    if (!pane) return BROWSE_INVALID_TARGET;
+    const int index = m_pBody->FocusIndex();
+    uint16_t rc = pane->BrowseEncoder(ins, dev, chn, true, false, false, false, false);
+    // The focus moves on to the next pane that is shown.
+    for (int step = 1; step < kPanes; ++step) {
+        CMonitorBodyPaneUI* next = m_pBody->Pane((index + step) % kPanes);
+        if (next && next->IsVisible()) {
+            m_pBody->SetFocusPane((index + step) % kPanes);
+            break;
+        }
+    }
     return rc;
 }
 
-CMonitorBodyPaneUI* CMainLivePage::Pane(int index) {
-    return index >= 0 && index < kPanes ? m_apPane[index].get() : nullptr;
-}
+CMonitorBodyPaneUI* CMainLivePage::Pane(int index) { return m_pBody ? m_pBody->Pane(index) : nullptr; }
 
 CMonitorWndPanePlay* CMainLivePage::PlayWnd(int index) {
     return index >= 0 && index < kPanes ? m_apPlay[index].get() : nullptr;
@@ -145,10 +139,33 @@ INcLivePane* CMainLivePage::Link(int index) {
 }
 
 void CMainLivePage::StopOnNvrDisconnect(uint16_t ins) {
-    for (auto& pane : m_apPane) pane->StopOnNvrDisconnect(ins);
+    for (int i = 0; m_pBody && i < kPanes; ++i)
+        if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i)) pane->StopOnNvrDisconnect(ins);
 }
 
 void CMainLivePage::StopAll() {
-    for (auto& pane : m_apPane)
-        if (pane->BrowseInfo() && pane->BrowseInfo()->nState != PANE_IDLE) pane->StopBrowse(false, false);
+    if (m_pBody) m_pBody->StopAllBrowse(false, false);
 }
+
+void CMainLivePage::ChangeLayout(int count, int variant) {
+    if (m_pBody) m_pBody->SetLayout(variant, count, false, true);
+}
+
+void CMainLivePage::UpdatePageLabel() {
+    CControlUI* label = m_pFrame->m_PaintManager.FindControl("CurPageLabel");
+    if (label && m_pBody) label->SetText((std::to_string(m_pBody->Page() + 1) + "/" + std::to_string(m_pBody->PageCount())).c_str());
+}
+
+void CMainLivePage::PostPtzRefresh() { ::PostMessageA(m_pFrame->GetHWND(), WM_NC_PTZ_REFRESH, 0, 0); }
+
+bool CMainLivePage::IsDevInAlarm(uint16_t ins, uint8_t dev) {
+    CNcLocalDataCenter* dc = m_pFrame->DataCenter();
+    return dc && dc->IsDevInAlarm(ins, dev);
+}
+
+void CMainLivePage::ShowMessage(const std::string& text) {
+    ShowNvrMessageBox(m_pFrame->GetHWND(), 255, text.c_str(), LangText(168).c_str(), MB_TASKMODAL);
+}
+
+void CMainLivePage::SetBodyTimer(UINT id, UINT ms) { m_pFrame->m_PaintManager.SetTimer(m_pBody, id, ms); }
+void CMainLivePage::KillBodyTimer(UINT id) { m_pFrame->m_PaintManager.KillTimer(m_pBody, id); }

@@ -1,12 +1,20 @@
 #include "client/app/main_pane_env.h"
 
+#include <sys/statvfs.h>
+
 #include <cstring>
+#include <filesystem>
 
 #include "client/app/main_frame.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/liveview/monitor_local_recorder.h"
 #include "client/liveview/pane_ports.h"
+#include "client/monitor/monitor_list.h"
+#include "client/monitor/nvr_tree_items.h"
+#include "client/monitor/pane_split.h"
+#include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/disp_event.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/disp_records.h"
@@ -221,4 +229,116 @@ int CMainPaneEnv::SendKeyFrameCmd(uint16_t ins, const TDevChnNo& chn) {
 
 void CMainPaneEnv::PostPaneRefresh(int) {
     if (m_pFrame) ::PostMessageA(m_pFrame->GetHWND(), WM_NC_PTZ_REFRESH, 0, 0);
+}
+
+int CMainPaneEnv::ProfileSetInt(const char* key) const {
+    CNcDataProfile* profile = g_pNcGlobal ? g_pNcGlobal->Profile() : nullptr;
+    return profile ? profile->GetInt(key, "Set", 0) : 0;
+}
+
+int CMainPaneEnv::SwitchMonitor(uint16_t ins, const TBrowseParam& param) {
+    IVideoDisp* video = Video(ins);
+    return video ? video->SwitchMonitor(param, param.tDst.ChnIdx) : -1;
+}
+
+bool CMainPaneEnv::DvsHasMinorStream(uint16_t ins, uint8_t dev, std::string* name) const {
+    CNCLibData* lib = Lib(ins);
+    TDevInfo info;
+    if (!lib || !lib->GetDvsBaseInfo(dev, &info)) return false;
+    if (name) name->assign(info.achAlias, strnlen(info.achAlias, sizeof info.achAlias));
+    return info.bySupport2Stream != 0;
+}
+
+bool CMainPaneEnv::DvsInList(uint16_t ins, uint8_t dev) const {
+    CNCLibData* lib = Lib(ins);
+    TDevInfo info;
+    return lib && lib->GetDvsBaseInfo(dev, &info);
+}
+
+int CMainPaneEnv::NvrInsOfLocalId(uint16_t localId) const {
+    CNcLocalDataCenter* dc = m_pFrame ? m_pFrame->DataCenter() : nullptr;
+    CNcNvrData* nvr = dc ? dc->FindNvrDataById(uint8_t(localId)) : nullptr;
+    return nvr && nvr->m_byInsId != NC_INVALID_INS ? nvr->m_byInsId : -1;
+}
+
+const TCycleInfo* CMainPaneEnv::GetCycle(uint8_t id) {
+    CNcLocalDataCenter* dc = m_pFrame ? m_pFrame->DataCenter() : nullptr;
+    return dc ? dc->GetCycle(id) : nullptr;
+}
+
+void CMainPaneEnv::SaveCycleState() {
+    if (CNcLocalDataCenter* dc = m_pFrame ? m_pFrame->DataCenter() : nullptr) dc->SchSaveAllCycleChn();
+}
+
+void CMainPaneEnv::ShowMessage(uint32_t textNumber) {
+    if (!m_pFrame) return;
+    ShowNvrMessageBox(m_pFrame->GetHWND(), 255, LangText(textNumber).c_str(), LangText(168).c_str(), MB_TASKMODAL);
+}
+
+bool CMainPaneEnv::AskYesNo(uint32_t textNumber) {
+    return m_pFrame && ShowNvrMessageBox(m_pFrame->GetHWND(), 255, LangText(textNumber).c_str(), "NVR",
+                                         MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES;
+}
+
+std::vector<uint32_t> CMainPaneEnv::NvrTreeChannels(int, uintptr_t nvr) {
+    std::vector<uint32_t> out;
+    CMonitorListUI* tree = m_pFrame ? m_pFrame->GetDevTree() : nullptr;
+    for (int i = 0; tree && i < tree->GetCount(); ++i) {
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+        if (!node || node->type != DEVTREE_NODE_NVR || node->key != nvr) continue;
+        // A device node's key: state, instance, device and channel bytes.
+        for (TDevTreeNode* child : node->children)
+            if (child->type == DEVTREE_NODE_ENC) out.push_back(uint32_t(child->key) & 0xFFFFFFu);
+    }
+    return out;
+}
+
+std::vector<uint32_t> CMainPaneEnv::GroupChannels(int32_t groupId) {
+    std::vector<uint32_t> out;
+    CNcLocalDataCenter* dc = m_pFrame ? m_pFrame->DataCenter() : nullptr;
+    if (!dc) return out;
+    TNcUserInfo user{};
+    dc->GetCurUserInfo(&user);
+    for (const TGroupEncDetail& m : dc->GetEncGroupMembers())
+        if (m.GroupID == groupId && m.UserID == user.NcUserId)
+            out.push_back(uint32_t(m.NvrID & 0xFF) << 16 | uint32_t(m.DevID & 0xFF) << 8 | uint32_t(m.ChnID & 0xFF));
+    return out;
+}
+
+int CMainPaneEnv::FitPaneCountToLayout(int, int count, int* variant) {
+    int fitted = count;
+    ::FitPaneCountToLayout(variant, count, &fitted);
+    return fitted;
+}
+
+void CMainPaneEnv::SetSchemeStyle(int, int count, int variant) {
+    if (CNcLocalDataCenter* dc = m_pFrame ? m_pFrame->DataCenter() : nullptr)
+        dc->SetSchemeStyle(0, uint32_t(count), 0, uint8_t(variant));
+}
+
+int CMainPaneEnv::LocalRecordCount() const { return CMonitorLoaclRecoder::RunningCount(); }
+
+std::string CMainPaneEnv::RecordFolder() const {
+    CNcLocalDataCenter* dc = m_pFrame ? m_pFrame->DataCenter() : nullptr;
+    char path[1024] = {};
+    return dc && dc->GetRecPath(path) ? std::string(path) : std::string();
+}
+
+bool CMainPaneEnv::CreateDirs(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
+}
+
+uint64_t CMainPaneEnv::FreeMegabytes(const std::string& folder) const {
+    struct statvfs st {};
+    if (statvfs(folder.c_str(), &st) != 0) return 0;
+    return uint64_t(st.f_bavail) * st.f_frsize / (1024u * 1024u);
+}
+
+void CMainPaneEnv::PostRecorderState(const TPaneRecorderState& state) {
+    // The record is handed over with the message and freed by the main window's handler.
+    auto* record = new TPaneRecorderState(state);
+    if (!m_pFrame || !::PostMessageA(m_pFrame->GetHWND(), WM_NC_RECORDER_STATE, 0, reinterpret_cast<LPARAM>(record)))
+        delete record;
 }

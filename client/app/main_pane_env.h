@@ -2,6 +2,8 @@
 // table, the NVR's data cache and video dispatcher, the profile and the receive ports.
 #pragma once
 
+#include <vector>
+
 #include "client/liveview/pane_env.h"
 
 class CMainFrame;
@@ -45,12 +47,40 @@ public:
     int SendKeyFrameCmd(uint16_t ins, const TDevChnNo& chn) override;
     void PostPaneRefresh(int pane) override;
 
+    int ProfileSetInt(const char* key) const override;
+    int SwitchMonitor(uint16_t ins, const TBrowseParam& param) override;
+    bool DvsHasMinorStream(uint16_t ins, uint8_t dev, std::string* name) const override;
+    bool DvsInList(uint16_t ins, uint8_t dev) const override;
+    int NvrInsOfLocalId(uint16_t localId) const override;
+    // The scheme roll is not run from this window: its flag stays off.
+    bool SchemeRollFlag() const override { return false; }
+    const TCycleInfo* GetCycle(uint8_t id) override;
+    uint8_t PaneCycle(int pane) const override { return pane >= 0 && pane < 64 ? m_abyPaneCycle[pane] : 0; }
+    void SetPaneCycle(int pane, uint8_t id) override {
+        if (pane >= 0 && pane < 64) m_abyPaneCycle[pane] = id;
+    }
+    void SaveCycleState() override;
+    void ShowMessage(uint32_t textNumber) override;
+    bool AskYesNo(uint32_t textNumber) override;
+    std::vector<uint32_t> NvrTreeChannels(int pane, uintptr_t nvr) override;
+    std::vector<uint32_t> GroupChannels(int32_t groupId) override;
+    int FitPaneCountToLayout(int pane, int count, int* variant) override;
+    void SetSchemeStyle(int pane, int count, int variant) override;
+    // There is no delayed-browse queue (see QueueDelayedBrowse): nothing to time.
+    void StartDelayBrowseTimer(int) override {}
+    int LocalRecordCount() const override;
+    std::string RecordFolder() const override;
+    bool CreateDirs(const std::string& folder) override;
+    uint64_t FreeMegabytes(const std::string& folder) const override;
+    void PostRecorderState(const TPaneRecorderState& state) override;
+
 private:
     class CNcNvrData* Nvr(uint16_t ins) const;
     class CNCLibData* Lib(uint16_t ins) const;
     class IVideoDisp* Video(uint16_t ins) const;
 
     CMainFrame* m_pFrame;
+    uint8_t m_abyPaneCycle[64] = {};
 };
 
 // The name a camera channel shows in the tree and the pane titles.

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/app/tests/frame_test_support.h"
@@ -13,6 +14,7 @@
 #include "client/core/nc_secret.h"
 #include "client/monitor/monitor_list.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/menu.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_log.h"
@@ -97,20 +99,27 @@ TEST_F(MainFrameControls, LayoutButtonsAndPageBrowsingPlaceThePlayWindows) {
     ClickNamed("xmonitor_btn_mpu_style_1");
     EXPECT_EQ(live->PaneCount(), 16);
 
-    // 64 panes in pages of 16: pages 0..3; the ends do nothing.
+    // Page browsing (allowed by the client setting): 64 panes in pages of 16, pages 0..3;
+    // the ends do nothing; the label counts from 1.
+    g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 1);
+    f_->SetBrowsePageMode(true);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "MonitorNextPage"));
     EXPECT_EQ(live->LastPage(), 3);
     ClickNamed("MonitorPriorPage");
     EXPECT_EQ(live->Page(), 0);
     for (int i = 0; i < 5; ++i) ClickNamed("MonitorNextPage");
     EXPECT_EQ(live->Page(), 3);
-    EXPECT_EQ(live->FocusPane(), 48);
+    EXPECT_EQ(ua::GetText(hwnd_, "CurPageLabel"), "4/4");
     EXPECT_TRUE(Shown(48) && Shown(63));
     EXPECT_FALSE(Shown(0) || Shown(47));
-    // A smaller layout shows the page that holds the focus pane.
+    // A new layout starts again at the first page.
     ClickNamed("monitor_btn_mpu_style_1");
-    EXPECT_EQ(live->Page(), 48);
+    EXPECT_EQ(live->Page(), 0);
     EXPECT_EQ(ShownCount(), 1);
-    EXPECT_TRUE(Shown(48));
+    EXPECT_TRUE(Shown(0));
+    f_->SetBrowsePageMode(false);
+    g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 0);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "MonitorNextPage"));
 }
 
 TEST_F(MainFrameControls, PageSwitchHidesThePlayWindowsAndTheLivePageShowsThemAgain) {
@@ -220,6 +229,38 @@ TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
         UINT timer;
     } cases[] = {{0, 1022}, {1, 1018}, {2, 1024}, {3, 1018}, {4, 0}, {-1, 0}};
     for (const auto& c : cases) EXPECT_EQ(ResortTimerOfSortType(c.sort), c.timer) << c.sort;
+}
+
+TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {
+    const struct {
+        TEditionSwitches sw;
+        bool web;
+        int menu;
+    } cases[] = {
+        {{0, 0, 0, 0}, false, 393}, {{1, 1, 1, 1}, false, 657}, {{0, 1, 1, 0}, false, 661},
+        {{0, 1, 0, 0}, false, 660}, {{0, 0, 0, 1}, true, 662},  {{0, 0, 0, 1}, false, 664},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SystemMenuResource(c.sw, c.web), c.menu) << c.menu;
+    EXPECT_EQ(LanguageMenuResource(3), 509);
+    EXPECT_EQ(LanguageMenuResource(10), 183);
+    EXPECT_EQ(SystemMenuOffset(3), -155);
+    EXPECT_EQ(SystemMenuOffset(9), -170);
+    EXPECT_EQ(SystemMenuOffset(1), -102);
+
+    // The default edition's menu opens at the window's top right with English marked.
+    CMenuWnd* menu = f_->ShowSystemMenu();
+    ua::PumpMessages();
+    ASSERT_NE(menu->GetManager(), nullptr);
+    CControlUI* mark = menu->GetManager()->FindControl("Lang_EN_IconLabel");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_STREQ(mark->GetBkImage(), "res='511' restype='png'");
+    EXPECT_STREQ(menu->GetManager()->FindControl("Lang_Franch_IconLabel")->GetBkImage(), "");
+    RECT rc{}, wnd{};
+    GetWindowRect(menu->GetHWND(), &rc);
+    GetWindowRect(hwnd_, &wnd);
+    EXPECT_EQ(rc.top, wnd.top + 23);
+    DestroyWindow(menu->GetHWND());
+    ua::PumpMessages();
 }
 
 TEST(MainFrameWebDownload, DeviceTypeCodesWithoutClientDownload) {

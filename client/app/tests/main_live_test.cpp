@@ -190,7 +190,10 @@ TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
     } else {
         screentest::Picture kept;
         ASSERT_TRUE(screentest::LoadPicture(fixture, &kept)) << fixture;
-        EXPECT_LT(screentest::DifferingShare(kept, second), 0.04) << "the screen differs from " << fixture;
+        // The window around the playing pane is compared; the pane itself shows the moving
+        // picture checked above.
+        EXPECT_LT(screentest::DifferingShareOutside(kept, second, pane.left, pane.top, pane.right, pane.bottom), 0.02)
+            << "the screen differs from " << fixture;
     }
 
     // Closing stops the view and disconnects the NVR.

@@ -48,4 +48,18 @@ inline double DifferingShare(const Picture& a, const Picture& b) {
     return double(differing) / double(size_t(a.w) * size_t(a.h));
 }
 
+// The same share over the pixels outside a rectangle [left, right) x [top, bottom), for a
+// screen that shows moving video there.
+inline double DifferingShareOutside(const Picture& a, const Picture& b, int left, int top, int right, int bottom) {
+    if (a.w != b.w || a.h != b.h) return 1.0;
+    size_t differing = 0, counted = 0;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            if (x >= left && x < right && y >= top && y < bottom) continue;
+            ++counted;
+            differing += PixelDiffers(a.At(x, y), b.At(x, y));
+        }
+    return counted ? double(differing) / double(counted) : 0.0;
+}
+
 }  // namespace screentest
