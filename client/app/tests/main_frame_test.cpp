@@ -19,6 +19,8 @@
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/nvr_events.h"
+#include "nvrlink/dispatch/disp_names.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/support/test_support.h"
 
@@ -153,6 +155,20 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     ua::AdvanceClock(2000);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsEnabled(hwnd, "nvrloginoutbtn"));  // 5 s after the login
+
+    // Once logged in and synchronised, the NVR and its cameras are in the device tree, and
+    // a keyboard event goes to the NVR as its keyboard request.
+    const uint16_t ins = nvr->m_byInsId;
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        ua::PumpMessages();
+        return nvr->GetLibData()->GetConnState() == 4 && f->GetLoggedInNvrs() == std::vector<uint16_t>{ins};
+    }, 10000));
+    EXPECT_EQ(f->FindNvrTreeItem(ins), nvr);
+    uint8_t key[256] = {0x21, 0x05};
+    EXPECT_FALSE(f->SendKeyToNvr(0, key, sizeof key));
+    EXPECT_FALSE(f->SendKeyToNvr(ins, nullptr, sizeof key));
+    EXPECT_TRUE(f->SendKeyToNvr(ins, key, sizeof key));
+    EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR_KEYBOARD_MSG_REQ), 5000, 1), 1);
 
     // A serial keyboard needs an NVR instance in the data centre; a read error for an NVR
     // without a keyboard finds nothing to stop.
