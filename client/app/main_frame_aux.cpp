@@ -1,5 +1,5 @@
 // Deferred device-tree work of the main window: result handlers queue an NVR for a re-sort
-// or a decoder-group refresh, and a 50 ms timer takes one request per tick. Also the
+// or a decoder-group refresh of the TV-wall tree, and a 50 ms timer takes one request per tick. Also the
 // network configuration an NVR's dispatcher keeps after its data synchronisation.
 #include <algorithm>
 
@@ -65,6 +65,7 @@ void CMainFrame::OnResortTick(UINT timer) {
     const uint16_t ins = m_vecSortRequests.front().first;
     // The device level is built in the order of the profile's sort type.
     MonitorWndsRebuildNvrTree(ins);
+    RefreshTvWallEncGroup(ins);
     m_vecSortRequests.erase(m_vecSortRequests.begin());
 }
 
@@ -73,7 +74,7 @@ void CMainFrame::OnDecGroupRefreshTick() {
         KillTimer(m_hWnd, TIMER_DEC_GROUP_REFRESH);
         return;
     }
-    // The decoder groups live in the TV-wall tree, which this window does not hold yet.
+    RefreshTvWallDecGroup(m_vecDecGroupRequests.front().first);
     m_vecDecGroupRequests.erase(m_vecDecGroupRequests.begin());
 }
 

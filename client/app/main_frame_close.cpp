@@ -120,6 +120,7 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     nvr->StopPaneCall();
     if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
+    RemoveTvWallNvr(insId);
     StopMonitorKeyboardOfNvr(insId);
     if (nvr->IsAutoConnect) AddAutoConnect(insId);
     else RemoveAutoConnect(insId);

@@ -23,6 +23,7 @@ struct TNotifyRow {
 // not in the table is ignored.
 const TNotifyRow kNotifyTypes[] = {
     {"bn_click", [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
+    {"tvwall_list_dev_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallDevItemExpand(m); }},
     {"opn_selectchanged", [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
     {"monitor_nvr_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     {"monitor_enc_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},

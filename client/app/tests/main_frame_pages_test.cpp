@@ -263,6 +263,19 @@ TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {
     ua::PumpMessages();
 }
 
+TEST(MainFrameTvWallTree, CameraIcons) {
+    const struct {
+        bool online, right, recording, virtualCam;
+        int icon;
+    } cases[] = {
+        {true, true, false, false, 387},  {true, false, false, false, 454}, {true, true, true, false, 390},
+        {true, false, true, false, 453},  {false, true, true, false, 386},  {true, true, false, true, 620},
+        {true, false, false, true, 616},  {true, true, true, true, 614},    {true, false, true, true, 615},
+        {false, false, false, true, 621},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TvWallEncIcon(c.online, c.right, c.recording, c.virtualCam), c.icon) << c.icon;
+}
+
 TEST(MainFrameWebDownload, DeviceTypeCodesWithoutClientDownload) {
     const struct {
         int code;

@@ -11,6 +11,7 @@
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
+#include "client/monitor/monitor_list.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_secret.h"
@@ -169,6 +170,21 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_FALSE(f->SendKeyToNvr(ins, nullptr, sizeof key));
     EXPECT_TRUE(f->SendKeyToNvr(ins, key, sizeof key));
     EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR_KEYBOARD_MSG_REQ), 5000, 1), 1);
+
+    // The TV-wall tree: the NVR (folded) with its decoder group and its camera channels.
+    CMonitorListUI* wall = f->TvWallTree();
+    ASSERT_NE(wall, nullptr);
+    std::string rows;
+    for (int i = 0; i < wall->GetCount(); ++i) {
+        TDevTreeNode* n = CMonitorListUI::NodeOfRow(wall->GetItemAt(i));
+        rows += std::to_string(n->type) + ":" + n->name + (n->type == 8 ? "/" + n->image : "") + ";";
+    }
+    EXPECT_EQ(rows, "2:sim;4:" + std::string(CPaintManagerUI::GetLangString(57)) + ";6:" +
+                        CPaintManagerUI::GetLangString(58) + ";8:01 /res='387' restype='png';"
+                        "8:02 /res='386' restype='png';");  // the simulator's channels have no names
+    EXPECT_FALSE(wall->GetItemAt(1)->IsVisible());  // the subtree starts folded
+    f->RefreshTvWallEncGroup(ins);
+    EXPECT_EQ(wall->GetCount(), 5);
 
     // A serial keyboard needs an NVR instance in the data centre; a read error for an NVR
     // without a keyboard finds nothing to stop.
