@@ -5,6 +5,7 @@
 #include "client/app/cpu_sampler.h"
 #include "client/app/lock_pane.h"
 #include "client/app/main_live_page.h"
+#include "client/app/main_playback_env.h"
 #include "client/app/p2p_startup.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -34,6 +35,8 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pDataCenter->Attach(this);
     m_tWebTarget = TWebTarget{};
     m_pLivePage = std::make_unique<CMainLivePage>(this);
+    m_pPlaybackEnv = std::make_unique<CMainPlaybackEnv>(this);
+    m_pPlaybackTab = std::make_unique<CPlaybackTab>(m_pPlaybackEnv.get());
     INcMainFrame* self = this;
     m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(self);
     m_apHandlers[NCH_BASE] = std::make_unique<CNclibMsgBaseHandle>(self);
@@ -53,6 +56,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
 
 CMainFrame::~CMainFrame() {
     m_pLivePage.reset();
+    m_pPlaybackTab.reset();
     StopKeyboardThreads();
     {
         std::lock_guard<std::recursive_mutex> lk(m_frameLock);
@@ -73,6 +77,8 @@ CMainFrame::~CMainFrame() {
     }
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
+
+INcPlaybackTab* CMainFrame::PlaybackTab() { return m_pPlaybackTab.get(); }
 
 void CMainFrame::SetMsgHandler(int slot, CNclibMsgHandleBase* handler) {
     if (slot >= 0 && slot < NCH_COUNT) m_apHandlers[slot].reset(handler);

@@ -78,7 +78,7 @@ struct TAutoConnectEntry {
 // The monitor windows of the client: the main window first, then the split windows.
 TMonitorWndRegistry* NcMonitorWnds();
 
-class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame, public INcPlaybackTab {
+class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame {
 public:
     CMainFrame();
     ~CMainFrame() override;
@@ -188,9 +188,8 @@ public:
     INcLivePane* MonitorWndsFindPane(int index) override;
     int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
                       bool single) override;
-    INcPlaybackTab* PlaybackTab() override { return this; }
-    // The playback tab's state, kept by the main window.
-    TNcPlaybackContext& Context() override { return m_tPlayback; }
+    // The playback tab the main window holds.
+    INcPlaybackTab* PlaybackTab() override;
 
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> MonitorTrees();
@@ -291,7 +290,8 @@ private:
     class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
-    TNcPlaybackContext m_tPlayback;
+    std::unique_ptr<class CMainPlaybackEnv> m_pPlaybackEnv;
+    std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
     CNcLocalDataCenter* m_pDataCenter = nullptr;

@@ -13,6 +13,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_secret.h"
 #include "client/monitor/monitor_list.h"
+#include "client/playback/playback_tab.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/menu.h"
 #include "compat/uitk/uitk_automation.h"
@@ -203,6 +204,19 @@ TEST_F(MainFrameControls, TreeTabsAndChannelGroups) {
     EXPECT_EQ(tree->GetCount(), 31);
     EXPECT_EQ(CMonitorListUI::NodeOfRow(tree->GetItemAt(0))->name, "Hall");
     dc->QuitDB();
+}
+
+TEST_F(MainFrameControls, TheRecordHandlerReachesThePlaybackTab) {
+    INcMainFrame* frame = f_;
+    INcPlaybackTab* tab = frame->PlaybackTab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab, frame->PlaybackTab());
+    EXPECT_EQ(tab->Context().nSelPane, 1);
+    // Without NVRs the tab finds no record dispatcher and no play channel.
+    CPlaybackTab* playback = dynamic_cast<CPlaybackTab*>(tab);
+    ASSERT_NE(playback, nullptr);
+    playback->PlaybackStartPlaybyIndex(0);
+    EXPECT_EQ(playback->View(0).byState, 0);
 }
 
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
