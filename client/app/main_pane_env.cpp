@@ -109,6 +109,20 @@ std::string CMainPaneEnv::ChnDisplayName(uint16_t ins, uint8_t dev, uint8_t chn)
     return NcEncChnName(Lib(ins), dev, chn);
 }
 
+TDevChnNo NcChnPortAddress(const TNcChnPort& port) {
+    // The connection byte and the kind values 4 and 3 in the device part, the entry's
+    // channel, the local address at byte 8 and its first receive port at byte 12.
+    TDevChnNo out{};
+    out.tDevNo.byDevId = port.byConnByte;
+    out.tDevNo.byDevType = port.byFour;
+    out.tDevNo.byModelIdx = port.byThree;
+    out.bValid = 1;
+    out.ChnIdx = port.byChannel;
+    out.dwReserved8 = port.dwLocalIp;
+    out.wReserved12 = port.wFirstPort;
+    return out;
+}
+
 std::string NcEncChnName(CNCLibData* lib, uint8_t dev, uint8_t chn) {
     // The channel name stands at bytes 26..61 of the channel record; a channel without a
     // name shows its device's alias.
@@ -151,16 +165,7 @@ bool CMainPaneEnv::GetPortEntry(uint16_t ins, int wndId, TDevChnNo* out) const {
     CNCLibData* lib = Lib(ins);
     TNcChnPort port{};
     if (!lib || wndId < 0 || !lib->GetChnMediaAddr(uint32_t(wndId), &port)) return false;
-    // The entry as the target of a view: the connection byte and the kind values 4 and 3 in
-    // the device part, the entry's channel, the local address and its first receive port.
-    *out = TDevChnNo{};
-    out->tDevNo.byDevId = port.byConnByte;
-    out->tDevNo.byDevType = port.byFour;
-    out->tDevNo.byModelIdx = port.byThree;
-    out->bValid = 1;
-    out->ChnIdx = port.byChannel;
-    out->dwReserved8 = port.dwLocalIp;
-    out->wReserved12 = port.wFirstPort;
+    *out = NcChnPortAddress(port);
     return true;
 }
 

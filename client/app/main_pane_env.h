@@ -85,3 +85,7 @@ private:
 
 // The name a camera channel shows in the tree and the pane titles.
 std::string NcEncChnName(class CNCLibData* lib, uint8_t dev, uint8_t chn);
+
+// A port-table entry of the connection (the client's receive address and first port for one
+// window id) as the target half of a view or play request.
+TDevChnNo NcChnPortAddress(const struct TNcChnPort& port);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/app/main_frame.h"
+#include "client/app/main_pane_env.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/uikit/nvr_message_box.h"
@@ -47,15 +48,7 @@ bool CMainPlaybackEnv::PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) 
     CNCLibData* lib = Lib(nvr);
     TNcChnPort port{};
     if (!lib || playChn < 0 || !lib->GetChnMediaAddr(uint32_t(playChn), &port)) return false;
-    // The receive address at byte 8 and the port at byte 12, as in a channel address.
-    TDevChnNo rec{};
-    rec.tDevNo.byDevId = port.byConnByte;
-    rec.tDevNo.byDevType = port.byFour;
-    rec.tDevNo.byModelIdx = port.byThree;
-    rec.bValid = 1;
-    rec.ChnIdx = port.byChannel;
-    rec.dwReserved8 = port.dwLocalIp;
-    rec.wReserved12 = port.wFirstPort;
+    const TDevChnNo rec = NcChnPortAddress(port);
     std::memcpy(out, &rec, 16);
     return true;
 }
