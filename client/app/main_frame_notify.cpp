@@ -22,6 +22,7 @@ struct TNotifyRow {
 // The notification types the main window acts on, in the order they are compared; a type
 // not in the table is ignored.
 const TNotifyRow kNotifyTypes[] = {
+    {"pn_windowinit", [](CMainFrame* f, TNotifyUI&) { f->ApplyFaceRecognitionLayout(); }},
     {"bn_click", [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
     {"tvwall_list_dev_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallDevItemExpand(m); }},
     {"opn_selectchanged", [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
