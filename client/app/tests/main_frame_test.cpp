@@ -162,7 +162,9 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     const uint16_t ins = nvr->m_byInsId;
     ASSERT_TRUE(corvane_test::WaitUntil([&] {
         ua::PumpMessages();
-        return nvr->GetLibData()->GetConnState() == 4 && f->GetLoggedInNvrs() == std::vector<uint16_t>{ins};
+        // The synchronisation's end reaches the window after the library's state changed.
+        return nvr->GetLibData()->GetConnState() == 4 && f->GetLoggedInNvrs() == std::vector<uint16_t>{ins} &&
+               f->FindTvWallNvrItem(ins, nullptr, nullptr) && f->TvWallTree()->GetCount() == 5;
     }, 10000));
     EXPECT_EQ(f->FindNvrTreeItem(ins), nvr);
     uint8_t key[256] = {0x21, 0x05};
@@ -182,6 +184,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_EQ(rows, "2:sim;4:" + std::string(CPaintManagerUI::GetLangString(57)) + ";6:" +
                         CPaintManagerUI::GetLangString(58) + ";8:01 /res='387' restype='png';"
                         "8:02 /res='386' restype='png';");  // the simulator's channels have no names
+    ASSERT_EQ(wall->GetCount(), 5);
     EXPECT_FALSE(wall->GetItemAt(1)->IsVisible());  // the subtree starts folded
     f->RefreshTvWallEncGroup(ins);
     EXPECT_EQ(wall->GetCount(), 5);
