@@ -214,6 +214,11 @@ public:
     int CurrentPage();
     void ApplyFaceRecognitionLayout();
     void ShowAlarmInfoWnd();
+    // Control timers of the main window ("ctrln_timer"); 2020 is the playback page's ready
+    // timer, set once at the first switch to it.
+    static constexpr UINT TIMER_PLAYBACK_READY = 2020;
+    void OnControlTimer(TNotifyUI& msg);
+    bool m_bPlaybackReady = false;
     // The caption's popup menus: languages below the sending button, and the system menu
     // at the window's top right with the current language marked.
     void ShowLanguageMenu(TNotifyUI& msg);
@@ -288,6 +293,7 @@ private:
     void SelectPageTab(int tab);
 
     class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;
+    CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
     std::unique_ptr<class CMainPlaybackEnv> m_pPlaybackEnv;

@@ -26,6 +26,7 @@ const TNotifyRow kNotifyTypes[] = {
     {"bn_click", [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
     {"tvwall_list_dev_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallDevItemExpand(m); }},
     {"opn_selectchanged", [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
+    {"ctrln_timer", [](CMainFrame* f, TNotifyUI& m) { f->OnControlTimer(m); }},
     {"monitor_nvr_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     {"monitor_enc_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     // The rows of the device tree report a double click as the activation of their row.

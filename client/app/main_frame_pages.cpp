@@ -73,6 +73,11 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
         SwitchToEMapPage();
         return;
     }
+    if (std::strcmp(name, "playbackfunc") == 0 && !m_pPlaybackPage) {
+        // The first switch to playback: the page's ready timer runs once.
+        m_pPlaybackPage = m_PaintManager.FindControl("playback");
+        if (m_pPlaybackPage) m_PaintManager.SetTimer(m_pPlaybackPage, TIMER_PLAYBACK_READY, 2000);
+    }
     for (const TPage& p : kPages) {
         if (std::strcmp(name, p.option) != 0) continue;
         Toggle(PageControl(p.tab));
@@ -129,5 +134,14 @@ void CMainFrame::ShowAlarmInfoWnd() {
     if (IsWindow(wnd) && !IsWindowVisible(wnd)) {
         CenterWindowOnOwner(m_pAlarmInfoWnd, m_hWnd);
         m_pAlarmInfoWnd->ShowWindow(true);
+    }
+}
+
+void CMainFrame::OnControlTimer(TNotifyUI& msg) {
+    if (!msg.pSender) return;
+    const std::string sender = msg.pSender->GetName().GetData();
+    if (msg.wParam == TIMER_PLAYBACK_READY && sender == "playback") {
+        m_PaintManager.KillTimer(msg.pSender, TIMER_PLAYBACK_READY);
+        m_bPlaybackReady = true;
     }
 }

@@ -127,6 +127,17 @@ TEST_F(MainFrameControls, PageSwitchHidesThePlayWindowsAndTheLivePageShowsThemAg
     EXPECT_EQ(f_->CurrentPage(), 0);
     ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
     EXPECT_EQ(f_->CurrentPage(), 1);
+    // The first switch starts the page's ready timer (2 s), once.
+    EXPECT_FALSE(f_->m_bPlaybackReady);
+    ua::AdvanceClock(2100);
+    ua::PumpMessages();
+    EXPECT_TRUE(f_->m_bPlaybackReady);
+    f_->m_bPlaybackReady = false;
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ua::AdvanceClock(2100);
+    ua::PumpMessages();
+    EXPECT_FALSE(f_->m_bPlaybackReady);  // not a second time
     EXPECT_EQ(ShownCount(), 0);
     EXPECT_TRUE(ua::IsVisible(hwnd_, "playback"));
     // A layout change on a hidden live page keeps the play windows hidden.
