@@ -68,8 +68,9 @@ CListContainerElementUI* BuildRow(int type, CMonitorListItemUI** itemOut) {
     layout->SetInset(RECT{2, 2, 2, 2});
     CMonitorListItemUI* item = NewItem(type);
     item->SetName(kItemNames[type]);
-    item->SetTextColor(0xFFFFFFFF);
-    item->SetDisabledTextColor(0xFF808080);
+    // The house colours of list text (body and disabled text).
+    item->SetTextColor(0xFF1E2630);
+    item->SetDisabledTextColor(0xFFA0A8B2);
     item->SetTextStyle(DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     layout->Add(item);
     row->Add(layout);
@@ -148,7 +149,11 @@ TDevTreeNode* CMonitorListUI::NewRoot() {
     return root;
 }
 
-CMonitorListUI::CMonitorListUI() : m_pRoot(NewRoot()) { GetListInfo()->bShowHtml = true; }
+CMonitorListUI::CMonitorListUI() : m_pRoot(NewRoot()) {
+    GetListInfo()->bShowHtml = true;
+    // A tree has no column header.
+    GetHeader()->SetVisible(false);
+}
 
 CMonitorListUI::~CMonitorListUI() {
     // The rows go with the list body; the nodes go here.
