@@ -7,6 +7,7 @@
 #include "client/monitor/connect_fail_text.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/dev_tree_build.h"
+#include "client/monitor/enc_list_build.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/nvr_tree_items.h"
@@ -377,6 +378,81 @@ TEST_F(ConnectItemTest, AConnectedNvrKeepsItsAreaAndLogOutClosesEverything) {
     int n = -1;
     m_center->GetAllNvrData(all, &n);
     EXPECT_EQ(n, 0);
+}
+
+// A connected, logged-in and synchronised NVR of the simulator with three devices.
+class EncoderListTest : public ConnectNtyTest {
+protected:
+    CNcNvrData* ReadyNvr() {
+        nvrsim::TSimConfig config = nvrsim::CNvrSim::Instance().Config();
+        config.devices = {{1, 2, "Cam9", true, 0x0100000a, 1}, {2, 2, "Cam10", true, 0x0200000a, 1},
+                          {3, 2, "cam1", false, 0x0300000a, 1}};
+        nvrsim::CNvrSim::Instance().Configure(config);
+        CNcNvrData* nvr = Add(Record("sim", "127.0.0.1", m_simPort));
+        if (!nvr) return nullptr;
+        AddRows(nvr);
+        tree1.RemoveChildItems(CMonitorListUI::NodeOfRow(tree1.GetItemAt(0)));
+        if (!ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1})) return nullptr;
+        TGotMsg got{};
+        if (!WaitFor(m_main, 5001, nvr->m_byInsId, &got)) return nullptr;
+        TNcLoginInfo login{};
+        std::strcpy(login.achUserName, nvr->NvrUserName);
+        std::strcpy(login.achPassword, nvr->NvrPwd);
+        if (NcLibTryNat(nvr->m_byInsId, login) != 0 || !WaitFor(m_main, 5051, nvr->m_byInsId, &got)) return nullptr;
+        NcLibSyncLibData(nvr->m_byInsId);
+        INCLibData* cache = NcGetLibData(nvr->m_byInsId);
+        if (!win32test::PumpUntil([&] { return cache->GetConnState() == 4 && cache->GetEncCount() == 3; }, 20000))
+            return nullptr;
+        return nvr;
+    }
+    // Device ids of the NVR's rows, in row order.
+    std::vector<int> DevIds() {
+        std::vector<int> out;
+        for (TDevTreeNode* c : CMonitorListUI::NodeOfRow(tree1.GetItemAt(0))->children) out.push_back(int(c->key >> 8 & 0xFF));
+        return out;
+    }
+};
+
+TEST_F(EncoderListTest, AReadyNvrListsItsDevicesInTheChosenOrder) {
+    CNcNvrData* nvr = ReadyNvr();
+    ASSERT_NE(nvr, nullptr);
+    const uint16_t ins = nvr->m_byInsId;
+    ASSERT_TRUE(BuildEncoderList(&tree1, m_center.get(), ins, EEncOrder::Name));
+    EXPECT_EQ(DevIds(), (std::vector<int>{2, 1, 3}));  // Cam10, Cam9, cam1: byte order
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree1.GetItemAt(0));
+    EXPECT_TRUE(node->hasExpandIcon);
+    EXPECT_FALSE(node->expanded);  // left folded
+    EXPECT_EQ(CMonitorListUI::NvrItemOfNode(node)->GetConnectIcon(), "monitor_list_nvr_disconnect.png");
+    EXPECT_EQ(node->image, "monitor_icon_nvr_login_local.png");
+
+    // Registered devices: the NVR's channel number and name, online or offline pictures and keys.
+    TDevTreeNode* cam9 = node->children[1];
+    EXPECT_EQ(cam9->name, "01 ");
+    EXPECT_EQ(cam9->key >> 24, ENC_KEY_ONLINE);
+    EXPECT_TRUE(cam9->image == ResImageText(387) || cam9->image == ResImageText(454)) << cam9->image;
+    TDevTreeNode* cam1 = node->children[2];
+    EXPECT_EQ(cam1->image, ResImageText(386));
+    EXPECT_EQ(cam1->key, MakeEncNodeKey(ENC_KEY_OFFLINE, uint8_t(ins), 3, 0));
+    EXPECT_EQ(CMonitorListUI::EncItemOfNode(cam1)->GetRecordModeIcon(), "");  // offline: no record icon
+
+    // Re-sorting keeps the NVR unfolded and the selected row.
+    tree1.SetItemExpanded(node, true);
+    tree1.SelectItem(2);
+    ASSERT_TRUE(SortEncoderList(&tree1, m_center.get(), ins, EEncOrder::DevId));
+    EXPECT_EQ(DevIds(), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(node->expanded);
+    EXPECT_EQ(tree1.GetCurSel(), 2);
+    EXPECT_TRUE(tree1.GetItemAt(3)->IsVisible());
+    ASSERT_TRUE(SortEncoderList(&tree1, m_center.get(), ins, EEncOrder::ChnNo));
+    EXPECT_EQ(DevIds(), (std::vector<int>{1, 2, 3}));  // channel numbers 1, 2, 3
+
+    // A lost connection takes the devices away again in every tree.
+    MonitorWndsOnNvrConnectLost({&tree1}, ins);
+    EXPECT_EQ(tree1.GetCount(), 1);
+    // Not ready: nothing is built.
+    NcGetLibData(ins)->SetConnState(3);
+    EXPECT_FALSE(BuildEncoderList(&tree1, m_center.get(), ins, EEncOrder::Name));
+    EXPECT_FALSE(BuildEncoderList(&tree1, m_center.get(), 0, EEncOrder::Name));
 }
 
 }  // namespace
