@@ -8,6 +8,7 @@
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/enc_list_build.h"
+#include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/nvr_tree_items.h"
@@ -445,6 +446,10 @@ TEST_F(EncoderListTest, AReadyNvrListsItsDevicesInTheChosenOrder) {
     EXPECT_TRUE(tree1.GetItemAt(3)->IsVisible());
     ASSERT_TRUE(SortEncoderList(&tree1, m_center.get(), ins, EEncOrder::ChnNo));
     EXPECT_EQ(DevIds(), (std::vector<int>{1, 2, 3}));  // channel numbers 1, 2, 3
+
+    // A record-mode notice for an offline channel changes no picture.
+    EXPECT_FALSE(UpdateChnRecordIcon(&tree1, ins, MakeEncNodeKey(ENC_KEY_ONLINE, uint8_t(ins), 3, 0)));
+    EXPECT_EQ(CMonitorListUI::EncItemOfNode(node->children[2])->GetRecordModeIcon(), "");
 
     // A lost connection takes the devices away again in every tree.
     MonitorWndsOnNvrConnectLost({&tree1}, ins);
