@@ -43,6 +43,8 @@ const char kMonitorSkin[] =
 CMonitorWndBase::CMonitorWndBase(int kind, TMonitorWndRegistry* registry) : m_nKind(kind), m_pRegistry(registry) {}
 
 CMonitorWndBase::~CMonitorWndBase() {
+    // Tool windows go before the window that owns them.
+    DestroyToolWnds(this, false);
     TMonitorWndRegistry* reg = m_pRegistry;
     if (reg)
         MonitorWndsRemove(reg, this);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/monitor/dev_tree_build.h"
+#include "client/monitor/monitor_tool_wnds.h"
 
 #include "client/monitor/pane_split.h"
 #include "client/uikit/wnd_base.h"
@@ -54,6 +55,8 @@ public:
     TMonitorWndRegistry* m_pRegistry;
     // The client's services the tree's commands use (data centre, main window); not owned.
     TMonitorConnectEnv* m_pServices = nullptr;
+    // The tool windows this window keeps, one per kind (EMonitorTool).
+    CWindowWnd* m_apTools[kMonitorToolCount] = {};
 };
 
 // A new sort order of the encoder lists in every registered window (or the asking one alone).
