@@ -42,6 +42,14 @@ public:
     // The search box's step over the device tree.
     void DoDevTreeSearch();
 
+    // The unfolded areas of the tree, kept in "mdevtre.exp" of the program folder (the
+    // services' program folder when one is given).
+    void CollectExpandedAreas();
+    void ApplyExpandedAreas();
+    void SaveTreeExpandStatus();
+    void LoadTreeExpandStatus();
+    std::vector<std::string> m_vecExpandKeys;
+
     // Takes over the global panes first..last: their play windows move into this window,
     // in range order.
     virtual void ResetPaneRange(int first, int last, int refresh, int keepFocus);

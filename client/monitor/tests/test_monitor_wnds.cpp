@@ -2,9 +2,12 @@
 // windows as windows open and close, and pane look-ups.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
@@ -135,6 +138,42 @@ TEST_F(MonitorWndsTest, WantedWindowsFromScreenStyles) {
         EXPECT_EQ(MonitorWndsCountWanted(c.styles, c.open, c.keepOpen, 4), c.wanted);
         EXPECT_EQ(c.styles[1], c.screen1After);
     }
+}
+
+TEST_F(MonitorWndsTest, UnfoldedAreasAreSavedAndUnfoldedAgain) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    TMonitorConnectEnv services;
+    services.programDir = temp_.string();
+    main->m_pServices = &services;
+    CMonitorListUI* tree = main->GetDevTree();
+    std::vector<TDevTreeNode*> areas;
+    for (const char* name : {"North", "East", "South", "Empty"}) {
+        TDevTreeNodeDesc d;
+        d.flags[0] = 1;
+        d.flags[1] = std::string(name) == "Empty";
+        d.name = name;
+        TDevTreeNode* a = tree->AddNode(DEVTREE_NODE_AREA, nullptr, -1, d);
+        TDevTreeNodeDesc nvr;
+        nvr.flags[0] = 1;
+        nvr.name = std::string(name) + "-nvr";
+        if (!d.flags[1]) tree->AddNode(DEVTREE_NODE_NVR, a, -1, nvr);
+        areas.push_back(a);
+    }
+    tree->SetItemExpanded(areas[1], false);
+    main->SaveTreeExpandStatus();
+    std::ifstream in(temp_ / "mdevtre.exp", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "South;North");
+
+    for (TDevTreeNode* a : areas) tree->SetItemExpanded(a, false);
+    std::ofstream(temp_ / "mdevtre.exp", std::ios::binary) << "North;;South;Empty";
+    main->LoadTreeExpandStatus();
+    EXPECT_TRUE(areas[0]->expanded);
+    EXPECT_FALSE(areas[1]->expanded);
+    EXPECT_TRUE(areas[2]->expanded);
+    EXPECT_FALSE(areas[3]->expanded);  // no expand icon: stays as it is
+    EXPECT_TRUE(areas[0]->children[0]->row->IsVisible());
+    main->m_pServices = nullptr;
 }
 
 }  // namespace
