@@ -4,6 +4,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_connect_item.h"
+#include "client/monitor/tree_menus.h"
 
 #include <cstring>
 
@@ -112,7 +113,7 @@ LRESULT CMonitorWndBase::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     return 0;
 }
 
-LRESULT CMonitorWndBase::OnMenuCommand(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+LRESULT CMonitorWndBase::OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     bHandled = TRUE;
     std::unique_ptr<ContextMenuParam> param(reinterpret_cast<ContextMenuParam*>(wParam));
     if (!param) return 0;
@@ -128,6 +129,8 @@ LRESULT CMonitorWndBase::OnMenuCommand(UINT, WPARAM wParam, LPARAM, BOOL& bHandl
                  CPaintManagerUI::GetLanguage());
     } else if (name == "ExternalProgram") {
         RunExternalProgram(TreeEnv(), global ? global->Profile() : nullptr);
+    } else if (name == "monitor_list_enc_website") {
+        OpenDeviceWebPage(TreeEnv(), uint16_t(lParam >> 16 & 0xFF), uint8_t(lParam >> 8 & 0xFF));
     }
     return 0;
 }
@@ -148,6 +151,8 @@ bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
         DoDevTreeSearch();
         return true;
     }
+    if (msg.sType == "monitor_nvr_item_contextmenu") return OnNvrItemContextMenu(this, msg);
+    if (msg.sType == "monitor_enc_item_contextmenu") return OnEncItemContextMenu(this, msg);
     if (msg.sType != "monitor_nvr_item_click") return false;
     auto* item = static_cast<CMonitorListItemUI*>(msg.pSender);
     if (item->GetCommand() == "nvr_item_connect_or_disconnect") {

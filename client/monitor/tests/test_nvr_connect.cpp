@@ -9,6 +9,9 @@
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/enc_list_build.h"
 #include "client/monitor/monitor_wnds_fanout.h"
+#include "client/monitor/tree_menus.h"
+#include "compat/uitk/menu.h"
+#include "compat/win32/win32_resource.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/nvr_tree_items.h"
@@ -384,7 +387,7 @@ TEST_F(ConnectItemTest, AConnectedNvrKeepsItsAreaAndLogOutClosesEverything) {
 // A connected, logged-in and synchronised NVR of the simulator with three devices.
 class EncoderListTest : public ConnectNtyTest {
 protected:
-    CNcNvrData* ReadyNvr() {
+    CNcNvrData* ReadyNvr(CMonitorListUI* tree = nullptr) {
         nvrsim::TSimConfig config = nvrsim::CNvrSim::Instance().Config();
         config.devices = {{1, 2, "Cam9", true, 0x0100000a, 1}, {2, 2, "Cam10", true, 0x0200000a, 1},
                           {3, 2, "cam1", false, 0x0300000a, 1}};
@@ -393,6 +396,7 @@ protected:
         if (!nvr) return nullptr;
         AddRows(nvr);
         tree1.RemoveChildItems(CMonitorListUI::NodeOfRow(tree1.GetItemAt(0)));
+        if (tree) tree->AddNode(DEVTREE_NODE_NVR, nullptr, -1, DisconnectedNvrDesc(nvr));
         if (!ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1})) return nullptr;
         TGotMsg got{};
         if (!WaitFor(m_main, 5001, nvr->m_byInsId, &got)) return nullptr;
@@ -458,6 +462,54 @@ TEST_F(EncoderListTest, AReadyNvrListsItsDevicesInTheChosenOrder) {
     NcGetLibData(ins)->SetConnState(3);
     EXPECT_FALSE(BuildEncoderList(&tree1, m_center.get(), ins, EEncOrder::Name));
     EXPECT_FALSE(BuildEncoderList(&tree1, m_center.get(), 0, EEncOrder::Name));
+}
+
+TEST_F(EncoderListTest, ReadyNvrAndOnlineDevicesOpenTheirMenus) {
+    corvane::win32::SetModuleResourceStore(nullptr, MONITOR_RES_DIR);
+    auto wnd = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, nullptr);
+    ASSERT_TRUE(wnd->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    TMonitorConnectEnv services = Env();
+    wnd->m_pServices = &services;
+    CMonitorListUI* tree = wnd->GetDevTree();
+    tree->SetNvrLookup([](uint8_t, bool) { return true; });
+    CNcNvrData* nvr = ReadyNvr(tree);
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(BuildEncoderList(tree, m_center.get(), nvr->m_byInsId, EEncOrder::DevId));
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(0));
+
+    TNotifyUI msg;
+    msg.sType = "monitor_nvr_item_contextmenu";
+    msg.pSender = CMonitorListUI::NvrItemOfNode(node);
+    msg.ptMouse = POINT{40, 40};
+    ASSERT_TRUE(wnd->HandleTreeNotify(msg));
+    ASSERT_EQ(CMenuWnd::OpenMenus().size(), 1u);
+    CPaintManagerUI* pm = CMenuWnd::OpenMenus().back()->GetManager();
+    ASSERT_NE(pm->FindControl("monitor_list_nvr_broadcast"), nullptr);
+    EXPECT_EQ(pm->FindControl("monitor_list_nvr_broadcast_ctrl"), nullptr);
+    EXPECT_EQ(g_lMenuOwnerParam, LPARAM(nvr->m_byInsId));
+    // The simulator's model is in neither family: no picture-in-picture entry.
+    CControlUI* pip = pm->FindControl("moitor_list_nvr_pipsetting");
+    EXPECT_TRUE(!pip || !pip->IsVisible());
+    ContextMenuParam closeAll;
+    closeAll.wParam = 1;
+    CMenuWnd::Broadcast(closeAll);
+    win32test::PumpUntil([] { return CMenuWnd::OpenMenus().empty(); }, 2000);
+
+    // Device 1 is online: its menu opens with its key; device 3 is offline: none.
+    msg.sType = "monitor_enc_item_contextmenu";
+    msg.pSender = CMonitorListUI::EncItemOfNode(node->children[0]);
+    ASSERT_TRUE(wnd->HandleTreeNotify(msg));
+    EXPECT_EQ(g_lMenuOwnerParam, EncMenuKey(uint8_t(nvr->m_byInsId), 1, 0));
+    ASSERT_FALSE(CMenuWnd::OpenMenus().empty());
+    EXPECT_NE(CMenuWnd::OpenMenus().back()->GetManager()->FindControl("monitor_list_enc_website"), nullptr);
+    CMenuWnd::Broadcast(closeAll);
+    win32test::PumpUntil([] { return CMenuWnd::OpenMenus().empty(); }, 2000);
+    msg.pSender = CMonitorListUI::EncItemOfNode(node->children[2]);
+    EXPECT_FALSE(wnd->HandleTreeNotify(msg));
+    EXPECT_TRUE(CMenuWnd::OpenMenus().empty());
+
+    wnd.reset();
+    corvane::win32::SetModuleResourceStore(nullptr, "");
 }
 
 }  // namespace
