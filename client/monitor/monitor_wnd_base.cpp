@@ -4,6 +4,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_connect_item.h"
+#include "client/monitor/enc_record_mode.h"
 #include "client/monitor/tree_menus.h"
 
 #include <cstring>
@@ -153,6 +154,7 @@ bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
     }
     if (msg.sType == "monitor_nvr_item_contextmenu") return OnNvrItemContextMenu(this, msg);
     if (msg.sType == "monitor_enc_item_contextmenu") return OnEncItemContextMenu(this, msg);
+    if (msg.sType == "monitor_enc_item_click" && msg.wParam == 1) return SetActiveChnRecordMode(this, msg);
     if (msg.sType != "monitor_nvr_item_click") return false;
     auto* item = static_cast<CMonitorListItemUI*>(msg.pSender);
     if (item->GetCommand() == "nvr_item_connect_or_disconnect") {

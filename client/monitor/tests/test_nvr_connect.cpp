@@ -9,7 +9,10 @@
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/enc_list_build.h"
 #include "client/monitor/monitor_wnds_fanout.h"
+#include "client/monitor/enc_record_mode.h"
 #include "client/monitor/tree_menus.h"
+#include "nvrlink/core/nvr_events.h"
+#include "nvrlink/dispatch/disp_factory.h"
 #include "compat/uitk/menu.h"
 #include "compat/win32/win32_resource.h"
 #include "client/monitor/monitor_wnd_base.h"
@@ -387,6 +390,11 @@ TEST_F(ConnectItemTest, AConnectedNvrKeepsItsAreaAndLogOutClosesEverything) {
 // A connected, logged-in and synchronised NVR of the simulator with three devices.
 class EncoderListTest : public ConnectNtyTest {
 protected:
+    void SetUp() override {
+        // The request dispatchers of the NVR domains (records and the others) for new NVRs.
+        NcDispInstall();
+        ConnectNtyTest::SetUp();
+    }
     CNcNvrData* ReadyNvr(CMonitorListUI* tree = nullptr) {
         nvrsim::TSimConfig config = nvrsim::CNvrSim::Instance().Config();
         config.devices = {{1, 2, "Cam9", true, 0x0100000a, 1}, {2, 2, "Cam10", true, 0x0200000a, 1},
@@ -510,6 +518,67 @@ TEST_F(EncoderListTest, ReadyNvrAndOnlineDevicesOpenTheirMenus) {
 
     wnd.reset();
     corvane::win32::SetModuleResourceStore(nullptr, "");
+}
+
+TEST_F(EncoderListTest, TheRecordModeIconCyclesTheChannelsRecordModeOnTheNvr) {
+    auto wnd = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, nullptr);
+    ASSERT_TRUE(wnd->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    TMonitorConnectEnv services = Env();
+    std::vector<int> asked;
+    int answer = IDNO;
+    services.box = [&](int text, int, const std::string&, uint32_t) {
+        asked.push_back(text);
+        return answer;
+    };
+    wnd->m_pServices = &services;
+    CMonitorListUI* tree = wnd->GetDevTree();
+    tree->SetNvrLookup([](uint8_t, bool) { return true; });
+    CNcNvrData* nvr = ReadyNvr(tree);
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(BuildEncoderList(tree, m_center.get(), nvr->m_byInsId, EEncOrder::DevId));
+    auto& sim = nvrsim::CNvrSim::Instance();
+    sim.SetHandler(NC_NVR30_SET_CHNRECMODE_REQ, nvrsim::ReplyWith(NVR30_NC_SET_CHNRECMODE_ACK));
+
+    TDevTreeNode* cam = CMonitorListUI::NodeOfRow(tree->GetItemAt(0))->children[0];
+    CMonitorListEncItemUI* item = CMonitorListUI::EncItemOfNode(cam);
+    TNotifyUI click;
+    click.sType = "monitor_enc_item_click";
+    click.wParam = 1;
+    click.pSender = item;
+    auto lastBody = [&] {
+        std::vector<uint8_t> body;
+        for (const auto& r : sim.Requests())
+            if (r.wEvent == NC_NVR30_SET_CHNRECMODE_REQ) body = r.body;
+        return body;
+    };
+    // Normal recording (381) goes to mode 2 without a question.
+    item->SetRecordModeIcon(ResImageText(381));
+    ASSERT_TRUE(wnd->HandleTreeNotify(click));
+    EXPECT_EQ(item->GetRecordModeIcon(), ResImageText(384));
+    EXPECT_EQ(lastBody(), (std::vector<uint8_t>{1, 0, 2}));
+    ASSERT_TRUE(wnd->HandleTreeNotify(click));
+    EXPECT_EQ(item->GetRecordModeIcon(), ResImageText(383));
+    EXPECT_EQ(lastBody(), (std::vector<uint8_t>{1, 0, 1}));
+    // Back to normal is asked first: No changes nothing.
+    const size_t sent = sim.Requests().size();
+    ASSERT_TRUE(wnd->HandleTreeNotify(click));
+    EXPECT_EQ(asked, (std::vector<int>{206}));
+    EXPECT_EQ(item->GetRecordModeIcon(), ResImageText(383));
+    EXPECT_EQ(sim.Requests().size(), sent);
+    answer = IDYES;
+    ASSERT_TRUE(wnd->HandleTreeNotify(click));
+    EXPECT_EQ(item->GetRecordModeIcon(), ResImageText(381));
+    EXPECT_EQ(lastBody(), (std::vector<uint8_t>{1, 0, 0}));
+
+    // A refusal keeps the picture and shows the NVR's error.
+    sim.SetHandler(NC_NVR30_SET_CHNRECMODE_REQ, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+        sim.Reply(s, NVR30_NC_SET_CHNRECMODE_NACK, nullptr, 0, r.wValue, 5);  // the NVR's cause 5
+    });
+    ASSERT_TRUE(wnd->HandleTreeNotify(click));
+    EXPECT_EQ(item->GetRecordModeIcon(), ResImageText(381));
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(SetChnRecordMode(wnd->TreeEnv(), nvr->m_byInsId, 1, 0, 4), 0);
+    wnd.reset();
 }
 
 }  // namespace
