@@ -5,6 +5,7 @@
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/enc_record_mode.h"
+#include "client/monitor/group_tree_build.h"
 #include "client/monitor/tree_menus.h"
 
 #include <cstring>
@@ -86,6 +87,19 @@ TDevTreeEnv CMonitorWndBase::TreeEnv() {
 
 void CMonitorWndBase::BuildDevTree() {
     ::BuildDevTree(GetDevTree(), TreeEnv(), &m_vecNvrNodes);
+}
+
+CMonitorListUI* CMonitorWndBase::GetGroupTree() {
+    CControlUI* c = m_PaintManager.FindControl("DeviceGroupTree");
+    return c && std::strcmp(c->GetClass(), "CMonitorListUI") == 0 ? static_cast<CMonitorListUI*>(c) : nullptr;
+}
+
+void CMonitorWndBase::BuildGroupTree() {
+    ::BuildGroupTree(GetGroupTree(), m_pServices ? m_pServices->center : nullptr);
+}
+
+void CMonitorWndBase::RefreshGroupTreeNvr(uint16_t insId) {
+    ::RefreshGroupTreeNvr(GetGroupTree(), m_pServices ? m_pServices->center : nullptr, insId);
 }
 
 void CMonitorWndBase::DoDevTreeSearch() {

@@ -34,6 +34,10 @@ public:
     TDevTreeEnv TreeEnv();
     // Rebuilds the device tree from the data centre.
     void BuildDevTree();
+    // The channel-group tree "DeviceGroupTree" (the main window's), null when the skin has none.
+    CMonitorListUI* GetGroupTree();
+    void BuildGroupTree();
+    void RefreshGroupTreeNvr(uint16_t insId);
     // Menu clicks of the tree's menus and the client menu (the click record is freed here).
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnMenuNotify(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;

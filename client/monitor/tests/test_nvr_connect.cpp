@@ -10,6 +10,7 @@
 #include "client/monitor/enc_list_build.h"
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/enc_record_mode.h"
+#include "client/monitor/group_tree_build.h"
 #include "client/monitor/tree_menus.h"
 #include "nvrlink/core/nvr_events.h"
 #include "nvrlink/dispatch/disp_factory.h"
@@ -579,6 +580,40 @@ TEST_F(EncoderListTest, TheRecordModeIconCyclesTheChannelsRecordModeOnTheNvr) {
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_EQ(SetChnRecordMode(wnd->TreeEnv(), nvr->m_byInsId, 1, 0, 4), 0);
     wnd.reset();
+}
+
+TEST_F(EncoderListTest, ChannelGroupsShowStoredNamesUntilTheirNvrIsReady) {
+    CNcNvrData* nvr = ReadyNvr();
+    ASSERT_NE(nvr, nullptr);
+    int32_t doors = 0, alpha = 0;
+    ASSERT_EQ(m_center->AddEncGroup("Doors", 1, &doors, true), 0);
+    ASSERT_EQ(m_center->AddEncGroup("Alpha", 1, &alpha, true), 0);
+    TGroupEncDetail member{doors, 1, nvr->NcNvrId, 1, 0, "stale"};
+    TGroupEncDetail otherUser{doors, 2, nvr->NcNvrId, 2, 0, "theirs"};
+    ASSERT_TRUE(m_center->SetEncGroupDetail({member, otherUser}));
+
+    CMonitorListUI groups;
+    groups.SetNvrLookup([](uint8_t, bool) { return true; });
+    INCLibData* cache = NcGetLibData(nvr->m_byInsId);
+    cache->SetConnState(3);
+    BuildGroupTree(&groups, m_center.get());
+    ASSERT_EQ(groups.GetCount(), 3);  // Alpha, Doors and the user's one channel
+    TDevTreeNode* a = CMonitorListUI::NodeOfRow(groups.GetItemAt(0));
+    TDevTreeNode* d = CMonitorListUI::NodeOfRow(groups.GetItemAt(1));
+    EXPECT_EQ(a->name, "Alpha");
+    EXPECT_FALSE(a->hasExpandIcon);
+    EXPECT_TRUE(d->isGroup);
+    ASSERT_EQ(d->children.size(), 1u);
+    TDevTreeNode* chn = d->children[0];
+    EXPECT_EQ(chn->name, "stale");
+    EXPECT_EQ(chn->image, ResImageText(386));
+    EXPECT_EQ(chn->key, MakeGroupChnKey(nvr->NcNvrId, 1, 0));
+
+    cache->SetConnState(4);
+    RefreshGroupTreeNvr(&groups, m_center.get(), nvr->m_byInsId);
+    EXPECT_EQ(chn->name, "01 ");
+    EXPECT_TRUE(chn->image == ResImageText(387) || chn->image == ResImageText(454)) << chn->image;
+    EXPECT_STREQ(m_center->GetEncGroupMembers()[0].m_szDevName, "01 ");
 }
 
 }  // namespace
