@@ -11,6 +11,7 @@
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/enc_record_mode.h"
 #include "client/monitor/group_tree_build.h"
+#include "client/monitor/nvr_broadcast.h"
 #include "client/monitor/tree_menus.h"
 #include "nvrlink/core/nvr_events.h"
 #include "nvrlink/dispatch/disp_factory.h"
@@ -153,6 +154,8 @@ struct CMainHooks : IMonitorMainHooks {
     void ShowDisconnectFailed() override { ++disconnectFails; }
     void OnNvrDisconnect(uint16_t insId) override { disconnected.push_back(insId); }
     void OnAllNvrsClosed() override { ++allClosed; }
+    void ResetPendingCallWnds(bool tell) override { pendingResets.push_back(tell); }
+    std::vector<bool> pendingResets;
     std::vector<uint16_t> disconnected;
     int allClosed = 0;
     int logins = 0, checkAdds = 0, checkRemoves = 0, disconnectFails = 0;
@@ -614,6 +617,60 @@ TEST_F(EncoderListTest, ChannelGroupsShowStoredNamesUntilTheirNvrIsReady) {
     EXPECT_EQ(chn->name, "01 ");
     EXPECT_TRUE(chn->image == ResImageText(387) || chn->image == ResImageText(454)) << chn->image;
     EXPECT_STREQ(m_center->GetEncGroupMembers()[0].m_szDevName, "01 ");
+}
+
+TEST_F(EncoderListTest, BroadcastRequestsAndTheirReplies) {
+    CNcNvrData* nvr = ReadyNvr();
+    ASSERT_NE(nvr, nullptr);
+    const uint16_t ins = nvr->m_byInsId;
+    TMonitorConnectEnv env = Env();
+    std::vector<int> boxes;
+    env.box = [&](int, int caption, const std::string&, uint32_t) {
+        boxes.push_back(caption);
+        return IDOK;
+    };
+    auto& sim = nvrsim::CNvrSim::Instance();
+    auto startsSent = [&] {
+        int n = 0;
+        for (const auto& r : sim.Requests()) n += r.wEvent == NC_NVR_START_SENDAUDIOTODVS_REQ;
+        return n;
+    };
+    // A voice call runs: no broadcast request.
+    nvr->m_byCallState = 1;
+    EXPECT_EQ(StartBroadcastReq(env, ins, this), 0);
+    nvr->m_byCallState = 0;
+    EXPECT_EQ(StartBroadcastReq(env, ins, this), 1);
+    EXPECT_EQ(nvr->m_byCallVolume, 255);
+    EXPECT_EQ(g_pBroadcastOwner, static_cast<void*>(this));
+    EXPECT_TRUE(win32test::PumpUntil([&] { return startsSent() == 1; }, 5000));
+    EXPECT_EQ(StopNvrBroadcastReq(env, ins), 0);  // not broadcasting yet
+
+    // The NVR refuses: the call is reset, every tree shows the normal picture, the tip tells why.
+    SetNvrBroadcastIcon(&tree1, ins, true);
+    EXPECT_EQ(Item(&tree1, nvr)->GetPicture(), "monitor_icon_nvr_login_local_broadcast.png");
+    OnStartBroadcastRes(env, 51u | uint32_t(ins) << 16, uintptr_t(7) << 16);
+    EXPECT_EQ(nvr->m_byCallState, 0);
+    EXPECT_EQ(nvr->m_byCallVolume, 0);
+    for (CMonitorListUI* t : {&tree1, &tree2}) EXPECT_EQ(Item(t, nvr)->GetPicture(), "monitor_icon_nvr_login_local.png");
+    ASSERT_EQ(hooks.tips.size(), 1u);
+    EXPECT_EQ(hooks.tips[0], m_global->GetTxtResource(7));
+    OnStartBroadcastRes(env, 1u | uint32_t(ins) << 16, 0);  // time-out: nothing
+    EXPECT_EQ(hooks.tips.size(), 1u);
+
+    // A refused stop leaves the broadcast as it is and tells the waiting play windows nothing.
+    nvr->m_byCallState = 2;
+    OnStopBroadcastRes(env, uintptr_t(7) << 16, 51);
+    EXPECT_EQ(nvr->m_byCallState, 2);
+    EXPECT_EQ(hooks.pendingResets, (std::vector<bool>{false}));
+    EXPECT_EQ(boxes, (std::vector<int>{168}));
+    // The call ends: the normal picture everywhere.
+    SetNvrBroadcastIcon(&tree2, ins, true);
+    MonitorWndsEndNvrCall(env, ins);
+    EXPECT_EQ(nvr->m_byCallState, 0);
+    EXPECT_EQ(Item(&tree2, nvr)->GetPicture(), "monitor_icon_nvr_login_local.png");
+    EXPECT_EQ(SetNvrBroadcastVolume(m_center.get(), ins, 80), 1);
+    EXPECT_EQ(nvr->m_byCallVolume, 80);
+    EXPECT_EQ(SetNvrBroadcastVolume(m_center.get(), 200, 80), 0);
 }
 
 }  // namespace
