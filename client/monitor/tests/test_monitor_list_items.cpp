@@ -10,6 +10,7 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/multi_item_list.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "compat/win32/win32_resource.h"
@@ -34,7 +35,8 @@ public:
     explicit RecordingMonitorWnd(std::string skin) : CMonitorWndBase(MONITOR_WND_MAIN, nullptr), skin_(std::move(skin)) {}
     CDuiString GetSkinFolder() override { return skin_.c_str(); }
     void Notify(TNotifyUI& msg) override {
-        if (msg.sType.Find("monitor_") != 0) return;
+        const std::string type = msg.sType.GetData();
+        if (type.rfind("monitor_", 0) != 0 && type.find("_item_click") == std::string::npos) return;
         std::string cmd;
         if (auto* item = dynamic_cast<CMonitorListItemUI*>(msg.pSender)) cmd = item->GetCommand();
         seen.push_back({msg.sType.GetData(), msg.pSender->GetName().GetData(), cmd, msg.wParam});
@@ -70,7 +72,10 @@ protected:
                               "monitor_list_nvr_con_property.png", "monitor_list_nvr_add_and_del_dev.png",
                               "monitor_list_nvr_sys_mgr.png", "monitor_list_nvr_delete.png", "monitor_list_add_nvr.png",
                               "monitor_list_area_rename.png", "monitor_list_del_area.png", "monitor_list_expand_icon.png",
-                              "monitor_list_fold_icon.png", "monitor_icon_area.png", "monitor_icon_nvr_login_local.png"})
+                              "monitor_list_fold_icon.png", "monitor_icon_area.png", "monitor_icon_nvr_login_local.png",
+                              "ecr_scheme_item_icon.png", "ecr_scheme_item_edit_icon.png", "ecr_scheme_item_icon_save.png",
+                              "ecr_scheme_item_icon_save_disable.png", "ecr_scheme_item_icon_del.png",
+                              "ecr_enc_src_item_icon_del.png"})
             WriteIcon(temp_ / f, 16, 16);
         for (int res : {382, 383, 384, 385, 387, 392, 548}) WriteIcon(temp_ / "res" / "PNG" / (std::to_string(res) + ".png"), 16, 16);
         corvane::win32::SetModuleResourceStore(nullptr, (temp_ / "res").string());
@@ -291,6 +296,75 @@ TEST_F(MonitorListItemsTest, DeviceRowClicksReportTheActiveIcon) {
     EXPECT_TRUE(dbl);
     EXPECT_TRUE(CMonitorListUI::IsCursorOnEncFirstIcon(idle->row));
     EXPECT_FALSE(CMonitorListUI::IsCursorOnEncSecondIcon(idle->row));
+}
+
+TEST_F(MonitorListItemsTest, TypedListRowsOfSchemesSourcesAndDesktopSchemes) {
+    auto* body = static_cast<CContainerUI*>(ua::FindControl(Hwnd(), "MonitorBody")->GetInterface(DUI_CTR_CONTAINER));
+    auto* list = new CMultiItemTypeListUI();
+    list->SetName("MultiItemTypeList");
+    ASSERT_TRUE(body->Add(list));
+    EXPECT_EQ(list->AddItemAt(MULTI_ITEM_ROLL_SCHEME, -1, {kSchemeItemIcon, "x", 0, 0}), nullptr);
+    TMultiListNode* b = list->AddItem(MULTI_ITEM_ROLL_SCHEME, {kSchemeItemIcon, "Roll B", 0, 0});
+    TMultiListNode* a = list->AddItemAt(MULTI_ITEM_ROLL_SCHEME, 0, {kSchemeItemIcon, "Roll A", 0, 0});
+    TMultiListNode* src = list->AddItem(MULTI_ITEM_ROLL_SOURCE, {kSchemeItemIcon, "01 Door", 0, 0});
+    TMultiListNode* desk = list->AddItem(MULTI_ITEM_DESKTOP_SCHEME, {ResImageText(486), "Day", 1, 7});
+    ASSERT_TRUE(a && b && src && desk);
+    EXPECT_EQ(list->GetItemIndex(a->row), 0);
+    EXPECT_EQ(list->GetRoot()->children.front(), a);
+    ua::PumpMessages();
+
+    // Selecting a roll scheme shows its icons; selecting another hides them and ends editing.
+    // The label of a row: row > layout > label.
+    auto labelOf = [](TMultiListNode* n) { return static_cast<CContainerUI*>(n->row->GetItemAt(0))->GetItemAt(0); };
+    auto* la = dynamic_cast<CMonitorECRSchememListItemUI*>(labelOf(a));
+    ASSERT_NE(la, nullptr);
+    list->SelectItem(0);
+    EXPECT_TRUE(la->IsHot());
+    list->SetSchemeItemEditing(a->row, true);
+    EXPECT_EQ(la->GetPicture(), kSchemeItemEditIcon);
+    list->SelectItem(1);
+    EXPECT_FALSE(la->IsHot());
+    EXPECT_EQ(la->GetPicture(), kSchemeItemIcon);
+
+    // The save icon with its disabled picture sends nothing; delete does.
+    list->SelectItem(0);
+    ua::PumpMessages();
+    Take();
+    Press(Centre(la->GetSaveRect()), 0);
+    EXPECT_TRUE(Take().empty());
+    Press(Centre(la->GetDeleteRect()), 0);
+    std::vector<TSeen> seen = Take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, "ECR_Scheme_item_click");
+    EXPECT_EQ(seen[0].command, "Scheme_Del");
+    list->SetSchemeItemSaveIcon(a->row, true);
+    ua::PumpMessages();
+    Press(Centre(la->GetSaveRect()), 0);
+    seen = Take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].command, "Scheme_Save");
+
+    auto* ls = dynamic_cast<CMonitorECREncSrcListItemUI*>(labelOf(src));
+    ASSERT_NE(ls, nullptr);
+    Press(Centre(ls->GetDeleteRect()), 0);
+    seen = Take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, "ECR_Enc_Src_item_click");
+    EXPECT_EQ(seen[0].command, "Enc_Src_Del");
+    EXPECT_STREQ(ls->GetToolTip().GetData(), "Delete");
+
+    // Desktop schemes: the check picture follows value 1.
+    CControlUI* box = ua::FindControl(Hwnd(), "scheme_list_item_checkbox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->GetBkImage(), ResImageText(483).c_str());
+    EXPECT_TRUE(list->SetDesktopSchemeChecked(desk->row, false));
+    EXPECT_STREQ(box->GetBkImage(), ResImageText(487).c_str());
+    EXPECT_TRUE(list->SetItemTitle(desk->row, "Night"));
+    EXPECT_EQ(ua::GetText(Hwnd(), "ItemTitle"), "Night");
+    EXPECT_FALSE(list->SetItemTitle(a->row, "x"));
+    EXPECT_TRUE(list->Remove(b->row));
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_FALSE(list->RemoveAt(0));
 }
 
 }  // namespace
