@@ -199,6 +199,27 @@ void CMonitorWndBase::ResetPaneRange(int first, int last, int refresh, int keepF
     }
     m_nFirstPane = first;
     m_nLastPane = last;
+    // The tool bar offers the other of the two bar modes.
+    if (m_nKind == MONITOR_WND_MAIN || m_nKind == MONITOR_WND_SPLIT) {
+        if (CControlUI* fix = m_PaintManager.FindControl("toolbar_fix")) fix->SetVisible(!m_bFloatingBars);
+        if (CControlUI* flt = m_PaintManager.FindControl("toolbar_float")) flt->SetVisible(m_bFloatingBars);
+    }
+}
+
+LRESULT CMonitorWndBase::OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    if (CControlUI* root = m_PaintManager.GetRoot()) root->ReloadLangText();
+    if (CControlUI* edit = m_PaintManager.FindControl("monitor_search_edit")) {
+        const char* tip = CPaintManagerUI::GetLangString(90);
+        edit->SetToolTip(tip ? tip : "");
+    }
+    bHandled = TRUE;
+    return 0;
+}
+
+LRESULT CMonitorWndBase::OnSkinChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    ApplySkinBackground();
+    bHandled = TRUE;
+    return 0;
 }
 
 void MonitorWndsApplyDevSortType(CMonitorWndBase* asking, int sortType) {

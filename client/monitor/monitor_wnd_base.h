@@ -43,6 +43,9 @@ public:
     LRESULT OnMenuNotify(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnTimer(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    // Texts reloaded in the new language (the search box's tip too); the skin background.
+    LRESULT OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    LRESULT OnSkinChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     // The search box's step over the device tree.
     void DoDevTreeSearch();
 
@@ -59,6 +62,8 @@ public:
     virtual void ResetPaneRange(int first, int last, int refresh, int keepFocus);
 
     int m_nKind;
+    // The pane title and tool bars float over the panes instead of standing fixed.
+    bool m_bFloatingBars = false;
     int m_nScreenIndex = -1;
     int m_nFirstPane = -1;
     int m_nLastPane = -1;

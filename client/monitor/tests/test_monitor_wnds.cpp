@@ -176,4 +176,21 @@ TEST_F(MonitorWndsTest, UnfoldedAreasAreSavedAndUnfoldedAgain) {
     main->m_pServices = nullptr;
 }
 
+TEST_F(MonitorWndsTest, TheToolBarOffersTheOtherBarMode) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    auto* caption = static_cast<CContainerUI*>(main->m_PaintManager.FindControl("monitor_caption"));
+    for (const char* name : {"toolbar_fix", "toolbar_float"}) {
+        auto* b = new CButtonUI();
+        b->SetName(name);
+        b->SetVisible(false);
+        caption->Add(b);
+    }
+    for (bool floating : {false, true}) {
+        main->m_bFloatingBars = floating;
+        main->ResetPaneRange(0, 63, 1, 0);
+        EXPECT_EQ(main->m_PaintManager.FindControl("toolbar_fix")->IsVisible(), !floating);
+        EXPECT_EQ(main->m_PaintManager.FindControl("toolbar_float")->IsVisible(), floating);
+    }
+}
+
 }  // namespace
