@@ -22,6 +22,12 @@
 #include "client/monitor/nvr_tree_items.h"
 #include "nvrlink/core/nclib_data_if.h"
 
+// fontconfig keeps a part of its font cache until the process ends (the monitor windows'
+// fonts are matched through it).
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 class NvrConnectTest : public ConnectTest {
