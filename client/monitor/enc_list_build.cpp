@@ -8,6 +8,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/nvr_tree_items.h"
+#include "client/monitor/tree_menus.h"
 #include "nvrlink/core/dev_records.h"
 #include "nvrlink/core/nclib_data_if.h"
 #include "nvrlink/core/nclib_log.h"
@@ -125,6 +126,30 @@ bool FindReadyNvr(CMonitorListUI* tree, uint16_t insId, CNcNvrData** nvr, TDevTr
 }
 
 }  // namespace
+
+bool IsOnvifDevice(uint16_t insId, uint8_t devId, bool checkModel) {
+    INCLibData* cache = NcGetLibData(insId);
+    if (!cache || cache->GetNvrVersion() <= 12818) return false;
+    const int model = cache->GetNvrType();
+    if (checkModel && (IsModelGroup1(model) || IsModelGroup2(model) || (model >= 111 && model <= 114))) return false;
+    TDevInfo base{};
+    if (cache->GetDvsBaseInfo(devId, &base) != 1) return false;
+    return std::strncmp(base.achTypeName, "ONVIF", sizeof base.achTypeName) == 0;
+}
+
+void WireDevTreeLookups(CMonitorListUI* tree, CNcLocalDataCenter* center) {
+    if (!tree) return;
+    // Device rows of the group tree carry the NVR's local number, the others its instance.
+    auto nvrOf = [center](uint8_t nvrByte, bool isGroup) -> CNcNvrData* {
+        if (!center) return nullptr;
+        return isGroup ? center->FindNvrDataById(nvrByte) : center->GetNvrData(nvrByte);
+    };
+    tree->SetNvrLookup([nvrOf](uint8_t nvrByte, bool isGroup) { return nvrOf(nvrByte, isGroup) != nullptr; });
+    tree->SetOnvifCheck([nvrOf](uint8_t nvrByte, bool isGroup, uint8_t devId, bool checkModel) {
+        CNcNvrData* nvr = nvrOf(nvrByte, isGroup);
+        return nvr && IsOnvifDevice(nvr->m_byInsId, devId, checkModel);
+    });
+}
 
 int GetChnRecordIconState(CNcLocalDataCenter* center, uint16_t insId, uint8_t devId) {
     if (!center || insId < 1 || insId > 128 || !center->GetNvrData(insId)) return 0;

@@ -14,6 +14,12 @@ class CNcLocalDataCenter;
 // channel's record parameters).
 int GetChnRecordIconState(CNcLocalDataCenter* center, uint16_t insId, uint8_t devId);
 
+// Whether a device shows the ONVIF icon: an NVR above version 12818 (outside the model
+// families 1 to 3 when `checkModel`) whose device record names the type "ONVIF".
+bool IsOnvifDevice(uint16_t insId, uint8_t devId, bool checkModel);
+// The tree's checks of NVRs and ONVIF devices against the data centre's NVR table.
+void WireDevTreeLookups(CMonitorListUI* tree, CNcLocalDataCenter* center);
+
 // Builds the NVR's device rows (the NVR row must have none); nothing unless the NVR is ready.
 // False when nothing was built.
 bool BuildEncoderList(CMonitorListUI* tree, CNcLocalDataCenter* center, uint16_t insId, EEncOrder order);

@@ -4,6 +4,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_connect_item.h"
+#include "client/monitor/enc_list_build.h"
 #include "client/monitor/enc_record_mode.h"
 #include "client/monitor/group_tree_build.h"
 #include "client/monitor/tree_menus.h"
@@ -86,6 +87,7 @@ TDevTreeEnv CMonitorWndBase::TreeEnv() {
 }
 
 void CMonitorWndBase::BuildDevTree() {
+    WireDevTreeLookups(GetDevTree(), m_pServices ? m_pServices->center : nullptr);
     ::BuildDevTree(GetDevTree(), TreeEnv(), &m_vecNvrNodes);
 }
 
@@ -95,6 +97,7 @@ CMonitorListUI* CMonitorWndBase::GetGroupTree() {
 }
 
 void CMonitorWndBase::BuildGroupTree() {
+    WireDevTreeLookups(GetGroupTree(), m_pServices ? m_pServices->center : nullptr);
     ::BuildGroupTree(GetGroupTree(), m_pServices ? m_pServices->center : nullptr);
 }
 
