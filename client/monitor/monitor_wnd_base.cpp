@@ -2,6 +2,8 @@
 
 #include "client/core/nc_monitors.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_tool_items.h"
+#include "client/monitor/multi_item_list.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/enc_list_build.h"
@@ -65,7 +67,14 @@ CMonitorWndBase::~CMonitorWndBase() {
 }
 
 CControlUI* CMonitorWndBase::CreateControl(const char* pstrClass) {
-    if (pstrClass && std::strcmp(pstrClass, "MonitorList") == 0) return new CMonitorListUI();
+    if (!pstrClass) return CWndBase::CreateControl(pstrClass);
+    if (std::strcmp(pstrClass, "MonitorList") == 0) return new CMonitorListUI();
+    if (std::strcmp(pstrClass, "MonitorListAreaItem") == 0) return new CMonitorListAreaItemUI();
+    if (std::strcmp(pstrClass, "MonitorListNvrItem") == 0) return new CMonitorListNvrItemUI();
+    if (std::strcmp(pstrClass, "MonitorListEncItem") == 0) return new CMonitorListEncItemUI();
+    if (std::strcmp(pstrClass, "MonitorListEncToolItem") == 0) return NewEncToolItem();
+    if (std::strcmp(pstrClass, "MonitorListNvrToolItem") == 0) return NewNvrToolItem();
+    if (std::strcmp(pstrClass, "MultiItemTypeList") == 0) return new CMultiItemTypeListUI();
     return CWndBase::CreateControl(pstrClass);
 }
 

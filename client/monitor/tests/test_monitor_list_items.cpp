@@ -10,6 +10,7 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_list_tool_items.h"
 #include "client/monitor/multi_item_list.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
@@ -39,6 +40,7 @@ public:
         if (type.rfind("monitor_", 0) != 0 && type.find("_item_click") == std::string::npos) return;
         std::string cmd;
         if (auto* item = dynamic_cast<CMonitorListItemUI*>(msg.pSender)) cmd = item->GetCommand();
+        if (auto* bar = dynamic_cast<CMonitorListToolItemUI*>(msg.pSender)) cmd = bar->GetCommand();
         seen.push_back({msg.sType.GetData(), msg.pSender->GetName().GetData(), cmd, msg.wParam});
     }
     std::vector<TSeen> seen;
@@ -75,7 +77,9 @@ protected:
                               "monitor_list_fold_icon.png", "monitor_icon_area.png", "monitor_icon_nvr_login_local.png",
                               "ecr_scheme_item_icon.png", "ecr_scheme_item_edit_icon.png", "ecr_scheme_item_icon_save.png",
                               "ecr_scheme_item_icon_save_disable.png", "ecr_scheme_item_icon_del.png",
-                              "ecr_enc_src_item_icon_del.png"})
+                              "ecr_enc_src_item_icon_del.png", "monitor_list_nvr_broadcast.png",
+                              "monitor_list_nvr_broadcast_active.png", "monitor_list_nvr_net_test.png",
+                              "monitor_list_enc_status.png"})
             WriteIcon(temp_ / f, 16, 16);
         for (int res : {382, 383, 384, 385, 387, 392, 548}) WriteIcon(temp_ / "res" / "PNG" / (std::to_string(res) + ".png"), 16, 16);
         corvane::win32::SetModuleResourceStore(nullptr, (temp_ / "res").string());
@@ -365,6 +369,59 @@ TEST_F(MonitorListItemsTest, TypedListRowsOfSchemesSourcesAndDesktopSchemes) {
     EXPECT_TRUE(list->Remove(b->row));
     EXPECT_EQ(list->GetCount(), 3);
     EXPECT_FALSE(list->RemoveAt(0));
+}
+
+TEST_F(MonitorListItemsTest, ToolBarsReportTheirActiveIconsAndFollowTheirItem) {
+    TDevTreeNode* nvr = AddNvr(nullptr, "gate");
+    auto* body = static_cast<CContainerUI*>(ua::FindControl(Hwnd(), "MonitorBody")->GetInterface(DUI_CTR_CONTAINER));
+    auto* column = new CVerticalLayoutUI();
+    body->Add(column);
+    CMonitorListToolItemUI* nvrBar = NewNvrToolItem();
+    nvrBar->SetName("NvrItemToolLabel");
+    nvrBar->SetFixedHeight(26);
+    nvrBar->SetShowHtml(true);
+    CMonitorListToolItemUI* encBar = NewEncToolItem();
+    encBar->SetName("EncItemToolLabel");
+    encBar->SetFixedHeight(26);
+    column->Add(nvrBar);
+    column->Add(encBar);
+    nvrBar->SetIconImage(5, "monitor_list_nvr_net_test.png");
+    nvrBar->SetIconImage(11, "monitor_list_nvr_broadcast_active.png");
+    encBar->SetIconImage(0, "monitor_list_enc_status.png");
+    encBar->SetIconImage(6, ResImageText(385));  // not the setting picture
+    CMonitorListNvrItemUI* item = CMonitorListUI::NvrItemOfNode(nvr);
+    nvrBar->SetLinkedItem(item);
+    item->SetToolBarItem(nvrBar);
+    ua::PumpMessages();
+    EXPECT_STREQ(nvrBar->GetClass(), "MonitorListNvrToolItemUI");
+    EXPECT_STREQ(encBar->GetClass(), "MonitorListNvrToolItemUI");
+
+    // NVR bar: right to left, the broadcast icon last and active with its second picture too.
+    EXPECT_EQ(nvrBar->GetIconRect(11).right, nvrBar->GetPos().right - 4);
+    EXPECT_EQ(nvrBar->GetIconRect(5).right, nvrBar->GetIconRect(11).left - 4);
+    Press(Centre(nvrBar->GetIconRect(11)), 0);
+    Press(Centre(nvrBar->GetIconRect(5)), 0);
+    std::vector<TSeen> seen = Take();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].type, "monitor_nvr_tool_item_click");
+    EXPECT_EQ(seen[0].command, "nvr_item_broadcast");
+    EXPECT_EQ(seen[1].command, "nvr_item_net_test");
+    EXPECT_TRUE(item->IsHot());  // lit with its bar
+    Move(POINT{900, 700});
+    EXPECT_FALSE(nvrBar->IsHot());
+    EXPECT_FALSE(item->IsHot());
+
+    // Device bar: left to right after a lead; icon 7 clicks only with the setting picture.
+    EXPECT_EQ(encBar->GetIconRect(0).left, encBar->GetPos().left + 2 * 4 + 3 * 16);
+    Press(Centre(encBar->GetIconRect(6)), 0);
+    EXPECT_TRUE(Take().empty());
+    encBar->SetIconImage(6, ResImageText(392));
+    encBar->LayoutIcons();
+    Press(Centre(encBar->GetIconRect(6)), 0);
+    seen = Take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, "monitor_enc_tool_item_click");
+    EXPECT_EQ(seen[0].command, "enc_item_setting");
 }
 
 }  // namespace
