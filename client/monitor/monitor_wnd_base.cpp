@@ -8,6 +8,10 @@
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/enc_list_build.h"
 #include "client/monitor/enc_record_mode.h"
+#include "client/monitor/nvr_broadcast.h"
+#include "client/monitor/nvr_item_cmds.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
 #include "client/monitor/group_tree_build.h"
 #include "client/monitor/tree_menus.h"
 
@@ -156,6 +160,22 @@ LRESULT CMonitorWndBase::OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL&
                  CPaintManagerUI::GetLanguage());
     } else if (name == "ExternalProgram") {
         RunExternalProgram(TreeEnv(), global ? global->Profile() : nullptr);
+    } else if (name == "monitor_list_nvr_broadcast" || name == "monitor_list_nvr_broadcast_ctrl_stop") {
+        const TMonitorConnectEnv env = MonitorWndsConnectEnv(this);
+        const auto insId = uint16_t(lParam & 0xFFFF);
+        CNcNvrData* nvr = env.center && insId >= 1 && insId <= 128 ? env.center->GetNvrData(insId) : nullptr;
+        if (nvr && name == "monitor_list_nvr_broadcast_ctrl_stop") {
+            if (nvr->m_byCallState == 2) StopNvrBroadcastReq(env, insId);
+        } else if (nvr) {
+            IMonitorMainHooks* main = env.main;
+            StartNvrBroadcast(
+                env, nvr, this, [main] { return main && main->HasPendingBroadcast(); },
+                [main, this](CNcNvrData* n) {
+                    if (main) main->AddPendingBroadcast(this, n);
+                });
+        }
+    } else if (name == "monitor_list_enc_ipcproxy") {
+        StartIpcProxy(TreeEnv(), uint16_t(lParam >> 16 & 0xFF), uint8_t(lParam >> 8 & 0xFF));
     } else if (name == "monitor_list_enc_website") {
         OpenDeviceWebPage(TreeEnv(), uint16_t(lParam >> 16 & 0xFF), uint8_t(lParam >> 8 & 0xFF));
     }
@@ -185,6 +205,13 @@ bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
     auto* item = static_cast<CMonitorListItemUI*>(msg.pSender);
     if (item->GetCommand() == "nvr_item_connect_or_disconnect") {
         ConnectOrDisconnectNvr(this, msg);
+        return true;
+    }
+    if (item->GetCommand() == "nvr_item_delete") {
+        CControlUI* row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+        if (!node || node->type != DEVTREE_NODE_NVR || !node->key) return false;
+        DeleteNvr(m_pRegistry, MonitorWndsConnectEnv(this), reinterpret_cast<CNcNvrData*>(node->key));
         return true;
     }
     return false;

@@ -10,6 +10,7 @@
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/dev_tree_nvr_items.h"
 #include "client/monitor/monitor_wnds_fanout.h"
+#include "client/monitor/nvr_item_cmds.h"
 #include "client/monitor/nvr_tree_items.h"
 
 namespace {
@@ -300,6 +301,31 @@ TEST_F(DevTreeBuildTest, SavingAnEditedNvrChecksNamesAndAddressesFirst) {
     EXPECT_TRUE(SaveConnectPropertyNvr(env_, gate, edited, false, pwd));
     EXPECT_STREQ(gate->NvrName, "gate-2");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NvrTable WHERE NvrName = 'gate-2'"), 1);
+}
+
+TEST_F(DevTreeBuildTest, DeletingAnNvrAsksAndTakesItOutOfEveryTree) {
+    SetAreas({"default"});
+    CNcNvrData* gate = Add("gate", "default");
+    Add("hall", "default");
+    CMonitorListUI other;
+    other.SetNvrLookup([](uint8_t, bool) { return true; });
+    BuildDevTree(&tree_, env_, nullptr);
+    BuildDevTree(&other, env_, nullptr);
+    TMonitorConnectEnv env;
+    env.center = m_center.get();
+    env.trees = {&tree_, &other};
+    env.box = env_.box;
+
+    answer_ = IDNO;
+    EXPECT_FALSE(DeleteNvr(nullptr, env, gate));
+    EXPECT_EQ(boxes_, (std::vector<int>{38243}));
+    EXPECT_TRUE(m_center->IsNvrNameExist("gate"));
+    answer_ = IDYES;
+    EXPECT_TRUE(DeleteNvr(nullptr, env, gate));
+    EXPECT_FALSE(m_center->IsNvrNameExist("gate"));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">hall"}));
+    EXPECT_EQ(other.GetCount(), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NvrTable WHERE NvrName = 'gate'"), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "client/monitor/enc_record_mode.h"
 #include "client/monitor/group_tree_build.h"
 #include "client/monitor/nvr_broadcast.h"
+#include "client/monitor/nvr_item_cmds.h"
 #include "client/monitor/tree_menus.h"
 #include "nvrlink/core/nvr_events.h"
 #include "nvrlink/dispatch/disp_factory.h"
@@ -633,7 +634,7 @@ TEST_F(EncoderListTest, BroadcastRequestsAndTheirReplies) {
     std::vector<int> boxes;
     env.box = [&](int, int caption, const std::string&, uint32_t) {
         boxes.push_back(caption);
-        return IDOK;
+        return IDYES;
     };
     auto& sim = nvrsim::CNvrSim::Instance();
     auto startsSent = [&] {
@@ -650,6 +651,11 @@ TEST_F(EncoderListTest, BroadcastRequestsAndTheirReplies) {
     EXPECT_EQ(g_pBroadcastOwner, static_cast<void*>(this));
     EXPECT_TRUE(win32test::PumpUntil([&] { return startsSent() == 1; }, 5000));
     EXPECT_EQ(StopNvrBroadcastReq(env, ins), 0);  // not broadcasting yet
+    // A connected NVR is not deleted.
+    EXPECT_FALSE(DeleteNvr(nullptr, env, nvr));
+    EXPECT_EQ(boxes, (std::vector<int>{37999, 37999}));
+    EXPECT_TRUE(m_center->IsNvrNameExist("sim"));
+    boxes.clear();
 
     // The NVR refuses: the call is reset, every tree shows the normal picture, the tip tells why.
     SetNvrBroadcastIcon(&tree1, ins, true);
