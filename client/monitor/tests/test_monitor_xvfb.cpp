@@ -15,6 +15,7 @@
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
+#include "compat/uitk/menu.h"
 #include "compat/win32/win32_resource.h"
 #include "testing/xvfb/xvfb_server.h"
 
@@ -195,6 +196,40 @@ TEST_F(MonitorXvfb, DeviceTreeRowsShowTheirPicturesAndTools) {
     auto* door = CMonitorListUI::EncItemOfNode(gate->children[0]);
     EXPECT_GT(door->GetPictureRect().right, door->GetPictureRect().left);
     EXPECT_TRUE(ua::Snapshot(main->GetHWND(), (out_ / "device_tree_rows.png").string()));
+    main.reset();
+    corvane::win32::SetModuleResourceStore(nullptr, "");
+}
+
+TEST_F(MonitorXvfb, TheNvrMenuInTheHouseStyle) {
+    for (const auto& e : std::filesystem::directory_iterator(MONITOR_SKIN_DIR))
+        if (e.path().filename().string().rfind("LangString", 0) == 0)
+            std::filesystem::copy_file(e.path(), temp_ / e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+    CPaintManagerUI::SetResourcePath((temp_.string() + "/").c_str());
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);
+    corvane::win32::SetModuleResourceStore(nullptr, MONITOR_RES_DIR);
+    auto main = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, nullptr);
+    ASSERT_TRUE(main->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, 480, 360));
+    auto* menu = new CMenuWnd(main->GetHWND());
+    for (const char* hidden : {"moitor_list_nvr_pipsetting", "moitor_list_nvr_plantranining"}) menu->AddStringItem(hidden);
+    CPaintManagerUI::SetResourcePath(MONITOR_SKIN_DIR "/");  // the menu's pictures
+    menu->Init("xml", nullptr, MAKEINTRESOURCEA(158), 20, 20);
+    ASSERT_EQ(CMenuWnd::OpenMenus().size(), 1u);
+    CControlUI* check = menu->GetManager()->FindControl("monitor_list_nvr_sortencbyName_IconLabel");
+    EXPECT_NE(check, nullptr);
+    CControlUI* alarm = menu->GetManager()->FindControl("monitor_list_nvr_alarm_mgr");
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_STREQ(alarm->GetText().GetData(), "Alarm Management");
+    for (int i = 0; i < 10; ++i) {
+        ua::PumpMessages();
+        usleep(50000);
+    }
+    EXPECT_TRUE(ua::Snapshot(menu->GetHWND(), (out_ / "nvr_menu.png").string()));
+    ContextMenuParam closeAll;
+    closeAll.wParam = 1;
+    CMenuWnd::Broadcast(closeAll);
+    ua::PumpMessages();
     main.reset();
     corvane::win32::SetModuleResourceStore(nullptr, "");
 }
