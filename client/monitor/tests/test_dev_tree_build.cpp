@@ -328,4 +328,21 @@ TEST_F(DevTreeBuildTest, DeletingAnNvrAsksAndTakesItOutOfEveryTree) {
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NvrTable WHERE NvrName = 'gate'"), 0);
 }
 
+TEST_F(DevTreeBuildTest, NvrEventsAreShownWithTheNvrsAddress) {
+    CNcNvrData* gate = Add("gate", "default");
+    std::vector<std::string> shown;
+    env_.box = [&](int, int caption, const std::string& text, uint32_t) {
+        EXPECT_EQ(caption, 168);
+        shown.push_back(text);
+        return IDOK;
+    };
+    env_.global = m_global.get();
+    EXPECT_EQ(ShowNvrEventMessage(env_, 7u | uint32_t(gate->m_byInsId) << 16), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("NVR:", 0), 0u);
+    EXPECT_NE(shown[0].find(", " + m_global->GetTxtResource(7)), std::string::npos);
+    EXPECT_EQ(ShowNvrEventMessage(env_, 7u | 200u << 16), 1);  // no such NVR
+    EXPECT_EQ(shown.size(), 1u);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/monitor_wnds_fanout.h"
 #include "client/uikit/tests/uikit_test_support.h"
 
 // fontconfig keeps a part of its font cache until the process ends (the skin's fonts are
@@ -191,6 +192,21 @@ TEST_F(MonitorWndsTest, TheToolBarOffersTheOtherBarMode) {
         EXPECT_EQ(main->m_PaintManager.FindControl("toolbar_fix")->IsVisible(), !floating);
         EXPECT_EQ(main->m_PaintManager.FindControl("toolbar_float")->IsVisible(), floating);
     }
+}
+
+TEST_F(MonitorWndsTest, AreaChangesReachTheTreeOfEveryWindow) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    CMonitorWndBase* split = Open(MONITOR_WND_SPLIT);
+    MonitorWndsAddAreaItem(&reg_, "North");
+    MonitorWndsAddAreaItem(&reg_, "East");
+    std::vector<CMonitorListUI*> trees = MonitorWndsTrees(&reg_);
+    ASSERT_EQ(trees, (std::vector<CMonitorListUI*>{main->GetDevTree(), split->GetDevTree()}));
+    for (CMonitorListUI* t : trees) {
+        ASSERT_EQ(t->GetCount(), 2);
+        EXPECT_EQ(CMonitorListUI::NodeOfRow(t->GetItemAt(0))->name, "East");
+    }
+    MonitorWndsRemoveAreaItem(&reg_, "East");
+    for (CMonitorListUI* t : trees) EXPECT_EQ(t->GetCount(), 1);
 }
 
 }  // namespace
