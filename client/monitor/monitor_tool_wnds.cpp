@@ -211,3 +211,30 @@ void DestroyToolWnds(CMonitorWndBase* wnd, bool webMode) {
         }
     }
 }
+
+int ChartSetOfSensor(int sensorKind) {
+    switch (sensorKind) {
+    case 1: return 3;
+    case 2: return 4;
+    case 3: return 8;
+    case 4: return 16;
+    default: return 0;
+    }
+}
+
+int ChartCount(int chartSet) {
+    int n = 0;
+    for (int bit : {1, 2, 4, 8}) n += (chartSet & bit) ? 1 : 0;
+    return n + ((chartSet & 16) ? 1 : 0);
+}
+
+SIZE ChartWindowSize(int charts) {
+    switch (charts) {
+    case 1: return SIZE{350, 310};
+    case 2: return SIZE{672, 310};
+    case 3:
+    case 4: return SIZE{672, 550};
+    case 5: return SIZE{994, 550};
+    default: return SIZE{28, 70};
+    }
+}

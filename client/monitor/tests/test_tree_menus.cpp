@@ -5,6 +5,7 @@
 #include <string>
 
 #include "client/monitor/enc_list_order.h"
+#include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/tree_menus.h"
 
 namespace {
@@ -63,6 +64,20 @@ TEST(TreeMenusTest, DeviceMenuByTreeFamilyAndDeviceKind) {
     EXPECT_FALSE(EncMenuAllowed("<x 0><i " + ResImageText(621) + "><x 0>"));
     EXPECT_TRUE(EncMenuAllowed("<x 0><i " + ResImageText(615) + "><x 0>"));
     EXPECT_EQ(EncMenuKey(3, 7, 1), LPARAM(0x030701));
+}
+
+TEST(ToolWindowSizesTest, ChartWindowBySensorKind) {
+    struct {
+        int kind, charts, cx, cy;
+    } cases[] = {{1, 2, 672, 310}, {2, 1, 350, 310}, {3, 1, 350, 310}, {4, 1, 350, 310}, {9, 0, 28, 70}};
+    for (const auto& c : cases) {
+        const int charts = ChartCount(ChartSetOfSensor(c.kind));
+        EXPECT_EQ(charts, c.charts) << c.kind;
+        EXPECT_EQ(ChartWindowSize(charts).cx, c.cx) << c.kind;
+        EXPECT_EQ(ChartWindowSize(charts).cy, c.cy) << c.kind;
+    }
+    EXPECT_EQ(ChartCount(31), 5);
+    EXPECT_EQ(ChartWindowSize(5).cx, 994);
 }
 
 }  // namespace
