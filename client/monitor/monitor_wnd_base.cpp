@@ -19,6 +19,7 @@
 
 #include "client/core/nc_global.h"
 #include "client/monitor/connect_nty.h"
+#include "nvrlink/core/nclib_log.h"
 #include "client/monitor/monitor_client_cmds.h"
 
 namespace {
@@ -134,13 +135,43 @@ LRESULT CMonitorWndBase::ResponseDefaultKeyEvent(WPARAM wParam) {
     return 0;
 }
 
+void CMonitorWndBase::StartDelayBrowseTimer() {
+    if (m_bDelayBrowseTimer) return;
+    m_bDelayBrowseTimer = true;
+    SetTimer(m_hWnd, TIMER_ID_MONITOR_DELAY_BROWSE, DELAY_BROWSE_MS, nullptr);
+}
+
+void CMonitorWndBase::StopDelayBrowseTimer() {
+    if (!m_bDelayBrowseTimer) return;
+    m_bDelayBrowseTimer = false;
+    KillTimer(m_hWnd, TIMER_ID_MONITOR_DELAY_BROWSE);
+}
+
 LRESULT CMonitorWndBase::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
-    if (wParam != TIMER_ID_TREE_SEARCH) {
-        bHandled = FALSE;
+    if (wParam == TIMER_ID_TREE_SEARCH) {
+        KillTimer(m_hWnd, TIMER_ID_TREE_SEARCH);
+        DoDevTreeSearch();
         return 0;
     }
-    KillTimer(m_hWnd, TIMER_ID_TREE_SEARCH);
-    DoDevTreeSearch();
+    if (wParam == TIMER_ID_MONITOR_DELAY_BROWSE) {
+        if (m_vecDelayBrowse.empty()) {
+            StopDelayBrowseTimer();
+            return 0;
+        }
+        const TDelayBrowse req = m_vecDelayBrowse.front();
+        m_vecDelayBrowse.erase(m_vecDelayBrowse.begin());
+        if (req.pane && m_fnBrowsePane) {
+            const int rc = m_fnBrowsePane(req);
+            if (rc != 0) {
+                NcLogInfo("TIMER_ID_MONITOR_DELAY_BROWSE NVR BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, "
+                          "bMajor = %d\n",
+                          rc, int(req.insId), int(req.devId), int(req.chn), int(req.flags & 0xFF));
+                if (rc != 24 && rc != 26 && m_fnStopRendering) m_fnStopRendering(req.pane);
+            }
+        }
+        return 0;
+    }
+    bHandled = FALSE;
     return 0;
 }
 

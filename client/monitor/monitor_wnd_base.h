@@ -4,6 +4,8 @@
 // make them directly.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "client/monitor/dev_tree_build.h"
@@ -15,6 +17,16 @@
 class CMonitorListUI;
 struct TMonitorConnectEnv;
 struct TMonitorWndRegistry;
+
+// A browse request a pane drop queued (pane, NVR instance, device, channel; flags byte 0 the
+// major-stream flag, byte 1 the change-always flag).
+struct TDelayBrowse {
+    void* pane = nullptr;
+    uint32_t insId = 0, devId = 0, chn = 0;
+    uint32_t flags = 0;
+};
+constexpr UINT TIMER_ID_MONITOR_DELAY_BROWSE = 1017;
+constexpr UINT DELAY_BROWSE_MS = 250;
 
 class CMonitorWndBase : public CWndBase {
 public:
@@ -56,6 +68,17 @@ public:
     void SaveTreeExpandStatus();
     void LoadTreeExpandStatus();
     std::vector<std::string> m_vecExpandKeys;
+
+    // The queued browses of pane drops, served one per tick of timer 1017. The pane's browse
+    // and its picture clearing are the pane container's (set by whoever gives the window its
+    // panes); a browse result other than 0, 24 (already viewing) and 26 (deferred) clears the
+    // picture.
+    void StartDelayBrowseTimer();
+    void StopDelayBrowseTimer();
+    std::vector<TDelayBrowse> m_vecDelayBrowse;
+    bool m_bDelayBrowseTimer = false;
+    std::function<int(const TDelayBrowse&)> m_fnBrowsePane;
+    std::function<void(void* pane)> m_fnStopRendering;
 
     // Takes over the global panes first..last: their play windows move into this window,
     // in range order.

@@ -209,4 +209,31 @@ TEST_F(MonitorWndsTest, AreaChangesReachTheTreeOfEveryWindow) {
     for (CMonitorListUI* t : trees) EXPECT_EQ(t->GetCount(), 1);
 }
 
+TEST_F(MonitorWndsTest, QueuedBrowsesAreServedOnePerTick) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    int panes[3] = {};
+    std::vector<uint32_t> served;
+    std::vector<void*> cleared;
+    const int results[3] = {0, 24, 5};
+    main->m_fnBrowsePane = [&](const TDelayBrowse& r) {
+        served.push_back(r.chn);
+        return results[r.chn];
+    };
+    main->m_fnStopRendering = [&](void* pane) { cleared.push_back(pane); };
+    for (uint32_t i = 0; i < 3; ++i) main->m_vecDelayBrowse.push_back({&panes[i], 1, 2, i, 1});
+    main->StartDelayBrowseTimer();
+    for (size_t tick = 1; tick <= 3; ++tick) {
+        uikittest::ua::AdvanceClock(DELAY_BROWSE_MS);
+        uikittest::ua::PumpMessages();
+        EXPECT_EQ(served.size(), tick);
+    }
+    EXPECT_EQ(served, (std::vector<uint32_t>{0, 1, 2}));
+    // Only a real failure clears the picture; 24 (already viewing) leaves it.
+    EXPECT_EQ(cleared, (std::vector<void*>{&panes[2]}));
+    EXPECT_TRUE(main->m_bDelayBrowseTimer);
+    uikittest::ua::AdvanceClock(DELAY_BROWSE_MS);
+    uikittest::ua::PumpMessages();
+    EXPECT_FALSE(main->m_bDelayBrowseTimer);  // the next tick finds the list empty
+}
+
 }  // namespace
