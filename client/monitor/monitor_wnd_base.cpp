@@ -292,13 +292,32 @@ LRESULT CMonitorWndBase::OnSkinChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     return 0;
 }
 
+namespace {
+
+// Re-sorts the device rows of every ready NVR in the window's tree, then arms its re-sort timer.
+void ApplyDevSortType(CMonitorWndBase* wnd, int sortType) {
+    if (!ApplyDevSortTypeTimers(wnd->GetHWND(), sortType)) return;
+    CMonitorListUI* tree = wnd->GetDevTree();
+    CNcLocalDataCenter* center = wnd->m_pServices ? wnd->m_pServices->center : nullptr;
+    if (!tree || !center) return;
+    std::vector<uint16_t> ready;
+    for (int i = 0; i < tree->GetCount(); ++i) {
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+        auto* nvr = node && node->type == DEVTREE_NODE_NVR ? reinterpret_cast<CNcNvrData*>(node->key) : nullptr;
+        if (nvr && NvrConnState(nvr) == 4) ready.push_back(nvr->m_byInsId);
+    }
+    for (uint16_t ins : ready) SortEncoderList(tree, center, ins, EncOrderFromSortType(sortType));
+}
+
+}  // namespace
+
 void MonitorWndsApplyDevSortType(CMonitorWndBase* asking, int sortType) {
     if (!asking) return;
     if (!asking->m_pRegistry || asking->m_pRegistry->monitorWnds.empty()) {
-        ApplyDevSortTypeTimers(asking->GetHWND(), sortType);
+        ApplyDevSortType(asking, sortType);
         return;
     }
-    for (CMonitorWndBase* w : asking->m_pRegistry->monitorWnds) ApplyDevSortTypeTimers(w->GetHWND(), sortType);
+    for (CMonitorWndBase* w : asking->m_pRegistry->monitorWnds) ApplyDevSortType(w, sortType);
 }
 
 bool PlaceMonitorWndOnMonitor(CMonitorWndBase* wnd, int monitorIndex) {

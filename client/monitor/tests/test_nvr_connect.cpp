@@ -685,4 +685,35 @@ TEST_F(EncoderListTest, BroadcastRequestsAndTheirReplies) {
     EXPECT_EQ(SetNvrBroadcastVolume(m_center.get(), 200, 80), 0);
 }
 
+TEST_F(EncoderListTest, ASortItemOfTheMenuStoresTheOrderAndReSortsEveryReadyNvr) {
+    auto wnd = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, nullptr);
+    ASSERT_TRUE(wnd->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    TMonitorConnectEnv services = Env();
+    wnd->m_pServices = &services;
+    CMonitorListUI* tree = wnd->GetDevTree();
+    tree->SetNvrLookup([](uint8_t, bool) { return true; });
+    CNcNvrData* nvr = ReadyNvr(tree);
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(BuildEncoderList(tree, m_center.get(), nvr->m_byInsId, EEncOrder::DevId));
+    auto ids = [&] {
+        std::vector<int> out;
+        for (TDevTreeNode* c : CMonitorListUI::NodeOfRow(tree->GetItemAt(0))->children) out.push_back(int(c->key >> 8 & 0xFF));
+        return out;
+    };
+    auto choose = [&](const char* element) {
+        auto* click = new ContextMenuParam();
+        std::snprintf(click->szItemName, sizeof click->szItemName, "%s", element);
+        BOOL handled = FALSE;
+        wnd->OnMenuCommand(UIMSG_MENU_COMMAND, reinterpret_cast<WPARAM>(click), LPARAM(nvr->m_byInsId), handled);
+        EXPECT_TRUE(handled);
+    };
+    choose("monitor_list_nvr_sortencbyName");
+    EXPECT_EQ(ids(), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(m_global->GetDevSortType(), 0);
+    choose("monitor_list_nvr_sortencbyID");
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(m_global->GetDevSortType(), 1);
+    wnd.reset();
+}
+
 }  // namespace
