@@ -135,6 +135,45 @@ LRESULT CMonitorWndBase::ResponseDefaultKeyEvent(WPARAM wParam) {
     return 0;
 }
 
+namespace {
+
+bool IsArrowKey(WPARAM key) { return key >= VK_LEFT && key <= VK_DOWN; }
+
+}  // namespace
+
+LRESULT CMonitorWndBase::OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    NcLogInfo("CMonitorWndBase OnKeyDown\n");
+    if (m_nKind == MONITOR_WND_MAIN) {
+        if (!(m_fnTrackingKey && m_fnTrackingKey(wParam))) bHandled = FALSE;
+        return 0;
+    }
+    bHandled = FALSE;
+    TKeyPane focus;
+    if (!IsArrowKey(wParam) || !m_fnFocusPane || !m_fnFocusPane(&focus)) return 0;
+    NcLogDebug("PTZ pMonitorBody != NULL\n");
+    if (!focus.pane || !focus.visible) {
+        MonitorBox(TreeEnv(), 321, 168, MB_OK | MB_TASKMODAL);
+        return 0;
+    }
+    NcLogDebug("PTZ pFocusPane != NULL\n");
+    if (m_bKeyMove) return 0;
+    NcLogDebug("PTZ pFocusPane->KeyboardPtzCtrl\n");
+    if (focus.hasPlayWnd && m_fnKeyboardPtz) m_fnKeyboardPtz(focus.pane, uMsg, wParam);
+    m_bKeyMove = true;
+    return 0;
+}
+
+LRESULT CMonitorWndBase::OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    TKeyPane focus;
+    if (IsArrowKey(wParam) && m_fnFocusPane && m_fnFocusPane(&focus)) {
+        if (!focus.pane || !focus.visible) MonitorBox(TreeEnv(), 321, 168, MB_OK | MB_TASKMODAL);
+        else if (focus.hasPlayWnd && m_fnKeyboardPtz) m_fnKeyboardPtz(focus.pane, uMsg, wParam);
+    }
+    m_bKeyMove = false;
+    return 0;
+}
+
 void CMonitorWndBase::StartDelayBrowseTimer() {
     if (m_bDelayBrowseTimer) return;
     m_bDelayBrowseTimer = true;

@@ -26,6 +26,13 @@ struct TDelayBrowse {
     uint32_t flags = 0;
 };
 constexpr UINT TIMER_ID_MONITOR_DELAY_BROWSE = 1017;
+
+// The focus pane as the arrow keys see it.
+struct TKeyPane {
+    void* pane = nullptr;
+    bool visible = false;
+    bool hasPlayWnd = false;
+};
 constexpr UINT DELAY_BROWSE_MS = 250;
 
 class CMonitorWndBase : public CWndBase {
@@ -79,6 +86,17 @@ public:
     bool m_bDelayBrowseTimer = false;
     std::function<int(const TDelayBrowse&)> m_fnBrowsePane;
     std::function<void(void* pane)> m_fnStopRendering;
+
+    // Arrow keys steer the focus pane's camera: one start while a key is held, a stop when it
+    // goes up; without a visible focus pane text 321. The pane container gives the focus pane
+    // (false without a visible body) and the pane's keyboard PTZ; the main window hands its
+    // keys to its tracking view instead.
+    LRESULT OnKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
+    LRESULT OnKeyUp(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
+    bool m_bKeyMove = false;
+    std::function<bool(TKeyPane*)> m_fnFocusPane;
+    std::function<void(void* pane, UINT msg, WPARAM key)> m_fnKeyboardPtz;
+    std::function<bool(WPARAM key)> m_fnTrackingKey;
 
     // Takes over the global panes first..last: their play windows move into this window,
     // in range order.

@@ -236,4 +236,52 @@ TEST_F(MonitorWndsTest, QueuedBrowsesAreServedOnePerTick) {
     EXPECT_FALSE(main->m_bDelayBrowseTimer);  // the next tick finds the list empty
 }
 
+TEST_F(MonitorWndsTest, ArrowKeysSteerTheFocusPanesCamera) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    CMonitorWndBase* split = Open(MONITOR_WND_SPLIT);
+    TMonitorConnectEnv services;
+    std::vector<int> boxes;
+    services.box = [&](int text, int caption, const std::string&, uint32_t) {
+        boxes.push_back(text);
+        EXPECT_EQ(caption, 168);
+        return IDOK;
+    };
+    split->m_pServices = &services;
+    int pane = 0;
+    TKeyPane focus{&pane, true, true};
+    std::vector<UINT> ptz;
+    split->m_fnFocusPane = [&](TKeyPane* out) {
+        *out = focus;
+        return true;
+    };
+    split->m_fnKeyboardPtz = [&](void*, UINT msg, WPARAM) { ptz.push_back(msg); };
+    // Held (repeated key-downs): one start; released: one stop.
+    for (int i = 0; i < 3; ++i) SendMessageA(split->GetHWND(), WM_KEYDOWN, VK_LEFT, 0);
+    SendMessageA(split->GetHWND(), WM_KEYUP, VK_LEFT, 0);
+    EXPECT_EQ(ptz, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    SendMessageA(split->GetHWND(), WM_KEYDOWN, 'A', 0);  // not an arrow key
+    EXPECT_EQ(ptz.size(), 2u);
+    EXPECT_FALSE(split->m_bKeyMove);
+    // Without a visible focus pane: the message on key-down and on key-up.
+    focus.visible = false;
+    SendMessageA(split->GetHWND(), WM_KEYDOWN, VK_UP, 0);
+    SendMessageA(split->GetHWND(), WM_KEYUP, VK_UP, 0);
+    EXPECT_EQ(boxes, (std::vector<int>{321, 321}));
+    EXPECT_EQ(ptz.size(), 2u);
+
+    // The main window hands its keys to its tracking view only.
+    std::vector<WPARAM> tracked;
+    main->m_fnFocusPane = split->m_fnFocusPane;
+    main->m_fnKeyboardPtz = split->m_fnKeyboardPtz;
+    main->m_fnTrackingKey = [&](WPARAM key) {
+        tracked.push_back(key);
+        return true;
+    };
+    focus.visible = true;
+    SendMessageA(main->GetHWND(), WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(tracked, (std::vector<WPARAM>{VK_RIGHT}));
+    EXPECT_EQ(ptz.size(), 2u);
+    split->m_pServices = nullptr;
+}
+
 }  // namespace
