@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include "camsdk/cgi/cgi_assist.h"
+#include "camsdk/cgi/cgi_event_settings.h"
 #include "camsdk/cgi/cgi_image.h"
 #include "camsdk/cgi/cgi_network.h"
 #include "camsdk/cgi/cgi_security.h"
@@ -181,6 +182,49 @@ int32_t IPC_GetSnapTime(TIpcHandle* pHandle, TIpcSnapTime* pRec, uint32_t dwIgno
 int32_t IPC_SetSnapTime(TIpcHandle* pHandle, const TIpcSnapTime* pRec, uint32_t dwIgnored, int32_t* pnError);
 /* The camera's picture `dwNum` into a new file at szPath. */
 int32_t IPC_PuSnapShot(TIpcHandle* pHandle, uint32_t dwNum, const char* szPath, int32_t* pnError);
+
+/* Events and alarms. Area buffers hold `dwAreaCount` areas (at most 4 are read). */
+int32_t IPC_GetDetect(TIpcHandle* pHandle, TIpcDetect* pRec, uint32_t dwSize, TIpcDetectArea* pAreas,
+                      uint32_t dwAreaCount, char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetDetect(TIpcHandle* pHandle, const TIpcDetect* pRec, uint32_t dwIgnored, const TIpcDetectArea* pAreas,
+                      uint32_t dwAreaCount, int32_t* pnError);
+int32_t IPC_GetShieldAlarm(TIpcHandle* pHandle, TIpcShieldAlarm* pRec, uint32_t dwSize, TIpcDetectArea* pAreas,
+                           uint32_t dwAreaCount, char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetShieldAlarm(TIpcHandle* pHandle, const TIpcShieldAlarm* pRec, uint32_t dwIgnored,
+                           const TIpcDetectArea* pAreas, uint32_t dwAreaCount, int32_t* pnError);
+int32_t IPC_GetVirtualFocus(TIpcHandle* pHandle, TIpcEventLevel* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetVirtualFocus(TIpcHandle* pHandle, const TIpcEventLevel* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetSightChange(TIpcHandle* pHandle, TIpcSightChange* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetSightChange(TIpcHandle* pHandle, const TIpcSightChange* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAudioExcept(TIpcHandle* pHandle, TIpcEventLevel* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetAudioExcept(TIpcHandle* pHandle, const TIpcEventLevel* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetFaceDetect(TIpcHandle* pHandle, TIpcFaceDetect* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetFaceDetect(TIpcHandle* pHandle, const TIpcFaceDetect* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetWarningLine(TIpcHandle* pHandle, TIpcWarningLine* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetWarningLine(TIpcHandle* pHandle, const TIpcWarningLine* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAreaDetectEnter(TIpcHandle* pHandle, TIpcAreaDetect* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetAreaDetectEnter(TIpcHandle* pHandle, const TIpcAreaDetect* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAreaDetectEntry(TIpcHandle* pHandle, TIpcAreaDetect* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetAreaDetectEntry(TIpcHandle* pHandle, const TIpcAreaDetect* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAreaDetectExit(TIpcHandle* pHandle, TIpcAreaDetect* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetAreaDetectExit(TIpcHandle* pHandle, const TIpcAreaDetect* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetObjectLeft(TIpcHandle* pHandle, TIpcThingsEvt* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetObjectLeft(TIpcHandle* pHandle, const TIpcThingsEvt* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetObjectRemoval(TIpcHandle* pHandle, TIpcThingsEvt* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetObjectRemoval(TIpcHandle* pHandle, const TIpcThingsEvt* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetPersonAggregate(TIpcHandle* pHandle, TIpcPersonAggregate* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetPersonAggregate(TIpcHandle* pHandle, const TIpcPersonAggregate* pRec, uint32_t dwIgnored,
+                               int32_t* pnError);
+int32_t IPC_GetAlarmIn(TIpcHandle* pHandle, const char* szNum, TIpcAlarmIn* pRec, uint32_t dwSize, char* szTag,
+                       uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetAlarmIn(TIpcHandle* pHandle, const TIpcAlarmIn* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAlarmOut(TIpcHandle* pHandle, TIpcAlarmOut* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetAlarmOut(TIpcHandle* pHandle, const TIpcAlarmOut* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetExceptType(TIpcHandle* pHandle, char* szTypes, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_GetExcept(TIpcHandle* pHandle, const char* szType, TIpcException* pRec, uint32_t dwSize, char* szTag,
+                      uint32_t* pdwTagLen, int32_t* pnError);
+/* A failed exchange is error 10 here. */
+int32_t IPC_SetExcept(TIpcHandle* pHandle, const TIpcException* pRec, uint32_t dwIgnored, int32_t* pnError);
 
 #ifdef __cplusplus
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "camsdk/camsdk.h"
+#include "camsdk/http_session.h"
 #include "camsdk/mem_manager.h"
 #include "camsdk/tests/camsim_log.h"
 #include "camsdk/tests/camsim_process.h"
@@ -377,4 +378,117 @@ TEST_F(Settings, SystemNetworkAndStorageWritesAreReadBack) {
                         return IPC_GetSnapEvent(h, r, 0, e);
                     },
                     snap);
+}
+
+TEST_F(Settings, EventRequestsAndTheirLinks) {
+    int32_t err = 0;
+    // Each record carries its own alarm-output links: a write before any read sends them, and
+    // never more than five.
+    TIpcDetect detect = Zero<TIpcDetect>();
+    detect.enabled = 1;
+    detect.vgawidth = 704;
+    detect.vgaheight = 576;
+    detect.alllevel = 3;
+    detect.link.uploadcenter = 1;
+    detect.link.snap = 1;
+    detect.link.a1count = 8;
+    for (int i = 0; i < 5; ++i) detect.link.a1[i] = TIpcA1Link{uint8_t(i % 2), uint16_t(i + 1)};
+    TIpcDetectArea areas[2] = {{{1, 2, 3, 4}, {5, 6, 7, 8}}, {{10, 20, 30, 40}, {50, 60, 70, 80}}};
+    ASSERT_EQ(1, IPC_SetDetect(&m_h, &detect, 0, areas, 2, &err)) << err;
+    TCamSimRequest req = Last();
+    EXPECT_EQ("//vxsapi//event/detect//1", req.path);
+    EXPECT_NE(std::string::npos, req.body.find("<a1list size=\"5\">")) << req.body;
+    EXPECT_NE(std::string::npos, req.body.find("<areas size=\"2\" max=\"4\">"));
+    EXPECT_EQ(std::string::npos, req.body.find("<smtp>"));
+
+    TIpcDetect back;
+    TIpcDetectArea areasBack[6];
+    char tag[IPC_TAG_TEXT_SIZE];
+    uint32_t tagLen = 0;
+    ASSERT_EQ(1, IPC_GetDetect(&m_h, &back, sizeof back, areasBack, 6, tag, &tagLen, &err)) << err;
+    EXPECT_EQ("GET", Last().method);
+    EXPECT_EQ("//vxsapi//event//detect//1", Last().path);
+    detect.link.a1count = 5;  // what the camera kept and announces back
+    EXPECT_EQ(0, memcmp(&detect, &back, sizeof back));
+    EXPECT_EQ(0, memcmp(areas, areasBack, sizeof areas));
+    EXPECT_EQ(0u, areasBack[2].x[0]);
+    EXPECT_STREQ("<alllevel ><areas size=\"2\" max=\"4\" ><a1list size=\"5\" >", tag);
+    EXPECT_EQ(strlen(tag), tagLen);
+
+    // Without an area buffer the write still names one area.
+    TIpcShieldAlarm shield = Zero<TIpcShieldAlarm>();
+    ASSERT_EQ(1, IPC_SetShieldAlarm(&m_h, &shield, 0, nullptr, 0, &err));
+    EXPECT_NE(std::string::npos, Last().body.find("<areas size=\"1\" max=\"4\"/>"));
+    EXPECT_NE(std::string::npos, Last().body.find("<a1list size=\"0\"/>"));
+
+    // Rules: only the selected slot travels, its index in the path.
+    TIpcAreaDetect area = Zero<TIpcAreaDetect>();
+    area.select = 3;
+    area.area[2].index = 7;
+    area.area[2].pointcount = 9;
+    area.area[0].index = 1;
+    ASSERT_EQ(1, IPC_SetAreaDetectExit(&m_h, &area, 0, &err)) << err;
+    req = Last();
+    EXPECT_EQ("//vxsapi//event//1//areadetectout//7", req.path);
+    EXPECT_NE(std::string::npos, req.body.find("<pointlist size=\"6\">"));
+    EXPECT_EQ(std::string::npos, req.body.find("<threshold>"));
+    EXPECT_NE(std::string::npos, req.body.find("<mediamode />"));
+    area.select = 5;
+    EXPECT_EQ(0, IPC_SetAreaDetectExit(&m_h, &area, 0, &err));
+    EXPECT_EQ(8, err);
+
+    TIpcWarningLine line = Zero<TIpcWarningLine>();
+    line.enabled = 1;
+    line.select = 1;
+    line.line[0].index = 2;
+    line.line[0].level = 50;
+    SET_TEXT(line.line[0].direction, "a2b");
+    line.line[0].pt2 = TIpcPoint{100, 200};
+    line.line[0].link.smtp = 1;
+    line.line[0].link.a1count = 1;
+    line.line[0].link.a1[0] = TIpcA1Link{1, 3};
+    ExpectRoundTrip("WarningLine", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetWarningLine(h, &line, 0, e); },
+                    [](TIpcHandle* h, TIpcWarningLine* r, int32_t* e) { return IPC_GetWarningLine(h, r, sizeof *r, e); },
+                    line);
+
+    TIpcAlarmIn in = Zero<TIpcAlarmIn>();
+    in.enabled = 1;
+    in.alarmnum = 2;
+    SET_TEXT(in.alarmname, "door");
+    in.link.linkptzenable = 1;
+    in.link.linkptzpreset = 4;
+    ASSERT_EQ(1, IPC_SetAlarmIn(&m_h, &in, 0, &err));
+    EXPECT_EQ(std::string::npos, Last().body.find("<copyto>"));
+    TIpcAlarmIn inBack;
+    ASSERT_EQ(1, IPC_GetAlarmIn(&m_h, "2", &inBack, sizeof inBack, tag, &tagLen, &err)) << err;
+    EXPECT_EQ("alarminparam", Last().root);
+    EXPECT_NE(std::string::npos, Last().body.find("<alarmnum>2</alarmnum>"));
+    EXPECT_EQ(0, memcmp(&in, &inBack, sizeof in));
+
+    TIpcAlarmOut out = Zero<TIpcAlarmOut>();
+    SET_TEXT(out.type, "1");
+    SET_TEXT(out.delay, "10s");
+    ASSERT_EQ(1, IPC_SetAlarmOut(&m_h, &out, 0, &err));
+    TIpcAlarmOut outBack;
+    ASSERT_EQ(1, IPC_GetAlarmOut(&m_h, &outBack, sizeof outBack, &err));
+    EXPECT_NE(std::string::npos, Last().body.find("<type>all</type>"));
+    EXPECT_EQ(0, memcmp(&out, &outBack, sizeof out));
+
+    // The exception read keeps the caller's type whatever the camera names.
+    TIpcException ex = Zero<TIpcException>();
+    ex.enabled = 1;
+    SET_TEXT(ex.type, "diskfull");
+    ASSERT_EQ(1, IPC_SetExcept(&m_h, &ex, 0, &err));
+    TIpcException exBack;
+    ASSERT_EQ(1, IPC_GetExcept(&m_h, "netbroken", &exBack, sizeof exBack, tag, &tagLen, &err));
+    EXPECT_STREQ("netbroken", exBack.type);
+    EXPECT_STREQ("<a1list size=\"0\" >", tag);
+
+    // A camera that does not answer: the exception write reports 10.
+    m_sim.reset();
+    camsdk::CHttpSession::SetTimingsForTest(1500, 200);
+    err = 0;
+    EXPECT_EQ(0, IPC_SetExcept(&m_h, &ex, 0, &err));
+    EXPECT_EQ(10, err);
+    camsdk::CHttpSession::SetTimingsForTest(0, 0);
 }
