@@ -13,6 +13,7 @@
 #include "camsdk/cgi/cgi_event_settings.h"
 #include "camsdk/cgi/cgi_image.h"
 #include "camsdk/cgi/cgi_network.h"
+#include "camsdk/cgi/cgi_ptz.h"
 #include "camsdk/cgi/cgi_security.h"
 #include "camsdk/cgi/cgi_storage.h"
 #include "camsdk/cgi/cgi_system.h"
@@ -225,6 +226,46 @@ int32_t IPC_GetExcept(TIpcHandle* pHandle, const char* szType, TIpcException* pR
                       uint32_t* pdwTagLen, int32_t* pnError);
 /* A failed exchange is error 10 here. */
 int32_t IPC_SetExcept(TIpcHandle* pHandle, const TIpcException* pRec, uint32_t dwIgnored, int32_t* pnError);
+
+/* PTZ commands and settings. */
+int32_t IPC_PtzMove(TIpcHandle* pHandle, const TIpcPtzMove* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_PtzZoneZoom(TIpcHandle* pHandle, const TIpcPtzZoneZoom* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_PtzGotoPoint(TIpcHandle* pHandle, const TIpcPtzGotoPoint* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzWiper(TIpcHandle* pHandle, const uint8_t* pbyOn, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzRefactory(TIpcHandle* pHandle, const char* szEvent, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzPreset(TIpcHandle* pHandle, const TIpcPtzPreset* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzLimit(TIpcHandle* pHandle, const TIpcPtzLimit* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzPathCruiseEvent(TIpcHandle* pHandle, const TIpcPtzCruiseCmd* pRec, uint32_t dwIgnored,
+                                  int32_t* pnError);
+int32_t IPC_SetPtzCoorDinateEvt(TIpcHandle* pHandle, const TIpcPtzCoordinate* pRec, uint32_t dwIgnored,
+                                int32_t* pnError);
+int32_t IPC_SetPtzRatio(TIpcHandle* pHandle, const TIpcPtzZoomRatio* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzPatternEvt(TIpcHandle* pHandle, const TIpcPtzPatternCmd* pRec, uint32_t dwIgnored,
+                             int32_t* pnError);
+int32_t IPC_GetPtzBase(TIpcHandle* pHandle, TIpcPtzBase* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetPtzBase(TIpcHandle* pHandle, const TIpcPtzBase* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetPtzMainTain(TIpcHandle* pHandle, TIpcPtzMaintain* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetPtzMainTain(TIpcHandle* pHandle, const TIpcPtzMaintain* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetPtzWatchOn(TIpcHandle* pHandle, TIpcPtzWatchOn* pRec, uint32_t dwSize, char* szTag,
+                          uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetPtzWatchOn(TIpcHandle* pHandle, const TIpcPtzWatchOn* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetPtzPreset(TIpcHandle* pHandle, uint32_t dwNum, TIpcPtzPreset* pRec, uint32_t dwIgnored,
+                         int32_t* pnError);
+int32_t IPC_GetPtzLimit(TIpcHandle* pHandle, TIpcPtzLimit* pRec, uint32_t dwSize, int32_t* pnError);
+/* pPoints holds 32 points. */
+int32_t IPC_GetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, TIpcPtzCruisePoint* pPoints, uint32_t* pdwCount,
+                             int32_t* pnError);
+int32_t IPC_SetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, const TIpcPtzCruisePoint* pPoints,
+                             uint32_t dwCount, int32_t* pnError);
+int32_t IPC_GetTimeTask(TIpcHandle* pHandle, TIpcPtzTimeTask* pRec, uint32_t dwIgnored, TIpcPtzTimeSlot* pSlots,
+                        uint32_t dwCount, uint32_t dwIgnored2, char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetTimeTask(TIpcHandle* pHandle, const TIpcPtzTimeTask* pRec, uint32_t dwIgnored,
+                        const TIpcPtzTimeSlot* pSlots, uint32_t dwCount, uint32_t dwIgnored2, int32_t* pnError);
+int32_t IPC_GetPtzCoorDinate(TIpcHandle* pHandle, TIpcPtzCoordinate* pRec, uint32_t dwSize, char* szTag,
+                             uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_GetPtzRatio(TIpcHandle* pHandle, TIpcPtzZoomRatio* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_GetPtzPatternsInfo(TIpcHandle* pHandle, TIpcPtzPatterns* pRec, uint32_t* pdwCount, int32_t* pnError);
+int32_t IPC_GetPtzHVangle(TIpcHandle* pHandle, TIpcPtzViewAngle* pRec, uint32_t dwSize, int32_t* pnError);
 
 #ifdef __cplusplus
 }

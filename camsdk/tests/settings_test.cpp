@@ -492,3 +492,74 @@ TEST_F(Settings, EventRequestsAndTheirLinks) {
     EXPECT_EQ(10, err);
     camsdk::CHttpSession::SetTimingsForTest(0, 0);
 }
+
+TEST_F(Settings, PtzCommandsAndSettings) {
+    int32_t err = 0;
+    struct {
+        TIpcPtzMove move;
+        const char* want;
+        const char* absent;
+    } moves[] = {
+        {{"moveleft", 5}, "<panspeed>5</panspeed>\n\t\t<tilspeed>5</tilspeed>", "<ispspeed>"},
+        {{"zoomtele", 3}, "<ispspeed>3</ispspeed>", "<panspeed>"},
+        {{"goaway", 3}, "<ptzevent>goaway</ptzevent>\n\t</ptzparam>", "speed>"},
+    };
+    for (auto& m : moves) {
+        ASSERT_EQ(1, IPC_PtzMove(&m_h, &m.move, 0, &err)) << m.move.ptzevent;
+        EXPECT_EQ("//vxsapi//video//ptz", Last().path);
+        EXPECT_NE(std::string::npos, Last().body.find(m.want)) << Last().body;
+        EXPECT_EQ(std::string::npos, Last().body.find(m.absent)) << m.move.ptzevent;
+    }
+    TIpcPtzCoordinate pos = Zero<TIpcPtzCoordinate>();
+    pos.x = -10;
+    pos.y = 20;
+    pos.mutiple = 4;
+    SET_TEXT(pos.ptzevent, "ptposion_set");
+    ASSERT_EQ(1, IPC_SetPtzCoorDinateEvt(&m_h, &pos, 0, &err));
+    EXPECT_NE(std::string::npos, Last().body.find("<x mutiple=\"4\">-10</x>\n\t\t<y mutiple=\"4\">20</y>"));
+    TIpcPtzPatternCmd pattern{1, "syncscan_rec"};
+    ASSERT_EQ(1, IPC_SetPtzPatternEvt(&m_h, &pattern, 0, &err));
+    EXPECT_EQ("//vxsapi//video//ptz//patterns//stare", Last().path);
+    SET_TEXT(pattern.ptzevent, "other");
+    EXPECT_EQ(0, IPC_SetPtzPatternEvt(&m_h, &pattern, 0, &err));
+    EXPECT_EQ(8, err);
+
+    TIpcPtzWatchOn watch = Zero<TIpcPtzWatchOn>();
+    watch.enable = 1;
+    SET_TEXT(watch.mode, "syncscan");
+    watch.waittime = 30;
+    watch.syncscan = 2;
+    watch.pathcruise = 3;
+    ASSERT_EQ(1, IPC_SetPtzWatchOn(&m_h, &watch, 0, &err));
+    EXPECT_EQ(std::string::npos, Last().body.find("<waittime>"));
+    TIpcPtzWatchOn watchBack;
+    ASSERT_EQ(1, IPC_GetPtzWatchOn(&m_h, &watchBack, sizeof watchBack, nullptr, nullptr, &err));
+    watch.waittime = 0;
+    EXPECT_EQ(0, memcmp(&watch, &watchBack, sizeof watch));
+
+    // 20 slots: two a day, the last six neither sent nor filled.
+    TIpcPtzTimeTask task{1, 60, {0, 0, 0}};
+    TIpcPtzTimeSlot slots[20] = {};
+    for (int i = 0; i < 14; ++i) {
+        slots[i].day = uint8_t(i / 2 + 1);
+        slots[i].slot = uint8_t(i % 2 + 1);
+        slots[i].enable = 1;
+        SET_TEXT(slots[i].mode, i % 2 ? "preset" : "hscan");
+        slots[i].preset = i % 2 ? uint16_t(i) : 0;
+        SET_TEXT(slots[i].starttime, "08:00");
+    }
+    for (int i = 14; i < 20; ++i) SET_TEXT(slots[i].mode, "unsent");
+    ASSERT_EQ(1, IPC_SetTimeTask(&m_h, &task, 0, slots, 20, 0, &err));
+    EXPECT_EQ(std::string::npos, Last().body.find("unsent"));
+    TIpcPtzTimeTask taskBack;
+    TIpcPtzTimeSlot slotsBack[20];
+    ASSERT_EQ(1, IPC_GetTimeTask(&m_h, &taskBack, 0, slotsBack, 20, 0, nullptr, nullptr, &err)) << err;
+    memset(&slots[14], 0, sizeof(TIpcPtzTimeSlot) * 6);
+    EXPECT_EQ(0, memcmp(&task, &taskBack, sizeof task));
+    EXPECT_EQ(0, memcmp(slots, slotsBack, sizeof slots));
+
+    TIpcPtzCruisePoint points[3] = {};
+    for (int i = 0; i < 3; ++i) points[i].staytime = uint16_t(10 * (i + 1));
+    ASSERT_EQ(1, IPC_SetPtzPathCruise(&m_h, 2, points, 3, &err));
+    EXPECT_NE(std::string::npos, Last().body.find("<preset index=\"3\">\n\t\t\t\t\t<staytime>30</staytime>"));
+}
