@@ -17,6 +17,7 @@
 #include "camsdk/cgi/cgi_security.h"
 #include "camsdk/cgi/cgi_storage.h"
 #include "camsdk/cgi/cgi_system.h"
+#include "camsdk/cgi/cgi_video.h"
 #include "camsdk/ipc_types.h"
 
 #define IPC_TAG_TEXT_SIZE 1024
@@ -266,6 +267,41 @@ int32_t IPC_GetPtzCoorDinate(TIpcHandle* pHandle, TIpcPtzCoordinate* pRec, uint3
 int32_t IPC_GetPtzRatio(TIpcHandle* pHandle, TIpcPtzZoomRatio* pRec, uint32_t dwSize, int32_t* pnError);
 int32_t IPC_GetPtzPatternsInfo(TIpcHandle* pHandle, TIpcPtzPatterns* pRec, uint32_t* pdwCount, int32_t* pnError);
 int32_t IPC_GetPtzHVangle(TIpcHandle* pHandle, TIpcPtzViewAngle* pRec, uint32_t dwSize, int32_t* pnError);
+
+/* Video, audio and OSD. Options texts of the encoder reads are appended to. */
+int32_t IPC_GetMultiVideoMode(TIpcHandle* pHandle, uint32_t dwChn, TIpcMultiVideo* pRec, uint32_t* pdwSize,
+                              int32_t* pnError);
+int32_t IPC_SetMultiVideoMode(TIpcHandle* pHandle, const TIpcMultiVideoSet* pRec, uint32_t dwIgnored,
+                              int32_t* pnError);
+int32_t IPC_GetAudioDec(TIpcHandle* pHandle, uint32_t dwChn, uint32_t dwIndex, TIpcAudioDec* pRec, uint32_t* pdwSize,
+                        int32_t* pnError);
+int32_t IPC_SetAudioDec(TIpcHandle* pHandle, const TIpcAudioDecSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAudioEnc(TIpcHandle* pHandle, uint32_t dwChn, uint32_t dwIndex, TIpcAudioEnc* pRec, uint32_t* pdwSize,
+                        char* szTag, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetAudioEnc(TIpcHandle* pHandle, const TIpcAudioEncSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetAudioEncExt(TIpcHandle* pHandle, const char* szSource, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetVideoEnc(TIpcHandle* pHandle, uint32_t dwChn, uint32_t dwIndex, TIpcVideoEnc* pRec, uint32_t* pdwSize,
+                        char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetVideoEnc(TIpcHandle* pHandle, const TIpcVideoEncSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetVideoShield(TIpcHandle* pHandle, uint32_t dwChn, TIpcVideoShield* pRec, uint32_t* pdwSize, char* szTag,
+                           uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetVideoShield(TIpcHandle* pHandle, const TIpcVideoShieldSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetVideoRoi(TIpcHandle* pHandle, uint32_t dwChn, TIpcVideoRoi* pRec, uint32_t* pdwSize, int32_t* pnError);
+int32_t IPC_SetVideoRoi(TIpcHandle* pHandle, const TIpcVideoRoiSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetVideoEncCut(TIpcHandle* pHandle, uint32_t dwChn, TIpcVideoEncCut* pRec, uint32_t* pdwSize,
+                           int32_t* pnError);
+int32_t IPC_SetVideoEncCut(TIpcHandle* pHandle, const TIpcVideoEncCutSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetOsdCap(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsdCap* pRec, uint32_t* pdwSize, int32_t* pnError);
+int32_t IPC_GetOsd(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsd* pRec, uint32_t* pdwSize, char* szTag,
+                   uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetOsd(TIpcHandle* pHandle, const TIpcOsdSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetOsdList(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsdList* pRec, uint32_t* pdwSize, int32_t* pnError);
+int32_t IPC_SetOsdList(TIpcHandle* pHandle, const TIpcOsdListSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetOsdStateQuery(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsdUploadState* pRec, uint32_t* pdwSize,
+                             char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetOsdPrepare(TIpcHandle* pHandle, const TIpcOsdPrepare* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetOsdUploadFile(TIpcHandle* pHandle, const TIpcOsdUploadFile* pRec, uint32_t dwIgnored,
+                             int32_t* pnError);
 
 #ifdef __cplusplus
 }

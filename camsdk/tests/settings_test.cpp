@@ -8,6 +8,8 @@
 #include <string>
 
 #include "camsdk/camsdk.h"
+#include "camsdk/cgi/cam_xml.h"
+#include "camsdk/cgi/xml_rw.h"
 #include "camsdk/http_session.h"
 #include "camsdk/mem_manager.h"
 #include "camsdk/tests/camsim_log.h"
@@ -562,4 +564,143 @@ TEST_F(Settings, PtzCommandsAndSettings) {
     for (int i = 0; i < 3; ++i) points[i].staytime = uint16_t(10 * (i + 1));
     ASSERT_EQ(1, IPC_SetPtzPathCruise(&m_h, 2, points, 3, &err));
     EXPECT_NE(std::string::npos, Last().body.find("<preset index=\"3\">\n\t\t\t\t\t<staytime>30</staytime>"));
+}
+
+TEST_F(Settings, VideoAudioAndOsdRequests) {
+    int32_t err = 0;
+    TIpcVideoEncSet enc = Zero<TIpcVideoEncSet>();
+    enc.channel = 1;
+    enc.index = 2;
+    SET_TEXT(enc.param.resolution, "1920*1080");
+    enc.param.maxdatarate = 4096;
+    enc.param.framerate = 25;
+    SET_TEXT(enc.param.videocodetype, "h264");
+    ASSERT_EQ(1, IPC_SetVideoEnc(&m_h, &enc, 0, &err));
+    EXPECT_EQ("//vxsapi//video//1//enc//2", Last().path);
+    auto* back = new TIpcVideoEnc;
+    char tag[IPC_TAG_TEXT_SIZE] = "";
+    uint32_t tagLen = 0, size = 0;
+    ASSERT_EQ(1, IPC_GetVideoEnc(&m_h, 1, 2, back, &size, tag, &tagLen, &err));
+    EXPECT_EQ(0, memcmp(&enc.param, &back->param, sizeof enc.param));
+    EXPECT_EQ(5380u, size);
+    // A second read appends the option tags again.
+    ASSERT_EQ(1, IPC_GetVideoEnc(&m_h, 1, 2, back, &size, tag, &tagLen, &err));
+    EXPECT_STREQ("<quality ><videocodetype ><maxdatarate ><iframespeed ><quality ><videocodetype ><maxdatarate >"
+                 "<iframespeed >",
+                 tag);
+    delete back;
+
+    TIpcAudioDecSet dec = Zero<TIpcAudioDecSet>();
+    dec.tInfo.volume = 9;
+    SET_TEXT(dec.tInfo.audoutputmode, "speaker");
+    ASSERT_EQ(1, IPC_SetAudioDec(&m_h, &dec, 0, &err));
+    EXPECT_EQ(std::string::npos, Last().body.find("audoutputmode"));  // the flag is off
+    ASSERT_EQ(1, IPC_SetAudioEncExt(&m_h, "xlineinx", 0, &err));
+    EXPECT_NE(std::string::npos, Last().body.find("<select>\n\t\t\t<name>LINE-IN</name>"));
+    ASSERT_EQ(1, IPC_SetAudioEncExt(&m_h, "LineIn", 0, &err));
+    EXPECT_NE(std::string::npos, Last().body.find("<name>MIC-IN</name>"));
+
+    TIpcVideoShieldSet shield = Zero<TIpcVideoShieldSet>();
+    shield.tInfo.head.enabled = 1;
+    shield.tInfo.head.vgawidth = 704;
+    shield.tInfo.areacount = 2;
+    for (int a = 0; a < 2; ++a) {
+        shield.tInfo.areas[a].count = uint8_t(3 + a);
+        SET_TEXT(shield.tInfo.areas[a].type, a ? "poly" : "rect");
+        for (int p = 0; p < 3 + a; ++p) shield.tInfo.areas[a].x[p] = uint16_t(10 * a + p);
+    }
+    ASSERT_EQ(1, IPC_SetVideoShield(&m_h, &shield, 0, &err));
+    TIpcVideoShield shieldBack;
+    ASSERT_EQ(1, IPC_GetVideoShield(&m_h, 0, &shieldBack, &size, tag, &tagLen, &err));
+    EXPECT_EQ(0, memcmp(&shield.tInfo, &shieldBack, sizeof shieldBack));
+
+    TIpcVideoRoiSet roi = Zero<TIpcVideoRoiSet>();
+    roi.tInfo.count = 3;
+    ASSERT_EQ(1, IPC_SetVideoRoi(&m_h, &roi, 0, &err));
+    EXPECT_NE(std::string::npos, Last().body.find("<arealist max=\"1\" size=\"1\"/>"));
+    TIpcVideoEncCutSet cut = Zero<TIpcVideoEncCutSet>();
+    ASSERT_EQ(1, IPC_SetVideoEncCut(&m_h, &cut, 0, &err));
+    EXPECT_NE(std::string::npos, Last().body.find("<regioncoordinateslist max=\"1\" size=\"1\"/>"));
+
+    // Captions travel as CDATA sections; a "]]>" in the text cannot end the section early.
+    TIpcOsdListSet list = Zero<TIpcOsdListSet>();
+    list.count = 2;
+    SET_TEXT(list.items[0].type, "text");
+    SET_TEXT(list.items[0].context, "ABC");
+    SET_TEXT(list.items[1].type, "date");
+    SET_TEXT(list.items[1].context, "a]]><x/>b");
+    list.items[1].x = 100;
+    ASSERT_EQ(1, IPC_SetOsdList(&m_h, &list, 0, &err));
+    EXPECT_NE(std::string::npos, Last().body.find("<context><![CDATA[ABC]]></context>"));
+    EXPECT_STREQ("ABC", list.items[0].context);  // the caller's record is left as it was
+    TIpcOsdList listBack;
+    ASSERT_EQ(1, IPC_GetOsdList(&m_h, 0, &listBack, &size, &err));
+    EXPECT_EQ(0, memcmp(list.items, listBack.items, sizeof list.items));
+    list.count = 0;
+    ASSERT_EQ(1, IPC_SetOsdList(&m_h, &list, 0, &err));
+    EXPECT_NE(std::string::npos, Last().body.find("<commparam/>\n\t\t<osdlist size=\"0\"/>"));
+}
+
+TEST(SettingsReplies, AnalysersReadWhatCamerasAnnounce) {
+    using namespace camsdk;
+    auto* enc = new TIpcVideoEnc;
+    char tag[1024] = "";
+    const char* encReply =
+        "HTTP/1.1 200 OK\r\n\r\n<videoencinfo><framerate>25</framerate><caplist>"
+        "<cap steamtype=\"1\" streamid=\"2\"><resolutioncap opt=\"a,b\"/><frameratelist>"
+        "<frameratecap range=\"1-30\"><min>1</min><max>30</max><def>25</def></frameratecap></frameratelist></cap>"
+        "<cap streamtype=\"7\"/><cap/></caplist></videoencinfo>";
+    ASSERT_TRUE(cgivideo::Analvze_GetVideoEnc(encReply, enc, nullptr, tag, sizeof tag, nullptr));
+    EXPECT_EQ(1, enc->cap[0].streamtype);
+    EXPECT_EQ(2, enc->cap[0].streamid);
+    EXPECT_EQ(0, enc->cap[1].streamtype);  // "streamtype" is not the camera's "steamtype"
+    EXPECT_STREQ("<resolutioncap opt=\"a,b\" >", enc->cap[0].resolutioncap);
+    EXPECT_STREQ("1-30", enc->cap[0].framerate[0].text);
+    EXPECT_EQ(25, enc->cap[0].framerate[0].def);
+    EXPECT_EQ(0, enc->cap[3].streamid);
+    delete enc;
+
+    TIpcAudioDec dec;
+    ASSERT_TRUE(cgiaudio::Analvze_GetAudioDec(
+        "HTTP/1.1 200 OK\r\n\r\n<audiodecinfo><audoutputmode a=\"istrue\" b=\"line\">spk</audoutputmode></audiodecinfo>",
+        &dec, nullptr));
+    EXPECT_EQ(1, dec.outputflag);
+    EXPECT_STREQ("line", dec.outputattr);
+    EXPECT_STREQ("spk", dec.audoutputmode);
+
+    TIpcOsdCap cap;
+    ASSERT_TRUE(cgivideo::Analvze_GetOsdCap(
+        "HTTP/1.1 200 OK\r\n\r\n<osdinfo><commparam><time><format opt=\"ymd\"/></time></commparam><osdcaps>"
+        "<cap n=\"a\">true</cap><cap n=\"b\">false</cap><cap n=\"c\">TRUE</cap></osdcaps></osdinfo>",
+        &cap, nullptr));
+    EXPECT_STREQ("a c ", cap.caps);
+    EXPECT_STREQ("ymd", cap.timeformat);
+
+    // Readers: a number stops at the first other character, a negative number wraps, a
+    // truth value is "true" in any case and nothing else.
+    CCamXml doc;
+    ASSERT_TRUE(doc.Parse("<r><a>12abc</a><b>-3</b><c>true</c><t>True</t><y>yes</y><e/></r>"));
+    const TXmlNode* r = doc.Root("r");
+    struct {
+        const char* name;
+        uint16_t want;
+    } nums[] = {{"a", 12}, {"b", 65533}, {"c", 0}};
+    for (auto& n : nums) {
+        uint16_t v = 7;
+        EXPECT_TRUE(Analvze_XmlU16(r, &v, n.name));
+        EXPECT_EQ(n.want, v) << n.name;
+    }
+    uint8_t flag = 5;
+    EXPECT_TRUE(Analvze_XmlBool(r, &flag, "t"));
+    EXPECT_EQ(1, flag);
+    EXPECT_TRUE(Analvze_XmlBool(r, &flag, "y"));
+    EXPECT_EQ(0, flag);
+    flag = 5;
+    EXPECT_FALSE(Analvze_XmlBool(r, &flag, "T"));  // names are compared in full and in case
+    EXPECT_EQ(5, flag);
+    char text[8] = "x";
+    EXPECT_TRUE(Analvze_XmlStr(r, "e", text, sizeof text));
+    EXPECT_STREQ("", text);
+    EXPECT_TRUE(Analvze_XmlStr(r, "a", text, 3));  // the destination bounds what is stored
+    EXPECT_STREQ("12", text);
 }
