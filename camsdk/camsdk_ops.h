@@ -12,6 +12,7 @@
 #include "camsdk/cgi/cgi_assist.h"
 #include "camsdk/cgi/cgi_event_settings.h"
 #include "camsdk/cgi/cgi_image.h"
+#include "camsdk/cgi/cgi_live.h"
 #include "camsdk/cgi/cgi_network.h"
 #include "camsdk/cgi/cgi_ptz.h"
 #include "camsdk/cgi/cgi_security.h"
@@ -302,6 +303,43 @@ int32_t IPC_GetOsdStateQuery(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsdUploadS
 int32_t IPC_SetOsdPrepare(TIpcHandle* pHandle, const TIpcOsdPrepare* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_SetOsdUploadFile(TIpcHandle* pHandle, const TIpcOsdUploadFile* pRec, uint32_t dwIgnored,
                              int32_t* pnError);
+
+/* Live video, talk and recordings on the camera. Mode 0 of the live exports is the HTTP
+ * request form; mode 1 is the RTSP client's. The start exports return the id the camera gives
+ * (play id, call id), 0 on failure. */
+uint32_t IPC_StartRealPlay(TIpcHandle* pHandle, uint32_t dwMode, const TIpcRealPlayParam* pParam, uint32_t dwIgnored,
+                           TIpcRealPlayResult* pResult, uint32_t* pdwSize, int32_t* pnError);
+int32_t IPC_StopRealPlay(TIpcHandle* pHandle, uint32_t dwMode, uint32_t dwPlayId, int32_t* pnError);
+int32_t IPC_SendKeyFrame(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);
+int32_t IPC_GetRtspUrl(TIpcHandle* pHandle, uint32_t dwIgnored, const TIpcStreamId* pId, uint32_t dwIgnored2,
+                       TIpcRtspInfo* pInfo, uint32_t* pdwSize, int32_t* pnError, uint32_t dwShortPath);
+int32_t IPC_GetVideoInfo(TIpcHandle* pHandle, uint32_t dwMode, const TIpcStreamId* pId, uint32_t dwIgnored,
+                         TIpcRtspInfo* pInfo, uint32_t* pdwSize, int32_t* pnError);
+int32_t IPC_GetVideoVolume_RTCP(TIpcHandle* pHandle, TIpcVolume* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetVideoVolume_RTCP(TIpcHandle* pHandle, const TIpcVolume* pRec, uint32_t dwIgnored, int32_t* pnError);
+uint32_t IPC_StartVoiceCall(TIpcHandle* pHandle, uint32_t dwStreamKind, TIpcCallPort* pPort, uint32_t* pdwSize,
+                            int32_t* pnError);
+int32_t IPC_StopVoiceCall(TIpcHandle* pHandle, uint32_t dwCallId, int32_t* pnError);
+int32_t IPC_VoiceCallState(TIpcHandle* pHandle, uint8_t* pbyState, uint32_t* pdwSize, int32_t* pnError);
+/* The days of `dwMonth` that hold recordings, in the latest year in which that month has begun. */
+int32_t IPC_GetRecMonthInfo(TIpcHandle* pHandle, uint32_t dwMonth, TIpcRecMonth* pRec, uint32_t* pdwSize,
+                            int32_t* pnError);
+uint32_t IPC_PreLoadRecordList(TIpcHandle* pHandle, const TIpcRecQuery* pQuery, uint32_t dwIgnored, int32_t* pnError);
+/* Returns the number of results the camera announces; at most dwMax are written. */
+uint32_t IPC_GetRecordNext(TIpcHandle* pHandle, uint32_t dwId, uint32_t dwStart, uint8_t* pbyFinished,
+                           TIpcRecItem* pItems, uint32_t dwMax, int32_t* pnError);
+uint32_t IPC_StartRecordPlay(TIpcHandle* pHandle, const TIpcRecPlayParam* pParam, uint32_t dwIgnored,
+                             TIpcRecPlayResult* pResult, uint32_t dwIgnored2, uint32_t dwStartStream,
+                             int32_t* pnError);
+int32_t IPC_StopRecordPlay(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);
+int32_t IPC_PauseRecordPlay(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);
+int32_t IPC_ResumeRecordPlay(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);
+int32_t IPC_MoveRecordPlay(TIpcHandle* pHandle, uint32_t dwPlayId, const char* szTime, uint32_t dwIgnored,
+                           int32_t* pnError);
+int32_t IPC_SetRecordPlayRate(TIpcHandle* pHandle, uint32_t dwPlayId, uint32_t dwRate, int32_t* pnError);
+int32_t IPC_Getrecplaystate(TIpcHandle* pHandle, uint32_t dwPlayId, TIpcRecPlayState* pRec, uint32_t* pdwSize,
+                            int32_t* pnError);
+int32_t IPC_Setrecdownloadspeed(TIpcHandle* pHandle, int32_t* pnError);
 
 #ifdef __cplusplus
 }

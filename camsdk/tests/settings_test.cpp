@@ -3,7 +3,11 @@
 // followed by a read that gives the written record back.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <cstring>
+#include <ctime>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -703,4 +707,103 @@ TEST(SettingsReplies, AnalysersReadWhatCamerasAnnounce) {
     EXPECT_STREQ("", text);
     EXPECT_TRUE(Analvze_XmlStr(r, "a", text, 3));  // the destination bounds what is stored
     EXPECT_STREQ("12", text);
+}
+
+TEST_F(Settings, LiveTalkSnapshotAndRecordings) {
+    int32_t err = 0;
+    // Live video: the source list's LINE-IN ids 2 and 5 give two audio channels.
+    TIpcRealPlayParam play = Zero<TIpcRealPlayParam>();
+    SET_TEXT(play.streamtype, "av");
+    play.localip = htonl(0x7F000001);
+    play.rtcpvideoport = 5001;
+    play.rtpaudioport = 9000;
+    play.rtcpaudioport = 9001;
+    TIpcRealPlayResult result{};
+    uint32_t size = 0;
+    EXPECT_EQ(77u, IPC_StartRealPlay(&m_h, 0, &play, 0, &result, &size, &err)) << err;
+    auto log = ReadCamSimLog(Log());
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ("GET", log[log.size() - 2].method);
+    EXPECT_EQ("//vxsapi//audio//enc//sourcelist", log[log.size() - 2].path);
+    const std::string body = log.back().body;
+    EXPECT_NE(std::string::npos, body.find("<localip>127.0.0.1</localip>"));
+    EXPECT_NE(std::string::npos, body.find("<audioportlist size=\"2\">\n\t\t\t<chn id=\"2\">\n\t\t\t\t<rtpaudioport>9000<"));
+    EXPECT_NE(std::string::npos, body.find("<chn id=\"5\">\n\t\t\t\t<rtpaudioport>9002</rtpaudioport>"));
+    EXPECT_NE(std::string::npos, body.find("<streamtype>av</streamtype>"));
+    EXPECT_EQ(5101, result.rtcpvideoport);
+    EXPECT_EQ(9103, result.rtcpaudioport);  // the last channel's
+    EXPECT_EQ(4u, size);
+    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 0, 77, &err));
+    EXPECT_EQ(0, IPC_StopRealPlay(&m_h, 0, 0, &err));
+    EXPECT_EQ(8, err);
+
+    // The URL is taken as the camera wrote it.
+    TIpcStreamId id{1, 2};
+    TIpcRtspInfo info;
+    ASSERT_EQ(1, IPC_GetRtspUrl(&m_h, 0, &id, 0, &info, &size, &err, 0)) << err;
+    EXPECT_EQ("//vxsapi//video//1//rtspinfo//2", Last().path);
+    EXPECT_EQ("videortspparam", Last().root);
+    EXPECT_STREQ("rtsp://127.0.0.1/1?a=1&amp;b=2", info.url);
+    EXPECT_EQ(554, info.port);
+
+    TIpcCallPort call;
+    EXPECT_EQ(9u, IPC_StartVoiceCall(&m_h, 2, &call, &size, &err)) << err;
+    EXPECT_NE(std::string::npos, Last().body.find("<streamtype>rtsp_tcp</streamtype>"));
+    EXPECT_EQ(6000, call.rtp);
+    uint8_t state = 0;
+    ASSERT_EQ(1, IPC_VoiceCallState(&m_h, &state, &size, &err));
+    EXPECT_EQ(1, state);
+
+    const std::string picture = m_dir.File("snap.jpg");
+    ASSERT_EQ(1, IPC_PuSnapShot(&m_h, 3, picture.c_str(), &err)) << err;
+    EXPECT_EQ("/snappic/3.jpg", Last().path);
+    std::ifstream f(picture, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::string("\xFF\xD8\x00\x01\xFF\xD9", 6), bytes);
+
+    TIpcVolume vol{1, 7};
+    ASSERT_EQ(1, IPC_SetVideoVolume_RTCP(&m_h, &vol, 0, &err));
+    TIpcVolume volBack{0, 0};
+    ASSERT_EQ(1, IPC_GetVideoVolume_RTCP(&m_h, &volBack, 2, &err));
+    EXPECT_EQ(0, memcmp(&vol, &volBack, 2));
+
+    // Recordings: the month of the latest year in which it has begun.
+    TIpcRecMonth month;
+    ASSERT_EQ(1, IPC_GetRecMonthInfo(&m_h, 12, &month, &size, &err)) << err;
+    const time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    const int wantYear = local.tm_year + 1900 - (local.tm_mon + 1 < 12 ? 1 : 0);
+    EXPECT_NE(std::string::npos, Last().body.find("<year>" + std::to_string(wantYear) + "</year>"));
+    EXPECT_EQ(1, month.day[2]);
+    EXPECT_EQ(1, month.day[9]);
+    EXPECT_EQ(0, month.day[31]);  // the 32nd element is not read
+
+    TIpcRecQuery query = Zero<TIpcRecQuery>();
+    query.alarm = 1;
+    query.manual = 1;
+    EXPECT_EQ(26u, IPC_PreLoadRecordList(&m_h, &query, 0, &err));
+    EXPECT_EQ("//vxsapi//rec/1//preparegetrecdata", Last().path);
+    EXPECT_NE(std::string::npos, Last().body.find("<rectype>alarm</rectype>"));
+    TIpcRecItem items[2];
+    uint8_t finished = 0;
+    EXPECT_EQ(3u, IPC_GetRecordNext(&m_h, 26, 0, &finished, items, 2, &err));  // only two fit
+    EXPECT_EQ(1, items[0].rectype);
+    EXPECT_EQ(0, items[1].rectype);
+    EXPECT_EQ(17u, items[1].id);
+    EXPECT_EQ(1, finished);
+
+    TIpcRecPlayParam rp = Zero<TIpcRecPlayParam>();
+    rp.desip = htonl(0x7F000001);
+    TIpcRecPlayResult rr;
+    EXPECT_EQ(31u, IPC_StartRecordPlay(&m_h, &rp, 0, &rr, 0, 1, &err));
+    EXPECT_EQ("//vxsapi//rec//startstream", Last().path);
+    ASSERT_EQ(1, IPC_SetRecordPlayRate(&m_h, 31, 5, &err));
+    EXPECT_NE(std::string::npos, Last().body.find("<rate>rate1_2</rate>"));
+    ASSERT_EQ(1, IPC_SetRecordPlayRate(&m_h, 31, 9, &err));
+    EXPECT_EQ(std::string::npos, Last().body.find("<rate>"));
+    TIpcRecPlayState ps;
+    ASSERT_EQ(1, IPC_Getrecplaystate(&m_h, 31, &ps, &size, &err));
+    EXPECT_STREQ("playing", ps.state);
+    EXPECT_EQ(90000u, ps.timestamp);
 }

@@ -198,7 +198,7 @@ def handle(method, path, body):
         names = [q.split("=")[0] for q in p[len("//vxsapi//getcap?"):].split("&") if q]
         kids = "".join("<%s>%s</%s>" % (n, STATE["caps"][n], n) for n in names if n in STATE["caps"])
         return reply("200 OK", "<capinfo>%s</capinfo>" % kids)
-    special = SPECIAL.get(norm(p))
+    special = SPECIAL.get(norm(p)) or next((h for pat, h in PATTERNS if re.match(pat, norm(p))), None)
     if special:
         return special(method, p, doc)
     elem = op_element(doc)
@@ -215,8 +215,84 @@ def handle(method, path, body):
     return reply("200 OK", kept)
 
 
+def ok_body(body):
+    return reply("200 OK", body)
+
+
+def source_list(method, path, doc):
+    """The audio sources: read by GET, the selected one written by POST."""
+    elem = op_element(doc)
+    if method != "GET" and elem is not None:
+        keep_write(path, elem)
+        return reply("200 OK", status_body(1))
+    kept = STATE.get("settings", {}).get(norm(path))
+    return ok_body(kept or '<audiosourelistinfo><select><name>LINE-IN</name></select><list><type name="LINE-IN">'
+                   "<id>2</id><id>5</id></type></list></audiosourelistinfo>")
+
+
+def start_play(method, path, doc):
+    param = op_element(doc)
+    chns = param.find("audioportlist") if param is not None else None
+    kids = "".join("<chn><rtcpaudioport>%d</rtcpaudioport></chn>" % (int(c.findtext("rtcpaudioport", "0")) + 100)
+                   for c in (chns if chns is not None else []))
+    return ok_body("<videoplayresult><playid>77</playid><rtcpvideoport>%d</rtcpvideoport>"
+                   "<audioportlist>%s</audioportlist></videoplayresult>"
+                   % (int(param.findtext("rtcpvideoport", "0")) + 100, kids))
+
+
+def rtsp_info(method, path, doc):
+    return ok_body("<videortspinfo><port>554</port><url>rtsp://127.0.0.1/%s?a=1&amp;b=2</url></videortspinfo>"
+                   % norm(path).split("/")[3])
+
+
+def snap_pic(method, path, doc):
+    return ok_body("<snapinfo><picurl>http://cam/snappic/%s.jpg</picurl></snapinfo>" % norm(path).split("/")[-1])
+
+
+def picture(method, path, doc):
+    return (b"HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 6\r\n\r\n"
+            + bytes([0xFF, 0xD8, 0x00, 0x01, 0xFF, 0xD9]))
+
+
+def month_view(method, path, doc):
+    param = op_element(doc)
+    STATE["monthview"] = (param.findtext("year", ""), param.findtext("month", "")) if param is not None else None
+    days = "".join("<hadrec>%s</hadrec>" % ("TRUE" if d in (3, 10) else "false") for d in range(1, 33))
+    return ok_body("<monthviewinfo>%s</monthviewinfo>" % days)
+
+
+def rec_list(method, path, doc):
+    items = "".join("<recdata><sn>%d</sn><id>0x%X</id><rectype>%s</rectype><begintime>b%d</begintime>"
+                    "<endtime>e%d</endtime></recdata>" % (i, 16 + i, t, i, i)
+                    for i, t in enumerate(["weekly", "linealarm", "other"]))
+    return ok_body('<recdatainfo><isfinished>true</isfinished><recdatalist size="3">%s</recdatalist>'
+                   "</recdatainfo>" % items)
+
+
 # Requests whose answer is made, not kept: normalized path -> handler(method, path, doc).
-SPECIAL = {}
+SPECIAL = {
+    "/vxsapi/audio/enc/sourcelist": source_list,
+    "/vxsapi/video/startplay": start_play,
+    "/vxsapi/video/rtspinfo": rtsp_info,
+    "/vxsapi/video/call/prepare": lambda m, p, d: ok_body(
+        "<callportinfo><id>9</id><rtp>6000</rtp><rtsp>554</rtsp><streamtype>rtp_udp</streamtype></callportinfo>"),
+    "/vxsapi/video/call/start": lambda m, p, d: ok_body(status_body(1)),
+    "/vxsapi/video/call/state": lambda m, p, d: ok_body("<callstateinfo><enable>TRUE</enable></callstateinfo>"),
+    "/vxsapi/rec/1/getmonthview": month_view,
+    "/vxsapi/rec/1/preparegetrecdata": lambda m, p, d: ok_body("<preparerecdatainfo><id>0x1A</id></preparerecdatainfo>"),
+    "/vxsapi/rec/1/getrecdata": rec_list,
+    "/vxsapi/rec/1/recstartplay": lambda m, p, d: ok_body(
+        "<recplayinfo><playid>31</playid><rtcpvideoport>7001</rtcpvideoport><rtcpaudioport>7003</rtcpaudioport>"
+        "</recplayinfo>"),
+    "/vxsapi/rec/1/recplaystate": lambda m, p, d: ok_body(
+        "<recplaystateinfo><state>playing</state><time>t</time><timestamp>90000</timestamp></recplaystateinfo>"),
+    "/vxsapi/rec/1/downloadspeed": lambda m, p, d: ok_body(status_body(1)),
+}
+PATTERNS = [
+    (r"^/vxsapi/video/\d+/rtspinfo/\d+$", rtsp_info),
+    (r"^/vxsapi/storage/1/snappic/\d+$", snap_pic),
+    (r"^/snappic/", picture),
+]
 
 
 class Handler(socketserver.BaseRequestHandler):
