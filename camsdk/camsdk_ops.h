@@ -341,6 +341,13 @@ int32_t IPC_Getrecplaystate(TIpcHandle* pHandle, uint32_t dwPlayId, TIpcRecPlayS
                             int32_t* pnError);
 int32_t IPC_Setrecdownloadspeed(TIpcHandle* pHandle, int32_t* pnError);
 
+/* Configuration file transfer in Base64 pieces, and the firmware upgrade, which runs on a
+ * thread of its own (IPC_SysUploadState reads the camera's upgrade state). */
+int32_t IPC_ConfigUpload(TIpcHandle* pHandle, const TIpcConfigFile* pRec, uint32_t dwSpare, int32_t* pnError);
+int32_t IPC_ConfigDownload(TIpcHandle* pHandle, const TIpcConfigFile* pRec, uint32_t dwSpare, int32_t* pnError);
+int32_t IPC_SysUpload(TIpcHandle* pHandle, const TIpcConfigFile* pRec);
+int32_t IPC_SysUploadState(TIpcHandle* pHandle, TIpcUploadState* pRec, uint32_t dwSpare, int32_t* pnError);
+
 #ifdef __cplusplus
 }
 #endif

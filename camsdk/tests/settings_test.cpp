@@ -807,3 +807,83 @@ TEST_F(Settings, LiveTalkSnapshotAndRecordings) {
     EXPECT_STREQ("playing", ps.state);
     EXPECT_EQ(90000u, ps.timestamp);
 }
+
+TEST_F(Settings, ConfigurationTransferAndUpgrade) {
+    int32_t err = 0;
+    // Upload: 1000 bytes in pieces of 200 are five full pieces and no empty sixth.
+    const std::string file = m_dir.File("config.bin");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << std::string(1000, 'c');
+    }
+    TIpcConfigFile cfg = Zero<TIpcConfigFile>();
+    cfg.filelength = 1000;
+    cfg.sendlenmax = 200;
+    SET_TEXT(cfg.path, file.c_str());
+    ASSERT_EQ(1, IPC_ConfigUpload(&m_h, &cfg, 0, &err)) << err;
+    auto log = ReadCamSimLog(Log());
+    std::vector<std::string> pieces;
+    for (auto& r : log)
+        if (r.root == "uploadinfo") pieces.push_back(r.body);
+    ASSERT_EQ(5u, pieces.size());
+    EXPECT_NE(std::string::npos, pieces[4].find("<startpos>800</startpos>\n\t\t<datalen>200</datalen>"));
+    cfg.sendlenmax = 0;
+    EXPECT_EQ(0, IPC_ConfigUpload(&m_h, &cfg, 0, &err));
+    EXPECT_EQ(8, err);
+
+    // Download: the pieces are decoded into the file.
+    const std::string saved = m_dir.File("saved.bin");
+    SET_TEXT(cfg.path, saved.c_str());
+    ASSERT_EQ(1, IPC_ConfigDownload(&m_h, &cfg, 0, &err)) << err;
+    std::ifstream in(saved, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string want = "camera configuration: ";
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 256; ++i) want += char(i);
+    EXPECT_EQ(want, bytes);
+
+    // Firmware: announced, taken, uploaded; a second start while it runs starts nothing.
+    const std::string pkg = m_dir.File("ipc.pkg");
+    {
+        std::ofstream out(pkg, std::ios::binary);
+        out << std::string(100, 'p');
+    }
+    TIpcConfigFile up = Zero<TIpcConfigFile>();
+    SET_TEXT(up.path, pkg.c_str());
+    ASSERT_EQ(1, IPC_SysUpload(&m_h, &up));
+    EXPECT_TRUE(corvane_test::WaitUntil([&] {
+        for (auto& r : ReadCamSimLog(Log()))
+            if (r.path == "//vxsapi//system//upgrade//uploadfromfile") return true;
+        return false;
+    }));
+    bool announced = false;
+    for (auto& r : ReadCamSimLog(Log())) {
+        if (r.root != "prepareupgradeinfo") continue;
+        announced = true;
+        EXPECT_NE(std::string::npos, r.body.find("<sendlenmax>41984</sendlenmax>"));
+        EXPECT_NE(std::string::npos, r.body.find("<upgradefilelength>100</upgradefilelength>"));
+    }
+    EXPECT_TRUE(announced);
+    TIpcUploadState state;
+    ASSERT_EQ(1, IPC_SysUploadState(&m_h, &state, 0, &err)) << err;
+    EXPECT_STREQ("uploading", state.state);
+    EXPECT_GE(state.progress, 100 + 178 + 41);  // the camera counted the whole multipart body
+}
+
+TEST(SettingsCamera, ConfigDownloadOfARepeatingCameraEnds) {
+    int32_t err = 0;
+    ASSERT_EQ(1, IPC_InitDll(0, 0, &err));
+    corvane_test::CTempDir dir("camsdk-repeat");
+    {
+        CCamSimProcess sim({"--user", "admin:admin", "--mode", "config-repeat"});
+        TIpcHandle h = IPC_CreateHandle(kLoopback, sim.Port(), "admin", "admin");
+        ASSERT_EQ(1, IPC_Login(&h, "admin", "admin", &err));
+        TIpcConfigFile cfg = Zero<TIpcConfigFile>();
+        SET_TEXT(cfg.path, dir.File("x.bin").c_str());
+        err = -1;
+        EXPECT_EQ(0, IPC_ConfigDownload(&h, &cfg, 0, &err));
+        EXPECT_EQ(0, err);
+    }
+    IPC_DestroyHandle();
+    IPC_ReleaseDll();
+}

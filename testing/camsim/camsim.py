@@ -9,7 +9,7 @@ body of Content-Length bytes (also on GET). It checks the login value itself (MD
 next get, and appends one JSON line per request (method, path, root element, body) to --log.
 
 Failure modes, from the command line:
-  --mode normal | html-id | silent | no-length | status:<n> | close-early
+  --mode normal | html-id | silent | no-length | status:<n> | close-early | config-repeat
 """
 import argparse
 import base64
@@ -169,7 +169,9 @@ def handle(method, path, body):
     if p == "//vxsapi//security//user//active":
         return reply("200 OK", status_body(1))
     # Reads without a body carry no login; every request with a body must carry a valid one.
-    if (body or method != "GET") and not auth_ok(doc):
+    # The upgrade state is read without a login too (the camera may be restarting).
+    open_read = not body and norm(p) == "/vxsapi/system/upgrade/statequery"
+    if (body or method != "GET") and not open_read and not auth_ok(doc):
         return reply("401 Unauthorized", status_body(21))
     if p == "/vxsapi/getcgiversion":
         return reply("200 OK", "<cgiversioninfo><version>%s</version></cgiversioninfo>" % STATE["cgiversion"])
@@ -269,8 +271,40 @@ def rec_list(method, path, doc):
                    "</recdatainfo>" % items)
 
 
+CONFIG = b"camera configuration: " + bytes(range(256)) * 3
+
+
+def config_prepare(method, path, doc):
+    STATE["config_at"] = 0
+    return ok_body("<preparedownloadinfo><upgradefilelength>%d</upgradefilelength></preparedownloadinfo>" % len(CONFIG))
+
+
+def config_piece(method, path, doc):
+    """Pieces of at most 300 bytes in turn; mode config-repeat hands out the first one forever."""
+    at = STATE.get("config_at", 0)
+    piece = CONFIG[at:at + 300]
+    if ARGS.mode != "config-repeat":
+        STATE["config_at"] = at + len(piece)
+    return ok_body("<downloadinfo><startpos>%d</startpos><datalen>%d</datalen><data>%s</data></downloadinfo>"
+                   % (at, len(piece), base64.b64encode(piece).decode()))
+
+
+def upgrade_prepare(method, path, doc):
+    STATE["upgrade"] = "uploading"
+    return reply("200 OK", status_body(1))
+
+
+def upgrade_state(method, path, doc):
+    return ok_body("<upgradestateinfo><state>%s</state><progress>%d</progress></upgradestateinfo>"
+                   % (STATE.get("upgrade", "idle"), STATE.get("upgrade_bytes", 0)))
+
+
 # Requests whose answer is made, not kept: normalized path -> handler(method, path, doc).
 SPECIAL = {
+    "/vxsapi/system/configfile/preparedownload": config_prepare,
+    "/vxsapi/system/configfile/download": config_piece,
+    "/vxsapi/system/upgrade/prepareupgrade": upgrade_prepare,
+    "/vxsapi/system/upgrade/statequery": upgrade_state,
     "/vxsapi/audio/enc/sourcelist": source_list,
     "/vxsapi/video/startplay": start_play,
     "/vxsapi/video/rtspinfo": rtsp_info,
@@ -323,6 +357,16 @@ class Handler(socketserver.BaseRequestHandler):
                 rest += chunk
             body = rest[:length].decode("utf-8", "replace")
         except (socket.timeout, ConnectionError):
+            return
+        if path.strip() == "//vxsapi//system//upgrade//uploadfromfile":
+            raw = rest[:length]
+            with LOCK:
+                STATE["upgrade_bytes"] = len(raw)
+                if ARGS.log:
+                    with open(ARGS.log, "a") as f:
+                        f.write(json.dumps({"method": method, "path": path, "root": None,
+                                            "body": "%d bytes" % len(raw)}) + "\n")
+            self.request.sendall(reply("200 OK", status_body(1)))
             return
         doc = parse_xml(body)
         root = None
