@@ -24,8 +24,19 @@ namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001;
 
+struct TRow {
+    const char* name;
+    std::function<int32_t(TIpcHandle*, int32_t*)> call;
+    const char* method;
+    const char* path;
+    const char* root;      // "authenticationinfo" for a body that is the login alone, "" for none
+    const char* contains;  // a piece of the body
+};
+
 class Settings : public ::testing::Test {
 protected:
+    // The last request the camera saw has the row's method, path, root element and body piece.
+    void CheckRequest(const TRow& r) const;
     void SetUp() override {
         int32_t err = 0;
         ASSERT_EQ(1, IPC_InitDll(0, 0, &err));
@@ -58,15 +69,6 @@ T Zero() {
 }
 
 #define SET_TEXT(field, text) snprintf(field, sizeof field, "%s", text)
-
-struct TRow {
-    const char* name;
-    std::function<int32_t(TIpcHandle*, int32_t*)> call;
-    const char* method;
-    const char* path;
-    const char* root;      // "authenticationinfo" for a body that is the login alone, "" for none
-    const char* contains;  // a piece of the body
-};
 
 }  // namespace
 
@@ -182,13 +184,19 @@ TEST_F(Settings, EachExportSendsItsRequest) {
     for (const TRow& r : rows) {
         int32_t err = 0;
         EXPECT_EQ(1, r.call(&m_h, &err)) << r.name << " error " << err;
+        CheckRequest(r);
+    }
+    EXPECT_EQ(3u * 46, mapBytes);
+}
+
+void Settings::CheckRequest(const TRow& r) const {
+    {
         TCamSimRequest got = Last();
         EXPECT_EQ(r.method, got.method) << r.name;
         EXPECT_EQ(r.path, got.path) << r.name;
         EXPECT_EQ(r.root, got.root) << r.name;
         EXPECT_NE(std::string::npos, got.body.find(r.contains)) << r.name << "\n" << got.body;
     }
-    EXPECT_EQ(3u * 46, mapBytes);
 }
 
 namespace {
@@ -886,4 +894,102 @@ TEST(SettingsCamera, ConfigDownloadOfARepeatingCameraEnds) {
     }
     IPC_DestroyHandle();
     IPC_ReleaseDll();
+}
+
+// Reads of settings the camera has never been given: only the request matters here (the
+// camera answers that it has none).
+TEST_F(Settings, EachReadSendsItsRequest) {
+    const TRow rows[] = {
+#define IMAGE_READ(Thing, Rec, seg)                                                                          \
+    {"Get" #Thing, [](TIpcHandle* h, int32_t* e) { TIpc##Rec r; return IPC_Get##Thing(h, 3, &r, 0, e); }, "POST", \
+     "//vxsapi//image//3//" seg, "authenticationinfo", ""},
+        IMAGE_READ(Color, Color, "color") IMAGE_READ(Iris, Iris, "iris") IMAGE_READ(Gain, Gain, "gain")
+            IMAGE_READ(HLC, DynamicMode, "dynamicmode//hlc")
+#undef IMAGE_READ
+        {"GetWDR", [](TIpcHandle* h, int32_t* e) { TIpcDynamicMode r; return IPC_GetWDR(h, 3, &r, nullptr, e); },
+         "POST", "//vxsapi//image//3//imageenhance//wdr", "authenticationinfo", ""},
+        {"GetBLC",
+         [](TIpcHandle* h, int32_t* e) { TIpcDynamicMode r; return IPC_GetBLC(h, 3, &r, nullptr, nullptr, nullptr, e); },
+         "POST", "//vxsapi//image//3//dynamicmode", "authenticationinfo", ""},
+        {"Get2DDenoise",
+         [](TIpcHandle* h, int32_t* e) { TIpcNoiseReduce r; return IPC_Get2DDenoise(h, 3, &r, 0, nullptr, nullptr, e); },
+         "POST", "//vxsapi//image//3//noisereduce2d", "authenticationinfo", ""},
+        {"GetFillLight", [](TIpcHandle* h, int32_t* e) { TIpcFillLight r; return IPC_GetFillLight(h, &r, 0, e); },
+         "POST", "//vxsapi//ext//plugin//filllight", "authenticationinfo", ""},
+        {"GetAssTeleZoomInfo",
+         [](TIpcHandle* h, int32_t* e) { TIpcAssTeleZoom r; return IPC_GetAssTeleZoomInfo(h, &r, 0, e); }, "POST",
+         "//vxsapi//assist//telezoom//1", "authenticationinfo", ""},
+        {"GetMTCF", [](TIpcHandle* h, int32_t* e) { uint8_t m; return IPC_GetMTCF(h, &m, 0, e); }, "POST",
+         "//vxsapi//video//1//mtcf", "authenticationinfo", ""},
+        {"GetSystemTime", [](TIpcHandle* h, int32_t* e) { TIpcSystemTime t; return IPC_GetSystemTime(h, &t, nullptr, e); },
+         "GET", "//vxsapi//system//time//info", "", ""},
+        {"GetDST", [](TIpcHandle* h, int32_t* e) { TIpcDst d; return IPC_GetDST(h, &d, 0, e); }, "GET",
+         "//vxsapi//system//time//summer", "", ""},
+        {"GetBatteryStatus", [](TIpcHandle* h, int32_t* e) { uint16_t v; return IPC_GetBatteryStatus(h, &v, 0, e); },
+         "GET", "//vxsapi//system//batterystatus//info", "", ""},
+        {"GetUPnP",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcUpnp u;
+             uint32_t bytes = 0;
+             return IPC_GetUPnP(h, &u, sizeof u, nullptr, 0, &bytes, e);
+         },
+         "GET", "//vxsapi//network//1//upnp ", "", ""},
+        {"GetAuthMode", [](TIpcHandle* h, int32_t* e) { char m[8]; return IPC_GetAuthMode(h, m, 0, e); }, "POST",
+         "//vxsapi//network//1//authmode", "authenticationinfo", ""},
+        {"GetGB28181",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcGb28181 g;
+             uint32_t a = 0, b = 0;
+             return IPC_GetGB28181(h, "chn", &g, sizeof g, nullptr, &a, nullptr, &b, nullptr, e);
+         },
+         "GET", "//vxsapi//network//1//gb28181//chn", "", ""},
+        {"GetFomatProgress",
+         [](TIpcHandle* h, int32_t* e) { TIpcFormatState f; return IPC_GetFomatProgress(h, &f, sizeof f, e); }, "POST",
+         "//vxsapi//storage//formatstatus", "authenticationinfo", ""},
+        {"GetSnapTime", [](TIpcHandle* h, int32_t* e) { TIpcSnapTime t; return IPC_GetSnapTime(h, &t, 0, e); }, "GET",
+         "//vxsapi//storage//snappictime", "", ""},
+        {"GetAlarmOut", [](TIpcHandle* h, int32_t* e) { TIpcAlarmOut o; return IPC_GetAlarmOut(h, &o, sizeof o, e); },
+         "POST", "//vxsapi//event//alarmout//1", "alarmoutparam", "<type>all</type>"},
+        {"GetExcept",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcException x;
+             return IPC_GetExcept(h, "diskfull", &x, sizeof x, nullptr, nullptr, e);
+         },
+         "POST", "//vxsapi//event//exception", "exceptionparam", "<type>diskfull</type>"},
+        {"GetExceptType", [](TIpcHandle* h, int32_t* e) { char t[64]; return IPC_GetExceptType(h, t, sizeof t, e); },
+         "GET", "//vxsapi//event//exception//type", "", ""},
+        {"GetObjectLeft", [](TIpcHandle* h, int32_t* e) { TIpcThingsEvt t; return IPC_GetObjectLeft(h, &t, sizeof t, e); },
+         "GET", "//vxsapi//event//1//thingsevt//leaveover", "", ""},
+        {"GetPtzPreset", [](TIpcHandle* h, int32_t* e) { TIpcPtzPreset p; return IPC_GetPtzPreset(h, 300, &p, 0, e); },
+         "GET", "//vxsapi//video//ptz//preset//44", "", ""},
+        {"GetPtzRatio", [](TIpcHandle* h, int32_t* e) { TIpcPtzZoomRatio r; return IPC_GetPtzRatio(h, &r, sizeof r, e); },
+         "GET", "//vxsapi//video//ptz//zoomratio ", "", ""},
+        {"GetPtzPatternsInfo",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcPtzPatterns p;
+             uint32_t n = 0;
+             return IPC_GetPtzPatternsInfo(h, &p, &n, e);
+         },
+         "GET", "//vxsapi//video//ptz//patterns//info ", "", ""},
+        {"GetOsdCap", [](TIpcHandle* h, int32_t* e) { TIpcOsdCap c; return IPC_GetOsdCap(h, 2, &c, nullptr, e); },
+         "POST", "//vxsapi//video//2//osd//data", "authenticationinfo", ""},
+        {"GetAudioEnc",
+         [](TIpcHandle* h, int32_t* e) { TIpcAudioEnc a; return IPC_GetAudioEnc(h, 1, 2, &a, nullptr, nullptr, 0, e); },
+         "POST", "//vxsapi//audio//1//enc//2", "authenticationinfo", ""},
+        {"GetRtspUrl short",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcStreamId id{1, 1};
+             TIpcRtspInfo i;
+             return IPC_GetRtspUrl(h, 0, &id, 0, &i, nullptr, e, 1);
+         },
+         "POST", "//vxsapi//video//rtspinfo", "videortspparam", "<videortspparam>\n\t\t<cgi_metadata>true"},
+    };
+    for (const TRow& r : rows) {
+        int32_t err = 0;
+        const size_t before = ReadCamSimLog(Log()).size();
+        r.call(&m_h, &err);
+        EXPECT_NE(8, err) << r.name;
+        ASSERT_EQ(before + 1, ReadCamSimLog(Log()).size()) << r.name;
+        CheckRequest(r);
+    }
 }
