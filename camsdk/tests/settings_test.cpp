@@ -738,8 +738,8 @@ TEST_F(Settings, LiveTalkSnapshotAndRecordings) {
     EXPECT_NE(std::string::npos, body.find("<audioportlist size=\"2\">\n\t\t\t<chn id=\"2\">\n\t\t\t\t<rtpaudioport>9000<"));
     EXPECT_NE(std::string::npos, body.find("<chn id=\"5\">\n\t\t\t\t<rtpaudioport>9002</rtpaudioport>"));
     EXPECT_NE(std::string::npos, body.find("<streamtype>av</streamtype>"));
-    EXPECT_EQ(5101, result.rtcpvideoport);
-    EXPECT_EQ(9103, result.rtcpaudioport);  // the last channel's
+    EXPECT_EQ(5101, +result.rtcpvideoport);
+    EXPECT_EQ(9103, +result.rtcpaudioport);  // the last channel's
     EXPECT_EQ(4u, size);
     EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 0, 77, &err));
     EXPECT_EQ(0, IPC_StopRealPlay(&m_h, 0, 0, &err));
@@ -752,12 +752,12 @@ TEST_F(Settings, LiveTalkSnapshotAndRecordings) {
     EXPECT_EQ("//vxsapi//video//1//rtspinfo//2", Last().path);
     EXPECT_EQ("videortspparam", Last().root);
     EXPECT_STREQ("rtsp://127.0.0.1/1?a=1&amp;b=2", info.url);
-    EXPECT_EQ(554, info.port);
+    EXPECT_EQ(554, +info.port);
 
     TIpcCallPort call;
     EXPECT_EQ(9u, IPC_StartVoiceCall(&m_h, 2, &call, &size, &err)) << err;
     EXPECT_NE(std::string::npos, Last().body.find("<streamtype>rtsp_tcp</streamtype>"));
-    EXPECT_EQ(6000, call.rtp);
+    EXPECT_EQ(6000, +call.rtp);
     uint8_t state = 0;
     ASSERT_EQ(1, IPC_VoiceCallState(&m_h, &state, &size, &err));
     EXPECT_EQ(1, state);
@@ -796,9 +796,9 @@ TEST_F(Settings, LiveTalkSnapshotAndRecordings) {
     TIpcRecItem items[2];
     uint8_t finished = 0;
     EXPECT_EQ(3u, IPC_GetRecordNext(&m_h, 26, 0, &finished, items, 2, &err));  // only two fit
-    EXPECT_EQ(1, items[0].rectype);
-    EXPECT_EQ(0, items[1].rectype);
-    EXPECT_EQ(17u, items[1].id);
+    EXPECT_EQ(1, +items[0].rectype);
+    EXPECT_EQ(0, +items[1].rectype);
+    EXPECT_EQ(17u, +items[1].id);
     EXPECT_EQ(1, finished);
 
     TIpcRecPlayParam rp = Zero<TIpcRecPlayParam>();
@@ -813,7 +813,7 @@ TEST_F(Settings, LiveTalkSnapshotAndRecordings) {
     TIpcRecPlayState ps;
     ASSERT_EQ(1, IPC_Getrecplaystate(&m_h, 31, &ps, &size, &err));
     EXPECT_STREQ("playing", ps.state);
-    EXPECT_EQ(90000u, ps.timestamp);
+    EXPECT_EQ(90000u, +ps.timestamp);
 }
 
 TEST_F(Settings, ConfigurationTransferAndUpgrade) {
@@ -875,7 +875,7 @@ TEST_F(Settings, ConfigurationTransferAndUpgrade) {
     TIpcUploadState state;
     ASSERT_EQ(1, IPC_SysUploadState(&m_h, &state, 0, &err)) << err;
     EXPECT_STREQ("uploading", state.state);
-    EXPECT_GE(state.progress, 100 + 178 + 41);  // the camera counted the whole multipart body
+    EXPECT_GE(+state.progress, 100 + 178 + 41);  // the camera counted the whole multipart body
 }
 
 TEST(SettingsCamera, ConfigDownloadOfARepeatingCameraEnds) {
