@@ -35,6 +35,8 @@ CNCLibApp::~CNCLibApp() {
         m_apInsCfg[i] = nullptr;
         delete m_apConInfo[i];
         m_apConInfo[i] = nullptr;
+        delete m_apRetiredCfg[i];
+        delete m_apRetiredInfo[i];
     }
 }
 
@@ -48,15 +50,28 @@ uint16_t CNCLibApp::FindFreeSlot() {
     for (uint16_t i = 1; i <= NCLIB_MAX_CLIENT_INS; i++) {
         if (!m_apConInfo[i]) return i;
         if (m_apConInfo[i]->dwClosing) {
-            delete m_apInsCfg[i];
-            m_apInsCfg[i] = nullptr;
-            delete m_apConInfo[i];
-            m_apConInfo[i] = nullptr;
+            RetireSlot(i);
             return i;
         }
     }
     NcLogError("CNCLibApp::NewNvrInstance: no more NVRs can be managed.\n");
     return NCLIB_INVALID_INS;
+}
+
+// A closing instance's objects may still be in use when its slot is reclaimed: the instance
+// task or a caller's thread may have found them just before the closing mark and be inside
+// a handler. They leave the table at once but are deleted only when the slot is reclaimed
+// the next time, and only after whoever still holds their lock has let go.
+void CNCLibApp::RetireSlot(uint16_t slot) {
+    if (CNCInsCfg* old = m_apRetiredCfg[slot]) {
+        { std::lock_guard<std::recursive_mutex> wait(old->InsLock()); }
+        delete old;
+    }
+    delete m_apRetiredInfo[slot];
+    m_apRetiredCfg[slot] = m_apInsCfg[slot];
+    m_apRetiredInfo[slot] = m_apConInfo[slot];
+    m_apInsCfg[slot] = nullptr;
+    m_apConInfo[slot] = nullptr;
 }
 
 uint16_t CNCLibApp::NewNvrInstance() {

@@ -30,6 +30,11 @@ public:
 
 private:
     int StartConnect(uint16_t insId);
+    void RetireSlot(uint16_t slot);
+
+    // The objects of the slot's previous, reclaimed instance (see RetireSlot).
+    TNcConInfo* m_apRetiredInfo[255] = {};
+    CNCInsCfg* m_apRetiredCfg[255] = {};
 };
 
 extern CNCLibApp& g_cNcLibApp;

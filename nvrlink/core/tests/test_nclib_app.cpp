@@ -1,6 +1,8 @@
 // Instance numbers, presence checks and the entry functions' refusals.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "nvrlink/core/map_ptr_ptr.h"
@@ -27,6 +29,32 @@ TEST(NcLibApp, InstanceNumbersAndReclaim) {
     EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), 5);  // reclaimed with fresh objects
     EXPECT_NE(NcLibGetInsCfg(5), nullptr);
     for (uint16_t i : got) NcLibReleaseInstance(i);
+}
+
+// A handler that found the connection object just before the client released the NVR is
+// still inside it while a new NVR takes the slot: the old object must outlive it.
+TEST(NcLibApp, ReclaimedSlotKeepsTheOldObjectsForAHandlerStillInside) {
+    uint16_t ins = g_cNcLibApp.NewNvrInstance();
+    CNCInsCfg* old = NcLibGetInsCfg(ins);
+    ASSERT_NE(old, nullptr);
+    std::atomic<bool> inside{false}, reclaimed{false};
+    std::thread handler([&] {
+        std::lock_guard<std::recursive_mutex> lk(old->InsLock());
+        inside = true;
+        while (!reclaimed) std::this_thread::yield();
+        old->SetState(NCSTATE_IDLE);  // the sanitizer build sees a freed object here
+        EXPECT_EQ(old->GetState(), (uint32_t)NCSTATE_IDLE);
+    });
+    while (!inside) std::this_thread::yield();
+    NcLibReleaseInstance(ins);
+    EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), ins);
+    EXPECT_NE(NcLibGetInsCfg(ins), old);
+    reclaimed = true;
+    handler.join();
+    // A second reclaim frees the first generation, once nobody holds it.
+    NcLibReleaseInstance(ins);
+    EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), ins);
+    NcLibReleaseInstance(ins);
 }
 
 TEST(NcLibApp, EntryFunctionsOnAbsentInstances) {
