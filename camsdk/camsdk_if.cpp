@@ -16,6 +16,7 @@
 #include "camsdk/mem_manager.h"
 #include "camsdk/request_cycle.h"
 #include "camsdk/trace.h"
+#include "camsdk/rtsp/rtsp_wrapper.h"
 #include "camsdk/upgrade.h"
 #include "recplayer/engine/osapi/osapi.h"
 
@@ -103,6 +104,7 @@ CAMSDK_API int32_t IPC_ReleaseDll(void) {
     std::lock_guard<std::mutex> lk(s.lock);
     if (!s.bInit) return 1;
     CUpgradeTable::Instance().StopAll();
+    rtspwrap::StopAll();
     if (s.pConnect) s.pConnect->Stop();
     s.pConnect.reset();
     if (s.pAuc) s.pAuc->Removeall();

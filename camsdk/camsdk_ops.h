@@ -305,8 +305,8 @@ int32_t IPC_SetOsdUploadFile(TIpcHandle* pHandle, const TIpcOsdUploadFile* pRec,
                              int32_t* pnError);
 
 /* Live video, talk and recordings on the camera. Mode 0 of the live exports is the HTTP
- * request form; mode 1 is the RTSP client's. The start exports return the id the camera gives
- * (play id, call id), 0 on failure. */
+ * request form; mode 1 is the RTSP client's, whose id is the RTSP session handle plus one. The
+ * start exports return the id the camera gives (play id, call id), 0 on failure. */
 uint32_t IPC_StartRealPlay(TIpcHandle* pHandle, uint32_t dwMode, const TIpcRealPlayParam* pParam, uint32_t dwIgnored,
                            TIpcRealPlayResult* pResult, uint32_t* pdwSize, int32_t* pnError);
 int32_t IPC_StopRealPlay(TIpcHandle* pHandle, uint32_t dwMode, uint32_t dwPlayId, int32_t* pnError);

@@ -1,5 +1,7 @@
 // Exports of live video, talk and recordings on the camera.
 #include <chrono>
+#include <cstring>
+#include <mutex>
 #include <ctime>
 #include <thread>
 
@@ -10,6 +12,7 @@
 #include "camsdk/cgi_version.h"
 #include "camsdk/lib_state.h"
 #include "camsdk/op_forms.h"
+#include "camsdk/rtsp/rtsp_wrapper.h"
 
 using namespace camsdk;
 using namespace camsdk::cgivideo;
@@ -31,16 +34,45 @@ uint32_t YearOfMonth(uint32_t month) {
     return month > uint32_t(local.tm_mon + 1) && month <= 12 ? year - 1 : year;
 }
 
+std::string Text(const char* field, size_t width) { return std::string(field, strnlen(field, width)); }
+
+// Live view over RTSP: a live wrapper forwards the camera's tracks to the record's ports.
+uint32_t StartRtspPlay(TIpcHandle* pHandle, const TIpcRealPlayParam* pParam, int32_t* pnError) {
+    TIpcDevInfo dev{};
+    if (!Auc() || !pHandle || !Auc()->FindDev(*pHandle, &dev)) return 0;
+    if (!pParam) {
+        if (pnError) *pnError = 0;
+        return 0;
+    }
+    static std::once_flag once;
+    std::call_once(once, [] { rtsp_init(); });
+    TIpcRealPlayParam p;
+    memcpy(&p, pParam, sizeof p);
+    TRtspStartArgs a;
+    a.dwCameraIp = dev.dwIp;
+    a.wRtspPort = p.wRtspPort;
+    a.dwLocalIp = p.localip;
+    a.wAudioRtp = p.rtpaudioport, a.wAudioRtcp = p.rtcpaudioport;
+    a.wAudio2Rtp = p.rtpaudioport2, a.wAudio2Rtcp = p.rtcpaudioport2;
+    a.wVideoRtp = p.rtpvideoport, a.wVideoRtcp = p.rtcpvideoport;
+    a.user = Text(p.szRtspUser, sizeof p.szRtspUser);
+    a.password = Text(p.szRtspPwd, sizeof p.szRtspPwd);
+    a.url = Text(p.szRtspUrl, sizeof p.szRtspUrl);
+    uint32_t handle = 0;
+    if (!rtspwrap::Start(a, &handle)) {
+        if (pnError) *pnError = 0;
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return handle + 1;
+}
+
 }  // namespace
 
 CAMSDK_API uint32_t IPC_StartRealPlay(TIpcHandle* pHandle, uint32_t dwMode, const TIpcRealPlayParam* pParam, uint32_t,
                                       TIpcRealPlayResult* pResult, uint32_t* pdwSize, int32_t* pnError) {
     if (!EnsureInterface()) return 0;
-    if (dwMode == 1) {
-        // No RTSP session can be started by this library build.
-        if (pnError && Auc() && pHandle && Auc()->FindDev(*pHandle, nullptr)) *pnError = 0;
-        return 0;
-    }
+    if (dwMode == 1) return StartRtspPlay(pHandle, pParam, pnError);
     if (dwMode != 0) return 0;
     uint32_t playId = 0;
     const int rc = RunRequestSequence(Auc(), pHandle, pnError, 1, "Start Video Rtcp", [&](TCycleCtx& ctx) {
@@ -60,7 +92,13 @@ CAMSDK_API uint32_t IPC_StartRealPlay(TIpcHandle* pHandle, uint32_t dwMode, cons
 }
 
 CAMSDK_API int32_t IPC_StopRealPlay(TIpcHandle* pHandle, uint32_t dwMode, uint32_t dwPlayId, int32_t* pnError) {
-    if (dwMode != 0) return 1;  // no RTSP session runs in this library build; nothing to stop
+    if (dwMode == 1) {
+        // The id is the RTSP session handle plus one (0 is the failure result of the start).
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (dwPlayId) rtspwrap::Stop(dwPlayId - 1);
+        return 1;
+    }
+    if (dwMode != 0) return 1;
     return RunOp(pHandle, pnError, 3, "Stop Video", AUC_BUILD(Build_SendXml_StopRealPlay, dwPlayId));
 }
 

@@ -13,11 +13,13 @@ struct TIpcRealPlayParam {
     char streamtype[17];
     char trastype[17];
     uint8_t videostreamchn;
-    uint8_t abyRtsp[64];  // read only by the RTSP mode
+    char szRtspUser[32];  // the RTSP mode's credentials
+    char szRtspPwd[32];
     uint32_t localip;     // network byte order
     uint16_t wRtspPort;   // read only by the RTSP mode
     uint16_t rtpvideoport, rtcpvideoport, rtpaudioport, rtcpaudioport;
-    char szRtspUrl[260];  // read only by the RTSP mode
+    uint16_t rtpaudioport2, rtcpaudioport2;  // the RTSP mode's second audio track (0: none)
+    char szRtspUrl[128];                     // read only by the RTSP mode
 };
 struct TIpcRealPlayResult {
     uint16_t rtcpvideoport;
