@@ -43,10 +43,8 @@ bool Build_SendXml_GetAudioDec(char* pBlock, size_t cap, const std::string& auc,
 }
 
 bool Analvze_GetAudioDec(const char* szReply, TIpcAudioDec* pRec, uint32_t* pSize) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "audiodecinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "audiodecinfo", pRec);
     if (!e) return false;
     ReadFields(e, pRec, Fields(kDecRead));
     const TXmlNode* mode = CCamXml::Child(e, "audoutputmode");
@@ -77,10 +75,8 @@ bool Build_SendXml_GetAudioEnc(char* pBlock, size_t cap, const std::string& auc,
 
 bool Analvze_GetAudioEnc(const char* szReply, TIpcAudioEnc* pRec, uint32_t* pSize, char* szTag, size_t tagCap,
                          uint32_t* pTagLen) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "audioencinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "audioencinfo", pRec);
     if (!e) return false;
     ReadFields(e, pRec, Fields(kEncRead));
     const char* const tags[] = {"type", "inputmode"};
@@ -118,10 +114,8 @@ bool Build_SendXml_GetVideoEnc(char* pBlock, size_t cap, const std::string& auc,
 
 bool Analvze_GetVideoEnc(const char* szReply, TIpcVideoEnc* pRec, uint32_t* pSize, char* szTag, size_t tagCap,
                          uint32_t* pTagLen) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "videoencinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "videoencinfo", pRec);
     if (!e) return false;
     ReadFields(e, &pRec->param, Fields(kVideoWrite));
     const char* const tags[] = {"quality", "videocodetype", "maxdatarate", "iframespeed"};
@@ -164,10 +158,8 @@ bool Build_SendXml_GetMultiVideoMode(char* pBlock, size_t cap, const std::string
 }
 
 bool Analvze_GetMultiVideoMode(const char* szReply, TIpcMultiVideo* pRec, uint32_t* pSize) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "multivideoinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "multivideoinfo", pRec);
     if (!e) return false;
     Analvze_XmlStr(e, "multivideo", pRec->multivideo, sizeof pRec->multivideo);
     if (pSize) *pSize = sizeof *pRec;

@@ -233,10 +233,8 @@ bool Analvze_VoiceCallState(const char* szReply, uint8_t* pState, uint32_t* pSiz
 }
 
 bool Analvze_GetVideoVolume(const char* szReply, TIpcVolume* pRec, uint32_t* pSize) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "volumeinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "volumeinfo", pRec);
     if (!e) return false;
     Analvze_XmlBool(e, &pRec->enableaudio, "enableaudio");
     Analvze_XmlU8(e, &pRec->volume, "volume");

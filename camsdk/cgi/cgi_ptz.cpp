@@ -159,13 +159,6 @@ const TField kSlot[] = {F(TIpcPtzTimeSlot, enable, "enable", Bool),  F(TIpcPtzTi
                         F(TIpcPtzTimeSlot, syncscan, "syncscan", Num)};
 #undef F
 
-template <typename Rec>
-TXmlNode* ReadSetting(CCamXml& doc, const char* szReply, const char* element, Rec* rec, size_t clear) {
-    if (!rec) return nullptr;
-    memset(rec, 0, clear < sizeof(Rec) ? clear : sizeof(Rec));
-    return ReplyElement(doc, szReply, element);
-}
-
 bool WriteFlat(const char* element, const char* seg, const void* rec, TFieldList f, const std::string& auc,
                char* pBlock, size_t cap) {
     if (!rec) return false;
@@ -180,7 +173,7 @@ bool WriteFlat(const char* element, const char* seg, const void* rec, TFieldList
 
 bool Analvze_GetPtzBase(const char* szReply, TIpcPtzBase* pRec) {
     CCamXml doc;
-    TXmlNode* e = ReadSetting(doc, szReply, "ptzbaseinfo", pRec, sizeof *pRec);
+    TXmlNode* e = ClearAndFind(doc, szReply, "ptzbaseinfo", pRec, sizeof *pRec);
     if (e) ReadFields(e, pRec, Fields(kBase));
     return e != nullptr;
 }
@@ -191,7 +184,7 @@ bool Build_SendXml_SetPtzBase(const TIpcPtzBase* pRec, const std::string& auc, c
 
 bool Analvze_GetPtzMainTain(const char* szReply, TIpcPtzMaintain* pRec) {
     CCamXml doc;
-    TXmlNode* e = ReadSetting(doc, szReply, "ptzweihuinfo", pRec, sizeof *pRec);
+    TXmlNode* e = ClearAndFind(doc, szReply, "ptzweihuinfo", pRec, sizeof *pRec);
     if (e) ReadFields(e, pRec, Fields(kMaintain));
     return e != nullptr;
 }
@@ -202,7 +195,7 @@ bool Build_SendXml_SetPtzMainTain(const TIpcPtzMaintain* pRec, const std::string
 
 bool Analvze_GetPtzWatchOn(const char* szReply, TIpcPtzWatchOn* pRec, char* szTag, size_t tagCap, uint32_t* pTagLen) {
     CCamXml doc;
-    TXmlNode* e = ReadSetting(doc, szReply, "watchoninfo", pRec, sizeof *pRec);
+    TXmlNode* e = ClearAndFind(doc, szReply, "watchoninfo", pRec, sizeof *pRec);
     if (!e) return false;
     ReadFields(e, pRec, Fields(kWatchOn));
     const char* const tags[] = {"mode"};
@@ -234,7 +227,7 @@ bool Build_SendXml_GetPtzPreset(uint32_t num, char* pBlock, size_t cap) {
 
 bool Analvze_GetPtzPreset(const char* szReply, TIpcPtzPreset* pRec) {
     CCamXml doc;
-    TXmlNode* e = ReadSetting(doc, szReply, "presetinfo", pRec, sizeof *pRec);
+    TXmlNode* e = ClearAndFind(doc, szReply, "presetinfo", pRec, sizeof *pRec);
     if (!e) return false;
     const TXmlNode* info = CCamXml::Child(CCamXml::Child(e, "presetlist"), "info");
     const TField f[] = {CAMSDK_FIELD(TIpcPtzPreset, presetsn, "presetsn", Num),
@@ -246,7 +239,7 @@ bool Analvze_GetPtzPreset(const char* szReply, TIpcPtzPreset* pRec) {
 
 bool Analvze_GetPtzLimit(const char* szReply, TIpcPtzLimit* pRec, uint32_t recLen) {
     CCamXml doc;
-    TXmlNode* e = ReadSetting(doc, szReply, "ptzlimitinfo", pRec, recLen);
+    TXmlNode* e = ClearAndFind(doc, szReply, "ptzlimitinfo", pRec, recLen);
     if (!e) return false;
     Analvze_XmlBool(e, &pRec->keylimit, "keylimit");
     Analvze_XmlBool(e, &pRec->scanlimit, "scanlimit");
@@ -355,7 +348,7 @@ bool Build_SendXml_SetTimeTask(const TIpcPtzTimeTask* pRec, const TIpcPtzTimeSlo
 bool Analvze_GetPtzCoorDinate(const char* szReply, TIpcPtzCoordinate* pRec, uint32_t recLen, char* szTag,
                               size_t tagCap, uint32_t* pTagLen) {
     CCamXml doc;
-    TXmlNode* e = ReadSetting(doc, szReply, "ptzcoordinateinfo", pRec, recLen);
+    TXmlNode* e = ClearAndFind(doc, szReply, "ptzcoordinateinfo", pRec, recLen);
     if (!e) return false;
     uint32_t v = 0;
     if (Analvze_XmlU32(e, &v, "x")) StoreNum(&pRec->x, 4, v);
@@ -368,7 +361,7 @@ bool Analvze_GetPtzCoorDinate(const char* szReply, TIpcPtzCoordinate* pRec, uint
 
 bool Analvze_GetPtzRatio(const char* szReply, TIpcPtzZoomRatio* pRec, uint32_t recLen) {
     CCamXml doc;
-    TXmlNode* e = ReadSetting(doc, szReply, "ptzzoomratioinfo", pRec, recLen);
+    TXmlNode* e = ClearAndFind(doc, szReply, "ptzzoomratioinfo", pRec, recLen);
     if (!e) return false;
     uint32_t v = 0;
     if (Analvze_XmlU32(e, &v, "zoomratio")) StoreNum(&pRec->zoomratio, 4, v);
@@ -380,7 +373,7 @@ bool Analvze_GetPtzRatio(const char* szReply, TIpcPtzZoomRatio* pRec, uint32_t r
 
 bool Analvze_GetPtzPatternsInfo(const char* szReply, TIpcPtzPatterns* pRec, uint32_t* pCount) {
     CCamXml doc;
-    TXmlNode* e = ReadSetting(doc, szReply, "patternsinfo", pRec, sizeof *pRec);
+    TXmlNode* e = ClearAndFind(doc, szReply, "patternsinfo", pRec, sizeof *pRec);
     if (!e) return false;
     Analvze_XmlStr(e, "state", pRec->state, sizeof pRec->state);
     uint16_t idx = 0;
@@ -400,7 +393,7 @@ bool Analvze_GetPtzPatternsInfo(const char* szReply, TIpcPtzPatterns* pRec, uint
 
 bool Analvze_GetPtzHVangle(const char* szReply, TIpcPtzViewAngle* pRec) {
     CCamXml doc;
-    TXmlNode* e = ReadSetting(doc, szReply, "ptzzoomangle", pRec, sizeof *pRec);
+    TXmlNode* e = ClearAndFind(doc, szReply, "ptzzoomangle", pRec, sizeof *pRec);
     if (!e) return false;
     uint32_t v = 0;
     if (Analvze_XmlU32(e, &v, "x")) StoreNum(&pRec->x, 4, v);

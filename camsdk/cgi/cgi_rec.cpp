@@ -211,10 +211,8 @@ bool Build_SendXml_Getrecplaystate(uint32_t playId, char* pBlock, size_t cap, co
 }
 
 bool Analvze_Getrecplaystate(const char* szReply, TIpcRecPlayState* pRec, uint32_t* pSize) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "recplaystateinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "recplaystateinfo", pRec);
     if (!e) return false;
     Analvze_XmlStr(e, "state", pRec->state, sizeof pRec->state);
     Analvze_XmlStr(e, "time", pRec->time, sizeof pRec->time);

@@ -64,10 +64,8 @@ bool Build_SendXml_GetVideoShield(char* pBlock, size_t cap, const std::string& a
 
 bool Analvze_GetVideoShield(const char* szReply, TIpcVideoShield* pRec, uint32_t* pSize, char* szTag, size_t tagCap,
                             uint32_t* pTagLen) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "shieldinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "shieldinfo", pRec);
     if (!e) return false;
     ReadFields(e, &pRec->head, Fields(kHead));
     Analvze_XmlStr(e, "allcolor", pRec->allcolor, sizeof pRec->allcolor);
@@ -111,10 +109,8 @@ bool Build_SendXml_GetVideoRoi(char* pBlock, size_t cap, const std::string& auc,
 }
 
 bool Analvze_GetVideoRoi(const char* szReply, TIpcVideoRoi* pRec, uint32_t* pSize) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "roiinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "roiinfo", pRec);
     if (!e) return false;
     ReadFields(e, &pRec->head, Fields(kHead));
     Analvze_XmlStr(e, "codelevel", pRec->codelevel, sizeof pRec->codelevel);
@@ -151,10 +147,8 @@ bool Build_SendXml_GetVideoEncCut(char* pBlock, size_t cap, const std::string& a
 }
 
 bool Analvze_GetVideoEncCut(const char* szReply, TIpcVideoEncCut* pRec, uint32_t* pSize) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "enccutinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "enccutinfo", pRec);
     if (!e) return false;
     ReadFields(e, &pRec->head, Fields(kHead));
     if (pRec->head.enabled == 1) {
@@ -193,10 +187,8 @@ bool Build_SendXml_OsdData(char* pBlock, size_t cap, const std::string& auc, uin
 }
 
 bool Analvze_GetOsdCap(const char* szReply, TIpcOsdCap* pRec, uint32_t* pSize) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "osdinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "osdinfo", pRec);
     if (!e) return false;
     const TXmlNode* comm = CCamXml::Child(e, "commparam");
     const TXmlNode* font = CCamXml::Child(comm, "font");
@@ -217,10 +209,8 @@ bool Analvze_GetOsdCap(const char* szReply, TIpcOsdCap* pRec, uint32_t* pSize) {
 
 bool Analvze_GetOsd(const char* szReply, TIpcOsd* pRec, uint32_t* pSize, char* szTag, size_t tagCap,
                     uint32_t* pTagLen) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "osdinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "osdinfo", pRec);
     if (!e) return false;
     const TXmlNode* comm = CCamXml::Child(e, "commparam");
     const TField top[] = {CAMSDK_FIELD(TIpcOsd, isuploadosdpic, "isuploadosdpic", Bool),
@@ -268,10 +258,8 @@ bool Build_SendXml_SetOsd(const TIpcOsdSet* pRec, char* pBlock, size_t cap, cons
 }
 
 bool Analvze_GetOsdList(const char* szReply, TIpcOsdList* pRec, uint32_t* pSize) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "osdinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "osdinfo", pRec);
     if (!e) return false;
     const TField f[] = {CAMSDK_FIELD(TIpcOsdItem, visiable, "visiable", Bool), CAMSDK_FIELD(TIpcOsdItem, sn, "sn", Num),
                         CAMSDK_FIELD(TIpcOsdItem, x, "x", Num),           CAMSDK_FIELD(TIpcOsdItem, y, "y", Num),
@@ -317,10 +305,8 @@ bool Build_SendXml_GetOsdStateQuery(char* pBlock, size_t cap, const std::string&
 
 bool Analvze_GetOsdStateQuery(const char* szReply, TIpcOsdUploadState* pRec, uint32_t* pSize, char* szTag,
                               size_t tagCap, uint32_t* pTagLen) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "uploadstateinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "uploadstateinfo", pRec);
     if (!e) return false;
     Analvze_XmlStr(e, "state", pRec->state, sizeof pRec->state);
     Analvze_XmlU8(e, &pRec->progress, "progress");

@@ -116,10 +116,8 @@ bool Analvze_GetBatteryStatus(const char* szReply, uint16_t* pValue) {
 }
 
 bool Analvze_GetSystemTime(const char* szReply, TIpcSystemTime* pRec, uint32_t* pSize) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "systemtimeinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "systemtimeinfo", pRec);
     if (!e) return false;
     Analvze_XmlStr(e, "timezone", pRec->timezone, sizeof pRec->timezone);
     int v[6] = {0, 0, 0, 0, 0, 0};
