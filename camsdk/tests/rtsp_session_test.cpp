@@ -4,7 +4,15 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <vector>
 #include <fstream>
 #include <string>
 
@@ -98,4 +106,146 @@ TEST_F(RtspLive, DigestLoginIsAnsweredOnceAndWrongOnesAreNotRetried) {
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return camsdk::rtspwrap::State(badId - 1) == 6; }, 10000));
     EXPECT_EQ(1u, camsdk::rtsp_session_state(badId - 1));  // never got to SETUP
     EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, badId, &err));
+}
+
+namespace {
+
+// A camera's RTSP side that GStreamer cannot play: after PLAY it sends two RTP packets with
+// bytes that are no frame between them, the second packet split over two writes, and an RTCP
+// frame; in the refusing mode every DESCRIBE gets a 401.
+class CFakeRtspCamera {
+public:
+    explicit CFakeRtspCamera(bool refuse) : m_refuse(refuse) {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(m_listen, 1);
+        socklen_t l = sizeof a;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &l);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~CFakeRtspCamera() {
+        m_stop = true;
+        shutdown(m_listen, SHUT_RDWR);
+        close(m_listen);
+        m_thread.join();
+    }
+    uint16_t Port() const { return m_port; }
+    int Describes() const { return m_describes; }
+    int Authorized() const { return m_authorized; }
+
+private:
+    static std::string Frame(uint8_t chn, uint8_t seq) {
+        std::string rtp(32, '\x11');
+        rtp[0] = char(0x80), rtp[1] = 26, rtp[2] = 0, rtp[3] = char(seq);
+        return std::string("$") + char(chn) + char(0) + char(rtp.size()) + rtp;
+    }
+    void Serve() {
+        pollfd p{m_listen, POLLIN, 0};
+        if (poll(&p, 1, 10000) != 1 || m_stop) return;
+        int fd = accept(m_listen, nullptr, nullptr);
+        if (fd < 0) return;
+        std::string in;
+        char buf[4096];
+        while (!m_stop) {
+            pollfd q{fd, POLLIN, 0};
+            if (poll(&q, 1, 100) != 1) continue;
+            ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            in.append(buf, size_t(n));
+            size_t end;
+            while ((end = in.find("\r\n\r\n")) != std::string::npos) {
+                const std::string req = in.substr(0, end);
+                in.erase(0, end + 4);
+                const size_t c = req.find("CSeq: ");
+                const std::string cseq = req.substr(c + 6, req.find("\r\n", c) - c - 6);
+                Answer(fd, req, cseq);
+            }
+        }
+        close(fd);
+    }
+    void Answer(int fd, const std::string& req, const std::string& cseq) {
+        std::string head = "RTSP/1.0 200 OK\r\nCSeq: " + cseq + "\r\n";
+        auto out = [fd](const std::string& s) { send(fd, s.data(), s.size(), MSG_NOSIGNAL); };
+        if (req.find("Authorization: Digest username=\"u\", realm=\"cam\", nonce=\"abc\"") != std::string::npos)
+            ++m_authorized;
+        if (req.rfind("DESCRIBE", 0) == 0) {
+            ++m_describes;
+            if (m_refuse) {
+                out("RTSP/1.0 401 Unauthorized\r\nCSeq: " + cseq +
+                    "\r\nWWW-Authenticate: Digest realm=\"cam\", nonce=\"abc\"\r\n\r\n");
+                return;
+            }
+            const std::string sdp =
+                "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=x\r\nt=0 0\r\nm=video 0 RTP/AVP 26\r\na=control:track1\r\n";
+            out(head + "Content-Type: application/sdp\r\nContent-Length: " + std::to_string(sdp.size()) + "\r\n\r\n" +
+                sdp);
+        } else if (req.rfind("SETUP", 0) == 0) {
+            out(head + "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\nSession: 77;timeout=60\r\n\r\n");
+        } else if (req.rfind("PLAY", 0) == 0) {
+            const std::string second = Frame(0, 2);
+            out(head + "Session: 77\r\n\r\n" + Frame(0, 1) + "xyz!" + second.substr(0, 10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            out(second.substr(10) + Frame(1, 3));
+        } else {
+            out(head + "Session: 77\r\n\r\n");
+        }
+    }
+
+    bool m_refuse;
+    int m_listen = -1;
+    uint16_t m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_describes{0};
+    std::atomic<int> m_authorized{0};
+    std::thread m_thread;
+};
+
+}  // namespace
+
+TEST_F(RtspLive, BadBytesAreSkippedAndSplitFramesJoined) {
+    CFakeRtspCamera cam(false);
+    int rx = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(rx, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t l = sizeof a;
+    getsockname(rx, reinterpret_cast<sockaddr*>(&a), &l);
+    TIpcRealPlayParam p = Param(cam.Port(), ntohs(a.sin_port), "", "");
+    int32_t err = 0;
+    const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+    ASSERT_NE(0u, id);
+    std::vector<uint8_t> seqs;
+    char buf[2048];
+    for (int i = 0; i < 2; ++i) {
+        pollfd q{rx, POLLIN, 0};
+        if (poll(&q, 1, 5000) != 1) break;
+        const ssize_t n = recv(rx, buf, sizeof buf, 0);
+        ASSERT_EQ(32, n);  // the packet as it came, without the frame head
+        seqs.push_back(uint8_t(buf[3]));
+    }
+    EXPECT_EQ((std::vector<uint8_t>{1, 2}), seqs);
+    camsdk::TRsStats stats{};
+    ASSERT_TRUE(camsdk::rtsp_session_stats(id - 1, &stats));
+    EXPECT_EQ(2u, stats.qwForwarded);  // the RTCP frame is not forwarded
+    EXPECT_GE(stats.dwBadFrames, 1u);
+    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
+    close(rx);
+}
+
+TEST_F(RtspLive, ACameraThatRefusesEveryLoginIsAskedTwice) {
+    CFakeRtspCamera cam(true);
+    TIpcRealPlayParam p = Param(cam.Port(), 40000, "u", "p");
+    int32_t err = 0;
+    const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
+    ASSERT_NE(0u, id);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return cam.Describes() >= 2; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(2, cam.Describes());
+    EXPECT_EQ(1, cam.Authorized());  // the second DESCRIBE answers the challenge
+    EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
 }
