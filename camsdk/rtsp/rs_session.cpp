@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "camsdk/rtsp/rs_msg.h"
-#include "camsdk/trace.h"
+#include "camsdk/rtsp/rs_debug.h"
+#include "recplayer/engine/osapi/osapi.h"
 
 namespace camsdk {
 
@@ -102,7 +103,7 @@ void CloseMedia(TRsSession& s) {
 
 void Raise(TRsSession& s, uint8_t event, const void* data, uint32_t len, uint8_t authType = 0) {
     if (!s.cb) {
-        TraceInfo("CB fun err\n");
+        RsLog(3, 2, "CB fun err\n");
         return;
     }
     s.cb(TRsMsgHandle{s.wHandle, event, 0, authType}, data, len, s.ctx);
@@ -120,10 +121,10 @@ uint32_t SendRequest(TRsSession& s, uint32_t method, const char* url, void (*fil
     if (!rs_msg_build(req, s.achSend, sizeof s.achSend)) return RTSP_ERR_SEND;
     char logText[kRsSendBufLen];
     rs_msg_for_log(s.achSend, logText, sizeof logText);
-    TraceInfo("----------   C -> S   ------------\n%s", logText);
+    RsLog(3, 2, "----------   C -> S   ------------\n%s", logText);
     const size_t len = strlen(s.achSend);
     if (s.nSock < 0 || send(s.nSock, s.achSend, len, MSG_NOSIGNAL) != ssize_t(len)) {
-        TraceError("rs_req_send faild %d\n", errno);
+        RsLog(1, 2, "rs_req_send faild %d\n", errno);
         return RTSP_ERR_SEND;
     }
     s.dwPrevMethod = method;
@@ -144,20 +145,20 @@ size_t ReplyLength(const std::string& in) {
 }
 
 void HandleReply(TRsSession& s, const std::string& text) {
-    TraceInfo("----------   S -> C   ------------\n");
+    RsLog(3, 2, "----------   S -> C   ------------\n");
     TRsRsp& rsp = *s.rsp;
     const int rc = rs_rsp_parse(text.c_str(), &rsp);
-    if (rc != 0) TraceInfo("response msg  err %d\n %s\n", rc, text.c_str());
+    if (rc != 0) RsLog(3, 2, "response msg  err %d\n %s\n", rc, text.c_str());
     if (s.dwPrevMethod != RS_GET_PARAMETER) snprintf(s.achSessionId, sizeof s.achSessionId, "%s", rsp.tRsHead.tSessionID);
     // Session values may carry a time-out after ";".
     if (char* semi = strchr(s.achSessionId, ';')) *semi = 0;
     if (rsp.tRsHead.dwCSeq != s.wCSeq) {
-        TraceInfo("seq err old %d recv %d\n", s.wCSeq, rsp.tRsHead.dwCSeq);
+        RsLog(3, 2, "seq err old %d recv %d\n", s.wCSeq, rsp.tRsHead.dwCSeq);
         return;
     }
     const uint32_t status = rsp.tRsStateLine.stat_code;
     if (status == 401 && (s.dwPrevMethod == RS_DESCRIBE || s.dwPrevMethod == RS_OPTIONS)) {
-        TraceInfo("auth fail %d\n", status);
+        RsLog(3, 2, "auth fail %d\n", status);
         snprintf(s.achRealm, sizeof s.achRealm, "%s", rsp.tRsHead.tWwwAuth.achRealm);
         snprintf(s.achNonce, sizeof s.achNonce, "%s", rsp.tRsHead.tWwwAuth.achNonce);
         s.byAuthType = rsp.tRsHead.tWwwAuth.byType;
@@ -167,13 +168,13 @@ void HandleReply(TRsSession& s, const std::string& text) {
         return;
     }
     if (status != 200) {
-        TraceInfo("recv stat err %d\n", status);
+        RsLog(3, 2, "recv stat err %d\n", status);
         Raise(s, RTSP_EVENT_STATUS_ERR, &status, 4);
         return;
     }
     switch (s.dwPrevMethod) {
         case RS_DESCRIBE: {
-            TraceInfo("get DESCRBIE Response\n");
+            RsLog(3, 2, "get DESCRBIE Response\n");
             TRsDescribeInfo info;
             rs_describe_info(rsp.tSdp, &info);
             s.dwMediaTotalNum = info.dwMediaNum > 4 ? 4 : info.dwMediaNum;
@@ -190,7 +191,7 @@ void HandleReply(TRsSession& s, const std::string& text) {
             break;
         }
         case RS_SETUP: {
-            TraceInfo("get SETUP Response\n");
+            RsLog(3, 2, "get SETUP Response\n");
             TRsSetupInfo info;
             rs_setup_info(rsp.tRsHead, &info);
             for (uint32_t i = 0; i < s.dwMediaTotalNum; ++i) {
@@ -201,7 +202,7 @@ void HandleReply(TRsSession& s, const std::string& text) {
             break;
         }
         case RS_PLAY: {
-            TraceInfo("get PLAY Response\n");
+            RsLog(3, 2, "get PLAY Response\n");
             TRsRtpInfo info;
             memset(&info, 0, sizeof info);
             memcpy(info.achUrl1, rsp.tRsHead.tRtpInfo.achUrl1, sizeof info.achUrl1);
@@ -268,7 +269,7 @@ void Forward(TRsSession& s, uint8_t chn, const uint8_t* pkt, size_t len) {
     target->dwOldTimeStamp = ntohl(ts);
     if (sendto(target->nSock, pkt, sendLen, 0, reinterpret_cast<const sockaddr*>(&target->tAddr),
                sizeof target->tAddr) < 0) {
-        TraceInfo("sendto norv faild,errno=%d\n", errno);
+        RsLog(3, 2, "sendto norv faild,errno=%d\n", errno);
         ++s.stats.qwDropped;
         return;
     }
@@ -298,7 +299,7 @@ void DealStream(TRsSession& s) {
             HandleReply(s, text);
             continue;
         }
-        TraceInfo("[rtsp_deal_rtp] this is not a INVAILD RTP  frame1\n");
+        RsLog(3, 2, "[rtsp_deal_rtp] this is not a INVAILD RTP  frame1\n");
         ++s.stats.dwBadFrames;
         Raise(s, RTSP_EVENT_BAD_FRAME, nullptr, 0);
         size_t next = at + 1;
@@ -316,7 +317,7 @@ int RecvSession(TRsSession& s) {
     char buf[64 * 1024];
     const ssize_t n = recv(s.nSock, buf, sizeof buf, 0);
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-        TraceInfo("recv() return %d,  consider that socket %d is close by the other end\n", int(n), s.nSock);
+        RsLog(3, 2, "recv() return %d,  consider that socket %d is close by the other end\n", int(n), s.nSock);
         CloseSock(&s.nSock);
         CloseMedia(s);
         return -1;
@@ -339,7 +340,7 @@ int RecvSession(TRsSession& s) {
         }
     }
     if (s.in.size() > kMsgBufLen) {
-        TraceError("dwIndex %d>RECV_BUF_LEN return -1\n", int(s.in.size()));
+        RsLog(1, 2, "dwIndex %d>RECV_BUF_LEN return -1\n", int(s.in.size()));
         CloseSock(&s.nSock);
         CloseMedia(s);
         return -1;
@@ -374,7 +375,7 @@ void ReceiveLoop() {
             std::lock_guard<std::recursive_mutex> lk(s.lock);
             if (s.dwState == 0 || s.nSock != fds[k].fd) continue;
             if (RecvSession(s) < 0) {
-                TraceInfo("link break %d handle\n", s.wHandle);
+                RsLog(3, 2, "link break %d handle\n", s.wHandle);
                 Raise(s, RTSP_EVENT_LINK_BREAK, nullptr, 0);
             }
         }
@@ -393,7 +394,7 @@ bool ConnectWithin(int fd, const sockaddr_in& addr, int ms) {
         if (rc == 0 && (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &l) != 0 || err != 0)) rc = -1;
     }
     if (rc != 0) {
-        TraceInfo(" connect failed [%s]!\n", strerror(errno));
+        RsLog(3, 2, " connect failed [%s]!\n", strerror(errno));
         return false;
     }
     return fcntl(fd, F_SETFL, flags) == 0;
@@ -414,8 +415,9 @@ uint32_t rtsp_init() {
     TRsTable& t = Table();
     std::lock_guard<std::mutex> lk(t.openLock);
     if (t.users++ > 0) return RTSP_OK;
-    TraceInfo("rtsp MAX session num %d", int(kRsMaxSession));
+    RsLog(3, 2, "rtsp MAX session num %d", int(kRsMaxSession));
     t.stop = false;
+    RsRegisterCommands();
     // An ordinary thread: the media path needs no priority above the callers' threads.
     t.thread = std::thread(ReceiveLoop);
     return RTSP_OK;
@@ -425,7 +427,7 @@ uint32_t rtsp_release() {
     TRsTable& t = Table();
     std::lock_guard<std::mutex> lk(t.openLock);
     if (t.users == 0 || --t.users > 0) return RTSP_OK;
-    TraceInfo("[rtsp_release]+++++++++++\n");
+    RsLog(3, 2, "[rtsp_release]+++++++++++\n");
     t.stop = true;
     if (t.thread.joinable()) t.thread.join();
     for (uint32_t i = 0; i < kRsMaxSession; ++i) rtsp_close_session(i);
@@ -434,7 +436,7 @@ uint32_t rtsp_release() {
 
 uint32_t open_session(uint32_t* pHandle, uint32_t dwRemoteIp, uint16_t wRemotePort) {
     if (!pHandle) return RTSP_ERR_HANDLE;
-    TraceInfo("[open_session] dwRemoteIP %d wLocalPort %d,wremoteport=%d\n", dwRemoteIp, 0, wRemotePort);
+    RsLog(3, 2, "[open_session] dwRemoteIP %d wLocalPort %d,wremoteport=%d\n", dwRemoteIp, 0, wRemotePort);
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return RTSP_ERR_SOCKET;
     int on = 1;
@@ -471,7 +473,7 @@ uint32_t open_session(uint32_t* pHandle, uint32_t dwRemoteIp, uint16_t wRemotePo
         s.stats = TRsStats{};
         s.dwState = 1;
         *pHandle = i;
-        TraceInfo("[open session ]2 recv handle %d\n", int(i));
+        RsLog(3, 2, "[open session ]2 recv handle %d\n", int(i));
         return RTSP_OK;
     }
     close(fd);
@@ -503,7 +505,7 @@ uint32_t rtsp_send_describe(uint32_t handle, const char* szUrl, uint8_t byAuthTy
     std::lock_guard<std::recursive_mutex> lk(s->lock);
     if (!s || !szUrl || strlen(szUrl) > 127) return RTSP_ERR_HANDLE;
     if (s->dwState != 1 && s->dwState != 6) {
-        TraceInfo("[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
+        RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
         return RTSP_ERR_STATE;
     }
     snprintf(s->achUrl, sizeof s->achUrl, "%s", szUrl);
@@ -529,7 +531,7 @@ uint32_t rtsp_send_play(uint32_t handle, const TRsForward* pForward) {
     std::lock_guard<std::recursive_mutex> lk(s->lock);
     if (!s || !pForward) return RTSP_ERR_HANDLE;
     if (s->dwState != 2) {
-        TraceInfo("[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
+        RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
         return RTSP_ERR_STATE;
     }
     for (int i = 0; i < 4; ++i) {
@@ -540,7 +542,7 @@ uint32_t rtsp_send_play(uint32_t handle, const TRsForward* pForward) {
         m.bySpsPpsSeen = 0;
         m.nSock = socket(AF_INET, SOCK_DGRAM, 0);
         if (m.nSock < 0) {
-            TraceError("mediasock create faild\n");
+            RsLog(1, 2, "mediasock create faild\n");
             return RTSP_ERR_SOCKET;
         }
         m.tAddr = sockaddr_in{};
@@ -559,7 +561,7 @@ uint32_t rtsp_send_teardown(uint32_t handle) {
     std::lock_guard<std::recursive_mutex> lk(s->lock);
     if (!s) return RTSP_ERR_HANDLE;
     if (s->dwState < 2) {
-        TraceInfo("[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
+        RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
         return RTSP_ERR_STATE;
     }
     const uint32_t rc = SendRequest(*s, RS_TEARDOWN, s->achUrl, nullptr, nullptr);
@@ -573,7 +575,7 @@ uint32_t rtsp_send_getparm(uint32_t handle) {
     std::lock_guard<std::recursive_mutex> lk(s->lock);
     if (!s) return RTSP_ERR_HANDLE;
     if (s->dwState < 3) {
-        TraceInfo("[SessionID %d]RTSP state err %d\n", int(handle), int(s->dwState));
+        RsLog(3, 2, "[SessionID %d]RTSP state err %d\n", int(handle), int(s->dwState));
         return RTSP_ERR_STATE;
     }
     return SendRequest(*s, RS_GET_PARAMETER, s->achUrl, nullptr, nullptr);
@@ -581,7 +583,7 @@ uint32_t rtsp_send_getparm(uint32_t handle) {
 
 uint32_t rtsp_close_session(uint32_t handle) {
     if (handle >= kRsMaxSession) {
-        TraceInfo("handle err %d\n", int(handle));
+        RsLog(3, 2, "handle err %d\n", int(handle));
         return RTSP_ERR_HANDLE;
     }
     TRsSession& s = Table().sessions[handle];
@@ -594,7 +596,7 @@ uint32_t rtsp_close_session(uint32_t handle) {
     s.in.shrink_to_fit();
     s.rsp.reset();
     memset(s.achPass, 0, sizeof s.achPass);
-    TraceInfo("[close seesion]  Handle %d\n", int(handle));
+    RsLog(3, 2, "[close seesion]  Handle %d\n", int(handle));
     return RTSP_OK;
 }
 
@@ -612,15 +614,23 @@ bool rtsp_session_stats(uint32_t handle, TRsStats* pStats) {
 }
 
 void rtsp_print_sessions() {
-    printf("rtsp MAX session num %d\n", int(kRsMaxSession));
+    OsApi_Printf(1, 0, "rtsp MAX session num %d\n", int(kRsMaxSession));
     for (uint32_t i = 0; i < kRsMaxSession; ++i) {
         TRsSession& s = Table().sessions[i];
         std::lock_guard<std::recursive_mutex> lk(s.lock);
         if (s.dwState == 0) continue;
-        printf("handle %u state %u sock %d url %s frames %llu forwarded %llu dropped %llu bad %u\n", i, s.dwState,
-               s.nSock, s.achUrl, static_cast<unsigned long long>(s.stats.qwFrames),
-               static_cast<unsigned long long>(s.stats.qwForwarded), static_cast<unsigned long long>(s.stats.qwDropped),
-               s.stats.dwBadFrames);
+        OsApi_Printf(1, 0, "rtsp session%u\n", i);
+        OsApi_Printf(1, 0, "[session%u] URL :%s\n", i, s.achUrl);
+        OsApi_Printf(1, 0, "[session%u] Remote IP %u\n", i, s.dwRemoteIp);
+        OsApi_Printf(1, 0, "[session%u] Msg sock %d\n", i, s.nSock);
+        OsApi_Printf(1, 0, "[session%u] Session State %u\n", i, s.dwState);
+        OsApi_Printf(1, 0, "[session%u] SessionID %s\n", i, s.achSessionId);
+        OsApi_Printf(1, 0, "[session%u] Rtsp port %d\n", i, 0);
+        for (const TRsMediaSock& m : s.media) {
+            OsApi_Printf(1, 0, "[session%u] DataType:%u  RTP port %d  RTCP port %d\n", i, m.dwMediaType, 0, 0);
+            OsApi_Printf(1, 0, "[session%u] DataType:%u Trans data RTP port %d IP %u sock %d\n", i, m.dwMediaType,
+                         m.wPort, m.dwIp, m.nSock);
+        }
     }
 }
 
