@@ -310,6 +310,11 @@ int32_t IPC_SetOsdUploadFile(TIpcHandle* pHandle, const TIpcOsdUploadFile* pRec,
 uint32_t IPC_StartRealPlay(TIpcHandle* pHandle, uint32_t dwMode, const TIpcRealPlayParam* pParam, uint32_t dwIgnored,
                            TIpcRealPlayResult* pResult, uint32_t* pdwSize, int32_t* pnError);
 int32_t IPC_StopRealPlay(TIpcHandle* pHandle, uint32_t dwMode, uint32_t dwPlayId, int32_t* pnError);
+/* A metadata RTSP session (with the media too when byMedia is not 0): its session id, -1 when
+ * it cannot start (error 0). */
+int32_t IPC_SetRtspMetaPort(TIpcHandle* pHandle, uint32_t dwIgnored, uint8_t byMedia, const TIpcRealPlayParam* pParam,
+                            uint32_t dwIgnored2, uint32_t dwIgnored3, uint32_t dwIgnored4, int32_t* pnError);
+int32_t IPC_RemoveRtspMetaPort(uint32_t dwIgnored, int32_t nSessionId);
 int32_t IPC_SendKeyFrame(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);
 int32_t IPC_GetRtspUrl(TIpcHandle* pHandle, uint32_t dwIgnored, const TIpcStreamId* pId, uint32_t dwIgnored2,
                        TIpcRtspInfo* pInfo, uint32_t* pdwSize, int32_t* pnError, uint32_t dwShortPath);

@@ -36,14 +36,12 @@ uint32_t YearOfMonth(uint32_t month) {
 
 std::string Text(const char* field, size_t width) { return std::string(field, strnlen(field, width)); }
 
-// Live view over RTSP: a live wrapper forwards the camera's tracks to the record's ports.
-uint32_t StartRtspPlay(TIpcHandle* pHandle, const TIpcRealPlayParam* pParam, int32_t* pnError) {
+// An RTSP wrapper that forwards the camera's tracks to the record's ports: 1 with the session
+// handle, 0 when it does not start, -1 for an unknown handle.
+int StartWrapper(TIpcHandle* pHandle, const TIpcRealPlayParam* pParam, bool meta, bool media, uint32_t* pSession) {
     TIpcDevInfo dev{};
-    if (!Auc() || !pHandle || !Auc()->FindDev(*pHandle, &dev)) return 0;
-    if (!pParam) {
-        if (pnError) *pnError = 0;
-        return 0;
-    }
+    if (!Auc() || !pHandle || !Auc()->FindDev(*pHandle, &dev)) return -1;
+    if (!pParam) return 0;
     static std::once_flag once;
     std::call_once(once, [] { rtsp_init(); });
     TIpcRealPlayParam p;
@@ -58,13 +56,19 @@ uint32_t StartRtspPlay(TIpcHandle* pHandle, const TIpcRealPlayParam* pParam, int
     a.user = Text(p.szRtspUser, sizeof p.szRtspUser);
     a.password = Text(p.szRtspPwd, sizeof p.szRtspPwd);
     a.url = Text(p.szRtspUrl, sizeof p.szRtspUrl);
-    uint32_t handle = 0;
-    if (!rtspwrap::Start(a, &handle)) {
-        if (pnError) *pnError = 0;
-        return 0;
-    }
+    a.bMeta = meta;
+    a.bMedia = media;
+    if (!rtspwrap::Start(a, pSession)) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return handle + 1;
+    return 1;
+}
+
+// Live view over RTSP; the id is the session handle plus one.
+uint32_t StartRtspPlay(TIpcHandle* pHandle, const TIpcRealPlayParam* pParam, int32_t* pnError) {
+    uint32_t handle = 0;
+    const int rc = StartWrapper(pHandle, pParam, false, true, &handle);
+    if (rc == 0 && pnError) *pnError = 0;
+    return rc == 1 ? handle + 1 : 0;
 }
 
 }  // namespace
@@ -241,4 +245,23 @@ CAMSDK_API int32_t IPC_Getrecplaystate(TIpcHandle* pHandle, uint32_t dwPlayId, T
 
 CAMSDK_API int32_t IPC_Setrecdownloadspeed(TIpcHandle* pHandle, int32_t* pnError) {
     return RunOp(pHandle, pnError, 3, "rec download speed", Build_SendXml_Setrecdownloadspeed);
+}
+
+CAMSDK_API int32_t IPC_SetRtspMetaPort(TIpcHandle* pHandle, uint32_t, uint8_t byMedia, const TIpcRealPlayParam* pParam,
+                                       uint32_t, uint32_t, uint32_t, int32_t* pnError) {
+    if (!EnsureInterface()) return 4;
+    uint32_t handle = 0;
+    const int rc = StartWrapper(pHandle, pParam, true, byMedia != 0, &handle);
+    if (rc == 1) return int32_t(handle);
+    if (rc == 0) {
+        if (pnError) *pnError = 0;
+        return -1;
+    }
+    return 0;
+}
+
+CAMSDK_API int32_t IPC_RemoveRtspMetaPort(uint32_t, int32_t nSessionId) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (nSessionId >= 0) rtspwrap::Stop(uint32_t(nSessionId));
+    return 1;
 }

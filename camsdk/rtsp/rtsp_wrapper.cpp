@@ -16,7 +16,8 @@ namespace camsdk {
 namespace {
 
 // Track kind codes by the position of the present media among the four descriptions.
-const uint8_t kKinds[4] = {2, 3, 1, 3};
+const uint8_t kLiveKinds[4] = {2, 3, 1, 3};
+const uint8_t kMetaKinds[4] = {3, 3, 1, 3};
 
 struct CRtspWrapper {
     uint32_t dwHandle = 0;
@@ -29,6 +30,7 @@ struct CRtspWrapper {
     std::string control[4];
     int nState = 6;
     int nAuthTries = 0;
+    bool bMeta = false;
     CBaseThread worker;  // the keep-alive timer
 
     std::string TrackUrl(int i) const {
@@ -66,7 +68,7 @@ void CRtspWrapper::OnEvent(TRsMsgHandle msg, const void* data, uint32_t len) {
                 if (info.atMedia[i].dwMediaType == 0) continue;
                 control[wTrackNum] = info.atMedia[i].achControl;
                 awChannel[wTrackNum] = uint16_t(2 * wTrackNum);
-                abyKind[wTrackNum] = kKinds[i];
+                abyKind[wTrackNum] = (bMeta ? kMetaKinds : kLiveKinds)[i];
                 ++wTrackNum;
             }
             if (wTrackNum == 0) return;
@@ -91,7 +93,7 @@ void CRtspWrapper::OnEvent(TRsMsgHandle msg, const void* data, uint32_t len) {
                 nState = rtsp_send_play(dwHandle, &tForward) == RTSP_OK ? 4 : 6;
                 return;
             }
-            nState = rtsp_send_teardown(dwHandle) == RTSP_OK ? 5 : 6;
+            if (!bMeta) nState = rtsp_send_teardown(dwHandle) == RTSP_OK ? 5 : 6;
             return;
         case RTSP_EVENT_DESCRIBE_AUTH:
             nState = 6;
@@ -124,10 +126,26 @@ bool Start(const TRtspStartArgs& a, uint32_t* pHandle) {
         return false;
     }
     TRsForward& f = w->tForward;
-    f.wRtpPort[0] = a.wVideoRtp, f.wRtcpPort[0] = a.wVideoRtcp;
-    f.wRtpPort[1] = a.wAudioRtp, f.wRtcpPort[1] = a.wAudioRtcp;
-    if (a.wAudio2Rtp) f.wRtpPort[2] = a.wAudio2Rtp, f.wRtcpPort[2] = a.wAudio2Rtcp;
-    for (int i = 0; i < 3; ++i) f.dwIp[i] = a.dwLocalIp;
+    w->bMeta = a.bMeta;
+    if (!a.bMeta) {
+        f.wRtpPort[0] = a.wVideoRtp, f.wRtcpPort[0] = a.wVideoRtcp;
+        f.wRtpPort[1] = a.wAudioRtp, f.wRtcpPort[1] = a.wAudioRtcp;
+        if (a.wAudio2Rtp) f.wRtpPort[2] = a.wAudio2Rtp, f.wRtcpPort[2] = a.wAudio2Rtcp;
+        for (int i = 0; i < 3; ++i) f.dwIp[i] = a.dwLocalIp;
+    } else {
+        // Media entries first (with the media flag), the metadata entry after them.
+        int next = 0;
+        auto add = [&](uint16_t rtp, uint16_t rtcp) {
+            f.wRtpPort[next] = rtp, f.wRtcpPort[next] = rtcp, f.dwIp[next] = a.dwLocalIp;
+            ++next;
+        };
+        if (a.bMedia) {
+            add(a.wVideoRtp, a.wVideoRtcp);
+            if (a.url.find("audio") != std::string::npos) add(a.wAudioRtp, a.wAudioRtcp);
+            if (a.wAudio2Rtp) add(a.wAudio2Rtp, a.wAudio2Rtcp);
+        }
+        add(uint16_t(a.wAudioRtp + 4), uint16_t(a.wAudioRtp + 5));
+    }
     w->baseUrl = a.url;
     CRtspWrapper* raw = w.get();
     rtsp_set_callback(handle, Dispatch, reinterpret_cast<uintptr_t>(raw));

@@ -20,10 +20,13 @@ struct TRtspStartArgs {
     uint16_t wAudio2Rtp, wAudio2Rtcp;
     uint16_t wVideoRtp, wVideoRtcp;
     std::string user, password, url;
+    bool bMeta = false;       // the metadata wrapper: the metadata track, media only with bMedia
+    bool bMedia = false;
 };
 
 namespace rtspwrap {
-// Starts a wrapper; true when DESCRIBE went out, the session handle in *pHandle.
+// Starts a live (or, with bMeta, a metadata) wrapper; true when DESCRIBE went out, the session
+// handle in *pHandle.
 bool Start(const TRtspStartArgs& args, uint32_t* pHandle);
 // TEARDOWN, closes the session and ends the wrapper; false for a session no wrapper holds.
 bool Stop(uint32_t handle);

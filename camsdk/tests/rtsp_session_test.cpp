@@ -249,3 +249,30 @@ TEST_F(RtspLive, ACameraThatRefusesEveryLoginIsAskedTwice) {
     EXPECT_EQ(1, cam.Authorized());  // the second DESCRIBE answers the challenge
     EXPECT_EQ(1, IPC_StopRealPlay(&m_h, 1, id, &err));
 }
+
+TEST_F(RtspLive, MetadataSessionWithMediaForwardsTheVideo) {
+    CCamSimProcess server({}, "/usr/bin/python3", RTSPSRV_PATH);
+    ASSERT_NE(0, server.Port());
+    int rx = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(rx, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t l = sizeof a;
+    getsockname(rx, reinterpret_cast<sockaddr*>(&a), &l);
+    TIpcRealPlayParam p = Param(server.Port(), ntohs(a.sin_port), "", "");
+    int32_t err = 0;
+    const int32_t id = IPC_SetRtspMetaPort(&m_h, 0, 1, &p, 0, 0, 0, &err);
+    ASSERT_GE(id, 0);
+    pollfd q{rx, POLLIN, 0};
+    ASSERT_EQ(1, poll(&q, 1, 10000));
+    char buf[2048];
+    EXPECT_GT(recv(rx, buf, sizeof buf, 0), 12);
+    EXPECT_EQ(26, buf[1] & 0x7F);
+    EXPECT_EQ(1, IPC_RemoveRtspMetaPort(0, id));
+    EXPECT_EQ(0u, camsdk::rtsp_session_state(uint32_t(id)));
+    // An unknown handle starts nothing.
+    TIpcHandle none = 99;
+    EXPECT_EQ(0, IPC_SetRtspMetaPort(&none, 0, 1, &p, 0, 0, 0, &err));
+    close(rx);
+}
