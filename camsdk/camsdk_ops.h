@@ -345,6 +345,9 @@ int32_t IPC_SetRecordPlayRate(TIpcHandle* pHandle, uint32_t dwPlayId, uint32_t d
 int32_t IPC_Getrecplaystate(TIpcHandle* pHandle, uint32_t dwPlayId, TIpcRecPlayState* pRec, uint32_t* pdwSize,
                             int32_t* pnError);
 int32_t IPC_Setrecdownloadspeed(TIpcHandle* pHandle, int32_t* pnError);
+/* Asks the record-data path with the login alone and fills nothing; 1 when the camera answers. */
+int32_t IPC_GetRecordData(TIpcHandle* pHandle, uint32_t dwIgnored1, uint32_t dwIgnored2, uint32_t dwIgnored3,
+                          uint32_t dwIgnored4, int32_t* pnError);
 
 /* Configuration file transfer in Base64 pieces, and the firmware upgrade, which runs on a
  * thread of its own (IPC_SysUploadState reads the camera's upgrade state). */

@@ -247,6 +247,10 @@ CAMSDK_API int32_t IPC_Setrecdownloadspeed(TIpcHandle* pHandle, int32_t* pnError
     return RunOp(pHandle, pnError, 3, "rec download speed", Build_SendXml_Setrecdownloadspeed);
 }
 
+CAMSDK_API int32_t IPC_GetRecordData(TIpcHandle* pHandle, uint32_t, uint32_t, uint32_t, uint32_t, int32_t* pnError) {
+    return RunOp(pHandle, pnError, 3, "Get RecordData", PostAuc("//vxsapi//rec//1//getrecdata"));
+}
+
 CAMSDK_API int32_t IPC_SetRtspMetaPort(TIpcHandle* pHandle, uint32_t, uint8_t byMedia, const TIpcRealPlayParam* pParam,
                                        uint32_t, uint32_t, uint32_t, int32_t* pnError) {
     if (!EnsureInterface()) return 4;

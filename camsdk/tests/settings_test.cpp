@@ -810,6 +810,9 @@ TEST_F(Settings, LiveTalkSnapshotAndRecordings) {
     EXPECT_NE(std::string::npos, Last().body.find("<rate>rate1_2</rate>"));
     ASSERT_EQ(1, IPC_SetRecordPlayRate(&m_h, 31, 9, &err));
     EXPECT_EQ(std::string::npos, Last().body.find("<rate>"));
+    ASSERT_EQ(1, IPC_GetRecordData(&m_h, 0, 0, 0, 0, &err));
+    EXPECT_EQ("//vxsapi//rec//1//getrecdata", Last().path);
+    EXPECT_EQ("authenticationinfo", Last().root);
     TIpcRecPlayState ps;
     ASSERT_EQ(1, IPC_Getrecplaystate(&m_h, 31, &ps, &size, &err));
     EXPECT_STREQ("playing", ps.state);

@@ -264,6 +264,8 @@ def month_view(method, path, doc):
 
 
 def rec_list(method, path, doc):
+    if op_element(doc) is None:  # the record-data request without a search
+        return reply("200 OK", status_body(1))
     items = "".join("<recdata><sn>%d</sn><id>0x%X</id><rectype>%s</rectype><begintime>b%d</begintime>"
                     "<endtime>e%d</endtime></recdata>" % (i, 16 + i, t, i, i)
                     for i, t in enumerate(["weekly", "linealarm", "other"]))
