@@ -86,11 +86,24 @@ TRsTable& Table() {
     return *t;
 }
 
-TRsSession* InUse(uint32_t handle) {
-    if (handle >= kRsMaxSession) return nullptr;
-    TRsSession& s = Table().sessions[handle];
-    return s.dwState != 0 ? &s : nullptr;
-}
+// The slot of `handle`, locked, or null (the lock then held by nobody) when it is free.
+class CInUse {
+public:
+    explicit CInUse(uint32_t handle) {
+        if (handle >= kRsMaxSession) return;
+        TRsSession& s = Table().sessions[handle];
+        m_lock = std::unique_lock<std::recursive_mutex>(s.lock);
+        if (s.dwState != 0) m_s = &s;
+        else m_lock.unlock();
+    }
+    TRsSession* operator->() const { return m_s; }
+    TRsSession& operator*() const { return *m_s; }
+    explicit operator bool() const { return m_s != nullptr; }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_lock;
+    TRsSession* m_s = nullptr;
+};
 
 void CloseSock(int* fd) {
     if (*fd >= 2) close(*fd);
@@ -481,9 +494,7 @@ uint32_t open_session(uint32_t* pHandle, uint32_t dwRemoteIp, uint16_t wRemotePo
 }
 
 uint32_t rtsp_set_user(uint32_t handle, const char* szUser, const char* szPass) {
-    TRsSession* s = InUse(handle);
-    if (!s) return RTSP_ERR_HANDLE;
-    std::lock_guard<std::recursive_mutex> lk(s->lock);
+    CInUse s(handle);
     if (!s || !szUser || !szPass || strlen(szUser) > 127 || strlen(szPass) > 127) return RTSP_ERR_HANDLE;
     snprintf(s->achUser, sizeof s->achUser, "%s", szUser);
     snprintf(s->achPass, sizeof s->achPass, "%s", szPass);
@@ -491,18 +502,14 @@ uint32_t rtsp_set_user(uint32_t handle, const char* szUser, const char* szPass) 
 }
 
 uint32_t rtsp_set_callback(uint32_t handle, TRsEventCallback cb, uintptr_t context) {
-    TRsSession* s = InUse(handle);
-    if (!s) return RTSP_ERR_HANDLE;
-    std::lock_guard<std::recursive_mutex> lk(s->lock);
+    CInUse s(handle);
     s->cb = cb;
     s->ctx = context;
     return RTSP_OK;
 }
 
 uint32_t rtsp_send_describe(uint32_t handle, const char* szUrl, uint8_t byAuthType) {
-    TRsSession* s = InUse(handle);
-    if (!s) return RTSP_ERR_HANDLE;
-    std::lock_guard<std::recursive_mutex> lk(s->lock);
+    CInUse s(handle);
     if (!s || !szUrl || strlen(szUrl) > 127) return RTSP_ERR_HANDLE;
     if (s->dwState != 1 && s->dwState != 6) {
         RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
@@ -516,9 +523,7 @@ uint32_t rtsp_send_describe(uint32_t handle, const char* szUrl, uint8_t byAuthTy
 }
 
 uint32_t rtsp_send_setup(const char* szTrackUrl, uint32_t handle, uint16_t wInterleaved) {
-    TRsSession* s = InUse(handle);
-    if (!s) return RTSP_ERR_HANDLE;
-    std::lock_guard<std::recursive_mutex> lk(s->lock);
+    CInUse s(handle);
     if (!s || !szTrackUrl) return RTSP_ERR_HANDLE;
     const uint32_t rc = SendRequest(*s, RS_SETUP, szTrackUrl, FillSetup, &wInterleaved);
     if (rc == RTSP_OK) s->dwState = 2;
@@ -526,9 +531,7 @@ uint32_t rtsp_send_setup(const char* szTrackUrl, uint32_t handle, uint16_t wInte
 }
 
 uint32_t rtsp_send_play(uint32_t handle, const TRsForward* pForward) {
-    TRsSession* s = InUse(handle);
-    if (!s) return RTSP_ERR_HANDLE;
-    std::lock_guard<std::recursive_mutex> lk(s->lock);
+    CInUse s(handle);
     if (!s || !pForward) return RTSP_ERR_HANDLE;
     if (s->dwState != 2) {
         RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
@@ -556,9 +559,7 @@ uint32_t rtsp_send_play(uint32_t handle, const TRsForward* pForward) {
 }
 
 uint32_t rtsp_send_teardown(uint32_t handle) {
-    TRsSession* s = InUse(handle);
-    if (!s) return RTSP_ERR_HANDLE;
-    std::lock_guard<std::recursive_mutex> lk(s->lock);
+    CInUse s(handle);
     if (!s) return RTSP_ERR_HANDLE;
     if (s->dwState < 2) {
         RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
@@ -570,9 +571,7 @@ uint32_t rtsp_send_teardown(uint32_t handle) {
 }
 
 uint32_t rtsp_send_getparm(uint32_t handle) {
-    TRsSession* s = InUse(handle);
-    if (!s) return RTSP_ERR_HANDLE;
-    std::lock_guard<std::recursive_mutex> lk(s->lock);
+    CInUse s(handle);
     if (!s) return RTSP_ERR_HANDLE;
     if (s->dwState < 3) {
         RsLog(3, 2, "[SessionID %d]RTSP state err %d\n", int(handle), int(s->dwState));
@@ -601,14 +600,13 @@ uint32_t rtsp_close_session(uint32_t handle) {
 }
 
 uint32_t rtsp_session_state(uint32_t handle) {
-    TRsSession* s = InUse(handle);
+    CInUse s(handle);
     return s ? s->dwState : 0;
 }
 
 bool rtsp_session_stats(uint32_t handle, TRsStats* pStats) {
-    TRsSession* s = InUse(handle);
+    CInUse s(handle);
     if (!s || !pStats) return false;
-    std::lock_guard<std::recursive_mutex> lk(s->lock);
     *pStats = s->stats;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -28,7 +29,7 @@ struct CRtspWrapper {
     uint8_t abyKind[4] = {};
     uint16_t awChannel[4] = {};
     std::string control[4];
-    int nState = 6;
+    std::atomic<int> nState{6};  // read by callers while the receive thread sets it
     int nAuthTries = 0;
     bool bMeta = false;
     CBaseThread worker;  // the keep-alive timer
@@ -83,7 +84,7 @@ void CRtspWrapper::OnEvent(TRsMsgHandle msg, const void* data, uint32_t len) {
             if (byCursor < wTrackNum) {
                 const int i = byCursor++;
                 const uint32_t rc = rtsp_send_setup(TrackUrl(i).c_str(), dwHandle, awChannel[i]);
-                nState = rc == RTSP_OK ? abyKind[i - 1] : 6;
+                nState = rc == RTSP_OK ? int(abyKind[i - 1]) : 6;
                 return;
             }
             nState = rtsp_send_play(dwHandle, &tForward) == RTSP_OK ? 4 : 6;
@@ -184,7 +185,7 @@ bool Stop(uint32_t handle) {
 int State(uint32_t handle) {
     std::lock_guard<std::mutex> lk(g_lock);
     auto it = Map().find(handle);
-    return it == Map().end() ? -1 : it->second->nState;
+    return it == Map().end() ? -1 : it->second->nState.load();
 }
 
 void StopAll() {
