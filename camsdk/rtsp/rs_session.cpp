@@ -36,6 +36,8 @@ struct TRsMediaSock {
     uint8_t abySps[16] = {};
     uint8_t bySpsLen = 0;
     uint8_t abyPps[4] = {};
+    uint16_t wHeight = 0;
+    uint16_t wWidth = 0;
     uint32_t dwOldTimeStamp = 0;
     uint32_t dwMediaType = 0;
     uint32_t dwPayload = 0;
@@ -216,6 +218,7 @@ void HandleReply(TRsSession& s, const std::string& text) {
         }
         case RS_PLAY: {
             RsLog(3, 2, "get PLAY Response\n");
+            rs_parse_264head(s.media[0].abySps, s.media[0].bySpsLen, &s.media[0].wWidth, &s.media[0].wHeight);
             TRsRtpInfo info;
             memset(&info, 0, sizeof info);
             memcpy(info.achUrl1, rsp.tRsHead.tRtpInfo.achUrl1, sizeof info.achUrl1);
@@ -422,7 +425,90 @@ void FillSetup(TRsReq& req, const void* arg) {
 
 void FillPlay(TRsReq& req, const void*) { req.tRsHead.Set(RSH_RANGE); }
 
+// Bits of a NAL unit with its emulation prevention bytes taken out.
+class CBitReader {
+public:
+    CBitReader(const uint8_t* p, size_t len) {
+        for (size_t i = 0; i < len; ++i) {
+            if (i >= 2 && p[i] == 3 && p[i - 1] == 0 && p[i - 2] == 0) continue;
+            m_bytes.push_back(p[i]);
+        }
+    }
+    bool Bit(uint32_t* v) {
+        if (m_pos >= m_bytes.size() * 8) return false;
+        *v = (m_bytes[m_pos / 8] >> (7 - m_pos % 8)) & 1;
+        ++m_pos;
+        return true;
+    }
+    bool Bits(int n, uint32_t* v) {
+        *v = 0;
+        for (int i = 0; i < n; ++i) {
+            uint32_t b;
+            if (!Bit(&b)) return false;
+            *v = (*v << 1) | b;
+        }
+        return true;
+    }
+    bool Ue(uint32_t* v) {
+        int zeros = 0;
+        uint32_t b = 0;
+        while (Bit(&b) && b == 0)
+            if (++zeros > 31) return false;
+        if (b != 1) return false;
+        uint32_t rest;
+        if (!Bits(zeros, &rest)) return false;
+        *v = (1u << zeros) - 1 + rest;
+        return true;
+    }
+    bool Se() {
+        uint32_t v;
+        return Ue(&v);
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_pos = 0;
+};
+
 }  // namespace
+
+bool rs_parse_264head(const uint8_t* sps, size_t len, uint16_t* pWidth, uint16_t* pHeight) {
+    *pWidth = *pHeight = 0;
+    if (!sps || len < 4 || (sps[0] & 0x1F) != 7) return false;
+    CBitReader r(sps + 1, len - 1);
+    uint32_t profile, v, unused;
+    if (!r.Bits(8, &profile) || !r.Bits(16, &unused) || !r.Ue(&v)) return false;
+    static const uint32_t kHigh[] = {100, 110, 122, 244, 44, 83, 86, 118, 128};
+    for (uint32_t hp : kHigh) {
+        if (profile != hp) continue;
+        uint32_t chroma, scaling;
+        if (!r.Ue(&chroma) || (chroma == 3 && !r.Bit(&unused)) || !r.Ue(&v) || !r.Ue(&v) || !r.Bit(&unused) ||
+            !r.Bit(&scaling) || scaling)
+            return false;  // scaling lists are not read
+    }
+    uint32_t pocType;
+    if (!r.Ue(&v) || !r.Ue(&pocType)) return false;
+    if (pocType == 0 && !r.Ue(&v)) return false;
+    if (pocType == 1) {
+        uint32_t cycle;
+        if (!r.Bit(&unused) || !r.Se() || !r.Se() || !r.Ue(&cycle) || cycle > 255) return false;
+        for (uint32_t i = 0; i < cycle; ++i)
+            if (!r.Se()) return false;
+    }
+    uint32_t w, h;
+    if (!r.Ue(&v) || !r.Bit(&unused) || !r.Ue(&w) || !r.Ue(&h)) return false;
+    *pWidth = uint16_t((w + 1) * 16);
+    *pHeight = uint16_t((h + 1) * 16);
+    return true;
+}
+
+bool rtsp_session_picture(uint32_t handle, uint16_t* pWidth, uint16_t* pHeight) {
+    CInUse s(handle);
+    if (!s) return false;
+    *pWidth = s->media[0].wWidth;
+    *pHeight = s->media[0].wHeight;
+    return true;
+}
 
 uint32_t rtsp_init() {
     TRsTable& t = Table();

@@ -84,6 +84,12 @@ uint32_t rtsp_send_getparm(uint32_t handle);
 uint32_t rtsp_close_session(uint32_t handle);
 uint32_t rtsp_session_state(uint32_t handle);
 bool rtsp_session_stats(uint32_t handle, TRsStats* pStats);
+// The picture size from an H.264 sequence parameter set (NAL header first): width and height
+// in macroblocks times 16; false (both 0) for no set or one whose NAL type is not 7.
+bool rs_parse_264head(const uint8_t* sps, size_t len, uint16_t* pWidth, uint16_t* pHeight);
+// The picture size the PLAY reply derived for media socket 0 of a session.
+bool rtsp_session_picture(uint32_t handle, uint16_t* pWidth, uint16_t* pHeight);
+
 // Prints the sessions in use (debug command).
 void rtsp_print_sessions();
 
