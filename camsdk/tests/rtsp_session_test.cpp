@@ -69,8 +69,16 @@ protected:
 TEST_F(RtspLive, ForwardedStreamDecodesAndStopTearsDown) {
     CCamSimProcess server({}, "/usr/bin/python3", RTSPSRV_PATH);
     ASSERT_NE(0, server.Port());
-    const uint16_t video = corvane_test::FreeUdpPortPair();
-    ASSERT_TRUE(StartDecoder(video, 10));
+    // ffmpeg binds the pair itself; another test may take a port between the choice and the
+    // bind, so a decoder that ends at once is started again on another pair.
+    uint16_t video = 0;
+    for (int attempt = 0; attempt < 5 && !video; ++attempt) {
+        const uint16_t pair = corvane_test::FreeUdpPortPair();
+        ASSERT_TRUE(StartDecoder(pair, 10));
+        if (!corvane_test::WaitUntil([&] { return !m_ffmpeg.Running(); }, 300)) video = pair;
+        else m_ffmpeg.Stop();
+    }
+    ASSERT_NE(0, video);
     TIpcRealPlayParam p = Param(server.Port(), video, "", "");
     int32_t err = -1;
     const uint32_t id = IPC_StartRealPlay(&m_h, 1, &p, 0, nullptr, nullptr, &err);
