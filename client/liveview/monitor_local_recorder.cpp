@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "media/recorder/rp_api.h"
 #include "nvrlink/core/nclib_log.h"
@@ -13,24 +14,27 @@
 namespace {
 
 std::mutex g_initLock;
-bool g_bInitialised = false;
+std::mutex g_namesLock;
+std::set<std::string> g_names;  // files being written
 std::atomic<int> g_nRunning{0};
 std::atomic<CMonitorLoaclRecoder::TStateHandler> g_pfnState{nullptr};
 
+// Starts the recorder library unless it runs (the main window may have started it, and
+// whoever shut it down may have released it since).
 bool InitOnce()
 {
     std::lock_guard<std::mutex> g(g_initLock);
-    if (g_bInitialised)
-        return true;
     TRPInitParam init{};
     init.m_dwInitRecNum = 16;
     init.m_dwAlrmSpaceLev1 = 0xFFFF;
     init.m_dwAlrmSpaceLev2 = 0xFFFF;
-    const u16 rc = RPInit(&init, nullptr);
-    g_bInitialised = rc == 0 || rc == RPERR_RP_ALREADY_INITIAL;
-    if (!g_bInitialised)
+    // The default settings; with them the library makes the record task of any folder.
+    TRPSysParam sys;
+    const u16 rc = RPInit(&init, &sys);
+    const bool running = rc == 0 || rc == RPERR_RP_ALREADY_INITIAL;
+    if (!running)
         NcLogError("[LOCALREC] RPInit failed(%d)\n", rc);
-    return g_bInitialised;
+    return running;
 }
 
 bool IsDriveRoot(const std::string& folder)
@@ -44,6 +48,18 @@ CMonitorLoaclRecoder::~CMonitorLoaclRecoder()
 {
     if (m_bRecording)
         StopRec();
+}
+
+bool CMonitorLoaclRecoder::IsNameInUse(const std::string& folder, const std::string& name)
+{
+    const std::string file = folder + "/" + name;
+    {
+        std::lock_guard<std::mutex> g(g_namesLock);
+        if (g_names.count(file))
+            return true;
+    }
+    struct stat st{};
+    return stat(file.c_str(), &st) == 0;
 }
 
 int CMonitorLoaclRecoder::RunningCount()
@@ -134,6 +150,11 @@ int CMonitorLoaclRecoder::StartRec(const std::string& folder, const std::string&
         return rc;
     }
     m_nRecorderId = (int)id;
+    m_strFile = m_strFolder + "/" + name;
+    {
+        std::lock_guard<std::mutex> g(g_namesLock);
+        g_names.insert(m_strFile);
+    }
     g_nRunning++;
     m_bRecording = 1;
     NcLogInfo("CMonitorLoaclRecoder::StartRec done index = %d\n", m_nRecorderId);
@@ -149,8 +170,11 @@ void CMonitorLoaclRecoder::StopRec()
         if (u16 rc = RPReleaseRec((u32)m_nRecorderId))
             NcLogError("[LOCALREC] StopRec: RPReleaseRec失败(%d)", rc);
     }
-    if (m_bRecording)
+    if (m_bRecording) {
         g_nRunning--;
+        std::lock_guard<std::mutex> g(g_namesLock);
+        g_names.erase(m_strFile);
+    }
     m_nRecorderId = -1;
     m_bRecording = 0;
 }

@@ -32,6 +32,8 @@ public:
 
     // Recording recorders in the process.
     static int RunningCount();
+    // A running recorder writes this file, or the file exists.
+    static bool IsNameInUse(const std::string& folder, const std::string& name);
     // Where the recorder thread's states go: (pane, state, reason, recorder id).
     using TStateHandler = void (*)(int pane, uint32_t state, uint16_t reason, uint32_t recorderId);
     static void SetStateHandler(TStateHandler handler);
@@ -44,4 +46,5 @@ private:
     std::string m_strFolder = "C:/NVR Record";
     uint32_t m_dwIp = 0;
     uint16_t m_wPort = 0;
+    std::string m_strFile;  // folder/name while recording
 };
