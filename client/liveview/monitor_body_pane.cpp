@@ -388,6 +388,10 @@ void CMonitorBodyPaneUI::StopView(bool keepDecoder)
     TPaneBrowseInfo* info = m_pInfo;
     if (!info || info->nState == PANE_IDLE)
         return;
+    if (IsLocalRecording()) {
+        StopLocalRec();
+        m_pPlayWnd->SetRecordMark(false);
+    }
     StopNvrStream();
     info->nState = PANE_IDLE;
     if (m_pPlayWnd) {
@@ -433,6 +437,10 @@ void CMonitorBodyPaneUI::ClearBrowse(bool keepWantMajor)
     TPaneBrowseInfo* info = m_pInfo;
     if (!info)
         return;
+    if (IsLocalRecording()) {
+        StopLocalRec();
+        m_pPlayWnd->SetRecordMark(false);
+    }
     int32_t wantMajor = info->tView.IsChnMain;
     info->nState = PANE_IDLE;
     info->tView = TPaneViewInfo{};
