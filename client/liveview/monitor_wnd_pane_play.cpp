@@ -71,6 +71,9 @@ bool CMonitorWndPanePlay::StartPlay()
     if (!m_pDecoder)
         return false;
     m_bPlaying = m_pDecoder->Play(true, m_bAudioVideo) != 0;
+    m_tBaseStatis = TDecoderStatis{};
+    if (m_bPlaying)
+        GetStatis(&m_tBaseStatis);
     return m_bPlaying;
 }
 

@@ -50,6 +50,8 @@ public:
     // The decoder's receive and decode counters; false without a decoder.
     bool GetStatis(TDecoderStatis* statis) const;
     bool StreamStopped() const { return m_bStreamStopped; }
+    // The decoder's counters when the pane started playing.
+    const TDecoderStatis& BaseStatis() const { return m_tBaseStatis; }
     // Writes the last decoded picture as "<channel name>_<local time>.jpg" into `folder`
     // (made when missing); on success `folder` becomes the full path. Only while playing.
     bool SnapshotToFolder(std::string* folder, const std::string& chnName, time_t now);
@@ -70,5 +72,6 @@ private:
     bool m_bAudioVideo = false;
     bool m_bPlaying = false;
     bool m_bRecordMark = false;
+    TDecoderStatis m_tBaseStatis{};
     CMonitorLoaclRecoder m_recorder;
 };

@@ -5,6 +5,8 @@
 
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/monitor_wnd_stream_info.h"
+#include "compat/uitk/uitk_automation.h"
 #include "client/liveview/tests/sim_pane_env.h"
 #include "compat/win32/tests/test_support.h"
 
@@ -51,6 +53,22 @@ TEST_F(PaneSim, ChannelPlaysInAPane)
             ASSERT_TRUE(play.GetStatis(&st));
         }
         EXPECT_GE(st.m_dwVideoRecvFrame, 10u);
+
+        // The stream information window shows the stream's frame rate and size.
+        CMonitroWndStreamInfo* infoWnd = nullptr;
+        infoWnd = new CMonitroWndStreamInfo(&play, &infoWnd);
+        ASSERT_TRUE(infoWnd->Create(nullptr, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+        corvane::uitk::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        infoWnd->Refresh();
+        const int fps = atoi(corvane::uitk::GetText(*infoWnd, "video_frame_rate").c_str());
+        EXPECT_GE(fps, 20);  // the simulator sends a frame every 40 ms
+        EXPECT_LE(fps, 30);
+        EXPECT_EQ(corvane::uitk::GetText(*infoWnd, "video_Resolution"), "320 * 240");
+        EXPECT_GE(atoi(corvane::uitk::GetText(*infoWnd, "video_receive_frame_count").c_str()), 10);
+        DestroyWindow(*infoWnd);
+        corvane::uitk::PumpMessages();
+        EXPECT_EQ(infoWnd, nullptr);
 
         // The snapshot is a JPEG of the stream's size.
         std::string folder = (dir / "pics").string();

@@ -1,0 +1,115 @@
+// The layout-style and stream information windows headless, by control name, with the
+// client's own language tables (English).
+#include <gtest/gtest.h>
+
+#include "client/liveview/monitor_wnd_layout_style.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/monitor_wnd_stream_info.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+class LiveWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        corvane::win32::SelectBackend("headless");
+        corvane::win32::UseTestClock();
+        CPaintManagerUI::SetResourcePath(LIVEVIEW_SKIN_DIR "/");
+        CPaintManagerUI::SetResourceZip("");
+        CPaintManagerUI::FreeLangStrings();
+        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        CPaintManagerUI::SetLanguage(3);
+    }
+    void TearDown() override
+    {
+        ua::PumpMessages();
+        CPaintManagerUI::FreeLangStrings();
+    }
+};
+
+struct Owner : ILayoutStyleOwner {
+    int range = 64;
+    std::vector<std::pair<int, int>> layouts;
+    CMonitorWndLayoutStyle* wnd = nullptr;
+    void ChangeLayout(int variant, int count) override { layouts.push_back({variant, count}); }
+    int PaneRangeSize() const override { return range; }
+    void OnLayoutStyleWndClosed() override { wnd = nullptr; }
+};
+
+CMonitorWndLayoutStyle* OpenLayoutWnd(Owner* owner)
+{
+    owner->wnd = new CMonitorWndLayoutStyle(owner);
+    if (!owner->wnd->Create(nullptr, "MonitorLayoutStyleWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                            0, 0, 0, 0, 0))
+        return nullptr;
+    ua::PumpMessages();
+    return owner->wnd;
+}
+
+TEST_F(LiveWindows, LayoutButtonsFollowThePaneRange)
+{
+    Owner owner;
+    owner.range = 36;  // two monitor windows
+    CMonitorWndLayoutStyle* wnd = OpenLayoutWnd(&owner);
+    ASSERT_NE(wnd, nullptr);
+    RECT rc{};
+    GetWindowRect(*wnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 488);
+    EXPECT_EQ(rc.bottom - rc.top, 244);
+    for (const char* hidden : {"monitor_btn_mpu_style_49", "monitor_btn_mpu_style_49_avr", "monitor_btn_mpu_style_56",
+                               "monitor_btn_mpu_style_63", "monitor_btn_mpu_style_64", "monitor_btn_mpu_style_48"})
+        EXPECT_FALSE(ua::IsVisible(*wnd, hidden)) << hidden;
+    for (const char* shown : {"monitor_btn_mpu_style_36", "monitor_btn_mpu_style_34", "monitor_btn_mpu_style_vertical_3",
+                              "monitor_btn_mpu_style_7", "monitor_btn_mpu_style_13_0"})
+        EXPECT_TRUE(ua::IsVisible(*wnd, shown)) << shown;
+
+    // The "7" button applies 14 panes; the window stays open.
+    ASSERT_TRUE(ua::Click(*wnd, "monitor_btn_mpu_style_7"));
+    ASSERT_TRUE(ua::Click(*wnd, "monitor_btn_mpu_style_vertical_3"));
+    ua::PumpMessages();
+    EXPECT_EQ(owner.layouts, (std::vector<std::pair<int, int>>{{0, 14}, {4, 3}}));
+    ASSERT_NE(owner.wnd, nullptr);
+    EXPECT_TRUE(IsWindow(*wnd));
+
+    ASSERT_TRUE(ua::Click(*wnd, "closebtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(owner.wnd, nullptr);  // gone, and the owner forgot it
+}
+
+TEST_F(LiveWindows, EveryLayoutButtonIsInTheSkinAndNamesATableLayout)
+{
+    Owner owner;
+    CMonitorWndLayoutStyle* wnd = OpenLayoutWnd(&owner);
+    ASSERT_NE(wnd, nullptr);
+    int n = 0;
+    const TLayoutButton* buttons = LayoutStyleButtons(&n);
+    for (int i = 0; i < n; i++) {
+        EXPECT_TRUE(ua::IsVisible(*wnd, buttons[i].name)) << buttons[i].name;
+        ASSERT_TRUE(ua::Click(*wnd, buttons[i].name));
+    }
+    ua::PumpMessages();
+    EXPECT_EQ((int)owner.layouts.size(), n);
+    DestroyWindow(*wnd);
+    ua::PumpMessages();
+}
+
+TEST_F(LiveWindows, StreamInfoOfAPaneThatDoesNotPlayKeepsItsLabels)
+{
+    CMonitorWndPanePlay play(0, nullptr);
+    CMonitroWndStreamInfo* info = nullptr;
+    info = new CMonitroWndStreamInfo(&play, &info);
+    ASSERT_TRUE(info->Create(nullptr, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(*info, "label_title"), "Stream Information");
+    EXPECT_EQ(ua::GetText(*info, "video_frame_rate"), "");
+    EXPECT_FALSE(ua::IsVisible(*info, "closebtn"));
+    ASSERT_TRUE(ua::Click(*info, "Cancel"));
+    ua::PumpMessages();
+    EXPECT_EQ(info, nullptr);
+}
+
+}  // namespace
