@@ -1,6 +1,7 @@
 #include "testing/nvrsim/replies_dispatch.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -90,11 +91,20 @@ void OnLoadPtzSet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_PTZ_DEFCMD_LOAD_ACK, set.data(), (uint32_t)set.size(), r.wValue);
 }
 
-// The month list: a bit per day (of 31) that a stored record starts on.
+// The month list: bit d-1 for each day d (UTC) that a stored record starts on; a request
+// that names a year and month (u16 at 4, byte 6) counts only the records of that month.
 void OnMonthList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     uint8_t body[12] = {};
     uint32_t map = 0;
-    for (const TSimRecord& rec : Store()) map |= 1u << ((rec.dwStart / 86400) % 31);
+    const int year = r.body.size() >= 7 ? r.body[4] | r.body[5] << 8 : 0;
+    const int month = r.body.size() >= 7 ? r.body[6] : 0;
+    for (const TSimRecord& rec : Store()) {
+        const time_t t = rec.dwStart;
+        tm day{};
+        gmtime_r(&t, &day);
+        if (year && month && (day.tm_year + 1900 != year || day.tm_mon + 1 != month)) continue;
+        map |= 1u << (day.tm_mday - 1);
+    }
     Put32(body, map);
     sim.Reply(s, NVR30_NC_GET_RECMONTHLIST_ACK, body, sizeof(body), r.wValue);
 }

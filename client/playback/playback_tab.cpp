@@ -1,0 +1,705 @@
+#include "client/playback/playback_tab.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+
+#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/nclib_log.h"
+
+namespace {
+
+uint32_t U32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+
+// Record-query results of the client library (window messages).
+constexpr uint16_t kMonthListRes = 5544;
+constexpr uint16_t kDayQueryRes = 5545;
+constexpr uint16_t kDayRecordsNty = 5546;
+constexpr uint16_t kDayAlarmsNty = 5547;
+constexpr uint16_t kDayTagsNty = 5548;
+
+// Reply flags of a day query: records, alarm events, tags.
+constexpr int kGotRecords = 1;
+
+constexpr uint32_t kWindowSpan = 3369600;  // 39 days
+constexpr uint8_t kNormalStep = 50;
+constexpr int kRightsFailStop = -1;
+
+// Play types that take pause, speed and the group seek; seek; drag.
+bool TakesPause(uint8_t t) { return t == 11 || t == 13 || t == 14; }
+bool TakesSeek(uint8_t t) { return (t >= 11 && t <= 14) || t == 24 || t == 26; }
+bool TakesDrag(uint8_t t) { return (t >= 11 && t <= 14) || t == 24; }
+
+constexpr TSpeedStep kSpeedSteps[] = {
+    {10, 2, 0.0625f}, {20, 2, 0.125f}, {30, 2, 0.25f}, {40, 2, 0.5f}, {50, 2, 1.0f},
+    {60, 2, 2.0f},    {70, 3, 4.0f},   {80, 3, 8.0f},  {90, 1, 16.0f},
+};
+
+bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4; }
+
+}  // namespace
+
+uint32_t IPlaybackTabEnv::Now() { return static_cast<uint32_t>(std::time(nullptr)); }
+
+TSpeedStep SpeedOfStep(uint8_t step) {
+    for (const TSpeedStep& s : kSpeedSteps)
+        if (s.step == step) return s;
+    return {step, 2, 1.0f};
+}
+
+uint8_t FasterStep(uint8_t step, bool cycleRange) {
+    if (step == 60 && cycleRange) return 50;
+    if (step == 90) return 50;
+    if (step >= 10 && step <= 80 && step % 10 == 0) return static_cast<uint8_t>(step + 10);
+    return 50;
+}
+
+uint8_t SlowerStep(uint8_t step) {
+    if (step == 10) return 50;
+    if (step >= 20 && step <= 90 && step % 10 == 0) return static_cast<uint8_t>(step - 10);
+    return 50;
+}
+
+void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param) {
+    Put32(out, taskId);
+    out[4] = code;
+    out[5] = 1;
+    out[6] = speed;
+    Put32(out + 7, param);
+}
+
+CPlaybackTab::CPlaybackTab(IPlaybackTabEnv* env) : m_pEnv(env) {
+    for (int i = 0; i < kPanes; ++i) {
+        m_apDecoder[i] = std::make_unique<CRecPlaybackDecoder>();
+        m_apDecoder[i]->m_nPaneNo = i;
+        m_apScale[i] = std::make_unique<CPlaybackScaleUI>(&m_tCtx, i + 1);
+        // The size a pane's scale has until its control lays it out.
+        m_apScale[i]->SetPos(0, 0, CPlaybackScaleUI::kMargin + 800, 40);
+        m_tCore.aPanes[i].pDecoder = m_apDecoder[i].get();
+        m_tCtx.m_atPane[i].m_nIndex = i;
+    }
+}
+
+CPlaybackTab::~CPlaybackTab() {
+    for (auto& d : m_apDecoder) d->StopDecoding();
+}
+
+void CPlaybackTab::SetMediaWnd(int index, INcRecMediaWnd* wnd, HWND hwnd) {
+    m_tCore.aPanes[index].pMedia = wnd;
+    m_apDecoder[index]->SetPlayWnd(hwnd);
+}
+
+// ---- time values
+
+uint32_t CPlaybackTab::MakeNvrTime(int y, int mo, int d, int h, int mi, int s, uint8_t nvr) {
+    std::tm tm{};
+    tm.tm_year = std::clamp(y, 1970, 2037) - 1900;
+    tm.tm_mon = mo - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = mi;
+    tm.tm_sec = s;
+    tm.tm_isdst = -1;
+    int64_t t = std::mktime(&tm);
+    if (ValidNvr(nvr) && m_pEnv) t += 3600LL * m_pEnv->TimeZoneBias(nvr);
+    return static_cast<uint32_t>(t);
+}
+
+int CPlaybackTab::SplitNvrTime(uint32_t t, uint8_t nvr, int* y, int* mo, int* d, int* h, int* mi, int* s) {
+    int64_t v = t;
+    if (ValidNvr(nvr) && m_pEnv) v -= 3600LL * m_pEnv->TimeZoneBias(nvr);
+    std::time_t tt = static_cast<std::time_t>(v);
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    *y = tm.tm_year + 1900;
+    *mo = tm.tm_mon + 1;
+    *d = tm.tm_mday;
+    if (h) *h = tm.tm_hour;
+    if (mi) *mi = tm.tm_min;
+    if (s) *s = tm.tm_sec;
+    return 1;
+}
+
+uint32_t CPlaybackTab::MakeNvrTime(const TNcRecDate& d) { return MakeNvrTime(d.wYear, d.byMonth, d.byDay, 0, 0, 0, 0); }
+
+// ---- camera placement and day records
+
+INVRRecord* CPlaybackTab::RecordOf(int index) {
+    const uint8_t nvr = static_cast<uint8_t>(m_tCore.aPanes[index].wInsId);
+    return ValidNvr(nvr) && m_pEnv ? m_pEnv->Record(nvr) : nullptr;
+}
+
+void CPlaybackTab::SetPaneDate(int index, int year, int month, int day) {
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    v.tShownDate = {static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.m_nYear = year, p.m_nMonth = month, p.m_nDay = day;
+    const uint32_t t = MakeNvrTime(year, month, day, 0, 0, 0, static_cast<uint8_t>(v.wInsId));
+    m_apScale[index]->SetView(t - m_apScale[index]->Span() / 2, m_apScale[index]->Level());
+}
+
+void CPlaybackTab::SetPlaybackPaneCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn) {
+    if (index < 0 || index >= kPanes) return;
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    v.wInsId = nvr;
+    v.byChnType = chnType;
+    v.byChn = chn;
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.ResetRecords();
+    p.m_byNvrId = static_cast<uint8_t>(nvr), p.m_byChnType = chnType, p.m_byChnId = chn;
+    if (v.tShownDate.wYear == 0) {
+        int y, mo, d;
+        SplitNvrTime(m_pEnv ? m_pEnv->Now() : 0, static_cast<uint8_t>(nvr), &y, &mo, &d, nullptr, nullptr, nullptr);
+        SetPaneDate(index, y, mo, d);
+    }
+    v.byState = 1;
+    GetMonthList(v, static_cast<uint16_t>(index + 1));
+}
+
+void CPlaybackTab::GetMonthList(const TNcRecPlayView& view, uint16_t owner) {
+    INVRRecord* rec = ValidNvr(static_cast<uint8_t>(view.wInsId)) ? m_pEnv->Record(static_cast<uint8_t>(view.wInsId)) : nullptr;
+    if (!rec) return;
+    uint8_t req[8] = {static_cast<uint8_t>(view.wInsId), view.byChnType, view.byChn, 0};
+    Put16(req + 4, view.tShownDate.wYear);
+    req[6] = view.tShownDate.byMonth;
+    if (owner >= 1 && owner <= kPanes) m_tCore.aPanes[owner - 1].byPending = 1;
+    rec->GetRecMonthList30(req, owner);
+}
+
+void CPlaybackTab::SendDayQuery(int index, uint32_t dayStart, uint16_t owner) {
+    INVRRecord* rec = RecordOf(index);
+    if (!rec) return;
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    uint8_t q[15] = {v.byChnType, v.byChn, 31};
+    Put32(q + 3, dayStart);
+    Put32(q + 7, dayStart + 86399);
+    Put16(q + 13, 512);
+    if (owner == index + 1) m_anReplyFlags[index] = 0;
+    rec->QueryDvsEvent30(q, owner);
+}
+
+void CPlaybackTab::QueryPaneDayRecords(int index, uint32_t t) {
+    if (index < 0 || index >= kPanes) return;
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (v.byState < 1 || v.byState > 4) return;
+    int y, mo, d;
+    SplitNvrTime(t, static_cast<uint8_t>(v.wInsId), &y, &mo, &d, nullptr, nullptr, nullptr);
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    uint32_t mask = 0;
+    if (p.HasDayRecords(y, mo, d) || !p.GetMonthDays(y, mo, &mask)) return;
+    SendDayQuery(index, MakeNvrTime(y, mo, d, 0, 0, 0, static_cast<uint8_t>(v.wInsId)), static_cast<uint16_t>(1000 + index + 1));
+}
+
+int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t* rec, uint32_t len) {
+    if (!rec || len < 2) return 0;
+    const uint16_t owner = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
+    switch (msg) {
+    case kMonthListRes:
+        OnMonthList(owner, result, rec, len);
+        return 1;
+    case kDayQueryRes: {
+        const int pane = owner >= 1 && owner <= kPanes ? owner : 0;
+        if (pane && len >= 13 && U32(rec + 9) == 0) m_anReplyFlags[pane - 1] = 0;
+        return 1;
+    }
+    case kDayRecordsNty:
+        OnDayRecords(rec, len);
+        return 1;
+    case kDayAlarmsNty:
+    case kDayTagsNty:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, uint32_t len) {
+    const bool paneOwner = owner >= 1 && owner <= kPanes;
+    const bool maskOnly = owner >= 1001 && owner <= 1000 + kPanes;
+    if (!paneOwner && !maskOnly) return;
+    const int index = (paneOwner ? owner : owner - 1000) - 1;
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    if (result != 0 || len < 14) {
+        if (paneOwner) v.byPending = 0;
+        return;
+    }
+    const uint32_t mask = U32(rec);
+    const int year = v.tShownDate.wYear, month = v.tShownDate.byMonth;
+    p.SetMonthDays(year, month, mask);
+    if (maskOnly) return;
+    v.byPending = 0;
+    const bool plays = Playing(v);
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    if (mask >> (v.tShownDate.byDay - 1) & 1) {
+        if (!plays) v.byState = 1;
+        SendDayQuery(index, MakeNvrTime(year, month, v.tShownDate.byDay, 0, 0, 0, nvr), static_cast<uint16_t>(index + 1));
+    } else {
+        if (!plays) v.byState = 2;
+        RedrawPlaybackScale(index + 1);
+        QueryPaneDayRecords(index, MakeNvrTime(year, month, v.tShownDate.byDay, 0, 0, 0, nvr) - 1);
+    }
+    UpdatePlaybackPaneCtrls(index);
+}
+
+// A page of records: u32 count, the 19-byte page head (page, pages, total, first index, u16,
+// byte), the 42-byte items, and the caller value.
+void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
+    constexpr uint32_t kHead = 4 + 19;
+    if (len < kHead + 2) return;
+    const uint16_t owner = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
+    int index = -1;
+    if (owner >= 1 && owner <= kPanes) index = owner - 1;
+    else if (owner >= 1001 && owner <= 1000 + kPanes) index = owner - 1001;
+    if (index < 0) return;
+    const uint32_t count = std::min<uint32_t>(U32(rec), (len - kHead - 2) / sizeof(TNvrRecItem));
+    const uint32_t page = U32(rec + 4), pages = U32(rec + 8);
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    std::vector<TNvrRecItem> items(count);
+    if (count) std::memcpy(items.data(), rec + kHead, count * sizeof(TNvrRecItem));
+    // Each record is filed into the NVR day it starts on.
+    const uint8_t nvr = static_cast<uint8_t>(m_tCore.aPanes[index].wInsId);
+    for (const TNvrRecItem& it : items) {
+        int y, mo, d;
+        SplitNvrTime(it.dwStart, nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
+        p.AddDayRecords(y, mo, d, &it, 1, 0);
+    }
+    if (page >= pages) {
+        if (owner == index + 1) m_anReplyFlags[index] |= kGotRecords;
+        OnDayQueryDone(index);
+    }
+}
+
+void CPlaybackTab::OnDayQueryDone(int index) {
+    RedrawPlaybackScale(index + 1);
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (v.byPending == 1) v.byPending = 0;
+    if (m_tCore.byMode == 0 && m_tCtx.m_bAutoPlay && v.byState == 1) PlaybackStartPlaybyIndex(index);
+    UpdatePlaybackPaneCtrls(index);
+}
+
+// ---- pane playback
+
+uint8_t CPlaybackTab::PlayType(int index) const { return static_cast<uint8_t>(m_tCore.aPanes[index].adwProgress[0]); }
+uint8_t CPlaybackTab::SpeedStep(int index) const {
+    const uint8_t s = static_cast<uint8_t>(m_tCore.aPanes[index].adwProgress[0] >> 16);
+    return s ? s : kNormalStep;
+}
+uint32_t CPlaybackTab::PlayTime(int index) const { return m_tCore.aPanes[index].adwProgress[1]; }
+
+void CPlaybackTab::SendVcr(int index, uint8_t code, uint8_t speed, uint32_t param, uint32_t fastFlag) {
+    INVRRecord* rec = RecordOf(index);
+    if (!rec) return;
+    uint8_t cmd[11];
+    BuildVcrCmd(cmd, m_tCore.aPanes[index].TaskId(), code, speed, param);
+    rec->PlayRecVcrCtrl30(cmd, fastFlag);
+}
+
+bool CPlaybackTab::FillPlayChn(uint8_t nvr, int index, uint8_t* out16) {
+    const uint16_t ver = m_pEnv->NvrVersion(nvr);
+    if (ver >= 5120 && ver <= 12812 && index > 3) {
+        NcLogError("PlaybackStartPlaybyIndex 获取放像通道错误!\n");
+        return false;
+    }
+    const int chn = index + kPlayChnBase;
+    if ((ver < 5120 && chn > 23) || !m_pEnv->PlayChnRecord(nvr, chn, out16)) {
+        NcLogError("CBodyPlayerMgrNew::RecordPlay 单路回放 获取tOppChn错误!\n");
+        return false;
+    }
+    return true;
+}
+
+uint32_t CPlaybackTab::StartPosition(int index, uint32_t dayStart) {
+    CPlaybackScaleUI& scale = *m_apScale[index];
+    const uint32_t c = scale.GetCurTime();
+    uint32_t f = 0, l = 0;
+    if (c == 0 || !m_tCtx.m_atPane[index].GetRecordTimeRange(&f, &l)) return 0;
+    if (f <= c && c < l) return c;
+    if (dayStart <= f) return f;
+    if (scale.ViewStart() > dayStart) scale.SetView(dayStart, scale.Level());
+    return dayStart;
+}
+
+void CPlaybackTab::PlaybackStartPlaybyIndex(int index) {
+    if (index < 0 || index >= kPanes) return;
+    if (m_tCore.byMode == 1) {
+        PlaybackStartSyncPlay();
+        return;
+    }
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (v.byState == 3) {
+        PausePanePlayback(index);
+        return;
+    }
+    if (v.byState == 4) {
+        const uint8_t step = SpeedStep(index);
+        const TSpeedStep s = SpeedOfStep(step);
+        m_apDecoder[index]->SetPlayRate(s.mode, s.rate);
+        if (!RecordOf(index)) return;
+        v.byState = 3;
+        UpdatePlaybackPaneCtrls(index);
+        SendVcr(index, 2, step, PlayTime(index), 0);
+        return;
+    }
+    if (v.byState != 1) return;
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    if (!m_pEnv->CheckChnRight(nvr, v.byChnType, v.byChn)) return;
+    INVRRecord* rec = RecordOf(index);
+    if (v.byPending != 0 || !rec) return;
+    uint8_t req[60] = {1};
+    uint8_t* info = req + 1;
+    if (!FillPlayChn(nvr, index, info + 21)) return;
+    // The window: 39 days up to one day after today's end, or after the play date's end
+    // when that lies outside.
+    const TNcRecDate& d = v.tShownDate;
+    const uint32_t t0 = MakeNvrTime(d.wYear, d.byMonth, d.byDay, 0, 0, 0, nvr);
+    const uint32_t t1 = MakeNvrTime(d.wYear, d.byMonth, d.byDay, 23, 59, 59, nvr);
+    int ty, tm, td;
+    SplitNvrTime(m_pEnv->Now(), nvr, &ty, &tm, &td, nullptr, nullptr, nullptr);
+    uint32_t end = MakeNvrTime(ty, tm, td, 23, 59, 59, nvr) + 86400;
+    if (t1 < end - kWindowSpan || t1 > end) end = t1 + 86400;
+    const uint32_t start = end - kWindowSpan;
+    uint32_t pos = StartPosition(index, t0);
+    if (pos == 0) pos = start;
+    info[5] = v.byChnType;
+    info[10] = v.byChn;
+    Put32(info + 37, start);
+    Put32(info + 41, end);
+    info[45] = 3;
+    info[47] = 1;
+    info[48] = kNormalStep;
+    Put32(info + 54, pos);
+    v.byPending = 2;
+    m_adwStartSent[index] = m_pEnv->Now();
+    rec->StartPlayRec30(req, sizeof req, static_cast<uint16_t>(index + 1));
+}
+
+void CPlaybackTab::CheckStartTimeouts() {
+    const uint32_t now = m_pEnv->Now();
+    for (int i = 0; i < kPanes; ++i) {
+        TNcRecPlayView& v = m_tCore.aPanes[i];
+        if (v.byPending != 2 || v.byState != 1 || now - m_adwStartSent[i] < kStartTimeoutSec) continue;
+        NcLogWarning("pane %d: no answer to the playback start, the start may be tried again\n", i + 1);
+        v.byPending = 0;
+        UpdatePlaybackPaneCtrls(i);
+    }
+}
+
+void CPlaybackTab::PausePanePlayback(int index) {
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (v.byState != 3 || !TakesPause(PlayType(index)) || !RecordOf(index)) return;
+    v.byState = 4;
+    UpdatePlaybackPaneCtrls(index);
+    SendVcr(index, 1, SpeedStep(index), PlayTime(index), 0);
+}
+
+void CPlaybackTab::StopPanePlayback(int index) {
+    if (m_tCore.byMode == 1) {
+        StopSyncPlayback();
+        return;
+    }
+    StopPanePlaybackThen(index, 0);
+}
+
+void CPlaybackTab::StopPanePlaybackThen(int index, uint8_t reqState) {
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    INVRRecord* rec = RecordOf(index);
+    if (!Playing(v) || v.byPending != 0 || !rec || v.TaskId() == 0) return;
+    v.byPending = reqState;
+    rec->StopPlayRec30(v.TaskId(), static_cast<uint16_t>(index + 1));
+}
+
+void CPlaybackTab::SeekPaneToTime(int pane, uint32_t t) { SeekPane(pane - 1, t); }
+
+void CPlaybackTab::SeekPane(int index, uint32_t t) {
+    if (index < 0 || index >= kPanes || t == 0 || !Playing(m_tCore.aPanes[index])) return;
+    const TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    uint32_t f = 0, l = 0;
+    if (p.m_bRangeSet && p.GetRecordTimeRange(&f, &l) && l != 0 && t >= l) return;
+    if (TakesSeek(PlayType(index))) SendVcr(index, 4, SpeedStep(index), t, 0);
+}
+
+void CPlaybackTab::BeginPaneScaleDrag(int index) {
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (v.byState == 4 || m_abDragging[index]) return;
+    if (m_apDecoder[index]->m_bReversePlay) {
+        if (v.byState != 3 || !RecordOf(index)) return;
+        BackPlayPane(index);
+    }
+    if (v.byState == 3 && TakesDrag(PlayType(index))) {
+        SendVcr(index, 6, SpeedStep(index), 1, 0);
+        m_abDragging[index] = true;
+    }
+}
+
+void CPlaybackTab::OnPaneDragTimer(int index, uint32_t t) {
+    if (t == 0 || !Playing(m_tCore.aPanes[index]) || !TakesDrag(PlayType(index))) return;
+    const uint8_t code = t == PlayTime(index) ? 1 : PlayType(index) == 12 ? 2 : 4;
+    SendVcr(index, code, SpeedStep(index), t, 0);
+}
+
+void CPlaybackTab::EndPaneScaleDrag(int index) {
+    m_abDragging[index] = false;
+    if (m_tCore.aPanes[index].byState != 3 || !TakesDrag(PlayType(index)) || !RecordOf(index)) return;
+    SendVcr(index, 6, SpeedStep(index), 0, 0);
+    if (PlayType(index) == 12) SendVcr(index, 2, SpeedStep(index), PlayTime(index), 0);
+}
+
+void CPlaybackTab::FastPlayPane(int index) {
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (v.byState != 3 || !TakesPause(PlayType(index)) || v.wInsId < 1 || v.wInsId > 254) return;
+    const TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    const uint8_t step = FasterStep(SpeedStep(index), p.m_bRangeSet != 0);
+    int y, mo, d;
+    SplitNvrTime(PlayTime(index), static_cast<uint8_t>(v.wInsId), &y, &mo, &d, nullptr, nullptr, nullptr);
+    const uint8_t res = p.GetResolutionAt(y, mo, d, PlayTime(index));
+    const TSpeedStep s = SpeedOfStep(step);
+    int fast = step >= 80 ? 1 : 0;
+    if (step == 60 || step == 70) {
+        if (m_b4KPlay == 2) fast = 1;
+        else if (m_b4KPlay == 0) fast = (res == 8 || res == 20 || res == 21) && !m_bProcessorI7 ? 1 : 0;
+        else fast = 0;
+    }
+    m_apDecoder[index]->SetPlayRate(s.mode, s.rate);
+    if (m_apDecoder[index]->m_pAdapter) m_apDecoder[index]->m_pAdapter->SetFastPlayMode(fast);
+    if (!RecordOf(index)) return;
+    UpdatePlaybackPaneCtrls(index);
+    SendVcr(index, 3, step, PlayTime(index), (step == 60 || step == 70) && fast ? 1 : 0);
+}
+
+void CPlaybackTab::SlowPlayPane(int index) {
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (v.byState != 3 || !TakesPause(PlayType(index)) || v.wInsId < 1 || v.wInsId > 254) return;
+    const uint8_t step = SlowerStep(SpeedStep(index));
+    const TSpeedStep s = SpeedOfStep(step);
+    m_apDecoder[index]->SetPlayRate(s.mode, s.rate);
+    if (m_apDecoder[index]->m_pAdapter) m_apDecoder[index]->m_pAdapter->SetFastPlayMode(step >= 80 ? 1 : 0);
+    if (!RecordOf(index)) return;
+    UpdatePlaybackPaneCtrls(index);
+    SendVcr(index, 3, step, PlayTime(index), 0);
+}
+
+void CPlaybackTab::LimitCyclePaneSpeed(int index) {
+    if (m_tCore.aPanes[index].byState != 3 || !TakesPause(PlayType(index)) || SpeedStep(index) <= 60) return;
+    m_apDecoder[index]->SetPlayRate(2, 1.0f);
+    SendVcr(index, 3, kNormalStep, PlayTime(index), 0);
+}
+
+int CPlaybackTab::ReversePane() const {
+    for (int i = 0; i < kPanes; ++i)
+        if (m_apDecoder[i]->m_bReversePlay) return i;
+    return -1;
+}
+
+void CPlaybackTab::BackPlayPane(int index) {
+    if (m_tCore.aPanes[index].byState != 3 || !RecordOf(index)) return;
+    CRecPlaybackDecoder& dec = *m_apDecoder[index];
+    u32 t = 0;
+    if (!dec.m_bReversePlay) {
+        const int other = ReversePane();
+        if (other >= 0) {
+            m_pEnv->ShowMessage("pane " + std::to_string(other + 1));
+            return;
+        }
+        dec.m_bReversePlay = 1;
+        if (dec.m_pAdapter) {
+            dec.m_pAdapter->ResetPlayBuffer(0);
+            dec.m_pAdapter->SetPlayTimeCallBack([](u32, uintptr_t) {}, reinterpret_cast<uintptr_t>(&dec));
+            dec.m_pAdapter->SetReversePlay(1, &t, 1);
+            if (dec.m_bPlaying) dec.m_pAdapter->StopRcvAudio();
+        }
+        SendVcr(index, 10, SpeedStep(index), t, 0);
+    } else {
+        dec.m_bReversePlay = 0;
+        if (dec.m_pAdapter) {
+            dec.m_pAdapter->ResetPlayBuffer(1);
+            dec.m_pAdapter->SetPlayTimeCallBack(nullptr, reinterpret_cast<uintptr_t>(&dec));
+            dec.m_pAdapter->SetReversePlay(0, &t, 1);
+            if (dec.m_bPlaying) dec.m_pAdapter->StartRcvAudio();
+        }
+        SendVcr(index, 11, SpeedStep(index), t, 0);
+    }
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::TogglePaneMute(int index) {
+    if (!Playing(m_tCore.aPanes[index])) return;
+    CRecPlaybackDecoder& dec = *m_apDecoder[index];
+    dec.SetMuteFlag(!dec.m_bMute);
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::SetPaneVolume(int index, uint8_t volume) {
+    if (Playing(m_tCore.aPanes[index])) m_apDecoder[index]->SetVolumeByte(volume);
+}
+
+// ---- synchronous group
+
+void CPlaybackTab::SetSyncDate(int year, int month, int day) {
+    m_nSyncYear = year, m_nSyncMonth = month, m_nSyncDay = day;
+    m_tCore.tSync.tShownDate = {static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
+    for (int i = 0; i < kPanes; ++i) SetPaneDate(i, year, month, day);
+}
+
+void CPlaybackTab::PlaybackStartSyncPlay() {
+    TNcRecGroup& g = m_tCore.tSync;
+    const uint8_t playType = static_cast<uint8_t>(g.adwProgress[0]);
+    const uint8_t step = static_cast<uint8_t>(g.adwProgress[0] >> 16) ? static_cast<uint8_t>(g.adwProgress[0] >> 16) : kNormalStep;
+    auto firstIn = [&](uint8_t a, uint8_t b) -> int {
+        for (int i = 0; i < kPanes; ++i)
+            if (m_tCore.aPanes[i].byState == a || m_tCore.aPanes[i].byState == b) return i;
+        return -1;
+    };
+    if (g.byState == 3 || g.byState == 4) {
+        const bool pause = g.byState == 3;
+        if (pause && !TakesPause(playType)) return;
+        const int first = firstIn(pause ? 3 : 4, pause ? 3 : 4);
+        INVRRecord* rec = first >= 0 ? RecordOf(first) : nullptr;
+        if (!rec) return;
+        for (int i = 0; i < kPanes; ++i)
+            if (m_tCore.aPanes[i].byState == (pause ? 3 : 4)) {
+                m_tCore.aPanes[i].byState = pause ? 4 : 3;
+                UpdatePlaybackPaneCtrls(i);
+            }
+        g.byState = pause ? 4 : 3;
+        uint8_t cmd[11];
+        BuildVcrCmd(cmd, g.TaskId(), pause ? 1 : 2, step, g.adwProgress[1]);
+        rec->PlayRecVcrCtrl30(cmd, 0);
+        return;
+    }
+    if (g.byState != 0) return;
+    int ready = 0, second = -1;
+    for (int i = 0; i < kPanes; ++i)
+        if (m_tCore.aPanes[i].byState == 1 && ++ready == 2) second = i;
+    if (ready < 2) {
+        ShowPlaybackTaskInfoTips("StrNum='50058'", 1);
+        return;
+    }
+    const uint8_t nvr = static_cast<uint8_t>(m_tCore.aPanes[second].wInsId);
+    for (int i = 0; i < kPanes; ++i) {
+        const TNcRecPlayView& v = m_tCore.aPanes[i];
+        if (v.byChnType != 0 && !m_pEnv->CheckChnRight(static_cast<uint8_t>(v.wInsId), v.byChnType, v.byChn)) return;
+    }
+    INVRRecord* rec = ValidNvr(nvr) ? m_pEnv->Record(nvr) : nullptr;
+    if (!rec) return;
+    uint8_t req[162] = {2};
+    uint8_t* grp = req + 1;
+    int taken = 0;
+    for (int i = 0; i < kPanes && taken < 4; ++i) {
+        const TNcRecPlayView& v = m_tCore.aPanes[i];
+        if (v.byChnType == 0 || v.byState != 1) continue;
+        uint8_t* e = grp + 13 + taken * 34;
+        if (!FillPlayChn(nvr, i, e + 18)) return;
+        e[1] = 3;
+        e[2] = v.byChnType;
+        e[7] = v.byChn;
+        ++taken;
+    }
+    const int y = m_nSyncYear, mo = m_nSyncMonth, d = m_nSyncDay;
+    const uint32_t windowStart = mo == 1 ? MakeNvrTime(y - 1, 12, 1, 0, 0, 0, nvr) : MakeNvrTime(y, mo - 1, 1, 0, 0, 0, nvr);
+    int ty, tm, td;
+    SplitNvrTime(m_pEnv->Now(), nvr, &ty, &tm, &td, nullptr, nullptr, nullptr);
+    const uint32_t windowEnd = std::max(MakeNvrTime(ty, tm, td, 23, 59, 59, nvr), MakeNvrTime(y, mo, d, 23, 59, 59, nvr));
+    const uint32_t t0 = MakeNvrTime(y, mo, d, 0, 0, 0, nvr);
+    uint32_t pos = t0;
+    const uint32_t c = m_apScale[0]->GetCurTime();
+    if (c != 0) {
+        uint32_t f = UINT32_MAX, l = UINT32_MAX;
+        bool any = false;
+        for (const TPlaybackPlayerInfo& p : m_tCtx.m_atPane) {
+            uint32_t a, b;
+            if (!p.GetRecordTimeRange(&a, &b)) continue;
+            any = true;
+            f = std::min(f, a);
+            l = std::min(l, b);
+        }
+        if (any) pos = f <= c && c < l ? c : std::max(t0, f);
+    }
+    Put32(grp + 5, windowStart);
+    Put32(grp + 9, windowEnd);
+    grp[150] = 1;
+    grp[151] = kNormalStep;
+    Put32(grp + 157, pos);
+    g.tShownDate = {static_cast<uint16_t>(y), static_cast<uint8_t>(mo), static_cast<uint8_t>(d)};
+    g.byState = 5;
+    rec->StartPlayRec30(req, sizeof req, 0);
+}
+
+void CPlaybackTab::SeekSyncPlayback(uint32_t t) {
+    TNcRecGroup& g = m_tCore.tSync;
+    if (t == 0 || (g.byState != 3 && g.byState != 4) || !TakesPause(static_cast<uint8_t>(g.adwProgress[0]))) return;
+    for (int i = 0; i < kPanes; ++i)
+        if (Playing(m_tCore.aPanes[i])) {
+            INVRRecord* rec = RecordOf(i);
+            if (!rec) return;
+            const uint8_t step = static_cast<uint8_t>(g.adwProgress[0] >> 16);
+            uint8_t cmd[11];
+            BuildVcrCmd(cmd, g.TaskId(), 4, step ? step : kNormalStep, t);
+            rec->PlayRecVcrCtrl30(cmd, 0);
+            return;
+        }
+}
+
+void CPlaybackTab::StopSyncPlayback() {
+    TNcRecGroup& g = m_tCore.tSync;
+    if ((g.byState != 3 && g.byState != 4) || g.TaskId() == 0) return;
+    for (int i = 0; i < kPanes; ++i)
+        if (Playing(m_tCore.aPanes[i])) {
+            if (INVRRecord* rec = RecordOf(i)) rec->StopPlayRec30(g.TaskId(), 0);
+            return;
+        }
+}
+
+// ---- INcPlaybackTab
+
+void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
+    if (index >= 0 && index < kPanes) ++m_anRefresh[index];
+}
+
+void CPlaybackTab::RedrawPlaybackScale(int) {}
+
+void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
+    if (pane >= 1 && pane <= kPanes) m_apScale[pane - 1]->SetCurTime(now, 0);
+}
+
+bool CPlaybackTab::PaneHasDayInfo(int pane, uint32_t t) {
+    if (pane < 1 || pane > kPanes) return false;
+    const int index = pane - 1;
+    int y, mo, d;
+    SplitNvrTime(t, static_cast<uint8_t>(m_tCore.aPanes[index].wInsId), &y, &mo, &d, nullptr, nullptr, nullptr);
+    return m_tCtx.m_atPane[index].HasDayInfo(y, mo, d);
+}
+
+bool CPlaybackTab::PaneHasRecordAt(int pane, uint32_t t) {
+    if (pane < 1 || pane > kPanes) return false;
+    const int index = pane - 1;
+    int y, mo, d;
+    SplitNvrTime(t, static_cast<uint8_t>(m_tCore.aPanes[index].wInsId), &y, &mo, &d, nullptr, nullptr, nullptr);
+    return m_tCtx.m_atPane[index].IsTimeInRecord(y, mo, d, t);
+}
+
+uint32_t CPlaybackTab::ScaleHalfSpan(int pane) { return pane >= 1 && pane <= kPanes ? m_apScale[pane - 1]->Span() / 2 : 0; }
+
+void CPlaybackTab::MoveScaleTo(int pane, uint32_t viewStart) {
+    if (pane >= 1 && pane <= kPanes) m_apScale[pane - 1]->SetView(viewStart, m_apScale[pane - 1]->Level());
+}
+
+uint32_t CPlaybackTab::PaneRecordsStart(int pane) {
+    uint32_t f = 0, l = 0;
+    return pane >= 1 && pane <= kPanes && m_tCtx.m_atPane[pane - 1].GetRecordTimeRange(&f, &l) ? f : 0;
+}
+
+uint32_t CPlaybackTab::PaneRecordsEnd(int pane) {
+    uint32_t f = 0, l = 0;
+    return pane >= 1 && pane <= kPanes && m_tCtx.m_atPane[pane - 1].GetRecordTimeRange(&f, &l) ? l : 0xFFFFFFFFu;
+}
+
+void CPlaybackTab::ShowPlaybackTaskInfoTips(const std::string& text, int) {
+    if (m_pEnv) m_pEnv->ShowTaskTip(text);
+}

@@ -1,0 +1,159 @@
+// The playback tab of the main window: the sixteen panes with their cameras, records,
+// decoders and time scales, the month lists and day queries that fill them, and the
+// playback of a pane (start, pause, resume, seek, drag, speed, reverse, sound) and of the
+// synchronous group. The client core's record handler drives the start and stop
+// notifications and the progress through the INcPlaybackTab operations; the month-list and
+// day-record results come in through OnRecordQueryMsg.
+//
+// A pane's play state and pending request are the client core's view fields (`byState`,
+// `byPending`); its records are the pane record of TPlaybackContext.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "client/core/nclib_msg_record.h"
+#include "client/playback/playback_records.h"
+#include "client/playback/playback_scale.h"
+#include "client/playback/rec_playback_decoder.h"
+
+class INVRRecord;
+
+// What the tab needs of the NVRs and of the main window.
+class IPlaybackTabEnv {
+public:
+    virtual ~IPlaybackTabEnv() = default;
+    // The record dispatcher of an NVR that has a data object, else null.
+    virtual INVRRecord* Record(uint8_t nvr) = 0;
+    virtual uint16_t NvrVersion(uint8_t nvr) = 0;
+    // Hours the NVR's clock is ahead of the PC's local time.
+    virtual int TimeZoneBias(uint8_t) { return 0; }
+    // The channel's playback right (right 4); false after the refusal was shown.
+    virtual bool CheckChnRight(uint8_t, uint8_t, uint8_t) { return true; }
+    // The 16-byte record of a play channel (receive address at byte 8, port at 12); false
+    // when the NVR has no such channel.
+    virtual bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) = 0;
+    virtual void ShowTaskTip(const std::string&) {}
+    virtual void ShowMessage(const std::string&) {}
+    // Seconds since 1970 now (tests set the day).
+    virtual uint32_t Now();
+};
+
+// Speed step (10..90) to decoder mode and rate.
+struct TSpeedStep {
+    uint8_t step;
+    int mode;
+    float rate;
+};
+TSpeedStep SpeedOfStep(uint8_t step);
+uint8_t FasterStep(uint8_t step, bool cycleRange);
+uint8_t SlowerStep(uint8_t step);
+
+// The VCR command of a play task (11 bytes).
+void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param);
+
+class CPlaybackTab : public INcPlaybackTab {
+public:
+    static constexpr int kPanes = 16;
+    static constexpr int kPlayChnBase = 68;
+
+    explicit CPlaybackTab(IPlaybackTabEnv* env);
+    ~CPlaybackTab() override;
+
+    TPlaybackContext& Records() { return m_tCtx; }
+    TNcRecPlayView& View(int index) { return m_tCore.aPanes[index]; }
+    CRecPlaybackDecoder& Decoder(int index) { return *m_apDecoder[index]; }
+    CPlaybackScaleUI& Scale(int index) { return *m_apScale[index]; }
+    void SetMediaWnd(int index, INcRecMediaWnd* wnd, HWND hwnd);
+    // Panes refreshed since the counter was last read (the control refresh hook).
+    int RefreshCount(int index) const { return m_anRefresh[index]; }
+
+    // Time values of an NVR: local time of the PC plus the NVR's bias.
+    uint32_t MakeNvrTime(int y, int mo, int d, int h, int mi, int s, uint8_t nvr);
+    int SplitNvrTime(uint32_t t, uint8_t nvr, int* y, int* mo, int* d, int* h, int* mi, int* s);
+
+    // Camera placement and the day's records.
+    void SetPlaybackPaneCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn) override;
+    void SetPaneDate(int index, int year, int month, int day);
+    int OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t* rec, uint32_t len);
+
+    // Playback of a pane.
+    void PlaybackStartPlaybyIndex(int index);
+    void PausePanePlayback(int index);
+    void StopPanePlayback(int index);
+    // A start that the NVR left unanswered for kStartTimeoutSec frees the pane for another
+    // start (run from the tab's one-second timer).
+    static constexpr uint32_t kStartTimeoutSec = 30;
+    void CheckStartTimeouts();
+    void StopPanePlaybackThen(int index, uint8_t reqState);
+    void SeekPane(int index, uint32_t t);
+    void BeginPaneScaleDrag(int index);
+    void OnPaneDragTimer(int index, uint32_t t);
+    void EndPaneScaleDrag(int index);
+    void FastPlayPane(int index);
+    void SlowPlayPane(int index);
+    void LimitCyclePaneSpeed(int index);
+    void BackPlayPane(int index);
+    void TogglePaneMute(int index);
+    void SetPaneVolume(int index, uint8_t volume);
+    // The play type of the last progress, 0 before any.
+    uint8_t PlayType(int index) const;
+    uint8_t SpeedStep(int index) const;
+    uint32_t PlayTime(int index) const;
+    bool IsDragging(int index) const { return m_abDragging[index]; }
+
+    // Synchronous group.
+    void SetPlayMode(int mode) { m_tCore.byMode = static_cast<uint8_t>(mode); }
+    void PlaybackStartSyncPlay();
+    void SeekSyncPlayback(uint32_t t);
+    void StopSyncPlayback();
+    uint8_t SyncState() const { return m_tCore.tSync.byState; }
+    void SetSyncDate(int year, int month, int day);
+    // The NVR 4K flag of the profile ("Playback4KPlay") and the processor flag.
+    int m_b4KPlay = 0;
+    bool m_bProcessorI7 = false;
+
+    // INcPlaybackTab.
+    TNcPlaybackContext& Context() override { return m_tCore; }
+    void UpdatePlaybackPaneCtrls(int index) override;
+    void QueryPaneDayRecords(int index, uint32_t t) override;
+    void RedrawPlaybackScale(int pane) override;
+    void UpdatePaneProgress(int pane, uint32_t now, bool end) override;
+    // The client core names panes by number (1..16) in these.
+    void SeekPaneToTime(int pane, uint32_t t) override;
+    bool PaneHasDayInfo(int pane, uint32_t t) override;
+    bool PaneHasRecordAt(int pane, uint32_t t) override;
+    uint32_t MakeNvrTime(const TNcRecDate& d) override;
+    uint32_t ScaleHalfSpan(int pane) override;
+    void MoveScaleTo(int pane, uint32_t viewStart) override;
+    void GetMonthList(const TNcRecPlayView& view, uint16_t owner) override;
+    uint32_t PaneRecordsStart(int pane) override;
+    uint32_t PaneRecordsEnd(int pane) override;
+    void ShowPlaybackTaskInfoTips(const std::string& text, int) override;
+    void LoadPaneDayAt(int pane, uint32_t t) override { QueryPaneDayRecords(pane - 1, t); }
+
+private:
+    bool ValidNvr(uint8_t nvr) const { return nvr >= 1 && nvr <= 128; }
+    INVRRecord* RecordOf(int index);
+    void SendVcr(int index, uint8_t code, uint8_t speed, uint32_t param, uint32_t fastFlag);
+    void SendDayQuery(int index, uint32_t dayStart, uint16_t owner);
+    void OnMonthList(int owner, uint16_t result, const uint8_t* rec, uint32_t len);
+    void OnDayRecords(const uint8_t* rec, uint32_t len);
+    void OnDayQueryDone(int index);
+    uint32_t StartPosition(int index, uint32_t dayStart);
+    bool FillPlayChn(uint8_t nvr, int index, uint8_t* out16);
+    int ReversePane() const;
+
+    IPlaybackTabEnv* m_pEnv;
+    TPlaybackContext m_tCtx;
+    TNcPlaybackContext m_tCore;
+    std::array<std::unique_ptr<CRecPlaybackDecoder>, kPanes> m_apDecoder;
+    std::array<std::unique_ptr<CPlaybackScaleUI>, kPanes> m_apScale;
+    std::array<int, kPanes> m_anRefresh{};
+    std::array<bool, kPanes> m_abDragging{};
+    std::array<int, kPanes> m_anReplyFlags{};
+    std::array<uint32_t, kPanes> m_adwStartSent{};
+    int m_nSyncYear = 0, m_nSyncMonth = 0, m_nSyncDay = 0;
+};

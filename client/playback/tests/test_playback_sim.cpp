@@ -1,0 +1,213 @@
+// A camera of the simulated NVR placed in a pane: the month list and the day's records
+// arrive, the play button starts the record at the scale's cursor, the NVR's start
+// notification binds the pane decoder to the stream the simulator sends, and pause, resume,
+// seek, speed and stop go to the NVR's play task and come back in its progress.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "client/playback/tests/playback_sim_env.h"
+#include "compat/win32/tests/test_support.h"
+
+using namespace disptest;
+
+namespace {
+
+struct DummyAudio {
+    DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+} g_audio;
+
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
+    uint32_t v = 0;
+    if (b.size() >= at + 4) std::memcpy(&v, &b[at], 4);
+    return v;
+}
+
+class PlaybackSim : public DispSimTest {
+protected:
+    void SetUp() override {
+        DispSimTest::SetUp();
+        // Today, in the test's local time (UTC): three records of an hour each.
+        const time_t now = time(nullptr);
+        tm day{};
+        gmtime_r(&now, &day);
+        m_dwMidnight = static_cast<uint32_t>(now - (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec));
+        std::vector<nvrsim::TSimRecord> store;
+        for (uint32_t h : {1u, 3u, 5u}) store.push_back({0, m_dwMidnight + h * 3600, m_dwMidnight + h * 3600 + 3599, 1, 5000});
+        nvrsim::SetSimRecords(store);
+        env.record = record;
+        env.now = m_dwMidnight + 12 * 3600;
+        link.record = record;
+        frame.tab = &tab;
+        tab.Records().m_bAutoPlay = 0;
+    }
+    // The VCR commands the simulator received, oldest first.
+    std::vector<std::vector<uint8_t>> Vcrs() {
+        std::vector<std::vector<uint8_t>> v;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            if (r.wEvent == NC_NVR30_PLAYREC_VCRCTRL_CMD) v.push_back(r.body);
+        return v;
+    }
+
+    uint32_t m_dwMidnight = 0;
+    pbtest::TSimTabEnv env;
+    pbtest::TSimRecLink link;
+    pbtest::TTabFrame frame;
+    CPlaybackTab tab{&env};
+    CNclibMsgNVRRecordHandle handler{&frame, &link};
+};
+
+TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
+    corvane_test::CTempDir dir("pbsim");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    HWND hwnd = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10, 10, 320, 240);
+    ASSERT_NE(hwnd, nullptr);
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetMediaWnd(0, nullptr, hwnd);
+        TNcRecPlayView& v = tab.View(0);
+
+        // Placing the camera asks for the month, then the day; the records go onto the day.
+        tab.SetPlaybackPaneCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] {
+            const TRecDayInfo* d = tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+            return d && d->m_vecRec.size() == 3 && v.byPending == 0;
+        }));
+        EXPECT_EQ(v.byState, 1);
+
+        // Play from the cursor, ten minutes into the second record.
+        const uint32_t cursor = m_dwMidnight + 3 * 3600 + 600;
+        tab.Scale(0).SetCurTime(cursor, 0);
+        tab.PlaybackStartPlaybyIndex(0);
+        EXPECT_EQ(v.byPending, 2);
+        tab.PlaybackStartPlaybyIndex(0);  // a second press while the start is outstanding
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 3 && tab.PlayType(0) == 11; }));
+        std::vector<nvrsim::TSimRequest> starts;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            if (r.wEvent == NC_NVR30_START_PLAYREC_REQ) starts.push_back(r);
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_EQ(starts[0].body.size(), 60u);
+        EXPECT_EQ(starts[0].wValue, 1);
+        EXPECT_EQ(U32At(starts[0].body, 1 + 54), cursor);
+        EXPECT_EQ(U32At(starts[0].body, 1 + 41) - U32At(starts[0].body, 1 + 37), 3369600u);
+        EXPECT_EQ(tab.PlayTime(0), cursor);
+
+        // The stream is received and decoded in the pane's window.
+        TDecoderStatis st{};
+        for (int i = 0; i < 100 && st.m_dwVideoRecvFrame < 10; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            tab.Decoder(0).GetStatistics(&st);
+        }
+        EXPECT_GE(st.m_dwVideoRecvFrame, 10u);
+
+        // Pause and resume act at once and reach the NVR's task.
+        const uint32_t task = v.TaskId();
+        ASSERT_NE(task, 0u);
+        tab.PlaybackStartPlaybyIndex(0);
+        EXPECT_EQ(v.byState, 4);
+        tab.PlaybackStartPlaybyIndex(0);
+        EXPECT_EQ(v.byState, 3);
+
+        // Seek: the progress brings the new position, and the scale follows it.
+        const uint32_t target = m_dwMidnight + 5 * 3600 + 60;
+        tab.SeekPane(0, target);
+        ASSERT_TRUE(pump.Until([&] { return tab.PlayTime(0) == target; }));
+        EXPECT_EQ(tab.Scale(0).GetCurTime(), target);
+
+        // Faster: step 60 asked for with the 13-byte form, and reported back.
+        tab.FastPlayPane(0);
+        ASSERT_TRUE(pump.Until([&] { return tab.SpeedStep(0) == 60; }));
+
+        std::vector<std::vector<uint8_t>> vcr = Vcrs();
+        ASSERT_GE(vcr.size(), 5u);
+        // The start's own resume to the start position, then pause, resume, seek, faster.
+        const uint8_t codes[] = {2, 1, 2, 4, 3};
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ(U32At(vcr[i], 0), task) << i;
+            EXPECT_EQ(vcr[i][4], codes[i]) << i;
+        }
+        EXPECT_EQ(U32At(vcr[3], 7), target);
+        EXPECT_EQ(vcr[4].size(), 13u);
+        EXPECT_EQ(vcr[4][6], 60);
+
+        // Stop: the NVR's stop notification returns the pane to ready and ends the stream.
+        tab.StopPanePlayback(0);
+        ASSERT_TRUE(pump.Until([&] { return v.byState == 1; }));
+        EXPECT_FALSE(tab.Decoder(0).HasCodec());
+        EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
+    }
+    DestroyWindow(hwnd);
+}
+
+// Four panes in synchronous mode play as one group: one start request with four entries,
+// one task, and pause, seek and stop act on all four.
+TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
+    corvane_test::CTempDir dir("pbgroup");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 30, 320, 240));
+    std::vector<HWND> wnds;
+    for (int i = 0; i < 4; ++i) {
+        wnds.push_back(win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 10 + 330 * i, 10, 320, 240));
+        ASSERT_NE(wnds.back(), nullptr);
+    }
+    {
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetPlayMode(1);
+        int y, mo, d;
+        tab.SplitNvrTime(env.now, 0, &y, &mo, &d, nullptr, nullptr, nullptr);
+        tab.SetSyncDate(y, mo, d);
+        for (int i = 0; i < 4; ++i) {
+            tab.SetMediaWnd(i, nullptr, wnds[i]);
+            tab.SetPlaybackPaneCamera(i, ins, 1, 0);
+        }
+        ASSERT_TRUE(pump.Until([&] {
+            for (int i = 0; i < 4; ++i)
+                if (!tab.Records().m_atPane[i].HasDayRecords(y, mo, d) || tab.View(i).byPending) return false;
+            return true;
+        }));
+        tab.Scale(0).SetCurTime(m_dwMidnight + 1 * 3600 + 30, 0);
+        tab.PlaybackStartPlaybyIndex(2);  // any pane's button starts the group
+        EXPECT_EQ(tab.SyncState(), 5);
+        ASSERT_TRUE(pump.Until([&] { return tab.SyncState() == 3; }));
+        std::vector<uint8_t> req;
+        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+            if (r.wEvent == NC_NVR30_START_PLAYREC_REQ) req = r.body;
+        ASSERT_EQ(req.size(), 162u);
+        EXPECT_EQ(req[0], 2);
+        EXPECT_EQ(U32At(req, 1 + 157), m_dwMidnight + 1 * 3600 + 30);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(tab.View(i).byState, 3) << i;
+            EXPECT_EQ(req[1 + 13 + 34 * i + 1], 3) << i;
+        }
+        EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            TDecoderStatis st{};
+            for (int k = 0; k < 100 && st.m_dwVideoRecvFrame < 5; k++) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                tab.Decoder(i).GetStatistics(&st);
+            }
+            EXPECT_GE(st.m_dwVideoRecvFrame, 5u) << i;
+        }
+
+        ASSERT_TRUE(pump.Until([&] { return static_cast<uint8_t>(tab.Context().tSync.adwProgress[0]) == 11; }));
+        tab.PlaybackStartSyncPlay();
+        EXPECT_EQ(tab.SyncState(), 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(tab.View(i).byState, 4) << i;
+        tab.PlaybackStartSyncPlay();
+        EXPECT_EQ(tab.SyncState(), 3);
+        const uint32_t target = m_dwMidnight + 3 * 3600;
+        tab.SeekSyncPlayback(target);
+        ASSERT_TRUE(pump.Until([&] { return tab.Context().tSync.adwProgress[1] == target; }));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(tab.PlayTime(i), target) << i;
+
+        tab.StopPanePlayback(1);
+        ASSERT_TRUE(pump.Until([&] { return tab.SyncState() == 0; }));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(tab.View(i).byState, 1) << i;
+            EXPECT_FALSE(tab.Decoder(i).HasCodec()) << i;
+        }
+        EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
+    }
+    for (HWND w : wnds) DestroyWindow(w);
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// The tab's playback operations against a record dispatcher that only records what it is
+// asked: the start request, the VCR commands, the group request, and the refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "client/playback/playback_tab.h"
+#include "nvrlink/core/tests/null_record.h"
+
+namespace {
+
+uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, &b[at], 4);
+    return v;
+}
+
+struct CSeenRecord : CNullRecord {
+    int HandleEvent(uint16_t, CNvrMsg*) override { return 0; }
+    void RegAllEvent() override {}
+    int GetRecordParamEx(uint8_t*, uint32_t) override { return 10; }
+    std::vector<std::vector<uint8_t>> starts, vcrs;
+    std::vector<uint32_t> vcrModes, stops;
+    int StartPlayRec30(const void* rec, uint32_t size, uint16_t) override {
+        const auto* p = static_cast<const uint8_t*>(rec);
+        starts.emplace_back(p, p + size);
+        return 0;
+    }
+    int PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t mode) override {
+        vcrs.emplace_back(cmd, cmd + 11);
+        vcrModes.push_back(mode);
+        return 0;
+    }
+    int StopPlayRec30(uint32_t taskId, uint16_t) override {
+        stops.push_back(taskId);
+        return 0;
+    }
+};
+
+struct TEnv : IPlaybackTabEnv {
+    CSeenRecord rec;
+    uint32_t now = 0;
+    uint16_t version = 0x3214;
+    std::vector<std::string> tips, messages;
+    INVRRecord* Record(uint8_t) override { return &rec; }
+    uint16_t NvrVersion(uint8_t) override { return version; }
+    uint32_t Now() override { return now; }
+    bool PlayChnRecord(uint8_t, int chn, uint8_t out[16]) override {
+        std::memset(out, 0, 16);
+        out[12] = static_cast<uint8_t>(chn);
+        return true;
+    }
+    void ShowTaskTip(const std::string& t) override { tips.push_back(t); }
+    void ShowMessage(const std::string& t) override { messages.push_back(t); }
+};
+
+class TabTest : public ::testing::Test {
+protected:
+    void SetUp() override { env.now = tab.MakeNvrTime(2026, 12, 27, 12, 0, 0, 0); }
+    // A pane with a camera, ready on a day, holding one record [from, to).
+    void Ready(int i, int y, int mo, int d, uint32_t from = 0, uint32_t to = 0) {
+        TNcRecPlayView& v = tab.View(i);
+        v.wInsId = 1;
+        v.byChnType = 1;
+        v.byChn = static_cast<uint8_t>(i);
+        v.byState = 1;
+        tab.SetPaneDate(i, y, mo, d);
+        if (from) {
+            TNvrRecItem it;
+            it.dwStart = from;
+            it.dwEnd = to;
+            tab.Records().m_atPane[i].AddDayRecords(y, mo, d, &it, 1, 0);
+        }
+    }
+    // A pane that plays task 77 at `t` with a play type and speed step.
+    void Playing(int i, uint8_t type, uint8_t step, uint32_t t) {
+        Ready(i, 2026, 12, 27);
+        TNcRecPlayView& v = tab.View(i);
+        v.byState = 3;
+        v.abyStartInfo[0] = 77;
+        v.adwProgress[0] = type | static_cast<uint32_t>(step) << 16;
+        v.adwProgress[1] = t;
+    }
+    TEnv env;
+    CPlaybackTab tab{&env};
+};
+
+TEST(SpeedSteps, NextFasterAndSlower) {
+    struct Case {
+        uint8_t from, faster, fasterInRange, slower;
+    } cases[] = {{10, 20, 20, 50}, {50, 60, 60, 40}, {60, 70, 50, 50}, {80, 90, 90, 70}, {90, 50, 50, 80}, {33, 50, 50, 50}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(FasterStep(c.from, false), c.faster) << +c.from;
+        EXPECT_EQ(FasterStep(c.from, true), c.fasterInRange) << +c.from;
+        EXPECT_EQ(SlowerStep(c.from), c.slower) << +c.from;
+    }
+    EXPECT_EQ(SpeedOfStep(70).mode, 3);
+    EXPECT_EQ(SpeedOfStep(90).mode, 1);
+    EXPECT_FLOAT_EQ(SpeedOfStep(10).rate, 0.0625f);
+    EXPECT_FLOAT_EQ(SpeedOfStep(42).rate, 1.0f);
+}
+
+TEST_F(TabTest, StartWindowAndPositionFollowTheDayAndTheCursor) {
+    // A day 60 days ago, no records: the window ends a day after that day's end, and the
+    // start position is the window start.
+    Ready(0, 2026, 10, 28);
+    tab.PlaybackStartPlaybyIndex(0);
+    ASSERT_EQ(env.rec.starts.size(), 1u);
+    const std::vector<uint8_t>& a = env.rec.starts[0];
+    ASSERT_EQ(a.size(), 60u);
+    const uint32_t end = tab.MakeNvrTime(2026, 10, 28, 23, 59, 59, 1) + 86400;
+    EXPECT_EQ(U32At(a, 1 + 41), end);
+    EXPECT_EQ(U32At(a, 1 + 37), end - 3369600);
+    EXPECT_EQ(U32At(a, 1 + 54), end - 3369600);
+    EXPECT_EQ(a[1 + 21 + 12], 68);  // the play channel of the first pane
+    EXPECT_EQ(a[1 + 48], 50);
+
+    // Today with a record: the cursor inside it is the start; before it, the record start.
+    const uint32_t f = tab.MakeNvrTime(2026, 12, 27, 8, 0, 0, 1);
+    for (uint32_t cursor : {f + 100, f - 3600}) {
+        Ready(1, 2026, 12, 27, f, f + 3600);
+        tab.View(1).byPending = 0;
+        tab.Scale(1).SetCurTime(cursor, 0);
+        tab.PlaybackStartPlaybyIndex(1);
+        EXPECT_EQ(U32At(env.rec.starts.back(), 1 + 54), cursor > f ? cursor : f);
+        const uint32_t todayEnd = tab.MakeNvrTime(2026, 12, 27, 23, 59, 59, 1) + 86400;
+        EXPECT_EQ(U32At(env.rec.starts.back(), 1 + 41), todayEnd);
+    }
+}
+
+TEST_F(TabTest, OutstandingStartRefusesAnotherUntilItTimesOut) {
+    Ready(0, 2026, 12, 27);
+    tab.PlaybackStartPlaybyIndex(0);
+    tab.PlaybackStartPlaybyIndex(0);
+    EXPECT_EQ(env.rec.starts.size(), 1u);
+    env.now += CPlaybackTab::kStartTimeoutSec - 1;
+    tab.CheckStartTimeouts();
+    EXPECT_EQ(tab.View(0).byPending, 2);
+    env.now += 1;
+    tab.CheckStartTimeouts();
+    EXPECT_EQ(tab.View(0).byPending, 0);
+    tab.PlaybackStartPlaybyIndex(0);
+    EXPECT_EQ(env.rec.starts.size(), 2u);
+}
+
+TEST_F(TabTest, OldNvrsPlayOnlyTheFirstFourPanes) {
+    env.version = 12000;
+    Ready(4, 2026, 12, 27);
+    tab.PlaybackStartPlaybyIndex(4);
+    EXPECT_TRUE(env.rec.starts.empty());
+    Ready(3, 2026, 12, 27);
+    tab.PlaybackStartPlaybyIndex(3);
+    EXPECT_EQ(env.rec.starts.size(), 1u);
+}
+
+TEST_F(TabTest, VcrCommandsByPlayTypeAndSpeed) {
+    const uint32_t t = tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1);
+    Playing(0, 12, 50, t);
+    tab.PausePanePlayback(0);  // play type 12 takes no pause
+    tab.FastPlayPane(0);
+    EXPECT_TRUE(env.rec.vcrs.empty());
+    EXPECT_EQ(tab.View(0).byState, 3);
+
+    Playing(0, 11, 50, t);
+    tab.PlaybackStartPlaybyIndex(0);
+    EXPECT_EQ(tab.View(0).byState, 4);
+    tab.PlaybackStartPlaybyIndex(0);
+    EXPECT_EQ(tab.View(0).byState, 3);
+    tab.SeekPane(0, t + 600);
+    ASSERT_EQ(env.rec.vcrs.size(), 3u);
+    EXPECT_EQ(env.rec.vcrs[0][4], 1);
+    EXPECT_EQ(env.rec.vcrs[1][4], 2);
+    EXPECT_EQ(env.rec.vcrs[2][4], 4);
+    EXPECT_EQ(U32At(env.rec.vcrs[2], 7), t + 600);
+    EXPECT_EQ(U32At(env.rec.vcrs[0], 0), 77u);
+
+    // A seek at or past the last record end is dropped only while a cycle range is set.
+    TNvrRecItem it;
+    it.dwStart = t;
+    it.dwEnd = t + 60;
+    tab.Records().m_atPane[0].AddDayRecords(2026, 12, 27, &it, 1, 0);
+    tab.Records().m_atPane[0].m_bRangeSet = 1;
+    tab.SeekPane(0, t + 60);
+    EXPECT_EQ(env.rec.vcrs.size(), 3u);
+    tab.Records().m_atPane[0].m_bRangeSet = 0;
+    tab.SeekPane(0, t + 60);
+    EXPECT_EQ(env.rec.vcrs.size(), 4u);
+}
+
+TEST_F(TabTest, FastPlayFlagFollowsTheResolutionAndTheProcessor) {
+    const uint32_t t = tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1);
+    struct Case {
+        uint8_t resolution;
+        bool i7;
+        int fourK;
+        uint32_t mode;
+    } cases[] = {{8, false, 0, 1}, {8, true, 0, 0}, {3, false, 0, 0}, {21, false, 0, 1}, {3, false, 2, 1}, {8, false, 1, 0}};
+    for (const Case& c : cases) {
+        Playing(0, 11, 50, t);
+        TNvrRecItem it;
+        it.dwStart = t - 10;
+        it.dwEnd = t + 10;
+        it.abyChn[2] = c.resolution;
+        tab.Records().m_atPane[0].ResetRecords();
+        tab.Records().m_atPane[0].AddDayRecords(2026, 12, 27, &it, 1, 0);
+        tab.m_bProcessorI7 = c.i7;
+        tab.m_b4KPlay = c.fourK;
+        tab.FastPlayPane(0);
+        ASSERT_FALSE(env.rec.vcrs.empty());
+        EXPECT_EQ(env.rec.vcrs.back()[6], 60);
+        EXPECT_EQ(env.rec.vcrModes.back(), c.mode) << +c.resolution << c.i7 << c.fourK;
+    }
+}
+
+TEST_F(TabTest, DragSendsBeginTicksAndEnd) {
+    const uint32_t t = tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1);
+    Playing(0, 11, 50, t);
+    tab.View(0).byState = 4;
+    tab.BeginPaneScaleDrag(0);  // a paused pane sends nothing
+    EXPECT_TRUE(env.rec.vcrs.empty());
+    tab.View(0).byState = 3;
+    tab.BeginPaneScaleDrag(0);
+    tab.OnPaneDragTimer(0, t);
+    tab.OnPaneDragTimer(0, t + 30);
+    tab.EndPaneScaleDrag(0);
+    ASSERT_EQ(env.rec.vcrs.size(), 4u);
+    const uint8_t codes[] = {6, 1, 4, 6};
+    const uint32_t params[] = {1, t, t + 30, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(env.rec.vcrs[i][4], codes[i]) << i;
+        EXPECT_EQ(U32At(env.rec.vcrs[i], 7), params[i]) << i;
+    }
+    EXPECT_FALSE(tab.IsDragging(0));
+}
+
+TEST_F(TabTest, OnlyOnePaneReversesAtATime) {
+    const uint32_t t = tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1);
+    Playing(0, 11, 50, t);
+    Playing(1, 11, 50, t);
+    tab.BackPlayPane(0);
+    EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 1);
+    tab.BackPlayPane(1);
+    EXPECT_EQ(tab.Decoder(1).m_bReversePlay, 0);
+    EXPECT_EQ(env.messages.size(), 1u);
+    tab.BackPlayPane(0);
+    EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
+    ASSERT_EQ(env.rec.vcrs.size(), 2u);
+    EXPECT_EQ(env.rec.vcrs[0][4], 10);
+    EXPECT_EQ(env.rec.vcrs[1][4], 11);
+}
+
+TEST_F(TabTest, GroupTakesTheFirstFourReadyPanes) {
+    tab.SetPlayMode(1);
+    Ready(0, 2026, 12, 27);
+    tab.SetSyncDate(2026, 2, 10);
+    tab.PlaybackStartPlaybyIndex(0);
+    EXPECT_TRUE(env.rec.starts.empty());
+    ASSERT_EQ(env.tips.size(), 1u);
+    EXPECT_NE(env.tips[0].find("50058"), std::string::npos);
+
+    for (int i = 0; i < 6; ++i) Ready(i, 2026, 2, 10);
+    tab.PlaybackStartPlaybyIndex(0);
+    ASSERT_EQ(env.rec.starts.size(), 1u);
+    const std::vector<uint8_t>& g = env.rec.starts[0];
+    ASSERT_EQ(g.size(), 162u);
+    EXPECT_EQ(g[0], 2);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(g[1 + 13 + 34 * k + 1], 3) << k;
+        EXPECT_EQ(g[1 + 13 + 34 * k + 7], k) << k;            // the pane's channel
+        EXPECT_EQ(g[1 + 13 + 34 * k + 18 + 12], 68 + k) << k;  // its play channel
+    }
+    EXPECT_EQ(U32At(g, 1 + 5), tab.MakeNvrTime(2026, 1, 1, 0, 0, 0, 1));
+    EXPECT_EQ(U32At(g, 1 + 9), tab.MakeNvrTime(2026, 12, 27, 23, 59, 59, 1));
+    EXPECT_EQ(tab.SyncState(), 5);
+    tab.PlaybackStartSyncPlay();  // nothing while the start is outstanding
+    EXPECT_EQ(env.rec.starts.size(), 1u);
+}
+
+TEST_F(TabTest, GroupWindowOfJanuaryStartsInDecember) {
+    tab.SetPlayMode(1);
+    for (int i = 0; i < 2; ++i) Ready(i, 2026, 1, 5);
+    tab.SetSyncDate(2026, 1, 5);
+    tab.PlaybackStartSyncPlay();
+    ASSERT_EQ(env.rec.starts.size(), 1u);
+    EXPECT_EQ(U32At(env.rec.starts[0], 1 + 5), tab.MakeNvrTime(2025, 12, 1, 0, 0, 0, 1));
+}
+
+}  // namespace

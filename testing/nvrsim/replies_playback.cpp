@@ -1,0 +1,181 @@
+// Record playback of the simulated NVR (generation 30): a start request gets its
+// acknowledgement and the start notification with a new play task id, and the clip of the
+// live streams is sent as RTP to the play channel's receive port until the task is stopped.
+// A group start (up to four cameras on one task) streams to the port of each entry.
+// Each start and VCR command is answered with a progress notification that carries the
+// task's play type, speed step and position, so the client sees pause, seek and speed take
+// effect. A stop ends the stream and sends the stop notification.
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "media/transport/medianet.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_live_media.h"
+
+namespace nvrsim {
+
+namespace {
+
+uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
+}
+
+// Offsets in the 59-byte start information behind the request kind byte.
+constexpr size_t kInfo = 1;
+constexpr size_t kInfoLen = 59;
+constexpr size_t kRtpPortAt = 33;    // in the play channel record (21 + 12)
+constexpr size_t kStreamKindAt = 45;
+constexpr size_t kStartAt = 54;
+constexpr uint8_t kPlayTypeRecord = 11;
+
+struct TPlayTask {
+    std::vector<uint16_t> vPorts;
+    std::vector<uint8_t> vNty;  // the start notification, sent again as the stop notification
+    uint32_t dwTime = 0;
+    uint8_t bySpeed = 50;
+    bool bPaused = false;
+};
+
+std::mutex g_mutex;
+std::map<uint32_t, TPlayTask> g_tasks;
+uint32_t g_nextTask = 7001;
+
+void SendProgress(CNvrSim& sim, TSimSession& s, uint32_t taskId, const TPlayTask& t) {
+    uint8_t body[16] = {};
+    Put32(body, taskId);
+    body[4] = kPlayTypeRecord;
+    body[6] = t.bySpeed;
+    Put32(body + 8, t.dwTime);
+    sim.Reply(s, NVR30_NC_PLAY_PROGGRESS_NTY, body, sizeof(body));
+}
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+// One camera: the 59-byte start information with the task id and the stream kind filled in.
+bool SingleStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
+    if (r.body.size() < kInfo + kInfoLen) return false;
+    t->vNty.assign(kInfo + kInfoLen + 1, 0);
+    t->vNty[0] = 1;
+    uint8_t* info = &t->vNty[kInfo];
+    std::memcpy(info, &r.body[kInfo], kInfoLen);
+    Put32(info, id);
+    info[kStreamKindAt] = 1;  // the clip carries video only
+    t->vPorts.push_back(Get16(info + kRtpPortAt));
+    t->dwTime = Get32(info + kStartAt);
+    return true;
+}
+
+// A group: up to four 34-byte entries after the window (a taken entry has byte 1 = 3, its
+// play channel record at 18 with the receive port at 30). The notification gives each
+// entry back as the client reads it: stream kind, RTCP base, channel and RTP port first.
+constexpr size_t kGroupLen = 161, kEntriesAt = 13, kEntryLen = 34, kGroupStartAt = 157;
+bool GroupStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
+    if (r.body.size() < kInfo + kGroupLen) return false;
+    t->vNty.assign(kInfo + kGroupLen + 1, 0);
+    t->vNty[0] = 2;
+    uint8_t* grp = &t->vNty[kInfo];
+    std::memcpy(grp, &r.body[kInfo], kGroupLen);
+    Put32(grp, id);
+    for (size_t k = 0; k < 4; ++k) {
+        uint8_t* e = grp + kEntriesAt + k * kEntryLen;
+        if (e[1] != 3) continue;
+        const uint16_t port = Get16(e + 30);
+        const uint8_t chn = e[7];
+        e[0] = 1;
+        e[1] = static_cast<uint8_t>(port + 1);
+        e[2] = static_cast<uint8_t>((port + 1) >> 8);
+        e[3] = chn;
+        e[4] = static_cast<uint8_t>(port);
+        e[5] = static_cast<uint8_t>(port >> 8);
+        t->vPorts.push_back(port);
+    }
+    t->dwTime = Get32(grp + kGroupStartAt);
+    return true;
+}
+
+void OnStartPlay(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    uint32_t id;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        id = g_nextTask++;
+    }
+    TPlayTask t;
+    const bool ok = !r.body.empty() && (r.body[0] == 1 ? SingleStart(r, id, &t) : r.body[0] == 2 && GroupStart(r, id, &t));
+    if (!ok) {
+        sim.Reply(s, NVR30_NC_START_PLAYREC_NACK, r.body.data(), (uint32_t)r.body.size(), r.wValue, 51);
+        return;
+    }
+    sim.Reply(s, NVR30_NC_START_PLAYREC_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    sim.Reply(s, NVR30_NC_START_PLAYREC_NTY, t.vNty.data(), (uint32_t)t.vNty.size(), r.wValue);
+    // The media sender's sockets need the transport started, which a client decoder in the
+    // same process may not have done yet.
+    static const bool s_bTransport = VxvSocketStartup() == 0;
+    if (s_bTransport)
+        for (uint16_t port : t.vPorts) CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), port);
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        g_tasks[id] = t;
+    }
+    SendProgress(sim, s, id, t);
+}
+
+// VCR command: task id, code, 1, speed step, time or parameter (then two bytes when the
+// speed is not normal).
+void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() < 11) return;
+    const uint32_t id = Get32(r.body.data());
+    const uint8_t code = r.body[4];
+    const uint32_t param = Get32(&r.body[7]);
+    TPlayTask t;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        auto it = g_tasks.find(id);
+        if (it == g_tasks.end()) return;
+        TPlayTask& k = it->second;
+        switch (code) {
+        case 1: k.bPaused = true; k.dwTime = param; break;
+        case 2: k.bPaused = false; k.dwTime = param; k.bySpeed = r.body[6]; break;
+        case 3: k.bySpeed = r.body[6]; break;
+        case 4: k.dwTime = param; break;
+        default: break;
+        }
+        t = k;
+    }
+    SendProgress(sim, s, id, t);
+}
+
+void OnStopPlay(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() < 4) return;
+    const uint32_t id = Get32(r.body.data());
+    TPlayTask t;
+    bool found = false;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        auto it = g_tasks.find(id);
+        if (it != g_tasks.end()) {
+            t = it->second;
+            g_tasks.erase(it);
+            found = true;
+        }
+    }
+    sim.Reply(s, NVR30_NC_STOP_PLAYREC_ACK, r.body.data(), 4, r.wValue);
+    if (!found) return;
+    for (uint16_t port : t.vPorts) CSimLiveMedia::Instance().Stop(htonl(INADDR_LOOPBACK), port);
+    sim.Reply(s, NVR30_NC_STOP_PLAYREC_NTY, t.vNty.data(), (uint32_t)t.vNty.size(), r.wValue);
+}
+
+const CSimReplyTable kPlaybackReplies{
+    {NC_NVR30_START_PLAYREC_REQ, OnStartPlay},
+    {NC_NVR30_PLAYREC_VCRCTRL_CMD, OnVcr},
+    {NC_NVR30_STOP_PLAYREC_REQ, OnStopPlay},
+};
+
+}  // namespace
+
+}  // namespace nvrsim
