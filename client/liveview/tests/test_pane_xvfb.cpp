@@ -11,7 +11,10 @@
 
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
-#include "client/liveview/tests/sim_pane_env.h"
+#include "client/liveview/monitor_wnd_layout_style.h"
+#include "client/liveview/monitor_wnd_stream_info.h"
+#include "client/liveview/tests/grid_sim_rig.h"
+#include "compat/uitk/uitk_automation.h"
 #include "compat/win32/tests/test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/xvfb/xvfb_server.h"
@@ -140,6 +143,69 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen)
         pane.StopBrowse(false, false);
     }
     DestroyWindow(hwnd);
+    Pump(100);
+}
+
+// Sixteen panes of the simulated streams in a 4 x 4 layout, and the layout-style and
+// stream information windows over them; the pictures are written out (the fixtures
+// beside this file are such pictures, looked at by eye).
+TEST_F(PaneXvfb, SixteenPanesAndTheToolWindows)
+{
+    corvane_test::CTempDir dir("panex16");
+    ASSERT_TRUE(SetSimClip(dir.Path(), 50, 160, 120));
+    CPaintManagerUI::SetResourcePath(LIVEVIEW_SKIN_DIR "/");
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);
+    std::string outDir = getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".";
+    {
+        GridSimRig rig(video, 800, 600);
+        ASSERT_NE(rig.env.base, 0);
+        rig.body->SetLayout(1, 16, false, true);
+        ASSERT_TRUE(rig.PlayPanes(ins, 0, 15));
+        Pump(2500);
+        std::string raw;
+        ASSERT_TRUE(GrabScreen(dir.File("grid.rgb"), &raw));
+        // Every pane shows a picture: the centre of each cell is not black.
+        int lit = 0;
+        for (int i = 0; i < 16; i++) {
+            const int x = (i % 4) * 200 + 100, y = (i / 4) * 150 + 75;
+            const size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
+            lit += raw[o] || raw[o + 1] || raw[o + 2];
+        }
+        EXPECT_EQ(lit, 16);
+        corvane::win32::Image shot;
+        shot.width = 800;
+        shot.height = 600;
+        shot.pixels.resize(size_t(800 * 600));
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
+                shot.pixels[size_t(y * 800 + x)] = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 |
+                                                   uint32_t(uint8_t(raw[o + 1])) << 8 | uint8_t(raw[o + 2]);
+            }
+        EXPECT_TRUE(corvane::win32::WritePng(shot, outDir + "/liveview_grid16.png"));
+
+        struct Owner : ILayoutStyleOwner {
+            void ChangeLayout(int, int) override {}
+            int PaneRangeSize() const override { return 36; }
+            void OnLayoutStyleWndClosed() override {}
+        } owner;
+        auto* layout = new CMonitorWndLayoutStyle(&owner);
+        ASSERT_TRUE(layout->Create(nullptr, "MonitorLayoutStyleWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+        CMonitroWndStreamInfo* info = nullptr;
+        info = new CMonitroWndStreamInfo(rig.plays[0].get(), &info);
+        ASSERT_TRUE(info->Create(nullptr, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+        Pump(1200);
+        EXPECT_TRUE(corvane::uitk::Snapshot(*layout, outDir + "/liveview_layout_style.png"));
+        EXPECT_TRUE(corvane::uitk::Snapshot(*info, outDir + "/liveview_stream_info.png"));
+        EXPECT_EQ(corvane::uitk::GetText(*info, "video_Resolution"), "160 * 120");
+        DestroyWindow(*info);
+        DestroyWindow(*layout);
+        Pump(100);
+    }
+    CPaintManagerUI::FreeLangStrings();
     Pump(100);
 }
 
