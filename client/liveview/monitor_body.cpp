@@ -93,11 +93,11 @@ void CMonitorBodyUI::PlacePlayWnds()
 {
     for (CMonitorBodyPaneUI* p : m_vecPanes)
         if (p->PlayWnd())
-            p->PlayWnd()->Place(nullptr);
+            p->PlayWnd()->Place(nullptr, false);
     for (CMonitorBodyPaneUI* p : m_vecPanes)
         if (p->PlayWnd() && p->IsVisible()) {
             RECT rc = p->PlayRegion();
-            p->PlayWnd()->Place(&rc);
+            p->PlayWnd()->Place(&rc, m_nMaxPane < 0 && m_nCount == 4);
         }
 }
 

@@ -146,8 +146,9 @@ public:
     virtual void Repaint() = 0;
     virtual void SetPane(void* pane) = 0;
 
-    // Shows the window over `rc` (coordinates of the monitor window), or hides it (null).
-    virtual void Place(const RECT* rc) = 0;
+    // Shows the window inside `rc` (coordinates of the monitor window) by its display mode,
+    // or hides it (null); `fourPanes`: the body lays out exactly four panes.
+    virtual void Place(const RECT* rc, bool fourPanes) = 0;
     virtual void LeavePtzAndZoom() = 0;
     // Forwarding of the received packets to a local recorder port (loopback).
     virtual bool IsTransferring() const = 0;

@@ -260,7 +260,7 @@ struct FakePlayWnd : IPanePlayWnd {
     RECT place{};
     bool transferring = false;
     bool recordMark = false;
-    void Place(const RECT* rc) override
+    void Place(const RECT* rc, bool) override
     {
         placed = rc != nullptr;
         if (rc)
