@@ -6,6 +6,8 @@
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_wnd_stream_info.h"
+#include "client/liveview/pane_mouse_ptz.h"
+#include "client/liveview/ptz_pad.h"
 #include "compat/uitk/uitk_automation.h"
 #include "client/liveview/tests/sim_pane_env.h"
 #include "compat/win32/tests/test_support.h"
@@ -90,6 +92,80 @@ TEST_F(PaneSim, ChannelPlaysInAPane)
         EXPECT_EQ(info.nState, PANE_IDLE);
     }
     DestroyWindow(hwnd);
+}
+
+// The camera world of a play window over the simulated NVR's camera dispatcher.
+struct SimPtzEnv : IPtzEnv {
+    ICameraDisp* camera = nullptr;
+    uint32_t tick = 100000;
+    bool GetFocusPanePlayInfo(TPtzFocus* f) override
+    {
+        *f = TPtzFocus{1, 1, 0};
+        return true;
+    }
+    bool GetNvrVersion(uint16_t, uint16_t* v) override
+    {
+        *v = 13000;
+        return true;
+    }
+    bool CheckChnRight(uint16_t, uint8_t, uint8_t, bool, bool) override { return true; }
+    std::string DeviceTypeText(uint16_t, uint8_t) override { return "ONVIF"; }
+    uint8_t PtzSpeed() override { return 4; }
+    int PanelValidTime() override { return 500; }
+    int CamCtrl(uint16_t, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool) override { return camera->CamCtrl(cam, cmd); }
+    void MessageBox(const std::string&, const std::string&, uint32_t) override {}
+    void ShowInfoTip(const std::string&, int) override {}
+    void HideInfoTip() override {}
+    std::string LangText(uint32_t) override { return ""; }
+    std::string ErrorText(uint32_t) override { return ""; }
+};
+
+struct NoTimers : IPtzTimers {
+    std::vector<int> armed;
+    void SetTimer(int id, int) override { armed.push_back(id); }
+    void KillTimer(int) override {}
+};
+
+// The pad, the wheel and a drawn rectangle reach the NVR as the camera's command bytes,
+// each press followed by exactly one stop.
+TEST_F(PaneSim, PtzCommandsReachTheNvr)
+{
+    SimPtzEnv env;
+    env.camera = camera;
+    CPTZCtrl panel(&env);
+    NoTimers timers;
+    CMonitorPtzPad pad(&panel, &timers);
+    CPaneOverlay overlay;
+    CPanePtzSender sender(&env, [&] { return env.tick; });
+    CPaneMousePtz mouse(&sender, &overlay, [](UINT) {}, [](bool) {});
+    mouse.SetClientRect(RECT{0, 0, 640, 480});
+
+    pad.OnPadPress(3);  // left
+    pad.OnPadRelease(3);
+    for (int i = 0; i < 3; i++) mouse.Wheel(120, true);
+    mouse.WheelStop(true);
+    mouse.ButtonDown({320, 240}, true);
+    mouse.ButtonUp({350, 260}, true);
+
+    const TPtzCmdBytes want[] = {
+        {3, 4, 4, 0xF4, 0, 0, 0},  // left at speed 4, ONVIF valid time 500 (low byte)
+        {6, 4, 4, 0, 0, 0, 0},     // one stop
+        {7, 4, 4, 0, 0, 0, 0},  {7, 4, 4, 0, 0, 0, 0}, {7, 4, 4, 0, 0, 0, 0},
+        {9, 4, 4, 0, 0, 0, 0},     // one zoom stop after the burst
+        {46, 5, 251, 11, 11, 0, 0},
+    };
+    for (const TPtzCmdBytes& w : want) {
+        std::vector<uint8_t> body = LastBody(NC_NVR_CAMCTRL_CMD);
+        ASSERT_EQ(body.size(), 15u);
+        EXPECT_EQ(body[0], 1);  // device
+        EXPECT_EQ(body[1], 2);
+        EXPECT_EQ(body[4], 1);
+        EXPECT_EQ(std::vector<uint8_t>(body.begin() + 8, body.end()), std::vector<uint8_t>(w.begin(), w.end()));
+    }
+    OspTaskDelay(300);
+    int n = 0;
+    for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests()) n += r.wEvent == NC_NVR_CAMCTRL_CMD;
+    EXPECT_EQ(n, 7);  // nothing more: no second stop
 }
 
 }  // namespace
