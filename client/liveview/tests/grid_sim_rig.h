@@ -2,6 +2,9 @@
 // the scripted owner, each pane receiving on its own block of a free port range.
 #pragma once
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <random>
 #include <thread>
 
@@ -29,13 +32,41 @@ struct GridSimEnv : SimPaneEnv {
     int LocalRecordCount() const override { return CMonitorLoaclRecoder::RunningCount(); }
 };
 
+// A TCP port held while a rig uses the UDP block it stands for, so that rigs of tests
+// running at the same time never pick overlapping blocks.
+struct TGridPortLock {
+    int fd = -1;
+    ~TGridPortLock()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool Take(uint16_t port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd >= 0 && ::bind(fd, (sockaddr*)&a, sizeof a) == 0)
+            return true;
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+        return false;
+    }
+};
+
 // A media port base whose live ports (4 per pane) and record ports (8 per pane) are free,
-// below the kernel's ephemeral ports so that no socket of the process lands inside.
-inline uint16_t FreeGridPortBase()
+// below the kernel's ephemeral ports so that no socket of the process lands inside. Blocks
+// start at multiples of 1,100 ports; the lock holds the block's first port over TCP.
+inline uint16_t FreeGridPortBase(TGridPortLock* lock)
 {
     std::mt19937 rng(std::random_device{}());
     for (int attempt = 0; attempt < 50; attempt++) {
-        const uint16_t base = (uint16_t)(10000 + (rng() % 2400) * 8);
+        const uint16_t base = (uint16_t)(10000 + (rng() % 20) * 1100);
+        if (!lock->Take(base))
+            continue;
         bool free = true;
         for (int w = 4; w <= 67 && free; w++)
             for (int k = 0; k < 4 && free; k++) free = ProbeUdpPort((uint16_t)(PaneVideoPort(base, w) + k)) == 1;
@@ -43,11 +74,14 @@ inline uint16_t FreeGridPortBase()
             for (int k = 0; k < 8 && free; k++) free = ProbeUdpPort((uint16_t)(LocalRecordPort(base, w) + k)) == 1;
         if (free)
             return base;
+        ::close(lock->fd);
+        lock->fd = -1;
     }
     return 0;
 }
 
 struct GridSimRig {
+    TGridPortLock lock;
     GridSimEnv env;
     FakeBodyOwner owner;
     HWND host = nullptr;
@@ -59,7 +93,7 @@ struct GridSimRig {
     GridSimRig(IVideoDisp* video, int width, int height)
     {
         env.video = video;
-        env.base = FreeGridPortBase();
+        env.base = FreeGridPortBase(&lock);
         env.chnAudio = 0;
         owner.env = &env;
         host = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, width, height);
