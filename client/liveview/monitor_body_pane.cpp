@@ -230,6 +230,7 @@ bool CMonitorBodyPaneUI::StartPlayReq(uint16_t ins, uint8_t dev, uint8_t chn, bo
     m_pPlayWnd->SetDecodeAllFrames();
     m_pPlayWnd->SetStreamStopped(false);
     SetBrowseTarget(ins, minor ? 1 : 0, dev, chn);
+    for (auto& series : m_aSensor) series.clear();  // a new view, new sensor values
     RefreshTitle();
 
     TBrowseParam& p = info->tParam;

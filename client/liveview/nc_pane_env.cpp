@@ -282,6 +282,18 @@ void CNcPaneEnv::PostPaneRefresh(int pane)
         m_tHooks.postPaneRefresh(pane);
 }
 
+std::string CNcPaneEnv::NvrName(uint16_t ins) const
+{
+    CNcNvrData* nvr = Nvr(ins);
+    return nvr ? std::string(nvr->NvrName) : std::string();
+}
+
+bool CNcPaneEnv::HasDataCache(uint16_t ins) const
+{
+    CNcNvrData* nvr = Nvr(ins);
+    return nvr && nvr->GetLibData();
+}
+
 int CNcPaneEnv::ProfileSetInt(const char* key) const
 {
     if (!m_pGlobal || !m_pGlobal->Profile())

@@ -61,6 +61,8 @@ public:
     int StopMonitor(uint16_t ins, const TBrowseParam& param) override;
     int SendKeyFrameCmd(uint16_t ins, const TDevChnNo& chn) override;
     void PostPaneRefresh(int pane) override;
+    std::string NvrName(uint16_t ins) const override;
+    bool HasDataCache(uint16_t ins) const override;
     int ProfileSetInt(const char* key) const override;
     int SwitchMonitor(uint16_t ins, const TBrowseParam& param) override;
     bool DvsHasMinorStream(uint16_t ins, uint8_t dev, std::string* name) const override;

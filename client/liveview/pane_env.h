@@ -81,6 +81,10 @@ public:
     // Message 6127 to the window that shows the pane.
     virtual void PostPaneRefresh(int pane) = 0;
 
+    // The NVR's name in the address book, and whether its library instance has a data cache.
+    virtual std::string NvrName(uint16_t ins) const = 0;
+    virtual bool HasDataCache(uint16_t ins) const = 0;
+
     // A switch of the profile's section "Set" ("StreamSelect", "AutoDbClickSwitch", "BrowsePage").
     virtual int ProfileSetInt(const char* key) const = 0;
     virtual int SwitchMonitor(uint16_t ins, const TBrowseParam& param) = 0;             // 0 sent

@@ -92,12 +92,7 @@ void CMonitorBodyPaneUI::RefreshLocalId()
 
 void CMonitorBodyPaneUI::RefreshTitle()
 {
-    const TPaneBrowseInfo* info = m_pInfo;
-    if (!info || info->wNvrInsId == PANE_NO_INSTANCE || info->byDevId == PANE_NO_DEVICE) {
-        m_strTitle.clear();
-        return;
-    }
-    m_strTitle = m_pEnv->ChnDisplayName(info->wNvrInsId, info->byDevId, info->byChnId);
+    UpdateTitle(nullptr);
 }
 
 void CMonitorBodyPaneUI::SelectStreamMode(bool* major)

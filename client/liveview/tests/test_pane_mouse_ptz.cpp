@@ -37,7 +37,7 @@ struct PtzWorld : IPtzEnv {
         sent.push_back(b);
         return camRc;
     }
-    void MessageBox(const std::string&, const std::string& text, uint32_t) override { boxes.push_back(text); }
+    void ShowBox(const std::string&, const std::string& text, uint32_t) override { boxes.push_back(text); }
     void ShowInfoTip(const std::string&, int) override {}
     void HideInfoTip() override {}
     std::string LangText(uint32_t n) override { return n == 9321 ? "preset %d (%d~%d)" : "T" + std::to_string(n); }

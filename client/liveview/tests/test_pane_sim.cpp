@@ -113,7 +113,7 @@ struct SimPtzEnv : IPtzEnv {
     uint8_t PtzSpeed() override { return 4; }
     int PanelValidTime() override { return 500; }
     int CamCtrl(uint16_t, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool) override { return camera->CamCtrl(cam, cmd); }
-    void MessageBox(const std::string&, const std::string&, uint32_t) override {}
+    void ShowBox(const std::string&, const std::string&, uint32_t) override {}
     void ShowInfoTip(const std::string&, int) override {}
     void HideInfoTip() override {}
     std::string LangText(uint32_t) override { return ""; }
