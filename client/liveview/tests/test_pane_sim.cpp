@@ -7,6 +7,7 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_wnd_stream_info.h"
 #include "client/liveview/pane_mouse_ptz.h"
+#include "client/liveview/tests/fake_call_env.h"
 #include "client/liveview/ptz_pad.h"
 #include "compat/uitk/uitk_automation.h"
 #include "client/liveview/tests/sim_pane_env.h"
@@ -166,6 +167,47 @@ TEST_F(PaneSim, PtzCommandsReachTheNvr)
     int n = 0;
     for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests()) n += r.wEvent == NC_NVR_CAMCTRL_CMD;
     EXPECT_EQ(n, 7);  // nothing more: no second stop
+}
+
+// A voice call through the simulated NVR: the start and stop requests carry the call
+// identifier (device, pane number, instance), and the replies start and end the call.
+TEST_F(PaneSim, VoiceCallStartsAndStopsAtTheNvr)
+{
+    IAudioDisp* audio = Cfg()->m_pcManager->GetAudioDisp();
+    ASSERT_NE(audio, nullptr);
+    ((IDispEvent*)audio)->SetWnd(0x77);
+    FakeCallEnv env;
+    env.sendStart = [&](const TNcCallRec& c) { return audio->StartSendAudioToDvs(c, 0); };
+    env.sendStop = [&](const TNcCallRec& c) { return audio->StopSendAudioToDvs(c, 0); };
+    CPaneVoiceCall call(&env, 9);
+    call.SetTarget(ins, 1, 0);
+    call.RequestVoiceCall();
+    const std::vector<uint8_t> start = LastBody(NC_NVR_START_SENDAUDIOTODVS_REQ);
+    ASSERT_GE(start.size(), 3u);
+    EXPECT_EQ(start[0], 1);
+    EXPECT_EQ(start[1], 9);
+    EXPECT_EQ(start[2], ins);
+    const TWm res = WaitWm(NCWM(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES));
+    ASSERT_EQ(res.result, 0);
+    std::vector<std::vector<uint8_t>> recs = RecsOf(NCWM(WM_NCLIB_AUDIO_START_CALLBROADCAST_RES));
+    ASSERT_FALSE(recs.empty());
+    TNcCallRec reply;
+    memcpy(&reply, recs.back().data(), std::min(recs.back().size(), sizeof reply));
+    call.OnStartCallRes((uint32_t)ins << 16 | res.result, 0, &reply);
+    EXPECT_TRUE(call.IsCalling());
+    EXPECT_EQ(env.state.byState, 1);
+
+    EXPECT_EQ(call.StopVoiceCall(ins), 1);
+    EXPECT_EQ(LastBody(NC_NVR_STOP_SENDAUDIOTODVS_REQ)[1], 9);
+    const TWm stop = WaitWm(NCWM(WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES));
+    ASSERT_EQ(stop.result, 0);
+    recs = RecsOf(NCWM(WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES));
+    ASSERT_FALSE(recs.empty());
+    memcpy(&reply, recs.back().data(), std::min(recs.back().size(), sizeof reply));
+    call.OnStopCallRes((uint32_t)ins << 16, 0, &reply, false);
+    EXPECT_FALSE(call.IsCalling());
+    EXPECT_EQ(env.state.byState, 0);
+    ((IDispEvent*)audio)->UnSetWnd(0x77);
 }
 
 }  // namespace
