@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "client/liveview/monitor_wnd_layout_style.h"
+#include "client/liveview/monitor_wnd_nvr_broadcast.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_wnd_stream_info.h"
 #include "compat/uitk/uitk_automation.h"
@@ -110,6 +111,46 @@ TEST_F(LiveWindows, StreamInfoOfAPaneThatDoesNotPlayKeepsItsLabels)
     ASSERT_TRUE(ua::Click(*info, "Cancel"));
     ua::PumpMessages();
     EXPECT_EQ(info, nullptr);
+}
+
+struct Broadcast : IBroadcastEnv {
+    int talk = 0;
+    int volume = 100;
+    std::vector<int> set;
+    bool closed = false;
+    int TalkState(uint16_t) override { return talk; }
+    bool EncoderVolume(uint16_t, int* v) override
+    {
+        *v = volume;
+        return talk == 2;
+    }
+    void SetBroadcastVolume(uint16_t, int v) override { set.push_back(v); }
+    void OnBroadcastWndClosed() override { closed = true; }
+};
+
+TEST_F(LiveWindows, BroadcastVolumeFollowsTheBroadcast)
+{
+    Broadcast env;
+    auto* wnd = new CMonitorWndNvrBroadcast(3, &env);
+    ASSERT_TRUE(wnd->Create(nullptr, "MonitorWndNvrBroadcast", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    ua::PumpMessages();
+    // Before the broadcast reply: disabled, showing 255.
+    EXPECT_FALSE(ua::IsEnabled(*wnd, "monitor_wnd_broadcast_volumn_slider"));
+    EXPECT_EQ(ua::GetText(*wnd, "monitor_wnd_broadcast_volumn_value"), "255");
+    EXPECT_EQ(ua::GetText(*wnd, "Caption"), "Broadcast Volume");
+    // The broadcast started: enabled with the encoder's volume.
+    env.talk = 2;
+    wnd->EnableVolume(false);
+    EXPECT_TRUE(ua::IsEnabled(*wnd, "monitor_wnd_broadcast_volumn_slider"));
+    EXPECT_EQ(ua::GetText(*wnd, "monitor_wnd_broadcast_volumn_value"), "100");
+    auto* slider = static_cast<CSliderUI*>(ua::FindControl(*wnd, "monitor_wnd_broadcast_volumn_slider"));
+    slider->SetValue(40);
+    wnd->m_PaintManager.SendNotify(slider, "sn_valuechanged");
+    EXPECT_EQ(env.set, std::vector<int>{40});
+    EXPECT_EQ(ua::GetText(*wnd, "monitor_wnd_broadcast_volumn_value"), "40");
+    ASSERT_TRUE(ua::Click(*wnd, "Cancel"));
+    ua::PumpMessages();
+    EXPECT_TRUE(env.closed);
 }
 
 }  // namespace
