@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "client/liveview/monitor_wnd_layout_style.h"
+#include "client/liveview/my_button.h"
+#include <cstring>
 #include "client/liveview/monitor_wnd_nvr_broadcast.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_wnd_stream_info.h"
@@ -151,6 +153,59 @@ TEST_F(LiveWindows, BroadcastVolumeFollowsTheBroadcast)
     ASSERT_TRUE(ua::Click(*wnd, "Cancel"));
     ua::PumpMessages();
     EXPECT_TRUE(env.closed);
+}
+
+struct PressWnd : CWndBase {
+    std::vector<int> presses;
+    int clicks = 0;
+    const char* GetWindowClassName() const override { return "LiveViewPressTest"; }
+    LPCSTR GetSkinFile() override
+    {
+        return "<Window size=\"200,100\"><VerticalLayout><MyButton name=\"hold\" width=\"80\" height=\"24\" />"
+               "</VerticalLayout></Window>";
+    }
+    CControlUI* CreateControl(const char* cls) override
+    {
+        return strcmp(cls, "MyButton") == 0 ? new CMyButtonUI : nullptr;
+    }
+    void Notify(TNotifyUI& msg) override
+    {
+        if (msg.sType == "bn_lbutton")
+            presses.push_back((int)msg.wParam);
+        else if (msg.sType == "bn_click")
+            clicks++;
+    }
+};
+
+TEST_F(LiveWindows, PressAndHoldButtonReportsPressAndRelease)
+{
+    PressWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "press", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(wnd, "hold"));
+    ua::PumpMessages();
+    EXPECT_EQ(wnd.presses, (std::vector<int>{2, 3}));
+    EXPECT_EQ(wnd.clicks, 1);
+    EXPECT_STREQ(ua::FindControl(wnd, "hold")->GetClass(), "MyButtonUI");
+    DestroyWindow(wnd);
+    ua::PumpMessages();
+}
+
+TEST(FloatBars, PlacementOverThePane)
+{
+    const RECT pane{100, 50, 300, 200};  // 200 wide: the tool bar keeps its 438 pixels
+    RECT t = FloatTitleRect(pane, true);
+    EXPECT_EQ(t.left, 101);
+    EXPECT_EQ(t.bottom - t.top, 28);
+    EXPECT_EQ(FloatTitleRect(pane, false).bottom - FloatTitleRect(pane, false).top, 24);
+    RECT b = FloatToolbarRect(pane, 1000, true);
+    EXPECT_EQ(b.left, 200 - 219 + 1);
+    EXPECT_EQ(b.right - b.left, 436);
+    EXPECT_EQ(b.top, 200 - 31);
+    // It would pass the client's right edge: right-aligned to the pane.
+    EXPECT_EQ(FloatToolbarRect(pane, 400, true).left, 300 - 438 + 1);
+    // A later layout keeps the pane's width.
+    EXPECT_EQ(FloatToolbarRect(pane, 1000, false).right - FloatToolbarRect(pane, 1000, false).left, 198);
 }
 
 }  // namespace
