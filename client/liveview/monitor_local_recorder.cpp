@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "client/liveview/pane_env.h"
 #include "media/recorder/rp_api.h"
 #include "nvrlink/core/nclib_log.h"
 
@@ -18,6 +19,7 @@ std::mutex g_namesLock;
 std::set<std::string> g_names;  // files being written
 std::atomic<int> g_nRunning{0};
 std::atomic<CMonitorLoaclRecoder::TStateHandler> g_pfnState{nullptr};
+std::atomic<void (*)(const TPaneRecorderState&)> g_pfnPost{nullptr};
 
 // Starts the recorder library unless it runs (the main window may have started it, and
 // whoever shut it down may have released it since).
@@ -78,8 +80,33 @@ void CMonitorLoaclRecoder::StateCallBack(uint32_t recorderId, uint32_t state, vo
     uint16_t reason = 0;
     if (data && length >= sizeof(uint16_t))
         memcpy(&reason, data, sizeof reason);
+    DeliverState((int)context - 1, state, reason, recorderId);
+}
+
+void CMonitorLoaclRecoder::DeliverState(int pane, uint32_t state, uint16_t reason, uint32_t recorderId)
+{
     if (TStateHandler h = g_pfnState.load())
-        h((int)context - 1, state, reason, recorderId);
+        h(pane, state, reason, recorderId);
+    if (auto post = g_pfnPost.load()) {
+        if (pane < 0 || !IsPostedState(state))
+            return;
+        TPaneRecorderState rec;
+        rec.wReason = reason;
+        rec.dwRecorderId = recorderId;
+        rec.dwState = state;
+        rec.nPane = pane;
+        post(rec);
+    }
+}
+
+bool CMonitorLoaclRecoder::IsPostedState(uint32_t state)
+{
+    return state == RECORDER_REC_STOP || state == RECORDER_REC_TIME_ERROR || state == RECORDER_REC_FILE_SWITCH;
+}
+
+void CMonitorLoaclRecoder::PostPaneStatesTo(void (*post)(const TPaneRecorderState& state))
+{
+    g_pfnPost.store(post);
 }
 
 int CMonitorLoaclRecoder::SetParam(uint32_t ip, uint16_t port, const std::string& folder)

@@ -176,7 +176,7 @@ void CMonitorBodyPaneUI::ReBuildLocalRecordDownload()
 
 void CMonitorBodyPaneUI::OnRecorderState(uint32_t state, uint16_t reason, uint32_t recorderId)
 {
-    if (state != RECORDER_REC_STOP && state != RECORDER_REC_TIME_ERROR && state != RECORDER_REC_FILE_SWITCH)
+    if (!CMonitorLoaclRecoder::IsPostedState(state))
         return;
     TPaneRecorderState rec;
     rec.wReason = reason;
