@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -138,6 +140,34 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen)
             }
         EXPECT_GT(lit, size_t(kW * kH / 2)) << "the pane shows a picture";
         EXPECT_GT(inside, size_t(kW * kH / 50)) << "the picture moves";
+
+        // The picture on screen is one of the clip's frames as ffmpeg decodes them: the best
+        // match over the clip lies within a PSNR bound. The bound is loose (a black or garbled
+        // pane stays far below it) because the renderer shows the picture with about ten
+        // columns cut on the left and stretched, which costs some 6 dB against the frame.
+        const std::string raw = dir.File("clip.rgb");
+        const std::string cmd = "ffmpeg -nostdin -v error -y -i '" + dir.File("clip.h264") +
+                                "' -f rawvideo -pix_fmt rgb24 '" + raw + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::ifstream rf(raw, std::ios::binary);
+        const std::string frames((std::istreambuf_iterator<char>(rf)), {});
+        const size_t frameBytes = size_t(kW * kH * 3);
+        ASSERT_GE(frames.size(), frameBytes);
+        double best = 0;
+        for (size_t f = 0; f + frameBytes <= frames.size(); f += frameBytes) {
+            double se = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        const size_t o = (size_t(kY + y) * kScreenW + size_t(kX + x)) * 3 + c;
+                        const double d =
+                            double(uint8_t(second[o])) - double(uint8_t(frames[f + size_t(y * kW + x) * 3 + size_t(c)]));
+                        se += d * d;
+                    }
+            const double mse = se / double(frameBytes);
+            best = std::max(best, mse <= 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse));
+        }
+        EXPECT_GT(best, 12.0) << "best PSNR " << best << " dB";
         std::string outDir = getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".";
         EXPECT_TRUE(corvane::win32::WritePng(shot, outDir + "/liveview_pane.png"));
         pane.StopBrowse(false, false);
