@@ -39,7 +39,7 @@ public:
     void SetTarget(uint16_t ins, uint8_t dev, uint8_t chn, uint8_t minor) override;
     void Repaint() override;
     void SetPane(void* pane) override { m_pPane = pane; }
-    void Place(const RECT* rc, bool fourPanes) override;
+    void Place(const RECT* rc, bool fourPanes = false) override;
     void LeavePtzAndZoom() override {}
     bool IsTransferring() const override { return m_pDecoder && m_pDecoder->m_bTransfer; }
     bool StartTransfer(uint16_t port) override;

@@ -82,8 +82,12 @@ public:
     virtual void PostPaneRefresh(int pane) = 0;
 
     // The NVR's name in the address book, and whether its library instance has a data cache.
-    virtual std::string NvrName(uint16_t ins) const = 0;
-    virtual bool HasDataCache(uint16_t ins) const = 0;
+    virtual std::string NvrName(uint16_t ins) const
+    {
+        (void)ins;
+        return std::string();
+    }
+    virtual bool HasDataCache(uint16_t ins) const { return NvrExists(ins); }
 
     // A switch of the profile's section "Set" ("StreamSelect", "AutoDbClickSwitch", "BrowsePage").
     virtual int ProfileSetInt(const char* key) const = 0;
@@ -152,7 +156,7 @@ public:
 
     // Shows the window inside `rc` (coordinates of the monitor window) by its display mode,
     // or hides it (null); `fourPanes`: the body lays out exactly four panes.
-    virtual void Place(const RECT* rc, bool fourPanes) = 0;
+    virtual void Place(const RECT* rc, bool fourPanes = false) = 0;
     virtual void LeavePtzAndZoom() = 0;
     // Forwarding of the received packets to a local recorder port (loopback).
     virtual bool IsTransferring() const = 0;
