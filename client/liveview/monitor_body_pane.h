@@ -69,6 +69,10 @@ public:
     void ShowTitleBars(bool hide);
     // Arrow keys of the focus pane: WM_KEYDOWN moves, WM_KEYUP stops (through `sender`).
     void KeyboardPtzCtrl(UINT msg, WPARAM key, class CPanePtzSender* sender);
+    // What the play window's lost-frame watch decided for this pane's stream (`dLost`: frames
+    // lost in the last second): the notice makes the reduction pending (message 6067 while
+    // playing) and clears the device's view flag; the reduction asks the NVR for it.
+    void OnLossVerdict(int verdict, uint32_t dLost);
     // Environment-sensor values of the viewed channel (message 5346 reply record).
     void OnSensorData(const uint8_t* reply, size_t len);
     struct TSensorSample {

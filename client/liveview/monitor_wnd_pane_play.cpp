@@ -1,4 +1,5 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/safe_file_name.h"
 
 #include <arpa/inet.h>
@@ -218,6 +219,8 @@ CPaneLossWatch::EAction CMonitorWndPanePlay::HandleMessage(UINT msg, WPARAM wPar
         const CPaneLossWatch::EAction a = m_loss.Sample(st.m_dwVideoRecvFrame, st.m_dwVideoLoseFrame);
         if (m_hWnd)
             SetTimer(m_hWnd, kLossTimer, 1000, nullptr);
+        if (a != CPaneLossWatch::NONE && m_pPane)
+            static_cast<CMonitorBodyPaneUI*>(m_pPane)->OnLossVerdict(a, (uint32_t)m_loss.LastLost());
         return a;
     }
     return CPaneLossWatch::NONE;

@@ -46,6 +46,7 @@ public:
     void StopTransfer() override;
     bool DecoderSize(uint32_t* width, uint32_t* height) const override;
     void SetRecordMark(bool on) override;
+    void ReductionDue() override { HandleMessage(6067, 0, 0); }
     bool RecordMark() const { return m_overlay.Get().bRecordMark; }
 
     // Overlays: the decoder calls OnVideoDraw on its drawing thread after every frame while

@@ -282,6 +282,33 @@ void CNcPaneEnv::PostPaneRefresh(int pane)
         m_tHooks.postPaneRefresh(pane);
 }
 
+void CNcPaneEnv::ClearViewFlag(uint16_t ins, uint8_t dev)
+{
+    if (CNcNvrData* nvr = Nvr(ins))
+        nvr->ClearViewFlag(dev);
+}
+
+bool CNcPaneEnv::NvrReducesVideoRate(uint16_t ins)
+{
+    CNcNvrData* nvr = Nvr(ins);
+    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+    INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
+    uint8_t base[119] = {};
+    return disp && disp->GetSystemParam(0, base, sizeof base) == 0 && (base[118] >> 4) != 0;
+}
+
+int CNcPaneEnv::ReduceVideoRate(uint16_t ins, const TNcChnEntry& chn)
+{
+    CNcNvrData* nvr = Nvr(ins);
+    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+    INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
+    if (!disp)
+        return -1;
+    uint32_t rec[2];
+    memcpy(rec, &chn, sizeof rec);
+    return disp->ReduceVideoRate(rec);
+}
+
 std::string CNcPaneEnv::NvrName(uint16_t ins) const
 {
     CNcNvrData* nvr = Nvr(ins);

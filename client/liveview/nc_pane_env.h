@@ -61,6 +61,9 @@ public:
     int StopMonitor(uint16_t ins, const TBrowseParam& param) override;
     int SendKeyFrameCmd(uint16_t ins, const TDevChnNo& chn) override;
     void PostPaneRefresh(int pane) override;
+    void ClearViewFlag(uint16_t ins, uint8_t dev) override;
+    bool NvrReducesVideoRate(uint16_t ins) override;
+    int ReduceVideoRate(uint16_t ins, const TNcChnEntry& chn) override;
     std::string NvrName(uint16_t ins) const override;
     bool HasDataCache(uint16_t ins) const override;
     int ProfileSetInt(const char* key) const override;

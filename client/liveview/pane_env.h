@@ -11,6 +11,7 @@
 #include "client/core/nc_data.h"
 #include "client/core/nc_vxv_decoder_adapter.h"
 #include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/disp_records.h"
 
 class CMonitorLoaclRecoder;
 
@@ -89,6 +90,26 @@ public:
     }
     virtual bool HasDataCache(uint16_t ins) const { return NvrExists(ins); }
 
+    // The lost-frame watch: the device's bit of the NVR's view flags is cleared; whether the NVR
+    // lowers frame rates (high nibble of the last byte of its base system parameters); the
+    // request that lowers the frame rate of a channel (8-byte channel address).
+    virtual void ClearViewFlag(uint16_t ins, uint8_t dev)
+    {
+        (void)ins;
+        (void)dev;
+    }
+    virtual bool NvrReducesVideoRate(uint16_t ins)
+    {
+        (void)ins;
+        return false;
+    }
+    virtual int ReduceVideoRate(uint16_t ins, const TNcChnEntry& chn)
+    {
+        (void)ins;
+        (void)chn;
+        return -1;
+    }
+
     // A switch of the profile's section "Set" ("StreamSelect", "AutoDbClickSwitch", "BrowsePage").
     virtual int ProfileSetInt(const char* key) const = 0;
     virtual int SwitchMonitor(uint16_t ins, const TBrowseParam& param) = 0;             // 0 sent
@@ -164,6 +185,8 @@ public:
     virtual void StopTransfer() = 0;
     virtual bool DecoderSize(uint32_t* width, uint32_t* height) const = 0;
     virtual void SetRecordMark(bool on) = 0;
+    // Message 6067 to itself: a frame-rate reduction is due (pending only while playing).
+    virtual void ReductionDue() {}
     // The recorder the play window owns for local recording.
     virtual CMonitorLoaclRecoder* Recorder() = 0;
 };

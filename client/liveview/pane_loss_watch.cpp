@@ -29,6 +29,7 @@ CPaneLossWatch::EAction CPaneLossWatch::Sample(uint32_t received, uint32_t lost)
     }
     const int32_t dReceived = (int32_t)received - m_nPrevReceived;
     const int32_t dLost = (int32_t)lost - m_nPrevLost;
+    m_nLastLost = dLost;
     m_nPrevReceived = (int32_t)received;
     m_nPrevLost = (int32_t)lost;
     if (dReceived == 0) {

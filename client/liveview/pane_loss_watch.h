@@ -21,6 +21,8 @@ public:
     // After a start or a change of the picture size.
     void Restart();
     int Count() const { return m_nCount; }
+    // Frames lost in the last second sampled.
+    int32_t LastLost() const { return m_nLastLost; }
 
 private:
     int m_nCount = 0;
@@ -29,4 +31,5 @@ private:
     int32_t m_nPrevLost = 0;
     int32_t m_nPrevReceived = 0;
     uint8_t m_byPending = 0;
+    int32_t m_nLastLost = 0;
 };

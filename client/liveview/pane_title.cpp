@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/pane_loss_watch.h"
 #include "client/liveview/pane_mouse_ptz.h"
 #include "nvrlink/core/nclib_log.h"
 
@@ -152,6 +153,32 @@ void CMonitorBodyPaneUI::KeyboardPtzCtrl(UINT msg, WPARAM key, CPanePtzSender* s
         sender->PtzControl(playing, code, nullptr);
     else if (msg == WM_KEYUP)
         sender->PtzControl(playing, 6, nullptr);
+}
+
+void CMonitorBodyPaneUI::OnLossVerdict(int verdict, uint32_t dLost)
+{
+    TPaneBrowseInfo* info = m_pInfo;
+    if (!info || !m_pPlayWnd || !m_pEnv->NvrExists(info->wNvrInsId))
+        return;
+    const uint16_t ins = info->wNvrInsId;
+    const bool asks = CPaneLossWatch::Asks(info->byMinor == 0, m_pEnv->NvrVersion(ins));
+    if (verdict == CPaneLossWatch::NOTIFY) {
+        if (asks) {
+            NcLogInfo("%d ms丢失的视频帧数: %d，通知降帧\n", 1000, (int)dLost);
+            m_pPlayWnd->ReductionDue();
+        }
+        m_pEnv->ClearViewFlag(ins, info->byDevId);
+        return;
+    }
+    if (verdict != CPaneLossWatch::REDUCE || !asks || !m_pEnv->NvrReducesVideoRate(ins))
+        return;
+    NcLogInfo("%ds丢失的视频帧数: %d，发送降帧请求\n", 1000, (int)dLost);
+    TNcChnEntry chn;
+    chn.tDevNo.byDevId = info->byDevId;
+    chn.tDevNo.byDevType = 2;
+    chn.bValid = 1;
+    chn.byChnIdx = info->byChnId;
+    m_pEnv->ReduceVideoRate(ins, chn);
 }
 
 void CMonitorBodyPaneUI::OnSensorData(const uint8_t* b, size_t len)

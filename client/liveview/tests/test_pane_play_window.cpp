@@ -109,3 +109,60 @@ TEST(PaneOverlay, RecordMarkAndDragRectangle)
 }
 
 }  // namespace
+
+#include "client/liveview/tests/fake_body_owner.h"
+
+namespace {
+
+struct LossEnv : FakePaneEnv {
+    int cleared = 0, reduced = 0;
+    bool reduces = true;
+    TNcChnEntry last{};
+    void ClearViewFlag(uint16_t, uint8_t) override { cleared++; }
+    bool NvrReducesVideoRate(uint16_t) override { return reduces; }
+    int ReduceVideoRate(uint16_t, const TNcChnEntry& c) override
+    {
+        reduced++;
+        last = c;
+        return 0;
+    }
+};
+
+struct PendingPlay : FakePlayWnd {
+    int due = 0;
+    void ReductionDue() override { due++; }
+};
+
+TEST(PaneLossVerdict, MainStreamOfANewNvrIsLowered)
+{
+    struct {
+        uint8_t minor;
+        uint16_t version;
+        int due, reduced;
+    } cases[] = {{0, 10243, 1, 1}, {1, 10243, 0, 0}, {0, 10242, 0, 0}};
+    for (auto c : cases) {
+        LossEnv env;
+        env.version = c.version;
+        PendingPlay play;
+        TPaneBrowseInfo info;
+        CMonitorBodyPaneUI pane(&env);
+        pane.AttachPlayWnd(&play, &info);
+        info.nState = PANE_VIEWING;
+        info.wNvrInsId = 1;
+        info.byDevId = 4;
+        info.byChnId = 2;
+        info.byMinor = c.minor;
+        pane.OnLossVerdict(CPaneLossWatch::NOTIFY, 5);
+        pane.OnLossVerdict(CPaneLossWatch::REDUCE, 5);
+        EXPECT_EQ(play.due, c.due) << c.minor << " " << c.version;
+        EXPECT_EQ(env.cleared, 1);  // with any version
+        EXPECT_EQ(env.reduced, c.reduced);
+        if (c.reduced) {
+            EXPECT_EQ(env.last.tDevNo.byDevId, 4);
+            EXPECT_EQ(env.last.byChnIdx, 2);
+            EXPECT_EQ(env.last.bValid, 1);
+        }
+    }
+}
+
+}  // namespace
