@@ -21,11 +21,8 @@ bool ValidIns(uint16_t ins)
 
 }  // namespace
 
-CMonitorBodyPaneUI::~CMonitorBodyPaneUI()
-{
-    if (m_pManager)
-        m_pManager->KillTimer(this);
-}
+// The control base kills the pane's timers with the pane.
+CMonitorBodyPaneUI::~CMonitorBodyPaneUI() = default;
 
 LPVOID CMonitorBodyPaneUI::GetInterface(const char* name)
 {

@@ -58,13 +58,14 @@ struct TGridPortLock {
 };
 
 // A media port base whose live ports (4 per pane) and record ports (8 per pane) are free,
-// below the kernel's ephemeral ports so that no socket of the process lands inside. Blocks
-// start at multiples of 1,100 ports; the lock holds the block's first port over TCP.
+// between 10000 and 20000: below the client's own receive range (21000 and up, which the main
+// window's tests use) and the kernel's ephemeral ports. Blocks start at multiples of 1,100
+// ports; the lock holds the block's first port over TCP.
 inline uint16_t FreeGridPortBase(TGridPortLock* lock)
 {
     std::mt19937 rng(std::random_device{}());
     for (int attempt = 0; attempt < 50; attempt++) {
-        const uint16_t base = (uint16_t)(10000 + (rng() % 20) * 1100);
+        const uint16_t base = (uint16_t)(10000 + (rng() % 9) * 1100);
         if (!lock->Take(base))
             continue;
         bool free = true;
