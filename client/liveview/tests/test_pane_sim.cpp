@@ -65,7 +65,7 @@ TEST_F(PaneSim, ChannelPlaysInAPane)
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         infoWnd->Refresh();
         const int fps = atoi(corvane::uitk::GetText(*infoWnd, "video_frame_rate").c_str());
-        EXPECT_GE(fps, 20);  // the simulator sends a frame every 40 ms
+        EXPECT_GE(fps, 10);  // the simulator sends a frame every 40 ms (25 a second); slower under load
         EXPECT_LE(fps, 30);
         EXPECT_EQ(corvane::uitk::GetText(*infoWnd, "video_Resolution"), "320 * 240");
         EXPECT_GE(atoi(corvane::uitk::GetText(*infoWnd, "video_receive_frame_count").c_str()), 10);

@@ -194,15 +194,21 @@ TEST_F(PaneXvfb, SixteenPanesAndTheToolWindows)
         ASSERT_NE(rig.env.base, 0);
         rig.body->SetLayout(1, 16, false, true);
         ASSERT_TRUE(rig.PlayPanes(ins, 0, 15));
-        Pump(2500);
+        ASSERT_TRUE(rig.WaitFrames(0, 15, std::vector<uint32_t>(64, 0), 10, 20000));
+        Pump(1500);
         std::string raw;
         ASSERT_TRUE(GrabScreen(dir.File("grid.rgb"), &raw));
-        // Every pane shows a picture: the centre of each cell is not black.
+        // Every pane shows a picture: most of a 9 x 9 grid of points inside each cell is lit.
         int lit = 0;
         for (int i = 0; i < 16; i++) {
-            const int x = (i % 4) * 200 + 100, y = (i / 4) * 150 + 75;
-            const size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
-            lit += raw[o] || raw[o + 1] || raw[o + 2];
+            int points = 0;
+            for (int gy = 1; gy <= 9; gy++)
+                for (int gx = 1; gx <= 9; gx++) {
+                    const int x = (i % 4) * 200 + gx * 20, y = (i / 4) * 150 + gy * 15;
+                    const size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
+                    points += raw[o] || raw[o + 1] || raw[o + 2];
+                }
+            lit += points > 60;
         }
         EXPECT_EQ(lit, 16);
         corvane::win32::Image shot;
