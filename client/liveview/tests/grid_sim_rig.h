@@ -134,12 +134,10 @@ struct GridSimRig {
         const size_t want = nvrsim::CSimLiveMedia::Instance().Streams() + (size_t)(last - first + 1);
         for (int t = 0; t < 500 && nvrsim::CSimLiveMedia::Instance().Streams() < want; t++)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        // The simulator's sender can fail to get its own port pair on a busy machine and then
-        // streams nothing for that view: start the missing senders again (a running one is
-        // left alone), so that the panes, not the simulator, are what is tested.
+        // Start senders the simulator could not start (EnsureSimStream), so that the panes, not
+        // the simulator, are what is tested.
         for (int round = 0; round < 5 && nvrsim::CSimLiveMedia::Instance().Streams() < want; round++)
-            for (int i = first; i <= last; i++)
-                nvrsim::CSimLiveMedia::Instance().Start(mntest::Loopback(), PaneVideoPort(env.base, i + 4));
+            for (int i = first; i <= last; i++) EnsureSimStream(mntest::Loopback(), PaneVideoPort(env.base, i + 4));
         for (size_t k = before; k < env.starts.size(); k++) {
             TBrowseParam reply = env.starts[k];
             const int pane = reply.tDst.ChnIdx - 4;

@@ -23,3 +23,10 @@ inline bool SetSimClip(const std::filesystem::path& dir, int frames, int w, int 
     nvrsim::CSimLiveMedia::Instance().SetClip(clip, w, h);
     return true;
 }
+
+// The simulator's sender can fail to get its own port pair on a busy machine and then streams
+// nothing for a view: this starts it again for the view's address (a running one is kept).
+inline void EnsureSimStream(uint32_t ip, uint16_t port)
+{
+    nvrsim::CSimLiveMedia::Instance().Start(ip, port);
+}
