@@ -1,0 +1,139 @@
+#include "client/playback/playback_page_wnd.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "compat/win32/win32_window.h"
+
+namespace {
+
+// The pane commands in the order the dispatcher tries their name stems.
+struct TPaneCommand {
+    const char* pattern;
+    void (*run)(CPlaybackTab& tab, int index);
+};
+const TPaneCommand kPaneCommands[] = {
+    {"playbackctrlplay%d", [](CPlaybackTab& t, int i) { t.PlaybackStartPlaybyIndex(i); }},
+    {"playbackscreenplaybtn%d", [](CPlaybackTab& t, int i) { t.PlaybackStartPlaybyIndex(i); }},
+    {"playbackctrlstop%d", [](CPlaybackTab& t, int i) { t.StopPanePlayback(i); }},
+    {"playbackctrlslow%d", [](CPlaybackTab& t, int i) { t.SlowPlayPane(i); }},
+    {"playbackctrlfast%d", [](CPlaybackTab& t, int i) { t.FastPlayPane(i); }},
+    {"playbackctrlbackplay%d", [](CPlaybackTab& t, int i) { t.BackPlayPane(i); }},
+    {"playbackctrlvoice%d", [](CPlaybackTab& t, int i) { t.TogglePaneMute(i); }},
+};
+
+}  // namespace
+
+int PaneOfControl(const char* pattern, const std::string& name) {
+    char want[64];
+    for (int n = 1; n <= CPlaybackTab::kPanes; ++n) {
+        std::snprintf(want, sizeof want, pattern, n);
+        if (strcasecmp(want, name.c_str()) == 0) return n - 1;
+    }
+    return -1;
+}
+
+CPlaybackPageWnd::~CPlaybackPageWnd() {
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i)
+        if (m_apMedia[i]) m_pTab->SetMediaWnd(i, nullptr, nullptr);
+}
+
+CControlUI* CPlaybackPageWnd::CreateControl(const char* pstrClass) {
+    if (pstrClass && strcasecmp(pstrClass, "PlaybackScale") == 0) return new CPlaybackScaleCtrlUI;
+    if (pstrClass && strcasecmp(pstrClass, "PlaybackBody") == 0) return new CPlaybackBodyUI;
+    return CWndBase::CreateControl(pstrClass);
+}
+
+CPlaybackBodyUI* CPlaybackPageWnd::Body() const {
+    CControlUI* c = const_cast<CPaintManagerUI&>(m_PaintManager).FindControl("playerBody");
+    return c ? static_cast<CPlaybackBodyUI*>(c->GetInterface("PlaybackBody")) : nullptr;
+}
+
+void CPlaybackPageWnd::InitWindow() {
+    char name[32];
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
+        std::snprintf(name, sizeof name, "scale%d", i + 1);
+        if (CControlUI* c = m_PaintManager.FindControl(name))
+            if (auto* s = static_cast<CPlaybackScaleCtrlUI*>(c->GetInterface("PlaybackScale"))) {
+                s->SetScale(&m_pTab->Scale(i));
+                m_pTab->Scale(i).SetNotify([this](const std::string& n, uint32_t w, int p) { OnScaleNotify(n, w, p); });
+            }
+        m_apMedia[i] = std::make_unique<CRecMediaWnd>(i + 1);
+        m_apMedia[i]->Create(m_hWnd, "RecMediaWnd", WS_CHILD | WS_VISIBLE, 0, 0, 0, 16, 16);
+        m_pTab->SetMediaWnd(i, m_apMedia[i].get(), m_apMedia[i]->GetHWND());
+    }
+    if (CPlaybackBodyUI* b = Body()) b->SetLayout(4);
+}
+
+LRESULT CPlaybackPageWnd::OnSize(UINT m, WPARAM w, LPARAM l, BOOL& bHandled) {
+    LRESULT r = CWndBase::OnSize(m, w, l, bHandled);
+    PlaceMediaWnds();
+    return r;
+}
+
+void CPlaybackPageWnd::PlaceMediaWnds() {
+    char name[32];
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
+        if (!m_apMedia[i]) continue;
+        std::snprintf(name, sizeof name, "playbackscreen%d", i + 1);
+        CControlUI* screen = m_PaintManager.FindControl(name);
+        const bool shown = screen && screen->IsVisible() && screen->GetParent() && screen->GetParent()->IsVisible();
+        HWND h = m_apMedia[i]->GetHWND();
+        if (!shown) {
+            ::ShowWindow(h, SW_HIDE);
+            continue;
+        }
+        const RECT& r = screen->GetPos();
+        ::MoveWindow(h, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+        ::ShowWindow(h, SW_SHOW);
+    }
+}
+
+void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
+    char ctrl[32];
+    std::snprintf(ctrl, sizeof ctrl, "playbackcameraname%d", index + 1);
+    if (CControlUI* c = m_PaintManager.FindControl(ctrl)) c->SetText(name.c_str());
+}
+
+bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
+    for (const TPaneCommand& c : kPaneCommands) {
+        const char* stem = c.pattern;
+        const size_t stemLen = std::strlen(stem) - 2;  // without "%d"
+        if (strncasecmp(name.c_str(), stem, stemLen) != 0) continue;
+        const int index = PaneOfControl(stem, name);
+        if (index >= 0) c.run(*m_pTab, index);
+        return true;
+    }
+    return false;
+}
+
+void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo) {
+    const int index = paneNo - 1;
+    const bool sync = m_pTab->Context().byMode == 1;
+    if (name == "recscale_dbclick_seek") {
+        if (sync)
+            m_pTab->SeekSyncPlayback(wParam);
+        else
+            m_pTab->SeekPane(index, wParam);
+    } else if (name == "recscale_timechangedmove") {
+        if (!sync) m_pTab->BeginPaneScaleDrag(index);
+    } else if (name == "recscale_timechangedfinish") {
+        if (!sync) m_pTab->EndPaneScaleDrag(index);
+    } else if (name == "recscale_timechanged" || name == "recscale_timechangedquery") {
+        const uint32_t t = m_pTab->Scale(index).GetCurTime();
+        if (sync)
+            m_pTab->SeekSyncPlayback(t);
+        else
+            m_pTab->SeekPane(index, t);
+        if (name == "recscale_timechangedquery") m_pTab->QueryPaneDayRecords(index, wParam);
+    }
+}
+
+void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
+    if (msg.sType == "bn_click" && msg.pSender)
+        DispatchPaneCommand(msg.pSender->GetName().GetData());
+    else if (msg.sType == "pn_windowinit")
+        PlaceMediaWnds();
+}

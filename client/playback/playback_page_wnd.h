@@ -1,0 +1,47 @@
+// The playback page: the pane body with each pane's title row, picture, time scale and
+// buttons, bound to the playback tab. A click on a pane control runs the tab operation of
+// its name (the first name stem of the command table that matches), the time scales pass
+// their seeks and drags to the tab, and each pane's picture is a media window the pane's
+// decoder draws into.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "client/playback/playback_body.h"
+#include "client/playback/playback_scale_ctrl.h"
+#include "client/playback/playback_tab.h"
+#include "client/playback/rec_media_wnd.h"
+#include "client/uikit/wnd_base.h"
+
+class CPlaybackPageWnd : public CWndBase {
+public:
+    explicit CPlaybackPageWnd(CPlaybackTab* tab) : m_pTab(tab) {}
+    ~CPlaybackPageWnd() override;
+    const char* GetWindowClassName() const override { return "PlaybackPageWnd"; }
+    LPCSTR GetSkinFile() override { return "PlaybackPage.xml"; }
+    CControlUI* CreateControl(const char* pstrClass) override;
+    void InitWindow() override;
+    void Notify(TNotifyUI& msg) override;
+    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+
+    // Runs the command of a pane control's name; false when no stem matches.
+    bool DispatchPaneCommand(const std::string& name);
+    // A scale notification of pane `paneNo` (1..16).
+    void OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo);
+    CPlaybackBodyUI* Body() const;
+    CRecMediaWnd* MediaWnd(int index) { return m_apMedia[index].get(); }
+    // Places the media windows over the pictures of the panes that show.
+    void PlaceMediaWnds();
+    // Sets a pane's camera name into its title row.
+    void SetCameraName(int index, const std::string& name);
+
+private:
+    CPlaybackTab* m_pTab;
+    std::array<std::unique_ptr<CRecMediaWnd>, CPlaybackTab::kPanes> m_apMedia;
+};
+
+// The pane index 0..15 of a control name made from `pattern` ("playbackctrlplay%d"),
+// compared ignoring case; -1 when none of the sixteen numbers gives it.
+int PaneOfControl(const char* pattern, const std::string& name);

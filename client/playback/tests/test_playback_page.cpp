@@ -1,0 +1,156 @@
+// The playback page headless: pane controls found by name run the tab's operations, the
+// body lays the panes out by layout, the media windows sit over the pictures, and the
+// scale control paints the pane's records with the cursor in the middle.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "client/playback/playback_page_wnd.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_window.h"
+#include "nvrlink/core/tests/null_record.h"
+
+namespace ua = corvane::uitk;
+
+namespace {
+
+struct CStartRecord : CNullRecord {
+    int HandleEvent(uint16_t, CNvrMsg*) override { return 0; }
+    void RegAllEvent() override {}
+    int GetRecordParamEx(uint8_t*, uint32_t) override { return 10; }
+    std::vector<uint16_t> startOwners;
+    std::vector<uint8_t> vcrCodes;
+    int StartPlayRec30(const void*, uint32_t, uint16_t value) override {
+        startOwners.push_back(value);
+        return 0;
+    }
+    int PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t) override {
+        vcrCodes.push_back(cmd[4]);
+        return 0;
+    }
+};
+
+struct TEnv : IPlaybackTabEnv {
+    CStartRecord rec;
+    INVRRecord* Record(uint8_t) override { return &rec; }
+    uint16_t NvrVersion(uint8_t) override { return 0x3214; }
+    bool PlayChnRecord(uint8_t, int, uint8_t out[16]) override {
+        std::memset(out, 0, 16);
+        return true;
+    }
+};
+
+class PageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        corvane::win32::SelectBackend("headless");
+        corvane::win32::UseTestClock();
+        const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+        CPaintManagerUI::SetResourcePath(skin.c_str());
+        CPaintManagerUI::SetResourceZip("");
+        CPaintManagerUI::SetLanguage(3);
+        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    }
+    void SetUp() override {
+        page = std::make_unique<CPlaybackPageWnd>(&tab);
+        ASSERT_NE(page->Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1100, 760), nullptr);
+        ua::PumpMessages();
+        hwnd = page->GetHWND();
+    }
+    void TearDown() override {
+        DestroyWindow(hwnd);
+        ua::PumpMessages();
+    }
+    TEnv env;
+    CPlaybackTab tab{&env};
+    std::unique_ptr<CPlaybackPageWnd> page;
+    HWND hwnd = nullptr;
+};
+
+TEST(PaneOfControl, MatchesTheNumberIgnoringCase) {
+    EXPECT_EQ(PaneOfControl("playbackctrlplay%d", "PlaybackCtrlPlay12"), 11);
+    EXPECT_EQ(PaneOfControl("playbackctrlplay%d", "playbackctrlplay17"), -1);
+    EXPECT_EQ(PaneOfControl("playbackctrlplay%d", "playbackctrlplay1x"), -1);
+}
+
+TEST_F(PageTest, ButtonsRunTheTabOperationsOfTheirPane) {
+    for (int i : {0, 2}) {
+        TNcRecPlayView& v = tab.View(i);
+        v.wInsId = 1;
+        v.byChnType = 1;
+        v.byState = 1;
+        tab.SetPaneDate(i, 2026, 12, 27);
+    }
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay3"));
+    ua::PumpMessages();
+    ASSERT_EQ(env.rec.startOwners.size(), 1u);
+    EXPECT_EQ(env.rec.startOwners[0], 3);
+    // Pane 1 playing: its play button pauses it, the same button resumes it.
+    tab.View(0).byState = 3;
+    tab.View(0).abyStartInfo[0] = 5;
+    tab.View(0).adwProgress[0] = 11;
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
+    ua::PumpMessages();
+    EXPECT_EQ(tab.View(0).byState, 4);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
+    ua::PumpMessages();
+    EXPECT_EQ(tab.View(0).byState, 3);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlfast1"));
+    ua::PumpMessages();
+    EXPECT_EQ(env.rec.vcrCodes, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay1"), CPaintManagerUI::GetLangString(50027));
+}
+
+TEST_F(PageTest, BodyLaysOutTheLayoutAndTheMediaWindowsFollow) {
+    CPlaybackBodyUI* body = page->Body();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->Layout(), 4);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackplayer4"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackplayer5"));
+    const RECT a = ua::FindControl(hwnd, "playbackplayer1")->GetPos();
+    const RECT b = ua::FindControl(hwnd, "playbackplayer2")->GetPos();
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_GT(b.left, a.right);
+    page->PlaceMediaWnds();
+    RECT m{};
+    GetWindowRect(page->MediaWnd(0)->GetHWND(), &m);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const RECT s = ua::FindControl(hwnd, "playbackscreen1")->GetPos();
+    EXPECT_EQ(m.left - origin.x, s.left);
+    EXPECT_EQ(m.bottom - m.top, s.bottom - s.top);
+    EXPECT_FALSE(IsWindowVisible(page->MediaWnd(4)->GetHWND()));
+
+    body->SetMaxPane(2);
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackplayer1"));
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackplayer2")->GetPos().right, body->GetPos().right);
+    body->SetMaxPane(0);
+    body->SetLayout(16);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackplayer16"));
+}
+
+TEST_F(PageTest, ScaleControlPaintsRecordsUnderTheCursor) {
+    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
+    TNvrRecItem it;
+    it.dwStart = mid + 3600;
+    it.dwEnd = mid + 7200;
+    tab.Records().m_atPane[0].AddDayRecords(2026, 12, 27, &it, 1, 0);
+    tab.Scale(0).SetCurTime(mid + 5400, 0);  // level 1: a day over the strip
+    ua::PumpMessages();
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(hwnd, &img));
+    CControlUI* scale = ua::FindControl(hwnd, "scale1");
+    ASSERT_NE(scale, nullptr);
+    const RECT r = scale->GetPos();
+    const int cx = r.left + CPlaybackScaleUI::kMargin + (r.right - r.left - CPlaybackScaleUI::kMargin) / 2;
+    auto at = [&](int x, int y) { return img.pixels[static_cast<size_t>(y) * img.width + x]; };
+    EXPECT_EQ(at(cx, r.bottom - 3), 0xFFFF0000u);        // the cursor line
+    EXPECT_EQ(at(cx + 3, r.bottom - 10), 0xFF519ECAu);   // inside the record
+    EXPECT_NE(at(r.right - 3, r.bottom - 10), 0xFF519ECAu);
+    const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(ua::Snapshot(hwnd, (out / "page_headless.png").string()));
+}
+
+}  // namespace
