@@ -36,6 +36,8 @@ int PaneOfControl(const char* pattern, const std::string& name) {
 }
 
 CPlaybackPageWnd::~CPlaybackPageWnd() {
+    m_pTab->m_fnRedrawScale = nullptr;
+    m_pTab->m_fnRefreshPane = nullptr;
     for (int i = 0; i < CPlaybackTab::kPanes; ++i)
         if (m_apMedia[i]) m_pTab->SetMediaWnd(i, nullptr, nullptr);
 }
@@ -65,6 +67,24 @@ void CPlaybackPageWnd::InitWindow() {
         m_pTab->SetMediaWnd(i, m_apMedia[i].get(), m_apMedia[i]->GetHWND());
     }
     if (CPlaybackBodyUI* b = Body()) b->SetLayout(4);
+    m_pTab->m_fnRedrawScale = [this](int pane) {
+        char n[32];
+        std::snprintf(n, sizeof n, "scale%d", pane);
+        if (CControlUI* c = m_PaintManager.FindControl(n)) c->Invalidate();
+    };
+    m_pTab->m_fnRefreshPane = [this](int index) { RefreshPaneCtrls(index); };
+}
+
+// The play button names what it does next: pause while the pane plays.
+void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
+    char n[32];
+    std::snprintf(n, sizeof n, "playbackctrlplay%d", index + 1);
+    CControlUI* play = m_PaintManager.FindControl(n);
+    if (!play) return;
+    const bool playing = m_pTab->View(index).byState == 3 || (m_pTab->Context().byMode == 1 && m_pTab->SyncState() == 3);
+    const char* text = playing ? "StrNum='51413'" : "StrNum='50027'";
+    play->SetText(text);
+    play->SetToolTip(text);
 }
 
 LRESULT CPlaybackPageWnd::OnSize(UINT m, WPARAM w, LPARAM l, BOOL& bHandled) {

@@ -34,6 +34,7 @@ public:
     CRecMediaWnd* MediaWnd(int index) { return m_apMedia[index].get(); }
     // Places the media windows over the pictures of the panes that show.
     void PlaceMediaWnds();
+    void RefreshPaneCtrls(int index);
     // Sets a pane's camera name into its title row.
     void SetCameraName(int index, const std::string& name);
 

@@ -659,13 +659,19 @@ void CPlaybackTab::StopSyncPlayback() {
 // ---- INcPlaybackTab
 
 void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
-    if (index >= 0 && index < kPanes) ++m_anRefresh[index];
+    if (index < 0 || index >= kPanes) return;
+    ++m_anRefresh[index];
+    if (m_fnRefreshPane) m_fnRefreshPane(index);
 }
 
-void CPlaybackTab::RedrawPlaybackScale(int) {}
+void CPlaybackTab::RedrawPlaybackScale(int pane) {
+    if (pane >= 1 && pane <= kPanes && m_fnRedrawScale) m_fnRedrawScale(pane);
+}
 
 void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
-    if (pane >= 1 && pane <= kPanes) m_apScale[pane - 1]->SetCurTime(now, 0);
+    if (pane < 1 || pane > kPanes) return;
+    m_apScale[pane - 1]->SetCurTime(now, 0);
+    RedrawPlaybackScale(pane);
 }
 
 bool CPlaybackTab::PaneHasDayInfo(int pane, uint32_t t) {
@@ -687,7 +693,9 @@ bool CPlaybackTab::PaneHasRecordAt(int pane, uint32_t t) {
 uint32_t CPlaybackTab::ScaleHalfSpan(int pane) { return pane >= 1 && pane <= kPanes ? m_apScale[pane - 1]->Span() / 2 : 0; }
 
 void CPlaybackTab::MoveScaleTo(int pane, uint32_t viewStart) {
-    if (pane >= 1 && pane <= kPanes) m_apScale[pane - 1]->SetView(viewStart, m_apScale[pane - 1]->Level());
+    if (pane < 1 || pane > kPanes) return;
+    m_apScale[pane - 1]->SetView(viewStart, m_apScale[pane - 1]->Level());
+    RedrawPlaybackScale(pane);
 }
 
 uint32_t CPlaybackTab::PaneRecordsStart(int pane) {

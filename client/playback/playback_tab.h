@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,8 +68,12 @@ public:
     CRecPlaybackDecoder& Decoder(int index) { return *m_apDecoder[index]; }
     CPlaybackScaleUI& Scale(int index) { return *m_apScale[index]; }
     void SetMediaWnd(int index, INcRecMediaWnd* wnd, HWND hwnd);
-    // Panes refreshed since the counter was last read (the control refresh hook).
+    // How often a pane's controls were refreshed.
     int RefreshCount(int index) const { return m_anRefresh[index]; }
+    // The page that shows the panes: repaints a pane's scale (pane number) and refreshes a
+    // pane's controls (pane index).
+    std::function<void(int pane)> m_fnRedrawScale;
+    std::function<void(int index)> m_fnRefreshPane;
 
     // Time values of an NVR: local time of the PC plus the NVR's bias.
     uint32_t MakeNvrTime(int y, int mo, int d, int h, int mi, int s, uint8_t nvr);

@@ -99,7 +99,8 @@ TEST_F(PageTest, ButtonsRunTheTabOperationsOfTheirPane) {
     ASSERT_TRUE(ua::Click(hwnd, "playbackctrlfast1"));
     ua::PumpMessages();
     EXPECT_EQ(env.rec.vcrCodes, (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay1"), CPaintManagerUI::GetLangString(50027));
+    EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay1"), CPaintManagerUI::GetLangString(51413));  // pause, while it plays
+    EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay3"), CPaintManagerUI::GetLangString(50027));
 }
 
 TEST_F(PageTest, BodyLaysOutTheLayoutAndTheMediaWindowsFollow) {
