@@ -19,6 +19,7 @@
 
 #include <stdint.h>
 
+#include "camsdk/camsdk_ops.h"
 #include "camsdk/cgi/cgi_event.h"
 #include "camsdk/ipc_types.h"
 

@@ -12,6 +12,7 @@
 #include "camsdk/cgi/cgi_normal.h"
 #include "camsdk/cgi_version.h"
 #include "camsdk/connect_mgr.h"
+#include "camsdk/lib_state.h"
 #include "camsdk/mem_manager.h"
 #include "camsdk/request_cycle.h"
 #include "camsdk/trace.h"
@@ -37,6 +38,8 @@ TLibState& State() {
     return *s;
 }
 
+}  // namespace
+
 bool EnsureInterface() {
     TLibState& s = State();
     for (int attempt = 0; attempt < 2 && !s.pInterface; ++attempt) s.pInterface.reset(new (std::nothrow) CInterfaceNormal);
@@ -44,6 +47,8 @@ bool EnsureInterface() {
 }
 
 CAucManager* Auc() { return State().pAuc.get(); }
+
+namespace {
 
 void RegisterDebugCommands() {
     OsApi_RegCommand("sdkver", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { sdkver(); },
@@ -204,7 +209,7 @@ CAMSDK_API int32_t IPC_GetCap(TIpcHandle* pHandle, uint16_t wCount, const char* 
         [&](char* block, size_t cap, const std::string& auc) {
             return cginormal::Build_SendXml_GetCap(block, cap, auc, wCount, pszNames);
         },
-        [&](const char* reply) { cginormal::Analvze_GetCap(pszNames, reply, wCount, pnValues); });
+        [&](const char* reply) { return cginormal::Analvze_GetCap(pszNames, reply, wCount, pnValues); });
 }
 
 CAMSDK_API int32_t IPC_GetEventTime(TIpcHandle* pHandle, const char* szType, const char* szIndex,
@@ -219,7 +224,7 @@ CAMSDK_API int32_t IPC_GetEventTime(TIpcHandle* pHandle, const char* szType, con
         },
         [&](const char* reply) {
             // The tag text is the caller's; 512 bytes is the width the start tag is made in.
-            cgievent::Analvze_GetEventTime(reply, pItems, dwCount, szTypeTag, szTypeTag ? 512 : 0, pdwTagLen);
+            return cgievent::Analvze_GetEventTime(reply, pItems, dwCount, szTypeTag, szTypeTag ? 512 : 0, pdwTagLen);
         });
 }
 
@@ -249,7 +254,7 @@ CAMSDK_API int32_t IPC_SendTransData(TIpcHandle* pHandle, char* szType, const ch
         },
         [&](const char* reply) {
             char* body = ppszReplyBody ? *ppszReplyBody : nullptr;
-            cginormal::Analvze_SendTransData(reply, szType, szType ? type.size() + 1 : 0, body, body ? 64 : 0,
-                                             pdwReplyLen);
+            return cginormal::Analvze_SendTransData(reply, szType, szType ? type.size() + 1 : 0, body, body ? 64 : 0,
+                                                    pdwReplyLen);
         });
 }

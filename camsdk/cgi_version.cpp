@@ -25,7 +25,7 @@ std::string ReadVersion(CAucManager* pMgr, TIpcHandle h) {
         [](char* block, size_t cap, const std::string& auc) {
             return cginormal::Build_SendXml_GetCgiVersion(block, cap, auc);
         },
-        [&version](const char* reply) { cginormal::Analvze_GetCgiVersion(reply, version, sizeof version); });
+        [&version](const char* reply) { return cginormal::Analvze_GetCgiVersion(reply, version, sizeof version); });
     return version;
 }
 

@@ -49,8 +49,42 @@ int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr,
         else if (op.analyseLine) TraceError("%s", op.analyseLine);
         return fail(status);
     }
-    if (analyse) analyse(rcv);
+    if (analyse && !analyse(rcv)) {
+        if (op.analyseLine) TraceError("%s", op.analyseLine);
+        return fail(0);
+    }
     return 1;
+}
+
+int TCycleCtx::Step(const TBuildFn& build, bool looped) {
+    if (!build(send, sendCap, auc)) return 8;
+    CHttpSession session;
+    bool ok = looped ? session.Looped(send, ip, port, 0, rcv, rcvCap) : session.OneShot(send, ip, port, rcv, rcvCap);
+    if (!ok) return 9;
+    return cginormal::Check_ResponseStatus(rcv);
+}
+
+int RunRequestSequence(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name,
+                       const TSequenceFn& seq) {
+    if (!pMgr || !pHandle) return 0;
+    TIpcDevInfo dev{};
+    if (!pMgr->FindDev(*pHandle, &dev)) return 0;
+    std::string auc;
+    auto fail = [pErr](int32_t code) {
+        if (pErr) *pErr = code;
+        return 0;
+    };
+    if (!pMgr->FindLogin(dev.dwIp, &auc)) return fail(6);
+    CBlockPairGuard blocks(sizeClass, sizeClass);
+    if (!blocks.Send() || !blocks.Rcv()) {
+        TraceError(blocks.Send() ? "CMemeryManager::GetRcvMem() == NULL" : "CMemeryManager::GetSendMem() == NULL");
+        return fail(7);
+    }
+    TCycleCtx ctx{blocks.Send(), blocks.SendCap(), blocks.Rcv(), blocks.RcvCap(), auc, dev.dwIp, dev.wPort};
+    const int rc = seq(ctx);
+    if (rc == 1) return 1;
+    TraceError("CAucManager::%s %s failed", rc == 8 ? "Build" : rc == 9 ? "Send" : "Analyze", name);
+    return fail(rc);
 }
 
 }  // namespace camsdk

@@ -26,7 +26,29 @@ struct TCycleOp {
 };
 
 using TBuildFn = std::function<bool(char* pBlock, size_t cap, const std::string& auc)>;
-using TAnalyseFn = std::function<void(const char* szReply)>;
+// False when the reply does not carry what the operation reads: the call then fails with
+// error 0 (the camera named no status of its own) and the analyse line.
+using TAnalyseFn = std::function<bool(const char* szReply)>;
+
+// Operations of several requests: each step builds into the call's send block, exchanges it on
+// a connection of its own and checks the reply's status; the reply stays in the receive block
+// for the next step to read.
+struct TCycleCtx {
+    char* send;
+    size_t sendCap;
+    char* rcv;
+    size_t rcvCap;
+    const std::string& auc;
+    uint32_t ip;
+    uint16_t port;
+    // 1, or the error code: 8 not built, 9 exchange failed, else the reply's status.
+    int Step(const TBuildFn& build, bool looped = false);
+};
+using TSequenceFn = std::function<int(TCycleCtx& ctx)>;
+
+// 1, or 0 with the sequence's error code written (lines as RunOp's `name` makes them).
+int RunRequestSequence(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name,
+                       const TSequenceFn& seq);
 
 // 1 on success, 0 on failure with the error code written once (never for an unknown handle).
 int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr, const TCycleOp& op,

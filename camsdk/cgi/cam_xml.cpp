@@ -67,12 +67,78 @@ void CCamXml::AddAttr(TXmlNode* node, const char* name, std::string_view value) 
     node->append_attribute(m_doc.allocate_attribute(n, v, 0, value.size()));
 }
 
+TXmlNode* CCamXml::AddCdata(TXmlNode* parent, const char* name, std::string_view text) {
+    TXmlNode* node = AddElement(parent, name);
+    char* v = m_doc.allocate_string(text.data(), text.size());
+    node->append_node(m_doc.allocate_node(rapidxml::node_cdata, nullptr, v, 0, text.size()));
+    return node;
+}
+
+std::string CCamXml::FirstChildText(const TXmlNode* node) {
+    if (!node) return {};
+    const TXmlNode* c = node->first_node();
+    if (c && (c->type() == rapidxml::node_cdata || c->type() == rapidxml::node_data))
+        return std::string(c->value(), c->value_size());
+    return Text(node);
+}
+
 TXmlNode* CCamXml::AddRoot(const char* name) { return AddElement(nullptr, name); }
 
 namespace {
 
-// The cameras read texts and attribute values as they stand (a text may carry its own
-// markup, such as a CDATA section), so nothing is turned into entity references.
+// Texts and attribute values are written with the five markup characters as entity references,
+// so a caller's text never adds elements of its own; CDATA sections are written as sections,
+// with any "]]>" inside split over two sections.
+void AppendEscaped(std::string& out, std::string_view v, char quote) {
+    for (char c : v) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += quote == '"' ? "&quot;" : "\""; break;
+            case '\'': out += quote == '\'' ? "&apos;" : "'"; break;
+            default: out += c;
+        }
+    }
+}
+
+void AppendCdata(std::string& out, std::string_view v) {
+    out += "<![CDATA[";
+    for (size_t at = 0;;) {
+        size_t end = v.find("]]>", at);
+        if (end == std::string_view::npos) {
+            out.append(v.substr(at));
+            break;
+        }
+        out.append(v.substr(at, end + 2 - at));
+        out += "]]><![CDATA[";
+        at = end + 2;
+    }
+    out += "]]>";
+}
+
+void AppendContent(std::string& out, const TXmlNode* n) {
+    bool any = false;
+    for (const TXmlNode* c = n->first_node(); c; c = c->next_sibling()) {
+        if (c->type() == rapidxml::node_cdata) {
+            AppendCdata(out, std::string_view(c->value(), c->value_size()));
+            any = true;
+        } else if (c->type() == rapidxml::node_data) {
+            AppendEscaped(out, std::string_view(c->value(), c->value_size()), 0);
+            any = true;
+        }
+    }
+    if (!any) AppendEscaped(out, std::string_view(n->value(), n->value_size()), 0);
+}
+
+bool HasContent(const TXmlNode* n) {
+    if (n->value_size()) return true;
+    for (const TXmlNode* c = n->first_node(); c; c = c->next_sibling()) {
+        if (c->type() == rapidxml::node_cdata || (c->type() == rapidxml::node_data && c->value_size())) return true;
+    }
+    return false;
+}
+
 void PrintNode(std::string& out, const TXmlNode* n, int depth) {
     out.append(size_t(depth), '\t');
     out += '<';
@@ -84,36 +150,27 @@ void PrintNode(std::string& out, const TXmlNode* n, int depth) {
         out.append(a->name(), a->name_size());
         out += '=';
         out += q;
-        out.append(v);
+        AppendEscaped(out, v, q);
         out += q;
     }
-    const TXmlNode* child = n->first_node();
-    if (!child) {
-        if (n->value_size() == 0) {
-            out += "/>\n";
-        } else {
-            out += '>';
-            out.append(n->value(), n->value_size());
-            out += "</";
-            out.append(n->name(), n->name_size());
-            out += ">\n";
-        }
-        return;
-    }
     bool hasElements = false;
-    for (const TXmlNode* c = child; c; c = c->next_sibling()) {
+    for (const TXmlNode* c = n->first_node(); c; c = c->next_sibling()) {
         if (c->type() == rapidxml::node_element) hasElements = true;
     }
     if (!hasElements) {
+        if (!HasContent(n)) {
+            out += "/>\n";
+            return;
+        }
         out += '>';
-        out.append(n->value(), n->value_size());
+        AppendContent(out, n);
         out += "</";
         out.append(n->name(), n->name_size());
         out += ">\n";
         return;
     }
     out += ">\n";
-    for (const TXmlNode* c = child; c; c = c->next_sibling()) {
+    for (const TXmlNode* c = n->first_node(); c; c = c->next_sibling()) {
         if (c->type() == rapidxml::node_element) PrintNode(out, c, depth + 1);
     }
     out.append(size_t(depth), '\t');

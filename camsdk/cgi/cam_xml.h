@@ -1,6 +1,6 @@
 // CCamXml: the XML documents of camera requests and replies over RapidXML. Parsing keeps its
-// own copy of the text, refuses malformed and too deeply nested documents, and printing
-// uses the printer's default indentation.
+// own copy of the text, refuses malformed and too deeply nested documents; printing uses the
+// printer's default indentation and writes texts with entity references for markup.
 #ifndef CAMSDK_CGI_CAM_XML_H
 #define CAMSDK_CGI_CAM_XML_H
 
@@ -31,6 +31,10 @@ public:
 
     TXmlNode* AddElement(TXmlNode* parent, const char* name, std::string_view value = {});
     void AddAttr(TXmlNode* node, const char* name, std::string_view value);
+    // An element whose content is one CDATA section holding the text.
+    TXmlNode* AddCdata(TXmlNode* parent, const char* name, std::string_view text);
+    // The text of the element's first child node (a CDATA section or text), else its text.
+    static std::string FirstChildText(const TXmlNode* node);
     TXmlNode* AddRoot(const char* name);
     std::string Print() const;
 

@@ -64,14 +64,17 @@ bool Build_HttpHeader_Upload(char* pBlock, size_t cap, uint32_t dwFileLen) {
 
 int Check_ResponseStatus(const char* szReply) {
     if (!szReply) return 0;
-    if (strncmp(szReply, "HTTP/1.1 200 OK", 15) == 0) return 1;
+    const bool ok = strncmp(szReply, "HTTP/1.1 200 OK", 15) == 0;
+    // A camera that answers 200 but reports its own failure in the body is not taken at its
+    // status line: the body's status code wins whenever the body carries one.
     CCamXml doc;
-    if (!doc.Parse(ReplyBody(szReply))) return 0;
-    TXmlNode* status = doc.Root("responsestatus");
-    if (!status) return 0;
-    uint32_t code = 0;
-    Analvze_XmlU32(status, &code, "statuscode");
-    return int(code);
+    TXmlNode* status = doc.Parse(ReplyBody(szReply)) ? doc.Root("responsestatus") : nullptr;
+    if (status && CCamXml::Child(status, "statuscode")) {
+        uint32_t code = 0;
+        Analvze_XmlU32(status, &code, "statuscode");
+        return int(code);
+    }
+    return ok ? 1 : 0;
 }
 
 bool Build_SendXml_GetCap(char* pBlock, size_t cap, const std::string& auc, uint16_t wCount,

@@ -17,7 +17,7 @@ bool Build_HttpHeader(const char* szPath, const char* szBody, char* pBlock, size
                       int nLen);
 // The multipart head of the firmware upload.
 bool Build_HttpHeader_Upload(char* pBlock, size_t cap, uint32_t dwFileLen);
-// 1 for "HTTP/1.1 200 OK", else the body's responsestatus/statuscode, 0 when missing.
+// The body's responsestatus/statuscode when it has one; otherwise 1 for "HTTP/1.1 200 OK", else 0.
 int Check_ResponseStatus(const char* szReply);
 
 // "GET //vxsapi//getcap?a=true&b=true" with the authentication text as its body; the path

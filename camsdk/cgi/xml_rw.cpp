@@ -39,9 +39,8 @@ bool Analvze_XmlStr(const TXmlNode* parent, const char* name, char* dst, size_t 
         TraceError("Node not find --- Analvze_XmlStr node :%s", name);
         return false;
     }
-    std::string t = CCamXml::Text(n);
-    if (t.size() > 63) t.resize(63);  // through the reader's 64-byte scratch
-    CopyBounded(dst, cap, t);
+    // The destination's width bounds what is stored.
+    CopyBounded(dst, cap, CCamXml::Text(n));
     return true;
 }
 
@@ -99,6 +98,77 @@ bool Analvze_XmlStartTag(const TXmlNode* parent, const char* name, char* dst, si
     return true;
 }
 
+bool Analvze_XmlStrAttribute(const TXmlNode* parent, const char* name, char* dst, size_t cap) {
+    if (dst && cap) dst[0] = 0;
+    const TXmlNode* n = CCamXml::Child(parent, name);
+    const auto* a = n ? n->first_attribute() : nullptr;
+    if (!a) {
+        TraceError("Node not find --- Analvze_XmlStr Attribute :%s", name);
+        return false;
+    }
+    CopyBounded(dst, cap, std::string(a->value(), a->value_size()));
+    return true;
+}
+
+namespace {
+
+void ReadRangeTimes(const TXmlNode* n, TIpcTimeRange* r) {
+    Analvze_XmlStr(n, "starttime", r->starttime, sizeof r->starttime);
+    Analvze_XmlStr(n, "endtime", r->endtime, sizeof r->endtime);
+}
+
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+}  // namespace
+
+bool Analvze_XmlTimeRange(TIpcTimeRange* range, const TXmlNode* parent, const char* name) {
+    memset(range, 0, sizeof *range);
+    const TXmlNode* n = CCamXml::Child(parent, name);
+    if (!n) {
+        TraceError("Node not find --- Analvze_XmlStr Attribute :%s", name);
+        return false;
+    }
+    const auto* a = n->first_attribute();
+    range->enable = a && Contains(std::string(a->value(), a->value_size()), "true") ? 1 : 0;
+    ReadRangeTimes(n, range);
+    return true;
+}
+
+bool Analvze_XmlWeekRanges(const TXmlNode* parent, const char* name, TIpcTimeRange* ranges) {
+    memset(ranges, 0, sizeof(TIpcTimeRange) * 7);
+    int used = 0;
+    for (const TXmlNode* n = CCamXml::Child(parent, name); n && used < 7; n = n->next_sibling()) {
+        for (const auto* a = n->first_attribute(); a && used < 7; a = a->next_attribute()) {
+            if (!Contains(std::string(a->name(), a->name_size()), "enable")) continue;
+            TIpcTimeRange& r = ranges[used++];
+            r.enable = Contains(std::string(a->value(), a->value_size()), "true") ? 1 : 0;
+            ReadRangeTimes(n, &r);
+        }
+    }
+    return true;
+}
+
+bool Analvze_XmlFixedTime(const char* kind, const TXmlNode* parent, TIpcTimeRange* ranges) {
+    const TXmlNode* fixed = CCamXml::Child(parent, "fixedtime");
+    if (!fixed) {
+        TraceError("Node not find --- Analvze_XmlStr Attribute :%s", "fixedtime");
+        return false;
+    }
+    if (strstr(kind, "all")) Analvze_XmlTimeRange(ranges, fixed, kind);
+    else Analvze_XmlWeekRanges(fixed, kind, ranges);
+    return true;
+}
+
+TXmlNode* AddNode_Weekday(CCamXml& doc, TXmlNode* parent, const char* index, const TIpcTimeRange& range) {
+    TXmlNode* n = doc.AddElement(parent, "weekday");
+    doc.AddAttr(n, "index", index);
+    doc.AddAttr(n, "enable", range.enable == 1 ? "true" : "false");
+    AddNode_Str(std::string(range.starttime, strnlen(range.starttime, sizeof range.starttime)).c_str(), doc, n,
+                "starttime");
+    AddNode_Str(std::string(range.endtime, strnlen(range.endtime, sizeof range.endtime)).c_str(), doc, n, "endtime");
+    return n;
+}
+
 TXmlNode* AddNode_First(CCamXml& doc, const char* name) {
     TXmlNode* root = doc.Root("contentroot");
     if (!root) {
@@ -130,6 +200,27 @@ TXmlNode* AddNode_Str(const char* text, CCamXml& doc, TXmlNode* parent, const ch
 TXmlNode* BeginBody(CCamXml& doc, const std::string& auc, const char* element) {
     if (!doc.Parse(auc)) return nullptr;
     return AddNode_First(doc, element);
+}
+
+TXmlNode* BeginPlainBody(CCamXml& doc, const std::string& auc, const char* element) {
+    if (!doc.Parse(auc)) return nullptr;
+    TXmlNode* root = doc.Root("contentroot");
+    return root ? doc.AddElement(root, element) : nullptr;
+}
+
+TXmlNode* BeginLoginBody(CCamXml& doc, const std::string& auc, const char* element) {
+    TXmlNode* n = BeginPlainBody(doc, auc, element);
+    if (n) {
+        doc.AddAttr(n, "xmlns", kLoginSchemaUri);
+        doc.AddAttr(n, "version", "1.0");
+    }
+    return n;
+}
+
+bool BuildAucBody(const std::string& auc, const char* szPath, char* pBlock, size_t cap, const char* szMethod) {
+    CCamXml doc;
+    if (!doc.Parse(auc)) return false;
+    return FinishRequest(doc, szPath, pBlock, cap, szMethod);
 }
 
 bool FinishRequest(const CCamXml& doc, const char* szPath, char* pBlock, size_t cap, const char* szMethod) {

@@ -59,7 +59,12 @@ TEST(Framing, ResponseStatusTable) {
         const char* reply;
         int status;
     } cases[] = {
-        {"HTTP/1.1 200 OK\r\n\r\n<responsestatus><statuscode>40</statuscode></responsestatus>", 1},
+        // A 200 whose body names a failure is that failure.
+        {"HTTP/1.1 200 OK\r\n\r\n<responsestatus><statuscode>40</statuscode></responsestatus>", 40},
+        {"HTTP/1.1 200 OK\r\n\r\n<responsestatus><statuscode>1</statuscode></responsestatus>", 1},
+        {"HTTP/1.1 200 OK\r\n\r\n<responsestatus/>", 1},
+        {"HTTP/1.1 200 OK\r\n\r\n<capinfo/>", 1},
+        {"HTTP/1.1 200 OK\r\n\r\n\xff\xd8 picture bytes", 1},
         {"HTTP/1.1 400 Bad\r\nX: y\r\n\r\n<responsestatus><statuscode>40</statuscode></responsestatus>", 40},
         {"HTTP/1.1 400 Bad\r\n\r\n<responsestatus><statuscode>1</statuscode></responsestatus>", 1},
         {"HTTP/1.1 400 Bad\r\n\r\n<other/>", 0},

@@ -3,12 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/port_manager.h"
 #include "compat/win32/win32_types.h"
+
+class CComboUI;
+class INCLibData;
+struct TMonitorWndRegistry;
 
 class CNcGlobal {
 public:
@@ -85,6 +91,20 @@ public:
     // Drops one trailing separator; true when the folder exists or was made (one level only).
     static bool CreateDir(const char* path);
 
+    // Stores the enable state of every top-level window of the process, from the top of the
+    // Z order; the message box restores them from the map when it closes.
+    void SaveProcessWindowStates(DWORD processId);
+    // Fills a channel list with the NVR's encoder channels ("%.2d %s", "(offline text)" for
+    // a device that is not online), tag (11 << 24) | (instance << 16) | (device << 8) |
+    // channel, and selects the first channel 0 (else the first item). Returns the number of
+    // items added; the second form takes the NVR's cache directly.
+    int FillChnCombo(CComboUI* list, uint8_t ins, bool clear);
+    static int FillChnCombo(CComboUI* list, uint8_t ins, INCLibData* lib, bool clear);
+    // Page browsing of the live view: with `on`, the extra monitor windows close first.
+    void ApplyBrowsePage(bool on);
+    // The model name of an NVR device type code; "UNKNOWN" for codes of no model.
+    static std::string GetNvrModelName(int typeCode);
+
     uint16_t m_wRcvPortBase = 0;
     uint16_t m_wRcvPortEnd = 0;
     uint16_t m_wRcvPortMid = 0;
@@ -92,6 +112,12 @@ public:
     void* m_pMainFrame = nullptr;
     uint32_t m_dwLastBrowseTick = 0;
     uint8_t m_bDirectDraw = 0;
+    // The open monitor windows (owned; the monitor windows register themselves in it).
+    TMonitorWndRegistry* m_pMonitorWnds = nullptr;
+    std::map<HWND, BOOL> m_mapWndEnabled;
+    // What ApplyBrowsePage asks of the windows above the core; the main window sets them.
+    std::function<void(TMonitorWndRegistry*)> m_fnCloseExtraMonitorWnds;
+    std::function<void(bool)> m_fnSetBrowsePageMode;
 
 private:
     int Int(const char* section, const char* key, int dflt) const;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "client/core/nc_data.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -70,6 +71,25 @@ public:
         return disp ? disp->GetNVRRecord() : nullptr;
     }
 
+    std::string NvrAddrText(uint16_t ins) override {
+        CNcNvrData* nvr = Nvr(ins);
+        return nvr ? std::string(nvr->NvrAddr, strnlen(nvr->NvrAddr, sizeof(nvr->NvrAddr))) : std::string();
+    }
+    std::string NvrName(uint16_t ins) override {
+        CNcNvrData* nvr = Nvr(ins);
+        return nvr ? std::string(nvr->NvrName, strnlen(nvr->NvrName, sizeof(nvr->NvrName))) : std::string();
+    }
+    std::string CameraName(uint16_t ins, uint8_t, uint8_t chn) override {
+        CNcNvrData* nvr = Nvr(ins);
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        TDevInfo info;
+        if (!lib || lib->GetDvsBaseInfo(chn, &info) == 0) return {};
+        return std::string(info.achAlias, strnlen(info.achAlias, sizeof(info.achAlias)));
+    }
+    void AddRecAutoDownload(uint16_t ins, uint8_t dev, uint32_t start, uint32_t end, uint32_t finished) override {
+        NcDataAddRecAutoDownload(static_cast<uint8_t>(ins), dev, start, end, finished);
+    }
+
 private:
     INcMainFrame* m_pFrame;
 };
@@ -133,6 +153,56 @@ int CNclibMsgNVRRecordHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lPara
         return rec ? OnPlayProgressNty(wParam, rec) : 0;
     case 5565:
         return rec ? OnRpRecProgressNty(wParam, rec) : 0;
+    default:
+        break;
+    }
+    // The search, download and synopsis messages below name an NVR instance 1 to 254.
+    const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
+    if (ins < 1 || ins > 254) return 0;
+    switch (msg) {
+    case 5570:
+        return OnIntelligentQueryRes(wParam, lParam);
+    case 5583:
+        return OnTaskFinishedNty(wParam, lParam);
+    case 5589:
+        return OnUnmountExt4DiskNty(wParam, lParam);
+    default:
+        break;
+    }
+    if (!rec) return 0;
+    switch (msg) {
+    case 5544:
+        return OnGetRecMonthListRes(wParam, rec);
+    case 5545:
+        return OnQueryDvsEventRes(wParam, rec);
+    case 5546:
+        return OnQueryDvsRecNty(wParam, rec);
+    case 5547:
+        return OnQueryAlarmNty(wParam, rec);
+    case 5548:
+        return OnQueryTagNty(wParam, rec);
+    case 5553:
+        return OnSetRecTagContentRes(wParam, rec);
+    case 5559:
+        return OnBeginLoadRecRes(wParam, rec);
+    case 5571:
+        return OnIntelligentQueryNty(wParam, rec);
+    case 5578:
+        return OnRecSummaryExtInfoNty(wParam, rec);
+    case 5579:
+        return OnRecSummaryMotionObjNty(wParam, rec);
+    case 5591:
+        return OnSingleMotionObjNty(wParam, rec);
+    case 5580:
+        return OnQueryExtractTaskNty(wParam, rec);
+    case 5584:
+        return OnTaskFinishFailedNty(wParam, rec);
+    case 5585:
+        return OnGetExtractTask(wParam, rec);
+    case 5586:
+    case 5587:
+    case 5588:
+        return OnObtainExt4Size(wParam, rec, msg);
     default:
         return 0;
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <string>
 
 #include "client/core/nc_vxv_decoder_adapter.h"
@@ -97,6 +98,28 @@ struct TNcRecGroup {
     uint32_t TaskId() const;
 };
 
+// A record download task of the playback tab; its task id (10000 and above) is the owner
+// value of its NVR requests. Its day data lives with the tab (view number = task id).
+struct TNcRecDownloadTask {
+    uint32_t dwTaskId = 0;
+    uint16_t wInsId = 0;
+    uint8_t byChnType = 0;
+    uint8_t byChn = 0;
+    TNcRecDate tDate;
+    uint32_t dwStart = 0;
+    uint32_t dwEnd = 0;
+    uint32_t dwMonthDayMask = 0;
+    bool bPending = false;
+    uint8_t byKinds = 0;
+    uint8_t byState = 0;  // 0 provisional, 1 waiting, 2 running, 5 failed
+    bool bAuto = false;
+    std::string strStatus;
+    std::string strDate;     // "%.4d-%.2d-%.2d"
+    std::string strHour;     // "%.2d"
+    std::string strCamName;  // the camera's name, safe to use as a file or folder name
+    void SetStatusText(const std::string& text) { strStatus = text; }
+};
+
 struct TNcPlaybackContext {
     int nSelPane = 1;  // 1-based
     uint8_t byMode = 0;  // 0 independent, 1 synchronous
@@ -112,6 +135,10 @@ struct TNcPlaybackContext {
     TNcRecGroup tTrack;
     uint8_t byTrackState = 0;    // 0 idle, 1 ready, 3 playing, 4 paused, 5 stopping
     uint8_t byTrackWaiting = 0;  // 1 or 2: a tracking request waits for the stop
+    std::list<TNcRecDownloadTask> lstDownload;
+    uint32_t dwNextDownloadId = 10000;
+    uint32_t dwDownloadingTask = 0;  // the task the download tool transfers
+    TNcRecDownloadTask* FindDownloadTask(uint32_t taskId);
 };
 
 // The alarm window's record-play part and the TV-wall playback window.
@@ -136,6 +163,50 @@ public:
     virtual void ShowErrorTip(int, const std::string&, int) {}
     virtual void ResetScale() {}
     virtual void ShowPlayTime(uint32_t) {}
+    // Goes on with an output whose day records are complete.
+    virtual void QueryDayRecords(int) {}
+};
+
+// The download manager window: its task rows in "playbackbatchdownloadlist" and its time
+// scale "playbackdownloadtimescale".
+class INcRecDownloadMgrWnd {
+public:
+    virtual ~INcRecDownloadMgrWnd() = default;
+    virtual void OnTaskRemoved(uint32_t) {}
+    virtual void RedrawTimeScale(uint32_t) {}
+    virtual void ClearUnifiedTime() {}
+    virtual void RefreshTaskTimeBars(const TNcRecDownloadTask&) {}
+    // Replaces the row tagged with the task id by a new row (appends one when no row carries
+    // the id) and selects it.
+    virtual void ShowTaskRow(const TNcRecDownloadTask&) {}
+    // The seconds one pixel of the time scale spans.
+    virtual uint32_t SecondsPerPixel() { return 0; }
+};
+
+// The video-synopsis view. Lists: 0 the task list, 1 the list of tasks in progress.
+class INcSummaryView {
+public:
+    virtual ~INcSummaryView() = default;
+    // True when the view shows that NVR in that list.
+    virtual bool SelectCurrentNvr(uint16_t ins, int list) = 0;
+    virtual void SetMorePages(int, bool) {}
+    virtual void ShowListEnd(bool) {}
+    virtual void ClearTaskList(int) {}
+    virtual void AppendTask(int, const uint8_t* /*721-byte task*/) {}
+    virtual void FillTaskList(int) {}
+    virtual void SaveCheckedTasks() {}
+    virtual void SortTasks() {}
+    virtual void RemoveTask(uint32_t, int) {}
+    virtual void UpdateTask(const uint8_t*) {}
+    virtual void ShowSpaceInfo(uint32_t, uint32_t, uint32_t) {}
+    virtual bool PlugOutVisible() { return false; }
+    virtual void BeginPlugOut() {}
+    virtual void HidePlugOut() {}
+    // The task's path on the NVR and the full path of the synopsis file.
+    virtual void SetTaskPaths(const std::string&, const std::string&) {}
+    virtual void SetCurrentNvr(uint16_t) {}
+    virtual void ShowSnapshotInfo(uint32_t /*start*/, uint32_t /*end*/, uint8_t /*chn*/) {}
+    virtual void OpenSynopsisFile(const std::string&) {}
 };
 
 // What the record handler asks of the playback tab and its neighbours. Panes are numbered
@@ -195,6 +266,52 @@ public:
     // 5000 + a TV-wall output.
     virtual uint8_t* LastDayRecItem(int, uint32_t) { return nullptr; }
     virtual void AddDayRecItem(int, uint32_t, const uint8_t*) {}
+
+    // Searches. A view number is a pane (1-16), 2003 the alarm pane, 2022 the synopsis
+    // pane, 5000 + a TV-wall output, or a download task id. Kinds: 0 records (42-byte items),
+    // 1 alarm events (18 bytes), 2 tags (39 bytes).
+    virtual TNcRecDate SplitNvrTime(uint32_t, uint32_t* /*secondsOfDay*/ = nullptr) { return {}; }
+    virtual void AddDayItems(int /*view*/, int /*kind*/, const TNcRecDate&, const uint8_t*, uint32_t /*count*/,
+                             bool /*clear*/) {}
+    virtual void PlaybackStartPlaybyIndex(int) {}
+    virtual void PlaybackStartAlarmPlay() {}
+    virtual void PlaybackStartSummaryPlay() {}
+    virtual void QueuePaneRecDownload(int) {}
+    virtual void TogglePaneSummaryMode(int) {}
+    virtual void SummaryRefreshForPage() {}
+    virtual void ResetSummaryScaleCache() {}
+    // 12-byte hits of the intelligent search of a pane; null clears them.
+    virtual void SetSearchResults(int, const uint8_t*, uint32_t) {}
+    // Synopsis spans (14 bytes) and objects (531-byte entries) of an NVR for the scale.
+    virtual void AddSummarySpan(uint16_t, const uint8_t*) {}
+    virtual void AddSummaryObject(uint16_t, const uint8_t*) {}
+    virtual void SetSummaryObject(const uint8_t*) {}
+    virtual void ShowObjectSnapshot(const uint8_t*) {}
+
+    // Downloads: the manager window, the download tool, the queue and the download drive.
+    virtual INcRecDownloadMgrWnd* DownloadMgrWnd() { return nullptr; }
+    virtual bool DownloadToolIdle() { return false; }
+    virtual void StartFtpUdpDownload(TNcRecDownloadTask&) {}
+    virtual void StartNextRecDownload(int) {}
+    virtual uint32_t RecDownloadFreeSpace() { return 0; }          // MB
+    virtual uint32_t DownloadTaskTotalSize(const TNcRecDownloadTask&) { return 0; }  // MB
+    // The automatic-download switch of the schedule that searches with owner 1300.
+    virtual bool AutoDownloadSwitch() { return false; }
+
+    // The synopsis view and its scale: the selected span (0 when none), seeking the synopsis
+    // playback, and the camera and range of the scale.
+    virtual INcSummaryView* SummaryView() { return nullptr; }
+    virtual bool SummarySpan(uint32_t*, uint32_t*) { return false; }
+    virtual void SeekSummaryPlayback(uint32_t) {}
+    virtual void SetSummaryScale(uint16_t, uint8_t, uint8_t, uint32_t, uint32_t) {}
+
+    // The expanded pane window: the pane it shows while visible, else 0.
+    virtual int ExpandedPaneShown() { return 0; }
+    // Merged segments of a camera: the segment holding a time, or the start of the next one
+    // (false / 0 when none), and the synopsis marks of a pane's scale.
+    virtual bool FindCameraSegment(uint32_t, uint16_t, uint8_t, uint8_t) { return false; }
+    virtual uint32_t NextCameraSegmentStart(uint32_t, uint16_t, uint8_t, uint8_t) { return 0; }
+    virtual void RefreshScaleSummaryMarks(int) {}
 };
 
 // The NVR side of record playback: by default the NVR's library instance and record
@@ -211,7 +328,18 @@ public:
     virtual void DecParam(uint16_t ins, uint32_t out[4]) = 0;
     virtual void TryNat(uint16_t ins, uint16_t port) = 0;
     virtual INVRRecord* Record(uint16_t ins) = 0;
+    // The NVR's address text and name as the data centre holds them, and the name of a
+    // camera from the NVR's device list.
+    virtual std::string NvrAddrText(uint16_t) { return {}; }
+    virtual std::string NvrName(uint16_t) { return {}; }
+    virtual std::string CameraName(uint16_t, uint8_t, uint8_t) { return {}; }
+    // Records a searched range of the automatic download in the local database.
+    virtual void AddRecAutoDownload(uint16_t, uint8_t, uint32_t, uint32_t, uint32_t) {}
 };
+
+// A name from the NVR made safe as one local file or folder name: separators become "_",
+// and a name of only dots becomes "_".
+std::string NcSafeFileName(const std::string& name);
 
 // Record messages (5500-5599).
 class CNclibMsgNVRRecordHandle : public CNclibMsgHandleBase {
@@ -226,6 +354,24 @@ public:
     int OnStopPlayRecNty(WPARAM wParam, const uint8_t* rec);
     int OnPlayProgressNty(WPARAM wParam, const uint8_t* rec);
     int OnRpRecProgressNty(WPARAM wParam, const uint8_t* rec);
+    int OnGetRecMonthListRes(WPARAM wParam, const uint8_t* rec);
+    int OnQueryDvsEventRes(WPARAM wParam, const uint8_t* rec);
+    int OnQueryDvsRecNty(WPARAM wParam, const uint8_t* rec);
+    int OnQueryAlarmNty(WPARAM wParam, const uint8_t* rec);
+    int OnQueryTagNty(WPARAM wParam, const uint8_t* rec);
+    int OnSetRecTagContentRes(WPARAM wParam, const uint8_t* rec);
+    int OnIntelligentQueryRes(WPARAM wParam, LPARAM code);
+    int OnIntelligentQueryNty(WPARAM wParam, const uint8_t* rec);
+    int OnRecSummaryExtInfoNty(WPARAM wParam, const uint8_t* rec);
+    int OnRecSummaryMotionObjNty(WPARAM wParam, const uint8_t* rec);
+    int OnSingleMotionObjNty(WPARAM wParam, const uint8_t* rec);
+    int OnBeginLoadRecRes(WPARAM wParam, const uint8_t* rec);
+    int OnQueryExtractTaskNty(WPARAM wParam, const uint8_t* rec);
+    int OnTaskFinishedNty(WPARAM wParam, LPARAM taskId);
+    int OnTaskFinishFailedNty(WPARAM wParam, const uint8_t* rec);
+    int OnGetExtractTask(WPARAM wParam, const uint8_t* rec);
+    int OnObtainExt4Size(WPARAM wParam, const uint8_t* rec, UINT msg);
+    int OnUnmountExt4DiskNty(WPARAM wParam, LPARAM value);
 
     // The view of an owner value; null for group and download owners.
     static TNcRecPlayView* ViewOf(TNcPlaybackContext& ctx, uint16_t owner);
@@ -245,6 +391,12 @@ private:
     void StopGroupNty(uint32_t taskId);
     void ProgressOfPane(int pane, const uint32_t words[3]);
     void StopOrphanPlayback(uint16_t ins, uint32_t taskId, uint32_t word0, uint32_t now);
+    void SendQuery(uint16_t ins, const uint8_t query[15], uint16_t owner);
+    int OnBatch(WPARAM wParam, const uint8_t* rec, int kind);
+    void BatchOfView(TNcRecPlayView& v, uint16_t owner, int kind, uint32_t count);
+    void AutoDownload(uint16_t ins, const uint8_t* query, const uint8_t* items, uint32_t count);
+    void ShowTaskRow(TNcRecDownloadTask& task);
+    void SummaryKeepInSpan(const uint32_t words[3]);
 
     INcRecLink* m_pLink;
     INcRecLink* m_pOwnLink = nullptr;

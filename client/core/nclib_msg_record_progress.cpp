@@ -35,6 +35,18 @@ void SendVcr(INVRRecord* record, uint32_t taskId, uint8_t command, uint8_t speed
     record->PlayRecVcrCtrl30(cmd, 0);
 }
 
+// The loop of two bars: from A to B (at least 5 seconds past A), or from B to A when B
+// lies before A.
+void LoopWindow(uint32_t a, uint32_t b, uint32_t* from, uint32_t* to) {
+    if (b >= a) {
+        *from = a;
+        *to = b - a > 5 ? b : b + 5;
+    } else {
+        *from = b;
+        *to = a;
+    }
+}
+
 }  // namespace
 
 void CNclibMsgNVRRecordHandle::StopOrphanPlayback(uint16_t ins, uint32_t taskId, uint32_t word0, uint32_t now) {
@@ -52,7 +64,7 @@ void CNclibMsgNVRRecordHandle::ProgressOfPane(int n, const uint32_t words[3]) {
     const uint32_t now = words[1];
     Store(v.adwProgress, words);
     tab->UpdatePaneProgress(n, now, EndFlag(words[0]));
-    tab->RefreshExpandedPane(n);
+    if (tab->ExpandedPaneShown() == n) tab->RefreshExpandedPane(n);
     if (EndFlag(words[0])) {
         StopPane(v);
         tab->UpdatePlaybackPaneCtrls(n - 1);
@@ -80,13 +92,7 @@ void CNclibMsgNVRRecordHandle::ProgressOfPane(int n, const uint32_t words[3]) {
         const uint32_t b = tab->LoopBarB(n);
         if (a && b) {
             uint32_t from, to;
-            if (b >= a) {
-                from = a;
-                to = b - a > 5 ? b : b + 5;
-            } else {
-                from = b;
-                to = a;
-            }
+            LoopWindow(a, b, &from, &to);
             const uint32_t recEnd = tab->PaneRecordsEnd(n);
             const uint32_t last = std::min(to, recEnd >= 5 ? recEnd - 5 : 0);
             const bool inside = now + 5 >= from && now <= last;
@@ -94,6 +100,30 @@ void CNclibMsgNVRRecordHandle::ProgressOfPane(int n, const uint32_t words[3]) {
             if (!inside && !recordsBefore) tab->SeekPaneToTime(n, from);
         }
     }
+    // Merged segments: a time between the camera's segments jumps once to the next segment.
+    if (ctx.bSegMerge && v.bJump && !tab->FindCameraSegment(now, v.wInsId, v.byChnType, v.byChn)) {
+        uint32_t next = tab->NextCameraSegmentStart(now, v.wInsId, v.byChnType, v.byChn);
+        if (next == 0) next = tab->LoopBarA(n);
+        if (next != 0) tab->SeekPaneToTime(n, next);
+        v.bJump = false;
+        tab->RefreshScaleSummaryMarks(n);
+    }
+}
+
+// The synopsis playback stays inside the span selected on its scale.
+void CNclibMsgNVRRecordHandle::SummaryKeepInSpan(const uint32_t words[3]) {
+    INcPlaybackTab* tab = Tab();
+    TNcRecPlayView& v = tab->Context().tSummary;
+    uint32_t a = 0, b = 0;
+    if (!tab->SummarySpan(&a, &b) || !a || !b) return;
+    const uint32_t now = words[1];
+    if (IsVcrKind(PlayKind(words[0])) && SpeedStep(words[0]) > 60) {
+        SendVcr(m_pLink->Record(v.wInsId), v.TaskId(), 3, 50, now);
+        if (v.pDecoder) v.pDecoder->SetNormalSpeed();
+    }
+    uint32_t from, to;
+    LoopWindow(a, b, &from, &to);
+    if (now + 5 < from || now > to) tab->SeekSummaryPlayback(from);
 }
 
 int CNclibMsgNVRRecordHandle::OnPlayProgressNty(WPARAM wParam, const uint8_t* rec) {
@@ -138,7 +168,7 @@ int CNclibMsgNVRRecordHandle::OnPlayProgressNty(WPARAM wParam, const uint8_t* re
                 if (!tab->PaneHasDayInfo(n, now) || !v.pMedia) continue;
                 v.pMedia->ShowTextTip(tab->PaneHasRecordAt(n, now) ? std::string() : NcFormatLangText(50064, {}));
             }
-            tab->RefreshExpandedPane(0);
+            if (tab->ExpandedPaneShown() != 0) tab->RefreshExpandedPane(0);
             return 0;
         }
         for (int i = 0; i < 16; ++i) {
@@ -172,6 +202,7 @@ int CNclibMsgNVRRecordHandle::OnPlayProgressNty(WPARAM wParam, const uint8_t* re
     if (taskId != 0 && taskId == ctx.tSummary.TaskId()) {
         Store(ctx.tSummary.adwProgress, words);
         tab->SummaryShowPlayTime(now);
+        if (!end) SummaryKeepInSpan(words);
         if (end) {
             StopPane(ctx.tSummary);
             tab->RefreshSummaryView();

@@ -6,13 +6,29 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "client/liveview/pane_browse_info.h"
 #include "client/liveview/pane_env.h"
+#include "compat/uitk/container.h"
 
-class CMonitorBodyPaneUI {
+class CMonitorBodyUI;
+class CMonitorLoaclRecoder;
+struct TPaneRecorderState;
+
+class CMonitorBodyPaneUI : public CContainerUI {
 public:
     explicit CMonitorBodyPaneUI(IPaneEnv* env) : m_pEnv(env) {}
+    ~CMonitorBodyPaneUI() override;
+    const char* GetClass() const override { return "MonitorBodyPaneUI"; }
+    LPVOID GetInterface(const char* name) override;
+    void DoEvent(TEventUI& event) override;
+
+    void SetBody(CMonitorBodyUI* body) { m_pBody = body; }
+    CMonitorBodyUI* Body() const { return m_pBody; }
+    // Where the play window stands: the pane inside its border.
+    RECT PlayRegion() const;
 
     // Takes the play window and the browse record of its index (null when the registry
     // has none); window id = index + 4.
@@ -37,6 +53,51 @@ public:
     void ResumeBrowse();
     void StopRendering();
     void StopOnNvrDisconnect(uint16_t ins);
+    // The focus pane is heard: its audio plays, the others are muted.
+    void StartAudioDec();
+    void StopAudioDec();
+    // The NVR local id of the record from the data centre's NVR table.
+    void RefreshLocalId();
+    void RefreshTitle();
+    const std::string& TitleText() const { return m_strTitle; }
+
+    // Stream choice and switching of a running view.
+    void SelectStreamMode(bool* major);
+    void SwitchStreamType(bool major, bool restoreSaved, bool saveView);
+    void OnSwitchViewRes(uint32_t wParam, uint32_t lParam);
+    void OnSwitchViewNty(const TBrowseParam& reply, uint16_t result);
+    // Re-browsing after changes of the NVR, its data or the user's rights.
+    void OnSyncDataSucceed(uint16_t ins, const TPaneViewInfo* views, int count);
+    void UpdatePanePlayStatus(const TPaneViewInfo* views, int count);
+    void UpdateBrowser(uint16_t ins);
+    void OnUserBaseInfoChangedNotify(uint32_t wParam);
+    void OnNtyDvsReplaced(uint32_t wParam, uint8_t dev);
+
+    // Channel roll through a poll cycle (pane timer 3000 + index).
+    bool StartChnRoll(uint8_t cycle, int pos, bool save);
+    void StopChnRollSaved(bool save);
+    void StopChnRoll() { StopChnRollSaved(true); }
+    void SuspendChnRoll();
+    void ResumeChnRoll();
+    bool IsChnRolling() const { return m_pInfo && m_pInfo->nRollState == 1; }
+    void RollChn();
+
+    // Drop of a device-tree item ("MDLDragDataObject" text, item type and payload).
+    bool OnMDLDropTargetDrop(const char* tag, uint32_t type, uintptr_t payload);
+
+    // Local recording of the pane's stream.
+    void OnStartLocalRec();
+    int StartLocalRec(const std::string& name, const std::string& folder, uint16_t port);
+    void StopLocalRec();
+    void ReBuildLocalRecordDownload();
+    bool IsLocalRecording() const;
+    // Called on the recorder's thread: posts the states that matter to the UI thread.
+    void OnRecorderState(uint32_t state, uint16_t reason, uint32_t recorderId);
+    void RecorderStateCallBack(const TPaneRecorderState& state);
+    CMonitorLoaclRecoder* Recorder() const { return m_pPlayWnd ? m_pPlayWnd->Recorder() : nullptr; }
+
+    // Pane timers: 3000 + index channel roll, 5005 + index new record file.
+    bool HasTimer(uint32_t id) const { return m_setTimers.count(id) != 0; }
 
     int PaneIndex() const { return m_nPaneIndex; }
     TPaneBrowseInfo* BrowseInfo() const { return m_pInfo; }
@@ -51,9 +112,17 @@ private:
     bool CreatePlayDecoder();
     bool StopNvrStream();
     bool SendKeyFrame(const char* who);
-    void RefreshTitle() {}
+    bool RecordFileName(std::string* name);
+    void ReBrowse(const char* who, uint16_t ins, uint8_t dev, uint8_t chn, bool major, bool changeAlways,
+                  bool delayActive, bool keepWantedStream);
+    int NvrInsOfLocalId(uint16_t localId) const;
 
     IPaneEnv* m_pEnv;
+    CMonitorBodyUI* m_pBody = nullptr;
+    std::string m_strTitle;
+    std::set<uint32_t> m_setTimers;
+    void SetPaneTimer(uint32_t id, uint32_t ms);
+    void KillPaneTimer(uint32_t id);
     IPanePlayWnd* m_pPlayWnd = nullptr;
     TPaneBrowseInfo* m_pInfo = nullptr;
     int m_nPaneIndex = -1;

@@ -1,4 +1,7 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/safe_file_name.h"
+
+#include <arpa/inet.h>
 
 #include <cstring>
 #include <filesystem>
@@ -9,6 +12,9 @@
 
 CMonitorWndPanePlay::~CMonitorWndPanePlay()
 {
+    if (m_recorder.IsRecording())
+        m_recorder.StopRec();
+    StopTransfer();
     ReleaseDecoder();
 }
 
@@ -104,10 +110,7 @@ bool CMonitorWndPanePlay::GetStatis(TDecoderStatis* statis) const
 
 std::string CMonitorWndPanePlay::SnapshotFileName(const std::string& chnName, time_t now)
 {
-    std::string name = chnName;
-    for (char& c : name)
-        if (std::strchr("\\/:*?\"<>|", c) && c != '\0')
-            c = '_';
+    const std::string name = SafeFileNamePart(chnName);
     struct tm t{};
     localtime_r(&now, &t);
     char stamp[80];
@@ -134,5 +137,38 @@ bool CMonitorWndPanePlay::SnapshotToFolder(std::string* folder, const std::strin
     if (rc != 0)
         return false;
     *folder = path;
+    return true;
+}
+
+void CMonitorWndPanePlay::Place(const RECT* rc)
+{
+    if (!m_hWnd)
+        return;
+    if (!rc) {
+        ShowWindow(m_hWnd, SW_HIDE);
+        return;
+    }
+    SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, SWP_NOZORDER);
+    ShowWindow(m_hWnd, SW_SHOW);
+}
+
+bool CMonitorWndPanePlay::StartTransfer(uint16_t port)
+{
+    return m_pDecoder && m_pDecoder->StartTransfer(port, htonl(INADDR_LOOPBACK)) != 0;
+}
+
+void CMonitorWndPanePlay::StopTransfer()
+{
+    if (m_pDecoder && m_pDecoder->m_bTransfer)
+        m_pDecoder->StopTransfer();
+}
+
+bool CMonitorWndPanePlay::DecoderSize(uint32_t* width, uint32_t* height) const
+{
+    TDecoderStatis st{};
+    if (!GetStatis(&st))
+        return false;
+    *width = st.m_dwWidth;
+    *height = st.m_dwHeight;
     return true;
 }

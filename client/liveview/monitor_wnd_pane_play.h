@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/core/nc_vxv_decoder_adapter.h"
+#include "client/liveview/monitor_local_recorder.h"
 #include "client/liveview/pane_env.h"
 #include "compat/win32/win32_types.h"
 
@@ -35,6 +36,15 @@ public:
     void SetTarget(uint16_t ins, uint8_t dev, uint8_t chn, uint8_t minor) override;
     void Repaint() override;
     void SetPane(void* pane) override { m_pPane = pane; }
+    void Place(const RECT* rc) override;
+    void LeavePtzAndZoom() override {}
+    bool IsTransferring() const override { return m_pDecoder && m_pDecoder->m_bTransfer; }
+    bool StartTransfer(uint16_t port) override;
+    void StopTransfer() override;
+    bool DecoderSize(uint32_t* width, uint32_t* height) const override;
+    void SetRecordMark(bool on) override { m_bRecordMark = on; }
+    bool RecordMark() const { return m_bRecordMark; }
+    CMonitorLoaclRecoder* Recorder() override { return &m_recorder; }
 
     HWND Hwnd() const { return m_hWnd; }
     // The decoder's receive and decode counters; false without a decoder.
@@ -59,4 +69,6 @@ private:
     bool m_bStreamStopped = false;
     bool m_bAudioVideo = false;
     bool m_bPlaying = false;
+    bool m_bRecordMark = false;
+    CMonitorLoaclRecoder m_recorder;
 };

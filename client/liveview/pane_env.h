@@ -6,10 +6,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "client/core/nc_data.h"
 #include "client/core/nc_vxv_decoder_adapter.h"
 #include "nvrlink/core/dev_records.h"
+
+class CMonitorLoaclRecoder;
+
+// A recorder state handed from the recorder's thread to the UI thread; it names its pane by
+// the global pane number, so that a record arriving after the pane's window closed finds
+// no pane instead of a freed one.
+struct TPaneRecorderState {
+    uint16_t wReason = 0;
+    uint32_t dwRecorderId = 0;
+    uint32_t dwState = 0;
+    int nPane = -1;
+};
 
 // The SOCKS5 relay of an NVR connection, as the receive set-up needs it.
 struct TPaneSocksRelay {
@@ -67,6 +80,45 @@ public:
     virtual int SendKeyFrameCmd(uint16_t ins, const TDevChnNo& chn) = 0;
     // Message 6127 to the window that shows the pane.
     virtual void PostPaneRefresh(int pane) = 0;
+
+    // A switch of the profile's section "Set" ("StreamSelect", "AutoDbClickSwitch", "BrowsePage").
+    virtual int ProfileSetInt(const char* key) const = 0;
+    virtual int SwitchMonitor(uint16_t ins, const TBrowseParam& param) = 0;             // 0 sent
+    // Whether the device offers a minor stream; its name for the log.
+    virtual bool DvsHasMinorStream(uint16_t ins, uint8_t dev, std::string* name) const = 0;
+    // The device is in the NVR's device list (online or not).
+    virtual bool DvsInList(uint16_t ins, uint8_t dev) const = 0;
+    // The library instance of the NVR with this local id, -1 when there is none.
+    virtual int NvrInsOfLocalId(uint16_t localId) const = 0;
+
+    // Poll cycles of the channel roll and the data centre's roll state.
+    virtual bool SchemeRollFlag() const = 0;
+    virtual const TCycleInfo* GetCycle(uint8_t id) = 0;
+    virtual uint8_t PaneCycle(int pane) const = 0;
+    virtual void SetPaneCycle(int pane, uint8_t id) = 0;
+    virtual void SaveCycleState() = 0;
+    // Message box over all NVRs, title text 168; the yes/no question (title "NVR").
+    virtual void ShowMessage(uint32_t textNumber) = 0;
+    virtual bool AskYesNo(uint32_t textNumber) = 0;
+
+    // Drops: the channels (instance << 16 | device << 8 | channel) under the NVR item of the
+    // window showing the pane, the members (local id << 16 | device << 8 | channel) of a
+    // channel group of the current user, the largest standard layout the window's range
+    // holds for a count, and the live scheme style of that window.
+    virtual std::vector<uint32_t> NvrTreeChannels(int pane, uintptr_t nvr) = 0;
+    virtual std::vector<uint32_t> GroupChannels(int32_t groupId) = 0;
+    virtual int FitPaneCountToLayout(int pane, int count, int* variant) = 0;
+    virtual void SetSchemeStyle(int pane, int count, int variant) = 0;
+    virtual void StartDelayBrowseTimer(int pane) = 0;
+
+    // Local recording: recording panes over all monitor windows, the record folder
+    // (registry "NCRecPath"), creating it, its free megabytes, and posting a recorder
+    // state record to the main window (message 6064).
+    virtual int LocalRecordCount() const = 0;
+    virtual std::string RecordFolder() const = 0;
+    virtual bool CreateDirs(const std::string& folder) = 0;
+    virtual uint64_t FreeMegabytes(const std::string& folder) const = 0;
+    virtual void PostRecorderState(const TPaneRecorderState& state) = 0;
 };
 
 // The pane's native play window as the browse road drives it.
@@ -93,4 +145,16 @@ public:
     virtual void SetTarget(uint16_t ins, uint8_t dev, uint8_t chn, uint8_t minor) = 0;
     virtual void Repaint() = 0;
     virtual void SetPane(void* pane) = 0;
+
+    // Shows the window over `rc` (coordinates of the monitor window), or hides it (null).
+    virtual void Place(const RECT* rc) = 0;
+    virtual void LeavePtzAndZoom() = 0;
+    // Forwarding of the received packets to a local recorder port (loopback).
+    virtual bool IsTransferring() const = 0;
+    virtual bool StartTransfer(uint16_t port) = 0;
+    virtual void StopTransfer() = 0;
+    virtual bool DecoderSize(uint32_t* width, uint32_t* height) const = 0;
+    virtual void SetRecordMark(bool on) = 0;
+    // The recorder the play window owns for local recording.
+    virtual CMonitorLoaclRecoder* Recorder() = 0;
 };

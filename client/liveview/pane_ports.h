@@ -17,6 +17,10 @@ struct TPaneBackPorts {
     uint16_t wAudio = 0;
 };
 
+// The first of the 8 loopback ports a pane forwards its stream to for local recording:
+// media port base + 512 + 8 x (window id - 3).
+uint16_t LocalRecordPort(uint16_t mediaPortBase, int wndId);
+
 // Ports a stream is sent from: transfer mode 1 through the NVR (by version, `conBase` the
 // NVR's connection port base for versions from 7680 on), 2 directly from the device.
 // `dev` is the source device id, `stream` the stream index.

@@ -13,6 +13,8 @@
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_log.h"
 
+const char kDefaultDdnsDomain[] = "dynpoint.net";
+
 namespace {
 
 constexpr int P2P_UNKNOWN_ACCOUNT_STR = 244;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_list.h"
 #include "compat/win32/win32_window.h"
 
@@ -33,7 +35,14 @@ public:
     virtual void RemoveDefaultPwdCheck(const CNcNvrData* nvr) = 0;
     // The message box with "IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL".
     virtual void ShowDisconnectFailed() = 0;
+    // Log-out of every NVR: the main window's part after the trees were emptied (its
+    // synchronisation timers and progress, its tool windows, the local login window).
+    virtual void OnNvrDisconnect(uint16_t insId) { (void)insId; }
+    virtual void OnAllNvrsClosed() {}
 };
+
+// The domain of the dynamic-DNS service whose NVRs connect after a short delay.
+extern const char kDefaultDdnsDomain[];
 
 struct TMonitorConnectEnv {
     CNcLocalDataCenter* center = nullptr;
@@ -42,6 +51,15 @@ struct TMonitorConnectEnv {
     IMonitorMainHooks* main = nullptr;
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> trees;
+    // The client runs for one NVR of a hosting page; NVRs of `ddnsDomain` and all NVRs in
+    // web mode connect after a delay, under the wait window `showWait` shows.
+    bool webMode = false;
+    std::string ddnsDomain = kDefaultDdnsDomain;
+    std::function<void()> showWait;
+    // Message boxes of the tree's commands (the program's message box when empty).
+    TMonitorBox box;
+    // The folders the help file is looked for in (the program's and the system's).
+    std::string programDir, systemDir;
 };
 
 void MonitorWndsSetNvrItemText(const TMonitorConnectEnv& env, const char* suffix, uint16_t insId, bool nameOnly);

@@ -35,12 +35,38 @@ CControlUI* FindByName(CControlUI* parent, const char* name) {
     return nullptr;
 }
 
+// The item of a TV-wall decoder or channel row: expand icon, picture and name.
+class CTvWallListItemUI : public CMonitorListItemUI {
+public:
+    const char* GetClass() const override { return "TvWallListItemUI"; }
+    void LayoutParts() override {
+        LayoutLeadingParts(false);
+        m_rcText = RECT{m_rcPicture.right + m_nGap, m_rcItem.top + 2, m_rcItem.right - m_nGap, m_rcItem.bottom - 1};
+    }
+
+protected:
+    void PaintParts(CUiCanvas* dc, DWORD color) override {
+        if (!m_sExpandIcon.empty()) DrawPart(dc, m_rcExpand, ExpandHtml(m_sExpandIcon), color);
+        if (!m_sPicture.empty()) DrawPart(dc, m_rcPicture, PictureHtml(m_sPicture), color);
+        DrawPart(dc, m_rcText, m_sName, color);
+    }
+};
+
+CMonitorListItemUI* NewItem(int type) {
+    switch (type) {
+    case DEVTREE_NODE_AREA: return new CMonitorListAreaItemUI();
+    case DEVTREE_NODE_NVR: return new CMonitorListNvrItemUI();
+    case DEVTREE_NODE_ENC: return new CMonitorListEncItemUI();
+    default: return new CTvWallListItemUI();
+    }
+}
+
 // A row: a list container element holding a vertical layout with the item control.
 CListContainerElementUI* BuildRow(int type, CMonitorListItemUI** itemOut) {
     auto* row = new CListContainerElementUI();
     auto* layout = new CVerticalLayoutUI();
     layout->SetInset(RECT{2, 2, 2, 2});
-    auto* item = new CMonitorListItemUI();
+    CMonitorListItemUI* item = NewItem(type);
     item->SetName(kItemNames[type]);
     item->SetTextColor(0xFFFFFFFF);
     item->SetDisabledTextColor(0xFF808080);
@@ -74,14 +100,30 @@ constexpr int kSettingIcon = 392;
 
 // The badge and tool icons of a device item. An update keeps what a failed condition would
 // have cleared.
-void DecorateEncItem(CMonitorListItemUI* item, const TDevTreeNode* node, bool update) {
+void DecorateEncItem(CMonitorListEncItemUI* item, const TDevTreeNode* node, bool update) {
     const bool eligible = IsBadgeEligible(node->image);
-    if (node->dualStream) item->m_sSecondPicture = eligible ? ResImageText(kSecondStreamBadge) : "";
+    if (node->dualStream) item->SetSecondPicture(eligible ? ResImageText(kSecondStreamBadge) : "");
     if (eligible && !(update && node->isGroup)) {
-        item->m_sRecordModeIcon = ResImageText(RecordModeIconRes(node->recordMode));
-        item->m_sSettingIcon = ResImageText(kSettingIcon);
-        item->Invalidate();
+        item->SetRecordModeIcon(ResImageText(RecordModeIconRes(node->recordMode)));
+        item->SetSettingIcon(ResImageText(kSettingIcon));
     }
+}
+
+void DecorateAreaItem(CMonitorListAreaItemUI* item, const TDevTreeNode* node) {
+    if (!node->areaTools) return;
+    if (node->isGroup) item->SetGroup(true);
+    else item->SetAddNvrIcon(kAreaAddNvrImage);
+    item->SetRenameIcon(kAreaRenameImage);
+    item->SetDeleteIcon(kAreaDeleteImage);
+}
+
+void DecorateNvrItem(CMonitorListNvrItemUI* item, const TDevTreeNode* node) {
+    if (!node->nvrTools) return;
+    item->SetConnectIcon(kNvrConnectImage, false);
+    item->SetPropertyIcon(kNvrPropertyImage);
+    item->SetAddDelDevIcon("");
+    item->SetSysMgrIcon("");
+    if (!node->noDelete) item->SetDeleteIcon(kNvrDeleteImage);
 }
 
 }  // namespace
@@ -93,12 +135,6 @@ int RecordModeIconRes(int recordMode) {
     case 3: return 383;
     default: return 382;
     }
-}
-
-bool CMonitorListItemUI::IsRecordModeIconActive() const {
-    for (int res : {381, 383, 384})
-        if (m_sRecordModeIcon == ResImageText(res)) return true;
-    return false;
 }
 
 TDevTreeNode::~TDevTreeNode() {
@@ -158,9 +194,11 @@ TDevTreeNode* CMonitorListUI::AddNode(int type, TDevTreeNode* parent, int index,
         item->SetExpandIcon(kMonitorListFoldImage);
     }
     item->SetPicture(node->image);
+    if (type == DEVTREE_NODE_AREA) DecorateAreaItem(static_cast<CMonitorListAreaItemUI*>(item), node);
+    if (type == DEVTREE_NODE_NVR) DecorateNvrItem(static_cast<CMonitorListNvrItemUI*>(item), node);
+    if (type == DEVTREE_NODE_ENC) DecorateEncItem(static_cast<CMonitorListEncItemUI*>(item), node, false);
     item->SetDisplayName(node->name);
-    if (type == DEVTREE_NODE_ENC) DecorateEncItem(item, node, false);
-    if (type == DEVTREE_NODE_NVR) item->m_sConnectIcon = node->nvrTools ? "monitor_list_nvr_connect.png" : "";
+    item->SetRow(row);
     row->SetFixedHeight(kRowHeight);
     row->SetTag(reinterpret_cast<UINT_PTR>(node));
 
@@ -210,7 +248,7 @@ bool CMonitorListUI::UpdateNode(CControlUI* row, bool repaint, TDevTreeNodeDesc 
         if (!item) return false;
         if (!(m_lookup && m_lookup(uint8_t(node->key >> 16), node->isGroup != 0))) return false;
         item->SetPicture(node->image);
-        DecorateEncItem(item, node, true);
+        DecorateEncItem(static_cast<CMonitorListEncItemUI*>(item), node, true);
         item->SetDisplayName(node->name);
     } else {
         return false;
@@ -309,23 +347,67 @@ void CMonitorListUI::SortChildrenByRow(TDevTreeNode* node) {
 
 bool CMonitorListUI::SetNvrItemConnected(CControlUI* row, bool connected) {
     TDevTreeNode* node = NodeOfRow(row);
-    if (!node || node->type != DEVTREE_NODE_NVR) return false;
-    CMonitorListItemUI* item = ItemOfNode(node);
+    CMonitorListNvrItemUI* item = NvrItemOfNode(node);
     if (!item) return false;
     if (connected) {
         if (node->nvrTools) {
-            item->m_sConnectIcon = "monitor_list_nvr_disconnect.png";
-            item->m_sAddDelDevIcon = "monitor_list_nvr_add_and_del_dev.png";
-            item->m_sSysMgrIcon = "monitor_list_nvr_sys_mgr.png";
+            item->SetConnectIcon(kNvrDisconnectImage, false);
+            item->SetAddDelDevIcon(kNvrAddDelDevImage);
+            item->SetSysMgrIcon(kNvrSysMgrImage);
+            item->LayoutParts();
         }
+        if (!item->IsAddDelDevIconShown()) node->row->SetFixedHeight(kRowHeight);
     } else {
-        item->m_sConnectIcon = "monitor_list_nvr_connect.png";
-        item->m_sAddDelDevIcon.clear();
-        item->m_sSysMgrIcon.clear();
+        item->SetConnectIcon(kNvrConnectImage, true);
+        item->SetAddDelDevIcon("");
+        item->SetSysMgrIcon("");
+        item->LayoutParts();
+        node->row->SetFixedHeight(kRowHeight);
     }
-    node->row->SetFixedHeight(kRowHeight);
     item->Invalidate();
     return true;
+}
+
+CMonitorListAreaItemUI* CMonitorListUI::AreaItemOfNode(const TDevTreeNode* node) {
+    return node && node->type == DEVTREE_NODE_AREA ? static_cast<CMonitorListAreaItemUI*>(ItemOfNode(node)) : nullptr;
+}
+
+CMonitorListNvrItemUI* CMonitorListUI::NvrItemOfNode(const TDevTreeNode* node) {
+    return node && node->type == DEVTREE_NODE_NVR ? static_cast<CMonitorListNvrItemUI*>(ItemOfNode(node)) : nullptr;
+}
+
+CMonitorListEncItemUI* CMonitorListUI::EncItemOfNode(const TDevTreeNode* node) {
+    return node && node->type == DEVTREE_NODE_ENC ? static_cast<CMonitorListEncItemUI*>(ItemOfNode(node)) : nullptr;
+}
+
+bool CMonitorListUI::IsCursorOnNvrItemIcon(CControlUI* row) {
+    CMonitorListNvrItemUI* item = NvrItemOfNode(NodeOfRow(row));
+    return item && item->IsCursorOnIcon();
+}
+
+bool CMonitorListUI::IsCursorOnAreaItemIcon(CControlUI* row) {
+    CMonitorListAreaItemUI* item = AreaItemOfNode(NodeOfRow(row));
+    return item && item->IsCursorOnIcon();
+}
+
+bool CMonitorListUI::IsCursorOnEncItemIcon(CControlUI* row) {
+    CMonitorListEncItemUI* item = EncItemOfNode(NodeOfRow(row));
+    return item && item->IsCursorOnToolIcon();
+}
+
+bool CMonitorListUI::IsCursorOnEncFirstIcon(CControlUI* row) {
+    CMonitorListEncItemUI* item = EncItemOfNode(NodeOfRow(row));
+    return item && !item->GetPicture().empty() && IsCursorInItemRect(item, item->GetPictureRect());
+}
+
+bool CMonitorListUI::IsCursorOnEncSecondIcon(CControlUI* row) {
+    CMonitorListEncItemUI* item = EncItemOfNode(NodeOfRow(row));
+    return item && !item->GetSecondPicture().empty() && IsCursorInItemRect(item, item->GetSecondPictureRect());
+}
+
+void CMonitorListUI::DoEvent(TEventUI& event) {
+    if (m_wheel.Handle(this, GetList(), event)) return;
+    CListUI::DoEvent(event);
 }
 
 bool CMonitorListUI::Add(CControlUI* control) {

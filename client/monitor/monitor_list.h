@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "client/monitor/monitor_list_items.h"
 #include "compat/uitk/list.h"
+#include "compat/uitk/tree.h"
 
 class CListContainerElementUI;
-class CMonitorListItemUI;
 
 // Node kinds.
 enum : int {
@@ -53,31 +54,6 @@ struct TDevTreeNodeDesc {
     uintptr_t key = 0;  // device nodes: TEncNodeKey bytes; NVR nodes: the CNcNvrData object
 };
 
-// The item control of a row: picture, expand icon, display name and the NVR tool icons.
-class CMonitorListItemUI : public CLabelUI {
-public:
-    const char* GetClass() const override { return "MonitorListItemUI"; }
-    void SetPicture(const std::string& image) { m_sPicture = image; Invalidate(); }
-    void SetExpandIcon(const std::string& image) { m_sExpandIcon = image; Invalidate(); }
-    void SetDisplayName(const std::string& name) { m_sDisplayName = name; SetText(name.c_str()); }
-    void SetChildGap(int gap) { m_nChildGap = gap; }
-    const std::string& GetPicture() const { return m_sPicture; }
-    const std::string& GetExpandIcon() const { return m_sExpandIcon; }
-    const std::string& GetDisplayName() const { return m_sDisplayName; }
-    int GetChildGap() const { return m_nChildGap; }
-
-    // Device items: the record-mode icon is active only for the record modes 1..3.
-    bool IsRecordModeIconActive() const;
-    const std::string& GetRecordModeIconText() const { return m_sRecordModeIcon; }
-
-    std::string m_sConnectIcon, m_sAddDelDevIcon, m_sSysMgrIcon;
-    std::string m_sSecondPicture, m_sRecordModeIcon, m_sSettingIcon;
-
-private:
-    std::string m_sPicture, m_sExpandIcon, m_sDisplayName;
-    int m_nChildGap = 0;
-};
-
 class CMonitorListUI : public CListUI {
 public:
     // Tells whether the NVR of a device node's key is known (NVR byte, group flag).
@@ -104,8 +80,21 @@ public:
 
     // The node a row shows, null for other controls.
     static TDevTreeNode* NodeOfRow(CControlUI* row);
-    // The item control of a node's row.
+    // The item control of a node's row, and the same typed by node kind (null for another kind).
     static CMonitorListItemUI* ItemOfNode(const TDevTreeNode* node);
+    static CMonitorListAreaItemUI* AreaItemOfNode(const TDevTreeNode* node);
+    static CMonitorListNvrItemUI* NvrItemOfNode(const TDevTreeNode* node);
+    static CMonitorListEncItemUI* EncItemOfNode(const TDevTreeNode* node);
+
+    // Whether the cursor is over a hit zone of a row's item: an NVR's expand or tool icons, an
+    // area's expand or tool icons, a device's tool icons, a device's first or second picture.
+    static bool IsCursorOnNvrItemIcon(CControlUI* row);
+    static bool IsCursorOnAreaItemIcon(CControlUI* row);
+    static bool IsCursorOnEncItemIcon(CControlUI* row);
+    static bool IsCursorOnEncFirstIcon(CControlUI* row);
+    static bool IsCursorOnEncSecondIcon(CControlUI* row);
+
+    void DoEvent(TEventUI& event) override;
 
     bool Add(CControlUI* control) override;
     bool AddAt(CControlUI* control, int index) override;
@@ -122,6 +111,7 @@ private:
 
     TDevTreeNode* m_pRoot;
     NvrLookup m_lookup;
+    CSmoothScroll m_wheel;
     int m_nIndentBase = 8;
     int m_nIndentStep = 8;
 };

@@ -3,8 +3,13 @@
 #include "client/core/nc_monitors.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/nvr_connect_item.h"
 
 #include <cstring>
+
+#include "client/core/nc_global.h"
+#include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_client_cmds.h"
 
 namespace {
 
@@ -19,7 +24,15 @@ const char kMonitorSkin[] =
     "<VerticalLayout name=\"_Skin_Bk_Control_\" bkcolor=\"#FFF3F5F8\">"
     "<HorizontalLayout name=\"monitor_caption\" height=\"28\" bkcolor=\"#FF1B4876\" />"
     "<HorizontalLayout inset=\"8,8,8,8\" childpadding=\"6\">"
-    "<MonitorList name=\"MonitorDeviceTree\" width=\"240\" bkcolor=\"#FFFFFFFF\" bordercolor=\"#FFB8C4D2\" bordersize=\"1\" />"
+    "<VerticalLayout width=\"240\" childpadding=\"6\">"
+    "<HorizontalLayout height=\"22\" childpadding=\"6\">"
+    "<Edit name=\"monitor_search_edit\" height=\"22\" textpadding=\"4,0,4,0\" textcolor=\"#FF1E2630\" bkcolor=\"#FFFFFFFF\""
+    " bordercolor=\"#FFB8C4D2\" bordersize=\"1\" tooltip=\"StrNum='90'\" />"
+    "<Button name=\"monitor_search_btn\" width=\"72\" height=\"22\" text=\"StrNum='10069'\" textcolor=\"#FF1E2630\""
+    " bkcolor=\"#FFE3EEFA\" bordercolor=\"#FFB8C4D2\" bordersize=\"1\" />"
+    "</HorizontalLayout>"
+    "<MonitorList name=\"MonitorDeviceTree\" bkcolor=\"#FF1B4876\" bordercolor=\"#FFB8C4D2\" bordersize=\"1\" />"
+    "</VerticalLayout>"
     "<HorizontalLayout name=\"MonitorBody\" bkcolor=\"#FF1E2630\" />"
     "</HorizontalLayout>"
     "</VerticalLayout></Window>";
@@ -54,6 +67,93 @@ CMonitorListUI* CMonitorWndBase::GetDevTree() {
     return c && std::strcmp(c->GetClass(), "CMonitorListUI") == 0 ? static_cast<CMonitorListUI*>(c) : nullptr;
 }
 
+TDevTreeEnv CMonitorWndBase::TreeEnv() {
+    TDevTreeEnv env;
+    env.owner = m_hWnd;
+    if (m_pServices) {
+        env.center = m_pServices->center;
+        env.global = m_pServices->global;
+        env.box = m_pServices->box;
+        env.web.enabled = m_pServices->webMode;
+    }
+    return env;
+}
+
+void CMonitorWndBase::BuildDevTree() {
+    ::BuildDevTree(GetDevTree(), TreeEnv(), &m_vecNvrNodes);
+}
+
+void CMonitorWndBase::DoDevTreeSearch() {
+    CControlUI* edit = m_PaintManager.FindControl("monitor_search_edit");
+    if (!edit) return;
+    ::DoDevTreeSearch(GetDevTree(), edit->GetText().GetData(), m_hWnd, TreeEnv());
+}
+
+LRESULT CMonitorWndBase::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (wParam == VK_ESCAPE) return 1;  // swallowed: a monitor window does not close on Escape
+    CControlUI* focus = m_PaintManager.GetFocus();
+    if (wParam == VK_RETURN && focus && focus->GetName() == "monitor_search_edit") {
+        DoDevTreeSearch();
+        return 1;
+    }
+    return 0;
+}
+
+LRESULT CMonitorWndBase::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    if (wParam != TIMER_ID_TREE_SEARCH) {
+        bHandled = FALSE;
+        return 0;
+    }
+    KillTimer(m_hWnd, TIMER_ID_TREE_SEARCH);
+    DoDevTreeSearch();
+    return 0;
+}
+
+LRESULT CMonitorWndBase::OnMenuCommand(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    bHandled = TRUE;
+    std::unique_ptr<ContextMenuParam> param(reinterpret_cast<ContextMenuParam*>(wParam));
+    if (!param) return 0;
+    const std::string name = param->szItemName;
+    CNcGlobal* global = m_pServices ? m_pServices->global : nullptr;
+    if (int sort = SortTypeOfMenuElement(name); sort >= 0) {
+        if (global) global->SetDevSortType(sort);
+        MonitorWndsApplyDevSortType(this, sort);
+    } else if (FindMenuLanguage(name)) {
+        ApplyMenuLanguage(name, global ? global->Profile() : nullptr);
+    } else if (name == "Help") {
+        OpenHelp(TreeEnv(), m_pServices ? m_pServices->programDir : "", m_pServices ? m_pServices->systemDir : "",
+                 CPaintManagerUI::GetLanguage());
+    } else if (name == "ExternalProgram") {
+        RunExternalProgram(TreeEnv(), global ? global->Profile() : nullptr);
+    }
+    return 0;
+}
+
+LRESULT CMonitorWndBase::OnMenuNotify(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    bHandled = TRUE;
+    std::unique_ptr<ContextMenuParam> param(reinterpret_cast<ContextMenuParam*>(wParam));
+    // Broadcasting to an NVR needs the sound switched on.
+    if (param && param->pSender && std::strcmp(param->szItemName, "monitor_list_nvr_broadcast") == 0) {
+        CNcGlobal* global = m_pServices ? m_pServices->global : nullptr;
+        param->pSender->SetEnabled(global && !global->GetAudioClose());
+    }
+    return 0;
+}
+
+bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
+    if (msg.sType == "bn_click" && msg.pSender && msg.pSender->GetName() == "monitor_search_btn") {
+        DoDevTreeSearch();
+        return true;
+    }
+    if (msg.sType != "monitor_nvr_item_click") return false;
+    auto* item = static_cast<CMonitorListItemUI*>(msg.pSender);
+    if (item->GetCommand() == "nvr_item_connect_or_disconnect") {
+        ConnectOrDisconnectNvr(this, msg);
+        return true;
+    }
+    return false;
+}
+
 LPCSTR CMonitorWndBase::GetSkinFile() {
     return kMonitorSkin;
 }
@@ -75,6 +175,15 @@ void CMonitorWndBase::ResetPaneRange(int first, int last, int refresh, int keepF
     }
     m_nFirstPane = first;
     m_nLastPane = last;
+}
+
+void MonitorWndsApplyDevSortType(CMonitorWndBase* asking, int sortType) {
+    if (!asking) return;
+    if (!asking->m_pRegistry || asking->m_pRegistry->monitorWnds.empty()) {
+        ApplyDevSortTypeTimers(asking->GetHWND(), sortType);
+        return;
+    }
+    for (CMonitorWndBase* w : asking->m_pRegistry->monitorWnds) ApplyDevSortTypeTimers(w->GetHWND(), sortType);
 }
 
 bool PlaceMonitorWndOnMonitor(CMonitorWndBase* wnd, int monitorIndex) {

@@ -15,6 +15,7 @@
 
 #include "media/recorder/rp_media_type.h"
 #include "media/recorder/rp_print.h"
+#include "media/transport/media_rcv.h"
 
 std::atomic<u32> g_dwRpDownRcvTimeout{200};
 std::atomic<u32> g_dwRpDownSndTimeout{2000};
@@ -66,6 +67,9 @@ CRpFtpRcv::~CRpFtpRcv()
 {
     m_bStopCalled = true;
     if (m_ackTask.joinable()) m_ackTask.join();
+    Release();
+    m_CVMedianetRcv.reset();
+    for (auto& r : m_CAMedianetRcv) r.reset();
     if (m_hWriter) File_Close(m_hWriter);
     m_hWriter = nullptr;
     if (m_hLocalSocket >= 0) close(m_hLocalSocket);
@@ -98,6 +102,13 @@ u16 CRpFtpRcv::Create(const TNetAddr& local, u32 ssid)
     m_tLocal = local;
     m_dwCurIndex = -1;
     m_dwCurSn = 0;
+    if (const u16 ret = CreateMediaRcv()) {
+        RpPrintf("[RpFtpRcv]media receivers not created:%d\n", ret);
+        close(m_hLocalSocket);
+        m_hLocalSocket = -1;
+        m_bClosed = true;
+        return ret;
+    }
     return 0;
 }
 
@@ -115,6 +126,7 @@ u16 CRpFtpRcv::StartFtpRcv(TFtpUdpRcvParam* p, u32 probeInterval)
     if (p->m_dwRcvBuf / 2000 > 1024) p->m_dwRcvBuf = 2048000;
     if (p->m_nSpeedLimit != -1 && p->m_nSpeedLimit < 20480) p->m_nSpeedLimit = 20480;
     std::lock_guard<std::recursive_mutex> g(m_hSemAckSync);
+    ResetTimeLine();
     m_tParam = *p;
     m_tParam.m_dwGran *= 1000;
     m_bEndCBCalled = false;
@@ -314,20 +326,12 @@ void CRpFtpRcv::RcvStreamProperty(const TFtpMsgHead& h, const u8* body, u32 len)
         ret = parsed;
         if (!ret) {
             m_atStream = entries;
-            for (const TFtpStreamProperty& e : m_atStream) {
-                TStreamProperty prop{};
-                ret = ConstructStreamProperty(&prop, e);
-                if (ret) {
-                    RpPrintf("[RpFtpRcv]stream %d media type %d skipped\n", e.m_byStreamID, e.m_byMediaType);
-                    continue;
-                }
-                ret = File_AddStream(&prop, m_hWriter);
-            }
-            // The file layer takes frames only after its header is set up.
-            if (!ret) ret = File_BeginWriting(m_hWriter);
+            ret = AddStreamInfoToFile();
         }
+    } else if (!ret && type == 2) {
+        ret = AddStreamInfoToFile();
     } else if (!ret) {
-        ret = 2041;  // RTP packet, PS and other downloads are not written here
+        ret = 2041;  // PS, MP4 and other downloads are not written
     }
     if (!ret) {
         m_dwLastPackSn = h.Sn;
@@ -341,16 +345,50 @@ void CRpFtpRcv::RcvStreamProperty(const TFtpMsgHead& h, const u8* body, u32 len)
 
 void CRpFtpRcv::RcvMediaInfo(const TFtpMsgHead& h, const u8* body, u32 len)
 {
-    std::vector<TFtpMediaInfo> m;
-    if (FtpGetMediaInfo(body, len, &m)) return;
     std::lock_guard<std::recursive_mutex> g(m_hSemAckSync);
-    if (!m_bMediaInfoRcved) {
+    const bool before = m_bMediaInfoRcved;
+    const u8 changed = CheckAndGetMediaInfo(body, len);
+    if (!before) {
         m_bMediaInfoRcved = true;
         SndDirect(MSG_TYPE_ACK, h.Sn, true);
         m_dwLastPackSn = h.Sn;
         return;
     }
-    SndAck(0, h.Sn);
+    if (!changed) {
+        SndAck(0, h.Sn);
+        return;
+    }
+    // Other streams: a new file; the sender's repeat, which then matches, is acknowledged.
+    ++m_wFileIndex;
+    for (bool& added : m_tRtp.m_abStreamAdded) added = false;
+    u16 ret = GenFileNameAndOpen();
+    if (!ret) ret = AddStreamInfoToFile();
+    if (ret) RpPrintf("[RpFtpRcv]new file for the changed streams failed:%d\n", ret);
+}
+
+u16 CRpFtpRcv::AddStreamInfoToFile()
+{
+    if (!m_hWriter) return 2004;
+    u16 ret = 0;
+    if (m_DownloadType == 2) {
+        TContentDescriptionProperty content{};
+        File_SetContentProperty(&content, m_hWriter);
+        ret = File_BeginWriting(m_hWriter);
+        if (!ret) ++m_wReqTimes;
+        return ret;
+    }
+    for (const TFtpStreamProperty& e : m_atStream) {
+        TStreamProperty prop{};
+        ret = ConstructStreamProperty(&prop, e);
+        if (ret) {
+            RpPrintf("[RpFtpRcv]stream %d media type %d skipped\n", e.m_byStreamID, e.m_byMediaType);
+            continue;
+        }
+        ret = File_AddStream(&prop, m_hWriter);
+    }
+    // The file layer takes frames only after its header is set up.
+    if (!ret) ret = File_BeginWriting(m_hWriter);
+    return ret;
 }
 
 u16 CRpFtpRcv::RcvData(const TFtpMsgHead& h, const u8* body, u32 len)
@@ -376,18 +414,25 @@ u16 CRpFtpRcv::RcvData(const TFtpMsgHead& h, const u8* body, u32 len)
         return 0;
     }
     if (len > kFtpMaxDataBody) return RPFTP_ERR_DATA;
+    TFtpUdpPacket packet{};
     if (h.MsgType == MSG_TYPE_UDP_PACKET) {
+        if (FtpGetUdpPacket(body, len, &packet)) return RPFTP_ERR_SHORT;
         m_emRcvStatus = RCV_STATUS_WAIT_FRAME_DATA;
         SndAck(0, sn);
         FlushAck();
+        slot.time = packet.m_qwTime;
+        slot.stream = packet.m_byStreamID;
+        body = packet.m_pPacket;
+        len = packet.m_dwLen;
     }
     slot.inUse = 1;
     slot.sn = sn;
     slot.size = len;
-    memcpy(slot.data, body, len);
+    if (len) memcpy(slot.data, body, len);
     if (sn > m_dwMaxSn) m_dwMaxSn = sn;
     u32 run = 0;
-    while (run < kFtpWindowSlots && m_ptBufPack[(static_cast<u32>(m_dwCurIndex) + run) % kFtpWindowSlots].inUse) ++run;
+    while (run < kFtpWindowSlots && SlotAt(run).inUse) ++run;
+    if (m_DownloadType == 2) run = RtpGroupLength(run);
     CleanBuff(run);
     if (m_ptBufPack.empty()) return 0;
     for (u32 s = m_dwCurSn; s < m_dwMaxSn; ++s) {
@@ -402,6 +447,12 @@ u16 CRpFtpRcv::RcvData(const TFtpMsgHead& h, const u8* body, u32 len)
 
 void CRpFtpRcv::CleanBuff(u32 count)
 {
+    if (m_DownloadType == 2) {
+        const u32 done = CleanRtpBuff(count);
+        m_dwCurSn += done;
+        m_dwCurIndex = static_cast<s32>((static_cast<u32>(m_dwCurIndex) + done) % kFtpWindowSlots);
+        return;
+    }
     if (!(m_DownloadType == 0 || m_DownloadType == 1 || m_DownloadType == 6)) return;
     u32 done = 0;
     for (; done < count; ++done) {
@@ -489,7 +540,8 @@ u16 CRpFtpRcv::NextFileName(char* out)
         else
             snprintf(out, 525, "%s%s-%d%s", path, base.c_str(), m_wFileIndex, add);
     } else {
-        const time_t t = static_cast<time_t>(m_tParam.m_dwStartTime);
+        const u32 start = m_tParam.m_dwStartTime + (m_wFileIndex ? m_tRtp.m_dwCurFileStartTime / 1000 : 0);
+        const time_t t = static_cast<time_t>(start);
         struct tm lt {};
         localtime_r(&t, &lt);
         snprintf(out, 525, "%s%s_%4d%02d%02d%02d%02d%02d%s", path, base.c_str(), lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday,
@@ -498,17 +550,25 @@ u16 CRpFtpRcv::NextFileName(char* out)
     return Exists(out) ? RPERR_FILE_EXIST : 0;
 }
 
-void CRpFtpRcv::StopFile()
+u16 CRpFtpRcv::StopFile()
 {
-    if (!m_hWriter) return;
+    if (!m_hWriter) {
+        RpPrintf("[RpFtpRcv]StopFile: no file open\n");
+        return 0;
+    }
     if (const u16 ret = File_EndWriting(m_hWriter)) RpPrintf("[RpFtpRcv]File_EndWriting:%d\n", ret);
-    if (const u16 ret = File_Close(m_hWriter)) RpPrintf("[RpFtpRcv]File_Close:%d\n", ret);
+    const u16 ret = File_Close(m_hWriter);
+    if (ret) RpPrintf("[RpFtpRcv]File_Close:%d\n", ret);
     m_hWriter = nullptr;
+    return ret;
 }
 
 u16 CRpFtpRcv::GenFileNameAndOpen()
 {
-    StopFile();
+    if (m_hWriter) {
+        FrameCallBackHandle(nullptr, 0, false, true);
+        StopFile();
+    }
     NextFileName(m_achFileName);
     if (Exists(m_achFileName)) {
         if (m_wReqTimes) return RPERR_FILE_EXIST;
@@ -584,6 +644,9 @@ void CRpFtpRcv::StopFtpRcv()
 {
     m_bStreamPropertyRcved = false;
     m_dwRcvPackTs_ms = 0;
+    m_tRtp.m_bVidFirst = false;
+    for (TFtpRtpState::TAudio& a : m_tRtp.m_atAudio) a.first = false;
+    m_bRecvKey = false;
     m_bStopCalled = true;
     // The acknowledgement task ends within one cycle; waiting for it replaces a fixed sleep.
     if (m_ackTask.joinable() && m_ackTask.get_id() != std::this_thread::get_id()) m_ackTask.join();
@@ -594,7 +657,11 @@ void CRpFtpRcv::StopFtpRcv()
 void CRpFtpRcv::EndWrite()
 {
     if (m_bClosed) return;
-    StopFile();
+    if (m_hWriter) {
+        FrameCallBackHandle(nullptr, 0, false, true);
+        StopFile();
+    }
+    m_bRecvKey = false;
     m_emRcvStatus = Rcv_STATUS_RCV_END;
     SndDirect(MSG_TYPE_SEND_DATA_END, m_dwLastRcvSn, false);
     m_bClosed = true;

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,7 +13,11 @@
 
 #include "media/record/file_facade.h"
 #include "media/recorder/ftp_msg.h"
+#include "media/recorder/ftp_rtp_state.h"
 #include "media/recorder/rp_types.h"
+
+class CVxvMediaRcv;
+struct TFrameHdr;
 
 typedef void (*PFRPFTPRCVCB)(u32 status, u32 ssid, u32 curTime, u32 userData);
 typedef void (*PFRPFTPFILECB)(u32 ssid, const char* name, u32 length);
@@ -55,12 +60,15 @@ enum : u32 {
     RCV_STATUS_PROBE = 13,
     RCV_DATA_TYPE = 14,
     RCV_STATUS_SERVER_REFUSE = 15,
+    RCV_STATUS_WRITE_FILE = 16,
 };
 
 // Settings of the download (defaults as given).
 extern std::atomic<u32> g_dwRpDownRcvTimeout;   // 200 ms
 extern std::atomic<u32> g_dwRpDownSndTimeout;   // 2000 ms
 extern std::atomic<u32> g_dwRpUdpCmdDropRatio;  // 0 %
+// Test switch: above 0, every media information announces three streams, two of them audio.
+extern std::atomic<int> g_n_rpftp_debug_2a;
 constexpr u32 MAX_NUM_RP_FTP_LOOP_SEND = 100;
 constexpr u32 kFtpWindowSlots = 2048;
 
@@ -80,6 +88,12 @@ public:
     void EndWrite();
     void CloseRcv();
     void StartAckTask();
+    // Frame callbacks of the media receivers of an RTP packet download (context: the receiver).
+    static void FrameCallBackVideo(TFrameHdr* frame, uintptr_t context);
+    static void FrameCallBackAduio0(TFrameHdr* frame, uintptr_t context);
+    static void FrameCallBackAduio1(TFrameHdr* frame, uintptr_t context);
+    // Takes one assembled frame onto the time line (frame null with flush: writes the list).
+    void FrameCallBackHandle(TFrameHdr* frame, u8 streamIdx, bool audio, bool flush);
 
     int Socket() const { return m_hLocalSocket; }
     u32 Ssid() const { return m_dwSsid; }
@@ -94,9 +108,13 @@ private:
         u32 asked = 0;
         u32 sn = 0;
         u32 size = 0;
+        u64 time = 0;   // RTP packet messages only
+        u8 stream = 0;  // RTP packet messages only
         u8 data[kFtpMaxDataBody];
     };
 
+    TSlot& SlotAt(u32 i) { return m_ptBufPack[(static_cast<u32>(m_dwCurIndex) + i) % kFtpWindowSlots]; }
+    const TSlot& SlotAt(u32 i) const { return m_ptBufPack[(static_cast<u32>(m_dwCurIndex) + i) % kFtpWindowSlots]; }
     u16 SendPack(const u8* data, u32 len);
     u16 SendReqPack();
     u16 SendProbePack();
@@ -111,10 +129,26 @@ private:
     u16 RcvData(const TFtpMsgHead& h, const u8* body, u32 len);
     void RcvRefuse();
     void CleanBuff(u32 count);
+    // RTP packet downloads.
+    u16 CreateMediaRcv();
+    void Release();
+    u32 RtpGroupLength(u32 run) const;
+    u32 CleanRtpBuff(u32 count);
+    u8 GetMedianetRecIndex(const TSlot& slot);
+    u8 CheckAndGetMediaInfo(const u8* body, u32 len);
+    void InsertFrameToListByTs(TFtpFrameNode&& node);
+    void WriteFromList(bool flush);
+    u32 IsCutFile(TFtpFrameNode& node);
+    void AddFileStream(const TFtpFrameNode& node);
+    u16 WriteRtpFrame(const TFtpFrameNode& node);
+    u16 AddStreamInfoToFile();
+    u16 StartFile(const char* name);
+    u16 CutAndStartNextFile();
+    void ResetTimeLine();
     u16 WriteFrameData(const u8* pack, u32 len, u32 sn);
     u16 GenFileNameAndOpen();
     u16 NextFileName(char* out);
-    void StopFile();
+    u16 StopFile();
     void AckTask();
 
     int m_hLocalSocket = -1;
@@ -160,4 +194,10 @@ private:
     u16 m_wFileIndex = 0;
 
     std::thread m_ackTask;
+
+    // RTP packet downloads: three media receivers assemble the frames (video, audio 0, 1).
+    std::unique_ptr<CVxvMediaRcv> m_CVMedianetRcv;
+    std::unique_ptr<CVxvMediaRcv> m_CAMedianetRcv[2];
+    TFtpRtpState m_tRtp;
+    bool m_bRecvKey = false;
 };

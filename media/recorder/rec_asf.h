@@ -95,6 +95,14 @@ public:
     void CmdProcess();
     u16 RecProcess(u64 now);
     u32 RecType() const { return m_RecordType; }
+    size_t Buffered() const { return m_cBuff.Buffered(); }
+    TStreamStatis Statis(int stream) const { return m_cBuff.Statis(stream); }
+    u32 RecorderId() const { return m_dwRecoderId; }
+    int RecAsfId() const { return m_nRecAsfId; }
+    CRecAsfMgr* Manager() const { return m_pcMgr; }
+    // The writer's information and statistics for the debug shell.
+    void PrintInfo(int slot) const;
+    void PrintStatis() const;
     const char* CurFileName() const { return m_achCurFile; }
 
 private:

@@ -61,6 +61,8 @@ u16 CStreamBuff::InputFrame(const TRecFrame& f)
     if (!m_bAudio && f.m_dwDuration && f.m_dwDuration != m_nFrameDuration) m_nFrameDuration = f.m_dwDuration;
     if (!m_bAudio) e.hdr.m_dwDuration = m_nFrameDuration;
     m_ring.push_back(std::move(e));
+    ++m_dwIn;
+    m_dwMaxUsed = std::max<u32>(m_dwMaxUsed, static_cast<u32>(m_ring.size()));
     return 0;
 }
 
@@ -78,6 +80,7 @@ u16 CStreamBuff::ReadFrame(TRecFrame& f, std::vector<u8>& out)
     if (m_ring.empty()) return RPCTRL_STREAM_EMPTY;
     TEntry e = std::move(m_ring.front());
     m_ring.pop_front();
+    ++m_dwOut;
     // After a gap in video frame numbers nothing is read until the next key frame.
     if (!m_bAudio && RpSysParam().m_bReadWaitKeyFrame) {
         if (m_bHaveReadId && e.hdr.m_dwFrameId != m_dwLastReadId + 1) m_bReadWaitKey = true;
@@ -195,16 +198,18 @@ u16 CRecBuff::GetFrame(TRecFrame& f, std::vector<u8>& out)
     u64 best = 0;
     bool all = true;
     bool any = false;
+    bool held[3] = {false, false, false};
+    u32 ssrcCount[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         const CStreamBuff& s = m_atStream[i];
         if (!s.Exists()) continue;
         any = true;
         u64 t = 0;
-        u32 count = 0;
-        if (!s.Peek(&t, &count)) {
+        if (!s.Peek(&t, &ssrcCount[i])) {
             all = false;
             continue;
         }
+        held[i] = true;
         if (candidate < 0 || t <= best) {  // on equal times the later stream wins
             candidate = i;
             best = t;
@@ -212,14 +217,47 @@ u16 CRecBuff::GetFrame(TRecFrame& f, std::vector<u8>& out)
         if (s.Used() > 2 * s.BuffNum() / 3) overFull = i;
     }
     if (!any || candidate < 0) return RPCTRL_RECASF_WAIT_FRAME;
+    // The frames of an older source leave first.
+    int choice = candidate;
+    for (int i = 1; i < 3; ++i) {
+        if (!held[i] || !held[i - 1]) continue;
+        if (ssrcCount[i] < ssrcCount[i - 1]) choice = i;
+        else if (ssrcCount[i - 1] < ssrcCount[i]) choice = i - 1;
+    }
+    if (choice != candidate) {
+        RpPrintf("[GetFrame]stream %d of source %u before stream %d of source %u\n", choice, ssrcCount[choice], candidate,
+                 ssrcCount[candidate]);
+        return Read(m_atStream[choice], f, out);
+    }
     CStreamBuff& c = m_atStream[candidate];
     if (!(all && c.Used() > 1)) {
         if (overFull < 0 || m_atStream[overFull].Span() <= 2 * m_dwBuffTime / 3) return RPCTRL_RECASF_WAIT_FRAME;
         if (overFull == candidate && c.m_bAudio) return RPCTRL_RECASF_WAIT_FRAME;
     }
-    const u16 ret = c.ReadFrame(f, out);
+    return Read(c, f, out);
+}
+
+u16 CRecBuff::Read(CStreamBuff& s, TRecFrame& f, std::vector<u8>& out)
+{
+    const u16 ret = s.ReadFrame(f, out);
     if (ret == 0) m_qwNowTime = f.m_qwTime;
     return ret;
+}
+
+size_t CRecBuff::Buffered() const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    size_t n = 0;
+    for (const CStreamBuff& s : m_atStream) n += s.Used();
+    return n;
+}
+
+TStreamStatis CRecBuff::Statis(int i) const
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    const CStreamBuff& s = m_atStream[i];
+    return {s.Exists(), s.BuffNum(), s.FrameDuration(), m_bWaitKey, s.LastWriteId(), s.InWaitKey(), s.LastReadId(),
+            s.m_dwMaxUsed, s.m_dwInLost, s.m_dwFull, s.m_dwLost, s.m_dwIn, s.m_dwOut};
 }
 
 u64 CStreamBuff::Span() const { return m_ring.empty() ? 0 : m_ring.back().hdr.m_qwTime - m_ring.front().hdr.m_qwTime; }

@@ -26,6 +26,17 @@ struct TRecFrame {
     u32 m_dwDataSize = 0;
 };
 
+// The counters of one stream's ring, as the debug commands print them.
+struct TStreamStatis {
+    bool init;
+    u32 buffNum, duration;
+    bool inWaitKey;
+    u32 inFrameId;
+    bool outWaitKey;
+    u32 outFrameId;
+    u32 maxUsed, inputLost, full, lost, in, out;
+};
+
 class CStreamBuff {
 public:
     u16 Create(bool audio, u32 buffTime, u32 frameDuration);
@@ -47,6 +58,11 @@ public:
     u64 m_qwPrevSsrc = ~0ull;
     u32 m_dwRtpSsrcCount = 0;
     u32 m_dwInLost = 0, m_dwFull = 0, m_dwLost = 0;
+    u32 m_dwIn = 0, m_dwOut = 0, m_dwMaxUsed = 0;
+    u32 FrameDuration() const { return m_nFrameDuration; }
+    bool InWaitKey() const { return m_bReadWaitKey; }
+    u32 LastWriteId() const { return m_dwLastWriteId; }
+    u32 LastReadId() const { return m_dwLastReadId; }
 
 private:
     struct TEntry {
@@ -75,9 +91,13 @@ public:
     u16 GetFrame(TRecFrame& frame, std::vector<u8>& out);
     void DiscardAll();
     u64 NowTime() const { return m_qwNowTime; }
+    // Frames held in all rings, and a copy of one stream's state (for the debug prints).
+    size_t Buffered() const;
+    TStreamStatis Statis(int i) const;
 
 private:
     u16 DecideTimeType(CStreamBuff& s, const TRecFrame& f);
+    u16 Read(CStreamBuff& s, TRecFrame& f, std::vector<u8>& out);
 
     mutable std::mutex m_lock;
     u32 m_dwBuffTime = 1500;

@@ -26,6 +26,8 @@ public:
     u16 Release();
     u16 StopNetRcvOnError();
     bool InUse() const { return !m_bFree; }
+    CRecAsf* Writer() const { return m_pcAsf.get(); }
+    const TRecNetRcvParam& NetParam() const { return m_tNetParam; }
     // The frame path of receiver i (also the entry of callers that receive the streams themselves).
     static void NetFrameRcvProc(TFrameHdr* frame, uintptr_t context);
     u16 InputFrame(u8 streamIdx, const TFrameHdr* frame);

@@ -157,6 +157,133 @@ public:
     virtual int GetSntpDns(uint8_t rec[256], uint32_t mode) = 0;
     virtual int GetKWTPcfg(uint8_t rec[88]) = 0;
     virtual int SetKWTPcfg(const uint8_t rec[88]) = 0;
+    // Storage records of the disk manager: RAID partition removal, partition capacity,
+    // space policies, disk and partition records (108 and 151 bytes), the backup query of
+    // the lite model (1,072 bytes sent, 2 bytes read back into the record).
+    virtual int RaidDelPtPrepare(const void* rec, uint32_t size) = 0;
+    virtual int GetPtCapacity(uint8_t partition) = 0;
+    virtual int SetSpacepolicy(uint32_t value) = 0;
+    virtual int ModifyDiskInfo(const uint8_t rec[108]) = 0;
+    virtual int ModifyPartition(const uint8_t rec[151], uint16_t value) = 0;
+    virtual int ModifyDiskSpacepolicy(uint8_t value) = 0;
+    virtual int QueryLiteBakup(uint8_t rec[1072]) = 0;
+    // The alarm-linkage notice handed over by the NVR's instance.
+    virtual int HandleAlarmLinkageNty(CNvrMsg* msg) = 0;
+    // Power, factory restore, upgrade and database transfer; all report to the windows.
+    virtual int CtrlPrimalSetting() = 0;
+    virtual int Shutdown(const uint8_t rec[74]) = 0;
+    virtual int ScrambleShutdownAuth(uint8_t rec[74]) = 0;
+    virtual int LoadFinish() = 0;
+    virtual int RecoverFactorySet(const uint8_t rec[8]) = 0;
+    virtual int RestoreMainDb() = 0;
+    virtual int FindUppkg() = 0;
+    virtual int GetVersion(const uint32_t* list, uint32_t count) = 0;
+    virtual int SysUpgRate(const uint32_t* list, uint32_t count) = 0;
+    virtual int CancelUp20(const uint32_t* list, uint32_t count) = 0;
+    virtual int Reboot() = 0;
+    virtual int Sleep() = 0;
+    virtual int WakeUp() = 0;
+    virtual int DvsUpdateFinsih20(const uint8_t rec[2]) = 0;
+    virtual int BeginUploadPkg() = 0;
+    virtual int BeginUploadPkg(uint32_t value) = 0;
+    virtual int BeginUploadPkgWait() = 0;
+    virtual int UploadProgress(uint32_t value) = 0;
+    virtual int DownPkg(const uint8_t* rec) = 0;   // 1,041 bytes
+    virtual int DownloadDb(const void* rec, uint32_t size) = 0;
+    virtual int DelAllBakDb() = 0;
+    virtual int UploadDb(const void* rec, uint32_t size) = 0;
+    virtual int GetPtmountDbPath(const void* rec, uint32_t size, uint16_t purpose) = 0;
+    // Status, hardware version, ping test, P2P status and QR code, tracking pictures.
+    virtual int IntelligentTrackingQuery(const uint8_t query[58], const uint32_t second[5]) = 0;
+    virtual int IntelligentTrackingMonitor(const uint8_t rec[58], uint8_t value) = 0;
+    virtual int IntelligentTrackingQueryImageDuery(uint32_t value, const char* text, uint8_t out[29]) = 0;
+    virtual int GetNvrStatus(uint8_t rec[42]) = 0;
+    virtual int GetNvrQRCode(void* buf, uint32_t size) = 0;
+    virtual int GetNvrQRCode(uint8_t rec[326]) = 0;
+    virtual int GetNvrQRCodeBMP(const uint8_t rec[4]) = 0;
+    virtual int GetNvrQRCodeBMP() = 0;
+    virtual int GetHardwareVersion(void* buf, uint16_t size) = 0;
+    virtual int PingDecet(const void* rec, uint32_t size) = 0;
+    virtual int StopPingDecet(const void* rec, uint32_t size) = 0;
+    virtual int Ping() = 0;
+    virtual int GetMonitorConnstat() = 0;
+    // iSCSI initiator, portals (1,072-byte entries) and targets (174-byte entries).
+    virtual int GetInitiatorName(uint8_t rec[64]) = 0;
+    virtual int ModifyInitiatorName(const uint8_t rec[64]) = 0;
+    virtual int GetPortalTable30() = 0;
+    virtual int RefreshPortalTable30() = 0;
+    virtual int AddTargetPortal(uint8_t rec[1072]) = 0;
+    virtual int DeleteTargetPortal(const uint8_t rec[1072]) = 0;
+    virtual int GetTargetsTable30() = 0;
+    virtual int RefreshTargetsTable30() = 0;
+    virtual int GetTargetsDetail(const uint8_t target[174], uint8_t out[206]) = 0;
+    virtual int TargetLogon(uint8_t rec[174]) = 0;
+    virtual int TargetLogout(uint8_t rec[174]) = 0;
+    // Local display outputs and the decoder models' outputs and codec parameters.
+    virtual int SetFullScreen30(uint8_t state) = 0;
+    virtual int SetSecshow30(uint8_t mode, const uint32_t values[4]) = 0;
+    virtual int GetOutputModeInfo30() = 0;
+    virtual int GetDisplayParamter() = 0;
+    virtual int SetDisplayParamter(void* rec, uint32_t size) = 0;
+    virtual int GetQ7XFDisplayEffect(uint8_t rec[26]) = 0;
+    virtual int SetQ7XFDisplayEffect(uint8_t rec[26]) = 0;
+    virtual int Q7XfGetOutputModeInfo() = 0;
+    virtual int GetQ7XFMpuChnStatus(uint8_t* buf) = 0;   // 1,155 bytes, 595 for older NVRs
+    virtual int SetQ7XFMpuStyle(uint32_t style) = 0;
+    virtual int GetQ8XFMpuStyle(uint8_t rec[2]) = 0;
+    virtual int SetQ8XFMpuStyle(uint8_t rec[2]) = 0;
+    virtual int StartRTSPDvs(uint8_t rec[327]) = 0;
+    virtual int StopRTSPDvs(uint8_t rec[327]) = 0;
+    virtual int GetHISIQ7XFDecFrame(uint8_t out[2]) = 0;
+    virtual int WaitQ7XFMpuStyle(uint8_t out[2]) = 0;
+    virtual int Q8XfGetOutputModeInfo(uint8_t output) = 0;
+    virtual int GetQ7XFSdDis(uint8_t* out) = 0;
+    virtual int SetQ7XFSdDis(uint8_t* rec) = 0;
+    virtual int SwitchChannel(const uint8_t rec[10]) = 0;
+    virtual int GetQ7XRetransParams() = 0;
+    virtual int SetQ7XRetransParams(const uint8_t* rec, uint32_t count) = 0;
+    virtual int GetQ7XAudioEncChnParams(uint8_t rec[6]) = 0;
+    virtual int GetQ7XAudioEncChnParamsEx(uint8_t rec[9]) = 0;
+    virtual int GetQ7XEncodecChnParams() = 0;
+    virtual int GetQ7XP2PStatus(uint8_t rec[1]) = 0;
+    virtual int SetQ7XEncodecChnParams(const uint8_t* rec, uint32_t count) = 0;
+    virtual int SetQ7XAudioEncChnParams(const uint8_t rec[6]) = 0;
+    virtual int SetQ7XAudioEncChnParamsEx(const uint8_t rec[9]) = 0;
+    virtual int GetQ7XAudioDecChnParams(uint8_t rec[2]) = 0;
+    virtual int GetQ8XFAudioDecChnParams(uint8_t rec[3]) = 0;
+    virtual int SetQ7XAudioDecChnParams(const uint8_t rec[2]) = 0;
+    virtual int SetQ8XFAudioDecChnParams(const uint8_t rec[3]) = 0;
+    virtual int GetQ7XFAudioChnStatus(void* buf, uint32_t size) = 0;
+    virtual int GetSecResAdaptive(uint8_t* out) = 0;
+    virtual int SetSecResAdaptive(uint8_t value) = 0;
+    // `buf` holds 64 entries of 65 bytes (16 for the 16-output decoders).
+    virtual int Q7XfGetVideoChnStatus(uint8_t* buf, uint32_t* count) = 0;
+    virtual int Q7XfGetVideoChnCount(uint32_t* count) = 0;
+    virtual int SetQ7XFVirtualChnCfg(uint8_t type, const void* data, uint16_t len, uint32_t* out) = 0;
+    virtual int GetQ7XF4KVirtualChnCfg(void* rec, uint16_t size) = 0;
+    // Channels, user-defined data (291-byte records), sensors, cut lines, frame rates,
+    // keyboard, mosaic area, virtual channels, the resource list and custom cycles.
+    virtual int GetEncChannelInfo() = 0;
+    virtual int SetEncChannelBaseInfo() = 0;
+    virtual int StopSerialPort() = 0;
+    virtual int GetUserDefineData(uint8_t rec[291]) = 0;
+    virtual int SaveUserDefineData(uint8_t rec[291]) = 0;
+    virtual int DeleteUserDefineData(uint8_t rec[291]) = 0;
+    virtual int GetSharpParam(uint8_t rec[291]) = 0;
+    virtual int GetSensorIOList(uint8_t rec[9292]) = 0;
+    virtual int GetCutLineParamSyn30(uint8_t rec[16]) = 0;
+    virtual int SetCutLine30(const uint8_t rec[16]) = 0;
+    virtual int ReduceVideoRate(const uint32_t rec[2]) = 0;
+    virtual int KeyBoardMsg(const void* data, uint32_t size) = 0;
+    virtual int SetVideoMosaicArea(const void* rec, uint32_t size) = 0;
+    virtual int SetVirtualChnCfg(uint8_t type, const void* data, uint16_t len, uint32_t* out, uint8_t* outByte) = 0;
+    // The data part goes into `data` (at most `size` bytes).
+    virtual int GetVirtualChnCfg(uint8_t* kind, void* data, uint32_t size, uint16_t* len) = 0;
+    virtual int GetVirtualChnCapability(void* buf, uint32_t size) = 0;
+    // `count` holds the room of `buf` in 14-byte entries and gets the entries copied.
+    virtual int GetPuResList(void* buf, uint16_t* count) = 0;
+    virtual int GetCustomCycCfg(uint8_t rec[562]) = 0;
+    virtual int SetCustomCycCfg(const uint8_t rec[562]) = 0;
 };
 
 // Record control, query, playback, download, backup, tags and synopsis tasks.

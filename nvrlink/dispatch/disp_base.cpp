@@ -81,6 +81,28 @@ int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uin
     return rc;
 }
 
+int CDispCore::WaitOnly(const char* who, void* out, uint32_t outSize) {
+    if (Closing()) return NCLIB_NOT_CONNECTED;
+    bool idle = false;
+    if (!m_bSynBusy.compare_exchange_strong(idle, true)) {
+        NcLogError("%s failed: m_pStructBuf NOT NULL!\n", who);
+        return NCLIB_ERROR;
+    }
+    m_pStructBuf = out;
+    m_dwStructSize = out ? outSize : 0;
+    Cfg()->ArmReply(out, out ? outSize : 0);
+    uint16_t result = NCLIB_WAIT_FAILED;
+    int rc = NCLIB_WAIT_FAILED;
+    if (m_pSelf->SemApplySyn() && Cfg()->TakeReply(nullptr, &result))
+        rc = result;
+    else
+        Cfg()->TakeReply(nullptr, nullptr);
+    m_pStructBuf = nullptr;
+    m_dwStructSize = 0;
+    m_bSynBusy = false;
+    return rc;
+}
+
 void CDispCore::SynResult(uint16_t result) {
     m_wSynResult = result;
     // Only a caller that still waits is woken; a late reply finds nobody and is dropped

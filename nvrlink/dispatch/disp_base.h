@@ -79,6 +79,9 @@ public:
     // dispatcher runs, 13 when the wait fails, else the handler's result.
     int Sync(const char* who, const TDispOpDef& op, const void* body, uint32_t len, void* out, uint32_t outSize,
              uint16_t value = 0);
+    // A synchronous call that sends nothing: registers `out` and waits for whatever reply
+    // releases it (13 when none does within the wait).
+    int WaitOnly(const char* who, void* out, uint32_t outSize);
     // The reply side of a synchronous request: ACK copies (size checked; with `atMost` a
     // body of any size, cut to the output), NACK gives `nackResult` (0: the NVR's error
     // code), time-out 1; then wakes the caller.

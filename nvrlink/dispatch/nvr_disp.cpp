@@ -2,7 +2,34 @@
 
 #include "nvrlink/dispatch/disp_names.h"
 
+#include <vector>
+
+namespace {
+
+template <class T>
+std::vector<T> Join(std::initializer_list<std::span<const T>> parts) {
+    std::vector<T> all;
+    for (std::span<const T> p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+}  // namespace
+
+// The operations and events of every domain in one table each; an event stands in one
+// domain's table only.
 std::span<const TDispOpDef> CNVRDisp::Ops() {
+    static const std::vector<TDispOpDef> all =
+        Join<TDispOpDef>({BaseOps(), StorageOps(), SystemOps(), StatusOps(), IscsiOps(), OutputOps(), DecoderOps(), ChannelOps()});
+    return all;
+}
+
+std::span<const CNVRDisp::Row> CNVRDisp::Events() {
+    static const std::vector<Row> all =
+        Join<Row>({BaseEvents(), StorageEvents(), SystemEvents(), StatusEvents(), IscsiEvents(), OutputEvents(), DecoderEvents(), ChannelEvents()});
+    return all;
+}
+
+std::span<const TDispOpDef> CNVRDisp::BaseOps() {
     static const TDispOpDef ops[] = {
         {"GetEthPrama", DISP_OP_WAITS, NCEV(NC_NVR_GET_ETH_PRAMA_REQ),
          {NCEV(NVR_NC_GET_ETH_PRAMA_ACK), NCEV(NVR_NC_GET_ETH_PRAMA_NACK)}},
@@ -42,6 +69,7 @@ std::span<const TDispOpDef> CNVRDisp::Ops() {
         {"GetHdStatus", DISP_OP_TRACKED, NCEV(NC_NVR_GET_HDSTATUS_REQ),
          {NCEV(NVR_NC_GET_HDSTATUS_ACK), NCEV(NVR_NC_GET_HDSTATUS_NACK)}},
         {"Reserved1", DISP_OP_NONE, 0, {0, 0}},
+        {"HandleAlarmLinkageNty", DISP_OP_NONE, 0, {0, 0}},
         {"GetAllRecordConfig", DISP_OP_TRACKED, NCEV(NC_NVR_GETALL_RECORD_CONFIG_REQ),
          {NCEV(NVR_NC_GETALL_RECORD_CONFIG_ACK), NCEV(NVR_NC_GETALL_RECORD_CONFIG_NACK)}},
         {"GetMouseSensitivity", DISP_OP_WAITS, NCEV(NC_NVR_GET_MOUSE_SENSITIVITY_REQ),
@@ -176,7 +204,7 @@ std::span<const TDispOpDef> CNVRDisp::Ops() {
     return ops;
 }
 
-std::span<const CNVRDisp::Row> CNVRDisp::Events() {
+std::span<const CNVRDisp::Row> CNVRDisp::BaseEvents() {
     static const Row rows[] = {
         {NCEV(NVR_NC_GET_ETH_PRAMA_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnFirst},
         {NCEV(NVR_NC_GET_ETH_PRAMA_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnFirst},
@@ -367,7 +395,6 @@ std::span<const CNVRDisp::Row> CNVRDisp::Events() {
         {NCEV(NVR_NC_REG_CMS_STATE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REG_CMS_STATE_NTY), nullptr},
         {NCEV(NVR_NC_GB_REG_CM_STATE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GB_REG_CM_STATE_NTY), &CNVRDisp::OnGbRegState},
         {NCEV(NVR20_NC_SET_LOCKINFO_USERINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_Q7XF_LOCKINFO_USERINFO_NTY), nullptr},
-        {NCEV(NVR_NC_CHANGED_HDSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GET_DISK_TAB_RES), &CNVRDisp::OnHdStatus},
         {NCEV(NVR_NC_ERROR_INFO_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
         {NCEV(NVR_NC_GBSPACE_FULL_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GBSPACE_FULL_NTY), &CNVRDisp::OnGbSpaceFull},
         {NCEV(NVR_NVR_STOPREC_TEST_REQ), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_TIMER), &CNVRDisp::OnNvrTimer},

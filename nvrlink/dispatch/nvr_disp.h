@@ -4,6 +4,7 @@
 #define NVRLINK_DISPATCH_NVR_DISP_H
 
 #include <atomic>
+#include <span>
 #include <vector>
 
 #include "nvrlink/dispatch/disp_base.h"
@@ -105,6 +106,120 @@ public:
     int GetSntpDns(uint8_t rec[256], uint32_t mode) override;
     int GetKWTPcfg(uint8_t rec[88]) override;
     int SetKWTPcfg(const uint8_t rec[88]) override;
+    int RaidDelPtPrepare(const void* rec, uint32_t size) override;
+    int GetPtCapacity(uint8_t partition) override;
+    int SetSpacepolicy(uint32_t value) override;
+    int ModifyDiskInfo(const uint8_t rec[108]) override;
+    int ModifyPartition(const uint8_t rec[151], uint16_t value) override;
+    int ModifyDiskSpacepolicy(uint8_t value) override;
+    int QueryLiteBakup(uint8_t rec[1072]) override;
+    int HandleAlarmLinkageNty(CNvrMsg* msg) override;
+    int CtrlPrimalSetting() override;
+    int Shutdown(const uint8_t rec[74]) override;
+    int ScrambleShutdownAuth(uint8_t rec[74]) override;
+    int LoadFinish() override;
+    int RecoverFactorySet(const uint8_t rec[8]) override;
+    int RestoreMainDb() override;
+    int FindUppkg() override;
+    int GetVersion(const uint32_t* list, uint32_t count) override;
+    int SysUpgRate(const uint32_t* list, uint32_t count) override;
+    int CancelUp20(const uint32_t* list, uint32_t count) override;
+    int Reboot() override;
+    int Sleep() override;
+    int WakeUp() override;
+    int DvsUpdateFinsih20(const uint8_t rec[2]) override;
+    int BeginUploadPkg() override;
+    int BeginUploadPkg(uint32_t value) override;
+    int BeginUploadPkgWait() override;
+    int UploadProgress(uint32_t value) override;
+    int DownPkg(const uint8_t* rec) override;
+    int DownloadDb(const void* rec, uint32_t size) override;
+    int DelAllBakDb() override;
+    int UploadDb(const void* rec, uint32_t size) override;
+    int GetPtmountDbPath(const void* rec, uint32_t size, uint16_t purpose) override;
+    int IntelligentTrackingQuery(const uint8_t query[58], const uint32_t second[5]) override;
+    int IntelligentTrackingMonitor(const uint8_t rec[58], uint8_t value) override;
+    int IntelligentTrackingQueryImageDuery(uint32_t value, const char* text, uint8_t out[29]) override;
+    int GetNvrStatus(uint8_t rec[42]) override;
+    int GetNvrQRCode(void* buf, uint32_t size) override;
+    int GetNvrQRCode(uint8_t rec[326]) override;
+    int GetNvrQRCodeBMP(const uint8_t rec[4]) override;
+    int GetNvrQRCodeBMP() override;
+    int GetHardwareVersion(void* buf, uint16_t size) override;
+    int PingDecet(const void* rec, uint32_t size) override;
+    int StopPingDecet(const void* rec, uint32_t size) override;
+    int Ping() override;
+    int GetMonitorConnstat() override;
+    int GetInitiatorName(uint8_t rec[64]) override;
+    int ModifyInitiatorName(const uint8_t rec[64]) override;
+    int GetPortalTable30() override;
+    int RefreshPortalTable30() override;
+    int AddTargetPortal(uint8_t rec[1072]) override;
+    int DeleteTargetPortal(const uint8_t rec[1072]) override;
+    int GetTargetsTable30() override;
+    int RefreshTargetsTable30() override;
+    int GetTargetsDetail(const uint8_t target[174], uint8_t out[206]) override;
+    int TargetLogon(uint8_t rec[174]) override;
+    int TargetLogout(uint8_t rec[174]) override;
+    int SetFullScreen30(uint8_t state) override;
+    int SetSecshow30(uint8_t mode, const uint32_t values[4]) override;
+    int GetOutputModeInfo30() override;
+    int GetDisplayParamter() override;
+    int SetDisplayParamter(void* rec, uint32_t size) override;
+    int GetQ7XFDisplayEffect(uint8_t rec[26]) override;
+    int SetQ7XFDisplayEffect(uint8_t rec[26]) override;
+    int Q7XfGetOutputModeInfo() override;
+    int GetQ7XFMpuChnStatus(uint8_t* buf) override;
+    int SetQ7XFMpuStyle(uint32_t style) override;
+    int GetQ8XFMpuStyle(uint8_t rec[2]) override;
+    int SetQ8XFMpuStyle(uint8_t rec[2]) override;
+    int StartRTSPDvs(uint8_t rec[327]) override;
+    int StopRTSPDvs(uint8_t rec[327]) override;
+    int GetHISIQ7XFDecFrame(uint8_t out[2]) override;
+    int WaitQ7XFMpuStyle(uint8_t out[2]) override;
+    int Q8XfGetOutputModeInfo(uint8_t output) override;
+    int GetQ7XFSdDis(uint8_t* out) override;
+    int SetQ7XFSdDis(uint8_t* rec) override;
+    int SwitchChannel(const uint8_t rec[10]) override;
+    int GetQ7XRetransParams() override;
+    int SetQ7XRetransParams(const uint8_t* rec, uint32_t count) override;
+    int GetQ7XAudioEncChnParams(uint8_t rec[6]) override;
+    int GetQ7XAudioEncChnParamsEx(uint8_t rec[9]) override;
+    int GetQ7XEncodecChnParams() override;
+    int GetQ7XP2PStatus(uint8_t rec[1]) override;
+    int SetQ7XEncodecChnParams(const uint8_t* rec, uint32_t count) override;
+    int SetQ7XAudioEncChnParams(const uint8_t rec[6]) override;
+    int SetQ7XAudioEncChnParamsEx(const uint8_t rec[9]) override;
+    int GetQ7XAudioDecChnParams(uint8_t rec[2]) override;
+    int GetQ8XFAudioDecChnParams(uint8_t rec[3]) override;
+    int SetQ7XAudioDecChnParams(const uint8_t rec[2]) override;
+    int SetQ8XFAudioDecChnParams(const uint8_t rec[3]) override;
+    int GetQ7XFAudioChnStatus(void* buf, uint32_t size) override;
+    int GetSecResAdaptive(uint8_t* out) override;
+    int SetSecResAdaptive(uint8_t value) override;
+    int Q7XfGetVideoChnStatus(uint8_t* buf, uint32_t* count) override;
+    int Q7XfGetVideoChnCount(uint32_t* count) override;
+    int SetQ7XFVirtualChnCfg(uint8_t type, const void* data, uint16_t len, uint32_t* out) override;
+    int GetQ7XF4KVirtualChnCfg(void* rec, uint16_t size) override;
+    int GetEncChannelInfo() override;
+    int SetEncChannelBaseInfo() override;
+    int StopSerialPort() override;
+    int GetUserDefineData(uint8_t rec[291]) override;
+    int SaveUserDefineData(uint8_t rec[291]) override;
+    int DeleteUserDefineData(uint8_t rec[291]) override;
+    int GetSharpParam(uint8_t rec[291]) override;
+    int GetSensorIOList(uint8_t rec[9292]) override;
+    int GetCutLineParamSyn30(uint8_t rec[16]) override;
+    int SetCutLine30(const uint8_t rec[16]) override;
+    int ReduceVideoRate(const uint32_t rec[2]) override;
+    int KeyBoardMsg(const void* data, uint32_t size) override;
+    int SetVideoMosaicArea(const void* rec, uint32_t size) override;
+    int SetVirtualChnCfg(uint8_t type, const void* data, uint16_t len, uint32_t* out, uint8_t* outByte) override;
+    int GetVirtualChnCfg(uint8_t* kind, void* data, uint32_t size, uint16_t* len) override;
+    int GetVirtualChnCapability(void* buf, uint32_t size) override;
+    int GetPuResList(void* buf, uint16_t* count) override;
+    int GetCustomCycCfg(uint8_t rec[562]) override;
+    int SetCustomCycCfg(const uint8_t rec[562]) override;
 
     using Row = TDispEvDef<CNVRDisp>;
     // Copy rules of the synchronous replies: exact size, exact size or 10, at most the
@@ -161,6 +276,76 @@ public:
     void OnAlarmDataNty(const Row& row, const TDispMsg& msg);
     void OnAlarmData20Nty(const Row& row, const TDispMsg& msg);
 
+    // Shared forms: posted with result 0, 51 or 1 and lParam 0; sent with the body and
+    // result 0 or 51 (time-out posted with 1); sent with the body and result 51; sent
+    // with the body and the notification's result word as result; ACK posted with the
+    // caller value as lParam; posted with the result word as lParam.
+    void OnPosted3(const Row& row, const TDispMsg& msg);
+    void OnSent3(const Row& row, const TDispMsg& msg);
+    void OnSent51(const Row& row, const TDispMsg& msg);
+    void OnSentWithWord(const Row& row, const TDispMsg& msg);
+    void OnAckValue(const Row& row, const TDispMsg& msg);
+    void OnPostedWord(const Row& row, const TDispMsg& msg);
+    // Storage.
+    void OnDelPtPrepare(const Row& row, const TDispMsg& msg);
+    void OnPtCapacity(const Row& row, const TDispMsg& msg);
+    void OnModifyPartition(const Row& row, const TDispMsg& msg);
+    void OnDiskInfoNty(const Row& row, const TDispMsg& msg);
+    void OnHdStatusNty(const Row& row, const TDispMsg& msg);
+    void OnPartTableNty(const Row& row, const TDispMsg& msg);
+    void OnPartInfoNty(const Row& row, const TDispMsg& msg);
+    void OnActiveWait(const Row& row, const TDispMsg& msg);
+    // Power, upgrade and database.
+    void OnMspUpgrade(const Row& row, const TDispMsg& msg);
+    void OnBeginUpload(const Row& row, const TDispMsg& msg);
+    void OnUploadNty(const Row& row, const TDispMsg& msg);
+    void OnUpdateState(const Row& row, const TDispMsg& msg);
+    void OnDownPkg(const Row& row, const TDispMsg& msg);
+    void OnDownPkgProgress(const Row& row, const TDispMsg& msg);
+    void OnDbPath(const Row& row, const TDispMsg& msg);
+    void OnServiceInit(const Row& row, const TDispMsg& msg);
+    // Status, ping, P2P and tracking pictures.
+    void OnTrackQuery(const Row& row, const TDispMsg& msg);
+    void OnTrackProgress(const Row& row, const TDispMsg& msg);
+    void OnTrackResult(const Row& row, const TDispMsg& msg);
+    void OnTrackMonitor(const Row& row, const TDispMsg& msg);
+    void OnTrackMonitorNty(const Row& row, const TDispMsg& msg);
+    void OnP2PStatus(const Row& row, const TDispMsg& msg);
+    void OnQRCodeBmp(const Row& row, const TDispMsg& msg);
+    void OnPingStat(const Row& row, const TDispMsg& msg);
+    void OnMonitorConnstat(const Row& row, const TDispMsg& msg);
+    void OnMulP2P(const Row& row, const TDispMsg& msg);
+    // iSCSI lists.
+    void OnPortalList(const Row& row, const TDispMsg& msg);
+    void OnTargetList(const Row& row, const TDispMsg& msg);
+    // Outputs and decoder models.
+    void OnFullScreen(const Row& row, const TDispMsg& msg);
+    void OnSecShow(const Row& row, const TDispMsg& msg);
+    void OnDisplayParam(const Row& row, const TDispMsg& msg);
+    void OnMainScrMode(const Row& row, const TDispMsg& msg);
+    void OnAuxScrMode(const Row& row, const TDispMsg& msg);
+    void OnQ7xOutputMode(const Row& row, const TDispMsg& msg);
+    void OnQ8xOutputMode(const Row& row, const TDispMsg& msg);
+    void OnExactTimeoutPost(const Row& row, const TDispMsg& msg);
+    void OnFirstTimeoutPost(const Row& row, const TDispMsg& msg);
+    void OnSdDisSet(const Row& row, const TDispMsg& msg);
+    void OnRetrans(const Row& row, const TDispMsg& msg);
+    void OnRetransNty(const Row& row, const TDispMsg& msg);
+    void OnEchoSize(const Row& row, const TDispMsg& msg);
+    void OnBaseParams(const Row& row, const TDispMsg& msg);
+    void OnAudioChnStatus(const Row& row, const TDispMsg& msg);
+    void OnSecResGet(const Row& row, const TDispMsg& msg);
+    void OnVideoChnStatus(const Row& row, const TDispMsg& msg);
+    void OnQ7xVirtualSet(const Row& row, const TDispMsg& msg);
+    // Channels, cut lines, virtual channels and the resource list.
+    void OnCutLineSet(const Row& row, const TDispMsg& msg);
+    void OnNack10(const Row& row, const TDispMsg& msg);
+    void OnReduceRate(const Row& row, const TDispMsg& msg);
+    void OnVirtualSet(const Row& row, const TDispMsg& msg);
+    void OnVirtualGet(const Row& row, const TDispMsg& msg);
+    void OnVirtualCap(const Row& row, const TDispMsg& msg);
+    void OnPuResList(const Row& row, const TDispMsg& msg);
+
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();
 
@@ -182,10 +367,38 @@ private:
     static bool SvrAlarmTypeFits(const uint8_t* rec, bool schedule);
     int SyncVal(const char* op, const void* body, uint32_t len, void* out, uint32_t outSize, uint16_t value = 0);
 
+    // Tables of the domains kept in their own files, joined by Ops() and Events().
+    static std::span<const TDispOpDef> StorageOps();
+    static std::span<const Row> StorageEvents();
+    static std::span<const TDispOpDef> SystemOps();
+    static std::span<const Row> SystemEvents();
+    static std::span<const TDispOpDef> StatusOps();
+    static std::span<const Row> StatusEvents();
+    static std::span<const TDispOpDef> IscsiOps();
+    static std::span<const Row> IscsiEvents();
+    static std::span<const TDispOpDef> OutputOps();
+    static std::span<const Row> OutputEvents();
+    static std::span<const TDispOpDef> DecoderOps();
+    static std::span<const Row> DecoderEvents();
+    static std::span<const TDispOpDef> ChannelOps();
+    static std::span<const Row> ChannelEvents();
+    static std::span<const TDispOpDef> BaseOps();
+    static std::span<const Row> BaseEvents();
+    // 0 for the 16-output decoder family, 1 for the 64-output one, -1 for other NVRs.
+    int DecoderFamily() const;
+    // A posted request refused while a synchronous call runs (51, with `who`'s log line).
+    bool SyncBusy(const char* who) const;
+    // A synchronous call that sends nothing and waits for a release.
+    int WaitOnly(const char* who, uint8_t out[2]);
+
     // Sizes of the server-alarm read in progress (record, schedule) and the reply's length.
     std::atomic<uint32_t> m_dwAlarmRec{0}, m_dwAlarmSched{0}, m_dwAlarmGot{0};
     // Length of the body a set request sent, for the ACK's echo check.
     std::atomic<uint32_t> m_dwSetLen{0};
+    // The video-channel status read in progress: 1 the list form, 2 the count form.
+    std::atomic<uint32_t> m_dwVideoChnForm{0};
+    // Room of the resource-list read in progress, in entries.
+    std::atomic<uint32_t> m_dwStructSize2{0};
 };
 
 #endif

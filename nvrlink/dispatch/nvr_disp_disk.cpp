@@ -16,6 +16,8 @@ constexpr uint32_t kDiskRec = 108, kPartRec = 151, kSmartRec = 108;
 constexpr uint32_t kMaxCreateValues = 6;
 constexpr uint32_t kPartFailCode = 42008;
 constexpr uint8_t kRaidInitUnknown = 200;
+// The lite model's backup query: the record's first 1,072 bytes out, 2 bytes back.
+constexpr uint32_t kLiteBackupQuery = 1072, kLiteBackupReply = 2;
 
 // The 4-byte disk operation result: code, then a second word.
 std::vector<uint8_t> DiskOpResult(uint16_t code, uint16_t second) {
@@ -194,4 +196,149 @@ void CNVRDisp::DiskOpReply(const Row& row, const TDispMsg& msg, const std::vecto
         return;
     }
     m_cCore.Send(row.wWm, NCLIB_OK, ackRec.data(), (uint32_t)ackRec.size(), msg);
+}
+
+// ---- disk and partition records, space policies, the lite model's backup query ----
+
+std::span<const TDispOpDef> CNVRDisp::StorageOps() {
+    static const TDispOpDef ops[] = {
+        {"RaidDelPtPrepare", DISP_OP_TRACKED, NCEV(NC_NVR_RAID_DELPT_PREPARE_REQ),
+         {NCEV(NVR_NC_RAID_DELPT_PREPARE_ACK), NCEV(NVR_NC_RAID_DELPT_PREPARE_NACK)}},
+        {"GetPtCapacity", DISP_OP_TRACKED, NCEV(NC_NVR_GET_PTCAPACITY_REQ),
+         {NCEV(NVR_NC_GET_PTCAPACITY_ACK), NCEV(NVR_NC_GET_PTCAPACITY_NACK)}},
+        {"SetSpacepolicy", DISP_OP_TRACKED, NCEV(NC_NVR_SET_SPACEPOLICY_REQ),
+         {NCEV(NVR_NC_SET_SPACEPOLICY_ACK), NCEV(NVR_NC_SET_SPACEPOLICY_NACK)}},
+        {"ModifyDiskInfo", DISP_OP_TRACKED, NCEV(NC_NVR_MODIFY_DISKINFO_REQ),
+         {NCEV(NVR_NC_MODIFY_DISKINFO_ACK), NCEV(NVR_NC_MODIFY_DISKINFO_NACK)}},
+        {"ModifyPartition", DISP_OP_TRACKED, NCEV(NC_NVR_MODIFY_PARTITION_REQ),
+         {NCEV(NVR_NC_MODIFY_PARTITION_ACK), NCEV(NVR_NC_MODIFY_PARTITION_NACK)}},
+        {"ModifyDiskSpacepolicy", DISP_OP_TRACKED, NCEV(NC_NVR_MODIFY_DISKSPACEPOLICY_REQ),
+         {NCEV(NVR_NC_MODIFY_DISKSPACEPOLICY_ACK), NCEV(NVR_NC_MODIFY_DISKSPACEPOLICY_NACK)}},
+        {"QueryLiteBakup", DISP_OP_WAITS, NCEV(NC_NVR_LITE_QUERY_BAKUP_REQ),
+         {NCEV(NVR_NC_LITE_QUERY_BAKUP_ACK), NCEV(NVR_NC_LITE_QUERY_BAKUP_NACK)}},
+    };
+    return ops;
+}
+
+std::span<const CNVRDisp::Row> CNVRDisp::StorageEvents() {
+    static const Row rows[] = {
+        {NCEV(NVR_NC_RAID_DELPT_PREPARE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_DEL_DLV), &CNVRDisp::OnDelPtPrepare},
+        {NCEV(NVR_NC_RAID_DELPT_PREPARE_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_DEL_DLV), &CNVRDisp::OnDelPtPrepare},
+        {NCEV(NVR_NC_GET_PTCAPACITY_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_PTCAPACITY_RES), &CNVRDisp::OnPtCapacity},
+        {NCEV(NVR_NC_GET_PTCAPACITY_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_GET_PTCAPACITY_RES), &CNVRDisp::OnPtCapacity},
+        {NCEV(NVR_NC_SET_SPACEPOLICY_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_DISK_TACTICS_RES), &CNVRDisp::OnPosted3},
+        {NCEV(NVR_NC_SET_SPACEPOLICY_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_DISK_TACTICS_RES), &CNVRDisp::OnPosted3},
+        {NCEV(NVR_NC_MODIFY_DISKINFO_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_MOD_DISK_RES), &CNVRDisp::OnSent3},
+        {NCEV(NVR_NC_MODIFY_DISKINFO_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_MOD_DISK_RES), &CNVRDisp::OnSent3},
+        {NCEV(NVR_NC_MODIFY_PARTITION_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_MODIFY_PARTITION_RES), &CNVRDisp::OnModifyPartition},
+        {NCEV(NVR_NC_MODIFY_PARTITION_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_MODIFY_PARTITION_RES), &CNVRDisp::OnModifyPartition},
+        {NCEV(NVR_NC_MODIFY_DISKSPACEPOLICY_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_CHA_DISK_SPA_STA_RES), &CNVRDisp::OnSent3},
+        {NCEV(NVR_NC_MODIFY_DISKSPACEPOLICY_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_CHA_DISK_SPA_STA_RES), &CNVRDisp::OnSent3},
+        {NCEV(NVR_NC_LITE_QUERY_BAKUP_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnFirst},
+        {NCEV(NVR_NC_LITE_QUERY_BAKUP_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnFirst},
+        {NCEV(NVR_NC_CHANGED_DISKINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MOD_DISK_INFO_NTY), &CNVRDisp::OnDiskInfoNty},
+        {NCEV(NVR_NC_CHANGED_HDSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MOD_DISK_TAB_NTY), &CNVRDisp::OnHdStatusNty},
+        {NCEV(NVR_NC_CHANGED_PARTITIONTABLE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_PAT_CHA_NTY), &CNVRDisp::OnPartTableNty},
+        {NCEV(NVR_NC_CHANGED_PARTITIONINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_PAT_INFO_CHA_NTY), &CNVRDisp::OnPartInfoNty},
+        {NCEV(NVR_NC_DISK_INFO_REPEAT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_DISK_INFO_REPEAT_NTY), &CNVRDisp::OnSentWithWord},
+        {NCEV(NVR_NC_ACTIVE_WAIT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ACTIVE_WAIT_NTY), &CNVRDisp::OnActiveWait},
+        {NCEV(NVR_NC_CREATE_PTSUCCESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_CRE_DISK_PAR_SUC_NTY), nullptr},
+        {NCEV(NVR_NC_CREATE_PTFAIL_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_CRE_DISK_PAR_FAIL_NTY), nullptr},
+    };
+    return rows;
+}
+
+int CNVRDisp::RaidDelPtPrepare(const void* rec, uint32_t size) {
+    if (!rec && size) return NCLIB_FAIL;
+    return Request("RaidDelPtPrepare", rec, size);
+}
+
+void CNVRDisp::OnDelPtPrepare(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK)
+        m_cCore.Post(row.wWm, NCLIB_OK, msg.Byte(0), msg);
+    else
+        Common(row, msg);
+}
+
+int CNVRDisp::GetPtCapacity(uint8_t partition) { return Request("GetPtCapacity", &partition, 1); }
+
+void CNVRDisp::OnPtCapacity(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    } else if (row.eKind == DISP_EV_NACK) {
+        m_cCore.Post(row.wWm, NCLIB_ERROR, 0, msg);
+    } else {
+        if (m_cCore.Data()) m_cCore.Data()->UpdatePartitionCapacity(msg.pBody, msg.dwLen);
+        m_cCore.Post(row.wWm, NCLIB_OK, msg.Byte(0), msg);
+    }
+}
+
+// The value does not travel: the request has no body.
+int CNVRDisp::SetSpacepolicy(uint32_t) { return Request("SetSpacepolicy", nullptr, 0); }
+
+int CNVRDisp::ModifyDiskInfo(const uint8_t rec[108]) {
+    if (!rec) return NCLIB_FAIL;
+    return Request("ModifyDiskInfo", rec, kDiskRec);
+}
+
+int CNVRDisp::ModifyPartition(const uint8_t rec[151], uint16_t value) {
+    if (!rec) return NCLIB_FAIL;
+    return Request("ModifyPartition", rec, kPartRec, value);
+}
+
+void CNVRDisp::OnModifyPartition(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, msg.wValue, msg);
+    } else if (row.eKind == DISP_EV_NACK) {
+        const std::vector<uint8_t> rec = DiskOpResult(msg.wResult, msg.wValue);
+        m_cCore.Send(row.wWm, NCLIB_ERROR, rec.data(), (uint32_t)rec.size(), msg);
+    } else {
+        const std::vector<uint8_t> rec = WithValue(msg, kPartRec);
+        m_cCore.Send(row.wWm, NCLIB_OK, rec.data(), (uint32_t)rec.size(), msg);
+    }
+}
+
+int CNVRDisp::ModifyDiskSpacepolicy(uint8_t value) { return Request("ModifyDiskSpacepolicy", &value, 1); }
+
+int CNVRDisp::QueryLiteBakup(uint8_t rec[1072]) {
+    if (!rec) return NCLIB_FAIL;
+    std::vector<uint8_t> body(rec, rec + kLiteBackupQuery);
+    return SyncVal("QueryLiteBakup", body.data(), kLiteBackupQuery, rec, kLiteBackupReply);
+}
+
+// ---- notifications that keep the cache's disk and partition tables ----
+
+void CNVRDisp::OnDiskInfoNty(const Row& row, const TDispMsg& msg) {
+    // A body shorter than a disk record would leave part of the cached entry stale.
+    if (msg.dwLen >= kDiskRec && m_cCore.Data())
+        m_cCore.Data()->UpdateDiskInfo(msg.pBody);
+    else if (msg.dwLen < kDiskRec)
+        NcLogError("[CNVRDisp]disk information of %u bytes, not kept\n", msg.dwLen);
+    m_cCore.Post(row.wWm, NCLIB_OK, msg.Byte(0), msg);
+}
+
+void CNVRDisp::OnHdStatusNty(const Row& row, const TDispMsg& msg) {
+    if (m_cCore.Data()) m_cCore.Data()->SetDiskTable(msg.pBody, msg.dwLen);
+    m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+}
+
+void CNVRDisp::OnPartTableNty(const Row& row, const TDispMsg& msg) {
+    if (m_cCore.Data()) m_cCore.Data()->SetPartitionTable(msg.pBody, msg.dwLen);
+    m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+}
+
+void CNVRDisp::OnPartInfoNty(const Row& row, const TDispMsg& msg) {
+    if (msg.dwLen >= kPartRec && m_cCore.Data())
+        m_cCore.Data()->UpdatePartitionInfo(msg.pBody);
+    else if (msg.dwLen < kPartRec)
+        NcLogError("[CNVRDisp]partition information of %u bytes, not kept\n", msg.dwLen);
+    m_cCore.Post(row.wWm, NCLIB_OK, 0, msg);
+}
+
+void CNVRDisp::OnActiveWait(const Row& row, const TDispMsg& msg) {
+    // u16 body length, then the body.
+    std::vector<uint8_t> rec(2 + msg.dwLen);
+    NvrPutU16(rec.data(), (uint16_t)msg.dwLen);
+    if (msg.dwLen) std::memcpy(rec.data() + 2, msg.pBody, msg.dwLen);
+    m_cCore.Send(row.wWm, msg.wResult, rec.data(), (uint32_t)rec.size(), msg);
 }

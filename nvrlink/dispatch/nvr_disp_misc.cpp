@@ -1,6 +1,7 @@
 // The NVR dispatcher's operations that are no request to the NVR (the reserved entry and
 // the NVR timer), its own notifications, and the disk, partition, record-configuration
 // and cut-line queries whose answers go to the windows.
+#include "nvrlink/core/nc_dec_output.h"
 #include "nvrlink/core/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_defs.h"
@@ -79,4 +80,56 @@ void CNVRDisp::OnGetCutLine(const Row& row, const TDispMsg& msg) {
         m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
     else
         m_cCore.Post(row.wWm, row.eKind == DISP_EV_ACK ? NCLIB_OK : NCLIB_ERROR, msg.wValue, msg);
+}
+
+// ---- reply forms several domains share ----
+
+void CNVRDisp::OnPosted3(const Row& row, const TDispMsg& msg) {
+    const uint32_t result = msg.IsTimeout() ? NCLIB_TIMEOUT : row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_OK;
+    m_cCore.Post(row.wWm, result, 0, msg);
+}
+
+void CNVRDisp::OnSent3(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout())
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    else
+        m_cCore.Send(row.wWm, row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_OK, msg.pBody, msg.dwLen, msg);
+}
+
+void CNVRDisp::OnSent51(const Row& row, const TDispMsg& msg) {
+    m_cCore.Send(row.wWm, NCLIB_ERROR, msg.pBody, msg.dwLen, msg);
+}
+
+void CNVRDisp::OnSentWithWord(const Row& row, const TDispMsg& msg) {
+    m_cCore.Send(row.wWm, msg.wResult, msg.pBody, msg.dwLen, msg);
+}
+
+void CNVRDisp::OnAckValue(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK)
+        m_cCore.Post(row.wWm, NCLIB_OK, msg.wValue, msg);
+    else
+        Common(row, msg);
+}
+
+void CNVRDisp::OnPostedWord(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_OK, msg.wResult, msg); }
+
+int CNVRDisp::DecoderFamily() const {
+    const uint32_t outputs = m_cCore.Data() ? NcDecOutputEntries(m_cCore.Data()->GetTypeCode()) : 0;
+    return outputs == 16 ? 0 : outputs == 64 ? 1 : -1;
+}
+
+bool CNVRDisp::SyncBusy(const char* who) const {
+    if (!m_cCore.SynRunning()) return false;
+    NcLogError("%s failed: m_pStructBuf NOT NULL!\n", who);
+    return true;
+}
+
+int CNVRDisp::WaitOnly(const char* who, uint8_t out[2]) {
+    if (!out) return NCLIB_FAIL;
+    return m_cCore.WaitOnly(who, out, 2);
+}
+
+int CNVRDisp::HandleAlarmLinkageNty(CNvrMsg* msg) {
+    if (!msg) return NCLIB_FAIL;
+    return HandleEvent(NCEV(NVR_NC_ALARMLINKNC_NTY), msg) ? NCLIB_OK : NCLIB_FAIL;
 }

@@ -81,30 +81,22 @@ void CApp::TrcFlagSet(u16 filetrc, u16 scrntrc) {
     scrnTraceFlag = scrntrc;
 }
 
-namespace {
-struct StatLock {
-    SEMHANDLE s;
-    explicit StatLock(SEMHANDLE h) : s(h) {
-        if (s) OspSemTake(s);
-    }
-    ~StatLock() {
-        if (s) OspSemGive(s);
-    }
+struct AppStatLock : std::lock_guard<osp::CSpinMutex> {
+    explicit AppStatLock(CApp* app) : std::lock_guard<osp::CSpinMutex>(app->statLock) {}
 };
-}  // namespace
 
 u32 CApp::GetMsgIncomeNum() {
-    StatLock l(tSemMutex);
+    AppStatLock l(this);
     return msgInCome;
 }
 
 u32 CApp::GetMsgWaitingNum() {
-    StatLock l(tSemMutex);
+    AppStatLock l(this);
     return msgProcessed < msgInCome ? msgInCome - msgProcessed : 0;
 }
 
 void CApp::MsgIncomeNumInc() {
-    StatLock l(tSemMutex);
+    AppStatLock l(this);
     msgInCome++;
     u32 waiting = msgProcessed < msgInCome ? msgInCome - msgProcessed : 0;
     if (waiting > msgWaitingTop) {
@@ -114,12 +106,12 @@ void CApp::MsgIncomeNumInc() {
 }
 
 void CApp::MsgIncomeNumDec() {
-    StatLock l(tSemMutex);
+    AppStatLock l(this);
     if (msgInCome > 0) msgInCome--;
 }
 
 void CApp::MsgProcessedNumInc() {
-    StatLock l(tSemMutex);
+    AppStatLock l(this);
     msgProcessed++;
 }
 
@@ -136,14 +128,14 @@ int CApp::BakMsgNumDec() {
 }
 
 void CApp::InstInfoAdd(u16 insid, u32 state, u16 evtrcv, u16 evtsnd) {
-    StatLock l(tSemMutex);
+    AppStatLock l(this);
     instInfo[instInfoTail] = {insid, state, evtrcv, evtsnd};
     instInfoTail = static_cast<u8>((instInfoTail + 1) % MAX_INSTINFO_NUM);
     if (instInfoTail == instInfoHead) instInfoHead = static_cast<u8>((instInfoHead + 1) % MAX_INSTINFO_NUM);
 }
 
 void CApp::InstInfoShow() {
-    StatLock l(tSemMutex);
+    AppStatLock l(this);
     if (instInfoHead == instInfoTail) return;
     OspPrintf(1, 0, "\nprint inst history of this app:\n");
     OspPrintf(1, 0, "-------------------------------------------\n");
@@ -153,7 +145,7 @@ void CApp::InstInfoShow() {
 }
 
 void CApp::CallBackInfoAddStart(u32 start, u16 insid, u16 event, u16 msgtype, const char* func) {
-    StatLock l(tSemMutex);
+    AppStatLock l(this);
     TCallBackInfo& r = cbInfo[cbInfoPos];
     r.seq = ++cbInfoSeq;
     r.insid = insid;
@@ -165,7 +157,7 @@ void CApp::CallBackInfoAddStart(u32 start, u16 insid, u16 event, u16 msgtype, co
 }
 
 void CApp::CallBackInfoAddEnd(u32 end) {
-    StatLock l(tSemMutex);
+    AppStatLock l(this);
     cbInfo[cbInfoPos].endtick = end;
     cbInfoPos = static_cast<u8>((cbInfoPos + 1) % MAX_CBINFO_NUM);
 }
@@ -174,7 +166,7 @@ void CApp::CallBackInfoShow() {
     if (!callBackRecord) return;
     TCallBackInfo copy[MAX_CBINFO_NUM];
     {
-        StatLock l(tSemMutex);
+        AppStatLock l(this);
         memcpy(copy, cbInfo, sizeof copy);
     }
     OspPrintf(1, 0, "\nprint callback history of this app:\n");

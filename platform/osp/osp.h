@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/osp/spin_mutex.h"
+
 // Symbols of the platform. A shared library that re-exports the platform defines
 // OSP_EXPORT_SYMBOLS for its own build; everywhere else they stay hidden.
 #if defined(OSP_EXPORT_SYMBOLS)
@@ -270,8 +272,12 @@ public:
     TCallBackInfo cbInfo[MAX_CBINFO_NUM];
 
 private:
+    friend struct AppStatLock;
     void QuitTask();
     void QuitRelease();
+    // Guards the counters and histories above; held for a few stores at a time by the
+    // application's task and its posters on every message.
+    osp::CSpinMutex statLock;
     // 1 from the start of a quit until the next CreateApp: a second quit (the task's own
     // end after a quit from another thread) does nothing.
     std::atomic<u32> quitState{0};

@@ -72,6 +72,81 @@ def auth_ok(doc):
     return pwd is not None and aid == ARGS.auc_id and value == login_value(user, pwd, aid)
 
 
+def norm(path):
+    """The path as the camera routes it: surrounding blanks dropped, doubled slashes single."""
+    return re.sub(r"/+", "/", path.strip())
+
+
+# Writes the camera answers later under other names: path pattern -> (read path, element,
+# child renames). The read path may use the groups of the pattern.
+WRITE_FORMS = [
+    (r"^/vxsapi/system/time/synchronise$", "/vxsapi/system/time/info", "systemtimeinfo", {}),
+    (r"^/vxsapi/image/(\d+)/infrared$", None, "infraredinfo", {}),
+    (r"^/vxsapi/image/(\d+)/shutter$", None, None, {"level": "shutterlevel"}),
+    (r"^/vxsapi/storage/snappicevent$", None, None, {"enabletimesnap": "enable", "snapspid": "snapspeed"}),
+    (r"^/vxsapi/storage/snappictime$", None, None, {"snapspid": "snapspeed"}),
+    (r"^/vxsapi/event/1/(areadetectenter|areadetect|areadetectout)/\d+$", "/vxsapi/event/1/{0}", None, {}),
+    (r"^/vxsapi/event/1/thingsevt/(leaveover|take)/\d+$", "/vxsapi/event/1/thingsevt/{0}", None, {}),
+    (r"^/vxsapi/event/1/personevt/aggregate/\d+$", "/vxsapi/event/1/personevt/aggregate", None, {}),
+]
+
+# Requests the camera takes as commands: acknowledged, nothing kept.
+COMMANDS = {"ptzparam", "recplayctrlparam", "videostopparam", "keyframequrparam", "callstopinfo",
+            "storageformatinfo", "startstreamparam", "ledfindinfo", "factorydefaultinfo", "configinfo",
+            "userinfo", "userupdateinfo", "prepareuploadinfo", "uploadinfo", "prepareupgradeinfo"}
+
+# Paths the camera takes as commands whatever the body: acknowledged, nothing kept.
+COMMAND_PATHS = [r"^/vxsapi/image/\d+/def/", r"^/vxsapi/system/reboot$"]
+
+# Replies of settings the camera has before any write.
+DEFAULTS = {
+    "/vxsapi/video/volume": "<volumeinfo><enableaudio>true</enableaudio><volume>7</volume></volumeinfo>",
+    "/vxsapi/image/1/hotpointswitch": "<hotpointinfo><enable>close</enable></hotpointinfo>",
+    "/vxsapi/security/users": ('<userlist><list size="1"><user><username>admin</username><password>x</password>'
+                               "<userlevel>administrator</userlevel><powertype>view,ptz,system</powertype>"
+                               "</user></list></userlist>"),
+}
+
+
+def stored_key(path, elem):
+    """Where a write is kept and under which element it is read back."""
+    p = norm(path)
+    renames = {}
+    name = elem.tag
+    for pattern, read_path, read_elem, kid_renames in WRITE_FORMS:
+        m = re.match(pattern, p)
+        if m:
+            if read_path:
+                p = read_path.format(*m.groups())
+            if read_elem:
+                name = read_elem
+            renames = kid_renames
+            break
+    if name == "dynamicmodeInfo" and p.endswith("/dynamicmode") and elem.findtext("mode", "") == "hlc":
+        p += "/hlc"
+    return p, name, renames
+
+
+def keep_write(path, elem):
+    p, name, renames = stored_key(path, elem)
+    elem.attrib.clear()
+    elem.tag = name
+    for el in elem.iter():  # the request's indentation is no part of the setting
+        if el.text is not None and not el.text.strip() and len(el):
+            el.text = None
+        el.tail = None
+    for kid in elem:
+        if kid.tag in renames:
+            kid.tag = renames[kid.tag]
+    STATE.setdefault("settings", {})[p] = ET.tostring(elem, encoding="unicode")
+
+
+def op_element(doc):
+    kids = [c for c in doc] if doc is not None and doc.tag == "contentroot" else []
+    kids = [c for c in kids if c.tag != "authenticationinfo"]
+    return kids[-1] if kids else None
+
+
 def handle(method, path, body):
     doc = parse_xml(body)
     p = path.strip()
@@ -91,7 +166,10 @@ def handle(method, path, body):
         if pwd is not None and value == login_value(user, pwd, aid):
             return reply("200 OK", status_body(1))
         return reply("401 Unauthorized", status_body(21))
-    if not auth_ok(doc):
+    if p == "//vxsapi//security//user//active":
+        return reply("200 OK", status_body(1))
+    # Reads without a body carry no login; every request with a body must carry a valid one.
+    if (body or method != "GET") and not auth_ok(doc):
         return reply("401 Unauthorized", status_body(21))
     if p == "/vxsapi/getcgiversion":
         return reply("200 OK", "<cgiversioninfo><version>%s</version></cgiversioninfo>" % STATE["cgiversion"])
@@ -120,7 +198,25 @@ def handle(method, path, body):
         names = [q.split("=")[0] for q in p[len("//vxsapi//getcap?"):].split("&") if q]
         kids = "".join("<%s>%s</%s>" % (n, STATE["caps"][n], n) for n in names if n in STATE["caps"])
         return reply("200 OK", "<capinfo>%s</capinfo>" % kids)
-    return reply("404 Not Found", status_body(40))
+    special = SPECIAL.get(norm(p))
+    if special:
+        return special(method, p, doc)
+    elem = op_element(doc)
+    if any(re.match(c, norm(p)) for c in COMMAND_PATHS):
+        return reply("200 OK", status_body(1))
+    if elem is not None and elem.tag in COMMANDS:
+        return reply("200 OK", status_body(1))
+    if elem is not None and not elem.tag.endswith("param"):
+        keep_write(p, elem)
+        return reply("200 OK", status_body(1))
+    kept = STATE.get("settings", {}).get(norm(p)) or DEFAULTS.get(norm(p))
+    if kept is None:
+        return reply("404 Not Found", status_body(40))
+    return reply("200 OK", kept)
+
+
+# Requests whose answer is made, not kept: normalized path -> handler(method, path, doc).
+SPECIAL = {}
 
 
 class Handler(socketserver.BaseRequestHandler):

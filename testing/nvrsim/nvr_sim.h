@@ -105,6 +105,8 @@ TSimHandler FindTableHandler(uint16_t requestEvent);
 // A handler that answers with one reply event, the request's caller value echoed, and a
 // fixed body.
 TSimHandler ReplyWith(uint16_t replyEvent, std::vector<uint8_t> body = {});
+// A handler that answers with one reply event carrying the request's own body.
+TSimHandler ReplyEcho(uint16_t replyEvent);
 
 class CNvrSim {
 public:

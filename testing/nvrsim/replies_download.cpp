@@ -17,7 +17,7 @@ namespace {
 
 constexpr uint32_t kHead = 16;
 constexpr uint32_t kMaxPackData = 2000 - 23;
-enum : uint32_t { kProbe = 1, kRequest = 2, kProperty = 3, kFrame = 4, kAck = 5, kEnd = 6, kResend = 10, kRefuse = 11 };
+enum : uint32_t { kProbe = 1, kRequest = 2, kProperty = 3, kFrame = 4, kAck = 5, kEnd = 6, kUdpPacket = 9, kResend = 10, kRefuse = 11 };
 
 void Put32(std::vector<uint8_t>& o, uint32_t v)
 {
@@ -116,7 +116,15 @@ void CSimDownloadSender::Run()
 {
     // The data messages: every frame cut into packs, numbered from 2 after the property's 1.
     std::vector<std::vector<uint8_t>> packs;
-    for (size_t i = 0; i < m_frames.size(); ++i) {
+    const uint32_t dataType = m_opt.rtpPackets.empty() ? kFrame : kUdpPacket;
+    for (const TDownloadRtpPacket& r : m_opt.rtpPackets) {
+        std::vector<uint8_t> b;
+        for (int k = 0; k < 8; ++k) b.push_back(static_cast<uint8_t>(r.timeMs >> (8 * k)));
+        b.push_back(r.streamId);
+        b.insert(b.end(), r.packet.begin(), r.packet.end());
+        packs.push_back(std::move(b));
+    }
+    for (size_t i = 0; i < m_frames.size() && dataType == kFrame; ++i) {
         const TDownloadFrame& f = m_frames[i];
         const uint32_t count = std::max<uint32_t>(1, static_cast<uint32_t>((f.data.size() + kMaxPackData - 1) / kMaxPackData));
         for (uint32_t k = 0; k < count; ++k) {
@@ -173,7 +181,7 @@ void CSimDownloadSender::Run()
                         if (sn == 1 && phase == kProperty_) phase = kData;
                         if (sn >= first && sn <= last) acked[sn - first] = 1;
                     } else if (type == kResend && sn >= first && sn <= last && !acked[sn - first]) {
-                        Send(Message(sn, kFrame, packs[sn - first]), true);
+                        Send(Message(sn, dataType, packs[sn - first]), true);
                         sentAt[sn - first] = Clock::now();
                     } else if (type == kEnd && phase == kEnd_) {
                         phase = kDone;
@@ -206,7 +214,7 @@ void CSimDownloadSender::Run()
                 for (uint32_t i = base; i < packs.size() && i < base + m_opt.window; ++i) {
                     if (acked[i]) continue;
                     if (!sent[i] || now - sentAt[i] > std::chrono::milliseconds(300)) {
-                        Send(Message(first + i, kFrame, packs[i]), true);
+                        Send(Message(first + i, dataType, packs[i]), true);
                         sent[i] = 1;
                         sentAt[i] = now;
                     }

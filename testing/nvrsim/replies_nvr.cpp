@@ -91,12 +91,7 @@ void OnSetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_SET_CONFIG_NTY, r.body.data(), (uint32_t)r.body.size(), r.wValue);
 }
 
-// Echoes the request body with `ack`.
-TSimHandler Echo(uint16_t ack) {
-    return [ack](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-        sim.Reply(s, ack, r.body.data(), (uint32_t)r.body.size(), r.wValue);
-    };
-}
+TSimHandler Echo(uint16_t ack) { return ReplyEcho(ack); }
 
 // Console switches the NVR keeps: one u32 each, read back after a set.
 struct TSwitch {

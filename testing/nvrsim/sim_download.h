@@ -21,6 +21,13 @@ struct TDownloadFrame {
     std::vector<uint8_t> data;
 };
 
+// One RTP packet of a download that carries RTP packets (download type 2).
+struct TDownloadRtpPacket {
+    uint64_t timeMs;
+    uint8_t streamId;
+    std::vector<uint8_t> packet;  // 12-byte RTP header first
+};
+
 struct TDownloadStream {
     uint32_t durationMs;
     uint8_t streamId;
@@ -38,6 +45,7 @@ struct TSimDownloadOptions {
     std::vector<uint8_t> proxyPrefix;  // put before every message, skipped on every received one
     uint16_t downloadType = 0;
     uint32_t window = 256;     // data messages in flight
+    std::vector<TDownloadRtpPacket> rtpPackets;  // when given, sent as RTP packet messages instead of frames
 };
 
 class CSimDownloadSender {

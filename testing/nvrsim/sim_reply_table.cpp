@@ -37,4 +37,10 @@ TSimHandler ReplyWith(uint16_t replyEvent, std::vector<uint8_t> body) {
     };
 }
 
+TSimHandler ReplyEcho(uint16_t replyEvent) {
+    return [replyEvent](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        sim.Reply(s, replyEvent, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    };
+}
+
 }  // namespace nvrsim

@@ -129,7 +129,82 @@ struct FakePaneEnv : IPaneEnv {
         return keyRc;
     }
     void PostPaneRefresh(int) override { refreshes++; }
+
+    std::map<std::string, int> profile;
+    std::vector<TBrowseParam> switches;
+    bool minorStream = true;
+    std::map<uint16_t, int> localToIns{{7, 1}};
+    bool schemeRoll = false;
+    std::map<uint8_t, TCycleInfo> cycles;
+    uint8_t paneCycle[64] = {};
+    int cycleSaves = 0;
+    std::vector<uint32_t> boxes;
+    bool yes = true;
+    std::vector<uint32_t> nvrChannels, groupChannels;
+    int delayTimers = 0;
+    int recordCount = 0;
+    bool realRecordCount = false;
+    std::string recordFolder = "/tmp";
+    uint64_t freeMb = 100000;
+    std::vector<TPaneRecorderState> recorderStates;
+
+    int ProfileSetInt(const char* key) const override
+    {
+        auto it = profile.find(key);
+        return it == profile.end() ? 0 : it->second;
+    }
+    int SwitchMonitor(uint16_t, const TBrowseParam& p) override
+    {
+        switches.push_back(p);
+        return 0;
+    }
+    bool DvsHasMinorStream(uint16_t, uint8_t, std::string* name) const override
+    {
+        *name = "cam-a";
+        return minorStream;
+    }
+    bool DvsInList(uint16_t, uint8_t) const override { return online; }
+    int NvrInsOfLocalId(uint16_t id) const override
+    {
+        auto it = localToIns.find(id);
+        return it == localToIns.end() || !nvr ? -1 : it->second;
+    }
+    bool SchemeRollFlag() const override { return schemeRoll; }
+    const TCycleInfo* GetCycle(uint8_t id) override
+    {
+        auto it = cycles.find(id);
+        return it == cycles.end() ? nullptr : &it->second;
+    }
+    uint8_t PaneCycle(int pane) const override { return paneCycle[pane]; }
+    void SetPaneCycle(int pane, uint8_t id) override { paneCycle[pane] = id; }
+    void SaveCycleState() override { cycleSaves++; }
+    void ShowMessage(uint32_t text) override { boxes.push_back(text); }
+    bool AskYesNo(uint32_t text) override
+    {
+        boxes.push_back(text);
+        return yes;
+    }
+    std::vector<uint32_t> NvrTreeChannels(int, uintptr_t) override { return nvrChannels; }
+    std::vector<uint32_t> GroupChannels(int32_t) override { return groupChannels; }
+    int FitPaneCountToLayout(int, int count, int* variant) override
+    {
+        *variant = 1;
+        return count > 36 ? 36 : count;
+    }
+    void SetSchemeStyle(int, int, int) override {}
+    void StartDelayBrowseTimer(int) override { delayTimers++; }
+    int LocalRecordCount() const override;
+    std::string RecordFolder() const override { return recordFolder; }
+    bool CreateDirs(const std::string&) override { return true; }
+    uint64_t FreeMegabytes(const std::string&) const override { return freeMb; }
+    void PostRecorderState(const TPaneRecorderState& st) override { recorderStates.push_back(st); }
 };
+
+#include "client/liveview/monitor_local_recorder.h"
+inline int FakePaneEnv::LocalRecordCount() const
+{
+    return realRecordCount ? CMonitorLoaclRecoder::RunningCount() : recordCount;
+}
 
 struct FakePlayWnd : IPanePlayWnd {
     int index = 0;
@@ -181,4 +256,26 @@ struct FakePlayWnd : IPanePlayWnd {
     void SetTarget(uint16_t, uint8_t, uint8_t, uint8_t) override {}
     void Repaint() override {}
     void SetPane(void* p) override { pane = p; }
+    bool placed = false;
+    RECT place{};
+    bool transferring = false;
+    bool recordMark = false;
+    void Place(const RECT* rc) override
+    {
+        placed = rc != nullptr;
+        if (rc)
+            place = *rc;
+    }
+    void LeavePtzAndZoom() override {}
+    bool IsTransferring() const override { return transferring; }
+    bool StartTransfer(uint16_t) override { return transferring = true; }
+    void StopTransfer() override { transferring = false; }
+    bool DecoderSize(uint32_t* w, uint32_t* h) const override
+    {
+        *w = 320;
+        *h = 240;
+        return true;
+    }
+    void SetRecordMark(bool on) override { recordMark = on; }
+    CMonitorLoaclRecoder* Recorder() override { return nullptr; }
 };

@@ -136,16 +136,16 @@ TEST_F(MonitorListTest, UpdateAndConnectedLookOfAnNvrRow) {
     TDevTreeNodeDesc d = Desc("renamed", true);
     d.image = "monitor_icon_nvr_login_disconnect.png";
     ASSERT_TRUE(list.UpdateNode(nvr->row, true, d));
-    CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(nvr);
+    CMonitorListNvrItemUI* item = CMonitorListUI::NvrItemOfNode(nvr);
     EXPECT_EQ(item->GetDisplayName(), "renamed");
     EXPECT_EQ(item->GetPicture(), "monitor_icon_nvr_login_disconnect.png");
 
     ASSERT_TRUE(list.SetNvrItemConnected(nvr->row, true));
-    EXPECT_EQ(item->m_sConnectIcon, "monitor_list_nvr_disconnect.png");
-    EXPECT_EQ(item->m_sSysMgrIcon, "monitor_list_nvr_sys_mgr.png");
+    EXPECT_EQ(item->GetConnectIcon(), "monitor_list_nvr_disconnect.png");
+    EXPECT_EQ(item->GetSysMgrIcon(), "monitor_list_nvr_sys_mgr.png");
     ASSERT_TRUE(list.SetNvrItemConnected(nvr->row, false));
-    EXPECT_EQ(item->m_sConnectIcon, "monitor_list_nvr_connect.png");
-    EXPECT_EQ(item->m_sAddDelDevIcon, "");
+    EXPECT_EQ(item->GetConnectIcon(), "monitor_list_nvr_connect.png");
+    EXPECT_EQ(item->GetAddDelDevIcon(), "");
 
     TDevTreeNode* area = list.AddNode(DEVTREE_NODE_AREA, nullptr, -1, Desc("A", true));
     EXPECT_FALSE(list.SetNvrItemConnected(area->row, true));
@@ -167,11 +167,11 @@ TEST_F(MonitorListTest, DeviceItemsShowTheRecordModeIconOfTheirState) {
         d.flags[2] = 1;
         TDevTreeNode* dev = list.AddNode(DEVTREE_NODE_ENC, nvr, -1, d);
         ASSERT_NE(dev, nullptr);
-        CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(dev);
-        EXPECT_EQ(item->GetRecordModeIconText(), c.icon ? ResImageText(c.icon) : "") << c.image << "/" << c.mode;
+        CMonitorListEncItemUI* item = CMonitorListUI::EncItemOfNode(dev);
+        EXPECT_EQ(item->GetRecordModeIcon(), c.icon ? ResImageText(c.icon) : "") << c.image << "/" << c.mode;
         EXPECT_EQ(item->IsRecordModeIconActive(), c.active) << c.image << "/" << c.mode;
-        EXPECT_EQ(item->m_sSettingIcon, c.icon ? ResImageText(392) : "");
-        EXPECT_EQ(item->m_sSecondPicture, c.icon ? ResImageText(385) : "");
+        EXPECT_EQ(item->GetSettingIcon(), c.icon ? ResImageText(392) : "");
+        EXPECT_EQ(item->GetSecondPicture(), c.icon ? ResImageText(385) : "");
     }
     // A new record mode reaches the live item through an update.
     TDevTreeNode* dev = nvr->children[0];
@@ -179,7 +179,7 @@ TEST_F(MonitorListTest, DeviceItemsShowTheRecordModeIconOfTheirState) {
     d.image = ResImageText(387);
     d.recordMode = 3;
     ASSERT_TRUE(list.UpdateNode(dev->row, true, d));
-    EXPECT_EQ(CMonitorListUI::ItemOfNode(dev)->GetRecordModeIconText(), ResImageText(383));
+    EXPECT_EQ(CMonitorListUI::EncItemOfNode(dev)->GetRecordModeIcon(), ResImageText(383));
     EXPECT_EQ(dev->recordMode, 3);
     // An update whose NVR is gone fails.
     d.key = EncKey(9, 1);

@@ -6,6 +6,9 @@
 #include "client/core/nclib_msg_handle.h"
 #include "client/monitor/connect_fail_text.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/dev_tree_build.h"
+#include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "nvrlink/core/nclib_data_if.h"
 
@@ -26,10 +29,10 @@ protected:
             ASSERT_NE(t->AddNode(DEVTREE_NODE_ENC, n, -1, dev), nullptr);
         }
     }
-    CMonitorListItemUI* Item(CMonitorListUI* t, CNcNvrData* nvr) {
+    CMonitorListNvrItemUI* Item(CMonitorListUI* t, CNcNvrData* nvr) {
         CControlUI* row = nullptr;
         if (!FindNvrTreeItem(t, nvr->m_byInsId, nullptr, &row)) return nullptr;
-        return CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(row));
+        return CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(row));
     }
     CMonitorListUI tree1, tree2;
 };
@@ -117,7 +120,7 @@ TEST_F(NvrConnectTest, RowHelpersSetTextIconAndDisconnectedLook) {
     ClearNvrItem(&tree1, nvr->m_byInsId, 1);
     EXPECT_EQ(tree1.GetCount(), 1);
     EXPECT_EQ(Item(&tree1, nvr)->GetPicture(), "monitor_icon_nvr_login_disconnect.png");
-    EXPECT_EQ(Item(&tree1, nvr)->m_sConnectIcon, "monitor_list_nvr_connect.png");
+    EXPECT_EQ(Item(&tree1, nvr)->GetConnectIcon(), "monitor_list_nvr_connect.png");
     EXPECT_FALSE(FindNvrTreeItem(&tree1, 200, nullptr, nullptr));
 
     // A lost connection resets the NVR's row in every tree.
@@ -126,8 +129,8 @@ TEST_F(NvrConnectTest, RowHelpersSetTextIconAndDisconnectedLook) {
     MonitorWndsOnNvrConnectLost({&tree1, &tree2}, nvr->m_byInsId);
     EXPECT_EQ(tree2.GetCount(), 1);
     EXPECT_EQ(Item(&tree2, nvr)->GetDisplayName(), "gate");
-    EXPECT_EQ(Item(&tree2, nvr)->m_sConnectIcon, "monitor_list_nvr_connect.png");
-    EXPECT_EQ(Item(&tree2, nvr)->m_sSysMgrIcon, "");
+    EXPECT_EQ(Item(&tree2, nvr)->GetConnectIcon(), "monitor_list_nvr_connect.png");
+    EXPECT_EQ(Item(&tree2, nvr)->GetSysMgrIcon(), "");
 }
 
 struct CMainHooks : IMonitorMainHooks {
@@ -139,6 +142,10 @@ struct CMainHooks : IMonitorMainHooks {
     void AddDefaultPwdCheck(const CNcNvrData*) override { ++checkAdds; }
     void RemoveDefaultPwdCheck(const CNcNvrData*) override { ++checkRemoves; }
     void ShowDisconnectFailed() override { ++disconnectFails; }
+    void OnNvrDisconnect(uint16_t insId) override { disconnected.push_back(insId); }
+    void OnAllNvrsClosed() override { ++allClosed; }
+    std::vector<uint16_t> disconnected;
+    int allClosed = 0;
     int logins = 0, checkAdds = 0, checkRemoves = 0, disconnectFails = 0;
     std::vector<std::string> tips;
     std::vector<int> states;
@@ -148,7 +155,15 @@ struct CMainHooks : IMonitorMainHooks {
 
 class ConnectNtyTest : public NvrConnectTest {
 protected:
-    TMonitorConnectEnv Env() { return TMonitorConnectEnv{m_center.get(), m_global.get(), m_main, &hooks, {&tree1, &tree2}}; }
+    TMonitorConnectEnv Env() {
+        TMonitorConnectEnv env;
+        env.center = m_center.get();
+        env.global = m_global.get();
+        env.mainWnd = m_main;
+        env.main = &hooks;
+        env.trees = {&tree1, &tree2};
+        return env;
+    }
     CMainHooks hooks;
 };
 
@@ -261,8 +276,107 @@ TEST_F(ConnectNtyTest, ToggleConnectsAsksForLogInAndDisconnectsByState) {
     for (CMonitorListUI* t : {&tree1, &tree2}) {
         EXPECT_EQ(t->GetCount(), 1);
         EXPECT_EQ(Item(t, nvr)->GetPicture(), "monitor_icon_nvr_login_disconnect.png");
-        EXPECT_EQ(Item(t, nvr)->m_sConnectIcon, "monitor_list_nvr_connect.png");
+        EXPECT_EQ(Item(t, nvr)->GetConnectIcon(), "monitor_list_nvr_connect.png");
     }
+}
+
+// A monitor window whose tree holds the NVR's row; the row's connect command goes through it.
+class ConnectItemTest : public ConnectNtyTest {
+protected:
+    void SetUp() override {
+        ConnectNtyTest::SetUp();
+        wnd_ = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, nullptr);
+        ASSERT_TRUE(wnd_->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+        services_ = Env();
+        services_.showWait = [this] { ++waits_; };
+        wnd_->m_pServices = &services_;
+    }
+    void TearDown() override {
+        wnd_.reset();
+        ConnectNtyTest::TearDown();
+    }
+    // Sends the row's connect command as its connect icon would.
+    void PressConnect(CNcNvrData* nvr) {
+        CControlUI* row = nullptr;
+        ASSERT_TRUE(FindNvrTreeItem(wnd_->GetDevTree(), nvr->m_byInsId, nullptr, &row));
+        TNotifyUI msg;
+        msg.sType = "monitor_nvr_item_click";
+        msg.pSender = CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(row));
+        ConnectOrDisconnectNvr(wnd_.get(), msg);
+    }
+    CNcNvrData* AddWithRow(TNvrInfo r) {
+        CNcNvrData* nvr = Add(r);
+        if (nvr) wnd_->GetDevTree()->AddNode(DEVTREE_NODE_NVR, nullptr, -1, NvrNodeDesc(nvr, false));
+        return nvr;
+    }
+    std::unique_ptr<CMonitorWndBase> wnd_;
+    TMonitorConnectEnv services_;
+    int waits_ = 0;
+};
+
+TEST_F(ConnectItemTest, TheConnectButtonConnectsAtOnceOrAfterASecondForDynamicDnsNvrs) {
+    CNcNvrData* nvr = AddWithRow(Record("sim", "127.0.0.1", m_simPort));
+    ASSERT_NE(nvr, nullptr);
+    PressConnect(nvr);
+    EXPECT_NE(NvrConnState(nvr), 0);
+    TGotMsg conn{};
+    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &conn));
+    EXPECT_EQ(waits_, 0);
+
+    TNvrInfo r = Record("far", "127.0.0.1", m_simPort);
+    std::strcpy(r.NvrAddrRemote, "far.dynpoint.net");
+    CNcNvrData* far = AddWithRow(r);
+    ASSERT_NE(far, nullptr);
+    PressConnect(far);
+    EXPECT_EQ(NvrConnState(far), 0);
+    EXPECT_FALSE(IsWindowEnabled(wnd_->GetHWND()));
+    EXPECT_EQ(waits_, 1);
+    ASSERT_TRUE(win32test::PumpUntil([&] { return NvrConnState(far) != 0; }, 5000));
+    EXPECT_TRUE(IsWindowEnabled(wnd_->GetHWND()));
+    ASSERT_TRUE(WaitFor(m_main, 5001, far->m_byInsId, &conn));
+
+    // Web mode delays every connect of a disconnected NVR.
+    CNcNvrData* web = AddWithRow(Record("web", "127.0.0.1", m_simPort));
+    services_.webMode = true;
+    PressConnect(web);
+    EXPECT_EQ(NvrConnState(web), 0);
+    EXPECT_EQ(waits_, 2);
+    ASSERT_TRUE(win32test::PumpUntil([&] { return NvrConnState(web) != 0; }, 5000));
+}
+
+TEST_F(ConnectItemTest, AConnectedNvrKeepsItsAreaAndLogOutClosesEverything) {
+    std::strcpy(m_center->m_tCurUser.Area[0], "North");
+    TNvrInfo r = Record("sim", "127.0.0.1", m_simPort);
+    std::strcpy(r.AreaName, "North");
+    CNcNvrData* nvr = Add(r);
+    ASSERT_NE(nvr, nullptr);
+    TDevTreeEnv treeEnv;
+    treeEnv.center = m_center.get();
+    std::vector<int> boxes;
+    treeEnv.box = [&](int text, int, const std::string&, uint32_t) {
+        boxes.push_back(text);
+        return IDYES;
+    };
+    BuildDevTree(wnd_->GetDevTree(), treeEnv, nullptr);
+    ASSERT_TRUE(ConnectNvrFromTree(m_center.get(), nvr, m_main, {wnd_->GetDevTree()}));
+    TGotMsg conn{};
+    ASSERT_TRUE(WaitFor(m_main, 5001, nvr->m_byInsId, &conn));
+    ASSERT_NE(NvrConnState(nvr), 0);
+
+    CMonitorListUI* tree = wnd_->GetDevTree();
+    EXPECT_FALSE(DeleteArea(tree, treeEnv, CMonitorListUI::NodeOfRow(FindAreaItem(tree, "North")), nullptr, nullptr));
+    EXPECT_EQ(boxes, (std::vector<int>{38261}));
+    EXPECT_TRUE(m_center->IsNvrNameExist("sim"));
+
+    const uint16_t ins = nvr->m_byInsId;
+    CloseAllNvrs(MonitorWndsConnectEnv(wnd_.get()));
+    EXPECT_EQ(hooks.disconnected, (std::vector<uint16_t>{ins}));
+    EXPECT_EQ(hooks.allClosed, 1);
+    EXPECT_EQ(tree->GetCount(), 0);
+    CNcNvrData* all[NC_NVR_TABLE_SIZE];
+    int n = -1;
+    m_center->GetAllNvrData(all, &n);
+    EXPECT_EQ(n, 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "media/record/tests/peer_tools.h"
 #include "media/recorder/ftp_rcv_api.h"
 #include "media/recorder/rp_api.h"
+#include "media/recorder/tests/download_test_util.h"
 #include "testing/nvrsim/sim_download.h"
 #include "testing/support/test_support.h"
 
@@ -29,15 +30,62 @@ using rectest::RunTool;
 std::vector<nvrsim::TDownloadFrame> ReadFrames(const std::string& path)
 {
     std::vector<nvrsim::TDownloadFrame> frames;
-    CVxvASFFileReader r;
-    if (r.Open(path.c_str(), nullptr, 0, nullptr) != 0) return frames;
-    r.Start(0, false, false);
-    u32 state = 0;
-    TStreamDataPayload* f = nullptr;
-    while (r.GetNextFrame(&state, &f) == 0)
-        frames.push_back({f->byStreamNumber, f->dwKeyFrame != 0, f->dwTimeStamp,
-                          std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize)});
+    for (dltest::TReadFrame& f : dltest::ReadAsfFrames(path)) frames.push_back({f.stream, f.key, f.time, std::move(f.data)});
     return frames;
+}
+
+// The NAL units of an H.264 frame with start codes of three or four bytes.
+std::vector<std::vector<u8>> Nals(const std::vector<u8>& f)
+{
+    std::vector<std::vector<u8>> out;
+    size_t i = 0, start = std::string::npos;
+    while (i + 3 <= f.size()) {
+        if (f[i] == 0 && f[i + 1] == 0 && f[i + 2] == 1) {
+            if (start != std::string::npos) {
+                size_t end = i;
+                while (end > start && f[end - 1] == 0) --end;
+                out.emplace_back(f.begin() + static_cast<long>(start), f.begin() + static_cast<long>(end));
+            }
+            i += 3;
+            start = i;
+        } else {
+            ++i;
+        }
+    }
+    if (start != std::string::npos) out.emplace_back(f.begin() + static_cast<long>(start), f.end());
+    return out;
+}
+
+// The source frames as the RTP packets of an NVR: H.264 (payload 106, 90 kHz, FU-A above
+// 1400 bytes, marker on the last packet of a frame) and G.711 mu-law (payload 0, 8 kHz).
+std::vector<nvrsim::TDownloadRtpPacket> Packetise(const std::vector<nvrsim::TDownloadFrame>& frames)
+{
+    std::vector<nvrsim::TDownloadRtpPacket> out;
+    u16 vseq = 1, aseq = 1;
+    for (const nvrsim::TDownloadFrame& f : frames) {
+        if (f.streamId != 1) {
+            out.push_back({f.timeMs, 2, dltest::RtpPacket(0, aseq++, f.timeMs * 8, 0x2222, true, f.data)});
+            continue;
+        }
+        const std::vector<std::vector<u8>> nals = Nals(f.data);
+        for (size_t n = 0; n < nals.size(); ++n) {
+            const std::vector<u8>& nal = nals[n];
+            const bool lastNal = n + 1 == nals.size();
+            if (nal.size() <= 1400) {
+                out.push_back({f.timeMs, 1, dltest::RtpPacket(106, vseq++, f.timeMs * 90, 0x1111, lastNal, nal)});
+                continue;
+            }
+            for (size_t off = 1; off < nal.size(); off += 1400) {
+                const size_t end = std::min(nal.size(), off + 1400);
+                const bool lastPart = end == nal.size();
+                std::vector<u8> fu = {static_cast<u8>((nal[0] & 0xE0) | 28),
+                                      static_cast<u8>((off == 1 ? 0x80 : 0) | (lastPart ? 0x40 : 0) | (nal[0] & 0x1F))};
+                fu.insert(fu.end(), nal.begin() + static_cast<long>(off), nal.begin() + static_cast<long>(end));
+                out.push_back({f.timeMs, 1, dltest::RtpPacket(106, vseq++, f.timeMs * 90, 0x1111, lastNal && lastPart, fu)});
+            }
+        }
+    }
+    return out;
 }
 
 struct TStatus {
@@ -103,6 +151,27 @@ protected:
         return p;
     }
 
+    // One whole download from the sender into folder/name, with a proxy prefix of 0x5A bytes.
+    void Download(nvrsim::CSimDownloadSender& sender, const std::string& folder, const char* name, size_t prefix)
+    {
+        const uint16_t port = sender.Start();
+        ASSERT_NE(port, 0);
+        const uint16_t local = corvane_test::FreeUdpPort();
+        TNetAddr addr{htonl(INADDR_LOOPBACK), local};
+        u32 ssid = 0;
+        ASSERT_EQ(RpFtpRcvCreate(&addr, &ssid), 0);
+        TFtpUdpRcvParam p = Param(local, port, folder, name);
+        p.m_dwProxyUserDataLen = static_cast<u32>(prefix);
+        memset(p.m_abyProxyUserData, 0x5A, prefix);
+        ASSERT_EQ(RpFtpStartRcv(&p, ssid, 0), 0);
+        EXPECT_EQ(p.m_dwRcvBuf, 131072u);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(Rcv_STATUS_RCV_END) > 0; }, 60000));
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return sender.Finished(); }, 5000));
+        ASSERT_EQ(RpFtpStopRcv(ssid), 0);
+        EXPECT_EQ(RpFtpStopRcv(ssid), RPFTP_ERR_NULL);
+        EXPECT_EQ(g_status.Count(RCV_DATA_TYPE), 1u);
+    }
+
     static std::vector<nvrsim::TDownloadStream> Streams()
     {
         return {{40, 1, 106, 320, 240, 500000}, {40, 2, 0, 0, 0, 64000}};
@@ -116,6 +185,15 @@ struct TLossCase {
     int loss, duplicates;
     bool reorder;
     size_t prefix;
+    nvrsim::TSimDownloadOptions Options() const
+    {
+        nvrsim::TSimDownloadOptions o;
+        o.lossPercent = loss;
+        o.duplicatePercent = duplicates;
+        o.reorder = reorder;
+        o.proxyPrefix.assign(prefix, 0x5A);
+        return o;
+    }
 };
 
 class DownloadLossTest : public DownloadTest, public ::testing::WithParamInterface<TLossCase> {};
@@ -123,29 +201,9 @@ class DownloadLossTest : public DownloadTest, public ::testing::WithParamInterfa
 TEST_P(DownloadLossTest, TheFileHoldsTheSourceFrames)
 {
     const TLossCase c = GetParam();
-    nvrsim::TSimDownloadOptions o;
-    o.lossPercent = c.loss;
-    o.duplicatePercent = c.duplicates;
-    o.reorder = c.reorder;
-    o.proxyPrefix.assign(c.prefix, 0x5A);
-    nvrsim::CSimDownloadSender sender(Streams(), s_frames, o);
-    const uint16_t port = sender.Start();
-    ASSERT_NE(port, 0);
+    nvrsim::CSimDownloadSender sender(Streams(), s_frames, c.Options());
     corvane_test::CTempDir dir;
-    const uint16_t local = corvane_test::FreeUdpPort();
-    TNetAddr addr{htonl(INADDR_LOOPBACK), local};
-    u32 ssid = 0;
-    ASSERT_EQ(RpFtpRcvCreate(&addr, &ssid), 0);
-    TFtpUdpRcvParam p = Param(local, port, dir.File("down"), "a.asf");
-    p.m_dwProxyUserDataLen = static_cast<u32>(c.prefix);
-    memset(p.m_abyProxyUserData, 0x5A, c.prefix);
-    ASSERT_EQ(RpFtpStartRcv(&p, ssid, 0), 0);
-    EXPECT_EQ(p.m_dwRcvBuf, 131072u);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return g_status.Count(Rcv_STATUS_RCV_END) > 0; }, 60000));
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return sender.Finished(); }, 5000));
-    ASSERT_EQ(RpFtpStopRcv(ssid), 0);
-    EXPECT_EQ(RpFtpStopRcv(ssid), RPFTP_ERR_NULL);
-    EXPECT_EQ(g_status.Count(RCV_DATA_TYPE), 1u);
+    ASSERT_NO_FATAL_FAILURE(Download(sender, dir.File("down"), "a.asf", c.prefix));
     EXPECT_GT(g_status.Count(RCV_STATUS_WAIT_FRAME_DATA), 1u);  // progress each second
 
     const std::string out = dir.File("down") + "/a.asf";
@@ -166,6 +224,38 @@ TEST_P(DownloadLossTest, TheFileHoldsTheSourceFrames)
 
 INSTANTIATE_TEST_SUITE_P(Loss, DownloadLossTest,
                          ::testing::Values(TLossCase{0, 0, false, 0}, TLossCase{1, 2, true, 0}, TLossCase{5, 5, true, 16}));
+
+class RtpDownloadLossTest : public DownloadTest, public ::testing::WithParamInterface<TLossCase> {};
+
+TEST_P(RtpDownloadLossTest, TheFileHoldsTheSourceFramesOnTheirTimeLine)
+{
+    nvrsim::TSimDownloadOptions o = GetParam().Options();
+    o.downloadType = 2;
+    o.rtpPackets = Packetise(s_frames);
+    nvrsim::CSimDownloadSender sender(Streams(), {}, o);
+    corvane_test::CTempDir dir;
+    ASSERT_NO_FATAL_FAILURE(Download(sender, dir.File("down"), "r.asf", o.proxyPrefix.size()));
+
+    const std::string out = dir.File("down") + "/r.asf";
+    const std::vector<nvrsim::TDownloadFrame> got = ReadFrames(out);
+    std::vector<nvrsim::TDownloadFrame> srcVideo, gotVideo, srcAudio, gotAudio;
+    for (const auto& f : s_frames) (f.streamId == 1 ? srcVideo : srcAudio).push_back(f);
+    for (const auto& f : got) (f.streamId == 2 ? gotVideo : gotAudio).push_back(f);  // video is stream 2 here
+    ASSERT_EQ(gotVideo.size(), srcVideo.size());
+    for (size_t i = 0; i < gotVideo.size(); ++i) {
+        ASSERT_EQ(Nals(gotVideo[i].data), Nals(srcVideo[i].data)) << i;
+        ASSERT_EQ(gotVideo[i].key, srcVideo[i].key) << i;
+        ASSERT_EQ(gotVideo[i].timeMs, srcVideo[i].timeMs - srcVideo[0].timeMs) << i;
+    }
+    // Audio joins once the video clock is known (the second video frame); from then on every
+    // audio frame is there, in order.
+    ASSERT_GT(gotAudio.size(), srcAudio.size() - 5);
+    const size_t skipped = srcAudio.size() - gotAudio.size();
+    for (size_t i = 0; i < gotAudio.size(); ++i) ASSERT_EQ(gotAudio[i].data, srcAudio[i + skipped].data) << i;
+    EXPECT_EQ(RunTool("ffmpeg -v error -i '" + out + "' -f null - 2>&1 | head -c 400"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, RtpDownloadLossTest, ::testing::Values(TLossCase{0, 0, false, 0}, TLossCase{3, 3, true, 0}));
 
 TEST_F(DownloadTest, RefusalEndsTheTransferAndASpoofedOneIsIgnored)
 {

@@ -100,4 +100,32 @@ TEST(RecBuff, ASourceChangeWaitsForTheNextKeyFrame)
     EXPECT_EQ(b.InputFrame(Frame(1, 106, 3, 7200, true, 2)), 0);
 }
 
+TEST(RecBuff, FramesOfAnOlderSourceLeaveBeforeThoseOfANewerOne)
+{
+    CRecBuff b;
+    b.Create(1500);
+    b.SetAudioNum(1);
+    std::vector<u8> out;
+    TRecFrame f;
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 1, 90000, true, 1)), 0);
+    ASSERT_EQ(b.InputFrame(Frame(0, 0, 1, 0, false, 5)), 0);
+    ASSERT_EQ(b.InputFrame(Frame(0, 0, 2, 640, false, 5)), 0);
+    // The camera restarts: its new source begins a new time base at 0.
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 2, 0, true, 2)), 0);
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 3, 3600, false, 2)), 0);
+    struct TRead {
+        u8 stream;
+        u64 time;
+    };
+    // By time alone the new source's video (0 ms) would leave second.
+    const TRead expected[] = {{1, 0}, {0, 0}, {0, 80}};
+    for (const TRead& e : expected) {
+        SCOPED_TRACE(&e - expected);
+        ASSERT_EQ(b.GetFrame(f, out), 0);
+        EXPECT_EQ(f.m_byStreamIdx, e.stream);
+        EXPECT_EQ(f.m_qwTime, e.time);
+    }
+    EXPECT_EQ(b.GetFrame(f, out), RPCTRL_RECASF_WAIT_FRAME);  // the audio ring is empty now
+}
+
 }  // namespace

@@ -117,6 +117,7 @@ protected:
         CRecorder* rec = RpGetRecorder(m_id);
         ASSERT_NE(rec, nullptr);
         u32 videoId = 0, audioId = 0;
+        const u32 before = rec->Writer()->Statis(1).in;
         const u32 span = frames.empty() ? 0 : frames.back().ms - frames.front().ms + 40;
         for (int loop = 0; loop < loops; ++loop)
             for (const TSrcFrame& f : frames) {
@@ -143,7 +144,17 @@ protected:
                     rec->InputFrame(0, &h);
                 }
             }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Drained(before + videoId);
+    }
+
+    // Waits until the writer has taken `videoIn` video frames and written all but the last
+    // frame of each stream (the last waits for a successor).
+    void Drained(size_t videoIn)
+    {
+        CRecAsf* w = RpGetRecorder(m_id)->Writer();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(corvane_test::WaitUntil([&] { return w->Statis(1).in >= videoIn && w->Buffered() <= 2; }, 10000))
+            << "video in " << w->Statis(1).in << " of " << videoIn << ", buffered " << w->Buffered();
     }
 
     u32 m_maxStreamDelay = 50000;
@@ -307,7 +318,7 @@ TEST_F(RecordingTest, LiveRtpFromTheTransportIsRecorded)
             ASSERT_EQ(audio.Send(&h), 0);
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Drained(videoSent * 9 / 10);
     ASSERT_EQ(RPStopRec(m_id), 0);
     EXPECT_EQ(Files(folder), (std::vector<std::string>{"live.asf"}));
     const size_t written = CheckFile(folder + "/live.asf");

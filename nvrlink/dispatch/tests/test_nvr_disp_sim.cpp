@@ -2,37 +2,11 @@
 // simulator's item store, request bytes, copy rules, NACKs and the NVR timer.
 #include <vector>
 
-#include "nvrlink/dispatch/tests/disp_sim_fixture.h"
+#include "nvrlink/dispatch/tests/nvr_disp_sim_fixture.h"
 #include "testing/nvrsim/replies_nvr.h"
 
 using namespace disptest;
 using Bytes = std::vector<uint8_t>;
-
-namespace {
-
-class NvrDispSim : public DispSimTest {
-protected:
-    void SetUp() override {
-        nvrsim::ResetSimItems();
-        DispSimTest::SetUp();
-        nvr = Cfg()->m_pcManager->GetNVRDisp();
-        ASSERT_NE(nvr, nullptr);
-        nvr->SetWnd(0x77);
-    }
-    void TearDown() override {
-        if (nvr) nvr->UnSetWnd(0x77);
-        DispSimTest::TearDown();
-    }
-    uint16_t LastValue(uint16_t event) {
-        uint16_t v = 0xFFFF;
-        for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
-            if (r.wEvent == event) v = r.wValue;
-        return v;
-    }
-    INVRDisp* nvr = nullptr;
-};
-
-}  // namespace
 
 TEST_F(NvrDispSim, EveryItemTypeRoundTripsAndLeavesOtherBytesAlone) {
     for (const nvrsim::TSimItemType& t : nvrsim::SimItemTypes()) {
@@ -236,14 +210,6 @@ Bytes AlarmSchedule() {
     for (uint32_t i = 0; i < 140; i++) s[28 * 1029 + i] = (uint8_t)(0x80 + i);
     return s;
 }
-
-class NvrDispSimOld : public NvrDispSim {
-protected:
-    void SetUp() override {
-        m_tConfig.wVersion = 12819;
-        NvrDispSim::SetUp();
-    }
-};
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <set>
+#include <utility>
 #include <string>
 
 #include "nvrlink/core/disp_ops.h"
@@ -24,34 +26,25 @@ std::string ReplyName(std::string req, const char* suffix) {
     return req.substr(3, gen - 3) + "_NC_" + rest + suffix;
 }
 
-// Operations of the settings interface not built yet.
-const std::set<std::string> kPending = {
-    "RaidDelPtPrepare", "GetPtCapacity", "IntelligentTrackingQuery", "IntelligentTrackingMonitor", "IntelligentTrackingQueryImageDuery", "GetConfig",
-    "GetNvrStatus", "GetNvrQRCode", "GetNvrQRCodeEx", "GetNvrQRCodeBMP", "GetNvrQRCodeBMPEx", "GetHardwareVersion",
-    "GetEncChannelInfo", "SetEncChannelBaseInfo", "SetSpacepolicy",
-    "ModifyDiskInfo", "ModifyPartition", "ModifyDiskSpacepolicy", "Shutdown",
-    "ScrambleUserPwd", "LoadFinish", "RecoverFactorySet", "RestoreMainDb", "FindUppkg", "GetVersion", "SysUpgRate", "CancelUp20",
-    "PingDecet", "StopPingDecet", "StopSerialPort", "Reboot", "Sleep", "WakeUp",
-    "DvsUpdateFinsih20",
-    "GetUserDefineData", "SaveUserDefineData", "DeleteUserDefineData", "GetSharpParam40", "SaveTwProjCyclePlan40",
-    "SetFullScreen30", "SetSecshow30", "GetOutputModeInfo30", "GetDisplayParamter", "SetDisplayParamter",
-    "GetSensorIOList", "GetQ7XFDisplayEffect", "SetQ7XFDisplayEffect", "Q7XfGetOutputModeInfo",
-    "GetQ7XFMpuChnStatus", "SetQ7XFMpuStyle", "GetQ8XFMpuStyle", "SetQ8XFMpuStyle", "StartRTSPDvs", "StopRTSPDvs",
-    "GetHISIQ7XFDecFrame", "SetQ7XFMpuStyleEx", "Q8XfGetOutputModeInfo", "GetQ7XFSdDis", "SetQ7XFSdDis",
-    "SwitchChannel", "GetQ7XRetransParams", "SetQ7XRetransParams", "GetQ7XAudioEncChnParams",
-    "GetQ7XAudioEncChnParamsEx", "GetQ7XEncodecChnParams", "GetQ7XP2PStatus", "SetQ7XEncodecChnParams",
-    "SetQ7XAudioEncChnParams", "SetQ7XAudioEncChnParamsEx", "GetQ7XAudioDecChnParams", "GetQ8XFAudioDecChnParams",
-    "SetQ7XAudioDecChnParams", "SetQ8XFAudioDecChnParams", "GetQ7XFAudioChnStatus", "GetCutLineParamSyn30",
-    "SetCutLine30", "GetInitiatorName", "ModifyInitiatorName", "GetPortalTable30", "RefreshPortalTable30",
-    "AddTargetPortal", "DeleteTargetPortal", "GetTargetsTable30", "RefreshTargetsTable30", "GetTargetsDetail",
-    "TargetLogon", "TargetLogout", "QueryLiteBakup", "ReduceVideoRate", "BeginUploadPkg", "BeginUploadPkgEx", "BeginUploadPkgEx2", "UploadProgress", "DownPkg",
-    "HandleAlarmLinkageNty", "DownloadDb", "DelAllBakDb", "UploadDb", "GetPtmountDbPath",
-    "GetSecResAdaptive", "SetSecResAdaptive",
-    "Q7XfGetVideoChnStatus", "Q7XfGetVideoChnStatusEx", "Ping", "GetMonitorConnstat",
-    "KeyBoardMsg", "SetVideoMosaicArea", "SetVirtualChnCfg", "GetVirtualChnCfg",
-    "GetVirtualChnCapability", "GetPuResList", "SetQ7XFVirtualChnCfg", "GetQ7XF4KVirtualChnCfg", "GetCustomCycCfg",
-    "SetCustomCycCfg"
+// Slots of the interface table whose operation the dispatcher builds under another name
+// and request: the slot of the primal-setting control (the table names a configuration
+// read) and the NVR timer's slot.
+const std::map<std::string, std::string> kBuiltAs = {
+    {"GetConfig", "CtrlPrimalSetting"},
+    {"SaveTwProjCyclePlan40", "StartNvrTimer"},
 };
+
+// Requests whose replies do not follow the naming rule, and the replies they await.
+const std::map<std::string, std::pair<std::string, std::string>> kOwnReplies = {
+    {"NC_NVR_GET_DECODER_RETRANS_PARAM", {"NVR_NC_GET_DECODER_RETRANS_ACK", "NVR_NC_GET_DECODER_RETRANS_NACK"}},
+    {"NC_NVR_SET_DECODER_RETRANS_PARAM", {"NVR_NC_SET_DECODER_RETRANS_ACK", "NVR_NC_SET_DECODER_RETRANS_NACK"}},
+    {"NC_NVR40_SAVE_USER_DATA_REQ", {"NVR40_NC_NVR40_SAVE_USER_DATA_ACK", "NVR40_NC_NVR40_SAVE_USER_DATA_NACK"}},
+    {"NC_NVR40_GET_SHARP_PARAM_REQ", {"NVR40_NC_NVR40_GET_SHARP_PARAM_ACK", "NVR40_NC_NVR40_GET_SHARP_PARAM_NACK"}},
+};
+
+// Operations that await their ACK alone: the ONVIF switch read and the P2P status, whose
+// refusal the client never hears of.
+const std::set<std::string> kAckOnly = {"GetOnvifTimeSync", "GetNvrQRCode", "GetNvrQRCodeEx"};
 
 }  // namespace
 
@@ -63,30 +56,36 @@ TEST(NvrDispTables, EveryBuiltOperationMatchesItsTableRow) {
         const TDispOpRow& row = g_atDispOps[i];
         if (std::strcmp(row.pszIface, "INVRDisp") != 0) continue;
         SCOPED_TRACE(row.pszOp);
-        const TDispOpDef& op = CNVRDisp::Op(row.pszOp);
-        if (op.pszOp[0] == 0) {
-            EXPECT_TRUE(kPending.count(row.pszOp)) << "operation missing";
-            continue;
-        }
+        auto renamed = kBuiltAs.find(row.pszOp);
+        const bool own = renamed != kBuiltAs.end();
+        const TDispOpDef& op = CNVRDisp::Op(own ? renamed->second.c_str() : row.pszOp);
+        ASSERT_NE(op.pszOp[0], 0) << "operation missing";
         found++;
-        EXPECT_FALSE(kPending.count(row.pszOp)) << "built but listed as pending";
         EXPECT_EQ(NcLibDispOpModeName(op.eMode), std::string(NcLibDispOpModeName(row.eMode)));
-        EXPECT_EQ(EventName(op.wReq), EventName(row.byEventNum ? row.awEvent[0] : 0));
+        if (!own) {
+            EXPECT_EQ(EventName(op.wReq), EventName(row.byEventNum ? row.awEvent[0] : 0));
+        }
         if (op.eMode == DISP_OP_POSTS || op.eMode == DISP_OP_NONE) {
             EXPECT_EQ(op.awWait[0], 0);
             continue;
         }
-        EXPECT_EQ(EventName(op.awWait[0]), ReplyName(NcLibEventName(op.wReq), "_ACK"));
+        const std::string req = NcLibEventName(op.wReq);
+        auto replies = kOwnReplies.find(req);
+        const std::string ack = replies != kOwnReplies.end() ? replies->second.first : ReplyName(req, "_ACK");
+        const std::string nack = replies != kOwnReplies.end() ? replies->second.second : ReplyName(req, "_NACK");
+        EXPECT_EQ(EventName(op.awWait[0]), ack);
         EXPECT_TRUE(registered.count(op.awWait[0])) << EventName(op.awWait[0]) << " not registered";
-        // The ONVIF switch read has no NACK: it awaits its ACK alone.
-        if (std::string(row.pszOp) == "GetOnvifTimeSync") {
+        if (kAckOnly.count(row.pszOp)) {
             EXPECT_EQ(op.awWait[1], 0);
             continue;
         }
-        EXPECT_EQ(EventName(op.awWait[1]), ReplyName(NcLibEventName(op.wReq), "_NACK"));
+        EXPECT_EQ(EventName(op.awWait[1]), nack);
         EXPECT_TRUE(registered.count(op.awWait[1])) << EventName(op.awWait[1]) << " not registered";
     }
     EXPECT_EQ(found, CNVRDisp::Ops().size()) << "operations outside the table";
-    (void)CNVRDisp::Events();
+    // An event stands in one domain's table only.
+    std::set<std::pair<uint16_t, int>> seen;
+    for (const auto& row : CNVRDisp::Events())
+        EXPECT_TRUE(seen.insert({row.wEvent, row.eForm == DISP_LONG}).second) << EventName(row.wEvent) << " twice";
     EXPECT_EQ(NcDispUnknownNames(), 0u);
 }

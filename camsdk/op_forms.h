@@ -1,0 +1,28 @@
+// The two shapes most operation exports have: a write of the caller's record, and a read
+// whose request is fixed and whose analyser fills the caller's outputs.
+#ifndef CAMSDK_OP_FORMS_H
+#define CAMSDK_OP_FORMS_H
+
+#include <string>
+
+#include "camsdk/op_runner.h"
+
+namespace camsdk {
+
+// Build(rec, block, cap, auc).
+template <typename Rec, typename Build>
+int32_t WriteOp(TIpcHandle* h, int32_t* err, int sizeClass, const char* name, const Rec* rec, Build build) {
+    return RunOp(h, err, sizeClass, name,
+                 [&](char* block, size_t cap, const std::string& auc) { return build(rec, block, cap, auc); });
+}
+
+// A GET of the path without body, then `analyse(reply)`.
+template <typename Analyse>
+int32_t ReadOp(TIpcHandle* h, int32_t* err, int sizeClass, const char* name, const std::string& path,
+               Analyse analyse) {
+    return RunOp(h, err, sizeClass, name, GetNoBody(path), [&](const char* reply) { return analyse(reply); });
+}
+
+}  // namespace camsdk
+
+#endif

@@ -1,0 +1,45 @@
+#include "camsdk/op_runner.h"
+
+#include <cstdio>
+
+#include "camsdk/cgi/cgi_normal.h"
+#include "camsdk/cgi/xml_rw.h"
+#include "camsdk/lib_state.h"
+
+namespace camsdk {
+
+int RunOp(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name, const TBuildFn& build,
+          const TAnalyseFn& analyse, bool looped) {
+    if (!EnsureInterface()) return 4;
+    const std::string buildLine = std::string("CAucManager::Build ") + name + " failed";
+    const std::string sendLine = std::string("CAucManager::Send ") + name + " failed";
+    const std::string analyseLine = std::string("CAucManager::Analyze ") + name + " failed";
+    TCycleOp op{sizeClass, ECycleForm::Standard, looped, buildLine.c_str(), sendLine.c_str(), analyseLine.c_str()};
+    return RunRequestCycle(Auc(), pHandle, pErr, op, build, analyse);
+}
+
+TBuildFn GetNoBody(std::string path) {
+    return [path = std::move(path)](char* block, size_t cap, const std::string&) {
+        return cginormal::Build_HttpHeader(path.c_str(), block, cap, "GET", 0);
+    };
+}
+
+TBuildFn PostAuc(std::string path) {
+    return [path = std::move(path)](char* block, size_t cap, const std::string& auc) {
+        return BuildAucBody(auc, path.c_str(), block, cap);
+    };
+}
+
+std::string PathOf(const char* fmt, unsigned a) {
+    char p[512];
+    snprintf(p, sizeof p, fmt, a);
+    return p;
+}
+
+std::string PathOf(const char* fmt, unsigned a, unsigned b) {
+    char p[512];
+    snprintf(p, sizeof p, fmt, a, b);
+    return p;
+}
+
+}  // namespace camsdk

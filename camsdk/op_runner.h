@@ -1,0 +1,31 @@
+// The operation exports' one request in the standard form of the request cycle, and the
+// builders of the two bodiless shapes most reads use.
+#ifndef CAMSDK_OP_RUNNER_H
+#define CAMSDK_OP_RUNNER_H
+
+#include <cstdint>
+#include <string>
+
+#include "camsdk/ipc_types.h"
+#include "camsdk/request_cycle.h"
+
+namespace camsdk {
+
+// Runs one request; `name` completes the failure lines "CAucManager::Build <name> failed",
+// "CAucManager::Send <name> failed" and "CAucManager::Analyze <name> failed". 4 when the
+// interface object cannot be made, else the cycle's 1 or 0.
+int RunOp(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name, const TBuildFn& build,
+          const TAnalyseFn& analyse = nullptr, bool looped = false);
+
+// A GET of the path without body and without Content-Length.
+TBuildFn GetNoBody(std::string path);
+// A POST of the path whose body is the authentication text reprinted.
+TBuildFn PostAuc(std::string path);
+
+// "%d"-style path text: the format with the numbers in place.
+std::string PathOf(const char* fmt, unsigned a);
+std::string PathOf(const char* fmt, unsigned a, unsigned b);
+
+}  // namespace camsdk
+
+#endif

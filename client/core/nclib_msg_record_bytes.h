@@ -1,0 +1,45 @@
+// Byte access and owner values shared by the record handler's files.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace ncrec {
+
+inline uint16_t U16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
+inline uint32_t U32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
+inline int32_t I32(const uint8_t* p) { int32_t v; std::memcpy(&v, p, 4); return v; }
+inline void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
+inline void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+constexpr uint16_t kRefused = 51;
+constexpr uint16_t kTimeout = 1;
+constexpr uint16_t kAlarmOwner = 2003;
+constexpr uint16_t kSummaryOwner = 2022;
+constexpr uint16_t kTrackOwner = 2028;
+constexpr uint16_t kAutoDownloadOwner = 1300;
+constexpr uint32_t kFirstTaskId = 10000;
+constexpr uint32_t kDaySeconds = 86400;
+constexpr uint16_t kPageSize = 512;
+
+inline bool IsPaneOwner(uint32_t o) { return o >= 1 && o <= 16; }
+inline bool IsTvWallOwner(uint32_t o) { return o >= 5000 && o <= 5015; }
+inline bool IsTaskOwner(uint32_t o) { return o >= kFirstTaskId; }
+inline uint16_t InsOf(uintptr_t wParam) { return static_cast<uint16_t>((wParam >> 16) & 0xFF); }
+inline uint16_t ResultOf(uintptr_t wParam) { return static_cast<uint16_t>(wParam & 0xFFFF); }
+
+// The day query of the record protocol: channel type, channel, kind mask, start, end, first
+// index and maximum count.
+inline void MakeDayQuery(uint8_t q[15], uint8_t chnType, uint8_t chn, uint8_t kinds, uint32_t start, uint32_t end,
+                         uint16_t first) {
+    std::memset(q, 0, 15);
+    q[0] = chnType;
+    q[1] = chn;
+    q[2] = kinds;
+    Put32(q + 3, start);
+    Put32(q + 7, end);
+    Put16(q + 11, first);
+    Put16(q + 13, kPageSize);
+}
+
+}  // namespace ncrec

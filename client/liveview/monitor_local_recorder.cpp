@@ -1,0 +1,156 @@
+#include "client/liveview/monitor_local_recorder.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "media/recorder/rp_api.h"
+#include "nvrlink/core/nclib_log.h"
+
+namespace {
+
+std::mutex g_initLock;
+bool g_bInitialised = false;
+std::atomic<int> g_nRunning{0};
+std::atomic<CMonitorLoaclRecoder::TStateHandler> g_pfnState{nullptr};
+
+bool InitOnce()
+{
+    std::lock_guard<std::mutex> g(g_initLock);
+    if (g_bInitialised)
+        return true;
+    TRPInitParam init{};
+    init.m_dwInitRecNum = 16;
+    init.m_dwAlrmSpaceLev1 = 0xFFFF;
+    init.m_dwAlrmSpaceLev2 = 0xFFFF;
+    const u16 rc = RPInit(&init, nullptr);
+    g_bInitialised = rc == 0 || rc == RPERR_RP_ALREADY_INITIAL;
+    if (!g_bInitialised)
+        NcLogError("[LOCALREC] RPInit failed(%d)\n", rc);
+    return g_bInitialised;
+}
+
+bool IsDriveRoot(const std::string& folder)
+{
+    return folder.size() >= 2 && folder.compare(folder.size() - 2, 2, ":\\") == 0;
+}
+
+}  // namespace
+
+CMonitorLoaclRecoder::~CMonitorLoaclRecoder()
+{
+    if (m_bRecording)
+        StopRec();
+}
+
+int CMonitorLoaclRecoder::RunningCount()
+{
+    return g_nRunning.load();
+}
+
+void CMonitorLoaclRecoder::SetStateHandler(TStateHandler handler)
+{
+    g_pfnState.store(handler);
+}
+
+void CMonitorLoaclRecoder::StateCallBack(uint32_t recorderId, uint32_t state, void* data, uint32_t length,
+                                         uint32_t context)
+{
+    uint16_t reason = 0;
+    if (data && length >= sizeof(uint16_t))
+        memcpy(&reason, data, sizeof reason);
+    if (TStateHandler h = g_pfnState.load())
+        h((int)context - 1, state, reason, recorderId);
+}
+
+int CMonitorLoaclRecoder::SetParam(uint32_t ip, uint16_t port, const std::string& folder)
+{
+    if (ip)
+        m_dwIp = ip;
+    if (port)
+        m_wPort = port;
+    if (!IsDriveRoot(folder) && mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        NcLogInfo("CMonitorLoaclRecoder::StartRec return RET_LOCALREC_ERR_PATH\n");
+        return RET_LOCALREC_ERR_PATH;
+    }
+    m_strFolder = folder;
+    return RET_LOCALREC_SUCCESS;
+}
+
+int CMonitorLoaclRecoder::StartRec(const std::string& folder, const std::string& name, uint32_t ip, uint16_t port,
+                                   int pane, bool large, uint32_t startTime)
+{
+    NcLogInfo("CMonitorLoaclRecoder::StartRec call\n");
+    if (!InitOnce())
+        return RET_LOCALREC_ERR_RECORDER;
+    if (m_bRecording) {
+        NcLogInfo("CMonitorLoaclRecoder::StartRec return RET_LOCALREC_SUCCESS\n");
+        return RET_LOCALREC_SUCCESS;
+    }
+    if (int rc = SetParam(ip, port, folder))
+        return rc;
+    u32 id = 0;
+    if (RPCreateRec(&id) != 0) {
+        NcLogError("[LOCALREC] StartRec: 没有获得可用的录像机\n");
+        return RET_LOCALREC_ERR_RECORDER;
+    }
+    TRecRSParam rs{};
+    const u16 spans[8] = {40, 40, 40, 80, 400, 600, 800, 1100};
+    memcpy(&rs.m_atRSParam[0], spans, sizeof spans);
+    if (u16 rc = RPSetRecRsParam(id, &rs))
+        NcLogError("[LOCALREC] StartRec:RPSetRecRsParam失败(%d)\n", rc);
+    if (!m_dwIp || !m_wPort) {
+        RPReleaseRec(id);
+        return RET_LOCALREC_ERR_ADDR;
+    }
+    TRecNetRcvParam rcv{};
+    rcv.m_byNum = 2;
+    rcv.m_byAudioNum = 1;
+    rcv.m_atRcvAddr[0] = TNetAddr{m_dwIp, (u16)(m_wPort + 6)};
+    rcv.m_atRcvAddr[1] = TNetAddr{m_dwIp, (u16)(m_wPort + 4)};
+    rcv.m_b4K = large ? 1 : 0;
+    if (u16 rc = RPSetRecNetRcvParam(id, &rcv)) {
+        RPStopRec(id);
+        RPReleaseRec(id);
+        NcLogError("[LOCALREC] StartRec: RPSetRecNetRcvParam失败(%d)\n", rc);
+        return RET_LOCALREC_ERR_RECORDER;
+    }
+    // The context is the pane number + 1 (0 = no pane): a number, not a pointer, so a state
+    // arriving after the pane is gone cannot reach freed memory.
+    if (pane >= 0)
+        if (u16 rc = RPSetRecStateCallback(id, &StateCallBack, (u32)(pane + 1)))
+            NcLogError("[LOCALREC] RPSetRecStateCallback设置失败(%d)\n", rc);
+    TRecStartParam start{};
+    snprintf(start.m_achRecPath, sizeof start.m_achRecPath, "%s/", m_strFolder.c_str());
+    snprintf(start.m_achRecName, sizeof start.m_achRecName, "%s", name.c_str());
+    start.m_dwStartTime = startTime;
+    if (u16 rc = RPStartRec(id, &start)) {
+        RPStopRec(id);
+        RPReleaseRec(id);
+        NcLogError("[LOCALREC] StartRec: RPStartRec失败(%d)\n", rc);
+        return rc;
+    }
+    m_nRecorderId = (int)id;
+    g_nRunning++;
+    m_bRecording = 1;
+    NcLogInfo("CMonitorLoaclRecoder::StartRec done index = %d\n", m_nRecorderId);
+    return RET_LOCALREC_SUCCESS;
+}
+
+void CMonitorLoaclRecoder::StopRec()
+{
+    NcLogInfo("StopRec Index = %d\n", m_nRecorderId);
+    if (m_nRecorderId >= 0) {
+        if (u16 rc = RPStopRec((u32)m_nRecorderId))
+            NcLogError("[LOCALREC] StopRec: RPStopRec失败(%d)", rc);
+        if (u16 rc = RPReleaseRec((u32)m_nRecorderId))
+            NcLogError("[LOCALREC] StopRec: RPReleaseRec失败(%d)", rc);
+    }
+    if (m_bRecording)
+        g_nRunning--;
+    m_nRecorderId = -1;
+    m_bRecording = 0;
+}

@@ -1,0 +1,263 @@
+// Filling the device tree from the data centre, area rows kept in order as areas come and go,
+// and deleting an area.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/core/tests/center_fixture.h"
+#include "client/monitor/dev_tree_build.h"
+#include "client/monitor/dev_tree_nvr_items.h"
+#include "client/monitor/nvr_tree_items.h"
+
+namespace {
+
+class DevTreeBuildTest : public CenterTest {
+protected:
+    void SetUp() override {
+        CenterTest::SetUp();
+        OpenAsAdmin();
+        env_.center = m_center.get();
+        env_.box = [this](int text, int caption, const std::string&, uint32_t) {
+            boxes_.push_back(text);
+            EXPECT_EQ(caption, 37999);
+            return answer_;
+        };
+        tree_.SetNvrLookup([](uint8_t, bool) { return true; });
+    }
+    void SetAreas(std::vector<std::string> areas) {
+        for (auto& a : m_center->m_tCurUser.Area) a[0] = '\0';
+        for (size_t i = 0; i < areas.size(); ++i) std::strcpy(m_center->m_tCurUser.Area[i], areas[i].c_str());
+    }
+    CNcNvrData* Add(const char* name, const char* area) {
+        TNvrInfo r = Record(name);
+        std::strcpy(r.AreaName, area);
+        uint16_t ins = 0;
+        EXPECT_TRUE(m_center->NVRFuncAddNvr(&ins, &r));
+        return m_center->GetNvrData(ins);
+    }
+    // Row names, NVR rows marked with ">".
+    std::vector<std::string> Rows() {
+        std::vector<std::string> out;
+        for (int i = 0; i < tree_.GetCount(); ++i) {
+            TDevTreeNode* n = CMonitorListUI::NodeOfRow(tree_.GetItemAt(i));
+            out.push_back((n->type == DEVTREE_NODE_NVR ? ">" : "") + n->name);
+        }
+        return out;
+    }
+    CMonitorListUI tree_;
+    TDevTreeEnv env_;
+    std::vector<int> boxes_;
+    int answer_ = IDYES;
+};
+
+TEST_F(DevTreeBuildTest, AreasByNameThenTheDefaultNvrsAtTheTop) {
+    SetAreas({"default", "B", "a", "A", "empty"});
+    Add("z-top", "default");
+    Add("gate", "B");
+    Add("hall", "A");
+    Add("a-top", "default");
+    Add("lost", "nowhere");
+    std::vector<TDevTreeNode*> nvrNodes;
+    BuildDevTree(&tree_, env_, &nvrNodes);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"A", ">hall", "B", ">gate", "a", "empty", ">a-top", ">z-top"}));
+    ASSERT_EQ(nvrNodes.size(), 4u);
+    // Areas with NVRs are folded; an area without NVRs has no expand icon.
+    TDevTreeNode* a = CMonitorListUI::NodeOfRow(tree_.GetItemAt(0));
+    EXPECT_FALSE(a->expanded);
+    EXPECT_FALSE(tree_.GetItemAt(1)->IsVisible());
+    EXPECT_FALSE(CMonitorListUI::NodeOfRow(tree_.GetItemAt(5))->hasExpandIcon);
+    EXPECT_EQ(nvrNodes[0]->image, "monitor_icon_nvr_login_disconnect.png");
+    EXPECT_EQ(nvrNodes[0]->noDelete, 0);
+
+    // A rebuild starts over.
+    BuildDevTree(&tree_, env_, &nvrNodes);
+    EXPECT_EQ(tree_.GetCount(), 8);
+}
+
+TEST_F(DevTreeBuildTest, WebModeShowsOnlyTheTargetNvrAndAddsItWhenMissing) {
+    Add("10.0.0.9", "default");  // takes the address's name, so the new record gets "(1)"
+    env_.web.enabled = true;
+    env_.web.ipv4 = 0x0A000009;
+    env_.web.port = 6036;
+    std::vector<TDevTreeNode*> nvrNodes;
+    BuildDevTree(&tree_, env_, &nvrNodes);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">10.0.0.9(1)"}));
+    ASSERT_EQ(nvrNodes.size(), 1u);
+    auto* nvr = reinterpret_cast<CNcNvrData*>(nvrNodes[0]->key);
+    EXPECT_STREQ(nvr->NvrAddrRemote, "10.0.0.9");
+    EXPECT_EQ(nvr->DefaultLoginMode, 1);
+    EXPECT_EQ(nvr->NvrPortRemote, 6036);
+    EXPECT_EQ(nvrNodes[0]->noDelete, 1);
+    // The second build finds the record made by the first.
+    BuildDevTree(&tree_, env_, &nvrNodes);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">10.0.0.9(1)"}));
+
+    env_.web.ipv4 = 0;
+    BuildDevTree(&tree_, env_, &nvrNodes);
+    EXPECT_EQ(tree_.GetCount(), 0);
+}
+
+TEST_F(DevTreeBuildTest, NewAreasFindTheirPlaceAndNvrsGoAfterTheirAreasNvrs) {
+    SetAreas({"B", "D"});
+    Add("b1", "B");
+    Add("b2", "B");
+    BuildDevTree(&tree_, env_, nullptr);
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"B", ">b1", ">b2", "D"}));
+    EXPECT_EQ(GetAreaInsertIndex(&tree_, "A", true), 0);
+    EXPECT_EQ(GetAreaInsertIndex(&tree_, "", true), -1);
+    ASSERT_NE(AddAreaItem(&tree_, "C"), nullptr);  // after B's NVRs
+    ASSERT_NE(AddAreaItem(&tree_, "E"), nullptr);
+    ASSERT_NE(AddAreaItem(&tree_, "A"), nullptr);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "B", ">b1", ">b2", "C", "D", "E"}));
+    EXPECT_EQ(FindAreaItem(&tree_, "C"), tree_.GetItemAt(4));
+    EXPECT_EQ(FindNvrItemByName(&tree_, "b2"), tree_.GetItemAt(3));
+    EXPECT_EQ(FindAreaItem(&tree_, "c"), nullptr);
+
+    // The area's NVRs in the data centre count, the one being added included.
+    EXPECT_EQ(GetNvrInsertIndex(&tree_, m_center.get(), "B"), 3);
+    Add("b3", "B");
+    EXPECT_EQ(GetNvrInsertIndex(&tree_, m_center.get(), "B"), 4);
+    TDevTreeNode* c = CMonitorListUI::NodeOfRow(tree_.GetItemAt(4));
+    EXPECT_EQ(GetNvrInsertIndex(&tree_, m_center.get(), "C"), 5);
+    EXPECT_TRUE(c->hasExpandIcon);
+
+    EXPECT_TRUE(RemoveAreaItem(&tree_, "B"));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "C", "D", "E"}));
+}
+
+TEST_F(DevTreeBuildTest, RenamingAnAreaMovesItsNvrs) {
+    SetAreas({"B"});
+    CNcNvrData* b1 = Add("b1", "B");
+    BuildDevTree(&tree_, env_, nullptr);
+    EXPECT_TRUE(RenameAreaItem(&tree_, env_, "B", "North", 2));
+    TDevTreeNode* area = CMonitorListUI::NodeOfRow(tree_.GetItemAt(0));
+    EXPECT_EQ(area->name, "North");
+    EXPECT_EQ(CMonitorListUI::ItemOfNode(area)->GetDisplayName(), "North");
+    EXPECT_STREQ(b1->AreaName, "North");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(DevTreeBuildTest, DeletingAnAreaAsksFirstAndRemovesItsNvrs) {
+    SetAreas({"B", "Empty"});
+    ASSERT_EQ(m_center->UDFuncAddArea(1, "B"), NCDATA_OK);
+    ASSERT_EQ(m_center->UDFuncAddArea(1, "Empty"), NCDATA_OK);
+    SetAreas({"B", "Empty"});
+    Add("b1", "B");
+    BuildDevTree(&tree_, env_, nullptr);
+    std::vector<std::string> removed;
+    std::vector<std::string> pwdDropped;
+    auto everywhere = [&](const std::string& a) {
+        removed.push_back(a);
+        RemoveAreaItem(&tree_, a);
+    };
+    auto drop = [&](CNcNvrData* nvr) { pwdDropped.push_back(nvr->NvrName); };
+
+    answer_ = IDNO;
+    EXPECT_FALSE(DeleteArea(&tree_, env_, CMonitorListUI::NodeOfRow(FindAreaItem(&tree_, "Empty")), everywhere, drop));
+    EXPECT_EQ(boxes_, (std::vector<int>{38265}));
+    answer_ = IDYES;
+    EXPECT_TRUE(DeleteArea(&tree_, env_, CMonitorListUI::NodeOfRow(FindAreaItem(&tree_, "B")), everywhere, drop));
+    EXPECT_EQ(boxes_, (std::vector<int>{38265, 38262}));
+    EXPECT_EQ(removed, (std::vector<std::string>{"B"}));
+    EXPECT_EQ(pwdDropped, (std::vector<std::string>{"b1"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Empty"}));
+    EXPECT_FALSE(m_center->IsNvrNameExist("b1"));
+}
+
+TEST_F(DevTreeBuildTest, NewTopLevelNvrsGoToTheirSortedRow) {
+    SetAreas({"default"});
+    CNcNvrData* alpha = Add("Alpha", "default");
+    Add("Delta", "default");
+    BuildDevTree(&tree_, env_, nullptr);
+    std::vector<std::string> checked;
+    auto pwd = [&](CNcNvrData* nvr) { checked.push_back(nvr->NvrName); };
+    CNcNvrData* beta = Add("Beta", "default");
+    ASSERT_NE(AddTopNvrItem(&tree_, m_center.get(), beta->m_byInsId, false, pwd), nullptr);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">Alpha", ">Beta", ">Delta"}));
+    EXPECT_EQ(checked, (std::vector<std::string>{"Beta"}));
+    CNcNvrData* aaron = Add("Aaron", "default");
+    AddTopNvrItem(&tree_, m_center.get(), aaron->m_byInsId, false, nullptr);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alpha", ">Beta", ">Delta"}));
+
+    // A connected Alpha with its devices: the next NVR goes after Alpha's last device.
+    CControlUI* row = FindNvrItemByName(&tree_, "Alpha");
+    TDevTreeNodeDesc connected = NvrNodeDesc(alpha, false);
+    connected.flags[1] = 0;
+    ASSERT_TRUE(tree_.UpdateNode(row, false, connected));
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+    for (const char* dev : {"cam1", "cam2"}) {
+        TDevTreeNodeDesc d;
+        d.name = dev;
+        d.key = uint32_t(alpha->m_byInsId) << 16;
+        ASSERT_NE(tree_.AddNode(DEVTREE_NODE_ENC, node, -1, d), nullptr);
+    }
+    CNcNvrData* alvin = Add("Alvin", "default");
+    AddTopNvrItem(&tree_, m_center.get(), alvin->m_byInsId, false, nullptr);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alpha", "cam1", "cam2", ">Alvin", ">Beta", ">Delta"}));
+
+    EXPECT_FALSE(RenameNvrItem(&tree_, "Beta", "Beta"));
+    EXPECT_TRUE(RenameNvrItem(&tree_, "Beta", "Bravo"));
+    EXPECT_EQ(CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(FindNvrItemByName(&tree_, "Bravo")))->GetDisplayName(),
+              "Bravo");
+    EXPECT_TRUE(RemoveNvrItemByName(&tree_, "Alpha"));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alvin", ">Bravo", ">Delta"}));
+}
+
+TEST_F(DevTreeBuildTest, AreaNvrsKeepTheAreasExpandIconWhileItHasNvrs) {
+    SetAreas({"B"});
+    BuildDevTree(&tree_, env_, nullptr);
+    TDevTreeNode* area = CMonitorListUI::NodeOfRow(FindAreaItem(&tree_, "B"));
+    EXPECT_FALSE(area->hasExpandIcon);
+    CNcNvrData* b2 = Add("b2", "B");
+    ASSERT_NE(AddNvrItemToArea(&tree_, m_center.get(), "B", b2->m_byInsId, true, nullptr), nullptr);
+    CNcNvrData* b1 = Add("b1", "B");
+    ASSERT_NE(AddNvrItemToArea(&tree_, m_center.get(), "B", b1->m_byInsId, true, nullptr), nullptr);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"B", ">b1", ">b2"}));
+    EXPECT_TRUE(area->hasExpandIcon);
+    EXPECT_TRUE(area->expanded);
+    EXPECT_TRUE(tree_.GetItemAt(1)->IsVisible());
+    EXPECT_EQ(area->children[0]->name, "b1");  // children follow the rows
+    EXPECT_EQ(area->children[0]->noDelete, 1);  // hosted
+
+    EXPECT_TRUE(RemoveNvrItemByName(&tree_, "b1"));
+    EXPECT_TRUE(area->hasExpandIcon);
+    EXPECT_TRUE(RemoveNvrItemByName(&tree_, "b2"));
+    EXPECT_FALSE(area->hasExpandIcon);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"B"}));
+}
+
+TEST_F(DevTreeBuildTest, AddingFromThePropertyWindowRefusesKnownNamesAndAddresses) {
+    Add("gate", "default");
+    Add("hall", "North");
+    std::vector<std::string> shown;
+    env_.box = [&](int text, int, const std::string& s, uint32_t) {
+        boxes_.push_back(text);
+        shown.push_back(s);
+        return IDOK;
+    };
+    struct Case {
+        const char* name;
+        const char* addr;
+        int text;
+    } cases[] = {
+        {"gate", "10.9.9.9", 38304},
+        {"hall", "10.9.9.9", 38301},
+        {"new", "192.168.1.20", 205},  // the address of "gate" and "hall", local address: text 205
+    };
+    for (const Case& c : cases) {
+        TNvrInfo r = Record(c.name, c.addr);
+        EXPECT_EQ(AddNvrFromProperty(env_, r), NVR_ADD_REFUSED) << c.name;
+        EXPECT_EQ(boxes_.back(), c.text) << c.name;
+    }
+    EXPECT_FALSE(m_center->IsNvrNameExist("new"));
+    TNvrInfo r = Record("yard", "10.1.1.1");
+    std::strcpy(r.AreaName, "ignored");
+    EXPECT_EQ(AddNvrToAreaFromProperty(env_, r, "North"), 0);
+    std::string area;
+    ASSERT_TRUE(m_center->GetNvrAreaByName("yard", &area));
+    EXPECT_EQ(area, "North");
+}
+
+}  // namespace

@@ -1,0 +1,434 @@
+// Parameters of the decoder models with outputs of their own (the 16-output and the
+// 64-output families) in the NVR dispatcher: display effect, output styles and channel
+// status, RTSP sources, channel switching, retransmission, audio and decoding parameters,
+// the SD output switch, audio and video channel status, second-output adaptation and the
+// 4K virtual channel.
+#include <cstring>
+#include <vector>
+
+#include "nvrlink/core/nc_dec_output.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/dispatch/disp_names.h"
+#include "nvrlink/dispatch/nvr_disp.h"
+
+namespace {
+
+constexpr uint32_t kEffect = 26, kRtspDvs = 327, kSwitchBody = 9;
+constexpr uint32_t kMpuStatus = 1155, kMpuStatusOld = 595;
+constexpr uint16_t kMpuStatusFullVersion = 12820;
+constexpr uint32_t kRetransEntry = NCLIB_DECOUT_MAP_ITEM, kBaseEntry = NCLIB_DECOUT_ATTR_ITEM, kVideoEntry = 65;
+constexpr uint32_t kFamilyEntries[2] = {16, 64};
+
+// A copy of `len` bytes of `rec`, for requests whose reply lands in the same record.
+std::vector<uint8_t> Copy(const void* rec, uint32_t len) {
+    const uint8_t* p = static_cast<const uint8_t*>(rec);
+    return std::vector<uint8_t>(p, p + len);
+}
+
+}  // namespace
+
+std::span<const TDispOpDef> CNVRDisp::DecoderOps() {
+#define Q_OP(name, mode, req, ack, nack) {name, mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
+    static const TDispOpDef ops[] = {
+        Q_OP("GetQ7XFDisplayEffect", DISP_OP_WAITS, NC_Q7XF_GET_DISPLAY_EFFECT_REQ, Q7XF_NC_GET_DISPLAY_EFFECT_ACK,
+             Q7XF_NC_GET_DISPLAY_EFFECT_NACK),
+        Q_OP("SetQ7XFDisplayEffect", DISP_OP_WAITS, NC_Q7XF_SET_DISPLAY_EFFECT_REQ, Q7XF_NC_SET_DISPLAY_EFFECT_ACK,
+             Q7XF_NC_SET_DISPLAY_EFFECT_NACK),
+        Q_OP("GetQ7XFMpuChnStatus", DISP_OP_WAITS, NC_Q7XF_GET_MPUCHNSTATUS_REQ, Q7XF_NC_GET_MPUCHNSTATUS_ACK,
+             Q7XF_NC_GET_MPUCHNSTATUS_NACK),
+        Q_OP("SetQ7XFMpuStyle", DISP_OP_WAITS, NC_Q7XF_CHANGE_MPUSTYLE_REQ, Q7XF_NC_CHANGE_MPUSTYLE_ACK,
+             Q7XF_NC_CHANGE_MPUSTYLE_NACK),
+        Q_OP("GetQ8XFMpuStyle", DISP_OP_WAITS, NC_Q8XF_GET_MPUSTYLE_REQ, Q8XF_NC_GET_MPUSTYLE_ACK, Q8XF_NC_GET_MPUSTYLE_NACK),
+        Q_OP("SetQ8XFMpuStyle", DISP_OP_WAITS, NC_Q8XF_CHANGE_MPUSTYLE_REQ, Q8XF_NC_CHANGE_MPUSTYLE_ACK,
+             Q8XF_NC_CHANGE_MPUSTYLE_NACK),
+        Q_OP("StartRTSPDvs", DISP_OP_WAITS, NC_NVR_START_RTSPDVS_REQ, NVR_NC_START_RTSPDVS_ACK, NVR_NC_START_RTSPDVS_NACK),
+        Q_OP("StopRTSPDvs", DISP_OP_WAITS, NC_NVR_STOP_RTSPDVS_REQ, NVR_NC_STOP_RTSPDVS_ACK, NVR_NC_STOP_RTSPDVS_NACK),
+        {"GetHISIQ7XFDecFrame", DISP_OP_NONE, 0, {0, 0}},
+        {"SetQ7XFMpuStyleEx", DISP_OP_NONE, 0, {0, 0}},
+        Q_OP("GetQ7XFSdDis", DISP_OP_WAITS, NC_Q7XF_GET_SDDIS_REQ, Q7XF_NC_GET_SDDIS_ACK, Q7XF_NC_GET_SDDIS_NACK),
+        Q_OP("SetQ7XFSdDis", DISP_OP_WAITS, NC_Q7XF_SET_SDDIS_REQ, Q7XF_NC_SET_SDDIS_ACK, Q7XF_NC_SET_SDDIS_NACK),
+        Q_OP("SwitchChannel", DISP_OP_WAITS, NC_Q7XF_START_MPUCHNSWITCH_REQ, Q7XF_NC_START_MPUCHNSWITCH_ACK,
+             Q7XF_NC_START_MPUCHNSWITCH_NACK),
+        Q_OP("GetQ7XRetransParams", DISP_OP_WAITS, NC_NVR_GET_DECODER_RETRANS_PARAM, NVR_NC_GET_DECODER_RETRANS_ACK,
+             NVR_NC_GET_DECODER_RETRANS_NACK),
+        Q_OP("SetQ7XRetransParams", DISP_OP_WAITS, NC_NVR_SET_DECODER_RETRANS_PARAM, NVR_NC_SET_DECODER_RETRANS_ACK,
+             NVR_NC_SET_DECODER_RETRANS_NACK),
+        Q_OP("GetQ7XAudioEncChnParams", DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_ENC_REQ, Q7XF_NC_GET_AUDIO_ENC_ACK,
+             Q7XF_NC_GET_AUDIO_ENC_NACK),
+        Q_OP("GetQ7XAudioEncChnParamsEx", DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_ENC_REQ, Q7XF_NC_GET_AUDIO_ENC_ACK,
+             Q7XF_NC_GET_AUDIO_ENC_NACK),
+        Q_OP("GetQ7XEncodecChnParams", DISP_OP_WAITS, NC_Q7XF_GET_BASEPARAMS_DEC_REQ, Q7XF_NC_GET_BASEPARAMS_DEC_ACK,
+             Q7XF_NC_GET_BASEPARAMS_DEC_NACK),
+        Q_OP("GetQ7XP2PStatus", DISP_OP_WAITS, NC_Q7X_GET_P2P_STATUS_REQ, Q7X_NC_GET_P2P_STATUS_ACK, Q7X_NC_GET_P2P_STATUS_NACK),
+        Q_OP("SetQ7XEncodecChnParams", DISP_OP_WAITS, NC_Q7XF_SET_BASEPARAMS_DEC_REQ, Q7XF_NC_SET_BASEPARAMS_DEC_ACK,
+             Q7XF_NC_SET_BASEPARAMS_DEC_NACK),
+        Q_OP("SetQ7XAudioEncChnParams", DISP_OP_WAITS, NC_Q7XF_SET_AUDIO_ENC_REQ, Q7XF_NC_SET_AUDIO_ENC_ACK,
+             Q7XF_NC_SET_AUDIO_ENC_NACK),
+        Q_OP("SetQ7XAudioEncChnParamsEx", DISP_OP_WAITS, NC_Q7XF_SET_AUDIO_ENC_REQ, Q7XF_NC_SET_AUDIO_ENC_ACK,
+             Q7XF_NC_SET_AUDIO_ENC_NACK),
+        Q_OP("GetQ7XAudioDecChnParams", DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_DEC_REQ, Q7XF_NC_GET_AUDIO_DEC_ACK,
+             Q7XF_NC_GET_AUDIO_DEC_NACK),
+        Q_OP("GetQ8XFAudioDecChnParams", DISP_OP_WAITS, NC_Q8XF_GET_AUDIO_DEC_REQ, Q8XF_NC_GET_AUDIO_DEC_ACK,
+             Q8XF_NC_GET_AUDIO_DEC_NACK),
+        Q_OP("SetQ7XAudioDecChnParams", DISP_OP_WAITS, NC_Q7XF_SET_AUDIO_DEC_REQ, Q7XF_NC_SET_AUDIO_DEC_ACK,
+             Q7XF_NC_SET_AUDIO_DEC_NACK),
+        Q_OP("SetQ8XFAudioDecChnParams", DISP_OP_WAITS, NC_Q8XF_SET_AUDIO_DEC_REQ, Q8XF_NC_SET_AUDIO_DEC_ACK,
+             Q8XF_NC_SET_AUDIO_DEC_NACK),
+        Q_OP("GetQ7XFAudioChnStatus", DISP_OP_WAITS, NC_Q7XF_GET_AUDIO_CHN_STATUS_REQ, Q7XF_NC_GET_AUDIO_CHN_STATUS_ACK,
+             Q7XF_NC_GET_AUDIO_CHN_STATUS_NACK),
+        Q_OP("GetSecResAdaptive", DISP_OP_WAITS, NC_NVR_GET_SEC_RES_ADAPTIVE_REQ, NVR_NC_GET_SEC_RES_ADAPTIVE_ACK,
+             NVR_NC_GET_SEC_RES_ADAPTIVE_NACK),
+        Q_OP("SetSecResAdaptive", DISP_OP_WAITS, NC_NVR_SET_SEC_RES_ADAPTIVE_REQ, NVR_NC_SET_SEC_RES_ADAPTIVE_ACK,
+             NVR_NC_SET_SEC_RES_ADAPTIVE_NACK),
+        Q_OP("Q7XfGetVideoChnStatus", DISP_OP_WAITS, NC_Q7XF_GET_VIDEO_CHN_STATUS_REQ, Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK,
+             Q7XF_NC_GET_VIDEO_CHN_STATUS_NACK),
+        Q_OP("Q7XfGetVideoChnStatusEx", DISP_OP_WAITS, NC_Q7XF_GET_VIDEO_CHN_STATUS_REQ, Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK,
+             Q7XF_NC_GET_VIDEO_CHN_STATUS_NACK),
+        Q_OP("SetQ7XFVirtualChnCfg", DISP_OP_WAITS, NC_Q7XF_SET_VIRTUAL_CHN_CFG_REQ, Q7XF_NC_SET_VIRTUAL_CHN_CFG_ACK,
+             Q7XF_NC_SET_VIRTUAL_CHN_CFG_NACK),
+        Q_OP("GetQ7XF4KVirtualChnCfg", DISP_OP_WAITS, NC_Q7XF_GET_VIRTUAL_CHN_CFG_REQ, Q7XF_NC_GET_VIRTUAL_CHN_CFG_ACK,
+             Q7XF_NC_GET_VIRTUAL_CHN_CFG_NACK),
+    };
+#undef Q_OP
+    return ops;
+}
+
+std::span<const CNVRDisp::Row> CNVRDisp::DecoderEvents() {
+#define Q_ROWS(ack, nack, onAck, onNack) \
+    {NCEV(ack), DISP_EV_ACK, 0, &CNVRDisp::onAck}, {NCEV(nack), DISP_EV_NACK, 0, &CNVRDisp::onNack}
+#define Q_ROWS_WM(ack, nack, wm, fn) \
+    {NCEV(ack), DISP_EV_ACK, NCWM(wm), &CNVRDisp::fn}, {NCEV(nack), DISP_EV_NACK, NCWM(wm), &CNVRDisp::fn}
+    static const Row rows[] = {
+        Q_ROWS(Q7XF_NC_GET_DISPLAY_EFFECT_ACK, Q7XF_NC_GET_DISPLAY_EFFECT_NACK, OnExact, OnExact),
+        Q_ROWS(Q7XF_NC_SET_DISPLAY_EFFECT_ACK, Q7XF_NC_SET_DISPLAY_EFFECT_NACK, OnExact, OnExact),
+        Q_ROWS(Q7XF_NC_GET_MPUCHNSTATUS_ACK, Q7XF_NC_GET_MPUCHNSTATUS_NACK, OnExact, OnExact),
+        {NCEV(Q7XF_NC_REFRESH_MPUCHNSTATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_Q7XF_MPU_STYLE_NTY), nullptr},
+        Q_ROWS(Q7XF_NC_CHANGE_MPUSTYLE_ACK, Q7XF_NC_CHANGE_MPUSTYLE_NACK, OnStatus, OnStatus),
+        Q_ROWS(Q8XF_NC_GET_MPUSTYLE_ACK, Q8XF_NC_GET_MPUSTYLE_NACK, OnExact, OnExact),
+        {NCEV(Q8XF_NC_REFRESH_MPUCHNSTATUS_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        Q_ROWS(Q8XF_NC_CHANGE_MPUSTYLE_ACK, Q8XF_NC_CHANGE_MPUSTYLE_NACK, OnExact, OnExact),
+        Q_ROWS_WM(NVR_NC_START_RTSPDVS_ACK, NVR_NC_START_RTSPDVS_NACK, WM_NCLIB_RTSPDVS_RES, OnExactTimeoutPost),
+        Q_ROWS_WM(NVR_NC_STOP_RTSPDVS_ACK, NVR_NC_STOP_RTSPDVS_NACK, WM_NCLIB_RTSPDVS_RES, OnExactTimeoutPost),
+        Q_ROWS_WM(Q7XF_NC_GET_SDDIS_ACK, Q7XF_NC_GET_SDDIS_NACK, WM_NCLIB_Q7XF_GET_BNC_RES, OnFirstTimeoutPost),
+        Q_ROWS_WM(Q7XF_NC_SET_SDDIS_ACK, Q7XF_NC_SET_SDDIS_NACK, WM_NCLIB_Q7XF_BNC_RES, OnSdDisSet),
+        Q_ROWS(Q7XF_NC_START_MPUCHNSWITCH_ACK, Q7XF_NC_START_MPUCHNSWITCH_NACK, OnStatus, OnStatus),
+        Q_ROWS(NVR_NC_GET_DECODER_RETRANS_ACK, NVR_NC_GET_DECODER_RETRANS_NACK, OnRetrans, OnRetrans),
+        {NCEV(NVR_NC_DECODER_RETRANS_CHG_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnRetransNty},
+        Q_ROWS(NVR_NC_SET_DECODER_RETRANS_ACK, NVR_NC_SET_DECODER_RETRANS_NACK, OnEchoSize, OnEchoSize),
+        Q_ROWS(Q7XF_NC_GET_AUDIO_ENC_ACK, Q7XF_NC_GET_AUDIO_ENC_NACK, OnExact, OnExact),
+        {NCEV(Q7XF_NC_GET_AUDIO_ENC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        Q_ROWS(Q7XF_NC_GET_BASEPARAMS_DEC_ACK, Q7XF_NC_GET_BASEPARAMS_DEC_NACK, OnBaseParams, OnBaseParams),
+        Q_ROWS(Q7X_NC_GET_P2P_STATUS_ACK, Q7X_NC_GET_P2P_STATUS_NACK, OnExact, OnExact),
+        {NCEV(Q7X_NC_GET_P2P_STATUS_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        Q_ROWS(Q7XF_NC_SET_BASEPARAMS_DEC_ACK, Q7XF_NC_SET_BASEPARAMS_DEC_NACK, OnStatus, OnStatus),
+        {NCEV(Q7XF_NC_SET_BASEPARAMS_DEC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        Q_ROWS(Q7XF_NC_SET_AUDIO_ENC_ACK, Q7XF_NC_SET_AUDIO_ENC_NACK, OnEchoSize, OnEchoSize),
+        {NCEV(Q7XF_NC_SET_AUDIO_ENC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        Q_ROWS(Q7XF_NC_GET_AUDIO_DEC_ACK, Q7XF_NC_GET_AUDIO_DEC_NACK, OnExact, OnExact),
+        {NCEV(Q7XF_NC_GET_AUDIO_DEC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        Q_ROWS(Q8XF_NC_GET_AUDIO_DEC_ACK, Q8XF_NC_GET_AUDIO_DEC_NACK, OnExact, OnExact),
+        {NCEV(Q8XF_NC_GET_AUDIO_DEC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        Q_ROWS(Q7XF_NC_SET_AUDIO_DEC_ACK, Q7XF_NC_SET_AUDIO_DEC_NACK, OnEchoSize, OnEchoSize),
+        {NCEV(Q7XF_NC_SET_AUDIO_DEC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        Q_ROWS(Q8XF_NC_SET_AUDIO_DEC_ACK, Q8XF_NC_SET_AUDIO_DEC_NACK, OnEchoSize, OnEchoSize),
+        {NCEV(Q8XF_NC_SET_AUDIO_DEC_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        Q_ROWS_WM(Q7XF_NC_GET_AUDIO_CHN_STATUS_ACK, Q7XF_NC_GET_AUDIO_CHN_STATUS_NACK, WM_NCLIB_Q7XF_AUDIO_STATUS_RES,
+                  OnAudioChnStatus),
+        {NCEV(Q7XF_NC_GET_AUDIO_CHN_STATUS_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        Q_ROWS(NVR_NC_GET_SEC_RES_ADAPTIVE_ACK, NVR_NC_GET_SEC_RES_ADAPTIVE_NACK, OnSecResGet, OnNack51),
+        Q_ROWS(NVR_NC_SET_SEC_RES_ADAPTIVE_ACK, NVR_NC_SET_SEC_RES_ADAPTIVE_NACK, OnStatus, OnNack51),
+        Q_ROWS(Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK, Q7XF_NC_GET_VIDEO_CHN_STATUS_NACK, OnVideoChnStatus, OnVideoChnStatus),
+        {NCEV(Q7XF_NC_GET_VIDEO_CHN_STATUS_NTY), DISP_EV_NTY, 0, &CNVRDisp::OnIgnore},
+        Q_ROWS(Q7XF_NC_SET_VIRTUAL_CHN_CFG_ACK, Q7XF_NC_SET_VIRTUAL_CHN_CFG_NACK, OnQ7xVirtualSet, OnQ7xVirtualSet),
+        Q_ROWS(Q7XF_NC_GET_VIRTUAL_CHN_CFG_ACK, Q7XF_NC_GET_VIRTUAL_CHN_CFG_NACK, OnExact, OnExact),
+    };
+#undef Q_ROWS
+#undef Q_ROWS_WM
+    return rows;
+}
+
+// ---- records read and written whole ----
+
+int CNVRDisp::GetQ7XFDisplayEffect(uint8_t rec[26]) {
+    if (!rec) return NCLIB_FAIL;
+    return SyncVal("GetQ7XFDisplayEffect", Copy(rec, kEffect).data(), kEffect, rec, kEffect);
+}
+int CNVRDisp::SetQ7XFDisplayEffect(uint8_t rec[26]) {
+    if (!rec) return NCLIB_FAIL;
+    return SyncVal("SetQ7XFDisplayEffect", Copy(rec, kEffect).data(), kEffect, rec, kEffect);
+}
+
+int CNVRDisp::GetQ7XFMpuChnStatus(uint8_t* buf) {
+    if (!buf) return NCLIB_FAIL;
+    // Older NVRs keep the compact status.
+    const bool full = m_cCore.Data() && m_cCore.Data()->GetNvrVersion() >= kMpuStatusFullVersion;
+    const uint32_t size = full ? kMpuStatus : kMpuStatusOld;
+    return SyncVal("GetQ7XFMpuChnStatus", Copy(buf, size).data(), size, buf, size);
+}
+
+int CNVRDisp::SetQ7XFMpuStyle(uint32_t style) {
+    uint8_t body[4];
+    NvrPutU32(body, style);
+    return SyncVal("SetQ7XFMpuStyle", body, 4, nullptr, 0);
+}
+
+int CNVRDisp::GetQ8XFMpuStyle(uint8_t rec[2]) {
+    if (!rec) return NCLIB_FAIL;
+    return SyncVal("GetQ8XFMpuStyle", Copy(rec, 2).data(), 2, rec, 2);
+}
+int CNVRDisp::SetQ8XFMpuStyle(uint8_t rec[2]) {
+    if (!rec) return NCLIB_FAIL;
+    return SyncVal("SetQ8XFMpuStyle", Copy(rec, 2).data(), 2, rec, 2);
+}
+
+int CNVRDisp::StartRTSPDvs(uint8_t rec[327]) {
+    if (!rec) return NCLIB_FAIL;
+    return SyncVal("StartRTSPDvs", Copy(rec, kRtspDvs).data(), kRtspDvs, rec, kRtspDvs);
+}
+int CNVRDisp::StopRTSPDvs(uint8_t rec[327]) {
+    if (!rec) return NCLIB_FAIL;
+    return SyncVal("StopRTSPDvs", Copy(rec, kRtspDvs).data(), kRtspDvs, rec, kRtspDvs);
+}
+
+void CNVRDisp::OnExactTimeoutPost(const Row& row, const TDispMsg& msg) {
+    m_cCore.SynReply(msg, row.eKind);
+    if (msg.IsTimeout()) m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+}
+
+// These two send nothing: they wait for a release by another reply of this dispatcher.
+int CNVRDisp::GetHISIQ7XFDecFrame(uint8_t out[2]) { return WaitOnly("CNVRDisp::GetHISIQ7XFDecFrame", out); }
+int CNVRDisp::WaitQ7XFMpuStyle(uint8_t out[2]) { return WaitOnly("CNVRDisp::WaitQ7XFMpuStyle", out); }
+
+int CNVRDisp::GetQ7XFSdDis(uint8_t* out) {
+    if (!out) return NCLIB_FAIL;
+    return SyncVal("GetQ7XFSdDis", nullptr, 0, out, 1);
+}
+
+int CNVRDisp::SetQ7XFSdDis(uint8_t* rec) {
+    if (!rec) return NCLIB_FAIL;
+    const uint8_t body = *rec;
+    return SyncVal("SetQ7XFSdDis", &body, 1, rec, 1);
+}
+
+void CNVRDisp::OnFirstTimeoutPost(const Row& row, const TDispMsg& msg) {
+    OnFirst(row, msg);
+    if (msg.IsTimeout()) m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+}
+
+void CNVRDisp::OnSdDisSet(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_NACK) {
+        m_cCore.SynDeliver(nullptr, 0, kNoFit);
+        return;
+    }
+    OnFirstTimeoutPost(row, msg);
+}
+
+int CNVRDisp::SwitchChannel(const uint8_t rec[10]) {
+    if (!rec) return NCLIB_FAIL;
+    const uint8_t body[kSwitchBody] = {rec[0], rec[4], rec[5], 0, 0, rec[8], rec[9], 0, 0};
+    return SyncVal("SwitchChannel", body, kSwitchBody, nullptr, 0);
+}
+
+// ---- retransmission and decoding base parameters, kept by the cache per family ----
+
+int CNVRDisp::GetQ7XRetransParams() { return SyncVal("GetQ7XRetransParams", nullptr, 0, nullptr, 0); }
+
+namespace {
+
+// The entries of a body in a zeroed area of the family's size; false for other NVRs.
+bool FamilyArea(int family, const TDispMsg& msg, uint32_t entry, std::vector<uint8_t>* area) {
+    if (family < 0) return false;
+    const uint32_t max = kFamilyEntries[family];
+    uint32_t n = msg.dwLen / entry;
+    if (n > max) n = max;
+    area->assign(max * entry, 0);
+    if (n) std::memcpy(area->data(), msg.pBody, n * entry);
+    return true;
+}
+
+}  // namespace
+
+void CNVRDisp::OnRetrans(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    std::vector<uint8_t> area;
+    if (FamilyArea(DecoderFamily(), msg, kRetransEntry, &area) && m_cCore.Data()) m_cCore.Data()->SetDecOutputMap(area.data());
+    m_cCore.SynDeliver(nullptr, 0, NCLIB_OK);
+}
+
+void CNVRDisp::OnRetransNty(const Row&, const TDispMsg& msg) {
+    const int family = DecoderFamily();
+    std::vector<uint8_t> area;
+    if (!FamilyArea(family, msg, kRetransEntry, &area)) return;
+    if (m_cCore.Data()) m_cCore.Data()->SetDecOutputMap(area.data());
+    m_cCore.Post(family == 0 ? NCWM(WM_NCLIB_Q7XF_RETRANS_PARAM_NTY) : NCWM(WM_NCLIB_Q8XF_RETRANS_PARAM_NTY), NCLIB_OK, 0, msg);
+}
+
+int CNVRDisp::SetQ7XRetransParams(const uint8_t* rec, uint32_t count) {
+    if (!rec && count) return NCLIB_FAIL;
+    m_dwSetLen = count * kRetransEntry;
+    return SyncVal("SetQ7XRetransParams", rec, count * kRetransEntry, nullptr, 0);
+}
+
+void CNVRDisp::OnEchoSize(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    m_cCore.SynDeliver(nullptr, 0, msg.dwLen == m_dwSetLen ? NCLIB_OK : kNoFit);
+}
+
+int CNVRDisp::GetQ7XEncodecChnParams() { return SyncVal("GetQ7XEncodecChnParams", nullptr, 0, nullptr, 0); }
+
+void CNVRDisp::OnBaseParams(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    std::vector<uint8_t> area;
+    if (FamilyArea(DecoderFamily(), msg, kBaseEntry, &area) && m_cCore.Data()) m_cCore.Data()->SetDecOutputAttr(area.data());
+    m_cCore.SynDeliver(nullptr, 0, NCLIB_OK);
+}
+
+int CNVRDisp::SetQ7XEncodecChnParams(const uint8_t* rec, uint32_t count) {
+    if (!rec && count) return NCLIB_FAIL;
+    return SyncVal("SetQ7XEncodecChnParams", rec, count * kBaseEntry, nullptr, 0);
+}
+
+// ---- audio parameters and channel status ----
+
+int CNVRDisp::GetQ7XAudioEncChnParams(uint8_t rec[6]) {
+    if (!rec) return NCLIB_FAIL;
+    return SyncVal("GetQ7XAudioEncChnParams", Copy(rec, 6).data(), 6, rec, 6);
+}
+int CNVRDisp::GetQ7XAudioEncChnParamsEx(uint8_t rec[9]) {
+    if (!rec) return NCLIB_FAIL;
+    return SyncVal("GetQ7XAudioEncChnParamsEx", Copy(rec, 9).data(), 9, rec, 9);
+}
+int CNVRDisp::SetQ7XAudioEncChnParams(const uint8_t rec[6]) {
+    if (!rec) return NCLIB_FAIL;
+    m_dwSetLen = 6;
+    return SyncVal("SetQ7XAudioEncChnParams", rec, 6, nullptr, 0);
+}
+int CNVRDisp::SetQ7XAudioEncChnParamsEx(const uint8_t rec[9]) {
+    if (!rec) return NCLIB_FAIL;
+    m_dwSetLen = 9;
+    return SyncVal("SetQ7XAudioEncChnParamsEx", rec, 9, nullptr, 0);
+}
+int CNVRDisp::GetQ7XAudioDecChnParams(uint8_t rec[2]) {
+    if (!rec) return NCLIB_FAIL;
+    return SyncVal("GetQ7XAudioDecChnParams", Copy(rec, 2).data(), 2, rec, 2);
+}
+int CNVRDisp::GetQ8XFAudioDecChnParams(uint8_t rec[3]) {
+    if (!rec) return NCLIB_FAIL;
+    return SyncVal("GetQ8XFAudioDecChnParams", Copy(rec, 3).data(), 3, rec, 3);
+}
+int CNVRDisp::SetQ7XAudioDecChnParams(const uint8_t rec[2]) {
+    if (!rec) return NCLIB_FAIL;
+    m_dwSetLen = 2;
+    return SyncVal("SetQ7XAudioDecChnParams", rec, 2, nullptr, 0);
+}
+int CNVRDisp::SetQ8XFAudioDecChnParams(const uint8_t rec[3]) {
+    if (!rec) return NCLIB_FAIL;
+    m_dwSetLen = 3;
+    return SyncVal("SetQ8XFAudioDecChnParams", rec, 3, nullptr, 0);
+}
+
+int CNVRDisp::GetQ7XP2PStatus(uint8_t rec[1]) {
+    if (!rec) return NCLIB_FAIL;
+    const uint8_t body = rec[0];
+    return SyncVal("GetQ7XP2PStatus", &body, 1, rec, 1);
+}
+
+int CNVRDisp::GetQ7XFAudioChnStatus(void* buf, uint32_t size) {
+    if (!buf || !size) return NCLIB_FAIL;
+    return SyncVal("GetQ7XFAudioChnStatus", nullptr, 0, buf, size);
+}
+
+void CNVRDisp::OnAudioChnStatus(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    if (!TakeAck(row, msg)) return;
+    // u16 length, then the data; never more than the reply carries.
+    const uint32_t avail = msg.dwLen >= 2 ? msg.dwLen - 2 : 0;
+    uint32_t n = avail ? NvrGetU16(msg.pBody) : 0;
+    if (n > avail) n = avail;
+    m_cCore.SynDeliver(n ? msg.pBody + 2 : nullptr, n, NCLIB_OK);
+}
+
+int CNVRDisp::GetSecResAdaptive(uint8_t* out) {
+    if (!out) return NCLIB_FAIL;
+    return SyncVal("GetSecResAdaptive", nullptr, 0, out, 1);
+}
+
+void CNVRDisp::OnSecResGet(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout()) NcLogDebug("1:%u 2:%u\n", msg.U32(0), msg.dwLen);
+    OnFirst(row, msg);
+}
+
+int CNVRDisp::SetSecResAdaptive(uint8_t value) { return SyncVal("SetSecResAdaptive", &value, 1, nullptr, 0); }
+
+// ---- video channel status: the list form and the count form share the reply ----
+
+int CNVRDisp::Q7XfGetVideoChnStatus(uint8_t* buf, uint32_t* count) {
+    if (!buf || !count) return NCLIB_FAIL;
+    const uint32_t max = kFamilyEntries[DecoderFamily() == 1 ? 1 : 0];
+    // The reply lands as u32 count and entries; the caller's outputs change on success only.
+    std::vector<uint8_t> got(4 + max * kVideoEntry, 0);
+    m_dwVideoChnForm = 1;
+    const int rc = SyncVal("Q7XfGetVideoChnStatus", nullptr, 0, got.data(), (uint32_t)got.size());
+    m_dwVideoChnForm = 0;
+    if (rc != NCLIB_OK) return rc;
+    uint32_t n = NvrGetU32(got.data());
+    if (n > max) n = max;
+    *count = n;
+    if (n) std::memcpy(buf, got.data() + 4, n * kVideoEntry);
+    return rc;
+}
+
+int CNVRDisp::Q7XfGetVideoChnCount(uint32_t* count) {
+    if (!count) return NCLIB_FAIL;
+    uint8_t rec[4] = {};
+    m_dwVideoChnForm = 2;
+    const int rc = SyncVal("Q7XfGetVideoChnStatusEx", nullptr, 0, rec, 4);
+    m_dwVideoChnForm = 0;
+    *count = rc == NCLIB_OK ? NvrGetU32(rec) : 0;
+    return rc;
+}
+
+void CNVRDisp::OnVideoChnStatus(const Row& row, const TDispMsg& msg) {
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_NACK) {
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
+        return;
+    }
+    if (!TakeAck(row, msg)) return;
+    uint32_t n = msg.dwLen / kVideoEntry;
+    // The list form takes as many entries as the decoder family has outputs; the count
+    // form the count alone, at most 16.
+    const uint32_t max = m_dwVideoChnForm == 1 ? kFamilyEntries[DecoderFamily() == 1 ? 1 : 0] : kFamilyEntries[0];
+    if (n > max) n = max;
+    std::vector<uint8_t> rec(4 + (m_dwVideoChnForm == 1 ? n * kVideoEntry : 0));
+    NvrPutU32(rec.data(), n);
+    if (rec.size() > 4) std::memcpy(rec.data() + 4, msg.pBody, n * kVideoEntry);
+    m_cCore.SynDeliver(rec.data(), (uint32_t)rec.size(), NCLIB_OK);
+}
+
+// ---- the 4K virtual channel ----
+
+int CNVRDisp::SetQ7XFVirtualChnCfg(uint8_t type, const void* data, uint16_t len, uint32_t* out) {
+    if (!out || (!data && len)) return NCLIB_FAIL;
+    std::vector<uint8_t> body(3u + len);
+    body[0] = type;
+    NvrPutU16(&body[1], len);
+    if (len) std::memcpy(&body[3], data, len);
+    *out = 0;
+    uint8_t rec[4] = {};
+    const int rc = SyncVal("SetQ7XFVirtualChnCfg", body.data(), (uint32_t)body.size(), rec, 4);
+    *out = NvrGetU32(rec);
+    return rc;
+}
+
+void CNVRDisp::OnQ7xVirtualSet(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    uint8_t rec[4];
+    NvrPutU32(rec, msg.U32(0));
+    m_cCore.SynDeliver(rec, 4, NCLIB_OK);
+}
+
+int CNVRDisp::GetQ7XF4KVirtualChnCfg(void* rec, uint16_t size) {
+    if (!rec || !size) return NCLIB_FAIL;
+    return SyncVal("GetQ7XF4KVirtualChnCfg", Copy(rec, size).data(), size, rec, size);
+}

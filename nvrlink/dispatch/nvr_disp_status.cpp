@@ -1,0 +1,248 @@
+// Status, hardware version, ping test, keep-alive pings, P2P status and QR code, and the
+// tracking pictures of intelligent cameras, in the NVR dispatcher.
+#include <cstring>
+#include <vector>
+
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/dispatch/disp_names.h"
+#include "nvrlink/dispatch/nvr_disp.h"
+
+namespace {
+
+constexpr uint32_t kTrackQuery = 78, kTrackMonitor = 64, kTrackRec = 56;
+constexpr uint32_t kJpegQuery = 260, kJpegText = 255, kJpegReply = 29;
+constexpr uint32_t kNvrStatus = 42;
+constexpr uint32_t kP2PStatus = 326;
+constexpr uint32_t kTrackFound = 1;
+
+}  // namespace
+
+std::span<const TDispOpDef> CNVRDisp::StatusOps() {
+    static const TDispOpDef ops[] = {
+        {"IntelligentTrackingQuery", DISP_OP_TRACKED, NCEV(NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ),
+         {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK), NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_NACK)}},
+        {"IntelligentTrackingMonitor", DISP_OP_TRACKED, NCEV(NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ),
+         {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_ACK), NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_NACK)}},
+        {"IntelligentTrackingQueryImageDuery", DISP_OP_WAITS, NCEV(NC_NVR_SINGLE_JPEG_QUERY_REQ),
+         {NCEV(NVR_NC_SINGLE_JPEG_QUERY_ACK), NCEV(NVR_NC_SINGLE_JPEG_QUERY_NACK)}},
+        {"GetNvrStatus", DISP_OP_WAITS, NCEV(NC_NVR_GET_STATUS_REQ), {NCEV(NVR_NC_GET_STATUS_ACK), NCEV(NVR_NC_GET_STATUS_NACK)}},
+        // The P2P status has no refusal the client hears of: only its ACK is awaited.
+        {"GetNvrQRCode", DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_STATUS_REQ), {NCEV(NVR_NC_GET_P2P_STATUS_ACK), 0}},
+        {"GetNvrQRCodeEx", DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_STATUS_REQ), {NCEV(NVR_NC_GET_P2P_STATUS_ACK), 0}},
+        {"GetNvrQRCodeBMP", DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_QRENCODE_BMP_REQ),
+         {NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_ACK), NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_NACK)}},
+        {"GetNvrQRCodeBMPEx", DISP_OP_WAITS, NCEV(NC_NVR_GET_P2P_QRENCODE_BMP_REQ),
+         {NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_ACK), NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_NACK)}},
+        {"GetHardwareVersion", DISP_OP_WAITS, NCEV(NC_NVR_GET_HARDVER_REQ), {NCEV(NVR_NC_GET_HARDVER_ACK), NCEV(NVR_NC_GET_HARDVER_NACK)}},
+        {"PingDecet", DISP_OP_WAITS, NCEV(NC_NVR_PING_DECET_REQ), {NCEV(NVR_NC_PING_DECET_ACK), NCEV(NVR_NC_PING_DECET_NACK)}},
+        {"StopPingDecet", DISP_OP_WAITS, NCEV(NC_NVR_STOPPING_DECET_REQ),
+         {NCEV(NVR_NC_STOPPING_DECET_ACK), NCEV(NVR_NC_STOPPING_DECET_NACK)}},
+        {"Ping", DISP_OP_POSTS, NCEV(NC_NVR_PING_NTY), {0, 0}},
+        {"GetMonitorConnstat", DISP_OP_POSTS, NCEV(NC_NVR_GET_MONITOR_CONNSTAT_REQ), {0, 0}},
+    };
+    return ops;
+}
+
+std::span<const CNVRDisp::Row> CNVRDisp::StatusEvents() {
+    static const Row rows[] = {
+        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ITQUERY_RESULT_NTY), &CNVRDisp::OnTrackQuery},
+        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ITQUERY_RESULT_NTY), &CNVRDisp::OnTrackQuery},
+        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_PROGRESS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ITQUERY_PROGRESS_NTY),
+         &CNVRDisp::OnTrackProgress},
+        {NCEV(NVR_NC_QUERY_IPCINTELLE_JPEGS_RESULT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ITQUERY_RESULT_NTY),
+         &CNVRDisp::OnTrackResult},
+        {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_ITMONITOR_RESULT_NTY), &CNVRDisp::OnTrackMonitor},
+        {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_ITMONITOR_RESULT_NTY),
+         &CNVRDisp::OnTrackMonitor},
+        {NCEV(NVR_NC_MONITOR_IPCINTELLE_JPEGS_RESULT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ITMONITOR_RESULT_NTY),
+         &CNVRDisp::OnTrackMonitorNty},
+        {NCEV(NVR_NC_SINGLE_JPEG_QUERY_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
+        {NCEV(NVR_NC_SINGLE_JPEG_QUERY_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
+        {NCEV(NVR_NC_GET_STATUS_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnExact},
+        {NCEV(NVR_NC_GET_STATUS_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnExact},
+        {NCEV(NVR_NC_GET_STATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVR_STA_NTY), nullptr},
+        {NCEV(NVR_NC_GET_P2P_STATUS_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnP2PStatus},
+        {NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnQRCodeBmp},
+        {NCEV(NVR_NC_GET_P2P_QRENCODE_BMP_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnQRCodeBmp},
+        {NCEV(NVR_NC_GET_HARDVER_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnFits},
+        {NCEV(NVR_NC_GET_HARDVER_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnFits},
+        {NCEV(NVR_NC_PING_DECET_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnStatus},
+        {NCEV(NVR_NC_PING_DECET_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnStatus},
+        {NCEV(NVR_NC_STOPPING_DECET_ACK), DISP_EV_ACK, 0, &CNVRDisp::OnStatus},
+        {NCEV(NVR_NC_STOPPING_DECET_NACK), DISP_EV_NACK, 0, &CNVRDisp::OnStatus},
+        {NCEV(NVR_NC_PING_DECETRESULT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PING_DEC_NTY), nullptr},
+        {NCEV(NVR_NC_PING_DECETRESULTSTAT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_PING_DEC_STAT_NTY), &CNVRDisp::OnPingStat},
+        {NCEV(NVR_NC_PING_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_NVRTONC_PING_NTY), &CNVRDisp::OnPostedNty},
+        {NCEV(NVR_NC_MONITOR_CONNSTAT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_MON_CONNSTAT_NTY), &CNVRDisp::OnMonitorConnstat},
+        {NCEV(NVR_NC_SUPPORT_MULP2P_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_SUPPORT_MULP2P_NTY), &CNVRDisp::OnMulP2P},
+    };
+    return rows;
+}
+
+// ---- tracking pictures ----
+
+int CNVRDisp::IntelligentTrackingQuery(const uint8_t query[58], const uint32_t second[5]) {
+    if (SyncBusy("CNVRDisp::IntelligentTrackingQuery")) return NCLIB_ERROR;
+    if (!query || !second) return NCLIB_ERROR;
+    std::vector<uint8_t> body(kTrackQuery, 0);
+    std::memcpy(body.data(), query, kTrackRec + 2);
+    for (uint32_t i = 0; i < 5; i++) NvrPutU32(&body[kTrackRec + 2 + 4 * i], second[i]);
+    return Request("IntelligentTrackingQuery", body.data(), kTrackQuery);
+}
+
+void CNVRDisp::OnTrackQuery(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    } else if (row.eKind == DISP_EV_NACK) {
+        NcLogError("IPCINTELLE_JPEGS_NACK, Result = %d\n", (int)msg.U32(0));
+        m_cCore.Post(row.wWm, NCLIB_FAIL, msg.wResult, msg);
+    }
+    // The ACK only confirms the start; the result comes in a notification.
+}
+
+void CNVRDisp::OnTrackProgress(const Row& row, const TDispMsg& msg) {
+    NcLogInfo("IPCINTELLE_JPEGS_PROGRESS_NTY, Progress = %d\n", (int)msg.U32(0));
+    m_cCore.Post(row.wWm, NCLIB_OK, msg.U32(0), msg);
+}
+
+void CNVRDisp::OnTrackResult(const Row& row, const TDispMsg& msg) {
+    const uint32_t result = msg.U32(0);
+    NcLogInfo("IPCINTELLE_JPEGS_RESULT_NTY, Result = %d\n", (int)result);
+    if (result != kTrackFound || msg.dwLen < 4) {
+        m_cCore.Post(row.wWm, NCLIB_FAIL, msg.wResult, msg);
+        return;
+    }
+    // The folder of the stored pictures follows the result.
+    const char* path = reinterpret_cast<const char*>(msg.pBody + 4);
+    if (m_cCore.Data()) m_cCore.Data()->SetTrackJpegPath(path, msg.dwLen - 4);
+    NcLogInfo("IPCINTELLE_JPEGS_RESULT_NTY, File = %s\n", m_cCore.Data() ? m_cCore.Data()->GetTrackJpegPath() : "");
+    m_cCore.Post(row.wWm, NCLIB_OK, msg.wResult, msg);
+}
+
+int CNVRDisp::IntelligentTrackingMonitor(const uint8_t rec[58], uint8_t value) {
+    if (SyncBusy("CNVRDisp::IntelligentTrackingMonitor")) return NCLIB_ERROR;
+    if (!rec) return NCLIB_ERROR;
+    uint8_t body[kTrackMonitor] = {};
+    NvrPutU32(body, value);
+    std::memcpy(body + 4, rec, kTrackRec + 2);
+    return Request("IntelligentTrackingMonitor", body, kTrackMonitor);
+}
+
+void CNVRDisp::OnTrackMonitor(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
+    } else if (row.eKind == DISP_EV_NACK) {
+        NcLogError("NVR_NC_MONITOR_IPCINTELLE_JPEGS_NACK, Result = %d\n", (int)msg.wResult);
+        m_cCore.Post(row.wWm, NCLIB_FAIL, msg.wResult, msg);
+    }
+}
+
+void CNVRDisp::OnTrackMonitorNty(const Row& row, const TDispMsg& msg) {
+    if (m_cCore.Data()) m_cCore.Data()->SetTrackMonitorResult(msg.pBody, msg.dwLen);
+    m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+}
+
+int CNVRDisp::IntelligentTrackingQueryImageDuery(uint32_t value, const char* text, uint8_t out[29]) {
+    if (!text || !out) return NCLIB_ERROR;
+    uint8_t body[kJpegQuery] = {};
+    NvrPutU32(body, value);
+    std::strncpy(reinterpret_cast<char*>(body + 4), text, kJpegText);
+    return SyncVal("IntelligentTrackingQueryImageDuery", body, kJpegQuery, out, kJpegReply);
+}
+
+// ---- status, version, ping ----
+
+int CNVRDisp::GetNvrStatus(uint8_t rec[42]) {
+    if (!rec) return NCLIB_FAIL;
+    std::vector<uint8_t> body(rec, rec + kNvrStatus);
+    return SyncVal("GetNvrStatus", body.data(), kNvrStatus, rec, kNvrStatus);
+}
+
+int CNVRDisp::GetHardwareVersion(void* buf, uint16_t size) {
+    if (!buf || !size) return NCLIB_FAIL;
+    std::vector<uint8_t> body(static_cast<const uint8_t*>(buf), static_cast<const uint8_t*>(buf) + size);
+    return SyncVal("GetHardwareVersion", body.data(), size, buf, size);
+}
+
+int CNVRDisp::PingDecet(const void* rec, uint32_t size) {
+    if (!rec && size) return NCLIB_FAIL;
+    return SyncVal("PingDecet", rec, size, nullptr, 0);
+}
+
+int CNVRDisp::StopPingDecet(const void* rec, uint32_t size) {
+    if (!rec && size) return NCLIB_FAIL;
+    return SyncVal("StopPingDecet", rec, size, nullptr, 0);
+}
+
+int CNVRDisp::Ping() { return Request("Ping", nullptr, 0); }
+
+int CNVRDisp::GetMonitorConnstat() {
+    if (SyncBusy("CNVRDisp::GetMonitorConnstat")) return NCLIB_ERROR;
+    return Request("GetMonitorConnstat", nullptr, 0);
+}
+
+void CNVRDisp::OnPingStat(const Row& row, const TDispMsg& msg) {
+    const uint32_t timeouts = msg.U32(0), reachable = msg.U32(4);
+    NcLogInfo("[NcLib Nty] NVR_NC_PING_DECETRESULT_NTY nReachable = %d nTimeOut = %d\n", (int)reachable, (int)timeouts);
+    if (m_cCore.Data()) m_cCore.Data()->Outputs().SetPingResult(reachable, timeouts);
+    uint8_t rec[8];
+    NvrPutU32(rec, reachable);
+    NvrPutU32(rec + 4, timeouts);
+    m_cCore.Send(row.wWm, NCLIB_OK, rec, sizeof(rec), msg);
+}
+
+void CNVRDisp::OnMonitorConnstat(const Row& row, const TDispMsg& msg) {
+    NcLogDebug("[Debug] receive monitor nty\n");
+    m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+}
+
+void CNVRDisp::OnMulP2P(const Row& row, const TDispMsg& msg) {
+    NcLogInfo("1 收到 NVR_NC_SUPPORT_MULP2P_NTY\n");
+    NcLogInfo("1 uSupportMulP2P = %d\n", msg.Byte(0));
+    m_cCore.Post(row.wWm, NCLIB_OK, msg.Byte(0), msg);
+}
+
+// ---- P2P status and QR code ----
+
+int CNVRDisp::GetNvrQRCode(void* buf, uint32_t size) {
+    if (!buf || !size) return NCLIB_FAIL;
+    std::vector<uint8_t> body(static_cast<const uint8_t*>(buf), static_cast<const uint8_t*>(buf) + size);
+    return SyncVal("GetNvrQRCode", body.data(), size, buf, size);
+}
+
+int CNVRDisp::GetNvrQRCode(uint8_t rec[326]) {
+    if (!rec) return NCLIB_FAIL;
+    std::vector<uint8_t> body(rec, rec + kP2PStatus);
+    return SyncVal("GetNvrQRCodeEx", body.data(), kP2PStatus, rec, kP2PStatus);
+}
+
+void CNVRDisp::OnP2PStatus(const Row& row, const TDispMsg& msg) {
+    if (!TakeAck(row, msg)) return;
+    // One record or the double form, each only when the reply is of that size.
+    const uint32_t size = m_cCore.m_dwStructSize;
+    if ((size == kP2PStatus || size == 2 * kP2PStatus) && msg.dwLen == size)
+        m_cCore.SynDeliver(msg.pBody, msg.dwLen, NCLIB_OK);
+    else
+        m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
+}
+
+int CNVRDisp::GetNvrQRCodeBMP(const uint8_t rec[4]) {
+    if (!rec) return NCLIB_FAIL;
+    return SyncVal("GetNvrQRCodeBMP", rec, 4, nullptr, 0);
+}
+
+int CNVRDisp::GetNvrQRCodeBMP() { return SyncVal("GetNvrQRCodeBMPEx", nullptr, 0, nullptr, 0); }
+
+void CNVRDisp::OnQRCodeBmp(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) {
+        m_cCore.SynResult(NCLIB_TIMEOUT);
+    } else if (row.eKind == DISP_EV_NACK) {
+        m_cCore.SynResult(NCLIB_FAIL);
+    } else {
+        // The cache of this library has no place for the bitmap yet: the image cannot be
+        // kept, which the caller hears as a failure rather than an empty success.
+        NcLogWarning("[CNVRDisp]QR code bitmap of %u bytes not kept\n", msg.dwLen);
+        m_cCore.SynResult(NCLIB_FAIL);
+    }
+}

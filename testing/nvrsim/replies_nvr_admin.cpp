@@ -1,0 +1,246 @@
+// The simulated NVR's replies to the administration requests of the NVR settings
+// dispatcher: disk and partition changes, power and upgrade steps, database transfers,
+// status and tracking pictures, iSCSI portals and targets, display outputs and decoder
+// parameters, channel settings, user-defined data and virtual channels. Records that are
+// set are kept and read back; the rest are fixed answers, followed by the notifications
+// a real NVR sends after them.
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace nvrsim {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::mutex g_mutex;
+std::map<uint16_t, Bytes> g_kept;   // by the read request's event
+
+Bytes Fill(size_t n, uint8_t first) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; i++) b[i] = (uint8_t)(first + i);
+    return b;
+}
+
+// The ACK (echoing the request when `echo`), then one notification with `nty` as its body;
+// an empty notification body stands for the request's own.
+TSimHandler Then(uint16_t ack, uint16_t ntyEvent, Bytes nty, bool echo = false) {
+    return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        sim.Reply(s, ack, echo ? r.body.data() : nullptr, echo ? (uint32_t)r.body.size() : 0, r.wValue);
+        const Bytes& b = nty.empty() ? r.body : nty;
+        sim.Reply(s, ntyEvent, b.data(), (uint32_t)b.size(), r.wValue);
+    };
+}
+
+// A set kept for the read `get`, echoed with `ack`.
+TSimHandler Keep(uint16_t ack, uint16_t get) {
+    return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        {
+            std::lock_guard<std::mutex> g(g_mutex);
+            g_kept[get] = r.body;
+        }
+        sim.Reply(s, ack, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    };
+}
+
+// A read: the kept record, else the request's body.
+TSimHandler Kept(uint16_t get, uint16_t ack) {
+    return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        Bytes b = r.body;
+        {
+            std::lock_guard<std::mutex> g(g_mutex);
+            auto it = g_kept.find(get);
+            if (it != g_kept.end()) b = it->second;
+        }
+        sim.Reply(s, ack, b.data(), (uint32_t)b.size(), r.wValue);
+    };
+}
+
+// Entries of `size` bytes, numbered from 1 in their first byte.
+Bytes Entries(uint32_t count, uint32_t size) {
+    Bytes b(count * size, 0);
+    for (uint32_t i = 0; i < count; i++) b[i * size] = (uint8_t)(i + 1);
+    return b;
+}
+
+Bytes Text(const std::string& t, size_t size) {
+    Bytes b(size, 0);
+    std::memcpy(b.data(), t.data(), t.size() < size ? t.size() : size);
+    return b;
+}
+
+// The P2P status in the size the request asked for (one record or the double form).
+void OnP2PStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const Bytes b = Fill(r.body.size(), 3);
+    sim.Reply(s, NVR_NC_GET_P2P_STATUS_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+// Ping test: ACK, one result and the statistics (3 time-outs, 5 replies).
+void OnPingDecet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_PING_DECET_ACK, nullptr, 0, r.wValue);
+    const Bytes one = Text("reply from 10.0.0.1", 32);
+    sim.Reply(s, NVR_NC_PING_DECETRESULT_NTY, one.data(), (uint32_t)one.size(), r.wValue);
+    const uint8_t stat[8] = {3, 0, 0, 0, 5, 0, 0, 0};
+    sim.Reply(s, NVR_NC_PING_DECETRESULTSTAT_NTY, stat, sizeof(stat), r.wValue);
+}
+
+// Tracking picture query: ACK, a progress of 50 and the folder of the pictures.
+void OnTrackQuery(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR_NC_QUERY_IPCINTELLE_JPEGS_ACK, nullptr, 0, r.wValue);
+    const uint8_t progress[4] = {50, 0, 0, 0};
+    sim.Reply(s, NVR_NC_QUERY_IPCINTELLE_JPEGS_PROGRESS_NTY, progress, 4, r.wValue);
+    Bytes result = {1, 0, 0, 0};
+    for (char c : std::string("/ramdisk/track/1")) result.push_back((uint8_t)c);
+    result.push_back(0);
+    sim.Reply(s, NVR_NC_QUERY_IPCINTELLE_JPEGS_RESULT_NTY, result.data(), (uint32_t)result.size(), r.wValue);
+}
+
+// The three screens' output modes: main (1,179 bytes, 1920 x 1080), second and third (518).
+void OnOutputModes(uint16_t nty, CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    Bytes b(nty == NVR30_NC_OUTPUTMODE_INFO_NTY ? 1179 : 518, 0);
+    if (nty == NVR30_NC_OUTPUTMODE_INFO_NTY) {
+        b[20] = 0x80, b[21] = 0x07, b[22] = 0x38, b[23] = 0x04;
+    } else {
+        b[0] = 0x00, b[1] = 0x05, b[2] = 0xD0, b[3] = 0x02;   // 1280 x 720
+        b[4] = 60;
+    }
+    sim.Reply(s, nty, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+// The 64-output decoder's output mode, answered to the output asked for.
+void OnQ8xOutputMode(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    Bytes b = Fill(349, 1);
+    b[0] = r.body.empty() ? 0 : r.body[0];
+    sim.Reply(s, Q8XF_NC_OUTPUTMODE_INFO_NTY, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+// Virtual channel configuration: kind 2 with five data bytes.
+const Bytes kVirtualCfg = {2, 5, 0, 'a', 'b', 'c', 'd', 'e'};
+
+const CSimReplyTable kAdminReplies{
+    // Storage.
+    {NC_NVR_RAID_DELPT_PREPARE_REQ, ReplyEcho(NVR_NC_RAID_DELPT_PREPARE_ACK)},
+    {NC_NVR_GET_PTCAPACITY_REQ, ReplyWith(NVR_NC_GET_PTCAPACITY_ACK, {1, 0, 0, 1, 0, 0, 0, 1, 0})},
+    {NC_NVR_SET_SPACEPOLICY_REQ, ReplyWith(NVR_NC_SET_SPACEPOLICY_ACK)},
+    {NC_NVR_MODIFY_DISKINFO_REQ, Then(NVR_NC_MODIFY_DISKINFO_ACK, NVR_NC_CHANGED_DISKINFO_NTY, {}, true)},
+    {NC_NVR_MODIFY_PARTITION_REQ, ReplyEcho(NVR_NC_MODIFY_PARTITION_ACK)},
+    {NC_NVR_MODIFY_DISKSPACEPOLICY_REQ, ReplyEcho(NVR_NC_MODIFY_DISKSPACEPOLICY_ACK)},
+    {NC_NVR_LITE_QUERY_BAKUP_REQ, ReplyWith(NVR_NC_LITE_QUERY_BAKUP_ACK, {1, 2})},
+    // Power, restore, upgrade and database.
+    {NC_NVR_CTRL_PRIMALSETTING_REQ, Then(NVR_NC_CTRL_PRIMALSETTING_ACK, NVR_NC_CTRL_PRIMALSETTING_NTY, {100})},
+    {NC_NVR_SHUTDOWN_REQ, ReplyWith(NVR_NC_SHUTDOWN_ACK)},
+    {NC_NVR_RECOVER_FACTORY_SET_REQ, Then(NVR_NC_RECOVER_FACTORY_SET_ACK, NVR_NC_RECOVER_FACTORY_SET_NTY, {100})},
+    {NC_NVR_RESTORE_MAIN_DB_REQ, ReplyWith(NVR_NC_RESTORE_MAIN_DB_ACK)},
+    {NC_NVR_FIND_UPPKG_REQ, Then(NVR_NC_FIND_UPPKG_ACK, NVR_NC_FIND_UPPKG_NTY, Text("nvr-4.2.pkg", 64))},
+    {NC_NVR_GET_VERSION_REQ, Then(NVR_NC_GET_VERSION_ACK, NVR_NC_GET_VERSION_NTY, Text("4.2.0", 32), true)},
+    {NC_NVR_SYS_UPGRATE_REQ, Then(NVR_NC_SYS_UPGRATE_ACK, NVR_NC_MSP_UPGRATE_NTY, {100})},
+    {NC_NVR_REBOOT_CMD, ReplyWith(NVR_NC_REBOOT_ACK)},
+    {NC_NVR_SLEEP_REQ, Then(NVR_NC_SLEEP_ACK, NVR_NC_SLEEP_NTY, {1})},
+    {NC_NVR_WAKEUP_REQ, Then(NVR_NC_WAKEUP_ACK, NVR_NC_WAKEUP_NTY, {1})},
+    {NC_NVR_BEGIN_UPLOAD_PKG_REQ, Then(NVR_NC_BEGIN_UPLOAD_PKG_ACK, NVR_NC_BEGIN_UPLOAD_PKG_NTY, {40, 0, 0, 0})},
+    {NC_NVR_DOWNPKG_REQ, Then(NVR_NC_DOWNPKG_ACK, NVR_NC_DOWNPKG_PROGGRESS_NTY, {60, 0, 0, 0})},
+    {NC_NVR_DOWNLOAD_DB_REQ, ReplyEcho(NVR_NC_DOWNLOAD_DB_ACK)},
+    {NC_NVR_UPLOAD_DB_REQ, ReplyEcho(NVR_NC_UPLOAD_DB_ACK)},
+    {NC_NVR_GET_PTMOUNT_DBPATH_REQ, ReplyWith(NVR_NC_GET_PTMOUNT_DBPATH_ACK, Text("/mnt/pt1/db", 64))},
+    // Status, version, ping, P2P and tracking pictures.
+    {NC_NVR_GET_STATUS_REQ, ReplyWith(NVR_NC_GET_STATUS_ACK, Fill(42, 1))},
+    {NC_NVR_GET_P2P_STATUS_REQ, OnP2PStatus},
+    {NC_NVR_GET_P2P_QRENCODE_BMP_REQ, ReplyWith(NVR_NC_GET_P2P_QRENCODE_BMP_ACK, {'B', 'M', 0, 0})},
+    {NC_NVR_GET_HARDVER_REQ, ReplyWith(NVR_NC_GET_HARDVER_ACK, Text("HW-2.1", 7))},
+    {NC_NVR_PING_DECET_REQ, OnPingDecet},
+    {NC_NVR_STOPPING_DECET_REQ, ReplyWith(NVR_NC_STOPPING_DECET_ACK)},
+    {NC_NVR_GET_MONITOR_CONNSTAT_REQ, ReplyWith(NVR_NC_MONITOR_CONNSTAT_NTY, {2, 1})},
+    {NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ, OnTrackQuery},
+    {NC_NVR_MONITOR_IPCINTELLE_JPEGS_REQ,
+     Then(NVR_NC_MONITOR_IPCINTELLE_JPEGS_ACK, NVR_NC_MONITOR_IPCINTELLE_JPEGS_RESULT_NTY, Fill(512 + 5 * 1024, 9))},
+    {NC_NVR_SINGLE_JPEG_QUERY_REQ, ReplyWith(NVR_NC_SINGLE_JPEG_QUERY_ACK, Fill(29, 1))},
+    // iSCSI.
+    {NC_NVR30_SET_INITIATORNAME_REQ, Keep(NVR30_NC_SET_INITIATORNAME_ACK, NC_NVR30_GET_INITIATORNAME_REQ)},
+    {NC_NVR30_GET_INITIATORNAME_REQ,
+     ReplyWith(NVR30_NC_GET_INITIATORNAME_ACK, Text("iqn.2026-12.lan.nvr:disk", 64))},
+    {NC_NVR30_GET_PORTALTABLE_REQ, ReplyWith(NVR30_NC_GET_PORTALTABLE_ACK, Entries(3, 1072))},
+    {NC_NVR30_REFRESH_PORTALTABLE_REQ,
+     Then(NVR30_NC_REFRESH_PORTALTABLE_ACK, NVR30_NC_REFRESH_PORTALTABLE_NTY, Entries(2, 1072))},
+    {NC_NVR30_ADD_TARGETPORTAL_REQ, ReplyEcho(NVR30_NC_ADD_TARGETPORTAL_ACK)},
+    {NC_NVR30_DEL_TARGETPORTAL_REQ, ReplyWith(NVR30_NC_DEL_TARGETPORTAL_ACK)},
+    {NC_NVR30_GET_TARGETSTABLE_REQ, ReplyWith(NVR30_NC_GET_TARGETSTABLE_ACK, Entries(2, 174))},
+    {NC_NVR30_REFRESH_TARGETSTABLE_REQ,
+     Then(NVR30_NC_REFRESH_TARGETSTABLE_ACK, NVR30_NC_REFRESH_TARGETSTABLE_NTY, Entries(120, 174))},
+    {NC_NVR30_GET_TARGETSDETAIL_REQ, ReplyWith(NVR30_NC_GET_TARGETSDETAIL_ACK, Fill(206, 7))},
+    {NC_NVR30_TARGETS_LOGON_REQ, Then(NVR30_NC_TARGETS_LOGON_ACK, NVR30_NC_TARGET_LOGON_NTY, {}, true)},
+    {NC_NVR30_TARGETS_LOGOUT_REQ, Then(NVR30_NC_TARGETS_LOGOUT_ACK, NVR30_NC_TARGET_LOGOUT_NTY, {}, true)},
+    // Display outputs and decoder parameters.
+    {NC_NVR30_SET_FULLSCREEN_REQ, ReplyEcho(NVR30_NC_SET_FULLSCREEN_ACK)},
+    {NC_NVR30_SET_SECSHOW_REQ, ReplyEcho(NVR30_NC_SET_SECSHOW_ACK)},
+    {NC_NVR30_GET_OUTPUTMODE_INFO_REQ,
+     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) { OnOutputModes(NVR30_NC_OUTPUTMODE_INFO_NTY, sim, s, r); }},
+    {NC_NVR30_GET_SECOUTPUTMODE_INFO_REQ,
+     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) { OnOutputModes(NVR30_NC_SECOUTPUTMODE_INFO_NTY, sim, s, r); }},
+    {NC_NVR30_GET_THIRDOUTPUTMODE_INFO_REQ,
+     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) { OnOutputModes(NVR30_NC_THIRDOUTPUTMODE_INFO_NTY, sim, s, r); }},
+    {NC_NVR_GET_DISPLAY_PARAMTER_REQ, ReplyWith(NVR_NC_GET_DISPLAY_PARAMTER_ACK, Fill(20, 1))},
+    {NC_NVR_SET_DISPLAY_PARAMTER_REQ, ReplyEcho(NVR_NC_SET_DISPLAY_PARAMTER_ACK)},
+    {NC_Q7XF_SET_DISPLAY_EFFECT_REQ, Keep(Q7XF_NC_SET_DISPLAY_EFFECT_ACK, NC_Q7XF_GET_DISPLAY_EFFECT_REQ)},
+    {NC_Q7XF_GET_DISPLAY_EFFECT_REQ, Kept(NC_Q7XF_GET_DISPLAY_EFFECT_REQ, Q7XF_NC_GET_DISPLAY_EFFECT_ACK)},
+    {NC_Q7XF_GET_OUTPUTMODE_INFO_REQ, ReplyWith(Q7XF_NC_OUTPUTMODE_INFO_NTY, Fill(670, 1))},
+    {NC_Q8XF_GET_OUTPUTMODE_INFO_REQ, OnQ8xOutputMode},
+    {NC_Q7XF_GET_MPUCHNSTATUS_REQ, ReplyEcho(Q7XF_NC_GET_MPUCHNSTATUS_ACK)},
+    {NC_Q7XF_CHANGE_MPUSTYLE_REQ, ReplyWith(Q7XF_NC_CHANGE_MPUSTYLE_ACK)},
+    {NC_Q8XF_GET_MPUSTYLE_REQ, ReplyWith(Q8XF_NC_GET_MPUSTYLE_ACK, {4, 1})},
+    {NC_Q8XF_CHANGE_MPUSTYLE_REQ, ReplyEcho(Q8XF_NC_CHANGE_MPUSTYLE_ACK)},
+    {NC_NVR_START_RTSPDVS_REQ, ReplyEcho(NVR_NC_START_RTSPDVS_ACK)},
+    {NC_NVR_STOP_RTSPDVS_REQ, ReplyEcho(NVR_NC_STOP_RTSPDVS_ACK)},
+    {NC_Q7XF_GET_SDDIS_REQ, ReplyWith(Q7XF_NC_GET_SDDIS_ACK, {1})},
+    {NC_Q7XF_SET_SDDIS_REQ, ReplyEcho(Q7XF_NC_SET_SDDIS_ACK)},
+    {NC_Q7XF_START_MPUCHNSWITCH_REQ, ReplyWith(Q7XF_NC_START_MPUCHNSWITCH_ACK)},
+    {NC_NVR_GET_DECODER_RETRANS_PARAM, ReplyWith(NVR_NC_GET_DECODER_RETRANS_ACK, Entries(24, 16))},
+    {NC_NVR_SET_DECODER_RETRANS_PARAM, ReplyEcho(NVR_NC_SET_DECODER_RETRANS_ACK)},
+    {NC_Q7XF_GET_AUDIO_ENC_REQ, ReplyEcho(Q7XF_NC_GET_AUDIO_ENC_ACK)},
+    {NC_Q7XF_SET_AUDIO_ENC_REQ, ReplyEcho(Q7XF_NC_SET_AUDIO_ENC_ACK)},
+    {NC_Q7XF_GET_BASEPARAMS_DEC_REQ, ReplyWith(Q7XF_NC_GET_BASEPARAMS_DEC_ACK, Entries(20, 14))},
+    {NC_Q7XF_SET_BASEPARAMS_DEC_REQ, ReplyWith(Q7XF_NC_SET_BASEPARAMS_DEC_ACK)},
+    {NC_Q7X_GET_P2P_STATUS_REQ, ReplyWith(Q7X_NC_GET_P2P_STATUS_ACK, {1})},
+    {NC_Q7XF_GET_AUDIO_DEC_REQ, ReplyEcho(Q7XF_NC_GET_AUDIO_DEC_ACK)},
+    {NC_Q8XF_GET_AUDIO_DEC_REQ, ReplyEcho(Q8XF_NC_GET_AUDIO_DEC_ACK)},
+    {NC_Q7XF_SET_AUDIO_DEC_REQ, ReplyEcho(Q7XF_NC_SET_AUDIO_DEC_ACK)},
+    {NC_Q8XF_SET_AUDIO_DEC_REQ, ReplyEcho(Q8XF_NC_SET_AUDIO_DEC_ACK)},
+    {NC_Q7XF_GET_AUDIO_CHN_STATUS_REQ, ReplyWith(Q7XF_NC_GET_AUDIO_CHN_STATUS_ACK, {3, 0, 1, 0, 1})},
+    {NC_NVR_GET_SEC_RES_ADAPTIVE_REQ, ReplyWith(NVR_NC_GET_SEC_RES_ADAPTIVE_ACK, {1, 0, 0, 0})},
+    {NC_NVR_SET_SEC_RES_ADAPTIVE_REQ, ReplyWith(NVR_NC_SET_SEC_RES_ADAPTIVE_ACK)},
+    {NC_Q7XF_GET_VIDEO_CHN_STATUS_REQ, ReplyWith(Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK, Entries(70, 65))},
+    {NC_Q7XF_SET_VIRTUAL_CHN_CFG_REQ, ReplyWith(Q7XF_NC_SET_VIRTUAL_CHN_CFG_ACK, {5, 0, 0, 0})},
+    {NC_Q7XF_GET_VIRTUAL_CHN_CFG_REQ, ReplyEcho(Q7XF_NC_GET_VIRTUAL_CHN_CFG_ACK)},
+    // Channels, user-defined data, cut lines and virtual channels.
+    {NC_NVR_GET_ENCCHANNELINFO_REQ, ReplyWith(NVR_NC_GET_ENCCHANNELINFO_ACK, Fill(16, 1))},
+    {NC_NVR_SET_ENCCHANNELBASEINFO_REQ,
+     Then(NVR_NC_SET_ENCCHANNELBASEINFO_ACK, NVR_NC_SET_ENCCHANNELBASEINFO_NITY, Fill(16, 2))},
+    {NC_NVR40_SAVE_USER_DATA_REQ, Keep(NVR40_NC_NVR40_SAVE_USER_DATA_ACK, NC_NVR40_GET_USER_DATA_REQ)},
+    {NC_NVR40_GET_USER_DATA_REQ, Kept(NC_NVR40_GET_USER_DATA_REQ, NVR40_NC_GET_USER_DATA_ACK)},
+    {NC_NVR40_DEL_USER_DATA_REQ, ReplyEcho(NVR40_NC_DEL_USER_DATA_ACK)},
+    {NC_NVR40_GET_SHARP_PARAM_REQ, ReplyEcho(NVR40_NC_NVR40_GET_SHARP_PARAM_ACK)},
+    {NC_NVR_GET_SENSOR_INFO_REQ, ReplyEcho(NVR_NC_GET_SENSOR_INFO_ACK)},
+    {NC_NVR30_SET_CUTLINE_REQ, ReplyEcho(NVR30_NC_SET_CUTLINE_ACK)},
+    {NC_NVR_REDUCE_VIDEORATE_REQ, ReplyWith(NVR_NC_REDUCE_VIDEORATE_ACK)},
+    {NC_NVR_SET_VIDEO_AREA_REQ, ReplyWith(NVR_NC_SET_VIDEO_AREA_ACK)},
+    {NC_NVR_SET_VIRTUAL_CHN_CFG_REQ, ReplyWith(NVR_NC_SET_VIRTUAL_CHN_CFG_ACK, {7, 0, 0, 0, 1})},
+    {NC_NVR_GET_VIRTUAL_CHN_CFG_REQ, ReplyWith(NVR_NC_GET_VIRTUAL_CHN_CFG_ACK, kVirtualCfg)},
+    {NC_NVR_GET_VIRCHN_CAPABILITY_REQ, ReplyWith(NVR_NC_GET_VIRCHN_CAPABILITY_ACK, Fill(12, 1))},
+    {NC_NVR_GET_PU_RES_LIST_REQ, ReplyWith(NVR_NC_GET_PU_RES_LIST_ACK, [] {
+         Bytes b = {3, 0};
+         const Bytes e = Entries(3, 14);
+         b.insert(b.end(), e.begin(), e.end());
+         return b;
+     }())},
+    {NC_NVR_SET_CUSTOM_CYC_CFG_REQ, Keep(NVR_NC_SET_CUSTOM_CYC_CFG_ACK, NC_NVR_GET_CUSTOM_CYC_CFG_REQ)},
+    {NC_NVR_GET_CUSTOM_CYC_CFG_REQ, Kept(NC_NVR_GET_CUSTOM_CYC_CFG_REQ, NVR_NC_GET_CUSTOM_CYC_CFG_ACK)},
+};
+
+}  // namespace
+
+}  // namespace nvrsim
