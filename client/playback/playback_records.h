@@ -175,6 +175,10 @@ struct TRecDownloadTask : public TRecDayOwner {
     int m_nProgress = 0;
     std::string m_strFilePath;
     std::string m_strCameraName;
+    int m_bAutoDownload = 0;
+    int m_nSummaryMark = 0;
+    int m_bKeepRange = 0;
+    std::string m_strDateDir, m_strSubDir;
 
     uint64_t GetTotalSize(uint32_t lo, uint32_t hi) const;
     // Takes copies of a pane's days, each sorted by start (equal starts keep their order),

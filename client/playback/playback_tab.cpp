@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <sys/statvfs.h>
+
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/nclib_log.h"
 
@@ -23,6 +25,11 @@ constexpr uint16_t kDayQueryRes = 5545;
 constexpr uint16_t kDayRecordsNty = 5546;
 constexpr uint16_t kDayAlarmsNty = 5547;
 constexpr uint16_t kDayTagsNty = 5548;
+constexpr uint16_t kDownloadStartRes = 5559;
+constexpr uint16_t kNclibTimeout = 1;
+constexpr uint16_t kNclibError = 51;
+constexpr uint32_t kFirstDownloadId = 10000;
+constexpr uint32_t kSpaceReserveMb = 300;
 
 // Reply flags of a day query: records, alarm events, tags.
 constexpr int kGotRecords = 1;
@@ -46,6 +53,21 @@ bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4;
 }  // namespace
 
 uint32_t IPlaybackTabEnv::Now() { return static_cast<uint32_t>(std::time(nullptr)); }
+
+// The free space of the file system that holds the folder (or, while it is not made yet,
+// its nearest existing parent); false when none can be asked.
+bool IPlaybackTabEnv::FreeSpaceMb(const std::string& folder, uint32_t* mb) {
+    std::string path = folder;
+    struct statvfs st {};
+    while (!path.empty() && statvfs(path.c_str(), &st) != 0) {
+        while (!path.empty() && path.back() == '/') path.pop_back();
+        const size_t cut = path.find_last_of('/');
+        path = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    }
+    if (path.empty()) return false;
+    *mb = static_cast<uint32_t>(std::min<uint64_t>((static_cast<uint64_t>(st.f_bavail) * st.f_frsize) >> 20, UINT32_MAX));
+    return true;
+}
 
 TSpeedStep SpeedOfStep(uint8_t step) {
     for (const TSpeedStep& s : kSpeedSteps)
@@ -213,6 +235,9 @@ int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t*
         return 1;
     case kDayAlarmsNty:
     case kDayTagsNty:
+        return 1;
+    case kDownloadStartRes:
+        OnDownloadStartRes(result, rec, len);
         return 1;
     default:
         return 0;
@@ -710,4 +735,156 @@ uint32_t CPlaybackTab::PaneRecordsEnd(int pane) {
 
 void CPlaybackTab::ShowPlaybackTaskInfoTips(const std::string& text, int) {
     if (m_pEnv) m_pEnv->ShowTaskTip(text);
+}
+
+// ---- record downloads
+
+uint32_t CPlaybackTab::QueuePaneRangeDownload(int index, uint32_t start, uint32_t end) {
+    if (index < 0 || index >= kPanes || start == end) return 0;
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (!v.HasCamera() || !m_pEnv->CheckChnRight(static_cast<uint8_t>(v.wInsId), v.byChnType, v.byChn)) return 0;
+    TRecDownloadTask& t = m_tCtx.m_vecDownloadTask.emplace_back();
+    t.m_dwTaskId = std::max(m_tCtx.m_dwNextDownloadId++, kFirstDownloadId);
+    t.m_byNvrId = static_cast<uint8_t>(v.wInsId);
+    t.m_byChnType = v.byChnType;
+    t.m_byChnId = v.byChn;
+    t.m_dwStartTime = std::min(start, end);
+    t.m_dwEndTime = std::max(start, end);
+    t.m_nState = 1;
+    t.CopyRecordsFrom(m_tCtx.m_atPane[index]);
+    const uint32_t id = t.m_dwTaskId;
+    StartNextRecDownload(0);
+    return id;
+}
+
+void CPlaybackTab::StopNvrDownloadSession(const TRecDownloadTask& task, bool start) {
+    INVRRecord* rec = m_pEnv->Record(task.m_byNvrId);
+    if (!rec) return;
+    TNvrDownloadHead head;
+    std::string user, password;
+    m_pEnv->NvrAccount(task.m_byNvrId, &user, &password);
+    std::snprintf(head.achUser, sizeof head.achUser, "%s", user.c_str());
+    std::snprintf(head.achPassword, sizeof head.achPassword, "%s", password.c_str());
+    const TNvrRecItem params;
+    rec->StopDownload30(head, &params);
+    if (start) rec->StartDownload30(head, &params, static_cast<uint16_t>(task.m_dwTaskId));
+}
+
+void CPlaybackTab::StartNextRecDownload(int confirmed) {
+    for (;;) {
+        // One download at a time, and one start request at a time: a task whose start the
+        // NVR has not answered yet is not asked for again.
+        if (m_tCtx.HasDownloadingTask() || m_dwStartPending) return;
+        TRecDownloadTask* task = nullptr;
+        for (TRecDownloadTask& t : m_tCtx.m_vecDownloadTask)
+            if (t.m_nState == 1) {
+                task = &t;
+                break;
+            }
+        if (!task || !ValidNvr(task->m_byNvrId) || !m_pEnv->Record(task->m_byNvrId)) return;
+        // A free-space query that fails counts as no space: the operator is asked.
+        uint32_t free = 0;
+        const bool known = m_pEnv->FreeSpaceMb(m_pEnv->RecPath(), &free);
+        const uint64_t need = task->GetTotalSize(task->m_dwStartTime, task->m_dwEndTime);
+        const bool enough = known && free >= need && free - need >= kSpaceReserveMb;
+        if (!enough && !confirmed && !m_pEnv->AskLowSpace()) {
+            StopNvrDownloadSession(*task, false);
+            task->m_nState = 5;
+            confirmed = 0;
+            continue;
+        }
+        m_dwStartPending = task->m_dwTaskId;
+        StopNvrDownloadSession(*task, true);
+        return;
+    }
+}
+
+void CPlaybackTab::OnDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len) {
+    if (len < 2) return;
+    const uint16_t value = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
+    // The caller value carries the low 16 bits of the task id.
+    TRecDownloadTask* task = nullptr;
+    for (TRecDownloadTask& t : m_tCtx.m_vecDownloadTask)
+        if (t.m_dwTaskId >= kFirstDownloadId && static_cast<uint16_t>(t.m_dwTaskId) == value && t.m_nState == 1) task = &t;
+    if (!task) return;
+    m_dwStartPending = 0;
+    if (result == kNclibTimeout || result == kNclibError) {
+        task->m_nState = 5;
+        task->m_strFailText = result == kNclibTimeout ? "StrNum='9328'" : "StrNum='9316'";
+        StartNextRecDownload(0);
+        return;
+    }
+    if (result != 0) return;
+    task->m_nState = 2;
+    m_cDownloadTool.m_dwTaskId = task->m_dwTaskId;
+    TDownloadNvr nvr;
+    const std::string path = m_pEnv->RecPath();
+    // A start that fails fails the task, so that the queue moves on.
+    if (!m_pEnv->DownloadNvr(task->m_byNvrId, task->m_byChnType, task->m_byChnId, &nvr) ||
+        !m_cDownloadTool.PrepareDownload(m_tCtx, nvr, path) || !m_cDownloadTool.StartFtpUdpDownload(m_tCtx, nvr, path)) {
+        FailDownload(task, "StrNum='9316'", m_cDownloadTool.m_dwSsid);
+    }
+}
+
+void CPlaybackTab::FailDownload(TRecDownloadTask* task, const std::string& text, uint32_t ssid) {
+    if (ssid) m_cDownloadTool.StopFtpUdpDownloadBySsid(ssid);
+    m_cDownloadTool.m_vecSegment.clear();
+    if (task) {
+        task->m_strFailText = text;
+        task->m_nState = 5;
+        StopNvrDownloadSession(*task, false);
+    }
+    StartNextRecDownload(0);
+}
+
+void CPlaybackTab::OnRecDownloadEvent(uint32_t event, uint32_t ssid) {
+    CRecPlaybackDownloadTool& tool = m_cDownloadTool;
+    TRecDownloadTask* task = m_tCtx.FindDownloadTask(tool.m_dwTaskId);
+    switch (event) {
+    case 2:
+        if (task) task->m_strFailText = "StrNum='9314'";
+        return;
+    case 3:
+        if (task) task->m_strFailText = "StrNum='9315'";
+        return;
+    case 7: {
+        const uint32_t total = tool.m_dwTotalDuration;
+        if (!task || total == 0) return;
+        const uint32_t done = tool.m_dwFinishedSeconds + (tool.m_dwRecDownloadPos.load() - tool.m_dwCurStart);
+        task->m_nProgress = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(done) * 100 / total, 100));
+        return;
+    }
+    case 9:
+    case 12:
+        // The receiver gave up or the NVR refused: the task fails and the next one starts.
+        FailDownload(task, "StrNum='9316'", ssid);
+        return;
+    case 11:
+        break;
+    default:
+        return;
+    }
+    tool.m_dwFinishedSeconds += tool.m_dwCurEnd - tool.m_dwCurStart;
+    if (!tool.m_vecSegment.empty()) {
+        TDownloadNvr nvr;
+        if (!task || !m_pEnv->DownloadNvr(task->m_byNvrId, task->m_byChnType, task->m_byChnId, &nvr)) return;
+        tool.StopFtpUdpDownloadBySsid(ssid);
+        if (!tool.StartNextSegment(nvr)) FailDownload(task, "StrNum='9316'", 0);
+        return;
+    }
+    if (task) {
+        if (task->m_nSummaryMark) {
+            task->m_nState = 2;
+            task->m_nProgress = 100;
+        } else if (task->m_nState != 5) {
+            task->m_nState = 3;
+            task->m_nProgress = 100;
+        }
+    }
+    tool.StopFtpUdpDownloadBySsid(ssid);
+    if (task) {
+        StopNvrDownloadSession(*task, false);
+        if (task->m_nSummaryMark) return;
+    }
+    StartNextRecDownload(0);
 }

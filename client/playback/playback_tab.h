@@ -18,6 +18,7 @@
 #include "client/core/nclib_msg_record.h"
 #include "client/playback/playback_records.h"
 #include "client/playback/playback_scale.h"
+#include "client/playback/rec_download_tool.h"
 #include "client/playback/rec_playback_decoder.h"
 
 class INVRRecord;
@@ -38,6 +39,13 @@ public:
     virtual bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) = 0;
     virtual void ShowTaskTip(const std::string&) {}
     virtual void ShowMessage(const std::string&) {}
+    // Downloads: the NVR's addresses and names for a camera, the connection's account, the
+    // record folder (ending in "/"), its free megabytes, and the low-space question.
+    virtual bool DownloadNvr(uint8_t, uint8_t, uint8_t, TDownloadNvr*) { return false; }
+    virtual bool NvrAccount(uint8_t, std::string*, std::string*) { return false; }
+    virtual std::string RecPath() { return std::string(); }
+    virtual bool FreeSpaceMb(const std::string& folder, uint32_t* mb);
+    virtual bool AskLowSpace() { return false; }
     // Seconds since 1970 now (tests set the day).
     virtual uint32_t Now();
 };
@@ -120,6 +128,14 @@ public:
     int m_b4KPlay = 0;
     bool m_bProcessorI7 = false;
 
+    // Record downloads, one task at a time.
+    CRecPlaybackDownloadTool& DownloadTool() { return m_cDownloadTool; }
+    // Queues the range [start, end] of a pane's camera with the pane's records; the task id.
+    uint32_t QueuePaneRangeDownload(int index, uint32_t start, uint32_t end);
+    void StartNextRecDownload(int confirmed);
+    void OnDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
+    void OnRecDownloadEvent(uint32_t event, uint32_t ssid);
+
     // INcPlaybackTab.
     TNcPlaybackContext& Context() override { return m_tCore; }
     void UpdatePlaybackPaneCtrls(int index) override;
@@ -151,7 +167,12 @@ private:
     bool FillPlayChn(uint8_t nvr, int index, uint8_t* out16);
     int ReversePane() const;
 
+    void FailDownload(TRecDownloadTask* task, const std::string& text, uint32_t ssid);
+    void StopNvrDownloadSession(const TRecDownloadTask& task, bool start);
+
     IPlaybackTabEnv* m_pEnv;
+    CRecPlaybackDownloadTool m_cDownloadTool;
+    uint32_t m_dwStartPending = 0;
     TPlaybackContext m_tCtx;
     TNcPlaybackContext m_tCore;
     std::array<std::unique_ptr<CRecPlaybackDecoder>, kPanes> m_apDecoder;
