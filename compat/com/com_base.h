@@ -17,6 +17,14 @@
 #define E_FAIL ((HRESULT)0x80004005L)
 #define E_OUTOFMEMORY ((HRESULT)0x8007000EL)
 #define E_INVALIDARG ((HRESULT)0x80070057L)
+#define E_UNEXPECTED ((HRESULT)0x8000FFFFL)
+#define E_ABORT ((HRESULT)0x80004004L)
+#define CLASS_E_NOAGGREGATION ((HRESULT)0x80040110L)
+#define CLASS_E_CLASSNOTAVAILABLE ((HRESULT)0x80040111L)
+#define REGDB_E_CLASSNOTREG ((HRESULT)0x80040154L)
+#define CO_E_NOTINITIALIZED ((HRESULT)0x800401F0L)
+#define CO_E_CLASSSTRING ((HRESULT)0x800401F3L)
+#define CO_E_OBJNOTREG ((HRESULT)0x800401FBL)
 #define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
 #define FAILED(hr) (((HRESULT)(hr)) < 0)
 
@@ -29,6 +37,7 @@ struct GUID {
 typedef GUID IID;
 typedef GUID CLSID;
 typedef const IID& REFIID;
+typedef const GUID& REFGUID;
 typedef const CLSID& REFCLSID;
 bool IsEqualGUID(const GUID& a, const GUID& b);
 inline bool IsEqualIID(REFIID a, REFIID b) { return IsEqualGUID(a, b); }
@@ -40,6 +49,17 @@ extern const IID IID_IDataObject;
 extern const IID IID_IDropSource;
 extern const IID IID_IDropTarget;
 extern const IID IID_IEnumFORMATETC;
+extern const IID IID_IClassFactory;
+extern const IID IID_IDispatch;
+extern const IID IID_IConnectionPointContainer;
+extern const IID IID_IConnectionPoint;
+extern const IID IID_IOleWindow;
+extern const IID IID_IOleClientSite;
+extern const IID IID_IOleInPlaceSite;
+extern const IID IID_IOleObject;
+extern const IID IID_IOleInPlaceObject;
+// The identifier that names no interface ("{00000000-0000-0000-0000-000000000000}").
+extern const IID IID_NULL;
 
 class IUnknown {
 public:

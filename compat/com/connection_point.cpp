@@ -1,0 +1,83 @@
+#include "compat/com/connection_point.h"
+
+namespace corvane::com {
+
+CConnectionPoint::~CConnectionPoint() {
+    for (auto& s : sinks_) s.second->Release();
+}
+
+HRESULT CConnectionPoint::QueryInterface(REFIID riid, void** object) {
+    return ComQueryInterface<IConnectionPoint>(this, riid, IID_IConnectionPoint, object);
+}
+
+HRESULT CConnectionPoint::GetConnectionInterface(IID* iid) {
+    if (!iid) return E_POINTER;
+    *iid = iid_;
+    return S_OK;
+}
+
+HRESULT CConnectionPoint::GetConnectionPointContainer(IConnectionPointContainer** container) {
+    if (!container) return E_POINTER;
+    container_->AddRef();
+    *container = container_;
+    return S_OK;
+}
+
+HRESULT CConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
+    if (!sink || !cookie) return E_POINTER;
+    *cookie = 0;
+    void* p = nullptr;
+    if (FAILED(sink->QueryInterface(iid_, &p)) && FAILED(sink->QueryInterface(IID_IDispatch, &p)))
+        return CONNECT_E_CANNOTCONNECT;
+    std::lock_guard<std::mutex> lk(lock_);
+    *cookie = nextCookie_++;
+    sinks_.emplace_back(*cookie, static_cast<IDispatch*>(p));
+    return S_OK;
+}
+
+HRESULT CConnectionPoint::Unadvise(DWORD cookie) {
+    IDispatch* sink = nullptr;
+    {
+        std::lock_guard<std::mutex> lk(lock_);
+        for (auto it = sinks_.begin(); it != sinks_.end(); ++it) {
+            if (it->first != cookie) continue;
+            sink = it->second;
+            sinks_.erase(it);
+            break;
+        }
+    }
+    if (!sink) return CONNECT_E_NOCONNECTION;
+    sink->Release();
+    return S_OK;
+}
+
+HRESULT CConnectionPoint::EnumConnections(IEnumConnections** connections) {
+    if (connections) *connections = nullptr;
+    return E_NOTIMPL;
+}
+
+size_t CConnectionPoint::SinkCount() const {
+    std::lock_guard<std::mutex> lk(lock_);
+    return sinks_.size();
+}
+
+HRESULT CConnectionPoint::Fire(DISPID id, const std::vector<CVariant>& args) {
+    std::vector<IDispatch*> targets;
+    {
+        std::lock_guard<std::mutex> lk(lock_);
+        for (auto& s : sinks_) {
+            s.second->AddRef();
+            targets.push_back(s.second);
+        }
+    }
+    HRESULT result = S_OK;
+    // Called outside the lock: a sink may unadvise or fire again from its handler.
+    for (IDispatch* t : targets) {
+        HRESULT hr = InvokeById(t, id, args);
+        if (FAILED(hr)) result = hr;
+        t->Release();
+    }
+    return result;
+}
+
+}  // namespace corvane::com
