@@ -751,9 +751,11 @@ uint32_t CPlaybackTab::QueuePaneRangeDownload(int index, uint32_t start, uint32_
     t.m_dwStartTime = std::min(start, end);
     t.m_dwEndTime = std::max(start, end);
     t.m_nState = 1;
+    t.m_strCameraName = m_pEnv->CameraName(t.m_byNvrId, t.m_byChnType, t.m_byChnId);
     t.CopyRecordsFrom(m_tCtx.m_atPane[index]);
     const uint32_t id = t.m_dwTaskId;
     StartNextRecDownload(0);
+    if (m_fnDownloadProgress) m_fnDownloadProgress(id);
     return id;
 }
 
@@ -800,6 +802,11 @@ void CPlaybackTab::StartNextRecDownload(int confirmed) {
 }
 
 void CPlaybackTab::OnDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len) {
+    HandleDownloadStartRes(result, rec, len);
+    if (m_fnDownloadProgress) m_fnDownloadProgress(0);
+}
+
+void CPlaybackTab::HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len) {
     if (len < 2) return;
     const uint16_t value = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
     // The caller value carries the low 16 bits of the task id.
@@ -838,6 +845,12 @@ void CPlaybackTab::FailDownload(TRecDownloadTask* task, const std::string& text,
 }
 
 void CPlaybackTab::OnRecDownloadEvent(uint32_t event, uint32_t ssid) {
+    const uint32_t id = m_cDownloadTool.m_dwTaskId;
+    HandleRecDownloadEvent(event, ssid);
+    if (m_fnDownloadProgress) m_fnDownloadProgress(id);
+}
+
+void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
     CRecPlaybackDownloadTool& tool = m_cDownloadTool;
     TRecDownloadTask* task = m_tCtx.FindDownloadTask(tool.m_dwTaskId);
     switch (event) {

@@ -46,6 +46,7 @@ public:
     virtual std::string RecPath() { return std::string(); }
     virtual bool FreeSpaceMb(const std::string& folder, uint32_t* mb);
     virtual bool AskLowSpace() { return false; }
+    virtual std::string CameraName(uint8_t, uint8_t, uint8_t) { return std::string(); }
     // Seconds since 1970 now (tests set the day).
     virtual uint32_t Now();
 };
@@ -82,6 +83,8 @@ public:
     // pane's controls (pane index).
     std::function<void(int pane)> m_fnRedrawScale;
     std::function<void(int index)> m_fnRefreshPane;
+    // The download manager: a task's row changed (task id).
+    std::function<void(uint32_t taskId)> m_fnDownloadProgress;
 
     // Time values of an NVR: local time of the PC plus the NVR's bias.
     uint32_t MakeNvrTime(int y, int mo, int d, int h, int mi, int s, uint8_t nvr);
@@ -167,6 +170,8 @@ private:
     bool FillPlayChn(uint8_t nvr, int index, uint8_t* out16);
     int ReversePane() const;
 
+    void HandleRecDownloadEvent(uint32_t event, uint32_t ssid);
+    void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
     void FailDownload(TRecDownloadTask* task, const std::string& text, uint32_t ssid);
     void StopNvrDownloadSession(const TRecDownloadTask& task, bool start);
 

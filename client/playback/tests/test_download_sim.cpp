@@ -7,7 +7,9 @@
 
 #include <deque>
 
+#include "client/playback/rec_download_mgr_wnd.h"
 #include "client/playback/tests/playback_sim_env.h"
+#include "compat/uitk/uitk_automation.h"
 #include "media/record/tests/peer_tools.h"
 #include "media/recorder/rp_api.h"
 #include "media/recorder/tests/download_test_util.h"
@@ -33,6 +35,7 @@ struct TDownloadEnv : pbtest::TSimTabEnv {
         return true;
     }
     std::string RecPath() override { return recPath; }
+    std::string CameraName(uint8_t, uint8_t, uint8_t) override { return "cam-1"; }
 };
 
 class DownloadSim : public DispSimTest {
@@ -182,6 +185,53 @@ TEST_F(DownloadSim, ATimedOutReceiverFailsItsTaskAndTheQueueGoesOn) {
     EXPECT_EQ(tab.Records().FindDownloadTask(next)->m_nState, 3);
     EXPECT_NE(std::find(seen.begin(), seen.end(), 9u), seen.end());
     g_dwRpDownSndTimeout = resend;
+}
+
+// The download manager follows the queue: a row per task with its state and progress bar,
+// and the finished files' play buttons enabled.
+TEST_F(DownloadSim, ManagerShowsEachTaskWithItsProgress) {
+    corvane::win32::SelectBackend("headless");
+    const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+    CPaintManagerUI::SetResourcePath(skin.c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::SetLanguage(3);
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
+    auto* mgr = new CRecPlaybackDownloadMgrWnd(&tab);
+    ASSERT_NE(mgr->Create(nullptr, "Downloads", WS_POPUP | WS_VISIBLE, 0, 0, 0, 920, 360), nullptr);
+    const HWND hwnd = mgr->GetHWND();
+    namespace ua = corvane::uitk;
+    nvrsim::CSimDownloadSender first({{8000, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+    env.senderPort = first.Start();
+    env.localPort = corvane_test::FreeUdpPort();
+    const uint32_t a = tab.QueuePaneRangeDownload(0, midnight + 36000, midnight + 36008);
+    const uint32_t b = tab.QueuePaneRangeDownload(0, midnight + 40000, midnight + 40008);
+    ua::PumpMessages();
+    const std::string ida = std::to_string(a), idb = std::to_string(b);
+    EXPECT_EQ(ua::GetText(hwnd, ("downloadstatus" + idb).c_str()), CPaintManagerUI::GetLangString(50220));
+    ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(a)->m_nState == 3; }));
+    nvrsim::CSimDownloadSender second({{8000, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+    env.senderPort = second.Start();
+    env.localPort = corvane_test::FreeUdpPort();
+    ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(b)->m_nState == 3; }));
+    ua::PumpMessages();
+    for (const std::string& id : {ida, idb}) {
+        auto* bar = static_cast<CProgressUI*>(ua::FindControl(hwnd, ("downloadprogress" + id).c_str()));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetValue(), 100);
+        EXPECT_EQ(ua::GetText(hwnd, ("downloadstatus" + id).c_str()), CPaintManagerUI::GetLangString(50225));
+        EXPECT_TRUE(ua::IsEnabled(hwnd, ("downloadplay" + id).c_str()));
+    }
+    const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(ua::Snapshot(hwnd, (out / "download_manager.png").string()));
+    // Removing a finished task takes its row away.
+    ASSERT_TRUE(ua::Click(hwnd, ("downloadremove" + ida).c_str()));
+    EXPECT_EQ(ua::FindControl(hwnd, ("downloadrow" + ida).c_str()), nullptr);
+    EXPECT_EQ(tab.Records().FindDownloadTask(a), nullptr);
+    DestroyWindow(hwnd);
+    ua::PumpMessages();
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "client/playback/playback_page_wnd.h"
+#include "client/playback/rec_download_mgr_wnd.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/tests/null_record.h"
@@ -152,6 +155,38 @@ TEST_F(PageTest, ScaleControlPaintsRecordsUnderTheCursor) {
     const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
     std::filesystem::create_directories(out);
     EXPECT_TRUE(ua::Snapshot(hwnd, (out / "page_headless.png").string()));
+}
+
+// A finished file opens in the local player as exactly one argument, whatever its name
+// holds (spaces, quotes, shell characters); an unfinished one does not open.
+TEST_F(PageTest, FinishedFileOpensInThePlayerAsOneArgument) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pbplayer_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path out = dir / "args.txt";
+    {
+        std::ofstream sh(dir / "recplayer");
+        sh << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" << out.string() << ".tmp'\nmv '"
+           << out.string() << ".tmp' '" << out.string() << "'\n";
+    }
+    std::filesystem::permissions(dir / "recplayer", std::filesystem::perms::owner_all);
+    TRecDownloadTask& t = tab.Records().m_vecDownloadTask.emplace_back();
+    t.m_dwTaskId = 10000;
+    t.m_nState = 2;
+    t.m_strFilePath = "/rec/cam 1; rm -rf x \"$(id)\".asf";
+    CRecPlaybackDownloadMgrWnd mgr(&tab);
+    mgr.m_strPlayerDir = dir.string();
+    EXPECT_FALSE(mgr.OpenTaskFile(10000));
+    t.m_nState = 3;
+    ASSERT_TRUE(mgr.OpenTaskFile(10000));
+    for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) usleep(20000);
+    std::ifstream in(out);
+    std::string got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(got, "[" + t.m_strFilePath + "]\n");
+    mgr.m_bEmbeddedRun = true;
+    corvane::win32::SetMessageBoxProvider([](HWND, const std::string&, const std::string&, UINT, HWND) { return IDOK; });
+    EXPECT_FALSE(mgr.OpenTaskFile(10000));
+    corvane::win32::SetMessageBoxProvider(nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
