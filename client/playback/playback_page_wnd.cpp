@@ -22,6 +22,7 @@ const TPaneCommand kPaneCommands[] = {
     {"playbackctrlfast%d", [](CPlaybackTab& t, int i) { t.FastPlayPane(i); }},
     {"playbackctrlbackplay%d", [](CPlaybackTab& t, int i) { t.BackPlayPane(i); }},
     {"playbackctrlvoice%d", [](CPlaybackTab& t, int i) { t.TogglePaneMute(i); }},
+    {"playbackctrlsnap%d", [](CPlaybackTab& t, int i) { t.SnapshotPane(i); }},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "client/playback/playback_tab.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -558,6 +559,26 @@ void CPlaybackTab::TogglePaneMute(int index) {
     CRecPlaybackDecoder& dec = *m_apDecoder[index];
     dec.SetMuteFlag(!dec.m_bMute);
     UpdatePlaybackPaneCtrls(index);
+}
+
+std::string CPlaybackTab::SnapshotPane(int index) {
+    if (index < 0 || index >= kPanes) return std::string();
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    const uint8_t t = PlayType(index);
+    if (!Playing(v) || !((t >= 11 && t <= 14) || t == 24 || t == 25)) return std::string();
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    if (!ValidNvr(nvr) || !m_pEnv->Record(nvr)) return std::string();
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "%.4d%.2d%.2d%.2d%.2d%.2d.jpg", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    const std::string folder = m_pEnv->PicPath();
+    if (folder.empty()) return std::string();
+    // The channel name comes from the NVR: it is made one safe file name.
+    const std::string path = folder + SafeFileName(m_pEnv->CameraName(nvr, v.byChnType, v.byChn)) + "_" + stamp;
+    return m_apDecoder[index]->SavePicture(path) ? path : std::string();
 }
 
 void CPlaybackTab::SetPaneVolume(int index, uint8_t volume) {

@@ -47,6 +47,8 @@ public:
     virtual bool FreeSpaceMb(const std::string& folder, uint32_t* mb);
     virtual bool AskLowSpace() { return false; }
     virtual std::string CameraName(uint8_t, uint8_t, uint8_t) { return std::string(); }
+    // The snapshot folder (ending in "/"), made when missing; empty when it cannot be.
+    virtual std::string PicPath() { return std::string(); }
     // Seconds since 1970 now (tests set the day).
     virtual uint32_t Now();
 };
@@ -113,6 +115,9 @@ public:
     void LimitCyclePaneSpeed(int index);
     void BackPlayPane(int index);
     void TogglePaneMute(int index);
+    // Saves the pane's picture as "<channel>_<local time>.jpg" in the snapshot folder; the
+    // path, or "" when the pane does not play or the picture could not be saved.
+    std::string SnapshotPane(int index);
     void SetPaneVolume(int index, uint8_t volume);
     // The play type of the last progress, 0 before any.
     uint8_t PlayType(int index) const;

@@ -100,6 +100,22 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         }
         EXPECT_GE(st.m_dwVideoRecvFrame, 10u);
 
+        // A snapshot of the playing pane: a JPEG of the stream's size, named after the
+        // channel with the characters a file name cannot hold replaced.
+        env.picPath = dir.File("pics") + "/";
+        std::filesystem::create_directories(env.picPath);
+        const std::string shot = tab.SnapshotPane(0);
+        ASSERT_FALSE(shot.empty());
+        EXPECT_EQ(shot.rfind(env.picPath + "cam_1_front_", 0), 0u) << shot;
+        FILE* probe = popen(("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" +
+                             shot + "'").c_str(), "r");
+        ASSERT_NE(probe, nullptr);
+        char line[128] = {};
+        ASSERT_NE(fgets(line, sizeof line, probe), nullptr);
+        pclose(probe);
+        EXPECT_EQ(std::string(line), "mjpeg,320,240\n");
+        EXPECT_TRUE(tab.SnapshotPane(1).empty());  // a pane that does not play
+
         // Pause and resume act at once and reach the NVR's task.
         const uint32_t task = v.TaskId();
         ASSERT_NE(task, 0u);
