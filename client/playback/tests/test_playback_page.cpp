@@ -8,6 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "client/playback/cycle_time_wnd.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "compat/uitk/uitk_automation.h"
@@ -187,6 +188,42 @@ TEST_F(PageTest, FinishedFileOpensInThePlayerAsOneArgument) {
     EXPECT_FALSE(mgr.OpenTaskFile(10000));
     corvane::win32::SetMessageBoxProvider(nullptr);
     std::filesystem::remove_all(dir);
+}
+
+// The cycle-time window: OK writes the chosen range and ends with 1; a start not before
+// the end shows the error tip and keeps the window; Escape cancels like the cancel button.
+TEST_F(PageTest, CycleTimeWindowAppliesOnOkOnly) {
+    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
+    auto open = [&](uint32_t a, uint32_t b) {
+        auto* w = new CPlaybackCycleTimeSettingWnd(&tab);
+        w->m_dwCycleStart = a;
+        w->m_dwCycleEnd = b;
+        w->m_nPaneIndex = 2;
+        EXPECT_NE(w->Create(hwnd, "Cycle", WS_POPUP | WS_VISIBLE, 0, 0, 0, 360, 200), nullptr);
+        ua::PumpMessages();
+        return w;
+    };
+    TPlaybackPlayerInfo& p = tab.Records().m_atPane[2];
+    std::unique_ptr<CPlaybackCycleTimeSettingWnd> bad(open(mid + 7200, mid + 3600));
+    ASSERT_TRUE(ua::Click(bad->GetHWND(), "timesetting_ok_btn"));
+    EXPECT_EQ(ua::GetText(bad->GetHWND(), "timesetting_errtips"), CPaintManagerUI::GetLangString(50224));
+    EXPECT_EQ(bad->Result(), 0);
+    EXPECT_EQ(p.m_dwRangeStart, 0u);
+    ua::AdvanceClock(5000);
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(bad->GetHWND(), "timesetting_errtips"), "");
+    // Escape: closed as cancelled, nothing written.
+    SetFocus(bad->GetHWND());
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_EQ(bad->Result(), 2);
+    EXPECT_EQ(p.m_dwRangeStart, 0u);
+
+    std::unique_ptr<CPlaybackCycleTimeSettingWnd> good(open(mid + 3600, mid + 7230));
+    ASSERT_TRUE(ua::Click(good->GetHWND(), "timesetting_ok_btn"));
+    EXPECT_EQ(good->Result(), 1);
+    EXPECT_EQ(p.m_dwRangeStart, mid + 3600);
+    EXPECT_EQ(p.m_dwRangeEnd, mid + 7230);
 }
 
 }  // namespace
