@@ -177,13 +177,12 @@ int CRecPlaybackDownloadTool::PrepareDownload(TPlaybackContext& ctx, const TDown
     return 1;
 }
 
-bool CRecPlaybackDownloadTool::SetSegmentTimes(const TNvrRecItem& seg, bool groupG) {
-    m_dwCurStart = seg.dwStart + (groupG ? 28800 : 0);
-    m_dwCurEnd = seg.dwEnd + (groupG ? 28800 : 0);
+void CRecPlaybackDownloadTool::SetSegmentTimes(const TNvrRecItem& seg, uint32_t shift) {
+    m_dwCurStart = seg.dwStart + shift;
+    m_dwCurEnd = seg.dwEnd + shift;
     m_tParam.m_dwStartTime = m_dwCurStart;
     m_tParam.m_dwStopTime = m_dwCurEnd;
     std::snprintf(m_tParam.m_abyRequestFileName, sizeof m_tParam.m_abyRequestFileName, "20100904023000_%u", RpTaskId(seg));
-    return true;
 }
 
 int CRecPlaybackDownloadTool::StartFtpUdpDownload(TPlaybackContext& ctx, const TDownloadNvr& nvr,
@@ -195,7 +194,7 @@ int CRecPlaybackDownloadTool::StartFtpUdpDownload(TPlaybackContext& ctx, const T
     if (!task) return 0;
     if (!m_vecSegment.empty()) {
         const TNvrRecItem h = m_vecSegment.front();
-        SetSegmentTimes(h, nvr.bGroupG);
+        SetSegmentTimes(h, nvr.dwSenderShift);
         NcLogDebug("(%d)开始下载时间 %d 结束下载时间 %d \n", m_nSegmentNo, static_cast<int>(h.dwStart),
                    static_cast<int>(h.dwEnd));
         std::string folder = recPath;
@@ -248,7 +247,7 @@ int CRecPlaybackDownloadTool::StartFtpUdpDownload(TPlaybackContext& ctx, const T
 
 int CRecPlaybackDownloadTool::StartNextSegment(const TDownloadNvr& nvr) {
     if (m_vecSegment.empty()) return 0;
-    SetSegmentTimes(m_vecSegment.front(), nvr.bGroupG);
+    SetSegmentTimes(m_vecSegment.front(), nvr.dwSenderShift);
     u16 rc = RpFtpRcvCreate(&m_tParam.m_tLocalAddr, &m_dwSsid);
     if (rc != 0) {
         NcLogError("Download Fail:RpFtpRcvCreate result is %d.\n", rc);

@@ -21,7 +21,9 @@ struct TDownloadNvr {
     uint16_t wLocalPort = 0;
     uint32_t dwNvrIp = 0;    // the NVR's record sender (network order) and port
     uint16_t wNvrPort = 0;
-    bool bGroupG = false;    // the NVR's record times run 28800 s ahead
+    // Seconds the record sender's clock runs ahead of the record times: 28800 for the NVR
+    // models whose senders keep UTC+8, 0 for the others.
+    uint32_t dwSenderShift = 0;
     std::string strDeviceName;
     std::string strChannelName;
     // A forwarding SOCKS5 proxy: its address (network order) and UDP port; 0 for none.
@@ -70,7 +72,7 @@ public:
     static void RecDownloadCallback(u32 event, u32 ssid, u32 time, u32 userData);
 
 private:
-    bool SetSegmentTimes(const TNvrRecItem& seg, bool groupG);
+    void SetSegmentTimes(const TNvrRecItem& seg, uint32_t shift);
 };
 
 // A name an NVR gave (device or channel) made safe as one local file or folder name: the
