@@ -27,7 +27,7 @@ std::vector<std::pair<uint32_t, uint32_t>> Cut(std::vector<TNvrRecItem> recs, ui
     uint32_t last = 0;
     tool.CutSegments(day, lo, hi, &total, &last);
     std::vector<std::pair<uint32_t, uint32_t>> out;
-    for (const TNvrRecItem& s : tool.m_vecSegment) out.emplace_back(s.dwStart, s.dwEnd);
+    for (const TNvrRecItem& s : tool.m_vecSegment) out.emplace_back(+s.dwStart, +s.dwEnd);
     return out;
 }
 
