@@ -118,6 +118,17 @@ void CPlaybackTab::SetMediaWnd(int index, INcRecMediaWnd* wnd, HWND hwnd) {
     m_apDecoder[index]->SetPlayWnd(hwnd);
 }
 
+void CPlaybackTab::ReadPlaybackSettings(const CNcDataProfile& profile) {
+    m_tCtx.m_dwEventShow = static_cast<uint32_t>(profile.GetInt("PlaybackEventShow", "PlayBackSetting", 15));
+    m_tCtx.m_bAutoPlay = profile.GetInt("PlaybackAutoPlay", "PlayBackSetting", 1) == 1 ? 1 : 0;
+    m_b4KPlay = profile.GetInt("Playback4KPlay", "PlayBackSetting", 0);
+}
+
+int CPlaybackTab::ReadToolbarFloat(const CNcDataProfile& profile) {
+    m_bToolbarPinned = profile.GetInt("floatstatus", "nvrplaybacktoolbarstatus", 0) != 0 ? 1 : 0;
+    return m_bToolbarPinned;
+}
+
 // ---- time values
 
 uint32_t CPlaybackTab::MakeNvrTime(int y, int mo, int d, int h, int mi, int s, uint8_t nvr) {

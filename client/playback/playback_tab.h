@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "client/core/nc_data_profile.h"
 #include "client/core/nclib_msg_record.h"
 #include "client/playback/playback_records.h"
 #include "client/playback/playback_scale.h"
@@ -132,8 +133,12 @@ public:
     void StopSyncPlayback();
     uint8_t SyncState() const { return m_tCore.tSync.byState; }
     void SetSyncDate(int year, int month, int day);
-    // The NVR 4K flag of the profile ("Playback4KPlay") and the processor flag.
+    // The playback settings of the client profile: event marks shown, automatic play, the
+    // fast-play rule at 2x and 4x; and the pinned toolbar (read when the tab is first shown).
+    void ReadPlaybackSettings(const CNcDataProfile& profile);
+    int ReadToolbarFloat(const CNcDataProfile& profile);
     int m_b4KPlay = 0;
+    int m_bToolbarPinned = 0;
     bool m_bProcessorI7 = false;
 
     // Record downloads, one task at a time.

@@ -2,6 +2,8 @@
 // asked: the start request, the VCR commands, the group request, and the refusals.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <vector>
 
@@ -284,6 +286,29 @@ TEST_F(TabTest, GroupWindowOfJanuaryStartsInDecember) {
     tab.PlaybackStartSyncPlay();
     ASSERT_EQ(env.rec.starts.size(), 1u);
     EXPECT_EQ(U32At(env.rec.starts[0], 1 + 5), tab.MakeNvrTime(2025, 12, 1, 0, 0, 0, 1));
+}
+
+TEST_F(TabTest, ProfileSettings) {
+    char path[] = "/tmp/pbprofile_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    CNcDataProfile profile(path);
+    tab.ReadPlaybackSettings(profile);  // an empty profile gives the defaults
+    EXPECT_EQ(tab.Records().m_dwEventShow, 15u);
+    EXPECT_EQ(tab.Records().m_bAutoPlay, 1);
+    EXPECT_EQ(tab.m_b4KPlay, 0);
+    EXPECT_EQ(tab.ReadToolbarFloat(profile), 0);
+    profile.SetInt("PlaybackEventShow", "PlayBackSetting", 5);
+    profile.SetInt("PlaybackAutoPlay", "PlayBackSetting", 2);
+    profile.SetInt("Playback4KPlay", "PlayBackSetting", 2);
+    profile.SetInt("floatstatus", "nvrplaybacktoolbarstatus", 7);
+    tab.ReadPlaybackSettings(profile);
+    EXPECT_EQ(tab.Records().m_dwEventShow, 5u);
+    EXPECT_EQ(tab.Records().m_bAutoPlay, 0);  // only exactly 1 plays automatically
+    EXPECT_EQ(tab.m_b4KPlay, 2);
+    EXPECT_EQ(tab.ReadToolbarFloat(profile), 1);
+    unlink(path);
 }
 
 }  // namespace
