@@ -123,6 +123,8 @@ int CRecPlaybackDecoder::StartDecoding() {
         return 0;
     }
     m_bPlaying = 1;
+    // The counts of the decoder-status window run from this start.
+    ResetStatistics();
     RegisterDraw(m_bZoomMode || m_bSearchGrid);
     return 1;
 }

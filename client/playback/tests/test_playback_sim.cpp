@@ -7,6 +7,8 @@
 #include <ctime>
 
 #include "client/playback/tests/playback_sim_env.h"
+#include "client/playback/decoder_status_wnd.h"
+#include "compat/uitk/uitk_automation.h"
 #include "compat/win32/tests/test_support.h"
 
 using namespace disptest;
@@ -99,6 +101,29 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
             tab.Decoder(0).GetStatistics(&st);
         }
         EXPECT_GE(st.m_dwVideoRecvFrame, 10u);
+
+        // The decoder-status window of the pane counts the frames received since the start.
+        {
+            namespace ua = corvane::uitk;
+            const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+            CPaintManagerUI::SetResourcePath(skin.c_str());
+            CPaintManagerUI::SetResourceZip("");
+            CPaintManagerUI::SetLanguage(3);
+            ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+            CRecPlaybackDecoderStatusWnd status(&tab, 1);
+            ASSERT_NE(status.Create(nullptr, "Status", WS_POPUP | WS_VISIBLE, 0, 0, 0, 340, 330), nullptr);
+            for (int i = 0; i < 30; ++i) {
+                ua::PumpMessages();
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            }
+            ua::AdvanceClock(600);
+            ua::PumpMessages();
+            EXPECT_EQ(ua::GetText(status.GetHWND(), "playbackvideoResolution"), "320 * 240");
+            EXPECT_GT(std::atoi(ua::GetText(status.GetHWND(), "playbackreceivevideonum").c_str()), 0);
+            EXPECT_EQ(ua::GetText(status.GetHWND(), "playbacklostvideo"), std::string("0%") + CPaintManagerUI::GetLangString(9351));
+            DestroyWindow(status.GetHWND());
+            ua::PumpMessages();
+        }
 
         // A snapshot of the playing pane: a JPEG of the stream's size, named after the
         // channel with the characters a file name cannot hold replaced.
