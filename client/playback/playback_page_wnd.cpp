@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 
 #include "compat/win32/win32_window.h"
@@ -39,6 +41,7 @@ int PaneOfControl(const char* pattern, const std::string& name) {
 CPlaybackPageWnd::~CPlaybackPageWnd() {
     m_pTab->m_fnRedrawScale = nullptr;
     m_pTab->m_fnRefreshPane = nullptr;
+    m_pTab->m_fnUpdateCalendar = nullptr;
     for (int i = 0; i < CPlaybackTab::kPanes; ++i)
         if (m_apMedia[i]) m_pTab->SetMediaWnd(i, nullptr, nullptr);
 }
@@ -74,6 +77,63 @@ void CPlaybackPageWnd::InitWindow() {
         if (CControlUI* c = m_PaintManager.FindControl(n)) c->Invalidate();
     };
     m_pTab->m_fnRefreshPane = [this](int index) { RefreshPaneCtrls(index); };
+    m_pTab->m_fnUpdateCalendar = [this](int index) { UpdateCalendar(index); };
+    UpdateCalendar(0);
+}
+
+// The 42 day cells of the shown month (Sunday first): days with records in the record
+// colours, the playing day in its own colours, the shown day framed in red.
+void CPlaybackPageWnd::UpdateCalendar(int index) {
+    TNcRecDate shown{}, playing{};
+    uint32_t mask = 0;
+    m_pTab->CalendarOf(index, &shown, &playing, &mask);
+    char name[32];
+    for (int c = 1; c <= 42; ++c) {
+        std::snprintf(name, sizeof name, "playbackdateindex%d", c);
+        if (CControlUI* cell = m_PaintManager.FindControl(name)) {
+            cell->SetText("");
+            cell->SetUserData("");
+            cell->SetMouseEnabled(false);
+            cell->SetBorderSize(0);
+            cell->SetBorderColor(0);
+            cell->SetBkColor(0);
+            cell->SetAttribute("bkcolor2", "#00000000");
+        }
+    }
+    if (CControlUI* date = m_PaintManager.FindControl("playbackcalendardate")) {
+        char text[16] = "";
+        if (shown.wYear) std::snprintf(text, sizeof text, "%.4d-%.2d", shown.wYear, shown.byMonth);
+        date->SetText(text);
+    }
+    if (!shown.wYear || shown.byMonth < 1 || shown.byMonth > 12) return;
+    std::tm first{};
+    first.tm_year = shown.wYear - 1900;
+    first.tm_mon = shown.byMonth - 1;
+    first.tm_mday = 1;
+    first.tm_hour = 12;
+    first.tm_isdst = -1;
+    std::mktime(&first);
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int y = shown.wYear;
+    const int days = kDays[shown.byMonth - 1] + (shown.byMonth == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0));
+    for (int d = 1; d <= days && first.tm_wday + d <= 37; ++d) {
+        std::snprintf(name, sizeof name, "playbackdateindex%d", first.tm_wday + d);
+        CControlUI* cell = m_PaintManager.FindControl(name);
+        if (!cell) continue;
+        const std::string text = std::to_string(d);
+        cell->SetText(text.c_str());
+        cell->SetUserData(text.c_str());
+        cell->SetMouseEnabled(true);
+        if (mask >> (d - 1) & 1) {
+            const bool play = playing.wYear == shown.wYear && playing.byMonth == shown.byMonth && playing.byDay == d;
+            cell->SetBkColor(play ? 0xFF7BE31D : 0xFF1DB2E3);
+            cell->SetAttribute("bkcolor2", play ? "#FFC9FF30" : "#FF308DFF");
+        }
+        if (d == shown.byDay) {
+            cell->SetBorderColor(0xFFFF0000);
+            cell->SetBorderSize(1);
+        }
+    }
 }
 
 // The play button names what it does next: pause while the pane plays.
@@ -119,6 +179,19 @@ void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
 }
 
 bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
+    if (name == "playbackcalendarleft" || name == "playbackcalendarright") {
+        m_pTab->OnPlaybackStepMonth(name == "playbackcalendarleft" ? -1 : 1);
+        return true;
+    }
+    if (strncasecmp(name.c_str(), "playbackdateindex", 17) == 0) {
+        char n[32];
+        for (int c = 1; c <= 42; ++c) {
+            std::snprintf(n, sizeof n, "playbackdateindex%d", c);
+            if (strcasecmp(n, name.c_str()) != 0) continue;
+            if (CControlUI* cell = m_PaintManager.FindControl(n)) m_pTab->OnPaneDayClick(std::atoi(cell->GetUserData().GetData()));
+        }
+        return true;
+    }
     for (const TPaneCommand& c : kPaneCommands) {
         const char* stem = c.pattern;
         const size_t stemLen = std::strlen(stem) - 2;  // without "%d"

@@ -35,6 +35,7 @@ public:
     // Places the media windows over the pictures of the panes that show.
     void PlaceMediaWnds();
     void RefreshPaneCtrls(int index);
+    void UpdateCalendar(int index);
     // Sets a pane's camera name into its title row.
     void SetCameraName(int index, const std::string& name);
 

@@ -193,6 +193,7 @@ void CPlaybackTab::SetPlaybackPaneCamera(int index, uint16_t nvr, uint8_t chnTyp
         SetPaneDate(index, y, mo, d);
     }
     v.byState = 1;
+    if (m_tCore.byMode == 0) m_tCore.nSelPane = index + 1;
     GetMonthList(v, static_cast<uint16_t>(index + 1));
 }
 
@@ -282,6 +283,7 @@ void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, u
         RedrawPlaybackScale(index + 1);
         QueryPaneDayRecords(index, MakeNvrTime(year, month, v.tShownDate.byDay, 0, 0, 0, nvr) - 1);
     }
+    UpdatePlaybackDateIndex(index);
     UpdatePlaybackPaneCtrls(index);
 }
 
@@ -319,6 +321,120 @@ void CPlaybackTab::OnDayQueryDone(int index) {
     if (v.byPending == 1) v.byPending = 0;
     if (m_tCore.byMode == 0 && m_tCtx.m_bAutoPlay && v.byState == 1) PlaybackStartPlaybyIndex(index);
     UpdatePlaybackPaneCtrls(index);
+}
+
+// ---- calendar
+
+void CPlaybackTab::CalendarOf(int index, TNcRecDate* shown, TNcRecDate* playing, uint32_t* mask) {
+    *mask = 0;
+    if (m_tCore.byMode == 1) {
+        *shown = m_tCore.tSync.tShownDate;
+        *playing = m_tCore.tSync.tPlayDate;
+        for (const TPlaybackPlayerInfo& p : m_tCtx.m_atPane) {
+            uint32_t m = 0;
+            if (p.GetMonthDays(shown->wYear, shown->byMonth, &m)) *mask |= m;
+        }
+        return;
+    }
+    if (index < 0 || index >= kPanes) index = 0;
+    *shown = m_tCore.aPanes[index].tShownDate;
+    *playing = m_tCore.aPanes[index].tPlayDate;
+    m_tCtx.m_atPane[index].GetMonthDays(shown->wYear, shown->byMonth, mask);
+}
+
+void CPlaybackTab::UpdatePlaybackDateIndex(int index) {
+    if (m_fnUpdateCalendar) m_fnUpdateCalendar(index);
+}
+
+void CPlaybackTab::DayClickOfPane(int index, int day) {
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    const TNcRecDate d = v.tShownDate;
+    if (day < 1 || (m_tCore.byMode == 0 && day == d.byDay)) return;
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    const uint32_t t = MakeNvrTime(d.wYear, d.byMonth, day, 0, 0, 0, nvr);
+    uint32_t mask = 0;
+    const bool hasMonth = m_tCtx.m_atPane[index].GetMonthDays(d.wYear, d.byMonth, &mask) != 0;
+    const bool dayHas = hasMonth && (mask >> (day - 1) & 1);
+    switch (v.byState) {
+    case 0:
+        SetPaneDate(index, d.wYear, d.byMonth, day);
+        break;
+    case 1:
+    case 2:
+        if (!dayHas) {
+            SetPaneDate(index, d.wYear, d.byMonth, day);
+            v.byState = 2;
+            UpdatePlaybackPaneCtrls(index);
+            if (m_tCore.byMode == 1) QueryPaneDayRecords(index, t - 1);
+        } else if (v.byPending == 0) {
+            SetPaneDate(index, d.wYear, d.byMonth, day);
+            if (!RecordOf(index)) break;
+            v.byState = 1;
+            UpdatePlaybackPaneCtrls(index);
+            SendDayQuery(index, t, static_cast<uint16_t>(index + 1));
+        }
+        break;
+    case 3:
+    case 4:
+        if (m_tCore.byMode == 0) StopPanePlaybackThen(index, 5);
+        SetPaneDate(index, d.wYear, d.byMonth, day);
+        break;
+    default:
+        return;
+    }
+    m_apScale[index]->SetCurTime(t, 0);
+    RedrawPlaybackScale(index + 1);
+}
+
+void CPlaybackTab::OnPaneDayClick(int day) {
+    if (m_tCore.byMode == 1) {
+        if (m_tCore.tSync.byState == 3 || m_tCore.tSync.byState == 4) StopSyncPlayback();
+        const TNcRecDate& s = m_tCore.tSync.tShownDate;
+        m_tCore.tSync.tShownDate = {s.wYear, s.byMonth, static_cast<uint8_t>(day)};
+        m_nSyncDay = day;
+        for (int i = 0; i < kPanes; ++i) DayClickOfPane(i, day);
+        UpdatePlaybackDateIndex(0);
+        return;
+    }
+    const int index = m_tCore.nSelPane - 1;
+    if (index < 0 || index >= kPanes) return;
+    DayClickOfPane(index, day);
+    UpdatePlaybackDateIndex(index);
+}
+
+void CPlaybackTab::OnPlaybackStepMonth(int delta) {
+    const int index = m_tCore.byMode == 1 ? 0 : m_tCore.nSelPane - 1;
+    if (index < 0 || index >= kPanes) return;
+    const TNcRecDate d = m_tCore.byMode == 1 ? m_tCore.tSync.tShownDate : m_tCore.aPanes[index].tShownDate;
+    int y = d.wYear, mo = d.byMonth + delta;
+    if (mo < 1) mo = 12, --y;
+    if (mo > 12) mo = 1, ++y;
+    if (y < 1990) return;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    const int day = std::min<int>(d.byDay, kDays[mo - 1] + (mo == 2 && leap));
+    auto step = [&](int i) {
+        TNcRecPlayView& v = m_tCore.aPanes[i];
+        if (Playing(v)) {
+            SetPaneDate(i, y, mo, day);
+            if (m_tCore.byMode == 0) StopPanePlaybackThen(i, 6);
+            return;
+        }
+        if ((v.byState == 1 || v.byState == 2) && v.byPending) return;
+        SetPaneDate(i, y, mo, day);
+        if (v.HasCamera()) SetPlaybackPaneCamera(i, v.wInsId, v.byChnType, v.byChn);
+    };
+    if (m_tCore.byMode == 1) {
+        SetSyncDate(y, mo, day);
+        if (m_tCore.tSync.byState == 3 || m_tCore.tSync.byState == 4) {
+            StopSyncPlayback();
+            return;
+        }
+        for (int i = 0; i < kPanes; ++i) step(i);
+    } else {
+        step(index);
+    }
+    UpdatePlaybackDateIndex(index);
 }
 
 // ---- pane playback

@@ -126,6 +126,14 @@ public:
     uint32_t PlayTime(int index) const;
     bool IsDragging(int index) const { return m_abDragging[index]; }
 
+    // The calendar: a day of the shown month clicked (the current pane, or every pane in
+    // synchronous mode), and the step to the previous or next month.
+    void OnPaneDayClick(int day);
+    void OnPlaybackStepMonth(int delta);
+    // The calendar's source: the shown date, the playing date and the month's day mask.
+    void CalendarOf(int index, TNcRecDate* shown, TNcRecDate* playing, uint32_t* mask);
+    std::function<void(int index)> m_fnUpdateCalendar;
+
     // Synchronous group.
     void SetPlayMode(int mode) { m_tCore.byMode = static_cast<uint8_t>(mode); }
     void PlaybackStartSyncPlay();
@@ -152,6 +160,7 @@ public:
     // INcPlaybackTab.
     TNcPlaybackContext& Context() override { return m_tCore; }
     void UpdatePlaybackPaneCtrls(int index) override;
+    void UpdatePlaybackDateIndex(int index) override;
     void QueryPaneDayRecords(int index, uint32_t t) override;
     void RedrawPlaybackScale(int pane) override;
     void UpdatePaneProgress(int pane, uint32_t now, bool end) override;
@@ -179,6 +188,7 @@ private:
     uint32_t StartPosition(int index, uint32_t dayStart);
     bool FillPlayChn(uint8_t nvr, int index, uint8_t* out16);
     int ReversePane() const;
+    void DayClickOfPane(int index, int day);
 
     void HandleRecDownloadEvent(uint32_t event, uint32_t ssid);
     void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);

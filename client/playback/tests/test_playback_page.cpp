@@ -58,7 +58,7 @@ protected:
     }
     void SetUp() override {
         page = std::make_unique<CPlaybackPageWnd>(&tab);
-        ASSERT_NE(page->Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1100, 760), nullptr);
+        ASSERT_NE(page->Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
         ua::PumpMessages();
         hwnd = page->GetHWND();
     }

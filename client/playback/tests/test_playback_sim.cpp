@@ -8,6 +8,7 @@
 
 #include "client/playback/tests/playback_sim_env.h"
 #include "client/playback/decoder_status_wnd.h"
+#include "client/playback/playback_page_wnd.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/tests/test_support.h"
 
@@ -249,6 +250,49 @@ TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
         EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
     }
     for (HWND w : wnds) DestroyWindow(w);
+}
+
+// The calendar of the page: the shown month's days with records are marked, a click on a
+// day without records leaves the pane waiting, a click back on the recorded day asks for it.
+TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
+    namespace ua = corvane::uitk;
+    const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+    CPaintManagerUI::SetResourcePath(skin.c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::SetLanguage(3);
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    CPlaybackPageWnd page(&tab);
+    ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
+    ua::PumpMessages();
+    const HWND hwnd = page.GetHWND();
+    TNcRecPlayView& v = tab.View(0);
+    tab.SetPlaybackPaneCamera(0, ins, 1, 0);
+    ASSERT_TRUE(pump.Until([&] { return v.byPending == 0 && tab.Records().m_atPane[0].HasDayRecords(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay); }));
+    ua::PumpMessages();
+    const int today = v.tShownDate.byDay;
+    std::tm first{};
+    first.tm_year = v.tShownDate.wYear - 1900;
+    first.tm_mon = v.tShownDate.byMonth - 1;
+    first.tm_mday = 1;
+    first.tm_hour = 12;
+    std::mktime(&first);
+    auto cell = [&](int day) { return "playbackdateindex" + std::to_string(first.tm_wday + day); };
+    EXPECT_EQ(ua::GetText(hwnd, cell(today).c_str()), std::to_string(today));
+    EXPECT_EQ(ua::FindControl(hwnd, cell(today).c_str())->GetBkColor(), 0xFF1DB2E3u);
+    EXPECT_EQ(ua::FindControl(hwnd, cell(today).c_str())->GetBorderColor(), 0xFFFF0000u);
+    const int other = today == 1 ? 2 : 1;
+    EXPECT_EQ(ua::FindControl(hwnd, cell(other).c_str())->GetBkColor(), 0u);
+    ASSERT_TRUE(ua::Click(hwnd, cell(other).c_str()));
+    EXPECT_EQ(v.tShownDate.byDay, other);
+    EXPECT_EQ(v.byState, 2);  // no records that day: nothing asked
+    EXPECT_EQ(ua::FindControl(hwnd, cell(other).c_str())->GetBorderColor(), 0xFFFF0000u);
+    const int queries = nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 0);
+    ASSERT_TRUE(ua::Click(hwnd, cell(today).c_str()));
+    EXPECT_EQ(v.byState, 1);
+    EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 5000, queries + 1), queries + 1);
+    DestroyWindow(hwnd);
+    ua::PumpMessages();
 }
 
 }  // namespace

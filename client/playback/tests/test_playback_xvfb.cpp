@@ -22,7 +22,7 @@ namespace ua = corvane::uitk;
 
 namespace {
 
-constexpr int kScreenW = 1280, kScreenH = 800, kPageW = 1100, kPageH = 760;
+constexpr int kScreenW = 1280, kScreenH = 800, kPageW = 1270, kPageH = 760;
 
 struct DummyAudio {
     DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
