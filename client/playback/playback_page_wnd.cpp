@@ -25,6 +25,7 @@ const TPaneCommand kPaneCommands[] = {
     {"playbackctrlbackplay%d", [](CPlaybackTab& t, int i) { t.BackPlayPane(i); }},
     {"playbackctrlvoice%d", [](CPlaybackTab& t, int i) { t.TogglePaneMute(i); }},
     {"playbackctrlsnap%d", [](CPlaybackTab& t, int i) { t.SnapshotPane(i); }},
+    {"playerclose%d", [](CPlaybackTab& t, int i) { t.ClosePlaybackPane(i); }},
 };
 
 }  // namespace

@@ -178,7 +178,7 @@ void CPlaybackTab::SetPaneDate(int index, int year, int month, int day) {
     m_apScale[index]->SetView(t - m_apScale[index]->Span() / 2, m_apScale[index]->Level());
 }
 
-void CPlaybackTab::SetPlaybackPaneCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn) {
+void CPlaybackTab::PlaceCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn) {
     if (index < 0 || index >= kPanes) return;
     TNcRecPlayView& v = m_tCore.aPanes[index];
     v.wInsId = nvr;
@@ -323,6 +323,101 @@ void CPlaybackTab::OnDayQueryDone(int index) {
     UpdatePlaybackPaneCtrls(index);
 }
 
+// ---- pane commands of the client core (pane numbers 1..16)
+
+void CPlaybackTab::SetPlaybackPaneCamera(int pane, uint16_t nvr, uint8_t chnType, uint8_t chn) {
+    PlaceCamera(pane - 1, nvr, chnType, chn);
+}
+
+void CPlaybackTab::SelectPlaybackPane(int pane) {
+    if (pane < 1 || pane > kPanes) return;
+    // A pane the core has emptied gives up its records too.
+    if (!m_tCore.aPanes[pane - 1].HasCamera()) m_tCtx.m_atPane[pane - 1].Reset();
+    m_tCore.nSelPane = pane;
+    UpdatePlaybackDateIndex(pane - 1);
+}
+
+void CPlaybackTab::ClearPaneRecLists(int pane) {
+    if (pane >= 1 && pane <= kPanes) m_tCtx.m_atPane[pane - 1].ResetRecords();
+}
+
+void CPlaybackTab::ResetPlaybackPane(int pane) { ResetPane(pane - 1, false); }
+
+void CPlaybackTab::RestartPaneOnDay(int pane) {
+    if (pane < 1 || pane > kPanes) return;
+    const int index = pane - 1;
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (!v.HasCamera() || (v.byState != 1 && v.byState != 2)) return;
+    const TNcRecDate d = v.tShownDate;
+    uint32_t mask = 0;
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    if (m_tCtx.m_atPane[index].GetMonthDays(d.wYear, d.byMonth, &mask) && (mask >> (d.byDay - 1) & 1)) {
+        v.byState = 1;
+        SendDayQuery(index, MakeNvrTime(d.wYear, d.byMonth, d.byDay, 0, 0, 0, nvr), static_cast<uint16_t>(pane));
+    } else {
+        v.byState = 2;
+    }
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::ClearPane(int index, bool select) {
+    INcRecMediaWnd* media = m_tCore.aPanes[index].pMedia;
+    m_tCore.aPanes[index].Reset();
+    m_tCtx.m_atPane[index].Reset();
+    m_tCtx.m_atPane[index].m_nIndex = index;
+    if (media) media->HideErrorTag();
+    if (select) m_tCore.nSelPane = index + 1;
+    UpdatePlaybackDateIndex(index);
+    UpdatePlaybackPaneCtrls(index);
+    RedrawPlaybackScale(index + 1);
+}
+
+void CPlaybackTab::ResetPane(int index, bool close) {
+    if (index < 0 || index >= kPanes) return;
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    const bool noNvr = nvr == 0 || nvr == 255;
+    INVRRecord* rec = RecordOf(index);
+    if (v.byState <= 2) return ClearPane(index, close);
+    if (!Playing(v)) return;
+    if (v.byPending == 0) {
+        if (noNvr) return close ? void() : ClearPane(index, close);
+        if (!rec) return;
+        if (v.TaskId() != 0) {
+            v.byPending = 3;
+            rec->StopPlayRec30(v.TaskId(), static_cast<uint16_t>(index + 1));
+            return;
+        }
+        return ClearPane(index, close);
+    }
+    // A request is pending.
+    if (close) {
+        if (!noNvr) {
+            if (!rec) return;
+            if (v.TaskId() != 0) rec->StopPlayRec30(v.TaskId(), static_cast<uint16_t>(index + 1));
+        }
+    } else if (v.TaskId() != 0 || noNvr || !rec) {
+        return;
+    }
+    v.byPending = 0;
+    ClearPane(index, close);
+}
+
+void CPlaybackTab::ClosePlaybackPane(int index) {
+    if (index < 0 || index >= kPanes) return;
+    if (m_tCore.byMode == 1) {
+        const uint8_t g = m_tCore.tSync.byState;
+        if (g == 3 || g == 4) {
+            m_tCore.tSync.byPending = static_cast<uint8_t>(100 + index);
+            StopSyncPlayback();
+            return;
+        }
+        if (g == 0) ClearPane(index, true);
+        return;
+    }
+    ResetPane(index, true);
+}
+
 // ---- calendar
 
 void CPlaybackTab::CalendarOf(int index, TNcRecDate* shown, TNcRecDate* playing, uint32_t* mask) {
@@ -422,7 +517,7 @@ void CPlaybackTab::OnPlaybackStepMonth(int delta) {
         }
         if ((v.byState == 1 || v.byState == 2) && v.byPending) return;
         SetPaneDate(i, y, mo, day);
-        if (v.HasCamera()) SetPlaybackPaneCamera(i, v.wInsId, v.byChnType, v.byChn);
+        if (v.HasCamera()) PlaceCamera(i, v.wInsId, v.byChnType, v.byChn);
     };
     if (m_tCore.byMode == 1) {
         SetSyncDate(y, mo, day);

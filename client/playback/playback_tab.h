@@ -94,7 +94,9 @@ public:
     int SplitNvrTime(uint32_t t, uint8_t nvr, int* y, int* mo, int* d, int* h, int* mi, int* s);
 
     // Camera placement and the day's records.
-    void SetPlaybackPaneCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn) override;
+    void PlaceCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn);
+    // Stops and clears a pane (a playing pane is cleared when the NVR confirms the stop).
+    void ClosePlaybackPane(int index);
     void SetPaneDate(int index, int year, int month, int day);
     int OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t* rec, uint32_t len);
 
@@ -165,6 +167,11 @@ public:
     void RedrawPlaybackScale(int pane) override;
     void UpdatePaneProgress(int pane, uint32_t now, bool end) override;
     // The client core names panes by number (1..16) in these.
+    void SetPlaybackPaneCamera(int pane, uint16_t nvr, uint8_t chnType, uint8_t chn) override;
+    void SelectPlaybackPane(int pane) override;
+    void ClearPaneRecLists(int pane) override;
+    void ResetPlaybackPane(int pane) override;
+    void RestartPaneOnDay(int pane) override;
     void SeekPaneToTime(int pane, uint32_t t) override;
     bool PaneHasDayInfo(int pane, uint32_t t) override;
     bool PaneHasRecordAt(int pane, uint32_t t) override;
@@ -189,6 +196,8 @@ private:
     bool FillPlayChn(uint8_t nvr, int index, uint8_t* out16);
     int ReversePane() const;
     void DayClickOfPane(int index, int day);
+    void ClearPane(int index, bool select);
+    void ResetPane(int index, bool close);
 
     void HandleRecDownloadEvent(uint32_t event, uint32_t ssid);
     void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);

@@ -98,7 +98,7 @@ protected:
         return false;
     }
     void LoadDay(pbtest::CResultPump& pump) {
-        tab.SetPlaybackPaneCamera(0, ins, 1, 0);
+        tab.PlaceCamera(0, ins, 1, 0);
         ASSERT_TRUE(pump.Until([&] {
             const TRecDayInfo* d = tab.Records().m_atPane[0].FindDayInfo(tab.View(0).tShownDate.wYear,
                                                                          tab.View(0).tShownDate.byMonth,

@@ -71,7 +71,7 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         TNcRecPlayView& v = tab.View(0);
 
         // Placing the camera asks for the month, then the day; the records go onto the day.
-        tab.SetPlaybackPaneCamera(0, ins, 1, 0);
+        tab.PlaceCamera(0, ins, 1, 0);
         ASSERT_TRUE(pump.Until([&] {
             const TRecDayInfo* d = tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
             return d && d->m_vecRec.size() == 3 && v.byPending == 0;
@@ -199,7 +199,7 @@ TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
         tab.SetSyncDate(y, mo, d);
         for (int i = 0; i < 4; ++i) {
             tab.SetMediaWnd(i, nullptr, wnds[i]);
-            tab.SetPlaybackPaneCamera(i, ins, 1, 0);
+            tab.PlaceCamera(i, ins, 1, 0);
         }
         ASSERT_TRUE(pump.Until([&] {
             for (int i = 0; i < 4; ++i)
@@ -267,7 +267,7 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     ua::PumpMessages();
     const HWND hwnd = page.GetHWND();
     TNcRecPlayView& v = tab.View(0);
-    tab.SetPlaybackPaneCamera(0, ins, 1, 0);
+    tab.PlaceCamera(0, ins, 1, 0);
     ASSERT_TRUE(pump.Until([&] { return v.byPending == 0 && tab.Records().m_atPane[0].HasDayRecords(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay); }));
     ua::PumpMessages();
     const int today = v.tShownDate.byDay;

@@ -288,6 +288,31 @@ TEST_F(TabTest, GroupWindowOfJanuaryStartsInDecember) {
     EXPECT_EQ(U32At(env.rec.starts[0], 1 + 5), tab.MakeNvrTime(2025, 12, 1, 0, 0, 0, 1));
 }
 
+TEST_F(TabTest, ClosingAPaneStopsItFirstWhenItPlays) {
+    Ready(0, 2026, 12, 27, tab.MakeNvrTime(2026, 12, 27, 1, 0, 0, 1), tab.MakeNvrTime(2026, 12, 27, 2, 0, 0, 1));
+    tab.ClosePlaybackPane(0);  // ready: cleared at once
+    EXPECT_EQ(tab.View(0).byState, 0);
+    EXPECT_FALSE(tab.View(0).HasCamera());
+    EXPECT_TRUE(tab.Records().m_atPane[0].m_vecDay.empty());
+
+    Playing(1, 11, 50, tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1));
+    tab.ClosePlaybackPane(1);  // playing: the stop goes out, the pane waits for it
+    ASSERT_EQ(env.rec.stops.size(), 1u);
+    EXPECT_EQ(env.rec.stops[0], 77u);
+    EXPECT_EQ(tab.View(1).byPending, 3);
+    EXPECT_EQ(tab.View(1).byState, 3);
+    tab.ClosePlaybackPane(1);  // closed again while the stop is pending: sent again, cleared now
+    EXPECT_EQ(env.rec.stops.size(), 2u);
+    EXPECT_EQ(tab.View(1).byState, 0);
+    EXPECT_EQ(tab.View(1).byPending, 0);
+
+    // The core's reset of a playing pane with a stop pending waits for the stop.
+    Playing(2, 11, 50, tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1));
+    tab.View(2).byPending = 3;
+    tab.ResetPlaybackPane(3);
+    EXPECT_EQ(tab.View(2).byState, 3);
+}
+
 TEST_F(TabTest, ProfileSettings) {
     char path[] = "/tmp/pbprofile_XXXXXX";
     const int fd = mkstemp(path);

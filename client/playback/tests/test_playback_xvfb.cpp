@@ -91,7 +91,7 @@ TEST_F(PlaybackXvfb, FourPanesPlayTogetherOnScreen) {
         tab.SplitNvrTime(env.now, 0, &y, &mo, &d, nullptr, nullptr, nullptr);
         tab.SetSyncDate(y, mo, d);
         for (int i = 0; i < 4; ++i) {
-            tab.SetPlaybackPaneCamera(i, ins, 1, 0);
+            tab.PlaceCamera(i, ins, 1, 0);
             page.SetCameraName(i, "cam-1");
         }
         ASSERT_TRUE(pump.Until([&] {
