@@ -26,6 +26,8 @@ const TPaneCommand kPaneCommands[] = {
     {"playbackctrlvoice%d", [](CPlaybackTab& t, int i) { t.TogglePaneMute(i); }},
     {"playbackctrlsnap%d", [](CPlaybackTab& t, int i) { t.SnapshotPane(i); }},
     {"playerclose%d", [](CPlaybackTab& t, int i) { t.ClosePlaybackPane(i); }},
+    {"playbackctrllastevent%d", [](CPlaybackTab& t, int i) { t.SeekPanePrevEvent(i); }},
+    {"playbackctrlnextevent%d", [](CPlaybackTab& t, int i) { t.SeekPaneNextEvent(i); }},
 };
 
 }  // namespace

@@ -783,6 +783,27 @@ void CPlaybackTab::TogglePaneMute(int index) {
     UpdatePlaybackPaneCtrls(index);
 }
 
+void CPlaybackTab::SyncPaneRecord(int index) {
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.m_nPlayState = m_tCore.aPanes[index].byState;
+    p.m_tPlayStatus.m_dwPlayTime = PlayTime(index);
+}
+
+// The previous or next search result, motion object or event of the pane, by what it holds.
+void CPlaybackTab::SeekPaneEvent(int index, bool prev) {
+    if (index < 0 || index >= kPanes) return;
+    SyncPaneRecord(index);
+    const TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    uint32_t t;
+    if (p.HasSearchResults())
+        t = prev ? p.PrevSearchResultTime() : p.NextSearchResultTime();
+    else if (m_tCtx.m_bMotionObjMode)
+        t = prev ? p.PrevMotionObjTime(m_tCtx) : p.NextMotionObjTime(m_tCtx);
+    else
+        t = prev ? p.PrevEventTime() : p.NextEventTime();
+    if (t) SeekPane(index, t);
+}
+
 std::string CPlaybackTab::SnapshotPane(int index) {
     if (index < 0 || index >= kPanes) return std::string();
     const TNcRecPlayView& v = m_tCore.aPanes[index];

@@ -121,6 +121,8 @@ public:
     // Saves the pane's picture as "<channel>_<local time>.jpg" in the snapshot folder; the
     // path, or "" when the pane does not play or the picture could not be saved.
     std::string SnapshotPane(int index);
+    void SeekPanePrevEvent(int index) { SeekPaneEvent(index, true); }
+    void SeekPaneNextEvent(int index) { SeekPaneEvent(index, false); }
     void SetPaneVolume(int index, uint8_t volume);
     // The play type of the last progress, 0 before any.
     uint8_t PlayType(int index) const;
@@ -196,6 +198,9 @@ private:
     bool FillPlayChn(uint8_t nvr, int index, uint8_t* out16);
     int ReversePane() const;
     void DayClickOfPane(int index, int day);
+    void SeekPaneEvent(int index, bool prev);
+    // Copies the play state and position the searches read into the pane record.
+    void SyncPaneRecord(int index);
     void ClearPane(int index, bool select);
     void ResetPane(int index, bool close);
 

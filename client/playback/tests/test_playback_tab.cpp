@@ -313,6 +313,30 @@ TEST_F(TabTest, ClosingAPaneStopsItFirstWhenItPlays) {
     EXPECT_EQ(tab.View(2).byState, 3);
 }
 
+TEST_F(TabTest, PreviousAndNextEventSeekThePane) {
+    const uint32_t t = tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1);
+    Playing(0, 11, 50, t);
+    TNvrRecItem r;
+    r.dwStart = t - 3600;
+    r.dwEnd = t + 3600;
+    tab.Records().m_atPane[0].AddDayRecords(2026, 12, 27, &r, 1, 0);
+    TNvrRecEvent ev[2];
+    ev[0].m_dwStartTime = t - 600;  // found from 33 s before its start
+    ev[1].m_dwStartTime = t + 600;
+    tab.Records().m_atPane[0].AddDayEvents(2026, 12, 27, ev, 2, 0);
+    tab.SeekPanePrevEvent(0);
+    tab.SeekPaneNextEvent(0);
+    ASSERT_EQ(env.rec.vcrs.size(), 2u);
+    EXPECT_EQ(env.rec.vcrs[0][4], 4);
+    EXPECT_EQ(U32At(env.rec.vcrs[0], 7), t - 633);
+    EXPECT_EQ(U32At(env.rec.vcrs[1], 7), t + 567);
+    // Search results, once present, hide the events.
+    TRecSearchResult hit{t + 1200, t + 1260, 0};
+    tab.Records().m_atPane[0].SetSearchResults(&hit, 1);
+    tab.SeekPaneNextEvent(0);
+    EXPECT_EQ(U32At(env.rec.vcrs.back(), 7), t + 1200);
+}
+
 TEST_F(TabTest, ProfileSettings) {
     char path[] = "/tmp/pbprofile_XXXXXX";
     const int fd = mkstemp(path);
