@@ -1,6 +1,7 @@
 // Replies and notifications of an NVR as the domain dispatchers receive them: the first
-// input bytes pick the dispatcher, one of its events, the form (short, long, time-out) and
-// the NVR version; the rest is the body. Handlers must never read past the body.
+// input bytes pick the dispatcher, one of its events, the form (short, long, time-out), the
+// NVR version and its type (a plain NVR or one of the two decoder families); the rest is
+// the body. Handlers must never read past the body.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -61,7 +62,7 @@ int Sink(TMsgItemNode* item) {
 }
 
 template <class D>
-void Feed(D& disp, uint8_t pick, uint8_t form, const uint8_t* body, size_t len) {
+void Feed(D& disp, uint32_t pick, uint8_t form, const uint8_t* body, size_t len) {
     auto rows = D::Events();
     const auto& row = rows[pick % rows.size()];
     if (form % 3 == 1) {
@@ -79,6 +80,7 @@ void Feed(D& disp, uint8_t pick, uint8_t form, const uint8_t* body, size_t len) 
 }
 
 const uint16_t kVersions[] = {12800, 12819, 12820, 12821, 12822, 12810, 12811};
+const uint8_t kTypes[] = {40, 65, 181};
 
 }  // namespace
 
@@ -87,7 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     NcLibMsgSink = &Sink;
     w->data->SetVersion(kVersions[data[2] % 7]);
-    const uint8_t which = data[0] % 10, pick = data[1], form = data[2] / 7;
+    // The upper part of the first byte widens the pick past 256 events.
+    const uint8_t which = data[0] % 10, form = data[2] / 7;
+    const uint32_t pick = data[1] | (uint32_t)(data[0] / 10) << 8;
+    w->data->SetTypeCode(kTypes[(form / 3) % 3]);
     data += 3;
     size -= 3;
     switch (which) {

@@ -1,8 +1,10 @@
 #include "media/record/asf_file_reader.h"
 
+
 #include <algorithm>
 #include <chrono>
 
+#include "media/record/asf_dump.h"
 #include "media/record/record_debug.h"
 #include "media/record/record_print.h"
 #include "media/record/record_timer.h"
@@ -74,8 +76,10 @@ u16 CVxvASFFileReader::Open(const char* path, VxmFrameCallBack callback, uintptr
     m_file = fopen(path, "rb");
     if (!m_file) {
         ASF_PRINT("fopen %s return error in CVxvASFFile\n", path);
+        if (AsfDumpOn(m_printLevel, ASF_DUMP_FILE)) OspPrintf(1, 0, "Open [%s] failed!\n", path);
         return ASF_ERR_OPEN;
     }
+    if (AsfDumpOn(m_printLevel, ASF_DUMP_FILE)) OspPrintf(1, 0, "Filename: %s\n", path);
     fseeko(m_file, 0, SEEK_END);
     m_fileSize = static_cast<u64>(ftello(m_file));
     m_path = path;
@@ -89,6 +93,13 @@ u16 CVxvASFFileReader::Open(const char* path, VxmFrameCallBack callback, uintptr
         m_callback = callback;
         m_context = context;
     }
+    return 0;
+}
+
+u16 CVxvASFFileReader::SetPrintLevel(u32 level)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_printLevel = level;
     return 0;
 }
 
@@ -132,7 +143,9 @@ u16 CVxvASFFileReader::OpenStream(TZrtFileHead* head)
     }
     if (m_headerSize < 30 || m_headerSize > kMaxHeaderSize) return ASF_ERR_INVALID_FILE;
     std::vector<u8> header(m_headerSize);
+    ASF_MEM_PRINT("class CVxvASFHeaderObject", header.size());
     if (!ReadAt(m_headLength, header.data(), header.size())) return ASF_ERR_READ;
+    AsfDumpHeader(m_printLevel, header.data(), header.size());
     if (const u16 rc = ParseHeader(header)) {
         ASF_PRINT("invalid asf file\n");
         return rc;
@@ -142,6 +155,7 @@ u16 CVxvASFFileReader::OpenStream(TZrtFileHead* head)
     if (!ReadAt(dataPos, data, sizeof data)) return ASF_ERR_READ;
     memcpy(id.b, data, 16);
     if (!(id == asfguid::kData)) return ASF_ERR_INVALID_FILE;
+    AsfDumpData(m_printLevel, data, sizeof data);
     CLeReader d(data + 16, sizeof data - 16);
     const u64 dataSize = d.U64();
     d.Skip(16);
@@ -155,6 +169,7 @@ u16 CVxvASFFileReader::OpenStream(TZrtFileHead* head)
         m_packetCount = m_fileSize / kAsfPacketSize ? m_fileSize / kAsfPacketSize - 1 : 0;
     }
     m_frame.reserve(64 * 1024);
+    ASF_MEM_PRINT("frame buffer of CVxvASFFile", m_frame.capacity());
     m_state = VXMFILE_STATE_PAUSED;
     return 0;
 }
@@ -259,7 +274,13 @@ void CVxvASFFileReader::ReadSimpleIndex()
     const u64 size = s.U64();
     if (size < 56 || size > kMaxIndexSize) return;
     std::vector<u8> body(size - 24);
+    ASF_MEM_PRINT("class CVxvASFSimpleIndexObject", body.size());
     if (!ReadAt(pos + 24, body.data(), body.size())) return;
+    if (AsfDumpOn(m_printLevel, ASF_DUMP_SIMPLE_INDEX)) {
+        std::vector<u8> whole(start, start + sizeof start);
+        whole.insert(whole.end(), body.begin(), body.end());
+        AsfDumpSimpleIndex(m_printLevel, whole.data(), whole.size());
+    }
     CLeReader r(body.data(), body.size());
     r.Skip(16 + 8 + 4);
     const u32 count = r.U32();
@@ -580,6 +601,17 @@ void CVxvASFFileReader::OnTimer(uintptr_t context, u32)
 // One timer expiry: frames due now are handed to the callback, then the next timer is set
 // for the next frame's time, scaled by the play rate. A long gap is bridged with empty
 // frames every 30 ms.
+// One frame to the callback; with timing print type 1 the time it took is printed (kind 1
+// an empty gap frame, 2 a frame, 3 the end).
+void CVxvASFFileReader::CallBack(int kind)
+{
+    if (!m_callback) return;
+    const bool timed = RecordSwitches().timingPrint == 1;
+    const u64 start = timed ? NowMs() : 0;
+    m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+    if (timed) OspPrintf(1, 0, "CB %03d: %llu\n", kind, static_cast<unsigned long long>(NowMs() - start));
+}
+
 void CVxvASFFileReader::Deliver()
 {
     if (!m_running || m_state != VXMFILE_STATE_PLAYING) return;
@@ -587,7 +619,7 @@ void CVxvASFFileReader::Deliver()
     if (m_gapRemainder > 40) {
         m_payload.dwFrameSize = 0;
         m_payload.dwTimeStamp += 40;
-        if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+        CallBack(1);
         m_gapRemainder -= 40;
         AsfTimerMgr().Add(30, &CVxvASFFileReader::OnTimer, self, true);
         return;
@@ -595,11 +627,11 @@ void CVxvASFFileReader::Deliver()
     const u32 burst = m_rateMode == 1 && m_rateFactor > 1.0 ? static_cast<u32>(m_rateFactor * 150) : 300;
     for (u32 delivered = 1;; ++delivered) {
         if (AssembleFrame() != 0) return;
-        if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+        if (m_callback) CallBack(2);
         else ASF_PRINT("call back function is null, why?\n");
         if (const u16 rc = FindNextFrame()) {
             m_state = rc == ASF_ERR_NO_VALUE ? VXMFILE_STATE_END : VXMFILE_STATE_PAUSED;
-            if (m_callback) m_callback(m_context, m_state, m_payload.dwTimeStamp, &m_payload);
+            CallBack(3);
             m_running = false;
             return;
         }

@@ -21,6 +21,8 @@ public:
 
     u16 Open(const char* path, VxmFrameCallBack callback, uintptr_t context, TZrtFileHead* head) override;
     u16 SetFrameCallBack(uintptr_t context, VxmFrameCallBack callback) override;
+    // The dump of the ASF objects while they are parsed (asf_dump.h); 900 dumps nothing.
+    u16 SetPrintLevel(u32 level) override;
     u16 GetASFFileProperty(TAsfFileProperty* property) override;
     u16 GetStreamTotal(u16* total) override;
     u16 GetStreamPropertyRelativeFieldLenth(u8 index, u16* type, u32* errorCorrectLen, u16* codecLen) override;
@@ -57,6 +59,7 @@ private:
     void Reset();
     bool ReadAt(u64 pos, void* out, size_t size);
     u16 ParseHeader(const std::vector<u8>& header);
+    void CallBack(int kind);
     void ReadSimpleIndex();
     // Reads and parses the next data packet into the fragment list; false at the end.
     bool ReadPacket();
@@ -79,6 +82,7 @@ private:
     u64 m_fileSize = 0;
     std::string m_path;
     u32 m_headLength = 0;
+    u32 m_printLevel = 900;
 
     u64 m_headerSize = 0;
     u32 m_headerObjects = 0;

@@ -1,11 +1,13 @@
 #include "media/record/asf_file_writer.h"
 
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
+#include "media/record/asf_dump.h"
 #include "media/record/record_debug.h"
 #include "media/record/record_print.h"
 #include "media/record/zrt_head.h"
@@ -93,7 +95,12 @@ u16 CVxvASFFileWriter::Open(const char* path, TZrtFileHead* head, u32)
     std::lock_guard<std::mutex> guard(m_lock);
     if (access(path, F_OK) == 0) ASF_PRINT("%s exists already and is replaced\n", path);
     m_file = fopen(path, "wb");
-    if (!m_file) return ASF_ERR_CREATE;
+    if (!m_file) {
+        if (AsfDumpOn(m_printLevel, ASF_DUMP_FILE)) OspPrintf(1, 0, "Open [%s] failed!\n", path);
+        return ASF_ERR_CREATE;
+    }
+    if (AsfDumpOn(m_printLevel, ASF_DUMP_FILE)) OspPrintf(1, 0, "Filename: %s\n", path);
+    ASF_MEM_PRINT("class CVxvASFFile", sizeof *this);
     m_path = path;
     RegisterAsfFile(this, m_path);
     if (head) {
@@ -321,6 +328,7 @@ u16 CVxvASFFileWriter::WriteHeader()
     w.U64(static_cast<u64>(padding));
     w.Zeros(static_cast<size_t>(padding - 24));
     if (w.Size() != m_headerSize) return ASF_ERR_INVALID_FILE;
+    AsfDumpHeader(m_printLevel, w.Data().data(), w.Size());
     return WriteAt(m_headLength, w.Data().data(), w.Size());
 }
 
@@ -342,6 +350,7 @@ u16 CVxvASFFileWriter::BeginWriting()
     w.Bytes(asfguid::kWritingFileId.b, 16);
     w.U64(0);
     w.U16(0x0101);
+    AsfDumpData(m_printLevel, w.Data().data(), w.Size());
     rc = WriteAt(DataStart(), w.Data().data(), w.Size());
     if (rc) return rc;
     fflush(m_file);
@@ -390,6 +399,7 @@ u16 CVxvASFFileWriter::FlushPacket()
     Put16(m_packet + 11, multiple ? static_cast<u16>(now - m_lastPacketTick) : 0);
     if (multiple) m_packet[13] = static_cast<u8>(0x80 | m_payloadCount);
     m_lastPacketTick = now;
+    AsfDumpPacket(m_printLevel, m_packetCount, kAsfPacketSize);
     const u16 rc = WriteAt(m_fileEnd, m_packet, kAsfPacketSize);
     m_used = 0;
     m_payloadCount = 0;
@@ -449,7 +459,9 @@ void CVxvASFFileWriter::UpdateIndex(bool)
             u8 e[6];
             Put32(e, i.keyPacket);
             Put16(e + 4, i.keyPacketCount);
+            const size_t capacity = i.entries.capacity();
             i.entries.insert(i.entries.end(), e, e + 6);
+            if (i.entries.capacity() != capacity) ASF_MEM_PRINT("index entries of CVxvASFSimpleIndexObject", i.entries.capacity());
             i.maxPacketCount = std::max<u32>(i.maxPacketCount, i.keyPacketCount);
         }
         return true;
@@ -518,6 +530,7 @@ u16 CVxvASFFileWriter::EndWriting()
     head.Bytes(m_fileId.b, 16);
     head.U64(m_packetCount);
     head.U16(0x0101);
+    AsfDumpData(m_printLevel, head.Data().data(), head.Size());
     if (const u16 rc = WriteAt(DataStart(), head.Data().data(), head.Size())) return rc;
     std::vector<TIndex*> order;
     for (TIndex& i : m_indexes) order.push_back(&i);
@@ -536,6 +549,7 @@ u16 CVxvASFFileWriter::EndWriting()
         w.U32(i->maxPacketCount);
         w.U32(static_cast<u32>(i->entries.size() / 6));
         w.Bytes(i->entries.data(), i->entries.size());
+        AsfDumpSimpleIndex(m_printLevel, w.Data().data(), w.Size());
         if (const u16 rc = WriteAt(end, w.Data().data(), w.Size())) {
             ASF_PRINT("[asffile]write simple index object fir stream fail\n");
             return rc;

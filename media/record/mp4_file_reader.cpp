@@ -247,6 +247,7 @@ constexpr TEntryType kEntries[] = {
     {"mjpa", 1, FourCC('M', 'J', 'P', 'G'), EHandler::Copy, nullptr},
     {"mp4a", 0, 0xA106, EHandler::Copy, nullptr},
     {"Opus", 0, 240, EHandler::Copy, nullptr},
+    {"kima", 0, 17, EHandler::Copy, nullptr},
     {"alaw", 0, 6, EHandler::Copy, nullptr},
     {"ulaw", 0, 7, EHandler::Copy, nullptr},
     {"wxh1", 0, 112, EHandler::Copy, nullptr},
@@ -409,6 +410,13 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
         p.tAudio.dwSamplesPerSecond = Be16(e + 24);
         p.tAudio.wCodecID_FormatTag = static_cast<u16>(type->code);
         p.dwAverageBitrate = 204800;
+        if (type->code == 17) {
+            // IMA ADPCM entries describe one fixed format whatever the entry says.
+            p.tAudio.wNumberOfChannels = 1;
+            p.tAudio.wBitsPerSample = 16;
+            p.tAudio.dwSamplesPerSecond = 8000;
+            p.tAudio.wBlockAlignment = 2;
+        }
         const bool wave = type->code == 6 || type->code == 7 || (type->code == 112 && memcmp(entry.type, "wxh1", 4) == 0);
         if (wave && t->config.size() >= 18) {
             // The wave format header the writer stores, little-endian.

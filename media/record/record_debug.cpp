@@ -47,6 +47,11 @@ int AsfFileDebugLevel(const void* file)
     return 0;
 }
 
+void AsfMemPrint(int line, const char* what, size_t bytes)
+{
+    OspPrintf(1, 0, "[asflib %d ] %s new *** mem: %d at tick:%d\n", line, what, static_cast<int>(bytes), static_cast<int>(OspTickGet()));
+}
+
 void asflibversion()
 {
     OspPrintf(1, 0, "ASF LIB Version: %s \n", "asflib v1.1.1 1604.1");

@@ -24,6 +24,13 @@ void RegisterAsfFile(const void* file, const std::string& path);
 void UnregisterAsfFile(const void* file);
 int AsfFileDebugLevel(const void* file);
 
+// With the memory print on, one numbered line for an allocation of the layer.
+void AsfMemPrint(int line, const char* what, size_t bytes);
+#define ASF_MEM_PRINT(what, bytes)                                               \
+    do {                                                                         \
+        if (RecordSwitches().memoryPrint) AsfMemPrint(__LINE__, what, bytes);    \
+    } while (0)
+
 // The commands, also callable directly.
 void asflibversion();
 void asflibhelp();

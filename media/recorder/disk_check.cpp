@@ -70,6 +70,21 @@ u16 CDiskStateCheck::RemovePartition(const char* name)
     return 2057;
 }
 
+void CDiskStateCheck::Print()
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    for (int i = 0; i < kSlots; ++i) {
+        if (m_astrName[i].empty()) continue;
+        RpPrintf("Partition: %s CurState: %d TimeOut:%d\n", m_astrName[i].c_str(), m_adwState[i], m_adwTimeOut[i]);
+        for (int k = 0; k < 32; ++k)
+            if (g_tPartitions.checkers[k] && g_tPartitions.checkers[k] == m_apcCheck[i])
+                RpPrintf("Partition: %s CheckTime: %d AlarmOneSpace: %d AlarmOne: %d AlarmTwoSpace: %d AlarmTwo: %d\n",
+                         m_astrName[i].c_str(), m_adwTimeOut[i], g_tPartitions.lvl1[k], g_tPartitions.alarmed1[k],
+                         g_tPartitions.lvl2[k], g_tPartitions.alarmed2[k]);
+        RpPrintf("------------------------------------------\n");
+    }
+}
+
 void CDiskStateCheck::Task()
 {
     u32 passes = 0;
@@ -132,6 +147,49 @@ void RpDiskCheckStop()
     RPDeleteCheckPartion("");
     g_pcDiskStateCheck.reset();
     g_bStarted = false;
+}
+
+void diskmgr()
+{
+    if (!g_pcDiskStateCheck) return;
+    RpPrintf("======DISK MGR======\n");
+    g_pcDiskStateCheck->Print();
+}
+
+void RpPrintPartitions()
+{
+    RpPrintf("[rpctrl]check partion num :[%d]\n", g_tPartitions.count);
+    for (u32 i = 0; i < g_tPartitions.count && i < 32; ++i) {
+        RpPrintf("[rpctrl]check partion name:[%s]\n", g_tPartitions.names[i]);
+        RpPrintf("[rpctrl]check partion level one space:[%d]\n", g_tPartitions.lvl1[i]);
+        RpPrintf("[rpctrl]check partion level two space:[%d]\n", g_tPartitions.lvl2[i]);
+        RpPrintf("[rpctrl]check partion level one alarmed:[%d]\n", g_tPartitions.alarmed1[i]);
+        RpPrintf("[rpctrl]check partion level two alarmed:[%d]\n", g_tPartitions.alarmed2[i]);
+        RpPrintf("------------------------------------------\n");
+    }
+    RpPrintf("Now partion is %s\n", g_tPartitions.names[0]);
+}
+
+u16 diskstate(const char* partition, u32 timeoutMs)
+{
+    const char* name = partition ? partition : "";
+    CDiskCheck* c = nullptr;
+    for (CDiskCheck* k : g_tPartitions.checkers)
+        if (k && k->m_strPartition == name) c = k;
+    u16 ret = 2057;
+    if (c) {
+        const u32 start = c->m_dwProgress;
+        ret = 2058;
+        for (u32 waited = 0; waited <= timeoutMs; waited += 10) {
+            if (c->m_dwProgress != start) {
+                ret = 0;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    RpPrintf(ret == 0 ? "disk %s online\n" : "disk %s offline\n", name);
+    return ret;
 }
 
 u16 RPDeleteCheckPartion(const char* name)

@@ -22,6 +22,7 @@ public:
     u16 Create(PFDISKSTATECB callback, u32 context);
     void Stop();
     u16 RemovePartition(const char* name);
+    void Print();
 
 private:
     void Task();
@@ -39,3 +40,8 @@ private:
 void RpResetPartitions();
 void RpDiskCheckStart(PFDISKSTATECB callback, u32 context);
 void RpDiskCheckStop();
+// Debug commands: the watched partitions, the partition tables, and the online test of one
+// partition's checker (0 online, 2058 offline, 2057 no such partition).
+void diskmgr();
+void RpPrintPartitions();
+u16 diskstate(const char* partition, u32 timeoutMs);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <random>
 
+#include "media/recorder/rp_debug.h"
 #include "media/recorder/rp_media_type.h"
 #include "media/recorder/rp_print.h"
 #include "media/transport/media_rcv.h"
@@ -20,6 +21,8 @@
 std::atomic<u32> g_dwRpDownRcvTimeout{200};
 std::atomic<u32> g_dwRpDownSndTimeout{2000};
 std::atomic<u32> g_dwRpUdpCmdDropRatio{0};
+std::atomic<u32> g_dwRpUdpDataDropRatio{0};
+std::atomic<s32> g_nSndSpeedLimit{-1};
 
 namespace {
 
@@ -127,10 +130,12 @@ u16 CRpFtpRcv::StartFtpRcv(TFtpUdpRcvParam* p, u32 probeInterval)
     if (p->m_nSpeedLimit != -1 && p->m_nSpeedLimit < 20480) p->m_nSpeedLimit = 20480;
     std::lock_guard<std::recursive_mutex> g(m_hSemAckSync);
     ResetTimeLine();
+    if (const u16 ret = CreateMediaRcv()) return ret;  // made by Create; a receiver without them gets them here
     m_tParam = *p;
     m_tParam.m_dwGran *= 1000;
     m_bEndCBCalled = false;
     m_ptBufPack.assign(kFtpWindowSlots, TSlot());
+    if (RpMemPrintOn()) RpPrintf("[RpFtpRcv]window of %u slots, %u bytes\n", kFtpWindowSlots, kFtpWindowSlots * static_cast<u32>(sizeof(TSlot)));
     char* path = m_tParam.m_abyLocalFilePath;
     path[sizeof m_tParam.m_abyLocalFilePath - 1] = 0;
     const size_t n = strlen(path);
@@ -174,6 +179,7 @@ u16 CRpFtpRcv::SendPack(const u8* data, u32 len)
     static thread_local std::minstd_rand rng{std::random_device{}()};
     if (g_dwRpUdpCmdDropRatio && rng() % 100 < g_dwRpUdpCmdDropRatio) return 0;  // test switch: dropped send
     const ssize_t n = sendto(m_hLocalSocket, data, len, 0, reinterpret_cast<const sockaddr*>(&m_tRemote), sizeof m_tRemote);
+    if (g_n_rpftp_debug == 18) PrintSentHeads(data, len);
     m_qwLastSendMs = NowMs();
     m_abyLastSent.assign(data, data + std::min<u32>(len, 3000));
     return n == static_cast<ssize_t>(len) ? 0 : RPFTP_ERR_SEND;
@@ -397,6 +403,8 @@ u16 CRpFtpRcv::RcvData(const TFtpMsgHead& h, const u8* body, u32 len)
     if (m_ptBufPack.empty()) return RPERR_RP_NOT_INITIAL;
     m_dwRepeatSndNum = 0;
     const u32 sn = h.Sn;
+    NoteSpeed(len);
+    if (g_n_rpftp_debug == 4) RpPrintf("[RcvData]sn %u cur sn %u index %d max sn %u\n", sn, m_dwCurSn, m_dwCurIndex, m_dwMaxSn);
     if (m_dwCurIndex < 0) {
         if (sn != 1 && sn != 2) return 0;
         m_dwCurIndex = 0;
@@ -481,6 +489,9 @@ u16 CRpFtpRcv::WriteFrameData(const u8* data, u32 len, u32 sn)
 {
     TFtpFramePackHead p{};
     if (FtpGetFramePack(data, len, &p)) return RPFTP_ERR_NULL;
+    if (g_nInfoType & 0x800)
+        RpPrintf("[WriteFrameData]sn %u frame %u size %u pack %d/%d data %d time %u key %u stream %d\n", sn, p.m_dwFrameId,
+                 p.m_dwFrameSize, p.m_byPackNo, p.m_byPackCount, p.m_wPackDataSize, p.m_dwTimeStamp, p.m_bKeyFrame, p.m_byStreamID);
     if (m_dwLastPackSn != 0 && sn != m_dwLastPackSn + 1) return 0;
     if (p.m_byPackNo == 1) {
         if (m_dwPacks) RpPrintf("[WriteFrameData]frame %u incomplete\n", m_dwFrameId);
@@ -490,6 +501,7 @@ u16 CRpFtpRcv::WriteFrameData(const u8* data, u32 len, u32 sn)
         if (m_pFrameBuf.size() < want) {
             want = (want + 4095) & ~4095u;
             m_pFrameBuf.assign(std::min<u32>(want, 2097152), 0);
+            if (RpMemPrintOn()) RpPrintf("[CheckAndMallocFrameBuf]frame buffer %u bytes\n", static_cast<u32>(m_pFrameBuf.size()));
         }
         m_dwFrameId = p.m_dwFrameId;
     } else {
@@ -591,6 +603,35 @@ void CRpFtpRcv::RcvRefuse()
     if (Exists(name.c_str()) && remove(name.c_str()) != 0) RpPrintf("[RpFtpRcv]delete %s failed\n", name.c_str());
 }
 
+void CRpFtpRcv::PrintSentHeads(const u8* data, u32 len) const
+{
+    for (u32 off = m_tParam.m_dwProxyUserDataLen; off + kFtpHeadLen <= len; off += kFtpHeadLen) {
+        TFtpMsgHead h{};
+        FtpGetHead(data + off, len - off, &h);
+        RpPrintf("[SendPack]sn %u ssid %u size %u %s\n", h.Sn, h.Ssid, h.DataSize, FtpMsgTypeName(h.MsgType));
+        if (h.MsgType != MSG_TYPE_ACK) break;  // only acknowledgements share a datagram
+    }
+}
+
+void CRpFtpRcv::NoteSpeed(u32 bytes)
+{
+    if (g_n_rpftp_debug != 1) return;
+    const u64 now = NowMs();
+    if (!m_qwSpeedStart) m_qwSpeedStart = now;
+    m_qwSpeedBytes += bytes;
+    if (now - m_qwSpeedStart >= 10000) {
+        RpPrintf("download aver speed:%u KB/S\n", static_cast<u32>(m_qwSpeedBytes * 1000 / (now - m_qwSpeedStart) / 1024));
+        m_qwSpeedStart = now;
+        m_qwSpeedBytes = 0;
+    }
+}
+
+void CRpFtpRcv::PrintRcvtaskInfo(u32 pass) const
+{
+    RpPrintf("[RpFtpRcvTask]pass %u ssid %u status %u type %d cur sn %u max sn %u last sn %u repeats %u\n", pass, m_dwSsid.load(),
+             m_emRcvStatus.load(), m_DownloadType, m_dwCurSn, m_dwMaxSn, m_dwLastPackSn, m_dwRepeatSndNum);
+}
+
 void CRpFtpRcv::CheckRepeatSend()
 {
     const u32 st = m_emRcvStatus;
@@ -602,6 +643,7 @@ void CRpFtpRcv::CheckRepeatSend()
         if (NowMs() - m_qwLastSendMs >= g_dwRpDownSndTimeout) {
             ++m_dwRepeatSndNum;
             if (m_abyPackBuf.size() < m_tParam.m_dwProxyUserDataLen + kFtpHeadLen) m_abyPackBuf = m_abyLastSent;
+            if (g_n_rpftp_debug == 18) RpPrintf("[CheckRepeatSend]ssid %u repeat %u\n", m_dwSsid.load(), m_dwRepeatSndNum);
             if (!m_abyPackBuf.empty()) SendPack(m_abyPackBuf.data(), static_cast<u32>(m_abyPackBuf.size()));
         }
     } else if (m_tParam.m_pRcvCallBack) {

@@ -67,6 +67,8 @@ enum : u32 {
 extern std::atomic<u32> g_dwRpDownRcvTimeout;   // 200 ms
 extern std::atomic<u32> g_dwRpDownSndTimeout;   // 2000 ms
 extern std::atomic<u32> g_dwRpUdpCmdDropRatio;  // 0 %
+extern std::atomic<u32> g_dwRpUdpDataDropRatio;  // 0 %, stored and printed only
+extern std::atomic<s32> g_nSndSpeedLimit;        // -1, stored and printed only
 // Test switch: above 0, every media information announces three streams, two of them audio.
 extern std::atomic<int> g_n_rpftp_debug_2a;
 constexpr u32 MAX_NUM_RP_FTP_LOOP_SEND = 100;
@@ -84,6 +86,8 @@ public:
     // One datagram read from the socket, with the address it came from.
     u16 MsgDeal(const u8* data, u32 len, const sockaddr_in& from);
     void CheckRepeatSend();
+    // The receive task's print at debug level 100.
+    void PrintRcvtaskInfo(u32 pass) const;
     void StopFtpRcv();
     void EndWrite();
     void CloseRcv();
@@ -116,6 +120,8 @@ private:
     TSlot& SlotAt(u32 i) { return m_ptBufPack[(static_cast<u32>(m_dwCurIndex) + i) % kFtpWindowSlots]; }
     const TSlot& SlotAt(u32 i) const { return m_ptBufPack[(static_cast<u32>(m_dwCurIndex) + i) % kFtpWindowSlots]; }
     u16 SendPack(const u8* data, u32 len);
+    void PrintSentHeads(const u8* data, u32 len) const;
+    void NoteSpeed(u32 bytes);
     u16 SendReqPack();
     u16 SendProbePack();
     void SndAck(u16 result, u32 sn);
@@ -194,6 +200,7 @@ private:
     u16 m_wFileIndex = 0;
 
     std::thread m_ackTask;
+    u64 m_qwSpeedStart = 0, m_qwSpeedBytes = 0;
 
     // RTP packet downloads: three media receivers assemble the frames (video, audio 0, 1).
     std::unique_ptr<CVxvMediaRcv> m_CVMedianetRcv;

@@ -40,6 +40,9 @@ bool IsAudio(u8 mediaType, bool* audio)
     return true;
 }
 
+// Frame-level logs: a log kind of g_nInfoType, or every one of them at a negative print level.
+bool FrameLogOn(int bit) { return (g_nInfoType.load() & bit) || g_nPrintLevel.load() < 0; }
+
 u32 VideoDuration() { return RpSysParam().m_dwVideoFrameDuration ? RpSysParam().m_dwVideoFrameDuration : 40; }
 u32 AudioDuration() { return RpSysParam().m_dwAudioFrameDuration ? RpSysParam().m_dwAudioFrameDuration : 33; }
 
@@ -146,6 +149,7 @@ u32 CRpFtpRcv::CleanRtpBuff(u32 count)
             break;
         }
         m_dwRcvPackTs_ms = static_cast<u32>(s.time);
+        if (g_n_rpftp_debug == 2) RpPrintf("[CleanBuff]sn %u time %llu\n", s.sn, static_cast<unsigned long long>(s.time));
         if (m_dwRcvPackTs_ms >= m_dwLastGranTime + m_tParam.m_dwGran) {
             m_dwLastGranTime = m_dwRcvPackTs_ms;
             Report(RCV_STATUS_WAIT_FRAME_DATA, CurTime(m_dwRcvPackTs_ms));
@@ -401,7 +405,12 @@ void CRpFtpRcv::FrameCallBackHandle(TFrameHdr* f, u8 idx, bool expectAudio, bool
         n.m_wHeight = f->m_wVideoHeight;
     }
     n.m_byFrameRate = frameRate;
+    if (FrameLogOn(0x1000))
+        RpPrintf("[FrameCallBackHandle]stream %d id %u stamp %u key %u file time %u duration %u size %u\n", idx, n.m_dwFrameId, ts,
+                 n.m_bKeyFrame, n.m_dwFileTime, n.m_wDuration, static_cast<u32>(n.m_data.size()));
     InsertFrameToListByTs(std::move(n));
+    if (FrameLogOn(0x80000))
+        for (const TFtpFrameNode& x : t.m_list) RpPrintf("[FrameList]stream %d time %u\n", x.m_byStreamNo, x.m_dwFileTime);
     WriteFromList(flush);
 }
 
@@ -438,6 +447,7 @@ void CRpFtpRcv::WriteFromList(bool flush)
             }
         }
         AddFileStream(n);
+        if (g_n_rpftp_debug == 5) RpPrintf("[WriteFromList]stream %d time %u size %u\n", n.m_byStreamNo, n.m_dwFileTime, static_cast<u32>(n.m_data.size()));
         WriteRtpFrame(n);
         if (n.m_dwFileTime < t.m_dwLastWritten)
             RpPrintf("[WriteFromList]frame at %u after %u\n", n.m_dwFileTime, t.m_dwLastWritten);

@@ -91,7 +91,9 @@ void RpFtpRcvTask()
 {
     std::vector<u32> list;
     std::vector<u8> buf(2049);
+    u32 pass = 0;
     while (!g_bRpFtpRcvExitTask) {
+        ++pass;
         fd_set set;
         FD_ZERO(&set);
         int maxFd = g_hRpRcvWatchSocket;
@@ -135,6 +137,7 @@ void RpFtpRcvTask()
                 if (got > 0) r->MsgDeal(buf.data(), static_cast<u32>(got), from);
             }
             r->CheckRepeatSend();
+            if (n == 0 && g_n_rpftp_debug == 100) r->PrintRcvtaskInfo(pass);
         }
     }
 }
@@ -274,6 +277,65 @@ u16 RpFtpStartRcv(TFtpUdpRcvParam* p, u32 ssid, u32 probeInterval)
         RpPrintf("[RpFtpStartRcv]start failed:%d\n", ret);
         return RemoveAndDestroy(handle, false) ? 2105 : RPFTP_ERR_SEND;
     }
+    return 0;
+}
+
+void setudpdatadropratio(u32 percent)
+{
+    g_dwRpUdpDataDropRatio = percent;
+    RpPrintf("set udp data drop ratio :%d\n", percent);
+}
+
+void setudpcmddropratio(u32 percent)
+{
+    g_dwRpUdpCmdDropRatio = percent;
+    RpPrintf("set udp cmd drop ratio :%d\n", percent);
+}
+
+void rpset2a(int value)
+{
+    g_n_rpftp_debug_2a = value;
+    RpPrintf("[%s]g_n_rpftp_debug_2a=%d.\n", "rpset2a", value);
+}
+
+void rpftprcv()
+{
+    size_t count;
+    {
+        std::lock_guard<std::mutex> g(g_lock);
+        count = g_receivers.size();
+    }
+    RpPrintf("[rpctrl]ftprcv: m_dwRpFtpRcvNum[%d]\n", static_cast<int>(count));
+    RpPrintf("[rpctrl]ftprcv: g_hRpFtpRcvTask[%d]\n", g_task.joinable() ? 1 : 0);
+    RpPrintf("[rpctrl]ftprcv: g_bRpFtpRcvExitTask[%d]\n", g_bRpFtpRcvExitTask.load() ? 1 : 0);
+    RpPrintf("[rpctrl]ftprcv: g_bRpFtpRcvTaskExited[%d]\n", g_task.joinable() ? 0 : 1);
+    RpPrintf("[rpctrl]ftprcv: g_hRpRcvWatchSocket[%d]\n", g_hRpRcvWatchSocket);
+    RpPrintf("[rpctrl]ftprcv: g_wRpWatchSockPort[%d] max[%d]\n", g_wRpWatchSockPort, kWatchPortLast);
+    RpPrintf("[rpctrl]ftprcv: g_dwRpDownRcvTimeout[%d]\n", g_dwRpDownRcvTimeout.load());
+    RpPrintf("[rpctrl]ftprcv: g_dwRpDownSndTimeout[%d]\n", g_dwRpDownSndTimeout.load());
+    RpPrintf("[rpctrl]ftprcv: MAX_NUM_RP_FTP_LOOP_SEND[%d]\n", MAX_NUM_RP_FTP_LOOP_SEND);
+    RpPrintf("[rpctrl]ftprcv: g_dwRpUdpDataDropRatio[%d]\n", g_dwRpUdpDataDropRatio.load());
+    RpPrintf("[rpctrl]ftprcv: g_dwRpUdpCmdDropRatio[%d]\n", g_dwRpUdpCmdDropRatio.load());
+    RpPrintf("[rpctrl]ftprcv: g_nSndSpeedLimit[%d]\n", g_nSndSpeedLimit.load());
+    RpPrintf("[rpctrl]ftprcv: g_n_rpftp_debug[%d]\n", g_n_rpftp_debug.load());
+    RpPrintf("[rpctrl]ftprcv: g_n_rpftp_debug_2a[%d]\n", g_n_rpftp_debug_2a.load());
+}
+
+u16 RpFtpSetSndSpeedLimit(s32 bytesPerSecond)
+{
+    if (bytesPerSecond <= 0) {
+        g_nSndSpeedLimit = -1;
+        RpPrintf("server speed: unlimited\n");
+        return 0;
+    }
+    g_nSndSpeedLimit = std::max<s32>(bytesPerSecond, 20480) / 10;
+    RpPrintf("server speed limit:%d\n", g_nSndSpeedLimit.load() * 10);
+    return 0;
+}
+
+u16 RpFtpSetRcvSpeedLimit(u32 ssid, s32 speed)
+{
+    RpPrintf("[%s]dwSsid=%d,nSpeed=%d,WARNING: not support.\n", "RpFtpSetRcvSpeedLimit", ssid, speed);
     return 0;
 }
 

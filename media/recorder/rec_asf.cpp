@@ -91,17 +91,17 @@ u16 CRecAsf::SendCmdAndWaitAck(u32 code, const void* data, u32 length, u32 timeo
     if (m_bCmdPending && m_dwCmd == RECASF_CMD_REC_STOP) {
         if (code == RECASF_CMD_REC_STOP && length >= 4 && *static_cast<const u32*>(data) != 0)
             m_cmdData.assign(static_cast<const u8*>(data), static_cast<const u8*>(data) + length);
-        RpPrintf("[%d][SendCmdAndWaitAck] SendCmd:%d fail, command busy, last cmd:%d.\n", m_dwRecoderId, code, m_dwCmd);
+        RP_ERR("[%d][SendCmdAndWaitAck] SendCmd:%d fail, command busy, last cmd:%d.\n", m_dwRecoderId, code, m_dwCmd);
         return RPCTRL_CMD_BUSY;
     }
-    if (m_bCmdPending) RpPrintf("[%d][SendCmdAndWaitAck]LastCmd: %d not executed\n", m_dwRecoderId, m_dwCmd);
+    if (m_bCmdPending) RP_ERR("[%d][SendCmdAndWaitAck]LastCmd: %d not executed\n", m_dwRecoderId, m_dwCmd);
     m_dwCmd = code;
     m_cmdData.assign(static_cast<const u8*>(data), static_cast<const u8*>(data) + length);
     m_bCmdPending = true;
     const u64 seq = ++m_qwCmdSeq;
     mgr->Signal();
     if (!m_ack.wait_for(g, std::chrono::milliseconds(timeoutMs), [&] { return m_qwAckSeq >= seq; })) {
-        RpPrintf("[%d][SendCmdAndWaitAck]SendCmd:%d fail, timeout:%u\n", m_dwRecoderId, code, timeoutMs);
+        RP_ERR("[%d][SendCmdAndWaitAck]SendCmd:%d fail, timeout:%u\n", m_dwRecoderId, code, timeoutMs);
         return RPERR_CMD_TIMEOUT;
     }
     return m_wAckResult;
@@ -198,11 +198,11 @@ void CRecAsf::SetRecId(CRecAsfMgr* mgr, int id)
 u16 CRecAsf::InputStream(u8 idx, const TFrameHdr* h)
 {
     if (!(m_dwRecState & 0x11)) {
-        RpPrintf("[InputStream]rec not start,RecState=%d,return.\n", m_dwRecState);
+        RP_LOG(RP_INFO_INPUTSTREAM, "[InputStream]rec not start,RecState=%d,return.\n", m_dwRecState);
         return RPERR_RECORDING;
     }
     if (idx > 2) {
-        RpPrintf("[InputStream]stream index %d\n", idx);
+        RP_ERR("[InputStream]stream index %d\n", idx);
         return RPCTRL_STREAM_INDEX;
     }
     TRecFrame f;
@@ -217,7 +217,7 @@ u16 CRecAsf::InputStream(u8 idx, const TFrameHdr* h)
     f.m_dwDataSize = h->m_pData ? h->m_dwDataSize : 0;
     int audio = 0;
     if (!JdgAudio(h->m_byMediaType, &audio)) {
-        RpPrintf("[InputStream]jdgAudio failed, unsupport mediatype:%d.\n", h->m_byMediaType);
+        RP_ERR("[InputStream]jdgAudio failed, unsupport mediatype:%d.\n", h->m_byMediaType);
         return RPERR_MEDIA_TYPE;
     }
     if (audio) {
@@ -230,7 +230,7 @@ u16 CRecAsf::InputStream(u8 idx, const TFrameHdr* h)
         f.m_wHeight = h->m_wVideoHeight;
         if (f.m_byFrameRate == 0 || f.m_byFrameRate > 40) {
             const u32 d = RpSysParam().m_dwVideoFrameDuration ? RpSysParam().m_dwVideoFrameDuration : 40;
-            RpPrintf("[InputStream]video framerate(%d) abnormal,reset it(1000/%d).\n", f.m_byFrameRate, d);
+            RP_LOG(RP_INFO_INPUTSTREAM, "[InputStream]video framerate(%d) abnormal,reset it(1000/%d).\n", f.m_byFrameRate, d);
             f.m_byFrameRate = static_cast<u8>(1000 / d);
         }
         f.m_dwDuration = 1000u / f.m_byFrameRate;
@@ -260,22 +260,22 @@ void CRecAsf::CmdProcess()
     u16 result = 0;
     switch (code) {
     case RECASF_CMD_UNBIND:
-        RpPrintf("[CRecAsf::CmdProcess] RECASF_CMD_UNBIND.\n");
+        RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_UNBIND.\n");
         DoUnBind();
         break;
     case RECASF_CMD_REC_START: {
-        RpPrintf("[CRecAsf::CmdProcess] RECASF_CMD_REC_START.\n");
+        RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_REC_START.\n");
         TRecAsfStartParam p{};
         memcpy(&p, data.data(), std::min(data.size(), sizeof p));
         result = DoStart(p);
         break;
     }
     case RECASF_CMD_REC_STOP:
-        RpPrintf("[CRecAsf::CmdProcess] RECASF_CMD_REC_STOP.\n");
+        RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_REC_STOP.\n");
         result = DoStop();
         break;
     case RECASF_CMD_PREREC_STOP:
-        RpPrintf("[CRecAsf::CmdProcess] RECASF_CMD_PREREC_STOP.\n");
+        RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_PREREC_STOP.\n");
         m_dwRecState &= ~1u;  // nothing in this system starts pre-recording
         break;
     case RECASF_CMD_SETCB:
@@ -353,7 +353,7 @@ u16 CRecAsf::GetNextRecFileName(char* out, u32 startTime)
     }
     if (len < 0 || len >= 512) return RPERR_BAD_PATH;
     if (PathExists(out)) {
-        RpPrintf("[REC:%d] file %s already exists\n", m_dwRecoderId, out);
+        RP_LOG(RP_INFO_WRITESTREAM, "[REC:%d] file %s already exists\n", m_dwRecoderId, out);
         return RPERR_FILE_EXIST;
     }
     return 0;
@@ -374,33 +374,33 @@ u16 CRecAsf::StartFile(const char* name)
         head.dwDecoderId = 0x00030001;
         head.wExtLen = 0;
         ret = File_Open(name, &head, &m_hWriter);
-        if (ret) RpPrintf("[%d] File_Open failed,wRet=%d.\n", m_dwRecoderId, ret);
+        if (ret) RP_ERR("[%d] File_Open failed,wRet=%d.\n", m_dwRecoderId, ret);
     } else {
         ret = VxmFile_Open(name, 0, static_cast<u32>(time(nullptr)), &m_hWriter);
-        if (ret) RpPrintf("[%d] VxmFile_Open failed,wRet=%d.\n", m_dwRecoderId, ret);
+        if (ret) RP_ERR("[%d] VxmFile_Open failed,wRet=%d.\n", m_dwRecoderId, ret);
     }
     if (ret) return ret;
     TAsfFileProperty prop{};
     if ((ret = File_SetASFFileProperty(&prop, m_hWriter))) {
-        RpPrintf("[%d] File_SetASFFileProperty failed,wRet=%d.\n", m_dwRecoderId, ret);
+        RP_ERR("[%d] File_SetASFFileProperty failed,wRet=%d.\n", m_dwRecoderId, ret);
         return ret;
     }
     TContentDescriptionProperty content{};
     File_SetContentProperty(&content, m_hWriter);
     if ((ret = File_BeginWriting(m_hWriter))) {
-        RpPrintf("[%d] File_BeginWriting failed,wRet=%d.\n", m_dwRecoderId, ret);
+        RP_ERR("[%d] File_BeginWriting failed,wRet=%d.\n", m_dwRecoderId, ret);
         return ret;
     }
     m_bCurFileOpened = true;
     m_qwCurFileLength = 0;
     snprintf(m_achCurFile, sizeof m_achCurFile, "%s", name);
-    RpPrintf("[CRecAsf::StartFile] File:%s opened, m_RecordType=%d.\n", name, m_RecordType);
+    RP_LOG(RP_INFO_FILE, "[CRecAsf::StartFile] File:%s opened, m_RecordType=%d.\n", name, m_RecordType);
     return 0;
 }
 
 u16 CRecAsf::StopFile()
 {
-    RpPrintf("stop file call back\n");
+    RP_LOG(RP_INFO_RECCB, "stop file call back\n");
     if (m_hWriter) {
         if (m_bCurFileOpened) {
             u16 ret = File_EndWriting(m_hWriter);
@@ -409,7 +409,7 @@ u16 CRecAsf::StopFile()
             for (TStreamState& s : m_atStream) s.init = false;
             if (!ret) ret = closeRet;
             if (ret) {
-                RpPrintf("StopFile error:%d\n", ret);
+                RP_ERR("StopFile error:%d\n", ret);
                 m_bCurFileOpened = false;
                 return ret;
             }
@@ -478,7 +478,7 @@ u16 CRecAsf::DoStart(const TRecAsfStartParam& param)
         m_qwCurFileStartTime = 0;
     }
     if (m_pfCallback) {
-        RpPrintf("[%d] RECORDER_REC_START\n", m_dwRecoderId);
+        RP_LOG(RP_INFO_RECCB, "[%d] RECORDER_REC_START\n", m_dwRecoderId);
         Notify(RECASF_CB_REC_START, nullptr, 0);
     }
     m_dwRecState |= 0x10;
@@ -498,7 +498,7 @@ u16 CRecAsf::DoStop()
         if (m_tStart.m_bSmallFile) WriteRecLog(m_achCurFile, durMs);
         if (m_pfCallback) {
             TRecAsfFileInfo info{m_achCurFile, durMs / 1000, m_tStart.m_dwStartTime + durMs / 1000};
-            RpPrintf("\n\n--[%d][CRecAsf::DoStop]REC_CB_FILESTOP, File:%s, Duration:%d stoptime:%d\n", m_dwRecoderId,
+            RP_LOG(RP_INFO_RECCB, "\n\n--[%d][CRecAsf::DoStop]REC_CB_FILESTOP, File:%s, Duration:%d stoptime:%d\n", m_dwRecoderId,
                      m_achCurFile, info.m_dwDuration, info.m_dwTime);
             Notify(REC_CB_FILESTOP, &info, sizeof info);
         }
@@ -508,7 +508,7 @@ u16 CRecAsf::DoStop()
         m_dwRecState &= ~0x10u;
         if (m_pfCallback) {
             TRecAsfStopInfo stop{0, 0, m_qwRecBytes, m_qwTotalBytes, m_dwRecFileNum, 0};
-            RpPrintf("[%d] REC_CB_STOP, reason:%d, TotalSize:%u\n", m_dwRecoderId, 0, static_cast<u32>(m_qwTotalBytes));
+            RP_LOG(RP_INFO_RECCB, "[%d] REC_CB_STOP, reason:%d, TotalSize:%u\n", m_dwRecoderId, 0, static_cast<u32>(m_qwTotalBytes));
             Notify(REC_CB_STOP, &stop, sizeof stop);
         }
         if (!(m_dwRecState & 1)) DoUnBind();
@@ -536,7 +536,7 @@ void CRecAsf::StreamStopCheck()
     if (!m_pcMgr) return;
     const u64 clock = m_pcMgr->Clock();
     if (clock > m_qwLastInputTime + RpSysParam().m_dwMaxStreamDelay && m_pfCallback) {
-        RpPrintf("[%d] RECASF_CB_STREAM_STOP\n", m_dwRecoderId);
+        RP_LOG(RP_INFO_RECCB, "[%d] RECASF_CB_STREAM_STOP\n", m_dwRecoderId);
         Notify(RECASF_CB_STREAM_STOP, nullptr, 0);
         m_qwLastInputTime = clock;
     }
@@ -556,11 +556,11 @@ u16 CRecAsf::CutFileAndStartNextFile()
         RpPrintf("[REC:%d] GetNextRecFileName return:%d\n", m_dwRecoderId, ret);
         return ret;
     }
-    RpPrintf("[REC:%d]-- in CutFileAndStartNextFile--m_dwFileNum=%d, qwBuffNowTime = %lld.\n", m_dwRecoderId, m_dwFileNum,
+    RP_LOG(RP_INFO_WRITESTREAM, "[REC:%d]-- in CutFileAndStartNextFile--m_dwFileNum=%d, qwBuffNowTime = %lld.\n", m_dwRecoderId, m_dwFileNum,
              static_cast<long long>(m_cBuff.NowTime()));
     if ((ret = StartFile(name))) {
         InterStopRec(0x10, ret);
-        RpPrintf("[REC:%d] StartFile fail return:%d\n", m_dwRecoderId, ret);
+        RP_ERR("[REC:%d] StartFile fail return:%d\n", m_dwRecoderId, ret);
         return ret;
     }
     m_qwCurFileStartTime = m_cBuff.NowTime();
@@ -625,14 +625,14 @@ u16 CRecAsf::RecProcess(u64 /*now*/)
         }
         if (!m_bVideoReceived) {
             if (!(isVideo && f.m_dwDataSize && f.m_bKeyFrame)) {
-                RpPrintf("[%d] tAsfFrame.m_nDataSize =%d,tAsfFrame.m_bKeyFrame=%d.\n", m_dwRecoderId, f.m_dwDataSize,
+                RP_LOG(RP_INFO_INPUTSTREAM, "[%d] tAsfFrame.m_nDataSize =%d,tAsfFrame.m_bKeyFrame=%d.\n", m_dwRecoderId, f.m_dwDataSize,
                          f.m_bKeyFrame);
                 continue;
             }
             m_bVideoReceived = true;
             if (switchFile) {
                 if (const u16 ret = CutFileAndStartNextFile()) {
-                    RpPrintf("[REC:%d]bSwitchfile ERROR: CutFileAndStartNextFile fail :%d\n", m_dwRecoderId, ret);
+                    RP_ERR("[REC:%d]bSwitchfile ERROR: CutFileAndStartNextFile fail :%d\n", m_dwRecoderId, ret);
                     return ret;
                 }
             }
@@ -640,10 +640,10 @@ u16 CRecAsf::RecProcess(u64 /*now*/)
         m_qwCurFileLength += f.m_dwDataSize;
         if (m_bCurFileOpened && m_qwCurFileLength >= static_cast<u64>(m_dwRecFileLength) * 1048576u &&
             (!m_bCutByKeyFrame || (isVideo && f.m_bKeyFrame))) {
-            RpPrintf("[REC:%d] CutFileAndStartNextFile,RecAsfFileLength:%d M, m_bCutByKeyFrame=%d.\n", m_dwRecoderId,
+            RP_LOG(RP_INFO_WRITESTREAM, "[REC:%d] CutFileAndStartNextFile,RecAsfFileLength:%d M, m_bCutByKeyFrame=%d.\n", m_dwRecoderId,
                      m_dwRecFileLength, m_bCutByKeyFrame);
             if (const u16 ret = CutFileAndStartNextFile()) {
-                RpPrintf("[REC:%d]ERROR: CutFileAndStartNextFile fail :%d\n", m_dwRecoderId, ret);
+                RP_ERR("[REC:%d]ERROR: CutFileAndStartNextFile fail :%d\n", m_dwRecoderId, ret);
                 return ret;
             }
             m_qwCurFileLength = f.m_dwDataSize;
@@ -669,11 +669,11 @@ u16 CRecAsf::RecProcess(u64 /*now*/)
         if (f.m_byMediaType == 97 && f.m_wWidth == 352 && f.m_wHeight == 576) f.m_wWidth = 720;
         if (!st.init) {
             if (!f.m_dwDataSize) {
-                RpPrintf("[%d] Type:%d get NULL frame at first.\n", m_dwRecoderId, f.m_byStreamIdx);
+                RP_LOG(RP_INFO_INPUTSTREAM, "[%d] Type:%d get NULL frame at first.\n", m_dwRecoderId, f.m_byStreamIdx);
                 return 0;
             }
             if (isVideo && (f.m_wWidth == 0 || f.m_wHeight == 0)) {
-                RpPrintf("[%d] readed frame,both height and width==0, datasize:%d\n", m_dwRecoderId, f.m_dwDataSize);
+                RP_LOG(RP_INFO_INPUTSTREAM, "[%d] readed frame,both height and width==0, datasize:%d\n", m_dwRecoderId, f.m_dwDataSize);
                 continue;
             }
             st.init = true;
@@ -706,28 +706,28 @@ u16 CRecAsf::RecProcess(u64 /*now*/)
         u64 t = f.m_qwTime - m_qwCurFileStartTime;
         if (f.m_qwTime < m_qwCurFileStartTime && m_qwCurFileStartTime > kWrapZone) {
             t = f.m_qwTime - m_qwCurFileStartTime + 0xFFFFFFFFull;
-            RpPrintf("[%d][WriteSample]time reversal\n", m_dwRecoderId);
+            RP_LOG(RP_INFO_REC, "[%d][WriteSample]time reversal\n", m_dwRecoderId);
         }
         if (f.m_qwTime < m_qwCurFileStartTime && m_qwCurFileStartTime <= kWrapZone) {
-            RpPrintf("current timestamp < file start time\n");
+            RP_LOG(RP_INFO_REC, "current timestamp < file start time\n");
             t = 0;
         }
         if (t < m_dwCurFileTs && m_dwCurFileTs != 0) {
             if (f.m_byStreamIdx == 0 && m_byAudioNum > 0) {
-                RpPrintf("[%d][WriteSample]ERROR(throw audio frame)\n", m_dwRecoderId);
+                RP_ERR("[%d][WriteSample]ERROR(throw audio frame)\n", m_dwRecoderId);
                 continue;
             }
-            RpPrintf("[%d][WriteSample]ERROR(adjust video frame)\n", m_dwRecoderId);
+            RP_ERR("[%d][WriteSample]ERROR(adjust video frame)\n", m_dwRecoderId);
             t = m_dwCurFileTs;
         } else if (t > static_cast<u64>(m_dwCurFileTs) + 3000 && m_dwCurFileTs != 0) {
             m_dwFileInterval += static_cast<u32>(t - m_dwCurFileTs);
-            RpPrintf("[%d][WriteSample]ERROR: diff(%llu,(ts:%llu-lastTs:%u))>3s,reset fileinterval:%u.\n", m_dwRecoderId,
+            RP_ERR("[%d][WriteSample]ERROR: diff(%llu,(ts:%llu-lastTs:%u))>3s,reset fileinterval:%u.\n", m_dwRecoderId,
                      static_cast<unsigned long long>(t - m_dwCurFileTs), static_cast<unsigned long long>(t), m_dwCurFileTs,
                      m_dwFileInterval);
         }
         m_dwCurFileTs = static_cast<u32>(t);
         if (!f.m_dwDataSize) {
-            RpPrintf("[%d] LOST FRAME mType:%d CurFileTs:%d datasize:%d, id:%d\n", m_dwRecoderId, f.m_byMediaType,
+            RP_LOG(RP_INFO_BUFF, "[%d] LOST FRAME mType:%d CurFileTs:%d datasize:%d, id:%d\n", m_dwRecoderId, f.m_byMediaType,
                      m_dwCurFileTs, f.m_dwDataSize, f.m_dwFrameId);
             continue;
         }
@@ -739,7 +739,7 @@ u16 CRecAsf::RecProcess(u64 /*now*/)
         RpNoteDiskDelay(static_cast<u32>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count()));
         if (ret) {
-            RpPrintf("[%d][WriteSample]failed, wRet=%d, call InterStopRec--- mType:%d,fid:%u, m_dwCurFileTs:%u datasize:%d.\n",
+            RP_ERR("[%d][WriteSample]failed, wRet=%d, call InterStopRec--- mType:%d,fid:%u, m_dwCurFileTs:%u datasize:%d.\n",
                      m_dwRecoderId, ret, f.m_byMediaType, f.m_dwFrameId, m_dwCurFileTs, f.m_dwDataSize);
             InterStopRec(0x11, ret);
             return ret;

@@ -80,7 +80,7 @@ int CRecAsfMgr::UsedNum() const
 u16 CRecAsfMgr::Bind(CRecAsf* writer, u32 timeoutMs)
 {
     std::unique_lock<std::mutex> g(m_cmdLock);
-    if (m_bBindPending) RpPrintf("LastCmd: %d not executed\n", 1);
+    if (m_bBindPending) RP_ERR("LastCmd: %d not executed\n", 1);
     m_pBindWriter = writer;
     m_bBindPending = true;
     m_bBindDone = false;
@@ -88,12 +88,12 @@ u16 CRecAsfMgr::Bind(CRecAsf* writer, u32 timeoutMs)
     if (m_ack.wait_for(g, std::chrono::milliseconds(timeoutMs), [this] { return m_bBindDone; })) return m_wBindResult;
     if (m_bBindPending) {
         m_bBindPending = false;
-        RpPrintf("[REC] RecAsfMgr:%d SendCmd:%d fail, timeout:%u\n", m_nIndex, 1, timeoutMs);
+        RP_ERR("[REC] RecAsfMgr:%d SendCmd:%d fail, timeout:%u\n", m_nIndex, 1, timeoutMs);
         return RPERR_CMD_TIMEOUT;
     }
     // Taken but not answered yet: give the task five more seconds.
     m_ack.wait_for(g, std::chrono::seconds(5), [this] { return m_bBindDone; });
-    RpPrintf("[REC] recasfmgr:%d wait for bind command 5 sec\n", m_nIndex);
+    RP_LOG(RP_INFO_CMD, "[REC] recasfmgr:%d wait for bind command 5 sec\n", m_nIndex);
     return m_bBindDone ? m_wBindResult : static_cast<u16>(RPERR_CMD_TIMEOUT);
 }
 
@@ -105,7 +105,7 @@ u16 CRecAsfMgr::Remove(CRecAsf* writer)
             m_slots.erase(it);
             return 0;
         }
-    RpPrintf("[REC] RecAsfMgr:%d writer not found\n", m_nIndex);
+    RP_ERR("[REC] RecAsfMgr:%d writer not found\n", m_nIndex);
     return RPCTRL_NOT_IN_MGR;
 }
 
@@ -118,11 +118,11 @@ void CRecAsfMgr::SysCmdProcess()
     {
         std::lock_guard<std::mutex> s(m_slotLock);
         if (m_slots.size() >= kMaxWriters) {
-            RpPrintf("[REC] RecAsfMgr:%d array is Full.\n", m_nIndex);
+            RP_ERR("[REC] RecAsfMgr:%d array is Full.\n", m_nIndex);
             result = RPCTRL_NO_SLOT;
         } else {
             m_slots.push_back(m_pBindWriter);
-            RpPrintf("[CRecAsfMgr::SysCmdProcess]RECASF_CMD_BIND, pcAsf->SetRecId(%d).\n",
+            RP_LOG(RP_INFO_CMD, "[CRecAsfMgr::SysCmdProcess]RECASF_CMD_BIND, pcAsf->SetRecId(%d).\n",
                      static_cast<int>(m_slots.size() - 1));
             m_pBindWriter->SetRecId(this, static_cast<int>(m_slots.size() - 1));
         }
@@ -173,11 +173,11 @@ void CRecAsfMgr::Task()
             continue;
         }
         forEach([expected](CRecAsf* w) {
-            if (const u16 ret = w->RecProcess(expected)) RpPrintf("[REC] RecProcess return:%d\n", ret);
+            if (const u16 ret = w->RecProcess(expected)) RP_ERR("[REC] RecProcess return:%d\n", ret);
         });
         expected += period ? period : 1;
         if (period && ++passes % (5000 / period) == 0)
-            RpPrintf("[REC] RecAsfTask(%d) is running..............\n", m_nIndex);
+            RP_LOG(RP_INFO_TASKCHECK, "[REC] RecAsfTask(%d) is running..............\n", m_nIndex);
     }
     RpPrintf("[REC] RecAsfMgrTask(%d) is Eixted.\n", m_nIndex);
     m_bRunning = false;
@@ -218,6 +218,17 @@ CRecAsfMgr* RpSelectManager(const char* recordFolder, std::string* folderOut)
     if (!pick) return nullptr;
     if (folderOut) *folderOut = pick->folder;
     return pick->mgr.get();
+}
+
+CRecAsfMgr* RpManager(int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < g_folderMgrs.size() ? g_folderMgrs[static_cast<size_t>(index)].mgr.get() : nullptr;
+}
+
+std::string RpManagerFolder(int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < g_folderMgrs.size() ? g_folderMgrs[static_cast<size_t>(index)].folder
+                                                                           : std::string();
 }
 
 u32 RpMaxTaskDelay()

@@ -30,6 +30,16 @@ public:
     void Signal();
     std::vector<u8>& FrameBuf() { return m_frameBuf; }
     u32 MaxDelay() const { return m_dwMaxDelay.exchange(0); }
+    u32 PeekMaxDelay() const { return m_dwMaxDelay.load(); }
+    // Calls fn with the writer of a slot under the slot lock; false for an empty slot.
+    template <class F>
+    bool WithWriter(int slot, F fn) const
+    {
+        std::lock_guard<std::mutex> g(m_slotLock);
+        if (slot < 0 || static_cast<size_t>(slot) >= m_slots.size() || !m_slots[static_cast<size_t>(slot)]) return false;
+        fn(*m_slots[static_cast<size_t>(slot)]);
+        return true;
+    }
 
 private:
     void Task();
@@ -59,3 +69,6 @@ u16 RpCreateManagers(const TRPSysParam& param);
 void RpDestroyManagers();
 CRecAsfMgr* RpSelectManager(const char* recordFolder, std::string* folderOut);
 u32 RpMaxTaskDelay();
+// The folder managers in order, for the debug commands (null and empty past the last).
+CRecAsfMgr* RpManager(int index);
+std::string RpManagerFolder(int index);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "media/recorder/rp_debug.h"
 #include "media/recorder/rp_media_type.h"
 #include "media/recorder/rp_print.h"
 
@@ -34,11 +35,15 @@ void CStreamBuff::ResetTimeBase()
 u16 CStreamBuff::InputFrame(const TRecFrame& f)
 {
     if (!m_bCreated) return RPERR_REC_NOT_USED;
-    if (f.m_dwFrameId != m_dwLastWriteId + 1) ++m_dwInLost;
+    if (f.m_dwFrameId != m_dwLastWriteId + 1) {
+        ++m_dwInLost;
+        RpCountLost(1, 0);
+    }
     m_dwLastWriteId = f.m_dwFrameId;
     if (m_ring.size() >= m_nBuffNum) {
         DiscardFrame(1);
         ++m_dwFull;
+        RpCountLost(0, 1);
     }
     TEntry e;
     e.hdr = f;

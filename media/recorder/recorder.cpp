@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "media/recorder/rp_debug.h"
 #include "media/recorder/rp_print.h"
 
 namespace {
@@ -252,8 +253,16 @@ u16 CRecorder::StopNetRcvOnError()
 
 void CRecorder::NetFrameRcvProc(TFrameHdr* frame, uintptr_t context)
 {
+    if (RpDebugLevel(1)) {
+        RpPrintf("[NetFrameRcvProc] g_dwRecPfLevel == 1,return-\n");
+        return;
+    }
     const TRcvContext* c = reinterpret_cast<const TRcvContext*>(context);
-    if (!c || !c->recorder || !frame) return;
+    if (!c || !c->recorder || !frame) {
+        RpPrintf("[NetFrameRcvProc] dwContext == 0,return-\n");
+        return;
+    }
+    if (RpSysParam().m_bRateStat) RpCountFrameIn(frame->m_dwDataSize);
     c->recorder->InputFrame(c->index, frame);
 }
 

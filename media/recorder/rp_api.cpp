@@ -4,10 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "media/record/record_timer.h"
 #include "media/recorder/disk_check.h"
 #include "media/recorder/ftp_rcv_api.h"
 #include "media/recorder/rec_asf_mgr.h"
 #include "media/recorder/recorder_table.h"
+#include "media/recorder/rp_debug.h"
+#include "media/recorder/rp_debug_cmds.h"
 #include "media/recorder/rp_print.h"
 #include "media/transport/medianet.h"
 #include "platform/osp/osp.h"
@@ -49,6 +52,8 @@ u16 Check(u32 id, const void* record = reinterpret_cast<const void*>(1))
 }  // namespace
 
 const TRPSysParam& RpSysParam() { return g_tSysParam; }
+const TRPInitParam& RpInitParam() { return g_tInitParam; }
+bool RpInitialised() { return g_bRPInitial; }
 
 CRecorder* RpGetRecorder(u32 id) { return g_bRPInitial && id < g_recorders.size() ? g_recorders[id].get() : nullptr; }
 u32 RpRecorderCount() { return static_cast<u32>(g_recorders.size()); }
@@ -71,7 +76,12 @@ u16 RPInit(const TRPInitParam* init, const TRPSysParam* sys)
     }
     if (!init) return RPERR_NULL_POINTER;
     if (init->m_dwInitRecNum > RP_MAX_RECORDER) return RPERR_REC_NUM;
+    RpReadDebugConfig();
     if (const u16 ret = VxvSocketStartup()) return ret;
+    RpRegisterCommands();
+    RpPfmTaskStart();
+    // The record-file layer's timer threads start synchronously: no pause is needed after it.
+    File_VxmFileStartUp();
     g_recorders.clear();
     for (u32 i = 0; i < init->m_dwInitRecNum; ++i) g_recorders.push_back(std::make_unique<CRecorder>(i));
     RpResetPartitions();
@@ -92,6 +102,7 @@ u16 RPInit(const TRPInitParam* init, const TRPSysParam* sys)
 u16 RPRelease()
 {
     if (!g_bRPInitial) return RPERR_RP_NOT_INITIAL;
+    RpPfmTaskStop();
     for (auto& r : g_recorders) {
         if (r && r->InUse()) {
             if (const u16 ret = r->StopRec()) RpPrintf("[RPRelease]WARNING stoprec:%d\n", ret);
@@ -102,6 +113,7 @@ u16 RPRelease()
     }
     g_recorders.clear();
     RpDestroyManagers();
+    File_VxmFileCleanUp();
     RpResetPartitions();
     if (!FtpRcvTaskExit()) RpPrintf("[rpctrl]exit ftprcv task fail\n");
     if (const u16 ret = VxvSocketCleanup()) {
@@ -117,9 +129,11 @@ u16 RPCreateRec(u32* id)
 {
     if (!g_bRPInitial) return RPERR_RP_NOT_INITIAL;
     if (!id) return RPERR_NULL_POINTER;
+    const u32 tick = RpTickPrintOn() ? RpTrace(0, "RPCreateRec start") : 0;
     for (u32 i = 0; i < g_recorders.size(); ++i) {
         if (g_recorders[i]->InUse()) continue;
         if (const u16 ret = g_recorders[i]->Create()) return ret;
+        if (RpTickPrintOn()) RpTrace(tick, "RPCreateRec end");
         *id = i;
         return 0;
     }

@@ -152,3 +152,5 @@ static_assert(sizeof(TRecStopInfo) == 16, "the stop record of state 2 is 16 byte
 
 // The library settings in force (the copy given to RPInit, or the defaults).
 const TRPSysParam& RpSysParam();
+const TRPInitParam& RpInitParam();
+bool RpInitialised();

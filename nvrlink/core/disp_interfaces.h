@@ -446,6 +446,47 @@ public:
     virtual int AddDevId(const TDevInfo& dev, const uint8_t login[66], uint8_t extra) = 0;
     virtual int AddRtspDvs40(uint8_t kind, const uint8_t rec[509]) = 0;
     virtual int AddDevReqBatch(const void* body, uint32_t len) = 0;
+    // Channel groups (34-byte records; add and delete read the NVR's record back), moving
+    // a channel (its 8-byte entry) and its count.
+    virtual int AddGroup(uint8_t rec[34]) = 0;
+    virtual int DelGroup(uint8_t rec[34]) = 0;
+    virtual int ModGroup(const uint8_t rec[34]) = 0;
+    virtual int MoveChnToGroup(const uint8_t chn[8], uint8_t group) = 0;
+    virtual int SetChnNum(const uint8_t chn[8], uint8_t count, uint32_t flag) = 0;
+    // Device list upkeep: deletion (with `wait` the NVR's record comes back into `dev`),
+    // batch deletion, extended information, recovery, changes, state, registration
+    // address, capability, channel names and replacement.
+    virtual int DeleteWorkingDevice(TDevInfo& dev, uint32_t wait) = 0;
+    virtual int DelDevReqBatch() = 0;
+    virtual int GetDevInfoExt() = 0;
+    virtual int RecoveryAllDev() = 0;
+    virtual int ModifyDev(const TDevInfo& dev) = 0;
+    virtual int DvsRefreshStatus(const uint8_t rec[4]) = 0;
+    virtual int SetRegIp(const TDevInfo& dev) = 0;
+    virtual int GetDevCapability(const TDevInfo& dev) = 0;
+    virtual int RenameChn(const void* body, uint32_t len) = 0;
+    virtual int RenameChnAlias(uint32_t a, uint32_t b, const char* alias, uint32_t len) = 0;
+    virtual int ReplaceDev30(const TDevInfo& oldDev, const TDevInfo& newDev) = 0;
+    // A device's configuration through the NVR: items read and written by channel (the
+    // 8-byte channel entry), raw bodies, save, reboot, defaults, disk format, bit rates,
+    // OSD bitmaps and the firmware upgrade of generation 30.
+    virtual int GetDvsConfiguration(const uint8_t chn[8], uint8_t item, void* buf, uint32_t size) = 0;
+    virtual int GetDvsWebConfiguration(const uint8_t chn[8], uint8_t value, void* buf, uint32_t size) = 0;
+    virtual int SetDvsConfiguration(const uint8_t chn[8], uint8_t item, uint16_t len, const void* data) = 0;
+    virtual int DvsSetConfig(const void* body, uint32_t len) = 0;
+    virtual int DvsSetConfigEx(const void* body, uint32_t len, uint32_t wait) = 0;
+    virtual int DvsSaveConfig(const uint8_t chn[8]) = 0;
+    virtual int DvsSaveConfigEx(const void* body, uint32_t len) = 0;
+    virtual int DvsReboot(const uint8_t chn[8]) = 0;
+    virtual int DvsRebootEx(const uint8_t chn[8]) = 0;
+    virtual int DvsLoadDefaultSettings20(const uint8_t chn[8]) = 0;
+    virtual int DvsFormatDisk(const uint8_t rec[4]) = 0;
+    virtual int DvsGetAllBitRate(const uint32_t* list, uint32_t count) = 0;
+    virtual int DvsSetBmpOsd(const uint8_t chn[8], const uint8_t bmp[1054]) = 0;
+    virtual int DvsSetBmpOsdEx(const uint8_t chn[8], const uint8_t bmp[1055]) = 0;
+    virtual int DvsUpdate30() = 0;
+    virtual int DvsUpdateNty30(uint8_t value, const uint8_t rec[69]) = 0;
+    virtual int DvsUpdateNtyEx30(const uint8_t rec[611]) = 0;
 };
 
 // TV wall.
@@ -460,6 +501,27 @@ public:
     virtual int GetTvWallStyleSet40() = 0;
     // The 12,074-byte style body from the style record and its two per-pane tables.
     virtual int SaveTvWallStyle40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) = 0;
+    // The wall's run state (into the cache), loading and stopping a style (618-byte short
+    // or 2,346-byte record), saving a style of generation 20, changing the current style's
+    // channels (the generation-40 body), the channel cycle plans (1,323 bytes) and the
+    // project cycle plans of generation 40 (85 bytes). The synchronous ones return the
+    // NVR's code; after 55309 GetTvWallState hands over the panes the NVR refused.
+    virtual int GetTvWallStatus() = 0;
+    virtual int LoadTvWallScheme16(const uint8_t rec[618]) = 0;
+    virtual int LoadTvWallScheme(const uint8_t rec[2346]) = 0;
+    virtual int StopTvWallScheme() = 0;
+    virtual int SaveTvWallStyle16(const uint8_t rec[618]) = 0;
+    virtual int SaveTvWallStyle(const uint8_t rec[2346]) = 0;
+    virtual int ChangeTvWallChn(const uint8_t* style, const uint8_t* panes, const uint8_t* details) = 0;
+    virtual int GetTwChnCyclePlan() = 0;
+    virtual int CtrlTwChnCyclePlan(const uint8_t plan[1323], uint8_t control) = 0;
+    virtual int SaveTwChnCyclePlan(const uint8_t plan[1323]) = 0;
+    // Shows encoder channel `chnNo` on pane 0..63 of the current style: 1 done, 0 not.
+    virtual int SetTvWallPaneChn(uint8_t pane, uint8_t chnNo) = 0;
+    virtual int CtrlTwProjCyclePlan40(const uint8_t plan[85], uint8_t control) = 0;
+    virtual int GetTwProjCyclePlan40() = 0;
+    virtual int SaveTvWallProCyclePlan40(uint8_t plan[85]) = 0;
+    virtual int GetTvWallState(uint8_t out[2666]) = 0;
 };
 
 // NVR users and rights.

@@ -1,5 +1,8 @@
 // NVR-wide settings of one NVR: configuration items, network and ports, console settings,
-// the disk and partition tables, record configuration, cut lines and the NVR timer.
+// alarms, disks, partitions and RAID, time, power, upgrade and database, status and
+// tracking pictures, iSCSI, display outputs and decoder models, channel settings, record
+// configuration, cut lines, virtual channels and the NVR timer. Each domain keeps its
+// tables and handlers in a file of its own (nvr_disp_*.cpp).
 #ifndef NVRLINK_DISPATCH_NVR_DISP_H
 #define NVRLINK_DISPATCH_NVR_DISP_H
 
@@ -275,6 +278,8 @@ public:
     void OnPostedNty(const Row& row, const TDispMsg& msg);
     void OnAlarmDataNty(const Row& row, const TDispMsg& msg);
     void OnAlarmData20Nty(const Row& row, const TDispMsg& msg);
+    // The all-alarm states and the alarm linkage: into the cache, then to the windows.
+    void OnAlarmStateNty(const Row& row, const TDispMsg& msg);
 
     // Shared forms: posted with result 0, 51 or 1 and lParam 0; sent with the body and
     // result 0 or 51 (time-out posted with 1); sent with the body and result 51; sent

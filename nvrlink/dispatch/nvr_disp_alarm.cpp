@@ -170,3 +170,14 @@ void CNVRDisp::OnGetSvrAlarm(const Row& row, const TDispMsg& msg) {
     NcLogError("CNVRDisp::OnGetSvrAlarm: reply of %u bytes\n", msg.dwLen);
     m_cCore.SynDeliver(nullptr, 0, kNoFit);
 }
+
+void CNVRDisp::OnAlarmStateNty(const Row& row, const TDispMsg& msg) {
+    if (msg.IsTimeout()) return;
+    if (CNCLibData* d = m_cCore.Data()) {
+        if (row.wEvent == NCEV(NVR_NC_ALL_ALARM_NTY))
+            d->UpdateAllAlarm(msg.pBody, msg.dwLen);
+        else
+            d->UpdateAlarmLinkInfo(msg.pBody, msg.dwLen);
+    }
+    m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+}

@@ -7,10 +7,28 @@
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 
-#define PU_OP(name, mode, req, ack, nack) {name, DISP_OP_##mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
-#define PU_POSTS(name, req) {name, DISP_OP_POSTS, NCEV(req), {0, 0}}
+#include "nvrlink/dispatch/pu_disp_rows.h"
 
+// The operations and events of the three domains in one table each.
 std::span<const TDispOpDef> CPUDisp::Ops() {
+    static const std::vector<TDispOpDef> all = [] {
+        std::vector<TDispOpDef> v;
+        for (std::span<const TDispOpDef> part : {BaseOps(), ListOps(), ConfigOps()}) v.insert(v.end(), part.begin(), part.end());
+        return v;
+    }();
+    return all;
+}
+
+std::span<const CPUDisp::Row> CPUDisp::Events() {
+    static const std::vector<Row> all = [] {
+        std::vector<Row> v;
+        for (std::span<const Row> part : {BaseEvents(), ListEvents(), ConfigEvents()}) v.insert(v.end(), part.begin(), part.end());
+        return v;
+    }();
+    return all;
+}
+
+std::span<const TDispOpDef> CPUDisp::BaseOps() {
     static const TDispOpDef ops[] = {
         PU_POSTS("SetDvsIp", NC_NVR_SET_DVSIP_REQ),
         PU_POSTS("SetDvsIpEx", NC_NVR_SET_DVSIP_REQ),
@@ -34,10 +52,8 @@ std::span<const TDispOpDef> CPUDisp::Ops() {
     return ops;
 }
 
-#define PU_PAIR(ack, nack, wm, fn) \
-    {NCEV(ack), DISP_EV_ACK, NCWM(wm), &CPUDisp::fn}, {NCEV(nack), DISP_EV_NACK, NCWM(wm), &CPUDisp::fn}
 
-std::span<const CPUDisp::Row> CPUDisp::Events() {
+std::span<const CPUDisp::Row> CPUDisp::BaseEvents() {
     static const Row rows[] = {
         PU_PAIR(NVR_NC_DISCOV_DEV_ACK, NVR_NC_DISCOV_DEV_NACK, WM_NCLIB_SER_DEV_RES, OnPosted),
         {NCEV(NVR_NC_FIND_DEV_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REC_DEV_INF_NTY), &CPUDisp::OnDiscovDevRsp},

@@ -1,6 +1,7 @@
 // Front-end devices of one NVR: discovery through the NVR with the collection of its
-// results (ONVIF devices de-duplicated), adding devices in their several forms, the
-// all-device state refresh, the device list and the group list requests.
+// results (ONVIF devices de-duplicated), adding devices in their several forms, the device
+// list with its states, groups, deletion, changes and replacement (pu_disp_list.cpp), and
+// the devices' configuration and maintenance through the NVR (pu_disp_config.cpp).
 #ifndef NVRLINK_DISPATCH_PU_DISP_H
 #define NVRLINK_DISPATCH_PU_DISP_H
 
@@ -36,6 +37,39 @@ public:
     int AddDevId(const TDevInfo& dev, const uint8_t login[66], uint8_t extra) override;
     int AddRtspDvs40(uint8_t kind, const uint8_t rec[509]) override;
     int AddDevReqBatch(const void* body, uint32_t len) override;
+    int AddGroup(uint8_t rec[34]) override;
+    int DelGroup(uint8_t rec[34]) override;
+    int ModGroup(const uint8_t rec[34]) override;
+    int MoveChnToGroup(const uint8_t chn[8], uint8_t group) override;
+    int SetChnNum(const uint8_t chn[8], uint8_t count, uint32_t flag) override;
+    int DeleteWorkingDevice(TDevInfo& dev, uint32_t wait) override;
+    int DelDevReqBatch() override;
+    int GetDevInfoExt() override;
+    int RecoveryAllDev() override;
+    int ModifyDev(const TDevInfo& dev) override;
+    int DvsRefreshStatus(const uint8_t rec[4]) override;
+    int SetRegIp(const TDevInfo& dev) override;
+    int GetDevCapability(const TDevInfo& dev) override;
+    int RenameChn(const void* body, uint32_t len) override;
+    int RenameChnAlias(uint32_t a, uint32_t b, const char* alias, uint32_t len) override;
+    int ReplaceDev30(const TDevInfo& oldDev, const TDevInfo& newDev) override;
+    int GetDvsConfiguration(const uint8_t chn[8], uint8_t item, void* buf, uint32_t size) override;
+    int GetDvsWebConfiguration(const uint8_t chn[8], uint8_t value, void* buf, uint32_t size) override;
+    int SetDvsConfiguration(const uint8_t chn[8], uint8_t item, uint16_t len, const void* data) override;
+    int DvsSetConfig(const void* body, uint32_t len) override;
+    int DvsSetConfigEx(const void* body, uint32_t len, uint32_t wait) override;
+    int DvsSaveConfig(const uint8_t chn[8]) override;
+    int DvsSaveConfigEx(const void* body, uint32_t len) override;
+    int DvsReboot(const uint8_t chn[8]) override;
+    int DvsRebootEx(const uint8_t chn[8]) override;
+    int DvsLoadDefaultSettings20(const uint8_t chn[8]) override;
+    int DvsFormatDisk(const uint8_t rec[4]) override;
+    int DvsGetAllBitRate(const uint32_t* list, uint32_t count) override;
+    int DvsSetBmpOsd(const uint8_t chn[8], const uint8_t bmp[1054]) override;
+    int DvsSetBmpOsdEx(const uint8_t chn[8], const uint8_t bmp[1055]) override;
+    int DvsUpdate30() override;
+    int DvsUpdateNty30(uint8_t value, const uint8_t rec[69]) override;
+    int DvsUpdateNtyEx30(const uint8_t rec[611]) override;
 
     using Row = TDispEvDef<CPUDisp>;
     void OnPosted(const Row& row, const TDispMsg& msg);
@@ -48,9 +82,33 @@ public:
     void OnAddDevBatchNty(const Row& row, const TDispMsg& msg);
     void OnUpdateAllDvsStatus(const Row& row, const TDispMsg& msg);
     void OnGroupListRsp(const Row& row, const TDispMsg& msg);
+    // Device list upkeep.
+    void OnGroupRecordRsp(const Row& row, const TDispMsg& msg);
+    void OnSyncStatusRsp(const Row& row, const TDispMsg& msg);
+    void OnDeleteDevRsp(const Row& row, const TDispMsg& msg);
+    void OnAckOnlyRsp(const Row& row, const TDispMsg& msg);
+    void OnPostedNoCode(const Row& row, const TDispMsg& msg);
+    void OnDevUpdateNty(const Row& row, const TDispMsg& msg);
+    void OnRefreshStatusNty(const Row& row, const TDispMsg& msg);
+    void OnListNty(const Row& row, const TDispMsg& msg);
+    void OnRenameChnRsp(const Row& row, const TDispMsg& msg);
+    void OnReplaceDevNty(const Row& row, const TDispMsg& msg);
+    void OnEncBitrateChangeNty(const Row& row, const TDispMsg& msg);
+    // Device configuration.
+    void OnGetDvsConfigRsp(const Row& row, const TDispMsg& msg);
+    void OnDecCfgNty(const Row& row, const TDispMsg& msg);
+    void OnGetDvsWebConfigRsp(const Row& row, const TDispMsg& msg);
+    void OnSetDvsConfigRsp(const Row& row, const TDispMsg& msg);
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();
+    // The tables of the device-list and configuration domains, joined by Ops() and Events().
+    static std::span<const TDispOpDef> BaseOps();
+    static std::span<const Row> BaseEvents();
+    static std::span<const TDispOpDef> ListOps();
+    static std::span<const Row> ListEvents();
+    static std::span<const TDispOpDef> ConfigOps();
+    static std::span<const Row> ConfigEvents();
 
     // The search in progress (reset by each search, filled by the result handlers).
     uint32_t FoundCount();
@@ -74,6 +132,13 @@ private:
     uint32_t m_dwSearchFilter = 0;
     // 1 while a synchronous AddWorkingDevice waits for its reply.
     std::atomic<uint32_t> m_bAddWait{0};
+    // 1 while a synchronous DeleteWorkingDevice waits for its reply.
+    std::atomic<uint32_t> m_bDelWait{0};
+    // 1 while a configuration write waits for its reply.
+    std::atomic<uint32_t> m_bWaitSetCfg{0};
+    int WaitSet(const void* body, uint32_t len);
+    // An NVR of version 12821 or lower, which keeps the older layout of items 8, 10 and 11.
+    bool OldItemLayout(uint8_t item) const;
 };
 
 #endif

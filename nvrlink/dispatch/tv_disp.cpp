@@ -7,7 +7,28 @@
 #include "nvrlink/core/name_table.h"
 #include "nvrlink/dispatch/disp_names.h"
 
+namespace {
+
+template <class T>
+std::vector<T> Join(std::span<const T> a, std::span<const T> b) {
+    std::vector<T> v(a.begin(), a.end());
+    v.insert(v.end(), b.begin(), b.end());
+    return v;
+}
+
+}  // namespace
+
 std::span<const TDispOpDef> CTVDisp::Ops() {
+    static const std::vector<TDispOpDef> all = Join(BaseOps(), SchemeOps());
+    return all;
+}
+
+std::span<const CTVDisp::Row> CTVDisp::Events() {
+    static const std::vector<Row> all = Join(BaseEvents(), SchemeEvents());
+    return all;
+}
+
+std::span<const TDispOpDef> CTVDisp::BaseOps() {
     static const TDispOpDef ops[] = {
         {"StartTwSwitch", DISP_OP_TRACKED, NCEV(NC_NVR_START_TWSWITCH_REQ),
          {NCEV(NVR_NC_START_TWSWITCH_ACK), NCEV(NVR_NC_START_TWSWITCH_NACK)}},
@@ -24,7 +45,7 @@ std::span<const TDispOpDef> CTVDisp::Ops() {
     return ops;
 }
 
-std::span<const CTVDisp::Row> CTVDisp::Events() {
+std::span<const CTVDisp::Row> CTVDisp::BaseEvents() {
     static const Row rows[] = {
         {NCEV(NVR_NC_START_TWSWITCH_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_TV_CHA_CHANGE_RES), nullptr},
         {NCEV(NVR_NC_START_TWSWITCH_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_TV_CHA_CHANGE_RES), nullptr},
@@ -94,12 +115,17 @@ int CTVDisp::GetTvWallStyleSet40() {
     return Sync("CTVDisp::GetTvWallStyleSet40", "GetTvWallStyleSet40", nullptr, 0);
 }
 
-int CTVDisp::SaveTvWallStyle40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) {
-    if (!style || !panes || !details) return NCLIB_FAIL;
+std::vector<uint8_t> CTVDisp::StyleBody40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) {
     std::vector<uint8_t> body(kStyleBody40);
     std::memcpy(&body[0], style, NCLIB_TWSTYLE_LEN);
     std::memcpy(&body[NCLIB_TWSTYLE_LEN], panes, NCLIB_TWPANE_LEN);
     std::memcpy(&body[NCLIB_TWSTYLE_LEN + NCLIB_TWPANE_LEN], details, NCLIB_TWDETAIL_LEN);
+    return body;
+}
+
+int CTVDisp::SaveTvWallStyle40(const uint8_t* style, const uint8_t* panes, const uint8_t* details) {
+    if (!style || !panes || !details) return NCLIB_FAIL;
+    const std::vector<uint8_t> body = StyleBody40(style, panes, details);
     return Request("SaveTvWallStyle40", body.data(), kStyleBody40);
 }
 

@@ -14,6 +14,10 @@ namespace nvrsim {
 // message without announcement.
 void SetSimSearch(std::vector<TDevInfo> devices, std::vector<uint32_t> perMessage);
 
+// Device configuration items back to their defaults (item 33 and 34 five 10-byte entries,
+// the others 120 bytes, byte i being item + i).
+void ResetSimDeviceItems();
+
 }  // namespace nvrsim
 
 #endif

@@ -1,9 +1,14 @@
 // The simulated NVR's TV wall: the style set in its parts (style n numbered n, its bytes
-// a pattern of n), saved styles confirmed, output switches echoed and announced.
+// a pattern of n, until a saved style of that number takes its place), output switches
+// echoed and announced, the run state (style 3 running), loading and stopping styles,
+// channel cycle plans and project cycle plans.
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/replies_tv.h"
 
 namespace nvrsim {
 
@@ -19,9 +24,21 @@ std::vector<uint8_t> Pattern(uint32_t len, uint32_t n) {
     return b;
 }
 
+std::mutex g_mutex;
+std::map<uint32_t, std::vector<uint8_t>> g_saved;   // saved generation-40 styles by number
+
+uint32_t Get32(const std::vector<uint8_t>& b) {
+    return b.size() < 4 ? 0 : b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24;
+}
+
 void OnStyleSet40(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     for (uint32_t n = 1; n <= 16; n++) {
-        const std::vector<uint8_t> b = Pattern(kStyle40, n);
+        std::vector<uint8_t> b = Pattern(kStyle40, n);
+        {
+            std::lock_guard<std::mutex> g(g_mutex);
+            auto it = g_saved.find(n);
+            if (it != g_saved.end()) b = it->second;
+        }
         sim.Reply(s, (uint16_t)(NVR40_NC_GET_TVWALLSTYLESET1_ACK + n - 1), b.data(), kStyle40, r.wValue);
     }
 }
@@ -40,14 +57,65 @@ TSimHandler EchoAndAnnounce(uint16_t ack, uint16_t nty) {
     };
 }
 
+void OnSaveStyle40(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() == kStyle40) {
+        std::lock_guard<std::mutex> g(g_mutex);
+        g_saved[Get32(r.body)] = r.body;
+    }
+    sim.Reply(s, NVR40_NC_SAVE_TVWALL_STYLE_ACK, nullptr, 0, r.wValue);
+}
+
+// The ACK, then a notification with the style number the request names.
+TSimHandler AckAndNumber(uint16_t ack, uint16_t nty) {
+    return [ack, nty](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        sim.Reply(s, ack, nullptr, 0, r.wValue);
+        uint8_t no[4] = {};
+        for (size_t i = 0; i < 4 && i < r.body.size(); i++) no[i] = r.body[i];
+        sim.Reply(s, nty, no, 4, r.wValue);
+    };
+}
+
+// Two channel cycle plans numbered 1 and 2, in the compact form to an older client.
+void OnGetPlans(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const uint32_t len = sim.Config().wVersion < 12820 ? 683 : 1323;
+    std::vector<uint8_t> b(2 * len, 0);
+    b[0] = 1;
+    b[len] = 2;
+    sim.Reply(s, NVR_NC_GET_TWCHCYCLEPLAN_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+// Two project cycle plans numbered 1 and 2.
+std::vector<uint8_t> ProjPlans() {
+    std::vector<uint8_t> b(2 * 85, 0);
+    b[0] = 1;
+    b[85] = 2;
+    return b;
+}
+
 const CSimReplyTable kTvReplies{
     {NC_NVR40_GET_TVWALLSTYLESET_REQ, OnStyleSet40},
     {NC_NVR_GET_TVWALLSTYLESET_REQ, OnStyleSet20},
-    {NC_NVR40_SAVE_TVWALL_STYLE_REQ, ReplyWith(NVR40_NC_SAVE_TVWALL_STYLE_ACK)},
+    {NC_NVR40_SAVE_TVWALL_STYLE_REQ, OnSaveStyle40},
+    {NC_NVR_GET_TVWALLSTATUS_REQ, ReplyWith(NVR_NC_GET_TVWALLSTATUS_ACK, {3, 0, 0, 0, 1})},
+    {NC_NVR_LOAD_TVWALLSCHEME_REQ, AckAndNumber(NVR_NC_LOAD_TVWALLSCHEME_ACK, NVR_NC_LOAD_TVWALLSCHEME_NTY)},
+    {NC_NVR_STOP_TVWALLSCHEME_REQ, AckAndNumber(NVR_NC_STOP_TVWALLSCHEME_ACK, NVR_NC_STOP_TVWALLSCHEME_NTY)},
+    {NC_NVR_SAVE_TVWALLSTYLE_REQ, ReplyWith(NVR_NC_SAVE_TVWALLSTYLE_ACK)},
+    {NC_NVR_CHANGE_TVWALL_CHN_REQ, EchoAndAnnounce(NVR_NC_CHANGE_TVWALL_CHN_ACK, NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY)},
+    {NC_NVR_GET_TWCHNCYCLEPLAN_REQ, OnGetPlans},
+    {NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, ReplyWith(NVR_NC_CTRL_TWCHNCYCLEPLAN_ACK)},
+    {NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ, EchoAndAnnounce(NVR_NC_SAVE_TWCHNCYCLEPLAN_ACK, NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY)},
+    {NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, ReplyWith(NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK)},
+    {NC_NVR40_GET_TWPROJCYCLEPLAN_REQ, ReplyWith(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, ProjPlans())},
+    {NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ, ReplyEcho(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK)},
     {NC_NVR_START_TWSWITCH_REQ, EchoAndAnnounce(NVR_NC_START_TWSWITCH_ACK, NVR_NC_START_TWSWITCH_NTY)},
     {NC_NVR_STOP_TWSWITCH_REQ, EchoAndAnnounce(NVR_NC_STOP_TWSWITCH_ACK, NVR_NC_STOP_TWSWITCH_NTY)},
 };
 
 }  // namespace
+
+void ResetSimTvWall() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_saved.clear();
+}
 
 }  // namespace nvrsim

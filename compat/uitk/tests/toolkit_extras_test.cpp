@@ -2,6 +2,7 @@
 // paragraph and selection markup.
 #include <gtest/gtest.h>
 
+#include "compat/webview/web_view.h"
 #include "uitk_test_support.h"
 
 namespace uitktest {
@@ -17,7 +18,7 @@ const char kSkin[] =
     "<ListHeader height=\"20\"><ListHeaderItem name=\"h0\" text=\"Name\" width=\"150\"/>"
     "<ListHeaderItem name=\"h1\" text=\"Action\" width=\"100\"/></ListHeader></List>"
     "<ActiveX name=\"ax\" height=\"40\" clsid=\"{01234567-89AB-CDEF-0123-456789ABCDEF}\" delaycreate=\"false\"/>"
-    "<WebBrowser name=\"web\" height=\"50\" homepage=\"about:blank\" autonavi=\"true\"/>"
+    "<WebBrowser name=\"web\" height=\"50\" homepage=\"about:blank\"/>"
     "<Control name=\"tile\" height=\"10\" width=\"35\" bkimage=\"file='tile.png' xtiled='true'\"/>"
     "<Control name=\"stretch\" height=\"10\" width=\"35\" bkimage=\"file='tile.png'\"/>"
     "<Control name=\"rest\"/>"
@@ -108,7 +109,9 @@ TEST_F(ToolkitExtrasTest, RowHoldsOneControlPerColumn) {
     EXPECT_EQ(w_->Manager().FindControl("act"), nullptr);
 }
 
-TEST_F(ToolkitExtrasTest, HostedObjectControlsLayOutButCreateNothing) {
+// A class that is not registered creates nothing; the web browser makes its view window
+// but no browser until a page is opened.
+TEST_F(ToolkitExtrasTest, HostedObjectControlsLayOutWithoutStartingAnything) {
     auto* ax = static_cast<CActiveXUI*>(w_->Manager().FindControl("ax"));
     auto* web = static_cast<CWebBrowserUI*>(w_->Manager().FindControl("web"));
     ASSERT_NE(ax, nullptr);
@@ -122,8 +125,11 @@ TEST_F(ToolkitExtrasTest, HostedObjectControlsLayOutButCreateNothing) {
     EXPECT_EQ(ax->GetClsid(), "{01234567-89AB-CDEF-0123-456789ABCDEF}");
     EXPECT_FALSE(ax->IsControlCreated());
     EXPECT_FALSE(ax->CreateControl(nullptr));
-    EXPECT_FALSE(web->Navigate("about:blank"));
     EXPECT_EQ(web->GetHomePage(), "about:blank");
+    EXPECT_FALSE(web->IsAutoNavigate());
+    ASSERT_NE(web->GetWebView(), nullptr);
+    EXPECT_EQ(web->GetWebView()->BrowserPid(), -1);
+    EXPECT_EQ(web->GetHtmlWindow(), nullptr);
 }
 
 TEST_F(ToolkitExtrasTest, TiledImagesRepeatAtTheirOwnSize) {

@@ -1,6 +1,7 @@
 // The ASF writer's bytes checked against layouts written by hand, and its files read back.
 #include <gtest/gtest.h>
 
+#include "media/record/asf_dump.h"
 #include "media/record/asf_file_reader.h"
 #include "media/record/asf_file_writer.h"
 #include "media/record/file_facade.h"
@@ -40,10 +41,12 @@ std::vector<u8> Pattern(u32 size, u32 seed)
 }
 
 // Writes a file with a video stream 1 and an audio stream 2 and the given frames.
-void WriteFile(const std::string& path, const std::vector<Frame>& frames, bool finish = true, TZrtFileHead* head = nullptr)
+void WriteFile(const std::string& path, const std::vector<Frame>& frames, bool finish = true, TZrtFileHead* head = nullptr,
+               u32 printLevel = 900)
 {
     CVxvASFFileWriter w;
     w.SetTickSource(&FixedTick);
+    w.SetPrintLevel(printLevel);
     ASSERT_EQ(w.Open(path.c_str(), head, 0), 0);
     TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
     TStreamProperty a = AudioStream(2, 7, 8000, 1);
@@ -397,6 +400,56 @@ TEST(AsfReader, BadFilesGiveTheReadersError)
 #include "media/record/record_debug.h"
 
 namespace {
+
+TEST(AsfDebug, PrintLevelsSwitchOnTheirObjectDumps)
+{
+    struct TCase {
+        u32 level, kind;
+        bool on;
+    };
+    const TCase cases[] = {
+        {101, ASF_DUMP_FILE_PROPERTIES, true}, {101, ASF_DUMP_HEADER, false}, {117, ASF_DUMP_PADDING, true},
+        {400, ASF_DUMP_SIMPLE_INDEX, true},    {400, ASF_DUMP_FILE, false},  {401, ASF_DUMP_STREAM_BITRATE, true},
+        {401, ASF_DUMP_DATA, false},           {203, ASF_DUMP_DATA, true},   {203, ASF_DUMP_PACKETS, false},
+        {205, ASF_DUMP_PACKETS, true},         {402, ASF_DUMP_FILE, true},   {900, ASF_DUMP_HEADER, false},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(AsfDumpOn(c.level, c.kind), c.on) << c.level << " " << c.kind;
+}
+
+TEST(AsfDebug, DumpsAndDebugPrintsChangeNoFileAndNoFrame)
+{
+    CTempDir dir;
+    std::vector<Frame> frames;
+    for (u32 i = 0; i < 60; ++i) {
+        frames.push_back({1, i % 25 == 0 ? 9000u : 900u, i % 25 == 0, i * 40});
+        frames.push_back({2, 160, false, i * 40});
+    }
+    RecordSwitches().memoryPrint = true;
+    RecordSwitches().timingPrint = 1;
+    WriteFile(dir.File("quiet.asf"), frames);
+    WriteFile(dir.File("dumped.asf"), frames, true, nullptr, ASF_DUMP_ALL);
+    EXPECT_EQ(ReadBytes(dir.File("quiet.asf")).size(), ReadBytes(dir.File("dumped.asf")).size());
+    for (u32 level : {900u, 400u, 205u, 402u}) {
+        CVxvASFFileReader r;
+        r.SetPrintLevel(level);
+        ASSERT_EQ(r.Open(dir.File("dumped.asf").c_str(), nullptr, 0, nullptr), 0);
+        ASSERT_EQ(r.Start(0, false, false), 0);
+        u32 state = 0;
+        TStreamDataPayload* f = nullptr;
+        size_t n = 0;
+        while (r.GetNextFrame(&state, &f) == 0) ++n;
+        EXPECT_EQ(n, frames.size()) << level;
+    }
+    // A cut or broken header is dumped as far as it holds together.
+    const std::vector<u8> file = ReadBytes(dir.File("dumped.asf"));
+    const size_t header = static_cast<size_t>(Le64(file, 16));
+    for (size_t cut = 0; cut <= header; cut += 7) AsfDumpHeader(ASF_DUMP_ALL, file.data(), cut);
+    std::vector<u8> bad(file.begin(), file.begin() + static_cast<long>(header));
+    bad[30 + 16] = 0xFF;  // the first object claims far more than the header holds
+    AsfDumpHeader(ASF_DUMP_ALL, bad.data(), bad.size());
+    RecordSwitches().memoryPrint = false;
+    RecordSwitches().timingPrint = 0;
+}
 
 TEST(AsfDebug, OpenFilesAreRegisteredWithTheirLevels)
 {

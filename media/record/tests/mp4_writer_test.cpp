@@ -418,6 +418,42 @@ TEST(Mp4Reader, ReadsARecordingWhileItGrows)
 
 namespace {
 
+TEST(Mp4Reader, KimaEntriesReadAsOneFixedAdpcmFormat)
+{
+    CTempDir dir;
+    const std::string path = dir.File("kima.mp4");
+    CVxmMp4FileWriter w;
+    ASSERT_EQ(w.Open(path.c_str(), nullptr, 0), 0);
+    TStreamProperty a = AudioStream(1, 7, 16000, 2);
+    ASSERT_EQ(w.AddStream(&a), 0);
+    const std::vector<u8> audio(80, 0x33);
+    for (u32 i = 0; i < 10; ++i) ASSERT_EQ(w.WriteSample(1, audio.data(), 80, false, i * 40, 40, nullptr), 0);
+    ASSERT_EQ(w.EndWriting(), 0);
+    w.Close();
+    // The same track under the "kima" entry type.
+    std::vector<u8> b = ReadBytes(path);
+    const TBox entry = FindBox(b, "moov/trak/mdia/minf/stbl/stsd/ulaw");
+    ASSERT_TRUE(entry.found);
+    memcpy(&b[entry.offset + 4], "kima", 4);
+    WriteBytes(path, b);
+
+    CVxmMp4FileReader r;
+    ASSERT_EQ(r.Open(path.c_str(), nullptr, 0, nullptr), 0);
+    TStreamProperty p{};
+    ASSERT_EQ(r.GetStreamPropertyByIndex(0, &p), 0);
+    EXPECT_EQ(p.wStreamType, 0);
+    EXPECT_EQ(p.tAudio.wCodecID_FormatTag, 17);
+    EXPECT_EQ(p.tAudio.wNumberOfChannels, 1);
+    EXPECT_EQ(p.tAudio.wBitsPerSample, 16);
+    EXPECT_EQ(p.tAudio.dwSamplesPerSecond, 8000u);
+    EXPECT_EQ(p.tAudio.wBlockAlignment, 2);
+    ASSERT_EQ(r.Start(0, false, false), 0);
+    u32 state = 0;
+    TStreamDataPayload* f = nullptr;
+    ASSERT_EQ(r.GetNextFrame(&state, &f), 0);
+    EXPECT_EQ(std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize), audio);
+}
+
 TEST(Mp4Writer, SvacAndOpusEntries)
 {
     CTempDir dir;

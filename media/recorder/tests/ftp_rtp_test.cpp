@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "media/recorder/ftp_rcv.h"
+#include "media/recorder/rp_print.h"
 #include "media/recorder/tests/download_test_util.h"
 #include "testing/support/test_support.h"
 
@@ -153,6 +154,17 @@ TEST_F(RtpDownloadTest, VideoTimeStampsBecomeMillisecondsFromTheFirstFrame)
     }
 }
 
+TEST_F(RtpDownloadTest, FrameLevelLogsLeaveTheFileAsItIs)
+{
+    g_nPrintLevel = -1;
+    g_n_rpftp_debug = 5;
+    Start();
+    for (u32 i = 0; i < 4; ++i) Video(40 * i, i == 0);
+    EXPECT_EQ(Times(Finish("a.asf"), 2), (std::vector<u32>{0, 40, 80, 120}));
+    g_nPrintLevel = 2;
+    g_n_rpftp_debug = 0;
+}
+
 TEST_F(RtpDownloadTest, AHoleRestartsTheTimingAtTheNextKeyFrameAndRealignsTheAudio)
 {
     Start();
@@ -244,6 +256,38 @@ TEST_F(RtpDownloadTest, AnAudioFormatChangeCutsAndDropsFramesUntilAKeyFrame)
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before.back(), 30u * 40);  // later video waited for the key frame
     EXPECT_EQ(Times(f, 2).size(), 80u - 32);
+}
+
+TEST_F(RtpDownloadTest, TwoAnnouncedAudioStreamsGoToTheirOwnStreamsOfTheFile)
+{
+    Start(0);
+    // Video id 1, audio ids 2 (mu-law) and 3 (A-law): the file numbers audio 1 and 2, video 3.
+    Bytes info = {3, 0, 0, 0};
+    const Bytes video = {0, 0, 0, 2, 1, 106, 0, 0, 0, 0, 1, 64, 0, 0, 0, 240, 0, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 40, 0, 1, 0x5F, 0x90};
+    for (u8 id : {2, 3}) {
+        const Bytes audio = {0, 0, 0, 2, id, static_cast<u8>(id == 2 ? 0 : 8), 0, 0, 0, 0, 0x1F, 0x40, 0, 0, 0x1F, 0x40, 0, 0, 0, 1,
+                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        info.insert(info.end(), audio.begin(), audio.end());
+    }
+    info.insert(info.end(), video.begin(), video.end());
+    Feed(1, MSG_TYPE_MEDIA_INFO, info);
+    for (u32 i = 0; i < 30; ++i) {
+        Video(40 * i, i % 10 == 0);
+        Packet(m_sn++, 0, 2, RtpPacket(0, static_cast<u16>(100 + i), 40 * i, 0x51, true, Bytes(160, 0x11)));
+        Packet(m_sn++, 0, 3, RtpPacket(8, static_cast<u16>(300 + i), 40 * i, 0x52, true, Bytes(160, 0x22)));
+    }
+    const std::vector<TReadFrame> f = Finish("a.asf");
+    size_t counts[4] = {0, 0, 0, 0};
+    for (const TReadFrame& x : f) {
+        ASSERT_LE(x.stream, 3);
+        ++counts[x.stream];
+        if (x.stream != 3) {
+            EXPECT_EQ(x.data, Bytes(160, x.stream == 1 ? 0x11 : 0x22));
+        }
+    }
+    EXPECT_EQ(counts[3], 30u);
+    EXPECT_GE(counts[1], 28u);  // audio joins at the second video frame
+    EXPECT_GE(counts[2], 28u);
 }
 
 TEST_F(RtpDownloadTest, ChangedMediaInformationStartsANewFile)

@@ -19,6 +19,7 @@
 #include "media/record/tests/peer_tools.h"
 #include "media/recorder/recorder_table.h"
 #include "media/recorder/rp_api.h"
+#include "media/recorder/rp_debug_cmds.h"
 #include "media/transport/media_snd.h"
 #include "testing/support/test_support.h"
 
@@ -319,6 +320,10 @@ TEST_F(RecordingTest, LiveRtpFromTheTransportIsRecorded)
         }
     }
     Drained(videoSent * 9 / 10);
+    // The debug prints walk the recording writer while it runs.
+    asfmgrinfo(2);
+    getrecid(m_id);
+    recasfstatis(0, 0);
     ASSERT_EQ(RPStopRec(m_id), 0);
     EXPECT_EQ(Files(folder), (std::vector<std::string>{"live.asf"}));
     const size_t written = CheckFile(folder + "/live.asf");

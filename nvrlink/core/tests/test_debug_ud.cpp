@@ -46,6 +46,40 @@ public:
     int AddDevId(const TDevInfo&, const uint8_t*, uint8_t) override { return 0; }
     int AddRtspDvs40(uint8_t, const uint8_t*) override { return 0; }
     int AddDevReqBatch(const void*, uint32_t) override { return 0; }
+    // Nor are the device list upkeep and the device configuration.
+    int AddGroup(uint8_t*) override { return 0; }
+    int DelGroup(uint8_t*) override { return 0; }
+    int ModGroup(const uint8_t*) override { return 0; }
+    int MoveChnToGroup(const uint8_t*, uint8_t) override { return 0; }
+    int SetChnNum(const uint8_t*, uint8_t, uint32_t) override { return 0; }
+    int DeleteWorkingDevice(TDevInfo&, uint32_t) override { return 0; }
+    int DelDevReqBatch() override { return 0; }
+    int GetDevInfoExt() override { return 0; }
+    int RecoveryAllDev() override { return 0; }
+    int ModifyDev(const TDevInfo&) override { return 0; }
+    int DvsRefreshStatus(const uint8_t*) override { return 0; }
+    int SetRegIp(const TDevInfo&) override { return 0; }
+    int GetDevCapability(const TDevInfo&) override { return 0; }
+    int RenameChn(const void*, uint32_t) override { return 0; }
+    int RenameChnAlias(uint32_t, uint32_t, const char*, uint32_t) override { return 0; }
+    int ReplaceDev30(const TDevInfo&, const TDevInfo&) override { return 0; }
+    int GetDvsConfiguration(const uint8_t*, uint8_t, void*, uint32_t) override { return 0; }
+    int GetDvsWebConfiguration(const uint8_t*, uint8_t, void*, uint32_t) override { return 0; }
+    int SetDvsConfiguration(const uint8_t*, uint8_t, uint16_t, const void*) override { return 0; }
+    int DvsSetConfig(const void*, uint32_t) override { return 0; }
+    int DvsSetConfigEx(const void*, uint32_t, uint32_t) override { return 0; }
+    int DvsSaveConfig(const uint8_t*) override { return 0; }
+    int DvsSaveConfigEx(const void*, uint32_t) override { return 0; }
+    int DvsReboot(const uint8_t*) override { return 0; }
+    int DvsRebootEx(const uint8_t*) override { return 0; }
+    int DvsLoadDefaultSettings20(const uint8_t*) override { return 0; }
+    int DvsFormatDisk(const uint8_t*) override { return 0; }
+    int DvsGetAllBitRate(const uint32_t*, uint32_t) override { return 0; }
+    int DvsSetBmpOsd(const uint8_t*, const uint8_t*) override { return 0; }
+    int DvsSetBmpOsdEx(const uint8_t*, const uint8_t*) override { return 0; }
+    int DvsUpdate30() override { return 0; }
+    int DvsUpdateNty30(uint8_t, const uint8_t*) override { return 0; }
+    int DvsUpdateNtyEx30(const uint8_t*) override { return 0; }
 
 private:
     int Tracked(uint16_t event, uint16_t ack, uint16_t nack) {

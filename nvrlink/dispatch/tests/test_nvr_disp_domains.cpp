@@ -1,6 +1,7 @@
 // Replies and notifications of the NVR settings dispatcher's storage, system, status,
 // iSCSI, output and channel domains, fed as crafted messages: the records the windows get
 // and what the cache keeps.
+#include <algorithm>
 #include <string>
 
 #include "nvrlink/core/name_table.h"
@@ -290,4 +291,21 @@ TEST_F(NvrDomains, AlarmLinkageNoticeHandedOver) {
     ASSERT_EQ(Got().size(), 1u);
     EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_NVR_ALARMLINKAGE_NTY));
     EXPECT_EQ(Got()[0].rec, body);
+}
+
+TEST_F(NvrDomains, AlarmStatesAndLinkageReachTheCache) {
+    data->SetVersion(12820);
+    const Bytes states(797, 0x11);
+    Feed(NCEV(NVR_NC_ALL_ALARM_NTY), states);
+    std::vector<uint8_t> all(NCLIB_ALLALARM_LEN);
+    data->GetAllAlarmStatus(all.data());
+    EXPECT_NE(std::search(all.begin(), all.end(), states.begin(), states.end()), all.end());
+    Bytes link(797 + 1, 0x22);
+    link[797] = 0;   // no linked entries
+    Feed(NCEV(NVR_NC_ALARMLINKNC_NTY), link);
+    const TNvrAlarmInfo info = data->GetAlarmLinkInfo();
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&info)[0], 0x22);
+    ASSERT_EQ(Got().size(), 2u);
+    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_ALL_ALARM_NTY));
+    EXPECT_EQ(Got()[1].rec, link);
 }

@@ -1,12 +1,13 @@
 // The front-end device dispatcher: table rows, the search collection with its ONVIF
 // de-duplication, the version gate, and the add requests with their results.
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
 #include "nvrlink/core/disp_ops.h"
 #include "nvrlink/dispatch/pu_disp.h"
-#include "nvrlink/dispatch/tests/disp_sim_fixture.h"
+#include "nvrlink/dispatch/tests/pu_disp_sim_fixture.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"
 #include "testing/nvrsim/replies_pu.h"
 
@@ -32,14 +33,9 @@ Bytes Body(std::initializer_list<TDevInfo> devs) {
     return b;
 }
 
-// Operations of the device interface not built yet.
-const std::set<std::string> kPending = {
-    "AddGroup", "DelGroup", "ModGroup", "MoveChnToGroup", "SetChnNum", "DeleteWorkingDevice", "DelDevReqBatch",
-    "GetDevInfoExt", "RecoveryAllDev", "ModifyDev", "DvsRefreshStatusAck", "SetRegIp", "SetRegIpEx", "RenameChn",
-    "RenameChnEx", "GetDvsConfiguration", "GetDvsWebConfiguration", "SetDvsConfiguration", "DvsSetConfig",
-    "DvsSetConfigEx", "DvsSaveConfig", "DvsSaveConfigEx", "DvsReboot", "DvsLoadDefaultSettings20", "DvsRebootEx",
-    "DvsFormatDisk", "DvsGetAllBitRate", "DvsSetBmpOsd", "DvsSetBmpOsdEx", "ReplaceDev30", "DvsUpdate30",
-    "DvsUpdateNty30", "DvsUpdateNty30Ex"};
+// The slot the interface table names a second registration-address form holds the
+// capability request of the device dispatcher.
+const std::map<std::string, std::string> kBuiltAs = {{"SetRegIpEx", "GetDevCapability"}};
 
 }  // namespace
 
@@ -51,16 +47,20 @@ TEST(PuDispTables, BuiltOperationsMatchTheirRows) {
         const TDispOpRow& row = g_atDispOps[i];
         if (std::strcmp(row.pszIface, "IPUDisp") != 0) continue;
         SCOPED_TRACE(row.pszOp);
-        const TDispOpDef& op = CPUDisp::Op(row.pszOp);
-        if (op.pszOp[0] == 0) {
-            EXPECT_TRUE(kPending.count(row.pszOp)) << "operation missing";
-            continue;
-        }
+        auto renamed = kBuiltAs.find(row.pszOp);
+        const bool own = renamed != kBuiltAs.end();
+        const TDispOpDef& op = CPUDisp::Op(own ? renamed->second.c_str() : row.pszOp);
+        ASSERT_NE(op.pszOp[0], 0) << "operation missing";
         found++;
         EXPECT_EQ(op.eMode, row.eMode);
-        EXPECT_EQ(op.wReq, row.awEvent[0]);
+        if (!own) {
+            EXPECT_EQ(op.wReq, row.awEvent[0]);
+        }
         if (op.eMode != DISP_OP_POSTS) {
-            EXPECT_TRUE(registered.count(op.awWait[0]) && registered.count(op.awWait[1]));
+            // Every awaited reply is handled; the batch deletion and the extended
+            // information await their ACK alone.
+            EXPECT_TRUE(registered.count(op.awWait[0]));
+            EXPECT_TRUE(!op.awWait[1] || registered.count(op.awWait[1]));
         }
     }
     EXPECT_EQ(found, CPUDisp::Ops().size());
@@ -193,29 +193,6 @@ TEST_F(PuUnit, BadBodiesOnEveryEventNeverCrash) {
     }
     EXPECT_LE(disp.FoundCount(), 256u);
 }
-
-class PuSim : public DispSimTest {
-protected:
-    void SetUp() override {
-        DispSimTest::SetUp();
-        pu = Cfg()->m_pcManager->GetPUDisp();
-        ASSERT_NE(pu, nullptr);
-        pu->SetWnd(0x77);
-    }
-    void TearDown() override {
-        if (pu) pu->UnSetWnd(0x77);
-        DispSimTest::TearDown();
-    }
-    IPUDisp* pu = nullptr;
-};
-
-class PuSimOld : public PuSim {
-protected:
-    void SetUp() override {
-        m_tConfig.wVersion = 12810;
-        PuSim::SetUp();
-    }
-};
 
 TEST_F(PuSim, SearchThroughTheNvr) {
     nvrsim::SetSimSearch({Dev("IPC", 1, "a"), Dev("ONVIF", 2, "a"), Dev("IPC", 3, "c")}, {2, 0, 1});

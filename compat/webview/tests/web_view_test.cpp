@@ -1,0 +1,223 @@
+// The web view against Debian's Chromium, headless, with a local page: its pixels reach the
+// window, a click runs the page's script, the page calls the host's external object, the
+// host calls a page function, and the browser and its profile go with the view (also when
+// the process that made the view is killed).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "compat/webview/web_view.h"
+#include "compat/win32/win32.h"
+#include "compat/win32/win32_automation.h"
+
+namespace {
+
+using corvane::com::CVariant;
+using corvane::webview::CWebView;
+
+const std::string kPage = std::string(WEBVIEW_FIXTURE_DIR) + "/page.html";
+
+bool Gone(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
+bool Exists(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0;
+}
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The host's external object: StartPreview(text) records the text; other names are unknown.
+class CExternal final : public IDispatch {
+public:
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return ComQueryInterface<IDispatch>(this, riid, IID_IDispatch, object);
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
+        if (corvane::com::Utf8FromBstr(names[0]) != "StartPreview") return E_NOTIMPL;
+        ids[0] = 100;
+        return S_OK;
+    }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
+        if (id == 100 && p->cArgs == 1 && p->rgvarg[0].vt == VT_BSTR)
+            previews.push_back(corvane::com::Utf8FromBstr(p->rgvarg[0].bstrVal));
+        return S_OK;
+    }
+    std::vector<std::string> previews;
+};
+
+// Records the browser's navigation events.
+class CEvents final : public IDispatch {
+public:
+    HRESULT QueryInterface(REFIID riid, void** object) override {
+        return ComQueryInterface<IDispatch>(this, riid, IID_IDispatch, object);
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        ids.push_back(id);
+        return S_OK;
+    }
+    std::vector<DISPID> ids;
+};
+
+class WebViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        corvane::win32::SelectBackend("headless");
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "WebViewTestHost";
+        RegisterClassExA(&wc);
+        host_ = CreateWindowExA(0, "WebViewTestHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 240, nullptr, nullptr,
+                                nullptr, nullptr);
+        ASSERT_NE(host_, nullptr);
+    }
+    void TearDown() override {
+        if (IsWindow(host_)) DestroyWindow(host_);
+    }
+    uint32_t Pixel(int x, int y) {
+        corvane::win32::Image img;
+        if (!corvane::win32::CaptureWindow(host_, &img) || x >= img.width || y >= img.height) return 0;
+        return img.pixels[static_cast<size_t>(y) * img.width + x];
+    }
+    // Near a colour: the frames are JPEG pictures.
+    bool Near(uint32_t px, uint32_t want) {
+        for (int shift : {0, 8, 16}) {
+            const int a = (px >> shift) & 0xFF, b = (want >> shift) & 0xFF;
+            if (a - b > 40 || b - a > 40) return false;
+        }
+        return true;
+    }
+    HWND host_ = nullptr;
+};
+
+TEST_F(WebViewTest, LocalPageDrawsAnswersClicksAndTalksWithTheHost) {
+    CWebView view;
+    ASSERT_TRUE(view.Create(host_, RECT{0, 0, 320, 240}));
+    EXPECT_EQ(view.BrowserPid(), -1);  // no browser before the first page
+    CExternal external;
+    CEvents events;
+    view.SetExternal(&external);
+    view.SetEventSink(&events);
+    // Before a page has loaded, script calls fail quietly.
+    EXPECT_FALSE(view.CallFunction("applyJson", Json::Value(Json::arrayValue)));
+    ASSERT_TRUE(view.Navigate(kPage));
+    ASSERT_TRUE(view.WaitLoaded(30000));
+    EXPECT_EQ(view.GetUrl(), "file://" + kPage);
+    // The page's pixels: the red block at the top left, white elsewhere.
+    EXPECT_TRUE(PumpUntil([&] { return Near(Pixel(40, 40), 0xFF0000); })) << std::hex << Pixel(40, 40);
+    EXPECT_TRUE(Near(Pixel(180, 60), 0xFFFFFF)) << std::hex << Pixel(180, 60);
+    // The page called window.external.StartPreview("x") on load.
+    EXPECT_TRUE(PumpUntil([&] { return !external.previews.empty(); }));
+    EXPECT_EQ(external.previews, std::vector<std::string>({"x"}));
+    EXPECT_EQ(events.ids, std::vector<DISPID>({corvane::webview::kDispBeforeNavigate2,
+                                               corvane::webview::kDispNavigateComplete2,
+                                               corvane::webview::kDispDocumentComplete}));
+    // A host call with a JSON text, and the page's change read back.
+    Json::Value args(Json::arrayValue), result;
+    args.append("{\"k\":5}");
+    ASSERT_TRUE(view.CallFunction("applyJson", args, &result));
+    EXPECT_EQ(result.asInt(), 10);
+    ASSERT_TRUE(view.Evaluate("applied.k", &result));
+    EXPECT_EQ(result.asInt(), 5);
+    EXPECT_FALSE(view.CallFunction("noSuchFunction", args));
+    EXPECT_TRUE(view.HasFunction("applyJson"));
+    EXPECT_FALSE(view.HasFunction("applied"));
+    // A click on the page's button runs its script, and the picture follows.
+    HWND w = view.GetWindow();
+    SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(250, 180));
+    SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(250, 180));
+    EXPECT_TRUE(PumpUntil([&] {
+        Json::Value v;
+        return view.Evaluate("document.body.dataset.clicked || ''", &v) && v.asString() == "yes";
+    }));
+    EXPECT_TRUE(PumpUntil([&] { return Near(Pixel(40, 40), 0x0000FF); })) << std::hex << Pixel(40, 40);
+    EXPECT_GT(view.FramesShown(), 0);
+    // The browser and its profile go with the view.
+    const pid_t pid = view.BrowserPid();
+    const std::string profile = view.ProfileDir();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(Exists(profile));
+    view.Destroy();
+    EXPECT_TRUE(PumpUntil([&] { return Gone(pid) && !Exists(profile); }, 10000));
+}
+
+// The child side of the next test: makes a view, says where its browser and profile are,
+// and waits to be killed.
+TEST(WebViewChild, MakesAViewAndWaits) {
+    const char* report = getenv("CORVANE_WEBVIEW_CHILD_REPORT");
+    if (!report) GTEST_SKIP() << "run by WebViewTest.BrowserAndProfileGoWhenTheOwnerIsKilled";
+    corvane::win32::SelectBackend("headless");
+    CWebView view;
+    ASSERT_TRUE(view.Create(nullptr, RECT{0, 0, 100, 100}));
+    ASSERT_TRUE(view.Navigate("about:blank"));
+    {
+        std::ofstream out(std::string(report) + ".tmp");
+        out << view.BrowserPid() << "\n" << view.ProfileDir() << "\n";
+    }
+    rename((std::string(report) + ".tmp").c_str(), report);
+    for (;;) pause();
+}
+
+TEST_F(WebViewTest, BrowserAndProfileGoWhenTheOwnerIsKilled) {
+    char dir[] = "/tmp/webview-test-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string report = std::string(dir) + "/report";
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = 0;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("CORVANE_WEBVIEW_CHILD_REPORT", report.c_str(), 1);
+        execl(self, self, "--gtest_filter=WebViewChild.MakesAViewAndWaits", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    pid_t browser = 0;
+    std::string profile;
+    ASSERT_TRUE(PumpUntil([&] {
+        std::ifstream in(report);
+        return static_cast<bool>(in >> browser >> profile);
+    }, 30000));
+    EXPECT_FALSE(Gone(browser));
+    EXPECT_TRUE(Exists(profile));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Gone(browser) && !Exists(profile); }, 15000));
+    unlink(report.c_str());
+    rmdir(dir);
+}
+
+}  // namespace

@@ -1,0 +1,420 @@
+#include "compat/webview/web_view.h"
+
+#include <chrono>
+#include <thread>
+
+#include "compat/win32/win32.h"
+#include "compat/win32/win32_automation.h"
+
+namespace corvane::webview {
+namespace {
+
+const char kViewClass[] = "CorvaneWebView";
+const UINT kEventsMessage = WM_APP + 0x3A0;
+const char kBinding[] = "__corvaneExternal";
+
+// The page's external object: any method name called with any arguments reaches the host
+// through the binding as {"name": ..., "args": [...]}; the host decides what it answers.
+const char kExternalScript[] =
+    "(function(){var e=new Proxy({},{get:function(t,n){if(typeof n!=='string')return undefined;"
+    "return function(){var a=Array.prototype.slice.call(arguments);"
+    "window.__corvaneExternal(JSON.stringify({name:n,args:a}));};}});"
+    "Object.defineProperty(window,'external',{value:e,configurable:true,writable:true});})();";
+
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* view = reinterpret_cast<CWebView*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+        return TRUE;
+    }
+    if (view) return view->HandleMessage(msg, wp, lp);
+    return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+bool RegisterViewClass() {
+    static const bool ok = [] {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        wc.lpfnWndProc = ViewProc;
+        wc.lpszClassName = kViewClass;
+        return RegisterClassExA(&wc) != 0;
+    }();
+    return ok;
+}
+
+std::string JsonText(const Json::Value& v) {
+    Json::StreamWriterBuilder w;
+    w["indentation"] = "";
+    return Json::writeString(w, v);
+}
+
+bool IsRemote(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+// A local path becomes a file: URL; anything with a scheme stays as it is.
+std::string ToUrl(const std::string& target) {
+    if (!target.empty() && target[0] == '/') return "file://" + target;
+    return target;
+}
+
+com::CVariant VariantFromJson(const Json::Value& v) {
+    com::CVariant out;
+    if (v.isBool()) {
+        out.vt = VT_BOOL;
+        out.boolVal = v.asBool() ? VARIANT_TRUE : VARIANT_FALSE;
+    } else if (v.isInt()) {
+        out.vt = VT_I4;
+        out.lVal = v.asInt();
+    } else if (v.isNumeric()) {
+        out.vt = VT_R8;
+        out.dblVal = v.asDouble();
+    } else if (v.isString()) {
+        out = com::CVariant(v.asString());
+    } else if (!v.isNull()) {
+        out = com::CVariant(JsonText(v));  // objects and arrays as their JSON text
+    }
+    return out;
+}
+
+}  // namespace
+
+CWebView::CWebView() = default;
+
+CWebView::~CWebView() { Destroy(); }
+
+bool CWebView::Create(HWND parent, const RECT& rc, const std::string& browserProgram) {
+    if (m_hwnd || !RegisterViewClass()) return false;
+    const int w = rc.right - rc.left > 0 ? rc.right - rc.left : 1, h = rc.bottom - rc.top > 0 ? rc.bottom - rc.top : 1;
+    m_hwnd = CreateWindowExA(0, kViewClass, "", (parent ? WS_CHILD : WS_POPUP) | WS_VISIBLE, rc.left, rc.top, w, h,
+                             parent, nullptr, nullptr, this);
+    m_program = browserProgram;
+    return m_hwnd != nullptr;
+}
+
+// The browser starts with the first page: a view that never navigates runs no browser.
+bool CWebView::StartBrowser() {
+    if (m_pipe.IsRunning()) return true;
+    if (!m_hwnd) return false;
+    RECT rc{};
+    GetClientRect(m_hwnd, &rc);
+    const int w = rc.right > 0 ? rc.right : 1, h = rc.bottom > 0 ? rc.bottom : 1;
+    m_pipe.SetEventHandler([this](const std::string& m, const Json::Value& p, const std::string& s) {
+        OnPipeEvent(m, p, s);
+    });
+    TBrowserOptions options;
+    options.program = m_program;
+    options.width = w;
+    options.height = h;
+    Json::Value r;
+    bool ok = m_pipe.Start(options) && m_pipe.Call("Target.getTargets", Json::Value(Json::objectValue), "", &r);
+    std::string target;
+    if (ok) {
+        for (const auto& t : r["targetInfos"])
+            if (t["type"].asString() == "page") target = t["targetId"].asString();
+        Json::Value p;
+        if (target.empty()) {
+            p["url"] = "about:blank";
+            ok = m_pipe.Call("Target.createTarget", p, "", &r);
+            target = r["targetId"].asString();
+            p = Json::Value();
+        }
+        p["targetId"] = target;
+        p["flatten"] = true;
+        ok = ok && m_pipe.Call("Target.attachToTarget", p, "", &r);
+        m_session = r["sessionId"].asString();
+    }
+    auto call = [&](const char* method, const Json::Value& params) {
+        Json::Value ignored;
+        return ok && m_pipe.Call(method, params, m_session, &ignored);
+    };
+    Json::Value none(Json::objectValue), binding, script, blocked, cast;
+    binding["name"] = kBinding;
+    script["source"] = kExternalScript;
+    blocked["urls"].append("http://*");
+    blocked["urls"].append("https://*");
+    cast["format"] = "jpeg";
+    cast["quality"] = 95;
+    cast["everyNthFrame"] = 1;
+    ok = call("Page.enable", none) && call("Runtime.enable", none) && call("Network.enable", none) &&
+         call("Network.setBlockedURLs", blocked) && call("Runtime.addBinding", binding) &&
+         call("Page.addScriptToEvaluateOnNewDocument", script);
+    if (ok) {
+        Json::Value tree;
+        ok = m_pipe.Call("Page.getFrameTree", none, m_session, &tree);
+        m_mainFrame = tree["frameTree"]["frame"]["id"].asString();
+    }
+    if (ok) {
+        SetViewport(w, h);
+        ok = call("Page.startScreencast", cast);
+    }
+    if (!ok) {
+        m_pipe.SetEventHandler(nullptr);
+        m_pipe.Stop();
+        m_session.clear();
+    }
+    return ok;
+}
+
+void CWebView::Destroy() {
+    m_pipe.SetEventHandler(nullptr);
+    m_pipe.Stop();
+    if (m_hwnd) {
+        SetWindowLongPtrA(m_hwnd, GWLP_USERDATA, 0);
+        if (IsWindow(m_hwnd)) DestroyWindow(m_hwnd);
+        m_hwnd = nullptr;
+    }
+    if (m_external) {
+        m_external->Release();
+        m_external = nullptr;
+    }
+    std::lock_guard<std::mutex> lk(m_queueLock);
+    m_queue.clear();
+    m_frame.reset();
+    m_loaded = false;
+}
+
+void CWebView::SetViewport(int width, int height) {
+    Json::Value m;
+    m["width"] = width;
+    m["height"] = height;
+    m["deviceScaleFactor"] = 1;
+    m["mobile"] = false;
+    m_pipe.Send("Emulation.setDeviceMetricsOverride", m, m_session);
+}
+
+void CWebView::SetPos(const RECT& rc) {
+    if (!m_hwnd) return;
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    MoveWindow(m_hwnd, rc.left, rc.top, w, h, TRUE);
+    if (w > 0 && h > 0 && m_pipe.IsRunning()) SetViewport(w, h);
+}
+
+bool CWebView::Navigate(const std::string& target) {
+    if (target.empty() || !StartBrowser()) return false;
+    const std::string url = ToUrl(target);
+    // Remote content loads only where the host itself navigates.
+    Json::Value blocked;
+    blocked["urls"] = Json::Value(Json::arrayValue);
+    if (!IsRemote(url)) {
+        blocked["urls"].append("http://*");
+        blocked["urls"].append("https://*");
+    }
+    Json::Value r;
+    if (!m_pipe.Call("Network.setBlockedURLs", blocked, m_session, &r)) return false;
+    FireToSink(kDispBeforeNavigate2, url);
+    m_loaded = false;
+    Json::Value p;
+    p["url"] = url;
+    std::string error;
+    if (!m_pipe.Call("Page.navigate", p, m_session, &r, &error) || r.isMember("errorText")) return false;
+    return true;
+}
+
+bool CWebView::Evaluate(const std::string& expression, Json::Value* result, std::string* error) {
+    if (!m_loaded || !m_pipe.IsRunning()) {
+        if (error) *error = "no page loaded";
+        return false;
+    }
+    Json::Value p, r;
+    p["expression"] = expression;
+    p["returnByValue"] = true;
+    if (!m_pipe.Call("Runtime.evaluate", p, m_session, &r, error)) return false;
+    if (r.isMember("exceptionDetails")) {
+        if (error) *error = r["exceptionDetails"].get("text", "exception").asString();
+        return false;
+    }
+    if (result) *result = r["result"].get("value", Json::Value());
+    return true;
+}
+
+bool CWebView::HasFunction(const std::string& name) {
+    Json::Value r;
+    return Evaluate("typeof window[" + JsonText(Json::Value(name)) + "]==='function'", &r) && r.isBool() && r.asBool();
+}
+
+bool CWebView::CallFunction(const std::string& name, const Json::Value& args, Json::Value* result) {
+    // The name and the arguments enter the script as JSON literals only.
+    const std::string expr = "(function(){var f=window[" + JsonText(Json::Value(name)) +
+                             "];if(typeof f!=='function')throw new Error('no such function');return f.apply(window," +
+                             JsonText(args.isArray() ? args : Json::Value(Json::arrayValue)) + ");})()";
+    return Evaluate(expr, result);
+}
+
+void CWebView::SetExternal(IDispatch* external) {
+    if (external) external->AddRef();
+    if (m_external) m_external->Release();
+    m_external = external;
+}
+
+void CWebView::OnPipeEvent(const std::string& method, const Json::Value& params, const std::string& session) {
+    if (session != m_session) return;
+    if (method == "Page.screencastFrame") {
+        Json::Value ack;
+        ack["sessionId"] = params["sessionId"];
+        m_pipe.Send("Page.screencastFrameAck", ack, m_session);
+        std::vector<uint8_t> jpeg;
+        auto frame = std::make_unique<TFrame>();
+        if (!DecodeBase64(params["data"].asString(), &jpeg) ||
+            !DecodeJpeg(jpeg.data(), jpeg.size(), &frame->width, &frame->height, &frame->pixels))
+            return;
+        std::lock_guard<std::mutex> lk(m_queueLock);
+        m_frame = std::move(frame);
+    } else if (method == "Page.loadEventFired" || method == "Page.frameNavigated" ||
+               method == "Page.frameStartedLoading" || method == "Runtime.bindingCalled") {
+        std::lock_guard<std::mutex> lk(m_queueLock);
+        m_queue.push_back({method, params});
+    } else {
+        return;
+    }
+    if (!m_posted.exchange(true) && m_hwnd) PostMessageA(m_hwnd, kEventsMessage, 0, 0);
+}
+
+void CWebView::ProcessEvents() {
+    m_posted = false;
+    std::deque<TEvent> events;
+    {
+        std::lock_guard<std::mutex> lk(m_queueLock);
+        events.swap(m_queue);
+    }
+    for (const auto& e : events) HandleEvent(e);
+    DrawFrame();
+}
+
+void CWebView::HandleEvent(const TEvent& e) {
+    if (e.method == "Page.frameStartedLoading") {
+        if (e.params["frameId"].asString() == m_mainFrame) m_loaded = false;
+    } else if (e.method == "Page.frameNavigated") {
+        const Json::Value& f = e.params["frame"];
+        if (f.isMember("parentId")) return;
+        m_mainFrame = f["id"].asString();
+        m_url = f["url"].asString();
+        FireToSink(kDispNavigateComplete2, m_url);
+    } else if (e.method == "Page.loadEventFired") {
+        m_loaded = true;
+        FireToSink(kDispDocumentComplete, m_url);
+    } else if (e.method == "Runtime.bindingCalled") {
+        if (e.params["name"].asString() == kBinding) OnBindingCalled(e.params["payload"].asString());
+    }
+}
+
+void CWebView::OnBindingCalled(const std::string& payload) {
+    if (!m_external) return;
+    Json::CharReaderBuilder b;
+    std::unique_ptr<Json::CharReader> reader(b.newCharReader());
+    Json::Value call;
+    std::string errors;
+    if (!reader->parse(payload.data(), payload.data() + payload.size(), &call, &errors) || !call.isObject()) return;
+    std::vector<com::CVariant> args;
+    for (const auto& a : call["args"]) args.push_back(VariantFromJson(a));
+    // The host answers for its names: an unknown one is simply not called.
+    com::InvokeByName(m_external, call["name"].asString(), args);
+}
+
+void CWebView::FireToSink(DISPID id, const std::string& url) {
+    if (m_sink) com::InvokeById(m_sink, id, {com::CVariant(url)});
+}
+
+void CWebView::DrawFrame() {
+    std::unique_ptr<TFrame> frame;
+    {
+        std::lock_guard<std::mutex> lk(m_queueLock);
+        frame = std::move(m_frame);
+    }
+    if (!frame || !m_hwnd) return;
+    corvane::win32::SurfaceLock s;
+    if (!corvane::win32::LockWindowSurface(m_hwnd, &s)) return;
+    for (int y = 0; y < s.height; y++) {
+        const int fy = frame->height > 0 ? y * frame->height / s.height : 0;
+        for (int x = 0; x < s.width; x++) {
+            const int fx = frame->width > 0 ? x * frame->width / s.width : 0;
+            s.pixels[static_cast<size_t>(y) * s.pitch + x] =
+                frame->pixels.empty() ? 0xFFFFFFFFu : frame->pixels[static_cast<size_t>(fy) * frame->width + fx];
+        }
+    }
+    corvane::win32::UnlockWindowSurface(m_hwnd, true);
+    m_framesShown++;
+}
+
+bool CWebView::WaitLoaded(int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!m_loaded) {
+        if (std::chrono::steady_clock::now() > end || !m_pipe.IsRunning()) return false;
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        ProcessEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void CWebView::SendMouse(const char* type, LPARAM lp, const char* button, int clicks, int deltaY) {
+    Json::Value e;
+    e["type"] = type;
+    e["x"] = static_cast<int>(static_cast<int16_t>(LOWORD(lp)));
+    e["y"] = static_cast<int>(static_cast<int16_t>(HIWORD(lp)));
+    e["button"] = button;
+    e["buttons"] = m_buttons;
+    e["clickCount"] = clicks;
+    if (deltaY) {
+        e["deltaX"] = 0;
+        e["deltaY"] = deltaY;
+    }
+    m_pipe.Send("Input.dispatchMouseEvent", e, m_session);
+}
+
+LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case kEventsMessage:
+            ProcessEvents();
+            return 0;
+        case WM_LBUTTONDOWN:
+            m_buttons |= 1;
+            SendMouse("mousePressed", lp, "left", 1);
+            return 0;
+        case WM_LBUTTONUP:
+            m_buttons &= ~1;
+            SendMouse("mouseReleased", lp, "left", 1);
+            return 0;
+        case WM_RBUTTONDOWN:
+            m_buttons |= 2;
+            SendMouse("mousePressed", lp, "right", 1);
+            return 0;
+        case WM_RBUTTONUP:
+            m_buttons &= ~2;
+            SendMouse("mouseReleased", lp, "right", 1);
+            return 0;
+        case WM_MOUSEMOVE:
+            SendMouse("mouseMoved", lp, "none", 0);
+            return 0;
+        case WM_MOUSEWHEEL: {
+            POINT pt{static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))};
+            ScreenToClient(m_hwnd, &pt);  // wheel positions come in screen co-ordinates
+            const int delta = static_cast<int16_t>(HIWORD(wp));
+            SendMouse("mouseWheel", MAKELPARAM(pt.x, pt.y), "none", 0, -delta);
+            return 0;
+        }
+        case WM_CHAR: {
+            Json::Value e;
+            e["type"] = "char";
+            std::u16string one(1, static_cast<char16_t>(wp));
+            e["text"] = com::Utf8FromWide(one.data(), 1);
+            m_pipe.Send("Input.dispatchKeyEvent", e, m_session);
+            return 0;
+        }
+        case WM_KEYDOWN:
+        case WM_KEYUP: {
+            Json::Value e;
+            e["type"] = msg == WM_KEYDOWN ? "rawKeyDown" : "keyUp";
+            e["windowsVirtualKeyCode"] = static_cast<int>(wp);
+            m_pipe.Send("Input.dispatchKeyEvent", e, m_session);
+            return 0;
+        }
+        default:
+            return DefWindowProcA(m_hwnd, msg, wp, lp);
+    }
+}
+
+}  // namespace corvane::webview

@@ -1,0 +1,110 @@
+// The simulated NVR's replies to the front-end device upkeep and configuration requests:
+// channel groups echoed, device changes, state refreshes, capabilities and replacements
+// answered with the notifications a real NVR sends, and device configuration items kept
+// per item and read back behind the echoed request head.
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/nvr_events.h"
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace nvrsim {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::mutex g_mutex;
+std::map<uint8_t, Bytes> g_items;   // device configuration data by item
+
+// Default data of an item: resolution lists (33, 34) five 10-byte entries, others 120 bytes.
+Bytes DefaultItem(uint8_t item) {
+    Bytes b(item == 33 || item == 34 ? 50 : 120);
+    for (size_t i = 0; i < b.size(); i++) b[i] = (uint8_t)(item + i);
+    return b;
+}
+
+// The read head echoed, two bytes, then the item's data.
+void OnGetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    const uint8_t item = r.body.size() > 8 ? r.body[8] : 0;
+    Bytes data;
+    {
+        std::lock_guard<std::mutex> g(g_mutex);
+        auto it = g_items.find(item);
+        data = it != g_items.end() ? it->second : DefaultItem(item);
+    }
+    Bytes b = r.body;
+    b.resize(11, 0);
+    b.insert(b.end(), data.begin(), data.end());
+    sim.Reply(s, NVR_NC_DVS_GET_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+}
+
+// A write: the data behind the 11-byte head is kept for its item.
+void OnSetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    if (r.body.size() >= 11) {
+        std::lock_guard<std::mutex> g(g_mutex);
+        g_items[r.body[8]] = Bytes(r.body.begin() + 11, r.body.end());
+    }
+    sim.Reply(s, NVR_NC_DVS_SET_CONFIG_ACK, nullptr, 0, r.wValue);
+}
+
+// The ACK, then a notification with the request's body (or `nty` when given).
+TSimHandler Then(uint16_t ack, uint16_t ntyEvent, Bytes nty = {}) {
+    return [=](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+        sim.Reply(s, ack, nullptr, 0, r.wValue);
+        const Bytes& b = nty.empty() ? r.body : nty;
+        sim.Reply(s, ntyEvent, b.data(), (uint32_t)b.size(), r.wValue);
+    };
+}
+
+// A state refresh: the ACK, then the channel table of the device asked for.
+void OnRefreshStatus(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NC_NVR_DVS_REFRESH_STATUS_ACK, nullptr, 0, r.wValue);
+    Bytes table(sizeof(TDevChnList), 0);
+    table[0] = r.body.empty() ? 0 : r.body[0];
+    table[1] = 2;
+    sim.Reply(s, NVR_NC_DVS_REFRESH_STATUS_NTY, table.data(), (uint32_t)table.size(), r.wValue);
+}
+
+// A replacement: the ACK, then the new device's number.
+void OnReplace(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+    sim.Reply(s, NVR30_NC_REPLACE_DEV_ACK, nullptr, 0, r.wValue);
+    const uint8_t id = r.body.size() > sizeof(TDevInfo) ? r.body[sizeof(TDevInfo)] : 0;
+    sim.Reply(s, NVR30_NC_REPLACE_DEV_NTY, &id, 1, r.wValue);
+}
+
+const CSimReplyTable kPuConfigReplies{
+    {NC_NVR20_ADD_CHHGROUP_REQ, ReplyEcho(NVR20_NC_ADD_CHHGROUP_ACK)},
+    {NC_NVR20_DEL_CHHGROUP_REQ, ReplyEcho(NVR20_NC_DEL_CHHGROUP_ACK)},
+    {NC_NVR20_MODIFY_CHHGROUP_REQ, ReplyWith(NVR20_NC_MODIFY_CHHGROUP_ACK)},
+    {NC_NVR20_MOVETOGROUP_REQ, ReplyWith(NVR20_NC_MOVETOGROUP_ACK)},
+    {NC_NVR20_SETCHNNUM_REQ, ReplyWith(NVR20_NC_SETCHNNUM_ACK)},
+    {NC_NVR_DEL_DEV_REQ, ReplyEcho(NVR_NC_DEL_DEV_ACK)},
+    {NC_NVR_DEL_DEV_REQ_BATCH, Then(NVR_NC_DEL_DEV_ACK_BATCH, NVR_NC_DEL_DEV_BATCH_NTY, {2, 0, 0, 0})},
+    {NC_NVR_GET_DEVINFO_EXT_REQ, Then(NVR_NC_GET_DEVINFO_EXT_ACK, NVR_NC_DEVINFO_EXT_NTY, {1, 2, 3})},
+    {NC_NVR_RECOVERY_ALL_DEV_REQ, Then(NVR_NC_RECOVERY_ALL_DEV_ACK, NVR_NC_RECOVERY_ALL_DEV_NTY, {1})},
+    {NC_NVR_MODIFY_DEV_REQ, Then(NVR_NC_MODIFY_DEV_ACK, NVR_NC_DEVBASEPARAM_NTY)},
+    {NC_NVR_DVS_REFRESH_STATUS_REQ, OnRefreshStatus},
+    {NC_NVR_SET_REGIP_REQ, ReplyWith(NVR_NC_SET_REGIP_ACK)},
+    {NC_NVR_DEV_CAPABILITY_REQ, Then(NVR_NC_DEV_CAPABILITY_ACK, NVR_NC_DEV_CAPABILITY_NTY)},
+    {NC_NVR_RENAMECHN_REQ, ReplyEcho(NVR_NC_RENAMECHN_ACK)},
+    {NC_NVR30_REPLACE_DEV_REQ, OnReplace},
+    {NC_NVR_DVS_GET_CONFIG_REQ, OnGetConfig},
+    {NC_NVR_DVS_SET_CONFIG_REQ, OnSetConfig},
+    {NC_NVR_DVS_IEOPEN_REQ, ReplyWith(NVR_NC_DVS_IEOPEN_ACK, {'w', 'e', 'b', 0})},
+    {NC_NVR_DVS_FORMAT_DISK_REQ, ReplyWith(NVR_NC_DVS_FORMAT_DISK_ACK)},
+    {NC_NVR_DVS_GET_ALLBITRATE_REQ, ReplyEcho(NVR_NC_DVS_GET_ALLBITRATE_ACK)},
+    {NC_NVR30_DVS_UPDATE_REQ, ReplyWith(NVR30_NC_DVS_UPDATE_ACK)},
+};
+
+}  // namespace
+
+void ResetSimDeviceItems() {
+    std::lock_guard<std::mutex> g(g_mutex);
+    g_items.clear();
+}
+
+}  // namespace nvrsim
