@@ -135,6 +135,9 @@ public:
     uint32_t m_dwDayStart = 0;
     int m_bRangeSet = 0;
     uint32_t m_dwRangeStart = 0, m_dwRangeEnd = 0;
+    int m_bRangeActive = 0;
+    // The range marked on the scale; for a download range, the id of its provisional task.
+    uint32_t m_nRangeKind = 0;
 
     void SetSearchResults(const TRecSearchResult* items, int count);
     int HasSearchResults() const;

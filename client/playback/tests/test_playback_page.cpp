@@ -196,8 +196,8 @@ TEST_F(PageTest, CycleTimeWindowAppliesOnOkOnly) {
     const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
     auto open = [&](uint32_t a, uint32_t b) {
         auto* w = new CPlaybackCycleTimeSettingWnd(&tab);
-        w->m_dwCycleStart = a;
-        w->m_dwCycleEnd = b;
+        w->m_dwRangeStart = a;
+        w->m_dwRangeEnd = b;
         w->m_nPaneIndex = 2;
         EXPECT_NE(w->Create(hwnd, "Cycle", WS_POPUP | WS_VISIBLE, 0, 0, 0, 360, 200), nullptr);
         ua::PumpMessages();
@@ -224,6 +224,27 @@ TEST_F(PageTest, CycleTimeWindowAppliesOnOkOnly) {
     EXPECT_EQ(good->Result(), 1);
     EXPECT_EQ(p.m_dwRangeStart, mid + 3600);
     EXPECT_EQ(p.m_dwRangeEnd, mid + 7230);
+}
+
+// The download time window writes the range of the pane's provisional task, and nothing
+// when the pane has none; a one-second range is accepted.
+TEST_F(PageTest, DownloadTimeWindowWritesTheProvisionalTask) {
+    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
+    TRecDownloadTask& task = tab.Records().m_vecDownloadTask.emplace_back();
+    task.m_dwTaskId = 10007;
+    for (uint32_t kind : {0u, 10007u}) {
+        tab.Records().m_atPane[1].m_nRangeKind = kind;
+        CPlaybackDownloadTimeSettingWnd w(&tab);
+        w.m_dwRangeStart = mid + 100;
+        w.m_dwRangeEnd = mid + 101;
+        w.m_nPaneIndex = 1;
+        ASSERT_NE(w.Create(hwnd, "Download time", WS_POPUP | WS_VISIBLE, 0, 0, 0, 360, 200), nullptr);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(w.GetHWND(), "timesetting_ok_btn"));
+        EXPECT_EQ(w.Result(), 1);
+        EXPECT_EQ(tab.Records().FindDownloadTask(10007)->m_dwStartTime, kind ? mid + 100 : 0u);
+        EXPECT_EQ(tab.Records().FindDownloadTask(10007)->m_dwEndTime, kind ? mid + 101 : 0u);
+    }
 }
 
 }  // namespace
