@@ -783,6 +783,16 @@ void CPlaybackTab::TogglePaneMute(int index) {
     UpdatePlaybackPaneCtrls(index);
 }
 
+void CPlaybackTab::SetRecTagOnNvr(int index, uint8_t nvr, const TRecTagInfo& tag) {
+    if (!ValidNvr(nvr)) return;
+    if (INVRRecord* rec = m_pEnv->Record(nvr)) rec->SetRecTagContent30(tag, static_cast<uint16_t>(index + 1));
+}
+
+void CPlaybackTab::SetPaneRecTag(int index, const TRecTagInfo& tag) {
+    if (index < 0 || index >= kPanes) return;
+    SetRecTagOnNvr(index, static_cast<uint8_t>(m_tCore.aPanes[index].wInsId), tag);
+}
+
 void CPlaybackTab::SyncPaneRecord(int index) {
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     p.m_nPlayState = m_tCore.aPanes[index].byState;

@@ -121,6 +121,10 @@ public:
     // Saves the pane's picture as "<channel>_<local time>.jpg" in the snapshot folder; the
     // path, or "" when the pane does not play or the picture could not be saved.
     std::string SnapshotPane(int index);
+    // A record tag (39 bytes) sent to the NVR of a pane or of a given number, with the pane
+    // number as the request's user data.
+    void SetRecTagOnNvr(int index, uint8_t nvr, const TRecTagInfo& tag);
+    void SetPaneRecTag(int index, const TRecTagInfo& tag);
     void SeekPanePrevEvent(int index) { SeekPaneEvent(index, true); }
     void SeekPaneNextEvent(int index) { SeekPaneEvent(index, false); }
     void SetPaneVolume(int index, uint8_t volume);

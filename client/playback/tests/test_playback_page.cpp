@@ -11,6 +11,7 @@
 #include "client/playback/cycle_time_wnd.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
+#include "client/playback/tag_setting_wnd.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/tests/null_record.h"
@@ -31,6 +32,11 @@ struct CStartRecord : CNullRecord {
     }
     int PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t) override {
         vcrCodes.push_back(cmd[4]);
+        return 0;
+    }
+    std::vector<std::pair<TRecTagInfo, uint16_t>> tags;
+    int SetRecTagContent30(const TRecTagInfo& tag, uint16_t value) override {
+        tags.emplace_back(tag, value);
         return 0;
     }
 };
@@ -245,6 +251,32 @@ TEST_F(PageTest, DownloadTimeWindowWritesTheProvisionalTask) {
         EXPECT_EQ(tab.Records().FindDownloadTask(10007)->m_dwStartTime, kind ? mid + 100 : 0u);
         EXPECT_EQ(tab.Records().FindDownloadTask(10007)->m_dwEndTime, kind ? mid + 101 : 0u);
     }
+}
+
+// The tag window: the typed text is held to 32 characters and sent with the pane's camera
+// and the play position as a record tag, the pane number as the request's user data.
+TEST_F(PageTest, TagWindowSendsTheTagOfThePane) {
+    TNcRecPlayView& v = tab.View(3);
+    v.wInsId = 1;
+    v.byChnType = 2;
+    v.byChn = 5;
+    v.byState = 3;
+    CRecPlaybackTagSettingWnd w(&tab, 4);
+    w.m_dwTagTime = 0x11223344;
+    ASSERT_NE(w.Create(hwnd, "Tag", WS_POPUP | WS_VISIBLE, 0, 0, 0, 320, 130), nullptr);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(w.GetHWND(), "rectagedit"));
+    ua::TypeText("front door at night, person with a bag");
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(w.GetHWND(), "rectagedit").size(), 32u);
+    ASSERT_TRUE(ua::Click(w.GetHWND(), "rectagok"));
+    ASSERT_EQ(env.rec.tags.size(), 1u);
+    const TRecTagInfo& tag = env.rec.tags[0].first;
+    EXPECT_EQ(env.rec.tags[0].second, 4);
+    EXPECT_EQ(tag.abyData[0], 2);
+    EXPECT_EQ(tag.abyData[1], 5);
+    EXPECT_EQ(TagTime(tag), 0x11223344u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag.abyData + 6)), "front door at night, person with");
 }
 
 }  // namespace
