@@ -14,21 +14,32 @@ namespace {
 // The pane commands in the order the dispatcher tries their name stems.
 struct TPaneCommand {
     const char* pattern;
-    void (*run)(CPlaybackTab& tab, int index);
+    void (*run)(CPlaybackPageWnd& page, CPlaybackTab& tab, int index);
 };
 const TPaneCommand kPaneCommands[] = {
-    {"playbackctrlplay%d", [](CPlaybackTab& t, int i) { t.PlaybackStartPlaybyIndex(i); }},
-    {"playbackscreenplaybtn%d", [](CPlaybackTab& t, int i) { t.PlaybackStartPlaybyIndex(i); }},
-    {"playbackctrlstop%d", [](CPlaybackTab& t, int i) { t.StopPanePlayback(i); }},
-    {"playbackctrlslow%d", [](CPlaybackTab& t, int i) { t.SlowPlayPane(i); }},
-    {"playbackctrlfast%d", [](CPlaybackTab& t, int i) { t.FastPlayPane(i); }},
-    {"playbackctrlbackplay%d", [](CPlaybackTab& t, int i) { t.BackPlayPane(i); }},
-    {"playbackctrlvoice%d", [](CPlaybackTab& t, int i) { t.TogglePaneMute(i); }},
-    {"playbackctrlsnap%d", [](CPlaybackTab& t, int i) { t.SnapshotPane(i); }},
-    {"playerclose%d", [](CPlaybackTab& t, int i) { t.ClosePlaybackPane(i); }},
-    {"playbackctrllastevent%d", [](CPlaybackTab& t, int i) { t.SeekPanePrevEvent(i); }},
-    {"playbackctrlnextevent%d", [](CPlaybackTab& t, int i) { t.SeekPaneNextEvent(i); }},
+    {"playbackctrlplay%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.PlaybackStartPlaybyIndex(i); }},
+    {"playbackscreenplaybtn%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.PlaybackStartPlaybyIndex(i); }},
+    {"playbackctrlstop%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StopPanePlayback(i); }},
+    {"playbackctrlslow%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SlowPlayPane(i); }},
+    {"playbackctrlfast%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.FastPlayPane(i); }},
+    {"playbackctrlbackplay%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.BackPlayPane(i); }},
+    {"playbackctrlvoice%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneMute(i); }},
+    {"playbackctrlsnap%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SnapshotPane(i); }},
+    {"playerclose%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClosePlaybackPane(i); }},
+    {"playbackctrllastevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPanePrevEvent(i); }},
+    {"playbackctrlnextevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPaneNextEvent(i); }},
+    {"playbackctrlinfo%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowDecoderStatusWnd(i); }},
+    {"playbackctrltag%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowTagSettingWnd(i); }},
 };
+
+// Centres a window over its owner.
+void CentreOver(HWND wnd, HWND owner) {
+    RECT o{}, w{};
+    GetWindowRect(owner, &o);
+    GetWindowRect(wnd, &w);
+    const int cw = w.right - w.left, ch = w.bottom - w.top;
+    ::MoveWindow(wnd, o.left + (o.right - o.left - cw) / 2, o.top + (o.bottom - o.top - ch) / 2, cw, ch, TRUE);
+}
 
 }  // namespace
 
@@ -175,6 +186,29 @@ void CPlaybackPageWnd::PlaceMediaWnds() {
     }
 }
 
+void CPlaybackPageWnd::ShowDecoderStatusWnd(int index) {
+    const uint8_t state = m_pTab->View(index).byState;
+    if (state != 3 && state != 4) return;
+    if (!m_pStatusWnd || !IsWindow(m_pStatusWnd->GetHWND())) {
+        m_pStatusWnd = std::make_unique<CRecPlaybackDecoderStatusWnd>(m_pTab, index + 1);
+        m_pStatusWnd->Create(m_hWnd, "DecoderStatusWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 340, 330);
+    }
+    CentreOver(m_pStatusWnd->GetHWND(), m_hWnd);
+    ::ShowWindow(m_pStatusWnd->GetHWND(), SW_SHOW);
+}
+
+void CPlaybackPageWnd::ShowTagSettingWnd(int index) {
+    const uint8_t state = m_pTab->View(index).byState;
+    if (state != 3 && state != 4) return;
+    if (!m_pTagWnd || !IsWindow(m_pTagWnd->GetHWND())) {
+        m_pTagWnd = std::make_unique<CRecPlaybackTagSettingWnd>(m_pTab, index + 1);
+        m_pTagWnd->m_dwTagTime = m_pTab->PlayTime(index);
+        m_pTagWnd->Create(m_hWnd, "TagSettingWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 320, 130);
+    }
+    CentreOver(m_pTagWnd->GetHWND(), m_hWnd);
+    ::ShowWindow(m_pTagWnd->GetHWND(), SW_SHOW);
+}
+
 void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
     char ctrl[32];
     std::snprintf(ctrl, sizeof ctrl, "playbackcameraname%d", index + 1);
@@ -200,7 +234,7 @@ bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
         const size_t stemLen = std::strlen(stem) - 2;  // without "%d"
         if (strncasecmp(name.c_str(), stem, stemLen) != 0) continue;
         const int index = PaneOfControl(stem, name);
-        if (index >= 0) c.run(*m_pTab, index);
+        if (index >= 0) c.run(*this, *m_pTab, index);
         return true;
     }
     return false;

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "client/playback/decoder_status_wnd.h"
 #include "client/playback/playback_body.h"
 #include "client/playback/playback_scale_ctrl.h"
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_media_wnd.h"
+#include "client/playback/tag_setting_wnd.h"
 #include "client/uikit/wnd_base.h"
 
 class CPlaybackPageWnd : public CWndBase {
@@ -36,12 +38,20 @@ public:
     void PlaceMediaWnds();
     void RefreshPaneCtrls(int index);
     void UpdateCalendar(int index);
+    // The decoder-status and tag windows of a playing or paused pane; a window once made
+    // keeps the pane it was made for.
+    void ShowDecoderStatusWnd(int index);
+    void ShowTagSettingWnd(int index);
+    CRecPlaybackDecoderStatusWnd* DecoderStatusWnd() { return m_pStatusWnd.get(); }
+    CRecPlaybackTagSettingWnd* TagSettingWnd() { return m_pTagWnd.get(); }
     // Sets a pane's camera name into its title row.
     void SetCameraName(int index, const std::string& name);
 
 private:
     CPlaybackTab* m_pTab;
     std::array<std::unique_ptr<CRecMediaWnd>, CPlaybackTab::kPanes> m_apMedia;
+    std::unique_ptr<CRecPlaybackDecoderStatusWnd> m_pStatusWnd;
+    std::unique_ptr<CRecPlaybackTagSettingWnd> m_pTagWnd;
 };
 
 // The pane index 0..15 of a control name made from `pattern` ("playbackctrlplay%d"),

@@ -279,4 +279,18 @@ TEST_F(PageTest, TagWindowSendsTheTagOfThePane) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag.abyData + 6)), "front door at night, person with");
 }
 
+// The decoder-status window made for pane 3 stays pane 3's when pane 1 asks for it.
+TEST_F(PageTest, DecoderStatusWindowKeepsItsPane) {
+    for (int i : {0, 2}) tab.View(i).byState = 3;
+    EXPECT_TRUE(page->DispatchPaneCommand("playbackctrlinfo3"));
+    ua::PumpMessages();
+    ASSERT_NE(page->DecoderStatusWnd(), nullptr);
+    EXPECT_EQ(page->DecoderStatusWnd()->PaneNo(), 3);
+    page->DispatchPaneCommand("playbackctrlinfo1");
+    EXPECT_EQ(page->DecoderStatusWnd()->PaneNo(), 3);
+    tab.View(1).byState = 1;
+    page->DispatchPaneCommand("playbackctrltag2");  // a pane that does not play gets none
+    EXPECT_EQ(page->TagSettingWnd(), nullptr);
+}
+
 }  // namespace
