@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "client/playback/playback_dc_env.h"
 #include "client/playback/playback_tab.h"
 #include "nvrlink/core/tests/null_record.h"
 
@@ -335,6 +336,30 @@ TEST_F(TabTest, PreviousAndNextEventSeekThePane) {
     tab.Records().m_atPane[0].SetSearchResults(&hit, 1);
     tab.SeekPaneNextEvent(0);
     EXPECT_EQ(U32At(env.rec.vcrs.back(), 7), t + 1200);
+}
+
+// Without a data centre (or an NVR in it) the tab's environment refuses everything, so no
+// request leaves and no path is made.
+TEST(DataCenterEnv, RefusesWithoutTheNvr) {
+    CPlaybackDataCenterEnv env(nullptr, 30000);
+    uint8_t rec[16];
+    TDownloadNvr nvr;
+    std::string a, b;
+    EXPECT_EQ(env.Record(1), nullptr);
+    EXPECT_EQ(env.NvrVersion(1), 0);
+    EXPECT_FALSE(env.CheckChnRight(1, 1, 0));
+    EXPECT_FALSE(env.PlayChnRecord(1, 68, rec));
+    EXPECT_FALSE(env.DownloadNvr(1, 1, 0, &nvr));
+    EXPECT_FALSE(env.NvrAccount(1, &a, &b));
+    EXPECT_EQ(env.RecPath(), "");
+    EXPECT_EQ(env.PicPath(), "");
+    EXPECT_EQ(env.CameraName(1, 1, 0), "");
+    CPlaybackTab tab(&env);
+    tab.View(0).wInsId = 1;
+    tab.View(0).byChnType = 1;
+    tab.View(0).byState = 1;
+    tab.PlaybackStartPlaybyIndex(0);
+    EXPECT_EQ(tab.View(0).byPending, 0);
 }
 
 TEST_F(TabTest, ProfileSettings) {
