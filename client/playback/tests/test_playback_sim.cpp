@@ -1,7 +1,7 @@
 // A camera of the simulated NVR placed in a pane: the month list and the day's records
 // arrive, the play button starts the record at the scale's cursor, the NVR's start
 // notification binds the pane decoder to the stream the simulator sends, and pause, resume,
-// seek, speed and stop go to the NVR's play task and come back in its progress.
+// seek, speed, reverse and stop go to the NVR's play task and come back in its progress.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -160,8 +160,17 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         tab.FastPlayPane(0);
         ASSERT_TRUE(pump.Until([&] { return tab.SpeedStep(0) == 60; }));
 
+        // Reverse play on and off again: the decoder turns round and the NVR is told.
+        tab.BackPlayPane(0);
+        EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 1);
+        tab.BackPlayPane(0);
+        EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
+
+        nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 7);
         std::vector<std::vector<uint8_t>> vcr = Vcrs();
-        ASSERT_GE(vcr.size(), 5u);
+        ASSERT_GE(vcr.size(), 7u);
+        EXPECT_EQ(vcr[5][4], 10);
+        EXPECT_EQ(vcr[6][4], 11);
         // The start's own resume to the start position, then pause, resume, seek, faster.
         const uint8_t codes[] = {2, 1, 2, 4, 3};
         for (size_t i = 0; i < 5; ++i) {
