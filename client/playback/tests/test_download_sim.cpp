@@ -45,7 +45,10 @@ protected:
         const std::string src = dir.File("src.asf");
         rectest::RunTool("ffmpeg -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=8 -c:v libx264 -g 25 -bf 0 "
                          "-x264-params repeat-headers=1 -pix_fmt yuv420p -f asf '" + src + "'");
-        for (dltest::TReadFrame& f : dltest::ReadAsfFrames(src)) s_frames.push_back({f.stream, f.key, f.time, std::move(f.data)});
+        // The NVR's frames of a range run from 0; the source file's carry its preroll.
+        const std::vector<dltest::TReadFrame> read = dltest::ReadAsfFrames(src);
+        const u32 first = read.empty() ? 0 : read.front().time;
+        for (const dltest::TReadFrame& f : read) s_frames.push_back({f.stream, f.key, f.time - first, f.data});
     }
     void SetUp() override {
         ASSERT_GT(s_frames.size(), 150u);
@@ -107,7 +110,7 @@ protected:
         }));
     }
     static std::string Probe(const std::string& path) {
-        return rectest::RunTool("ffprobe -v error -show_entries format=format_name -of csv=p=0 '" + path + "'");
+        return rectest::RunTool("ffprobe -v error -show_entries format=format_name,duration -of csv=p=0 '" + path + "'");
     }
 
     static inline std::vector<nvrsim::TDownloadFrame> s_frames;
@@ -130,7 +133,7 @@ TEST_F(DownloadSim, QueuedRangesDownloadOneAfterTheOtherIntoAsfFiles) {
     std::vector<uint32_t> ids;
     for (uint32_t start : {midnight + 36000, midnight + 40000}) {
         senders.push_back(std::make_unique<nvrsim::CSimDownloadSender>(
-            std::vector<nvrsim::TDownloadStream>{{8000, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{}));
+            std::vector<nvrsim::TDownloadStream>{{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{}));
         env.senderPort = senders.back()->Start();
         env.localPort = corvane_test::FreeUdpPort();
         ASSERT_NE(env.senderPort, 0);
@@ -152,7 +155,9 @@ TEST_F(DownloadSim, QueuedRangesDownloadOneAfterTheOtherIntoAsfFiles) {
         EXPECT_EQ(t->m_strFilePath.rfind(env.recPath + "cam_1_front_", 0), 0u) << t->m_strFilePath;
         // ffprobe reads it as ASF and ffmpeg decodes it without an error; it holds the
         // range's 8 seconds of frames (200 at 25 a second) on their time line.
-        EXPECT_EQ(Probe(t->m_strFilePath), "asf\n");
+        const std::string probe = Probe(t->m_strFilePath);
+        ASSERT_EQ(probe.substr(0, 4), "asf,") << probe;
+        EXPECT_NEAR(std::stod(probe.substr(4)), 8.0, 0.1) << probe;
         EXPECT_EQ(rectest::RunTool("ffmpeg -v error -i '" + t->m_strFilePath + "' -f null - 2>&1 | head -c 400"), "");
         const std::vector<dltest::TReadFrame> got = dltest::ReadAsfFrames(t->m_strFilePath);
         ASSERT_EQ(got.size(), s_frames.size());
@@ -174,7 +179,7 @@ TEST_F(DownloadSim, ATimedOutReceiverFailsItsTaskAndTheQueueGoesOn) {
     env.senderPort = corvane_test::FreeUdpPort();
     env.localPort = corvane_test::FreeUdpPort();
     const uint32_t dead = tab.QueuePaneRangeDownload(0, midnight + 36000, midnight + 36008);
-    nvrsim::CSimDownloadSender sender({{8000, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+    nvrsim::CSimDownloadSender sender({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
     const uint32_t next = tab.QueuePaneRangeDownload(0, midnight + 40000, midnight + 40008);
     ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(dead)->m_nState == 2; }));
     env.senderPort = sender.Start();
@@ -202,7 +207,7 @@ TEST_F(DownloadSim, ManagerShowsEachTaskWithItsProgress) {
     ASSERT_NE(mgr->Create(nullptr, "Downloads", WS_POPUP | WS_VISIBLE, 0, 0, 0, 920, 360), nullptr);
     const HWND hwnd = mgr->GetHWND();
     namespace ua = corvane::uitk;
-    nvrsim::CSimDownloadSender first({{8000, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+    nvrsim::CSimDownloadSender first({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
     env.senderPort = first.Start();
     env.localPort = corvane_test::FreeUdpPort();
     const uint32_t a = tab.QueuePaneRangeDownload(0, midnight + 36000, midnight + 36008);
@@ -211,7 +216,7 @@ TEST_F(DownloadSim, ManagerShowsEachTaskWithItsProgress) {
     const std::string ida = std::to_string(a), idb = std::to_string(b);
     EXPECT_EQ(ua::GetText(hwnd, ("downloadstatus" + idb).c_str()), CPaintManagerUI::GetLangString(50220));
     ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(a)->m_nState == 3; }));
-    nvrsim::CSimDownloadSender second({{8000, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+    nvrsim::CSimDownloadSender second({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
     env.senderPort = second.Start();
     env.localPort = corvane_test::FreeUdpPort();
     ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(b)->m_nState == 3; }));
