@@ -81,6 +81,7 @@ bool CPlaybackDataCenterEnv::DownloadNvr(uint8_t nvr, uint8_t chnType, uint8_t c
     TDevInfo dev;
     if (lib->GetDvsBaseInfo(chnType, &dev)) out->strDeviceName.assign(dev.achAlias, strnlen(dev.achAlias, sizeof dev.achAlias));
     out->strChannelName = CameraName(nvr, chnType, chn);
+    out->nTimeBias = lib->GetTimeZoneBias();
     return true;
 }
 

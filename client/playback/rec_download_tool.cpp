@@ -34,8 +34,9 @@ TNvrRecItem Piece(const TNvrRecItem& r, uint32_t s, uint32_t e) {
     return p;
 }
 
-std::string Stamp(uint32_t t) {
-    std::time_t tt = t;
+// An NVR time as the NVR's wall clock: the fourteen digits of the file name.
+std::string Stamp(uint32_t t, int biasHours) {
+    std::time_t tt = static_cast<std::time_t>(static_cast<int64_t>(t) - 3600LL * biasHours);
     std::tm tm{};
     localtime_r(&tt, &tm);
     char b[32];
@@ -216,7 +217,8 @@ int CRecPlaybackDownloadTool::StartFtpUdpDownload(TPlaybackContext& ctx, const T
         std::string name;
         if (!nvr.strDeviceName.empty()) {
             NcLogDebug("strAliasName=%s \n", nvr.strDeviceName.c_str());
-            name = SafeFileName(nvr.strDeviceName) + "_" + Stamp(vs) + "_" + Stamp(ve) + "_" + std::to_string(m_nSegmentNo);
+            name = SafeFileName(nvr.strDeviceName) + "_" + Stamp(vs, nvr.nTimeBias) + "_" + Stamp(ve, nvr.nTimeBias) + "_" +
+                   std::to_string(m_nSegmentNo);
         }
         std::string tryName = name;
         for (int k = 1; FileExists(folder + tryName + ".asf"); ++k) tryName = name + "_" + std::to_string(k);

@@ -153,6 +153,10 @@ TEST_F(DownloadSim, QueuedRangesDownloadOneAfterTheOtherIntoAsfFiles) {
         EXPECT_EQ(t->m_nProgress, 100);
         // The device name's ":" and "/" do not reach the path.
         EXPECT_EQ(t->m_strFilePath.rfind(env.recPath + "cam_1_front_", 0), 0u) << t->m_strFilePath;
+        // The name holds the range on the NVR's clock: device_start_end_segment.asf.
+        const std::string hms = id == ids[0] ? "100000_" : "110640_";
+        EXPECT_NE(t->m_strFilePath.find(hms), std::string::npos) << t->m_strFilePath;
+        EXPECT_EQ(t->m_strFilePath.substr(t->m_strFilePath.size() - 6), "_1.asf") << t->m_strFilePath;
         // ffprobe reads it as ASF and ffmpeg decodes it without an error; it holds the
         // range's 8 seconds of frames (200 at 25 a second) on their time line.
         const std::string probe = Probe(t->m_strFilePath);
