@@ -93,6 +93,7 @@ void CPlaybackPageWnd::InitWindow() {
     m_pTab->m_fnRefreshPane = [this](int index) { RefreshPaneCtrls(index); };
     m_pTab->m_fnUpdateCalendar = [this](int index) { UpdateCalendar(index); };
     UpdateCalendar(0);
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) RefreshPaneCtrls(i);
 }
 
 // The 42 day cells of the shown month (Sunday first): days with records in the record
@@ -150,16 +151,48 @@ void CPlaybackPageWnd::UpdateCalendar(int index) {
     }
 }
 
-// The play button names what it does next: pause while the pane plays.
+// The controls of a pane by its play state (0 empty, 1 ready, 2 no records that day, 3
+// playing, 4 paused): the play button names what it does next, the commands of a playback
+// show only while there is one, and the title row gives the day and the play position.
 void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
-    char n[32];
-    std::snprintf(n, sizeof n, "playbackctrlplay%d", index + 1);
-    CControlUI* play = m_PaintManager.FindControl(n);
-    if (!play) return;
-    const bool playing = m_pTab->View(index).byState == 3 || (m_pTab->Context().byMode == 1 && m_pTab->SyncState() == 3);
-    const char* text = playing ? "StrNum='51413'" : "StrNum='50027'";
-    play->SetText(text);
-    play->SetToolTip(text);
+    const TNcRecPlayView& v = m_pTab->View(index);
+    const int state = v.byState;
+    const bool plays = state == 3 || state == 4;
+    const int n = index + 1;
+    char name[48];
+    auto find = [&](const char* pattern) {
+        std::snprintf(name, sizeof name, pattern, n);
+        return m_PaintManager.FindControl(name);
+    };
+    if (CControlUI* play = find("playbackctrlplay%d")) {
+        play->SetVisible(state == 1 || plays);
+        const bool playing = state == 3 || (m_pTab->Context().byMode == 1 && m_pTab->SyncState() == 3);
+        const char* text = playing ? "StrNum='51413'" : "StrNum='50027'";
+        play->SetText(text);
+        play->SetToolTip(text);
+    }
+    for (const char* p : {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
+                          "playbackctrlbackplay%d"})
+        if (CControlUI* c = find(p)) c->SetVisible(plays);
+    const uint32_t t = m_pTab->PlayTime(index);
+    char date[32] = "", time[32] = "";
+    if (plays && !(state == 3 && t == 0)) {
+        std::time_t tt = t;
+        std::tm tm{};
+        localtime_r(&tt, &tm);
+        std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+        std::snprintf(time, sizeof time, "%.2d:%.2d:%.2d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    } else if (state == 1 || state == 2) {
+        std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+    }
+    if (CControlUI* d = find("playbacktoolbardatetip%d")) {
+        d->SetVisible(state != 0);
+        d->SetText(date);
+    }
+    if (CControlUI* c = find("playbacktoolbartimetip%d")) {
+        c->SetVisible(plays);
+        c->SetText(time);
+    }
 }
 
 LRESULT CPlaybackPageWnd::OnSize(UINT m, WPARAM w, LPARAM l, BOOL& bHandled) {

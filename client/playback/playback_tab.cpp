@@ -971,6 +971,7 @@ void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
     if (pane < 1 || pane > kPanes) return;
     m_apScale[pane - 1]->SetCurTime(now, 0);
     RedrawPlaybackScale(pane);
+    if (m_fnRefreshPane) m_fnRefreshPane(pane - 1);
 }
 
 bool CPlaybackTab::PaneHasDayInfo(int pane, uint32_t t) {

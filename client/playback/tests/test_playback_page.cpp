@@ -91,7 +91,14 @@ TEST_F(PageTest, ButtonsRunTheTabOperationsOfTheirPane) {
         v.byChnType = 1;
         v.byState = 1;
         tab.SetPaneDate(i, 2026, 12, 27);
+        page->RefreshPaneCtrls(i);
     }
+    // An empty pane offers no play button; a ready one offers play and the day, no stop.
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackctrlplay2"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackctrlplay3"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackctrlstop3"));
+    EXPECT_EQ(ua::GetText(hwnd, "playbacktoolbardatetip3"), "2026-12-27");
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbacktoolbartimetip3"));
     ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay3"));
     ua::PumpMessages();
     ASSERT_EQ(env.rec.startOwners.size(), 1u);
@@ -100,6 +107,10 @@ TEST_F(PageTest, ButtonsRunTheTabOperationsOfTheirPane) {
     tab.View(0).byState = 3;
     tab.View(0).abyStartInfo[0] = 5;
     tab.View(0).adwProgress[0] = 11;
+    tab.View(0).adwProgress[1] = tab.MakeNvrTime(2026, 12, 27, 9, 30, 5, 1);
+    page->RefreshPaneCtrls(0);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackctrlstop1"));
+    EXPECT_EQ(ua::GetText(hwnd, "playbacktoolbartimetip1"), "09:30:05");
     ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
     ua::PumpMessages();
     EXPECT_EQ(tab.View(0).byState, 4);
