@@ -3,6 +3,8 @@
 // output in the same run; resident memory per decoder after start and after a long stream.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_memory.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -68,13 +70,7 @@ const Clip& TheClip() {
     return clip;
 }
 
-double RssMiB() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
+using bench::RssMiB;
 
 HWND MakeTile() {
     static const char* cls = [] {
