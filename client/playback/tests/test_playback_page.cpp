@@ -122,6 +122,10 @@ TEST_F(PageTest, ButtonsRunTheTabOperationsOfTheirPane) {
     EXPECT_EQ(env.rec.vcrCodes, (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay1"), CPaintManagerUI::GetLangString(51413));  // pause, while it plays
     EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay3"), CPaintManagerUI::GetLangString(50027));
+    // The close button of pane 3 empties it (it does not play yet).
+    ASSERT_TRUE(ua::Click(hwnd, "playerclose3"));
+    EXPECT_EQ(tab.View(2).byState, 0);
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackctrlplay3"));
 }
 
 TEST_F(PageTest, BodyLaysOutTheLayoutAndTheMediaWindowsFollow) {
