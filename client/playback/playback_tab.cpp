@@ -834,6 +834,53 @@ std::string CPlaybackTab::SnapshotPane(int index) {
     return m_apDecoder[index]->SavePicture(path) ? path : std::string();
 }
 
+void CPlaybackTab::TogglePaneSharpen(int index) {
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (!Playing(v) || v.wInsId < 1 || v.wInsId > 254) return;
+    if (CVxmDecAdapter* a = m_apDecoder[index]->m_pAdapter) {
+        a->m_bSharpen = !a->m_bSharpen;
+        a->SetSharpen(a->m_bSharpen);
+        a->SetD1Frame(a->m_bSharpen);
+    }
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::TogglePaneIntelligentInfo(int index) {
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (!Playing(v) || v.wInsId < 1 || v.wInsId > 254) return;
+    m_apDecoder[index]->ToggleIntelligentInfo();
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::TogglePaneDigitalZoom(int index) {
+    if (!Playing(m_tCore.aPanes[index])) return;
+    CRecPlaybackDecoder& dec = *m_apDecoder[index];
+    dec.SetSearchGrid(0);
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.m_nRangeKind = 0;
+    dec.SetZoomMode(!dec.m_bZoomMode);
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::SetPaneZoomToolRect(int index) {
+    if (!Playing(m_tCore.aPanes[index])) return;
+    m_apDecoder[index]->m_nZoomTool = 1;
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::SetPaneZoomToolDrag(int index) {
+    if (!Playing(m_tCore.aPanes[index])) return;
+    m_apDecoder[index]->m_nZoomTool = 0;
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::ClearPaneSearchResults(int index) {
+    if (index < 0 || index >= kPanes) return;
+    m_apDecoder[index]->ClearSearchMarks();
+    m_tCtx.m_atPane[index].SetSearchResults(nullptr, 0);
+    RedrawPlaybackScale(index + 1);
+}
+
 void CPlaybackTab::SetPaneVolume(int index, uint8_t volume) {
     if (Playing(m_tCore.aPanes[index])) m_apDecoder[index]->SetVolumeByte(volume);
 }

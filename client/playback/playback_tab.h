@@ -128,6 +128,12 @@ public:
     void SeekPanePrevEvent(int index) { SeekPaneEvent(index, true); }
     void SeekPaneNextEvent(int index) { SeekPaneEvent(index, false); }
     void SetPaneVolume(int index, uint8_t volume);
+    void TogglePaneSharpen(int index);
+    void TogglePaneIntelligentInfo(int index);
+    void TogglePaneDigitalZoom(int index);
+    void SetPaneZoomToolRect(int index);
+    void SetPaneZoomToolDrag(int index);
+    void ClearPaneSearchResults(int index);
     // The play type of the last progress, 0 before any.
     uint8_t PlayType(int index) const;
     uint8_t SpeedStep(int index) const;

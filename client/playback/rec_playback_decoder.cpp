@@ -269,6 +269,11 @@ int CRecPlaybackDecoder::Mark(int row, int col) const {
     return i >= 0 && i < kMaxMarks ? m_anSearchMark[i] : 0;
 }
 
+void CRecPlaybackDecoder::ClearSearchMarks() {
+    std::lock_guard<std::mutex> g(m_drawLock);
+    std::fill(std::begin(m_anSearchMark), std::end(m_anSearchMark), 0);
+}
+
 void CRecPlaybackDecoder::CellEdges(int w, int h, int lastPad, int* xs, int* ys) const {
     const int cw = w / m_nGridCols, ch = h / m_nGridRows;
     for (int c = 0; c <= m_nGridCols; ++c) xs[c] = c == m_nGridCols ? w - lastPad : c * cw;

@@ -362,6 +362,31 @@ TEST(DataCenterEnv, RefusesWithoutTheNvr) {
     EXPECT_EQ(tab.View(0).byPending, 0);
 }
 
+TEST_F(TabTest, PictureModesOfAPlayingPane) {
+    tab.TogglePaneDigitalZoom(0);  // not playing: nothing
+    EXPECT_EQ(tab.Decoder(0).m_bZoomMode, 0);
+    Playing(0, 11, 50, tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1));
+    tab.Decoder(0).SetSearchGrid(1);
+    tab.TogglePaneDigitalZoom(0);
+    EXPECT_EQ(tab.Decoder(0).m_bZoomMode, 1);
+    EXPECT_EQ(tab.Decoder(0).m_bSearchGrid, 0);  // zoom and the search grid exclude each other
+    tab.SetPaneZoomToolDrag(0);
+    EXPECT_EQ(tab.Decoder(0).m_nZoomTool, 0);
+    tab.SetPaneZoomToolRect(0);
+    EXPECT_EQ(tab.Decoder(0).m_nZoomTool, 1);
+    tab.TogglePaneDigitalZoom(0);
+    EXPECT_EQ(tab.Decoder(0).m_bZoomMode, 0);
+    // Clearing the search drops the results and the grid's marks.
+    TRecSearchResult hit{1, 2, 0};
+    tab.Records().m_atPane[0].SetSearchResults(&hit, 1);
+    tab.Decoder(0).BeginGridDrag(10, 10);
+    tab.Decoder(0).ApplySearchGridDrag(800, 600);
+    ASSERT_EQ(tab.Decoder(0).Mark(0, 0), 1);
+    tab.ClearPaneSearchResults(0);
+    EXPECT_EQ(tab.Decoder(0).Mark(0, 0), 0);
+    EXPECT_FALSE(tab.Records().m_atPane[0].HasSearchResults());
+}
+
 TEST_F(TabTest, ProfileSettings) {
     char path[] = "/tmp/pbprofile_XXXXXX";
     const int fd = mkstemp(path);
