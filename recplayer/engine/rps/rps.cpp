@@ -1,6 +1,7 @@
 // Start-up of the record/play service, the player manager's two tasks and the command
 // hand-over between calling threads and the manager.
 #include "rps.h"
+#include "rps_bp2file_internal.h"
 #include "rps_player.h"
 #include "rps_print.h"
 
@@ -31,9 +32,21 @@ struct CPlyMgr {
     uint32_t dwTimeout = 10000;
 };
 
+// The backup manager: bp2fileMgrTask runs the backupers' commands and work procedures.
+struct CBakMgr {
+    std::vector<std::unique_ptr<CBp2File>> vecBak;
+    TCmdBlock tCmd;
+    std::atomic<bool> bCmdPending{false};
+    std::atomic<bool> bStop{false};
+    std::thread th;
+    uint32_t dwPeriod = 40;
+    uint32_t dwTimeout = 10000;
+};
+
 struct TRpsState {
     RPInitParam tParam;
     CPlyMgr mgr;
+    CBakMgr bak;
 };
 
 std::mutex g_mtxState;
@@ -64,7 +77,8 @@ void ExecPending(TCmdBlock& b, F&& fnRun)
     }
 }
 
-uint16_t CmdSend(CPlyMgr& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t nLen)
+template <typename M>
+uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t nLen)
 {
     std::unique_lock<std::mutex> lk(b.mtx);
     if (b.dwCmd)
@@ -116,8 +130,8 @@ uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
     return RPD_OK;
 }
 
-template <typename F>
-void TaskLoop(CPlyMgr& m, F&& fnCycle)
+template <typename M, typename F>
+void TaskLoop(M& m, F&& fnCycle)
 {
     uint64_t qwDue = rps_clock_ms();
     while (!m.bStop) {
@@ -158,6 +172,56 @@ void ReadMgrTask(CPlyMgr* pm)
         for (auto& p : pm->vecPly)
             rawdata_read_proc(*p);
     });
+}
+
+uint16_t BakMgrDo(CBakMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
+{
+    int32_t nArg = -1;
+    memcpy(&nArg, a.data(), std::min<size_t>(a.size(), sizeof(nArg)));
+    if (dwCmd == MGR_CMD_GET) {
+        for (auto& b : m.vecBak)
+            if (!(b->dwState & BAK_USED)) {
+                b->dwState |= BAK_USED;
+                RPS_PRINT(RPS_LVL_INFO, "[RPS BAK_MGR] Get backuper %u success.\n", b->dwID);
+                return uint16_t(b->dwID);
+            }
+        return 0xFFFF;
+    }
+    if (dwCmd == MGR_CMD_PUT) {
+        if (nArg < 0 || size_t(nArg) >= m.vecBak.size()) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS BAK_MGR] bak_mgr_do_put_backuper() fail. dwBakrID: %d\n", nArg);
+            return RPS_ERR_BAK_ID;
+        }
+        CBp2File& b = *m.vecBak[size_t(nArg)];
+        if (b.dwState != BAK_USED) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS BAK_MGR] Put backuper %u fail. Status: 0x%x.\n", b.dwID, b.dwState.load());
+            return RPS_ERR_BAK_STATE;
+        }
+        b.dwState = 0;
+        return RPD_OK;
+    }
+    return RPD_OK;
+}
+
+void BakMgrTask(CBakMgr* pm)
+{
+    CBakMgr& m = *pm;
+    TaskLoop(m, [&m](uint64_t) {
+        if (m.bCmdPending.exchange(false)) {
+            ExecPending(m.tCmd, [&m](uint32_t c, const std::vector<uint8_t>& a) { return BakMgrDo(m, c, a); });
+            for (auto& b : m.vecBak)
+                ExecPending(b->tCmd, [&b](uint32_t c, const std::vector<uint8_t>& a) { return bp2file_cmd_assign(*b, c, a); });
+            return;
+        }
+        for (auto& b : m.vecBak)
+            bp2file_work_proc(*b);
+    });
+}
+
+CBakMgr* BakMgr()
+{
+    std::lock_guard<std::mutex> lk(g_mtxState);
+    return g_pState ? &g_pState->bak : nullptr;
 }
 
 CPlyMgr* Mgr()
@@ -222,8 +286,16 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys)
         m.dwPeriod = ptSys->m_dwDefTaskShedTime ? ptSys->m_dwDefTaskShedTime : 40;
         m.dwTimeout = ptSys->m_dwDefCmdTimeout;
     }
+    CBakMgr& bm = pState->bak;
+    for (uint32_t i = 0; i < t.m_dwInitBakNum; ++i) {
+        bm.vecBak.push_back(std::make_unique<CBp2File>());
+        bm.vecBak.back()->dwID = i;
+    }
+    bm.dwPeriod = m.dwPeriod;
+    bm.dwTimeout = m.dwTimeout;
     m.thPly = std::thread(PlyMgrTask, &m);
     m.thRead = std::thread(ReadMgrTask, &m);
+    bm.th = std::thread(BakMgrTask, &bm);
     g_pState = std::move(pState);
     RPS_PRINT(RPS_LVL_INFO, "RPSIni OK\n");
     return RPD_OK;
@@ -243,6 +315,11 @@ void RPSQuit()
         pState->mgr.thPly.join();
     if (pState->mgr.thRead.joinable())
         pState->mgr.thRead.join();
+    pState->bak.bStop = true;
+    if (pState->bak.th.joinable())
+        pState->bak.th.join();
+    for (auto& b : pState->bak.vecBak)
+        bp2file_cmd_assign(*b, 4, {});
     for (auto& p : pState->mgr.vecPly)
         if (p->dwRPfd != 0xFFFFFFFF)
             rpdata2_play_stop(p->m_tPlayParam.byInstanceID, p->dwRPfd);
@@ -325,3 +402,50 @@ uint16_t RPPlySetSpeed(uint32_t dwPlayer, uint32_t dwRate)
 }
 
 uint16_t RPPlySetPos(uint32_t dwPlayer, uint32_t dwSecond) { return PlayerCmd(dwPlayer, 9, &dwSecond, sizeof(dwSecond)); }
+
+uint16_t RPBakOpen(uint32_t* pdwBak)
+{
+    CBakMgr* m = BakMgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if (!pdwBak)
+        return RPS_ERR_NULL;
+    int32_t nArg = -1;
+    uint16_t wRet = CmdSend(*m, m->tCmd, MGR_CMD_GET, &nArg, sizeof(nArg));
+    if (wRet == 0xFFFF)
+        return RPS_ERR_BAK_ID;
+    if (wRet == RPS_ERR_TIMEOUT)
+        return wRet;
+    *pdwBak = wRet;
+    return RPD_OK;
+}
+
+namespace {
+uint16_t BakCmd(uint32_t dwBak, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
+{
+    CBakMgr* m = BakMgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if (dwBak >= m->vecBak.size())
+        return RPS_ERR_BAK_ID;
+    return CmdSend(*m, m->vecBak[dwBak]->tCmd, dwCmd, pArgs, nLen);
+}
+}  // namespace
+
+uint16_t RPBakStart(uint32_t dwBak, const TBp2FileParam* ptParam)
+{
+    if (!ptParam)
+        return BakMgr() ? uint16_t(RPS_ERR_NULL) : uint16_t(RPS_ERR_NOT_STARTED);
+    return BakCmd(dwBak, 3, ptParam, sizeof(*ptParam));
+}
+
+uint16_t RPBakStop(uint32_t dwBak) { return BakCmd(dwBak, 4); }
+
+uint16_t RPBakClose(uint32_t dwBak)
+{
+    CBakMgr* m = BakMgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    int32_t nArg = int32_t(dwBak);
+    return CmdSend(*m, m->tCmd, MGR_CMD_PUT, &nArg, sizeof(nArg));
+}

@@ -295,7 +295,7 @@ uint16_t ptable_read_file(uint8_t* pbyTable, const char* szFolder, uint32_t dwLe
             continue;
         }
         if (rpd_crc16(pbyTable, dwLen) != 0) {
-            RPD_LOG(RPD_LOG_ERROR, "partition %s PartTable CRC error\n", strPath.c_str());
+            RPD_LOG(RPD_LOG_WARN, "partition %s PartTable CRC error\n", strPath.c_str());
             wRet = RPD_ERR_CRC;
             continue;
         }

@@ -205,22 +205,39 @@ void CStoreFixture::Write()
                     std::vector<std::vector<uint8_t>> vecV;
                     uint32_t left = f.dwVideoBytes;
                     uint16_t seq = 0;
-                    do {
-                        uint32_t n = std::min(left, 1400u);
-                        vecV.push_back(RtpPacket(96, seq++, f.dwSecond * 90000 + f.dwMilli * 90, n, uint8_t(dwFrameId)));
-                        left -= n;
-                    } while (left);
+                    auto lengthWord = [](const std::vector<uint8_t>& rtp) {
+                        std::vector<uint8_t> p(4 + rtp.size());
+                        rpd_put32(p.data(), uint32_t(rtp.size()));
+                        std::copy(rtp.begin(), rtp.end(), p.begin() + 4);
+                        return p;
+                    };
+                    if (!f.vecVideoRtp.empty()) {
+                        for (const auto& rtp : f.vecVideoRtp)
+                            vecV.push_back(lengthWord(rtp));
+                    } else {
+                        do {
+                            uint32_t n = std::min(left, 1400u);
+                            vecV.push_back(RtpPacket(96, seq++, f.dwSecond * 90000 + f.dwMilli * 90, n, uint8_t(dwFrameId)));
+                            left -= n;
+                        } while (left);
+                    }
                     for (auto& p : vecV)
                         st.vecVideo.insert(st.vecVideo.end(), p.begin(), p.end());
                     if (f.dwAudioBytes)
                         st.vecAudio = RtpPacket(0, 0, f.dwSecond * 8000, f.dwAudioBytes, uint8_t(dwFrameId + 3));
+                    for (const auto& rtp : f.vecAudioRtp) {
+                        auto p = lengthWord(rtp);
+                        st.vecAudio.insert(st.vecAudio.end(), p.begin(), p.end());
+                    }
+                    const uint16_t wAudioPkts = uint16_t((f.dwAudioBytes ? 1 : 0) + f.vecAudioRtp.size());
                     std::vector<uint8_t> h(FRMHDR_LEN_V1, 0);
                     h[0] = uint8_t((f.bKey ? 1 : 0) | (1 << 1));
                     rpd_put16(&h[4], 352);
                     rpd_put16(&h[6], 288);
                     rpd_put32(&h[8], dwFrameId);
                     rpd_put16(&h[12], uint16_t(vecV.size()));
-                    rpd_put16(&h[14], st.vecAudio.empty() ? 0 : 1);
+                    rpd_put16(&h[14], wAudioPkts);
+                    h[3] = f.byMediaType;
                     rpd_put32(&h[16], uint32_t(st.vecVideo.size()));
                     rpd_put32(&h[20], uint32_t(st.vecAudio.size()));
                     TFrameIndexData fi;

@@ -16,6 +16,9 @@ struct TFixFrame {
     uint32_t dwAudioBytes = 0;     // 0: no audio packet
     bool bAudioFirst = false;
     uint8_t byType = FRMIDX_TYPE_FRAME;
+    uint8_t byMediaType = 0;                       // header byte 3
+    std::vector<std::vector<uint8_t>> vecVideoRtp;  // whole RTP packets; replace the generated ones
+    std::vector<std::vector<uint8_t>> vecAudioRtp;
 };
 
 struct TFixRecord {
