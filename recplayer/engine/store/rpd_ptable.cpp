@@ -454,7 +454,7 @@ uint16_t PinfoGetFile(EKind k, TPartInfo& p)
     std::vector<uint8_t> t(4096, 0);
     uint16_t wRet = ptable_read_file(t.data(), p.strPath.c_str(), dwLen);
     if (wRet) {
-        RPD_LOG(RPD_LOG_ERROR, s_aszErr[k], int(wRet));
+        RPD_LOG(RPD_LOG_WARN, s_aszErr[k], int(wRet));
         return wRet;
     }
     if (k == KIND_V3 && uint32_t(rpd_get16(&t[0x12])) * 4096 != A) {
