@@ -278,6 +278,7 @@ uint16_t rpdata_read_frame(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f, in
     TReadCtx* c = Ctx(pInst, dwRPfd);
     if (!c)
         return RPD_ERR_PARAM;
+    c->bBeforeStart = false;
     for (;;) {
         TFrameIndexData t;
         if (c->dwCurPos + FRMIDX_LEN > c->dwEndPos)
@@ -321,10 +322,22 @@ uint16_t rpdata_play_read_backward(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInf
     if (!c)
         return RPD_ERR_PARAM;
     // Past the end (after reading forwards to it) the walk starts at the last entry.
-    if (c->dwCurPos + FRMIDX_LEN > c->dwEndPos)
-        c->dwCurPos = c->dwEndPos >= c->dwStartPos + FRMIDX_LEN ? c->dwEndPos - FRMIDX_LEN : c->dwStartPos - FRMIDX_LEN;
+    if (!c->bBeforeStart && uint64_t(c->dwCurPos) + FRMIDX_LEN > c->dwEndPos) {
+        if (uint64_t(c->dwStartPos) + FRMIDX_LEN <= c->dwEndPos)
+            c->dwCurPos = c->dwEndPos - FRMIDX_LEN;
+        else
+            c->bBeforeStart = true;
+    }
+    // Steps back one entry; at the record's first entry the walk has reached the start.
+    auto stepBack = [c] {
+        if (c->dwCurPos < c->dwStartPos + FRMIDX_LEN)
+            c->bBeforeStart = true;
+        else
+            c->dwCurPos -= FRMIDX_LEN;
+        ++c->dwLastPlayedFrame;
+    };
     for (;;) {
-        if (int64_t(c->dwCurPos) < int64_t(c->dwStartPos) || c->dwCurPos + FRMIDX_LEN > c->dwEndPos)
+        if (c->bBeforeStart || c->dwCurPos < c->dwStartPos)
             return RPD_ERR_END;
         TFrameIndexData t;
         uint16_t wRet = GetEntry(*c, c->dwCurPos, t);
@@ -334,16 +347,13 @@ uint16_t rpdata_play_read_backward(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInf
             RPD_LOG(RPD_LOG_DEBUG, "%s frame, bytype:%d, record FrameNum:%d, playframnum:%d\n",
                     t.Type() == FRMIDX_TYPE_PAD ? "pad" : "invalid", t.Type(), int((c->dwEndPos - c->dwStartPos) / 512),
                     int(c->dwLastPlayedFrame));
-            c->dwCurPos -= FRMIDX_LEN;
-            ++c->dwLastPlayedFrame;
+            stepBack();
             continue;
         }
         bool bConsume = true;
         wRet = ReadEntryFrame(*c, t, f, false, bConsume);
-        if (bConsume) {
-            c->dwCurPos -= FRMIDX_LEN;
-            ++c->dwLastPlayedFrame;
-        }
+        if (bConsume)
+            stepBack();
         return wRet;
     }
 }
@@ -389,6 +399,7 @@ uint16_t rpdata2_play_setpos(uint8_t byRpId, uint32_t dwRPfd, uint32_t s, uint32
     RPD_LOG(RPD_LOG_DEBUG, "[play_setpos] dwFrameIndexPos=%u\n", dwKey);
     (void)bKey;
     c->dwCurPos = dwKey;
+    c->bBeforeStart = false;
     c->dwLastPlayedFrame = (dwKey - c->dwStartPos) / FRMIDX_LEN;
     return RPD_OK;
 }
@@ -408,6 +419,7 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
     TReadCtx* c = Ctx(pInst, dwRPfd);
     if (!c)
         return RPD_ERR_PARAM;
+    c->bBeforeStart = false;
     for (;;) {
         TFrameIndexData t;
         if (c->dwCurPos + FRMIDX_LEN > c->dwEndPos)

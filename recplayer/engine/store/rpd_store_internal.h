@@ -59,6 +59,7 @@ struct TReadCtx {
     uint32_t dwStartPos = 0;   // record's frame index in the block's frame-index area
     uint32_t dwEndPos = 0;
     uint32_t dwCurPos = 0;     // block frame-index position of the current entry
+    bool bBeforeStart = false; // backward reading has passed the record's first entry
     uint32_t dwLastPlayedFrame = 0;
     uint32_t dwStartTime = 0, dwEndTime = 0;
     // Frame-index piece: block position of its first byte and the valid bytes.

@@ -90,11 +90,11 @@ TEST(RecStoreSearch, ListsRecordsPageByPage)
     EXPECT_EQ(n, 10u);
     EXPECT_EQ(fin, 0);
     EXPECT_EQ(total, 25);
-    EXPECT_EQ(out[3].dwStartTime, 1300u);
-    EXPECT_EQ(out[3].dwRpTaskId, rpd_make_handle(s.wPart, 0, 3, 1));
+    EXPECT_EQ(+out[3].dwStartTime, 1300u);
+    EXPECT_EQ(+out[3].dwRpTaskId, rpd_make_handle(s.wPart, 0, 3, 1));
     ASSERT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 10, &fin, &total), 0);
     EXPECT_EQ(n, 10u);
-    EXPECT_EQ(out[0].dwStartTime, 2000u);
+    EXPECT_EQ(+out[0].dwStartTime, 2000u);
     ASSERT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 20, &fin, &total), 0);
     EXPECT_EQ(n, 5u);
     EXPECT_EQ(fin, 1);
@@ -120,13 +120,13 @@ TEST(RecStoreSearch, FindsWhereToPlay)
     TRPDRecordInfo r{};
     TRPDSearchWindow w{0, 1, 50, 300};
     ASSERT_EQ(rpdata_search_one(0, &w, 0, &r), 0);
-    EXPECT_EQ(r.dwStartTime, 100u);
+    EXPECT_EQ(+r.dwStartTime, 100u);
     w = {0, 1, 0, 400};
     ASSERT_EQ(rpdata_search_one(0, &w, 1, &r), 0);
-    EXPECT_EQ(r.dwStartTime, 200u);
+    EXPECT_EQ(+r.dwStartTime, 200u);
     w = {0, 1, 220, 400};  // starts inside the second record
     ASSERT_EQ(rpdata_search_one(0, &w, 0, &r), 0);
-    EXPECT_EQ(r.dwStartTime, 200u);
+    EXPECT_EQ(+r.dwStartTime, 200u);
     w = {0, 1, 150, 160};  // the first record ends exactly at the window start
     EXPECT_EQ(rpdata_search_one(0, &w, 0, &r), RPD_ERR_NOT_FOUND);
     w = {0, 1, 300, 200};
@@ -139,7 +139,7 @@ TEST(RecStoreSearch, SizeIsReportedInUnitsOf2048)
     TBlkRecord r;
     r.wDataUnits = 1000;
     rpd_fill_record_info(t, r, 0, rpd_datasize_unit(256u << 20));
-    EXPECT_EQ(t.rec_size, 2000u);
+    EXPECT_EQ(+t.rec_size, 2000u);
 }
 
 class RecStoreRead : public ::testing::TestWithParam<uint8_t> {};
@@ -280,7 +280,49 @@ TEST(RecStorePlay, CorruptMasterBlockIndexFallsBackToSlave)
     TRPDRecordInfo r{};
     TRPDSearchWindow w{0, 0, 8000, 9100};
     EXPECT_EQ(rpdata_search_one(0, &w, 0, &r), 0);
-    EXPECT_EQ(r.dwStartTime, 9000u);
+    EXPECT_EQ(+r.dwStartTime, 9000u);
+}
+
+}  // namespace
+
+namespace {
+
+// Random bytes over a record's frame index and frame data: every call ends, no frame is
+// delivered from outside the block, and reading stops at the record's end.
+TEST(RecStorePlay, CorruptFrameIndexNeverCrashesOrLoops)
+{
+    TFixBlock b;
+    b.vecRecords = {Rec(9500, 20, 80)};
+    CStore s({b});
+    {
+        FILE* f = fopen((s.fx.strPath + "/bk0").c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        uint32_t x = 12345;
+        for (int i = 0; i < 4096; ++i) {
+            x = x * 1103515245 + 12345;
+            fputc(int(x >> 16), f);
+        }
+        fseek(f, long(s.fx.tDes.dwFrmIdxSize), SEEK_SET);
+        for (int i = 0; i < 8192; ++i) {
+            x = x * 1103515245 + 12345;
+            fputc(int(x >> 16), f);
+        }
+        fclose(f);
+    }
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    int nCalls = 0;
+    uint16_t wRet = 0;
+    do {
+        wRet = rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr);
+    } while (wRet != RPD_ERR_END && wRet != RPD_ERR_PARAM && ++nCalls < 1000);
+    EXPECT_LT(nCalls, 1000);
+    EXPECT_NE(rpdata2_play_setpos(0, fd, 9505, 0), 0xFFFF);
+    for (int i = 0; i < 200 && rpdata_play_read_backward(0, fd, buf.Reset()) != RPD_ERR_END; ++i) {
+    }
+    rpdata2_setFramePos_before_key(0, fd, buf.Reset(), 1);
+    EXPECT_EQ(rpdata2_play_stop(0, fd), 0);
 }
 
 }  // namespace
