@@ -4,6 +4,7 @@
 #include "rps_bp2file_internal.h"
 #include "rps_player.h"
 #include "rps_print.h"
+#include "recplayer/engine/osapi/osapi.h"
 
 #include <atomic>
 #include <chrono>
@@ -15,7 +16,6 @@
 
 namespace {
 
-std::atomic<int> g_nPrintLevel{RPS_LVL_ERR};
 
 enum : uint32_t { MGR_CMD_GET = 1, MGR_CMD_PUT = 2 };
 
@@ -234,22 +234,6 @@ CRpsPlayer* Player(CPlyMgr* m, uint32_t id) { return m && id < m->vecPly.size() 
 
 }  // namespace
 
-void rps_set_print_level(int nLevel) { g_nPrintLevel = nLevel; }
-
-void rps_print(int nLevel, const char* szFunc, int nLine, const char* szFormat, ...)
-{
-    if (nLevel < g_nPrintLevel)
-        return;
-    static const char* const s_aszLvl[] = {"DEBUG", "INFO", "WARN", "ERR", "FATAL"};
-    char szMsg[4096];
-    va_list args;
-    va_start(args, szFormat);
-    int n = vsnprintf(szMsg, sizeof(szMsg), szFormat, args);
-    va_end(args);
-    if (n > 0)
-        fprintf(stderr, "[%s][%s:%d] %s", s_aszLvl[nLevel < 0 ? 0 : (nLevel > 4 ? 4 : nLevel)], szFunc, nLine, szMsg);
-}
-
 void rps_event(uint32_t dwEvent, uint32_t dwPlayer)
 {
     TRpsEventCB pf = nullptr;
@@ -275,6 +259,7 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys)
     if (t.m_dwInitPlyNum > 64) return RPS_ERR_PLY_NUM;
     if (t.m_dwInitBakNum > 1) return RPS_ERR_BAK_NUM;
     if (t.m_dwInitSyncGrp > 64) return RPS_ERR_GRP_NUM;
+    rps_register_commands();
     auto pState = std::make_unique<TRpsState>();
     pState->tParam = t;
     CPlyMgr& m = pState->mgr;
@@ -448,4 +433,39 @@ uint16_t RPBakClose(uint32_t dwBak)
         return RPS_ERR_NOT_STARTED;
     int32_t nArg = int32_t(dwBak);
     return CmdSend(*m, m->tCmd, MGR_CMD_PUT, &nArg, sizeof(nArg));
+}
+
+void rps_print_init_param()
+{
+    std::lock_guard<std::mutex> lk(g_mtxState);
+    if (!g_pState)
+        return;
+    const RPInitParam& t = g_pState->tParam;
+    static const char* const s_aszMode[] = {"Base", "Median", "High"};
+    OsApi_Printf(1, 0,
+                 "RPInitParam:\n    m_emRunMode: %s\n    m_bIsTarn5: %s\n    m_dwInitChlNum: %u\n    m_dwInitRecNum: %u\n"
+                 "    m_dwInitPlyNum: %u\n    m_dwInitBakNum: %u\n    m_dwInitSyncGrp: %u\n    m_bInitOspSmall: %s\n"
+                 "    m_dwAlrmSpaceLev1: %u\n    m_dwAlrmSpaceLev2: %u\n    m_dwContext: %u\n    m_dwExpectTime: %u\n"
+                 "    m_dwBitrate: %u\n\n",
+                 t.m_emRunMode < 3 ? s_aszMode[t.m_emRunMode] : "?", t.m_bIsTarn5 ? "TRUE" : "FALSE", t.m_dwInitChlNum,
+                 t.m_dwInitRecNum, t.m_dwInitPlyNum, t.m_dwInitBakNum, t.m_dwInitSyncGrp, t.m_bInitOspSmall ? "TRUE" : "FALSE",
+                 t.m_dwAlrmSpaceLev1, t.m_dwAlrmSpaceLev2, t.m_dwContext, t.m_dwExpectTime, t.m_dwBitrate);
+    OsApi_Printf(1, 0, "SysGlobalParam:\n    m_dwDefTaskShedTime: %u\n    m_dwDefCmdTimeout: %u\n", g_pState->mgr.dwPeriod,
+                 g_pState->mgr.dwTimeout);
+}
+
+void rps_print_player(const CRpsPlayer& p);
+
+void rps_print_players(bool bAll)
+{
+    std::lock_guard<std::mutex> lk(g_mtxState);
+    if (!g_pState)
+        return;
+    uint32_t n = 0;
+    for (auto& p : g_pState->mgr.vecPly)
+        if (bAll || (p->dwState & PLY_USED)) {
+            rps_print_player(*p);
+            n += (p->dwState & PLY_USED) ? 1 : 0;
+        }
+    OsApi_Printf(1, 0, "[RPS PLY_MGR] Total in use: %u\n\n", n);
 }
