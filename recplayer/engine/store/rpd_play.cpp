@@ -163,6 +163,27 @@ uint16_t ReadEntryFrame(TReadCtx& c, const TFrameIndexData& t, TRpdFrameInfo* f,
     return Deliver(t, pby, t.posLen, f, true, bVideoOnly, bConsume);
 }
 
+// Reads the block's entry again for a record that is still being written: its end position
+// and end time grow, and the caller's record information gets its duration and size.
+void RefreshRecord(TReadCtx& c, TRPDRecordInfo* ptRecord)
+{
+    std::vector<uint8_t> e(BLKIDX_LEN);
+    if (c.pPart->BlockIndexRead(c.dwBid, e.data()) != RPD_OK || c.dwRec >= BLKIDX_MAX_REC)
+        return;
+    TBlkRecord r = blkidx_record(e.data(), c.dwRec);
+    uint64_t qwEnd = std::min<uint64_t>(c.dwStartPos + uint64_t(r.wFrmIdxUnits) * 512, c.pPart->tInfo.tPartDesInfo.dwFrmIdxSize);
+    if (qwEnd > c.dwEndPos) {
+        c.dwEndPos = uint32_t(qwEnd);
+        c.dwIdxValid = 0;  // the piece may hold entries written since it was read
+    }
+    c.dwEndTime = r.dwStartTime + r.wDuration;
+    if (ptRecord) {
+        ptRecord->recordLen = r.wDuration;
+        uint32_t dwUnit = rpd_datasize_unit(rpd_nominal_blksize(c.pPart->tInfo.tPartDesInfo.dwBlkSize, c.pPart->tInfo.dwAlignSize));
+        ptRecord->rec_size = uint32_t(uint64_t(r.wDataUnits) * dwUnit / 2048);
+    }
+}
+
 // Checks a play handle; on success the context is handed back.
 TReadCtx* Ctx(TRpdInstance* pInst, uint32_t dwRPfd)
 {
@@ -224,6 +245,7 @@ uint16_t rpdata2_play_start(uint8_t byRpId, uint32_t dwRpTaskId, uint32_t* pdwRP
     c.dwRpTaskId = dwRpTaskId;
     c.dwPid = pid;
     c.dwBid = bid;
+    c.dwRec = rec;
     c.pPart = pPart;
     uint64_t qwStart = 0;
     for (uint32_t i = 0; i < rec; ++i)
@@ -264,9 +286,6 @@ uint16_t rpdata2_play_stop(uint8_t byRpId, uint32_t dwRPfd)
 uint16_t rpdata_read_frame(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f, int bKeyOnly, int bRefresh,
                            uint32_t dwInterval, TRPDRecordInfo* ptRecord)
 {
-    (void)bRefresh;
-    (void)dwInterval;
-    (void)ptRecord;
     if (!f || !f->m_pbyVideoBuf1 || !f->m_pbyAudioBuf1) {
         RPD_LOG(RPD_LOG_ERROR, "Assertion [%s] fail\n", "ptRpdFrameInfo != NULL");
         return RPD_ERR_PARAM;
@@ -279,6 +298,8 @@ uint16_t rpdata_read_frame(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f, in
     if (!c)
         return RPD_ERR_PARAM;
     c->bBeforeStart = false;
+    if (bRefresh && c->dwCurPos + FRMIDX_LEN > c->dwEndPos)
+        RefreshRecord(*c, ptRecord);
     for (;;) {
         TFrameIndexData t;
         if (c->dwCurPos + FRMIDX_LEN > c->dwEndPos)
@@ -297,6 +318,14 @@ uint16_t rpdata_read_frame(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f, in
             f->m_dwTimeSecond = t.dwSecond;
             f->m_dwTimeMilliSecond = t.dwMilliSecond;
             continue;
+        }
+        if (bRefresh) {
+            // The time the previous frame left in the frame record decides the next refresh.
+            uint64_t qwT = uint64_t(f->m_dwTimeSecond) * 1000 + f->m_dwTimeMilliSecond;
+            if (qwT < c->qwRefreshTime || qwT - c->qwRefreshTime >= dwInterval) {
+                c->qwRefreshTime = qwT;
+                RefreshRecord(*c, ptRecord);
+            }
         }
         bool bConsume = true;
         wRet = ReadEntryFrame(*c, t, f, false, bConsume);

@@ -55,7 +55,8 @@ private:
 struct TReadCtx {
     bool bInUse = false;
     uint32_t dwRpTaskId = 0;
-    uint32_t dwPid = 0, dwBid = 0;
+    uint32_t dwPid = 0, dwBid = 0, dwRec = 0;
+    uint64_t qwRefreshTime = 0;  // frame time (ms) of the last refresh of a growing record
     uint32_t dwStartPos = 0;   // record's frame index in the block's frame-index area
     uint32_t dwEndPos = 0;
     uint32_t dwCurPos = 0;     // block frame-index position of the current entry

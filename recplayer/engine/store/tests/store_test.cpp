@@ -326,3 +326,46 @@ TEST(RecStorePlay, CorruptFrameIndexNeverCrashesOrLoops)
 }
 
 }  // namespace
+
+namespace {
+
+// Sets record 0's frame-index size in both copies of block 0's entry (version 3 folder).
+void SetFrameIndexUnits(const std::string& strDir, uint16_t wUnits)
+{
+    for (const char* szName : {"/mindex", "/sindex"}) {
+        std::string p = strDir + szName;
+        FILE* f = fopen(p.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::vector<uint8_t> e(BLKIDX_LEN);
+        ASSERT_EQ(fread(e.data(), 1, e.size(), f), e.size());
+        rpd_put16(&e[BLKIDX_OFF_RECORDS + 6], wUnits);
+        rpd_crc16_seal(e.data(), e.size());
+        fseek(f, 0, SEEK_SET);
+        fwrite(e.data(), 1, e.size(), f);
+        fclose(f);
+    }
+}
+
+TEST(RecStorePlay, FilteredReaderFollowsAGrowingRecord)
+{
+    TFixBlock b;
+    b.vecRecords = {Rec(9800, 60, 200)};
+    CStore s({b});
+    SetFrameIndexUnits(s.fx.strPath, 8);  // only the first 128 entries written so far
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    int n = 0;
+    while (rpdata_read_frame(0, fd, buf.Reset(), 0, 1, 1000, nullptr) == 0)
+        ++n;
+    EXPECT_EQ(n, 128);
+    SetFrameIndexUnits(s.fx.strPath, 16);  // the recorder has written on
+    TRPDRecordInfo r{};
+    while (rpdata_read_frame(0, fd, buf.Reset(), 0, 1, 1000, &r) == 0)
+        ++n;
+    EXPECT_EQ(n, 200);
+    EXPECT_EQ(+r.recordLen, 60);
+    rpdata2_play_stop(0, fd);
+}
+
+}  // namespace
