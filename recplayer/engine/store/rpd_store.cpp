@@ -81,6 +81,7 @@ uint16_t CRpdPartition::BlockIndexRead(uint32_t dwBlk, uint8_t* pbyEntry)
 // ---- start-up ----
 uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId)
 {
+    rpd_register_commands();
     if (!p)
         return RPD_ERR_PARAM;
     if (p->dwType > 1) {

@@ -184,3 +184,24 @@ TEST(RecStoreFormat, AreaChecks)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecStoreLog, PrefixFollowsTheDetailSetting)
+{
+    char sz[512];
+    // Start values: the time stamp only.
+    ASSERT_GT(rpd_log_compose(sz, sizeof(sz), RPD_LOG_WARN, "blkmgr_partition_remove", 12, "x\n"), 0u);
+    EXPECT_EQ(std::string(sz).find("blkmgr"), std::string::npos);
+    EXPECT_EQ(sz[0], '[');
+    EXPECT_EQ(std::string(sz).substr(18), "] x\n");
+    rpd_log_set_detail(3);
+    rpd_log_compose(sz, sizeof(sz), RPD_LOG_WARN, "blkmgr_partition_remove", 12, "x\n");
+    EXPECT_NE(std::string(sz).find("[ WARN][blkmgr_partition_remove:  12] x\n"), std::string::npos) << sz;
+    rpd_log_compose(sz, sizeof(sz), RPD_LOG_ERROR, "rpdata_print_stat_high_io_times", 7, "y\n");
+    EXPECT_NE(std::string(sz).find("[  ERR][rint_stat_high_io_times:   7] y\n"), std::string::npos) << sz;
+    EXPECT_EQ(rpd_log_compose(sz, sizeof(sz), RPD_LOG_ERROR, "f", 1, ""), 0u);
+    rpd_log_set_detail(1);
+}
+
+}  // namespace
