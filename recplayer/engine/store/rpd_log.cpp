@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <strings.h>
 
 namespace {
 std::atomic<TRpdLogHook> g_pfHook{nullptr};
@@ -164,4 +166,54 @@ void rpd_register_commands()
     OsApi_RegCommand("rpdlogtype", CmdLogType, "rpdlogtype(type, id): debug type and id");
     OsApi_RegCommand("rpdver", CmdVer, "rpdata version");
     OsApi_RegCommand("rpdhlp", CmdHelp, "help of the record store's commands");
+}
+
+namespace {
+std::string Trim(const std::string& s)
+{
+    size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+bool EqualNoCase(const std::string& a, const char* b)
+{
+    return a.size() == strlen(b) && strncasecmp(a.c_str(), b, a.size()) == 0;
+}
+}  // namespace
+
+void rpd_read_switch_file(const char* szPath)
+{
+    static const struct { const char* szKey; uint32_t dwBit; } s_atKey[] = {
+        {"get_max_io_time", 0x80}, {"get_avg_io_time", 0x100}, {"get_stat_high_io_times", 0x200}};
+    FILE* f = szPath ? fopen(szPath, "r") : nullptr;
+    if (!f)
+        return;
+    int anValue[3] = {-1, -1, -1};
+    bool abFound[3] = {false, false, false};
+    char szLine[128];
+    while (fgets(szLine, sizeof(szLine), f)) {
+        std::string line = Trim(szLine);
+        if (line.empty() || line[0] == '=')
+            continue;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+        if (value.empty())
+            continue;
+        for (int i = 0; i < 3; ++i) {
+            if (abFound[i] || !EqualNoCase(key, s_atKey[i].szKey))
+                continue;
+            abFound[i] = true;
+            if (EqualNoCase(value, "true"))
+                anValue[i] = 1;
+            else if (EqualNoCase(value, "false"))
+                anValue[i] = 0;
+        }
+        if (abFound[0] && abFound[1] && abFound[2])
+            break;
+    }
+    fclose(f);
+    for (int i = 0; i < 3; ++i)
+        if (anValue[i] == 1)
+            g_dwIoFlags |= s_atKey[i].dwBit;
 }

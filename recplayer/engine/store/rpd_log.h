@@ -30,6 +30,10 @@ uint32_t rpd_io_time_flags();
 // Registers the store's diagnostic commands with the OS layer's command table (once).
 void rpd_register_commands();
 int rpd_get_time(uint32_t dwType, uint32_t bOn, uint32_t dwThreshold);
+// Reads the switch file (lines "key = value"; keys and true/false without regard to case)
+// and switches on 0x80, 0x100 and 0x200 for get_max_io_time, get_avg_io_time and
+// get_stat_high_io_times set to true. A missing file changes nothing.
+void rpd_read_switch_file(const char* szPath);
 
 #define RPD_LOG(lvl, ...) rpd_log((lvl), __func__, __LINE__, __VA_ARGS__)
 #define RPD_ASSERT(cond) \

@@ -123,6 +123,7 @@ uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId)
     if (pbyRpId)
         *pbyRpId = uint8_t(p->dwType);
     RPD_LOG(RPD_LOG_INFO, "rpdata inited\n");
+    rpd_read_switch_file("/usr/cfg/xieyi");
     return RPD_OK;
 }
 

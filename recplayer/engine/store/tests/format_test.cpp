@@ -205,3 +205,21 @@ TEST(RecStoreLog, PrefixFollowsTheDetailSetting)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecStoreLog, SwitchFileSetsTheIoTimeFlags)
+{
+    corvane_test::CTempDir dir("rpdsw");
+    std::string p = dir.Path().string() + "/xieyi";
+    std::ofstream(p) << "= ignored\n\n   GET_AVG_IO_TIME  =   TRUE  \nget_max_io_time = maybe\nget_stat_high_io_times=\n"
+                        "get_avg_io_time = false\n";
+    rpd_get_time(0, 0, 0);
+    rpd_read_switch_file(p.c_str());
+    EXPECT_EQ(rpd_io_time_flags(), 0x100u);  // the first appearance of a key counts
+    rpd_read_switch_file((p + ".missing").c_str());
+    EXPECT_EQ(rpd_io_time_flags(), 0x100u);
+    rpd_get_time(0, 0, 0);
+}
+
+}  // namespace
