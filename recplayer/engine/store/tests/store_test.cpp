@@ -13,8 +13,8 @@ struct CStore {
     corvane_test::CTempDir dir{"rpdstore"};
     CStoreFixture fx;
     uint16_t wPart = 0;
-    explicit CStore(std::vector<TFixBlock> vecBlocks, uint8_t v = 3, uint32_t dwBlkMiB = 64)
-        : fx(dir.Path().string(), v, true, dwBlkMiB, uint32_t(vecBlocks.size()) + 1)
+    explicit CStore(std::vector<TFixBlock> vecBlocks, uint8_t v = 3, uint32_t dwBlkMiB = 64, bool bRaw = false)
+        : fx(bRaw ? dir.Path().string() + "/raw.img" : dir.Path().string(), v, !bRaw, dwBlkMiB, uint32_t(vecBlocks.size()) + 1)
     {
         fx.vecBlocks = std::move(vecBlocks);
         fx.Write();
@@ -142,14 +142,15 @@ TEST(RecStoreSearch, SizeIsReportedInUnitsOf2048)
     EXPECT_EQ(+t.rec_size, 2000u);
 }
 
-class RecStoreRead : public ::testing::TestWithParam<uint8_t> {};
+// (version, raw image)
+class RecStoreRead : public ::testing::TestWithParam<std::tuple<uint8_t, bool>> {};
 
 TEST_P(RecStoreRead, FramesReadBackByteExactThenEnd)
 {
     TFixBlock b;
     b.byChannel = 0;
     b.vecRecords = {Rec(5000, 10, 40), Rec(6000, 10, 7)};
-    CStore s({b}, GetParam());
+    CStore s({b}, std::get<0>(GetParam()), 64, std::get<1>(GetParam()));
     auto stored = s.fx.Stored(0, 0);
     uint32_t fd = 0;
     ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
@@ -175,7 +176,8 @@ TEST_P(RecStoreRead, FramesReadBackByteExactThenEnd)
     EXPECT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 2), &fd, nullptr), RPD_ERR_PARAM);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, RecStoreRead, ::testing::Values(uint8_t(1), uint8_t(2), uint8_t(3)));
+INSTANTIATE_TEST_SUITE_P(Versions, RecStoreRead,
+                         ::testing::Combine(::testing::Values(uint8_t(1), uint8_t(2), uint8_t(3)), ::testing::Bool()));
 
 TEST(RecStorePlay, SetposLandsOnKeyFrameStrictlyBefore)
 {
