@@ -1,0 +1,471 @@
+// Start-up of the record/play service, the player manager's two tasks and the command
+// hand-over between calling threads and the manager.
+#include "rps.h"
+#include "rps_bp2file_internal.h"
+#include "rps_player.h"
+#include "rps_print.h"
+#include "recplayer/engine/osapi/osapi.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace {
+
+
+enum : uint32_t { MGR_CMD_GET = 1, MGR_CMD_PUT = 2 };
+
+// The player manager: PlyMgrTask runs commands and the send procedures, readMgrTask the read
+// procedures, each once per period. The threads keep the scheduler's default affinity and
+// priority.
+struct CPlyMgr {
+    std::vector<std::unique_ptr<CRpsPlayer>> vecPly;
+    TCmdBlock tCmd;
+    std::atomic<bool> bCmdPending{false};
+    std::atomic<bool> bStop{false};
+    std::thread thPly, thRead;
+    uint32_t dwPeriod = 40;
+    uint32_t dwTimeout = 10000;
+};
+
+// The backup manager: bp2fileMgrTask runs the backupers' commands and work procedures.
+struct CBakMgr {
+    std::vector<std::unique_ptr<CBp2File>> vecBak;
+    TCmdBlock tCmd;
+    std::atomic<bool> bCmdPending{false};
+    std::atomic<bool> bStop{false};
+    std::thread th;
+    uint32_t dwPeriod = 40;
+    uint32_t dwTimeout = 10000;
+};
+
+struct TRpsState {
+    RPInitParam tParam;
+    CPlyMgr mgr;
+    CBakMgr bak;
+};
+
+std::mutex g_mtxState;
+std::unique_ptr<TRpsState> g_pState;
+
+// Takes the pending command of a block, runs it and acknowledges it unless a newer one came.
+template <typename F>
+void ExecPending(TCmdBlock& b, F&& fnRun)
+{
+    uint32_t dwCmd;
+    std::vector<uint8_t> vecArgs;
+    uint64_t qwSeq;
+    {
+        std::lock_guard<std::mutex> lk(b.mtx);
+        if (b.dwCmd == 0)
+            return;
+        dwCmd = b.dwCmd;
+        b.dwCmd = 0;
+        vecArgs = b.vecArgs;
+        qwSeq = b.qwSeq;
+    }
+    uint16_t wAck = fnRun(dwCmd, vecArgs);
+    std::lock_guard<std::mutex> lk(b.mtx);
+    if (b.qwSeq == qwSeq) {
+        b.wAck = wAck;
+        b.qwAckSeq = qwSeq;
+        b.cv.notify_all();
+    }
+}
+
+template <typename M>
+uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t nLen)
+{
+    std::unique_lock<std::mutex> lk(b.mtx);
+    if (b.dwCmd)
+        RPS_PRINT(RPS_LVL_DEBUG, "[RPS PLY] LastCmd: %d not executed\n", int(b.dwCmd));
+    b.dwCmd = dwCmd;
+    b.vecArgs.assign(static_cast<const uint8_t*>(pArgs), static_cast<const uint8_t*>(pArgs) + std::min<size_t>(nLen, 1024));
+    uint64_t qwMine = ++b.qwSeq;
+    m.bCmdPending = true;
+    if (!b.cv.wait_for(lk, std::chrono::milliseconds(m.dwTimeout), [&] { return b.qwAckSeq == qwMine; })) {
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY] SendCmd:%d fail, timeout:%u\n", int(dwCmd), m.dwTimeout);
+        return RPS_ERR_TIMEOUT;
+    }
+    return b.wAck;
+}
+
+uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
+{
+    int32_t anArg[2] = {0, 0};
+    memcpy(anArg, a.data(), std::min<size_t>(a.size(), sizeof(anArg)));
+    if (dwCmd == MGR_CMD_GET) {
+        for (auto& p : m.vecPly)
+            if (!(p->dwState & PLY_USED)) {
+                p->dwState |= PLY_USED;
+                RPS_PRINT(RPS_LVL_INFO, "[RPS PLY_MGR] Get player %u success.\n", p->dwID);
+                if (anArg[0] == -1)
+                    rps_event(0, p->dwID);
+                return uint16_t(p->dwID);
+            }
+        return 0xFFFF;
+    }
+    if (dwCmd == MGR_CMD_PUT) {
+        if (anArg[0] < 0 || size_t(anArg[0]) >= m.vecPly.size()) {
+            RPS_PRINT(RPS_LVL_ERR, "ply_mgr_do_put_player() fail. dwPlayerID: %d\n", anArg[0]);
+            return RPS_ERR_PLY_ID;
+        }
+        CRpsPlayer& p = *m.vecPly[size_t(anArg[0])];
+        uint32_t s = p.dwState;
+        if (s == PLY_USED) {
+            p.dwState = 0;
+            if (anArg[1] == -1)
+                rps_event(3, p.dwID);
+            return RPD_OK;
+        }
+        if (s == 0)
+            return RPD_OK;
+        RPS_PRINT(RPS_LVL_ERR, "[P_M]P pyer%uerr S:0x%x.\n", p.dwID, s);
+        return RPS_ERR_STATE;
+    }
+    return RPD_OK;
+}
+
+template <typename M, typename F>
+void TaskLoop(M& m, F&& fnCycle)
+{
+    uint64_t qwDue = rps_clock_ms();
+    while (!m.bStop) {
+        uint64_t qwNow = rps_clock_ms();
+        if (qwDue > qwNow) {
+            if (qwDue - qwNow > 10ull * m.dwPeriod)
+                qwDue = qwNow + m.dwPeriod;
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(qwDue - qwNow, m.dwPeriod)));
+            continue;
+        }
+        if (qwNow - qwDue > 5000)
+            qwDue = qwNow;
+        fnCycle(qwNow);
+        qwDue += m.dwPeriod;
+    }
+}
+
+void PlyMgrTask(CPlyMgr* pm)
+{
+    CPlyMgr& m = *pm;
+    TaskLoop(m, [&m](uint64_t qwNow) {
+        if (m.bCmdPending.exchange(false)) {
+            ExecPending(m.tCmd, [&m](uint32_t c, const std::vector<uint8_t>& a) { return MgrDo(m, c, a); });
+            for (auto& p : m.vecPly)
+                ExecPending(p->tCmd, [&p, qwNow](uint32_t c, const std::vector<uint8_t>& a) {
+                    return player_cmd_assign(*p, c, a, qwNow);
+                });
+            return;
+        }
+        for (auto& p : m.vecPly)
+            player_play_proc(*p, qwNow);
+    });
+}
+
+void ReadMgrTask(CPlyMgr* pm)
+{
+    TaskLoop(*pm, [pm](uint64_t) {
+        for (auto& p : pm->vecPly)
+            rawdata_read_proc(*p);
+    });
+}
+
+uint16_t BakMgrDo(CBakMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
+{
+    int32_t nArg = -1;
+    memcpy(&nArg, a.data(), std::min<size_t>(a.size(), sizeof(nArg)));
+    if (dwCmd == MGR_CMD_GET) {
+        for (auto& b : m.vecBak)
+            if (!(b->dwState & BAK_USED)) {
+                b->dwState |= BAK_USED;
+                RPS_PRINT(RPS_LVL_INFO, "[RPS BAK_MGR] Get backuper %u success.\n", b->dwID);
+                return uint16_t(b->dwID);
+            }
+        return 0xFFFF;
+    }
+    if (dwCmd == MGR_CMD_PUT) {
+        if (nArg < 0 || size_t(nArg) >= m.vecBak.size()) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS BAK_MGR] bak_mgr_do_put_backuper() fail. dwBakrID: %d\n", nArg);
+            return RPS_ERR_BAK_ID;
+        }
+        CBp2File& b = *m.vecBak[size_t(nArg)];
+        if (b.dwState != BAK_USED) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS BAK_MGR] Put backuper %u fail. Status: 0x%x.\n", b.dwID, b.dwState.load());
+            return RPS_ERR_BAK_STATE;
+        }
+        b.dwState = 0;
+        return RPD_OK;
+    }
+    return RPD_OK;
+}
+
+void BakMgrTask(CBakMgr* pm)
+{
+    CBakMgr& m = *pm;
+    TaskLoop(m, [&m](uint64_t) {
+        if (m.bCmdPending.exchange(false)) {
+            ExecPending(m.tCmd, [&m](uint32_t c, const std::vector<uint8_t>& a) { return BakMgrDo(m, c, a); });
+            for (auto& b : m.vecBak)
+                ExecPending(b->tCmd, [&b](uint32_t c, const std::vector<uint8_t>& a) { return bp2file_cmd_assign(*b, c, a); });
+            return;
+        }
+        for (auto& b : m.vecBak)
+            bp2file_work_proc(*b);
+    });
+}
+
+CBakMgr* BakMgr()
+{
+    std::lock_guard<std::mutex> lk(g_mtxState);
+    return g_pState ? &g_pState->bak : nullptr;
+}
+
+CPlyMgr* Mgr()
+{
+    std::lock_guard<std::mutex> lk(g_mtxState);
+    return g_pState ? &g_pState->mgr : nullptr;
+}
+
+CRpsPlayer* Player(CPlyMgr* m, uint32_t id) { return m && id < m->vecPly.size() ? m->vecPly[id].get() : nullptr; }
+
+}  // namespace
+
+void rps_event(uint32_t dwEvent, uint32_t dwPlayer)
+{
+    TRpsEventCB pf = nullptr;
+    {
+        std::lock_guard<std::mutex> lk(g_mtxState);
+        if (g_pState)
+            pf = g_pState->tParam.pfRpsEventCB;
+    }
+    if (pf)
+        pf(dwEvent, &dwPlayer);
+}
+
+uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys)
+{
+    std::lock_guard<std::mutex> lk(g_mtxState);
+    if (g_pState)
+        return RPS_ERR_STARTED;
+    if (!ptParam)
+        return RPS_ERR_NULL;
+    const RPInitParam& t = *ptParam;
+    if (t.m_dwInitChlNum > 128) return RPS_ERR_CHN_NUM;
+    if (t.m_dwInitRecNum > 136) return RPS_ERR_REC_NUM;
+    if (t.m_dwInitPlyNum > 64) return RPS_ERR_PLY_NUM;
+    if (t.m_dwInitBakNum > 1) return RPS_ERR_BAK_NUM;
+    if (t.m_dwInitSyncGrp > 64) return RPS_ERR_GRP_NUM;
+    rps_register_commands();
+    auto pState = std::make_unique<TRpsState>();
+    pState->tParam = t;
+    CPlyMgr& m = pState->mgr;
+    for (uint32_t i = 0; i < t.m_dwInitPlyNum; ++i) {
+        m.vecPly.push_back(std::make_unique<CRpsPlayer>());
+        m.vecPly.back()->dwID = i;
+    }
+    if (ptSys) {
+        m.dwPeriod = ptSys->m_dwDefTaskShedTime ? ptSys->m_dwDefTaskShedTime : 40;
+        m.dwTimeout = ptSys->m_dwDefCmdTimeout;
+    }
+    CBakMgr& bm = pState->bak;
+    for (uint32_t i = 0; i < t.m_dwInitBakNum; ++i) {
+        bm.vecBak.push_back(std::make_unique<CBp2File>());
+        bm.vecBak.back()->dwID = i;
+    }
+    bm.dwPeriod = m.dwPeriod;
+    bm.dwTimeout = m.dwTimeout;
+    m.thPly = std::thread(PlyMgrTask, &m);
+    m.thRead = std::thread(ReadMgrTask, &m);
+    bm.th = std::thread(BakMgrTask, &bm);
+    g_pState = std::move(pState);
+    RPS_PRINT(RPS_LVL_INFO, "RPSIni OK\n");
+    return RPD_OK;
+}
+
+void RPSQuit()
+{
+    std::unique_ptr<TRpsState> pState;
+    {
+        std::lock_guard<std::mutex> lk(g_mtxState);
+        pState = std::move(g_pState);
+    }
+    if (!pState)
+        return;
+    pState->mgr.bStop = true;
+    if (pState->mgr.thPly.joinable())
+        pState->mgr.thPly.join();
+    if (pState->mgr.thRead.joinable())
+        pState->mgr.thRead.join();
+    pState->bak.bStop = true;
+    if (pState->bak.th.joinable())
+        pState->bak.th.join();
+    for (auto& b : pState->bak.vecBak)
+        bp2file_cmd_assign(*b, 4, {});
+    for (auto& p : pState->mgr.vecPly)
+        if (p->dwRPfd != 0xFFFFFFFF)
+            rpdata2_play_stop(p->m_tPlayParam.byInstanceID, p->dwRPfd);
+}
+
+uint16_t RPPlyOpen(uint32_t* pdwPlayer)
+{
+    CPlyMgr* m = Mgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if (!pdwPlayer)
+        return RPS_ERR_NULL;
+    int32_t anArg[2] = {-1, 0};
+    uint16_t wRet = CmdSend(*m, m->tCmd, MGR_CMD_GET, anArg, sizeof(anArg));
+    if (wRet == 0xFFFF || wRet == RPS_ERR_TIMEOUT) {
+        *pdwPlayer = wRet == RPS_ERR_TIMEOUT ? uint32_t(RPS_ERR_TIMEOUT) : 0xFFFFFFFFu;
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY_MGR] No available player. Result: %d\n", wRet);
+        return RPS_ERR_NO_PLAYER;
+    }
+    *pdwPlayer = wRet;
+    return RPD_OK;
+}
+
+uint16_t RPPlyClose(uint32_t dwPlayer)
+{
+    CPlyMgr* m = Mgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if (!Player(m, dwPlayer))
+        return RPS_ERR_PLY_ID;
+    int32_t anArg[2] = {int32_t(dwPlayer), -1};
+    return CmdSend(*m, m->tCmd, MGR_CMD_PUT, anArg, sizeof(anArg));
+}
+
+namespace {
+uint16_t PlayerCmd(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
+{
+    CPlyMgr* m = Mgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    CRpsPlayer* p = Player(m, dwPlayer);
+    if (!p)
+        return RPS_ERR_PLY_ID;
+    return CmdSend(*m, p->tCmd, dwCmd, pArgs, nLen);
+}
+}  // namespace
+
+uint16_t RPPlyStart(uint32_t dwPlayer, const TPlayParam* ptParam, uint32_t* pdwOut)
+{
+    CPlyMgr* m = Mgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if (!ptParam) {
+        RPS_PRINT(RPS_LVL_ERR, "RPPSt Param NUL\n");
+        return RPS_ERR_NULL;
+    }
+    uint16_t wRet = PlayerCmd(dwPlayer, 3, ptParam, sizeof(*ptParam));
+    if (wRet == RPD_OK && pdwOut) {
+        CRpsPlayer* p = Player(m, dwPlayer);
+        pdwOut[0] = p->dwFirstSecond;
+        pdwOut[1] = p->dwFirstRtpTs;
+    }
+    return wRet;
+}
+
+uint16_t RPPlyStop(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 4); }
+uint16_t RPPlyPause(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 5); }
+uint16_t RPPlyResume(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 6); }
+
+uint16_t RPPlySetSpeed(uint32_t dwPlayer, uint32_t dwRate)
+{
+    CPlyMgr* m = Mgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if (!Player(m, dwPlayer))
+        return RPS_ERR_PLY_ID;
+    if (dwRate == 0)
+        return RPS_ERR_RATE;
+    return PlayerCmd(dwPlayer, 7, &dwRate, sizeof(dwRate));
+}
+
+uint16_t RPPlySetPos(uint32_t dwPlayer, uint32_t dwSecond) { return PlayerCmd(dwPlayer, 9, &dwSecond, sizeof(dwSecond)); }
+
+uint16_t RPBakOpen(uint32_t* pdwBak)
+{
+    CBakMgr* m = BakMgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if (!pdwBak)
+        return RPS_ERR_NULL;
+    int32_t nArg = -1;
+    uint16_t wRet = CmdSend(*m, m->tCmd, MGR_CMD_GET, &nArg, sizeof(nArg));
+    if (wRet == 0xFFFF)
+        return RPS_ERR_BAK_ID;
+    if (wRet == RPS_ERR_TIMEOUT)
+        return wRet;
+    *pdwBak = wRet;
+    return RPD_OK;
+}
+
+namespace {
+uint16_t BakCmd(uint32_t dwBak, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
+{
+    CBakMgr* m = BakMgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if (dwBak >= m->vecBak.size())
+        return RPS_ERR_BAK_ID;
+    return CmdSend(*m, m->vecBak[dwBak]->tCmd, dwCmd, pArgs, nLen);
+}
+}  // namespace
+
+uint16_t RPBakStart(uint32_t dwBak, const TBp2FileParam* ptParam)
+{
+    if (!ptParam)
+        return BakMgr() ? uint16_t(RPS_ERR_NULL) : uint16_t(RPS_ERR_NOT_STARTED);
+    return BakCmd(dwBak, 3, ptParam, sizeof(*ptParam));
+}
+
+uint16_t RPBakStop(uint32_t dwBak) { return BakCmd(dwBak, 4); }
+
+uint16_t RPBakClose(uint32_t dwBak)
+{
+    CBakMgr* m = BakMgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    int32_t nArg = int32_t(dwBak);
+    return CmdSend(*m, m->tCmd, MGR_CMD_PUT, &nArg, sizeof(nArg));
+}
+
+void rps_print_init_param()
+{
+    std::lock_guard<std::mutex> lk(g_mtxState);
+    if (!g_pState)
+        return;
+    const RPInitParam& t = g_pState->tParam;
+    static const char* const s_aszMode[] = {"Base", "Median", "High"};
+    OsApi_Printf(1, 0,
+                 "RPInitParam:\n    m_emRunMode: %s\n    m_bIsTarn5: %s\n    m_dwInitChlNum: %u\n    m_dwInitRecNum: %u\n"
+                 "    m_dwInitPlyNum: %u\n    m_dwInitBakNum: %u\n    m_dwInitSyncGrp: %u\n    m_bInitOspSmall: %s\n"
+                 "    m_dwAlrmSpaceLev1: %u\n    m_dwAlrmSpaceLev2: %u\n    m_dwContext: %u\n    m_dwExpectTime: %u\n"
+                 "    m_dwBitrate: %u\n\n",
+                 t.m_emRunMode < 3 ? s_aszMode[t.m_emRunMode] : "?", t.m_bIsTarn5 ? "TRUE" : "FALSE", t.m_dwInitChlNum,
+                 t.m_dwInitRecNum, t.m_dwInitPlyNum, t.m_dwInitBakNum, t.m_dwInitSyncGrp, t.m_bInitOspSmall ? "TRUE" : "FALSE",
+                 t.m_dwAlrmSpaceLev1, t.m_dwAlrmSpaceLev2, t.m_dwContext, t.m_dwExpectTime, t.m_dwBitrate);
+    OsApi_Printf(1, 0, "SysGlobalParam:\n    m_dwDefTaskShedTime: %u\n    m_dwDefCmdTimeout: %u\n", g_pState->mgr.dwPeriod,
+                 g_pState->mgr.dwTimeout);
+}
+
+void rps_print_player(const CRpsPlayer& p);
+
+void rps_print_players(bool bAll)
+{
+    std::lock_guard<std::mutex> lk(g_mtxState);
+    if (!g_pState)
+        return;
+    uint32_t n = 0;
+    for (auto& p : g_pState->mgr.vecPly)
+        if (bAll || (p->dwState & PLY_USED)) {
+            rps_print_player(*p);
+            n += (p->dwState & PLY_USED) ? 1 : 0;
+        }
+    OsApi_Printf(1, 0, "[RPS PLY_MGR] Total in use: %u\n\n", n);
+}

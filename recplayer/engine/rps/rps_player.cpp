@@ -1,0 +1,535 @@
+// Player commands and the read and send procedures of the frame ring.
+#include "rps_player.h"
+#include "rps_print.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+uint64_t rps_scale_to_rate(uint64_t t, uint32_t r)
+{
+    if (r == 0)
+        return t;
+    if (r < 16)
+        return t * (16 / r);
+    if (r == 32)
+        return (t + 1) / 2;
+    return t / (r / 16);
+}
+
+uint64_t rps_clock_ms()
+{
+    using namespace std::chrono;
+    static const steady_clock::time_point s_tStart = steady_clock::now();
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now() - s_tStart).count());
+}
+
+namespace {
+
+void EmptyRing(CRpsPlayer& p)
+{
+    p.wWrite = p.wRead = 0;
+    p.dwVideoW = p.dwVideoR = p.dwAudioW = p.dwAudioR = 0;
+}
+
+uint16_t SearchRecord(CRpsPlayer& p, uint32_t st, uint32_t et, int nDir, TRPDRecordInfo& r)
+{
+    TRPDSearchWindow w{0, p.m_tPlayParam.dwChannelID, st, et};
+    return rpdata_search_one(p.m_tPlayParam.byInstanceID, &w, nDir, &r);
+}
+
+// Replaces the play handle with one on record r.
+uint16_t SwitchRecord(CRpsPlayer& p, const TRPDRecordInfo& r)
+{
+    uint8_t byInst = p.m_tPlayParam.byInstanceID;
+    if (p.dwRPfd != 0xFFFFFFFF)
+        rpdata2_play_stop(byInst, p.dwRPfd);
+    p.dwRPfd = 0xFFFFFFFF;
+    p.tRecord = r;
+    uint16_t wRet = rpdata2_play_start(byInst, r.dwRpTaskId, &p.dwRPfd, &p.tRecord);
+    if (wRet)
+        return wRet;
+    if (p.m_tPlayParam.pfRecChgCB)
+        p.m_tPlayParam.pfRecChgCB(p.dwID, -1, p.dwRPfd);
+    return RPD_OK;
+}
+
+uint16_t SetPosTolerant(CRpsPlayer& p, uint32_t s, uint32_t ms)
+{
+    uint16_t wRet = rpdata2_play_setpos(p.m_tPlayParam.byInstanceID, p.dwRPfd, s, ms);
+    return wRet == RPD_ERR_BEFORE_START ? uint16_t(RPD_OK) : wRet;
+}
+
+void StopHandle(CRpsPlayer& p)
+{
+    if (p.dwRPfd != 0xFFFFFFFF)
+        rpdata2_play_stop(p.m_tPlayParam.byInstanceID, p.dwRPfd);
+    p.dwRPfd = 0xFFFFFFFF;
+}
+
+void ActionOnReachEnd(CRpsPlayer& p)
+{
+    if (p.dwState & PLY_REACH_END)
+        return;
+    p.dwState |= PLY_REACH_END;
+    if (p.m_tPlayParam.pfPlayProgCB) {
+        RPS_PRINT(RPS_LVL_DEBUG, "[player_action_on_reach_end] plyID:%d play to end \n", int(p.dwID));
+        p.m_tPlayParam.pfPlayProgCB(p.dwID, -1, 0xFFFFFFFF);
+    }
+}
+
+uint16_t DoStart(CRpsPlayer& p, const TPlayParam& t)
+{
+    if ((p.dwState & PLY_USED) == 0 || (p.dwState & PLY_START)) {
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do start: status error.\n", int(p.dwID));
+        return RPS_ERR_STATE;
+    }
+    // Pacing divides by the rate; a rate of 0 would stall it.
+    if (t.dwRate == 0)
+        return RPS_ERR_RATE;
+    std::lock_guard<std::mutex> lkBuf(p.mtxBuf);
+    p.dwState = PLY_USED;
+    p.m_tPlayParam = t;
+    p.m_qwCurPlayPosTime = 0;
+    p.bOnlyIFrm = p.bBackward = 0;
+    p.m_dwReadRawDataErrNo = 0;
+    p.dwReadFails = 0;
+    p.bReported = false;
+    p.wSeq = 0;
+    EmptyRing(p);
+    TRPDRecordInfo r{};
+    uint16_t wRet = SearchRecord(p, t.dwStartPoint, t.dwReqTimeEnd, 0, r);
+    if (wRet) {
+        RPS_PRINT(RPS_LVL_ERR, "(P%2d) rpdata_search_one() fail. wRet:%hu st:%u et:%u\n", int(p.dwID), wRet, t.dwStartPoint,
+                  t.dwReqTimeEnd);
+        return wRet;
+    }
+    if ((wRet = SwitchRecord(p, r))) {
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do start: rpdata2_play_start() fail. wRet:%hu\n", int(p.dwID), wRet);
+        return wRet;
+    }
+    if ((wRet = SetPosTolerant(p, t.dwStartPoint, 0))) {
+        StopHandle(p);
+        return wRet;
+    }
+    uint64_t qwNow = rps_clock_ms();
+    p.m_qwSndExpTime = p.qwPrevCycle = qwNow;
+    p.dwRate = t.dwRate;
+    p.m_dwRealProgCBGran = t.dwProgCBGran ? t.dwProgCBGran : 1;
+    p.m_dwNextProgCBTime = t.dwStartPoint + p.m_dwRealProgCBGran;
+    // The first key frame: its time and RTP time stamp are what the start hands back.
+    TRpdFrameInfo& f = p.atSlot[0];
+    f = TRpdFrameInfo{};
+    f.m_pbyVideoBuf1 = p.vecVideo.data();
+    f.dwVideoLen1 = SLOT_VIDEO_CAP;
+    f.m_pbyAudioBuf1 = p.vecAudio.data();
+    f.dwAudioLen1 = SLOT_AUDIO_CAP;
+    wRet = rpdata2_setFramePos_before_key(t.byInstanceID, p.dwRPfd, &f, 1);
+    if (wRet == RPD_ERR_END) {
+        SetPosTolerant(p, t.dwStartPoint, 0);
+    } else if (wRet) {
+        RPS_PRINT(RPS_LVL_ERR, "rpdata2_setFramePos_before_key fail, wRet:%d\n", wRet);
+        StopHandle(p);
+        return wRet;
+    } else {
+        p.dwFirstSecond = f.m_dwTimeSecond;
+        p.dwFirstRtpTs = rpdata_get_rtp_timestamp(&f);
+    }
+    if (p.m_tPlayParam.bStartPaused) {
+        p.dwState |= PLY_PAUSE;
+        p.m_tPlayParam.bStartPaused = 0;
+    }
+    p.dwState |= PLY_START;
+    rps_event(1, p.dwID);
+    RPS_PRINT(RPS_LVL_INFO, "[RPS PLY %d] Do start success.\n", int(p.dwID));
+    return RPD_OK;
+}
+
+uint16_t DoStop(CRpsPlayer& p)
+{
+    if (!(p.dwState & PLY_START)) {
+        RPS_PRINT(RPS_LVL_WARN, "[RPS PLY %d] Has been closed.\n", int(p.dwID));
+        return RPD_OK;
+    }
+    std::lock_guard<std::mutex> lkBuf(p.mtxBuf);
+    StopHandle(p);
+    p.bReported = false;
+    {
+        std::lock_guard<std::mutex> lk(p.mtxPly);
+        p.dwState &= PLY_USED;
+        p.bBackward = 0;
+    }
+    rps_event(2, p.dwID);
+    return RPD_OK;
+}
+
+uint16_t DoSpeed(CRpsPlayer& p, uint32_t dwNew, uint64_t qwNow);
+
+uint16_t DoSetPos(CRpsPlayer& p, uint32_t dwPos)
+{
+    {
+        std::lock_guard<std::mutex> lk(p.mtxPly);
+        p.m_dwReadRawDataErrNo = 0;
+        p.bReported = false;
+    }
+    if (!(p.dwState & PLY_START)) {
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do set position: status error\n", int(p.dwID));
+        return RPS_ERR_STATE;
+    }
+    const TPlayParam& t = p.m_tPlayParam;
+    if (dwPos < t.dwReqTimeBegin || dwPos > t.dwReqTimeEnd) {
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do set position %u at [%u, %u] fail.\n", int(p.dwID), dwPos, t.dwReqTimeBegin,
+                  t.dwReqTimeEnd);
+        return RPS_ERR_POS;
+    }
+    std::lock_guard<std::mutex> lkBuf(p.mtxBuf);
+    uint32_t dwRecEnd = p.tRecord.dwStartTime + p.tRecord.recordLen;
+    if (dwPos < p.tRecord.dwStartTime || dwPos > dwRecEnd) {
+        TRPDRecordInfo r{};
+        uint16_t wRet = p.bBackward ? SearchRecord(p, t.dwReqTimeBegin, dwPos, 1, r)
+                                    : SearchRecord(p, dwPos, t.dwReqTimeEnd, 0, r);
+        if (wRet == RPD_ERR_NOT_FOUND) {
+            RPS_PRINT(RPS_LVL_WARN, "[RPS PLY %d] Do set position: rpdata2_search() no record. wRet:%hu\n", int(p.dwID), wRet);
+            ActionOnReachEnd(p);
+            return RPD_OK;
+        }
+        if (wRet)
+            return wRet;
+        if ((wRet = SwitchRecord(p, r)))
+            return wRet;
+    }
+    p.dwState &= ~PLY_REACH_END;
+    if (dwPos < p.tRecord.dwStartTime)
+        dwPos = p.tRecord.dwStartTime;
+    uint16_t wRet = SetPosTolerant(p, dwPos, 0);
+    if (wRet) {
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do set position at %u fail.\n", int(p.dwID), dwPos);
+        return wRet;
+    }
+    TRpdFrameInfo f{};
+    wRet = rpdata2_setFramePos_before_key(t.byInstanceID, p.dwRPfd, &f, 0);
+    if (wRet == RPD_ERR_END)
+        SetPosTolerant(p, dwPos, 0);
+    std::lock_guard<std::mutex> lk(p.mtxPly);
+    uint64_t qwNow = rps_clock_ms();
+    ++p.m_wReserver;
+    p.m_qwSndExpTime = p.qwPrevCycle = qwNow;
+    p.m_qwCurPlayPosTime = 0;
+    p.m_tPlayParam.dwStartPoint = dwPos;
+    EmptyRing(p);
+    p.m_dwNextProgCBTime = dwPos + p.m_dwRealProgCBGran;
+    RPS_PRINT(RPS_LVL_INFO, "[RPS PLY %u] Do set position success. Pos:%u\n", p.dwID, dwPos);
+    return RPD_OK;
+}
+
+uint16_t DoSpeed(CRpsPlayer& p, uint32_t dwNew, uint64_t qwNow)
+{
+    if (!(p.dwState & PLY_START)) {
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do speed change: status error\n", int(p.dwID));
+        return RPS_ERR_STATE;
+    }
+    if (dwNew == 0)
+        return RPS_ERR_RATE;
+    uint32_t dwOld = p.dwRate;
+    uint64_t qwPos = 0;
+    {
+        std::lock_guard<std::mutex> lk(p.mtxPly);
+        if (p.m_qwSndExpTime > qwNow)
+            p.m_qwSndExpTime = qwNow + (p.m_qwSndExpTime - qwNow) * dwOld / dwNew;
+        p.dwRate = dwNew;
+        p.m_dwNextProgCBTime = uint32_t(p.m_qwCurPlayPosTime / 1000) + p.m_dwRealProgCBGran;
+        qwPos = p.m_qwCurPlayPosTime;
+    }
+    if ((p.bOnlyIFrm || dwOld == 256) && qwPos) {
+        uint16_t wRet = DoSetPos(p, uint32_t(qwPos / 1000));
+        if (wRet)
+            RPS_PRINT(RPS_LVL_WARN, "[player_do_speed_change] Speed from %d to %d ,set ply from key error %d\n", int(dwOld),
+                      int(dwNew), wRet);
+    }
+    return RPD_OK;
+}
+
+uint32_t Arg32(const std::vector<uint8_t>& v, size_t off = 0)
+{
+    uint32_t x = 0;
+    if (v.size() >= off + 4)
+        memcpy(&x, v.data() + off, 4);
+    return x;
+}
+
+// Renumbers and re-tags the RTP packets of a frame just read: key-frame-only play numbers
+// video packets from the player's counter; every SSRC grows by the repositioning count.
+void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f)
+{
+    auto walk = [&](uint8_t* pb, uint32_t len, uint16_t wPkts, uint16_t wSlot, bool bVideo) {
+        uint32_t pos = 0;
+        for (uint16_t i = 0; i < wPkts && pos + 4 <= len; ++i) {
+            uint32_t n = 0;
+            memcpy(&n, pb + pos, 4);
+            uint8_t* rtp = pb + pos + 4;
+            if (n >= 12 && pos + 4 + n <= len) {
+                if (bVideo) {
+                    uint16_t wOwn = uint16_t((rtp[2] << 8) | rtp[3]);
+                    if (p.bOnlyIFrm) {
+                        rtp[2] = uint8_t(p.wSeq >> 8), rtp[3] = uint8_t(p.wSeq);
+                        ++p.wSeq;
+                    } else {
+                        p.wSeq = uint16_t(wOwn + 1);
+                    }
+                }
+                uint32_t ssrc = 0;
+                memcpy(&ssrc, rtp + 8, 4);
+                ssrc += p.m_wReserver;
+                memcpy(rtp + 8, &ssrc, 4);
+            }
+            pos += f.byHdrVersion == 0 ? wSlot : 4 + n;
+            if (f.byHdrVersion == 0 && wSlot == 0)
+                break;
+        }
+    };
+    walk(f.m_pbyVideoBuf1, f.dwVideoLen1, f.wVideoPkts, f.wVideoSlot, true);
+    walk(f.m_pbyAudioBuf1, f.dwAudioLen1, f.wAudioPkts, f.wAudioSlot, false);
+}
+
+// Looks for the record after (or, backwards, before) the current one.
+void NextRecord(CRpsPlayer& p)
+{
+    const TPlayParam& t = p.m_tPlayParam;
+    if (p.m_qwCurPlayPosTime == 0)
+        p.m_qwCurPlayPosTime = uint64_t(t.dwStartPoint) * 1000;
+    uint32_t dwRecEnd = p.tRecord.dwStartTime + p.tRecord.recordLen;
+    uint32_t st, et;
+    if (!p.bBackward) {
+        st = dwRecEnd + 1;
+        if (p.bOnlyIFrm)
+            st = std::min(st + 4, t.dwReqTimeEnd);
+        et = t.dwReqTimeEnd;
+        if (st >= et) {
+            p.m_dwReadRawDataErrNo = RPS_ERR_PLAY_END;
+            return;
+        }
+    } else {
+        st = t.dwReqTimeBegin;
+        et = p.tRecord.dwStartTime - 1;
+        if (p.tRecord.dwStartTime == 0 || st >= et) {
+            p.m_dwReadRawDataErrNo = RPS_ERR_PLAY_END;
+            return;
+        }
+    }
+    TRPDRecordInfo r{};
+    uint16_t wRet = SearchRecord(p, st, et, p.bBackward ? 1 : 0, r);
+    if (wRet) {
+        p.m_dwReadRawDataErrNo = wRet == RPD_ERR_NOT_FOUND ? uint16_t(RPS_ERR_PLAY_END) : wRet;
+        return;
+    }
+    if (SwitchRecord(p, r)) {
+        p.m_dwReadRawDataErrNo = RPS_ERR_BLOCK;
+        return;
+    }
+    ++p.m_wReserver;
+    uint16_t w = p.bBackward ? SetPosTolerant(p, r.dwStartTime + r.recordLen - 1, 0) : SetPosTolerant(p, dwRecEnd, 0);
+    if (w)
+        p.m_dwReadRawDataErrNo = RPS_ERR_BLOCK;
+}
+
+}  // namespace
+
+uint16_t player_cmd_assign(CRpsPlayer& p, uint32_t dwCmd, const std::vector<uint8_t>& a, uint64_t qwNow)
+{
+    switch (dwCmd) {
+    case 2: return RPD_OK;
+    case 3: {
+        TPlayParam t;
+        if (a.size() < sizeof(t))
+            return RPS_ERR_NULL;
+        memcpy(&t, a.data(), sizeof(t));
+        return DoStart(p, t);
+    }
+    case 4: return DoStop(p);
+    case 5:
+        if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_PAUSE)) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do pause: status error\n", int(p.dwID));
+            return RPS_ERR_STATE;
+        }
+        p.dwState |= PLY_PAUSE;
+        return RPD_OK;
+    case 6:
+        if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_PAUSE) == 0) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do resume: status error,state:%d\n", int(p.dwID), int(p.dwState));
+            return RPS_ERR_STATE;
+        }
+        p.dwState &= ~PLY_PAUSE;
+        return RPD_OK;
+    case 7: return DoSpeed(p, Arg32(a), qwNow);
+    case 8:
+        if ((p.dwState & PLY_START) == 0)
+            return RPS_ERR_STATE;
+        p.bOnlyIFrm = Arg32(a);
+        return RPD_OK;
+    case 9: return DoSetPos(p, Arg32(a));
+    case 10:
+        if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_PAUSE) == 0)
+            return RPS_ERR_STATE;
+        p.dwState |= PLY_SINGLE;
+        return RPD_OK;
+    default:
+        RPS_PRINT(RPS_LVL_WARN, "[PLY %u] player_cmd_assign(): Illegal command %u.\n", p.dwID, dwCmd);
+        return RPD_OK;
+    }
+}
+
+uint16_t rawdata_read_proc(CRpsPlayer& p)
+{
+    if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_REACH_END))
+        return RPD_OK;
+    std::lock_guard<std::mutex> lkBuf(p.mtxBuf);
+    if (p.m_dwReadRawDataErrNo || p.dwRPfd == 0xFFFFFFFF)
+        return RPS_ERR_NO_READ;
+    uint16_t wRet = RPD_OK;
+    const uint8_t byInst = p.m_tPlayParam.byInstanceID;
+    for (int nReads = 0; nReads < 21;) {
+        if (uint16_t(p.wWrite - p.wRead) >= RING_SLOTS || p.dwVideoR - p.dwVideoW + VIDEO_BUF < SLOT_VIDEO_CAP ||
+            p.dwAudioR - p.dwAudioW + AUDIO_BUF < SLOT_AUDIO_CAP)
+            break;
+        TRpdFrameInfo& f = p.atSlot[p.wWrite % RING_SLOTS];
+        f = TRpdFrameInfo{};
+        if (p.dwVideoW % VIDEO_BUF > VIDEO_BUF - SLOT_VIDEO_CAP) {
+            f.byKey = SLOT_VIDEO_WRAP;
+            p.dwVideoW = (p.dwVideoW / VIDEO_BUF + 1) * VIDEO_BUF;
+            ++p.wWrite;
+            continue;
+        }
+        if (p.dwAudioW % AUDIO_BUF > AUDIO_BUF - SLOT_AUDIO_CAP) {
+            f.byKey = SLOT_AUDIO_WRAP;
+            p.dwAudioW = (p.dwAudioW / AUDIO_BUF + 1) * AUDIO_BUF;
+            ++p.wWrite;
+            continue;
+        }
+        f.m_pbyVideoBuf1 = p.vecVideo.data() + p.dwVideoW % VIDEO_BUF;
+        f.dwVideoLen1 = SLOT_VIDEO_CAP;
+        f.m_pbyAudioBuf1 = p.vecAudio.data() + p.dwAudioW % AUDIO_BUF;
+        f.dwAudioLen1 = SLOT_AUDIO_CAP;
+        if (p.bBackward)
+            wRet = rpdata_play_read_backward(byInst, p.dwRPfd, &f);
+        else
+            wRet = rpdata_read_frame(byInst, p.dwRPfd, &f, p.bOnlyIFrm ? 1 : 0, p.m_tPlayParam.bFilterRead ? 1 : 0,
+                                     p.m_tPlayParam.dwFilterValue, &p.tRecord);
+        ++nReads;
+        if (wRet == RPD_OK) {
+            RewriteRtp(p, f);
+            ++p.wWrite;
+            p.dwVideoW += f.dwVideoLen1;
+            p.dwAudioW += f.dwAudioLen1;
+            p.dwReadFails = 0;
+            continue;
+        }
+        if (wRet == RPD_ERR_DATA_READ || wRet == RPD_ERR_FRMIDX_READ) {
+            if (p.m_tPlayParam.pfExcpCB)
+                p.m_dwReadRawDataErrNo = RPS_ERR_BLOCK;
+            RPS_PRINT(RPS_LVL_FATAL, "(P%d) read block data fail\n", int(p.dwID));
+            break;
+        }
+        if (wRet == RPD_ERR_END) {
+            std::lock_guard<std::mutex> lk(p.mtxPly);
+            NextRecord(p);
+            break;
+        }
+        if (wRet == RPD_ERR_FRAME) {
+            RPS_PRINT(RPS_LVL_WARN, "[RPS play %u] read rawdata fail: %d, now: %llu, just continue\n", p.dwID, wRet,
+                      (unsigned long long)rps_clock_ms());
+            continue;
+        }
+        RPS_PRINT(RPS_LVL_ERR, "[read Proc]plyId %d, read fail. wRet: %d\n", int(p.dwID), wRet);
+        if (++p.dwReadFails > 50 && p.m_tPlayParam.pfExcpCB)
+            p.m_dwReadRawDataErrNo = RPS_ERR_READ_FAILS;
+        break;
+    }
+    return wRet;
+}
+
+uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
+{
+    if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_REACH_END) || qwNow < p.qwPrevCycle)
+        return RPD_OK;
+    uint16_t wRet = RPD_OK;
+    const TPlayParam& t = p.m_tPlayParam;
+    for (int n = 0; n < 20;) {
+        if ((p.dwState & PLY_PAUSE) && !(p.dwState & PLY_SINGLE)) {
+            std::lock_guard<std::mutex> lk(p.mtxPly);
+            p.m_qwSndExpTime += qwNow - p.qwPrevCycle;
+            break;
+        }
+        if (p.wWrite == p.wRead) {
+            std::lock_guard<std::mutex> lk(p.mtxPly);
+            uint32_t e = p.m_dwReadRawDataErrNo;
+            if (e == RPS_ERR_PLAY_END)
+                ActionOnReachEnd(p);
+            else if ((e == RPS_ERR_READ_FAILS || e == RPS_ERR_BLOCK) && t.pfExcpCB && !p.bReported) {
+                p.bReported = true;
+                t.pfExcpCB(p.dwID, -1, 1);
+            }
+            wRet = uint16_t(e);
+            break;
+        }
+        if (p.bBackward && uint16_t(p.wWrite - p.wRead) < 4)
+            break;
+        TRpdFrameInfo& f = p.atSlot[p.wRead % RING_SLOTS];
+        if (f.byKey == SLOT_VIDEO_WRAP || f.byKey == SLOT_AUDIO_WRAP) {
+            if (f.byKey == SLOT_VIDEO_WRAP)
+                p.dwVideoR = (p.dwVideoR / VIDEO_BUF + 1) * VIDEO_BUF;
+            else
+                p.dwAudioR = (p.dwAudioR / AUDIO_BUF + 1) * AUDIO_BUF;
+            ++p.wRead;
+            continue;
+        }
+        uint64_t qwT = uint64_t(f.m_dwTimeSecond) * 1000 + f.m_dwTimeMilliSecond;
+        if ((!p.bBackward && f.m_dwTimeSecond >= uint64_t(t.dwReqTimeEnd) + 1) ||
+            (p.bBackward && f.m_dwTimeSecond < t.dwReqTimeBegin)) {
+            RPS_PRINT(RPS_LVL_INFO, "[RPS PLY %d] PlayProc: Reach end time. TimeSecond:%u ReqEndTime:%u, ReqBeginTime:%u\n",
+                      int(p.dwID), f.m_dwTimeSecond, t.dwReqTimeEnd, t.dwReqTimeBegin);
+            std::lock_guard<std::mutex> lk(p.mtxPly);
+            ActionOnReachEnd(p);
+            return RPD_OK;
+        }
+        {
+            std::lock_guard<std::mutex> lk(p.mtxPly);
+            if (p.m_qwCurPlayPosTime == 0)
+                p.m_qwCurPlayPosTime = qwT;
+            int64_t d = p.bBackward ? int64_t(p.m_qwCurPlayPosTime) - int64_t(qwT) : int64_t(qwT) - int64_t(p.m_qwCurPlayPosTime);
+            if (d < 0)
+                d = 0;
+            p.m_qwCurPlayPosTime = qwT;
+            p.m_qwSndExpTime += rps_scale_to_rate(uint64_t(d), p.dwRate);
+        }
+        if (qwNow < p.m_qwSndExpTime) {
+            uint64_t w = p.m_qwSndExpTime - qwNow;
+            if (w <= rps_scale_to_rate(1000, p.dwRate) || t.bDelayOnHole ||
+                (p.bOnlyIFrm && w <= rps_scale_to_rate(5500, p.dwRate)))
+                break;
+            // The frame follows a gap between records: it goes at once.
+            std::lock_guard<std::mutex> lk(p.mtxPly);
+            p.m_qwSndExpTime = p.qwPrevCycle = qwNow;
+            p.m_qwCurPlayPosTime = qwT;
+            p.m_dwNextProgCBTime = f.m_dwTimeSecond + p.m_dwRealProgCBGran;
+            continue;
+        }
+        if (t.pfSendCB)
+            t.pfSendCB(&f, t.dwContext);
+        else
+            RPS_PRINT(RPS_LVL_WARN, "[RPS PLY %u] Play callback handle is null.\n", p.dwID);
+        p.dwVideoR += f.dwVideoLen1;
+        p.dwAudioR += f.dwAudioLen1;
+        ++p.wRead;
+        ++n;
+        if (f.m_dwTimeSecond >= p.m_dwNextProgCBTime) {
+            if (f.m_dwTimeSecond && t.pfPlayProgCB && f.m_dwTimeSecond >= t.dwReqTimeBegin && f.m_dwTimeSecond <= t.dwReqTimeEnd)
+                t.pfPlayProgCB(p.dwID, -1, f.m_dwTimeSecond);
+            p.m_dwNextProgCBTime = f.m_dwTimeSecond + p.m_dwRealProgCBGran;
+        }
+        if (p.dwState & PLY_SINGLE) {
+            p.dwState &= ~PLY_SINGLE;
+        }
+    }
+    p.qwPrevCycle = qwNow;
+    return wRet;
+}

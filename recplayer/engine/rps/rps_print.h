@@ -1,0 +1,21 @@
+// Print routine of the record/play service: a level and the calling function and line.
+#ifndef RECPLAYER_ENGINE_RPS_RPS_PRINT_H
+#define RECPLAYER_ENGINE_RPS_RPS_PRINT_H
+
+#include <cstdint>
+
+enum { RPS_LVL_DEBUG = 0, RPS_LVL_INFO = 1, RPS_LVL_WARN = 2, RPS_LVL_ERR = 3, RPS_LVL_FATAL = 4 };
+
+// The debug level (default 2) and switch word gate the messages: errors print at level 3 or
+// below, warnings and info at 2 or below, debug at 1 or below; switch bits 0x1 and 0x2 let
+// them through at any level.
+void rps_set_print_level(int nLevel);
+void rps_set_debug(uint32_t dwLevel, uint32_t dwType);
+// Registers the debug commands with the OS layer's command table (once per process).
+void rps_register_commands();
+void rps_print_init_param();
+void rps_print_players(bool bAll);
+void rps_print(int nLevel, const char* szFunc, int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
+#define RPS_PRINT(lvl, ...) rps_print((lvl), __func__, __LINE__, __VA_ARGS__)
+
+#endif

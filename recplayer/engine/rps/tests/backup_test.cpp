@@ -1,0 +1,136 @@
+// Backup conversion of generated stores holding H.264 and G.711 A-law RTP packets into
+// record files, checked by ffprobe.
+#include "rps.h"
+#include "rps_bp2file.h"
+#include "h264_source.h"
+#include "store_fixture.h"
+#include "testing/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t T0 = 1700000000;
+
+std::atomic<int> g_nDone{0};
+void OnProg(uint32_t, uint32_t t)
+{
+    if (t == 0xFFFFFFFF)
+        ++g_nDone;
+}
+
+class RecBackup : public ::testing::TestWithParam<uint16_t> {};
+
+TEST_P(RecBackup, TwoRecordsMakeOneFileWithoutTheGap)
+{
+    corvane_test::CTempDir dir("rpsbak");
+    std::string strStore = dir.Path().string() + "/store";
+    std::filesystem::create_directory(strStore);
+    std::vector<TAccessUnit> vecAu = EncodeH264(dir.Path().string(), 50);
+    ASSERT_EQ(vecAu.size(), 50u) << "ffmpeg did not encode the source";
+    CStoreFixture fx(strStore, 3, true, 64, 2);
+    TFixBlock b;
+    uint16_t seq = 0;
+    for (int r = 0; r < 2; ++r) {
+        TFixRecord rec;
+        rec.dwStart = T0 + 600 * r;
+        rec.wDuration = 2;
+        for (int i = r * 30; i < (r ? 50 : 30); ++i) {
+            int k = i - r * 30;
+            rec.vecFrames.push_back(Frame(vecAu[size_t(i)], rec.dwStart + k * 40 / 1000, k * 40 % 1000, seq));
+        }
+        b.vecRecords.push_back(rec);
+    }
+    fx.vecBlocks = {b};
+    fx.Write();
+    TRpdataInitParam sp;
+    uint8_t byDisk = 0;
+    uint16_t wPart = 0;
+    ASSERT_EQ(rpdata2_init(&sp, nullptr), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, strStore.c_str(), &byDisk), 0);
+    TPartInfoParm parm = fx.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    RPInitParam ip;
+    ip.m_dwInitBakNum = 1;
+    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    uint32_t dwBak = 9;
+    ASSERT_EQ(RPBakOpen(&dwBak), 0);
+    TBp2FileParam t;
+    t.dwStartTime = T0;
+    t.dwEndTime = T0 + 700;
+    t.wBakType = GetParam();
+    t.pfProgCB = OnProg;
+    std::string strBase = dir.Path().string() + "/backup";
+    snprintf(t.szFileName, sizeof(t.szFileName), "%s", strBase.c_str());
+    g_nDone = 0;
+    // A span without records is refused and the backuper stays free to start.
+    TBp2FileParam tEmpty = t;
+    tEmpty.dwStartTime = T0 + 1000, tEmpty.dwEndTime = T0 + 2000;
+    EXPECT_EQ(RPBakStart(dwBak, &tEmpty), RPD_ERR_NOT_FOUND);
+    ASSERT_EQ(RPBakStart(dwBak, &t), 0);
+    for (int i = 0; i < 500 && g_nDone == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(g_nDone.load(), 1);
+    EXPECT_EQ(RPBakStop(dwBak), 0);
+    EXPECT_EQ(RPBakClose(dwBak), 0);
+    RPSQuit();
+    rpdata2_exit(0);
+
+    const char* szExt = GetParam() == BAK_TYPE_MP4 ? ".mp4" : GetParam() == BAK_TYPE_ASF ? ".asf" : ".m4a";
+    std::string strFile = strBase + "0001" + szExt;
+    ASSERT_TRUE(std::filesystem::exists(strFile));
+    std::string strStreams = RunTool("ffprobe -v error -show_entries stream=codec_type,codec_name -of csv=p=0 '" + strFile + "'");
+    if (GetParam() == BAK_TYPE_M4A) {
+        EXPECT_EQ(strStreams.find("video"), std::string::npos) << strStreams;
+        EXPECT_NE(strStreams.find("pcm_alaw,audio"), std::string::npos) << strStreams;
+    } else {
+        EXPECT_NE(strStreams.find("h264,video"), std::string::npos) << strStreams;
+        EXPECT_NE(strStreams.find("pcm_alaw,audio"), std::string::npos) << strStreams;
+        // Every frame decodes and the 10-minute gap is gone from the time line.
+        std::string strFrames = RunTool("ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames -of csv=p=0 '" + strFile + "'");
+        EXPECT_EQ(std::atoi(strFrames.c_str()), 50) << strFrames;
+    }
+    // The last sample lies about 2 s in: the 10-minute gap is not on the time line.
+    std::istringstream pkts(RunTool("ffprobe -v error -show_entries packet=pts_time -of csv=p=0 '" + strFile + "'"));
+    double dLast = 0;
+    for (std::string line; std::getline(pkts, line);)
+        dLast = std::max(dLast, std::atof(line.c_str()));
+    EXPECT_GT(dLast, 1.5);
+    EXPECT_LT(dLast, 3.0);
+    std::string strErr = RunTool("ffmpeg -v error -i '" + strFile + "' -f null -");
+    EXPECT_TRUE(strErr.empty()) << strErr;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, RecBackup, ::testing::Values(uint16_t(BAK_TYPE_MP4), uint16_t(BAK_TYPE_ASF), uint16_t(BAK_TYPE_M4A)));
+
+TEST(RecBackupRtp, PayloadsAreUnwrapped)
+{
+    std::vector<uint8_t> out;
+    const uint8_t nal[] = {0x65, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    auto single = Rtp(106, 1, 0, nal, sizeof(nal), false);
+    ASSERT_EQ(RPRtp2Stream(single.data(), uint32_t(single.size()), 106, out), 0);
+    EXPECT_EQ(out, std::vector<uint8_t>({0, 0, 0, 1, 0x65, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    out.clear();
+    const uint8_t fuStart[] = {0x7C, 0x85, 1, 2, 3}, fuEnd[] = {0x7C, 0x45, 4, 5};
+    auto a = Rtp(106, 1, 0, fuStart, sizeof(fuStart), false), b = Rtp(106, 2, 0, fuEnd, sizeof(fuEnd), false);
+    ASSERT_EQ(RPRtp2Stream(a.data(), uint32_t(a.size()), 106, out), 0);
+    ASSERT_EQ(RPRtp2Stream(b.data(), uint32_t(b.size()), 106, out), 0);
+    EXPECT_EQ(out, std::vector<uint8_t>({0, 0, 0, 1, 0x65, 1, 2, 3, 4, 5}));
+    // Bad sizes and a padding length past the packet are refused; unknown types add nothing.
+    EXPECT_EQ(RPRtp2Stream(a.data(), 12, 106, out), RPS_ERR_RTP);
+    auto pad = Rtp(8, 1, 0, fuStart, sizeof(fuStart), false);
+    pad[0] |= 0x20;
+    pad.back() = 200;
+    EXPECT_EQ(RPRtp2Stream(pad.data(), uint32_t(pad.size()), 8, out), RPS_ERR_RTP);
+    out.clear();
+    EXPECT_EQ(RPRtp2Stream(a.data(), uint32_t(a.size()), 50, out), 0);
+    EXPECT_TRUE(out.empty());
+}
+
+}  // namespace

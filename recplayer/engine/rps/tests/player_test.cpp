@@ -1,0 +1,198 @@
+// Players on a generated store: commands, states, pacing at several rates, end of play.
+#include "rps.h"
+#include "store_fixture.h"
+#include "testing/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct TSent {
+    uint64_t qwAtMs;
+    uint32_t dwFrameId, dwSecond, dwMilli, dwSsrc;
+};
+
+std::mutex g_mtx;
+std::vector<TSent> g_vecSent;
+std::atomic<int> g_nEnds{0};
+
+uint64_t NowMs()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void OnSend(TRpdFrameInfo* f, uintptr_t)
+{
+    uint32_t ssrc = 0;
+    memcpy(&ssrc, f->m_pbyVideoBuf1 + 4 + 8, 4);
+    std::lock_guard<std::mutex> lk(g_mtx);
+    g_vecSent.push_back({NowMs(), f->FrameId, f->m_dwTimeSecond, f->m_dwTimeMilliSecond, ssrc});
+}
+
+void OnProgress(uint32_t, int32_t, uint32_t t)
+{
+    if (t == 0xFFFFFFFF)
+        ++g_nEnds;
+}
+
+constexpr uint32_t T0 = 1700000000;
+
+// A store with one record of 25 frames per second and one player service.
+struct CService {
+    corvane_test::CTempDir dir{"rpsply"};
+    CStoreFixture fx{dir.Path().string(), 3, true, 64, 2};
+    explicit CService(uint32_t dwFrames = 30, uint32_t dwPlayers = 1)
+    {
+        TFixBlock b;
+        TFixRecord r;
+        r.dwStart = T0;
+        r.wDuration = uint16_t(dwFrames / 25 + 1);
+        for (uint32_t i = 0; i < dwFrames; ++i) {
+            TFixFrame f;
+            f.dwSecond = T0 + i * 40 / 1000;
+            f.dwMilli = i * 40 % 1000;
+            f.bKey = i % 10 == 0;
+            f.dwVideoBytes = 300;
+            r.vecFrames.push_back(f);
+        }
+        b.vecRecords = {r};
+        fx.vecBlocks = {b};
+        fx.Write();
+        TRpdataInitParam p;
+        uint8_t byDisk = 0;
+        uint16_t wPart = 0;
+        EXPECT_EQ(rpdata2_init(&p, nullptr), 0);
+        EXPECT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        TPartInfoParm parm = fx.Parm();
+        EXPECT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+        RPInitParam ip;
+        ip.m_dwInitPlyNum = dwPlayers;
+        EXPECT_EQ(RPSInit(&ip, nullptr), 0);
+        std::lock_guard<std::mutex> lk(g_mtx);
+        g_vecSent.clear();
+        g_nEnds = 0;
+    }
+    ~CService()
+    {
+        RPSQuit();
+        rpdata2_exit(0);
+    }
+    TPlayParam Param(uint32_t dwRate = 16) const
+    {
+        TPlayParam t;
+        t.dwReqTimeBegin = t.dwStartPoint = T0;
+        t.dwReqTimeEnd = T0 + 10;
+        t.dwRate = dwRate;
+        t.pfSendCB = OnSend;
+        t.pfPlayProgCB = OnProgress;
+        return t;
+    }
+};
+
+bool WaitFor(const std::function<bool()>& fn, int nMs)
+{
+    for (int i = 0; i < nMs / 10; ++i) {
+        if (fn())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return fn();
+}
+
+TEST(RecPlayer, CallsAreCheckedAgainstStateAndLimits)
+{
+    uint32_t id = 0;
+    EXPECT_EQ(RPPlyOpen(&id), RPS_ERR_NOT_STARTED);
+    RPInitParam ip;
+    ip.m_dwInitPlyNum = 65;
+    EXPECT_EQ(RPSInit(&ip, nullptr), RPS_ERR_PLY_NUM);
+    CService s(30, 1);
+    EXPECT_EQ(RPSInit(&ip, nullptr), RPS_ERR_STARTED);
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    uint32_t id2 = 0;
+    EXPECT_EQ(RPPlyOpen(&id2), RPS_ERR_NO_PLAYER);
+    EXPECT_EQ(RPPlyPause(id), RPS_ERR_STATE);
+    EXPECT_EQ(RPPlySetSpeed(id, 0), RPS_ERR_RATE);
+    EXPECT_EQ(RPPlySetSpeed(7, 16), RPS_ERR_PLY_ID);
+    TPlayParam t = s.Param();
+    t.bStartPaused = 1;
+    uint32_t out[2] = {0, 0};
+    ASSERT_EQ(RPPlyStart(id, &t, out), 0);
+    EXPECT_EQ(out[0], T0);
+    EXPECT_EQ(out[1], T0 * 90000u);
+    EXPECT_EQ(RPPlyStart(id, &t, nullptr), RPS_ERR_STATE);
+    EXPECT_EQ(RPPlyClose(id), RPS_ERR_STATE);
+    EXPECT_EQ(RPPlySetPos(id, T0 + 11), RPS_ERR_POS);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        EXPECT_TRUE(g_vecSent.empty()) << "a paused player sends nothing";
+    }
+    EXPECT_EQ(RPPlyResume(id), 0);
+    EXPECT_EQ(RPPlyResume(id), RPS_ERR_STATE);
+    EXPECT_TRUE(WaitFor([] { return g_nEnds.load() > 0; }, 5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(g_nEnds.load(), 1);
+    {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        ASSERT_EQ(g_vecSent.size(), 30u);
+        for (size_t i = 1; i < g_vecSent.size(); ++i)
+            EXPECT_EQ(g_vecSent[i].dwFrameId, g_vecSent[i - 1].dwFrameId + 1);
+    }
+    EXPECT_EQ(RPPlyStop(id), 0);
+    EXPECT_EQ(RPPlyClose(id), 0);
+    EXPECT_EQ(RPPlyClose(id), 0);
+}
+
+class RecPlayerRate : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(RecPlayerRate, FramesAreSpacedByTheRate)
+{
+    CService s(30, 1);
+    uint32_t id = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    TPlayParam t = s.Param(GetParam());
+    ASSERT_EQ(RPPlyStart(id, &t, nullptr), 0);
+    ASSERT_TRUE(WaitFor([] { return g_nEnds.load() > 0; }, 8000));
+    std::lock_guard<std::mutex> lk(g_mtx);
+    ASSERT_EQ(g_vecSent.size(), 30u);
+    // 29 steps of 40 ms of media time, scaled; the manager's 40 ms period bounds the error.
+    double dExpected = 29.0 * double(rps_scale_to_rate(40, GetParam()));
+    double dGot = double(g_vecSent.back().qwAtMs - g_vecSent.front().qwAtMs);
+    EXPECT_NEAR(dGot, dExpected, 90.0 + dExpected * 0.1) << "rate " << GetParam();
+    RPPlyStop(id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, RecPlayerRate, ::testing::Values(8u, 16u, 32u));
+
+TEST(RecPlayer, SeekRestartsTheStreamWithAnotherSsrc)
+{
+    CService s(60, 1);
+    uint32_t id = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    TPlayParam t = s.Param();
+    ASSERT_EQ(RPPlyStart(id, &t, nullptr), 0);
+    ASSERT_TRUE(WaitFor([] { std::lock_guard<std::mutex> lk(g_mtx); return g_vecSent.size() >= 3; }, 3000));
+    ASSERT_EQ(RPPlySetPos(id, T0 + 1), 0);
+    size_t nBefore;
+    uint32_t dwSsrcBefore;
+    {
+        std::lock_guard<std::mutex> lk(g_mtx);
+        nBefore = g_vecSent.size();
+        dwSsrcBefore = g_vecSent.front().dwSsrc;
+    }
+    ASSERT_TRUE(WaitFor([&] { std::lock_guard<std::mutex> lk(g_mtx); return g_vecSent.size() > nBefore; }, 3000));
+    std::lock_guard<std::mutex> lk(g_mtx);
+    // The first frame after the seek is the key frame before T0 + 1 s (frame 20, at 0.8 s).
+    EXPECT_EQ(g_vecSent[nBefore].dwSecond, T0);
+    EXPECT_EQ(g_vecSent[nBefore].dwMilli, 800u);
+    EXPECT_NE(g_vecSent[nBefore].dwSsrc, dwSsrcBefore);
+}
+
+}  // namespace

@@ -1,0 +1,519 @@
+// Store instances, disks and partitions, the block records and the record search.
+#include "rpd_log.h"
+#include "rpd_store_internal.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+std::mutex g_mtxInst;
+std::unique_ptr<TRpdInstance> g_apInst[2];
+}  // namespace
+
+TRpdInstance* rpi_get(uint8_t byRpId)
+{
+    std::lock_guard<std::mutex> lk(g_mtxInst);
+    return byRpId < 2 ? g_apInst[byRpId].get() : nullptr;
+}
+
+// ---- partition I/O ----
+const CRpdFile* CRpdPartition::File(const std::string& strSuffix)
+{
+    std::lock_guard<std::mutex> lk(m_mtxFiles);
+    auto it = m_mapFiles.find(strSuffix);
+    if (it != m_mapFiles.end())
+        return &it->second;
+    CRpdFile f;
+    // Readers only read: the files open for reading, so backup copies on read-only media work.
+    if (!f.Open(tInfo.strPath + strSuffix, false))
+        return nullptr;
+    return &m_mapFiles.emplace(strSuffix, std::move(f)).first->second;
+}
+
+uint16_t CRpdPartition::AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, uint8_t* pbyBuf, uint32_t dwLen,
+                                 uint32_t* pdwGot)
+{
+    uint16_t wRet = layout_check_io(tInfo, eArea, qwOff, dwLen);
+    if (wRet)
+        return wRet;
+    std::string strSuffix;
+    uint64_t qwPos = 0;
+    if ((wRet = layout_get_pos(tInfo, eArea, dwBlk, qwOff, strSuffix, qwPos)))
+        return wRet;
+    const CRpdFile* pFile = File(strSuffix);
+    if (!pFile)
+        return RPD_ERR_OPEN;
+    long long n = pFile->ReadAt(pbyBuf, dwLen, qwPos);
+    if (n < 0)
+        return RPD_ERR_DATA_READ;
+    if (uint32_t(n) < dwLen)
+        memset(pbyBuf + n, 0, dwLen - size_t(n));
+    if (pdwGot)
+        *pdwGot = uint32_t(n);
+    else if (uint32_t(n) != dwLen)
+        return RPD_ERR_SHORT;
+    return RPD_OK;
+}
+
+uint16_t CRpdPartition::BlockIndexRead(uint32_t dwBlk, uint8_t* pbyEntry)
+{
+    const uint32_t dwLen = tInfo.byVersion == 1 ? BLKIDX_LEN_V1 : BLKIDX_LEN;
+    alignas(4096) static thread_local uint8_t s_abyRaw[BLKIDX_LEN];
+    uint16_t wRet = AreaRead(AREA_BLKIDX_M, dwBlk, 0, s_abyRaw, dwLen);
+    uint16_t wCrc = wRet ? 0 : rpd_crc16(s_abyRaw, dwLen);
+    if (wRet || wCrc) {
+        RPD_LOG(RPD_LOG_WARN, "read master blkindex %d fail, wRet:%d or CRC:%d\n", int(dwBlk), wRet, wCrc);
+        wRet = AreaRead(AREA_BLKIDX_S, dwBlk, 0, s_abyRaw, dwLen);
+        wCrc = wRet ? 0 : rpd_crc16(s_abyRaw, dwLen);
+        if (wRet || wCrc) {
+            RPD_LOG(RPD_LOG_ERROR, "read slave blkindex %d fail, wRet:%d or CRC:%d\n", int(dwBlk), wRet, wCrc);
+            return RPD_ERR_BLKIDX_READ;
+        }
+    }
+    if (dwLen == BLKIDX_LEN_V1) {
+        memset(pbyEntry, 0, BLKIDX_LEN);
+        return layout_blkidx_convert(0, s_abyRaw, pbyEntry, 1, 3);
+    }
+    memcpy(pbyEntry, s_abyRaw, BLKIDX_LEN);
+    return RPD_OK;
+}
+
+// ---- start-up ----
+uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId)
+{
+    rpd_register_commands();
+    if (!p)
+        return RPD_ERR_PARAM;
+    if (p->dwType > 1) {
+        RPD_LOG(RPD_LOG_ERROR, "instance type %d invalid, must be %d or %d\n", int(p->dwType), 0, 1);
+        return RPD_ERR_PARAM;
+    }
+    if (p->dwDiskGrpNum < 1 || p->dwDiskGrpNum > 32) {
+        RPD_LOG(RPD_LOG_ERROR, "disk group number %d must between (1, %d)\n", int(p->dwDiskGrpNum), 32);
+        return RPD_ERR_PARAM;
+    }
+    if (p->dwMaxChanNum < 1 || p->dwMaxChanNum > MAX_CHANNEL_NUM) {
+        RPD_LOG(RPD_LOG_ERROR, "channel num %d must between (1, %d)\n", int(p->dwMaxChanNum), MAX_CHANNEL_NUM);
+        return RPD_ERR_PARAM;
+    }
+    if (p->dwMaxRecNum < 1 || p->dwMaxRecNum > MAX_RECORDER_NUM) {
+        RPD_LOG(RPD_LOG_ERROR, "recorder num %d must between (1, %d)\n", int(p->dwMaxRecNum), MAX_RECORDER_NUM);
+        return RPD_ERR_PARAM;
+    }
+    if (p->dwMaxPlayNum < 1 || p->dwMaxPlayNum > MAX_PLAYER_NUM) {
+        RPD_LOG(RPD_LOG_ERROR, "player num %d must between (1, %d)\n", int(p->dwMaxPlayNum), MAX_PLAYER_NUM);
+        return RPD_ERR_PARAM;
+    }
+    if (p->dwRunMode > 2) {
+        RPD_LOG(RPD_LOG_ERROR, "ZOZ Run Mode %d must be %d/%d/%d\n", int(p->dwRunMode), 0, 1, 2);
+        return RPD_ERR_PARAM;
+    }
+    if (!p->pfEvent)
+        RPD_LOG(RPD_LOG_INFO, "rpdata callback is null\n");
+    {
+        std::lock_guard<std::mutex> lk(g_mtxInst);
+        if (g_apInst[p->dwType]) {
+            RPD_LOG(RPD_LOG_ERROR, "failed to create rpdata instance, err %d\n", RPD_ERR_EXIST);
+            return RPD_ERR_EXIST;
+        }
+        g_apInst[p->dwType] = std::make_unique<TRpdInstance>();
+        g_apInst[p->dwType]->tParam = *p;
+        rpd_play_init(g_apInst[p->dwType].get());
+    }
+    if (pbyRpId)
+        *pbyRpId = uint8_t(p->dwType);
+    RPD_LOG(RPD_LOG_INFO, "rpdata inited\n");
+    rpd_read_switch_file("/usr/cfg/xieyi");
+    return RPD_OK;
+}
+
+void rpdata2_exit(uint8_t byRpId)
+{
+    std::lock_guard<std::mutex> lk(g_mtxInst);
+    if (byRpId < 2)
+        g_apInst[byRpId].reset();
+}
+
+uint16_t rpdata2_disk_add(uint8_t byRpId, const char* szDisk, uint8_t* pbyDiskID)
+{
+    if (!pbyDiskID) {
+        RPD_LOG(RPD_LOG_ERROR, "Assertion [%s] fail\n", "pbyDiskID != NULL");
+        return RPD_ERR_PARAM;
+    }
+    TRpdInstance* pInst = rpi_get(byRpId);
+    if (!pInst || !szDisk) {
+        RPD_LOG(RPD_LOG_ERROR, "rp instance id %d invalid\n", byRpId);
+        return RPD_ERR_PARAM;
+    }
+    *pbyDiskID = 255;
+    RPD_LOG(RPD_LOG_INFO, "disk %s adding...\n", szDisk);
+    std::lock_guard<std::mutex> lk(pInst->mtxBlk);
+    if (pInst->vecDisks.size() >= 64) {
+        RPD_LOG(RPD_LOG_ERROR, "disk %s add fail %d\n", szDisk, RPD_ERR_PARAM);
+        return RPD_ERR_PARAM;
+    }
+    pInst->vecDisks.emplace_back(szDisk);
+    *pbyDiskID = uint8_t(pInst->vecDisks.size() - 1);
+    RPD_LOG(RPD_LOG_INFO, "disk %s added, id %d\n", szDisk, *pbyDiskID);
+    return RPD_OK;
+}
+
+uint16_t rpdata2_partition_check(const TPartInfoParm* ptParm, uint32_t* pdwId0, uint32_t* pdwId1, uint8_t* pbyType)
+{
+    if (!ptParm)
+        return RPD_ERR_PARAM;
+    if (!rpd_alignsize_valid(ptParm->dwAlignSize)) {
+        RPD_LOG(RPD_LOG_ERROR, "align size %u error\n", ptParm->dwAlignSize);
+        return RPD_ERR_ALIGN;
+    }
+    TPartInfo tPart;
+    uint16_t wRet = partfmt_pinfo_get(*ptParm, tPart);
+    if (wRet) {
+        RPD_LOG(RPD_LOG_ERROR, "partion check: err %u\n", wRet);
+        return wRet;
+    }
+    if (pdwId0) *pdwId0 = tPart.dwPartId0;
+    if (pdwId1) *pdwId1 = tPart.dwPartId1;
+    if (pbyType) {
+        *pbyType = 0;
+        if (tPart.byPartType != 0) {
+            RPD_LOG(RPD_LOG_WARN, "partition type %d invalid\n", tPart.byPartType);
+            *pbyType = 255;
+        }
+    }
+    return RPD_OK;
+}
+
+namespace {
+// Loads every block's entry into its block record; a block whose two copies both fail is
+// kept with its error flag and is never searched.
+uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId)
+{
+    const tPartDesInfo& d = part.tInfo.tPartDesInfo;
+    if (part.tInfo.byVersion == 3 &&
+        (d.dwBlkNr > 8191 || d.qwBlkIdxSize != uint64_t(d.dwBlkNr) * rpd_blkidx_slot(part.tInfo))) {
+        RPD_LOG(RPD_LOG_ERROR, "bgv3: BlkIndxSize: %llu BlkNr: %u BLKUNITSZ: %u AlignSize: %u\n",
+                (unsigned long long)d.qwBlkIdxSize, d.dwBlkNr, rpd_blkidx_slot(part.tInfo), part.tInfo.dwAlignSize);
+        return RPD_ERR_FORMAT;
+    }
+    part.vecBlk.assign(d.dwBlkNr, TBlkInfo{});
+    std::vector<uint8_t> e(BLKIDX_LEN);
+    for (uint32_t k = 0; k < d.dwBlkNr; ++k) {
+        TBlkInfo& b = part.vecBlk[k];
+        b.wPartId = wPartId;
+        b.dwBlkId = k;
+        b.byVersion = part.tInfo.byVersion;
+        if (part.BlockIndexRead(k, e.data()) != RPD_OK) {
+            RPD_LOG(RPD_LOG_WARN, "blkinfo_fail\n");
+            b.bError = true;
+            continue;
+        }
+        b.byChannel = blkidx_channel(e.data());
+        b.byState = blkidx_state(e.data());
+        b.bError = (e[2] & 0x80) != 0;
+        b.byTag = blkidx_tag(e.data());
+        b.dwGeneration = blkidx_generation(e.data());
+        b.dwStartTime = blkidx_start(e.data());
+        b.dwEndTime = blkidx_end(e.data());
+    }
+    return RPD_OK;
+}
+}  // namespace
+
+uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskGrpId, const TPartInfoParm* ptParm,
+                               uint16_t* pwPartID)
+{
+    TRpdInstance* pInst = rpi_get(byRpId);
+    if (!pInst)
+        return RPD_ERR_PARAM;
+    if (byDiskId >= 64) {
+        RPD_LOG(RPD_LOG_ERROR, "disk id %d invalid\n", byDiskId);
+        return RPD_ERR_PARAM;
+    }
+    if (byDiskGrpId >= pInst->tParam.dwDiskGrpNum) {
+        RPD_LOG(RPD_LOG_ERROR, "diskgrp id %d invalid\n", byDiskGrpId);
+        return RPD_ERR_PARAM;
+    }
+    if (!ptParm || !pwPartID) {
+        RPD_LOG(RPD_LOG_ERROR, "ptPartInfoParm or pwPartID is NULL\n");
+        return RPD_ERR_PARAM;
+    }
+    if (!rpd_alignsize_valid(ptParm->dwAlignSize)) {
+        RPD_LOG(RPD_LOG_ERROR, "align size %u error\n", ptParm->dwAlignSize);
+        return RPD_ERR_ALIGN;
+    }
+    auto pPart = std::make_unique<CRpdPartition>();
+    uint16_t wRet = partfmt_pinfo_get(*ptParm, pPart->tInfo);
+    if (wRet) {
+        RPD_LOG(RPD_LOG_ERROR, "get partition %s PartTable err %d\n", ptParm->szPath, wRet);
+        return wRet;
+    }
+    pPart->byDiskId = byDiskId;
+    pPart->byDiskGrpId = byDiskGrpId;
+    std::lock_guard<std::mutex> lk(pInst->mtxBlk);
+    uint16_t wId = 0;
+    while (wId < 128 && pInst->apPart[wId])
+        ++wId;
+    if (wId >= 128) {
+        RPD_LOG(RPD_LOG_ERROR, "partition %s add fail %d\n", ptParm->szPath, RPD_ERR_PARAM);
+        return RPD_ERR_PARAM;
+    }
+    if ((wRet = BlkInfoGet(*pPart, wId))) {
+        RPD_LOG(RPD_LOG_ERROR, "read partition %s blkidx err %d\n", ptParm->szPath, wRet);
+        return wRet;
+    }
+    pInst->apPart[wId] = std::move(pPart);
+    *pwPartID = wId;
+    return RPD_OK;
+}
+
+uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)(uint8_t, uint8_t, uint16_t, void*),
+                                  void* pvUser)
+{
+    TRpdInstance* pInst = rpi_get(byRpId);
+    if (!pInst) {
+        RPD_LOG(RPD_LOG_ERROR, "rp instance %d invalid\n", byRpId);
+        return RPD_ERR_PARAM;
+    }
+    std::lock_guard<std::mutex> lk(pInst->mtxBlk);
+    if (wPartId >= 128 || !pInst->apPart[wPartId]) {
+        RPD_LOG(RPD_LOG_ERROR, "partition id %d invalid\n", wPartId);
+        return RPD_ERR_PARAM;
+    }
+    for (const TBlkInfo& b : pInst->apPart[wPartId]->vecBlk)
+        if (b.wUsedCount) {
+            RPD_LOG(RPD_LOG_INFO, "partition %d remove defered\n", wPartId);
+            return 9039;
+        }
+    uint8_t byDisk = pInst->apPart[wPartId]->byDiskId;
+    pInst->apPart[wPartId].reset();
+    if (pfCb)
+        pfCb(byRpId, byDisk, wPartId, pvUser);
+    RPD_LOG(RPD_LOG_INFO, "partition %d removed\n", wPartId);
+    return RPD_OK;
+}
+
+// ---- block manager: references and searches ----
+uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uint8_t byTag5)
+{
+    std::lock_guard<std::mutex> lk(pInst->mtxBlk);
+    if (pid >= 128 || !pInst->apPart[pid] || bid >= pInst->apPart[pid]->vecBlk.size())
+        return RPD_ERR_PARAM;
+    TBlkInfo& b = pInst->apPart[pid]->vecBlk[bid];
+    if ((b.byTag & 0x1F) != (byTag5 & 0x1F) || b.bError)
+        return RPD_ERR_PARAM;
+    ++b.wUsedCount;
+    return RPD_OK;
+}
+
+void blkmgr_blkinfo_unref(TRpdInstance* pInst, uint32_t pid, uint32_t bid)
+{
+    std::lock_guard<std::mutex> lk(pInst->mtxBlk);
+    if (pid >= 128 || !pInst->apPart[pid] || bid >= pInst->apPart[pid]->vecBlk.size())
+        return;
+    TBlkInfo& b = pInst->apPart[pid]->vecBlk[bid];
+    RPD_ASSERT(b.wUsedCount > 0);
+    if (b.wUsedCount)
+        --b.wUsedCount;
+}
+
+CRpdPartition* blkmgr_part(TRpdInstance* pInst, uint32_t pid)
+{
+    std::lock_guard<std::mutex> lk(pInst->mtxBlk);
+    return pid < 128 ? pInst->apPart[pid].get() : nullptr;
+}
+
+namespace {
+// The blocks of a channel that overlap a window, ordered by end time.
+std::vector<TBlkInfo> BlkSearch(TRpdInstance* pInst, uint32_t dwChan, uint32_t st, uint32_t et)
+{
+    std::vector<TBlkInfo> vec;
+    std::lock_guard<std::mutex> lk(pInst->mtxBlk);
+    for (auto& pPart : pInst->apPart) {
+        if (!pPart)
+            continue;
+        for (const TBlkInfo& b : pPart->vecBlk)
+            if (!b.bError && b.byState != BLK_STATE_NEW && b.byChannel == dwChan && b.dwStartTime <= et &&
+                b.dwEndTime >= st)
+                vec.push_back(b);
+    }
+    std::sort(vec.begin(), vec.end(), [](const TBlkInfo& a, const TBlkInfo& b) {
+        return a.dwEndTime != b.dwEndTime ? a.dwEndTime < b.dwEndTime : a.dwStartTime < b.dwStartTime;
+    });
+    return vec;
+}
+}  // namespace
+
+void rpd_fill_record_info(TRPDRecordInfo& t, const TBlkRecord& r, uint32_t dwHandle, uint32_t dwUnit)
+{
+    t.recordLen = r.wDuration;
+    t.dwStartTime = r.dwStartTime;
+    t.rec_size = uint32_t(uint64_t(r.wDataUnits) * dwUnit / 2048);
+    t.dwMediaType = r.byMediaType;
+    t.dwRpTaskId = dwHandle;
+    t.dwVideoRate = r.dwVideoRate;
+    t.dwAudioRate = r.dwAudioRate;
+    t.byChanFlags = uint8_t((t.byChanFlags & 0xF8) | (r.byChanFlags & 3) | ((r.byChanFlags >> 7) << 2));
+}
+
+namespace {
+// Reads the entry of a referenced block and the data-size unit of its partition.
+uint16_t ReadBlockEntry(TRpdInstance* pInst, const TBlkInfo& b, std::vector<uint8_t>& e, uint32_t& dwUnit)
+{
+    CRpdPartition* pPart = blkmgr_part(pInst, b.wPartId);
+    if (!pPart)
+        return RPD_ERR_PARAM;
+    e.assign(BLKIDX_LEN, 0);
+    dwUnit = rpd_datasize_unit(rpd_nominal_blksize(pPart->tInfo.tPartDesInfo.dwBlkSize, pPart->tInfo.dwAlignSize));
+    return pPart->BlockIndexRead(b.dwBlkId, e.data());
+}
+}  // namespace
+
+uint16_t rpdata_search_one(uint8_t byRpId, const TRPDSearchWindow* w, int nDir, TRPDRecordInfo* ptRecord)
+{
+    if (!ptRecord) {
+        RPD_LOG(RPD_LOG_ERROR, "ptRecord is NULL\n");
+        return RPD_ERR_PARAM;
+    }
+    if (!w || w->dwChanId >= MAX_CHANNEL_NUM) {
+        RPD_LOG(RPD_LOG_ERROR, "dwChanId %d invalid\n", w ? int(w->dwChanId) : -1);
+        return RPD_ERR_PARAM;
+    }
+    if (w->dwStartTime >= w->dwEndTime) {
+        RPD_LOG(RPD_LOG_INFO, "rpso dwStartTime %u >= dwEndTime %u, return as not found\n", w->dwStartTime, w->dwEndTime);
+        return RPD_ERR_NOT_FOUND;
+    }
+    TRpdInstance* pInst = rpi_get(byRpId);
+    if (!pInst) {
+        RPD_LOG(RPD_LOG_ERROR, "byRpId %d invalid\n", byRpId);
+        return RPD_ERR_PARAM;
+    }
+    std::vector<TBlkInfo> vecBlk = BlkSearch(pInst, w->dwChanId, w->dwStartTime, w->dwEndTime);
+    if (nDir == 1)
+        std::reverse(vecBlk.begin(), vecBlk.end());
+    if (vecBlk.empty()) {
+        RPD_LOG(RPD_LOG_INFO, "there is no record between %u~%u of chan %u\n", w->dwStartTime, w->dwEndTime, w->dwChanId);
+        return RPD_ERR_NOT_FOUND;
+    }
+    bool bHave = false;
+    uint64_t qwBest = 0;
+    std::vector<uint8_t> e;
+    for (const TBlkInfo& b : vecBlk) {
+        if (blkmgr_blkinfo_ref(pInst, b.wPartId, b.dwBlkId, b.byTag))
+            continue;
+        uint32_t dwUnit = 0;
+        uint16_t wRet = ReadBlockEntry(pInst, b, e, dwUnit);
+        blkmgr_blkinfo_unref(pInst, b.wPartId, b.dwBlkId);
+        if (wRet)
+            continue;
+        uint32_t n = std::min<uint32_t>(blkidx_rec_count(e.data()), BLKIDX_MAX_REC);
+        for (uint32_t i = 0; i < n; ++i) {
+            TBlkRecord r = blkidx_record(e.data(), i);
+            if (r.dwStartTime == 0)
+                continue;
+            uint64_t qwEnd = uint64_t(r.dwStartTime) + r.wDuration;
+            if (std::max<uint64_t>(w->dwStartTime, r.dwStartTime) >= std::min<uint64_t>(w->dwEndTime, qwEnd))
+                continue;
+            RPD_LOG(RPD_LOG_DEBUG, "record start:%u end:%u , search start:%u end:%u\n", r.dwStartTime, uint32_t(qwEnd),
+                    w->dwStartTime, w->dwEndTime);
+            uint32_t dwHandle = rpd_make_handle(b.wPartId, b.dwBlkId, i, b.byTag);
+            if (nDir == 0) {
+                if (uint64_t(r.dwStartTime) <= uint64_t(w->dwStartTime) + 1) {
+                    rpd_fill_record_info(*ptRecord, r, dwHandle, dwUnit);
+                    return RPD_OK;
+                }
+                if (!bHave || r.dwStartTime < qwBest) {
+                    rpd_fill_record_info(*ptRecord, r, dwHandle, dwUnit);
+                    qwBest = r.dwStartTime;
+                    bHave = true;
+                }
+            } else {
+                if (qwEnd + 1 >= w->dwEndTime) {
+                    rpd_fill_record_info(*ptRecord, r, dwHandle, dwUnit);
+                    return RPD_OK;
+                }
+                if (!bHave || qwEnd > qwBest) {
+                    rpd_fill_record_info(*ptRecord, r, dwHandle, dwUnit);
+                    qwBest = qwEnd;
+                    bHave = true;
+                }
+            }
+        }
+    }
+    return bHave ? RPD_OK : RPD_ERR_NOT_FOUND;
+}
+
+uint16_t rpdata2_record_search(uint8_t byRpId, const TRPDSearchReq* ptReq, uint32_t* pdwNum, TRPDRecordInfo* ptInfo,
+                               uint32_t dwWanted, uint32_t dwIndex, int* pnFinished, int* pnTotal)
+{
+    TRpdInstance* pInst = rpi_get(byRpId);
+    if (!pInst) {
+        RPD_LOG(RPD_LOG_ERROR, "rp instance id %d invalid\n", byRpId);
+        return RPD_ERR_PARAM;
+    }
+    if (!ptInfo) {
+        RPD_LOG(RPD_LOG_ERROR, "recordInfo NULL\n");
+        return RPD_ERR_PARAM;
+    }
+    if (!ptReq || (ptReq->byChannel & 0x80)) {
+        RPD_LOG(RPD_LOG_ERROR, "ChannelID err\n");
+        return RPD_ERR_PARAM;
+    }
+    if (ptReq->dwEndTime < ptReq->dwStartTime) {
+        RPD_LOG(RPD_LOG_ERROR, "time err StartTime %u, EndTime %u\n", ptReq->dwStartTime, ptReq->dwEndTime);
+        return RPD_ERR_PARAM;
+    }
+    std::lock_guard<std::mutex> lk(pInst->mtxSearch);
+    uint16_t wLast = RPD_OK;
+    if (dwIndex == 0) {
+        pInst->vecSearch.clear();
+        std::vector<TBlkInfo> vecBlk = BlkSearch(pInst, ptReq->byChannel, ptReq->dwStartTime, ptReq->dwEndTime);
+        if (vecBlk.empty()) {
+            RPD_LOG(RPD_LOG_INFO, "can't find the record\n");
+            return RPD_ERR_NOT_FOUND;
+        }
+        std::vector<uint8_t> e;
+        for (const TBlkInfo& b : vecBlk) {
+            if (blkmgr_blkinfo_ref(pInst, b.wPartId, b.dwBlkId, b.byTag))
+                continue;
+            uint32_t dwUnit = 0;
+            wLast = ReadBlockEntry(pInst, b, e, dwUnit);
+            if (wLast) {
+                RPD_LOG(RPD_LOG_WARN, "readblkindex err, PID %d BID %d ST %d Et %d\n", b.wPartId, int(b.dwBlkId),
+                        int(b.dwStartTime), int(b.dwEndTime));
+                wLast = ReadBlockEntry(pInst, b, e, dwUnit);
+            }
+            blkmgr_blkinfo_unref(pInst, b.wPartId, b.dwBlkId);
+            if (wLast)
+                continue;
+            uint32_t n = std::min<uint32_t>(blkidx_rec_count(e.data()), BLKIDX_MAX_REC);
+            for (uint32_t i = 0; i < n; ++i) {
+                TBlkRecord r = blkidx_record(e.data(), i);
+                if (!(r.dwStartTime <= ptReq->dwEndTime && uint64_t(r.dwStartTime) + r.wDuration >= ptReq->dwStartTime))
+                    continue;
+                if (r.dwStartTime == 0 && r.wDataUnits == 0)
+                    continue;
+                TRPDRecordInfo t{};
+                rpd_fill_record_info(t, r, rpd_make_handle(b.wPartId, b.dwBlkId, i, b.byTag), dwUnit);
+                t.dwRecordFlag = (r.byFlags >> 7) & 1;
+                pInst->vecSearch.push_back(t);
+            }
+        }
+    }
+    if (pInst->vecSearch.empty() || dwIndex >= pInst->vecSearch.size())
+        return RPD_ERR_NOT_FOUND;
+    uint32_t dwTotal = uint32_t(pInst->vecSearch.size());
+    uint32_t dwNum = std::min(dwWanted, dwTotal - dwIndex);
+    memcpy(ptInfo, &pInst->vecSearch[dwIndex], sizeof(TRPDRecordInfo) * dwNum);
+    if (pdwNum) *pdwNum = dwNum;
+    if (pnTotal) *pnTotal = int(dwTotal);
+    if (dwNum < dwWanted || dwIndex + dwNum >= dwTotal) {
+        pInst->vecSearch.clear();
+        if (pnTotal) *pnTotal = 0;
+        if (pnFinished) *pnFinished = 1;
+        RPD_LOG(RPD_LOG_INFO, "This time search had bee all return release the list\n");
+    } else if (pnFinished) {
+        *pnFinished = 0;
+    }
+    return wLast;
+}

@@ -1,0 +1,98 @@
+// What the parts of the store share: the instance with its disks, partitions, block records,
+// search context and player table, and the partition's area I/O.
+#ifndef RECPLAYER_ENGINE_STORE_RPD_STORE_INTERNAL_H
+#define RECPLAYER_ENGINE_STORE_RPD_STORE_INTERNAL_H
+
+#include "rpdata.h"
+#include "rpd_file.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+enum : uint8_t { BLK_STATE_NEW = 0, BLK_STATE_CLOSED = 1, BLK_STATE_INUSE = 2 };
+
+// One block of a partition as the store keeps it in memory.
+struct TBlkInfo {
+    uint16_t wPartId = 0;
+    uint32_t dwBlkId = 0;
+    uint8_t byVersion = 0;
+    uint8_t byChannel = 0;
+    uint8_t byState = BLK_STATE_NEW;
+    bool bError = false;
+    uint8_t byTag = 0;
+    uint32_t dwGeneration = 0;
+    uint32_t dwStartTime = 0;
+    uint32_t dwEndTime = 0;
+    uint32_t wUsedCount = 0;
+};
+
+
+
+class CRpdPartition {
+public:
+    TPartInfo tInfo;
+    uint8_t byDiskId = 0;
+    uint8_t byDiskGrpId = 0;
+    std::vector<TBlkInfo> vecBlk;
+
+    // Reads an area of block dwBlk after checking the request against the layout. The
+    // count of bytes read is handed back (short at the end of a block file).
+    uint16_t AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, uint8_t* pbyBuf, uint32_t dwLen,
+                      uint32_t* pdwGot = nullptr);
+    // The block-index entry of a block, master first, in the current 4096-byte form.
+    uint16_t BlockIndexRead(uint32_t dwBlk, uint8_t* pbyEntry);
+
+private:
+    const CRpdFile* File(const std::string& strSuffix);
+    std::map<std::string, CRpdFile> m_mapFiles;
+    std::mutex m_mtxFiles;
+};
+
+// A play handle's read context.
+struct TReadCtx {
+    bool bInUse = false;
+    uint32_t dwRpTaskId = 0;
+    uint32_t dwPid = 0, dwBid = 0, dwRec = 0;
+    uint64_t qwRefreshTime = 0;  // frame time (ms) of the last refresh of a growing record
+    uint32_t dwStartPos = 0;   // record's frame index in the block's frame-index area
+    uint32_t dwEndPos = 0;
+    uint32_t dwCurPos = 0;     // block frame-index position of the current entry
+    bool bBeforeStart = false; // backward reading has passed the record's first entry
+    uint32_t dwLastPlayedFrame = 0;
+    uint32_t dwStartTime = 0, dwEndTime = 0;
+    // Frame-index piece: block position of its first byte and the valid bytes.
+    std::vector<uint8_t> vecIdx = std::vector<uint8_t>(65536);
+    uint32_t dwIdxBase = 0, dwIdxValid = 0;
+    // Frame-data window: frame-data offset of its first byte and the valid bytes.
+    std::vector<uint8_t> vecData = std::vector<uint8_t>(0x81000);
+    uint32_t dwDataBase = 0, dwDataValid = 0;
+    CRpdPartition* pPart = nullptr;
+};
+
+
+struct TRpdInstance {
+    TRpdataInitParam tParam;
+    std::mutex mtxBlk;      // block manager lock: disks, partitions, block records
+    std::mutex mtxSearch;   // search lock
+    std::mutex mtxPly;      // player lock
+    std::vector<std::string> vecDisks;
+    std::unique_ptr<CRpdPartition> apPart[128];
+    std::vector<TRPDRecordInfo> vecSearch;  // result of the last new search
+    std::vector<std::unique_ptr<TReadCtx>> vecPly;
+};
+
+TRpdInstance* rpi_get(uint8_t byRpId);
+// Takes and drops a reference on a block, checking the tag of a record handle.
+uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uint8_t byTag5);
+void blkmgr_blkinfo_unref(TRpdInstance* pInst, uint32_t pid, uint32_t bid);
+// Block data of a record handle's partition, taken under the block manager's lock.
+CRpdPartition* blkmgr_part(TRpdInstance* pInst, uint32_t pid);
+// Fills a record information from a block-index record.
+void rpd_fill_record_info(TRPDRecordInfo& tInfo, const TBlkRecord& r, uint32_t dwHandle, uint32_t dwUnit);
+
+void rpd_play_init(TRpdInstance* pInst);
+
+#endif

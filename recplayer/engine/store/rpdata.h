@@ -1,0 +1,119 @@
+// The record store: start-up of an instance, disks and partitions, record search and the
+// play handles that read stored records frame by frame. Every operation returns a 16-bit
+// code (rpd_codes.h), 0 for success.
+#ifndef RECPLAYER_ENGINE_STORE_RPDATA_H
+#define RECPLAYER_ENGINE_STORE_RPDATA_H
+
+#include "rpd_codes.h"
+#include "rpd_format.h"
+
+#include <cstdint>
+
+enum : uint8_t { INSTANCE_REC = 0, INSTANCE_BAK = 1 };
+enum : uint32_t { MAX_CHANNEL_NUM = 128, MAX_RECORDER_NUM = 136, MAX_PLAYER_NUM = 100 };
+
+typedef void (*TRpdataEventCb)(uint32_t dwEvent, void* pvEvent);
+
+struct TRpdataInitParam {
+    uint32_t dwType = 0;              // 0: recording store, 1: backup store
+    const char* szGenFile = nullptr;  // generation counter file, or none
+    uint32_t dwDiskGrpNum = 1;
+    uint32_t dwMaxChanNum = MAX_CHANNEL_NUM;
+    uint32_t dwMaxRecNum = 1;
+    uint32_t dwMaxPlayNum = 16;
+    uint32_t dwRunMode = 0;
+    TRpdataEventCb pfEvent = nullptr;
+    uint32_t dwIntelIdx = 0;
+};
+
+#pragma pack(push, 1)
+struct TRPDRecordInfo {
+    uint16_t wReserved;
+    uint16_t recordLen;     // seconds
+    uint32_t rec_size;      // 2048-byte units
+    uint32_t dwStartTime;
+    uint32_t dwRpTaskId;
+    uint32_t dwMediaType;
+    uint32_t dwRecordFlag;
+    uint32_t dwVideoRate;
+    uint32_t dwAudioRate;
+    uint8_t byChanFlags;    // bits 0-1 channel count, bit 2 sample-time flag
+};
+#pragma pack(pop)
+static_assert(sizeof(TRPDRecordInfo) == 33, "record information is 33 packed bytes");
+
+// One frame as the store hands it to its readers; the buffers belong to the caller.
+struct TRpdFrameInfo {
+    uint32_t FrameId = 0;
+    uint8_t byKey = 0;
+    uint8_t byMediaType = 0;
+    uint16_t wWidth = 0;
+    uint16_t wHeight = 0;
+    uint32_t m_dwTimeSecond = 0;
+    uint32_t m_dwTimeMilliSecond = 0;
+    uint8_t* m_pbyVideoBuf1 = nullptr;
+    uint32_t dwVideoLen1 = 0;  // in: capacity, out: bytes delivered
+    uint8_t* m_pbyVideoBuf2 = nullptr;
+    uint32_t dwVideoLen2 = 0;
+    uint8_t* m_pbyAudioBuf1 = nullptr;
+    uint32_t dwAudioLen1 = 0;
+    uint8_t* m_pbyAudioBuf2 = nullptr;
+    uint32_t dwAudioLen2 = 0;
+    uint8_t byHdrVersion = 0;
+    uint16_t wVideoPkts = 0;
+    uint16_t wAudioPkts = 0;
+    uint16_t wVideoSlot = 0;
+    uint16_t wAudioSlot = 0;
+    uint8_t* pbyMotionMask = nullptr;
+    uint8_t* pbyHdrSpace = nullptr;
+    uint32_t dwIdxFlag1 = 0;
+    uint32_t dwIdxFlag2 = 0;
+};
+
+// Record handle: partition id in bits 25-31, block id in 11-24, record in 5-10, tag in 0-4.
+inline uint32_t rpd_make_handle(uint32_t pid, uint32_t bid, uint32_t rec, uint8_t tag)
+{
+    return (pid << 25) | ((bid & 0x3FFF) << 11) | ((rec & 0x3F) << 5) | (tag & 0x1F);
+}
+
+uint16_t rpdata2_init(const TRpdataInitParam* ptParam, uint8_t* pbyRpId);
+// Ends an instance and frees what it holds (used by tests and at process end).
+void rpdata2_exit(uint8_t byRpId);
+uint16_t rpdata2_disk_add(uint8_t byRpId, const char* szDisk, uint8_t* pbyDiskID);
+uint16_t rpdata2_partition_check(const TPartInfoParm* ptParm, uint32_t* pdwId0, uint32_t* pdwId1, uint8_t* pbyType);
+uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskGrpId, const TPartInfoParm* ptParm,
+                               uint16_t* pwPartID);
+uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)(uint8_t, uint8_t, uint16_t, void*),
+                                  void* pvUser);
+
+// Search window of rpdata_search_one: reserved, channel, start, end.
+struct TRPDSearchWindow {
+    uint32_t dwReserved;
+    uint32_t dwChanId;
+    uint32_t dwStartTime;
+    uint32_t dwEndTime;
+};
+// Search request of rpdata2_record_search: channel in byte 4, times at 8 and 12.
+struct TRPDSearchReq {
+    uint8_t abyReserved[4];
+    uint8_t byChannel;
+    uint8_t abyPad[3];
+    uint32_t dwStartTime;
+    uint32_t dwEndTime;
+};
+
+uint16_t rpdata_search_one(uint8_t byRpId, const TRPDSearchWindow* ptWin, int nDir, TRPDRecordInfo* ptRecord);
+uint16_t rpdata2_record_search(uint8_t byRpId, const TRPDSearchReq* ptReq, uint32_t* pdwNum, TRPDRecordInfo* ptInfo,
+                               uint32_t dwWanted, uint32_t dwIndex, int* pnFinished, int* pnTotal);
+
+uint16_t rpdata2_play_start(uint8_t byRpId, uint32_t dwRpTaskId, uint32_t* pdwRPfd, TRPDRecordInfo* ptRecord);
+uint16_t rpdata2_play_stop(uint8_t byRpId, uint32_t dwRPfd);
+uint16_t rpdata_read_frame(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* ptFrame, int bKeyOnly, int bRefresh,
+                           uint32_t dwInterval, TRPDRecordInfo* ptRecord);
+uint16_t rpdata_play_read_backward(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* ptFrame);
+uint16_t rpdata2_play_setpos(uint8_t byRpId, uint32_t dwRPfd, uint32_t dwSecond, uint32_t dwMilliSecond);
+uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* ptFrame, int bRead);
+uint16_t rpdata2_play_get_disk_id(uint8_t byRpId, uint32_t dwRPfd, int* pnDiskId);
+uint32_t rpdata_get_rtp_timestamp(const TRpdFrameInfo* ptFrame);
+
+#endif

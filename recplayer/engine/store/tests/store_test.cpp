@@ -1,0 +1,373 @@
+// Store start-up, record search with paging and reading stored records.
+#include "rpdata.h"
+#include "rpd_store_internal.h"
+#include "store_fixture.h"
+#include "testing/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A started store with one generated folder partition; the instance ends with the test.
+struct CStore {
+    corvane_test::CTempDir dir{"rpdstore"};
+    CStoreFixture fx;
+    uint16_t wPart = 0;
+    explicit CStore(std::vector<TFixBlock> vecBlocks, uint8_t v = 3, uint32_t dwBlkMiB = 64, bool bRaw = false)
+        : fx(bRaw ? dir.Path().string() + "/raw.img" : dir.Path().string(), v, !bRaw, dwBlkMiB, uint32_t(vecBlocks.size()) + 1)
+    {
+        fx.vecBlocks = std::move(vecBlocks);
+        fx.Write();
+        TRpdataInitParam p;
+        uint8_t byId = 9, byDisk = 0;
+        EXPECT_EQ(rpdata2_init(&p, &byId), 0);
+        EXPECT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        TPartInfoParm parm = fx.Parm();
+        EXPECT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    }
+    ~CStore() { rpdata2_exit(0); }
+};
+
+TFixRecord Rec(uint32_t st, uint16_t dur, uint32_t nFrames = 0, uint32_t dwGop = 5)
+{
+    TFixRecord r;
+    r.dwStart = st;
+    r.wDuration = dur;
+    for (uint32_t i = 0; i < nFrames; ++i) {
+        TFixFrame f;
+        f.dwSecond = st + i / 4;
+        f.dwMilli = (i % 4) * 250;
+        f.bKey = i % dwGop == 0;
+        f.dwVideoBytes = 200 + 37 * i;
+        f.dwAudioBytes = i % 2 ? 160 : 0;
+        f.bAudioFirst = i % 3 == 1;
+        r.vecFrames.push_back(f);
+    }
+    return r;
+}
+
+struct CFrameBuf {
+    std::vector<uint8_t> v = std::vector<uint8_t>(1 << 21), a = std::vector<uint8_t>(1 << 16);
+    TRpdFrameInfo f;
+    TRpdFrameInfo* Reset()
+    {
+        f = TRpdFrameInfo{};
+        f.m_pbyVideoBuf1 = v.data(), f.dwVideoLen1 = uint32_t(v.size());
+        f.m_pbyAudioBuf1 = a.data(), f.dwAudioLen1 = uint32_t(a.size());
+        return &f;
+    }
+};
+
+TEST(RecStoreStart, ParametersAreChecked)
+{
+    TRpdataInitParam p;
+    p.dwMaxRecNum = 137;
+    EXPECT_EQ(rpdata2_init(&p, nullptr), RPD_ERR_PARAM);
+    p.dwMaxRecNum = 1;
+    p.dwRunMode = 3;
+    EXPECT_EQ(rpdata2_init(&p, nullptr), RPD_ERR_PARAM);
+    p.dwRunMode = 0;
+    ASSERT_EQ(rpdata2_init(&p, nullptr), 0);
+    EXPECT_EQ(rpdata2_init(&p, nullptr), RPD_ERR_EXIST);
+    rpdata2_exit(0);
+}
+
+TEST(RecStoreSearch, ListsRecordsPageByPage)
+{
+    TFixBlock b;
+    b.byChannel = 2;
+    for (uint32_t i = 0; i < 25; ++i)
+        b.vecRecords.push_back(Rec(1000 + 100 * i, 50, 1));
+    CStore s({b});
+    TRPDSearchReq req{};
+    req.byChannel = 2;
+    req.dwStartTime = 0;
+    req.dwEndTime = 100000;
+    std::vector<TRPDRecordInfo> out(10);
+    uint32_t n = 0;
+    int fin = 0, total = 0;
+    ASSERT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 0, &fin, &total), 0);
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(fin, 0);
+    EXPECT_EQ(total, 25);
+    EXPECT_EQ(+out[3].dwStartTime, 1300u);
+    EXPECT_EQ(+out[3].dwRpTaskId, rpd_make_handle(s.wPart, 0, 3, 1));
+    ASSERT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 10, &fin, &total), 0);
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(+out[0].dwStartTime, 2000u);
+    ASSERT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 20, &fin, &total), 0);
+    EXPECT_EQ(n, 5u);
+    EXPECT_EQ(fin, 1);
+    EXPECT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 20, &fin, &total), RPD_ERR_NOT_FOUND);
+    // Other channel: nothing; a record ending at the window start counts for the list.
+    req.byChannel = 3;
+    EXPECT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 0, &fin, &total), RPD_ERR_NOT_FOUND);
+    req.byChannel = 2;
+    req.dwStartTime = 1050;
+    req.dwEndTime = 1060;
+    ASSERT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 0, &fin, &total), 0);
+    EXPECT_EQ(n, 1u);
+    req.byChannel = 0x80;
+    EXPECT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 0, &fin, &total), RPD_ERR_PARAM);
+}
+
+TEST(RecStoreSearch, FindsWhereToPlay)
+{
+    TFixBlock b;
+    b.byChannel = 1;
+    b.vecRecords = {Rec(100, 50, 1), Rec(200, 50, 1)};
+    CStore s({b});
+    TRPDRecordInfo r{};
+    TRPDSearchWindow w{0, 1, 50, 300};
+    ASSERT_EQ(rpdata_search_one(0, &w, 0, &r), 0);
+    EXPECT_EQ(+r.dwStartTime, 100u);
+    w = {0, 1, 0, 400};
+    ASSERT_EQ(rpdata_search_one(0, &w, 1, &r), 0);
+    EXPECT_EQ(+r.dwStartTime, 200u);
+    w = {0, 1, 220, 400};  // starts inside the second record
+    ASSERT_EQ(rpdata_search_one(0, &w, 0, &r), 0);
+    EXPECT_EQ(+r.dwStartTime, 200u);
+    w = {0, 1, 150, 160};  // the first record ends exactly at the window start
+    EXPECT_EQ(rpdata_search_one(0, &w, 0, &r), RPD_ERR_NOT_FOUND);
+    w = {0, 1, 300, 200};
+    EXPECT_EQ(rpdata_search_one(0, &w, 0, &r), RPD_ERR_NOT_FOUND);
+}
+
+TEST(RecStoreSearch, SizeIsReportedInUnitsOf2048)
+{
+    TRPDRecordInfo t{};
+    TBlkRecord r;
+    r.wDataUnits = 1000;
+    rpd_fill_record_info(t, r, 0, rpd_datasize_unit(256u << 20));
+    EXPECT_EQ(+t.rec_size, 2000u);
+}
+
+// (version, raw image)
+class RecStoreRead : public ::testing::TestWithParam<std::tuple<uint8_t, bool>> {};
+
+TEST_P(RecStoreRead, FramesReadBackByteExactThenEnd)
+{
+    TFixBlock b;
+    b.byChannel = 0;
+    b.vecRecords = {Rec(5000, 10, 40), Rec(6000, 10, 7)};
+    CStore s({b}, std::get<0>(GetParam()), 64, std::get<1>(GetParam()));
+    auto stored = s.fx.Stored(0, 0);
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    for (size_t i = 0; i < stored.size(); ++i) {
+        ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0) << i;
+        EXPECT_EQ(buf.f.FrameId, stored[i].dwFrameId);
+        ASSERT_EQ(buf.f.dwVideoLen1, stored[i].vecVideo.size());
+        EXPECT_TRUE(std::equal(stored[i].vecVideo.begin(), stored[i].vecVideo.end(), buf.v.begin())) << i;
+        ASSERT_EQ(buf.f.dwAudioLen1, stored[i].vecAudio.size());
+        EXPECT_TRUE(std::equal(stored[i].vecAudio.begin(), stored[i].vecAudio.end(), buf.a.begin())) << i;
+    }
+    // The record's frame index ends in pad entries.
+    EXPECT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), RPD_ERR_END);
+    // Backwards from the end: the last frame first.
+    ASSERT_EQ(rpdata_play_read_backward(0, fd, buf.Reset()), 0);
+    EXPECT_EQ(buf.f.FrameId, stored.back().dwFrameId);
+    ASSERT_EQ(rpdata_play_read_backward(0, fd, buf.Reset()), 0);
+    EXPECT_EQ(buf.f.FrameId, stored[stored.size() - 2].dwFrameId);
+    EXPECT_EQ(rpdata2_play_stop(0, fd), 0);
+    EXPECT_EQ(rpdata2_play_stop(0, fd), RPD_ERR_PARAM);
+    // A handle whose tag does not match the block is refused.
+    EXPECT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 2), &fd, nullptr), RPD_ERR_PARAM);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, RecStoreRead,
+                         ::testing::Combine(::testing::Values(uint8_t(1), uint8_t(2), uint8_t(3)), ::testing::Bool()));
+
+TEST(RecStorePlay, SetposLandsOnKeyFrameStrictlyBefore)
+{
+    TFixBlock b;
+    b.vecRecords = {Rec(5000, 20, 60, 5)};  // key frames at frames 0, 5, 10, ... (every 1.25 s)
+    CStore s({b});
+    auto stored = s.fx.Stored(0, 0);
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    struct { uint32_t s, ms, frame; } cases[] = {
+        {5000, 0, 0},     // the record's start: first entry
+        {5003, 0, 10},    // frame 12 is at 5003.0; key frames 0, 5, 10 lie before
+        {5002, 500, 5},   // exactly at key frame 10: the key frame before it
+        {5002, 501, 10},
+    };
+    for (auto& c : cases) {
+        ASSERT_EQ(rpdata2_play_setpos(0, fd, c.s, c.ms), 0);
+        ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+        EXPECT_EQ(buf.f.FrameId, stored[c.frame].dwFrameId) << c.s << "." << c.ms;
+        EXPECT_EQ(buf.f.byKey, 1);
+    }
+    EXPECT_EQ(rpdata2_play_setpos(0, fd, 4999, 0), RPD_ERR_BEFORE_START);
+    EXPECT_EQ(rpdata2_play_setpos(0, fd, 5021, 0), RPD_ERR_AFTER_END);
+    // Key-frame reading skips P frames; moving to the next key frame stays on it.
+    ASSERT_EQ(rpdata2_play_setpos(0, fd, 5000, 0), 0);
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 1, 0, 0, nullptr), 0);
+    EXPECT_EQ(buf.f.FrameId, stored[5].dwFrameId);
+    ASSERT_EQ(rpdata2_setFramePos_before_key(0, fd, buf.Reset(), 1), 0);
+    EXPECT_EQ(buf.f.m_dwTimeSecond, 5002u);
+    EXPECT_EQ(buf.f.m_dwTimeMilliSecond, 500u);
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(buf.f.FrameId, stored[10].dwFrameId);
+    EXPECT_EQ(rpdata_get_rtp_timestamp(&buf.f), 5002u * 90000 + 500 * 90);
+    rpdata2_play_stop(0, fd);
+}
+
+TEST(RecStorePlay, BigFramesAndSmallBuffers)
+{
+    TFixBlock b;
+    TFixRecord r = Rec(7000, 5, 3);
+    r.vecFrames[1].dwVideoBytes = 600 * 1024;
+    b.vecRecords = {r};
+    CStore s({b});
+    auto stored = s.fx.Stored(0, 0);
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    // Too small a video buffer: 9001 and the frame stays for the next read.
+    buf.Reset()->dwVideoLen1 = 1000;
+    EXPECT_EQ(rpdata_read_frame(0, fd, &buf.f, 0, 0, 0, nullptr), RPD_ERR_PARAM);
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(buf.f.dwVideoLen1, stored[1].vecVideo.size());
+    EXPECT_TRUE(std::equal(stored[1].vecVideo.begin(), stored[1].vecVideo.end(), buf.v.begin()));
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(buf.f.FrameId, stored[2].dwFrameId);
+    ASSERT_EQ(rpdata_play_read_backward(0, fd, buf.Reset()), 0);
+    ASSERT_EQ(rpdata_play_read_backward(0, fd, buf.Reset()), 0);
+    EXPECT_EQ(buf.f.FrameId, stored[1].dwFrameId);
+    rpdata2_play_stop(0, fd);
+}
+
+TEST(RecStorePlay, DamagedFrameIsSkippedAndReadingGoesOn)
+{
+    TFixBlock b;
+    b.vecRecords = {Rec(8000, 5, 4)};
+    CStore s({b});
+    auto stored = s.fx.Stored(0, 0);
+    {
+        // Overwrite the frame number in the header of frame 1.
+        FILE* f = fopen((s.fx.strPath + "/bk0").c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        uint8_t fi[32];
+        fseek(f, 32, SEEK_SET);
+        ASSERT_EQ(fread(fi, 1, 32, f), 32u);
+        fseek(f, long(s.fx.tDes.dwFrmIdxSize + rpd_get32(fi + 16) + 8), SEEK_SET);
+        fputc(0x55, f);
+        fclose(f);
+    }
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    EXPECT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), RPD_ERR_FRAME);
+    ASSERT_EQ(rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr), 0);
+    EXPECT_EQ(buf.f.FrameId, stored[2].dwFrameId);
+    rpdata2_play_stop(0, fd);
+}
+
+TEST(RecStorePlay, CorruptMasterBlockIndexFallsBackToSlave)
+{
+    TFixBlock b;
+    b.vecRecords = {Rec(9000, 5, 2)};
+    CStore s0({b});
+    FILE* f = fopen((s0.fx.strPath + "/mindex").c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    fseek(f, 320, SEEK_SET);
+    fputc(0x99, f);
+    fclose(f);
+    TRPDRecordInfo r{};
+    TRPDSearchWindow w{0, 0, 8000, 9100};
+    EXPECT_EQ(rpdata_search_one(0, &w, 0, &r), 0);
+    EXPECT_EQ(+r.dwStartTime, 9000u);
+}
+
+}  // namespace
+
+namespace {
+
+// Random bytes over a record's frame index and frame data: every call ends, no frame is
+// delivered from outside the block, and reading stops at the record's end.
+TEST(RecStorePlay, CorruptFrameIndexNeverCrashesOrLoops)
+{
+    TFixBlock b;
+    b.vecRecords = {Rec(9500, 20, 80)};
+    CStore s({b});
+    {
+        FILE* f = fopen((s.fx.strPath + "/bk0").c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        uint32_t x = 12345;
+        for (int i = 0; i < 4096; ++i) {
+            x = x * 1103515245 + 12345;
+            fputc(int(x >> 16), f);
+        }
+        fseek(f, long(s.fx.tDes.dwFrmIdxSize), SEEK_SET);
+        for (int i = 0; i < 8192; ++i) {
+            x = x * 1103515245 + 12345;
+            fputc(int(x >> 16), f);
+        }
+        fclose(f);
+    }
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    int nCalls = 0;
+    uint16_t wRet = 0;
+    do {
+        wRet = rpdata_read_frame(0, fd, buf.Reset(), 0, 0, 0, nullptr);
+    } while (wRet != RPD_ERR_END && wRet != RPD_ERR_PARAM && ++nCalls < 1000);
+    EXPECT_LT(nCalls, 1000);
+    EXPECT_NE(rpdata2_play_setpos(0, fd, 9505, 0), 0xFFFF);
+    for (int i = 0; i < 200 && rpdata_play_read_backward(0, fd, buf.Reset()) != RPD_ERR_END; ++i) {
+    }
+    rpdata2_setFramePos_before_key(0, fd, buf.Reset(), 1);
+    EXPECT_EQ(rpdata2_play_stop(0, fd), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets record 0's frame-index size in both copies of block 0's entry (version 3 folder).
+void SetFrameIndexUnits(const std::string& strDir, uint16_t wUnits)
+{
+    for (const char* szName : {"/mindex", "/sindex"}) {
+        std::string p = strDir + szName;
+        FILE* f = fopen(p.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::vector<uint8_t> e(BLKIDX_LEN);
+        ASSERT_EQ(fread(e.data(), 1, e.size(), f), e.size());
+        rpd_put16(&e[BLKIDX_OFF_RECORDS + 6], wUnits);
+        rpd_crc16_seal(e.data(), e.size());
+        fseek(f, 0, SEEK_SET);
+        fwrite(e.data(), 1, e.size(), f);
+        fclose(f);
+    }
+}
+
+TEST(RecStorePlay, FilteredReaderFollowsAGrowingRecord)
+{
+    TFixBlock b;
+    b.vecRecords = {Rec(9800, 60, 200)};
+    CStore s({b});
+    SetFrameIndexUnits(s.fx.strPath, 8);  // only the first 128 entries written so far
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
+    CFrameBuf buf;
+    int n = 0;
+    while (rpdata_read_frame(0, fd, buf.Reset(), 0, 1, 1000, nullptr) == 0)
+        ++n;
+    EXPECT_EQ(n, 128);
+    SetFrameIndexUnits(s.fx.strPath, 16);  // the recorder has written on
+    TRPDRecordInfo r{};
+    while (rpdata_read_frame(0, fd, buf.Reset(), 0, 1, 1000, &r) == 0)
+        ++n;
+    EXPECT_EQ(n, 200);
+    EXPECT_EQ(+r.recordLen, 60);
+    rpdata2_play_stop(0, fd);
+}
+
+}  // namespace
