@@ -23,6 +23,14 @@ void Write(const std::string& path, const uint8_t* data, size_t size) {
   }
 }
 
+struct Files {
+  std::string idx = TempPath(".idx"), xml = TempPath(".xml");
+  ~Files() {
+    unlink(idx.c_str());
+    unlink(xml.c_str());
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += size >= 4 ? 4 : size;
   size -= size >= 4 ? 4 : size;
   if (idxLen > size) idxLen = static_cast<uint32_t>(size);
-  static const std::string idx = TempPath(".idx"), xml = TempPath(".xml");
+  static Files files;
+  const std::string& idx = files.idx;
+  const std::string& xml = files.xml;
   Write(idx, data, idxLen);
   Write(xml, data + idxLen, size - idxLen);
   using namespace condenser;

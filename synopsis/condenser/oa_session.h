@@ -138,6 +138,8 @@ struct TOASynop {
 int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop);
 // Stops the threads and frees whatever of the session exists.
 void OASessionTearDown(TOASynop* ptSynop);
+// Fills the directory information of data directory l32DirNo; a result code.
+int32_t OAGetDirInfo(TOASynop* ptSynop, int32_t l32DirNo, TOASynopGetDirInfoOut* ptOut);
 // Waits on a semaphore with time-out 0 until a wait times out.
 void OADrainSem(void* pvSem);
 // The temporary directory name for a temporary path and a counter value: the lower-case

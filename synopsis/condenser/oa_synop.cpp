@@ -372,7 +372,7 @@ int32_t OASynopGetInfo(void* pvOASynopHandle, TOASynopGetDirInfoIn* ptIn, TOASyn
     OA_ERR("ptOASynopGetInfoIn->l32DirNo[%d] is not in range[0, %d]\n", ptIn->l32DirNo, c.l32InDirNum);
     return OA_ERR_PARAM;
   }
-  return OA_ERR_INTERNAL;  // the directory's first background is not read yet
+  return OAGetDirInfo(s, ptIn->l32DirNo, ptOut);
 }
 
 int32_t OASynopGetVersion(void* pvBuffer, int32_t l32BufLen, int32_t* pl32VerLen) {

@@ -12,6 +12,7 @@
 
 #include "osbase/tests/test_util.h"
 #include "synopsis/condenser/condenser.h"
+#include "synopsis/condenser/tests/fixture_writer.h"
 #include "testing/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -237,4 +238,96 @@ TEST_F(Session, VersionErrorTextsAndDebug) {
   din.u32StructSize = 8;
   EXPECT_EQ(OASynopDebug(h, &din, &dout), OA_ERR_PARAM);
   OASynopReload();
+}
+
+namespace {
+
+struct DirInfo : ::testing::Test {
+  corvane_test::CTempDir tmp{"condenser_dirinfo"};
+  std::vector<char> dirs;
+  void* h = nullptr;
+
+  void Open(const std::vector<std::filesystem::path>& paths) {
+    setenv("TMPDIR", tmp.Path().c_str(), 1);
+    dirs.assign(paths.size() * OA_DATA_DIR_LEN, 0);
+    for (size_t i = 0; i < paths.size(); ++i)
+      snprintf(dirs.data() + i * OA_DATA_DIR_LEN, OA_DATA_DIR_LEN, "%s", paths[i].c_str());
+    TOASynopOpenIn in{sizeof(TOASynopOpenIn), static_cast<int32_t>(paths.size()), dirs.data(), {}};
+    ASSERT_EQ(OASynopOpen(&h, &in), 0);
+  }
+  void TearDown() override {
+    if (h) OASynopClose(h);
+  }
+  int32_t Get(int32_t dirNo, TOASynopGetDirInfoOut* out) {
+    TOASynopGetDirInfoIn in{sizeof in, dirNo};
+    *out = {};
+    out->u32StructSize = sizeof *out;
+    return OASynopGetInfo(h, &in, out);
+  }
+};
+
+bool PictureIs(const TImage* img, int32_t w, int32_t h, condenser_test::Yuv c) {
+  if (img->u32Format != UTI_FMT_I420 || img->atPlane[0].l32Width != w || img->atPlane[0].l32Height != h) return false;
+  const auto want = condenser_test::SolidI420(w, h, c);
+  return memcmp(img->atPlane[0].pvBuffer, want.data(), want.size()) == 0;
+}
+
+}  // namespace
+
+TEST_F(DirInfo, FirstBackgroundOfEachVersion) {
+  using namespace condenser_test;
+  Scene v300;
+  Scene big;
+  big.bgW = 2560;
+  big.bgH = 1440;
+  big.videoW = 2560;
+  big.videoH = 1440;
+  big.background = {30, 90, 200};
+  Scene v201;
+  v201.background = {200, 60, 70};
+  WriteV300Dir(tmp / "d300", v300);
+  WriteV300Dir(tmp / "big", big);
+  WriteV300Dir(tmp / "d201", v300);  // index data too, but the background file decides
+  WriteV201Background(tmp / "d201" / "clip.bg", v201);
+  Open({tmp / "d300", tmp / "big", tmp / "d201/"});
+
+  TOASynopGetDirInfoOut out{};
+  ASSERT_EQ(Get(0, &out), 0);
+  EXPECT_EQ(out.l32VideoWidth, 704);
+  EXPECT_EQ(out.l32VideoHeight, 576);
+  EXPECT_TRUE(PictureIs(out.ptBgImg, 352, 288, v300.background));
+  const uint8_t flags300[8] = {1, 1, 1, 1, 1, 0, 1, 1};
+  EXPECT_EQ(memcmp(out.au8DirFlags, flags300, 8), 0);
+
+  ASSERT_EQ(Get(1, &out), 0);  // larger than the buffer made at open: it grows
+  EXPECT_TRUE(PictureIs(out.ptBgImg, 2560, 1440, big.background));
+
+  ASSERT_EQ(Get(2, &out), 0);
+  EXPECT_TRUE(PictureIs(out.ptBgImg, 352, 288, v201.background));
+  const uint8_t flags201[8] = {1, 1, 1, 1, 1, 0, 0, 1};
+  EXPECT_EQ(memcmp(out.au8DirFlags, flags201, 8), 0);
+}
+
+TEST_F(DirInfo, MissingOrDamagedDataIsRefused) {
+  using namespace condenser_test;
+  namespace fs = std::filesystem;
+  Scene s;
+  fs::create_directories(tmp / "control" / "fd_task1");
+  fs::create_directories(tmp / "control" / "bd_end_ef");
+  WriteFile((tmp / "control" / "fd_task1" / "a.idx").string(), IndexFile({}, 10).b);
+  const std::string noBg = WriteV300Dir(tmp / "nobg", s);
+  WriteFile(noBg, IndexFile({HistRecord(1, {1})}, 10).b);  // no background record
+  const std::string shortDat = WriteV300Dir(tmp / "short", s);
+  WriteFile(shortDat.substr(0, shortDat.size() - 3) + "dat", std::vector<uint8_t>(1000, 0));
+  fs::create_directories(tmp / "bad201");
+  Bytes hugeHeader;
+  hugeHeader.I32(0).I32(100000).I32(100000).I32(704).I32(576).I32(0).I32(0).I32(0);
+  WriteFile((tmp / "bad201" / "x.bg").string(), hugeHeader.b);
+  Open({tmp / "control", tmp / "nobg", tmp / "short", tmp / "bad201", tmp / "missing"});
+  TOASynopGetDirInfoOut out{};
+  EXPECT_EQ(Get(0, &out), OA_ERR_NO_INDEX);  // only control and end folders
+  EXPECT_EQ(Get(1, &out), OA_ERR_INTERNAL);
+  EXPECT_EQ(Get(2, &out), OA_ERR_INTERNAL);
+  EXPECT_EQ(Get(3, &out), OA_ERR_INTERNAL);
+  EXPECT_EQ(Get(4, &out), OA_ERR_NO_INDEX);
 }
