@@ -19,25 +19,7 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-// Bounded little-endian reads over the file image.
-struct Cursor {
-  const uint8_t* pu8;
-  int64_t s64End;
-  int64_t s64Pos;
-  bool Has(int64_t n) const { return n >= 0 && s64Pos + n <= s64End; }
-  bool I32(int32_t* p) {
-    if (!Has(4)) return false;
-    memcpy(p, pu8 + s64Pos, 4);
-    s64Pos += 4;
-    return true;
-  }
-  bool I64(int64_t* p) {
-    if (!Has(8)) return false;
-    memcpy(p, pu8 + s64Pos, 8);
-    s64Pos += 8;
-    return true;
-  }
-};
+using Cursor = TOACursor;
 
 int32_t SplitPartOf(const char* ps8Path) {
   const char* p = nullptr;
@@ -162,7 +144,9 @@ int32_t ReadObjElement(void* pvObj, TOAXmlInfo* ptInfo, uint8_t* pu8Flags, const
 
 // Sorts the records by identifier and fills gaps with zeroed records so that the record of
 // identifier i lies at position i - first identifier.
-int32_t MakeContiguous(TOAList* ptList, const char* ps8XmlPath) {
+}  // namespace
+
+int32_t OAXmlMakeContiguous(TOAList* ptList, const char* ps8XmlPath) {
   if (OAListSortByKey(ptList, offsetof(TOAXmlInfo, l32ObjId)) != 1) {
     OA_ERR("Get list length of ptTmpXmlInfoList[%s] error\n", ps8XmlPath);
     return OA_E_LIST_LENGTH_NULL;
@@ -197,7 +181,7 @@ int32_t MakeContiguous(TOAList* ptList, const char* ps8XmlPath) {
   return 0;
 }
 
-int32_t DestroyXmlInfoList(TOAList* ptList) {
+int32_t OAXmlInfoListDestroy(TOAList* ptList) {
   if (!ptList) return 0;
   const int32_t al32Off[1] = {offsetof(TOAXmlInfo, ptVehInfoList)};
   if (OAListClear2D(ptList, al32Off, 1) != 1) {
@@ -210,6 +194,8 @@ int32_t DestroyXmlInfoList(TOAList* ptList) {
   }
   return 0;
 }
+
+namespace {
 
 int32_t ReadObjects(TOAFilterData* ptFilter, Cursor* c, TOAList* ptTmpGroups, TOAList* ptXml, int32_t l32DirNo,
                     int32_t l32SplitId) {
@@ -455,7 +441,7 @@ int32_t ReadXml300(TOAFilterData* ptFilter, const char* ps8XmlPath, TOAList* ptX
     if (l32Ret != 0) return l32Ret;
   }
   tDoc.reset();
-  return MakeContiguous(ptXmlInfoList, ps8XmlPath);
+  return OAXmlMakeContiguous(ptXmlInfoList, ps8XmlPath);
 }
 
 int32_t OAReadIdx300(TOAFilterData* ptFilter, const char* ps8IdxPath, const char* ps8XmlPath, int32_t l32DirNo,
@@ -581,7 +567,7 @@ int32_t OAReadIdx300(TOAFilterData* ptFilter, const char* ps8IdxPath, const char
     }
   }
   tFile.reset();
-  DestroyXmlInfoList(ptXml);
+  OAXmlInfoListDestroy(ptXml);
   if (ptTmpGroups) {
     OADestroyGroups(ptTmpGroups);
     OAFreeBuff(ptTmpGroups);
@@ -597,7 +583,8 @@ int32_t OAFilterDataInit(TOAFilterData* ptFilter, TOAMemPool* ptPool) {
   ptFilter->pu32FilterBgActHistVector = OAVectorCreate(ptPool, 0, 4);
   ptFilter->pl32XmlObjIDList = OAListCreate(ptPool);
   ptFilter->ptAllGroupsList = OAListCreate(ptPool);
-  if (!ptFilter->ptFilterBgInfoVector || !ptFilter->pu32FilterBgActHistVector || !ptFilter->pl32XmlObjIDList ||
+  ptFilter->ptDatFileList = OAListCreate(ptPool);
+  if (!ptFilter->ptDatFileList ||!ptFilter->ptFilterBgInfoVector || !ptFilter->pu32FilterBgActHistVector || !ptFilter->pl32XmlObjIDList ||
       !ptFilter->ptAllGroupsList)
     return OA_E_CREATE_LIST;
   ptFilter->tCurSegInfo.l32MinObjId = INT32_MAX;

@@ -138,6 +138,9 @@ struct TOAFilterData {
   TOAVector* pu32FilterBgActHistVector;   // u32
   TOAList* pl32XmlObjIDList;              // i32
   TOAList* ptAllGroupsList;               // TOAGroup
+  TOAList* ptDatFileList;                 // 255-byte data-file names
+  int32_t l32DirCursor;                   // data-directory number being read
+  int32_t l32DirStatus;                   // 4: a version-201 directory without objects
   int32_t l32FrameOffset;
   int32_t l32PrevSplitId;
   uint8_t au8AttrFlags[8];  // area, size, direction, colour, type, reserved, best picture, time
@@ -153,6 +156,41 @@ int32_t OAReadIdx300(TOAFilterData* ptFilter, const char* ps8IdxPath, const char
                      int32_t* pl32ObjNum);
 int32_t ReadXml300(TOAFilterData* ptFilter, const char* ps8XmlPath, TOAList* ptXmlInfoList, int32_t* pl32ObjNum,
                    uint8_t* pu8AttrFlags, TOACurSegInfo* ptSegInfo);
+
+int32_t OAReadIdx201(TOAFilterData* ptFilter, const char* ps8IdxPath, const char* ps8XmlPath, int32_t* pl32ObjNum);
+int32_t ReadXml201(TOAFilterData* ptFilter, const char* ps8XmlPath, TOAList* ptXmlInfoList, int32_t* pl32ObjNum,
+                   uint8_t* pu8AttrFlags);
+int32_t ReadBgDir201(TOAFilterData* ptFilter, const char* ps8BgPath, int32_t* pl32ObjNum);
+
+// Shared by both object-list readers: sort by identifier and fill identifier gaps with
+// zeroed records; destroy a list of object-list records with their vehicle lists.
+int32_t OAXmlMakeContiguous(TOAList* ptList, const char* ps8XmlPath);
+int32_t OAXmlInfoListDestroy(TOAList* ptList);
+
+// Bounded little-endian reads over a file image.
+struct TOACursor {
+  const uint8_t* pu8;
+  int64_t s64End;
+  int64_t s64Pos;
+  bool Has(int64_t n) const { return n >= 0 && s64Pos + n <= s64End; }
+  bool Skip(int64_t n) {
+    if (!Has(n)) return false;
+    s64Pos += n;
+    return true;
+  }
+  bool I32(int32_t* p) {
+    if (!Has(4)) return false;
+    __builtin_memcpy(p, pu8 + s64Pos, 4);
+    s64Pos += 4;
+    return true;
+  }
+  bool I64(int64_t* p) {
+    if (!Has(8)) return false;
+    __builtin_memcpy(p, pu8 + s64Pos, 8);
+    s64Pos += 8;
+    return true;
+  }
+};
 
 // Group merging.
 struct TOADisjointSet {
