@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -113,6 +114,83 @@ int32_t OAGetDirSpecDocList(const char* ps8Dir, const char* ps8Ext, TOAList* ptL
   return ListInto(ps8Dir, Kind::File, ps8Ext, ptList, l32Max, "ptDataFileList[0x%p] push_back error\n",
                   "Clear ptDataFileList[0x%p] error\n", "Actual File Num exceed default file num[%d]\n",
                   OA_E_NO_FILE_KIND);
+}
+
+}  // namespace condenser
+
+namespace condenser {
+
+namespace {
+
+std::string DirInfoPath(const char* ps8TmpDir, int32_t l32DirNo) {
+  return std::string(ps8TmpDir) + std::to_string(l32DirNo) + "_dirinfo.divm";
+}
+
+}  // namespace
+
+void OAWriteDirInfo(const TOADirInfo* ptInfo, const char* ps8TmpDir) {
+  const std::string sPath = DirInfoPath(ps8TmpDir, ptInfo->l32DirNo);
+  struct stat st {};
+  if (stat(sPath.c_str(), &st) == 0) return;
+  // Written under a temporary name and moved into place when complete.
+  const std::string sTmp = sPath + ".tmp";
+  FILE* f = fopen(sTmp.c_str(), "wb");
+  if (!f) return;
+  const bool bOk = fwrite(ptInfo, 1, sizeof *ptInfo, f) == sizeof *ptInfo;
+  const bool bClosed = fclose(f) == 0;
+  if (!bOk || !bClosed || rename(sTmp.c_str(), sPath.c_str()) != 0) {
+    OA_ERR("Write Dir[%d] Info Error\n", ptInfo->l32DirNo);
+    remove(sTmp.c_str());
+  }
+}
+
+int32_t OAReadDirInfo(TOADirInfo* ptInfo, const char* ps8TmpDir) {
+  FILE* f = fopen(DirInfoPath(ps8TmpDir, ptInfo->l32DirNo).c_str(), "rb");
+  if (!f) return 0;
+  TOADirInfo tRead{};
+  const bool bOk = fread(&tRead, 1, sizeof tRead, f) == sizeof tRead;
+  fclose(f);
+  if (!bOk) {
+    OA_ERR("Write Dir[%d] Info Error\n", ptInfo->l32DirNo);
+    return 0;
+  }
+  *ptInfo = tRead;
+  return 1;
+}
+
+int32_t OAAddVideoIdxTime(TOAList* ptTimeList, int64_t s64Time) {
+  if (OAListCheck(ptTimeList) != OA_LIST_VALID) return -1;
+  // From the tail towards the head: times mostly arrive in order.
+  TOAMemNode* ptNode = ptTimeList->ptTail;
+  while (ptNode && static_cast<TOAVideoIdxTime*>(ptNode->pvData)->s64Time > s64Time) ptNode = ptNode->ptPrev;
+  if (ptNode && static_cast<TOAVideoIdxTime*>(ptNode->pvData)->s64Time == s64Time) {
+    static_cast<TOAVideoIdxTime*>(ptNode->pvData)->l32RectNum++;
+    return 1;
+  }
+  const TOAVideoIdxTime tNew{s64Time, 1};
+  if (!ptNode) {
+    auto* p = static_cast<TOAVideoIdxTime*>(OAListPushFront(ptTimeList, sizeof tNew));
+    if (!p) return -1;
+    *p = tNew;
+    return 1;
+  }
+  if (!ptNode->ptNext) return OAListPushBackCopy(ptTimeList, &tNew, sizeof tNew) == 1 ? 1 : -1;
+  // After the last smaller time: before its successor.
+  int32_t l32Pos = 0;
+  for (TOAMemNode* p = ptTimeList->ptHead; p != ptNode->ptNext; p = p->ptNext) ++l32Pos;
+  return OAListInsertCopy(ptTimeList, &tNew, sizeof tNew, l32Pos) == 1 ? 1 : -1;
+}
+
+bool OAWriteVideoIdxFile(const char* ps8VideoIdxDir, int32_t l32DirNo, TOAList* ptTimeList) {
+  if (OAListGetLength(ptTimeList) <= 0) return true;
+  const std::string sPath = std::string(ps8VideoIdxDir) + "/" + std::to_string(l32DirNo) + "index.txt";
+  FILE* f = fopen(sPath.c_str(), "w+");
+  if (!f) return false;
+  for (TOAVideoIdxTime* t = OAListFirst<TOAVideoIdxTime>(ptTimeList); t; t = OAListNext(t))
+    fprintf(f, "time[%lld] RectNum[%d]\n", static_cast<long long>(t->s64Time), t->l32RectNum);
+  fclose(f);
+  OAListClear(ptTimeList);
+  return true;
 }
 
 }  // namespace condenser
