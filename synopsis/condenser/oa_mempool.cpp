@@ -12,6 +12,13 @@ namespace {
 
 int64_t RoundUp(int64_t v, int32_t a) { return (v + a - 1) / a * a; }
 
+// Nodes and sizes are placed at the pool's alignment, but never below the alignment that
+// the headers' pointers need.
+int32_t Place(int32_t l32AlignNum) {
+  return l32AlignNum < static_cast<int32_t>(alignof(TOAMemNode)) ? static_cast<int32_t>(alignof(TOAMemNode))
+                                                                  : l32AlignNum;
+}
+
 uint8_t* NodeData(TOAMemPool* ptPool, TOAMemNode* ptNode) {
   return reinterpret_cast<uint8_t*>(ptNode) + OANodeSize(ptPool->l32AlignNum);
 }
@@ -74,7 +81,7 @@ void AddBlock(TOAMemPool* ptPool, void* pvBlock, int32_t l32DataSize) {
 }  // namespace
 
 int32_t OANodeSize(int32_t l32AlignNum) {
-  return static_cast<int32_t>(RoundUp(sizeof(TOAMemNode) + sizeof(void*), l32AlignNum));
+  return static_cast<int32_t>(RoundUp(sizeof(TOAMemNode) + sizeof(void*), Place(l32AlignNum)));
 }
 
 TOAMemPool* OACreateMemPool(int32_t l32MemPoolSize, int32_t l32AlignNum) {
@@ -86,7 +93,7 @@ TOAMemPool* OACreateMemPool(int32_t l32MemPoolSize, int32_t l32AlignNum) {
     printf("(l32AlignNum[%d] <= 0) || (l32AlignNum %% 4 != 0)!\n", l32AlignNum);
     return nullptr;
   }
-  auto* ptPool = static_cast<TOAMemPool*>(AVAlignedMalloc(sizeof(TOAMemPool), static_cast<u32>(l32AlignNum)));
+  auto* ptPool = static_cast<TOAMemPool*>(AVAlignedMalloc(sizeof(TOAMemPool), static_cast<u32>(Place(l32AlignNum))));
   if (!ptPool) {
     printf("AVAlignedMalloc ptMemPool error!\n");
     return nullptr;
@@ -102,10 +109,10 @@ TOAMemPool* OACreateMemPool(int32_t l32MemPoolSize, int32_t l32AlignNum) {
   int64_t s64Part = l32MemPoolSize;
   int32_t l32Parts = 1;
   while (l32Parts <= MEMPOOL_MAX_BLOCKS) {
-    const int64_t s64Data = RoundUp(s64Part, l32AlignNum);
+    const int64_t s64Data = RoundUp(s64Part, Place(l32AlignNum));
     bool bOk = s64Data + l32NodeSize <= INT32_MAX && s64Data * l32Parts <= INT32_MAX;
     for (int32_t i = 0; bOk && i < l32Parts; ++i) {
-      void* pvBlock = AVAlignedMalloc(static_cast<u32>(s64Data + l32NodeSize), static_cast<u32>(l32AlignNum));
+      void* pvBlock = AVAlignedMalloc(static_cast<u32>(s64Data + l32NodeSize), static_cast<u32>(Place(l32AlignNum)));
       if (!pvBlock) { bOk = false; break; }
       AddBlock(ptPool, pvBlock, static_cast<int32_t>(s64Data));
     }
@@ -170,7 +177,7 @@ TOAMemNode* OAPoolTakeNode(TOAMemPool* ptMemPool, int32_t l32MallocSize) {
     return nullptr;
   }
   const int32_t l32NodeSize = OANodeSize(ptMemPool->l32AlignNum);
-  const int64_t s64Data = RoundUp(l32MallocSize, ptMemPool->l32AlignNum);
+  const int64_t s64Data = RoundUp(l32MallocSize, Place(ptMemPool->l32AlignNum));
   const int64_t s64NodeSize = l32NodeSize + s64Data;
   if (s64NodeSize > ptMemPool->l32MaxSize) {
     printf("l32MallocNodeSize[%d] > ptMemPool->l32MaxSize[%d]!\n",

@@ -88,8 +88,8 @@ TEST_F(ReaderV201, ReadsBackgroundsGroupsAndAttributes) {
   ASSERT_EQ(OAVectorGetActualSize(filter.ptFilterBgInfoVector), 2);
   const auto* b0 = static_cast<TOABgInfo*>(OAVectorAt(filter.ptFilterBgInfoVector, 0));
   const auto* b1 = static_cast<TOABgInfo*>(OAVectorAt(filter.ptFilterBgInfoVector, 1));
-  EXPECT_EQ(b0->s64Offset, 32);  // just after the first picture's header
-  EXPECT_EQ(b1->s64Offset - b0->s64Offset, 152064 + 28);
+  EXPECT_EQ(int64_t{b0->s64Offset}, 32);  // just after the first picture's header
+  EXPECT_EQ(int64_t{b1->s64Offset} - b0->s64Offset, 152064 + 28);
   EXPECT_EQ(b1->l32FirstFrame, 50);
   EXPECT_EQ(b1->l32Brightness, 101);
   EXPECT_EQ(b1->l32FileNo, 1);
@@ -112,7 +112,7 @@ TEST_F(ReaderV201, ReadsBackgroundsGroupsAndAttributes) {
   EXPECT_EQ(o1->l32Word2, 77);
   EXPECT_EQ(o1->s64LastInstTime, 1040);
   const auto* i1 = static_cast<TOAObjInst*>(OAListAt(o1->ptObjInstList, 1));
-  EXPECT_EQ(i1->s64Time, 1040);
+  EXPECT_EQ(int64_t{i1->s64Time}, 1040);
   EXPECT_EQ(i1->l32X, 11);
   EXPECT_EQ(i1->l32C, -1);
   const auto* o2 = static_cast<TOAObj*>(OAListAt(groups[1]->pt2DObjsList, 0));

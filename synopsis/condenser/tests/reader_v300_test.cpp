@@ -70,7 +70,7 @@ TEST_F(ReaderV300, ReadsGroupsBackgroundsHistogramAndAttributes) {
   EXPECT_EQ(seg.l32MaxObjId, 9);
   ASSERT_EQ(OAVectorGetActualSize(filter.ptFilterBgInfoVector), 2);
   const auto* bg = static_cast<TOABgInfo*>(OAVectorAt(filter.ptFilterBgInfoVector, 1));
-  EXPECT_EQ(bg->s64Offset, 152064);
+  EXPECT_EQ(int64_t{bg->s64Offset}, 152064);
   EXPECT_EQ(bg->l32FirstFrame, 100);
   EXPECT_EQ(bg->l32LastFrame, 199);
   EXPECT_EQ(OAVectorGetActualSize(filter.pu32FilterBgActHistVector), 3);
@@ -104,7 +104,7 @@ TEST_F(ReaderV300, ReadsGroupsBackgroundsHistogramAndAttributes) {
   EXPECT_EQ(o5.s64FirstInstTime, 1000);
   EXPECT_EQ(o5.s64LastInstTime, 1200);
   const auto* inst = static_cast<TOAObjInst*>(OAListAt(o5.ptObjInstList, 2));
-  EXPECT_EQ(inst->s64Time, 1080);
+  EXPECT_EQ(int64_t{inst->s64Time}, 1080);
   EXPECT_EQ(inst->l32X, 14);
   EXPECT_EQ(inst->l32A, 1);
   EXPECT_EQ(inst->l32Height, 40);
