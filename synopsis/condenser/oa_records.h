@@ -192,6 +192,9 @@ struct TOACursor {
   }
 };
 
+// Splits a group that dominates the segment into two at the middle of its span.
+void OASplitLongGroup(TOAList* ptAllGroupsList, TOAMemPool* ptPool);
+
 // Group merging.
 struct TOADisjointSet {
   int32_t l32Size;
