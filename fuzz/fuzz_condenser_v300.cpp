@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Twice, so that the second file merges with the first one's groups.
     OAReadIdx300(&filter, idx.c_str(), xml.c_str(), 0, &n);
     OAReadIdx300(&filter, idx.c_str(), xml.c_str(), 1, &n);
+    GetNextCrossObj(&filter, idx.c_str(), 2);
     OADestroyGroups(filter.ptAllGroupsList);
   }
   OADestroyMemPool(pool);

@@ -80,6 +80,33 @@ int32_t ReadVehicles(void* pvVeh, TOAXmlInfo* ptInfo, TOAMemPool* ptPool) {
   return 0;
 }
 
+// The "bestpic" children; each sets the best-picture flag in turn, so the last decides.
+void ReadBestPic(void* bp, TOAXmlInfo* ptInfo, uint8_t* pu8Flags, const TOACurSegInfo* ptSeg) {
+  void* e = XMLGetFirstChildElement(bp, "besttime");
+  pu8Flags[6] = e != nullptr;
+  ptInfo->s64BestTime = e ? TextI64(e, OA_NO_TIME) : 0;
+  e = XMLGetFirstChildElement(bp, "offset");
+  pu8Flags[6] = e != nullptr;
+  ptInfo->s64PicOffset = e ? TextI64(e, 0) : 0;
+  e = XMLGetFirstChildElement(bp, "orgrect");
+  pu8Flags[6] = e != nullptr;
+  if (e && ptSeg->l32SrcWidth > 0 && ptSeg->l32SrcHeight > 0) {
+    // Source rectangles are given in source pixels; the records use processing pixels.
+    const int64_t sw = ptSeg->l32SrcWidth, sh = ptSeg->l32SrcHeight;
+    ptInfo->tSrcRect.l32Left = static_cast<int32_t>(AttrI32(e, "l", 0) * int64_t{ptSeg->l32BgWidth} / sw);
+    ptInfo->tSrcRect.l32Top = static_cast<int32_t>(AttrI32(e, "t", 0) * int64_t{ptSeg->l32BgHeight} / sh);
+    ptInfo->tSrcRect.l32Width = static_cast<int32_t>(AttrI32(e, "w", 0) * int64_t{ptSeg->l32BgWidth} / sw);
+    ptInfo->tSrcRect.l32Height = static_cast<int32_t>(AttrI32(e, "h", 0) * int64_t{ptSeg->l32BgHeight} / sh);
+  }
+  e = XMLGetFirstChildElement(bp, "partrect");
+  pu8Flags[6] = e != nullptr;
+  if (e) {
+    ptInfo->tPartRect = {AttrI32(e, "l", 0), AttrI32(e, "t", 0), AttrI32(e, "w", 0), AttrI32(e, "h", 0)};
+    ptInfo->l32PicWidth = AttrI32(e, "picwidth", 0);
+    ptInfo->l32PicHeight = AttrI32(e, "picheight", 0);
+  }
+}
+
 // Fills one object-list record from an "obj" element.
 int32_t ReadObjElement(void* pvObj, TOAXmlInfo* ptInfo, uint8_t* pu8Flags, const TOACurSegInfo* ptSeg,
                        TOAMemPool* ptPool) {
@@ -107,31 +134,7 @@ int32_t ReadObjElement(void* pvObj, TOAXmlInfo* ptInfo, uint8_t* pu8Flags, const
     const int32_t l32Ret = ReadVehicles(XMLGetFirstChildElement(pvObj, "veh"), ptInfo, ptPool);
     if (l32Ret != 0) return l32Ret;
   }
-  if (void* bp = XMLGetFirstChildElement(pvObj, "bestpic")) {
-    void* e = XMLGetFirstChildElement(bp, "besttime");
-    pu8Flags[6] = e != nullptr;
-    ptInfo->s64BestTime = e ? TextI64(e, OA_NO_TIME) : 0;
-    e = XMLGetFirstChildElement(bp, "offset");
-    pu8Flags[6] = e != nullptr;
-    ptInfo->s64PicOffset = e ? TextI64(e, 0) : 0;
-    e = XMLGetFirstChildElement(bp, "orgrect");
-    pu8Flags[6] = e != nullptr;
-    if (e && ptSeg->l32SrcWidth > 0 && ptSeg->l32SrcHeight > 0) {
-      // Source rectangles are given in source pixels; the records use processing pixels.
-      const int64_t sw = ptSeg->l32SrcWidth, sh = ptSeg->l32SrcHeight;
-      ptInfo->tSrcRect.l32Left = static_cast<int32_t>(AttrI32(e, "l", 0) * int64_t{ptSeg->l32BgWidth} / sw);
-      ptInfo->tSrcRect.l32Top = static_cast<int32_t>(AttrI32(e, "t", 0) * int64_t{ptSeg->l32BgHeight} / sh);
-      ptInfo->tSrcRect.l32Width = static_cast<int32_t>(AttrI32(e, "w", 0) * int64_t{ptSeg->l32BgWidth} / sw);
-      ptInfo->tSrcRect.l32Height = static_cast<int32_t>(AttrI32(e, "h", 0) * int64_t{ptSeg->l32BgHeight} / sh);
-    }
-    e = XMLGetFirstChildElement(bp, "partrect");
-    pu8Flags[6] = e != nullptr;
-    if (e) {
-      ptInfo->tPartRect = {AttrI32(e, "l", 0), AttrI32(e, "t", 0), AttrI32(e, "w", 0), AttrI32(e, "h", 0)};
-      ptInfo->l32PicWidth = AttrI32(e, "picwidth", 0);
-      ptInfo->l32PicHeight = AttrI32(e, "picheight", 0);
-    }
-  }
+  if (void* bp = XMLGetFirstChildElement(pvObj, "bestpic")) ReadBestPic(bp, ptInfo, pu8Flags, ptSeg);
   if (void* tm = XMLGetFirstChildElement(pvObj, "time")) {
     ptInfo->s64StartTime = AttrI64(tm, "start", OA_NO_TIME);
     ptInfo->s64EndTime = AttrI64(tm, "end", OA_NO_TIME);
@@ -584,7 +587,9 @@ int32_t OAFilterDataInit(TOAFilterData* ptFilter, TOAMemPool* ptPool) {
   ptFilter->pl32XmlObjIDList = OAListCreate(ptPool);
   ptFilter->ptAllGroupsList = OAListCreate(ptPool);
   ptFilter->ptDatFileList = OAListCreate(ptPool);
-  if (!ptFilter->ptDatFileList ||!ptFilter->ptFilterBgInfoVector || !ptFilter->pu32FilterBgActHistVector || !ptFilter->pl32XmlObjIDList ||
+  ptFilter->ptCurCrossList = OAListCreate(ptPool);
+  ptFilter->ptNextCrossList = OAListCreate(ptPool);
+  if (!ptFilter->ptDatFileList || !ptFilter->ptCurCrossList || !ptFilter->ptNextCrossList ||!ptFilter->ptFilterBgInfoVector || !ptFilter->pu32FilterBgActHistVector || !ptFilter->pl32XmlObjIDList ||
       !ptFilter->ptAllGroupsList)
     return OA_E_CREATE_LIST;
   ptFilter->tCurSegInfo.l32MinObjId = INT32_MAX;
@@ -592,6 +597,193 @@ int32_t OAFilterDataInit(TOAFilterData* ptFilter, TOAMemPool* ptPool) {
   ptFilter->tCurSegInfo.s64FirstTime = INT64_MAX;
   ptFilter->tCurSegInfo.s64LastTime = INT64_MIN;
   return 0;
+}
+
+namespace {
+
+TOACrossObj* CrossById(TOAList* ptList, int32_t l32Id) {
+  for (TOACrossObj* c = OAListFirst<TOACrossObj>(ptList); c; c = OAListNext(c))
+    if (c->tInfo.l32ObjId == l32Id) return c;
+  return nullptr;
+}
+
+void ClearCrossList(TOAList* ptList) {
+  const int32_t al32Off[1] = {static_cast<int32_t>(offsetof(TOACrossObj, tInfo) + offsetof(TOAXmlInfo, ptVehInfoList))};
+  OAListClear2D(ptList, al32Off, 1);
+}
+
+// Reads the crossing objects' attributes; elements that are missing leave fields as they are.
+void ReadCrossElement(void* pvObj, TOAXmlInfo* x, const TOACurSegInfo* ptSeg, TOAMemPool* ptPool, int32_t* pl32Ret) {
+  bool b = false;
+  if (void* e = XMLGetFirstChildElement(pvObj, "size")) {
+    x->l32SizeClass = ElementInt(e, &b);
+    if (x->l32SizeClass == 2) x->l32SizeClass = 1;
+  }
+  if (void* c = XMLGetFirstChildElement(pvObj, "color")) {
+    x->l32Color = AttrI32(c, "c1", OA_NOT_RECORDED);
+    x->l32ColorWeight = AttrI32(c, "w1", 0);
+  }
+  if (void* e = XMLGetFirstChildElement(pvObj, "type")) x->l32Type = ElementInt(e, &b);
+  if (x->l32Type == 2 && !x->ptVehInfoList) {
+    *pl32Ret = ReadVehicles(XMLGetFirstChildElement(pvObj, "veh"), x, ptPool);
+    if (*pl32Ret != 0) return;
+  }
+  uint8_t au8Unused[8] = {};
+  if (void* bp = XMLGetFirstChildElement(pvObj, "bestpic")) ReadBestPic(bp, x, au8Unused, ptSeg);
+  if (void* tm = XMLGetFirstChildElement(pvObj, "time")) {
+    x->s64StartTime = AttrI64(tm, "start", OA_NO_TIME);
+    x->s64EndTime = AttrI64(tm, "end", OA_NO_TIME);
+  }
+}
+
+}  // namespace
+
+int32_t GetCrossObjInfo(TOAList* ptNextCrossList, const char* ps8XmlPath, const TOACurSegInfo* ptSegInfo,
+                        TOAMemPool* ptPool) {
+  int32_t l32Left = OAListGetLength(ptNextCrossList);
+  if (l32Left <= 0) return OA_E_XML_ROOT;
+  if (!ps8XmlPath || !ps8XmlPath[0]) {
+    OA_ERR("Xml file[%s] is Wrong\n", ps8XmlPath ? ps8XmlPath : "");
+    return OA_E_XML_PATH;
+  }
+  void* pvDoc = XMLParseOpenFromFile(ps8XmlPath);
+  if (!pvDoc) {
+    OA_ERR("Open xml file[%s] failed.\n", ps8XmlPath);
+    return OA_E_XML_OPEN;
+  }
+  std::unique_ptr<void, void (*)(void*)> tDoc(pvDoc, [](void* p) { XMLParseClose(&p); });
+  void* pvRoot = XMLGetRootElement(pvDoc, "clipdigest");
+  if (!pvRoot) {
+    OA_ERR("XMLGetRootElement failed.\n");
+    return OA_E_XML_ROOT;
+  }
+  if (AttrI32(pvRoot, "version", 0) != 300) OA_WARN("xml文件不是最新版本！部分属性可能不能使用！\n");
+  if (AttrI32(pvRoot, "objnum", 0) == 0) return OA_E_XML_ROOT;
+  void* pvObj = XMLGetFirstChildElement(pvRoot, "obj");
+  if (!pvObj) {
+    OA_ERR("XMLGetFirstChildElement failed.\n");
+    return OA_E_XML_ROOT;
+  }
+  int32_t l32Ret = 0;
+  for (; pvObj && l32Left > 0 && l32Ret == 0; pvObj = XMLGetNextSiblingElement(pvObj)) {
+    if (strcmp(XMLGetEleName(pvObj), "obj") != 0) continue;
+    TOACrossObj* c = CrossById(ptNextCrossList, AttrI32(pvObj, "ID", -1));
+    if (!c) continue;
+    ReadCrossElement(pvObj, &c->tInfo, ptSegInfo, ptPool, &l32Ret);
+    --l32Left;
+  }
+  return l32Ret;
+}
+
+void GetNextCrossObj(TOAFilterData* ptFilter, const char* ps8IdxPath, int32_t l32DirNo) {
+  TOAList* ptNext = ptFilter->ptNextCrossList;
+  const int32_t l32SplitId = SplitPartOf(ps8IdxPath);
+  FilePtr f(fopen(ps8IdxPath, "rb"));
+  int64_t s64Size = -1;
+  if (f && fseek(f.get(), 0, SEEK_END) == 0) s64Size = ftell(f.get());
+  bool bOk = f && s64Size >= 24 && s64Size <= INT32_MAX;
+  if (bOk && ptFilter->l32ReadBufLen < s64Size) {
+    if (ptFilter->pu8ReadBuf) OAFreeBuff(ptFilter->pu8ReadBuf);
+    ptFilter->pu8ReadBuf = static_cast<uint8_t*>(OAMallocBuff(ptFilter->ptPool, static_cast<int32_t>(s64Size)));
+    ptFilter->l32ReadBufLen = ptFilter->pu8ReadBuf ? static_cast<int32_t>(s64Size) : 0;
+    if (!ptFilter->pu8ReadBuf) {
+      OA_ERR("From MemPool[0x%p] OAMallocBuff size[%d] fail\n", static_cast<void*>(ptFilter->ptPool),
+             static_cast<int32_t>(s64Size));
+      bOk = false;
+    }
+  }
+  if (bOk) bOk = fseek(f.get(), 0, SEEK_SET) == 0 &&
+                 fread(ptFilter->pu8ReadBuf, 1, s64Size, f.get()) == static_cast<size_t>(s64Size);
+  const uint8_t* pu8 = ptFilter->pu8ReadBuf;
+  if (bOk) {
+    TOACurSegInfo& seg = ptFilter->tCurSegInfo;
+    int32_t al32Head[6];
+    memcpy(al32Head, pu8, sizeof al32Head);
+    seg.l32Version = al32Head[0];
+    seg.l32SrcWidth = al32Head[1];
+    seg.l32SrcHeight = al32Head[2];
+    seg.l32BgWidth = al32Head[3];
+    seg.l32BgHeight = al32Head[4];
+    seg.l32HeadWord = al32Head[5];
+  }
+  bool bHaveIds = false;
+  if (bOk && s64Size - 20 >= 29) {
+    for (int64_t s64Off = 24; bOk && s64Off + 4 < s64Size - 20;) {
+      int32_t l32Kind = 0, l32Len = 0;
+      memcpy(&l32Kind, pu8 + s64Off, 4);
+      memcpy(&l32Len, pu8 + s64Off + 4, 4);
+      if (l32Kind != 1 && l32Kind != 3 && l32Kind != 4 && l32Kind != 5) {
+        OA_ERR("eDataType error!\n");
+        bOk = false;
+        break;
+      }
+      if (l32Len < 0 || s64Off + 8 + l32Len > s64Size) {
+        OA_ERR("%s", l32Kind == 1 ? "OA_STRUCT_MO error!\n" : l32Kind == 3 ? "OA_STRUCT_BG Error!\n"
+                     : l32Kind == 4 ? "OA_STRUCT_AREAHIST Error!\n" : "OA_STRUCT_CROSSID Error!\n");
+        bOk = false;
+        break;
+      }
+      Cursor c{pu8, s64Off + 8 + l32Len, s64Off + 8};
+      if (l32Kind == 5) {
+        int32_t n = 0;
+        bOk = c.I32(&n) && n >= 0 && c.Has(int64_t{n} * 4);
+        for (int32_t i = 0; bOk && i < n; ++i) {
+          int32_t l32Id = 0;
+          c.I32(&l32Id);
+          auto* r = static_cast<TOACrossObj*>(OAListPushBack(ptNext, sizeof(TOACrossObj)));
+          if (!r) {
+            bOk = false;
+            break;
+          }
+          memset(r, 0, sizeof *r);
+          r->l32DirNo = l32DirNo;
+          r->tInfo.l32ObjId = l32Id;
+        }
+        bHaveIds = bOk && n > 0;
+        if (bOk) {
+          const std::string sIdx(ps8IdxPath);
+          const std::string sXml = sIdx.substr(0, sIdx.rfind('.') + 1) + "xml";
+          GetCrossObjInfo(ptNext, sXml.c_str(), &ptFilter->tCurSegInfo, ptFilter->ptPool);
+        }
+      } else if (l32Kind == 1) {
+        if (!bHaveIds) {
+          bOk = false;
+          break;
+        }
+        int32_t l32Groups = 0;
+        bOk = c.I32(&l32Groups) && l32Groups >= 0;
+        for (int32_t g = 0; bOk && g < l32Groups; ++g) {
+          int32_t l32Objs = 0;
+          bOk = c.I32(&l32Objs) && l32Objs >= 0;
+          for (int32_t o = 0; bOk && o < l32Objs; ++o) {
+            int32_t l32Id = 0, l32First = 0, l32Insts = 0;
+            bOk = c.I32(&l32Id) && c.I32(&l32First) && c.I32(&l32Insts) && l32Insts >= 0 &&
+                  c.Has(int64_t{l32Insts} * 36);
+            if (!bOk) break;
+            TOACrossObj* r = CrossById(ptNext, l32Id);
+            for (int32_t k = 0; k < l32Insts; ++k) {
+              TOAObjInst t{};
+              t.l32SplitId = l32SplitId;
+              c.I64(&t.s64Time);
+              c.I32(&t.l32A);
+              c.I32(&t.l32B);
+              c.I32(&t.l32C);
+              c.I32(&t.l32X);
+              c.I32(&t.l32Y);
+              c.I32(&t.l32Width);
+              c.I32(&t.l32Height);
+              if (r && t.s64Time == r->tInfo.s64BestTime && r->tInfo.tSrcRect.l32Width != 0 &&
+                  r->tInfo.tSrcRect.l32Height != 0)
+                r->tBestInst = t;
+            }
+          }
+        }
+        if (!bOk) OA_ERR("OA_STRUCT_MO error!\n");
+      }
+      s64Off += 8 + int64_t{l32Len};
+    }
+  }
+  if (!bOk) ClearCrossList(ptNext);
 }
 
 }  // namespace condenser

@@ -100,6 +100,14 @@ struct TOAObj {
   int32_t l32PicWidth, l32PicHeight;
 };
 
+// An object that continues in the next index file, with what that file says about it.
+struct TOACrossObj {
+  int32_t l32DirNo;
+  TOAObjInst tBestInst;  // filled when the best picture lies in the next index file
+  int32_t l32Reserved;
+  TOAXmlInfo tInfo;      // l32ObjId is the crossing identifier; the vehicle list is owned here
+};
+
 struct TOAGroup {
   int32_t l32GroupStart;
   TOAList* pt2DObjsList;
@@ -139,6 +147,8 @@ struct TOAFilterData {
   TOAList* pl32XmlObjIDList;              // i32
   TOAList* ptAllGroupsList;               // TOAGroup
   TOAList* ptDatFileList;                 // 255-byte data-file names
+  TOAList* ptCurCrossList;                // TOACrossObj entering from the previous segment
+  TOAList* ptNextCrossList;               // TOACrossObj continuing in the next segment
   int32_t l32DirCursor;                   // data-directory number being read
   int32_t l32DirStatus;                   // 4: a version-201 directory without objects
   int32_t l32FrameOffset;
@@ -161,6 +171,12 @@ int32_t OAReadIdx201(TOAFilterData* ptFilter, const char* ps8IdxPath, const char
 int32_t ReadXml201(TOAFilterData* ptFilter, const char* ps8XmlPath, TOAList* ptXmlInfoList, int32_t* pl32ObjNum,
                    uint8_t* pu8AttrFlags);
 int32_t ReadBgDir201(TOAFilterData* ptFilter, const char* ps8BgPath, int32_t* pl32ObjNum);
+
+// Objects crossing into the next segment: fills ptNextCrossList from the first index file
+// that did not fit into the segment; on any failure the list ends empty.
+void GetNextCrossObj(TOAFilterData* ptFilter, const char* ps8IdxPath, int32_t l32DirNo);
+int32_t GetCrossObjInfo(TOAList* ptNextCrossList, const char* ps8XmlPath, const TOACurSegInfo* ptSegInfo,
+                        TOAMemPool* ptPool);
 
 // Shared by both object-list readers: sort by identifier and fill identifier gaps with
 // zeroed records; destroy a list of object-list records with their vehicle lists.

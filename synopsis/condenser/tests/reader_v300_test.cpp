@@ -210,6 +210,7 @@ TEST_F(ReaderV300, BadFilesAreRefusedWithTheirCodes) {
     EXPECT_EQ(OAReadIdx300(&fresh, idx.c_str(), xml.c_str(), 0, &n), c.code) << c.name;
   }
   int32_t n = 0;
+  const int32_t usedBefore = pool->tUsedList.l32ListLen - OAListGetLength(filter.pl32XmlObjIDList);
   EXPECT_EQ(OAReadIdx300(&filter, dir.File("none.idx").c_str(), xml.c_str(), 0, &n), OA_E_OPEN_IDX);
   WriteFile(idx, IndexFile({}, 10).b);
   EXPECT_EQ(OAReadIdx300(&filter, idx.c_str(), dir.File("none.xml").c_str(), 0, &n), OA_E_XML_OPEN);
@@ -217,8 +218,8 @@ TEST_F(ReaderV300, BadFilesAreRefusedWithTheirCodes) {
   EXPECT_EQ(OAReadIdx300(&filter, idx.c_str(), xml.c_str(), 0, &n), OA_E_XML_ROOT);
   WriteText(xml, ObjectList({{4, ""}, {4, ""}}));
   EXPECT_EQ(OAReadIdx300(&filter, idx.c_str(), xml.c_str(), 0, &n), OA_E_XML_REPEATED);
-  // Nothing leaked: only the filter record's own lists and buffers are still handed out.
-  EXPECT_LT(pool->tUsedList.l32ListLen, 64);
+  // Nothing leaked: only the read buffer, taken once, and the identifiers read stay.
+  EXPECT_LE(pool->tUsedList.l32ListLen - OAListGetLength(filter.pl32XmlObjIDList), usedBefore + 1);
 }
 
 TEST_F(ReaderV300, SplitPartsShiftFramesByTheFrameOffset) {
@@ -279,4 +280,39 @@ TEST(DisjointSet, UnionByRankWithPathCompression) {
   buf[3] = 4;
   buf[4] = 3;  // a broken cycle is reported, not followed forever
   EXPECT_EQ(OADisjointSetFind(&s, 3), -1);
+}
+
+TEST_F(ReaderV300, CrossingObjectsOfTheNextIndexFile) {
+  const std::string list = ObjectList({{7, ObjChildren(1, 500, 900, 860, 0, 0, 8, 8)}, {8, ""}});
+  Obj seven{7, 0, {{860, 1, 1, 4, 4}, {860, 2, 2, 4, 4}, {900, 3, 3, 4, 4}}};
+  WriteText(xml, list);
+  WriteFile(idx, IndexFile({CrossRecord({7, 9}), GroupsRecord({{seven, Mover(8, 0, 0, 1)}})}, 10).b);
+  GetNextCrossObj(&filter, idx.c_str(), 3);
+  ASSERT_EQ(OAListGetLength(filter.ptNextCrossList), 2);
+  const auto* c7 = static_cast<TOACrossObj*>(OAListAt(filter.ptNextCrossList, 0));
+  EXPECT_EQ(c7->l32DirNo, 3);
+  EXPECT_EQ(c7->tInfo.l32ObjId, 7);
+  EXPECT_EQ(c7->tInfo.s64EndTime, 900);
+  EXPECT_EQ(c7->tInfo.l32SizeClass, 1);
+  EXPECT_EQ(int64_t{c7->tBestInst.s64Time}, 860);
+  EXPECT_EQ(c7->tBestInst.l32X, 2);  // the later of the two matching instances
+  const auto* c9 = static_cast<TOACrossObj*>(OAListAt(filter.ptNextCrossList, 1));
+  EXPECT_EQ(c9->tInfo.l32ObjId, 9);
+  EXPECT_EQ(c9->tInfo.l32Type, 0);
+  EXPECT_EQ(int64_t{c9->tBestInst.s64Time}, 0);
+
+  // The objects record before the identifiers: nothing is kept.
+  TOAFilterData fresh{};
+  ASSERT_EQ(OAFilterDataInit(&fresh, pool), 0);
+  WriteFile(idx, IndexFile({GroupsRecord({{seven}}), CrossRecord({7})}, 10).b);
+  GetNextCrossObj(&fresh, idx.c_str(), 0);
+  EXPECT_EQ(OAListGetLength(fresh.ptNextCrossList), 0);
+
+  // An object list with no objects: the records keep their identifiers only.
+  ASSERT_EQ(OAFilterDataInit(&fresh, pool), 0);
+  WriteText(xml, ObjectList({}));
+  WriteFile(idx, IndexFile({CrossRecord({7}), GroupsRecord({{seven}})}, 10).b);
+  GetNextCrossObj(&fresh, idx.c_str(), 0);
+  ASSERT_EQ(OAListGetLength(fresh.ptNextCrossList), 1);
+  EXPECT_EQ(static_cast<TOACrossObj*>(OAListAt(fresh.ptNextCrossList, 0))->tInfo.s64EndTime, 0);
 }
