@@ -36,8 +36,10 @@ void OASplitLongGroup(TOAList* ptAllGroupsList, TOAMemPool* ptPool) {
       l32First = std::min(l32First, o->l32ObjStart);
       l32End = std::max(l32End, EndFrame(o));
       if (OAListGetLength(o->ptObjInstList) > 0) {
-        T0 = std::min(T0, static_cast<TOAObjInst*>(o->ptObjInstList->ptHead->pvData)->s64Time);
-        T1 = std::max(T1, static_cast<TOAObjInst*>(o->ptObjInstList->ptTail->pvData)->s64Time);
+        const int64_t s64First = static_cast<TOAObjInst*>(o->ptObjInstList->ptHead->pvData)->s64Time;
+        const int64_t s64Last = static_cast<TOAObjInst*>(o->ptObjInstList->ptTail->pvData)->s64Time;
+        T0 = std::min(T0, s64First);
+        T1 = std::max(T1, s64Last);
       }
     }
     if (l32First == INT32_MAX) continue;  // a group without objects has no span
