@@ -1,0 +1,150 @@
+// The session record of an open synopsis handle: the part shared by the exported
+// operations and the two worker threads, and the records of the filter pass, the
+// start-play pass and the four query operations.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "oa_records.h"
+#include "synopsis/condenser/condenser.h"
+
+namespace condenser {
+
+constexpr int32_t OA_THREAD_RUN = 0x1113;
+constexpr int32_t OA_THREAD_QUIT = 0x1112;
+constexpr uint32_t OA_STATE_OPENED = 0x1;
+constexpr uint32_t OA_STATE_FILTERED = 0x10;
+constexpr uint32_t OA_STATE_PLANNED = 0x100;
+constexpr int32_t OA_MAX_WIDTH = 1920;
+constexpr int32_t OA_MAX_HEIGHT = 1088;
+constexpr int32_t OA_TMP_DIR_LEN = 160;
+
+struct TOAThreadCommon {
+  char* ps8DataDir;  // l32InDirNum paths of 150 bytes
+  int32_t l32InDirNum;
+  char as8TmpDir[OA_TMP_DIR_LEN];  // ends with "/"
+  int32_t l32MaxWidth, l32MaxHeight;
+  std::atomic<uint32_t> u32StateFlags;
+  void* pvSemStartPlayOn;
+  void* pvSemStartPlayStart;
+  int32_t l32SPStarted;
+  std::atomic<int32_t> l32FilterDone;
+  std::atomic<int32_t> l32FilterRestart;
+  int32_t al32ErrCode[6];
+  std::atomic<int32_t> l32TotalObjNum;
+  std::atomic<int64_t> s64FirstTime, s64LastTime;
+  std::atomic<int32_t> l32CurPlayLen;
+  std::atomic<int32_t> l32SegNum;
+};
+
+// A buffer taken from the system at open, with its size.
+struct TOABuf {
+  uint8_t* pu8;
+  int32_t l32Size;
+};
+
+struct TOAFilter {
+  TOAThreadCommon* ptCommon;
+  TOAMemPool* ptPool;
+  TOAFilterData tData;
+  TOAList* aptList[10];
+  TOAVector* aptVector[4];
+  uint8_t* pu8WorkBuf;  // from the filter pool
+  TOABuf tFrameBuf;
+  void* pvSemFilterOn;
+  void* pvFilterThread;
+  std::atomic<int32_t> l32ThreadCmd;
+  std::atomic<int32_t> l32Restart;
+  std::atomic<int32_t> l32ErrCode;
+  std::atomic<int32_t> l32SegIdx;
+  std::atomic<int32_t> l32SegDone;
+  TOAGetObjNumFunc pfGetObjNumFunc;
+  void* pvGetObjNumContext;
+  TOAGetDirInfoFunc pfGetDirInfoFunc;
+  void* pvGetDirInfoContext;
+  TOAFilterTerms tTerms;
+  int32_t l32SaveVideoObjNums;
+  char as8VideoIdx[OA_DATA_DIR_LEN];
+};
+
+struct TOAStartPlay {
+  TOAThreadCommon* ptCommon;
+  TOAMemPool* ptPool;
+  TOAVector* aptVector[5];
+  TOAList* ptList;
+  void* pvThread;
+  std::atomic<int32_t> l32ThreadCmd;
+  std::atomic<int32_t> l32Restart;
+  int32_t ePlayLevel;
+  std::atomic<int32_t> l32Finished;
+  std::atomic<int32_t> l32ErrCode;
+  std::atomic<int32_t> l32SegCnt;
+  TOAGetSPRetFunc pfGetSPRetFunc;
+  void* pvSPRetContext;
+};
+
+struct TOAPlayFrame {
+  TOAThreadCommon* ptCommon;
+  TOAMemPool* pvSynopMemPool;
+  TOAVector* aptVector[3];
+  TOAList* aptList[2];
+  TOABuf atFrameBuf[8];
+  TOABuf atObjTableBuf[4];
+  int32_t l32PixelCapacity;
+  int32_t l32CurBgIdx;
+  std::atomic<int32_t> l32Reload;
+};
+
+struct TOAGetFilterObj {
+  TOAMemPool* ptPool;
+  TOAList* ptList;
+  TOABuf tSelectObjInfo;
+  TOABuf tObjTypeInfo;
+  std::atomic<int32_t> l32Reload;
+};
+
+struct TOASavePic {
+  TOAThreadCommon* ptCommon;
+  TOAMemPool* ptPool;
+  TOAList* ptDataFileList;
+  TOAList* pt3DSSavePicGroupsList;
+  TAlgFrame* ptFrame;
+  TOABuf tFramePicture;
+  TOABuf atBuf[2];
+  int32_t l32PixelCapacity;
+  std::atomic<int32_t> l32Reload;
+};
+
+struct TOAGetInfo {
+  TOAThreadCommon* ptCommon;
+  TOAMemPool* ptPool;
+  TImage* ptBgImg;
+  TOABuf tPicture;
+};
+
+struct TOASynop {
+  int32_t l32SynopMemSize;
+  TOAThreadCommon tThreadCommon;
+  TOAFilter* ptFilter;
+  TOAStartPlay* ptStartPlay;
+  TOAPlayFrame* ptPlayFrame;
+  TOAGetFilterObj* ptGetFilterObj;
+  TOASavePic* ptSavePic;
+  TOAGetInfo* ptGetInfo;
+};
+
+// Builds a session from checked open arguments; 0 and the session, or a result code.
+int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop);
+// Stops the threads and frees whatever of the session exists.
+void OASessionTearDown(TOASynop* ptSynop);
+// Fills the directory information of data directory l32DirNo; a result code.
+int32_t OAGetDirInfo(TOASynop* ptSynop, int32_t l32DirNo, TOASynopGetDirInfoOut* ptOut);
+// Waits on a semaphore with time-out 0 until a wait times out.
+void OADrainSem(void* pvSem);
+// The temporary directory name for a temporary path and a counter value: the lower-case
+// hexadecimal digest bytes, or the fixed name when the digest cannot be made.
+int32_t OAGenerate2ParaUUID(uint8_t* pu8Out, int32_t l32OutLen, uint8_t* pu8Tmp, int32_t l32TmpLen,
+                            const char* ps8First, int32_t l32FirstLen, const char* ps8Second, int32_t l32SecondLen);
+
+}  // namespace condenser

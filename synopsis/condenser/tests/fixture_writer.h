@@ -1,0 +1,94 @@
+// Writes extraction data directories from ground truth: a background of known colour and
+// rectangles of known colours moving over it. Version 300 gets a control folder, a data
+// folder with the index file, object list and data file, and an end folder; version 201
+// gets its background file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "v300_writer.h"
+
+namespace condenser_test {
+
+struct Yuv {
+  uint8_t y, u, v;
+};
+
+// A rectangle moving linearly from (x0, y0) by (dx, dy) per frame, in processing pixels.
+struct Mover {
+  int32_t id, firstFrame, frames;
+  int32_t x0, y0, dx, dy, w, h;
+  Yuv colour;
+  int32_t type;
+};
+
+struct Scene {
+  int32_t videoW = 704, videoH = 576;  // source video
+  int32_t bgW = 352, bgH = 288;         // processing and background pictures
+  int32_t totalFrames = 100;
+  int64_t t0 = 1700000000000;  // time of frame 0, milliseconds
+  int32_t msPerFrame = 40;
+  Yuv background{120, 128, 128};
+  std::vector<Mover> movers;
+
+  int64_t TimeOf(int32_t frame) const { return t0 + int64_t{frame} * msPerFrame; }
+};
+
+inline std::vector<uint8_t> SolidI420(int32_t w, int32_t h, Yuv c) {
+  std::vector<uint8_t> p(static_cast<size_t>(w) * h * 3 / 2);
+  std::fill(p.begin(), p.begin() + w * h, c.y);
+  std::fill(p.begin() + w * h, p.begin() + w * h * 5 / 4, c.u);
+  std::fill(p.begin() + w * h * 5 / 4, p.end(), c.v);
+  return p;
+}
+
+inline Obj ObjOf(const Scene& s, const Mover& m) {
+  Obj o{m.id, m.firstFrame, {}};
+  for (int32_t k = 0; k < m.frames; ++k)
+    o.insts.push_back({s.TimeOf(m.firstFrame + k), m.x0 + m.dx * k, m.y0 + m.dy * k, m.w, m.h});
+  return o;
+}
+
+// One data directory of version 300; returns the index file's path.
+inline std::string WriteV300Dir(const std::filesystem::path& dir, const Scene& s) {
+  namespace fs = std::filesystem;
+  const std::string sz = std::to_string(s.bgW) + "x" + std::to_string(s.bgH);
+  fs::create_directories(dir / ("fd_task1_rs_" + sz));
+  fs::create_directories(dir / "bf1");
+  fs::create_directories(dir / "bd_end_ef");
+  const std::string base = "fn1_bt" + std::to_string(s.TimeOf(0)) + "_et" + std::to_string(s.TimeOf(s.totalFrames - 1)) +
+                           "_on" + std::to_string(s.movers.size());
+  const fs::path stem = dir / "bf1" / base;
+  WriteFile(stem.string() + ".dat", SolidI420(s.bgW, s.bgH, s.background));
+  std::vector<std::vector<Obj>> groups;
+  std::vector<XmlObj> list;
+  for (const Mover& m : s.movers) {
+    groups.push_back({ObjOf(s, m)});
+    const int32_t best = m.firstFrame + m.frames / 2;
+    const int32_t bx = m.x0 + m.dx * (m.frames / 2), by = m.y0 + m.dy * (m.frames / 2);
+    list.push_back({m.id, ObjChildren(m.type, s.TimeOf(m.firstFrame), s.TimeOf(m.firstFrame + m.frames - 1),
+                                      s.TimeOf(best), bx * s.videoW / s.bgW, by * s.videoH / s.bgH,
+                                      m.w * s.videoW / s.bgW, m.h * s.videoH / s.bgH)});
+  }
+  WriteFile(stem.string() + ".idx",
+            IndexFile({BgRecord({{0, 0, s.totalFrames - 1, 1}}), HistRecord(s.totalFrames, {1}), GroupsRecord(groups)},
+                      s.totalFrames, s.videoW, s.videoH, s.bgW, s.bgH)
+                .b);
+  WriteText(stem.string() + ".xml", ObjectList(list));
+  return stem.string() + ".idx";
+}
+
+// The background file of a version-201 directory: one picture, then the histogram.
+inline void WriteV201Background(const std::filesystem::path& file, const Scene& s) {
+  Bytes b;
+  b.I32(0).I32(s.bgW).I32(s.bgH).I32(s.videoW).I32(s.videoH).I32(0).I32(s.totalFrames - 1).I32(s.background.y);
+  const auto pic = SolidI420(s.bgW, s.bgH, s.background);
+  b.Put(pic.data(), pic.size());
+  for (int i = 0; i < 7; ++i) b.I32(0);
+  b.I32(1).I32(s.totalFrames).I32(1);
+  WriteFile(file.string(), b.b);
+}
+
+}  // namespace condenser_test
