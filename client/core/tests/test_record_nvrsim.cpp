@@ -95,7 +95,7 @@ TEST_F(RecordSimTest, MonthListAsksForTheShownDayAndTheNvrAcknowledges) {
     m_onMsg = [&](HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
         if (wnd != m_main) return;
         if (msg == 5545 && (wp & 0xFFFF) == 0 && lp) std::memcpy(&ackOwner, reinterpret_cast<uint8_t*>(lp) + 15, 2);
-        if (msg == 5544 || msg == 5545) handler.Handle(wnd, msg, wp, lp);
+        if (msg >= 5544 && msg <= 5548) handler.Handle(wnd, msg, wp, lp);
     };
     INVRRecord* record = nvr->GetManagerDisp()->GetNVRRecord();
     ASSERT_NE(record, nullptr);
@@ -109,6 +109,9 @@ TEST_F(RecordSimTest, MonthListAsksForTheShownDayAndTheNvrAcknowledges) {
     EXPECT_EQ(pane.byState, 1);
     ASSERT_TRUE(WaitFor(m_main, 5545, nvr->m_byInsId, &got));
     EXPECT_EQ(ackOwner, 1);
+    // The batches of the three kinds complete the day: records, alarm events and tags.
+    EXPECT_TRUE(win32test::PumpUntil([&] { return pane.byKinds == 7; }));
+    EXPECT_EQ(pane.byPending, 0);
     record->UnSetWnd(reinterpret_cast<uintptr_t>(m_main));
 }
 
