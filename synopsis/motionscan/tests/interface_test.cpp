@@ -207,3 +207,29 @@ TEST(MotionScanInterface, TableAndErrorTextCalls) {
     EXPECT_EQ(std::string(ver).rfind("Version: clipdigest_v300.Extra.200,0,0,006,tmp", 0), 0u);
     EXPECT_EQ(MotCutGetVersion(ver, 10, &len), MOTCUT_ERR_PARAM);
 }
+
+TEST(MotionScanInterface, PreProcessReportsWhenTheBackgroundSettles) {
+    CTempDir dir("motscan");
+    TOAExtraParam p = MakeParam(64, 48, dir.Path().c_str());
+    void* h = nullptr;
+    ASSERT_EQ(MotCutOpen(&h, &p), 0u);
+    CSynthVideo video(64, 48);
+    TOAPreProcessIn in{sizeof(TOAPreProcessIn), video.Frame(0, 0)};
+    TOAPreProcessOut out{sizeof(TOAPreProcessOut), 0};
+    ASSERT_EQ(MotCutPreProcess(h, &in, &out), 0u);
+    EXPECT_EQ(out.l32BgState, 2);  // the first call always learns
+    int calls = 1;
+    while (out.l32BgState == 2 && calls < 600) {
+        ASSERT_EQ(MotCutPreProcess(h, &in, &out), 0u);
+        ++calls;
+    }
+    EXPECT_EQ(out.l32BgState, 1);  // a still scene settles well before the limit
+    EXPECT_LT(calls, 100);
+    out.u32StructSize = 4;
+    EXPECT_EQ(MotCutPreProcess(h, &in, &out), MOTCUT_ERR_PARAM);
+    l32 bytes = 0;
+    EXPECT_EQ(MotCutGetMemSize(h, &bytes), 0u);
+    EXPECT_GT(bytes, 2 * 1024 * 1024);
+    EXPECT_EQ(MotCutGetMemSize(h, nullptr), MOTCUT_ERR_PARAM);
+    MotCutClose(h);
+}
