@@ -374,7 +374,6 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
     if (n == 0) {
         h->vSaveBg = h->avSaveImg[0];
         h->s64DirStart = h->s64PartStart = h->s64T1 = h->s64T2 = f->s64TimeStamp;
-        if (VSNewBGInfo(h, 0) != 0) return MOTCUT_ERR_PROCESS;
     }
     if (FGExtraProcess(h, f->s64TimeStamp) != 0) return MOTCUT_ERR_PROCESS;
     ptOut->pptUnUsedImg = h->vUnUsed.data();

@@ -113,6 +113,8 @@ struct TVSHandle {
     std::vector<TBgEntry> vBgList;
     std::vector<u32> vAreaHist;
     u32 u32AreaSum = 0;
+    u32 u32BgCounter = 0;  // managed frames since the output location was prepared
+    u32 u32LastBgMean = 0;  // mean luma of the last stored background
     // counters and times
     l32 l32FrameCnt = 0;
     l32 l32PreCnt = 0;
@@ -142,6 +144,9 @@ l32 VSDrainReports(TVSHandle* h, TOAExtraOut* ptOut, l32 l32Max);
 u32 VSNewSubDir(TVSFile* f);
 u32 VSOpenDataFile(TVSHandle* h);
 u32 VSNewBGInfo(TVSHandle* h, l32 l32FrameNo);
+// Activity of the managed frame (summed blob areas at the saving size, l32Activity) and a
+// new background entry when the scene's brightness has changed. 0 or 0x80000005.
+u32 VSSaveBGInfo(TVSHandle* h, l32 l32FrameNo, u32 u32Activity);
 u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const std::vector<l32>& vLabels,
                    l32 l32Label);
 // Writes the index and object list of the part and renames its files. 0 or 0x80000005;

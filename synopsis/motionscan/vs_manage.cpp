@@ -308,6 +308,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             trackOf[p.b] = long(p.t);
         }
     const size_t oldCount = h->vActive.size();
+    u32 activity = 0;
     for (size_t b = 0; b < blobs.size(); ++b)
         if (trackOf[b] < 0) {
             TTracklet t{};
@@ -332,7 +333,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             VS_LOG_ERR(kModule, "VSSaveBlobData Error!\n");
             return rc;
         }
-        h->u32AreaSum += u32(i.l32SaveW * i.l32SaveH);
+        activity += u32(u64(i.l32W) * i.l32H * u64(h->l32SaveW) * u64(h->l32SaveH) / u64(h->l32WorkW) / u64(h->l32WorkH));
         if (covers[b] >= 2 && size_t(trackOf[b]) < oldCount) CoastMotion(t);
         else UpdateMotion(t, i, size_t(trackOf[b]) < oldCount);
         t.vInsts.push_back(i);
@@ -346,9 +347,9 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         if (++t.l32Missed > kMaxMissed)
             if (u32 rc = EndTracklet(h, k)) return rc;
     }
-    if (l32FrameNo % 32 == 31) {
-        h->vAreaHist.push_back(h->u32AreaSum);
-        h->u32AreaSum = 0;
+    if (u32 rc = VSSaveBGInfo(h, l32FrameNo, activity)) {
+        VS_LOG_ERR(kModule, "VSSaveBGInfo Error!\n");
+        return rc;
     }
     return 0;
 }

@@ -180,23 +180,61 @@ u32 VSOpenDataFile(TVSHandle* h) {
     if (!WriteAll(f->fpData, head.data(), head.size())) return VS_ERR_FILE;
     h->vBgList.clear();
     h->vAreaHist.clear();
+    h->u32BgCounter = 0;
     h->u32AreaSum = 0;
     h->vEnded.clear();
     h->vPartReports.clear();
     return 0;
 }
 
-u32 VSNewBGInfo(TVSHandle* h, l32 l32FrameNo) {
+namespace {
+
+u32 MeanLuma(const TVSHandle* h) {
+    const size_t n = size_t(h->l32SaveW) * h->l32SaveH;
+    u64 sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += h->vSaveBg[i];
+    return n ? u32(sum / n) : 0;
+}
+
+// Starts a background entry at the current end of the .dat file with the saving background.
+u32 StoreBackground(TVSHandle* h, l32 l32First) {
     FILE* fp = h->tFile.fpData;
-    if (!fp) {
+    h->tCurBg.s64Offset = ftello(fp);
+    h->tCurBg.l32First = l32First;
+    h->tCurBg.l32Part = h->tFile.l32PartNo;
+    h->u32LastBgMean = MeanLuma(h);
+    return WriteAll(fp, h->vSaveBg.data(), h->vSaveBg.size()) ? 0 : VS_ERR_FILE;
+}
+
+}  // namespace
+
+u32 VSNewBGInfo(TVSHandle* h, l32 l32FrameNo) {
+    if (!h->tFile.fpData) {
         VS_LOG_ERR(kModule, "Dat File Error\n");
         return VS_ERR_FILE;
     }
-    h->tCurBg.s64Offset = ftello(fp);
-    h->tCurBg.l32First = l32FrameNo;
-    h->tCurBg.l32Part = h->tFile.l32PartNo;
-    if (!WriteAll(fp, h->vSaveBg.data(), h->vSaveBg.size())) return VS_ERR_FILE;
-    return 0;
+    return StoreBackground(h, l32FrameNo);
+}
+
+u32 VSSaveBGInfo(TVSHandle* h, l32 l32FrameNo, u32 u32Activity) {
+    if (!h->tFile.fpData) {
+        VS_LOG_ERR(kModule, "Dat File Error\n");
+        return VS_ERR_FILE;
+    }
+    h->u32AreaSum += u32Activity;
+    if (l32FrameNo % 32 == 0) {
+        h->vAreaHist.push_back(h->u32AreaSum);
+        h->u32AreaSum = 0;
+    }
+    ++h->u32BgCounter;
+    const u32 mean = MeanLuma(h);
+    if (l32FrameNo < 1000) return 0;
+    if (l32FrameNo == 1000) return h->tFile.l32PartNo == 0 ? StoreBackground(h, 0) : 0;
+    const u32 diff = mean > h->u32LastBgMean ? mean - h->u32LastBgMean : h->u32LastBgMean - mean;
+    if (diff <= 6 && (h->u32BgCounter & 0xFFFF) != 0) return 0;
+    h->tCurBg.l32Last = l32FrameNo - 1;
+    h->vBgList.push_back(h->tCurBg);
+    return StoreBackground(h, l32FrameNo);
 }
 
 u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const std::vector<l32>& vLabels,
@@ -249,6 +287,15 @@ u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const
 
 u32 VSClosePart(TVSHandle* h, s64 s64End, l32 l32FrameCount) {
     TVSFile* f = &h->tFile;
+    // Closing background entry: below frame 1000 the background is stored now and stands
+    // for every frame so far; later the open entry is closed.
+    if (l32FrameCount < 1000) {
+        if (!f->fpData || StoreBackground(h, 0) != 0) {
+            VS_LOG_ERR(kModule, "Dat or Idx File Error\n");
+            VSCloseFiles(f);
+            return VS_ERR_FILE;
+        }
+    }
     h->tCurBg.l32Last = l32FrameCount - 1;
     h->vBgList.push_back(h->tCurBg);
     if (h->vAreaHist.empty()) h->vAreaHist.push_back(h->u32AreaSum);

@@ -2,6 +2,7 @@
 // reader written from the file layout.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,7 @@ struct TIdx {
     std::vector<u32> kinds;
     std::vector<l32> carried;
     u32 bgCount = 0;
+    std::vector<std::array<l32, 3>> bg;  // first frame, last frame, part
     std::vector<u32> hist;
     std::vector<TIdxTrack> tracks;
     u32 frameCount = 0;
@@ -68,6 +70,8 @@ TIdx ReadIdx(const fs::path& p) {
         } else if (kind == 3) {
             x.bgCount = U32(b, body);
             EXPECT_EQ(len, 4 + 20 * x.bgCount);
+            for (u32 i = 0; i < x.bgCount; ++i)
+                x.bg.push_back({l32(U32(b, body + 12 + 20 * i)), l32(U32(b, body + 16 + 20 * i)), l32(U32(b, body + 20 + 20 * i))});
         } else if (kind == 4) {
             const u32 n = U32(b, body);
             EXPECT_EQ(U32(b, body + 4), 32u);
@@ -185,7 +189,8 @@ TEST(MotionScanPipeline, OneMoverGivesOneObjectWithItsDirectionAndTimes) {
         EXPECT_EQ(x.frameCount, 120u);
         ASSERT_EQ(x.tracks.size(), 1u);
         EXPECT_EQ(x.tracks[0].obj, o.l32ObjID);
-        EXPECT_EQ(x.hist.size(), 3u);  // 3 full intervals of 32 frames
+        EXPECT_EQ(x.hist.size(), 4u);  // values closed at frames 0, 32, 64 and 96
+        EXPECT_EQ(x.bgCount, 1u);
         // every instance points at raw blob data of its own size inside the .dat file
         const auto dat = ReadFile(Files(dir.Path(), ".dat")[0]);
         EXPECT_EQ(U32(dat, 0), 300u);
@@ -295,4 +300,21 @@ TEST(MotionScanPipeline, AFailedPartWriteIsReportedAndKeepsTheTemporaryNames) {
     EXPECT_EQ(Files(dir.Path(), ".idx").size(), 0u);
     EXPECT_EQ(h->l32PartDone, 0);
     MotCutClose(pv);
+}
+
+TEST(MotionScanPipeline, BackgroundEntriesCoverTheFramesAndFollowBrightnessChanges) {
+    CTempDir dir("motscan");
+    CSynthVideo video(64, 48);
+    video.brightFrom = 1200;
+    video.brightAdd = 40;
+    RunVideo(video, dir.Path().c_str(), 1400, 40);
+    const auto idx = Files(dir.Path(), ".idx");
+    ASSERT_EQ(idx.size(), 1u);
+    const TIdx x = ReadIdx(idx[0]);
+    ASSERT_GE(x.bg.size(), 2u);  // from frame 1000 on, and again after the change
+    EXPECT_EQ(x.bg.front()[0], 0);
+    for (size_t i = 1; i < x.bg.size(); ++i) EXPECT_EQ(x.bg[i][0], x.bg[i - 1][1] + 1);
+    EXPECT_GE(x.bg.back()[0], 1200);
+    EXPECT_EQ(x.bg.back()[1], l32(x.frameCount) - 1);
+    EXPECT_EQ(x.hist.size(), 1400u / 32 + 1);
 }

@@ -9,7 +9,7 @@ TAlgFrame* CSynthVideo::Frame(int n, s64 time) {
     for (int r = 0; r < m_h; ++r)
         for (int c = 0; c < m_w; ++c) {
             const unsigned hsh = (unsigned(r / 4) * 73856093u) ^ (unsigned(c / 4) * 19349663u);
-            y[r * m_w + c] = u8(70 + (hsh >> 7) % 40);
+            y[r * m_w + c] = u8(70 + (hsh >> 7) % 40 + (brightFrom >= 0 && n >= brightFrom ? brightAdd : 0));
         }
     std::memset(u, 128, size_t(m_w / 2) * (m_h / 2));
     std::memset(v, 128, size_t(m_w / 2) * (m_h / 2));

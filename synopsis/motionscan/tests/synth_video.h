@@ -20,6 +20,8 @@ public:
     // Draws frame n and returns the frame record that points at it (valid until the next call).
     TAlgFrame* Frame(int n, s64 time);
     std::vector<TMover> movers;
+    int brightFrom = -1;  // from this frame on the scene's luma is raised by brightAdd
+    int brightAdd = 0;
     int Width() const { return m_w; }
     int Height() const { return m_h; }
 
