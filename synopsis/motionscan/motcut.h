@@ -137,6 +137,19 @@ typedef struct tagOAExtraSetParam {
     TMotCutSplitInfo* ptSplitInfo;
 } TOAExtraSetParam;
 
+typedef struct tagOAExtraGetStatusOut {
+    u32 u32StructSize;
+    l32 l32ProcFrameNum;
+    l32 l32HeldImgNum;
+    l32 l32ObjTotalNum;
+    l32 l32SaveWidth;
+    l32 l32SaveHeight;
+    l32 l32ImgWidth;
+    l32 l32ImgHeight;
+    f32 f32AvgProcTime;  // milliseconds per frame, cut to three decimals
+} TOAExtraGetStatusOut;
+static_assert(sizeof(TOAExtraGetStatusOut) == 0x24);
+
 typedef u32 (*TMotCutXMLOpenFunc)(void** ppvHandle, const char* pchXml);
 typedef u32 (*TMotCutOpenFunc)(void** ppvHandle, const TOAExtraParam* ptParam);
 typedef u32 (*TMotCutSetParamFunc)(void* pvHandle, const TOAExtraSetParam* ptParam);
@@ -175,7 +188,7 @@ MOTCUT_API u32 MotCutPreProcess(void* pvHandle, const TOAPreProcessIn* ptIn, TOA
 MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut* ptOut);
 MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut);
 MOTCUT_API u32 MotCutClose(void* pvHandle);
-MOTCUT_API u32 MotCutGetStatus(void* pvHandle, void* ptOut);
+MOTCUT_API u32 MotCutGetStatus(void* pvHandle, TOAExtraGetStatusOut* ptOut);
 MOTCUT_API u32 MotCutGetMemSize(void* ptParam, void* ptOut);
 MOTCUT_API u32 MotCutDebug(void* pvHandle, void* ptCmd);
 MOTCUT_API u32 MotCutGetVersion(void* pvBuffer, l32 l32BufLen, l32* pl32Len);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <new>
 
@@ -353,6 +354,14 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
     }
     ptOut->l32ObjNum = 0;
     ptOut->l32UnUsedImgNum = 0;
+    // Adds the time spent to the handle's total on every way out from here.
+    struct TTimer {
+        u64& total;
+        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        ~TTimer() {
+            total += u64(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+        }
+    } timer{h->u64ProcNs};
     if (h->l32Finished) {
         LOG_ERR("The task is finished already\n");
         return MOTCUT_ERR_PARAM;

@@ -373,7 +373,33 @@ MOTCUT_API u32 MotCutGetMemSize(void* pvHandle, void* pvSize) {
 }
 
 // The calls below are not available in this build; they refuse every request.
-MOTCUT_API u32 MotCutGetStatus(void*, void*) { return MOTCUT_ERR_PARAM; }
+MOTCUT_API u32 MotCutGetStatus(void* pvHandle, TOAExtraGetStatusOut* ptOut) {
+    const char* pchFunc = "MotCutGetStatus";
+    if (!pvHandle || !ptOut) {
+        LOG_ERR("(pvVSExtraHandle = NULL) || (ptVSExtraGetStatusOut = NULL)\n");
+        return MOTCUT_ERR_PARAM;
+    }
+    if (ptOut->u32StructSize != sizeof(TOAExtraGetStatusOut)) {
+        LOG_ERR("ptVSExtraGetStatusOut->u32StructSize(%d) != sizeof(TOAExtraGetStatusOut)(%d)\n",
+                int(ptOut->u32StructSize), int(sizeof(TOAExtraGetStatusOut)));
+        return MOTCUT_ERR_PARAM;
+    }
+    const auto* h = static_cast<const TVSHandle*>(pvHandle);
+    ptOut->l32ProcFrameNum = h->l32FrameCnt;
+    ptOut->l32HeldImgNum = 0;  // frames are handed back by the call that brought them
+    ptOut->l32ObjTotalNum = h->l32ReportedTotal;
+    ptOut->l32SaveWidth = h->l32SaveW;
+    ptOut->l32SaveHeight = h->l32SaveH;
+    ptOut->l32ImgWidth = h->l32Width;
+    ptOut->l32ImgHeight = h->l32Height;
+    ptOut->f32AvgProcTime = 0;
+    if (h->l32FrameCnt > 0) {
+        const f32 r = f32(double(h->u64ProcNs) / 1e6 / double(h->l32FrameCnt));
+        const u32 u = u32(r * 1000.0f);
+        ptOut->f32AvgProcTime = f32(u) / 1000.0f;
+    }
+    return 0;
+}
 MOTCUT_API u32 MotCutDebug(void*, void*) { return MOTCUT_ERR_PARAM; }
 MOTCUT_API u32 MotCutSplitOpen(void**, const void*) { return MOTCUT_ERR_PARAM; }
 MOTCUT_API u32 MotCutSplitXMLOpen(void**, const char*) { return MOTCUT_ERR_PARAM; }

@@ -227,6 +227,22 @@ TEST(MotionScanInterface, PreProcessReportsWhenTheBackgroundSettles) {
     EXPECT_LT(calls, 100);
     out.u32StructSize = 4;
     EXPECT_EQ(MotCutPreProcess(h, &in, &out), MOTCUT_ERR_PARAM);
+    TOAExtraGetStatusOut st{};
+    st.u32StructSize = sizeof st;
+    ASSERT_EQ(MotCutGetStatus(h, &st), 0u);
+    EXPECT_EQ(st.l32ProcFrameNum, 0);  // pre-processing is not processing
+    EXPECT_EQ(st.l32SaveWidth, 64);
+    EXPECT_EQ(st.l32ImgHeight, 48);
+    EXPECT_EQ(st.f32AvgProcTime, 0.0f);
+    TOAExtraIn pin{sizeof(TOAExtraIn), video.Frame(1, 40), nullptr};
+    TOAExtraOut pout{};
+    pout.u32StructSize = sizeof pout;
+    ASSERT_EQ(MotCutProcess(h, &pin, &pout), 0u);
+    ASSERT_EQ(MotCutGetStatus(h, &st), 0u);
+    EXPECT_EQ(st.l32ProcFrameNum, 1);
+    EXPECT_GE(st.f32AvgProcTime, 0.0f);
+    st.u32StructSize = 35;
+    EXPECT_EQ(MotCutGetStatus(h, &st), MOTCUT_ERR_PARAM);
     l32 bytes = 0;
     EXPECT_EQ(MotCutGetMemSize(h, &bytes), 0u);
     EXPECT_GT(bytes, 2 * 1024 * 1024);
