@@ -190,7 +190,7 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut);
 MOTCUT_API u32 MotCutClose(void* pvHandle);
 MOTCUT_API u32 MotCutGetStatus(void* pvHandle, TOAExtraGetStatusOut* ptOut);
 MOTCUT_API u32 MotCutGetMemSize(void* ptParam, void* ptOut);
-MOTCUT_API u32 MotCutDebug(void* pvHandle, void* ptCmd);
+MOTCUT_API u32 MotCutDebug(void* pvHandle, char* pchParam);  // changes the text in place
 MOTCUT_API u32 MotCutGetVersion(void* pvBuffer, l32 l32BufLen, l32* pl32Len);
 MOTCUT_API u32 MotCutAnalyzeErrCode(void* pvBuffer, l32 l32BufLen, u32 u32Code);
 MOTCUT_API u32 MotCutFuncPtr(TMotCutFuncPtr* ptTable);

@@ -125,7 +125,8 @@ struct TVSHandle {
     s64 s64DirStart = 0, s64PartStart = 0, s64T0 = 0, s64T1 = 0, s64T2 = 0;
     s64 s64PartLen = 300000, s64ObjTimeout = 30000, s64DirLen = 7200000;
     s64 s64Bytes = 0;
-    u64 u64ProcNs = 0;  // time spent in MotCutProcess, steady-clock nanoseconds
+    u64 u64ProcNs = 0;
+    l32 l32DebugLevel = 0;  // > 0 asks for debug information  // time spent in MotCutProcess, steady-clock nanoseconds
     u8 au8ProcessID[47] = {};
     std::vector<u8> vTmp;
 };

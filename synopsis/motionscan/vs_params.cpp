@@ -1,4 +1,5 @@
 // Configuration XML, parameter changes, and the table, text and version exports.
+#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -351,15 +352,66 @@ MOTCUT_API u32 MotCutAnalyzeErrCode(void* pvBuffer, l32 l32BufLen, u32 u32Code) 
 
 MOTCUT_API u32 MotCutGetVersion(void* pvBuffer, l32 l32BufLen, l32* pl32Len) {
     const char* pchFunc = "MotCutGetVersion";
-    char text[256];
-    const int n = snprintf(text, sizeof text, "Version: clipdigest_v300.Extra.%s, Compile time: %s %s\n",
-                           VS_PROCESS_TAG, __DATE__, __TIME__);
-    if (!pvBuffer || !pl32Len || l32BufLen <= n) {
-        LOG_ERR("MotCutGetVersion Param Error\n");
+    if (!pvBuffer) { LOG_ERR("pvBuffer is NULL!\n"); return MOTCUT_ERR_PARAM; }
+    if (!pl32Len) { LOG_ERR("pl32VerLen is NULL!\n"); return MOTCUT_ERR_PARAM; }
+    if (l32BufLen < 1500) { LOG_ERR("pvBuffer too short[%d]\n", l32BufLen); return MOTCUT_ERR_PARAM; }
+    *pl32Len = snprintf(static_cast<char*>(pvBuffer), size_t(l32BufLen),
+                        "Version: clipdigest_v300.Extra.%s, Compile time: %s %s\n", VS_PROCESS_TAG, __DATE__, __TIME__);
+    return 0;
+}
+
+namespace {
+
+// The help text of the debug call, kept in UTF-8 here and printed in the GBK code page.
+const char* const kDebugHelp =
+    "\n"
+    "======================debug高级参数设置说明===========================\n"
+    "\n"
+    "参数字符串格式为： [参数名]=[值]  【注：参数字符串不能含空格，不区分大小写】\n"
+    "参数名                   意义                          可设置值\n"
+    "GetDebugInfo            是否打印调试信息              非负整数\n"
+    "另:参数字符串可增加帮助信息输出，命令为 -h\n"
+    "\n"
+    "注：可设置上述列出的任意个参数，同时设置多个参数时，可采用任意符号【除空格外】相连\n"
+    "示例1：GetDebugInfo=1,-h\n"
+    "若重复设置，则第一个为有效参数：如GetDebugInfo=1,GetDebugInfo=0,则对应调试参数值为1\n"
+    "=========================================================================\n"
+    "\n";
+
+void PrintDebugHelp() {
+    std::string out(strlen(kDebugHelp) * 2, '\0');
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == iconv_t(-1)) return;
+    char* in = const_cast<char*>(kDebugHelp);
+    size_t inLeft = strlen(kDebugHelp), outLeft = out.size();
+    char* o = out.data();
+    const size_t rc = iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    if (rc == size_t(-1)) return;
+    out.resize(out.size() - outLeft);
+    AVPrintf(8, kModule, __LINE__, "MotCutDebug", "%s", out.c_str());
+}
+
+}  // namespace
+
+MOTCUT_API u32 MotCutDebug(void* pvHandle, char* pchParam) {
+    const char* pchFunc = "MotCutDebug";
+    if (!pvHandle || !pchParam) {
+        LOG_ERR("The Point Is NULL!\n");
+        PrintDebugHelp();
         return MOTCUT_ERR_PARAM;
     }
-    std::memcpy(pvBuffer, text, size_t(n) + 1);
-    *pl32Len = n;
+    for (char* c = pchParam; *c; ++c)
+        if (*c >= 'A' && *c <= 'Z') *c = char(*c - 'A' + 'a');
+    const char* key = strstr(pchParam, "getdebuginfo=");
+    if (!key) {
+        PrintDebugHelp();
+        return MOTCUT_ERR_PROCESS;
+    }
+    int level = 0;
+    if (sscanf(key, "getdebuginfo=%d", &level) != 1) level = 0;
+    static_cast<TVSHandle*>(pvHandle)->l32DebugLevel = level;
+    if (strstr(pchParam, "-h")) PrintDebugHelp();
     return 0;
 }
 
@@ -400,7 +452,6 @@ MOTCUT_API u32 MotCutGetStatus(void* pvHandle, TOAExtraGetStatusOut* ptOut) {
     }
     return 0;
 }
-MOTCUT_API u32 MotCutDebug(void*, void*) { return MOTCUT_ERR_PARAM; }
 MOTCUT_API u32 MotCutSplitOpen(void**, const void*) { return MOTCUT_ERR_PARAM; }
 MOTCUT_API u32 MotCutSplitXMLOpen(void**, const char*) { return MOTCUT_ERR_PARAM; }
 MOTCUT_API u32 MotCutSplitProcess(void*, const void*, void*) { return MOTCUT_ERR_PARAM; }

@@ -201,11 +201,15 @@ TEST(MotionScanInterface, TableAndErrorTextCalls) {
     EXPECT_EQ(MotCutAnalyzeErrCode(small.data(), 1499, 0), MOTCUT_ERR_PARAM);
     EXPECT_EQ(small, std::string(1499, 'x'));
 
-    char ver[256];
+    std::string ver(1500, 'x');
     l32 len = 0;
-    ASSERT_EQ(MotCutGetVersion(ver, sizeof ver, &len), 0u);
-    EXPECT_EQ(std::string(ver).rfind("Version: clipdigest_v300.Extra.200,0,0,006,tmp", 0), 0u);
-    EXPECT_EQ(MotCutGetVersion(ver, 10, &len), MOTCUT_ERR_PARAM);
+    ASSERT_EQ(MotCutGetVersion(ver.data(), 1500, &len), 0u);
+    EXPECT_EQ(ver.rfind("Version: clipdigest_v300.Extra.200,0,0,006,tmp, Compile time: ", 0), 0u);
+    EXPECT_EQ(size_t(len), strlen(ver.c_str()));
+    std::string shortBuf(1499, 'x');
+    EXPECT_EQ(MotCutGetVersion(shortBuf.data(), 1499, &len), MOTCUT_ERR_PARAM);
+    EXPECT_EQ(shortBuf, std::string(1499, 'x'));
+    EXPECT_EQ(MotCutGetVersion(ver.data(), 1500, nullptr), MOTCUT_ERR_PARAM);
 }
 
 TEST(MotionScanInterface, PreProcessReportsWhenTheBackgroundSettles) {
@@ -247,5 +251,11 @@ TEST(MotionScanInterface, PreProcessReportsWhenTheBackgroundSettles) {
     EXPECT_EQ(MotCutGetMemSize(h, &bytes), 0u);
     EXPECT_GT(bytes, 2 * 1024 * 1024);
     EXPECT_EQ(MotCutGetMemSize(h, nullptr), MOTCUT_ERR_PARAM);
+    char cmd[] = "GetDebugInfo=2,-h";
+    EXPECT_EQ(MotCutDebug(h, cmd), 0u);
+    EXPECT_STREQ(cmd, "getdebuginfo=2,-h");  // lower-cased in place
+    char none[] = "Level=1";
+    EXPECT_EQ(MotCutDebug(h, none), MOTCUT_ERR_PROCESS);
+    EXPECT_EQ(MotCutDebug(h, nullptr), MOTCUT_ERR_PARAM);
     MotCutClose(h);
 }
