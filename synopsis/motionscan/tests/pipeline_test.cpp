@@ -1,0 +1,320 @@
+// End to end: synthetic videos through the exports, then the part files read back with a
+// reader written from the file layout.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "synopsis/motionscan/motcut.h"
+#include "synopsis/motionscan/tests/synth_video.h"
+#include "synopsis/motionscan/vs_handle.h"
+#include "testing/support/test_support.h"
+
+namespace fs = std::filesystem;
+using corvane_test::CTempDir;
+
+namespace {
+
+std::vector<u8> ReadFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<u8>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+u32 U32(const std::vector<u8>& b, size_t o) { return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | u32(b[o + 3]) << 24; }
+s64 S64(const std::vector<u8>& b, size_t o) { return s64(U32(b, o) | u64(U32(b, o + 4)) << 32); }
+
+struct TIdxInst {
+    s64 time, offset;
+    l32 part, l, t, w, h;
+};
+struct TIdxTrack {
+    l32 obj, start;
+    std::vector<TIdxInst> insts;
+};
+struct TIdx {
+    u32 version = 0, coded = 0;
+    l32 fw = 0, fh = 0, sw = 0, sh = 0;
+    std::vector<u32> kinds;
+    std::vector<l32> carried;
+    u32 bgCount = 0;
+    std::vector<std::array<l32, 3>> bg;  // first frame, last frame, part
+    std::vector<u32> hist;
+    std::vector<TIdxTrack> tracks;
+    u32 frameCount = 0;
+    s64 partStart = 0, lastTime = 0;
+};
+
+// Reads an index file as the composer does; fails the test on any inconsistency.
+TIdx ReadIdx(const fs::path& p) {
+    const auto b = ReadFile(p);
+    TIdx x;
+    EXPECT_GE(b.size(), 44u);
+    if (b.size() < 44) return x;
+    x.version = U32(b, 0);
+    x.fw = l32(U32(b, 4)), x.fh = l32(U32(b, 8)), x.sw = l32(U32(b, 12)), x.sh = l32(U32(b, 16));
+    x.coded = U32(b, 20);
+    size_t o = 24;
+    while (b.size() - o > 24) {
+        const u32 kind = U32(b, o), len = U32(b, o + 4);
+        EXPECT_LE(o + 8 + len, b.size() - 20) << "record runs past the tail";
+        const size_t body = o + 8;
+        x.kinds.push_back(kind);
+        if (kind == 5) {
+            for (u32 i = 0; i < U32(b, body); ++i) x.carried.push_back(l32(U32(b, body + 4 + 4 * i)));
+            EXPECT_EQ(len, 4 + 4 * x.carried.size());
+        } else if (kind == 3) {
+            x.bgCount = U32(b, body);
+            EXPECT_EQ(len, 4 + 20 * x.bgCount);
+            for (u32 i = 0; i < x.bgCount; ++i)
+                x.bg.push_back({l32(U32(b, body + 12 + 20 * i)), l32(U32(b, body + 16 + 20 * i)), l32(U32(b, body + 20 + 20 * i))});
+        } else if (kind == 4) {
+            const u32 n = U32(b, body);
+            EXPECT_EQ(U32(b, body + 4), 32u);
+            EXPECT_EQ(len, 8 + 4 * n);
+            for (u32 i = 0; i < n; ++i) x.hist.push_back(U32(b, body + 8 + 4 * i));
+        } else if (kind == 1) {
+            size_t q = body + 4;
+            for (u32 g = 0; g < U32(b, body); ++g) {
+                const u32 t = U32(b, q);
+                q += 4;
+                for (u32 k = 0; k < t; ++k) {
+                    TIdxTrack tr{l32(U32(b, q)), l32(U32(b, q + 4)), {}};
+                    const u32 m = U32(b, q + 8);
+                    q += 12;
+                    for (u32 i = 0; i < m; ++i, q += 36)
+                        tr.insts.push_back({S64(b, q), S64(b, q + 8), l32(U32(b, q + 16)), l32(U32(b, q + 20)),
+                                            l32(U32(b, q + 24)), l32(U32(b, q + 28)), l32(U32(b, q + 32))});
+                    x.tracks.push_back(tr);
+                }
+            }
+            EXPECT_EQ(q, body + len) << "MO length";
+        } else {
+            ADD_FAILURE() << "unknown kind " << kind;
+        }
+        o = body + len;
+    }
+    EXPECT_EQ(o + 20, b.size()) << "header + records + tail = file size";
+    x.frameCount = U32(b, b.size() - 20);
+    x.partStart = S64(b, b.size() - 16);
+    x.lastTime = S64(b, b.size() - 8);
+    return x;
+}
+
+struct TRun {
+    std::vector<TOAObjInfo> reports;
+    int partDoneAt = -1;
+};
+
+// Feeds frames 0..n-1 at dt apart, then drains the remaining reports.
+TRun RunVideo(CSynthVideo& video, const char* dir, int n, s64 dt, TOAExtraParam* pParam = nullptr) {
+    TRun r;
+    TOAExtraParam p = pParam ? *pParam : MakeParam(video.Width(), video.Height(), dir);
+    void* h = nullptr;
+    EXPECT_EQ(MotCutOpen(&h, &p), 0u);
+    if (!h) return r;
+    for (int i = 0; i < n; ++i) {
+        TOAExtraIn in{sizeof(TOAExtraIn), video.Frame(i, s64(i) * dt), nullptr};
+        TOAExtraOut out{};
+        out.u32StructSize = sizeof out;
+        EXPECT_EQ(MotCutProcess(h, &in, &out), 0u);
+        for (int k = 0; k < out.l32ObjNum; ++k) r.reports.push_back(out.ptObjInfo[k]);
+        EXPECT_EQ(out.l32UnUsedImgNum, 1);
+        if (out.l32PartDone && r.partDoneAt < 0) r.partDoneAt = i;
+    }
+    TOAExtraRemainsOut rem{};
+    rem.u32StructSize = sizeof rem;
+    rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
+    for (int guard = 0; guard < 100; ++guard) {
+        EXPECT_EQ(MotCutGetRemainsRst(h, &rem), 0u);
+        for (int k = 0; k < rem.tExtraOut.l32ObjNum; ++k) r.reports.push_back(rem.tExtraOut.ptObjInfo[k]);
+        if (rem.l32RemainsEnd) break;
+    }
+    EXPECT_EQ(MotCutClose(h), 0u);
+    return r;
+}
+
+std::vector<fs::path> Files(const fs::path& dir, const std::string& ext) {
+    std::vector<fs::path> v;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.path().extension() == ext) v.push_back(e.path());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TMover Mover(int x0, int y0, double vx, double vy, u8 y, u8 u, u8 v, int first = 10, int last = 1000) {
+    return TMover{x0, y0, 40, 32, vx, vy, y, u, v, first, last};
+}
+
+}  // namespace
+
+TEST(MotionScanPipeline, OneMoverGivesOneObjectWithItsDirectionAndTimes) {
+    struct Case {
+        TMover m;
+        l32 dir;
+    };
+    const Case cases[] = {
+        {Mover(10, 120, 3, 0, 200, 90, 170), 8},
+        {Mover(300, 120, -3, 0, 40, 170, 90), 4},
+        {Mover(150, 250, 0, -2.5, 220, 60, 60), 1},
+    };
+    for (const auto& c : cases) {
+        CTempDir dir("motscan");
+        CSynthVideo video(352, 288);
+        video.movers = {c.m};
+        video.movers[0].last = 90;
+        const TRun r = RunVideo(video, dir.Path().c_str(), 120, 40);
+        ASSERT_EQ(r.reports.size(), 1u) << c.dir;
+        const TOAObjInfo& o = r.reports[0];
+        EXPECT_EQ(o.l32Direction, c.dir);
+        // seen from about its first frame (10) to its last (90), 40 ms apart
+        EXPECT_NEAR(double(o.s64StartTime), 400, 120);
+        EXPECT_NEAR(double(o.s64EndTime), 3600, 120);
+        EXPECT_EQ(o.ptBestFrame, nullptr);
+        EXPECT_GT(o.l32BestWidth, 30);
+        EXPECT_LT(o.l32BestWidth, 60);
+
+        const auto idx = Files(dir.Path(), ".idx");
+        ASSERT_EQ(idx.size(), 1u);
+        EXPECT_TRUE(std::regex_match(idx[0].filename().string(), std::regex("fn0_bt0_et[0-9]+_on1\\.idx")))
+            << idx[0].filename();
+        const TIdx x = ReadIdx(idx[0]);
+        EXPECT_EQ(x.version, 300u);
+        EXPECT_EQ(x.sw, 352);
+        EXPECT_EQ(x.kinds, (std::vector<u32>{3, 4, 1}));
+        EXPECT_EQ(x.frameCount, 120u);
+        ASSERT_EQ(x.tracks.size(), 1u);
+        EXPECT_EQ(x.tracks[0].obj, o.l32ObjID);
+        EXPECT_EQ(x.hist.size(), 4u);  // values closed at frames 0, 32, 64 and 96
+        EXPECT_EQ(x.bgCount, 1u);
+        // every instance points at raw blob data of its own size inside the .dat file
+        const auto dat = ReadFile(Files(dir.Path(), ".dat")[0]);
+        EXPECT_EQ(U32(dat, 0), 300u);
+        for (const auto& i : x.tracks[0].insts) {
+            EXPECT_EQ(i.part, 0);
+            EXPECT_EQ(i.w % 2 + i.h % 2 + i.l % 2 + i.t % 2, 0);
+            EXPECT_LE(size_t(i.offset) + size_t(i.w) * i.h * 5 / 2, dat.size());
+        }
+        const auto xmlBytes = ReadFile(Files(dir.Path(), ".xml")[0]);
+        const std::string xml(xmlBytes.begin(), xmlBytes.end());
+        EXPECT_EQ(xml.rfind("<clipdigest version=\"300\" objnum=\"1\">\n    <extraID>3230302c302c302c3030362c746d70", 0), 0u);
+        EXPECT_NE(xml.find("<obj ID=\"" + std::to_string(o.l32ObjID) + "\">"), std::string::npos);
+        EXPECT_NE(xml.find("<dir>" + std::to_string(c.dir) + "</dir>"), std::string::npos);
+        EXPECT_NE(xml.find("<state>1</state>"), std::string::npos);
+        EXPECT_EQ(xml.substr(xml.size() - 13), "</clipdigest>");
+    }
+}
+
+TEST(MotionScanPipeline, CrossingMoversKeepTheirIdentifiers) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {Mover(20, 110, 3, 0, 210, 80, 180, 10, 100), Mover(290, 130, -3, 0, 40, 180, 80, 10, 100)};
+    const TRun r = RunVideo(video, dir.Path().c_str(), 130, 40);
+    std::string seen;
+    for (const auto& o : r.reports)
+        seen += std::to_string(o.l32ObjID) + ": dir " + std::to_string(o.l32Direction) + " " +
+                std::to_string(o.s64StartTime) + ".." + std::to_string(o.s64EndTime) + "; ";
+    ASSERT_EQ(r.reports.size(), 2u) << seen;
+    std::map<l32, l32> dirs;
+    for (const auto& o : r.reports) dirs[o.l32Direction] = o.l32ObjID;
+    EXPECT_EQ(dirs.count(8), 1u);
+    EXPECT_EQ(dirs.count(4), 1u);
+    // each object's tracklet runs through the crossing: it spans the whole time
+    for (const auto& o : r.reports) EXPECT_GT(o.s64EndTime - o.s64StartTime, 3000) << o.l32ObjID;
+}
+
+TEST(MotionScanPipeline, PartsAreCutAtThePartLengthAndCarryTheirObjects) {
+    CTempDir dir("motscan");
+    CSynthVideo video(176, 144);
+    // frames one second apart; the mover crosses the part boundary at 300 000 ms
+    video.movers = {TMover{0, 60, 20, 16, 0.4, 0, 210, 80, 180, 280, 330}};
+    const TRun r = RunVideo(video, dir.Path().c_str(), 340, 1000);
+    const auto idx = Files(dir.Path(), ".idx");
+    ASSERT_EQ(idx.size(), 2u);
+    EXPECT_EQ(idx[0].filename().string(), "fn0_bt0_et300000_on1.idx");
+    EXPECT_TRUE(idx[1].filename().string().rfind("fn1_bt300000_et", 0) == 0) << idx[1];
+    const TIdx a = ReadIdx(idx[0]), b = ReadIdx(idx[1]);
+    EXPECT_EQ(a.frameCount, 300u);
+    EXPECT_EQ(a.partStart, 0);
+    ASSERT_EQ(b.kinds.front(), 5u);  // carried objects come first
+    ASSERT_EQ(a.tracks.size(), 1u);
+    EXPECT_EQ(b.carried, (std::vector<l32>{a.tracks[0].obj}));
+    ASSERT_EQ(b.tracks.size(), 1u);
+    EXPECT_EQ(b.tracks[0].obj, a.tracks[0].obj);
+    EXPECT_EQ(b.tracks[0].insts.front().time, 300000);
+    EXPECT_EQ(b.tracks[0].insts.front().part, 1);
+    EXPECT_EQ(r.partDoneAt, 301);  // the switch is made while frame 300 is analysed
+    // the object is handed to the caller once
+    EXPECT_EQ(r.reports.size(), 1u);
+    EXPECT_EQ(Files(dir.Path(), ".tmp").size(), 0u);
+}
+
+TEST(MotionScanPipeline, RegionMaskKeepsMoversOutsideItOut) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {Mover(10, 200, 3, 0, 200, 90, 170, 10, 90)};
+    // the region covers the upper half only; the mover runs in the lower half
+    const std::string xml = "<ivsconfiginfo algtype=\"7001\"><videoinfo videotype=\"1\" width=\"352\" height=\"288\"/>"
+                            "<shape useatt=\"roi\"><point x=\"0\" y=\"0\"/><point x=\"0.99\" y=\"0\"/>"
+                            "<point x=\"0.99\" y=\"0.5\"/><point x=\"0\" y=\"0.5\"/></shape></ivsconfiginfo>";
+    void* h = nullptr;
+    ASSERT_EQ(MotCutXMLOpen(&h, xml.c_str()), 0u);
+    TOAExtraSetParam sp{};
+    sp.u32StructSize = sizeof sp;
+    std::strcpy(sp.as8DataDir, dir.Path().c_str());
+    std::strcpy(sp.as8FilePrefix, "cam");
+    ASSERT_EQ(MotCutSetParam(h, &sp), 0u);
+    size_t reports = 0;
+    for (int i = 0; i < 120; ++i) {
+        TOAExtraIn in{sizeof(TOAExtraIn), video.Frame(i, i * 40), nullptr};
+        TOAExtraOut out{};
+        out.u32StructSize = sizeof out;
+        ASSERT_EQ(MotCutProcess(h, &in, &out), 0u);
+        reports += size_t(out.l32ObjNum);
+    }
+    TOAExtraRemainsOut rem{};
+    rem.u32StructSize = sizeof rem;
+    rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
+    ASSERT_EQ(MotCutGetRemainsRst(h, &rem), 0u);
+    reports += size_t(rem.tExtraOut.l32ObjNum);
+    MotCutClose(h);
+    EXPECT_EQ(reports, 0u);
+    EXPECT_EQ(Files(dir.Path(), ".idx").size(), 1u);
+}
+
+TEST(MotionScanPipeline, AFailedPartWriteIsReportedAndKeepsTheTemporaryNames) {
+    CTempDir dir("motscan");
+    TOAExtraParam p = MakeParam(64, 48, dir.Path().c_str());
+    void* pv = nullptr;
+    ASSERT_EQ(MotCutOpen(&pv, &p), 0u);
+    auto* h = static_cast<TVSHandle*>(pv);
+    fclose(h->tFile.fpIdx);
+    h->tFile.fpIdx = fopen("/dev/full", "wb");  // every write to it fails
+    ASSERT_NE(h->tFile.fpIdx, nullptr);
+    EXPECT_EQ(VSClosePart(h, 1000, 1), 0x80000005u);
+    EXPECT_TRUE(fs::exists(dir / "bf0" / "cam.dat.tmp"));
+    EXPECT_EQ(Files(dir.Path(), ".idx").size(), 0u);
+    EXPECT_EQ(h->l32PartDone, 0);
+    MotCutClose(pv);
+}
+
+TEST(MotionScanPipeline, BackgroundEntriesCoverTheFramesAndFollowBrightnessChanges) {
+    CTempDir dir("motscan");
+    CSynthVideo video(64, 48);
+    video.brightFrom = 1200;
+    video.brightAdd = 40;
+    RunVideo(video, dir.Path().c_str(), 1400, 40);
+    const auto idx = Files(dir.Path(), ".idx");
+    ASSERT_EQ(idx.size(), 1u);
+    const TIdx x = ReadIdx(idx[0]);
+    ASSERT_GE(x.bg.size(), 2u);  // from frame 1000 on, and again after the change
+    EXPECT_EQ(x.bg.front()[0], 0);
+    for (size_t i = 1; i < x.bg.size(); ++i) EXPECT_EQ(x.bg[i][0], x.bg[i - 1][1] + 1);
+    EXPECT_GE(x.bg.back()[0], 1200);
+    EXPECT_EQ(x.bg.back()[1], l32(x.frameCount) - 1);
+    EXPECT_EQ(x.hist.size(), 1400u / 32 + 1);
+}

@@ -1,0 +1,166 @@
+// The extraction handle and the tracking records shared by the engine's modules.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "synopsis/motionscan/motcut.h"
+#include "synopsis/motionscan/vs_gmm.h"
+
+#define VS_ERR_PARAM 0x80000001u
+#define VS_ERR_MEMORY 0x80000002u
+#define VS_ERR_WAIT 0x80000004u
+#define VS_ERR_FILE 0x80000005u
+
+#define VS_VERSION 300
+#define VS_PROCESS_TAG "200,0,0,006,tmp"
+
+// One sighting of a tracklet: time, box (working pixels), pixel and border counts.
+struct TTrackInst {
+    s64 s64Time;
+    l32 l32FrameNo;
+    l32 l32X, l32Y, l32W, l32H;
+    l32 l32Area;
+    l32 l32Perimeter;
+    s64 s64DataOffset;  // blob picture data in the .dat file of part l32DataPart
+    l32 l32DataPart;
+    l32 l32SaveX, l32SaveY, l32SaveW, l32SaveH;  // rectangle of the blob data, saving pixels
+};
+
+// The chain of blobs that one moving thing leaves in consecutive frames.
+struct TTracklet {
+    l32 l32ObjID;
+    l32 l32StartFrame;
+    l32 l32Missed;  // frames since the last sighting
+    bool bCarried;  // continues an object of the previous part
+    // motion state for the prediction: last box (working pixels) and centre step per frame
+    l32 l32LastX, l32LastY, l32LastW, l32LastH;
+    double f64Vx, f64Vy;
+    std::vector<TTrackInst> vInsts;
+    // best picture: the largest sighting, cut at the saving size
+    l32 l32BestScore;
+    s64 s64BestTime;
+    l32 l32BestX, l32BestY, l32BestW, l32BestH;  // saving pixels
+    std::vector<u8> vBestPic;                     // 4:2:0 crop
+};
+
+// A finished object's report: what the object list and the caller's report carry.
+struct TObjReport {
+    TOAObjInfo tInfo;
+    l32 l32State;  // 1 certain, 2 uncertain
+    bool bPiece;   // the continuation of an object carried from the previous part
+    s64 s64BestOffset;
+    l32 l32PicW, l32PicH;      // stored picture, saving pixels
+    l32 l32OrgX, l32OrgY, l32OrgW, l32OrgH;  // rectangle in the best frame, frame pixels
+};
+
+struct TVSFile {
+    l32 l32DataDirValid = 0;
+    l32 l32DirChanged = 0;  // a new data directory waits for the next part
+    std::string strDataDir;  // ends in "/"
+    std::string strPrefix;
+    std::string strOutDir;  // current part sub-directory, ends in "/"
+    l32 l32SubDirNo = 0;
+    l32 l32PartNo = 0;
+    u32 u32TaskID = 0;
+    l32 l32SplitID = 0;
+    TMotCutSplitInfo tSplitInfo{};
+    FILE* fpIdx = nullptr;
+    FILE* fpData = nullptr;
+    FILE* fpXml = nullptr;
+    u8 au8DirID[16] = {};
+};
+
+struct TVSHandle {
+    // sizes
+    l32 l32Width = 0, l32Height = 0;
+    l32 l32SaveW = 0, l32SaveH = 0;
+    l32 l32WorkW = 0, l32WorkH = 0;
+    l32 l32LargeLimit = 0, l32SmallLimit = 0;
+    // parameter copies
+    TOAExtraParam tParam{};
+    l32 l32IsSavePicBuf = 0;
+    l32 l32MaxPicBufSize = 0;
+    // output
+    TVSFile tFile;
+    // frame ring (working size) and saving-size pictures
+    std::vector<u8> avImg[3], avFG[3], avBG[2];
+    l32 l32CurImg = 2, l32PrevImg = 1, l32OldImg = 0;
+    l32 l32CurFG = 2, l32PrevFG = 1, l32OldFG = 0;
+    l32 l32CurBG = 0, l32PrevBG = 1;
+    std::vector<u8> vSaveBg;       // saving-size background
+    std::vector<u8> avSaveImg[2];  // saving-size frames by parity
+    std::vector<u8> avUpdateFlag[2];
+    std::vector<u8> vRoiMask;
+    std::vector<u8> vPreBg;  // background of the last pre-process call
+    TVSGmmModel* ptGmm = nullptr;
+    // tracking
+    std::vector<TTracklet> vActive;
+    std::vector<TTracklet> vEnded;   // tracklets of the current part that ended
+    std::vector<TObjReport> vPartReports;
+    std::vector<TObjReport> vQueue;  // reports waiting for the caller
+    std::vector<l32> vCarriedIDs;    // objects carried into the current part
+    l32 l32NextObjID = 1;
+    // reports and hand-back arrays owned by the handle
+    TOAObjInfo atActObj[MOTCUT_REPORT_MAX] = {};
+    std::vector<TAlgFrame*> vUnUsed;
+    // background and activity of the current part
+    struct TBgEntry {
+        s64 s64Offset;
+        l32 l32First, l32Last, l32Part;
+    } tCurBg{};
+    std::vector<TBgEntry> vBgList;
+    std::vector<u32> vAreaHist;
+    u32 u32AreaSum = 0;
+    u32 u32BgCounter = 0;  // managed frames since the output location was prepared
+    u32 u32LastBgMean = 0;  // mean luma of the last stored background
+    // counters and times
+    l32 l32FrameCnt = 0;
+    l32 l32PreCnt = 0;
+    l32 l32Finished = 0;
+    l32 l32PartDone = 0;
+    l32 l32ObjTotal = 0;
+    l32 l32ReportedTotal = 0;
+    s64 s64DirStart = 0, s64PartStart = 0, s64T0 = 0, s64T1 = 0, s64T2 = 0;
+    s64 s64PartLen = 300000, s64ObjTimeout = 30000, s64DirLen = 7200000;
+    s64 s64Bytes = 0;
+    u64 u64ProcNs = 0;
+    l32 l32DebugLevel = 0;  // > 0 asks for debug information  // time spent in MotCutProcess, steady-clock nanoseconds
+    u8 au8ProcessID[47] = {};
+    std::vector<u8> vTmp;
+};
+
+#define VS_LOG_ERR(mod, ...) AVPrintf(1, mod, __LINE__, __func__, __VA_ARGS__)
+#define VS_LOG_INFO(mod, ...) AVPrintf(4, mod, __LINE__, __func__, __VA_ARGS__)
+
+// vs_manage: tracking of the analysed frame's mask, reporting and part switching.
+u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
+                       const u8* pu8SaveImg);
+// Ends every tracklet, reports every object and closes the current part.
+u32 VSFinishTask(TVSHandle* h);
+// Moves up to l32Max queued reports of state 1 into the caller's report array.
+l32 VSDrainReports(TVSHandle* h, TOAExtraOut* ptOut, l32 l32Max);
+
+// vs_writefile / vs_file: part files and directories.
+u32 VSNewSubDir(TVSFile* f);
+u32 VSOpenDataFile(TVSHandle* h);
+u32 VSNewBGInfo(TVSHandle* h, l32 l32FrameNo);
+// Activity of the managed frame (summed blob areas at the saving size, l32Activity) and a
+// new background entry when the scene's brightness has changed. 0 or 0x80000005.
+u32 VSSaveBGInfo(TVSHandle* h, l32 l32FrameNo, u32 u32Activity);
+u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const std::vector<l32>& vLabels,
+                   l32 l32Label);
+// Writes the index and object list of the part and renames its files. 0 or 0x80000005;
+// on a write failure the temporary files are left under their temporary names.
+u32 VSClosePart(TVSHandle* h, s64 s64End, l32 l32FrameCount);
+void VSMakeDir(const std::string& strPath);
+// Prepares the output location: start marker, part sub-directory, temporary files and the
+// directory identifier. 0, or the failing step's code (0x80000001 or 0x80000005).
+u32 VSPrepareOutput(TVSHandle* h, const std::string& strDir, const std::string& strPrefix);
+// Name pieces: "_td<T>_std<S>" of a split task (or nothing), "_rs_<W>x<H>" of the saving
+// size, and bytes as "%x" each.
+std::string VSSplitTag(const TVSFile& f);
+std::string VSSizeTag(const TVSHandle* h);
+std::string VSHexText(const u8* pu8, size_t n);
+void VSCloseFiles(TVSFile* f);

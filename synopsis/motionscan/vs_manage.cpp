@@ -1,0 +1,364 @@
+// Object management on the caller's thread: blobs of the analysed frame's mask become
+// tracklet sightings, ended tracklets become object reports, and parts are cut by time.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "synopsis/motionscan/vs_handle.h"
+#include "synopsis/motionscan/vs_plane.h"
+
+namespace {
+
+const char* const kModule = "vs_manage";
+const l32 kMaxMissed = 25;  // frames a tracklet may go unseen before it ends
+const l32 kCertainInsts = 5;
+
+struct TBlob {
+    TVSRegion tReg;
+    l32 l32X, l32Y, l32W, l32H;
+};
+
+struct TBox {
+    double x, y, w, h;
+};
+
+double Iou(const TBox& a, const TBox& b) {
+    const double ix = std::max(0.0, std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x));
+    const double iy = std::max(0.0, std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y));
+    const double in = ix * iy, un = a.w * a.h + b.w * b.h - in;
+    return un > 0 ? in / un : 0.0;
+}
+
+// Where the tracklet is expected in the analysed frame.
+TBox Predict(const TTracklet& t) {
+    const double steps = t.l32Missed + 1.0;
+    return TBox{t.l32LastX + t.f64Vx * steps, t.l32LastY + t.f64Vy * steps, double(t.l32LastW), double(t.l32LastH)};
+}
+
+// A blob that covers the predictions of several tracklets is their merged shape: the
+// tracklet it continues keeps its own motion and size until the shapes part again.
+void CoastMotion(TTracklet& t) {
+    const TBox p = Predict(t);
+    t.l32LastX = l32(std::lround(p.x));
+    t.l32LastY = l32(std::lround(p.y));
+}
+
+void UpdateMotion(TTracklet& t, const TTrackInst& i, bool bHadSighting) {
+    if (bHadSighting) {
+        const double steps = t.l32Missed + 1.0;
+        t.f64Vx = (i.l32X + i.l32W / 2.0 - t.l32LastX - t.l32LastW / 2.0) / steps;
+        t.f64Vy = (i.l32Y + i.l32H / 2.0 - t.l32LastY - t.l32LastH / 2.0) / steps;
+    }
+    t.l32LastX = i.l32X;
+    t.l32LastY = i.l32Y;
+    t.l32LastW = i.l32W;
+    t.l32LastH = i.l32H;
+}
+
+// Direction from the steps between every second sighting five apart.
+l32 CalcObjDirection(const std::vector<TTrackInst>& v) {
+    const size_t n = v.size();
+    l32 up = 0, down = 0, left = 0, right = 0;
+    if (n > 5) {
+        l32 px = 1, py = 1;
+        s64 q = 1;
+        for (size_t i = 5; i < n; i += 2) {
+            const TTrackInst& a = v[i - 5];
+            const TTrackInst& b = v[i];
+            const l32 dx = (b.l32X + b.l32W / 2) - (a.l32X + a.l32W / 2);
+            const l32 dy = (b.l32Y + b.l32H / 2) - (a.l32Y + a.l32H / 2);
+            const s64 len2 = s64(dx) * dx + s64(dy) * dy;
+            if (len2 <= 0) continue;
+            const float c = float(s64(px) * dx + s64(py) * dy) / std::sqrt(float(q) * float(len2));
+            px = dx;
+            py = dy;
+            q = len2;
+            if (c >= 0.96f) {
+                if (dx > 1) right += dx;
+                if (dx < -1) left -= dx;
+                if (dy > 1) down += dy;
+                if (dy < -1) up -= dy;
+            }
+        }
+    }
+    if (up + down + left + right <= 5) return 0x10000000;
+    const l32 vals[4] = {up, down, left, right};
+    const l32 bits[4] = {1, 2, 4, 8};
+    int best = 0;
+    for (int k = 1; k < 4; ++k)
+        if (vals[k] > vals[best]) best = k;
+    return bits[best];
+}
+
+// Type from the sightings' shapes, nearest to the track's mean position counting most.
+l32 ClassifyObjType(const std::vector<TTrackInst>& v) {
+    if (v.back().s64Time - v.front().s64Time <= 160) return 4;
+    double mx = 0, my = 0;
+    for (const auto& i : v) {
+        mx += i.l32X + 0.5 * i.l32W;
+        my += i.l32Y + 0.5 * i.l32H;
+    }
+    mx /= double(v.size());
+    my /= double(v.size());
+    float v1 = 0, v2 = 0;
+    for (const auto& i : v) {
+        const double per = i.l32Perimeter > 0 ? i.l32Perimeter : 1;
+        const double circ = 12.56637 * i.l32Area / (per * per);
+        const double fill = double(i.l32Area) / (double(i.l32W) * i.l32H);
+        const int cls = circ < 0.7 ? 1 : fill > 0.7 ? 2 : 1;
+        const double cx = i.l32X + 0.5 * i.l32W, cy = i.l32Y + 0.5 * i.l32H;
+        const float wgt = float(1.0 / ((cx - mx) * (cx - mx) + 1 + (cy - my) * (cy - my)));
+        (cls == 1 ? v1 : v2) += wgt;
+    }
+    if (v1 < 0.001f && v2 < 0.001f) return 4;
+    if (v1 > v2) return 1;
+    if (v2 > v1) return 2;
+    return 4;
+}
+
+// Rectangle of a working box at the saving size, even and inside the picture.
+void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py, l32* pw, l32* ph) {
+    l32 l = x * h->l32SaveW / h->l32WorkW, t = y * h->l32SaveH / h->l32WorkH;
+    l32 r = ((x + w) * h->l32SaveW + h->l32WorkW - 1) / h->l32WorkW;
+    l32 b = ((y + hh) * h->l32SaveH + h->l32WorkH - 1) / h->l32WorkH;
+    l &= ~1;
+    t &= ~1;
+    r = std::min(h->l32SaveW, (r + 1) & ~1);
+    b = std::min(h->l32SaveH, (b + 1) & ~1);
+    *px = l;
+    *py = t;
+    *pw = std::max(2, r - l);
+    *ph = std::max(2, b - t);
+    if (*px + *pw > h->l32SaveW) *px = h->l32SaveW - *pw;
+    if (*py + *ph > h->l32SaveH) *py = h->l32SaveH - *ph;
+}
+
+// Keeps the largest sighting as the best picture (cut from the saving-size frame).
+void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8SaveImg) {
+    if (i.l32Area <= t.l32BestScore) return;
+    t.l32BestScore = i.l32Area;
+    t.s64BestTime = i.s64Time;
+    t.l32BestX = i.l32SaveX;
+    t.l32BestY = i.l32SaveY;
+    t.l32BestW = i.l32SaveW;
+    t.l32BestH = i.l32SaveH;
+    const l32 sw = h->l32SaveW, sh = h->l32SaveH, w = i.l32SaveW, hh = i.l32SaveH;
+    t.vBestPic.resize(size_t(w) * hh * 3 / 2);
+    u8* d = t.vBestPic.data();
+    for (l32 r = 0; r < hh; ++r) std::memcpy(d + size_t(r) * w, pu8SaveImg + size_t(i.l32SaveY + r) * sw + i.l32SaveX, size_t(w));
+    d += size_t(w) * hh;
+    for (int p = 0; p < 2; ++p) {
+        const u8* src = pu8SaveImg + size_t(sw) * sh + size_t(p) * (sw / 2) * (sh / 2);
+        for (l32 r = 0; r < hh / 2; ++r)
+            std::memcpy(d + size_t(r) * (w / 2), src + size_t(i.l32SaveY / 2 + r) * (sw / 2) + i.l32SaveX / 2, size_t(w / 2));
+        d += size_t(w / 2) * (hh / 2);
+    }
+}
+
+// Makes the report of a tracklet; certain, whole objects also go to the caller's queue.
+u32 ReportObj(TVSHandle* h, const TTracklet& t) {
+    if (t.vInsts.empty()) return 0;
+    TObjReport r{};
+    TOAObjInfo& o = r.tInfo;
+    o.s64StartTime = t.vInsts.front().s64Time;
+    o.s64EndTime = t.vInsts.back().s64Time;
+    o.s64BestTime = t.s64BestTime;
+    o.ptBestFrame = nullptr;  // the caller's frames are not kept: the picture is in the .dat file
+    r.l32OrgX = t.l32BestX * h->l32Width / h->l32SaveW;
+    r.l32OrgY = t.l32BestY * h->l32Height / h->l32SaveH;
+    r.l32OrgW = t.l32BestW * h->l32Width / h->l32SaveW;
+    r.l32OrgH = t.l32BestH * h->l32Height / h->l32SaveH;
+    o.l32BestLeft = r.l32OrgX;
+    o.l32BestTop = r.l32OrgY;
+    o.l32BestWidth = r.l32OrgW;
+    o.l32BestHeight = r.l32OrgH;
+    o.l32ObjID = t.l32ObjID;
+    o.l32Color = 0x10000000;
+    o.l32Direction = CalcObjDirection(t.vInsts);
+    o.l32Type = ClassifyObjType(t.vInsts);
+    s64 area = 0;
+    for (const auto& i : t.vInsts) area += s64(i.l32W) * i.l32H;
+    area /= s64(t.vInsts.size());
+    o.l32Size = area >= h->l32LargeLimit ? 4 : area <= h->l32SmallLimit ? 1 : 2;
+    r.l32State = t.vInsts.size() >= size_t(kCertainInsts) ? 1 : 2;
+    r.bPiece = t.bCarried;
+    r.l32PicW = t.l32BestW;
+    r.l32PicH = t.l32BestH;
+    if (!t.vBestPic.empty()) {
+        if (!h->tFile.fpData) return VS_ERR_FILE;
+        r.s64BestOffset = ftello(h->tFile.fpData);
+        if (r.s64BestOffset < 0 || fwrite(t.vBestPic.data(), 1, t.vBestPic.size(), h->tFile.fpData) != t.vBestPic.size()) {
+            VS_LOG_ERR(kModule, "Write best picture of object %d failed\n", t.l32ObjID);
+            return VS_ERR_FILE;
+        }
+    }
+    h->vPartReports.push_back(r);
+    if (r.l32State == 1 && !r.bPiece) h->vQueue.push_back(r);
+    return 0;
+}
+
+// Ends the tracklet at index k of the active list.
+u32 EndTracklet(TVSHandle* h, size_t k) {
+    TTracklet t = std::move(h->vActive[k]);
+    h->vActive.erase(h->vActive.begin() + long(k));
+    const u32 rc = ReportObj(h, t);
+    if (!t.vInsts.empty()) h->vEnded.push_back(std::move(t));
+    return rc;
+}
+
+// Part switch: the tracklets still tracked are ended in this part and go on as pieces of
+// the same objects in the next one.
+u32 SwitchPart(TVSHandle* h, s64 s64Time, l32 l32FrameNo) {
+    std::vector<l32> carried;
+    for (auto& t : h->vActive) {
+        if (t.vInsts.empty()) continue;
+        if (u32 rc = ReportObj(h, t)) return rc;
+        h->vEnded.push_back(t);
+        carried.push_back(t.l32ObjID);
+    }
+    if (u32 rc = VSClosePart(h, s64Time, l32FrameNo)) return rc;
+    h->vCarriedIDs = carried;
+    for (auto& t : h->vActive) {
+        t.vInsts.clear();
+        t.bCarried = true;
+        t.l32StartFrame = l32FrameNo;
+        t.l32BestScore = 0;
+        t.vBestPic.clear();
+    }
+    if (s64Time - h->s64DirStart >= h->s64DirLen || h->tFile.l32DirChanged) {
+        h->s64DirStart = s64Time;
+        h->tFile.l32SubDirNo = h->tFile.l32PartNo + 1;
+        if (u32 rc = VSNewSubDir(&h->tFile)) {
+            VS_LOG_ERR(kModule, "VSNewTmpDir Error!\n");
+            return rc;
+        }
+    }
+    ++h->tFile.l32PartNo;
+    if (u32 rc = VSOpenDataFile(h)) {
+        VS_LOG_ERR(kModule, "VSOpenDataFile Error!\n");
+        return rc;
+    }
+    h->s64PartStart = s64Time;
+    h->tFile.l32DirChanged = 0;
+    return VSNewBGInfo(h, l32FrameNo);
+}
+
+}  // namespace
+
+l32 VSDrainReports(TVSHandle* h, TOAExtraOut* ptOut, l32 l32Max) {
+    l32 n = 0;
+    while (!h->vQueue.empty() && n < l32Max && n < MOTCUT_REPORT_MAX) {
+        h->atActObj[n++] = h->vQueue.front().tInfo;
+        h->vQueue.erase(h->vQueue.begin());
+    }
+    ptOut->l32ObjNum = n;
+    h->l32ReportedTotal += n;
+    return n;
+}
+
+u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
+                       const u8* pu8SaveImg) {
+    std::memset(h->atActObj, 0, sizeof(h->atActObj));
+    ptOut->ptObjInfo = h->atActObj;
+    ptOut->l32ObjNum = 0;
+    if (!h->tFile.fpData || !h->tFile.fpIdx || !h->tFile.fpXml) {
+        VS_LOG_ERR(kModule, "ptVSExtraHandle->tVSFile.fpData = NULL && ptVSExtraHandle->tVSFile.fpIdx = NULL && "
+                            "ptVSExtraHandle->tVSFile.fpXml = NULL");
+        return VS_ERR_PARAM;
+    }
+    if ((s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged)
+        if (u32 rc = SwitchPart(h, s64Time, l32FrameNo)) return rc;
+
+    // Foreground (certain or uncertain) inside the region mask, labelled into blobs.
+    const l32 w = h->l32WorkW, hh = h->l32WorkH;
+    std::vector<u8> fg(size_t(w) * hh);
+    // The first frame's mask only says that the model knew nothing yet: it has no blobs.
+    if (l32FrameNo > 0)
+        for (size_t i = 0; i < fg.size(); ++i) fg[i] = pu8Mask[i] != 0 && h->vRoiMask[i] ? 1 : 0;
+    std::vector<l32> labels;
+    std::vector<TVSRegion> regions;
+    VSLabelRegions(fg.data(), w, hh, 1, labels, regions);
+    const l32 minArea = std::max(8, w * hh / 2000);
+    std::vector<TBlob> blobs;
+    for (const auto& r : regions)
+        if (r.l32Area >= minArea)
+            blobs.push_back(TBlob{r, r.l32MinX, r.l32MinY, r.l32MaxX - r.l32MinX + 1, r.l32MaxY - r.l32MinY + 1});
+
+    // One-to-one matching against the tracklets' predicted boxes, best overlap first.
+    struct TPair {
+        double iou;
+        size_t t, b;
+    };
+    std::vector<TPair> pairs;
+    std::vector<int> covers(blobs.size(), 0);  // predictions each blob overlaps
+    for (size_t t = 0; t < h->vActive.size(); ++t) {
+        const TBox p = Predict(h->vActive[t]);
+        for (size_t b = 0; b < blobs.size(); ++b) {
+            const double v = Iou(p, TBox{double(blobs[b].l32X), double(blobs[b].l32Y), double(blobs[b].l32W),
+                                         double(blobs[b].l32H)});
+            if (v > 0) ++covers[b];
+            if (v > 0.05) pairs.push_back(TPair{v, t, b});
+        }
+    }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const TPair& a, const TPair& b) { return a.iou > b.iou; });
+    std::vector<long> blobOf(h->vActive.size(), -1), trackOf(blobs.size(), -1);
+    for (const auto& p : pairs)
+        if (blobOf[p.t] < 0 && trackOf[p.b] < 0) {
+            blobOf[p.t] = long(p.b);
+            trackOf[p.b] = long(p.t);
+        }
+    const size_t oldCount = h->vActive.size();
+    u32 activity = 0;
+    for (size_t b = 0; b < blobs.size(); ++b)
+        if (trackOf[b] < 0) {
+            TTracklet t{};
+            t.l32ObjID = h->l32NextObjID++;
+            t.l32StartFrame = l32FrameNo;
+            h->vActive.push_back(std::move(t));
+            trackOf[b] = long(h->vActive.size() - 1);
+        }
+    for (size_t b = 0; b < blobs.size(); ++b) {
+        TTracklet& t = h->vActive[size_t(trackOf[b])];
+        TTrackInst i{};
+        i.s64Time = s64Time;
+        i.l32FrameNo = l32FrameNo;
+        i.l32X = blobs[b].l32X;
+        i.l32Y = blobs[b].l32Y;
+        i.l32W = blobs[b].l32W;
+        i.l32H = blobs[b].l32H;
+        i.l32Area = blobs[b].tReg.l32Area;
+        i.l32Perimeter = blobs[b].tReg.l32Perimeter;
+        ToSaving(h, i.l32X, i.l32Y, i.l32W, i.l32H, &i.l32SaveX, &i.l32SaveY, &i.l32SaveW, &i.l32SaveH);
+        if (u32 rc = VSSaveBlobData(h, &i, pu8SaveImg, labels, blobs[b].tReg.l32Label)) {
+            VS_LOG_ERR(kModule, "VSSaveBlobData Error!\n");
+            return rc;
+        }
+        activity += u32(u64(i.l32W) * i.l32H * u64(h->l32SaveW) * u64(h->l32SaveH) / u64(h->l32WorkW) / u64(h->l32WorkH));
+        if (covers[b] >= 2 && size_t(trackOf[b]) < oldCount) CoastMotion(t);
+        else UpdateMotion(t, i, size_t(trackOf[b]) < oldCount);
+        t.vInsts.push_back(i);
+        t.l32Missed = 0;
+        UpdateBest(h, t, i, pu8SaveImg);
+    }
+    // Tracklets not seen for too long end; their objects are reported.
+    for (size_t k = oldCount; k-- > 0;) {
+        if (blobOf[k] >= 0) continue;
+        TTracklet& t = h->vActive[k];
+        if (++t.l32Missed > kMaxMissed)
+            if (u32 rc = EndTracklet(h, k)) return rc;
+    }
+    if (u32 rc = VSSaveBGInfo(h, l32FrameNo, activity)) {
+        VS_LOG_ERR(kModule, "VSSaveBGInfo Error!\n");
+        return rc;
+    }
+    return 0;
+}
+
+u32 VSFinishTask(TVSHandle* h) {
+    if (h->l32Finished) return 0;
+    h->l32Finished = 1;
+    while (!h->vActive.empty())
+        if (u32 rc = EndTracklet(h, h->vActive.size() - 1)) return rc;
+    if (!h->tFile.fpIdx) return 0;
+    return VSClosePart(h, h->s64T1, h->l32FrameCnt);
+}

@@ -1,0 +1,364 @@
+// The part files of a task: directories, the object data file (.dat), the object index
+// (.idx) and the object list (.xml), written in little-endian byte order, and their renaming.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "synopsis/motionscan/vs_handle.h"
+#include "synopsis/motionscan/vs_md5.h"
+
+namespace {
+
+const char* const kModule = "vs_writefile";
+
+void PutU32(std::vector<u8>& v, u32 x) {
+    for (int i = 0; i < 4; ++i) v.push_back(u8(x >> (8 * i)));
+}
+void PutS64(std::vector<u8>& v, s64 x) {
+    for (int i = 0; i < 8; ++i) v.push_back(u8(u64(x) >> (8 * i)));
+}
+
+void PutRecord(std::vector<u8>& out, u32 u32Kind, const std::vector<u8>& body) {
+    PutU32(out, u32Kind);
+    PutU32(out, u32(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+}
+
+std::string TmpName(const TVSFile* f, const char* pchEnd) {
+    return f->strOutDir + f->strPrefix + pchEnd + ".tmp";
+}
+
+std::vector<u8> BuildIndex(TVSHandle* h, l32 l32FrameCount, s64 s64Last) {
+    std::vector<u8> out, body;
+    PutU32(out, VS_VERSION);
+    PutU32(out, u32(h->l32Width));
+    PutU32(out, u32(h->l32Height));
+    PutU32(out, u32(h->l32SaveW));
+    PutU32(out, u32(h->l32SaveH));
+    PutU32(out, 0);  // coded flag: blob data and best pictures are raw planes
+    if (!h->vCarriedIDs.empty()) {
+        PutU32(body, u32(h->vCarriedIDs.size()));
+        for (l32 id : h->vCarriedIDs) PutU32(body, u32(id));
+        PutRecord(out, 5, body);
+        body.clear();
+    }
+    PutU32(body, u32(h->vBgList.size()));
+    for (const auto& e : h->vBgList) {
+        PutS64(body, e.s64Offset);
+        PutU32(body, u32(e.l32First));
+        PutU32(body, u32(e.l32Last));
+        PutU32(body, u32(e.l32Part));
+    }
+    PutRecord(out, 3, body);
+    body.clear();
+    PutU32(body, u32(h->vAreaHist.size()));
+    PutU32(body, 32);
+    for (u32 a : h->vAreaHist) PutU32(body, a);
+    PutRecord(out, 4, body);
+    body.clear();
+    std::vector<const TTracklet*> tracks;
+    for (const auto& t : h->vEnded)
+        if (!t.vInsts.empty()) tracks.push_back(&t);
+    std::stable_sort(tracks.begin(), tracks.end(),
+                     [](const TTracklet* a, const TTracklet* b) { return a->l32ObjID < b->l32ObjID; });
+    PutU32(body, u32(tracks.size()));
+    for (const TTracklet* t : tracks) {
+        PutU32(body, 1);  // one tracklet in the object's group
+        PutU32(body, u32(t->l32ObjID));
+        PutU32(body, u32(t->l32StartFrame));
+        PutU32(body, u32(t->vInsts.size()));
+        for (const auto& i : t->vInsts) {
+            PutS64(body, i.s64Time);
+            PutS64(body, i.s64DataOffset);
+            PutU32(body, u32(i.l32DataPart));
+            PutU32(body, u32(i.l32SaveX));
+            PutU32(body, u32(i.l32SaveY));
+            PutU32(body, u32(i.l32SaveW));
+            PutU32(body, u32(i.l32SaveH));
+        }
+    }
+    PutRecord(out, 1, body);
+    PutU32(out, u32(l32FrameCount));
+    PutS64(out, h->s64PartStart);
+    PutS64(out, s64Last);
+    return out;
+}
+
+std::string BuildObjectList(const TVSHandle* h) {
+    std::string x;
+    char line[512];
+    snprintf(line, sizeof line, "<clipdigest version=\"%d\" objnum=\"%d\">\n", VS_VERSION, int(h->vPartReports.size()));
+    x += line;
+    x += "    <extraID>" + VSHexText(h->au8ProcessID, sizeof h->au8ProcessID) + "</extraID>\n";
+    for (const auto& r : h->vPartReports) {
+        const TOAObjInfo& o = r.tInfo;
+        snprintf(line, sizeof line,
+                 "    <obj ID=\"%d\">\n        <size>%d</size>\n        <dir>%d</dir>\n"
+                 "        <color c1=\"%d\" w1=\"%d\"/>\n        <type>%d</type>\n        <state>%d</state>\n",
+                 o.l32ObjID, o.l32Size, o.l32Direction, o.l32Color, 0, o.l32Type, r.l32State);
+        x += line;
+        snprintf(line, sizeof line,
+                 "        <bestpic>\n            <besttime>%lld</besttime>\n            <offset>%lld</offset>\n"
+                 "            <orgrect l=\"%d\" t=\"%d\" w=\"%d\" h=\"%d\"/>\n",
+                 static_cast<long long>(o.s64BestTime), static_cast<long long>(r.s64BestOffset), r.l32OrgX, r.l32OrgY,
+                 r.l32OrgW, r.l32OrgH);
+        x += line;
+        snprintf(line, sizeof line,
+                 "            <partrect picwidth=\"%d\" picheight=\"%d\" l=\"%d\" t=\"%d\" w=\"%d\" h=\"%d\"/>\n"
+                 "        </bestpic>\n        <time start=\"%lld\" end=\"%lld\"/>\n    </obj>\n",
+                 r.l32PicW, r.l32PicH, 0, 0, r.l32PicW, r.l32PicH, static_cast<long long>(o.s64StartTime),
+                 static_cast<long long>(o.s64EndTime));
+        x += line;
+    }
+    x += "</clipdigest>";
+    return x;
+}
+
+bool WriteAll(FILE* fp, const void* pv, size_t n) {
+    return fp && fwrite(pv, 1, n, fp) == n;
+}
+
+// Flushes and closes a file; false when any write to it failed.
+bool FinishFile(FILE*& fp) {
+    if (!fp) return false;
+    const bool ok = fflush(fp) == 0 && !ferror(fp);
+    const bool closed = fclose(fp) == 0;
+    fp = nullptr;
+    return ok && closed;
+}
+
+}  // namespace
+
+void VSMakeDir(const std::string& strPath) {
+    if (mkdir(strPath.c_str(), 0755) != 0 && errno != EEXIST)
+        AVPrintf(1, "vs_file_windows", __LINE__, "VSMakeDir", "mkdir [%s] fail!\n", strPath.c_str());
+}
+
+void VSCloseFiles(TVSFile* f) {
+    for (FILE** pp : {&f->fpIdx, &f->fpData, &f->fpXml})
+        if (*pp) {
+            fclose(*pp);
+            *pp = nullptr;
+        }
+}
+
+u32 VSNewSubDir(TVSFile* f) {
+    std::string path = f->strDataDir + "bf" + std::to_string(f->l32SubDirNo);
+    path += VSSplitTag(*f);
+    if (path.size() > 255) {
+        AVPrintf(1, "vs_manage", __LINE__, "VSNewSubDir", "VSNewTmpDir[%s] error!\n", path.c_str());
+        return VS_ERR_PARAM;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        if (mkdir(path.c_str(), 0755) != 0) {
+            AVPrintf(1, "vs_file_windows", __LINE__, "VSMakeDir", "mkdir [%s] fail!\n", path.c_str());
+            return VS_ERR_PARAM;
+        }
+    } else if (!S_ISDIR(st.st_mode)) {
+        return VS_ERR_PARAM;
+    }
+    f->strOutDir = path + "/";
+    return 0;
+}
+
+u32 VSOpenDataFile(TVSHandle* h) {
+    TVSFile* f = &h->tFile;
+    VSCloseFiles(f);
+    f->fpIdx = fopen(TmpName(f, ".idx").c_str(), "wb");
+    f->fpData = fopen(TmpName(f, ".dat").c_str(), "wb");
+    f->fpXml = fopen(TmpName(f, ".xml").c_str(), "wb");
+    if (!f->fpIdx || !f->fpData || !f->fpXml) {
+        AVPrintf(1, "vs_manage", __LINE__, "VSOpenDataFile", "Open [%s] failed\n", TmpName(f, ".*").c_str());
+        VSCloseFiles(f);
+        return VS_ERR_FILE;
+    }
+    std::vector<u8> head;
+    PutU32(head, VS_VERSION);
+    if (!WriteAll(f->fpData, head.data(), head.size())) return VS_ERR_FILE;
+    h->vBgList.clear();
+    h->vAreaHist.clear();
+    h->u32BgCounter = 0;
+    h->u32AreaSum = 0;
+    h->vEnded.clear();
+    h->vPartReports.clear();
+    return 0;
+}
+
+namespace {
+
+u32 MeanLuma(const TVSHandle* h) {
+    const size_t n = size_t(h->l32SaveW) * h->l32SaveH;
+    u64 sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += h->vSaveBg[i];
+    return n ? u32(sum / n) : 0;
+}
+
+// Starts a background entry at the current end of the .dat file with the saving background.
+u32 StoreBackground(TVSHandle* h, l32 l32First) {
+    FILE* fp = h->tFile.fpData;
+    h->tCurBg.s64Offset = ftello(fp);
+    h->tCurBg.l32First = l32First;
+    h->tCurBg.l32Part = h->tFile.l32PartNo;
+    h->u32LastBgMean = MeanLuma(h);
+    return WriteAll(fp, h->vSaveBg.data(), h->vSaveBg.size()) ? 0 : VS_ERR_FILE;
+}
+
+}  // namespace
+
+u32 VSNewBGInfo(TVSHandle* h, l32 l32FrameNo) {
+    if (!h->tFile.fpData) {
+        VS_LOG_ERR(kModule, "Dat File Error\n");
+        return VS_ERR_FILE;
+    }
+    return StoreBackground(h, l32FrameNo);
+}
+
+u32 VSSaveBGInfo(TVSHandle* h, l32 l32FrameNo, u32 u32Activity) {
+    if (!h->tFile.fpData) {
+        VS_LOG_ERR(kModule, "Dat File Error\n");
+        return VS_ERR_FILE;
+    }
+    h->u32AreaSum += u32Activity;
+    if (l32FrameNo % 32 == 0) {
+        h->vAreaHist.push_back(h->u32AreaSum);
+        h->u32AreaSum = 0;
+    }
+    ++h->u32BgCounter;
+    const u32 mean = MeanLuma(h);
+    if (l32FrameNo < 1000) return 0;
+    if (l32FrameNo == 1000) return h->tFile.l32PartNo == 0 ? StoreBackground(h, 0) : 0;
+    const u32 diff = mean > h->u32LastBgMean ? mean - h->u32LastBgMean : h->u32LastBgMean - mean;
+    if (diff <= 6 && (h->u32BgCounter & 0xFFFF) != 0) return 0;
+    h->tCurBg.l32Last = l32FrameNo - 1;
+    h->vBgList.push_back(h->tCurBg);
+    return StoreBackground(h, l32FrameNo);
+}
+
+u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const std::vector<l32>& vLabels,
+                   l32 l32Label) {
+    FILE* fp = h->tFile.fpData;
+    if (!fp) return VS_ERR_FILE;
+    const l32 sw = h->l32SaveW, sh = h->l32SaveH, x0 = ptInst->l32SaveX, y0 = ptInst->l32SaveY;
+    const l32 w = ptInst->l32SaveW, hh = ptInst->l32SaveH;
+    // Mask: luma difference to the background on the blob's pixels, widened by 5 x 5.
+    std::vector<u8> diff(size_t(w) * hh, 0), mask(size_t(w) * hh, 0);
+    for (l32 r = 0; r < hh; ++r)
+        for (l32 c = 0; c < w; ++c) {
+            const l32 sx = x0 + c, sy = y0 + r;
+            const l32 wx = sx * h->l32WorkW / sw, wy = sy * h->l32WorkH / sh;
+            if (vLabels[size_t(wy) * h->l32WorkW + wx] != l32Label) continue;
+            const l32 i = sy * sw + sx;
+            diff[size_t(r) * w + c] = u8(std::abs(l32(pu8SaveImg[i]) - l32(h->vSaveBg[size_t(i)])));
+        }
+    for (l32 r = 0; r < hh; ++r)
+        for (l32 c = 0; c < w; ++c) {
+            u8 m = 0;
+            for (l32 dy = -2; dy <= 2; ++dy)
+                for (l32 dx = -2; dx <= 2; ++dx) {
+                    const l32 rr = r + dy, cc = c + dx;
+                    if (rr >= 0 && cc >= 0 && rr < hh && cc < w) m = std::max(m, diff[size_t(rr) * w + cc]);
+                }
+            mask[size_t(r) * w + c] = m;
+        }
+    std::vector<u8> out(mask);
+    out.reserve(size_t(w) * hh * 5 / 2);
+    for (l32 r = 0; r < hh; ++r) {
+        const u8* s = pu8SaveImg + size_t(y0 + r) * sw + x0;
+        out.insert(out.end(), s, s + w);
+    }
+    for (int p = 0; p < 2; ++p) {
+        const u8* base = pu8SaveImg + size_t(sw) * sh + size_t(p) * (sw / 2) * (sh / 2);
+        for (l32 r = 0; r < hh / 2; ++r) {
+            const u8* s = base + size_t(y0 / 2 + r) * (sw / 2) + x0 / 2;
+            out.insert(out.end(), s, s + w / 2);
+        }
+    }
+    ptInst->s64DataOffset = ftello(fp);
+    ptInst->l32DataPart = h->tFile.l32PartNo;
+    if (ptInst->s64DataOffset < 0 || !WriteAll(fp, out.data(), out.size())) {
+        VS_LOG_ERR(kModule, "Write blob data failed\n");
+        return VS_ERR_FILE;
+    }
+    return 0;
+}
+
+u32 VSClosePart(TVSHandle* h, s64 s64End, l32 l32FrameCount) {
+    TVSFile* f = &h->tFile;
+    // Closing background entry: below frame 1000 the background is stored now and stands
+    // for every frame so far; later the open entry is closed.
+    if (l32FrameCount < 1000) {
+        if (!f->fpData || StoreBackground(h, 0) != 0) {
+            VS_LOG_ERR(kModule, "Dat or Idx File Error\n");
+            VSCloseFiles(f);
+            return VS_ERR_FILE;
+        }
+    }
+    h->tCurBg.l32Last = l32FrameCount - 1;
+    h->vBgList.push_back(h->tCurBg);
+    if (h->vAreaHist.empty()) h->vAreaHist.push_back(h->u32AreaSum);
+    const std::vector<u8> idx = BuildIndex(h, l32FrameCount, h->s64T0);
+    const std::string xml = BuildObjectList(h);
+    bool ok = WriteAll(f->fpIdx, idx.data(), idx.size()) && WriteAll(f->fpXml, xml.data(), xml.size());
+    ok = FinishFile(f->fpIdx) && ok;
+    ok = FinishFile(f->fpXml) && ok;
+    ok = FinishFile(f->fpData) && ok;
+    if (!ok) {
+        VS_LOG_ERR(kModule, "Part %d could not be written; its files keep their temporary names\n", f->l32PartNo);
+        return VS_ERR_FILE;
+    }
+    const l32 count = l32(h->vPartReports.size());
+    for (const char* end : {".dat", ".xml", ".idx"}) {
+        char name[600];
+        snprintf(name, sizeof name, "%sfn%d_bt%lld_et%lld_on%d%s", f->strOutDir.c_str(), f->l32PartNo,
+                 static_cast<long long>(h->s64PartStart), static_cast<long long>(s64End), count, end);
+        const std::string old = TmpName(f, end);
+        if (strlen(name) > 255) {
+            VS_LOG_ERR(kModule, "Rename File[old:%s] Error[new:%s]!\n", old.c_str(), name);
+            return VS_ERR_PARAM;
+        }
+        remove(name);
+        if (rename(old.c_str(), name) != 0) {
+            VS_LOG_ERR(kModule, "Rename File[old:%s] Error[new:%s]!\n", old.c_str(), name);
+            return VS_ERR_PARAM;
+        }
+    }
+    h->l32ObjTotal += count;
+    h->l32PartDone = 1;
+    h->vCarriedIDs.clear();
+    return 0;
+}
+
+std::string VSSplitTag(const TVSFile& f) {
+    if (f.u32TaskID == 0 || f.l32SplitID == 0) return "";
+    return "_td" + std::to_string(f.u32TaskID) + "_std" + std::to_string(f.l32SplitID);
+}
+
+std::string VSSizeTag(const TVSHandle* h) {
+    return "_rs_" + std::to_string(h->l32SaveW) + "x" + std::to_string(h->l32SaveH);
+}
+
+std::string VSHexText(const u8* pu8, size_t n) {
+    std::string s;
+    char b[4];
+    for (size_t i = 0; i < n; ++i) {
+        snprintf(b, sizeof b, "%x", pu8[i]);
+        s += b;
+    }
+    return s;
+}
+
+u32 VSPrepareOutput(TVSHandle* h, const std::string& strDir, const std::string& strPrefix) {
+    TVSFile& f = h->tFile;
+    f.strDataDir = strDir;
+    f.strPrefix = strPrefix;
+    VSMakeDir(f.strDataDir + "fd_" + VSSplitTag(f) + VSSizeTag(h));
+    if (u32 rc = VSNewSubDir(&f)) return rc;
+    if (u32 rc = VSOpenDataFile(h)) return rc;
+    VSGenerate2ParaUUID(f.au8DirID, 16, h->vTmp.data(), l32(h->vTmp.size()), strDir.data(), l32(strDir.size()),
+                        strPrefix.data(), l32(strPrefix.size()));
+    f.l32DataDirValid = 1;
+    return 0;
+}
