@@ -1,0 +1,35 @@
+/* The C interface of librecsdk: life cycle, login, the serialised record frames and the
+ * callback through which asynchronous results and notifications arrive. Usable from C and
+ * C++; in C++ the records live in namespace NORV_RECSDK and carry their own methods. */
+#ifndef SDK_RECSDK_H
+#define SDK_RECSDK_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+#define RECSDK_API extern "C" __attribute__((visibility("default")))
+#else
+#define RECSDK_API __attribute__((visibility("default")))
+#endif
+
+#include "sdk/records/sdk_records.h"
+
+#ifdef __cplusplus
+using NORV_RECSDK::NET_NVR_MsgCallBack;
+using NORV_RECSDK::TSDK_CallBackInfo;
+#endif
+
+RECSDK_API int NET_NVR_SDKGetLastError(void);
+RECSDK_API int NET_NVR_SDKInit(const char* frame, int flag);
+RECSDK_API int NET_NVR_SDKCleanup(void);
+RECSDK_API const char* NET_NVR_GetSdkVersion(void);
+RECSDK_API const char* NET_NVR_GetSdkBuildTime(void);
+RECSDK_API const char* NET_NVR_StructSerialize(uint32_t typeId, const void* record, uint32_t length);
+RECSDK_API void NET_NVR_SetLogPath(uint8_t on, const char* folder);
+
+RECSDK_API int NET_NVR_LoginSync(const char* frame);
+RECSDK_API int NET_NVR_LoginAsync(const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+RECSDK_API int NET_NVR_Logout(int nvrId);
+RECSDK_API int NET_NVR_GetLoginIP(int nvrId, uint32_t* ip);
+
+#endif

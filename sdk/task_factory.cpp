@@ -1,0 +1,48 @@
+// The factory of the task classes by type code.
+#include <new>
+
+#include "sdk/rec_sdk_global.h"
+#include "sdk/sdk_log.h"
+#include "sdk/source/task_init_osp.h"
+#include "sdk/source/task_login.h"
+#include "sdk/source/task_nclib_msg_nty.h"
+
+namespace recsdk {
+namespace {
+
+template <class T>
+CTaskInfo* Make(const TTaskRequest& req) {
+    return new (std::nothrow) T(req);
+}
+
+struct TTaskClass {
+    int nType;
+    CTaskInfo* (*pfnMake)(const TTaskRequest&);
+};
+
+// Type codes of the classes built so far; the others are not known to the factory yet.
+constexpr TTaskClass kTaskClasses[] = {
+    {1, Make<CTaskInitOsp>},
+    {2, Make<CTaskConnect>},
+    {3, Make<CTaskLogin>},
+    {4, Make<CTaskLogOut>},
+    {14, Make<CTaskNclibMsgNty>},
+};
+
+}  // namespace
+
+ITaskInfo* CreateTask(const TTaskRequest* req) {
+    if (!req) return nullptr;
+    CRecSdkGlobal::Get();
+    for (const TTaskClass& c : kTaskClasses) {
+        if (c.nType != req->nType) continue;
+        CTaskInfo* t = c.pfnMake(*req);
+        if (!t) return nullptr;
+        t->SetTaskType(req->nType);
+        LogDebug("CreateTask %d\n", req->nType);
+        return t;
+    }
+    return nullptr;
+}
+
+}  // namespace recsdk

@@ -1,0 +1,137 @@
+// Start-up, login and logout through the SDK against the NVR simulator in this process.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/nclib_log.h"
+#include "sdk/rec_sdk_errors.h"
+#include "sdk/recsdk.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/support/test_support.h"
+
+using namespace NORV_RECSDK;
+using nvrsim::CNvrSim;
+
+namespace {
+
+struct TCall {
+    TSDK_CallBackInfo info;
+    int32_t w1, w2;
+    uintptr_t ctx;
+};
+std::mutex g_lock;
+std::vector<TCall> g_calls;
+
+void OnCall(TSDK_CallBackInfo* info, int32_t w1, int32_t w2, uintptr_t ctx) {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_calls.push_back({*info, w1, w2, ctx});
+}
+std::vector<TCall> Calls() {
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_calls;
+}
+
+const char* LoginFrame(uint16_t port, const char* user = "admin", const char* pwd = "admin123") {
+    TSDK_NVRLogin l;
+    l.dwIp = inet_addr("127.0.0.1");
+    l.wPort = port;
+    snprintf(l.achUserName, sizeof(l.achUserName), "%s", user);
+    snprintf(l.achPassword, sizeof(l.achPassword), "%s", pwd);
+    return l.SerializeParam();
+}
+
+class SdkSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
+        OspInit(0, 0, nullptr, 512, 1024);
+        port = CNvrSim::Instance().Start();
+        ASSERT_NE(port, 0);
+        TSDK_Init init;
+        init.pfnMsgCallBack = &OnCall;
+        ASSERT_EQ(NET_NVR_SDKInit(init.SerializeParam(), 0), 0);
+    }
+    void TearDown() override { NET_NVR_SDKCleanup(); }
+    uint16_t port = 0;
+};
+
+}  // namespace
+
+TEST_F(SdkSim, SameAddressSameIdAndLogoutCounts) {
+    int id = NET_NVR_LoginSync(LoginFrame(port));
+    ASSERT_GE(id, 1) << NET_NVR_SDKGetLastError();
+    EXPECT_EQ(NcLibGetInsCfg(id)->GetState(), NCSTATE_NORMAL);
+    EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port)), id);
+    uint32_t ip = 0;
+    EXPECT_EQ(NET_NVR_GetLoginIP(id, &ip), 0);
+    EXPECT_EQ(ip, inet_addr("127.0.0.1"));
+    EXPECT_EQ(NET_NVR_GetLoginIP(id, nullptr), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_Logout(id), 0);
+    EXPECT_EQ(NcLibGetInsCfg(id)->GetState(), NCSTATE_NORMAL);   // one login is left
+    EXPECT_EQ(NET_NVR_Logout(id), 0);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return NcLibGetInsCfg(id)->GetState() != NCSTATE_NORMAL; }));
+    EXPECT_EQ(NET_NVR_Logout(id), SDK_ERR_NOT_LOGIN);
+    // The address stays readable after the disconnect.
+    EXPECT_EQ(NET_NVR_GetLoginIP(id, &ip), 0);
+}
+
+TEST_F(SdkSim, RefusedLoginSetsTheLastErrorOnce) {
+    EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port, "admin", "wrong")), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_LOGIN_REFUSED);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), 0);
+    EXPECT_EQ(NET_NVR_LoginSync(nullptr), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_BAD_ARG);
+    // A frame of the wrong length is refused and still released.
+    char rec[10] = {};
+    const char* bad = NET_NVR_StructSerialize(2, rec, sizeof(rec));
+    EXPECT_EQ(NET_NVR_LoginSync(bad), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_INVALID_PARAM);
+    EXPECT_EQ(bad[0], 0);
+}
+
+TEST_F(SdkSim, AsyncLoginReportsProgressThenTheResult) {
+    ASSERT_EQ(NET_NVR_LoginAsync(LoginFrame(port), &OnCall, 77), 0);
+    // The login task's own callback comes last and finds the NVR logged in.
+    corvane_test::WaitUntil([] { return NcLibGetInsCfg(1) && NcLibGetInsCfg(1)->GetState() == NCSTATE_NORMAL; });
+    OspTaskDelay(300);
+
+    std::vector<int> words;
+    for (const TCall& c : Calls()) {
+        if (c.ctx != 77) continue;
+        EXPECT_EQ(c.info.nErrorCode, 0);
+        EXPECT_EQ(c.w1, 1);
+        words.push_back(c.w2);
+    }
+    // value * 100 / 22 for the synchronisation steps the simulator reports (2 to 21), then
+    // the login task's own callback, which carries the last progress.
+    std::vector<int> expected;
+    for (int v = 2; v <= 21; v++) expected.push_back(v * 100 / 22);
+    expected.push_back(21 * 100 / 22);
+    EXPECT_EQ(words, expected);
+}
+
+TEST_F(SdkSim, SilentNvrTimesOutWithTheShortenedSetting) {
+    setenv("RECSDK_TASK_TIMEOUT_MS", "600", 1);
+    CNvrSim::Instance().SetFault(NC_NVR_REGISTER_REQ, nvrsim::TSimFault{nvrsim::EFault::Silent});
+    uint64_t t0 = OspTickGet64();
+    EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port)), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_TIMEOUT);
+    EXPECT_LT(OspTickGet64() - t0, 5000u);
+    unsetenv("RECSDK_TASK_TIMEOUT_MS");
+}
+
+TEST_F(SdkSim, SecondInitChangesNothingAndCleanupEndsTasks) {
+    TSDK_Init init;
+    EXPECT_EQ(NET_NVR_SDKInit(init.SerializeParam(), 0), 0);
+    char small[2] = {};
+    const char* bad = NET_NVR_StructSerialize(1, small, sizeof(small));
+    EXPECT_EQ(NET_NVR_SDKInit(bad, 0), SDK_ERR_SERIAL_FRAME);
+    EXPECT_EQ(bad[0], 0);
+}

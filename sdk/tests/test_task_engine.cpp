@@ -1,0 +1,151 @@
+// The task engine without an NVR: capacity, time-out, sub-task order, routing and task ids.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "sdk/rec_sdk_errors.h"
+#include "sdk/rec_sdk_global.h"
+#include "sdk/recsdk.h"
+#include "sdk/sdk_mutex.h"
+#include "sdk/task_manager.h"
+
+using namespace recsdk;
+
+namespace {
+
+// A task that waits for one record addressed to it.
+class CWaitTask : public CTaskInfo {
+public:
+    using CTaskInfo::CTaskInfo;
+    int SetParam(const char*, int, uintptr_t, uintptr_t) override { return 1; }
+    void DoTask() override { SetState(TASK_SENT); }
+    int OnMessage(const TNclibResult& rec) override {
+        if (CTaskInfo::OnMessage(rec)) return 1;
+        if (rec.wSequence != m_dwTaskId) return 0;
+        m_nMsgCode = rec.wMsgCode;
+        SetState(TASK_DONE);
+        return 1;
+    }
+};
+
+TTaskRequest Req(int async) {
+    TTaskRequest r{};
+    r.nType = 99;
+    r.bAsync = async;
+    return r;
+}
+
+}  // namespace
+
+TEST(TaskList, HoldsExactly512Tasks) {
+    CSDKMutex list;
+    TTaskRequest r = Req(1);
+    for (int i = 0; i < 512; i++) ASSERT_EQ(list.PushBack(new CWaitTask(r)), 1) << i;
+    CWaitTask* extra = new CWaitTask(r);
+    EXPECT_EQ(list.PushBack(extra), 0);
+    EXPECT_EQ(list.PushFront(extra), 0);
+    delete extra;
+    EXPECT_EQ(list.Size(), 512u);
+}
+
+TEST(TaskEngine, FullRunListFailsTheTaskWith60193) {
+    CTaskManager* m = CTaskManager::Get();
+    TTaskRequest r = Req(1);
+    for (int i = 0; i < 512; i++) ASSERT_EQ(m->m_runList.PushBack(new CWaitTask(r)), 1);
+    CWaitTask* t = new CWaitTask(r);
+    uint32_t id = t->GetTaskId();
+    EXPECT_EQ(m->PushTask(t), 0);
+    EXPECT_EQ(CRecSdkGlobal::Get()->PopTaskResult(id), SDK_NET_ERR_SYSRESOURCE_INSUFFICIENT);
+    CTaskManager::Destroy();
+}
+
+TEST(TaskEngine, TimeOutAfterTheSetting) {
+    setenv("RECSDK_TASK_TIMEOUT_MS", "200", 1);
+    CWaitTask t(Req(1));
+    t.Run();
+    EXPECT_EQ(t.GetState(), TASK_SENT);
+    usleep(250000);
+    EXPECT_EQ(t.GetState(), TASK_FAILED);
+    EXPECT_EQ(t.GetErrorCode(), SDK_ERR_TIMEOUT);
+    unsetenv("RECSDK_TASK_TIMEOUT_MS");
+    EXPECT_EQ(TaskTimeoutMs(), 30000u);
+}
+
+TEST(TaskEngine, CompositeRunsSubTaskFirstAndFailsWithIt) {
+    CWaitTask t(Req(1));
+    CWaitTask* sub = new CWaitTask(Req(1));
+    uint32_t subId = sub->GetTaskId();
+    t.AddSubTask(sub, -1);
+    EXPECT_EQ(t.GetState(), TASK_READY);
+    t.Run();   // starts the sub-task only
+    EXPECT_EQ(t.GetState(), TASK_SENT);
+    TNclibResult rec{};
+    rec.wSequence = static_cast<uint16_t>(subId);
+    EXPECT_EQ(t.OnMessage(rec), 1);
+    EXPECT_EQ(t.GetState(), TASK_READY);   // now its own DoTask is due
+    t.Run();
+    EXPECT_EQ(t.GetState(), TASK_SENT);
+
+    CWaitTask u(Req(1));
+    CWaitTask* bad = new CWaitTask(Req(1));
+    u.AddSubTask(bad, -1);
+    u.Run();
+    bad->SetError(60024, TASK_FAILED);
+    EXPECT_EQ(u.GetState(), TASK_FAILED);
+    EXPECT_EQ(u.GetErrorCode(), 60024);
+}
+
+TEST(TaskEngine, RoutingOfResults) {
+    CTaskManager* m = CTaskManager::Get();
+    CWaitTask* t = new CWaitTask(Req(1));
+    uint32_t id = t->GetTaskId();
+    t->Run();
+    ASSERT_EQ(m->m_runList.PushBack(t), 1);
+    TNclibResult rec{};
+    rec.wMsgCode = 5999;
+    rec.wSequence = static_cast<uint16_t>(id + 1);
+    EXPECT_EQ(m->OnNclibMsg(rec), 0);            // not addressed to a queued task: dropped
+    EXPECT_EQ(m->m_ntyList.Size(), 0u);
+    rec.wSequence = 0;
+    EXPECT_EQ(m->OnNclibMsg(rec), 1);            // unaddressed: a notification
+    EXPECT_EQ(m->m_ntyList.Size(), 1u);
+    rec.wMsgCode = 5113;
+    rec.wSequence = static_cast<uint16_t>(id);
+    EXPECT_EQ(m->OnNclibMsg(rec), 1);            // always a notification, even addressed
+    EXPECT_EQ(t->GetState(), TASK_SENT);
+    rec.wMsgCode = 5999;
+    EXPECT_EQ(m->OnNclibMsg(rec), 1);
+    EXPECT_EQ(t->GetState(), TASK_DONE);
+    CTaskManager::Destroy();
+}
+
+TEST(TaskEngine, TaskIdsWrapAfter65535) {
+    CRecSdkGlobal* g = CRecSdkGlobal::Get();
+    uint32_t last = g->NextTaskId();
+    for (int i = 0; i < 70000; i++) {
+        uint32_t id = g->NextTaskId();
+        ASSERT_EQ(id, (last + 1) & 0xFFFF);
+        last = id;
+    }
+}
+
+TEST(LastError, PerThreadAndReadOnce) {
+    CRecSdkGlobal* g = CRecSdkGlobal::Get();
+    g->SetLastError(CallerThreadId(), 60176);
+    g->SetTaskResult(CallerThreadId(), 60178);   // a task id equal to the thread id does not mix
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), 60176);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), 0);
+    EXPECT_EQ(g->PopTaskResult(CallerThreadId()), 60178);
+}
+
+TEST(Exports, CallsBeforeStartUp) {
+    EXPECT_EQ(NET_NVR_SDKInit(nullptr, 0), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_Logout(0), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_Logout(129), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_Logout(257), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_Logout(5), SDK_ERR_NOT_LOGIN);
+    uint32_t ip = 0;
+    EXPECT_EQ(NET_NVR_GetLoginIP(0, &ip), SDK_ERR_NO_INSTANCE);
+    EXPECT_EQ(NET_NVR_GetLoginIP(129, &ip), SDK_ERR_NO_INSTANCE);
+}
