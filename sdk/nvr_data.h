@@ -36,6 +36,10 @@ public:
     std::vector<std::vector<uint8_t>> m_vecRecordItems;
     std::vector<uint32_t> m_vecRecordIds;
     int32_t m_nLoginCount = 0;
+    // The account of the login that holds the connection; a further login of the NVR while
+    // it is connected must name the same account.
+    char m_achLoginUser[33] = {};
+    char m_achLoginPassword[33] = {};
     SEMHANDLE m_hReqSem = nullptr;
 };
 

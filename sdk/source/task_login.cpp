@@ -73,6 +73,12 @@ void CTaskLogin::DoTask() {
     }
     uint32_t state = cfg->GetState();
     if (state == NCSTATE_LOGIN || state == NCSTATE_NORMAL) {
+        CNvrData* d = CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
+        if (!d || strcmp(d->m_achLoginUser, m_tLogin.achUserName) != 0 ||
+            strcmp(d->m_achLoginPassword, m_tLogin.achPassword) != 0) {
+            SetError(SDK_ERR_LOGIN_REFUSED, TASK_FAILED);
+            return;
+        }
         m_nResultWord1 = m_nNvrId;
         m_nResultWord2 = 100;
         SetState(TASK_DONE);
@@ -122,6 +128,8 @@ void CTaskLogin::DoLast() {
     } else if (m_nState == TASK_DONE) {
         CNvrData* d = CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
         if (d) {
+            memcpy(d->m_achLoginUser, m_tLogin.achUserName, sizeof(d->m_achLoginUser));
+            memcpy(d->m_achLoginPassword, m_tLogin.achPassword, sizeof(d->m_achLoginPassword));
             d->m_nLoginCount++;
             LogDebug("nvrid:%d Login %d\n", m_nNvrId, d->m_nLoginCount);
         }
@@ -134,7 +142,11 @@ void CTaskLogOut::DoTask() {
         SetError(SDK_ERR_NO_INSTANCE, TASK_FAILED);
         return;
     }
-    if (d->m_nLoginCount > 0 && --d->m_nLoginCount == 0) NcLibDisconnectNvr(static_cast<uint16_t>(m_nNvrId));
+    if (d->m_nLoginCount > 0 && --d->m_nLoginCount == 0) {
+        NcLibDisconnectNvr(static_cast<uint16_t>(m_nNvrId));
+        memset(d->m_achLoginUser, 0, sizeof(d->m_achLoginUser));
+        memset(d->m_achLoginPassword, 0, sizeof(d->m_achLoginPassword));
+    }
     SetState(TASK_DONE);
 }
 

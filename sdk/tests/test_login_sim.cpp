@@ -69,6 +69,9 @@ TEST_F(SdkSim, SameAddressSameIdAndLogoutCounts) {
     ASSERT_GE(id, 1) << NET_NVR_SDKGetLastError();
     EXPECT_EQ(NcLibGetInsCfg(id)->GetState(), NCSTATE_NORMAL);
     EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port)), id);
+    // While connected, a further login must still name the account of the connection.
+    EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port, "admin", "wrong")), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_LOGIN_REFUSED);
     uint32_t ip = 0;
     EXPECT_EQ(NET_NVR_GetLoginIP(id, &ip), 0);
     EXPECT_EQ(ip, inet_addr("127.0.0.1"));
