@@ -13,6 +13,7 @@
 #endif
 
 #include "sdk/records/sdk_records.h"
+#include "sdk/records/sdk_dev_records.h"
 
 #ifdef __cplusplus
 using NORV_RECSDK::NET_NVR_MsgCallBack;
@@ -31,5 +32,12 @@ RECSDK_API int NET_NVR_LoginSync(const char* frame);
 RECSDK_API int NET_NVR_LoginAsync(const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 RECSDK_API int NET_NVR_Logout(int nvrId);
 RECSDK_API int NET_NVR_GetLoginIP(int nvrId, uint32_t* ip);
+
+#ifdef __cplusplus
+#define RECSDK_NS NORV_RECSDK::
+#else
+#define RECSDK_NS
+#endif
+RECSDK_API int NET_NVR_GetAllDevice(int nvrId, RECSDK_NS TSDK_NVRDevice* out, int32_t* count);
 
 #endif

@@ -3,6 +3,7 @@
 
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
+#include "sdk/source/task_get_device_on_nvr.h"
 #include "sdk/source/task_init_osp.h"
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
@@ -26,6 +27,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {2, Make<CTaskConnect>},
     {3, Make<CTaskLogin>},
     {4, Make<CTaskLogOut>},
+    {8, Make<CTaskGetDeviceOnNVR>},
     {14, Make<CTaskNclibMsgNty>},
 };
 

@@ -45,3 +45,23 @@ TSDK_NVRVersion::TSDK_NVRVersion() { Zero(this); }
 TSDK_NvrSystemInfo::TSDK_NvrSystemInfo() { Zero(this); }
 
 }  // namespace NORV_RECSDK
+
+#include "sdk/records/sdk_dev_records.h"
+
+namespace NORV_RECSDK {
+
+TSDK_DevcieNo::TSDK_DevcieNo() : byId(0), byType(0), byNvrCode(0), byNvrNum(0) {}
+TSDK_DevcieNo::TSDK_DevcieNo(uint32_t g)
+    : byId(static_cast<uint8_t>(g >> 16)), byType(static_cast<uint8_t>(g >> 24)), byNvrCode(255), byNvrNum(255) {}
+TSDK_DevcieNo::TSDK_DevcieNo(uint8_t type, uint8_t id) : byId(id), byType(type), byNvrCode(255), byNvrNum(255) {}
+
+TSDK_DevcieChannelNo::TSDK_DevcieChannelNo() { Zero(this); }
+TSDK_DevcieChannelNo::TSDK_DevcieChannelNo(uint32_t n) {
+    Zero(this);
+    byChnType = static_cast<uint8_t>(n >> 8);
+    byChnId = static_cast<uint8_t>(n);
+}
+
+TSDK_NVRDeviceSearch::TSDK_NVRDeviceSearch() { Zero(this); }
+
+}  // namespace NORV_RECSDK

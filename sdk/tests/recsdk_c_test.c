@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
     pid_t sim;
     int silent, id, bad;
     uint32_t ip = 0;
+    int32_t count = 0;
+    TSDK_NVRDevice devs[8];
     TSDK_Init init;
     char logDir[] = "/tmp/recsdk_c_test_XXXXXX";
     static const int kBadIds[] = {0, 129};
@@ -115,10 +117,19 @@ int main(int argc, char** argv) {
     CHECK_EQ(NET_NVR_GetLoginIP(id, &ip), 0);
     CHECK_EQ(ip, inet_addr("127.0.0.1"));
 
+    /* The device list of the simulator: two cameras, the first online. */
+    count = 8;
+    CHECK_EQ(NET_NVR_GetAllDevice(id, devs, &count), 0);
+    CHECK_EQ(count, 2);
+    CHECK_EQ(devs[0].tSearch.byDevId, 1);
+    CHECK_EQ(strcmp(devs[1].tSearch.achDevName, "cam-2"), 0);
+    CHECK_EQ(devs[0].dwOnline != 0, 1);
+
     /* Every export with an NvrID refuses 0 and 129 with its bad-id code. */
     for (bad = 0; bad < 2; bad++) {
         CHECK_EQ(NET_NVR_Logout(kBadIds[bad]), 60001);
         CHECK_EQ(NET_NVR_GetLoginIP(kBadIds[bad], &ip), 60158);
+        CHECK_EQ(NET_NVR_GetAllDevice(kBadIds[bad], devs, &count), 60001);
     }
 
     /* A refused login. */

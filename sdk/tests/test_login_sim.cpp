@@ -138,3 +138,22 @@ TEST_F(SdkSim, SecondInitChangesNothingAndCleanupEndsTasks) {
     EXPECT_EQ(NET_NVR_SDKInit(bad, 0), SDK_ERR_SERIAL_FRAME);
     EXPECT_EQ(bad[0], 0);
 }
+
+TEST_F(SdkSim, DeviceListFromTheCache) {
+    int id = NET_NVR_LoginSync(LoginFrame(port));
+    ASSERT_GE(id, 1);
+    TSDK_NVRDevice devs[4];
+    int32_t count = 1;
+    EXPECT_EQ(NET_NVR_GetAllDevice(id, devs, &count), SDK_ERR_INVALID_PARAM);   // too small
+    EXPECT_EQ(count, 1);
+    count = 4;
+    ASSERT_EQ(NET_NVR_GetAllDevice(id, devs, &count), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(devs[0].tSearch.byDevId, 1);
+    EXPECT_STREQ(devs[0].tSearch.achDevName, "cam-1");
+    EXPECT_NE(devs[0].dwOnline, 0u);
+    EXPECT_EQ(devs[1].dwOnline, 0u);
+    EXPECT_EQ(NET_NVR_GetAllDevice(id, nullptr, &count), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GetAllDevice(0, devs, &count), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GetAllDevice(129, devs, &count), SDK_ERR_BAD_ARG);
+}
