@@ -3,6 +3,7 @@
 #include "media/transport/medianet.h"
 #include "nvrlink/core/msg_queue.h"
 #include "nvrlink/core/nclib_app.h"
+#include "sdk/port_manager.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"
@@ -48,6 +49,7 @@ RECSDK_API int NET_NVR_SDKCleanup(void) {
     CTaskManager::Destroy();
     bool started = CRecSdkGlobal::Peek() && CRecSdkGlobal::Peek()->m_bLibsStarted;
     CRecSdkGlobal::Destroy();
+    CPortManager::Destroy();
     if (started) {
         VxvSocketCleanup();
         RPRelease();

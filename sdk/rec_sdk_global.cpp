@@ -10,6 +10,7 @@
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_defs.h"
 #include "nvrlink/core/nclib_log.h"
+#include "sdk/port_manager.h"
 #include "sdk/sdk_log.h"
 
 namespace recsdk {
@@ -172,8 +173,11 @@ int CRecSdkGlobal::CountFreeStreamIndex() {
 
 void CRecSdkGlobal::FreeStreamIndex(int index) {
     if (index < 1 || index > kMaxStream) return;
-    std::lock_guard<std::mutex> g(m_streamLock);
-    m_aStream[index] = TStreamInfo{};
+    {
+        std::lock_guard<std::mutex> g(m_streamLock);
+        m_aStream[index] = TStreamInfo{};
+    }
+    if (CPortManager* ports = CPortManager::Peek()) ports->ReleasePortByValue(static_cast<uint32_t>(index));
 }
 
 int CRecSdkGlobal::GetStreamInfo(int index, TStreamInfo* out) {

@@ -39,5 +39,6 @@ RECSDK_API int NET_NVR_GetLoginIP(int nvrId, uint32_t* ip);
 #define RECSDK_NS
 #endif
 RECSDK_API int NET_NVR_GetAllDevice(int nvrId, RECSDK_NS TSDK_NVRDevice* out, int32_t* count);
+RECSDK_API int NET_NVR_GetLocalIdleStreamPort(uint32_t* port);
 
 #endif

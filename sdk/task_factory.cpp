@@ -4,6 +4,7 @@
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
 #include "sdk/source/task_get_device_on_nvr.h"
+#include "sdk/source/task_get_idle_stream_port.h"
 #include "sdk/source/task_init_osp.h"
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
@@ -29,6 +30,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {4, Make<CTaskLogOut>},
     {8, Make<CTaskGetDeviceOnNVR>},
     {14, Make<CTaskNclibMsgNty>},
+    {83, Make<CTaskGetIdleStreamPort>},
 };
 
 }  // namespace

@@ -87,9 +87,12 @@ int main(int argc, char** argv) {
     int silent, id, bad;
     uint32_t ip = 0;
     int32_t count = 0;
+    uint32_t port1 = 0, port2 = 0;
     TSDK_NVRDevice devs[8];
     TSDK_Init init;
     char logDir[] = "/tmp/recsdk_c_test_XXXXXX";
+    char portTable[64];
+    char logFile[64];
     static const int kBadIds[] = {0, 129};
 
     if (argc < 2) {
@@ -97,6 +100,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!mkdtemp(logDir)) return 2;
+    /* A port table of this run's own, beside other programs that use the SDK. */
+    snprintf(portTable, sizeof(portTable), "recsdk_c_test_%d", (int)getpid());
+    setenv("RECSDK_PORT_TABLE", portTable, 1);
     NET_NVR_SetLogPath(1, logDir);
     sim = StartSim(argv[1], &port);
     if (sim <= 0) {
@@ -116,6 +122,13 @@ int main(int argc, char** argv) {
     CHECK_EQ(NET_NVR_LoginSync(LoginFrame("127.0.0.1", port, "admin", "admin123")), id);
     CHECK_EQ(NET_NVR_GetLoginIP(id, &ip), 0);
     CHECK_EQ(ip, inet_addr("127.0.0.1"));
+
+    /* Idle stream ports come in groups of four from 21000 on. */
+    CHECK_EQ(NET_NVR_GetLocalIdleStreamPort(&port1), 0);
+    CHECK_EQ(NET_NVR_GetLocalIdleStreamPort(&port2), 0);
+    CHECK_EQ(port1 >= 21000 && (port1 - 21000) % 4 == 0, 1);
+    CHECK_EQ(port2 > port1 && (port2 - 21000) % 4 == 0, 1);
+    CHECK_EQ(NET_NVR_GetLocalIdleStreamPort(NULL), 60001);
 
     /* The device list of the simulator: two cameras, the first online. */
     count = 8;
@@ -152,6 +165,9 @@ int main(int argc, char** argv) {
     CHECK_EQ(NET_NVR_SDKCleanup(), 0);
     kill(sim, SIGTERM);
     waitpid(sim, NULL, 0);
+    snprintf(logFile, sizeof(logFile), "%s/recsdk.log", logDir);
+    unlink(logFile);
+    rmdir(logDir);
     if (g_failures) fprintf(stderr, "%d checks failed\n", g_failures);
     else printf("all checks passed\n");
     return g_failures ? 1 : 0;
