@@ -8,6 +8,7 @@
 #include "sdk/source/task_init_osp.h"
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
+#include "sdk/source/task_req_stream.h"
 
 namespace recsdk {
 namespace {
@@ -29,7 +30,10 @@ constexpr TTaskClass kTaskClasses[] = {
     {3, Make<CTaskLogin>},
     {4, Make<CTaskLogOut>},
     {8, Make<CTaskGetDeviceOnNVR>},
+    {9, Make<CTaskReqStream>},
+    {10, Make<CTaskStopStream>},
     {14, Make<CTaskNclibMsgNty>},
+    {80, Make<CTaskSetKeyFrame>},
     {83, Make<CTaskGetIdleStreamPort>},
 };
 

@@ -94,7 +94,20 @@ typedef struct RECSDK_RECORD TSDK_NVRDevice {
     uint32_t dwChnNum;
 } TSDK_NVRDevice;
 
+typedef struct RECSDK_RECORD TSDK_ApplyVideoStream {
+    uint32_t dwDvsId;
+    uint32_t dwChnId;
+    uint32_t dwStreamContent;   /* 0 automatic, 1 video and audio, 2 audio only */
+    uint32_t dwKeyFrame;
+    uint32_t dwRcvIp;
+    uint16_t wRcvPort;
+    uint8_t bySecVideo;
+    RECSDK_RECORD_METHODS(TSDK_ApplyVideoStream)
+} TSDK_ApplyVideoStream;
+
 #pragma pack(pop)
+
+enum { SDK_TYPE_APPLYVIDEOSTREAM = 7 };
 
 #ifdef __cplusplus
 static_assert(sizeof(TSDK_DevcieChannelBase) == 16, "channel base is 16 bytes");
@@ -103,6 +116,7 @@ static_assert(sizeof(TSDK_DeviceChannel) == 68 && __builtin_offsetof(TSDK_Device
 static_assert(sizeof(TSDK_NVRDeviceSearch) == 123 && __builtin_offsetof(TSDK_NVRDeviceSearch, abyGuid) == 82,
               "device search record layout");
 static_assert(sizeof(TSDK_NVRDevice) == 135, "device record is 135 bytes");
+static_assert(sizeof(TSDK_ApplyVideoStream) == 23, "stream request is 23 bytes");
 }  // namespace NORV_RECSDK
 #endif
 

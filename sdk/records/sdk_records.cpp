@@ -64,4 +64,6 @@ TSDK_DevcieChannelNo::TSDK_DevcieChannelNo(uint32_t n) {
 
 TSDK_NVRDeviceSearch::TSDK_NVRDeviceSearch() { Zero(this); }
 
+RECSDK_SERIAL_RECORD(TSDK_ApplyVideoStream, SDK_TYPE_APPLYVIDEOSTREAM)
+
 }  // namespace NORV_RECSDK

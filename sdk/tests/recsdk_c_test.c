@@ -88,6 +88,8 @@ int main(int argc, char** argv) {
     uint32_t ip = 0;
     int32_t count = 0;
     uint32_t port1 = 0, port2 = 0;
+    int index;
+    TSDK_ApplyVideoStream apply;
     TSDK_NVRDevice devs[8];
     TSDK_Init init;
     char logDir[] = "/tmp/recsdk_c_test_XXXXXX";
@@ -129,6 +131,18 @@ int main(int argc, char** argv) {
     CHECK_EQ(port1 >= 21000 && (port1 - 21000) % 4 == 0, 1);
     CHECK_EQ(port2 > port1 && (port2 - 21000) % 4 == 0, 1);
     CHECK_EQ(NET_NVR_GetLocalIdleStreamPort(NULL), 60001);
+
+    /* A live stream of camera 1 towards the first port group, then its stop. */
+    memset(&apply, 0, sizeof(apply));
+    apply.dwDvsId = 1;
+    apply.dwRcvIp = inet_addr("127.0.0.1");
+    apply.wRcvPort = (uint16_t)port1;
+    index = NET_NVR_ApplyVideoStream(id, NET_NVR_StructSerialize(SDK_TYPE_APPLYVIDEOSTREAM, &apply, sizeof(apply)),
+                                     NULL, 0);
+    CHECK_EQ(index >= 1 && index <= 127, 1);
+    CHECK_EQ(NET_NVR_StopVideoStream(index), 0);
+    CHECK_EQ(NET_NVR_ApplyVideoStream(0, NULL, NULL, 0), -1);
+    CHECK_EQ(NET_NVR_SDKGetLastError(), 60001);
 
     /* The device list of the simulator: two cameras, the first online. */
     count = 8;

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "nvrlink/core/nc_ins_cfg.h"
@@ -14,6 +18,7 @@
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/recsdk.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_live_media.h"
 #include "testing/support/test_support.h"
 
 using namespace NORV_RECSDK;
@@ -51,6 +56,7 @@ class SdkSim : public ::testing::Test {
 protected:
     void SetUp() override {
         NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
+        setenv("RECSDK_PORT_TABLE", ("recsdk_sim_" + std::to_string(getpid())).c_str(), 1);
         OspInit(0, 0, nullptr, 512, 1024);
         port = CNvrSim::Instance().Start();
         ASSERT_NE(port, 0);
@@ -156,4 +162,42 @@ TEST_F(SdkSim, DeviceListFromTheCache) {
     EXPECT_EQ(NET_NVR_GetAllDevice(id, nullptr, &count), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetAllDevice(0, devs, &count), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetAllDevice(129, devs, &count), SDK_ERR_BAD_ARG);
+}
+
+TEST_F(SdkSim, LiveStreamToAnIdlePortThenStop) {
+    nvrsim::CSimLiveMedia::Instance().SetClip({{{0, 0, 0, 1, 0x65, 0x88, 0x84, 0x00}, true}}, 16, 16);
+    int id = NET_NVR_LoginSync(LoginFrame(port));
+    ASSERT_GE(id, 1);
+    uint32_t rtp = 0;
+    ASSERT_EQ(NET_NVR_GetLocalIdleStreamPort(&rtp), 0);
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr("127.0.0.1");
+    a.sin_port = htons(static_cast<uint16_t>(rtp));
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+
+    TSDK_ApplyVideoStream req;
+    req.dwDvsId = 1;
+    req.dwChnId = 0;
+    req.dwRcvIp = inet_addr("127.0.0.1");
+    req.wRcvPort = static_cast<uint16_t>(rtp);
+    int index = NET_NVR_ApplyVideoStream(id, req.SerializeParam(), nullptr, 0);
+    ASSERT_GE(index, 1) << NET_NVR_SDKGetLastError();
+    pollfd p{s, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 5000), 1);   // the NVR's RTP arrives on the stream port
+    char pkt[2048];
+    EXPECT_GE(recv(s, pkt, sizeof(pkt), MSG_DONTWAIT), 12);
+    EXPECT_EQ(static_cast<uint8_t>(pkt[0]) >> 6, 2);
+    EXPECT_EQ(NET_NVR_SetStreamKeyFrame(index), 0);
+    EXPECT_EQ(NET_NVR_StopVideoStream(index), 0);
+    EXPECT_EQ(NET_NVR_StopVideoStream(index), SDK_ERR_INVALID_PARAM);   // the index is free again
+    close(s);
+
+    // The offline camera: no stream, the index and the port go back.
+    req.dwDvsId = 2;
+    EXPECT_EQ(NET_NVR_ApplyVideoStream(id, req.SerializeParam(), nullptr, 0), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), 60162);
+    EXPECT_EQ(NET_NVR_ApplyVideoStream(id, nullptr, nullptr, 0), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_INVALID_PARAM);
 }
