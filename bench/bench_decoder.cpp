@@ -1,7 +1,15 @@
 // Decoding and drawing of 1080p H.264 through the codec wrapper and the renderer, for 1, 4
-// and 16 streams at once, beside ffmpeg decoding the same clip with -threads N to a null
+// and 16 streams at once, beside N ffmpeg processes decoding the same clip (one each) to a null
 // output in the same run; resident memory per decoder after start and after a long stream.
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_memory.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +25,8 @@
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
 #include "media/codec/vxv_mp4_codec.h"
+
+extern char** environ;
 
 namespace {
 
@@ -60,13 +70,7 @@ const Clip& TheClip() {
     return clip;
 }
 
-double RssMiB() {
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    return 0;
-}
+using bench::RssMiB;
 
 HWND MakeTile() {
     static const char* cls = [] {
@@ -148,24 +152,46 @@ void BM_DecodeAndDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndDraw)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// ffmpeg decoding the same clip with N threads into a null output, in the same run.
-void BM_FfmpegNull(benchmark::State& state) {
+// The like-for-like baseline: N ffmpeg processes at once, each decoding one stream of the
+// same clip into a null output (one decoding thread each), in the same run.
+void BM_FfmpegProcesses(benchmark::State& state) {
     const Clip& c = TheClip();
     if (!c.ok) {
         state.SkipWithError("ffmpeg with libx264 could not make the clip");
         return;
     }
-    const std::string cmd = "ffmpeg -nostdin -v error -threads " + std::to_string(state.range(0)) + " -i '" +
-                            c.file.string() + "' -f null - >/dev/null 2>&1";
+    const int n = int(state.range(0));
+    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", c.file.string(),
+                                     "-f", "null", "-"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     double seconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        if (std::system(cmd.c_str()) != 0) state.SkipWithError("ffmpeg failed");
+        std::vector<pid_t> pids;
+        for (int i = 0; i < n; ++i) {
+            pid_t pid = -1;
+            if (posix_spawnp(&pid, "ffmpeg", &quiet, nullptr, argv.data(), environ) == 0) pids.push_back(pid);
+        }
+        bool ok = int(pids.size()) == n;
+        for (pid_t pid : pids) {
+            int st = 0;
+            while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+            }
+            ok = ok && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+        }
+        if (!ok) state.SkipWithError("ffmpeg failed");
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["fps"] = double(kFrames) * state.iterations() / seconds;
+    posix_spawn_file_actions_destroy(&quiet);
+    state.counters["fps_total"] = double(kFrames) * n * state.iterations() / seconds;
 }
-BENCHMARK(BM_FfmpegNull)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FfmpegProcesses)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

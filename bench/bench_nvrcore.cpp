@@ -2,6 +2,8 @@
 // condition-variable queue, and the time from connect to synchronised for 1 and 16 NVRs.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_memory.h"
+
 #include <arpa/inet.h>
 
 #include <atomic>
@@ -152,7 +154,9 @@ void BM_ConnectToSynced(benchmark::State& state) {
     uint16_t port = nvrsim::CNvrSim::Instance().Start();
     const int n = (int)state.range(0);
     NcLibMsgSink = &SyncSink;
+    double rssPerNvr = 0;
     for (auto _ : state) {
+        const double rssBefore = bench::RssMiB();
         std::vector<uint16_t> ins;
         for (int i = 0; i < n; i++) ins.push_back(g_cNcLibApp.NewNvrInstance());
         {
@@ -166,6 +170,7 @@ void BM_ConnectToSynced(benchmark::State& state) {
             if (g_failed) state.SkipWithError("an NVR did not synchronise");
         }
         state.PauseTiming();
+        rssPerNvr = (bench::RssMiB() - rssBefore) / n;
         for (uint16_t i : ins) {
             NcLibDisconnectNvr(i);
             NcLibReleaseInstance(i);
@@ -174,6 +179,7 @@ void BM_ConnectToSynced(benchmark::State& state) {
         state.ResumeTiming();
     }
     NcLibMsgSink = nullptr;
+    state.counters["rss_MiB_per_nvr"] = rssPerNvr;
 }
 BENCHMARK(BM_ConnectToSynced)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

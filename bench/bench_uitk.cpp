@@ -2,6 +2,8 @@
 // list (frames per second; the goal is 60), and the time to build a skin.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_memory.h"
+
 #include <string>
 
 #include "compat/uitk/uitk.h"
@@ -55,9 +57,12 @@ void Prepare() {
 }
 
 void Frames(benchmark::State& state, BenchWindow& w) {
+    const double before = bench::RssMiB();
     if (!w.GetHWND()) w.Create(nullptr, "bench", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1920, 1080);
     ShowWindow(w.GetHWND(), SW_SHOW);
     corvane::uitk::PumpMessages();
+    // The open window's own memory (its skin, surfaces and controls) once it has been shown.
+    state.counters["rss_MiB_open_window"] = bench::RssMiB() - before;
     for (auto _ : state) {
         w.pm.NeedUpdate();
         w.pm.PaintNow();

@@ -16,6 +16,8 @@
 #include "camsdk/mem_manager.h"
 #include "camsdk/request_cycle.h"
 #include "camsdk/trace.h"
+#include "camsdk/rtsp/rtsp_wrapper.h"
+#include "camsdk/upgrade.h"
 #include "recplayer/engine/osapi/osapi.h"
 
 namespace camsdk {
@@ -101,6 +103,8 @@ CAMSDK_API int32_t IPC_ReleaseDll(void) {
     TLibState& s = State();
     std::lock_guard<std::mutex> lk(s.lock);
     if (!s.bInit) return 1;
+    CUpgradeTable::Instance().StopAll();
+    rtspwrap::StopAll();
     if (s.pConnect) s.pConnect->Stop();
     s.pConnect.reset();
     if (s.pAuc) s.pAuc->Removeall();

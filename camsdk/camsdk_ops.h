@@ -10,11 +10,15 @@
 #include <stdint.h>
 
 #include "camsdk/cgi/cgi_assist.h"
+#include "camsdk/cgi/cgi_event_settings.h"
 #include "camsdk/cgi/cgi_image.h"
+#include "camsdk/cgi/cgi_live.h"
 #include "camsdk/cgi/cgi_network.h"
+#include "camsdk/cgi/cgi_ptz.h"
 #include "camsdk/cgi/cgi_security.h"
 #include "camsdk/cgi/cgi_storage.h"
 #include "camsdk/cgi/cgi_system.h"
+#include "camsdk/cgi/cgi_video.h"
 #include "camsdk/ipc_types.h"
 
 #define IPC_TAG_TEXT_SIZE 1024
@@ -181,6 +185,176 @@ int32_t IPC_GetSnapTime(TIpcHandle* pHandle, TIpcSnapTime* pRec, uint32_t dwIgno
 int32_t IPC_SetSnapTime(TIpcHandle* pHandle, const TIpcSnapTime* pRec, uint32_t dwIgnored, int32_t* pnError);
 /* The camera's picture `dwNum` into a new file at szPath. */
 int32_t IPC_PuSnapShot(TIpcHandle* pHandle, uint32_t dwNum, const char* szPath, int32_t* pnError);
+
+/* Events and alarms. Area buffers hold `dwAreaCount` areas (at most 4 are read). */
+int32_t IPC_GetDetect(TIpcHandle* pHandle, TIpcDetect* pRec, uint32_t dwSize, TIpcDetectArea* pAreas,
+                      uint32_t dwAreaCount, char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetDetect(TIpcHandle* pHandle, const TIpcDetect* pRec, uint32_t dwIgnored, const TIpcDetectArea* pAreas,
+                      uint32_t dwAreaCount, int32_t* pnError);
+int32_t IPC_GetShieldAlarm(TIpcHandle* pHandle, TIpcShieldAlarm* pRec, uint32_t dwSize, TIpcDetectArea* pAreas,
+                           uint32_t dwAreaCount, char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetShieldAlarm(TIpcHandle* pHandle, const TIpcShieldAlarm* pRec, uint32_t dwIgnored,
+                           const TIpcDetectArea* pAreas, uint32_t dwAreaCount, int32_t* pnError);
+int32_t IPC_GetVirtualFocus(TIpcHandle* pHandle, TIpcEventLevel* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetVirtualFocus(TIpcHandle* pHandle, const TIpcEventLevel* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetSightChange(TIpcHandle* pHandle, TIpcSightChange* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetSightChange(TIpcHandle* pHandle, const TIpcSightChange* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAudioExcept(TIpcHandle* pHandle, TIpcEventLevel* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetAudioExcept(TIpcHandle* pHandle, const TIpcEventLevel* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetFaceDetect(TIpcHandle* pHandle, TIpcFaceDetect* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetFaceDetect(TIpcHandle* pHandle, const TIpcFaceDetect* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetWarningLine(TIpcHandle* pHandle, TIpcWarningLine* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetWarningLine(TIpcHandle* pHandle, const TIpcWarningLine* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAreaDetectEnter(TIpcHandle* pHandle, TIpcAreaDetect* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetAreaDetectEnter(TIpcHandle* pHandle, const TIpcAreaDetect* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAreaDetectEntry(TIpcHandle* pHandle, TIpcAreaDetect* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetAreaDetectEntry(TIpcHandle* pHandle, const TIpcAreaDetect* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAreaDetectExit(TIpcHandle* pHandle, TIpcAreaDetect* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetAreaDetectExit(TIpcHandle* pHandle, const TIpcAreaDetect* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetObjectLeft(TIpcHandle* pHandle, TIpcThingsEvt* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetObjectLeft(TIpcHandle* pHandle, const TIpcThingsEvt* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetObjectRemoval(TIpcHandle* pHandle, TIpcThingsEvt* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetObjectRemoval(TIpcHandle* pHandle, const TIpcThingsEvt* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetPersonAggregate(TIpcHandle* pHandle, TIpcPersonAggregate* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetPersonAggregate(TIpcHandle* pHandle, const TIpcPersonAggregate* pRec, uint32_t dwIgnored,
+                               int32_t* pnError);
+int32_t IPC_GetAlarmIn(TIpcHandle* pHandle, const char* szNum, TIpcAlarmIn* pRec, uint32_t dwSize, char* szTag,
+                       uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetAlarmIn(TIpcHandle* pHandle, const TIpcAlarmIn* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAlarmOut(TIpcHandle* pHandle, TIpcAlarmOut* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetAlarmOut(TIpcHandle* pHandle, const TIpcAlarmOut* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetExceptType(TIpcHandle* pHandle, char* szTypes, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_GetExcept(TIpcHandle* pHandle, const char* szType, TIpcException* pRec, uint32_t dwSize, char* szTag,
+                      uint32_t* pdwTagLen, int32_t* pnError);
+/* A failed exchange is error 10 here. */
+int32_t IPC_SetExcept(TIpcHandle* pHandle, const TIpcException* pRec, uint32_t dwIgnored, int32_t* pnError);
+
+/* PTZ commands and settings. */
+int32_t IPC_PtzMove(TIpcHandle* pHandle, const TIpcPtzMove* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_PtzZoneZoom(TIpcHandle* pHandle, const TIpcPtzZoneZoom* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_PtzGotoPoint(TIpcHandle* pHandle, const TIpcPtzGotoPoint* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzWiper(TIpcHandle* pHandle, const uint8_t* pbyOn, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzRefactory(TIpcHandle* pHandle, const char* szEvent, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzPreset(TIpcHandle* pHandle, const TIpcPtzPreset* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzLimit(TIpcHandle* pHandle, const TIpcPtzLimit* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzPathCruiseEvent(TIpcHandle* pHandle, const TIpcPtzCruiseCmd* pRec, uint32_t dwIgnored,
+                                  int32_t* pnError);
+int32_t IPC_SetPtzCoorDinateEvt(TIpcHandle* pHandle, const TIpcPtzCoordinate* pRec, uint32_t dwIgnored,
+                                int32_t* pnError);
+int32_t IPC_SetPtzRatio(TIpcHandle* pHandle, const TIpcPtzZoomRatio* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetPtzPatternEvt(TIpcHandle* pHandle, const TIpcPtzPatternCmd* pRec, uint32_t dwIgnored,
+                             int32_t* pnError);
+int32_t IPC_GetPtzBase(TIpcHandle* pHandle, TIpcPtzBase* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetPtzBase(TIpcHandle* pHandle, const TIpcPtzBase* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetPtzMainTain(TIpcHandle* pHandle, TIpcPtzMaintain* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetPtzMainTain(TIpcHandle* pHandle, const TIpcPtzMaintain* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetPtzWatchOn(TIpcHandle* pHandle, TIpcPtzWatchOn* pRec, uint32_t dwSize, char* szTag,
+                          uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetPtzWatchOn(TIpcHandle* pHandle, const TIpcPtzWatchOn* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetPtzPreset(TIpcHandle* pHandle, uint32_t dwNum, TIpcPtzPreset* pRec, uint32_t dwIgnored,
+                         int32_t* pnError);
+int32_t IPC_GetPtzLimit(TIpcHandle* pHandle, TIpcPtzLimit* pRec, uint32_t dwSize, int32_t* pnError);
+/* pPoints holds 32 points. */
+int32_t IPC_GetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, TIpcPtzCruisePoint* pPoints, uint32_t* pdwCount,
+                             int32_t* pnError);
+int32_t IPC_SetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, const TIpcPtzCruisePoint* pPoints,
+                             uint32_t dwCount, int32_t* pnError);
+int32_t IPC_GetTimeTask(TIpcHandle* pHandle, TIpcPtzTimeTask* pRec, uint32_t dwIgnored, TIpcPtzTimeSlot* pSlots,
+                        uint32_t dwCount, uint32_t dwIgnored2, char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetTimeTask(TIpcHandle* pHandle, const TIpcPtzTimeTask* pRec, uint32_t dwIgnored,
+                        const TIpcPtzTimeSlot* pSlots, uint32_t dwCount, uint32_t dwIgnored2, int32_t* pnError);
+int32_t IPC_GetPtzCoorDinate(TIpcHandle* pHandle, TIpcPtzCoordinate* pRec, uint32_t dwSize, char* szTag,
+                             uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_GetPtzRatio(TIpcHandle* pHandle, TIpcPtzZoomRatio* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_GetPtzPatternsInfo(TIpcHandle* pHandle, TIpcPtzPatterns* pRec, uint32_t* pdwCount, int32_t* pnError);
+int32_t IPC_GetPtzHVangle(TIpcHandle* pHandle, TIpcPtzViewAngle* pRec, uint32_t dwSize, int32_t* pnError);
+
+/* Video, audio and OSD. Options texts of the encoder reads are appended to. */
+int32_t IPC_GetMultiVideoMode(TIpcHandle* pHandle, uint32_t dwChn, TIpcMultiVideo* pRec, uint32_t* pdwSize,
+                              int32_t* pnError);
+int32_t IPC_SetMultiVideoMode(TIpcHandle* pHandle, const TIpcMultiVideoSet* pRec, uint32_t dwIgnored,
+                              int32_t* pnError);
+int32_t IPC_GetAudioDec(TIpcHandle* pHandle, uint32_t dwChn, uint32_t dwIndex, TIpcAudioDec* pRec, uint32_t* pdwSize,
+                        int32_t* pnError);
+int32_t IPC_SetAudioDec(TIpcHandle* pHandle, const TIpcAudioDecSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetAudioEnc(TIpcHandle* pHandle, uint32_t dwChn, uint32_t dwIndex, TIpcAudioEnc* pRec, uint32_t* pdwSize,
+                        char* szTag, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetAudioEnc(TIpcHandle* pHandle, const TIpcAudioEncSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetAudioEncExt(TIpcHandle* pHandle, const char* szSource, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetVideoEnc(TIpcHandle* pHandle, uint32_t dwChn, uint32_t dwIndex, TIpcVideoEnc* pRec, uint32_t* pdwSize,
+                        char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetVideoEnc(TIpcHandle* pHandle, const TIpcVideoEncSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetVideoShield(TIpcHandle* pHandle, uint32_t dwChn, TIpcVideoShield* pRec, uint32_t* pdwSize, char* szTag,
+                           uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetVideoShield(TIpcHandle* pHandle, const TIpcVideoShieldSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetVideoRoi(TIpcHandle* pHandle, uint32_t dwChn, TIpcVideoRoi* pRec, uint32_t* pdwSize, int32_t* pnError);
+int32_t IPC_SetVideoRoi(TIpcHandle* pHandle, const TIpcVideoRoiSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetVideoEncCut(TIpcHandle* pHandle, uint32_t dwChn, TIpcVideoEncCut* pRec, uint32_t* pdwSize,
+                           int32_t* pnError);
+int32_t IPC_SetVideoEncCut(TIpcHandle* pHandle, const TIpcVideoEncCutSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetOsdCap(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsdCap* pRec, uint32_t* pdwSize, int32_t* pnError);
+int32_t IPC_GetOsd(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsd* pRec, uint32_t* pdwSize, char* szTag,
+                   uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetOsd(TIpcHandle* pHandle, const TIpcOsdSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetOsdList(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsdList* pRec, uint32_t* pdwSize, int32_t* pnError);
+int32_t IPC_SetOsdList(TIpcHandle* pHandle, const TIpcOsdListSet* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetOsdStateQuery(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsdUploadState* pRec, uint32_t* pdwSize,
+                             char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_SetOsdPrepare(TIpcHandle* pHandle, const TIpcOsdPrepare* pRec, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetOsdUploadFile(TIpcHandle* pHandle, const TIpcOsdUploadFile* pRec, uint32_t dwIgnored,
+                             int32_t* pnError);
+
+/* Live video, talk and recordings on the camera. Mode 0 of the live exports is the HTTP
+ * request form; mode 1 is the RTSP client's, whose id is the RTSP session handle plus one. The
+ * start exports return the id the camera gives (play id, call id), 0 on failure. */
+uint32_t IPC_StartRealPlay(TIpcHandle* pHandle, uint32_t dwMode, const TIpcRealPlayParam* pParam, uint32_t dwIgnored,
+                           TIpcRealPlayResult* pResult, uint32_t* pdwSize, int32_t* pnError);
+int32_t IPC_StopRealPlay(TIpcHandle* pHandle, uint32_t dwMode, uint32_t dwPlayId, int32_t* pnError);
+/* A metadata RTSP session (with the media too when byMedia is not 0): its session id, -1 when
+ * it cannot start (error 0). */
+int32_t IPC_SetRtspMetaPort(TIpcHandle* pHandle, uint32_t dwIgnored, uint8_t byMedia, const TIpcRealPlayParam* pParam,
+                            uint32_t dwIgnored2, uint32_t dwIgnored3, uint32_t dwIgnored4, int32_t* pnError);
+int32_t IPC_RemoveRtspMetaPort(uint32_t dwIgnored, int32_t nSessionId);
+int32_t IPC_SendKeyFrame(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);
+int32_t IPC_GetRtspUrl(TIpcHandle* pHandle, uint32_t dwIgnored, const TIpcStreamId* pId, uint32_t dwIgnored2,
+                       TIpcRtspInfo* pInfo, uint32_t* pdwSize, int32_t* pnError, uint32_t dwShortPath);
+int32_t IPC_GetVideoInfo(TIpcHandle* pHandle, uint32_t dwMode, const TIpcStreamId* pId, uint32_t dwIgnored,
+                         TIpcRtspInfo* pInfo, uint32_t* pdwSize, int32_t* pnError);
+int32_t IPC_GetVideoVolume_RTCP(TIpcHandle* pHandle, TIpcVolume* pRec, uint32_t dwSize, int32_t* pnError);
+int32_t IPC_SetVideoVolume_RTCP(TIpcHandle* pHandle, const TIpcVolume* pRec, uint32_t dwIgnored, int32_t* pnError);
+uint32_t IPC_StartVoiceCall(TIpcHandle* pHandle, uint32_t dwStreamKind, TIpcCallPort* pPort, uint32_t* pdwSize,
+                            int32_t* pnError);
+int32_t IPC_StopVoiceCall(TIpcHandle* pHandle, uint32_t dwCallId, int32_t* pnError);
+int32_t IPC_VoiceCallState(TIpcHandle* pHandle, uint8_t* pbyState, uint32_t* pdwSize, int32_t* pnError);
+/* The days of `dwMonth` that hold recordings, in the latest year in which that month has begun. */
+int32_t IPC_GetRecMonthInfo(TIpcHandle* pHandle, uint32_t dwMonth, TIpcRecMonth* pRec, uint32_t* pdwSize,
+                            int32_t* pnError);
+uint32_t IPC_PreLoadRecordList(TIpcHandle* pHandle, const TIpcRecQuery* pQuery, uint32_t dwIgnored, int32_t* pnError);
+/* Returns the number of results the camera announces; at most dwMax are written. */
+uint32_t IPC_GetRecordNext(TIpcHandle* pHandle, uint32_t dwId, uint32_t dwStart, uint8_t* pbyFinished,
+                           TIpcRecItem* pItems, uint32_t dwMax, int32_t* pnError);
+uint32_t IPC_StartRecordPlay(TIpcHandle* pHandle, const TIpcRecPlayParam* pParam, uint32_t dwIgnored,
+                             TIpcRecPlayResult* pResult, uint32_t dwIgnored2, uint32_t dwStartStream,
+                             int32_t* pnError);
+int32_t IPC_StopRecordPlay(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);
+int32_t IPC_PauseRecordPlay(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);
+int32_t IPC_ResumeRecordPlay(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);
+int32_t IPC_MoveRecordPlay(TIpcHandle* pHandle, uint32_t dwPlayId, const char* szTime, uint32_t dwIgnored,
+                           int32_t* pnError);
+int32_t IPC_SetRecordPlayRate(TIpcHandle* pHandle, uint32_t dwPlayId, uint32_t dwRate, int32_t* pnError);
+int32_t IPC_Getrecplaystate(TIpcHandle* pHandle, uint32_t dwPlayId, TIpcRecPlayState* pRec, uint32_t* pdwSize,
+                            int32_t* pnError);
+int32_t IPC_Setrecdownloadspeed(TIpcHandle* pHandle, int32_t* pnError);
+/* Asks the record-data path with the login alone and fills nothing; 1 when the camera answers. */
+int32_t IPC_GetRecordData(TIpcHandle* pHandle, uint32_t dwIgnored1, uint32_t dwIgnored2, uint32_t dwIgnored3,
+                          uint32_t dwIgnored4, int32_t* pnError);
+
+/* Configuration file transfer in Base64 pieces, and the firmware upgrade, which runs on a
+ * thread of its own (IPC_SysUploadState reads the camera's upgrade state). */
+int32_t IPC_ConfigUpload(TIpcHandle* pHandle, const TIpcConfigFile* pRec, uint32_t dwSpare, int32_t* pnError);
+int32_t IPC_ConfigDownload(TIpcHandle* pHandle, const TIpcConfigFile* pRec, uint32_t dwSpare, int32_t* pnError);
+int32_t IPC_SysUpload(TIpcHandle* pHandle, const TIpcConfigFile* pRec);
+int32_t IPC_SysUploadState(TIpcHandle* pHandle, TIpcUploadState* pRec, uint32_t dwSpare, int32_t* pnError);
 
 #ifdef __cplusplus
 }

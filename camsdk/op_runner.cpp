@@ -18,9 +18,9 @@ int RunOp(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name, c
     return RunRequestCycle(Auc(), pHandle, pErr, op, build, analyse);
 }
 
-TBuildFn GetNoBody(std::string path) {
-    return [path = std::move(path)](char* block, size_t cap, const std::string&) {
-        return cginormal::Build_HttpHeader(path.c_str(), block, cap, "GET", 0);
+TBuildFn GetNoBody(std::string path, const char* method) {
+    return [path = std::move(path), method](char* block, size_t cap, const std::string&) {
+        return cginormal::Build_HttpHeader(path.c_str(), block, cap, method, 0);
     };
 }
 

@@ -17,8 +17,8 @@ namespace camsdk {
 int RunOp(TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name, const TBuildFn& build,
           const TAnalyseFn& analyse = nullptr, bool looped = false);
 
-// A GET of the path without body and without Content-Length.
-TBuildFn GetNoBody(std::string path);
+// A GET (or another method) of the path without body and without Content-Length.
+TBuildFn GetNoBody(std::string path, const char* method = "GET");
 // A POST of the path whose body is the authentication text reprinted.
 TBuildFn PostAuc(std::string path);
 

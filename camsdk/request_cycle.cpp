@@ -56,12 +56,12 @@ int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr,
     return 1;
 }
 
-int TCycleCtx::Step(const TBuildFn& build, bool looped) {
+int TCycleCtx::Step(const TBuildFn& build, bool looped, bool checkStatus) {
     if (!build(send, sendCap, auc)) return 8;
     CHttpSession session;
     bool ok = looped ? session.Looped(send, ip, port, 0, rcv, rcvCap) : session.OneShot(send, ip, port, rcv, rcvCap);
     if (!ok) return 9;
-    return cginormal::Check_ResponseStatus(rcv);
+    return checkStatus ? cginormal::Check_ResponseStatus(rcv) : 1;
 }
 
 int RunRequestSequence(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr, int sizeClass, const char* name,

@@ -41,8 +41,9 @@ struct TCycleCtx {
     const std::string& auc;
     uint32_t ip;
     uint16_t port;
-    // 1, or the error code: 8 not built, 9 exchange failed, else the reply's status.
-    int Step(const TBuildFn& build, bool looped = false);
+    // 1, or the error code: 8 not built, 9 exchange failed, else the reply's status (not
+    // looked at when `checkStatus` is off).
+    int Step(const TBuildFn& build, bool looped = false, bool checkStatus = true);
 };
 using TSequenceFn = std::function<int(TCycleCtx& ctx)>;
 

@@ -22,8 +22,8 @@ public:
 
     // False for a malformed document or one nested deeper than 64 elements.
     bool Parse(std::string_view text);
-    // The first top-level element of that name, or null.
-    TXmlNode* Root(const char* name) const;
+    // The first top-level element of that name (any name when null), or null.
+    TXmlNode* Root(const char* name = nullptr) const;
     static TXmlNode* Child(const TXmlNode* parent, const char* name);
     static std::string Text(const TXmlNode* node);
     // The text of parent/name, empty when missing.

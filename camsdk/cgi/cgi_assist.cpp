@@ -39,10 +39,8 @@ bool Build_SendXml_GetAssTeleZoomInfo(char* pBlock, size_t cap, const std::strin
 }
 
 bool Analvze_GetAssTeleZoomInfo(const char* szReply, TIpcAssTeleZoom* pRec) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "asstelezoominfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "asstelezoominfo", pRec);
     if (!e) return false;
     pRec->mode = TextHas(e, "mode", "open") ? 1 : 0;
     for (uint8_t i = 0; i < 4; ++i) {
@@ -78,10 +76,8 @@ bool Build_SendXml_GetAssMalfInfo(char* pBlock, size_t cap, const std::string& a
 }
 
 bool Analvze_GetAssMalfInfo(const char* szReply, TIpcAssMalf* pRec) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "assmalfinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "assmalfinfo", pRec);
     if (!e) return false;
     pRec->mode = TextHas(e, "mode", "open") ? 1 : 0;
     const TField params[] = {CAMSDK_FIELD(TIpcAssMalf, param1, "param1", Num),
@@ -144,10 +140,8 @@ bool Build_SendXml_GetFillLight(char* pBlock, size_t cap, const std::string& auc
 }
 
 bool Analvze_GetFillLight(const char* szReply, TIpcFillLight* pRec) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "filllightinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "filllightinfo", pRec);
     if (!e) return false;
     ReadFields(e, pRec, Fields(kFill));
     return true;

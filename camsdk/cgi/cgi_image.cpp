@@ -282,10 +282,8 @@ bool BuildOneText(const char* element, const char* child, const char* value, con
 }  // namespace
 
 bool Analvze_GetColorSize(const char* szReply, TIpcColorize* pRec, char* szChoices, size_t choicesCap) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "colorizeinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "colorizeinfo", pRec);
     if (!e) return false;
     Analvze_XmlStr(e, "colorize", pRec->colorize, sizeof pRec->colorize);
     Analvze_XmlStrAttribute(e, "colorize", szChoices, choicesCap);
@@ -297,10 +295,8 @@ bool Build_SendXml_SetColorSize(const char* szValue, char* pBlock, size_t cap, c
 }
 
 bool Analvze_GethotPointState(const char* szReply, TIpcHotPoint* pRec) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "hotpointinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "hotpointinfo", pRec);
     if (!e) return false;
     Analvze_XmlStr(e, "enable", pRec->enable, sizeof pRec->enable);
     return true;

@@ -176,10 +176,8 @@ bool Build_SendXml_SetVsip(const TIpcVsip* pRec, char* pBlock, size_t cap, const
 }
 
 bool Analvze_GetIpInfo(const char* szReply, TIpcTcpIp* pRec, char*, size_t) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "tcpipinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "tcpipinfo", pRec);
     if (!e) return false;
     Analvze_XmlStr(e, "mac", pRec->mac, sizeof pRec->mac);
     uint32_t mtu = 0;
@@ -230,10 +228,8 @@ bool Build_SendXml_GetAuthMode(char* pBlock, size_t cap, const std::string& auc)
 }
 
 bool Analvze_GetAuthMode(const char* szReply, TIpcAuthMode* pRec) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "authmode");
+    TXmlNode* e = ClearAndFind(doc, szReply, "authmode", pRec);
     if (!e) return false;
     Analvze_XmlStr(e, "authentication", pRec->authentication, sizeof pRec->authentication);
     return true;
@@ -424,10 +420,8 @@ void ReadPosition(const TXmlNode* e, const char* name, int32_t* value, int32_t* 
 }  // namespace
 
 bool Analvze_GetWifiProbe(const char* szReply, TIpcWifiProbe* pRec) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "wifiprobeinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "wifiprobeinfo", pRec);
     if (!e) return false;
     const TXmlNode* mac = CCamXml::Child(e, "macenable");
     pRec->maccap = mac && mac->first_attribute() && AttrAt(mac, 0) == "true" ? 1 : 0;

@@ -116,10 +116,8 @@ bool Analvze_GetBatteryStatus(const char* szReply, uint16_t* pValue) {
 }
 
 bool Analvze_GetSystemTime(const char* szReply, TIpcSystemTime* pRec, uint32_t* pSize) {
-    if (!pRec) return false;
-    memset(pRec, 0, sizeof *pRec);
     CCamXml doc;
-    TXmlNode* e = ReplyElement(doc, szReply, "systemtimeinfo");
+    TXmlNode* e = ClearAndFind(doc, szReply, "systemtimeinfo", pRec);
     if (!e) return false;
     Analvze_XmlStr(e, "timezone", pRec->timezone, sizeof pRec->timezone);
     int v[6] = {0, 0, 0, 0, 0, 0};
@@ -341,9 +339,10 @@ bool Analvze_GetUploadState(int32_t* pProgress, char* szState, size_t stateCap, 
     char state[64];
     Analvze_XmlStr(e, "state", state, sizeof state);
     if (szState && stateCap) snprintf(szState, stateCap, "%s", state);
-    uint32_t progress = pProgress ? uint32_t(*pProgress) : 0;
+    // The progress may sit unaligned in a caller's packed record.
+    uint32_t progress = pProgress ? LoadNum(pProgress, 4) : 0;
     Analvze_XmlU32(e, &progress, "progress");
-    if (pProgress) *pProgress = int32_t(progress);
+    if (pProgress) StoreNum(pProgress, 4, progress);
     return strcmp(state, "uploading") == 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "camsdk/cgi/cam_xml.h"
@@ -76,6 +77,15 @@ constexpr size_t kTagTextCap = 1024;
 // The operation element of the reply: the first top-level element of that name, or null.
 TXmlNode* ReplyElement(CCamXml& doc, const char* szReply, const char* name);
 bool HasReplyElement(const char* szReply, const char* name);
+
+// The start of most analysers: null without a record; else the record's first `clear` bytes
+// cleared and the reply's operation element (null when it has none).
+template <typename Rec>
+TXmlNode* ClearAndFind(CCamXml& doc, const char* szReply, const char* name, Rec* rec, size_t clear = sizeof(Rec)) {
+    if (!rec) return nullptr;
+    memset(rec, 0, clear < sizeof(Rec) ? clear : sizeof(Rec));
+    return ReplyElement(doc, szReply, name);
+}
 
 }  // namespace camsdk
 

@@ -16,10 +16,13 @@ extern char** environ;
 
 class CCamSimProcess {
 public:
-    explicit CCamSimProcess(std::vector<std::string> args) {
+    // The camera simulator, or another program that prints "PORT <n>" first (an interpreter
+    // and its script).
+    explicit CCamSimProcess(std::vector<std::string> args, const char* interpreter = "python3",
+                            const char* script = CAMSIM_PATH) {
         int fds[2];
         if (pipe(fds) != 0) return;
-        std::vector<std::string> argv{"python3", CAMSIM_PATH};
+        std::vector<std::string> argv{interpreter, script};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargv;
         for (std::string& a : argv) cargv.push_back(a.data());
@@ -28,7 +31,7 @@ public:
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
         posix_spawn_file_actions_addclose(&fa, fds[0]);
-        if (posix_spawnp(&m_pid, "python3", &fa, nullptr, cargv.data(), environ) != 0) m_pid = -1;
+        if (posix_spawnp(&m_pid, interpreter, &fa, nullptr, cargv.data(), environ) != 0) m_pid = -1;
         posix_spawn_file_actions_destroy(&fa);
         close(fds[1]);
         std::string line;

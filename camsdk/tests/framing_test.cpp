@@ -2,10 +2,16 @@
 // texts written out by hand.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
+#include "camsdk/cgi/cam_xml.h"
+#include "camsdk/cgi/cgi_image.h"
 #include "camsdk/cgi/cgi_normal.h"
+#include "camsdk/cgi/cgi_system.h"
+#include "camsdk/cgi/xml_rw.h"
 #include "camsdk/cgi/cgi_security.h"
 #include "camsdk/mem_manager.h"
 #include "camsdk/trace.h"
@@ -158,4 +164,87 @@ TEST(Buffers, LowestFreeBlockAndExhaustion) {
     m.unlock(other);
     for (int32_t i : held) m.unlock(TBlockPair{i, -1, 1, 1});
     EXPECT_FALSE(m.IsBusy(1, 0));
+}
+
+namespace {
+const char kAuc[] = "<contentroot><authenticationinfo type=\"7.0\"><username>u</username></authenticationinfo></contentroot>";
+}
+
+TEST(Framing, SettingWriteAsTheCameraReadsIt) {
+    char block[4096];
+    TIpcChnColor color{2, {10, 20, 30, 40}};
+    ASSERT_TRUE(cgiimage::Build_SendXml_SetColor(&color, block, sizeof block, kAuc));
+    const std::string body =
+        "<contentroot>\n"
+        "\t<authenticationinfo type=\"7.0\">\n"
+        "\t\t<username>u</username>\n"
+        "\t</authenticationinfo>\n"
+        "\t<colorinfo  version=\"1.0\" xmlns=\"http://www.corvane.com/ver10/XMLSchema\">\n"
+        "\t\t<brightnesslevel>10</brightnesslevel>\n"
+        "\t\t<contrastlevel>20</contrastlevel>\n"
+        "\t\t<saturationlevel>30</saturationlevel>\n"
+        "\t\t<huelevel>40</huelevel>\n"
+        "\t</colorinfo>\n"
+        "</contentroot>\n";
+    EXPECT_EQ("POST //vxsapi//image//2//color HTTP/1.1\r\n"
+              "Host:ipcamera\r\n"
+              "User-agent:Mozilla/4.0\r\n"
+              "Content-Type: application/x-www-form-urlencoded\r\n"
+              "Content-Length: " +
+                  std::to_string(body.size()) +
+                  "\r\n"
+                  "Accept-language:zh-cn,cn\r\n"
+                  "Referer: camsdk\r\n"
+                  "Connecton:Keep-Alive\r\n\r\n" +
+                  body,
+              std::string(block));
+    // No "contentroot" to add to: nothing is built.
+    EXPECT_FALSE(cgiimage::Build_SendXml_SetColor(&color, block, sizeof block, " "));
+    EXPECT_FALSE(cgiimage::Build_SendXml_SetColor(nullptr, block, sizeof block, kAuc));
+}
+
+TEST(Framing, CallerTextsCannotAddMarkup) {
+    CCamXml doc;
+    TXmlNode* root = doc.AddRoot("r");
+    AddNode_Str("A&B\"<x/>'", doc, root, "t");
+    doc.AddAttr(root, "a", "1\"2'3");
+    doc.AddCdata(root, "c", "x]]><y/>");
+    EXPECT_EQ("<r a='1\"2&apos;3'>\n"
+              "\t<t>A&amp;B\"&lt;x/&gt;'</t>\n"
+              "\t<c><![CDATA[x]]]]><![CDATA[><y/>]]></c>\n"
+              "</r>\n",
+              doc.Print());
+    // What is printed reads back as it was given.
+    CCamXml back;
+    ASSERT_TRUE(back.Parse(doc.Print()));
+    EXPECT_EQ("A&B\"<x/>'", CCamXml::ChildText(back.Root("r"), "t"));
+}
+
+TEST(Framing, TimeIsSentAsUniversalTimeOfTheZone) {
+    // The record's time is this computer's local time; the camera receives universal time.
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    char block[2048];
+    struct {
+        const char* zone;
+        int hour;
+        const char* sent;
+    } cases[] = {
+        {"+08:00", 8, "<time>2020-01-01T00:00:00</time>"},
+        {"+05:30", 8, "<time>2020-01-01T02:30:00</time>"},
+        {"-03:00", 8, "<time>2020-01-01T11:00:00</time>"},  // behind universal time, not left as it was
+        {"utc", 8, "<time>2020-01-01T08:00:00</time>"},
+    };
+    for (auto& c : cases) {
+        TIpcSystemTime t{};
+        snprintf(t.timezone, sizeof t.timezone, "%s", c.zone);
+        t.year = 2020, t.month = 1, t.day = 1, t.hour = c.hour;
+        ASSERT_TRUE(cgisystem::Build_SendXml_SetSysTimeSynChronise(&t, block, sizeof block, kAuc)) << c.zone;
+        EXPECT_NE(nullptr, strstr(block, c.sent)) << c.zone << "\n" << block;
+        EXPECT_EQ(0, strncmp(block, "POST /vxsapi/system/time/synchronise HTTP/1.1", 45));
+    }
+    TIpcSystemTime bad{"+08:00", 2020, 13, 1, 0, 0, 0};
+    EXPECT_FALSE(cgisystem::Build_SendXml_SetSysTimeSynChronise(&bad, block, sizeof block, kAuc));
+    bad.month = 1, bad.year = 1899;
+    EXPECT_FALSE(cgisystem::Build_SendXml_SetSysTimeSynChronise(&bad, block, sizeof block, kAuc));
 }

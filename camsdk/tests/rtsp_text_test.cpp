@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "camsdk/rtsp/rs_msg.h"
+#include "camsdk/rtsp/rs_session.h"
 
 using namespace camsdk;
 
@@ -212,4 +214,24 @@ TEST(RtspText, ChallengesAndAuthorizationLines) {
     rs_req_init(&req, RS_DESCRIBE, s.url.c_str(), s.Text());
     req.tRsHead.Set(RSH_WWW_AUTHENTICATE);
     EXPECT_NE(std::string::npos, Build(req).find("Authorization: Basic YWRtaW46c2VjcmV0 \r\n"));
+}
+
+TEST(RtspText, PictureSizeFromTheSequenceParameterSet) {
+    struct {
+        std::vector<uint8_t> sps;
+        uint16_t w, h;
+    } cases[] = {
+        // Baseline 320x240 and High 352x288, as an encoder wrote them (cut to the 16 bytes a
+        // description keeps).
+        {{0x67, 0x42, 0xc0, 0x0d, 0xd9, 0x01, 0x41, 0xfb, 0x01, 0x10, 0x00, 0x00, 0x03, 0x00, 0x10, 0x00}, 320, 240},
+        {{0x67, 0x64, 0x00, 0x0d, 0xac, 0xd9, 0x41, 0x60, 0x96, 0xc0, 0x44, 0x00, 0x00, 0x03, 0x00, 0x04}, 352, 288},
+        {{0x68, 0xce, 0x38, 0x80}, 0, 0},  // a picture parameter set
+        {{}, 0, 0},
+    };
+    for (auto& c : cases) {
+        uint16_t w = 1, h = 1;
+        camsdk::rs_parse_264head(c.sps.data(), c.sps.size(), &w, &h);
+        EXPECT_EQ(c.w, w);
+        EXPECT_EQ(c.h, h);
+    }
 }

@@ -7,6 +7,7 @@
 #include "client/app/main_frame.h"
 #include "client/core/nc_connect_property.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/monitor/nvr_tree_items.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
 
@@ -84,6 +85,8 @@ bool CMainFrame::RemoveAutoConnect(uint16_t insId) {
                            [&](const TAutoConnectEntry& e) { return e.dwInsId == insId; });
     if (it == m_vecAutoConnect.end()) return false;
     m_vecAutoConnect.erase(it);
+    if (CNcNvrData* nvr = m_pDataCenter ? m_pDataCenter->GetNvrData(insId) : nullptr)
+        MonitorWndsSetNvrItemText(insId, nvr->NvrName);
     return true;
 }
 
@@ -132,12 +135,17 @@ void CMainFrame::OnAutoConnectTick() {
         uint16_t port = CNvrConnectProperty::GetDdnsMapPort(nvr->P2PServerID);
         nvr->NvrPortRemote = port ? port : nvr->NvrPortRemote ? nvr->NvrPortRemote : 1730;
     }
-    if (!m_pDataCenter->NVRFuncConnectNvr(nvr, nvr->DefaultLoginMode)) {
+    if (!ConnectNvrFromTree(m_pDataCenter, nvr, m_hWnd, MonitorTrees())) {
         if (p2p) RemoveAutoConnect(insId);
         return;
     }
     e.dwTick = now;
     e.dwState = 1;
+    if (e.nCount > 0) {
+        // The count as the text's one number; the text itself is never a format.
+        std::string suffix = NcFormatLangText(170, {std::to_string(e.nCount)});
+        MonitorWndsSetNvrItemText(insId, std::string(nvr->NvrName) + suffix);
+    }
     ++e.nCount;
     e.bLookup = false;
 }

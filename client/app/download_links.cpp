@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
 #include "client/core/nc_global.h"
 
 std::string BuildDownloadLink(const TWebTarget& target, const char* file) {
@@ -46,4 +47,5 @@ void CMainFrame::SetBrowsePageMode(bool on) {
     bool mode = on && g_pNcGlobal && g_pNcGlobal->GetBrowsePage();
     for (const char* n : {"monitor_btn_scheme_style", "monitor_btn_mpu_style_modify", "MonitorSplitWnd"}) ShowControl(n, !mode);
     for (const char* n : {"MonitorPriorPage", "MonitorNextPage", "CurPageLabel"}) ShowControl(n, mode);
+    if (m_pLivePage && m_pLivePage->Body()) m_pLivePage->Body()->SetBrowsePageMode(mode);
 }

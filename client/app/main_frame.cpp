@@ -4,11 +4,14 @@
 
 #include "client/app/cpu_sampler.h"
 #include "client/app/lock_pane.h"
+#include "client/app/main_live_page.h"
+#include "client/app/main_playback_env.h"
 #include "client/app/p2p_startup.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_msg_handle.h"
 #include "media/transport/medianet.h"
+#include "nvrlink/dispatch/disp_factory.h"
 #include "nvrlink/core/msg_queue.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_log.h"
@@ -27,27 +30,33 @@ void LogInitFailure(const char* text) { ShareLog("\n%s", text); }
 
 CMainFrame* NcMainFrame() { return g_pMainFrame; }
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pDataCenter = new CNcLocalDataCenter(g_pNcGlobal);
     m_pDataCenter->Attach(this);
     m_tWebTarget = TWebTarget{};
-    m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(this);
-    m_apHandlers[NCH_BASE] = std::make_unique<CNclibMsgBaseHandle>(this);
-    m_apHandlers[NCH_CAMERA] = std::make_unique<CNclibMsgCameraHandle>(this);
-    m_apHandlers[NCH_DEVICE] = std::make_unique<CNclibMsgDeviceHandle>(this);
+    m_pLivePage = std::make_unique<CMainLivePage>(this);
+    m_pPlaybackEnv = std::make_unique<CMainPlaybackEnv>(this);
+    m_pPlaybackTab = std::make_unique<CPlaybackTab>(m_pPlaybackEnv.get());
+    INcMainFrame* self = this;
+    m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(self);
+    m_apHandlers[NCH_BASE] = std::make_unique<CNclibMsgBaseHandle>(self);
+    m_apHandlers[NCH_CAMERA] = std::make_unique<CNclibMsgCameraHandle>(self);
+    m_apHandlers[NCH_DEVICE] = std::make_unique<CNclibMsgDeviceHandle>(self);
     m_apHandlers[NCH_LOG] = std::make_unique<CNclibMsgLogHandle>(this);
     m_apHandlers[NCH_NCVIEW] = std::make_unique<CNclibMsgNCViewHandle>(this);
-    m_apHandlers[NCH_NVR] = std::make_unique<CNclibMsgNVRHandle>(this);
-    m_apHandlers[NCH_PICTURE] = std::make_unique<CNclibMsgPictureHandle>(this);
+    m_apHandlers[NCH_NVR] = std::make_unique<CNclibMsgNVRHandle>(self);
+    m_apHandlers[NCH_PICTURE] = std::make_unique<CNclibMsgPictureHandle>(self);
     m_apHandlers[NCH_PUIRECORD] = std::make_unique<CNclibMsgPUIRecordHandle>(this);
-    m_apHandlers[NCH_TV] = std::make_unique<CNclibMsgTVHandle>(this);
-    m_apHandlers[NCH_USER] = std::make_unique<CNclibMsgUserHandle>(this);
-    m_apHandlers[NCH_NVRRECORD] = std::make_unique<CNclibMsgNVRRecordHandle>(this);
-    m_apHandlers[NCH_VIEW] = std::make_unique<CNclibMsgViewHandle>(this);
+    m_apHandlers[NCH_TV] = std::make_unique<CNclibMsgTVHandle>(self);
+    m_apHandlers[NCH_USER] = std::make_unique<CNclibMsgUserHandle>(self);
+    m_apHandlers[NCH_NVRRECORD] = std::make_unique<CNclibMsgNVRRecordHandle>(self);
+    m_apHandlers[NCH_VIEW] = std::make_unique<CNclibMsgViewHandle>(self);
     g_pMainFrame = this;
 }
 
 CMainFrame::~CMainFrame() {
+    m_pLivePage.reset();
+    m_pPlaybackTab.reset();
     StopKeyboardThreads();
     {
         std::lock_guard<std::recursive_mutex> lk(m_frameLock);
@@ -69,6 +78,8 @@ CMainFrame::~CMainFrame() {
     if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
+INcPlaybackTab* CMainFrame::PlaybackTab() { return m_pPlaybackTab.get(); }
+
 void CMainFrame::SetMsgHandler(int slot, CNclibMsgHandleBase* handler) {
     if (slot >= 0 && slot < NCH_COUNT) m_apHandlers[slot].reset(handler);
 }
@@ -84,6 +95,9 @@ bool CMainFrame::InitLibs() {
     g_bLibsStarted = true;
     char module[1024] = {};
     GetModuleFileNameA(nullptr, module, sizeof module - 1);
+    // The request dispatchers of every NVR domain plug into the library before any NVR
+    // instance exists.
+    NcDispInstall();
     NcLibInit(base);
     OspRegistModule(module);
     // Only errors reach the screen and the log files from here on.

@@ -16,12 +16,16 @@
 
 #include "client/app/com_mgr.h"
 #include "client/app/nclib_msg_handles.h"
+#include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
 
 class CNcLocalDataCenter;
 class CNcResultPath;
 class CCpuSampler;
+class CMainLivePage;
+class CMonitorListUI;
 
 // Private messages of the main window.
 constexpr UINT WM_NC_QUIT_REQ = 1911;
@@ -43,6 +47,10 @@ enum : UINT {
     TIMER_KEYBOARDS = 1013,
     TIMER_STARTUP = 1021,
     TIMER_SCREEN_LOCK = 1026,
+    TIMER_RESORT_BY_ID = 1018,
+    TIMER_DEC_GROUP_REFRESH = 1019,
+    TIMER_RESORT_BY_NAME = 1022,
+    TIMER_RESORT_BY_DEVID = 1024,
     TIMER_CLOSE_REPEAT = 4660,
     TIMER_EXIT_QUESTION = 8500,
     TIMER_KEYBOARD_REOPEN_BASE = 2000,  // + COM port number
@@ -67,13 +75,19 @@ struct TAutoConnectEntry {
     bool bLookup;
 };
 
-class CMainFrame : public CWndBase, public CObserver {
+// The monitor windows of the client: the main window first, then the split windows.
+TMonitorWndRegistry* NcMonitorWnds();
+
+class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame {
 public:
     CMainFrame();
     ~CMainFrame() override;
 
     const char* GetWindowClassName() const override { return "NCMainFrame"; }
     LPCSTR GetSkinFile() override { return "MainFrame.xml"; }
+    CControlUI* CreateControl(const char* pstrClass) override;
+    void InitWindow() override;
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     LRESULT OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
@@ -123,7 +137,7 @@ public:
     void RequestQuit();
     void OnCloseMainFrame();
     void DisconnectAllNvrs();
-    void OnNvrDisconnect(uint16_t insId);
+    void OnNvrDisconnect(uint16_t insId) override;
 
     // Serial control keyboards: one per COM port, each bound to one NVR.
     bool StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port, const TMkbSerialSettings& settings);
@@ -143,6 +157,105 @@ public:
 
     CNcLocalDataCenter* DataCenter() const { return m_pDataCenter; }
     const std::vector<TAutoConnectEntry>& AutoConnectList() const { return m_vecAutoConnect; }
+
+    // What the result handlers ask of the main window.
+    CNcLocalDataCenter* DataCenter() override { return m_pDataCenter; }
+    HWND MainWnd() override { return m_hWnd; }
+    void ShowInfoTips(const std::string& text, bool show) override;
+    void OnTvWallSchemeSavedNty(LPARAM) override {}
+    bool HasTvWallBody() override { return false; }
+    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
+    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
+    int CurrentTvWallScheme() override { return -1; }
+    void OnTvWallSchemeStopNtf() override {}
+    void OnTvWallSchemeLoadNtf() override {}
+    void QueueEncListRefresh(UINT msg, WPARAM wParam) override;
+    void QueueDecListRefresh(WPARAM wParam) override;
+    void SyncNetPortConfig(uint16_t insId) override;
+    // Deferred device-tree work: one queued request per tick of the re-sort timer chosen by
+    // the profile's sort type (1018, 1022, 1024) or of the decoder-group timer 1019.
+    void QueueDevTreeResort(UINT msg, WPARAM wParam);
+    void QueueDevTreeRefresh(WPARAM wParam);
+    void OnResortTick(UINT timer);
+    void OnDecGroupRefreshTick();
+    const std::vector<std::pair<uint16_t, int>>& SortRequests() const { return m_vecSortRequests; }
+    void MonitorWndsOnUserInfoChanged(WPARAM wParam) override;
+    CNcNvrData* FindNvrTreeItem(uint16_t insId) override;
+    void MonitorWndsSetNvrItemText(uint16_t insId, const std::string& text) override;
+    void MonitorWndsRebuildNvrTree(uint16_t insId) override;
+    void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
+    void MonitorWndsToggleNvrConnection(uint16_t insId) override;
+    INcLivePane* MonitorWndsFindPane(int index) override;
+    int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
+                      bool single) override;
+    // The playback tab the main window holds.
+    INcPlaybackTab* PlaybackTab() override;
+
+    // The device trees of the open monitor windows, the main window's first.
+    std::vector<CMonitorListUI*> MonitorTrees();
+    // Fills the main window's device tree with the current user's areas and NVRs.
+    void BuildDevTree();
+    // The NVRs that are logged in (connection state 4), in the order of their rows in the
+    // main window's device tree.
+    std::vector<uint16_t> GetLoggedInNvrs();
+    // The live page's pane grid.
+    CMainLivePage* LivePage() const { return m_pLivePage.get(); }
+
+    // Notification dispatch: by type, and clicks by the sender's name.
+    void OnClickNotify(TNotifyUI& msg);
+    // A double click on a row of the device tree: an NVR connects or disconnects, a camera
+    // plays in the focus pane.
+    void OnDevTreeItemActivate(CControlUI* row);
+    // Page switching of the tab layout "switch" (0 live, 1 playback, 2 e-map, 3 TV wall,
+    // 4 synopsis, 5 tracking, 6 face recognition).
+    void SwitchPage(TNotifyUI& msg);
+    void SwitchToLivePage();
+    void SwitchToEMapPage();
+    int CurrentPage();
+    void ApplyFaceRecognitionLayout();
+    void ShowAlarmInfoWnd();
+    // Control timers of the main window ("ctrln_timer"); 2020 is the playback page's ready
+    // timer, set once at the first switch to it.
+    static constexpr UINT TIMER_PLAYBACK_READY = 2020;
+    void OnControlTimer(TNotifyUI& msg);
+    bool m_bPlaybackReady = false;
+    // The caption's popup menus: languages below the sending button, and the system menu
+    // at the window's top right with the current language marked.
+    void ShowLanguageMenu(TNotifyUI& msg);
+    class CMenuWnd* ShowSystemMenu();
+    // The TV-wall page's device tree: one subtree per logged-in NVR with its decoder group
+    // (the wall's outputs) and its encoder group (the cameras).
+    CMonitorListUI* TvWallTree();
+    void RebuildTvWallNvrTree(uint16_t insId) override;
+    void RebuildNvrDevTree(uint16_t insId) override;
+    void BuildTvWallDecSubTree(struct TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
+    void BuildTvWallEncSubTree(struct TDevTreeNode* group, CNcNvrData* nvr, bool expanded);
+    bool FindTvWallNvrItem(uint16_t insId, CNcNvrData** nvr, struct TDevTreeNode** node);
+    void RemoveTvWallNvr(uint16_t insId);
+    void RefreshTvWallDecGroup(uint16_t insId);
+    void RefreshTvWallEncGroup(uint16_t insId);
+    void OnTvWallDevItemExpand(TNotifyUI& msg);
+    // Asks, then signs the local user out: views and connections end, the trees empty.
+    void OnLocalUserSignOut();
+    // Web mode: the client download button, hidden for NVR kinds that offer none.
+    void UpdateDeskDownButton(uint16_t insId, bool show) override;
+    // The pane count saved for the main window's live page.
+    void RestoreSavedLayout();
+    // After NVRs were added: the live page and the trees of those NVRs.
+    void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
+    // The camera and browse state of the focus pane; false when it shows none.
+    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state);
+    // A local recorder's state (message 6064) for the pane it names; frees the record.
+    void OnRecorderState(struct TPaneRecorderState* state);
+    // Live panes shown page by page: the previous and the next page of panes.
+    void OnPriorPage();
+    void OnNextPage();
+    // Device tree and group tree tabs, and the channel groups of the current local user.
+    void SelectMonitorTreeTab(bool groupTab, bool mark);
+    bool AddGroupNode(const char* name);
+    bool RenameGroupNode(const char* newName, const char* oldName);
+    bool DeleteGroupNode(CControlUI* sender);
+    CMonitorListUI* GroupTree();
 
     TWebTarget m_tWebTarget;
     bool m_bStartupDone = false;
@@ -172,6 +285,19 @@ private:
     void RestartScreenLock();
     std::string CfgIniPath() const;
 
+    void OnConnectNvrNty(WPARAM wParam, LPARAM lParam);
+    struct TMonitorConnectEnv ConnectEnv(class IMonitorMainHooks* hooks);
+    void RefreshTvWallGroup(uint16_t insId, bool decoders);
+    CControlUI* PageControl(int tab);
+    void LeavePage(int tab);
+    void SelectPageTab(int tab);
+
+    class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;
+    CControlUI* m_pPlaybackPage = nullptr;
+
+    std::unique_ptr<CMainLivePage> m_pLivePage;
+    std::unique_ptr<class CMainPlaybackEnv> m_pPlaybackEnv;
+    std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
     CNcLocalDataCenter* m_pDataCenter = nullptr;
@@ -184,6 +310,22 @@ private:
     std::atomic<bool> m_bKeyboardQuit{false};
     std::thread m_keyboardThread;
 };
+
+// The menus of the caption: the language menu's resource by language number, the system
+// menu's by the edition switches (A, C, B, D in that order) and web mode, and its distance
+// from the window's right edge by language.
+int LanguageMenuResource(int language);
+int SystemMenuResource(const struct TEditionSwitches& sw, bool webMode);
+int SystemMenuOffset(int language);
+
+// The icon number of a camera channel in the TV-wall tree.
+int TvWallEncIcon(bool online, bool right, bool recording, bool virtualCam);
+
+// The re-sort timer of a profile sort type (0 name, 1 and 3 ID, 2 device ID), 0 for none.
+UINT ResortTimerOfSortType(int sortType);
+
+// Web mode: NVRs of these device-type codes offer no client download.
+bool HidesDeskDownload(int code);
 
 // The one main window of the process, or null.
 CMainFrame* NcMainFrame();

@@ -1,37 +1,24 @@
-// The exit question, the close sequence, the loss of an NVR and the window's notifications.
+// The exit question, the close sequence, the loss of an NVR and the data centre's events.
 #include "client/app/cpu_sampler.h"
 #include "client/app/lock_pane.h"
 #include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/monitor/nvr_tree_items.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
 
-void CMainFrame::Notify(TNotifyUI& msg) {
-    RestartScreenLock();
-    std::string type = msg.sType.GetData();
-    std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
-    if (type == "bn_click") {
-        if (name == "closebtn") RequestExit(true);
-        else if (name == "minbtn") ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        else if (name == "maxbtn") ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-        else if (name == "restorebtn") ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-        else if (name == "Corvane_desk_down") OpenSetupDownload();
-        else if (name == "Android_down") OpenMobileClientDownload();
-    } else if (type == "opn_selectchanged") {
-        // The page options select the tab of "switch" in their order.
-        static const char* const kPages[] = {"livefunc", "playbackfunc", "emapfunc", "tvwallfunc"};
-        auto* tabs = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl("switch"));
-        for (int i = 0; i < 4 && tabs; ++i)
-            if (name == kPages[i]) tabs->SelectItem(i);
-    }
-}
-
 void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
-    if (event == 9) {
+    CNcNvrData* nvr = m_pDataCenter && value1 ? m_pDataCenter->GetNvrData(uint16_t(value1)) : nullptr;
+    if (event == 8) {
+        // Connecting: the NVR's items show the logged-in suffix.
+        if (nvr) MonitorWndsSetNvrItemText(uint16_t(value1), std::string(nvr->NvrName) + NcFormatLangText(169, {}));
+    } else if (event == 9) {
         if (m_pDataCenter && !m_pDataCenter->GetConnectFailText().empty())
             NcLogInfo("%s", m_pDataCenter->GetConnectFailText().c_str());
+        if (nvr) MonitorWndsSetNvrItemText(uint16_t(value1), nvr->NvrName);
         // A connect that failed leaves the auto-connect entry to be tried again.
         SetAutoConnectState(uint16_t(value1), 0);
     }
@@ -89,6 +76,7 @@ void CMainFrame::OnCloseRepeatTick() {
 }
 
 void CMainFrame::OnCloseMainFrame() {
+    if (m_pLivePage) m_pLivePage->StopAll();
     DisconnectAllNvrs();
     // The library threads: the result pump stops when the result path goes (in
     // UninitLibs); the processor sampler is stopped here and waited for.
@@ -130,6 +118,9 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);
     if (!nvr) return;
     nvr->StopPaneCall();
+    if (m_pLivePage) m_pLivePage->StopOnNvrDisconnect(insId);
+    MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
+    RemoveTvWallNvr(insId);
     StopMonitorKeyboardOfNvr(insId);
     if (nvr->IsAutoConnect) AddAutoConnect(insId);
     else RemoveAutoConnect(insId);

@@ -33,12 +33,20 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_NC_FREE_MSG_BUF:
         NcFreeMsgBuf(lParam);
         return 0;
+    case WM_NC_RECORDER_STATE:
+        OnRecorderState(reinterpret_cast<TPaneRecorderState*>(lParam));
+        return 0;
     case WM_NC_EMAP_VIEW_REG:
     case WM_NC_EMAP_PAGE_STATE:
     case WM_NC_PTZ_REFRESH:
+        // The PTZ panel is not part of this window yet.
     case WM_NC_RECDOWNLOAD_EVENT:
         // Their pages (e-map, PTZ panel, record download) are not part of this window yet.
         return 0;
+    case WM_NCLIB_CONNECTNVR_NTY:
+        // Every monitor window's tree shows the result; then the window base.
+        OnConnectNvrNty(wParam, lParam);
+        return CWndBase::HandleMessage(uMsg, wParam, lParam);
     case WM_NC_MKB_READ_ERROR:
         StopMonitorKeyboardOfNvr(uint16_t(wParam));
         return 0;
@@ -80,6 +88,14 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
     case TIMER_KEYBOARDS:
         once();
         StartKeyboardThreads();
+        return;
+    case TIMER_RESORT_BY_NAME:
+    case TIMER_RESORT_BY_ID:
+    case TIMER_RESORT_BY_DEVID:
+        OnResortTick(low);
+        return;
+    case TIMER_DEC_GROUP_REFRESH:
+        OnDecGroupRefreshTick();
         return;
     case TIMER_CLOSE_REPEAT:
         OnCloseRepeatTick();

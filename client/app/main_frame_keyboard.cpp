@@ -79,8 +79,9 @@ bool CMainFrame::SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size
 {
     INVRDisp* disp = NvrDispOf(m_pDataCenter, insId);
     if (!disp || !body || size == 0) return false;
-    // The NVR dispatcher has no keyboard request to hand the body to yet.
-    return false;
+    // True only when the dispatcher took the request (it refuses one while a synchronous
+    // request of the NVR is outstanding).
+    return disp->KeyBoardMsg(body, size) == 0;
 }
 
 void CMainFrame::StartKeyboardThreads()

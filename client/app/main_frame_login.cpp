@@ -186,6 +186,7 @@ void CMainFrame::InitLogin() {
 }
 
 void CMainFrame::PostLoginSteps() {
+    BuildDevTree();
     StartAutoConnect();
     StartAlarmWatch();
     SetBrowsePageMode(g_pNcGlobal && g_pNcGlobal->GetBrowsePage());

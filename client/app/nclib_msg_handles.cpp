@@ -2,8 +2,10 @@
 
 #include "client/app/main_frame.h"
 
-LRESULT CNclibMsgHandleBase::Handle(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    return m_pFrame->CallWndBase(uMsg, wParam, lParam);
+CNclibMsgWndBaseHandle::CNclibMsgWndBaseHandle(CMainFrame* frame) : CNclibMsgHandleBase(frame), m_pFrame(frame) {}
+
+int CNclibMsgWndBaseHandle::Handle(HWND, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return int(m_pFrame->CallWndBase(uMsg, wParam, lParam));
 }
 
 int NclibHandlerSlotOf(UINT uMsg) {

@@ -1,44 +1,36 @@
 // The thirteen handler objects of the client library's result messages, one per message
-// range, and the table that maps a message to its handler.
+// range, and the table that maps a message to its handler. The handlers of the client core
+// serve ten ranges; the log, client-view and front-end record ranges have no handler there,
+// so their messages go to the window base.
 #pragma once
 
 #include <cstdint>
 
+#include "client/core/nclib_msg_handle.h"
+#include "client/core/nclib_msg_record.h"
 #include "compat/win32/win32_types.h"
 
 class CMainFrame;
 
-// A handler holds the main window. Results it does not act on go to the window base, so
-// the message result is what the window would answer without the handler.
-class CNclibMsgHandleBase {
+// Hands every message of its range to the main window's window base.
+class CNclibMsgWndBaseHandle : public CNclibMsgHandleBase {
 public:
-    explicit CNclibMsgHandleBase(CMainFrame* frame) : m_pFrame(frame) {}
-    virtual ~CNclibMsgHandleBase() = default;
-    virtual LRESULT Handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    explicit CNclibMsgWndBaseHandle(CMainFrame* frame);
+    int Handle(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
-protected:
+private:
     CMainFrame* m_pFrame;
 };
 
-#define NCLIB_HANDLER(name)                                                       \
-    class name : public CNclibMsgHandleBase {                                     \
-    public:                                                                       \
-        using CNclibMsgHandleBase::CNclibMsgHandleBase;                           \
-    }
-NCLIB_HANDLER(CNclibMsgAudioHandle);
-NCLIB_HANDLER(CNclibMsgBaseHandle);
-NCLIB_HANDLER(CNclibMsgCameraHandle);
-NCLIB_HANDLER(CNclibMsgDeviceHandle);
-NCLIB_HANDLER(CNclibMsgLogHandle);
-NCLIB_HANDLER(CNclibMsgNCViewHandle);
-NCLIB_HANDLER(CNclibMsgNVRHandle);
-NCLIB_HANDLER(CNclibMsgPictureHandle);
-NCLIB_HANDLER(CNclibMsgPUIRecordHandle);
-NCLIB_HANDLER(CNclibMsgTVHandle);
-NCLIB_HANDLER(CNclibMsgUserHandle);
-NCLIB_HANDLER(CNclibMsgNVRRecordHandle);
-NCLIB_HANDLER(CNclibMsgViewHandle);
-#undef NCLIB_HANDLER
+class CNclibMsgLogHandle : public CNclibMsgWndBaseHandle {
+    using CNclibMsgWndBaseHandle::CNclibMsgWndBaseHandle;
+};
+class CNclibMsgNCViewHandle : public CNclibMsgWndBaseHandle {
+    using CNclibMsgWndBaseHandle::CNclibMsgWndBaseHandle;
+};
+class CNclibMsgPUIRecordHandle : public CNclibMsgWndBaseHandle {
+    using CNclibMsgWndBaseHandle::CNclibMsgWndBaseHandle;
+};
 
 // Handler slots in creation order.
 enum ENclibHandler {

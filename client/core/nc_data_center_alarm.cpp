@@ -4,6 +4,7 @@
 
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "nvrlink/core/dev_records.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
@@ -45,6 +46,16 @@ bool CNcLocalDataCenter::FindAlarmItem(uint32_t key, TNcAlarmRecord* out) {
     if (it == m_mapAlarm.end()) return false;
     if (out) *out = it->second;
     return true;
+}
+
+bool CNcLocalDataCenter::GetAlarmItem(uint16_t insId, uint8_t devId, TNcAlarmRecord* out) {
+    std::lock_guard<std::recursive_mutex> lock(m_csAlarm);
+    for (const auto& [key, rec] : m_mapAlarm) {
+        if (rec.InsId() != insId || rec.SourceDevId() != devId) continue;
+        if (out) *out = rec;
+        return true;
+    }
+    return false;
 }
 
 bool CNcLocalDataCenter::HasAlarmItems() {
@@ -117,7 +128,11 @@ bool CNcLocalDataCenter::ADFuncApplyAlarmScheme(const uint32_t* keys) {
     }
     if (m_tMonitors.stopAllBrowse) m_tMonitors.stopAllBrowse(m_tMonitors.ctx);
     bool browsePage = m_pGlobal && m_pGlobal->GetBrowsePage();
-    int w = m_tMonitors.count ? m_tMonitors.count(m_tMonitors.ctx) : 1;
+    // The monitor windows: as the hook counts them, else the global object's list.
+    int w = 1;
+    if (m_tMonitors.count) w = m_tMonitors.count(m_tMonitors.ctx);
+    else if (m_pGlobal && m_pGlobal->m_pMonitorWnds && !m_pGlobal->m_pMonitorWnds->monitorWnds.empty())
+        w = static_cast<int>(m_pGlobal->m_pMonitorWnds->monitorWnds.size());
     if (!browsePage && w >= 1 && w <= 4) {
         auto S = [](uint32_t n) { return CNcLocalDataCenter::StyleIdFor(n); };
         uint8_t* st[4] = {&scheme->SchemeStyle, &scheme->SchemeStyle5, &scheme->SchemeStyle6, &scheme->SchemeStyle7};

@@ -8,6 +8,7 @@
 
 #include "client/core/nc_connect_property.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/core/nclib_msg_handle.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_log.h"
@@ -48,6 +49,8 @@ bool CNcLocalDataCenter::NVRFuncConnectNvr(CNcNvrData* nvr, int mode) {
     // A remote host name that cannot be resolved: the NVR is no longer connected on its own.
     auto unresolved = [&](const char* text) {
         nvr->IsAutoConnect = 0;
+        if (m_tMainWnd.removeDefaultPwdCheck) m_tMainWnd.removeDefaultPwdCheck(m_tMainWnd.ctx, ins);
+        if (m_tMainWnd.showInfoTips) m_tMainWnd.showInfoTips(m_tMainWnd.ctx, NcFormatLangText(38080, {}));
         return ConnectFail(nvr, text);
     };
     int accepted = 0;

@@ -251,6 +251,12 @@ bool CNcLocalDataCenter::SetEncGroupDetail(const std::vector<TGroupEncDetail>& m
     return SaveEncGroupMembers(m_tCurUser.NcUserId) == NCDATA_OK;
 }
 
+void CNcLocalDataCenter::GetEncGroupList(std::vector<TEncGroupInfo*>* out) {
+    if (!out) return;
+    out->clear();
+    for (TEncGroupInfo& g : m_vecGroups) out->push_back(&g);
+}
+
 TEncGroupInfo* CNcLocalDataCenter::GetEncGroup(int32_t groupId) {
     if (groupId < 0) return nullptr;
     for (TEncGroupInfo& g : m_vecGroups)

@@ -225,6 +225,18 @@ bool CNcLocalDataCenter::RenameViewScheme(const char* name, uint8_t id) {
     return true;
 }
 
+bool CNcLocalDataCenter::UpdateViewScheme(uint8_t id) {
+    TSchemeInfo* s = id >= 1 && id <= 64 ? GetViewScheme(id) : nullptr;
+    if (!s) return false;
+    const uint8_t ownId = s->SchemeId;
+    char name[sizeof s->SchemeName];
+    std::memcpy(name, s->SchemeName, sizeof name);
+    *s = m_atScheme[0];
+    s->SchemeId = ownId;
+    std::memcpy(s->SchemeName, name, sizeof name);
+    return true;
+}
+
 bool CNcLocalDataCenter::MoveViewSchemeUp(uint8_t id) {
     TSchemeInfo* s = id >= 1 && id <= 64 ? GetViewScheme(id) : nullptr;
     if (!s || !InUse(*s)) return false;

@@ -115,6 +115,14 @@ bool CNcGlobal::CreateDir(const char* path) {
     return mkdir(p.c_str(), 0755) == 0;
 }
 
+bool CNcGlobal::CreateDirs(const char* path) {
+    if (!path || !*path) return false;
+    const std::string p(path);
+    for (size_t at = p.find('/', 1); at != std::string::npos; at = p.find('/', at + 1))
+        CreateDir(p.substr(0, at).c_str());
+    return CreateDir(path);
+}
+
 bool CNcGlobal::FormatSysError(const char* message, bool withSystemText) {
     if (!message || std::strlen(message) > 4094) return false;
     std::string text = std::string("\n") + message;

@@ -90,6 +90,9 @@ public:
 
     // Drops one trailing separator; true when the folder exists or was made (one level only).
     static bool CreateDir(const char* path);
+    // Creates every folder of the path that does not exist yet; true when the whole path is a
+    // folder afterwards.
+    static bool CreateDirs(const char* path);
 
     // Stores the enable state of every top-level window of the process, from the top of the
     // Z order; the message box restores them from the map when it closes.
@@ -118,6 +121,11 @@ public:
     // What ApplyBrowsePage asks of the windows above the core; the main window sets them.
     std::function<void(TMonitorWndRegistry*)> m_fnCloseExtraMonitorWnds;
     std::function<void(bool)> m_fnSetBrowsePageMode;
+    // Where message boxes are centred: the main window, its web mode (started for one NVR by
+    // its web address) and whether a window is one of the monitor windows.
+    HWND m_hMainWnd = nullptr;
+    bool m_bWebMode = false;
+    std::function<bool(HWND)> m_fnIsMonitorWnd;
 
 private:
     int Int(const char* section, const char* key, int dflt) const;

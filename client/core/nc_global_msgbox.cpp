@@ -1,5 +1,6 @@
 // The program's message box, created as a pop-up of its parent and run modally.
 #include "client/core/nc_global.h"
+#include "client/core/nc_monitors.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_window.h"
 
@@ -9,20 +10,42 @@ constexpr DWORD kBoxStyle = 0x96C80000;
 // Rectangle-form boxes up at the moment (the UI thread alone shows boxes).
 int g_nSingleBoxes = 0;
 
-int RunBox(CNvrMessageBox* box, HWND parent, const RECT* centreIn) {
+// Places the box in the middle of the area; where it sticks out it is aligned to that edge,
+// the left and top edges winning when the box is larger than the area.
+void CentreIn(HWND box, const RECT& area) {
+    RECT r{};
+    GetWindowRect(box, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    int x = area.left + (area.right - area.left - w) / 2;
+    int y = area.top + (area.bottom - area.top - h) / 2;
+    if (x + w > area.right) x = area.right - w;
+    if (y + h > area.bottom) y = area.bottom - h;
+    if (x < area.left) x = area.left;
+    if (y < area.top) y = area.top;
+    MoveWindow(box, x, y, w, h, TRUE);
+}
+
+// The area a box of this parent is centred in: the main window without a parent in web
+// mode; the parent itself when it is a monitor window in web mode; else the display monitor
+// nearest the parent. False: the toolkit centres it.
+bool AreaFor(const CNcGlobal& global, HWND parent, RECT* area) {
+    if (!parent) return global.m_bWebMode && global.m_hMainWnd && GetWindowRect(global.m_hMainWnd, area);
+    if (global.m_bWebMode && global.m_fnIsMonitorWnd && global.m_fnIsMonitorWnd(parent))
+        return GetWindowRect(parent, area);
+    CMonitor monitor;
+    CMonitor::FromWindow(parent, &monitor);
+    return monitor.GetMonitorRect(area);
+}
+
+int RunBox(const CNcGlobal& global, CNvrMessageBox* box, HWND parent, const RECT* centreIn) {
     if (!box->Create(parent, box->m_strCaption.c_str(), kBoxStyle, 0, 0, 0, 0, 0)) {
         delete box;
         return 0;
     }
-    if (centreIn) {
-        RECT r{};
-        GetWindowRect(box->GetHWND(), &r);
-        const int w = r.right - r.left, h = r.bottom - r.top;
-        MoveWindow(box->GetHWND(), centreIn->left + (centreIn->right - centreIn->left - w) / 2,
-                   centreIn->top + (centreIn->bottom - centreIn->top - h) / 2, w, h, TRUE);
-    } else {
-        CenterWindowOnOwner(box, parent);
-    }
+    RECT area{};
+    if (centreIn) CentreIn(box->GetHWND(), *centreIn);
+    else if (AreaFor(global, parent, &area)) CentreIn(box->GetHWND(), area);
+    else CenterWindowOnOwner(box, parent);
     const int result = static_cast<int>(box->ShowModal());
     delete box;
     return result;
@@ -41,7 +64,7 @@ CNvrMessageBox* MakeBox(HWND parent, uint8_t ins, const std::string& text, const
 
 int CNcGlobal::NvrMessageBox(HWND parent, uint8_t ins, const std::string& text, const std::string& caption,
                              uint32_t style, bool closeOnDisc, int watchIns, bool emphasis) {
-    return RunBox(MakeBox(parent, ins, text, caption, style, closeOnDisc, watchIns, emphasis), parent, nullptr);
+    return RunBox(*this, MakeBox(parent, ins, text, caption, style, closeOnDisc, watchIns, emphasis), parent, nullptr);
 }
 
 int CNcGlobal::NvrMessageBox(bool closeOnDisc, HWND parent, const std::string& text, const std::string& caption,
@@ -50,7 +73,8 @@ int CNcGlobal::NvrMessageBox(bool closeOnDisc, HWND parent, const std::string& t
     if (single && g_nSingleBoxes > 0) return IDCANCEL;
     const RECT r{left, top, right, bottom};
     ++g_nSingleBoxes;
-    const int result = RunBox(MakeBox(parent, 255, text, caption, style, closeOnDisc, watchIns, emphasis), parent, &r);
+    const int result =
+        RunBox(*this, MakeBox(parent, 255, text, caption, style, closeOnDisc, watchIns, emphasis), parent, &r);
     --g_nSingleBoxes;
     return result;
 }

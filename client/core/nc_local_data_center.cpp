@@ -319,6 +319,12 @@ int CNcLocalDataCenter::ImportNvrList(const TNvrInfo* records, int count) {
     return 1;
 }
 
+void CNcLocalDataCenter::ResetNvrCallState(uint16_t insId) {
+    CNcNvrData* nvr = GetNvrData(insId);
+    CNCInsCfg* cfg = nvr ? NcLibGetInsCfg(insId) : nullptr;
+    if (cfg && cfg->GetState() == NCSTATE_NORMAL) nvr->StopCall();
+}
+
 void CNcLocalDataCenter::UpdateCallState(uint16_t insId, const uint8_t call[3]) {
     CNcNvrData* nvr = GetNvrData(insId);
     if (!nvr) return;

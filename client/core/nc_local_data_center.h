@@ -117,6 +117,8 @@ public:
     TSchemeInfo* GetViewSchemeByIndex(int index);
     bool NewViewScheme(uint8_t* id, const char* name);
     bool RenameViewScheme(const char* name, uint8_t id);
+    // The stored scheme with that id becomes a copy of the current one, keeping its id and name.
+    bool UpdateViewScheme(uint8_t id);
     bool MoveViewSchemeUp(uint8_t id);
     bool MoveViewSchemeDown(uint8_t id);
     bool SelectViewScheme(uint8_t id);
@@ -153,6 +155,7 @@ public:
     int SaveEncGroupMembers(uint8_t userId);
     bool SetEncGroupDetail(const std::vector<TGroupEncDetail>& members);
     TEncGroupInfo* GetEncGroup(int32_t groupId);
+    void GetEncGroupList(std::vector<TEncGroupInfo*>* out);
     int32_t NextEncGroupId() const;
     bool IsEncGroupNameExist(const char* name) const;
     std::vector<TGroupEncDetail> GetEncGroupMembers() const { return m_vecMembers; }
@@ -163,6 +166,11 @@ public:
     void AddAlarmItem(const TNcAlarmRecord* record, uint32_t key);
     int DelAlarmItem(uint32_t key);
     bool FindAlarmItem(uint32_t key, TNcAlarmRecord* out);
+    // The alarm-list entry whose source is that device of that NVR (copied out); false when
+    // none.
+    bool GetAlarmItem(uint16_t insId, uint8_t devId, TNcAlarmRecord* out);
+    // Ends the talk-back state of a connected NVR before it is disconnected.
+    void ResetNvrCallState(uint16_t insId);
     bool HasAlarmItems();
     void GetAlarmItems(std::vector<uint32_t>* keys);
     void ClearAlarmItems();
@@ -187,6 +195,14 @@ public:
         void* ctx = nullptr;
     };
     void SetEMapHooks(const TEMapHooks& hooks) { m_tEMap = hooks; }
+    // The main window's part of a remote host name that cannot be resolved: the NVR leaves
+    // its default-password check and the information tip tells the user.
+    struct TMainWndHooks {
+        void (*removeDefaultPwdCheck)(void* ctx, uint16_t insId) = nullptr;
+        void (*showInfoTips)(void* ctx, const std::string& text) = nullptr;
+        void* ctx = nullptr;
+    };
+    void SetMainWndHooks(const TMainWndHooks& hooks) { m_tMainWnd = hooks; }
 
     // Connects an NVR of the table by its local (mode 0) or remote address.
     bool NVRFuncConnectNvr(CNcNvrData* nvr, int mode);
@@ -228,6 +244,7 @@ private:
     std::map<uint32_t, TNcAlarmRecord> m_mapAlarm;
     TMonitorHooks m_tMonitors;
     TEMapHooks m_tEMap;
+    TMainWndHooks m_tMainWnd;
     TRefusalBox m_pfnRefusal = nullptr;
     void* m_pRefusalCtx = nullptr;
 };

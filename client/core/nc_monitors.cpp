@@ -15,6 +15,14 @@ bool CMonitor::GetMonitorRect(RECT* rect) const {
     return true;
 }
 
+bool CMonitor::GetWorkRect(RECT* rect) const {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!rect || !m_hMonitor || !GetMonitorInfoA(m_hMonitor, &info)) return false;
+    *rect = info.rcWork;
+    return true;
+}
+
 CMonitors::CMonitors() {
     EnumDisplayMonitors(
         nullptr, nullptr,

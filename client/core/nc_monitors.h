@@ -15,6 +15,8 @@ public:
     static void FromWindow(HWND wnd, CMonitor* out);
     // The whole monitor area, task bar included (not the work area); false when unknown.
     bool GetMonitorRect(RECT* rect) const;
+    // The work area (without the task bar); false when unknown.
+    bool GetWorkRect(RECT* rect) const;
 
     HMONITOR m_hMonitor;
 };

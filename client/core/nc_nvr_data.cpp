@@ -93,6 +93,12 @@ int CNcNvrData::StopPaneCall() {
     return 0;
 }
 
+int CNcNvrData::StopCall() {
+    if (m_byCallState == 1) return StopPaneCall();
+    if (m_byCallState == 2) return StopBroadcastEncoder() ? 1 : 0;
+    return 0;
+}
+
 INCLibData* NcGetLibData(uint16_t insId) {
     CNCInsCfg* cfg = LiveInstance(insId);
     return cfg ? cfg->m_pcLibData : nullptr;

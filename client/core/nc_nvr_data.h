@@ -25,6 +25,9 @@ public:
     void ClearViewFlag(int view);
     // Asks the window that owns the current voice call to end it; 0 when none does.
     int StopPaneCall();
+    // Ends the NVR's voice call (through its owner window) or its broadcast (the encoder
+    // stops); non-zero when one was ended.
+    int StopCall();
     // Broadcast to the NVR: the talk-back encoder sends to the NVR's address.
     bool StartBroadcastEncoder();
     bool StopBroadcastEncoder();

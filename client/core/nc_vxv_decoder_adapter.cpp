@@ -76,10 +76,6 @@ void DumpParams(const TVideoDecoder& v, const TAudioDecoder& a, const char* tabs
               static_cast<long>(a.m_byAudioMode));
 }
 
-void DrawTrampoline(corvane::draw::DrawContext* value, uintptr_t context) {
-    if (auto* sink = reinterpret_cast<IVideoAddDraw*>(context)) sink->OnVideoDraw(reinterpret_cast<uintptr_t>(value));
-}
-
 }  // namespace
 
 CNcVxvDecoderAdapter::~CNcVxvDecoderAdapter() { delete m_pVxvDecoder; }
@@ -236,8 +232,12 @@ uint16_t CNcVxvDecoderAdapter::DecodeAllFrames() {
     return rc;
 }
 
+void CNcVxvDecoderAdapter::s_CallBackDraw(corvane::draw::DrawContext* dc, uintptr_t context) {
+    if (auto* sink = reinterpret_cast<IVideoAddDraw*>(context)) sink->OnVideoDraw(reinterpret_cast<uintptr_t>(dc));
+}
+
 bool CNcVxvDecoderAdapter::SetDrawCallBack(IVideoAddDraw* sink) {
-    return m_pVxvDecoder && m_pVxvDecoder->SetDrawCallBack(DrawTrampoline, reinterpret_cast<uintptr_t>(sink)) == 0;
+    return m_pVxvDecoder && m_pVxvDecoder->SetDrawCallBack(s_CallBackDraw, reinterpret_cast<uintptr_t>(sink)) == 0;
 }
 
 int CNcVxvDecoderAdapter::StartTransfer(uint16_t base, uint32_t ip) {

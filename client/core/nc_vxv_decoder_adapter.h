@@ -54,6 +54,9 @@ public:
     void ReportError();
     static void FormatErrorCode(std::string* text, uint32_t code);
     static void s_CallBackDShowError(uint32_t code, HWND wnd);
+    // The shared after-draw callback of the decoders: the context is the owner's
+    // IVideoAddDraw, or null to draw nothing over the picture.
+    static void s_CallBackDraw(corvane::draw::DrawContext* dc, uintptr_t context);
 
     uint32_t m_bAudioPlay = 0;
     uint32_t m_bVideoPlay = 0;

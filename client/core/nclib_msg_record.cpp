@@ -6,6 +6,7 @@
 
 #include "client/core/nc_data.h"
 #include "client/core/nc_global.h"
+#include "client/core/nclib_msg_record_bytes.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "compat/win32/win32_window.h"
@@ -15,13 +16,9 @@
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
 
+using namespace ncrec;
+
 namespace {
-
-constexpr uint16_t kRefused = 51;
-
-uint16_t U16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
-uint32_t U32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
-void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 // Offsets in the start information of one playback.
 constexpr int kRtcpBaseAt = 17;
@@ -93,12 +90,6 @@ public:
 private:
     INcMainFrame* m_pFrame;
 };
-
-bool IsPaneOwner(uint16_t o) { return o >= 1 && o <= 16; }
-bool IsTvWallOwner(uint16_t o) { return o >= 5000 && o <= 5015; }
-constexpr uint16_t kAlarmOwner = 2003;
-constexpr uint16_t kSummaryOwner = 2022;
-constexpr uint16_t kTrackOwner = 2028;
 
 }  // namespace
 

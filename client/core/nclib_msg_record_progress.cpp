@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "client/core/nclib_msg_record.h"
+#include "client/core/nclib_msg_record_bytes.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/disp_interfaces.h"
 
+using namespace ncrec;
+
 namespace {
 
 constexpr uint16_t kOrphanOwner = 24464;
-
-uint32_t U32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
-void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 bool Playing(const TNcRecPlayView& v) { return v.HasCamera() && (v.byState == 3 || v.byState == 4); }
 uint8_t PlayKind(uint32_t w) { return w & 0xFF; }

@@ -225,7 +225,8 @@ int CNclibMsgNVRRecordHandle::OnBatch(WPARAM wParam, const uint8_t* rec, int kin
         ShowTaskRow(*t);
         return 0;
     }
-    // Background owners of a pane: the day is stored, nothing else of the pane changes.
+    // A pane's queries in the background (refresh, lock range, download range): the day is
+    // stored and paged; only the download range goes on once its day is complete.
     int pane = 0;
     if (owner >= 1001 && owner <= 1016) pane = owner - 1000;
     else if (owner >= 1101 && owner <= 1116) pane = owner - 1100;

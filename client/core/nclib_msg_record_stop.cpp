@@ -4,21 +4,15 @@
 
 #include "client/core/nc_global.h"
 #include "client/core/nclib_msg_record.h"
+#include "client/core/nclib_msg_record_bytes.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/nclib_log.h"
 
+using namespace ncrec;
+
 namespace {
-
-constexpr uint16_t kRefused = 51;
-constexpr uint16_t kAlarmOwner = 2003;
-constexpr uint16_t kSummaryOwner = 2022;
-constexpr uint32_t kDaySeconds = 86400;
-
-uint16_t U16(const uint8_t* p) { uint16_t v; std::memcpy(&v, p, 2); return v; }
-uint32_t U32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
-void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 bool HasDay(const TNcRecPlayView& v) {
     return v.tShownDate.byDay >= 1 && v.tShownDate.byDay <= 31 && (v.dwMonthDayMask >> (v.tShownDate.byDay - 1)) & 1;
@@ -56,17 +50,13 @@ void CNclibMsgNVRRecordHandle::StopPane(TNcRecPlayView& view) {
     view.byState = 1;
 }
 
+// A new day query of a view: no kind of its answer has arrived yet.
 void CNclibMsgNVRRecordHandle::SendDayQuery(TNcRecPlayView& view, uint16_t owner, uint32_t start, uint32_t end) {
     INVRRecord* record = m_pLink->Record(view.wInsId);
     if (!record) return;
-    uint8_t req[15] = {};
-    req[0] = view.byChnType;
-    req[1] = view.byChn;
-    req[2] = 31;
-    Put32(req + 3, start);
-    Put32(req + 7, end);
-    req[13] = 512 & 0xFF;
-    req[14] = 512 >> 8;
+    view.byKinds = 0;
+    uint8_t req[15];
+    MakeDayQuery(req, view.byChnType, view.byChn, 31, start, end, 0);
     record->QueryDvsEvent30(req, owner);
 }
 

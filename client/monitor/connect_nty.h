@@ -39,6 +39,12 @@ public:
     // synchronisation timers and progress, its tool windows, the local login window).
     virtual void OnNvrDisconnect(uint16_t insId) { (void)insId; }
     virtual void OnAllNvrsClosed() {}
+    // The play windows waiting for a call reply are dropped; with `tell` the first hears that
+    // its call is over.
+    virtual void ResetPendingCallWnds(bool tell) { (void)tell; }
+    // Broadcasts that wait for a voice call to end before they start.
+    virtual bool HasPendingBroadcast() { return false; }
+    virtual void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) { (void)wnd; (void)nvr; }
 };
 
 // The domain of the dynamic-DNS service whose NVRs connect after a short delay.

@@ -1,10 +1,14 @@
 #include "client/monitor/monitor_client_cmds.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "client/core/nc_data_profile.h"
+#include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/nclib_data_if.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32_shell.h"
 
@@ -119,6 +123,17 @@ std::string DeviceWebAddress(const uint8_t ip[4]) {
 }
 
 bool OpenWebPage(const std::string& url) { return OpenDocument(url); }
+
+bool OpenDeviceWebPage(const TDevTreeEnv& env, uint16_t insId, uint8_t devId) {
+    if (!env.center || insId < 1 || insId > 128 || !env.center->GetNvrData(insId)) return false;
+    if (!env.center->CheckNvrPri(true, insId, 2)) return false;
+    INCLibData* cache = NcGetLibData(insId);
+    TDevFullInfo dev{};
+    if (!cache || cache->GetDvsInfo(devId, &dev) != 1 || !dev.bOnline) return false;
+    uint8_t ip[4];
+    std::memcpy(ip, &dev.tInfo.dwIpAddr, 4);  // the address's bytes as the NVR sent them
+    return OpenWebPage(DeviceWebAddress(ip));
+}
 
 int SortTypeOfMenuElement(const std::string& element) {
     if (element == "monitor_list_nvr_sortencbyName") return 0;

@@ -39,6 +39,8 @@ bool RunExternalProgram(const TDevTreeEnv& env, CNcDataProfile* profile);
 // order), opened by the desktop's browser.
 std::string DeviceWebAddress(const uint8_t ip[4]);
 bool OpenWebPage(const std::string& url);
+// The "monitor_list_enc_website" entry: needs the device right 2 and an online device.
+bool OpenDeviceWebPage(const TDevTreeEnv& env, uint16_t insId, uint8_t devId);
 
 // The sort items of the NVR menu: the DevSortType they store, -1 for other elements.
 int SortTypeOfMenuElement(const std::string& element);

@@ -68,8 +68,9 @@ CListContainerElementUI* BuildRow(int type, CMonitorListItemUI** itemOut) {
     layout->SetInset(RECT{2, 2, 2, 2});
     CMonitorListItemUI* item = NewItem(type);
     item->SetName(kItemNames[type]);
-    item->SetTextColor(0xFFFFFFFF);
-    item->SetDisabledTextColor(0xFF808080);
+    // The house colours of list text (body and disabled text).
+    item->SetTextColor(0xFF1E2630);
+    item->SetDisabledTextColor(0xFFA0A8B2);
     item->SetTextStyle(DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
     layout->Add(item);
     row->Add(layout);
@@ -97,10 +98,19 @@ bool IsBadgeEligible(const std::string& image) {
 
 constexpr int kSecondStreamBadge = 385;
 constexpr int kSettingIcon = 392;
+constexpr int kOnvifIcon = 548;
 
 // The badge and tool icons of a device item. An update keeps what a failed condition would
 // have cleared.
-void DecorateEncItem(CMonitorListEncItemUI* item, const TDevTreeNode* node, bool update) {
+// The exclamation-mark pictures of devices that may be ONVIF devices.
+bool IsOnvifCheckPicture(const std::string& image) { return image == ResImageText(391) || image == ResImageText(618); }
+
+void DecorateEncItem(CMonitorListEncItemUI* item, const TDevTreeNode* node, bool update,
+                     const CMonitorListUI::OnvifCheck& onvif) {
+    // An update does not ask about the model family.
+    if (onvif && IsOnvifCheckPicture(node->image) &&
+        onvif(uint8_t(node->key >> 16), node->isGroup != 0, uint8_t(node->key >> 8), !update))
+        item->SetOnvifIcon(ResImageText(kOnvifIcon));
     const bool eligible = IsBadgeEligible(node->image);
     if (node->dualStream) item->SetSecondPicture(eligible ? ResImageText(kSecondStreamBadge) : "");
     if (eligible && !(update && node->isGroup)) {
@@ -148,7 +158,11 @@ TDevTreeNode* CMonitorListUI::NewRoot() {
     return root;
 }
 
-CMonitorListUI::CMonitorListUI() : m_pRoot(NewRoot()) { GetListInfo()->bShowHtml = true; }
+CMonitorListUI::CMonitorListUI() : m_pRoot(NewRoot()) {
+    GetListInfo()->bShowHtml = true;
+    // A tree has no column header.
+    GetHeader()->SetVisible(false);
+}
 
 CMonitorListUI::~CMonitorListUI() {
     // The rows go with the list body; the nodes go here.
@@ -196,7 +210,7 @@ TDevTreeNode* CMonitorListUI::AddNode(int type, TDevTreeNode* parent, int index,
     item->SetPicture(node->image);
     if (type == DEVTREE_NODE_AREA) DecorateAreaItem(static_cast<CMonitorListAreaItemUI*>(item), node);
     if (type == DEVTREE_NODE_NVR) DecorateNvrItem(static_cast<CMonitorListNvrItemUI*>(item), node);
-    if (type == DEVTREE_NODE_ENC) DecorateEncItem(static_cast<CMonitorListEncItemUI*>(item), node, false);
+    if (type == DEVTREE_NODE_ENC) DecorateEncItem(static_cast<CMonitorListEncItemUI*>(item), node, false, m_onvif);
     item->SetDisplayName(node->name);
     item->SetRow(row);
     row->SetFixedHeight(kRowHeight);
@@ -248,7 +262,7 @@ bool CMonitorListUI::UpdateNode(CControlUI* row, bool repaint, TDevTreeNodeDesc 
         if (!item) return false;
         if (!(m_lookup && m_lookup(uint8_t(node->key >> 16), node->isGroup != 0))) return false;
         item->SetPicture(node->image);
-        DecorateEncItem(static_cast<CMonitorListEncItemUI*>(item), node, true);
+        DecorateEncItem(static_cast<CMonitorListEncItemUI*>(item), node, true, m_onvif);
         item->SetDisplayName(node->name);
     } else {
         return false;

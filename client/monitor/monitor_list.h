@@ -64,6 +64,10 @@ public:
     const char* GetClass() const override { return "CMonitorListUI"; }
 
     void SetNvrLookup(NvrLookup lookup) { m_lookup = std::move(lookup); }
+    // Tells whether a device of an ONVIF-check picture is an ONVIF device on an NVR that shows
+    // the ONVIF icon (NVR byte, group flag, device id, whether the NVR's model family counts).
+    using OnvifCheck = std::function<bool(uint8_t nvrByte, bool isGroup, uint8_t devId, bool checkModel)>;
+    void SetOnvifCheck(OnvifCheck check) { m_onvif = std::move(check); }
     TDevTreeNode* GetRoot() const { return m_pRoot; }
 
     TDevTreeNode* AddNode(int type, TDevTreeNode* parent, int index, TDevTreeNodeDesc desc);
@@ -111,6 +115,7 @@ private:
 
     TDevTreeNode* m_pRoot;
     NvrLookup m_lookup;
+    OnvifCheck m_onvif;
     CSmoothScroll m_wheel;
     int m_nIndentBase = 8;
     int m_nIndentStep = 8;

@@ -4,6 +4,7 @@
 
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_tool_items.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/render_engine.h"
 
@@ -347,7 +348,10 @@ void CMonitorListNvrItemUI::DoEvent(TEventUI& event) {
         break;
     case UIEVENT_MOUSEENTER:
     case UIEVENT_MOUSELEAVE:
-        if (HandleHover(event) && m_pRow && !IsAddDelDevIconShown()) m_pRow->SetFixedHeight(26);
+        if (HandleHover(event)) {
+            if (auto* bar = dynamic_cast<CMonitorListToolItemUI*>(m_pToolBar)) bar->SetHot(m_bHot);
+            if (m_pRow && !IsAddDelDevIconShown()) m_pRow->SetFixedHeight(26);
+        }
         break;
     case UIEVENT_SETCURSOR:
         if (GetManager()) SetCursor(LoadCursor(nullptr, IsCursorOnIcon() ? IDC_HAND : IDC_ARROW));

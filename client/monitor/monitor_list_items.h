@@ -132,6 +132,8 @@ public:
 
     // Set by the main window while its playback function bar moves: clicks are ignored then.
     static bool s_bIgnoreClicks;
+    // A tool bar that follows this item's hot state (none unless a row sets one).
+    void SetToolBarItem(CLabelUI* toolBar) { m_pToolBar = toolBar; }
 
 protected:
     void PaintParts(CUiCanvas* dc, DWORD color) override;
@@ -139,6 +141,7 @@ protected:
 private:
     std::string m_sConnectIcon, m_sPropertyIcon, m_sAddDelDevIcon, m_sSysMgrIcon, m_sDeleteIcon;
     RECT m_rcConnect{}, m_rcProperty{}, m_rcAddDelDev{}, m_rcSysMgr{}, m_rcDelete{};
+    CLabelUI* m_pToolBar = nullptr;
 };
 
 class CMonitorListEncItemUI : public CMonitorListItemUI {

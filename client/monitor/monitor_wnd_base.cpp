@@ -2,13 +2,24 @@
 
 #include "client/core/nc_monitors.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_list_tool_items.h"
+#include "client/monitor/multi_item_list.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_connect_item.h"
+#include "client/monitor/enc_list_build.h"
+#include "client/monitor/enc_record_mode.h"
+#include "client/monitor/nvr_broadcast.h"
+#include "client/monitor/nvr_item_cmds.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "client/monitor/group_tree_build.h"
+#include "client/monitor/tree_menus.h"
 
 #include <cstring>
 
 #include "client/core/nc_global.h"
 #include "client/monitor/connect_nty.h"
+#include "nvrlink/core/nclib_log.h"
 #include "client/monitor/monitor_client_cmds.h"
 
 namespace {
@@ -31,7 +42,8 @@ const char kMonitorSkin[] =
     "<Button name=\"monitor_search_btn\" width=\"72\" height=\"22\" text=\"StrNum='10069'\" textcolor=\"#FF1E2630\""
     " bkcolor=\"#FFE3EEFA\" bordercolor=\"#FFB8C4D2\" bordersize=\"1\" />"
     "</HorizontalLayout>"
-    "<MonitorList name=\"MonitorDeviceTree\" bkcolor=\"#FF1B4876\" bordercolor=\"#FFB8C4D2\" bordersize=\"1\" />"
+    "<MonitorList name=\"MonitorDeviceTree\" bkcolor=\"#FFFFFFFF\" bordercolor=\"#FFB8C4D2\" bordersize=\"1\""
+    " itemhotbkcolor=\"#FFE3EEFA\" itemselectedbkcolor=\"#FFCFE2F7\" />"
     "</VerticalLayout>"
     "<HorizontalLayout name=\"MonitorBody\" bkcolor=\"#FF1E2630\" />"
     "</HorizontalLayout>"
@@ -42,6 +54,8 @@ const char kMonitorSkin[] =
 CMonitorWndBase::CMonitorWndBase(int kind, TMonitorWndRegistry* registry) : m_nKind(kind), m_pRegistry(registry) {}
 
 CMonitorWndBase::~CMonitorWndBase() {
+    // Tool windows go before the window that owns them.
+    DestroyToolWnds(this, false);
     TMonitorWndRegistry* reg = m_pRegistry;
     if (reg)
         MonitorWndsRemove(reg, this);
@@ -58,7 +72,14 @@ CMonitorWndBase::~CMonitorWndBase() {
 }
 
 CControlUI* CMonitorWndBase::CreateControl(const char* pstrClass) {
-    if (pstrClass && std::strcmp(pstrClass, "MonitorList") == 0) return new CMonitorListUI();
+    if (!pstrClass) return CWndBase::CreateControl(pstrClass);
+    if (std::strcmp(pstrClass, "MonitorList") == 0) return new CMonitorListUI();
+    if (std::strcmp(pstrClass, "MonitorListAreaItem") == 0) return new CMonitorListAreaItemUI();
+    if (std::strcmp(pstrClass, "MonitorListNvrItem") == 0) return new CMonitorListNvrItemUI();
+    if (std::strcmp(pstrClass, "MonitorListEncItem") == 0) return new CMonitorListEncItemUI();
+    if (std::strcmp(pstrClass, "MonitorListEncToolItem") == 0) return NewEncToolItem();
+    if (std::strcmp(pstrClass, "MonitorListNvrToolItem") == 0) return NewNvrToolItem();
+    if (std::strcmp(pstrClass, "MultiItemTypeList") == 0) return new CMultiItemTypeListUI();
     return CWndBase::CreateControl(pstrClass);
 }
 
@@ -80,7 +101,22 @@ TDevTreeEnv CMonitorWndBase::TreeEnv() {
 }
 
 void CMonitorWndBase::BuildDevTree() {
+    WireDevTreeLookups(GetDevTree(), m_pServices ? m_pServices->center : nullptr);
     ::BuildDevTree(GetDevTree(), TreeEnv(), &m_vecNvrNodes);
+}
+
+CMonitorListUI* CMonitorWndBase::GetGroupTree() {
+    CControlUI* c = m_PaintManager.FindControl("DeviceGroupTree");
+    return c && std::strcmp(c->GetClass(), "CMonitorListUI") == 0 ? static_cast<CMonitorListUI*>(c) : nullptr;
+}
+
+void CMonitorWndBase::BuildGroupTree() {
+    WireDevTreeLookups(GetGroupTree(), m_pServices ? m_pServices->center : nullptr);
+    ::BuildGroupTree(GetGroupTree(), m_pServices ? m_pServices->center : nullptr);
+}
+
+void CMonitorWndBase::RefreshGroupTreeNvr(uint16_t insId) {
+    ::RefreshGroupTreeNvr(GetGroupTree(), m_pServices ? m_pServices->center : nullptr, insId);
 }
 
 void CMonitorWndBase::DoDevTreeSearch() {
@@ -99,17 +135,86 @@ LRESULT CMonitorWndBase::ResponseDefaultKeyEvent(WPARAM wParam) {
     return 0;
 }
 
-LRESULT CMonitorWndBase::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
-    if (wParam != TIMER_ID_TREE_SEARCH) {
-        bHandled = FALSE;
+namespace {
+
+bool IsArrowKey(WPARAM key) { return key >= VK_LEFT && key <= VK_DOWN; }
+
+}  // namespace
+
+LRESULT CMonitorWndBase::OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    NcLogInfo("CMonitorWndBase OnKeyDown\n");
+    if (m_nKind == MONITOR_WND_MAIN) {
+        if (!(m_fnTrackingKey && m_fnTrackingKey(wParam))) bHandled = FALSE;
         return 0;
     }
-    KillTimer(m_hWnd, TIMER_ID_TREE_SEARCH);
-    DoDevTreeSearch();
+    bHandled = FALSE;
+    TKeyPane focus;
+    if (!IsArrowKey(wParam) || !m_fnFocusPane || !m_fnFocusPane(&focus)) return 0;
+    NcLogDebug("PTZ pMonitorBody != NULL\n");
+    if (!focus.pane || !focus.visible) {
+        MonitorBox(TreeEnv(), 321, 168, MB_OK | MB_TASKMODAL);
+        return 0;
+    }
+    NcLogDebug("PTZ pFocusPane != NULL\n");
+    if (m_bKeyMove) return 0;
+    NcLogDebug("PTZ pFocusPane->KeyboardPtzCtrl\n");
+    if (focus.hasPlayWnd && m_fnKeyboardPtz) m_fnKeyboardPtz(focus.pane, uMsg, wParam);
+    m_bKeyMove = true;
     return 0;
 }
 
-LRESULT CMonitorWndBase::OnMenuCommand(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+LRESULT CMonitorWndBase::OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    TKeyPane focus;
+    if (IsArrowKey(wParam) && m_fnFocusPane && m_fnFocusPane(&focus)) {
+        if (!focus.pane || !focus.visible) MonitorBox(TreeEnv(), 321, 168, MB_OK | MB_TASKMODAL);
+        else if (focus.hasPlayWnd && m_fnKeyboardPtz) m_fnKeyboardPtz(focus.pane, uMsg, wParam);
+    }
+    m_bKeyMove = false;
+    return 0;
+}
+
+void CMonitorWndBase::StartDelayBrowseTimer() {
+    if (m_bDelayBrowseTimer) return;
+    m_bDelayBrowseTimer = true;
+    SetTimer(m_hWnd, TIMER_ID_MONITOR_DELAY_BROWSE, DELAY_BROWSE_MS, nullptr);
+}
+
+void CMonitorWndBase::StopDelayBrowseTimer() {
+    if (!m_bDelayBrowseTimer) return;
+    m_bDelayBrowseTimer = false;
+    KillTimer(m_hWnd, TIMER_ID_MONITOR_DELAY_BROWSE);
+}
+
+LRESULT CMonitorWndBase::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    if (wParam == TIMER_ID_TREE_SEARCH) {
+        KillTimer(m_hWnd, TIMER_ID_TREE_SEARCH);
+        DoDevTreeSearch();
+        return 0;
+    }
+    if (wParam == TIMER_ID_MONITOR_DELAY_BROWSE) {
+        if (m_vecDelayBrowse.empty()) {
+            StopDelayBrowseTimer();
+            return 0;
+        }
+        const TDelayBrowse req = m_vecDelayBrowse.front();
+        m_vecDelayBrowse.erase(m_vecDelayBrowse.begin());
+        if (req.pane && m_fnBrowsePane) {
+            const int rc = m_fnBrowsePane(req);
+            if (rc != 0) {
+                NcLogInfo("TIMER_ID_MONITOR_DELAY_BROWSE NVR BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, "
+                          "bMajor = %d\n",
+                          rc, int(req.insId), int(req.devId), int(req.chn), int(req.flags & 0xFF));
+                if (rc != 24 && rc != 26 && m_fnStopRendering) m_fnStopRendering(req.pane);
+            }
+        }
+        return 0;
+    }
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CMonitorWndBase::OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     bHandled = TRUE;
     std::unique_ptr<ContextMenuParam> param(reinterpret_cast<ContextMenuParam*>(wParam));
     if (!param) return 0;
@@ -125,6 +230,24 @@ LRESULT CMonitorWndBase::OnMenuCommand(UINT, WPARAM wParam, LPARAM, BOOL& bHandl
                  CPaintManagerUI::GetLanguage());
     } else if (name == "ExternalProgram") {
         RunExternalProgram(TreeEnv(), global ? global->Profile() : nullptr);
+    } else if (name == "monitor_list_nvr_broadcast" || name == "monitor_list_nvr_broadcast_ctrl_stop") {
+        const TMonitorConnectEnv env = MonitorWndsConnectEnv(this);
+        const auto insId = uint16_t(lParam & 0xFFFF);
+        CNcNvrData* nvr = env.center && insId >= 1 && insId <= 128 ? env.center->GetNvrData(insId) : nullptr;
+        if (nvr && name == "monitor_list_nvr_broadcast_ctrl_stop") {
+            if (nvr->m_byCallState == 2) StopNvrBroadcastReq(env, insId);
+        } else if (nvr) {
+            IMonitorMainHooks* main = env.main;
+            StartNvrBroadcast(
+                env, nvr, this, [main] { return main && main->HasPendingBroadcast(); },
+                [main, this](CNcNvrData* n) {
+                    if (main) main->AddPendingBroadcast(this, n);
+                });
+        }
+    } else if (name == "monitor_list_enc_ipcproxy") {
+        StartIpcProxy(TreeEnv(), uint16_t(lParam >> 16 & 0xFF), uint8_t(lParam >> 8 & 0xFF));
+    } else if (name == "monitor_list_enc_website") {
+        OpenDeviceWebPage(TreeEnv(), uint16_t(lParam >> 16 & 0xFF), uint8_t(lParam >> 8 & 0xFF));
     }
     return 0;
 }
@@ -145,10 +268,20 @@ bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
         DoDevTreeSearch();
         return true;
     }
+    if (msg.sType == "monitor_nvr_item_contextmenu") return OnNvrItemContextMenu(this, msg);
+    if (msg.sType == "monitor_enc_item_contextmenu") return OnEncItemContextMenu(this, msg);
+    if (msg.sType == "monitor_enc_item_click" && msg.wParam == 1) return SetActiveChnRecordMode(this, msg);
     if (msg.sType != "monitor_nvr_item_click") return false;
     auto* item = static_cast<CMonitorListItemUI*>(msg.pSender);
     if (item->GetCommand() == "nvr_item_connect_or_disconnect") {
         ConnectOrDisconnectNvr(this, msg);
+        return true;
+    }
+    if (item->GetCommand() == "nvr_item_delete") {
+        CControlUI* row = msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+        if (!node || node->type != DEVTREE_NODE_NVR || !node->key) return false;
+        DeleteNvr(m_pRegistry, MonitorWndsConnectEnv(this), reinterpret_cast<CNcNvrData*>(node->key));
         return true;
     }
     return false;
@@ -175,15 +308,55 @@ void CMonitorWndBase::ResetPaneRange(int first, int last, int refresh, int keepF
     }
     m_nFirstPane = first;
     m_nLastPane = last;
+    // The tool bar offers the other of the two bar modes.
+    if (m_nKind == MONITOR_WND_MAIN || m_nKind == MONITOR_WND_SPLIT) {
+        if (CControlUI* fix = m_PaintManager.FindControl("toolbar_fix")) fix->SetVisible(!m_bFloatingBars);
+        if (CControlUI* flt = m_PaintManager.FindControl("toolbar_float")) flt->SetVisible(m_bFloatingBars);
+    }
 }
+
+LRESULT CMonitorWndBase::OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    if (CControlUI* root = m_PaintManager.GetRoot()) root->ReloadLangText();
+    if (CControlUI* edit = m_PaintManager.FindControl("monitor_search_edit")) {
+        const char* tip = CPaintManagerUI::GetLangString(90);
+        edit->SetToolTip(tip ? tip : "");
+    }
+    bHandled = TRUE;
+    return 0;
+}
+
+LRESULT CMonitorWndBase::OnSkinChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    ApplySkinBackground();
+    bHandled = TRUE;
+    return 0;
+}
+
+namespace {
+
+// Re-sorts the device rows of every ready NVR in the window's tree, then arms its re-sort timer.
+void ApplyDevSortType(CMonitorWndBase* wnd, int sortType) {
+    if (!ApplyDevSortTypeTimers(wnd->GetHWND(), sortType)) return;
+    CMonitorListUI* tree = wnd->GetDevTree();
+    CNcLocalDataCenter* center = wnd->m_pServices ? wnd->m_pServices->center : nullptr;
+    if (!tree || !center) return;
+    std::vector<uint16_t> ready;
+    for (int i = 0; i < tree->GetCount(); ++i) {
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+        auto* nvr = node && node->type == DEVTREE_NODE_NVR ? reinterpret_cast<CNcNvrData*>(node->key) : nullptr;
+        if (nvr && NvrConnState(nvr) == 4) ready.push_back(nvr->m_byInsId);
+    }
+    for (uint16_t ins : ready) SortEncoderList(tree, center, ins, EncOrderFromSortType(sortType));
+}
+
+}  // namespace
 
 void MonitorWndsApplyDevSortType(CMonitorWndBase* asking, int sortType) {
     if (!asking) return;
     if (!asking->m_pRegistry || asking->m_pRegistry->monitorWnds.empty()) {
-        ApplyDevSortTypeTimers(asking->GetHWND(), sortType);
+        ApplyDevSortType(asking, sortType);
         return;
     }
-    for (CMonitorWndBase* w : asking->m_pRegistry->monitorWnds) ApplyDevSortTypeTimers(w->GetHWND(), sortType);
+    for (CMonitorWndBase* w : asking->m_pRegistry->monitorWnds) ApplyDevSortType(w, sortType);
 }
 
 bool PlaceMonitorWndOnMonitor(CMonitorWndBase* wnd, int monitorIndex) {

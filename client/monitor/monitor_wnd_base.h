@@ -4,9 +4,12 @@
 // make them directly.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "client/monitor/dev_tree_build.h"
+#include "client/monitor/monitor_tool_wnds.h"
 
 #include "client/monitor/pane_split.h"
 #include "client/uikit/wnd_base.h"
@@ -14,6 +17,23 @@
 class CMonitorListUI;
 struct TMonitorConnectEnv;
 struct TMonitorWndRegistry;
+
+// A browse request a pane drop queued (pane, NVR instance, device, channel; flags byte 0 the
+// major-stream flag, byte 1 the change-always flag).
+struct TDelayBrowse {
+    void* pane = nullptr;
+    uint32_t insId = 0, devId = 0, chn = 0;
+    uint32_t flags = 0;
+};
+constexpr UINT TIMER_ID_MONITOR_DELAY_BROWSE = 1017;
+
+// The focus pane as the arrow keys see it.
+struct TKeyPane {
+    void* pane = nullptr;
+    bool visible = false;
+    bool hasPlayWnd = false;
+};
+constexpr UINT DELAY_BROWSE_MS = 250;
 
 class CMonitorWndBase : public CWndBase {
 public:
@@ -33,19 +53,58 @@ public:
     TDevTreeEnv TreeEnv();
     // Rebuilds the device tree from the data centre.
     void BuildDevTree();
+    // The channel-group tree "DeviceGroupTree" (the main window's), null when the skin has none.
+    CMonitorListUI* GetGroupTree();
+    void BuildGroupTree();
+    void RefreshGroupTreeNvr(uint16_t insId);
     // Menu clicks of the tree's menus and the client menu (the click record is freed here).
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnMenuNotify(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnTimer(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    // Texts reloaded in the new language (the search box's tip too); the skin background.
+    LRESULT OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    LRESULT OnSkinChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
     // The search box's step over the device tree.
     void DoDevTreeSearch();
+
+    // The unfolded areas of the tree, kept in "mdevtre.exp" of the program folder (the
+    // services' program folder when one is given).
+    void CollectExpandedAreas();
+    void ApplyExpandedAreas();
+    void SaveTreeExpandStatus();
+    void LoadTreeExpandStatus();
+    std::vector<std::string> m_vecExpandKeys;
+
+    // The queued browses of pane drops, served one per tick of timer 1017. The pane's browse
+    // and its picture clearing are the pane container's (set by whoever gives the window its
+    // panes); a browse result other than 0, 24 (already viewing) and 26 (deferred) clears the
+    // picture.
+    void StartDelayBrowseTimer();
+    void StopDelayBrowseTimer();
+    std::vector<TDelayBrowse> m_vecDelayBrowse;
+    bool m_bDelayBrowseTimer = false;
+    std::function<int(const TDelayBrowse&)> m_fnBrowsePane;
+    std::function<void(void* pane)> m_fnStopRendering;
+
+    // Arrow keys steer the focus pane's camera: one start while a key is held, a stop when it
+    // goes up; without a visible focus pane text 321. The pane container gives the focus pane
+    // (false without a visible body) and the pane's keyboard PTZ; the main window hands its
+    // keys to its tracking view instead.
+    LRESULT OnKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
+    LRESULT OnKeyUp(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
+    bool m_bKeyMove = false;
+    std::function<bool(TKeyPane*)> m_fnFocusPane;
+    std::function<void(void* pane, UINT msg, WPARAM key)> m_fnKeyboardPtz;
+    std::function<bool(WPARAM key)> m_fnTrackingKey;
 
     // Takes over the global panes first..last: their play windows move into this window,
     // in range order.
     virtual void ResetPaneRange(int first, int last, int refresh, int keepFocus);
 
     int m_nKind;
+    // The pane title and tool bars float over the panes instead of standing fixed.
+    bool m_bFloatingBars = false;
     int m_nScreenIndex = -1;
     int m_nFirstPane = -1;
     int m_nLastPane = -1;
@@ -54,6 +113,8 @@ public:
     TMonitorWndRegistry* m_pRegistry;
     // The client's services the tree's commands use (data centre, main window); not owned.
     TMonitorConnectEnv* m_pServices = nullptr;
+    // The tool windows this window keeps, one per kind (EMonitorTool).
+    CWindowWnd* m_apTools[kMonitorToolCount] = {};
 };
 
 // A new sort order of the encoder lists in every registered window (or the asking one alone).

@@ -38,6 +38,10 @@ public:
     uint16_t GetInsId() const { return m_ptConInfo ? m_ptConInfo->wInsId : 0; }
     bool IsClosing() const { return m_dwClosing.load() != 0; }
     void SetClosing(bool on) { m_dwClosing = on ? 1 : 0; }
+    // The address-kind byte of the connection, which the NVR's network configuration
+    // notifications (item 12) overwrite.
+    void SetAddrKindByte(uint8_t kind) { m_byAddrKind = kind; }
+    uint8_t GetAddrKindByte() const { return m_byAddrKind; }
     uint32_t GetState() const { return m_dwState.load(); }
     void SetState(uint32_t s) { m_dwState = s; }
     uint32_t OwnIID() const { return m_ptConInfo->dwOwnIID; }
@@ -110,6 +114,7 @@ public:
 
 private:
     std::atomic<uint32_t> m_dwClosing{0};
+    std::atomic<uint8_t> m_byAddrKind{0};
     std::atomic<uint32_t> m_dwState{0};
     std::atomic<uint32_t> m_dwConnectGen{0};
     std::recursive_mutex m_insLock;

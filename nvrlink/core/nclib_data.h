@@ -358,6 +358,29 @@ public:
     int GetTwSchemeList(uint8_t* out, uint32_t n) const override;
     int GetTwScheme(uint8_t out[NCLIB_TWSCHEME_LEN], uint32_t key) const override;
     uint32_t GetTwSchemeCount() const override;
+    // Records the dispatchers keep for the windows (nclib_data_stores.cpp).
+    void SetCutLine(const uint8_t rec[NCLIB_CUTLINE_LEN]);
+    void GetCutLine(uint8_t out[NCLIB_CUTLINE_LEN]) const;
+    void SetSecShow(const uint8_t rec[NCLIB_SECSHOW_LEN]);
+    void GetSecShow(uint8_t out[NCLIB_SECSHOW_LEN]) const;
+    // Configuration items 2 and 18 as the NVR last sent them (zeros beyond a short item).
+    void SetNvrBaseCfg(const uint8_t* item, uint32_t len = NCLIB_BASECFG_LEN);
+    std::vector<uint8_t> GetNvrBaseCfg() const;
+    void SetNvrNetExCfg(const uint8_t* item, uint32_t len = NCLIB_NETEXCFG_LEN);
+    std::vector<uint8_t> GetNvrNetExCfg() const;
+    // The QR-code bitmap: the cache owns it from here on.
+    void SetQRCodeBmp(std::vector<uint8_t> bitmap);
+    std::vector<uint8_t> GetQRCodeBmp() const;
+    void SetServiceReady(uint32_t flag);
+    uint32_t GetServiceReady() const;
+    // The NVR's user count, read back by GetUserCount (at most the records the cache holds).
+    void SetUserCount(const uint8_t* count);
+    void SetTvWallStyleCount(uint32_t count);
+    uint32_t GetTvWallStyleCount() const;
+    // Stores the bit rate of the first encoder channel of that device and index; false when
+    // the table has none.
+    bool SetEncChnBitRate(uint8_t devId, uint8_t chnIdx, uint16_t rate);
+
 private:
     int GetEncBaseInfoPb(const uint8_t* body, uint32_t len);
     int GetEncBaseInfoBin(const uint8_t* body, uint32_t len);
@@ -413,6 +436,13 @@ private:
     std::atomic<uint16_t> m_wAudioStateConfig{0};
     std::atomic<uint32_t> m_dwMonthMap{0};
     CNcDecOutputData m_cDecOutput;
+    uint8_t m_abyCutLine[NCLIB_CUTLINE_LEN] = {};
+    uint8_t m_abySecShow[NCLIB_SECSHOW_LEN] = {};
+    std::vector<uint8_t> m_vBaseCfg = std::vector<uint8_t>(NCLIB_BASECFG_LEN);
+    std::vector<uint8_t> m_vNetExCfg = std::vector<uint8_t>(NCLIB_NETEXCFG_LEN);
+    std::vector<uint8_t> m_vQRCodeBmp;
+    uint32_t m_dwServiceReady = 0;
+    uint32_t m_dwTvWallStyleCount = 0;
 };
 
 #endif

@@ -44,6 +44,11 @@ enum ENcSection : int {
 constexpr uint32_t NCLIB_CHNLIST_LEN = sizeof(TDevChnList);
 constexpr uint32_t NCLIB_MAX_CHN_STATE = 16;
 constexpr uint32_t NCLIB_GUID_LEN = 33;
+constexpr uint32_t NCLIB_CUTLINE_LEN = 16;
+constexpr uint32_t NCLIB_SECSHOW_LEN = 16;
+constexpr uint32_t NCLIB_BASECFG_LEN = 968;    // configuration item 2
+constexpr uint32_t NCLIB_NETEXCFG_LEN = 60;    // configuration item 18
+constexpr uint32_t NCLIB_ENCCHN_BITRATE = 20;  // u16 in an encoder channel entry
 
 class INCLibData {
 public:

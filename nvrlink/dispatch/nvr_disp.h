@@ -256,6 +256,7 @@ public:
     void OnHdStatus(const Row& row, const TDispMsg& msg);
     void OnAllRecordConfig(const Row& row, const TDispMsg& msg);
     void OnGetCutLine(const Row& row, const TDispMsg& msg);
+    void StoreCutLine(const TDispMsg& msg);
     void OnSetSvrAlarm20(const Row& row, const TDispMsg& msg);
     void OnNack51(const Row& row, const TDispMsg& msg);
     void OnRecord16(const Row& row, const TDispMsg& msg);

@@ -167,10 +167,12 @@ int CNVRDisp::SetCutLine30(const uint8_t rec[16]) {
 
 // The cache of this library keeps no cut lines; the windows hear of the change.
 void CNVRDisp::OnCutLineSet(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
+    if (msg.IsTimeout()) {
         m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else
-        m_cCore.Post(row.wWm, row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_OK, msg.wValue, msg);
+        return;
+    }
+    if (row.eKind != DISP_EV_NACK) StoreCutLine(msg);
+    m_cCore.Post(row.wWm, row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_OK, msg.wValue, msg);
 }
 
 // ---- frame rate, keyboard, mosaic ----

@@ -76,10 +76,18 @@ void CNVRDisp::OnGetCutLine(const Row& row, const TDispMsg& msg) {
         OnExact(row, msg);
         return;
     }
-    if (msg.IsTimeout())
+    if (msg.IsTimeout()) {
         m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else
-        m_cCore.Post(row.wWm, row.eKind == DISP_EV_ACK ? NCLIB_OK : NCLIB_ERROR, msg.wValue, msg);
+        return;
+    }
+    if (row.eKind == DISP_EV_ACK) StoreCutLine(msg);
+    m_cCore.Post(row.wWm, row.eKind == DISP_EV_ACK ? NCLIB_OK : NCLIB_ERROR, msg.wValue, msg);
+}
+
+// The four u32 of a cut-line reply go to the cache; a shorter body is not kept.
+void CNVRDisp::StoreCutLine(const TDispMsg& msg) {
+    if (msg.dwLen >= NCLIB_CUTLINE_LEN && m_cCore.Data()) m_cCore.Data()->SetCutLine(msg.pBody);
+    else if (msg.dwLen < NCLIB_CUTLINE_LEN) NcLogError("[CNVRDisp]cut line of %u bytes, not kept\n", msg.dwLen);
 }
 
 // ---- reply forms several domains share ----

@@ -81,14 +81,20 @@ int CNVRDisp::SetSecshow30(uint8_t mode, const uint32_t values[4]) {
     return Request("SetSecshow30", body, kSecShowBody);
 }
 
-// The second output's place is not kept by this library's cache; the windows get the body.
+// The second output's channel goes to the cache (zeros when the body says none is shown);
+// the windows get the body.
 void CNVRDisp::OnSecShow(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout())
+    if (msg.IsTimeout()) {
         m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind == DISP_EV_NACK)
+    } else if (row.eKind == DISP_EV_NACK) {
         m_cCore.Post(row.wWm, NCLIB_ERROR, msg.wValue, msg);
-    else
+    } else {
+        uint8_t rec[NCLIB_SECSHOW_LEN] = {};
+        if (msg.Byte(0) == 1)
+            for (uint32_t i = 0; i < 4; i++) NvrPutU32(rec + 4 * i, msg.U32(1 + 4 * i));
+        if (m_cCore.Data()) m_cCore.Data()->SetSecShow(rec);
         m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+    }
 }
 
 int CNVRDisp::GetOutputModeInfo30() {

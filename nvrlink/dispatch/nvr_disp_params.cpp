@@ -104,6 +104,14 @@ void CNVRDisp::ItemReply(const TDispMsg& msg, uint32_t lenOff, const char* what)
 
 void CNVRDisp::OnGetConfig(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
+    // Items 2 and 18 are also kept in the cache, whatever the caller's buffer holds.
+    const uint8_t item = msg.Byte(0);
+    if ((item == 2 || item == 18) && msg.dwLen >= 3 && m_cCore.Data()) {
+        const uint32_t n = NvrGetU16(msg.pBody + 1);
+        const uint32_t have = msg.dwLen - 3 < n ? msg.dwLen - 3 : n;
+        if (item == 2) m_cCore.Data()->SetNvrBaseCfg(msg.pBody + 3, have);
+        else m_cCore.Data()->SetNvrNetExCfg(msg.pBody + 3, have);
+    }
     ItemReply(msg, HasSubItem(msg.Byte(0)) ? 2 : 1, "GetSystemParam");
 }
 
@@ -206,6 +214,10 @@ void CNVRDisp::OnSetConfigNty(const Row& row, const TDispMsg& msg) {
         m_cCore.Send(row.wWm, NCLIB_OK, rec.data(), recLen, msg);
     };
     switch (msg.Byte(0)) {
+    case 12:
+        if (m_cCore.Cfg() && msg.dwLen > 3) m_cCore.Cfg()->SetAddrKindByte(msg.Byte(3));
+        m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+        break;
     case 44:
         sendWithWord(718, msg.wResult);
         break;

@@ -263,5 +263,6 @@ void CNVRDisp::OnDbPath(const Row& row, const TDispMsg& msg) {
 }
 
 void CNVRDisp::OnServiceInit(const Row& row, const TDispMsg& msg) {
+    if (m_cCore.Data()) m_cCore.Data()->SetServiceReady(1);
     m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
 }

@@ -240,9 +240,20 @@ void CNVRDisp::OnQRCodeBmp(const Row& row, const TDispMsg& msg) {
     } else if (row.eKind == DISP_EV_NACK) {
         m_cCore.SynResult(NCLIB_FAIL);
     } else {
-        // The cache of this library has no place for the bitmap yet: the image cannot be
-        // kept, which the caller hears as a failure rather than an empty success.
-        NcLogWarning("[CNVRDisp]QR code bitmap of %u bytes not kept\n", msg.dwLen);
-        m_cCore.SynResult(NCLIB_FAIL);
+        // The window reads the bitmap from the cache, which owns the copy.
+        if (!m_cCore.Data()) {
+            m_cCore.SynResult(NCLIB_FAIL);
+            return;
+        }
+        std::vector<uint8_t> bmp;
+        try {
+            bmp.assign(msg.pBody, msg.pBody + msg.dwLen);
+        } catch (const std::bad_alloc&) {
+            NcLogError("二维码申请堆内存失败\n");
+            m_cCore.SynResult(NCLIB_FAIL);
+            return;
+        }
+        m_cCore.Data()->SetQRCodeBmp(std::move(bmp));
+        m_cCore.SynResult(NCLIB_OK);
     }
 }

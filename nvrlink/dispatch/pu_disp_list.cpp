@@ -264,11 +264,13 @@ int CPUDisp::ReplaceDev30(const TDevInfo& oldDev, const TDevInfo& newDev) {
 
 void CPUDisp::OnReplaceDevNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_OK, msg.Byte(0), msg); }
 
-// The cache of this library has no place to change one channel's bit rate: the change is
-// only logged.
+// The new bit rate goes into the cache's entry of that channel; no window is told.
 void CPUDisp::OnEncBitrateChangeNty(const Row&, const TDispMsg& msg) {
-    const bool newer = m_cCore.Data() && m_cCore.Data()->GetNvrVersion() > 5119;
+    if (!m_cCore.Data()) return;
+    const bool newer = m_cCore.Data()->GetNvrVersion() > 5119;
     const uint32_t off = newer ? 20 : 21;
+    if (msg.dwLen < off + 2) return;
     const uint16_t rate = (uint16_t)(msg.Byte(off) | msg.Byte(off + 1) << 8);
-    NcLogDebug("[CPUDisp]bit rate of device %u channel %u now %u\n", msg.Byte(0), msg.Byte(5), rate);
+    if (!m_cCore.Data()->SetEncChnBitRate(msg.Byte(0), msg.Byte(5), rate))
+        NcLogDebug("[CPUDisp]bit rate of device %u channel %u: no such channel\n", msg.Byte(0), msg.Byte(5));
 }

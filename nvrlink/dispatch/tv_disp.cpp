@@ -174,7 +174,12 @@ void CTVDisp::OnGetTvWallStyleSet40Rsp(const Row& row, const TDispMsg& msg) {
 }
 
 void CTVDisp::OnSaveTvWallStyle40Rsp(const Row& row, const TDispMsg& msg) {
-    if (row.eKind == DISP_EV_NTY) return;   // the changed styles are not handed on
+    if (row.eKind == DISP_EV_NTY) {
+        // The changed styles are not handed on; the last part completes the set of sixteen.
+        if (msg.wEvent == NCEV(NVR40_NC_CHANGED_TVWALLSTYLE16_NTY) && m_cCore.Data())
+            m_cCore.Data()->SetTvWallStyleCount(16);
+        return;
+    }
     if (msg.IsTimeout())
         m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
     else if (row.eKind == DISP_EV_NACK)

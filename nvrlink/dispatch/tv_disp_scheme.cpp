@@ -222,7 +222,12 @@ int CTVDisp::SaveTvWallStyle(const uint8_t rec[2346]) {
 // The changed-style notifications are not handed on (the cache of this library keeps no
 // style count to set).
 void CTVDisp::OnSaveTvWallStyleRsp(const Row& row, const TDispMsg& msg) {
-    if (row.eKind == DISP_EV_NTY) return;
+    if (row.eKind == DISP_EV_NTY) {
+        // The fourth part of the changed styles completes the set of sixteen.
+        if (msg.wEvent == NCEV(NVR20_NC_CHANGED_TVWALLSTYLE4_NTY) && m_cCore.Data())
+            m_cCore.Data()->SetTvWallStyleCount(16);
+        return;
+    }
     SyncOutcome(row, msg, 0, 0, "保存电视墙预案失败!错误码:%d\n");
 }
 

@@ -148,9 +148,10 @@ void CUserDisp::OnNvrUserPriChangedNotify(const Row& row, const TDispMsg& msg) {
 void CUserDisp::OnRecoverAdminPwdNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_OK, 0, msg); }
 
 void CUserDisp::OnGetAllUserBaseInfoRsp(const Row& row, const TDispMsg& msg) {
-    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK)
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK) {
+        if (msg.dwLen >= 1 && m_cCore.Data()) m_cCore.Data()->SetUserCount(msg.pBody);
         m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
-    else
+    } else
         OnPostRsp(row, msg);
 }
 

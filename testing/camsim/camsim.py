@@ -9,7 +9,7 @@ body of Content-Length bytes (also on GET). It checks the login value itself (MD
 next get, and appends one JSON line per request (method, path, root element, body) to --log.
 
 Failure modes, from the command line:
-  --mode normal | html-id | silent | no-length | status:<n> | close-early
+  --mode normal | html-id | silent | no-length | status:<n> | close-early | config-repeat
 """
 import argparse
 import base64
@@ -169,7 +169,9 @@ def handle(method, path, body):
     if p == "//vxsapi//security//user//active":
         return reply("200 OK", status_body(1))
     # Reads without a body carry no login; every request with a body must carry a valid one.
-    if (body or method != "GET") and not auth_ok(doc):
+    # The upgrade state is read without a login too (the camera may be restarting).
+    open_read = not body and norm(p) == "/vxsapi/system/upgrade/statequery"
+    if (body or method != "GET") and not open_read and not auth_ok(doc):
         return reply("401 Unauthorized", status_body(21))
     if p == "/vxsapi/getcgiversion":
         return reply("200 OK", "<cgiversioninfo><version>%s</version></cgiversioninfo>" % STATE["cgiversion"])
@@ -198,7 +200,7 @@ def handle(method, path, body):
         names = [q.split("=")[0] for q in p[len("//vxsapi//getcap?"):].split("&") if q]
         kids = "".join("<%s>%s</%s>" % (n, STATE["caps"][n], n) for n in names if n in STATE["caps"])
         return reply("200 OK", "<capinfo>%s</capinfo>" % kids)
-    special = SPECIAL.get(norm(p))
+    special = SPECIAL.get(norm(p)) or next((h for pat, h in PATTERNS if re.match(pat, norm(p))), None)
     if special:
         return special(method, p, doc)
     elem = op_element(doc)
@@ -215,8 +217,118 @@ def handle(method, path, body):
     return reply("200 OK", kept)
 
 
+def ok_body(body):
+    return reply("200 OK", body)
+
+
+def source_list(method, path, doc):
+    """The audio sources: read by GET, the selected one written by POST."""
+    elem = op_element(doc)
+    if method != "GET" and elem is not None:
+        keep_write(path, elem)
+        return reply("200 OK", status_body(1))
+    kept = STATE.get("settings", {}).get(norm(path))
+    return ok_body(kept or '<audiosourelistinfo><select><name>LINE-IN</name></select><list><type name="LINE-IN">'
+                   "<id>2</id><id>5</id></type></list></audiosourelistinfo>")
+
+
+def start_play(method, path, doc):
+    param = op_element(doc)
+    chns = param.find("audioportlist") if param is not None else None
+    kids = "".join("<chn><rtcpaudioport>%d</rtcpaudioport></chn>" % (int(c.findtext("rtcpaudioport", "0")) + 100)
+                   for c in (chns if chns is not None else []))
+    return ok_body("<videoplayresult><playid>77</playid><rtcpvideoport>%d</rtcpvideoport>"
+                   "<audioportlist>%s</audioportlist></videoplayresult>"
+                   % (int(param.findtext("rtcpvideoport", "0")) + 100, kids))
+
+
+def rtsp_info(method, path, doc):
+    return ok_body("<videortspinfo><port>554</port><url>rtsp://127.0.0.1/%s?a=1&amp;b=2</url></videortspinfo>"
+                   % norm(path).split("/")[3])
+
+
+def snap_pic(method, path, doc):
+    return ok_body("<snapinfo><picurl>http://cam/snappic/%s.jpg</picurl></snapinfo>" % norm(path).split("/")[-1])
+
+
+def picture(method, path, doc):
+    return (b"HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: 6\r\n\r\n"
+            + bytes([0xFF, 0xD8, 0x00, 0x01, 0xFF, 0xD9]))
+
+
+def month_view(method, path, doc):
+    param = op_element(doc)
+    STATE["monthview"] = (param.findtext("year", ""), param.findtext("month", "")) if param is not None else None
+    days = "".join("<hadrec>%s</hadrec>" % ("TRUE" if d in (3, 10) else "false") for d in range(1, 33))
+    return ok_body("<monthviewinfo>%s</monthviewinfo>" % days)
+
+
+def rec_list(method, path, doc):
+    if op_element(doc) is None:  # the record-data request without a search
+        return reply("200 OK", status_body(1))
+    items = "".join("<recdata><sn>%d</sn><id>0x%X</id><rectype>%s</rectype><begintime>b%d</begintime>"
+                    "<endtime>e%d</endtime></recdata>" % (i, 16 + i, t, i, i)
+                    for i, t in enumerate(["weekly", "linealarm", "other"]))
+    return ok_body('<recdatainfo><isfinished>true</isfinished><recdatalist size="3">%s</recdatalist>'
+                   "</recdatainfo>" % items)
+
+
+CONFIG = b"camera configuration: " + bytes(range(256)) * 3
+
+
+def config_prepare(method, path, doc):
+    STATE["config_at"] = 0
+    return ok_body("<preparedownloadinfo><upgradefilelength>%d</upgradefilelength></preparedownloadinfo>" % len(CONFIG))
+
+
+def config_piece(method, path, doc):
+    """Pieces of at most 300 bytes in turn; mode config-repeat hands out the first one forever."""
+    at = STATE.get("config_at", 0)
+    piece = CONFIG[at:at + 300]
+    if ARGS.mode != "config-repeat":
+        STATE["config_at"] = at + len(piece)
+    return ok_body("<downloadinfo><startpos>%d</startpos><datalen>%d</datalen><data>%s</data></downloadinfo>"
+                   % (at, len(piece), base64.b64encode(piece).decode()))
+
+
+def upgrade_prepare(method, path, doc):
+    STATE["upgrade"] = "uploading"
+    return reply("200 OK", status_body(1))
+
+
+def upgrade_state(method, path, doc):
+    return ok_body("<upgradestateinfo><state>%s</state><progress>%d</progress></upgradestateinfo>"
+                   % (STATE.get("upgrade", "idle"), STATE.get("upgrade_bytes", 0)))
+
+
 # Requests whose answer is made, not kept: normalized path -> handler(method, path, doc).
-SPECIAL = {}
+SPECIAL = {
+    "/vxsapi/system/configfile/preparedownload": config_prepare,
+    "/vxsapi/system/configfile/download": config_piece,
+    "/vxsapi/system/upgrade/prepareupgrade": upgrade_prepare,
+    "/vxsapi/system/upgrade/statequery": upgrade_state,
+    "/vxsapi/audio/enc/sourcelist": source_list,
+    "/vxsapi/video/startplay": start_play,
+    "/vxsapi/video/rtspinfo": rtsp_info,
+    "/vxsapi/video/call/prepare": lambda m, p, d: ok_body(
+        "<callportinfo><id>9</id><rtp>6000</rtp><rtsp>554</rtsp><streamtype>rtp_udp</streamtype></callportinfo>"),
+    "/vxsapi/video/call/start": lambda m, p, d: ok_body(status_body(1)),
+    "/vxsapi/video/call/state": lambda m, p, d: ok_body("<callstateinfo><enable>TRUE</enable></callstateinfo>"),
+    "/vxsapi/rec/1/getmonthview": month_view,
+    "/vxsapi/rec/1/preparegetrecdata": lambda m, p, d: ok_body("<preparerecdatainfo><id>0x1A</id></preparerecdatainfo>"),
+    "/vxsapi/rec/1/getrecdata": rec_list,
+    "/vxsapi/rec/1/recstartplay": lambda m, p, d: ok_body(
+        "<recplayinfo><playid>31</playid><rtcpvideoport>7001</rtcpvideoport><rtcpaudioport>7003</rtcpaudioport>"
+        "</recplayinfo>"),
+    "/vxsapi/rec/1/recplaystate": lambda m, p, d: ok_body(
+        "<recplaystateinfo><state>playing</state><time>t</time><timestamp>90000</timestamp></recplaystateinfo>"),
+    "/vxsapi/rec/1/downloadspeed": lambda m, p, d: ok_body(status_body(1)),
+}
+PATTERNS = [
+    (r"^/vxsapi/video/\d+/rtspinfo/\d+$", rtsp_info),
+    (r"^/vxsapi/storage/1/snappic/\d+$", snap_pic),
+    (r"^/snappic/", picture),
+]
 
 
 class Handler(socketserver.BaseRequestHandler):
@@ -247,6 +359,16 @@ class Handler(socketserver.BaseRequestHandler):
                 rest += chunk
             body = rest[:length].decode("utf-8", "replace")
         except (socket.timeout, ConnectionError):
+            return
+        if path.strip() == "//vxsapi//system//upgrade//uploadfromfile":
+            raw = rest[:length]
+            with LOCK:
+                STATE["upgrade_bytes"] = len(raw)
+                if ARGS.log:
+                    with open(ARGS.log, "a") as f:
+                        f.write(json.dumps({"method": method, "path": path, "root": None,
+                                            "body": "%d bytes" % len(raw)}) + "\n")
+            self.request.sendall(reply("200 OK", status_body(1)))
             return
         doc = parse_xml(body)
         root = None

@@ -6,18 +6,55 @@
 #include <cstdlib>
 #include <string>
 
+#include "media/codec/tests/clip_support.h"
 #include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_live_media.h"
 #include "testing/nvrsim/sim_options.h"
+
+namespace {
+
+// "--clip FILE WIDTHxHEIGHT": every live view streams the H.264 clip of that file (Annex B
+// with access unit delimiters, as ffmpeg writes it with aud=1). Taken out of the argument
+// list before the simulator's own options are read; false on a clip that cannot be used.
+bool TakeClipOption(int* argc, char** argv, std::string* error) {
+    for (int i = 1; i < *argc; i++) {
+        if (std::string(argv[i]) != "--clip") continue;
+        unsigned w = 0, h = 0;
+        if (i + 2 >= *argc || sscanf(argv[i + 2], "%ux%u", &w, &h) != 2 || !w || !h || w > 65535 || h > 65535) {
+            *error = "option '--clip' needs a file and a size WIDTHxHEIGHT";
+            return false;
+        }
+        std::vector<nvrsim::TSimFrame> clip;
+        for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(argv[i + 1]))) {
+            nvrsim::TSimFrame f;
+            f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
+            f.bKey = u.key;
+            clip.push_back(std::move(f));
+        }
+        if (clip.empty()) {
+            *error = std::string("no H.264 frames in '") + argv[i + 1] + "'";
+            return false;
+        }
+        nvrsim::CSimLiveMedia::Instance().SetClip(std::move(clip), uint16_t(w), uint16_t(h));
+        for (int k = i; k + 3 <= *argc; k++) argv[k] = argv[k + 3];
+        *argc -= 3;
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     nvrsim::TSimOptions options;
     std::string error;
-    if (!nvrsim::ParseSimOptions(argc, argv, &options, &error)) {
+    if (!TakeClipOption(&argc, argv, &error) || !nvrsim::ParseSimOptions(argc, argv, &options, &error)) {
         fprintf(stderr, "nvrsim: %s\n", error.c_str());
         fprintf(stderr,
                 "usage: nvrsim [--config FILE] [--listen ADDR] [--port N] [--nvr-version N] [--type-code N]\n"
                 "              [--max-dev N] [--user NAME:PASSWORD[:ID]]... "
-                "[--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...\n");
+                "[--device ID:ALIAS[:online|offline[:IP[:CHANNELS]]]]...\n"
+                "              [--clip FILE WIDTHxHEIGHT]\n");
         return 2;
     }
     // The platform's tasks inherit the blocked signals, so only the main thread takes them.

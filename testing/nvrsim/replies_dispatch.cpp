@@ -109,27 +109,40 @@ void OnMonthList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR30_NC_GET_RECMONTHLIST_ACK, body, sizeof(body), r.wValue);
 }
 
-// The event search: the request echoed, then the stored records in pages of 512 items
-// after a 19-byte head (u32 page number, u32 pages, u32 total, u32 first, u16, byte);
-// NVRs of version 12821 and below send the compact 24-byte items.
+// The event search: the request echoed, then every page of the stored records (512 items
+// each; NVRs of version 12821 and below send the compact 24-byte items) and one empty page
+// each of alarm events and tags. Every page starts with a 19-byte head: the 15-byte day query
+// with the page's first index in it (u16 at 11), then the u32 total of that kind. A query for
+// a later page (first index above 0) only gets the echo: its pages were sent with the first.
 void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     const uint32_t itemLen = sim.Config().wVersion > 12821 ? 42 : 24;
     const std::vector<TSimRecord> store = Store();
     sim.Reply(s, NVR30_NC_QUERY_DVSEVENT_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    uint8_t query[15] = {};
+    std::memcpy(query, r.body.data(), std::min<size_t>(r.body.size(), sizeof(query)));
+    if ((query[11] | query[12] << 8) != 0) return;
+    auto page = [&](uint32_t first, uint32_t n, uint32_t total, uint32_t len) {
+        std::vector<uint8_t> body(kEventHead + n * len, 0);
+        std::memcpy(body.data(), query, sizeof(query));
+        body[11] = (uint8_t)first;
+        body[12] = (uint8_t)(first >> 8);
+        Put32(&body[15], total);
+        return body;
+    };
     const uint32_t total = (uint32_t)store.size();
-    const uint32_t pages = (total + kPageItems - 1) / kPageItems;
-    for (uint32_t p = 0; p < pages; p++) {
-        uint32_t first = p * kPageItems, n = std::min(kPageItems, total - first);
-        std::vector<uint8_t> body(kEventHead + n * itemLen, 0);
-        Put32(&body[0], p + 1);
-        Put32(&body[4], pages);
-        Put32(&body[8], total);
-        Put32(&body[12], first);
+    for (uint32_t first = 0; first < total || first == 0; first += kPageItems) {
+        const uint32_t n = std::min(kPageItems, total - first);
+        std::vector<uint8_t> body = page(first, n, total, itemLen);
         for (uint32_t i = 0; i < n; i++) {
             std::vector<uint8_t> item = SimRecordItem(store[first + i], first + i);
             std::memcpy(&body[kEventHead + i * itemLen], item.data(), itemLen);
         }
         sim.Reply(s, NVR30_NC_QUERY_DVSREC_NTY, body.data(), (uint32_t)body.size(), r.wValue);
+        if (total == 0) break;
+    }
+    for (uint16_t event : {NVR30_NC_QUERY_ALARM_NTY, NVR30_NC_QUERY_TAG_NTY}) {
+        std::vector<uint8_t> empty = page(0, 0, 0, 0);
+        sim.Reply(s, event, empty.data(), (uint32_t)empty.size(), r.wValue);
     }
 }
 

@@ -42,6 +42,20 @@ void OnRegister(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     user[0] = userId;
     // The user name travels scrambled.
     memcpy(user + 1, r.body.data() + 22 + 8, 32);
+    // The account may view, play back and control every channel of the simulated devices
+    // (rights 1, 2 and 4), up to the record's 128 channel entries, and is an administrator
+    // (user type 1, after the channel rights: byte 838 of the full record, 582 of the
+    // compact one).
+    constexpr size_t kChnPriAt = 326;
+    size_t entry = 0;
+    for (const TSimDevice& d : c.devices)
+        for (uint8_t chn = 0; chn < d.byChannels && entry < 128; chn++, entry++) {
+            uint8_t* e = user + kChnPriAt + 4 * entry;
+            e[0] = d.byId;
+            e[1] = chn;
+            e[2] = 7;
+        }
+    user[full ? 838 : 582] = 1;
     size_t trailer = body.size() - 4;
     body[trailer + 1] = 1;
     body[trailer + 2] = c.byTypeCode;

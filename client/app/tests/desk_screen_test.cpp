@@ -13,49 +13,14 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
-
+#include "client/app/tests/screen_compare.h"
 #include "testing/support/test_support.h"
 #include "testing/xvfb/xvfb_server.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<unsigned char> rgb;
-};
-
-bool LoadPicture(const fs::path& file, Picture* out) {
-    int n = 0;
-    unsigned char* data = stbi_load(file.string().c_str(), &out->w, &out->h, &n, 3);
-    if (!data) return false;
-    out->rgb.assign(data, data + size_t(out->w) * size_t(out->h) * 3);
-    stbi_image_free(data);
-    return true;
-}
-
-// Share of pixels that differ by more than a small tolerance (font hinting moves a few).
-double DifferingShare(const Picture& a, const Picture& b) {
-    if (a.w != b.w || a.h != b.h) return 1.0;
-    size_t differing = 0;
-    for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(int(a.rgb[i + c]) - int(b.rgb[i + c])) > 40) {
-                ++differing;
-                break;
-            }
-    return double(differing) / double(size_t(a.w) * size_t(a.h));
-}
+using screentest::Picture;
 
 // Runs a program to its end; its exit code, or -1.
 int RunToEnd(const std::vector<std::string>& argv, const std::string& log = "") {
@@ -84,15 +49,15 @@ TEST(DeskScreen, MakeRunShowsTheMainWindowWithTheLoginOverIt) {
     const bool update = getenv("CORVANE_UPDATE_SCREENS") != nullptr;
     Picture kept, seen;
     if (!update) {
-        ASSERT_TRUE(LoadPicture(fixture, &kept)) << fixture;
+        ASSERT_TRUE(screentest::LoadPicture(fixture, &kept)) << fixture;
     }
     double share = 1.0;
     for (int attempt = 0; attempt < 40; ++attempt) {
         usleep(250000);
         ASSERT_EQ(RunToEnd({"import", "-window", "root", shot.string()}), 0);
-        if (!LoadPicture(shot, &seen)) continue;
+        if (!screentest::LoadPicture(shot, &seen)) continue;
         if (update) continue;
-        share = DifferingShare(kept, seen);
+        share = screentest::DifferingShare(kept, seen);
         if (share < 0.02) break;
     }
     if (update) fs::copy_file(shot, fixture, fs::copy_options::overwrite_existing);

@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "client/app/main_frame.h"
+#include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_data.h"
+#include "client/monitor/monitor_list.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_secret.h"
@@ -18,6 +20,8 @@
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/nvr_events.h"
+#include "nvrlink/dispatch/disp_names.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/support/test_support.h"
 
@@ -34,32 +38,12 @@ namespace ua = corvane::uitk;
 class RecordingHandler : public CNclibMsgHandleBase {
 public:
     RecordingHandler(CMainFrame* f, std::vector<UINT>* seen) : CNclibMsgHandleBase(f), m_seen(seen) {}
-    LRESULT Handle(HWND, UINT uMsg, WPARAM, LPARAM) override {
+    int Handle(HWND, UINT uMsg, WPARAM, LPARAM) override {
         m_seen->push_back(uMsg);
         return 77;
     }
     std::vector<UINT>* m_seen;
 };
-
-// Answers the next message box with the named button, from inside its modal loop; keeps
-// the box's text.
-void AnswerBoxSoon(HWND hwnd, const char* button, std::string* text) {
-    static std::string s_button;
-    static std::string* s_text;
-    s_button = button;
-    s_text = text;
-    SetTimer(hwnd, 0x7781, 10, [](HWND h, UINT, UINT_PTR, DWORD) {
-        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
-        if (!box) {
-            corvane::win32::AdvanceTestClock(20);
-            return;
-        }
-        KillTimer(h, 0x7781);
-        if (s_text) *s_text = ua::GetText(box, "label_text");
-        uikittest::QueueClick(box, s_button.c_str());
-    });
-    corvane::win32::AdvanceTestClock(20);
-}
 
 class MainFrameTest : public ::testing::Test {
 protected:
@@ -136,17 +120,7 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         ASSERT_TRUE(login);
         sawLogin = true;
         EXPECT_EQ(ua::GetText(login, "UserName"), "admin");
-        TNvrInfo r{};
-        r.NcUserId = 1;
-        std::strcpy(r.AreaName, "default");
-        std::strcpy(r.NvrName, "sim");
-        std::strcpy(r.NvrAddr, "127.0.0.1");
-        r.NvrPort = simPort;
-        std::strcpy(r.NvrUserName, "admin");
-        std::strcpy(r.NvrPwd, "admin123");
-        r.IsSavNvrUserName = r.IsSavNvrPwd = 1;
-        r.IsAutoConnect = 1;
-        ASSERT_EQ(NcDataAddNvr(&r, f->DataCenter()->Database()), NCDATA_OK);
+        ASSERT_EQ(frametest::AddSimNvr(f->DataCenter()->Database(), simPort), NCDATA_OK);
         ua::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
         uikittest::QueueClick(login, "LoginBtn");
     };
@@ -183,6 +157,38 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsEnabled(hwnd, "nvrloginoutbtn"));  // 5 s after the login
 
+    // Once logged in and synchronised, the NVR and its cameras are in the device tree, and
+    // a keyboard event goes to the NVR as its keyboard request.
+    const uint16_t ins = nvr->m_byInsId;
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        ua::PumpMessages();
+        // The synchronisation's end reaches the window after the library's state changed.
+        return nvr->GetLibData()->GetConnState() == 4 && f->GetLoggedInNvrs() == std::vector<uint16_t>{ins} &&
+               f->FindTvWallNvrItem(ins, nullptr, nullptr) && f->TvWallTree()->GetCount() == 5;
+    }, 10000));
+    EXPECT_EQ(f->FindNvrTreeItem(ins), nvr);
+    uint8_t key[256] = {0x21, 0x05};
+    EXPECT_FALSE(f->SendKeyToNvr(0, key, sizeof key));
+    EXPECT_FALSE(f->SendKeyToNvr(ins, nullptr, sizeof key));
+    EXPECT_TRUE(f->SendKeyToNvr(ins, key, sizeof key));
+    EXPECT_GE(sim.WaitRequest(NCEV(NC_NVR_KEYBOARD_MSG_REQ), 5000, 1), 1);
+
+    // The TV-wall tree: the NVR (folded) with its decoder group and its camera channels.
+    CMonitorListUI* wall = f->TvWallTree();
+    ASSERT_NE(wall, nullptr);
+    std::string rows;
+    for (int i = 0; i < wall->GetCount(); ++i) {
+        TDevTreeNode* n = CMonitorListUI::NodeOfRow(wall->GetItemAt(i));
+        rows += std::to_string(n->type) + ":" + n->name + (n->type == 8 ? "/" + n->image : "") + ";";
+    }
+    EXPECT_EQ(rows, "2:sim;4:" + std::string(CPaintManagerUI::GetLangString(57)) + ";6:" +
+                        CPaintManagerUI::GetLangString(58) + ";8:01 /res='387' restype='png';"
+                        "8:02 /res='386' restype='png';");  // the simulator's channels have no names
+    ASSERT_EQ(wall->GetCount(), 5);
+    EXPECT_FALSE(wall->GetItemAt(1)->IsVisible());  // the subtree starts folded
+    f->RefreshTvWallEncGroup(ins);
+    EXPECT_EQ(wall->GetCount(), 5);
+
     // A serial keyboard needs an NVR instance in the data centre; a read error for an NVR
     // without a keyboard finds nothing to stop.
     int port[2];
@@ -204,18 +210,18 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     CNcNvrData* all[NC_NVR_TABLE_SIZE]{};
     f->DataCenter()->GetAllNvrData(all, &nvrsBefore);
     std::string said;
-    AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
+    frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
     f->ImportDeviceList(list.c_str());
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(38209));
     int nvrsAfter = 0;
     f->DataCenter()->GetAllNvrData(all, &nvrsAfter);
     EXPECT_EQ(nvrsAfter, nvrsBefore);
-    AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
+    frametest::AnswerBoxSoon(hwnd, "IDOK_ONE", &said);
     f->ImportDeviceList(s_dir->File("registry.ini").c_str());
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(38210));
 
     // The exit question: No leaves the window running.
-    AnswerBoxSoon(hwnd, "IDCANCEL", &said);
+    frametest::AnswerBoxSoon(hwnd, "IDCANCEL", &said);
     f->RequestExit(true);
     ua::PumpMessages();
     EXPECT_EQ(said, CPaintManagerUI::GetLangString(50059));

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,7 +35,10 @@ protected:
                 NcFreeMsgBuf(lp);
                 return 0;
             }
-            if (msg >= 5000 && msg < 6000) m_got.push_back({hwnd, msg, wp, lp});
+            if (msg >= 5000 && msg < 6000) {
+                if (m_onMsg) m_onMsg(hwnd, msg, wp, lp);
+                m_got.push_back({hwnd, msg, wp, lp});
+            }
             return DefWindowProcA(hwnd, msg, wp, lp);
         };
         m_main = win32test::MakeWindow(&m_handler);
@@ -83,6 +87,8 @@ protected:
 
     uint16_t m_simPort = 0;
     win32test::Handler m_handler;
+    // Sees each library message while its record is still held (before the free message).
+    std::function<void(HWND, UINT, WPARAM, LPARAM)> m_onMsg;
     HWND m_main = nullptr;
     HWND m_monitor = nullptr;
     std::unique_ptr<CNcResultPath> m_path;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "client/core/tests/center_fixture.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "nvrlink/core/nclib_data.h"
 
 namespace {
@@ -37,6 +38,14 @@ TEST_F(CenterTest, AlarmListKeepsOneRecordPerKey) {
     EXPECT_FALSE(m_center->FindAlarmItem(8, &got));
     EXPECT_TRUE(m_center->IsDevInAlarm(ins, 5));
     EXPECT_FALSE(m_center->IsDevInAlarm(ins, 3));
+    // The entry of a source device.
+    TNcAlarmRecord c = Alarm(static_cast<uint8_t>(ins), 6, {});
+    m_center->AddAlarmItem(&c, 9);
+    ASSERT_TRUE(m_center->GetAlarmItem(ins, 6, &got));
+    EXPECT_EQ(got.SourceDevId(), 6);
+    EXPECT_FALSE(m_center->GetAlarmItem(ins, 5, &got));
+    EXPECT_FALSE(m_center->GetAlarmItem(ins + 1, 6, &got));
+    m_center->DelAlarmItem(9);
     // Not logged in: the NVR's alarms are not listed and are cleared; instance 0 stays.
     TNcAlarmRecord orphan = Alarm(0, 1, {});
     m_center->AddAlarmItem(&orphan, 9);
@@ -106,9 +115,8 @@ TEST_F(CenterTest, AlarmSchemeFillsPanesWithTheLinkedChannelsOfTheCache) {
     links.emplace_back(99, 0);  // not in the cache: skipped, no pane used
     TNcAlarmRecord a = Alarm(static_cast<uint8_t>(ins), 0, links);
     m_center->AddAlarmItem(&a, 3);
-    CNcLocalDataCenter::TMonitorHooks hooks;
-    hooks.count = [](void*) { return 2; };
-    m_center->SetMonitorHooks(hooks);
+    // Two monitor windows in the global object's list (the windows themselves are not used).
+    m_global->m_pMonitorWnds->monitorWnds.assign(2, nullptr);
     uint32_t keys[64] = {3};
     ASSERT_TRUE(m_center->ADFuncApplyAlarmScheme(keys));
     const TSchemeInfo* s = m_center->GetViewScheme(0);

@@ -91,6 +91,17 @@ TEST_F(ConnectTest, UnusableAddressesFailWithTheirReason) {
         {"e", 1, 0, 1, 1, "", "no-such-host.invalid:8000", "远程登录(代理)-无法解析URL地址"},
         {"f", 1, 0, 3, 0, "", "1.2.3.4", "CNCLib::ConnectNVR return false"},
     };
+    // The main window hears of the host names that cannot be resolved remotely.
+    struct TSeen {
+        std::vector<uint16_t> removed;
+        int tips = 0;
+    } seen;
+    CNcLocalDataCenter::TMainWndHooks hooks;
+    hooks.ctx = &seen;
+    hooks.removeDefaultPwdCheck = [](void* ctx, uint16_t ins) { static_cast<TSeen*>(ctx)->removed.push_back(ins); };
+    hooks.showInfoTips = [](void* ctx, const std::string&) { ++static_cast<TSeen*>(ctx)->tips; };
+    m_center->SetMainWndHooks(hooks);
+    uint16_t remoteUnresolved = 0;
     for (const auto& c : cases) {
         TNvrInfo r = Record(c.name, c.local);
         r.AddrType = c.addrType;
@@ -103,8 +114,11 @@ TEST_F(ConnectTest, UnusableAddressesFailWithTheirReason) {
         EXPECT_EQ(m_center->GetConnectFailText(), c.reason) << c.name;
         if (c.name[0] == 'e') {
             EXPECT_EQ(nvr->IsAutoConnect, 0) << c.name;
+            remoteUnresolved = nvr->m_byInsId;
         }
     }
+    EXPECT_EQ(seen.removed, std::vector<uint16_t>{remoteUnresolved});
+    EXPECT_EQ(seen.tips, 1);
     EXPECT_FALSE(m_center->NVRFuncConnectNvr(nullptr, 0));
 }
 

@@ -183,6 +183,22 @@ TEST_F(CenterTest, CallStateChangesAreAnnounced) {
     ASSERT_EQ(obs.events.size(), 1u);
     EXPECT_EQ(obs.events[0], std::make_pair(uint32_t{NCDC_EVT_CALL_STATE}, uint32_t{ins}));
     EXPECT_EQ(m_center->GetNvrData(ins)->m_byCallChnId, 4);
+    // Ending the call goes through the window that owns it; without a connection the data
+    // centre leaves the call state alone.
+    static int stopped = 0;
+    CNcNvrData* nvr = m_center->GetNvrData(ins);
+    int pane = 0;
+    nvr->m_pVoiceCallPane = &pane;
+    nvr->m_pfnStopPaneCall = [](void*, uint8_t) { return ++stopped; };
+    m_center->ResetNvrCallState(ins);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(nvr->StopCall(), 1);
+    nvr->m_byCallState = 2;  // a broadcast without an encoder
+    EXPECT_EQ(nvr->StopCall(), 0);
+    EXPECT_EQ(nvr->m_byCallState, 0);
+    EXPECT_EQ(nvr->StopCall(), 0);
+    nvr->m_pVoiceCallPane = nullptr;
+    nvr->m_byCallState = 1;
     // The end of a call of an e-map play window is told to the e-map.
     static int notified = 0;
     CNcLocalDataCenter::TEMapHooks emap;

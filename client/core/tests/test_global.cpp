@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -41,6 +42,13 @@ TEST(Global, UserSwitchesAndTheirDefaults) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("a")));
     EXPECT_TRUE(CNcGlobal::CreateDir(dir.File("a/").c_str()));
     EXPECT_TRUE(CNcGlobal::CreateDir(dir.File("a").c_str()));
+    // The whole path, parents first; a file on the way fails.
+    EXPECT_TRUE(CNcGlobal::CreateDirs(dir.File("x/y/z/").c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("x/y/z")));
+    EXPECT_TRUE(CNcGlobal::CreateDirs(dir.File("x/y").c_str()));
+    std::ofstream(dir.File("file")) << "x";
+    EXPECT_FALSE(CNcGlobal::CreateDirs(dir.File("file/sub").c_str()));
+    EXPECT_FALSE(CNcGlobal::CreateDirs(""));
 }
 
 TEST(Global, AddressChecks) {

@@ -1,4 +1,4 @@
-// The global message boxes: centred in a rectangle, and one single box at a time.
+// The global message boxes: where they are centred, and one single box at a time.
 #include <gtest/gtest.h>
 
 #include "client/core/nc_global.h"
@@ -35,6 +35,59 @@ TEST_F(GlobalMessageBoxTest, RectangleBoxIsCentredAndASecondSingleBoxIsRefused) 
         ASSERT_TRUE(QueueClick(box, "IDOK_ONE"));
     });
     EXPECT_EQ(global.NvrMessageBox(false, owner, "third", "", 0, 0, false, true, 0, 0, 1000, 800), 6);
+}
+
+TEST_F(GlobalMessageBoxTest, BoxesAreCentredByParentAndWebMode) {
+    corvane::win32::MonitorDesc a{}, b{};
+    a.bounds = {0, 0, 1920, 1080};
+    a.work = {0, 0, 1920, 1040};
+    b.bounds = {1920, 0, 3200, 1024};
+    b.work = b.bounds;
+    corvane::win32::SetHeadlessMonitors({a, b});
+    CNcGlobal global((::testing::TempDir() + "msgbox_place_dovivo.ini"), "msgbox_place_ports_test");
+    TestWnd main("<Window size=\"300,200\"><VerticalLayout/></Window>");
+    TestWnd other("<Window size=\"300,200\"><VerticalLayout/></Window>");
+    ASSERT_TRUE(main.Open(100, 100, 1000, 700));
+    ASSERT_TRUE(other.Open(2000, 50, 800, 600));
+    // The centre of the box shown for a parent.
+    auto centre = [&](HWND parent) {
+        RECT rc{};
+        RunSoon(main, [&] {
+            HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+            ASSERT_TRUE(box);
+            GetWindowRect(box, &rc);
+            ASSERT_TRUE(QueueClick(box, "IDOK_ONE"));
+        });
+        global.NvrMessageBox(parent, 255, "t", "", 0, false, 0, false);
+        return std::make_pair((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    };
+    // Not in web mode: the display monitor nearest the parent.
+    auto c = centre(other);
+    EXPECT_NEAR(c.first, 2560, 1);
+    EXPECT_NEAR(c.second, 512, 1);
+    // Web mode: a monitor window is its own area; without a parent the main window is.
+    global.m_bWebMode = true;
+    global.m_hMainWnd = main;
+    global.m_fnIsMonitorWnd = [&](HWND h) { return h == other.GetHWND(); };
+    c = centre(other);
+    EXPECT_NEAR(c.first, 2400, 1);
+    EXPECT_NEAR(c.second, 350, 1);
+    c = centre(nullptr);
+    EXPECT_NEAR(c.first, 600, 1);
+    EXPECT_NEAR(c.second, 450, 1);
+    // A rectangle smaller than the box: the box keeps to its left and top edges.
+    RECT small{50, 60, 70, 80};
+    RECT rc{};
+    RunSoon(main, [&] {
+        HWND box = ua::FindWindowByClassOrTitle("nvrmessagebox", nullptr);
+        ASSERT_TRUE(box);
+        GetWindowRect(box, &rc);
+        ASSERT_TRUE(QueueClick(box, "IDOK_ONE"));
+    });
+    global.NvrMessageBox(false, main, "t", "", 0, 0, false, false, small.left, small.top, small.right, small.bottom);
+    EXPECT_EQ(rc.left, 50);
+    EXPECT_EQ(rc.top, 60);
+    corvane::win32::SetHeadlessMonitors({corvane::win32::MonitorDesc{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}});
 }
 
 }  // namespace

@@ -87,7 +87,9 @@ TEST_F(RecordSearchTest, MonthListAsksForTheShownDayOnlyWhenItHasRecords) {
     EXPECT_TRUE(frame.tab.Has("ctrls 2"));
 
     v.byPending = 1;
+    v.byKinds = 7;  // left from the day before: the new query starts with none
     Send(5544, MonthList(3, 1u << 4));
+    EXPECT_EQ(v.byKinds, 0);
     EXPECT_EQ(v.byState, 1);
     EXPECT_EQ(v.byPending, 1);
     ASSERT_EQ(link.record.queries.size(), 1u);

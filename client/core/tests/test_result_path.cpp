@@ -147,6 +147,8 @@ TEST(Monitors, AllMonitorsAndTheOneNearestAWindowWithItsWholeArea) {
     CMonitor::FromWindow(v, &near);
     ASSERT_TRUE(near.GetMonitorRect(&r));
     EXPECT_EQ(r.bottom, 1080);
+    ASSERT_TRUE(near.GetWorkRect(&r));
+    EXPECT_EQ(r.bottom, 1040);
     DestroyWindow(w);
     DestroyWindow(v);
     corvane::win32::SetHeadlessMonitors({corvane::win32::MonitorDesc{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}});

@@ -85,6 +85,10 @@ TEST_F(UserData, ChannelGroupsAreNumberedNamedAndSaved) {
     EXPECT_FALSE(m_center->UpdateEncGroupMemberName(key));
     ASSERT_EQ(m_center->RenameEncGroup(1, "rear", 7), NCDATA_OK);
     EXPECT_STREQ(m_center->GetEncGroup(7)->GroupName, "rear");
+    std::vector<TEncGroupInfo*> groups;
+    m_center->GetEncGroupList(&groups);
+    ASSERT_EQ(groups.size(), 32u);
+    EXPECT_EQ(groups[1], m_center->GetEncGroup(7));
     ASSERT_EQ(m_center->DelEncGroup(1, 1), NCDATA_OK);
     EXPECT_EQ(m_center->GetEncGroupMembers().size(), 1u);
     TGroupEncDetail back[4];

@@ -101,6 +101,13 @@ TEST_F(ViewTable, SchemesLoadWithADefaultAndSaveRoundTrip) {
     EXPECT_STREQ(m_center->GetViewSchemeByIndex(2)->SchemeName, "first");
     EXPECT_EQ(m_center->GetViewSchemeByIndex(1)->SchemeId, 1);
     EXPECT_EQ(m_center->GetViewScheme(0)->atPane[2].byDevId, 3);
+    // An update copies the current view into the stored scheme, which keeps its id and name.
+    ASSERT_TRUE(m_center->UpdateViewScheme(1));
+    EXPECT_EQ(m_center->GetViewSchemeByIndex(1)->SchemeId, 1);
+    EXPECT_STREQ(m_center->GetViewSchemeByIndex(1)->SchemeName, "renamed");
+    EXPECT_EQ(m_center->GetViewSchemeByIndex(1)->atPane[2].byDevId, 3);
+    EXPECT_FALSE(m_center->UpdateViewScheme(0));
+    EXPECT_FALSE(m_center->UpdateViewScheme(65));
     ASSERT_TRUE(m_center->SelectViewScheme(2));
     EXPECT_EQ(m_center->GetViewScheme(0)->SchemeId, 0);
     m_center->ClearViewSchemes();

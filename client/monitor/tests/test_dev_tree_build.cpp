@@ -9,6 +9,8 @@
 #include "client/core/tests/center_fixture.h"
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/dev_tree_nvr_items.h"
+#include "client/monitor/monitor_wnds_fanout.h"
+#include "client/monitor/nvr_item_cmds.h"
 #include "client/monitor/nvr_tree_items.h"
 
 namespace {
@@ -21,7 +23,8 @@ protected:
         env_.center = m_center.get();
         env_.box = [this](int text, int caption, const std::string&, uint32_t) {
             boxes_.push_back(text);
-            EXPECT_EQ(caption, 37999);
+            // Area and name questions carry the tree's caption, address refusals the client's.
+            EXPECT_EQ(caption, text == 38305 || text == 205 ? 168 : 37999) << text;
             return answer_;
         };
         tree_.SetNvrLookup([](uint8_t, bool) { return true; });
@@ -258,6 +261,88 @@ TEST_F(DevTreeBuildTest, AddingFromThePropertyWindowRefusesKnownNamesAndAddresse
     std::string area;
     ASSERT_TRUE(m_center->GetNvrAreaByName("yard", &area));
     EXPECT_EQ(area, "North");
+}
+
+TEST_F(DevTreeBuildTest, SavingAnEditedNvrChecksNamesAndAddressesFirst) {
+    CNcNvrData* gate = Add("gate", "default");
+    Add("hall", "North");
+    TNvrInfo other = Record("yard", "10.0.0.5");
+    uint16_t ins = 0;
+    ASSERT_TRUE(m_center->NVRFuncAddNvr(&ins, &other));
+    int pwdChecks = 0;
+    auto pwd = [&](CNcNvrData*) { ++pwdChecks; };
+
+    // Unchanged: only the default-password check follows.
+    TNvrInfo edited = *gate;
+    EXPECT_TRUE(SaveConnectPropertyNvr(env_, gate, edited, false, pwd));
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(pwdChecks, 1);
+
+    struct Case {
+        const char* name;
+        const char* addr;
+        int text;
+    } cases[] = {
+        {"yard", "192.168.1.20", 38304},  // the name of an NVR in "default"
+        {"hall", "192.168.1.20", 38301},  // the name of an NVR in another area
+        {"gate", "10.0.0.5", 38305},      // the address of "yard", which stands in "default"
+    };
+    for (const Case& c : cases) {
+        edited = *gate;
+        std::strcpy(edited.NvrName, c.name);
+        std::strcpy(edited.NvrAddr, c.addr);
+        EXPECT_FALSE(SaveConnectPropertyNvr(env_, gate, edited, false, pwd)) << c.name;
+        EXPECT_EQ(boxes_.back(), c.text) << c.name;
+        EXPECT_STREQ(gate->NvrName, "gate");
+    }
+    // A free name is stored.
+    edited = *gate;
+    std::strcpy(edited.NvrName, "gate-2");
+    EXPECT_TRUE(SaveConnectPropertyNvr(env_, gate, edited, false, pwd));
+    EXPECT_STREQ(gate->NvrName, "gate-2");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NvrTable WHERE NvrName = 'gate-2'"), 1);
+}
+
+TEST_F(DevTreeBuildTest, DeletingAnNvrAsksAndTakesItOutOfEveryTree) {
+    SetAreas({"default"});
+    CNcNvrData* gate = Add("gate", "default");
+    Add("hall", "default");
+    CMonitorListUI other;
+    other.SetNvrLookup([](uint8_t, bool) { return true; });
+    BuildDevTree(&tree_, env_, nullptr);
+    BuildDevTree(&other, env_, nullptr);
+    TMonitorConnectEnv env;
+    env.center = m_center.get();
+    env.trees = {&tree_, &other};
+    env.box = env_.box;
+
+    answer_ = IDNO;
+    EXPECT_FALSE(DeleteNvr(nullptr, env, gate));
+    EXPECT_EQ(boxes_, (std::vector<int>{38243}));
+    EXPECT_TRUE(m_center->IsNvrNameExist("gate"));
+    answer_ = IDYES;
+    EXPECT_TRUE(DeleteNvr(nullptr, env, gate));
+    EXPECT_FALSE(m_center->IsNvrNameExist("gate"));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{">hall"}));
+    EXPECT_EQ(other.GetCount(), 1);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM NvrTable WHERE NvrName = 'gate'"), 0);
+}
+
+TEST_F(DevTreeBuildTest, NvrEventsAreShownWithTheNvrsAddress) {
+    CNcNvrData* gate = Add("gate", "default");
+    std::vector<std::string> shown;
+    env_.box = [&](int, int caption, const std::string& text, uint32_t) {
+        EXPECT_EQ(caption, 168);
+        shown.push_back(text);
+        return IDOK;
+    };
+    env_.global = m_global.get();
+    EXPECT_EQ(ShowNvrEventMessage(env_, 7u | uint32_t(gate->m_byInsId) << 16), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("NVR:", 0), 0u);
+    EXPECT_NE(shown[0].find(", " + m_global->GetTxtResource(7)), std::string::npos);
+    EXPECT_EQ(ShowNvrEventMessage(env_, 7u | 200u << 16), 1);  // no such NVR
+    EXPECT_EQ(shown.size(), 1u);
 }
 
 }  // namespace

@@ -106,6 +106,15 @@ TEST_F(MonitorClientCmdsTest, HelpFileByLanguageGoesToTheOpenerAsOneArgument) {
     std::ofstream(prog / "vidodovuza_rus.chm") << "help";
     ASSERT_TRUE(OpenHelp(env_, prog.string(), sys.string(), 9));
     EXPECT_EQ(Opened(), (prog / "vidodovuza_rus.chm").string() + "\n");
+
+    // An open help window only comes to the front.
+    fs::remove(temp_ / "opened");
+    uikittest::TestWnd help("<Window size=\"200,100\"><VerticalLayout /></Window>");
+    ASSERT_TRUE(help.Create(nullptr, kHelpWindowTitle, WS_POPUP | WS_VISIBLE, 0, 0, 0, 200, 100));
+    EXPECT_TRUE(OpenHelp(env_, prog.string(), sys.string(), 9));
+    usleep(300000);
+    EXPECT_FALSE(fs::exists(temp_ / "opened"));
+    EXPECT_EQ(boxes_.size(), 1u);
 }
 
 TEST_F(MonitorClientCmdsTest, DeviceWebPageOpensTheDottedAddress) {

@@ -186,4 +186,34 @@ TEST_F(MonitorListTest, DeviceItemsShowTheRecordModeIconOfTheirState) {
     EXPECT_FALSE(list.UpdateNode(dev->row, true, d));
 }
 
+TEST_F(MonitorListTest, OnvifDevicesShowTheOnvifIcon) {
+    TDevTreeNode* nvr = list.AddNode(DEVTREE_NODE_NVR, nullptr, -1, Desc("n", true));
+    std::vector<bool> modelChecked;
+    list.SetOnvifCheck([&](uint8_t, bool, uint8_t devId, bool checkModel) {
+        modelChecked.push_back(checkModel);
+        return devId == 2;
+    });
+    TDevTreeNode* devs[3];
+    const int pictures[3] = {391, 391, 387};
+    for (int i = 0; i < 3; ++i) {
+        TDevTreeNodeDesc d = Desc("d", false, EncKey(1, uint8_t(i + 1)));
+        d.key = MakeEncNodeKey(ENC_KEY_OFFLINE, 1, uint8_t(i + 1), 255);
+        d.image = ResImageText(pictures[i]);
+        devs[i] = list.AddNode(DEVTREE_NODE_ENC, nvr, -1, d);
+        ASSERT_NE(devs[i], nullptr);
+    }
+    EXPECT_EQ(CMonitorListUI::EncItemOfNode(devs[0])->GetOnvifIcon(), "");
+    EXPECT_EQ(CMonitorListUI::EncItemOfNode(devs[1])->GetOnvifIcon(), ResImageText(548));
+    EXPECT_TRUE(CMonitorListUI::EncItemOfNode(devs[1])->IsOnvifIconActive());
+    EXPECT_EQ(CMonitorListUI::EncItemOfNode(devs[2])->GetOnvifIcon(), "");  // not an ONVIF-check picture
+    EXPECT_EQ(modelChecked, (std::vector<bool>{true, true}));
+    // An update asks without the model family and keeps what it had.
+    TDevTreeNodeDesc d = Desc("d", false, EncKey(1, 2));
+    d.key = MakeEncNodeKey(ENC_KEY_OFFLINE, 1, 2, 255);
+    d.image = ResImageText(391);
+    ASSERT_TRUE(list.UpdateNode(devs[1]->row, true, d));
+    EXPECT_EQ(modelChecked.back(), false);
+    EXPECT_EQ(CMonitorListUI::EncItemOfNode(devs[1])->GetOnvifIcon(), ResImageText(548));
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_list_tool_items.h"
+#include "client/monitor/multi_item_list.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "compat/win32/win32_resource.h"
@@ -34,9 +36,11 @@ public:
     explicit RecordingMonitorWnd(std::string skin) : CMonitorWndBase(MONITOR_WND_MAIN, nullptr), skin_(std::move(skin)) {}
     CDuiString GetSkinFolder() override { return skin_.c_str(); }
     void Notify(TNotifyUI& msg) override {
-        if (msg.sType.Find("monitor_") != 0) return;
+        const std::string type = msg.sType.GetData();
+        if (type.rfind("monitor_", 0) != 0 && type.find("_item_click") == std::string::npos) return;
         std::string cmd;
         if (auto* item = dynamic_cast<CMonitorListItemUI*>(msg.pSender)) cmd = item->GetCommand();
+        if (auto* bar = dynamic_cast<CMonitorListToolItemUI*>(msg.pSender)) cmd = bar->GetCommand();
         seen.push_back({msg.sType.GetData(), msg.pSender->GetName().GetData(), cmd, msg.wParam});
     }
     std::vector<TSeen> seen;
@@ -70,7 +74,12 @@ protected:
                               "monitor_list_nvr_con_property.png", "monitor_list_nvr_add_and_del_dev.png",
                               "monitor_list_nvr_sys_mgr.png", "monitor_list_nvr_delete.png", "monitor_list_add_nvr.png",
                               "monitor_list_area_rename.png", "monitor_list_del_area.png", "monitor_list_expand_icon.png",
-                              "monitor_list_fold_icon.png", "monitor_icon_area.png", "monitor_icon_nvr_login_local.png"})
+                              "monitor_list_fold_icon.png", "monitor_icon_area.png", "monitor_icon_nvr_login_local.png",
+                              "ecr_scheme_item_icon.png", "ecr_scheme_item_edit_icon.png", "ecr_scheme_item_icon_save.png",
+                              "ecr_scheme_item_icon_save_disable.png", "ecr_scheme_item_icon_del.png",
+                              "ecr_enc_src_item_icon_del.png", "monitor_list_nvr_broadcast.png",
+                              "monitor_list_nvr_broadcast_active.png", "monitor_list_nvr_net_test.png",
+                              "monitor_list_enc_status.png"})
             WriteIcon(temp_ / f, 16, 16);
         for (int res : {382, 383, 384, 385, 387, 392, 548}) WriteIcon(temp_ / "res" / "PNG" / (std::to_string(res) + ".png"), 16, 16);
         corvane::win32::SetModuleResourceStore(nullptr, (temp_ / "res").string());
@@ -291,6 +300,128 @@ TEST_F(MonitorListItemsTest, DeviceRowClicksReportTheActiveIcon) {
     EXPECT_TRUE(dbl);
     EXPECT_TRUE(CMonitorListUI::IsCursorOnEncFirstIcon(idle->row));
     EXPECT_FALSE(CMonitorListUI::IsCursorOnEncSecondIcon(idle->row));
+}
+
+TEST_F(MonitorListItemsTest, TypedListRowsOfSchemesSourcesAndDesktopSchemes) {
+    auto* body = static_cast<CContainerUI*>(ua::FindControl(Hwnd(), "MonitorBody")->GetInterface(DUI_CTR_CONTAINER));
+    auto* list = new CMultiItemTypeListUI();
+    list->SetName("MultiItemTypeList");
+    ASSERT_TRUE(body->Add(list));
+    EXPECT_EQ(list->AddItemAt(MULTI_ITEM_ROLL_SCHEME, -1, {kSchemeItemIcon, "x", 0, 0}), nullptr);
+    TMultiListNode* b = list->AddItem(MULTI_ITEM_ROLL_SCHEME, {kSchemeItemIcon, "Roll B", 0, 0});
+    TMultiListNode* a = list->AddItemAt(MULTI_ITEM_ROLL_SCHEME, 0, {kSchemeItemIcon, "Roll A", 0, 0});
+    TMultiListNode* src = list->AddItem(MULTI_ITEM_ROLL_SOURCE, {kSchemeItemIcon, "01 Door", 0, 0});
+    TMultiListNode* desk = list->AddItem(MULTI_ITEM_DESKTOP_SCHEME, {ResImageText(486), "Day", 1, 7});
+    ASSERT_TRUE(a && b && src && desk);
+    EXPECT_EQ(list->GetItemIndex(a->row), 0);
+    EXPECT_EQ(list->GetRoot()->children.front(), a);
+    ua::PumpMessages();
+
+    // Selecting a roll scheme shows its icons; selecting another hides them and ends editing.
+    // The label of a row: row > layout > label.
+    auto labelOf = [](TMultiListNode* n) { return static_cast<CContainerUI*>(n->row->GetItemAt(0))->GetItemAt(0); };
+    auto* la = dynamic_cast<CMonitorECRSchememListItemUI*>(labelOf(a));
+    ASSERT_NE(la, nullptr);
+    list->SelectItem(0);
+    EXPECT_TRUE(la->IsHot());
+    list->SetSchemeItemEditing(a->row, true);
+    EXPECT_EQ(la->GetPicture(), kSchemeItemEditIcon);
+    list->SelectItem(1);
+    EXPECT_FALSE(la->IsHot());
+    EXPECT_EQ(la->GetPicture(), kSchemeItemIcon);
+
+    // The save icon with its disabled picture sends nothing; delete does.
+    list->SelectItem(0);
+    ua::PumpMessages();
+    Take();
+    Press(Centre(la->GetSaveRect()), 0);
+    EXPECT_TRUE(Take().empty());
+    Press(Centre(la->GetDeleteRect()), 0);
+    std::vector<TSeen> seen = Take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, "ECR_Scheme_item_click");
+    EXPECT_EQ(seen[0].command, "Scheme_Del");
+    list->SetSchemeItemSaveIcon(a->row, true);
+    ua::PumpMessages();
+    Press(Centre(la->GetSaveRect()), 0);
+    seen = Take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].command, "Scheme_Save");
+
+    auto* ls = dynamic_cast<CMonitorECREncSrcListItemUI*>(labelOf(src));
+    ASSERT_NE(ls, nullptr);
+    Press(Centre(ls->GetDeleteRect()), 0);
+    seen = Take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, "ECR_Enc_Src_item_click");
+    EXPECT_EQ(seen[0].command, "Enc_Src_Del");
+    EXPECT_STREQ(ls->GetToolTip().GetData(), "Delete");
+
+    // Desktop schemes: the check picture follows value 1.
+    CControlUI* box = ua::FindControl(Hwnd(), "scheme_list_item_checkbox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_STREQ(box->GetBkImage(), ResImageText(483).c_str());
+    EXPECT_TRUE(list->SetDesktopSchemeChecked(desk->row, false));
+    EXPECT_STREQ(box->GetBkImage(), ResImageText(487).c_str());
+    EXPECT_TRUE(list->SetItemTitle(desk->row, "Night"));
+    EXPECT_EQ(ua::GetText(Hwnd(), "ItemTitle"), "Night");
+    EXPECT_FALSE(list->SetItemTitle(a->row, "x"));
+    EXPECT_TRUE(list->Remove(b->row));
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_FALSE(list->RemoveAt(0));
+}
+
+TEST_F(MonitorListItemsTest, ToolBarsReportTheirActiveIconsAndFollowTheirItem) {
+    TDevTreeNode* nvr = AddNvr(nullptr, "gate");
+    auto* body = static_cast<CContainerUI*>(ua::FindControl(Hwnd(), "MonitorBody")->GetInterface(DUI_CTR_CONTAINER));
+    auto* column = new CVerticalLayoutUI();
+    body->Add(column);
+    CMonitorListToolItemUI* nvrBar = NewNvrToolItem();
+    nvrBar->SetName("NvrItemToolLabel");
+    nvrBar->SetFixedHeight(26);
+    nvrBar->SetShowHtml(true);
+    CMonitorListToolItemUI* encBar = NewEncToolItem();
+    encBar->SetName("EncItemToolLabel");
+    encBar->SetFixedHeight(26);
+    column->Add(nvrBar);
+    column->Add(encBar);
+    nvrBar->SetIconImage(5, "monitor_list_nvr_net_test.png");
+    nvrBar->SetIconImage(11, "monitor_list_nvr_broadcast_active.png");
+    encBar->SetIconImage(0, "monitor_list_enc_status.png");
+    encBar->SetIconImage(6, ResImageText(385));  // not the setting picture
+    CMonitorListNvrItemUI* item = CMonitorListUI::NvrItemOfNode(nvr);
+    nvrBar->SetLinkedItem(item);
+    item->SetToolBarItem(nvrBar);
+    ua::PumpMessages();
+    EXPECT_STREQ(nvrBar->GetClass(), "MonitorListNvrToolItemUI");
+    EXPECT_STREQ(encBar->GetClass(), "MonitorListNvrToolItemUI");
+
+    // NVR bar: right to left, the broadcast icon last and active with its second picture too.
+    EXPECT_EQ(nvrBar->GetIconRect(11).right, nvrBar->GetPos().right - 4);
+    EXPECT_EQ(nvrBar->GetIconRect(5).right, nvrBar->GetIconRect(11).left - 4);
+    Press(Centre(nvrBar->GetIconRect(11)), 0);
+    Press(Centre(nvrBar->GetIconRect(5)), 0);
+    std::vector<TSeen> seen = Take();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].type, "monitor_nvr_tool_item_click");
+    EXPECT_EQ(seen[0].command, "nvr_item_broadcast");
+    EXPECT_EQ(seen[1].command, "nvr_item_net_test");
+    EXPECT_TRUE(item->IsHot());  // lit with its bar
+    Move(POINT{900, 700});
+    EXPECT_FALSE(nvrBar->IsHot());
+    EXPECT_FALSE(item->IsHot());
+
+    // Device bar: left to right after a lead; icon 7 clicks only with the setting picture.
+    EXPECT_EQ(encBar->GetIconRect(0).left, encBar->GetPos().left + 2 * 4 + 3 * 16);
+    Press(Centre(encBar->GetIconRect(6)), 0);
+    EXPECT_TRUE(Take().empty());
+    encBar->SetIconImage(6, ResImageText(392));
+    encBar->LayoutIcons();
+    Press(Centre(encBar->GetIconRect(6)), 0);
+    seen = Take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, "monitor_enc_tool_item_click");
+    EXPECT_EQ(seen[0].command, "enc_item_setting");
 }
 
 }  // namespace

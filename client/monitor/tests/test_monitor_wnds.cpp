@@ -2,12 +2,16 @@
 // windows as windows open and close, and pane look-ups.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/monitor_wnds_fanout.h"
 #include "client/uikit/tests/uikit_test_support.h"
 
 // fontconfig keeps a part of its font cache until the process ends (the skin's fonts are
@@ -135,6 +139,149 @@ TEST_F(MonitorWndsTest, WantedWindowsFromScreenStyles) {
         EXPECT_EQ(MonitorWndsCountWanted(c.styles, c.open, c.keepOpen, 4), c.wanted);
         EXPECT_EQ(c.styles[1], c.screen1After);
     }
+}
+
+TEST_F(MonitorWndsTest, UnfoldedAreasAreSavedAndUnfoldedAgain) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    TMonitorConnectEnv services;
+    services.programDir = temp_.string();
+    main->m_pServices = &services;
+    CMonitorListUI* tree = main->GetDevTree();
+    std::vector<TDevTreeNode*> areas;
+    for (const char* name : {"North", "East", "South", "Empty"}) {
+        TDevTreeNodeDesc d;
+        d.flags[0] = 1;
+        d.flags[1] = std::string(name) == "Empty";
+        d.name = name;
+        TDevTreeNode* a = tree->AddNode(DEVTREE_NODE_AREA, nullptr, -1, d);
+        TDevTreeNodeDesc nvr;
+        nvr.flags[0] = 1;
+        nvr.name = std::string(name) + "-nvr";
+        if (!d.flags[1]) tree->AddNode(DEVTREE_NODE_NVR, a, -1, nvr);
+        areas.push_back(a);
+    }
+    tree->SetItemExpanded(areas[1], false);
+    main->SaveTreeExpandStatus();
+    std::ifstream in(temp_ / "mdevtre.exp", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "South;North");
+
+    for (TDevTreeNode* a : areas) tree->SetItemExpanded(a, false);
+    std::ofstream(temp_ / "mdevtre.exp", std::ios::binary) << "North;;South;Empty";
+    main->LoadTreeExpandStatus();
+    EXPECT_TRUE(areas[0]->expanded);
+    EXPECT_FALSE(areas[1]->expanded);
+    EXPECT_TRUE(areas[2]->expanded);
+    EXPECT_FALSE(areas[3]->expanded);  // no expand icon: stays as it is
+    EXPECT_TRUE(areas[0]->children[0]->row->IsVisible());
+    main->m_pServices = nullptr;
+}
+
+TEST_F(MonitorWndsTest, TheToolBarOffersTheOtherBarMode) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    auto* caption = static_cast<CContainerUI*>(main->m_PaintManager.FindControl("monitor_caption"));
+    for (const char* name : {"toolbar_fix", "toolbar_float"}) {
+        auto* b = new CButtonUI();
+        b->SetName(name);
+        b->SetVisible(false);
+        caption->Add(b);
+    }
+    for (bool floating : {false, true}) {
+        main->m_bFloatingBars = floating;
+        main->ResetPaneRange(0, 63, 1, 0);
+        EXPECT_EQ(main->m_PaintManager.FindControl("toolbar_fix")->IsVisible(), !floating);
+        EXPECT_EQ(main->m_PaintManager.FindControl("toolbar_float")->IsVisible(), floating);
+    }
+}
+
+TEST_F(MonitorWndsTest, AreaChangesReachTheTreeOfEveryWindow) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    CMonitorWndBase* split = Open(MONITOR_WND_SPLIT);
+    MonitorWndsAddAreaItem(&reg_, "North");
+    MonitorWndsAddAreaItem(&reg_, "East");
+    std::vector<CMonitorListUI*> trees = MonitorWndsTrees(&reg_);
+    ASSERT_EQ(trees, (std::vector<CMonitorListUI*>{main->GetDevTree(), split->GetDevTree()}));
+    for (CMonitorListUI* t : trees) {
+        ASSERT_EQ(t->GetCount(), 2);
+        EXPECT_EQ(CMonitorListUI::NodeOfRow(t->GetItemAt(0))->name, "East");
+    }
+    MonitorWndsRemoveAreaItem(&reg_, "East");
+    for (CMonitorListUI* t : trees) EXPECT_EQ(t->GetCount(), 1);
+}
+
+TEST_F(MonitorWndsTest, QueuedBrowsesAreServedOnePerTick) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    int panes[3] = {};
+    std::vector<uint32_t> served;
+    std::vector<void*> cleared;
+    const int results[3] = {0, 24, 5};
+    main->m_fnBrowsePane = [&](const TDelayBrowse& r) {
+        served.push_back(r.chn);
+        return results[r.chn];
+    };
+    main->m_fnStopRendering = [&](void* pane) { cleared.push_back(pane); };
+    for (uint32_t i = 0; i < 3; ++i) main->m_vecDelayBrowse.push_back({&panes[i], 1, 2, i, 1});
+    main->StartDelayBrowseTimer();
+    for (size_t tick = 1; tick <= 3; ++tick) {
+        uikittest::ua::AdvanceClock(DELAY_BROWSE_MS);
+        uikittest::ua::PumpMessages();
+        EXPECT_EQ(served.size(), tick);
+    }
+    EXPECT_EQ(served, (std::vector<uint32_t>{0, 1, 2}));
+    // Only a real failure clears the picture; 24 (already viewing) leaves it.
+    EXPECT_EQ(cleared, (std::vector<void*>{&panes[2]}));
+    EXPECT_TRUE(main->m_bDelayBrowseTimer);
+    uikittest::ua::AdvanceClock(DELAY_BROWSE_MS);
+    uikittest::ua::PumpMessages();
+    EXPECT_FALSE(main->m_bDelayBrowseTimer);  // the next tick finds the list empty
+}
+
+TEST_F(MonitorWndsTest, ArrowKeysSteerTheFocusPanesCamera) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    CMonitorWndBase* split = Open(MONITOR_WND_SPLIT);
+    TMonitorConnectEnv services;
+    std::vector<int> boxes;
+    services.box = [&](int text, int caption, const std::string&, uint32_t) {
+        boxes.push_back(text);
+        EXPECT_EQ(caption, 168);
+        return IDOK;
+    };
+    split->m_pServices = &services;
+    int pane = 0;
+    TKeyPane focus{&pane, true, true};
+    std::vector<UINT> ptz;
+    split->m_fnFocusPane = [&](TKeyPane* out) {
+        *out = focus;
+        return true;
+    };
+    split->m_fnKeyboardPtz = [&](void*, UINT msg, WPARAM) { ptz.push_back(msg); };
+    // Held (repeated key-downs): one start; released: one stop.
+    for (int i = 0; i < 3; ++i) SendMessageA(split->GetHWND(), WM_KEYDOWN, VK_LEFT, 0);
+    SendMessageA(split->GetHWND(), WM_KEYUP, VK_LEFT, 0);
+    EXPECT_EQ(ptz, (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+    SendMessageA(split->GetHWND(), WM_KEYDOWN, 'A', 0);  // not an arrow key
+    EXPECT_EQ(ptz.size(), 2u);
+    EXPECT_FALSE(split->m_bKeyMove);
+    // Without a visible focus pane: the message on key-down and on key-up.
+    focus.visible = false;
+    SendMessageA(split->GetHWND(), WM_KEYDOWN, VK_UP, 0);
+    SendMessageA(split->GetHWND(), WM_KEYUP, VK_UP, 0);
+    EXPECT_EQ(boxes, (std::vector<int>{321, 321}));
+    EXPECT_EQ(ptz.size(), 2u);
+
+    // The main window hands its keys to its tracking view only.
+    std::vector<WPARAM> tracked;
+    main->m_fnFocusPane = split->m_fnFocusPane;
+    main->m_fnKeyboardPtz = split->m_fnKeyboardPtz;
+    main->m_fnTrackingKey = [&](WPARAM key) {
+        tracked.push_back(key);
+        return true;
+    };
+    focus.visible = true;
+    SendMessageA(main->GetHWND(), WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(tracked, (std::vector<WPARAM>{VK_RIGHT}));
+    EXPECT_EQ(ptz.size(), 2u);
+    split->m_pServices = nullptr;
 }
 
 }  // namespace

@@ -9,10 +9,14 @@
 #include <memory>
 
 #include "client/core/nc_monitors.h"
+#include "client/monitor/enc_list_order.h"
+#include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
+#include "compat/uitk/menu.h"
+#include "compat/win32/win32_resource.h"
 #include "testing/xvfb/xvfb_server.h"
 
 // SDL2's D-Bus connection and fontconfig's font cache keep buffers for the life of the
@@ -123,6 +127,111 @@ TEST_F(MonitorXvfb, SplitWindowOpensOnTheSecondScreen) {
     split.reset();
     main.reset();
     MonitorWndsDestroyPanePlayWnds(&reg);
+}
+
+TEST_F(MonitorXvfb, DeviceTreeRowsShowTheirPicturesAndTools) {
+    // The client's own language tables, so that the skin's texts read as in the program.
+    for (const auto& e : std::filesystem::directory_iterator(MONITOR_SKIN_DIR))
+        if (e.path().filename().string().rfind("LangString", 0) == 0)
+            std::filesystem::copy_file(e.path(), temp_ / e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+    CPaintManagerUI::SetResourcePath((temp_.string() + "/").c_str());
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);
+    corvane::win32::SetModuleResourceStore(nullptr, MONITOR_RES_DIR);
+    auto main = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, nullptr);
+    ASSERT_TRUE(main->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, 480, 360));
+    SetWindowPos(main->GetHWND(), nullptr, 0, 0, 480, 360, SWP_NOZORDER);
+    CMonitorListUI* tree = main->GetDevTree();
+    ASSERT_NE(tree, nullptr);
+    tree->SetNvrLookup([](uint8_t, bool) { return true; });
+    auto nvrDesc = [](const char* name, const char* image) {
+        TDevTreeNodeDesc d;
+        d.flags[0] = 1;
+        d.flags[5] = 1;
+        d.name = name;
+        d.image = image;
+        return d;
+    };
+    TDevTreeNodeDesc area;
+    area.flags[0] = area.flags[3] = 1;
+    area.name = "North";
+    area.image = "monitor_icon_area.png";
+    TDevTreeNode* north = tree->AddNode(DEVTREE_NODE_AREA, nullptr, -1, area);
+    TDevTreeNode* gate = tree->AddNode(DEVTREE_NODE_NVR, north, -1, nvrDesc("gate", "monitor_icon_nvr_login_local.png"));
+    tree->SetNvrItemConnected(gate->row, true);
+    tree->SetItemExpanded(gate, true);
+    struct {
+        const char* name;
+        int picture, mode;
+        bool dual;
+    } devices[] = {{"01 Door", 387, 2, true}, {"02 Yard", 390, 1, false}, {"03 Hall", 386, 0, false}, {"04 Mosaic", 620, 3, false}};
+    for (const auto& d : devices) {
+        TDevTreeNodeDesc dev;
+        dev.name = d.name;
+        dev.image = ResImageText(d.picture);
+        dev.recordMode = d.mode;
+        dev.flags[2] = d.dual;
+        dev.key = MakeEncNodeKey(ENC_KEY_ONLINE, 1, 1, 0);
+        ASSERT_NE(tree->AddNode(DEVTREE_NODE_ENC, gate, -1, dev), nullptr);
+    }
+    tree->AddNode(DEVTREE_NODE_NVR, north, -1, nvrDesc("store", "monitor_icon_nvr_login_disconnect.png"));
+    tree->AddNode(DEVTREE_NODE_NVR, nullptr, -1, nvrDesc("remote site", "monitor_icon_nvr_login_remote.png"));
+
+    // The pointer over the connected NVR shows its tools.
+    for (int i = 0; i < 10; ++i) {
+        ua::PumpMessages();
+        usleep(50000);
+    }
+    auto* gateItem = CMonitorListUI::NvrItemOfNode(gate);
+    POINT over{(gateItem->GetPos().left + gateItem->GetPos().right) / 2, (gateItem->GetPos().top + gateItem->GetPos().bottom) / 2};
+    ClientToScreen(main->GetHWND(), &over);
+    corvane::win32::InjectMouseMove(over.x, over.y);
+    for (int i = 0; i < 10; ++i) {
+        ua::PumpMessages();
+        usleep(50000);
+    }
+    EXPECT_TRUE(gateItem->IsHot());
+    EXPECT_GT(gateItem->GetSysMgrRect().right, gateItem->GetSysMgrRect().left);  // its picture was found
+    auto* door = CMonitorListUI::EncItemOfNode(gate->children[0]);
+    EXPECT_GT(door->GetPictureRect().right, door->GetPictureRect().left);
+    EXPECT_TRUE(ua::Snapshot(main->GetHWND(), (out_ / "device_tree_rows.png").string()));
+    main.reset();
+    corvane::win32::SetModuleResourceStore(nullptr, "");
+}
+
+TEST_F(MonitorXvfb, TheNvrMenuInTheHouseStyle) {
+    for (const auto& e : std::filesystem::directory_iterator(MONITOR_SKIN_DIR))
+        if (e.path().filename().string().rfind("LangString", 0) == 0)
+            std::filesystem::copy_file(e.path(), temp_ / e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+    CPaintManagerUI::SetResourcePath((temp_.string() + "/").c_str());
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);
+    corvane::win32::SetModuleResourceStore(nullptr, MONITOR_RES_DIR);
+    auto main = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, nullptr);
+    ASSERT_TRUE(main->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, 480, 360));
+    auto* menu = new CMenuWnd(main->GetHWND());
+    for (const char* hidden : {"moitor_list_nvr_pipsetting", "moitor_list_nvr_plantranining"}) menu->AddStringItem(hidden);
+    CPaintManagerUI::SetResourcePath(MONITOR_SKIN_DIR "/");  // the menu's pictures
+    menu->Init("xml", nullptr, MAKEINTRESOURCEA(158), 20, 20);
+    ASSERT_EQ(CMenuWnd::OpenMenus().size(), 1u);
+    CControlUI* check = menu->GetManager()->FindControl("monitor_list_nvr_sortencbyName_IconLabel");
+    EXPECT_NE(check, nullptr);
+    CControlUI* alarm = menu->GetManager()->FindControl("monitor_list_nvr_alarm_mgr");
+    ASSERT_NE(alarm, nullptr);
+    EXPECT_STREQ(alarm->GetText().GetData(), "Alarm Management");
+    for (int i = 0; i < 10; ++i) {
+        ua::PumpMessages();
+        usleep(50000);
+    }
+    EXPECT_TRUE(ua::Snapshot(menu->GetHWND(), (out_ / "nvr_menu.png").string()));
+    ContextMenuParam closeAll;
+    closeAll.wParam = 1;
+    CMenuWnd::Broadcast(closeAll);
+    ua::PumpMessages();
+    main.reset();
+    corvane::win32::SetModuleResourceStore(nullptr, "");
 }
 
 }  // namespace

@@ -7,10 +7,27 @@
 #include "client/monitor/connect_fail_text.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/dev_tree_build.h"
+#include "client/monitor/enc_list_build.h"
+#include "client/monitor/monitor_wnds_fanout.h"
+#include "client/monitor/enc_record_mode.h"
+#include "client/monitor/group_tree_build.h"
+#include "client/monitor/nvr_broadcast.h"
+#include "client/monitor/nvr_item_cmds.h"
+#include "client/monitor/tree_menus.h"
+#include "nvrlink/core/nvr_events.h"
+#include "nvrlink/dispatch/disp_factory.h"
+#include "compat/uitk/menu.h"
+#include "compat/win32/win32_resource.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "nvrlink/core/nclib_data_if.h"
+
+// fontconfig keeps a part of its font cache until the process ends (the monitor windows'
+// fonts are matched through it).
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace {
 
@@ -144,6 +161,8 @@ struct CMainHooks : IMonitorMainHooks {
     void ShowDisconnectFailed() override { ++disconnectFails; }
     void OnNvrDisconnect(uint16_t insId) override { disconnected.push_back(insId); }
     void OnAllNvrsClosed() override { ++allClosed; }
+    void ResetPendingCallWnds(bool tell) override { pendingResets.push_back(tell); }
+    std::vector<bool> pendingResets;
     std::vector<uint16_t> disconnected;
     int allClosed = 0;
     int logins = 0, checkAdds = 0, checkRemoves = 0, disconnectFails = 0;
@@ -377,6 +396,324 @@ TEST_F(ConnectItemTest, AConnectedNvrKeepsItsAreaAndLogOutClosesEverything) {
     int n = -1;
     m_center->GetAllNvrData(all, &n);
     EXPECT_EQ(n, 0);
+}
+
+// A connected, logged-in and synchronised NVR of the simulator with three devices.
+class EncoderListTest : public ConnectNtyTest {
+protected:
+    void SetUp() override {
+        // The request dispatchers of the NVR domains (records and the others) for new NVRs.
+        NcDispInstall();
+        ConnectNtyTest::SetUp();
+    }
+    CNcNvrData* ReadyNvr(CMonitorListUI* tree = nullptr) {
+        nvrsim::TSimConfig config = nvrsim::CNvrSim::Instance().Config();
+        config.devices = {{1, 2, "Cam9", true, 0x0100000a, 1}, {2, 2, "Cam10", true, 0x0200000a, 1},
+                          {3, 2, "cam1", false, 0x0300000a, 1}};
+        nvrsim::CNvrSim::Instance().Configure(config);
+        CNcNvrData* nvr = Add(Record("sim", "127.0.0.1", m_simPort));
+        if (!nvr) return nullptr;
+        AddRows(nvr);
+        tree1.RemoveChildItems(CMonitorListUI::NodeOfRow(tree1.GetItemAt(0)));
+        if (tree) tree->AddNode(DEVTREE_NODE_NVR, nullptr, -1, DisconnectedNvrDesc(nvr));
+        if (!ConnectNvrFromTree(m_center.get(), nvr, m_main, {&tree1})) return nullptr;
+        TGotMsg got{};
+        if (!WaitFor(m_main, 5001, nvr->m_byInsId, &got)) return nullptr;
+        TNcLoginInfo login{};
+        std::strcpy(login.achUserName, nvr->NvrUserName);
+        std::strcpy(login.achPassword, nvr->NvrPwd);
+        if (NcLibTryNat(nvr->m_byInsId, login) != 0 || !WaitFor(m_main, 5051, nvr->m_byInsId, &got)) return nullptr;
+        NcLibSyncLibData(nvr->m_byInsId);
+        INCLibData* cache = NcGetLibData(nvr->m_byInsId);
+        if (!win32test::PumpUntil([&] { return cache->GetConnState() == 4 && cache->GetEncCount() == 3; }, 20000))
+            return nullptr;
+        return nvr;
+    }
+    // Device ids of the NVR's rows, in row order.
+    std::vector<int> DevIds() {
+        std::vector<int> out;
+        for (TDevTreeNode* c : CMonitorListUI::NodeOfRow(tree1.GetItemAt(0))->children) out.push_back(int(c->key >> 8 & 0xFF));
+        return out;
+    }
+};
+
+TEST_F(EncoderListTest, AReadyNvrListsItsDevicesInTheChosenOrder) {
+    CNcNvrData* nvr = ReadyNvr();
+    ASSERT_NE(nvr, nullptr);
+    const uint16_t ins = nvr->m_byInsId;
+    ASSERT_TRUE(BuildEncoderList(&tree1, m_center.get(), ins, EEncOrder::Name));
+    EXPECT_EQ(DevIds(), (std::vector<int>{2, 1, 3}));  // Cam10, Cam9, cam1: byte order
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree1.GetItemAt(0));
+    EXPECT_TRUE(node->hasExpandIcon);
+    EXPECT_FALSE(node->expanded);  // left folded
+    EXPECT_EQ(CMonitorListUI::NvrItemOfNode(node)->GetConnectIcon(), "monitor_list_nvr_disconnect.png");
+    EXPECT_EQ(node->image, "monitor_icon_nvr_login_local.png");
+
+    // Registered devices: the NVR's channel number and name, online or offline pictures and keys.
+    TDevTreeNode* cam9 = node->children[1];
+    EXPECT_EQ(cam9->name, "01 ");
+    EXPECT_EQ(cam9->key >> 24, ENC_KEY_ONLINE);
+    EXPECT_TRUE(cam9->image == ResImageText(387) || cam9->image == ResImageText(454)) << cam9->image;
+    TDevTreeNode* cam1 = node->children[2];
+    EXPECT_EQ(cam1->image, ResImageText(386));
+    EXPECT_EQ(cam1->key, MakeEncNodeKey(ENC_KEY_OFFLINE, uint8_t(ins), 3, 0));
+    EXPECT_EQ(CMonitorListUI::EncItemOfNode(cam1)->GetRecordModeIcon(), "");  // offline: no record icon
+
+    // Re-sorting keeps the NVR unfolded and the selected row.
+    tree1.SetItemExpanded(node, true);
+    tree1.SelectItem(2);
+    ASSERT_TRUE(SortEncoderList(&tree1, m_center.get(), ins, EEncOrder::DevId));
+    EXPECT_EQ(DevIds(), (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(node->expanded);
+    EXPECT_EQ(tree1.GetCurSel(), 2);
+    EXPECT_TRUE(tree1.GetItemAt(3)->IsVisible());
+    ASSERT_TRUE(SortEncoderList(&tree1, m_center.get(), ins, EEncOrder::ChnNo));
+    EXPECT_EQ(DevIds(), (std::vector<int>{1, 2, 3}));  // channel numbers 1, 2, 3
+
+    // A record-mode notice for an offline channel changes no picture.
+    EXPECT_FALSE(UpdateChnRecordIcon(&tree1, ins, MakeEncNodeKey(ENC_KEY_ONLINE, uint8_t(ins), 3, 0)));
+    EXPECT_EQ(CMonitorListUI::EncItemOfNode(node->children[2])->GetRecordModeIcon(), "");
+
+    // A lost connection takes the devices away again in every tree.
+    MonitorWndsOnNvrConnectLost({&tree1}, ins);
+    EXPECT_EQ(tree1.GetCount(), 1);
+    // Not ready: nothing is built.
+    NcGetLibData(ins)->SetConnState(3);
+    EXPECT_FALSE(BuildEncoderList(&tree1, m_center.get(), ins, EEncOrder::Name));
+    EXPECT_FALSE(BuildEncoderList(&tree1, m_center.get(), 0, EEncOrder::Name));
+}
+
+TEST_F(EncoderListTest, ReadyNvrAndOnlineDevicesOpenTheirMenus) {
+    corvane::win32::SetModuleResourceStore(nullptr, MONITOR_RES_DIR);
+    auto wnd = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, nullptr);
+    ASSERT_TRUE(wnd->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    TMonitorConnectEnv services = Env();
+    wnd->m_pServices = &services;
+    CMonitorListUI* tree = wnd->GetDevTree();
+    tree->SetNvrLookup([](uint8_t, bool) { return true; });
+    CNcNvrData* nvr = ReadyNvr(tree);
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(BuildEncoderList(tree, m_center.get(), nvr->m_byInsId, EEncOrder::DevId));
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(0));
+
+    TNotifyUI msg;
+    msg.sType = "monitor_nvr_item_contextmenu";
+    msg.pSender = CMonitorListUI::NvrItemOfNode(node);
+    msg.ptMouse = POINT{40, 40};
+    ASSERT_TRUE(wnd->HandleTreeNotify(msg));
+    ASSERT_EQ(CMenuWnd::OpenMenus().size(), 1u);
+    CPaintManagerUI* pm = CMenuWnd::OpenMenus().back()->GetManager();
+    ASSERT_NE(pm->FindControl("monitor_list_nvr_broadcast"), nullptr);
+    EXPECT_EQ(pm->FindControl("monitor_list_nvr_broadcast_ctrl"), nullptr);
+    EXPECT_EQ(g_lMenuOwnerParam, LPARAM(nvr->m_byInsId));
+    // The simulator's model is in neither family: no picture-in-picture entry.
+    CControlUI* pip = pm->FindControl("moitor_list_nvr_pipsetting");
+    EXPECT_TRUE(!pip || !pip->IsVisible());
+    ContextMenuParam closeAll;
+    closeAll.wParam = 1;
+    CMenuWnd::Broadcast(closeAll);
+    win32test::PumpUntil([] { return CMenuWnd::OpenMenus().empty(); }, 2000);
+
+    // Device 1 is online: its menu opens with its key; device 3 is offline: none.
+    msg.sType = "monitor_enc_item_contextmenu";
+    msg.pSender = CMonitorListUI::EncItemOfNode(node->children[0]);
+    ASSERT_TRUE(wnd->HandleTreeNotify(msg));
+    EXPECT_EQ(g_lMenuOwnerParam, EncMenuKey(uint8_t(nvr->m_byInsId), 1, 0));
+    ASSERT_FALSE(CMenuWnd::OpenMenus().empty());
+    EXPECT_NE(CMenuWnd::OpenMenus().back()->GetManager()->FindControl("monitor_list_enc_website"), nullptr);
+    CMenuWnd::Broadcast(closeAll);
+    win32test::PumpUntil([] { return CMenuWnd::OpenMenus().empty(); }, 2000);
+    msg.pSender = CMonitorListUI::EncItemOfNode(node->children[2]);
+    EXPECT_FALSE(wnd->HandleTreeNotify(msg));
+    EXPECT_TRUE(CMenuWnd::OpenMenus().empty());
+
+    wnd.reset();
+    corvane::win32::SetModuleResourceStore(nullptr, "");
+}
+
+TEST_F(EncoderListTest, TheRecordModeIconCyclesTheChannelsRecordModeOnTheNvr) {
+    auto wnd = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, nullptr);
+    ASSERT_TRUE(wnd->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    TMonitorConnectEnv services = Env();
+    std::vector<int> asked;
+    int answer = IDNO;
+    services.box = [&](int text, int, const std::string&, uint32_t) {
+        asked.push_back(text);
+        return answer;
+    };
+    wnd->m_pServices = &services;
+    CMonitorListUI* tree = wnd->GetDevTree();
+    tree->SetNvrLookup([](uint8_t, bool) { return true; });
+    CNcNvrData* nvr = ReadyNvr(tree);
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(BuildEncoderList(tree, m_center.get(), nvr->m_byInsId, EEncOrder::DevId));
+    auto& sim = nvrsim::CNvrSim::Instance();
+    sim.SetHandler(NC_NVR30_SET_CHNRECMODE_REQ, nvrsim::ReplyWith(NVR30_NC_SET_CHNRECMODE_ACK));
+
+    TDevTreeNode* cam = CMonitorListUI::NodeOfRow(tree->GetItemAt(0))->children[0];
+    CMonitorListEncItemUI* item = CMonitorListUI::EncItemOfNode(cam);
+    TNotifyUI click;
+    click.sType = "monitor_enc_item_click";
+    click.wParam = 1;
+    click.pSender = item;
+    auto lastBody = [&] {
+        std::vector<uint8_t> body;
+        for (const auto& r : sim.Requests())
+            if (r.wEvent == NC_NVR30_SET_CHNRECMODE_REQ) body = r.body;
+        return body;
+    };
+    // Normal recording (381) goes to mode 2 without a question.
+    item->SetRecordModeIcon(ResImageText(381));
+    ASSERT_TRUE(wnd->HandleTreeNotify(click));
+    EXPECT_EQ(item->GetRecordModeIcon(), ResImageText(384));
+    EXPECT_EQ(lastBody(), (std::vector<uint8_t>{1, 0, 2}));
+    ASSERT_TRUE(wnd->HandleTreeNotify(click));
+    EXPECT_EQ(item->GetRecordModeIcon(), ResImageText(383));
+    EXPECT_EQ(lastBody(), (std::vector<uint8_t>{1, 0, 1}));
+    // Back to normal is asked first: No changes nothing.
+    const size_t sent = sim.Requests().size();
+    ASSERT_TRUE(wnd->HandleTreeNotify(click));
+    EXPECT_EQ(asked, (std::vector<int>{206}));
+    EXPECT_EQ(item->GetRecordModeIcon(), ResImageText(383));
+    EXPECT_EQ(sim.Requests().size(), sent);
+    answer = IDYES;
+    ASSERT_TRUE(wnd->HandleTreeNotify(click));
+    EXPECT_EQ(item->GetRecordModeIcon(), ResImageText(381));
+    EXPECT_EQ(lastBody(), (std::vector<uint8_t>{1, 0, 0}));
+
+    // A refusal keeps the picture and shows the NVR's error.
+    sim.SetHandler(NC_NVR30_SET_CHNRECMODE_REQ, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+        sim.Reply(s, NVR30_NC_SET_CHNRECMODE_NACK, nullptr, 0, r.wValue, 5);  // the NVR's cause 5
+    });
+    ASSERT_TRUE(wnd->HandleTreeNotify(click));
+    EXPECT_EQ(item->GetRecordModeIcon(), ResImageText(381));
+    EXPECT_EQ(asked.size(), 3u);
+    EXPECT_EQ(SetChnRecordMode(wnd->TreeEnv(), nvr->m_byInsId, 1, 0, 4), 0);
+    wnd.reset();
+}
+
+TEST_F(EncoderListTest, ChannelGroupsShowStoredNamesUntilTheirNvrIsReady) {
+    CNcNvrData* nvr = ReadyNvr();
+    ASSERT_NE(nvr, nullptr);
+    int32_t doors = 0, alpha = 0;
+    ASSERT_EQ(m_center->AddEncGroup("Doors", 1, &doors, true), 0);
+    ASSERT_EQ(m_center->AddEncGroup("Alpha", 1, &alpha, true), 0);
+    TGroupEncDetail member{doors, 1, nvr->NcNvrId, 1, 0, "stale"};
+    TGroupEncDetail otherUser{doors, 2, nvr->NcNvrId, 2, 0, "theirs"};
+    ASSERT_TRUE(m_center->SetEncGroupDetail({member, otherUser}));
+
+    CMonitorListUI groups;
+    groups.SetNvrLookup([](uint8_t, bool) { return true; });
+    INCLibData* cache = NcGetLibData(nvr->m_byInsId);
+    cache->SetConnState(3);
+    BuildGroupTree(&groups, m_center.get());
+    ASSERT_EQ(groups.GetCount(), 3);  // Alpha, Doors and the user's one channel
+    TDevTreeNode* a = CMonitorListUI::NodeOfRow(groups.GetItemAt(0));
+    TDevTreeNode* d = CMonitorListUI::NodeOfRow(groups.GetItemAt(1));
+    EXPECT_EQ(a->name, "Alpha");
+    EXPECT_FALSE(a->hasExpandIcon);
+    EXPECT_TRUE(d->isGroup);
+    ASSERT_EQ(d->children.size(), 1u);
+    TDevTreeNode* chn = d->children[0];
+    EXPECT_EQ(chn->name, "stale");
+    EXPECT_EQ(chn->image, ResImageText(386));
+    EXPECT_EQ(chn->key, MakeGroupChnKey(nvr->NcNvrId, 1, 0));
+
+    cache->SetConnState(4);
+    RefreshGroupTreeNvr(&groups, m_center.get(), nvr->m_byInsId);
+    EXPECT_EQ(chn->name, "01 ");
+    EXPECT_TRUE(chn->image == ResImageText(387) || chn->image == ResImageText(454)) << chn->image;
+    EXPECT_STREQ(m_center->GetEncGroupMembers()[0].m_szDevName, "01 ");
+}
+
+TEST_F(EncoderListTest, BroadcastRequestsAndTheirReplies) {
+    CNcNvrData* nvr = ReadyNvr();
+    ASSERT_NE(nvr, nullptr);
+    const uint16_t ins = nvr->m_byInsId;
+    TMonitorConnectEnv env = Env();
+    std::vector<int> boxes;
+    env.box = [&](int, int caption, const std::string&, uint32_t) {
+        boxes.push_back(caption);
+        return IDYES;
+    };
+    auto& sim = nvrsim::CNvrSim::Instance();
+    auto startsSent = [&] {
+        int n = 0;
+        for (const auto& r : sim.Requests()) n += r.wEvent == NC_NVR_START_SENDAUDIOTODVS_REQ;
+        return n;
+    };
+    // A voice call runs: no broadcast request.
+    nvr->m_byCallState = 1;
+    EXPECT_EQ(StartBroadcastReq(env, ins, this), 0);
+    nvr->m_byCallState = 0;
+    EXPECT_EQ(StartBroadcastReq(env, ins, this), 1);
+    EXPECT_EQ(nvr->m_byCallVolume, 255);
+    EXPECT_EQ(g_pBroadcastOwner, static_cast<void*>(this));
+    EXPECT_TRUE(win32test::PumpUntil([&] { return startsSent() == 1; }, 5000));
+    EXPECT_EQ(StopNvrBroadcastReq(env, ins), 0);  // not broadcasting yet
+    // A connected NVR is not deleted.
+    EXPECT_FALSE(DeleteNvr(nullptr, env, nvr));
+    EXPECT_EQ(boxes, (std::vector<int>{37999, 37999}));
+    EXPECT_TRUE(m_center->IsNvrNameExist("sim"));
+    boxes.clear();
+
+    // The NVR refuses: the call is reset, every tree shows the normal picture, the tip tells why.
+    SetNvrBroadcastIcon(&tree1, ins, true);
+    EXPECT_EQ(Item(&tree1, nvr)->GetPicture(), "monitor_icon_nvr_login_local_broadcast.png");
+    OnStartBroadcastRes(env, 51u | uint32_t(ins) << 16, uintptr_t(7) << 16);
+    EXPECT_EQ(nvr->m_byCallState, 0);
+    EXPECT_EQ(nvr->m_byCallVolume, 0);
+    for (CMonitorListUI* t : {&tree1, &tree2}) EXPECT_EQ(Item(t, nvr)->GetPicture(), "monitor_icon_nvr_login_local.png");
+    ASSERT_EQ(hooks.tips.size(), 1u);
+    EXPECT_EQ(hooks.tips[0], m_global->GetTxtResource(7));
+    OnStartBroadcastRes(env, 1u | uint32_t(ins) << 16, 0);  // time-out: nothing
+    EXPECT_EQ(hooks.tips.size(), 1u);
+
+    // A refused stop leaves the broadcast as it is and tells the waiting play windows nothing.
+    nvr->m_byCallState = 2;
+    OnStopBroadcastRes(env, uintptr_t(7) << 16, 51);
+    EXPECT_EQ(nvr->m_byCallState, 2);
+    EXPECT_EQ(hooks.pendingResets, (std::vector<bool>{false}));
+    EXPECT_EQ(boxes, (std::vector<int>{168}));
+    // The call ends: the normal picture everywhere.
+    SetNvrBroadcastIcon(&tree2, ins, true);
+    MonitorWndsEndNvrCall(env, ins);
+    EXPECT_EQ(nvr->m_byCallState, 0);
+    EXPECT_EQ(Item(&tree2, nvr)->GetPicture(), "monitor_icon_nvr_login_local.png");
+    EXPECT_EQ(SetNvrBroadcastVolume(m_center.get(), ins, 80), 1);
+    EXPECT_EQ(nvr->m_byCallVolume, 80);
+    EXPECT_EQ(SetNvrBroadcastVolume(m_center.get(), 200, 80), 0);
+}
+
+TEST_F(EncoderListTest, ASortItemOfTheMenuStoresTheOrderAndReSortsEveryReadyNvr) {
+    auto wnd = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, nullptr);
+    ASSERT_TRUE(wnd->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    TMonitorConnectEnv services = Env();
+    wnd->m_pServices = &services;
+    CMonitorListUI* tree = wnd->GetDevTree();
+    tree->SetNvrLookup([](uint8_t, bool) { return true; });
+    CNcNvrData* nvr = ReadyNvr(tree);
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(BuildEncoderList(tree, m_center.get(), nvr->m_byInsId, EEncOrder::DevId));
+    auto ids = [&] {
+        std::vector<int> out;
+        for (TDevTreeNode* c : CMonitorListUI::NodeOfRow(tree->GetItemAt(0))->children) out.push_back(int(c->key >> 8 & 0xFF));
+        return out;
+    };
+    auto choose = [&](const char* element) {
+        auto* click = new ContextMenuParam();
+        std::snprintf(click->szItemName, sizeof click->szItemName, "%s", element);
+        BOOL handled = FALSE;
+        wnd->OnMenuCommand(UIMSG_MENU_COMMAND, reinterpret_cast<WPARAM>(click), LPARAM(nvr->m_byInsId), handled);
+        EXPECT_TRUE(handled);
+    };
+    choose("monitor_list_nvr_sortencbyName");
+    EXPECT_EQ(ids(), (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(m_global->GetDevSortType(), 0);
+    choose("monitor_list_nvr_sortencbyID");
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(m_global->GetDevSortType(), 1);
+    wnd.reset();
 }
 
 }  // namespace

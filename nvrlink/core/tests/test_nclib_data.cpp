@@ -135,3 +135,49 @@ TEST(Schemas, WireFormOfDeviceNumbers) {
     EXPECT_FALSE(PBNclib::TDevNoPB::DvsType_IsValid(8));
     EXPECT_TRUE(PBNclib::TDevNoPB::DvsType_IsValid(255));
 }
+
+// The records the dispatchers keep for the windows: stored, zero-padded or capped, and a
+// bit rate only for a channel the table holds.
+TEST(NcLibData, DispatcherStores) {
+    auto d = Cache(0x3214, 40);
+    const uint8_t line[16] = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0};
+    d->SetCutLine(line);
+    uint8_t back[16] = {};
+    d->GetCutLine(back);
+    EXPECT_EQ(std::memcmp(back, line, 16), 0);
+    d->SetSecShow(line);
+    d->GetSecShow(back);
+    EXPECT_EQ(std::memcmp(back, line, 16), 0);
+    const uint8_t item[5] = {9, 8, 7, 6, 5};
+    d->SetNvrBaseCfg(item, sizeof item);
+    std::vector<uint8_t> base = d->GetNvrBaseCfg();
+    ASSERT_EQ(base.size(), NCLIB_BASECFG_LEN);
+    EXPECT_EQ(base[4], 5);
+    EXPECT_EQ(base[5], 0);
+    std::vector<uint8_t> longItem(100, 0xAA);
+    d->SetNvrNetExCfg(longItem.data(), (uint32_t)longItem.size());
+    EXPECT_EQ(d->GetNvrNetExCfg(), std::vector<uint8_t>(NCLIB_NETEXCFG_LEN, 0xAA));
+    d->SetNvrNetExCfg(nullptr, 10);  // ignored
+    EXPECT_EQ(d->GetNvrNetExCfg()[0], 0xAA);
+    d->SetQRCodeBmp({'B', 'M', 1});
+    EXPECT_EQ(d->GetQRCodeBmp(), std::vector<uint8_t>({'B', 'M', 1}));
+    d->SetServiceReady(1);
+    EXPECT_EQ(d->GetServiceReady(), 1u);
+    const uint8_t many = 250;
+    d->SetUserCount(&many);
+    EXPECT_EQ(d->GetUserCount(), (uint32_t)NCLIB_MAX_USER);
+    d->SetTvWallStyleCount(16);
+    EXPECT_EQ(d->GetTvWallStyleCount(), 16u);
+    std::vector<uint8_t> chn(2 * NCLIB_ENCCHN_ITEM, 0);
+    chn[0] = 3, chn[5] = 1;
+    chn[NCLIB_ENCCHN_ITEM] = 3, chn[NCLIB_ENCCHN_ITEM + 5] = 2;
+    ASSERT_EQ(d->UpdateEncChnList(chn.data(), (uint32_t)chn.size()), 1);
+    EXPECT_TRUE(d->SetEncChnBitRate(3, 2, 0x1234));
+    EXPECT_FALSE(d->SetEncChnBitRate(4, 2, 1));
+    uint8_t rec[NCLIB_ENCCHN_ITEM];
+    ASSERT_EQ(d->GetEncChnInfo(2, 3, rec), 1);
+    EXPECT_EQ(rec[NCLIB_ENCCHN_BITRATE], 0x34);
+    EXPECT_EQ(rec[NCLIB_ENCCHN_BITRATE + 1], 0x12);
+    ASSERT_EQ(d->GetEncChnInfo(1, 3, rec), 1);
+    EXPECT_EQ(rec[NCLIB_ENCCHN_BITRATE], 0);
+}

@@ -1,0 +1,721 @@
+#include "camsdk/rtsp/rs_session.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "camsdk/rtsp/rs_msg.h"
+#include "camsdk/rtsp/rs_debug.h"
+#include "recplayer/engine/osapi/osapi.h"
+
+namespace camsdk {
+
+namespace {
+
+constexpr size_t kMsgBufLen = 256 * 1024;
+constexpr size_t kRemainLen = 128 * 1024;
+
+struct TRsMediaSock {
+    uint8_t bySpsPpsSeen = 0;
+    uint16_t wPort = 0;
+    int nSock = -1;
+    uint32_t dwIp = 0;
+    uint8_t abySps[16] = {};
+    uint8_t bySpsLen = 0;
+    uint8_t abyPps[4] = {};
+    uint16_t wHeight = 0;
+    uint16_t wWidth = 0;
+    uint32_t dwOldTimeStamp = 0;
+    uint32_t dwMediaType = 0;
+    uint32_t dwPayload = 0;
+    sockaddr_in tAddr{};
+    uint16_t wRtpChn = 0xFFFF;
+    uint16_t wRtcpChn = 0xFFFF;
+};
+
+// One session. Its buffers are taken when the session opens and given back when it closes,
+// so an idle table holds no buffer memory.
+struct TRsSession {
+    // Recursive: the event function runs with the session locked and may send requests.
+    std::recursive_mutex lock;
+    uint32_t dwRemoteIp = 0;
+    int nSock = -1;
+    uint32_t dwState = 0;
+    char achSessionId[128] = "";
+    uint16_t wHandle = 0;
+    uint16_t wCSeq = 0;
+    char achUrl[128] = "";
+    std::string in;  // received bytes not yet used: reply text or interleaved frames
+    char achSend[kRsSendBufLen] = "";
+    char achUser[128] = "";
+    char achPass[128] = "";
+    char achNonce[128] = "";
+    char achRealm[128] = "";
+    uint8_t byAuthType = 0;
+    bool bAuthFlag = false;
+    uint32_t dwMediaTotalNum = 0;
+    uint32_t dwPrevMethod = RS_DESCRIBE;
+    std::unique_ptr<TRsRsp> rsp;
+    TRsMediaSock media[4];
+    TRsEventCallback cb = nullptr;
+    uintptr_t ctx = 0;
+    TRsStats stats{};
+};
+
+struct TRsTable {
+    TRsSession sessions[kRsMaxSession];
+    std::mutex openLock;
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<int> users{0};
+};
+
+TRsTable& Table() {
+    static TRsTable* t = new TRsTable();  // lives to the process end
+    return *t;
+}
+
+// The slot of `handle`, locked, or null (the lock then held by nobody) when it is free.
+class CInUse {
+public:
+    explicit CInUse(uint32_t handle) {
+        if (handle >= kRsMaxSession) return;
+        TRsSession& s = Table().sessions[handle];
+        m_lock = std::unique_lock<std::recursive_mutex>(s.lock);
+        if (s.dwState != 0) m_s = &s;
+        else m_lock.unlock();
+    }
+    TRsSession* operator->() const { return m_s; }
+    TRsSession& operator*() const { return *m_s; }
+    explicit operator bool() const { return m_s != nullptr; }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_lock;
+    TRsSession* m_s = nullptr;
+};
+
+void CloseSock(int* fd) {
+    if (*fd >= 2) close(*fd);
+    *fd = -1;
+}
+
+void CloseMedia(TRsSession& s) {
+    for (TRsMediaSock& m : s.media) CloseSock(&m.nSock);
+}
+
+void Raise(TRsSession& s, uint8_t event, const void* data, uint32_t len, uint8_t authType = 0) {
+    if (!s.cb) {
+        RsLog(3, 2, "CB fun err\n");
+        return;
+    }
+    s.cb(TRsMsgHandle{s.wHandle, event, 0, authType}, data, len, s.ctx);
+}
+
+// Builds and sends one request; credentials go with every request once a challenge was seen.
+uint32_t SendRequest(TRsSession& s, uint32_t method, const char* url, void (*fill)(TRsReq&, const void*),
+                     const void* arg) {
+    TRsReq req;
+    TRsSessionText text{&s.wCSeq, s.achSessionId, s.achUrl, s.bAuthFlag, s.byAuthType, s.achRealm,
+                        s.achNonce, s.achUser, s.achPass, 0};
+    rs_req_init(&req, method, url, text);
+    if (s.bAuthFlag) req.tRsHead.Set(RSH_WWW_AUTHENTICATE);
+    if (fill) fill(req, arg);
+    if (!rs_msg_build(req, s.achSend, sizeof s.achSend)) return RTSP_ERR_SEND;
+    char logText[kRsSendBufLen];
+    rs_msg_for_log(s.achSend, logText, sizeof logText);
+    RsLog(3, 2, "----------   C -> S   ------------\n%s", logText);
+    const size_t len = strlen(s.achSend);
+    if (s.nSock < 0 || send(s.nSock, s.achSend, len, MSG_NOSIGNAL) != ssize_t(len)) {
+        RsLog(1, 2, "rs_req_send faild %d\n", errno);
+        return RTSP_ERR_SEND;
+    }
+    s.dwPrevMethod = method;
+    return RTSP_OK;
+}
+
+// A whole reply text at the start of `in`: its length, 0 while incomplete. The body is as long
+// as the reply's Content-Length says (no body without one).
+size_t ReplyLength(const std::string& in) {
+    const size_t end = in.find("\r\n\r\n");
+    if (end == std::string::npos) return 0;
+    size_t body = 0;
+    const size_t cl = in.substr(0, end).find("Content-Length:");
+    const size_t cl2 = in.substr(0, end).find("Content-length:");
+    const size_t at = cl != std::string::npos ? cl : cl2;
+    if (at != std::string::npos) body = size_t(strtoul(in.c_str() + at + 15, nullptr, 10));
+    return in.size() >= end + 4 + body ? end + 4 + body : 0;
+}
+
+void HandleReply(TRsSession& s, const std::string& text) {
+    RsLog(3, 2, "----------   S -> C   ------------\n");
+    TRsRsp& rsp = *s.rsp;
+    const int rc = rs_rsp_parse(text.c_str(), &rsp);
+    if (rc != 0) RsLog(3, 2, "response msg  err %d\n %s\n", rc, text.c_str());
+    if (s.dwPrevMethod != RS_GET_PARAMETER) snprintf(s.achSessionId, sizeof s.achSessionId, "%s", rsp.tRsHead.tSessionID);
+    // Session values may carry a time-out after ";".
+    if (char* semi = strchr(s.achSessionId, ';')) *semi = 0;
+    if (rsp.tRsHead.dwCSeq != s.wCSeq) {
+        RsLog(3, 2, "seq err old %d recv %d\n", s.wCSeq, rsp.tRsHead.dwCSeq);
+        return;
+    }
+    const uint32_t status = rsp.tRsStateLine.stat_code;
+    if (status == 401 && (s.dwPrevMethod == RS_DESCRIBE || s.dwPrevMethod == RS_OPTIONS)) {
+        RsLog(3, 2, "auth fail %d\n", status);
+        snprintf(s.achRealm, sizeof s.achRealm, "%s", rsp.tRsHead.tWwwAuth.achRealm);
+        snprintf(s.achNonce, sizeof s.achNonce, "%s", rsp.tRsHead.tWwwAuth.achNonce);
+        s.byAuthType = rsp.tRsHead.tWwwAuth.byType;
+        s.bAuthFlag = true;
+        Raise(s, s.dwPrevMethod == RS_DESCRIBE ? RTSP_EVENT_DESCRIBE_AUTH : RTSP_EVENT_OPTIONS_AUTH, &status, 4,
+              s.byAuthType);
+        return;
+    }
+    if (status != 200) {
+        RsLog(3, 2, "recv stat err %d\n", status);
+        Raise(s, RTSP_EVENT_STATUS_ERR, &status, 4);
+        return;
+    }
+    switch (s.dwPrevMethod) {
+        case RS_DESCRIBE: {
+            RsLog(3, 2, "get DESCRBIE Response\n");
+            TRsDescribeInfo info;
+            rs_describe_info(rsp.tSdp, &info);
+            s.dwMediaTotalNum = info.dwMediaNum > 4 ? 4 : info.dwMediaNum;
+            for (uint32_t i = 0; i < 4; ++i) {
+                s.media[i].dwMediaType = info.atMedia[i].dwMediaType;
+                s.media[i].dwPayload = info.atMedia[i].dwPayLoad;
+            }
+            for (int i = 0; i < 2; ++i) {
+                memcpy(s.media[i].abySps, rsp.tSdp.tA.abySps, sizeof s.media[i].abySps);
+                s.media[i].bySpsLen = rsp.tSdp.tA.bySpsLen;
+                memcpy(s.media[i].abyPps, rsp.tSdp.tA.abyPps, sizeof s.media[i].abyPps);
+            }
+            Raise(s, RTSP_EVENT_DESCRIBE_RSP, &info, sizeof info);
+            break;
+        }
+        case RS_SETUP: {
+            RsLog(3, 2, "get SETUP Response\n");
+            TRsSetupInfo info;
+            rs_setup_info(rsp.tRsHead, &info);
+            for (uint32_t i = 0; i < s.dwMediaTotalNum; ++i) {
+                s.media[i].wRtpChn = uint16_t(2 * i);
+                s.media[i].wRtcpChn = uint16_t(2 * i + 1);
+            }
+            Raise(s, RTSP_EVENT_SETUP_RSP, &info, sizeof info);
+            break;
+        }
+        case RS_PLAY: {
+            RsLog(3, 2, "get PLAY Response\n");
+            rs_parse_264head(s.media[0].abySps, s.media[0].bySpsLen, &s.media[0].wWidth, &s.media[0].wHeight);
+            TRsRtpInfo info;
+            memset(&info, 0, sizeof info);
+            memcpy(info.achUrl1, rsp.tRsHead.tRtpInfo.achUrl1, sizeof info.achUrl1);
+            info.dwSeq1 = rsp.tRsHead.tRtpInfo.dwSeq1;
+            info.dwRtpTime1 = rsp.tRsHead.tRtpInfo.dwRtpTime1;
+            memcpy(info.achUrl2, rsp.tRsHead.tRtpInfo.achUrl2, sizeof info.achUrl2);
+            info.dwSeq2 = rsp.tRsHead.tRtpInfo.dwSeq2;
+            info.dwRtpTime2 = rsp.tRsHead.tRtpInfo.dwRtpTime2;
+            Raise(s, RTSP_EVENT_PLAY_RSP, &info, sizeof info);
+            break;
+        }
+        case RS_TEARDOWN: {
+            s.achSessionId[0] = 0;
+            uint32_t zero = 0;
+            Raise(s, RTSP_EVENT_TEARDOWN_RSP, &zero, 4);
+            break;
+        }
+        case RS_GET_PARAMETER:
+            break;
+        default: {
+            uint32_t zero = 0;
+            Raise(s, s.dwPrevMethod == RS_OPTIONS ? RTSP_EVENT_OPTIONS_RSP
+                     : s.dwPrevMethod == RS_PAUSE ? RTSP_EVENT_PAUSE_RSP
+                                                  : RTSP_EVENT_SET_PARAMETER_RSP,
+                  &zero, 4);
+        }
+    }
+}
+
+// One interleaved RTP packet of channel `chn` to the media socket that wants it.
+void Forward(TRsSession& s, uint8_t chn, const uint8_t* pkt, size_t len) {
+    ++s.stats.qwFrames;
+    if (chn & 1) return;  // RTCP
+    if (len < 2) return;
+    const uint32_t pt = pkt[1] & 0x7F;
+    TRsMediaSock* target = nullptr;
+    size_t limit = 1500;
+    for (int i = 0; i < 4 && !target; ++i) {
+        TRsMediaSock& m = s.media[i];
+        if (m.dwMediaType == 1 && m.dwPayload == pt) target = &m;
+        else if (m.dwMediaType == 3 && m.dwPayload == pt) target = &m;
+    }
+    if (!target) {
+        if (s.media[1].dwMediaType == 2 && chn == s.media[1].wRtpChn) target = &s.media[1];
+        else if (s.media[2].dwMediaType == 2 && chn == s.media[2].wRtpChn) target = &s.media[2];
+    }
+    if (!target || target->nSock < 0) {
+        ++s.stats.qwDropped;
+        return;
+    }
+    if (len <= 12 || len > limit || (target->dwMediaType == 1 && pkt[12] == 0x71)) {
+        ++s.stats.qwDropped;
+        return;
+    }
+    size_t sendLen = len;
+    if (target->dwMediaType == 1 && pt != 26) {
+        const uint8_t nal = pkt[12];
+        if (nal == 0x28 || nal == 0x68) target->bySpsPpsSeen = 1;
+        // A version-2 packet with padding goes out without it.
+        if ((pkt[0] & 0xE0) == 0xA0 && pkt[len - 1] < len - 12) sendLen = len - pkt[len - 1];
+    }
+    uint32_t ts;
+    memcpy(&ts, pkt + 4, 4);
+    target->dwOldTimeStamp = ntohl(ts);
+    if (sendto(target->nSock, pkt, sendLen, 0, reinterpret_cast<const sockaddr*>(&target->tAddr),
+               sizeof target->tAddr) < 0) {
+        RsLog(3, 2, "sendto norv faild,errno=%d\n", errno);
+        ++s.stats.qwDropped;
+        return;
+    }
+    ++s.stats.qwForwarded;
+}
+
+// The interleaved stream: whole frames are forwarded, a reply text is handled, anything else
+// is skipped up to the next frame start (one bad-frame event per resynchronisation).
+void DealStream(TRsSession& s) {
+    std::string& in = s.in;
+    size_t at = 0;
+    while (in.size() - at >= 4) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(in.data()) + at;
+        if (p[0] == '$' && p[1] <= 5) {
+            const size_t len = (size_t(p[2]) << 8) | p[3];
+            if (in.size() - at < 4 + len) break;
+            Forward(s, p[1], p + 4, len);
+            at += 4 + len;
+            continue;
+        }
+        if (in.compare(at, 4, "RTSP") == 0) {
+            const size_t n = ReplyLength(in.substr(at));
+            if (n == 0) break;
+            const std::string text = in.substr(at, n);
+            at += n;
+            if (s.dwState == 3) s.dwState = 4;
+            HandleReply(s, text);
+            continue;
+        }
+        RsLog(3, 2, "[rtsp_deal_rtp] this is not a INVAILD RTP  frame1\n");
+        ++s.stats.dwBadFrames;
+        Raise(s, RTSP_EVENT_BAD_FRAME, nullptr, 0);
+        size_t next = at + 1;
+        while (next + 1 < in.size() && !(in[next] == '$' && uint8_t(in[next + 1]) <= 3) &&
+               in.compare(next, 4, "RTSP") != 0)
+            ++next;
+        at = next;
+    }
+    in.erase(0, at);
+    if (in.size() > kRemainLen) in.clear();  // nothing frame-like fits any more
+}
+
+// Reads what arrived; -1 when the connection broke.
+int RecvSession(TRsSession& s) {
+    char buf[64 * 1024];
+    const ssize_t n = recv(s.nSock, buf, sizeof buf, 0);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+        RsLog(3, 2, "recv() return %d,  consider that socket %d is close by the other end\n", int(n), s.nSock);
+        CloseSock(&s.nSock);
+        CloseMedia(s);
+        return -1;
+    }
+    if (n < 0) return 0;
+    s.in.append(buf, size_t(n));
+    if (s.dwState >= 3 && s.dwState != 6) {
+        DealStream(s);
+        return 1;
+    }
+    // Before PLAY: one reply text at a time, complete by its Content-Length.
+    while (size_t len = ReplyLength(s.in)) {
+        const size_t start = s.in.find("RTSP");
+        const std::string text = s.in.substr(start == std::string::npos || start > len ? 0 : start, len);
+        s.in.erase(0, len);
+        HandleReply(s, text);
+        if (s.dwState >= 3) {
+            DealStream(s);
+            break;
+        }
+    }
+    if (s.in.size() > kMsgBufLen) {
+        RsLog(1, 2, "dwIndex %d>RECV_BUF_LEN return -1\n", int(s.in.size()));
+        CloseSock(&s.nSock);
+        CloseMedia(s);
+        return -1;
+    }
+    return 1;
+}
+
+void ReceiveLoop() {
+    TRsTable& t = Table();
+    std::vector<pollfd> fds;
+    std::vector<uint32_t> owners;
+    while (!t.stop) {
+        fds.clear();
+        owners.clear();
+        for (uint32_t i = 0; i < kRsMaxSession; ++i) {
+            TRsSession& s = t.sessions[i];
+            std::lock_guard<std::recursive_mutex> lk(s.lock);
+            if (s.dwState != 0 && s.nSock >= 2) {
+                fds.push_back(pollfd{s.nSock, POLLIN, 0});
+                owners.push_back(i);
+            }
+        }
+        if (fds.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        const int ready = poll(fds.data(), fds.size(), 10);
+        if (ready <= 0) continue;
+        for (size_t k = 0; k < fds.size(); ++k) {
+            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            TRsSession& s = t.sessions[owners[k]];
+            std::lock_guard<std::recursive_mutex> lk(s.lock);
+            if (s.dwState == 0 || s.nSock != fds[k].fd) continue;
+            if (RecvSession(s) < 0) {
+                RsLog(3, 2, "link break %d handle\n", s.wHandle);
+                Raise(s, RTSP_EVENT_LINK_BREAK, nullptr, 0);
+            }
+        }
+    }
+}
+
+bool ConnectWithin(int fd, const sockaddr_in& addr, int ms) {
+    const int flags = fcntl(fd, F_GETFL, 0);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return false;
+    int rc = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    if (rc != 0 && errno == EINPROGRESS) {
+        pollfd p{fd, POLLOUT, 0};
+        rc = poll(&p, 1, ms) == 1 ? 0 : -1;
+        int err = 0;
+        socklen_t l = sizeof err;
+        if (rc == 0 && (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &l) != 0 || err != 0)) rc = -1;
+    }
+    if (rc != 0) {
+        RsLog(3, 2, " connect failed [%s]!\n", strerror(errno));
+        return false;
+    }
+    return fcntl(fd, F_SETFL, flags) == 0;
+}
+
+void FillSetup(TRsReq& req, const void* arg) {
+    req.tRsHead.Set(RSH_TRANSPORT);
+    snprintf(req.tRsHead.tTransport.achCast, sizeof req.tRsHead.tTransport.achCast, "unicast");
+    req.tRsHead.tTransport.wInterleaved = *static_cast<const uint16_t*>(arg);
+    req.tRsHead.dwTransMode = 0;
+}
+
+void FillPlay(TRsReq& req, const void*) { req.tRsHead.Set(RSH_RANGE); }
+
+// Bits of a NAL unit with its emulation prevention bytes taken out.
+class CBitReader {
+public:
+    CBitReader(const uint8_t* p, size_t len) {
+        for (size_t i = 0; i < len; ++i) {
+            if (i >= 2 && p[i] == 3 && p[i - 1] == 0 && p[i - 2] == 0) continue;
+            m_bytes.push_back(p[i]);
+        }
+    }
+    bool Bit(uint32_t* v) {
+        if (m_pos >= m_bytes.size() * 8) return false;
+        *v = (m_bytes[m_pos / 8] >> (7 - m_pos % 8)) & 1;
+        ++m_pos;
+        return true;
+    }
+    bool Bits(int n, uint32_t* v) {
+        *v = 0;
+        for (int i = 0; i < n; ++i) {
+            uint32_t b;
+            if (!Bit(&b)) return false;
+            *v = (*v << 1) | b;
+        }
+        return true;
+    }
+    bool Ue(uint32_t* v) {
+        int zeros = 0;
+        uint32_t b = 0;
+        while (Bit(&b) && b == 0)
+            if (++zeros > 31) return false;
+        if (b != 1) return false;
+        uint32_t rest;
+        if (!Bits(zeros, &rest)) return false;
+        *v = (1u << zeros) - 1 + rest;
+        return true;
+    }
+    bool Se() {
+        uint32_t v;
+        return Ue(&v);
+    }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    size_t m_pos = 0;
+};
+
+}  // namespace
+
+bool rs_parse_264head(const uint8_t* sps, size_t len, uint16_t* pWidth, uint16_t* pHeight) {
+    *pWidth = *pHeight = 0;
+    if (!sps || len < 4 || (sps[0] & 0x1F) != 7) return false;
+    CBitReader r(sps + 1, len - 1);
+    uint32_t profile, v, unused;
+    if (!r.Bits(8, &profile) || !r.Bits(16, &unused) || !r.Ue(&v)) return false;
+    static const uint32_t kHigh[] = {100, 110, 122, 244, 44, 83, 86, 118, 128};
+    for (uint32_t hp : kHigh) {
+        if (profile != hp) continue;
+        uint32_t chroma, scaling;
+        if (!r.Ue(&chroma) || (chroma == 3 && !r.Bit(&unused)) || !r.Ue(&v) || !r.Ue(&v) || !r.Bit(&unused) ||
+            !r.Bit(&scaling) || scaling)
+            return false;  // scaling lists are not read
+    }
+    uint32_t pocType;
+    if (!r.Ue(&v) || !r.Ue(&pocType)) return false;
+    if (pocType == 0 && !r.Ue(&v)) return false;
+    if (pocType == 1) {
+        uint32_t cycle;
+        if (!r.Bit(&unused) || !r.Se() || !r.Se() || !r.Ue(&cycle) || cycle > 255) return false;
+        for (uint32_t i = 0; i < cycle; ++i)
+            if (!r.Se()) return false;
+    }
+    uint32_t w, h;
+    if (!r.Ue(&v) || !r.Bit(&unused) || !r.Ue(&w) || !r.Ue(&h)) return false;
+    *pWidth = uint16_t((w + 1) * 16);
+    *pHeight = uint16_t((h + 1) * 16);
+    return true;
+}
+
+bool rtsp_session_picture(uint32_t handle, uint16_t* pWidth, uint16_t* pHeight) {
+    CInUse s(handle);
+    if (!s) return false;
+    *pWidth = s->media[0].wWidth;
+    *pHeight = s->media[0].wHeight;
+    return true;
+}
+
+uint32_t rtsp_init() {
+    TRsTable& t = Table();
+    std::lock_guard<std::mutex> lk(t.openLock);
+    if (t.users++ > 0) return RTSP_OK;
+    RsLog(3, 2, "rtsp MAX session num %d", int(kRsMaxSession));
+    t.stop = false;
+    RsRegisterCommands();
+    // An ordinary thread: the media path needs no priority above the callers' threads.
+    t.thread = std::thread(ReceiveLoop);
+    return RTSP_OK;
+}
+
+uint32_t rtsp_release() {
+    TRsTable& t = Table();
+    std::lock_guard<std::mutex> lk(t.openLock);
+    if (t.users == 0 || --t.users > 0) return RTSP_OK;
+    RsLog(3, 2, "[rtsp_release]+++++++++++\n");
+    t.stop = true;
+    if (t.thread.joinable()) t.thread.join();
+    for (uint32_t i = 0; i < kRsMaxSession; ++i) rtsp_close_session(i);
+    return RTSP_OK;
+}
+
+uint32_t open_session(uint32_t* pHandle, uint32_t dwRemoteIp, uint16_t wRemotePort) {
+    if (!pHandle) return RTSP_ERR_HANDLE;
+    RsLog(3, 2, "[open_session] dwRemoteIP %d wLocalPort %d,wremoteport=%d\n", dwRemoteIp, 0, wRemotePort);
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return RTSP_ERR_SOCKET;
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(wRemotePort ? wRemotePort : 554);
+    addr.sin_addr.s_addr = dwRemoteIp;
+    if (!ConnectWithin(fd, addr, 2000)) {
+        close(fd);
+        return RTSP_ERR_CONNECT;
+    }
+    TRsTable& t = Table();
+    std::lock_guard<std::mutex> open(t.openLock);
+    for (uint32_t i = 0; i < kRsMaxSession; ++i) {
+        TRsSession& s = t.sessions[i];
+        std::lock_guard<std::recursive_mutex> lk(s.lock);
+        if (s.dwState != 0) continue;
+        s.dwRemoteIp = dwRemoteIp;
+        s.nSock = fd;
+        s.wHandle = uint16_t(i);
+        s.wCSeq = 0;
+        s.achSessionId[0] = s.achUrl[0] = s.achUser[0] = s.achPass[0] = 0;
+        s.achNonce[0] = s.achRealm[0] = 0;
+        s.bAuthFlag = false;
+        s.byAuthType = 0;
+        s.dwMediaTotalNum = 0;
+        s.in.clear();
+        s.in.reserve(kRemainLen);
+        s.rsp = std::make_unique<TRsRsp>();
+        for (TRsMediaSock& m : s.media) m = TRsMediaSock{};
+        s.cb = nullptr;
+        s.ctx = 0;
+        s.stats = TRsStats{};
+        s.dwState = 1;
+        *pHandle = i;
+        RsLog(3, 2, "[open session ]2 recv handle %d\n", int(i));
+        return RTSP_OK;
+    }
+    close(fd);
+    return RTSP_ERR_HANDLE;
+}
+
+uint32_t rtsp_set_user(uint32_t handle, const char* szUser, const char* szPass) {
+    CInUse s(handle);
+    if (!s || !szUser || !szPass || strlen(szUser) > 127 || strlen(szPass) > 127) return RTSP_ERR_HANDLE;
+    snprintf(s->achUser, sizeof s->achUser, "%s", szUser);
+    snprintf(s->achPass, sizeof s->achPass, "%s", szPass);
+    return RTSP_OK;
+}
+
+uint32_t rtsp_set_callback(uint32_t handle, TRsEventCallback cb, uintptr_t context) {
+    CInUse s(handle);
+    s->cb = cb;
+    s->ctx = context;
+    return RTSP_OK;
+}
+
+uint32_t rtsp_send_describe(uint32_t handle, const char* szUrl, uint8_t byAuthType) {
+    CInUse s(handle);
+    if (!s || !szUrl || strlen(szUrl) > 127) return RTSP_ERR_HANDLE;
+    if (s->dwState != 1 && s->dwState != 6) {
+        RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
+        return RTSP_ERR_STATE;
+    }
+    snprintf(s->achUrl, sizeof s->achUrl, "%s", szUrl);
+    if (byAuthType) s->byAuthType = byAuthType;
+    const uint32_t rc = SendRequest(*s, RS_DESCRIBE, szUrl, nullptr, nullptr);
+    if (rc == RTSP_OK) s->dwState = 1;
+    return rc;
+}
+
+uint32_t rtsp_send_setup(const char* szTrackUrl, uint32_t handle, uint16_t wInterleaved) {
+    CInUse s(handle);
+    if (!s || !szTrackUrl) return RTSP_ERR_HANDLE;
+    const uint32_t rc = SendRequest(*s, RS_SETUP, szTrackUrl, FillSetup, &wInterleaved);
+    if (rc == RTSP_OK) s->dwState = 2;
+    return rc;
+}
+
+uint32_t rtsp_send_play(uint32_t handle, const TRsForward* pForward) {
+    CInUse s(handle);
+    if (!s || !pForward) return RTSP_ERR_HANDLE;
+    if (s->dwState != 2) {
+        RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
+        return RTSP_ERR_STATE;
+    }
+    for (int i = 0; i < 4; ++i) {
+        TRsMediaSock& m = s->media[i];
+        CloseSock(&m.nSock);
+        m.wPort = pForward->wRtpPort[i];
+        m.dwIp = pForward->dwIp[i];
+        m.bySpsPpsSeen = 0;
+        m.nSock = socket(AF_INET, SOCK_DGRAM, 0);
+        if (m.nSock < 0) {
+            RsLog(1, 2, "mediasock create faild\n");
+            return RTSP_ERR_SOCKET;
+        }
+        m.tAddr = sockaddr_in{};
+        m.tAddr.sin_family = AF_INET;
+        m.tAddr.sin_port = htons(m.wPort);
+        m.tAddr.sin_addr.s_addr = m.dwIp;
+    }
+    const uint32_t rc = SendRequest(*s, RS_PLAY, s->achUrl, FillPlay, nullptr);
+    if (rc == RTSP_OK) s->dwState = 3;
+    return rc;
+}
+
+uint32_t rtsp_send_teardown(uint32_t handle) {
+    CInUse s(handle);
+    if (!s) return RTSP_ERR_HANDLE;
+    if (s->dwState < 2) {
+        RsLog(3, 2, "[Handle %d]RTSP state err %d\n", int(handle), int(s->dwState));
+        return RTSP_ERR_STATE;
+    }
+    const uint32_t rc = SendRequest(*s, RS_TEARDOWN, s->achUrl, nullptr, nullptr);
+    if (rc == RTSP_OK) s->dwState = 6;
+    return rc;
+}
+
+uint32_t rtsp_send_getparm(uint32_t handle) {
+    CInUse s(handle);
+    if (!s) return RTSP_ERR_HANDLE;
+    if (s->dwState < 3) {
+        RsLog(3, 2, "[SessionID %d]RTSP state err %d\n", int(handle), int(s->dwState));
+        return RTSP_ERR_STATE;
+    }
+    return SendRequest(*s, RS_GET_PARAMETER, s->achUrl, nullptr, nullptr);
+}
+
+uint32_t rtsp_close_session(uint32_t handle) {
+    if (handle >= kRsMaxSession) {
+        RsLog(3, 2, "handle err %d\n", int(handle));
+        return RTSP_ERR_HANDLE;
+    }
+    TRsSession& s = Table().sessions[handle];
+    std::lock_guard<std::recursive_mutex> lk(s.lock);
+    if (s.dwState == 0) return RTSP_ERR_HANDLE;
+    s.dwState = 0;
+    CloseSock(&s.nSock);
+    CloseMedia(s);
+    s.in.clear();
+    s.in.shrink_to_fit();
+    s.rsp.reset();
+    memset(s.achPass, 0, sizeof s.achPass);
+    RsLog(3, 2, "[close seesion]  Handle %d\n", int(handle));
+    return RTSP_OK;
+}
+
+uint32_t rtsp_session_state(uint32_t handle) {
+    CInUse s(handle);
+    return s ? s->dwState : 0;
+}
+
+bool rtsp_session_stats(uint32_t handle, TRsStats* pStats) {
+    CInUse s(handle);
+    if (!s || !pStats) return false;
+    *pStats = s->stats;
+    return true;
+}
+
+void rtsp_print_sessions() {
+    OsApi_Printf(1, 0, "rtsp MAX session num %d\n", int(kRsMaxSession));
+    for (uint32_t i = 0; i < kRsMaxSession; ++i) {
+        TRsSession& s = Table().sessions[i];
+        std::lock_guard<std::recursive_mutex> lk(s.lock);
+        if (s.dwState == 0) continue;
+        OsApi_Printf(1, 0, "rtsp session%u\n", i);
+        OsApi_Printf(1, 0, "[session%u] URL :%s\n", i, s.achUrl);
+        OsApi_Printf(1, 0, "[session%u] Remote IP %u\n", i, s.dwRemoteIp);
+        OsApi_Printf(1, 0, "[session%u] Msg sock %d\n", i, s.nSock);
+        OsApi_Printf(1, 0, "[session%u] Session State %u\n", i, s.dwState);
+        OsApi_Printf(1, 0, "[session%u] SessionID %s\n", i, s.achSessionId);
+        OsApi_Printf(1, 0, "[session%u] Rtsp port %d\n", i, 0);
+        for (const TRsMediaSock& m : s.media) {
+            OsApi_Printf(1, 0, "[session%u] DataType:%u  RTP port %d  RTCP port %d\n", i, m.dwMediaType, 0, 0);
+            OsApi_Printf(1, 0, "[session%u] DataType:%u Trans data RTP port %d IP %u sock %d\n", i, m.dwMediaType,
+                         m.wPort, m.dwIp, m.nSock);
+        }
+    }
+}
+
+}  // namespace camsdk

@@ -1,0 +1,95 @@
+// Deferred device-tree work of the main window: result handlers queue an NVR for a re-sort
+// or a decoder-group refresh of the TV-wall tree, and a 50 ms timer takes one request per tick. Also the
+// network configuration an NVR's dispatcher keeps after its data synchronisation.
+#include <algorithm>
+
+#include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/disp_event.h"
+#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+
+namespace {
+
+constexpr UINT kQueueTickMs = 50;
+constexpr uint32_t kConfigNetwork = 2, kConfigNetworkLen = 971;
+constexpr uint32_t kConfigEth3 = 18, kConfigEth3Len = 60;
+constexpr uint16_t kEth3Version = 10242;
+
+uint16_t InsOf(WPARAM wParam) { return uint16_t((wParam >> 16) & 0xFF); }
+
+bool HasThirdEthernet(int code) {
+    return (code >= 29 && code <= 32) || (code >= 84 && code <= 88) || (code >= 115 && code <= 117);
+}
+
+}  // namespace
+
+UINT ResortTimerOfSortType(int sortType) {
+    switch (sortType) {
+    case 0: return TIMER_RESORT_BY_NAME;
+    case 1:
+    case 3: return TIMER_RESORT_BY_ID;
+    case 2: return TIMER_RESORT_BY_DEVID;
+    default: return 0;
+    }
+}
+
+void CMainFrame::QueueDevTreeResort(UINT msg, WPARAM wParam) {
+    const int flag = msg == 5107 || msg == 5115 || msg == 5121 ? 1 : 0;
+    const std::pair<uint16_t, int> request{InsOf(wParam), flag};
+    if (std::find(m_vecSortRequests.begin(), m_vecSortRequests.end(), request) == m_vecSortRequests.end())
+        m_vecSortRequests.push_back(request);
+    if (UINT timer = ResortTimerOfSortType(g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0))
+        SetTimer(m_hWnd, timer, kQueueTickMs, nullptr);
+}
+
+void CMainFrame::QueueDevTreeRefresh(WPARAM wParam) {
+    const uint16_t ins = InsOf(wParam);
+    auto known = [&](const std::pair<uint16_t, int>& r) { return r.first == ins; };
+    if (std::none_of(m_vecDecGroupRequests.begin(), m_vecDecGroupRequests.end(), known))
+        m_vecDecGroupRequests.push_back({ins, 0});
+    SetTimer(m_hWnd, TIMER_DEC_GROUP_REFRESH, kQueueTickMs, nullptr);
+}
+
+void CMainFrame::QueueEncListRefresh(UINT msg, WPARAM wParam) { QueueDevTreeResort(msg, wParam); }
+void CMainFrame::QueueDecListRefresh(WPARAM wParam) { QueueDevTreeRefresh(wParam); }
+
+void CMainFrame::OnResortTick(UINT timer) {
+    if (m_vecSortRequests.empty()) {
+        KillTimer(m_hWnd, timer);
+        return;
+    }
+    const uint16_t ins = m_vecSortRequests.front().first;
+    // The device level is built in the order of the profile's sort type.
+    MonitorWndsRebuildNvrTree(ins);
+    RefreshTvWallEncGroup(ins);
+    m_vecSortRequests.erase(m_vecSortRequests.begin());
+}
+
+void CMainFrame::OnDecGroupRefreshTick() {
+    if (m_vecDecGroupRequests.empty()) {
+        KillTimer(m_hWnd, TIMER_DEC_GROUP_REFRESH);
+        return;
+    }
+    RefreshTvWallDecGroup(m_vecDecGroupRequests.front().first);
+    m_vecDecGroupRequests.erase(m_vecDecGroupRequests.begin());
+}
+
+void CMainFrame::SyncNetPortConfig(uint16_t insId) {
+    if (insId < 1 || insId > 128 || !m_pDataCenter) return;
+    CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);
+    CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+    INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
+    if (!lib || !disp) return;
+    std::vector<uint8_t> block(kConfigNetworkLen);
+    int rc = disp->GetSystemParam(kConfigNetwork, block.data(), uint32_t(block.size()));
+    if (rc != 0) NcLogInfo("SyncNetPortConfig NVR_CONFIG_NETWORK failed, Error code = %d\n", rc);
+    if (lib->GetNvrVersion() < kEth3Version || !HasThirdEthernet(lib->GetTypeCode())) return;
+    block.assign(kConfigEth3Len, 0);
+    rc = disp->GetSystemParam(kConfigEth3, block.data(), uint32_t(block.size()));
+    if (rc != 0) NcLogInfo("SyncNetPortConfig NVR_CONFIG_ETH3 failed, Error code = %d\n", rc);
+}

@@ -1,0 +1,88 @@
+// Small commands of the main window: sign-out of the local user, page browsing of the live
+// panes, the web-mode download button, the saved pane layout and the focus pane's camera.
+#include <cstring>
+
+#include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/monitor/monitor_list.h"
+#include "client/uikit/nvr_message_box.h"
+#include "nvrlink/core/nclib_data.h"
+
+bool HidesDeskDownload(int code) {
+    return (code >= 95 && code <= 114) || (code >= 118 && code <= 130) || (code >= 135 && code <= 180) ||
+           (code >= 185 && code <= 205);
+}
+
+void CMainFrame::OnLocalUserSignOut() {
+    const char* caption = CPaintManagerUI::GetLangString(30273);
+    // The question is open already: bring it forward.
+    if (HWND open = FindWindowA(nullptr, caption)) {
+        SetForegroundWindow(open);
+        return;
+    }
+    if (ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(30272), caption,
+                          MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
+        return;
+    SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30269));
+    SetControlText("NVRuser", "");
+    StopAutoConnect();
+    // Signing out ends every view and connection and puts the user's data away.
+    if (m_pLivePage) m_pLivePage->StopAll();
+    DisconnectAllNvrs();
+    if (m_pDataCenter) m_pDataCenter->UDFuncSaveCurUserData();
+    for (CMonitorListUI* tree : MonitorTrees()) tree->RemoveAll();
+    if (CMonitorListUI* groups = GroupTree()) groups->RemoveAll();
+}
+
+void CMainFrame::OnPriorPage() {
+    if (m_pLivePage) m_pLivePage->PriorPage();
+}
+
+void CMainFrame::OnNextPage() {
+    if (m_pLivePage) m_pLivePage->NextPage();
+}
+
+void CMainFrame::UpdateDeskDownButton(uint16_t insId, bool show) {
+    CControlUI* button = m_PaintManager.FindControl("Corvane_desk_down");
+    if (!m_tWebTarget.bWebMode || !button) return;
+    button->SetVisible(show);
+    if (!show || insId < 1 || insId > 128 || !m_pDataCenter) return;
+    CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);
+    CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+    if (lib && HidesDeskDownload(lib->GetTypeCode())) button->SetVisible(false);
+}
+
+void CMainFrame::RestoreSavedLayout() {
+    uint8_t variant = 0;
+    uint32_t panes = 0;
+    if (!m_PaintManager.FindControl("MonitorBody") || !m_pDataCenter || !m_pLivePage) return;
+    if (!m_pDataCenter->GetSchemeStyle(0, 0, &variant, &panes)) return;
+    m_pLivePage->SetPaneCount(int(panes));
+    m_pLivePage->SetFocusPane(0);
+}
+
+void CMainFrame::ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds) {
+    CControlUI* live = PageControl(0);
+    if (live && !live->IsVisible()) SwitchToLivePage();
+    for (uint16_t ins : insIds) MonitorWndsRebuildNvrTree(ins);
+}
+
+bool CMainFrame::GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) {
+    CMonitorBodyPaneUI* pane = m_pLivePage ? m_pLivePage->Pane(m_pLivePage->FocusPane()) : nullptr;
+    TPaneBrowseInfo* info = pane ? pane->BrowseInfo() : nullptr;
+    if (!info || info->wNvrInsId == PANE_NO_INSTANCE || info->byDevId == PANE_NO_DEVICE) return false;
+    *ins = info->wNvrInsId;
+    *dev = info->byDevId;
+    *chn = info->byChnId;
+    *state = info->nState;
+    return true;
+}
+
+void CMainFrame::OnRecorderState(TPaneRecorderState* state) {
+    // The record names its pane by number: a pane that is gone finds nothing.
+    std::unique_ptr<TPaneRecorderState> owned(state);
+    CMonitorBodyPaneUI* pane = owned && m_pLivePage ? m_pLivePage->Pane(owned->nPane) : nullptr;
+    if (pane) pane->RecorderStateCallBack(*owned);
+}

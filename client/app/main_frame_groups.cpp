@@ -1,0 +1,101 @@
+// The channel groups of the main window's monitor page: the tabs of the device tree and the
+// group tree, and adding, renaming and deleting group nodes. Groups belong to the current
+// local user and are kept by the data centre.
+#include <algorithm>
+#include <cstring>
+
+#include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/monitor/dev_tree_order.h"
+#include "client/monitor/monitor_list.h"
+#include "client/uikit/nvr_message_box.h"
+
+namespace {
+
+// Answers of CNcLocalDataCenter::AddEncGroup.
+enum { GROUP_ADDED = 0, GROUP_NAME_EXISTS = 1, GROUP_TABLE_FULL = 2 };
+
+void SelectOption(CPaintManagerUI& pm, const char* name, bool selected) {
+    if (auto* o = dynamic_cast<COptionUI*>(pm.FindControl(name))) o->Selected(selected);
+}
+
+uint8_t CurrentUserId(CNcLocalDataCenter* dc) {
+    TNcUserInfo user{};
+    dc->GetCurUserInfo(&user);
+    return user.NcUserId;
+}
+
+}  // namespace
+
+CMonitorListUI* CMainFrame::GroupTree() {
+    CControlUI* c = m_PaintManager.FindControl("DeviceGroupTree");
+    return c && std::strcmp(c->GetClass(), "CMonitorListUI") == 0 ? static_cast<CMonitorListUI*>(c) : nullptr;
+}
+
+void CMainFrame::SelectMonitorTreeTab(bool groupTab, bool mark) {
+    if (auto* tabs = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl("monitor_tree_tab")))
+        tabs->SelectItem(groupTab ? 1 : 0);
+    ShowControl("nvr_group_pane", groupTab);
+    ShowControl("nvr_tree_pane", !groupTab);
+    if (!mark) return;
+    SelectOption(m_PaintManager, "monitor_nc_group_tree", groupTab);
+    SelectOption(m_PaintManager, "monitor_nvr_device_tree", !groupTab);
+}
+
+bool CMainFrame::AddGroupNode(const char* name) {
+    CMonitorListUI* tree = GroupTree();
+    if (!name || !m_pDataCenter) return false;
+    int32_t id = 0;
+    int rc = m_pDataCenter->AddEncGroup(name, CurrentUserId(m_pDataCenter), &id, true);
+    if (rc == GROUP_TABLE_FULL) {
+        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(350), CPaintManagerUI::GetLangString(168),
+                          MB_OK | MB_TASKMODAL);
+        return false;
+    }
+    if (rc != GROUP_ADDED || !tree) return false;
+    // The row after the subtree of the last group whose name comes before the new one.
+    int row = 0;
+    for (TDevTreeNode* g : tree->GetRoot()->children)
+        if (g->row && DevTreeNameLess(g->name.c_str(), name))
+            row = std::max(row, tree->GetItemIndex(CMonitorListUI::GetLastDescendant(g)->row) + 1);
+    TDevTreeNodeDesc d;
+    d.flags[0] = d.flags[1] = d.flags[3] = d.flags[4] = 1;
+    d.image = "monitor_icon_area.png";
+    d.name = name;
+    d.key = uintptr_t(uint32_t(id));
+    TDevTreeNode* node = tree->AddNode(DEVTREE_NODE_AREA, nullptr, row, d);
+    if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetTextColor(0xFF1E2630);
+    return node != nullptr;
+}
+
+bool CMainFrame::RenameGroupNode(const char* newName, const char* oldName) {
+    CMonitorListUI* tree = GroupTree();
+    if (!newName || !oldName || !tree || !m_pDataCenter) return false;
+    TDevTreeNode* node = nullptr;
+    for (int i = tree->GetCount() - 1; i >= 0 && !node; --i) {
+        TDevTreeNode* n = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+        if (n && n->type == DEVTREE_NODE_AREA && n->name == oldName) node = n;
+    }
+    if (!node) return false;
+    if (m_pDataCenter->RenameEncGroup(CurrentUserId(m_pDataCenter), newName, int32_t(node->key)) != NCDATA_OK)
+        return false;
+    node->name = newName;
+    if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetDisplayName(newName);
+    return true;
+}
+
+bool CMainFrame::DeleteGroupNode(CControlUI* sender) {
+    CMonitorListUI* tree = GroupTree();
+    CControlUI* up = sender ? sender->GetParent() : nullptr;
+    CControlUI* row = up ? up->GetParent() : nullptr;
+    TDevTreeNode* node = row && std::strcmp(row->GetClass(), "ListContainerElementUI") == 0
+                             ? CMonitorListUI::NodeOfRow(row)
+                             : nullptr;
+    if (!tree || !node || !m_pDataCenter || tree->GetItemIndex(row) < 0) return false;
+    if (ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(353), CPaintManagerUI::GetLangString(37999),
+                          MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)
+        return false;
+    if (m_pDataCenter->DelEncGroup(int32_t(node->key), CurrentUserId(m_pDataCenter)) != NCDATA_OK) return false;
+    return tree->RemoveItem(node);
+}

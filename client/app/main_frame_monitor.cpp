@@ -1,0 +1,257 @@
+// The main window as a monitor window: its device tree of areas, NVRs and cameras, its
+// live-view panes, and the operations the result handlers ask of the monitor windows.
+#include <algorithm>
+#include <cstring>
+
+#include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/app/main_pane_env.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "client/monitor/connect_nty.h"
+#include "client/monitor/dev_tree_order.h"
+#include "client/monitor/enc_list_order.h"
+#include "client/monitor/monitor_list.h"
+#include "client/monitor/nvr_tree_items.h"
+#include "client/uikit/nvr_message_box.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nclib_log.h"
+
+namespace {
+
+TMonitorWndRegistry g_monitorWnds;
+
+constexpr int kConnReady = 4;
+
+// What the connect fan-out of the monitor windows asks of the main window.
+class CMainConnectHooks : public IMonitorMainHooks {
+public:
+    explicit CMainConnectHooks(CMainFrame* f) : m_pFrame(f) {}
+    void ShowInfoTips(const std::string& text) override { m_pFrame->ShowInfoTips(text, true); }
+    // The default-password check is not kept by this window.
+    int DefaultPwdWatchFlag(const CNcNvrData*) override { return 0; }
+    void SetDefaultPwdCheckState(const CNcNvrData*, int) override {}
+    int GetLanguage() override { return CPaintManagerUI::GetLanguage(); }
+    void ShowLoginProperty(CNcNvrData*) override {}
+    void AddDefaultPwdCheck(const CNcNvrData*) override {}
+    void RemoveDefaultPwdCheck(const CNcNvrData*) override {}
+    void ShowDisconnectFailed() override { NcLogInfo("IDS_NVR_PARAM_MAGANER_DISCONNECT_FAIL\n"); }
+
+private:
+    CMainFrame* m_pFrame;
+};
+
+// The rows of the main window's tree show their names in the body text colour of the
+// house style on the list's white panel.
+TDevTreeNode* Styled(TDevTreeNode* node) {
+    if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetTextColor(0xFF1E2630);
+    return node;
+}
+
+CNcNvrData* NvrOfRow(CControlUI* row) {
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+    return node && node->type == DEVTREE_NODE_NVR ? reinterpret_cast<CNcNvrData*>(node->key) : nullptr;
+}
+
+// The device level of one NVR node: one item per encoder channel in the profile's order.
+void AddEncoderItems(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nvr) {
+    CNCLibData* lib = nvr->GetLibData();
+    if (!lib || lib->GetConnState() != kConnReady) return;
+    struct TChn {
+        uint8_t dev, chn;
+        bool online;
+    };
+    std::vector<TEncEntry> entries;
+    std::vector<TChn> chns;
+    for (uint16_t i = 0; i < lib->GetEncChnCount(); ++i) {
+        uint8_t chn = 0, dev = 0;
+        if (!lib->GetEncChnIdByIndex(&chn, &dev, i)) continue;
+        TDevInfo info;
+        if (!lib->GetDvsBaseInfo(dev, &info)) continue;
+        uint32_t online = 0;
+        lib->GetDvsOnline(dev, &online);
+        TEncEntry e;
+        e.devId = dev;
+        e.name = NcEncChnName(lib, dev, chn);
+        e.registered = true;
+        e.chnNo = uint8_t(i + 1);
+        entries.push_back(e);
+        chns.push_back({dev, chn, online != 0});
+    }
+    int sort = g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0;
+    for (int k : OrderEnc(entries, EncOrderFromSortType(sort))) {
+        TDevTreeNodeDesc d;
+        d.name = entries[k].name;
+        TEncLook look;
+        look.registered = true;
+        look.online = chns[k].online;
+        look.liveRight = true;
+        d.image = ResImageText(EncNodeImageRes(look));
+        d.key = MakeEncNodeKey(chns[k].online ? ENC_KEY_ONLINE : ENC_KEY_OFFLINE, nvr->m_byInsId, chns[k].dev,
+                               chns[k].chn);
+        Styled(tree->AddNode(DEVTREE_NODE_ENC, nvrNode, -1, d));
+    }
+    if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(nvrNode))
+        item->SetPicture(NvrConnectedIcon(nvr->DefaultLoginMode, nvr->m_byCallState));
+    tree->SetItemExpanded(nvrNode, true);
+}
+
+}  // namespace
+
+TMonitorWndRegistry* NcMonitorWnds() { return &g_monitorWnds; }
+
+CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
+    if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0 && m_pLivePage && !m_pLivePage->Body())
+        return m_pLivePage->CreateBody();
+    return CMonitorWndBase::CreateControl(pstrClass);
+}
+
+void CMainFrame::InitWindow() {
+    CMonitorWndBase::InitWindow();
+    MonitorWndsAdd(m_pRegistry, this);
+    if (CMonitorListUI* tree = GetDevTree()) {
+        tree->SetNvrLookup([this](uint8_t nvrByte, bool isGroup) {
+            return isGroup || (m_pDataCenter && m_pDataCenter->GetNvrData(nvrByte));
+        });
+    }
+    m_pLivePage->Attach();
+}
+
+LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
+    if (wParam == VK_RETURN) return FALSE;
+    if (wParam == VK_ESCAPE) return TRUE;
+    return FALSE;
+}
+
+std::vector<CMonitorListUI*> CMainFrame::MonitorTrees() {
+    std::vector<CMonitorListUI*> trees;
+    for (CMonitorWndBase* w : m_pRegistry->monitorWnds)
+        if (CMonitorListUI* t = w->GetDevTree()) trees.push_back(t);
+    if (trees.empty())
+        if (CMonitorListUI* t = GetDevTree()) trees.push_back(t);
+    return trees;
+}
+
+void CMainFrame::BuildDevTree() {
+    CMonitorListUI* tree = GetDevTree();
+    if (!tree || !m_pDataCenter) return;
+    tree->RemoveAll();
+    TNcUserInfo user{};
+    m_pDataCenter->GetCurUserInfo(&user);
+    CNcNvrData* nvrs[NC_NVR_TABLE_SIZE]{};
+    int count = NC_NVR_TABLE_SIZE;
+    m_pDataCenter->GetAllNvrData(nvrs, &count);
+    std::vector<const TNvrInfo*> infos(nvrs, nvrs + count);
+    TDevTreePlan plan = PlanDevTree(user, infos.data(), count);
+    auto addNvr = [&](TDevTreeNode* parent, int index) {
+        CNcNvrData* nvr = nvrs[index];
+        if (TDevTreeNode* node = Styled(tree->AddNode(DEVTREE_NODE_NVR, parent, -1, DisconnectedNvrDesc(nvr))))
+            AddEncoderItems(tree, node, nvr);
+    };
+    for (const TDevTreeArea& area : plan.areas) {
+        TDevTreeNodeDesc d;
+        d.flags[0] = 1;
+        d.flags[3] = 1;
+        d.name = area.name;
+        TDevTreeNode* node = Styled(tree->AddNode(DEVTREE_NODE_AREA, nullptr, -1, d));
+        if (!node) continue;
+        for (int i : area.nvrs) addNvr(node, i);
+        tree->SetItemExpanded(node, true);
+    }
+    for (int i : plan.topLevel) addNvr(nullptr, i);
+}
+
+std::vector<uint16_t> CMainFrame::GetLoggedInNvrs() {
+    std::vector<uint16_t> out;
+    CMonitorListUI* tree = GetDevTree();
+    for (int i = 0; tree && i < tree->GetCount(); ++i) {
+        CNcNvrData* nvr = NvrOfRow(tree->GetItemAt(i));
+        CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+        if (lib && lib->GetConnState() == kConnReady) out.push_back(nvr->m_byInsId);
+    }
+    return out;
+}
+
+CNcNvrData* CMainFrame::FindNvrTreeItem(uint16_t insId) {
+    CNcNvrData* nvr = nullptr;
+    return ::FindNvrTreeItem(GetDevTree(), insId, &nvr, nullptr) ? nvr : nullptr;
+}
+
+void CMainFrame::MonitorWndsSetNvrItemText(uint16_t insId, const std::string& text) {
+    for (CMonitorListUI* tree : MonitorTrees()) {
+        CControlUI* row = nullptr;
+        if (!::FindNvrTreeItem(tree, insId, nullptr, &row)) continue;
+        if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(row)))
+            item->SetDisplayName(text);
+    }
+}
+
+void CMainFrame::MonitorWndsRebuildNvrTree(uint16_t insId) {
+    for (CMonitorListUI* tree : MonitorTrees()) {
+        CNcNvrData* nvr = nullptr;
+        CControlUI* row = nullptr;
+        if (!::FindNvrTreeItem(tree, insId, &nvr, &row)) continue;
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+        tree->RemoveChildItems(node);
+        AddEncoderItems(tree, node, nvr);
+    }
+}
+
+void CMainFrame::MonitorWndsOnUserInfoChanged(WPARAM wParam) {
+    MonitorWndsRebuildNvrTree(uint16_t((wParam >> 16) & 0xFF));
+}
+
+TMonitorConnectEnv CMainFrame::ConnectEnv(IMonitorMainHooks* hooks) {
+    TMonitorConnectEnv env;
+    env.center = m_pDataCenter;
+    env.global = g_pNcGlobal;
+    env.mainWnd = m_hWnd;
+    env.main = hooks;
+    env.trees = MonitorTrees();
+    env.webMode = m_tWebTarget.bWebMode;
+    return env;
+}
+
+void CMainFrame::MonitorWndsToggleNvrConnection(uint16_t insId) {
+    CMainConnectHooks hooks(this);
+    TMonitorConnectEnv env = ConnectEnv(&hooks);
+    ::MonitorWndsToggleNvrConnection(env, GetDevTree(), insId);
+}
+
+void CMainFrame::OnConnectNvrNty(WPARAM wParam, LPARAM lParam) {
+    CMainConnectHooks hooks(this);
+    TMonitorConnectEnv env = ConnectEnv(&hooks);
+    MonitorWndsOnConnectNvrNty(env, int(lParam), uint16_t((wParam >> 16) & 0xFF), int(wParam & 0xFFFF));
+}
+
+INcLivePane* CMainFrame::MonitorWndsFindPane(int index) { return m_pLivePage ? m_pLivePage->Link(index) : nullptr; }
+
+int CMainFrame::NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool, bool single) {
+    static bool s_bSingleUp = false;
+    if (single && s_bSingleUp) return 0;
+    s_bSingleUp = single;
+    int rc = ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption.c_str(), style);
+    if (single) s_bSingleUp = false;
+    return rc;
+}
+
+void CMainFrame::ShowInfoTips(const std::string& text, bool show) {
+    if (CControlUI* tip = m_PaintManager.FindControl("infotips")) {
+        tip->SetText(text.c_str());
+        tip->SetVisible(show && !text.empty());
+    }
+    if (show && !text.empty()) NcLogInfo("%s\n", text.c_str());
+}
+
+void CMainFrame::OnDevTreeItemActivate(CControlUI* row) {
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+    if (!node) return;
+    if (node->type == DEVTREE_NODE_NVR) {
+        if (auto* nvr = reinterpret_cast<CNcNvrData*>(node->key)) MonitorWndsToggleNvrConnection(nvr->m_byInsId);
+        return;
+    }
+    if (node->type != DEVTREE_NODE_ENC || !m_pLivePage) return;
+    uint32_t key = uint32_t(node->key);
+    m_pLivePage->BrowseOnFocusPane(uint16_t((key >> 16) & 0xFF), uint8_t(key >> 8), uint8_t(key));
+}

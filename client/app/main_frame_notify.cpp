@@ -1,0 +1,126 @@
+// The main window's notification dispatch: every notification restarts the screen-lock
+// timer, then goes to the handler of its type; clicks go on to the handler of the sender's
+// name. Types and names compare without regard to case, except the "contains" rows.
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/monitor/monitor_list.h"
+
+namespace {
+
+bool SameText(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
+
+struct TNotifyRow {
+    const char* type;
+    void (*run)(CMainFrame*, TNotifyUI&);
+};
+
+// The notification types the main window acts on, in the order they are compared; a type
+// not in the table is ignored.
+const TNotifyRow kNotifyTypes[] = {
+    {"pn_windowinit", [](CMainFrame* f, TNotifyUI&) { f->ApplyFaceRecognitionLayout(); }},
+    {"bn_click", [](CMainFrame* f, TNotifyUI& m) { f->OnClickNotify(m); }},
+    {"tvwall_list_dev_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallDevItemExpand(m); }},
+    {"opn_selectchanged", [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
+    {"ctrln_timer", [](CMainFrame* f, TNotifyUI& m) { f->OnControlTimer(m); }},
+    {"monitor_nvr_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
+    {"monitor_enc_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
+    // The rows of the device tree report a double click as the activation of their row.
+    {"lcen_itemactivate", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
+};
+
+struct TClickRow {
+    const char* name;
+    bool contains;
+    void (*run)(CMainFrame*, TNotifyUI&);
+};
+
+void SysCommand(CMainFrame* f, WPARAM cmd) { ::SendMessageA(f->GetHWND(), WM_SYSCOMMAND, cmd, 0); }
+
+// Shows `show` and hides `hide` when both exist.
+void SwapShown(CMainFrame* f, const char* show, const char* hide) {
+    CControlUI* a = f->m_PaintManager.FindControl(show);
+    CControlUI* b = f->m_PaintManager.FindControl(hide);
+    if (!a || !b) return;
+    a->SetVisible(true);
+    b->SetVisible(false);
+}
+
+void SetShown(CMainFrame* f, const char* name, bool show) {
+    if (CControlUI* c = f->m_PaintManager.FindControl(name)) c->SetVisible(show);
+}
+
+void GroupTreeShown(CMainFrame* f, bool shown) {
+    SetShown(f, "group_tree_fold", shown);
+    SetShown(f, "group_tree_expand", !shown);
+    SetShown(f, "group_edit_btn", shown);
+    SetShown(f, "Grouplist", shown);
+}
+
+void SetLivePanes(CMainFrame* f, int panes) {
+    if (f->LivePage()) f->LivePage()->SetPaneCount(panes);
+}
+
+// The click rows, in the order they are compared.
+const TClickRow kClicks[] = {
+    {"closebtn", false, [](CMainFrame* f, TNotifyUI&) { f->RequestExit(true); }},
+    {"minbtn", false, [](CMainFrame* f, TNotifyUI&) { SysCommand(f, SC_MINIMIZE); }},
+    {"maxbtn", false, [](CMainFrame* f, TNotifyUI&) { SysCommand(f, SC_MAXIMIZE); }},
+    {"restorebtn", false, [](CMainFrame* f, TNotifyUI&) { SysCommand(f, SC_RESTORE); }},
+    {"nvrlanguagebtn", false, [](CMainFrame* f, TNotifyUI& m) { f->ShowLanguageMenu(m); }},
+    {"nvrexpandbtn", false, [](CMainFrame* f, TNotifyUI&) { f->ShowSystemMenu(); }},
+    {"nvrloginoutbtn", false, [](CMainFrame* f, TNotifyUI&) { f->OnLocalUserSignOut(); }},
+    {"monitor_btn_mpu_style_1", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 1); }},
+    {"monitor_btn_mpu_style_4", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 4); }},
+    {"monitor_btn_mpu_style_9_avr", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 9); }},
+    {"monitor_btn_mpu_style_16_avr", false, [](CMainFrame* f, TNotifyUI&) { SetLivePanes(f, 16); }},
+    {"monitor_btn_stop_browser", false, [](CMainFrame*, TNotifyUI&) {}},
+    {"monitor_btn_start_record", false, [](CMainFrame*, TNotifyUI&) {}},
+    {"MonitorPriorPage", false, [](CMainFrame* f, TNotifyUI&) { f->OnPriorPage(); }},
+    {"MonitorNextPage", false, [](CMainFrame* f, TNotifyUI&) { f->OnNextPage(); }},
+    {"MonitorStopAllBrowse", false, [](CMainFrame* f, TNotifyUI&) {
+         if (f->LivePage()) f->LivePage()->StopAll();
+     }},
+    {"Corvane_desk_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSetupDownload(); }},
+    {"Android_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenMobileClientDownload(); }},
+    {"LeftListShowCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListShow", "LeftListHide"); }},
+    {"LeftListHideCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListHide", "LeftListShow"); }},
+    {"group_tree_fold", false, [](CMainFrame* f, TNotifyUI&) { GroupTreeShown(f, false); }},
+    {"group_tree_expand", false, [](CMainFrame* f, TNotifyUI&) { GroupTreeShown(f, true); }},
+    {"MonitorPtzBtn", false, [](CMainFrame* f, TNotifyUI&) {
+         CControlUI* pane = f->m_PaintManager.FindControl("MonitorPtzPane");
+         CControlUI* btn = f->m_PaintManager.FindControl("MonitorPtzBtn");
+         if (!pane || !btn) return;
+         bool shown = pane->IsVisible();
+         pane->SetVisible(!shown);
+         btn->SetBkImage(shown ? "res='602' restype='png'" : "res='603' restype='png'");
+     }},
+};
+
+}  // namespace
+
+void CMainFrame::Notify(TNotifyUI& msg) {
+    RestartScreenLock();
+    const char* type = msg.sType.GetData();
+    for (const TNotifyRow& row : kNotifyTypes)
+        if (SameText(type, row.type)) {
+            row.run(this, msg);
+            return;
+        }
+}
+
+void CMainFrame::OnClickNotify(TNotifyUI& msg) {
+    if (!msg.pSender) return;
+    // The name is a copy: the toolkit hands it out by value.
+    const std::string sender = msg.pSender->GetName().GetData();
+    const char* name = sender.c_str();
+    for (const TClickRow& row : kClicks)
+        if (row.contains ? std::strstr(name, row.name) != nullptr : SameText(name, row.name)) {
+            row.run(this, msg);
+            return;
+        }
+}

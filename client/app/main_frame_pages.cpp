@@ -1,0 +1,147 @@
+// Page switching of the main window: the tab layout "switch" shows one page at a time; the
+// native play windows of the live page are hidden and shown with it, as they do not follow
+// the toolkit's visibility.
+#include <cstring>
+#include <string>
+
+#include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/uikit/alarm_info_wnd.h"
+
+namespace {
+
+// The pages of "switch": option name, page control, tab index. The e-map page is the
+// parent of the control "emap".
+struct TPage {
+    const char* option;
+    const char* control;
+    int tab;
+};
+const TPage kPages[] = {
+    {"livefunc", "Monitor", 0},           {"playbackfunc", "playback", 1},
+    {"emapfunc", "emap", 2},              {"tvwallfunc", "TvWall", 3},
+    {"VideoSummary", "VideoSummary", 4},  {"IntelligentTracking", "IntelligentTracking", 5},
+    {"FaceRecognition", "FaceRecognition", 6},
+};
+constexpr int kLive = 0, kEMap = 2;
+
+void Toggle(CControlUI* page) {
+    if (page) page->SetVisible(!page->IsVisible());
+}
+
+}  // namespace
+
+CControlUI* CMainFrame::PageControl(int tab) {
+    for (const TPage& p : kPages)
+        if (p.tab == tab) {
+            CControlUI* c = m_PaintManager.FindControl(p.control);
+            return tab == kEMap && c ? c->GetParent() : c;
+        }
+    return nullptr;
+}
+
+void CMainFrame::LeavePage(int tab) {
+    CControlUI* page = PageControl(tab);
+    if (tab == kLive && m_pLivePage) m_pLivePage->HidePlayWnds();
+    if (page && page->IsVisible()) page->SetVisible(false);
+}
+
+void CMainFrame::SelectPageTab(int tab) {
+    if (auto* tabs = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl("switch"))) tabs->SelectItem(tab);
+    // The page of the selected tab is shown, also when a toggle of its own flag ran while
+    // its tab was already selected.
+    if (CControlUI* page = PageControl(tab)) page->SetVisible(true);
+    if (tab == kLive && m_pLivePage) m_pLivePage->ShowPlayWnds();
+}
+
+void CMainFrame::SwitchPage(TNotifyUI& msg) {
+    if (!msg.pSender) return;
+    // The name is a copy: the toolkit hands it out by value.
+    const std::string sender = msg.pSender->GetName().GetData();
+    const char* name = sender.c_str();
+    if (std::strcmp(name, "AlarmInfo") == 0) {
+        // The start-up tick selects the hidden alarm icon from code; only the operator's
+        // click on the shown icon opens the window.
+        if (msg.pSender->IsVisible()) ShowAlarmInfoWnd();
+        return;
+    }
+    if (std::strcmp(name, "monitor_nvr_device_tree") == 0 || std::strcmp(name, "monitor_nc_group_tree") == 0) {
+        SelectMonitorTreeTab(std::strcmp(name, "monitor_nc_group_tree") == 0, false);
+        return;
+    }
+    if (std::strcmp(name, "emapfunc") == 0) {
+        SwitchToEMapPage();
+        return;
+    }
+    if (std::strcmp(name, "playbackfunc") == 0 && !m_pPlaybackPage) {
+        // The first switch to playback: the page's ready timer runs once.
+        m_pPlaybackPage = m_PaintManager.FindControl("playback");
+        if (m_pPlaybackPage) m_PaintManager.SetTimer(m_pPlaybackPage, TIMER_PLAYBACK_READY, 2000);
+    }
+    for (const TPage& p : kPages) {
+        if (std::strcmp(name, p.option) != 0) continue;
+        Toggle(PageControl(p.tab));
+        for (const TPage& other : kPages)
+            if (other.tab != p.tab) LeavePage(other.tab);
+        SelectPageTab(p.tab);
+        return;
+    }
+}
+
+void CMainFrame::SwitchToLivePage() {
+    if (!m_PaintManager.FindControl("switch")) return;
+    Toggle(PageControl(kLive));
+    for (const TPage& other : kPages)
+        if (other.tab != kLive) LeavePage(other.tab);
+    if (auto* live = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("livefunc"))) live->Selected(true);
+    SelectPageTab(kLive);
+}
+
+void CMainFrame::SwitchToEMapPage() {
+    if (!m_PaintManager.FindControl("switch")) return;
+    for (const TPage& other : kPages)
+        if (other.tab != kEMap) LeavePage(other.tab);
+    if (CControlUI* emap = PageControl(kEMap)) emap->SetVisible(true);
+    auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("emapfunc"));
+    if (option && !option->IsSelected()) option->Selected(true);
+    SelectPageTab(kEMap);
+}
+
+int CMainFrame::CurrentPage() {
+    auto* tabs = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl("switch"));
+    return tabs ? tabs->GetCurSel() : -1;
+}
+
+void CMainFrame::ApplyFaceRecognitionLayout() {
+    if (CControlUI* c = m_PaintManager.FindControl("FaceRecognitionHor"))
+        c->SetVisible(GetPrivateProfileIntA("stream", "face_recogniton", 0, CfgIniPath().c_str()) != 0);
+}
+
+void CMainFrame::ShowAlarmInfoWnd() {
+    if (!m_pAlarmInfoWnd) {
+        m_pAlarmInfoWnd = new CWndAlarmInfo(&m_pAlarmInfoWnd);
+        if (!m_pAlarmInfoWnd->Create(m_hWnd, "WndAlarmInfo", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0)) {
+            // A window that was never made has no final message to free it.
+            delete m_pAlarmInfoWnd;
+            m_pAlarmInfoWnd = nullptr;
+            return;
+        }
+        CenterWindowOnOwner(m_pAlarmInfoWnd, m_hWnd);
+        m_pAlarmInfoWnd->ShowWindow(true);
+        return;
+    }
+    HWND wnd = m_pAlarmInfoWnd->GetHWND();
+    if (IsWindow(wnd) && !IsWindowVisible(wnd)) {
+        CenterWindowOnOwner(m_pAlarmInfoWnd, m_hWnd);
+        m_pAlarmInfoWnd->ShowWindow(true);
+    }
+}
+
+void CMainFrame::OnControlTimer(TNotifyUI& msg) {
+    if (!msg.pSender) return;
+    const std::string sender = msg.pSender->GetName().GetData();
+    if (msg.wParam == TIMER_PLAYBACK_READY && sender == "playback") {
+        m_PaintManager.KillTimer(msg.pSender, TIMER_PLAYBACK_READY);
+        m_bPlaybackReady = true;
+    }
+}

@@ -1,0 +1,171 @@
+#include "client/app/main_live_page.h"
+
+#include <cstring>
+
+#include "client/app/main_frame.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/monitor/monitor_wnd_registry.h"
+#include "client/uikit/nvr_message_box.h"
+
+int CLivePaneLink::OnBeginViewRes(WPARAM wParam, LPARAM lParam) {
+    m_pPane->OnBeginViewRes(uint32_t(wParam), uint32_t(lParam));
+    return 0;
+}
+
+int CLivePaneLink::OnBeginViewNty(WPARAM wParam, const uint8_t* record) {
+    TBrowseParam reply;
+    std::memcpy(static_cast<void*>(&reply), record, sizeof reply);
+    return m_pPane->OnBeginViewNty(uint32_t(wParam), &reply);
+}
+
+int CLivePaneLink::OnSwitchViewRes(LPARAM lParam, WPARAM wParam) {
+    m_pPane->OnSwitchViewRes(uint32_t(wParam), uint32_t(lParam));
+    return 0;
+}
+
+int CLivePaneLink::OnSwitchViewNty(const uint8_t* record, WPARAM wParam) {
+    TBrowseParam reply;
+    std::memcpy(static_cast<void*>(&reply), record, sizeof reply);
+    m_pPane->OnSwitchViewNty(reply, uint16_t(wParam & 0xFFFF));
+    return 0;
+}
+
+bool CLivePaneLink::HasViewEntry() {
+    TPaneBrowseInfo* info = m_pPane->BrowseInfo();
+    return info && info->nState != PANE_IDLE;
+}
+
+CMainLivePage::CMainLivePage(CMainFrame* frame) : m_pFrame(frame), m_env(frame) {}
+
+CMainLivePage::~CMainLivePage() {
+    if (m_pBody) {
+        for (int i = 0; i < kPanes; ++i)
+            if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i)) {
+                pane->StopRendering();
+                pane->DetachPlayWnd();
+            }
+        // The container asks its owner while it is destroyed: it goes before this object
+        // (the window's controls would go only after it).
+        if (auto* parent = dynamic_cast<CContainerUI*>(m_pBody->GetParent())) {
+            const bool autoDestroy = parent->IsAutoDestroy();
+            parent->SetAutoDestroy(false);
+            parent->Remove(m_pBody);
+            parent->SetAutoDestroy(autoDestroy);
+        }
+        delete m_pBody;
+        m_pBody = nullptr;
+    }
+    for (auto& play : m_apPlay) play.reset();
+    if (TMonitorWndRegistry* reg = m_pFrame->m_pRegistry) MonitorWndsDestroyPanePlayWnds(reg);
+}
+
+CMonitorBodyUI* CMainLivePage::CreateBody() {
+    m_pBody = new CMonitorBodyUI(this, &m_env);
+    return m_pBody;
+}
+
+void CMainLivePage::Attach() {
+    TMonitorWndRegistry* reg = m_pFrame->m_pRegistry;
+    if (reg && reg->panePlayWnds.empty()) MonitorWndsCreatePanePlayWnds(reg, m_pFrame->GetHWND());
+    m_pFrame->ResetPaneRange(0, kPanes - 1, 0, 0);
+    for (int i = 0; i < kPanes; ++i) {
+        HWND wnd = reg && i < int(reg->panePlayWnds.size()) ? reg->panePlayWnds[i] : nullptr;
+        m_apPlay[i] = std::make_unique<CMonitorWndPanePlay>(i, wnd);
+        m_apPlayIf[i] = m_apPlay[i].get();
+        if (wnd) ShowWindow(wnd, SW_HIDE);
+    }
+    if (!m_pBody) return;
+    m_pBody->AttachRange(0, kPanes - 1, m_apPlayIf.data(), m_aInfo.data());
+    for (int i = 0; i < kPanes; ++i)
+        m_apLink[i] = std::make_unique<CLivePaneLink>(m_pBody->Pane(i), m_pFrame->GetHWND());
+    m_pBody->SetLayout(1, 4, false, true);
+    m_pBody->SetFocusPane(0);
+}
+
+void CMainLivePage::HidePlayWnds() {
+    m_bHidden = true;
+    for (auto& play : m_apPlay)
+        if (play) play->Place(nullptr);
+}
+
+void CMainLivePage::ShowPlayWnds() {
+    m_bHidden = false;
+    if (m_pBody) m_pBody->SetPos(m_pBody->GetPos(), true);
+}
+
+void CMainLivePage::SetPaneCount(int count) {
+    if (!m_pBody || (count != 1 && count != 4 && count != 9 && count != 16)) return;
+    m_pBody->SetLayout(1, count, false, true);
+    if (m_bHidden) HidePlayWnds();
+}
+
+int CMainLivePage::PaneCount() const { return m_pBody ? m_pBody->Count() : 0; }
+int CMainLivePage::Page() const { return m_pBody ? m_pBody->Page() : 0; }
+int CMainLivePage::LastPage() const { return m_pBody ? m_pBody->PageCount() - 1 : 0; }
+
+bool CMainLivePage::PriorPage() { return m_pBody && m_pBody->PrevPage(); }
+bool CMainLivePage::NextPage() { return m_pBody && m_pBody->NextPage(); }
+
+int CMainLivePage::FocusPane() const { return m_pBody ? m_pBody->FocusIndex() : -1; }
+
+void CMainLivePage::SetFocusPane(int index) {
+    if (m_pBody) m_pBody->SetFocusPane(index);
+}
+
+uint16_t CMainLivePage::BrowseOnFocusPane(uint16_t ins, uint8_t dev, uint8_t chn) {
+    CMonitorBodyPaneUI* pane = m_pBody ? m_pBody->GetFocusPane() : nullptr;
+    if (!pane) return BROWSE_INVALID_TARGET;
+    const int index = m_pBody->FocusIndex();
+    uint16_t rc = pane->BrowseEncoder(ins, dev, chn, true, false, false, false, false);
+    // The focus moves on to the next pane that is shown.
+    for (int step = 1; step < kPanes; ++step) {
+        CMonitorBodyPaneUI* next = m_pBody->Pane((index + step) % kPanes);
+        if (next && next->IsVisible()) {
+            m_pBody->SetFocusPane((index + step) % kPanes);
+            break;
+        }
+    }
+    return rc;
+}
+
+CMonitorBodyPaneUI* CMainLivePage::Pane(int index) { return m_pBody ? m_pBody->Pane(index) : nullptr; }
+
+CMonitorWndPanePlay* CMainLivePage::PlayWnd(int index) {
+    return index >= 0 && index < kPanes ? m_apPlay[index].get() : nullptr;
+}
+
+INcLivePane* CMainLivePage::Link(int index) {
+    return index >= 0 && index < kPanes ? m_apLink[index].get() : nullptr;
+}
+
+void CMainLivePage::StopOnNvrDisconnect(uint16_t ins) {
+    for (int i = 0; m_pBody && i < kPanes; ++i)
+        if (CMonitorBodyPaneUI* pane = m_pBody->Pane(i)) pane->StopOnNvrDisconnect(ins);
+}
+
+void CMainLivePage::StopAll() {
+    if (m_pBody) m_pBody->StopAllBrowse(false, false);
+}
+
+void CMainLivePage::ChangeLayout(int count, int variant) {
+    if (m_pBody) m_pBody->SetLayout(variant, count, false, true);
+}
+
+void CMainLivePage::UpdatePageLabel() {
+    CControlUI* label = m_pFrame->m_PaintManager.FindControl("CurPageLabel");
+    if (label && m_pBody) label->SetText((std::to_string(m_pBody->Page() + 1) + "/" + std::to_string(m_pBody->PageCount())).c_str());
+}
+
+void CMainLivePage::PostPtzRefresh() { ::PostMessageA(m_pFrame->GetHWND(), WM_NC_PTZ_REFRESH, 0, 0); }
+
+bool CMainLivePage::IsDevInAlarm(uint16_t ins, uint8_t dev) {
+    CNcLocalDataCenter* dc = m_pFrame->DataCenter();
+    return dc && dc->IsDevInAlarm(ins, dev);
+}
+
+void CMainLivePage::ShowMessage(const std::string& text) {
+    ShowNvrMessageBox(m_pFrame->GetHWND(), 255, text.c_str(), LangText(168).c_str(), MB_TASKMODAL);
+}
+
+void CMainLivePage::SetBodyTimer(UINT id, UINT ms) { m_pFrame->m_PaintManager.SetTimer(m_pBody, id, ms); }
+void CMainLivePage::KillBodyTimer(UINT id) { m_pFrame->m_PaintManager.KillTimer(m_pBody, id); }

@@ -1,0 +1,107 @@
+// The live page of the main window: the skin's "MonitorBody" is the live view's pane
+// container over the 64 global panes, each with its native play window from the monitor
+// windows' pool and its browse record. This object owns the play windows and the records,
+// answers what the container asks of its window, and hands the live-view replies to the
+// panes.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "client/app/main_pane_env.h"
+#include "client/core/nclib_msg_handle.h"
+#include "client/liveview/monitor_body.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
+
+class CMainFrame;
+
+// A pane as the live-view result handler sees it.
+class CLivePaneLink : public INcLivePane {
+public:
+    CLivePaneLink(CMonitorBodyPaneUI* pane, HWND host) : m_pPane(pane), m_hHost(host) {}
+    int OnBeginViewRes(WPARAM wParam, LPARAM lParam) override;
+    int OnBeginViewNty(WPARAM wParam, const uint8_t* record) override;
+    int OnSwitchViewRes(LPARAM lParam, WPARAM wParam) override;
+    int OnSwitchViewNty(const uint8_t* record, WPARAM wParam) override;
+    // The panes show no sensor data.
+    int OnSensorDataNty(const uint8_t*) override { return 0; }
+    bool HasViewEntry() override;
+    HWND HostWnd() override { return m_hHost; }
+
+private:
+    CMonitorBodyPaneUI* m_pPane;
+    HWND m_hHost;
+};
+
+class CMainLivePage : public IMonitorBodyOwner {
+public:
+    static constexpr int kPanes = MONITOR_BODY_PANES;
+
+    explicit CMainLivePage(CMainFrame* frame);
+    ~CMainLivePage() override;
+    CMainLivePage(const CMainLivePage&) = delete;
+    CMainLivePage& operator=(const CMainLivePage&) = delete;
+
+    // The container for the skin's "MonitorBody"; the toolkit owns it.
+    CMonitorBodyUI* CreateBody();
+    // After the skin is built: the play windows and records go to the container, which
+    // starts with four panes.
+    void Attach();
+    CMonitorBodyUI* Body() const { return m_pBody; }
+
+    // The play windows are native windows: they are hidden with the page that holds them
+    // and placed again when it shows.
+    void HidePlayWnds();
+    void ShowPlayWnds();
+    // 1, 4, 9 or 16 panes in the standard style.
+    void SetPaneCount(int count);
+    int PaneCount() const;
+    int Page() const;
+    int LastPage() const;
+    bool PriorPage();
+    bool NextPage();
+
+    // Plays a camera in the focus pane; the next shown pane becomes the focus pane.
+    // Returns the browse result code.
+    uint16_t BrowseOnFocusPane(uint16_t ins, uint8_t dev, uint8_t chn);
+    int FocusPane() const;
+    void SetFocusPane(int index);
+
+    CMonitorBodyPaneUI* Pane(int index);
+    CMonitorWndPanePlay* PlayWnd(int index);
+    INcLivePane* Link(int index);
+    void StopOnNvrDisconnect(uint16_t ins);
+    void StopAll();
+
+    // What the container asks of its window.
+    int ProfileSetInt(const char* key) override { return m_env.ProfileSetInt(key); }
+    bool IsSingleFullScreen() const override { return false; }
+    void ChangeLayout(int count, int variant) override;
+    void UpdatePageLabel() override;
+    void PostPtzRefresh() override;
+    void StartDelayBrowseTimer() override {}
+    // The panes have no floating title or tool bar windows here.
+    void PlacePaneFloats(CMonitorBodyPaneUI*) override {}
+    void DetachPaneFloats(CMonitorBodyPaneUI*) override {}
+    void ShowPaneTitleBars() override {}
+    bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
+    // The desktop-scheme roll is not offered by this window.
+    bool SchemeRollFlag() override { return false; }
+    void SetSchemeRollFlag(bool) override {}
+    bool IsRollScheme(int) override { return false; }
+    void SelectScheme(int) override {}
+    void ShowMessage(const std::string& text) override;
+    std::string LangText(uint32_t number) override { return m_env.LangText(number); }
+    void SetBodyTimer(UINT id, UINT ms) override;
+    void KillBodyTimer(UINT id) override;
+
+private:
+    CMainFrame* m_pFrame;
+    CMainPaneEnv m_env;
+    std::array<std::unique_ptr<CMonitorWndPanePlay>, kPanes> m_apPlay;
+    std::array<IPanePlayWnd*, kPanes> m_apPlayIf{};
+    std::array<TPaneBrowseInfo, kPanes> m_aInfo;
+    std::array<std::unique_ptr<CLivePaneLink>, kPanes> m_apLink;
+    CMonitorBodyUI* m_pBody = nullptr;
+    bool m_bHidden = false;
+};

@@ -1,0 +1,314 @@
+// The main window's controls headless: clicks by name (any letter case), the pane layouts
+// and page browsing of the live page, page switching with the native play windows, the
+// device and group tree tabs, channel groups, and the web-mode download rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/app/desk_startup.h"
+#include "client/app/main_frame.h"
+#include "client/app/main_live_page.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_secret.h"
+#include "client/monitor/monitor_list.h"
+#include "client/playback/playback_tab.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/menu.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "nvrlink/core/nclib_log.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+class MainFrameControls : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = new corvane_test::CTempDir;
+        corvane::win32::SetDataFolder(s_dir->File("data"));
+        corvane::win32::SetRegistryFile(s_dir->File("registry.ini"));
+        NcSecretSetKeyFile(s_dir->File("secret.key").c_str());
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
+        corvane::win32::SelectBackend("headless");
+        corvane::win32::UseTestClock();
+        std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+        CPaintManagerUI::SetResourcePath(skin.c_str());
+        CPaintManagerUI::SetResourceZip("");
+        CPaintManagerUI::SetLanguage(3);
+        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        g_pNcGlobal = new CNcGlobal();
+    }
+    static void TearDownTestSuite() {
+        ua::PumpMessages();
+        delete g_pNcGlobal;
+        g_pNcGlobal = nullptr;
+        delete s_dir;
+    }
+    void SetUp() override {
+        f_ = new CMainFrame();
+        ASSERT_TRUE(f_->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_POPUP, 0, 0, 0, 1280, 800));
+        hwnd_ = f_->GetHWND();
+        ua::PumpMessages();
+        ASSERT_NE(f_->LivePage(), nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(hwnd_);
+        ua::PumpMessages();
+    }
+    bool Shown(int pane) { return IsWindowVisible(f_->LivePage()->PlayWnd(pane)->Hwnd()) != 0; }
+    int ShownCount() {
+        int n = 0;
+        for (int i = 0; i < CMainLivePage::kPanes; ++i) n += Shown(i);
+        return n;
+    }
+    // A click notification from a control as the toolkit sends it.
+    void ClickNamed(const char* name) {
+        CControlUI c;
+        c.SetName(name);
+        TNotifyUI msg;
+        msg.sType = "bn_click";
+        msg.pSender = &c;
+        f_->Notify(msg);
+    }
+    static corvane_test::CTempDir* s_dir;
+    CMainFrame* f_ = nullptr;
+    HWND hwnd_ = nullptr;
+};
+corvane_test::CTempDir* MainFrameControls::s_dir = nullptr;
+
+TEST_F(MainFrameControls, LayoutButtonsAndPageBrowsingPlaceThePlayWindows) {
+    CMainLivePage* live = f_->LivePage();
+    EXPECT_EQ(live->PaneCount(), 4);
+    EXPECT_EQ(ShownCount(), 4);
+    // Inside "MonitorBody", in a square grid.
+    RECT body = ua::FindControl(hwnd_, "MonitorBody")->GetPos(), pane{};
+    GetWindowRect(live->PlayWnd(3)->Hwnd(), &pane);
+    EXPECT_GT(pane.left, (body.left + body.right) / 2 - 2);
+    EXPECT_LE(pane.right, body.right);
+    EXPECT_GT(pane.top, (body.top + body.bottom) / 2 - 2);
+
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_btn_mpu_style_9_avr"));
+    EXPECT_EQ(live->PaneCount(), 9);
+    EXPECT_EQ(ShownCount(), 9);
+    ClickNamed("MONITOR_BTN_MPU_STYLE_16_AVR");  // names compare without letter case
+    EXPECT_EQ(live->PaneCount(), 16);
+    ClickNamed("monitor_btn_mpu_style_16");      // not a row: ignored
+    ClickNamed("xmonitor_btn_mpu_style_1");
+    EXPECT_EQ(live->PaneCount(), 16);
+
+    // Page browsing (allowed by the client setting): 64 panes in pages of 16, pages 0..3;
+    // the ends do nothing; the label counts from 1.
+    g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 1);
+    f_->SetBrowsePageMode(true);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "MonitorNextPage"));
+    EXPECT_EQ(live->LastPage(), 3);
+    ClickNamed("MonitorPriorPage");
+    EXPECT_EQ(live->Page(), 0);
+    for (int i = 0; i < 5; ++i) ClickNamed("MonitorNextPage");
+    EXPECT_EQ(live->Page(), 3);
+    EXPECT_EQ(ua::GetText(hwnd_, "CurPageLabel"), "4/4");
+    EXPECT_TRUE(Shown(48) && Shown(63));
+    EXPECT_FALSE(Shown(0) || Shown(47));
+    // A new layout starts again at the first page.
+    ClickNamed("monitor_btn_mpu_style_1");
+    EXPECT_EQ(live->Page(), 0);
+    EXPECT_EQ(ShownCount(), 1);
+    EXPECT_TRUE(Shown(0));
+    f_->SetBrowsePageMode(false);
+    g_pNcGlobal->Profile()->SetInt("BrowsePage", "Set", 0);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "MonitorNextPage"));
+}
+
+TEST_F(MainFrameControls, PageSwitchHidesThePlayWindowsAndTheLivePageShowsThemAgain) {
+    EXPECT_EQ(f_->CurrentPage(), 0);
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    EXPECT_EQ(f_->CurrentPage(), 1);
+    // The first switch starts the page's ready timer (2 s), once.
+    EXPECT_FALSE(f_->m_bPlaybackReady);
+    ua::AdvanceClock(2100);
+    ua::PumpMessages();
+    EXPECT_TRUE(f_->m_bPlaybackReady);
+    f_->m_bPlaybackReady = false;
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ua::AdvanceClock(2100);
+    ua::PumpMessages();
+    EXPECT_FALSE(f_->m_bPlaybackReady);  // not a second time
+    EXPECT_EQ(ShownCount(), 0);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "playback"));
+    // A layout change on a hidden live page keeps the play windows hidden.
+    ClickNamed("monitor_btn_mpu_style_9_avr");
+    EXPECT_EQ(ShownCount(), 0);
+    ASSERT_TRUE(ua::Click(hwnd_, "emapfunc"));
+    EXPECT_EQ(f_->CurrentPage(), 2);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "emap"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "playback"));
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    EXPECT_EQ(f_->CurrentPage(), 0);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "Monitor"));
+    EXPECT_EQ(ShownCount(), 9);
+    // From code, while the live page is already shown, it stays shown.
+    f_->SwitchToLivePage();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "Monitor"));
+    EXPECT_TRUE(ua::IsSelected(hwnd_, "livefunc"));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    f_->SwitchToLivePage();
+    EXPECT_EQ(f_->CurrentPage(), 0);
+    EXPECT_TRUE(ua::IsSelected(hwnd_, "livefunc"));
+    EXPECT_EQ(ShownCount(), 9);
+}
+
+TEST_F(MainFrameControls, TreeTabsAndChannelGroups) {
+    ASSERT_TRUE(ua::Click(hwnd_, "monitor_nc_group_tree"));
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "nvr_group_pane"));
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "nvr_tree_pane"));
+    f_->SelectMonitorTreeTab(false, true);
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "nvr_tree_pane"));
+    EXPECT_TRUE(ua::IsSelected(hwnd_, "monitor_nvr_device_tree"));
+    EXPECT_FALSE(ua::IsSelected(hwnd_, "monitor_nc_group_tree"));
+
+    // Groups of the default user in a fresh database.
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->InitDB(false));
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
+    CMonitorListUI* tree = f_->GroupTree();
+    ASSERT_NE(tree, nullptr);
+    auto names = [&] {
+        std::string all;
+        for (int i = 0; i < tree->GetCount(); ++i) all += CMonitorListUI::NodeOfRow(tree->GetItemAt(i))->name + ",";
+        return all;
+    };
+    EXPECT_FALSE(f_->AddGroupNode(nullptr));
+    EXPECT_TRUE(f_->AddGroupNode("Gate B"));
+    EXPECT_TRUE(f_->AddGroupNode("Gate A"));
+    EXPECT_TRUE(f_->AddGroupNode("Yard"));
+    EXPECT_EQ(names(), "Gate A,Gate B,Yard,");
+    EXPECT_FALSE(f_->AddGroupNode("Yard"));  // the name exists: nothing, no box
+    EXPECT_EQ(tree->GetCount(), 3);
+
+    EXPECT_TRUE(f_->RenameGroupNode("Hall", "Gate B"));
+    EXPECT_EQ(CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(tree->GetItemAt(1)))->GetDisplayName(), "Hall");
+    EXPECT_FALSE(f_->RenameGroupNode("Other", "Gate B"));
+    EXPECT_EQ(names(), "Gate A,Hall,Yard,");
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));  // the names went into the database
+
+    // The 33rd group is refused with text 350.
+    for (int i = 3; i < 32; ++i) ASSERT_TRUE(f_->AddGroupNode(("Z" + std::to_string(100 + i)).c_str()));
+    std::string said;
+    frametest::AnswerBoxSoon(hwnd_, "IDOK_ONE", &said);
+    EXPECT_FALSE(f_->AddGroupNode("One too many"));
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(350));
+    EXPECT_EQ(tree->GetCount(), 32);
+
+    // Deleting asks first: No keeps the group, Yes removes it.
+    CControlUI* item = CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(tree->GetItemAt(0)));
+    frametest::AnswerBoxSoon(hwnd_, "IDCANCEL", &said);
+    EXPECT_FALSE(f_->DeleteGroupNode(item));
+    EXPECT_EQ(said, CPaintManagerUI::GetLangString(353));
+    EXPECT_EQ(tree->GetCount(), 32);
+    frametest::AnswerBoxSoon(hwnd_, "IDOK", &said);
+    EXPECT_TRUE(f_->DeleteGroupNode(item));
+    EXPECT_EQ(tree->GetCount(), 31);
+    EXPECT_EQ(CMonitorListUI::NodeOfRow(tree->GetItemAt(0))->name, "Hall");
+    dc->QuitDB();
+}
+
+TEST_F(MainFrameControls, TheRecordHandlerReachesThePlaybackTab) {
+    INcMainFrame* frame = f_;
+    INcPlaybackTab* tab = frame->PlaybackTab();
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab, frame->PlaybackTab());
+    EXPECT_EQ(tab->Context().nSelPane, 1);
+    // Without NVRs the tab finds no record dispatcher and no play channel.
+    CPlaybackTab* playback = dynamic_cast<CPlaybackTab*>(tab);
+    ASSERT_NE(playback, nullptr);
+    playback->PlaybackStartPlaybyIndex(0);
+    EXPECT_EQ(playback->View(0).byState, 0);
+}
+
+TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
+    CNcDataProfile* profile = g_pNcGlobal->Profile();
+    profile->SetInt("DevSortType", "Sort", 4);  // no re-sort timer for this sort type
+    f_->QueueDevTreeResort(5107, WPARAM(3) << 16);
+    f_->QueueDevTreeResort(5107, WPARAM(3) << 16 | 7);
+    f_->QueueDevTreeResort(5110, WPARAM(3) << 16);
+    ASSERT_EQ(f_->SortRequests().size(), 2u);
+    EXPECT_EQ(f_->SortRequests()[0], (std::pair<uint16_t, int>{3, 1}));
+    EXPECT_EQ(f_->SortRequests()[1], (std::pair<uint16_t, int>{3, 0}));
+    ua::AdvanceClock(200);
+    ua::PumpMessages();
+    EXPECT_EQ(f_->SortRequests().size(), 2u);
+    profile->SetInt("DevSortType", "Sort", 0);
+    f_->QueueDevTreeResort(5121, WPARAM(5) << 16);
+    for (size_t left : {2u, 1u, 0u}) {
+        ua::AdvanceClock(50);
+        ua::PumpMessages();
+        EXPECT_EQ(f_->SortRequests().size(), left);
+    }
+    const struct {
+        int sort;
+        UINT timer;
+    } cases[] = {{0, 1022}, {1, 1018}, {2, 1024}, {3, 1018}, {4, 0}, {-1, 0}};
+    for (const auto& c : cases) EXPECT_EQ(ResortTimerOfSortType(c.sort), c.timer) << c.sort;
+}
+
+TEST_F(MainFrameControls, SystemMenuByEditionAndTheCurrentLanguageMarked) {
+    const struct {
+        TEditionSwitches sw;
+        bool web;
+        int menu;
+    } cases[] = {
+        {{0, 0, 0, 0}, false, 393}, {{1, 1, 1, 1}, false, 657}, {{0, 1, 1, 0}, false, 661},
+        {{0, 1, 0, 0}, false, 660}, {{0, 0, 0, 1}, true, 662},  {{0, 0, 0, 1}, false, 664},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SystemMenuResource(c.sw, c.web), c.menu) << c.menu;
+    EXPECT_EQ(LanguageMenuResource(3), 509);
+    EXPECT_EQ(LanguageMenuResource(10), 183);
+    EXPECT_EQ(SystemMenuOffset(3), -155);
+    EXPECT_EQ(SystemMenuOffset(9), -170);
+    EXPECT_EQ(SystemMenuOffset(1), -102);
+
+    // The default edition's menu opens at the window's top right with English marked.
+    CMenuWnd* menu = f_->ShowSystemMenu();
+    ua::PumpMessages();
+    ASSERT_NE(menu->GetManager(), nullptr);
+    CControlUI* mark = menu->GetManager()->FindControl("Lang_EN_IconLabel");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_STREQ(mark->GetBkImage(), "res='511' restype='png'");
+    EXPECT_STREQ(menu->GetManager()->FindControl("Lang_Franch_IconLabel")->GetBkImage(), "");
+    RECT rc{}, wnd{};
+    GetWindowRect(menu->GetHWND(), &rc);
+    GetWindowRect(hwnd_, &wnd);
+    EXPECT_EQ(rc.top, wnd.top + 23);
+    DestroyWindow(menu->GetHWND());
+    ua::PumpMessages();
+}
+
+TEST(MainFrameTvWallTree, CameraIcons) {
+    const struct {
+        bool online, right, recording, virtualCam;
+        int icon;
+    } cases[] = {
+        {true, true, false, false, 387},  {true, false, false, false, 454}, {true, true, true, false, 390},
+        {true, false, true, false, 453},  {false, true, true, false, 386},  {true, true, false, true, 620},
+        {true, false, false, true, 616},  {true, true, true, true, 614},    {true, false, true, true, 615},
+        {false, false, false, true, 621},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TvWallEncIcon(c.online, c.right, c.recording, c.virtualCam), c.icon) << c.icon;
+}
+
+TEST(MainFrameWebDownload, DeviceTypeCodesWithoutClientDownload) {
+    const struct {
+        int code;
+        bool hidden;
+    } cases[] = {{94, false}, {95, true}, {114, true}, {115, false}, {117, false}, {118, true}, {120, true},
+                 {130, true}, {131, false}, {134, false}, {135, true}, {180, true}, {181, false}, {185, true},
+                 {205, true}, {206, false}};
+    for (const auto& c : cases) EXPECT_EQ(HidesDeskDownload(c.code), c.hidden) << c.code;
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The client put together on an Xvfb screen: the main window starts its libraries, the
+// operator logs in on a fresh database, the NVR simulator listed for automatic connection
+// connects and its cameras appear in the device tree, and a double click on a camera plays
+// its stream in the focus pane. The screen is compared with the kept screenshot.
+//
+// CORVANE_UPDATE_SCREENS=1 writes the screenshot into the fixture folder instead of
+// comparing (look at it before committing).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "client/app/main_frame.h"
+#include "client/app/tests/frame_test_support.h"
+#include "client/app/main_live_page.h"
+#include "client/app/tests/screen_compare.h"
+#include "client/core/nc_data.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_secret.h"
+#include "client/monitor/monitor_list.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "media/codec/tests/clip_support.h"
+#include "nvrlink/core/nclib_log.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_live_media.h"
+#include "testing/support/test_support.h"
+#include "testing/xvfb/xvfb_server.h"
+
+// fontconfig and SDL2's D-Bus connection keep buffers for the life of the process.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
+
+namespace {
+
+namespace ua = corvane::uitk;
+namespace fs = std::filesystem;
+
+constexpr int kScreenW = 1280, kScreenH = 800;
+
+struct DummyAudio {
+    DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+} g_audio;
+
+// Runs the window messages on the real clock until `done` holds or `ms` pass.
+bool PumpUntil(const std::function<bool()>& done, int ms) {
+    for (int t = 0; t < ms; t += 10) {
+        ua::PumpMessages();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+void Pump(int ms) { PumpUntil([] { return false; }, ms); }
+
+// The simulator's clip: ffmpeg's test pattern, streamed in a loop.
+bool SetSimClip(const fs::path& dir, int w, int h) {
+    const fs::path clip = dir / "clip.h264";
+    if (!codectest::MakeH264Clip(clip, 100, w, h, 25, 0)) return false;
+    std::vector<nvrsim::TSimFrame> frames;
+    for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clip))) {
+        nvrsim::TSimFrame f;
+        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
+        f.bKey = u.key;
+        frames.push_back(std::move(f));
+    }
+    nvrsim::CSimLiveMedia::Instance().SetClip(frames, uint16_t(w), uint16_t(h));
+    return !frames.empty();
+}
+
+// The first device row of the tree, or null.
+CControlUI* FirstCameraRow(CMonitorListUI* tree) {
+    for (int i = 0; tree && i < tree->GetCount(); ++i) {
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+        if (node && node->type == DEVTREE_NODE_ENC) return tree->GetItemAt(i);
+    }
+    return nullptr;
+}
+
+bool DoubleClickControl(HWND hwnd, CControlUI* control) {
+    POINT pt{};
+    if (!ua::ControlCenter(hwnd, control, &pt)) return false;
+    corvane::win32::InjectMouseMove(pt.x, pt.y);
+    ua::PumpMessages();
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, true, true);
+    corvane::win32::InjectMouseButton(pt.x, pt.y, 0, false);
+    ua::PumpMessages();
+    return true;
+}
+
+bool GrabScreen(const fs::path& png, screentest::Picture* out) {
+    return corvane_test::RunProgram({"import", "-window", "root", png.string()}) == 0 &&
+           screentest::LoadPicture(png, out) && out->w == kScreenW && out->h == kScreenH;
+}
+
+TEST(MainWindowLive, LoginConnectsTheListedNvrAndACameraPlaysInAPane) {
+    corvane_test::XvfbServer xvfb;
+    if (!xvfb.Start("1280x800x24")) GTEST_SKIP() << "Xvfb could not start";
+    setenv("DISPLAY", xvfb.Display().c_str(), 1);
+    ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
+    corvane::win32::UseRealClock();
+
+    corvane_test::CTempDir dir;
+    corvane::win32::SetDataFolder(dir.File("data"));
+    corvane::win32::SetRegistryFile(dir.File("registry.ini"));
+    NcSecretSetKeyFile(dir.File("secret.key").c_str());
+    NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
+    std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+    CPaintManagerUI::SetResourcePath(skin.c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::SetLanguage(3);
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    g_pNcGlobal = new CNcGlobal();
+    ASSERT_TRUE(SetSimClip(dir.Path(), 320, 240));
+
+    auto* f = new CMainFrame();
+    ASSERT_TRUE(f->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, kScreenW, kScreenH));
+    HWND hwnd = f->GetHWND();
+    ASSERT_TRUE(f->InitLibs());
+    nvrsim::CNvrSim& sim = nvrsim::CNvrSim::Instance();
+    const uint16_t simPort = sim.Start(0);
+    ASSERT_NE(simPort, 0);
+    ASSERT_TRUE(f->PostInitWindow());
+
+    // In the login window: the NVR goes into the fresh database, marked for automatic
+    // connection, and the default user logs in with the initial password.
+    static std::function<void()> inModal;
+    bool sawLogin = false;
+    inModal = [&] {
+        HWND login = ua::FindWindowByClassOrTitle(nullptr, "LocalUserLogInOut");
+        if (!login) return;
+        sawLogin = true;
+        ASSERT_EQ(frametest::AddSimNvr(f->DataCenter()->Database(), simPort), NCDATA_OK);
+        ua::FindControl(login, "Password")->SetText(NcDataGetDefaultUserPwd());
+        uikittest::QueueClick(login, "LoginBtn");
+    };
+    SetTimer(hwnd, 0x7778, 400, [](HWND h, UINT, UINT_PTR, DWORD) {
+        KillTimer(h, 0x7778);
+        inModal();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return ua::GetText(hwnd, "NVRuser") == "admin"; }, 10000));
+    EXPECT_TRUE(sawLogin);
+
+    // The NVR is in the tree from the login on; after the automatic connection and its data
+    // synchronisation its cameras stand below it.
+    CMonitorListUI* tree = f->GetDevTree();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(f->FindNvrTreeItem(1), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return FirstCameraRow(tree) != nullptr; }, 20000));
+    EXPECT_EQ(f->GetLoggedInNvrs(), std::vector<uint16_t>{1});
+
+    ASSERT_TRUE(DoubleClickControl(hwnd, FirstCameraRow(tree)));
+    CMonitorWndPanePlay* play = f->LivePage()->PlayWnd(0);
+    TDecoderStatis st{};
+    EXPECT_TRUE(PumpUntil([&] { return play->GetStatis(&st) && st.m_dwVideoRecvFrame >= 25; }, 10000))
+        << "frames received: " << st.m_dwVideoRecvFrame;
+    EXPECT_EQ(f->LivePage()->FocusPane(), 1);
+    Pump(500);
+
+    // The screen: the whole window against the kept picture, and the pane shows a moving
+    // picture.
+    screentest::Picture first, second;
+    ASSERT_TRUE(GrabScreen(dir.File("a.png"), &first));
+    Pump(400);
+    ASSERT_TRUE(GrabScreen(dir.File("b.png"), &second));
+    RECT pane{};
+    GetWindowRect(play->Hwnd(), &pane);
+    size_t moving = 0, lit = 0, area = 0;
+    for (int y = pane.top; y < pane.bottom; ++y)
+        for (int x = pane.left; x < pane.right; ++x, ++area) {
+            moving += screentest::PixelDiffers(first.At(x, y), second.At(x, y));
+            const unsigned char* p = second.At(x, y);
+            lit += p[0] + p[1] + p[2] > 60;
+        }
+    EXPECT_GT(area, 0u);
+    EXPECT_GT(lit, area / 2) << "the pane shows a picture";
+    EXPECT_GT(moving, area / 200) << "the picture moves";
+    const fs::path fixture = fs::path(APP_FIXTURE_DIR) / "main_window_live_pane.png";
+    if (getenv("CORVANE_UPDATE_SCREENS")) {
+        fs::copy_file(dir.File("b.png"), fixture, fs::copy_options::overwrite_existing);
+    } else {
+        screentest::Picture kept;
+        ASSERT_TRUE(screentest::LoadPicture(fixture, &kept)) << fixture;
+        // The window around the playing pane is compared; the pane itself shows the moving
+        // picture checked above.
+        EXPECT_LT(screentest::DifferingShareOutside(kept, second, pane.left, pane.top, pane.right, pane.bottom), 0.02)
+            << "the screen differs from " << fixture;
+    }
+
+    // Closing stops the view and disconnects the NVR.
+    PostMessageA(hwnd, WM_CLOSE, 1, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(hwnd); }, 5000));
+    EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_TRUE(CMainFrame::UninitLibs());
+    delete g_pNcGlobal;
+    g_pNcGlobal = nullptr;
+}
+
+}  // namespace
