@@ -49,10 +49,25 @@ ITaskInfo* CSDKMutex::PopReady() {
         if ((*it)->GetState() == TASK_READY) {
             ITaskInfo* t = *it;
             m_tasks.erase(it);
+            m_pRunning = t;
             return t;
         }
     }
     return nullptr;
+}
+
+std::vector<CSDKMutex::TKept> CSDKMutex::EndRun(ITaskInfo* task, bool keep) {
+    std::lock_guard<std::recursive_mutex> g(m_lock);
+    m_pRunning = nullptr;
+    if (keep && !PushFront(task)) PushBackUnbounded(task);
+    std::vector<TKept> kept;
+    kept.swap(m_vecKept);
+    std::vector<TKept> left;
+    for (TKept& k : kept) {
+        if (!k.data.empty()) k.rec.dwValue = reinterpret_cast<uintptr_t>(k.data.data());
+        if (!Offer(k.rec)) left.push_back(std::move(k));
+    }
+    return left;
 }
 
 ITaskInfo* CSDKMutex::PopFinished() {
@@ -70,6 +85,18 @@ ITaskInfo* CSDKMutex::PopFinished() {
 
 int CSDKMutex::DispatchMessage(const TNclibResult& rec) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
+    if (Offer(rec)) return 1;
+    if (!m_pRunning) return 0;
+    TKept k{rec, {}};
+    if (rec.wSync && rec.dwValue && rec.wLength) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(rec.dwValue);
+        k.data.assign(p, p + rec.wLength);
+    }
+    m_vecKept.push_back(std::move(k));
+    return 1;
+}
+
+int CSDKMutex::Offer(const TNclibResult& rec) {
     for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it) {
         ITaskInfo* t = *it;
         int s = t->GetState();

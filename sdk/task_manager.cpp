@@ -79,10 +79,12 @@ void* CTaskManager::HandleTask(void* self) {
         if (!t) continue;
         t->Run();
         int s = t->GetState();
-        if (t->IsAsync() || (s != TASK_DONE && s != TASK_FAILED)) {
-            if (!m->m_runList.PushFront(t)) m->m_runList.PushBackUnbounded(t);
-        } else {
-            FinishTask(t);
+        bool keep = t->IsAsync() || (s != TASK_DONE && s != TASK_FAILED);
+        std::vector<CSDKMutex::TKept> left = m->m_runList.EndRun(t, keep);
+        if (!keep) FinishTask(t);
+        for (CSDKMutex::TKept& k : left) {
+            if (!k.data.empty()) k.rec.dwValue = reinterpret_cast<uintptr_t>(k.data.data());
+            m->RouteUntaken(k.rec);
         }
     }
     return nullptr;
@@ -134,6 +136,10 @@ void CTaskManager::StopThreads() {
 int CTaskManager::OnNclibMsg(const TNclibResult& rec) {
     if (AlwaysNotify(rec.wMsgCode)) return m_ntyList.DeliverNotify(rec);
     if (m_runList.DispatchMessage(rec)) return 1;
+    return RouteUntaken(rec);
+}
+
+int CTaskManager::RouteUntaken(const TNclibResult& rec) {
     if (rec.wSequence == 0) return m_ntyList.DeliverNotify(rec);
     LogWarning("nclibmsg not deal:message=%d\n", rec.wMsgCode);
     return 0;

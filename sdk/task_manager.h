@@ -23,6 +23,8 @@ public:
     // Gives the stop semaphore, waits for the threads and closes their handles.
     void StopThreads();
     int OnNclibMsg(const TNclibResult& rec);
+    // A record no task took: a notification when it is not addressed, else dropped.
+    int RouteUntaken(const TNclibResult& rec);
 
     CSDKMutex m_runList;
     CSDKMutex m_ntyList;

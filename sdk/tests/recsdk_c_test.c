@@ -177,6 +177,13 @@ int main(int argc, char** argv) {
     close(silent);
 
     CHECK_EQ(NET_NVR_SDKCleanup(), 0);
+
+    /* After the clean-up the library starts again. */
+    CHECK_EQ(NET_NVR_SDKInit(NET_NVR_StructSerialize(SDK_TYPE_INIT, &init, sizeof(init)), 0), 0);
+    id = NET_NVR_LoginSync(LoginFrame("127.0.0.1", port, "admin", "admin123"));
+    CHECK_EQ(id >= 1, 1);
+    CHECK_EQ(NET_NVR_Logout(id), 0);
+    CHECK_EQ(NET_NVR_SDKCleanup(), 0);
     kill(sim, SIGTERM);
     waitpid(sim, NULL, 0);
     snprintf(logFile, sizeof(logFile), "%s/recsdk.log", logDir);

@@ -149,3 +149,30 @@ TEST(Exports, CallsBeforeStartUp) {
     EXPECT_EQ(NET_NVR_GetLoginIP(0, &ip), SDK_ERR_NO_INSTANCE);
     EXPECT_EQ(NET_NVR_GetLoginIP(129, &ip), SDK_ERR_NO_INSTANCE);
 }
+
+TEST(TaskList, ReplyDuringTheRunIsKeptForTheTask) {
+    CSDKMutex list;
+    CWaitTask* t = new CWaitTask(Req(1));
+    ASSERT_EQ(list.PushBack(t), 1);
+    ASSERT_EQ(list.PopReady(), t);
+    t->Run();   // the request goes out; its reply comes before the task is back
+    TNclibResult reply{};
+    reply.wSequence = static_cast<uint16_t>(t->GetTaskId());
+    reply.wMsgCode = 5301;
+    EXPECT_EQ(list.DispatchMessage(reply), 1);
+    uint8_t body[4] = {1, 2, 3, 4};
+    TNclibResult other{};
+    other.wMsgCode = 5303;
+    other.wSync = 1;
+    other.dwValue = reinterpret_cast<uintptr_t>(body);
+    other.wLength = sizeof(body);
+    EXPECT_EQ(list.DispatchMessage(other), 1);
+    body[0] = 9;   // the sender's buffer is gone after the delivery
+    EXPECT_EQ(t->GetState(), TASK_SENT);
+    std::vector<CSDKMutex::TKept> left = list.EndRun(t, true);
+    EXPECT_EQ(t->GetState(), TASK_DONE);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].rec.wMsgCode, 5303);
+    EXPECT_EQ(left[0].data, std::vector<uint8_t>({1, 2, 3, 4}));
+    EXPECT_EQ(list.DispatchMessage(other), 0);   // nothing runs now: not kept
+}
