@@ -22,3 +22,16 @@ RECSDK_API int NET_NVR_GetAllDevice(int nvrId, NORV_RECSDK::TSDK_NVRDevice* out,
     req.nParamLen = reinterpret_cast<uintptr_t>(count);
     return SubmitRequest(&req, inst);
 }
+
+RECSDK_API int NET_NVR_GetAllDeviceChannel(int nvrId, NORV_RECSDK::TSDK_DeviceChannel* out, int32_t* count) {
+    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
+    TNVRInstID* inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
+    if (!inst) return SDK_ERR_NO_INSTANCE;
+    if (!out || !count) return SDK_ERR_BAD_ARG;
+    TTaskRequest req{};
+    req.nType = 16;
+    req.nNvrId = nvrId;
+    req.pParam = reinterpret_cast<uintptr_t>(out);
+    req.nParamLen = reinterpret_cast<uintptr_t>(count);
+    return SubmitRequest(&req, inst);
+}

@@ -8,6 +8,7 @@
 #include "sdk/source/task_init_osp.h"
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
+#include "sdk/source/task_nvr_get_all_enc.h"
 #include "sdk/source/task_req_stream.h"
 
 namespace recsdk {
@@ -33,6 +34,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {9, Make<CTaskReqStream>},
     {10, Make<CTaskStopStream>},
     {14, Make<CTaskNclibMsgNty>},
+    {16, Make<CTaskNvrGetAllEnc>},
     {80, Make<CTaskSetKeyFrame>},
     {83, Make<CTaskGetIdleStreamPort>},
 };

@@ -160,6 +160,16 @@ TEST_F(SdkSim, DeviceListFromTheCache) {
     EXPECT_NE(devs[0].dwOnline, 0u);
     EXPECT_EQ(devs[1].dwOnline, 0u);
     EXPECT_EQ(NET_NVR_GetAllDevice(id, nullptr, &count), SDK_ERR_BAD_ARG);
+
+    TSDK_DeviceChannel chns[8];
+    int32_t room = 0;
+    EXPECT_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &room), SDK_ERR_INVALID_PARAM);
+    room = 8;
+    ASSERT_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &room), 0);
+    ASSERT_EQ(room, 2);
+    EXPECT_EQ(chns[0].tDevChn.tChnNo.byId, 1);
+    EXPECT_EQ(chns[0].tDevChn.tChnAddr.dwIpAddr, 0x0100000au);
+    EXPECT_EQ(NET_NVR_GetAllDeviceChannel(129, chns, &room), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetAllDevice(0, devs, &count), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetAllDevice(129, devs, &count), SDK_ERR_BAD_ARG);
 }
