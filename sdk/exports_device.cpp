@@ -35,3 +35,16 @@ RECSDK_API int NET_NVR_GetAllDeviceChannel(int nvrId, NORV_RECSDK::TSDK_DeviceCh
     req.nParamLen = reinterpret_cast<uintptr_t>(count);
     return SubmitRequest(&req, inst);
 }
+
+RECSDK_API int NET_NVR_GetSingleDeviceInfo(int nvrId, int deviceId, NORV_RECSDK::TSDK_NVRDevice* out) {
+    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
+    TNVRInstID* inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
+    if (!inst) return SDK_ERR_NO_INSTANCE;
+    if (!out) return SDK_ERR_BAD_ARG;
+    TTaskRequest req{};
+    req.nType = 81;
+    req.nNvrId = nvrId;
+    req.nDeviceId = deviceId;
+    req.pParam = reinterpret_cast<uintptr_t>(out);
+    return SubmitRequest(&req, inst);
+}

@@ -41,6 +41,7 @@ RECSDK_API int NET_NVR_GetLoginIP(int nvrId, uint32_t* ip);
 RECSDK_API int NET_NVR_GetAllDevice(int nvrId, RECSDK_NS TSDK_NVRDevice* out, int32_t* count);
 /* *count gives the room of the array on entry and the number of channels on return. */
 RECSDK_API int NET_NVR_GetAllDeviceChannel(int nvrId, RECSDK_NS TSDK_DeviceChannel* out, int32_t* count);
+RECSDK_API int NET_NVR_GetSingleDeviceInfo(int nvrId, int deviceId, RECSDK_NS TSDK_NVRDevice* out);
 RECSDK_API int NET_NVR_GetLocalIdleStreamPort(uint32_t* port);
 /* Without a callback: the stream index, or -1 with the last error. */
 RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);

@@ -36,6 +36,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {14, Make<CTaskNclibMsgNty>},
     {16, Make<CTaskNvrGetAllEnc>},
     {80, Make<CTaskSetKeyFrame>},
+    {81, Make<CTaskGetSingleDevInfo>},
     {83, Make<CTaskGetIdleStreamPort>},
 };
 

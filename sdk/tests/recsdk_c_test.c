@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     int index;
     TSDK_ApplyVideoStream apply;
     TSDK_NVRDevice devs[8];
+    TSDK_DeviceChannel chns[8];
     TSDK_Init init;
     char logDir[] = "/tmp/recsdk_c_test_XXXXXX";
     char portTable[64];
@@ -151,12 +152,19 @@ int main(int argc, char** argv) {
     CHECK_EQ(devs[0].tSearch.byDevId, 1);
     CHECK_EQ(strcmp(devs[1].tSearch.achDevName, "cam-2"), 0);
     CHECK_EQ(devs[0].dwOnline != 0, 1);
+    count = 8;
+    CHECK_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &count), 0);
+    CHECK_EQ(count, 2);
+    CHECK_EQ(NET_NVR_GetSingleDeviceInfo(id, 1, devs), 0);
+    CHECK_EQ(strcmp(devs[0].tSearch.achDevName, "cam-1"), 0);
 
     /* Every export with an NvrID refuses 0 and 129 with its bad-id code. */
     for (bad = 0; bad < 2; bad++) {
         CHECK_EQ(NET_NVR_Logout(kBadIds[bad]), 60001);
         CHECK_EQ(NET_NVR_GetLoginIP(kBadIds[bad], &ip), 60158);
         CHECK_EQ(NET_NVR_GetAllDevice(kBadIds[bad], devs, &count), 60001);
+        CHECK_EQ(NET_NVR_GetAllDeviceChannel(kBadIds[bad], chns, &count), 60001);
+        CHECK_EQ(NET_NVR_GetSingleDeviceInfo(kBadIds[bad], 1, devs), 60001);
     }
 
     /* A refused login. */
