@@ -80,8 +80,8 @@ public:
     virtual void SetError(uint16_t code, int state) = 0;
     virtual void WaitDone() = 0;
     virtual void SignalDone() = 0;
-    virtual int GetResultWord1() const = 0;
-    virtual int GetResultWord2() const = 0;
+    virtual intptr_t GetResultWord1() const = 0;
+    virtual intptr_t GetResultWord2() const = 0;
 };
 
 class CTaskInfo : public ITaskInfo {
@@ -121,8 +121,8 @@ public:
     }
     void WaitDone() override;
     void SignalDone() override;
-    int GetResultWord1() const override { return m_nResultWord1; }
-    int GetResultWord2() const override { return m_nResultWord2; }
+    intptr_t GetResultWord1() const override { return m_nResultWord1; }
+    intptr_t GetResultWord2() const override { return m_nResultWord2; }
 
     void SetTaskType(int type) { m_nTaskType = type; }
     void SetCallBack(NET_NVR_MsgCallBack cb) { m_pfnCallBack = cb; }
@@ -140,8 +140,8 @@ protected:
     uint32_t m_dwTaskId = 0;
     int32_t m_nState = TASK_READY;
     uint64_t m_qwStartTick = 0;
-    int32_t m_nResultWord1 = 0;
-    int32_t m_nResultWord2 = 0;
+    intptr_t m_nResultWord1 = 0;
+    intptr_t m_nResultWord2 = 0;
     NET_NVR_MsgCallBack m_pfnCallBack = nullptr;
     uint32_t m_dwKey = 0;
     uint16_t m_wErrorCode = 0;

@@ -36,7 +36,8 @@ typedef struct RECSDK_RECORD TSDK_CallBackInfo {
 } TSDK_CallBackInfo;
 
 /* The user callback: information, result word 1, result word 2, the caller's context. */
-typedef void (*NET_NVR_MsgCallBack)(TSDK_CallBackInfo* info, int32_t word1, int32_t word2, uintptr_t ctx);
+/* The result words may carry the address of a record, so they are of native width. */
+typedef void (*NET_NVR_MsgCallBack)(TSDK_CallBackInfo* info, intptr_t word1, intptr_t word2, uintptr_t ctx);
 
 typedef struct RECSDK_RECORD TSDK_Init {
     NET_NVR_MsgCallBack pfnMsgCallBack;

@@ -24,7 +24,7 @@ static int g_failures = 0;
         }                                                                                       \
     } while (0)
 
-static void OnMessage(TSDK_CallBackInfo* info, int32_t w1, int32_t w2, uintptr_t ctx) {
+static void OnMessage(TSDK_CallBackInfo* info, intptr_t w1, intptr_t w2, uintptr_t ctx) {
     (void)info;
     (void)w1;
     (void)w2;

@@ -28,13 +28,13 @@ namespace {
 
 struct TCall {
     TSDK_CallBackInfo info;
-    int32_t w1, w2;
+    intptr_t w1, w2;
     uintptr_t ctx;
 };
 std::mutex g_lock;
 std::vector<TCall> g_calls;
 
-void OnCall(TSDK_CallBackInfo* info, int32_t w1, int32_t w2, uintptr_t ctx) {
+void OnCall(TSDK_CallBackInfo* info, intptr_t w1, intptr_t w2, uintptr_t ctx) {
     std::lock_guard<std::mutex> g(g_lock);
     g_calls.push_back({*info, w1, w2, ctx});
 }
@@ -111,7 +111,7 @@ TEST_F(SdkSim, AsyncLoginReportsProgressThenTheResult) {
     corvane_test::WaitUntil([] { return NcLibGetInsCfg(1) && NcLibGetInsCfg(1)->GetState() == NCSTATE_NORMAL; });
     OspTaskDelay(300);
 
-    std::vector<int> words;
+    std::vector<intptr_t> words;
     for (const TCall& c : Calls()) {
         if (c.ctx != 77) continue;
         EXPECT_EQ(c.info.nErrorCode, 0);
@@ -120,7 +120,7 @@ TEST_F(SdkSim, AsyncLoginReportsProgressThenTheResult) {
     }
     // value * 100 / 22 for the synchronisation steps the simulator reports (2 to 21), then
     // the login task's own callback, which carries the last progress.
-    std::vector<int> expected;
+    std::vector<intptr_t> expected;
     for (int v = 2; v <= 21; v++) expected.push_back(v * 100 / 22);
     expected.push_back(21 * 100 / 22);
     EXPECT_EQ(words, expected);
@@ -217,4 +217,16 @@ TEST_F(SdkSim, LiveStreamToAnIdlePortThenStop) {
     EXPECT_EQ(NET_NVR_SDKGetLastError(), 60162);
     EXPECT_EQ(NET_NVR_ApplyVideoStream(id, nullptr, nullptr, 0), -1);
     EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_INVALID_PARAM);
+}
+
+TEST_F(SdkSim, DroppedConnectionReachesTheStartUpCallback) {
+    int id = NET_NVR_LoginSync(LoginFrame(port));
+    ASSERT_GE(id, 1);
+    CNvrSim::Instance().DropNode(CNvrSim::Instance().LastSession());
+    EXPECT_TRUE(corvane_test::WaitUntil([&] {
+        for (const TCall& c : Calls())
+            if (c.info.nMsgCode == 1014 && c.info.nErrorCode == 60014 && c.w1 == id && c.ctx == 0) return true;
+        return false;
+    }));
+    EXPECT_EQ(NET_NVR_Logout(id), SDK_ERR_NOT_LOGIN);
 }

@@ -1,7 +1,9 @@
 // The task engine without an NVR: capacity, time-out, sub-task order, routing and task ids.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <vector>
 #include <cstdlib>
 
 #include "sdk/rec_sdk_errors.h"
@@ -175,4 +177,47 @@ TEST(TaskList, ReplyDuringTheRunIsKeptForTheTask) {
     EXPECT_EQ(left[0].rec.wMsgCode, 5303);
     EXPECT_EQ(left[0].data, std::vector<uint8_t>({1, 2, 3, 4}));
     EXPECT_EQ(list.DispatchMessage(other), 0);   // nothing runs now: not kept
+}
+
+TEST(Notifications, RecordsBecomeTheirCallbackCodes) {
+    static std::vector<std::array<intptr_t, 4>> calls;
+    calls.clear();
+    NET_NVR_MsgCallBack cb = [](TSDK_CallBackInfo* info, intptr_t w1, intptr_t w2, uintptr_t) {
+        calls.push_back({info->nMsgCode, info->nErrorCode, w1, w2});
+    };
+    uint8_t disk = 3;
+    struct {
+        uint16_t code, result;
+        uintptr_t value;
+        std::array<intptr_t, 4> call;   // message code, error, word 1, word 2
+    } const cases[] = {
+        {5055, 0, 14, {1014, 60014, 7, 14}},
+        {5074, 0, 2, {1021, 0, 7, 2}},
+        {5113, 0, 0, {1019, 0, 0, 0}},
+        {5110, 1, 9, {1017, 0, (7 << 16) | 1, 9}},
+        {5179, 0, reinterpret_cast<uintptr_t>(&disk), {5179, 0, 3, 3}},
+        {5999, 0, 5, {5999, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        TTaskRequest r{};
+        r.nType = 14;
+        r.bAsync = 1;
+        ITaskInfo* t = CreateTask(&r);
+        ASSERT_NE(t, nullptr);
+        t->SetParam(nullptr, 0, reinterpret_cast<uintptr_t>(cb), 0);
+        TNclibResult rec{};
+        rec.wMsgCode = c.code;
+        rec.wResult = c.result;
+        rec.wNvrId = 7;
+        rec.dwValue = c.value;
+        EXPECT_EQ(t->OnMessage(rec), 1);
+        EXPECT_EQ(t->GetState(), TASK_DONE);
+        t->DoReadySend();
+        t->DoCallBack();
+        t->DoLast();
+        EXPECT_EQ(t->GetState(), TASK_READY);   // kept for the next record
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), c.call) << c.code;
+        delete t;
+    }
 }
