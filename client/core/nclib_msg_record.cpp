@@ -52,7 +52,7 @@ public:
         CNcNvrData* nvr = Nvr(ins);
         CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
         TNcConInfo info{};
-        return lib && lib->GetConnInfo(&info) == 0 ? info.dwNVRIP : 0;
+        return lib && lib->GetConnInfo(&info) != 0 ? info.dwNVRIP : 0;  // 1 when the record was read
     }
     // The library has no forwarding proxy for record streams: direct receive.
     bool ProxyInfo(uint16_t, uint32_t* addr) override {

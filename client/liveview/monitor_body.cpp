@@ -38,10 +38,10 @@ CMonitorBodyUI::CMonitorBodyUI(IMonitorBodyOwner* owner, IPaneEnv* env) : m_pOwn
     m_vecWasVisible.assign(MONITOR_BODY_PANES, false);
 }
 
+// The owner may be gone already when the toolkit deletes its controls: only the panes are
+// touched here (the control base kills the body's timers).
 CMonitorBodyUI::~CMonitorBodyUI()
 {
-    if (m_pOwner && m_pOwner->SchemeRollFlag())
-        m_pOwner->KillBodyTimer(TIMER_ID_SCHEME_ROLL);
     for (CMonitorBodyPaneUI* p : m_vecPanes) p->DetachPlayWnd();
 }
 
@@ -93,11 +93,11 @@ void CMonitorBodyUI::PlacePlayWnds()
 {
     for (CMonitorBodyPaneUI* p : m_vecPanes)
         if (p->PlayWnd())
-            p->PlayWnd()->Place(nullptr);
+            p->PlayWnd()->Place(nullptr, false);
     for (CMonitorBodyPaneUI* p : m_vecPanes)
         if (p->PlayWnd() && p->IsVisible()) {
             RECT rc = p->PlayRegion();
-            p->PlayWnd()->Place(&rc);
+            p->PlayWnd()->Place(&rc, m_nMaxPane < 0 && m_nCount == 4);
         }
 }
 

@@ -230,6 +230,7 @@ bool CMonitorBodyPaneUI::StartPlayReq(uint16_t ins, uint8_t dev, uint8_t chn, bo
     m_pPlayWnd->SetDecodeAllFrames();
     m_pPlayWnd->SetStreamStopped(false);
     SetBrowseTarget(ins, minor ? 1 : 0, dev, chn);
+    for (auto& series : m_aSensor) series.clear();  // a new view, new sensor values
     RefreshTitle();
 
     TBrowseParam& p = info->tParam;
@@ -388,6 +389,10 @@ void CMonitorBodyPaneUI::StopView(bool keepDecoder)
     TPaneBrowseInfo* info = m_pInfo;
     if (!info || info->nState == PANE_IDLE)
         return;
+    if (IsLocalRecording()) {
+        StopLocalRec();
+        m_pPlayWnd->SetRecordMark(false);
+    }
     StopNvrStream();
     info->nState = PANE_IDLE;
     if (m_pPlayWnd) {
@@ -433,6 +438,10 @@ void CMonitorBodyPaneUI::ClearBrowse(bool keepWantMajor)
     TPaneBrowseInfo* info = m_pInfo;
     if (!info)
         return;
+    if (IsLocalRecording()) {
+        StopLocalRec();
+        m_pPlayWnd->SetRecordMark(false);
+    }
     int32_t wantMajor = info->tView.IsChnMain;
     info->nState = PANE_IDLE;
     info->tView = TPaneViewInfo{};

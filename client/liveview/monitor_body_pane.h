@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "client/liveview/pane_browse_info.h"
@@ -59,7 +60,27 @@ public:
     // The NVR local id of the record from the data centre's NVR table.
     void RefreshLocalId();
     void RefreshTitle();
+    // The pane number, the title text and the tool buttons that fit the pane's state; `text`
+    // is the stored text of a device over its view limit (result 28).
+    void UpdateTitle(const char* text);
     const std::string& TitleText() const { return m_strTitle; }
+    CControlUI* FindPaneControl(const char* name);
+    // Hides or shows the title bar and the tool bar.
+    void ShowTitleBars(bool hide);
+    // Arrow keys of the focus pane: WM_KEYDOWN moves, WM_KEYUP stops (through `sender`).
+    void KeyboardPtzCtrl(UINT msg, WPARAM key, class CPanePtzSender* sender);
+    // What the play window's lost-frame watch decided for this pane's stream (`dLost`: frames
+    // lost in the last second): the notice makes the reduction pending (message 6067 while
+    // playing) and clears the device's view flag; the reduction asks the NVR for it.
+    void OnLossVerdict(int verdict, uint32_t dLost);
+    // Environment-sensor values of the viewed channel (message 5346 reply record).
+    void OnSensorData(const uint8_t* reply, size_t len);
+    struct TSensorSample {
+        int64_t time;
+        float value;
+    };
+    // Series 0 temperature, 1 humidity, 2 PM2.5, 3 CO, 4 HCHO; at most 720 samples each.
+    const std::vector<TSensorSample>& SensorSeries(int k) const { return m_aSensor[k]; }
 
     // Stream choice and switching of a running view.
     void SelectStreamMode(bool* major);
@@ -121,6 +142,7 @@ private:
     CMonitorBodyUI* m_pBody = nullptr;
     std::string m_strTitle;
     std::set<uint32_t> m_setTimers;
+    std::vector<TSensorSample> m_aSensor[5];
     void SetPaneTimer(uint32_t id, uint32_t ms);
     void KillPaneTimer(uint32_t id);
     IPanePlayWnd* m_pPlayWnd = nullptr;

@@ -6,31 +6,37 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <set>
 
+#include "client/liveview/pane_env.h"
 #include "media/recorder/rp_api.h"
 #include "nvrlink/core/nclib_log.h"
 
 namespace {
 
 std::mutex g_initLock;
-bool g_bInitialised = false;
+std::mutex g_namesLock;
+std::set<std::string> g_names;  // files being written
 std::atomic<int> g_nRunning{0};
 std::atomic<CMonitorLoaclRecoder::TStateHandler> g_pfnState{nullptr};
+std::atomic<void (*)(const TPaneRecorderState&)> g_pfnPost{nullptr};
 
+// Starts the recorder library unless it runs (the main window may have started it, and
+// whoever shut it down may have released it since).
 bool InitOnce()
 {
     std::lock_guard<std::mutex> g(g_initLock);
-    if (g_bInitialised)
-        return true;
     TRPInitParam init{};
     init.m_dwInitRecNum = 16;
     init.m_dwAlrmSpaceLev1 = 0xFFFF;
     init.m_dwAlrmSpaceLev2 = 0xFFFF;
-    const u16 rc = RPInit(&init, nullptr);
-    g_bInitialised = rc == 0 || rc == RPERR_RP_ALREADY_INITIAL;
-    if (!g_bInitialised)
+    // The default settings; with them the library makes the record task of any folder.
+    TRPSysParam sys;
+    const u16 rc = RPInit(&init, &sys);
+    const bool running = rc == 0 || rc == RPERR_RP_ALREADY_INITIAL;
+    if (!running)
         NcLogError("[LOCALREC] RPInit failed(%d)\n", rc);
-    return g_bInitialised;
+    return running;
 }
 
 bool IsDriveRoot(const std::string& folder)
@@ -44,6 +50,18 @@ CMonitorLoaclRecoder::~CMonitorLoaclRecoder()
 {
     if (m_bRecording)
         StopRec();
+}
+
+bool CMonitorLoaclRecoder::IsNameInUse(const std::string& folder, const std::string& name)
+{
+    const std::string file = folder + "/" + name;
+    {
+        std::lock_guard<std::mutex> g(g_namesLock);
+        if (g_names.count(file))
+            return true;
+    }
+    struct stat st{};
+    return stat(file.c_str(), &st) == 0;
 }
 
 int CMonitorLoaclRecoder::RunningCount()
@@ -62,8 +80,33 @@ void CMonitorLoaclRecoder::StateCallBack(uint32_t recorderId, uint32_t state, vo
     uint16_t reason = 0;
     if (data && length >= sizeof(uint16_t))
         memcpy(&reason, data, sizeof reason);
+    DeliverState((int)context - 1, state, reason, recorderId);
+}
+
+void CMonitorLoaclRecoder::DeliverState(int pane, uint32_t state, uint16_t reason, uint32_t recorderId)
+{
     if (TStateHandler h = g_pfnState.load())
-        h((int)context - 1, state, reason, recorderId);
+        h(pane, state, reason, recorderId);
+    if (auto post = g_pfnPost.load()) {
+        if (pane < 0 || !IsPostedState(state))
+            return;
+        TPaneRecorderState rec;
+        rec.wReason = reason;
+        rec.dwRecorderId = recorderId;
+        rec.dwState = state;
+        rec.nPane = pane;
+        post(rec);
+    }
+}
+
+bool CMonitorLoaclRecoder::IsPostedState(uint32_t state)
+{
+    return state == RECORDER_REC_STOP || state == RECORDER_REC_TIME_ERROR || state == RECORDER_REC_FILE_SWITCH;
+}
+
+void CMonitorLoaclRecoder::PostPaneStatesTo(void (*post)(const TPaneRecorderState& state))
+{
+    g_pfnPost.store(post);
 }
 
 int CMonitorLoaclRecoder::SetParam(uint32_t ip, uint16_t port, const std::string& folder)
@@ -134,6 +177,11 @@ int CMonitorLoaclRecoder::StartRec(const std::string& folder, const std::string&
         return rc;
     }
     m_nRecorderId = (int)id;
+    m_strFile = m_strFolder + "/" + name;
+    {
+        std::lock_guard<std::mutex> g(g_namesLock);
+        g_names.insert(m_strFile);
+    }
     g_nRunning++;
     m_bRecording = 1;
     NcLogInfo("CMonitorLoaclRecoder::StartRec done index = %d\n", m_nRecorderId);
@@ -149,8 +197,11 @@ void CMonitorLoaclRecoder::StopRec()
         if (u16 rc = RPReleaseRec((u32)m_nRecorderId))
             NcLogError("[LOCALREC] StopRec: RPReleaseRec失败(%d)", rc);
     }
-    if (m_bRecording)
+    if (m_bRecording) {
         g_nRunning--;
+        std::lock_guard<std::mutex> g(g_namesLock);
+        g_names.erase(m_strFile);
+    }
     m_nRecorderId = -1;
     m_bRecording = 0;
 }

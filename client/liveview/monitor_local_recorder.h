@@ -32,9 +32,17 @@ public:
 
     // Recording recorders in the process.
     static int RunningCount();
+    // A running recorder writes this file, or the file exists.
+    static bool IsNameInUse(const std::string& folder, const std::string& name);
     // Where the recorder thread's states go: (pane, state, reason, recorder id).
     using TStateHandler = void (*)(int pane, uint32_t state, uint16_t reason, uint32_t recorderId);
     static void SetStateHandler(TStateHandler handler);
+    // What the recorder's thread hands on for a pane: the states that matter (2 stopped,
+    // 8 time error, 9 file switch) as a record naming the pane by its global number, for the
+    // main window's queue (message 6064); the UI thread then looks the pane up.
+    static void PostPaneStatesTo(void (*post)(const struct TPaneRecorderState& state));
+    static void DeliverState(int pane, uint32_t state, uint16_t reason, uint32_t recorderId);
+    static bool IsPostedState(uint32_t state);
 
 private:
     static void StateCallBack(uint32_t recorderId, uint32_t state, void* data, uint32_t length, uint32_t context);
@@ -44,4 +52,5 @@ private:
     std::string m_strFolder = "C:/NVR Record";
     uint32_t m_dwIp = 0;
     uint16_t m_wPort = 0;
+    std::string m_strFile;  // folder/name while recording
 };

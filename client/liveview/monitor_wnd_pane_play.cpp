@@ -1,4 +1,5 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/safe_file_name.h"
 
 #include <arpa/inet.h>
@@ -71,6 +72,11 @@ bool CMonitorWndPanePlay::StartPlay()
     if (!m_pDecoder)
         return false;
     m_bPlaying = m_pDecoder->Play(true, m_bAudioVideo) != 0;
+    m_tBaseStatis = TDecoderStatis{};
+    if (m_bPlaying) {
+        GetStatis(&m_tBaseStatis);
+        EnableFrameDraw(CPaneOverlay::NeedsDrawing(m_overlay.Get()));
+    }
     return m_bPlaying;
 }
 
@@ -140,7 +146,7 @@ bool CMonitorWndPanePlay::SnapshotToFolder(std::string* folder, const std::strin
     return true;
 }
 
-void CMonitorWndPanePlay::Place(const RECT* rc)
+void CMonitorWndPanePlay::Place(const RECT* rc, bool fourPanes)
 {
     if (!m_hWnd)
         return;
@@ -148,8 +154,76 @@ void CMonitorWndPanePlay::Place(const RECT* rc)
         ShowWindow(m_hWnd, SW_HIDE);
         return;
     }
-    SetWindowPos(m_hWnd, nullptr, rc->left, rc->top, rc->right - rc->left, rc->bottom - rc->top, SWP_NOZORDER);
+    m_rcRegion = *rc;
+    m_bFourPanes = fourPanes;
+    const RECT r = FitPlayRect(*rc, m_nDisplayMode, m_nVideoW, m_nVideoH, fourPanes);
+    SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
     ShowWindow(m_hWnd, SW_SHOW);
+}
+
+void CMonitorWndPanePlay::SetRecordMark(bool on)
+{
+    m_overlay.Update([&](TPaneOverlayState& s) { s.bRecordMark = on; });
+    EnableFrameDraw(CPaneOverlay::NeedsDrawing(m_overlay.Get()));
+}
+
+bool CMonitorWndPanePlay::EnableFrameDraw(bool on)
+{
+    if (!m_pDecoder || !m_bPlaying)
+        return false;
+    return m_pDecoder->SetDrawCallBack(on ? this : nullptr);
+}
+
+void CMonitorWndPanePlay::OnVideoDraw(uintptr_t value)
+{
+    DrawOverFrame(reinterpret_cast<corvane::draw::DrawContext*>(value));
+}
+
+void CMonitorWndPanePlay::DrawOverFrame(corvane::draw::DrawContext* dc)
+{
+    // Drawing is switched on only while an overlay needs it (at the start of playing and at
+    // every change of the overlays), so there is no first frame to switch it off again.
+    CPaneOverlay::Draw(m_overlay.Get(), dc);
+}
+
+CPaneLossWatch::EAction CMonitorWndPanePlay::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    constexpr UINT kReduceDue = 6067, kResolution = 7001, kLossTimer = 1023;
+    if (msg == kReduceDue) {
+        if (m_bPlaying)
+            m_loss.SetPending();
+        return CPaneLossWatch::NONE;
+    }
+    if (msg == kResolution) {
+        m_overlay.Update([](TPaneOverlayState& s) { s.bRectDrawing = false; });
+        if ((HWND)wParam == m_hWnd) {
+            const uint32_t v = (uint32_t)lParam;
+            if ((v & 0xFFFF) != 0 && v > 0xFFFF) {
+                m_nVideoW = (int)(v & 0xFFFF);
+                m_nVideoH = (int)(v >> 16);
+            } else {
+                m_nVideoW = 352;
+                m_nVideoH = 288;
+            }
+            if (m_rcRegion.right > m_rcRegion.left)
+                Place(&m_rcRegion, m_bFourPanes);
+            m_loss.Restart();
+            if (m_hWnd)
+                SetTimer(m_hWnd, kLossTimer, 2000, nullptr);
+        }
+        return CPaneLossWatch::NONE;
+    }
+    if (msg == WM_TIMER && wParam == kLossTimer) {
+        TDecoderStatis st{};
+        GetStatis(&st);
+        const CPaneLossWatch::EAction a = m_loss.Sample(st.m_dwVideoRecvFrame, st.m_dwVideoLoseFrame);
+        if (m_hWnd)
+            SetTimer(m_hWnd, kLossTimer, 1000, nullptr);
+        if (a != CPaneLossWatch::NONE && m_pPane)
+            static_cast<CMonitorBodyPaneUI*>(m_pPane)->OnLossVerdict(a, (uint32_t)m_loss.LastLost());
+        return a;
+    }
+    return CPaneLossWatch::NONE;
 }
 
 bool CMonitorWndPanePlay::StartTransfer(uint16_t port)

@@ -9,9 +9,12 @@
 #include "client/core/nc_vxv_decoder_adapter.h"
 #include "client/liveview/monitor_local_recorder.h"
 #include "client/liveview/pane_env.h"
+#include "client/liveview/pane_loss_watch.h"
+#include "client/liveview/pane_play_fit.h"
+#include "client/liveview/pane_play_overlay.h"
 #include "compat/win32/win32_types.h"
 
-class CMonitorWndPanePlay : public IPanePlayWnd {
+class CMonitorWndPanePlay : public IPanePlayWnd, public IVideoAddDraw {
 public:
     CMonitorWndPanePlay(int index, HWND wnd) : m_nIndex(index), m_hWnd(wnd) {}
     ~CMonitorWndPanePlay() override;
@@ -36,20 +39,39 @@ public:
     void SetTarget(uint16_t ins, uint8_t dev, uint8_t chn, uint8_t minor) override;
     void Repaint() override;
     void SetPane(void* pane) override { m_pPane = pane; }
-    void Place(const RECT* rc) override;
+    void Place(const RECT* rc, bool fourPanes = false) override;
     void LeavePtzAndZoom() override {}
     bool IsTransferring() const override { return m_pDecoder && m_pDecoder->m_bTransfer; }
     bool StartTransfer(uint16_t port) override;
     void StopTransfer() override;
     bool DecoderSize(uint32_t* width, uint32_t* height) const override;
-    void SetRecordMark(bool on) override { m_bRecordMark = on; }
-    bool RecordMark() const { return m_bRecordMark; }
+    void SetRecordMark(bool on) override;
+    void ReductionDue() override { HandleMessage(6067, 0, 0); }
+    bool RecordMark() const { return m_overlay.Get().bRecordMark; }
+
+    // Overlays: the decoder calls OnVideoDraw on its drawing thread after every frame while
+    // frame drawing is on.
+    void OnVideoDraw(uintptr_t value) override;
+    void DrawOverFrame(corvane::draw::DrawContext* dc);
+    bool EnableFrameDraw(bool on);
+    CPaneOverlay& Overlay() { return m_overlay; }
+
+    // Messages of the window: 6067 a frame-rate reduction is due, 7001 the picture size
+    // changed (lParam: width in the low word, height in the high word), WM_TIMER 1023 the
+    // lost-frame sample. Returns the loss watch's verdict of a sample.
+    CPaneLossWatch::EAction HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void SetDisplayMode(int mode) { m_nDisplayMode = mode; }
+    int VideoWidth() const { return m_nVideoW; }
+    int VideoHeight() const { return m_nVideoH; }
+    CPaneLossWatch& LossWatch() { return m_loss; }
     CMonitorLoaclRecoder* Recorder() override { return &m_recorder; }
 
     HWND Hwnd() const { return m_hWnd; }
     // The decoder's receive and decode counters; false without a decoder.
     bool GetStatis(TDecoderStatis* statis) const;
     bool StreamStopped() const { return m_bStreamStopped; }
+    // The decoder's counters when the pane started playing.
+    const TDecoderStatis& BaseStatis() const { return m_tBaseStatis; }
     // Writes the last decoded picture as "<channel name>_<local time>.jpg" into `folder`
     // (made when missing); on success `folder` becomes the full path. Only while playing.
     bool SnapshotToFolder(std::string* folder, const std::string& chnName, time_t now);
@@ -69,6 +91,12 @@ private:
     bool m_bStreamStopped = false;
     bool m_bAudioVideo = false;
     bool m_bPlaying = false;
-    bool m_bRecordMark = false;
+    TDecoderStatis m_tBaseStatis{};
+    CPaneOverlay m_overlay;
+    CPaneLossWatch m_loss;
+    int m_nDisplayMode = PANE_DISPLAY_FILL;
+    int m_nVideoW = 352, m_nVideoH = 288;
+    RECT m_rcRegion{};
+    bool m_bFourPanes = false;
     CMonitorLoaclRecoder m_recorder;
 };

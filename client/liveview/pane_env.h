@@ -11,6 +11,7 @@
 #include "client/core/nc_data.h"
 #include "client/core/nc_vxv_decoder_adapter.h"
 #include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/disp_records.h"
 
 class CMonitorLoaclRecoder;
 
@@ -81,6 +82,34 @@ public:
     // Message 6127 to the window that shows the pane.
     virtual void PostPaneRefresh(int pane) = 0;
 
+    // The NVR's name in the address book, and whether its library instance has a data cache.
+    virtual std::string NvrName(uint16_t ins) const
+    {
+        (void)ins;
+        return std::string();
+    }
+    virtual bool HasDataCache(uint16_t ins) const { return NvrExists(ins); }
+
+    // The lost-frame watch: the device's bit of the NVR's view flags is cleared; whether the NVR
+    // lowers frame rates (high nibble of the last byte of its base system parameters); the
+    // request that lowers the frame rate of a channel (8-byte channel address).
+    virtual void ClearViewFlag(uint16_t ins, uint8_t dev)
+    {
+        (void)ins;
+        (void)dev;
+    }
+    virtual bool NvrReducesVideoRate(uint16_t ins)
+    {
+        (void)ins;
+        return false;
+    }
+    virtual int ReduceVideoRate(uint16_t ins, const TNcChnEntry& chn)
+    {
+        (void)ins;
+        (void)chn;
+        return -1;
+    }
+
     // A switch of the profile's section "Set" ("StreamSelect", "AutoDbClickSwitch", "BrowsePage").
     virtual int ProfileSetInt(const char* key) const = 0;
     virtual int SwitchMonitor(uint16_t ins, const TBrowseParam& param) = 0;             // 0 sent
@@ -146,8 +175,9 @@ public:
     virtual void Repaint() = 0;
     virtual void SetPane(void* pane) = 0;
 
-    // Shows the window over `rc` (coordinates of the monitor window), or hides it (null).
-    virtual void Place(const RECT* rc) = 0;
+    // Shows the window inside `rc` (coordinates of the monitor window) by its display mode,
+    // or hides it (null); `fourPanes`: the body lays out exactly four panes.
+    virtual void Place(const RECT* rc, bool fourPanes = false) = 0;
     virtual void LeavePtzAndZoom() = 0;
     // Forwarding of the received packets to a local recorder port (loopback).
     virtual bool IsTransferring() const = 0;
@@ -155,6 +185,8 @@ public:
     virtual void StopTransfer() = 0;
     virtual bool DecoderSize(uint32_t* width, uint32_t* height) const = 0;
     virtual void SetRecordMark(bool on) = 0;
+    // Message 6067 to itself: a frame-rate reduction is due (pending only while playing).
+    virtual void ReductionDue() {}
     // The recorder the play window owns for local recording.
     virtual CMonitorLoaclRecoder* Recorder() = 0;
 };

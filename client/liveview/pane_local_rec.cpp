@@ -54,6 +54,13 @@ bool CMonitorBodyPaneUI::RecordFileName(std::string* name)
     char buf[512];
     snprintf(buf, sizeof buf, "%s-%.4d_%02d_%02d %02d_%02d_%02dv.asf", chn.c_str(), y, mo, d, h, mi, s);
     *name = buf;
+    // Two panes recording one channel in the same second would write one file: the later
+    // one carries its pane number before the ending.
+    if (CMonitorLoaclRecoder::IsNameInUse(m_pEnv->RecordFolder(), *name)) {
+        snprintf(buf, sizeof buf, "%s-%.4d_%02d_%02d %02d_%02d_%02d_%dv.asf", chn.c_str(), y, mo, d, h, mi, s,
+                 m_nPaneIndex + 1);
+        *name = buf;
+    }
     return true;
 }
 
@@ -119,12 +126,13 @@ void CMonitorBodyPaneUI::OnStartLocalRec()
     if (!RecordFileName(&name))
         return;
     const int rc = StartLocalRec(name, folder, LocalRecordPort(m_pEnv->MediaPortBase(), m_pInfo->nWndId));
-    if (rc == 0) {
-        m_pEnv->ShowMessage(181);
-        return;
-    }
     if (rc == kFolderInvalid) {
         m_pEnv->ShowMessage(182);
+        return;
+    }
+    if (rc != 1) {
+        // Any recorder error is a failed start, not only 0: nothing records.
+        m_pEnv->ShowMessage(181);
         return;
     }
     SendKeyFrame("OnStartLocalRec");
@@ -153,12 +161,12 @@ void CMonitorBodyPaneUI::ReBuildLocalRecordDownload()
     if (!RecordFileName(&name))
         return;
     const int rc = StartLocalRec(name, folder, LocalRecordPort(m_pEnv->MediaPortBase(), m_pInfo->nWndId));
-    if (rc == 0) {
-        NcLogInfo("ReBuildLocalRecordDownload IDS_MONITOR_PANE_START_RECORD_FAILD\n");
-        return;
-    }
     if (rc == kFolderInvalid) {
         NcLogInfo("ReBuildLocalRecordDownload IDS_MONITOR_PANE_RECORD_FOLD_INVALID\n");
+        return;
+    }
+    if (rc != 1) {
+        NcLogInfo("ReBuildLocalRecordDownload IDS_MONITOR_PANE_START_RECORD_FAILD\n");
         return;
     }
     SendKeyFrame("ReBuildLocalRecordDownload");
@@ -168,7 +176,7 @@ void CMonitorBodyPaneUI::ReBuildLocalRecordDownload()
 
 void CMonitorBodyPaneUI::OnRecorderState(uint32_t state, uint16_t reason, uint32_t recorderId)
 {
-    if (state != RECORDER_REC_STOP && state != RECORDER_REC_TIME_ERROR && state != RECORDER_REC_FILE_SWITCH)
+    if (!CMonitorLoaclRecoder::IsPostedState(state))
         return;
     TPaneRecorderState rec;
     rec.wReason = reason;

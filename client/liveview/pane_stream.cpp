@@ -21,11 +21,8 @@ bool ValidIns(uint16_t ins)
 
 }  // namespace
 
-CMonitorBodyPaneUI::~CMonitorBodyPaneUI()
-{
-    if (m_pManager)
-        m_pManager->KillTimer(this);
-}
+// The control base kills the pane's timers with the pane.
+CMonitorBodyPaneUI::~CMonitorBodyPaneUI() = default;
 
 LPVOID CMonitorBodyPaneUI::GetInterface(const char* name)
 {
@@ -92,12 +89,7 @@ void CMonitorBodyPaneUI::RefreshLocalId()
 
 void CMonitorBodyPaneUI::RefreshTitle()
 {
-    const TPaneBrowseInfo* info = m_pInfo;
-    if (!info || info->wNvrInsId == PANE_NO_INSTANCE || info->byDevId == PANE_NO_DEVICE) {
-        m_strTitle.clear();
-        return;
-    }
-    m_strTitle = m_pEnv->ChnDisplayName(info->wNvrInsId, info->byDevId, info->byChnId);
+    UpdateTitle(nullptr);
 }
 
 void CMonitorBodyPaneUI::SelectStreamMode(bool* major)

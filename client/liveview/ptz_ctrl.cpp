@@ -77,7 +77,7 @@ void CPTZCtrl::Send(ESender sender, const TPtzFocus& focus, uint16_t version, co
     if (rc == 0 || sender == S_STOP)
         return;
     uint32_t text = sender == S_SET_PRESET ? TXT_PRESET_SAVE_FAILED : TXT_SEND_FAILED;
-    m_pEnv->MessageBox(m_pEnv->LangText(TXT_CAPTION), m_pEnv->LangText(text), kStyleWarning);
+    m_pEnv->ShowBox(m_pEnv->LangText(TXT_CAPTION), m_pEnv->LangText(text), kStyleWarning);
 }
 
 void CPTZCtrl::SendPtzCmd(uint8_t code, const int32_t* params)
@@ -95,7 +95,7 @@ void CPTZCtrl::SendPtzCmd(uint8_t code, const int32_t* params)
         int n = param(0);
         int max = MaxPreset(version);
         if (n > max) {
-            m_pEnv->MessageBox(kCaption, FormatInts(m_pEnv->LangText(TXT_PRESET_RANGE), {n, 1, max}), kStyleTaskModal);
+            m_pEnv->ShowBox(kCaption, FormatInts(m_pEnv->LangText(TXT_PRESET_RANGE), {n, 1, max}), kStyleTaskModal);
             return;
         }
         cmd[1] = (uint8_t)n;
@@ -142,7 +142,7 @@ void CPTZCtrl::SetPreset(int n)
     int max = MaxPreset(version);
     if (n > max) {
         std::string text = std::to_string(n) + m_pEnv->LangText(TXT_MUST_BE) + "(1~" + std::to_string(max) + ")";
-        m_pEnv->MessageBox(kCaption, text, kStyleTaskModal);
+        m_pEnv->ShowBox(kCaption, text, kStyleTaskModal);
         return;
     }
     TPtzCmdBytes cmd{14, (uint8_t)n};

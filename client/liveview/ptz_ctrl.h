@@ -32,7 +32,7 @@ public:
     virtual int PanelValidTime() = 0;
     // ICameraDisp::CamCtrl of the NVR; `registerWnd` registers the panel's window first.
     virtual int CamCtrl(uint16_t ins, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool registerWnd) = 0;
-    virtual void MessageBox(const std::string& caption, const std::string& text, uint32_t style) = 0;
+    virtual void ShowBox(const std::string& caption, const std::string& text, uint32_t style) = 0;
     virtual void ShowInfoTip(const std::string& text, int seconds) = 0;
     virtual void HideInfoTip() = 0;
     virtual std::string LangText(uint32_t number) = 0;

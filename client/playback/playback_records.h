@@ -135,6 +135,9 @@ public:
     uint32_t m_dwDayStart = 0;
     int m_bRangeSet = 0;
     uint32_t m_dwRangeStart = 0, m_dwRangeEnd = 0;
+    int m_bRangeActive = 0;
+    // The range marked on the scale; for a download range, the id of its provisional task.
+    uint32_t m_nRangeKind = 0;
 
     void SetSearchResults(const TRecSearchResult* items, int count);
     int HasSearchResults() const;
@@ -175,6 +178,10 @@ struct TRecDownloadTask : public TRecDayOwner {
     int m_nProgress = 0;
     std::string m_strFilePath;
     std::string m_strCameraName;
+    int m_bAutoDownload = 0;
+    int m_nSummaryMark = 0;
+    int m_bKeepRange = 0;
+    std::string m_strDateDir, m_strSubDir;
 
     uint64_t GetTotalSize(uint32_t lo, uint32_t hi) const;
     // Takes copies of a pane's days, each sorted by start (equal starts keep their order),

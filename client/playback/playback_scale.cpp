@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -30,10 +31,6 @@ void Frame(corvane::win32::Image* img, Box b, uint32_t colour) {
     Fill(img, {b.x1, b.y2 - 1, b.x2, b.y2}, colour);
     Fill(img, {b.x1, b.y1, b.x1 + 1, b.y2}, colour);
     Fill(img, {b.x2 - 1, b.y1, b.x2, b.y2}, colour);
-}
-
-Box Intersect(Box a, Box b) {
-    return {std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2), std::min(a.y2, b.y2)};
 }
 
 uint32_t Clip(uint32_t t, uint32_t lo, uint32_t hi) { return std::min(std::max(t, lo), hi); }
@@ -214,6 +211,20 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
         return Box{x1, 1, s == e ? x1 + 1 : xAt(e), H - 1};
     };
     const uint32_t show = m_pCtx->m_dwEventShow;
+    // Every box spans the same rows, so the layer is worked out column by column: the last
+    // record over a column decides it; over a record not in its own colour a search mark
+    // wins over an event mark, which wins over the record colour. This gives the pixels of
+    // drawing each record with its events and marks in turn, in time linear in the counts.
+    const int w = static_cast<int>(W);
+    std::vector<int8_t> last(static_cast<size_t>(w), -1);  // -1 none, 0 record, 1 own colour
+    std::vector<int> events(static_cast<size_t>(w) + 1, 0), marks(static_cast<size_t>(w) + 1, 0);
+    auto cover = [w](std::vector<int>& diff, Box b) {
+        const int x1 = std::max(b.x1, 0), x2 = std::min(b.x2, w);
+        if (x2 <= x1) return;
+        ++diff[static_cast<size_t>(x1)];
+        --diff[static_cast<size_t>(x2)];
+    };
+    bool anyPlain = false;
     for (const auto& r : day.m_vecRec) {
         uint32_t s = r.dwStart, e = r.dwEnd + (m_nLevel < 4 ? 3 : 0);
         if ((s < V && e < V) || (s > E && e > E)) continue;
@@ -221,21 +232,30 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
         e = std::min(e, dayEnd);
         s = Clip(s, V, E);
         e = std::max(std::min(e, E), V);
-        Box rec = span(s, e, false);
-        bool own = (RecSize(r) & 0x80000000u) != 0;
-        Fill(layer, rec, own ? kOwnColour : kRecordColour);
-        if (!own) {
-            for (const auto& ev : day.m_vecEvent) {
-                bool shown = (ev.m_byKind == 0 && (show & 1)) || (ev.m_byKind == 1 && (show & 4)) ||
-                             (ev.m_byKind == 3 && (show & 2));
-                if (!shown) continue;
-                uint32_t es = Clip(ev.m_dwStartTime, V, E), ee = Clip(ev.m_dwEndTime + ev.m_dwExtra, V, E);
-                Fill(layer, Intersect(span(es, ee, true), rec), kEventColour);
-            }
+        const Box rec = span(s, e, false);
+        const bool own = (RecSize(r) & 0x80000000u) != 0;
+        anyPlain = anyPlain || !own;
+        for (int x = std::max(rec.x1, 0); x < std::min(rec.x2, w); ++x) last[static_cast<size_t>(x)] = own ? 1 : 0;
+    }
+    if (anyPlain) {
+        for (const auto& ev : day.m_vecEvent) {
+            bool shown = (ev.m_byKind == 0 && (show & 1)) || (ev.m_byKind == 1 && (show & 4)) ||
+                         (ev.m_byKind == 3 && (show & 2));
+            if (!shown) continue;
+            uint32_t es = Clip(ev.m_dwStartTime, V, E), ee = Clip(ev.m_dwEndTime + ev.m_dwExtra, V, E);
+            cover(events, span(es, ee, true));
         }
         if (search)
-            for (const auto& hit : search->m_vecSearch)
-                Fill(layer, Intersect(markSpan(hit.m_dwTime, hit.m_dwValue1), rec), kSearchColour);
+            for (const auto& hit : search->m_vecSearch) cover(marks, markSpan(hit.m_dwTime, hit.m_dwValue1));
+    }
+    int inEvent = 0, inMark = 0;
+    for (int x = 0; x < w; ++x) {
+        inEvent += events[static_cast<size_t>(x)];
+        inMark += marks[static_cast<size_t>(x)];
+        const int8_t k = last[static_cast<size_t>(x)];
+        if (k < 0) continue;
+        const uint32_t colour = k == 1 ? kOwnColour : inMark > 0 ? kSearchColour : inEvent > 0 ? kEventColour : kRecordColour;
+        Fill(layer, {x, 1, x + 1, H - 1}, colour);
     }
     if (show & 8) {
         for (const auto& tag : day.m_vecTag) {

@@ -1,8 +1,11 @@
 #include "client/playback/playback_tab.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include <sys/statvfs.h>
 
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/nclib_log.h"
@@ -23,6 +26,11 @@ constexpr uint16_t kDayQueryRes = 5545;
 constexpr uint16_t kDayRecordsNty = 5546;
 constexpr uint16_t kDayAlarmsNty = 5547;
 constexpr uint16_t kDayTagsNty = 5548;
+constexpr uint16_t kDownloadStartRes = 5559;
+constexpr uint16_t kNclibTimeout = 1;
+constexpr uint16_t kNclibError = 51;
+constexpr uint32_t kFirstDownloadId = 10000;
+constexpr uint32_t kSpaceReserveMb = 300;
 
 // Reply flags of a day query: records, alarm events, tags.
 constexpr int kGotRecords = 1;
@@ -46,6 +54,21 @@ bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4;
 }  // namespace
 
 uint32_t IPlaybackTabEnv::Now() { return static_cast<uint32_t>(std::time(nullptr)); }
+
+// The free space of the file system that holds the folder (or, while it is not made yet,
+// its nearest existing parent); false when none can be asked.
+bool IPlaybackTabEnv::FreeSpaceMb(const std::string& folder, uint32_t* mb) {
+    std::string path = folder;
+    struct statvfs st {};
+    while (!path.empty() && statvfs(path.c_str(), &st) != 0) {
+        while (!path.empty() && path.back() == '/') path.pop_back();
+        const size_t cut = path.find_last_of('/');
+        path = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    }
+    if (path.empty()) return false;
+    *mb = static_cast<uint32_t>(std::min<uint64_t>((static_cast<uint64_t>(st.f_bavail) * st.f_frsize) >> 20, UINT32_MAX));
+    return true;
+}
 
 TSpeedStep SpeedOfStep(uint8_t step) {
     for (const TSpeedStep& s : kSpeedSteps)
@@ -93,6 +116,17 @@ CPlaybackTab::~CPlaybackTab() {
 void CPlaybackTab::SetMediaWnd(int index, INcRecMediaWnd* wnd, HWND hwnd) {
     m_tCore.aPanes[index].pMedia = wnd;
     m_apDecoder[index]->SetPlayWnd(hwnd);
+}
+
+void CPlaybackTab::ReadPlaybackSettings(const CNcDataProfile& profile) {
+    m_tCtx.m_dwEventShow = static_cast<uint32_t>(profile.GetInt("PlaybackEventShow", "PlayBackSetting", 15));
+    m_tCtx.m_bAutoPlay = profile.GetInt("PlaybackAutoPlay", "PlayBackSetting", 1) == 1 ? 1 : 0;
+    m_b4KPlay = profile.GetInt("Playback4KPlay", "PlayBackSetting", 0);
+}
+
+int CPlaybackTab::ReadToolbarFloat(const CNcDataProfile& profile) {
+    m_bToolbarPinned = profile.GetInt("floatstatus", "nvrplaybacktoolbarstatus", 0) != 0 ? 1 : 0;
+    return m_bToolbarPinned;
 }
 
 // ---- time values
@@ -144,7 +178,7 @@ void CPlaybackTab::SetPaneDate(int index, int year, int month, int day) {
     m_apScale[index]->SetView(t - m_apScale[index]->Span() / 2, m_apScale[index]->Level());
 }
 
-void CPlaybackTab::SetPlaybackPaneCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn) {
+void CPlaybackTab::PlaceCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn) {
     if (index < 0 || index >= kPanes) return;
     TNcRecPlayView& v = m_tCore.aPanes[index];
     v.wInsId = nvr;
@@ -159,6 +193,7 @@ void CPlaybackTab::SetPlaybackPaneCamera(int index, uint16_t nvr, uint8_t chnTyp
         SetPaneDate(index, y, mo, d);
     }
     v.byState = 1;
+    if (m_tCore.byMode == 0) m_tCore.nSelPane = index + 1;
     GetMonthList(v, static_cast<uint16_t>(index + 1));
 }
 
@@ -214,6 +249,9 @@ int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t*
     case kDayAlarmsNty:
     case kDayTagsNty:
         return 1;
+    case kDownloadStartRes:
+        OnDownloadStartRes(result, rec, len);
+        return 1;
     default:
         return 0;
     }
@@ -245,6 +283,7 @@ void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, u
         RedrawPlaybackScale(index + 1);
         QueryPaneDayRecords(index, MakeNvrTime(year, month, v.tShownDate.byDay, 0, 0, 0, nvr) - 1);
     }
+    UpdatePlaybackDateIndex(index);
     UpdatePlaybackPaneCtrls(index);
 }
 
@@ -282,6 +321,215 @@ void CPlaybackTab::OnDayQueryDone(int index) {
     if (v.byPending == 1) v.byPending = 0;
     if (m_tCore.byMode == 0 && m_tCtx.m_bAutoPlay && v.byState == 1) PlaybackStartPlaybyIndex(index);
     UpdatePlaybackPaneCtrls(index);
+}
+
+// ---- pane commands of the client core (pane numbers 1..16)
+
+void CPlaybackTab::SetPlaybackPaneCamera(int pane, uint16_t nvr, uint8_t chnType, uint8_t chn) {
+    PlaceCamera(pane - 1, nvr, chnType, chn);
+}
+
+void CPlaybackTab::SelectPlaybackPane(int pane) {
+    if (pane < 1 || pane > kPanes) return;
+    // A pane the core has emptied gives up its records too.
+    if (!m_tCore.aPanes[pane - 1].HasCamera()) m_tCtx.m_atPane[pane - 1].Reset();
+    m_tCore.nSelPane = pane;
+    UpdatePlaybackDateIndex(pane - 1);
+}
+
+void CPlaybackTab::ClearPaneRecLists(int pane) {
+    if (pane >= 1 && pane <= kPanes) m_tCtx.m_atPane[pane - 1].ResetRecords();
+}
+
+void CPlaybackTab::ResetPlaybackPane(int pane) { ResetPane(pane - 1, false); }
+
+void CPlaybackTab::RestartPaneOnDay(int pane) {
+    if (pane < 1 || pane > kPanes) return;
+    const int index = pane - 1;
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (!v.HasCamera() || (v.byState != 1 && v.byState != 2)) return;
+    const TNcRecDate d = v.tShownDate;
+    uint32_t mask = 0;
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    if (m_tCtx.m_atPane[index].GetMonthDays(d.wYear, d.byMonth, &mask) && (mask >> (d.byDay - 1) & 1)) {
+        v.byState = 1;
+        SendDayQuery(index, MakeNvrTime(d.wYear, d.byMonth, d.byDay, 0, 0, 0, nvr), static_cast<uint16_t>(pane));
+    } else {
+        v.byState = 2;
+    }
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::ClearPane(int index, bool select) {
+    INcRecMediaWnd* media = m_tCore.aPanes[index].pMedia;
+    m_tCore.aPanes[index].Reset();
+    m_tCtx.m_atPane[index].Reset();
+    m_tCtx.m_atPane[index].m_nIndex = index;
+    if (media) media->HideErrorTag();
+    if (select) m_tCore.nSelPane = index + 1;
+    UpdatePlaybackDateIndex(index);
+    UpdatePlaybackPaneCtrls(index);
+    RedrawPlaybackScale(index + 1);
+}
+
+void CPlaybackTab::ResetPane(int index, bool close) {
+    if (index < 0 || index >= kPanes) return;
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    const bool noNvr = nvr == 0 || nvr == 255;
+    INVRRecord* rec = RecordOf(index);
+    if (v.byState <= 2) return ClearPane(index, close);
+    if (!Playing(v)) return;
+    if (v.byPending == 0) {
+        if (noNvr) return close ? void() : ClearPane(index, close);
+        if (!rec) return;
+        if (v.TaskId() != 0) {
+            v.byPending = 3;
+            rec->StopPlayRec30(v.TaskId(), static_cast<uint16_t>(index + 1));
+            return;
+        }
+        return ClearPane(index, close);
+    }
+    // A request is pending.
+    if (close) {
+        if (!noNvr) {
+            if (!rec) return;
+            if (v.TaskId() != 0) rec->StopPlayRec30(v.TaskId(), static_cast<uint16_t>(index + 1));
+        }
+    } else if (v.TaskId() != 0 || noNvr || !rec) {
+        return;
+    }
+    v.byPending = 0;
+    ClearPane(index, close);
+}
+
+void CPlaybackTab::ClosePlaybackPane(int index) {
+    if (index < 0 || index >= kPanes) return;
+    if (m_tCore.byMode == 1) {
+        const uint8_t g = m_tCore.tSync.byState;
+        if (g == 3 || g == 4) {
+            m_tCore.tSync.byPending = static_cast<uint8_t>(100 + index);
+            StopSyncPlayback();
+            return;
+        }
+        if (g == 0) ClearPane(index, true);
+        return;
+    }
+    ResetPane(index, true);
+}
+
+// ---- calendar
+
+void CPlaybackTab::CalendarOf(int index, TNcRecDate* shown, TNcRecDate* playing, uint32_t* mask) {
+    *mask = 0;
+    if (m_tCore.byMode == 1) {
+        *shown = m_tCore.tSync.tShownDate;
+        *playing = m_tCore.tSync.tPlayDate;
+        for (const TPlaybackPlayerInfo& p : m_tCtx.m_atPane) {
+            uint32_t m = 0;
+            if (p.GetMonthDays(shown->wYear, shown->byMonth, &m)) *mask |= m;
+        }
+        return;
+    }
+    if (index < 0 || index >= kPanes) index = 0;
+    *shown = m_tCore.aPanes[index].tShownDate;
+    *playing = m_tCore.aPanes[index].tPlayDate;
+    m_tCtx.m_atPane[index].GetMonthDays(shown->wYear, shown->byMonth, mask);
+}
+
+void CPlaybackTab::UpdatePlaybackDateIndex(int index) {
+    if (m_fnUpdateCalendar) m_fnUpdateCalendar(index);
+}
+
+void CPlaybackTab::DayClickOfPane(int index, int day) {
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    const TNcRecDate d = v.tShownDate;
+    if (day < 1 || (m_tCore.byMode == 0 && day == d.byDay)) return;
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    const uint32_t t = MakeNvrTime(d.wYear, d.byMonth, day, 0, 0, 0, nvr);
+    uint32_t mask = 0;
+    const bool hasMonth = m_tCtx.m_atPane[index].GetMonthDays(d.wYear, d.byMonth, &mask) != 0;
+    const bool dayHas = hasMonth && (mask >> (day - 1) & 1);
+    switch (v.byState) {
+    case 0:
+        SetPaneDate(index, d.wYear, d.byMonth, day);
+        break;
+    case 1:
+    case 2:
+        if (!dayHas) {
+            SetPaneDate(index, d.wYear, d.byMonth, day);
+            v.byState = 2;
+            UpdatePlaybackPaneCtrls(index);
+            if (m_tCore.byMode == 1) QueryPaneDayRecords(index, t - 1);
+        } else if (v.byPending == 0) {
+            SetPaneDate(index, d.wYear, d.byMonth, day);
+            if (!RecordOf(index)) break;
+            v.byState = 1;
+            UpdatePlaybackPaneCtrls(index);
+            SendDayQuery(index, t, static_cast<uint16_t>(index + 1));
+        }
+        break;
+    case 3:
+    case 4:
+        if (m_tCore.byMode == 0) StopPanePlaybackThen(index, 5);
+        SetPaneDate(index, d.wYear, d.byMonth, day);
+        break;
+    default:
+        return;
+    }
+    m_apScale[index]->SetCurTime(t, 0);
+    RedrawPlaybackScale(index + 1);
+}
+
+void CPlaybackTab::OnPaneDayClick(int day) {
+    if (m_tCore.byMode == 1) {
+        if (m_tCore.tSync.byState == 3 || m_tCore.tSync.byState == 4) StopSyncPlayback();
+        const TNcRecDate& s = m_tCore.tSync.tShownDate;
+        m_tCore.tSync.tShownDate = {s.wYear, s.byMonth, static_cast<uint8_t>(day)};
+        m_nSyncDay = day;
+        for (int i = 0; i < kPanes; ++i) DayClickOfPane(i, day);
+        UpdatePlaybackDateIndex(0);
+        return;
+    }
+    const int index = m_tCore.nSelPane - 1;
+    if (index < 0 || index >= kPanes) return;
+    DayClickOfPane(index, day);
+    UpdatePlaybackDateIndex(index);
+}
+
+void CPlaybackTab::OnPlaybackStepMonth(int delta) {
+    const int index = m_tCore.byMode == 1 ? 0 : m_tCore.nSelPane - 1;
+    if (index < 0 || index >= kPanes) return;
+    const TNcRecDate d = m_tCore.byMode == 1 ? m_tCore.tSync.tShownDate : m_tCore.aPanes[index].tShownDate;
+    int y = d.wYear, mo = d.byMonth + delta;
+    if (mo < 1) mo = 12, --y;
+    if (mo > 12) mo = 1, ++y;
+    if (y < 1990) return;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    const int day = std::min<int>(d.byDay, kDays[mo - 1] + (mo == 2 && leap));
+    auto step = [&](int i) {
+        TNcRecPlayView& v = m_tCore.aPanes[i];
+        if (Playing(v)) {
+            SetPaneDate(i, y, mo, day);
+            if (m_tCore.byMode == 0) StopPanePlaybackThen(i, 6);
+            return;
+        }
+        if ((v.byState == 1 || v.byState == 2) && v.byPending) return;
+        SetPaneDate(i, y, mo, day);
+        if (v.HasCamera()) PlaceCamera(i, v.wInsId, v.byChnType, v.byChn);
+    };
+    if (m_tCore.byMode == 1) {
+        SetSyncDate(y, mo, day);
+        if (m_tCore.tSync.byState == 3 || m_tCore.tSync.byState == 4) {
+            StopSyncPlayback();
+            return;
+        }
+        for (int i = 0; i < kPanes; ++i) step(i);
+    } else {
+        step(index);
+    }
+    UpdatePlaybackDateIndex(index);
 }
 
 // ---- pane playback
@@ -535,6 +783,104 @@ void CPlaybackTab::TogglePaneMute(int index) {
     UpdatePlaybackPaneCtrls(index);
 }
 
+void CPlaybackTab::SetRecTagOnNvr(int index, uint8_t nvr, const TRecTagInfo& tag) {
+    if (!ValidNvr(nvr)) return;
+    if (INVRRecord* rec = m_pEnv->Record(nvr)) rec->SetRecTagContent30(tag, static_cast<uint16_t>(index + 1));
+}
+
+void CPlaybackTab::SetPaneRecTag(int index, const TRecTagInfo& tag) {
+    if (index < 0 || index >= kPanes) return;
+    SetRecTagOnNvr(index, static_cast<uint8_t>(m_tCore.aPanes[index].wInsId), tag);
+}
+
+void CPlaybackTab::SyncPaneRecord(int index) {
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.m_nPlayState = m_tCore.aPanes[index].byState;
+    p.m_tPlayStatus.m_dwPlayTime = PlayTime(index);
+}
+
+// The previous or next search result, motion object or event of the pane, by what it holds.
+void CPlaybackTab::SeekPaneEvent(int index, bool prev) {
+    if (index < 0 || index >= kPanes) return;
+    SyncPaneRecord(index);
+    const TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    uint32_t t;
+    if (p.HasSearchResults())
+        t = prev ? p.PrevSearchResultTime() : p.NextSearchResultTime();
+    else if (m_tCtx.m_bMotionObjMode)
+        t = prev ? p.PrevMotionObjTime(m_tCtx) : p.NextMotionObjTime(m_tCtx);
+    else
+        t = prev ? p.PrevEventTime() : p.NextEventTime();
+    if (t) SeekPane(index, t);
+}
+
+std::string CPlaybackTab::SnapshotPane(int index) {
+    if (index < 0 || index >= kPanes) return std::string();
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    const uint8_t t = PlayType(index);
+    if (!Playing(v) || !((t >= 11 && t <= 14) || t == 24 || t == 25)) return std::string();
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    if (!ValidNvr(nvr) || !m_pEnv->Record(nvr)) return std::string();
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "%.4d%.2d%.2d%.2d%.2d%.2d.jpg", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    const std::string folder = m_pEnv->PicPath();
+    if (folder.empty()) return std::string();
+    // The channel name comes from the NVR: it is made one safe file name.
+    const std::string path = folder + SafeFileName(m_pEnv->CameraName(nvr, v.byChnType, v.byChn)) + "_" + stamp;
+    return m_apDecoder[index]->SavePicture(path) ? path : std::string();
+}
+
+void CPlaybackTab::TogglePaneSharpen(int index) {
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (!Playing(v) || v.wInsId < 1 || v.wInsId > 254) return;
+    if (CVxmDecAdapter* a = m_apDecoder[index]->m_pAdapter) {
+        a->m_bSharpen = !a->m_bSharpen;
+        a->SetSharpen(a->m_bSharpen);
+        a->SetD1Frame(a->m_bSharpen);
+    }
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::TogglePaneIntelligentInfo(int index) {
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (!Playing(v) || v.wInsId < 1 || v.wInsId > 254) return;
+    m_apDecoder[index]->ToggleIntelligentInfo();
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::TogglePaneDigitalZoom(int index) {
+    if (!Playing(m_tCore.aPanes[index])) return;
+    CRecPlaybackDecoder& dec = *m_apDecoder[index];
+    dec.SetSearchGrid(0);
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.m_nRangeKind = 0;
+    dec.SetZoomMode(!dec.m_bZoomMode);
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::SetPaneZoomToolRect(int index) {
+    if (!Playing(m_tCore.aPanes[index])) return;
+    m_apDecoder[index]->m_nZoomTool = 1;
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::SetPaneZoomToolDrag(int index) {
+    if (!Playing(m_tCore.aPanes[index])) return;
+    m_apDecoder[index]->m_nZoomTool = 0;
+    UpdatePlaybackPaneCtrls(index);
+}
+
+void CPlaybackTab::ClearPaneSearchResults(int index) {
+    if (index < 0 || index >= kPanes) return;
+    m_apDecoder[index]->ClearSearchMarks();
+    m_tCtx.m_atPane[index].SetSearchResults(nullptr, 0);
+    RedrawPlaybackScale(index + 1);
+}
+
 void CPlaybackTab::SetPaneVolume(int index, uint8_t volume) {
     if (Playing(m_tCore.aPanes[index])) m_apDecoder[index]->SetVolumeByte(volume);
 }
@@ -659,13 +1005,20 @@ void CPlaybackTab::StopSyncPlayback() {
 // ---- INcPlaybackTab
 
 void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
-    if (index >= 0 && index < kPanes) ++m_anRefresh[index];
+    if (index < 0 || index >= kPanes) return;
+    ++m_anRefresh[index];
+    if (m_fnRefreshPane) m_fnRefreshPane(index);
 }
 
-void CPlaybackTab::RedrawPlaybackScale(int) {}
+void CPlaybackTab::RedrawPlaybackScale(int pane) {
+    if (pane >= 1 && pane <= kPanes && m_fnRedrawScale) m_fnRedrawScale(pane);
+}
 
 void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
-    if (pane >= 1 && pane <= kPanes) m_apScale[pane - 1]->SetCurTime(now, 0);
+    if (pane < 1 || pane > kPanes) return;
+    m_apScale[pane - 1]->SetCurTime(now, 0);
+    RedrawPlaybackScale(pane);
+    if (m_fnRefreshPane) m_fnRefreshPane(pane - 1);
 }
 
 bool CPlaybackTab::PaneHasDayInfo(int pane, uint32_t t) {
@@ -687,7 +1040,9 @@ bool CPlaybackTab::PaneHasRecordAt(int pane, uint32_t t) {
 uint32_t CPlaybackTab::ScaleHalfSpan(int pane) { return pane >= 1 && pane <= kPanes ? m_apScale[pane - 1]->Span() / 2 : 0; }
 
 void CPlaybackTab::MoveScaleTo(int pane, uint32_t viewStart) {
-    if (pane >= 1 && pane <= kPanes) m_apScale[pane - 1]->SetView(viewStart, m_apScale[pane - 1]->Level());
+    if (pane < 1 || pane > kPanes) return;
+    m_apScale[pane - 1]->SetView(viewStart, m_apScale[pane - 1]->Level());
+    RedrawPlaybackScale(pane);
 }
 
 uint32_t CPlaybackTab::PaneRecordsStart(int pane) {
@@ -702,4 +1057,169 @@ uint32_t CPlaybackTab::PaneRecordsEnd(int pane) {
 
 void CPlaybackTab::ShowPlaybackTaskInfoTips(const std::string& text, int) {
     if (m_pEnv) m_pEnv->ShowTaskTip(text);
+}
+
+// ---- record downloads
+
+uint32_t CPlaybackTab::QueuePaneRangeDownload(int index, uint32_t start, uint32_t end) {
+    if (index < 0 || index >= kPanes || start == end) return 0;
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (!v.HasCamera() || !m_pEnv->CheckChnRight(static_cast<uint8_t>(v.wInsId), v.byChnType, v.byChn)) return 0;
+    TRecDownloadTask& t = m_tCtx.m_vecDownloadTask.emplace_back();
+    t.m_dwTaskId = std::max(m_tCtx.m_dwNextDownloadId++, kFirstDownloadId);
+    t.m_byNvrId = static_cast<uint8_t>(v.wInsId);
+    t.m_byChnType = v.byChnType;
+    t.m_byChnId = v.byChn;
+    t.m_dwStartTime = std::min(start, end);
+    t.m_dwEndTime = std::max(start, end);
+    t.m_nState = 1;
+    t.m_strCameraName = m_pEnv->CameraName(t.m_byNvrId, t.m_byChnType, t.m_byChnId);
+    t.CopyRecordsFrom(m_tCtx.m_atPane[index]);
+    const uint32_t id = t.m_dwTaskId;
+    StartNextRecDownload(0);
+    if (m_fnDownloadProgress) m_fnDownloadProgress(id);
+    return id;
+}
+
+void CPlaybackTab::StopNvrDownloadSession(const TRecDownloadTask& task, bool start) {
+    INVRRecord* rec = m_pEnv->Record(task.m_byNvrId);
+    if (!rec) return;
+    TNvrDownloadHead head;
+    std::string user, password;
+    m_pEnv->NvrAccount(task.m_byNvrId, &user, &password);
+    std::snprintf(head.achUser, sizeof head.achUser, "%s", user.c_str());
+    std::snprintf(head.achPassword, sizeof head.achPassword, "%s", password.c_str());
+    const TNvrRecItem params;
+    rec->StopDownload30(head, &params);
+    if (start) rec->StartDownload30(head, &params, static_cast<uint16_t>(task.m_dwTaskId));
+}
+
+void CPlaybackTab::StartNextRecDownload(int confirmed) {
+    for (;;) {
+        // One download at a time, and one start request at a time: a task whose start the
+        // NVR has not answered yet is not asked for again.
+        if (m_tCtx.HasDownloadingTask() || m_dwStartPending) return;
+        TRecDownloadTask* task = nullptr;
+        for (TRecDownloadTask& t : m_tCtx.m_vecDownloadTask)
+            if (t.m_nState == 1) {
+                task = &t;
+                break;
+            }
+        if (!task || !ValidNvr(task->m_byNvrId) || !m_pEnv->Record(task->m_byNvrId)) return;
+        // A free-space query that fails counts as no space: the operator is asked.
+        uint32_t free = 0;
+        const bool known = m_pEnv->FreeSpaceMb(m_pEnv->RecPath(), &free);
+        const uint64_t need = task->GetTotalSize(task->m_dwStartTime, task->m_dwEndTime);
+        const bool enough = known && free >= need && free - need >= kSpaceReserveMb;
+        if (!enough && !confirmed && !m_pEnv->AskLowSpace()) {
+            StopNvrDownloadSession(*task, false);
+            task->m_nState = 5;
+            confirmed = 0;
+            continue;
+        }
+        m_dwStartPending = task->m_dwTaskId;
+        StopNvrDownloadSession(*task, true);
+        return;
+    }
+}
+
+void CPlaybackTab::OnDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len) {
+    HandleDownloadStartRes(result, rec, len);
+    if (m_fnDownloadProgress) m_fnDownloadProgress(0);
+}
+
+void CPlaybackTab::HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len) {
+    if (len < 2) return;
+    const uint16_t value = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
+    // The caller value carries the low 16 bits of the task id.
+    TRecDownloadTask* task = nullptr;
+    for (TRecDownloadTask& t : m_tCtx.m_vecDownloadTask)
+        if (t.m_dwTaskId >= kFirstDownloadId && static_cast<uint16_t>(t.m_dwTaskId) == value && t.m_nState == 1) task = &t;
+    if (!task) return;
+    m_dwStartPending = 0;
+    if (result == kNclibTimeout || result == kNclibError) {
+        task->m_nState = 5;
+        task->m_strFailText = result == kNclibTimeout ? "StrNum='9328'" : "StrNum='9316'";
+        StartNextRecDownload(0);
+        return;
+    }
+    if (result != 0) return;
+    task->m_nState = 2;
+    m_cDownloadTool.m_dwTaskId = task->m_dwTaskId;
+    TDownloadNvr nvr;
+    const std::string path = m_pEnv->RecPath();
+    // A start that fails fails the task, so that the queue moves on.
+    if (!m_pEnv->DownloadNvr(task->m_byNvrId, task->m_byChnType, task->m_byChnId, &nvr) ||
+        !m_cDownloadTool.PrepareDownload(m_tCtx, nvr, path) || !m_cDownloadTool.StartFtpUdpDownload(m_tCtx, nvr, path)) {
+        FailDownload(task, "StrNum='9316'", m_cDownloadTool.m_dwSsid);
+    }
+}
+
+void CPlaybackTab::FailDownload(TRecDownloadTask* task, const std::string& text, uint32_t ssid) {
+    if (ssid) m_cDownloadTool.StopFtpUdpDownloadBySsid(ssid);
+    m_cDownloadTool.m_vecSegment.clear();
+    if (task) {
+        task->m_strFailText = text;
+        task->m_nState = 5;
+        StopNvrDownloadSession(*task, false);
+    }
+    StartNextRecDownload(0);
+}
+
+void CPlaybackTab::OnRecDownloadEvent(uint32_t event, uint32_t ssid) {
+    const uint32_t id = m_cDownloadTool.m_dwTaskId;
+    HandleRecDownloadEvent(event, ssid);
+    if (m_fnDownloadProgress) m_fnDownloadProgress(id);
+}
+
+void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
+    CRecPlaybackDownloadTool& tool = m_cDownloadTool;
+    TRecDownloadTask* task = m_tCtx.FindDownloadTask(tool.m_dwTaskId);
+    switch (event) {
+    case 2:
+        if (task) task->m_strFailText = "StrNum='9314'";
+        return;
+    case 3:
+        if (task) task->m_strFailText = "StrNum='9315'";
+        return;
+    case 7: {
+        const uint32_t total = tool.m_dwTotalDuration;
+        if (!task || total == 0) return;
+        const uint32_t done = tool.m_dwFinishedSeconds + (tool.m_dwRecDownloadPos.load() - tool.m_dwCurStart);
+        task->m_nProgress = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(done) * 100 / total, 100));
+        return;
+    }
+    case 9:
+    case 12:
+        // The receiver gave up or the NVR refused: the task fails and the next one starts.
+        FailDownload(task, "StrNum='9316'", ssid);
+        return;
+    case 11:
+        break;
+    default:
+        return;
+    }
+    tool.m_dwFinishedSeconds += tool.m_dwCurEnd - tool.m_dwCurStart;
+    if (!tool.m_vecSegment.empty()) {
+        TDownloadNvr nvr;
+        if (!task || !m_pEnv->DownloadNvr(task->m_byNvrId, task->m_byChnType, task->m_byChnId, &nvr)) return;
+        tool.StopFtpUdpDownloadBySsid(ssid);
+        if (!tool.StartNextSegment(nvr)) FailDownload(task, "StrNum='9316'", 0);
+        return;
+    }
+    if (task) {
+        if (task->m_nSummaryMark) {
+            task->m_nState = 2;
+            task->m_nProgress = 100;
+        } else if (task->m_nState != 5) {
+            task->m_nState = 3;
+            task->m_nProgress = 100;
+        }
+    }
+    tool.StopFtpUdpDownloadBySsid(ssid);
+    if (task) {
+        StopNvrDownloadSession(*task, false);
+        if (task->m_nSummaryMark) return;
+    }
+    StartNextRecDownload(0);
 }

@@ -10,13 +10,16 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "client/core/nc_data_profile.h"
 #include "client/core/nclib_msg_record.h"
 #include "client/playback/playback_records.h"
 #include "client/playback/playback_scale.h"
+#include "client/playback/rec_download_tool.h"
 #include "client/playback/rec_playback_decoder.h"
 
 class INVRRecord;
@@ -37,6 +40,16 @@ public:
     virtual bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) = 0;
     virtual void ShowTaskTip(const std::string&) {}
     virtual void ShowMessage(const std::string&) {}
+    // Downloads: the NVR's addresses and names for a camera, the connection's account, the
+    // record folder (ending in "/"), its free megabytes, and the low-space question.
+    virtual bool DownloadNvr(uint8_t, uint8_t, uint8_t, TDownloadNvr*) { return false; }
+    virtual bool NvrAccount(uint8_t, std::string*, std::string*) { return false; }
+    virtual std::string RecPath() { return std::string(); }
+    virtual bool FreeSpaceMb(const std::string& folder, uint32_t* mb);
+    virtual bool AskLowSpace() { return false; }
+    virtual std::string CameraName(uint8_t, uint8_t, uint8_t) { return std::string(); }
+    // The snapshot folder (ending in "/"), made when missing; empty when it cannot be.
+    virtual std::string PicPath() { return std::string(); }
     // Seconds since 1970 now (tests set the day).
     virtual uint32_t Now();
 };
@@ -67,15 +80,23 @@ public:
     CRecPlaybackDecoder& Decoder(int index) { return *m_apDecoder[index]; }
     CPlaybackScaleUI& Scale(int index) { return *m_apScale[index]; }
     void SetMediaWnd(int index, INcRecMediaWnd* wnd, HWND hwnd);
-    // Panes refreshed since the counter was last read (the control refresh hook).
+    // How often a pane's controls were refreshed.
     int RefreshCount(int index) const { return m_anRefresh[index]; }
+    // The page that shows the panes: repaints a pane's scale (pane number) and refreshes a
+    // pane's controls (pane index).
+    std::function<void(int pane)> m_fnRedrawScale;
+    std::function<void(int index)> m_fnRefreshPane;
+    // The download manager: a task's row changed (task id).
+    std::function<void(uint32_t taskId)> m_fnDownloadProgress;
 
     // Time values of an NVR: local time of the PC plus the NVR's bias.
     uint32_t MakeNvrTime(int y, int mo, int d, int h, int mi, int s, uint8_t nvr);
     int SplitNvrTime(uint32_t t, uint8_t nvr, int* y, int* mo, int* d, int* h, int* mi, int* s);
 
     // Camera placement and the day's records.
-    void SetPlaybackPaneCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn) override;
+    void PlaceCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn);
+    // Stops and clears a pane (a playing pane is cleared when the NVR confirms the stop).
+    void ClosePlaybackPane(int index);
     void SetPaneDate(int index, int year, int month, int day);
     int OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t* rec, uint32_t len);
 
@@ -97,12 +118,35 @@ public:
     void LimitCyclePaneSpeed(int index);
     void BackPlayPane(int index);
     void TogglePaneMute(int index);
+    // Saves the pane's picture as "<channel>_<local time>.jpg" in the snapshot folder; the
+    // path, or "" when the pane does not play or the picture could not be saved.
+    std::string SnapshotPane(int index);
+    // A record tag (39 bytes) sent to the NVR of a pane or of a given number, with the pane
+    // number as the request's user data.
+    void SetRecTagOnNvr(int index, uint8_t nvr, const TRecTagInfo& tag);
+    void SetPaneRecTag(int index, const TRecTagInfo& tag);
+    void SeekPanePrevEvent(int index) { SeekPaneEvent(index, true); }
+    void SeekPaneNextEvent(int index) { SeekPaneEvent(index, false); }
     void SetPaneVolume(int index, uint8_t volume);
+    void TogglePaneSharpen(int index);
+    void TogglePaneIntelligentInfo(int index);
+    void TogglePaneDigitalZoom(int index);
+    void SetPaneZoomToolRect(int index);
+    void SetPaneZoomToolDrag(int index);
+    void ClearPaneSearchResults(int index);
     // The play type of the last progress, 0 before any.
     uint8_t PlayType(int index) const;
     uint8_t SpeedStep(int index) const;
     uint32_t PlayTime(int index) const;
     bool IsDragging(int index) const { return m_abDragging[index]; }
+
+    // The calendar: a day of the shown month clicked (the current pane, or every pane in
+    // synchronous mode), and the step to the previous or next month.
+    void OnPaneDayClick(int day);
+    void OnPlaybackStepMonth(int delta);
+    // The calendar's source: the shown date, the playing date and the month's day mask.
+    void CalendarOf(int index, TNcRecDate* shown, TNcRecDate* playing, uint32_t* mask);
+    std::function<void(int index)> m_fnUpdateCalendar;
 
     // Synchronous group.
     void SetPlayMode(int mode) { m_tCore.byMode = static_cast<uint8_t>(mode); }
@@ -111,17 +155,35 @@ public:
     void StopSyncPlayback();
     uint8_t SyncState() const { return m_tCore.tSync.byState; }
     void SetSyncDate(int year, int month, int day);
-    // The NVR 4K flag of the profile ("Playback4KPlay") and the processor flag.
+    // The playback settings of the client profile: event marks shown, automatic play, the
+    // fast-play rule at 2x and 4x; and the pinned toolbar (read when the tab is first shown).
+    void ReadPlaybackSettings(const CNcDataProfile& profile);
+    int ReadToolbarFloat(const CNcDataProfile& profile);
     int m_b4KPlay = 0;
+    int m_bToolbarPinned = 0;
     bool m_bProcessorI7 = false;
+
+    // Record downloads, one task at a time.
+    CRecPlaybackDownloadTool& DownloadTool() { return m_cDownloadTool; }
+    // Queues the range [start, end] of a pane's camera with the pane's records; the task id.
+    uint32_t QueuePaneRangeDownload(int index, uint32_t start, uint32_t end);
+    void StartNextRecDownload(int confirmed);
+    void OnDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
+    void OnRecDownloadEvent(uint32_t event, uint32_t ssid);
 
     // INcPlaybackTab.
     TNcPlaybackContext& Context() override { return m_tCore; }
     void UpdatePlaybackPaneCtrls(int index) override;
+    void UpdatePlaybackDateIndex(int index) override;
     void QueryPaneDayRecords(int index, uint32_t t) override;
     void RedrawPlaybackScale(int pane) override;
     void UpdatePaneProgress(int pane, uint32_t now, bool end) override;
     // The client core names panes by number (1..16) in these.
+    void SetPlaybackPaneCamera(int pane, uint16_t nvr, uint8_t chnType, uint8_t chn) override;
+    void SelectPlaybackPane(int pane) override;
+    void ClearPaneRecLists(int pane) override;
+    void ResetPlaybackPane(int pane) override;
+    void RestartPaneOnDay(int pane) override;
     void SeekPaneToTime(int pane, uint32_t t) override;
     bool PaneHasDayInfo(int pane, uint32_t t) override;
     bool PaneHasRecordAt(int pane, uint32_t t) override;
@@ -145,8 +207,21 @@ private:
     uint32_t StartPosition(int index, uint32_t dayStart);
     bool FillPlayChn(uint8_t nvr, int index, uint8_t* out16);
     int ReversePane() const;
+    void DayClickOfPane(int index, int day);
+    void SeekPaneEvent(int index, bool prev);
+    // Copies the play state and position the searches read into the pane record.
+    void SyncPaneRecord(int index);
+    void ClearPane(int index, bool select);
+    void ResetPane(int index, bool close);
+
+    void HandleRecDownloadEvent(uint32_t event, uint32_t ssid);
+    void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
+    void FailDownload(TRecDownloadTask* task, const std::string& text, uint32_t ssid);
+    void StopNvrDownloadSession(const TRecDownloadTask& task, bool start);
 
     IPlaybackTabEnv* m_pEnv;
+    CRecPlaybackDownloadTool m_cDownloadTool;
+    uint32_t m_dwStartPending = 0;
     TPlaybackContext m_tCtx;
     TNcPlaybackContext m_tCore;
     std::array<std::unique_ptr<CRecPlaybackDecoder>, kPanes> m_apDecoder;

@@ -123,6 +123,8 @@ int CRecPlaybackDecoder::StartDecoding() {
         return 0;
     }
     m_bPlaying = 1;
+    // The counts of the decoder-status window run from this start.
+    ResetStatistics();
     RegisterDraw(m_bZoomMode || m_bSearchGrid);
     return 1;
 }
@@ -265,6 +267,11 @@ int CRecPlaybackDecoder::Mark(int row, int col) const {
     std::lock_guard<std::mutex> g(m_drawLock);
     const int i = row * m_nGridCols + col;
     return i >= 0 && i < kMaxMarks ? m_anSearchMark[i] : 0;
+}
+
+void CRecPlaybackDecoder::ClearSearchMarks() {
+    std::lock_guard<std::mutex> g(m_drawLock);
+    std::fill(std::begin(m_anSearchMark), std::end(m_anSearchMark), 0);
 }
 
 void CRecPlaybackDecoder::CellEdges(int w, int h, int lastPad, int* xs, int* ys) const {

@@ -49,6 +49,7 @@ public:
     // Applies the pending grid selection to the marks of a w x h window.
     void ApplySearchGridDrag(int w, int h);
     int Mark(int row, int col) const;
+    void ClearSearchMarks();
     void StopReversePlay();
 
     // IVideoAddDraw / IPlaybackIntelligentCallBack: the media library's drawing thread.

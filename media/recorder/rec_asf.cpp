@@ -56,7 +56,12 @@ u16 CRecAsf::Init(s32 buffTime, u32 recorderId)
 {
     Clear();
     m_dwBuffTime = buffTime <= 0 ? RpSysParam().m_dwBuffTime : static_cast<u32>(buffTime);
-    m_cBuff.Create(m_dwBuffTime);
+    m_pcMemMgr = CAsfMemMgr::Create();
+    if (!m_pcMemMgr) {
+        RpPrintf("[%d] Init, create mem manager failed.\n", recorderId);
+        return RPCTRL_MEMMGR_CREATE;
+    }
+    m_cBuff.Create(m_dwBuffTime, m_pcMemMgr);
     m_cBuff.SetAudioNum(m_byAudioNum);
     m_dwRecFileLength = 1024;
     m_bCutByKeyFrame = 1;
@@ -185,7 +190,10 @@ void CRecAsf::Clear()
     m_dwRecState = 0;
     m_pfCallback = nullptr;
     m_pCallbackContext = nullptr;
-    m_cBuff.Clear();
+    // The buffer gives its frames back before their block manager goes.
+    m_cBuff.Create(m_dwBuffTime, nullptr);
+    CAsfMemMgr::Destroy(m_pcMemMgr);
+    m_pcMemMgr = nullptr;
     for (TStreamState& s : m_atStream) s = TStreamState();
 }
 

@@ -140,6 +140,7 @@ private:
     u64 m_qwCmdSeq = 0, m_qwAckSeq = 0;
     u16 m_wAckResult = 0;
 
+    CAsfMemMgr* m_pcMemMgr = nullptr;
     CRecBuff m_cBuff;
     u32 m_dwBuffTime = 0;
     u8 m_byAudioNum = 1;

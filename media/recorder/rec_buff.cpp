@@ -11,9 +11,10 @@ constexpr u32 kMinFrameBuffNum = 10;
 constexpr u32 kMaxFrameBuffNum = 200;
 }  // namespace
 
-u16 CStreamBuff::Create(bool audio, u32 buffTime, u32 duration)
+u16 CStreamBuff::Create(bool audio, u32 buffTime, CAsfMemMgr* memMgr, u32 duration)
 {
-    *this = CStreamBuff();
+    Destroy();
+    m_pcMemMgr = memMgr;
     if (duration == 0) duration = audio ? RpSysParam().m_dwAudioFrameDuration : RpSysParam().m_dwVideoFrameDuration;
     if (duration == 0) duration = 1;
     m_nBuffNum = std::clamp(buffTime / duration, kMinFrameBuffNum, kMaxFrameBuffNum);
@@ -21,6 +22,28 @@ u16 CStreamBuff::Create(bool audio, u32 buffTime, u32 duration)
     m_nFrameDuration = duration;
     m_bCreated = true;
     return 0;
+}
+
+void CStreamBuff::Destroy()
+{
+    while (!m_ring.empty()) DropOldest();
+    m_bCreated = false;
+    m_pcMemMgr = nullptr;
+    m_nBuffNum = m_nFrameDuration = 0;
+    m_dwLastWriteId = m_dwLastReadId = 0;
+    m_bHaveReadId = m_bReadWaitKey = false;
+    m_dwRevTimes = 0;
+    m_bAudio = false;
+    m_qwLastTime = ~0ull;
+    m_dwRtpSsrcCount = 0;
+    m_dwInLost = m_dwFull = m_dwLost = m_dwIn = m_dwOut = m_dwMaxUsed = 0;
+    ResetTimeBase();
+}
+
+void CStreamBuff::DropOldest()
+{
+    m_pcMemMgr->Free(m_ring.front().chain);
+    m_ring.pop_front();
 }
 
 void CStreamBuff::ResetTimeBase()
@@ -34,7 +57,7 @@ void CStreamBuff::ResetTimeBase()
 
 u16 CStreamBuff::InputFrame(const TRecFrame& f)
 {
-    if (!m_bCreated) return RPERR_REC_NOT_USED;
+    if (!m_bCreated || !m_pcMemMgr) return RPERR_REC_NOT_USED;
     if (f.m_dwFrameId != m_dwLastWriteId + 1) {
         ++m_dwInLost;
         RpCountLost(1, 0);
@@ -45,10 +68,12 @@ u16 CStreamBuff::InputFrame(const TRecFrame& f)
         ++m_dwFull;
         RpCountLost(0, 1);
     }
-    TEntry e;
-    e.hdr = f;
+    TEntry e{f, m_pcMemMgr->Malloc(f.m_pData, f.m_dwDataSize)};
+    if (!e.chain) {
+        RpPrintf("[%d][w]malloc failed,return.\n", f.m_dwWriterId);
+        return RPCTRL_NO_BLOCK;
+    }
     e.hdr.m_pData = nullptr;
-    e.data.assign(f.m_pData, f.m_pData + f.m_dwDataSize);
     if (m_bAudio) e.hdr.m_wWidth = e.hdr.m_wHeight = 0;
     const u64 stamp = f.m_qwTime & 0xFFFFFFFFu;
     if (m_qwFirstStamp == ~0ull) m_qwFirstStamp = stamp;
@@ -65,7 +90,7 @@ u16 CStreamBuff::InputFrame(const TRecFrame& f)
     m_qwLastTime = ms;
     if (!m_bAudio && f.m_dwDuration && f.m_dwDuration != m_nFrameDuration) m_nFrameDuration = f.m_dwDuration;
     if (!m_bAudio) e.hdr.m_dwDuration = m_nFrameDuration;
-    m_ring.push_back(std::move(e));
+    m_ring.push_back(e);
     ++m_dwIn;
     m_dwMaxUsed = std::max<u32>(m_dwMaxUsed, static_cast<u32>(m_ring.size()));
     return 0;
@@ -81,26 +106,33 @@ bool CStreamBuff::Peek(u64* time, u32* ssrcCount) const
 
 u16 CStreamBuff::ReadFrame(TRecFrame& f, std::vector<u8>& out)
 {
-    if (!m_bCreated) return RPERR_REC_NOT_USED;
+    if (!m_bCreated || !m_pcMemMgr) return RPERR_REC_NOT_USED;
     if (m_ring.empty()) return RPCTRL_STREAM_EMPTY;
-    TEntry e = std::move(m_ring.front());
+    TEntry e = m_ring.front();
     m_ring.pop_front();
     ++m_dwOut;
+    // A frame without a duration lasts until the next one (audio: per frame number between them).
+    if (e.hdr.m_dwDuration == 0 && !m_ring.empty()) {
+        const TRecFrame& next = m_ring.front().hdr;
+        const u64 span = next.m_qwTime > e.hdr.m_qwTime ? next.m_qwTime - e.hdr.m_qwTime : 0;
+        const u32 frames = m_bAudio ? next.m_dwFrameId - e.hdr.m_dwFrameId : 1;
+        e.hdr.m_dwDuration = frames ? static_cast<u32>(span / frames) : 0;
+    }
     // After a gap in video frame numbers nothing is read until the next key frame.
     if (!m_bAudio && RpSysParam().m_bReadWaitKeyFrame) {
         if (m_bHaveReadId && e.hdr.m_dwFrameId != m_dwLastReadId + 1) m_bReadWaitKey = true;
         m_bHaveReadId = true;
         m_dwLastReadId = e.hdr.m_dwFrameId;
         if (m_bReadWaitKey && !e.hdr.m_bKeyFrame) {
+            m_pcMemMgr->Free(e.chain);
             ++m_dwLost;
             return RPCTRL_WAIT_KEYFRAME;
         }
         m_bReadWaitKey = false;
     }
     f = e.hdr;
-    out.swap(e.data);
     f.m_pData = out.data();
-    f.m_dwDataSize = static_cast<u32>(out.size());
+    f.m_dwDataSize = m_pcMemMgr->Read(e.chain, out.data(), static_cast<u32>(out.size()));
     return 0;
 }
 
@@ -108,24 +140,25 @@ void CStreamBuff::DiscardFrame(int mode)
 {
     if (m_ring.size() <= 1) return;
     if (mode == 0) {
-        m_ring.erase(m_ring.begin(), m_ring.end() - 1);
+        while (m_ring.size() > 1) DropOldest();
         return;
     }
-    m_ring.pop_front();
-    while (m_ring.size() > 1 && !m_ring.front().hdr.m_bKeyFrame) m_ring.pop_front();
+    DropOldest();
+    while (m_ring.size() > 1 && !m_ring.front().hdr.m_bKeyFrame) DropOldest();
 }
 
-void CRecBuff::Create(u32 buffTime)
+void CRecBuff::Create(u32 buffTime, CAsfMemMgr* memMgr)
 {
     std::lock_guard<std::mutex> g(m_lock);
     m_dwBuffTime = buffTime;
-    for (CStreamBuff& s : m_atStream) s = CStreamBuff();
+    m_pcMemMgr = memMgr;
+    for (CStreamBuff& s : m_atStream) s.Destroy();
     m_bWaitKey = true;
     m_qwNowTime = 0;
     m_qwLastVideoStamp = ~0ull;
 }
 
-void CRecBuff::Clear() { Create(m_dwBuffTime); }
+void CRecBuff::Clear() { Create(m_dwBuffTime, m_pcMemMgr); }
 
 void CRecBuff::DiscardAll()
 {
@@ -172,8 +205,11 @@ u16 CRecBuff::InputFrame(const TRecFrame& f)
     if (f.m_byStreamIdx > 2) return RPCTRL_STREAM_INDEX;
     CStreamBuff& s = m_atStream[f.m_byStreamIdx];
     if (!s.Exists()) {
-        const u16 ret = s.Create(f.m_byStreamIdx < m_byAudioNum, m_dwBuffTime, f.m_dwDuration);
-        if (ret) return ret;
+        const u16 ret = s.Create(f.m_byStreamIdx < m_byAudioNum, m_dwBuffTime, m_pcMemMgr, f.m_dwDuration);
+        if (ret) {
+            RpPrintf("[%d][InputFrame]create failed,return.\n", f.m_dwWriterId);
+            return ret;
+        }
     }
     if (s.m_qwPrevSsrc != ~0ull && s.m_qwPrevSsrc != f.m_dwSSRC) {
         for (CStreamBuff& o : m_atStream) o.ResetTimeBase();

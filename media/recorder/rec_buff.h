@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "media/recorder/asf_mem_mgr.h"
 #include "media/recorder/rp_types.h"
 
 struct TRecFrame {
@@ -37,11 +38,19 @@ struct TStreamStatis {
     u32 maxUsed, inputLost, full, lost, in, out;
 };
 
+// One stream's ring of frames; the frames' data lies in chains of the writer's block manager.
 class CStreamBuff {
 public:
-    u16 Create(bool audio, u32 buffTime, u32 frameDuration);
+    CStreamBuff() = default;
+    CStreamBuff(const CStreamBuff&) = delete;
+    CStreamBuff& operator=(const CStreamBuff&) = delete;
+    ~CStreamBuff() { Destroy(); }
+
+    u16 Create(bool audio, u32 buffTime, CAsfMemMgr* memMgr, u32 frameDuration);
+    // Frees every frame still held and resets all fields.
+    void Destroy();
     u16 InputFrame(const TRecFrame& frame);
-    // Reads the oldest frame; its data is copied into out (which keeps its capacity).
+    // Reads the oldest frame; its data is copied into out, at most out.size() bytes.
     u16 ReadFrame(TRecFrame& frame, std::vector<u8>& out);
     bool Peek(u64* time, u32* ssrcCount) const;
     void DiscardFrame(int mode);
@@ -67,9 +76,12 @@ public:
 private:
     struct TEntry {
         TRecFrame hdr;
-        std::vector<u8> data;
+        TAsfMemHead* chain;
     };
+    void DropOldest();
+
     bool m_bCreated = false;
+    CAsfMemMgr* m_pcMemMgr = nullptr;
     std::deque<TEntry> m_ring;
     u32 m_nBuffNum = 0;
     u32 m_nFrameDuration = 0;
@@ -84,7 +96,8 @@ private:
 
 class CRecBuff {
 public:
-    void Create(u32 buffTime);
+    // The block manager is the writer's; it must outlive the frames held here.
+    void Create(u32 buffTime, CAsfMemMgr* memMgr);
     void Clear();
     void SetAudioNum(u8 audioNum) { m_byAudioNum = audioNum; }
     u16 InputFrame(const TRecFrame& frame);
@@ -101,6 +114,7 @@ private:
 
     mutable std::mutex m_lock;
     u32 m_dwBuffTime = 1500;
+    CAsfMemMgr* m_pcMemMgr = nullptr;
     u8 m_byAudioNum = 1;
     CStreamBuff m_atStream[3];
     u64 m_qwNowTime = 0;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "media/recorder/asf_mem_mgr.h"
 #include "media/recorder/disk_check.h"
 #include "media/recorder/ftp_rcv_api.h"
 #include "media/recorder/rec_asf_mgr.h"
@@ -196,8 +197,14 @@ void getrecid(u32 id)
 
 void memmgrinfo()
 {
-    // Frames are held in the rings' own buffers; there are no block managers.
-    RpPrintf("Total AsfMemMgr number:%d\n", 0);
+    // Byte counters run past 2 GiB within hours of recording: printed unsigned and 64-bit.
+    const int n = CAsfMemMgr::ForEach([](const CAsfMemMgr& m) {
+        RpPrintf("CAsfMemMgr(0x%x) info\n", Hex(&m));
+        RpPrintf("    Malloc Times:%u, Free Times:%u\n", m.MallocTimes(), m.FreeTimes());
+        RpPrintf("    Malloc Bytes:%llu, Free Bytes:%llu\n", static_cast<unsigned long long>(m.MallocBytes()),
+                 static_cast<unsigned long long>(m.FreeBytes()));
+    });
+    RpPrintf("Total AsfMemMgr number:%d\n", n);
 }
 
 void getrectime()

@@ -3,6 +3,8 @@
 // the synopsis task list.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <cstring>
 #include <ctime>
 #include <thread>
@@ -154,6 +156,7 @@ TEST_F(RecordSimTest, PlaybackStartsProgressesAndStopsAPane) {
     EXPECT_NE(pane.TaskId(), 0u);
     EXPECT_TRUE(decoder.decoding);
     EXPECT_EQ(decoder.param.tAddr.tVideoRtp.wPort, port);
+    EXPECT_EQ(decoder.param.tAddr.tVideoBack.dwIp, htonl(INADDR_LOOPBACK));  // RTCP back to the NVR
     EXPECT_EQ(decoder.flags, (std::vector<int>{0, 1}));  // panes 2 to 4
     EXPECT_TRUE(media.anim);
     // The progress of the task reaches the pane.

@@ -148,6 +148,10 @@ struct FakePaneEnv : IPaneEnv {
     uint64_t freeMb = 100000;
     std::vector<TPaneRecorderState> recorderStates;
 
+    std::string nvrName = "North";
+    bool cache = true;
+    std::string NvrName(uint16_t) const override { return nvrName; }
+    bool HasDataCache(uint16_t) const override { return cache; }
     int ProfileSetInt(const char* key) const override
     {
         auto it = profile.find(key);
@@ -163,7 +167,8 @@ struct FakePaneEnv : IPaneEnv {
         *name = "cam-a";
         return minorStream;
     }
-    bool DvsInList(uint16_t, uint8_t) const override { return online; }
+    bool inList = true;
+    bool DvsInList(uint16_t, uint8_t) const override { return inList; }
     int NvrInsOfLocalId(uint16_t id) const override
     {
         auto it = localToIns.find(id);
@@ -260,7 +265,7 @@ struct FakePlayWnd : IPanePlayWnd {
     RECT place{};
     bool transferring = false;
     bool recordMark = false;
-    void Place(const RECT* rc) override
+    void Place(const RECT* rc, bool) override
     {
         placed = rc != nullptr;
         if (rc)

@@ -4,6 +4,7 @@
 #include "client/liveview/pane_ports.h"
 #include "media/codec/tests/clip_support.h"
 #include "client/liveview/tests/fake_pane_env.h"
+#include "client/liveview/tests/sim_clip.h"
 #include "media/transport/tests/test_util.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
 
@@ -52,20 +53,3 @@ struct SimPaneEnv : FakePaneEnv {
     }
 };
 
-
-// The simulator's clip: testsrc2 frames made with ffmpeg, streamed in a loop.
-inline bool SetSimClip(const std::filesystem::path& dir, int frames, int w, int h)
-{
-    const auto clipPath = dir / "clip.h264";
-    if (!codectest::MakeH264Clip(clipPath, frames, w, h, 10, 0))
-        return false;
-    std::vector<nvrsim::TSimFrame> clip;
-    for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clipPath))) {
-        nvrsim::TSimFrame f;
-        f.bytes = codectest::FourByteStartCodes(u.bytes, 6);
-        f.bKey = u.key;
-        clip.push_back(std::move(f));
-    }
-    nvrsim::CSimLiveMedia::Instance().SetClip(clip, w, h);
-    return true;
-}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "client/liveview/monitor_local_recorder.h"
 #include "client/liveview/pane_ports.h"
 #include "client/liveview/safe_file_name.h"
 #include "client/liveview/tests/fake_body_owner.h"
@@ -51,6 +52,32 @@ TEST(PaneLocalRec, OnlyStopsTimeErrorsAndSwitchesArePosted)
     EXPECT_EQ(rig.env.recorderStates[0].wReason, 3);
     EXPECT_EQ(rig.env.recorderStates[0].nPane, 5);
     EXPECT_EQ(rig.env.recorderStates[2].dwState, 9u);
+}
+
+std::vector<TPaneRecorderState> g_posted;
+void Post(const TPaneRecorderState& s)
+{
+    g_posted.push_back(s);
+}
+
+// The recorder thread's states reach the main window's queue as records that name the pane
+// by number; the UI thread hands a record only to a pane that still has that number.
+TEST(PaneLocalRec, RecorderStatesTravelByPaneNumber)
+{
+    g_posted.clear();
+    CMonitorLoaclRecoder::PostPaneStatesTo(&Post);
+    CMonitorLoaclRecoder::DeliverState(7, 1, 0, 3);   // started: not posted
+    CMonitorLoaclRecoder::DeliverState(7, 2, 3, 3);   // write error
+    CMonitorLoaclRecoder::DeliverState(-1, 9, 0, 3);  // no pane
+    CMonitorLoaclRecoder::PostPaneStatesTo(nullptr);
+    ASSERT_EQ(g_posted.size(), 1u);
+    EXPECT_EQ(g_posted[0].nPane, 7);
+    EXPECT_EQ(g_posted[0].wReason, 3);
+
+    // A write error for a pane that does not record changes nothing.
+    BodyRig rig;
+    rig.body->Pane(7)->RecorderStateCallBack(g_posted[0]);
+    EXPECT_FALSE(rig.body->Pane(7)->IsLocalRecording());
 }
 
 }  // namespace

@@ -6,12 +6,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
-#include "client/liveview/tests/sim_pane_env.h"
+#include "client/liveview/monitor_wnd_layout_style.h"
+#include "client/liveview/monitor_wnd_stream_info.h"
+#include "client/liveview/tests/grid_sim_rig.h"
+#include "compat/uitk/uitk_automation.h"
 #include "compat/win32/tests/test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/xvfb/xvfb_server.h"
@@ -113,6 +118,7 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen)
         TBrowseParam reply = env.starts.back();
         ASSERT_EQ(pane.OnBeginViewNty((uint32_t)ins << 16, &reply), 0);
         ASSERT_EQ(info.nState, PANE_VIEWING);
+        EnsureSimStream(mntest::Loopback(), env.port);
 
         Pump(1500);
         std::string first, second;
@@ -135,11 +141,108 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen)
             }
         EXPECT_GT(lit, size_t(kW * kH / 2)) << "the pane shows a picture";
         EXPECT_GT(inside, size_t(kW * kH / 50)) << "the picture moves";
+
+        // The picture on screen is one of the clip's frames as ffmpeg decodes them: the best
+        // match over the clip lies within a PSNR bound. The bound is loose (a black or garbled
+        // pane stays far below it) because the renderer shows the picture with about ten
+        // columns cut on the left and stretched, which costs some 6 dB against the frame.
+        const std::string raw = dir.File("clip.rgb");
+        const std::string cmd = "ffmpeg -nostdin -v error -y -i '" + dir.File("clip.h264") +
+                                "' -f rawvideo -pix_fmt rgb24 '" + raw + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::ifstream rf(raw, std::ios::binary);
+        const std::string frames((std::istreambuf_iterator<char>(rf)), {});
+        const size_t frameBytes = size_t(kW * kH * 3);
+        ASSERT_GE(frames.size(), frameBytes);
+        double best = 0;
+        for (size_t f = 0; f + frameBytes <= frames.size(); f += frameBytes) {
+            double se = 0;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        const size_t o = (size_t(kY + y) * kScreenW + size_t(kX + x)) * 3 + c;
+                        const double d =
+                            double(uint8_t(second[o])) - double(uint8_t(frames[f + size_t(y * kW + x) * 3 + size_t(c)]));
+                        se += d * d;
+                    }
+            const double mse = se / double(frameBytes);
+            best = std::max(best, mse <= 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse));
+        }
+        EXPECT_GT(best, 12.0) << "best PSNR " << best << " dB";
         std::string outDir = getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".";
         EXPECT_TRUE(corvane::win32::WritePng(shot, outDir + "/liveview_pane.png"));
         pane.StopBrowse(false, false);
     }
     DestroyWindow(hwnd);
+    Pump(100);
+}
+
+// Sixteen panes of the simulated streams in a 4 x 4 layout, and the layout-style and
+// stream information windows over them; the pictures are written out (the fixtures
+// beside this file are such pictures, looked at by eye).
+TEST_F(PaneXvfb, SixteenPanesAndTheToolWindows)
+{
+    corvane_test::CTempDir dir("panex16");
+    ASSERT_TRUE(SetSimClip(dir.Path(), 50, 160, 120));
+    CPaintManagerUI::SetResourcePath(LIVEVIEW_SKIN_DIR "/");
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);
+    std::string outDir = getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".";
+    {
+        GridSimRig rig(video, 800, 600);
+        ASSERT_NE(rig.env.base, 0);
+        rig.body->SetLayout(1, 16, false, true);
+        ASSERT_TRUE(rig.PlayPanes(ins, 0, 15));
+        ASSERT_TRUE(rig.WaitFrames(0, 15, std::vector<uint32_t>(64, 0), 10, 20000));
+        Pump(1500);
+        std::string raw;
+        ASSERT_TRUE(GrabScreen(dir.File("grid.rgb"), &raw));
+        // Every pane shows a picture: most of a 9 x 9 grid of points inside each cell is lit.
+        int lit = 0;
+        for (int i = 0; i < 16; i++) {
+            int points = 0;
+            for (int gy = 1; gy <= 9; gy++)
+                for (int gx = 1; gx <= 9; gx++) {
+                    const int x = (i % 4) * 200 + gx * 20, y = (i / 4) * 150 + gy * 15;
+                    const size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
+                    points += raw[o] || raw[o + 1] || raw[o + 2];
+                }
+            lit += points > 60;
+        }
+        EXPECT_EQ(lit, 16);
+        corvane::win32::Image shot;
+        shot.width = 800;
+        shot.height = 600;
+        shot.pixels.resize(size_t(800 * 600));
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
+                shot.pixels[size_t(y * 800 + x)] = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 |
+                                                   uint32_t(uint8_t(raw[o + 1])) << 8 | uint8_t(raw[o + 2]);
+            }
+        EXPECT_TRUE(corvane::win32::WritePng(shot, outDir + "/liveview_grid16.png"));
+
+        struct Owner : ILayoutStyleOwner {
+            void ChangeLayout(int, int) override {}
+            int PaneRangeSize() const override { return 36; }
+            void OnLayoutStyleWndClosed() override {}
+        } owner;
+        auto* layout = new CMonitorWndLayoutStyle(&owner);
+        ASSERT_TRUE(layout->Create(nullptr, "MonitorLayoutStyleWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+        CMonitroWndStreamInfo* info = nullptr;
+        info = new CMonitroWndStreamInfo(rig.plays[0].get(), &info);
+        ASSERT_TRUE(info->Create(nullptr, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+        Pump(1200);
+        EXPECT_TRUE(corvane::uitk::Snapshot(*layout, outDir + "/liveview_layout_style.png"));
+        EXPECT_TRUE(corvane::uitk::Snapshot(*info, outDir + "/liveview_stream_info.png"));
+        EXPECT_EQ(corvane::uitk::GetText(*info, "video_Resolution"), "160 * 120");
+        DestroyWindow(*info);
+        DestroyWindow(*layout);
+        Pump(100);
+    }
+    CPaintManagerUI::FreeLangStrings();
     Pump(100);
 }
 

@@ -51,7 +51,7 @@ struct FakePtzEnv : IPtzEnv {
         registered.push_back(reg);
         return camRc;
     }
-    void MessageBox(const std::string& caption, const std::string& text, uint32_t style) override
+    void ShowBox(const std::string& caption, const std::string& text, uint32_t style) override
     {
         boxes.push_back(caption + "|" + text);
         styles.push_back(style);

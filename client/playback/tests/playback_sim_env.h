@@ -30,6 +30,9 @@ struct TSimTabEnv : IPlaybackTabEnv {
     uint16_t NvrVersion(uint8_t) override { return version; }
     uint32_t Now() override { return now ? now : IPlaybackTabEnv::Now(); }
     void ShowTaskTip(const std::string& t) override { tips.push_back(t); }
+    std::string picPath;
+    std::string PicPath() override { return picPath; }
+    std::string CameraName(uint8_t, uint8_t, uint8_t) override { return "cam/1:front"; }
     bool PlayChnRecord(uint8_t, int chn, uint8_t out[16]) override {
         std::memset(out, 0, 16);
         uint16_t& p = ports[chn];

@@ -1,12 +1,15 @@
 // A camera of the simulated NVR placed in a pane: the month list and the day's records
 // arrive, the play button starts the record at the scale's cursor, the NVR's start
 // notification binds the pane decoder to the stream the simulator sends, and pause, resume,
-// seek, speed and stop go to the NVR's play task and come back in its progress.
+// seek, speed, reverse and stop go to the NVR's play task and come back in its progress.
 #include <gtest/gtest.h>
 
 #include <ctime>
 
 #include "client/playback/tests/playback_sim_env.h"
+#include "client/playback/decoder_status_wnd.h"
+#include "client/playback/playback_page_wnd.h"
+#include "compat/uitk/uitk_automation.h"
 #include "compat/win32/tests/test_support.h"
 
 using namespace disptest;
@@ -68,7 +71,7 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         TNcRecPlayView& v = tab.View(0);
 
         // Placing the camera asks for the month, then the day; the records go onto the day.
-        tab.SetPlaybackPaneCamera(0, ins, 1, 0);
+        tab.PlaceCamera(0, ins, 1, 0);
         ASSERT_TRUE(pump.Until([&] {
             const TRecDayInfo* d = tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
             return d && d->m_vecRec.size() == 3 && v.byPending == 0;
@@ -100,6 +103,45 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         }
         EXPECT_GE(st.m_dwVideoRecvFrame, 10u);
 
+        // The decoder-status window of the pane counts the frames received since the start.
+        {
+            namespace ua = corvane::uitk;
+            const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+            CPaintManagerUI::SetResourcePath(skin.c_str());
+            CPaintManagerUI::SetResourceZip("");
+            CPaintManagerUI::SetLanguage(3);
+            ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+            CRecPlaybackDecoderStatusWnd status(&tab, 1);
+            ASSERT_NE(status.Create(nullptr, "Status", WS_POPUP | WS_VISIBLE, 0, 0, 0, 340, 330), nullptr);
+            for (int i = 0; i < 30; ++i) {
+                ua::PumpMessages();
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            }
+            ua::AdvanceClock(600);
+            ua::PumpMessages();
+            EXPECT_EQ(ua::GetText(status.GetHWND(), "playbackvideoResolution"), "320 * 240");
+            EXPECT_GT(std::atoi(ua::GetText(status.GetHWND(), "playbackreceivevideonum").c_str()), 0);
+            EXPECT_EQ(ua::GetText(status.GetHWND(), "playbacklostvideo"), std::string("0%") + CPaintManagerUI::GetLangString(9351));
+            DestroyWindow(status.GetHWND());
+            ua::PumpMessages();
+        }
+
+        // A snapshot of the playing pane: a JPEG of the stream's size, named after the
+        // channel with the characters a file name cannot hold replaced.
+        env.picPath = dir.File("pics") + "/";
+        std::filesystem::create_directories(env.picPath);
+        const std::string shot = tab.SnapshotPane(0);
+        ASSERT_FALSE(shot.empty());
+        EXPECT_EQ(shot.rfind(env.picPath + "cam_1_front_", 0), 0u) << shot;
+        FILE* probe = popen(("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" +
+                             shot + "'").c_str(), "r");
+        ASSERT_NE(probe, nullptr);
+        char line[128] = {};
+        ASSERT_NE(fgets(line, sizeof line, probe), nullptr);
+        pclose(probe);
+        EXPECT_EQ(std::string(line), "mjpeg,320,240\n");
+        EXPECT_TRUE(tab.SnapshotPane(1).empty());  // a pane that does not play
+
         // Pause and resume act at once and reach the NVR's task.
         const uint32_t task = v.TaskId();
         ASSERT_NE(task, 0u);
@@ -118,8 +160,17 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         tab.FastPlayPane(0);
         ASSERT_TRUE(pump.Until([&] { return tab.SpeedStep(0) == 60; }));
 
+        // Reverse play on and off again: the decoder turns round and the NVR is told.
+        tab.BackPlayPane(0);
+        EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 1);
+        tab.BackPlayPane(0);
+        EXPECT_EQ(tab.Decoder(0).m_bReversePlay, 0);
+
+        nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_PLAYREC_VCRCTRL_CMD, 5000, 7);
         std::vector<std::vector<uint8_t>> vcr = Vcrs();
-        ASSERT_GE(vcr.size(), 5u);
+        ASSERT_GE(vcr.size(), 7u);
+        EXPECT_EQ(vcr[5][4], 10);
+        EXPECT_EQ(vcr[6][4], 11);
         // The start's own resume to the start position, then pause, resume, seek, faster.
         const uint8_t codes[] = {2, 1, 2, 4, 3};
         for (size_t i = 0; i < 5; ++i) {
@@ -157,7 +208,7 @@ TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
         tab.SetSyncDate(y, mo, d);
         for (int i = 0; i < 4; ++i) {
             tab.SetMediaWnd(i, nullptr, wnds[i]);
-            tab.SetPlaybackPaneCamera(i, ins, 1, 0);
+            tab.PlaceCamera(i, ins, 1, 0);
         }
         ASSERT_TRUE(pump.Until([&] {
             for (int i = 0; i < 4; ++i)
@@ -208,6 +259,49 @@ TEST_F(PlaybackSim, FourPanesPlayAsOneGroup) {
         EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
     }
     for (HWND w : wnds) DestroyWindow(w);
+}
+
+// The calendar of the page: the shown month's days with records are marked, a click on a
+// day without records leaves the pane waiting, a click back on the recorded day asks for it.
+TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
+    namespace ua = corvane::uitk;
+    const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+    CPaintManagerUI::SetResourcePath(skin.c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::SetLanguage(3);
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    CPlaybackPageWnd page(&tab);
+    ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
+    ua::PumpMessages();
+    const HWND hwnd = page.GetHWND();
+    TNcRecPlayView& v = tab.View(0);
+    tab.PlaceCamera(0, ins, 1, 0);
+    ASSERT_TRUE(pump.Until([&] { return v.byPending == 0 && tab.Records().m_atPane[0].HasDayRecords(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay); }));
+    ua::PumpMessages();
+    const int today = v.tShownDate.byDay;
+    std::tm first{};
+    first.tm_year = v.tShownDate.wYear - 1900;
+    first.tm_mon = v.tShownDate.byMonth - 1;
+    first.tm_mday = 1;
+    first.tm_hour = 12;
+    std::mktime(&first);
+    auto cell = [&](int day) { return "playbackdateindex" + std::to_string(first.tm_wday + day); };
+    EXPECT_EQ(ua::GetText(hwnd, cell(today).c_str()), std::to_string(today));
+    EXPECT_EQ(ua::FindControl(hwnd, cell(today).c_str())->GetBkColor(), 0xFF1DB2E3u);
+    EXPECT_EQ(ua::FindControl(hwnd, cell(today).c_str())->GetBorderColor(), 0xFFFF0000u);
+    const int other = today == 1 ? 2 : 1;
+    EXPECT_EQ(ua::FindControl(hwnd, cell(other).c_str())->GetBkColor(), 0u);
+    ASSERT_TRUE(ua::Click(hwnd, cell(other).c_str()));
+    EXPECT_EQ(v.tShownDate.byDay, other);
+    EXPECT_EQ(v.byState, 2);  // no records that day: nothing asked
+    EXPECT_EQ(ua::FindControl(hwnd, cell(other).c_str())->GetBorderColor(), 0xFFFF0000u);
+    const int queries = nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 0);
+    ASSERT_TRUE(ua::Click(hwnd, cell(today).c_str()));
+    EXPECT_EQ(v.byState, 1);
+    EXPECT_EQ(nvrsim::CNvrSim::Instance().WaitRequest(NC_NVR30_QUERY_DVSEVENT_REQ, 5000, queries + 1), queries + 1);
+    DestroyWindow(hwnd);
+    ua::PumpMessages();
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // asked: the start request, the VCR commands, the group request, and the refusals.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <vector>
 
+#include "client/playback/playback_dc_env.h"
 #include "client/playback/playback_tab.h"
 #include "nvrlink/core/tests/null_record.h"
 
@@ -284,6 +287,127 @@ TEST_F(TabTest, GroupWindowOfJanuaryStartsInDecember) {
     tab.PlaybackStartSyncPlay();
     ASSERT_EQ(env.rec.starts.size(), 1u);
     EXPECT_EQ(U32At(env.rec.starts[0], 1 + 5), tab.MakeNvrTime(2025, 12, 1, 0, 0, 0, 1));
+}
+
+TEST_F(TabTest, ClosingAPaneStopsItFirstWhenItPlays) {
+    Ready(0, 2026, 12, 27, tab.MakeNvrTime(2026, 12, 27, 1, 0, 0, 1), tab.MakeNvrTime(2026, 12, 27, 2, 0, 0, 1));
+    tab.ClosePlaybackPane(0);  // ready: cleared at once
+    EXPECT_EQ(tab.View(0).byState, 0);
+    EXPECT_FALSE(tab.View(0).HasCamera());
+    EXPECT_TRUE(tab.Records().m_atPane[0].m_vecDay.empty());
+
+    Playing(1, 11, 50, tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1));
+    tab.ClosePlaybackPane(1);  // playing: the stop goes out, the pane waits for it
+    ASSERT_EQ(env.rec.stops.size(), 1u);
+    EXPECT_EQ(env.rec.stops[0], 77u);
+    EXPECT_EQ(tab.View(1).byPending, 3);
+    EXPECT_EQ(tab.View(1).byState, 3);
+    tab.ClosePlaybackPane(1);  // closed again while the stop is pending: sent again, cleared now
+    EXPECT_EQ(env.rec.stops.size(), 2u);
+    EXPECT_EQ(tab.View(1).byState, 0);
+    EXPECT_EQ(tab.View(1).byPending, 0);
+
+    // The core's reset of a playing pane with a stop pending waits for the stop.
+    Playing(2, 11, 50, tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1));
+    tab.View(2).byPending = 3;
+    tab.ResetPlaybackPane(3);
+    EXPECT_EQ(tab.View(2).byState, 3);
+}
+
+TEST_F(TabTest, PreviousAndNextEventSeekThePane) {
+    const uint32_t t = tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1);
+    Playing(0, 11, 50, t);
+    TNvrRecItem r;
+    r.dwStart = t - 3600;
+    r.dwEnd = t + 3600;
+    tab.Records().m_atPane[0].AddDayRecords(2026, 12, 27, &r, 1, 0);
+    TNvrRecEvent ev[2];
+    ev[0].m_dwStartTime = t - 600;  // found from 33 s before its start
+    ev[1].m_dwStartTime = t + 600;
+    tab.Records().m_atPane[0].AddDayEvents(2026, 12, 27, ev, 2, 0);
+    tab.SeekPanePrevEvent(0);
+    tab.SeekPaneNextEvent(0);
+    ASSERT_EQ(env.rec.vcrs.size(), 2u);
+    EXPECT_EQ(env.rec.vcrs[0][4], 4);
+    EXPECT_EQ(U32At(env.rec.vcrs[0], 7), t - 633);
+    EXPECT_EQ(U32At(env.rec.vcrs[1], 7), t + 567);
+    // Search results, once present, hide the events.
+    TRecSearchResult hit{t + 1200, t + 1260, 0};
+    tab.Records().m_atPane[0].SetSearchResults(&hit, 1);
+    tab.SeekPaneNextEvent(0);
+    EXPECT_EQ(U32At(env.rec.vcrs.back(), 7), t + 1200);
+}
+
+// Without a data centre (or an NVR in it) the tab's environment refuses everything, so no
+// request leaves and no path is made.
+TEST(DataCenterEnv, RefusesWithoutTheNvr) {
+    CPlaybackDataCenterEnv env(nullptr, 30000);
+    uint8_t rec[16];
+    TDownloadNvr nvr;
+    std::string a, b;
+    EXPECT_EQ(env.Record(1), nullptr);
+    EXPECT_EQ(env.NvrVersion(1), 0);
+    EXPECT_FALSE(env.CheckChnRight(1, 1, 0));
+    EXPECT_FALSE(env.PlayChnRecord(1, 68, rec));
+    EXPECT_FALSE(env.DownloadNvr(1, 1, 0, &nvr));
+    EXPECT_FALSE(env.NvrAccount(1, &a, &b));
+    EXPECT_EQ(env.RecPath(), "");
+    EXPECT_EQ(env.PicPath(), "");
+    EXPECT_EQ(env.CameraName(1, 1, 0), "");
+    CPlaybackTab tab(&env);
+    tab.View(0).wInsId = 1;
+    tab.View(0).byChnType = 1;
+    tab.View(0).byState = 1;
+    tab.PlaybackStartPlaybyIndex(0);
+    EXPECT_EQ(tab.View(0).byPending, 0);
+}
+
+TEST_F(TabTest, PictureModesOfAPlayingPane) {
+    tab.TogglePaneDigitalZoom(0);  // not playing: nothing
+    EXPECT_EQ(tab.Decoder(0).m_bZoomMode, 0);
+    Playing(0, 11, 50, tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1));
+    tab.Decoder(0).SetSearchGrid(1);
+    tab.TogglePaneDigitalZoom(0);
+    EXPECT_EQ(tab.Decoder(0).m_bZoomMode, 1);
+    EXPECT_EQ(tab.Decoder(0).m_bSearchGrid, 0);  // zoom and the search grid exclude each other
+    tab.SetPaneZoomToolDrag(0);
+    EXPECT_EQ(tab.Decoder(0).m_nZoomTool, 0);
+    tab.SetPaneZoomToolRect(0);
+    EXPECT_EQ(tab.Decoder(0).m_nZoomTool, 1);
+    tab.TogglePaneDigitalZoom(0);
+    EXPECT_EQ(tab.Decoder(0).m_bZoomMode, 0);
+    // Clearing the search drops the results and the grid's marks.
+    TRecSearchResult hit{1, 2, 0};
+    tab.Records().m_atPane[0].SetSearchResults(&hit, 1);
+    tab.Decoder(0).BeginGridDrag(10, 10);
+    tab.Decoder(0).ApplySearchGridDrag(800, 600);
+    ASSERT_EQ(tab.Decoder(0).Mark(0, 0), 1);
+    tab.ClearPaneSearchResults(0);
+    EXPECT_EQ(tab.Decoder(0).Mark(0, 0), 0);
+    EXPECT_FALSE(tab.Records().m_atPane[0].HasSearchResults());
+}
+
+TEST_F(TabTest, ProfileSettings) {
+    char path[] = "/tmp/pbprofile_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    CNcDataProfile profile(path);
+    tab.ReadPlaybackSettings(profile);  // an empty profile gives the defaults
+    EXPECT_EQ(tab.Records().m_dwEventShow, 15u);
+    EXPECT_EQ(tab.Records().m_bAutoPlay, 1);
+    EXPECT_EQ(tab.m_b4KPlay, 0);
+    EXPECT_EQ(tab.ReadToolbarFloat(profile), 0);
+    profile.SetInt("PlaybackEventShow", "PlayBackSetting", 5);
+    profile.SetInt("PlaybackAutoPlay", "PlayBackSetting", 2);
+    profile.SetInt("Playback4KPlay", "PlayBackSetting", 2);
+    profile.SetInt("floatstatus", "nvrplaybacktoolbarstatus", 7);
+    tab.ReadPlaybackSettings(profile);
+    EXPECT_EQ(tab.Records().m_dwEventShow, 5u);
+    EXPECT_EQ(tab.Records().m_bAutoPlay, 0);  // only exactly 1 plays automatically
+    EXPECT_EQ(tab.m_b4KPlay, 2);
+    EXPECT_EQ(tab.ReadToolbarFloat(profile), 1);
+    unlink(path);
 }
 
 }  // namespace

@@ -24,25 +24,44 @@ TRecFrame Frame(u8 stream, u8 type, u32 id, u32 stamp, bool key = false, u32 ssr
     return f;
 }
 
-TEST(RecBuff, RingSizesFollowTheBufferTime)
+// A buffer on its own block manager; the frames still held are given back at the end.
+class RecBuff : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_pMgr = CAsfMemMgr::Create();
+        ASSERT_NE(m_pMgr, nullptr);
+        b.Create(1500, m_pMgr);
+        b.SetAudioNum(1);
+    }
+    void TearDown() override
+    {
+        b.Create(1500, nullptr);
+        // Every chain taken was freed, by reading, discarding or clearing.
+        EXPECT_EQ(m_pMgr->MallocTimes(), m_pMgr->FreeTimes());
+        EXPECT_EQ(m_pMgr->MallocBytes(), m_pMgr->FreeBytes());
+        CAsfMemMgr::Destroy(m_pMgr);
+    }
+    CAsfMemMgr* m_pMgr = nullptr;
+    CRecBuff b;
+    std::vector<u8> out = std::vector<u8>(64);
+    TRecFrame f;
+};
+
+TEST(RecBuffRing, RingSizesFollowTheBufferTime)
 {
     struct TCase {
         u32 buffTime, duration, entries;
     };
     for (const TCase& c : {TCase{1500, 40, 37}, TCase{1500, 5, 200}, TCase{300, 40, 10}}) {
         CStreamBuff s;
-        ASSERT_EQ(s.Create(false, c.buffTime, c.duration), 0);
+        ASSERT_EQ(s.Create(false, c.buffTime, nullptr, c.duration), 0);
         EXPECT_EQ(s.BuffNum(), c.entries) << c.buffTime << "/" << c.duration;
     }
 }
 
-TEST(RecBuff, ReadsTheOldestFrameInMillisecondsAndWaitsForEveryStream)
+TEST_F(RecBuff, ReadsTheOldestFrameInMillisecondsAndWaitsForEveryStream)
 {
-    CRecBuff b;
-    b.Create(1500);
-    b.SetAudioNum(1);
-    std::vector<u8> out;
-    TRecFrame f;
     // Nothing is stored before the first video key frame.
     EXPECT_EQ(b.InputFrame(Frame(1, 106, 1, 0)), RPCTRL_WAIT_KEYFRAME);
     ASSERT_EQ(b.InputFrame(Frame(1, 106, 2, 90000, true)), 0);
@@ -69,13 +88,8 @@ TEST(RecBuff, ReadsTheOldestFrameInMillisecondsAndWaitsForEveryStream)
     EXPECT_EQ(b.GetFrame(f, out), RPCTRL_RECASF_WAIT_FRAME);
 }
 
-TEST(RecBuff, AGapInVideoFrameNumbersSkipsToTheNextKeyFrame)
+TEST_F(RecBuff, AGapInVideoFrameNumbersSkipsToTheNextKeyFrame)
 {
-    CRecBuff b;
-    b.Create(1500);
-    b.SetAudioNum(1);
-    std::vector<u8> out;
-    TRecFrame f;
     u32 stamp = 0;
     const u32 ids[] = {1, 2, 4, 5, 6};
     const bool keys[] = {true, false, false, false, true};
@@ -89,24 +103,16 @@ TEST(RecBuff, AGapInVideoFrameNumbersSkipsToTheNextKeyFrame)
     EXPECT_EQ(f.m_dwFrameId, 6u);
 }
 
-TEST(RecBuff, ASourceChangeWaitsForTheNextKeyFrame)
+TEST_F(RecBuff, ASourceChangeWaitsForTheNextKeyFrame)
 {
-    CRecBuff b;
-    b.Create(1500);
-    b.SetAudioNum(1);
     ASSERT_EQ(b.InputFrame(Frame(1, 106, 1, 0, true, 1)), 0);
     EXPECT_EQ(b.InputFrame(Frame(1, 106, 2, 3600, false, 2)), RPCTRL_WAIT_KEYFRAME);
     EXPECT_EQ(b.InputFrame(Frame(0, 0, 1, 0, false, 2)), RPCTRL_WAIT_KEYFRAME);
     EXPECT_EQ(b.InputFrame(Frame(1, 106, 3, 7200, true, 2)), 0);
 }
 
-TEST(RecBuff, FramesOfAnOlderSourceLeaveBeforeThoseOfANewerOne)
+TEST_F(RecBuff, FramesOfAnOlderSourceLeaveBeforeThoseOfANewerOne)
 {
-    CRecBuff b;
-    b.Create(1500);
-    b.SetAudioNum(1);
-    std::vector<u8> out;
-    TRecFrame f;
     ASSERT_EQ(b.InputFrame(Frame(1, 106, 1, 90000, true, 1)), 0);
     ASSERT_EQ(b.InputFrame(Frame(0, 0, 1, 0, false, 5)), 0);
     ASSERT_EQ(b.InputFrame(Frame(0, 0, 2, 640, false, 5)), 0);
@@ -126,6 +132,39 @@ TEST(RecBuff, FramesOfAnOlderSourceLeaveBeforeThoseOfANewerOne)
         EXPECT_EQ(f.m_qwTime, e.time);
     }
     EXPECT_EQ(b.GetFrame(f, out), RPCTRL_RECASF_WAIT_FRAME);  // the audio ring is empty now
+}
+
+TEST_F(RecBuff, AFullRingDropsItsOldestFramesUpToTheNextKeyFrame)
+{
+    b.Create(300, m_pMgr);  // 10 entries of 40 ms
+    for (u32 id = 1; id <= 11; ++id) ASSERT_EQ(b.InputFrame(Frame(1, 106, id, (id - 1) * 3600, id == 1 || id == 6)), 0);
+    EXPECT_EQ(b.Statis(1).full, 1u);
+    EXPECT_EQ(b.Buffered(), 6u);
+    ASSERT_EQ(b.GetFrame(f, out), 0);
+    EXPECT_EQ(f.m_dwFrameId, 6u);
+    EXPECT_TRUE(f.m_bKeyFrame);
+    EXPECT_EQ(f.m_qwTime, 200u);
+    ASSERT_EQ(f.m_dwDataSize, 4u);
+    EXPECT_EQ(out[3], 4);
+}
+
+TEST_F(RecBuff, AnAudioFrameWithoutDurationLastsUntilTheNextOne)
+{
+    auto audio = [](u32 id, u32 stamp) {
+        TRecFrame a = Frame(0, 0, id, stamp);
+        a.m_dwDuration = 0;
+        return a;
+    };
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 1, 90000, true)), 0);
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 2, 93600)), 0);
+    ASSERT_EQ(b.InputFrame(audio(1, 0)), 0);
+    ASSERT_EQ(b.InputFrame(audio(3, 640)), 0);  // 80 ms and two frame numbers later
+    ASSERT_EQ(b.InputFrame(Frame(1, 106, 3, 97200)), 0);
+    ASSERT_EQ(b.GetFrame(f, out), 0);
+    EXPECT_EQ(f.m_byStreamIdx, 1);
+    ASSERT_EQ(b.GetFrame(f, out), 0);
+    EXPECT_EQ(f.m_byStreamIdx, 0);
+    EXPECT_EQ(f.m_dwDuration, 40u);
 }
 
 }  // namespace

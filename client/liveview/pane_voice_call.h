@@ -1,0 +1,82 @@
+// The voice call of a pane's play window: the start request to the NVR's audio dispatcher,
+// the talk-back encoder once the NVR agrees, the call state kept in the NVR object (one call
+// or broadcast per NVR), and the stop. The window's cookie in the call identifier is its
+// global pane number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "nvrlink/core/disp_records.h"
+
+// The NVR's call state as the data centre's NVR object keeps it.
+struct TNvrCallState {
+    uint8_t byState = 0;  // 0 none, 1 voice call, 2 broadcast
+    uint8_t byIns = 0;
+    uint8_t byDev = 0;
+    void* pOwner = nullptr;  // the owning play window's call, or null
+    bool bMapOwner = false;  // owned by an e-map play window
+};
+
+class ICallEnv {
+public:
+    virtual ~ICallEnv() = default;
+    // Null without data centre, NVR object or data cache.
+    virtual TNvrCallState* CallState(uint16_t ins) = 0;
+    virtual bool DeviceTalks(uint16_t ins, uint8_t dev) = 0;
+    // Right 2 of the NVR user, the check showing its own message.
+    virtual bool CheckTalkRight(uint16_t ins, uint8_t dev, uint8_t chn) = 0;
+    virtual int StartSend(uint16_t ins, const TNcCallRec& call) = 0;  // 0 posted
+    virtual int StopSend(uint16_t ins, const TNcCallRec& call) = 0;
+    // The talk-back encoder: started towards the NVR with the capture volume; stopped.
+    virtual bool StartEncoder(uint16_t ins, uint8_t dev, uint8_t volume) = 0;
+    virtual void StopEncoder() = 0;
+    virtual void StopMapCall(uint16_t ins) = 0;
+    virtual bool BroadcastWaiting() = 0;  // play windows wait for a broadcast to end
+    virtual void AddBroadcastWaiter(void* call) = 0;
+    // Yes/No question (caption 168, text number), message box, information tip.
+    virtual bool Ask(uint32_t text) = 0;
+    virtual void ShowText(const std::string& text) = 0;
+    virtual void ShowTip(const std::string& text) = 0;
+    virtual std::string LangText(uint32_t number) = 0;
+    virtual std::string ErrorText(uint32_t code) = 0;
+    virtual void CallButtonLook(bool calling) = 0;
+};
+
+class CPaneVoiceCall {
+public:
+    CPaneVoiceCall(ICallEnv* env, int pane) : m_pEnv(env), m_nPane(pane) {}
+
+    void SetTarget(uint16_t ins, uint8_t dev, uint8_t chn)
+    {
+        m_wIns = ins;
+        m_byDev = dev;
+        m_byChn = chn;
+    }
+    // The call button of a pane that does not call.
+    void RequestVoiceCall();
+    int StartVoiceCall(uint8_t volume);
+    int StopVoiceCall(uint16_t ins);
+    // Results 5355 and 5356: low 16 bits of wParam the result, bits 16..23 the instance; on
+    // success `reply` is the reply's call identifier, on refusal lParam carries the cookie
+    // and the NVR's error code.
+    void OnStartCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply);
+    void OnStopCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply, bool anyCookie);
+    int EndVoiceCall(uint16_t ins);
+    int DropVoiceCall(uint16_t ins);
+    bool IsCalling() const { return m_bSending; }
+    uint8_t Volume() const { return m_byVolume; }
+
+private:
+    TNcCallRec Identifier() const;
+    bool Owns(TNvrCallState* st) const { return st && st->byState == 1 && st->pOwner == this; }
+    void Clear(TNvrCallState* st);
+
+    ICallEnv* m_pEnv;
+    int m_nPane;
+    uint16_t m_wIns = 0;
+    uint8_t m_byDev = 0;
+    uint8_t m_byChn = 0;
+    uint8_t m_byVolume = 0;
+    bool m_bSending = false;
+};

@@ -1,0 +1,211 @@
+// The layout-style and stream information windows headless, by control name, with the
+// client's own language tables (English).
+#include <gtest/gtest.h>
+
+#include "client/liveview/monitor_wnd_layout_style.h"
+#include "client/liveview/my_button.h"
+#include <cstring>
+#include "client/liveview/monitor_wnd_nvr_broadcast.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/monitor_wnd_stream_info.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+class LiveWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        corvane::win32::SelectBackend("headless");
+        corvane::win32::UseTestClock();
+        CPaintManagerUI::SetResourcePath(LIVEVIEW_SKIN_DIR "/");
+        CPaintManagerUI::SetResourceZip("");
+        CPaintManagerUI::FreeLangStrings();
+        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        CPaintManagerUI::SetLanguage(3);
+    }
+    void TearDown() override
+    {
+        ua::PumpMessages();
+        CPaintManagerUI::FreeLangStrings();
+    }
+};
+
+struct Owner : ILayoutStyleOwner {
+    int range = 64;
+    std::vector<std::pair<int, int>> layouts;
+    CMonitorWndLayoutStyle* wnd = nullptr;
+    void ChangeLayout(int variant, int count) override { layouts.push_back({variant, count}); }
+    int PaneRangeSize() const override { return range; }
+    void OnLayoutStyleWndClosed() override { wnd = nullptr; }
+};
+
+CMonitorWndLayoutStyle* OpenLayoutWnd(Owner* owner)
+{
+    owner->wnd = new CMonitorWndLayoutStyle(owner);
+    if (!owner->wnd->Create(nullptr, "MonitorLayoutStyleWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                            0, 0, 0, 0, 0))
+        return nullptr;
+    ua::PumpMessages();
+    return owner->wnd;
+}
+
+TEST_F(LiveWindows, LayoutButtonsFollowThePaneRange)
+{
+    Owner owner;
+    owner.range = 36;  // two monitor windows
+    CMonitorWndLayoutStyle* wnd = OpenLayoutWnd(&owner);
+    ASSERT_NE(wnd, nullptr);
+    RECT rc{};
+    GetWindowRect(*wnd, &rc);
+    EXPECT_EQ(rc.right - rc.left, 488);
+    EXPECT_EQ(rc.bottom - rc.top, 244);
+    for (const char* hidden : {"monitor_btn_mpu_style_49", "monitor_btn_mpu_style_49_avr", "monitor_btn_mpu_style_56",
+                               "monitor_btn_mpu_style_63", "monitor_btn_mpu_style_64", "monitor_btn_mpu_style_48"})
+        EXPECT_FALSE(ua::IsVisible(*wnd, hidden)) << hidden;
+    for (const char* shown : {"monitor_btn_mpu_style_36", "monitor_btn_mpu_style_34", "monitor_btn_mpu_style_vertical_3",
+                              "monitor_btn_mpu_style_7", "monitor_btn_mpu_style_13_0"})
+        EXPECT_TRUE(ua::IsVisible(*wnd, shown)) << shown;
+
+    // The "7" button applies 14 panes; the window stays open.
+    ASSERT_TRUE(ua::Click(*wnd, "monitor_btn_mpu_style_7"));
+    ASSERT_TRUE(ua::Click(*wnd, "monitor_btn_mpu_style_vertical_3"));
+    ua::PumpMessages();
+    EXPECT_EQ(owner.layouts, (std::vector<std::pair<int, int>>{{0, 14}, {4, 3}}));
+    ASSERT_NE(owner.wnd, nullptr);
+    EXPECT_TRUE(IsWindow(*wnd));
+
+    ASSERT_TRUE(ua::Click(*wnd, "closebtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(owner.wnd, nullptr);  // gone, and the owner forgot it
+}
+
+TEST_F(LiveWindows, EveryLayoutButtonIsInTheSkinAndNamesATableLayout)
+{
+    Owner owner;
+    CMonitorWndLayoutStyle* wnd = OpenLayoutWnd(&owner);
+    ASSERT_NE(wnd, nullptr);
+    int n = 0;
+    const TLayoutButton* buttons = LayoutStyleButtons(&n);
+    for (int i = 0; i < n; i++) {
+        EXPECT_TRUE(ua::IsVisible(*wnd, buttons[i].name)) << buttons[i].name;
+        ASSERT_TRUE(ua::Click(*wnd, buttons[i].name));
+    }
+    ua::PumpMessages();
+    EXPECT_EQ((int)owner.layouts.size(), n);
+    DestroyWindow(*wnd);
+    ua::PumpMessages();
+}
+
+TEST_F(LiveWindows, StreamInfoOfAPaneThatDoesNotPlayKeepsItsLabels)
+{
+    CMonitorWndPanePlay play(0, nullptr);
+    CMonitroWndStreamInfo* info = nullptr;
+    info = new CMonitroWndStreamInfo(&play, &info);
+    ASSERT_TRUE(info->Create(nullptr, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(*info, "label_title"), "Stream Information");
+    EXPECT_EQ(ua::GetText(*info, "video_frame_rate"), "");
+    EXPECT_FALSE(ua::IsVisible(*info, "closebtn"));
+    ASSERT_TRUE(ua::Click(*info, "Cancel"));
+    ua::PumpMessages();
+    EXPECT_EQ(info, nullptr);
+}
+
+struct Broadcast : IBroadcastEnv {
+    int talk = 0;
+    int volume = 100;
+    std::vector<int> set;
+    bool closed = false;
+    int TalkState(uint16_t) override { return talk; }
+    bool EncoderVolume(uint16_t, int* v) override
+    {
+        *v = volume;
+        return talk == 2;
+    }
+    void SetBroadcastVolume(uint16_t, int v) override { set.push_back(v); }
+    void OnBroadcastWndClosed() override { closed = true; }
+};
+
+TEST_F(LiveWindows, BroadcastVolumeFollowsTheBroadcast)
+{
+    Broadcast env;
+    auto* wnd = new CMonitorWndNvrBroadcast(3, &env);
+    ASSERT_TRUE(wnd->Create(nullptr, "MonitorWndNvrBroadcast", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    ua::PumpMessages();
+    // Before the broadcast reply: disabled, showing 255.
+    EXPECT_FALSE(ua::IsEnabled(*wnd, "monitor_wnd_broadcast_volumn_slider"));
+    EXPECT_EQ(ua::GetText(*wnd, "monitor_wnd_broadcast_volumn_value"), "255");
+    EXPECT_EQ(ua::GetText(*wnd, "Caption"), "Broadcast Volume");
+    // The broadcast started: enabled with the encoder's volume.
+    env.talk = 2;
+    wnd->EnableVolume(false);
+    EXPECT_TRUE(ua::IsEnabled(*wnd, "monitor_wnd_broadcast_volumn_slider"));
+    EXPECT_EQ(ua::GetText(*wnd, "monitor_wnd_broadcast_volumn_value"), "100");
+    auto* slider = static_cast<CSliderUI*>(ua::FindControl(*wnd, "monitor_wnd_broadcast_volumn_slider"));
+    slider->SetValue(40);
+    wnd->m_PaintManager.SendNotify(slider, "sn_valuechanged");
+    EXPECT_EQ(env.set, std::vector<int>{40});
+    EXPECT_EQ(ua::GetText(*wnd, "monitor_wnd_broadcast_volumn_value"), "40");
+    ASSERT_TRUE(ua::Click(*wnd, "Cancel"));
+    ua::PumpMessages();
+    EXPECT_TRUE(env.closed);
+}
+
+struct PressWnd : CWndBase {
+    std::vector<int> presses;
+    int clicks = 0;
+    const char* GetWindowClassName() const override { return "LiveViewPressTest"; }
+    LPCSTR GetSkinFile() override
+    {
+        return "<Window size=\"200,100\"><VerticalLayout><MyButton name=\"hold\" width=\"80\" height=\"24\" />"
+               "</VerticalLayout></Window>";
+    }
+    CControlUI* CreateControl(const char* cls) override
+    {
+        return strcmp(cls, "MyButton") == 0 ? new CMyButtonUI : nullptr;
+    }
+    void Notify(TNotifyUI& msg) override
+    {
+        if (msg.sType == "bn_lbutton")
+            presses.push_back((int)msg.wParam);
+        else if (msg.sType == "bn_click")
+            clicks++;
+    }
+};
+
+TEST_F(LiveWindows, PressAndHoldButtonReportsPressAndRelease)
+{
+    PressWnd wnd;
+    ASSERT_TRUE(wnd.Create(nullptr, "press", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(wnd, "hold"));
+    ua::PumpMessages();
+    EXPECT_EQ(wnd.presses, (std::vector<int>{2, 3}));
+    EXPECT_EQ(wnd.clicks, 1);
+    EXPECT_STREQ(ua::FindControl(wnd, "hold")->GetClass(), "MyButtonUI");
+    DestroyWindow(wnd);
+    ua::PumpMessages();
+}
+
+TEST(FloatBars, PlacementOverThePane)
+{
+    const RECT pane{100, 50, 300, 200};  // 200 wide: the tool bar keeps its 438 pixels
+    RECT t = FloatTitleRect(pane, true);
+    EXPECT_EQ(t.left, 101);
+    EXPECT_EQ(t.bottom - t.top, 28);
+    EXPECT_EQ(FloatTitleRect(pane, false).bottom - FloatTitleRect(pane, false).top, 24);
+    RECT b = FloatToolbarRect(pane, 1000, true);
+    EXPECT_EQ(b.left, 200 - 219 + 1);
+    EXPECT_EQ(b.right - b.left, 436);
+    EXPECT_EQ(b.top, 200 - 31);
+    // It would pass the client's right edge: right-aligned to the pane.
+    EXPECT_EQ(FloatToolbarRect(pane, 400, true).left, 300 - 438 + 1);
+    // A later layout keeps the pane's width.
+    EXPECT_EQ(FloatToolbarRect(pane, 1000, false).right - FloatToolbarRect(pane, 1000, false).left, 198);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include "client/playback/playback_body.h"
+
+#include <cstdio>
+#include <cstring>
+
+LPVOID CPlaybackBodyUI::GetInterface(const char* name) {
+    if (name && std::strcmp(name, "PlaybackBody") == 0) return this;
+    return CHorizontalLayoutUI::GetInterface(name);
+}
+
+CControlUI* CPlaybackBodyUI::Pane(int n) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "playbackplayer%d", n);
+    for (int i = 0; i < GetCount(); ++i)
+        if (CControlUI* c = GetItemAt(i); c && c->GetName() == name) return c;
+    return nullptr;
+}
+
+void CPlaybackBodyUI::SetLayout(int cells) {
+    if (cells != 1 && cells != 4 && cells != 9 && cells != 16) return;
+    m_nLayout = cells;
+    SetPos(m_rcItem);
+}
+
+void CPlaybackBodyUI::SetMaxPane(int pane) {
+    if (pane < 0 || pane > 16) return;
+    m_nMaxPane = pane;
+    SetPos(m_rcItem);
+}
+
+void CPlaybackBodyUI::SetPos(RECT rc, bool needInvalidate) {
+    CControlUI::SetPos(rc, needInvalidate);
+    const int side = m_nLayout == 1 ? 1 : m_nLayout == 4 ? 2 : m_nLayout == 9 ? 3 : 4;
+    const int gap = m_iChildPadding;
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    for (int n = 1; n <= 16; ++n) {
+        CControlUI* p = Pane(n);
+        if (!p) continue;
+        const bool shown = m_nMaxPane ? n == m_nMaxPane : n <= m_nLayout;
+        p->SetVisible(shown);
+        if (!shown) continue;
+        if (m_nMaxPane) {
+            p->SetPos(rc, needInvalidate);
+            continue;
+        }
+        const int row = (n - 1) / side, col = (n - 1) % side;
+        const int cw = (w - gap * (side - 1)) / side, ch = (h - gap * (side - 1)) / side;
+        RECT cell{rc.left + col * (cw + gap), rc.top + row * (ch + gap), 0, 0};
+        cell.right = col == side - 1 ? rc.right : cell.left + cw;
+        cell.bottom = row == side - 1 ? rc.bottom : cell.top + ch;
+        p->SetPos(cell, needInvalidate);
+    }
+}

@@ -1,0 +1,24 @@
+// The area of the playback page that arranges the panes "playbackplayer1" to
+// "playbackplayer16" in a grid of 1, 4, 9 or 16 cells, or shows one pane over all of it.
+#pragma once
+
+#include "compat/uitk/uitk.h"
+
+class CPlaybackBodyUI : public CHorizontalLayoutUI {
+public:
+    CPlaybackBodyUI() { m_sClassChain = CDuiString("CPlaybackBodyUI -> ") + m_sClassChain.GetData(); }
+    const char* GetClass() const override { return "PlaybackBodyUI"; }
+    LPVOID GetInterface(const char* name) override;
+    // 1, 4, 9 or 16 cells; other values are ignored.
+    void SetLayout(int cells);
+    int Layout() const { return m_nLayout; }
+    // 1..16 shows that pane alone, 0 the grid.
+    void SetMaxPane(int pane);
+    int MaxPane() const { return m_nMaxPane; }
+    void SetPos(RECT rc, bool needInvalidate = true) override;
+
+private:
+    CControlUI* Pane(int n) const;
+    int m_nLayout = 16;
+    int m_nMaxPane = 0;
+};

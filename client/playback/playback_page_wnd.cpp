@@ -1,0 +1,309 @@
+#include "client/playback/playback_page_wnd.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <cstring>
+
+#include "compat/win32/win32_window.h"
+
+namespace {
+
+// The pane commands in the order the dispatcher tries their name stems.
+struct TPaneCommand {
+    const char* pattern;
+    void (*run)(CPlaybackPageWnd& page, CPlaybackTab& tab, int index);
+};
+const TPaneCommand kPaneCommands[] = {
+    {"playbackctrlplay%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.PlaybackStartPlaybyIndex(i); }},
+    {"playbackscreenplaybtn%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.PlaybackStartPlaybyIndex(i); }},
+    {"playbackctrlstop%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StopPanePlayback(i); }},
+    {"playbackctrlslow%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SlowPlayPane(i); }},
+    {"playbackctrlfast%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.FastPlayPane(i); }},
+    {"playbackctrlbackplay%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.BackPlayPane(i); }},
+    {"playbackctrlvoice%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneMute(i); }},
+    {"playbackctrlsnap%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SnapshotPane(i); }},
+    {"playerclose%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClosePlaybackPane(i); }},
+    {"playbackctrllastevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPanePrevEvent(i); }},
+    {"playbackctrlnextevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPaneNextEvent(i); }},
+    {"playbackctrlcolor%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneSharpen(i); }},
+    {"playbackctrlCameraSmart%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneIntelligentInfo(i); }},
+    {"playbackctrlinfo%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowDecoderStatusWnd(i); }},
+    {"playbackctrlzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneDigitalZoom(i); }},
+    {"playbackctrlsearchclear%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClearPaneSearchResults(i); }},
+    {"playbacktoolbareptzzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolRect(i); }},
+    {"playbacktoolbareptzdrag%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolDrag(i); }},
+    {"playbackctrltag%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowTagSettingWnd(i); }},
+};
+
+// Centres a window over its owner.
+void CentreOver(HWND wnd, HWND owner) {
+    RECT o{}, w{};
+    GetWindowRect(owner, &o);
+    GetWindowRect(wnd, &w);
+    const int cw = w.right - w.left, ch = w.bottom - w.top;
+    ::MoveWindow(wnd, o.left + (o.right - o.left - cw) / 2, o.top + (o.bottom - o.top - ch) / 2, cw, ch, TRUE);
+}
+
+}  // namespace
+
+int PaneOfControl(const char* pattern, const std::string& name) {
+    char want[64];
+    for (int n = 1; n <= CPlaybackTab::kPanes; ++n) {
+        std::snprintf(want, sizeof want, pattern, n);
+        if (strcasecmp(want, name.c_str()) == 0) return n - 1;
+    }
+    return -1;
+}
+
+CPlaybackPageWnd::~CPlaybackPageWnd() {
+    m_pTab->m_fnRedrawScale = nullptr;
+    m_pTab->m_fnRefreshPane = nullptr;
+    m_pTab->m_fnUpdateCalendar = nullptr;
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i)
+        if (m_apMedia[i]) m_pTab->SetMediaWnd(i, nullptr, nullptr);
+}
+
+CControlUI* CPlaybackPageWnd::CreateControl(const char* pstrClass) {
+    if (pstrClass && strcasecmp(pstrClass, "PlaybackScale") == 0) return new CPlaybackScaleCtrlUI;
+    if (pstrClass && strcasecmp(pstrClass, "PlaybackBody") == 0) return new CPlaybackBodyUI;
+    return CWndBase::CreateControl(pstrClass);
+}
+
+CPlaybackBodyUI* CPlaybackPageWnd::Body() const {
+    CControlUI* c = const_cast<CPaintManagerUI&>(m_PaintManager).FindControl("playerBody");
+    return c ? static_cast<CPlaybackBodyUI*>(c->GetInterface("PlaybackBody")) : nullptr;
+}
+
+void CPlaybackPageWnd::InitWindow() {
+    char name[32];
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
+        std::snprintf(name, sizeof name, "scale%d", i + 1);
+        if (CControlUI* c = m_PaintManager.FindControl(name))
+            if (auto* s = static_cast<CPlaybackScaleCtrlUI*>(c->GetInterface("PlaybackScale"))) {
+                s->SetScale(&m_pTab->Scale(i));
+                m_pTab->Scale(i).SetNotify([this](const std::string& n, uint32_t w, int p) { OnScaleNotify(n, w, p); });
+            }
+        m_apMedia[i] = std::make_unique<CRecMediaWnd>(i + 1);
+        m_apMedia[i]->Create(m_hWnd, "RecMediaWnd", WS_CHILD | WS_VISIBLE, 0, 0, 0, 16, 16);
+        m_pTab->SetMediaWnd(i, m_apMedia[i].get(), m_apMedia[i]->GetHWND());
+    }
+    if (CPlaybackBodyUI* b = Body()) b->SetLayout(4);
+    m_pTab->m_fnRedrawScale = [this](int pane) {
+        char n[32];
+        std::snprintf(n, sizeof n, "scale%d", pane);
+        if (CControlUI* c = m_PaintManager.FindControl(n)) c->Invalidate();
+    };
+    m_pTab->m_fnRefreshPane = [this](int index) { RefreshPaneCtrls(index); };
+    m_pTab->m_fnUpdateCalendar = [this](int index) { UpdateCalendar(index); };
+    UpdateCalendar(0);
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) RefreshPaneCtrls(i);
+}
+
+// The 42 day cells of the shown month (Sunday first): days with records in the record
+// colours, the playing day in its own colours, the shown day framed in red.
+void CPlaybackPageWnd::UpdateCalendar(int index) {
+    TNcRecDate shown{}, playing{};
+    uint32_t mask = 0;
+    m_pTab->CalendarOf(index, &shown, &playing, &mask);
+    char name[32];
+    for (int c = 1; c <= 42; ++c) {
+        std::snprintf(name, sizeof name, "playbackdateindex%d", c);
+        if (CControlUI* cell = m_PaintManager.FindControl(name)) {
+            cell->SetText("");
+            cell->SetUserData("");
+            cell->SetMouseEnabled(false);
+            cell->SetBorderSize(0);
+            cell->SetBorderColor(0);
+            cell->SetBkColor(0);
+            cell->SetAttribute("bkcolor2", "#00000000");
+        }
+    }
+    if (CControlUI* date = m_PaintManager.FindControl("playbackcalendardate")) {
+        char text[16] = "";
+        if (shown.wYear) std::snprintf(text, sizeof text, "%.4d-%.2d", shown.wYear, shown.byMonth);
+        date->SetText(text);
+    }
+    if (!shown.wYear || shown.byMonth < 1 || shown.byMonth > 12) return;
+    std::tm first{};
+    first.tm_year = shown.wYear - 1900;
+    first.tm_mon = shown.byMonth - 1;
+    first.tm_mday = 1;
+    first.tm_hour = 12;
+    first.tm_isdst = -1;
+    std::mktime(&first);
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int y = shown.wYear;
+    const int days = kDays[shown.byMonth - 1] + (shown.byMonth == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0));
+    for (int d = 1; d <= days && first.tm_wday + d <= 37; ++d) {
+        std::snprintf(name, sizeof name, "playbackdateindex%d", first.tm_wday + d);
+        CControlUI* cell = m_PaintManager.FindControl(name);
+        if (!cell) continue;
+        const std::string text = std::to_string(d);
+        cell->SetText(text.c_str());
+        cell->SetUserData(text.c_str());
+        cell->SetMouseEnabled(true);
+        if (mask >> (d - 1) & 1) {
+            const bool play = playing.wYear == shown.wYear && playing.byMonth == shown.byMonth && playing.byDay == d;
+            cell->SetBkColor(play ? 0xFF7BE31D : 0xFF1DB2E3);
+            cell->SetAttribute("bkcolor2", play ? "#FFC9FF30" : "#FF308DFF");
+        }
+        if (d == shown.byDay) {
+            cell->SetBorderColor(0xFFFF0000);
+            cell->SetBorderSize(1);
+        }
+    }
+}
+
+// The controls of a pane by its play state (0 empty, 1 ready, 2 no records that day, 3
+// playing, 4 paused): the play button names what it does next, the commands of a playback
+// show only while there is one, and the title row gives the day and the play position.
+void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
+    const TNcRecPlayView& v = m_pTab->View(index);
+    const int state = v.byState;
+    const bool plays = state == 3 || state == 4;
+    const int n = index + 1;
+    char name[48];
+    auto find = [&](const char* pattern) {
+        std::snprintf(name, sizeof name, pattern, n);
+        return m_PaintManager.FindControl(name);
+    };
+    if (CControlUI* play = find("playbackctrlplay%d")) {
+        play->SetVisible(state == 1 || plays);
+        const bool playing = state == 3 || (m_pTab->Context().byMode == 1 && m_pTab->SyncState() == 3);
+        const char* text = playing ? "StrNum='51413'" : "StrNum='50027'";
+        play->SetText(text);
+        play->SetToolTip(text);
+    }
+    for (const char* p : {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
+                          "playbackctrlbackplay%d"})
+        if (CControlUI* c = find(p)) c->SetVisible(plays);
+    const uint32_t t = m_pTab->PlayTime(index);
+    char date[32] = "", time[32] = "";
+    if (plays && !(state == 3 && t == 0)) {
+        std::time_t tt = t;
+        std::tm tm{};
+        localtime_r(&tt, &tm);
+        std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+        std::snprintf(time, sizeof time, "%.2d:%.2d:%.2d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    } else if (state == 1 || state == 2) {
+        std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+    }
+    if (CControlUI* d = find("playbacktoolbardatetip%d")) {
+        d->SetVisible(state != 0);
+        d->SetText(date);
+    }
+    if (CControlUI* c = find("playbacktoolbartimetip%d")) {
+        c->SetVisible(plays);
+        c->SetText(time);
+    }
+}
+
+LRESULT CPlaybackPageWnd::OnSize(UINT m, WPARAM w, LPARAM l, BOOL& bHandled) {
+    LRESULT r = CWndBase::OnSize(m, w, l, bHandled);
+    PlaceMediaWnds();
+    return r;
+}
+
+void CPlaybackPageWnd::PlaceMediaWnds() {
+    char name[32];
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
+        if (!m_apMedia[i]) continue;
+        std::snprintf(name, sizeof name, "playbackscreen%d", i + 1);
+        CControlUI* screen = m_PaintManager.FindControl(name);
+        const bool shown = screen && screen->IsVisible() && screen->GetParent() && screen->GetParent()->IsVisible();
+        HWND h = m_apMedia[i]->GetHWND();
+        if (!shown) {
+            ::ShowWindow(h, SW_HIDE);
+            continue;
+        }
+        const RECT& r = screen->GetPos();
+        ::MoveWindow(h, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+        ::ShowWindow(h, SW_SHOW);
+    }
+}
+
+void CPlaybackPageWnd::ShowDecoderStatusWnd(int index) {
+    const uint8_t state = m_pTab->View(index).byState;
+    if (state != 3 && state != 4) return;
+    if (!m_pStatusWnd || !IsWindow(m_pStatusWnd->GetHWND())) {
+        m_pStatusWnd = std::make_unique<CRecPlaybackDecoderStatusWnd>(m_pTab, index + 1);
+        m_pStatusWnd->Create(m_hWnd, "DecoderStatusWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 340, 330);
+    }
+    CentreOver(m_pStatusWnd->GetHWND(), m_hWnd);
+    ::ShowWindow(m_pStatusWnd->GetHWND(), SW_SHOW);
+}
+
+void CPlaybackPageWnd::ShowTagSettingWnd(int index) {
+    const uint8_t state = m_pTab->View(index).byState;
+    if (state != 3 && state != 4) return;
+    if (!m_pTagWnd || !IsWindow(m_pTagWnd->GetHWND())) {
+        m_pTagWnd = std::make_unique<CRecPlaybackTagSettingWnd>(m_pTab, index + 1);
+        m_pTagWnd->m_dwTagTime = m_pTab->PlayTime(index);
+        m_pTagWnd->Create(m_hWnd, "TagSettingWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 320, 130);
+    }
+    CentreOver(m_pTagWnd->GetHWND(), m_hWnd);
+    ::ShowWindow(m_pTagWnd->GetHWND(), SW_SHOW);
+}
+
+void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
+    char ctrl[32];
+    std::snprintf(ctrl, sizeof ctrl, "playbackcameraname%d", index + 1);
+    if (CControlUI* c = m_PaintManager.FindControl(ctrl)) c->SetText(name.c_str());
+}
+
+bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
+    if (name == "playbackcalendarleft" || name == "playbackcalendarright") {
+        m_pTab->OnPlaybackStepMonth(name == "playbackcalendarleft" ? -1 : 1);
+        return true;
+    }
+    if (strncasecmp(name.c_str(), "playbackdateindex", 17) == 0) {
+        char n[32];
+        for (int c = 1; c <= 42; ++c) {
+            std::snprintf(n, sizeof n, "playbackdateindex%d", c);
+            if (strcasecmp(n, name.c_str()) != 0) continue;
+            if (CControlUI* cell = m_PaintManager.FindControl(n)) m_pTab->OnPaneDayClick(std::atoi(cell->GetUserData().GetData()));
+        }
+        return true;
+    }
+    for (const TPaneCommand& c : kPaneCommands) {
+        const char* stem = c.pattern;
+        const size_t stemLen = std::strlen(stem) - 2;  // without "%d"
+        if (strncasecmp(name.c_str(), stem, stemLen) != 0) continue;
+        const int index = PaneOfControl(stem, name);
+        if (index >= 0) c.run(*this, *m_pTab, index);
+        return true;
+    }
+    return false;
+}
+
+void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo) {
+    const int index = paneNo - 1;
+    const bool sync = m_pTab->Context().byMode == 1;
+    if (name == "recscale_dbclick_seek") {
+        if (sync)
+            m_pTab->SeekSyncPlayback(wParam);
+        else
+            m_pTab->SeekPane(index, wParam);
+    } else if (name == "recscale_timechangedmove") {
+        if (!sync) m_pTab->BeginPaneScaleDrag(index);
+    } else if (name == "recscale_timechangedfinish") {
+        if (!sync) m_pTab->EndPaneScaleDrag(index);
+    } else if (name == "recscale_timechanged" || name == "recscale_timechangedquery") {
+        const uint32_t t = m_pTab->Scale(index).GetCurTime();
+        if (sync)
+            m_pTab->SeekSyncPlayback(t);
+        else
+            m_pTab->SeekPane(index, t);
+        if (name == "recscale_timechangedquery") m_pTab->QueryPaneDayRecords(index, wParam);
+    }
+}
+
+void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
+    if (msg.sType == "bn_click" && msg.pSender)
+        DispatchPaneCommand(msg.pSender->GetName().GetData());
+    else if (msg.sType == "pn_windowinit")
+        PlaceMediaWnds();
+}

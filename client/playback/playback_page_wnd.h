@@ -1,0 +1,59 @@
+// The playback page: the pane body with each pane's title row, picture, time scale and
+// buttons, bound to the playback tab. A click on a pane control runs the tab operation of
+// its name (the first name stem of the command table that matches), the time scales pass
+// their seeks and drags to the tab, and each pane's picture is a media window the pane's
+// decoder draws into.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "client/playback/decoder_status_wnd.h"
+#include "client/playback/playback_body.h"
+#include "client/playback/playback_scale_ctrl.h"
+#include "client/playback/playback_tab.h"
+#include "client/playback/rec_media_wnd.h"
+#include "client/playback/tag_setting_wnd.h"
+#include "client/uikit/wnd_base.h"
+
+class CPlaybackPageWnd : public CWndBase {
+public:
+    explicit CPlaybackPageWnd(CPlaybackTab* tab) : m_pTab(tab) {}
+    ~CPlaybackPageWnd() override;
+    const char* GetWindowClassName() const override { return "PlaybackPageWnd"; }
+    LPCSTR GetSkinFile() override { return "PlaybackPage.xml"; }
+    CControlUI* CreateControl(const char* pstrClass) override;
+    void InitWindow() override;
+    void Notify(TNotifyUI& msg) override;
+    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+
+    // Runs the command of a pane control's name; false when no stem matches.
+    bool DispatchPaneCommand(const std::string& name);
+    // A scale notification of pane `paneNo` (1..16).
+    void OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo);
+    CPlaybackBodyUI* Body() const;
+    CRecMediaWnd* MediaWnd(int index) { return m_apMedia[index].get(); }
+    // Places the media windows over the pictures of the panes that show.
+    void PlaceMediaWnds();
+    void RefreshPaneCtrls(int index);
+    void UpdateCalendar(int index);
+    // The decoder-status and tag windows of a playing or paused pane; a window once made
+    // keeps the pane it was made for.
+    void ShowDecoderStatusWnd(int index);
+    void ShowTagSettingWnd(int index);
+    CRecPlaybackDecoderStatusWnd* DecoderStatusWnd() { return m_pStatusWnd.get(); }
+    CRecPlaybackTagSettingWnd* TagSettingWnd() { return m_pTagWnd.get(); }
+    // Sets a pane's camera name into its title row.
+    void SetCameraName(int index, const std::string& name);
+
+private:
+    CPlaybackTab* m_pTab;
+    std::array<std::unique_ptr<CRecMediaWnd>, CPlaybackTab::kPanes> m_apMedia;
+    std::unique_ptr<CRecPlaybackDecoderStatusWnd> m_pStatusWnd;
+    std::unique_ptr<CRecPlaybackTagSettingWnd> m_pTagWnd;
+};
+
+// The pane index 0..15 of a control name made from `pattern` ("playbackctrlplay%d"),
+// compared ignoring case; -1 when none of the sixteen numbers gives it.
+int PaneOfControl(const char* pattern, const std::string& name);

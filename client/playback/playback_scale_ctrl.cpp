@@ -1,0 +1,99 @@
+#include "client/playback/playback_scale_ctrl.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr DWORD kMarginColour = 0xFF24272A;
+constexpr DWORD kTickColour = 0xFF8A94A0;
+constexpr DWORD kLabelColour = 0xFFC8CED6;
+constexpr DWORD kCursorColour = 0xFFFF0000;
+
+// Seconds between labelled ticks at a zoom level (a day, four hours, an hour, pixels).
+uint32_t TickStep(int level) {
+    static constexpr uint32_t kSteps[] = {7200, 1800, 600, 60};
+    return kSteps[level - 1];
+}
+
+std::string HourMinute(uint32_t t) {
+    std::time_t tt = t;
+    std::tm tm{};
+    localtime_r(&tt, &tm);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", tm.tm_hour, tm.tm_min);
+    return text;
+}
+
+}  // namespace
+
+LPVOID CPlaybackScaleCtrlUI::GetInterface(const char* name) {
+    if (name && std::strcmp(name, "PlaybackScale") == 0) return this;
+    return CControlUI::GetInterface(name);
+}
+
+void CPlaybackScaleCtrlUI::SetScale(CPlaybackScaleUI* scale, bool* reversePlay) {
+    m_pScale = scale;
+    m_pReversePlay = reversePlay;
+    if (m_pScale) m_pScale->SetPos(m_rcItem.left, m_rcItem.top, m_rcItem.right, m_rcItem.bottom);
+    Invalidate();
+}
+
+void CPlaybackScaleCtrlUI::SetPos(RECT rc, bool needInvalidate) {
+    CControlUI::SetPos(rc, needInvalidate);
+    if (m_pScale) m_pScale->SetPos(rc.left, rc.top, rc.right, rc.bottom);
+}
+
+void CPlaybackScaleCtrlUI::DoEvent(TEventUI& e) {
+    if (!m_pScale) return CControlUI::DoEvent(e);
+    switch (e.Type) {
+    case UIEVENT_BUTTONDOWN:
+        m_pScale->OnButtonDown(e.ptMouse.x, e.ptMouse.y, m_pReversePlay && *m_pReversePlay);
+        break;
+    case UIEVENT_MOUSEMOVE:
+        m_pScale->OnMouseMove(e.ptMouse.x, e.ptMouse.y);
+        break;
+    case UIEVENT_BUTTONUP:
+        m_pScale->OnButtonUp(e.ptMouse.x, e.ptMouse.y);
+        break;
+    case UIEVENT_DBLCLICK:
+        m_pScale->OnDoubleClick(e.ptMouse.x, e.ptMouse.y);
+        break;
+    case UIEVENT_SCROLLWHEEL:
+        if (!m_pScale->OnWheel(e.ptMouse.x, e.ptMouse.y, short(HIWORD(e.wParam))))
+            return CControlUI::DoEvent(e);
+        break;
+    default:
+        return CControlUI::DoEvent(e);
+    }
+    Invalidate();
+}
+
+void CPlaybackScaleCtrlUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
+    CControlUI::DoPaint(dc, rcPaint);
+    if (!m_pScale) return;
+    const RECT& r = m_rcItem;
+    const int stripLeft = r.left + CPlaybackScaleUI::kMargin;
+    CRenderEngine::DrawColor(dc, RECT{r.left, r.top, stripLeft, r.bottom}, kMarginColour);
+    // The record layer, drawn by the scale into an image of the strip's size.
+    corvane::win32::Image layer;
+    m_pScale->DrawRecordLayer(&layer);
+    if (layer.width <= 0 || layer.height <= 0) return;
+    for (int y = 0; y < layer.height; ++y)
+        for (int x = 0; x < layer.width; ++x) UiBlendPixel(dc, stripLeft + x, r.top + y, layer.pixels[y * layer.width + x]);
+    // Ticks and their labels along the top, then the cursor line in the middle.
+    const uint32_t step = TickStep(m_pScale->Level());
+    const uint32_t first = (m_pScale->ViewStart() / step + 1) * step;
+    for (uint32_t t = first; t < m_pScale->ViewStart() + m_pScale->Span(); t += step) {
+        const int x = m_pScale->XOfTime(t);
+        CRenderEngine::DrawColor(dc, RECT{x, r.top, x + 1, r.top + 6}, kTickColour);
+        RECT tr{x - 30, r.top + 6, x + 30, r.top + 20};
+        CRenderEngine::DrawText(dc, m_pManager, tr, HourMinute(t).c_str(), kLabelColour, 0, DT_CENTER | DT_SINGLELINE);
+    }
+    const int cx = stripLeft + layer.width / 2;
+    CRenderEngine::DrawColor(dc, RECT{cx, r.top, cx + 1, r.bottom}, kCursorColour);
+    RECT label{r.left + 4, r.top, stripLeft - 4, r.bottom};
+    CRenderEngine::DrawText(dc, m_pManager, label, HourMinute(m_pScale->GetCurTime()).c_str(), kLabelColour, 0,
+                            DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}

@@ -1,0 +1,246 @@
+// Record downloads from the simulated NVR: ranges marked on a pane become queued tasks that
+// run one after the other; each asks the NVR to start, receives its segments from the
+// simulator's record sender through the recorder library, and ends as an ASF file that
+// ffprobe reads with the range's duration. A receiver that times out fails its task and the
+// next task still runs.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "client/playback/rec_download_mgr_wnd.h"
+#include "client/playback/tests/playback_sim_env.h"
+#include "compat/uitk/uitk_automation.h"
+#include "media/record/tests/peer_tools.h"
+#include "media/recorder/rp_api.h"
+#include "media/recorder/tests/download_test_util.h"
+#include "testing/nvrsim/sim_download.h"
+
+using namespace disptest;
+
+namespace {
+
+struct TDownloadEnv : pbtest::TSimTabEnv {
+    std::string recPath;
+    uint16_t senderPort = 0, localPort = 0;
+    bool DownloadNvr(uint8_t, uint8_t, uint8_t, TDownloadNvr* out) override {
+        out->dwLocalIp = out->dwNvrIp = htonl(INADDR_LOOPBACK);
+        out->wLocalPort = localPort;
+        out->wNvrPort = senderPort;
+        out->strDeviceName = "cam:1/front";  // an NVR name with characters no file name holds
+        return true;
+    }
+    bool NvrAccount(uint8_t, std::string* u, std::string* p) override {
+        *u = "admin";
+        *p = "admin123";
+        return true;
+    }
+    std::string RecPath() override { return recPath; }
+    std::string CameraName(uint8_t, uint8_t, uint8_t) override { return "cam-1"; }
+};
+
+class DownloadSim : public DispSimTest {
+protected:
+    static void SetUpTestSuite() {
+        corvane_test::CTempDir dir;
+        const std::string src = dir.File("src.asf");
+        rectest::RunTool("ffmpeg -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=8 -c:v libx264 -g 25 -bf 0 "
+                         "-x264-params repeat-headers=1 -pix_fmt yuv420p -f asf '" + src + "'");
+        // The NVR's frames of a range run from 0; the source file's carry its preroll.
+        const std::vector<dltest::TReadFrame> read = dltest::ReadAsfFrames(src);
+        const u32 first = read.empty() ? 0 : read.front().time;
+        for (const dltest::TReadFrame& f : read) s_frames.push_back({f.stream, f.key, f.time - first, f.data});
+    }
+    void SetUp() override {
+        ASSERT_GT(s_frames.size(), 150u);
+        TRPInitParam init{1, 0, 0, 0, nullptr, 0};
+        TRPSysParam sys;
+        ASSERT_EQ(RPInit(&init, &sys), 0);
+        DispSimTest::SetUp();
+        const time_t now = time(nullptr);
+        tm day{};
+        gmtime_r(&now, &day);
+        midnight = static_cast<uint32_t>(now - (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec));
+        nvrsim::SetSimRecords({{0, midnight + 36000, midnight + 36008, 1, 42}, {0, midnight + 40000, midnight + 40008, 1, 43}});
+        nvrsim::CNvrSim::Instance().SetHandler(NC_NVR30_START_DOWNLOAD_REQ, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s,
+                                                                              const nvrsim::TSimRequest& r) {
+            sim.Reply(s, NVR30_NC_START_DOWNLOAD_ACK, r.body.data(), static_cast<uint32_t>(r.body.size()), r.wValue);
+        });
+        env.record = record;
+        env.now = midnight + 12 * 3600;
+        env.recPath = dir.File("rec") + "/";
+        link.record = record;
+        frame.tab = &tab;
+        tab.Records().m_bAutoPlay = 0;
+        tab.DownloadTool().m_fnSink = [this](uint32_t e, uint32_t ssid) {
+            std::lock_guard<std::mutex> g(eventsMutex);
+            events.push_back({e, ssid});
+        };
+    }
+    void TearDown() override {
+        tab.DownloadTool().m_fnSink = nullptr;
+        DispSimTest::TearDown();
+        EXPECT_EQ(RPRelease(), 0);
+    }
+    // Runs the library's results and the receivers' reports until `done` or 60 seconds.
+    template <class F>
+    bool RunUntil(pbtest::CResultPump& pump, F done) {
+        for (int i = 0; i < 3000; ++i) {
+            pump.Run();
+            std::deque<std::pair<uint32_t, uint32_t>> now;
+            {
+                std::lock_guard<std::mutex> g(eventsMutex);
+                now.swap(events);
+            }
+            for (auto [e, ssid] : now) {
+                seen.push_back(e);
+                tab.OnRecDownloadEvent(e, ssid);
+            }
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    void LoadDay(pbtest::CResultPump& pump) {
+        tab.PlaceCamera(0, ins, 1, 0);
+        ASSERT_TRUE(pump.Until([&] {
+            const TRecDayInfo* d = tab.Records().m_atPane[0].FindDayInfo(tab.View(0).tShownDate.wYear,
+                                                                         tab.View(0).tShownDate.byMonth,
+                                                                         tab.View(0).tShownDate.byDay);
+            return d && d->m_vecRec.size() == 2 && tab.View(0).byPending == 0;
+        }));
+    }
+    static std::string Probe(const std::string& path) {
+        return rectest::RunTool("ffprobe -v error -show_entries format=format_name,duration -of csv=p=0 '" + path + "'");
+    }
+
+    static inline std::vector<nvrsim::TDownloadFrame> s_frames;
+    corvane_test::CTempDir dir{"pbdl"};
+    uint32_t midnight = 0;
+    pbtest::TSimRecLink link;
+    pbtest::TTabFrame frame;
+    TDownloadEnv env;
+    CPlaybackTab tab{&env};
+    CNclibMsgNVRRecordHandle handler{&frame, &link};
+    std::mutex eventsMutex;
+    std::deque<std::pair<uint32_t, uint32_t>> events;
+    std::vector<uint32_t> seen;
+};
+
+TEST_F(DownloadSim, QueuedRangesDownloadOneAfterTheOtherIntoAsfFiles) {
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
+    std::vector<std::unique_ptr<nvrsim::CSimDownloadSender>> senders;
+    std::vector<uint32_t> ids;
+    for (uint32_t start : {midnight + 36000, midnight + 40000}) {
+        senders.push_back(std::make_unique<nvrsim::CSimDownloadSender>(
+            std::vector<nvrsim::TDownloadStream>{{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{}));
+        env.senderPort = senders.back()->Start();
+        env.localPort = corvane_test::FreeUdpPort();
+        ASSERT_NE(env.senderPort, 0);
+        ids.push_back(tab.QueuePaneRangeDownload(0, start, start + 8));
+        ASSERT_NE(ids.back(), 0u);
+        if (ids.size() == 2) {
+            // The first task still runs, so the second waits its turn.
+            EXPECT_EQ(tab.Records().FindDownloadTask(ids[1])->m_nState, 1);
+        }
+        ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(ids.back())->m_nState >= 3; }));
+    }
+    EXPECT_EQ(ids[0], 10000u);
+    EXPECT_EQ(ids[1], 10001u);
+    for (uint32_t id : ids) {
+        const TRecDownloadTask* t = tab.Records().FindDownloadTask(id);
+        EXPECT_EQ(t->m_nState, 3) << t->m_strFailText;
+        EXPECT_EQ(t->m_nProgress, 100);
+        // The device name's ":" and "/" do not reach the path.
+        EXPECT_EQ(t->m_strFilePath.rfind(env.recPath + "cam_1_front_", 0), 0u) << t->m_strFilePath;
+        // The name holds the range on the NVR's clock: device_start_end_segment.asf.
+        const std::string hms = id == ids[0] ? "100000_" : "110640_";
+        EXPECT_NE(t->m_strFilePath.find(hms), std::string::npos) << t->m_strFilePath;
+        EXPECT_EQ(t->m_strFilePath.substr(t->m_strFilePath.size() - 6), "_1.asf") << t->m_strFilePath;
+        // ffprobe reads it as ASF and ffmpeg decodes it without an error; it holds the
+        // range's 8 seconds of frames (200 at 25 a second) on their time line.
+        const std::string probe = Probe(t->m_strFilePath);
+        ASSERT_EQ(probe.substr(0, 4), "asf,") << probe;
+        EXPECT_NEAR(std::stod(probe.substr(4)), 8.0, 0.1) << probe;
+        EXPECT_EQ(rectest::RunTool("ffmpeg -v error -i '" + t->m_strFilePath + "' -f null - 2>&1 | head -c 400"), "");
+        const std::vector<dltest::TReadFrame> got = dltest::ReadAsfFrames(t->m_strFilePath);
+        ASSERT_EQ(got.size(), s_frames.size());
+        EXPECT_EQ(got.back().time - got.front().time + 40, 8000u);
+    }
+    // Each task asked the NVR to end an old session and then to start.
+    int starts = 0;
+    for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests()) starts += r.wEvent == NC_NVR30_START_DOWNLOAD_REQ;
+    EXPECT_EQ(starts, 2);
+}
+
+TEST_F(DownloadSim, ATimedOutReceiverFailsItsTaskAndTheQueueGoesOn) {
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
+    // Nothing answers the first task's receiver: its receive times out (event 9) after the
+    // recorder's resends, here 50 ms apart.
+    const u32 resend = g_dwRpDownSndTimeout;
+    g_dwRpDownSndTimeout = 50;
+    env.senderPort = corvane_test::FreeUdpPort();
+    env.localPort = corvane_test::FreeUdpPort();
+    const uint32_t dead = tab.QueuePaneRangeDownload(0, midnight + 36000, midnight + 36008);
+    nvrsim::CSimDownloadSender sender({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+    const uint32_t next = tab.QueuePaneRangeDownload(0, midnight + 40000, midnight + 40008);
+    ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(dead)->m_nState == 2; }));
+    env.senderPort = sender.Start();
+    env.localPort = corvane_test::FreeUdpPort();
+    ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(next)->m_nState >= 3; }));
+    EXPECT_EQ(tab.Records().FindDownloadTask(dead)->m_nState, 5);
+    EXPECT_EQ(tab.Records().FindDownloadTask(dead)->m_strFailText, "StrNum='9316'");
+    EXPECT_EQ(tab.Records().FindDownloadTask(next)->m_nState, 3);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), 9u), seen.end());
+    g_dwRpDownSndTimeout = resend;
+}
+
+// The download manager follows the queue: a row per task with its state and progress bar,
+// and the finished files' play buttons enabled.
+TEST_F(DownloadSim, ManagerShowsEachTaskWithItsProgress) {
+    corvane::win32::SelectBackend("headless");
+    const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+    CPaintManagerUI::SetResourcePath(skin.c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::SetLanguage(3);
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    pbtest::CResultPump pump(&tab, &handler, ins);
+    ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
+    auto* mgr = new CRecPlaybackDownloadMgrWnd(&tab);
+    ASSERT_NE(mgr->Create(nullptr, "Downloads", WS_POPUP | WS_VISIBLE, 0, 0, 0, 920, 360), nullptr);
+    const HWND hwnd = mgr->GetHWND();
+    namespace ua = corvane::uitk;
+    nvrsim::CSimDownloadSender first({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+    env.senderPort = first.Start();
+    env.localPort = corvane_test::FreeUdpPort();
+    const uint32_t a = tab.QueuePaneRangeDownload(0, midnight + 36000, midnight + 36008);
+    const uint32_t b = tab.QueuePaneRangeDownload(0, midnight + 40000, midnight + 40008);
+    ua::PumpMessages();
+    const std::string ida = std::to_string(a), idb = std::to_string(b);
+    EXPECT_EQ(ua::GetText(hwnd, ("downloadstatus" + idb).c_str()), CPaintManagerUI::GetLangString(50220));
+    ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(a)->m_nState == 3; }));
+    nvrsim::CSimDownloadSender second({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});
+    env.senderPort = second.Start();
+    env.localPort = corvane_test::FreeUdpPort();
+    ASSERT_TRUE(RunUntil(pump, [&] { return tab.Records().FindDownloadTask(b)->m_nState == 3; }));
+    ua::PumpMessages();
+    for (const std::string& id : {ida, idb}) {
+        auto* bar = static_cast<CProgressUI*>(ua::FindControl(hwnd, ("downloadprogress" + id).c_str()));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->GetValue(), 100);
+        EXPECT_EQ(ua::GetText(hwnd, ("downloadstatus" + id).c_str()), CPaintManagerUI::GetLangString(50225));
+        EXPECT_TRUE(ua::IsEnabled(hwnd, ("downloadplay" + id).c_str()));
+    }
+    const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(ua::Snapshot(hwnd, (out / "download_manager.png").string()));
+    // Removing a finished task takes its row away.
+    ASSERT_TRUE(ua::Click(hwnd, ("downloadremove" + ida).c_str()));
+    EXPECT_EQ(ua::FindControl(hwnd, ("downloadrow" + ida).c_str()), nullptr);
+    EXPECT_EQ(tab.Records().FindDownloadTask(a), nullptr);
+    DestroyWindow(hwnd);
+    ua::PumpMessages();
+}
+
+}  // namespace

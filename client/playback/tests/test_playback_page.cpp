@@ -1,0 +1,311 @@
+// The playback page headless: pane controls found by name run the tab's operations, the
+// body lays the panes out by layout, the media windows sit over the pictures, and the
+// scale control paints the pane's records with the cursor in the middle.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "client/playback/cycle_time_wnd.h"
+#include "client/playback/playback_page_wnd.h"
+#include "client/playback/rec_download_mgr_wnd.h"
+#include "client/playback/tag_setting_wnd.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_window.h"
+#include "nvrlink/core/tests/null_record.h"
+
+namespace ua = corvane::uitk;
+
+namespace {
+
+struct CStartRecord : CNullRecord {
+    int HandleEvent(uint16_t, CNvrMsg*) override { return 0; }
+    void RegAllEvent() override {}
+    int GetRecordParamEx(uint8_t*, uint32_t) override { return 10; }
+    std::vector<uint16_t> startOwners;
+    std::vector<uint8_t> vcrCodes;
+    int StartPlayRec30(const void*, uint32_t, uint16_t value) override {
+        startOwners.push_back(value);
+        return 0;
+    }
+    int PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t) override {
+        vcrCodes.push_back(cmd[4]);
+        return 0;
+    }
+    std::vector<std::pair<TRecTagInfo, uint16_t>> tags;
+    int SetRecTagContent30(const TRecTagInfo& tag, uint16_t value) override {
+        tags.emplace_back(tag, value);
+        return 0;
+    }
+};
+
+struct TEnv : IPlaybackTabEnv {
+    CStartRecord rec;
+    INVRRecord* Record(uint8_t) override { return &rec; }
+    uint16_t NvrVersion(uint8_t) override { return 0x3214; }
+    bool PlayChnRecord(uint8_t, int, uint8_t out[16]) override {
+        std::memset(out, 0, 16);
+        return true;
+    }
+};
+
+class PageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        corvane::win32::SelectBackend("headless");
+        corvane::win32::UseTestClock();
+        const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+        CPaintManagerUI::SetResourcePath(skin.c_str());
+        CPaintManagerUI::SetResourceZip("");
+        CPaintManagerUI::SetLanguage(3);
+        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    }
+    void SetUp() override {
+        page = std::make_unique<CPlaybackPageWnd>(&tab);
+        ASSERT_NE(page->Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1270, 760), nullptr);
+        ua::PumpMessages();
+        hwnd = page->GetHWND();
+    }
+    void TearDown() override {
+        DestroyWindow(hwnd);
+        ua::PumpMessages();
+    }
+    TEnv env;
+    CPlaybackTab tab{&env};
+    std::unique_ptr<CPlaybackPageWnd> page;
+    HWND hwnd = nullptr;
+};
+
+TEST(PaneOfControl, MatchesTheNumberIgnoringCase) {
+    EXPECT_EQ(PaneOfControl("playbackctrlplay%d", "PlaybackCtrlPlay12"), 11);
+    EXPECT_EQ(PaneOfControl("playbackctrlplay%d", "playbackctrlplay17"), -1);
+    EXPECT_EQ(PaneOfControl("playbackctrlplay%d", "playbackctrlplay1x"), -1);
+}
+
+TEST_F(PageTest, ButtonsRunTheTabOperationsOfTheirPane) {
+    for (int i : {0, 2}) {
+        TNcRecPlayView& v = tab.View(i);
+        v.wInsId = 1;
+        v.byChnType = 1;
+        v.byState = 1;
+        tab.SetPaneDate(i, 2026, 12, 27);
+        page->RefreshPaneCtrls(i);
+    }
+    // An empty pane offers no play button; a ready one offers play and the day, no stop.
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackctrlplay2"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackctrlplay3"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackctrlstop3"));
+    EXPECT_EQ(ua::GetText(hwnd, "playbacktoolbardatetip3"), "2026-12-27");
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbacktoolbartimetip3"));
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay3"));
+    ua::PumpMessages();
+    ASSERT_EQ(env.rec.startOwners.size(), 1u);
+    EXPECT_EQ(env.rec.startOwners[0], 3);
+    // Pane 1 playing: its play button pauses it, the same button resumes it.
+    tab.View(0).byState = 3;
+    tab.View(0).abyStartInfo[0] = 5;
+    tab.View(0).adwProgress[0] = 11;
+    tab.View(0).adwProgress[1] = tab.MakeNvrTime(2026, 12, 27, 9, 30, 5, 1);
+    page->RefreshPaneCtrls(0);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackctrlstop1"));
+    EXPECT_EQ(ua::GetText(hwnd, "playbacktoolbartimetip1"), "09:30:05");
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
+    ua::PumpMessages();
+    EXPECT_EQ(tab.View(0).byState, 4);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlplay1"));
+    ua::PumpMessages();
+    EXPECT_EQ(tab.View(0).byState, 3);
+    ASSERT_TRUE(ua::Click(hwnd, "playbackctrlfast1"));
+    ua::PumpMessages();
+    EXPECT_EQ(env.rec.vcrCodes, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay1"), CPaintManagerUI::GetLangString(51413));  // pause, while it plays
+    EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay3"), CPaintManagerUI::GetLangString(50027));
+    // The close button of pane 3 empties it (it does not play yet).
+    ASSERT_TRUE(ua::Click(hwnd, "playerclose3"));
+    EXPECT_EQ(tab.View(2).byState, 0);
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackctrlplay3"));
+}
+
+TEST_F(PageTest, BodyLaysOutTheLayoutAndTheMediaWindowsFollow) {
+    CPlaybackBodyUI* body = page->Body();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->Layout(), 4);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackplayer4"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackplayer5"));
+    const RECT a = ua::FindControl(hwnd, "playbackplayer1")->GetPos();
+    const RECT b = ua::FindControl(hwnd, "playbackplayer2")->GetPos();
+    EXPECT_EQ(a.top, b.top);
+    EXPECT_GT(b.left, a.right);
+    page->PlaceMediaWnds();
+    RECT m{};
+    GetWindowRect(page->MediaWnd(0)->GetHWND(), &m);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    const RECT s = ua::FindControl(hwnd, "playbackscreen1")->GetPos();
+    EXPECT_EQ(m.left - origin.x, s.left);
+    EXPECT_EQ(m.bottom - m.top, s.bottom - s.top);
+    EXPECT_FALSE(IsWindowVisible(page->MediaWnd(4)->GetHWND()));
+
+    body->SetMaxPane(2);
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbackplayer1"));
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackplayer2")->GetPos().right, body->GetPos().right);
+    body->SetMaxPane(0);
+    body->SetLayout(16);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbackplayer16"));
+}
+
+TEST_F(PageTest, ScaleControlPaintsRecordsUnderTheCursor) {
+    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
+    TNvrRecItem it;
+    it.dwStart = mid + 3600;
+    it.dwEnd = mid + 7200;
+    tab.Records().m_atPane[0].AddDayRecords(2026, 12, 27, &it, 1, 0);
+    tab.Scale(0).SetCurTime(mid + 5400, 0);  // level 1: a day over the strip
+    ua::PumpMessages();
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(hwnd, &img));
+    CControlUI* scale = ua::FindControl(hwnd, "scale1");
+    ASSERT_NE(scale, nullptr);
+    const RECT r = scale->GetPos();
+    const int cx = r.left + CPlaybackScaleUI::kMargin + (r.right - r.left - CPlaybackScaleUI::kMargin) / 2;
+    auto at = [&](int x, int y) { return img.pixels[static_cast<size_t>(y) * img.width + x]; };
+    EXPECT_EQ(at(cx, r.bottom - 3), 0xFFFF0000u);        // the cursor line
+    EXPECT_EQ(at(cx + 3, r.bottom - 10), 0xFF519ECAu);   // inside the record
+    EXPECT_NE(at(r.right - 3, r.bottom - 10), 0xFF519ECAu);
+    const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(ua::Snapshot(hwnd, (out / "page_headless.png").string()));
+}
+
+// A finished file opens in the local player as exactly one argument, whatever its name
+// holds (spaces, quotes, shell characters); an unfinished one does not open.
+TEST_F(PageTest, FinishedFileOpensInThePlayerAsOneArgument) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pbplayer_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path out = dir / "args.txt";
+    {
+        std::ofstream sh(dir / "recplayer");
+        sh << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > '" << out.string() << ".tmp'\nmv '"
+           << out.string() << ".tmp' '" << out.string() << "'\n";
+    }
+    std::filesystem::permissions(dir / "recplayer", std::filesystem::perms::owner_all);
+    TRecDownloadTask& t = tab.Records().m_vecDownloadTask.emplace_back();
+    t.m_dwTaskId = 10000;
+    t.m_nState = 2;
+    t.m_strFilePath = "/rec/cam 1; rm -rf x \"$(id)\".asf";
+    CRecPlaybackDownloadMgrWnd mgr(&tab);
+    mgr.m_strPlayerDir = dir.string();
+    EXPECT_FALSE(mgr.OpenTaskFile(10000));
+    t.m_nState = 3;
+    ASSERT_TRUE(mgr.OpenTaskFile(10000));
+    for (int i = 0; i < 200 && !std::filesystem::exists(out); ++i) usleep(20000);
+    std::ifstream in(out);
+    std::string got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(got, "[" + t.m_strFilePath + "]\n");
+    mgr.m_bEmbeddedRun = true;
+    corvane::win32::SetMessageBoxProvider([](HWND, const std::string&, const std::string&, UINT, HWND) { return IDOK; });
+    EXPECT_FALSE(mgr.OpenTaskFile(10000));
+    corvane::win32::SetMessageBoxProvider(nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+// The cycle-time window: OK writes the chosen range and ends with 1; a start not before
+// the end shows the error tip and keeps the window; Escape cancels like the cancel button.
+TEST_F(PageTest, CycleTimeWindowAppliesOnOkOnly) {
+    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
+    auto open = [&](uint32_t a, uint32_t b) {
+        auto* w = new CPlaybackCycleTimeSettingWnd(&tab);
+        w->m_dwRangeStart = a;
+        w->m_dwRangeEnd = b;
+        w->m_nPaneIndex = 2;
+        EXPECT_NE(w->Create(hwnd, "Cycle", WS_POPUP | WS_VISIBLE, 0, 0, 0, 360, 200), nullptr);
+        ua::PumpMessages();
+        return w;
+    };
+    TPlaybackPlayerInfo& p = tab.Records().m_atPane[2];
+    std::unique_ptr<CPlaybackCycleTimeSettingWnd> bad(open(mid + 7200, mid + 3600));
+    ASSERT_TRUE(ua::Click(bad->GetHWND(), "timesetting_ok_btn"));
+    EXPECT_EQ(ua::GetText(bad->GetHWND(), "timesetting_errtips"), CPaintManagerUI::GetLangString(50224));
+    EXPECT_EQ(bad->Result(), 0);
+    EXPECT_EQ(p.m_dwRangeStart, 0u);
+    ua::AdvanceClock(5000);
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(bad->GetHWND(), "timesetting_errtips"), "");
+    // Escape: closed as cancelled, nothing written.
+    SetFocus(bad->GetHWND());
+    ua::PressKey(VK_ESCAPE);
+    ua::PumpMessages();
+    EXPECT_EQ(bad->Result(), 2);
+    EXPECT_EQ(p.m_dwRangeStart, 0u);
+
+    std::unique_ptr<CPlaybackCycleTimeSettingWnd> good(open(mid + 3600, mid + 7230));
+    ASSERT_TRUE(ua::Click(good->GetHWND(), "timesetting_ok_btn"));
+    EXPECT_EQ(good->Result(), 1);
+    EXPECT_EQ(p.m_dwRangeStart, mid + 3600);
+    EXPECT_EQ(p.m_dwRangeEnd, mid + 7230);
+}
+
+// The download time window writes the range of the pane's provisional task, and nothing
+// when the pane has none; a one-second range is accepted.
+TEST_F(PageTest, DownloadTimeWindowWritesTheProvisionalTask) {
+    const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
+    TRecDownloadTask& task = tab.Records().m_vecDownloadTask.emplace_back();
+    task.m_dwTaskId = 10007;
+    for (uint32_t kind : {0u, 10007u}) {
+        tab.Records().m_atPane[1].m_nRangeKind = kind;
+        CPlaybackDownloadTimeSettingWnd w(&tab);
+        w.m_dwRangeStart = mid + 100;
+        w.m_dwRangeEnd = mid + 101;
+        w.m_nPaneIndex = 1;
+        ASSERT_NE(w.Create(hwnd, "Download time", WS_POPUP | WS_VISIBLE, 0, 0, 0, 360, 200), nullptr);
+        ua::PumpMessages();
+        ASSERT_TRUE(ua::Click(w.GetHWND(), "timesetting_ok_btn"));
+        EXPECT_EQ(w.Result(), 1);
+        EXPECT_EQ(tab.Records().FindDownloadTask(10007)->m_dwStartTime, kind ? mid + 100 : 0u);
+        EXPECT_EQ(tab.Records().FindDownloadTask(10007)->m_dwEndTime, kind ? mid + 101 : 0u);
+    }
+}
+
+// The tag window: the typed text is held to 32 characters and sent with the pane's camera
+// and the play position as a record tag, the pane number as the request's user data.
+TEST_F(PageTest, TagWindowSendsTheTagOfThePane) {
+    TNcRecPlayView& v = tab.View(3);
+    v.wInsId = 1;
+    v.byChnType = 2;
+    v.byChn = 5;
+    v.byState = 3;
+    CRecPlaybackTagSettingWnd w(&tab, 4);
+    w.m_dwTagTime = 0x11223344;
+    ASSERT_NE(w.Create(hwnd, "Tag", WS_POPUP | WS_VISIBLE, 0, 0, 0, 320, 130), nullptr);
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(w.GetHWND(), "rectagedit"));
+    ua::TypeText("front door at night, person with a bag");
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(w.GetHWND(), "rectagedit").size(), 32u);
+    ASSERT_TRUE(ua::Click(w.GetHWND(), "rectagok"));
+    ASSERT_EQ(env.rec.tags.size(), 1u);
+    const TRecTagInfo& tag = env.rec.tags[0].first;
+    EXPECT_EQ(env.rec.tags[0].second, 4);
+    EXPECT_EQ(tag.abyData[0], 2);
+    EXPECT_EQ(tag.abyData[1], 5);
+    EXPECT_EQ(TagTime(tag), 0x11223344u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag.abyData + 6)), "front door at night, person with");
+}
+
+// The decoder-status window made for pane 3 stays pane 3's when pane 1 asks for it.
+TEST_F(PageTest, DecoderStatusWindowKeepsItsPane) {
+    for (int i : {0, 2}) tab.View(i).byState = 3;
+    EXPECT_TRUE(page->DispatchPaneCommand("playbackctrlinfo3"));
+    ua::PumpMessages();
+    ASSERT_NE(page->DecoderStatusWnd(), nullptr);
+    EXPECT_EQ(page->DecoderStatusWnd()->PaneNo(), 3);
+    page->DispatchPaneCommand("playbackctrlinfo1");
+    EXPECT_EQ(page->DecoderStatusWnd()->PaneNo(), 3);
+    tab.View(1).byState = 1;
+    page->DispatchPaneCommand("playbackctrltag2");  // a pane that does not play gets none
+    EXPECT_EQ(page->TagSettingWnd(), nullptr);
+}
+
+}  // namespace

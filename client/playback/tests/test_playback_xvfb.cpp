@@ -1,0 +1,146 @@
+// The playback page on an Xvfb screen through the SDL2 back end, four panes playing the
+// simulator's records as one synchronous group: every pane's picture shows the clip, the
+// scales show the day's records, and the screen is written out as a picture (the fixture
+// beside this file is such a picture, looked at by eye).
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "client/playback/playback_page_wnd.h"
+#include "client/playback/tests/playback_sim_env.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+#include "testing/xvfb/xvfb_server.h"
+
+// SDL2's D-Bus connection keeps a buffer for the life of the process.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+
+using namespace disptest;
+namespace ua = corvane::uitk;
+
+namespace {
+
+constexpr int kScreenW = 1280, kScreenH = 800, kPageW = 1270, kPageH = 760;
+
+struct DummyAudio {
+    DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+} g_audio;
+
+void Pump(int ms) {
+    for (int i = 0; i < ms / 10; i++) {
+        ua::PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+class PlaybackXvfb : public DispSimTest {
+protected:
+    static void SetUpTestSuite() {
+        xvfb_ = new corvane_test::XvfbServer;
+        started_ = xvfb_->Start();
+        if (started_) setenv("DISPLAY", xvfb_->Display().c_str(), 1);
+    }
+    static void TearDownTestSuite() {
+        delete xvfb_;
+        xvfb_ = nullptr;
+    }
+    void SetUp() override {
+        if (!started_) GTEST_SKIP() << "Xvfb could not start";
+        ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
+        corvane::win32::UseRealClock();
+        const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+        CPaintManagerUI::SetResourcePath(skin.c_str());
+        CPaintManagerUI::SetResourceZip("");
+        CPaintManagerUI::SetLanguage(3);
+        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        DispSimTest::SetUp();
+    }
+    static inline corvane_test::XvfbServer* xvfb_ = nullptr;
+    static inline bool started_ = false;
+};
+
+TEST_F(PlaybackXvfb, FourPanesPlayTogetherOnScreen) {
+    corvane_test::CTempDir dir("pbxvfb");
+    ASSERT_TRUE(pbtest::SetClip(dir.Path(), 50, 320, 240));
+    const time_t now = time(nullptr);
+    tm day{};
+    gmtime_r(&now, &day);
+    const uint32_t midnight = static_cast<uint32_t>(now - (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec));
+    std::vector<nvrsim::TSimRecord> store;
+    for (uint32_t h : {2u, 5u, 9u, 14u}) store.push_back({0, midnight + h * 3600, midnight + h * 3600 + 5400, 1, 5000});
+    nvrsim::SetSimRecords(store);
+
+    pbtest::TSimTabEnv env;
+    env.record = record;
+    env.now = midnight + 12 * 3600;
+    pbtest::TSimRecLink link;
+    link.record = record;
+    CPlaybackTab tab(&env);
+    pbtest::TTabFrame frame;
+    frame.tab = &tab;
+    CNclibMsgNVRRecordHandle handler(&frame, &link);
+    {
+        CPlaybackPageWnd page(&tab);
+        ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, kPageW, kPageH), nullptr);
+        Pump(200);
+        pbtest::CResultPump pump(&tab, &handler, ins);
+        tab.SetPlayMode(1);
+        int y, mo, d;
+        tab.SplitNvrTime(env.now, 0, &y, &mo, &d, nullptr, nullptr, nullptr);
+        tab.SetSyncDate(y, mo, d);
+        for (int i = 0; i < 4; ++i) {
+            tab.PlaceCamera(i, ins, 1, 0);
+            page.SetCameraName(i, "cam-1");
+        }
+        ASSERT_TRUE(pump.Until([&] {
+            for (int i = 0; i < 4; ++i)
+                if (!tab.Records().m_atPane[i].HasDayRecords(y, mo, d) || tab.View(i).byPending) return false;
+            return true;
+        }));
+        tab.Scale(0).SetCurTime(midnight + 5 * 3600 + 60, 0);
+        ASSERT_TRUE(ua::Click(page.GetHWND(), "playbackctrlplay1"));
+        ASSERT_TRUE(pump.Until([&] { return tab.SyncState() == 3; }));
+        for (int i = 0; i < 60; ++i) {
+            pump.Run();
+            Pump(50);
+        }
+        std::string raw;
+        ASSERT_TRUE(corvane_test::GrabRootRgb(dir.File("screen.rgb")));
+        {
+            std::ifstream in(dir.File("screen.rgb"), std::ios::binary);
+            raw.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_EQ(raw.size(), size_t(kScreenW * kScreenH * 3));
+        corvane::win32::Image shot;
+        shot.width = kPageW;
+        shot.height = kPageH;
+        shot.pixels.resize(size_t(kPageW * kPageH));
+        for (int yy = 0; yy < kPageH; ++yy)
+            for (int x = 0; x < kPageW; ++x) {
+                const size_t o = (size_t(yy) * kScreenW + size_t(x)) * 3;
+                shot.pixels[size_t(yy * kPageW + x)] = 0xFF000000u | uint32_t(uint8_t(raw[o])) << 16 |
+                                                       uint32_t(uint8_t(raw[o + 1])) << 8 | uint8_t(raw[o + 2]);
+            }
+        const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
+        std::filesystem::create_directories(out);
+        EXPECT_TRUE(corvane::win32::WritePng(shot, (out / "page_xvfb.png").string()));
+        // Every pane's picture area shows the clip (mostly not black).
+        for (int i = 0; i < 4; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "playbackscreen%d", i + 1);
+            const RECT r = ua::FindControl(page.GetHWND(), name)->GetPos();
+            size_t lit = 0, all = 0;
+            for (int yy = r.top; yy < r.bottom; yy += 4)
+                for (int x = r.left; x < r.right; x += 4, ++all) lit += (shot.pixels[size_t(yy * kPageW + x)] & 0xFFFFFF) != 0;
+            EXPECT_GT(lit, all / 2) << "pane " << i + 1;
+        }
+        tab.StopSyncPlayback();
+        pump.Until([&] { return tab.SyncState() == 0; });
+        DestroyWindow(page.GetHWND());
+        Pump(100);
+    }
+}
+
+}  // namespace
