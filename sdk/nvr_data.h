@@ -1,0 +1,55 @@
+// Per-NVR state of the SDK: the credentials and address of the login, the lists of the last
+// record query, the login count and the semaphore that serialises requests to the NVR.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "platform/osp/osp.h"
+
+class CNCLibData;
+class IManagerDisp;
+
+namespace recsdk {
+
+class CNvrData {
+public:
+    explicit CNvrData(uint8_t nvrId);
+    virtual ~CNvrData();
+    CNvrData(const CNvrData&) = delete;
+    CNvrData& operator=(const CNvrData&) = delete;
+
+    CNCLibData* GetLibData() const;
+    IManagerDisp* GetManagerDisp() const;
+
+    uint8_t m_byNvrId;
+    char m_achUserName[33] = {};
+    char m_achPassword[33] = {};   // 32 bytes and a zero
+    uint8_t m_byUseDomain = 0;
+    char m_achIp[250] = {};
+    char m_achText2[250] = {};
+    char m_achText3[250] = {};
+    uint16_t m_wPort = 0;
+    uint8_t m_abyBlock[64] = {};
+    uint32_t m_dwIp = 0;
+    std::vector<std::vector<uint8_t>> m_vecRecordItems;
+    std::vector<uint32_t> m_vecRecordIds;
+    int32_t m_nLoginCount = 0;
+    // The account of the login that holds the connection; a further login of the NVR while
+    // it is connected must name the same account.
+    char m_achLoginUser[33] = {};
+    char m_achLoginPassword[33] = {};
+    SEMHANDLE m_hReqSem = nullptr;
+};
+
+// The NvrID and the NVR data an instance-map entry was made with.
+class TNVRInstID {
+public:
+    TNVRInstID(int32_t id, CNvrData* data) : m_nNvrId(id), m_pNvrData(data) {}
+    virtual ~TNVRInstID() = default;
+    int32_t m_nNvrId;
+    CNvrData* m_pNvrData;
+};
+
+}  // namespace recsdk

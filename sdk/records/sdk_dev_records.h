@@ -1,0 +1,123 @@
+/* The records that name and describe the front-end devices behind an NVR and their
+ * channels. Packed to one byte; the layout is the interface. */
+#ifndef SDK_RECORDS_SDK_DEV_RECORDS_H
+#define SDK_RECORDS_SDK_DEV_RECORDS_H
+
+#include "sdk/records/sdk_records.h"
+
+#ifdef __cplusplus
+namespace NORV_RECSDK {
+#endif
+
+#pragma pack(push, 1)
+
+typedef struct RECSDK_RECORD TSDK_DevcieNo {
+    uint8_t byId;
+    uint8_t byType;
+    uint8_t byNvrCode;
+    uint8_t byNvrNum;
+#ifdef __cplusplus
+    TSDK_DevcieNo();
+    explicit TSDK_DevcieNo(uint32_t globalId);
+    TSDK_DevcieNo(uint8_t type, uint8_t id);
+    bool IsNull() const { return byType == 0; }
+    void SetNull() { byType = byId = 0; }
+    uint32_t GetGlobalId() const { return (static_cast<uint32_t>(byType) << 24) + (static_cast<uint32_t>(byId) << 16); }
+#endif
+} TSDK_DevcieNo;
+
+typedef struct RECSDK_RECORD TSDK_DevcieChannelNo {
+    uint8_t byId;
+    uint8_t byType;
+    uint8_t byNvrCode;
+    uint8_t byNvrNum;
+    uint8_t byChnType;
+    uint8_t byChnId;
+    uint8_t byReserved1;
+    uint8_t byReserved;
+#ifdef __cplusplus
+    TSDK_DevcieChannelNo();
+    explicit TSDK_DevcieChannelNo(uint32_t n);
+    bool IsNull() const { return byChnType == 0 && byType == 0; }
+    uint32_t GetGlobalId() const {
+        return (static_cast<uint32_t>(byType) << 24) + (static_cast<uint32_t>(byId) << 16) +
+               (static_cast<uint32_t>(byChnType) << 8) + byChnId;
+    }
+#endif
+} TSDK_DevcieChannelNo;
+
+typedef struct RECSDK_RECORD TSDK_NvrTransAddress {
+    uint32_t dwIpAddr;
+    uint16_t wPort;
+} TSDK_NvrTransAddress;
+
+typedef struct RECSDK_RECORD TSDK_DevcieChannelBase {
+    TSDK_DevcieChannelNo tChnNo;
+    TSDK_NvrTransAddress tChnAddr;
+    uint8_t bySecVideo;
+    uint8_t byAudio;
+} TSDK_DevcieChannelBase;
+
+typedef struct RECSDK_RECORD TSDK_DeviceChannel {
+    TSDK_DevcieChannelBase tDevChn;
+    uint8_t abyAttr16[4];
+    uint16_t wAttr20;
+    uint16_t wAttr22;
+    uint8_t byAttr24;
+    uint8_t byAttr25;
+    char achAlias[33];
+    uint8_t abyAttr59[5];
+    uint32_t dwReserved2;
+} TSDK_DeviceChannel;
+
+typedef struct RECSDK_RECORD TSDK_NVRDeviceSearch {
+    uint8_t byDevId;
+    uint8_t abyAttr1[3];
+    uint32_t dwDevIp;
+    uint32_t dwAttr8;
+    uint8_t byAttr12;
+    char achProtocol[33];
+    char achDevName[33];
+    uint8_t abyAttr79[3];
+    uint8_t abyGuid[33];
+    uint32_t dwAttr115;
+    uint32_t dwAttr119;
+#ifdef __cplusplus
+    TSDK_NVRDeviceSearch();
+#endif
+} TSDK_NVRDeviceSearch;
+
+typedef struct RECSDK_RECORD TSDK_NVRDevice {
+    TSDK_NVRDeviceSearch tSearch;
+    uint32_t dwOnline;
+    uint32_t dwStatus;
+    uint32_t dwChnNum;
+} TSDK_NVRDevice;
+
+typedef struct RECSDK_RECORD TSDK_ApplyVideoStream {
+    uint32_t dwDvsId;
+    uint32_t dwChnId;
+    uint32_t dwStreamContent;   /* 0 automatic, 1 video and audio, 2 audio only */
+    uint32_t dwKeyFrame;
+    uint32_t dwRcvIp;
+    uint16_t wRcvPort;
+    uint8_t bySecVideo;
+    RECSDK_RECORD_METHODS(TSDK_ApplyVideoStream)
+} TSDK_ApplyVideoStream;
+
+#pragma pack(pop)
+
+enum { SDK_TYPE_APPLYVIDEOSTREAM = 7 };
+
+#ifdef __cplusplus
+static_assert(sizeof(TSDK_DevcieChannelBase) == 16, "channel base is 16 bytes");
+static_assert(sizeof(TSDK_DeviceChannel) == 68 && __builtin_offsetof(TSDK_DeviceChannel, achAlias) == 26,
+              "channel record layout");
+static_assert(sizeof(TSDK_NVRDeviceSearch) == 123 && __builtin_offsetof(TSDK_NVRDeviceSearch, abyGuid) == 82,
+              "device search record layout");
+static_assert(sizeof(TSDK_NVRDevice) == 135, "device record is 135 bytes");
+static_assert(sizeof(TSDK_ApplyVideoStream) == 23, "stream request is 23 bytes");
+}  // namespace NORV_RECSDK
+#endif
+
+#endif

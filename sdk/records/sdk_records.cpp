@@ -1,0 +1,69 @@
+#include "sdk/records/sdk_records.h"
+
+#include <cstring>
+
+#include "sdk/serial_frame.h"
+
+namespace NORV_RECSDK {
+namespace {
+template <class T>
+void Zero(T* record) {
+    std::memset(static_cast<void*>(record), 0, sizeof(T));
+}
+template <class T>
+const char* Frame(const T* record, uint32_t typeId) {
+    const char* frame = nullptr;
+    return recsdk::SerializeStruct(record, sizeof(T), typeId, &frame) == 0 ? frame : nullptr;
+}
+}  // namespace
+
+#define RECSDK_SERIAL_RECORD(T, id)                                           \
+    T::T() { Zero(this); }                                                    \
+    const char* T::SerializeParam() const { return Frame(this, id); }         \
+    const char* T::SerializeParam(const T* record) { return record ? Frame(record, id) : nullptr; }
+
+RECSDK_SERIAL_RECORD(TSDK_Init, SDK_TYPE_INIT)
+RECSDK_SERIAL_RECORD(TSDK_NVRLogin, SDK_TYPE_NVRLOGIN)
+RECSDK_SERIAL_RECORD(TSDK_NVRTime, SDK_TYPE_NVRTIME)
+RECSDK_SERIAL_RECORD(TSDK_NVRStatus, SDK_TYPE_NVRSTATUS)
+RECSDK_SERIAL_RECORD(TSDK_NvrRecoverList, SDK_TYPE_NVRRECOVERLIST)
+
+TSDK_CallBackInfo::TSDK_CallBackInfo()
+    : nNvrId(-1), nDeviceId(-1), nChannel(-1), nErrorCode(-1), nMsgCode(-1), nReserved1(0), nReserved2(0) {}
+
+TSDK_Point::TSDK_Point() : x(0), y(0) {}
+TSDK_Point::TSDK_Point(uint32_t px, uint32_t py) : x(px), y(py) {}
+
+TSDK_Rect::TSDK_Rect() { Zero(this); }
+uint32_t TSDK_Rect::width() const { return right - left; }
+uint32_t TSDK_Rect::height() const { return bottom - top; }
+TSDK_Point TSDK_Rect::CenterPoint() const {
+    return TSDK_Point(static_cast<uint32_t>(left + right) >> 1, static_cast<uint32_t>(top + bottom) >> 1);
+}
+
+TSDK_NVRVersion::TSDK_NVRVersion() { Zero(this); }
+TSDK_NvrSystemInfo::TSDK_NvrSystemInfo() { Zero(this); }
+
+}  // namespace NORV_RECSDK
+
+#include "sdk/records/sdk_dev_records.h"
+
+namespace NORV_RECSDK {
+
+TSDK_DevcieNo::TSDK_DevcieNo() : byId(0), byType(0), byNvrCode(0), byNvrNum(0) {}
+TSDK_DevcieNo::TSDK_DevcieNo(uint32_t g)
+    : byId(static_cast<uint8_t>(g >> 16)), byType(static_cast<uint8_t>(g >> 24)), byNvrCode(255), byNvrNum(255) {}
+TSDK_DevcieNo::TSDK_DevcieNo(uint8_t type, uint8_t id) : byId(id), byType(type), byNvrCode(255), byNvrNum(255) {}
+
+TSDK_DevcieChannelNo::TSDK_DevcieChannelNo() { Zero(this); }
+TSDK_DevcieChannelNo::TSDK_DevcieChannelNo(uint32_t n) {
+    Zero(this);
+    byChnType = static_cast<uint8_t>(n >> 8);
+    byChnId = static_cast<uint8_t>(n);
+}
+
+TSDK_NVRDeviceSearch::TSDK_NVRDeviceSearch() { Zero(this); }
+
+RECSDK_SERIAL_RECORD(TSDK_ApplyVideoStream, SDK_TYPE_APPLYVIDEOSTREAM)
+
+}  // namespace NORV_RECSDK

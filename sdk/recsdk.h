@@ -1,0 +1,51 @@
+/* The C interface of librecsdk: life cycle, login, the serialised record frames and the
+ * callback through which asynchronous results and notifications arrive. Usable from C and
+ * C++; in C++ the records live in namespace NORV_RECSDK and carry their own methods. */
+#ifndef SDK_RECSDK_H
+#define SDK_RECSDK_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+#define RECSDK_API extern "C" __attribute__((visibility("default")))
+#else
+#define RECSDK_API __attribute__((visibility("default")))
+#endif
+
+#include "sdk/records/sdk_records.h"
+#include "sdk/records/sdk_dev_records.h"
+
+#ifdef __cplusplus
+using NORV_RECSDK::NET_NVR_MsgCallBack;
+using NORV_RECSDK::TSDK_CallBackInfo;
+#endif
+
+RECSDK_API int NET_NVR_SDKGetLastError(void);
+RECSDK_API int NET_NVR_SDKInit(const char* frame, int flag);
+RECSDK_API int NET_NVR_SDKCleanup(void);
+RECSDK_API const char* NET_NVR_GetSdkVersion(void);
+RECSDK_API const char* NET_NVR_GetSdkBuildTime(void);
+RECSDK_API const char* NET_NVR_StructSerialize(uint32_t typeId, const void* record, uint32_t length);
+RECSDK_API void NET_NVR_SetLogPath(uint8_t on, const char* folder);
+
+RECSDK_API int NET_NVR_LoginSync(const char* frame);
+RECSDK_API int NET_NVR_LoginAsync(const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+RECSDK_API int NET_NVR_Logout(int nvrId);
+RECSDK_API int NET_NVR_GetLoginIP(int nvrId, uint32_t* ip);
+
+#ifdef __cplusplus
+#define RECSDK_NS NORV_RECSDK::
+#else
+#define RECSDK_NS
+#endif
+RECSDK_API int NET_NVR_GetAllDevice(int nvrId, RECSDK_NS TSDK_NVRDevice* out, int32_t* count);
+/* *count gives the room of the array on entry and the number of channels on return. */
+RECSDK_API int NET_NVR_GetAllDeviceChannel(int nvrId, RECSDK_NS TSDK_DeviceChannel* out, int32_t* count);
+RECSDK_API int NET_NVR_GetSingleDeviceInfo(int nvrId, int deviceId, RECSDK_NS TSDK_NVRDevice* out);
+RECSDK_API int NET_NVR_GetLocalIdleStreamPort(uint32_t* port);
+/* Without a callback: the stream index, or -1 with the last error. */
+RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+RECSDK_API int NET_NVR_StopVideoStream(int streamIndex);
+RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex);
+
+#endif

@@ -1,0 +1,38 @@
+// Connect, login (with the connect as its sub-task) and logout of an NVR instance.
+#pragma once
+
+#include "nvrlink/core/nc_records.h"
+#include "sdk/task_info.h"
+
+namespace recsdk {
+
+class CTaskConnect : public CTaskInfo {
+public:
+    using CTaskInfo::CTaskInfo;
+    int SetParam(const char*, int, uintptr_t, uintptr_t) override { return 1; }
+    int IsNvrGone() override { return 0; }
+    void DoTask() override;
+    int OnMessage(const TNclibResult& rec) override;
+};
+
+class CTaskLogin : public CTaskInfo {
+public:
+    using CTaskInfo::CTaskInfo;
+    int SetParam(const char* frame, int flag, uintptr_t param, uintptr_t len) override;
+    void DoTask() override;
+    int OnMessage(const TNclibResult& rec) override;
+    void DoLast() override;
+
+private:
+    TNcLoginInfo m_tLogin{};
+};
+
+class CTaskLogOut : public CTaskInfo {
+public:
+    using CTaskInfo::CTaskInfo;
+    int SetParam(const char*, int, uintptr_t, uintptr_t) override { return 1; }
+    int IsNvrGone() override { return 0; }
+    void DoTask() override;
+};
+
+}  // namespace recsdk

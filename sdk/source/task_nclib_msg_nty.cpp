@@ -1,0 +1,109 @@
+#include "sdk/source/task_nclib_msg_nty.h"
+
+#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/manager_disp.h"
+#include "sdk/rec_sdk_errors.h"
+#include "sdk/rec_sdk_global.h"
+#include "sdk/sdk_log.h"
+
+namespace recsdk {
+namespace {
+
+// How one notification becomes the caller's message code and result words.
+enum class EWords {
+    None,          // both words 0
+    NvrValue,      // word 1 NvrID, word 2 the record's value
+    ResultNvr,     // word 1 (NvrID << 16) | result, word 2 the value
+    FirstByte,     // word 1 the first byte the value points to, word 2 the row's number
+};
+
+struct TNtyRow {
+    uint16_t wCode;
+    int nMsgCode;
+    EWords eWords;
+    intptr_t nWord2;   // for FirstByte
+};
+
+constexpr TNtyRow kRows[] = {
+    {5055, 1014, EWords::NvrValue, 0},  // SDK_NET_MSG_DISCONNECT_NVR
+    {5074, 1021, EWords::NvrValue, 0},
+    {5107, 1019, EWords::None, 0},      // SDK_NET_MSG_DEV_STATUS_NTY
+    {5113, 1019, EWords::None, 0},
+    {5115, 1019, EWords::None, 0},
+    {5121, 1019, EWords::None, 0},
+    {5110, 1017, EWords::ResultNvr, 0},
+    {5520, 1016, EWords::ResultNvr, 0},
+    {5177, 5177, EWords::FirstByte, 1},
+    {5178, 5178, EWords::FirstByte, 2},
+    {5179, 5179, EWords::FirstByte, 3},
+    {5181, 5181, EWords::FirstByte, 1},
+    {5182, 5182, EWords::FirstByte, 2},
+};
+
+const TNtyRow* FindRow(uint16_t code) {
+    for (const TNtyRow& r : kRows)
+        if (r.wCode == code) return &r;
+    return nullptr;
+}
+
+constexpr uint16_t kPing = 5269;   // WM_NCLIB_NVRTONC_PING_NTY
+
+}  // namespace
+
+int CTaskNclibMsgNty::SetParam(const char*, int, uintptr_t param, uintptr_t) {
+    SetCallBack(reinterpret_cast<NET_NVR_MsgCallBack>(param));
+    return 1;
+}
+
+int CTaskNclibMsgNty::OnMessage(const TNclibResult& rec) {
+    m_nMsgCode = rec.wMsgCode;
+    m_nNvrId = rec.wNvrId;
+    m_wErrorCode = rec.wErrorCode;
+    m_nResultWord1 = 0;
+    m_nResultWord2 = 0;
+    CNvrData* nvr = CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
+    if (const TNtyRow* row = FindRow(rec.wMsgCode)) {
+        m_nMsgCode = row->nMsgCode;
+        switch (row->eWords) {
+        case EWords::None:
+            OspPrintf(1, 0, "CTaskNclibMsgNty: SDK_NET_MSG_DEV_STATUS_NTY\n");
+            break;
+        case EWords::NvrValue:
+            m_nResultWord1 = m_nNvrId;
+            m_nResultWord2 = static_cast<intptr_t>(rec.dwValue);
+            break;
+        case EWords::ResultNvr:
+            m_nResultWord1 = static_cast<intptr_t>((static_cast<uint32_t>(m_nNvrId) << 16) | rec.wResult);
+            m_nResultWord2 = static_cast<intptr_t>(rec.dwValue);
+            break;
+        case EWords::FirstByte:
+            m_nResultWord1 = rec.dwValue ? *reinterpret_cast<const uint8_t*>(rec.dwValue) : 0;
+            m_nResultWord2 = row->nWord2;
+            break;
+        }
+    }
+    if (rec.wMsgCode == 5055) {
+        m_wErrorCode = SDK_ERR_DISCONNECTED;
+        if (nvr) nvr->m_nLoginCount = 0;
+        LogWarning("SDK_NET_MSG_DISCONNECT_NVR nvrid:%d\n", m_nNvrId);
+    } else if (rec.wMsgCode == 5074) {
+        LogWarning("WM_NCLIB_MANUAL_DISCONNECTED_NTY nvrid:%d\n", m_nNvrId);
+    } else if (rec.wMsgCode == kPing && nvr) {
+        IManagerDisp* m = nvr->GetManagerDisp();
+        INVRDisp* d = m ? m->GetNVRDisp() : nullptr;
+        if (d) d->Ping();   // the answer to the NVR's ping (NC_NVR_PING_NTY)
+    }
+    SetState(TASK_DONE);
+    return 1;
+}
+
+void CTaskNclibMsgNty::DoLast() {
+    // Kept on the notification list for the next record.
+    m_wErrorCode = 0;
+    m_nResultWord1 = m_nResultWord2 = 0;
+    m_nMsgCode = 0;
+    m_qwStartTick = 0;
+    SetState(TASK_READY);
+}
+
+}  // namespace recsdk

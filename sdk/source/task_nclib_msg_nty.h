@@ -1,0 +1,19 @@
+// A notification task: carries one client-library record to the start-up callback, or the
+// progress copy of a running asynchronous task to its caller's callback.
+#pragma once
+
+#include "sdk/task_info.h"
+
+namespace recsdk {
+
+class CTaskNclibMsgNty : public CTaskInfo {
+public:
+    using CTaskInfo::CTaskInfo;
+    // The callback comes as the raw parameter.
+    int SetParam(const char*, int, uintptr_t param, uintptr_t) override;
+    int OnMessage(const TNclibResult& rec) override;
+    void DoTask() override {}
+    void DoLast() override;
+};
+
+}  // namespace recsdk

@@ -1,0 +1,59 @@
+// The factory of the task classes by type code.
+#include <new>
+
+#include "sdk/rec_sdk_global.h"
+#include "sdk/sdk_log.h"
+#include "sdk/source/task_get_device_on_nvr.h"
+#include "sdk/source/task_get_idle_stream_port.h"
+#include "sdk/source/task_init_osp.h"
+#include "sdk/source/task_login.h"
+#include "sdk/source/task_nclib_msg_nty.h"
+#include "sdk/source/task_nvr_get_all_enc.h"
+#include "sdk/source/task_req_stream.h"
+
+namespace recsdk {
+namespace {
+
+template <class T>
+CTaskInfo* Make(const TTaskRequest& req) {
+    return new (std::nothrow) T(req);
+}
+
+struct TTaskClass {
+    int nType;
+    CTaskInfo* (*pfnMake)(const TTaskRequest&);
+};
+
+// Type codes of the classes built so far; the others are not known to the factory yet.
+constexpr TTaskClass kTaskClasses[] = {
+    {1, Make<CTaskInitOsp>},
+    {2, Make<CTaskConnect>},
+    {3, Make<CTaskLogin>},
+    {4, Make<CTaskLogOut>},
+    {8, Make<CTaskGetDeviceOnNVR>},
+    {9, Make<CTaskReqStream>},
+    {10, Make<CTaskStopStream>},
+    {14, Make<CTaskNclibMsgNty>},
+    {16, Make<CTaskNvrGetAllEnc>},
+    {80, Make<CTaskSetKeyFrame>},
+    {81, Make<CTaskGetSingleDevInfo>},
+    {83, Make<CTaskGetIdleStreamPort>},
+};
+
+}  // namespace
+
+ITaskInfo* CreateTask(const TTaskRequest* req) {
+    if (!req) return nullptr;
+    CRecSdkGlobal::Get();
+    for (const TTaskClass& c : kTaskClasses) {
+        if (c.nType != req->nType) continue;
+        CTaskInfo* t = c.pfnMake(*req);
+        if (!t) return nullptr;
+        t->SetTaskType(req->nType);
+        LogDebug("CreateTask %d\n", req->nType);
+        return t;
+    }
+    return nullptr;
+}
+
+}  // namespace recsdk

@@ -1,0 +1,232 @@
+// Start-up, login and logout through the SDK against the NVR simulator in this process.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/nclib_log.h"
+#include "sdk/rec_sdk_errors.h"
+#include "sdk/recsdk.h"
+#include "testing/nvrsim/nvr_sim.h"
+#include "testing/nvrsim/sim_live_media.h"
+#include "testing/support/test_support.h"
+
+using namespace NORV_RECSDK;
+using nvrsim::CNvrSim;
+
+namespace {
+
+struct TCall {
+    TSDK_CallBackInfo info;
+    intptr_t w1, w2;
+    uintptr_t ctx;
+};
+std::mutex g_lock;
+std::vector<TCall> g_calls;
+
+void OnCall(TSDK_CallBackInfo* info, intptr_t w1, intptr_t w2, uintptr_t ctx) {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_calls.push_back({*info, w1, w2, ctx});
+}
+std::vector<TCall> Calls() {
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_calls;
+}
+
+const char* LoginFrame(uint16_t port, const char* user = "admin", const char* pwd = "admin123") {
+    TSDK_NVRLogin l;
+    l.dwIp = inet_addr("127.0.0.1");
+    l.wPort = port;
+    snprintf(l.achUserName, sizeof(l.achUserName), "%s", user);
+    snprintf(l.achPassword, sizeof(l.achPassword), "%s", pwd);
+    return l.SerializeParam();
+}
+
+class SdkSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
+        setenv("RECSDK_PORT_TABLE", ("recsdk_sim_" + std::to_string(getpid())).c_str(), 1);
+        OspInit(0, 0, nullptr, 512, 1024);
+        port = CNvrSim::Instance().Start();
+        ASSERT_NE(port, 0);
+        TSDK_Init init;
+        init.pfnMsgCallBack = &OnCall;
+        ASSERT_EQ(NET_NVR_SDKInit(init.SerializeParam(), 0), 0);
+    }
+    void TearDown() override { NET_NVR_SDKCleanup(); }
+    uint16_t port = 0;
+};
+
+}  // namespace
+
+TEST_F(SdkSim, SameAddressSameIdAndLogoutCounts) {
+    int id = NET_NVR_LoginSync(LoginFrame(port));
+    ASSERT_GE(id, 1) << NET_NVR_SDKGetLastError();
+    EXPECT_EQ(NcLibGetInsCfg(id)->GetState(), NCSTATE_NORMAL);
+    EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port)), id);
+    // While connected, a further login must still name the account of the connection.
+    EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port, "admin", "wrong")), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_LOGIN_REFUSED);
+    uint32_t ip = 0;
+    EXPECT_EQ(NET_NVR_GetLoginIP(id, &ip), 0);
+    EXPECT_EQ(ip, inet_addr("127.0.0.1"));
+    EXPECT_EQ(NET_NVR_GetLoginIP(id, nullptr), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_Logout(id), 0);
+    EXPECT_EQ(NcLibGetInsCfg(id)->GetState(), NCSTATE_NORMAL);   // one login is left
+    EXPECT_EQ(NET_NVR_Logout(id), 0);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return NcLibGetInsCfg(id)->GetState() != NCSTATE_NORMAL; }));
+    EXPECT_EQ(NET_NVR_Logout(id), SDK_ERR_NOT_LOGIN);
+    // The address stays readable after the disconnect.
+    EXPECT_EQ(NET_NVR_GetLoginIP(id, &ip), 0);
+}
+
+TEST_F(SdkSim, RefusedLoginSetsTheLastErrorOnce) {
+    EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port, "admin", "wrong")), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_LOGIN_REFUSED);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), 0);
+    EXPECT_EQ(NET_NVR_LoginSync(nullptr), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_BAD_ARG);
+    // A frame of the wrong length is refused and still released.
+    char rec[10] = {};
+    const char* bad = NET_NVR_StructSerialize(2, rec, sizeof(rec));
+    EXPECT_EQ(NET_NVR_LoginSync(bad), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_INVALID_PARAM);
+    EXPECT_EQ(bad[0], 0);
+}
+
+TEST_F(SdkSim, AsyncLoginReportsProgressThenTheResult) {
+    ASSERT_EQ(NET_NVR_LoginAsync(LoginFrame(port), &OnCall, 77), 0);
+    // The login task's own callback comes last and finds the NVR logged in.
+    corvane_test::WaitUntil([] { return NcLibGetInsCfg(1) && NcLibGetInsCfg(1)->GetState() == NCSTATE_NORMAL; });
+    OspTaskDelay(300);
+
+    std::vector<intptr_t> words;
+    for (const TCall& c : Calls()) {
+        if (c.ctx != 77) continue;
+        EXPECT_EQ(c.info.nErrorCode, 0);
+        EXPECT_EQ(c.w1, 1);
+        words.push_back(c.w2);
+    }
+    // value * 100 / 22 for the synchronisation steps the simulator reports (2 to 21), then
+    // the login task's own callback, which carries the last progress.
+    std::vector<intptr_t> expected;
+    for (int v = 2; v <= 21; v++) expected.push_back(v * 100 / 22);
+    expected.push_back(21 * 100 / 22);
+    EXPECT_EQ(words, expected);
+}
+
+TEST_F(SdkSim, SilentNvrTimesOutWithTheShortenedSetting) {
+    setenv("RECSDK_TASK_TIMEOUT_MS", "600", 1);
+    CNvrSim::Instance().SetFault(NC_NVR_REGISTER_REQ, nvrsim::TSimFault{nvrsim::EFault::Silent});
+    uint64_t t0 = OspTickGet64();
+    EXPECT_EQ(NET_NVR_LoginSync(LoginFrame(port)), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_TIMEOUT);
+    EXPECT_LT(OspTickGet64() - t0, 5000u);
+    unsetenv("RECSDK_TASK_TIMEOUT_MS");
+}
+
+TEST_F(SdkSim, SecondInitChangesNothingAndCleanupEndsTasks) {
+    TSDK_Init init;
+    EXPECT_EQ(NET_NVR_SDKInit(init.SerializeParam(), 0), 0);
+    char small[2] = {};
+    const char* bad = NET_NVR_StructSerialize(1, small, sizeof(small));
+    EXPECT_EQ(NET_NVR_SDKInit(bad, 0), SDK_ERR_SERIAL_FRAME);
+    EXPECT_EQ(bad[0], 0);
+}
+
+TEST_F(SdkSim, DeviceListFromTheCache) {
+    int id = NET_NVR_LoginSync(LoginFrame(port));
+    ASSERT_GE(id, 1);
+    TSDK_NVRDevice devs[4];
+    int32_t count = 1;
+    EXPECT_EQ(NET_NVR_GetAllDevice(id, devs, &count), SDK_ERR_INVALID_PARAM);   // too small
+    EXPECT_EQ(count, 1);
+    count = 4;
+    ASSERT_EQ(NET_NVR_GetAllDevice(id, devs, &count), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(devs[0].tSearch.byDevId, 1);
+    EXPECT_STREQ(devs[0].tSearch.achDevName, "cam-1");
+    EXPECT_NE(devs[0].dwOnline, 0u);
+    EXPECT_EQ(devs[1].dwOnline, 0u);
+    EXPECT_EQ(NET_NVR_GetAllDevice(id, nullptr, &count), SDK_ERR_BAD_ARG);
+
+    TSDK_DeviceChannel chns[8];
+    int32_t room = 0;
+    EXPECT_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &room), SDK_ERR_INVALID_PARAM);
+    room = 8;
+    ASSERT_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &room), 0);
+    ASSERT_EQ(room, 2);
+    EXPECT_EQ(chns[0].tDevChn.tChnNo.byId, 1);
+    EXPECT_EQ(chns[0].tDevChn.tChnAddr.dwIpAddr, 0x0100000au);
+    EXPECT_EQ(NET_NVR_GetAllDeviceChannel(129, chns, &room), SDK_ERR_BAD_ARG);
+
+    TSDK_NVRDevice one;
+    ASSERT_EQ(NET_NVR_GetSingleDeviceInfo(id, 2, &one), 0);
+    EXPECT_STREQ(one.tSearch.achDevName, "cam-2");
+    EXPECT_EQ(one.dwChnNum, 1u);   // no decoder channel names it
+    EXPECT_EQ(NET_NVR_GetSingleDeviceInfo(id, 9, &one), 60174);
+    EXPECT_EQ(NET_NVR_GetSingleDeviceInfo(id, 1, nullptr), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GetAllDevice(0, devs, &count), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GetAllDevice(129, devs, &count), SDK_ERR_BAD_ARG);
+}
+
+TEST_F(SdkSim, LiveStreamToAnIdlePortThenStop) {
+    nvrsim::CSimLiveMedia::Instance().SetClip({{{0, 0, 0, 1, 0x65, 0x88, 0x84, 0x00}, true}}, 16, 16);
+    int id = NET_NVR_LoginSync(LoginFrame(port));
+    ASSERT_GE(id, 1);
+    uint32_t rtp = 0;
+    ASSERT_EQ(NET_NVR_GetLocalIdleStreamPort(&rtp), 0);
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr("127.0.0.1");
+    a.sin_port = htons(static_cast<uint16_t>(rtp));
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)), 0);
+
+    TSDK_ApplyVideoStream req;
+    req.dwDvsId = 1;
+    req.dwChnId = 0;
+    req.dwRcvIp = inet_addr("127.0.0.1");
+    req.wRcvPort = static_cast<uint16_t>(rtp);
+    int index = NET_NVR_ApplyVideoStream(id, req.SerializeParam(), nullptr, 0);
+    ASSERT_GE(index, 1) << NET_NVR_SDKGetLastError();
+    pollfd p{s, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 5000), 1);   // the NVR's RTP arrives on the stream port
+    char pkt[2048];
+    EXPECT_GE(recv(s, pkt, sizeof(pkt), MSG_DONTWAIT), 12);
+    EXPECT_EQ(static_cast<uint8_t>(pkt[0]) >> 6, 2);
+    EXPECT_EQ(NET_NVR_SetStreamKeyFrame(index), 0);
+    EXPECT_EQ(NET_NVR_StopVideoStream(index), 0);
+    EXPECT_EQ(NET_NVR_StopVideoStream(index), SDK_ERR_INVALID_PARAM);   // the index is free again
+    close(s);
+
+    // The offline camera: no stream, the index and the port go back.
+    req.dwDvsId = 2;
+    EXPECT_EQ(NET_NVR_ApplyVideoStream(id, req.SerializeParam(), nullptr, 0), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), 60162);
+    EXPECT_EQ(NET_NVR_ApplyVideoStream(id, nullptr, nullptr, 0), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_INVALID_PARAM);
+}
+
+TEST_F(SdkSim, DroppedConnectionReachesTheStartUpCallback) {
+    int id = NET_NVR_LoginSync(LoginFrame(port));
+    ASSERT_GE(id, 1);
+    CNvrSim::Instance().DropNode(CNvrSim::Instance().LastSession());
+    EXPECT_TRUE(corvane_test::WaitUntil([&] {
+        for (const TCall& c : Calls())
+            if (c.info.nMsgCode == 1014 && c.info.nErrorCode == 60014 && c.w1 == id && c.ctx == 0) return true;
+        return false;
+    }));
+    EXPECT_EQ(NET_NVR_Logout(id), SDK_ERR_NOT_LOGIN);
+}

@@ -1,0 +1,82 @@
+// Record rules: default values, unsigned rectangle arithmetic, the build-date text.
+#include <gtest/gtest.h>
+
+#include "sdk/recsdk.h"
+#include "sdk/nvr_time.h"
+#include "sdk/sdk_log.h"
+
+#include <cstdlib>
+#include <ctime>
+
+using namespace NORV_RECSDK;
+
+TEST(Records, CallBackInfoDefaultsAndRectArithmetic) {
+    TSDK_CallBackInfo info;
+    EXPECT_EQ(info.nNvrId, -1);
+    EXPECT_EQ(info.nMsgCode, -1);
+    EXPECT_EQ(info.nReserved2, 0);
+    TSDK_Rect r;
+    r.left = 10;
+    r.right = 4;
+    EXPECT_EQ(r.width(), 4294967290u);
+    TSDK_Rect w;
+    w.right = w.bottom = 4294967295u;
+    w.left = w.top = 0;
+    EXPECT_EQ(w.CenterPoint().x, 2147483647u);
+    TSDK_Rect s;
+    s.left = 2;
+    s.right = 4294967295u;
+    EXPECT_EQ(s.CenterPoint().x, 0u);   // the sum wraps before it is halved
+}
+
+TEST(Records, BuildDateText) {
+    struct {
+        const char* in;
+        const char* out;
+    } const cases[] = {{"Jul 17 2019", "2019.07.17"}, {"Jul  7 2019", "2019.07.7"},
+                       {"December 24 2020", "2020.12.24"}, {"Foo 01 2001", "2001.Foo.01"}};
+    for (const auto& c : cases) EXPECT_EQ(recsdk::BuildDateText(c.in), c.out) << c.in;
+}
+
+TEST(Records, VersionTexts) {
+    EXPECT_STREQ(NET_NVR_GetSdkVersion(), "2.7.5.15");
+    EXPECT_STREQ(NET_NVR_GetSdkBuildTime(), "Jul 17 2019  04:07:24");
+}
+
+TEST(Records, NvrTimeConversions) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    auto make = [](uint16_t y, uint8_t mo, uint8_t d, uint8_t h, uint8_t mi, uint8_t s) {
+        TSDK_NVRTime t;
+        t.wYear = y;
+        t.byMonth = mo;
+        t.byDay = d;
+        t.byHour = h;
+        t.byMinute = mi;
+        t.bySecond = s;
+        return t;
+    };
+    struct {
+        TSDK_NVRTime in;
+        uint32_t out;
+    } const cases[] = {
+        {make(0, 0, 0, 0, 0, 0), 0u},
+        {make(2026, 12, 27, 8, 5, 9), 1798358709u},
+        {make(2026, 13, 27, 8, 5, 9), 1769501109u},   // month 13 counts as January
+        {make(1899, 1, 1, 0, 0, 0), 1136073600u},     // an early year counts as 2006
+        {make(2026, 12, 27, 24, 60, 60), 1798329600u},
+    };
+    for (const auto& c : cases) {
+        uint32_t v = 1;
+        recsdk::NvrTimeToTime32(c.in, &v);
+        EXPECT_EQ(v, c.out) << c.in.wYear << "-" << int(c.in.byMonth);
+    }
+    TSDK_NVRTime back;
+    recsdk::NvrTimeFromTime32(1798358709u, &back);
+    EXPECT_EQ(back.wYear, 2026);
+    EXPECT_EQ(back.byMonth, 12);
+    EXPECT_EQ(back.byDay, 27);
+    EXPECT_EQ(back.bySecond, 9);
+    recsdk::NvrTimeFromTime32(0, &back);
+    EXPECT_EQ(back.wYear, 0);
+}
