@@ -259,6 +259,15 @@ void* NcLibGetNcProxy(uint16_t insId) {
 
 void NcLibReleaseInstance(uint16_t insId) {
     if (insId > NCLIB_MAX_INS) return;
-    if (TNcConInfo* info = g_cNcLibApp.m_apConInfo[insId]) info->dwClosing = 1;
-    if (CNCInsCfg* cfg = g_cNcLibApp.m_apInsCfg[insId]) cfg->SetClosing(true);
+    CNCInsCfg* cfg = g_cNcLibApp.m_apInsCfg[insId];
+    if (cfg) cfg->SetClosing(true);
+    TNcConInfo* info = g_cNcLibApp.m_apConInfo[insId];
+    if (!info) return;
+    // The instance task reads the record's flag while it handles a message, under this lock.
+    if (cfg) {
+        std::lock_guard<std::recursive_mutex> lk(cfg->InsLock());
+        info->dwClosing = 1;
+    } else {
+        info->dwClosing = 1;
+    }
 }

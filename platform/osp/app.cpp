@@ -24,8 +24,9 @@ bool AppMailboxSend(CApp* app, CMessage* msg, u32 timeout) {
     u16 id = app->appId;
     if (id < 1 || id > MAX_APP_NUM) return false;
     return g_appGates[id - 1].Pass([&] {
-        return AppGet(id) == app && app->queSendId > 0 &&
-               OspSndMsg(app->queSendId, &msg, sizeof msg, static_cast<int>(timeout));
+        if (AppGet(id) != app || app->queSendId <= 0) return false;
+        MailboxHandOver(msg);
+        return OspSndMsg(app->queSendId, &msg, sizeof msg, static_cast<int>(timeout)) != 0;
     });
 }
 MAILBOXID AppQueueId(u16 appid, bool send) {

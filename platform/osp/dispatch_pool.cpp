@@ -25,7 +25,11 @@ struct CDispatchPool {
 } g_disp;
 
 bool DispatchPut(CMessage* m) {
-    return g_disp.gate.Pass([&] { return g_disp.snd > 0 && OspSndMsg(g_disp.snd, &m, sizeof m, 2000); });
+    return g_disp.gate.Pass([&] {
+        if (g_disp.snd <= 0) return false;
+        osp::MailboxHandOver(m);
+        return OspSndMsg(g_disp.snd, &m, sizeof m, 2000) != 0;
+    });
 }
 
 // However the dispatch task ends (its quit, or a termination while a send hung), the

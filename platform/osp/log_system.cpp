@@ -43,7 +43,11 @@ struct LogState {
 } g_log;
 
 bool LogPut(void* r, int timeout) {
-    return g_log.gate.Pass([&] { return g_log.snd > 0 && OspSndMsg(g_log.snd, &r, sizeof r, timeout); });
+    return g_log.gate.Pass([&] {
+        if (g_log.snd <= 0) return false;
+        osp::MailboxHandOver(r);
+        return OspSndMsg(g_log.snd, &r, sizeof r, timeout) != 0;
+    });
 }
 
 void FreeQueuedRecords() { osp::DrainMailboxWith(g_log.rcv, OspFreeMem); }

@@ -50,7 +50,10 @@ void DrainMailboxWith(MAILBOXID rcv, void (*release)(void*)) {
     const int own = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (own >= 0) {
         void* p = nullptr;
-        while (read(own, &p, sizeof p) == static_cast<ssize_t>(sizeof p)) release(p);
+        while (read(own, &p, sizeof p) == static_cast<ssize_t>(sizeof p)) {
+            MailboxTakeOver(p);
+            release(p);
+        }
         close(own);
         return;
     }

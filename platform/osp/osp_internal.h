@@ -11,6 +11,27 @@
 
 namespace osp {
 
+// A record pointer written into a mailbox is, when the mailbox is drained, read back through
+// another description of the same pipe, where ThreadSanitizer sees no hand-over between the
+// writer and the reader; the hand-over is declared to it (nothing in other builds).
+#if defined(__SANITIZE_THREAD__)
+#define OSP_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define OSP_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(OSP_THREAD_SANITIZER)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+inline void MailboxHandOver(void* record) { __tsan_release(record); }
+inline void MailboxTakeOver(void* record) { __tsan_acquire(record); }
+#else
+inline void MailboxHandOver(void*) {}
+inline void MailboxTakeOver(void*) {}
+#endif
+
+
 // Start-up state (osp_init.cpp).
 extern std::atomic<u32> g_initd;
 extern std::atomic<u32> g_quitting;

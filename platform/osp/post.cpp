@@ -285,6 +285,7 @@ int CInstance::waitSyncAck(u16 tag, u32 dstnode, void* ackbuf, u16 ackbuflen, u1
         }
         if (m->type == MSG_TYPE_ASYNC || m->type == MSG_TYPE_SYNC || m->type == MSG_TYPE_GSYNC ||
             m->type == MSG_TYPE_TIMEOUT) {
+            MailboxHandOver(m);
             if (!OspSndMsg(app->bakQueSendId, &m, sizeof m, 2000)) {
                 FreeMsg(m);
                 OspLog(1, "Osp: send message to mailbox failed in CInstance::send().\n");

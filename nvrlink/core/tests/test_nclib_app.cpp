@@ -38,6 +38,8 @@ TEST(NcLibApp, ReclaimedSlotKeepsTheOldObjectsForAHandlerStillInside) {
     CNCInsCfg* old = NcLibGetInsCfg(ins);
     ASSERT_NE(old, nullptr);
     std::atomic<bool> inside{false}, reclaimed{false};
+    // The release waits for a handler inside; this one found the object just before it.
+    NcLibReleaseInstance(ins);
     std::thread handler([&] {
         std::lock_guard<std::recursive_mutex> lk(old->InsLock());
         inside = true;
@@ -46,7 +48,6 @@ TEST(NcLibApp, ReclaimedSlotKeepsTheOldObjectsForAHandlerStillInside) {
         EXPECT_EQ(old->GetState(), (uint32_t)NCSTATE_IDLE);
     });
     while (!inside) std::this_thread::yield();
-    NcLibReleaseInstance(ins);
     EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), ins);
     EXPECT_NE(NcLibGetInsCfg(ins), old);
     reclaimed = true;
