@@ -134,6 +134,7 @@ public:
     void OnSetChnRecMode(const Row& row, const TDispMsg& msg);
     void OnSummaryTaskRsp(const Row& row, const TDispMsg& msg);
     void OnSummaryNty(const Row& row, const TDispMsg& msg);
+    void OnIntelligentQueryNty(const Row& row, const TDispMsg& msg);
 
     static std::span<const TDispOpDef> Ops();
     static std::span<const Row> Events();

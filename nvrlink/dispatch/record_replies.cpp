@@ -32,6 +32,22 @@ void PutU32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
 }
 
+// A record whose NVR-given item count is cut to the items its body holds: the windows read
+// the items by that count and get only a pointer to the record.
+std::vector<uint8_t> CountCut(const uint8_t* body, uint32_t len, uint32_t countOff, uint32_t itemsOff,
+                              uint32_t itemLen) {
+    std::vector<uint8_t> rec(body, body + len);
+    if (len < countOff + 4) return rec;
+    const uint32_t have = len > itemsOff ? (len - itemsOff) / itemLen : 0;
+    uint32_t n = 0;
+    for (int i = 3; i >= 0; i--) n = (n << 8) | rec[countOff + i];
+    if (n > have) {
+        NcLogError("[CNVRRecord]%u items announced, %u in the body\n", n, have);
+        PutU32(&rec[countOff], have);
+    }
+    return rec;
+}
+
 }  // namespace
 
 int CNVRRecord::SendTagged(uint16_t wm, uint32_t result, const void* data, uint32_t len, uint32_t size,
@@ -150,9 +166,11 @@ void CNVRRecord::OnQueryDvsEventExt(const Row& row, const TDispMsg& msg) {
     } else if (row.eKind == DISP_EV_ACK) {
         SendTagged(row.wWm, NCLIB_SUC, msg.pBody, std::min<uint32_t>(msg.dwLen, 30), 32, msg);
     } else {
-        const uint32_t max = row.wEvent == NCEV(NVR_NC_QUERY_EXTRA_NTY) ? kExtraMax : kMotionMax;
+        const bool extra = row.wEvent == NCEV(NVR_NC_QUERY_EXTRA_NTY);
+        const uint32_t max = extra ? kExtraMax : kMotionMax;
         uint32_t n = std::min(msg.dwLen, max - 2);
-        SendTagged(row.wWm, NCLIB_SUC, msg.pBody, n, n + 2, msg);
+        const std::vector<uint8_t> rec = CountCut(msg.pBody, n, 22, 30, extra ? 14 : 31);
+        SendTagged(row.wWm, NCLIB_SUC, rec.data(), n, n + 2, msg);
     }
 }
 
@@ -410,6 +428,13 @@ void CNVRRecord::OnSummaryTaskRsp(const Row& row, const TDispMsg& msg) {
     m_cCore.SynReply(msg, row.eKind);
 }
 
+void CNVRRecord::OnIntelligentQueryNty(const Row& row, const TDispMsg& msg) {
+    const std::vector<uint8_t> rec = CountCut(msg.pBody, msg.dwLen, 1, 17, 12);
+    TDispMsg cut = msg;
+    cut.pBody = rec.data();
+    Common(row, cut);
+}
+
 void CNVRRecord::OnSummaryNty(const Row& row, const TDispMsg& msg) {
     const uint16_t ev = row.wEvent;
     if (ev == NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY) && !(msg.Byte(18) & 4))
@@ -423,6 +448,9 @@ void CNVRRecord::OnSummaryNty(const Row& row, const TDispMsg& msg) {
         m_cCore.Post(row.wWm, NCLIB_SUC, 1, msg);
     } else if (ev == NCEV(NVR_NC_EXTRA_ERR_INFO_NTY)) {
         m_cCore.Post(row.wWm, NCLIB_SUC, msg.wResult, msg);
+    } else if (ev == NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY) || ev == NCEV(NVR_NC_UNFINISHED_EXTRACTTASK_NTY)) {
+        const std::vector<uint8_t> rec = CountCut(msg.pBody, msg.dwLen, 30, 38, 721);
+        m_cCore.Send(row.wWm, NCLIB_SUC, rec.data(), (uint32_t)rec.size(), msg);
     } else {
         m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
     }

@@ -273,3 +273,32 @@ TEST(VideoTables, PartCountersArePerDispatcher) {
     EXPECT_EQ(a.TableCounter(CVideoDisp::TB_SCH_CHG), 3);   // the fourth part does not advance it
     EXPECT_EQ(b.TableCounter(CVideoDisp::TB_SCH_CHG), 3);
 }
+
+// Counts the NVR gives for items after a head are cut to the items the body holds, so the
+// windows, which get only the record, never read past it.
+TEST_F(RecordUnit, AnnouncedItemCountsAreCutToTheBody) {
+    auto withCount = [](size_t len, uint32_t countOff, uint32_t count) {
+        std::vector<uint8_t> b(len, 0);
+        std::memcpy(&b[countOff], &count, 4);
+        return b;
+    };
+    auto countIn = [](const std::vector<uint8_t>& rec, uint32_t off) {
+        uint32_t n = 0;
+        std::memcpy(&n, &rec[off], 4);
+        return n;
+    };
+    FeedEx(NCEV(NVR_NC_QUERY_EXTRA_NTY), withCount(30 + 2 * 14 + 5, 22, 1000));   // two spans and a part
+    FeedEx(NCEV(NVR_NC_QUERY_MOTION_OBJ_NTY), withCount(30 + 31, 22, 1));          // one object, count right
+    Feed(NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_NTY), withCount(17 + 3 * 12, 1, 70000));
+    FeedEx(NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY), withCount(38 + 721, 30, 25));
+    FeedEx(NCEV(NVR_NC_UNFINISHED_EXTRACTTASK_NTY), std::vector<uint8_t>(20, 7));  // no room for the count
+    ASSERT_EQ(Got().size(), 5u);
+    EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_QUERY_RECSUMMARY_EXTINFO_NTY));
+    EXPECT_EQ(countIn(Got()[0].rec, 22), 2u);
+    EXPECT_EQ(countIn(Got()[1].rec, 22), 1u);
+    EXPECT_EQ(Got()[2].msg, NCWM(WM_NCLIB30_START_INTELLIGENT_QUERY_NTY));
+    EXPECT_EQ(countIn(Got()[2].rec, 1), 3u);
+    EXPECT_EQ(Got()[3].msg, NCWM(WM_NCLIB_QUERY_EXTRACT_TASK_NTY));
+    EXPECT_EQ(countIn(Got()[3].rec, 30), 1u);
+    EXPECT_EQ(Got()[4].rec.size(), 20u);
+}
