@@ -157,8 +157,8 @@ TEST_F(SdkSim, DeviceListFromTheCache) {
     ASSERT_EQ(count, 2);
     EXPECT_EQ(devs[0].tSearch.byDevId, 1);
     EXPECT_STREQ(devs[0].tSearch.achDevName, "cam-1");
-    EXPECT_NE(devs[0].dwOnline, 0u);
-    EXPECT_EQ(devs[1].dwOnline, 0u);
+    EXPECT_NE(+devs[0].dwOnline, 0u);  // by value: the record is packed
+    EXPECT_EQ(+devs[1].dwOnline, 0u);
     EXPECT_EQ(NET_NVR_GetAllDevice(id, nullptr, &count), SDK_ERR_BAD_ARG);
 
     TSDK_DeviceChannel chns[8];
@@ -168,13 +168,13 @@ TEST_F(SdkSim, DeviceListFromTheCache) {
     ASSERT_EQ(NET_NVR_GetAllDeviceChannel(id, chns, &room), 0);
     ASSERT_EQ(room, 2);
     EXPECT_EQ(chns[0].tDevChn.tChnNo.byId, 1);
-    EXPECT_EQ(chns[0].tDevChn.tChnAddr.dwIpAddr, 0x0100000au);
+    EXPECT_EQ(+chns[0].tDevChn.tChnAddr.dwIpAddr, 0x0100000au);
     EXPECT_EQ(NET_NVR_GetAllDeviceChannel(129, chns, &room), SDK_ERR_BAD_ARG);
 
     TSDK_NVRDevice one;
     ASSERT_EQ(NET_NVR_GetSingleDeviceInfo(id, 2, &one), 0);
     EXPECT_STREQ(one.tSearch.achDevName, "cam-2");
-    EXPECT_EQ(one.dwChnNum, 1u);   // no decoder channel names it
+    EXPECT_EQ(+one.dwChnNum, 1u);   // no decoder channel names it
     EXPECT_EQ(NET_NVR_GetSingleDeviceInfo(id, 9, &one), 60174);
     EXPECT_EQ(NET_NVR_GetSingleDeviceInfo(id, 1, nullptr), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetAllDevice(0, devs, &count), SDK_ERR_BAD_ARG);

@@ -73,10 +73,10 @@ TEST(Records, NvrTimeConversions) {
     }
     TSDK_NVRTime back;
     recsdk::NvrTimeFromTime32(1798358709u, &back);
-    EXPECT_EQ(back.wYear, 2026);
+    EXPECT_EQ(+back.wYear, 2026);
     EXPECT_EQ(back.byMonth, 12);
     EXPECT_EQ(back.byDay, 27);
     EXPECT_EQ(back.bySecond, 9);
     recsdk::NvrTimeFromTime32(0, &back);
-    EXPECT_EQ(back.wYear, 0);
+    EXPECT_EQ(+back.wYear, 0);
 }

@@ -174,7 +174,7 @@ TEST(TaskList, ReplyDuringTheRunIsKeptForTheTask) {
     std::vector<CSDKMutex::TKept> left = list.EndRun(t, true);
     EXPECT_EQ(t->GetState(), TASK_DONE);
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].rec.wMsgCode, 5303);
+    EXPECT_EQ(+left[0].rec.wMsgCode, 5303);
     EXPECT_EQ(left[0].data, std::vector<uint8_t>({1, 2, 3, 4}));
     EXPECT_EQ(list.DispatchMessage(other), 0);   // nothing runs now: not kept
 }
