@@ -1,5 +1,7 @@
 #include "sdk/task_manager.h"
 
+#include <shared_mutex>
+
 #include "nvrlink/core/msg_queue.h"
 #include "nvrlink/core/nclib_log.h"
 #include "sdk/rec_sdk_errors.h"
@@ -22,9 +24,17 @@ CTaskManager* CTaskManager::Get() {
     return g_pManager;
 }
 
+// The library's result thread may be inside the manager when the SDK is cleaned up: it holds
+// this lock while it uses the manager, and the manager goes only under it.
+std::shared_mutex& ManagerLock() {
+    static std::shared_mutex* m = new std::shared_mutex;
+    return *m;
+}
+
 CTaskManager* CTaskManager::Peek() { return g_pManager; }
 
 void CTaskManager::Destroy() {
+    std::unique_lock<std::shared_mutex> lk(ManagerLock());
     delete g_pManager;
     g_pManager = nullptr;
 }
@@ -146,6 +156,7 @@ int CTaskManager::RouteUntaken(const TNclibResult& rec) {
 }
 
 int OnNclibMsgItem(TMsgItemNode* item) {
+    std::shared_lock<std::shared_mutex> lk(ManagerLock());
     CTaskManager* m = CTaskManager::Peek();
     if (!m || !item) return 1;
     TNclibResult rec{};

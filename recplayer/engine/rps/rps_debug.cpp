@@ -90,7 +90,7 @@ void rps_print_player(const CRpsPlayer& p)
     OsApi_Printf(1, 0, "Player %u: \n", p.dwID);
     OsApi_Printf(1, 0, "    chan:%u inst:%u span:%u-%u rate:%u grp:-1 next prog:%u gran:%u ExcpNo:%u ExcpCnt:%u\n",
                  t.dwChannelID, t.byInstanceID, t.dwReqTimeBegin, t.dwReqTimeEnd, p.dwRate, p.m_dwNextProgCBTime,
-                 p.m_dwRealProgCBGran, p.m_dwReadRawDataErrNo, p.dwReadFails);
+                 p.m_dwRealProgCBGran, p.m_dwReadRawDataErrNo.load(), p.dwReadFails);
     OsApi_Printf(1, 0, "    record:%u-%u FrameSlotNum:%u Used:%u vw:0x%x vr:0x%x aw:0x%x ar:0x%x\n", uint32_t(p.tRecord.dwStartTime),
                  uint32_t(p.tRecord.dwStartTime + p.tRecord.recordLen), uint32_t(RING_SLOTS), uint32_t(uint16_t(p.wWrite - p.wRead)),
                  p.dwVideoW.load(), p.dwVideoR.load(), p.dwAudioW.load(), p.dwAudioR.load());

@@ -44,9 +44,9 @@ struct CRpsPlayer {
     uint32_t m_dwNextProgCBTime = 0;
     std::atomic<uint32_t> bOnlyIFrm{0};
     std::atomic<uint32_t> bBackward{0};
-    uint32_t m_dwReadRawDataErrNo = 0;
+    std::atomic<uint32_t> m_dwReadRawDataErrNo{0};  // set by the command, read and play tasks
     uint32_t dwReadFails = 0;
-    bool bReported = false;
+    std::atomic<bool> bReported{false};
     uint16_t wSeq = 0;
     uint16_t m_wReserver = 0;
     uint32_t dwFirstSecond = 0;
