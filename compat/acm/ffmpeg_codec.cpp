@@ -50,6 +50,9 @@ struct FfmpegCodec::Impl {
     AVCodecContext* ctx = nullptr;
     AVCodecParserContext* parser = nullptr;
     SwrContext* swr = nullptr;
+    AVChannelLayout swrInLayout{};    // the input the resampler was made for
+    AVSampleFormat swrInFmt = AV_SAMPLE_FMT_NONE;
+    int swrInRate = 0;
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
     int openedBlockAlign = 0;         // IMA ADPCM: the block size the decoder was opened for
@@ -64,6 +67,7 @@ struct FfmpegCodec::Impl {
         av_parser_close(parser);
         avcodec_free_context(&ctx);
         swr_free(&swr);
+        av_channel_layout_uninit(&swrInLayout);
         av_packet_free(&pkt);
         av_frame_free(&frame);
     }
@@ -128,23 +132,34 @@ struct FfmpegCodec::Impl {
         return MMSYSERR_NOERROR;
     }
 
+    // The resampler fits the input it was made for; a stream whose frames change their
+    // sample format, rate or channels (MP3 may) gets a new one, since converting a frame
+    // with the old one reads planes the frame does not have.
     bool EnsureSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate, const AVChannelLayout& outLayout,
                    AVSampleFormat outFmt, int outRate)
     {
-        if (swr != nullptr) {
+        if (swr != nullptr && inFmt == swrInFmt && inRate == swrInRate &&
+            av_channel_layout_compare(&inLayout, &swrInLayout) == 0) {
             return true;
         }
+        swr_free(&swr);
+        av_channel_layout_uninit(&swrInLayout);
         if (swr_alloc_set_opts2(&swr, const_cast<AVChannelLayout*>(&outLayout), outFmt, outRate,
                                 const_cast<AVChannelLayout*>(&inLayout), inFmt, inRate, 0, nullptr) < 0 ||
-            swr_init(swr) < 0) {
+            swr_init(swr) < 0 || av_channel_layout_copy(&swrInLayout, &inLayout) < 0) {
             swr_free(&swr);
             return false;
         }
+        swrInFmt = inFmt;
+        swrInRate = inRate;
         return true;
     }
 
     void TakeFrame(const AVFrame* f)
     {
+        if (f->nb_samples <= 0 || f->extended_data == nullptr) {
+            return;
+        }
         AVChannelLayout outLayout{};
         av_channel_layout_default(&outLayout, pcm.nChannels);
         if (!EnsureSwr(f->ch_layout, static_cast<AVSampleFormat>(f->format), f->sample_rate, outLayout, AV_SAMPLE_FMT_S16,
