@@ -12,6 +12,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "client/liveview/tests/sim_pane_env.h"
 #include "compat/win32/tests/test_support.h"
+#include "testing/support/test_support.h"
 
 using namespace disptest;
 
@@ -62,9 +63,12 @@ TEST_F(PaneSim, ChannelPlaysInAPane)
         CMonitroWndStreamInfo* infoWnd = nullptr;
         infoWnd = new CMonitroWndStreamInfo(&play, &infoWnd);
         ASSERT_TRUE(infoWnd->Create(nullptr, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
-        corvane::uitk::PumpMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-        infoWnd->Refresh();
+        // The rate is measured over a second of frames: refreshed until it shows one.
+        corvane_test::WaitUntil([&] {
+            corvane::uitk::PumpMessages();
+            infoWnd->Refresh();
+            return atoi(corvane::uitk::GetText(*infoWnd, "video_frame_rate").c_str()) >= 10;
+        }, 10000);
         const int fps = atoi(corvane::uitk::GetText(*infoWnd, "video_frame_rate").c_str());
         EXPECT_GE(fps, 10);  // the simulator sends a frame every 40 ms (25 a second); slower under load
         EXPECT_LE(fps, 30);
