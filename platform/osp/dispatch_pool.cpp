@@ -71,8 +71,12 @@ void SendOne(CMessage* m) {
                m->dstnode, m->dstid, m->srcid, m->type, m->event, m->length);
         return;
     }
-    SOCKHANDLE s = NodeSocket(node);
-    if (!NodeInUse(node)) {
+    SOCKHANDLE s = NodeSocketLease(node);
+    struct Lease {
+        SOCKHANDLE s;
+        ~Lease() { NodeSocketRelease(s); }
+    } lease{s};
+    if (s < 0) {
         OspLog(255, "Osp: dispatch task to node %d (%u.%u.%u.%u) not exists.\n", node, b[0], b[1], b[2], b[3]);
         g_gloFailDispNode++;
         return;
@@ -112,6 +116,8 @@ void SendOne(CMessage* m) {
     OspLog(1, "Osp:  Dispatchtask send message to node %d (%u.%u.%u.%u) fail.\n", node, b[0], b[1], b[2], b[3]);
     OspLog(1, "\nOsp: send errno = %d\n", err);
     if (g_sendTrace) OspPrintf(1, 0, "Osp : End Send a massage to node %d error\r\n", node);
+    NodeSocketRelease(s);
+    lease.s = -1;
     NodeDelete(node, 2);
 }
 

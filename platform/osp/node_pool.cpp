@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -142,8 +143,12 @@ void NodeManResetCounters() {
 
 void NodeCloseAllSockets() {
     std::lock_guard<std::recursive_mutex> lk(Pool().lock);
-    for (auto s : Pool().toClose) close(s);
-    Pool().toClose.clear();
+    std::vector<SOCKHANDLE> held;
+    for (auto s : Pool().toClose) {
+        if (std::count(Pool().sending.begin(), Pool().sending.end(), s)) held.push_back(s);  // a later round
+        else close(s);
+    }
+    Pool().toClose.swap(held);
 }
 
 bool NodeInUse(u32 node) {
@@ -165,6 +170,22 @@ SOCKHANDLE NodeSocket(u32 node) {
     std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     TNodeEntry* e = Entry(node);
     return e && e->inUse ? e->sock : -1;
+}
+SOCKHANDLE NodeSocketLease(u32 node) {
+    std::lock_guard<std::recursive_mutex> lk(Pool().lock);
+    TNodeEntry* e = Entry(node);
+    if (!e || !e->inUse || e->sock < 0) return -1;
+    Pool().sending.push_back(e->sock);
+    return e->sock;
+}
+void NodeSocketRelease(SOCKHANDLE s) {
+    std::unique_lock<std::recursive_mutex> lk(Pool().lock);
+    auto& v = Pool().sending;
+    auto it = std::find(v.begin(), v.end(), s);
+    if (it != v.end()) v.erase(it);
+    bool waiting = std::count(Pool().toClose.begin(), Pool().toClose.end(), s) != 0;
+    lk.unlock();
+    if (waiting) SockChangeNotify();  // the post daemon closes it on its next round
 }
 void NodeFlagEchoAnswered(u32 node) {
     std::lock_guard<std::recursive_mutex> lk(Pool().lock);

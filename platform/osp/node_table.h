@@ -40,6 +40,7 @@ struct CNodePool {
     u32 discTotal = 0;
     u32 discByReason[5] = {};
     std::vector<SOCKHANDLE> toClose; // sockets of deleted nodes, closed by the post daemon
+    std::vector<SOCKHANDLE> sending; // sockets being written to, kept open until released
     ~CNodePool() {
         for (auto& e : nodes) delete e.reader;
     }

@@ -139,6 +139,10 @@ bool NodeInUse(u32 node);
 bool NodeCompress(u32 node);
 bool NodeCheckEnabled(u32 node);
 SOCKHANDLE NodeSocket(u32 node);
+// The dispatch task's hold on a node's socket while it writes: a node deleted meanwhile
+// has its socket shut down at once, but closed (and its number reused) only after the release.
+SOCKHANDLE NodeSocketLease(u32 node);     // -1 when the node is not in use
+void NodeSocketRelease(SOCKHANDLE s);
 void NodeSendStat(u32 node, u32 ms, u16 event, u32 len);
 void NodePostCompressSupport(u32 node);
 void NodeReceive(u32 node);               // one receive step (post daemon)

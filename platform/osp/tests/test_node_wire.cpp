@@ -1,10 +1,14 @@
 // The node layer's bytes on a socket the test owns, against headers written by hand;
 // hand-made messages read back; heartbeats and bad input.
+#include <sys/stat.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <mutex>
 #include <thread>
 
 #include "platform/osp/node_reader.h"
+#include "platform/osp/node_table.h"
 #include "platform/osp/osp_internal.h"
 #include "platform/osp/tests/node_test_support.h"
 
@@ -304,4 +308,33 @@ TEST_F(NodeWire, SilentPeerIsDroppedAfterIntervalTimesCountWithOneNotice) {
     EXPECT_EQ(OspNodeDiscCBReg(node, kApp, 3), 7);
     EXPECT_TRUE(WaitFor([] { return Recorder::Get().Count(OSP_DISCONNECT) == 3; }));
     EXPECT_EQ(OspNodeDiscCBReg(0, kApp, 3), 8);
+}
+
+// A node deleted while the dispatch task writes to it keeps its socket number until the
+// write ends: closing it earlier would let a new socket take the number mid-send.
+TEST_F(NodeWire, SocketHeldForASendIsClosedOnlyAfterItsRelease) {
+    RawPeer peer;
+    u32 node = peer.Connect();
+    ASSERT_NE(node, 0u);
+    SOCKHANDLE s = osp::NodeSocketLease(node);
+    ASSERT_GE(s, 0);
+    struct stat held{};
+    ASSERT_EQ(fstat(s, &held), 0);
+    auto same = [&] {
+        struct stat now{};
+        return fstat(s, &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev;
+    };
+    OspDisconnectTcpNode(node);
+    ASSERT_FALSE(OspIsValidTcpNode(node));
+    osp::NodeCloseAllSockets();
+    OspTaskDelay(200);  // the post daemon's own rounds leave it open as well
+    EXPECT_TRUE(same());
+    osp::NodeSocketRelease(s);
+    // Closed by the post daemon: the number leaves the list of sockets waiting to close
+    // (read under the node lock; looking at the number itself would race with the close).
+    EXPECT_TRUE(WaitFor([&] {
+        std::lock_guard<std::recursive_mutex> lk(osp::Pool().lock);
+        return std::count(osp::Pool().toClose.begin(), osp::Pool().toClose.end(), s) == 0;
+    }));
+    EXPECT_LT(osp::NodeSocketLease(node), 0);  // a deleted node lends nothing
 }
