@@ -48,7 +48,7 @@ TEST_F(PaneSim, ChannelPlaysInAPane)
         TBrowseParam reply = env.starts.back();  // the simulator echoes the request
         ASSERT_EQ(pane.OnBeginViewNty((uint32_t)ins << 16, &reply), 0);
         EXPECT_EQ(info.nState, PANE_VIEWING);
-        EnsureSimStream(mntest::Loopback(), env.port);
+        ASSERT_TRUE(WaitSimStreams(1));
         ASSERT_EQ(env.keys.size(), 1u);
         EXPECT_TRUE(play.IsPlaying());
 

@@ -118,7 +118,7 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen)
         TBrowseParam reply = env.starts.back();
         ASSERT_EQ(pane.OnBeginViewNty((uint32_t)ins << 16, &reply), 0);
         ASSERT_EQ(info.nState, PANE_VIEWING);
-        EnsureSimStream(mntest::Loopback(), env.port);
+        ASSERT_TRUE(WaitSimStreams(1));
 
         Pump(1500);
         std::string first, second;
