@@ -67,6 +67,20 @@ public:
     CControlUI* FindPaneControl(const char* name);
     // Hides or shows the title bar and the tool bar.
     void ShowTitleBars(bool hide);
+    // The pane's title, play region and tool bar from its skin (once; the body does it for
+    // its 64 panes).
+    bool BuildChildren();
+    // A button, slider or selection notification of the title or tool bar.
+    void OnToolbarNotify(TNotifyUI& msg);
+    // The display name of the viewed channel; empty while not viewing.
+    std::string GetViewChannelName() const;
+    // The play window over the play region, by the body's display rules.
+    void PlacePlayWnd();
+    // When the pane is hidden, maximised away or cleared: mouse modes off (the zoom reset),
+    // and the intelligent-analysis callback off until it is restored.
+    void LeaveMouseModes();
+    void SuspendIntelligentAlarm();
+    void RestoreIntelligentAlarm();
     // Arrow keys of the focus pane: WM_KEYDOWN moves, WM_KEYUP stops (through `sender`).
     void KeyboardPtzCtrl(UINT msg, WPARAM key, class CPanePtzSender* sender);
     // What the play window's lost-frame watch decided for this pane's stream (`dLost`: frames
@@ -149,4 +163,5 @@ private:
     TPaneBrowseInfo* m_pInfo = nullptr;
     int m_nPaneIndex = -1;
     bool m_bFocus = false;
+    bool m_bIntelligentSuspended = false;
 };

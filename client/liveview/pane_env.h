@@ -189,4 +189,19 @@ public:
     virtual void ReductionDue() {}
     // The recorder the play window owns for local recording.
     virtual CMonitorLoaclRecoder* Recorder() = 0;
+
+    // What the pane's tool buttons drive. Mouse mode: 0 none, 1 digital zoom, 2 mouse PTZ.
+    virtual void SetMouseMode(int mode) { (void)mode; }
+    virtual int MouseMode() const { return 0; }
+    // Digital zoom: dragging pans the picture (true) or a drawn rectangle zooms (false).
+    virtual void SetZoomDrag(bool drag) { (void)drag; }
+    // Sharpen and D1 frames of the decoder together; true when the decoder took them.
+    virtual bool SetSharpen(bool on) { (void)on; return false; }
+    virtual bool IsSharpened() const { return false; }
+    virtual bool SetIntelligentCallBack(bool on) { (void)on; return false; }
+    virtual bool IntelligentCallBackOn() const { return false; }
+    virtual bool IsMuted() const { return false; }
+    virtual void Snapshot() {}
+    // A voice call of this window is sending.
+    virtual bool IsCalling() const { return false; }
 };

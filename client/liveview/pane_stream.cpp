@@ -64,6 +64,12 @@ void CMonitorBodyPaneUI::DoEvent(TEventUI& event)
 
 RECT CMonitorBodyPaneUI::PlayRegion() const
 {
+    // The play region control once the pane is laid out; before that the pane inside its border.
+    if (auto* rgn = const_cast<CMonitorBodyPaneUI*>(this)->FindPaneControl("MonitorBodyPanePlayRgn")) {
+        const RECT& p = rgn->GetPos();
+        if (p.right > p.left && p.bottom > p.top)
+            return p;
+    }
     const RECT& r = m_rcItem;
     return RECT{r.left + m_rcInset.left, r.top + m_rcInset.top, r.right - m_rcInset.right, r.bottom - m_rcInset.bottom};
 }
