@@ -148,6 +148,8 @@ public:
     virtual bool CreateDirs(const std::string& folder) = 0;
     virtual uint64_t FreeMegabytes(const std::string& folder) const = 0;
     virtual void PostRecorderState(const TPaneRecorderState& state) = 0;
+    // The client's picture folder (snapshots).
+    virtual std::string PictureFolder() const { return std::string(); }
 };
 
 // The pane's native play window as the browse road drives it.
@@ -201,7 +203,7 @@ public:
     virtual bool SetIntelligentCallBack(bool on) { (void)on; return false; }
     virtual bool IntelligentCallBackOn() const { return false; }
     virtual bool IsMuted() const { return false; }
-    virtual void Snapshot() {}
+    virtual void Snapshot(const std::string& folder, const std::string& chnName) { (void)folder, (void)chnName; }
     // A voice call of this window is sending.
     virtual bool IsCalling() const { return false; }
 };

@@ -151,8 +151,9 @@ void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg)
             play->SetZoomDrag(false);
         }
     } else if (name == "monitor_pane_tool_local_grab") {
-        if (play)
-            play->Snapshot();
+        if (play && m_pInfo && m_pEnv->NvrExists(m_pInfo->wNvrInsId))
+            play->Snapshot(m_pEnv->PictureFolder(),
+                           m_pEnv->ChnDisplayName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId));
     } else if (name == "monitor_pane_tool_info") {
         if (owner)
             owner->ShowStreamInfo(this);

@@ -294,6 +294,12 @@ struct FakePlayWnd : IPanePlayWnd {
     bool SetIntelligentCallBack(bool on) override { return playing && ((intelligent = on), true); }
     bool IntelligentCallBackOn() const override { return intelligent; }
     bool IsMuted() const override { return muted; }
-    void Snapshot() override { snapshots++; }
+    std::string snapFolder, snapName;
+    void Snapshot(const std::string& folder, const std::string& name) override
+    {
+        snapshots++;
+        snapFolder = folder;
+        snapName = name;
+    }
     bool IsCalling() const override { return calling; }
 };

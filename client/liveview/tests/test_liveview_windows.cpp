@@ -10,6 +10,7 @@
 #include "client/liveview/monitor_wnd_stream_info.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "compat/win32/tests/test_support.h"
 
 namespace {
 
@@ -206,6 +207,97 @@ TEST(FloatBars, PlacementOverThePane)
     EXPECT_EQ(FloatToolbarRect(pane, 400, true).left, 300 - 438 + 1);
     // A later layout keeps the pane's width.
     EXPECT_EQ(FloatToolbarRect(pane, 1000, false).right - FloatToolbarRect(pane, 1000, false).left, 198);
+}
+
+// A monitor window standing in as the key target of a play window.
+struct KeyTarget : CWndBase {
+    std::vector<WPARAM> downs, ups;
+    const char* GetWindowClassName() const override { return "KeyTarget"; }
+    LPCSTR GetSkinFile() override { return "<Window><HorizontalLayout /></Window>"; }
+    void Notify(TNotifyUI&) override {}
+    LRESULT OnKeyDown(UINT, WPARAM w, LPARAM, BOOL& handled) override
+    {
+        downs.push_back(w);
+        handled = TRUE;
+        return 0;
+    }
+    LRESULT OnKeyUp(UINT, WPARAM w, LPARAM, BOOL& handled) override
+    {
+        ups.push_back(w);
+        handled = TRUE;
+        return 0;
+    }
+};
+
+TEST_F(LiveWindows, PlayWindowIsASkinnedChildThatEscapeDoesNotClose)
+{
+    KeyTarget host;
+    ASSERT_TRUE(host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 640, 480));
+    struct Closer {
+        HWND h;
+        ~Closer() { DestroyWindow(h); }
+    } closeHost{host.GetHWND()};
+    CMonitorWndPanePlay play(5);
+    HWND h = play.Create(host);
+    ASSERT_NE(h, nullptr);
+    char cls[64] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    EXPECT_STREQ(cls, "MonitorPanePlayWnd");
+    EXPECT_EQ(GetParent(h), host.GetHWND());
+    EXPECT_TRUE(GetWindowLongA(h, GWL_STYLE) & WS_CHILD);
+
+    SendMessageA(h, WM_KEYDOWN, VK_ESCAPE, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(IsWindow(h));
+    // Keys over the play window steer the hosting monitor window's camera.
+    play.SetKeyTarget(&host);
+    SendMessageA(h, WM_KEYDOWN, VK_LEFT, 0);
+    SendMessageA(h, WM_KEYUP, VK_LEFT, 0);
+    EXPECT_EQ(host.downs, std::vector<WPARAM>{VK_LEFT});
+    EXPECT_EQ(host.ups, std::vector<WPARAM>{VK_LEFT});
+
+    // A new picture size comes as message 7001 to the window; lParam 0 falls back to 352 x 288.
+    SendMessageA(h, WM_VIDEO_RESOLUTION_CHANGED, (WPARAM)h, MAKELPARAM(1280, 720));
+    EXPECT_EQ(play.VideoWidth(), 1280);
+    EXPECT_EQ(play.VideoHeight(), 720);
+    SendMessageA(h, WM_VIDEO_RESOLUTION_CHANGED, (WPARAM)h, 0);
+    EXPECT_EQ(play.VideoWidth(), 352);
+    EXPECT_EQ(play.VideoHeight(), 288);
+}
+
+TEST_F(LiveWindows, PlayWindowTakesOverAWindowMadeElsewhere)
+{
+    HWND raw = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 320, 240);
+    ASSERT_NE(raw, nullptr);
+    {
+        CMonitorWndPanePlay play(0, raw);
+        SendMessageA(raw, WM_VIDEO_RESOLUTION_CHANGED, (WPARAM)raw, MAKELPARAM(640, 480));
+        EXPECT_EQ(play.VideoWidth(), 640);
+    }
+    // The object is gone, the window stays and no longer reaches it.
+    EXPECT_TRUE(IsWindow(raw));
+    SendMessageA(raw, WM_VIDEO_RESOLUTION_CHANGED, (WPARAM)raw, MAKELPARAM(800, 600));
+    DestroyWindow(raw);
+}
+
+TEST(PanePlaySnapshot, FolderWindowMatch)
+{
+    const struct {
+        const char* title;
+        const char* folder;
+        bool match;
+    } cases[] = {
+        {"pictures - Files", "/home/op/pictures/", true},
+        {"pictures - Files", "/home/op/pictures", true},
+        {"videos - Files", "/home/op/pictures/", false},
+        {"Desktop", "C:\\Users\\op\\Desktop\\", true},
+        {"桌面", "C:\\Users\\op\\Desktop\\", true},
+        {"Local Disk (D:)", "D:\\", true},
+        {"D: drive", "D:\\", false},
+        {"anything", "/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMonitorWndPanePlay::PicFolderWindowMatches(c.title, c.folder), c.match) << c.title << " " << c.folder;
 }
 
 }  // namespace

@@ -109,7 +109,11 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen)
         env.video = video;
         env.port = (uint16_t)(mntest::FreePortPair() & ~1);
         env.chnAudio = 0;
-        CMonitorWndPanePlay play(0, hwnd);
+        // The play window as the client makes it: a skinned child window over the host.
+        CMonitorWndPanePlay play(0);
+        HWND playWnd = play.Create(hwnd);
+        ASSERT_NE(playWnd, nullptr);
+        MoveWindow(playWnd, 0, 0, kW, kH, TRUE);
         TPaneBrowseInfo info;
         CMonitorBodyPaneUI pane(&env);
         pane.AttachPlayWnd(&play, &info);
