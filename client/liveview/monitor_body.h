@@ -59,6 +59,10 @@ public:
     // click in the single-pane full-screen window closes that window.
     virtual void BeginPaneDrag(CMonitorBodyPaneUI* pane) { (void)pane; }
     virtual void CloseSingleFullScreen() {}
+    // The window is a visible full-screen window; arrow keys of its float title go to its
+    // keyboard PTZ.
+    virtual bool IsVisibleFullScreen() const { return false; }
+    virtual void OnPaneKey(UINT msg, WPARAM key) { (void)msg, (void)key; }
 };
 
 class CMonitorBodyUI : public CContainerUI {

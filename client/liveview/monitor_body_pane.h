@@ -25,6 +25,8 @@ public:
     const char* GetClass() const override { return "MonitorBodyPaneUI"; }
     LPVOID GetInterface(const char* name) override;
     void DoEvent(TEventUI& event) override;
+    // Laying the pane out again moves its float bars with it.
+    void SetPos(RECT rc, bool needInvalidate = true) override;
 
     void SetBody(CMonitorBodyUI* body) { m_pBody = body; }
     CMonitorBodyUI* Body() const { return m_pBody; }
@@ -79,6 +81,14 @@ public:
     // When the pane is hidden, maximised away or cleared: mouse modes off (the zoom reset),
     // and the intelligent-analysis callback off until it is restored.
     void LeaveMouseModes();
+    // The float title and tool bar standing over the pane, or null.
+    void SetFloatTitle(class CWndMonitorPaneFloatTitle* wnd) { m_pFloatTitle = wnd; }
+    void SetFloatToolbar(class CWndMonitorPaneFloatToolbar* wnd) { m_pFloatToolbar = wnd; }
+    CWndMonitorPaneFloatTitle* FloatTitle() const { return m_pFloatTitle; }
+    CWndMonitorPaneFloatToolbar* FloatToolbar() const { return m_pFloatToolbar; }
+    void DetachFloatTitle();
+    void DetachFloatToolbar();
+    bool AudioClosed() const { return m_pEnv->AudioClosed(); }
     void SuspendIntelligentAlarm();
     void RestoreIntelligentAlarm();
     // Arrow keys of the focus pane: WM_KEYDOWN moves, WM_KEYUP stops (through `sender`).
@@ -164,4 +174,6 @@ private:
     int m_nPaneIndex = -1;
     bool m_bFocus = false;
     bool m_bIntelligentSuspended = false;
+    CWndMonitorPaneFloatTitle* m_pFloatTitle = nullptr;
+    CWndMonitorPaneFloatToolbar* m_pFloatToolbar = nullptr;
 };

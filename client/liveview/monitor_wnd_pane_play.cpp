@@ -137,6 +137,16 @@ void CMonitorWndPanePlay::SetAudioMute(bool mute)
         m_pDecoder->m_pVxvDecoder->SetAudioMute(mute ? 1 : 0);
 }
 
+int CMonitorWndPanePlay::AudioVolume() const
+{
+    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder)
+        return 255;
+    uint8_t v = 255;
+    if (m_pDecoder->m_pVxvDecoder->GetAudioVolume(&v) != 0)
+        return 255;
+    return v;
+}
+
 void CMonitorWndPanePlay::SetAudioVolume(int volume)
 {
     if (m_pDecoder && m_pDecoder->m_pVxvDecoder)

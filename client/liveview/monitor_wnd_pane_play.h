@@ -75,7 +75,8 @@ public:
     void SetMouseMode(int mode) override;
     int MouseMode() const override { return m_nMouseMode; }
     void SetZoomDrag(bool drag) override { m_bZoomDrag = drag; }
-    bool ZoomDrag() const { return m_bZoomDrag; }
+    bool ZoomDragOn() const override { return m_bZoomDrag; }
+    int AudioVolume() const override;
     bool SetSharpen(bool on) override;
     bool IsSharpened() const override;
     bool SetIntelligentCallBack(bool on) override;

@@ -197,6 +197,9 @@ public:
     virtual int MouseMode() const { return 0; }
     // Digital zoom: dragging pans the picture (true) or a drawn rectangle zooms (false).
     virtual void SetZoomDrag(bool drag) { (void)drag; }
+    virtual bool ZoomDragOn() const { return false; }
+    // The decoder's audio volume 0..255 (255 without a decoder).
+    virtual int AudioVolume() const { return 255; }
     // Sharpen and D1 frames of the decoder together; true when the decoder took them.
     virtual bool SetSharpen(bool on) { (void)on; return false; }
     virtual bool IsSharpened() const { return false; }

@@ -4,6 +4,7 @@
 
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_pane_float.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/nclib_log.h"
 
@@ -22,7 +23,11 @@ bool ValidIns(uint16_t ins)
 }  // namespace
 
 // The control base kills the pane's timers with the pane.
-CMonitorBodyPaneUI::~CMonitorBodyPaneUI() = default;
+CMonitorBodyPaneUI::~CMonitorBodyPaneUI()
+{
+    DetachFloatTitle();
+    DetachFloatToolbar();
+}
 
 LPVOID CMonitorBodyPaneUI::GetInterface(const char* name)
 {

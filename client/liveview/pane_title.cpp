@@ -5,6 +5,7 @@
 
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_pane_float.h"
 #include "client/liveview/pane_controls.h"
 #include "client/liveview/pane_loss_watch.h"
 #include "client/liveview/pane_mouse_ptz.h"
@@ -126,6 +127,10 @@ void CMonitorBodyPaneUI::UpdateTitle(const char* text)
         call->SetToolTip(m_pEnv->LangText(calling ? 314 : 313).c_str());
     }
     set("monitor_pane_tool_volumn_slider", viewing && !(m_pPlayWnd && m_pPlayWnd->IsMuted()));
+    if (m_pFloatTitle)
+        m_pFloatTitle->Refresh();
+    if (m_pFloatToolbar)
+        m_pFloatToolbar->Refresh();
 }
 
 void CMonitorBodyPaneUI::ShowTitleBars(bool hide)

@@ -3,6 +3,7 @@
 
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_pane_float.h"
 #include "client/liveview/pane_controls.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/progress.h"
@@ -40,6 +41,33 @@ bool CMonitorBodyPaneUI::BuildChildren()
     if (auto* rgn = static_cast<CMonitorBodyPanePlayRgnUI*>(FindPaneControl("MonitorBodyPanePlayRgn")))
         rgn->SetPlayWnd(m_pPlayWnd);
     return true;
+}
+
+void CMonitorBodyPaneUI::SetPos(RECT rc, bool needInvalidate)
+{
+    CContainerUI::SetPos(rc, needInvalidate);
+    if (m_pFloatTitle)
+        m_pFloatTitle->Reposition(this);
+    if (m_pFloatToolbar)
+        m_pFloatToolbar->Reposition(this);
+}
+
+void CMonitorBodyPaneUI::DetachFloatTitle()
+{
+    if (CWndMonitorPaneFloatTitle* w = m_pFloatTitle) {
+        m_pFloatTitle = nullptr;
+        if (w->Pane() == this)
+            w->Detach();
+    }
+}
+
+void CMonitorBodyPaneUI::DetachFloatToolbar()
+{
+    if (CWndMonitorPaneFloatToolbar* w = m_pFloatToolbar) {
+        m_pFloatToolbar = nullptr;
+        if (w->Pane() == this)
+            w->Detach();
+    }
 }
 
 std::string CMonitorBodyPaneUI::GetViewChannelName() const

@@ -289,6 +289,7 @@ struct FakePlayWnd : IPanePlayWnd {
     void SetMouseMode(int m) override { mouseMode = m; }
     int MouseMode() const override { return mouseMode; }
     void SetZoomDrag(bool d) override { zoomDrag = d; }
+    bool ZoomDragOn() const override { return zoomDrag; }
     bool SetSharpen(bool on) override { return playing && ((sharpened = on), true); }
     bool IsSharpened() const override { return sharpened; }
     bool SetIntelligentCallBack(bool on) override { return playing && ((intelligent = on), true); }

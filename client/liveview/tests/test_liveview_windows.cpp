@@ -8,6 +8,8 @@
 #include "client/liveview/monitor_wnd_nvr_broadcast.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_wnd_stream_info.h"
+#include "client/liveview/monitor_pane_float.h"
+#include "client/liveview/tests/fake_body_owner.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "compat/win32/tests/test_support.h"
@@ -298,6 +300,118 @@ TEST(PanePlaySnapshot, FolderWindowMatch)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CMonitorWndPanePlay::PicFolderWindowMatches(c.title, c.folder), c.match) << c.title << " " << c.folder;
+}
+
+// A monitor window holding a pane container, with the float title and tool bar of Part 12.113.
+struct FloatRig {
+    KeyTarget host;
+    BodyRig rig;
+    CWndMonitorPaneFloatTitle title;
+    CWndMonitorPaneFloatToolbar bar;
+    FloatRig()
+    {
+        host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 800);
+        title.Create(host);
+        bar.Create(host);
+        rig.body->SetLayout(1, 4, false, false);  // four panes of 400 x 400
+    }
+    ~FloatRig()
+    {
+        DestroyWindow(title);
+        DestroyWindow(bar);
+        DestroyWindow(host);
+    }
+    bool Shown(CWndBase& w, const char* name) { return ua::IsVisible(w, name); }
+};
+
+TEST_F(LiveWindows, FloatToolbarFollowsThePaneState)
+{
+    FloatRig f;
+    CMonitorBodyPaneUI* pane = f.rig.body->Pane(1);
+    f.bar.AttachToPane(pane);
+    ASSERT_EQ(f.bar.Pane(), pane);
+    EXPECT_EQ(pane->FloatToolbar(), &f.bar);
+    EXPECT_TRUE(IsWindowVisible(f.bar));
+    RECT rc{};
+    GetWindowRect(f.bar, &rc);
+    EXPECT_EQ(rc.right - rc.left, 436);  // 438 less the frame pixel on each side
+    EXPECT_EQ(rc.right, pane->GetPos().right - 1);  // at the window's right edge: right-aligned
+
+    // Not viewing: of the buttons only the roll button shows.
+    for (const char* n : {"monitor_pane_tool_setting", "monitor_pane_tool_call", "monitor_pane_tool_volumn_slider"})
+        EXPECT_FALSE(f.Shown(f.bar, n)) << n;
+    EXPECT_TRUE(f.Shown(f.bar, "monitor_pane_tool_roll"));
+
+    f.rig.View(1, 1, 0);
+    f.rig.plays[1].mouseMode = 2;
+    pane->UpdateTitle(nullptr);
+    for (const char* n : {"monitor_pane_tool_setting", "monitor_pane_tool_call", "monitor_pane_tool_volumn_slider",
+                          "monitor_pane_tool_local_grab", "monitor_pane_tool_eptz"})
+        EXPECT_TRUE(f.Shown(f.bar, n)) << n;
+    EXPECT_FALSE(f.Shown(f.bar, "monitor_pane_tool_Chart"));
+    EXPECT_EQ(f.bar.m_PaintManager.FindControl("monitor_pane_tool_click_stretch")->GetBkColor(), 0xFF1DB2E3u);
+    EXPECT_EQ(f.bar.m_PaintManager.FindControl("monitor_pane_tool_eptz")->GetBkColor(), 0u);
+
+    // A click acts for the pane: muting hides both sliders.
+    ASSERT_TRUE(ua::Click(f.bar, "monitor_pane_tool_volumn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(f.rig.plays[1].muted);
+    EXPECT_FALSE(f.Shown(f.bar, "monitor_pane_tool_volumn_slider"));
+
+    f.rig.env.audioClosed = true;  // [AUDIO] "IsClose": no call button
+    f.bar.Refresh();
+    EXPECT_FALSE(f.Shown(f.bar, "monitor_pane_tool_call"));
+
+    // A pane the bar moves away from forgets it; a hidden pane does not take it.
+    f.bar.AttachToPane(f.rig.body->Pane(0));
+    EXPECT_EQ(pane->FloatToolbar(), nullptr);
+    f.bar.AttachToPane(f.rig.body->Pane(9));
+    EXPECT_EQ(f.bar.Pane(), f.rig.body->Pane(0));
+}
+
+TEST_F(LiveWindows, FloatTitleShowsTheRollAndZoomButtons)
+{
+    FloatRig f;
+    CMonitorBodyPaneUI* pane = f.rig.body->Pane(0);
+    f.rig.View(0, 1, 0);
+    pane->UpdateTitle(nullptr);
+    f.title.AttachToPane(pane);
+    EXPECT_EQ(ua::GetText(f.title, "PaneIndex"), "1");
+    EXPECT_EQ(ua::GetText(f.title, "PaneTitle"), pane->TitleText().c_str());
+    const struct {
+        int roll;
+        bool stop, suspend, resume;
+    } rolls[] = {{0, false, false, false}, {1, true, true, false}, {2, true, false, true}};
+    for (const auto& r : rolls) {
+        f.rig.infos[0].nRollState = r.roll;
+        f.title.Refresh();
+        EXPECT_EQ(f.Shown(f.title, "monitor_pane_chn_roll_stop"), r.stop) << r.roll;
+        EXPECT_EQ(f.Shown(f.title, "monitor_pane_chn_roll_suspend"), r.suspend) << r.roll;
+        EXPECT_EQ(f.Shown(f.title, "monitor_pane_chn_roll_resume"), r.resume) << r.roll;
+    }
+    f.rig.infos[0].nRollState = 0;
+    EXPECT_FALSE(f.Shown(f.title, "monitor_pane_eptz_drag"));
+    f.rig.plays[0].mouseMode = 1;
+    f.title.Refresh();
+    EXPECT_TRUE(f.Shown(f.title, "monitor_pane_eptz_drag"));
+    ASSERT_TRUE(ua::Click(f.title, "monitor_pane_eptz_drag"));
+    ua::PumpMessages();
+    EXPECT_TRUE(f.rig.plays[0].zoomDrag);
+    ASSERT_TRUE(ua::Click(f.title, "monitor_pane_stop_browser"));
+    ua::PumpMessages();
+    EXPECT_EQ(f.rig.infos[0].nState, PANE_IDLE);
+}
+
+TEST_F(LiveWindows, FloatBarsLetAPaneGoThatIsDeleted)
+{
+    FloatRig f;
+    f.title.AttachToPane(f.rig.body->Pane(2));
+    f.bar.AttachToPane(f.rig.body->Pane(2));
+    delete f.rig.body;
+    f.rig.body = new CMonitorBodyUI(&f.rig.owner, &f.rig.env);
+    EXPECT_EQ(f.title.Pane(), nullptr);
+    EXPECT_EQ(f.bar.Pane(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(f.bar));
 }
 
 }  // namespace
