@@ -9,6 +9,8 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_wnd_stream_info.h"
 #include "client/liveview/monitor_pane_float.h"
+#include "client/liveview/monitor_call_volume.h"
+#include "client/liveview/tests/fake_call_env.h"
 #include "client/liveview/tests/fake_body_owner.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -412,6 +414,52 @@ TEST_F(LiveWindows, FloatBarsLetAPaneGoThatIsDeleted)
     EXPECT_EQ(f.title.Pane(), nullptr);
     EXPECT_EQ(f.bar.Pane(), nullptr);
     EXPECT_FALSE(IsWindowVisible(f.bar));
+}
+
+TEST_F(LiveWindows, CallVolumeSliderSetsTheCallsCaptureVolume)
+{
+    KeyTarget host;
+    ASSERT_TRUE(host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    FakeCallEnv env;
+    CPaneVoiceCall call(&env, 5);
+    call.SetTarget(2, 3, 1);
+    {
+        CWndMonitorCallVolume volume;
+        ASSERT_NE(volume.Create(host), nullptr);
+        ua::PumpMessages();
+        EXPECT_EQ(ua::GetText(volume, "monitor_call_volumn_value"), "255");
+        volume.SetOwner(&call);
+        volume.PlaceOverPane(RECT{10, 20, 410, 320});
+        RECT rc{};
+        GetWindowRect(volume, &rc);
+        POINT at{rc.left, rc.top};
+        ScreenToClient(host, &at);
+        EXPECT_EQ(at.x, 210);
+        EXPECT_EQ(at.y, 269);
+        EXPECT_EQ(rc.right - rc.left, 120);
+
+        auto slide = [&](int v) {
+            auto* slider = static_cast<CSliderUI*>(volume.m_PaintManager.FindControl("monitor_call_volumn_slider"));
+            slider->SetValue(v);
+            volume.m_PaintManager.SendNotify(slider, "sn_valuechanged");
+        };
+        slide(90);  // no call running: only stored
+        EXPECT_EQ(call.Volume(), 90);
+        EXPECT_TRUE(env.encoderVolumes.empty());
+        EXPECT_EQ(ua::GetText(volume, "monitor_call_volumn_value"), "90");
+        // A running call takes the new volume at once.
+        ASSERT_EQ(call.StartVoiceCall(255), 1);
+        TNcCallRec mine;
+        mine.byDvsId = 3, mine.byChnId = 5, mine.byInsId = 2;
+        call.OnStartCallRes(2u << 16, 0, &mine);
+        ASSERT_TRUE(call.IsCalling());
+        slide(40);
+        EXPECT_EQ(env.encoderVolumes, std::vector<int>{40});
+        volume.SetVolume(200);  // shown, the call unchanged
+        EXPECT_EQ(ua::GetText(volume, "monitor_call_volumn_value"), "200");
+        EXPECT_EQ(call.Volume(), 40);
+    }
+    DestroyWindow(host);
 }
 
 }  // namespace
