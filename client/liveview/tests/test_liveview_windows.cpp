@@ -10,7 +10,11 @@
 #include "client/liveview/monitor_wnd_stream_info.h"
 #include "client/liveview/monitor_pane_float.h"
 #include "client/liveview/monitor_call_volume.h"
+#include "client/liveview/ptz_camera_pos_set.h"
+#include "client/liveview/ptz_preset_file.h"
+#include <filesystem>
 #include "client/liveview/tests/fake_call_env.h"
+#include "client/liveview/tests/fake_ptz_env.h"
 #include "client/liveview/tests/fake_body_owner.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -460,6 +464,134 @@ TEST_F(LiveWindows, CallVolumeSliderSetsTheCallsCaptureVolume)
         EXPECT_EQ(call.Volume(), 40);
     }
     DestroyWindow(host);
+}
+
+// A 2 x 2 24-bit BMP: the preset pictures of the tests.
+void WriteBmp(const std::string& path)
+{
+    auto le = [](std::vector<uint8_t>& v, uint32_t x, int n) {
+        for (int i = 0; i < n; i++) v.push_back(uint8_t(x >> (8 * i)));
+    };
+    std::vector<uint8_t> bmp = {'B', 'M'};
+    le(bmp, 70, 4), le(bmp, 0, 4), le(bmp, 54, 4);                   // file header
+    le(bmp, 40, 4), le(bmp, 2, 4), le(bmp, 2, 4), le(bmp, 1, 2);     // info header: 2 x 2,
+    le(bmp, 24, 2), le(bmp, 0, 4), le(bmp, 16, 4), le(bmp, 2835, 4);  // 24 bits, no compression
+    le(bmp, 2835, 4), le(bmp, 0, 4), le(bmp, 0, 4);
+    for (int row = 0; row < 2; row++) {
+        for (uint8_t c : {0, 0, 255, 0, 255, 0}) bmp.push_back(c);
+        bmp.push_back(0), bmp.push_back(0);  // rows padded to 4 bytes
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bmp.data(), 1, bmp.size(), f);
+    fclose(f);
+}
+
+// The panel's side of the preset window: the focus camera (instance 1, device 2,
+// channel 0), the commands it sends and the snapshots it takes.
+struct PosOwner : IPtzPosOwner, FakePtzWorld {
+    std::string folder;
+    int snaps = 0;
+    CPTZCtrl ptz{this};
+    PosOwner() { focus = TPtzFocus{1, 2, 0}; }
+    CPTZCtrl* PtzCtrl() override { return &ptz; }
+    IPtzEnv* PtzEnv() override { return this; }
+    std::string CameraCaption(const TPtzFocus&) override { return "[North] Gate"; }
+    std::string PresetFolder() override { return folder; }
+    bool SnapshotFocus(std::string* f) override
+    {
+        *f += "/snap" + std::to_string(++snaps) + ".bmp";
+        WriteBmp(*f);
+        return true;
+    }
+};
+
+TEST_F(LiveWindows, PresetWindowSavesCallsAndDeletesPresets)
+{
+    corvane_test::CTempDir dir("ptzpos");
+    PosOwner owner;
+    owner.folder = dir.Path().string();
+    // A preset file from before: preset 2 with its picture.
+    const int32_t key = PtzCameraKey(1, 2, 0);
+    EXPECT_EQ(key, 0x15000000 + 65536 + 512);
+    const std::string file = PtzPresetFilePath(owner.folder, key);
+    WriteBmp(owner.folder + "/old.bmp");
+    CPtzPresetFile(owner.folder, file).WriteEntry(key, 2, owner.folder + "/old.bmp");
+
+    CPtzCameraPosSetUI wnd(&owner);
+    ASSERT_TRUE(wnd.Create(nullptr, "PtzCameraPosSet", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    ua::PumpMessages();
+    ASSERT_TRUE(wnd.IsBound());
+    EXPECT_FALSE(ua::IsEnabled(wnd, "ptz_btn_save_cfg"));
+    EXPECT_FALSE(wnd.PresetButton(1)->IsEnabled());
+
+    wnd.UpdateForCamera(true);
+    EXPECT_EQ(ua::GetText(wnd, "MonitorPtzCameraCaption"), "[North] Gate");
+    EXPECT_TRUE(wnd.PresetButton(2)->HasPicture());
+    EXPECT_FALSE(wnd.PresetButton(3)->HasPicture());
+    EXPECT_TRUE(wnd.PresetButton(1)->IsEnabled());
+
+    // Cruises: commands 24 to 27.
+    for (const char* b : {"ptz_btn_cruise_on", "ptz_btn_cruise_off", "ptz_btn_pos_cruise_on", "ptz_btn_pos_cruise_off"})
+        ASSERT_TRUE(ua::Click(wnd, b));
+    ua::PumpMessages();
+    EXPECT_EQ(owner.Codes(), (std::vector<uint8_t>{24, 25, 26, 27}));
+    owner.sent.clear();
+
+    // Saving preset 3 twice: one entry, the first picture gone.
+    CControlUI* edit = wnd.m_PaintManager.FindControl("ptz_edit_preset");
+    edit->SetText("3");
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_save_cfg"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_save_cfg"));
+    ua::PumpMessages();
+    ua::AdvanceClock(10);
+    ua::PumpMessages();
+    EXPECT_EQ(owner.Codes(), (std::vector<uint8_t>{14, 14}));
+    EXPECT_EQ(CPtzPresetFile(owner.folder, file).Presets(), (std::vector<int>{2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(owner.folder + "/snap1.bmp"));
+    EXPECT_TRUE(wnd.PresetButton(3)->HasPicture());
+    // Preset 13 is saved in the camera only.
+    edit->SetText("13");
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_save_cfg"));
+    ua::PumpMessages();
+    EXPECT_EQ(owner.sent.size(), 3u);
+    EXPECT_EQ(owner.snaps, 2);
+    EXPECT_EQ(CPtzPresetFile(owner.folder, file).Presets(), (std::vector<int>{2, 3}));
+
+    // A preset button moves the camera and becomes the selected one, even without the right.
+    owner.right = false;
+    wnd.m_PaintManager.SendNotify(wnd.PresetButton(2), "ptz_bn_click", 2);
+    EXPECT_EQ(owner.sent.size(), 3u);
+    EXPECT_TRUE(wnd.PresetButton(2)->IsSelected());
+    EXPECT_EQ(ua::GetText(wnd, "ptz_edit_preset"), "2");
+    owner.right = true;
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_load_cfg"));
+    ua::PumpMessages();
+    ASSERT_EQ(owner.sent.size(), 4u);
+    EXPECT_EQ(owner.Codes().back(), 15);
+
+    // Deleting 2 leaves 3; deleting 3 leaves no list.
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_del_cfg"));
+    ua::PumpMessages();
+    EXPECT_EQ(CPtzPresetFile(owner.folder, file).Presets(), std::vector<int>{3});
+    EXPECT_FALSE(wnd.PresetButton(2)->HasPicture());
+    EXPECT_FALSE(std::filesystem::exists(owner.folder + "/old.bmp"));
+    edit->SetText("3");
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_del_cfg"));
+    ua::PumpMessages();
+    EXPECT_TRUE(CPtzPresetFile(owner.folder, file).Presets().empty());
+
+    // Steps stay inside 1..255.
+    edit->SetText("255");
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_reset_up"));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(wnd, "ptz_edit_preset"), "255");
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_reset_down"));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(wnd, "ptz_edit_preset"), "254");
+    DestroyWindow(wnd);
+    ua::PumpMessages();
 }
 
 }  // namespace

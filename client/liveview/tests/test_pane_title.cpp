@@ -2,6 +2,7 @@
 
 #include "client/liveview/pane_mouse_ptz.h"
 #include "client/liveview/tests/fake_body_owner.h"
+#include "client/liveview/tests/fake_ptz_env.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/label.h"
 #include "compat/uitk/progress.h"
@@ -228,39 +229,12 @@ TEST(PaneToolbar, PlayWindowFollowsThePlayRegion)
     EXPECT_EQ(inner.left, full.left);
 }
 
-struct KeyPtz : IPtzEnv {
-    std::vector<uint8_t> codes;
-    bool GetFocusPanePlayInfo(TPtzFocus* f) override
-    {
-        *f = TPtzFocus{1, 1, 0};
-        return true;
-    }
-    bool GetNvrVersion(uint16_t, uint16_t* v) override
-    {
-        *v = 6000;
-        return true;
-    }
-    bool CheckChnRight(uint16_t, uint8_t, uint8_t, bool, bool) override { return true; }
-    std::string DeviceTypeText(uint16_t, uint8_t) override { return ""; }
-    uint8_t PtzSpeed() override { return 1; }
-    int PanelValidTime() override { return 0; }
-    int CamCtrl(uint16_t, const TNcCamAddr&, const TNcPtzCmd& cmd, bool) override
-    {
-        codes.push_back((uint8_t)cmd.dwCmd);
-        return 0;
-    }
-    void ShowBox(const std::string&, const std::string&, uint32_t) override {}
-    void ShowInfoTip(const std::string&, int) override {}
-    void HideInfoTip() override {}
-    std::string LangText(uint32_t) override { return ""; }
-    std::string ErrorText(uint32_t) override { return ""; }
-};
-
 TEST(PaneTitle, ArrowKeysMoveAndStop)
 {
     BodyRig rig;
     rig.View(0, 1, 0);
-    KeyPtz env;
+    FakePtzWorld env;
+    env.focus = TPtzFocus{1, 1, 0};
     uint32_t tick = 1000;
     CPanePtzSender sender(&env, [&] { return tick += 300; });
     CMonitorBodyPaneUI* pane = rig.body->Pane(0);
@@ -268,7 +242,7 @@ TEST(PaneTitle, ArrowKeysMoveAndStop)
     pane->KeyboardPtzCtrl(WM_KEYUP, VK_LEFT, &sender);
     pane->KeyboardPtzCtrl(WM_KEYDOWN, VK_DOWN, &sender);
     pane->KeyboardPtzCtrl(WM_KEYDOWN, 'A', &sender);
-    EXPECT_EQ(env.codes, (std::vector<uint8_t>{3, 6, 2}));
+    EXPECT_EQ(env.Codes(), (std::vector<uint8_t>{3, 6, 2}));
 }
 
 TEST(PaneTitle, SensorSeriesKeepTheLast720)
