@@ -25,6 +25,8 @@ public:
     const char* GetClass() const override { return "MonitorBodyPaneUI"; }
     LPVOID GetInterface(const char* name) override;
     void DoEvent(TEventUI& event) override;
+    // After a language change the title is built again in the new language.
+    void ReloadLangText() override;
     // Laying the pane out again moves its float bars with it.
     void SetPos(RECT rc, bool needInvalidate = true) override;
 

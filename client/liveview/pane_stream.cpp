@@ -100,7 +100,16 @@ void CMonitorBodyPaneUI::RefreshLocalId()
 
 void CMonitorBodyPaneUI::RefreshTitle()
 {
-    UpdateTitle(nullptr);
+    // A device over its view limit keeps the text stored with that result.
+    const bool overLimit = m_pInfo && m_pInfo->wResult == BROWSE_DEVICE_OVER_LIMIT;
+    UpdateTitle(overLimit ? m_pInfo->strText.c_str() : nullptr);
+}
+
+void CMonitorBodyPaneUI::ReloadLangText()
+{
+    CContainerUI::ReloadLangText();
+    // The over-limit text was stored with its "(424)" part when the browse was refused.
+    RefreshTitle();
 }
 
 void CMonitorBodyPaneUI::SelectStreamMode(bool* major)
