@@ -1,3 +1,4 @@
+#include "base/byte_order.h"
 #include "media/transport/rtcp.h"
 
 #include <unistd.h>
@@ -13,9 +14,6 @@ constexpr u32 kBufSize = 1460;
 constexpr u32 kMaxDropout = 3000;
 constexpr u32 kMaxMisorder = 100;
 constexpr u32 kSeqMod = 65536;
-
-u32 Be32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
-void Put32(u8* p, u32 v) { p[0] = u8(v >> 24); p[1] = u8(v >> 16); p[2] = u8(v >> 8); p[3] = u8(v); }
 
 void InitSeq(TRtcpSource* s, u16 seq)
 {
@@ -265,11 +263,11 @@ u32 CVxvRtcp::BuildReport(u8* b, u32 cap)
     bool sr = m_bSent;
     if (sr) {
         m_bSent = 0;
-        Put32(b + 4, m_dwSSRC);
-        for (int i = 0; i < 5; ++i) Put32(b + 8 + 4 * i, m_adwSenderInfo[i]);
+        StoreBe32(b + 4, m_dwSSRC);
+        for (int i = 0; i < 5; ++i) StoreBe32(b + 8 + 4 * i, m_adwSenderInfo[i]);
         pos = 28;
     } else {
-        Put32(b + 4, m_dwSSRC);
+        StoreBe32(b + 4, m_dwSSRC);
         pos = 8;
     }
     u32 blocks = 0;
@@ -294,17 +292,17 @@ u32 CVxvRtcp::BuildReport(u8* b, u32 cap)
         s.block[3] = s.jitter >> 4;
         s.block[4] = s.lsr;
         s.block[5] = s.lsr ? nowMid - s.lastSrArrival : 0;
-        for (int k = 0; k < 6; ++k) Put32(b + pos + 4 * k, s.block[k]);
+        for (int k = 0; k < 6; ++k) StoreBe32(b + pos + 4 * k, s.block[k]);
         pos += 24;
         s.bReceived = 0;
         ++blocks;
     }
-    Put32(b, (2u << 30) | (blocks << 24) | (u32(sr ? 200 : 201) << 16) | ((pos + 3) / 4 - 1));
+    StoreBe32(b, (2u << 30) | (blocks << 24) | (u32(sr ? 200 : 201) << 16) | ((pos + 3) / 4 - 1));
     u32 item = (m_byCnameLen + 6u) & ~3u;
     if (pos + 8 + item <= cap) {
         u8* p = b + pos;
-        Put32(p, (2u << 30) | (1u << 24) | (202u << 16) | ((8 + item) / 4 - 1));
-        Put32(p + 4, m_dwSSRC);
+        StoreBe32(p, (2u << 30) | (1u << 24) | (202u << 16) | ((8 + item) / 4 - 1));
+        StoreBe32(p + 4, m_dwSSRC);
         memset(p + 8, 0, item);
         p[8] = 1;
         p[9] = m_byCnameLen;
@@ -312,8 +310,8 @@ u32 CVxvRtcp::BuildReport(u8* b, u32 cap)
         pos += 8 + item;
     }
     if (m_nCollision == 1 && pos + 8 <= cap) {
-        Put32(b + pos, (2u << 30) | (1u << 24) | (203u << 16) | 1u);
-        Put32(b + pos + 4, m_dwSSRC);
+        StoreBe32(b + pos, (2u << 30) | (1u << 24) | (203u << 16) | 1u);
+        StoreBe32(b + pos + 4, m_dwSSRC);
         pos += 8;
         m_nCollision = 2;
     }
@@ -350,7 +348,7 @@ u16 CVxvRtcp::SendRSQ(const TRtcpSDESRSQ& tRsq)
     p[1] = 202;
     p[2] = 0;
     p[3] = 9;
-    Put32(p + 4, m_dwSSRC);
+    StoreBe32(p + 4, m_dwSSRC);
     TRtcpSDESRSQ item = tRsq;
     item.m_byType = 7;
     item.m_byLength = 30;
@@ -376,7 +374,7 @@ void CVxvRtcp::DealData(u8* pData, u32 dwLen)
     mnos::SemTake(m_hSem);
     u32 pos = 0;
     while (pos + 4 <= dwLen) {
-        u32 w0 = Be32(pData + pos);
+        u32 w0 = LoadBe32(pData + pos);
         u32 body = (w0 & 0xFFFF) * 4;
         if (body > dwLen - pos - 4) break;
         const u8* p = pData + pos;
@@ -384,7 +382,7 @@ void CVxvRtcp::DealData(u8* pData, u32 dwLen)
         u32 rc = (w0 >> 24) & 0x1F;
         if (body) MN_TRACE(2, "Process is running!\n");
         if ((type == 200 || type == 201) && body >= 4) {
-            u32 ssrc = Be32(p + 4);
+            u32 ssrc = LoadBe32(p + 4);
             if (ssrc == m_dwSSRC) {
                 m_nCollision = m_nCollision == 0 ? 1 : m_nCollision;
             } else {
@@ -392,14 +390,14 @@ void CVxvRtcp::DealData(u8* pData, u32 dwLen)
                 if (!s) s = AddSource(ssrc);
                 u32 at = 8;
                 if (type == 200 && s && body >= 24) {
-                    for (int i = 0; i < 5; ++i) s->srInfo[i] = Be32(p + 8 + 4 * i);
+                    for (int i = 0; i < 5; ++i) s->srInfo[i] = LoadBe32(p + 8 + 4 * i);
                     s->lsr = (s->srInfo[0] << 16) | (s->srInfo[1] >> 16);
                     s->lastSrArrival = NtpMiddleNow();
                     at = 28;
                 }
                 for (u32 k = 0; k < rc && s && at + 24 <= body + 4; ++k, at += 24) {
-                    if (Be32(p + at) == m_dwSSRC)
-                        for (int i = 0; i < 6; ++i) s->blockAboutUs[i] = Be32(p + at + 4 * i);
+                    if (LoadBe32(p + at) == m_dwSSRC)
+                        for (int i = 0; i < 6; ++i) s->blockAboutUs[i] = LoadBe32(p + at + 4 * i);
                 }
                 if (s) {
                     if (type == 201) s->nLastType = 201;
@@ -412,7 +410,7 @@ void CVxvRtcp::DealData(u8* pData, u32 dwLen)
         } else if (type == 202) {
             u32 at = 4;
             for (u32 c = 0; c < rc && at + 6 <= body + 4; ++c) {
-                u32 ssrc = Be32(p + at);
+                u32 ssrc = LoadBe32(p + at);
                 u8 itemType = p[at + 4];
                 u8 itemLen = p[at + 5];
                 if (itemType == 7 && m_pRtp) {
@@ -436,7 +434,7 @@ void CVxvRtcp::DealData(u8* pData, u32 dwLen)
             }
         } else if (type == 203) {
             for (u32 k = 0; k < rc && 4 + 4 * (k + 1) <= body + 4; ++k) {
-                TRtcpSource* s = FindSource(Be32(p + 4 + 4 * k));
+                TRtcpSource* s = FindSource(LoadBe32(p + 4 + 4 * k));
                 if (s) {
                     s->bLeft = 1;
                     s->ssrc = 0;
