@@ -1,5 +1,6 @@
-#include "base/byte_order.h"
 #include "media/codec/audio_formats.h"
+
+#include "base/byte_order.h"
 
 namespace {
 

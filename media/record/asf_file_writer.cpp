@@ -1,4 +1,3 @@
-#include "base/byte_order.h"
 #include "media/record/asf_file_writer.h"
 
 #include <unistd.h>
@@ -7,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "base/byte_order.h"
 #include "media/record/asf_dump.h"
 #include "media/record/record_debug.h"
 #include "media/record/record_print.h"

@@ -1,4 +1,3 @@
-#include "base/byte_order.h"
 #include "media/record/mp4_file_reader.h"
 
 #include <fcntl.h>
@@ -10,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/record/asf_stream.h"
 #include "media/record/mp4_file_writer.h"
 #include "media/record/record_print.h"

@@ -1,4 +1,3 @@
-#include "base/byte_order.h"
 #include "media/record/mp4_file_writer.h"
 
 #include <fcntl.h>
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/record/record_print.h"
 
 namespace {

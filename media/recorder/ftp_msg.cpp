@@ -1,5 +1,6 @@
-#include "base/byte_order.h"
 #include "media/recorder/ftp_msg.h"
+
+#include "base/byte_order.h"
 
 void FtpPutHead(std::vector<u8>& out, const TFtpMsgHead& h)
 {

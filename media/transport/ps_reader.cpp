@@ -1,8 +1,8 @@
-#include "base/byte_order.h"
 #include "media/transport/ps_reader.h"
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/transport/es_info.h"
 #include "media/transport/net_os.h"
 

@@ -1,4 +1,3 @@
-#include "base/byte_order.h"
 #include "media/transport/rtcp.h"
 
 #include <unistd.h>
@@ -7,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/byte_order.h"
 #include "media/transport/net_debug.h"
 
 namespace {

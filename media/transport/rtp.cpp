@@ -1,10 +1,10 @@
-#include "base/byte_order.h"
 #include "media/transport/rtp.h"
 
 #include <arpa/inet.h>
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/transport/bit_stream.h"
 #include "media/transport/net_debug.h"
 #include "media/transport/net_globals.h"

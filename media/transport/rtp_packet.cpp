@@ -1,10 +1,10 @@
-#include "base/byte_order.h"
 #include "media/transport/rtp_packet.h"
 
 #include <arpa/inet.h>
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/transport/net_debug.h"
 
 void StripUserData(u8*& pbyBuf, u32& dwLen, u32 dwUserLen)

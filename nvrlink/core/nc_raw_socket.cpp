@@ -1,4 +1,3 @@
-#include "base/byte_order.h"
 #include "nvrlink/core/nc_raw_socket.h"
 
 #include <arpa/inet.h>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/core/nclib_text.h"
 

@@ -1,8 +1,8 @@
-#include "base/byte_order.h"
 #include "nvrlink/dispatch/audio_disp.h"
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
