@@ -8,6 +8,7 @@
 
 #include "media/transport/list_buff_mgr.h"
 #include "media/transport/mem_manager.h"
+#include "media/transport/payload_types.h"
 #include "media/transport/rtcp.h"
 #include "media/transport/rtp.h"
 #include "media/transport/tsps.h"
@@ -77,7 +78,7 @@ public:
     static void DealNetDataProc(TRtpPack* p, uintptr_t ctx);
 
 private:
-    enum Branch { BR_NONE, BR_AUDIO, BR_JPEG, BR_H261, BR_H263, BR_H263P, BR_MPEG, BR_PS, BR_MP3, BR_DATA, BR_H264, BR_SVAC, BR_H265 };
+    using Branch = ERcvPath;
 
     struct TPackSlot {
         BOOL32 used;
