@@ -28,10 +28,8 @@ void CVxvNetRcv::Release()
     // Both sockets close before either object goes: each object's receive path uses the other.
     if (m_pcRtp) m_pcRtp->RemoveLocalAddr();
     if (m_pcRtcp) m_pcRtcp->RemoveLocalAddr();
-    delete m_pcRtp;
-    m_pcRtp = nullptr;
-    delete m_pcRtcp;
-    m_pcRtcp = nullptr;
+    m_pcRtp.reset();
+    m_pcRtcp.reset();
     if (m_hPsReader) TspsReadClose(m_hPsReader);
     m_hPsReader = nullptr;
     m_vFrameBuf.clear();
@@ -56,8 +54,8 @@ u16 CVxvNetRcv::Create(u32 max, PFRAMEPROC pfFrame, uintptr_t ctx, u32 ssrc, BOO
     if (max == 0 || max > MAX_FRAME_SIZE || !pfFrame || (bUseBufList && dwBufNum == 0)) return ERROR_NET_RCV_PARAM;
     Release();
     m_b4K = max > MAX_FRAME_SIZE - 1;
-    m_pcRtp = new (std::nothrow) CVxvRtp;
-    m_pcRtcp = new (std::nothrow) CVxvRtcp;
+    m_pcRtp.reset(new (std::nothrow) CVxvRtp);
+    m_pcRtcp.reset(new (std::nothrow) CVxvRtcp);
     if (!m_pcRtp || !m_pcRtcp) {
         Release();
         return ERROR_NET_RCV_MEMORY;
@@ -73,8 +71,8 @@ u16 CVxvNetRcv::Create(u32 max, PFRAMEPROC pfFrame, uintptr_t ctx, u32 ssrc, BOO
         Release();
         return rc;
     }
-    m_pcRtp->SetRtcp(m_pcRtcp);
-    m_pcRtcp->SetRtp(m_pcRtp);
+    m_pcRtp->SetRtcp(m_pcRtcp.get());
+    m_pcRtcp->SetRtp(m_pcRtp.get());
     m_pcRtp->SetPacketCallback(&CVxvNetRcv::DealNetDataProc, reinterpret_cast<uintptr_t>(this));
     try {
         m_vDecryptBuf.assign(8192, 0);

@@ -2,6 +2,7 @@
 // requests, frame completion and the frame assembly per payload type.
 #pragma once
 
+#include <memory>
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -51,6 +52,8 @@ class CVxvNetRcv {
 public:
     CVxvNetRcv();
     ~CVxvNetRcv();
+    CVxvNetRcv(const CVxvNetRcv&) = delete;
+    CVxvNetRcv& operator=(const CVxvNetRcv&) = delete;
 
     u16 Create(u32 dwMaxFrameSize, PFRAMEPROC pfFrame, uintptr_t dwContext, u32 dwSSRC, BOOL32 bUseBufList = 0,
                u32 dwBufNum = 0);
@@ -169,8 +172,8 @@ private:
     bool m_bUseBufList = false;
     u32 m_dwBufNum = 0;
 
-    CVxvRtp* m_pcRtp = nullptr;
-    CVxvRtcp* m_pcRtcp = nullptr;
+    std::unique_ptr<CVxvRtp> m_pcRtp;
+    std::unique_ptr<CVxvRtcp> m_pcRtcp;
     mnos::Sem m_hSem = nullptr;
 
     std::vector<u8> m_vFrameBuf;

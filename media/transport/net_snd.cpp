@@ -22,10 +22,8 @@ void CVxvNetSnd::Release()
     // Both sockets close before either object goes: each object's receive path uses the other.
     if (m_pcRtp) m_pcRtp->RemoveLocalAddr();
     if (m_pcRtcp) m_pcRtcp->RemoveLocalAddr();
-    delete m_pcRtp;
-    m_pcRtp = nullptr;
-    delete m_pcRtcp;
-    m_pcRtcp = nullptr;
+    m_pcRtp.reset();
+    m_pcRtcp.reset();
     m_dwPacksPerFrame = m_dwFrameBudget = 0;
     m_bRepeat = 0;
     m_wBufTimeSpan = m_wRLBUnitNum = 0;
@@ -47,8 +45,8 @@ u16 CVxvNetSnd::Create(u32 max, u32 band, u8 rate, u8 type, u32 ssrc)
     Release();
     m_b4K = max > 524288;
     m_byFrameRate = rate ? rate : 25;
-    m_pcRtp = new (std::nothrow) CVxvRtp;
-    m_pcRtcp = new (std::nothrow) CVxvRtcp;
+    m_pcRtp.reset(new (std::nothrow) CVxvRtp);
+    m_pcRtcp.reset(new (std::nothrow) CVxvRtcp);
     if (!m_pcRtp || !m_pcRtcp) {
         Release();
         return ERROR_SND_MEMORY;
@@ -63,8 +61,8 @@ u16 CVxvNetSnd::Create(u32 max, u32 band, u8 rate, u8 type, u32 ssrc)
         Release();
         return rc;
     }
-    m_pcRtp->SetRtcp(m_pcRtcp);
-    m_pcRtcp->SetRtp(m_pcRtp);
+    m_pcRtp->SetRtcp(m_pcRtcp.get());
+    m_pcRtcp->SetRtp(m_pcRtp.get());
     m_pcRtp->SetPacingFlag(m_b4K);
     m_byMediaType = type;
     m_dwMaxFrameSize = max;
