@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr DWORD kActiveColor1 = 0xFF1DB2E3;
-constexpr DWORD kActiveColor2 = 0xFF308DFF;
+constexpr DWORD kActiveColor = 0xFF1DB2E3;
+constexpr char kActiveColor2[] = "#FF308DFF";  // the second background colour
 const char kVoiceImage[] = "file='playback_toolbar_voiceex.png' dest='3,3,19,19'";
 const char kMuteImage[] = "file='playback_toolbar_voiceex_mute.png' dest='3,3,19,19'";
 
@@ -22,8 +22,8 @@ void SetPaneButtonActive(CControlUI* c, bool active)
     if (!c)
         return;
     if (active) {
-        c->SetBkColor(kActiveColor1);
-        c->SetAttribute("bkcolor2", "#FF308DFF");
+        c->SetBkColor(kActiveColor);
+        c->SetAttribute("bkcolor2", kActiveColor2);
         c->SetAttribute("borderround", "2,2");
     } else {
         c->SetBkColor(0);
