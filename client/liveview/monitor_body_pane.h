@@ -78,6 +78,11 @@ public:
     void OnToolbarNotify(TNotifyUI& msg);
     // The display name of the viewed channel; empty while not viewing.
     std::string GetViewChannelName() const;
+    // Mouse input over the pane's play window, at `pt` in the monitor window's client area:
+    // a press makes the pane the focus pane and may start a pane drag, every move brings the
+    // float bars; a double click closes the single full-screen window, or in mouse mode 0
+    // enlarges or restores the pane.
+    void OnPlayWndMouse(UINT msg, WPARAM keys, POINT pt);
     // The play window over the play region, by the body's display rules.
     void PlacePlayWnd();
     // When the pane is hidden, maximised away or cleared: mouse modes off (the zoom reset),

@@ -296,6 +296,16 @@ LRESULT CMonitorWndPanePlay::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONDOWN:
         if (EmulateDoubleClick(uMsg, wParam, lParam))
             return 0;
+        NcLogInfo("LButtonDown tick = %ld", (long)GetTickCount());
+        [[fallthrough]];
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDBLCLK:
+        if (m_pPane && m_hWnd) {
+            POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+            MapWindowPoints(m_hWnd, GetParent(m_hWnd), &pt, 1);
+            static_cast<CMonitorBodyPaneUI*>(m_pPane)->OnPlayWndMouse(uMsg, wParam, pt);
+        }
         break;
     case WM_PANE_REDUCE_DUE:
         if (m_bPlaying)

@@ -6,6 +6,7 @@
 #include "client/liveview/monitor_pane_float.h"
 #include "client/liveview/pane_controls.h"
 #include "compat/uitk/button.h"
+#include "nvrlink/core/nclib_log.h"
 #include "compat/uitk/progress.h"
 
 namespace {
@@ -75,6 +76,39 @@ std::string CMonitorBodyPaneUI::GetViewChannelName() const
     if (!m_pInfo || m_pInfo->nState != PANE_VIEWING)
         return std::string();
     return m_pEnv->ChnDisplayName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId);
+}
+
+void CMonitorBodyPaneUI::OnPlayWndMouse(UINT msg, WPARAM keys, POINT pt)
+{
+    if (!m_pBody)
+        return;
+    const int index = m_pBody->IndexOf(this);
+    IMonitorBodyOwner* owner = m_pBody->Owner();
+    if (msg == WM_LBUTTONDBLCLK) {
+        if (owner && owner->IsSingleFullScreen()) {
+            owner->CloseSingleFullScreen();
+            return;
+        }
+        if (m_pPlayWnd && m_pPlayWnd->MouseMode() != 0)
+            return;
+        NcLogInfo("DBClick tick = %ld", (long)GetTickCount());
+        m_pBody->ToggleMaxPane(index);
+        m_pBody->SetFocusPane(index);
+        return;
+    }
+    if (msg == WM_LBUTTONDOWN)
+        m_pBody->SetFocusPane(index);
+    // Press, release and drag are the play region's (the window lies over it).
+    CControlUI* rgn = FindPaneControl("MonitorBodyPanePlayRgn");
+    if (!rgn)
+        return;
+    TEventUI e;
+    e.Type = msg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : msg == WM_LBUTTONUP ? UIEVENT_BUTTONUP : UIEVENT_MOUSEMOVE;
+    e.pSender = rgn;
+    e.ptMouse = pt;
+    e.wKeyState = (WORD)keys;
+    e.dwTimestamp = GetTickCount();
+    rgn->DoEvent(e);
 }
 
 void CMonitorBodyPaneUI::PlacePlayWnd()

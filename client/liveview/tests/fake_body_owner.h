@@ -28,7 +28,8 @@ struct FakeBodyOwner : IMonitorBodyOwner {
     void UpdatePageLabel() override { pageLabels++; }
     void PostPtzRefresh() override { ptzRefreshes++; }
     void StartDelayBrowseTimer() override { delayTimers++; }
-    void PlacePaneFloats(CMonitorBodyPaneUI*) override {}
+    int floatPlacings = 0;
+    void PlacePaneFloats(CMonitorBodyPaneUI*) override { floatPlacings++; }
     void DetachPaneFloats(CMonitorBodyPaneUI*) override {}
     void ShowPaneTitleBars() override {}
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override { return alarmDevs.count((uint32_t)ins << 8 | dev) != 0; }

@@ -594,4 +594,28 @@ TEST_F(LiveWindows, PresetWindowSavesCallsAndDeletesPresets)
     ua::PumpMessages();
 }
 
+TEST_F(LiveWindows, MouseOverThePlayWindowFocusesDragsAndEnlargesThePane)
+{
+    FloatRig f;
+    CMonitorBodyPaneUI* pane = f.rig.body->Pane(1);  // the upper right pane, from (400, 0)
+    TPaneBrowseInfo info;
+    CMonitorWndPanePlay play(1);
+    ASSERT_NE(play.Create(f.host), nullptr);
+    pane->AttachPlayWnd(&play, &info);
+    pane->PlacePlayWnd();
+    f.rig.body->SetFocusPane(3);
+    HWND h = play.Hwnd();
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    EXPECT_EQ(f.rig.body->FocusIndex(), 1);
+    SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(55, 55));  // 50 < 100: no drag yet
+    EXPECT_TRUE(f.rig.owner.requests.empty());
+    SendMessageA(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 50));
+    EXPECT_EQ(f.rig.owner.requests, std::vector<std::string>{"drag:1"});
+    EXPECT_GE(f.rig.owner.floatPlacings, 2);  // every move brings the float bars
+    SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(60, 50));
+    SendMessageA(h, WM_LBUTTONDBLCLK, 0, MAKELPARAM(60, 50));
+    EXPECT_EQ(f.rig.body->MaxPane(), 1);
+    pane->DetachPlayWnd();
+}
+
 }  // namespace
