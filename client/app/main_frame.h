@@ -190,6 +190,11 @@ public:
                       bool single) override;
     // The playback tab the main window holds.
     INcPlaybackTab* PlaybackTab() override;
+    // A record-query result (5544..5548, 5559) whose caller is the playback tab goes to the
+    // tab; false leaves it to the record handler.
+    bool OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam);
+    // A report of the tab's record download (message 6201: event, session).
+    void OnRecDownloadEvent(WPARAM wParam, LPARAM lParam);
 
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> MonitorTrees();
@@ -326,6 +331,12 @@ UINT ResortTimerOfSortType(int sortType);
 
 // Web mode: NVRs of these device-type codes offer no client download.
 bool HidesDeskDownload(int code);
+
+// The playback tab's record-query results: which messages they are, the length of their
+// record as the library sends it (0 for none), and whether a caller value is the tab's.
+bool IsRecordQueryMsg(UINT msg);
+uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec);
+bool IsPlaybackTabCaller(UINT msg, uint16_t caller);
 
 // The one main window of the process, or null.
 CMainFrame* NcMainFrame();

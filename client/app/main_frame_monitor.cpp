@@ -14,6 +14,7 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/nvr_tree_items.h"
+#include "client/playback/playback_tab.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
@@ -116,6 +117,8 @@ void CMainFrame::InitWindow() {
         });
     }
     m_pLivePage->Attach();
+    // The tab's record receivers report to this window (message 6201).
+    m_pPlaybackTab->DownloadTool().m_hNotifyWnd = m_hWnd;
 }
 
 LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {

@@ -3,7 +3,9 @@
 // device and group tree tabs, channel groups, and the web-mode download rule.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
@@ -228,6 +230,117 @@ TEST_F(MainFrameControls, TheRecordHandlerReachesThePlaybackTab) {
     ASSERT_NE(playback, nullptr);
     playback->PlaybackStartPlaybyIndex(0);
     EXPECT_EQ(playback->View(0).byState, 0);
+}
+
+// Records the messages that reach the record handler's slot.
+class SeenHandler : public CNclibMsgHandleBase {
+public:
+    SeenHandler(CMainFrame* f, std::vector<UINT>* seen) : CNclibMsgHandleBase(f), m_seen(seen) {}
+    int Handle(HWND, UINT uMsg, WPARAM, LPARAM) override {
+        m_seen->push_back(uMsg);
+        return 0;
+    }
+    std::vector<UINT>* m_seen;
+};
+
+// A result record with the caller value in its last two bytes.
+std::vector<uint8_t> CallerRecord(size_t len, uint16_t caller) {
+    std::vector<uint8_t> r(len, 0);
+    r[len - 2] = uint8_t(caller), r[len - 1] = uint8_t(caller >> 8);
+    return r;
+}
+
+TEST(RecordQueryResults, LengthsAreThoseOfTheLibrarysRecords) {
+    struct Case {
+        UINT msg;
+        uint16_t result;
+        uint32_t count;  // items of a batch
+        uint32_t len;
+    } cases[] = {
+        {5544, 0, 0, 14},   {5544, 51, 0, 4},  {5545, 0, 0, 17},          {5545, 1, 0, 4},
+        {5546, 0, 2, 109},  {5546, 0, 0, 25},  {5546, 0, 9999, 25 + 512 * 42},
+        {5547, 0, 3, 79},   {5548, 0, 1, 64},  {5559, 0, 0, 118},         {5559, 1, 0, 4},
+        {5549, 0, 0, 0},    {5543, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint8_t rec[4];
+        std::memcpy(rec, &c.count, 4);
+        EXPECT_EQ(RecordQueryLength(c.msg, c.result, rec), c.len) << c.msg << "/" << c.result << "/" << c.count;
+    }
+    EXPECT_EQ(RecordQueryLength(5544, 1, nullptr), 0u);  // a time-out posted without a record
+    EXPECT_TRUE(IsPlaybackTabCaller(5544, 16) && IsPlaybackTabCaller(5546, 1001) && IsPlaybackTabCaller(5559, 10000));
+    EXPECT_FALSE(IsPlaybackTabCaller(5544, 0) || IsPlaybackTabCaller(5544, 17) || IsPlaybackTabCaller(5545, 1017) ||
+                 IsPlaybackTabCaller(5544, 2003) || IsPlaybackTabCaller(5544, 5000) || IsPlaybackTabCaller(5546, 10000));
+}
+
+TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestToTheRecordHandler) {
+    std::vector<UINT> seen;
+    f_->SetMsgHandler(NCH_NVRRECORD, new SeenHandler(f_, &seen));
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    ASSERT_NE(tab, nullptr);
+    tab->PlaceCamera(0, 3, 0, 1);  // no NVR 3: no month list is asked for
+    const TNcRecDate shown = tab->View(0).tShownDate;
+    const WPARAM ok = WPARAM(3) << 16;
+    auto send = [&](UINT msg, WPARAM w, std::vector<uint8_t>* rec) {
+        return SendMessageA(hwnd_, msg, w, rec ? reinterpret_cast<LPARAM>(rec->data()) : 0);
+    };
+    // Pane 1's month list: its days are filed by the tab.
+    std::vector<uint8_t> month = CallerRecord(14, 1);
+    const uint32_t mask = 1u << (shown.byDay - 1) | 1u;
+    std::memcpy(month.data(), &mask, 4);
+    EXPECT_EQ(send(5544, ok, &month), 0);
+    uint32_t got = 0;
+    EXPECT_TRUE(tab->Records().m_atPane[0].GetMonthDays(shown.wYear, shown.byMonth, &got));
+    EXPECT_EQ(got, mask);
+    // A page of two records for pane 1's background refresh (caller 1001), found by its
+    // caller value behind the items.
+    std::vector<uint8_t> page = CallerRecord(25 + 2 * 42, 1001);
+    page[0] = 2;
+    page[4] = page[8] = 1;  // page 1 of 1
+    const uint32_t dayStart = tab->MakeNvrTime(shown.wYear, shown.byMonth, shown.byDay, 0, 0, 0, 3);
+    for (int i = 0; i < 2; ++i) {
+        TNvrRecItem item;
+        item.dwStart = dayStart + 3600 * (i + 1);
+        item.dwEnd = item.dwStart + 600;
+        std::memcpy(page.data() + 23 + 42 * i, &item, sizeof item);
+    }
+    EXPECT_EQ(send(5546, ok, &page), 0);
+    EXPECT_TRUE(tab->Records().m_atPane[0].HasDayRecords(shown.wYear, shown.byMonth, shown.byDay));
+    EXPECT_TRUE(seen.empty());
+    // The same results for a TV-wall output, the alarm pane and an automatic download, a
+    // time-out without a record, and a playback start: the record handler.
+    for (uint16_t caller : {5000, 2003, 10000}) {
+        std::vector<uint8_t> other = CallerRecord(14, caller);
+        send(5544, ok, &other);
+    }
+    send(5545, ok | 1, nullptr);
+    send(5549, ok, &month);
+    EXPECT_EQ(seen, (std::vector<UINT>{5544, 5544, 5544, 5545, 5549}));
+    // A refusal names its caller after the error code.
+    tab->View(0).byPending = 1;
+    std::vector<uint8_t> refused = {7, 0, 1, 0};
+    send(5544, ok | 51, &refused);
+    EXPECT_EQ(tab->View(0).byPending, 0);
+    EXPECT_EQ(seen.size(), 5u);
+}
+
+TEST_F(MainFrameControls, RecordDownloadReportsReachThePlaybackTab) {
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->DownloadTool().m_hNotifyWnd, hwnd_);
+    TRecDownloadTask task;
+    task.m_dwTaskId = 10000;
+    task.m_nState = 2;
+    tab->Records().m_vecDownloadTask.push_back(task);
+    tab->DownloadTool().m_dwTaskId = 10000;
+    std::vector<uint32_t> progress;
+    tab->m_fnDownloadProgress = [&](uint32_t id) { progress.push_back(id); };
+    // Event 2: the receiver could not reach the NVR.
+    PostMessageA(hwnd_, WM_NC_RECDOWNLOAD_EVENT, 2, 0);
+    ua::PumpMessages();
+    EXPECT_EQ(tab->Records().m_vecDownloadTask[0].m_strFailText, "StrNum='9314'");
+    EXPECT_EQ(progress, (std::vector<uint32_t>{10000}));
+    tab->m_fnDownloadProgress = nullptr;
 }
 
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
