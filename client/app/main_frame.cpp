@@ -72,6 +72,7 @@ CMainFrame::~CMainFrame() {
     // (a failed start) gives it up here.
     if (m_pDataCenter) {
         m_pDataCenter->Detach(this);
+        if (m_pLivePage) m_pLivePage->Env().SetDataCenter(nullptr);
         delete m_pDataCenter;
         m_pDataCenter = nullptr;
     }

@@ -203,6 +203,9 @@ public:
     // The NVRs that are logged in (connection state 4), in the order of their rows in the
     // main window's device tree.
     std::vector<uint16_t> GetLoggedInNvrs();
+    // The cameras (instance, device and channel bytes) under an NVR row of the main
+    // window's device tree, in tree order.
+    std::vector<uint32_t> NvrTreeChannels(uintptr_t nvrKey);
     // The live page's pane grid.
     CMainLivePage* LivePage() const { return m_pLivePage.get(); }
 
@@ -337,6 +340,9 @@ bool HidesDeskDownload(int code);
 bool IsRecordQueryMsg(UINT msg);
 uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec);
 bool IsPlaybackTabCaller(UINT msg, uint16_t caller);
+
+// The name a camera channel shows in the device tree.
+std::string NcEncChnName(class CNCLibData* lib, uint8_t dev, uint8_t chn);
 
 // The one main window of the process, or null.
 CMainFrame* NcMainFrame();

@@ -93,6 +93,7 @@ void CMainFrame::OnCloseMainFrame() {
         m_pDataCenter->QuitDB();
         m_pDataCenter->RemoveAllNvr();
         m_pDataCenter->Detach(this);
+        if (m_pLivePage) m_pLivePage->Env().SetDataCenter(nullptr);
         delete m_pDataCenter;
         m_pDataCenter = nullptr;
     }

@@ -5,7 +5,6 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_pane_env.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -257,4 +256,33 @@ void CMainFrame::OnDevTreeItemActivate(CControlUI* row) {
     if (node->type != DEVTREE_NODE_ENC || !m_pLivePage) return;
     uint32_t key = uint32_t(node->key);
     m_pLivePage->BrowseOnFocusPane(uint16_t((key >> 16) & 0xFF), uint8_t(key >> 8), uint8_t(key));
+}
+
+std::vector<uint32_t> CMainFrame::NvrTreeChannels(uintptr_t nvrKey) {
+    std::vector<uint32_t> out;
+    CMonitorListUI* tree = GetDevTree();
+    for (int i = 0; tree && i < tree->GetCount(); ++i) {
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+        if (!node || node->type != DEVTREE_NODE_NVR || node->key != nvrKey) continue;
+        // A device node's key: state, instance, device and channel bytes.
+        for (TDevTreeNode* child : node->children)
+            if (child->type == DEVTREE_NODE_ENC) out.push_back(uint32_t(child->key) & 0xFFFFFFu);
+    }
+    return out;
+}
+
+std::string NcEncChnName(CNCLibData* lib, uint8_t dev, uint8_t chn) {
+    // The channel name stands at bytes 26..61 of the channel record; a channel without a
+    // name shows its device's alias.
+    constexpr size_t kNameAt = 26, kNameLen = 36;
+    uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+    if (lib && lib->GetEncChnInfo(chn, dev, rec)) {
+        const char* name = reinterpret_cast<const char*>(rec + kNameAt);
+        if (*name) return std::string(name, strnlen(name, kNameLen));
+    }
+    TDevInfo info;
+    if (!lib || !lib->GetDvsBaseInfo(dev, &info)) return std::string();
+    std::string alias(info.achAlias, strnlen(info.achAlias, sizeof info.achAlias));
+    if (lib->CountEncChnOfDev(dev) > 1) alias += "-" + std::to_string(chn + 1);
+    return alias;
 }
