@@ -1,0 +1,3 @@
+#include "base.h"
+#include <vector>
+#include "high/inner.h"
