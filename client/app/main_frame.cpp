@@ -73,6 +73,7 @@ CMainFrame::~CMainFrame() {
     if (m_pDataCenter) {
         m_pDataCenter->Detach(this);
         if (m_pLivePage) m_pLivePage->Env().SetDataCenter(nullptr);
+        if (m_pServicesEnv) m_pServicesEnv->center = nullptr;
         delete m_pDataCenter;
         m_pDataCenter = nullptr;
     }

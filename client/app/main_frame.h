@@ -16,6 +16,7 @@
 
 #include "client/app/com_mgr.h"
 #include "client/app/nclib_msg_handles.h"
+#include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/subject.h"
@@ -258,6 +259,17 @@ public:
     // Live panes shown page by page: the previous and the next page of panes.
     void OnPriorPage();
     void OnNextPage();
+    // The device trees' item commands: inline buttons of area, group, NVR and camera rows,
+    // the expander, a double click on an NVR of the TV-wall tree, and the drag of a row.
+    void OnAreaItemNotify(TNotifyUI& msg);
+    void OnNvrItemNotify(TNotifyUI& msg);
+    void OnNvrItemDblClick(TNotifyUI& msg);
+    void OnEncItemIconClick(TNotifyUI& msg);
+    void ToggleTreeItemExpand(TNotifyUI& msg);
+    void OnTreeItemDragStart(TNotifyUI& msg);
+    // The NVR whose outputs the TV-wall page shows.
+    void SetTvWallNvr(CNcNvrData* nvr);
+    CNcNvrData* TvWallNvr() const { return m_pTvWallNvr; }
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
     bool AddGroupNode(const char* name);
@@ -301,6 +313,11 @@ private:
     void SelectPageTab(int tab);
 
     class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;
+    CNcNvrData* m_pTvWallNvr = nullptr;
+    // What the monitor base's tree commands and menu commands use of this window (its
+    // m_pServices): data centre, global object, window and the connect hooks.
+    std::unique_ptr<IMonitorMainHooks> m_pMainHooks;
+    std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
     CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
@@ -340,6 +357,15 @@ bool HidesDeskDownload(int code);
 bool IsRecordQueryMsg(UINT msg);
 uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec);
 bool IsPlaybackTabCaller(UINT msg, uint16_t caller);
+
+// What a drag of a tree row carries: the data object's text, the kind of the row and the
+// node's data (the NVR object or the device key). False when the row starts no drag.
+struct TTreeDrag {
+    const char* tag = nullptr;
+    int kind = 0;
+    void* data = nullptr;
+};
+bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out);
 
 // The name a camera channel shows in the device tree.
 std::string NcEncChnName(class CNCLibData* lib, uint8_t dev, uint8_t chn);

@@ -109,6 +109,9 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
 
 void CMainFrame::InitWindow() {
     CMonitorWndBase::InitWindow();
+    m_pMainHooks = std::make_unique<CMainConnectHooks>(this);
+    m_pServicesEnv = std::make_unique<TMonitorConnectEnv>(ConnectEnv(m_pMainHooks.get()));
+    m_pServices = m_pServicesEnv.get();
     MonitorWndsAdd(m_pRegistry, this);
     if (CMonitorListUI* tree = GetDevTree()) {
         tree->SetNvrLookup([this](uint8_t nvrByte, bool isGroup) {

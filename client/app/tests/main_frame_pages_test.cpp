@@ -3,6 +3,7 @@
 // device and group tree tabs, channel groups, and the web-mode download rule.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_secret.h"
+#include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -341,6 +343,121 @@ TEST_F(MainFrameControls, RecordDownloadReportsReachThePlaybackTab) {
     EXPECT_EQ(tab->Records().m_vecDownloadTask[0].m_strFailText, "StrNum='9314'");
     EXPECT_EQ(progress, (std::vector<uint32_t>{10000}));
     tab->m_fnDownloadProgress = nullptr;
+}
+
+// A notification from the item control of a tree row, as the row's inline buttons send it.
+TNotifyUI ItemNotify(TDevTreeNode* node, const char* type) {
+    TNotifyUI msg;
+    msg.sType = type;
+    msg.pSender = CMonitorListUI::ItemOfNode(node);
+    return msg;
+}
+
+TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->InitDB(false));
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
+    TNvrInfo r{};
+    r.NcUserId = 1;
+    std::strcpy(r.AreaName, "default");
+    std::strcpy(r.NvrName, "hall");
+    std::strcpy(r.NvrAddr, "192.168.1.20");
+    r.NvrPort = 6036;
+    uint16_t ins = 0;
+    ASSERT_TRUE(dc->NVRFuncAddNvr(&ins, &r));
+    CNcNvrData* nvr = dc->GetNvrData(ins);
+    ASSERT_NE(nvr, nullptr);
+
+    // The main tree: an area, its NVR (not logged in) with one camera.
+    CMonitorListUI* tree = f_->GetDevTree();
+    ASSERT_NE(tree, nullptr);
+    tree->RemoveAll();
+    TDevTreeNodeDesc areaDesc;
+    areaDesc.flags[0] = 1;
+    areaDesc.name = "default";
+    TDevTreeNode* area = tree->AddNode(DEVTREE_NODE_AREA, nullptr, -1, areaDesc);
+    TDevTreeNodeDesc nvrDesc;
+    nvrDesc.flags[0] = 1;
+    nvrDesc.name = "hall";
+    nvrDesc.key = reinterpret_cast<uintptr_t>(nvr);
+    TDevTreeNode* nvrNode = tree->AddNode(DEVTREE_NODE_NVR, area, -1, nvrDesc);
+    TDevTreeNodeDesc camDesc;
+    camDesc.name = "cam-1";
+    camDesc.key = MakeEncNodeKey(1, uint8_t(ins), 1, 0);
+    TDevTreeNode* cam = tree->AddNode(DEVTREE_NODE_ENC, nvrNode, -1, camDesc);
+    ASSERT_TRUE(area && nvrNode && cam);
+
+    // The expander folds and unfolds an expandable row; a camera row has nothing to fold.
+    const uint8_t areaOpen = area->expanded;
+    TNotifyUI msg = ItemNotify(area, "monitor_area_item_click");
+    f_->ToggleTreeItemExpand(msg);
+    EXPECT_NE(area->expanded, areaOpen);
+    f_->ToggleTreeItemExpand(msg);
+    EXPECT_EQ(area->expanded, areaOpen);
+    const uint8_t camOpen = cam->expanded;
+    msg = ItemNotify(cam, "monitor_enc_item_click");
+    f_->ToggleTreeItemExpand(msg);
+    EXPECT_EQ(cam->expanded, camOpen);
+    msg.pSender = nullptr;
+    f_->ToggleTreeItemExpand(msg);  // no sender: nothing
+
+    // Drags: an NVR that is not logged in starts none, its camera does (kind 2).
+    TTreeDrag drag;
+    EXPECT_FALSE(TreeDragOf("MonitorDeviceTree", nvrNode->row, &drag));
+    ASSERT_TRUE(TreeDragOf("MonitorDeviceTree", cam->row, &drag));
+    EXPECT_STREQ(drag.tag, "MDLDragDataObject");
+    EXPECT_EQ(drag.kind, 2);
+    EXPECT_EQ(drag.data, reinterpret_cast<void*>(cam->key));
+    EXPECT_FALSE(TreeDragOf("MonitorDeviceTree", area->row, &drag));
+    EXPECT_FALSE(TreeDragOf("SomeOtherTree", cam->row, &drag));
+    // The same rows in the group tree: a group is kind 6, its camera kind 7.
+    ASSERT_TRUE(TreeDragOf("DeviceGroupTree", area->row, &drag));
+    EXPECT_EQ(drag.kind, 6);
+    ASSERT_TRUE(TreeDragOf("DeviceGroupTree", cam->row, &drag));
+    EXPECT_EQ(drag.kind, 7);
+    EXPECT_FALSE(TreeDragOf("DeviceGroupTree", nvrNode->row, &drag));
+
+    // A double click on an NVR of the TV-wall tree makes it the TV-wall NVR; in the main
+    // tree it does nothing.
+    msg = ItemNotify(nvrNode, "monitor_nvr_item_double_click");
+    f_->OnNvrItemDblClick(msg);
+    EXPECT_EQ(f_->TvWallNvr(), nullptr);
+    CMonitorListUI* wall = f_->TvWallTree();
+    ASSERT_NE(wall, nullptr);
+    TDevTreeNode* wallNvr = wall->AddNode(DEVTREE_NODE_NVR, nullptr, -1, nvrDesc);
+    ASSERT_NE(wallNvr, nullptr);
+    msg = ItemNotify(wallNvr, "monitor_nvr_item_double_click");
+    f_->OnNvrItemDblClick(msg);
+    EXPECT_EQ(f_->TvWallNvr(), nvr);
+    EXPECT_FALSE(TreeDragOf("TvwallDeviceTree", wallNvr->row, &drag));
+    tree->RemoveAll();
+    wall->RemoveAll();
+    dc->QuitDB();
+}
+
+// A menu item's command as the toolkit's menu sends it to its owner (the record is freed by
+// the owner).
+void SendMenuCommand(HWND hwnd, const char* item) {
+    auto* param = new ContextMenuParam;
+    param->hWnd = hwnd;
+    param->wParam = 3;
+    std::snprintf(param->szItemName, sizeof param->szItemName, "%s", item);
+    SendMessageA(hwnd, UIMSG_MENU_COMMAND, reinterpret_cast<WPARAM>(param), 0);
+}
+
+TEST_F(MainFrameControls, MenuItemCommandsActWithTheClientsSettings) {
+    ASSERT_EQ(g_pNcGlobal->GetDevSortType(), 0);
+    SendMenuCommand(hwnd_, "monitor_list_nvr_sortencbyDevID");
+    EXPECT_EQ(g_pNcGlobal->GetDevSortType(), 2);
+    SendMenuCommand(hwnd_, "monitor_list_nvr_sortencbyName");
+    EXPECT_EQ(g_pNcGlobal->GetDevSortType(), 0);
+    // A language item switches the language and keeps it in the profile.
+    SendMenuCommand(hwnd_, "Lang_RUS");
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 9);
+    SendMenuCommand(hwnd_, "Lang_EN");
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
+    SendMenuCommand(hwnd_, "NoSuchItem");  // ignored
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
 }
 
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
