@@ -114,6 +114,10 @@ public:
     bool ExportDeviceList(const char* path);
     void ImportDeviceList(const char* path);
 
+    // The asset list of the logged-in NVRs and their devices; false for a null path or a file
+    // that cannot be written.
+    bool ExportAssetList(const char* path);
+
     // Web mode: the NVR's download pages in the browser.
     void OpenSetupDownload();
     void OpenMobileClientDownload();

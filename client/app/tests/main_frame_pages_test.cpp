@@ -5,9 +5,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "client/app/asset_list.h"
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
@@ -458,6 +461,27 @@ TEST_F(MainFrameControls, MenuItemCommandsActWithTheClientsSettings) {
     EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
     SendMenuCommand(hwnd_, "NoSuchItem");  // ignored
     EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
+}
+
+TEST_F(MainFrameControls, AssetListLayout) {
+    const std::string separator = "/" + std::string(60, '*') + "/";
+    std::ostringstream none;
+    WriteAssetList(none, {});
+    EXPECT_EQ(none.str(), separator + "\n" + separator + "\n\n" + separator + "\n" + separator + "\n");
+    // Two logged-in NVRs of three (the second is not): their numbers keep the gap; a name
+    // longer than its field is written whole; an offline device, an NVR without a name.
+    std::vector<TAssetNvr> nvrs(2);
+    nvrs[0] = {1, "hall", "NVR-8", "10.0.0.5", {}};
+    nvrs[0].vecDevices.push_back({"gate-cam-north-entrance-1", "IPC-4MP", 0x4001A8C0u, true});
+    nvrs[0].vecDevices.push_back({"yard", "", 0, false});
+    nvrs[1] = {3, "", "NVR009-64CH", "nvr3.example.lan", {}};
+    std::ostringstream out;
+    WriteAssetList(out, nvrs);
+    std::ifstream golden(std::string(APP_FIXTURE_DIR) + "/asset_list_two_nvrs.txt", std::ios::binary);
+    ASSERT_TRUE(golden.good());
+    std::ostringstream want;
+    want << golden.rdbuf();
+    EXPECT_EQ(out.str(), want.str());
 }
 
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
