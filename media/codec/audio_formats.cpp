@@ -1,5 +1,7 @@
 #include "media/codec/audio_formats.h"
 
+#include "base/byte_order.h"
+
 namespace {
 
 struct TPairRow {
@@ -30,11 +32,6 @@ constexpr TPairRow kRows[kAudioFormatPairs] = {
     {0x0055, 1, 32000, 6000, 1, 0, 432, 1},
 };
 
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
 struct TTables {
     TAudioWaveFormat atCoded[kAudioFormatPairs];
     TAudioWaveFormat atPcm[kAudioFormatPairs];
@@ -48,14 +45,14 @@ struct TTables {
             if (r.nExtra > 0) {
                 // MPEG layer-3 tail: wID, fdwFlags, block size, frames per block, codec delay.
                 c.tFmt.cbSize = 12;
-                Put16(c.abyExtra + 0, 1);
-                Put16(c.abyExtra + 2, 2);
-                Put16(c.abyExtra + 6, uint16_t(r.nExtra));
-                Put16(c.abyExtra + 8, i == 0 ? 2 : 1);
-                Put16(c.abyExtra + 10, 1393);
+                StoreLe16(c.abyExtra + 0, 1);
+                StoreLe16(c.abyExtra + 2, 2);
+                StoreLe16(c.abyExtra + 6, uint16_t(r.nExtra));
+                StoreLe16(c.abyExtra + 8, i == 0 ? 2 : 1);
+                StoreLe16(c.abyExtra + 10, 1393);
             } else if (r.nExtra < 0) {
                 c.tFmt.cbSize = 10;
-                Put16(c.abyExtra, uint16_t(-r.nExtra));
+                StoreLe16(c.abyExtra, uint16_t(-r.nExtra));
             }
             const WORD align = WORD(2 * r.wPcmCh);
             atPcm[i] = TAudioWaveFormat{};

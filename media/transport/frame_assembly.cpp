@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "media/transport/bit_stream.h"
 #include "media/transport/jpeg_header.h"
 #include "media/transport/net_debug.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr u32 kHeadroom = 3088;
 constexpr u32 kH261Table = 388;
 constexpr u32 kH263Table = 3076;
-u32 Be32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
-u16 Be16(const u8* p) { return static_cast<u16>((p[0] << 8) | p[1]); }
 
 // Copies at most max bytes of a NAL payload with emulation-prevention bytes removed.
 u32 Unescape(const u8* in, s32 n, u8* out, u32 max)
@@ -559,7 +558,7 @@ void CVxvNetRcv::CompagesH261AndCB(s32 first, s32 last)
     for (s32 w = first;; w = Next(w)) {
         const TPackSlot& s = m_vSlots[static_cast<size_t>(w)];
         if (s.used) {
-            u32 hdr = Be32(s.header);
+            u32 hdr = LoadBe32(s.header);
             u32 n = ReadSlot(s, tmp, sizeof tmp);
             u32 off = pos;
             if (n && lastEbit && pos) off = pos - 1;
@@ -612,7 +611,7 @@ void CVxvNetRcv::CompagesH263AndCB(s32 first, s32 last)
         if (s.used) {
             u32 n = ReadSlot(s, tmp, sizeof tmp);
             u32 off = pos;
-            u32 h1 = Be32(s.header);
+            u32 h1 = LoadBe32(s.header);
             u32 fp = h1 >> 30;
             u32 sbit = (h1 >> 27) & 7, ebit = (h1 >> 24) & 7;
             if (lastEbit && lastEbit + sbit != 8) MN_TRACE(12, "h263 byLastEndBit + tH263Header.sBit) != 8 \n");
@@ -634,7 +633,7 @@ void CVxvNetRcv::CompagesH263AndCB(s32 first, s32 last)
                 s32* e = table + 1 + 5 * entries;
                 e[0] = fp == 0 ? 0 : fp == 2 ? 1 : 2;
                 e[1] = static_cast<s32>(h1);
-                e[2] = fp >= 2 ? static_cast<s32>(Be32(s.header + 4)) : 0;
+                e[2] = fp >= 2 ? static_cast<s32>(LoadBe32(s.header + 4)) : 0;
                 e[3] = static_cast<s32>(off);
                 e[4] = static_cast<s32>(n);
                 ++entries;
@@ -668,7 +667,7 @@ void CVxvNetRcv::CompagesH263PlusAndCB(s32 first, s32 last)
         const TPackSlot& s = m_vSlots[static_cast<size_t>(w)];
         if (s.used) {
             u32 n = ReadSlot(s, tmp, sizeof tmp);
-            u16 h = Be16(s.header);
+            u16 h = LoadBe16(s.header);
             bool pbit = (h >> 10) & 1;
             u32 extra = pbit ? 2 : 0;
             if (pos + extra + n > cap) break;
@@ -735,13 +734,13 @@ void CVxvNetRcv::CompagesMpeg4AndCB(s32 first, s32 last)
         data = blk;
     }
     CompleteCommon(m_byLastPT, data, size);
-    m_dwFrameId = Be32(ext + 4);
+    m_dwFrameId = LoadBe32(ext + 4);
     m_FrmHdr.m_dwFrameID = m_dwFrameId;
     m_FrmHdr.m_dwTimeStamp = f.keyTs;
     m_FrmHdr.m_byFrameRate = ext[3];
     m_FrmHdr.m_bKeyFrame = ext[2];
-    m_FrmHdr.m_wVideoWidth = Be16(ext + 8);
-    m_FrmHdr.m_wVideoHeight = Be16(ext + 10);
+    m_FrmHdr.m_wVideoWidth = LoadBe16(ext + 8);
+    m_FrmHdr.m_wVideoHeight = LoadBe16(ext + 10);
     Deliver(size);
 }
 
@@ -761,7 +760,7 @@ void CVxvNetRcv::CompagesjpegAndCB(s32 first, s32 last)
     u16 restart = 0;
     if (type >= 64) {
         if (at + 4 > n) return;
-        restart = Be16(pkt + 8);
+        restart = LoadBe16(pkt + 8);
         at = 12;
         if (at >= n) return;
     }
@@ -769,7 +768,7 @@ void CVxvNetRcv::CompagesjpegAndCB(s32 first, s32 last)
     u32 tableLen = 0;
     if (q >= 128) {
         if (at + 4 > n) return;
-        u32 len = Be16(pkt + at + 2);
+        u32 len = LoadBe16(pkt + at + 2);
         if (len > 256 || at + 4 + len > n) return;
         memcpy(tables, pkt + at + 4, len);
         tableLen = len;

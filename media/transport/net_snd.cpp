@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/transport/net_debug.h"
 #include "media/transport/net_globals.h"
 
@@ -46,7 +47,6 @@ bool KeepsClock(u8 t)
     default: return false;
     }
 }
-void PutBe32(u8* p, u32 v) { p[0] = u8(v >> 24); p[1] = u8(v >> 16); p[2] = u8(v >> 8); p[3] = u8(v); }
 }  // namespace
 
 void CVxvNetSnd::Release()
@@ -322,7 +322,7 @@ u16 CVxvNetSnd::SendAudio(TFrameHdr* f)
     p.m_byPayload = m_byMediaType;
     p.m_dwTimeStamp = m_dwRtpTs;
     u8 ext[12] = {0, 0, f->m_byAudioMode, 0, 0, 0, 0, 0};
-    PutBe32(ext + 8, m_dwFrameTs);
+    StoreBe32(ext + 8, m_dwFrameTs);
     p.m_byExtence = 1;
     p.m_nExSize = 3;
     p.m_pExData = ext;
@@ -374,7 +374,7 @@ u16 CVxvNetSnd::SendMpeg(TFrameHdr* f, bool mp3)
             } else {
                 ext[2] = static_cast<u8>(f->m_bKeyFrame & 0xFF);
                 ext[3] = m_byFrameRate;
-                PutBe32(ext + 4, m_dwFrameId);
+                StoreBe32(ext + 4, m_dwFrameId);
                 ext[8] = static_cast<u8>(f->m_wVideoWidth >> 8);
                 ext[9] = static_cast<u8>(f->m_wVideoWidth);
                 ext[10] = static_cast<u8>(f->m_wVideoHeight >> 8);
@@ -430,7 +430,7 @@ u16 CVxvNetSnd::SendH261(TFrameHdr* f)
         m_byLastEbit = static_cast<u8>((hdr >> 26) & 7);
         // The header goes into the four bytes in front of the packet's data (the caller's buffer).
         u8* at = bits + off - 4;
-        PutBe32(at, hdr);
+        StoreBe32(at, hdr);
         TRtpPack p{};
         p.m_byPayload = MEDIA_TYPE_H261;
         p.m_dwTimeStamp = m_dwRtpTs;
@@ -509,8 +509,8 @@ u16 CVxvNetSnd::SendH263(TFrameHdr* f)
             pt = MEDIA_TYPE_H263PLUS;
         } else {
             data -= hl;
-            PutBe32(data, static_cast<u32>(e[1]));
-            if (kind == 1) PutBe32(data + 4, static_cast<u32>(e[2]));
+            StoreBe32(data, static_cast<u32>(e[1]));
+            if (kind == 1) StoreBe32(data + 4, static_cast<u32>(e[2]));
         }
         TRtpPack p{};
         p.m_byPayload = pt;
@@ -537,8 +537,8 @@ u16 CVxvNetSnd::SendH264(TFrameHdr* f)
         return ERROR_SND_PARAM;
     }
     u8 ext[12] = {static_cast<u8>(f->m_wVideoHeight & 0xFF), 0, 0, 0};
-    PutBe32(ext + 4, f->m_byFrameRate);
-    PutBe32(ext + 8, m_dwFrameTs);
+    StoreBe32(ext + 4, f->m_byFrameRate);
+    StoreBe32(ext + 8, m_dwFrameTs);
     // NAL units: the first begins behind the frame's leading start code (00 00 01, otherwise the
     // first four bytes); later ones behind 00 00 00 01 or 00 00 01, so that every packet carries
     // exactly one NAL unit and the receiver sees (and parses) each slice on its own.
@@ -622,8 +622,8 @@ u16 CVxvNetSnd::SendSvacH265(TFrameHdr* f, bool h265)
     if (n < 3) return 0;
     u32 start = (n >= 4 && d[0] == 0 && d[1] == 0 && d[2] == 0) ? 4 : 3;
     u8 ext[12] = {static_cast<u8>(f->m_wVideoHeight & 0xFF), 0, 0, 0};
-    PutBe32(ext + 4, f->m_byFrameRate);
-    PutBe32(ext + 8, m_dwFrameTs);
+    StoreBe32(ext + 4, f->m_byFrameRate);
+    StoreBe32(ext + 8, m_dwFrameTs);
     u32 single = h265 ? 1452 : kPackData;
     while (start < n) {
         u32 end = start;
