@@ -5,6 +5,7 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
+#include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -104,6 +105,7 @@ TMonitorWndRegistry* NcMonitorWnds() { return &g_monitorWnds; }
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0 && m_pLivePage && !m_pLivePage->Body())
         return m_pLivePage->CreateBody();
+    if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return new CMainPlaybackHostUI();
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 

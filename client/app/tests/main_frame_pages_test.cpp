@@ -14,6 +14,8 @@
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
+#include "client/app/main_playback_page.h"
+#include "client/playback/playback_page_wnd.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -482,6 +484,36 @@ TEST_F(MainFrameControls, AssetListLayout) {
     std::ostringstream want;
     want << golden.rdbuf();
     EXPECT_EQ(out.str(), want.str());
+}
+
+TEST_F(MainFrameControls, ThePlaybackPageShowsOverItsContainerWhileThePageIsShown) {
+    auto* host = dynamic_cast<CMainPlaybackHostUI*>(f_->m_PaintManager.FindControl("playback"));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->Page(), nullptr);  // made at the first switch
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ua::PumpMessages();
+    CPlaybackPageWnd* page = host->Page();
+    ASSERT_NE(page, nullptr);
+    HWND wnd = page->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(wnd));
+    EXPECT_EQ(GetParent(wnd), hwnd_);
+    RECT shown{};
+    GetWindowRect(wnd, &shown);
+    const RECT want = host->GetPos();
+    POINT origin{0, 0};
+    ClientToScreen(hwnd_, &origin);
+    EXPECT_EQ(shown.left - origin.x, want.left);
+    EXPECT_EQ(shown.top - origin.y, want.top);
+    EXPECT_EQ(shown.right - shown.left, want.right - want.left);
+    EXPECT_EQ(shown.bottom - shown.top, want.bottom - want.top);
+    // The page's panes are the main window's playback tab's.
+    ASSERT_NE(page->Body(), nullptr);
+    EXPECT_TRUE(page->DispatchPaneCommand("playbackctrlstop1"));
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    EXPECT_FALSE(IsWindowVisible(wnd));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    EXPECT_TRUE(IsWindowVisible(wnd));
+    EXPECT_EQ(host->Page(), page);  // made once
 }
 
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
