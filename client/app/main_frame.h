@@ -230,6 +230,9 @@ public:
     // Control timers of the main window ("ctrln_timer"); 2020 is the playback page's ready
     // timer, set once at the first switch to it.
     static constexpr UINT TIMER_PLAYBACK_READY = 2020;
+    // 2014 hides the status bar's tip some seconds after it was shown.
+    static constexpr UINT TIMER_INFO_TIPS = 2014;
+    static constexpr UINT INFO_TIPS_MS = 5000;
     void OnControlTimer(TNotifyUI& msg);
     bool m_bPlaybackReady = false;
     // The caption's popup menus: languages below the sending button, and the system menu

@@ -244,9 +244,13 @@ int CMainFrame::NvrMessageBox(const std::string& text, const std::string& captio
 }
 
 void CMainFrame::ShowInfoTips(const std::string& text, bool show) {
-    if (CControlUI* tip = m_PaintManager.FindControl("infotips")) {
+    // The tip in the status bar hides itself after a while (control timer 2014).
+    if (CControlUI* tip = m_PaintManager.FindControl("mainframe_info_tips")) {
+        const bool on = show && !text.empty();
+        m_PaintManager.KillTimer(tip, TIMER_INFO_TIPS);
         tip->SetText(text.c_str());
-        tip->SetVisible(show && !text.empty());
+        tip->SetVisible(on);
+        if (on) m_PaintManager.SetTimer(tip, TIMER_INFO_TIPS, INFO_TIPS_MS);
     }
     if (show && !text.empty()) NcLogInfo("%s\n", text.c_str());
 }

@@ -148,4 +148,8 @@ void CMainFrame::OnControlTimer(TNotifyUI& msg) {
         m_PaintManager.KillTimer(msg.pSender, TIMER_PLAYBACK_READY);
         m_bPlaybackReady = true;
     }
+    if (msg.wParam == TIMER_INFO_TIPS && sender == "mainframe_info_tips") {
+        m_PaintManager.KillTimer(msg.pSender, TIMER_INFO_TIPS);
+        ShowInfoTips(std::string(), false);
+    }
 }

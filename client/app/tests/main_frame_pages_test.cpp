@@ -516,6 +516,26 @@ TEST_F(MainFrameControls, ThePlaybackPageShowsOverItsContainerWhileThePageIsShow
     EXPECT_EQ(host->Page(), page);  // made once
 }
 
+TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterFiveSecondsAndAnEmptyTextHidesIt) {
+    f_->ShowInfoTips("NVR sim connected", true);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    EXPECT_EQ(ua::GetText(hwnd_, "mainframe_info_tips"), "NVR sim connected");
+    ua::AdvanceClock(4800);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    f_->ShowInfoTips("second", true);  // a new tip starts its own five seconds
+    ua::AdvanceClock(4800);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    ua::AdvanceClock(400);
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    f_->ShowInfoTips("third", true);
+    f_->ShowInfoTips("", true);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+}
+
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {
     CNcDataProfile* profile = g_pNcGlobal->Profile();
     profile->SetInt("DevSortType", "Sort", 4);  // no re-sort timer for this sort type
