@@ -4,9 +4,12 @@
 
 CMainPlaybackHostUI::CMainPlaybackHostUI() = default;
 
-CMainPlaybackHostUI::~CMainPlaybackHostUI() {
+CMainPlaybackHostUI::~CMainPlaybackHostUI() { DestroyPage(); }
+
+void CMainPlaybackHostUI::DestroyPage() {
     HWND wnd = Detach();
     if (wnd && IsWindow(wnd)) DestroyWindow(wnd);
+    m_pPage.reset();
 }
 
 bool CMainPlaybackHostUI::CreatePage(HWND parent, CPlaybackTab* tab) {

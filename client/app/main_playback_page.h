@@ -19,6 +19,8 @@ public:
     // Makes the page for the tab once, as a child of `parent`; false when it cannot be made.
     bool CreatePage(HWND parent, CPlaybackTab* tab);
     CPlaybackPageWnd* Page() const { return m_pPage.get(); }
+    // The page goes before its tab does.
+    void DestroyPage();
 
 private:
     std::unique_ptr<CPlaybackPageWnd> m_pPage;
