@@ -51,6 +51,10 @@ bool CPlaybackDataCenterEnv::CheckChnRight(uint8_t nvr, uint8_t chnType, uint8_t
     return m_pDc && m_pDc->CheckNvrChnPri(nvr, chnType, chn, kPlaybackRight, true);
 }
 
+bool CPlaybackDataCenterEnv::HasChnRight(uint8_t nvr, uint8_t chnType, uint8_t chn) {
+    return m_pDc && m_pDc->CheckNvrChnPri(nvr, chnType, chn, kPlaybackRight, false);
+}
+
 bool CPlaybackDataCenterEnv::PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) {
     // The port-table entry as the target half of a play request: the connection byte and
     // the kinds 4 and 3 as the device, valid, the entry's channel, the receive address at

@@ -31,6 +31,7 @@ public:
     uint16_t NvrVersion(uint8_t nvr) override;
     int TimeZoneBias(uint8_t nvr) override;
     bool CheckChnRight(uint8_t nvr, uint8_t chnType, uint8_t chn) override;
+    bool HasChnRight(uint8_t nvr, uint8_t chnType, uint8_t chn) override;
     bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) override;
     void ShowTaskTip(const std::string& text) override;
     void ShowMessage(const std::string& text) override;

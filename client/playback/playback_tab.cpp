@@ -326,7 +326,7 @@ void CPlaybackTab::OnDayQueryDone(int index) {
 // ---- pane commands of the client core (pane numbers 1..16)
 
 void CPlaybackTab::SetPlaybackPaneCamera(int pane, uint16_t nvr, uint8_t chnType, uint8_t chn) {
-    PlaceCamera(pane - 1, nvr, chnType, chn);
+    PlacePaneCamera(pane - 1, nvr, chnType, chn);
 }
 
 void CPlaybackTab::SelectPlaybackPane(int pane) {

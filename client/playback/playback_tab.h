@@ -35,6 +35,8 @@ public:
     virtual int TimeZoneBias(uint8_t) { return 0; }
     // The channel's playback right (right 4); false after the refusal was shown.
     virtual bool CheckChnRight(uint8_t, uint8_t, uint8_t) { return true; }
+    // The same right asked without showing anything.
+    virtual bool HasChnRight(uint8_t, uint8_t, uint8_t) { return true; }
     // The 16-byte record of a play channel (receive address at byte 8, port at 12); false
     // when the NVR has no such channel.
     virtual bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) = 0;
@@ -95,6 +97,20 @@ public:
 
     // Camera placement and the day's records.
     void PlaceCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn);
+    // A camera dropped on a pane (packed id: NVR << 16 | device << 8 | channel), and a camera
+    // put into a pane by the client (1 when its month list was asked for). In synchronous
+    // mode a camera of another NVR or another channel of a device already shown is refused,
+    // and so is every camera while the group plays.
+    void DropCameraToPlaybackPane(int index, uint32_t packed);
+    int PlacePaneCamera(int index, uint16_t nvr, uint8_t dev, uint8_t chn);
+    // An NVR went away: its list nodes, panes, group and downloads.
+    void OnPlaybackNvrDisconnect(uint8_t nvr);
+    // The page: the panes its body shows and a new count, the end of a drag (the button
+    // released) and the removal of an NVR from the device lists.
+    std::function<int()> m_fnPaneCount;
+    std::function<void(int count)> m_fnSetPaneCount;
+    std::function<void()> m_fnEndDrag;
+    std::function<void(uint8_t nvr)> m_fnRemoveListNvr;
     // Stops and clears a pane (a playing pane is cleared when the NVR confirms the stop).
     void ClosePlaybackPane(int index);
     void SetPaneDate(int index, int year, int month, int day);
@@ -213,6 +229,12 @@ private:
     void SyncPaneRecord(int index);
     void ClearPane(int index, bool select);
     void ResetPane(int index, bool close);
+    void ResetPaneKeepDate(int index);
+    void StorePaneCamera(int index, uint16_t nvr, uint8_t dev, uint8_t chn, bool keepRecords = false);
+    int SyncPlacementRefusal(int index, uint16_t nvr, uint8_t dev) const;
+    void RefusePlacement(int index, int refusal, uint16_t nvr, uint8_t dev, uint8_t chn);
+    void CheckPlacementRight(int index, uint16_t nvr, uint8_t dev, uint8_t chn);
+    bool AskPaneMonthList(int index);
 
     void HandleRecDownloadEvent(uint32_t event, uint32_t ssid);
     void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
