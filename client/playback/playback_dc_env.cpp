@@ -81,6 +81,10 @@ void CPlaybackDataCenterEnv::ShowMessage(const std::string& text) {
     if (m_tHooks.fnShowMessage) m_tHooks.fnShowMessage(text);
 }
 
+bool CPlaybackDataCenterEnv::AskQuestion(const std::string& text, const std::string& caption) {
+    return !m_tHooks.fnAskQuestion || m_tHooks.fnAskQuestion(text, caption);
+}
+
 bool CPlaybackDataCenterEnv::AskLowSpace() { return m_tHooks.fnAskLowSpace && m_tHooks.fnAskLowSpace(); }
 
 uint16_t CPlaybackDataCenterEnv::SenderPort(uint8_t nvr, uint16_t connPort) const {

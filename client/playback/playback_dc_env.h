@@ -20,6 +20,8 @@ struct TPlaybackEnvHooks {
     std::function<void(const std::string&)> fnShowMessage;
     // True when the operator goes on with a download although the record folder is low.
     std::function<bool()> fnAskLowSpace;
+    // A yes/no question (text, caption); true for yes.
+    std::function<bool(const std::string&, const std::string&)> fnAskQuestion;
 };
 
 class CPlaybackDataCenterEnv : public IPlaybackTabEnv {
@@ -39,6 +41,7 @@ public:
     bool NvrAccount(uint8_t nvr, std::string* user, std::string* password) override;
     std::string RecPath() override;
     bool AskLowSpace() override;
+    bool AskQuestion(const std::string& text, const std::string& caption) override;
     std::string PicPath() override;
     std::string CameraName(uint8_t nvr, uint8_t chnType, uint8_t chn) override;
 

@@ -280,25 +280,11 @@ bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
 }
 
 void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo) {
-    const int index = paneNo - 1;
-    const bool sync = m_pTab->Context().byMode == 1;
-    if (name == "recscale_dbclick_seek") {
-        if (sync)
-            m_pTab->SeekSyncPlayback(wParam);
-        else
-            m_pTab->SeekPane(index, wParam);
-    } else if (name == "recscale_timechangedmove") {
-        if (!sync) m_pTab->BeginPaneScaleDrag(index);
-    } else if (name == "recscale_timechangedfinish") {
-        if (!sync) m_pTab->EndPaneScaleDrag(index);
-    } else if (name == "recscale_timechanged" || name == "recscale_timechangedquery") {
-        const uint32_t t = m_pTab->Scale(index).GetCurTime();
-        if (sync)
-            m_pTab->SeekSyncPlayback(t);
-        else
-            m_pTab->SeekPane(index, t);
-        if (name == "recscale_timechangedquery") m_pTab->QueryPaneDayRecords(index, wParam);
-    }
+    if (name == "recscale_dbclick_seek") m_pTab->OnScaleDblClickSeek(wParam, paneNo);
+    else if (name == "recscale_timechangedmove") m_pTab->OnScaleTimeChangedMove(paneNo);
+    else if (name == "recscale_timechangedfinish") m_pTab->OnScaleTimeChangedFinish(paneNo);
+    else if (name == "recscale_timechanged") m_pTab->OnScaleTimeChanged(wParam, paneNo);
+    else if (name == "recscale_timechangedquery") m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
 }
 
 void CPlaybackPageWnd::Notify(TNotifyUI& msg) {

@@ -14,9 +14,9 @@
 
 #pragma pack(push, 1)
 struct TNvrRecEvent {
-    uint8_t m_byKind = 0;
+    uint8_t m_byRes0 = 0;
     uint8_t m_byRes1 = 0;
-    uint32_t m_dwRes2 = 0;
+    uint32_t m_dwKind = 0;  // the event kind, 0 to 3
     uint32_t m_dwStartTime = 0;
     uint32_t m_dwEndTime = 0;
     uint32_t m_dwExtra = 0;  // added to the end when the scale draws the event

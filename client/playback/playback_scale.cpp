@@ -239,8 +239,8 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
     }
     if (anyPlain) {
         for (const auto& ev : day.m_vecEvent) {
-            bool shown = (ev.m_byKind == 0 && (show & 1)) || (ev.m_byKind == 1 && (show & 4)) ||
-                         (ev.m_byKind == 3 && (show & 2));
+            bool shown = (ev.m_dwKind == 0 && (show & 1)) || (ev.m_dwKind == 1 && (show & 4)) ||
+                         (ev.m_dwKind == 3 && (show & 2));
             if (!shown) continue;
             uint32_t es = Clip(ev.m_dwStartTime, V, E), ee = Clip(ev.m_dwEndTime + ev.m_dwExtra, V, E);
             cover(events, span(es, ee, true));

@@ -329,14 +329,6 @@ void CPlaybackTab::SetPlaybackPaneCamera(int pane, uint16_t nvr, uint8_t chnType
     PlacePaneCamera(pane - 1, nvr, chnType, chn);
 }
 
-void CPlaybackTab::SelectPlaybackPane(int pane) {
-    if (pane < 1 || pane > kPanes) return;
-    // A pane the core has emptied gives up its records too.
-    if (!m_tCore.aPanes[pane - 1].HasCamera()) m_tCtx.m_atPane[pane - 1].Reset();
-    m_tCore.nSelPane = pane;
-    UpdatePlaybackDateIndex(pane - 1);
-}
-
 void CPlaybackTab::ClearPaneRecLists(int pane) {
     if (pane >= 1 && pane <= kPanes) m_tCtx.m_atPane[pane - 1].ResetRecords();
 }

@@ -42,6 +42,8 @@ public:
     virtual bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) = 0;
     virtual void ShowTaskTip(const std::string&) {}
     virtual void ShowMessage(const std::string&) {}
+    // A yes/no question to the operator; true for yes.
+    virtual bool AskQuestion(const std::string&, const std::string&) { return true; }
     // Downloads: the NVR's addresses and names for a camera, the connection's account, the
     // record folder (ending in "/"), its free megabytes, and the low-space question.
     virtual bool DownloadNvr(uint8_t, uint8_t, uint8_t, TDownloadNvr*) { return false; }
@@ -65,6 +67,10 @@ struct TSpeedStep {
 TSpeedStep SpeedOfStep(uint8_t step);
 uint8_t FasterStep(uint8_t step, bool cycleRange);
 uint8_t SlowerStep(uint8_t step);
+
+// The scroll position that brings a pane's 28-pixel scale row into the four rows shown, or
+// -1 when it shows already.
+int ScaleScrollTarget(int pane, int scrollPos);
 
 // The VCR command of a play task (11 bytes).
 void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param);
@@ -156,6 +162,22 @@ public:
     uint32_t PlayTime(int index) const;
     bool IsDragging(int index) const { return m_abDragging[index]; }
 
+    // The time scales' notifications (pane numbers 1..16): the calendar day follows the day
+    // the scale shows; records of a neighbouring day are asked for; a drag begins and ends
+    // in a seek; a double click seeks. Synchronous mode applies a day change to every pane
+    // and seeks the group.
+    void ApplyScaleDay(uint32_t t, int pane);
+    void QueryScaleDayRecords(uint32_t t, int pane);
+    void PrefetchPaneDayRecords(uint32_t t, int pane);
+    void OnScaleTimeChanged(uint32_t t, int pane);
+    void OnScaleTimeChangedQuery(uint32_t t, int pane);
+    void OnScaleTimeChangedFinish(int pane);
+    void OnScaleTimeChangedMove(int pane);
+    void OnScaleDblClickSeek(uint32_t t, int pane);
+    // The tips line for the mouse at t with the pick range [start, end]: the first tag in a
+    // record and the range, else the kind of the first event at t; empty beside the records.
+    std::string BuildScaleTimeTipText(int pane, uint32_t t, uint32_t start, uint32_t end) const;
+
     // The calendar: a day of the shown month clicked (the current pane, or every pane in
     // synchronous mode), and the step to the previous or next month.
     void OnPaneDayClick(int day);
@@ -164,8 +186,28 @@ public:
     void CalendarOf(int index, TNcRecDate* shown, TNcRecDate* playing, uint32_t* mask);
     std::function<void(int index)> m_fnUpdateCalendar;
 
+    // The tab's shape: the current pane routes the sound to itself; the mode switches ask
+    // first while something plays; synchronous mode shows at most four panes.
+    void SetPlaybackAudioPane(int pane);
+    void SwitchToPlaybackMultiMode();
+    void SwitchToPlaybackSyncMode();
+    void CloseAllPlaybackPanes();
+    void SetPlaybackScreenMode(int mode);
+    int ScreenMode() const { return m_nScreenLayout; }
+    void TogglePlaybackToolbarFloat(const CNcDataProfile& profile);
+    // The page: a pane's border (current or not), the scale list scrolled to a pane, the
+    // mode buttons, the display mode and the toolbar pin.
+    std::function<void(int index, bool current)> m_fnPaneBorder;
+    std::function<void(int pane)> m_fnScrollScaleIntoView;
+    std::function<void(int mode)> m_fnModeButtons;
+    std::function<void(int mode)> m_fnScreenMode;
+    std::function<void(int pinned)> m_fnToolbarFloat;
+
     // Synchronous group.
-    void SetPlayMode(int mode) { m_tCore.byMode = static_cast<uint8_t>(mode); }
+    void SetPlayMode(int mode) {
+        m_tCore.byMode = static_cast<uint8_t>(mode);
+        m_tCtx.m_nPlayMode = mode;
+    }
     void PlaybackStartSyncPlay();
     void SeekSyncPlayback(uint32_t t);
     void StopSyncPlayback();
@@ -235,6 +277,7 @@ private:
     void RefusePlacement(int index, int refusal, uint16_t nvr, uint8_t dev, uint8_t chn);
     void CheckPlacementRight(int index, uint16_t nvr, uint8_t dev, uint8_t chn);
     bool AskPaneMonthList(int index);
+    bool AskSwitch(int text);
 
     void HandleRecDownloadEvent(uint32_t event, uint32_t ssid);
     void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
@@ -253,4 +296,5 @@ private:
     std::array<int, kPanes> m_anReplyFlags{};
     std::array<uint32_t, kPanes> m_adwStartSent{};
     int m_nSyncYear = 0, m_nSyncMonth = 0, m_nSyncDay = 0;
+    int m_nScreenLayout = 0;
 };

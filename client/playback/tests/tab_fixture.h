@@ -94,3 +94,4 @@ protected:
     CPlaybackTab tab{&env};
 };
 
+

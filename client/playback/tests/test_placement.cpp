@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "client/playback/playback_device_list.h"
+#include "client/playback/tests/playback_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/tree.h"
@@ -30,11 +31,7 @@ struct TNamedEnv : TEnv {
 class PlacementTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-        CPaintManagerUI::SetResourcePath(skin.c_str());
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::SetLanguage(3);
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        LoadPlaybackSkinTexts();
     }
     void SetUp() override {
         env.now = tab.MakeNvrTime(2026, 12, 27, 12, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "client/playback/cycle_time_wnd.h"
+#include "client/playback/tests/playback_fixture.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/playback/tag_setting_wnd.h"
@@ -56,11 +57,7 @@ protected:
     static void SetUpTestSuite() {
         corvane::win32::SelectBackend("headless");
         corvane::win32::UseTestClock();
-        const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-        CPaintManagerUI::SetResourcePath(skin.c_str());
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::SetLanguage(3);
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        LoadPlaybackSkinTexts();
     }
     void SetUp() override {
         page = std::make_unique<CPlaybackPageWnd>(&tab);
