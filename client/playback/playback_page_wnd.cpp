@@ -173,13 +173,20 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
     if (CControlUI* play = find("playbackctrlplay%d")) {
         play->SetVisible(state == 1 || plays);
         const bool playing = state == 3 || (m_pTab->Context().byMode == 1 && m_pTab->SyncState() == 3);
-        const char* text = playing ? "StrNum='51413'" : "StrNum='50027'";
-        play->SetText(text);
-        play->SetToolTip(text);
+        play->SetToolTip(playing ? "StrNum='51413'" : "StrNum='50027'");
+        if (auto* button = dynamic_cast<CButtonUI*>(play))
+            button->SetNormalImage(playing ? "file='playback_toolbar_pause.png'" : "file='playback_toolbar_play.png'");
     }
     for (const char* p : {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
-                          "playbackctrlbackplay%d"})
+                          "playbackctrlbackplay%d", "playbackctrllastevent%d", "playbackctrlnextevent%d",
+                          "playbackctrltag%d", "playbackctrlcolor%d", "playbackctrlzoom%d", "playbackctrlinfo%d"})
         if (CControlUI* c = find(p)) c->SetVisible(plays);
+    if (CControlUI* voice = find("playbackctrlvoice%d")) {
+        voice->SetVisible(plays);
+        if (auto* button = dynamic_cast<CButtonUI*>(voice))
+            button->SetNormalImage(m_pTab->Decoder(index).m_bMute ? "file='playback_toolbar_voiceex_mute.png'"
+                                                                  : "file='playback_toolbar_voiceex.png'");
+    }
     const uint32_t t = m_pTab->PlayTime(index);
     char date[32] = "", time[32] = "";
     if (plays && !(state == 3 && t == 0)) {

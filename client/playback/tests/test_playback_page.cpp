@@ -117,8 +117,10 @@ TEST_F(PageTest, ButtonsRunTheTabOperationsOfTheirPane) {
     ASSERT_TRUE(ua::Click(hwnd, "playbackctrlfast1"));
     ua::PumpMessages();
     EXPECT_EQ(env.rec.vcrCodes, (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay1"), CPaintManagerUI::GetLangString(51413));  // pause, while it plays
-    EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay3"), CPaintManagerUI::GetLangString(50027));
+    // The play button turns into the pause button while it plays.
+    auto tip = [&](const char* name) { return std::string(ua::FindControl(hwnd, name)->GetToolTip().GetData()); };
+    EXPECT_EQ(tip("playbackctrlplay1"), CPaintManagerUI::GetLangString(51413));
+    EXPECT_EQ(tip("playbackctrlplay3"), CPaintManagerUI::GetLangString(50027));
     // The close button of pane 3 empties it (it does not play yet).
     ASSERT_TRUE(ua::Click(hwnd, "playerclose3"));
     EXPECT_EQ(tab.View(2).byState, 0);
