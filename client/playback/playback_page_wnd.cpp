@@ -62,6 +62,11 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
     m_pTab->m_fnRedrawScale = nullptr;
     m_pTab->m_fnRefreshPane = nullptr;
     m_pTab->m_fnUpdateCalendar = nullptr;
+    m_pTab->m_fnPaneCount = nullptr;
+    m_pTab->m_fnSetPaneCount = nullptr;
+    m_pTab->m_fnPaneBorder = nullptr;
+    m_pTab->m_fnModeButtons = nullptr;
+    m_pTab->m_fnScreenMode = nullptr;
     for (int i = 0; i < CPlaybackTab::kPanes; ++i)
         if (m_apMedia[i]) m_pTab->SetMediaWnd(i, nullptr, nullptr);
 }
@@ -98,6 +103,7 @@ void CPlaybackPageWnd::InitWindow() {
     };
     m_pTab->m_fnRefreshPane = [this](int index) { RefreshPaneCtrls(index); };
     m_pTab->m_fnUpdateCalendar = [this](int index) { UpdateCalendar(index); };
+    BindTabToolbar();
     UpdateCalendar(0);
     for (int i = 0; i < CPlaybackTab::kPanes; ++i) RefreshPaneCtrls(i);
 }
@@ -262,6 +268,7 @@ void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
 }
 
 bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
+    if (DispatchTabCommand(name)) return true;
     if (name == "playbackcalendarleft" || name == "playbackcalendarright") {
         m_pTab->OnPlaybackStepMonth(name == "playbackcalendarleft" ? -1 : 1);
         return true;

@@ -30,6 +30,11 @@ public:
 
     // Runs the command of a pane control's name; false when no stem matches.
     bool DispatchPaneCommand(const std::string& name);
+    // The tab's toolbar: runs the command of a button's name; false for another name.
+    bool DispatchTabCommand(const std::string& name);
+    void SetPaneLayout(int panes);
+    void UpdateModeButtons(int mode);
+    void UpdateScreenButtons(int mode);
     // A scale notification of pane `paneNo` (1..16).
     void OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo);
     CPlaybackBodyUI* Body() const;
@@ -48,6 +53,8 @@ public:
     void SetCameraName(int index, const std::string& name);
 
 private:
+    void BindTabToolbar();
+
     CPlaybackTab* m_pTab;
     std::array<std::unique_ptr<CRecMediaWnd>, CPlaybackTab::kPanes> m_apMedia;
     std::unique_ptr<CRecPlaybackDecoderStatusWnd> m_pStatusWnd;

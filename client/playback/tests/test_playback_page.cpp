@@ -155,6 +155,32 @@ TEST_F(PageTest, BodyLaysOutTheLayoutAndTheMediaWindowsFollow) {
     EXPECT_TRUE(ua::IsVisible(hwnd, "playbackplayer16"));
 }
 
+// The tab's toolbar: layouts, synchronous mode hiding the 9- and 16-pane buttons and cutting
+// the body to four panes, the selected looks, the current pane's border.
+TEST_F(PageTest, TabToolbarShapesThePage) {
+    CPlaybackBodyUI* body = page->Body();
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnstyle16"));
+    EXPECT_EQ(body->Layout(), 16);
+    EXPECT_NE(ua::FindControl(hwnd, "playbacktoolbarbtnmulti")->GetBkColor(), 0u);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackplayer1")->GetBorderColor(), 0xFFFFFF00u);
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnsync"));
+    EXPECT_EQ(tab.Context().byMode, 1);
+    EXPECT_EQ(body->Layout(), 4);
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbacktoolbarbtnstyle9"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbacktoolbarbtnstyle16"));
+    EXPECT_EQ(ua::FindControl(hwnd, "playbacktoolbarbtnmulti")->GetBkColor(), 0u);
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnmulti"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbacktoolbarbtnstyle16"));
+    EXPECT_EQ(body->Layout(), 4);
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnscreen3"));
+    EXPECT_EQ(tab.ScreenMode(), 2);
+    EXPECT_NE(ua::FindControl(hwnd, "playbacktoolbarbtnscreen3")->GetBkColor(), 0u);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbacktoolbarbtnscreen1")->GetBkColor(), 0u);
+    tab.SelectPlaybackPane(3);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackplayer3")->GetBorderColor(), 0xFFFFFF00u);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackplayer1")->GetBorderColor(), 0xFF24272Au);
+}
+
 TEST_F(PageTest, ScaleControlPaintsRecordsUnderTheCursor) {
     const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
     TNvrRecItem it;
