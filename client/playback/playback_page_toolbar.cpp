@@ -25,6 +25,7 @@ const TTabCommand kTabCommands[] = {
     {"playbacktoolbarbtnscreen2", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SetPlaybackScreenMode(1); }},
     {"playbacktoolbarbtnscreen3", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SetPlaybackScreenMode(2); }},
     {"playbacktoolbarbtndeleteall", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.CloseAllPlaybackPanes(); }},
+    {"playbacktoolbarbtnsetting", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.ShowPlaybackSettingWnd(); }},
 };
 
 // A selected toggle button shows the blue background pair instead of the button image.

@@ -261,6 +261,16 @@ void CPlaybackPageWnd::ShowTagSettingWnd(int index) {
     ::ShowWindow(m_pTagWnd->GetHWND(), SW_SHOW);
 }
 
+void CPlaybackPageWnd::ShowPlaybackSettingWnd() {
+    if (m_pSettingWnd && IsWindow(m_pSettingWnd->GetHWND()) && IsWindowVisible(m_pSettingWnd->GetHWND())) return;
+    if (!m_pSettingWnd || !IsWindow(m_pSettingWnd->GetHWND())) {
+        m_pSettingWnd = std::make_unique<CPlaybackSettingWnd>(m_pTab, m_cProfile);
+        m_pSettingWnd->Create(m_hWnd, "PlaybackSettingWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 420, 330);
+    }
+    CentreOver(m_pSettingWnd->GetHWND(), m_hWnd);
+    ::ShowWindow(m_pSettingWnd->GetHWND(), SW_SHOW);
+}
+
 void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
     char ctrl[32];
     std::snprintf(ctrl, sizeof ctrl, "playbackcameraname%d", index + 1);

@@ -12,6 +12,7 @@
 #include "client/playback/decoder_status_wnd.h"
 #include "client/playback/playback_body.h"
 #include "client/playback/playback_scale_ctrl.h"
+#include "client/playback/playback_setting_wnd.h"
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_media_wnd.h"
 #include "client/playback/tag_setting_wnd.h"
@@ -49,6 +50,10 @@ public:
     void ShowTagSettingWnd(int index);
     CRecPlaybackDecoderStatusWnd* DecoderStatusWnd() { return m_pStatusWnd.get(); }
     CRecPlaybackTagSettingWnd* TagSettingWnd() { return m_pTagWnd.get(); }
+    // The playback settings window (made on first use; the client profile it writes).
+    void ShowPlaybackSettingWnd();
+    CPlaybackSettingWnd* SettingWnd() { return m_pSettingWnd.get(); }
+    void SetProfile(CNcDataProfile profile) { m_cProfile = std::move(profile); }
     // Sets a pane's camera name into its title row.
     void SetCameraName(int index, const std::string& name);
 
@@ -59,6 +64,8 @@ private:
     std::array<std::unique_ptr<CRecMediaWnd>, CPlaybackTab::kPanes> m_apMedia;
     std::unique_ptr<CRecPlaybackDecoderStatusWnd> m_pStatusWnd;
     std::unique_ptr<CRecPlaybackTagSettingWnd> m_pTagWnd;
+    std::unique_ptr<CPlaybackSettingWnd> m_pSettingWnd;
+    CNcDataProfile m_cProfile;
 };
 
 // The pane index 0..15 of a control name made from `pattern` ("playbackctrlplay%d"),

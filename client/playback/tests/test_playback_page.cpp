@@ -11,6 +11,7 @@
 #include "client/playback/cycle_time_wnd.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "client/playback/playback_page_wnd.h"
+#include "client/playback/playback_setting_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/playback/tag_setting_wnd.h"
 #include "compat/uitk/uitk_automation.h"
@@ -317,6 +318,55 @@ TEST_F(PageTest, TagWindowSendsTheTagOfThePane) {
     EXPECT_EQ(tag.abyData[1], 5);
     EXPECT_EQ(TagTime(tag), 0x11223344u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag.abyData + 6)), "front door at night, person with");
+}
+
+// The settings window shows the playback state and its close button stores the choices:
+// the key-frame option wins, unselected event kinds give 0, the scales are redrawn only when
+// the event kinds changed.
+TEST_F(PageTest, SettingsWindowStoresTheChoices) {
+    const std::filesystem::path ini = std::filesystem::temp_directory_path() / ("pbsettings_" + std::to_string(getpid()) + ".ini");
+    std::filesystem::remove(ini);
+    CNcDataProfile profile(ini.string());
+    tab.Records().m_bAutoPlay = 1;
+    tab.Records().m_dwEventShow = 5;
+    tab.m_b4KPlay = 1;
+    int redraws = 0;
+    tab.m_fnRedrawScale = [&](int) { ++redraws; };
+    CPlaybackSettingWnd w(&tab, profile);
+    ASSERT_NE(w.Create(hwnd, "Settings", WS_POPUP | WS_VISIBLE, 0, 0, 0, 420, 330), nullptr);
+    ua::PumpMessages();
+    const HWND s = w.GetHWND();
+    EXPECT_TRUE(ua::IsSelected(s, "rec_local_setting_autoplay"));
+    EXPECT_TRUE(ua::IsSelected(s, "rec_local_setting_FullFrame"));
+    EXPECT_FALSE(ua::IsSelected(s, "rec_local_setting_autoPlay"));
+    EXPECT_TRUE(ua::IsSelected(s, "rec_local_setting_md_event"));
+    EXPECT_FALSE(ua::IsSelected(s, "rec_local_setting_ai_event"));
+    EXPECT_TRUE(ua::IsSelected(s, "rec_local_setting_vl_event"));
+    for (const char* n : {"rec_local_setting_autoplay", "rec_local_setting_md_event", "rec_local_setting_vl_event"})
+        ASSERT_TRUE(ua::Click(s, n));
+    ASSERT_TRUE(ua::Click(s, "rec_local_setting_KeyFrame"));
+    EXPECT_FALSE(ua::IsSelected(s, "rec_local_setting_FullFrame"));  // one group
+    w.StoreSettings();
+    EXPECT_EQ(tab.Records().m_bAutoPlay, 0);
+    EXPECT_EQ(tab.Records().m_dwEventShow, 0u);
+    EXPECT_EQ(tab.m_b4KPlay, 2);
+    EXPECT_EQ(profile.GetInt("PlaybackEventShow", "PlayBackSetting", -1), 0);
+    EXPECT_EQ(profile.GetInt("PlaybackAutoPlay", "PlayBackSetting", -1), 0);
+    EXPECT_EQ(profile.GetInt("Playback4KPlay", "PlayBackSetting", -1), 2);
+    EXPECT_EQ(redraws, CPlaybackTab::kPanes);
+    ASSERT_TRUE(ua::Click(s, "playlocalsetclosebtn"));  // the same choices again: no redraw
+    EXPECT_EQ(redraws, CPlaybackTab::kPanes);
+    ua::PumpMessages();
+    // The toolbar's settings button opens one window from the current settings.
+    page->SetProfile(profile);
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnsetting"));
+    ua::PumpMessages();
+    ASSERT_NE(page->SettingWnd(), nullptr);
+    EXPECT_TRUE(ua::IsSelected(page->SettingWnd()->GetHWND(), "rec_local_setting_KeyFrame"));
+    const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(ua::Snapshot(page->SettingWnd()->GetHWND(), (out / "settings.png").string()));
+    std::filesystem::remove(ini);
 }
 
 // The decoder-status window made for pane 3 stays pane 3's when pane 1 asks for it.
