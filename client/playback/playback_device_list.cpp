@@ -1,5 +1,7 @@
 #include "client/playback/playback_device_list.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -130,4 +132,62 @@ void RemovePlaybackListNvr(CPlaybackListUI* list, uint8_t nvr) {
     auto& tops = list->GetRoot()->children;
     for (size_t i = tops.size(); i-- > 0;)
         if (IsNvrNode(tops[i].get()) && NvrOf(tops[i]->userValue) == nvr) list->RemoveNode(tops[i].get());
+}
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+TreeNode* RowNode(CPlaybackListUI* list, int row) {
+    CControlUI* c = list->GetItemAt(row);
+    return c ? reinterpret_cast<TreeNode*>(c->GetTag()) : nullptr;
+}
+
+}  // namespace
+
+TPlaybackListFind FindNextInPlaybackList(CPlaybackListUI* list, const std::string& text,
+                                         const std::function<bool(uint32_t, std::string*)>& nameOf) {
+    TPlaybackListFind found;
+    const std::string t = Lower(text);
+    if (!list || t.empty()) return found;
+    const int n = list->GetCount();
+    const int sel = list->GetCurSel();
+    auto nameAt = [&](int row, std::string* name) {
+        TreeNode* node = RowNode(list, row);
+        return node && (node->level == 0 || node->level == 1) && nameOf(node->userValue, name);
+    };
+    int start = 0;
+    bool selMatches = false;
+    if (sel >= 0) {
+        std::string name;
+        TreeNode* node = RowNode(list, sel);
+        if (!node || ((node->level == 0 || node->level == 1) && !nameOf(node->userValue, &name))) {
+            start = sel;
+        } else if (node->level == 0 || node->level == 1) {
+            selMatches = Lower(name).find(t) != std::string::npos;
+            start = selMatches && sel + 1 < n ? sel + 1 : 0;
+        }
+    }
+    // One pass from the start; a matching selected row lets it wrap back to the top.
+    for (int step = 0, i = start; i < n && step <= n; ++step) {
+        std::string name;
+        if (nameAt(i, &name) && Lower(name).find(t) != std::string::npos) {
+            TreeNode* node = RowNode(list, i);
+            if (node->level == 1 && node->parent && !node->parent->expanded) {
+                list->SetChildVisible(node->parent, true);
+                found.result = TPlaybackListFind::kUnfolded;
+                found.row = i;
+                return found;
+            }
+            list->SelectItem(i, true);
+            found.result = TPlaybackListFind::kSelected;
+            found.row = i;
+            return found;
+        }
+        if (++i == n && selMatches) i = 0;
+    }
+    return found;
 }

@@ -30,3 +30,14 @@ void RefreshPlaybackList(CPlaybackListUI* list, uint8_t nvr, const INCLibData* l
 uint8_t TogglePlaybackListDeletedDevs(CPlaybackListUI* list, uint32_t nodeId);
 void RemovePlaybackListNvr(CPlaybackListUI* list, uint8_t nvr);
 TreeNode* FindPlaybackListNode(CPlaybackListUI* list, uint32_t nodeId);
+
+// Find next in the device list: the first NVR or camera row from the one after the selected
+// row (or from the top) whose name holds the text, lower-cased both. A camera under a folded
+// NVR unfolds it and is reported for a retry; the search wraps to the top when the selected
+// row matches itself. `nameOf` gives a node's name, false when it is unavailable.
+struct TPlaybackListFind {
+    enum { kNotFound, kSelected, kUnfolded } result = kNotFound;
+    int row = -1;
+};
+TPlaybackListFind FindNextInPlaybackList(CPlaybackListUI* list, const std::string& text,
+                                         const std::function<bool(uint32_t nodeId, std::string* name)>& nameOf);

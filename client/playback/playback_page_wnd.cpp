@@ -271,6 +271,29 @@ void CPlaybackPageWnd::ShowPlaybackSettingWnd() {
     ::ShowWindow(m_pSettingWnd->GetHWND(), SW_SHOW);
 }
 
+int CPlaybackPageWnd::PaneAtPoint(POINT client) {
+    char name[32];
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
+        std::snprintf(name, sizeof name, "playbackscreen%d", i + 1);
+        CControlUI* c = m_PaintManager.FindControl(name);
+        if (!c || !c->IsVisible()) continue;
+        const RECT r = c->GetPos();
+        if (client.x >= r.left && client.x < r.right && client.y >= r.top && client.y < r.bottom) return i;
+    }
+    return -1;
+}
+
+int CPlaybackPageWnd::OnPlaybackDragData(uint32_t nodeId, POINT screen) {
+    // NVR and camera rows of the device list go to the pane under the point; the drop
+    // itself is never reported as taken.
+    const uint32_t kind = nodeId >> 24;
+    if (kind != 0x12 && kind != 0x13) return 0;
+    ScreenToClient(m_hWnd, &screen);
+    const int pane = PaneAtPoint(screen);
+    if (pane >= 0) m_pTab->DropCameraToPlaybackPane(pane, nodeId);
+    return 0;
+}
+
 void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
     char ctrl[32];
     std::snprintf(ctrl, sizeof ctrl, "playbackcameraname%d", index + 1);

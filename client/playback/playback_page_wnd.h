@@ -54,6 +54,10 @@ public:
     void ShowPlaybackSettingWnd();
     CPlaybackSettingWnd* SettingWnd() { return m_pSettingWnd.get(); }
     void SetProfile(CNcDataProfile profile) { m_cProfile = std::move(profile); }
+    // The pane whose picture holds a point of the page (left and top inclusive), or -1; and
+    // a device-list row dropped at a screen point (0: the drop is not reported as taken).
+    int PaneAtPoint(POINT client);
+    int OnPlaybackDragData(uint32_t nodeId, POINT screen);
     // Sets a pane's camera name into its title row.
     void SetCameraName(int index, const std::string& name);
 

@@ -182,6 +182,21 @@ TEST_F(PageTest, TabToolbarShapesThePage) {
     EXPECT_EQ(ua::FindControl(hwnd, "playbackplayer1")->GetBorderColor(), 0xFF24272Au);
 }
 
+// A camera row dropped on a pane's picture goes into that pane; between two pictures it is
+// ignored.
+TEST_F(PageTest, CameraDroppedOnAPicture) {
+    const RECT r = ua::FindControl(hwnd, "playbackscreen2")->GetPos();
+    POINT inside{r.left + 5, r.top + 5}, between{r.left - 3, r.top + 5};
+    ClientToScreen(hwnd, &inside);
+    ClientToScreen(hwnd, &between);
+    EXPECT_EQ(page->OnPlaybackDragData(0x13010300, between), 0);
+    EXPECT_EQ(tab.View(1).byChnType, 0);
+    EXPECT_EQ(page->OnPlaybackDragData(0x13010300, inside), 0);
+    EXPECT_EQ(tab.View(1).byChnType, 3);
+    EXPECT_EQ(tab.Context().nSelPane, 2);
+    EXPECT_EQ(page->PaneAtPoint(POINT{r.right, r.top}), -1);  // right edge excluded
+}
+
 TEST_F(PageTest, ScaleControlPaintsRecordsUnderTheCursor) {
     const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
     TNvrRecItem it;
