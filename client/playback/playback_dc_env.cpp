@@ -85,6 +85,10 @@ bool CPlaybackDataCenterEnv::AskQuestion(const std::string& text, const std::str
     return !m_tHooks.fnAskQuestion || m_tHooks.fnAskQuestion(text, caption);
 }
 
+std::string CPlaybackDataCenterEnv::ResultText(uint32_t code) {
+    return m_tHooks.fnResultText ? m_tHooks.fnResultText(code) : IPlaybackTabEnv::ResultText(code);
+}
+
 bool CPlaybackDataCenterEnv::AskLowSpace() { return m_tHooks.fnAskLowSpace && m_tHooks.fnAskLowSpace(); }
 
 uint16_t CPlaybackDataCenterEnv::SenderPort(uint8_t nvr, uint16_t connPort) const {

@@ -22,6 +22,8 @@ struct TPlaybackEnvHooks {
     std::function<bool()> fnAskLowSpace;
     // A yes/no question (text, caption); true for yes.
     std::function<bool(const std::string&, const std::string&)> fnAskQuestion;
+    // The text of a result code in the user's language.
+    std::function<std::string(uint32_t)> fnResultText;
 };
 
 class CPlaybackDataCenterEnv : public IPlaybackTabEnv {
@@ -41,6 +43,7 @@ public:
     bool NvrAccount(uint8_t nvr, std::string* user, std::string* password) override;
     std::string RecPath() override;
     bool AskLowSpace() override;
+    std::string ResultText(uint32_t code) override;
     bool AskQuestion(const std::string& text, const std::string& caption) override;
     std::string PicPath() override;
     std::string CameraName(uint8_t nvr, uint8_t chnType, uint8_t chn) override;

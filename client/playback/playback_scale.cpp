@@ -270,3 +270,30 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
         }
     }
 }
+
+void CPlaybackScaleUI::PlaceRangeBars() {
+    const int w = m_right - m_left;
+    m_nBarALeft = m_left + 3 * (w / 8 + 2) - kBarWidth;
+    m_nBarBLeft = m_left + 5 * (w / 8) + 6 - kBarWidth;
+}
+
+uint32_t CPlaybackScaleUI::BarTime(int barLeft) const {
+    const int w = Width();
+    if (w <= 0) return m_dwViewStart;
+    // The bar's centre stands for its time (left + 6 against the strip's left edge).
+    const int64_t dx = static_cast<int64_t>(barLeft) - m_left - (kMargin - kBarWidth / 2);
+    return static_cast<uint32_t>(m_dwViewStart + (dx < 0 ? 0 : dx) * Span() / w);
+}
+
+void CPlaybackScaleUI::GetPickRange(uint32_t t, uint32_t* from, uint32_t* to) const {
+    const uint32_t d = Width() > 0 ? Span() * 5u / static_cast<uint32_t>(Width()) : 0;
+    *from = t - d;
+    *to = t + d;
+}
+
+void CPlaybackScaleUI::GetDefaultCycleRange(uint32_t* from, uint32_t* to) const {
+    const uint32_t c = GetCurTime();
+    const uint32_t d = Width() > 0 ? Span() * 50u / static_cast<uint32_t>(Width()) : 0;
+    *from = c - d;
+    *to = c + d;
+}

@@ -29,7 +29,6 @@ constexpr uint16_t kDayTagsNty = 5548;
 constexpr uint16_t kDownloadStartRes = 5559;
 constexpr uint16_t kNclibTimeout = 1;
 constexpr uint16_t kNclibError = 51;
-constexpr uint32_t kFirstDownloadId = 10000;
 constexpr uint32_t kSpaceReserveMb = 300;
 
 // Reply flags of a day query: records, alarm events, tags.

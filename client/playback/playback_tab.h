@@ -42,6 +42,8 @@ public:
     virtual bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) = 0;
     virtual void ShowTaskTip(const std::string&) {}
     virtual void ShowMessage(const std::string&) {}
+    // The text of an NVR or library result code.
+    virtual std::string ResultText(uint32_t code) { return std::to_string(code); }
     // A yes/no question to the operator; true for yes.
     virtual bool AskQuestion(const std::string&, const std::string&) { return true; }
     // Downloads: the NVR's addresses and names for a camera, the connection's account, the
@@ -72,6 +74,10 @@ uint8_t SlowerStep(uint8_t step);
 // -1 when it shows already.
 int ScaleScrollTarget(int pane, int scrollPos);
 
+// The lock or unlock request of a range (15 bytes): device, channel, the earlier and the
+// later of the two bar times.
+void BuildRecLockRequest(uint8_t out[15], uint8_t dev, uint8_t chn, uint32_t a, uint32_t b);
+
 // The VCR command of a play task (11 bytes).
 void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param);
 
@@ -79,6 +85,7 @@ class CPlaybackTab : public INcPlaybackTab {
 public:
     static constexpr int kPanes = 16;
     static constexpr int kPlayChnBase = 68;
+    static constexpr uint32_t kFirstDownloadId = 10000;
 
     explicit CPlaybackTab(IPlaybackTabEnv* env);
     ~CPlaybackTab() override;
@@ -186,6 +193,19 @@ public:
     void CalendarOf(int index, TNcRecDate* shown, TNcRecDate* playing, uint32_t* mask);
     std::function<void(int index)> m_fnUpdateCalendar;
 
+    // The ranges of a pane's scale: the cycle range (chosen in the cycle-time window, kept
+    // only when it holds records), the download bars with their provisional task (removed
+    // again while not committed), the lock mode, and the lock or unlock of the bars' records
+    // (the result code; the mode ends on success and the records are asked for again).
+    void ToggleCycleBars(int index);
+    void ToggleRecDownloadBars(int index);
+    void ToggleRecFileLockBars(int index);
+    int LockPaneRecords(int index, bool lock);
+    // The page: runs the cycle-time window for a pane with a proposed range (true for OK),
+    // and shows or hides the size text of a pane's download range.
+    std::function<bool(int index, uint32_t from, uint32_t to)> m_fnCycleTimeWnd;
+    std::function<void(int pane, bool shown)> m_fnRangeSize;
+
     // The tab's shape: the current pane routes the sound to itself; the mode switches ask
     // first while something plays; synchronous mode shows at most four panes.
     void SetPlaybackAudioPane(int pane);
@@ -278,6 +298,7 @@ private:
     void CheckPlacementRight(int index, uint16_t nvr, uint8_t dev, uint8_t chn);
     bool AskPaneMonthList(int index);
     bool AskSwitch(int text);
+    bool PaneRangeRight(int index);
 
     void HandleRecDownloadEvent(uint32_t event, uint32_t ssid);
     void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);

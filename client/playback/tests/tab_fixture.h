@@ -39,6 +39,17 @@ struct CSeenRecord : CNullRecord {
         monthOwners.push_back(owner);
         return 0;
     }
+    // Lock and unlock requests; the answer the NVR gives.
+    std::vector<std::vector<uint8_t>> locks, unlocks;
+    int lockResult = 0;
+    int StartRecFileLock(const uint8_t rec[15]) override {
+        locks.emplace_back(rec, rec + 15);
+        return lockResult;
+    }
+    int StopRecFileLock(const uint8_t rec[15]) override {
+        unlocks.emplace_back(rec, rec + 15);
+        return lockResult;
+    }
     int QueryDvsEvent30(const uint8_t req[15], uint16_t owner) override {
         days.emplace_back(req, req + 15);
         dayOwners.push_back(owner);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,90 @@ TEST_F(ShapeTest, TheTipsLineNamesTheTagOrTheEvent) {
     EXPECT_EQ(tab.BuildScaleTimeTipText(1, t, t - 5, t + 5), CPaintManagerUI::GetLangString(41157));
     EXPECT_EQ(tab.BuildScaleTimeTipText(1, At(2026, 12, 27, 11), 0, 0xFFFFFFFF), "");  // beside the records
     EXPECT_EQ(tab.BuildScaleTimeTipText(1, At(2026, 12, 27, 8) + 5, 0, At(2026, 12, 27, 8) + 10), "");
+}
+
+TEST_F(ShapeTest, DownloadBarsKeepAProvisionalTaskOnlyUntilCommitted) {
+    Put(0, 3);
+    tab.ToggleRecDownloadBars(0);
+    TPlaybackPlayerInfo& p = tab.Records().m_atPane[0];
+    ASSERT_EQ(tab.Records().m_vecDownloadTask.size(), 1u);
+    const TRecDownloadTask& t = tab.Records().m_vecDownloadTask[0];
+    EXPECT_EQ(p.m_nRangeKind, t.m_dwTaskId);
+    EXPECT_EQ(t.m_nState, 0);
+    EXPECT_LT(t.m_dwStartTime, t.m_dwEndTime);
+    tab.ToggleRecDownloadBars(0);  // off without starting: the list is as before
+    EXPECT_TRUE(tab.Records().m_vecDownloadTask.empty());
+    EXPECT_EQ(p.m_bRangeActive, 0);
+    tab.ToggleRecDownloadBars(0);
+    tab.Records().m_vecDownloadTask[0].m_nState = 1;  // committed
+    tab.ToggleRecDownloadBars(0);
+    EXPECT_EQ(tab.Records().m_vecDownloadTask.size(), 1u);
+    // Lock mode and download mode exclude each other.
+    tab.ToggleRecFileLockBars(0);
+    EXPECT_EQ(p.m_bRangeBarShown, 1);
+    tab.ToggleRecDownloadBars(0);
+    EXPECT_EQ(p.m_bRangeBarShown, 0);
+    EXPECT_EQ(p.m_bRangeActive, 1);
+}
+
+TEST_F(ShapeTest, LockTakesTheEarlierBarAsStartAndAsksForTheDaysAgain) {
+    Put(0, 3);
+    tab.View(0).byChnType = 4, tab.View(0).byChn = 2;
+    CPlaybackScaleUI& scale = tab.Scale(0);
+    Centre(0, At(2026, 12, 27, 0));  // the view crosses midnight
+    scale.SetDownloadBarLefts(700, 300);  // B before A
+    tab.ToggleRecFileLockBars(0);
+    scale.SetDownloadBarLefts(700, 300);
+    env.rec.lockResult = 13;
+    EXPECT_EQ(tab.LockPaneRecords(0, true), 13);
+    EXPECT_EQ(tab.Records().m_atPane[0].m_bRangeBarShown, 1);  // refused: the mode stays
+    EXPECT_EQ(env.tips.back(), "13");
+    env.rec.lockResult = 0;
+    EXPECT_EQ(tab.LockPaneRecords(0, false), 0);
+    ASSERT_EQ(env.rec.unlocks.size(), 1u);
+    const std::vector<uint8_t>& r = env.rec.unlocks[0];
+    uint32_t start, end;
+    std::memcpy(&start, &r[3], 4);
+    std::memcpy(&end, &r[7], 4);
+    EXPECT_EQ(r[0], 0);
+    EXPECT_EQ(r[1], 4);
+    EXPECT_EQ(r[2], 2);
+    EXPECT_EQ(start, scale.GetDownloadBarBTime());
+    EXPECT_EQ(end, scale.GetDownloadBarATime());
+    EXPECT_LT(start, end);
+    EXPECT_EQ(tab.Records().m_atPane[0].m_bRangeBarShown, 0);
+    EXPECT_EQ(env.rec.days.size(), 2u);  // both days of the view
+}
+
+TEST_F(ShapeTest, CycleRangeIsKeptOnlyOverRecords) {
+    uint32_t askedFrom = 0, askedTo = 0;
+    uint32_t chosenFrom = 0, chosenTo = 0;
+    tab.m_fnCycleTimeWnd = [&](int i, uint32_t from, uint32_t to) {
+        askedFrom = from, askedTo = to;
+        tab.Records().m_atPane[i].m_dwRangeStart = chosenFrom;
+        tab.Records().m_atPane[i].m_dwRangeEnd = chosenTo;
+        return true;
+    };
+    tab.ToggleCycleBars(0);  // a stopped pane: nothing
+    EXPECT_EQ(askedFrom, 0u);
+    Put(0, 3);
+    TPlaybackPlayerInfo& p = tab.Records().m_atPane[0];
+    TNvrRecItem a = Rec(At(2026, 12, 27, 8), At(2026, 12, 27, 9)), b = Rec(At(2026, 12, 27, 11), At(2026, 12, 27, 12));
+    p.AddDayRecords(2026, 12, 27, &a, 1, 0);
+    p.AddDayRecords(2026, 12, 27, &b, 1, 0);
+    Centre(0, At(2026, 12, 27, 10));
+    chosenFrom = At(2026, 12, 27, 9) + 600, chosenTo = At(2026, 12, 27, 10);  // between the records
+    tab.ToggleCycleBars(0);
+    const uint32_t fifty = tab.Scale(0).Span() * 50 / static_cast<uint32_t>(tab.Scale(0).Width());
+    EXPECT_EQ(askedFrom, tab.Scale(0).GetCurTime() - fifty);
+    EXPECT_EQ(askedTo, tab.Scale(0).GetCurTime() + fifty);
+    EXPECT_EQ(p.m_bRangeSet, 0);
+    EXPECT_EQ(env.tips.back(), CPaintManagerUI::GetLangString(50083));
+    chosenTo = At(2026, 12, 27, 11) + 60;
+    tab.ToggleCycleBars(0);
+    EXPECT_EQ(p.m_bRangeSet, 1);
+    tab.ToggleCycleBars(0);  // pressed again: off
+    EXPECT_EQ(p.m_bRangeSet, 0);
 }
 
 }  // namespace
