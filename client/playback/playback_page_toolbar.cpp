@@ -1,10 +1,14 @@
 // The tab's toolbar on the playback page: independent and synchronous mode, the pane
 // layouts, the display modes and "close all"; and the looks the tab asks of the page (the
-// current pane's border, the selected mode and display-mode buttons).
+// current pane's border, the selected mode and display-mode buttons) and the cycle-time
+// window it runs for a pane.
+#include "client/playback/playback_page_wnd.h"
+
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
-#include "client/playback/playback_page_wnd.h"
+#include "client/playback/cycle_time_wnd.h"
 
 namespace {
 
@@ -59,6 +63,20 @@ void CPlaybackPageWnd::BindTabToolbar() {
         if (CControlUI* c = m_PaintManager.FindControl(n)) c->SetBorderColor(current ? kCurrentBorder : kPaneBorder);
     };
     m_pTab->m_fnModeButtons = [this](int mode) { UpdateModeButtons(mode); };
+    // The cycle-time window runs modally over the page with the proposed range.
+    m_pTab->m_fnCycleTimeWnd = [this](int index, uint32_t from, uint32_t to) {
+        auto* w = new CPlaybackCycleTimeSettingWnd(m_pTab);
+        w->m_nPaneIndex = index;
+        w->m_dwRangeStart = from;
+        w->m_dwRangeEnd = to;
+        std::unique_ptr<CPlaybackCycleTimeSettingWnd> owned(w);
+        if (!w->Create(m_hWnd, "PlaybackCycleTimeSetting", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER,
+                       0, 0, 0, 360, 200))
+            return false;
+        CentreOver(w->GetHWND(), m_hWnd);
+        w->ShowModal();
+        return w->Result() == 1;
+    };
     m_pTab->m_fnScreenMode = [this](int mode) {
         UpdateScreenButtons(mode);
         PlaceMediaWnds();

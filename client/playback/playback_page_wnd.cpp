@@ -36,9 +36,13 @@ const TPaneCommand kPaneCommands[] = {
     {"playbacktoolbareptzzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolRect(i); }},
     {"playbacktoolbareptzdrag%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolDrag(i); }},
     {"playbackctrltag%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowTagSettingWnd(i); }},
+    {"playbackctrlcycle%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleCycleBars(i); }},
+    {"playbackctrldownload%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleRecDownloadBars(i); }},
+    {"playbackctrlfilelock%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleRecFileLockBars(i); }},
 };
 
-// Centres a window over its owner.
+}  // namespace
+
 void CentreOver(HWND wnd, HWND owner) {
     RECT o{}, w{};
     GetWindowRect(owner, &o);
@@ -46,8 +50,6 @@ void CentreOver(HWND wnd, HWND owner) {
     const int cw = w.right - w.left, ch = w.bottom - w.top;
     ::MoveWindow(wnd, o.left + (o.right - o.left - cw) / 2, o.top + (o.bottom - o.top - ch) / 2, cw, ch, TRUE);
 }
-
-}  // namespace
 
 int PaneOfControl(const char* pattern, const std::string& name) {
     char want[64];
@@ -185,7 +187,8 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
     }
     for (const char* p : {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
                           "playbackctrlbackplay%d", "playbackctrllastevent%d", "playbackctrlnextevent%d",
-                          "playbackctrltag%d", "playbackctrlcolor%d", "playbackctrlzoom%d", "playbackctrlinfo%d"})
+                          "playbackctrltag%d", "playbackctrlcolor%d", "playbackctrlzoom%d", "playbackctrlinfo%d",
+                          "playbackctrlcycle%d", "playbackctrldownload%d", "playbackctrlfilelock%d"})
         if (CControlUI* c = find(p)) c->SetVisible(plays);
     if (CControlUI* voice = find("playbackctrlvoice%d")) {
         voice->SetVisible(plays);

@@ -72,6 +72,9 @@ private:
     CNcDataProfile m_cProfile;
 };
 
+// Centres a window over its owner.
+void CentreOver(HWND wnd, HWND owner);
+
 // The pane index 0..15 of a control name made from `pattern` ("playbackctrlplay%d"),
 // compared ignoring case; -1 when none of the sixteen numbers gives it.
 int PaneOfControl(const char* pattern, const std::string& name);
