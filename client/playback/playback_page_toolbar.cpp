@@ -94,6 +94,15 @@ void CPlaybackPageWnd::SetPaneLayout(int panes) {
     PlaceMediaWnds();
 }
 
+void CPlaybackPageWnd::TogglePlaybackPaneMaximize(int pane) {
+    CPlaybackBodyUI* body = Body();
+    if (!body || pane < 1 || pane > CPlaybackTab::kPanes) return;
+    // The pane count stays; only the maximised pane comes and goes.
+    body->SetMaxPane(body->MaxPane() == 0 ? pane : 0);
+    m_PaintManager.NeedUpdate();
+    PlaceMediaWnds();
+}
+
 void CPlaybackPageWnd::UpdateModeButtons(int mode) {
     SetSelectedLook(m_PaintManager.FindControl("playbacktoolbarbtnmulti"), mode == 0);
     SetSelectedLook(m_PaintManager.FindControl("playbacktoolbarbtnsync"), mode == 1);

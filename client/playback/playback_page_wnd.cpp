@@ -96,6 +96,12 @@ void CPlaybackPageWnd::InitWindow() {
         m_apMedia[i] = std::make_unique<CRecMediaWnd>(i + 1);
         m_apMedia[i]->Create(m_hWnd, "RecMediaWnd", WS_CHILD | WS_VISIBLE, 0, 0, 0, 16, 16);
         m_pTab->SetMediaWnd(i, m_apMedia[i].get(), m_apMedia[i]->GetHWND());
+        m_apMedia[i]->m_fnSelectPane = [this](int pane) { m_pTab->SelectPlaybackPane(pane); };
+        m_apMedia[i]->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
+        m_apMedia[i]->m_fnMouseToolOn = [this](int pane) {
+            const CRecPlaybackDecoder& d = m_pTab->Decoder(pane - 1);
+            return d.m_bZoomMode != 0 || d.m_bSearchGrid != 0;
+        };
     }
     if (CPlaybackBodyUI* b = Body()) b->SetLayout(4);
     m_pTab->m_fnRedrawScale = [this](int pane) {

@@ -34,6 +34,7 @@ public:
     // The tab's toolbar: runs the command of a button's name; false for another name.
     bool DispatchTabCommand(const std::string& name);
     void SetPaneLayout(int panes);
+    void TogglePlaybackPaneMaximize(int pane);
     void UpdateModeButtons(int mode);
     void UpdateScreenButtons(int mode);
     // A scale notification of pane `paneNo` (1..16).

@@ -197,6 +197,23 @@ TEST_F(PageTest, CameraDroppedOnAPicture) {
     EXPECT_EQ(page->PaneAtPoint(POINT{r.right, r.top}), -1);  // right edge excluded
 }
 
+// A press on a pane's picture selects the pane; a double click maximises it and gives it
+// back, but not while digital zoom takes the mouse.
+TEST_F(PageTest, PicturePressSelectsAndDoubleClickMaximises) {
+    const HWND media = page->MediaWnd(1)->GetHWND();
+    SendMessageA(media, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(tab.Context().nSelPane, 2);
+    SendMessageA(media, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(page->Body()->MaxPane(), 2);
+    EXPECT_EQ(page->Body()->Layout(), 4);
+    SendMessageA(media, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(page->Body()->MaxPane(), 0);
+    tab.Decoder(1).m_bZoomMode = 1;
+    SendMessageA(media, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(page->Body()->MaxPane(), 0);
+    tab.Decoder(1).m_bZoomMode = 0;
+}
+
 TEST_F(PageTest, ScaleControlPaintsRecordsUnderTheCursor) {
     const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
     TNvrRecItem it;
