@@ -140,6 +140,21 @@ TEST_F(PlacementTest, PlacingStepsTheLayoutOnceAndHonoursPendingRequests) {
     EXPECT_EQ(env.rec.months.size(), 2u);
 }
 
+// The same camera placed again keeps its month list (a month change adds to it); another
+// camera starts without the records of the one before.
+TEST_F(PlacementTest, RecordsStayOnlyWithTheSameCamera) {
+    EXPECT_EQ(tab.PlacePaneCamera(0, 1, 3, 0), 1);
+    tab.View(0).byPending = 0;
+    TPlaybackPlayerInfo& p = tab.Records().m_atPane[0];
+    p.SetMonthDays(2026, 12, 1u << 26);
+    EXPECT_EQ(tab.PlacePaneCamera(0, 1, 3, 0), 1);
+    tab.View(0).byPending = 0;
+    uint32_t mask = 0;
+    EXPECT_TRUE(p.GetMonthDays(2026, 12, &mask));
+    EXPECT_EQ(tab.PlacePaneCamera(0, 1, 4, 0), 1);
+    EXPECT_FALSE(p.GetMonthDays(2026, 12, &mask));
+}
+
 TEST_F(PlacementTest, AnNvrGoingAwayEmptiesItsPanesAndFailsItsDownloads) {
     std::vector<uint8_t> removed;
     tab.m_fnRemoveListNvr = [&](uint8_t n) { removed.push_back(n); };
