@@ -14,6 +14,7 @@
 
 #include "sdk/records/sdk_records.h"
 #include "sdk/records/sdk_dev_records.h"
+#include "sdk/records/sdk_rec_records.h"
 
 #ifdef __cplusplus
 using NORV_RECSDK::NET_NVR_MsgCallBack;
@@ -47,5 +48,18 @@ RECSDK_API int NET_NVR_GetLocalIdleStreamPort(uint32_t* port);
 RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 RECSDK_API int NET_NVR_StopVideoStream(int streamIndex);
 RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex);
+
+/* Record searches: the result lists stay with the NVR until its next search. */
+RECSDK_API int NET_NVR_QueryRecordAsync(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb,
+                                        uintptr_t ctx);
+RECSDK_API int NET_NVR_QueryRecordSync(int nvrId, int deviceId, const char* frame);
+RECSDK_API int NET_NVR_GetRecordItemCount(int nvrId);
+RECSDK_API int NET_NVR_GetRecordItem(int nvrId, int index, RECSDK_NS TSDK_NVRRecordItemInfo* out);
+RECSDK_API int NET_NVR_GetRecordAlarmCount(int nvrId);
+RECSDK_API int NET_NVR_GetRecordAlarm(int nvrId, int index, RECSDK_NS TSDK_NVRRecordAlarmInfo* out);
+RECSDK_API int NET_NVR_GetRecordTagCount(int nvrId);
+RECSDK_API int NET_NVR_GetRecordTag(int nvrId, int index, RECSDK_NS TSDK_NVRRecordTag* out);
+RECSDK_API int NET_NVR_MonthQueryRecord(int nvrId, int deviceId, const char* frame, uint32_t* dayMask);
+RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame);
 
 #endif

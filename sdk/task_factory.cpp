@@ -9,6 +9,7 @@
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
 #include "sdk/source/task_nvr_get_all_enc.h"
+#include "sdk/source/task_query_record.h"
 #include "sdk/source/task_req_stream.h"
 
 namespace recsdk {
@@ -35,6 +36,9 @@ constexpr TTaskClass kTaskClasses[] = {
     {10, Make<CTaskStopStream>},
     {14, Make<CTaskNclibMsgNty>},
     {16, Make<CTaskNvrGetAllEnc>},
+    {57, Make<CTaskQueryRecord>},
+    {70, Make<CTaskQueryRecordMonth>},
+    {72, Make<CTaskAddTag>},
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},
     {83, Make<CTaskGetIdleStreamPort>},

@@ -82,6 +82,9 @@ public:
     virtual void SignalDone() = 0;
     virtual intptr_t GetResultWord1() const = 0;
     virtual intptr_t GetResultWord2() const = 0;
+    // True for a task that went back to ready only to send a further request from the
+    // engine's thread, and still takes the replies of what it sent before.
+    virtual bool TakesRepliesWhileReady() const { return false; }
 };
 
 class CTaskInfo : public ITaskInfo {
