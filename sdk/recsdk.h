@@ -62,4 +62,14 @@ RECSDK_API int NET_NVR_GetRecordTag(int nvrId, int index, RECSDK_NS TSDK_NVRReco
 RECSDK_API int NET_NVR_MonthQueryRecord(int nvrId, int deviceId, const char* frame, uint32_t* dayMask);
 RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame);
 
+/* Playback: the stream index names it. A non-zero *hold prepares it without beginning; the
+ * resume call begins it. */
+RECSDK_API int NET_NVR_SingleRecordPlaybackAsync(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+RECSDK_API int NET_NVR_SingleRecordPlaybackSync(int nvrId, const char* frame, const int32_t* hold);
+RECSDK_API int NET_NVR_RecordPlaybackControl(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_StopRecordPlayback(int nvrId, int streamIndex);
+RECSDK_API int NET_NVR_ResumePlayRec(int nvrId, int streamIndex);
+RECSDK_API int NET_NVR_GetRecordRetransPort(int streamIndex, int32_t* ports, int32_t* count);
+RECSDK_API void NET_NVR_GetRecItemTime(int streamIndex, uint32_t* start, uint32_t* end);
+
 #endif

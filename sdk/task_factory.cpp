@@ -9,6 +9,7 @@
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
 #include "sdk/source/task_nvr_get_all_enc.h"
+#include "sdk/source/task_playback.h"
 #include "sdk/source/task_query_record.h"
 #include "sdk/source/task_req_stream.h"
 
@@ -36,6 +37,9 @@ constexpr TTaskClass kTaskClasses[] = {
     {10, Make<CTaskStopStream>},
     {14, Make<CTaskNclibMsgNty>},
     {16, Make<CTaskNvrGetAllEnc>},
+    {51, Make<CTaskPlaybackStartPlayRecord>},
+    {52, Make<CTaskPlaybackStopPlayRecord>},
+    {53, Make<CTaskPlaybackPausePlayRecord>},
     {57, Make<CTaskQueryRecord>},
     {70, Make<CTaskQueryRecordMonth>},
     {72, Make<CTaskAddTag>},
