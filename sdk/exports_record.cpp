@@ -134,3 +134,39 @@ RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame) {
     ReleaseSerialFrame(frame);
     return rc;
 }
+
+RECSDK_API int NET_NVR_DownloadRecord(int nvrId, int deviceId, const char* frame, const char* path,
+                                      NET_NVR_MsgCallBack cb, uintptr_t ctx) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc == SDK_ERR_BAD_ARG || (rc == 0 && (!frame || !path))) {
+        LogError("NET_NVR_DownloadRecord param error!\n");
+        if (!frame) LogError("pSerialTSDK_NvrRecordQuery == NULL\n");
+        if (!path) LogError("pszRecFile == NULL");
+        rc = SDK_ERR_BAD_ARG;
+    }
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 55;
+        req.pFrame = frame;
+        req.bAsync = 1;
+        req.nNvrId = nvrId;
+        req.nDeviceId = deviceId;
+        req.pfnCallBack = cb;
+        req.dwUserData = ctx;
+        req.pParam = reinterpret_cast<uintptr_t>(path);
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc != 0) return rc;
+    TTaskRequest req{};
+    req.nType = 56;
+    req.nNvrId = nvrId;
+    return SubmitRequest(&req, inst);
+}

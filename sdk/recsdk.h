@@ -61,6 +61,11 @@ RECSDK_API int NET_NVR_GetRecordTagCount(int nvrId);
 RECSDK_API int NET_NVR_GetRecordTag(int nvrId, int index, RECSDK_NS TSDK_NVRRecordTag* out);
 RECSDK_API int NET_NVR_MonthQueryRecord(int nvrId, int deviceId, const char* frame, uint32_t* dayMask);
 RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame);
+/* Progress and end arrive as message 1008: word 1 the status (0 end, 7 progress, 11 one
+ * record done, 15 failed), word 2 the percentage or the error code. */
+RECSDK_API int NET_NVR_DownloadRecord(int nvrId, int deviceId, const char* frame, const char* path,
+                                      NET_NVR_MsgCallBack cb, uintptr_t ctx);
+RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId);
 
 /* Playback: the stream index names it. A non-zero *hold prepares it without beginning; the
  * resume call begins it. */

@@ -3,6 +3,7 @@
 
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
+#include "sdk/source/task_download_record.h"
 #include "sdk/source/task_get_device_on_nvr.h"
 #include "sdk/source/task_get_idle_stream_port.h"
 #include "sdk/source/task_init_osp.h"
@@ -40,6 +41,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {51, Make<CTaskPlaybackStartPlayRecord>},
     {52, Make<CTaskPlaybackStopPlayRecord>},
     {53, Make<CTaskPlaybackPausePlayRecord>},
+    {55, Make<CTaskDownloadRecord>},
+    {56, Make<CTaskStopDownloadRec>},
     {57, Make<CTaskQueryRecord>},
     {70, Make<CTaskQueryRecordMonth>},
     {72, Make<CTaskAddTag>},

@@ -127,6 +127,7 @@ public:
     intptr_t GetResultWord1() const override { return m_nResultWord1; }
     intptr_t GetResultWord2() const override { return m_nResultWord2; }
 
+    bool TakesRepliesWhileReady() const override;
     void SetTaskType(int type) { m_nTaskType = type; }
     void SetCallBack(NET_NVR_MsgCallBack cb) { m_pfnCallBack = cb; }
 
