@@ -170,3 +170,22 @@ RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId) {
     req.nNvrId = nvrId;
     return SubmitRequest(&req, inst);
 }
+
+RECSDK_API int NET_NVR_RecordBackUp(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc == 0 && (deviceId == 0 || !frame)) rc = SDK_ERR_BAD_ARG;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 58;
+        req.pFrame = frame;
+        req.bAsync = 1;
+        req.nNvrId = nvrId;
+        req.nDeviceId = deviceId;
+        req.pfnCallBack = cb;
+        req.dwUserData = ctx;
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}

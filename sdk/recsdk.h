@@ -66,6 +66,8 @@ RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame);
 RECSDK_API int NET_NVR_DownloadRecord(int nvrId, int deviceId, const char* frame, const char* path,
                                       NET_NVR_MsgCallBack cb, uintptr_t ctx);
 RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId);
+/* A backup by the NVR onto one of its disks; a refusal reports word 1 = 15, word 2 the code. */
+RECSDK_API int NET_NVR_RecordBackUp(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 
 /* Playback: the stream index names it. A non-zero *hold prepares it without beginning; the
  * resume call begins it. */

@@ -12,6 +12,7 @@
 #include "sdk/source/task_nvr_get_all_enc.h"
 #include "sdk/source/task_playback.h"
 #include "sdk/source/task_query_record.h"
+#include "sdk/source/task_rec_backup.h"
 #include "sdk/source/task_req_stream.h"
 
 namespace recsdk {
@@ -44,6 +45,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {55, Make<CTaskDownloadRecord>},
     {56, Make<CTaskStopDownloadRec>},
     {57, Make<CTaskQueryRecord>},
+    {58, Make<CTaskRecBackUp>},
     {70, Make<CTaskQueryRecordMonth>},
     {72, Make<CTaskAddTag>},
     {80, Make<CTaskSetKeyFrame>},

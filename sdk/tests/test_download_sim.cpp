@@ -7,6 +7,7 @@
 #include "sdk/port_manager.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/source/task_download_record.h"
+#include "sdk/source/task_rec_backup.h"
 #include "sdk/tests/sdk_sim_fixture.h"
 #include "testing/nvrsim/replies_dispatch.h"
 #include "testing/support/test_support.h"
@@ -161,4 +162,45 @@ TEST(DownloadPath, SplitsAtTheLastSeparator) {
         EXPECT_EQ(folder, c.folder) << c.path;
         EXPECT_EQ(name, c.name) << c.path;
     }
+}
+
+// The simulator's disk table holds disk 1 only.
+TEST_F(Download, BackupTowardsAnUnknownDisk) {
+    struct Case {
+        uint8_t disk;
+        int code;
+    } const cases[] = {{9, 60166}, {200, 60166}};
+    int n = 0;
+    for (const Case& c : cases) {
+        TSDK_NvrRecordBackUp b;
+        b.byDiskId = c.disk;
+        recsdk::NvrTimeFromTime32(kW, &b.tQuery.tStartTime);
+        recsdk::NvrTimeFromTime32(kW + 1000, &b.tQuery.tEndTime);
+        ASSERT_EQ(NET_NVR_RecordBackUp(id, 1, b.SerializeParam(), &OnCall, kCtx), 0);
+        ++n;
+        ASSERT_TRUE(corvane_test::WaitUntil([n] { return (int)Mine().size() == n; }));
+        const TCall call = Mine().back();
+        EXPECT_EQ(call.info.nErrorCode, c.code);
+        EXPECT_EQ(call.w1, 15);
+        EXPECT_EQ(call.w2, c.code);
+    }
+    EXPECT_EQ(NET_NVR_RecordBackUp(id, 1, nullptr, &OnCall, kCtx), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_RecordBackUp(0, 1, nullptr, &OnCall, kCtx), SDK_ERR_BAD_ARG);
+}
+
+TEST(BackupSize, ShareOfEachRecordInsideTheWindow) {
+    struct Case {
+        uint32_t s, e, size, ws, we;
+        bool raw;
+        uint64_t want;
+    } const cases[] = {
+        {100, 200, 1000, 0, 1000, true, 1000},     // covered whole
+        {100, 200, 1000, 150, 1000, true, 500},    // starts before the window
+        {100, 200, 1000, 120, 130, true, 100},     // covers the window
+        {100, 200, 1000, 300, 400, true, 0},       // outside
+        {100, 100, 1000, 0, 1000, true, 0},        // no duration: nothing, no division
+        {100, 200, 10240, 0, 1000, false, 19},     // 2 x trunc(0.95 x 10240) / 1024
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(recsdk::BackupShare(c.s, c.e, c.size, c.ws, c.we, c.raw), c.want) << c.s << "-" << c.e << " " << c.ws;
 }
