@@ -49,6 +49,10 @@ RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_Ms
 RECSDK_API int NET_NVR_StopVideoStream(int streamIndex);
 RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex);
 
+/* PTZ: a command code with its arguments (or none), or up to 32 bytes for the serial line. */
+RECSDK_API int NET_NVR_DevicePtzControl(int nvrId, int deviceId, int command, const char* frame);
+RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data);
+
 /* Record searches: the result lists stay with the NVR until its next search. */
 RECSDK_API int NET_NVR_QueryRecordAsync(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb,
                                         uintptr_t ctx);

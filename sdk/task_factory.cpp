@@ -11,6 +11,7 @@
 #include "sdk/source/task_nclib_msg_nty.h"
 #include "sdk/source/task_nvr_get_all_enc.h"
 #include "sdk/source/task_playback.h"
+#include "sdk/source/task_ptz.h"
 #include "sdk/source/task_query_record.h"
 #include "sdk/source/task_rec_backup.h"
 #include "sdk/source/task_req_stream.h"
@@ -39,6 +40,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {10, Make<CTaskStopStream>},
     {14, Make<CTaskNclibMsgNty>},
     {16, Make<CTaskNvrGetAllEnc>},
+    {42, Make<CTaskPtzCtrl>},
+    {43, Make<CTaskTransPtzControl>},
     {51, Make<CTaskPlaybackStartPlayRecord>},
     {52, Make<CTaskPlaybackStopPlayRecord>},
     {53, Make<CTaskPlaybackPausePlayRecord>},

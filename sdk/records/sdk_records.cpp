@@ -65,6 +65,7 @@ TSDK_DevcieChannelNo::TSDK_DevcieChannelNo(uint32_t n) {
 TSDK_NVRDeviceSearch::TSDK_NVRDeviceSearch() { Zero(this); }
 
 RECSDK_SERIAL_RECORD(TSDK_ApplyVideoStream, SDK_TYPE_APPLYVIDEOSTREAM)
+RECSDK_SERIAL_RECORD(TSDK_DevicePtzParam, SDK_TYPE_DEVICEPTZPARAM)
 
 }  // namespace NORV_RECSDK
 
