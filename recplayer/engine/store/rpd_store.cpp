@@ -17,17 +17,36 @@ TRpdInstance* rpi_get(uint8_t byRpId)
 }
 
 // ---- partition I/O ----
-const CRpdFile* CRpdPartition::File(const std::string& strSuffix)
+const CRpdFile* CRpdPartition::File(const std::string& strSuffix, bool bWrite)
 {
     std::lock_guard<std::mutex> lk(m_mtxFiles);
-    auto it = m_mapFiles.find(strSuffix);
-    if (it != m_mapFiles.end())
+    auto& mapFiles = bWrite ? m_mapWFiles : m_mapFiles;
+    auto it = mapFiles.find(strSuffix);
+    if (it != mapFiles.end())
         return &it->second;
     CRpdFile f;
-    // Readers only read: the files open for reading, so backup copies on read-only media work.
-    if (!f.Open(tInfo.strPath + strSuffix, false))
+    // Readers open the files for reading only, so backup copies on read-only media work;
+    // recorders open them for writing as well.
+    if (!f.Open(tInfo.strPath + strSuffix, bWrite))
         return nullptr;
-    return &m_mapFiles.emplace(strSuffix, std::move(f)).first->second;
+    return &mapFiles.emplace(strSuffix, std::move(f)).first->second;
+}
+
+uint16_t CRpdPartition::AreaWrite(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, const uint8_t* pbyBuf, uint32_t dwLen)
+{
+    if (ReadOnly())
+        return RPD_ERR_PARAM;
+    uint16_t wRet = layout_check_io(tInfo, eArea, qwOff, dwLen);
+    if (wRet)
+        return wRet;
+    std::string strSuffix;
+    uint64_t qwPos = 0;
+    if ((wRet = layout_get_pos(tInfo, eArea, dwBlk, qwOff, strSuffix, qwPos)))
+        return wRet;
+    const CRpdFile* pFile = File(strSuffix, true);
+    if (!pFile)
+        return RPD_ERR_OPEN;
+    return pFile->WriteAt(pbyBuf, dwLen, qwPos) ? RPD_OK : RPD_ERR_DATA_WRITE;
 }
 
 uint16_t CRpdPartition::AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, uint8_t* pbyBuf, uint32_t dwLen,
@@ -119,6 +138,8 @@ uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId)
         g_apInst[p->dwType] = std::make_unique<TRpdInstance>();
         g_apInst[p->dwType]->tParam = *p;
         rpd_play_init(g_apInst[p->dwType].get());
+        rpd_rec_init(g_apInst[p->dwType].get());
+        blkmgr_genid_open(g_apInst[p->dwType].get(), p->szGenFile);
     }
     if (pbyRpId)
         *pbyRpId = uint8_t(p->dwType);
@@ -218,6 +239,18 @@ uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId)
     }
     return RPD_OK;
 }
+
+// The latest generation among the used and partly written blocks of a partition.
+bool LatestGeneration(const CRpdPartition& part, uint32_t& dwGen)
+{
+    bool bAny = false;
+    for (const TBlkInfo& b : part.vecBlk)
+        if (!b.bError && b.byState != BLK_STATE_NEW && (!bAny || rpd_gen_before(dwGen, b.dwGeneration))) {
+            dwGen = b.dwGeneration;
+            bAny = true;
+        }
+    return bAny;
+}
 }  // namespace
 
 uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskGrpId, const TPartInfoParm* ptParm,
@@ -262,6 +295,9 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
         RPD_LOG(RPD_LOG_ERROR, "read partition %s blkidx err %d\n", ptParm->szPath, wRet);
         return wRet;
     }
+    uint32_t dwGen = 0;
+    if (LatestGeneration(*pPart, dwGen))
+        blkmgr_genid_raise(pInst, dwGen);
     pInst->apPart[wId] = std::move(pPart);
     *pwPartID = wId;
     return RPD_OK;
