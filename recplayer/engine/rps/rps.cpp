@@ -3,6 +3,7 @@
 #include "rps.h"
 #include "rps_bp2file_internal.h"
 #include "rps_player.h"
+#include "rps_recorder.h"
 #include "rps_print.h"
 #include "recplayer/engine/osapi/osapi.h"
 
@@ -43,8 +44,22 @@ struct CBakMgr {
     uint32_t dwTimeout = 10000;
 };
 
+// The recorder manager: RecMgrTask runs the recorders' commands, flushes the started ones
+// and trims the buffers of the others.
+struct CRecMgr {
+    CRtpPool pool;
+    std::vector<std::unique_ptr<CRpsRecorder>> vecRec;
+    TCmdBlock tCmd;
+    std::atomic<bool> bCmdPending{false};
+    std::atomic<bool> bStop{false};
+    std::thread th;
+    uint32_t dwPeriod = 40;
+    uint32_t dwTimeout = 10000;
+};
+
 struct TRpsState {
     RPInitParam tParam;
+    CRecMgr rec;
     CPlyMgr mgr;
     CBakMgr bak;
 };
@@ -218,6 +233,33 @@ void BakMgrTask(CBakMgr* pm)
     });
 }
 
+void RecMgrTask(CRecMgr* pm)
+{
+    CRecMgr& m = *pm;
+    TaskLoop(m, [&m](uint64_t) {
+        if (m.bCmdPending.exchange(false)) {
+            for (auto& r : m.vecRec)
+                ExecPending(r->tCmd, [&r](uint32_t c, const std::vector<uint8_t>& a) { return recorder_cmd_assign(*r, c, a); });
+            return;
+        }
+        uint32_t dwFlushes = 0;
+        for (auto& r : m.vecRec) {
+            if (r->dwState & REC_STARTED)
+                dwFlushes += recorder_buf2disk(*r);
+            else
+                recorder_trim(*r);
+        }
+        if (dwFlushes > 29)
+            RPS_PRINT(RPS_LVL_DEBUG, "[RPS REC_MGR]warning I/O burst %u\n", dwFlushes);
+    });
+}
+
+CRecMgr* RecMgr()
+{
+    std::lock_guard<std::mutex> lk(g_mtxState);
+    return g_pState ? &g_pState->rec : nullptr;
+}
+
 CBakMgr* BakMgr()
 {
     std::lock_guard<std::mutex> lk(g_mtxState);
@@ -262,6 +304,19 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys)
     rps_register_commands();
     auto pState = std::make_unique<TRpsState>();
     pState->tParam = t;
+    CRecMgr& rm = pState->rec;
+    // Each recorder's buffer holds twice the pre-recording time at the expected bit rate.
+    const uint32_t dwBufSize = uint32_t(double(t.m_dwBitrate) / 8 * 2 * t.m_dwExpectTime);
+    for (uint32_t i = 0; i < t.m_dwInitRecNum; ++i) {
+        rm.vecRec.push_back(std::make_unique<CRpsRecorder>());
+        uint16_t wRet = recorder_create(i, t.m_dwInitRecNum, rm.vecRec.back().get(), dwBufSize, t.m_dwExpectTime,
+                                        t.m_emRunMode, rm.pool);
+        if (wRet) {
+            RPS_PRINT(RPS_LVL_ERR, "RPSIni Recorder %d create fail. wRet: %d\n", int(i), wRet);
+            return wRet;
+        }
+    }
+    RPS_PRINT(RPS_LVL_INFO, "RPSIni Recorders create ok.\n");
     CPlyMgr& m = pState->mgr;
     for (uint32_t i = 0; i < t.m_dwInitPlyNum; ++i) {
         m.vecPly.push_back(std::make_unique<CRpsPlayer>());
@@ -276,8 +331,9 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys)
         bm.vecBak.push_back(std::make_unique<CBp2File>());
         bm.vecBak.back()->dwID = i;
     }
-    bm.dwPeriod = m.dwPeriod;
-    bm.dwTimeout = m.dwTimeout;
+    bm.dwPeriod = rm.dwPeriod = m.dwPeriod;
+    bm.dwTimeout = rm.dwTimeout = m.dwTimeout;
+    rm.th = std::thread(RecMgrTask, &rm);
     m.thPly = std::thread(PlyMgrTask, &m);
     m.thRead = std::thread(ReadMgrTask, &m);
     bm.th = std::thread(BakMgrTask, &bm);
@@ -295,6 +351,9 @@ void RPSQuit()
     }
     if (!pState)
         return;
+    pState->rec.bStop = true;
+    if (pState->rec.th.joinable())
+        pState->rec.th.join();
     pState->mgr.bStop = true;
     if (pState->mgr.thPly.joinable())
         pState->mgr.thPly.join();
@@ -406,14 +465,20 @@ uint16_t RPBakOpen(uint32_t* pdwBak)
 }
 
 namespace {
-uint16_t BakCmd(uint32_t dwBak, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
+// Hands a command to object dwIndex of a manager's table.
+template <typename M, typename V>
+uint16_t ObjCmd(M* m, V M::*pVec, uint16_t wBadIndex, uint32_t dwIndex, uint32_t dwCmd, const void* pArgs, size_t nLen)
 {
-    CBakMgr* m = BakMgr();
     if (!m)
         return RPS_ERR_NOT_STARTED;
-    if (dwBak >= m->vecBak.size())
-        return RPS_ERR_BAK_ID;
-    return CmdSend(*m, m->vecBak[dwBak]->tCmd, dwCmd, pArgs, nLen);
+    if (dwIndex >= (m->*pVec).size())
+        return wBadIndex;
+    return CmdSend(*m, (m->*pVec)[dwIndex]->tCmd, dwCmd, pArgs, nLen);
+}
+
+uint16_t BakCmd(uint32_t dwBak, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
+{
+    return ObjCmd(BakMgr(), &CBakMgr::vecBak, RPS_ERR_BAK_ID, dwBak, dwCmd, pArgs, nLen);
 }
 }  // namespace
 
@@ -433,6 +498,42 @@ uint16_t RPBakClose(uint32_t dwBak)
         return RPS_ERR_NOT_STARTED;
     int32_t nArg = int32_t(dwBak);
     return CmdSend(*m, m->tCmd, MGR_CMD_PUT, &nArg, sizeof(nArg));
+}
+
+namespace {
+uint16_t RecCmd(uint32_t dwRec, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
+{
+    return ObjCmd(RecMgr(), &CRecMgr::vecRec, RPS_ERR_REC_NUM, dwRec, dwCmd, pArgs, nLen);
+}
+}  // namespace
+
+uint16_t RPRecStart(uint32_t dwRec, const TRecStartParam* ptParam)
+{
+    if (!ptParam)
+        return RecMgr() ? uint16_t(RPS_ERR_NULL) : uint16_t(RPS_ERR_NOT_STARTED);
+    return RecCmd(dwRec, 3, ptParam, sizeof(*ptParam));
+}
+
+uint16_t RPRecStop(uint32_t dwRec) { return RecCmd(dwRec, 4); }
+uint16_t RPRecBufClear(uint32_t dwRec) { return RecCmd(dwRec, 5); }
+uint16_t RPRecSetPreTime(uint32_t dwRec, uint32_t dwSeconds) { return RecCmd(dwRec, 7, &dwSeconds, sizeof(dwSeconds)); }
+
+uint16_t RPRecSetSampleRate(uint32_t dwRec, uint32_t dwVideoRate, uint32_t dwAudioRate, uint32_t dwFlags)
+{
+    uint32_t adw[3] = {dwVideoRate, dwAudioRate, dwFlags};
+    return RecCmd(dwRec, 8, adw, sizeof(adw));
+}
+
+uint16_t RPRecPutPacket(uint32_t dwRec, const TRtpIn* ptPacket)
+{
+    CRecMgr* m = RecMgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if (dwRec >= m->vecRec.size())
+        return RPS_ERR_REC_NUM;
+    if (!ptPacket)
+        return RPS_ERR_NULL;
+    return m->vecRec[dwRec]->pBuf->PutPacket(*ptPacket);
 }
 
 void rps_print_init_param()

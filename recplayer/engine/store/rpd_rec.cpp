@@ -659,6 +659,9 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
         RPD_LOG(RPD_LOG_ERROR, "[r %d] buffer base changed with %u bytes buffered\n", byRecId, c.dwBuffUsed);
         return RPD_ERR_PARAM;
     }
+    // With nothing buffered, the frame's header marks the first unwritten byte.
+    if (pbyRtpBase && !c.dwBuffUsed && f.pbyHdrSpace >= pbyRtpBase && f.pbyHdrSpace - pbyRtpBase < 0x40000000)
+        c.dwVldOff = uint32_t(f.pbyHdrSpace - pbyRtpBase);
     if (!pbyRtpBase || f.pbyHdrSpace != pbyRtpBase + c.dwVldOff + c.dwBuffUsed) {
         RPD_LOG(RPD_LOG_ERROR, "[r %d] frame header space is not behind the buffered frames\n", byRecId);
         return RPD_ERR_PARAM;

@@ -150,9 +150,9 @@ uint16_t rpdata2_rec_start(uint8_t byRpId, uint8_t byRecId, uint8_t byChannel, c
 // Appends one frame that already lies in the caller's buffer (bFlush 0), or writes out what
 // is buffered (bFlush 1; the frame is then only a carrier). The frame's 24-byte header
 // space (pbyHdrSpace) is followed by its video and then its audio packets, each with its
-// 32-bit length, and follows the frames appended before it from the same buffer base; the
-// base is 4096-aligned and readable up to the next 4096 boundary after the frame. After a
-// flush the next frame starts the buffer anew at the base.
+// 32-bit length, and directly follows the frames still buffered from the same base; with
+// none buffered it may lie anywhere behind the base. The base is 4096-aligned and the
+// buffer readable up to the next 4096 boundary after the frame.
 uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyRtpBase, uint32_t dwThreshold,
                                   TRpdFrameInfo* ptFrame, int bFlush);
 // Writes out everything, gives the block back and closes the recorder.

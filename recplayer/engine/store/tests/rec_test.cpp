@@ -325,7 +325,9 @@ TEST(RecWrite, RefusalsAndDetachedChannel)
         EXPECT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), RPD_ERR_PARAM);  // already open
         CRtpBuf buf;
         TRpdFrameInfo f = buf.Frame(100, 0, true, 100);
-        f.pbyHdrSpace += 8;  // not behind the buffered frames
+        ASSERT_EQ(rpdata_rec_write_no_copy(0, 0, buf.base, 0, &f, 0), 0);
+        f = buf.Frame(100, 40, false, 100);
+        f.pbyHdrSpace += 8;  // not behind the buffered frame
         EXPECT_EQ(rpdata_rec_write_no_copy(0, 0, buf.base, 0, &f, 0), RPD_ERR_PARAM);
         EXPECT_EQ(rpdata_rec_write_no_copy(0, 0, buf.base, 0, nullptr, 0), RPD_ERR_PARAM);
         TRpdFrameInfo empty;
