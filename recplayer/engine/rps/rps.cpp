@@ -4,6 +4,7 @@
 #include "rps_bp2file_internal.h"
 #include "rps_player.h"
 #include "rps_recorder.h"
+#include "rps_syncgrp.h"
 #include "rps_print.h"
 #include "recplayer/engine/osapi/osapi.h"
 
@@ -18,13 +19,14 @@
 namespace {
 
 
-enum : uint32_t { MGR_CMD_GET = 1, MGR_CMD_PUT = 2 };
+enum : uint32_t { MGR_CMD_GET = 1, MGR_CMD_PUT = 2, MGR_CMD_GRP_SET = 3, MGR_CMD_GRP_START = 4 };
 
 // The player manager: PlyMgrTask runs commands and the send procedures, readMgrTask the read
 // procedures, each once per period. The threads keep the scheduler's default affinity and
 // priority.
 struct CPlyMgr {
     std::vector<std::unique_ptr<CRpsPlayer>> vecPly;
+    std::vector<std::unique_ptr<CSyncGrp>> vecGrp;
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
@@ -109,8 +111,50 @@ uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t n
     return b.wAck;
 }
 
+// Makes players the members of a group (none: the group is emptied); each must be in use
+// and not started.
+uint16_t GrpSet(CPlyMgr& m, const std::vector<uint8_t>& a)
+{
+    uint32_t adw[2 + GRP_MAX_MEMBERS] = {};
+    memcpy(adw, a.data(), std::min(a.size(), sizeof(adw)));
+    const uint32_t dwGrp = adw[0], dwNum = adw[1];
+    if (dwGrp >= m.vecGrp.size())
+        return RPS_ERR_GRP_NUM;
+    if (dwNum > GRP_MAX_MEMBERS)
+        return RPS_ERR_NULL;
+    CSyncGrp& g = *m.vecGrp[dwGrp];
+    for (uint32_t i = 0; i < dwNum; ++i) {
+        if (adw[2 + i] >= m.vecPly.size())
+            return RPS_ERR_PLY_ID;
+        if (m.vecPly[adw[2 + i]]->dwState != PLY_USED)
+            return RPS_ERR_STATE;
+    }
+    std::vector<uint8_t> vecNone;
+    for (uint32_t i = 0; i < g.dwMembers; ++i)
+        if (g.at[i].dwPlayer < m.vecPly.size())
+            player_cmd_assign(*m.vecPly[g.at[i].dwPlayer], 14, vecNone, 0);
+    std::lock_guard<std::mutex> lk(g.mtx);
+    g.SetMembers(adw + 2, dwNum);
+    CSyncGrp* pGrp = &g;
+    std::vector<uint8_t> vecGrp(reinterpret_cast<uint8_t*>(&pGrp), reinterpret_cast<uint8_t*>(&pGrp) + sizeof(pGrp));
+    for (uint32_t i = 0; i < dwNum; ++i)
+        player_cmd_assign(*m.vecPly[adw[2 + i]], 13, vecGrp, 0);
+    return RPD_OK;
+}
+
 uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
 {
+    if (dwCmd == MGR_CMD_GRP_SET)
+        return GrpSet(m, a);
+    if (dwCmd == MGR_CMD_GRP_START) {
+        uint32_t dwGrp = 0xFFFFFFFF;
+        memcpy(&dwGrp, a.data(), std::min(a.size(), sizeof(dwGrp)));
+        if (dwGrp >= m.vecGrp.size())
+            return RPS_ERR_GRP_NUM;
+        std::lock_guard<std::mutex> lk(m.vecGrp[dwGrp]->mtx);
+        m.vecGrp[dwGrp]->dwStat |= GRP_STAT_START;
+        return RPD_OK;
+    }
     int32_t anArg[2] = {0, 0};
     memcpy(anArg, a.data(), std::min<size_t>(a.size(), sizeof(anArg)));
     if (dwCmd == MGR_CMD_GET) {
@@ -322,6 +366,10 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys)
         m.vecPly.push_back(std::make_unique<CRpsPlayer>());
         m.vecPly.back()->dwID = i;
     }
+    for (uint32_t i = 0; i < t.m_dwInitSyncGrp; ++i) {
+        m.vecGrp.push_back(std::make_unique<CSyncGrp>());
+        m.vecGrp.back()->Reset(int32_t(i));
+    }
     if (ptSys) {
         m.dwPeriod = ptSys->m_dwDefTaskShedTime ? ptSys->m_dwDefTaskShedTime : 40;
         m.dwTimeout = ptSys->m_dwDefCmdTimeout;
@@ -446,6 +494,26 @@ uint16_t RPPlySetSpeed(uint32_t dwPlayer, uint32_t dwRate)
 }
 
 uint16_t RPPlySetPos(uint32_t dwPlayer, uint32_t dwSecond) { return PlayerCmd(dwPlayer, 9, &dwSecond, sizeof(dwSecond)); }
+
+uint16_t RPGrpSetPlayers(uint32_t dwGroup, const uint32_t* pdwPlayers, uint32_t dwNum)
+{
+    CPlyMgr* m = Mgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if ((dwNum && !pdwPlayers) || dwNum > GRP_MAX_MEMBERS)
+        return RPS_ERR_NULL;
+    std::vector<uint32_t> vec{dwGroup, dwNum};
+    vec.insert(vec.end(), pdwPlayers, pdwPlayers + dwNum);
+    return CmdSend(*m, m->tCmd, MGR_CMD_GRP_SET, vec.data(), vec.size() * sizeof(uint32_t));
+}
+
+uint16_t RPGrpStart(uint32_t dwGroup)
+{
+    CPlyMgr* m = Mgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    return CmdSend(*m, m->tCmd, MGR_CMD_GRP_START, &dwGroup, sizeof(dwGroup));
+}
 
 uint16_t RPBakOpen(uint32_t* pdwBak)
 {
