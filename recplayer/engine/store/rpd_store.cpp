@@ -1,6 +1,7 @@
 // Store instances, disks and partitions, the block records and the record search.
 #include "rpd_log.h"
 #include "rpd_store_internal.h"
+#include "recplayer/engine/osapi/osapi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,7 +47,29 @@ uint16_t CRpdPartition::AreaWrite(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff
     const CRpdFile* pFile = File(strSuffix, true);
     if (!pFile)
         return RPD_ERR_OPEN;
-    return pFile->WriteAt(pbyBuf, dwLen, qwPos) ? RPD_OK : RPD_ERR_DATA_WRITE;
+    bool bOk = false;
+    Timed(eArea, true, dwBlk, qwPos, dwLen, [&] {
+        bOk = pFile->WriteAt(pbyBuf, dwLen, qwPos);
+        return bOk ? dwLen : 0u;
+    });
+    return bOk ? RPD_OK : RPD_ERR_DATA_WRITE;
+}
+
+template <class F>
+uint16_t CRpdPartition::Timed(ERpdArea eArea, bool bWrite, uint32_t dwBlk, uint64_t qwPos, uint32_t dwLen, F&& fnIo)
+{
+    static const uint32_t s_adwMode[] = {1, 2, 3, 4, 8, 16};
+    const uint32_t dwMode = s_adwMode[eArea] | (bWrite ? uint32_t(RPD_IO_WRITE) : 0u);
+    const bool bTime = (rpd_io_time_flags() & (0x20 | 0x80 | 0x100 | 0x200)) != 0;
+    const uint64_t qwStart = bTime ? rpd_now_ms() : 0;
+    CRpdSpeedStat& st = atSpeed[bWrite ? 1 : 0];
+    st.Begin(rpd_now_ms());
+    uint32_t dwMoved = fnIo();
+    const uint64_t qwEnd = rpd_now_ms();
+    st.End(dwMoved == dwLen ? dwLen : 0, qwEnd);
+    if (bTime)
+        rpd_iostat_transfer(dwMode, wPartId, dwBlk, qwPos, dwLen, qwStart, qwEnd);
+    return 0;
 }
 
 uint16_t CRpdPartition::AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, uint8_t* pbyBuf, uint32_t dwLen,
@@ -62,7 +85,11 @@ uint16_t CRpdPartition::AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff,
     const CRpdFile* pFile = File(strSuffix);
     if (!pFile)
         return RPD_ERR_OPEN;
-    long long n = pFile->ReadAt(pbyBuf, dwLen, qwPos);
+    long long n = -1;
+    Timed(eArea, false, dwBlk, qwPos, dwLen, [&] {
+        n = pFile->ReadAt(pbyBuf, dwLen, qwPos);
+        return n < 0 ? 0u : uint32_t(n);
+    });
     if (n < 0)
         return RPD_ERR_DATA_READ;
     if (uint32_t(n) < dwLen)
@@ -70,7 +97,7 @@ uint16_t CRpdPartition::AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff,
     if (pdwGot)
         *pdwGot = uint32_t(n);
     else if (uint32_t(n) != dwLen)
-        return RPD_ERR_SHORT;
+        return RPD_ERR_IO_SHORT;
     return RPD_OK;
 }
 
@@ -145,7 +172,24 @@ uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId)
         *pbyRpId = uint8_t(p->dwType);
     RPD_LOG(RPD_LOG_INFO, "rpdata inited\n");
     rpd_read_switch_file("/usr/cfg/xieyi");
+    rpd_help_register("rpdata");
     return RPD_OK;
+}
+
+const char* rpd_run_mode_name()
+{
+    TRpdInstance* p = rpi_get(0);
+    const uint32_t m = p ? p->tParam.dwRunMode : 0;
+    return m == 1 ? "Median" : (m == 2 ? "High" : "Base");
+}
+
+void rpdpartmode()
+{
+    TRpdInstance* p = rpi_get(0);
+    if (!p)
+        return;
+    static const char* const s_asz[] = {"UNKNOW_MODE", "FAT32_MODE", "CDROM_MODE", "COMMON_MODE", "RAID5_MODE", "NTFS_MODE"};
+    OsApi_Printf(1, 0, "current opened partition  mode: %s\n", s_asz[p->dwPartMode <= 5 ? p->dwPartMode : 0]);
 }
 
 void rpdata2_exit(uint8_t byRpId)
@@ -283,6 +327,9 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
     }
     pPart->byDiskId = byDiskId;
     pPart->byDiskGrpId = byDiskGrpId;
+    const uint64_t qwNowSec = rpd_now_ms() / 1000;
+    pPart->atSpeed[0].Setup(ptParm->dwReadSpeed, ptParm->dwStatPeriod, qwNowSec, false, pPart->tInfo.strPath);
+    pPart->atSpeed[1].Setup(ptParm->dwWriteSpeed, ptParm->dwStatPeriod, qwNowSec, true, pPart->tInfo.strPath);
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     uint16_t wId = 0;
     while (wId < 128 && pInst->apPart[wId])
@@ -295,6 +342,7 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
         RPD_LOG(RPD_LOG_ERROR, "read partition %s blkidx err %d\n", ptParm->szPath, wRet);
         return wRet;
     }
+    pPart->wPartId = wId;
     uint32_t dwGen = 0;
     if (LatestGeneration(*pPart, dwGen))
         blkmgr_genid_raise(pInst, dwGen);

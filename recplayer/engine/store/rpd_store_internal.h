@@ -5,6 +5,7 @@
 
 #include "rpdata.h"
 #include "rpd_file.h"
+#include "rpd_iostat.h"
 
 #include <map>
 #include <memory>
@@ -37,7 +38,9 @@ public:
     TPartInfo tInfo;
     uint8_t byDiskId = 0;
     uint8_t byDiskGrpId = 0;
+    uint16_t wPartId = 0;
     std::vector<TBlkInfo> vecBlk;
+    CRpdSpeedStat atSpeed[2];  // read, write
 
     // Reads an area of block dwBlk after checking the request against the layout. The
     // count of bytes read is handed back (short at the end of a block file).
@@ -51,6 +54,9 @@ public:
     bool ReadOnly() const { return tInfo.dwOpenMode == 2 || (tInfo.wPartFlags & 1); }
 
 private:
+    // Times a transfer for the statistics around the transfer itself.
+    template <class F>
+    uint16_t Timed(ERpdArea eArea, bool bWrite, uint32_t dwBlk, uint64_t qwPos, uint32_t dwLen, F&& fnIo);
     const CRpdFile* File(const std::string& strSuffix, bool bWrite = false);
     std::map<std::string, CRpdFile> m_mapFiles;
     std::map<std::string, CRpdFile> m_mapWFiles;
@@ -105,6 +111,7 @@ struct TRpdInstance {
     std::vector<std::unique_ptr<TRecCtx>> vecRec;
     // The store timers; declared last so that their thread ends before the rest goes.
     std::unique_ptr<CRpdTimer> pTimer;
+    uint32_t dwPartMode = 0;  // reported by rpdpartmode; nothing here sets it
 };
 
 TRpdInstance* rpi_get(uint8_t byRpId);

@@ -116,6 +116,21 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
 uint16_t rpdata2_play_get_disk_id(uint8_t byRpId, uint32_t dwRPfd, int* pnDiskId);
 uint32_t rpdata_get_rtp_timestamp(const TRpdFrameInfo* ptFrame);
 
+// ---- status ----
+#pragma pack(push, 1)
+struct TRpdStatusReq {
+    uint8_t byRpId;
+    uint8_t byDiskId;
+    uint16_t wPartId;
+    uint16_t wPass;     // passed through unchanged
+    uint32_t dwStart;   // first block of a list
+};
+#pragma pack(pop)
+static_assert(sizeof(TRpdStatusReq) == 10, "status request is 10 packed bytes");
+// Mode 0: status of one partition; 1: page of free blocks; 2: page of busy blocks. The
+// answer is 2312 bytes.
+uint16_t rpdata2_status_query(uint32_t dwMode, const TRpdStatusReq* ptReq, uint8_t* pbyResp);
+
 // ---- recording ----
 // Attaches a channel to a disk group (0xFF detaches it): recorders of a channel take blocks
 // only from the partitions of its group. Channels start detached.
