@@ -1,5 +1,6 @@
 #include "rpd_log.h"
 
+#include "rpd_blockspace.h"
 #include "rpd_iostat.h"
 
 #include "recplayer/engine/osapi/osapi.h"
@@ -147,6 +148,11 @@ void CmdMax(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rpd_ge
 void CmdAvg(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rpd_get_avg_io_time(); }
 void CmdHigh(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rpd_get_high_io_times(); }
 void CmdPartMode(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rpdpartmode(); }
+void CmdBs(intptr_t t, intptr_t d, intptr_t, intptr_t, intptr_t, intptr_t) { rpdbs(uint32_t(t), uint32_t(d)); }
+void CmdBsFile(intptr_t p, intptr_t b, intptr_t f, intptr_t s, intptr_t, intptr_t)
+{
+    rpdbsfile(uint32_t(p), uint32_t(b), uint32_t(f), uint32_t(s));
+}
 void CmdHelp(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
 {
     static const char* const s_aszHelp[] = {
@@ -184,6 +190,8 @@ void rpd_register_commands()
     OsApi_RegCommand("rpd_get_avg_io_time", CmdAvg, "average store transfer time");
     OsApi_RegCommand("rpd_get_high_io_times", CmdHigh, "store transfers above the high line");
     OsApi_RegCommand("rpdpartmode", CmdPartMode, "partition mode of the recording store");
+    OsApi_RegCommand("rpdbs", CmdBs, "rpdbs(type, dump): block spaces of the recording store");
+    OsApi_RegCommand("rpdbsfile", CmdBsFile, "rpdbsfile(part, block, file, space): dump one block-space file");
 }
 
 namespace {

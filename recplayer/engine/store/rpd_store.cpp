@@ -58,7 +58,7 @@ uint16_t CRpdPartition::AreaWrite(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff
 template <class F>
 uint16_t CRpdPartition::Timed(ERpdArea eArea, bool bWrite, uint32_t dwBlk, uint64_t qwPos, uint32_t dwLen, F&& fnIo)
 {
-    static const uint32_t s_adwMode[] = {1, 2, 3, 4, 8, 16};
+    static const uint32_t s_adwMode[] = {1, 2, 3, 4, 8, 16, 5};
     const uint32_t dwMode = s_adwMode[eArea] | (bWrite ? uint32_t(RPD_IO_WRITE) : 0u);
     const bool bTime = (rpd_io_time_flags() & (0x20 | 0x80 | 0x100 | 0x200)) != 0;
     const uint64_t qwStart = bTime ? rpd_now_ms() : 0;

@@ -6,6 +6,7 @@
 #include "rpdata.h"
 #include "rpd_file.h"
 #include "rpd_iostat.h"
+#include "rpd_blockspace.h"
 
 #include <map>
 #include <memory>
@@ -112,6 +113,9 @@ struct TRpdInstance {
     // The store timers; declared last so that their thread ends before the rest goes.
     std::unique_ptr<CRpdTimer> pTimer;
     uint32_t dwPartMode = 0;  // reported by rpdpartmode; nothing here sets it
+    // Block spaces (space 0 "snap"); nothing in the store creates them.
+    std::mutex mtxBs;
+    std::vector<std::unique_ptr<CBlockSpace>> vecBs;
 };
 
 TRpdInstance* rpi_get(uint8_t byRpId);

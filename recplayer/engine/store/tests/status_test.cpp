@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 struct CStatStore {
@@ -109,6 +111,82 @@ TEST(RecStoreStatus, IoTimeMeasurementsAndShortTransfer)
     // A block file shorter than the request: the transfer is short.
     EXPECT_EQ(p->AreaRead(AREA_FRMDATA, 3, 0, buf.data(), 4096), RPD_ERR_IO_SHORT);
     rpd_get_time(0, 0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RecStoreBlockSpace, ContiguousFilesAreReadAndDumped)
+{
+    corvane_test::CTempDir dir{"rpdbs"};
+    CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
+    fx.Write();
+    // Files of 8192 bytes in block 1; files 10 to 13 hold a pattern.
+    constexpr uint32_t FS = 8192;
+    std::vector<uint8_t> vecPat(4 * FS);
+    for (size_t i = 0; i < vecPat.size(); ++i)
+        vecPat[i] = uint8_t(i * 7 + i / FS);
+    {
+        FILE* f = fopen((fx.strPath + "/bk1").c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        fseek(f, 10 * FS, SEEK_SET);
+        ASSERT_EQ(fwrite(vecPat.data(), 1, vecPat.size(), f), vecPat.size());
+        fclose(f);
+    }
+    TRpdataInitParam p;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wPart = 0;
+    ASSERT_EQ(rpdata2_init(&p, &byId), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+    TPartInfoParm parm = fx.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    TRpdInstance* pInst = rpi_get(0);
+    auto pBs = std::make_unique<CBlockSpace>();
+    pBs->strName = "snap";
+    pBs->dwFileSize = FS;
+    TBsBlock b;
+    b.wPartId = wPart, b.dwBlkId = 1, b.dwMini = 64;
+    b.abyBitmap[1] = 0x34;  // files 10, 11 and 13
+    pBs->avecBlk[BS_NORMAL].push_back(b);
+    CBlockSpace& bs = *pBs;
+    pInst->vecBs.push_back(std::move(pBs));
+    const CRpdPartition* pPart = blkmgr_part(pInst, wPart);
+
+    TBsReadReq req;
+    req.dwPartId0 = pPart->tInfo.dwPartId0, req.dwPartId1 = pPart->tInfo.dwPartId1, req.dwBlkId = 1, req.dwFirst = 10;
+    std::vector<uint8_t> buf(4 * FS);
+    ASSERT_EQ(blockspace_bf_read(bs, req, 2, buf.data()), 0);
+    EXPECT_TRUE(std::equal(buf.begin(), buf.begin() + 2 * FS, vecPat.begin()));
+    EXPECT_EQ(blockspace_bf_read(bs, req, 4, buf.data()), RPD_ERR_BS_NOT_CONTIGUOUS);  // file 12 is free
+    req.dwBlkId = 0;
+    EXPECT_EQ(blockspace_bf_read(bs, req, 1, buf.data()), RPD_ERR_BS_NO_BLOCK);
+
+    // The dump goes to the working folder.
+    char szOld[4096];
+    ASSERT_NE(getcwd(szOld, sizeof(szOld)), nullptr);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+    auto dumped = [] {
+        std::vector<uint8_t> v;
+        FILE* f = fopen("dump4rpdfile", "rb");
+        if (!f)
+            return v;
+        int c;
+        while ((c = fgetc(f)) != EOF)
+            v.push_back(uint8_t(c));
+        fclose(f);
+        return v;
+    };
+    rpdbsfile(wPart, 1, 11, 0);
+    std::vector<uint8_t> v = dumped();
+    EXPECT_TRUE(v.size() == FS && std::equal(v.begin(), v.end(), vecPat.begin() + FS));
+    rpdbsfile(wPart, 1, 11, 1);  // only space 0 exists
+    EXPECT_TRUE(dumped().empty());
+    rpdbsfile(wPart, 1, 12, 0);  // a free file is not read
+    EXPECT_TRUE(dumped().empty());
+    ASSERT_EQ(chdir(szOld), 0);
+    rpdbs(3, 1);
+    rpdata2_exit(0);
 }
 
 }  // namespace
