@@ -18,6 +18,8 @@ constexpr uint32_t IDX_SKIP = 0x6000;          // frame-index area skipped after
 constexpr uint32_t GOP_RESERVE = 0x302000;
 constexpr uint32_t MAX_REC_SECONDS = 0xFC00;
 constexpr uint32_t MAX_REC_ENTRIES = 0xF0000;
+constexpr uint32_t BAK_BUF = 0x300000;
+constexpr uint32_t BAK_GOP_RESERVE = 0x301000;
 
 uint32_t Up(uint64_t v, uint32_t a) { return uint32_t((v + a - 1) / a * a); }
 uint32_t Down(uint32_t v, uint32_t a) { return v / a * a; }
@@ -62,6 +64,10 @@ struct TRecCtx {
     uint32_t dwBlocks = 0;
     uint32_t dwWarn = SPACE_WARN;
     TRpdRecAttr tAttr;
+    // Backup writer: frames are copied into a buffer of its own, which always starts anew.
+    bool bBak = false;
+    std::unique_ptr<uint8_t[]> pBakRaw;
+    uint8_t* pbyBak = nullptr;   // 4096-aligned, BAK_BUF usable bytes
 };
 
 TRpdInstance::TRpdInstance()
@@ -79,8 +85,12 @@ void rpd_rec_init(TRpdInstance* pInst)
         pInst->vecRec.push_back(std::make_unique<TRecCtx>());
         pInst->vecRec.back()->byRecId = uint8_t(i);
     }
-    pInst->pTimer = std::make_unique<CRpdTimer>(uint8_t(pInst->tParam.dwType),
-                                                [pInst](uint32_t dwId) { rec_timer_update_inst(pInst, uint8_t(dwId)); });
+    pInst->pTimer = std::make_unique<CRpdTimer>(uint8_t(pInst->tParam.dwType), [pInst](uint32_t dwId) {
+        if (pInst->tParam.dwType == INSTANCE_BAK)
+            bak_timer_update_inst(pInst, uint8_t(dwId));
+        else
+            rec_timer_update_inst(pInst, uint8_t(dwId));
+    });
 }
 
 namespace {
@@ -297,6 +307,8 @@ uint16_t GiveBack(TRpdInstance* pInst, TRecCtx& c)
 uint16_t WriteData(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint32_t& dwStart)
 {
     dwStart = 0;
+    if (c.bBak)
+        bFlushCall = true;
     if (!c.dwBuffUsed || !c.pbyBase) {
         if (bFlushCall)
             c.dwVldOff = 0;
@@ -597,6 +609,16 @@ uint16_t rpdata2_rec_start(uint8_t byRpId, uint8_t byRecId, uint8_t byChannel, c
     c.qwFrames = c.qwBytes = 0;
     c.dwBlocks = 0;
     c.tAttr = ptAttr ? *ptAttr : TRpdRecAttr{};
+    c.bBak = pInst->tParam.dwType == INSTANCE_BAK;
+    if (c.bBak && !c.pbyBak) {
+        c.pBakRaw.reset(new (std::nothrow) uint8_t[BAK_BUF + 2 * PAGE]);
+        if (!c.pBakRaw) {
+            RPD_LOG(RPD_LOG_ERROR, "RPMalloc bak data buf(%u) faild\n", BAK_BUF + 2 * PAGE);
+            c.byChannel = 255;
+            return RPD_ERR_NOMEM;
+        }
+        c.pbyBak = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(c.pBakRaw.get()) + PAGE - 1) & ~uintptr_t(PAGE - 1));
+    }
     uint16_t wRet = TakeBlock(pInst, c);
     if (wRet) {
         c.byChannel = 255;
@@ -758,6 +780,18 @@ uint16_t rec_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId)
     return RPD_OK;
 }
 
+uint16_t bak_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId)
+{
+    // The backup writer's periodic update follows the recorder's, writing its own buffer.
+    return rec_timer_update_inst(pInst, byRecId);
+}
+
+uint16_t bak_timer_update(uint8_t byRpId, uint8_t byRecId)
+{
+    TRpdInstance* pInst = rpi_get(byRpId);
+    return pInst ? bak_timer_update_inst(pInst, byRecId) : uint16_t(RPD_ERR_PARAM);
+}
+
 uint16_t rec_timer_update(uint8_t byRpId, uint8_t byRecId)
 {
     TRpdInstance* pInst = rpi_get(byRpId);
@@ -788,5 +822,213 @@ uint16_t rpdata2_rec_stop(uint8_t byRpId, uint8_t byRecId)
     c.pbyBase = nullptr;
     c.dwVldOff = c.dwBuffUsed = 0;
     RPD_LOG(RPD_LOG_INFO, "recID %d stop\n", byRecId);
+    return RPD_OK;
+}
+
+// ---- backup writer ----
+namespace {
+uint32_t BakFrameSize(const TRpdFrameInfo& f)
+{
+    return (f.byHdrVersion == 0 ? FRMHDR_LEN_V0 : FRMHDR_LEN_V1) + f.dwVideoLen1 + f.dwVideoLen2 + f.dwAudioLen1 + f.dwAudioLen2;
+}
+
+// The frame's header in its own version, then video piece 1, 2, audio piece 1, 2.
+void BakCopy(const TRpdFrameInfo& f, uint8_t* d)
+{
+    const uint32_t dwHdr = f.byHdrVersion == 0 ? FRMHDR_LEN_V0 : FRMHDR_LEN_V1;
+    memset(d, 0, dwHdr);
+    d[0] = uint8_t((f.byKey ? 1 : 0) | ((f.byHdrVersion == 0 ? 0 : 1) << 1));
+    d[3] = f.byMediaType;
+    rpd_put16(d + 4, f.wWidth);
+    rpd_put16(d + 6, f.wHeight);
+    if (f.byHdrVersion == 0) {
+        d[1] = uint8_t(f.wVideoPkts);
+        d[2] = uint8_t(f.wAudioPkts);
+        rpd_put16(d + 8, f.wVideoSlot);
+        rpd_put16(d + 10, f.wAudioSlot);
+        rpd_put32(d + 12, f.FrameId);
+    } else {
+        rpd_put32(d + 8, f.FrameId);
+        rpd_put16(d + 12, f.wVideoPkts);
+        rpd_put16(d + 14, f.wAudioPkts);
+        rpd_put32(d + 16, f.dwVideoLen1 + f.dwVideoLen2);
+        rpd_put32(d + 20, f.dwAudioLen1 + f.dwAudioLen2);
+    }
+    uint8_t* p = d + dwHdr;
+    for (auto [pb, n] : {std::pair<const uint8_t*, uint32_t>{f.m_pbyVideoBuf1, f.dwVideoLen1}, {f.m_pbyVideoBuf2, f.dwVideoLen2},
+                         {f.m_pbyAudioBuf1, f.dwAudioLen1}, {f.m_pbyAudioBuf2, f.dwAudioLen2}}) {
+        if (pb && n)
+            memcpy(p, pb, n);
+        p += n;
+    }
+}
+
+void BakEntry(TRecCtx& c, const TRpdFrameInfo& f, uint32_t F, uint32_t dwPos, bool bAssigned)
+{
+    TFrameIndexData t;
+    t.byChannelID = c.byChannel;
+    t.byRecordId = uint8_t(c.dwRecNo);
+    t.byVerFlags = uint8_t((c.g.byVersion & 0x3F) | ((f.dwIdxFlag1 & 1) << 6) | ((f.dwIdxFlag2 & 1) << 7));
+    t.byType = uint8_t(FRMIDX_TYPE_FRAME | (f.byKey ? 0x80 : 0));
+    t.FrameId = f.FrameId;
+    t.dwSecond = f.m_dwTimeSecond;
+    t.dwMilliSecond = f.m_dwTimeMilliSecond;
+    t.startPos = dwPos;
+    t.posLen = F;
+    t.byTag = blkidx_tag(c.vecEntry.data());
+    if (bAssigned && dwPos == 0xFFFFFFFF) {
+        t.byType = FRMIDX_TYPE_INVALID;
+        t.startPos = t.posLen = 0;
+    }
+    frmidx_build(t, &c.vecIdx[c.dwIdxUsed]);
+    c.dwIdxUsed += FRMIDX_LEN;
+    if (bAssigned)
+        c.dwIdxAssigned = c.dwIdxUsed;
+    c.dwLastTime = f.m_dwTimeSecond;
+}
+
+// A frame larger than the backup buffer goes to disk through it in pieces at once.
+void BakBigFrame(TRecCtx& c, const TRpdFrameInfo& f, uint32_t F)
+{
+    RPD_LOG(RPD_LOG_INFO, "back write big frame\n");
+    std::vector<uint8_t> vec(F);
+    BakCopy(f, vec.data());
+    const uint32_t dwStart = c.dwDiskOff;
+    bool bOk = true;
+    for (uint32_t dwDone = 0; dwDone < F && bOk;) {
+        const uint32_t n = std::min(F - dwDone, BAK_BUF);
+        memset(c.pbyBak, 0, Up(n, PAGE));
+        memcpy(c.pbyBak, vec.data() + dwDone, n);
+        bOk = false;
+        for (int nTry = 1; nTry <= 3 && !bOk && Up(n, PAGE) <= c.dwFreeData; ++nTry) {
+            bOk = c.g.pPart->AreaWrite(AREA_FRMDATA, c.g.dwBlkId, c.dwDiskOff, c.pbyBak, Up(n, PAGE)) == RPD_OK;
+            if (!bOk)
+                RPD_LOG(RPD_LOG_ERROR, "write to disk error times=%d\n", nTry);
+        }
+        if (bOk) {
+            c.dwDiskOff += Up(n, PAGE);
+            c.dwFreeData -= Up(n, PAGE);
+            dwDone += n;
+        }
+    }
+    BakEntry(c, f, F, bOk ? dwStart : 0xFFFFFFFF, true);
+}
+}  // namespace
+
+uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* ptFrame)
+{
+    if (!ptFrame) {
+        RPD_LOG(RPD_LOG_ERROR, "rpdata_bak_write: input Frame is NULL\n");
+        return RPD_ERR_PARAM;
+    }
+    if (ptFrame->m_dwTimeSecond == 0) {
+        RPD_LOG(RPD_LOG_WARN, "rpdata_bak_write: input Frame starttime is 0\n");
+        return RPD_OK;
+    }
+    TRpdInstance* pInst = rpi_get(byRpId);
+    if (!pInst || byRecId >= pInst->tParam.dwMaxRecNum) {
+        RPD_LOG(RPD_LOG_ERROR, "Recorder ID err\n");
+        return RPD_ERR_PARAM;
+    }
+    std::lock_guard<std::mutex> lk(pInst->mtxRec);
+    TRecCtx& c = *Recorder(pInst, byRecId);
+    if (!c.bOpen || !c.bBak) {
+        RPD_LOG(RPD_LOG_ERROR, "Channel no opened\n");
+        return RPD_ERR_PARAM;
+    }
+    if (!c.bBlock) {
+        if (uint16_t w = TakeBlock(pInst, c)) {
+            RPD_LOG(RPD_LOG_ERROR, "rpbakwrite block malloc err; %u\n", w);
+            return RPD_ERR_DISK_FULL;
+        }
+        RPD_LOG(RPD_LOG_DEBUG, "rpbakwrite get a new block successful\n");
+    }
+    const TRpdFrameInfo& f = *ptFrame;
+    const uint32_t F = BakFrameSize(f);
+    c.pbyBase = c.pbyBak;
+    ++c.qwFrames;
+    c.qwBytes += F;
+    if (c.bNewRec && f.byKey) {
+        c.byMediaType = rpd_resolution_code(c.g.byVersion, f.wWidth, f.wHeight);
+        RPD_LOG(RPD_LOG_DEBUG, "[BakID %d] ver:%d,mediatype:%d\n", byRecId, c.g.byVersion, c.byMediaType);
+    }
+    int nData = 0;
+    if (c.bGopReserve && f.byKey && uint64_t(c.dwFreeData) < uint64_t(c.dwBuffUsed) + BAK_GOP_RESERVE)
+        nData = 5;
+    else if (uint64_t(c.dwFreeData) < uint64_t(c.dwBuffUsed) + F + PAGE)
+        nData = 5;
+    else if (BAK_BUF < uint64_t(c.dwBuffUsed) + F)
+        nData = 1;
+    int nIdx = 0;
+    if (uint64_t(c.dwFreeIdx) < uint64_t(c.dwIdxUsed) + (f.byKey ? 6976 : 4128))
+        nIdx = 5;
+    else if (IDX_FLUSH < c.dwIdxUsed + FRMIDX_LEN)
+        nIdx = 2;
+    int nRec = 0;
+    const uint32_t dwMax = c.g.byVersion == 1 ? BLKIDX_MAX_REC_V1 : BLKIDX_MAX_REC;
+    if (blkidx_rec_count(c.vecEntry.data()) > dwMax - (c.bNewRec ? 3 : 2)) {
+        nRec = 5;
+    } else if (c.dwLastTime &&
+               (f.m_dwTimeSecond > c.dwLastTime ? f.m_dwTimeSecond - c.dwLastTime : c.dwLastTime - f.m_dwTimeSecond) > 5) {
+        RPD_LOG(RPD_LOG_INFO, "[r_b_c]CT:%u, LT:%u, chID:%d\n", f.m_dwTimeSecond, c.dwLastTime, c.byChannel);
+        nRec = 4;
+    }
+    if (nData || nIdx || nRec) {
+        uint32_t dwStart = 0;
+        const bool bFail = WriteData(pInst, c, true, dwStart) != RPD_OK;
+        if (bFail)
+            RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write video data fail, lose some video\n", byRecId);
+        AssignPositions(c, !bFail, dwStart);
+        const bool bClose = nData == 5 || nIdx == 5 || nRec == 5;
+        if (bFail || bClose || nRec == 4 || nIdx == 2) {
+            TIdxWritten w;
+            bool bIdxFail = WriteFrameIndex(c, (bFail || bClose || nRec == 4) ? IDX_RECCHANGE : IDX_PERIODIC, w) != RPD_OK;
+            if (bIdxFail)
+                RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write frame item fail, lose some video\n", byRecId);
+            const bool bAnyFail = bFail || bIdxFail;
+            UpdateEntry(c, bAnyFail, (bAnyFail || bClose) ? UPD_CLOSED : (nRec == 4 ? UPD_NEWREC : UPD_NORMAL), w);
+            if (bAnyFail || bClose) {
+                WriteEntry(pInst, c);
+                GiveBack(pInst, c);
+                if (uint16_t wT = TakeBlock(pInst, c)) {
+                    RPD_LOG(RPD_LOG_ERROR, "rpbakwrite block malloc error: %u\n", wT);
+                    return RPD_ERR_DISK_FULL;
+                }
+                c.pbyBase = c.pbyBak;
+            }
+        }
+    }
+    if (F > BAK_BUF) {
+        BakBigFrame(c, f, F);
+        return RPD_OK;
+    }
+    BakCopy(f, c.pbyBak + c.dwBuffUsed);
+    c.dwBuffUsed += F;
+    BakEntry(c, f, F, 0, false);
+    return RPD_OK;
+}
+
+uint16_t rpdata_bak_stop(uint8_t byRpId, uint8_t byRecId)
+{
+    TRpdInstance* pInst = rpi_get(byRpId);
+    if (!pInst || byRecId >= pInst->tParam.dwMaxRecNum) {
+        RPD_LOG(RPD_LOG_ERROR, "bak ID %d err\n", byRecId);
+        return RPD_ERR_PARAM;
+    }
+    std::lock_guard<std::mutex> lk(pInst->mtxRec);
+    TRecCtx& c = *Recorder(pInst, byRecId);
+    if (!c.bOpen) {
+        RPD_LOG(RPD_LOG_ERROR, "[rpdata_bak_stop]Channel no opened, byRecId:%d\n", byRecId);
+        return RPD_ERR_PARAM;
+    }
+    if (c.bBlock) {
+        bool bFail = false;
+        FlushAll(pInst, c, true, bFail);
+        GiveBack(pInst, c);
+    }
+    pInst->pTimer->Send(RPD_TMSG_STOP, byRecId, 0);
+    c.bOpen = false;  // the channel number stays
+    c.dwVldOff = c.dwBuffUsed = 0;
+    RPD_LOG(RPD_LOG_INFO, "bakID %d stop\n", byRecId);
     return RPD_OK;
 }

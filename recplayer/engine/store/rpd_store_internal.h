@@ -131,6 +131,7 @@ void rpd_play_init(TRpdInstance* pInst);
 void rpd_rec_init(TRpdInstance* pInst);
 // The periodic update of a recorder, called by the store timers.
 uint16_t rec_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId);
+uint16_t bak_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId);
 
 // Generation ids, in serial-number order.
 inline bool rpd_gen_before(uint32_t a, uint32_t b) { return int32_t(b - a) > 0; }

@@ -175,4 +175,10 @@ uint16_t rpdata2_rec_stop(uint8_t byRpId, uint8_t byRecId);
 // The periodic update of a recorder (every 25 s from the store timers).
 uint16_t rec_timer_update(uint8_t byRpId, uint8_t byRecId);
 
+// Backup writer of the backup store (instance 1), opened with rpdata2_rec_start: copies one
+// frame read from another store (its header version, video and audio pieces) into the store.
+uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* ptFrame);
+uint16_t rpdata_bak_stop(uint8_t byRpId, uint8_t byRecId);
+uint16_t bak_timer_update(uint8_t byRpId, uint8_t byRecId);
+
 #endif

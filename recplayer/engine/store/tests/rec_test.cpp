@@ -440,3 +440,90 @@ TEST(RecTimer, MessagesStartStopAndReplace)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecBackup, FramesCopiedFromAnotherStoreReadBackByteExact)
+{
+    // The source: a recording store with two records of channel 1.
+    corvane_test::CTempDir dirSrc{"rpdbaksrc"}, dirDst{"rpdbakdst"};
+    CStoreFixture src(dirSrc.Path().string(), 3, true, 64, 2);
+    TFixBlock b;
+    b.byChannel = 1;
+    for (uint32_t st : {3000u, 3100u}) {
+        TFixRecord r;
+        r.dwStart = st;
+        r.wDuration = 4;
+        for (uint32_t i = 0; i < 90; ++i) {
+            TFixFrame f;
+            f.dwSecond = st + i / 25;
+            f.dwMilli = (i % 25) * 40;
+            f.bKey = i % 25 == 0;
+            f.dwVideoBytes = 500 + 3000 * (i % 4);
+            f.dwAudioBytes = i % 2 ? 160 : 0;
+            f.bAudioFirst = i % 3 == 1;
+            r.vecFrames.push_back(f);
+        }
+        b.vecRecords.push_back(r);
+    }
+    src.vecBlocks = {b};
+    src.Write();
+    CStoreFixture dst(dirDst.Path().string(), 3, true, 64, 2);
+    dst.Write();
+    TRpdataInitParam p0, p1;
+    p1.dwType = 1;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wSrc = 0, wDst = 0;
+    ASSERT_EQ(rpdata2_init(&p0, &byId), 0);
+    ASSERT_EQ(rpdata2_init(&p1, &byId), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, src.strPath.c_str(), &byDisk), 0);
+    TPartInfoParm parm = src.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wSrc), 0);
+    ASSERT_EQ(rpdata2_disk_add(1, dst.strPath.c_str(), &byDisk), 0);
+    parm = dst.Parm();
+    parm.dwOpenMode = 0;
+    ASSERT_EQ(rpdata2_partition_add(1, byDisk, 0, &parm, &wDst), 0);
+    ASSERT_EQ(rpdata2_channel_attach(1, 1, 0), 0);
+    ASSERT_EQ(rpdata2_rec_start(1, 0, 1, nullptr), 0);
+    EXPECT_EQ(rpdata_bak_write(1, 0, nullptr), RPD_ERR_PARAM);
+    TRpdFrameInfo tZero;
+    EXPECT_EQ(rpdata_bak_write(1, 0, &tZero), 0);  // no time: dropped
+    CReadBuf rb;
+    for (uint32_t rec = 0; rec < 2; ++rec) {
+        uint32_t fd = 0;
+        ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(wSrc, 0, rec, 1), &fd, nullptr), 0);
+        while (rpdata_read_frame(0, fd, rb.Reset(), 0, 0, 0, nullptr) == 0)
+            ASSERT_EQ(rpdata_bak_write(1, 0, &rb.f), 0);
+        rpdata2_play_stop(0, fd);
+    }
+    ASSERT_EQ(rpdata_bak_stop(1, 0), 0);
+
+    TRPDSearchReq req{};
+    req.byChannel = 1;
+    req.dwEndTime = 0xFFFFFFF0;
+    std::vector<TRPDRecordInfo> recs(8);
+    uint32_t n = 0;
+    int fin = 0, total = 0;
+    ASSERT_EQ(rpdata2_record_search(1, &req, &n, recs.data(), 8, 0, &fin, &total), 0);
+    ASSERT_EQ(n, 2u);
+    for (uint32_t rec = 0; rec < 2; ++rec) {
+        EXPECT_EQ(recs[rec].dwStartTime, rec ? 3100u : 3000u);
+        auto stored = src.Stored(0, rec);
+        uint32_t fd = 0;
+        ASSERT_EQ(rpdata2_play_start(1, recs[rec].dwRpTaskId, &fd, nullptr), 0);
+        for (size_t i = 0; i < stored.size(); ++i) {
+            ASSERT_EQ(rpdata_read_frame(1, fd, rb.Reset(), 0, 0, 0, nullptr), 0) << i;
+            EXPECT_EQ(rb.f.FrameId, stored[i].dwFrameId);
+            ASSERT_EQ(rb.f.dwVideoLen1, stored[i].vecVideo.size());
+            EXPECT_TRUE(std::equal(stored[i].vecVideo.begin(), stored[i].vecVideo.end(), rb.v.begin())) << i;
+            ASSERT_EQ(rb.f.dwAudioLen1, stored[i].vecAudio.size());
+            EXPECT_TRUE(std::equal(stored[i].vecAudio.begin(), stored[i].vecAudio.end(), rb.a.begin())) << i;
+        }
+        EXPECT_EQ(rpdata_read_frame(1, fd, rb.Reset(), 0, 0, 0, nullptr), RPD_ERR_END);
+        rpdata2_play_stop(1, fd);
+    }
+    rpdata2_exit(1);
+    rpdata2_exit(0);
+}
+
+}  // namespace
