@@ -100,7 +100,7 @@ TPick PickOldest(TRpdInstance* pInst, int nGrp, F&& fnOk)
 {
     TPick t;
     for (auto& pPart : pInst->apPart) {
-        if (!pPart || pPart->byDiskGrpId != nGrp || pPart->ReadOnly())
+        if (!pPart || pPart->byDiskGrpId != nGrp || pPart->ReadOnly() || pPart->bRemoving)
             continue;
         for (TBlkInfo& b : pPart->vecBlk)
             if (!b.bWriting && !b.bError && fnOk(b) &&
@@ -221,9 +221,7 @@ uint16_t blkmgr_recorder_put(TRpdInstance* pInst, uint8_t byChan, uint16_t wPid,
     b->dwEndTime = blkidx_end(e);
     b->byChannel = byChan;
     b->bWriting = false;
-    RPD_ASSERT(b->wUsedCount > 0);
-    if (b->wUsedCount)
-        --b->wUsedCount;
     RPD_LOG(RPD_LOG_DEBUG, "blkinfo [%d:%d] put end\n", wPid, int(dwBid));
+    blkmgr_unref_locked(pInst, *b);
     return RPD_OK;
 }

@@ -293,12 +293,14 @@ uint16_t GiveBack(TRpdInstance* pInst, TRecCtx& c)
         return 1;
     }
     const uint8_t* e = c.vecEntry.data();
-    blkmgr_recorder_put(pInst, c.byChannel, c.g.wPartId, c.g.dwBlkId, e);
-    c.bBlock = false;
     uint16_t wPct = 100;
     if (blkidx_state(e) == BLK_STATE_CLOSED && c.g.dwFrmDataSize)
         wPct = uint16_t(uint64_t(blkidx_video_used(e)) * 100 / c.g.dwFrmDataSize);
+    // The event goes first: the partition may go with the block's last reference.
     Event(pInst, c, RPD_EVENT_BLOCK_PUT, wPct);
+    blkmgr_recorder_put(pInst, c.byChannel, c.g.wPartId, c.g.dwBlkId, e);
+    c.bBlock = false;
+    c.g.pPart = nullptr;
     return RPD_OK;
 }
 

@@ -351,6 +351,27 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
     return RPD_OK;
 }
 
+namespace {
+// Takes a partition out of the instance, closes its files off this thread and calls the
+// removal callback (with the block manager's lock held).
+void ReleasePartition(TRpdInstance* pInst, uint16_t wPartId)
+{
+    std::unique_ptr<CRpdPartition> pPart = std::move(pInst->apPart[wPartId]);
+    const uint8_t byDisk = pPart->byDiskId;
+    auto pfCb = pPart->pfRemoved;
+    void* pvUser = pPart->pvRemovedUser;
+    blk_fds_put2close(std::move(pPart));
+    if (pfCb)
+        pfCb(uint8_t(pInst->tParam.dwType), byDisk, wPartId, pvUser);
+    RPD_LOG(RPD_LOG_INFO, "partition %d removed\n", wPartId);
+}
+
+bool InUse(const CRpdPartition& p)
+{
+    return std::any_of(p.vecBlk.begin(), p.vecBlk.end(), [](const TBlkInfo& b) { return b.wUsedCount != 0; });
+}
+}  // namespace
+
 uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)(uint8_t, uint8_t, uint16_t, void*),
                                   void* pvUser)
 {
@@ -364,16 +385,19 @@ uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)
         RPD_LOG(RPD_LOG_ERROR, "partition id %d invalid\n", wPartId);
         return RPD_ERR_PARAM;
     }
-    for (const TBlkInfo& b : pInst->apPart[wPartId]->vecBlk)
-        if (b.wUsedCount) {
-            RPD_LOG(RPD_LOG_INFO, "partition %d remove defered\n", wPartId);
-            return 9039;
-        }
-    uint8_t byDisk = pInst->apPart[wPartId]->byDiskId;
-    pInst->apPart[wPartId].reset();
-    if (pfCb)
-        pfCb(byRpId, byDisk, wPartId, pvUser);
-    RPD_LOG(RPD_LOG_INFO, "partition %d removed\n", wPartId);
+    CRpdPartition& p = *pInst->apPart[wPartId];
+    if (p.bRemoving)
+        return RPD_ERR_DEFERRED;
+    p.bRemoving = true;
+    p.pfRemoved = pfCb;
+    p.pvRemovedUser = pvUser;
+    for (TBlkInfo& b : p.vecBlk)
+        b.bStopped = true;
+    if (InUse(p)) {
+        RPD_LOG(RPD_LOG_INFO, "partition %d remove defered\n", wPartId);
+        return RPD_ERR_DEFERRED;
+    }
+    ReleasePartition(pInst, wPartId);
     return RPD_OK;
 }
 
@@ -386,8 +410,22 @@ uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uin
     TBlkInfo& b = pInst->apPart[pid]->vecBlk[bid];
     if ((b.byTag & 0x1F) != (byTag5 & 0x1F) || b.bError)
         return RPD_ERR_PARAM;
+    if (b.bStopped) {
+        RPD_LOG(RPD_LOG_WARN, "blk %d had been stop\n", int(bid));
+        return RPD_ERR_PARAM;
+    }
     ++b.wUsedCount;
     return RPD_OK;
+}
+
+void blkmgr_unref_locked(TRpdInstance* pInst, TBlkInfo& b)
+{
+    RPD_ASSERT(b.wUsedCount > 0);
+    if (b.wUsedCount)
+        --b.wUsedCount;
+    CRpdPartition* p = b.wPartId < 128 ? pInst->apPart[b.wPartId].get() : nullptr;
+    if (p && p->bRemoving && !InUse(*p))
+        ReleasePartition(pInst, b.wPartId);
 }
 
 void blkmgr_blkinfo_unref(TRpdInstance* pInst, uint32_t pid, uint32_t bid)
@@ -395,10 +433,7 @@ void blkmgr_blkinfo_unref(TRpdInstance* pInst, uint32_t pid, uint32_t bid)
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     if (pid >= 128 || !pInst->apPart[pid] || bid >= pInst->apPart[pid]->vecBlk.size())
         return;
-    TBlkInfo& b = pInst->apPart[pid]->vecBlk[bid];
-    RPD_ASSERT(b.wUsedCount > 0);
-    if (b.wUsedCount)
-        --b.wUsedCount;
+    blkmgr_unref_locked(pInst, pInst->apPart[pid]->vecBlk[bid]);
 }
 
 CRpdPartition* blkmgr_part(TRpdInstance* pInst, uint32_t pid)
@@ -417,7 +452,7 @@ std::vector<TBlkInfo> BlkSearch(TRpdInstance* pInst, uint32_t dwChan, uint32_t s
         if (!pPart)
             continue;
         for (const TBlkInfo& b : pPart->vecBlk)
-            if (!b.bError && b.byState != BLK_STATE_NEW && b.byChannel == dwChan && b.dwStartTime <= et &&
+            if (!b.bError && !b.bStopped && b.byState != BLK_STATE_NEW && b.byChannel == dwChan && b.dwStartTime <= et &&
                 b.dwEndTime >= st)
                 vec.push_back(b);
     }

@@ -30,6 +30,7 @@ struct TBlkInfo {
     uint32_t dwEndTime = 0;
     uint32_t wUsedCount = 0;
     bool bWriting = false;  // held by a recorder
+    bool bStopped = false;  // its partition is being removed: no new references
 };
 
 
@@ -42,6 +43,10 @@ public:
     uint16_t wPartId = 0;
     std::vector<TBlkInfo> vecBlk;
     CRpdSpeedStat atSpeed[2];  // read, write
+    // Set once removal has started; the callback runs when the last reference goes.
+    bool bRemoving = false;
+    void (*pfRemoved)(uint8_t, uint8_t, uint16_t, void*) = nullptr;
+    void* pvRemovedUser = nullptr;
 
     // Reads an area of block dwBlk after checking the request against the layout. The
     // count of bytes read is handed back (short at the end of a block file).
@@ -124,6 +129,11 @@ uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uin
 void blkmgr_blkinfo_unref(TRpdInstance* pInst, uint32_t pid, uint32_t bid);
 // Block data of a record handle's partition, taken under the block manager's lock.
 CRpdPartition* blkmgr_part(TRpdInstance* pInst, uint32_t pid);
+// Drops one reference of a block with the block manager's lock held; a partition being
+// removed is released with its last reference.
+void blkmgr_unref_locked(TRpdInstance* pInst, TBlkInfo& b);
+// Hands a released partition to the service thread, which closes its files.
+void blk_fds_put2close(std::unique_ptr<CRpdPartition> pPart);
 // Fills a record information from a block-index record.
 void rpd_fill_record_info(TRPDRecordInfo& tInfo, const TBlkRecord& r, uint32_t dwHandle, uint32_t dwUnit);
 

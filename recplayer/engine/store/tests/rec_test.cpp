@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -524,6 +525,56 @@ TEST(RecBackup, FramesCopiedFromAnotherStoreReadBackByteExact)
     }
     rpdata2_exit(1);
     rpdata2_exit(0);
+}
+
+}  // namespace
+
+namespace {
+
+std::atomic<int> g_nRemoved{0};
+std::atomic<uintptr_t> g_uRemovedUser{0};
+void OnRemoved(uint8_t, uint8_t, uint16_t, void* pv)
+{
+    g_uRemovedUser = reinterpret_cast<uintptr_t>(pv);
+    ++g_nRemoved;
+}
+
+TEST(RecPartitionRemove, DeferredUntilReadersAndRecordersLetGo)
+{
+    g_nRemoved = 0;
+    CRecStore s;
+    CRtpBuf buf;
+    ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
+    // Five frames, then one after a time jump: the first record is written out.
+    for (uint32_t t : {700u, 701u, 702u, 703u, 704u, 720u})
+        ASSERT_EQ(buf.Write(0, t, 0, true, 300), 0);
+    ASSERT_EQ(rec_timer_update(0, 0), 0);
+    auto recs = Search(3);
+    ASSERT_EQ(recs.size(), 1u);
+    uint32_t fd = 0;
+    ASSERT_EQ(rpdata2_play_start(0, recs[0].dwRpTaskId, &fd, nullptr), 0);
+    // Held by a reader and a recorder: the removal waits, and no new reference is taken.
+    EXPECT_EQ(rpdata2_partition_remove(0, s.wPart, OnRemoved, reinterpret_cast<void*>(uintptr_t(77))), RPD_ERR_DEFERRED);
+    EXPECT_EQ(rpdata2_partition_remove(0, s.wPart, OnRemoved, nullptr), RPD_ERR_DEFERRED);
+    uint32_t fd2 = 0;
+    EXPECT_EQ(rpdata2_play_start(0, recs[0].dwRpTaskId, &fd2, nullptr), RPD_ERR_PARAM);
+    EXPECT_TRUE(Search(3).empty());
+    ASSERT_EQ(rpdata2_play_stop(0, fd), 0);
+    EXPECT_EQ(g_nRemoved, 0);
+    ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
+    EXPECT_EQ(g_nRemoved, 1);
+    EXPECT_EQ(g_uRemovedUser, 77u);
+    EXPECT_EQ(blkmgr_part(rpi_get(0), s.wPart), nullptr);
+    // Unused: removed at once.
+    CStoreFixture fx2(s.dir.Path().string() + "/second", 3, true, 64, 2);
+    std::filesystem::create_directories(fx2.strPath);
+    fx2.Write();
+    TPartInfoParm parm = fx2.Parm();
+    uint16_t wPart = 0;
+    ASSERT_EQ(rpdata2_partition_add(0, 0, 0, &parm, &wPart), 0);
+    EXPECT_EQ(rpdata2_partition_remove(0, wPart, OnRemoved, nullptr), 0);
+    EXPECT_EQ(g_nRemoved, 2);
+    EXPECT_EQ(rpdata2_partition_remove(0, wPart, OnRemoved, nullptr), RPD_ERR_PARAM);
 }
 
 }  // namespace
