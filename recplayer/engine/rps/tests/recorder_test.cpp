@@ -1,6 +1,7 @@
 // Recorders of the service: RTP packets put into a recorder's buffer are written into a
 // generated empty store by RecMgrTask and read back byte for byte, with pre-recording.
 #include "rps.h"
+#include "rps_bp2file.h"
 #include "rps_recorder.h"
 #include "store_fixture.h"
 #include "testing/support/test_support.h"
@@ -253,6 +254,95 @@ TEST(RpsRecorder, CommandsAndRefusals)
     p.dwFlags = REC_FLAG_TRANSFER;
     p.dwChannel = 5;
     EXPECT_EQ(RPRecStart(0, &p), RPD_ERR_DISK_FULL);
+}
+
+std::atomic<int> g_nBakDone{0};
+void OnBakProg(uint32_t, uint32_t t)
+{
+    if (t == 0xFFFFFFFF)
+        ++g_nBakDone;
+}
+
+TEST(RpsBackup, RawCopyWritesTheSpanIntoTheBackupStore)
+{
+    corvane_test::CTempDir dirSrc{"rpsrawsrc"}, dirDst{"rpsrawdst"};
+    CStoreFixture src(dirSrc.Path().string(), 3, true, 64, 2), dst(dirDst.Path().string(), 2, true, 64, 2);
+    TFixBlock b;
+    for (uint32_t st : {T0, T0 + 300}) {
+        TFixRecord r;
+        r.dwStart = st;
+        r.wDuration = 3;
+        for (uint32_t i = 0; i < 60; ++i) {
+            TFixFrame f;
+            f.dwSecond = st + i / 25, f.dwMilli = (i % 25) * 40, f.bKey = i % 25 == 0;
+            f.dwVideoBytes = 700 + 100 * (i % 5), f.dwAudioBytes = i % 2 ? 160 : 0;
+            r.vecFrames.push_back(f);
+        }
+        b.vecRecords.push_back(r);
+    }
+    src.vecBlocks = {b};
+    src.Write();
+    dst.Write();
+    TRpdataInitParam p0, p1;
+    p1.dwType = 1;
+    uint8_t byDisk = 0;
+    uint16_t wPart = 0;
+    ASSERT_EQ(rpdata2_init(&p0, nullptr), 0);
+    ASSERT_EQ(rpdata2_init(&p1, nullptr), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, src.strPath.c_str(), &byDisk), 0);
+    TPartInfoParm parm = src.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    ASSERT_EQ(rpdata2_disk_add(1, dst.strPath.c_str(), &byDisk), 0);
+    parm = dst.Parm();
+    parm.dwOpenMode = 0;
+    ASSERT_EQ(rpdata2_partition_add(1, byDisk, 0, &parm, &wPart), 0);
+    ASSERT_EQ(rpdata2_channel_attach(1, 0, 0), 0);
+    RPInitParam ip;
+    ip.m_dwInitBakNum = 1;
+    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    uint32_t dwBak = 9;
+    ASSERT_EQ(RPBakOpen(&dwBak), 0);
+    TBp2FileParam t;
+    t.dwStartTime = T0;
+    t.dwEndTime = T0 + 400;
+    t.wBakType = BAK_TYPE_RAW;
+    t.bySrcInstance = 0;
+    t.byDstInstance = 1;
+    t.pfProgCB = OnBakProg;
+    g_nBakDone = 0;
+    ASSERT_EQ(RPBakStart(dwBak, &t), 0);
+    for (int i = 0; i < 500 && g_nBakDone == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(g_nBakDone, 1);
+    ASSERT_EQ(RPBakStop(dwBak), 0);
+    ASSERT_EQ(RPBakClose(dwBak), 0);
+    RPSQuit();
+
+    TRPDSearchReq req{};
+    req.dwEndTime = 0xFFFFFFF0;
+    std::vector<TRPDRecordInfo> recs(8);
+    uint32_t n = 0;
+    int fin = 0, total = 0;
+    ASSERT_EQ(rpdata2_record_search(1, &req, &n, recs.data(), 8, 0, &fin, &total), 0);
+    ASSERT_EQ(n, 2u);
+    std::vector<uint8_t> v(1 << 20), a(1 << 16);
+    for (uint32_t k = 0; k < 2; ++k) {
+        auto stored = src.Stored(0, k);
+        uint32_t fd = 0;
+        ASSERT_EQ(rpdata2_play_start(1, recs[k].dwRpTaskId, &fd, nullptr), 0);
+        for (size_t i = 0; i < stored.size(); ++i) {
+            TRpdFrameInfo f;
+            f.m_pbyVideoBuf1 = v.data(), f.dwVideoLen1 = uint32_t(v.size());
+            f.m_pbyAudioBuf1 = a.data(), f.dwAudioLen1 = uint32_t(a.size());
+            ASSERT_EQ(rpdata_read_frame(1, fd, &f, 0, 0, 0, nullptr), 0) << i;
+            EXPECT_EQ(f.FrameId, stored[i].dwFrameId);
+            EXPECT_TRUE(std::vector<uint8_t>(v.begin(), v.begin() + f.dwVideoLen1) == stored[i].vecVideo) << i;
+            EXPECT_TRUE(std::vector<uint8_t>(a.begin(), a.begin() + f.dwAudioLen1) == stored[i].vecAudio) << i;
+        }
+        rpdata2_play_stop(1, fd);
+    }
+    rpdata2_exit(1);
+    rpdata2_exit(0);
 }
 
 }  // namespace
