@@ -24,7 +24,8 @@ constexpr uint32_t BAK_GOP_RESERVE = 0x301000;
 uint32_t Up(uint64_t v, uint32_t a) { return uint32_t((v + a - 1) / a * a); }
 uint32_t Down(uint32_t v, uint32_t a) { return v / a * a; }
 
-enum EIdxMode { IDX_PERIODIC, IDX_CLOSE, IDX_RECCHANGE };
+enum EIdxMode { IDX_PERIODIC, IDX_CLOSE, IDX_RECCHANGE, IDX_TIMER };
+constexpr uint32_t INTEL_LEN = 64;
 enum EUpdType { UPD_NORMAL = 0, UPD_NEWREC = 1, UPD_CLOSED = 2 };
 
 // What one frame-index write put on disk.
@@ -32,6 +33,8 @@ struct TIdxWritten {
     uint32_t n = 0;        // entries
     uint32_t s = 0, t = 0; // times of the first and the last
     uint64_t d = 0;        // frame-data bytes they cover
+    uint32_t i = 0;        // new intelligent entries
+    bool bMotion = false;  // one of them saw motion
 };
 }  // namespace
 
@@ -59,6 +62,15 @@ struct TRecCtx {
     std::vector<uint8_t> vecIdx = std::vector<uint8_t>(IDX_BUF);
     uint32_t dwIdxUsed = 0, dwIdxAssigned = 0, dwIdxDiskOff = 0, dwFreeIdx = 0;
     uint32_t dwSkipped = 0;  // entries of frame-index area skipped after failed writes
+    // intelligent index: one 64-byte entry per second, gathered in a page
+    bool bIntel = false;
+    std::vector<uint8_t> vecIntel = std::vector<uint8_t>(PAGE);
+    uint32_t dwIntelUsed = 0, dwIntelReported = 0, dwIntelDiskOff = 0, dwFreeIntel = 0;
+    uint8_t abyCur[INTEL_LEN] = {};
+    bool bCurKey = false;
+    uint32_t dwCurIntelTime = 0;  // second of the last key frame
+    uint16_t wSecs = 0;           // seconds recorded since it
+    uint32_t dwLastPos = 0;       // frame-index position of the last frame
     // statistics
     uint64_t qwFrames = 0, qwBytes = 0;
     uint32_t dwBlocks = 0;
@@ -199,9 +211,9 @@ uint16_t ReadBusyEntry(TRecCtx& c)
 
 // Prepares the block-index entry of a granted block by its state; the used sizes of a
 // continued block are handed back.
-uint16_t PrepareEntry(TRecCtx& c, uint32_t& dwIdxUsed, uint32_t& dwDataUsed)
+uint16_t PrepareEntry(TRecCtx& c, uint32_t& dwIdxUsed, uint32_t& dwDataUsed, uint32_t& dwIntelUsed)
 {
-    dwIdxUsed = dwDataUsed = 0;
+    dwIdxUsed = dwDataUsed = dwIntelUsed = 0;
     if (c.g.byVersion < 1 || c.g.byVersion > 3) {
         RPD_LOG(RPD_LOG_ERROR, "ver %d error\n", c.g.byVersion);
         return RPD_ERR_PARAM;
@@ -235,9 +247,22 @@ uint16_t PrepareEntry(TRecCtx& c, uint32_t& dwIdxUsed, uint32_t& dwDataUsed)
         return RPD_ERR_NO_AREA;
     }
     uint32_t n = std::min<uint32_t>(blkidx_rec_count(e), c.g.byVersion == 1 ? BLKIDX_MAX_REC_V1 : BLKIDX_MAX_REC);
-    for (uint32_t i = 0; i < n; ++i)
+    for (uint32_t i = 0; i < n; ++i) {
         dwIdxUsed += uint32_t(blkidx_record(e, i).wFrmIdxUnits) * 512;
+        dwIntelUsed += uint32_t(blkidx_record(e, i).wIntelUnits) * INTEL_LEN;
+    }
     dwDataUsed = blkidx_video_used(e);
+    if (n && dwIntelUsed % PAGE) {
+        // The block was left in the middle of an intelligent page: continue on the next page.
+        TBlkRecord r = blkidx_record(e, n - 1);
+        RPD_LOG(RPD_LOG_WARN, "get busy block, crash may happen\n(ori)intell_used:%u,last record's key grid index num:%hu\n",
+                dwIntelUsed, r.wIntelUnits);
+        const uint32_t dwUp = (PAGE - dwIntelUsed % PAGE) / INTEL_LEN;
+        r.wIntelUnits = uint16_t(r.wIntelUnits + dwUp);
+        blkidx_set_record(e, n - 1, r, e[BLKIDX_OFF_EXTRA_FLAG] == 1);
+        dwIntelUsed = Up(dwIntelUsed, PAGE);
+        RPD_LOG(RPD_LOG_WARN, "(modified)intell_used:%u,l_i_num:%hu\n", dwIntelUsed, r.wIntelUnits);
+    }
     return RPD_OK;
 }
 
@@ -256,8 +281,8 @@ uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c)
             continue;
         RPD_LOG(RPD_LOG_INFO, "ver:%d,Part:%d, Block:%d, state:%d, tag:%d CID %d\n", c.g.byVersion, c.g.wPartId,
                 int(c.g.dwBlkId), c.g.byState, c.g.byTag, c.byChannel);
-        uint32_t dwIdxUsed = 0, dwDataUsed = 0;
-        if (PrepareEntry(c, dwIdxUsed, dwDataUsed)) {
+        uint32_t dwIdxUsed = 0, dwDataUsed = 0, dwIntelUsed = 0;
+        if (PrepareEntry(c, dwIdxUsed, dwDataUsed, dwIntelUsed)) {
             blkmgr_recorder_put(pInst, c.byChannel, c.g.wPartId, c.g.dwBlkId, c.vecEntry.data());
             continue;
         }
@@ -279,6 +304,14 @@ uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c)
                     c.byRecId);
         c.dwDiskOff = dwOff;
         c.dwFreeData = c.g.dwFrmDataSize > dwOff ? c.g.dwFrmDataSize - dwOff : 0;
+        c.bIntel = pInst->tParam.dwIntelIdx && c.g.byVersion >= 2 && c.g.dwIntelSize >= PAGE;
+        RPD_LOG(RPD_LOG_DEBUG, "[rec_set_rec_context]intelli:all size=%u,used=%u, round_4k:%u\n", c.g.dwIntelSize, dwIntelUsed,
+                Up(dwIntelUsed, PAGE));
+        c.dwIntelUsed = c.dwIntelReported = 0;
+        c.dwIntelDiskOff = dwIntelUsed;
+        c.dwFreeIntel = c.g.dwIntelSize > dwIntelUsed ? c.g.dwIntelSize - dwIntelUsed : 0;
+        memset(c.abyCur, 0, sizeof(c.abyCur));
+        c.bCurKey = false;
         ++c.dwBlocks;
         Event(pInst, c, RPD_EVENT_BLOCK_NEW, 0);
         return RPD_OK;
@@ -436,6 +469,81 @@ uint16_t WriteFrameIndex(TRecCtx& c, EIdxMode eMode, TIdxWritten& w)
     return RPD_ERR_FRMIDX_WRITE;
 }
 
+// ---- intelligent index ----
+// Writes the page of intelligent entries: periodically once it is full, by the timer padded
+// (kept to be written again as it grows), at a close or record change padded and passed.
+uint16_t WriteIntel(TRecCtx& c, EIdxMode eMode, TIdxWritten& w)
+{
+    if (!c.bIntel || c.dwIntelUsed == 0 || (c.dwIntelUsed == c.dwIntelReported && eMode == IDX_TIMER))
+        return RPD_OK;
+    if (eMode == IDX_PERIODIC && c.dwIntelUsed < PAGE)
+        return RPD_OK;
+    if (c.dwFreeIntel < PAGE)
+        return RPD_ERR_NO_AREA;
+    memset(c.vecIntel.data() + c.dwIntelUsed, 0, PAGE - c.dwIntelUsed);
+    uint16_t wRet = c.g.pPart->AreaWrite(AREA_INTEL_M, c.g.dwBlkId, c.dwIntelDiskOff, c.vecIntel.data(), PAGE);
+    if (wRet)
+        RPD_LOG(RPD_LOG_ERROR, "ver %d,write_mintellindex error %d\n", c.g.byVersion, wRet);
+    if (c.g.byVersion == 2) {
+        uint16_t wS = c.g.pPart->AreaWrite(AREA_INTEL_S, c.g.dwBlkId, c.dwIntelDiskOff, c.vecIntel.data(), PAGE);
+        if (wS) {
+            RPD_LOG(RPD_LOG_ERROR, "ver %d,write s intell index,wRet:%d\n", c.g.byVersion, wS);
+            return wS == RPD_ERR_NO_AREA ? wS : uint16_t(RPD_ERR_INTEL_WRITE);
+        }
+        wRet = 0;
+    }
+    if (wRet)
+        return wRet;
+    for (uint32_t o = c.dwIntelReported; o < c.dwIntelUsed; o += INTEL_LEN)
+        w.bMotion = w.bMotion || (c.vecIntel[o + 12] & 1);
+    w.i += (c.dwIntelUsed - c.dwIntelReported) / INTEL_LEN;
+    c.dwIntelReported = c.dwIntelUsed;
+    if (eMode != IDX_TIMER) {
+        c.dwIntelDiskOff += PAGE;
+        c.dwFreeIntel -= PAGE;
+        c.dwIntelUsed = c.dwIntelReported = 0;
+    }
+    return RPD_OK;
+}
+
+// Accounts a frame in the entry of its second; a new second finishes the entry before.
+void IntelAccount(TRecCtx& c, const TRpdFrameInfo& f, uint32_t dwPos)
+{
+    uint8_t* e = c.abyCur;
+    const uint32_t dwSec = f.m_dwTimeSecond;
+    if (rpd_get32(e) != dwSec) {
+        if (rpd_get32(e) && c.dwIntelUsed + INTEL_LEN <= PAGE) {
+            rpd_put16(e + 8, uint16_t(rpd_get32(e) - std::min(rpd_get32(e), c.dwCurIntelTime)));
+            rpd_put16(e + 10, c.wSecs);
+            if (!c.bCurKey)
+                rpd_put32(e + 4, c.dwLastPos);
+            const bool bMoved = std::any_of(e + 13, e + 19, [](uint8_t b) { return b != 0; });
+            e[12] = uint8_t((e[12] & 0xFE) | (bMoved ? 1 : 0));
+            rpd_log_typed(6, RPD_LOG_DEBUG, __func__, __LINE__, "[rec_Intellindex_buf]chanID:%d, byMoved=%d\n", c.byChannel,
+                          bMoved ? 1 : 0);
+            memcpy(c.vecIntel.data() + c.dwIntelUsed, e, INTEL_LEN);
+            c.dwIntelUsed += INTEL_LEN;
+        }
+        if (dwSec < c.dwCurIntelTime)
+            RPD_LOG(RPD_LOG_WARN, "[rec_In_buf]chanID:%u,err st:%u, cur_intelli_time:%u\n", c.byChannel, dwSec, c.dwCurIntelTime);
+        memset(e, 0, INTEL_LEN);
+        rpd_put32(e, dwSec);
+        c.bCurKey = false;
+        ++c.wSecs;
+    }
+    if (f.byKey) {
+        c.wSecs = 0;
+        c.dwCurIntelTime = dwSec;
+        c.bCurKey = true;
+        rpd_put32(e + 4, dwPos);
+    }
+    if (f.pbyMotionMask)
+        for (int k = 0; k < 6; ++k)
+            e[13 + k] |= f.pbyMotionMask[k];
+    e[12] = uint8_t((e[12] & 1) | (rpd_resolution_code(c.g.byVersion, f.wWidth, f.wHeight) << 1));
+    c.dwLastPos = dwPos;
+}
+
 // ---- block-index entry update ----
 void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w)
 {
@@ -459,7 +567,7 @@ void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w)
             c.dwRecNo = blkidx_rec_count(e);
         }
     };
-    if (w.n == 0) {
+    if (w.n == 0 && w.i == 0) {
         endRecord();
         return;
     }
@@ -496,6 +604,11 @@ void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w)
     }
     TBlkRecord r = blkidx_record(e, dwCount - 1);
     r.wFrmIdxUnits = uint16_t(r.wFrmIdxUnits + w.n / 16);
+    r.wIntelUnits = uint16_t(r.wIntelUnits + w.i);
+    if (w.bMotion)
+        r.byFlags |= 1;
+    if (r.byFlags & 0x7F)
+        e[7] = 1;
     if (c.dwUnit)
         r.wDataUnits = uint16_t(r.wDataUnits + w.d / c.dwUnit);
     if (r.dwStartTime == 0)
@@ -529,9 +642,7 @@ uint32_t FrameSize(const TRpdFrameInfo& f)
 
 void Append(TRpdInstance* pInst, TRecCtx& c, TRpdFrameInfo& f, uint32_t F)
 {
-    const bool bIntel = false;  // no intelligent index is written by this store
     (void)pInst;
-    (void)bIntel;
     uint8_t* h = f.pbyHdrSpace;
     memset(h, 0, FRMHDR_LEN_V1);
     h[0] = uint8_t((f.byKey ? 1 : 0) | (1 << 1));
@@ -554,6 +665,8 @@ void Append(TRpdInstance* pInst, TRecCtx& c, TRpdFrameInfo& f, uint32_t F)
     t.dwMilliSecond = f.m_dwTimeMilliSecond;
     t.posLen = F;
     t.byTag = blkidx_tag(c.vecEntry.data());
+    if (c.bIntel)
+        IntelAccount(c, f, c.dwIdxDiskOff + c.dwIdxUsed);
     frmidx_build(t, &c.vecIdx[c.dwIdxUsed]);
     c.dwIdxUsed += FRMIDX_LEN;
     c.dwLastTime = f.m_dwTimeSecond;
@@ -577,6 +690,8 @@ uint16_t FlushAll(TRpdInstance* pInst, TRecCtx& c, bool bClose, bool& bFail)
         RPD_LOG(RPD_LOG_ERROR, "Write frame item fail, lose some video\n");
         bFail = true;
     }
+    if (uint16_t wI = WriteIntel(c, bClose || bFail ? IDX_CLOSE : IDX_TIMER, w))
+        RPD_LOG(RPD_LOG_ERROR, "chid:%d write intelligent index error:%hu\n", c.byChannel, wI);
     UpdateEntry(c, bFail, UPD_NORMAL, w);
     return WriteEntry(pInst, c);
 }
@@ -725,11 +840,18 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
             (r.dwStartTime && f.m_dwTimeSecond > r.dwStartTime + MAX_REC_SECONDS))
             nRec = 4;
     }
-    if (!nData && !nIdx && !nRec) {
+    int nIntel = 0;
+    if (c.bIntel) {
+        if (uint64_t(c.dwFreeIntel) < uint64_t(c.dwIntelUsed) + 4160)
+            nIntel = 5;
+        else if (PAGE < c.dwIntelUsed + INTEL_LEN)
+            nIntel = 3;
+    }
+    if (!nData && !nIdx && !nRec && !nIntel) {
         Append(pInst, c, f, F);
         return RPD_OK;
     }
-    const bool bClose = nData == 5 || nIdx == 5 || nRec == 5;
+    const bool bClose = nData == 5 || nIdx == 5 || nRec == 5 || nIntel == 5;
     uint32_t dwStart = 0;
     bool bFail = WriteData(pInst, c, false, dwStart) != RPD_OK;
     if (bFail)
@@ -741,6 +863,9 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
         RPD_LOG(RPD_LOG_ERROR, "[r_r_w] NeedFLushFrame faild RecID %d\n", byRecId);
         bFail = true;
     }
+    const EIdxMode eIntel = (bFail || bClose || nIntel == 3) ? IDX_CLOSE : (nRec == 4 ? IDX_RECCHANGE : IDX_PERIODIC);
+    if (uint16_t wI = WriteIntel(c, eIntel, w); wI && wI != RPD_ERR_NO_AREA)
+        RPD_LOG(RPD_LOG_ERROR, "chid:%d write intelligent index error:%hu\n", c.byChannel, wI);
     UpdateEntry(c, bFail, (bClose || bFail) ? UPD_CLOSED : (nRec == 4 ? UPD_NEWREC : UPD_NORMAL), w);
     if (bClose || bFail) {
         WriteEntry(pInst, c);

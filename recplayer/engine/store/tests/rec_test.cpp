@@ -578,3 +578,61 @@ TEST(RecPartitionRemove, DeferredUntilReadersAndRecordersLetGo)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecWrite, IntelligentIndexHoldsOneEntryPerSecond)
+{
+    corvane_test::CTempDir dir{"rpdintel"};
+    CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
+    fx.Write();
+    TRpdataInitParam p;
+    p.dwIntelIdx = 1;
+    uint8_t byId = 0, byDisk = 0;
+    uint16_t wPart = 0;
+    ASSERT_EQ(rpdata2_init(&p, &byId), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+    TPartInfoParm parm = fx.Parm();
+    parm.dwOpenMode = 0;
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    ASSERT_EQ(rpdata2_channel_attach(0, 3, 0), 0);
+    ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
+    CRtpBuf buf;
+    uint8_t abyMotion[6] = {0, 0, 4, 0, 0, 0};
+    // Four seconds of 10 frames, a key frame every 20; motion in the third second.
+    for (uint32_t i = 0; i < 40; ++i) {
+        TRpdFrameInfo f = buf.Frame(8000 + i / 10, (i % 10) * 100, i % 20 == 0, 300);
+        if (i / 10 == 2)
+            f.pbyMotionMask = abyMotion;
+        ASSERT_EQ(rpdata_rec_write_no_copy(0, 0, buf.base, 0, &f, 0), 0);
+    }
+    ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
+    CRpdPartition* pPart = blkmgr_part(rpi_get(0), wPart);
+    std::vector<uint8_t> e(BLKIDX_LEN), a(4096);
+    ASSERT_EQ(pPart->BlockIndexRead(0, e.data()), 0);
+    ASSERT_EQ(blkidx_rec_count(e.data()), 1u);
+    TBlkRecord r = blkidx_record(e.data(), 0);
+    // The entry of the last second is finished by the frame of a next second only.
+    EXPECT_EQ(r.wIntelUnits, 3u);
+    EXPECT_EQ(r.byFlags & 1, 1);
+    EXPECT_EQ(e[7], 1);
+    ASSERT_EQ(pPart->AreaRead(AREA_INTEL_M, 0, 0, a.data(), 4096), 0);
+    struct { uint32_t dwSec, dwPos; uint16_t wSince, wCount; uint8_t byMoved; } const at[] = {
+        {8000, 0, 0, 0, 0},              // key frame 0 at index position 0
+        {8001, 19 * 32, 1, 1, 0},        // no key frame: the second's last frame (index 19)
+        {8002, 20 * 32, 0, 0, 1},        // key frame 20, motion
+    };
+    for (size_t k = 0; k < 3; ++k) {
+        const uint8_t* x = &a[64 * k];
+        EXPECT_EQ(rpd_get32(x), at[k].dwSec) << k;
+        EXPECT_EQ(rpd_get32(x + 4), at[k].dwPos) << k;
+        EXPECT_EQ(rpd_get16(x + 8), at[k].wSince) << k;
+        EXPECT_EQ(rpd_get16(x + 10), at[k].wCount) << k;
+        EXPECT_EQ(x[12] & 1, at[k].byMoved) << k;
+    }
+    EXPECT_EQ(a[64 * 2 + 15], 4);
+    EXPECT_EQ(rpd_get32(&a[64 * 3]), 0u);
+    rpdata2_exit(0);
+}
+
+}  // namespace
