@@ -50,6 +50,7 @@ struct CBakMgr {
 // and trims the buffers of the others.
 struct CRecMgr {
     CRtpPool pool;
+    std::atomic<int> nPrint{0};  // 1: print the started recorders, 2: all, at the next cycle
     std::vector<std::unique_ptr<CRpsRecorder>> vecRec;
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
@@ -285,6 +286,17 @@ void RecMgrTask(CRecMgr* pm)
             for (auto& r : m.vecRec)
                 ExecPending(r->tCmd, [&r](uint32_t c, const std::vector<uint8_t>& a) { return recorder_cmd_assign(*r, c, a); });
             return;
+        }
+        if (int n = m.nPrint.exchange(0)) {
+            uint32_t dwStarted = 0;
+            for (auto& r : m.vecRec) {
+                const bool bStarted = (r->dwState & REC_STARTED) != 0;
+                dwStarted += bStarted;
+                if (bStarted || n == 2)
+                    recorder_print(*r);
+            }
+            OsApi_Printf(1, 0, "[RPS REC_MGR] Total Recorder: %u Total Buffer: %u Free Buffer: %u\n\n", dwStarted,
+                         uint32_t(4 * m.vecRec.size()), m.pool.Count());
         }
         uint32_t dwFlushes = 0;
         for (auto& r : m.vecRec) {
@@ -602,6 +614,20 @@ uint16_t RPRecPutPacket(uint32_t dwRec, const TRtpIn* ptPacket)
     if (!ptPacket)
         return RPS_ERR_NULL;
     return m->vecRec[dwRec]->pBuf->PutPacket(*ptPacket);
+}
+
+void rps_request_recorder_print(bool bAll)
+{
+    CRecMgr* m = RecMgr();
+    if (!m)
+        return;
+    int nWas = m->nPrint.exchange(0);
+    if (nWas) {
+        OsApi_Printf(1, 0, "[RPS REC] rpsrec() off.\n");
+        return;
+    }
+    m->nPrint = bAll ? 2 : 1;
+    OsApi_Printf(1, 0, "[RPS REC] rpsrec() on.\n");
 }
 
 void rps_print_init_param()

@@ -212,8 +212,9 @@ uint16_t DoSetPos(CRpsPlayer& p, uint32_t dwPos)
                                     : SearchRecord(p, dwPos, t.dwReqTimeEnd, 0, r);
         if (wRet == RPD_ERR_NOT_FOUND) {
             RPS_PRINT(RPS_LVL_WARN, "[RPS PLY %d] Do set position: rpdata2_search() no record. wRet:%hu\n", int(p.dwID), wRet);
+            const bool bWasEnd = (p.dwState & PLY_REACH_END) != 0;
             ActionOnReachEnd(p);
-            return RPD_OK;
+            return (!bWasEnd && p.pGrp) ? wRet : uint16_t(RPD_OK);
         }
         if (wRet)
             return wRet;

@@ -4,7 +4,10 @@
 
 #include "rps_print.h"
 
+#include "recplayer/engine/osapi/osapi.h"
+
 #include <cstring>
+#include <ctime>
 
 uint16_t recorder_create(uint32_t dwIndex, uint32_t dwRecNum, CRpsRecorder* p, uint32_t dwBufSize, uint32_t dwExpectTime,
                          uint32_t dwRunMode, CRtpPool& pool)
@@ -219,4 +222,24 @@ void recorder_trim(CRpsRecorder& r)
 {
     if (!(r.dwState & REC_STARTED))
         r.pBuf->Trim(r.dwPreTime * 1000);
+}
+
+void recorder_print(const CRpsRecorder& r)
+{
+    const TRecStartParam& t = r.tStart;
+    time_t tt = time_t(t.dwStartSec);
+    struct tm tmL;
+    localtime_r(&tt, &tmL);
+    char szDate[32];
+    strftime(szDate, sizeof(szDate), "%Y-%m-%d %H:%M:%S", &tmL);
+    OsApi_Printf(1, 0, "Recorder %u: \n", r.dwID);
+    OsApi_Printf(1, 0, "    inst:%u mode:%s chan:%u start:%u(%s).%03u rtpts:%u excp cb:%p\n", t.byInstance,
+                 (t.dwFlags & REC_FLAG_TRANSFER) ? "TRANSFER" : "NORMAL", (t.dwFlags & REC_FLAG_TRANSFER) ? t.dwChannel : r.dwID,
+                 t.dwStartSec, szDate, t.dwStartMs, t.dwFirstRtpTs, reinterpret_cast<void*>(t.pfExcp));
+    CRpBuffer& b = *r.pBuf;
+    OsApi_Printf(1, 0, "    [RTP BUF]AVE NR:%d(FullNr:%d), EachSize:%u(AlignTo:%u), unit_hd:%d\n", int(RPB_BLOCKS), int(b.Full()),
+                 b.BlockSize(), b.BlockSize(), int(b.UnitsPerBlock()));
+    OsApi_Printf(1, 0, "    [I Rcvd] pre:%us w:%u h:%u pt:%u SRV:%u SRA:%u CN:%u ST:%u%s%s\n", r.dwPreTime.load(), r.wWidth, r.wHeight,
+                 r.byVideoType, r.dwVideoRate, r.dwAudioRate, r.byChanNum, r.bySampleTime, r.bExcp ? " [excp]" : "",
+                 (r.dwState & REC_STARTED) ? " START " : "");
 }

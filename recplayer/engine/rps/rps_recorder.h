@@ -56,6 +56,8 @@ uint16_t recorder_cmd_assign(CRpsRecorder& r, uint32_t dwCmd, const std::vector<
 // Writes up to 16 frames of a started recorder; the number of flushes.
 uint32_t recorder_buf2disk(CRpsRecorder& r);
 void recorder_trim(CRpsRecorder& r);
+// The status print of one recorder.
+void recorder_print(const CRpsRecorder& r);
 
 // Recording calls, through the recorder's command block on RecMgrTask.
 uint16_t RPRecStart(uint32_t dwRecorder, const TRecStartParam* ptParam);
