@@ -265,6 +265,14 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
   snprintf(c.as8TmpDir, sizeof c.as8TmpDir, "%s", sDir.c_str());
   memset(f->pu8WorkBuf, 0, 2048);
   if (!NewBuf(s, &f->tFrameBuf, kPixels * 4, 0x85400075)) return Fail(OA_ERR_NOMEM);
+  if (OAPassInit(&f->tPass, &f->tData) != 0) return Fail(OA_ERR_INTERNAL);
+  f->tPass.ps8TmpDir = c.as8TmpDir;
+  f->tPass.ps8DataDirs = c.ps8DataDir;
+  f->tPass.l32DataDirNum = c.l32InDirNum;
+  f->tPass.ptTerms = &f->tTerms;
+  f->tPass.ps8VideoIdx = f->as8VideoIdx;
+  f->tPass.pu8OccBuf = f->tFrameBuf.pu8;
+  f->tPass.l32OccCap = f->tFrameBuf.l32Size;
   f->l32ThreadCmd = OA_THREAD_RUN;
   if (!(f->pvSemFilterOn = OSCreateSem())) {
     OA_ERR("Create ptOASynop->ptFilter->pvSemFilterOn error[0x%x]\n", 0x85400058u);
@@ -379,6 +387,7 @@ void OASessionTearDown(TOASynop* s) {
     *pp = nullptr;
   }
   if (TOAFilter* f = s->ptFilter) {
+    if (f->tPass.l32OccOwned) delete[] f->tPass.pu8OccBuf;
     FreeBuf(&f->tFrameBuf);
     OADestroyMemPool(f->ptPool);
     FreeRecord(s->ptFilter);

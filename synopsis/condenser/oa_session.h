@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "oa_pass.h"
 #include "oa_records.h"
 #include "synopsis/condenser/condenser.h"
 
@@ -36,6 +37,8 @@ struct TOAThreadCommon {
   std::atomic<int64_t> s64FirstTime, s64LastTime;
   std::atomic<int32_t> l32CurPlayLen;
   std::atomic<int32_t> l32SegNum;
+  std::atomic<int32_t> l32FailedSegs;
+  std::atomic<int64_t> s64PlayFloorSum, s64PlayCeilSum;
 };
 
 // A buffer taken from the system at open, with its size.
@@ -48,6 +51,7 @@ struct TOAFilter {
   TOAThreadCommon* ptCommon;
   TOAMemPool* ptPool;
   TOAFilterData tData;
+  TOAPass tPass;
   TOAList* aptList[10];
   TOAVector* aptVector[4];
   uint8_t* pu8WorkBuf;  // from the filter pool

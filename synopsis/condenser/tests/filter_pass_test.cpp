@@ -1,0 +1,349 @@
+// A filter pass through the library's interface over data directories written from
+// ground truth: counts, the result files of each segment and the play length.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "osbase/tests/test_util.h"
+#include "synopsis/condenser/condenser.h"
+#include "synopsis/condenser/tests/fixture_writer.h"
+#include "testing/support/test_support.h"
+
+namespace fs = std::filesystem;
+using namespace condenser_test;
+
+namespace {
+
+struct Reports {
+  std::mutex mu;
+  std::vector<TOAFilterStatus> status;
+  std::vector<TOADirReport> dirs;
+  static void OnObjNum(TOAFilterStatus* s, void* ctx) {
+    auto* r = static_cast<Reports*>(ctx);
+    std::lock_guard<std::mutex> l(r->mu);
+    r->status.push_back(*s);
+  }
+  static void OnDirInfo(TOADirReport* d, void* ctx) {
+    auto* r = static_cast<Reports*>(ctx);
+    std::lock_guard<std::mutex> l(r->mu);
+    r->dirs.push_back(*d);
+  }
+  bool Finished() {
+    std::lock_guard<std::mutex> l(mu);
+    return !status.empty() && status.back().l32Finished == 1;
+  }
+  TOAFilterStatus Last() {
+    std::lock_guard<std::mutex> l(mu);
+    return status.back();
+  }
+  void Reset() {
+    std::lock_guard<std::mutex> l(mu);
+    status.clear();
+    dirs.clear();
+  }
+};
+
+// One object-information record as the file stores it.
+struct InfoRec {
+  int32_t dirNo, id;
+  int64_t start, end, best;
+  int32_t rect[4];
+};
+
+std::vector<uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+template <typename T>
+T At(const std::vector<uint8_t>& b, size_t off) {
+  T v{};
+  memcpy(&v, b.data() + off, sizeof v);
+  return v;
+}
+
+std::vector<InfoRec> ReadObjInfo(const fs::path& p) {
+  const auto b = ReadAll(p);
+  std::vector<InfoRec> v;
+  EXPECT_EQ(At<int32_t>(b, 0), 7);
+  for (size_t off = 4; off + 4 <= b.size();) {
+    const int32_t len = At<int32_t>(b, off);
+    InfoRec r{};
+    r.dirNo = At<int32_t>(b, off + 4);
+    r.id = At<int32_t>(b, off + 8);
+    r.start = At<int64_t>(b, off + 12);
+    r.end = At<int64_t>(b, off + 20);
+    r.best = At<int64_t>(b, off + 28);
+    for (int i = 0; i < 4; ++i) r.rect[i] = At<int32_t>(b, off + 36 + 4 * i);
+    v.push_back(r);
+    off += 4 + static_cast<size_t>(len);
+  }
+  return v;
+}
+
+struct FilterPass : ::testing::Test {
+  corvane_test::CTempDir tmp{"condenser_pass"};
+  std::vector<char> dirs;
+  void* h = nullptr;
+  Reports rep;
+  TOAFilterIn in{};
+  fs::path work;  // the session's temporary folder
+
+  std::string savedTmp = getenv("TMPDIR") ? getenv("TMPDIR") : "";
+
+  void Open(int32_t n) {
+    setenv("TMPDIR", tmp.File("t").c_str(), 1);
+    fs::create_directories(tmp.File("t"));
+    dirs.assign(static_cast<size_t>(n) * OA_DATA_DIR_LEN, 0);
+    for (int32_t i = 0; i < n; ++i)
+      snprintf(dirs.data() + i * OA_DATA_DIR_LEN, OA_DATA_DIR_LEN, "%s", DataDir(i).c_str());
+    TOASynopOpenIn o{sizeof o, n, dirs.data(), {}};
+    ASSERT_EQ(OASynopOpen(&h, &o), 0);
+    for (const auto& e : fs::directory_iterator(tmp.File("t"))) work = e.path();
+    in.u32StructSize = sizeof in;
+    in.l32FilterMode = 1;
+    in.tFilterTerms.s64StartTime = -1;
+    in.tFilterTerms.s64EndTime = -1;
+    in.pfGetObjNumFunc = Reports::OnObjNum;
+    in.pvGetObjNumContext = &rep;
+    in.pfGetDirInfoFunc = Reports::OnDirInfo;
+    in.pvGetDirInfoContext = &rep;
+  }
+  std::string DataDir(int32_t i) { return tmp.File("data" + std::to_string(i)); }
+  void TearDown() override {
+    if (h) {
+      EXPECT_EQ(OASynopClose(h), 0);
+    }
+    if (savedTmp.empty()) unsetenv("TMPDIR");
+    else setenv("TMPDIR", savedTmp.c_str(), 1);
+  }
+  TOAFilterStatus Run(const TOAFilterTerms& t) {
+    rep.Reset();
+    TOAFilterIn f = in;
+    f.tFilterTerms = t;
+    EXPECT_EQ(OASynopFilter(h, &f), 0);
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return rep.Finished(); }));
+    return rep.Last();
+  }
+  TOAFilterTerms NoTerms() const { return in.tFilterTerms; }
+  // The single file of a kind in a segment folder, or an empty path.
+  fs::path Find(int32_t seg, const std::string& ext) {
+    fs::path found;
+    const fs::path d = work / std::to_string(seg);
+    if (!fs::exists(d)) return found;
+    for (const auto& e : fs::directory_iterator(d)) {
+      if (e.path().extension() != ext) continue;
+      EXPECT_TRUE(found.empty()) << "two " << ext << " files";
+      found = e.path();
+    }
+    return found;
+  }
+};
+
+// Three movers over 100 frames: two walkers and a car, apart from each other.
+Scene Movers() {
+  Scene s;
+  s.movers = {
+      {1, 0, 40, 10, 20, 3, 0, 20, 30, {200, 90, 90}, 1},
+      {2, 30, 40, 200, 200, 0, -2, 40, 24, {60, 200, 60}, 4},
+      {3, 55, 40, 300, 10, -4, 2, 16, 16, {30, 30, 220}, 1},
+  };
+  return s;
+}
+
+}  // namespace
+
+TEST_F(FilterPass, NoTermsSelectsEveryObjectAndWritesTheSegmentFiles) {
+  const Scene s = Movers();
+  WriteV300Dir(DataDir(0), s);
+  Open(1);
+  const TOAFilterStatus st = Run(NoTerms());
+  EXPECT_EQ(st.l32ErrCode, 0);
+  EXPECT_EQ(st.l32ObjNum, 3);
+  EXPECT_EQ(st.s64FirstTime, s.TimeOf(0));
+  EXPECT_EQ(st.s64LastTime, s.TimeOf(s.totalFrames - 1));
+
+  const fs::path info = Find(0, ".oivm");
+  ASSERT_FALSE(info.empty());
+  EXPECT_NE(info.filename().string().find("_on3_cn0.oivm"), std::string::npos) << info;
+  const auto recs = ReadObjInfo(info);
+  ASSERT_EQ(recs.size(), 3u);
+  for (size_t i = 0; i < recs.size(); ++i) {
+    const Mover& m = s.movers[i];
+    EXPECT_EQ(recs[i].id, m.id);
+    EXPECT_EQ(recs[i].start, s.TimeOf(m.firstFrame));
+    EXPECT_EQ(recs[i].end, s.TimeOf(m.firstFrame + m.frames - 1));
+    // The best-picture box in video pixels: the mover at its middle frame.
+    const int32_t k = m.frames / 2;
+    EXPECT_EQ(recs[i].rect[0], (m.x0 + m.dx * k) * s.videoW / s.bgW);
+    EXPECT_EQ(recs[i].rect[1], (m.y0 + m.dy * k) * s.videoH / s.bgH);
+    EXPECT_EQ(recs[i].rect[2], m.w * s.videoW / s.bgW);
+  }
+  // One 64-byte best-picture record per object, whose instance is the middle frame's box.
+  const fs::path best = Find(0, ".bpvm");
+  ASSERT_FALSE(best.empty());
+  EXPECT_EQ(best.filename(), "sg0_sd0_ed0_si1_ei3.bpvm");
+  const auto b = ReadAll(best);
+  ASSERT_EQ(b.size(), 3u * 64);
+  for (size_t i = 0; i < 3; ++i) {
+    const Mover& m = s.movers[i];
+    EXPECT_EQ(At<int32_t>(b, 64 * i), m.id);
+    EXPECT_EQ(At<int32_t>(b, 64 * i + 4), 1);                 // a stored picture exists
+    EXPECT_EQ(At<int64_t>(b, 64 * i + 24 + 12), 4096);        // its offset
+    EXPECT_EQ(At<int32_t>(b, 64 * i + 24 + 24), m.x0 + m.dx * (m.frames / 2));
+    EXPECT_EQ(At<int32_t>(b, 64 * i + 24 + 32), 64);          // picture width
+  }
+  EXPECT_FALSE(Find(0, ".agvm").empty());
+  EXPECT_FALSE(Find(0, ".fgvm").empty());
+  EXPECT_FALSE(Find(0, ".sgvm").empty());
+}
+
+TEST_F(FilterPass, SavingTheVideoIndexWritesTimesAndReportsTheDirectory) {
+  Scene s = Movers();
+  s.movers[2].firstFrame = 30;  // starts with the car: their times are counted together
+  WriteV300Dir(DataDir(0), s);
+  Open(1);
+  const std::string video = tmp.File("video");
+  fs::create_directories(video);
+  in.l32SaveVideoObjNums = 1;
+  snprintf(in.as8VideoIdx, sizeof in.as8VideoIdx, "%s", video.c_str());
+  EXPECT_EQ(Run(NoTerms()).l32ObjNum, 3);
+  std::ifstream f(video + "/0index.txt");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(f, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 70u);  // frames 0 to 69 hold at least one object
+  EXPECT_EQ(lines[0], "time[" + std::to_string(s.TimeOf(0)) + "] RectNum[1]");
+  EXPECT_EQ(lines[30], "time[" + std::to_string(s.TimeOf(30)) + "] RectNum[3]");
+  std::lock_guard<std::mutex> l(rep.mu);
+  ASSERT_EQ(rep.dirs.size(), 1u);
+  EXPECT_EQ(rep.dirs[0].u32StructSize, 24u);
+  EXPECT_EQ(rep.dirs[0].l32DirNo, 0);
+  EXPECT_EQ(rep.dirs[0].l32IndexFlag, 1);
+  EXPECT_EQ(rep.dirs[0].l32DirStatus, 0);
+}
+
+TEST_F(FilterPass, EachFilterKindSelectsTheExpectedObjects) {
+  const Scene s = Movers();
+  WriteV300Dir(DataDir(0), s);
+  Open(1);
+  struct Case {
+    const char* name;
+    void (*set)(TOAFilterTerms&, const Scene&);
+    std::vector<int32_t> ids;
+  };
+  const Case cases[] = {
+      {"type person", [](TOAFilterTerms& t, const Scene&) { t.l32ObjTypeFilter = 0x1; }, {1, 3}},
+      {"type 4", [](TOAFilterTerms& t, const Scene&) { t.l32ObjTypeFilter = 0x4; }, {2}},
+      {"time window", [](TOAFilterTerms& t, const Scene& sc) {
+         t.s64StartTime = sc.TimeOf(80), t.s64EndTime = sc.TimeOf(99); }, {3}},
+      {"size class 1", [](TOAFilterTerms& t, const Scene&) { t.l32ObjSizeFilter = 0x1; }, {1, 2, 3}},
+      {"direction not recorded", [](TOAFilterTerms& t, const Scene&) { t.l32ObjDirectionFilter = 0x2; }, {}},
+      {"colour 4", [](TOAFilterTerms& t, const Scene&) { t.l32ObjColorFilter = 0x4; }, {1, 2, 3}},
+      {"colour 1", [](TOAFilterTerms& t, const Scene&) { t.l32ObjColorFilter = 0x1; }, {}},
+      {"keep-out region over the picture", [](TOAFilterTerms& t, const Scene& sc) {
+         t.l32ROIFilterNum = 1;
+         t.atOAROI[0] = {1, 4, {{0, 0}, {sc.bgW, 0}, {sc.bgW, sc.bgH}, {0, sc.bgH}}}; }, {}},
+      {"enter region of the car", [](TOAFilterTerms& t, const Scene&) {
+         t.l32ROIFilterNum = 1;
+         t.atOAROI[0] = {0, 4, {{190, 150}, {260, 150}, {260, 230}, {190, 230}}}; }, {2}},
+      // Mover 1 walks right from x 10 to 127 at y 20..50: a vertical line at x 80 is crossed.
+      {"line across the first walker", [](TOAFilterTerms& t, const Scene&) {
+         t.l32CrossLineNum = 1;
+         t.atCrossLine[0] = {{80, 100}, {80, 0}}; }, {1}},
+      {"same line the other way", [](TOAFilterTerms& t, const Scene&) {
+         t.l32CrossLineNum = 1;
+         t.atCrossLine[0] = {{80, 0}, {80, 100}}; }, {}},
+  };
+  for (const Case& c : cases) {
+    TOAFilterTerms t = NoTerms();
+    c.set(t, s);
+    const TOAFilterStatus st = Run(t);
+    EXPECT_EQ(st.l32ErrCode, 0) << c.name;
+    EXPECT_EQ(st.l32ObjNum, static_cast<int32_t>(c.ids.size())) << c.name;
+    std::vector<int32_t> got;
+    if (const fs::path p = Find(0, ".oivm"); !p.empty())
+      for (const InfoRec& r : ReadObjInfo(p)) got.push_back(r.id);
+    EXPECT_EQ(got, c.ids) << c.name;
+  }
+}
+
+TEST_F(FilterPass, ALaterRunReadsTheAllGroupsFileInsteadOfTheData) {
+  WriteV300Dir(DataDir(0), Movers());
+  Open(1);
+  EXPECT_EQ(Run(NoTerms()).l32ObjNum, 3);
+  fs::remove_all(DataDir(0));
+  TOAFilterTerms t = NoTerms();
+  t.l32ObjTypeFilter = 0x4;
+  const TOAFilterStatus st = Run(t);
+  EXPECT_EQ(st.l32ErrCode, 0);
+  EXPECT_EQ(st.l32ObjNum, 1);
+  EXPECT_EQ(Run(NoTerms()).l32ObjNum, 3);
+}
+
+TEST_F(FilterPass, PlayLengthFollowsTheOccupancyOfTheGroups) {
+  // Three still boxes of 20 x 30 over 40 frames each: S = 120, U = 72000, 1800 cells are
+  // covered more than ten times so B = 1801; a = 40 * 5 / 4 = 50, b = 39, e = 50;
+  // g = min(100, 120) = 100, l = min(25, 50) = 25; floor = max(41, 25) = 41,
+  // ceiling = min(max(82, 100), 100) = 100.
+  Scene s;
+  s.movers = {{1, 0, 40, 10, 10, 0, 0, 20, 30, {200, 90, 90}, 1},
+              {2, 30, 40, 100, 100, 0, 0, 20, 30, {60, 200, 60}, 1},
+              {3, 60, 40, 200, 200, 0, 0, 20, 30, {30, 30, 220}, 1}};
+  WriteV300Dir(DataDir(0), s);
+  Open(1);
+  EXPECT_EQ(Run(NoTerms()).l32ObjNum, 3);
+  EXPECT_EQ(Find(0, ".fgvm").filename(), "sg0_ff41_tf100.fgvm");
+}
+
+TEST_F(FilterPass, EveryDataDirectoryIsASegmentOfItsOwn) {
+  Scene a = Movers(), b = Movers();
+  b.t0 += 3600000;
+  b.movers.pop_back();
+  WriteV300Dir(DataDir(0), a);
+  WriteV300Dir(DataDir(1), b);
+  Open(2);
+  const TOAFilterStatus st = Run(NoTerms());
+  EXPECT_EQ(st.l32ErrCode, 0);
+  EXPECT_EQ(st.l32ObjNum, 5);
+  EXPECT_EQ(st.s64FirstTime, a.TimeOf(0));
+  EXPECT_EQ(st.s64LastTime, b.TimeOf(b.totalFrames - 1));
+  EXPECT_NE(Find(0, ".oivm").filename().string().find("_on3_"), std::string::npos);
+  EXPECT_NE(Find(1, ".oivm").filename().string().find("_on2_"), std::string::npos);
+}
+
+TEST_F(FilterPass, ASegmentHoldsAtMostFifteenHundredObjectsOfIndexFiles) {
+  // Index files named for 1000 and 600 objects: the second opens the next segment.
+  const Scene s = Movers();
+  const std::string idx = WriteV300Dir(DataDir(0), s);
+  const std::string stem = idx.substr(0, idx.size() - 4);
+  const fs::path dir = fs::path(idx).parent_path();
+  for (const char* ext : {".idx", ".xml", ".dat"}) {
+    fs::copy_file(stem + ext, dir / ("fn1_bt" + std::to_string(s.TimeOf(0)) + "_et1_on1000" + ext));
+    fs::copy_file(stem + ext, dir / ("fn2_bt" + std::to_string(s.TimeOf(0)) + "_et2_on600" + ext));
+    fs::remove(stem + ext);
+  }
+  Open(1);
+  const TOAFilterStatus st = Run(NoTerms());
+  EXPECT_EQ(st.l32ErrCode, 0);
+  EXPECT_EQ(st.l32ObjNum, 6);
+  const fs::path l0 = Find(0, ".sgvm"), l1 = Find(1, ".sgvm");
+  EXPECT_EQ(l0.filename(), "sg0_sd0_ed0_fc1.sgvm");
+  EXPECT_EQ(l1.filename(), "sg1_sd0_ed0_fc1.sgvm");
+  EXPECT_EQ(fs::file_size(l0), 516u);
+}
+
+TEST_F(FilterPass, EverySegmentFailingEndsTheRunWithTheError) {
+  fs::create_directories(DataDir(0) + "/nothing");
+  Open(2);
+  const TOAFilterStatus st = Run(NoTerms());
+  EXPECT_EQ(st.l32ErrCode, OA_ERR_INTERNAL);
+  EXPECT_EQ(st.l32Finished, 1);
+}
