@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "oa_pass.h"
+#include "oa_playbg.h"
 #define OA_LOG_MODULE "oa_algorithm"
 #include "oa_log.h"
 
@@ -121,42 +122,8 @@ float GroupOverlapCost(const TOAGroup* ptV, const TOAGroup* ptI, int32_t l32D, T
 }
 
 int32_t OASampleBgIds(TOAVector* ptBgInfo, TOAVector* ptHist, int32_t l32FramesPerBin, int32_t N, TOAVector* ptOut) {
-  ptOut->l32ActualNum = 0;
-  if (N < 0 || OAVectorReserve(ptOut, std::max(N, 1)) != 1) return -1;
-  const int32_t l32Bgs = OAVectorGetActualSize(ptBgInfo), l32Bins = OAVectorGetActualSize(ptHist);
-  if (l32Bgs == 1) {
-    const int32_t z = 0;
-    for (int32_t i = 0; i < N; ++i) OAVectorPushBack(ptOut, &z);
-    return 0;
-  }
-  float T = 0;
-  for (int32_t c = 0; c < l32Bins; ++c) T += static_cast<float>(*static_cast<uint32_t*>(OAVectorAt(ptHist, c)));
-  const float step = T / static_cast<float>(std::max(N, 1));
-  const float base = T / static_cast<float>(std::max(l32Bins, 1)) * 0.00999999f;
-  float acc = 0;
-  for (int32_t c = 0; c < l32Bins && ptOut->l32ActualNum < N; ++c) {
-    acc += base + static_cast<float>(*static_cast<uint32_t*>(OAVectorAt(ptHist, c))) * 0.99f;
-    // A zero step (an empty histogram) would never leave this loop.
-    while (step > 0 && acc >= step && ptOut->l32ActualNum < N) {
-      const int64_t s64Frame = int64_t{c} * l32FramesPerBin;
-      int32_t l32Id = std::max(0, l32Bgs - 1);
-      for (int32_t b = 0; b < l32Bgs; ++b) {
-        const auto* r = static_cast<TOABgInfo*>(OAVectorAt(ptBgInfo, b));
-        if (r->l32FirstFrame <= s64Frame && s64Frame <= r->l32LastFrame) {
-          l32Id = b;
-          break;
-        }
-      }
-      OAVectorPushBack(ptOut, &l32Id);
-      acc -= step;
-    }
-  }
-  const int32_t l32Filled = ptOut->l32ActualNum;
-  if (l32Filled > 0 && l32Filled < N) {
-    const int32_t l32Last = *static_cast<int32_t*>(OAVectorAt(ptOut, l32Filled - 1));
-    while (ptOut->l32ActualNum < N) OAVectorPushBack(ptOut, &l32Last);
-  }
-  return 0;
+  // The same spread of frames over the activity histogram as the play plan uses.
+  return OAMakePlayBgIds(ptBgInfo, ptOut, ptHist, l32FramesPerBin, N) == N ? 0 : -1;
 }
 
 void OptimizeGroupSegment(TOAPass* p, int32_t s, int32_t e, int32_t W0, int32_t W1, int32_t N) {

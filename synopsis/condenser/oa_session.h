@@ -38,6 +38,7 @@ struct TOAThreadCommon {
   std::atomic<int32_t> l32CurPlayLen;
   std::atomic<int32_t> l32SegNum;
   std::atomic<int32_t> l32FailedSegs;
+  std::atomic<int32_t> l32SPFailSegNum;
   std::atomic<int64_t> s64PlayFloorSum, s64PlayCeilSum;
 };
 
@@ -72,6 +73,15 @@ struct TOAFilter {
   char as8VideoIdx[OA_DATA_DIR_LEN];
 };
 
+// What the start-play pass knows of the segment it plans.
+struct TOASPSegInfo {
+  TOACurSegInfo tInfo;
+  int32_t l32PlayFloorNum, l32PlayTopNum;
+  int32_t l32SPStartFrame, l32SPEndFrame;
+  int32_t l32HistBinLen;
+  int32_t l32CodedPic;
+};
+
 struct TOAStartPlay {
   TOAThreadCommon* ptCommon;
   TOAMemPool* ptPool;
@@ -86,6 +96,9 @@ struct TOAStartPlay {
   std::atomic<int32_t> l32SegCnt;
   TOAGetSPRetFunc pfGetSPRetFunc;
   void* pvSPRetContext;
+  int32_t l32SegIndex;
+  TOASPSegInfo tCurSegInfo;
+  TOAStartPlayStatus tSPStatus;
 };
 
 struct TOAPlayFrame {
@@ -137,6 +150,13 @@ struct TOASynop {
   TOASavePic* ptSavePic;
   TOAGetInfo* ptGetInfo;
 };
+
+// The start-play pass: plans the next segment; the per-segment reset.
+void StartPlaySegment(TOAStartPlay* sp);
+int32_t InitSPInfo(TOAStartPlay* sp);
+int32_t StartPlayProcess(TOAStartPlay* sp);
+void PlaceSPGroups(TOAStartPlay* sp);
+int32_t OAWriteSPFile(TOAStartPlay* sp);
 
 // Builds a session from checked open arguments; 0 and the session, or a result code.
 int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop);

@@ -186,11 +186,16 @@ u32 SynopFilterThread(void* pvArg) {
 u32 SynopStartPlayThread(void* pvArg) {
   auto* sp = static_cast<TOAStartPlay*>(pvArg);
   TOAThreadCommon& c = *sp->ptCommon;
-  OSWaitSem(c.pvSemStartPlayStart, OS_WAIT_FOREVER);
-  while (sp->l32ThreadCmd != OA_THREAD_QUIT) {
-    OSWaitSem(c.pvSemStartPlayOn, OS_WAIT_FOREVER);
+  while (OSWaitSem(c.pvSemStartPlayStart, OS_WAIT_FOREVER) != OS_WAIT_OK) {
+  }
+  for (;;) {
+    if (OSWaitSem(c.pvSemStartPlayOn, OS_WAIT_FOREVER) != OS_WAIT_OK) {
+      while (OSWaitSem(c.pvSemStartPlayStart, OS_WAIT_FOREVER) != OS_WAIT_OK) {
+      }
+      continue;
+    }
     if (sp->l32ThreadCmd == OA_THREAD_QUIT) break;
-    sp->l32SegCnt++;
+    if (sp->l32ThreadCmd == OA_THREAD_RUN) StartPlaySegment(sp);
   }
   return 0;
 }

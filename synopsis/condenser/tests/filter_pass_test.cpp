@@ -2,6 +2,7 @@
 // ground truth: counts, the result files of each segment and the play length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -346,4 +347,99 @@ TEST_F(FilterPass, EverySegmentFailingEndsTheRunWithTheError) {
   const TOAFilterStatus st = Run(NoTerms());
   EXPECT_EQ(st.l32ErrCode, OA_ERR_INTERNAL);
   EXPECT_EQ(st.l32Finished, 1);
+}
+
+namespace {
+
+struct PlayReports {
+  std::mutex mu;
+  std::vector<TOAStartPlayStatus> v;
+  static void On(TOAStartPlayStatus* s, void* ctx) {
+    auto* r = static_cast<PlayReports*>(ctx);
+    std::lock_guard<std::mutex> l(r->mu);
+    r->v.push_back(*s);
+  }
+  bool Finished() {
+    std::lock_guard<std::mutex> l(mu);
+    return !v.empty() && v.back().l32Finished == 1;
+  }
+};
+
+// The background id of every frame and the start of every group of a plan file.
+struct Plan {
+  std::vector<int32_t> bgIds, starts;
+};
+
+Plan ReadPlan(const fs::path& p) {
+  const auto b = ReadAll(p);
+  Plan r;
+  EXPECT_EQ(At<int32_t>(b, 24), 4);
+  const int32_t F = At<int32_t>(b, 32);
+  for (int32_t i = 0; i < F; ++i) r.bgIds.push_back(At<int32_t>(b, 36 + 4 * i));
+  const size_t g = 36 + 4 * static_cast<size_t>(F);
+  EXPECT_EQ(At<int32_t>(b, g), 5);
+  const int32_t G = At<int32_t>(b, g + 8);
+  for (int32_t i = 0; i < G; ++i) r.starts.push_back(At<int32_t>(b, g + 12 + 4 * i));
+  return r;
+}
+
+// The still boxes of the play-length case: floor 41, ceiling 100.
+Scene StillBoxes() {
+  Scene s;
+  s.movers = {{1, 0, 40, 10, 10, 0, 0, 20, 30, {200, 90, 90}, 1},
+              {2, 30, 40, 100, 100, 0, 0, 20, 30, {60, 200, 60}, 1},
+              {3, 60, 40, 200, 200, 0, 0, 20, 30, {30, 30, 220}, 1}};
+  return s;
+}
+
+}  // namespace
+
+TEST_F(FilterPass, StartPlayLengthFollowsTheDensityLevel) {
+  WriteV300Dir(DataDir(0), StillBoxes());
+  Open(1);
+  ASSERT_EQ(Run(NoTerms()).l32ObjNum, 3);
+  const struct {
+    int32_t level, frames;
+  } cases[] = {{1, 41}, {3, 41 + (3 * 59 - 59) / 4}, {5, 100}};
+  for (const auto& c : cases) {
+    PlayReports pr;
+    TOASynopSPIn sp{sizeof sp, c.level, PlayReports::On, &pr};
+    ASSERT_EQ(OASynopStartPlay(h, &sp), 0) << c.level;
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return pr.Finished(); })) << c.level;
+    std::lock_guard<std::mutex> l(pr.mu);
+    EXPECT_EQ(pr.v.back().l32ErrCode, 0) << c.level;
+    EXPECT_EQ(pr.v.back().l32PlayLen, c.frames) << c.level;
+    const fs::path plan = Find(0, ".spvm");
+    EXPECT_EQ(plan.filename(), "sg0_pl" + std::to_string(c.level) + "_sf0_ef" + std::to_string(c.frames - 1) + ".spvm");
+    const Plan p = ReadPlan(plan);
+    EXPECT_EQ(p.bgIds.size(), static_cast<size_t>(c.frames));
+    ASSERT_EQ(p.starts.size(), 3u);
+    // Every group is shown whole inside the segment's frames.
+    for (int32_t start : p.starts) {
+      EXPECT_GE(start, 0);
+      EXPECT_LE(start + 40, c.frames);
+    }
+  }
+}
+
+TEST_F(FilterPass, PlanFramesFollowTheBackgroundOfTheirHistogramBins) {
+  // Two backgrounds, frames 0-49 and 50-99, and ten even histogram bins of ten frames:
+  // the first half of the synopsis shows the first background, the second half the other.
+  Scene s = StillBoxes();
+  s.secondBgFrom = 50;
+  WriteV300Dir(DataDir(0), s);
+  Open(1);
+  ASSERT_EQ(Run(NoTerms()).l32ObjNum, 3);
+  PlayReports pr;
+  TOASynopSPIn sp{sizeof sp, 5, PlayReports::On, &pr};
+  ASSERT_EQ(OASynopStartPlay(h, &sp), 0);
+  ASSERT_TRUE(corvane_test::WaitUntil([&] { return pr.Finished(); }));
+  const Plan p = ReadPlan(Find(0, ".spvm"));
+  ASSERT_FALSE(p.bgIds.empty());
+  const size_t n = p.bgIds.size();
+  EXPECT_EQ(p.bgIds.front(), 0);
+  EXPECT_EQ(p.bgIds.back(), 1);
+  EXPECT_TRUE(std::is_sorted(p.bgIds.begin(), p.bgIds.end()));
+  const auto ones = static_cast<size_t>(std::count(p.bgIds.begin(), p.bgIds.end(), 1));
+  EXPECT_NEAR(static_cast<double>(ones), n / 2.0, n * 0.1);
 }

@@ -31,6 +31,9 @@ struct Scene {
   int64_t t0 = 1700000000000;  // time of frame 0, milliseconds
   int32_t msPerFrame = 40;
   Yuv background{120, 128, 128};
+  // From this frame on a second background of this colour is stored (-1: one background).
+  int32_t secondBgFrom = -1;
+  Yuv background2{60, 128, 128};
   std::vector<Mover> movers;
 
   int64_t TimeOf(int32_t frame) const { return t0 + int64_t{frame} * msPerFrame; }
@@ -61,7 +64,16 @@ inline std::string WriteV300Dir(const std::filesystem::path& dir, const Scene& s
   const std::string base = "fn1_bt" + std::to_string(s.TimeOf(0)) + "_et" + std::to_string(s.TimeOf(s.totalFrames - 1)) +
                            "_on" + std::to_string(s.movers.size());
   const fs::path stem = dir / "bf1" / base;
-  WriteFile(stem.string() + ".dat", SolidI420(s.bgW, s.bgH, s.background));
+  std::vector<uint8_t> dat = SolidI420(s.bgW, s.bgH, s.background);
+  std::vector<Bg> bgs{{0, 0, s.totalFrames - 1, 1}};
+  Bytes hist = HistRecord(s.totalFrames, {1});
+  if (s.secondBgFrom > 0) {
+    const auto second = SolidI420(s.bgW, s.bgH, s.background2);
+    bgs = {{0, 0, s.secondBgFrom - 1, 1}, {static_cast<int64_t>(dat.size()), s.secondBgFrom, s.totalFrames - 1, 1}};
+    dat.insert(dat.end(), second.begin(), second.end());
+    hist = HistRecord(s.totalFrames / 10, std::vector<uint32_t>(10, 5));
+  }
+  WriteFile(stem.string() + ".dat", dat);
   std::vector<std::vector<Obj>> groups;
   std::vector<XmlObj> list;
   for (const Mover& m : s.movers) {
@@ -73,7 +85,7 @@ inline std::string WriteV300Dir(const std::filesystem::path& dir, const Scene& s
                                       m.w * s.videoW / s.bgW, m.h * s.videoH / s.bgH)});
   }
   WriteFile(stem.string() + ".idx",
-            IndexFile({BgRecord({{0, 0, s.totalFrames - 1, 1}}), HistRecord(s.totalFrames, {1}), GroupsRecord(groups)},
+            IndexFile({BgRecord(bgs), hist, GroupsRecord(groups)},
                       s.totalFrames, s.videoW, s.videoH, s.bgW, s.bgH)
                 .b);
   WriteText(stem.string() + ".xml", ObjectList(list));
