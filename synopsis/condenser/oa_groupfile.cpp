@@ -3,6 +3,7 @@
 // average brightness of the stored backgrounds. Records are stored in their 32-bit byte
 // layout: pointer fields are written as 0 and rebuilt on reading.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -529,22 +530,39 @@ int32_t OAWriteFilterGroupFile(TOAPass* p) {
 }
 
 int32_t OAReadFilterGroupFile(TOAFilterGroups* t, TOAMemPool* ptPool, const char* ps8Path) {
+  if (t->ptDatFileList && OAListClear(t->ptDatFileList) != 1) return OA_E_CLEAR;
+  if (OAEmptyGroups(t->ptGroupList) != 1) return OA_E_CLEAR;
+  for (TOAVector* v : {t->ptBgInfoVector, t->pu32ActHistVector, t->pl32ShowFrameList})
+    if (v) v->l32ActualNum = 0;
+  std::string sName(ps8Path);
+  const size_t tf = sName.rfind("_tf");
+  if (tf == std::string::npos) return OA_E_FG_READ;
+  t->l32PlayTopNum = atoi(sName.c_str() + tf + 3);
+  sName.resize(tf);
+  const size_t ff = sName.rfind("_ff");
+  if (ff == std::string::npos) return OA_E_FG_READ;
+  t->l32PlayFloorNum = atoi(sName.c_str() + ff + 3);
   uint8_t* pu8 = nullptr;
   int32_t l32Cap = 0;
   int64_t s64Size = 0;
   int32_t r = ReadWhole(ps8Path, ptPool, &pu8, &l32Cap, &s64Size);
+  if (r == OA_E_AG_READ) r = OA_E_FG_READ;
   In c{};
   c.pu8 = pu8;
   c.s64End = s64Size;
   int32_t al32[6];
-  if (r == 0 && !c.Bytes(al32, sizeof al32)) r = OA_E_AG_READ;
+  // A file shorter than its header holds no segment.
+  if (r == 0 && !c.Bytes(al32, sizeof al32)) r = OA_E_FG_READ;
   if (r == 0) {
+    TOAFileOpera tOpera{};
+    OAInitFileOperaPtr(al32[0], &tOpera);
     t->tSeg.l32Version = t->tSeg.l32ReaderTable = al32[0];
     t->tSeg.l32SrcWidth = al32[1], t->tSeg.l32SrcHeight = al32[2];
     t->tSeg.l32BgWidth = al32[3], t->tSeg.l32BgHeight = al32[4], t->tSeg.l32HeadWord = al32[5];
     r = ParseSections(&c, {t->ptDatFileList, t->ptBgInfoVector, t->pu32ActHistVector, t->ptGroupList,
                            t->pl32ShowFrameList, nullptr, nullptr},
                       ptPool, true);
+    if (r == OA_E_AG_READ) r = OA_E_FG_READ;
     if (r != 0) OAEmptyGroups(t->ptGroupList);
   }
   if (pu8) OAFreeBuff(pu8);

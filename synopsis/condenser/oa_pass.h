@@ -28,6 +28,7 @@ constexpr int32_t OA_E_FG_RENAME = static_cast<int32_t>(0x85400036);
 constexpr int32_t OA_E_AG_OPEN = static_cast<int32_t>(0x8540003C);
 constexpr int32_t OA_E_AG_READ = static_cast<int32_t>(0x8540003D);
 constexpr int32_t OA_E_FG_OPEN = static_cast<int32_t>(0x8540003E);
+constexpr int32_t OA_E_FG_READ = static_cast<int32_t>(0x8540003F);
 constexpr int32_t OA_E_OCC_BUFFER = static_cast<int32_t>(0x85400094);
 constexpr int32_t OA_E_ROI = static_cast<int32_t>(0x85400096);
 
@@ -106,6 +107,7 @@ int32_t OAWriteFilterGroupFile(TOAPass* ptPass);
 // Filter-groups file read back by the composition side.
 struct TOAFilterGroups {
   TOACurSegInfo tSeg;
+  int32_t l32PlayFloorNum, l32PlayTopNum;  // from the file name
   TOAList* ptDatFileList;
   TOAVector* pl32ShowFrameList;
   TOAVector* ptBgInfoVector;

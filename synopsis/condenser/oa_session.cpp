@@ -319,7 +319,9 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
   for (int32_t i = 0; i < 8; ++i)
     if (!NewBuf(s, &pf->atFrameBuf[i], al32Frame[i], 0x85400076 + i)) return Fail(OA_ERR_NOMEM);
   pf->l32PixelCapacity = kPixels;
-  static const int32_t al32Table[4] = {10400, 400, 800, 11200};
+  pf->ptClonBuf = new (std::nothrow) TSeamlessClonBuf;
+  if (!pf->ptClonBuf || OASeamlessCloningOpen(pf->ptClonBuf, OA_MAX_WIDTH, OA_MAX_HEIGHT) != 0) return Fail(OA_ERR_NOMEM);
+  static const int32_t al32Table[4] = {100 * static_cast<int32_t>(sizeof(TOASynopObjInfo)), 400, 800, 11200};
   for (int32_t i = 0; i < 4; ++i)
     if (!NewBuf(s, &pf->atObjTableBuf[i], al32Table[i], 0x85400080 + i)) return Fail(OA_ERR_NOMEM);
 
@@ -398,6 +400,8 @@ void OASessionTearDown(TOASynop* s) {
   }
   if (TOAPlayFrame* pf = s->ptPlayFrame) {
     for (TOABuf& b : pf->atFrameBuf) FreeBuf(&b);
+    delete pf->ptClonBuf;
+    pf->ptClonBuf = nullptr;
     for (TOABuf& b : pf->atObjTableBuf) FreeBuf(&b);
     OADestroyMemPool(pf->pvSynopMemPool);
     FreeRecord(s->ptPlayFrame);

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstdint>
 
+#include "oa_datfile.h"
 #include "oa_pass.h"
+#include "oa_present.h"
 #include "oa_records.h"
 #include "synopsis/condenser/condenser.h"
 
@@ -111,6 +113,10 @@ struct TOAPlayFrame {
   int32_t l32PixelCapacity;
   int32_t l32CurBgIdx;
   std::atomic<int32_t> l32Reload;
+  int32_t l32CurSeg;
+  TOASPSegInfo tCurSegInfo;
+  TOAFileOpera tFileOpera;
+  TSeamlessClonBuf* ptClonBuf;
 };
 
 struct TOAGetFilterObj {
@@ -157,6 +163,9 @@ int32_t InitSPInfo(TOAStartPlay* sp);
 int32_t StartPlayProcess(TOAStartPlay* sp);
 void PlaceSPGroups(TOAStartPlay* sp);
 int32_t OAWriteSPFile(TOAStartPlay* sp);
+
+// Frame retrieval: background, instances and object table of synopsis frame F.
+int32_t OAPlayFrame(TOASynop* s, int32_t l32FrameNum, TOASynopOut* ptOut);
 
 // Builds a session from checked open arguments; 0 and the session, or a result code.
 int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop);

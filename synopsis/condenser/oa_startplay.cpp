@@ -206,14 +206,13 @@ void StartPlaySegment(TOAStartPlay* sp) {
     return;
   }
   TOASPSegInfo& seg = sp->tCurSegInfo;
-  const std::string sName = strrchr(as8Path, '/') ? strrchr(as8Path, '/') + 1 : as8Path;
-  const size_t ff = sName.rfind("_ff"), tf = sName.rfind("_tf");
-  if (ff != std::string::npos) seg.l32PlayFloorNum = atoi(sName.c_str() + ff + 3);
-  if (tf != std::string::npos) seg.l32PlayTopNum = atoi(sName.c_str() + tf + 3);
   int32_t R = 0;
-  TOAFilterGroups tFG{{}, nullptr, sp->aptVector[kShow], sp->aptVector[kBgInfo], sp->aptVector[kHist], sp->ptList};
+  TOAFilterGroups tFG{{}, 0, 0, nullptr, sp->aptVector[kShow], sp->aptVector[kBgInfo], sp->aptVector[kHist], sp->ptList};
   const int32_t l32Read = OAReadFilterGroupFile(&tFG, sp->ptPool, as8Path);
   seg.tInfo = tFG.tSeg;
+  seg.l32PlayFloorNum = tFG.l32PlayFloorNum;
+  seg.l32PlayTopNum = tFG.l32PlayTopNum;
+  seg.l32CodedPic = tFG.tSeg.l32HeadWord;
   if (l32Read != 0) {
     c.l32SPFailSegNum = c.l32SPFailSegNum + 1;
     AVPrintf(1, OA_LOG_MODULE, __LINE__, "SynopStartPlayThread", "Segment[%d] OAReadFilterGroupFile fail[ox%x]\n", N,

@@ -315,7 +315,7 @@ int32_t OASynopPlay(void* pvOASynopHandle, TOASynopIn* ptOASynopIn, TOASynopOut*
            "ptHandle->tThreadCommon.l32CurPlayLen[%d]\n", ptOASynopIn->l32FrameNum, ptOASynopIn->l32FrameNum, l32Len);
     return OA_ERR_PARAM;
   }
-  return OA_ERR_INTERNAL;  // frames are composed from the planning pass's files
+  return OAPlayFrame(s, ptOASynopIn->l32FrameNum, ptOASynopOut);
 }
 
 int32_t OASynopSavePic(void* pvOASynopHandle, TOASavePicIn* ptIn, TOASavePicOut* ptOut) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -442,4 +443,68 @@ TEST_F(FilterPass, PlanFramesFollowTheBackgroundOfTheirHistogramBins) {
   EXPECT_TRUE(std::is_sorted(p.bgIds.begin(), p.bgIds.end()));
   const auto ones = static_cast<size_t>(std::count(p.bgIds.begin(), p.bgIds.end(), 1));
   EXPECT_NEAR(static_cast<double>(ones), n / 2.0, n * 0.1);
+}
+
+TEST_F(FilterPass, PlayedFramesShowTheObjectsOverTheBackground) {
+  const Scene s = Movers();
+  WriteV300Dir(DataDir(0), s);
+  Open(1);
+  ASSERT_EQ(Run(NoTerms()).l32ObjNum, 3);
+  PlayReports pr;
+  TOASynopSPIn sp{sizeof sp, 3, PlayReports::On, &pr};
+  ASSERT_EQ(OASynopStartPlay(h, &sp), 0);
+  ASSERT_TRUE(corvane_test::WaitUntil([&] { return pr.Finished(); }));
+  const int32_t len = pr.v.back().l32PlayLen;
+  ASSERT_GT(len, 40);
+  std::vector<uint8_t> pic(static_cast<size_t>(s.bgW) * s.bgH * 3 / 2);
+  std::map<int32_t, int32_t> shown;  // frames in which each object was listed
+  double se = 0;
+  int64_t samples = 0;
+  for (int32_t f = 0; f < len; ++f) {
+    TOASynopIn pin{sizeof pin, f};
+    TOASynopOut out{};
+    out.u32StructSize = sizeof out;
+    UtiSetTImage(&out.tSynopImg, 0, UTI_FMT_I420, s.bgW, s.bgH, pic.data(), nullptr, nullptr, nullptr, 0, 0, 0, 0);
+    const int32_t r = OASynopPlay(h, &pin, &out);
+    if (r == OA_ERR_NO_OBJECT_IN_FRAME) continue;
+    ASSERT_EQ(r, 0) << f;
+    ASSERT_GT(out.l32ObjNum, 0);
+    const auto* objs = static_cast<const TOASynopObjInfo*>(out.ptObjInfo);
+    std::vector<uint8_t> covered(static_cast<size_t>(s.bgW) * s.bgH, 0);
+    for (int32_t k = 0; k < out.l32ObjNum; ++k) {
+      const TOASynopObjInfo& o = objs[k];
+      ++shown[o.l32ObjId];
+      const Mover& m = s.movers[o.l32ObjId - 1];
+      EXPECT_EQ(o.l32Width, m.w);
+      EXPECT_EQ(o.al32VideoRect[2], m.w * s.videoW / s.bgW);
+      // The box lies on the mover's track: its frame follows from the time stamp.
+      const int32_t k0 = static_cast<int32_t>((o.s64InstTime - s.TimeOf(m.firstFrame)) / s.msPerFrame);
+      EXPECT_EQ(o.l32X, m.x0 + m.dx * k0);
+      EXPECT_EQ(o.l32Y, m.y0 + m.dy * k0);
+      for (int32_t y = std::max(0, o.l32Y - 1); y < std::min(s.bgH, o.l32Y + o.l32Height + 1); ++y)
+        for (int32_t x = std::max(0, o.l32X - 1); x < std::min(s.bgW, o.l32X + o.l32Width + 1); ++x)
+          covered[static_cast<size_t>(y) * s.bgW + x] += 1;
+    }
+    for (int32_t y = 0; y < s.bgH; ++y)
+      for (int32_t x = 0; x < s.bgW; ++x) {
+        if (covered[static_cast<size_t>(y) * s.bgW + x]) continue;
+        ASSERT_EQ(pic[static_cast<size_t>(y) * s.bgW + x], s.background.y) << "frame " << f << " at " << x << "," << y;
+      }
+    // The core of a box that no other box touches shows the mover's colour.
+    for (int32_t k = 0; k < out.l32ObjNum; ++k) {
+      const TOASynopObjInfo& o = objs[k];
+      const Yuv c = s.movers[o.l32ObjId - 1].colour;
+      for (int32_t y = o.l32Y + 3; y < o.l32Y + o.l32Height - 3; ++y)
+        for (int32_t x = o.l32X + 3; x < o.l32X + o.l32Width - 3; ++x) {
+          if (covered[static_cast<size_t>(y) * s.bgW + x] != 1) continue;
+          const double d = pic[static_cast<size_t>(y) * s.bgW + x] - static_cast<double>(c.y);
+          se += d * d;
+          ++samples;
+        }
+    }
+  }
+  for (const Mover& m : s.movers) EXPECT_EQ(shown[m.id], m.frames) << m.id;
+  ASSERT_GT(samples, 1000);
+  const double mse = se / static_cast<double>(samples);
+  EXPECT_GT(mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse), 35.0);
 }

@@ -47,6 +47,19 @@ inline std::vector<uint8_t> SolidI420(int32_t w, int32_t h, Yuv c) {
   return p;
 }
 
+// A mover's stored picture: its colour inside a two-pixel ring of the background colour,
+// so that cloning it into the background needs no correction.
+inline std::vector<uint8_t> MoverPicture(int32_t w, int32_t h, Yuv c, Yuv bg) {
+  std::vector<uint8_t> p = SolidI420(w, h, bg);
+  for (int32_t y = 2; y < h - 2; ++y)
+    for (int32_t x = 2; x < w - 2; ++x) p[static_cast<size_t>(y) * w + x] = c.y;
+  uint8_t* u = p.data() + w * h;
+  uint8_t* v = u + (w / 2) * (h / 2);
+  for (int32_t y = 1; y < h / 2 - 1; ++y)
+    for (int32_t x = 1; x < w / 2 - 1; ++x) u[y * (w / 2) + x] = c.u, v[y * (w / 2) + x] = c.v;
+  return p;
+}
+
 inline Obj ObjOf(const Scene& s, const Mover& m) {
   Obj o{m.id, m.firstFrame, {}};
   for (int32_t k = 0; k < m.frames; ++k)
@@ -73,17 +86,26 @@ inline std::string WriteV300Dir(const std::filesystem::path& dir, const Scene& s
     dat.insert(dat.end(), second.begin(), second.end());
     hist = HistRecord(s.totalFrames / 10, std::vector<uint32_t>(10, 5));
   }
-  WriteFile(stem.string() + ".dat", dat);
   std::vector<std::vector<Obj>> groups;
   std::vector<XmlObj> list;
   for (const Mover& m : s.movers) {
-    groups.push_back({ObjOf(s, m)});
+    // Each instance's stored picture: a full mask, then the mover's picture.
+    Obj o = ObjOf(s, m);
+    for (Inst& i : o.insts) {
+      const int64_t off = static_cast<int64_t>(dat.size());
+      i.a = static_cast<int32_t>(off & 0xFFFFFFFF), i.b = static_cast<int32_t>(off >> 32), i.c = 1;
+      dat.insert(dat.end(), static_cast<size_t>(i.w) * i.h, 255);
+      const auto pic = MoverPicture(i.w, i.h, m.colour, s.background);
+      dat.insert(dat.end(), pic.begin(), pic.end());
+    }
+    groups.push_back({o});
     const int32_t best = m.firstFrame + m.frames / 2;
     const int32_t bx = m.x0 + m.dx * (m.frames / 2), by = m.y0 + m.dy * (m.frames / 2);
     list.push_back({m.id, ObjChildren(m.type, s.TimeOf(m.firstFrame), s.TimeOf(m.firstFrame + m.frames - 1),
                                       s.TimeOf(best), bx * s.videoW / s.bgW, by * s.videoH / s.bgH,
                                       m.w * s.videoW / s.bgW, m.h * s.videoH / s.bgH)});
   }
+  WriteFile(stem.string() + ".dat", dat);
   WriteFile(stem.string() + ".idx",
             IndexFile({BgRecord(bgs), hist, GroupsRecord(groups)},
                       s.totalFrames, s.videoW, s.videoH, s.bgW, s.bgH)

@@ -13,6 +13,7 @@ namespace condenser_test {
 struct Inst {
   int64_t time;
   int32_t x, y, w, h;
+  int32_t a = 1, b = 2, c = 3;  // the extractor's words: stored-picture offset (a, b) and file number (c)
 };
 struct Obj {
   int32_t id, firstFrame;
@@ -50,7 +51,7 @@ inline Bytes GroupsRecord(const std::vector<std::vector<Obj>>& groups) {
     body.I32(static_cast<int32_t>(g.size()));
     for (const Obj& o : g) {
       body.I32(o.id).I32(o.firstFrame).I32(static_cast<int32_t>(o.insts.size()));
-      for (const Inst& i : o.insts) body.I64(i.time).I32(1).I32(2).I32(3).I32(i.x).I32(i.y).I32(i.w).I32(i.h);
+      for (const Inst& i : o.insts) body.I64(i.time).I32(i.a).I32(i.b).I32(i.c).I32(i.x).I32(i.y).I32(i.w).I32(i.h);
     }
   }
   return Record(1, body);
