@@ -112,6 +112,22 @@ typedef struct {
   int32_t eSortKeyWord;
 } TOAGetFilterObjIn;
 
+// One filtered object of a page (the entries that ptObjInfo of TOAGetFilterObjOut points at).
+typedef struct {
+  int64_t s64StartTime, s64EndTime, s64BestTime;
+  int32_t al32Rect[4];  // best-picture box in video pixels
+  int32_t l32ObjID;
+  int32_t l32VehNum;    // vehicle records (56 bytes each) at ptVeh
+  void* ptVeh;
+  int32_t l32ColorNum;  // 1: pl32Color holds the colour
+  int32_t* pl32Color;
+  int32_t l32PairNum;   // 1: pl32Pair holds colour and size class
+  int32_t* pl32Pair;
+  int32_t l32Reserved0;
+  int32_t l32DirNo;
+  int32_t l32Reserved1;
+} TOASynopFilterObjInfo;
+
 typedef struct {
   uint32_t u32StructSize;
   int32_t l32ObjNum;

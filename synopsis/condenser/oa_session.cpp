@@ -347,6 +347,7 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
   if (!NewBuf(s, &ps->atBuf[0], 1048576, 0x85400086) || !NewBuf(s, &ps->atBuf[1], kPixels, 0x85400087))
     return Fail(OA_ERR_NOMEM);
   ps->l32PixelCapacity = kPixels;
+  if (OAFilterDataInit(&ps->tGroups, ps->ptPool) != 0) return Fail(OA_ERR_INTERNAL);
 
   // Directory information.
   TOAGetInfo* gi = s->ptGetInfo = NewRecord<TOAGetInfo>(s, 0x85400074);

@@ -3,7 +3,10 @@
 // start-play pass and the four query operations.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <string>
+#include <vector>
 #include <cstdint>
 
 #include "oa_datfile.h"
@@ -119,16 +122,29 @@ struct TOAPlayFrame {
   TSeamlessClonBuf* ptClonBuf;
 };
 
+// A filtered object as its object-information record gives it, with its items.
+struct TOAPageObj {
+  TOASynopFilterObjInfo tInfo;
+  std::vector<TOAVehInfo> vVeh;
+  std::vector<int32_t> vColor, vPair;
+};
+
 struct TOAGetFilterObj {
   TOAMemPool* ptPool;
   TOAList* ptList;
   TOABuf tSelectObjInfo;
   TOABuf tObjTypeInfo;
   std::atomic<int32_t> l32Reload;
+  std::vector<TOAPageObj> vCache;  // sorted objects of the file read last
+  int32_t l32CacheKey = -1, l32CacheFirst = -1, l32CacheLast = -1;
 };
 
 struct TOASavePic {
   TOAThreadCommon* ptCommon;
+  std::vector<std::array<uint8_t, 64>> vBestPics;  // records of the loaded segment
+  TOACurSegInfo tCurSegInfo;
+  int32_t l32FirstDir, l32LastDir, l32FirstId, l32LastId;
+  TOAFilterData tGroups;  // the loaded all-groups file: data files and segment header
   TOAMemPool* ptPool;
   TOAList* ptDataFileList;
   TOAList* pt3DSSavePicGroupsList;
@@ -163,6 +179,10 @@ int32_t InitSPInfo(TOAStartPlay* sp);
 int32_t StartPlayProcess(TOAStartPlay* sp);
 void PlaceSPGroups(TOAStartPlay* sp);
 int32_t OAWriteSPFile(TOAStartPlay* sp);
+
+// Object pages and best pictures from the segment files of the filter pass.
+int32_t OAGetFilterObjPage(TOASynop* s, const TOAGetFilterObjIn* ptIn, TOAGetFilterObjOut* ptOut);
+int32_t OASavePicture(TOASynop* s, const TOASavePicIn* ptIn, TOASavePicOut* ptOut);
 
 // Frame retrieval: background, instances and object table of synopsis frame F.
 int32_t OAPlayFrame(TOASynop* s, int32_t l32FrameNum, TOASynopOut* ptOut);

@@ -225,7 +225,7 @@ int32_t OASynopGetFilterObj(void* pvOASynopHandle, TOAGetFilterObjIn* ptIn, TOAG
     OA_ERR("GetFilterObj must after Filter!\n");
     return OA_ERR_ORDER;
   }
-  return OA_ERR_INTERNAL;  // object pages are read from the filter pass's files
+  return OAGetFilterObjPage(s, ptIn, ptOut);
 }
 
 int32_t OASynopStartPlay(void* pvOASynopHandle, TOASynopSPIn* ptOASynopSPIn) {
@@ -346,7 +346,7 @@ int32_t OASynopSavePic(void* pvOASynopHandle, TOASavePicIn* ptIn, TOASavePicOut*
     OA_ERR("ptOASavePicIn->l32ObjID[%d] < 0\n", ptIn->l32ObjID);
     return OA_ERR_PARAM;
   }
-  return OA_ERR_INTERNAL;  // best pictures are read from the filter pass's files
+  return OASavePicture(s, ptIn, ptOut);
 }
 
 int32_t OASynopGetInfo(void* pvOASynopHandle, TOASynopGetDirInfoIn* ptIn, TOASynopGetDirInfoOut* ptOut) {

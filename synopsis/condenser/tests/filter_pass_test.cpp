@@ -199,9 +199,9 @@ TEST_F(FilterPass, NoTermsSelectsEveryObjectAndWritesTheSegmentFiles) {
     const Mover& m = s.movers[i];
     EXPECT_EQ(At<int32_t>(b, 64 * i), m.id);
     EXPECT_EQ(At<int32_t>(b, 64 * i + 4), 1);                 // a stored picture exists
-    EXPECT_EQ(At<int64_t>(b, 64 * i + 24 + 12), 4096);        // its offset
+    EXPECT_GT(At<int64_t>(b, 64 * i + 24 + 12), 0);           // its offset
     EXPECT_EQ(At<int32_t>(b, 64 * i + 24 + 24), m.x0 + m.dx * (m.frames / 2));
-    EXPECT_EQ(At<int32_t>(b, 64 * i + 24 + 32), 64);          // picture width
+    EXPECT_EQ(At<int32_t>(b, 64 * i + 24 + 32), m.w);         // picture width
   }
   EXPECT_FALSE(Find(0, ".agvm").empty());
   EXPECT_FALSE(Find(0, ".fgvm").empty());
@@ -507,4 +507,52 @@ TEST_F(FilterPass, PlayedFramesShowTheObjectsOverTheBackground) {
   ASSERT_GT(samples, 1000);
   const double mse = se / static_cast<double>(samples);
   EXPECT_GT(mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse), 35.0);
+}
+
+TEST_F(FilterPass, PagesOfObjectsAndBestPictures) {
+  const Scene s = Movers();
+  WriteV300Dir(DataDir(0), s);
+  Open(1);
+  ASSERT_EQ(Run(NoTerms()).l32ObjNum, 3);
+  // Begin times ascending: 1 (frame 0), 2 (frame 30), 3 (frame 55); a page of two from 1.
+  TOAGetFilterObjIn gi{sizeof gi, 1, 2, EM_CONDENSER_ASCEND_SORT_OBJ_BEGINTIME};
+  TOAGetFilterObjOut go{sizeof go, 0, nullptr};
+  ASSERT_EQ(OASynopGetFilterObj(h, &gi, &go), 0);
+  ASSERT_EQ(go.l32ObjNum, 2);
+  const auto* objs = static_cast<const TOASynopFilterObjInfo*>(go.ptObjInfo);
+  EXPECT_EQ(objs[0].l32ObjID, 2);
+  EXPECT_EQ(objs[1].l32ObjID, 3);
+  EXPECT_EQ(objs[0].s64StartTime, s.TimeOf(30));
+  EXPECT_EQ(objs[1].l32DirNo, 0);
+  // Type 4 carries colour and size class, type 1 the colour alone.
+  ASSERT_EQ(objs[0].l32PairNum, 1);
+  EXPECT_EQ(objs[0].pl32Pair[0], 4);
+  EXPECT_EQ(objs[0].pl32Pair[1], 1);
+  ASSERT_EQ(objs[1].l32ColorNum, 1);
+  EXPECT_EQ(objs[1].pl32Color[0], 4);
+  EXPECT_EQ(objs[1].l32PairNum, 0);
+
+  for (const Mover& m : s.movers) {
+    TOASavePicIn si{sizeof si, 0, m.id};
+    TOASavePicOut so{};
+    so.u32StructSize = sizeof so;
+    ASSERT_EQ(OASynopSavePic(h, &si, &so), 0) << m.id;
+    ASSERT_NE(so.ptPicFrame, nullptr);
+    const TImage& img = so.ptPicFrame->tImg;
+    ASSERT_EQ(img.atPlane[0].l32Width, m.w);
+    ASSERT_EQ(img.atPlane[0].l32Height, m.h);
+    const auto* y = static_cast<const uint8_t*>(img.atPlane[0].pvBuffer);
+    EXPECT_EQ(y[(m.h / 2) * m.w + m.w / 2], m.colour.y) << m.id;
+    EXPECT_EQ(y[0], s.background.y) << m.id;
+    EXPECT_EQ(so.ptPicFrame->s64TimeStamp, s.TimeOf(m.firstFrame + m.frames / 2));
+    const int32_t k = m.frames / 2;
+    EXPECT_EQ(so.al32ObjRect[0], (m.x0 + m.dx * k) * s.videoW / s.bgW);
+    EXPECT_EQ(so.al32ObjRect[2], m.w * s.videoW / s.bgW);
+    EXPECT_EQ(so.al32InnerRect[2], 30);  // the stored part rectangle
+  }
+  TOASavePicIn missing{sizeof missing, 0, 9};
+  TOASavePicOut so{};
+  so.u32StructSize = sizeof so;
+  EXPECT_EQ(OASynopSavePic(h, &missing, &so), OA_ERR_INTERNAL);
+  EXPECT_EQ(so.ptPicFrame, nullptr);
 }

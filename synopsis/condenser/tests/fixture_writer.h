@@ -99,11 +99,13 @@ inline std::string WriteV300Dir(const std::filesystem::path& dir, const Scene& s
       dat.insert(dat.end(), pic.begin(), pic.end());
     }
     groups.push_back({o});
+    const Inst& bi = o.insts[m.frames / 2];
+    const int64_t bestOffset = (int64_t{bi.b} << 32) | static_cast<uint32_t>(bi.a);
     const int32_t best = m.firstFrame + m.frames / 2;
     const int32_t bx = m.x0 + m.dx * (m.frames / 2), by = m.y0 + m.dy * (m.frames / 2);
     list.push_back({m.id, ObjChildren(m.type, s.TimeOf(m.firstFrame), s.TimeOf(m.firstFrame + m.frames - 1),
                                       s.TimeOf(best), bx * s.videoW / s.bgW, by * s.videoH / s.bgH,
-                                      m.w * s.videoW / s.bgW, m.h * s.videoH / s.bgH)});
+                                      m.w * s.videoW / s.bgW, m.h * s.videoH / s.bgH, "", bestOffset, m.w, m.h)});
   }
   WriteFile(stem.string() + ".dat", dat);
   WriteFile(stem.string() + ".idx",
