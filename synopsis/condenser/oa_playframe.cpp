@@ -237,7 +237,7 @@ int32_t OAPlayFrame(TOASynop* s, int32_t F, TOASynopOut* ptOut) {
   const TOASPSegInfo& seg = pf->tCurSegInfo;
   if (pf->l32Reload == 1 || OAListGetLength(pf->aptList[0]) <= 0 || F < seg.l32SPStartFrame || F > seg.l32SPEndFrame) {
     pf->l32Reload = 0;
-    const int32_t r = GetPlayRelatedInfo(pf, F, s->ptFilter->l32SegDone);
+    const int32_t r = GetPlayRelatedInfo(pf, F, s->tThreadCommon.l32SegFinished);
     pf->l32CurBgIdx = -1;
     if (r != 0) {
       OA_ERR("GetPlayRelatedInfo error[0x%x]\n", r);

@@ -44,6 +44,8 @@ struct TOAThreadCommon {
   std::atomic<int32_t> l32SegNum;
   std::atomic<int32_t> l32FailedSegs;
   std::atomic<int32_t> l32SPFailSegNum;
+  // Segments whose result files are all written; set before the start-play post.
+  std::atomic<int32_t> l32SegFinished;
   std::atomic<int64_t> s64PlayFloorSum, s64PlayCeilSum;
 };
 

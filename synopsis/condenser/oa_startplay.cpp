@@ -188,6 +188,8 @@ void StartPlaySegment(TOAStartPlay* sp) {
     c.l32SPFailSegNum = 0;
   }
   const int32_t N = sp->l32SegIndex;
+  // A segment is planned once its files are complete; a release for a later one is spare.
+  if (N >= c.l32SegFinished) return;
   sp->l32Finished = c.l32FilterDone == 1 && N == c.l32SegNum - 1 ? 1 : 0;
   auto Fail = [&](const char* ps8Text, int32_t l32Code) {
     AVPrintf(1, OA_LOG_MODULE, __LINE__, "SynopStartPlayThread", ps8Text, N, l32Code);

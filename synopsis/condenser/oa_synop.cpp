@@ -92,6 +92,7 @@ void FilterReset(TOASynop* s, int32_t l32Result) {
   c.l32FilterRestart = 1;
   s->ptFilter->l32SegIdx = 0;
   s->ptFilter->l32SegDone = 0;
+  c.l32SegFinished = 0;
 }
 
 void StartPlayReset(TOASynop* s) {
@@ -284,7 +285,7 @@ int32_t OASynopStartPlay(void* pvOASynopHandle, TOASynopSPIn* ptOASynopSPIn) {
     CallSP(ptOASynopSPIn, OA_ERR_ORDER, 0);
     return OA_ERR_ORDER;
   }
-  for (int32_t i = 0; i < s->ptFilter->l32SegDone; ++i)
+  for (int32_t i = 0; i < c.l32SegFinished; ++i)
     if (OSSetSem(c.pvSemStartPlayOn) != 1) {
       OA_ERR("Set SemaphoreptOASynop->ptStartPlay->pvSemStartPlayOn error\n");
       StartPlayReset(s);

@@ -41,6 +41,7 @@ void StartRun(TOAFilter* f) {
   f->l32Restart = 0;
   f->l32SegIdx = 0;
   f->l32SegDone = 0;
+  c.l32SegFinished = 0;
   c.l32TotalObjNum = 0;
   c.l32FailedSegs = 0;
   c.l32FilterDone = 0;
@@ -60,6 +61,7 @@ void StartRun(TOAFilter* f) {
 bool LastKnown(const TOAFilter* f) { return f->tPass.l32SegNumKnown == 1 && f->l32SegIdx + 1 >= f->tPass.l32SegNum; }
 
 void NextSegment(TOAFilter* f) {
+  f->ptCommon->l32SegFinished = f->l32SegIdx + 1;
   if (!Restarting(f)) OSSetSem(f->ptCommon->pvSemStartPlayOn);
   f->l32SegIdx = f->l32SegIdx + 1;
 }

@@ -136,6 +136,12 @@ struct FilterPass : ::testing::Test {
     return rep.Last();
   }
   TOAFilterTerms NoTerms() const { return in.tFilterTerms; }
+  // The filter-groups file is written after the segment's report: waits for it.
+  fs::path WaitFor(int32_t seg, const std::string& ext) {
+    fs::path p;
+    corvane_test::WaitUntil([&] { return !(p = Find(seg, ext)).empty(); });
+    return p;
+  }
   // The single file of a kind in a segment folder, or an empty path.
   fs::path Find(int32_t seg, const std::string& ext) {
     fs::path found;
@@ -204,7 +210,7 @@ TEST_F(FilterPass, NoTermsSelectsEveryObjectAndWritesTheSegmentFiles) {
     EXPECT_EQ(At<int32_t>(b, 64 * i + 24 + 32), m.w);         // picture width
   }
   EXPECT_FALSE(Find(0, ".agvm").empty());
-  EXPECT_FALSE(Find(0, ".fgvm").empty());
+  EXPECT_FALSE(WaitFor(0, ".fgvm").empty());
   EXPECT_FALSE(Find(0, ".sgvm").empty());
 }
 
@@ -302,7 +308,7 @@ TEST_F(FilterPass, PlayLengthFollowsTheOccupancyOfTheGroups) {
   WriteV300Dir(DataDir(0), s);
   Open(1);
   EXPECT_EQ(Run(NoTerms()).l32ObjNum, 3);
-  EXPECT_EQ(Find(0, ".fgvm").filename(), "sg0_ff41_tf100.fgvm");
+  EXPECT_EQ(WaitFor(0, ".fgvm").filename(), "sg0_ff41_tf100.fgvm");
 }
 
 TEST_F(FilterPass, EveryDataDirectoryIsASegmentOfItsOwn) {
