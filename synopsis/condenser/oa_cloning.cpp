@@ -16,29 +16,44 @@ constexpr int32_t kNoMem = static_cast<int32_t>(0x80000002);
 
 inline float At(const float* v, int32_t n, int32_t i) { return i >= 0 && i < n ? v[i] : 0.f; }
 
-// One line filter: src of length n (stride sstep) to dst of length m (stride dstep).
-void Line(float* d, int32_t dstep, int32_t m, const float* s, int32_t sstep, int32_t n, int32_t l32Mode) {
-  std::vector<float> v(n);
-  for (int32_t i = 0; i < n; ++i) v[i] = s[static_cast<size_t>(i) * sstep];
-  auto out = [&](int32_t j, float f) { d[static_cast<size_t>(j) * dstep] = f; };
-  const float* p = v.data();
+// One line filter from v (length n) to out (length m), both contiguous.
+void Line(float* out, int32_t m, const float* p, int32_t n, int32_t l32Mode) {
   if (l32Mode < 0) {
     const int32_t half = n / 2;
-    out(0, 2 * At(p, n, 0) + At(p, n, 1));
-    for (int32_t k = 1; k < half; ++k) out(k, At(p, n, 2 * k - 1) + 2 * At(p, n, 2 * k) + At(p, n, 2 * k + 1));
-    if (half >= 1) out(half, (n % 2) ? 2 * At(p, n, n - 1) + At(p, n, n - 2) : At(p, n, n - 1));
+    out[0] = 2 * At(p, n, 0) + At(p, n, 1);
+    for (int32_t k = 1; k < half; ++k) out[k] = p[2 * k - 1] + 2 * p[2 * k] + p[2 * k + 1];
+    if (half >= 1) out[half] = (n % 2) ? 2 * p[n - 1] + p[n - 2] : p[n - 1];
   } else if (l32Mode == 0) {
-    for (int32_t j = 0; j < n; ++j) {
-      if (j == 0) out(0, 4 * At(p, n, 0) + At(p, n, 1));
-      else if (j == n - 1) out(j, 4 * At(p, n, n - 1) + At(p, n, n - 2));
-      else out(j, At(p, n, j - 1) + 4 * At(p, n, j) + At(p, n, j + 1));
+    if (n == 1) {
+      out[0] = 4 * p[0];
+      return;
     }
+    out[0] = 4 * p[0] + p[1];
+    for (int32_t j = 1; j < n - 1; ++j) out[j] = p[j - 1] + 4 * p[j] + p[j + 1];
+    out[n - 1] = 4 * p[n - 1] + p[n - 2];
   } else {
-    for (int32_t j = 0; j < m; ++j) {
-      if (j == 0) out(0, 2 * At(p, n, 0));
-      else if (j % 2) out(j, At(p, n, (j + 1) / 2 - 1) + At(p, n, (j + 1) / 2));
-      else if (j < m - 1) out(j, 2 * At(p, n, j / 2));
-      else out(j, 2 * At(p, n, n - 1));
+    out[0] = 2 * At(p, n, 0);
+    for (int32_t j = 1; j < m; ++j) {
+      if (j % 2) out[j] = At(p, n, (j + 1) / 2 - 1) + At(p, n, (j + 1) / 2);
+      else if (j < m - 1) out[j] = 2 * At(p, n, j / 2);
+      else out[j] = 2 * At(p, n, n - 1);
+    }
+  }
+}
+
+// Filters the R lines of src (each C long) and stores the results transposed in dst
+// (C1 lines of R), a block of lines at a time so that the stores stay close together.
+void FilterTransposed(float* dst, const float* src, int32_t R, int32_t C, int32_t C1, int32_t l32Mode) {
+  constexpr int32_t kBlock = 16;
+  thread_local std::vector<float> vOut;
+  vOut.resize(static_cast<size_t>(kBlock) * C1);
+  for (int32_t r0 = 0; r0 < R; r0 += kBlock) {
+    const int32_t nb = std::min(kBlock, R - r0);
+    for (int32_t b = 0; b < nb; ++b)
+      Line(vOut.data() + static_cast<size_t>(b) * C1, C1, src + static_cast<size_t>(r0 + b) * C, C, l32Mode);
+    for (int32_t c = 0; c < C1; ++c) {
+      float* d = dst + static_cast<size_t>(c) * R + r0;
+      for (int32_t b = 0; b < nb; ++b) d[b] = vOut[static_cast<size_t>(b) * C1 + c];
     }
   }
 }
@@ -70,10 +85,11 @@ void Interpolate(TSeamlessClonBuf* b, float* pf32Plane, int32_t R0, int32_t C0) 
 
 void PyramidStep(float* d, int32_t* pR, int32_t* pC, const float* s, int32_t R, int32_t C, float* tmp, int32_t l32Mode) {
   const int32_t C1 = OutLen(C, l32Mode, *pC), R1 = OutLen(R, l32Mode, *pR);
-  // Rows of the source into the scratch, transposed: tmp is C1 rows of R values.
-  for (int32_t r = 0; r < R; ++r) Line(tmp + r, R, C1, s + static_cast<size_t>(r) * C, 1, C, l32Mode);
-  // Rows of the scratch into the destination, transposed back.
-  for (int32_t c = 0; c < C1; ++c) Line(d + c, C1, R1, tmp + static_cast<size_t>(c) * R, 1, R, l32Mode);
+  // Rows of the source into the scratch, transposed; then the scratch's rows into the
+  // destination, transposed back. The source is read whole before the destination is
+  // written, so both may be one plane.
+  FilterTransposed(tmp, s, R, C, C1, l32Mode);
+  FilterTransposed(d, tmp, C1, R, R1, l32Mode);
   *pR = R1, *pC = C1;
 }
 
