@@ -269,8 +269,8 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
   f->tPass.ps8TmpDir = c.as8TmpDir;
   f->tPass.ps8DataDirs = c.ps8DataDir;
   f->tPass.l32DataDirNum = c.l32InDirNum;
-  f->tPass.ptTerms = &f->tTerms;
-  f->tPass.ps8VideoIdx = f->as8VideoIdx;
+  f->tPass.ptTerms = &f->tRun.tTerms;
+  f->tPass.ps8VideoIdx = f->tRun.as8VideoIdx;
   f->tPass.pu8OccBuf = f->tFrameBuf.pu8;
   f->tPass.l32OccCap = f->tFrameBuf.l32Size;
   f->l32ThreadCmd = OA_THREAD_RUN;

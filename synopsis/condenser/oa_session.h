@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 #include <cstdint>
@@ -55,8 +56,22 @@ struct TOABuf {
   int32_t l32Size;
 };
 
+// What a filter run works with: taken from the latest request when the run starts, so a
+// request arriving during a run does not change the run under way.
+struct TOAFilterRun {
+  TOAGetObjNumFunc pfGetObjNumFunc;
+  void* pvGetObjNumContext;
+  TOAGetDirInfoFunc pfGetDirInfoFunc;
+  void* pvGetDirInfoContext;
+  TOAFilterTerms tTerms;
+  int32_t l32SaveVideoObjNums;
+  char as8VideoIdx[OA_DATA_DIR_LEN];
+};
+
 struct TOAFilter {
   TOAThreadCommon* ptCommon;
+  std::mutex tRequestLock;  // guards the request fields below against the run's copy
+  TOAFilterRun tRun;
   TOAMemPool* ptPool;
   TOAFilterData tData;
   TOAPass tPass;
@@ -97,7 +112,7 @@ struct TOAStartPlay {
   void* pvThread;
   std::atomic<int32_t> l32ThreadCmd;
   std::atomic<int32_t> l32Restart;
-  int32_t ePlayLevel;
+  std::atomic<int32_t> ePlayLevel;
   std::atomic<int32_t> l32Finished;
   std::atomic<int32_t> l32ErrCode;
   std::atomic<int32_t> l32SegCnt;
@@ -106,6 +121,11 @@ struct TOAStartPlay {
   int32_t l32SegIndex;
   TOASPSegInfo tCurSegInfo;
   TOAStartPlayStatus tSPStatus;
+  // The request's level and callback, guarded against the pass's copy taken when it starts.
+  std::mutex tRequestLock;
+  int32_t l32RunLevel;
+  TOAGetSPRetFunc pfRunFunc;
+  void* pvRunContext;
 };
 
 struct TOAPlayFrame {

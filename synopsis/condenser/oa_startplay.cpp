@@ -26,7 +26,7 @@ bool Interrupted(const TOAStartPlay* sp) {
 void Report(TOAStartPlay* sp, int32_t l32Result) {
   if (Interrupted(sp)) return;
   sp->tSPStatus = {sizeof(TOAStartPlayStatus), l32Result, sp->ptCommon->l32CurPlayLen, sp->l32Finished};
-  if (sp->pfGetSPRetFunc) sp->pfGetSPRetFunc(&sp->tSPStatus, sp->pvSPRetContext);
+  if (sp->pfRunFunc) sp->pfRunFunc(&sp->tSPStatus, sp->pvRunContext);
 }
 
 int32_t* I32At(TOAVector* v, int32_t i) { return static_cast<int32_t*>(OAVectorAt(v, i)); }
@@ -108,7 +108,7 @@ int32_t StartPlayProcess(TOAStartPlay* sp) {
     return OA_E_BUILDMAP;
   }
   const int32_t D = seg.l32PlayTopNum - seg.l32PlayFloorNum;
-  const int32_t F = seg.l32PlayFloorNum + (sp->ePlayLevel * D - D) / 4;
+  const int32_t F = seg.l32PlayFloorNum + (sp->l32RunLevel * D - D) / 4;
   if (F < 1 || seg.l32PlayFloorNum < 1) return OA_E_BUILDMAP;
   if (OAMakePlayBgIds(sp->aptVector[kBgInfo], sp->aptVector[kBgIds], sp->aptVector[kHist], seg.l32HistBinLen, F) != F)
     return OA_E_VECTOR_RESERVE;
@@ -151,7 +151,7 @@ int32_t OAWriteSPFile(TOAStartPlay* sp) {
   char as8Tmp[512], as8Final[512];
   snprintf(as8Tmp, sizeof as8Tmp, "%s%d%s%d%s", ps8Tmp, sp->l32SegIndex, "/sg", sp->l32SegIndex, ".sptmp");
   snprintf(as8Final, sizeof as8Final, "%s%d%s%d%s%d%s%d%s%d%s", ps8Tmp, sp->l32SegIndex, "/sg", sp->l32SegIndex, "_pl",
-           sp->ePlayLevel, "_sf", seg.l32SPStartFrame, "_ef", seg.l32SPEndFrame, ".spvm");
+           sp->l32RunLevel, "_sf", seg.l32SPStartFrame, "_ef", seg.l32SPEndFrame, ".spvm");
   FILE* f = fopen(as8Tmp, "wb");
   if (!f) return 0;
   const TOACurSegInfo& t = seg.tInfo;
@@ -181,8 +181,14 @@ int32_t OAWriteSPFile(TOAStartPlay* sp) {
 void StartPlaySegment(TOAStartPlay* sp) {
   TOAThreadCommon& c = *sp->ptCommon;
   if (sp->l32Restart == 1) {
+    {
+      std::lock_guard<std::mutex> tLock(sp->tRequestLock);
+      sp->l32RunLevel = sp->ePlayLevel;
+      sp->pfRunFunc = sp->pfGetSPRetFunc;
+      sp->pvRunContext = sp->pvSPRetContext;
+      sp->l32Restart = 0;
+    }
     OADeleteTmpFile(sp->ptPool, c.as8TmpDir, 1, "spvm");
-    sp->l32Restart = 0;
     sp->l32SegIndex = 0;
     c.l32CurPlayLen = 0;
     c.l32SPFailSegNum = 0;

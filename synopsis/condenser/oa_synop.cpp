@@ -174,14 +174,17 @@ int32_t OASynopFilter(void* pvOASynopHandle, TOAFilterIn* ptOAFilterIn) {
   }
   FilterReset(s, 0);
   c.l32FilterDone = 0;
-  f->pfGetObjNumFunc = ptOAFilterIn->pfGetObjNumFunc;
-  f->pvGetObjNumContext = ptOAFilterIn->pvGetObjNumContext;
-  f->pfGetDirInfoFunc = ptOAFilterIn->pfGetDirInfoFunc;
-  f->pvGetDirInfoContext = ptOAFilterIn->pvGetDirInfoContext;
-  f->tTerms = ptOAFilterIn->tFilterTerms;
-  f->l32SaveVideoObjNums = ptOAFilterIn->l32SaveVideoObjNums;
-  memcpy(f->as8VideoIdx, ptOAFilterIn->as8VideoIdx, OA_DATA_DIR_LEN);
-  f->as8VideoIdx[OA_DATA_DIR_LEN - 1] = 0;
+  {
+    std::lock_guard<std::mutex> tLock(f->tRequestLock);
+    f->pfGetObjNumFunc = ptOAFilterIn->pfGetObjNumFunc;
+    f->pvGetObjNumContext = ptOAFilterIn->pvGetObjNumContext;
+    f->pfGetDirInfoFunc = ptOAFilterIn->pfGetDirInfoFunc;
+    f->pvGetDirInfoContext = ptOAFilterIn->pvGetDirInfoContext;
+    f->tTerms = ptOAFilterIn->tFilterTerms;
+    f->l32SaveVideoObjNums = ptOAFilterIn->l32SaveVideoObjNums;
+    memcpy(f->as8VideoIdx, ptOAFilterIn->as8VideoIdx, OA_DATA_DIR_LEN);
+    f->as8VideoIdx[OA_DATA_DIR_LEN - 1] = 0;
+  }
   if (OSSetSem(f->pvSemFilterOn) != 1) {
     OA_ERR("Set Semaphore ptOASynop->ptFilter->pvSemFilterOn error\n");
     FilterReset(s, OA_ERR_INTERNAL);
@@ -273,14 +276,17 @@ int32_t OASynopStartPlay(void* pvOASynopHandle, TOASynopSPIn* ptOASynopSPIn) {
     }
     c.l32SPStarted = 1;
   }
-  sp->l32Restart = 1;
-  s->ptPlayFrame->l32Reload = 1;
-  sp->l32Finished = 0;
-  sp->l32ErrCode = 0;
-  sp->l32SegCnt = 0;
-  sp->pfGetSPRetFunc = ptOASynopSPIn->pfGetSPRetFunc;
-  sp->pvSPRetContext = ptOASynopSPIn->pvSPRetContext;
-  sp->ePlayLevel = l32Level;
+  {
+    std::lock_guard<std::mutex> tLock(sp->tRequestLock);
+    sp->l32Restart = 1;
+    s->ptPlayFrame->l32Reload = 1;
+    sp->l32Finished = 0;
+    sp->l32ErrCode = 0;
+    sp->l32SegCnt = 0;
+    sp->pfGetSPRetFunc = ptOASynopSPIn->pfGetSPRetFunc;
+    sp->pvSPRetContext = ptOASynopSPIn->pvSPRetContext;
+    sp->ePlayLevel = l32Level;
+  }
   if (c.l32TotalObjNum == 0 && c.l32FilterDone == 1) {
     CallSP(ptOASynopSPIn, OA_ERR_ORDER, 0);
     return OA_ERR_ORDER;

@@ -21,7 +21,7 @@ void ReportFilterStatus(TOAFilter* f, int32_t l32Result) {
   tStatus.s64FirstTime = c.s64FirstTime;
   tStatus.s64LastTime = c.s64LastTime;
   tStatus.l32Finished = c.l32FilterDone;
-  if (f->pfGetObjNumFunc) f->pfGetObjNumFunc(&tStatus, f->pvGetObjNumContext);
+  if (f->tRun.pfGetObjNumFunc) f->tRun.pfGetObjNumFunc(&tStatus, f->tRun.pvGetObjNumContext);
 }
 
 bool Quitting(const TOAFilter* f) { return f->l32ThreadCmd == OA_THREAD_QUIT; }
@@ -36,8 +36,14 @@ void ThreadLog(int32_t l32Line, const char* ps8Fmt, int32_t a, int32_t b) {
 void StartRun(TOAFilter* f) {
   TOAThreadCommon& c = *f->ptCommon;
   TOAPass& p = f->tPass;
+  {
+    std::lock_guard<std::mutex> tLock(f->tRequestLock);
+    f->tRun = {f->pfGetObjNumFunc, f->pvGetObjNumContext, f->pfGetDirInfoFunc, f->pvGetDirInfoContext, f->tTerms,
+               f->l32SaveVideoObjNums, {}};
+    memcpy(f->tRun.as8VideoIdx, f->as8VideoIdx, OA_DATA_DIR_LEN);
+  }
   OADeleteTmpFile(f->ptPool, c.as8TmpDir, 4, "fgvm\0spvm\0oivm\0bpvm\0");
-  if (f->l32SaveVideoObjNums == 1) OADeleteVideoFile(&p);
+  if (f->tRun.l32SaveVideoObjNums == 1) OADeleteVideoFile(&p);
   f->l32Restart = 0;
   f->l32SegIdx = 0;
   f->l32SegDone = 0;
@@ -54,8 +60,9 @@ void StartRun(TOAFilter* f) {
   OAListClear(p.ptVideoIdxList);
   // The scan position and the segment count stay: segments filtered before read their
   // all-groups files, and the scan goes on where it stopped for those that were not.
-  p.ptTerms = &f->tTerms;
-  p.l32SaveVideo = f->l32SaveVideoObjNums;
+  p.ptTerms = &f->tRun.tTerms;
+  p.l32SaveVideo = f->tRun.l32SaveVideoObjNums;
+  p.ps8VideoIdx = f->tRun.as8VideoIdx;
 }
 
 bool LastKnown(const TOAFilter* f) { return f->tPass.l32SegNumKnown == 1 && f->l32SegIdx + 1 >= f->tPass.l32SegNum; }
@@ -116,7 +123,7 @@ bool RunSegment(TOAFilter* f) {
     if (OAListGetLength(d.ptAllGroupsList) <= 0) {
       if (LastKnown(f)) {
         c.l32FilterDone = 1;
-        OAReportVideoIdx(&p, true, Quitting(f), f->pfGetDirInfoFunc, f->pvGetDirInfoContext);
+        OAReportVideoIdx(&p, true, Quitting(f), f->tRun.pfGetDirInfoFunc, f->tRun.pvGetDirInfoContext);
       }
       if (!Interrupted(f)) ReportFilterStatus(f, 0);
       NextSegment(f);
@@ -151,7 +158,7 @@ bool RunSegment(TOAFilter* f) {
     if (c.l32FilterDone && c.l32FailedSegs == f->l32SegIdx + 1) f->l32ErrCode = OA_ERR_INTERNAL;
     if (!Interrupted(f)) ReportFilterStatus(f, 0);
   }
-  OAReportVideoIdx(&p, bLast, Quitting(f), f->pfGetDirInfoFunc, f->pvGetDirInfoContext);
+  OAReportVideoIdx(&p, bLast, Quitting(f), f->tRun.pfGetDirInfoFunc, f->tRun.pvGetDirInfoContext);
   if (p.l32FilterGroupCnt > 0) {
     r = BuildmapProcess(&p);
     if (r == 0) {
