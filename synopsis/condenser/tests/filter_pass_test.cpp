@@ -17,6 +17,7 @@
 #include "osbase/tests/test_util.h"
 #include "synopsis/condenser/condenser.h"
 #include "synopsis/condenser/tests/fixture_writer.h"
+#include "synopsis/condenser/tests/v201_writer.h"
 #include "testing/support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -561,4 +562,39 @@ TEST_F(FilterPass, PagesOfObjectsAndBestPictures) {
   so.u32StructSize = sizeof so;
   EXPECT_EQ(OASynopSavePic(h, &missing, &so), OA_ERR_INTERNAL);
   EXPECT_EQ(so.ptPicFrame, nullptr);
+}
+
+TEST_F(FilterPass, AVersion201DirectoryIsASegmentOfItsOwn) {
+  // A version-300 directory, then a version-201 one with two objects of two groups.
+  const Scene s = Movers();
+  WriteV300Dir(DataDir(0), s);
+  fs::create_directories(DataDir(1));
+  const std::string attrs = "<size>300</size><sizetype>2</sizetype><direction>3</direction><color>5</color><type>1</type>";
+  WriteFile(DataDir(1) + "/clip.bg", Background201(2, true).b);
+  WriteFile(DataDir(1) + "/clip.idx", Index201({{{1, 4, {5000, 5040}}}, {{2, 60, {7000, 7040, 7080}}}}, 99, 0).b);
+  WriteFile(DataDir(1) + "/clip.dat", std::vector<uint8_t>(64, 0));
+  WriteText(DataDir(1) + "/clip.xml",
+            List201(2, {{1, attrs + "<obj><start>5000</start><end>5040</end></obj>"},
+                        {2, attrs + "<obj><start>7000</start><end>7080</end></obj>"}}));
+  Open(2);
+  const TOAFilterStatus st = Run(NoTerms());
+  EXPECT_EQ(st.l32ErrCode, 0);
+  EXPECT_EQ(st.l32ObjNum, 5);
+  EXPECT_EQ(st.s64LastTime, s.TimeOf(s.totalFrames - 1));  // the 201 data's times are older
+  const fs::path info = Find(1, ".oivm");
+  ASSERT_FALSE(info.empty());
+  const auto recs = ReadObjInfo(info);
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0].dirNo, 1);
+  EXPECT_EQ(recs[0].start, 5000);
+  EXPECT_EQ(recs[1].end, 7080);
+  // Object pages run over both segments in begin-time order.
+  TOAGetFilterObjIn gi{sizeof gi, 0, 5, EM_CONDENSER_ASCEND_SORT_OBJ_BEGINTIME};
+  TOAGetFilterObjOut go{sizeof go, 0, nullptr};
+  ASSERT_EQ(OASynopGetFilterObj(h, &gi, &go), 0);
+  ASSERT_EQ(go.l32ObjNum, 5);
+  const auto* objs = static_cast<const TOASynopFilterObjInfo*>(go.ptObjInfo);
+  EXPECT_EQ(objs[3].l32DirNo, 1);
+  EXPECT_EQ(objs[3].s64StartTime, 5000);
+  EXPECT_EQ(objs[4].s64StartTime, 7000);
 }
