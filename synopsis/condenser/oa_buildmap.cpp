@@ -22,7 +22,7 @@ struct Box {
 };
 
 // Occupancy statistics over the filtered groups: S, U, M and the map in the buffer.
-void Occupancy(TOAPass* p, int64_t* pS, uint64_t* pU, int32_t* pM) {
+void StatFilterGroups(TOAPass* p, int64_t* pS, uint64_t* pU, int32_t* pM) {
   const TOACurSegInfo& seg = p->ptData->tCurSegInfo;
   const int32_t W = seg.l32BgWidth, H = seg.l32BgHeight;
   auto* map = reinterpret_cast<int32_t*>(p->pu8OccBuf);
@@ -52,7 +52,7 @@ void Occupancy(TOAPass* p, int64_t* pS, uint64_t* pU, int32_t* pM) {
     g->l32GroupStart = l32First;
     g->l32GroupLen = l32End - l32First;
     g->l32SegWeight = g->l32GroupLen;
-    g->l32BgId = 0;
+    // A group whose first frame no background covers keeps the background id it has.
     const int32_t l32Bgs = OAVectorGetActualSize(p->ptData->ptFilterBgInfoVector);
     for (int32_t b = 0; b < l32Bgs; ++b) {
       const auto* r = static_cast<TOABgInfo*>(OAVectorAt(p->ptData->ptFilterBgInfoVector, b));
@@ -280,7 +280,7 @@ int32_t BuildmapProcess(TOAPass* p) {
   int64_t S = 0;
   uint64_t U = 0;
   int32_t M = 0;
-  Occupancy(p, &S, &U, &M);
+  StatFilterGroups(p, &S, &U, &M);
   const auto* map = reinterpret_cast<const int32_t*>(p->pu8OccBuf);
   uint64_t B = 1;
   for (int64_t i = 0; i < int64_t{seg.l32BgWidth} * seg.l32BgHeight; ++i)
