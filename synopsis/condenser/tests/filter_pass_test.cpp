@@ -598,3 +598,43 @@ TEST_F(FilterPass, AVersion201DirectoryIsASegmentOfItsOwn) {
   EXPECT_EQ(objs[3].s64StartTime, 5000);
   EXPECT_EQ(objs[4].s64StartTime, 7000);
 }
+
+TEST_F(FilterPass, PlayRunsAcrossSegmentsInTheirOrder) {
+  Scene a = StillBoxes(), b = StillBoxes();
+  b.t0 += 3600000;
+  for (Mover& m : b.movers) m.id += 10;
+  WriteV300Dir(DataDir(0), a);
+  WriteV300Dir(DataDir(1), b);
+  Open(2);
+  ASSERT_EQ(Run(NoTerms()).l32ObjNum, 6);
+  PlayReports pr;
+  TOASynopSPIn sp{sizeof sp, 1, PlayReports::On, &pr};
+  ASSERT_EQ(OASynopStartPlay(h, &sp), 0);
+  ASSERT_TRUE(corvane_test::WaitUntil([&] { return pr.Finished(); }));
+  {
+    std::lock_guard<std::mutex> l(pr.mu);
+    ASSERT_EQ(pr.v.size(), 2u);
+    EXPECT_EQ(pr.v[0].l32PlayLen, 41);  // segment 0 at the densest level
+    EXPECT_EQ(pr.v[1].l32PlayLen, 82);
+  }
+  EXPECT_EQ(Find(1, ".spvm").filename(), "sg1_pl1_sf41_ef81.spvm");
+  std::vector<uint8_t> pic(static_cast<size_t>(a.bgW) * a.bgH * 3 / 2);
+  int32_t lastSegment = 0;
+  for (int32_t f = 0; f < 82; ++f) {
+    TOASynopIn pin{sizeof pin, f};
+    TOASynopOut out{};
+    out.u32StructSize = sizeof out;
+    UtiSetTImage(&out.tSynopImg, 0, UTI_FMT_I420, a.bgW, a.bgH, pic.data(), nullptr, nullptr, nullptr, 0, 0, 0, 0);
+    const int32_t r = OASynopPlay(h, &pin, &out);
+    if (r == OA_ERR_NO_OBJECT_IN_FRAME) continue;
+    ASSERT_EQ(r, 0) << f;
+    const auto* objs = static_cast<const TOASynopObjInfo*>(out.ptObjInfo);
+    for (int32_t k = 0; k < out.l32ObjNum; ++k) {
+      const int32_t seg = objs[k].l32ObjId > 10 ? 1 : 0;
+      EXPECT_EQ(seg, f >= 41 ? 1 : 0) << "frame " << f;
+      EXPECT_GE(seg, lastSegment);
+      lastSegment = seg;
+    }
+  }
+  EXPECT_EQ(lastSegment, 1);
+}
