@@ -25,16 +25,19 @@ namespace {
 constexpr size_t kReliableBufferCap = 16u << 20;
 constexpr size_t kDatagramBufferCap = 1u << 20;
 
+// libnice can emit signals inside the calls made under the slot lock, so the signal and
+// receive handlers touch only the atomics and the receive buffer (with its own lock).
 struct TIceAgent {
     std::mutex lock;
+    std::mutex bufLock;
     std::string recvBuf;
     int reliable = 0;
     TIceServerInfo server{};
-    NiceAgent* agent = nullptr;
-    int index = -1;
+    std::atomic<NiceAgent*> agent{nullptr};
+    std::atomic<int> index{-1};
     int logSwitch = 1;
-    int componentState = 0;
-    int writable = 0;
+    std::atomic<int> componentState{0};
+    std::atomic<int> writable{0};
     guint streamId = 0;
     int controlling = 0;
     gulong writableHandler = 0;
@@ -100,8 +103,7 @@ void RunInMainLoop(const std::function<void()>& fn) {
 int SlotOf(NiceAgent* agent) {
     for (int i = 0; i < ICE_MAX_AGENTS; i++) {
         TIceAgent& s = g_pool.slots[i];
-        std::lock_guard<std::mutex> g(s.lock);
-        if (s.agent == agent && s.index == i) return i;
+        if (s.agent.load() == agent && s.index.load() == i) return i;
     }
     return -1;
 }
@@ -120,10 +122,7 @@ void OnGatheringDone(NiceAgent* agent, guint, gpointer) {
 void OnStateChanged(NiceAgent* agent, guint, guint, guint state, gpointer) {
     int h = SlotOf(agent);
     if (h < 0) return;
-    {
-        std::lock_guard<std::mutex> g(g_pool.slots[h].lock);
-        g_pool.slots[h].componentState = (int)state;
-    }
+    g_pool.slots[h].componentState = (int)state;
     static const int kType[] = {2, 0, -1, 1, 4, 5};
     if (state < sizeof(kType) / sizeof(kType[0]) && kType[state] >= 0) Hook(kType[state], h);
 }
@@ -137,10 +136,7 @@ void OnWritable(NiceAgent* agent, guint, guint, gpointer) {
     int h = SlotOf(agent);
     P2PPoolLog(1, "cb_reliable_transport_writable:nHandle=%d ptNice=%p\n", h, (void*)agent);
     if (h < 0) return;
-    {
-        std::lock_guard<std::mutex> g(g_pool.slots[h].lock);
-        g_pool.slots[h].writable = 1;
-    }
+    g_pool.slots[h].writable = 1;
     Hook(7, h);
 }
 
@@ -148,8 +144,8 @@ void OnRecv(NiceAgent* agent, guint, guint, guint len, gchar* buf, gpointer data
     int h = (int)(intptr_t)data;
     if (!ValidHandle(h)) return;
     TIceAgent& s = g_pool.slots[h];
-    std::lock_guard<std::mutex> g(s.lock);
-    if (s.agent != agent) return;
+    if (s.agent.load() != agent) return;
+    std::lock_guard<std::mutex> g(s.bufLock);
     size_t cap = s.reliable ? kReliableBufferCap : kDatagramBufferCap;
     if (s.recvBuf.size() + len > cap) {
         AgentLog(h, 3, "receive buffer full, %u bytes dropped", len);
@@ -224,11 +220,14 @@ bool CreateAgent(int h, const TIceServerInfo& info, const std::string& localAddr
     nice_agent_attach_recv(agent, stream, 1, g_pool.context.load(), &OnRecv, (gpointer)(intptr_t)h);
     std::lock_guard<std::mutex> g(s.lock);
     s.server = info;
-    s.agent = agent;
     s.streamId = stream;
     s.writable = 0;
     s.writableHandler = writable;
-    s.recvBuf.clear();
+    {
+        std::lock_guard<std::mutex> b(s.bufLock);
+        s.recvBuf.clear();
+    }
+    s.agent = agent;
     return true;
 }
 
@@ -239,9 +238,9 @@ void FreeSlot(int h) {
     guint stream = 0;
     {
         std::lock_guard<std::mutex> g(s.lock);
-        agent = s.agent;
+        agent = s.agent.exchange(nullptr);
         stream = s.streamId;
-        s.agent = nullptr;
+        std::lock_guard<std::mutex> b(s.bufLock);
         s.recvBuf.clear();
         s.reliable = 0;
         s.server = TIceServerInfo{};
@@ -427,17 +426,12 @@ int IceGetSelectedPair(int h, char* buf, int len) {
 }
 
 int IceIsRelayed(int h) {
+    // The candidates' types tell a relayed pair; the TURN server's address alone cannot when
+    // it shares an address with a host candidate.
     return WithSlot(h, [&](TIceAgent& s) {
         NiceCandidate *l = nullptr, *r = nullptr;
         if (!SelectedPair(s, &l, &r)) return 0;
-        if (l->type == NICE_CANDIDATE_TYPE_RELAYED || r->type == NICE_CANDIDATE_TYPE_RELAYED) return 1;
-        if (!nice_address_is_valid(&l->addr) || !nice_address_is_valid(&r->addr)) return 1;
-        sockaddr_storage la{}, ra{};
-        nice_address_copy_to_sockaddr(&l->addr, (sockaddr*)&la);
-        nice_address_copy_to_sockaddr(&r->addr, (sockaddr*)&ra);
-        if (la.ss_family != AF_INET || ra.ss_family != AF_INET) return 1;
-        uint32_t lip = ((sockaddr_in*)&la)->sin_addr.s_addr, rip = ((sockaddr_in*)&ra)->sin_addr.s_addr;
-        return (lip == s.server.dwTurnIp || rip == s.server.dwTurnIp) ? 1 : 0;
+        return (l->type == NICE_CANDIDATE_TYPE_RELAYED || r->type == NICE_CANDIDATE_TYPE_RELAYED) ? 1 : 0;
     }, 0);
 }
 
@@ -457,6 +451,7 @@ int IceRecv(int h, void* buf, int len) {
         return -1;
     }
     return WithSlot(h, [&](TIceAgent& s) {
+        std::lock_guard<std::mutex> b(s.bufLock);
         int n = (int)std::min<size_t>((size_t)len, s.recvBuf.size());
         if (n > 0) {
             memcpy(buf, s.recvBuf.data(), (size_t)n);
@@ -468,7 +463,10 @@ int IceRecv(int h, void* buf, int len) {
 
 int IsReadable(int h, int* error) {
     if (error) *error = 0;
-    return WithSlot(h, [&](TIceAgent& s) { return s.recvBuf.empty() ? 0 : 1; }, 0);
+    return WithSlot(h, [&](TIceAgent& s) {
+        std::lock_guard<std::mutex> b(s.bufLock);
+        return s.recvBuf.empty() ? 0 : 1;
+    }, 0);
 }
 
 int IceIsWritable(int h, int* error) {
@@ -494,7 +492,7 @@ int IceIsComplete(int h) {
                                : (s.componentState == NICE_COMPONENT_STATE_READY ||
                                   s.componentState == NICE_COMPONENT_STATE_FAILED);
     if (!complete) return 0;
-    AgentLog(h, 2, "Chn[%d]COMPLETE:state=%d writable=%d", h, s.componentState, s.writable);
+    AgentLog(h, 2, "Chn[%d]COMPLETE:state=%d writable=%d", h, s.componentState.load(), s.writable.load());
     return 1;
 }
 

@@ -105,6 +105,8 @@ struct TP2PSettings {
     uint32_t dwConnectWaitMs;    // negotiation wait of connect and listen (10,000)
     char achLogFile[256];        // the P2P log file
     char achLocalAddress[64];    // the one address ICE agents gather on; empty = every interface
+    uint32_t dwProxyKeepAliveMs; // stream proxy: keep-alive interval (10,000)
+    uint32_t dwProxyTimeoutMs;   // stream proxy: silence that closes it (40,000)
 };
 void P2PGetSettings(TP2PSettings* out);
 void P2PSetSettings(const TP2PSettings* in);

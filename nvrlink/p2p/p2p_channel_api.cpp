@@ -177,6 +177,8 @@ int P2PChannelListen(int channel) {
             P2PPoolLog(1, "CANCEL this request:%s-%s", req.peer.achName, req.peer.achSession);
             continue;
         }
+        // The answering agent needs the STUN/TURN servers as much as the caller's.
+        if (!pool.m_dwIceFetched && P2PFetchIceServers()) pool.m_dwIceFetched = 1;
         int n = TakeFreeChannel(req.reliable, req.role == 0 ? 1 : 0);
         CIceChannelInfo* c = n >= 0 ? P2PChannel(n) : nullptr;
         if (!c) {

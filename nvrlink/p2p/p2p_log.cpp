@@ -22,6 +22,8 @@ TP2PSettings DefaultSettings() {
     strcpy(s.achDefaultHost, "p2p.norv.example");
     strcpy(s.achFixedHost, "192.0.2.10");
     s.dwConnectWaitMs = 10000;
+    s.dwProxyKeepAliveMs = 10000;
+    s.dwProxyTimeoutMs = 40000;
     // The log folder of the process when it has one, else the product's RAM disk.
     const char* dir = getenv("CORVANE_LOG_DIR");
     snprintf(s.achLogFile, sizeof(s.achLogFile), "%s/p2p.log", dir && *dir ? dir : "/ramdisk/log");
