@@ -55,7 +55,8 @@ struct TIcePool {
     std::string localAddress;
 };
 
-TIcePool g_pool;
+// Never destroyed: the GLib threads may still run while the process exits.
+TIcePool& g_pool = *new TIcePool();
 
 void AgentLog(int handle, int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void AgentLog(int handle, int level, const char* format, ...) {

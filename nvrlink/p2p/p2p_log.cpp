@@ -11,8 +11,9 @@
 
 namespace {
 
-std::mutex g_settingsLock;
-std::mutex g_fileLock;
+// Never destroyed: the module's tasks log until the process ends.
+std::mutex& g_settingsLock = *new std::mutex();
+std::mutex& g_fileLock = *new std::mutex();
 int g_nPoolLogLevel = 1;
 constexpr long kMaxLogFile = 4194304;
 
@@ -31,7 +32,7 @@ TP2PSettings DefaultSettings() {
 }
 
 TP2PSettings& Settings() {
-    static TP2PSettings s = DefaultSettings();
+    static TP2PSettings& s = *new TP2PSettings(DefaultSettings());
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include "nvrlink/p2p/p2p_text.h"
 
 void StartPollTask();
+void P2PInstallServices();
 void StopPollTask();
 
 namespace {
@@ -207,6 +208,7 @@ int P2PModuleInit() {
     SetServerListUrl(std::string("http://") + s.achDefaultHost + "/download/mnc/server.xml");
     SignalClientDebugLevel(7, 7);
     printf("SignalClientDebugLevel(0x%x,0x%x)\n", 7, 7);
+    P2PInstallServices();
     return 0;
 }
 

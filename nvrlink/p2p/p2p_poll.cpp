@@ -9,8 +9,9 @@
 
 namespace {
 
-std::mutex g_listLock;
-std::list<CIcePollObj*> g_polls;
+// Never destroyed: the poll task runs to the end of the process.
+std::mutex& g_listLock = *new std::mutex();
+std::list<CIcePollObj*>& g_polls = *new std::list<CIcePollObj*>();
 std::atomic<bool> g_bPollRunning{false};
 TASKHANDLE g_hPollTask = nullptr;
 

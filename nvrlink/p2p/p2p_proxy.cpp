@@ -32,7 +32,7 @@ struct TP2PProxyMgr {
     TASKHANDLE hTask = nullptr;
 };
 
-TP2PProxyMgr g_mgr;
+TP2PProxyMgr& g_mgr = *new TP2PProxyMgr();   // never destroyed: its task runs to the end
 std::atomic<int> g_nRtpLog{2};
 
 void P2PProxy(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -52,9 +52,10 @@ struct TP2PSignalCfg {
     std::atomic<bool> loggedIn{false};
 };
 
-TP2PSignalCfg g_cfg;
-TSignalQueue g_post;
-TSignalQueue g_sub;
+// Never destroyed: the tasks may still run while the process exits.
+TP2PSignalCfg& g_cfg = *new TP2PSignalCfg();
+TSignalQueue& g_post = *new TSignalQueue();
+TSignalQueue& g_sub = *new TSignalQueue();
 std::atomic<bool> g_bRunning{false};
 std::atomic<TP2PSignalCallback> g_pfnCallback{nullptr};
 std::atomic<bool> g_bCurlInited{false};

@@ -13,8 +13,9 @@ TP2PSignalCallback SignalCallback();
 
 namespace {
 
-std::mutex g_sessionLock;
-std::list<TP2PSession*> g_sessions;   // newest first
+// Never destroyed: the receiver task may still run while the process exits.
+std::mutex& g_sessionLock = *new std::mutex();
+std::list<TP2PSession*>& g_sessions = *new std::list<TP2PSession*>();   // newest first
 std::atomic<int> g_nSessionCounter{10000};
 constexpr size_t kMaxRelayData = 10240;
 

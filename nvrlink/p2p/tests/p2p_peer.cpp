@@ -2,10 +2,12 @@
 // offers services over P2P channels.
 //   p2p_peer --server HOST:PORT --ca FILE --account ID --credentials USER:PASS
 //            [--local-address IP] [--sink-port N] [--stream-port N --media-port P
-//            --frames K] [--ready-file F]
+//            --frames K] [--osp-port N] [--ready-file F]
 // The sink service reads a 4-byte big-endian length and that many bytes, and answers with
 // the 64 hex digits of their SHA-256. The stream service sends K media frames for
-// 127.0.0.1:P (and one for P + 1), 100 ms apart, then stays silent.
+// 127.0.0.1:P (and every fifth for P + 1), 100 ms apart, then stays silent and logs the
+// keep-alives it receives. With --osp-port the NVR simulator answers OSP nodes that come
+// over P2P channels to that service.
 #include <openssl/evp.h>
 
 #include <atomic>
@@ -19,6 +21,8 @@
 
 #include "nvrlink/p2p/p2p_api.h"
 #include "nvrlink/p2p/p2p_proxy.h"
+#include "platform/osp/osp_ice.h"
+#include "testing/nvrsim/nvr_sim.h"
 
 namespace {
 
@@ -97,6 +101,11 @@ void Streamer(int ch, uint16_t mediaPort, int frames) {
         if (!SendAll(ch, frame, (int)P2P_FRAME_HEAD + len)) return;
         OspTaskDelay(100);
     }
+    unsigned char head[P2P_FRAME_HEAD];
+    while (RecvAll(ch, head, sizeof(head))) {
+        if (head[0] == 0 && head[1] == 0 && head[2] == 0 && head[3] == 0 && head[4] == 0 && head[5] == 0)
+            printf("keep-alive %u\n", (unsigned)(head[6] << 8 | head[7]));
+    }
 }
 
 // Listens on one service for ever, running `serve` on each accepted channel.
@@ -124,6 +133,7 @@ int main(int argc, char** argv) {
     snprintf(s.achCaFile, sizeof(s.achCaFile), "%s", Arg(argc, argv, "--ca").c_str());
     snprintf(s.achLocalAddress, sizeof(s.achLocalAddress), "%s", Arg(argc, argv, "--local-address").c_str());
     P2PSetSettings(&s);
+    OspSetIceProxyPort(0);
     if (P2PModuleInit() != 0) return 2;
     char token[33];
     Md5Hex(Arg(argc, argv, "--credentials").c_str(), token);
@@ -136,6 +146,10 @@ int main(int argc, char** argv) {
     int streamPort = atoi(Arg(argc, argv, "--stream-port", "0").c_str());
     uint16_t mediaPort = (uint16_t)atoi(Arg(argc, argv, "--media-port", "0").c_str());
     int frames = atoi(Arg(argc, argv, "--frames", "20").c_str());
+    uint16_t ospPort = (uint16_t)atoi(Arg(argc, argv, "--osp-port", "0").c_str());
+    if (ospPort) {
+        if (OspCreateTcpNodeWithIce(0, ospPort, 1) < 0 || nvrsim::CNvrSim::Instance().Start(ospPort) != ospPort) return 5;
+    }
     std::vector<std::thread> services;
     if (sinkPort) services.emplace_back([=] { Service((uint16_t)sinkPort, "sink", &Sink); });
     if (streamPort)
