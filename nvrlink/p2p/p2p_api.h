@@ -5,6 +5,7 @@
 #define NVRLINK_P2P_P2P_API_H
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/osp/osp.h"
@@ -113,6 +114,9 @@ void P2PSetSettings(const TP2PSettings* in);
 
 // Logs in with the given signalling identity directly (an NVR's own account and token).
 int P2PUserLogin(const char* user, const char* token);
+struct TIceServerInfo;
+// Reads the STUN and TURN servers of a getice reply; false without STUN or TURN element.
+bool ParseIceServerList(const std::string& doc, TIceServerInfo* info);
 // The 32 lower-case hex digits of the MD5 of text.
 void Md5Hex(const char* text, char out[33]);
 

@@ -57,6 +57,8 @@ struct TP2PSession {
 
 // Client start and stop.
 int InitSignalClient(TP2PSignalCallback callback);
+// The callback that receives login results and relay messages without a session.
+void SignalSetCallback(TP2PSignalCallback callback);
 void StopSignalClient();
 void SetServerListUrl(const std::string& url);
 std::string ServerListUrl();

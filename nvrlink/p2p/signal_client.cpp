@@ -414,3 +414,5 @@ void OnSubscribeBytes(const std::string& text) {
 }
 
 TP2PSignalCallback SignalCallback() { return g_pfnCallback.load(); }
+
+void SignalSetCallback(TP2PSignalCallback callback) { g_pfnCallback = callback; }
