@@ -9,8 +9,8 @@ user's "user:password"); the temporary users that gettemp issues for an account 
 
   p2psim.py --http-port P --https-port S --cert C --key K --account nvr1:TOKEN
             --stun 127.0.0.1:3478 --turn 127.0.0.1:3478:user:pass [--poll-seconds 20]
-            [--ready-file F]
-GET /test/reports lists the reports received (one per line), for the tests.
+            [--ready-file F] [--report-file F]
+The reports received are appended to the report file (one per line), for the tests.
 """
 import argparse
 import hashlib
@@ -113,8 +113,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         query = urllib.parse.parse_qs(url.query)
         if url.path == "/download/mnc/server.xml":
-            return self.reply(200, "<server><HTTP>http://127.0.0.1:%d</HTTP><HTTPS>https://127.0.0.1:%d</HTTPS></server>"
-                              % (ARGS.http_port, ARGS.https_port))
+            return self.reply(200, "<server><HTTP>http://%s:%d</HTTP><HTTPS>https://%s:%d</HTTPS></server>"
+                              % (ARGS.listen, ARGS.http_port, ARGS.listen, ARGS.https_port))
         if url.path == "/access.cgi" and query.get("action") == ["getice"]:
             stun_ip, stun_port = ARGS.stun.split(":")
             turn_ip, turn_port, turn_user, turn_pass = ARGS.turn.split(":", 3)
@@ -131,9 +131,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
             with STATE_LOCK:
                 online = ONLINE.get(target, 0) > 0
             return self.reply(200 if user == target and online else 404, "")
-        if url.path == "/test/reports":
-            with STATE_LOCK:
-                return self.reply(200, "\n".join(REPORTS), "text/plain")
         self.reply(404, "")
 
     def do_POST(self):
@@ -177,6 +174,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             doc = self.body() or ""
             with STATE_LOCK:
                 REPORTS.append(doc)
+                if ARGS.report_file:
+                    with open(ARGS.report_file, "a") as f:
+                        f.write(doc.replace("\n", " ") + "\n")
             return self.reply(200, "")
         self.body()
         self.reply(404, "")
@@ -238,6 +238,7 @@ def main():
     p.add_argument("--poll-seconds", type=float, default=20)
     p.add_argument("--listen", default="127.0.0.1")
     p.add_argument("--ready-file")
+    p.add_argument("--report-file")
     ARGS = p.parse_args()
     ARGS.accounts = {}
     for a in ARGS.account:

@@ -51,6 +51,13 @@ bool MakeTestCa(const std::string& dir, const std::string& ip, std::string* why)
 
 uint16_t FreeUdp() { return corvane_test::FreeUdpPort(); }
 
+// A server's argument vector, behind the wrapper named by CORVANE_P2PSIM_EXEC when set.
+std::vector<std::string> Wrapped(std::vector<std::string> argv) {
+    const char* wrap = getenv("CORVANE_P2PSIM_EXEC");
+    if (wrap && *wrap) argv.insert(argv.begin(), wrap);
+    return argv;
+}
+
 }  // namespace
 
 CP2PSim::~CP2PSim() { Stop(); }
@@ -69,12 +76,12 @@ bool CP2PSim::Start(const std::vector<TSimAccount>& accounts, double pollSeconds
         uint16_t p = FreeUdp();
         if (p && p < 65000) relayLow = p;
     }
-    if (!m_cTurn.Start({"turnserver", "-n", "--listening-ip=" + turnIp, "--listening-port=" + std::to_string(m_wTurn),
+    if (!m_cTurn.Start(Wrapped({"turnserver", "-n", "--listening-ip=" + turnIp, "--listening-port=" + std::to_string(m_wTurn),
                         "--relay-ip=" + turnIp, "--lt-cred-mech", "--user=corvane:turnsecret", "--realm=corvane",
                         "--allow-loopback-peers", "--no-cli", "--no-tls", "--no-dtls", "--no-software-attribute",
                         "--min-port=" + std::to_string(relayLow), "--max-port=" + std::to_string(relayLow + 40),
                         "--pidfile=" + m_strDir + "/turn.pid", "--userdb=" + m_strDir + "/turndb",
-                        "--log-file=stdout", "--simple-log"},
+                        "--log-file=stdout", "--simple-log"}),
                        m_strDir + "/turnserver.log")) {
         if (why) *why = "turnserver did not start";
         return false;
@@ -88,12 +95,12 @@ bool CP2PSim::Start(const std::vector<TSimAccount>& accounts, double pollSeconds
                                      "--stun", turnIp + ":" + std::to_string(m_wTurn),
                                      "--turn", turnIp + ":" + std::to_string(m_wTurn) + ":corvane:turnsecret",
                                      "--poll-seconds", std::to_string(pollSeconds), "--listen", listen,
-                                     "--ready-file", ready};
+                                     "--ready-file", ready, "--report-file", m_strDir + "/reports.txt"};
     for (const TSimAccount& a : accounts) {
         argv.push_back("--account");
         argv.push_back(a.id + ":" + Md5Hex(a.credentials));
     }
-    if (!m_cSim.Start(argv, m_strDir + "/p2psim.log")) {
+    if (!m_cSim.Start(Wrapped(argv), m_strDir + "/p2psim.log")) {
         if (why) *why = "p2psim did not start";
         return false;
     }
@@ -111,27 +118,11 @@ void CP2PSim::Stop() {
 
 std::string CP2PSim::Host() const { return m_strListen + ":" + std::to_string(m_wHttp); }
 
-std::string CP2PSim::Get(const std::string& path) const {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return "";
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(m_wHttp);
-    inet_pton(AF_INET, m_strListen.c_str(), &a.sin_addr);
-    std::string out;
-    if (connect(fd, (sockaddr*)&a, sizeof(a)) == 0) {
-        std::string req = "GET " + path + " HTTP/1.0\r\nHost: " + Host() + "\r\n\r\n";
-        if (write(fd, req.data(), req.size()) == (ssize_t)req.size()) {
-            char buf[4096];
-            ssize_t n;
-            while ((n = read(fd, buf, sizeof(buf))) > 0) out.append(buf, (size_t)n);
-        }
-    }
-    close(fd);
-    size_t body = out.find("\r\n\r\n");
-    return body == std::string::npos ? "" : out.substr(body + 4);
+std::string CP2PSim::Reports() const {
+    std::ifstream f(m_strDir + "/reports.txt");
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
 }
-
-std::string CP2PSim::Reports() const { return Get("/test/reports"); }
 
 }  // namespace p2psim

@@ -36,8 +36,6 @@ public:
     const std::string& Folder() const { return m_strDir; }
     // The reports received so far, one per line.
     std::string Reports() const;
-    // A GET of a path on the plain-HTTP side: the body, empty on failure.
-    std::string Get(const std::string& path) const;
 
 private:
     std::unique_ptr<corvane_test::CTempDir> m_pDir;

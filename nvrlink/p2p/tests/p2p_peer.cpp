@@ -3,12 +3,16 @@
 //   p2p_peer --server HOST:PORT --ca FILE --account ID --credentials USER:PASS
 //            [--local-address IP] [--sink-port N] [--stream-port N --media-port P
 //            --frames K] [--osp-port N] [--ready-file F]
+//   p2p_peer ... --call-sink N   (the client side: logs in through the account, sends
+//            1 MiB to the sink service N of the account and prints "sink sha ok" or
+//            "sink sha bad", and "relayed=0|1")
 // The sink service reads a 4-byte big-endian length and that many bytes, and answers with
 // the 64 hex digits of their SHA-256. The stream service sends K media frames for
 // 127.0.0.1:P (and every fifth for P + 1), 100 ms apart, then stays silent and logs the
 // keep-alives it receives. With --osp-port the NVR simulator answers OSP nodes that come
 // over P2P channels to that service.
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -123,6 +127,40 @@ void Service(uint16_t port, const char* name, F serve) {
     }
 }
 
+std::string Sha256Hex(const std::vector<unsigned char>& data) {
+    unsigned char d[32];
+    unsigned int n = 0;
+    EVP_Digest(data.data(), data.size(), d, &n, EVP_sha256(), nullptr);
+    char hex[65] = {0};
+    for (int i = 0; i < 32; i++) snprintf(hex + 2 * i, 3, "%02x", d[i]);
+    return hex;
+}
+
+int CallSink(const std::string& account, const std::string& credentials, uint16_t port) {
+    if (P2PAccountConnect(credentials.c_str(), account.c_str()) != 0) return 6;
+    char id[64];
+    for (int i = 0; i < 200 && !GetLocalId(id); i++) OspTaskDelay(50);
+    int ch = P2PChannelCreate(1);
+    TP2PConnectDesc d{};
+    snprintf(d.achRemoteId, sizeof(d.achRemoteId), "%s", account.c_str());
+    snprintf(d.achPassword, sizeof(d.achPassword), "%s", credentials.c_str());
+    d.wServicePort = port;
+    if (ch < 0 || P2PChannelConnect(ch, &d) != 0) {
+        printf("sink connect failed\n");
+        return 7;
+    }
+    std::vector<unsigned char> data(1 << 20);
+    for (size_t i = 0; i < data.size(); i++) data[i] = (unsigned char)(i * 131 + 7);
+    unsigned char head[4] = {0, 0x10, 0, 0};
+    char reply[65] = {0};
+    bool ok = SendAll(ch, head, 4) && SendAll(ch, data.data(), (int)data.size()) && RecvAll(ch, reply, 64);
+    printf("sink sha %s\n", ok && Sha256Hex(data) == reply ? "ok" : "bad");
+    printf("relayed=%d\n", P2PChannelIsRelayed(ch));
+    OspTaskDelay(1000);   // the negotiation report goes out
+    P2PChannelDestroy(ch);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +176,13 @@ int main(int argc, char** argv) {
     char token[33];
     Md5Hex(Arg(argc, argv, "--credentials").c_str(), token);
     std::string account = Arg(argc, argv, "--account");
+    int callSink = atoi(Arg(argc, argv, "--call-sink", "0").c_str());
+    if (callSink) {
+        int rc = CallSink(account, Arg(argc, argv, "--credentials"), (uint16_t)callSink);
+        P2PModuleUninit();
+        fflush(stdout);
+        _exit(rc);
+    }
     if (P2PUserLogin(account.c_str(), token) != 0) return 3;
     char id[64];
     for (int i = 0; i < 200 && !GetLocalId(id); i++) OspTaskDelay(50);
