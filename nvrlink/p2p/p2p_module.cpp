@@ -209,6 +209,11 @@ int P2PModuleInit() {
     SignalClientDebugLevel(7, 7);
     printf("SignalClientDebugLevel(0x%x,0x%x)\n", 7, 7);
     P2PInstallServices();
+    OspRegCommand("p2psessionshw", [](intptr_t flag, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                                      intptr_t, intptr_t, intptr_t) -> intptr_t {
+        p2psessionshw((int)flag);
+        return 0;
+    }, "p2psessionshw(flag): P2P module, channels and bindings");
     return 0;
 }
 
