@@ -255,7 +255,8 @@ void CWndMonitorPaneFloatToolbar::Refresh()
     for (const auto& r : rows)
         if (CControlUI* c = m_PaintManager.FindControl(r.name)) {
             c->SetVisible(r.visible);
-            if (strcmp(r.name, "monitor_pane_tool_volumn_slider") != 0)
+            // The volume button and its slider are never highlighted (the button keeps its face).
+            if (strncmp(r.name, "monitor_pane_tool_volumn", 24) != 0)
                 SetPaneButtonActive(c, r.active);
         }
     if (CControlUI* c = m_PaintManager.FindControl("monitor_pane_tool_local_record"))
