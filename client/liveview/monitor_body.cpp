@@ -31,6 +31,7 @@ CMonitorBodyUI::CMonitorBodyUI(IMonitorBodyOwner* owner, IPaneEnv* env) : m_pOwn
         pane->SetBorderSize(1);
         pane->SetBorderColor(PANE_BORDER_NORMAL);
         pane->SetBody(this);
+        pane->BuildChildren();
         pane->SetVisible(false);
         Add(pane);
         m_vecPanes.push_back(pane);
@@ -97,7 +98,7 @@ void CMonitorBodyUI::PlacePlayWnds()
     for (CMonitorBodyPaneUI* p : m_vecPanes)
         if (p->PlayWnd() && p->IsVisible()) {
             RECT rc = p->PlayRegion();
-            p->PlayWnd()->Place(&rc, m_nMaxPane < 0 && m_nCount == 4);
+            p->PlayWnd()->Place(&rc, FourPaneLayout());
         }
 }
 

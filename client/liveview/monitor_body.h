@@ -47,6 +47,22 @@ public:
     virtual std::string LangText(uint32_t number) = 0;
     virtual void SetBodyTimer(UINT id, UINT ms) = 0;
     virtual void KillBodyTimer(UINT id) = 0;
+
+    // The pane tool bar's requests to the monitor window that shows the pane (the window
+    // closes the same tool window in the other monitor windows).
+    virtual void ShowDvsCfgForChannel(CMonitorBodyPaneUI* pane) { (void)pane; }
+    virtual void ShowStreamInfo(CMonitorBodyPaneUI* pane) { (void)pane; }
+    virtual void ShowChnRollVisit(CMonitorBodyPaneUI* pane) { (void)pane; }
+    virtual void ToggleVoiceCall(CMonitorBodyPaneUI* pane) { (void)pane; }
+    virtual void ShowChart(CMonitorBodyPaneUI* pane) { (void)pane; }
+    // The play region: a press dragged 10 pixels or more starts dragging the pane; a double
+    // click in the single-pane full-screen window closes that window.
+    virtual void BeginPaneDrag(CMonitorBodyPaneUI* pane) { (void)pane; }
+    virtual void CloseSingleFullScreen() {}
+    // The window is a visible full-screen window; arrow keys of its float title go to its
+    // keyboard PTZ.
+    virtual bool IsVisibleFullScreen() const { return false; }
+    virtual void OnPaneKey(UINT msg, WPARAM key) { (void)msg, (void)key; }
 };
 
 class CMonitorBodyUI : public CContainerUI {
@@ -62,6 +78,9 @@ public:
     // browse record; panes past the range keep none.
     void AttachRange(int first, int last, IPanePlayWnd* const* plays, TPaneBrowseInfo* infos);
     CMonitorBodyPaneUI* Pane(int i) const;
+    IMonitorBodyOwner* Owner() const { return m_pOwner; }
+    // Exactly four panes are laid out (not maximised): the fit rule of the play windows.
+    bool FourPaneLayout() const { return m_nMaxPane < 0 && m_nCount == 4; }
     int RangeSize() const { return m_nLastPane >= m_nFirstPane && m_nFirstPane >= 0 ? m_nLastPane - m_nFirstPane + 1 : 0; }
 
     void SetLayout(int variant, int count, bool force, bool applyStreams);

@@ -1,4 +1,5 @@
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/pane_controls.h"
 
 #include <arpa/inet.h>
 
@@ -50,12 +51,16 @@ void CMonitorBodyPaneUI::AttachPlayWnd(IPanePlayWnd* wnd, TPaneBrowseInfo* info)
         m_pInfo->nWndId = m_nPaneIndex + 4;
     if (wnd)
         wnd->SetPane(this);
+    if (auto* rgn = static_cast<CMonitorBodyPanePlayRgnUI*>(FindPaneControl("MonitorBodyPanePlayRgn")))
+        rgn->SetPlayWnd(wnd);
 }
 
 void CMonitorBodyPaneUI::DetachPlayWnd()
 {
     if (m_pPlayWnd)
         m_pPlayWnd->SetPane(nullptr);
+    if (auto* rgn = static_cast<CMonitorBodyPanePlayRgnUI*>(FindPaneControl("MonitorBodyPanePlayRgn")))
+        rgn->SetPlayWnd(nullptr);
     m_pPlayWnd = nullptr;
     m_pInfo = nullptr;
     m_nPaneIndex = -1;

@@ -25,6 +25,10 @@ public:
     const char* GetClass() const override { return "MonitorBodyPaneUI"; }
     LPVOID GetInterface(const char* name) override;
     void DoEvent(TEventUI& event) override;
+    // After a language change the title is built again in the new language.
+    void ReloadLangText() override;
+    // Laying the pane out again moves its float bars with it.
+    void SetPos(RECT rc, bool needInvalidate = true) override;
 
     void SetBody(CMonitorBodyUI* body) { m_pBody = body; }
     CMonitorBodyUI* Body() const { return m_pBody; }
@@ -67,6 +71,28 @@ public:
     CControlUI* FindPaneControl(const char* name);
     // Hides or shows the title bar and the tool bar.
     void ShowTitleBars(bool hide);
+    // The pane's title, play region and tool bar from its skin (once; the body does it for
+    // its 64 panes).
+    bool BuildChildren();
+    // A button, slider or selection notification of the title or tool bar.
+    void OnToolbarNotify(TNotifyUI& msg);
+    // The display name of the viewed channel; empty while not viewing.
+    std::string GetViewChannelName() const;
+    // The play window over the play region, by the body's display rules.
+    void PlacePlayWnd();
+    // When the pane is hidden, maximised away or cleared: mouse modes off (the zoom reset),
+    // and the intelligent-analysis callback off until it is restored.
+    void LeaveMouseModes();
+    // The float title and tool bar standing over the pane, or null.
+    void SetFloatTitle(class CWndMonitorPaneFloatTitle* wnd) { m_pFloatTitle = wnd; }
+    void SetFloatToolbar(class CWndMonitorPaneFloatToolbar* wnd) { m_pFloatToolbar = wnd; }
+    CWndMonitorPaneFloatTitle* FloatTitle() const { return m_pFloatTitle; }
+    CWndMonitorPaneFloatToolbar* FloatToolbar() const { return m_pFloatToolbar; }
+    void DetachFloatTitle();
+    void DetachFloatToolbar();
+    bool AudioClosed() const { return m_pEnv->AudioClosed(); }
+    void SuspendIntelligentAlarm();
+    void RestoreIntelligentAlarm();
     // Arrow keys of the focus pane: WM_KEYDOWN moves, WM_KEYUP stops (through `sender`).
     void KeyboardPtzCtrl(UINT msg, WPARAM key, class CPanePtzSender* sender);
     // What the play window's lost-frame watch decided for this pane's stream (`dLost`: frames
@@ -149,4 +175,7 @@ private:
     TPaneBrowseInfo* m_pInfo = nullptr;
     int m_nPaneIndex = -1;
     bool m_bFocus = false;
+    bool m_bIntelligentSuspended = false;
+    CWndMonitorPaneFloatTitle* m_pFloatTitle = nullptr;
+    CWndMonitorPaneFloatToolbar* m_pFloatToolbar = nullptr;
 };

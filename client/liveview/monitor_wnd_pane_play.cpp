@@ -8,8 +8,28 @@
 #include <filesystem>
 #include <new>
 
+#include "compat/win32/win32_shell.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/nclib_log.h"
+
+namespace {
+
+// The decoder's intelligent-analysis data: received and not used.
+void OnIntelligentData(corvane::draw::DrawContext*, TFrameHdr*, uintptr_t) {}
+
+}  // namespace
+
+CMonitorWndPanePlay::CMonitorWndPanePlay(int index, HWND wnd) : m_nIndex(index)
+{
+    m_fnOpenFolder = [](const std::string& folder) {
+        ShellExecuteA(nullptr, "open", folder.c_str(), nullptr, nullptr, SW_SHOWMINIMIZED);
+    };
+    if (wnd && IsWindow(wnd)) {
+        m_bTakenOver = Subclass(wnd) != nullptr;
+        if (!m_bTakenOver)
+            m_hWnd = wnd;
+    }
+}
 
 CMonitorWndPanePlay::~CMonitorWndPanePlay()
 {
@@ -17,6 +37,61 @@ CMonitorWndPanePlay::~CMonitorWndPanePlay()
         m_recorder.StopRec();
     StopTransfer();
     ReleaseDecoder();
+    if (m_bTakenOver) {
+        if (IsWindow(m_hWnd)) {
+            KillTimer(m_hWnd, TIMER_ID_LOSS_SAMPLE);
+            KillTimer(m_hWnd, TIMER_ID_EXPLORER_GUARD);
+        }
+        Unsubclass();
+    } else if (m_hWnd && IsWindow(m_hWnd)) {
+        DestroyWindow(m_hWnd);
+    }
+    m_hWnd = nullptr;
+}
+
+HWND CMonitorWndPanePlay::Create(HWND parent)
+{
+    if (m_hWnd)
+        return m_hWnd;
+    HWND h = CWindowWnd::Create(parent, "MonitorWndPanePlay", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                0, 0, 0, 0, 0);
+    if (!h)
+        NcLogError("CMonitorPanePlayWnd Index = %d Create Failed!!", m_nIndex);
+    return h;
+}
+
+LRESULT CMonitorWndPanePlay::ResponseDefaultKeyEvent(WPARAM wParam)
+{
+    return wParam == VK_ESCAPE ? 1 : 0;
+}
+
+LRESULT CMonitorWndPanePlay::OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    NcLogDebug("CMonitorWndPanePlay::OnKeyDown\n");
+    if (!m_pKeyTarget) {
+        bHandled = FALSE;
+        return 0;
+    }
+    return m_pKeyTarget->OnKeyDown(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT CMonitorWndPanePlay::OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    if (!m_pKeyTarget) {
+        bHandled = FALSE;
+        return 0;
+    }
+    return m_pKeyTarget->OnKeyUp(uMsg, wParam, lParam, bHandled);
+}
+
+void CMonitorWndPanePlay::FitToPlayRegion()
+{
+    auto* pane = static_cast<CMonitorBodyPaneUI*>(m_pPane);
+    if (!pane || m_bFitting || !pane->FindPaneControl("MonitorBodyPanePlayRgn") || !pane->IsVisible())
+        return;
+    m_bFitting = true;  // moving the window sizes it again
+    pane->PlacePlayWnd();
+    m_bFitting = false;
 }
 
 int CMonitorWndPanePlay::CreateDecoder()
@@ -57,8 +132,19 @@ int CMonitorWndPanePlay::SetNetParam(const TMediaRcvAddr& addr)
 
 void CMonitorWndPanePlay::SetAudioMute(bool mute)
 {
+    m_bMuted = mute;
     if (m_pDecoder && m_pDecoder->m_pVxvDecoder)
         m_pDecoder->m_pVxvDecoder->SetAudioMute(mute ? 1 : 0);
+}
+
+int CMonitorWndPanePlay::AudioVolume() const
+{
+    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder)
+        return 255;
+    uint8_t v = 255;
+    if (m_pDecoder->m_pVxvDecoder->GetAudioVolume(&v) != 0)
+        return 255;
+    return v;
 }
 
 void CMonitorWndPanePlay::SetAudioVolume(int volume)
@@ -186,44 +272,179 @@ void CMonitorWndPanePlay::DrawOverFrame(corvane::draw::DrawContext* dc)
     CPaneOverlay::Draw(m_overlay.Get(), dc);
 }
 
-CPaneLossWatch::EAction CMonitorWndPanePlay::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT CMonitorWndPanePlay::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    constexpr UINT kReduceDue = 6067, kResolution = 7001, kLossTimer = 1023;
-    if (msg == kReduceDue) {
+    switch (uMsg) {
+    case WM_SIZE:
+        if (LOWORD(lParam) != 0)
+            FitToPlayRegion();
+        break;
+    case WM_SETCURSOR:
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        return 1;
+    case WM_TIMER:
+        if (wParam == TIMER_ID_LOSS_SAMPLE) {
+            OnLossTimer();
+            return 0;
+        }
+        if (wParam == TIMER_ID_EXPLORER_GUARD) {
+            KillTimer(m_hWnd, TIMER_ID_EXPLORER_GUARD);
+            m_bExplorerGuard = false;
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        if (EmulateDoubleClick(uMsg, wParam, lParam))
+            return 0;
+        break;
+    case WM_PANE_REDUCE_DUE:
         if (m_bPlaying)
             m_loss.SetPending();
-        return CPaneLossWatch::NONE;
+        return 0;
+    case WM_VIDEO_RESOLUTION_CHANGED:
+        OnResolutionChanged(wParam, lParam);
+        return 0;
+    default:
+        break;
     }
-    if (msg == kResolution) {
-        m_overlay.Update([](TPaneOverlayState& s) { s.bRectDrawing = false; });
-        if ((HWND)wParam == m_hWnd) {
-            const uint32_t v = (uint32_t)lParam;
-            if ((v & 0xFFFF) != 0 && v > 0xFFFF) {
-                m_nVideoW = (int)(v & 0xFFFF);
-                m_nVideoH = (int)(v >> 16);
-            } else {
-                m_nVideoW = 352;
-                m_nVideoH = 288;
-            }
-            if (m_rcRegion.right > m_rcRegion.left)
-                Place(&m_rcRegion, m_bFourPanes);
-            m_loss.Restart();
-            if (m_hWnd)
-                SetTimer(m_hWnd, kLossTimer, 2000, nullptr);
-        }
-        return CPaneLossWatch::NONE;
+    if (!m_hWnd)
+        return 0;
+    // A window taken over was never set up as a skinned window: the rest goes to its own
+    // window procedure.
+    if (m_bTakenOver)
+        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    return CWndBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+void CMonitorWndPanePlay::OnResolutionChanged(WPARAM wParam, LPARAM lParam)
+{
+    m_overlay.Update([](TPaneOverlayState& s) { s.bRectDrawing = false; });
+    if ((HWND)wParam != m_hWnd)
+        return;
+    const uint32_t v = (uint32_t)lParam;
+    if ((v & 0xFFFF) != 0 && v > 0xFFFF) {
+        m_nVideoW = (int)(v & 0xFFFF);
+        m_nVideoH = (int)(v >> 16);
+    } else {
+        m_nVideoW = 352;
+        m_nVideoH = 288;
     }
-    if (msg == WM_TIMER && wParam == kLossTimer) {
-        TDecoderStatis st{};
-        GetStatis(&st);
-        const CPaneLossWatch::EAction a = m_loss.Sample(st.m_dwVideoRecvFrame, st.m_dwVideoLoseFrame);
-        if (m_hWnd)
-            SetTimer(m_hWnd, kLossTimer, 1000, nullptr);
-        if (a != CPaneLossWatch::NONE && m_pPane)
-            static_cast<CMonitorBodyPaneUI*>(m_pPane)->OnLossVerdict(a, (uint32_t)m_loss.LastLost());
-        return a;
-    }
-    return CPaneLossWatch::NONE;
+    if (m_rcRegion.right > m_rcRegion.left)
+        Place(&m_rcRegion, m_bFourPanes);
+    m_loss.Restart();
+    if (m_hWnd)
+        SetTimer(m_hWnd, TIMER_ID_LOSS_SAMPLE, 2000, nullptr);
+}
+
+CPaneLossWatch::EAction CMonitorWndPanePlay::OnLossTimer()
+{
+    TDecoderStatis st{};
+    GetStatis(&st);
+    const CPaneLossWatch::EAction a = m_loss.Sample(st.m_dwVideoRecvFrame, st.m_dwVideoLoseFrame);
+    if (m_hWnd)
+        SetTimer(m_hWnd, TIMER_ID_LOSS_SAMPLE, 1000, nullptr);
+    if (a != CPaneLossWatch::NONE && m_pPane)
+        static_cast<CMonitorBodyPaneUI*>(m_pPane)->OnLossVerdict(a, (uint32_t)m_loss.LastLost());
+    return a;
+}
+
+void CMonitorWndPanePlay::SetMouseMode(int mode)
+{
+    m_nMouseMode = mode;
+    m_overlay.Update([mode](TPaneOverlayState& s) {
+        s.nMouseMode = mode;
+        if (mode != 2)
+            s.bRectDrawing = false;
+    });
+    EnableFrameDraw(CPaneOverlay::NeedsDrawing(m_overlay.Get()));
+}
+
+void CMonitorWndPanePlay::LeavePtzAndZoom()
+{
+    m_bZoomDrag = false;
+    if (m_nMouseMode != 0)
+        SetMouseMode(0);
+}
+
+bool CMonitorWndPanePlay::SetSharpen(bool on)
+{
+    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder)
+        return false;
+    CVxvDecoder* d = m_pDecoder->m_pVxvDecoder;
+    if (d->SetSharpen(on ? 1 : 0) != 0)
+        return false;
+    d->SetD1Frame(on ? 1 : 0);
+    m_pDecoder->m_bSharpen = on ? 1 : 0;
+    return true;
+}
+
+bool CMonitorWndPanePlay::IsSharpened() const
+{
+    return m_bPlaying && m_pDecoder && m_pDecoder->m_bSharpen;
+}
+
+bool CMonitorWndPanePlay::SetIntelligentCallBack(bool on)
+{
+    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder)
+        return false;
+    if (m_pDecoder->m_pVxvDecoder->SetIntelligentCallBack(on ? OnIntelligentData : nullptr,
+                                                          on ? reinterpret_cast<uintptr_t>(this) : 0) != 0)
+        return false;
+    m_bIntelligent = on;
+    return true;
+}
+
+void CMonitorWndPanePlay::Snapshot(const std::string& folder, const std::string& chnName)
+{
+    if (!m_bPlaying || folder.empty())
+        return;
+    std::string path = folder;
+    SnapshotToFolder(&path, chnName, time(nullptr));
+    if (m_bExplorerGuard)
+        return;
+    m_bExplorerGuard = true;
+    bool shown = false;
+    struct TSearch {
+        const std::string* folder;
+        bool* shown;
+    } search{&folder, &shown};
+    EnumWindows(
+        [](HWND wnd, LPARAM lp) -> BOOL {
+            auto* s = reinterpret_cast<TSearch*>(lp);
+            if (GetParent(wnd) || !IsWindowVisible(wnd))
+                return TRUE;
+            char title[261] = {};
+            GetWindowTextA(wnd, title, sizeof title);
+            if (!PicFolderWindowMatches(title, *s->folder))
+                return TRUE;
+            *s->shown = true;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!shown && m_fnOpenFolder)
+        m_fnOpenFolder(folder);
+    if (m_hWnd)
+        SetTimer(m_hWnd, TIMER_ID_EXPLORER_GUARD, 2000, nullptr);
+    else
+        m_bExplorerGuard = false;
+}
+
+bool CMonitorWndPanePlay::PicFolderWindowMatches(const std::string& title, const std::string& folder)
+{
+    // The folder's own name: the text between its last two separators.
+    std::string f = folder;
+    while (!f.empty() && (f.back() == '/' || f.back() == '\\'))
+        f.pop_back();
+    const size_t cut = f.find_last_of("/\\");
+    const std::string name = cut == std::string::npos ? f : f.substr(cut + 1);
+    NcLogInfo("EnumPicSaveWndProc: Title = %s, Fold = %s\n", title.c_str(), name.c_str());
+    if (name.empty())
+        return false;
+    if (name == "Desktop" || name == "桌面")
+        return title.find("Desktop") != std::string::npos || title.find("桌面") != std::string::npos;
+    if (name.size() == 2 && folder.size() == 3)
+        return title.find("(" + name + ")") != std::string::npos;
+    return title.find(name) != std::string::npos;
 }
 
 bool CMonitorWndPanePlay::StartTransfer(uint16_t port)

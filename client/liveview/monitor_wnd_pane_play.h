@@ -1,9 +1,12 @@
 // The native play window of one global pane: owns the pane's decoder adapter, hands it the
-// receive set-up the pane computed, and starts and stops decoding into its window.
+// receive set-up the pane computed, and starts and stops decoding into its window. It is a
+// skinned window of class "MonitorPanePlayWnd" (no controls); the 64 of them are made once
+// and lent to whichever monitor window shows their pane.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "client/core/nc_vxv_decoder_adapter.h"
@@ -12,14 +15,37 @@
 #include "client/liveview/pane_loss_watch.h"
 #include "client/liveview/pane_play_fit.h"
 #include "client/liveview/pane_play_overlay.h"
+#include "client/uikit/wnd_base.h"
 #include "compat/win32/win32_types.h"
 
-class CMonitorWndPanePlay : public IPanePlayWnd, public IVideoAddDraw {
+constexpr UINT WM_PANE_REDUCE_DUE = 6067;
+constexpr UINT TIMER_ID_EXPLORER_GUARD = 1020;
+constexpr UINT TIMER_ID_LOSS_SAMPLE = 1023;
+
+class CMonitorWndPanePlay : public CWndBase, public IPanePlayWnd, public IVideoAddDraw {
 public:
-    CMonitorWndPanePlay(int index, HWND wnd) : m_nIndex(index), m_hWnd(wnd) {}
+    // `wnd`, when given, is a window made elsewhere that this object takes over (its
+    // messages come here until the object goes); otherwise `Create` makes the window.
+    explicit CMonitorWndPanePlay(int index, HWND wnd = nullptr);
     ~CMonitorWndPanePlay() override;
     CMonitorWndPanePlay(const CMonitorWndPanePlay&) = delete;
     CMonitorWndPanePlay& operator=(const CMonitorWndPanePlay&) = delete;
+
+    // The window: "MonitorWndPanePlay", a child of `parent`.
+    HWND Create(HWND parent);
+    const char* GetWindowClassName() const override { return "MonitorPanePlayWnd"; }
+    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(284); }
+    // The window procedure (sizes, cursor, timers, 6067 and 7001), then the base's.
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    // Escape never closes a play window; Return is not handled.
+    LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
+    // Keys go to the monitor window that hosts the play window.
+    LRESULT OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void Notify(TNotifyUI&) override {}
+    void SetKeyTarget(CWndBase* wnd) { m_pKeyTarget = wnd; }
+    // The window over the pane's play region (nothing without a pane).
+    void FitToPlayRegion();
 
     int Index() const override { return m_nIndex; }
     bool HasDecoder() const override { return m_pDecoder != nullptr; }
@@ -40,13 +66,29 @@ public:
     void Repaint() override;
     void SetPane(void* pane) override { m_pPane = pane; }
     void Place(const RECT* rc, bool fourPanes = false) override;
-    void LeavePtzAndZoom() override {}
+    void LeavePtzAndZoom() override;
     bool IsTransferring() const override { return m_pDecoder && m_pDecoder->m_bTransfer; }
     bool StartTransfer(uint16_t port) override;
     void StopTransfer() override;
     bool DecoderSize(uint32_t* width, uint32_t* height) const override;
     void SetRecordMark(bool on) override;
-    void ReductionDue() override { HandleMessage(6067, 0, 0); }
+    void SetMouseMode(int mode) override;
+    int MouseMode() const override { return m_nMouseMode; }
+    void SetZoomDrag(bool drag) override { m_bZoomDrag = drag; }
+    bool ZoomDragOn() const override { return m_bZoomDrag; }
+    int AudioVolume() const override;
+    bool SetSharpen(bool on) override;
+    bool IsSharpened() const override;
+    bool SetIntelligentCallBack(bool on) override;
+    bool IntelligentCallBackOn() const override { return m_bIntelligent; }
+    bool IsMuted() const override { return m_bMuted; }
+    // The snapshot button: the picture goes into `folder` and the folder is shown, at most
+    // once in two seconds (`SetFolderOpener` replaces how it is shown).
+    void Snapshot(const std::string& folder, const std::string& chnName) override;
+    void SetFolderOpener(std::function<void(const std::string&)> open) { m_fnOpenFolder = std::move(open); }
+    // Whether a top-level window titled `title` shows the picture folder `folder`.
+    static bool PicFolderWindowMatches(const std::string& title, const std::string& folder);
+    void ReductionDue() override { HandleMessage(WM_PANE_REDUCE_DUE, 0, 0); }
     bool RecordMark() const { return m_overlay.Get().bRecordMark; }
 
     // Overlays: the decoder calls OnVideoDraw on its drawing thread after every frame while
@@ -56,10 +98,8 @@ public:
     bool EnableFrameDraw(bool on);
     CPaneOverlay& Overlay() { return m_overlay; }
 
-    // Messages of the window: 6067 a frame-rate reduction is due, 7001 the picture size
-    // changed (lParam: width in the low word, height in the high word), WM_TIMER 1023 the
-    // lost-frame sample. Returns the loss watch's verdict of a sample.
-    CPaneLossWatch::EAction HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The lost-frame sample of timer 1023 (re-arming the timer), returning the watch's verdict.
+    CPaneLossWatch::EAction OnLossTimer();
     void SetDisplayMode(int mode) { m_nDisplayMode = mode; }
     int VideoWidth() const { return m_nVideoW; }
     int VideoHeight() const { return m_nVideoH; }
@@ -67,6 +107,7 @@ public:
     CMonitorLoaclRecoder* Recorder() override { return &m_recorder; }
 
     HWND Hwnd() const { return m_hWnd; }
+    bool ExplorerGuard() const { return m_bExplorerGuard; }
     // The decoder's receive and decode counters; false without a decoder.
     bool GetStatis(TDecoderStatis* statis) const;
     bool StreamStopped() const { return m_bStreamStopped; }
@@ -84,8 +125,18 @@ public:
     uint8_t m_byMinor = 0;
 
 private:
+    void OnResolutionChanged(WPARAM wParam, LPARAM lParam);
+
     int m_nIndex;
-    HWND m_hWnd;
+    bool m_bTakenOver = false;  // the window was made elsewhere
+    bool m_bFitting = false;
+    CWndBase* m_pKeyTarget = nullptr;
+    int m_nMouseMode = 0;
+    bool m_bZoomDrag = false;
+    bool m_bIntelligent = false;
+    bool m_bMuted = false;
+    bool m_bExplorerGuard = false;
+    std::function<void(const std::string&)> m_fnOpenFolder;
     CNcVxvDecoderAdapter* m_pDecoder = nullptr;
     void* m_pPane = nullptr;
     bool m_bStreamStopped = false;

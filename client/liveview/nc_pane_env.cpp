@@ -452,6 +452,11 @@ std::string CNcPaneEnv::RecordFolder() const
     return m_pDc ? std::string(m_pDc->m_szRecPath) : std::string();
 }
 
+std::string CNcPaneEnv::PictureFolder() const
+{
+    return m_pDc ? std::string(m_pDc->m_szPicPath) : std::string();
+}
+
 bool CNcPaneEnv::CreateDirs(const std::string& folder)
 {
     std::error_code ec;

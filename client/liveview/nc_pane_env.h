@@ -91,6 +91,7 @@ public:
     void SetSchemeStyle(int pane, int count, int variant) override;
     void StartDelayBrowseTimer(int pane) override;
     int LocalRecordCount() const override;
+    std::string PictureFolder() const override;
     std::string RecordFolder() const override;
     bool CreateDirs(const std::string& folder) override;
     uint64_t FreeMegabytes(const std::string& folder) const override;

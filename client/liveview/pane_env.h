@@ -148,6 +148,8 @@ public:
     virtual bool CreateDirs(const std::string& folder) = 0;
     virtual uint64_t FreeMegabytes(const std::string& folder) const = 0;
     virtual void PostRecorderState(const TPaneRecorderState& state) = 0;
+    // The client's picture folder (snapshots).
+    virtual std::string PictureFolder() const { return std::string(); }
 };
 
 // The pane's native play window as the browse road drives it.
@@ -189,4 +191,22 @@ public:
     virtual void ReductionDue() {}
     // The recorder the play window owns for local recording.
     virtual CMonitorLoaclRecoder* Recorder() = 0;
+
+    // What the pane's tool buttons drive. Mouse mode: 0 none, 1 digital zoom, 2 mouse PTZ.
+    virtual void SetMouseMode(int mode) { (void)mode; }
+    virtual int MouseMode() const { return 0; }
+    // Digital zoom: dragging pans the picture (true) or a drawn rectangle zooms (false).
+    virtual void SetZoomDrag(bool drag) { (void)drag; }
+    virtual bool ZoomDragOn() const { return false; }
+    // The decoder's audio volume 0..255 (255 without a decoder).
+    virtual int AudioVolume() const { return 255; }
+    // Sharpen and D1 frames of the decoder together; true when the decoder took them.
+    virtual bool SetSharpen(bool on) { (void)on; return false; }
+    virtual bool IsSharpened() const { return false; }
+    virtual bool SetIntelligentCallBack(bool on) { (void)on; return false; }
+    virtual bool IntelligentCallBackOn() const { return false; }
+    virtual bool IsMuted() const { return false; }
+    virtual void Snapshot(const std::string& folder, const std::string& chnName) { (void)folder, (void)chnName; }
+    // A voice call of this window is sending.
+    virtual bool IsCalling() const { return false; }
 };

@@ -4,6 +4,7 @@
 
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_pane_float.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/nclib_log.h"
 
@@ -22,7 +23,11 @@ bool ValidIns(uint16_t ins)
 }  // namespace
 
 // The control base kills the pane's timers with the pane.
-CMonitorBodyPaneUI::~CMonitorBodyPaneUI() = default;
+CMonitorBodyPaneUI::~CMonitorBodyPaneUI()
+{
+    DetachFloatTitle();
+    DetachFloatToolbar();
+}
 
 LPVOID CMonitorBodyPaneUI::GetInterface(const char* name)
 {
@@ -64,6 +69,12 @@ void CMonitorBodyPaneUI::DoEvent(TEventUI& event)
 
 RECT CMonitorBodyPaneUI::PlayRegion() const
 {
+    // The play region control once the pane is laid out; before that the pane inside its border.
+    if (auto* rgn = const_cast<CMonitorBodyPaneUI*>(this)->FindPaneControl("MonitorBodyPanePlayRgn")) {
+        const RECT& p = rgn->GetPos();
+        if (p.right > p.left && p.bottom > p.top)
+            return p;
+    }
     const RECT& r = m_rcItem;
     return RECT{r.left + m_rcInset.left, r.top + m_rcInset.top, r.right - m_rcInset.right, r.bottom - m_rcInset.bottom};
 }
@@ -89,7 +100,16 @@ void CMonitorBodyPaneUI::RefreshLocalId()
 
 void CMonitorBodyPaneUI::RefreshTitle()
 {
-    UpdateTitle(nullptr);
+    // A device over its view limit keeps the text stored with that result.
+    const bool overLimit = m_pInfo && m_pInfo->wResult == BROWSE_DEVICE_OVER_LIMIT;
+    UpdateTitle(overLimit ? m_pInfo->strText.c_str() : nullptr);
+}
+
+void CMonitorBodyPaneUI::ReloadLangText()
+{
+    CContainerUI::ReloadLangText();
+    // The over-limit text was stored with its "(424)" part when the browse was refused.
+    RefreshTitle();
 }
 
 void CMonitorBodyPaneUI::SelectStreamMode(bool* major)

@@ -3,7 +3,10 @@
 #include <ctime>
 #include <cstring>
 
+#include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_pane_float.h"
+#include "client/liveview/pane_controls.h"
 #include "client/liveview/pane_loss_watch.h"
 #include "client/liveview/pane_mouse_ptz.h"
 #include "nvrlink/core/nclib_log.h"
@@ -118,6 +121,16 @@ void CMonitorBodyPaneUI::UpdateTitle(const char* text)
     for (const char* b : kViewButtons) set(b, viewing);
     set("monitor_pane_tool_call", viewing && !m_pEnv->AudioClosed());
     set("monitor_pane_tool_Chart", false);
+    const bool calling = m_pPlayWnd && m_pPlayWnd->IsCalling();
+    if (CControlUI* call = FindPaneControl("monitor_pane_tool_call")) {
+        SetPaneButtonActive(call, calling);
+        call->SetToolTip(m_pEnv->LangText(calling ? 314 : 313).c_str());
+    }
+    set("monitor_pane_tool_volumn_slider", viewing && !(m_pPlayWnd && m_pPlayWnd->IsMuted()));
+    if (m_pFloatTitle)
+        m_pFloatTitle->Refresh();
+    if (m_pFloatToolbar)
+        m_pFloatToolbar->Refresh();
 }
 
 void CMonitorBodyPaneUI::ShowTitleBars(bool hide)

@@ -155,3 +155,10 @@ int CPaneVoiceCall::DropVoiceCall(uint16_t ins)
     Clear(st);
     return 1;
 }
+
+void CPaneVoiceCall::SetVolume(uint8_t volume)
+{
+    m_byVolume = volume;
+    if (m_bSending)
+        m_pEnv->SetEncoderVolume(volume);
+}

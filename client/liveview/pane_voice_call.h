@@ -31,6 +31,8 @@ public:
     // The talk-back encoder: started towards the NVR with the capture volume; stopped.
     virtual bool StartEncoder(uint16_t ins, uint8_t dev, uint8_t volume) = 0;
     virtual void StopEncoder() = 0;
+    // The capture volume of the running encoder (unmuted).
+    virtual void SetEncoderVolume(uint8_t volume) { (void)volume; }
     virtual void StopMapCall(uint16_t ins) = 0;
     virtual bool BroadcastWaiting() = 0;  // play windows wait for a broadcast to end
     virtual void AddBroadcastWaiter(void* call) = 0;
@@ -66,6 +68,8 @@ public:
     int DropVoiceCall(uint16_t ins);
     bool IsCalling() const { return m_bSending; }
     uint8_t Volume() const { return m_byVolume; }
+    // The call-volume window's slider: the call volume, applied at once to a running call.
+    void SetVolume(uint8_t volume);
 
 private:
     TNcCallRec Identifier() const;

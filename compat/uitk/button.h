@@ -16,6 +16,7 @@ public:
     void PaintText(CUiCanvas* dc) override;
     void PaintStatusImage(CUiCanvas* dc) override;
     UINT GetButtonState() const { return m_uButtonState; }
+    const char* GetNormalImage() const { return m_sNormalImage; }
     void SetNormalImage(const char* s) { m_sNormalImage = s; Invalidate(); }
     void SetHotImage(const char* s) { m_sHotImage = s; Invalidate(); }
     void SetPushedImage(const char* s) { m_sPushedImage = s; Invalidate(); }

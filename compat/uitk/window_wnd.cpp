@@ -68,6 +68,7 @@ HWND CWindowWnd::Subclass(HWND hWnd) {
 void CWindowWnd::Unsubclass() {
     if (!m_bSubclassed || !IsWindow(m_hWnd)) return;
     SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_OldWndProc));
+    RemovePropA(m_hWnd, kThisProp);  // the object may go before the window
     m_OldWndProc = DefWindowProcA;
     m_bSubclassed = false;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "media/transport/medianet.h"
 
@@ -13,19 +14,31 @@ namespace nvrsim {
 
 namespace {
 
-// A free even local port with its odd neighbour, for the sender's own RTP and RTCP.
+// A free even local port with its odd neighbour, for the sender's own RTP and RTCP: both
+// are bound while they are checked. Another process may still take them before the sender
+// binds them, so the caller tries again with a new pair when its bind fails.
 uint16_t LocalPortPair() {
     for (int i = 0; i < 50; ++i) {
         int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0) return 0;
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
         socklen_t len = sizeof a;
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        uint16_t p = 0;
+        if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            p = ntohs(a.sin_port);
+        bool pair = false;
+        if (p && p % 2 == 0 && p < 65534) {
+            int odd = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in b = a;
+            b.sin_port = htons((uint16_t)(p + 1));
+            pair = odd >= 0 && bind(odd, reinterpret_cast<sockaddr*>(&b), sizeof b) == 0;
+            if (odd >= 0) close(odd);
+        }
         close(fd);
-        uint16_t p = ntohs(a.sin_port);
-        if (p % 2 == 0 && p < 65534) return p;
+        if (pair) return p;
     }
     return 0;
 }
@@ -54,20 +67,30 @@ bool CSimLiveMedia::Start(uint32_t ip, uint16_t port) {
     std::lock_guard<std::mutex> g(m_mutex);
     const uint64_t key = (uint64_t)ip << 16 | port;
     if (m_vFrames.empty() || !port || m_mStreams.count(key)) return false;
-    auto s = std::make_shared<TStream>();
-    if (s->snd.Create(1 << 20, 8000000, 25, MEDIA_TYPE_H264, 0x5157) != 0) return false;
-    TNetSndParam p{};
-    p.m_byNum = 1;
-    const uint16_t local = LocalPortPair();
-    p.m_tLocalNet.m_dwRTPAddr = htonl(INADDR_LOOPBACK);
-    p.m_tLocalNet.m_wRTPPort = local;
-    p.m_tLocalNet.m_dwRTCPAddr = htonl(INADDR_LOOPBACK);
-    p.m_tLocalNet.m_wRTCPPort = (uint16_t)(local + 1);
-    p.m_tRemoteNet[0].m_dwRTPAddr = ip;
-    p.m_tRemoteNet[0].m_wRTPPort = port;
-    p.m_tRemoteNet[0].m_dwRTCPAddr = ip;
-    p.m_tRemoteNet[0].m_wRTCPPort = (uint16_t)(port + 1);
-    if (s->snd.SetNetSndParam(p) != 0) return false;
+    // The local pair is probed before the sender binds it; on a busy machine it can be gone
+    // by then, so a failed bind is tried again with a fresh sender and a new pair.
+    std::shared_ptr<TStream> s;
+    for (int attempt = 0; attempt < 20 && !s; ++attempt) {
+        auto t = std::make_shared<TStream>();
+        if (t->snd.Create(1 << 20, 8000000, 25, MEDIA_TYPE_H264, 0x5157) != 0) continue;
+        const uint16_t local = LocalPortPair();
+        if (!local) continue;
+        TNetSndParam p{};
+        p.m_byNum = 1;
+        p.m_tLocalNet.m_dwRTPAddr = htonl(INADDR_LOOPBACK);
+        p.m_tLocalNet.m_wRTPPort = local;
+        p.m_tLocalNet.m_dwRTCPAddr = htonl(INADDR_LOOPBACK);
+        p.m_tLocalNet.m_wRTCPPort = (uint16_t)(local + 1);
+        p.m_tRemoteNet[0].m_dwRTPAddr = ip;
+        p.m_tRemoteNet[0].m_wRTPPort = port;
+        p.m_tRemoteNet[0].m_dwRTCPAddr = ip;
+        p.m_tRemoteNet[0].m_wRTCPPort = (uint16_t)(port + 1);
+        if (t->snd.SetNetSndParam(p) == 0) s = t;
+    }
+    if (!s) {
+        fprintf(stderr, "nvrsim: no live sender for port %u\n", (unsigned)port);
+        return false;
+    }
     std::vector<TSimFrame> frames = m_vFrames;
     const uint16_t w = m_wWidth, h = m_wHeight;
     TStream* raw = s.get();

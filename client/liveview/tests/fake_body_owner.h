@@ -40,6 +40,17 @@ struct FakeBodyOwner : IMonitorBodyOwner {
     std::string LangText(uint32_t n) override { return "<" + std::to_string(n) + ">"; }
     void SetBodyTimer(UINT id, UINT ms) override { timers[id] = ms; }
     void KillBodyTimer(UINT id) override { timers.erase(id); }
+
+    // What the pane tool bar and play region asked for, as "request:pane".
+    std::vector<std::string> requests;
+    void Ask(const char* what, CMonitorBodyPaneUI* pane) { requests.push_back(std::string(what) + ":" + std::to_string(pane->PaneIndex())); }
+    void ShowDvsCfgForChannel(CMonitorBodyPaneUI* p) override { Ask("cfg", p); }
+    void ShowStreamInfo(CMonitorBodyPaneUI* p) override { Ask("info", p); }
+    void ShowChnRollVisit(CMonitorBodyPaneUI* p) override { Ask("roll", p); }
+    void ToggleVoiceCall(CMonitorBodyPaneUI* p) override { Ask("call", p); }
+    void ShowChart(CMonitorBodyPaneUI* p) override { Ask("chart", p); }
+    void BeginPaneDrag(CMonitorBodyPaneUI* p) override { Ask("drag", p); }
+    void CloseSingleFullScreen() override { requests.push_back("close"); }
 };
 
 // A body over 64 scripted panes; the range is 0..last.

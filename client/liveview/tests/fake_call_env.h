@@ -36,6 +36,8 @@ struct FakeCallEnv : ICallEnv {
         return encoder;
     }
     void StopEncoder() override { encoderStops++; }
+    std::vector<int> encoderVolumes;
+    void SetEncoderVolume(uint8_t v) override { encoderVolumes.push_back(v); }
     void StopMapCall(uint16_t) override { mapStops++; }
     bool BroadcastWaiting() override { return waiting; }
     void AddBroadcastWaiter(void*) override { waiters++; }

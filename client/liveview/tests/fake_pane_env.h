@@ -247,8 +247,8 @@ struct FakePlayWnd : IPanePlayWnd {
         return netRc;
     }
     void SetAudioVideo(bool) override {}
-    void SetAudioMute(bool) override {}
-    void SetAudioVolume(int) override {}
+    void SetAudioMute(bool m) override { muted = m; }
+    void SetAudioVolume(int v) override { volume = v; }
     bool StartPlay() override
     {
         playing = playRc;
@@ -271,7 +271,7 @@ struct FakePlayWnd : IPanePlayWnd {
         if (rc)
             place = *rc;
     }
-    void LeavePtzAndZoom() override {}
+    void LeavePtzAndZoom() override { zoomResets++; }
     bool IsTransferring() const override { return transferring; }
     bool StartTransfer(uint16_t) override { return transferring = true; }
     void StopTransfer() override { transferring = false; }
@@ -283,4 +283,24 @@ struct FakePlayWnd : IPanePlayWnd {
     }
     void SetRecordMark(bool on) override { recordMark = on; }
     CMonitorLoaclRecoder* Recorder() override { return nullptr; }
+
+    int mouseMode = 0, volume = -1, snapshots = 0, zoomResets = 0;
+    bool muted = false, sharpened = false, intelligent = false, zoomDrag = false, calling = false;
+    void SetMouseMode(int m) override { mouseMode = m; }
+    int MouseMode() const override { return mouseMode; }
+    void SetZoomDrag(bool d) override { zoomDrag = d; }
+    bool ZoomDragOn() const override { return zoomDrag; }
+    bool SetSharpen(bool on) override { return playing && ((sharpened = on), true); }
+    bool IsSharpened() const override { return sharpened; }
+    bool SetIntelligentCallBack(bool on) override { return playing && ((intelligent = on), true); }
+    bool IntelligentCallBackOn() const override { return intelligent; }
+    bool IsMuted() const override { return muted; }
+    std::string snapFolder, snapName;
+    void Snapshot(const std::string& folder, const std::string& name) override
+    {
+        snapshots++;
+        snapFolder = folder;
+        snapName = name;
+    }
+    bool IsCalling() const override { return calling; }
 };

@@ -126,18 +126,17 @@ struct GridSimRig {
     bool PlayPanes(uint16_t ins, int first, int last)
     {
         const size_t before = env.starts.size();
+        const size_t want = nvrsim::CSimLiveMedia::Instance().Streams() + (size_t)(last - first + 1);
         for (int i = first; i <= last; i++)
             if (uint16_t rc = body->Pane(i)->BrowseEncoder(ins, 1, 0, true, false, false, false, false)) {
                 ADD_FAILURE() << "pane " << i << " browse " << rc;
                 return false;
             }
-        const size_t want = nvrsim::CSimLiveMedia::Instance().Streams() + (size_t)(last - first + 1);
-        for (int t = 0; t < 500 && nvrsim::CSimLiveMedia::Instance().Streams() < want; t++)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        // Start senders the simulator could not start (EnsureSimStream), so that the panes, not
-        // the simulator, are what is tested.
-        for (int round = 0; round < 5 && nvrsim::CSimLiveMedia::Instance().Streams() < want; round++)
-            for (int i = first; i <= last; i++) EnsureSimStream(mntest::Loopback(), PaneVideoPort(env.base, i + 4));
+        if (!WaitSimStreams(want)) {
+            ADD_FAILURE() << "the simulator streams to " << nvrsim::CSimLiveMedia::Instance().Streams() << " of "
+                          << want << " views";
+            return false;
+        }
         for (size_t k = before; k < env.starts.size(); k++) {
             TBrowseParam reply = env.starts[k];
             const int pane = reply.tDst.ChnIdx - 4;

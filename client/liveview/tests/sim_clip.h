@@ -2,7 +2,9 @@
 // every view the simulator starts.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "media/codec/tests/clip_support.h"
@@ -24,9 +26,14 @@ inline bool SetSimClip(const std::filesystem::path& dir, int frames, int w, int 
     return true;
 }
 
-// The simulator's sender can fail to get its own port pair on a busy machine and then streams
-// nothing for a view: this starts it again for the view's address (a running one is kept).
-inline void EnsureSimStream(uint32_t ip, uint16_t port)
+// Waits until the simulator streams to `n` views (it starts a sender just after its reply
+// to the start request, so the client can see the reply first); false when it never does.
+inline bool WaitSimStreams(size_t n)
 {
-    nvrsim::CSimLiveMedia::Instance().Start(ip, port);
+    for (int t = 0; t < 500; t++) {
+        if (nvrsim::CSimLiveMedia::Instance().Streams() >= n)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }

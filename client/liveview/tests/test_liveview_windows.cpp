@@ -8,8 +8,17 @@
 #include "client/liveview/monitor_wnd_nvr_broadcast.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_wnd_stream_info.h"
+#include "client/liveview/monitor_pane_float.h"
+#include "client/liveview/monitor_call_volume.h"
+#include "client/liveview/ptz_camera_pos_set.h"
+#include "client/liveview/ptz_preset_file.h"
+#include <filesystem>
+#include "client/liveview/tests/fake_call_env.h"
+#include "client/liveview/tests/fake_ptz_env.h"
+#include "client/liveview/tests/fake_body_owner.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "compat/win32/tests/test_support.h"
 
 namespace {
 
@@ -206,6 +215,383 @@ TEST(FloatBars, PlacementOverThePane)
     EXPECT_EQ(FloatToolbarRect(pane, 400, true).left, 300 - 438 + 1);
     // A later layout keeps the pane's width.
     EXPECT_EQ(FloatToolbarRect(pane, 1000, false).right - FloatToolbarRect(pane, 1000, false).left, 198);
+}
+
+// A monitor window standing in as the key target of a play window.
+struct KeyTarget : CWndBase {
+    std::vector<WPARAM> downs, ups;
+    const char* GetWindowClassName() const override { return "KeyTarget"; }
+    LPCSTR GetSkinFile() override { return "<Window><HorizontalLayout /></Window>"; }
+    void Notify(TNotifyUI&) override {}
+    LRESULT OnKeyDown(UINT, WPARAM w, LPARAM, BOOL& handled) override
+    {
+        downs.push_back(w);
+        handled = TRUE;
+        return 0;
+    }
+    LRESULT OnKeyUp(UINT, WPARAM w, LPARAM, BOOL& handled) override
+    {
+        ups.push_back(w);
+        handled = TRUE;
+        return 0;
+    }
+};
+
+TEST_F(LiveWindows, PlayWindowIsASkinnedChildThatEscapeDoesNotClose)
+{
+    KeyTarget host;
+    ASSERT_TRUE(host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 640, 480));
+    struct Closer {
+        HWND h;
+        ~Closer() { DestroyWindow(h); }
+    } closeHost{host.GetHWND()};
+    CMonitorWndPanePlay play(5);
+    HWND h = play.Create(host);
+    ASSERT_NE(h, nullptr);
+    char cls[64] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    EXPECT_STREQ(cls, "MonitorPanePlayWnd");
+    EXPECT_EQ(GetParent(h), host.GetHWND());
+    EXPECT_TRUE(GetWindowLongA(h, GWL_STYLE) & WS_CHILD);
+
+    SendMessageA(h, WM_KEYDOWN, VK_ESCAPE, 0);
+    ua::PumpMessages();
+    EXPECT_TRUE(IsWindow(h));
+    // Keys over the play window steer the hosting monitor window's camera.
+    play.SetKeyTarget(&host);
+    SendMessageA(h, WM_KEYDOWN, VK_LEFT, 0);
+    SendMessageA(h, WM_KEYUP, VK_LEFT, 0);
+    EXPECT_EQ(host.downs, std::vector<WPARAM>{VK_LEFT});
+    EXPECT_EQ(host.ups, std::vector<WPARAM>{VK_LEFT});
+
+    // A new picture size comes as message 7001 to the window; lParam 0 falls back to 352 x 288.
+    SendMessageA(h, WM_VIDEO_RESOLUTION_CHANGED, (WPARAM)h, MAKELPARAM(1280, 720));
+    EXPECT_EQ(play.VideoWidth(), 1280);
+    EXPECT_EQ(play.VideoHeight(), 720);
+    SendMessageA(h, WM_VIDEO_RESOLUTION_CHANGED, (WPARAM)h, 0);
+    EXPECT_EQ(play.VideoWidth(), 352);
+    EXPECT_EQ(play.VideoHeight(), 288);
+}
+
+TEST_F(LiveWindows, PlayWindowTakesOverAWindowMadeElsewhere)
+{
+    HWND raw = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 320, 240);
+    ASSERT_NE(raw, nullptr);
+    {
+        CMonitorWndPanePlay play(0, raw);
+        SendMessageA(raw, WM_VIDEO_RESOLUTION_CHANGED, (WPARAM)raw, MAKELPARAM(640, 480));
+        EXPECT_EQ(play.VideoWidth(), 640);
+    }
+    // The object is gone, the window stays and no longer reaches it.
+    EXPECT_TRUE(IsWindow(raw));
+    SendMessageA(raw, WM_VIDEO_RESOLUTION_CHANGED, (WPARAM)raw, MAKELPARAM(800, 600));
+    DestroyWindow(raw);
+}
+
+TEST(PanePlaySnapshot, FolderWindowMatch)
+{
+    const struct {
+        const char* title;
+        const char* folder;
+        bool match;
+    } cases[] = {
+        {"pictures - Files", "/home/op/pictures/", true},
+        {"pictures - Files", "/home/op/pictures", true},
+        {"videos - Files", "/home/op/pictures/", false},
+        {"Desktop", "C:\\Users\\op\\Desktop\\", true},
+        {"桌面", "C:\\Users\\op\\Desktop\\", true},
+        {"Local Disk (D:)", "D:\\", true},
+        {"D: drive", "D:\\", false},
+        {"anything", "/", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CMonitorWndPanePlay::PicFolderWindowMatches(c.title, c.folder), c.match) << c.title << " " << c.folder;
+}
+
+// A monitor window holding a pane container, with the float title and tool bar of Part 12.113.
+struct FloatRig {
+    KeyTarget host;
+    BodyRig rig;
+    CWndMonitorPaneFloatTitle title;
+    CWndMonitorPaneFloatToolbar bar;
+    FloatRig()
+    {
+        host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 800);
+        title.Create(host);
+        bar.Create(host);
+        rig.body->SetLayout(1, 4, false, false);  // four panes of 400 x 400
+    }
+    ~FloatRig()
+    {
+        DestroyWindow(title);
+        DestroyWindow(bar);
+        DestroyWindow(host);
+    }
+    bool Shown(CWndBase& w, const char* name) { return ua::IsVisible(w, name); }
+};
+
+TEST_F(LiveWindows, FloatToolbarFollowsThePaneState)
+{
+    FloatRig f;
+    CMonitorBodyPaneUI* pane = f.rig.body->Pane(1);
+    f.bar.AttachToPane(pane);
+    ASSERT_EQ(f.bar.Pane(), pane);
+    EXPECT_EQ(pane->FloatToolbar(), &f.bar);
+    EXPECT_TRUE(IsWindowVisible(f.bar));
+    RECT rc{};
+    GetWindowRect(f.bar, &rc);
+    EXPECT_EQ(rc.right - rc.left, 436);  // 438 less the frame pixel on each side
+    EXPECT_EQ(rc.right, pane->GetPos().right - 1);  // at the window's right edge: right-aligned
+
+    // Not viewing: of the buttons only the roll button shows.
+    for (const char* n : {"monitor_pane_tool_setting", "monitor_pane_tool_call", "monitor_pane_tool_volumn_slider"})
+        EXPECT_FALSE(f.Shown(f.bar, n)) << n;
+    EXPECT_TRUE(f.Shown(f.bar, "monitor_pane_tool_roll"));
+
+    f.rig.View(1, 1, 0);
+    f.rig.plays[1].mouseMode = 2;
+    pane->UpdateTitle(nullptr);
+    for (const char* n : {"monitor_pane_tool_setting", "monitor_pane_tool_call", "monitor_pane_tool_volumn_slider",
+                          "monitor_pane_tool_local_grab", "monitor_pane_tool_eptz"})
+        EXPECT_TRUE(f.Shown(f.bar, n)) << n;
+    EXPECT_FALSE(f.Shown(f.bar, "monitor_pane_tool_Chart"));
+    EXPECT_EQ(f.bar.m_PaintManager.FindControl("monitor_pane_tool_click_stretch")->GetBkColor(), 0xFF1DB2E3u);
+    EXPECT_EQ(f.bar.m_PaintManager.FindControl("monitor_pane_tool_eptz")->GetBkColor(), 0u);
+
+    // A click acts for the pane: muting hides both sliders.
+    ASSERT_TRUE(ua::Click(f.bar, "monitor_pane_tool_volumn"));
+    ua::PumpMessages();
+    EXPECT_TRUE(f.rig.plays[1].muted);
+    EXPECT_FALSE(f.Shown(f.bar, "monitor_pane_tool_volumn_slider"));
+
+    f.rig.env.audioClosed = true;  // [AUDIO] "IsClose": no call button
+    f.bar.Refresh();
+    EXPECT_FALSE(f.Shown(f.bar, "monitor_pane_tool_call"));
+
+    // A pane the bar moves away from forgets it; a hidden pane does not take it.
+    f.bar.AttachToPane(f.rig.body->Pane(0));
+    EXPECT_EQ(pane->FloatToolbar(), nullptr);
+    f.bar.AttachToPane(f.rig.body->Pane(9));
+    EXPECT_EQ(f.bar.Pane(), f.rig.body->Pane(0));
+}
+
+TEST_F(LiveWindows, FloatTitleShowsTheRollAndZoomButtons)
+{
+    FloatRig f;
+    CMonitorBodyPaneUI* pane = f.rig.body->Pane(0);
+    f.rig.View(0, 1, 0);
+    pane->UpdateTitle(nullptr);
+    f.title.AttachToPane(pane);
+    EXPECT_EQ(ua::GetText(f.title, "PaneIndex"), "1");
+    EXPECT_EQ(ua::GetText(f.title, "PaneTitle"), pane->TitleText().c_str());
+    const struct {
+        int roll;
+        bool stop, suspend, resume;
+    } rolls[] = {{0, false, false, false}, {1, true, true, false}, {2, true, false, true}};
+    for (const auto& r : rolls) {
+        f.rig.infos[0].nRollState = r.roll;
+        f.title.Refresh();
+        EXPECT_EQ(f.Shown(f.title, "monitor_pane_chn_roll_stop"), r.stop) << r.roll;
+        EXPECT_EQ(f.Shown(f.title, "monitor_pane_chn_roll_suspend"), r.suspend) << r.roll;
+        EXPECT_EQ(f.Shown(f.title, "monitor_pane_chn_roll_resume"), r.resume) << r.roll;
+    }
+    f.rig.infos[0].nRollState = 0;
+    EXPECT_FALSE(f.Shown(f.title, "monitor_pane_eptz_drag"));
+    f.rig.plays[0].mouseMode = 1;
+    f.title.Refresh();
+    EXPECT_TRUE(f.Shown(f.title, "monitor_pane_eptz_drag"));
+    ASSERT_TRUE(ua::Click(f.title, "monitor_pane_eptz_drag"));
+    ua::PumpMessages();
+    EXPECT_TRUE(f.rig.plays[0].zoomDrag);
+    ASSERT_TRUE(ua::Click(f.title, "monitor_pane_stop_browser"));
+    ua::PumpMessages();
+    EXPECT_EQ(f.rig.infos[0].nState, PANE_IDLE);
+}
+
+TEST_F(LiveWindows, FloatBarsLetAPaneGoThatIsDeleted)
+{
+    FloatRig f;
+    f.title.AttachToPane(f.rig.body->Pane(2));
+    f.bar.AttachToPane(f.rig.body->Pane(2));
+    delete f.rig.body;
+    f.rig.body = new CMonitorBodyUI(&f.rig.owner, &f.rig.env);
+    EXPECT_EQ(f.title.Pane(), nullptr);
+    EXPECT_EQ(f.bar.Pane(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(f.bar));
+}
+
+TEST_F(LiveWindows, CallVolumeSliderSetsTheCallsCaptureVolume)
+{
+    KeyTarget host;
+    ASSERT_TRUE(host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    FakeCallEnv env;
+    CPaneVoiceCall call(&env, 5);
+    call.SetTarget(2, 3, 1);
+    {
+        CWndMonitorCallVolume volume;
+        ASSERT_NE(volume.Create(host), nullptr);
+        ua::PumpMessages();
+        EXPECT_EQ(ua::GetText(volume, "monitor_call_volumn_value"), "255");
+        volume.SetOwner(&call);
+        volume.PlaceOverPane(RECT{10, 20, 410, 320});
+        RECT rc{};
+        GetWindowRect(volume, &rc);
+        POINT at{rc.left, rc.top};
+        ScreenToClient(host, &at);
+        EXPECT_EQ(at.x, 210);
+        EXPECT_EQ(at.y, 269);
+        EXPECT_EQ(rc.right - rc.left, 120);
+
+        auto slide = [&](int v) {
+            auto* slider = static_cast<CSliderUI*>(volume.m_PaintManager.FindControl("monitor_call_volumn_slider"));
+            slider->SetValue(v);
+            volume.m_PaintManager.SendNotify(slider, "sn_valuechanged");
+        };
+        slide(90);  // no call running: only stored
+        EXPECT_EQ(call.Volume(), 90);
+        EXPECT_TRUE(env.encoderVolumes.empty());
+        EXPECT_EQ(ua::GetText(volume, "monitor_call_volumn_value"), "90");
+        // A running call takes the new volume at once.
+        ASSERT_EQ(call.StartVoiceCall(255), 1);
+        TNcCallRec mine;
+        mine.byDvsId = 3, mine.byChnId = 5, mine.byInsId = 2;
+        call.OnStartCallRes(2u << 16, 0, &mine);
+        ASSERT_TRUE(call.IsCalling());
+        slide(40);
+        EXPECT_EQ(env.encoderVolumes, std::vector<int>{40});
+        volume.SetVolume(200);  // shown, the call unchanged
+        EXPECT_EQ(ua::GetText(volume, "monitor_call_volumn_value"), "200");
+        EXPECT_EQ(call.Volume(), 40);
+    }
+    DestroyWindow(host);
+}
+
+// A 2 x 2 24-bit BMP: the preset pictures of the tests.
+void WriteBmp(const std::string& path)
+{
+    auto le = [](std::vector<uint8_t>& v, uint32_t x, int n) {
+        for (int i = 0; i < n; i++) v.push_back(uint8_t(x >> (8 * i)));
+    };
+    std::vector<uint8_t> bmp = {'B', 'M'};
+    le(bmp, 70, 4), le(bmp, 0, 4), le(bmp, 54, 4);                   // file header
+    le(bmp, 40, 4), le(bmp, 2, 4), le(bmp, 2, 4), le(bmp, 1, 2);     // info header: 2 x 2,
+    le(bmp, 24, 2), le(bmp, 0, 4), le(bmp, 16, 4), le(bmp, 2835, 4);  // 24 bits, no compression
+    le(bmp, 2835, 4), le(bmp, 0, 4), le(bmp, 0, 4);
+    for (int row = 0; row < 2; row++) {
+        for (uint8_t c : {0, 0, 255, 0, 255, 0}) bmp.push_back(c);
+        bmp.push_back(0), bmp.push_back(0);  // rows padded to 4 bytes
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bmp.data(), 1, bmp.size(), f);
+    fclose(f);
+}
+
+// The panel's side of the preset window: the focus camera (instance 1, device 2,
+// channel 0), the commands it sends and the snapshots it takes.
+struct PosOwner : IPtzPosOwner, FakePtzWorld {
+    std::string folder;
+    int snaps = 0;
+    CPTZCtrl ptz{this};
+    PosOwner() { focus = TPtzFocus{1, 2, 0}; }
+    CPTZCtrl* PtzCtrl() override { return &ptz; }
+    IPtzEnv* PtzEnv() override { return this; }
+    std::string CameraCaption(const TPtzFocus&) override { return "[North] Gate"; }
+    std::string PresetFolder() override { return folder; }
+    bool SnapshotFocus(std::string* f) override
+    {
+        *f += "/snap" + std::to_string(++snaps) + ".bmp";
+        WriteBmp(*f);
+        return true;
+    }
+};
+
+TEST_F(LiveWindows, PresetWindowSavesCallsAndDeletesPresets)
+{
+    corvane_test::CTempDir dir("ptzpos");
+    PosOwner owner;
+    owner.folder = dir.Path().string();
+    // A preset file from before: preset 2 with its picture.
+    const int32_t key = PtzCameraKey(1, 2, 0);
+    EXPECT_EQ(key, 0x15000000 + 65536 + 512);
+    const std::string file = PtzPresetFilePath(owner.folder, key);
+    WriteBmp(owner.folder + "/old.bmp");
+    CPtzPresetFile(owner.folder, file).WriteEntry(key, 2, owner.folder + "/old.bmp");
+
+    CPtzCameraPosSetUI wnd(&owner);
+    ASSERT_TRUE(wnd.Create(nullptr, "PtzCameraPosSet", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
+    ua::PumpMessages();
+    ASSERT_TRUE(wnd.IsBound());
+    EXPECT_FALSE(ua::IsEnabled(wnd, "ptz_btn_save_cfg"));
+    EXPECT_FALSE(wnd.PresetButton(1)->IsEnabled());
+
+    wnd.UpdateForCamera(true);
+    EXPECT_EQ(ua::GetText(wnd, "MonitorPtzCameraCaption"), "[North] Gate");
+    EXPECT_TRUE(wnd.PresetButton(2)->HasPicture());
+    EXPECT_FALSE(wnd.PresetButton(3)->HasPicture());
+    EXPECT_TRUE(wnd.PresetButton(1)->IsEnabled());
+
+    // Cruises: commands 24 to 27.
+    for (const char* b : {"ptz_btn_cruise_on", "ptz_btn_cruise_off", "ptz_btn_pos_cruise_on", "ptz_btn_pos_cruise_off"})
+        ASSERT_TRUE(ua::Click(wnd, b));
+    ua::PumpMessages();
+    EXPECT_EQ(owner.Codes(), (std::vector<uint8_t>{24, 25, 26, 27}));
+    owner.sent.clear();
+
+    // Saving preset 3 twice: one entry, the first picture gone.
+    CControlUI* edit = wnd.m_PaintManager.FindControl("ptz_edit_preset");
+    edit->SetText("3");
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_save_cfg"));
+    ua::PumpMessages();
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_save_cfg"));
+    ua::PumpMessages();
+    ua::AdvanceClock(10);
+    ua::PumpMessages();
+    EXPECT_EQ(owner.Codes(), (std::vector<uint8_t>{14, 14}));
+    EXPECT_EQ(CPtzPresetFile(owner.folder, file).Presets(), (std::vector<int>{2, 3}));
+    EXPECT_FALSE(std::filesystem::exists(owner.folder + "/snap1.bmp"));
+    EXPECT_TRUE(wnd.PresetButton(3)->HasPicture());
+    // Preset 13 is saved in the camera only.
+    edit->SetText("13");
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_save_cfg"));
+    ua::PumpMessages();
+    EXPECT_EQ(owner.sent.size(), 3u);
+    EXPECT_EQ(owner.snaps, 2);
+    EXPECT_EQ(CPtzPresetFile(owner.folder, file).Presets(), (std::vector<int>{2, 3}));
+
+    // A preset button moves the camera and becomes the selected one, even without the right.
+    owner.right = false;
+    wnd.m_PaintManager.SendNotify(wnd.PresetButton(2), "ptz_bn_click", 2);
+    EXPECT_EQ(owner.sent.size(), 3u);
+    EXPECT_TRUE(wnd.PresetButton(2)->IsSelected());
+    EXPECT_EQ(ua::GetText(wnd, "ptz_edit_preset"), "2");
+    owner.right = true;
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_load_cfg"));
+    ua::PumpMessages();
+    ASSERT_EQ(owner.sent.size(), 4u);
+    EXPECT_EQ(owner.Codes().back(), 15);
+
+    // Deleting 2 leaves 3; deleting 3 leaves no list.
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_del_cfg"));
+    ua::PumpMessages();
+    EXPECT_EQ(CPtzPresetFile(owner.folder, file).Presets(), std::vector<int>{3});
+    EXPECT_FALSE(wnd.PresetButton(2)->HasPicture());
+    EXPECT_FALSE(std::filesystem::exists(owner.folder + "/old.bmp"));
+    edit->SetText("3");
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_del_cfg"));
+    ua::PumpMessages();
+    EXPECT_TRUE(CPtzPresetFile(owner.folder, file).Presets().empty());
+
+    // Steps stay inside 1..255.
+    edit->SetText("255");
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_reset_up"));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(wnd, "ptz_edit_preset"), "255");
+    ASSERT_TRUE(ua::Click(wnd, "ptz_btn_reset_down"));
+    ua::PumpMessages();
+    EXPECT_EQ(ua::GetText(wnd, "ptz_edit_preset"), "254");
+    DestroyWindow(wnd);
+    ua::PumpMessages();
 }
 
 }  // namespace

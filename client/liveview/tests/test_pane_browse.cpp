@@ -136,7 +136,11 @@ TEST_F(PaneBrowse, OverLimitShowsChannelNameWithText)
     env.setView = -1;
     EXPECT_EQ(Browse(1, 3, 2), BROWSE_DEVICE_OVER_LIMIT);
     EXPECT_EQ(info.strText, "03 Gate(T424)");
+    EXPECT_EQ(pane.TitleText(), "03 Gate(T424)");  // the title shows it
     EXPECT_TRUE(env.starts.empty());
+    // A language change builds the text again, once.
+    pane.ReloadLangText();
+    EXPECT_EQ(pane.TitleText(), "03 Gate(T424)");
 }
 
 TEST_F(PaneBrowse, MinorStreamReplyMatchesOnlyTheRequestedStream)

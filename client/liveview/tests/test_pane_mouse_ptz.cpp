@@ -4,48 +4,12 @@
 #include <vector>
 
 #include "client/liveview/pane_mouse_ptz.h"
+#include "client/liveview/tests/fake_ptz_env.h"
 
 namespace {
 
-struct PtzWorld : IPtzEnv {
-    uint16_t version = 6000;
-    bool right = true;
-    int camRc = 0;
-    uint32_t tick = 10000;
-    std::vector<TPtzCmdBytes> sent;
-    std::vector<std::string> boxes;
-    bool GetFocusPanePlayInfo(TPtzFocus* f) override
-    {
-        *f = TPtzFocus{1, 3, 2};
-        return true;
-    }
-    bool GetNvrVersion(uint16_t, uint16_t* v) override
-    {
-        *v = version;
-        return true;
-    }
-    bool CheckChnRight(uint16_t, uint8_t, uint8_t, bool, bool) override { return right; }
-    std::string DeviceTypeText(uint16_t, uint8_t) override { return ""; }
-    uint8_t PtzSpeed() override { return 5; }
-    int PanelValidTime() override { return 0; }
-    int CamCtrl(uint16_t, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool) override
-    {
-        EXPECT_EQ(cam.abyData[0], 3);
-        EXPECT_EQ(cam.abyData[5], 2);
-        TPtzCmdBytes b;
-        memcpy(b.data(), &cmd, 7);
-        sent.push_back(b);
-        return camRc;
-    }
-    void ShowBox(const std::string&, const std::string& text, uint32_t) override { boxes.push_back(text); }
-    void ShowInfoTip(const std::string&, int) override {}
-    void HideInfoTip() override {}
-    std::string LangText(uint32_t n) override { return n == 9321 ? "preset %d (%d~%d)" : "T" + std::to_string(n); }
-    std::string ErrorText(uint32_t c) override { return "E" + std::to_string(c); }
-};
-
 struct Rig {
-    PtzWorld env;
+    FakePtzWorld env;
     CPaneOverlay overlay;
     CPanePtzSender sender{&env, [this] { return env.tick; }};
     std::vector<UINT> timers;

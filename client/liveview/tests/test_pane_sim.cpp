@@ -48,7 +48,7 @@ TEST_F(PaneSim, ChannelPlaysInAPane)
         TBrowseParam reply = env.starts.back();  // the simulator echoes the request
         ASSERT_EQ(pane.OnBeginViewNty((uint32_t)ins << 16, &reply), 0);
         EXPECT_EQ(info.nState, PANE_VIEWING);
-        EnsureSimStream(mntest::Loopback(), env.port);
+        ASSERT_TRUE(WaitSimStreams(1));
         ASSERT_EQ(env.keys.size(), 1u);
         EXPECT_TRUE(play.IsPlaying());
 
@@ -90,6 +90,19 @@ TEST_F(PaneSim, ChannelPlaysInAPane)
         ASSERT_NE(fgets(line, sizeof line, p), nullptr);
         pclose(p);
         EXPECT_EQ(std::string(line), "mjpeg,320,240\n");
+
+        // The snapshot button writes into the picture folder and shows the folder once for
+        // two quick snapshots.
+        std::vector<std::string> opened;
+        play.SetFolderOpener([&](const std::string& f) { opened.push_back(f); });
+        const std::string pics = (dir / "button").string() + "/";
+        play.Snapshot(pics, "cam");
+        play.Snapshot(pics, "cam");
+        EXPECT_EQ(opened, std::vector<std::string>{pics});
+        EXPECT_TRUE(play.ExplorerGuard());
+        size_t jpegs = 0;
+        for (const auto& e : std::filesystem::directory_iterator(pics)) jpegs += e.path().extension() == ".jpg";
+        EXPECT_GE(jpegs, 1u);
 
         pane.StopBrowse(false, false);
         EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_END_VIEW_RES)).result, 0);

@@ -13,6 +13,7 @@
 
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/monitor_pane_float.h"
 #include "client/liveview/monitor_wnd_layout_style.h"
 #include "client/liveview/monitor_wnd_stream_info.h"
 #include "client/liveview/tests/grid_sim_rig.h"
@@ -109,7 +110,11 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen)
         env.video = video;
         env.port = (uint16_t)(mntest::FreePortPair() & ~1);
         env.chnAudio = 0;
-        CMonitorWndPanePlay play(0, hwnd);
+        // The play window as the client makes it: a skinned child window over the host.
+        CMonitorWndPanePlay play(0);
+        HWND playWnd = play.Create(hwnd);
+        ASSERT_NE(playWnd, nullptr);
+        MoveWindow(playWnd, 0, 0, kW, kH, TRUE);
         TPaneBrowseInfo info;
         CMonitorBodyPaneUI pane(&env);
         pane.AttachPlayWnd(&play, &info);
@@ -118,7 +123,7 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen)
         TBrowseParam reply = env.starts.back();
         ASSERT_EQ(pane.OnBeginViewNty((uint32_t)ins << 16, &reply), 0);
         ASSERT_EQ(info.nState, PANE_VIEWING);
-        EnsureSimStream(mntest::Loopback(), env.port);
+        ASSERT_TRUE(WaitSimStreams(1));
 
         Pump(1500);
         std::string first, second;
@@ -240,6 +245,23 @@ TEST_F(PaneXvfb, SixteenPanesAndTheToolWindows)
         EXPECT_EQ(corvane::uitk::GetText(*info, "video_Resolution"), "160 * 120");
         DestroyWindow(*info);
         DestroyWindow(*layout);
+
+        // The float title and tool bar over a playing pane.
+        CWndMonitorPaneFloatTitle title;
+        CWndMonitorPaneFloatToolbar bar;
+        ASSERT_NE(title.Create(rig.host), nullptr);
+        ASSERT_NE(bar.Create(rig.host), nullptr);
+        CMonitorBodyPaneUI* pane = rig.body->Pane(5);
+        pane->UpdateTitle(nullptr);
+        title.AttachToPane(pane);
+        bar.AttachToPane(pane);
+        Pump(800);
+        EXPECT_TRUE(IsWindowVisible(bar));
+        EXPECT_TRUE(corvane::uitk::IsVisible(bar, "monitor_pane_tool_local_record"));
+        EXPECT_TRUE(corvane::uitk::Snapshot(title, outDir + "/liveview_float_title.png"));
+        EXPECT_TRUE(corvane::uitk::Snapshot(bar, outDir + "/liveview_float_toolbar.png"));
+        DestroyWindow(title);
+        DestroyWindow(bar);
         Pump(100);
     }
     CPaintManagerUI::FreeLangStrings();

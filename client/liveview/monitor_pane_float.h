@@ -1,0 +1,62 @@
+// The float title and float tool bar of a monitor window: child windows that jump onto the
+// pane the mouse is over and act for it, while the window's panes hide their own bars.
+#pragma once
+
+#include "client/uikit/wnd_base.h"
+
+class CMonitorBodyPaneUI;
+
+class CWndMonitorPaneFloatBase : public CWndBase {
+public:
+    ~CWndMonitorPaneFloatBase() override;
+    // A hidden child of the monitor window.
+    HWND Create(HWND monitor);
+    CControlUI* CreateControl(const char* cls) override;
+    CMonitorBodyPaneUI* Pane() const { return m_pPane; }
+    // Hides the window and lets its pane go (the pane forgets it).
+    void Detach();
+    virtual void Refresh() = 0;
+
+protected:
+    // A visible pane of a monitor window that is not the current one already.
+    bool CanAttach(CMonitorBodyPaneUI* pane) const;
+    void Put(const RECT& rc);
+    void ShowOnTop();
+    void SetText(const char* name, const std::string& text);
+    virtual void Forget(CMonitorBodyPaneUI* pane) = 0;
+
+    CMonitorBodyPaneUI* m_pPane = nullptr;
+};
+
+class CWndMonitorPaneFloatTitle : public CWndMonitorPaneFloatBase {
+public:
+    ~CWndMonitorPaneFloatTitle() override;
+    const char* GetWindowClassName() const override { return "WndMonitorPaneFloatTitle"; }
+    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(512); }
+    void Notify(TNotifyUI& msg) override;
+    LRESULT OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+    void AttachToPane(CMonitorBodyPaneUI* pane);
+    void Reposition(CMonitorBodyPaneUI* pane);
+    void Refresh() override;
+
+private:
+    void Forget(CMonitorBodyPaneUI* pane) override;
+    LRESULT ForwardKey(UINT uMsg, WPARAM wParam, BOOL& bHandled);
+};
+
+class CWndMonitorPaneFloatToolbar : public CWndMonitorPaneFloatBase {
+public:
+    ~CWndMonitorPaneFloatToolbar() override;
+    const char* GetWindowClassName() const override { return "WndMonitorPaneFloatToolbar"; }
+    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(513); }
+    void Notify(TNotifyUI& msg) override;
+
+    void AttachToPane(CMonitorBodyPaneUI* pane);
+    void Reposition(CMonitorBodyPaneUI* pane);
+    void Refresh() override;
+
+private:
+    void Forget(CMonitorBodyPaneUI* pane) override;
+};

@@ -1,0 +1,217 @@
+// The pane's title and tool-bar buttons: what each does, and the active look of the toggles.
+#include <cstring>
+
+#include "client/liveview/monitor_body.h"
+#include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_pane_float.h"
+#include "client/liveview/pane_controls.h"
+#include "compat/uitk/button.h"
+#include "compat/uitk/progress.h"
+
+namespace {
+
+constexpr DWORD kActiveColor1 = 0xFF1DB2E3;
+constexpr DWORD kActiveColor2 = 0xFF308DFF;
+const char kVoiceImage[] = "file='playback_toolbar_voiceex.png' dest='3,3,19,19'";
+const char kMuteImage[] = "file='playback_toolbar_voiceex_mute.png' dest='3,3,19,19'";
+
+}  // namespace
+
+void SetPaneButtonActive(CControlUI* c, bool active)
+{
+    if (!c)
+        return;
+    if (active) {
+        c->SetBkColor(kActiveColor1);
+        c->SetAttribute("bkcolor2", "#FF308DFF");
+        c->SetAttribute("borderround", "2,2");
+    } else {
+        c->SetBkColor(0);
+        c->SetAttribute("bkcolor2", "#00000000");
+        c->SetAttribute("borderround", "0,0");
+    }
+}
+
+bool CMonitorBodyPaneUI::BuildChildren()
+{
+    if (FindPaneControl("MonitorBodyPanePlayRgn"))
+        return true;
+    if (!BuildPaneChildren(this))
+        return false;
+    if (auto* rgn = static_cast<CMonitorBodyPanePlayRgnUI*>(FindPaneControl("MonitorBodyPanePlayRgn")))
+        rgn->SetPlayWnd(m_pPlayWnd);
+    return true;
+}
+
+void CMonitorBodyPaneUI::SetPos(RECT rc, bool needInvalidate)
+{
+    CContainerUI::SetPos(rc, needInvalidate);
+    if (m_pFloatTitle)
+        m_pFloatTitle->Reposition(this);
+    if (m_pFloatToolbar)
+        m_pFloatToolbar->Reposition(this);
+}
+
+void CMonitorBodyPaneUI::DetachFloatTitle()
+{
+    if (CWndMonitorPaneFloatTitle* w = m_pFloatTitle) {
+        m_pFloatTitle = nullptr;
+        if (w->Pane() == this)
+            w->Detach();
+    }
+}
+
+void CMonitorBodyPaneUI::DetachFloatToolbar()
+{
+    if (CWndMonitorPaneFloatToolbar* w = m_pFloatToolbar) {
+        m_pFloatToolbar = nullptr;
+        if (w->Pane() == this)
+            w->Detach();
+    }
+}
+
+std::string CMonitorBodyPaneUI::GetViewChannelName() const
+{
+    if (!m_pInfo || m_pInfo->nState != PANE_VIEWING)
+        return std::string();
+    return m_pEnv->ChnDisplayName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId);
+}
+
+void CMonitorBodyPaneUI::PlacePlayWnd()
+{
+    if (!m_pPlayWnd)
+        return;
+    const RECT rc = PlayRegion();
+    m_pPlayWnd->Place(&rc, m_pBody && m_pBody->FourPaneLayout());
+}
+
+void CMonitorBodyPaneUI::LeaveMouseModes()
+{
+    if (m_pPlayWnd && m_pPlayWnd->MouseMode() != 0) {
+        m_pPlayWnd->LeavePtzAndZoom();
+        m_pPlayWnd->SetMouseMode(0);
+    }
+    for (const char* b : {"monitor_pane_tool_click_stretch", "monitor_pane_tool_eptz", "monitor_pane_eptz_stretch",
+                          "monitor_pane_eptz_drag"})
+        SetPaneButtonActive(FindPaneControl(b), false);
+    for (const char* b : {"monitor_pane_eptz_stretch", "monitor_pane_eptz_drag"})
+        if (CControlUI* c = FindPaneControl(b))
+            c->SetVisible(false);
+}
+
+void CMonitorBodyPaneUI::SuspendIntelligentAlarm()
+{
+    if (m_pPlayWnd && m_pPlayWnd->IntelligentCallBackOn()) {
+        m_pPlayWnd->SetIntelligentCallBack(false);
+        m_bIntelligentSuspended = true;
+    }
+}
+
+void CMonitorBodyPaneUI::RestoreIntelligentAlarm()
+{
+    if (m_bIntelligentSuspended && m_pPlayWnd)
+        m_pPlayWnd->SetIntelligentCallBack(true);
+    m_bIntelligentSuspended = false;
+}
+
+void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg)
+{
+    if (!msg.pSender)
+        return;
+    const CDuiString name = msg.pSender->GetName();
+    IMonitorBodyOwner* owner = m_pBody ? m_pBody->Owner() : nullptr;
+    IPanePlayWnd* play = m_pPlayWnd;
+    if (msg.sType == "sn_valuechanged") {
+        if (name == "monitor_pane_tool_volumn_slider" && play)
+            if (auto* slider = static_cast<CSliderUI*>(msg.pSender->GetInterface("Slider")))
+                play->SetAudioVolume(slider->GetValue());
+        return;
+    }
+    if (msg.sType != "bn_click")
+        return;
+
+    auto showZoomSubModes = [this](bool show) {
+        for (const char* b : {"monitor_pane_eptz_stretch", "monitor_pane_eptz_drag"})
+            if (CControlUI* c = FindPaneControl(b))
+                c->SetVisible(show);
+    };
+    auto modeLooks = [this](int mode) {
+        SetPaneButtonActive(FindPaneControl("monitor_pane_tool_eptz"), mode == 1);
+        SetPaneButtonActive(FindPaneControl("monitor_pane_tool_click_stretch"), mode == 2);
+    };
+
+    if (name == "monitor_pane_eptz_stretch" || name == "monitor_pane_eptz_drag") {
+        const bool drag = name == "monitor_pane_eptz_drag";
+        SetPaneButtonActive(FindPaneControl("monitor_pane_eptz_stretch"), !drag);
+        SetPaneButtonActive(FindPaneControl("monitor_pane_eptz_drag"), drag);
+        if (play)
+            play->SetZoomDrag(drag);
+    } else if (name == "monitor_pane_stop_browser") {
+        StopBrowse(false, false);
+    } else if (name == "monitor_pane_chn_roll_stop") {
+        StopChnRoll();
+    } else if (name == "monitor_pane_chn_roll_suspend") {
+        SuspendChnRoll();
+    } else if (name == "monitor_pane_chn_roll_resume") {
+        ResumeChnRoll();
+    } else if (name == "monitor_pane_tool_setting") {
+        if (owner)
+            owner->ShowDvsCfgForChannel(this);
+    } else if (name == "monitor_pane_tool_sharpness") {
+        if (play) {
+            const bool on = !play->IsSharpened();
+            if (play->SetSharpen(on))
+                SetPaneButtonActive(msg.pSender, on);
+        }
+    } else if (name == "monitor_pane_tool_click_stretch" || name == "monitor_pane_tool_eptz") {
+        if (!play)
+            return;
+        const int wanted = name == "monitor_pane_tool_eptz" ? 1 : 2;
+        const int mode = play->MouseMode() == wanted ? 0 : wanted;
+        if (play->MouseMode() == 1)
+            play->LeavePtzAndZoom();
+        play->SetMouseMode(mode);
+        modeLooks(mode);
+        showZoomSubModes(mode == 1);
+        if (mode == 1) {
+            SetPaneButtonActive(FindPaneControl("monitor_pane_eptz_stretch"), true);
+            SetPaneButtonActive(FindPaneControl("monitor_pane_eptz_drag"), false);
+            play->SetZoomDrag(false);
+        }
+    } else if (name == "monitor_pane_tool_local_grab") {
+        if (play && m_pInfo && m_pEnv->NvrExists(m_pInfo->wNvrInsId))
+            play->Snapshot(m_pEnv->PictureFolder(),
+                           m_pEnv->ChnDisplayName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId));
+    } else if (name == "monitor_pane_tool_info") {
+        if (owner)
+            owner->ShowStreamInfo(this);
+    } else if (name == "monitor_pane_tool_roll") {
+        if (owner)
+            owner->ShowChnRollVisit(this);
+    } else if (name == "monitor_pane_tool_call") {
+        if (owner)
+            owner->ToggleVoiceCall(this);
+    } else if (name == "monitor_pane_tool_local_record") {
+        OnStartLocalRec();
+    } else if (name == "monitor_pane_tool_intelligent_alarm") {
+        if (play) {
+            const bool on = !play->IntelligentCallBackOn();
+            if (play->SetIntelligentCallBack(on))
+                SetPaneButtonActive(msg.pSender, on);
+        }
+    } else if (name == "monitor_pane_tool_volumn") {
+        if (!play)
+            return;
+        const bool mute = !play->IsMuted();
+        play->SetAudioMute(mute);
+        if (auto* b = static_cast<CButtonUI*>(msg.pSender->GetInterface("Button"))) {
+            b->SetNormalImage(mute ? kMuteImage : kVoiceImage);
+            b->SetHotImage(mute ? kMuteImage : kVoiceImage);
+        }
+        if (CControlUI* slider = FindPaneControl("monitor_pane_tool_volumn_slider"))
+            slider->SetVisible(!mute && m_pInfo && m_pInfo->nState == PANE_VIEWING);
+    } else if (name == "monitor_pane_tool_Chart") {
+        if (owner)
+            owner->ShowChart(this);
+    }
+}
