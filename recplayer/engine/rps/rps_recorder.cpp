@@ -123,7 +123,8 @@ uint16_t DoStart(CRpsRecorder& r, const std::vector<uint8_t>& a)
         return RPS_ERR_REC_STATE;
     }
     TRecStartParam t;
-    memcpy(&t, a.data(), std::min(a.size(), sizeof(t)));
+    if (!a.empty())
+        memcpy(&t, a.data(), std::min(a.size(), sizeof(t)));
     r.bExcp = false;
     r.byVideoType = 0;
     r.wHeight = r.wWidth = 0;
@@ -185,7 +186,8 @@ uint16_t DoStop(CRpsRecorder& r)
 uint16_t recorder_cmd_assign(CRpsRecorder& r, uint32_t dwCmd, const std::vector<uint8_t>& a)
 {
     uint32_t adw[3] = {0, 0, 0};
-    memcpy(adw, a.data(), std::min(a.size(), sizeof(adw)));
+    if (!a.empty())
+        memcpy(adw, a.data(), std::min(a.size(), sizeof(adw)));
     uint16_t wRet = 0;
     switch (dwCmd) {
     case 2: break;
