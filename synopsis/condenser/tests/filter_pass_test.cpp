@@ -638,3 +638,38 @@ TEST_F(FilterPass, PlayRunsAcrossSegmentsInTheirOrder) {
   }
   EXPECT_EQ(lastSegment, 1);
 }
+
+TEST_F(FilterPass, ClosingDuringThePassesEndsThem) {
+  WriteV300Dir(DataDir(0), Movers());
+  WriteV300Dir(DataDir(1), StillBoxes());
+  Open(2);
+  ASSERT_EQ(OASynopFilter(h, &in), 0);
+  PlayReports pr;
+  TOASynopSPIn sp{sizeof sp, 2, PlayReports::On, &pr};
+  OASynopStartPlay(h, &sp);  // may be refused while nothing is filtered yet
+  EXPECT_EQ(OASynopClose(h), 0);
+  h = nullptr;
+  EXPECT_TRUE(fs::is_empty(tmp.File("t")));  // the session's folder is gone
+}
+
+TEST_F(FilterPass, ASegmentWithoutSelectedObjectsGetsNoFrames) {
+  Scene a = StillBoxes(), b = StillBoxes();
+  b.t0 += 3600000;
+  WriteV300Dir(DataDir(0), a);
+  WriteV300Dir(DataDir(1), b);
+  Open(2);
+  TOAFilterTerms t = NoTerms();
+  t.s64StartTime = b.TimeOf(0), t.s64EndTime = b.TimeOf(99);
+  ASSERT_EQ(Run(t).l32ObjNum, 3);
+  PlayReports pr;
+  TOASynopSPIn sp{sizeof sp, 1, PlayReports::On, &pr};
+  ASSERT_EQ(OASynopStartPlay(h, &sp), 0);
+  ASSERT_TRUE(corvane_test::WaitUntil([&] { return pr.Finished(); }));
+  {
+    std::lock_guard<std::mutex> l(pr.mu);
+    EXPECT_EQ(pr.v.back().l32ErrCode, 0);
+    EXPECT_EQ(pr.v.back().l32PlayLen, 41);
+  }
+  EXPECT_TRUE(Find(0, ".spvm").empty());
+  EXPECT_EQ(Find(1, ".spvm").filename(), "sg1_pl1_sf0_ef40.spvm");
+}
