@@ -43,6 +43,8 @@ void StartPollTask() {
 void StopPollTask() {
     g_bPollRunning = false;
     for (int i = 0; i < 100 && g_bPollInLoop; i++) OspTaskDelay(10);
+    if (g_hPollTask) OspTaskHandleClose(g_hPollTask);
+    g_hPollTask = nullptr;
 }
 
 CIcePollObj::CIcePollObj(int owner) : m_nOwner(owner) {

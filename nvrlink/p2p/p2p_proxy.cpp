@@ -374,6 +374,8 @@ int P2PProxyInit(int side, int port) {
 void P2PProxyStop() {
     g_mgr.bRunning = false;
     for (int i = 0; i < 100 && g_mgr.bInLoop; i++) OspTaskDelay(10);
+    if (g_mgr.hTask) OspTaskHandleClose(g_mgr.hTask);
+    g_mgr.hTask = nullptr;
 }
 
 bool P2PProxyRegistered(const p2p_nc_proxy* proxy) {
