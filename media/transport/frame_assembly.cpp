@@ -258,36 +258,36 @@ bool CVxvNetRcv::CheckH26XPack(Branch br, TRtpPack* p)
     const u8* d = p->m_pRealData;
     s32 n = p->m_nRealSize;
     switch (br) {
-    case BR_H261:
+    case RCV_H261:
         return n >= 4;
-    case BR_H263:
+    case RCV_H263:
         if (n < 4) return false;
         if ((d[0] >> 6) == 1) {
             MN_TRACE(12, "[CheckH26XPack] h.263 dwHeaderLen:%d, Not A&B&C MODE  \n", 0);
             return false;
         }
         return n >= ((d[0] >> 6) == 0 ? 4 : (d[0] >> 6) == 2 ? 8 : 12);
-    case BR_H263P:
+    case RCV_H263P:
         return n >= 2 && (d[0] >> 3) == 0;
-    case BR_PS:
+    case RCV_PS:
         m_tH264.key = 0;
         ParsePsPayload(d, n);
         return true;
-    case BR_H264:
+    case RCV_H264:
         m_tH264.key = 0;
         if (!ParseH264(d, n)) {
             MN_TRACE(1, "[CheckH26XPack] Parse h.264 Head Error\n");
             return false;
         }
         return true;
-    case BR_SVAC:
+    case RCV_SVAC:
         m_tSvac.key = 0;
         if (!ParseSvac(d, n)) {
             MN_TRACE(1, "[CheckSVACPack] Parse SVAC Head Error\n");
             return false;
         }
         return true;
-    case BR_H265:
+    case RCV_H265:
         m_tH265.key = 0;
         if (!ParseH265Head(d, n)) {
             MN_TRACE(1, "[CheckH26XPack] Parse h.265 Head Error\n");
@@ -325,25 +325,15 @@ bool CVxvNetRcv::CheckG7xxPack(TRtpPack* p, bool* countLost)
         *countLost = true;
         return false;
     }
-    switch (p->m_byPayload) {
-    case 0: m_byAudioMode = 6; break;
-    case 4:
-        if (n != 4 && n != 20 && n != 24) return false;
-        m_byAudioMode = 7;
-        break;
-    case 5: case 8: m_byAudioMode = 5; break;
-    case 9: m_byAudioMode = 10; break;
-    case 15: m_byAudioMode = 9; break;
-    case 18: m_byAudioMode = 11; break;
-    case 98: m_byAudioMode = 98; break;
-    case 102: m_byAudioMode = (p->m_byExtence && p->m_nExSize >= 1) ? p->m_pExData[2] : 0; break;
-    case 103: case 104: case 105: case 112: case 113: case 114: case 115: m_byAudioMode = p->m_byPayload; break;
-    case 108:
-        m_byAudioMode = 0x13;
-        p->m_byPayload = MEDIA_TYPE_AACLC;
-        break;
-    default: return false;
-    }
+    const TPayloadType* t = PayloadTypeFind(p->m_byPayload);
+    if (!t || t->audioMode == AUDIO_MODE_REFUSED) return false;
+    // G.723.1 frames come in three sizes only.
+    if (t->number == MEDIA_TYPE_G7231 && n != 4 && n != 20 && n != 24) return false;
+    if (t->audioMode == AUDIO_MODE_FROM_EXT)
+        m_byAudioMode = (p->m_byExtence && p->m_nExSize >= 1) ? p->m_pExData[2] : 0;
+    else
+        m_byAudioMode = t->audioMode;
+    if (t->number == MEDIA_TYPE_AACLC_32K) p->m_byPayload = MEDIA_TYPE_AACLC;  // with the 32 kHz mode byte
     if (p->m_byPayload != MEDIA_TYPE_MP3) p->m_byMark = 1;
     return true;
 }
@@ -352,17 +342,17 @@ bool CVxvNetRcv::CheckPacket(Branch br, TRtpPack* p, bool* countLost)
 {
     *countLost = false;
     switch (br) {
-    case BR_H261: case BR_H263: case BR_H263P: case BR_PS: case BR_H264: case BR_SVAC: case BR_H265:
+    case RCV_H261: case RCV_H263: case RCV_H263P: case RCV_PS: case RCV_H264: case RCV_SVAC: case RCV_H265:
         return CheckH26XPack(br, p);
-    case BR_MPEG:
+    case RCV_MPEG:
         *countLost = !CheckMpg4Pack(p);
         return !*countLost;
-    case BR_MP3:
+    case RCV_MP3:
         *countLost = !CheckMp3Pack(p);
         return !*countLost;
-    case BR_JPEG:
+    case RCV_JPEG:
         return p->m_nRealSize > 8;
-    case BR_AUDIO:
+    case RCV_AUDIO:
         return CheckG7xxPack(p, countLost);
     default:
         return false;
@@ -429,22 +419,19 @@ void CVxvNetRcv::Deliver(u32 dwSize)
 
 void CVxvNetRcv::Assemble(s32 first, s32 last)
 {
-    switch (m_byLastPT) {
-    case 0: case 4: case 5: case 8: case 9: case 15: case 18: case 98: case 99: case 102: case 103: case 104:
-    case 112: case 113: case 114: case 115:
-        SendFrameAudio(first, last);
-        break;
-    case 26: CompagesjpegAndCB(first, last); break;
-    case 31: CompagesH261AndCB(first, last); break;
-    case 33: case 97: CompagesMpeg4AndCB(first, last); break;
-    case 34: CompagesH263AndCB(first, last); break;
-    case 96: CompagesPSAndCB(first, last); break;
-    case 101: CompagesH263PlusAndCB(first, last); break;
-    case 105: CompagesAmrAndCB(first, last); break;
-    case 106: CompagesH264AndCB(first, last); break;
-    case 107: CompagesSvacvAndCB(first, last); break;
-    case 111: CompagesH265AndCB(first, last); break;
-    default: break;
+    switch (PayloadAssembler(m_byLastPT)) {
+    case ASM_AUDIO: SendFrameAudio(first, last); break;
+    case ASM_JPEG: CompagesjpegAndCB(first, last); break;
+    case ASM_H261: CompagesH261AndCB(first, last); break;
+    case ASM_MPEG4: CompagesMpeg4AndCB(first, last); break;
+    case ASM_H263: CompagesH263AndCB(first, last); break;
+    case ASM_PS: CompagesPSAndCB(first, last); break;
+    case ASM_H263PLUS: CompagesH263PlusAndCB(first, last); break;
+    case ASM_AMR: CompagesAmrAndCB(first, last); break;
+    case ASM_H264: CompagesH264AndCB(first, last); break;
+    case ASM_SVAC: CompagesSvacvAndCB(first, last); break;
+    case ASM_H265: CompagesH265AndCB(first, last); break;
+    case ASM_NONE: break;
     }
 }
 
@@ -933,8 +920,7 @@ void CVxvNetRcv::FrameCallbackTsps(TTspsFrame* f, void* ctx) { static_cast<CVxvN
 void CVxvNetRcv::OnPsFrame(TTspsFrame* f)
 {
     bool video = MediaTypeIsVideo(f->m_byMediaType);
-    if ((f->m_byMediaType == 97 || f->m_byMediaType == 106 || f->m_byMediaType == 107 || f->m_byMediaType == 111) &&
-        (f->m_wVideoWidth == 0 || f->m_wVideoHeight == 0))
+    if (PayloadTypeHas(f->m_byMediaType, PT_PS_NEEDS_SIZE) && (f->m_wVideoWidth == 0 || f->m_wVideoHeight == 0))
         return;
     u8* data = f->m_pData;
     u32 size = f->m_dwDataSize;

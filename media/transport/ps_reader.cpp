@@ -1,5 +1,6 @@
 #include "media/transport/ps_reader.h"
 
+#include <memory>
 #include <cstring>
 
 #include "base/byte_order.h"
@@ -14,15 +15,14 @@ constexpr u32 kMinMax = 524288;
 
 CPsReader* CPsReader::Open(u32 dwMaxFrameSize, TSPSREADCALLBACK pfCallback, void* pvContext)
 {
-    auto* r = new (std::nothrow) CPsReader;
+    std::unique_ptr<CPsReader> r(new (std::nothrow) CPsReader);
     if (r) {
         r->m_dwMax = dwMaxFrameSize < kMinMax ? kMinMax : dwMaxFrameSize;
         try {
             r->m_vFrame.resize(r->m_dwMax);
             r->m_vCarry.resize(r->m_dwMax);
         } catch (...) {
-            delete r;
-            r = nullptr;
+            r.reset();
         }
     }
     if (!r) {
@@ -31,7 +31,7 @@ CPsReader* CPsReader::Open(u32 dwMaxFrameSize, TSPSREADCALLBACK pfCallback, void
     }
     r->m_pfCallback = pfCallback;
     r->m_pvContext = pvContext;
-    return r;
+    return r.release();
 }
 
 void CPsReader::ResetStream()

@@ -113,8 +113,7 @@ CVxvRtcp::~CVxvRtcp()
 
 void CVxvRtcp::Release()
 {
-    delete m_pSocket;
-    m_pSocket = nullptr;
+    m_pSocket.reset();
     m_vReport.clear();
     m_vRequest.clear();
     m_nSourceCount = 0;
@@ -135,7 +134,7 @@ u16 CVxvRtcp::Create(u32 dwSSRC)
     if (gethostname(host, sizeof host - 1) != 0) return ERROR_SOCK_INIT;
     m_byCnameLen = static_cast<u8>(strnlen(host, 255));
     memcpy(m_szCname, host, m_byCnameLen);
-    m_pSocket = new (std::nothrow) CVxvSocket;
+    m_pSocket.reset(new (std::nothrow) CVxvSocket);
     if (!m_pSocket) return ERROR_SND_MEMORY;
     m_pSocket->SetCallBack(&CVxvRtcp::RtcpCallBackProc, this);
     try {

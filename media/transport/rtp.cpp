@@ -64,12 +64,9 @@ CVxvRtp::~CVxvRtp()
 
 void CVxvRtp::Release()
 {
-    delete m_pSocket;
-    m_pSocket = nullptr;
-    delete m_pMcastSocket;
-    m_pMcastSocket = nullptr;
-    delete m_pAssembler;
-    m_pAssembler = nullptr;
+    m_pSocket.reset();
+    m_pMcastSocket.reset();
+    m_pAssembler.reset();
     m_vRing.clear();
     m_bHasRing = false;
     m_nRingWrite = m_nRingRead = m_nRingCount = 0;
@@ -86,7 +83,7 @@ u16 CVxvRtp::Create(u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq, 
     if (dwSSRC == 0) return ERROR_RTP_SSRC;
     m_dwSSRC = dwSSRC;
     m_wSeq = wFirstSeq;
-    m_pSocket = new (std::nothrow) CVxvSocket;
+    m_pSocket.reset(new (std::nothrow) CVxvSocket);
     if (!m_pSocket) return ERROR_SND_MEMORY;
     m_pSocket->SetMediaKind(bVideo ? MEDIA_KIND_VIDEO : MEDIA_KIND_AUDIO);
     m_pSocket->SetCallBack(&CVxvRtp::RtpCallBackProc, this);
@@ -106,7 +103,7 @@ u16 CVxvRtp::Create(u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq, 
         Release();
         return ERROR_SND_MEMORY;
     }
-    m_pAssembler = new (std::nothrow) CRtpStreamAssembler;
+    m_pAssembler.reset(new (std::nothrow) CRtpStreamAssembler);
     if (!m_pAssembler) {
         Release();
         return ERROR_SND_MEMORY;
@@ -186,11 +183,10 @@ u16 CVxvRtp::SetMCastOpt(u32 dwLocalAddr, u32 dwGroup, BOOL32 bJoin)
     u32 add = g_tMnSwitch.dwAddMcastIf;
     if (add && add != dwLocalAddr) {
         if (!m_pMcastSocket) {
-            m_pMcastSocket = new (std::nothrow) CVxvSocket;
+            m_pMcastSocket.reset(new (std::nothrow) CVxvSocket);
             if (!m_pMcastSocket) return ERROR_SND_MEMORY;
             if (!m_pMcastSocket->Create(SOCK_DGRAM, m_wLocalPort, add, 0, 0)) {
-                delete m_pMcastSocket;
-                m_pMcastSocket = nullptr;
+                m_pMcastSocket.reset();
                 return ERROR_SND_CREATE_SOCK;
             }
         }
