@@ -196,6 +196,11 @@ public:
     bool OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam);
     // A report of the tab's record download (message 6201: event, session).
     void OnRecDownloadEvent(WPARAM wParam, LPARAM lParam);
+    // What the playback tab's environment asks of this window: tips, boxes, questions and
+    // result texts.
+    struct TPlaybackEnvHooks PlaybackEnvHooks();
+    // The playback page, the tab and its environment go before the data centre does.
+    void ReleasePlaybackTab();
 
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> MonitorTrees();
@@ -355,7 +360,7 @@ private:
     CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
-    std::unique_ptr<class CMainPlaybackEnv> m_pPlaybackEnv;
+    std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
     std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;

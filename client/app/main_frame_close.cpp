@@ -89,6 +89,7 @@ void CMainFrame::OnCloseMainFrame() {
     m_nAutoConnectPos = 0;
     StopAlarmWatch();
     ClearTvWallNvr(0);
+    ReleasePlaybackTab();
     if (m_pDataCenter) {
         m_pDataCenter->UDFuncSaveCurUserData();
         m_pDataCenter->QuitDB();
