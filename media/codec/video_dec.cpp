@@ -34,10 +34,10 @@ void VxvSetFrameSkip(BOOL32 bOn, u32 dwDivisor) {
 }
 
 CVxvVideoDec::CVxvVideoDec() {
-    m_pcOut = new (std::nothrow) CVxvVideoOut;
-    m_pcCodec = new (std::nothrow) CVxvMp4Codec;
-    m_pcRcv = new (std::nothrow) CVxvMediaRcv;
-    m_pcSnd = new (std::nothrow) CVxvMediaSnd;
+    m_pcOut.reset(new (std::nothrow) CVxvVideoOut);
+    m_pcCodec.reset(new (std::nothrow) CVxvMp4Codec);
+    m_pcRcv.reset(new (std::nothrow) CVxvMediaRcv);
+    m_pcSnd.reset(new (std::nothrow) CVxvMediaSnd);
     if (!m_pcOut || !m_pcCodec || !m_pcRcv || !m_pcSnd)
         DecPrintf(0, "(CVxvVideoDec) error: 分配解码内存失败1(空指针)===================\n");
     m_dwMark = kMark;
@@ -53,10 +53,10 @@ CVxvVideoDec::~CVxvVideoDec() {
         m_pcRcv->RemoveNetRcvLocalParam();
     }
     if (m_pcSnd) m_pcSnd->RemoveNetSndLocalParam();
-    delete m_pcRcv;
-    delete m_pcSnd;
-    delete m_pcCodec;
-    delete m_pcOut;
+    m_pcRcv.reset();
+    m_pcSnd.reset();
+    m_pcCodec.reset();
+    m_pcOut.reset();
 }
 
 BOOL32 CVxvVideoDec::Create(TDecoderParam* ptParam, TDecoderState* ptState, BOOL32 bReverse) {
