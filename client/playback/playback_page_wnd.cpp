@@ -372,6 +372,21 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
     else if (name == "recscale_timechangedfinish") m_pTab->OnScaleTimeChangedFinish(paneNo);
     else if (name == "recscale_timechanged") m_pTab->OnScaleTimeChanged(wParam, paneNo);
     else if (name == "recscale_timechangedquery") m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
+    else if (name == "recscale_timetipshow" || name == "recscale_timetiphide") ShowScaleTip(name == "recscale_timetipshow" ? wParam : 0, paneNo);
+}
+
+// The tips line names the tag or event under the mouse on a pane's scale (empty beside them).
+void CPlaybackPageWnd::ShowScaleTip(uint32_t t, int paneNo) {
+    CControlUI* line = m_PaintManager.FindControl("playbackquickdownloadtip");
+    if (!line) return;
+    std::string text;
+    if (t && paneNo >= 1 && paneNo <= CPlaybackTab::kPanes) {
+        uint32_t from = 0, to = 0;
+        m_pTab->Scale(paneNo - 1).GetPickRange(t, &from, &to);
+        text = m_pTab->BuildScaleTimeTipText(paneNo, t, from, to);
+    }
+    line->SetVisible(true);
+    line->SetText(text.c_str());
 }
 
 void CPlaybackPageWnd::Notify(TNotifyUI& msg) {

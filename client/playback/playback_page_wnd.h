@@ -39,6 +39,7 @@ public:
     void UpdateScreenButtons(int mode);
     // A scale notification of pane `paneNo` (1..16).
     void OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo);
+    void ShowScaleTip(uint32_t t, int paneNo);
     CPlaybackBodyUI* Body() const;
     CRecMediaWnd* MediaWnd(int index) { return m_apMedia[index].get(); }
     // Places the media windows over the pictures of the panes that show.

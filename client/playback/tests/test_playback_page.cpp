@@ -235,6 +235,27 @@ TEST(PictureRect, DisplayModes) {
     }
 }
 
+// Hovering a pane's scale over an event names it in the tips line; leaving clears it.
+TEST_F(PageTest, ScaleHoverNamesTheEvent) {
+    TNcRecPlayView& v = tab.View(0);
+    v.wInsId = 1, v.byChnType = 1, v.byState = 1;
+    tab.SetPaneDate(0, 2026, 12, 27);
+    const uint32_t at = tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1);
+    TNvrRecItem it;
+    it.dwStart = at - 600;
+    it.dwEnd = at + 600;
+    TNvrRecEvent ev;
+    ev.m_dwKind = 0;
+    ev.m_dwStartTime = at - 60;
+    ev.m_dwEndTime = at + 60;
+    tab.Records().m_atPane[0].AddDayRecords(2026, 12, 27, &it, 1, 0);
+    tab.Records().m_atPane[0].AddDayEvents(2026, 12, 27, &ev, 1, 0);
+    page->OnScaleNotify("recscale_timetipshow", at, 1);
+    EXPECT_EQ(ua::GetText(hwnd, "playbackquickdownloadtip"), CPaintManagerUI::GetLangString(41155));
+    page->OnScaleNotify("recscale_timetiphide", 0, 1);
+    EXPECT_EQ(ua::GetText(hwnd, "playbackquickdownloadtip"), "");
+}
+
 TEST_F(PageTest, ScaleControlPaintsRecordsUnderTheCursor) {
     const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
     TNvrRecItem it;
