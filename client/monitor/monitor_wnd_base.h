@@ -5,8 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "client/liveview/monitor_body.h"
 
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -15,6 +18,8 @@
 #include "client/uikit/wnd_base.h"
 
 class CMonitorListUI;
+class CMonitorWndBase;
+class CNcPaneEnv;
 struct TMonitorConnectEnv;
 struct TMonitorWndRegistry;
 
@@ -34,6 +39,42 @@ struct TKeyPane {
     bool hasPlayWnd = false;
 };
 constexpr UINT DELAY_BROWSE_MS = 250;
+
+// Message 6127: the window refreshes its PTZ panel for a new focus pane.
+constexpr UINT WM_MONITOR_PTZ_REFRESH = 6127;
+
+// Picture styles of the panes: fill, native aspect ratio, native size.
+enum EPanePictureStyle : int { PANE_PICTURE_FILL = 1, PANE_PICTURE_ASPECT = 2, PANE_PICTURE_NATIVE = 3 };
+
+// What a monitor window's pane container asks of the window.
+class CMonitorWndBodyOwner : public IMonitorBodyOwner {
+public:
+    explicit CMonitorWndBodyOwner(CMonitorWndBase* wnd) : m_pWnd(wnd) {}
+    int ProfileSetInt(const char* key) override;
+    bool IsSingleFullScreen() const override;
+    void ChangeLayout(int count, int variant) override;
+    void UpdatePageLabel() override;
+    void PostPtzRefresh() override;
+    void StartDelayBrowseTimer() override;
+    // The floating title and tool bars of the panes are windows of their own, not built
+    // here: a pane shows its fixed bars.
+    void PlacePaneFloats(CMonitorBodyPaneUI*) override {}
+    void DetachPaneFloats(CMonitorBodyPaneUI*) override {}
+    void ShowPaneTitleBars() override;
+    bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
+    bool SchemeRollFlag() override { return m_bSchemeRoll; }
+    void SetSchemeRollFlag(bool on) override { m_bSchemeRoll = on; }
+    bool IsRollScheme(int slot) override;
+    void SelectScheme(int slot) override;
+    void ShowMessage(const std::string& text) override;
+    std::string LangText(uint32_t number) override;
+    void SetBodyTimer(UINT id, UINT ms) override;
+    void KillBodyTimer(UINT id) override;
+
+private:
+    CMonitorWndBase* m_pWnd;
+    bool m_bSchemeRoll = false;
+};
 
 class CMonitorWndBase : public CWndBase {
 public:
@@ -99,8 +140,33 @@ public:
     std::function<bool(WPARAM key)> m_fnTrackingKey;
 
     // Takes over the global panes first..last: their play windows move into this window,
-    // in range order.
+    // in range order, and are bound to the pane container's panes; the stored layout of
+    // this window's screen is fitted to the range and applied.
     virtual void ResetPaneRange(int first, int last, int refresh, int keepFocus);
+    // Stores the container's layout as this screen's style and re-applies it to the range.
+    virtual void RefreshPanes(int first, int last, int refresh, int keepFocus);
+    // The pane container "MonitorBody", null when the skin has none.
+    virtual CMonitorBodyUI* GetMonitorBody();
+    // The pane of global pane number i, null outside the window's range.
+    CMonitorBodyPaneUI* GetPaneByIndex(int i);
+    // Shows `count` panes in layout `variant`, then stores the layout for this screen.
+    void ChangeLayout(int count, int variant);
+    // Picture style (EPanePictureStyle) of every pane's play window; its button is marked.
+    virtual void SetPaneLayoutStyle(int style);
+    int m_nPaneLayoutStyle = PANE_PICTURE_FILL;
+    // What the focus pane's play window plays; false when no visible focus pane plays.
+    virtual bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* playing);
+    void HideAllPanePlayWnds();
+    void ShowAllPanePlayWnds();
+    // "MonitorStopAllBrowse": the queued browses are dropped and every pane stops.
+    void StopAllBrowse();
+    // The panes let go of the pool's play windows (before the pool destroys them).
+    void ReleasePanePlayWnds();
+    // The world of the panes: set by the owner before Create, else made over the services.
+    IPaneEnv* PaneEnv();
+    IPaneEnv* m_pPaneEnv = nullptr;
+    // The single-pane full-screen window keeps its focus on pane 0.
+    bool m_bSingleFullScreen = false;
 
     int m_nKind;
     // The pane title and tool bars float over the panes instead of standing fixed.
@@ -115,6 +181,12 @@ public:
     TMonitorConnectEnv* m_pServices = nullptr;
     // The tool windows this window keeps, one per kind (EMonitorTool).
     CWindowWnd* m_apTools[kMonitorToolCount] = {};
+
+private:
+    // Steps of ResetPaneRange that need the data centre's current scheme.
+    void ApplySchemeLayout(CMonitorBodyUI* body, int refresh);
+    CMonitorWndBodyOwner m_bodyOwner{this};
+    std::unique_ptr<CNcPaneEnv> m_pOwnPaneEnv;
 };
 
 // A new sort order of the encoder lists in every registered window (or the asking one alone).

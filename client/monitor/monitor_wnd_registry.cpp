@@ -84,16 +84,26 @@ bool MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int wanted, int refresh) {
 void MonitorWndsCreatePanePlayWnds(TMonitorWndRegistry* reg, HWND owner) {
     RegisterPanePlayClass();
     reg->panePlayWnds.clear();
+    reg->panePlays.clear();
+    reg->panePlayIf.fill(nullptr);
     for (int n = 0; n < MONITOR_PANE_NUM; ++n) {
         HWND h = CreateWindowExA(0, kPanePlayClass, kPanePlayClass,
                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, owner,
                                  nullptr, nullptr, nullptr);
-        if (h)
-            reg->panePlayWnds.push_back(h);
+        if (!h)
+            continue;
+        const int index = static_cast<int>(reg->panePlayWnds.size());
+        reg->panePlayWnds.push_back(h);
+        reg->panePlays.push_back(std::make_unique<CMonitorWndPanePlay>(index, h));
+        reg->panePlayIf[index] = reg->panePlays.back().get();
     }
 }
 
 void MonitorWndsDestroyPanePlayWnds(TMonitorWndRegistry* reg) {
+    for (CMonitorWndBase* w : reg->monitorWnds)
+        w->ReleasePanePlayWnds();
+    reg->panePlayIf.fill(nullptr);
+    reg->panePlays.clear();
     for (HWND h : reg->panePlayWnds)
         if (IsWindow(h))
             DestroyWindow(h);
@@ -112,4 +122,11 @@ CMonitorWndBase* FindMonitorWndByHwnd(HWND hwnd, const TMonitorWndRegistry* reg)
         if (w->GetHWND() == hwnd)
             return w;
     return nullptr;
+}
+
+bool MonitorWndsGetPaneBrowseInfo(int n, const TMonitorWndRegistry* reg, TPaneBrowseInfo* out) {
+    if (!reg || !out || n < 0 || n >= static_cast<int>(reg->paneInfos.size()))
+        return false;
+    *out = reg->paneInfos[n];
+    return true;
 }

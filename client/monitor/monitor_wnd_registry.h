@@ -3,9 +3,13 @@
 // panes among them.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/pane_browse_info.h"
 #include "compat/win32/win32_types.h"
 
 class CMonitorWndBase;
@@ -13,6 +17,11 @@ class CMonitorWndBase;
 struct TMonitorWndRegistry {
     std::vector<CMonitorWndBase*> monitorWnds;
     std::vector<HWND> panePlayWnds;  // index = global pane number
+    // The play-window objects over panePlayWnds (same index) and the browse record of each
+    // global pane; the windows' pane containers borrow both for their range.
+    std::vector<std::unique_ptr<CMonitorWndPanePlay>> panePlays;
+    std::array<IPanePlayWnd*, 64> panePlayIf{};
+    std::array<TPaneBrowseInfo, 64> paneInfos;
     int paneLayoutStyle = 1;
 };
 
@@ -33,10 +42,13 @@ int MonitorWndsCountWanted(uint8_t screenStyles[5], int openWnds, bool keepOpen,
 // (nothing re-divided) otherwise.
 bool MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int wanted, int refresh);
 
-// Creates the 64 play windows as children of `owner`; destroys them again.
+// Creates the 64 play windows as children of `owner`, each with its play-window object;
+// destroys them again (the panes of every registered window let go of them first).
 void MonitorWndsCreatePanePlayWnds(TMonitorWndRegistry* reg, HWND owner);
 void MonitorWndsDestroyPanePlayWnds(TMonitorWndRegistry* reg);
 
 // The window that shows global pane n now, or null.
 CMonitorWndBase* MonitorWndsFindByPaneIndex(int n, const TMonitorWndRegistry* reg);
 CMonitorWndBase* FindMonitorWndByHwnd(HWND hwnd, const TMonitorWndRegistry* reg);
+// A copy of global pane n's browse record; false for a number outside 0..63.
+bool MonitorWndsGetPaneBrowseInfo(int n, const TMonitorWndRegistry* reg, TPaneBrowseInfo* out);

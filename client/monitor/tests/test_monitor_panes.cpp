@@ -1,0 +1,212 @@
+// The pane containers of the monitor windows: the pool's play windows bound to the panes of
+// each window's range, the stored screen layout fitted to the range, layout changes, the
+// picture style and the focus pane's play info.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnd_registry.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/win32/win32_automation.h"
+#include "testing/support/test_support.h"
+
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+class MonitorPanesTest : public uikittest::UikitTest {
+protected:
+    void SetUp() override {
+        uikittest::UikitTest::SetUp();
+        corvane::win32::SetDataFolder(dir_.Path());
+        global_ = std::make_unique<CNcGlobal>(dir_.File("dovivo.ini"), "monitorpanes_" + std::to_string(getpid()));
+        center_ = std::make_unique<CNcLocalDataCenter>(global_.get());
+        services_.center = center_.get();
+        services_.global = global_.get();
+        services_.box = [this](int text, int, const std::string&, uint32_t) {
+            boxes_.push_back(text);
+            return IDOK;
+        };
+    }
+    void TearDown() override {
+        wnds_.clear();
+        MonitorWndsDestroyPanePlayWnds(&reg_);
+        center_.reset();
+        global_.reset();
+        uikittest::UikitTest::TearDown();
+    }
+    CMonitorWndBase* Open(int kind) {
+        auto w = std::make_unique<CMonitorWndBase>(kind, &reg_);
+        w->m_pServices = &services_;
+        EXPECT_TRUE(w->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1024, 768));
+        MonitorWndsAdd(&reg_, w.get());
+        if (reg_.panePlayWnds.empty()) MonitorWndsCreatePanePlayWnds(&reg_, w->GetHWND());
+        wnds_.push_back(std::move(w));
+        return wnds_.back().get();
+    }
+    uint32_t StoredCount(int screen) {
+        uint8_t variant = 0;
+        uint32_t count = 0;
+        EXPECT_TRUE(center_->GetSchemeStyle(screen, 0, &variant, &count));
+        return count;
+    }
+
+    corvane_test::CTempDir dir_;
+    std::unique_ptr<CNcGlobal> global_;
+    std::unique_ptr<CNcLocalDataCenter> center_;
+    TMonitorConnectEnv services_;
+    std::vector<int> boxes_;
+    TMonitorWndRegistry reg_;
+    std::vector<std::unique_ptr<CMonitorWndBase>> wnds_;
+};
+
+TEST_F(MonitorPanesTest, EachWindowsPanesTakeThePoolsPlayWindowsOfItsRange) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    CMonitorWndBase* split = Open(MONITOR_WND_SPLIT);
+    ASSERT_NE(main->GetMonitorBody(), nullptr);
+    ASSERT_NE(split->GetMonitorBody(), nullptr);
+    // Screen 0 stores 16 panes; screen 1 stores 36 but its window owns only 36..63.
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 16, 0, 1));
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 36, 1, 1));
+    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 2, 1));
+
+    CMonitorBodyUI* body = split->GetMonitorBody();
+    EXPECT_EQ(body->Count(), 25);
+    EXPECT_EQ(StoredCount(1), 25u);
+    EXPECT_EQ(main->GetMonitorBody()->Count(), 16);
+    EXPECT_EQ(StoredCount(0), 16u);
+    EXPECT_EQ(body->VisiblePaneCount(), 25);
+
+    EXPECT_EQ(split->GetPaneByIndex(36), body->Pane(0));
+    EXPECT_EQ(split->GetPaneByIndex(63), body->Pane(27));
+    for (int outside : {-1, 35, 64}) EXPECT_EQ(split->GetPaneByIndex(outside), nullptr) << outside;
+    for (int g = 36; g <= 63; ++g) {
+        EXPECT_EQ(split->GetPaneByIndex(g)->PlayWnd(), reg_.panePlayIf[g]) << g;
+        EXPECT_EQ(split->GetPaneByIndex(g)->BrowseInfo(), &reg_.paneInfos[g]) << g;
+        EXPECT_EQ(GetParent(reg_.panePlayWnds[g]), split->GetHWND()) << g;
+        EXPECT_EQ(main->GetPaneByIndex(g), nullptr);
+    }
+    EXPECT_EQ(main->GetPaneByIndex(35)->PlayWnd(), reg_.panePlayIf[35]);
+    // Panes past a window's range hold no play window.
+    EXPECT_EQ(main->GetMonitorBody()->Pane(36)->PlayWnd(), nullptr);
+    // A hidden pane's play window is hidden; a shown one stands over its pane.
+    EXPECT_TRUE(IsWindowVisible(reg_.panePlayWnds[36]));
+    EXPECT_FALSE(IsWindowVisible(reg_.panePlayWnds[36 + 25]));
+
+    // The split window closes: the main window takes all 64 again.
+    wnds_.pop_back();
+    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 1, 1));
+    for (int g : {0, 36, 63}) {
+        EXPECT_EQ(main->GetPaneByIndex(g)->PlayWnd(), reg_.panePlayIf[g]) << g;
+        EXPECT_EQ(GetParent(reg_.panePlayWnds[g]), main->GetHWND()) << g;
+    }
+}
+
+TEST_F(MonitorPanesTest, ChangeLayoutShowsTheCountAndStoresItForTheScreen) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 4, 0, 1));
+    main->ResetPaneRange(0, 63, 1, 1);
+    CMonitorBodyUI* body = main->GetMonitorBody();
+    ASSERT_EQ(body->Count(), 4);
+    EXPECT_EQ(body->FocusIndex(), 0);
+
+    main->ChangeLayout(9, 1);
+    EXPECT_EQ(body->Count(), 9);
+    EXPECT_EQ(body->VisiblePaneCount(), 9);
+    EXPECT_EQ(StoredCount(0), 9u);
+    // The same layout again leaves the panes alone and only stores the style.
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 16, 0, 1));
+    main->ChangeLayout(9, 1);
+    EXPECT_EQ(body->Count(), 9);
+    EXPECT_EQ(StoredCount(0), 9u);
+    // RefreshPanes stores what the container shows and lays the range out again.
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 16, 0, 1));
+    main->RefreshPanes(0, 0, 0, 0);
+    EXPECT_EQ(StoredCount(0), 9u);
+    EXPECT_EQ(body->Count(), 9);
+}
+
+TEST_F(MonitorPanesTest, PictureStyleMarksOnlyItsButtonAndRefitsThePlayWindows) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    auto* row = static_cast<CContainerUI*>(main->GetMonitorBody()->GetParent());
+    for (const char* name : {"MonitorPaneLayoutStyleFill", "MonitorPaneLayoutStyleOriginRate", "MonitorPaneLayoutStyleOriginSize"}) {
+        auto* btn = new CButtonUI();
+        btn->SetName(name);
+        btn->SetFixedWidth(1);
+        row->Add(btn);
+    }
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 1, 0, 1));
+    main->ResetPaneRange(0, 63, 1, 1);
+    uikittest::ua::PumpMessages();
+    RECT fill{};
+    GetWindowRect(reg_.panePlayWnds[0], &fill);
+    ASSERT_GT(fill.right - fill.left, 352);
+
+    main->SetPaneLayoutStyle(PANE_PICTURE_ASPECT);
+    EXPECT_EQ(main->m_nPaneLayoutStyle, PANE_PICTURE_ASPECT);
+    const DWORD colours[] = {main->m_PaintManager.FindControl("MonitorPaneLayoutStyleFill")->GetBkColor(),
+                             main->m_PaintManager.FindControl("MonitorPaneLayoutStyleOriginRate")->GetBkColor(),
+                             main->m_PaintManager.FindControl("MonitorPaneLayoutStyleOriginSize")->GetBkColor()};
+    EXPECT_EQ(colours[0], 0u);
+    EXPECT_EQ(colours[1], 0xFF1DB2E3u);
+    EXPECT_EQ(colours[2], 0u);
+    // A 352x288 picture keeps its aspect ratio inside the single (nearly square) pane.
+    RECT aspect{};
+    GetWindowRect(reg_.panePlayWnds[0], &aspect);
+    const long aw = aspect.right - aspect.left, ah = aspect.bottom - aspect.top;
+    EXPECT_TRUE(aw < fill.right - fill.left || ah < fill.bottom - fill.top);
+    EXPECT_LE(std::labs(aw * 288 - ah * 352), 352);
+
+    main->SetPaneLayoutStyle(PANE_PICTURE_FILL);
+    GetWindowRect(reg_.panePlayWnds[0], &aspect);
+    EXPECT_EQ(aspect.right - aspect.left, fill.right - fill.left);
+    EXPECT_EQ(main->m_PaintManager.FindControl("MonitorPaneLayoutStyleOriginRate")->GetBkColor(), 0u);
+}
+
+TEST_F(MonitorPanesTest, FocusPanePlayInfoNeedsAShownFocusPaneWithItsPlayWindow) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 4, 0, 1));
+    main->ResetPaneRange(0, 63, 1, 1);
+    CMonitorBodyUI* body = main->GetMonitorBody();
+    reg_.panePlays[1]->SetTarget(3, 2, 1, 0);
+    reg_.panePlays[5]->SetTarget(3, 2, 5, 0);
+
+    uint16_t ins = 0;
+    uint8_t dev = 0, chn = 0;
+    int playing = -1;
+    body->SetFocusPane(1);
+    ASSERT_TRUE(main->GetFocusPanePlayInfo(&ins, &dev, &chn, &playing));
+    EXPECT_EQ(ins, 3);
+    EXPECT_EQ(dev, 2);
+    EXPECT_EQ(chn, 1);
+    EXPECT_EQ(playing, 0);
+    // Pane 5 lies beyond the four shown panes.
+    body->SetFocusPane(5);
+    EXPECT_FALSE(main->GetFocusPanePlayInfo(&ins, &dev, &chn, &playing));
+
+    // Arrow keys without a shown focus pane bring text 321.
+    BOOL handled = TRUE;
+    CMonitorWndBase* split = Open(MONITOR_WND_SPLIT);
+    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 2, 1));
+    split->GetMonitorBody()->SetFocusPane(-1);
+    split->OnKeyDown(WM_KEYDOWN, VK_LEFT, 0, handled);
+    EXPECT_EQ(boxes_, std::vector<int>{321});
+
+    // Stopping all browses drops the queued ones too.
+    main->m_vecDelayBrowse.push_back(TDelayBrowse{main->GetPaneByIndex(0), 1, 1, 1, 1});
+    main->StopAllBrowse();
+    EXPECT_TRUE(main->m_vecDelayBrowse.empty());
+}
+
+}  // namespace
