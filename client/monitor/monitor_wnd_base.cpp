@@ -213,6 +213,10 @@ LRESULT CMonitorWndBase::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
         DoDevTreeSearch();
         return 0;
     }
+    if (wParam == TIMER_ID_MONITOR_DRAG_ANIMATE) {
+        DragAnimateStep();
+        return 0;
+    }
     if (wParam == TIMER_ID_MONITOR_DELAY_BROWSE) {
         if (m_vecDelayBrowse.empty()) {
             StopDelayBrowseTimer();

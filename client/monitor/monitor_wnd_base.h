@@ -19,6 +19,8 @@
 
 class CMonitorListUI;
 class CMonitorWndBase;
+class CWndFloatDraggingUI;
+struct TImageInfo;
 class CNcPaneEnv;
 struct TMonitorConnectEnv;
 struct TMonitorWndRegistry;
@@ -39,6 +41,14 @@ struct TKeyPane {
     bool hasPlayWnd = false;
 };
 constexpr UINT DELAY_BROWSE_MS = 250;
+// The fly-over of a dropped pane picture: 5 steps of 15 ms, then the cameras change panes.
+constexpr UINT TIMER_ID_MONITOR_DRAG_ANIMATE = 1014;
+constexpr UINT DRAG_ANIMATE_MS = 15;
+constexpr int DRAG_ANIMATE_STEPS = 5;
+
+// Copies what window `wnd` shows in the rectangle (its client coordinates) into a new picture
+// in `*image`; fails when `*image` is already set or the rectangle is empty.
+bool CaptureScreenRect(HWND wnd, int left, int top, int right, int bottom, std::unique_ptr<TImageInfo>* image);
 
 // Message 6127: the window refreshes its PTZ panel for a new focus pane.
 constexpr UINT WM_MONITOR_PTZ_REFRESH = 6127;
@@ -139,6 +149,29 @@ public:
     std::function<void(void* pane, UINT msg, WPARAM key)> m_fnKeyboardPtz;
     std::function<bool(WPARAM key)> m_fnTrackingKey;
 
+    // Pane drag: a pane's picture follows the cursor and, dropped on another pane, flies
+    // over it; then the two panes exchange their cameras (and channel rolls).
+    void BeginPaneDrag(CMonitorBodyPaneUI* pane, int dx, int dy);
+    void MoveDragPicture();
+    void EndPaneDrag();
+    CMonitorBodyPaneUI* FindPaneAtCursor(int x, int y);
+    void DestroyDragPicture();
+    bool IsCursorOutsidePanes();
+    LRESULT OnActivate(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    LRESULT OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    LRESULT OnMouseMove(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
+    CMonitorBodyPaneUI* m_pDragSrcPane = nullptr;
+    CMonitorBodyPaneUI* m_pDragDstPane = nullptr;
+    CWndFloatDraggingUI* m_pDragWnd = nullptr;
+    POINT m_ptDragStart{0, 0};
+    bool m_bDragging = false;
+    int m_aDragRect[4] = {};  // left, top, right, bottom of the flying picture
+    RECT m_rcDragGoal{};
+    float m_aDragStep[4] = {};  // left, right, top, bottom
+    int m_nDragSteps = 0;
+    std::unique_ptr<TImageInfo> m_pDragBitmap;
+
     // Takes over the global panes first..last: their play windows move into this window,
     // in range order, and are bound to the pane container's panes; the stored layout of
     // this window's screen is fitted to the range and applied.
@@ -185,6 +218,8 @@ public:
 private:
     // Steps of ResetPaneRange that need the data centre's current scheme.
     void ApplySchemeLayout(CMonitorBodyUI* body, int refresh);
+    void DragAnimateStep();
+    void ExchangeDraggedPanes();
     CMonitorWndBodyOwner m_bodyOwner{this};
     std::unique_ptr<CNcPaneEnv> m_pOwnPaneEnv;
 };

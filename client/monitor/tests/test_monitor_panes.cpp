@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/core/nc_global.h"
+#include "client/liveview/tests/fake_pane_env.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_wnd_base.h"
@@ -207,6 +208,107 @@ TEST_F(MonitorPanesTest, FocusPanePlayInfoNeedsAShownFocusPaneWithItsPlayWindow)
     main->m_vecDelayBrowse.push_back(TDelayBrowse{main->GetPaneByIndex(0), 1, 1, 1, 1});
     main->StopAllBrowse();
     EXPECT_TRUE(main->m_vecDelayBrowse.empty());
+}
+
+// A window whose panes speak to a scripted NVR: pane 0 views device 1 channel 0, pane 1 rolls
+// through cycle 3 (device 2, channels 4 and 5); four panes are shown.
+class MonitorPaneDragTest : public MonitorPanesTest {
+protected:
+    void SetUp() override {
+        MonitorPanesTest::SetUp();
+        auto w = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, &reg_);
+        w->m_pServices = &services_;
+        w->m_pPaneEnv = &env_;
+        ASSERT_TRUE(w->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1024, 768));
+        MonitorWndsAdd(&reg_, w.get());
+        MonitorWndsCreatePanePlayWnds(&reg_, w->GetHWND());
+        wnd_ = w.get();
+        wnds_.push_back(std::move(w));
+        ASSERT_TRUE(center_->SetSchemeStyle(0, 4, 0, 1));
+        wnd_->ResetPaneRange(0, 63, 1, 1);
+        uikittest::ua::PumpMessages();
+        src_ = wnd_->GetPaneByIndex(0);
+        dst_ = wnd_->GetPaneByIndex(1);
+        ASSERT_EQ(src_->BrowseEncoder(1, 1, 0, true, true, false, false, false), 0);
+        TCycleInfo c{};
+        c.CycleId = 3;
+        c.Interval = 5;
+        c.ChnNum = 2;
+        c.adwChn[0] = 7u | 2u << 8 | 4u << 16 | 1u << 24;
+        c.adwChn[1] = 7u | 2u << 8 | 5u << 16 | 1u << 24;
+        env_.cycles[3] = c;
+        ASSERT_TRUE(dst_->StartChnRoll(3, -1, true));
+        env_.starts.clear();
+        env_.cycleSaves = 0;
+    }
+    // Screen centre of a pane.
+    POINT CentreOf(CMonitorBodyPaneUI* pane) {
+        const RECT rc = pane->GetPos();
+        POINT pt{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(wnd_->GetHWND(), &pt);
+        return pt;
+    }
+    void Drop(CMonitorBodyPaneUI* from, CMonitorBodyPaneUI* onto) {
+        const POINT start = CentreOf(from);
+        corvane::win32::InjectMouseMove(start.x, start.y);
+        wnd_->BeginPaneDrag(from, 0, 0);
+        ASSERT_TRUE(wnd_->m_bDragging);
+        ASSERT_NE(wnd_->m_pDragWnd, nullptr);
+        const POINT end = CentreOf(onto);
+        corvane::win32::InjectMouseMove(end.x, end.y);
+        BOOL handled = TRUE;
+        wnd_->OnLButtonUp(WM_LBUTTONUP, 0, 0, handled);
+        EXPECT_FALSE(wnd_->m_bDragging);
+    }
+    void Animate() {
+        BOOL handled = TRUE;
+        for (int i = 0; i < DRAG_ANIMATE_STEPS; ++i) wnd_->OnTimer(WM_TIMER, TIMER_ID_MONITOR_DRAG_ANIMATE, 0, handled);
+    }
+    FakePaneEnv env_;
+    CMonitorWndBase* wnd_ = nullptr;
+    CMonitorBodyPaneUI* src_ = nullptr;
+    CMonitorBodyPaneUI* dst_ = nullptr;
+};
+
+TEST_F(MonitorPaneDragTest, DroppingAPaneOnARollingPaneExchangesCamerasAndRolls) {
+    Drop(src_, dst_);
+    // The picture flies for five ticks before anything changes.
+    BOOL handled = TRUE;
+    for (int i = 0; i < DRAG_ANIMATE_STEPS - 1; ++i) wnd_->OnTimer(WM_TIMER, TIMER_ID_MONITOR_DRAG_ANIMATE, 0, handled);
+    EXPECT_NE(wnd_->m_pDragWnd, nullptr);
+    EXPECT_TRUE(env_.starts.empty());
+    wnd_->OnTimer(WM_TIMER, TIMER_ID_MONITOR_DRAG_ANIMATE, 0, handled);
+    EXPECT_EQ(wnd_->m_pDragWnd, nullptr);
+    EXPECT_EQ(wnd_->m_pDragSrcPane, nullptr);
+
+    // The drop pane shows device 1 channel 0; the dragged pane took over the roll (device 2).
+    EXPECT_EQ(reg_.paneInfos[1].byDevId, 1);
+    EXPECT_EQ(reg_.paneInfos[1].byChnId, 0);
+    EXPECT_FALSE(dst_->IsChnRolling());
+    EXPECT_TRUE(src_->IsChnRolling());
+    EXPECT_EQ(env_.paneCycle[0], 3);
+    EXPECT_EQ(reg_.paneInfos[0].byDevId, 2);
+    EXPECT_GE(env_.cycleSaves, 1);
+    ASSERT_GE(env_.starts.size(), 2u);
+    EXPECT_EQ(env_.starts.front().tSrc.tDevNo.byDevId, 1);
+}
+
+TEST_F(MonitorPaneDragTest, ReleasingOverTheStartPaneOrOffThePanesChangesNothing) {
+    Drop(src_, src_);
+    EXPECT_EQ(wnd_->m_pDragWnd, nullptr);
+    EXPECT_EQ(wnd_->m_pDragSrcPane, nullptr);
+    Animate();
+    EXPECT_TRUE(env_.starts.empty());
+    EXPECT_EQ(reg_.paneInfos[0].byDevId, 1);
+    EXPECT_TRUE(dst_->IsChnRolling());
+
+    // A hidden pane (the fifth, with four shown) is no drop target.
+    EXPECT_EQ(wnd_->FindPaneAtCursor(CentreOf(dst_).x, CentreOf(dst_).y), dst_);
+    EXPECT_FALSE(wnd_->GetPaneByIndex(4)->IsVisible());
+    const POINT off{-50, -50};
+    EXPECT_EQ(wnd_->FindPaneAtCursor(off.x, off.y), nullptr);
+    corvane::win32::InjectMouseMove(CentreOf(dst_).x, CentreOf(dst_).y);
+    EXPECT_FALSE(wnd_->IsCursorOutsidePanes());
 }
 
 }  // namespace
