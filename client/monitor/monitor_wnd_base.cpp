@@ -1,6 +1,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 
 #include "client/core/nc_monitors.h"
+#include "client/monitor/monitor_full_scr.h"
 #include "client/liveview/nc_pane_env.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_tool_items.h"
@@ -72,6 +73,11 @@ CMonitorWndBase::CMonitorWndBase(int kind, TMonitorWndRegistry* registry) : m_nK
 }
 
 CMonitorWndBase::~CMonitorWndBase() {
+    // Open full-screen windows give their play windows back as they close.
+    if (m_pMulFullScr && IsWindow(m_pMulFullScr->GetHWND())) DestroyWindow(m_pMulFullScr->GetHWND());
+    if (m_pSingleFullScr && IsWindow(m_pSingleFullScr->GetHWND())) DestroyWindow(m_pSingleFullScr->GetHWND());
+    delete m_pMulFullScr;  // only objects whose native window never came or is gone are left
+    delete m_pSingleFullScr;
     // Tool windows go before the window that owns them.
     DestroyToolWnds(this, false);
     TMonitorWndRegistry* reg = m_pRegistry;

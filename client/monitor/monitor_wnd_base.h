@@ -20,6 +20,8 @@
 class CMonitorListUI;
 class CMonitorWndBase;
 class CWndFloatDraggingUI;
+class CWndMulMonitorFullScr;
+class CWndSingleMonitorFullScr;
 struct TImageInfo;
 class CNcPaneEnv;
 struct TMonitorConnectEnv;
@@ -193,6 +195,17 @@ public:
     void ShowAllPanePlayWnds();
     // "MonitorStopAllBrowse": the queued browses are dropped and every pane stops.
     void StopAllBrowse();
+    // Full-screen windows, made on first use: one shows this window's shown panes, the
+    // other its focus pane (text 321 when the focus pane is not shown). They give the play
+    // windows back through RestorePaneRange and AttachPanePlayWnd when they close.
+    void ShowMulMonitorFullScr();
+    void FillMulMonitorFullScr();
+    void RestorePaneRange();
+    void ShowSingleMonitorFullScr();
+    void FillSingleMonitorFullScr();
+    void AttachPanePlayWnd(CMonitorBodyPaneUI* pane);
+    CWndMulMonitorFullScr* m_pMulFullScr = nullptr;
+    CWndSingleMonitorFullScr* m_pSingleFullScr = nullptr;
     // The panes let go of the pool's play windows (before the pool destroys them).
     void ReleasePanePlayWnds();
     // The world of the panes: set by the owner before Create, else made over the services.

@@ -22,6 +22,9 @@ struct TMonitorWndRegistry {
     std::vector<std::unique_ptr<CMonitorWndPanePlay>> panePlays;
     std::array<IPanePlayWnd*, 64> panePlayIf{};
     std::array<TPaneBrowseInfo, 64> paneInfos;
+    // A play window lent to a full-screen window, and the pane it was lent from.
+    std::array<bool, 64> paneLent{};
+    std::array<void*, 64> paneLentFrom{};
     int paneLayoutStyle = 1;
 };
 

@@ -14,6 +14,7 @@
 #include "client/liveview/tests/fake_pane_env.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -208,6 +209,79 @@ TEST_F(MonitorPanesTest, FocusPanePlayInfoNeedsAShownFocusPaneWithItsPlayWindow)
     main->m_vecDelayBrowse.push_back(TDelayBrowse{main->GetPaneByIndex(0), 1, 1, 1, 1});
     main->StopAllBrowse();
     EXPECT_TRUE(main->m_vecDelayBrowse.empty());
+}
+
+TEST_F(MonitorPanesTest, TheMultiFullScreenWindowBorrowsTheShownPanesAndGivesThemBack) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 4, 0, 1));
+    main->ResetPaneRange(0, 63, 1, 1);
+    main->ShowMulMonitorFullScr();
+    CWndMulMonitorFullScr* full = main->m_pMulFullScr;
+    ASSERT_NE(full, nullptr);
+    EXPECT_TRUE(full->m_bFilled);
+    EXPECT_EQ(full->m_nScreenIndex, 0);
+    EXPECT_EQ(full->m_nFirstPane, 0);
+    EXPECT_EQ(full->m_nLastPane, 63);
+    EXPECT_EQ(full->GetMonitorBody()->Count(), 4);
+    for (int g : {0, 3, 63}) {
+        EXPECT_EQ(GetParent(reg_.panePlayWnds[g]), full->GetHWND()) << g;
+        EXPECT_TRUE(reg_.paneLent[g]) << g;
+        EXPECT_EQ(reg_.paneLentFrom[g], main->GetPaneByIndex(g)) << g;
+    }
+    // A second press while it shows changes nothing.
+    main->ShowMulMonitorFullScr();
+    EXPECT_EQ(main->m_pMulFullScr, full);
+
+    // Escape closes it; the panes come back.
+    full->ResponseDefaultKeyEvent(VK_ESCAPE);
+    uikittest::ua::PumpMessages();
+    EXPECT_EQ(main->m_pMulFullScr, nullptr);
+    for (int g : {0, 3, 63}) {
+        EXPECT_EQ(GetParent(reg_.panePlayWnds[g]), main->GetHWND()) << g;
+        EXPECT_FALSE(reg_.paneLent[g]) << g;
+        EXPECT_EQ(main->GetPaneByIndex(g)->PlayWnd(), reg_.panePlayIf[g]) << g;
+    }
+    EXPECT_EQ(main->GetMonitorBody()->Count(), 4);
+}
+
+TEST_F(MonitorPanesTest, TheSingleFullScreenWindowShowsTheFocusPaneOnly) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 4, 0, 1));
+    main->ResetPaneRange(0, 63, 1, 1);
+    // A focus pane beyond the four shown: text 321 and no window.
+    main->GetMonitorBody()->SetFocusPane(5);
+    main->ShowSingleMonitorFullScr();
+    EXPECT_EQ(boxes_, std::vector<int>{321});
+    EXPECT_EQ(main->m_pSingleFullScr, nullptr);
+
+    main->GetMonitorBody()->SetFocusPane(2);
+    main->ShowSingleMonitorFullScr();
+    CWndSingleMonitorFullScr* full = main->m_pSingleFullScr;
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->m_pBorrowedPane, main->GetPaneByIndex(2));
+    EXPECT_EQ(full->m_nFirstPane, 2);
+    EXPECT_EQ(full->m_nLastPane, 2);
+    CMonitorBodyUI* fullBody = full->GetMonitorBody();
+    EXPECT_EQ(fullBody->Count(), 1);
+    EXPECT_EQ(fullBody->FocusIndex(), 0);
+    EXPECT_EQ(fullBody->Pane(0)->PlayWnd(), reg_.panePlayIf[2]);
+    EXPECT_EQ(fullBody->Pane(0)->BrowseInfo(), &reg_.paneInfos[2]);
+    EXPECT_EQ(GetParent(reg_.panePlayWnds[2]), full->GetHWND());
+    EXPECT_EQ(GetParent(reg_.panePlayWnds[1]), main->GetHWND());
+    EXPECT_TRUE(reg_.paneLent[2]);
+
+    full->ResponseDefaultKeyEvent(VK_ESCAPE);
+    uikittest::ua::PumpMessages();
+    EXPECT_EQ(main->m_pSingleFullScr, nullptr);
+    EXPECT_FALSE(reg_.paneLent[2]);
+    EXPECT_EQ(GetParent(reg_.panePlayWnds[2]), main->GetHWND());
+    EXPECT_EQ(main->GetPaneByIndex(2)->PlayWnd(), reg_.panePlayIf[2]);
+    EXPECT_TRUE(IsWindowVisible(reg_.panePlayWnds[2]));
+
+    // Closing the opener while a full-screen window is open closes it too.
+    main->ShowSingleMonitorFullScr();
+    ASSERT_NE(main->m_pSingleFullScr, nullptr);
+    wnds_.clear();
 }
 
 // A window whose panes speak to a scripted NVR: pane 0 views device 1 channel 0, pane 1 rolls
