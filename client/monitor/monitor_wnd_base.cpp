@@ -302,6 +302,7 @@ bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
     if (msg.sType == "monitor_nvr_item_contextmenu") return OnNvrItemContextMenu(this, msg);
     if (msg.sType == "monitor_enc_item_contextmenu") return OnEncItemContextMenu(this, msg);
     if (msg.sType == "monitor_enc_item_click" && msg.wParam == 1) return SetActiveChnRecordMode(this, msg);
+    if (msg.sType == "monitor_enc_item_double_click") return OnNtyMonitorListEncItemDbClick(msg);
     if (msg.sType != "monitor_nvr_item_click") return false;
     auto* item = static_cast<CMonitorListItemUI*>(msg.pSender);
     if (item->GetCommand() == "nvr_item_connect_or_disconnect") {

@@ -206,6 +206,9 @@ public:
     void AttachPanePlayWnd(CMonitorBodyPaneUI* pane);
     CWndMulMonitorFullScr* m_pMulFullScr = nullptr;
     CWndSingleMonitorFullScr* m_pSingleFullScr = nullptr;
+    // A double click on a device row browses it in the first idle pane of the range (the
+    // layout grows when that pane is not shown); true when the row was a device row.
+    bool OnNtyMonitorListEncItemDbClick(const TNotifyUI& msg);
     // The panes let go of the pool's play windows (before the pool destroys them).
     void ReleasePanePlayWnds();
     // The world of the panes: set by the owner before Create, else made over the services.

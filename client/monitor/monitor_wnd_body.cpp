@@ -7,7 +7,10 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/nc_pane_env.h"
 #include "client/liveview/pane_layout.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/nclib_data_if.h"
 #include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "nvrlink/core/nclib_log.h"
@@ -252,4 +255,46 @@ void CMonitorWndBase::ShowAllPanePlayWnds() {
 void CMonitorWndBase::StopAllBrowse() {
     m_vecDelayBrowse.clear();
     if (CMonitorBodyUI* body = GetMonitorBody()) body->StopAllBrowse(false, false);
+}
+
+bool CMonitorWndBase::OnNtyMonitorListEncItemDbClick(const TNotifyUI& msg) {
+    CMonitorListUI* tree = GetDevTree();
+    CControlUI* row = msg.pSender && msg.pSender->GetParent() ? msg.pSender->GetParent()->GetParent() : nullptr;
+    if (!tree || !row || tree->GetItemIndex(row) < 0) return false;
+    TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
+    CNcLocalDataCenter* center = Center(this);
+    if (!node || node->type != DEVTREE_NODE_ENC || !center) return false;
+    const auto key = uint32_t(node->key);
+    const auto ins = uint16_t(key >> 16 & 0xFF);
+    const auto dev = uint8_t(key >> 8), chn = uint8_t(key);
+    if (!center->GetNvrData(ins)) return false;
+    INCLibData* cache = NcGetLibData(ins);
+    TDevFullInfo info{};
+    if (!cache || cache->GetDvsInfo(dev, &info) != 1 || !info.bOnline) return true;
+    CMonitorBodyUI* body = GetMonitorBody();
+    bool hidden = false;
+    const int idle = body ? body->FirstIdlePane(&hidden) : -1;
+    CMonitorBodyPaneUI* pane = idle >= 0 ? body->Pane(idle) : nullptr;
+    if (!pane) return true;
+    // The second state icon asks for the minor stream; the pane's stream rule has the last word.
+    bool major = !CMonitorListUI::IsCursorOnEncSecondIcon(row);
+    pane->SelectStreamMode(&major);
+    const uint16_t rc = pane->BrowseEncoder(ins, dev, chn, major, true, false, false, false);
+    if (rc != 0) {
+        NcLogInfo("OnNtyMonitorListEncItemDbClick BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, bMajor = %d\n",
+                  int(rc), int(ins), int(dev), int(chn), major ? 1 : 0);
+        if (rc != 26 && rc != 24) pane->StopRendering();
+        return true;
+    }
+    if (!hidden) return true;
+    // The camera went to a pane beyond the layout: the next larger standard layout shows it.
+    CMonitorWndBase* shower = m_pRegistry ? MonitorWndsFindByPaneIndex(pane->PaneIndex(), m_pRegistry) : this;
+    if (!shower) return true;
+    const int visible = body->VisiblePaneCount();
+    for (int count : {1, 4, 9, 16, 25, 36, 49, 64}) {
+        if (count <= visible) continue;
+        if (shower->m_nLastPane - shower->m_nFirstPane + 1 >= count) shower->ChangeLayout(count, 1);
+        break;
+    }
+    return true;
 }
