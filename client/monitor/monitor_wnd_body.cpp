@@ -13,6 +13,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/monitor_wnds_panes.h"
 #include "nvrlink/core/nclib_log.h"
 
 namespace {
@@ -108,6 +109,19 @@ IPaneEnv* CMonitorWndBase::PaneEnv() {
         m_pOwnPaneEnv->m_tHooks.postPaneRefresh = [this](int pane) {
             CMonitorWndBase* wnd = m_pRegistry ? MonitorWndsFindByPaneIndex(pane, m_pRegistry) : this;
             if (wnd && wnd->GetHWND()) ::PostMessageA(wnd->GetHWND(), WM_MONITOR_PTZ_REFRESH, 0, 0);
+        };
+        m_pOwnPaneEnv->m_tHooks.localRecordCount = [this] { return GetCurLocalRecordCount(m_pRegistry); };
+        // A drop of many channels: the largest standard layout the showing window's range holds.
+        m_pOwnPaneEnv->m_tHooks.fitPaneCount = [this](int pane, int count, int* variant) {
+            CMonitorWndBase* wnd = m_pRegistry ? MonitorWndsFindByPaneIndex(pane, m_pRegistry) : this;
+            const int range = wnd && wnd->m_nFirstPane >= 0 ? wnd->m_nLastPane - wnd->m_nFirstPane + 1 : count;
+            int fitted = count;
+            FitPaneCountToLayout(variant, count < range ? count : range, &fitted);
+            return fitted;
+        };
+        m_pOwnPaneEnv->m_tHooks.messageBox = [this](uint32_t text, bool question) {
+            const int rc = MonitorBox(TreeEnv(), int(text), 168, (question ? MB_YESNO : MB_OK) | MB_TASKMODAL);
+            return rc == IDOK || rc == IDYES ? 1 : 0;
         };
         m_pOwnPaneEnv->m_tHooks.langText = [](uint32_t n) {
             const char* text = CPaintManagerUI::GetLangString(int(n));

@@ -110,13 +110,6 @@ void MonitorWndsDestroyPanePlayWnds(TMonitorWndRegistry* reg) {
     reg->panePlayWnds.clear();
 }
 
-CMonitorWndBase* MonitorWndsFindByPaneIndex(int n, const TMonitorWndRegistry* reg) {
-    for (auto* w : reg->monitorWnds)
-        if (w->m_nFirstPane >= 0 && n >= w->m_nFirstPane && n <= w->m_nLastPane)
-            return w;
-    return nullptr;
-}
-
 CMonitorWndBase* FindMonitorWndByHwnd(HWND hwnd, const TMonitorWndRegistry* reg) {
     for (auto* w : reg->monitorWnds)
         if (w->GetHWND() == hwnd)

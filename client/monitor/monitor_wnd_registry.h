@@ -50,7 +50,7 @@ bool MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int wanted, int refresh);
 void MonitorWndsCreatePanePlayWnds(TMonitorWndRegistry* reg, HWND owner);
 void MonitorWndsDestroyPanePlayWnds(TMonitorWndRegistry* reg);
 
-// The window that shows global pane n now, or null.
+// The window that shows global pane n now (a full-screen window borrowing it first), or null.
 CMonitorWndBase* MonitorWndsFindByPaneIndex(int n, const TMonitorWndRegistry* reg);
 CMonitorWndBase* FindMonitorWndByHwnd(HWND hwnd, const TMonitorWndRegistry* reg);
 // A copy of global pane n's browse record; false for a number outside 0..63.

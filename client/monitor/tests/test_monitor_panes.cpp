@@ -17,6 +17,7 @@
 #include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/monitor_wnds_panes.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/test_support.h"
@@ -170,7 +171,8 @@ TEST_F(MonitorPanesTest, PictureStyleMarksOnlyItsButtonAndRefitsThePlayWindows) 
     EXPECT_TRUE(aw < fill.right - fill.left || ah < fill.bottom - fill.top);
     EXPECT_LE(std::labs(aw * 288 - ah * 352), 352);
 
-    main->SetPaneLayoutStyle(PANE_PICTURE_FILL);
+    MonitorWndsSetPaneLayoutStyle(&reg_, PANE_PICTURE_FILL);
+    EXPECT_EQ(reg_.paneLayoutStyle, PANE_PICTURE_FILL);
     GetWindowRect(reg_.panePlayWnds[0], &aspect);
     EXPECT_EQ(aspect.right - aspect.left, fill.right - fill.left);
     EXPECT_EQ(main->m_PaintManager.FindControl("MonitorPaneLayoutStyleOriginRate")->GetBkColor(), 0u);
@@ -228,6 +230,12 @@ TEST_F(MonitorPanesTest, TheMultiFullScreenWindowBorrowsTheShownPanesAndGivesThe
         EXPECT_TRUE(reg_.paneLent[g]) << g;
         EXPECT_EQ(reg_.paneLentFrom[g], main->GetPaneByIndex(g)) << g;
     }
+    // Look-ups find the full-screen window first for the panes it borrows; the pane look-up
+    // searches the registered windows only.
+    EXPECT_EQ(MonitorWndsFindByPaneIndex(3, &reg_), full);
+    EXPECT_EQ(MonitorWndsFindFullScrByHwnd(full->GetHWND(), &reg_), full);
+    EXPECT_EQ(MonitorWndsFindFullScrByHwnd(main->GetHWND(), &reg_), nullptr);
+    EXPECT_EQ(MonitorWndsGetPaneByIndex(&reg_, 3), main->GetPaneByIndex(3));
     // A second press while it shows changes nothing.
     main->ShowMulMonitorFullScr();
     EXPECT_EQ(main->m_pMulFullScr, full);
@@ -242,6 +250,7 @@ TEST_F(MonitorPanesTest, TheMultiFullScreenWindowBorrowsTheShownPanesAndGivesThe
         EXPECT_EQ(main->GetPaneByIndex(g)->PlayWnd(), reg_.panePlayIf[g]) << g;
     }
     EXPECT_EQ(main->GetMonitorBody()->Count(), 4);
+    EXPECT_EQ(MonitorWndsFindByPaneIndex(3, &reg_), main);
 }
 
 TEST_F(MonitorPanesTest, TheSingleFullScreenWindowShowsTheFocusPaneOnly) {
