@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/liveview/monitor_body.h"
+#include "client/liveview/monitor_wnd_layout_style.h"
 
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -57,6 +58,18 @@ constexpr UINT WM_MONITOR_PTZ_REFRESH = 6127;
 
 // Picture styles of the panes: fill, native aspect ratio, native size.
 enum EPanePictureStyle : int { PANE_PICTURE_FILL = 1, PANE_PICTURE_ASPECT = 2, PANE_PICTURE_NATIVE = 3 };
+
+// What the layout chooser asks of its monitor window.
+class CMonitorWndLayoutLink : public ILayoutStyleOwner {
+public:
+    explicit CMonitorWndLayoutLink(CMonitorWndBase* wnd) : m_pWnd(wnd) {}
+    void ChangeLayout(int variant, int count) override;
+    int PaneRangeSize() const override;
+    void OnLayoutStyleWndClosed() override;
+
+private:
+    CMonitorWndBase* m_pWnd;
+};
 
 // What a monitor window's pane container asks of the window.
 class CMonitorWndBodyOwner : public IMonitorBodyOwner {
@@ -206,6 +219,10 @@ public:
     void AttachPanePlayWnd(CMonitorBodyPaneUI* pane);
     CWndMulMonitorFullScr* m_pMulFullScr = nullptr;
     CWndSingleMonitorFullScr* m_pSingleFullScr = nullptr;
+    // The layout chooser of this window, made once and centred over it.
+    void ShowLayoutStyleWnd();
+    // The stream information of a pane's play window (one window, moved to the new pane).
+    void ShowStreamInfo(CMonitorBodyPaneUI* pane);
     // A double click on a device row browses it in the first idle pane of the range (the
     // layout grows when that pane is not shown); true when the row was a device row.
     bool OnNtyMonitorListEncItemDbClick(const TNotifyUI& msg);
@@ -237,6 +254,7 @@ private:
     void DragAnimateStep();
     void ExchangeDraggedPanes();
     CMonitorWndBodyOwner m_bodyOwner{this};
+    CMonitorWndLayoutLink m_layoutLink{this};
     std::unique_ptr<CNcPaneEnv> m_pOwnPaneEnv;
 };
 

@@ -5,6 +5,7 @@
 
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/liveview/monitor_wnd_stream_info.h"
 #include "client/liveview/nc_pane_env.h"
 #include "client/liveview/pane_layout.h"
 #include "client/core/nc_nvr_data.h"
@@ -79,6 +80,77 @@ void CMonitorWndBodyOwner::SetBodyTimer(UINT id, UINT ms) {
 
 void CMonitorWndBodyOwner::KillBodyTimer(UINT id) {
     if (CMonitorBodyUI* body = m_pWnd->GetMonitorBody()) m_pWnd->m_PaintManager.KillTimer(body, id);
+}
+
+// ---- the layout chooser and the stream information ----
+
+void CMonitorWndLayoutLink::ChangeLayout(int variant, int count) { m_pWnd->ChangeLayout(count, variant); }
+
+int CMonitorWndLayoutLink::PaneRangeSize() const {
+    return m_pWnd->m_nFirstPane >= 0 ? m_pWnd->m_nLastPane - m_pWnd->m_nFirstPane + 1 : 0;
+}
+
+void CMonitorWndLayoutLink::OnLayoutStyleWndClosed() { MonitorToolSlot(m_pWnd, EMonitorTool::LayoutStyle) = nullptr; }
+
+namespace {
+
+// The stream window clears this window's member when it is gone.
+class CMonitorStreamInfoWnd : public CMonitroWndStreamInfo {
+public:
+    CMonitorStreamInfoWnd(CMonitorWndPanePlay* play, CMonitorWndBase* owner)
+        : CMonitroWndStreamInfo(play, nullptr), m_pOwner(owner) {}
+    void OnFinalMessage(HWND hWnd) override {
+        CWindowWnd*& slot = MonitorToolSlot(m_pOwner, EMonitorTool::StreamInfo);
+        if (slot == this) slot = nullptr;
+        CMonitroWndStreamInfo::OnFinalMessage(hWnd);
+    }
+
+private:
+    CMonitorWndBase* m_pOwner;
+};
+
+}  // namespace
+
+void CMonitorWndBase::ShowLayoutStyleWnd() {
+    CWindowWnd*& slot = MonitorToolSlot(this, EMonitorTool::LayoutStyle);
+    if (!slot) {
+        auto* wnd = new CMonitorWndLayoutStyle(&m_layoutLink);
+        if (!wnd->Create(m_hWnd, "MonitorLayoutStyleWnd", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0)) {
+            delete wnd;
+            return;
+        }
+        slot = wnd;
+    } else if (!IsWindow(slot->GetHWND()) || IsWindowVisible(slot->GetHWND())) {
+        return;
+    }
+    auto* wnd = static_cast<CMonitorWndLayoutStyle*>(slot);
+    wnd->CenterWindow();
+    wnd->InitButtons();
+    ShowWindow(wnd->GetHWND(), SW_SHOW);
+}
+
+void CMonitorWndBase::ShowStreamInfo(CMonitorBodyPaneUI* pane) {
+    const int n = pane ? pane->PaneIndex() : -1;
+    if (!m_pRegistry || n < 0 || n >= int(m_pRegistry->panePlays.size())) return;
+    CMonitorWndPanePlay* play = m_pRegistry->panePlays[n].get();
+    CWindowWnd*& slot = MonitorToolSlot(this, EMonitorTool::StreamInfo);
+    if (slot && IsWindow(slot->GetHWND())) {
+        auto* wnd = static_cast<CMonitroWndStreamInfo*>(slot);
+        wnd->CenterWindow();
+        wnd->SetPlayWnd(play);
+        wnd->Refresh();
+    } else {
+        delete slot;  // an object whose window is gone
+        slot = nullptr;
+        auto* wnd = new CMonitorStreamInfoWnd(play, this);
+        if (!wnd->Create(m_hWnd, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE | WS_DLGFRAME, 0)) {
+            delete wnd;
+            return;
+        }
+        slot = wnd;
+        wnd->CenterWindow();
+    }
+    ShowWindow(slot->GetHWND(), SW_SHOW);
 }
 
 // ---- the window's pane side ----

@@ -293,6 +293,48 @@ TEST_F(MonitorPanesTest, TheSingleFullScreenWindowShowsTheFocusPaneOnly) {
     wnds_.clear();
 }
 
+TEST_F(MonitorPanesTest, TheLayoutChooserOffersWhatTheRangeHoldsAndAppliesItsButtons) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    CMonitorWndBase* split = Open(MONITOR_WND_SPLIT);
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 4, 1, 1));
+    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 2, 1));  // the split window owns 28 panes
+    split->ShowLayoutStyleWnd();
+    CWindowWnd* chooser = MonitorToolSlot(split, EMonitorTool::LayoutStyle);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_TRUE(IsWindowVisible(chooser->GetHWND()));
+    auto* wnd = static_cast<CMonitorWndLayoutStyle*>(chooser);
+    int buttons = 0;
+    const TLayoutButton* table = LayoutStyleButtons(&buttons);
+    bool pressed = false;
+    for (int i = 0; i < buttons; ++i) {
+        CControlUI* btn = wnd->m_PaintManager.FindControl(table[i].name);
+        ASSERT_NE(btn, nullptr) << table[i].name;
+        EXPECT_EQ(btn->IsVisible(), table[i].shownFrom <= 28) << table[i].name;
+        if (pressed || !btn->IsVisible() || table[i].count > 28) continue;
+        TNotifyUI click;
+        click.sType = "bn_click";
+        click.pSender = btn;
+        wnd->Notify(click);
+        EXPECT_EQ(split->GetMonitorBody()->Count(), table[i].count) << table[i].name;
+        EXPECT_EQ(split->GetMonitorBody()->Variant(), table[i].variant) << table[i].name;
+        EXPECT_EQ(StoredCount(1), uint32_t(table[i].count));
+        pressed = true;
+    }
+    EXPECT_TRUE(pressed);
+    // Closed by itself, it leaves no member behind; the next press makes a new one.
+    DestroyWindow(chooser->GetHWND());
+    EXPECT_EQ(MonitorToolSlot(split, EMonitorTool::LayoutStyle), nullptr);
+
+    // One stream window follows the pane it is asked for.
+    main->ShowStreamInfo(main->GetPaneByIndex(0));
+    CWindowWnd* info = MonitorToolSlot(main, EMonitorTool::StreamInfo);
+    ASSERT_NE(info, nullptr);
+    main->ShowStreamInfo(main->GetPaneByIndex(1));
+    EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::StreamInfo), info);
+    DestroyWindow(info->GetHWND());
+    EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::StreamInfo), nullptr);
+}
+
 // A window whose panes speak to a scripted NVR: pane 0 views device 1 channel 0, pane 1 rolls
 // through cycle 3 (device 2, channels 4 and 5); four panes are shown.
 class MonitorPaneDragTest : public MonitorPanesTest {
