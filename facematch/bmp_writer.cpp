@@ -4,22 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "facematch/face_alg.h"
-
-namespace {
-
-void Put16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-}  // namespace
 
 FACEMATCH_API void SaveDIB2Bmp(const char* path, int width, int height, const unsigned char* pixels)
 {
@@ -31,14 +17,14 @@ FACEMATCH_API void SaveDIB2Bmp(const char* path, int width, int height, const un
     uint8_t* h = file.data();
     h[0] = 'B';
     h[1] = 'M';
-    Put32(h + 2, static_cast<uint32_t>(imageBytes + 54));
-    Put32(h + 10, 54);
-    Put32(h + 14, 40);
-    Put32(h + 18, static_cast<uint32_t>(width));
-    Put32(h + 22, static_cast<uint32_t>(-static_cast<int64_t>(height)));
-    Put16(h + 26, 1);
-    Put16(h + 28, 24);
-    Put32(h + 34, static_cast<uint32_t>(imageBytes));
+    StoreLe32(h + 2, static_cast<uint32_t>(imageBytes + 54));
+    StoreLe32(h + 10, 54);
+    StoreLe32(h + 14, 40);
+    StoreLe32(h + 18, static_cast<uint32_t>(width));
+    StoreLe32(h + 22, static_cast<uint32_t>(-static_cast<int64_t>(height)));
+    StoreLe16(h + 26, 1);
+    StoreLe16(h + 28, 24);
+    StoreLe32(h + 34, static_cast<uint32_t>(imageBytes));
     for (int r = 0; r < height; ++r) {
         const unsigned char* src = pixels + static_cast<uint64_t>(r) * width * 3;
         uint8_t* dst = h + 54 + r * rowSize;

@@ -17,22 +17,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// Width-and-sign scalar names used across the synopsis and script libraries.
-// l32 is a 32-bit integer on every platform (it was `long` on 32-bit Windows).
-#ifndef CORVANE_SCALAR_TYPES
-#define CORVANE_SCALAR_TYPES
-typedef uint8_t u8;
-typedef int8_t s8;
-typedef uint16_t u16;
-typedef int16_t s16;
-typedef uint32_t u32;
-typedef int32_t s32;
-typedef int32_t l32;
-typedef uint64_t u64;
-typedef int64_t s64;
-typedef float f32;
-typedef double f64;
-#endif
+// The suite's width-and-sign scalar names (u8 ... s64, l32, f32, f64).
+#include "base/base_types.h"
 
 #if defined(OSBASE_BUILD)
 #define OSBASE_API __attribute__((visibility("default")))

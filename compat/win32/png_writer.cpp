@@ -3,25 +3,19 @@
 #include <memory>
 #include <zlib.h>
 
+#include "base/byte_order.h"
 #include "compat/win32/win32_automation.h"
 
 namespace corvane::win32 {
 namespace {
 
-void Put32(std::vector<unsigned char>& v, uint32_t x) {
-    v.push_back(static_cast<unsigned char>(x >> 24));
-    v.push_back(static_cast<unsigned char>(x >> 16));
-    v.push_back(static_cast<unsigned char>(x >> 8));
-    v.push_back(static_cast<unsigned char>(x));
-}
-
 void Chunk(std::vector<unsigned char>& out, const char* type, const std::vector<unsigned char>& data) {
-    Put32(out, uint32_t(data.size()));
+    AppendBe32(out, uint32_t(data.size()));
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), data.begin(), data.end());
     uLong crc = crc32(0, out.data() + start, uInt(out.size() - start));
-    Put32(out, uint32_t(crc));
+    AppendBe32(out, uint32_t(crc));
 }
 
 }  // namespace
@@ -49,8 +43,8 @@ bool WritePng(const Image& image, const std::string& path) {
 
     std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<unsigned char> header;
-    Put32(header, uint32_t(image.width));
-    Put32(header, uint32_t(image.height));
+    AppendBe32(header, uint32_t(image.width));
+    AppendBe32(header, uint32_t(image.height));
     header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
     Chunk(png, "IHDR", header);
     Chunk(png, "IDAT", packed);

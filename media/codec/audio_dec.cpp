@@ -18,6 +18,8 @@ u32 NowMs() {
 
 }  // namespace
 
+CVxvAudioDec::CVxvAudioDec() = default;
+
 CVxvAudioDec::~CVxvAudioDec() {
     Free();
     m_dwMark = 0;
@@ -37,18 +39,13 @@ bool CVxvAudioDec::Missing(bool bMissing) {
 void CVxvAudioDec::Free() {
     m_bReceiving = m_bDecoding = 0;
     // The receiver goes first, so that no frame arrives while the rest is destroyed.
-    delete m_pcRcv;
-    m_pcRcv = nullptr;
-    delete m_pcSnd;
-    m_pcSnd = nullptr;
+    m_pcRcv.reset();
+    m_pcSnd.reset();
     std::lock_guard<std::mutex> g(m_cLock);
     DecPrintf(26, "==========(CVxvAudioDec::Free()) ==========\n");
-    delete m_pcCodec;
-    m_pcCodec = nullptr;
-    delete m_pcOut;
-    m_pcOut = nullptr;
-    delete[] m_pbyWork;
-    m_pbyWork = nullptr;
+    m_pcCodec.reset();
+    m_pcOut.reset();
+    m_pbyWork.reset();
     m_dwRateFrames = m_dwRateBytes = m_dwRateStart = 0;
     m_dwLossSpan = m_dwLastId = m_dwLossCount = m_dwLastSSRC = 0;
     m_byPayload = 0;
@@ -69,12 +66,17 @@ BOOL32 CVxvAudioDec::Create(TDecoderParam* ptParam, TDecoderState* ptState) {
         if (code) SetError(code);
         return BOOL32(0);
     };
-    if (!(m_pcOut = new (std::nothrow) CVxvAudioOut)) return fail("(CVxvAudioDec::Create)new CVxvAudioOut 出错\n", 10028);
-    if (!(m_pcRcv = new (std::nothrow) CVxvMediaRcv)) return fail("(CVxvAudioDec::Create)new CVxvMediaRcv 出错\n", 10028);
-    if (!(m_pcSnd = new (std::nothrow) CVxvMediaSnd)) return fail("(CVxvAudioDec::Create)new CVxvMediaSnd 出错\n", 10028);
-    if (!(m_pcCodec = new (std::nothrow) CVxvMp3Codec))
+    m_pcOut.reset(new (std::nothrow) CVxvAudioOut);
+    if (!m_pcOut) return fail("(CVxvAudioDec::Create)new CVxvAudioOut 出错\n", 10028);
+    m_pcRcv.reset(new (std::nothrow) CVxvMediaRcv);
+    if (!m_pcRcv) return fail("(CVxvAudioDec::Create)new CVxvMediaRcv 出错\n", 10028);
+    m_pcSnd.reset(new (std::nothrow) CVxvMediaSnd);
+    if (!m_pcSnd) return fail("(CVxvAudioDec::Create)new CVxvMediaSnd 出错\n", 10028);
+    m_pcCodec.reset(new (std::nothrow) CVxvMp3Codec);
+    if (!m_pcCodec)
         return fail("(CVxvAudioDec::Create)new CVxvMp3Codec 出错\n", 10028);
-    if (!(m_pbyWork = new (std::nothrow) u8[kMaxFrame]))
+    m_pbyWork.reset(new (std::nothrow) u8[kMaxFrame]);
+    if (!m_pbyWork)
         return fail("(CVxvAudioDec::Create) error: 分配解码内存失败1(空指针)===================\n", 0);
     if (m_pcRcv->Create(kMaxFrame, &AudioDataProc, reinterpret_cast<uintptr_t>(this), 0) != 0)
         return fail("(CVxvAudioDec::Create) the receiver cannot be created\n", DEC_ERR_MEDIA_OBJECT);

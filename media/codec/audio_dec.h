@@ -3,6 +3,7 @@
 // audio output that plays it.
 #pragma once
 
+#include <memory>
 #include <mutex>
 
 #include "media/codec/audio_out.h"
@@ -17,7 +18,7 @@ public:
     static constexpr u32 kMark = 0xBBBB;
     static constexpr u32 kMaxFrame = 4096;
 
-    CVxvAudioDec() = default;
+    CVxvAudioDec();
     virtual ~CVxvAudioDec();
     CVxvAudioDec(const CVxvAudioDec&) = delete;
     CVxvAudioDec& operator=(const CVxvAudioDec&) = delete;
@@ -43,9 +44,9 @@ public:
     void Free();
 
     void SetRcvOnly(BOOL32 b) { m_bRcvOnly = b; }
-    CVxvMediaRcv* Receiver() { return m_pcRcv; }
-    CVxvAudioOut* AudioOut() { return m_pcOut; }
-    CVxvMp3Codec* Codec() { return m_pcCodec; }
+    CVxvMediaRcv* Receiver() { return m_pcRcv.get(); }
+    CVxvAudioOut* AudioOut() { return m_pcOut.get(); }
+    CVxvMp3Codec* Codec() { return m_pcCodec.get(); }
     u8 PayloadType() const { return m_byPayload; }
 
     static void AudioDataProc(TFrameHdr* ptFrame, uintptr_t dwContext);
@@ -62,12 +63,12 @@ private:
 
     BOOL32 m_bReceiving = 0;
     BOOL32 m_bDecoding = 0;
-    CVxvAudioOut* m_pcOut = nullptr;
-    CVxvMediaRcv* m_pcRcv = nullptr;
-    CVxvMediaSnd* m_pcSnd = nullptr;
+    std::unique_ptr<CVxvAudioOut> m_pcOut;
+    std::unique_ptr<CVxvMediaRcv> m_pcRcv;
+    std::unique_ptr<CVxvMediaSnd> m_pcSnd;
     BOOL32 m_bRcvOnly = 0;
-    CVxvMp3Codec* m_pcCodec = nullptr;
-    u8* m_pbyWork = nullptr;
+    std::unique_ptr<CVxvMp3Codec> m_pcCodec;
+    std::unique_ptr<u8[]> m_pbyWork;
     u32 m_dwPrevFrameTime = 0;  // diagnostics only
     TDecoderParam* m_ptParam = nullptr;
     TDecoderState* m_ptState = nullptr;

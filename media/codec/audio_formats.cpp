@@ -1,5 +1,8 @@
 #include "media/codec/audio_formats.h"
 
+#include "base/byte_order.h"
+#include "media/transport/medianet_types.h"
+
 namespace {
 
 struct TPairRow {
@@ -30,11 +33,6 @@ constexpr TPairRow kRows[kAudioFormatPairs] = {
     {0x0055, 1, 32000, 6000, 1, 0, 432, 1},
 };
 
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
 struct TTables {
     TAudioWaveFormat atCoded[kAudioFormatPairs];
     TAudioWaveFormat atPcm[kAudioFormatPairs];
@@ -48,14 +46,14 @@ struct TTables {
             if (r.nExtra > 0) {
                 // MPEG layer-3 tail: wID, fdwFlags, block size, frames per block, codec delay.
                 c.tFmt.cbSize = 12;
-                Put16(c.abyExtra + 0, 1);
-                Put16(c.abyExtra + 2, 2);
-                Put16(c.abyExtra + 6, uint16_t(r.nExtra));
-                Put16(c.abyExtra + 8, i == 0 ? 2 : 1);
-                Put16(c.abyExtra + 10, 1393);
+                StoreLe16(c.abyExtra + 0, 1);
+                StoreLe16(c.abyExtra + 2, 2);
+                StoreLe16(c.abyExtra + 6, uint16_t(r.nExtra));
+                StoreLe16(c.abyExtra + 8, i == 0 ? 2 : 1);
+                StoreLe16(c.abyExtra + 10, 1393);
             } else if (r.nExtra < 0) {
                 c.tFmt.cbSize = 10;
-                Put16(c.abyExtra, uint16_t(-r.nExtra));
+                StoreLe16(c.abyExtra, uint16_t(-r.nExtra));
             }
             const WORD align = WORD(2 * r.wPcmCh);
             atPcm[i] = TAudioWaveFormat{};
@@ -89,16 +87,16 @@ int32_t AacModeToSampleRate(uint32_t* pdwRate, uint32_t* pdwChannels, uint8_t by
 
 uint8_t AudioFormatIndex(int32_t nMediaType, uint8_t byMode, uint8_t byMaxMode99) {
     switch (nMediaType) {
-    case 0: return 6;
-    case 4: return byMode == 8 ? 8 : 7;
-    case 5: return 13;
-    case 8: return 5;
-    case 9: return 10;
-    case 15: return 9;
-    case 18: return 11;
-    case 98: return 12;
-    case 99: return byMode <= byMaxMode99 ? byMode : kAudioNoFormat;
-    case 102: {
+    case MEDIA_TYPE_PCMU: return 6;
+    case MEDIA_TYPE_G7231: return byMode == 8 ? 8 : 7;
+    case MEDIA_TYPE_ADPCM: return 13;
+    case MEDIA_TYPE_PCMA: return 5;
+    case MEDIA_TYPE_G722: return 10;
+    case MEDIA_TYPE_G728: return 9;
+    case MEDIA_TYPE_G729: return 11;
+    case MEDIA_TYPE_G7221C: return 12;
+    case MEDIA_TYPE_MP3: return byMode <= byMaxMode99 ? byMode : kAudioNoFormat;
+    case MEDIA_TYPE_AACLC: {
         uint32_t rate = 0, ch = 0;
         AacModeToSampleRate(&rate, &ch, byMode, nMediaType);
         if (ch == 1) return rate == 32000 ? 15 : rate == 48000 ? 16 : 14;
@@ -113,14 +111,14 @@ uint8_t AudioFormatIndex(int32_t nMediaType, uint8_t byMode, uint8_t byMaxMode99
         }
         return 14;
     }
-    case 105: return 17;
-    case 108: return 15;
-    case 109: return 16;
-    case 110: return 18;
-    case 112: return 19;
-    case 113: return 20;
-    case 114: return 21;
-    case 115: return 22;
+    case MEDIA_TYPE_AMR: return 17;
+    case MEDIA_TYPE_AACLC_32K: return 15;
+    case MEDIA_TYPE_AACLC_48K: return 16;
+    case MEDIA_TYPE_AACLC_44K: return 18;
+    case MEDIA_TYPE_G726_16: return 19;
+    case MEDIA_TYPE_G726_24: return 20;
+    case MEDIA_TYPE_G726_32: return 21;
+    case MEDIA_TYPE_G726_40: return 22;
     default: return kAudioNoFormat;
     }
 }

@@ -48,29 +48,29 @@ CVxvDecoder::CVxvDecoder() {
     static std::once_flag commands;
     std::call_once(commands, [] { VxvDecRegDebugCmds(); });
     VxvSocketStartup();
-    m_pcVideo = new (std::nothrow) CVxvVideoDec;
+    m_pcVideo.reset(new (std::nothrow) CVxvVideoDec);
     if (!m_pcVideo) {
         DecPrintf(0, "(CVxvDecoder) error: 分配解码内存失败1(空指针)===================\n");
         return;
     }
-    m_pcAudio = new (std::nothrow) CVxvAudioDec;
+    m_pcAudio.reset(new (std::nothrow) CVxvAudioDec);
     if (!m_pcAudio) {
         DecPrintf(0, "(CVxvDecoder) error: 分配解码内存失败2(空指针)===================\n");
         return;
     }
-    m_ptParam = new (std::nothrow) TDecoderParam{};
+    m_ptParam.reset(new (std::nothrow) TDecoderParam{});
     if (!m_ptParam) {
         DecPrintf(0, "(CVxvDecoder) error: 分配解码内存失败3(空指针)===================\n");
         return;
     }
-    m_ptState = new (std::nothrow) TDecoderState{};
+    m_ptState.reset(new (std::nothrow) TDecoderState{});
     if (!m_ptState) {
         DecPrintf(0, "(CVxvDecoder) error: 分配解码内存失败7(空指针)===================\n");
         return;
     }
     {
         std::lock_guard<std::mutex> g(RegistryMutex());
-        g_ptCurrentState = m_ptState;
+        g_ptCurrentState = m_ptState.get();
         // The 73rd decoder works but the shell cannot reach it.
         for (auto& slot : g_apcDecoders) {
             if (slot) continue;
@@ -95,16 +95,16 @@ CVxvDecoder::~CVxvDecoder() {
             --g_nDecoders;
         }
         // The plain state print must not read the record freed below.
-        if (g_ptCurrentState == m_ptState) g_ptCurrentState = nullptr;
+        if (g_ptCurrentState == m_ptState.get()) g_ptCurrentState = nullptr;
     }
     m_byParts = 0;
     if (m_bSemOk) OspSemDelete(m_hSem);
     m_hSem = nullptr;
     m_bSemOk = 0;
-    delete m_pcVideo;
-    delete m_pcAudio;
-    delete m_ptParam;
-    delete m_ptState;
+    m_pcVideo.reset();
+    m_pcAudio.reset();
+    m_ptParam.reset();
+    m_ptState.reset();
     VxvSocketCleanup();
 }
 
@@ -167,7 +167,7 @@ u16 CVxvDecoder::CreateDecoder(const TVideoDecoder* v, const TAudioDecoder* a, B
             return DEC_ERR_MEDIA_OBJECT;
         }
         m_pcVideo->SetNoDecode(bRcvOnly);
-        if (!m_pcVideo->Create(m_ptParam, m_ptState, bReverse)) {
+        if (!m_pcVideo->Create(m_ptParam.get(), m_ptState.get(), bReverse)) {
             m_byParts &= u8(~1);
             return Code();
         }
@@ -180,7 +180,7 @@ u16 CVxvDecoder::CreateDecoder(const TVideoDecoder* v, const TAudioDecoder* a, B
         if (v) m_ptParam->m_hwPlayAud = v->m_hwPlayVideo;
         m_pcAudio->SetRcvOnly(bRcvOnly);
         // The audio part's flag stays: its calls then report the missing part themselves.
-        if (!m_pcAudio->Create(m_ptParam, m_ptState)) {
+        if (!m_pcAudio->Create(m_ptParam.get(), m_ptState.get())) {
             m_ptParam->dwErrorId = 10017;
             return 10017;
         }
@@ -199,7 +199,7 @@ u16 CVxvDecoder::CreateDecoder2(const TVideoDecoder* v, const TAudioDecoder*, s3
             m_byParts &= u8(~1);
             return rc;
         }
-        if (!m_pcVideo->Create2(m_ptParam, m_ptState, nWidth, nHeight)) {
+        if (!m_pcVideo->Create2(m_ptParam.get(), m_ptState.get(), nWidth, nHeight)) {
             m_byParts &= u8(~1);
             return Code();
         }
@@ -248,7 +248,7 @@ u16 CVxvDecoder::StopRcvVideo() {
     if (!Marked("StopRcvVideo")) return 1;
     if (!NeedVideo()) return Code();
     m_pcVideo->StopRcvVideo();
-    CDecoderStateHold hold(m_ptState);
+    CDecoderStateHold hold(m_ptState.get());
     m_ptState->tStatus.m_bRcvVideoStart = 0;
     // Statistics from the frame rate through the averaged bit rates restart.
     TDecoderStatis& s = m_ptState->tStatis;
@@ -354,13 +354,13 @@ u32* CVxvDecoder::GetLastError(u32* pdwCode) {
 }
 
 u16 CVxvDecoder::GetDecoderStatus(TDecoderStatus* p) {
-    CDecoderStateHold hold(m_ptState);
+    CDecoderStateHold hold(m_ptState.get());
     if (p && m_ptState) *p = m_ptState->tStatus;
     return 0;
 }
 
 u16 CVxvDecoder::GetDecoderStatis(TDecoderStatis* p) {
-    CDecoderStateHold hold(m_ptState);
+    CDecoderStateHold hold(m_ptState.get());
     if (p && m_ptState) {
         *p = m_ptState->tStatis;
         m_ptState->tStatis.m_bRequestKeyFrame = 0;
@@ -377,9 +377,9 @@ void CVxvDecoder::AllDecCallBack(TFrameHdr* ptFrame, uintptr_t dwContext) {
     if (!dec || dec->m_dwMark != kMark) return;
     BOOL32 audio = 1;
     if (IsAudioMediaType(ptFrame->m_byMediaType, &audio) == 0 && !audio)
-        CVxvVideoDec::SocketThreadProc(ptFrame, dec->m_pcVideo);
+        CVxvVideoDec::SocketThreadProc(ptFrame, dec->m_pcVideo.get());
     else
-        CVxvAudioDec::AudioDataProc(ptFrame, reinterpret_cast<uintptr_t>(dec->m_pcAudio));
+        CVxvAudioDec::AudioDataProc(ptFrame, reinterpret_cast<uintptr_t>(dec->m_pcAudio.get()));
 }
 
 u16 CVxvDecoder::ResetPlayBuffer(u8 byType) {

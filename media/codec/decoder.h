@@ -3,6 +3,7 @@
 // parameters and forwards.
 #pragma once
 
+#include <memory>
 #include <mutex>
 
 #include "media/codec/decoder_types.h"
@@ -115,10 +116,10 @@ public:
     // Frame callback of the receiver: video frames go to the video part, the rest to audio.
     static void AllDecCallBack(TFrameHdr* ptFrame, uintptr_t dwContext);
 
-    CVxvVideoDec* VideoPart() { return m_pcVideo; }
-    CVxvAudioDec* AudioPart() { return m_pcAudio; }
-    const TDecoderParam* Param() const { return m_ptParam; }
-    TDecoderState* State() { return m_ptState; }
+    CVxvVideoDec* VideoPart() { return m_pcVideo.get(); }
+    CVxvAudioDec* AudioPart() { return m_pcAudio.get(); }
+    const TDecoderParam* Param() const { return m_ptParam.get(); }
+    TDecoderState* State() { return m_ptState.get(); }
     u8 Parts() const { return m_byParts; }
 
     // The process-wide registry of decoders that the shell commands reach by slot. `fn`
@@ -155,10 +156,10 @@ private:
     bool NeedAudio();
     u16 Code() const { return m_ptParam ? u16(m_ptParam->dwErrorId & 0xFFFF) : u16(10040); }
 
-    CVxvVideoDec* m_pcVideo = nullptr;
-    CVxvAudioDec* m_pcAudio = nullptr;
-    TDecoderParam* m_ptParam = nullptr;
-    TDecoderState* m_ptState = nullptr;
+    std::unique_ptr<CVxvVideoDec> m_pcVideo;
+    std::unique_ptr<CVxvAudioDec> m_pcAudio;
+    std::unique_ptr<TDecoderParam> m_ptParam;
+    std::unique_ptr<TDecoderState> m_ptState;
     u32 m_dwMark = 0;
     u8 m_byParts = 0;
     s32 m_nDecodeMode = 2;

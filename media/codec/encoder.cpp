@@ -6,19 +6,18 @@
 
 CVxvEncoder::CVxvEncoder()
 {
-    m_ptParam = new TEncoderParam{};
-    m_ptStatus = new TEncoderStatus{};
-    EncoderSetShownStatus(m_ptStatus);
+    m_ptParam.reset(new TEncoderParam{});
+    m_ptStatus.reset(new TEncoderStatus{});
+    EncoderSetShownStatus(m_ptStatus.get());
     EncoderRegisterCommands();
 }
 
 CVxvEncoder::~CVxvEncoder()
 {
-    delete m_pcEngine;
-    m_pcEngine = nullptr;
-    EncoderClearShownStatus(m_ptStatus);
-    delete m_ptParam;
-    delete m_ptStatus;
+    m_pcEngine.reset();
+    EncoderClearShownStatus(m_ptStatus.get());
+    m_ptParam.reset();
+    m_ptStatus.reset();
 }
 
 u16 CVxvEncoder::NoEngine()
@@ -31,8 +30,8 @@ u16 CVxvEncoder::Result(BOOL32 bOk) const { return bOk ? 0 : u16(m_ptParam->m_dw
 
 u16 CVxvEncoder::CreateEncoder(HWND hPreviewWnd, s32 nCapPriority, u8 byAffinityMask, u8 byCapType)
 {
-    delete m_pcEngine;
-    m_pcEngine = new (std::nothrow) CSoftEncoder;
+    m_pcEngine.reset();
+    m_pcEngine.reset(new (std::nothrow) CSoftEncoder);
     if (!m_pcEngine) {
         m_ptParam->m_dwLastError = ENC_ERR_MEMORY;
         return ENC_ERR_MEMORY;
@@ -40,9 +39,8 @@ u16 CVxvEncoder::CreateEncoder(HWND hPreviewWnd, s32 nCapPriority, u8 byAffinity
     m_ptParam->m_hPreviewWnd = hPreviewWnd;
     m_ptParam->m_nCapThreadPriority = nCapPriority;
     m_ptParam->m_byAffinityMask = byAffinityMask;
-    if (m_pcEngine->SetUp(byCapType, m_ptParam, m_ptStatus)) return 0;
-    delete m_pcEngine;
-    m_pcEngine = nullptr;
+    if (m_pcEngine->SetUp(byCapType, m_ptParam.get(), m_ptStatus.get())) return 0;
+    m_pcEngine.reset();
     return u16(m_ptParam->m_dwLastError);
 }
 

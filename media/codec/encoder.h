@@ -3,6 +3,8 @@
 // status records. Every operation returns 0 or an error code of encoder_types.h.
 #pragma once
 
+#include <memory>
+
 #include "media/codec/encoder_types.h"
 
 class CSoftEncoder;
@@ -28,17 +30,17 @@ public:
     u16 GetAudioVolume(u8* pbyVolume);
     u16 SetAudioMute(BOOL32 bMute);
 
-    const TEncoderParam* Param() const { return m_ptParam; }
-    const TEncoderStatus* Status() const { return m_ptStatus; }
-    CSoftEncoder* Engine() { return m_pcEngine; }
+    const TEncoderParam* Param() const { return m_ptParam.get(); }
+    const TEncoderStatus* Status() const { return m_ptStatus.get(); }
+    CSoftEncoder* Engine() { return m_pcEngine.get(); }
 
 private:
     u16 NoEngine();
     u16 Result(BOOL32 bOk) const;
 
-    CSoftEncoder* m_pcEngine = nullptr;
-    TEncoderParam* m_ptParam = nullptr;
-    TEncoderStatus* m_ptStatus = nullptr;
+    std::unique_ptr<CSoftEncoder> m_pcEngine;
+    std::unique_ptr<TEncoderParam> m_ptParam;
+    std::unique_ptr<TEncoderStatus> m_ptStatus;
 };
 
 extern "C" {

@@ -15,17 +15,7 @@
 #include "media/codec/video_timer.h"
 #include "media/transport/media_rcv.h"
 #include "media/transport/media_snd.h"
-
-namespace {
-
-bool IsVideoType(u8 t) {
-    switch (t) {
-    case 26: case 33: case 34: case 97: case 101: case 106: case 107: case 111: return true;
-    default: return false;
-    }
-}
-
-}  // namespace
+#include "media/transport/payload_types.h"
 
 namespace {
 
@@ -44,10 +34,10 @@ void VxvSetFrameSkip(BOOL32 bOn, u32 dwDivisor) {
 }
 
 CVxvVideoDec::CVxvVideoDec() {
-    m_pcOut = new (std::nothrow) CVxvVideoOut;
-    m_pcCodec = new (std::nothrow) CVxvMp4Codec;
-    m_pcRcv = new (std::nothrow) CVxvMediaRcv;
-    m_pcSnd = new (std::nothrow) CVxvMediaSnd;
+    m_pcOut.reset(new (std::nothrow) CVxvVideoOut);
+    m_pcCodec.reset(new (std::nothrow) CVxvMp4Codec);
+    m_pcRcv.reset(new (std::nothrow) CVxvMediaRcv);
+    m_pcSnd.reset(new (std::nothrow) CVxvMediaSnd);
     if (!m_pcOut || !m_pcCodec || !m_pcRcv || !m_pcSnd)
         DecPrintf(0, "(CVxvVideoDec) error: 分配解码内存失败1(空指针)===================\n");
     m_dwMark = kMark;
@@ -63,10 +53,10 @@ CVxvVideoDec::~CVxvVideoDec() {
         m_pcRcv->RemoveNetRcvLocalParam();
     }
     if (m_pcSnd) m_pcSnd->RemoveNetSndLocalParam();
-    delete m_pcRcv;
-    delete m_pcSnd;
-    delete m_pcCodec;
-    delete m_pcOut;
+    m_pcRcv.reset();
+    m_pcSnd.reset();
+    m_pcCodec.reset();
+    m_pcOut.reset();
 }
 
 BOOL32 CVxvVideoDec::Create(TDecoderParam* ptParam, TDecoderState* ptState, BOOL32 bReverse) {
@@ -619,7 +609,7 @@ bool CVxvVideoDec::Bookkeep(TFrameHdr* f, bool bReverse) {
     }
     m_dwLastFrameId = f->m_dwFrameID;
     if (f->m_byMediaType == MEDIA_TYPE_H261 && m_dwH261Count < 20) ++m_dwH261Count;
-    if (f->m_byMediaType == 34 || f->m_byMediaType == 101) {
+    if (f->m_byMediaType == MEDIA_TYPE_H263 || f->m_byMediaType == MEDIA_TYPE_H263PLUS) {
         if (m_bWaitKey) {
             if (++m_dwTypeWait > 75) {
                 m_bWaitKey = 0;
@@ -629,7 +619,7 @@ bool CVxvVideoDec::Bookkeep(TFrameHdr* f, bool bReverse) {
             m_dwTypeWait = 0;
         }
     }
-    if (m_bWaitKey && IsVideoType(f->m_byMediaType)) {
+    if (m_bWaitKey && PayloadTypeHas(f->m_byMediaType, PT_WAITS_KEY)) {
         if (f->m_bKeyFrame && f->m_dwDataSize) {
             m_bWaitKey = 0;
         } else {
@@ -708,7 +698,7 @@ bool CVxvVideoDec::SkipFrame(const TFrameHdr* f) {
             return true;
         }
     }
-    if (!m_bKeyFrameOnly && (f->m_byMediaType == 34 || f->m_byMediaType == 101)) {
+    if (!m_bKeyFrameOnly && (f->m_byMediaType == MEDIA_TYPE_H263 || f->m_byMediaType == MEDIA_TYPE_H263PLUS)) {
         if (m_dwPlayWait > 75) {
             m_bWaitKeyAfterSwitch = 0;
             m_dwPlayWait = 0;

@@ -90,7 +90,7 @@ public:
     // Processor mask of the decode thread; returns the previous mask, 0 without the thread.
     u32 SetDecThreadAffinity(u32 dwMask) { return m_cDecodeThread.SetAffinity(dwMask); }
     u32 LoopCapacity() const { return m_dwLoopCapacity; }
-    CVxvMediaSnd* Forwarder() { return m_pcSnd; }
+    CVxvMediaSnd* Forwarder() { return m_pcSnd.get(); }
 
     // Frame arrival on the receiver thread.
     static void SocketThreadProc(TFrameHdr* ptFrame, CVxvVideoDec* pcDec);
@@ -99,7 +99,7 @@ public:
     static void RtpVideoPayloadProc(TRtpPack* ptPack, uintptr_t dwContext);
     static void ForwardProc(TRtpPack* ptPack, uintptr_t dwContext);
 
-    CVxvMediaRcv* Receiver() { return m_pcRcv; }
+    CVxvMediaRcv* Receiver() { return m_pcRcv.get(); }
     // Maximum frame size in units of 512 KiB and the loop buffer's factor, for the next Create.
     void SetBufferUnits(u32 dwFrameUnits, u32 dwLoopFactor) {
         if (dwFrameUnits) m_dwFrameUnits = dwFrameUnits;
@@ -107,8 +107,8 @@ public:
     }
     u32 FrameUnits() const { return m_dwFrameUnits; }
     void SetNoDecode(u32 bNoDecode) { m_bNoDecode = bNoDecode; }
-    CVxvVideoOut* VideoOut() { return m_pcOut; }
-    CVxvMp4Codec* Codec() { return m_pcCodec; }
+    CVxvVideoOut* VideoOut() { return m_pcOut.get(); }
+    CVxvMp4Codec* Codec() { return m_pcCodec.get(); }
     u32 DecodedFrames() const { return m_dwDecoded.load(); }
     u32 FramesHeld();
     // Reverse play: the forward frames kept (null without reverse-play support) and the
@@ -163,13 +163,13 @@ private:
     HWND m_hwPlay = nullptr;
     std::atomic<BOOL32> m_bDecoding{0};
     std::atomic<BOOL32> m_bReceiving{0};
-    CVxvVideoOut* m_pcOut = nullptr;
-    CVxvMediaRcv* m_pcRcv = nullptr;
-    CVxvMp4Codec* m_pcCodec = nullptr;
+    std::unique_ptr<CVxvVideoOut> m_pcOut;
+    std::unique_ptr<CVxvMediaRcv> m_pcRcv;
+    std::unique_ptr<CVxvMp4Codec> m_pcCodec;
     BOOL32 m_bWaitKey = 1;
     u32 m_dwLastFrameId = 0;
     std::atomic<u32> m_dwDecoded{0};
-    CVxvMediaSnd* m_pcSnd = nullptr;
+    std::unique_ptr<CVxvMediaSnd> m_pcSnd;
     CVdThread m_cDecodeThread;
     std::atomic<u32> m_dwDecodeThreadId{0};
     std::mutex m_decodeLock;

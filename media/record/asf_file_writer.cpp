@@ -1,12 +1,12 @@
 #include "media/record/asf_file_writer.h"
 
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
+#include "base/byte_order.h"
 #include "media/record/asf_dump.h"
 #include "media/record/record_debug.h"
 #include "media/record/record_print.h"
@@ -28,16 +28,6 @@ u64 LocalFileTime()
     struct tm local;
     localtime_r(&now, &local);
     return (static_cast<u64>(now) + 11644473600ull + static_cast<u64>(local.tm_gmtoff)) * 10000000ull;
-}
-
-void Put16(u8* p, u16 v)
-{
-    p[0] = static_cast<u8>(v);
-    p[1] = static_cast<u8>(v >> 8);
-}
-void Put32(u8* p, u32 v)
-{
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<u8>(v >> (8 * i));
 }
 
 constexpr u32 kPacketHead = 13;  // up to and including Duration
@@ -365,7 +355,7 @@ void CVxvASFFileWriter::OpenPacket(u32 t)
     m_packet[0] = 0x82;
     m_packet[3] = 0x11;
     m_packet[4] = 0x5D;
-    Put32(m_packet + 7, t);
+    StoreLe32(m_packet + 7, t);
     m_used = kPacketHead;
     m_payloadCount = 0;
 }
@@ -377,13 +367,13 @@ void CVxvASFFileWriter::AddPayload(u8 stream, u8 object, u32 offset, u32 total, 
     if (multiple && m_payloadCount == 0) ++p;  // payload flags byte
     p[0] = static_cast<u8>(stream | (key ? 0x80 : 0));
     p[1] = object;
-    Put32(p + 2, offset);
+    StoreLe32(p + 2, offset);
     p[6] = 8;
-    Put32(p + 7, total);
-    Put32(p + 11, t);
+    StoreLe32(p + 7, total);
+    StoreLe32(p + 11, t);
     u32 head = kSinglePayloadHead;
     if (multiple) {
-        Put16(p + 15, static_cast<u16>(length));
+        StoreLe16(p + 15, static_cast<u16>(length));
         head = kMultiPayloadHead + (m_payloadCount == 0 ? 1 : 0);
     }
     memcpy(m_packet + m_used + head, data, length);
@@ -395,8 +385,8 @@ u16 CVxvASFFileWriter::FlushPacket()
 {
     const bool multiple = m_packet[3] == 0x11;
     const u32 now = m_tick ? m_tick() : SystemTick();
-    Put16(m_packet + 5, static_cast<u16>(kAsfPacketSize - m_used));
-    Put16(m_packet + 11, multiple ? static_cast<u16>(now - m_lastPacketTick) : 0);
+    StoreLe16(m_packet + 5, static_cast<u16>(kAsfPacketSize - m_used));
+    StoreLe16(m_packet + 11, multiple ? static_cast<u16>(now - m_lastPacketTick) : 0);
     if (multiple) m_packet[13] = static_cast<u8>(0x80 | m_payloadCount);
     m_lastPacketTick = now;
     AsfDumpPacket(m_printLevel, m_packetCount, kAsfPacketSize);
@@ -457,8 +447,8 @@ void CVxvASFFileWriter::UpdateIndex(bool)
         }
         for (TIndex& i : m_indexes) {
             u8 e[6];
-            Put32(e, i.keyPacket);
-            Put16(e + 4, i.keyPacketCount);
+            StoreLe32(e, i.keyPacket);
+            StoreLe16(e + 4, i.keyPacketCount);
             const size_t capacity = i.entries.capacity();
             i.entries.insert(i.entries.end(), e, e + 6);
             if (i.entries.capacity() != capacity) ASF_MEM_PRINT("index entries of CVxvASFSimpleIndexObject", i.entries.capacity());

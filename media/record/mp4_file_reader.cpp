@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/record/asf_stream.h"
 #include "media/record/mp4_file_writer.h"
 #include "media/record/record_print.h"
@@ -19,10 +20,6 @@ namespace {
 constexpr u32 kMaxFrame = 0x200000;
 constexpr u64 kMaxMoov = 256u << 20;
 constexpr u64 kMaxSamples = 0x4000000;
-
-u16 Be16(const u8* p) { return static_cast<u16>(p[0] << 8 | p[1]); }
-u32 Be32(const u8* p) { return static_cast<u32>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
-u64 Be64(const u8* p) { return static_cast<u64>(Be32(p)) << 32 | Be32(p + 4); }
 
 // A box inside a buffer: its payload range.
 struct TBox {
@@ -37,11 +34,11 @@ struct TBox {
 bool ParseBox(const u8* b, size_t pos, size_t end, TBox* box)
 {
     if (end < pos || end - pos < 8) return false;
-    u64 size = Be32(b + pos);
+    u64 size = LoadBe32(b + pos);
     size_t header = 8;
     if (size == 1) {
         if (end - pos < 16) return false;
-        size = Be64(b + pos + 8);
+        size = LoadBe64(b + pos + 8);
         header = 16;
     } else if (size == 0) {
         size = end - pos;
@@ -159,7 +156,7 @@ bool CVxmMp4FileReader::TTrack::Sets(std::vector<u8>& out) const
             const int count = list == 0 ? (c[5] & 0x1F) : (pos < c.size() ? c[pos++] : 0);
             for (int i = 0; i < count; ++i) {
                 if (pos + 2 > c.size()) return true;
-                const size_t n = Be16(&c[pos]);
+                const size_t n = LoadBe16(&c[pos]);
                 if (!unit(pos + 2, n)) return true;
                 pos += 2 + n;
             }
@@ -176,10 +173,10 @@ bool CVxmMp4FileReader::TTrack::Sets(std::vector<u8>& out) const
             OspPrintf(1, 0, "[mp4lib]invalid nalu type \n");
             return false;
         }
-        const int count = Be16(&c[pos + 1]);
+        const int count = LoadBe16(&c[pos + 1]);
         pos += 3;
         for (int i = 0; i < count && pos + 2 <= c.size(); ++i) {
-            const size_t n = Be16(&c[pos]);
+            const size_t n = LoadBe16(&c[pos]);
             if (!unit(pos + 2, n)) return true;
             pos += 2 + n;
         }
@@ -263,17 +260,17 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     if (!tkhd.ok || tkhd.Size() < 24 || !(b[tkhd.payload + 3] & 1)) return false;
     const bool v1 = b[tkhd.payload] == 1;
     if (v1 && tkhd.Size() < 36) return false;
-    t->id = Be32(b + tkhd.payload + (v1 ? 20 : 12));
+    t->id = LoadBe32(b + tkhd.payload + (v1 ? 20 : 12));
     s64 start = 0;
     const TBox elst = Child(b, Child(b, trak, "edts"), "elst");
-    if (elst.ok && elst.Size() >= 8 && Be32(b + elst.payload + 4) == 2 && movieScale) {
+    if (elst.ok && elst.Size() >= 8 && LoadBe32(b + elst.payload + 4) == 2 && movieScale) {
         const bool e1 = b[elst.payload] == 1;
         const size_t entry = e1 ? 20 : 12;
         if (elst.Size() >= 8 + 2 * entry && b[elst.payload] <= 1) {
             const u8* e = b + elst.payload + 8;
-            const s64 m0 = e1 ? static_cast<s64>(Be64(e + 8)) : static_cast<s32>(Be32(e + 4));
-            const s64 m1 = e1 ? static_cast<s64>(Be64(e + entry + 8)) : static_cast<s32>(Be32(e + entry + 4));
-            const u64 seg = e1 ? Be64(e) : Be32(e);
+            const s64 m0 = e1 ? static_cast<s64>(LoadBe64(e + 8)) : static_cast<s32>(LoadBe32(e + 4));
+            const s64 m1 = e1 ? static_cast<s64>(LoadBe64(e + entry + 8)) : static_cast<s32>(LoadBe32(e + entry + 4));
+            const u64 seg = e1 ? LoadBe64(e) : LoadBe32(e);
             if (m0 == -1 && m1 == 0 && seg < (1ull << 40)) start = static_cast<s64>(seg * 10000000 / movieScale);
         }
     }
@@ -282,18 +279,18 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     if (!mdhd.ok || mdhd.Size() < 24) return false;
     const bool mv1 = b[mdhd.payload] == 1;
     if (mv1 && mdhd.Size() < 32) return false;
-    t->timeScale = Be32(b + mdhd.payload + (mv1 ? 20 : 12));
+    t->timeScale = LoadBe32(b + mdhd.payload + (mv1 ? 20 : 12));
     if (t->timeScale == 0) return false;
     const TBox stbl = Child(b, Child(b, mdia, "minf"), "stbl");
     const TBox stsd = Child(b, stbl, "stsd");
-    if (!stsd.ok || stsd.Size() < 8 || b[stsd.payload] != 0 || Be32(b + stsd.payload + 4) != 1) return false;
+    if (!stsd.ok || stsd.Size() < 8 || b[stsd.payload] != 0 || LoadBe32(b + stsd.payload + 4) != 1) return false;
     TBox entry;
     if (!ParseBox(b, stsd.payload + 8, stsd.end, &entry)) return false;
     const TEntryType* type = nullptr;
     for (const TEntryType& e : kEntries)
         if (memcmp(e.type, entry.type, 4) == 0) type = &e;
     if (!type) {
-        OspPrintf(1, 0, "[mp4lib] parse elementtype error no this type 0x%08x\n", Be32(reinterpret_cast<const u8*>(entry.type)));
+        OspPrintf(1, 0, "[mp4lib] parse elementtype error no this type 0x%08x\n", LoadBe32(reinterpret_cast<const u8*>(entry.type)));
         return false;
     }
     const bool video = type->streamType == 1;
@@ -319,31 +316,31 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     if (!stsz.ok || stsz.Size() < 12 || b[stsz.payload] != 0 || !stsc.ok || stsc.Size() < 8 || !stco.ok || stco.Size() < 8 ||
         !stts.ok || stts.Size() < 8)
         return false;
-    const u32 constant = Be32(b + stsz.payload + 4);
-    const u64 count = Be32(b + stsz.payload + 8);
+    const u32 constant = LoadBe32(b + stsz.payload + 4);
+    const u64 count = LoadBe32(b + stsz.payload + 8);
     if (count == 0 || count > kMaxSamples) return false;
     if (constant ? count > mediaSize / constant : (stsz.Size() - 12) / 4 < count) return false;
     t->sizes.resize(count);
     u32 largest = 0;
     for (u64 i = 0; i < count; ++i) {
-        t->sizes[i] = constant ? constant : Be32(b + stsz.payload + 12 + 4 * i);
+        t->sizes[i] = constant ? constant : LoadBe32(b + stsz.payload + 12 + 4 * i);
         largest = std::max(largest, t->sizes[i]);
     }
     if (largest + 2 * t->config.size() > kMaxFrame) {
         OspPrintf(1, 0, "m_nMaxFrameLen = %ld > MAX_VIDEO_FRAME_SIZE\n", static_cast<long>(largest + 2 * t->config.size()));
         return false;
     }
-    const u64 chunks = std::min<u64>(Be32(b + stco.payload + 4), (stco.Size() - 8) / (wide ? 8 : 4));
-    const u64 mapCount = std::min<u64>(Be32(b + stsc.payload + 4), (stsc.Size() - 8) / 12);
+    const u64 chunks = std::min<u64>(LoadBe32(b + stco.payload + 4), (stco.Size() - 8) / (wide ? 8 : 4));
+    const u64 mapCount = std::min<u64>(LoadBe32(b + stsc.payload + 4), (stsc.Size() - 8) / 12);
     t->offsets.assign(count, 0);
     u64 sample = 0;
     for (u64 m = 0; m < mapCount && sample < count; ++m) {
         const u8* e = b + stsc.payload + 8 + 12 * m;
-        const u64 first = Be32(e), perChunk = Be32(e + 4);
-        const u64 last = m + 1 < mapCount ? Be32(e + 12) : chunks + 1;
+        const u64 first = LoadBe32(e), perChunk = LoadBe32(e + 4);
+        const u64 last = m + 1 < mapCount ? LoadBe32(e + 12) : chunks + 1;
         if (first == 0 || perChunk == 0) break;
         for (u64 c = first; c < last && sample < count; ++c) {
-            u64 offset = c - 1 < chunks ? (wide ? Be64(b + stco.payload + 8 + 8 * (c - 1)) : Be32(b + stco.payload + 8 + 4 * (c - 1))) : 0;
+            u64 offset = c - 1 < chunks ? (wide ? LoadBe64(b + stco.payload + 8 + 8 * (c - 1)) : LoadBe32(b + stco.payload + 8 + 4 * (c - 1))) : 0;
             for (u64 s = 0; s < perChunk && sample < count; ++s) {
                 t->offsets[sample] = offset;
                 offset += t->sizes[sample++];
@@ -352,11 +349,11 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     }
     // Times: the decode deltas, the composition offsets and the edit's start.
     t->times.assign(count, 0);
-    const u64 runs = std::min<u64>(Be32(b + stts.payload + 4), (stts.Size() - 8) / 8);
+    const u64 runs = std::min<u64>(LoadBe32(b + stts.payload + 4), (stts.Size() - 8) / 8);
     s64 decode = 0;
     sample = 0;
     for (u64 r = 0; r < runs && sample < count; ++r) {
-        const u32 n = Be32(b + stts.payload + 8 + 8 * r), delta = Be32(b + stts.payload + 12 + 8 * r);
+        const u32 n = LoadBe32(b + stts.payload + 8 + 8 * r), delta = LoadBe32(b + stts.payload + 12 + 8 * r);
         if (n >= 0x80000000u) continue;
         for (u32 k = 0; k < n && sample < count; ++k) {
             t->times[sample++] = decode;
@@ -366,11 +363,11 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     for (; sample < count; ++sample) t->times[sample] = decode;
     const TBox ctts = Child(b, stbl, "ctts");
     if (ctts.ok && ctts.Size() >= 8) {
-        const u64 pairs = std::min<u64>(Be32(b + ctts.payload + 4), (ctts.Size() - 8) / 8);
+        const u64 pairs = std::min<u64>(LoadBe32(b + ctts.payload + 4), (ctts.Size() - 8) / 8);
         sample = 0;
         for (u64 r = 0; r < pairs && sample < count; ++r) {
-            const u32 n = Be32(b + ctts.payload + 8 + 8 * r);
-            const s64 offset = static_cast<s32>(Be32(b + ctts.payload + 12 + 8 * r));
+            const u32 n = LoadBe32(b + ctts.payload + 8 + 8 * r);
+            const s64 offset = static_cast<s32>(LoadBe32(b + ctts.payload + 12 + 8 * r));
             for (u32 k = 0; k < n && sample < count; ++k) t->times[sample++] += offset;
         }
     }
@@ -379,10 +376,10 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     t->keys.assign(count, 1);
     const TBox stss = Child(b, stbl, "stss");
     if (stss.ok && stss.Size() >= 8 && b[stss.payload] == 0) {
-        const u64 n = std::min<u64>(Be32(b + stss.payload + 4), (stss.Size() - 8) / 4);
+        const u64 n = std::min<u64>(LoadBe32(b + stss.payload + 4), (stss.Size() - 8) / 4);
         if (n || video) std::fill(t->keys.begin(), t->keys.end(), 0);
         for (u64 i = 0; i < n; ++i) {
-            const u32 k = Be32(b + stss.payload + 8 + 4 * i);
+            const u32 k = LoadBe32(b + stss.payload + 8 + 4 * i);
             if (k >= 1 && k <= count) t->keys[k - 1] = 1;
         }
     }
@@ -392,8 +389,8 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     p.wStreamType = type->streamType;
     const u8* e = b + entry.payload;
     if (video) {
-        p.tVideo.dwEncodedImageWidth = p.tVideo.dwImageWidth = Be16(e + 24);
-        p.tVideo.dwEncodedImageHeight = p.tVideo.dwImageHeight = Be16(e + 26);
+        p.tVideo.dwEncodedImageWidth = p.tVideo.dwImageWidth = LoadBe16(e + 24);
+        p.tVideo.dwEncodedImageHeight = p.tVideo.dwImageHeight = LoadBe16(e + 26);
         p.tVideo.wBitsPerPixelCount = 24;
         p.tVideo.dwCompressionID = type->code;
         const u64 average = movieDuration / count;
@@ -405,9 +402,9 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
         p.tVideo.dwFormatDataSize = static_cast<u32>(40 + t->config.size());
         p.tVideo.pbyCodecSpecificData = t->config.empty() ? nullptr : t->config.data();
     } else {
-        p.tAudio.wNumberOfChannels = Be16(e + 16);
-        p.tAudio.wBitsPerSample = Be16(e + 18);
-        p.tAudio.dwSamplesPerSecond = Be16(e + 24);
+        p.tAudio.wNumberOfChannels = LoadBe16(e + 16);
+        p.tAudio.wBitsPerSample = LoadBe16(e + 18);
+        p.tAudio.dwSamplesPerSecond = LoadBe16(e + 24);
         p.tAudio.wCodecID_FormatTag = static_cast<u16>(type->code);
         p.dwAverageBitrate = 204800;
         if (type->code == 17) {
@@ -494,9 +491,9 @@ u16 CVxmMp4FileReader::OpenIndex(const std::vector<u8>& moovBox)
     }
     const bool v1 = b[mvhd.payload] == 1;
     if (v1 && mvhd.Size() < 32) return ASF_ERR_INVALID_FILE;
-    m_creationTime = v1 ? Be64(b + mvhd.payload + 4) : Be32(b + mvhd.payload + 4);
-    const u32 scale = Be32(b + mvhd.payload + (v1 ? 20 : 12));
-    const u64 duration = v1 ? Be64(b + mvhd.payload + 24) : Be32(b + mvhd.payload + 16);
+    m_creationTime = v1 ? LoadBe64(b + mvhd.payload + 4) : LoadBe32(b + mvhd.payload + 4);
+    const u32 scale = LoadBe32(b + mvhd.payload + (v1 ? 20 : 12));
+    const u64 duration = v1 ? LoadBe64(b + mvhd.payload + 24) : LoadBe32(b + mvhd.payload + 16);
     m_duration = scale && duration < (1ull << 40) ? duration * 10000000 / scale : 0;
     TBox trak;
     for (size_t pos = moov.payload; ParseBox(b, pos, moov.end, &trak); pos = trak.end) {
@@ -583,7 +580,7 @@ u16 CVxmMp4FileReader::OpenPath(const std::string& pathText)
             if (!f) continue;
             u8 head[4];
             if (LockRead(f) && fread(head, 1, 4, f) == 4) {
-                const u32 size = Be32(head);
+                const u32 size = LoadBe32(head);
                 struct stat ss;
                 if (size > moov.size() && size >= 8 && size <= kMaxMoov && fstat(fileno(f), &ss) == 0 && size <= ss.st_size) {
                     std::vector<u8> copy(size);
@@ -603,8 +600,8 @@ u16 CVxmMp4FileReader::OpenPath(const std::string& pathText)
         for (int guard = 0; guard < 1000000 && pos + 8 <= m_mediaSize; ++guard) {
             u8 h[16];
             if (!ReadMedia(pos, h, 8)) break;
-            u64 size = Be32(h);
-            if (size == 1 && ReadMedia(pos + 8, h + 8, 8)) size = Be64(h + 8);
+            u64 size = LoadBe32(h);
+            if (size == 1 && ReadMedia(pos + 8, h + 8, 8)) size = LoadBe64(h + 8);
             else if (size == 0) size = m_mediaSize - pos;
             if (size < 8 || size > m_mediaSize - pos) break;
             if (memcmp(h + 4, "moov", 4) == 0) {

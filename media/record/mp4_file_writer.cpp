@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/record/record_print.h"
 
 namespace {
@@ -27,8 +28,6 @@ bool Lock(FILE* f, bool on)
     l.l_len = 0x7FFFFFFF;
     return fcntl(fileno(f), F_SETLK, &l) == 0;
 }
-
-u32 Be32(const u8* p) { return static_cast<u32>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
 
 }  // namespace
 
@@ -422,7 +421,7 @@ u16 CVxmMp4FileWriter::FixFile(const char* fileName, const char* moovName)
             size = 0;
             break;
         }
-        size = Be32(b);
+        size = LoadBe32(b);
         if (size == 8 || size > remaining) break;
         remaining -= size;
         if (size < kMinMdatSize) break;
@@ -454,7 +453,7 @@ u16 CVxmMp4FileWriter::FixFile(const char* fileName, const char* moovName)
         }
         u8 b[4];
         if (fread(b, 1, 4, s) == 4) {
-            const u32 boxSize = Be32(b);
+            const u32 boxSize = LoadBe32(b);
             struct stat ss;
             if (boxSize >= 36 && fstat(fileno(s), &ss) == 0 && boxSize <= static_cast<u64>(ss.st_size)) {
                 std::vector<u8> box(boxSize);

@@ -4,12 +4,7 @@
 
 #include <cstdint>
 
-typedef uint8_t u8;
-typedef uint16_t u16;
-typedef uint32_t u32;
-typedef uint64_t u64;
-typedef int64_t s64;
-typedef int32_t s32;
+#include "base/base_types.h"
 
 // Results of the record-file layer (0 is success).
 enum : u16 {

@@ -1,37 +1,23 @@
 #include "media/recorder/ftp_msg.h"
 
-namespace {
-
-void Put32(std::vector<u8>& out, u32 v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<u8>(v >> shift));
-}
-void Put16(std::vector<u8>& out, u16 v)
-{
-    out.push_back(static_cast<u8>(v >> 8));
-    out.push_back(static_cast<u8>(v));
-}
-u32 Get32(const u8* p) { return static_cast<u32>(p[0]) << 24 | static_cast<u32>(p[1]) << 16 | static_cast<u32>(p[2]) << 8 | p[3]; }
-u16 Get16(const u8* p) { return static_cast<u16>(p[0] << 8 | p[1]); }
-
-}  // namespace
+#include "base/byte_order.h"
 
 void FtpPutHead(std::vector<u8>& out, const TFtpMsgHead& h)
 {
-    Put32(out, h.Sn);
-    Put32(out, h.Ssid);
-    Put32(out, h.DataSize);
-    Put32(out, h.MsgType);
+    AppendBe32(out, h.Sn);
+    AppendBe32(out, h.Ssid);
+    AppendBe32(out, h.DataSize);
+    AppendBe32(out, h.MsgType);
 }
 
 void FtpPutRequestBody(std::vector<u8>& out, const TFtpReqPackBody& b)
 {
-    Put32(out, b.m_dwStartTime);
-    Put32(out, b.m_dwStopTime);
-    Put32(out, b.m_bSmallFile);
-    Put16(out, static_cast<u16>(b.m_abyRequestFilePath.size()));
-    Put16(out, static_cast<u16>(b.m_abyRequestFileName.size()));
-    Put16(out, kFtpProtocolVersion);
+    AppendBe32(out, b.m_dwStartTime);
+    AppendBe32(out, b.m_dwStopTime);
+    AppendBe32(out, b.m_bSmallFile);
+    AppendBe16(out, static_cast<u16>(b.m_abyRequestFilePath.size()));
+    AppendBe16(out, static_cast<u16>(b.m_abyRequestFileName.size()));
+    AppendBe16(out, kFtpProtocolVersion);
     out.push_back(static_cast<u8>(b.m_abyUserId.size()));
     out.insert(out.end(), b.m_abyRequestFilePath.begin(), b.m_abyRequestFilePath.end());
     out.insert(out.end(), b.m_abyRequestFileName.begin(), b.m_abyRequestFileName.end());
@@ -43,10 +29,10 @@ u16 FtpGetHead(const u8* d, u32 len, TFtpMsgHead* h)
 {
     if (!d || !h) return RPFTP_ERR_NULL;
     if (len < kFtpHeadLen) return RPFTP_ERR_SHORT;
-    h->Sn = Get32(d);
-    h->Ssid = Get32(d + 4);
-    h->DataSize = Get32(d + 8);
-    h->MsgType = Get32(d + 12);
+    h->Sn = LoadBe32(d);
+    h->Ssid = LoadBe32(d + 4);
+    h->DataSize = LoadBe32(d + 8);
+    h->MsgType = LoadBe32(d + 12);
     return 0;
 }
 
@@ -57,7 +43,7 @@ u16 FtpGetStreamProperties(const u8* b, u32 len, std::vector<TFtpStreamProperty>
     if (!b || len < 16) return RPFTP_ERR_SHORT;
     for (u32 i = 0; i < len / 16 && i < 3; ++i) {
         const u8* e = b + 16 * i;
-        entries->push_back({Get32(e), e[4], e[5], Get16(e + 6), Get16(e + 8), Get16(e + 10), Get32(e + 12)});
+        entries->push_back({LoadBe32(e), e[4], e[5], LoadBe16(e + 6), LoadBe16(e + 8), LoadBe16(e + 10), LoadBe32(e + 12)});
     }
     return 0;
 }
@@ -67,13 +53,13 @@ u16 FtpGetFramePack(const u8* b, u32 len, TFtpFramePackHead* p)
     if (!b || !p) return RPFTP_ERR_NULL;
     if (len > kFtpMaxDataBody) return RPFTP_ERR_DATA;
     if (len < 23) return RPFTP_ERR_SHORT;
-    p->m_dwFrameId = Get32(b);
-    p->m_dwFrameSize = Get32(b + 4);
-    p->m_wPackDataSize = Get16(b + 8);
+    p->m_dwFrameId = LoadBe32(b);
+    p->m_dwFrameSize = LoadBe32(b + 4);
+    p->m_wPackDataSize = LoadBe16(b + 8);
     p->m_byPackCount = b[10];
     p->m_byPackNo = b[11];
-    p->m_dwTimeStamp = Get32(b + 12);
-    p->m_bKeyFrame = Get32(b + 16);
+    p->m_dwTimeStamp = LoadBe32(b + 12);
+    p->m_bKeyFrame = LoadBe32(b + 16);
     p->m_byStreamID = b[22];
     p->m_pData = b + 23;
     if (len != 23u + p->m_wPackDataSize) return RPFTP_ERR_SHORT;
@@ -103,10 +89,10 @@ u16 FtpGetMediaInfo(const u8* b, u32 len, std::vector<TFtpMediaInfo>* entries)
     for (u32 i = 0; i < count; ++i) {
         const u8* e = b + 4 + 32 * i;
         TFtpMediaInfo m{};
-        m.m_dwVersion = Get32(e);
+        m.m_dwVersion = LoadBe32(e);
         m.m_byStreamID = e[4];
         m.m_byMediaType = e[5] & 0x7F;
-        for (int k = 0; k < 6; ++k) m.m_adwValue[k] = Get32(e + 8 + 4 * k);
+        for (int k = 0; k < 6; ++k) m.m_adwValue[k] = LoadBe32(e + 8 + 4 * k);
         entries->push_back(m);
     }
     return 0;

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <iterator>
 
+#include "base/byte_order.h"
 #include "media/recorder/ftp_rcv.h"
 #include "media/recorder/rp_debug.h"
 #include "media/recorder/rp_media_type.h"
@@ -28,7 +29,6 @@ constexpr u32 kGapMs = 3000;
 // The next file time at which a download reports its bitrate; one for the library.
 std::atomic<u32> g_dwNextRateTime{0};
 
-u32 Get32(const u8* p) { return u32(p[0]) << 24 | u32(p[1]) << 16 | u32(p[2]) << 8 | p[3]; }
 bool Marker(const u8* rtp) { return (rtp[1] & 0x80) != 0; }
 u8 PayloadType(const u8* rtp) { return rtp[1] & 0x7F; }
 
@@ -94,11 +94,11 @@ u32 CRpFtpRcv::RtpGroupLength(u32 run) const
             released = ++i;
             continue;
         }
-        const u32 stamp = Get32(first.data + 4);
+        const u32 stamp = LoadBe32(first.data + 4);
         u32 end = 0;
         for (u32 j = i; j < run && !end; ++j) {
             const TSlot& s = SlotAt(j);
-            if (s.size < kRtpHead || PayloadType(s.data) != kH264Payload || Get32(s.data + 4) != stamp)
+            if (s.size < kRtpHead || PayloadType(s.data) != kH264Payload || LoadBe32(s.data + 4) != stamp)
                 end = j;
             else if (Marker(s.data))
                 end = j + 1;
@@ -114,7 +114,7 @@ u8 CRpFtpRcv::GetMedianetRecIndex(const TSlot& slot)
     TFtpRtpState& t = m_tRtp;
     if (t.m_byStreamAudioNum <= 1) return 0;
     const u8 p = PayloadType(slot.data);
-    const u32 c = Get32(slot.data + 8);
+    const u32 c = LoadBe32(slot.data + 8);
     if (slot.stream == t.m_byStreamId[0]) return 0;
     if (slot.stream == t.m_byStreamId[1]) return 1;
     for (u8 i = 0; i < 2; ++i)
@@ -186,7 +186,7 @@ u8 CRpFtpRcv::CheckAndGetMediaInfo(const u8* body, u32 len)
     std::vector<TFtpStreamProperty> prepared;
     for (u32 i = 0; i < body[0] && 4 + 32 * (i + 1) <= len; ++i) {
         const u8* e = body + 4 + 32 * i;
-        const u32 version = Get32(e);
+        const u32 version = LoadBe32(e);
         const u8 type = e[5] & 0x7F;
         bool isAudio = false;
         if (!IsAudio(type, &isAudio)) {
@@ -202,11 +202,11 @@ u8 CRpFtpRcv::CheckAndGetMediaInfo(const u8* body, u32 len)
             TFtpStreamProperty p{};
             p.m_byStreamID = e[4];
             if (!isAudio) {
-                p.m_wWidth = static_cast<u16>(Get32(e + 8));
-                p.m_wHeight = static_cast<u16>(Get32(e + 12));
-                p.m_dwBitRate = Get32(e + 20);
+                p.m_wWidth = static_cast<u16>(LoadBe32(e + 8));
+                p.m_wHeight = static_cast<u16>(LoadBe32(e + 12));
+                p.m_dwBitRate = LoadBe32(e + 20);
             } else {
-                p.m_dwBitRate = Get32(e + 8);
+                p.m_dwBitRate = LoadBe32(e + 8);
             }
             p.m_wFlags = static_cast<u16>((type & 7u) << 3);
             prepared.push_back(p);

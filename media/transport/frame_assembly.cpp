@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "media/transport/bit_stream.h"
 #include "media/transport/jpeg_header.h"
 #include "media/transport/net_debug.h"
@@ -15,8 +16,6 @@ namespace {
 constexpr u32 kHeadroom = 3088;
 constexpr u32 kH261Table = 388;
 constexpr u32 kH263Table = 3076;
-u32 Be32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
-u16 Be16(const u8* p) { return static_cast<u16>((p[0] << 8) | p[1]); }
 
 // Copies at most max bytes of a NAL payload with emulation-prevention bytes removed.
 u32 Unescape(const u8* in, s32 n, u8* out, u32 max)
@@ -259,36 +258,36 @@ bool CVxvNetRcv::CheckH26XPack(Branch br, TRtpPack* p)
     const u8* d = p->m_pRealData;
     s32 n = p->m_nRealSize;
     switch (br) {
-    case BR_H261:
+    case RCV_H261:
         return n >= 4;
-    case BR_H263:
+    case RCV_H263:
         if (n < 4) return false;
         if ((d[0] >> 6) == 1) {
             MN_TRACE(12, "[CheckH26XPack] h.263 dwHeaderLen:%d, Not A&B&C MODE  \n", 0);
             return false;
         }
         return n >= ((d[0] >> 6) == 0 ? 4 : (d[0] >> 6) == 2 ? 8 : 12);
-    case BR_H263P:
+    case RCV_H263P:
         return n >= 2 && (d[0] >> 3) == 0;
-    case BR_PS:
+    case RCV_PS:
         m_tH264.key = 0;
         ParsePsPayload(d, n);
         return true;
-    case BR_H264:
+    case RCV_H264:
         m_tH264.key = 0;
         if (!ParseH264(d, n)) {
             MN_TRACE(1, "[CheckH26XPack] Parse h.264 Head Error\n");
             return false;
         }
         return true;
-    case BR_SVAC:
+    case RCV_SVAC:
         m_tSvac.key = 0;
         if (!ParseSvac(d, n)) {
             MN_TRACE(1, "[CheckSVACPack] Parse SVAC Head Error\n");
             return false;
         }
         return true;
-    case BR_H265:
+    case RCV_H265:
         m_tH265.key = 0;
         if (!ParseH265Head(d, n)) {
             MN_TRACE(1, "[CheckH26XPack] Parse h.265 Head Error\n");
@@ -326,25 +325,15 @@ bool CVxvNetRcv::CheckG7xxPack(TRtpPack* p, bool* countLost)
         *countLost = true;
         return false;
     }
-    switch (p->m_byPayload) {
-    case 0: m_byAudioMode = 6; break;
-    case 4:
-        if (n != 4 && n != 20 && n != 24) return false;
-        m_byAudioMode = 7;
-        break;
-    case 5: case 8: m_byAudioMode = 5; break;
-    case 9: m_byAudioMode = 10; break;
-    case 15: m_byAudioMode = 9; break;
-    case 18: m_byAudioMode = 11; break;
-    case 98: m_byAudioMode = 98; break;
-    case 102: m_byAudioMode = (p->m_byExtence && p->m_nExSize >= 1) ? p->m_pExData[2] : 0; break;
-    case 103: case 104: case 105: case 112: case 113: case 114: case 115: m_byAudioMode = p->m_byPayload; break;
-    case 108:
-        m_byAudioMode = 0x13;
-        p->m_byPayload = MEDIA_TYPE_AACLC;
-        break;
-    default: return false;
-    }
+    const TPayloadType* t = PayloadTypeFind(p->m_byPayload);
+    if (!t || t->audioMode == AUDIO_MODE_REFUSED) return false;
+    // G.723.1 frames come in three sizes only.
+    if (t->number == MEDIA_TYPE_G7231 && n != 4 && n != 20 && n != 24) return false;
+    if (t->audioMode == AUDIO_MODE_FROM_EXT)
+        m_byAudioMode = (p->m_byExtence && p->m_nExSize >= 1) ? p->m_pExData[2] : 0;
+    else
+        m_byAudioMode = t->audioMode;
+    if (t->number == MEDIA_TYPE_AACLC_32K) p->m_byPayload = MEDIA_TYPE_AACLC;  // with the 32 kHz mode byte
     if (p->m_byPayload != MEDIA_TYPE_MP3) p->m_byMark = 1;
     return true;
 }
@@ -353,17 +342,17 @@ bool CVxvNetRcv::CheckPacket(Branch br, TRtpPack* p, bool* countLost)
 {
     *countLost = false;
     switch (br) {
-    case BR_H261: case BR_H263: case BR_H263P: case BR_PS: case BR_H264: case BR_SVAC: case BR_H265:
+    case RCV_H261: case RCV_H263: case RCV_H263P: case RCV_PS: case RCV_H264: case RCV_SVAC: case RCV_H265:
         return CheckH26XPack(br, p);
-    case BR_MPEG:
+    case RCV_MPEG:
         *countLost = !CheckMpg4Pack(p);
         return !*countLost;
-    case BR_MP3:
+    case RCV_MP3:
         *countLost = !CheckMp3Pack(p);
         return !*countLost;
-    case BR_JPEG:
+    case RCV_JPEG:
         return p->m_nRealSize > 8;
-    case BR_AUDIO:
+    case RCV_AUDIO:
         return CheckG7xxPack(p, countLost);
     default:
         return false;
@@ -430,22 +419,19 @@ void CVxvNetRcv::Deliver(u32 dwSize)
 
 void CVxvNetRcv::Assemble(s32 first, s32 last)
 {
-    switch (m_byLastPT) {
-    case 0: case 4: case 5: case 8: case 9: case 15: case 18: case 98: case 99: case 102: case 103: case 104:
-    case 112: case 113: case 114: case 115:
-        SendFrameAudio(first, last);
-        break;
-    case 26: CompagesjpegAndCB(first, last); break;
-    case 31: CompagesH261AndCB(first, last); break;
-    case 33: case 97: CompagesMpeg4AndCB(first, last); break;
-    case 34: CompagesH263AndCB(first, last); break;
-    case 96: CompagesPSAndCB(first, last); break;
-    case 101: CompagesH263PlusAndCB(first, last); break;
-    case 105: CompagesAmrAndCB(first, last); break;
-    case 106: CompagesH264AndCB(first, last); break;
-    case 107: CompagesSvacvAndCB(first, last); break;
-    case 111: CompagesH265AndCB(first, last); break;
-    default: break;
+    switch (PayloadAssembler(m_byLastPT)) {
+    case ASM_AUDIO: SendFrameAudio(first, last); break;
+    case ASM_JPEG: CompagesjpegAndCB(first, last); break;
+    case ASM_H261: CompagesH261AndCB(first, last); break;
+    case ASM_MPEG4: CompagesMpeg4AndCB(first, last); break;
+    case ASM_H263: CompagesH263AndCB(first, last); break;
+    case ASM_PS: CompagesPSAndCB(first, last); break;
+    case ASM_H263PLUS: CompagesH263PlusAndCB(first, last); break;
+    case ASM_AMR: CompagesAmrAndCB(first, last); break;
+    case ASM_H264: CompagesH264AndCB(first, last); break;
+    case ASM_SVAC: CompagesSvacvAndCB(first, last); break;
+    case ASM_H265: CompagesH265AndCB(first, last); break;
+    case ASM_NONE: break;
     }
 }
 
@@ -559,7 +545,7 @@ void CVxvNetRcv::CompagesH261AndCB(s32 first, s32 last)
     for (s32 w = first;; w = Next(w)) {
         const TPackSlot& s = m_vSlots[static_cast<size_t>(w)];
         if (s.used) {
-            u32 hdr = Be32(s.header);
+            u32 hdr = LoadBe32(s.header);
             u32 n = ReadSlot(s, tmp, sizeof tmp);
             u32 off = pos;
             if (n && lastEbit && pos) off = pos - 1;
@@ -612,7 +598,7 @@ void CVxvNetRcv::CompagesH263AndCB(s32 first, s32 last)
         if (s.used) {
             u32 n = ReadSlot(s, tmp, sizeof tmp);
             u32 off = pos;
-            u32 h1 = Be32(s.header);
+            u32 h1 = LoadBe32(s.header);
             u32 fp = h1 >> 30;
             u32 sbit = (h1 >> 27) & 7, ebit = (h1 >> 24) & 7;
             if (lastEbit && lastEbit + sbit != 8) MN_TRACE(12, "h263 byLastEndBit + tH263Header.sBit) != 8 \n");
@@ -634,7 +620,7 @@ void CVxvNetRcv::CompagesH263AndCB(s32 first, s32 last)
                 s32* e = table + 1 + 5 * entries;
                 e[0] = fp == 0 ? 0 : fp == 2 ? 1 : 2;
                 e[1] = static_cast<s32>(h1);
-                e[2] = fp >= 2 ? static_cast<s32>(Be32(s.header + 4)) : 0;
+                e[2] = fp >= 2 ? static_cast<s32>(LoadBe32(s.header + 4)) : 0;
                 e[3] = static_cast<s32>(off);
                 e[4] = static_cast<s32>(n);
                 ++entries;
@@ -668,7 +654,7 @@ void CVxvNetRcv::CompagesH263PlusAndCB(s32 first, s32 last)
         const TPackSlot& s = m_vSlots[static_cast<size_t>(w)];
         if (s.used) {
             u32 n = ReadSlot(s, tmp, sizeof tmp);
-            u16 h = Be16(s.header);
+            u16 h = LoadBe16(s.header);
             bool pbit = (h >> 10) & 1;
             u32 extra = pbit ? 2 : 0;
             if (pos + extra + n > cap) break;
@@ -735,13 +721,13 @@ void CVxvNetRcv::CompagesMpeg4AndCB(s32 first, s32 last)
         data = blk;
     }
     CompleteCommon(m_byLastPT, data, size);
-    m_dwFrameId = Be32(ext + 4);
+    m_dwFrameId = LoadBe32(ext + 4);
     m_FrmHdr.m_dwFrameID = m_dwFrameId;
     m_FrmHdr.m_dwTimeStamp = f.keyTs;
     m_FrmHdr.m_byFrameRate = ext[3];
     m_FrmHdr.m_bKeyFrame = ext[2];
-    m_FrmHdr.m_wVideoWidth = Be16(ext + 8);
-    m_FrmHdr.m_wVideoHeight = Be16(ext + 10);
+    m_FrmHdr.m_wVideoWidth = LoadBe16(ext + 8);
+    m_FrmHdr.m_wVideoHeight = LoadBe16(ext + 10);
     Deliver(size);
 }
 
@@ -761,7 +747,7 @@ void CVxvNetRcv::CompagesjpegAndCB(s32 first, s32 last)
     u16 restart = 0;
     if (type >= 64) {
         if (at + 4 > n) return;
-        restart = Be16(pkt + 8);
+        restart = LoadBe16(pkt + 8);
         at = 12;
         if (at >= n) return;
     }
@@ -769,7 +755,7 @@ void CVxvNetRcv::CompagesjpegAndCB(s32 first, s32 last)
     u32 tableLen = 0;
     if (q >= 128) {
         if (at + 4 > n) return;
-        u32 len = Be16(pkt + at + 2);
+        u32 len = LoadBe16(pkt + at + 2);
         if (len > 256 || at + 4 + len > n) return;
         memcpy(tables, pkt + at + 4, len);
         tableLen = len;
@@ -934,8 +920,7 @@ void CVxvNetRcv::FrameCallbackTsps(TTspsFrame* f, void* ctx) { static_cast<CVxvN
 void CVxvNetRcv::OnPsFrame(TTspsFrame* f)
 {
     bool video = MediaTypeIsVideo(f->m_byMediaType);
-    if ((f->m_byMediaType == 97 || f->m_byMediaType == 106 || f->m_byMediaType == 107 || f->m_byMediaType == 111) &&
-        (f->m_wVideoWidth == 0 || f->m_wVideoHeight == 0))
+    if (PayloadTypeHas(f->m_byMediaType, PT_PS_NEEDS_SIZE) && (f->m_wVideoWidth == 0 || f->m_wVideoHeight == 0))
         return;
     u8* data = f->m_pData;
     u32 size = f->m_dwDataSize;

@@ -7,6 +7,9 @@
 
 class CListBuffMgr {
 public:
+    CListBuffMgr() = default;
+    CListBuffMgr(const CListBuffMgr&) = delete;
+    CListBuffMgr& operator=(const CListBuffMgr&) = delete;
     struct Block {
         Block* next;
         u32 used;

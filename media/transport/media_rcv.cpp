@@ -9,7 +9,7 @@ CVxvMediaRcv::CVxvMediaRcv()
     MedianetTableLock(false);
     MedianetTableAdd(this);
     if (!mnos::SemBCreate(&m_hRcvSynSem)) m_hRcvSynSem = nullptr;
-    m_pcNetRcv = new (std::nothrow) CVxvNetRcv;
+    m_pcNetRcv.reset(new (std::nothrow) CVxvNetRcv);
     MedianetTableUnlock(false);
 }
 
@@ -17,8 +17,7 @@ CVxvMediaRcv::~CVxvMediaRcv()
 {
     MedianetTableLock(false);
     if (m_hRcvSynSem) mnos::SemTake(m_hRcvSynSem);
-    delete m_pcNetRcv;
-    m_pcNetRcv = nullptr;
+    m_pcNetRcv.reset();
     if (m_hRcvSynSem) mnos::SemGive(m_hRcvSynSem);
     mnos::SemDelete(m_hRcvSynSem);
     m_hRcvSynSem = nullptr;

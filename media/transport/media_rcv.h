@@ -1,6 +1,8 @@
 // Receiver API object: a thread-safe wrapper around one receive engine.
 #pragma once
 
+#include <memory>
+
 #include "media/transport/net_os.h"
 #include "media/transport/net_rcv.h"
 
@@ -8,6 +10,8 @@ class CVxvMediaRcv {
 public:
     CVxvMediaRcv();
     ~CVxvMediaRcv();
+    CVxvMediaRcv(const CVxvMediaRcv&) = delete;
+    CVxvMediaRcv& operator=(const CVxvMediaRcv&) = delete;
 
     u16 Create(u32 dwMaxFrameSize, PFRAMEPROC pFrameCallBackProc, uintptr_t dwContext, u32 dwSSRC = 0);
     u16 CreateBufList(u32 dwMaxFrameSize, PFRAMEPROC pFrameCallBackProc, BOOL32 bUseBufList, uintptr_t dwContext, u32 dwSSRC,
@@ -33,11 +37,11 @@ public:
     // Gives a frame delivered from a buffer list back to the receiver's arena.
     u16 ReleaseFrameBuf(u8* pbyBuf);
 
-    CVxvNetRcv* Engine() { return m_pcNetRcv; }
+    CVxvNetRcv* Engine() { return m_pcNetRcv.get(); }
 
 private:
     template <class F>
     u16 Call(F f, u16 vanished);
-    CVxvNetRcv* m_pcNetRcv = nullptr;
+    std::unique_ptr<CVxvNetRcv> m_pcNetRcv;
     mnos::Sem m_hRcvSynSem = nullptr;
 };

@@ -9,7 +9,7 @@ CVxvMediaSnd::CVxvMediaSnd()
     MedianetTableLock(true);
     MedianetTableAdd(this);
     if (!mnos::SemBCreate(&m_hSndSynSem)) m_hSndSynSem = nullptr;
-    m_pcNetSnd = new (std::nothrow) CVxvNetSnd;
+    m_pcNetSnd.reset(new (std::nothrow) CVxvNetSnd);
     MedianetTableUnlock(true);
 }
 
@@ -17,8 +17,7 @@ CVxvMediaSnd::~CVxvMediaSnd()
 {
     MedianetTableLock(true);
     if (m_hSndSynSem) mnos::SemTake(m_hSndSynSem);
-    delete m_pcNetSnd;
-    m_pcNetSnd = nullptr;
+    m_pcNetSnd.reset();
     if (m_hSndSynSem) mnos::SemGive(m_hSndSynSem);
     mnos::SemDelete(m_hSndSynSem);
     m_hSndSynSem = nullptr;

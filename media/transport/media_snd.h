@@ -1,6 +1,8 @@
 // Sender API object: a thread-safe wrapper around one send engine.
 #pragma once
 
+#include <memory>
+
 #include "media/transport/net_os.h"
 #include "media/transport/net_snd.h"
 
@@ -8,6 +10,8 @@ class CVxvMediaSnd {
 public:
     CVxvMediaSnd();
     ~CVxvMediaSnd();
+    CVxvMediaSnd(const CVxvMediaSnd&) = delete;
+    CVxvMediaSnd& operator=(const CVxvMediaSnd&) = delete;
 
     u16 Create(u32 dwMaxFrameSize, u32 dwNetBand, u8 ucFrameRate, u8 ucMediaType, u32 dwSSRC = 0);
     u16 SetNetSndParam(TNetSndParam tNetSndParam);
@@ -26,11 +30,11 @@ public:
     u16 SelfTestSend(s32 nFrameLen, s32 nSndNum, s32 nSpan);
     u16 SendRtcpReport();
 
-    CVxvNetSnd* Engine() { return m_pcNetSnd; }
+    CVxvNetSnd* Engine() { return m_pcNetSnd.get(); }
 
 private:
     template <class F>
     u16 Call(F f);
-    CVxvNetSnd* m_pcNetSnd = nullptr;
+    std::unique_ptr<CVxvNetSnd> m_pcNetSnd;
     mnos::Sem m_hSndSynSem = nullptr;
 };

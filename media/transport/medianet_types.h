@@ -6,11 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-typedef unsigned char u8;
-typedef unsigned short u16;
-typedef unsigned int u32;
-typedef int s32;
-typedef int BOOL32;
+#include "base/base_types.h"
 
 // Media (payload) type numbers.
 enum : u8 {

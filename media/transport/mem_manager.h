@@ -16,6 +16,8 @@ public:
 
     MemManager() = default;
     ~MemManager() { FreePool(); }
+    MemManager(const MemManager&) = delete;
+    MemManager& operator=(const MemManager&) = delete;
     s32 InitPool(u32 dwBytes);
     s32 FreePool();
     u32 UsedBytes() const { return m_UsedUnits * 16; }

@@ -28,10 +28,8 @@ void CVxvNetRcv::Release()
     // Both sockets close before either object goes: each object's receive path uses the other.
     if (m_pcRtp) m_pcRtp->RemoveLocalAddr();
     if (m_pcRtcp) m_pcRtcp->RemoveLocalAddr();
-    delete m_pcRtp;
-    m_pcRtp = nullptr;
-    delete m_pcRtcp;
-    m_pcRtcp = nullptr;
+    m_pcRtp.reset();
+    m_pcRtcp.reset();
     if (m_hPsReader) TspsReadClose(m_hPsReader);
     m_hPsReader = nullptr;
     m_vFrameBuf.clear();
@@ -56,8 +54,8 @@ u16 CVxvNetRcv::Create(u32 max, PFRAMEPROC pfFrame, uintptr_t ctx, u32 ssrc, BOO
     if (max == 0 || max > MAX_FRAME_SIZE || !pfFrame || (bUseBufList && dwBufNum == 0)) return ERROR_NET_RCV_PARAM;
     Release();
     m_b4K = max > MAX_FRAME_SIZE - 1;
-    m_pcRtp = new (std::nothrow) CVxvRtp;
-    m_pcRtcp = new (std::nothrow) CVxvRtcp;
+    m_pcRtp.reset(new (std::nothrow) CVxvRtp);
+    m_pcRtcp.reset(new (std::nothrow) CVxvRtcp);
     if (!m_pcRtp || !m_pcRtcp) {
         Release();
         return ERROR_NET_RCV_MEMORY;
@@ -73,8 +71,8 @@ u16 CVxvNetRcv::Create(u32 max, PFRAMEPROC pfFrame, uintptr_t ctx, u32 ssrc, BOO
         Release();
         return rc;
     }
-    m_pcRtp->SetRtcp(m_pcRtcp);
-    m_pcRtcp->SetRtp(m_pcRtp);
+    m_pcRtp->SetRtcp(m_pcRtcp.get());
+    m_pcRtcp->SetRtp(m_pcRtp.get());
     m_pcRtp->SetPacketCallback(&CVxvNetRcv::DealNetDataProc, reinterpret_cast<uintptr_t>(this));
     try {
         m_vDecryptBuf.assign(8192, 0);
@@ -405,26 +403,12 @@ void CVxvNetRcv::DealNetDataProc(TRtpPack* p, uintptr_t ctx)
 
 CVxvNetRcv::Branch CVxvNetRcv::Dispatch(const TRtpPack* p) const
 {
-    switch (p->m_byPayload) {
-    case 0: case 4: case 5: case 8: case 9: case 15: case 18: case 112: case 113: case 114: case 115: return BR_AUDIO;
-    case 26: return BR_JPEG;
-    case 31: return BR_H261;
-    case 34: return (m_byRealPT == 101 && g_tMnSwitch.bForceH263Plus) ? BR_H263P : BR_H263;
-    default: break;
-    }
-    if (m_byRmtActivePT) return BR_NONE;
-    switch (p->m_byPayload) {
-    case 33: case 97: return BR_MPEG;
-    case 96: return BR_PS;
-    case 98: case 102: case 103: case 104: case 105: case 108: return BR_AUDIO;
-    case 99: return BR_MP3;
-    case 100: return BR_DATA;
-    case 101: return BR_H263P;
-    case 106: return BR_H264;
-    case 107: return BR_SVAC;
-    case 111: return BR_H265;
-    default: return BR_NONE;
-    }
+    const u8 t = p->m_byPayload;
+    // H.263 packets of a stream announced as H.263+ are taken as H.263+ when so switched.
+    if (t == MEDIA_TYPE_H263 && m_byRealPT == MEDIA_TYPE_H263PLUS && g_tMnSwitch.bForceH263Plus) return RCV_H263P;
+    // While a remote active type is set only the fixed types get through.
+    if (m_byRmtActivePT && !PayloadTypeHas(t, PT_RCV_ALWAYS)) return RCV_NONE;
+    return PayloadRcvPath(t);
 }
 
 void CVxvNetRcv::DealNetData(TRtpPack* p)
@@ -442,28 +426,28 @@ void CVxvNetRcv::DealNetData(TRtpPack* p)
         p->m_byPadNum = pad;
     }
     Branch br = Dispatch(p);
-    if (br == BR_NONE) {
+    if (br == RCV_NONE) {
         if (m_pfUnknownPt) m_pfUnknownPt(p, m_dwUnknownCtx);
         br = Dispatch(p);
-        if (br == BR_NONE) {
+        if (br == RCV_NONE) {
             if (++m_dwUnknownCount % 20 == 0)
                 MN_TRACE(1, "[DealNetData] Unknow payload --- pRtpPack->m_byPayload=%d, m_byRmtActivePT=%d, m_byRealPT=%d \n",
                          p->m_byPayload, m_byRmtActivePT, m_byRealPT);
             return;
         }
     }
-    if (br == BR_DATA) {
+    if (br == RCV_DATA) {
         DealDataPayload(p);
         return;
     }
-    if (br == BR_H263P && p->m_byPayload == MEDIA_TYPE_H263) p->m_byPayload = MEDIA_TYPE_H263PLUS;
+    if (br == RCV_H263P && p->m_byPayload == MEDIA_TYPE_H263) p->m_byPayload = MEDIA_TYPE_H263PLUS;
     bool countLost = false;
     if (!CheckPacket(br, p, &countLost)) {
         if (countLost) ++m_dwPackLose;
         return;
     }
     mnos::SemTake(m_hSem);
-    if (br == BR_H261 || br == BR_H263 || br == BR_H263P) {
+    if (br == RCV_H261 || br == RCV_H263 || br == RCV_H263P) {
         if (g_tMnSwitch.nFrameRelyMode == 1 && m_bHaveLast && p->m_wSequence == static_cast<u16>(m_wLastSeq + 1)) {
             if (m_byLastMark && p->m_dwTimeStamp == m_dwLastTs)
                 p->m_dwTimeStamp = m_dwLastTs + 1;
@@ -569,7 +553,7 @@ bool CVxvNetRcv::CheckRtpSource(TRtpPack* p)
 
 bool CVxvNetRcv::InsertPacket(TRtpPack* p, Branch br, s32* pSlot)
 {
-    if (br == BR_H264 && !Apply4KRule(p)) return false;
+    if (br == RCV_H264 && !Apply4KRule(p)) return false;
     u32 slot = SlotOf(p->m_wSequence);
     TPackSlot& s = m_vSlots[slot];
     if (s.used) {
@@ -584,11 +568,11 @@ bool CVxvNetRcv::InsertPacket(TRtpPack* p, Branch br, s32* pSlot)
     s.headerLen = 0;
     s.key = 0;
     s.frameRate = 25;
-    if (br == BR_H261 || br == BR_H263 || br == BR_H263P) {
+    if (br == RCV_H261 || br == RCV_H263 || br == RCV_H263P) {
         u32 hl = 0;
-        if (br == BR_H261) {
+        if (br == RCV_H261) {
             hl = 4;
-        } else if (br == BR_H263P) {
+        } else if (br == RCV_H263P) {
             hl = 2;
         } else if (len >= 1) {
             u8 fp = data[0] >> 6;
@@ -599,12 +583,12 @@ bool CVxvNetRcv::InsertPacket(TRtpPack* p, Branch br, s32* pSlot)
         s.headerLen = hl;
         data += hl;
         len -= static_cast<s32>(hl);
-    } else if (br == BR_MPEG) {
+    } else if (br == RCV_MPEG) {
         memset(s.header, 0, 16);
         if (p->m_nExSize <= 4) memcpy(s.header, p->m_pExData, 4 * static_cast<size_t>(p->m_nExSize));
         s.headerLen = 16;
-    } else if (br == BR_PS || br == BR_H264 || br == BR_SVAC || br == BR_H265) {
-        const TParseState& st = br == BR_H265 ? m_tH265 : br == BR_SVAC ? m_tSvac : m_tH264;
+    } else if (br == RCV_PS || br == RCV_H264 || br == RCV_SVAC || br == RCV_H265) {
+        const TParseState& st = br == RCV_H265 ? m_tH265 : br == RCV_SVAC ? m_tSvac : m_tH264;
         s.key = st.key;
         s.width = st.width;
         s.height = st.height;
@@ -612,8 +596,8 @@ bool CVxvNetRcv::InsertPacket(TRtpPack* p, Branch br, s32* pSlot)
         s.sps = st.sps;
         if (p->m_byExtence && p->m_nExSize >= 2) s.frameRate = p->m_pExData[7];
     }
-    if (br != BR_MPEG) s.data = nullptr;  // an MPEG frame's data gathers in its last slot
-    if (br == BR_MPEG) {
+    if (br != RCV_MPEG) s.data = nullptr;  // an MPEG frame's data gathers in its last slot
+    if (br == RCV_MPEG) {
         u8 n = s.header[0], k = s.header[1];
         u32 dataSlot = (slot + n - k) & (m_nPacketBuffNum - 1);
         if (k != n && static_cast<u32>(len) != m_dwMpegPackLen) {

@@ -2,12 +2,14 @@
 // requests, frame completion and the frame assembly per payload type.
 #pragma once
 
+#include <memory>
 #include <atomic>
 #include <mutex>
 #include <vector>
 
 #include "media/transport/list_buff_mgr.h"
 #include "media/transport/mem_manager.h"
+#include "media/transport/payload_types.h"
 #include "media/transport/rtcp.h"
 #include "media/transport/rtp.h"
 #include "media/transport/tsps.h"
@@ -50,6 +52,8 @@ class CVxvNetRcv {
 public:
     CVxvNetRcv();
     ~CVxvNetRcv();
+    CVxvNetRcv(const CVxvNetRcv&) = delete;
+    CVxvNetRcv& operator=(const CVxvNetRcv&) = delete;
 
     u16 Create(u32 dwMaxFrameSize, PFRAMEPROC pfFrame, uintptr_t dwContext, u32 dwSSRC, BOOL32 bUseBufList = 0,
                u32 dwBufNum = 0);
@@ -77,7 +81,7 @@ public:
     static void DealNetDataProc(TRtpPack* p, uintptr_t ctx);
 
 private:
-    enum Branch { BR_NONE, BR_AUDIO, BR_JPEG, BR_H261, BR_H263, BR_H263P, BR_MPEG, BR_PS, BR_MP3, BR_DATA, BR_H264, BR_SVAC, BR_H265 };
+    using Branch = ERcvPath;
 
     struct TPackSlot {
         BOOL32 used;
@@ -168,8 +172,8 @@ private:
     bool m_bUseBufList = false;
     u32 m_dwBufNum = 0;
 
-    CVxvRtp* m_pcRtp = nullptr;
-    CVxvRtcp* m_pcRtcp = nullptr;
+    std::unique_ptr<CVxvRtp> m_pcRtp;
+    std::unique_ptr<CVxvRtcp> m_pcRtcp;
     mnos::Sem m_hSem = nullptr;
 
     std::vector<u8> m_vFrameBuf;

@@ -4,49 +4,16 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/transport/net_debug.h"
 #include "media/transport/net_globals.h"
+#include "media/transport/payload_types.h"
 
 namespace {
 constexpr u32 kPackData = 1392;
 constexpr u32 kH261Table = 388;
 constexpr u32 kH263Table = 3076;
 
-bool SenderAccepts(u8 t)
-{
-    switch (t) {
-    case 0: case 4: case 5: case 8: case 9: case 15: case 18: case 31: case 33: case 34:
-    case 111: case 112: case 113: case 114: case 115:
-        return true;
-    default:
-        return t >= 96 && t <= 107;
-    }
-}
-bool IsSmoothType(u8 t)
-{
-    switch (t) {
-    case 31: case 33: case 34: case 96: case 97: case 101: case 106: case 107: case 111: return true;
-    default: return false;
-    }
-}
-bool IsAudioSendType(u8 t)
-{
-    switch (t) {
-    case 0: case 4: case 5: case 8: case 9: case 15: case 18: case 98: case 102: case 103: case 104: case 105:
-    case 112: case 113: case 114: case 115:
-        return true;
-    default:
-        return false;
-    }
-}
-bool KeepsClock(u8 t)
-{
-    switch (t) {
-    case 0: case 2: case 5: case 8: case 9: case 98: case 102: case 112: case 113: case 114: case 115: return true;
-    default: return false;
-    }
-}
-void PutBe32(u8* p, u32 v) { p[0] = u8(v >> 24); p[1] = u8(v >> 16); p[2] = u8(v >> 8); p[3] = u8(v); }
 }  // namespace
 
 void CVxvNetSnd::Release()
@@ -55,10 +22,8 @@ void CVxvNetSnd::Release()
     // Both sockets close before either object goes: each object's receive path uses the other.
     if (m_pcRtp) m_pcRtp->RemoveLocalAddr();
     if (m_pcRtcp) m_pcRtcp->RemoveLocalAddr();
-    delete m_pcRtp;
-    m_pcRtp = nullptr;
-    delete m_pcRtcp;
-    m_pcRtcp = nullptr;
+    m_pcRtp.reset();
+    m_pcRtcp.reset();
     m_dwPacksPerFrame = m_dwFrameBudget = 0;
     m_bRepeat = 0;
     m_wBufTimeSpan = m_wRLBUnitNum = 0;
@@ -76,19 +41,19 @@ void CVxvNetSnd::ComputePacing(u32 dwBand)
 
 u16 CVxvNetSnd::Create(u32 max, u32 band, u8 rate, u8 type, u32 ssrc)
 {
-    if (max == 0 || max > MAX_FRAME_SIZE || band == 0 || rate > 30 || !SenderAccepts(type)) return ERROR_SND_PARAM;
+    if (max == 0 || max > MAX_FRAME_SIZE || band == 0 || rate > 30 || !PayloadTypeHas(type, PT_SEND)) return ERROR_SND_PARAM;
     Release();
     m_b4K = max > 524288;
     m_byFrameRate = rate ? rate : 25;
-    m_pcRtp = new (std::nothrow) CVxvRtp;
-    m_pcRtcp = new (std::nothrow) CVxvRtcp;
+    m_pcRtp.reset(new (std::nothrow) CVxvRtp);
+    m_pcRtcp.reset(new (std::nothrow) CVxvRtcp);
     if (!m_pcRtp || !m_pcRtcp) {
         Release();
         return ERROR_SND_MEMORY;
     }
     ++m_dwFrameId;
     while (ssrc == 0) ssrc = MedianetRandom();
-    m_bSmooth = IsSmoothType(type);
+    m_bSmooth = PayloadTypeHas(type, PT_SEND_SMOOTH);
     bool video = m_bSmooth;
     u16 rc = m_pcRtp->Create(ssrc, video, video, m_wLastSeq, m_b4K ? 1600 : 400);
     if (!rc) rc = m_pcRtcp->Create(ssrc);
@@ -96,8 +61,8 @@ u16 CVxvNetSnd::Create(u32 max, u32 band, u8 rate, u8 type, u32 ssrc)
         Release();
         return rc;
     }
-    m_pcRtp->SetRtcp(m_pcRtcp);
-    m_pcRtcp->SetRtp(m_pcRtp);
+    m_pcRtp->SetRtcp(m_pcRtcp.get());
+    m_pcRtcp->SetRtp(m_pcRtp.get());
     m_pcRtp->SetPacingFlag(m_b4K);
     m_byMediaType = type;
     m_dwMaxFrameSize = max;
@@ -290,7 +255,7 @@ u16 CVxvNetSnd::Send(TFrameHdr* f, BOOL32 bSendNow)
     ++m_tStats.m_dwFrameNum;
     m_tStatus.m_dwFrameID = m_dwFrameId;
     m_dwFrameTs = f->m_dwTimeStamp;
-    m_dwRtpTs = KeepsClock(m_byMediaType) ? f->m_dwTimeStamp : f->m_dwTimeStamp / 90 * 90;
+    m_dwRtpTs = PayloadTypeHas(m_byMediaType, PT_SEND_OWN_CLOCK) ? f->m_dwTimeStamp : f->m_dwTimeStamp / 90 * 90;
     u16 rc = Packetise(f);
     if (rc) MN_TRACE(2, "[CVxvNetSnd::Send] MEDIA_TYPE:%d ERROE CODE is %d \n", m_byMediaType, rc);
     m_wLastSeq = m_pcRtp->CurrentSequence();
@@ -299,19 +264,19 @@ u16 CVxvNetSnd::Send(TFrameHdr* f, BOOL32 bSendNow)
 
 u16 CVxvNetSnd::Packetise(TFrameHdr* f)
 {
-    u8 t = m_byMediaType;
-    if (IsAudioSendType(t)) return SendAudio(f);
-    switch (t) {
-    case MEDIA_TYPE_DATA: return SendData(f);
-    case MEDIA_TYPE_H262: case MEDIA_TYPE_MP4: return SendMpeg(f, false);
-    case MEDIA_TYPE_MP3: return SendMpeg(f, true);
-    case MEDIA_TYPE_H261: return SendH261(f);
-    case MEDIA_TYPE_H263: case MEDIA_TYPE_H263PLUS: return SendH263(f);
-    case MEDIA_TYPE_H264: return SendH264(f);
-    case MEDIA_TYPE_SVAC: return SendSvacH265(f, false);
-    case MEDIA_TYPE_H265: return SendSvacH265(f, true);
-    default: return ERROR_SND_PARAM;
+    switch (PayloadPacketiser(m_byMediaType)) {
+    case PKT_AUDIO: return SendAudio(f);
+    case PKT_DATA: return SendData(f);
+    case PKT_MPEG: return SendMpeg(f, false);
+    case PKT_MP3: return SendMpeg(f, true);
+    case PKT_H261: return SendH261(f);
+    case PKT_H263: return SendH263(f);
+    case PKT_H264: return SendH264(f);
+    case PKT_SVAC: return SendSvacH265(f, false);
+    case PKT_H265: return SendSvacH265(f, true);
+    case PKT_NONE: break;
     }
+    return ERROR_SND_PARAM;
 }
 
 u16 CVxvNetSnd::SendAudio(TFrameHdr* f)
@@ -322,7 +287,7 @@ u16 CVxvNetSnd::SendAudio(TFrameHdr* f)
     p.m_byPayload = m_byMediaType;
     p.m_dwTimeStamp = m_dwRtpTs;
     u8 ext[12] = {0, 0, f->m_byAudioMode, 0, 0, 0, 0, 0};
-    PutBe32(ext + 8, m_dwFrameTs);
+    StoreBe32(ext + 8, m_dwFrameTs);
     p.m_byExtence = 1;
     p.m_nExSize = 3;
     p.m_pExData = ext;
@@ -374,7 +339,7 @@ u16 CVxvNetSnd::SendMpeg(TFrameHdr* f, bool mp3)
             } else {
                 ext[2] = static_cast<u8>(f->m_bKeyFrame & 0xFF);
                 ext[3] = m_byFrameRate;
-                PutBe32(ext + 4, m_dwFrameId);
+                StoreBe32(ext + 4, m_dwFrameId);
                 ext[8] = static_cast<u8>(f->m_wVideoWidth >> 8);
                 ext[9] = static_cast<u8>(f->m_wVideoWidth);
                 ext[10] = static_cast<u8>(f->m_wVideoHeight >> 8);
@@ -430,7 +395,7 @@ u16 CVxvNetSnd::SendH261(TFrameHdr* f)
         m_byLastEbit = static_cast<u8>((hdr >> 26) & 7);
         // The header goes into the four bytes in front of the packet's data (the caller's buffer).
         u8* at = bits + off - 4;
-        PutBe32(at, hdr);
+        StoreBe32(at, hdr);
         TRtpPack p{};
         p.m_byPayload = MEDIA_TYPE_H261;
         p.m_dwTimeStamp = m_dwRtpTs;
@@ -509,8 +474,8 @@ u16 CVxvNetSnd::SendH263(TFrameHdr* f)
             pt = MEDIA_TYPE_H263PLUS;
         } else {
             data -= hl;
-            PutBe32(data, static_cast<u32>(e[1]));
-            if (kind == 1) PutBe32(data + 4, static_cast<u32>(e[2]));
+            StoreBe32(data, static_cast<u32>(e[1]));
+            if (kind == 1) StoreBe32(data + 4, static_cast<u32>(e[2]));
         }
         TRtpPack p{};
         p.m_byPayload = pt;
@@ -537,8 +502,8 @@ u16 CVxvNetSnd::SendH264(TFrameHdr* f)
         return ERROR_SND_PARAM;
     }
     u8 ext[12] = {static_cast<u8>(f->m_wVideoHeight & 0xFF), 0, 0, 0};
-    PutBe32(ext + 4, f->m_byFrameRate);
-    PutBe32(ext + 8, m_dwFrameTs);
+    StoreBe32(ext + 4, f->m_byFrameRate);
+    StoreBe32(ext + 8, m_dwFrameTs);
     // NAL units: the first begins behind the frame's leading start code (00 00 01, otherwise the
     // first four bytes); later ones behind 00 00 00 01 or 00 00 01, so that every packet carries
     // exactly one NAL unit and the receiver sees (and parses) each slice on its own.
@@ -622,8 +587,8 @@ u16 CVxvNetSnd::SendSvacH265(TFrameHdr* f, bool h265)
     if (n < 3) return 0;
     u32 start = (n >= 4 && d[0] == 0 && d[1] == 0 && d[2] == 0) ? 4 : 3;
     u8 ext[12] = {static_cast<u8>(f->m_wVideoHeight & 0xFF), 0, 0, 0};
-    PutBe32(ext + 4, f->m_byFrameRate);
-    PutBe32(ext + 8, m_dwFrameTs);
+    StoreBe32(ext + 4, f->m_byFrameRate);
+    StoreBe32(ext + 8, m_dwFrameTs);
     u32 single = h265 ? 1452 : kPackData;
     while (start < n) {
         u32 end = start;

@@ -2,6 +2,7 @@
 // extension, and smooth sending through the RTP layer's send ring.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "media/transport/rtcp.h"
@@ -43,6 +44,8 @@ class CVxvNetSnd {
 public:
     CVxvNetSnd() = default;
     ~CVxvNetSnd() { Release(); }
+    CVxvNetSnd(const CVxvNetSnd&) = delete;
+    CVxvNetSnd& operator=(const CVxvNetSnd&) = delete;
 
     u16 Create(u32 dwMaxFrameSize, u32 dwNetBand, u8 ucFrameRate, u8 ucMediaType, u32 dwSSRC);
     u16 SetNetSndParam(const TNetSndParam& t);
@@ -80,8 +83,8 @@ private:
     u16 SendH264(TFrameHdr* f);
     u16 SendSvacH265(TFrameHdr* f, bool h265);
 
-    CVxvRtp* m_pcRtp = nullptr;
-    CVxvRtcp* m_pcRtcp = nullptr;
+    std::unique_ptr<CVxvRtp> m_pcRtp;
+    std::unique_ptr<CVxvRtcp> m_pcRtcp;
     bool m_b4K = false;
     bool m_bSmooth = false;
     u8 m_byMediaType = 0;

@@ -1,7 +1,9 @@
 #include "media/transport/ps_reader.h"
 
+#include <memory>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/transport/es_info.h"
 #include "media/transport/net_os.h"
 
@@ -9,20 +11,18 @@ using namespace tsps;
 
 namespace {
 constexpr u32 kMinMax = 524288;
-u32 Be16(const u8* p) { return (u32(p[0]) << 8) | p[1]; }
 }  // namespace
 
 CPsReader* CPsReader::Open(u32 dwMaxFrameSize, TSPSREADCALLBACK pfCallback, void* pvContext)
 {
-    auto* r = new (std::nothrow) CPsReader;
+    std::unique_ptr<CPsReader> r(new (std::nothrow) CPsReader);
     if (r) {
         r->m_dwMax = dwMaxFrameSize < kMinMax ? kMinMax : dwMaxFrameSize;
         try {
             r->m_vFrame.resize(r->m_dwMax);
             r->m_vCarry.resize(r->m_dwMax);
         } catch (...) {
-            delete r;
-            r = nullptr;
+            r.reset();
         }
     }
     if (!r) {
@@ -31,7 +31,7 @@ CPsReader* CPsReader::Open(u32 dwMaxFrameSize, TSPSREADCALLBACK pfCallback, void
     }
     r->m_pfCallback = pfCallback;
     r->m_pvContext = pvContext;
-    return r;
+    return r.release();
 }
 
 void CPsReader::ResetStream()
@@ -145,12 +145,12 @@ u32 CPsReader::Parse(const u8* d, u32 n)
             Print(CLS_PSR, "PsRead read a ps header.");
             used = 14 + stuffing;
         } else if (code == 0xBB) {
-            if (avail < 6 || Be16(p + 4) + 6 > avail) {
+            if (avail < 6 || LoadBe16(p + 4) + 6u > avail) {
                 m_bIncomplete = true;
                 return i;
             }
             Print(CLS_PSR, "PsRead read a system header.");
-            used = Be16(p + 4) + 6;
+            used = LoadBe16(p + 4) + 6;
         } else if (code == 0xBC) {
             used = OnMap(p, avail);
         } else if (id == 0xC0 || id == 0xC1 || id == 0xE0) {
@@ -162,9 +162,9 @@ u32 CPsReader::Parse(const u8* d, u32 n)
                 AppendContinuation(p, 3, false);
                 used = 3;
             } else {
-                if (avail < 6 || Be16(p + 4) + 6 > avail) return i;
+                if (avail < 6 || LoadBe16(p + 4) + 6u > avail) return i;
                 Print(CLS_PSR, "PsRead read an unknown pack<%02X> and skip.", code);
-                used = Be16(p + 4) + 6;
+                used = LoadBe16(p + 4) + 6;
             }
         }
         if (used == 0) return i;
@@ -176,11 +176,11 @@ u32 CPsReader::Parse(const u8* d, u32 n)
 
 u32 CPsReader::OnMap(const u8* p, u32 avail)
 {
-    if (avail < 6 || Be16(p + 4) + 6 > avail) {
+    if (avail < 6 || LoadBe16(p + 4) + 6u > avail) {
         m_bIncomplete = true;
         return 0;
     }
-    u32 L = Be16(p + 4);
+    u32 L = LoadBe16(p + 4);
     if (L < 6) return L + 6;  // too short to hold the fields: skip it whole
     BitReader r(p + 6, L);
     r.Skip(1 + 2 + 5 + 8);
@@ -199,7 +199,7 @@ u32 CPsReader::OnMap(const u8* p, u32 avail)
     while (count < maxEntries && pos + 4 <= end) {
         types[count] = p[pos];
         ids[count] = p[pos + 1];
-        pos += 4 + Be16(p + pos + 2);
+        pos += 4 + LoadBe16(p + pos + 2);
         ++count;
     }
     m_byMapCount = count;
@@ -224,7 +224,7 @@ u32 CPsReader::OnPes(const u8* p, u32 avail, u8 code)
         m_bIncomplete = true;
         return 0;
     }
-    u32 P = Be16(p + 4);
+    u32 P = LoadBe16(p + 4);
     u32 len;
     if (P) {
         if (P + 6 > avail) {

@@ -8,6 +8,8 @@
 
 class CPsReader {
 public:
+    CPsReader(const CPsReader&) = delete;
+    CPsReader& operator=(const CPsReader&) = delete;
     static CPsReader* Open(u32 dwMaxFrameSize, TSPSREADCALLBACK pfCallback, void* pvContext);
     u16 InputStream(const u8* pbyData, u32 dwLen);
     void ResetStream();

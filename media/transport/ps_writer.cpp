@@ -1,5 +1,6 @@
 #include "media/transport/ps_writer.h"
 
+#include <memory>
 #include <cstring>
 
 #include "media/transport/net_os.h"
@@ -13,17 +14,16 @@ constexpr u32 kMaxPesPayload = 65516;
 
 CPsWriter* CPsWriter::Open(u32 dwBufSize, TSPSWRITECALLBACK pfCallback, void* pvContext)
 {
-    auto* w = new (std::nothrow) CPsWriter;
+    std::unique_ptr<CPsWriter> w(new (std::nothrow) CPsWriter);
     if (!w) return nullptr;
     try {
         w->m_vBuf.resize(dwBufSize < kMinBuf ? kMinBuf : dwBufSize);
     } catch (...) {
-        delete w;
         return nullptr;
     }
     w->m_pfCallback = pfCallback;
     w->m_pvContext = pvContext;
-    return w;
+    return w.release();
 }
 
 u16 CPsWriter::SetProgram(u8 byVideoType, u8 byAudioType)

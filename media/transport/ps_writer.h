@@ -8,6 +8,8 @@
 
 class CPsWriter {
 public:
+    CPsWriter(const CPsWriter&) = delete;
+    CPsWriter& operator=(const CPsWriter&) = delete;
     static CPsWriter* Open(u32 dwBufSize, TSPSWRITECALLBACK pfCallback, void* pvContext);
     u16 SetProgram(u8 byVideoType, u8 byAudioType);
     u16 WriteFrame(TTspsFrame* ptFrame);

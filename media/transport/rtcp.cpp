@@ -6,16 +6,57 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/byte_order.h"
 #include "media/transport/net_debug.h"
 
 namespace {
 constexpr u32 kBufSize = 1460;
+
+// An RTCP packet (RFC 3550) as the report builder writes it and the reader takes it apart.
+// Every packet starts with one header word and the sender's SSRC:
+//
+//   0               1               2               3
+//   0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1 2 3 4 5 6 7 8 9 0 1
+//  +---+-+---------+---------------+-------------------------------+
+//  |V=2|P|  count  |     type      |   length in words, minus 1    |  0
+//  +---+-+---------+---------------+-------------------------------+
+//  |                      SSRC of the sender                       |  4
+//  +---------------------------------------------------------------+
+//
+//  SR (200): sender information, 5 words at 8 (NTP seconds, NTP fraction, RTP time stamp,
+//            packet count, octet count), then `count` report blocks from 28.
+//  RR (201): `count` report blocks from 8.
+//  A report block, 6 words: SSRC of the source, fraction lost (8 bits) and cumulative lost
+//            (24 bits), extended highest sequence number, jitter, last SR (LSR), delay since
+//            the last SR (DLSR).
+//  SDES (202): `count` chunks from 4, each an SSRC then items of type (1 byte), length
+//            (1 byte) and text, the chunk padded to a word; item 1 is the CNAME, item 7 is
+//            this transport's resend request (a 30- or 46-byte item).
+//  BYE (203): `count` SSRCs from 4.
+enum : u32 { kRtcpSR = 200, kRtcpRR = 201, kRtcpSDES = 202, kRtcpBYE = 203 };
+constexpr u32 kHeadLen = 4;           // the header word
+constexpr u32 kSsrcAt = 4;            // the sender's SSRC
+constexpr u32 kSrInfoAt = 8;          // SR: sender information
+constexpr u32 kSrInfoWords = 5;
+constexpr u32 kSrBlocksAt = 28;       // SR: first report block
+constexpr u32 kRrBlocksAt = 8;        // RR: first report block
+constexpr u32 kBlockWords = 6;
+constexpr u32 kBlockLen = 4 * kBlockWords;
+constexpr u32 kChunksAt = 4;          // SDES: first chunk; BYE: first SSRC
+constexpr u32 kItemTypeAt = 4;        // in an SDES chunk, after its SSRC
+constexpr u32 kItemLenAt = 5;
+constexpr u32 kItemTextAt = 6;
+constexpr u8 kItemCname = 1;
+constexpr u8 kItemResend = 7;
+
+// The header word: version 2, no padding.
+u32 RtcpHead(u32 count, u32 type, u32 lengthWords) { return (2u << 30) | (count << 24) | (type << 16) | lengthWords; }
+u32 HeadType(u32 w) { return (w >> 16) & 0xFF; }
+u32 HeadCount(u32 w) { return (w >> 24) & 0x1F; }
+u32 HeadBodyLen(u32 w) { return (w & 0xFFFF) * 4; }  // the bytes after the header word
 constexpr u32 kMaxDropout = 3000;
 constexpr u32 kMaxMisorder = 100;
 constexpr u32 kSeqMod = 65536;
-
-u32 Be32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
-void Put32(u8* p, u32 v) { p[0] = u8(v >> 24); p[1] = u8(v >> 16); p[2] = u8(v >> 8); p[3] = u8(v); }
 
 void InitSeq(TRtcpSource* s, u16 seq)
 {
@@ -72,8 +113,7 @@ CVxvRtcp::~CVxvRtcp()
 
 void CVxvRtcp::Release()
 {
-    delete m_pSocket;
-    m_pSocket = nullptr;
+    m_pSocket.reset();
     m_vReport.clear();
     m_vRequest.clear();
     m_nSourceCount = 0;
@@ -94,7 +134,7 @@ u16 CVxvRtcp::Create(u32 dwSSRC)
     if (gethostname(host, sizeof host - 1) != 0) return ERROR_SOCK_INIT;
     m_byCnameLen = static_cast<u8>(strnlen(host, 255));
     memcpy(m_szCname, host, m_byCnameLen);
-    m_pSocket = new (std::nothrow) CVxvSocket;
+    m_pSocket.reset(new (std::nothrow) CVxvSocket);
     if (!m_pSocket) return ERROR_SND_MEMORY;
     m_pSocket->SetCallBack(&CVxvRtcp::RtcpCallBackProc, this);
     try {
@@ -265,16 +305,16 @@ u32 CVxvRtcp::BuildReport(u8* b, u32 cap)
     bool sr = m_bSent;
     if (sr) {
         m_bSent = 0;
-        Put32(b + 4, m_dwSSRC);
-        for (int i = 0; i < 5; ++i) Put32(b + 8 + 4 * i, m_adwSenderInfo[i]);
-        pos = 28;
+        StoreBe32(b + kSsrcAt, m_dwSSRC);
+        for (u32 i = 0; i < kSrInfoWords; ++i) StoreBe32(b + kSrInfoAt + 4 * i, m_adwSenderInfo[i]);
+        pos = kSrBlocksAt;
     } else {
-        Put32(b + 4, m_dwSSRC);
-        pos = 8;
+        StoreBe32(b + kSsrcAt, m_dwSSRC);
+        pos = kRrBlocksAt;
     }
     u32 blocks = 0;
     u32 nowMid = NtpMiddleNow();
-    for (s32 i = 0; i < m_nSourceCount && blocks < MAX_RTCP_RR_BLOCKS && pos + 24 <= cap; ++i) {
+    for (s32 i = 0; i < m_nSourceCount && blocks < MAX_RTCP_RR_BLOCKS && pos + kBlockLen <= cap; ++i) {
         TRtcpSource& s = m_vSources[static_cast<size_t>(i)];
         if (!s.bReceived || s.bLeft) continue;
         u32 extMax = s.cycles + s.max_seq;
@@ -294,26 +334,28 @@ u32 CVxvRtcp::BuildReport(u8* b, u32 cap)
         s.block[3] = s.jitter >> 4;
         s.block[4] = s.lsr;
         s.block[5] = s.lsr ? nowMid - s.lastSrArrival : 0;
-        for (int k = 0; k < 6; ++k) Put32(b + pos + 4 * k, s.block[k]);
-        pos += 24;
+        for (u32 k = 0; k < kBlockWords; ++k) StoreBe32(b + pos + 4 * k, s.block[k]);
+        pos += kBlockLen;
         s.bReceived = 0;
         ++blocks;
     }
-    Put32(b, (2u << 30) | (blocks << 24) | (u32(sr ? 200 : 201) << 16) | ((pos + 3) / 4 - 1));
+    StoreBe32(b, RtcpHead(blocks, sr ? kRtcpSR : kRtcpRR, (pos + 3) / 4 - 1));
+    // One SDES chunk with the CNAME item, padded to a word.
     u32 item = (m_byCnameLen + 6u) & ~3u;
     if (pos + 8 + item <= cap) {
         u8* p = b + pos;
-        Put32(p, (2u << 30) | (1u << 24) | (202u << 16) | ((8 + item) / 4 - 1));
-        Put32(p + 4, m_dwSSRC);
-        memset(p + 8, 0, item);
-        p[8] = 1;
-        p[9] = m_byCnameLen;
-        memcpy(p + 10, m_szCname, m_byCnameLen);
+        StoreBe32(p, RtcpHead(1, kRtcpSDES, (8 + item) / 4 - 1));
+        StoreBe32(p + kChunksAt, m_dwSSRC);
+        memset(p + kChunksAt + kItemTypeAt, 0, item);
+        p[kChunksAt + kItemTypeAt] = kItemCname;
+        p[kChunksAt + kItemLenAt] = m_byCnameLen;
+        memcpy(p + kChunksAt + kItemTextAt, m_szCname, m_byCnameLen);
         pos += 8 + item;
     }
+    // After an SSRC collision, one BYE for the old SSRC.
     if (m_nCollision == 1 && pos + 8 <= cap) {
-        Put32(b + pos, (2u << 30) | (1u << 24) | (203u << 16) | 1u);
-        Put32(b + pos + 4, m_dwSSRC);
+        StoreBe32(b + pos, RtcpHead(1, kRtcpBYE, 1));
+        StoreBe32(b + pos + kChunksAt, m_dwSSRC);
         pos += 8;
         m_nCollision = 2;
     }
@@ -345,14 +387,12 @@ u16 CVxvRtcp::SendRSQ(const TRtcpSDESRSQ& tRsq)
     u8* b = m_vRequest.data();
     u32 pre = d.dwUserLen <= MAX_USERDATA_LEN ? d.dwUserLen : 0;
     if (pre) memcpy(b, d.abyUser, pre);
+    // One SDES packet of 40 bytes: the header, this sender's SSRC and the 32-byte request item.
     u8* p = b + pre;
-    p[0] = 0x81;
-    p[1] = 202;
-    p[2] = 0;
-    p[3] = 9;
-    Put32(p + 4, m_dwSSRC);
+    StoreBe32(p, RtcpHead(1, kRtcpSDES, 9));
+    StoreBe32(p + kSsrcAt, m_dwSSRC);
     TRtcpSDESRSQ item = tRsq;
-    item.m_byType = 7;
+    item.m_byType = kItemResend;
     item.m_byLength = 30;
     RsqToWire(item, p + 8);
     u16 rc = m_pSocket->Send(b, pre + 40, d.dwAddr, d.wPort);
@@ -375,75 +415,77 @@ void CVxvRtcp::DealData(u8* pData, u32 dwLen)
     int nRequests = 0;
     mnos::SemTake(m_hSem);
     u32 pos = 0;
-    while (pos + 4 <= dwLen) {
-        u32 w0 = Be32(pData + pos);
-        u32 body = (w0 & 0xFFFF) * 4;
-        if (body > dwLen - pos - 4) break;
+    while (pos + kHeadLen <= dwLen) {
+        u32 w0 = LoadBe32(pData + pos);
+        u32 body = HeadBodyLen(w0);
+        if (body > dwLen - pos - kHeadLen) break;
         const u8* p = pData + pos;
-        u32 type = (w0 >> 16) & 0xFF;
-        u32 rc = (w0 >> 24) & 0x1F;
+        const u32 end = kHeadLen + body;  // offsets below stay under this
+        u32 type = HeadType(w0);
+        u32 rc = HeadCount(w0);
         if (body) MN_TRACE(2, "Process is running!\n");
-        if ((type == 200 || type == 201) && body >= 4) {
-            u32 ssrc = Be32(p + 4);
+        if ((type == kRtcpSR || type == kRtcpRR) && body >= 4) {
+            u32 ssrc = LoadBe32(p + kSsrcAt);
             if (ssrc == m_dwSSRC) {
                 m_nCollision = m_nCollision == 0 ? 1 : m_nCollision;
             } else {
                 TRtcpSource* s = FindSource(ssrc);
                 if (!s) s = AddSource(ssrc);
-                u32 at = 8;
-                if (type == 200 && s && body >= 24) {
-                    for (int i = 0; i < 5; ++i) s->srInfo[i] = Be32(p + 8 + 4 * i);
+                u32 at = kRrBlocksAt;
+                if (type == kRtcpSR && s && body >= kSrBlocksAt - kHeadLen) {
+                    for (u32 i = 0; i < kSrInfoWords; ++i) s->srInfo[i] = LoadBe32(p + kSrInfoAt + 4 * i);
+                    // LSR: the middle 32 bits of the NTP time stamp.
                     s->lsr = (s->srInfo[0] << 16) | (s->srInfo[1] >> 16);
                     s->lastSrArrival = NtpMiddleNow();
-                    at = 28;
+                    at = kSrBlocksAt;
                 }
-                for (u32 k = 0; k < rc && s && at + 24 <= body + 4; ++k, at += 24) {
-                    if (Be32(p + at) == m_dwSSRC)
-                        for (int i = 0; i < 6; ++i) s->blockAboutUs[i] = Be32(p + at + 4 * i);
+                for (u32 k = 0; k < rc && s && at + kBlockLen <= end; ++k, at += kBlockLen) {
+                    if (LoadBe32(p + at) == m_dwSSRC)
+                        for (u32 i = 0; i < kBlockWords; ++i) s->blockAboutUs[i] = LoadBe32(p + at + 4 * i);
                 }
                 if (s) {
-                    if (type == 201) s->nLastType = 201;
+                    if (type == kRtcpRR) s->nLastType = kRtcpRR;
                     if (m_pfInfo) {
                         MN_TRACE(2, "[SetRtcpInfoCallback]%p\n", (void*)m_pfInfo);
                         m_pfInfo(s, m_dwInfoCtx);
                     }
                 }
             }
-        } else if (type == 202) {
-            u32 at = 4;
-            for (u32 c = 0; c < rc && at + 6 <= body + 4; ++c) {
-                u32 ssrc = Be32(p + at);
-                u8 itemType = p[at + 4];
-                u8 itemLen = p[at + 5];
-                if (itemType == 7 && m_pRtp) {
+        } else if (type == kRtcpSDES) {
+            u32 at = kChunksAt;
+            for (u32 c = 0; c < rc && at + kItemTextAt <= end; ++c) {
+                u32 ssrc = LoadBe32(p + at);
+                u8 itemType = p[at + kItemTypeAt];
+                u8 itemLen = p[at + kItemLenAt];
+                if (itemType == kItemResend && m_pRtp) {
                     if (body != 20 && body != 36 && body != 52) {
                         mnos::Print("TRtcpSDESRSQ size is not fit %d dwlen =%d\n", 32, body);
                     } else if (itemLen != 30 && itemLen != 46) {
                         mnos::Print("pSdes->m_byLength is not fit %d  \n", itemLen);
-                    } else if (at + 4 + 32 <= body + 4 && nRequests < 8) {
-                        RsqFromWire(p + at + 4, &requests[nRequests++]);
+                    } else if (at + kItemTypeAt + 32 <= end && nRequests < 8) {
+                        RsqFromWire(p + at + kItemTypeAt, &requests[nRequests++]);
                     }
-                } else if (itemType == 1) {
+                } else if (itemType == kItemCname) {
                     TRtcpSource* s = FindSource(ssrc);
-                    if (s && at + 6 + itemLen <= body + 4) {
-                        s->cnameType = 1;
+                    if (s && at + kItemTextAt + itemLen <= end) {
+                        s->cnameType = kItemCname;
                         s->cnameLen = itemLen;
-                        memcpy(s->cname, p + at + 6, itemLen);
+                        memcpy(s->cname, p + at + kItemTextAt, itemLen);
                         s->cname[itemLen] = 0;
                     }
                 }
-                at += ((itemLen + 6u) & ~3u) + 4;
+                at += ((itemLen + 6u) & ~3u) + 4;  // the next chunk: SSRC and the padded item
             }
-        } else if (type == 203) {
-            for (u32 k = 0; k < rc && 4 + 4 * (k + 1) <= body + 4; ++k) {
-                TRtcpSource* s = FindSource(Be32(p + 4 + 4 * k));
+        } else if (type == kRtcpBYE) {
+            for (u32 k = 0; k < rc && kChunksAt + 4 * (k + 1) <= end; ++k) {
+                TRtcpSource* s = FindSource(LoadBe32(p + kChunksAt + 4 * k));
                 if (s) {
                     s->bLeft = 1;
                     s->ssrc = 0;
                 }
             }
         }
-        pos += body + 4;
+        pos += end;
     }
     mnos::SemGive(m_hSem);
     for (int i = 0; i < nRequests; ++i) m_pRtp->DealRSQBackQuest(&requests[i]);

@@ -3,6 +3,7 @@
 // received resend requests to the RTP object.
 #pragma once
 
+#include <memory>
 #include <atomic>
 
 #include <vector>
@@ -31,6 +32,8 @@ class CVxvRtcp {
 public:
     CVxvRtcp();
     virtual ~CVxvRtcp();
+    CVxvRtcp(const CVxvRtcp&) = delete;
+    CVxvRtcp& operator=(const CVxvRtcp&) = delete;
 
     u16 Create(u32 dwSSRC);
     u16 SetLocalAddr(u32 dwAddr, u16 wPort, u32 dwUserDataLen, const u8* pUserData, u32 dwFlag = SOCK_FLAG_OWN,
@@ -71,7 +74,7 @@ private:
     void ProcessPacket(const u8* p, u32 len);
     void Release();
 
-    CVxvSocket* m_pSocket = nullptr;
+    std::unique_ptr<CVxvSocket> m_pSocket;
     std::vector<u8> m_vReport;
     u32 m_dwLocalAddr = 0;
     u16 m_wLocalPort = 0;

@@ -4,15 +4,11 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/transport/bit_stream.h"
 #include "media/transport/net_debug.h"
 #include "media/transport/net_globals.h"
 #include "media/transport/rtcp.h"
-
-namespace {
-void Put32(u8* p, u32 v) { p[0] = u8(v >> 24); p[1] = u8(v >> 16); p[2] = u8(v >> 8); p[3] = u8(v); }
-u32 Be32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
-}  // namespace
 
 bool CRtpStreamAssembler::Create(u32 dwCapacity, PCALLBACK pf, void* ctx)
 {
@@ -33,7 +29,7 @@ bool CRtpStreamAssembler::ValidHeader(const u8* p, u32 len)
     if (len <= 12) return false;
     if ((p[0] & 0xC0) != 0x80 || (p[0] & 0x20) || (p[0] & 0x0F)) return false;
     u8 pt = p[1] & 0x7F;
-    u32 ssrc = Be32(p + 8);
+    u32 ssrc = LoadBe32(p + 8);
     if (!m_bSeenPt) {
         m_bSeenPt = true;
         m_byPt = pt;
@@ -68,12 +64,9 @@ CVxvRtp::~CVxvRtp()
 
 void CVxvRtp::Release()
 {
-    delete m_pSocket;
-    m_pSocket = nullptr;
-    delete m_pMcastSocket;
-    m_pMcastSocket = nullptr;
-    delete m_pAssembler;
-    m_pAssembler = nullptr;
+    m_pSocket.reset();
+    m_pMcastSocket.reset();
+    m_pAssembler.reset();
     m_vRing.clear();
     m_bHasRing = false;
     m_nRingWrite = m_nRingRead = m_nRingCount = 0;
@@ -90,7 +83,7 @@ u16 CVxvRtp::Create(u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq, 
     if (dwSSRC == 0) return ERROR_RTP_SSRC;
     m_dwSSRC = dwSSRC;
     m_wSeq = wFirstSeq;
-    m_pSocket = new (std::nothrow) CVxvSocket;
+    m_pSocket.reset(new (std::nothrow) CVxvSocket);
     if (!m_pSocket) return ERROR_SND_MEMORY;
     m_pSocket->SetMediaKind(bVideo ? MEDIA_KIND_VIDEO : MEDIA_KIND_AUDIO);
     m_pSocket->SetCallBack(&CVxvRtp::RtpCallBackProc, this);
@@ -110,7 +103,7 @@ u16 CVxvRtp::Create(u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq, 
         Release();
         return ERROR_SND_MEMORY;
     }
-    m_pAssembler = new (std::nothrow) CRtpStreamAssembler;
+    m_pAssembler.reset(new (std::nothrow) CRtpStreamAssembler);
     if (!m_pAssembler) {
         Release();
         return ERROR_SND_MEMORY;
@@ -190,11 +183,10 @@ u16 CVxvRtp::SetMCastOpt(u32 dwLocalAddr, u32 dwGroup, BOOL32 bJoin)
     u32 add = g_tMnSwitch.dwAddMcastIf;
     if (add && add != dwLocalAddr) {
         if (!m_pMcastSocket) {
-            m_pMcastSocket = new (std::nothrow) CVxvSocket;
+            m_pMcastSocket.reset(new (std::nothrow) CVxvSocket);
             if (!m_pMcastSocket) return ERROR_SND_MEMORY;
             if (!m_pMcastSocket->Create(SOCK_DGRAM, m_wLocalPort, add, 0, 0)) {
-                delete m_pMcastSocket;
-                m_pMcastSocket = nullptr;
+                m_pMcastSocket.reset();
                 return ERROR_SND_CREATE_SOCK;
             }
         }
@@ -220,12 +212,12 @@ u16 CVxvRtp::Write(TRtpPack* p, BOOL32 bDirect, BOOL32 bKeepHeader)
     u16 seq = bKeepHeader ? p->m_wSequence : ++m_wSeq;
     u32 w0 = (2u << 30) | (p->m_byPadNum ? 1u << 29 : 0) | (u32(p->m_byExtence & 1) << 28) | (u32(p->m_byMark & 1) << 23) |
              (u32(p->m_byPayload & 0x7F) << 16) | seq;
-    Put32(b, w0);
-    Put32(b + 4, p->m_dwTimeStamp);
-    Put32(b + 8, bKeepHeader ? p->m_dwSSRC : m_dwSSRC);
+    StoreBe32(b, w0);
+    StoreBe32(b + 4, p->m_dwTimeStamp);
+    StoreBe32(b + 8, bKeepHeader ? p->m_dwSSRC : m_dwSSRC);
     u32 pos = 12;
     if (p->m_byExtence == 1) {
-        Put32(b + pos, static_cast<u32>(p->m_nExSize) & 0xFFFF);
+        StoreBe32(b + pos, static_cast<u32>(p->m_nExSize) & 0xFFFF);
         pos += 4;
         if (p->m_nExSize) memcpy(b + pos, p->m_pExData, 4 * static_cast<size_t>(p->m_nExSize));
         pos += 4 * static_cast<u32>(p->m_nExSize);
@@ -335,7 +327,7 @@ u16 CVxvRtp::SendFromRing(s32 nPackets)
         ++m_dwSentCount;
         s32 span = g_tMnSwitch.nSndDiscardSpan;
         if (span > 0 && m_dwSentCount % static_cast<u32>(span) == 0) continue;
-        u16 e = SendToDests(buf, len, Be32(buf + 4), true, true);
+        u16 e = SendToDests(buf, len, LoadBe32(buf + 4), true, true);
         if (e) {
             MN_TRACE2(2, 255, "[CVxvRtp::Send] Write And Then Send Rtp Error, ErrCode=%d   \n", e);
             rc = e;
@@ -358,7 +350,7 @@ u16 CVxvRtp::SendFromRingPaced(u32 dwBudget)
         ++m_dwSentCount;
         s32 span = g_tMnSwitch.nSndDiscardSpan;
         if (!(span > 0 && m_dwSentCount % static_cast<u32>(span) == 0)) {
-            u16 e = SendToDests(buf, len, Be32(buf + 4), true, true);
+            u16 e = SendToDests(buf, len, LoadBe32(buf + 4), true, true);
             if (e) rc = e;
         }
         sinceSleep += len;

@@ -3,6 +3,7 @@
 // receive entry that parses datagrams into TRtpPack records.
 #pragma once
 
+#include <memory>
 #include <atomic>
 
 #include <vector>
@@ -62,6 +63,8 @@ public:
 
     CVxvRtp();
     virtual ~CVxvRtp();
+    CVxvRtp(const CVxvRtp&) = delete;
+    CVxvRtp& operator=(const CVxvRtp&) = delete;
 
     u16 Create(u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq, s32 nRingUnits);
     u16 SetLocalAddr(u32 dwAddr, u16 wPort, BOOL32 bRcv, u32 dwUserDataLen, const u8* pUserData, u32 dwFlag = SOCK_FLAG_OWN,
@@ -81,7 +84,7 @@ public:
     u16 GetSocketInfo(u32* pbRaw, u32* pdwAddr, u32* pdwPort) const;
     u16 SetMCastOpt(u32 dwLocalAddr, u32 dwGroup, BOOL32 bJoin);
     u16 SetBroadcast();
-    CVxvSocket* Socket() { return m_pSocket; }
+    CVxvSocket* Socket() { return m_pSocket.get(); }
 
     u16 Write(TRtpPack* ptPack, BOOL32 bDirect, BOOL32 bKeepHeader);
     u16 DirectSend(const u8* pData, u32 dwLen, u32 dwTimeStamp);
@@ -116,12 +119,12 @@ private:
     static void AssemblerOut(u8* pData, u32 dwLen, void* pContext);
 
     CVxvRtcp* m_pRtcp = nullptr;
-    CVxvSocket* m_pSocket = nullptr;
-    CVxvSocket* m_pMcastSocket = nullptr;
+    std::unique_ptr<CVxvSocket> m_pSocket;
+    std::unique_ptr<CVxvSocket> m_pMcastSocket;
     std::vector<TRingSlot> m_vRing;
     s32 m_nRingWrite = 0, m_nRingRead = 0, m_nRingCount = 0;
     bool m_bHasRing = false;
-    CRtpStreamAssembler* m_pAssembler = nullptr;
+    std::unique_ptr<CRtpStreamAssembler> m_pAssembler;
     u32 m_dwLocalAddr = 0;
     u16 m_wLocalPort = 0;
     std::atomic<u32> m_dwLocalUserLen{0};   // read by the receive task for every packet

@@ -4,14 +4,8 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/transport/net_debug.h"
-
-namespace {
-u32 Be32(const u8* p) { return (u32(p[0]) << 24) | (u32(p[1]) << 16) | (u32(p[2]) << 8) | p[3]; }
-u16 Be16(const u8* p) { return static_cast<u16>((p[0] << 8) | p[1]); }
-void Put32(u8* p, u32 v) { p[0] = u8(v >> 24); p[1] = u8(v >> 16); p[2] = u8(v >> 8); p[3] = u8(v); }
-void Put16(u8* p, u16 v) { p[0] = u8(v >> 8); p[1] = u8(v); }
-}  // namespace
 
 void StripUserData(u8*& pbyBuf, u32& dwLen, u32 dwUserLen)
 {
@@ -28,12 +22,12 @@ bool ParseRtpPacket(u8* b, u32 len, TRtpPack* p)
         MN_TRACE2(1, 255, "[CVxvRtp::DealData] RTP size=%d<12,pbuf=%p\n", len, (void*)b);
         return false;
     }
-    u32 w0 = Be32(b);
+    u32 w0 = LoadBe32(b);
     p->m_byMark = static_cast<u8>((w0 >> 23) & 1);
     p->m_byPayload = static_cast<u8>((w0 >> 16) & 0x7F);
     p->m_wSequence = static_cast<u16>(w0 & 0xFFFF);
-    p->m_dwTimeStamp = Be32(b + 4);
-    p->m_dwSSRC = Be32(b + 8);
+    p->m_dwTimeStamp = LoadBe32(b + 4);
+    p->m_dwSSRC = LoadBe32(b + 8);
     u32 cc = (w0 >> 24) & 0x0F;
     int64_t pos = 12 + 4 * static_cast<int64_t>(cc);
     int64_t size = static_cast<int64_t>(len) - pos;
@@ -44,7 +38,7 @@ bool ParseRtpPacket(u8* b, u32 len, TRtpPack* p)
             return false;
         }
         p->m_byExtence = 1;
-        p->m_nExSize = Be16(b + pos + 2);
+        p->m_nExSize = LoadBe16(b + pos + 2);
         p->m_pExData = b + pos + 4;
         pos += 4 + 4 * static_cast<int64_t>(p->m_nExSize);
         size = static_cast<int64_t>(len) - pos;
@@ -70,12 +64,12 @@ void RsqToWire(const TRtcpSDESRSQ& h, u8 out[32])
     out[0] = h.m_byType;
     out[1] = h.m_byLength;
     memcpy(out + 4, &h.m_dwAddr, 4);  // already network order
-    Put16(out + 8, h.m_wPort);
+    StoreBe16(out + 8, h.m_wPort);
     out[10] = h.m_byMode;
     out[11] = h.m_byBitCount;
-    Put16(out + 12, h.m_wFirstSeq);
-    Put32(out + 16, h.m_dwTimeStamp);
-    for (int i = 0; i < 3; ++i) Put32(out + 20 + 4 * i, h.m_adwBitmap[i]);
+    StoreBe16(out + 12, h.m_wFirstSeq);
+    StoreBe32(out + 16, h.m_dwTimeStamp);
+    for (int i = 0; i < 3; ++i) StoreBe32(out + 20 + 4 * i, h.m_adwBitmap[i]);
 }
 
 void RsqFromWire(const u8 in[32], TRtcpSDESRSQ* h)
@@ -84,10 +78,10 @@ void RsqFromWire(const u8 in[32], TRtcpSDESRSQ* h)
     h->m_byType = in[0];
     h->m_byLength = in[1];
     memcpy(&h->m_dwAddr, in + 4, 4);
-    h->m_wPort = Be16(in + 8);
+    h->m_wPort = LoadBe16(in + 8);
     h->m_byMode = in[10];
     h->m_byBitCount = in[11];
-    h->m_wFirstSeq = Be16(in + 12);
-    h->m_dwTimeStamp = Be32(in + 16);
-    for (int i = 0; i < 3; ++i) h->m_adwBitmap[i] = Be32(in + 20 + 4 * i);
+    h->m_wFirstSeq = LoadBe16(in + 12);
+    h->m_dwTimeStamp = LoadBe32(in + 16);
+    for (int i = 0; i < 3; ++i) h->m_adwBitmap[i] = LoadBe32(in + 20 + 4 * i);
 }

@@ -1,5 +1,6 @@
 #include "media/transport/ts_reader.h"
 
+#include <memory>
 #include <cstring>
 
 using namespace tsps;
@@ -10,7 +11,7 @@ constexpr u32 kPesBuf = 524288;
 
 CTsReader* CTsReader::Open(TSPSREADCALLBACK pfCallback, void* pvContext)
 {
-    auto* r = new (std::nothrow) CTsReader;
+    std::unique_ptr<CTsReader> r(new (std::nothrow) CTsReader);
     if (!r) {
         Print(CLS_TSR, "TsReadOpen fail: memory malloc error.");
         return nullptr;
@@ -19,12 +20,11 @@ CTsReader* CTsReader::Open(TSPSREADCALLBACK pfCallback, void* pvContext)
         for (auto& s : r->m_atSlot) s.buf.resize(kPesBuf);
     } catch (...) {
         Print(CLS_TSR, "TsReadOpen fail: memory malloc error.");
-        delete r;
         return nullptr;
     }
     r->m_pfCallback = pfCallback;
     r->m_pvContext = pvContext;
-    return r;
+    return r.release();
 }
 
 // Synchronisation looks for a sync byte that repeats one packet later (two pieces at hand), or

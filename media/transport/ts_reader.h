@@ -7,6 +7,8 @@
 
 class CTsReader {
 public:
+    CTsReader(const CTsReader&) = delete;
+    CTsReader& operator=(const CTsReader&) = delete;
     static CTsReader* Open(TSPSREADCALLBACK pfCallback, void* pvContext);
     u16 InputStream(const u8* pbyData, u32 dwLen);
 

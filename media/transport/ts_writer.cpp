@@ -1,5 +1,6 @@
 #include "media/transport/ts_writer.h"
 
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,18 +26,16 @@ void PutHeader(BitWriter& w, bool unitStart, u16 pid, u8 afc, u8 cc)
 
 CTsWriter* CTsWriter::Open(TSPSWRITECALLBACK pfCallback, void* pvContext)
 {
-    auto* w = new (std::nothrow) CTsWriter;
+    std::unique_ptr<CTsWriter> w(new (std::nothrow) CTsWriter);
     if (w) {
         try {
             w->m_vPes.resize(kPesBufSize);
         } catch (...) {
-            delete w;
-            w = nullptr;
+            w.reset();
         }
     }
     if (!w || !mnos::SemBCreate(&w->m_hSem)) {
         Print(CLS_TSW, "TsWriteOpen fail: memory malloc error.");
-        delete w;
         return nullptr;
     }
     w->m_pfCallback = pfCallback;
@@ -44,7 +43,7 @@ CTsWriter* CTsWriter::Open(TSPSWRITECALLBACK pfCallback, void* pvContext)
     if (g_bKeepRawFile) {
         if (FILE* f = fopen("old-0", "wb")) fclose(f);
     }
-    return w;
+    return w.release();
 }
 
 CTsWriter::~CTsWriter() { mnos::SemDelete(m_hSem); }

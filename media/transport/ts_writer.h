@@ -8,6 +8,8 @@
 
 class CTsWriter {
 public:
+    CTsWriter(const CTsWriter&) = delete;
+    CTsWriter& operator=(const CTsWriter&) = delete;
     static CTsWriter* Open(TSPSWRITECALLBACK pfCallback, void* pvContext);
     ~CTsWriter();
     u16 SetProgram(u8 byVideoType, u8 byAudioType);

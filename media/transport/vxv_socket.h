@@ -2,6 +2,7 @@
 // closed by the library's receive task, and sockets of an external transport.
 #pragma once
 
+#include <memory>
 #include <netinet/in.h>
 
 #include <atomic>
@@ -22,6 +23,8 @@ class CVxvSocket {
 public:
     CVxvSocket();
     virtual ~CVxvSocket();
+    CVxvSocket(const CVxvSocket&) = delete;
+    CVxvSocket& operator=(const CVxvSocket&) = delete;
 
     BOOL32 Create(s32 nSocketType, u16 wPort, u32 dwLocalAddr, u32 dwMultiAddr, BOOL32 bRcv, u32 dwFlag = SOCK_FLAG_OWN,
                   PEXTREGFUNC pfReg = nullptr, PEXTUNREGFUNC pfUnreg = nullptr);

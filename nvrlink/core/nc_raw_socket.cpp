@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/core/nclib_text.h"
 
@@ -19,11 +20,6 @@ std::mutex g_tapMutex;
 CNCRawSocket::TPacketTap g_pfnTap = nullptr;
 void* g_pTapCtx = nullptr;
 std::atomic<bool> g_bRefusalLogged{false};
-
-void PutBe16(uint8_t* p, uint16_t v) {
-    p[0] = (uint8_t)(v >> 8);
-    p[1] = (uint8_t)v;
-}
 
 }  // namespace
 
@@ -40,7 +36,7 @@ uint16_t RawUdpChecksum(uint32_t srcIp, uint32_t dstIp, const uint8_t* udp, uint
     memcpy(pseudo + 4, &dstIp, 4);
     pseudo[8] = 0;
     pseudo[9] = IPPROTO_UDP;
-    PutBe16(pseudo + 10, (uint16_t)udpLen);
+    StoreBe16(pseudo + 10, (uint16_t)udpLen);
     uint32_t sum = RawChecksumAdd(0, pseudo, sizeof(pseudo));
     sum = RawChecksumAdd(sum, udp, 6);                 // the header without its checksum
     if (udpLen > 8) sum = RawChecksumAdd(sum, udp + 8, udpLen - 8);
@@ -55,21 +51,21 @@ uint32_t BuildRawUdpPacket(uint32_t srcIp, uint16_t srcPort, uint32_t dstIp, uin
     uint8_t* ip = out;
     ip[0] = 0x45;                                       // version 4, 5 header words
     ip[1] = 0;                                          // type of service
-    PutBe16(ip + 2, (uint16_t)(NC_RAW_HEADER_LEN + len));
-    PutBe16(ip + 4, 0);                                 // identification
-    PutBe16(ip + 6, 0);                                 // no flags, offset 0
+    StoreBe16(ip + 2, (uint16_t)(NC_RAW_HEADER_LEN + len));
+    StoreBe16(ip + 4, 0);                                 // identification
+    StoreBe16(ip + 6, 0);                                 // no flags, offset 0
     ip[8] = 128;                                        // time to live
     ip[9] = IPPROTO_UDP;
-    PutBe16(ip + 10, 0);                                // header checksum: left to the stack
+    StoreBe16(ip + 10, 0);                                // header checksum: left to the stack
     memcpy(ip + 12, &srcIp, 4);
     memcpy(ip + 16, &dstIp, 4);
     uint8_t* udp = out + 20;
-    PutBe16(udp, srcPort);
-    PutBe16(udp + 2, dstPort);
-    PutBe16(udp + 4, (uint16_t)(8 + len));
-    PutBe16(udp + 6, 0);
+    StoreBe16(udp, srcPort);
+    StoreBe16(udp + 2, dstPort);
+    StoreBe16(udp + 4, (uint16_t)(8 + len));
+    StoreBe16(udp + 6, 0);
     if (len) memcpy(udp + 8, payload, len);
-    PutBe16(udp + 6, RawUdpChecksum(srcIp, dstIp, udp, 8 + len));
+    StoreBe16(udp + 6, RawUdpChecksum(srcIp, dstIp, udp, 8 + len));
     return NC_RAW_HEADER_LEN + len;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
@@ -54,16 +55,9 @@ std::span<const CAudioDisp::Row> CAudioDisp::Events() {
     return rows;
 }
 
-namespace {
-void PutU16(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-}  // namespace
-
 int CAudioDisp::SetAudioConfig20(uint32_t config) {
     uint8_t body[2];
-    PutU16(body, config);
+    StoreLe16(body, config);
     return Request("SetAudioConfig20", body, sizeof(body));
 }
 
@@ -73,7 +67,7 @@ int CAudioDisp::EncVolumeCtrl20(TNcVolume volume) { return Request("EncVolumeCtr
 
 int CAudioDisp::GetAudioConfig20(uint32_t query) {
     uint8_t body[2];
-    PutU16(body, query);
+    StoreLe16(body, query);
     return Request("GetAudioConfig20", body, sizeof(body));
 }
 

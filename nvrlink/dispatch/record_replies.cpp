@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/name_table.h"
 #include "nvrlink/core/nclib_log.h"
@@ -24,14 +25,6 @@ constexpr uint32_t kTagMax = 19993;
 constexpr uint32_t kExtraMax = 480;
 constexpr uint32_t kMotionMax = 31892;
 
-void PutU16(uint8_t* p, uint32_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-void PutU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
-}
-
 // A record whose NVR-given item count is cut to the items its body holds: the windows read
 // the items by that count and get only a pointer to the record.
 std::vector<uint8_t> CountCut(const uint8_t* body, uint32_t len, uint32_t countOff, uint32_t itemsOff,
@@ -43,7 +36,7 @@ std::vector<uint8_t> CountCut(const uint8_t* body, uint32_t len, uint32_t countO
     for (int i = 3; i >= 0; i--) n = (n << 8) | rec[countOff + i];
     if (n > have) {
         NcLogError("[CNVRRecord]%u items announced, %u in the body\n", n, have);
-        PutU32(&rec[countOff], have);
+        StoreLe32(&rec[countOff], have);
     }
     return rec;
 }
@@ -55,15 +48,15 @@ int CNVRRecord::SendTagged(uint16_t wm, uint32_t result, const void* data, uint3
     std::vector<uint8_t> rec(size, 0);
     uint32_t n = std::min(len, size - 2);
     if (n && data) std::memcpy(rec.data(), data, n);
-    PutU16(rec.data() + size - 2, msg.wValue);
+    StoreLe16(rec.data() + size - 2, msg.wValue);
     return m_cCore.Send(wm, result, rec.data(), size, msg);
 }
 
 // NACK record of the operations whose results carry the caller value: error code, caller value.
 int CNVRRecord::SendErrTagged(uint16_t wm, const TDispMsg& msg) {
     uint8_t rec[4];
-    PutU16(rec, msg.wResult);
-    PutU16(rec + 2, msg.wValue);
+    StoreLe16(rec, msg.wResult);
+    StoreLe16(rec + 2, msg.wValue);
     return m_cCore.Send(wm, NCLIB_ERROR, rec, sizeof(rec), msg);
 }
 
@@ -131,7 +124,7 @@ void CNVRRecord::OnQueryDvsEvent30(const Row& row, const TDispMsg& msg) {
         uint32_t count = len >= kEventHead ? (len - kEventHead) / src : 0;
         count = std::min(count, maxItems);
         std::vector<uint8_t> rec(count * kItemLen + 25, 0);
-        PutU32(rec.data(), count);
+        StoreLe32(rec.data(), count);
         std::memcpy(rec.data() + 4, msg.pBody, std::min(len, kEventHead));
         for (uint32_t i = 0; i < count; i++) {
             const uint8_t* item = msg.pBody + kEventHead + i * src;
@@ -141,7 +134,7 @@ void CNVRRecord::OnQueryDvsEvent30(const Row& row, const TDispMsg& msg) {
             else
                 NvrRecItemWiden(item, dst);
         }
-        PutU16(rec.data() + rec.size() - 2, msg.wValue);
+        StoreLe16(rec.data() + rec.size() - 2, msg.wValue);
         m_cCore.Send(row.wWm, NCLIB_SUC, rec.data(), (uint32_t)rec.size(), msg);
         return;
     }
@@ -152,9 +145,9 @@ void CNVRRecord::OnQueryDvsEvent30(const Row& row, const TDispMsg& msg) {
     uint32_t n = std::min(len, max - 6);
     uint32_t count = n >= kEventHead ? (n - kEventHead) / entry : 0;
     std::vector<uint8_t> rec(n + 6, 0);
-    PutU32(rec.data(), count);
+    StoreLe32(rec.data(), count);
     if (n) std::memcpy(rec.data() + 4, msg.pBody, n);
-    PutU16(rec.data() + 4 + n, msg.wValue);
+    StoreLe16(rec.data() + 4 + n, msg.wValue);
     m_cCore.Send(row.wWm, NCLIB_SUC, rec.data(), (uint32_t)rec.size(), msg);
 }
 
@@ -178,13 +171,13 @@ void CNVRRecord::OnSetRecTagContent30(const Row& row, const TDispMsg& msg) {
     const uint32_t tag = sizeof(TRecTagInfo);
     if (msg.IsTimeout()) {
         uint8_t rec[4] = {0, 0, 0, 0};
-        PutU16(rec + 2, msg.wValue);
+        StoreLe16(rec + 2, msg.wValue);
         m_cCore.Send(row.wWm, NCLIB_TIMEOUT, rec, sizeof(rec), msg);
     } else if (row.eKind == DISP_EV_NACK) {
         uint8_t rec[2 + sizeof(TRecTagInfo) + 2] = {};
-        PutU16(rec, msg.wResult);
+        StoreLe16(rec, msg.wResult);
         std::memcpy(rec + 2, msg.pBody, std::min(msg.dwLen, tag));
-        PutU16(rec + 2 + tag, msg.wValue);
+        StoreLe16(rec + 2 + tag, msg.wValue);
         m_cCore.Send(row.wWm, NCLIB_ERROR, rec, sizeof(rec), msg);
     } else {
         SendTagged(row.wWm, NCLIB_SUC, msg.pBody, std::min(msg.dwLen, tag), tag + 2, msg);
@@ -234,10 +227,10 @@ void CNVRRecord::OnStartPlayRec30(const Row& row, const TDispMsg& msg) {
             a = msg.U32(1);
             b = msg.wResult;
         }
-        PutU32(rec, msg.Byte(0));
-        PutU32(rec + 4, a);
-        PutU32(rec + 8, b);
-        PutU16(rec + 12, msg.wValue);
+        StoreLe32(rec, msg.Byte(0));
+        StoreLe32(rec + 4, a);
+        StoreLe32(rec + 8, b);
+        StoreLe16(rec + 12, msg.wValue);
         m_cCore.Send(row.wWm, NCLIB_ERROR, rec, sizeof(rec), msg);
         return;
     }
@@ -254,8 +247,8 @@ void CNVRRecord::OnStartPlayRec30(const Row& row, const TDispMsg& msg) {
     const uint32_t body = single ? 61 : 163;
     std::vector<uint8_t> rec(body + 4, 0);
     std::memcpy(rec.data(), msg.pBody, std::min(msg.dwLen, body));
-    PutU16(rec.data() + body, msg.wResult);
-    PutU16(rec.data() + body + 2, msg.wValue);
+    StoreLe16(rec.data() + body, msg.wResult);
+    StoreLe16(rec.data() + body + 2, msg.wValue);
     m_cCore.Send(row.wWm, NCLIB_SUC, rec.data(), (uint32_t)rec.size(), msg);
 }
 
@@ -265,9 +258,9 @@ void CNVRRecord::OnStartInstantPlay(const Row& row, const TDispMsg& msg) {
     } else if (row.eKind == DISP_EV_NACK) {
         uint8_t rec[12] = {};
         const bool single = msg.Byte(0) == 1;
-        PutU32(rec, msg.Byte(0));
-        PutU32(rec + 4, single ? (uint32_t)msg.Byte(26) << 16 | (msg.U32(1) & 0xFFFF) : msg.U32(1));
-        PutU32(rec + 8, single ? (uint32_t)(msg.Byte(34) | msg.Byte(35) << 8) << 16 | msg.wResult : msg.wResult);
+        StoreLe32(rec, msg.Byte(0));
+        StoreLe32(rec + 4, single ? (uint32_t)msg.Byte(26) << 16 | (msg.U32(1) & 0xFFFF) : msg.U32(1));
+        StoreLe32(rec + 8, single ? (uint32_t)(msg.Byte(34) | msg.Byte(35) << 8) << 16 | msg.wResult : msg.wResult);
         m_cCore.Send(row.wWm, NCLIB_ERROR, rec, sizeof(rec), msg);
     } else {
         m_cCore.Send(row.wWm, NCLIB_SUC, msg.pBody, msg.dwLen, msg);
@@ -279,9 +272,9 @@ void CNVRRecord::OnStopPlayRec30(const Row& row, const TDispMsg& msg) {
         m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
     } else if (row.eKind == DISP_EV_NACK) {
         uint8_t rec[10] = {};
-        PutU32(rec, msg.U32(0));
-        PutU32(rec + 4, msg.wResult);
-        PutU16(rec + 8, msg.wValue);
+        StoreLe32(rec, msg.U32(0));
+        StoreLe32(rec + 4, msg.wResult);
+        StoreLe16(rec + 8, msg.wValue);
         m_cCore.Send(row.wWm, NCLIB_ERROR, rec, sizeof(rec), msg);
     } else if (row.eKind == DISP_EV_ACK) {
         SendTagged(row.wWm, NCLIB_SUC, msg.pBody, std::min<uint32_t>(msg.dwLen, 4), 6, msg);
@@ -310,8 +303,8 @@ void CNVRRecord::OnStartDownload30(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout() || row.eKind == DISP_EV_NACK) {
         // Sent as records with the caller value, so the download manager finds its task.
         uint8_t rec[4];
-        PutU16(rec, msg.IsTimeout() ? 0 : msg.wResult);
-        PutU16(rec + 2, msg.wValue);
+        StoreLe16(rec, msg.IsTimeout() ? 0 : msg.wResult);
+        StoreLe16(rec + 2, msg.wValue);
         m_cCore.Send(row.wWm, msg.IsTimeout() ? NCLIB_TIMEOUT : NCLIB_ERROR, rec, sizeof(rec), msg);
         return;
     }
@@ -324,7 +317,7 @@ void CNVRRecord::OnStartDownload30(const Row& row, const TDispMsg& msg) {
     } else if (msg.dwLen >= head + NVR_RECITEM_COMPACT_LEN) {
         NvrRecItemWiden(msg.pBody + head, rec + head);
     }
-    PutU16(rec + head + kItemLen, msg.wValue);
+    StoreLe16(rec + head + kItemLen, msg.wValue);
     m_cCore.Send(row.wWm, NCLIB_SUC, rec, sizeof(rec), msg);
 }
 
@@ -368,7 +361,7 @@ void CNVRRecord::OnDvdBurnFailedNty(const Row& row, const TDispMsg& msg) {
         std::memcpy(rec, msg.pBody, std::min(msg.dwLen, kItemLen));
     else if (msg.dwLen >= NVR_RECITEM_COMPACT_LEN)
         NvrRecItemWiden(msg.pBody, rec);
-    PutU16(rec + kItemLen, msg.wResult);
+    StoreLe16(rec + kItemLen, msg.wResult);
     m_cCore.Send(row.wWm, NCLIB_SUC, rec, sizeof(rec), msg);
 }
 

@@ -11,28 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "platform/osp/osp_internal.h"
-
-namespace {
-void Put32(u8* p, u32 v) {
-    v = htonl(v);
-    memcpy(p, &v, 4);
-}
-void Put16(u8* p, u16 v) {
-    v = htons(v);
-    memcpy(p, &v, 2);
-}
-u32 Get32(const u8* p) {
-    u32 v;
-    memcpy(&v, p, 4);
-    return ntohl(v);
-}
-u16 Get16(const u8* p) {
-    u16 v;
-    memcpy(&v, p, 2);
-    return ntohs(v);
-}
-}  // namespace
 
 namespace osp {
 void FreeMsg(CMessage* msg) {
@@ -90,28 +70,28 @@ u32 OspMsgTotalLen(const CMessage* msg) {
 
 void OspMsgHeadToWire(const CMessage* m, u8 w[OSP_MSG_HEAD_LEN]) {
     memset(w, 0, OSP_MSG_HEAD_LEN);
-    Put32(w + 0, m->srcnode);
-    Put32(w + 4, m->dstnode);
-    Put32(w + 8, m->dstid);
-    Put32(w + 12, m->srcid);
-    Put16(w + 16, m->type);
-    Put16(w + 18, m->event);
-    Put16(w + 20, m->length);
-    Put16(w + 30, m->reply_length);
+    StoreBe32(w + 0, m->srcnode);
+    StoreBe32(w + 4, m->dstnode);
+    StoreBe32(w + 8, m->dstid);
+    StoreBe32(w + 12, m->srcid);
+    StoreBe16(w + 16, m->type);
+    StoreBe16(w + 18, m->event);
+    StoreBe16(w + 20, m->length);
+    StoreBe16(w + 30, m->reply_length);
     memcpy(w + 32, &m->reserved, 2);  // carried as it is
     w[38] = m->alias_length;
 }
 
 void OspMsgHeadFromWire(const u8 w[OSP_MSG_HEAD_LEN], CMessage* m) {
     memset(m, 0, sizeof *m);
-    m->srcnode = Get32(w + 0);
-    m->dstnode = Get32(w + 4);
-    m->dstid = Get32(w + 8);
-    m->srcid = Get32(w + 12);
-    m->type = Get16(w + 16);
-    m->event = Get16(w + 18);
-    m->length = Get16(w + 20);
-    m->reply_length = Get16(w + 30);
+    m->srcnode = LoadBe32(w + 0);
+    m->dstnode = LoadBe32(w + 4);
+    m->dstid = LoadBe32(w + 8);
+    m->srcid = LoadBe32(w + 12);
+    m->type = LoadBe16(w + 16);
+    m->event = LoadBe16(w + 18);
+    m->length = LoadBe16(w + 20);
+    m->reply_length = LoadBe16(w + 30);
     memcpy(&m->reserved, w + 32, 2);
     m->alias_length = w[38];
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/base_types.h"
 #include "platform/osp/spin_mutex.h"
 
 // Symbols of the platform. A shared library that re-exports the platform defines
@@ -23,15 +24,6 @@
 #define OSP_API
 #endif
 
-typedef uint8_t u8;
-typedef uint16_t u16;
-typedef uint32_t u32;
-typedef uint64_t u64;
-typedef int8_t s8;
-typedef int16_t s16;
-typedef int32_t s32;
-typedef int64_t s64;
-typedef int32_t BOOL32;
 
 // ---------------------------------------------------------------------------------------
 // Handles of the OS layer

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/byte_order.h"
 #include "platform/osp/osp_internal.h"
 
 namespace osp {
@@ -17,17 +18,6 @@ enum : u16 {
     kEvStart = 16, kEvParams = 18, kEvQuery = 19, kEvTest = 20, kEvEcho = 21, kEvEnd = 22, kEvRef = 23,
 };
 enum : u32 { kKindTimer = 7, kKindMsg = 8, kKindLog = 9 };
-
-u32 Be32(const u8* p) {
-    u32 v;
-    memcpy(&v, p, 4);
-    return ntohl(v);
-}
-u16 Be16(const u8* p) {
-    u16 v;
-    memcpy(&v, p, 2);
-    return ntohs(v);
-}
 
 class COspAgtIns : public CInstance {
 public:
@@ -89,7 +79,7 @@ private:
         memcpy(rep + 8, m_alias, al > 20 ? 20 : al);
         SetSyncAck(rep, sizeof rep);
         if (m->srcnode) OspNodeDiscCBRegQ(m->srcnode, GetAppID(), GetInsID());
-        u32 kind = m->length >= 4 ? Be32(m->content) : 0;
+        u32 kind = m->length >= 4 ? LoadBe32(m->content) : 0;
         if (kind == kKindTimer) {
             tFired = tElapsed = 0;
             tStart = OspTickGet();
@@ -106,7 +96,7 @@ private:
     }
 
     void Query(CMessage* m) {
-        u32 kind = m->length >= 4 ? Be32(m->content) : 0;
+        u32 kind = m->length >= 4 ? LoadBe32(m->content) : 0;
         if (kind == kKindTimer) {
             u32 r[2] = {tFired, tElapsed};
             SetSyncAck(r, sizeof r);
@@ -122,21 +112,21 @@ private:
     }
 
     void MsgParams(const u8* b) {
-        peerIid = Be32(b + 4);
-        if (Be32(b + 32) == 0) return;
+        peerIid = LoadBe32(b + 4);
+        if (LoadBe32(b + 32) == 0) return;
         u32 ip;
         memcpy(&ip, b + 36, 4);
-        u16 port = Be16(b + 40);
-        bursts = Be32(b + 44);
-        pause = Be16(b + 48);
-        perBurst = Be16(b + 50);
-        minLen = Be16(b + 52);
-        maxLen = Be16(b + 54);
+        u16 port = LoadBe16(b + 40);
+        bursts = LoadBe32(b + 44);
+        pause = LoadBe16(b + 48);
+        perBurst = LoadBe16(b + 50);
+        minLen = LoadBe16(b + 52);
+        maxLen = LoadBe16(b + 54);
         if (maxLen > MAX_MSG_LEN) maxLen = MAX_MSG_LEN;
         if (minLen > maxLen) minLen = maxLen;
-        checkLen = Be32(b + 56);
-        checkContent = Be32(b + 60);
-        refLen = Be16(b + 64);
+        checkLen = LoadBe32(b + 56);
+        checkContent = LoadBe32(b + 60);
+        refLen = LoadBe16(b + 64);
         if (refLen > MAX_MSG_LEN) refLen = MAX_MSG_LEN;
         if (peerNode) OspDisconnectTcpNode(peerNode);
         peerNode = 0;
@@ -217,9 +207,9 @@ private:
     }
 
     void TimerParams(const u8* b, u16 len) {
-        tCount = Be32(b);
-        tMode = Be32(b + 4) >> 24;
-        tInterval = Be32(b + 8);
+        tCount = LoadBe32(b);
+        tMode = LoadBe32(b + 4) >> 24;
+        tInterval = LoadBe32(b + 8);
         tFired = 0;
         tStart = OspTickGet();
         if (tMode == 1) {
@@ -236,8 +226,8 @@ private:
                 OspTaskDelay(1);
             }
         } else if (tMode == 0 && len >= 24) {
-            SetAbsTimer(2, Be16(b + 12), static_cast<u8>(Be16(b + 14)), static_cast<u8>(Be16(b + 16)),
-                        static_cast<u8>(Be16(b + 18)), static_cast<u8>(Be16(b + 20)), static_cast<u8>(Be16(b + 22)));
+            SetAbsTimer(2, LoadBe16(b + 12), static_cast<u8>(LoadBe16(b + 14)), static_cast<u8>(LoadBe16(b + 16)),
+                        static_cast<u8>(LoadBe16(b + 18)), static_cast<u8>(LoadBe16(b + 20)), static_cast<u8>(LoadBe16(b + 22)));
         }
     }
 
@@ -252,10 +242,10 @@ private:
     // network order; then u8 level to set, u8 level of each line; for the file target u32
     // maximum size in KB and u32 number of files (network order, 0 = 1024 KB and 3 files).
     void LogParams(const u8* b, u16 len) {
-        u32 target = Be32(b), scope = Be32(b + 4), lines = Be32(b + 8);
+        u32 target = LoadBe32(b), scope = LoadBe32(b + 4), lines = LoadBe32(b + 8);
         u8 level = len >= 13 ? b[12] : 1;
         u8 lineLevel = len >= 14 ? b[13] : level;
-        u32 maxKb = len >= 20 ? Be32(b + 16) : 0, files = len >= 24 ? Be32(b + 20) : 0;
+        u32 maxKb = len >= 20 ? LoadBe32(b + 16) : 0, files = len >= 24 ? LoadBe32(b + 20) : 0;
         OspTrcAllOff();
         OspSetLogLevel(0, 0, 0);
         OspSetLogLevel(GetAppID(), 0, 0);

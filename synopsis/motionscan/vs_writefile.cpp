@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_md5.h"
 
@@ -13,16 +14,9 @@ namespace {
 
 const char* const kModule = "vs_writefile";
 
-void PutU32(std::vector<u8>& v, u32 x) {
-    for (int i = 0; i < 4; ++i) v.push_back(u8(x >> (8 * i)));
-}
-void PutS64(std::vector<u8>& v, s64 x) {
-    for (int i = 0; i < 8; ++i) v.push_back(u8(u64(x) >> (8 * i)));
-}
-
 void PutRecord(std::vector<u8>& out, u32 u32Kind, const std::vector<u8>& body) {
-    PutU32(out, u32Kind);
-    PutU32(out, u32(body.size()));
+    AppendLe32(out, u32Kind);
+    AppendLe32(out, u32(body.size()));
     out.insert(out.end(), body.begin(), body.end());
 }
 
@@ -32,30 +26,30 @@ std::string TmpName(const TVSFile* f, const char* pchEnd) {
 
 std::vector<u8> BuildIndex(TVSHandle* h, l32 l32FrameCount, s64 s64Last) {
     std::vector<u8> out, body;
-    PutU32(out, VS_VERSION);
-    PutU32(out, u32(h->l32Width));
-    PutU32(out, u32(h->l32Height));
-    PutU32(out, u32(h->l32SaveW));
-    PutU32(out, u32(h->l32SaveH));
-    PutU32(out, 0);  // coded flag: blob data and best pictures are raw planes
+    AppendLe32(out, VS_VERSION);
+    AppendLe32(out, u32(h->l32Width));
+    AppendLe32(out, u32(h->l32Height));
+    AppendLe32(out, u32(h->l32SaveW));
+    AppendLe32(out, u32(h->l32SaveH));
+    AppendLe32(out, 0);  // coded flag: blob data and best pictures are raw planes
     if (!h->vCarriedIDs.empty()) {
-        PutU32(body, u32(h->vCarriedIDs.size()));
-        for (l32 id : h->vCarriedIDs) PutU32(body, u32(id));
+        AppendLe32(body, u32(h->vCarriedIDs.size()));
+        for (l32 id : h->vCarriedIDs) AppendLe32(body, u32(id));
         PutRecord(out, 5, body);
         body.clear();
     }
-    PutU32(body, u32(h->vBgList.size()));
+    AppendLe32(body, u32(h->vBgList.size()));
     for (const auto& e : h->vBgList) {
-        PutS64(body, e.s64Offset);
-        PutU32(body, u32(e.l32First));
-        PutU32(body, u32(e.l32Last));
-        PutU32(body, u32(e.l32Part));
+        AppendLe64(body, e.s64Offset);
+        AppendLe32(body, u32(e.l32First));
+        AppendLe32(body, u32(e.l32Last));
+        AppendLe32(body, u32(e.l32Part));
     }
     PutRecord(out, 3, body);
     body.clear();
-    PutU32(body, u32(h->vAreaHist.size()));
-    PutU32(body, 32);
-    for (u32 a : h->vAreaHist) PutU32(body, a);
+    AppendLe32(body, u32(h->vAreaHist.size()));
+    AppendLe32(body, 32);
+    for (u32 a : h->vAreaHist) AppendLe32(body, a);
     PutRecord(out, 4, body);
     body.clear();
     std::vector<const TTracklet*> tracks;
@@ -63,26 +57,26 @@ std::vector<u8> BuildIndex(TVSHandle* h, l32 l32FrameCount, s64 s64Last) {
         if (!t.vInsts.empty()) tracks.push_back(&t);
     std::stable_sort(tracks.begin(), tracks.end(),
                      [](const TTracklet* a, const TTracklet* b) { return a->l32ObjID < b->l32ObjID; });
-    PutU32(body, u32(tracks.size()));
+    AppendLe32(body, u32(tracks.size()));
     for (const TTracklet* t : tracks) {
-        PutU32(body, 1);  // one tracklet in the object's group
-        PutU32(body, u32(t->l32ObjID));
-        PutU32(body, u32(t->l32StartFrame));
-        PutU32(body, u32(t->vInsts.size()));
+        AppendLe32(body, 1);  // one tracklet in the object's group
+        AppendLe32(body, u32(t->l32ObjID));
+        AppendLe32(body, u32(t->l32StartFrame));
+        AppendLe32(body, u32(t->vInsts.size()));
         for (const auto& i : t->vInsts) {
-            PutS64(body, i.s64Time);
-            PutS64(body, i.s64DataOffset);
-            PutU32(body, u32(i.l32DataPart));
-            PutU32(body, u32(i.l32SaveX));
-            PutU32(body, u32(i.l32SaveY));
-            PutU32(body, u32(i.l32SaveW));
-            PutU32(body, u32(i.l32SaveH));
+            AppendLe64(body, i.s64Time);
+            AppendLe64(body, i.s64DataOffset);
+            AppendLe32(body, u32(i.l32DataPart));
+            AppendLe32(body, u32(i.l32SaveX));
+            AppendLe32(body, u32(i.l32SaveY));
+            AppendLe32(body, u32(i.l32SaveW));
+            AppendLe32(body, u32(i.l32SaveH));
         }
     }
     PutRecord(out, 1, body);
-    PutU32(out, u32(l32FrameCount));
-    PutS64(out, h->s64PartStart);
-    PutS64(out, s64Last);
+    AppendLe32(out, u32(l32FrameCount));
+    AppendLe64(out, h->s64PartStart);
+    AppendLe64(out, s64Last);
     return out;
 }
 
@@ -176,7 +170,7 @@ u32 VSOpenDataFile(TVSHandle* h) {
         return VS_ERR_FILE;
     }
     std::vector<u8> head;
-    PutU32(head, VS_VERSION);
+    AppendLe32(head, VS_VERSION);
     if (!WriteAll(f->fpData, head.data(), head.size())) return VS_ERR_FILE;
     h->vBgList.clear();
     h->vAreaHist.clear();

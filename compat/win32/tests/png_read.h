@@ -8,13 +8,10 @@
 #include <vector>
 #include <zlib.h>
 
+#include "base/byte_order.h"
 #include "compat/win32/win32_automation.h"
 
 namespace win32test {
-
-inline uint32_t Be32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
 
 inline bool ReadPng(const std::string& path, corvane::win32::Image* out) {
     std::ifstream in(path, std::ios::binary);
@@ -24,15 +21,15 @@ inline bool ReadPng(const std::string& path, corvane::win32::Image* out) {
     std::vector<unsigned char> idat;
     uint32_t w = 0, h = 0;
     for (size_t pos = 8; pos + 12 <= f.size();) {
-        uint32_t len = Be32(&f[pos]);
+        uint32_t len = LoadBe32(&f[pos]);
         std::string type(reinterpret_cast<const char*>(&f[pos + 4]), 4);
         if (pos + 12 + len > f.size()) return false;
         const unsigned char* data = &f[pos + 8];
-        uint32_t crc = Be32(data + len);
+        uint32_t crc = LoadBe32(data + len);
         if (crc32(crc32(0, &f[pos + 4], 4), data, len) != crc) return false;
         if (type == "IHDR") {
-            w = Be32(data);
-            h = Be32(data + 4);
+            w = LoadBe32(data);
+            h = LoadBe32(data + 4);
             if (data[8] != 8 || data[9] != 6) return false;
         } else if (type == "IDAT") {
             idat.insert(idat.end(), data, data + len);

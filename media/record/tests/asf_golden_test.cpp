@@ -73,40 +73,40 @@ TEST(AsfGolden, HeaderObjectsAndDataObjectHead)
     const std::vector<u8> b = ReadBytes(path);
     ASSERT_GE(b.size(), 30u);
     EXPECT_EQ(Slice(b, 0, 16), kHeaderGuid);
-    const u64 headerSize = Le64(b, 16);
-    EXPECT_EQ(Le32(b, 24), 1u + 1 + 1 + 1 + 4);  // two streams, a video stream, any stream, four fixed objects
+    const u64 headerSize = LoadLe64(&b[16]);
+    EXPECT_EQ(LoadLe32(&b[24]), 1u + 1 + 1 + 1 + 4);  // two streams, a video stream, any stream, four fixed objects
     EXPECT_EQ(b[28], 0x01);
     EXPECT_EQ(b[29], 0x02);
     // File Properties while writing: sizes and counts 0, flags 9, 8000-byte packets.
     EXPECT_EQ(Slice(b, 30, 16), kFilePropertiesGuid);
-    EXPECT_EQ(Le64(b, 46), 104u);
-    EXPECT_EQ(Le64(b, 70), 0u);   // file size
-    EXPECT_EQ(Le64(b, 86), 0u);   // packets
-    EXPECT_EQ(Le64(b, 94), 0u);   // play duration
-    EXPECT_EQ(Le32(b, 118), 9u);  // flags
-    EXPECT_EQ(Le32(b, 122), 8000u);
-    EXPECT_EQ(Le32(b, 126), 8000u);
-    EXPECT_EQ(Le32(b, 130), 1064000u);  // sum of the bitrates
+    EXPECT_EQ(LoadLe64(&b[46]), 104u);
+    EXPECT_EQ(LoadLe64(&b[70]), 0u);   // file size
+    EXPECT_EQ(LoadLe64(&b[86]), 0u);   // packets
+    EXPECT_EQ(LoadLe64(&b[94]), 0u);   // play duration
+    EXPECT_EQ(LoadLe32(&b[118]), 9u);  // flags
+    EXPECT_EQ(LoadLe32(&b[122]), 8000u);
+    EXPECT_EQ(LoadLe32(&b[126]), 8000u);
+    EXPECT_EQ(LoadLe32(&b[130]), 1064000u);  // sum of the bitrates
     // The first stream: video, "H264" stored for the caller's "VXH4".
-    EXPECT_EQ(Le64(b, 134 + 16), 78u + 11 + 40);
+    EXPECT_EQ(LoadLe64(&b[134 + 16]), 78u + 11 + 40);
     EXPECT_EQ(b[134 + 72], 1);  // flags: stream number 1
     EXPECT_EQ(Slice(b, 134 + 78 + 11 + 16, 4), (std::vector<u8>{'H', '2', '6', '4'}));
     // The objects fill the header exactly, the padding object last; it has absorbed the
     // growth of the second stream.
     u64 pos = 30, last = 0;
-    for (u32 i = 0; i < Le32(b, 24); ++i) {
+    for (u32 i = 0; i < LoadLe32(&b[24]); ++i) {
         last = pos;
-        pos += Le64(b, pos + 16);
+        pos += LoadLe64(&b[pos + 16]);
     }
     EXPECT_EQ(pos, headerSize);
     EXPECT_EQ(Slice(b, last, 16), (std::vector<u8>{0x74, 0xD4, 0x06, 0x18, 0xDF, 0xCA, 0x09, 0x45, 0xA4, 0xBA, 0x9A,
                                                    0xAB, 0xCB, 0x96, 0xAA, 0xE8}));
-    EXPECT_EQ(Le64(b, last + 16), 1024u - (78 + 18 + 6 + 88));
+    EXPECT_EQ(LoadLe64(&b[last + 16]), 1024u - (78 + 18 + 6 + 88));
     EXPECT_EQ(Slice(b, headerSize, 16), kDataGuid);
-    EXPECT_EQ(Le64(b, headerSize + 16), 50u);
+    EXPECT_EQ(LoadLe64(&b[headerSize + 16]), 50u);
     EXPECT_EQ(Slice(b, headerSize + 24, 16), (std::vector<u8>{0x17, 0x4E, 0xB6, 0x3D, 0xF1, 0x27, 0xD2, 0x11, 0x88,
                                                              0x65, 0x08, 0x00, 0x36, 0xCA, 0xD1, 0x02}));
-    EXPECT_EQ(Le64(b, headerSize + 40), 0u);
+    EXPECT_EQ(LoadLe64(&b[headerSize + 40]), 0u);
     EXPECT_EQ(Slice(b, headerSize + 48, 2), (std::vector<u8>{0x01, 0x01}));
     EXPECT_EQ(b.size(), headerSize + 50);
 }
@@ -162,7 +162,7 @@ TEST(AsfGolden, PacketLayouts)
     // and start a third.
     WriteFile(path, {{1, 100, true, 500}, {1, 20000, false, 540}});
     const std::vector<u8> b = ReadBytes(path);
-    const u64 first = Le64(b, 16) + 50;
+    const u64 first = LoadLe64(&b[16]) + 50;
     std::vector<u8> expected = {0x82, 0x00, 0x00, 0x11, 0x5D, 0, 0, 0xF4, 0x01, 0x00, 0x00, 0x00, 0x00, 0x82,
                                 // payload 1: key, stream 1, object 0, offset 0, replicated 8: size 100, time 500, length 100
                                 0x81, 0x00, 0, 0, 0, 0, 0x08, 100, 0, 0, 0, 0xF4, 0x01, 0, 0, 100, 0};
@@ -176,14 +176,14 @@ TEST(AsfGolden, PacketLayouts)
     EXPECT_EQ(Slice(b, second, 5), (std::vector<u8>{0x82, 0x00, 0x00, 0x10, 0x5D}));
     EXPECT_EQ(Slice(b, second + 5, 2), (std::vector<u8>{0, 0}));
     EXPECT_EQ(b[second + 13], 0x01);  // not a key frame
-    EXPECT_EQ(Le32(b, second + 15), 8000u - 148);  // offset into the media object
-    EXPECT_EQ(Le32(b, second + 20), 20000u);
+    EXPECT_EQ(LoadLe32(&b[second + 15]), 8000u - 148);  // offset into the media object
+    EXPECT_EQ(LoadLe32(&b[second + 20]), 20000u);
     // File Properties when finished: packets, flags 2, preroll the first time stamp.
-    EXPECT_EQ(Le64(b, 86), 3u);
-    EXPECT_EQ(Le32(b, 118), 2u);
-    EXPECT_EQ(Le64(b, 110), 500u);
-    EXPECT_EQ(Le64(b, 94), 5800000u);  // (540 + 40) ms in 100 ns
-    EXPECT_EQ(Le64(b, 102), 5400000u);
+    EXPECT_EQ(LoadLe64(&b[86]), 3u);
+    EXPECT_EQ(LoadLe32(&b[118]), 2u);
+    EXPECT_EQ(LoadLe64(&b[110]), 500u);
+    EXPECT_EQ(LoadLe64(&b[94]), 5800000u);  // (540 + 40) ms in 100 ns
+    EXPECT_EQ(LoadLe64(&b[102]), 5400000u);
 }
 
 TEST(AsfGolden, SendDurationOfAShortRecordingIsZero)
@@ -192,8 +192,8 @@ TEST(AsfGolden, SendDurationOfAShortRecordingIsZero)
     const std::string path = dir.File("short.asf");
     WriteFile(path, {{1, 100, true, 0}});
     const std::vector<u8> b = ReadBytes(path);
-    EXPECT_EQ(Le64(b, 94), 400000u);
-    EXPECT_EQ(Le64(b, 102), 0u);
+    EXPECT_EQ(LoadLe64(&b[94]), 400000u);
+    EXPECT_EQ(LoadLe64(&b[102]), 0u);
 }
 
 TEST(AsfRoundTrip, FramesComeBackWithTimesKeysAndBytes)
@@ -342,7 +342,7 @@ TEST(AsfReader, BadFilesGiveTheReadersError)
     const std::string path = dir.File("good.asf");
     WriteFile(path, {{1, 30000, true, 0}, {2, 160, false, 0}, {1, 2000, false, 40}});
     const std::vector<u8> good = ReadBytes(path);
-    const u64 headerSize = Le64(good, 16);
+    const u64 headerSize = LoadLe64(&good[16]);
     struct Case {
         const char* what;
         std::vector<u8> bytes;
@@ -442,7 +442,7 @@ TEST(AsfDebug, DumpsAndDebugPrintsChangeNoFileAndNoFrame)
     }
     // A cut or broken header is dumped as far as it holds together.
     const std::vector<u8> file = ReadBytes(dir.File("dumped.asf"));
-    const size_t header = static_cast<size_t>(Le64(file, 16));
+    const size_t header = static_cast<size_t>(LoadLe64(&file[16]));
     for (size_t cut = 0; cut <= header; cut += 7) AsfDumpHeader(ASF_DUMP_ALL, file.data(), cut);
     std::vector<u8> bad(file.begin(), file.begin() + static_cast<long>(header));
     bad[30 + 16] = 0xFF;  // the first object claims far more than the header holds

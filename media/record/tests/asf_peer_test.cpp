@@ -114,7 +114,7 @@ TEST_P(AsfPeerTest, ReadsFfmpegFilesAndWritesFilesTheToolsAccept)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(exif, m, std::regex("DataPackets = (\\d+)"))) << exif;
     const std::vector<u8> bytes = ReadBytes(out);
-    EXPECT_EQ(std::stoull(m[1]), Le64(bytes, 86));
+    EXPECT_EQ(std::stoull(m[1]), LoadLe64(&bytes[86]));
     ASSERT_TRUE(std::regex_search(exif, m, std::regex("FileLength = (\\d+)")));
     EXPECT_EQ(std::stoull(m[1]), bytes.size());
     ASSERT_TRUE(std::regex_search(exif, m, std::regex("MaxPacketSize = (\\d+)")));

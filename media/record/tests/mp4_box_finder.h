@@ -5,14 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "media/record/record_types.h"
 
 namespace rectest {
-
-inline u32 Be32(const std::vector<u8>& b, size_t pos)
-{
-    return static_cast<u32>(b[pos]) << 24 | b[pos + 1] << 16 | b[pos + 2] << 8 | b[pos + 3];
-}
 
 struct TBox {
     size_t offset = 0;  // of the box header
@@ -26,7 +22,7 @@ inline TBox FindChild(const std::vector<u8>& b, size_t begin, size_t end, const 
 {
     size_t pos = begin;
     while (pos + 8 <= end) {
-        const size_t size = Be32(b, pos);
+        const size_t size = LoadBe32(&b[pos]);
         if (size < 8 || pos + size > end) break;
         if (memcmp(&b[pos + 4], type.data(), 4) == 0 && n-- == 0) return {pos, size, true};
         pos += size;

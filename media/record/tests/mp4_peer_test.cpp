@@ -291,7 +291,7 @@ TEST(Mp4Peer, KilledRecordingIsRepairedUpToTheLastBackup)
     ASSERT_EQ(File_FixFile(fixer, out.c_str(), Mp4SideFileName(out, ".dat").c_str()), 0);
     ASSERT_EQ(File_Release_FixFile(fixer), 0);
     const std::vector<u8> b = ReadBytes(out);
-    const u32 described = Be32(b, FindBox(b, "moov/trak/mdia/minf/stbl/stsz").Payload() + 8);
+    const u32 described = LoadBe32(&b[FindBox(b, "moov/trak/mdia/minf/stbl/stsz").Payload() + 8]);
     EXPECT_GT(described, 10u);
     EXPECT_EQ(RunTool("ffmpeg -v error -i '" + out + "' -f null -").substr(0, 400), "");
     EXPECT_EQ(std::stoul(RunTool("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" + out + "'")),

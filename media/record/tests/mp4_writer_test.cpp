@@ -89,9 +89,9 @@ TEST(Mp4Writer, FileLayoutSampleTablesAndConfiguration)
     EXPECT_EQ(std::vector<u8>(b.begin() + 32, b.begin() + 32 + static_cast<long>(first.size())), first);
 
     const TBox mvhd = FindBox(b, "moov/mvhd");
-    EXPECT_EQ(Be32(b, mvhd.Payload() + 4), 1234u);       // creation time
-    EXPECT_EQ(Be32(b, mvhd.Payload() + 12), 90000u);     // time scale
-    EXPECT_EQ(Be32(b, mvhd.Payload() + 96), 3u);         // next track ID
+    EXPECT_EQ(LoadBe32(&b[mvhd.Payload() + 4]), 1234u);       // creation time
+    EXPECT_EQ(LoadBe32(&b[mvhd.Payload() + 12]), 90000u);     // time scale
+    EXPECT_EQ(LoadBe32(&b[mvhd.Payload() + 96]), 3u);         // next track ID
     EXPECT_EQ(Payload(b, FindBox(b, "moov/iods")),
               (std::vector<u8>{0, 0, 0, 0, 0x10, 0x80, 0x80, 0x80, 0x07, 0x00, 0x4F, 0xFF, 0xFF, 0xFF, 0x15, 0xFF}));
     // Video: 30 samples at 40 ms: (29, 3600) and the last one's 1 ms (90 ticks); keys 1, 11, 21.
@@ -110,11 +110,11 @@ TEST(Mp4Writer, FileLayoutSampleTablesAndConfiguration)
     ASSERT_TRUE(ulaw.found);
     EXPECT_EQ(b[ulaw.Payload() + 20], 0xFF);
     EXPECT_EQ(b[ulaw.Payload() + 21], 0xFE);
-    EXPECT_EQ(Be32(b, ulaw.Payload() + 24), 8000u << 16);
+    EXPECT_EQ(LoadBe32(&b[ulaw.Payload() + 24]), 8000u << 16);
     EXPECT_EQ(Payload(b, FindBox(b, "moov/trak#1/mdia/minf/stbl/stsz")),
               (std::vector<u8>{0, 0, 0, 0, 0, 0, 0, 160, 0, 0, 0, 30}));
     EXPECT_FALSE(FindBox(b, "moov/trak#1/mdia/minf/stbl/stss").found);
-    EXPECT_EQ(Be32(b, FindBox(b, "moov/trak#1/mdia/mdhd").Payload() + 12), 8000u);
+    EXPECT_EQ(LoadBe32(&b[FindBox(b, "moov/trak#1/mdia/mdhd").Payload() + 12]), 8000u);
 }
 
 TEST(Mp4Writer, DecodeOrderTimesGetCompositionOffsets)
@@ -138,7 +138,7 @@ TEST(Mp4Writer, DecodeOrderTimesGetCompositionOffsets)
     ASSERT_GE(ctts.size(), 8u);
     std::vector<long long> offsets;
     for (size_t pos = 8; pos + 8 <= ctts.size(); pos += 8)
-        for (u32 n = 0; n < Be32(ctts, pos); ++n) offsets.push_back(static_cast<s32>(Be32(ctts, pos + 4)));
+        for (u32 n = 0; n < LoadBe32(&ctts[pos]); ++n) offsets.push_back(static_cast<s32>(LoadBe32(&ctts[pos + 4])));
     ASSERT_EQ(offsets.size(), 13u);
     for (size_t i = 0; i < 13; ++i) EXPECT_EQ(offsets[i], static_cast<long long>(times[i]) * 90 - static_cast<long long>(i) * 3600) << i;
     EXPECT_EQ(ctts[0], 1);  // negative offsets: the signed form
@@ -164,9 +164,9 @@ TEST(Mp4Writer, FixedSizeBlocks)
     w.Close();
     const std::vector<u8> b = ReadBytes(path);
     // Two samples of a block's worth each: blocks at 24 and 24 + 0x300000, moov after the second.
-    EXPECT_EQ(Be32(b, 24), 0x300000u);
+    EXPECT_EQ(LoadBe32(&b[24]), 0x300000u);
     EXPECT_EQ(std::string(b.begin() + 28, b.begin() + 32), "mdat");
-    EXPECT_EQ(Be32(b, 24 + 0x300000), 0x300000u);
+    EXPECT_EQ(LoadBe32(&b[24 + 0x300000]), 0x300000u);
     EXPECT_EQ(std::string(b.begin() + 24 + 0x300000 + 4, b.begin() + 24 + 0x300000 + 8), "mdat");
     EXPECT_EQ(std::string(b.begin() + 24 + 2 * 0x300000 + 4, b.begin() + 24 + 2 * 0x300000 + 8), "moov");
 }
@@ -199,11 +199,11 @@ TEST(Mp4Writer, FixFileAppendsTheBetterCopy)
     EXPECT_FALSE(Exists(dir.File("keep.dat")));
     EXPECT_FALSE(Exists(dir.File("keep.bak")));
     const std::vector<u8> b = ReadBytes(cut);
-    EXPECT_EQ(Be32(b, 24), cutSize - 24);  // the unfinished mdat reaches to the old end
+    EXPECT_EQ(LoadBe32(&b[24]), cutSize - 24);  // the unfinished mdat reaches to the old end
     const TBox moov = FindBox(b, "moov");
     ASSERT_TRUE(moov.found);
     EXPECT_EQ(moov.offset, cutSize);
-    EXPECT_EQ(Be32(b, FindBox(b, "moov/trak/mdia/minf/stbl/stsz").Payload() + 8), 20u);
+    EXPECT_EQ(LoadBe32(&b[FindBox(b, "moov/trak/mdia/minf/stbl/stsz").Payload() + 8]), 20u);
 
     // Without usable copies: 4, and a finished recording stays as it was.
     VXMFILEWRITER again = nullptr;

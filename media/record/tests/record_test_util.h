@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "media/record/asf_stream.h"
 #include "media/record/record_types.h"
 #include "testing/support/test_support.h"
@@ -28,12 +29,6 @@ inline void WriteBytes(const std::string& path, const std::vector<u8>& data)
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), static_cast<long>(data.size()));
 }
-
-inline u32 Le32(const std::vector<u8>& b, size_t pos)
-{
-    return b[pos] | b[pos + 1] << 8 | b[pos + 2] << 16 | static_cast<u32>(b[pos + 3]) << 24;
-}
-inline u64 Le64(const std::vector<u8>& b, size_t pos) { return Le32(b, pos) | static_cast<u64>(Le32(b, pos + 4)) << 32; }
 
 inline TStreamProperty VideoStream(u8 number, u32 fourcc, u32 width = 320, u32 height = 240)
 {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "media/recorder/ftp_rcv.h"
 #include "media/recorder/rp_print.h"
 #include "media/recorder/tests/download_test_util.h"
@@ -27,11 +28,6 @@ using dltest::TReadFrame;
 
 constexpr u32 kSsid = 0x1234567;
 constexpr u32 kVideoSsrc = 0xA1, kAudioSsrc = 0xB2;
-
-void Put32(Bytes& b, u32 v)
-{
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<u8>(v >> s));
-}
 
 Bytes Nal(bool key, size_t size, u8 fill)
 {
@@ -74,18 +70,18 @@ protected:
     {
         ASSERT_EQ(m_rcv->StartFtpRcv(&m_p, 0), 0);
         Bytes prop;
-        Put32(prop, 40);
+        AppendBe32(prop, 40);
         prop.insert(prop.end(), {1, 106, 0, 0, 0, 0, 0, 2 | 2 << 3});
-        Put32(prop, 0);
+        AppendBe32(prop, 0);
         Feed(propertySn, MSG_TYPE_STREAM_PROPERTY, prop);
     }
     void Feed(u32 sn, u32 type, const Bytes& body)
     {
         Bytes d;
-        Put32(d, sn);
-        Put32(d, kSsid);
-        Put32(d, static_cast<u32>(16 + body.size()));
-        Put32(d, type);
+        AppendBe32(d, sn);
+        AppendBe32(d, kSsid);
+        AppendBe32(d, static_cast<u32>(16 + body.size()));
+        AppendBe32(d, type);
         d.insert(d.end(), body.begin(), body.end());
         m_rcv->MsgDeal(d.data(), static_cast<u32>(d.size()), m_from);
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "platform/osp/tests/node_test_support.h"
 #include "platform/osp/tests/osp_test_support.h"
 
@@ -21,14 +22,6 @@ std::vector<u8> Be32(u32 v) {
     std::vector<u8> b(4);
     memcpy(b.data(), &v, 4);
     return b;
-}
-void Put32(u8* p, u32 v) {
-    v = htonl(v);
-    memcpy(p, &v, 4);
-}
-void Put16(u8* p, u16 v) {
-    v = htons(v);
-    memcpy(p, &v, 2);
 }
 std::vector<u32> Query(u32 iid, u32 kind);
 
@@ -62,19 +55,19 @@ TEST(OspAgent, StartReplyAndMessageTest) {
     // The peer agent (the client's instance 1) is reached over a node to our own server.
     ASSERT_EQ(OspSend(MAKEIID(121, 1), 16, kind.data(), 4, 0, 0, 0, reply, sizeof reply, &len, 5000), 0);
     u8 params[68] = {};
-    Put32(params + 4, MAKEIID(121, 1));
-    Put32(params + 32, 1);
+    StoreBe32(params + 4, MAKEIID(121, 1));
+    StoreBe32(params + 32, 1);
     u32 lo = htonl(INADDR_LOOPBACK);
     memcpy(params + 36, &lo, 4);
-    Put16(params + 40, port);
-    Put32(params + 44, 3);    // bursts
-    Put16(params + 48, 300);  // pause
-    Put16(params + 50, 10);   // messages per burst
-    Put16(params + 52, 10);   // smallest
-    Put16(params + 54, 40);   // largest
-    Put32(params + 56, 1);    // check lengths
-    Put32(params + 60, 1);    // check contents
-    Put16(params + 64, 100);  // reference length
+    StoreBe16(params + 40, port);
+    StoreBe32(params + 44, 3);    // bursts
+    StoreBe16(params + 48, 300);  // pause
+    StoreBe16(params + 50, 10);   // messages per burst
+    StoreBe16(params + 52, 10);   // smallest
+    StoreBe16(params + 54, 40);   // largest
+    StoreBe32(params + 56, 1);    // check lengths
+    StoreBe32(params + 60, 1);    // check contents
+    StoreBe16(params + 64, 100);  // reference length
     // Parameters of a wrong size are ignored: no burst goes out.
     std::vector<u8> longer(params, params + 68);
     longer.push_back(0);
@@ -124,12 +117,12 @@ bool StartTest(u32 iid, u32 kind) {
 // Timer-test parameters: count, mode in the first byte, interval, then the calendar time.
 std::vector<u8> TimerParams(u32 count, u8 mode, u32 interval, const struct tm* at = nullptr) {
     std::vector<u8> p(24, 0);
-    Put32(p.data(), count);
+    StoreBe32(p.data(), count);
     p[4] = mode;
-    Put32(p.data() + 8, interval);
+    StoreBe32(p.data() + 8, interval);
     if (at) {
         const int f[6] = {at->tm_year + 1900, at->tm_mon + 1, at->tm_mday, at->tm_hour, at->tm_min, at->tm_sec};
-        for (int i = 0; i < 6; i++) Put16(p.data() + 12 + 2 * i, static_cast<u16>(f[i]));
+        for (int i = 0; i < 6; i++) StoreBe16(p.data() + 12 + 2 * i, static_cast<u16>(f[i]));
     }
     return p;
 }
@@ -184,13 +177,13 @@ size_t Occurrences(const std::string& path, const std::string& what) {
 // Log-test parameters: target, scope, lines; level to set, level of the lines; file size and count.
 std::vector<u8> LogParams(u32 target, u32 scope, u32 lines, u8 level, u8 lineLevel) {
     std::vector<u8> p(24, 0);
-    Put32(p.data(), target);
-    Put32(p.data() + 4, scope);
-    Put32(p.data() + 8, lines);
+    StoreBe32(p.data(), target);
+    StoreBe32(p.data() + 4, scope);
+    StoreBe32(p.data() + 8, lines);
     p[12] = level;
     p[13] = lineLevel;
-    Put32(p.data() + 16, 64);
-    Put32(p.data() + 20, 2);
+    StoreBe32(p.data() + 16, 64);
+    StoreBe32(p.data() + 20, 2);
     return p;
 }
 }  // namespace

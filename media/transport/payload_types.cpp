@@ -1,0 +1,90 @@
+#include "media/transport/payload_types.h"
+
+namespace {
+constexpr u16 S = PT_SEND, SM = PT_SEND_SMOOTH, OC = PT_SEND_OWN_CLOCK, RA = PT_RCV_ALWAYS, WK = PT_WAITS_KEY,
+              PS = PT_PS_NEEDS_SIZE;
+constexpr EPayloadKind A = PT_KIND_AUDIO, V = PT_KIND_VIDEO, N = PT_KIND_NONE;
+constexpr u8 NO = AUDIO_MODE_REFUSED;
+
+// number, name, kind, clock, receive path, assembler, packetiser, audio mode, flags
+const TPayloadType kTypes[] = {
+    {MEDIA_TYPE_PCMU, "PCMU", A, 8000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, 6, S | OC | RA},
+    {MEDIA_TYPE_G721, "G721", N, 90000, RCV_NONE, ASM_NONE, PKT_NONE, NO, OC},
+    {MEDIA_TYPE_G7231, "G7231", A, 90000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, 7, S | RA},
+    {MEDIA_TYPE_ADPCM, "ADPCM", A, 8000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, 5, S | OC | RA},
+    {MEDIA_TYPE_PCMA, "PCMA", A, 8000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, 5, S | OC | RA},
+    {MEDIA_TYPE_G722, "G722", A, 16000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, 10, S | OC | RA},
+    {MEDIA_TYPE_G7221, "G7221", N, 90000, RCV_NONE, ASM_NONE, PKT_NONE, NO, 0},
+    {MEDIA_TYPE_G728, "G728", A, 90000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, 9, S | RA},
+    {MEDIA_TYPE_G729, "G729", A, 90000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, 11, S | RA},
+    {MEDIA_TYPE_JPEG, "JPEG", V, 90000, RCV_JPEG, ASM_JPEG, PKT_NONE, NO, RA | WK},
+    {MEDIA_TYPE_H261, "H261", V, 90000, RCV_H261, ASM_H261, PKT_H261, NO, S | SM | RA},
+    {MEDIA_TYPE_H262, "H262", V, 90000, RCV_MPEG, ASM_MPEG4, PKT_MPEG, NO, S | SM | WK},
+    {MEDIA_TYPE_H263, "H263", V, 90000, RCV_H263, ASM_H263, PKT_H263, NO, S | SM | RA | WK},
+    {MEDIA_TYPE_PS, "PS", N, 90000, RCV_PS, ASM_PS, PKT_NONE, NO, S | SM},
+    {MEDIA_TYPE_MP4, "MP4", V, 90000, RCV_MPEG, ASM_MPEG4, PKT_MPEG, NO, S | SM | WK | PS},
+    {MEDIA_TYPE_G7221C, "G7221C", A, 32000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, 98, S | OC},
+    {MEDIA_TYPE_MP3, "MP3", A, 90000, RCV_MP3, ASM_AUDIO, PKT_MP3, NO, S},
+    {MEDIA_TYPE_DATA, "DATA", N, 90000, RCV_DATA, ASM_NONE, PKT_DATA, NO, S},
+    {MEDIA_TYPE_H263PLUS, "H263PLUS", V, 90000, RCV_H263P, ASM_H263PLUS, PKT_H263, NO, S | SM | WK},
+    {MEDIA_TYPE_AACLC, "AACLC", A, 0, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, AUDIO_MODE_FROM_EXT, S | OC},
+    {MEDIA_TYPE_AUDIO103, "AUDIO103", N, 90000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, MEDIA_TYPE_AUDIO103, S},
+    {MEDIA_TYPE_AUDIO104, "AUDIO104", A, 90000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, MEDIA_TYPE_AUDIO104, S},
+    {MEDIA_TYPE_AMR, "AMR", N, 8000, RCV_AUDIO, ASM_AMR, PKT_AUDIO, MEDIA_TYPE_AMR, S},
+    {MEDIA_TYPE_H264, "H264", V, 90000, RCV_H264, ASM_H264, PKT_H264, NO, S | SM | WK | PS},
+    {MEDIA_TYPE_SVAC, "SVAC", V, 90000, RCV_SVAC, ASM_SVAC, PKT_SVAC, NO, S | SM | WK | PS},
+    // Received as AAC-LC with a 32 kHz mode byte (frame assembly re-labels it).
+    {MEDIA_TYPE_AACLC_32K, "AACLC_32K", A, 90000, RCV_AUDIO, ASM_NONE, PKT_NONE, 0x13, 0},
+    {MEDIA_TYPE_AACLC_48K, "AACLC_48K", A, 90000, RCV_NONE, ASM_NONE, PKT_NONE, NO, 0},
+    {MEDIA_TYPE_AACLC_44K, "AACLC_44K", N, 90000, RCV_NONE, ASM_NONE, PKT_NONE, NO, 0},
+    {MEDIA_TYPE_H265, "H265", V, 90000, RCV_H265, ASM_H265, PKT_H265, NO, S | SM | WK | PS},
+    {MEDIA_TYPE_G726_16, "G726_16", A, 8000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, MEDIA_TYPE_G726_16, S | OC | RA},
+    {MEDIA_TYPE_G726_24, "G726_24", A, 8000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, MEDIA_TYPE_G726_24, S | OC | RA},
+    {MEDIA_TYPE_G726_32, "G726_32", A, 8000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, MEDIA_TYPE_G726_32, S | OC | RA},
+    {MEDIA_TYPE_G726_40, "G726_40", A, 8000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO, MEDIA_TYPE_G726_40, S | OC | RA},
+};
+
+// A number's row by index: built once from the table.
+struct CIndex {
+    const TPayloadType* rows[128] = {};
+    CIndex() {
+        for (const auto& t : kTypes) rows[t.number] = &t;
+    }
+};
+const CIndex& Index() {
+    static const CIndex index;
+    return index;
+}
+}  // namespace
+
+const TPayloadType* PayloadTypeFind(u8 number) { return number < 128 ? Index().rows[number] : nullptr; }
+
+bool PayloadTypeHas(u8 number, u16 flag) {
+    const TPayloadType* t = PayloadTypeFind(number);
+    return t && (t->flags & flag) != 0;
+}
+
+EAssembler PayloadAssembler(u8 number) {
+    const TPayloadType* t = PayloadTypeFind(number);
+    return t ? t->assemble : ASM_NONE;
+}
+
+EPacketiser PayloadPacketiser(u8 number) {
+    const TPayloadType* t = PayloadTypeFind(number);
+    return t ? t->send : PKT_NONE;
+}
+
+ERcvPath PayloadRcvPath(u8 number) {
+    const TPayloadType* t = PayloadTypeFind(number);
+    return t ? t->rcv : RCV_NONE;
+}
+
+bool MediaTypeIsAudio(u8 t) {
+    const TPayloadType* p = PayloadTypeFind(t);
+    return p && p->kind == PT_KIND_AUDIO;
+}
+
+bool MediaTypeIsVideo(u8 t) {
+    const TPayloadType* p = PayloadTypeFind(t);
+    return p && p->kind == PT_KIND_VIDEO;
+}

@@ -1,0 +1,59 @@
+// The media (payload) type numbers in one table: the codec's name, the kind consumers
+// classify it as, the RTP clock the sender uses, how the receive engine takes and assembles
+// its packets, and how the sender packetises its frames. The receiver, the sender, frame
+// assembly and the decoder look types up here instead of keeping number lists of their own.
+#pragma once
+
+#include "media/transport/medianet_types.h"
+
+enum EPayloadKind : u8 { PT_KIND_NONE, PT_KIND_AUDIO, PT_KIND_VIDEO };  // NONE: not classified
+
+// The receive engine's path for a packet of the type.
+enum ERcvPath : u8 {
+    RCV_NONE, RCV_AUDIO, RCV_JPEG, RCV_H261, RCV_H263, RCV_H263P, RCV_MPEG, RCV_PS, RCV_MP3, RCV_DATA,
+    RCV_H264, RCV_SVAC, RCV_H265,
+};
+
+// How frame assembly builds a frame of the type from its packets.
+enum EAssembler : u8 {
+    ASM_NONE, ASM_AUDIO, ASM_JPEG, ASM_H261, ASM_MPEG4, ASM_H263, ASM_PS, ASM_H263PLUS, ASM_AMR, ASM_H264,
+    ASM_SVAC, ASM_H265,
+};
+
+// How the sender cuts a frame of the type into packets.
+enum EPacketiser : u8 {
+    PKT_NONE, PKT_AUDIO, PKT_DATA, PKT_MPEG, PKT_MP3, PKT_H261, PKT_H263, PKT_H264, PKT_SVAC, PKT_H265,
+};
+
+// The audio mode byte the receive engine gives a frame of the type.
+constexpr u8 AUDIO_MODE_REFUSED = 0xFF;   // not taken as audio
+constexpr u8 AUDIO_MODE_FROM_EXT = 0xFE;  // the sample-rate index the sender put in the extension
+
+enum : u16 {
+    PT_SEND = 1 << 0,            // a sender accepts the type at creation
+    PT_SEND_SMOOTH = 1 << 1,     // sent through smooth (paced) sending
+    PT_SEND_OWN_CLOCK = 1 << 2,  // the frame's time stamp is sent as given, not cut to 90 kHz steps
+    PT_RCV_ALWAYS = 1 << 3,      // received even while the receiver expects a remote active type
+    PT_WAITS_KEY = 1 << 4,       // the decoder waits for a key frame of it after a reset
+    PT_PS_NEEDS_SIZE = 1 << 5,   // taken out of a program stream only with a picture size
+};
+
+struct TPayloadType {
+    u8 number;
+    const char* name;
+    EPayloadKind kind;
+    u32 clock;       // RTP time-stamp rate in Hz; 0: from the audio mode byte
+    ERcvPath rcv;
+    EAssembler assemble;
+    EPacketiser send;
+    u8 audioMode;    // AUDIO_MODE_* or the mode byte itself
+    u16 flags;       // PT_*
+};
+
+// The row of a type number, or null for a number the library does not know.
+const TPayloadType* PayloadTypeFind(u8 number);
+// Whether a known type carries the flag.
+bool PayloadTypeHas(u8 number, u16 flag);
+EAssembler PayloadAssembler(u8 number);
+EPacketiser PayloadPacketiser(u8 number);
+ERcvPath PayloadRcvPath(u8 number);

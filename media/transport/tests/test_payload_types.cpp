@@ -1,0 +1,63 @@
+// The payload-type table against the classification lists every consumer applies and the
+// types a sender accepts at creation, written out here as the library documents them.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "media/transport/payload_types.h"
+
+namespace {
+const std::set<int> kAudio = {0, 4, 5, 8, 9, 15, 18, 98, 99, 102, 104, 108, 109, 112, 113, 114, 115};
+const std::set<int> kVideo = {26, 31, 33, 34, 97, 101, 106, 107, 111};
+const std::set<int> kSenderAccepts = {0,   4,   5,   8,   9,   15,  18,  31,  33,  34,  96,  97,  98,
+                                      99,  100, 101, 102, 103, 104, 105, 106, 107, 111, 112, 113, 114, 115};
+}  // namespace
+
+TEST(PayloadTypes, ClassificationAndSenderAcceptanceOfEveryNumber) {
+    for (int t = 0; t < 256; t++) {
+        const u8 n = static_cast<u8>(t);
+        EXPECT_EQ(MediaTypeIsAudio(n), kAudio.count(t) == 1) << t;
+        EXPECT_EQ(MediaTypeIsVideo(n), kVideo.count(t) == 1) << t;
+        EXPECT_EQ(PayloadTypeHas(n, PT_SEND), kSenderAccepts.count(t) == 1) << t;
+    }
+    // Carried but not classified: a consumer must read neither part of the frame.
+    for (u8 t : {MEDIA_TYPE_AUDIO103, MEDIA_TYPE_AMR, MEDIA_TYPE_AACLC_44K, MEDIA_TYPE_PS, MEDIA_TYPE_DATA}) {
+        ASSERT_NE(PayloadTypeFind(t), nullptr) << int(t);
+        EXPECT_EQ(PayloadTypeFind(t)->kind, PT_KIND_NONE) << int(t);
+    }
+}
+
+TEST(PayloadTypes, ClocksAndPathsOfTheCommonTypes) {
+    struct Case {
+        u8 type;
+        u32 clock;
+        ERcvPath rcv;
+        EAssembler assemble;
+        EPacketiser send;
+    };
+    const Case cases[] = {
+        {MEDIA_TYPE_PCMU, 8000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO},
+        {MEDIA_TYPE_G722, 16000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO},
+        {MEDIA_TYPE_G7221C, 32000, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO},
+        {MEDIA_TYPE_AACLC, 0, RCV_AUDIO, ASM_AUDIO, PKT_AUDIO},  // the clock comes with the mode byte
+        {MEDIA_TYPE_AMR, 8000, RCV_AUDIO, ASM_AMR, PKT_AUDIO},
+        {MEDIA_TYPE_MP3, 90000, RCV_MP3, ASM_AUDIO, PKT_MP3},
+        {MEDIA_TYPE_PS, 90000, RCV_PS, ASM_PS, PKT_NONE},  // a program stream is sent through its muxer
+        {MEDIA_TYPE_H263PLUS, 90000, RCV_H263P, ASM_H263PLUS, PKT_H263},
+        {MEDIA_TYPE_H264, 90000, RCV_H264, ASM_H264, PKT_H264},
+        {MEDIA_TYPE_H265, 90000, RCV_H265, ASM_H265, PKT_H265},
+        {MEDIA_TYPE_JPEG, 90000, RCV_JPEG, ASM_JPEG, PKT_NONE},
+    };
+    for (const auto& c : cases) {
+        const TPayloadType* t = PayloadTypeFind(c.type);
+        ASSERT_NE(t, nullptr) << int(c.type);
+        EXPECT_EQ(t->number, c.type);
+        EXPECT_EQ(t->clock, c.clock) << t->name;
+        EXPECT_EQ(t->rcv, c.rcv) << t->name;
+        EXPECT_EQ(t->assemble, c.assemble) << t->name;
+        EXPECT_EQ(t->send, c.send) << t->name;
+    }
+    EXPECT_EQ(PayloadTypeFind(1), nullptr);
+    EXPECT_EQ(PayloadTypeFind(200), nullptr);
+    EXPECT_EQ(PayloadRcvPath(127), RCV_NONE);
+}

@@ -1,0 +1,3 @@
+// The high layer's door.
+#pragma once
+#include "low/base.h"

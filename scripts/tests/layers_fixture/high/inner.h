@@ -1,0 +1,2 @@
+// Inside the high layer.
+#pragma once

@@ -1,0 +1,4 @@
+#include "base.h"
+#include <vector>
+#include "high/inner.h"
+#include "shared/common.h"

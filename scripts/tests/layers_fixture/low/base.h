@@ -1,0 +1,2 @@
+// The low layer.
+#pragma once

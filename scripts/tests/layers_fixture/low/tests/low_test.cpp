@@ -1,0 +1,3 @@
+#include "testing/fake.h"
+#include "high/api.h"
+#include "high/inner.h"

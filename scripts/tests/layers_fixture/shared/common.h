@@ -1,0 +1,2 @@
+// Under every layer.
+#pragma once

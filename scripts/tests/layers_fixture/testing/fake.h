@@ -1,0 +1,3 @@
+// Shared by tests.
+#pragma once
+#include "high/inner.h"
