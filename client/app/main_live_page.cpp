@@ -69,7 +69,7 @@ void CMainLivePage::Attach() {
     if (reg && reg->panePlayWnds.empty()) MonitorWndsCreatePanePlayWnds(reg, m_pFrame->GetHWND());
     m_pFrame->ResetPaneRange(0, kPanes - 1, 0, 0);
     for (int i = 0; i < kPanes; ++i) {
-        m_apPlay[i] = reg && i < int(reg->panePlays.size()) ? reg->panePlays[i].get() : nullptr;
+        m_apPlay[i] = reg && i < int(reg->panePlays.size()) ? reg->panePlays[i] : nullptr;
         if (m_apPlay[i] && m_apPlay[i]->Hwnd()) ShowWindow(m_apPlay[i]->Hwnd(), SW_HIDE);
     }
     if (!m_pBody) return;

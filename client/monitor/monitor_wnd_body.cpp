@@ -5,6 +5,7 @@
 
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_wnd_stream_info.h"
 #include "client/liveview/nc_pane_env.h"
 #include "client/liveview/pane_layout.h"
@@ -132,7 +133,7 @@ void CMonitorWndBase::ShowLayoutStyleWnd() {
 void CMonitorWndBase::ShowStreamInfo(CMonitorBodyPaneUI* pane) {
     const int n = pane ? pane->PaneIndex() : -1;
     if (!m_pRegistry || n < 0 || n >= int(m_pRegistry->panePlays.size())) return;
-    CMonitorWndPanePlay* play = m_pRegistry->panePlays[n].get();
+    CMonitorWndPanePlay* play = m_pRegistry->panePlays[n];
     CWindowWnd*& slot = MonitorToolSlot(this, EMonitorTool::StreamInfo);
     if (slot && IsWindow(slot->GetHWND())) {
         auto* wnd = static_cast<CMonitroWndStreamInfo*>(slot);
@@ -248,7 +249,7 @@ void CMonitorWndBase::ResetPaneRange(int first, int last, int refresh, int keepF
     m_nFirstPane = first;
     m_nLastPane = last;
     if (body) {
-        body->AttachRange(first, last, m_pRegistry->panePlayIf.data(), m_pRegistry->paneInfos.data());
+        body->AttachRange(first, last, m_pRegistry->panePlayIf.data(), m_pRegistry->paneInfos);
         ApplySchemeLayout(body, refresh);
         if (keepFocus) body->SetFocusPane(0);
         body->UpdateAllPaneTitles();
@@ -291,7 +292,7 @@ void CMonitorWndBase::SetPaneLayoutStyle(int style) {
     m_nPaneLayoutStyle = style;
     if (m_pRegistry)
         for (int g = m_nFirstPane; g >= 0 && g <= m_nLastPane && g < int(m_pRegistry->panePlays.size()); ++g)
-            if (CMonitorWndPanePlay* play = m_pRegistry->panePlays[g].get()) play->SetDisplayMode(style);
+            if (CMonitorWndPanePlay* play = m_pRegistry->panePlays[g]) play->SetDisplayMode(style);
     // The play windows take their new rectangles from the container's layout.
     body->SetPos(body->GetPos(), true);
     for (int k = 0; k < 3; ++k) {
@@ -311,7 +312,7 @@ bool CMonitorWndBase::GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t*
     if (!pane || pane->PaneIndex() < 0 || pane->PaneIndex() >= MONITOR_PANE_NUM || !pane->IsVisible() || !pane->PlayWnd())
         return false;
     auto* play = m_pRegistry && pane->PaneIndex() < int(m_pRegistry->panePlays.size())
-                     ? m_pRegistry->panePlays[pane->PaneIndex()].get()
+                     ? m_pRegistry->panePlays[pane->PaneIndex()]
                      : nullptr;
     if (!play || play != pane->PlayWnd()) return false;
     if (ins) *ins = play->m_wNvrInsId;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/pane_browse_info.h"
+
 #include "client/monitor/monitor_wnd_base.h"
 
 namespace {
@@ -83,9 +86,8 @@ bool MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int wanted, int refresh) {
 
 void MonitorWndsCreatePanePlayWnds(TMonitorWndRegistry* reg, HWND owner) {
     RegisterPanePlayClass();
-    reg->panePlayWnds.clear();
-    reg->panePlays.clear();
-    reg->panePlayIf.fill(nullptr);
+    MonitorWndsDestroyPanePlayWnds(reg);
+    reg->paneInfos = new TPaneBrowseInfo[MONITOR_PANE_NUM];
     for (int n = 0; n < MONITOR_PANE_NUM; ++n) {
         HWND h = CreateWindowExA(0, kPanePlayClass, kPanePlayClass,
                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, owner,
@@ -94,8 +96,8 @@ void MonitorWndsCreatePanePlayWnds(TMonitorWndRegistry* reg, HWND owner) {
             continue;
         const int index = static_cast<int>(reg->panePlayWnds.size());
         reg->panePlayWnds.push_back(h);
-        reg->panePlays.push_back(std::make_unique<CMonitorWndPanePlay>(index, h));
-        reg->panePlayIf[index] = reg->panePlays.back().get();
+        reg->panePlays.push_back(new CMonitorWndPanePlay(index, h));
+        reg->panePlayIf[index] = reg->panePlays.back();
     }
 }
 
@@ -103,7 +105,10 @@ void MonitorWndsDestroyPanePlayWnds(TMonitorWndRegistry* reg) {
     for (CMonitorWndBase* w : reg->monitorWnds)
         w->ReleasePanePlayWnds();
     reg->panePlayIf.fill(nullptr);
+    for (CMonitorWndPanePlay* play : reg->panePlays) delete play;
     reg->panePlays.clear();
+    delete[] reg->paneInfos;
+    reg->paneInfos = nullptr;
     for (HWND h : reg->panePlayWnds)
         if (IsWindow(h))
             DestroyWindow(h);
@@ -118,7 +123,7 @@ CMonitorWndBase* FindMonitorWndByHwnd(HWND hwnd, const TMonitorWndRegistry* reg)
 }
 
 bool MonitorWndsGetPaneBrowseInfo(int n, const TMonitorWndRegistry* reg, TPaneBrowseInfo* out) {
-    if (!reg || !out || n < 0 || n >= static_cast<int>(reg->paneInfos.size()))
+    if (!reg || !out || !reg->paneInfos || n < 0 || n >= MONITOR_PANE_NUM)
         return false;
     *out = reg->paneInfos[n];
     return true;

@@ -5,23 +5,24 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "client/liveview/monitor_wnd_pane_play.h"
-#include "client/liveview/pane_browse_info.h"
 #include "compat/win32/win32_types.h"
 
 class CMonitorWndBase;
+class CMonitorWndPanePlay;
+class IPanePlayWnd;
+struct TPaneBrowseInfo;
 
 struct TMonitorWndRegistry {
     std::vector<CMonitorWndBase*> monitorWnds;
     std::vector<HWND> panePlayWnds;  // index = global pane number
-    // The play-window objects over panePlayWnds (same index) and the browse record of each
-    // global pane; the windows' pane containers borrow both for their range.
-    std::vector<std::unique_ptr<CMonitorWndPanePlay>> panePlays;
+    // The play-window objects over panePlayWnds (same index) and the 64 browse records of the
+    // global panes; the windows' pane containers borrow both for their range. Made and freed
+    // by MonitorWndsCreatePanePlayWnds / MonitorWndsDestroyPanePlayWnds.
+    std::vector<CMonitorWndPanePlay*> panePlays;
     std::array<IPanePlayWnd*, 64> panePlayIf{};
-    std::array<TPaneBrowseInfo, 64> paneInfos;
+    TPaneBrowseInfo* paneInfos = nullptr;
     // A play window lent to a full-screen window, and the pane it was lent from.
     std::array<bool, 64> paneLent{};
     std::array<void*, 64> paneLentFrom{};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/core/nc_global.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/tests/fake_pane_env.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/connect_nty.h"
