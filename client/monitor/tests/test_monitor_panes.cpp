@@ -16,6 +16,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_full_scr.h"
+#include "client/monitor/monitor_local_user.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
@@ -334,6 +335,57 @@ TEST_F(MonitorPanesTest, TheLayoutChooserOffersWhatTheRangeHoldsAndAppliesItsBut
     EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::StreamInfo), info);
     DestroyWindow(info->GetHWND());
     EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::StreamInfo), nullptr);
+}
+
+struct LoginHooks : IMonitorMainHooks {
+    void ShowInfoTips(const std::string&) override {}
+    int DefaultPwdWatchFlag(const CNcNvrData*) override { return 0; }
+    void SetDefaultPwdCheckState(const CNcNvrData*, int) override {}
+    int GetLanguage() override { return 3; }
+    void ShowLoginProperty(CNcNvrData*) override {}
+    void AddDefaultPwdCheck(const CNcNvrData*) override {}
+    void RemoveDefaultPwdCheck(const CNcNvrData*) override {}
+    void ShowDisconnectFailed() override {}
+    void OnLocalUserApplied() override { ++applied; }
+    int RunLocalLogin() override {
+        ++logins;
+        return answer;
+    }
+    void PrepareQuit() override { ++quits; }
+    int applied = 0, logins = 0, quits = 0, answer = 1;
+};
+
+TEST_F(MonitorPanesTest, TheProfilesLocalUserTakesOverTheWindowsOrTheClientEnds) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    LoginHooks hooks;
+    services_.main = &hooks;
+    // No user named in the profile: nothing is loaded.
+    EXPECT_FALSE(ApplyLocalUserLogin(&reg_, services_));
+    ASSERT_TRUE(center_->InitDB(false));
+    global_->Profile()->SetString("defuser", "LoginUsers", "nobody");
+    EXPECT_FALSE(ApplyLocalUserLogin(&reg_, services_));
+    EXPECT_EQ(hooks.applied, 0);
+
+    global_->Profile()->SetString("defuser", "LoginUsers", "admin");
+    reg_.paneLayoutStyle = PANE_PICTURE_NATIVE;
+    ASSERT_TRUE(ApplyLocalUserLogin(&reg_, services_));
+    EXPECT_EQ(hooks.applied, 1);
+    EXPECT_EQ(reg_.paneLayoutStyle, PANE_PICTURE_FILL);
+    EXPECT_EQ(main->m_nFirstPane, 0);
+    EXPECT_EQ(main->m_nLastPane, 63);
+    EXPECT_EQ(main->GetPaneByIndex(63)->PlayWnd(), reg_.panePlayIf[63]);
+    EXPECT_EQ(main->m_pMulFullScr, nullptr);
+
+    // A change of user: the login window logs in, or the client is told to close.
+    ChangeLocalUser(&reg_, services_);
+    EXPECT_EQ(hooks.logins, 1);
+    EXPECT_EQ(hooks.applied, 2);
+    EXPECT_EQ(hooks.quits, 0);
+    hooks.answer = 2;
+    ChangeLocalUser(&reg_, services_);
+    EXPECT_EQ(hooks.applied, 2);
+    EXPECT_EQ(hooks.quits, 1);
+    center_->QuitDB();
 }
 
 // A window whose panes speak to a scripted NVR: pane 0 views device 1 channel 0, pane 1 rolls
