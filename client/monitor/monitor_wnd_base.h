@@ -228,8 +228,10 @@ public:
     bool OnNtyMonitorListEncItemDbClick(const TNotifyUI& msg);
     // The panes let go of the pool's play windows (before the pool destroys them).
     void ReleasePanePlayWnds();
-    // The world of the panes: set by the owner before Create, else made over the services.
-    IPaneEnv* PaneEnv();
+    // The world of the panes: set by the owner before Create, else made over the services. A
+    // window with a pane world of its own (the main window's live page) returns that, so that
+    // its full-screen windows share it.
+    virtual IPaneEnv* PaneEnv();
     IPaneEnv* m_pPaneEnv = nullptr;
     // The single-pane full-screen window keeps its focus on pane 0.
     bool m_bSingleFullScreen = false;
