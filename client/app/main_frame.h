@@ -86,6 +86,8 @@ public:
     const char* GetWindowClassName() const override { return "NCMainFrame"; }
     LPCSTR GetSkinFile() override { return "MainFrame.xml"; }
     CControlUI* CreateControl(const char* pstrClass) override;
+    // The live page's pane world, shared by the full-screen windows of this window.
+    IPaneEnv* PaneEnv() override;
     void InitWindow() override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;

@@ -48,6 +48,7 @@ public:
     // starts with four panes.
     void Attach();
     CMonitorBodyUI* Body() const { return m_pBody; }
+    IPaneEnv* Env() { return &m_env; }
 
     // The play windows are native windows: they are hidden with the page that holds them
     // and placed again when it shows.
