@@ -23,6 +23,7 @@
 
 #include "compat/draw/draw.h"
 #include "compat/win32/win32.h"
+#include "bench/bench_clip.h"
 #include "compat/win32/win32_automation.h"
 #include "media/codec/vxv_mp4_codec.h"
 
@@ -32,58 +33,16 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080, kFrames = 100;
 
-struct Clip {
-    std::filesystem::path dir, file;
-    std::vector<std::vector<uint8_t>> units;
-    std::vector<bool> keys;
-    bool ok = false;
-};
+using Clip = bench::H264Clip;
 
 const Clip& TheClip() {
-    static Clip clip = [] {
-        Clip c;
-        char tmpl[] = "/tmp/bench_decoder_XXXXXX";
-        if (!mkdtemp(tmpl)) return c;
-        c.dir = tmpl;
-        c.file = c.dir / "clip.h264";
-        const std::string cmd = "ffmpeg -nostdin -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v " +
-                                std::to_string(kFrames) +
-                                " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 50 -bf 2 -x264-params aud=1 -f h264 '" +
-                                c.file.string() + "' >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) return c;
-        std::ifstream f(c.file, std::ios::binary);
-        std::vector<uint8_t> s((std::istreambuf_iterator<char>(f)), {});
-        std::vector<size_t> starts;
-        for (size_t i = 0; i + 4 < s.size(); ++i)
-            if (s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 0 && s[i + 3] == 1 && (s[i + 4] & 0x1F) == 9) starts.push_back(i);
-        for (size_t k = 0; k < starts.size(); ++k) {
-            const size_t end = k + 1 < starts.size() ? starts[k + 1] : s.size();
-            c.units.emplace_back(s.begin() + starts[k], s.begin() + end);
-            bool key = false;
-            for (size_t i = starts[k]; i + 3 < end; ++i)
-                if (s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 1 && (s[i + 3] & 0x1F) == 5) key = true;
-            c.keys.push_back(key);
-        }
-        c.ok = c.units.size() == size_t(kFrames);
-        return c;
-    }();
+    static const Clip clip = bench::MakeH264Clip("bench_decoder", kFrames, 50, 2);
     return clip;
 }
 
 using bench::RssMiB;
 
-HWND MakeTile() {
-    static const char* cls = [] {
-        corvane::win32::SelectBackend("headless");
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "BenchDecoderTile";
-        RegisterClassExA(&wc);
-        return "BenchDecoderTile";
-    }();
-    return CreateWindowExA(0, cls, "tile", WS_POPUP | WS_VISIBLE, 0, 0, 960, 540, nullptr, nullptr, nullptr, nullptr);
-}
+HWND MakeTile() { return bench::MakeHeadlessTile("BenchDecoderTile", 960, 540); }
 
 // One stream: its own codec wrapper and window; decodes the clip `loops` times.
 struct Stream {

@@ -18,6 +18,7 @@
 
 #include "client/playback/playback_tab.h"
 #include "compat/win32/win32.h"
+#include "bench/bench_clip.h"
 #include "compat/win32/win32_automation.h"
 #include "media/transport/medianet.h"
 
@@ -43,7 +44,7 @@ void FillDay(CPlaybackTab& tab) {
             recs[i].dwEnd = mid + i * 60 + 59;
         }
         for (uint32_t i = 0; i < 144; ++i) {
-            events[i].m_byKind = 1;
+            events[i].m_dwKind = 1;
             events[i].m_dwStartTime = mid + i * 600;
             events[i].m_dwEndTime = mid + i * 600 + 30;
         }
@@ -70,55 +71,14 @@ void BM_PaintSixteenScales(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintSixteenScales)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
-struct Clip {
-    std::filesystem::path file;
-    std::vector<std::vector<uint8_t>> units;
-    std::vector<bool> keys;
-    bool ok = false;
-};
+using Clip = bench::H264Clip;
 
 const Clip& TheClip() {
-    static Clip clip = [] {
-        Clip c;
-        char tmpl[] = "/tmp/bench_playback_XXXXXX";
-        if (!mkdtemp(tmpl)) return c;
-        c.file = std::filesystem::path(tmpl) / "clip.h264";
-        const std::string cmd = "ffmpeg -nostdin -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v " +
-                                std::to_string(kFrames) +
-                                " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -bf 0 -x264-params aud=1 -f h264 '" +
-                                c.file.string() + "' >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) return c;
-        std::ifstream f(c.file, std::ios::binary);
-        std::vector<uint8_t> s((std::istreambuf_iterator<char>(f)), {});
-        std::vector<size_t> starts;
-        for (size_t i = 0; i + 4 < s.size(); ++i)
-            if (s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 0 && s[i + 3] == 1 && (s[i + 4] & 0x1F) == 9) starts.push_back(i);
-        for (size_t k = 0; k < starts.size(); ++k) {
-            const size_t end = k + 1 < starts.size() ? starts[k + 1] : s.size();
-            c.units.emplace_back(s.begin() + starts[k], s.begin() + end);
-            bool key = false;
-            for (size_t i = starts[k]; i + 3 < end; ++i)
-                if (s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 1 && (s[i + 3] & 0x1F) == 5) key = true;
-            c.keys.push_back(key);
-        }
-        c.ok = c.units.size() == size_t(kFrames);
-        return c;
-    }();
+    static const Clip clip = bench::MakeH264Clip("bench_playback", kFrames, 25, 0);
     return clip;
 }
 
-HWND MakeTile() {
-    static const char* cls = [] {
-        corvane::win32::SelectBackend("headless");
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "BenchPlaybackTile";
-        RegisterClassExA(&wc);
-        return "BenchPlaybackTile";
-    }();
-    return CreateWindowExA(0, cls, "pane", WS_POPUP | WS_VISIBLE, 0, 0, 480, 270, nullptr, nullptr, nullptr, nullptr);
-}
+HWND MakeTile() { return bench::MakeHeadlessTile("BenchPlaybackTile", 480, 270); }
 
 // Sends the clip as RTP to a local port at `fps` frames a second until stopped.
 void SendLoop(const Clip& c, uint16_t port, int fps, const std::atomic<bool>& stop) {

@@ -7,6 +7,13 @@ namespace recsdk {
 
 CNvrData::CNvrData(uint8_t nvrId) : m_byNvrId(nvrId) { OspSemBCreate(&m_hReqSem); }
 
+void CNvrData::ClearRecordLists() {
+    m_vecRecordItems.clear();
+    m_vecRecordIds.clear();
+    m_vecRecordAlarms.clear();
+    m_vecRecordTags.clear();
+}
+
 CNvrData::~CNvrData() {
     if (m_hReqSem) OspSemDelete(m_hReqSem);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/osp/osp.h"
+#include "sdk/records/sdk_rec_records.h"
 
 class CNCLibData;
 class IManagerDisp;
@@ -33,8 +34,13 @@ public:
     uint16_t m_wPort = 0;
     uint8_t m_abyBlock[64] = {};
     uint32_t m_dwIp = 0;
-    std::vector<std::vector<uint8_t>> m_vecRecordItems;
-    std::vector<uint32_t> m_vecRecordIds;
+    // Results of the last record query, indexed by the NVR's item index. Written by the
+    // query task, read by the item exports once the query has finished.
+    std::vector<NORV_RECSDK::TSDK_NVRRecordItemInfo> m_vecRecordItems;
+    std::vector<uint32_t> m_vecRecordIds;   // the NVR's id of each record item
+    std::vector<NORV_RECSDK::TSDK_NVRRecordAlarmInfo> m_vecRecordAlarms;
+    std::vector<NORV_RECSDK::TSDK_NVRRecordTag> m_vecRecordTags;
+    void ClearRecordLists();
     int32_t m_nLoginCount = 0;
     // The account of the login that holds the connection; a further login of the NVR while
     // it is connected must name the same account.

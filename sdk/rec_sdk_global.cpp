@@ -216,3 +216,25 @@ NET_NVR_MsgCallBack CRecSdkGlobal::NotifyCallBack(uint16_t msgCode) {
 }
 
 }  // namespace recsdk
+
+namespace recsdk {
+
+void CRecSdkGlobal::SetPlayBlock(uint32_t playId, const std::array<uint8_t, 60>& block) {
+    std::lock_guard<std::mutex> g(m_playLock);
+    m_mapPlay[playId] = block;
+}
+
+bool CRecSdkGlobal::GetPlayBlock(uint32_t playId, std::array<uint8_t, 60>* out) {
+    std::lock_guard<std::mutex> g(m_playLock);
+    auto it = m_mapPlay.find(playId);
+    if (it == m_mapPlay.end()) return false;
+    *out = it->second;
+    return true;
+}
+
+void CRecSdkGlobal::RemovePlayBlock(uint32_t playId) {
+    std::lock_guard<std::mutex> g(m_playLock);
+    m_mapPlay.erase(playId);
+}
+
+}  // namespace recsdk

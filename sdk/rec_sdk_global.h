@@ -56,6 +56,11 @@ public:
     int FindStreamByTaskId(uint32_t taskId);
     int SetStreamInfo(int index, const TStreamInfo& info);
 
+    // Play table: the NVR's play block (the 60-byte single-play form) by play id.
+    void SetPlayBlock(uint32_t playId, const std::array<uint8_t, 60>& block);
+    bool GetPlayBlock(uint32_t playId, std::array<uint8_t, 60>* out);
+    void RemovePlayBlock(uint32_t playId);
+
     // Notification callbacks by client-library message code.
     void SetNotifyCallBack(NET_NVR_MsgCallBack cb);
     NET_NVR_MsgCallBack NotifyCallBack(uint16_t msgCode);
@@ -81,6 +86,8 @@ private:
     std::map<int, TNVRInstID*> m_mapInst;
     std::mutex m_streamLock;
     std::array<TStreamInfo, kMaxStream + 1> m_aStream{};
+    std::mutex m_playLock;
+    std::map<uint32_t, std::array<uint8_t, 60>> m_mapPlay;
     std::mutex m_ntyLock;
     std::map<uint16_t, NET_NVR_MsgCallBack> m_mapNtyCallBack;
 };

@@ -14,6 +14,7 @@
 
 #include "sdk/records/sdk_records.h"
 #include "sdk/records/sdk_dev_records.h"
+#include "sdk/records/sdk_rec_records.h"
 
 #ifdef __cplusplus
 using NORV_RECSDK::NET_NVR_MsgCallBack;
@@ -47,5 +48,39 @@ RECSDK_API int NET_NVR_GetLocalIdleStreamPort(uint32_t* port);
 RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 RECSDK_API int NET_NVR_StopVideoStream(int streamIndex);
 RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex);
+
+/* PTZ: a command code with its arguments (or none), or up to 32 bytes for the serial line. */
+RECSDK_API int NET_NVR_DevicePtzControl(int nvrId, int deviceId, int command, const char* frame);
+RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data);
+
+/* Record searches: the result lists stay with the NVR until its next search. */
+RECSDK_API int NET_NVR_QueryRecordAsync(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb,
+                                        uintptr_t ctx);
+RECSDK_API int NET_NVR_QueryRecordSync(int nvrId, int deviceId, const char* frame);
+RECSDK_API int NET_NVR_GetRecordItemCount(int nvrId);
+RECSDK_API int NET_NVR_GetRecordItem(int nvrId, int index, RECSDK_NS TSDK_NVRRecordItemInfo* out);
+RECSDK_API int NET_NVR_GetRecordAlarmCount(int nvrId);
+RECSDK_API int NET_NVR_GetRecordAlarm(int nvrId, int index, RECSDK_NS TSDK_NVRRecordAlarmInfo* out);
+RECSDK_API int NET_NVR_GetRecordTagCount(int nvrId);
+RECSDK_API int NET_NVR_GetRecordTag(int nvrId, int index, RECSDK_NS TSDK_NVRRecordTag* out);
+RECSDK_API int NET_NVR_MonthQueryRecord(int nvrId, int deviceId, const char* frame, uint32_t* dayMask);
+RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame);
+/* Progress and end arrive as message 1008: word 1 the status (0 end, 7 progress, 11 one
+ * record done, 15 failed), word 2 the percentage or the error code. */
+RECSDK_API int NET_NVR_DownloadRecord(int nvrId, int deviceId, const char* frame, const char* path,
+                                      NET_NVR_MsgCallBack cb, uintptr_t ctx);
+RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId);
+/* A backup by the NVR onto one of its disks; a refusal reports word 1 = 15, word 2 the code. */
+RECSDK_API int NET_NVR_RecordBackUp(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+
+/* Playback: the stream index names it. A non-zero *hold prepares it without beginning; the
+ * resume call begins it. */
+RECSDK_API int NET_NVR_SingleRecordPlaybackAsync(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+RECSDK_API int NET_NVR_SingleRecordPlaybackSync(int nvrId, const char* frame, const int32_t* hold);
+RECSDK_API int NET_NVR_RecordPlaybackControl(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_StopRecordPlayback(int nvrId, int streamIndex);
+RECSDK_API int NET_NVR_ResumePlayRec(int nvrId, int streamIndex);
+RECSDK_API int NET_NVR_GetRecordRetransPort(int streamIndex, int32_t* ports, int32_t* count);
+RECSDK_API void NET_NVR_GetRecItemTime(int streamIndex, uint32_t* start, uint32_t* end);
 
 #endif

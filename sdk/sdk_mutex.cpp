@@ -100,7 +100,7 @@ int CSDKMutex::Offer(const TNclibResult& rec) {
     for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it) {
         ITaskInfo* t = *it;
         int s = t->GetState();
-        if (s < TASK_SENT || s > TASK_PROGRESS) continue;
+        if ((s < TASK_SENT && !(s == TASK_READY && t->TakesRepliesWhileReady())) || s > TASK_PROGRESS) continue;
         if (!t->OnMessage(rec)) continue;
         s = t->GetState();
         if (t->IsAsync() && s == TASK_PROGRESS) {

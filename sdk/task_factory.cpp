@@ -3,12 +3,17 @@
 
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
+#include "sdk/source/task_download_record.h"
 #include "sdk/source/task_get_device_on_nvr.h"
 #include "sdk/source/task_get_idle_stream_port.h"
 #include "sdk/source/task_init_osp.h"
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
 #include "sdk/source/task_nvr_get_all_enc.h"
+#include "sdk/source/task_playback.h"
+#include "sdk/source/task_ptz.h"
+#include "sdk/source/task_query_record.h"
+#include "sdk/source/task_rec_backup.h"
 #include "sdk/source/task_req_stream.h"
 
 namespace recsdk {
@@ -35,6 +40,17 @@ constexpr TTaskClass kTaskClasses[] = {
     {10, Make<CTaskStopStream>},
     {14, Make<CTaskNclibMsgNty>},
     {16, Make<CTaskNvrGetAllEnc>},
+    {42, Make<CTaskPtzCtrl>},
+    {43, Make<CTaskTransPtzControl>},
+    {51, Make<CTaskPlaybackStartPlayRecord>},
+    {52, Make<CTaskPlaybackStopPlayRecord>},
+    {53, Make<CTaskPlaybackPausePlayRecord>},
+    {55, Make<CTaskDownloadRecord>},
+    {56, Make<CTaskStopDownloadRec>},
+    {57, Make<CTaskQueryRecord>},
+    {58, Make<CTaskRecBackUp>},
+    {70, Make<CTaskQueryRecordMonth>},
+    {72, Make<CTaskAddTag>},
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},
     {83, Make<CTaskGetIdleStreamPort>},

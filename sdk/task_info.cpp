@@ -44,7 +44,11 @@ CTaskInfo::~CTaskInfo() {
 
 int CTaskInfo::Run() {
     if (m_bySubTaskIndex == 0 && m_qwStartTick == 0) m_qwStartTick = OspTickGet64();
-    if (m_bySubTaskIndex < m_vecSubTask.size()) {
+    // A started sub-task that went back to ready has a further request to send.
+    if (m_bySubTaskIndex > 0 && m_bySubTaskIndex <= m_vecSubTask.size() &&
+        m_vecSubTask[m_bySubTaskIndex - 1]->GetState() == TASK_READY) {
+        m_vecSubTask[m_bySubTaskIndex - 1]->Run();
+    } else if (m_bySubTaskIndex < m_vecSubTask.size()) {
         m_vecSubTask[m_bySubTaskIndex++]->Run();
     } else if (m_nState == TASK_READY) {
         DoTask();
@@ -89,6 +93,12 @@ int CTaskInfo::OnMessage(const TNclibResult& rec) {
     for (ITaskInfo* t : m_vecSubTask)
         if (t->OnMessage(rec)) return 1;
     return 0;
+}
+
+bool CTaskInfo::TakesRepliesWhileReady() const {
+    for (ITaskInfo* t : m_vecSubTask)
+        if (t->TakesRepliesWhileReady()) return true;
+    return false;
 }
 
 void CTaskInfo::AddSubTask(ITaskInfo* task, int position) {

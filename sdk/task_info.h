@@ -82,6 +82,9 @@ public:
     virtual void SignalDone() = 0;
     virtual intptr_t GetResultWord1() const = 0;
     virtual intptr_t GetResultWord2() const = 0;
+    // True for a task that went back to ready only to send a further request from the
+    // engine's thread, and still takes the replies of what it sent before.
+    virtual bool TakesRepliesWhileReady() const { return false; }
 };
 
 class CTaskInfo : public ITaskInfo {
@@ -124,6 +127,7 @@ public:
     intptr_t GetResultWord1() const override { return m_nResultWord1; }
     intptr_t GetResultWord2() const override { return m_nResultWord2; }
 
+    bool TakesRepliesWhileReady() const override;
     void SetTaskType(int type) { m_nTaskType = type; }
     void SetCallBack(NET_NVR_MsgCallBack cb) { m_pfnCallBack = cb; }
 

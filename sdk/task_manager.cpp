@@ -172,4 +172,10 @@ int OnNclibMsgItem(TMsgItemNode* item) {
     return 0;
 }
 
+int RouteSdkMsg(const TNclibResult& rec) {
+    std::shared_lock<std::shared_mutex> lk(ManagerLock());
+    CTaskManager* m = CTaskManager::Peek();
+    return m ? m->OnNclibMsg(rec) : 0;
+}
+
 }  // namespace recsdk

@@ -42,5 +42,8 @@ private:
 
 // The client library's result sink while the SDK runs.
 int OnNclibMsgItem(TMsgItemNode* item);
+// Routes a record built inside the SDK from a thread of another library, as the client
+// library's records are routed.
+int RouteSdkMsg(const TNclibResult& rec);
 
 }  // namespace recsdk

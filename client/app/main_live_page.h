@@ -8,10 +8,10 @@
 #include <array>
 #include <memory>
 
-#include "client/app/main_pane_env.h"
 #include "client/core/nclib_msg_handle.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/nc_pane_env.h"
 
 class CMainFrame;
 
@@ -48,7 +48,6 @@ public:
     // starts with four panes.
     void Attach();
     CMonitorBodyUI* Body() const { return m_pBody; }
-    IPaneEnv* Env() { return &m_env; }
 
     // The play windows are native windows: they are hidden with the page that holds them
     // and placed again when it shows.
@@ -70,6 +69,7 @@ public:
 
     CMonitorBodyPaneUI* Pane(int index);
     CMonitorWndPanePlay* PlayWnd(int index);
+    CNcPaneEnv& Env() { return m_env; }
     INcLivePane* Link(int index);
     void StopOnNvrDisconnect(uint16_t ins);
     void StopAll();
@@ -97,8 +97,10 @@ public:
     void KillBodyTimer(UINT id) override;
 
 private:
+    void SetEnvHooks();
+
     CMainFrame* m_pFrame;
-    CMainPaneEnv m_env;
+    CNcPaneEnv m_env;
     // The monitor windows' pool owns the play windows and the browse records.
     std::array<CMonitorWndPanePlay*, kPanes> m_apPlay{};
     std::array<std::unique_ptr<CLivePaneLink>, kPanes> m_apLink;

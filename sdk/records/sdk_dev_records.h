@@ -105,9 +105,17 @@ typedef struct RECSDK_RECORD TSDK_ApplyVideoStream {
     RECSDK_RECORD_METHODS(TSDK_ApplyVideoStream)
 } TSDK_ApplyVideoStream;
 
+/* The arguments of a PTZ command. */
+typedef struct RECSDK_RECORD TSDK_DevicePtzParam {
+    uint32_t adwParam[10];
+    uint8_t byStep;
+    uint8_t byPreset;
+    RECSDK_RECORD_METHODS(TSDK_DevicePtzParam)
+} TSDK_DevicePtzParam;
+
 #pragma pack(pop)
 
-enum { SDK_TYPE_APPLYVIDEOSTREAM = 7 };
+enum { SDK_TYPE_APPLYVIDEOSTREAM = 7, SDK_TYPE_DEVICEPTZPARAM = 12 };
 
 #ifdef __cplusplus
 static_assert(sizeof(TSDK_DevcieChannelBase) == 16, "channel base is 16 bytes");
@@ -117,6 +125,7 @@ static_assert(sizeof(TSDK_NVRDeviceSearch) == 123 && __builtin_offsetof(TSDK_NVR
               "device search record layout");
 static_assert(sizeof(TSDK_NVRDevice) == 135, "device record is 135 bytes");
 static_assert(sizeof(TSDK_ApplyVideoStream) == 23, "stream request is 23 bytes");
+static_assert(sizeof(TSDK_DevicePtzParam) == 42, "PTZ arguments are 42 bytes");
 }  // namespace NORV_RECSDK
 #endif
 

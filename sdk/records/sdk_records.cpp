@@ -65,5 +65,28 @@ TSDK_DevcieChannelNo::TSDK_DevcieChannelNo(uint32_t n) {
 TSDK_NVRDeviceSearch::TSDK_NVRDeviceSearch() { Zero(this); }
 
 RECSDK_SERIAL_RECORD(TSDK_ApplyVideoStream, SDK_TYPE_APPLYVIDEOSTREAM)
+RECSDK_SERIAL_RECORD(TSDK_DevicePtzParam, SDK_TYPE_DEVICEPTZPARAM)
+
+}  // namespace NORV_RECSDK
+
+#include "sdk/records/sdk_rec_records.h"
+
+namespace NORV_RECSDK {
+
+RECSDK_SERIAL_RECORD(TSDK_NvrRecordQuery, SDK_TYPE_RECORDQUERY)
+RECSDK_SERIAL_RECORD(TSDK_NvrRecordBackUp, SDK_TYPE_RECORDBACKUP)
+RECSDK_SERIAL_RECORD(TSDK_NVRRecordTag, SDK_TYPE_RECORDTAG)
+RECSDK_SERIAL_RECORD(TSDK_NVRMonthRecordStatusQuery, SDK_TYPE_MONTHRECORDQUERY)
+RECSDK_SERIAL_RECORD(TSDK_NVRRecordPlayback, SDK_TYPE_RECORDPLAYBACK)
+RECSDK_SERIAL_RECORD(TSDK_NVRGroupRecordPlayback, SDK_TYPE_GROUPRECORDPLAYBACK)
+RECSDK_SERIAL_RECORD(TSDK_RecordPlaybackControl, SDK_TYPE_RECORDPLAYBACKCONTROL)
+
+TSDK_NVRRecordItemInfo::TSDK_NVRRecordItemInfo() { Zero(this); }
+TSDK_NVRRecordAlarmInfo::TSDK_NVRRecordAlarmInfo() { Zero(this); }
+TNVRRecTagInfo::TNVRRecTagInfo() { Zero(&tTagTime); }
+TSDK_NVRGroupRecordPlaybackItem::TSDK_NVRGroupRecordPlaybackItem() { Zero(this); }
+TSDK_NVRRecFileInfo::TSDK_NVRRecFileInfo() { Zero(this); }
+TSDK_NVRPlayProgress::TSDK_NVRPlayProgress() { Zero(this); }
+TSDK_NVRRecordPlaybackTaskState::TSDK_NVRRecordPlaybackTaskState() { Zero(this); }
 
 }  // namespace NORV_RECSDK

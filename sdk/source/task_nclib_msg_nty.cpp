@@ -1,5 +1,7 @@
 #include "sdk/source/task_nclib_msg_nty.h"
 
+#include <cstring>
+
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/manager_disp.h"
 #include "sdk/rec_sdk_errors.h"
@@ -47,6 +49,10 @@ const TNtyRow* FindRow(uint16_t code) {
 }
 
 constexpr uint16_t kPing = 5269;   // WM_NCLIB_NVRTONC_PING_NTY
+constexpr uint16_t kPlayProgress = 5557;     // WM_NCLIB30_PLAY_PROGGRESS_NTY
+constexpr uint16_t kBackupProgress = 5558;   // WM_NCLIB30_REC_BAK_PROGRESS_NTY
+
+uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 }  // namespace
 
@@ -88,6 +94,15 @@ int CTaskNclibMsgNty::OnMessage(const TNclibResult& rec) {
         LogWarning("SDK_NET_MSG_DISCONNECT_NVR nvrid:%d\n", m_nNvrId);
     } else if (rec.wMsgCode == 5074) {
         LogWarning("WM_NCLIB_MANUAL_DISCONNECTED_NTY nvrid:%d\n", m_nNvrId);
+    } else if (rec.wMsgCode == kPlayProgress) {
+        if (!ConvertPlayProgress(rec)) {
+            // No playback of ours: nobody is told.
+            SetCallBack(nullptr);
+            SetState(TASK_FAILED);
+            return 1;
+        }
+    } else if (rec.wMsgCode == kBackupProgress) {
+        ConvertBackupProgress(rec);
     } else if (rec.wMsgCode == kPing && nvr) {
         IManagerDisp* m = nvr->GetManagerDisp();
         INVRDisp* d = m ? m->GetNVRDisp() : nullptr;
@@ -95,6 +110,32 @@ int CTaskNclibMsgNty::OnMessage(const TNclibResult& rec) {
     }
     SetState(TASK_DONE);
     return 1;
+}
+
+bool CTaskNclibMsgNty::ConvertPlayProgress(const TNclibResult& rec) {
+    const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
+    if (!d || rec.wLength < 12) return false;
+    const int index = CRecSdkGlobal::Get()->FindStreamByTaskId(U32(d));
+    if (index < 0 || U32(d) == 0) return false;
+    std::memset(m_abyBuffer, 0, sizeof(m_abyBuffer));
+    std::memcpy(m_abyBuffer, d + 4, 4);
+    std::memcpy(m_abyBuffer + 4, d + 8, 4);
+    m_nMsgCode = 1005;
+    m_nResultWord1 = index;
+    m_nResultWord2 = reinterpret_cast<intptr_t>(m_abyBuffer);
+    return true;
+}
+
+void CTaskNclibMsgNty::ConvertBackupProgress(const TNclibResult& rec) {
+    const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
+    std::memset(m_abyBuffer, 0, sizeof(m_abyBuffer));
+    if (d && rec.wLength >= 55) {
+        std::memcpy(m_abyBuffer, d + 42, 4);
+        std::memcpy(m_abyBuffer + 4, d + 46, 4);
+        m_abyBuffer[8] = d[54];
+    }
+    m_nMsgCode = 1004;
+    m_nResultWord2 = reinterpret_cast<intptr_t>(m_abyBuffer);
 }
 
 void CTaskNclibMsgNty::DoLast() {

@@ -14,6 +14,12 @@ public:
     int OnMessage(const TNclibResult& rec) override;
     void DoTask() override {}
     void DoLast() override;
+
+private:
+    // The playback state or backup progress handed to the callback (12 bytes).
+    bool ConvertPlayProgress(const TNclibResult& rec);
+    void ConvertBackupProgress(const TNclibResult& rec);
+    uint8_t m_abyBuffer[12] = {};
 };
 
 }  // namespace recsdk

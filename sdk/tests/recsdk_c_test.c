@@ -93,6 +93,14 @@ int main(int argc, char** argv) {
     TSDK_NVRDevice devs[8];
     TSDK_DeviceChannel chns[8];
     TSDK_Init init;
+    TSDK_NvrRecordQuery query;
+    TSDK_NVRMonthRecordStatusQuery month;
+    TSDK_NVRRecordItemInfo item;
+    TSDK_NVRRecordAlarmInfo alarm;
+    TSDK_NVRRecordTag tag;
+    TSDK_NVRRecordPlayback play;
+    TSDK_RecordPlaybackControl ctrl;
+    uint32_t mask = 1;
     char logDir[] = "/tmp/recsdk_c_test_XXXXXX";
     char portTable[64];
     char logFile[64];
@@ -158,13 +166,58 @@ int main(int argc, char** argv) {
     CHECK_EQ(NET_NVR_GetSingleDeviceInfo(id, 1, devs), 0);
     CHECK_EQ(strcmp(devs[0].tSearch.achDevName, "cam-1"), 0);
 
+    /* A search of the simulator's (empty) record store ends with 60171 and empty lists; the
+     * month query answers with the day mask of a month without records. */
+    memset(&query, 0, sizeof(query));
+    query.tStartTime.wYear = 2024;
+    query.tStartTime.byMonth = 5;
+    query.tStartTime.byDay = 1;
+    query.tEndTime = query.tStartTime;
+    query.tEndTime.byHour = 23;
+    CHECK_EQ(NET_NVR_QueryRecordSync(id, 1, NET_NVR_StructSerialize(SDK_TYPE_RECORDQUERY, &query, sizeof(query))), 60171);
+    CHECK_EQ(NET_NVR_GetRecordItemCount(id), 0);
+    CHECK_EQ(NET_NVR_GetRecordItem(id, 0, &item), 60160);
+    memset(&month, 0, sizeof(month));
+    month.tMonth = query.tStartTime;
+    CHECK_EQ(NET_NVR_MonthQueryRecord(id, 1, NET_NVR_StructSerialize(SDK_TYPE_MONTHRECORDQUERY, &month, sizeof(month)),
+                                      &mask), 0);
+    CHECK_EQ(mask, 0);
+
     /* Every export with an NvrID refuses 0 and 129 with its bad-id code. */
+    memset(&tag, 0, sizeof(tag));
+    memset(&play, 0, sizeof(play));
+    memset(&ctrl, 0, sizeof(ctrl));
     for (bad = 0; bad < 2; bad++) {
         CHECK_EQ(NET_NVR_Logout(kBadIds[bad]), 60001);
         CHECK_EQ(NET_NVR_GetLoginIP(kBadIds[bad], &ip), 60158);
         CHECK_EQ(NET_NVR_GetAllDevice(kBadIds[bad], devs, &count), 60001);
         CHECK_EQ(NET_NVR_GetAllDeviceChannel(kBadIds[bad], chns, &count), 60001);
         CHECK_EQ(NET_NVR_GetSingleDeviceInfo(kBadIds[bad], 1, devs), 60001);
+        CHECK_EQ(NET_NVR_QueryRecordSync(kBadIds[bad], 1, NET_NVR_StructSerialize(SDK_TYPE_RECORDQUERY, &query, sizeof(query))),
+                 60001);
+        CHECK_EQ(NET_NVR_QueryRecordAsync(kBadIds[bad], 1, NULL, &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_GetRecordItemCount(kBadIds[bad]), -1);
+        CHECK_EQ(NET_NVR_SDKGetLastError(), 60001);
+        CHECK_EQ(NET_NVR_GetRecordItem(kBadIds[bad], 0, &item), 60001);
+        CHECK_EQ(NET_NVR_GetRecordAlarmCount(kBadIds[bad]), 60001);
+        CHECK_EQ(NET_NVR_GetRecordAlarm(kBadIds[bad], 0, &alarm), 60001);
+        CHECK_EQ(NET_NVR_GetRecordTagCount(kBadIds[bad]), 60001);
+        CHECK_EQ(NET_NVR_GetRecordTag(kBadIds[bad], 0, &tag), 60001);
+        CHECK_EQ(NET_NVR_MonthQueryRecord(kBadIds[bad], 1, NULL, &mask), 60001);
+        CHECK_EQ(NET_NVR_AddRecordPlaybackTag(kBadIds[bad], NET_NVR_StructSerialize(SDK_TYPE_RECORDTAG, &tag, sizeof(tag))),
+                 60001);
+        CHECK_EQ(NET_NVR_DownloadRecord(kBadIds[bad], 1, NULL, "/tmp/x.asf", &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_StopDownloadRecord(kBadIds[bad]), 60001);
+        CHECK_EQ(NET_NVR_SingleRecordPlaybackSync(kBadIds[bad],
+                                                  NET_NVR_StructSerialize(SDK_TYPE_RECORDPLAYBACK, &play, sizeof(play)), NULL),
+                 -1);
+        CHECK_EQ(NET_NVR_SDKGetLastError(), 60001);
+        CHECK_EQ(NET_NVR_SingleRecordPlaybackAsync(kBadIds[bad], NULL, &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_RecordPlaybackControl(
+                     kBadIds[bad], NET_NVR_StructSerialize(SDK_TYPE_RECORDPLAYBACKCONTROL, &ctrl, sizeof(ctrl))),
+                 60001);
+        /* The stop and resume of a playback check the NvrID inside (60160). */
+        CHECK_EQ(NET_NVR_StopRecordPlayback(kBadIds[bad], 1), 60160);
     }
 
     /* A refused login. */

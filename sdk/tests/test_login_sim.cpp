@@ -17,6 +17,7 @@
 #include "nvrlink/core/nclib_log.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/recsdk.h"
+#include "sdk/tests/sdk_sim_fixture.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/support/test_support.h"
@@ -24,51 +25,11 @@
 using namespace NORV_RECSDK;
 using nvrsim::CNvrSim;
 
-namespace {
-
-struct TCall {
-    TSDK_CallBackInfo info;
-    intptr_t w1, w2;
-    uintptr_t ctx;
-};
-std::mutex g_lock;
-std::vector<TCall> g_calls;
-
-void OnCall(TSDK_CallBackInfo* info, intptr_t w1, intptr_t w2, uintptr_t ctx) {
-    std::lock_guard<std::mutex> g(g_lock);
-    g_calls.push_back({*info, w1, w2, ctx});
-}
-std::vector<TCall> Calls() {
-    std::lock_guard<std::mutex> g(g_lock);
-    return g_calls;
-}
-
-const char* LoginFrame(uint16_t port, const char* user = "admin", const char* pwd = "admin123") {
-    TSDK_NVRLogin l;
-    l.dwIp = inet_addr("127.0.0.1");
-    l.wPort = port;
-    snprintf(l.achUserName, sizeof(l.achUserName), "%s", user);
-    snprintf(l.achPassword, sizeof(l.achPassword), "%s", pwd);
-    return l.SerializeParam();
-}
-
-class SdkSim : public ::testing::Test {
-protected:
-    void SetUp() override {
-        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
-        setenv("RECSDK_PORT_TABLE", ("recsdk_sim_" + std::to_string(getpid())).c_str(), 1);
-        OspInit(0, 0, nullptr, 512, 1024);
-        port = CNvrSim::Instance().Start();
-        ASSERT_NE(port, 0);
-        TSDK_Init init;
-        init.pfnMsgCallBack = &OnCall;
-        ASSERT_EQ(NET_NVR_SDKInit(init.SerializeParam(), 0), 0);
-    }
-    void TearDown() override { NET_NVR_SDKCleanup(); }
-    uint16_t port = 0;
-};
-
-}  // namespace
+using sdktest::Calls;
+using sdktest::LoginFrame;
+using sdktest::OnCall;
+using sdktest::SdkSim;
+using sdktest::TCall;
 
 TEST_F(SdkSim, SameAddressSameIdAndLogoutCounts) {
     int id = NET_NVR_LoginSync(LoginFrame(port));

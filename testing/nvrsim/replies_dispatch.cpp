@@ -38,15 +38,18 @@ constexpr uint32_t kEventHead = 19;
 
 }  // namespace
 
+// Record number at 0, device and channel at 4 and 5, type at 6, the id of the recording
+// (what a download names) at 8, start and end at 12 and 16, the size at 20.
 std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id) {
     std::vector<uint8_t> item(42, 0);
     Put32(&item[0], id);
     item[4] = 1;   // device
     item[5] = r.byChn;
-    Put32(&item[8], r.dwSize);
+    item[6] = r.byType;
+    Put32(&item[8], id);
     Put32(&item[12], r.dwStart);
     Put32(&item[16], r.dwEnd);
-    item[20] = r.byType;
+    Put32(&item[20], r.dwSize);
     return item;
 }
 
@@ -93,8 +96,10 @@ void OnLoadPtzSet(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 
 // The month list: bit d-1 for each day d (UTC) that a stored record starts on; a request
 // that names a year and month (u16 at 4, byte 6) counts only the records of that month.
+// The 8-byte request is echoed behind the map.
 void OnMonthList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     uint8_t body[12] = {};
+    std::memcpy(body + 4, r.body.data(), std::min<size_t>(r.body.size(), 8));
     uint32_t map = 0;
     const int year = r.body.size() >= 7 ? r.body[4] | r.body[5] << 8 : 0;
     const int month = r.body.size() >= 7 ? r.body[6] : 0;

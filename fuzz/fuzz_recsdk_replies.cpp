@@ -1,0 +1,24 @@
+// Feeds arbitrary NVR content to the SDK's readers of NVR replies. The first byte selects
+// the reader, the rest is the record as the client library hands it on: a search page of
+// records, alarms or tags (filed into an NVR's result lists, which persist across inputs so
+// that pages of any first index pile up).
+#include <cstddef>
+#include <cstdint>
+
+#include "sdk/nvr_data.h"
+#include "sdk/source/record_query_page.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static recsdk::CNvrData nvr(1);
+    if (size < 1) return 0;
+    const uint8_t selector = data[0];
+    data++;
+    size--;
+    if (selector < 3) {
+        const recsdk::EQueryList list = static_cast<recsdk::EQueryList>(selector);
+        recsdk::TQueryPage page;
+        if (recsdk::ParseQueryPage(list, data, size, &page)) recsdk::StoreQueryPage(list, page, &nvr);
+        if (nvr.m_vecRecordItems.size() > 4096) nvr.ClearRecordLists();
+    }
+    return 0;
+}

@@ -1,0 +1,122 @@
+// Exports of the playback of recordings: start, VCR commands, stop, resume of a held
+// playback, its retransmission port and its time range.
+#include "sdk/rec_sdk_errors.h"
+#include "sdk/rec_sdk_global.h"
+#include "sdk/recsdk.h"
+#include "sdk/request.h"
+#include "sdk/sdk_log.h"
+#include "sdk/serial_frame.h"
+#include "sdk/source/task_playback.h"
+
+using namespace recsdk;
+
+namespace {
+
+uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+
+// The play form of a stream index's playback: 0 and the form, or the code to return.
+int PlayOfStream(int index, TStreamInfo* info, TPlayForm* form) {
+    if (index <= 0 || !FindStream(index, info)) return SDK_ERR_BAD_ARG;
+    return CRecSdkGlobal::Get()->GetPlayBlock(info->m_dwTaskId, form) ? 0 : -1;
+}
+
+int StartPlay(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx, uint16_t* index,
+              const int32_t* hold, uint32_t tid) {
+    int rc = BadNvrId(nvrId) || !frame ? SDK_ERR_BAD_ARG : 0;
+    TNVRInstID* inst = rc ? nullptr : CRecSdkGlobal::Get()->GetNVR(nvrId);
+    if (rc == 0 && !inst) rc = SDK_ERR_NOT_LOGIN;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 51;
+        req.pFrame = frame;
+        req.bAsync = cb ? 1 : 0;
+        req.nNvrId = nvrId;
+        req.pfnCallBack = cb;
+        req.dwUserData = ctx;
+        req.pParam = reinterpret_cast<uintptr_t>(index);
+        req.dwOut = reinterpret_cast<uintptr_t>(hold);
+        req.dwThreadId = tid;
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+}  // namespace
+
+RECSDK_API int NET_NVR_SingleRecordPlaybackAsync(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx) {
+    return StartPlay(nvrId, frame, cb, ctx, nullptr, nullptr, 0);
+}
+
+RECSDK_API int NET_NVR_SingleRecordPlaybackSync(int nvrId, const char* frame, const int32_t* hold) {
+    uint32_t tid = CallerThreadId();
+    uint16_t index = 0;
+    int rc = StartPlay(nvrId, frame, nullptr, 0, &index, hold, tid);
+    if (rc != 0) {
+        CRecSdkGlobal::Get()->SetLastError(tid, rc);
+        return -1;
+    }
+    LogDebug("SinglePlayback return %d\n", (int)index);
+    return index;
+}
+
+RECSDK_API int NET_NVR_RecordPlaybackControl(int nvrId, const char* frame) {
+    int rc = BadNvrId(nvrId) || !frame ? SDK_ERR_BAD_ARG : 0;
+    TNVRInstID* inst = rc ? nullptr : CRecSdkGlobal::Get()->GetNVR(nvrId);
+    if (rc == 0 && !inst) rc = SDK_ERR_NOT_LOGIN;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 53;
+        req.pFrame = frame;
+        req.nNvrId = nvrId;
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+RECSDK_API int NET_NVR_StopRecordPlayback(int nvrId, int streamIndex) {
+    TTaskRequest req{};
+    req.nType = 52;
+    req.nNvrId = nvrId;
+    req.pParam = reinterpret_cast<uintptr_t>(&streamIndex);
+    return SubmitGlobalRequest(&req);
+}
+
+RECSDK_API int NET_NVR_ResumePlayRec(int nvrId, int streamIndex) {
+    TStreamInfo info{};
+    TPlayForm form{};
+    int rc = PlayOfStream(streamIndex, &info, &form);
+    LogDebug("call NET_NVR_ResumePlayRec nTaskid=%d\n", streamIndex);
+    if (rc != 0) return rc;
+    if (BadNvrId(nvrId) || !CRecSdkGlobal::Get()->GetNvrData(nvrId)) return SDK_ERR_INVALID_PARAM;
+    SendPlayBegin(nvrId, info.m_dwTaskId, U32(form.data() + kPlayPosAt));
+    return 0;
+}
+
+RECSDK_API int NET_NVR_GetRecordRetransPort(int streamIndex, int32_t* ports, int32_t* count) {
+    if (streamIndex <= 0 || !ports || !count) return SDK_ERR_BAD_ARG;
+    LogDebug("call NET_NVR_GetRecordRetransPort nTaskid=%d,pnAryLen=%d\n", streamIndex, (int)*count);
+    TStreamInfo info{};
+    TPlayForm form{};
+    int rc = PlayOfStream(streamIndex, &info, &form);
+    if (rc != 0) return rc;
+    if (*count != 1) {
+        // The members' ports of a synchronised playback: none are kept here.
+        *count = 0;
+        return -1;
+    }
+    // The RTP port of the play's destination, plus 1.
+    const uint8_t* dst = form.data() + 1 + 21;
+    ports[0] = static_cast<int32_t>((dst[12] | dst[13] << 8) + 1);
+    *count = 1;
+    return 0;
+}
+
+RECSDK_API void NET_NVR_GetRecItemTime(int streamIndex, uint32_t* start, uint32_t* end) {
+    TStreamInfo info{};
+    TPlayForm form{};
+    if (PlayOfStream(streamIndex, &info, &form) != 0) return;
+    if (start) *start = U32(form.data() + kPlayStartAt);
+    if (end) *end = U32(form.data() + kPlayStartAt + 4);
+}

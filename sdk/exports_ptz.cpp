@@ -1,0 +1,49 @@
+// Exports of the PTZ control of front-end cameras.
+#include "sdk/rec_sdk_errors.h"
+#include "sdk/rec_sdk_global.h"
+#include "sdk/recsdk.h"
+#include "sdk/request.h"
+#include "sdk/serial_frame.h"
+
+using namespace recsdk;
+
+namespace {
+
+int FindNvr(int nvrId, TNVRInstID** inst) {
+    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
+    *inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
+    return *inst ? 0 : SDK_ERR_NOT_LOGIN;
+}
+
+}  // namespace
+
+RECSDK_API int NET_NVR_DevicePtzControl(int nvrId, int deviceId, int command, const char* frame) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc == 0 && (deviceId == 0 || command == 0)) rc = SDK_ERR_BAD_ARG;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 42;
+        // The task tells a missing frame by the value 1.
+        req.pFrame = frame ? frame : reinterpret_cast<const char*>(1);
+        req.nNvrId = nvrId;
+        req.nDeviceId = deviceId;
+        req.pParam = static_cast<uintptr_t>(static_cast<uint32_t>(command));
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc == 0 && (deviceId == 0 || !data)) rc = SDK_ERR_BAD_ARG;
+    if (rc != 0) return rc;
+    TTaskRequest req{};
+    req.nType = 43;
+    req.pFrame = data;   // the caller's bytes, left as they are
+    req.nNvrId = nvrId;
+    req.nDeviceId = deviceId;
+    return SubmitRequest(&req, inst);
+}

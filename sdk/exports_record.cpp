@@ -1,0 +1,191 @@
+// Exports of the record searches, their result lists, the month's day mask and tags.
+#include <cstring>
+
+#include "sdk/nvr_data.h"
+#include "sdk/rec_sdk_errors.h"
+#include "sdk/rec_sdk_global.h"
+#include "sdk/recsdk.h"
+#include "sdk/request.h"
+#include "sdk/sdk_log.h"
+#include "sdk/serial_frame.h"
+
+using namespace recsdk;
+
+namespace {
+
+// The checks of a call that names an NVR: 0 and its instance, or the code to return.
+int FindNvr(int nvrId, TNVRInstID** inst) {
+    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
+    *inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
+    return *inst ? 0 : SDK_ERR_NOT_LOGIN;
+}
+
+int SubmitQuery(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc == 0 && (deviceId == 0 || !frame)) rc = SDK_ERR_BAD_ARG;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 57;
+        req.pFrame = frame;
+        req.bAsync = cb ? 1 : 0;
+        req.nNvrId = nvrId;
+        req.nDeviceId = deviceId;
+        req.pfnCallBack = cb;
+        req.dwUserData = ctx;
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+// A result list of the NVR's last query: 0 and the list, or the code to return.
+template <class T>
+int ResultList(int nvrId, std::vector<T> CNvrData::*member, const std::vector<T>** list) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc != 0) return rc;
+    CNvrData* nvr = CRecSdkGlobal::Get()->GetNvrData(nvrId);
+    if (!nvr) return SDK_ERR_NO_NVRDATA;
+    *list = &(nvr->*member);
+    return 0;
+}
+
+template <class T>
+int CountOf(int nvrId, std::vector<T> CNvrData::*member) {
+    const std::vector<T>* list = nullptr;
+    int rc = ResultList(nvrId, member, &list);
+    return rc == 0 ? static_cast<int>(list->size()) : rc;
+}
+
+template <class T>
+int ItemOf(int nvrId, int index, T* out, std::vector<T> CNvrData::*member) {
+    const std::vector<T>* list = nullptr;
+    int rc = ResultList(nvrId, member, &list);
+    if (rc != 0) return rc;
+    if (index < 0 || static_cast<size_t>(index) >= list->size() || !out) return SDK_ERR_INVALID_PARAM;
+    std::memcpy(static_cast<void*>(out), &(*list)[index], sizeof(T));
+    return 0;
+}
+
+}  // namespace
+
+RECSDK_API int NET_NVR_QueryRecordAsync(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb,
+                                        uintptr_t ctx) {
+    return SubmitQuery(nvrId, deviceId, frame, cb, ctx);
+}
+
+RECSDK_API int NET_NVR_QueryRecordSync(int nvrId, int deviceId, const char* frame) {
+    return SubmitQuery(nvrId, deviceId, frame, nullptr, 0);
+}
+
+RECSDK_API int NET_NVR_GetRecordItemCount(int nvrId) {
+    const std::vector<NORV_RECSDK::TSDK_NVRRecordItemInfo>* list = nullptr;
+    int rc = ResultList(nvrId, &CNvrData::m_vecRecordItems, &list);
+    if (rc == 0) return static_cast<int>(list->size());
+    CRecSdkGlobal::Get()->SetLastError(CallerThreadId(), rc);
+    return -1;
+}
+
+RECSDK_API int NET_NVR_GetRecordItem(int nvrId, int index, NORV_RECSDK::TSDK_NVRRecordItemInfo* out) {
+    return ItemOf(nvrId, index, out, &CNvrData::m_vecRecordItems);
+}
+
+RECSDK_API int NET_NVR_GetRecordAlarmCount(int nvrId) { return CountOf(nvrId, &CNvrData::m_vecRecordAlarms); }
+
+RECSDK_API int NET_NVR_GetRecordAlarm(int nvrId, int index, NORV_RECSDK::TSDK_NVRRecordAlarmInfo* out) {
+    return ItemOf(nvrId, index, out, &CNvrData::m_vecRecordAlarms);
+}
+
+RECSDK_API int NET_NVR_GetRecordTagCount(int nvrId) { return CountOf(nvrId, &CNvrData::m_vecRecordTags); }
+
+RECSDK_API int NET_NVR_GetRecordTag(int nvrId, int index, NORV_RECSDK::TSDK_NVRRecordTag* out) {
+    return ItemOf(nvrId, index, out, &CNvrData::m_vecRecordTags);
+}
+
+RECSDK_API int NET_NVR_MonthQueryRecord(int nvrId, int deviceId, const char* frame, uint32_t* out) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc == 0 && (deviceId == 0 || !frame)) rc = SDK_ERR_BAD_ARG;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 70;
+        req.pFrame = frame;
+        req.nNvrId = nvrId;
+        req.nDeviceId = deviceId;
+        req.pParam = reinterpret_cast<uintptr_t>(out);
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 72;
+        req.pFrame = frame;
+        req.nNvrId = nvrId;
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+RECSDK_API int NET_NVR_DownloadRecord(int nvrId, int deviceId, const char* frame, const char* path,
+                                      NET_NVR_MsgCallBack cb, uintptr_t ctx) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc == SDK_ERR_BAD_ARG || (rc == 0 && (!frame || !path))) {
+        LogError("NET_NVR_DownloadRecord param error!\n");
+        if (!frame) LogError("pSerialTSDK_NvrRecordQuery == NULL\n");
+        if (!path) LogError("pszRecFile == NULL");
+        rc = SDK_ERR_BAD_ARG;
+    }
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 55;
+        req.pFrame = frame;
+        req.bAsync = 1;
+        req.nNvrId = nvrId;
+        req.nDeviceId = deviceId;
+        req.pfnCallBack = cb;
+        req.dwUserData = ctx;
+        req.pParam = reinterpret_cast<uintptr_t>(path);
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc != 0) return rc;
+    TTaskRequest req{};
+    req.nType = 56;
+    req.nNvrId = nvrId;
+    return SubmitRequest(&req, inst);
+}
+
+RECSDK_API int NET_NVR_RecordBackUp(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc == 0 && (deviceId == 0 || !frame)) rc = SDK_ERR_BAD_ARG;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 58;
+        req.pFrame = frame;
+        req.bAsync = 1;
+        req.nNvrId = nvrId;
+        req.nDeviceId = deviceId;
+        req.pfnCallBack = cb;
+        req.dwUserData = ctx;
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}

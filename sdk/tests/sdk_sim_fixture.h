@@ -1,0 +1,67 @@
+// What the tests against the NVR simulator in this process share: the SDK started with a
+// callback that records every call, the simulator's port, and login frames.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "nvrlink/core/nclib_log.h"
+#include "sdk/recsdk.h"
+#include "testing/nvrsim/nvr_sim.h"
+
+namespace sdktest {
+
+using namespace NORV_RECSDK;
+using nvrsim::CNvrSim;
+
+struct TCall {
+    TSDK_CallBackInfo info;
+    intptr_t w1, w2;
+    uintptr_t ctx;
+};
+inline std::mutex g_lock;
+inline std::vector<TCall> g_calls;
+
+inline void OnCall(TSDK_CallBackInfo* info, intptr_t w1, intptr_t w2, uintptr_t ctx) {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_calls.push_back({*info, w1, w2, ctx});
+}
+inline std::vector<TCall> Calls() {
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_calls;
+}
+
+inline const char* LoginFrame(uint16_t port, const char* user = "admin", const char* pwd = "admin123") {
+    TSDK_NVRLogin l;
+    l.dwIp = inet_addr("127.0.0.1");
+    l.wPort = port;
+    snprintf(l.achUserName, sizeof(l.achUserName), "%s", user);
+    snprintf(l.achPassword, sizeof(l.achPassword), "%s", pwd);
+    return l.SerializeParam();
+}
+
+class SdkSim : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
+        setenv("RECSDK_PORT_TABLE", ("recsdk_sim_" + std::to_string(getpid())).c_str(), 1);
+        OspInit(0, 0, nullptr, 512, 1024);
+        port = CNvrSim::Instance().Start();
+        ASSERT_NE(port, 0);
+        TSDK_Init init;
+        init.pfnMsgCallBack = &OnCall;
+        ASSERT_EQ(NET_NVR_SDKInit(init.SerializeParam(), 0), 0);
+    }
+    void TearDown() override { NET_NVR_SDKCleanup(); }
+    uint16_t port = 0;
+};
+
+}  // namespace sdktest

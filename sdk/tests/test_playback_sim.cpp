@@ -1,0 +1,226 @@
+// Playback of a recording through the SDK against the NVR simulator in this process: the
+// start answered with a play id, the begin command, VCR commands, hold and resume, stop.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <cstring>
+
+#include "nvrlink/core/nvr_events.h"
+#include "sdk/nvr_time.h"
+#include "sdk/port_manager.h"
+#include "sdk/rec_sdk_errors.h"
+#include "sdk/tests/sdk_sim_fixture.h"
+#include "testing/support/test_support.h"
+
+using namespace NORV_RECSDK;
+using nvrsim::CNvrSim;
+using sdktest::LoginFrame;
+
+namespace {
+
+constexpr uint32_t kStart = 1700000000;
+constexpr uint32_t kPlayId = 0x1234;
+
+uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
+
+// Answers a single-play start with the block returned, its play id filled and the error
+// byte `error`; a stop with its acknowledgement and notification.
+void PlayingNvr(uint8_t error = 0) {
+    CNvrSim& sim = CNvrSim::Instance();
+    sim.SetHandler(NC_NVR30_START_PLAYREC_REQ, [error](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+        sim.Reply(s, NVR30_NC_START_PLAYREC_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+        std::vector<uint8_t> nty(r.body);
+        nty.resize(61, 0);
+        for (int i = 0; i < 4; i++) nty[1 + i] = (uint8_t)(kPlayId >> (8 * i));
+        nty[60] = error;
+        sim.Reply(s, NVR30_NC_START_PLAYREC_NTY, nty.data(), (uint32_t)nty.size(), r.wValue);
+        // Progress of this playback, then of one the client does not know, once the start
+        // has been taken.
+        OspTaskDelay(200);
+        for (uint32_t play : {kPlayId, kPlayId + 1}) {
+            uint8_t progress[16] = {(uint8_t)play, (uint8_t)(play >> 8), 0, 0, 1, 2, 3, 4, 9, 0, 0, 0};
+            sim.Reply(s, NVR30_NC_PLAY_PROGGRESS_NTY, progress, sizeof(progress), 0);
+        }
+    });
+    sim.SetHandler(NC_NVR30_STOP_PLAYREC_REQ, [](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+        sim.Reply(s, NVR30_NC_STOP_PLAYREC_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+        sim.Reply(s, NVR30_NC_STOP_PLAYREC_NTY, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+    });
+}
+
+// True when a port group of the table is marked with `value`.
+bool Marked(uint32_t value) {
+    for (int slot = 0; slot < 2048; slot++)
+        if (recsdk::CPortManager::Get()->OwnValue(slot) == value) return true;
+    return false;
+}
+
+std::vector<std::vector<uint8_t>> Sent(uint16_t event) {
+    std::vector<std::vector<uint8_t>> v;
+    for (const nvrsim::TSimRequest& r : CNvrSim::Instance().Requests())
+        if (r.wEvent == event) v.push_back(r.body);
+    return v;
+}
+
+const char* PlayFrame(uint16_t port) {
+    TSDK_NVRRecordPlayback p;
+    p.byDvsId = 1;
+    p.dwRcvIp = inet_addr("127.0.0.1");
+    p.wRcvPort = port;
+    recsdk::NvrTimeFromTime32(kStart, &p.tStartTime);
+    recsdk::NvrTimeFromTime32(kStart + 600, &p.tEndTime);
+    return p.SerializeParam();
+}
+
+const char* ControlFrame(int index, uint8_t code, uint32_t value) {
+    TSDK_RecordPlaybackControl c;
+    c.dwStreamIndex = (uint32_t)index;
+    c.byCtrlType = code;
+    c.byCtrlParam = 1;
+    c.bySpeed = 50;
+    c.dwCtrlValue = value;
+    return c.SerializeParam();
+}
+
+class Playback : public sdktest::SdkSim {
+protected:
+    void SetUp() override {
+        SdkSim::SetUp();
+        Login(12822);
+    }
+    void Login(uint16_t version) {
+        nvrsim::TSimConfig cfg;
+        cfg.wVersion = version;
+        CNvrSim::Instance().Configure(cfg);
+        id = NET_NVR_LoginSync(LoginFrame(port));
+        ASSERT_GE(id, 1);
+    }
+    int id = 0;
+};
+
+}  // namespace
+
+TEST_F(Playback, StartBeginSeekAndStop) {
+    PlayingNvr();
+    uint32_t base = 0;
+    ASSERT_EQ(NET_NVR_GetLocalIdleStreamPort(&base), 0);
+    const int index = NET_NVR_SingleRecordPlaybackSync(id, PlayFrame((uint16_t)base), nullptr);
+    ASSERT_GE(index, 1) << NET_NVR_SDKGetLastError();
+    EXPECT_TRUE(Marked(index));
+    // The request: form 1, the device, the destination port, the range and the fixed bytes.
+    auto starts = Sent(NC_NVR30_START_PLAYREC_REQ);
+    ASSERT_EQ(starts.size(), 1u);
+    const std::vector<uint8_t>& req = starts[0];
+    ASSERT_EQ(req.size(), 60u);
+    EXPECT_EQ(req[0], 1);
+    EXPECT_EQ(U32(&req[1]), 0u);
+    EXPECT_EQ(req[1 + 5], 1);
+    EXPECT_EQ(req[1 + 21 + 12] | req[1 + 21 + 13] << 8, (int)base);
+    EXPECT_EQ(U32(&req[1 + 37]), kStart);
+    EXPECT_EQ(U32(&req[1 + 41]), kStart + 600);
+    EXPECT_EQ(req[1 + 45], 3);
+    EXPECT_EQ(req[1 + 47], 1);
+    EXPECT_EQ(req[1 + 48], 50);
+    EXPECT_EQ(U32(&req[1 + 54]), kStart);
+    // The begin command names the play id and the start position.
+    ASSERT_TRUE(corvane_test::WaitUntil([] { return !Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).empty(); }));
+    std::vector<uint8_t> begin = Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[0];
+    EXPECT_EQ(U32(&begin[0]), kPlayId);
+    EXPECT_EQ(begin[4], 2);
+    EXPECT_EQ(U32(&begin[7]), kStart);
+
+    // The NVR's progress reaches the start-up callback as message 1005 with the stream index;
+    // the progress of a play id the SDK does not hold reaches nobody.
+    ASSERT_TRUE(corvane_test::WaitUntil([] {
+        for (const sdktest::TCall& c : sdktest::Calls())
+            if (c.info.nMsgCode == 1005) return true;
+        return false;
+    }));
+    OspTaskDelay(100);
+    int progress = 0;
+    for (const sdktest::TCall& c : sdktest::Calls()) {
+        if (c.info.nMsgCode != 1005) continue;
+        progress++;
+        EXPECT_EQ(c.w1, index);
+        EXPECT_NE(c.w2, 0);
+    }
+    EXPECT_EQ(progress, 1);
+
+    uint32_t s = 0, e = 0;
+    NET_NVR_GetRecItemTime(index, &s, &e);
+    EXPECT_EQ(s, kStart);
+    EXPECT_EQ(e, kStart + 600);
+    int32_t ports[4] = {};
+    int32_t count = 1;
+    EXPECT_EQ(NET_NVR_GetRecordRetransPort(index, ports, &count), 0);
+    EXPECT_EQ(ports[0], (int32_t)base + 1);
+
+    // Code 7 with 30 seeks to the start plus 30 seconds.
+    ASSERT_EQ(NET_NVR_RecordPlaybackControl(id, ControlFrame(index, 7, 30)), 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).size() == 2; }));
+    std::vector<uint8_t> seek = Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[1];
+    EXPECT_EQ(seek[4], 4);
+    EXPECT_EQ(U32(&seek[7]), kStart + 30);
+
+    ASSERT_EQ(NET_NVR_StopRecordPlayback(id, index), 0);
+    ASSERT_EQ(Sent(NC_NVR30_STOP_PLAYREC_REQ).size(), 1u);
+    EXPECT_EQ(U32(Sent(NC_NVR30_STOP_PLAYREC_REQ)[0].data()), kPlayId);
+    // The index and the port group are free again.
+    EXPECT_EQ(NET_NVR_RecordPlaybackControl(id, ControlFrame(index, 3, 0)), SDK_ERR_INVALID_PARAM);
+    EXPECT_FALSE(Marked(index));
+}
+
+TEST_F(Playback, HeldPlaybackBeginsOnResume) {
+    PlayingNvr();
+    const int32_t hold = 1;
+    const int index = NET_NVR_SingleRecordPlaybackSync(id, PlayFrame(0), &hold);
+    ASSERT_GE(index, 1);
+    OspTaskDelay(200);
+    EXPECT_TRUE(Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).empty());
+    EXPECT_EQ(NET_NVR_ResumePlayRec(id, index), 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([] { return !Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).empty(); }));
+    EXPECT_EQ(Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[0][4], 2);
+    EXPECT_EQ(NET_NVR_ResumePlayRec(id, 0), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_ResumePlayRec(0, index), SDK_ERR_INVALID_PARAM);
+}
+
+// A start the NVR refuses gives the caller no stream index and leaves no port group marked.
+class RefusedPlayback : public Playback, public ::testing::WithParamInterface<std::pair<uint16_t, uint8_t>> {
+protected:
+    void SetUp() override { SdkSim::SetUp(); }
+};
+
+TEST_P(RefusedPlayback, GivesNoIndex) {
+    Login(GetParam().first);
+    PlayingNvr(GetParam().second);
+    uint32_t base = 0;
+    ASSERT_EQ(NET_NVR_GetLocalIdleStreamPort(&base), 0);
+    EXPECT_EQ(NET_NVR_SingleRecordPlaybackSync(id, PlayFrame((uint16_t)base), nullptr), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), 60168);
+    for (int i = 1; i < 8; i++) EXPECT_FALSE(Marked(i));
+}
+
+// By its error byte. (The simulator does not let an NVR below version 7,680 log in, so the
+// refusal of a too old NVR, which takes the same path, is not shown here.)
+INSTANTIATE_TEST_SUITE_P(ErrorByte, RefusedPlayback, ::testing::Values(std::make_pair<uint16_t, uint8_t>(12822, 1)));
+
+TEST_F(Playback, ArgumentChecks) {
+    for (int bad : {0, 129}) {
+        EXPECT_EQ(NET_NVR_SingleRecordPlaybackSync(bad, PlayFrame(0), nullptr), -1);
+        EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_BAD_ARG);
+        EXPECT_EQ(NET_NVR_SingleRecordPlaybackAsync(bad, PlayFrame(0), &sdktest::OnCall, 0), SDK_ERR_BAD_ARG);
+        EXPECT_EQ(NET_NVR_RecordPlaybackControl(bad, ControlFrame(1, 3, 0)), SDK_ERR_BAD_ARG);
+        EXPECT_EQ(NET_NVR_StopRecordPlayback(bad, 1), SDK_ERR_INVALID_PARAM);
+    }
+    EXPECT_EQ(NET_NVR_SingleRecordPlaybackSync(id + 1, PlayFrame(0), nullptr), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_NOT_LOGIN);
+    EXPECT_EQ(NET_NVR_SingleRecordPlaybackSync(id, nullptr, nullptr), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_SingleRecordPlaybackSync(id, ControlFrame(1, 3, 0), nullptr), -1);
+    EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_SERIAL_FRAME);
+    int32_t ports[1];
+    int32_t count = 1;
+    EXPECT_EQ(NET_NVR_GetRecordRetransPort(0, ports, &count), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GetRecordRetransPort(5, ports, &count), SDK_ERR_BAD_ARG);
+}

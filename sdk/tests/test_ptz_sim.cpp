@@ -1,0 +1,114 @@
+// PTZ commands: their bytes as built, and as the NVR simulator in this process receives them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "nvrlink/core/nvr_events.h"
+#include "sdk/rec_sdk_errors.h"
+#include "sdk/source/task_ptz.h"
+#include "sdk/tests/sdk_sim_fixture.h"
+#include "testing/support/test_support.h"
+
+using namespace NORV_RECSDK;
+using nvrsim::CNvrSim;
+using Cmd = std::array<uint8_t, 7>;
+
+namespace {
+
+TSDK_DevicePtzParam Args(uint8_t step, std::initializer_list<uint32_t> params = {}) {
+    TSDK_DevicePtzParam a;
+    a.byStep = step;
+    a.byPreset = 9;
+    int i = 0;
+    for (uint32_t p : params) a.adwParam[i++] = p;
+    return a;
+}
+
+std::vector<std::vector<uint8_t>> Sent(uint16_t event) {
+    std::vector<std::vector<uint8_t>> v;
+    for (const nvrsim::TSimRequest& r : CNvrSim::Instance().Requests())
+        if (r.wEvent == event) v.push_back(r.body);
+    return v;
+}
+
+}  // namespace
+
+TEST(PtzCommand, BytesByCode) {
+    struct Case {
+        uint8_t code;
+        TSDK_DevicePtzParam args;
+        Cmd want;
+    } const cases[] = {
+        {2, Args(5), {2, 5, 5, 0, 0, 0, 0}},
+        {16, Args(5), {255, 5, 5, 0, 0, 0, 0}},                      // unknown code, step kept
+        {9, Args(5), {9, 0, 0, 0, 0, 0, 0}},
+        {14, Args(5), {14, 9, 0, 0, 0, 0, 0}},                       // preset
+        {59, Args(5), {59, 9, 9, 0, 0, 0, 0}},
+        {45, Args(5, {0, 0, 0, 0, 0, 0, 0, 0, 0x1A7, 0x2B8}), {45, 0xA7, 0xB8, 0, 0, 0, 0}},
+        {46, Args(0, {0, 0, 254, 254, 127, 127, 254, 254}), {46, 63, 63, 127, 127, 0, 0}},
+        {46, Args(0, {0, 0, 254, 254, 0, 0, 254, 254}), {46, 0, 0, 254, 254, 0, 0}},   // as wide as the window
+        {46, Args(0, {0, 0, 254, 254, 126, 126, 128, 128}), {46, 0, 0, 11, 11, 0, 0}},  // small sizes raised to 11
+    };
+    for (const Case& c : cases) {
+        Cmd got{};
+        ASSERT_TRUE(recsdk::BuildPtzCommand(c.code, c.args, &got)) << (int)c.code;
+        EXPECT_EQ(got, c.want) << (int)c.code;
+    }
+    Cmd got{};
+    for (auto bad : {Args(0, {0, 0, 254, 254, 0, 0, 255, 254}), Args(0, {0, 0, 254, 254, 5, 5, 5, 9}),
+                     Args(0, {0, 0, 254, 254, 9, 9, 5, 5}), Args(0)})
+        EXPECT_FALSE(recsdk::BuildPtzCommand(46, bad, &got));
+}
+
+class Ptz : public sdktest::SdkSim {
+protected:
+    void SetUp() override {
+        SdkSim::SetUp();
+        id = NET_NVR_LoginSync(sdktest::LoginFrame(port));
+        ASSERT_GE(id, 1);
+    }
+    int id = 0;
+};
+
+TEST_F(Ptz, CommandsReachTheNvr) {
+    TSDK_DevicePtzParam a = Args(5);
+    ASSERT_EQ(NET_NVR_DevicePtzControl(id, 1, 2, a.SerializeParam()), 0);
+    ASSERT_EQ(NET_NVR_DevicePtzControl(id, 1, 3, nullptr), 0);   // no arguments: step 0
+    ASSERT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR_CAMCTRL_CMD).size() == 2; }));
+    const std::vector<uint8_t> head = {1, 2, 0, 0, 1, 0, 0, 0};
+    std::vector<uint8_t> want = head;
+    for (uint8_t b : {2, 5, 5, 0, 0, 0, 0}) want.push_back(b);
+    EXPECT_EQ(Sent(NC_NVR_CAMCTRL_CMD)[0], want);
+    EXPECT_EQ(Sent(NC_NVR_CAMCTRL_CMD)[1][8], 3);
+    EXPECT_EQ(Sent(NC_NVR_CAMCTRL_CMD)[1][9], 0);
+
+    // An area zoom one pixel wider than its window sends nothing.
+    TSDK_DevicePtzParam wide = Args(0, {0, 0, 254, 254, 0, 0, 255, 254});
+    EXPECT_EQ(NET_NVR_DevicePtzControl(id, 1, 46, wide.SerializeParam()), SDK_ERR_INVALID_PARAM);
+
+    const std::string s32(32, 'p'), s33(33, 'p');
+    ASSERT_EQ(NET_NVR_SendPtzCommand(id, 1, s32.c_str()), 0);
+    EXPECT_EQ(NET_NVR_SendPtzCommand(id, 1, s33.c_str()), SDK_ERR_INVALID_PARAM);
+    ASSERT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR_DVS_SEND_SERIALDATA_CMD).size() == 1; }));
+    OspTaskDelay(100);
+    ASSERT_EQ(Sent(NC_NVR_DVS_SEND_SERIALDATA_CMD).size(), 1u);
+    const std::vector<uint8_t> serial = Sent(NC_NVR_DVS_SEND_SERIALDATA_CMD)[0];
+    ASSERT_EQ(serial.size(), 139u);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), serial.begin()));
+    EXPECT_EQ(serial[9] | serial[10] << 8, 32);
+    EXPECT_EQ(std::string(serial.begin() + 11, serial.begin() + 43), s32);
+    EXPECT_EQ(serial[43], 0);
+}
+
+TEST_F(Ptz, ArgumentChecks) {
+    for (int bad : {0, 129}) {
+        EXPECT_EQ(NET_NVR_DevicePtzControl(bad, 1, 2, nullptr), SDK_ERR_BAD_ARG);
+        EXPECT_EQ(NET_NVR_SendPtzCommand(bad, 1, "x"), SDK_ERR_BAD_ARG);
+    }
+    EXPECT_EQ(NET_NVR_DevicePtzControl(id, 0, 2, nullptr), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_DevicePtzControl(id, 1, 0, nullptr), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_DevicePtzControl(id + 1, 1, 2, nullptr), SDK_ERR_NOT_LOGIN);
+    EXPECT_EQ(NET_NVR_SendPtzCommand(id, 1, nullptr), SDK_ERR_BAD_ARG);
+    TSDK_NVRTime t;   // a frame of another record
+    EXPECT_EQ(NET_NVR_DevicePtzControl(id, 1, 2, t.SerializeParam()), SDK_ERR_INVALID_PARAM);
+}
