@@ -92,7 +92,7 @@ CMonitorWndBase::~CMonitorWndBase() {
         if (IsWindow(play) && GetParent(play) == m_hWnd)
             SetParent(play, heir);
     // The panes let go of the pool's play objects, which outlive this window.
-    ReleasePanePlayWnds();
+    ReleasePanePlayWnds(reg);
     if (IsWindow(m_hWnd))
         DestroyWindow(m_hWnd);
 }

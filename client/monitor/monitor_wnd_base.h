@@ -226,8 +226,9 @@ public:
     // A double click on a device row browses it in the first idle pane of the range (the
     // layout grows when that pane is not shown); true when the row was a device row.
     bool OnNtyMonitorListEncItemDbClick(const TNotifyUI& msg);
-    // The panes let go of the pool's play windows (before the pool destroys them).
-    void ReleasePanePlayWnds();
+    // The panes let go of the pool's play windows (before the pool destroys them); a play
+    // window that another window of `reg` (default: this window's) shows stays bound there.
+    void ReleasePanePlayWnds(const TMonitorWndRegistry* reg = nullptr);
     // The world of the panes: set by the owner before Create, else made over the services. A
     // window with a pane world of its own (the main window's live page) returns that, so that
     // its full-screen windows share it.

@@ -215,8 +215,20 @@ CMonitorBodyPaneUI* CMonitorWndBase::GetPaneByIndex(int i) {
     return body->Pane(i - m_nFirstPane);
 }
 
-void CMonitorWndBase::ReleasePanePlayWnds() {
-    if (CMonitorBodyUI* body = GetMonitorBody()) body->AttachRange(-1, -1, nullptr, nullptr);
+void CMonitorWndBase::ReleasePanePlayWnds(const TMonitorWndRegistry* reg) {
+    if (!reg) reg = m_pRegistry;
+    if (CMonitorBodyUI* body = GetMonitorBody()) {
+        // A play window another window shows already stays bound to that window's pane.
+        for (int i = 0; i < body->RangeSize(); ++i) {
+            CMonitorBodyPaneUI* pane = body->Pane(i);
+            const int g = pane ? pane->PaneIndex() : -1;
+            if (g < 0) continue;
+            CMonitorWndBase* shower = reg ? MonitorWndsFindByPaneIndex(g, reg) : nullptr;
+            if (shower && shower != this) pane->AttachPlayWnd(nullptr, nullptr);
+            else pane->DetachPlayWnd();
+        }
+        body->AttachRange(-1, -1, nullptr, nullptr);
+    }
     m_vecHostedPlayWnds.clear();
 }
 

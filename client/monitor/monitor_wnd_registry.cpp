@@ -5,6 +5,7 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/pane_browse_info.h"
 
+#include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_wnd_base.h"
 
 namespace {
@@ -102,8 +103,11 @@ void MonitorWndsCreatePanePlayWnds(TMonitorWndRegistry* reg, HWND owner) {
 }
 
 void MonitorWndsDestroyPanePlayWnds(TMonitorWndRegistry* reg) {
-    for (CMonitorWndBase* w : reg->monitorWnds)
-        w->ReleasePanePlayWnds();
+    for (CMonitorWndBase* w : reg->monitorWnds) {
+        if (w->m_pSingleFullScr) w->m_pSingleFullScr->ReleasePanePlayWnds();
+        if (w->m_pMulFullScr) w->m_pMulFullScr->ReleasePanePlayWnds();
+    }
+    for (CMonitorWndBase* w : reg->monitorWnds) w->ReleasePanePlayWnds();
     reg->panePlayIf.fill(nullptr);
     for (CMonitorWndPanePlay* play : reg->panePlays) delete play;
     reg->panePlays.clear();
