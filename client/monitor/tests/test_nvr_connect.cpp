@@ -16,6 +16,7 @@
 #include "client/monitor/tree_menus.h"
 #include "nvrlink/core/nvr_events.h"
 #include "nvrlink/dispatch/disp_factory.h"
+#include "nvrlink/dispatch/disp_names.h"
 #include "compat/uitk/menu.h"
 #include "compat/win32/win32_resource.h"
 #include "client/monitor/monitor_wnd_base.h"
@@ -635,6 +636,14 @@ TEST_F(EncoderListTest, ADoubleClickBrowsesInTheFirstIdlePaneAndGrowsTheLayout) 
     ASSERT_TRUE(dblClick(2));
     EXPECT_EQ(wnd->GetMonitorBody()->Count(), 9);
     for (int i = 0; i < 16; ++i) EXPECT_NE(reg.paneInfos[i].byDevId, 2) << i;
+    // The simulator's answers to the browse are taken (and their records freed) first.
+    const UINT begun = NCWM(WM_NCLIB_BEG_VIEW_NTY);
+    EXPECT_TRUE(win32test::PumpUntil([&] {
+        for (const TGotMsg& g : m_got)
+            if (g.msg == begun) return true;
+        return false;
+    }, 10000));
+    win32test::PumpUntil([] { return false; }, 300);
     wnd->StopAllBrowse();
     wnd.reset();
     MonitorWndsDestroyPanePlayWnds(&reg);
