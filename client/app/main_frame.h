@@ -87,6 +87,8 @@ public:
     const char* GetWindowClassName() const override { return "NCMainFrame"; }
     LPCSTR GetSkinFile() override { return "MainFrame.xml"; }
     CControlUI* CreateControl(const char* pstrClass) override;
+    // The live page's pane world, shared by the full-screen windows of this window.
+    IPaneEnv* PaneEnv() override;
     void InitWindow() override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
@@ -261,7 +263,7 @@ public:
     // After NVRs were added: the live page and the trees of those NVRs.
     void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
     // The camera and browse state of the focus pane; false when it shows none.
-    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state);
+    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) override;
     // A local recorder's state (message 6064) for the pane it names; frees the record.
     void OnRecorderState(struct TPaneRecorderState* state);
     // Live panes shown page by page: the previous and the next page of panes.
