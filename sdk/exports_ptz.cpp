@@ -1,4 +1,4 @@
-// Exports of the PTZ control of front-end cameras.
+// Exports of the PTZ control of front-end cameras and of the TV-wall projection.
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"
@@ -45,5 +45,30 @@ RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data)
     req.pFrame = data;   // the caller's bytes, left as they are
     req.nNvrId = nvrId;
     req.nDeviceId = deviceId;
+    return SubmitRequest(&req, inst);
+}
+
+RECSDK_API int NET_NVR_LoadTvwall(int nvrId, const char* frame) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 89;
+        req.pFrame = frame;
+        req.nNvrId = nvrId;
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+RECSDK_API int NET_NVR_StopTvwall(int nvrId) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindNvr(nvrId, &inst);
+    if (rc != 0) return rc;
+    TTaskRequest req{};
+    req.nType = 90;
+    req.nNvrId = nvrId;
     return SubmitRequest(&req, inst);
 }

@@ -53,6 +53,10 @@ RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex);
 RECSDK_API int NET_NVR_DevicePtzControl(int nvrId, int deviceId, int command, const char* frame);
 RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data);
 
+/* TV wall: one encoder channel onto one decoder channel, and the stop of the scheme. */
+RECSDK_API int NET_NVR_LoadTvwall(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_StopTvwall(int nvrId);
+
 /* Record searches: the result lists stay with the NVR until its next search. */
 RECSDK_API int NET_NVR_QueryRecordAsync(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb,
                                         uintptr_t ctx);

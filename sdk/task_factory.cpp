@@ -15,6 +15,7 @@
 #include "sdk/source/task_query_record.h"
 #include "sdk/source/task_rec_backup.h"
 #include "sdk/source/task_req_stream.h"
+#include "sdk/source/task_tv_proj.h"
 
 namespace recsdk {
 namespace {
@@ -54,6 +55,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},
     {83, Make<CTaskGetIdleStreamPort>},
+    {89, Make<CTaskLoadTvProj>},
+    {90, Make<CTaskStopTvProj>},
 };
 
 }  // namespace

@@ -113,9 +113,18 @@ typedef struct RECSDK_RECORD TSDK_DevicePtzParam {
     RECSDK_RECORD_METHODS(TSDK_DevicePtzParam)
 } TSDK_DevicePtzParam;
 
+/* A TV-wall projection: source device and channel, decoder device and channel. */
+typedef struct RECSDK_RECORD TSDK_TVWallProj {
+    uint8_t bySrcDvsId;
+    uint8_t bySrcChnId;
+    uint8_t byDecDvsId;
+    uint8_t byDecChnId;
+    RECSDK_RECORD_METHODS(TSDK_TVWallProj)
+} TSDK_TVWallProj;
+
 #pragma pack(pop)
 
-enum { SDK_TYPE_APPLYVIDEOSTREAM = 7, SDK_TYPE_DEVICEPTZPARAM = 12 };
+enum { SDK_TYPE_APPLYVIDEOSTREAM = 7, SDK_TYPE_DEVICEPTZPARAM = 12, SDK_TYPE_TVWALLPROJ = 51 };
 
 #ifdef __cplusplus
 static_assert(sizeof(TSDK_DevcieChannelBase) == 16, "channel base is 16 bytes");
@@ -126,6 +135,7 @@ static_assert(sizeof(TSDK_NVRDeviceSearch) == 123 && __builtin_offsetof(TSDK_NVR
 static_assert(sizeof(TSDK_NVRDevice) == 135, "device record is 135 bytes");
 static_assert(sizeof(TSDK_ApplyVideoStream) == 23, "stream request is 23 bytes");
 static_assert(sizeof(TSDK_DevicePtzParam) == 42, "PTZ arguments are 42 bytes");
+static_assert(sizeof(TSDK_TVWallProj) == 4, "TV-wall projection is 4 bytes");
 }  // namespace NORV_RECSDK
 #endif
 
