@@ -7,19 +7,9 @@
 
 using namespace recsdk;
 
-namespace {
-
-int FindNvr(int nvrId, TNVRInstID** inst) {
-    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
-    *inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
-    return *inst ? 0 : SDK_ERR_NOT_LOGIN;
-}
-
-}  // namespace
-
 RECSDK_API int NET_NVR_DevicePtzControl(int nvrId, int deviceId, int command, const char* frame) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc == 0 && (deviceId == 0 || command == 0)) rc = SDK_ERR_BAD_ARG;
     if (rc == 0) {
         TTaskRequest req{};
@@ -37,7 +27,7 @@ RECSDK_API int NET_NVR_DevicePtzControl(int nvrId, int deviceId, int command, co
 
 RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc == 0 && (deviceId == 0 || !data)) rc = SDK_ERR_BAD_ARG;
     if (rc != 0) return rc;
     TTaskRequest req{};
@@ -50,7 +40,7 @@ RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data)
 
 RECSDK_API int NET_NVR_LoadTvwall(int nvrId, const char* frame) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
     if (rc == 0) {
         TTaskRequest req{};
@@ -65,7 +55,7 @@ RECSDK_API int NET_NVR_LoadTvwall(int nvrId, const char* frame) {
 
 RECSDK_API int NET_NVR_StopTvwall(int nvrId) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc != 0) return rc;
     TTaskRequest req{};
     req.nType = 90;

@@ -12,6 +12,8 @@
 
 using namespace NORV_RECSDK;
 using nvrsim::CNvrSim;
+using sdktest::Marked;
+using sdktest::Sent;
 using Cmd = std::array<uint8_t, 7>;
 
 namespace {
@@ -25,12 +27,6 @@ TSDK_DevicePtzParam Args(uint8_t step, std::initializer_list<uint32_t> params = 
     return a;
 }
 
-std::vector<std::vector<uint8_t>> Sent(uint16_t event) {
-    std::vector<std::vector<uint8_t>> v;
-    for (const nvrsim::TSimRequest& r : CNvrSim::Instance().Requests())
-        if (r.wEvent == event) v.push_back(r.body);
-    return v;
-}
 
 }  // namespace
 
