@@ -49,6 +49,11 @@ RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_Ms
 RECSDK_API int NET_NVR_StopVideoStream(int streamIndex);
 RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex);
 
+/* Maintenance: sent without waiting for the NVR's answer. */
+RECSDK_API int NET_NVR_ShutDown(int nvrId);
+RECSDK_API int NET_NVR_Reboot(int nvrId);
+RECSDK_API int NET_NVR_RestoreFactory(int nvrId, const char* frame);
+
 /* PTZ: a command code with its arguments (or none), or up to 32 bytes for the serial line. */
 RECSDK_API int NET_NVR_DevicePtzControl(int nvrId, int deviceId, int command, const char* frame);
 RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data);

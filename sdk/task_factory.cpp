@@ -10,6 +10,7 @@
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
 #include "sdk/source/task_nvr_get_all_enc.h"
+#include "sdk/source/task_nvr_maintenance.h"
 #include "sdk/source/task_playback.h"
 #include "sdk/source/task_ptz.h"
 #include "sdk/source/task_query_record.h"
@@ -41,6 +42,9 @@ constexpr TTaskClass kTaskClasses[] = {
     {10, Make<CTaskStopStream>},
     {14, Make<CTaskNclibMsgNty>},
     {16, Make<CTaskNvrGetAllEnc>},
+    {20, Make<CTaskNvrSleep>},
+    {21, Make<CTaskNvrReStart>},
+    {22, Make<CTaskNvrRecoverFactory>},
     {42, Make<CTaskPtzCtrl>},
     {43, Make<CTaskTransPtzControl>},
     {51, Make<CTaskPlaybackStartPlayRecord>},
