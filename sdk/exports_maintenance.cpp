@@ -1,4 +1,4 @@
-// Exports of the NVR's maintenance: shut-down, restart, factory restore.
+// Exports of the NVR's maintenance: shut-down, restart, factory restore, network test.
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"
@@ -34,6 +34,24 @@ RECSDK_API int NET_NVR_RestoreFactory(int nvrId, const char* frame) {
         req.nType = 22;
         req.pFrame = frame;
         req.nNvrId = nvrId;
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+RECSDK_API int NET_NVR_NetTest(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc == 0 && (!frame || !cb)) rc = SDK_ERR_BAD_ARG;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 17;
+        req.pFrame = frame;
+        req.bAsync = 1;
+        req.nNvrId = nvrId;
+        req.pfnCallBack = cb;
+        req.dwUserData = ctx;
         rc = SubmitRequest(&req, inst);
     }
     ReleaseSerialFrame(frame);

@@ -53,6 +53,8 @@ RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex);
 RECSDK_API int NET_NVR_ShutDown(int nvrId);
 RECSDK_API int NET_NVR_Reboot(int nvrId);
 RECSDK_API int NET_NVR_RestoreFactory(int nvrId, const char* frame);
+/* Progress as message 1001 (word 1: four words), the end as 1002 (word 1: TSDK_NvrPingResult). */
+RECSDK_API int NET_NVR_NetTest(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 
 /* PTZ: a command code with its arguments (or none), or up to 32 bytes for the serial line. */
 RECSDK_API int NET_NVR_DevicePtzControl(int nvrId, int deviceId, int command, const char* frame);
