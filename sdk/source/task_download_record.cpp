@@ -212,7 +212,10 @@ void CTaskDownloadRecord::StartNextRecord() {
     if (rc != 0) {
         LogError("CTaskDownloadRecord: the record receiver refused record %u (%d)\n", id, (int)rc);
         SetError(rc, TASK_FAILED);
+        return;
     }
+    LogDebug("CTaskDownloadRecord: receiving record %u of %u (%u to %u)\n", (unsigned)m_nNext,
+             (unsigned)m_vecItems.size(), (unsigned)m_dwRecStart, (unsigned)m_dwRecEnd);
 }
 
 int CTaskDownloadRecord::OnMessage(const TNclibResult& rec) {

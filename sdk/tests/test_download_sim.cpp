@@ -2,6 +2,9 @@
 // receiver's reports are fed to the SDK's progress hook by the test, as the receiver does.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/nvr_time.h"
 #include "sdk/port_manager.h"
@@ -52,17 +55,30 @@ protected:
         id = NET_NVR_LoginSync(LoginFrame(port));
         ASSERT_GE(id, 1);
     }
-    // Starts a download and waits until its first record is being received.
+    // Starts a download and waits until its first record is being received (the receiver
+    // reports only from then on).
     void Start() {
         path = std::string(getenv("HOME")) + "/clip.asf";
         ASSERT_EQ(NET_NVR_DownloadRecord(id, 1, Window(), path.c_str(), &OnCall, kCtx), 0);
         ASSERT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_START_DOWNLOAD_REQ).size() == 1; }));
-        OspTaskDelay(100);
+        ASSERT_TRUE(Receiving(1));
+    }
+    // True once the SDK's log says record n is being received.
+    bool Receiving(unsigned n) {
+        const std::string want = "receiving record " + std::to_string(n) + " of";
+        const std::string log = std::string(getenv("HOME")) + "/recsdk.log";
+        return corvane_test::WaitUntil([&] {
+            std::ifstream f(log);
+            std::stringstream text;
+            text << f.rdbuf();
+            return text.str().find(want) != std::string::npos;
+        });
     }
     void Report(uint32_t status, uint32_t position = 0) {
         recsdk::DownloadProgressHook(status, 0, position, (uint32_t)id);
-        OspTaskDelay(30);
+        if (status == 11 && next <= 3) Receiving(next++);   // three records in the store
     }
+    unsigned next = 2;
     int id = 0;
     std::string path;
 };
