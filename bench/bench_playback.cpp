@@ -44,7 +44,7 @@ void FillDay(CPlaybackTab& tab) {
             recs[i].dwEnd = mid + i * 60 + 59;
         }
         for (uint32_t i = 0; i < 144; ++i) {
-            events[i].m_byKind = 1;
+            events[i].m_dwKind = 1;
             events[i].m_dwStartTime = mid + i * 600;
             events[i].m_dwEndTime = mid + i * 600 + 30;
         }

@@ -6,6 +6,7 @@
 #include "client/app/lock_pane.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_env.h"
+#include "client/app/main_playback_page.h"
 #include "client/app/p2p_startup.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -56,6 +57,8 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
 
 CMainFrame::~CMainFrame() {
     m_pLivePage.reset();
+    // The playback page refers to the tab: it goes first.
+    if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage)) host->DestroyPage();
     m_pPlaybackTab.reset();
     StopKeyboardThreads();
     {
@@ -72,6 +75,8 @@ CMainFrame::~CMainFrame() {
     // (a failed start) gives it up here.
     if (m_pDataCenter) {
         m_pDataCenter->Detach(this);
+        if (m_pLivePage) m_pLivePage->Env().SetDataCenter(nullptr);
+        if (m_pServicesEnv) m_pServicesEnv->center = nullptr;
         delete m_pDataCenter;
         m_pDataCenter = nullptr;
     }

@@ -16,6 +16,7 @@
 
 #include "client/app/com_mgr.h"
 #include "client/app/nclib_msg_handles.h"
+#include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/subject.h"
@@ -113,6 +114,10 @@ public:
     bool ExportDeviceList(const char* path);
     void ImportDeviceList(const char* path);
 
+    // The asset list of the logged-in NVRs and their devices; false for a null path or a file
+    // that cannot be written.
+    bool ExportAssetList(const char* path);
+
     // Web mode: the NVR's download pages in the browser.
     void OpenSetupDownload();
     void OpenMobileClientDownload();
@@ -190,6 +195,11 @@ public:
                       bool single) override;
     // The playback tab the main window holds.
     INcPlaybackTab* PlaybackTab() override;
+    // A record-query result (5544..5548, 5559) whose caller is the playback tab goes to the
+    // tab; false leaves it to the record handler.
+    bool OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam);
+    // A report of the tab's record download (message 6201: event, session).
+    void OnRecDownloadEvent(WPARAM wParam, LPARAM lParam);
 
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> MonitorTrees();
@@ -198,6 +208,9 @@ public:
     // The NVRs that are logged in (connection state 4), in the order of their rows in the
     // main window's device tree.
     std::vector<uint16_t> GetLoggedInNvrs();
+    // The cameras (instance, device and channel bytes) under an NVR row of the main
+    // window's device tree, in tree order.
+    std::vector<uint32_t> NvrTreeChannels(uintptr_t nvrKey);
     // The live page's pane grid.
     CMainLivePage* LivePage() const { return m_pLivePage.get(); }
 
@@ -217,6 +230,9 @@ public:
     // Control timers of the main window ("ctrln_timer"); 2020 is the playback page's ready
     // timer, set once at the first switch to it.
     static constexpr UINT TIMER_PLAYBACK_READY = 2020;
+    // 2014 hides the status bar's tip some seconds after it was shown.
+    static constexpr UINT TIMER_INFO_TIPS = 2014;
+    static constexpr UINT INFO_TIPS_MS = 5000;
     void OnControlTimer(TNotifyUI& msg);
     bool m_bPlaybackReady = false;
     // The caption's popup menus: languages below the sending button, and the system menu
@@ -250,6 +266,17 @@ public:
     // Live panes shown page by page: the previous and the next page of panes.
     void OnPriorPage();
     void OnNextPage();
+    // The device trees' item commands: inline buttons of area, group, NVR and camera rows,
+    // the expander, a double click on an NVR of the TV-wall tree, and the drag of a row.
+    void OnAreaItemNotify(TNotifyUI& msg);
+    void OnNvrItemNotify(TNotifyUI& msg);
+    void OnNvrItemDblClick(TNotifyUI& msg);
+    void OnEncItemIconClick(TNotifyUI& msg);
+    void ToggleTreeItemExpand(TNotifyUI& msg);
+    void OnTreeItemDragStart(TNotifyUI& msg);
+    // The NVR whose outputs the TV-wall page shows.
+    void SetTvWallNvr(CNcNvrData* nvr);
+    CNcNvrData* TvWallNvr() const { return m_pTvWallNvr; }
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
     bool AddGroupNode(const char* name);
@@ -293,6 +320,11 @@ private:
     void SelectPageTab(int tab);
 
     class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;
+    CNcNvrData* m_pTvWallNvr = nullptr;
+    // What the monitor base's tree commands and menu commands use of this window (its
+    // m_pServices): data centre, global object, window and the connect hooks.
+    std::unique_ptr<IMonitorMainHooks> m_pMainHooks;
+    std::unique_ptr<TMonitorConnectEnv> m_pServicesEnv;
     CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
@@ -326,6 +358,24 @@ UINT ResortTimerOfSortType(int sortType);
 
 // Web mode: NVRs of these device-type codes offer no client download.
 bool HidesDeskDownload(int code);
+
+// The playback tab's record-query results: which messages they are, the length of their
+// record as the library sends it (0 for none), and whether a caller value is the tab's.
+bool IsRecordQueryMsg(UINT msg);
+uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec);
+bool IsPlaybackTabCaller(UINT msg, uint16_t caller);
+
+// What a drag of a tree row carries: the data object's text, the kind of the row and the
+// node's data (the NVR object or the device key). False when the row starts no drag.
+struct TTreeDrag {
+    const char* tag = nullptr;
+    int kind = 0;
+    void* data = nullptr;
+};
+bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out);
+
+// The name a camera channel shows in the device tree.
+std::string NcEncChnName(class CNCLibData* lib, uint8_t dev, uint8_t chn);
 
 // The one main window of the process, or null.
 CMainFrame* NcMainFrame();

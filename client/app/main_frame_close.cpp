@@ -93,6 +93,8 @@ void CMainFrame::OnCloseMainFrame() {
         m_pDataCenter->QuitDB();
         m_pDataCenter->RemoveAllNvr();
         m_pDataCenter->Detach(this);
+        if (m_pLivePage) m_pLivePage->Env().SetDataCenter(nullptr);
+        if (m_pServicesEnv) m_pServicesEnv->center = nullptr;
         delete m_pDataCenter;
         m_pDataCenter = nullptr;
     }

@@ -39,9 +39,10 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_NC_EMAP_VIEW_REG:
     case WM_NC_EMAP_PAGE_STATE:
     case WM_NC_PTZ_REFRESH:
-        // The PTZ panel is not part of this window yet.
+        // Their pages (e-map, PTZ panel) are not part of this window yet.
+        return 0;
     case WM_NC_RECDOWNLOAD_EVENT:
-        // Their pages (e-map, PTZ panel, record download) are not part of this window yet.
+        OnRecDownloadEvent(wParam, lParam);
         return 0;
     case WM_NCLIB_CONNECTNVR_NTY:
         // Every monitor window's tree shows the result; then the window base.
@@ -54,6 +55,7 @@ LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         break;
     }
     int slot = NclibHandlerSlotOf(uMsg);
+    if (slot >= 0 && !m_bQuitting && OnRecordQueryMsg(uMsg, wParam, lParam)) return 0;
     if (slot >= 0 && !m_bQuitting && m_apHandlers[slot]) return m_apHandlers[slot]->Handle(m_hWnd, uMsg, wParam, lParam);
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }

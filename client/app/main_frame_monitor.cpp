@@ -5,7 +5,7 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_pane_env.h"
+#include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
@@ -14,6 +14,7 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/nvr_tree_items.h"
+#include "client/playback/playback_tab.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
@@ -104,11 +105,15 @@ TMonitorWndRegistry* NcMonitorWnds() { return &g_monitorWnds; }
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0 && m_pLivePage && !m_pLivePage->Body())
         return m_pLivePage->CreateBody();
+    if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return new CMainPlaybackHostUI();
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 
 void CMainFrame::InitWindow() {
     CMonitorWndBase::InitWindow();
+    m_pMainHooks = std::make_unique<CMainConnectHooks>(this);
+    m_pServicesEnv = std::make_unique<TMonitorConnectEnv>(ConnectEnv(m_pMainHooks.get()));
+    m_pServices = m_pServicesEnv.get();
     MonitorWndsAdd(m_pRegistry, this);
     if (CMonitorListUI* tree = GetDevTree()) {
         tree->SetNvrLookup([this](uint8_t nvrByte, bool isGroup) {
@@ -116,6 +121,8 @@ void CMainFrame::InitWindow() {
         });
     }
     m_pLivePage->Attach();
+    // The tab's record receivers report to this window (message 6201).
+    m_pPlaybackTab->DownloadTool().m_hNotifyWnd = m_hWnd;
 }
 
 LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {
@@ -237,9 +244,13 @@ int CMainFrame::NvrMessageBox(const std::string& text, const std::string& captio
 }
 
 void CMainFrame::ShowInfoTips(const std::string& text, bool show) {
-    if (CControlUI* tip = m_PaintManager.FindControl("infotips")) {
+    // The tip in the status bar hides itself after a while (control timer 2014).
+    if (CControlUI* tip = m_PaintManager.FindControl("mainframe_info_tips")) {
+        const bool on = show && !text.empty();
+        m_PaintManager.KillTimer(tip, TIMER_INFO_TIPS);
         tip->SetText(text.c_str());
-        tip->SetVisible(show && !text.empty());
+        tip->SetVisible(on);
+        if (on) m_PaintManager.SetTimer(tip, TIMER_INFO_TIPS, INFO_TIPS_MS);
     }
     if (show && !text.empty()) NcLogInfo("%s\n", text.c_str());
 }
@@ -254,4 +265,33 @@ void CMainFrame::OnDevTreeItemActivate(CControlUI* row) {
     if (node->type != DEVTREE_NODE_ENC || !m_pLivePage) return;
     uint32_t key = uint32_t(node->key);
     m_pLivePage->BrowseOnFocusPane(uint16_t((key >> 16) & 0xFF), uint8_t(key >> 8), uint8_t(key));
+}
+
+std::vector<uint32_t> CMainFrame::NvrTreeChannels(uintptr_t nvrKey) {
+    std::vector<uint32_t> out;
+    CMonitorListUI* tree = GetDevTree();
+    for (int i = 0; tree && i < tree->GetCount(); ++i) {
+        TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
+        if (!node || node->type != DEVTREE_NODE_NVR || node->key != nvrKey) continue;
+        // A device node's key: state, instance, device and channel bytes.
+        for (TDevTreeNode* child : node->children)
+            if (child->type == DEVTREE_NODE_ENC) out.push_back(uint32_t(child->key) & 0xFFFFFFu);
+    }
+    return out;
+}
+
+std::string NcEncChnName(CNCLibData* lib, uint8_t dev, uint8_t chn) {
+    // The channel name stands at bytes 26..61 of the channel record; a channel without a
+    // name shows its device's alias.
+    constexpr size_t kNameAt = 26, kNameLen = 36;
+    uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
+    if (lib && lib->GetEncChnInfo(chn, dev, rec)) {
+        const char* name = reinterpret_cast<const char*>(rec + kNameAt);
+        if (*name) return std::string(name, strnlen(name, kNameLen));
+    }
+    TDevInfo info;
+    if (!lib || !lib->GetDvsBaseInfo(dev, &info)) return std::string();
+    std::string alias(info.achAlias, strnlen(info.achAlias, sizeof info.achAlias));
+    if (lib->CountEncChnOfDev(dev) > 1) alias += "-" + std::to_string(chn + 1);
+    return alias;
 }

@@ -9,6 +9,7 @@
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/monitor/monitor_list.h"
+#include "client/monitor/tree_menus.h"
 
 namespace {
 
@@ -27,7 +28,13 @@ const TNotifyRow kNotifyTypes[] = {
     {"tvwall_list_dev_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallDevItemExpand(m); }},
     {"opn_selectchanged", [](CMainFrame* f, TNotifyUI& m) { f->SwitchPage(m); }},
     {"ctrln_timer", [](CMainFrame* f, TNotifyUI& m) { f->OnControlTimer(m); }},
-    {"monitor_nvr_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
+    {"monitor_area_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnAreaItemNotify(m); }},
+    {"monitor_nvr_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnNvrItemNotify(m); }},
+    {"monitor_nvr_item_contextmenu", [](CMainFrame* f, TNotifyUI& m) { OnNvrItemContextMenu(f, m); }},
+    {"monitor_nvr_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnNvrItemDblClick(m); }},
+    {"monitor_enc_item_click", [](CMainFrame* f, TNotifyUI& m) { f->OnEncItemIconClick(m); }},
+    {"monitor_enc_item_contextmenu", [](CMainFrame* f, TNotifyUI& m) { OnEncItemContextMenu(f, m); }},
+    {"lcen_itemclick", [](CMainFrame* f, TNotifyUI& m) { f->OnTreeItemDragStart(m); }},
     {"monitor_enc_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     // The rows of the device tree report a double click as the activation of their row.
     {"lcen_itemactivate", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},

@@ -6,6 +6,8 @@
 
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
+#include "client/app/main_playback_page.h"
+#include "client/playback/playback_tab.h"
 #include "client/uikit/alarm_info_wnd.h"
 
 namespace {
@@ -77,6 +79,8 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
         // The first switch to playback: the page's ready timer runs once.
         m_pPlaybackPage = m_PaintManager.FindControl("playback");
         if (m_pPlaybackPage) m_PaintManager.SetTimer(m_pPlaybackPage, TIMER_PLAYBACK_READY, 2000);
+        // The page of the playback tab, over the container.
+        if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage)) host->CreatePage(m_hWnd, m_pPlaybackTab.get());
     }
     for (const TPage& p : kPages) {
         if (std::strcmp(name, p.option) != 0) continue;
@@ -143,5 +147,9 @@ void CMainFrame::OnControlTimer(TNotifyUI& msg) {
     if (msg.wParam == TIMER_PLAYBACK_READY && sender == "playback") {
         m_PaintManager.KillTimer(msg.pSender, TIMER_PLAYBACK_READY);
         m_bPlaybackReady = true;
+    }
+    if (msg.wParam == TIMER_INFO_TIPS && sender == "mainframe_info_tips") {
+        m_PaintManager.KillTimer(msg.pSender, TIMER_INFO_TIPS);
+        ShowInfoTips(std::string(), false);
     }
 }

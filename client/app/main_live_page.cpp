@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/liveview/monitor_local_recorder.h"
+#include "client/monitor/pane_split.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/nvr_message_box.h"
 
@@ -35,7 +38,41 @@ bool CLivePaneLink::HasViewEntry() {
     return info && info->nState != PANE_IDLE;
 }
 
-CMainLivePage::CMainLivePage(CMainFrame* frame) : m_pFrame(frame), m_env(frame) {}
+CMainLivePage::CMainLivePage(CMainFrame* frame) : m_pFrame(frame), m_env(g_pNcGlobal, frame->DataCenter()) {
+    SetEnvHooks();
+}
+
+// What the panes' world asks of the main window: its texts, boxes and device tree, its
+// layout rule, and its message queue for the deferred refresh and the recorder states.
+void CMainLivePage::SetEnvHooks() {
+    CNcPaneEnv::THooks& h = m_env.m_tHooks;
+    h.langText = [](uint32_t number) {
+        const char* t = CPaintManagerUI::GetLangString(int(number));
+        return std::string(t ? t : "");
+    };
+    h.messageBox = [this](uint32_t text, bool question) {
+        const std::string body = m_env.LangText(text);
+        if (question)
+            return ShowNvrMessageBox(m_pFrame->GetHWND(), 255, body.c_str(), "NVR", MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES
+                       ? 1
+                       : 0;
+        ShowNvrMessageBox(m_pFrame->GetHWND(), 255, body.c_str(), m_env.LangText(168).c_str(), MB_TASKMODAL);
+        return 1;
+    };
+    h.nvrTreeChannels = [this](int, uintptr_t nvr) { return m_pFrame->NvrTreeChannels(nvr); };
+    h.fitPaneCount = [](int, int count, int* variant) {
+        int fitted = count;
+        ::FitPaneCountToLayout(variant, count, &fitted);
+        return fitted;
+    };
+    h.postPaneRefresh = [this](int) { PostPtzRefresh(); };
+    h.postRecorderState = [this](const TPaneRecorderState& state) {
+        // The record goes with the message; the main window's handler frees it.
+        auto* record = new TPaneRecorderState(state);
+        if (!::PostMessageA(m_pFrame->GetHWND(), WM_NC_RECORDER_STATE, 0, reinterpret_cast<LPARAM>(record))) delete record;
+    };
+    h.replyWnd = [this] { return reinterpret_cast<uintptr_t>(m_pFrame->GetHWND()); };
+}
 
 CMainLivePage::~CMainLivePage() {
     if (m_pBody) {

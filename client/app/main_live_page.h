@@ -8,10 +8,10 @@
 #include <array>
 #include <memory>
 
-#include "client/app/main_pane_env.h"
 #include "client/core/nclib_msg_handle.h"
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/nc_pane_env.h"
 
 class CMainFrame;
 
@@ -69,6 +69,7 @@ public:
 
     CMonitorBodyPaneUI* Pane(int index);
     CMonitorWndPanePlay* PlayWnd(int index);
+    CNcPaneEnv& Env() { return m_env; }
     INcLivePane* Link(int index);
     void StopOnNvrDisconnect(uint16_t ins);
     void StopAll();
@@ -96,8 +97,10 @@ public:
     void KillBodyTimer(UINT id) override;
 
 private:
+    void SetEnvHooks();
+
     CMainFrame* m_pFrame;
-    CMainPaneEnv m_env;
+    CNcPaneEnv m_env;
     std::array<std::unique_ptr<CMonitorWndPanePlay>, kPanes> m_apPlay;
     std::array<IPanePlayWnd*, kPanes> m_apPlayIf{};
     std::array<TPaneBrowseInfo, kPanes> m_aInfo;

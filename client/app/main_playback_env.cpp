@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "client/app/main_frame.h"
-#include "client/app/main_pane_env.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "client/uikit/nvr_message_box.h"
@@ -13,6 +12,20 @@
 namespace {
 
 constexpr uint16_t kPlaybackRight = 4;
+
+// A port-table entry of the connection (the client's receive address and first port for
+// one play channel) as the target half of a play request.
+TDevChnNo ChnPortAddress(const TNcChnPort& port) {
+    TDevChnNo out{};
+    out.tDevNo.byDevId = port.byConnByte;
+    out.tDevNo.byDevType = port.byFour;
+    out.tDevNo.byModelIdx = port.byThree;
+    out.bValid = 1;
+    out.ChnIdx = port.byChannel;
+    out.dwReserved8 = port.dwLocalIp;
+    out.wReserved12 = port.wFirstPort;
+    return out;
+}
 
 }  // namespace
 
@@ -48,7 +61,7 @@ bool CMainPlaybackEnv::PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) 
     CNCLibData* lib = Lib(nvr);
     TNcChnPort port{};
     if (!lib || playChn < 0 || !lib->GetChnMediaAddr(uint32_t(playChn), &port)) return false;
-    const TDevChnNo rec = NcChnPortAddress(port);
+    const TDevChnNo rec = ChnPortAddress(port);
     std::memcpy(out, &rec, 16);
     return true;
 }

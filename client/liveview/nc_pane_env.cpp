@@ -22,13 +22,24 @@ namespace {
 constexpr uint16_t kLiveRightOld = 271;
 constexpr uint16_t kLiveRight = 2;
 
-IVideoDisp* VideoOf(CNcNvrData* nvr)
-{
-    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
-    return m ? m->GetVideoDisp() : nullptr;
-}
-
 }  // namespace
+
+IVideoDisp* CNcPaneEnv::Video(uint16_t ins) const
+{
+    CNcNvrData* nvr = Nvr(ins);
+    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+    IVideoDisp* video = m ? m->GetVideoDisp() : nullptr;
+    auto* ev = dynamic_cast<IDispEvent*>(video);
+    const uintptr_t wnd = ev && m_tHooks.replyWnd ? m_tHooks.replyWnd() : 0;
+    if (wnd) {
+        bool known = false;
+        for (uint32_t i = 0; i < 32 && !known; ++i)
+            known = ev->GetWnd(i) == wnd;
+        if (!known)
+            ev->SetWnd(wnd);
+    }
+    return video;
+}
 
 CNcNvrData* CNcPaneEnv::Nvr(uint16_t ins) const
 {
@@ -256,19 +267,19 @@ void CNcPaneEnv::TryNat(uint16_t ins, uint16_t port)
 
 int CNcPaneEnv::StartMonitor(uint16_t ins, const TBrowseParam& param)
 {
-    IVideoDisp* v = VideoOf(Nvr(ins));
+    IVideoDisp* v = Video(ins);
     return v ? v->StartMonitor(param, 0) : -1;
 }
 
 int CNcPaneEnv::StopMonitor(uint16_t ins, const TBrowseParam& param)
 {
-    IVideoDisp* v = VideoOf(Nvr(ins));
+    IVideoDisp* v = Video(ins);
     return v ? v->StopMonitor(param, 0) : -1;
 }
 
 int CNcPaneEnv::SendKeyFrameCmd(uint16_t ins, const TDevChnNo& chn)
 {
-    IVideoDisp* v = VideoOf(Nvr(ins));
+    IVideoDisp* v = Video(ins);
     if (!v)
         return -1;
     TNcChnEntry e;
@@ -330,7 +341,7 @@ int CNcPaneEnv::ProfileSetInt(const char* key) const
 
 int CNcPaneEnv::SwitchMonitor(uint16_t ins, const TBrowseParam& param)
 {
-    IVideoDisp* v = VideoOf(Nvr(ins));
+    IVideoDisp* v = Video(ins);
     return v ? v->SwitchMonitor(param, 0) : -1;
 }
 

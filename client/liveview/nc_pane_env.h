@@ -1,7 +1,8 @@
 // The panes' world in the running client: the data centre's NVR table, view table, rights
 // and poll cycles, the NVRs' data caches and video dispatchers, and the profile. What only
 // the monitor window knows (its delayed-browse queue, its device tree, its layout, the
-// message box and the main window's queue) it hands in as hooks.
+// message box, the main window's queue and the window the NVRs' live-view replies go to) it
+// hands in as hooks.
 #pragma once
 
 #include <functional>
@@ -26,8 +27,14 @@ public:
         std::function<void(const TPaneRecorderState&)> postRecorderState;
         std::function<int(uint32_t text, bool question)> messageBox;  // 1 Ok/Yes
         std::function<std::string(uint32_t)> langText;
+        // The window whose result handlers take the live-view replies; it is registered
+        // with an NVR's video dispatcher before the first request to it.
+        std::function<uintptr_t()> replyWnd;
     };
     THooks m_tHooks;
+
+    // The data centre goes before the panes when the client closes.
+    void SetDataCenter(CNcLocalDataCenter* dc) { m_pDc = dc; }
 
     bool HasMainWindow() const override;
     bool NvrExists(uint16_t ins) const override;
@@ -91,6 +98,7 @@ public:
 
 private:
     CNcNvrData* Nvr(uint16_t ins) const;
+    class IVideoDisp* Video(uint16_t ins) const;
 
     CNcGlobal* m_pGlobal;
     CNcLocalDataCenter* m_pDc;

@@ -6,12 +6,14 @@
 
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/nclib_data.h"
 
 namespace {
 
 constexpr size_t kChnNameAt = 26, kChnNameLen = 32;
+constexpr uint16_t kPlaybackRight = 4;
 
 std::string Folder(std::string path) {
     if (!path.empty() && path.back() != '/') path += '/';
@@ -24,60 +26,101 @@ CNcNvrData* CPlaybackDataCenterEnv::Nvr(uint8_t nvr) const {
     return m_pDc && nvr >= 1 && nvr <= 128 ? m_pDc->GetNvrData(nvr) : nullptr;
 }
 
+CNCLibData* CPlaybackDataCenterEnv::Lib(uint8_t nvr) const {
+    CNcNvrData* d = Nvr(nvr);
+    return d ? d->GetLibData() : nullptr;
+}
+
 INVRRecord* CPlaybackDataCenterEnv::Record(uint8_t nvr) {
     CNcNvrData* d = Nvr(nvr);
-    IManagerDisp* m = d ? d->GetManagerDisp() : nullptr;
+    IManagerDisp* m = d && d->GetLibData() ? d->GetManagerDisp() : nullptr;
     return m ? m->GetNVRRecord() : nullptr;
 }
 
 uint16_t CPlaybackDataCenterEnv::NvrVersion(uint8_t nvr) {
-    CNcNvrData* d = Nvr(nvr);
-    CNCLibData* lib = d ? d->GetLibData() : nullptr;
+    CNCLibData* lib = Lib(nvr);
     return lib ? lib->GetNvrVersion() : 0;
 }
 
 int CPlaybackDataCenterEnv::TimeZoneBias(uint8_t nvr) {
-    CNcNvrData* d = Nvr(nvr);
-    CNCLibData* lib = d ? d->GetLibData() : nullptr;
+    CNCLibData* lib = Lib(nvr);
     return lib ? lib->GetTimeZoneBias() : 0;
 }
 
 bool CPlaybackDataCenterEnv::CheckChnRight(uint8_t nvr, uint8_t chnType, uint8_t chn) {
-    return m_pDc && m_pDc->CheckNvrChnPri(nvr, chnType, chn, 4, true);
+    return m_pDc && m_pDc->CheckNvrChnPri(nvr, chnType, chn, kPlaybackRight, true);
 }
 
-uint32_t CPlaybackDataCenterEnv::LocalIp(uint8_t nvr) const {
-    CNcNvrData* d = Nvr(nvr);
-    CNCLibData* lib = d ? d->GetLibData() : nullptr;
-    TNcConInfo info{};
-    return lib && lib->GetConnInfo(&info) == 0 ? info.dwLocalIp : 0;
+bool CPlaybackDataCenterEnv::HasChnRight(uint8_t nvr, uint8_t chnType, uint8_t chn) {
+    return m_pDc && m_pDc->CheckNvrChnPri(nvr, chnType, chn, kPlaybackRight, false);
 }
 
 bool CPlaybackDataCenterEnv::PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) {
+    // The port-table entry as the target half of a play request: the connection byte and
+    // the kinds 4 and 3 as the device, valid, the entry's channel, the receive address at
+    // byte 8 and the first receive port at byte 12. Versions below 5120 have 24 entries.
+    CNCLibData* lib = Lib(nvr);
+    TNcChnPort port{};
+    if (!lib || playChn < 0 || !lib->GetChnMediaAddr(static_cast<uint32_t>(playChn), &port)) return false;
     std::memset(out, 0, 16);
-    if (!Nvr(nvr) || playChn < 0 || (NvrVersion(nvr) < 5120 && playChn > 23)) return false;
-    const uint32_t port = m_wPortBase + 4u * static_cast<uint32_t>(playChn);
-    if (port > 65532) return false;
-    const uint32_t ip = LocalIp(nvr);
-    const uint16_t p = static_cast<uint16_t>(port);
-    std::memcpy(out + 8, &ip, 4);
-    std::memcpy(out + 12, &p, 2);
+    out[0] = port.byConnByte;
+    out[1] = port.byFour;
+    out[2] = port.byThree;
+    out[4] = 1;
+    out[5] = port.byChannel;
+    std::memcpy(out + 8, &port.dwLocalIp, 4);
+    std::memcpy(out + 12, &port.wFirstPort, 2);
     return true;
 }
 
-bool CPlaybackDataCenterEnv::DownloadNvr(uint8_t nvr, uint8_t chnType, uint8_t chn, TDownloadNvr* out) {
+void CPlaybackDataCenterEnv::ShowTaskTip(const std::string& text) {
+    if (m_tHooks.fnShowTaskTip) m_tHooks.fnShowTaskTip(text);
+}
+
+void CPlaybackDataCenterEnv::ShowMessage(const std::string& text) {
+    if (m_tHooks.fnShowMessage) m_tHooks.fnShowMessage(text);
+}
+
+bool CPlaybackDataCenterEnv::AskQuestion(const std::string& text, const std::string& caption) {
+    return !m_tHooks.fnAskQuestion || m_tHooks.fnAskQuestion(text, caption);
+}
+
+std::string CPlaybackDataCenterEnv::ResultText(uint32_t code) {
+    return m_tHooks.fnResultText ? m_tHooks.fnResultText(code) : IPlaybackTabEnv::ResultText(code);
+}
+
+bool CPlaybackDataCenterEnv::AskLowSpace() { return m_tHooks.fnAskLowSpace && m_tHooks.fnAskLowSpace(); }
+
+uint16_t CPlaybackDataCenterEnv::SenderPort(uint8_t nvr, uint16_t connPort) const {
+    // The NVR names its record sender's port in settings block 13 (u32 at byte 12), else
+    // its client port record does; an NVR that answers neither is reached on its own port.
     CNcNvrData* d = Nvr(nvr);
-    CNCLibData* lib = d ? d->GetLibData() : nullptr;
+    IManagerDisp* m = d ? d->GetManagerDisp() : nullptr;
+    INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
+    uint8_t portRec[6] = {};
+    if (!disp || disp->GetNcConPortInfo30(portRec) != 0) return connPort;
+    uint8_t block[16] = {};
+    disp->GetSystemParam(13, block, sizeof block);
+    uint32_t blockPort = 0;
+    std::memcpy(&blockPort, block + 12, 4);
+    if (blockPort) return static_cast<uint16_t>(blockPort);
+    uint16_t p = 0;
+    std::memcpy(&p, portRec, 2);
+    return p ? p : connPort;
+}
+
+bool CPlaybackDataCenterEnv::DownloadNvr(uint8_t nvr, uint8_t chnType, uint8_t chn, TDownloadNvr* out) {
+    CNCLibData* lib = Lib(nvr);
     if (!lib) return false;
+    // The receive address of play channel 1.
     uint8_t rec[16];
     if (!PlayChnRecord(nvr, 1, rec)) return false;
     std::memcpy(&out->dwLocalIp, rec + 8, 4);
     std::memcpy(&out->wLocalPort, rec + 12, 2);
     TNcConInfo info{};
-    if (lib->GetConnInfo(&info) != 0) return false;
+    if (!lib->GetConnInfo(&info)) return false;
     out->dwNvrIp = info.dwNVRIP;
-    // The NVR's record sender listens on the NVR's own port unless its settings name another.
-    out->wNvrPort = info.wPort;
+    out->wNvrPort = SenderPort(nvr, info.wPort);
     TDevInfo dev;
     if (lib->GetDvsBaseInfo(chnType, &dev)) out->strDeviceName.assign(dev.achAlias, strnlen(dev.achAlias, sizeof dev.achAlias));
     out->strChannelName = CameraName(nvr, chnType, chn);
@@ -108,10 +151,13 @@ std::string CPlaybackDataCenterEnv::PicPath() {
 }
 
 std::string CPlaybackDataCenterEnv::CameraName(uint8_t nvr, uint8_t chnType, uint8_t chn) {
-    CNcNvrData* d = Nvr(nvr);
-    CNCLibData* lib = d ? d->GetLibData() : nullptr;
+    CNCLibData* lib = Lib(nvr);
     uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
     if (!lib || !lib->GetEncChnInfo(chn, chnType, rec)) return std::string();
     const char* name = reinterpret_cast<const char*>(rec + kChnNameAt);
     return std::string(name, strnlen(name, kChnNameLen));
+}
+
+std::unique_ptr<IPlaybackTabEnv> CreatePlaybackTabEnv(CNcLocalDataCenter* dc, TPlaybackEnvHooks hooks) {
+    return std::make_unique<CPlaybackDataCenterEnv>(dc, std::move(hooks));
 }

@@ -1,34 +1,61 @@
 // The playback tab's view of the client's data centre: the NVRs' record dispatchers, their
-// versions, clocks, rights and names, the client's receive addresses for play channels, and
-// the record and snapshot folders of the client settings.
+// versions, clocks, rights and names, the client's receive addresses of play channels from
+// the connection's port table, the NVR's record sender, the connection's account, and the
+// record and snapshot folders of the client settings. What only the main window can do
+// (tips, message boxes, the low-space question) goes to the hooks it gives.
 #pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "client/playback/playback_tab.h"
 
 class CNcLocalDataCenter;
 class CNcNvrData;
+class CNCLibData;
+
+struct TPlaybackEnvHooks {
+    std::function<void(const std::string&)> fnShowTaskTip;
+    std::function<void(const std::string&)> fnShowMessage;
+    // True when the operator goes on with a download although the record folder is low.
+    std::function<bool()> fnAskLowSpace;
+    // A yes/no question (text, caption); true for yes.
+    std::function<bool(const std::string&, const std::string&)> fnAskQuestion;
+    // The text of a result code in the user's language.
+    std::function<std::string(uint32_t)> fnResultText;
+};
 
 class CPlaybackDataCenterEnv : public IPlaybackTabEnv {
 public:
-    // Play channel c receives on port portBase + 4 c (RTP and RTCP of video, then of audio),
-    // a range the client claims from the shared port table.
-    CPlaybackDataCenterEnv(CNcLocalDataCenter* dc, uint16_t portBase) : m_pDc(dc), m_wPortBase(portBase) {}
+    explicit CPlaybackDataCenterEnv(CNcLocalDataCenter* dc, TPlaybackEnvHooks hooks = {})
+        : m_pDc(dc), m_tHooks(std::move(hooks)) {}
 
     INVRRecord* Record(uint8_t nvr) override;
     uint16_t NvrVersion(uint8_t nvr) override;
     int TimeZoneBias(uint8_t nvr) override;
     bool CheckChnRight(uint8_t nvr, uint8_t chnType, uint8_t chn) override;
+    bool HasChnRight(uint8_t nvr, uint8_t chnType, uint8_t chn) override;
     bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) override;
+    void ShowTaskTip(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
     bool DownloadNvr(uint8_t nvr, uint8_t chnType, uint8_t chn, TDownloadNvr* out) override;
     bool NvrAccount(uint8_t nvr, std::string* user, std::string* password) override;
     std::string RecPath() override;
+    bool AskLowSpace() override;
+    std::string ResultText(uint32_t code) override;
+    bool AskQuestion(const std::string& text, const std::string& caption) override;
     std::string PicPath() override;
     std::string CameraName(uint8_t nvr, uint8_t chnType, uint8_t chn) override;
 
 private:
     CNcNvrData* Nvr(uint8_t nvr) const;
-    uint32_t LocalIp(uint8_t nvr) const;
+    CNCLibData* Lib(uint8_t nvr) const;
+    uint16_t SenderPort(uint8_t nvr, uint16_t connPort) const;
 
     CNcLocalDataCenter* m_pDc;
-    uint16_t m_wPortBase;
+    TPlaybackEnvHooks m_tHooks;
 };
+
+// The environment the main window gives its playback tab.
+std::unique_ptr<IPlaybackTabEnv> CreatePlaybackTabEnv(CNcLocalDataCenter* dc, TPlaybackEnvHooks hooks = {});

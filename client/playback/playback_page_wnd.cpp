@@ -36,9 +36,13 @@ const TPaneCommand kPaneCommands[] = {
     {"playbacktoolbareptzzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolRect(i); }},
     {"playbacktoolbareptzdrag%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolDrag(i); }},
     {"playbackctrltag%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowTagSettingWnd(i); }},
+    {"playbackctrlcycle%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleCycleBars(i); }},
+    {"playbackctrldownload%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleRecDownloadBars(i); }},
+    {"playbackctrlfilelock%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleRecFileLockBars(i); }},
 };
 
-// Centres a window over its owner.
+}  // namespace
+
 void CentreOver(HWND wnd, HWND owner) {
     RECT o{}, w{};
     GetWindowRect(owner, &o);
@@ -46,8 +50,6 @@ void CentreOver(HWND wnd, HWND owner) {
     const int cw = w.right - w.left, ch = w.bottom - w.top;
     ::MoveWindow(wnd, o.left + (o.right - o.left - cw) / 2, o.top + (o.bottom - o.top - ch) / 2, cw, ch, TRUE);
 }
-
-}  // namespace
 
 int PaneOfControl(const char* pattern, const std::string& name) {
     char want[64];
@@ -62,6 +64,11 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
     m_pTab->m_fnRedrawScale = nullptr;
     m_pTab->m_fnRefreshPane = nullptr;
     m_pTab->m_fnUpdateCalendar = nullptr;
+    m_pTab->m_fnPaneCount = nullptr;
+    m_pTab->m_fnSetPaneCount = nullptr;
+    m_pTab->m_fnPaneBorder = nullptr;
+    m_pTab->m_fnModeButtons = nullptr;
+    m_pTab->m_fnScreenMode = nullptr;
     for (int i = 0; i < CPlaybackTab::kPanes; ++i)
         if (m_apMedia[i]) m_pTab->SetMediaWnd(i, nullptr, nullptr);
 }
@@ -89,6 +96,12 @@ void CPlaybackPageWnd::InitWindow() {
         m_apMedia[i] = std::make_unique<CRecMediaWnd>(i + 1);
         m_apMedia[i]->Create(m_hWnd, "RecMediaWnd", WS_CHILD | WS_VISIBLE, 0, 0, 0, 16, 16);
         m_pTab->SetMediaWnd(i, m_apMedia[i].get(), m_apMedia[i]->GetHWND());
+        m_apMedia[i]->m_fnSelectPane = [this](int pane) { m_pTab->SelectPlaybackPane(pane); };
+        m_apMedia[i]->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
+        m_apMedia[i]->m_fnMouseToolOn = [this](int pane) {
+            const CRecPlaybackDecoder& d = m_pTab->Decoder(pane - 1);
+            return d.m_bZoomMode != 0 || d.m_bSearchGrid != 0;
+        };
     }
     if (CPlaybackBodyUI* b = Body()) b->SetLayout(4);
     m_pTab->m_fnRedrawScale = [this](int pane) {
@@ -98,6 +111,7 @@ void CPlaybackPageWnd::InitWindow() {
     };
     m_pTab->m_fnRefreshPane = [this](int index) { RefreshPaneCtrls(index); };
     m_pTab->m_fnUpdateCalendar = [this](int index) { UpdateCalendar(index); };
+    BindTabToolbar();
     UpdateCalendar(0);
     for (int i = 0; i < CPlaybackTab::kPanes; ++i) RefreshPaneCtrls(i);
 }
@@ -173,13 +187,21 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
     if (CControlUI* play = find("playbackctrlplay%d")) {
         play->SetVisible(state == 1 || plays);
         const bool playing = state == 3 || (m_pTab->Context().byMode == 1 && m_pTab->SyncState() == 3);
-        const char* text = playing ? "StrNum='51413'" : "StrNum='50027'";
-        play->SetText(text);
-        play->SetToolTip(text);
+        play->SetToolTip(playing ? "StrNum='51413'" : "StrNum='50027'");
+        if (auto* button = dynamic_cast<CButtonUI*>(play))
+            button->SetNormalImage(playing ? "file='playback_toolbar_pause.png'" : "file='playback_toolbar_play.png'");
     }
     for (const char* p : {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
-                          "playbackctrlbackplay%d"})
+                          "playbackctrlbackplay%d", "playbackctrllastevent%d", "playbackctrlnextevent%d",
+                          "playbackctrltag%d", "playbackctrlcolor%d", "playbackctrlzoom%d", "playbackctrlinfo%d",
+                          "playbackctrlcycle%d", "playbackctrldownload%d", "playbackctrlfilelock%d"})
         if (CControlUI* c = find(p)) c->SetVisible(plays);
+    if (CControlUI* voice = find("playbackctrlvoice%d")) {
+        voice->SetVisible(plays);
+        if (auto* button = dynamic_cast<CButtonUI*>(voice))
+            button->SetNormalImage(m_pTab->Decoder(index).m_bMute ? "file='playback_toolbar_voiceex_mute.png'"
+                                                                  : "file='playback_toolbar_voiceex.png'");
+    }
     const uint32_t t = m_pTab->PlayTime(index);
     char date[32] = "", time[32] = "";
     if (plays && !(state == 3 && t == 0)) {
@@ -248,6 +270,39 @@ void CPlaybackPageWnd::ShowTagSettingWnd(int index) {
     ::ShowWindow(m_pTagWnd->GetHWND(), SW_SHOW);
 }
 
+void CPlaybackPageWnd::ShowPlaybackSettingWnd() {
+    if (m_pSettingWnd && IsWindow(m_pSettingWnd->GetHWND()) && IsWindowVisible(m_pSettingWnd->GetHWND())) return;
+    if (!m_pSettingWnd || !IsWindow(m_pSettingWnd->GetHWND())) {
+        m_pSettingWnd = std::make_unique<CPlaybackSettingWnd>(m_pTab, m_cProfile);
+        m_pSettingWnd->Create(m_hWnd, "PlaybackSettingWnd", WS_POPUP | WS_VISIBLE | WS_BORDER, 0, 0, 0, 420, 330);
+    }
+    CentreOver(m_pSettingWnd->GetHWND(), m_hWnd);
+    ::ShowWindow(m_pSettingWnd->GetHWND(), SW_SHOW);
+}
+
+int CPlaybackPageWnd::PaneAtPoint(POINT client) {
+    char name[32];
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
+        std::snprintf(name, sizeof name, "playbackscreen%d", i + 1);
+        CControlUI* c = m_PaintManager.FindControl(name);
+        if (!c || !c->IsVisible()) continue;
+        const RECT r = c->GetPos();
+        if (client.x >= r.left && client.x < r.right && client.y >= r.top && client.y < r.bottom) return i;
+    }
+    return -1;
+}
+
+int CPlaybackPageWnd::OnPlaybackDragData(uint32_t nodeId, POINT screen) {
+    // NVR and camera rows of the device list go to the pane under the point; the drop
+    // itself is never reported as taken.
+    const uint32_t kind = nodeId >> 24;
+    if (kind != 0x12 && kind != 0x13) return 0;
+    ScreenToClient(m_hWnd, &screen);
+    const int pane = PaneAtPoint(screen);
+    if (pane >= 0) m_pTab->DropCameraToPlaybackPane(pane, nodeId);
+    return 0;
+}
+
 void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
     char ctrl[32];
     std::snprintf(ctrl, sizeof ctrl, "playbackcameraname%d", index + 1);
@@ -255,6 +310,7 @@ void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
 }
 
 bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
+    if (DispatchTabCommand(name)) return true;
     if (name == "playbackcalendarleft" || name == "playbackcalendarright") {
         m_pTab->OnPlaybackStepMonth(name == "playbackcalendarleft" ? -1 : 1);
         return true;
@@ -280,25 +336,11 @@ bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
 }
 
 void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo) {
-    const int index = paneNo - 1;
-    const bool sync = m_pTab->Context().byMode == 1;
-    if (name == "recscale_dbclick_seek") {
-        if (sync)
-            m_pTab->SeekSyncPlayback(wParam);
-        else
-            m_pTab->SeekPane(index, wParam);
-    } else if (name == "recscale_timechangedmove") {
-        if (!sync) m_pTab->BeginPaneScaleDrag(index);
-    } else if (name == "recscale_timechangedfinish") {
-        if (!sync) m_pTab->EndPaneScaleDrag(index);
-    } else if (name == "recscale_timechanged" || name == "recscale_timechangedquery") {
-        const uint32_t t = m_pTab->Scale(index).GetCurTime();
-        if (sync)
-            m_pTab->SeekSyncPlayback(t);
-        else
-            m_pTab->SeekPane(index, t);
-        if (name == "recscale_timechangedquery") m_pTab->QueryPaneDayRecords(index, wParam);
-    }
+    if (name == "recscale_dbclick_seek") m_pTab->OnScaleDblClickSeek(wParam, paneNo);
+    else if (name == "recscale_timechangedmove") m_pTab->OnScaleTimeChangedMove(paneNo);
+    else if (name == "recscale_timechangedfinish") m_pTab->OnScaleTimeChangedFinish(paneNo);
+    else if (name == "recscale_timechanged") m_pTab->OnScaleTimeChanged(wParam, paneNo);
+    else if (name == "recscale_timechangedquery") m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
 }
 
 void CPlaybackPageWnd::Notify(TNotifyUI& msg) {

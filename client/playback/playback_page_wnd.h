@@ -12,6 +12,7 @@
 #include "client/playback/decoder_status_wnd.h"
 #include "client/playback/playback_body.h"
 #include "client/playback/playback_scale_ctrl.h"
+#include "client/playback/playback_setting_wnd.h"
 #include "client/playback/playback_tab.h"
 #include "client/playback/rec_media_wnd.h"
 #include "client/playback/tag_setting_wnd.h"
@@ -30,6 +31,12 @@ public:
 
     // Runs the command of a pane control's name; false when no stem matches.
     bool DispatchPaneCommand(const std::string& name);
+    // The tab's toolbar: runs the command of a button's name; false for another name.
+    bool DispatchTabCommand(const std::string& name);
+    void SetPaneLayout(int panes);
+    void TogglePlaybackPaneMaximize(int pane);
+    void UpdateModeButtons(int mode);
+    void UpdateScreenButtons(int mode);
     // A scale notification of pane `paneNo` (1..16).
     void OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo);
     CPlaybackBodyUI* Body() const;
@@ -44,15 +51,30 @@ public:
     void ShowTagSettingWnd(int index);
     CRecPlaybackDecoderStatusWnd* DecoderStatusWnd() { return m_pStatusWnd.get(); }
     CRecPlaybackTagSettingWnd* TagSettingWnd() { return m_pTagWnd.get(); }
+    // The playback settings window (made on first use; the client profile it writes).
+    void ShowPlaybackSettingWnd();
+    CPlaybackSettingWnd* SettingWnd() { return m_pSettingWnd.get(); }
+    void SetProfile(CNcDataProfile profile) { m_cProfile = std::move(profile); }
+    // The pane whose picture holds a point of the page (left and top inclusive), or -1; and
+    // a device-list row dropped at a screen point (0: the drop is not reported as taken).
+    int PaneAtPoint(POINT client);
+    int OnPlaybackDragData(uint32_t nodeId, POINT screen);
     // Sets a pane's camera name into its title row.
     void SetCameraName(int index, const std::string& name);
 
 private:
+    void BindTabToolbar();
+
     CPlaybackTab* m_pTab;
     std::array<std::unique_ptr<CRecMediaWnd>, CPlaybackTab::kPanes> m_apMedia;
     std::unique_ptr<CRecPlaybackDecoderStatusWnd> m_pStatusWnd;
     std::unique_ptr<CRecPlaybackTagSettingWnd> m_pTagWnd;
+    std::unique_ptr<CPlaybackSettingWnd> m_pSettingWnd;
+    CNcDataProfile m_cProfile;
 };
+
+// Centres a window over its owner.
+void CentreOver(HWND wnd, HWND owner);
 
 // The pane index 0..15 of a control name made from `pattern` ("playbackctrlplay%d"),
 // compared ignoring case; -1 when none of the sixteen numbers gives it.

@@ -14,9 +14,9 @@
 
 #pragma pack(push, 1)
 struct TNvrRecEvent {
-    uint8_t m_byKind = 0;
+    uint8_t m_byRes0 = 0;
     uint8_t m_byRes1 = 0;
-    uint32_t m_dwRes2 = 0;
+    uint32_t m_dwKind = 0;  // the event kind, 0 to 3
     uint32_t m_dwStartTime = 0;
     uint32_t m_dwEndTime = 0;
     uint32_t m_dwExtra = 0;  // added to the end when the scale draws the event
@@ -138,6 +138,11 @@ public:
     int m_bRangeActive = 0;
     // The range marked on the scale; for a download range, the id of its provisional task.
     uint32_t m_nRangeKind = 0;
+    int m_bRangeBarShown = 0;  // the lock mode: lock and unlock buttons over the scale
+    // The synopsis selection on the scale.
+    int m_bSummarySelect = 0, m_nSummaryKind = 0, m_nSelState = 0;
+    int m_nSelValue1 = 0, m_nSelValue2 = 0, m_nSelValue3 = 0;
+    void ClearSummarySelection() { m_bSummarySelect = m_nSummaryKind = m_nSelState = m_nSelValue1 = m_nSelValue2 = m_nSelValue3 = 0; }
 
     void SetSearchResults(const TRecSearchResult* items, int count);
     int HasSearchResults() const;

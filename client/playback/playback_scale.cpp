@@ -239,8 +239,8 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
     }
     if (anyPlain) {
         for (const auto& ev : day.m_vecEvent) {
-            bool shown = (ev.m_byKind == 0 && (show & 1)) || (ev.m_byKind == 1 && (show & 4)) ||
-                         (ev.m_byKind == 3 && (show & 2));
+            bool shown = (ev.m_dwKind == 0 && (show & 1)) || (ev.m_dwKind == 1 && (show & 4)) ||
+                         (ev.m_dwKind == 3 && (show & 2));
             if (!shown) continue;
             uint32_t es = Clip(ev.m_dwStartTime, V, E), ee = Clip(ev.m_dwEndTime + ev.m_dwExtra, V, E);
             cover(events, span(es, ee, true));
@@ -269,4 +269,31 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
             Frame(layer, {x - 5, 1, x + 5, 10}, kBlack);
         }
     }
+}
+
+void CPlaybackScaleUI::PlaceRangeBars() {
+    const int w = m_right - m_left;
+    m_nBarALeft = m_left + 3 * (w / 8 + 2) - kBarWidth;
+    m_nBarBLeft = m_left + 5 * (w / 8) + 6 - kBarWidth;
+}
+
+uint32_t CPlaybackScaleUI::BarTime(int barLeft) const {
+    const int w = Width();
+    if (w <= 0) return m_dwViewStart;
+    // The bar's centre stands for its time (left + 6 against the strip's left edge).
+    const int64_t dx = static_cast<int64_t>(barLeft) - m_left - (kMargin - kBarWidth / 2);
+    return static_cast<uint32_t>(m_dwViewStart + (dx < 0 ? 0 : dx) * Span() / w);
+}
+
+void CPlaybackScaleUI::GetPickRange(uint32_t t, uint32_t* from, uint32_t* to) const {
+    const uint32_t d = Width() > 0 ? Span() * 5u / static_cast<uint32_t>(Width()) : 0;
+    *from = t - d;
+    *to = t + d;
+}
+
+void CPlaybackScaleUI::GetDefaultCycleRange(uint32_t* from, uint32_t* to) const {
+    const uint32_t c = GetCurTime();
+    const uint32_t d = Width() > 0 ? Span() * 50u / static_cast<uint32_t>(Width()) : 0;
+    *from = c - d;
+    *to = c + d;
 }

@@ -40,11 +40,24 @@ public:
     void OnDoubleClick(int x, int y);
     bool IsDragging() const { return m_bDragging; }
 
+    // The download (and lock) bars A and B, 12 pixels wide, by their left edges: placed at
+    // their first positions, moved, and read back as times; the pick range (five pixels
+    // either side of t) and the proposed cycle range (fifty pixels either side of the centre).
+    static constexpr int kBarWidth = 12;
+    void PlaceRangeBars();
+    void SetDownloadBarLefts(int a, int b) { m_nBarALeft = a, m_nBarBLeft = b; }
+    uint32_t GetDownloadBarATime() const { return BarTime(m_nBarALeft); }
+    uint32_t GetDownloadBarBTime() const { return BarTime(m_nBarBLeft); }
+    void GetPickRange(uint32_t t, uint32_t* from, uint32_t* to) const;
+    void GetDefaultCycleRange(uint32_t* from, uint32_t* to) const;
+    uint32_t GetViewEndTime() const { return m_dwViewStart + Span(); }
+
     // The record layer of the current view: W x H pixels, 0xAARRGGBB.
     void DrawRecordLayer(corvane::win32::Image* layer) const;
 
 private:
     bool InStrip(int x, int y) const;
+    uint32_t BarTime(int barLeft) const;
     void ApplyReleaseRule();
     void Post(const char* name, uint32_t wParam) const;
     void DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search, corvane::win32::Image* layer) const;
@@ -56,5 +69,6 @@ private:
     uint32_t m_dwViewStart = 0;
     bool m_bDragging = false;
     int m_nPressX = 0, m_nPressY = 0, m_nLastX = 0;
+    int m_nBarALeft = 0, m_nBarBLeft = 0;
     Notify m_notify;
 };

@@ -29,7 +29,6 @@ constexpr uint16_t kDayTagsNty = 5548;
 constexpr uint16_t kDownloadStartRes = 5559;
 constexpr uint16_t kNclibTimeout = 1;
 constexpr uint16_t kNclibError = 51;
-constexpr uint32_t kFirstDownloadId = 10000;
 constexpr uint32_t kSpaceReserveMb = 300;
 
 // Reply flags of a day query: records, alarm events, tags.
@@ -326,15 +325,7 @@ void CPlaybackTab::OnDayQueryDone(int index) {
 // ---- pane commands of the client core (pane numbers 1..16)
 
 void CPlaybackTab::SetPlaybackPaneCamera(int pane, uint16_t nvr, uint8_t chnType, uint8_t chn) {
-    PlaceCamera(pane - 1, nvr, chnType, chn);
-}
-
-void CPlaybackTab::SelectPlaybackPane(int pane) {
-    if (pane < 1 || pane > kPanes) return;
-    // A pane the core has emptied gives up its records too.
-    if (!m_tCore.aPanes[pane - 1].HasCamera()) m_tCtx.m_atPane[pane - 1].Reset();
-    m_tCore.nSelPane = pane;
-    UpdatePlaybackDateIndex(pane - 1);
+    PlacePaneCamera(pane - 1, nvr, chnType, chn);
 }
 
 void CPlaybackTab::ClearPaneRecLists(int pane) {

@@ -35,11 +35,17 @@ public:
     virtual int TimeZoneBias(uint8_t) { return 0; }
     // The channel's playback right (right 4); false after the refusal was shown.
     virtual bool CheckChnRight(uint8_t, uint8_t, uint8_t) { return true; }
+    // The same right asked without showing anything.
+    virtual bool HasChnRight(uint8_t, uint8_t, uint8_t) { return true; }
     // The 16-byte record of a play channel (receive address at byte 8, port at 12); false
     // when the NVR has no such channel.
     virtual bool PlayChnRecord(uint8_t nvr, int playChn, uint8_t out[16]) = 0;
     virtual void ShowTaskTip(const std::string&) {}
     virtual void ShowMessage(const std::string&) {}
+    // The text of an NVR or library result code.
+    virtual std::string ResultText(uint32_t code) { return std::to_string(code); }
+    // A yes/no question to the operator; true for yes.
+    virtual bool AskQuestion(const std::string&, const std::string&) { return true; }
     // Downloads: the NVR's addresses and names for a camera, the connection's account, the
     // record folder (ending in "/"), its free megabytes, and the low-space question.
     virtual bool DownloadNvr(uint8_t, uint8_t, uint8_t, TDownloadNvr*) { return false; }
@@ -64,6 +70,14 @@ TSpeedStep SpeedOfStep(uint8_t step);
 uint8_t FasterStep(uint8_t step, bool cycleRange);
 uint8_t SlowerStep(uint8_t step);
 
+// The scroll position that brings a pane's 28-pixel scale row into the four rows shown, or
+// -1 when it shows already.
+int ScaleScrollTarget(int pane, int scrollPos);
+
+// The lock or unlock request of a range (15 bytes): device, channel, the earlier and the
+// later of the two bar times.
+void BuildRecLockRequest(uint8_t out[15], uint8_t dev, uint8_t chn, uint32_t a, uint32_t b);
+
 // The VCR command of a play task (11 bytes).
 void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param);
 
@@ -71,6 +85,7 @@ class CPlaybackTab : public INcPlaybackTab {
 public:
     static constexpr int kPanes = 16;
     static constexpr int kPlayChnBase = 68;
+    static constexpr uint32_t kFirstDownloadId = 10000;
 
     explicit CPlaybackTab(IPlaybackTabEnv* env);
     ~CPlaybackTab() override;
@@ -95,6 +110,20 @@ public:
 
     // Camera placement and the day's records.
     void PlaceCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t chn);
+    // A camera dropped on a pane (packed id: NVR << 16 | device << 8 | channel), and a camera
+    // put into a pane by the client (1 when its month list was asked for). In synchronous
+    // mode a camera of another NVR or another channel of a device already shown is refused,
+    // and so is every camera while the group plays.
+    void DropCameraToPlaybackPane(int index, uint32_t packed);
+    int PlacePaneCamera(int index, uint16_t nvr, uint8_t dev, uint8_t chn);
+    // An NVR went away: its list nodes, panes, group and downloads.
+    void OnPlaybackNvrDisconnect(uint8_t nvr);
+    // The page: the panes its body shows and a new count, the end of a drag (the button
+    // released) and the removal of an NVR from the device lists.
+    std::function<int()> m_fnPaneCount;
+    std::function<void(int count)> m_fnSetPaneCount;
+    std::function<void()> m_fnEndDrag;
+    std::function<void(uint8_t nvr)> m_fnRemoveListNvr;
     // Stops and clears a pane (a playing pane is cleared when the NVR confirms the stop).
     void ClosePlaybackPane(int index);
     void SetPaneDate(int index, int year, int month, int day);
@@ -140,6 +169,22 @@ public:
     uint32_t PlayTime(int index) const;
     bool IsDragging(int index) const { return m_abDragging[index]; }
 
+    // The time scales' notifications (pane numbers 1..16): the calendar day follows the day
+    // the scale shows; records of a neighbouring day are asked for; a drag begins and ends
+    // in a seek; a double click seeks. Synchronous mode applies a day change to every pane
+    // and seeks the group.
+    void ApplyScaleDay(uint32_t t, int pane);
+    void QueryScaleDayRecords(uint32_t t, int pane);
+    void PrefetchPaneDayRecords(uint32_t t, int pane);
+    void OnScaleTimeChanged(uint32_t t, int pane);
+    void OnScaleTimeChangedQuery(uint32_t t, int pane);
+    void OnScaleTimeChangedFinish(int pane);
+    void OnScaleTimeChangedMove(int pane);
+    void OnScaleDblClickSeek(uint32_t t, int pane);
+    // The tips line for the mouse at t with the pick range [start, end]: the first tag in a
+    // record and the range, else the kind of the first event at t; empty beside the records.
+    std::string BuildScaleTimeTipText(int pane, uint32_t t, uint32_t start, uint32_t end) const;
+
     // The calendar: a day of the shown month clicked (the current pane, or every pane in
     // synchronous mode), and the step to the previous or next month.
     void OnPaneDayClick(int day);
@@ -148,8 +193,41 @@ public:
     void CalendarOf(int index, TNcRecDate* shown, TNcRecDate* playing, uint32_t* mask);
     std::function<void(int index)> m_fnUpdateCalendar;
 
+    // The ranges of a pane's scale: the cycle range (chosen in the cycle-time window, kept
+    // only when it holds records), the download bars with their provisional task (removed
+    // again while not committed), the lock mode, and the lock or unlock of the bars' records
+    // (the result code; the mode ends on success and the records are asked for again).
+    void ToggleCycleBars(int index);
+    void ToggleRecDownloadBars(int index);
+    void ToggleRecFileLockBars(int index);
+    int LockPaneRecords(int index, bool lock);
+    // The page: runs the cycle-time window for a pane with a proposed range (true for OK),
+    // and shows or hides the size text of a pane's download range.
+    std::function<bool(int index, uint32_t from, uint32_t to)> m_fnCycleTimeWnd;
+    std::function<void(int pane, bool shown)> m_fnRangeSize;
+
+    // The tab's shape: the current pane routes the sound to itself; the mode switches ask
+    // first while something plays; synchronous mode shows at most four panes.
+    void SetPlaybackAudioPane(int pane);
+    void SwitchToPlaybackMultiMode();
+    void SwitchToPlaybackSyncMode();
+    void CloseAllPlaybackPanes();
+    void SetPlaybackScreenMode(int mode);
+    int ScreenMode() const { return m_nScreenLayout; }
+    void TogglePlaybackToolbarFloat(const CNcDataProfile& profile);
+    // The page: a pane's border (current or not), the scale list scrolled to a pane, the
+    // mode buttons, the display mode and the toolbar pin.
+    std::function<void(int index, bool current)> m_fnPaneBorder;
+    std::function<void(int pane)> m_fnScrollScaleIntoView;
+    std::function<void(int mode)> m_fnModeButtons;
+    std::function<void(int mode)> m_fnScreenMode;
+    std::function<void(int pinned)> m_fnToolbarFloat;
+
     // Synchronous group.
-    void SetPlayMode(int mode) { m_tCore.byMode = static_cast<uint8_t>(mode); }
+    void SetPlayMode(int mode) {
+        m_tCore.byMode = static_cast<uint8_t>(mode);
+        m_tCtx.m_nPlayMode = mode;
+    }
     void PlaybackStartSyncPlay();
     void SeekSyncPlayback(uint32_t t);
     void StopSyncPlayback();
@@ -213,6 +291,14 @@ private:
     void SyncPaneRecord(int index);
     void ClearPane(int index, bool select);
     void ResetPane(int index, bool close);
+    void ResetPaneKeepDate(int index);
+    void StorePaneCamera(int index, uint16_t nvr, uint8_t dev, uint8_t chn, bool keepRecords = false);
+    int SyncPlacementRefusal(int index, uint16_t nvr, uint8_t dev) const;
+    void RefusePlacement(int index, int refusal, uint16_t nvr, uint8_t dev, uint8_t chn);
+    void CheckPlacementRight(int index, uint16_t nvr, uint8_t dev, uint8_t chn);
+    bool AskPaneMonthList(int index);
+    bool AskSwitch(int text);
+    bool PaneRangeRight(int index);
 
     void HandleRecDownloadEvent(uint32_t event, uint32_t ssid);
     void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
@@ -231,4 +317,5 @@ private:
     std::array<int, kPanes> m_anReplyFlags{};
     std::array<uint32_t, kPanes> m_adwStartSent{};
     int m_nSyncYear = 0, m_nSyncMonth = 0, m_nSyncDay = 0;
+    int m_nScreenLayout = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nc_p2p_hook.h"
 #include "nvrlink/core/nc_scramble.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_defs.h"
@@ -35,6 +36,14 @@ bool KindFitsInstance(uint8_t kind, uint16_t insId) {
 
 bool UsesOwnMaxDev(uint8_t t) {
     return (t >= 10 && t <= 19) || (t >= 21 && t <= 28) || (t >= 34 && t <= 36) || (t >= 38 && t <= 42) || t == 46;
+}
+
+// Over P2P the NVR learns the client's signalling id after the login.
+void SendP2PLocalId(CNCInsCfg* cfg) {
+    const TNcP2PConnector* p2p = NcLibGetP2PConnector();
+    char id[64] = {0};
+    if (!p2p || !p2p->pfnGetLocalId || !p2p->pfnGetLocalId(id) || cfg->IsClosing()) return;
+    cfg->PostNvrMsg(sizeof(id), NC_NVR_P2P_LOGIN_TYPE_INFO_NTY, id, 0);
 }
 
 }  // namespace
@@ -128,6 +137,7 @@ int CManagerDisp::OnHandleLoginRes(CNvrMsg* msg) {
         cfg->m_bUserLogin = 1;
         cfg->SetState(NCSTATE_LOGIN);
         if (reply.byThroughNat && g_bNcTryNat) cfg->StartNatProbe();
+        if (cfg->m_ptConInfo->dwP2P) SendP2PLocalId(cfg);
         PostToGui(WM_NCLIB_LOGIN_RES, NCLIB_OK, 1, 0, msg->GetResult());
         return 1;
     }

@@ -15,6 +15,7 @@
 #include "nvrlink/core/name_table.h"
 #include "nvrlink/core/nc_ins_cfg.h"
 #include "nvrlink/core/nc_nat_probe.h"
+#include "nvrlink/core/nc_p2p_hook.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_defs.h"
 #include "nvrlink/core/nclib_log.h"
@@ -161,6 +162,10 @@ void CNCIns::Entry(CMessage* msg, CNCInsCfg* cfg) {
 void CNCIns::OnDisconnect(CNCInsCfg* cfg) {
     OspPrintf(1, 0, "[Info] Received OSP_DISCONNECT! Quit!\n");
     NcLogError("++++++++++++++Dis InsId = %d+++++++++++++++++\n", GetInsID());
+    if (!cfg->IsClosing()) {
+        const TNcP2PConnector* p2p = NcLibGetP2PConnector();
+        if (void* proxy = cfg->P2PProxy(false); proxy && p2p) p2p->pfnProxyClose(proxy);
+    }
     cfg->SemReleaseSyn(1);
     cfg->SetState(NCSTATE_IDLE);
     if (cfg->m_pcManager) cfg->m_pcManager->PostToGui(WM_NCLIB_DISC_OSP_NTY, NCLIB_ERROR, 0);
@@ -340,7 +345,15 @@ void* NclibConnectNVR(void* param) {
     uint32_t node = 0;
     uint32_t localIp = 0;
     uint16_t reason = 0;
-    if (info->dwNVRIP == 0) {
+    if (info->dwP2P) {
+        // The stream proxy's channel first, then the node over the P2P transport.
+        const TNcP2PConnector* p2p = NcLibGetP2PConnector();
+        void* proxy = cfg->P2PProxy(true);
+        if (p2p && proxy && p2p->pfnProxyConnect(proxy, info->achP2PId1, info->achP2PId2))
+            node = p2p->pfnConnectNode(info->wPort ? info->wPort : 1730, t.wHbInterval, t.byHbCount,
+                                       info->achP2PId1, info->achP2PId2);
+        if (!node) reason = 24;
+    } else if (info->dwNVRIP == 0) {
         reason = 14;
     } else if (info->tSock5.dwUseProxy) {
         cfg->m_cSock5.SetProxy(info->tSock5);
@@ -363,8 +376,6 @@ void* NclibConnectNVR(void* param) {
                 node = 0;
             }
         }
-    } else if (info->dwP2P) {
-        reason = 24;   // no P2P stream proxy in this build
     } else {
         node = OspConnectTcpNode(info->dwNVRIP, info->wPort, t.wHbInterval, t.byHbCount, t.dwConnectTimeoutMs, &localIp);
         if (node == (uint32_t)-1) node = 0;

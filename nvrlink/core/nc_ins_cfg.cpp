@@ -1,4 +1,5 @@
 #include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nc_p2p_hook.h"
 
 #include <cstring>
 #include <new>
@@ -42,12 +43,28 @@ CNCInsCfg::CNCInsCfg(TNcConInfo* info) : m_ptConInfo(info) {
 }
 
 CNCInsCfg::~CNCInsCfg() {
+    if (void* proxy = m_pP2PProxy.exchange(nullptr)) {
+        if (const TNcP2PConnector* p2p = NcLibGetP2PConnector()) p2p->pfnProxyDelete(proxy);
+    }
     delete m_pcManager;
     m_pcManager = nullptr;
     delete m_pcLibData;
     m_pcLibData = nullptr;
     ReleaseOspSem();
     m_cSock5.Release();
+}
+
+void* CNCInsCfg::P2PProxy(bool create) {
+    void* proxy = m_pP2PProxy.load();
+    const TNcP2PConnector* p2p = NcLibGetP2PConnector();
+    if (proxy || !create || !p2p) return proxy;
+    void* made = p2p->pfnProxyNew();
+    if (!made) return nullptr;
+    if (!m_pP2PProxy.compare_exchange_strong(proxy, made)) {
+        p2p->pfnProxyDelete(made);
+        return proxy;
+    }
+    return made;
 }
 
 void CNCInsCfg::Reset() {

@@ -93,6 +93,8 @@ public:
     TNcConnect m_tNcConnect{};
     CNCRawSocket m_cRawSocket;
     CSock5Proxy m_cSock5;
+    // The P2P stream proxy of this connection (made by the P2P connector), or null.
+    void* P2PProxy(bool create);
     TNcChnPort m_atChnPort[128]{};
     std::atomic<uint8_t> m_byQuitting{0};
     std::atomic<uint8_t> m_byReiniting{0};
@@ -113,6 +115,7 @@ public:
     uint32_t m_dwPortBase = 21000;
 
 private:
+    std::atomic<void*> m_pP2PProxy{nullptr};
     std::atomic<uint32_t> m_dwClosing{0};
     std::atomic<uint8_t> m_byAddrKind{0};
     std::atomic<uint32_t> m_dwState{0};

@@ -253,8 +253,8 @@ uint16_t NcLibStreamPortTryNat(uint16_t insId, uint16_t port) {
 }
 
 void* NcLibGetNcProxy(uint16_t insId) {
-    (void)insId;
-    return nullptr;   // no P2P stream proxy in this build
+    CNCInsCfg* cfg = NcLibGetInsCfg(insId);
+    return cfg ? cfg->P2PProxy(false) : nullptr;
 }
 
 void NcLibReleaseInstance(uint16_t insId) {

@@ -159,7 +159,7 @@ BOOL32 DispatchSysInit() {
     }
     TaskRegistryAdd(id, g_disp.task, "OspDispatchTask");
     OspTaskHandleClose(g_disp.task);
-    return 1;
+    return IceProxySysInit();
 }
 
 void DispatchQueueSize(u32 q) { g_disp.maxMsgWaiting = q; }

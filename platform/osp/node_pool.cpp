@@ -66,6 +66,12 @@ CNodePool& Pool() {
 }
 
 SOCKHANDLE ServerSock() { return g_serverSock; }
+
+void ServerSockClose() {
+    SOCKHANDLE s = g_serverSock.exchange(-1);
+    if (s >= 0) close(s);
+    SockChangeNotify();
+}
 u16 ServerPort() { return g_serverPort; }
 
 BOOL32 NodePoolAlloc(u32 nodes, u32 queue) {

@@ -161,6 +161,10 @@ SOCKHANDLE LocalInSock();
 SOCKHANDLE LocalOutSock();
 SOCKHANDLE CreateTcpNodeNoRegist(u32 ip, u16 port, BOOL32 reuse, int backlog);
 void SetNodeSockOptions(SOCKHANDLE s, const char* who);
+// Closes the server node's listen socket, so that OspCreateTcpNode can make it again.
+void ServerSockClose();
+// Starts the ICE proxy when the P2P channel services are installed; true otherwise too.
+BOOL32 IceProxySysInit();
 // Delivers a message received from a node into its application's mailbox (or frees it).
 void DeliverFromNode(u32 node, CMessage* msg);
 

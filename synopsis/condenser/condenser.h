@@ -112,6 +112,22 @@ typedef struct {
   int32_t eSortKeyWord;
 } TOAGetFilterObjIn;
 
+// One filtered object of a page (the entries that ptObjInfo of TOAGetFilterObjOut points at).
+typedef struct {
+  int64_t s64StartTime, s64EndTime, s64BestTime;
+  int32_t al32Rect[4];  // best-picture box in video pixels
+  int32_t l32ObjID;
+  int32_t l32VehNum;    // vehicle records (56 bytes each) at ptVeh
+  void* ptVeh;
+  int32_t l32ColorNum;  // 1: pl32Color holds the colour
+  int32_t* pl32Color;
+  int32_t l32PairNum;   // 1: pl32Pair holds colour and size class
+  int32_t* pl32Pair;
+  int32_t l32Reserved0;
+  int32_t l32DirNo;
+  int32_t l32Reserved1;
+} TOASynopFilterObjInfo;
+
 typedef struct {
   uint32_t u32StructSize;
   int32_t l32ObjNum;
@@ -144,6 +160,23 @@ typedef struct {
   uint32_t u32StructSize;
   int32_t l32FrameNum;
 } TOASynopIn;
+
+// One object shown in a synopsis frame (the table that ptObjInfo of TOASynopOut points at).
+typedef struct {
+  int32_t l32X, l32Y, l32Width, l32Height;  // instance box in background pixels
+  int64_t s64InstTime, s64StartTime, s64EndTime, s64BestTime;
+  int32_t al32VideoRect[4];  // the box in video pixels
+  int32_t l32ObjId;
+  int32_t l32ItemNum;   // vehicle records at ptItems (56 bytes each)
+  void* ptItems;
+  int32_t l32HasWord;   // 1: pl32Word holds the colour
+  int32_t* pl32Word;
+  int32_t l32HasPair;   // 1: pl32Pair holds colour and size class
+  int32_t* pl32Pair;
+  int32_t l32Reserved0;
+  int32_t l32DirNo;
+  int32_t l32Reserved1;
+} TOASynopObjInfo;
 
 typedef struct {
   uint32_t u32StructSize;

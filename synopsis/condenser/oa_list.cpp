@@ -211,6 +211,17 @@ int32_t OAListPopFront(TOAList* ptList) {
   return 1;
 }
 
+int32_t OARemoveNode(TOAList* ptList, TOAMemNode* ptNode) {
+  if (!CheckList(ptList) || !ptNode || ptNode->ptOwner != ptList) return -1;
+  if (ptList->l32ListLen == 0) {
+    printf("ptList->l32ListLen == 0!\n");
+    return -1;
+  }
+  OAListUnlink(ptList, ptNode);
+  FreeElement(ptNode);
+  return 1;
+}
+
 int32_t OAListClear(TOAList* ptList) {
   if (!CheckList(ptList)) return -1;
   while (ptList->l32ListLen > 0) {

@@ -25,6 +25,8 @@ int32_t OAListClear(TOAList* ptList);
 int32_t OAListDestory(TOAList* ptList);
 int32_t OAListClear2D(TOAList* ptList, const int32_t* pl32ListAddrOffset, int32_t l32OffsetNum);
 TOAList* OAListUnlink(TOAList* ptList, TOAMemNode* ptNode);
+// Unlinks one element of the list and gives it back to the pool; 1 or -1.
+int32_t OARemoveNode(TOAList* ptList, TOAMemNode* ptNode);
 // Sorts ascending by the signed 32-bit key at l32KeyOffset of each element; equal keys
 // keep their order.
 int32_t OAListSortByKey(TOAList* ptList, int32_t l32KeyOffset);
@@ -48,6 +50,6 @@ int32_t OAVectorDestroy(TOAVector* ptVector);
 template <typename T>
 T* OAListFirst(TOAList* ptList) { return static_cast<T*>(OAListGetHeadNode(ptList)); }
 template <typename T>
-T* OAListNext(T* ptCur) { return static_cast<T*>(OAListGetNextNode(ptCur)); }
+T* OAListNext(T* ptCur) { return static_cast<T*>(OAListGetNextNode(const_cast<void*>(static_cast<const void*>(ptCur)))); }
 
 }  // namespace condenser

@@ -265,6 +265,14 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
   snprintf(c.as8TmpDir, sizeof c.as8TmpDir, "%s", sDir.c_str());
   memset(f->pu8WorkBuf, 0, 2048);
   if (!NewBuf(s, &f->tFrameBuf, kPixels * 4, 0x85400075)) return Fail(OA_ERR_NOMEM);
+  if (OAPassInit(&f->tPass, &f->tData) != 0) return Fail(OA_ERR_INTERNAL);
+  f->tPass.ps8TmpDir = c.as8TmpDir;
+  f->tPass.ps8DataDirs = c.ps8DataDir;
+  f->tPass.l32DataDirNum = c.l32InDirNum;
+  f->tPass.ptTerms = &f->tRun.tTerms;
+  f->tPass.ps8VideoIdx = f->tRun.as8VideoIdx;
+  f->tPass.pu8OccBuf = f->tFrameBuf.pu8;
+  f->tPass.l32OccCap = f->tFrameBuf.l32Size;
   f->l32ThreadCmd = OA_THREAD_RUN;
   if (!(f->pvSemFilterOn = OSCreateSem())) {
     OA_ERR("Create ptOASynop->ptFilter->pvSemFilterOn error[0x%x]\n", 0x85400058u);
@@ -311,7 +319,9 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
   for (int32_t i = 0; i < 8; ++i)
     if (!NewBuf(s, &pf->atFrameBuf[i], al32Frame[i], 0x85400076 + i)) return Fail(OA_ERR_NOMEM);
   pf->l32PixelCapacity = kPixels;
-  static const int32_t al32Table[4] = {10400, 400, 800, 11200};
+  pf->ptClonBuf = new (std::nothrow) TSeamlessClonBuf;
+  if (!pf->ptClonBuf || OASeamlessCloningOpen(pf->ptClonBuf, OA_MAX_WIDTH, OA_MAX_HEIGHT) != 0) return Fail(OA_ERR_NOMEM);
+  static const int32_t al32Table[4] = {100 * static_cast<int32_t>(sizeof(TOASynopObjInfo)), 400, 800, 11200};
   for (int32_t i = 0; i < 4; ++i)
     if (!NewBuf(s, &pf->atObjTableBuf[i], al32Table[i], 0x85400080 + i)) return Fail(OA_ERR_NOMEM);
 
@@ -337,6 +347,7 @@ int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop) {
   if (!NewBuf(s, &ps->atBuf[0], 1048576, 0x85400086) || !NewBuf(s, &ps->atBuf[1], kPixels, 0x85400087))
     return Fail(OA_ERR_NOMEM);
   ps->l32PixelCapacity = kPixels;
+  if (OAFilterDataInit(&ps->tGroups, ps->ptPool) != 0) return Fail(OA_ERR_INTERNAL);
 
   // Directory information.
   TOAGetInfo* gi = s->ptGetInfo = NewRecord<TOAGetInfo>(s, 0x85400074);
@@ -379,6 +390,7 @@ void OASessionTearDown(TOASynop* s) {
     *pp = nullptr;
   }
   if (TOAFilter* f = s->ptFilter) {
+    if (f->tPass.l32OccOwned) delete[] f->tPass.pu8OccBuf;
     FreeBuf(&f->tFrameBuf);
     OADestroyMemPool(f->ptPool);
     FreeRecord(s->ptFilter);
@@ -389,6 +401,8 @@ void OASessionTearDown(TOASynop* s) {
   }
   if (TOAPlayFrame* pf = s->ptPlayFrame) {
     for (TOABuf& b : pf->atFrameBuf) FreeBuf(&b);
+    delete pf->ptClonBuf;
+    pf->ptClonBuf = nullptr;
     for (TOABuf& b : pf->atObjTableBuf) FreeBuf(&b);
     OADestroyMemPool(pf->pvSynopMemPool);
     FreeRecord(s->ptPlayFrame);

@@ -3,9 +3,16 @@
 // start-play pass and the four query operations.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <cstdint>
 
+#include "oa_datfile.h"
+#include "oa_pass.h"
+#include "oa_present.h"
 #include "oa_records.h"
 #include "synopsis/condenser/condenser.h"
 
@@ -36,6 +43,11 @@ struct TOAThreadCommon {
   std::atomic<int64_t> s64FirstTime, s64LastTime;
   std::atomic<int32_t> l32CurPlayLen;
   std::atomic<int32_t> l32SegNum;
+  std::atomic<int32_t> l32FailedSegs;
+  std::atomic<int32_t> l32SPFailSegNum;
+  // Segments whose result files are all written; set before the start-play post.
+  std::atomic<int32_t> l32SegFinished;
+  std::atomic<int64_t> s64PlayFloorSum, s64PlayCeilSum;
 };
 
 // A buffer taken from the system at open, with its size.
@@ -44,10 +56,25 @@ struct TOABuf {
   int32_t l32Size;
 };
 
+// What a filter run works with: taken from the latest request when the run starts, so a
+// request arriving during a run does not change the run under way.
+struct TOAFilterRun {
+  TOAGetObjNumFunc pfGetObjNumFunc;
+  void* pvGetObjNumContext;
+  TOAGetDirInfoFunc pfGetDirInfoFunc;
+  void* pvGetDirInfoContext;
+  TOAFilterTerms tTerms;
+  int32_t l32SaveVideoObjNums;
+  char as8VideoIdx[OA_DATA_DIR_LEN];
+};
+
 struct TOAFilter {
   TOAThreadCommon* ptCommon;
+  std::mutex tRequestLock;  // guards the request fields below against the run's copy
+  TOAFilterRun tRun;
   TOAMemPool* ptPool;
   TOAFilterData tData;
+  TOAPass tPass;
   TOAList* aptList[10];
   TOAVector* aptVector[4];
   uint8_t* pu8WorkBuf;  // from the filter pool
@@ -68,6 +95,15 @@ struct TOAFilter {
   char as8VideoIdx[OA_DATA_DIR_LEN];
 };
 
+// What the start-play pass knows of the segment it plans.
+struct TOASPSegInfo {
+  TOACurSegInfo tInfo;
+  int32_t l32PlayFloorNum, l32PlayTopNum;
+  int32_t l32SPStartFrame, l32SPEndFrame;
+  int32_t l32HistBinLen;
+  int32_t l32CodedPic;
+};
+
 struct TOAStartPlay {
   TOAThreadCommon* ptCommon;
   TOAMemPool* ptPool;
@@ -76,12 +112,20 @@ struct TOAStartPlay {
   void* pvThread;
   std::atomic<int32_t> l32ThreadCmd;
   std::atomic<int32_t> l32Restart;
-  int32_t ePlayLevel;
+  std::atomic<int32_t> ePlayLevel;
   std::atomic<int32_t> l32Finished;
   std::atomic<int32_t> l32ErrCode;
   std::atomic<int32_t> l32SegCnt;
   TOAGetSPRetFunc pfGetSPRetFunc;
   void* pvSPRetContext;
+  int32_t l32SegIndex;
+  TOASPSegInfo tCurSegInfo;
+  TOAStartPlayStatus tSPStatus;
+  // The request's level and callback, guarded against the pass's copy taken when it starts.
+  std::mutex tRequestLock;
+  int32_t l32RunLevel;
+  TOAGetSPRetFunc pfRunFunc;
+  void* pvRunContext;
 };
 
 struct TOAPlayFrame {
@@ -94,6 +138,17 @@ struct TOAPlayFrame {
   int32_t l32PixelCapacity;
   int32_t l32CurBgIdx;
   std::atomic<int32_t> l32Reload;
+  int32_t l32CurSeg;
+  TOASPSegInfo tCurSegInfo;
+  TOAFileOpera tFileOpera;
+  TSeamlessClonBuf* ptClonBuf;
+};
+
+// A filtered object as its object-information record gives it, with its items.
+struct TOAPageObj {
+  TOASynopFilterObjInfo tInfo;
+  std::vector<TOAVehInfo> vVeh;
+  std::vector<int32_t> vColor, vPair;
 };
 
 struct TOAGetFilterObj {
@@ -102,10 +157,16 @@ struct TOAGetFilterObj {
   TOABuf tSelectObjInfo;
   TOABuf tObjTypeInfo;
   std::atomic<int32_t> l32Reload;
+  std::vector<TOAPageObj> vCache;  // sorted objects of the file read last
+  int32_t l32CacheKey = -1, l32CacheFirst = -1, l32CacheLast = -1;
 };
 
 struct TOASavePic {
   TOAThreadCommon* ptCommon;
+  std::vector<std::array<uint8_t, 64>> vBestPics;  // records of the loaded segment
+  TOACurSegInfo tCurSegInfo;
+  int32_t l32FirstDir, l32LastDir, l32FirstId, l32LastId;
+  TOAFilterData tGroups;  // the loaded all-groups file: data files and segment header
   TOAMemPool* ptPool;
   TOAList* ptDataFileList;
   TOAList* pt3DSSavePicGroupsList;
@@ -133,6 +194,20 @@ struct TOASynop {
   TOASavePic* ptSavePic;
   TOAGetInfo* ptGetInfo;
 };
+
+// The start-play pass: plans the next segment; the per-segment reset.
+void StartPlaySegment(TOAStartPlay* sp);
+int32_t InitSPInfo(TOAStartPlay* sp);
+int32_t StartPlayProcess(TOAStartPlay* sp);
+void PlaceSPGroups(TOAStartPlay* sp);
+int32_t OAWriteSPFile(TOAStartPlay* sp);
+
+// Object pages and best pictures from the segment files of the filter pass.
+int32_t OAGetFilterObjPage(TOASynop* s, const TOAGetFilterObjIn* ptIn, TOAGetFilterObjOut* ptOut);
+int32_t OASavePicture(TOASynop* s, const TOASavePicIn* ptIn, TOASavePicOut* ptOut);
+
+// Frame retrieval: background, instances and object table of synopsis frame F.
+int32_t OAPlayFrame(TOASynop* s, int32_t l32FrameNum, TOASynopOut* ptOut);
 
 // Builds a session from checked open arguments; 0 and the session, or a result code.
 int32_t OASessionBuild(const TOASynopOpenIn* ptIn, TOASynop** pptSynop);

@@ -92,6 +92,7 @@ void FilterReset(TOASynop* s, int32_t l32Result) {
   c.l32FilterRestart = 1;
   s->ptFilter->l32SegIdx = 0;
   s->ptFilter->l32SegDone = 0;
+  c.l32SegFinished = 0;
 }
 
 void StartPlayReset(TOASynop* s) {
@@ -173,14 +174,17 @@ int32_t OASynopFilter(void* pvOASynopHandle, TOAFilterIn* ptOAFilterIn) {
   }
   FilterReset(s, 0);
   c.l32FilterDone = 0;
-  f->pfGetObjNumFunc = ptOAFilterIn->pfGetObjNumFunc;
-  f->pvGetObjNumContext = ptOAFilterIn->pvGetObjNumContext;
-  f->pfGetDirInfoFunc = ptOAFilterIn->pfGetDirInfoFunc;
-  f->pvGetDirInfoContext = ptOAFilterIn->pvGetDirInfoContext;
-  f->tTerms = ptOAFilterIn->tFilterTerms;
-  f->l32SaveVideoObjNums = ptOAFilterIn->l32SaveVideoObjNums;
-  memcpy(f->as8VideoIdx, ptOAFilterIn->as8VideoIdx, OA_DATA_DIR_LEN);
-  f->as8VideoIdx[OA_DATA_DIR_LEN - 1] = 0;
+  {
+    std::lock_guard<std::mutex> tLock(f->tRequestLock);
+    f->pfGetObjNumFunc = ptOAFilterIn->pfGetObjNumFunc;
+    f->pvGetObjNumContext = ptOAFilterIn->pvGetObjNumContext;
+    f->pfGetDirInfoFunc = ptOAFilterIn->pfGetDirInfoFunc;
+    f->pvGetDirInfoContext = ptOAFilterIn->pvGetDirInfoContext;
+    f->tTerms = ptOAFilterIn->tFilterTerms;
+    f->l32SaveVideoObjNums = ptOAFilterIn->l32SaveVideoObjNums;
+    memcpy(f->as8VideoIdx, ptOAFilterIn->as8VideoIdx, OA_DATA_DIR_LEN);
+    f->as8VideoIdx[OA_DATA_DIR_LEN - 1] = 0;
+  }
   if (OSSetSem(f->pvSemFilterOn) != 1) {
     OA_ERR("Set Semaphore ptOASynop->ptFilter->pvSemFilterOn error\n");
     FilterReset(s, OA_ERR_INTERNAL);
@@ -225,7 +229,7 @@ int32_t OASynopGetFilterObj(void* pvOASynopHandle, TOAGetFilterObjIn* ptIn, TOAG
     OA_ERR("GetFilterObj must after Filter!\n");
     return OA_ERR_ORDER;
   }
-  return OA_ERR_INTERNAL;  // object pages are read from the filter pass's files
+  return OAGetFilterObjPage(s, ptIn, ptOut);
 }
 
 int32_t OASynopStartPlay(void* pvOASynopHandle, TOASynopSPIn* ptOASynopSPIn) {
@@ -272,19 +276,22 @@ int32_t OASynopStartPlay(void* pvOASynopHandle, TOASynopSPIn* ptOASynopSPIn) {
     }
     c.l32SPStarted = 1;
   }
-  sp->l32Restart = 1;
-  s->ptPlayFrame->l32Reload = 1;
-  sp->l32Finished = 0;
-  sp->l32ErrCode = 0;
-  sp->l32SegCnt = 0;
-  sp->pfGetSPRetFunc = ptOASynopSPIn->pfGetSPRetFunc;
-  sp->pvSPRetContext = ptOASynopSPIn->pvSPRetContext;
-  sp->ePlayLevel = l32Level;
+  {
+    std::lock_guard<std::mutex> tLock(sp->tRequestLock);
+    sp->l32Restart = 1;
+    s->ptPlayFrame->l32Reload = 1;
+    sp->l32Finished = 0;
+    sp->l32ErrCode = 0;
+    sp->l32SegCnt = 0;
+    sp->pfGetSPRetFunc = ptOASynopSPIn->pfGetSPRetFunc;
+    sp->pvSPRetContext = ptOASynopSPIn->pvSPRetContext;
+    sp->ePlayLevel = l32Level;
+  }
   if (c.l32TotalObjNum == 0 && c.l32FilterDone == 1) {
     CallSP(ptOASynopSPIn, OA_ERR_ORDER, 0);
     return OA_ERR_ORDER;
   }
-  for (int32_t i = 0; i < s->ptFilter->l32SegDone; ++i)
+  for (int32_t i = 0; i < c.l32SegFinished; ++i)
     if (OSSetSem(c.pvSemStartPlayOn) != 1) {
       OA_ERR("Set SemaphoreptOASynop->ptStartPlay->pvSemStartPlayOn error\n");
       StartPlayReset(s);
@@ -315,7 +322,7 @@ int32_t OASynopPlay(void* pvOASynopHandle, TOASynopIn* ptOASynopIn, TOASynopOut*
            "ptHandle->tThreadCommon.l32CurPlayLen[%d]\n", ptOASynopIn->l32FrameNum, ptOASynopIn->l32FrameNum, l32Len);
     return OA_ERR_PARAM;
   }
-  return OA_ERR_INTERNAL;  // frames are composed from the planning pass's files
+  return OAPlayFrame(s, ptOASynopIn->l32FrameNum, ptOASynopOut);
 }
 
 int32_t OASynopSavePic(void* pvOASynopHandle, TOASavePicIn* ptIn, TOASavePicOut* ptOut) {
@@ -346,7 +353,7 @@ int32_t OASynopSavePic(void* pvOASynopHandle, TOASavePicIn* ptIn, TOASavePicOut*
     OA_ERR("ptOASavePicIn->l32ObjID[%d] < 0\n", ptIn->l32ObjID);
     return OA_ERR_PARAM;
   }
-  return OA_ERR_INTERNAL;  // best pictures are read from the filter pass's files
+  return OASavePicture(s, ptIn, ptOut);
 }
 
 int32_t OASynopGetInfo(void* pvOASynopHandle, TOASynopGetDirInfoIn* ptIn, TOASynopGetDirInfoOut* ptOut) {

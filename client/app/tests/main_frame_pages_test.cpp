@@ -3,15 +3,24 @@
 // device and group tree tabs, channel groups, and the web-mode download rule.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "client/app/asset_list.h"
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
+#include "client/app/main_playback_page.h"
+#include "client/playback/playback_page_wnd.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_secret.h"
+#include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/tests/uikit_test_support.h"
@@ -228,6 +237,303 @@ TEST_F(MainFrameControls, TheRecordHandlerReachesThePlaybackTab) {
     ASSERT_NE(playback, nullptr);
     playback->PlaybackStartPlaybyIndex(0);
     EXPECT_EQ(playback->View(0).byState, 0);
+}
+
+// Records the messages that reach the record handler's slot.
+class SeenHandler : public CNclibMsgHandleBase {
+public:
+    SeenHandler(CMainFrame* f, std::vector<UINT>* seen) : CNclibMsgHandleBase(f), m_seen(seen) {}
+    int Handle(HWND, UINT uMsg, WPARAM, LPARAM) override {
+        m_seen->push_back(uMsg);
+        return 0;
+    }
+    std::vector<UINT>* m_seen;
+};
+
+// A result record with the caller value in its last two bytes.
+std::vector<uint8_t> CallerRecord(size_t len, uint16_t caller) {
+    std::vector<uint8_t> r(len, 0);
+    r[len - 2] = uint8_t(caller), r[len - 1] = uint8_t(caller >> 8);
+    return r;
+}
+
+TEST(RecordQueryResults, LengthsAreThoseOfTheLibrarysRecords) {
+    struct Case {
+        UINT msg;
+        uint16_t result;
+        uint32_t count;  // items of a batch
+        uint32_t len;
+    } cases[] = {
+        {5544, 0, 0, 14},   {5544, 51, 0, 4},  {5545, 0, 0, 17},          {5545, 1, 0, 4},
+        {5546, 0, 2, 109},  {5546, 0, 0, 25},  {5546, 0, 9999, 25 + 512 * 42},
+        {5547, 0, 3, 79},   {5548, 0, 1, 64},  {5559, 0, 0, 118},         {5559, 1, 0, 4},
+        {5549, 0, 0, 0},    {5543, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint8_t rec[4];
+        std::memcpy(rec, &c.count, 4);
+        EXPECT_EQ(RecordQueryLength(c.msg, c.result, rec), c.len) << c.msg << "/" << c.result << "/" << c.count;
+    }
+    EXPECT_EQ(RecordQueryLength(5544, 1, nullptr), 0u);  // a time-out posted without a record
+    EXPECT_TRUE(IsPlaybackTabCaller(5544, 16) && IsPlaybackTabCaller(5546, 1001) && IsPlaybackTabCaller(5559, 10000));
+    EXPECT_FALSE(IsPlaybackTabCaller(5544, 0) || IsPlaybackTabCaller(5544, 17) || IsPlaybackTabCaller(5545, 1017) ||
+                 IsPlaybackTabCaller(5544, 2003) || IsPlaybackTabCaller(5544, 5000) || IsPlaybackTabCaller(5546, 10000));
+}
+
+TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestToTheRecordHandler) {
+    std::vector<UINT> seen;
+    f_->SetMsgHandler(NCH_NVRRECORD, new SeenHandler(f_, &seen));
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    ASSERT_NE(tab, nullptr);
+    tab->PlaceCamera(0, 3, 0, 1);  // no NVR 3: no month list is asked for
+    const TNcRecDate shown = tab->View(0).tShownDate;
+    const WPARAM ok = WPARAM(3) << 16;
+    auto send = [&](UINT msg, WPARAM w, std::vector<uint8_t>* rec) {
+        return SendMessageA(hwnd_, msg, w, rec ? reinterpret_cast<LPARAM>(rec->data()) : 0);
+    };
+    // Pane 1's month list: its days are filed by the tab.
+    std::vector<uint8_t> month = CallerRecord(14, 1);
+    const uint32_t mask = 1u << (shown.byDay - 1) | 1u;
+    std::memcpy(month.data(), &mask, 4);
+    EXPECT_EQ(send(5544, ok, &month), 0);
+    uint32_t got = 0;
+    EXPECT_TRUE(tab->Records().m_atPane[0].GetMonthDays(shown.wYear, shown.byMonth, &got));
+    EXPECT_EQ(got, mask);
+    // A page of two records for pane 1's background refresh (caller 1001), found by its
+    // caller value behind the items.
+    std::vector<uint8_t> page = CallerRecord(25 + 2 * 42, 1001);
+    page[0] = 2;
+    page[4] = page[8] = 1;  // page 1 of 1
+    const uint32_t dayStart = tab->MakeNvrTime(shown.wYear, shown.byMonth, shown.byDay, 0, 0, 0, 3);
+    for (int i = 0; i < 2; ++i) {
+        TNvrRecItem item;
+        item.dwStart = dayStart + 3600 * (i + 1);
+        item.dwEnd = item.dwStart + 600;
+        std::memcpy(page.data() + 23 + 42 * i, &item, sizeof item);
+    }
+    EXPECT_EQ(send(5546, ok, &page), 0);
+    EXPECT_TRUE(tab->Records().m_atPane[0].HasDayRecords(shown.wYear, shown.byMonth, shown.byDay));
+    EXPECT_TRUE(seen.empty());
+    // The same results for a TV-wall output, the alarm pane and an automatic download, a
+    // time-out without a record, and a playback start: the record handler.
+    for (uint16_t caller : {5000, 2003, 10000}) {
+        std::vector<uint8_t> other = CallerRecord(14, caller);
+        send(5544, ok, &other);
+    }
+    send(5545, ok | 1, nullptr);
+    send(5549, ok, &month);
+    EXPECT_EQ(seen, (std::vector<UINT>{5544, 5544, 5544, 5545, 5549}));
+    // A refusal names its caller after the error code.
+    tab->View(0).byPending = 1;
+    std::vector<uint8_t> refused = {7, 0, 1, 0};
+    send(5544, ok | 51, &refused);
+    EXPECT_EQ(tab->View(0).byPending, 0);
+    EXPECT_EQ(seen.size(), 5u);
+}
+
+TEST_F(MainFrameControls, RecordDownloadReportsReachThePlaybackTab) {
+    CPlaybackTab* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->DownloadTool().m_hNotifyWnd, hwnd_);
+    TRecDownloadTask task;
+    task.m_dwTaskId = 10000;
+    task.m_nState = 2;
+    tab->Records().m_vecDownloadTask.push_back(task);
+    tab->DownloadTool().m_dwTaskId = 10000;
+    std::vector<uint32_t> progress;
+    tab->m_fnDownloadProgress = [&](uint32_t id) { progress.push_back(id); };
+    // Event 2: the receiver could not reach the NVR.
+    PostMessageA(hwnd_, WM_NC_RECDOWNLOAD_EVENT, 2, 0);
+    ua::PumpMessages();
+    EXPECT_EQ(tab->Records().m_vecDownloadTask[0].m_strFailText, "StrNum='9314'");
+    EXPECT_EQ(progress, (std::vector<uint32_t>{10000}));
+    tab->m_fnDownloadProgress = nullptr;
+}
+
+// A notification from the item control of a tree row, as the row's inline buttons send it.
+TNotifyUI ItemNotify(TDevTreeNode* node, const char* type) {
+    TNotifyUI msg;
+    msg.sType = type;
+    msg.pSender = CMonitorListUI::ItemOfNode(node);
+    return msg;
+}
+
+TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    ASSERT_TRUE(dc->InitDB(false));
+    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
+    TNvrInfo r{};
+    r.NcUserId = 1;
+    std::strcpy(r.AreaName, "default");
+    std::strcpy(r.NvrName, "hall");
+    std::strcpy(r.NvrAddr, "192.168.1.20");
+    r.NvrPort = 6036;
+    uint16_t ins = 0;
+    ASSERT_TRUE(dc->NVRFuncAddNvr(&ins, &r));
+    CNcNvrData* nvr = dc->GetNvrData(ins);
+    ASSERT_NE(nvr, nullptr);
+
+    // The main tree: an area, its NVR (not logged in) with one camera.
+    CMonitorListUI* tree = f_->GetDevTree();
+    ASSERT_NE(tree, nullptr);
+    tree->RemoveAll();
+    TDevTreeNodeDesc areaDesc;
+    areaDesc.flags[0] = 1;
+    areaDesc.name = "default";
+    TDevTreeNode* area = tree->AddNode(DEVTREE_NODE_AREA, nullptr, -1, areaDesc);
+    TDevTreeNodeDesc nvrDesc;
+    nvrDesc.flags[0] = 1;
+    nvrDesc.name = "hall";
+    nvrDesc.key = reinterpret_cast<uintptr_t>(nvr);
+    TDevTreeNode* nvrNode = tree->AddNode(DEVTREE_NODE_NVR, area, -1, nvrDesc);
+    TDevTreeNodeDesc camDesc;
+    camDesc.name = "cam-1";
+    camDesc.key = MakeEncNodeKey(1, uint8_t(ins), 1, 0);
+    TDevTreeNode* cam = tree->AddNode(DEVTREE_NODE_ENC, nvrNode, -1, camDesc);
+    ASSERT_TRUE(area && nvrNode && cam);
+
+    // The expander folds and unfolds an expandable row; a camera row has nothing to fold.
+    const uint8_t areaOpen = area->expanded;
+    TNotifyUI msg = ItemNotify(area, "monitor_area_item_click");
+    f_->ToggleTreeItemExpand(msg);
+    EXPECT_NE(area->expanded, areaOpen);
+    f_->ToggleTreeItemExpand(msg);
+    EXPECT_EQ(area->expanded, areaOpen);
+    const uint8_t camOpen = cam->expanded;
+    msg = ItemNotify(cam, "monitor_enc_item_click");
+    f_->ToggleTreeItemExpand(msg);
+    EXPECT_EQ(cam->expanded, camOpen);
+    msg.pSender = nullptr;
+    f_->ToggleTreeItemExpand(msg);  // no sender: nothing
+
+    // Drags: an NVR that is not logged in starts none, its camera does (kind 2).
+    TTreeDrag drag;
+    EXPECT_FALSE(TreeDragOf("MonitorDeviceTree", nvrNode->row, &drag));
+    ASSERT_TRUE(TreeDragOf("MonitorDeviceTree", cam->row, &drag));
+    EXPECT_STREQ(drag.tag, "MDLDragDataObject");
+    EXPECT_EQ(drag.kind, 2);
+    EXPECT_EQ(drag.data, reinterpret_cast<void*>(cam->key));
+    EXPECT_FALSE(TreeDragOf("MonitorDeviceTree", area->row, &drag));
+    EXPECT_FALSE(TreeDragOf("SomeOtherTree", cam->row, &drag));
+    // The same rows in the group tree: a group is kind 6, its camera kind 7.
+    ASSERT_TRUE(TreeDragOf("DeviceGroupTree", area->row, &drag));
+    EXPECT_EQ(drag.kind, 6);
+    ASSERT_TRUE(TreeDragOf("DeviceGroupTree", cam->row, &drag));
+    EXPECT_EQ(drag.kind, 7);
+    EXPECT_FALSE(TreeDragOf("DeviceGroupTree", nvrNode->row, &drag));
+
+    // A double click on an NVR of the TV-wall tree makes it the TV-wall NVR; in the main
+    // tree it does nothing.
+    msg = ItemNotify(nvrNode, "monitor_nvr_item_double_click");
+    f_->OnNvrItemDblClick(msg);
+    EXPECT_EQ(f_->TvWallNvr(), nullptr);
+    CMonitorListUI* wall = f_->TvWallTree();
+    ASSERT_NE(wall, nullptr);
+    TDevTreeNode* wallNvr = wall->AddNode(DEVTREE_NODE_NVR, nullptr, -1, nvrDesc);
+    ASSERT_NE(wallNvr, nullptr);
+    msg = ItemNotify(wallNvr, "monitor_nvr_item_double_click");
+    f_->OnNvrItemDblClick(msg);
+    EXPECT_EQ(f_->TvWallNvr(), nvr);
+    EXPECT_FALSE(TreeDragOf("TvwallDeviceTree", wallNvr->row, &drag));
+    tree->RemoveAll();
+    wall->RemoveAll();
+    dc->QuitDB();
+}
+
+// A menu item's command as the toolkit's menu sends it to its owner (the record is freed by
+// the owner).
+void SendMenuCommand(HWND hwnd, const char* item) {
+    auto* param = new ContextMenuParam;
+    param->hWnd = hwnd;
+    param->wParam = 3;
+    std::snprintf(param->szItemName, sizeof param->szItemName, "%s", item);
+    SendMessageA(hwnd, UIMSG_MENU_COMMAND, reinterpret_cast<WPARAM>(param), 0);
+}
+
+TEST_F(MainFrameControls, MenuItemCommandsActWithTheClientsSettings) {
+    ASSERT_EQ(g_pNcGlobal->GetDevSortType(), 0);
+    SendMenuCommand(hwnd_, "monitor_list_nvr_sortencbyDevID");
+    EXPECT_EQ(g_pNcGlobal->GetDevSortType(), 2);
+    SendMenuCommand(hwnd_, "monitor_list_nvr_sortencbyName");
+    EXPECT_EQ(g_pNcGlobal->GetDevSortType(), 0);
+    // A language item switches the language and keeps it in the profile.
+    SendMenuCommand(hwnd_, "Lang_RUS");
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 9);
+    SendMenuCommand(hwnd_, "Lang_EN");
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
+    SendMenuCommand(hwnd_, "NoSuchItem");  // ignored
+    EXPECT_EQ(CPaintManagerUI::GetLanguage(), 3);
+}
+
+TEST_F(MainFrameControls, AssetListLayout) {
+    const std::string separator = "/" + std::string(60, '*') + "/";
+    std::ostringstream none;
+    WriteAssetList(none, {});
+    EXPECT_EQ(none.str(), separator + "\n" + separator + "\n\n" + separator + "\n" + separator + "\n");
+    // Two logged-in NVRs of three (the second is not): their numbers keep the gap; a name
+    // longer than its field is written whole; an offline device, an NVR without a name.
+    std::vector<TAssetNvr> nvrs(2);
+    nvrs[0] = {1, "hall", "NVR-8", "10.0.0.5", {}};
+    nvrs[0].vecDevices.push_back({"gate-cam-north-entrance-1", "IPC-4MP", 0x4001A8C0u, true});
+    nvrs[0].vecDevices.push_back({"yard", "", 0, false});
+    nvrs[1] = {3, "", "NVR009-64CH", "nvr3.example.lan", {}};
+    std::ostringstream out;
+    WriteAssetList(out, nvrs);
+    std::ifstream golden(std::string(APP_FIXTURE_DIR) + "/asset_list_two_nvrs.txt", std::ios::binary);
+    ASSERT_TRUE(golden.good());
+    std::ostringstream want;
+    want << golden.rdbuf();
+    EXPECT_EQ(out.str(), want.str());
+}
+
+TEST_F(MainFrameControls, ThePlaybackPageShowsOverItsContainerWhileThePageIsShown) {
+    auto* host = dynamic_cast<CMainPlaybackHostUI*>(f_->m_PaintManager.FindControl("playback"));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->Page(), nullptr);  // made at the first switch
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    ua::PumpMessages();
+    CPlaybackPageWnd* page = host->Page();
+    ASSERT_NE(page, nullptr);
+    HWND wnd = page->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(wnd));
+    EXPECT_EQ(GetParent(wnd), hwnd_);
+    RECT shown{};
+    GetWindowRect(wnd, &shown);
+    const RECT want = host->GetPos();
+    POINT origin{0, 0};
+    ClientToScreen(hwnd_, &origin);
+    EXPECT_EQ(shown.left - origin.x, want.left);
+    EXPECT_EQ(shown.top - origin.y, want.top);
+    EXPECT_EQ(shown.right - shown.left, want.right - want.left);
+    EXPECT_EQ(shown.bottom - shown.top, want.bottom - want.top);
+    // The page's panes are the main window's playback tab's.
+    ASSERT_NE(page->Body(), nullptr);
+    EXPECT_TRUE(page->DispatchPaneCommand("playbackctrlstop1"));
+    ASSERT_TRUE(ua::Click(hwnd_, "livefunc"));
+    EXPECT_FALSE(IsWindowVisible(wnd));
+    ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
+    EXPECT_TRUE(IsWindowVisible(wnd));
+    EXPECT_EQ(host->Page(), page);  // made once
+}
+
+TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterFiveSecondsAndAnEmptyTextHidesIt) {
+    f_->ShowInfoTips("NVR sim connected", true);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    EXPECT_EQ(ua::GetText(hwnd_, "mainframe_info_tips"), "NVR sim connected");
+    ua::AdvanceClock(4800);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    f_->ShowInfoTips("second", true);  // a new tip starts its own five seconds
+    ua::AdvanceClock(4800);
+    ua::PumpMessages();
+    EXPECT_TRUE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    ua::AdvanceClock(400);
+    ua::PumpMessages();
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+    f_->ShowInfoTips("third", true);
+    f_->ShowInfoTips("", true);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
 }
 
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {

@@ -7,6 +7,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "client/app/main_frame.h"
 #include "client/app/tests/frame_test_support.h"
@@ -188,6 +191,36 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_FALSE(wall->GetItemAt(1)->IsVisible());  // the subtree starts folded
     f->RefreshTvWallEncGroup(ins);
     EXPECT_EQ(wall->GetCount(), 5);
+
+    // The asset list: the NVR's name from its base configuration, one line per device of
+    // its cache; a file that cannot be written fails the export.
+    const nvrsim::TSimHandler config = nvrsim::FindTableHandler(NCEV(NC_NVR_GET_CONFIG_REQ));
+    sim.SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ), [config](nvrsim::CNvrSim& s, nvrsim::TSimSession& session,
+                                                         const nvrsim::TSimRequest& r) {
+        if (r.body.empty() || r.body[0] != 0) return config(s, session, r);
+        std::vector<uint8_t> reply(3 + 119, 0);  // type 0, length 119, the base configuration
+        reply[1] = 119;
+        std::strcpy(reinterpret_cast<char*>(&reply[3 + 9]), "Hall NVR");
+        s.Reply(session, NCEV(NVR_NC_GET_CONFIG_ACK), reply.data(), uint32_t(reply.size()), r.wValue);
+    });
+    const std::string assets = (s_dir->Path() / "assets.txt").string();
+    ASSERT_TRUE(f->ExportAssetList(assets.c_str()));
+    sim.SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ), config);
+    std::ifstream file(assets);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    const size_t devices = nvr->GetLibData()->GetAllDvsInfo().size();
+    ASSERT_GE(devices, 1u);
+    ASSERT_EQ(lines.size(), 3 + 1 + devices + 3);
+    const std::string separator = "/" + std::string(60, '*') + "/";
+    EXPECT_EQ(lines[0], separator);
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3].rfind("NVR1" + std::string(CPaintManagerUI::GetLangString(38214)) + "Hall NVR   ", 0), 0u)
+        << lines[3];
+    EXPECT_EQ(lines[4].rfind(std::string(CPaintManagerUI::GetLangString(38217)) + "1  ", 0), 0u) << lines[4];
+    EXPECT_EQ(lines.back(), separator);
+    EXPECT_FALSE(f->ExportAssetList(s_dir->Path().string().c_str()));  // a folder
+    EXPECT_FALSE(f->ExportAssetList(nullptr));
 
     // A serial keyboard needs an NVR instance in the data centre; a read error for an NVR
     // without a keyboard finds nothing to stop.

@@ -2,10 +2,14 @@
 // local zone so that day boundaries are fixed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "client/playback/playback_records.h"
+#include "compat/uitk/paint_manager.h"
 
 inline TNvrRecItem Rec(uint32_t start, uint32_t end, uint32_t task = 1, uint32_t size = 0, uint32_t id = 1) {
     TNvrRecItem r;
@@ -19,7 +23,7 @@ inline TNvrRecItem Rec(uint32_t start, uint32_t end, uint32_t task = 1, uint32_t
 
 inline TNvrRecEvent Event(uint32_t start, uint32_t end, uint8_t kind = 0) {
     TNvrRecEvent e;
-    e.m_byKind = kind;
+    e.m_dwKind = kind;
     e.m_dwStartTime = start;
     e.m_dwEndTime = end;
     return e;
@@ -40,3 +44,12 @@ struct UtcZone {
 
 // 2026-12-01 00:00:00 UTC.
 constexpr uint32_t kDay = 1796083200;
+
+// The skin folder of the build and the English texts.
+inline void LoadPlaybackSkinTexts() {
+    const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
+    CPaintManagerUI::SetResourcePath(skin.c_str());
+    CPaintManagerUI::SetResourceZip("");
+    CPaintManagerUI::SetLanguage(3);
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+}

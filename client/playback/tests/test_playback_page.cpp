@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include "client/playback/cycle_time_wnd.h"
+#include "client/playback/tests/playback_fixture.h"
 #include "client/playback/playback_page_wnd.h"
+#include "client/playback/playback_setting_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/playback/tag_setting_wnd.h"
 #include "compat/uitk/uitk_automation.h"
@@ -56,11 +58,7 @@ protected:
     static void SetUpTestSuite() {
         corvane::win32::SelectBackend("headless");
         corvane::win32::UseTestClock();
-        const std::string skin = std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/skin/";
-        CPaintManagerUI::SetResourcePath(skin.c_str());
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::SetLanguage(3);
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+        LoadPlaybackSkinTexts();
     }
     void SetUp() override {
         page = std::make_unique<CPlaybackPageWnd>(&tab);
@@ -120,8 +118,10 @@ TEST_F(PageTest, ButtonsRunTheTabOperationsOfTheirPane) {
     ASSERT_TRUE(ua::Click(hwnd, "playbackctrlfast1"));
     ua::PumpMessages();
     EXPECT_EQ(env.rec.vcrCodes, (std::vector<uint8_t>{1, 2, 3}));
-    EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay1"), CPaintManagerUI::GetLangString(51413));  // pause, while it plays
-    EXPECT_EQ(ua::GetText(hwnd, "playbackctrlplay3"), CPaintManagerUI::GetLangString(50027));
+    // The play button turns into the pause button while it plays.
+    auto tip = [&](const char* name) { return std::string(ua::FindControl(hwnd, name)->GetToolTip().GetData()); };
+    EXPECT_EQ(tip("playbackctrlplay1"), CPaintManagerUI::GetLangString(51413));
+    EXPECT_EQ(tip("playbackctrlplay3"), CPaintManagerUI::GetLangString(50027));
     // The close button of pane 3 empties it (it does not play yet).
     ASSERT_TRUE(ua::Click(hwnd, "playerclose3"));
     EXPECT_EQ(tab.View(2).byState, 0);
@@ -154,6 +154,64 @@ TEST_F(PageTest, BodyLaysOutTheLayoutAndTheMediaWindowsFollow) {
     body->SetMaxPane(0);
     body->SetLayout(16);
     EXPECT_TRUE(ua::IsVisible(hwnd, "playbackplayer16"));
+}
+
+// The tab's toolbar: layouts, synchronous mode hiding the 9- and 16-pane buttons and cutting
+// the body to four panes, the selected looks, the current pane's border.
+TEST_F(PageTest, TabToolbarShapesThePage) {
+    CPlaybackBodyUI* body = page->Body();
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnstyle16"));
+    EXPECT_EQ(body->Layout(), 16);
+    EXPECT_NE(ua::FindControl(hwnd, "playbacktoolbarbtnmulti")->GetBkColor(), 0u);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackplayer1")->GetBorderColor(), 0xFFFFFF00u);
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnsync"));
+    EXPECT_EQ(tab.Context().byMode, 1);
+    EXPECT_EQ(body->Layout(), 4);
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbacktoolbarbtnstyle9"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "playbacktoolbarbtnstyle16"));
+    EXPECT_EQ(ua::FindControl(hwnd, "playbacktoolbarbtnmulti")->GetBkColor(), 0u);
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnmulti"));
+    EXPECT_TRUE(ua::IsVisible(hwnd, "playbacktoolbarbtnstyle16"));
+    EXPECT_EQ(body->Layout(), 4);
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnscreen3"));
+    EXPECT_EQ(tab.ScreenMode(), 2);
+    EXPECT_NE(ua::FindControl(hwnd, "playbacktoolbarbtnscreen3")->GetBkColor(), 0u);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbacktoolbarbtnscreen1")->GetBkColor(), 0u);
+    tab.SelectPlaybackPane(3);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackplayer3")->GetBorderColor(), 0xFFFFFF00u);
+    EXPECT_EQ(ua::FindControl(hwnd, "playbackplayer1")->GetBorderColor(), 0xFF24272Au);
+}
+
+// A camera row dropped on a pane's picture goes into that pane; between two pictures it is
+// ignored.
+TEST_F(PageTest, CameraDroppedOnAPicture) {
+    const RECT r = ua::FindControl(hwnd, "playbackscreen2")->GetPos();
+    POINT inside{r.left + 5, r.top + 5}, between{r.left - 3, r.top + 5};
+    ClientToScreen(hwnd, &inside);
+    ClientToScreen(hwnd, &between);
+    EXPECT_EQ(page->OnPlaybackDragData(0x13010300, between), 0);
+    EXPECT_EQ(tab.View(1).byChnType, 0);
+    EXPECT_EQ(page->OnPlaybackDragData(0x13010300, inside), 0);
+    EXPECT_EQ(tab.View(1).byChnType, 3);
+    EXPECT_EQ(tab.Context().nSelPane, 2);
+    EXPECT_EQ(page->PaneAtPoint(POINT{r.right, r.top}), -1);  // right edge excluded
+}
+
+// A press on a pane's picture selects the pane; a double click maximises it and gives it
+// back, but not while digital zoom takes the mouse.
+TEST_F(PageTest, PicturePressSelectsAndDoubleClickMaximises) {
+    const HWND media = page->MediaWnd(1)->GetHWND();
+    SendMessageA(media, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(tab.Context().nSelPane, 2);
+    SendMessageA(media, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(page->Body()->MaxPane(), 2);
+    EXPECT_EQ(page->Body()->Layout(), 4);
+    SendMessageA(media, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(page->Body()->MaxPane(), 0);
+    tab.Decoder(1).m_bZoomMode = 1;
+    SendMessageA(media, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_EQ(page->Body()->MaxPane(), 0);
+    tab.Decoder(1).m_bZoomMode = 0;
 }
 
 TEST_F(PageTest, ScaleControlPaintsRecordsUnderTheCursor) {
@@ -292,6 +350,55 @@ TEST_F(PageTest, TagWindowSendsTheTagOfThePane) {
     EXPECT_EQ(tag.abyData[1], 5);
     EXPECT_EQ(TagTime(tag), 0x11223344u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(tag.abyData + 6)), "front door at night, person with");
+}
+
+// The settings window shows the playback state and its close button stores the choices:
+// the key-frame option wins, unselected event kinds give 0, the scales are redrawn only when
+// the event kinds changed.
+TEST_F(PageTest, SettingsWindowStoresTheChoices) {
+    const std::filesystem::path ini = std::filesystem::temp_directory_path() / ("pbsettings_" + std::to_string(getpid()) + ".ini");
+    std::filesystem::remove(ini);
+    CNcDataProfile profile(ini.string());
+    tab.Records().m_bAutoPlay = 1;
+    tab.Records().m_dwEventShow = 5;
+    tab.m_b4KPlay = 1;
+    int redraws = 0;
+    tab.m_fnRedrawScale = [&](int) { ++redraws; };
+    CPlaybackSettingWnd w(&tab, profile);
+    ASSERT_NE(w.Create(hwnd, "Settings", WS_POPUP | WS_VISIBLE, 0, 0, 0, 420, 330), nullptr);
+    ua::PumpMessages();
+    const HWND s = w.GetHWND();
+    EXPECT_TRUE(ua::IsSelected(s, "rec_local_setting_autoplay"));
+    EXPECT_TRUE(ua::IsSelected(s, "rec_local_setting_FullFrame"));
+    EXPECT_FALSE(ua::IsSelected(s, "rec_local_setting_autoPlay"));
+    EXPECT_TRUE(ua::IsSelected(s, "rec_local_setting_md_event"));
+    EXPECT_FALSE(ua::IsSelected(s, "rec_local_setting_ai_event"));
+    EXPECT_TRUE(ua::IsSelected(s, "rec_local_setting_vl_event"));
+    for (const char* n : {"rec_local_setting_autoplay", "rec_local_setting_md_event", "rec_local_setting_vl_event"})
+        ASSERT_TRUE(ua::Click(s, n));
+    ASSERT_TRUE(ua::Click(s, "rec_local_setting_KeyFrame"));
+    EXPECT_FALSE(ua::IsSelected(s, "rec_local_setting_FullFrame"));  // one group
+    w.StoreSettings();
+    EXPECT_EQ(tab.Records().m_bAutoPlay, 0);
+    EXPECT_EQ(tab.Records().m_dwEventShow, 0u);
+    EXPECT_EQ(tab.m_b4KPlay, 2);
+    EXPECT_EQ(profile.GetInt("PlaybackEventShow", "PlayBackSetting", -1), 0);
+    EXPECT_EQ(profile.GetInt("PlaybackAutoPlay", "PlayBackSetting", -1), 0);
+    EXPECT_EQ(profile.GetInt("Playback4KPlay", "PlayBackSetting", -1), 2);
+    EXPECT_EQ(redraws, CPlaybackTab::kPanes);
+    ASSERT_TRUE(ua::Click(s, "playlocalsetclosebtn"));  // the same choices again: no redraw
+    EXPECT_EQ(redraws, CPlaybackTab::kPanes);
+    ua::PumpMessages();
+    // The toolbar's settings button opens one window from the current settings.
+    page->SetProfile(profile);
+    ASSERT_TRUE(ua::Click(hwnd, "playbacktoolbarbtnsetting"));
+    ua::PumpMessages();
+    ASSERT_NE(page->SettingWnd(), nullptr);
+    EXPECT_TRUE(ua::IsSelected(page->SettingWnd()->GetHWND(), "rec_local_setting_KeyFrame"));
+    const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(ua::Snapshot(page->SettingWnd()->GetHWND(), (out / "settings.png").string()));
+    std::filesystem::remove(ini);
 }
 
 // The decoder-status window made for pane 3 stays pane 3's when pane 1 asks for it.

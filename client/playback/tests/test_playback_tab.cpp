@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "client/core/tests/center_fixture.h"
 #include "client/playback/playback_dc_env.h"
+#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/nclib_data.h"
 #include "client/playback/playback_tab.h"
-#include "nvrlink/core/tests/null_record.h"
+#include "client/playback/tests/tab_fixture.h"
 
 namespace {
 
@@ -18,76 +23,6 @@ uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
     std::memcpy(&v, &b[at], 4);
     return v;
 }
-
-struct CSeenRecord : CNullRecord {
-    int HandleEvent(uint16_t, CNvrMsg*) override { return 0; }
-    void RegAllEvent() override {}
-    int GetRecordParamEx(uint8_t*, uint32_t) override { return 10; }
-    std::vector<std::vector<uint8_t>> starts, vcrs;
-    std::vector<uint32_t> vcrModes, stops;
-    int StartPlayRec30(const void* rec, uint32_t size, uint16_t) override {
-        const auto* p = static_cast<const uint8_t*>(rec);
-        starts.emplace_back(p, p + size);
-        return 0;
-    }
-    int PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t mode) override {
-        vcrs.emplace_back(cmd, cmd + 11);
-        vcrModes.push_back(mode);
-        return 0;
-    }
-    int StopPlayRec30(uint32_t taskId, uint16_t) override {
-        stops.push_back(taskId);
-        return 0;
-    }
-};
-
-struct TEnv : IPlaybackTabEnv {
-    CSeenRecord rec;
-    uint32_t now = 0;
-    uint16_t version = 0x3214;
-    std::vector<std::string> tips, messages;
-    INVRRecord* Record(uint8_t) override { return &rec; }
-    uint16_t NvrVersion(uint8_t) override { return version; }
-    uint32_t Now() override { return now; }
-    bool PlayChnRecord(uint8_t, int chn, uint8_t out[16]) override {
-        std::memset(out, 0, 16);
-        out[12] = static_cast<uint8_t>(chn);
-        return true;
-    }
-    void ShowTaskTip(const std::string& t) override { tips.push_back(t); }
-    void ShowMessage(const std::string& t) override { messages.push_back(t); }
-};
-
-class TabTest : public ::testing::Test {
-protected:
-    void SetUp() override { env.now = tab.MakeNvrTime(2026, 12, 27, 12, 0, 0, 0); }
-    // A pane with a camera, ready on a day, holding one record [from, to).
-    void Ready(int i, int y, int mo, int d, uint32_t from = 0, uint32_t to = 0) {
-        TNcRecPlayView& v = tab.View(i);
-        v.wInsId = 1;
-        v.byChnType = 1;
-        v.byChn = static_cast<uint8_t>(i);
-        v.byState = 1;
-        tab.SetPaneDate(i, y, mo, d);
-        if (from) {
-            TNvrRecItem it;
-            it.dwStart = from;
-            it.dwEnd = to;
-            tab.Records().m_atPane[i].AddDayRecords(y, mo, d, &it, 1, 0);
-        }
-    }
-    // A pane that plays task 77 at `t` with a play type and speed step.
-    void Playing(int i, uint8_t type, uint8_t step, uint32_t t) {
-        Ready(i, 2026, 12, 27);
-        TNcRecPlayView& v = tab.View(i);
-        v.byState = 3;
-        v.abyStartInfo[0] = 77;
-        v.adwProgress[0] = type | static_cast<uint32_t>(step) << 16;
-        v.adwProgress[1] = t;
-    }
-    TEnv env;
-    CPlaybackTab tab{&env};
-};
 
 TEST(SpeedSteps, NextFasterAndSlower) {
     struct Case {
@@ -341,7 +276,7 @@ TEST_F(TabTest, PreviousAndNextEventSeekThePane) {
 // Without a data centre (or an NVR in it) the tab's environment refuses everything, so no
 // request leaves and no path is made.
 TEST(DataCenterEnv, RefusesWithoutTheNvr) {
-    CPlaybackDataCenterEnv env(nullptr, 30000);
+    CPlaybackDataCenterEnv env(nullptr);
     uint8_t rec[16];
     TDownloadNvr nvr;
     std::string a, b;
@@ -360,6 +295,59 @@ TEST(DataCenterEnv, RefusesWithoutTheNvr) {
     tab.View(0).byState = 1;
     tab.PlaybackStartPlaybyIndex(0);
     EXPECT_EQ(tab.View(0).byPending, 0);
+}
+
+// The environment over a data centre holding one NVR: its port table gives the play channel
+// records, its settings the folders, its record the account; the hooks reach the window.
+class DataCenterEnvTest : public CenterTest {};
+
+TEST_F(DataCenterEnvTest, ReadsTheNvrOfTheDataCentre) {
+    OpenAsAdmin();
+    TNvrInfo n = Record("hall");
+    uint16_t ins = 0;
+    ASSERT_TRUE(m_center->NVRFuncAddNvr(&ins, &n));
+    CNCLibData* lib = m_center->GetNvrData(ins)->GetLibData();
+    CNCInsCfg* cfg = NcLibGetInsCfg(ins);
+    ASSERT_TRUE(lib && cfg);
+    lib->SetVersion(2560);
+    cfg->m_atChnPort[1] = {0x21, 4, 3, 1, 0x0100007Fu, 31000};
+    cfg->m_atChnPort[23] = {0x21, 4, 3, 23, 0x0100007Fu, 31092};
+    std::vector<std::string> tips, boxes;
+    auto env = CreatePlaybackTabEnv(m_center.get(), {[&](const std::string& t) { tips.push_back(t); },
+                                                     [&](const std::string& t) { boxes.push_back(t); }, nullptr, nullptr, nullptr});
+    EXPECT_EQ(env->NvrVersion(static_cast<uint8_t>(ins)), 2560);
+    uint8_t rec[16];
+    ASSERT_TRUE(env->PlayChnRecord(static_cast<uint8_t>(ins), 23, rec));
+    const uint8_t want[16] = {0x21, 4, 3, 0, 1, 23, 0, 0, 0x7F, 0, 0, 1, 0x74, 0x79, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(rec, rec + 16), std::vector<uint8_t>(want, want + 16));
+    EXPECT_FALSE(env->PlayChnRecord(static_cast<uint8_t>(ins), 68, rec));  // 24 entries below 5120
+    lib->SetVersion(12820);
+    EXPECT_TRUE(env->PlayChnRecord(static_cast<uint8_t>(ins), 68, rec));
+    std::string user, password;
+    ASSERT_TRUE(env->NvrAccount(static_cast<uint8_t>(ins), &user, &password));
+    EXPECT_EQ(user, "admin");
+    EXPECT_EQ(password, "admin123");
+    ASSERT_TRUE(m_center->SetRecPath(m_dir.File("rec").c_str()));
+    EXPECT_EQ(env->RecPath(), m_dir.File("rec") + "/");
+    ASSERT_TRUE(m_center->SetPicPath(m_dir.File("pic").c_str()));
+    EXPECT_EQ(env->PicPath(), m_dir.File("pic") + "/");
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.File("pic")));  // made when missing
+    // No dispatcher answers: the download goes to the connection's port, from play channel 1.
+    TDownloadNvr dl;
+    ASSERT_NE(cfg->m_ptConInfo, nullptr);
+    cfg->m_ptConInfo->dwNVRIP = 0x1401A8C0u;
+    cfg->m_ptConInfo->wPort = 6036;
+    ASSERT_TRUE(env->DownloadNvr(static_cast<uint8_t>(ins), 1, 0, &dl));
+    EXPECT_EQ(dl.dwLocalIp, 0x0100007Fu);
+    EXPECT_EQ(dl.wLocalPort, 31000);
+    EXPECT_EQ(dl.dwNvrIp, 0x1401A8C0u);
+    EXPECT_EQ(dl.wNvrPort, 6036);
+    env->ShowTaskTip("tip");
+    env->ShowMessage("box");
+    EXPECT_EQ(tips, std::vector<std::string>{"tip"});
+    EXPECT_EQ(boxes, std::vector<std::string>{"box"});
+    EXPECT_FALSE(env->AskLowSpace());  // no question hook: the download is not started
+    EXPECT_EQ(env->Record(static_cast<uint8_t>(ins + 1)), nullptr);
 }
 
 TEST_F(TabTest, PictureModesOfAPlayingPane) {

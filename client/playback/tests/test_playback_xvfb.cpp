@@ -86,7 +86,7 @@ TEST_F(PlaybackXvfb, FourPanesPlayTogetherOnScreen) {
         ASSERT_NE(page.Create(nullptr, "Playback", WS_POPUP | WS_VISIBLE, 0, 0, 0, kPageW, kPageH), nullptr);
         Pump(200);
         pbtest::CResultPump pump(&tab, &handler, ins);
-        tab.SetPlayMode(1);
+        ASSERT_TRUE(ua::Click(page.GetHWND(), "playbacktoolbarbtnsync"));  // nothing plays: asks nothing
         int y, mo, d;
         tab.SplitNvrTime(env.now, 0, &y, &mo, &d, nullptr, nullptr, nullptr);
         tab.SetSyncDate(y, mo, d);

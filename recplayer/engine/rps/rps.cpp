@@ -3,6 +3,8 @@
 #include "rps.h"
 #include "rps_bp2file_internal.h"
 #include "rps_player.h"
+#include "rps_recorder.h"
+#include "rps_syncgrp.h"
 #include "rps_print.h"
 #include "recplayer/engine/osapi/osapi.h"
 
@@ -17,13 +19,14 @@
 namespace {
 
 
-enum : uint32_t { MGR_CMD_GET = 1, MGR_CMD_PUT = 2 };
+enum : uint32_t { MGR_CMD_GET = 1, MGR_CMD_PUT = 2, MGR_CMD_GRP_SET = 3, MGR_CMD_GRP_START = 4 };
 
 // The player manager: PlyMgrTask runs commands and the send procedures, readMgrTask the read
 // procedures, each once per period. The threads keep the scheduler's default affinity and
 // priority.
 struct CPlyMgr {
     std::vector<std::unique_ptr<CRpsPlayer>> vecPly;
+    std::vector<std::unique_ptr<CSyncGrp>> vecGrp;
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
@@ -43,8 +46,23 @@ struct CBakMgr {
     uint32_t dwTimeout = 10000;
 };
 
+// The recorder manager: RecMgrTask runs the recorders' commands, flushes the started ones
+// and trims the buffers of the others.
+struct CRecMgr {
+    CRtpPool pool;
+    std::atomic<int> nPrint{0};  // 1: print the started recorders, 2: all, at the next cycle
+    std::vector<std::unique_ptr<CRpsRecorder>> vecRec;
+    TCmdBlock tCmd;
+    std::atomic<bool> bCmdPending{false};
+    std::atomic<bool> bStop{false};
+    std::thread th;
+    uint32_t dwPeriod = 40;
+    uint32_t dwTimeout = 10000;
+};
+
 struct TRpsState {
     RPInitParam tParam;
+    CRecMgr rec;
     CPlyMgr mgr;
     CBakMgr bak;
 };
@@ -94,8 +112,50 @@ uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t n
     return b.wAck;
 }
 
+// Makes players the members of a group (none: the group is emptied); each must be in use
+// and not started.
+uint16_t GrpSet(CPlyMgr& m, const std::vector<uint8_t>& a)
+{
+    uint32_t adw[2 + GRP_MAX_MEMBERS] = {};
+    memcpy(adw, a.data(), std::min(a.size(), sizeof(adw)));
+    const uint32_t dwGrp = adw[0], dwNum = adw[1];
+    if (dwGrp >= m.vecGrp.size())
+        return RPS_ERR_GRP_NUM;
+    if (dwNum > GRP_MAX_MEMBERS)
+        return RPS_ERR_NULL;
+    CSyncGrp& g = *m.vecGrp[dwGrp];
+    for (uint32_t i = 0; i < dwNum; ++i) {
+        if (adw[2 + i] >= m.vecPly.size())
+            return RPS_ERR_PLY_ID;
+        if (m.vecPly[adw[2 + i]]->dwState != PLY_USED)
+            return RPS_ERR_STATE;
+    }
+    std::vector<uint8_t> vecNone;
+    for (uint32_t i = 0; i < g.dwMembers; ++i)
+        if (g.at[i].dwPlayer < m.vecPly.size())
+            player_cmd_assign(*m.vecPly[g.at[i].dwPlayer], 14, vecNone, 0);
+    std::lock_guard<std::mutex> lk(g.mtx);
+    g.SetMembers(adw + 2, dwNum);
+    CSyncGrp* pGrp = &g;
+    std::vector<uint8_t> vecGrp(reinterpret_cast<uint8_t*>(&pGrp), reinterpret_cast<uint8_t*>(&pGrp) + sizeof(pGrp));
+    for (uint32_t i = 0; i < dwNum; ++i)
+        player_cmd_assign(*m.vecPly[adw[2 + i]], 13, vecGrp, 0);
+    return RPD_OK;
+}
+
 uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
 {
+    if (dwCmd == MGR_CMD_GRP_SET)
+        return GrpSet(m, a);
+    if (dwCmd == MGR_CMD_GRP_START) {
+        uint32_t dwGrp = 0xFFFFFFFF;
+        memcpy(&dwGrp, a.data(), std::min(a.size(), sizeof(dwGrp)));
+        if (dwGrp >= m.vecGrp.size())
+            return RPS_ERR_GRP_NUM;
+        std::lock_guard<std::mutex> lk(m.vecGrp[dwGrp]->mtx);
+        m.vecGrp[dwGrp]->dwStat |= GRP_STAT_START;
+        return RPD_OK;
+    }
     int32_t anArg[2] = {0, 0};
     memcpy(anArg, a.data(), std::min<size_t>(a.size(), sizeof(anArg)));
     if (dwCmd == MGR_CMD_GET) {
@@ -218,6 +278,44 @@ void BakMgrTask(CBakMgr* pm)
     });
 }
 
+void RecMgrTask(CRecMgr* pm)
+{
+    CRecMgr& m = *pm;
+    TaskLoop(m, [&m](uint64_t) {
+        if (m.bCmdPending.exchange(false)) {
+            for (auto& r : m.vecRec)
+                ExecPending(r->tCmd, [&r](uint32_t c, const std::vector<uint8_t>& a) { return recorder_cmd_assign(*r, c, a); });
+            return;
+        }
+        if (int n = m.nPrint.exchange(0)) {
+            uint32_t dwStarted = 0;
+            for (auto& r : m.vecRec) {
+                const bool bStarted = (r->dwState & REC_STARTED) != 0;
+                dwStarted += bStarted;
+                if (bStarted || n == 2)
+                    recorder_print(*r);
+            }
+            OsApi_Printf(1, 0, "[RPS REC_MGR] Total Recorder: %u Total Buffer: %u Free Buffer: %u\n\n", dwStarted,
+                         uint32_t(4 * m.vecRec.size()), m.pool.Count());
+        }
+        uint32_t dwFlushes = 0;
+        for (auto& r : m.vecRec) {
+            if (r->dwState & REC_STARTED)
+                dwFlushes += recorder_buf2disk(*r);
+            else
+                recorder_trim(*r);
+        }
+        if (dwFlushes > 29)
+            RPS_PRINT(RPS_LVL_DEBUG, "[RPS REC_MGR]warning I/O burst %u\n", dwFlushes);
+    });
+}
+
+CRecMgr* RecMgr()
+{
+    std::lock_guard<std::mutex> lk(g_mtxState);
+    return g_pState ? &g_pState->rec : nullptr;
+}
+
 CBakMgr* BakMgr()
 {
     std::lock_guard<std::mutex> lk(g_mtxState);
@@ -262,10 +360,27 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys)
     rps_register_commands();
     auto pState = std::make_unique<TRpsState>();
     pState->tParam = t;
+    CRecMgr& rm = pState->rec;
+    // Each recorder's buffer holds twice the pre-recording time at the expected bit rate.
+    const uint32_t dwBufSize = uint32_t(double(t.m_dwBitrate) / 8 * 2 * t.m_dwExpectTime);
+    for (uint32_t i = 0; i < t.m_dwInitRecNum; ++i) {
+        rm.vecRec.push_back(std::make_unique<CRpsRecorder>());
+        uint16_t wRet = recorder_create(i, t.m_dwInitRecNum, rm.vecRec.back().get(), dwBufSize, t.m_dwExpectTime,
+                                        t.m_emRunMode, rm.pool);
+        if (wRet) {
+            RPS_PRINT(RPS_LVL_ERR, "RPSIni Recorder %d create fail. wRet: %d\n", int(i), wRet);
+            return wRet;
+        }
+    }
+    RPS_PRINT(RPS_LVL_INFO, "RPSIni Recorders create ok.\n");
     CPlyMgr& m = pState->mgr;
     for (uint32_t i = 0; i < t.m_dwInitPlyNum; ++i) {
         m.vecPly.push_back(std::make_unique<CRpsPlayer>());
         m.vecPly.back()->dwID = i;
+    }
+    for (uint32_t i = 0; i < t.m_dwInitSyncGrp; ++i) {
+        m.vecGrp.push_back(std::make_unique<CSyncGrp>());
+        m.vecGrp.back()->Reset(int32_t(i));
     }
     if (ptSys) {
         m.dwPeriod = ptSys->m_dwDefTaskShedTime ? ptSys->m_dwDefTaskShedTime : 40;
@@ -276,8 +391,9 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys)
         bm.vecBak.push_back(std::make_unique<CBp2File>());
         bm.vecBak.back()->dwID = i;
     }
-    bm.dwPeriod = m.dwPeriod;
-    bm.dwTimeout = m.dwTimeout;
+    bm.dwPeriod = rm.dwPeriod = m.dwPeriod;
+    bm.dwTimeout = rm.dwTimeout = m.dwTimeout;
+    rm.th = std::thread(RecMgrTask, &rm);
     m.thPly = std::thread(PlyMgrTask, &m);
     m.thRead = std::thread(ReadMgrTask, &m);
     bm.th = std::thread(BakMgrTask, &bm);
@@ -295,6 +411,9 @@ void RPSQuit()
     }
     if (!pState)
         return;
+    pState->rec.bStop = true;
+    if (pState->rec.th.joinable())
+        pState->rec.th.join();
     pState->mgr.bStop = true;
     if (pState->mgr.thPly.joinable())
         pState->mgr.thPly.join();
@@ -388,6 +507,26 @@ uint16_t RPPlySetSpeed(uint32_t dwPlayer, uint32_t dwRate)
 
 uint16_t RPPlySetPos(uint32_t dwPlayer, uint32_t dwSecond) { return PlayerCmd(dwPlayer, 9, &dwSecond, sizeof(dwSecond)); }
 
+uint16_t RPGrpSetPlayers(uint32_t dwGroup, const uint32_t* pdwPlayers, uint32_t dwNum)
+{
+    CPlyMgr* m = Mgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if ((dwNum && !pdwPlayers) || dwNum > GRP_MAX_MEMBERS)
+        return RPS_ERR_NULL;
+    std::vector<uint32_t> vec{dwGroup, dwNum};
+    vec.insert(vec.end(), pdwPlayers, pdwPlayers + dwNum);
+    return CmdSend(*m, m->tCmd, MGR_CMD_GRP_SET, vec.data(), vec.size() * sizeof(uint32_t));
+}
+
+uint16_t RPGrpStart(uint32_t dwGroup)
+{
+    CPlyMgr* m = Mgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    return CmdSend(*m, m->tCmd, MGR_CMD_GRP_START, &dwGroup, sizeof(dwGroup));
+}
+
 uint16_t RPBakOpen(uint32_t* pdwBak)
 {
     CBakMgr* m = BakMgr();
@@ -406,14 +545,20 @@ uint16_t RPBakOpen(uint32_t* pdwBak)
 }
 
 namespace {
-uint16_t BakCmd(uint32_t dwBak, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
+// Hands a command to object dwIndex of a manager's table.
+template <typename M, typename V>
+uint16_t ObjCmd(M* m, V M::*pVec, uint16_t wBadIndex, uint32_t dwIndex, uint32_t dwCmd, const void* pArgs, size_t nLen)
 {
-    CBakMgr* m = BakMgr();
     if (!m)
         return RPS_ERR_NOT_STARTED;
-    if (dwBak >= m->vecBak.size())
-        return RPS_ERR_BAK_ID;
-    return CmdSend(*m, m->vecBak[dwBak]->tCmd, dwCmd, pArgs, nLen);
+    if (dwIndex >= (m->*pVec).size())
+        return wBadIndex;
+    return CmdSend(*m, (m->*pVec)[dwIndex]->tCmd, dwCmd, pArgs, nLen);
+}
+
+uint16_t BakCmd(uint32_t dwBak, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
+{
+    return ObjCmd(BakMgr(), &CBakMgr::vecBak, RPS_ERR_BAK_ID, dwBak, dwCmd, pArgs, nLen);
 }
 }  // namespace
 
@@ -433,6 +578,56 @@ uint16_t RPBakClose(uint32_t dwBak)
         return RPS_ERR_NOT_STARTED;
     int32_t nArg = int32_t(dwBak);
     return CmdSend(*m, m->tCmd, MGR_CMD_PUT, &nArg, sizeof(nArg));
+}
+
+namespace {
+uint16_t RecCmd(uint32_t dwRec, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
+{
+    return ObjCmd(RecMgr(), &CRecMgr::vecRec, RPS_ERR_REC_NUM, dwRec, dwCmd, pArgs, nLen);
+}
+}  // namespace
+
+uint16_t RPRecStart(uint32_t dwRec, const TRecStartParam* ptParam)
+{
+    if (!ptParam)
+        return RecMgr() ? uint16_t(RPS_ERR_NULL) : uint16_t(RPS_ERR_NOT_STARTED);
+    return RecCmd(dwRec, 3, ptParam, sizeof(*ptParam));
+}
+
+uint16_t RPRecStop(uint32_t dwRec) { return RecCmd(dwRec, 4); }
+uint16_t RPRecBufClear(uint32_t dwRec) { return RecCmd(dwRec, 5); }
+uint16_t RPRecSetPreTime(uint32_t dwRec, uint32_t dwSeconds) { return RecCmd(dwRec, 7, &dwSeconds, sizeof(dwSeconds)); }
+
+uint16_t RPRecSetSampleRate(uint32_t dwRec, uint32_t dwVideoRate, uint32_t dwAudioRate, uint32_t dwFlags)
+{
+    uint32_t adw[3] = {dwVideoRate, dwAudioRate, dwFlags};
+    return RecCmd(dwRec, 8, adw, sizeof(adw));
+}
+
+uint16_t RPRecPutPacket(uint32_t dwRec, const TRtpIn* ptPacket)
+{
+    CRecMgr* m = RecMgr();
+    if (!m)
+        return RPS_ERR_NOT_STARTED;
+    if (dwRec >= m->vecRec.size())
+        return RPS_ERR_REC_NUM;
+    if (!ptPacket)
+        return RPS_ERR_NULL;
+    return m->vecRec[dwRec]->pBuf->PutPacket(*ptPacket);
+}
+
+void rps_request_recorder_print(bool bAll)
+{
+    CRecMgr* m = RecMgr();
+    if (!m)
+        return;
+    int nWas = m->nPrint.exchange(0);
+    if (nWas) {
+        OsApi_Printf(1, 0, "[RPS REC] rpsrec() off.\n");
+        return;
+    }
+    m->nPrint = bAll ? 2 : 1;
+    OsApi_Printf(1, 0, "[RPS REC] rpsrec() on.\n");
 }
 
 void rps_print_init_param()

@@ -93,6 +93,12 @@ uint16_t RPPlyResume(uint32_t dwPlayer);
 uint16_t RPPlySetSpeed(uint32_t dwPlayer, uint32_t dwRate);
 uint16_t RPPlySetPos(uint32_t dwPlayer, uint32_t dwSecond);
 
+// Sync groups: makes players that are open but not started the members of a group (none
+// empties it), and lets the group play once all its members have started; a start or seek
+// of a member holds the group until the next RPGrpStart.
+uint16_t RPGrpSetPlayers(uint32_t dwGroup, const uint32_t* pdwPlayers, uint32_t dwNum);
+uint16_t RPGrpStart(uint32_t dwGroup);
+
 // A time interval scaled to a rate (16 = unchanged).
 uint64_t rps_scale_to_rate(uint64_t qwTime, uint32_t dwRate);
 

@@ -362,8 +362,7 @@ uint16_t DoStart(CBp2File& b, const TBp2FileParam& t)
         RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %d] Do start: status error.\n", int(b.dwID));
         return RPS_ERR_BAK_STATE;
     }
-    if (t.wBakType == BAK_TYPE_RAW || t.wBakType > BAK_TYPE_M4A) {
-        // A raw copy needs the store's backup writer, which this build does not carry.
+    if (t.wBakType > BAK_TYPE_M4A) {
         RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %d] bp2file_do_start: type(%d) error\n", int(b.dwID), t.wBakType);
         return RPS_ERR_BAK_TYPE;
     }
@@ -390,6 +389,18 @@ uint16_t DoStart(CBp2File& b, const TBp2FileParam& t)
     b.dwFileNo = 1;
     b.dwFramesPerCycle = 400;
     b.dwNextProg = 0;
+    if (t.wBakType == BAK_TYPE_RAW) {
+        // A raw copy: the frames go unchanged into the destination store's backup writer.
+        b.dwNextProg = t.dwStartTime + (t.dwProgGran ? t.dwProgGran : 1);
+        if ((wRet = rpdata2_rec_start(t.byDstInstance, 0, uint8_t(t.dwChanID), nullptr))) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %u] do_start() fail on rpdata2_rec_start(). wRet: %hu\n", b.dwID, wRet);
+            StopHandle(b);
+            return wRet;
+        }
+        b.dwState = BAK_USED | BAK_START;
+        RPS_PRINT(RPS_LVL_INFO, "[RPS BAK %d] rawdata_do_start success.\n", int(b.dwID));
+        return RPD_OK;
+    }
     if ((wRet = FileDoStart(b))) {
         StopHandle(b);
         FileClose(b);
@@ -406,6 +417,15 @@ uint16_t DoStop(CBp2File& b)
         return RPD_OK;
     StopHandle(b);
     b.dwState = BAK_USED;
+    if (b.tParam.wBakType == BAK_TYPE_RAW) {
+        uint16_t wRet = rpdata_bak_stop(b.tParam.byDstInstance, 0);
+        if (wRet && wRet != 1) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %u]fail,rpdata_bak_stop(). wRet: %hu\n", b.dwID, wRet);
+            return wRet;
+        }
+        RPS_PRINT(RPS_LVL_DEBUG, "[RPS BAK %u]rpdata_bak_stop called\n", b.dwID);
+        return RPD_OK;
+    }
     FileClose(b);
     return RPD_OK;
 }
@@ -462,7 +482,9 @@ uint16_t bp2file_work_proc(CBp2File& b)
                 return RPD_OK;
             }
             b.qwCurTime = uint64_t(f.m_dwTimeSecond) * 1000 + f.m_dwTimeMilliSecond;
-            if (t.wBakType == BAK_TYPE_M4A) {
+            if (t.wBakType == BAK_TYPE_RAW) {
+                wRet = rpdata_bak_write(t.byDstInstance, 0, &f);
+            } else if (t.wBakType == BAK_TYPE_M4A) {
                 if (b.bGapPending) {
                     AddGap(b, b.qwLastAudio, b.wLastAudioDur);
                     b.bGapPending = false;

@@ -3,6 +3,7 @@
 #include "recplayer/engine/osapi/osapi.h"
 #include "rps_player.h"
 #include "rps_print.h"
+#include "rps_syncgrp.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -72,6 +73,10 @@ void rps_print(int nLevel, const char* szFunc, int nLine, const char* szFormat, 
         OsApi_Printf(1, 0, "[%s][%s:%d] %s", s_aszLvl[nLevel < 0 ? 0 : (nLevel > 4 ? 4 : nLevel)], szFunc, nLine, szMsg);
 }
 
+namespace {
+void CmdRec(intptr_t nAll, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rps_request_recorder_print(nAll != 0); }
+}  // namespace
+
 void rps_register_commands()
 {
     if (g_bRegistered.exchange(true))
@@ -81,6 +86,7 @@ void rps_register_commands()
     OsApi_RegCommand("rpsini", CmdIni, "start-up parameters of the record/play service");
     OsApi_RegCommand("rpsdbg", CmdDbg, "rpsdbg(level, type): debug level and switches");
     OsApi_RegCommand("rpsply", CmdPly, "rpsply(all): status of the players");
+    OsApi_RegCommand("rpsrec", CmdRec, "rpsrec(all): status of the recorders");
 }
 
 void rps_print_player(const CRpsPlayer& p)
@@ -88,8 +94,9 @@ void rps_print_player(const CRpsPlayer& p)
     const TPlayParam& t = p.m_tPlayParam;
     uint32_t s = p.dwState;
     OsApi_Printf(1, 0, "Player %u: \n", p.dwID);
-    OsApi_Printf(1, 0, "    chan:%u inst:%u span:%u-%u rate:%u grp:-1 next prog:%u gran:%u ExcpNo:%u ExcpCnt:%u\n",
-                 t.dwChannelID, t.byInstanceID, t.dwReqTimeBegin, t.dwReqTimeEnd, p.dwRate, p.m_dwNextProgCBTime,
+    OsApi_Printf(1, 0, "    chan:%u inst:%u span:%u-%u rate:%u grp:%d next prog:%u gran:%u ExcpNo:%u ExcpCnt:%u\n",
+                 t.dwChannelID, t.byInstanceID, t.dwReqTimeBegin, t.dwReqTimeEnd, p.dwRate, p.pGrp ? p.pGrp->nNumber : -1,
+                 p.m_dwNextProgCBTime,
                  p.m_dwRealProgCBGran, p.m_dwReadRawDataErrNo.load(), p.dwReadFails);
     OsApi_Printf(1, 0, "    record:%u-%u FrameSlotNum:%u Used:%u vw:0x%x vr:0x%x aw:0x%x ar:0x%x\n", uint32_t(p.tRecord.dwStartTime),
                  uint32_t(p.tRecord.dwStartTime + p.tRecord.recordLen), uint32_t(RING_SLOTS), uint32_t(uint16_t(p.wWrite - p.wRead)),

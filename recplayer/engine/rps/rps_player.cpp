@@ -1,5 +1,6 @@
 // Player commands and the read and send procedures of the frame ring.
 #include "rps_player.h"
+#include "rps_syncgrp.h"
 #include "rps_print.h"
 
 #include <chrono>
@@ -23,6 +24,10 @@ uint64_t rps_clock_ms()
     static const steady_clock::time_point s_tStart = steady_clock::now();
     return uint64_t(duration_cast<milliseconds>(steady_clock::now() - s_tStart).count());
 }
+
+namespace {
+int32_t GrpNo(const CRpsPlayer& p) { return p.pGrp ? p.pGrp->nNumber : -1; }
+}  // namespace
 
 namespace {
 
@@ -50,7 +55,7 @@ uint16_t SwitchRecord(CRpsPlayer& p, const TRPDRecordInfo& r)
     if (wRet)
         return wRet;
     if (p.m_tPlayParam.pfRecChgCB)
-        p.m_tPlayParam.pfRecChgCB(p.dwID, -1, p.dwRPfd);
+        p.m_tPlayParam.pfRecChgCB(p.dwID, GrpNo(p), p.dwRPfd);
     return RPD_OK;
 }
 
@@ -67,14 +72,28 @@ void StopHandle(CRpsPlayer& p)
     p.dwRPfd = 0xFFFFFFFF;
 }
 
+// Clears the group's start flag: a start or a seek of a member waits until the group starts
+// again.
+void GrpHold(CRpsPlayer& p)
+{
+    if (!p.pGrp)
+        return;
+    std::lock_guard<std::mutex> lk(p.pGrp->mtx);
+    p.pGrp->dwStat &= ~uint32_t(GRP_STAT_START);
+}
+
 void ActionOnReachEnd(CRpsPlayer& p)
 {
     if (p.dwState & PLY_REACH_END)
         return;
     p.dwState |= PLY_REACH_END;
+    if (p.pGrp) {
+        std::lock_guard<std::mutex> lk(p.pGrp->mtx);
+        p.pGrp->UpdateDue(p.dwID, GRP_NONE);
+    }
     if (p.m_tPlayParam.pfPlayProgCB) {
         RPS_PRINT(RPS_LVL_DEBUG, "[player_action_on_reach_end] plyID:%d play to end \n", int(p.dwID));
-        p.m_tPlayParam.pfPlayProgCB(p.dwID, -1, 0xFFFFFFFF);
+        p.m_tPlayParam.pfPlayProgCB(p.dwID, GrpNo(p), 0xFFFFFFFF);
     }
 }
 
@@ -90,6 +109,7 @@ uint16_t DoStart(CRpsPlayer& p, const TPlayParam& t)
     std::lock_guard<std::mutex> lkBuf(p.mtxBuf);
     p.dwState = PLY_USED;
     p.m_tPlayParam = t;
+    GrpHold(p);
     p.m_qwCurPlayPosTime = 0;
     p.bOnlyIFrm = p.bBackward = 0;
     p.m_dwReadRawDataErrNo = 0;
@@ -114,6 +134,7 @@ uint16_t DoStart(CRpsPlayer& p, const TPlayParam& t)
     }
     uint64_t qwNow = rps_clock_ms();
     p.m_qwSndExpTime = p.qwPrevCycle = qwNow;
+    p.qwLastGrpSync = qwNow - 41;  // the first report to the group is due at once
     p.dwRate = t.dwRate;
     p.m_dwRealProgCBGran = t.dwProgCBGran ? t.dwProgCBGran : 1;
     p.m_dwNextProgCBTime = t.dwStartPoint + p.m_dwRealProgCBGran;
@@ -176,6 +197,7 @@ uint16_t DoSetPos(CRpsPlayer& p, uint32_t dwPos)
         RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do set position: status error\n", int(p.dwID));
         return RPS_ERR_STATE;
     }
+    GrpHold(p);
     const TPlayParam& t = p.m_tPlayParam;
     if (dwPos < t.dwReqTimeBegin || dwPos > t.dwReqTimeEnd) {
         RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do set position %u at [%u, %u] fail.\n", int(p.dwID), dwPos, t.dwReqTimeBegin,
@@ -190,8 +212,9 @@ uint16_t DoSetPos(CRpsPlayer& p, uint32_t dwPos)
                                     : SearchRecord(p, dwPos, t.dwReqTimeEnd, 0, r);
         if (wRet == RPD_ERR_NOT_FOUND) {
             RPS_PRINT(RPS_LVL_WARN, "[RPS PLY %d] Do set position: rpdata2_search() no record. wRet:%hu\n", int(p.dwID), wRet);
+            const bool bWasEnd = (p.dwState & PLY_REACH_END) != 0;
             ActionOnReachEnd(p);
-            return RPD_OK;
+            return (!bWasEnd && p.pGrp) ? wRet : uint16_t(RPD_OK);
         }
         if (wRet)
             return wRet;
@@ -372,6 +395,17 @@ uint16_t player_cmd_assign(CRpsPlayer& p, uint32_t dwCmd, const std::vector<uint
             return RPS_ERR_STATE;
         p.dwState |= PLY_SINGLE;
         return RPD_OK;
+    case 13: {
+        if (p.dwState != PLY_USED) {
+            RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] player_do_set_grp_handle() fail. status error.\n", int(p.dwID));
+            return RPS_ERR_STATE;
+        }
+        CSyncGrp* pGrp = nullptr;
+        memcpy(&pGrp, a.data(), std::min(a.size(), sizeof(pGrp)));
+        p.pGrp = pGrp;
+        return RPD_OK;
+    }
+    case 14: p.pGrp = nullptr; return RPD_OK;
     default:
         RPS_PRINT(RPS_LVL_WARN, "[PLY %u] player_cmd_assign(): Illegal command %u.\n", p.dwID, dwCmd);
         return RPD_OK;
@@ -447,13 +481,118 @@ uint16_t rawdata_read_proc(CRpsPlayer& p)
     return wRet;
 }
 
+namespace {
+// A member's lead is scaled to its rate without the rounding up at rate 32.
+uint64_t ScaleLead(uint64_t t, uint32_t r) { return r < 16 ? rps_scale_to_rate(t, r) : t / (r / 16); }
+
+// The group's steps change the member's due time by an amount they hand back; it is applied
+// under the player lock once the group's lock is given back (the player lock is never taken
+// inside the group's).
+void MoveDue(CRpsPlayer& p, int64_t nBy)
+{
+    std::lock_guard<std::mutex> lk(p.mtxPly);
+    if (nBy < 0 && uint64_t(-nBy) > p.m_qwSndExpTime)
+        p.m_qwSndExpTime = 0;
+    else
+        p.m_qwSndExpTime = uint64_t(int64_t(p.m_qwSndExpTime) + nBy);
+}
+
+// The member's lead over the slowest member, and completion once every member took its own.
+// The group's lock is held.
+uint16_t GrpTakeLead(CRpsPlayer& p, CSyncGrp& g, int64_t& nBy)
+{
+    uint64_t d = 0;
+    uint16_t w = g.DeltaProgress(p.dwID, d);
+    if (w)
+        return w;
+    nBy += int64_t(ScaleLead(d, p.dwRate));
+    g.OnSyncFinish();
+    return 0;
+}
+
+// Step of a member after moving its own due time for a frame of media time qwT.
+uint16_t GrpOnFrame(CRpsPlayer& p, CSyncGrp& g, uint64_t qwT, uint64_t qwNow, bool& bReported)
+{
+    int64_t nBy = 0;
+    uint16_t w = 0;
+    {
+        std::lock_guard<std::mutex> lk(g.mtx);
+        if (!g.Is(GRP_STAT_SYNC_DONE) && !bReported && qwNow - p.qwLastGrpSync > 40) {
+            bReported = true;
+            bool bTaken = false, bNeed = false;
+            w = g.UpdateProgress(p.dwID, qwT, bTaken);
+            if (!w && !bTaken && !g.SyncNeeded(p.dwID, bNeed) && bNeed && !(w = GrpTakeLead(p, g, nBy)))
+                p.qwLastGrpSync = qwNow;
+        }
+    }
+    if (w)
+        return w;
+    if (nBy)
+        MoveDue(p, nBy);
+    uint64_t qwDue;
+    {
+        std::lock_guard<std::mutex> lk(p.mtxPly);
+        qwDue = p.m_qwSndExpTime;
+    }
+    std::lock_guard<std::mutex> lk(g.mtx);
+    return g.UpdateDue(p.dwID, qwDue);
+}
+
+// Gap handling of a member whose frame is not yet due.
+uint16_t GrpOnWait(CRpsPlayer& p, CSyncGrp& g, uint64_t qwNow)
+{
+    int64_t nBy = 0;
+    uint16_t w = 0;
+    {
+        std::lock_guard<std::mutex> lk(g.mtx);
+        const uint64_t W = rps_scale_to_rate(1000, p.dwRate);
+        if (g.Is(GRP_STAT_ALL_END) && !g.Is(GRP_STAT_SYNC_DONE) && g.AllDueAtLeast(qwNow + W)) {
+            bool bNeed = false;
+            w = g.SyncNeeded(p.dwID, bNeed);
+            if (!w && bNeed)
+                w = GrpTakeLead(p, g, nBy);
+        }
+        const uint64_t m = g.MinDue();
+        if (!w && g.Is(GRP_STAT_SYNC_DONE) && m != GRP_NONE) {
+            if (!g.Is(GRP_STAT_SKIPPING) && m > qwNow + W) {
+                // Every member faces a gap: all move by the same amount and keep their offsets.
+                nBy -= int64_t(m - qwNow);
+                g.dwStat |= GRP_STAT_SKIPPING;
+                w = g.OnSkipDone(p.dwID);
+            } else if (g.Is(GRP_STAT_SKIPPING) && !g.SkipDone(p.dwID)) {
+                nBy -= m > qwNow ? int64_t(m - qwNow) : 0;
+                w = g.OnSkipDone(p.dwID);
+            }
+        }
+    }
+    if (nBy)
+        MoveDue(p, nBy);
+    return w;
+}
+
+bool GrpSynced(const CRpsPlayer& p)
+{
+    if (!p.pGrp)
+        return true;
+    std::lock_guard<std::mutex> lk(p.pGrp->mtx);
+    return p.pGrp->Is(GRP_STAT_SYNC_DONE);
+}
+}  // namespace
+
 uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
 {
     if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_REACH_END) || qwNow < p.qwPrevCycle)
         return RPD_OK;
+    CSyncGrp* g = p.pGrp;
+    if (g) {
+        std::lock_guard<std::mutex> lk(g->mtx);
+        if (!g->Is(GRP_STAT_START))
+            return RPD_OK;
+    }
+    bool bReported = false;
     uint16_t wRet = RPD_OK;
     const TPlayParam& t = p.m_tPlayParam;
-    for (int n = 0; n < 20;) {
+    for (int n = 0; n < (g ? 40 : 20);) {
         if ((p.dwState & PLY_PAUSE) && !(p.dwState & PLY_SINGLE)) {
             std::lock_guard<std::mutex> lk(p.mtxPly);
             p.m_qwSndExpTime += qwNow - p.qwPrevCycle;
@@ -462,11 +601,16 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
         if (p.wWrite == p.wRead) {
             std::lock_guard<std::mutex> lk(p.mtxPly);
             uint32_t e = p.m_dwReadRawDataErrNo;
+            if (e == RPS_ERR_PLAY_END && g) {
+                std::lock_guard<std::mutex> lkg(g->mtx);
+                if (!g->Is(GRP_STAT_SYNC_DONE))
+                    g->ReachEnd(p.dwID);
+            }
             if (e == RPS_ERR_PLAY_END)
                 ActionOnReachEnd(p);
             else if ((e == RPS_ERR_READ_FAILS || e == RPS_ERR_BLOCK) && t.pfExcpCB && !p.bReported) {
                 p.bReported = true;
-                t.pfExcpCB(p.dwID, -1, 1);
+                t.pfExcpCB(p.dwID, GrpNo(p), 1);
             }
             wRet = uint16_t(e);
             break;
@@ -493,13 +637,22 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
         }
         {
             std::lock_guard<std::mutex> lk(p.mtxPly);
-            if (p.m_qwCurPlayPosTime == 0)
+            // Before a group is in step its members' due times count from their first frames:
+            // the group's leads align them (a start point before the first record would
+            // count twice).
+            if (p.m_qwCurPlayPosTime == 0 || (g && !GrpSynced(p)))
                 p.m_qwCurPlayPosTime = qwT;
             int64_t d = p.bBackward ? int64_t(p.m_qwCurPlayPosTime) - int64_t(qwT) : int64_t(qwT) - int64_t(p.m_qwCurPlayPosTime);
             if (d < 0)
                 d = 0;
             p.m_qwCurPlayPosTime = qwT;
             p.m_qwSndExpTime += rps_scale_to_rate(uint64_t(d), p.dwRate);
+        }
+        if (g && (wRet = GrpOnFrame(p, *g, qwT, qwNow, bReported)))
+            break;
+        if (g && qwNow < p.m_qwSndExpTime) {
+            wRet = GrpOnWait(p, *g, qwNow);
+            break;
         }
         if (qwNow < p.m_qwSndExpTime) {
             uint64_t w = p.m_qwSndExpTime - qwNow;
@@ -513,6 +666,9 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
             p.m_dwNextProgCBTime = f.m_dwTimeSecond + p.m_dwRealProgCBGran;
             continue;
         }
+        // A member sends only once the group is in step; the frame stays in the ring.
+        if (!GrpSynced(p))
+            break;
         if (t.pfSendCB)
             t.pfSendCB(&f, t.dwContext);
         else
@@ -523,7 +679,7 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
         ++n;
         if (f.m_dwTimeSecond >= p.m_dwNextProgCBTime) {
             if (f.m_dwTimeSecond && t.pfPlayProgCB && f.m_dwTimeSecond >= t.dwReqTimeBegin && f.m_dwTimeSecond <= t.dwReqTimeEnd)
-                t.pfPlayProgCB(p.dwID, -1, f.m_dwTimeSecond);
+                t.pfPlayProgCB(p.dwID, GrpNo(p), f.m_dwTimeSecond);
             p.m_dwNextProgCBTime = f.m_dwTimeSecond + p.m_dwRealProgCBGran;
         }
         if (p.dwState & PLY_SINGLE) {

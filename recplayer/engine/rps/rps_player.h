@@ -27,8 +27,12 @@ struct TCmdBlock {
     uint16_t wAck = 0;
 };
 
+struct CSyncGrp;
+
 struct CRpsPlayer {
     uint32_t dwID = 0;
+    CSyncGrp* pGrp = nullptr;     // the sync group, or none
+    uint64_t qwLastGrpSync = 0;   // time of the last synchronisation step in the group
     std::atomic<uint32_t> dwState{0};
     TPlayParam m_tPlayParam;
     TRPDRecordInfo tRecord{};

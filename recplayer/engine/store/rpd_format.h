@@ -118,7 +118,7 @@ uint16_t ptable_read_file(uint8_t* pbyTable, const char* szFolder, uint32_t dwLe
 uint16_t partfmt_pinfo_get(const TPartInfoParm& tParm, TPartInfo& tPart);
 
 // ---- areas of a partition ----
-enum ERpdArea { AREA_BLKIDX_M, AREA_BLKIDX_S, AREA_FRMIDX, AREA_FRMDATA, AREA_INTEL_M, AREA_INTEL_S };
+enum ERpdArea { AREA_BLKIDX_M, AREA_BLKIDX_S, AREA_FRMIDX, AREA_FRMDATA, AREA_INTEL_M, AREA_INTEL_S, AREA_BLKSPACE };
 // Checks an I/O request on an area (0, 9001, 9050 or 9054).
 uint16_t layout_check_io(const TPartInfo& tPart, ERpdArea eArea, uint64_t qwOff, uint32_t dwLen);
 // Where an area of block k starts, as (file suffix, position): the suffix is empty for the

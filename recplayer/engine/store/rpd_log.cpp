@@ -1,5 +1,8 @@
 #include "rpd_log.h"
 
+#include "rpd_blockspace.h"
+#include "rpd_iostat.h"
+
 #include "recplayer/engine/osapi/osapi.h"
 
 #include <algorithm>
@@ -7,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <ctime>
 #include <string>
 #include <strings.h>
@@ -94,6 +98,7 @@ void rpd_log_typed(int nType, int nLevel, const char* szFunc, int nLine, const c
 }
 
 uint32_t rpd_io_time_flags() { return g_dwIoFlags; }
+uint32_t rpd_iostat_threshold() { return g_dwIoThreshold; }
 
 int rpd_get_time(uint32_t dwType, uint32_t bOn, uint32_t dwThreshold)
 {
@@ -111,6 +116,8 @@ int rpd_get_time(uint32_t dwType, uint32_t bOn, uint32_t dwThreshold)
         return 0;
     }
     bool bWasOn = (g_dwIoFlags.fetch_or(dwBit) & dwBit) != 0;
+    if (!bWasOn && (dwType == 7 || dwType == 8 || dwType == 9))
+        rpd_iostat_clear(dwType);
     if (dwType == 5)
         g_dwIoThreshold = dwThreshold;
     if (dwType == 9 && !bWasOn)
@@ -134,7 +141,17 @@ void CmdLogType(intptr_t t, intptr_t id, intptr_t, intptr_t, intptr_t, intptr_t)
 }
 void CmdVer(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
 {
-    OsApi_Printf(1, 0, "[Version]: %s\n[Work Mode]: %s\n[Compile]: %s %s\n", "RPDATA 3.0.0 20140109", "Base", __DATE__, __TIME__);
+    OsApi_Printf(1, 0, "[Version]: %s\n[Work Mode]: %s\n[Compile]: %s %s\n", "RPDATA 3.0.0 20140109", rpd_run_mode_name(), __DATE__,
+                 __TIME__);
+}
+void CmdMax(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rpd_get_max_io_time(); }
+void CmdAvg(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rpd_get_avg_io_time(); }
+void CmdHigh(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rpd_get_high_io_times(); }
+void CmdPartMode(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rpdpartmode(); }
+void CmdBs(intptr_t t, intptr_t d, intptr_t, intptr_t, intptr_t, intptr_t) { rpdbs(uint32_t(t), uint32_t(d)); }
+void CmdBsFile(intptr_t p, intptr_t b, intptr_t f, intptr_t s, intptr_t, intptr_t)
+{
+    rpdbsfile(uint32_t(p), uint32_t(b), uint32_t(f), uint32_t(s));
 }
 void CmdHelp(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
 {
@@ -151,6 +168,9 @@ void CmdHelp(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
         "  * readidx     : read blk indx in disk\n",
         "  * rpddiskcap  : open or close rpdmaxtime and rpdavgtime and rpdhightimes\n",
         "  * rpdmaxtime  : get max read/write io time\n",
+        "  * rpdavgtime  : get avg read/write io time\n",
+        "  * rpdhightimes: get the times of override the high line of read/write io time\n",
+        "  * rpdhttpstat : open/close http port to query data\n",
     };
     for (const char* sz : s_aszHelp)
         OsApi_Printf(1, 0, "%s", sz);
@@ -166,6 +186,36 @@ void rpd_register_commands()
     OsApi_RegCommand("rpdlogtype", CmdLogType, "rpdlogtype(type, id): debug type and id");
     OsApi_RegCommand("rpdver", CmdVer, "rpdata version");
     OsApi_RegCommand("rpdhlp", CmdHelp, "help of the record store's commands");
+    OsApi_RegCommand("rpd_get_max_io_time", CmdMax, "slowest store transfer");
+    OsApi_RegCommand("rpd_get_avg_io_time", CmdAvg, "average store transfer time");
+    OsApi_RegCommand("rpd_get_high_io_times", CmdHigh, "store transfers above the high line");
+    OsApi_RegCommand("rpdpartmode", CmdPartMode, "partition mode of the recording store");
+    OsApi_RegCommand("rpdbs", CmdBs, "rpdbs(type, dump): block spaces of the recording store");
+    OsApi_RegCommand("rpdbsfile", CmdBsFile, "rpdbsfile(part, block, file, space): dump one block-space file");
+}
+
+namespace {
+std::mutex g_mtxHelp;
+bool g_bHelpRegistered = false;
+std::string g_strHelp;
+void CmdShellHelp(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
+{
+    std::lock_guard<std::mutex> lk(g_mtxHelp);
+    OsApi_Printf(1, 0, "%s", g_strHelp.c_str());
+}
+}  // namespace
+
+int rpd_help_register(const char* szText)
+{
+    std::lock_guard<std::mutex> lk(g_mtxHelp);
+    if (g_bHelpRegistered)
+        return -1;
+    g_bHelpRegistered = true;
+    OsApi_RegCommand("rpdhelp", CmdShellHelp, "");
+    char szLine[512];
+    snprintf(szLine, sizeof(szLine), "%-*s: help for %s\n", 13, "rpdhelp", szText ? szText : "");
+    g_strHelp = std::string(g_strHelp + szLine).substr(0, 4096);
+    return 0;
 }
 
 namespace {

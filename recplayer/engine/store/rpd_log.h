@@ -34,6 +34,14 @@ int rpd_get_time(uint32_t dwType, uint32_t bOn, uint32_t dwThreshold);
 // and switches on 0x80, 0x100 and 0x200 for get_max_io_time, get_avg_io_time and
 // get_stat_high_io_times set to true. A missing file changes nothing.
 void rpd_read_switch_file(const char* szPath);
+uint32_t rpd_iostat_threshold();
+// The first call registers the shell command "rpdhelp" and adds a line for the text to its
+// help; later calls do nothing and give -1.
+int rpd_help_register(const char* szText);
+// Prints the partition mode of the recording store (nothing without the instance).
+void rpdpartmode();
+// "Base", "Median" or "High" by the run mode of the recording store.
+const char* rpd_run_mode_name();
 
 #define RPD_LOG(lvl, ...) rpd_log((lvl), __func__, __LINE__, __VA_ARGS__)
 #define RPD_ASSERT(cond) \

@@ -594,6 +594,14 @@ uint16_t layout_check_io(const TPartInfo& p, ERpdArea eArea, uint64_t qwOff, uin
             return RPD_ERR_IO_RANGE;
         }
         return RPD_OK;
+    case AREA_BLKSPACE:
+        if (v < 3)
+            return RPD_ERR_NO_AREA;
+        if (qwOff % 4096 || dwLen % 4096) {
+            RPD_LOG(RPD_LOG_FATAL, "Assertion [%s] fail\n", "qwOff % 4096 == 0 && dwLen % 4096 == 0");
+            return RPD_ERR_PARAM;
+        }
+        return RPD_OK;
     }
     return RPD_ERR_PARAM;
 }
@@ -631,6 +639,10 @@ uint16_t layout_get_pos(const TPartInfo& p, ERpdArea eArea, uint32_t dwBlk, uint
     case AREA_INTEL_S:
         qwPos = d.qwSIntelIdxPos + dwBlk * qwIntelPer + qwOff;
         if (p.bFileIO) strSuffix = "/skeymgidx";
+        break;
+    case AREA_BLKSPACE:
+        qwPos = (p.bFileIO ? 0 : d.qwDataPos + uint64_t(dwBlk) * d.dwBlkSize) + qwOff;
+        if (p.bFileIO) strSuffix = "/bk" + std::to_string(dwBlk);
         break;
     }
     return RPD_OK;

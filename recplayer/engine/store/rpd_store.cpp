@@ -1,6 +1,7 @@
 // Store instances, disks and partitions, the block records and the record search.
 #include "rpd_log.h"
 #include "rpd_store_internal.h"
+#include "recplayer/engine/osapi/osapi.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,17 +18,58 @@ TRpdInstance* rpi_get(uint8_t byRpId)
 }
 
 // ---- partition I/O ----
-const CRpdFile* CRpdPartition::File(const std::string& strSuffix)
+const CRpdFile* CRpdPartition::File(const std::string& strSuffix, bool bWrite)
 {
     std::lock_guard<std::mutex> lk(m_mtxFiles);
-    auto it = m_mapFiles.find(strSuffix);
-    if (it != m_mapFiles.end())
+    auto& mapFiles = bWrite ? m_mapWFiles : m_mapFiles;
+    auto it = mapFiles.find(strSuffix);
+    if (it != mapFiles.end())
         return &it->second;
     CRpdFile f;
-    // Readers only read: the files open for reading, so backup copies on read-only media work.
-    if (!f.Open(tInfo.strPath + strSuffix, false))
+    // Readers open the files for reading only, so backup copies on read-only media work;
+    // recorders open them for writing as well.
+    if (!f.Open(tInfo.strPath + strSuffix, bWrite))
         return nullptr;
-    return &m_mapFiles.emplace(strSuffix, std::move(f)).first->second;
+    return &mapFiles.emplace(strSuffix, std::move(f)).first->second;
+}
+
+uint16_t CRpdPartition::AreaWrite(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, const uint8_t* pbyBuf, uint32_t dwLen)
+{
+    if (ReadOnly())
+        return RPD_ERR_PARAM;
+    uint16_t wRet = layout_check_io(tInfo, eArea, qwOff, dwLen);
+    if (wRet)
+        return wRet;
+    std::string strSuffix;
+    uint64_t qwPos = 0;
+    if ((wRet = layout_get_pos(tInfo, eArea, dwBlk, qwOff, strSuffix, qwPos)))
+        return wRet;
+    const CRpdFile* pFile = File(strSuffix, true);
+    if (!pFile)
+        return RPD_ERR_OPEN;
+    bool bOk = false;
+    Timed(eArea, true, dwBlk, qwPos, dwLen, [&] {
+        bOk = pFile->WriteAt(pbyBuf, dwLen, qwPos);
+        return bOk ? dwLen : 0u;
+    });
+    return bOk ? RPD_OK : RPD_ERR_DATA_WRITE;
+}
+
+template <class F>
+uint16_t CRpdPartition::Timed(ERpdArea eArea, bool bWrite, uint32_t dwBlk, uint64_t qwPos, uint32_t dwLen, F&& fnIo)
+{
+    static const uint32_t s_adwMode[] = {1, 2, 3, 4, 8, 16, 5};
+    const uint32_t dwMode = s_adwMode[eArea] | (bWrite ? uint32_t(RPD_IO_WRITE) : 0u);
+    const bool bTime = (rpd_io_time_flags() & (0x20 | 0x80 | 0x100 | 0x200)) != 0;
+    const uint64_t qwStart = bTime ? rpd_now_ms() : 0;
+    CRpdSpeedStat& st = atSpeed[bWrite ? 1 : 0];
+    st.Begin(rpd_now_ms());
+    uint32_t dwMoved = fnIo();
+    const uint64_t qwEnd = rpd_now_ms();
+    st.End(dwMoved == dwLen ? dwLen : 0, qwEnd);
+    if (bTime)
+        rpd_iostat_transfer(dwMode, wPartId, dwBlk, qwPos, dwLen, qwStart, qwEnd);
+    return 0;
 }
 
 uint16_t CRpdPartition::AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, uint8_t* pbyBuf, uint32_t dwLen,
@@ -43,7 +85,11 @@ uint16_t CRpdPartition::AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff,
     const CRpdFile* pFile = File(strSuffix);
     if (!pFile)
         return RPD_ERR_OPEN;
-    long long n = pFile->ReadAt(pbyBuf, dwLen, qwPos);
+    long long n = -1;
+    Timed(eArea, false, dwBlk, qwPos, dwLen, [&] {
+        n = pFile->ReadAt(pbyBuf, dwLen, qwPos);
+        return n < 0 ? 0u : uint32_t(n);
+    });
     if (n < 0)
         return RPD_ERR_DATA_READ;
     if (uint32_t(n) < dwLen)
@@ -51,7 +97,7 @@ uint16_t CRpdPartition::AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff,
     if (pdwGot)
         *pdwGot = uint32_t(n);
     else if (uint32_t(n) != dwLen)
-        return RPD_ERR_SHORT;
+        return RPD_ERR_IO_SHORT;
     return RPD_OK;
 }
 
@@ -119,12 +165,31 @@ uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId)
         g_apInst[p->dwType] = std::make_unique<TRpdInstance>();
         g_apInst[p->dwType]->tParam = *p;
         rpd_play_init(g_apInst[p->dwType].get());
+        rpd_rec_init(g_apInst[p->dwType].get());
+        blkmgr_genid_open(g_apInst[p->dwType].get(), p->szGenFile);
     }
     if (pbyRpId)
         *pbyRpId = uint8_t(p->dwType);
     RPD_LOG(RPD_LOG_INFO, "rpdata inited\n");
     rpd_read_switch_file("/usr/cfg/xieyi");
+    rpd_help_register("rpdata");
     return RPD_OK;
+}
+
+const char* rpd_run_mode_name()
+{
+    TRpdInstance* p = rpi_get(0);
+    const uint32_t m = p ? p->tParam.dwRunMode : 0;
+    return m == 1 ? "Median" : (m == 2 ? "High" : "Base");
+}
+
+void rpdpartmode()
+{
+    TRpdInstance* p = rpi_get(0);
+    if (!p)
+        return;
+    static const char* const s_asz[] = {"UNKNOW_MODE", "FAT32_MODE", "CDROM_MODE", "COMMON_MODE", "RAID5_MODE", "NTFS_MODE"};
+    OsApi_Printf(1, 0, "current opened partition  mode: %s\n", s_asz[p->dwPartMode <= 5 ? p->dwPartMode : 0]);
 }
 
 void rpdata2_exit(uint8_t byRpId)
@@ -218,6 +283,18 @@ uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId)
     }
     return RPD_OK;
 }
+
+// The latest generation among the used and partly written blocks of a partition.
+bool LatestGeneration(const CRpdPartition& part, uint32_t& dwGen)
+{
+    bool bAny = false;
+    for (const TBlkInfo& b : part.vecBlk)
+        if (!b.bError && b.byState != BLK_STATE_NEW && (!bAny || rpd_gen_before(dwGen, b.dwGeneration))) {
+            dwGen = b.dwGeneration;
+            bAny = true;
+        }
+    return bAny;
+}
 }  // namespace
 
 uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskGrpId, const TPartInfoParm* ptParm,
@@ -250,6 +327,9 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
     }
     pPart->byDiskId = byDiskId;
     pPart->byDiskGrpId = byDiskGrpId;
+    const uint64_t qwNowSec = rpd_now_ms() / 1000;
+    pPart->atSpeed[0].Setup(ptParm->dwReadSpeed, ptParm->dwStatPeriod, qwNowSec, false, pPart->tInfo.strPath);
+    pPart->atSpeed[1].Setup(ptParm->dwWriteSpeed, ptParm->dwStatPeriod, qwNowSec, true, pPart->tInfo.strPath);
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     uint16_t wId = 0;
     while (wId < 128 && pInst->apPart[wId])
@@ -262,10 +342,35 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
         RPD_LOG(RPD_LOG_ERROR, "read partition %s blkidx err %d\n", ptParm->szPath, wRet);
         return wRet;
     }
+    pPart->wPartId = wId;
+    uint32_t dwGen = 0;
+    if (LatestGeneration(*pPart, dwGen))
+        blkmgr_genid_raise(pInst, dwGen);
     pInst->apPart[wId] = std::move(pPart);
     *pwPartID = wId;
     return RPD_OK;
 }
+
+namespace {
+// Takes a partition out of the instance, closes its files off this thread and calls the
+// removal callback (with the block manager's lock held).
+void ReleasePartition(TRpdInstance* pInst, uint16_t wPartId)
+{
+    std::unique_ptr<CRpdPartition> pPart = std::move(pInst->apPart[wPartId]);
+    const uint8_t byDisk = pPart->byDiskId;
+    auto pfCb = pPart->pfRemoved;
+    void* pvUser = pPart->pvRemovedUser;
+    blk_fds_put2close(std::move(pPart));
+    if (pfCb)
+        pfCb(uint8_t(pInst->tParam.dwType), byDisk, wPartId, pvUser);
+    RPD_LOG(RPD_LOG_INFO, "partition %d removed\n", wPartId);
+}
+
+bool InUse(const CRpdPartition& p)
+{
+    return std::any_of(p.vecBlk.begin(), p.vecBlk.end(), [](const TBlkInfo& b) { return b.wUsedCount != 0; });
+}
+}  // namespace
 
 uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)(uint8_t, uint8_t, uint16_t, void*),
                                   void* pvUser)
@@ -280,16 +385,19 @@ uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)
         RPD_LOG(RPD_LOG_ERROR, "partition id %d invalid\n", wPartId);
         return RPD_ERR_PARAM;
     }
-    for (const TBlkInfo& b : pInst->apPart[wPartId]->vecBlk)
-        if (b.wUsedCount) {
-            RPD_LOG(RPD_LOG_INFO, "partition %d remove defered\n", wPartId);
-            return 9039;
-        }
-    uint8_t byDisk = pInst->apPart[wPartId]->byDiskId;
-    pInst->apPart[wPartId].reset();
-    if (pfCb)
-        pfCb(byRpId, byDisk, wPartId, pvUser);
-    RPD_LOG(RPD_LOG_INFO, "partition %d removed\n", wPartId);
+    CRpdPartition& p = *pInst->apPart[wPartId];
+    if (p.bRemoving)
+        return RPD_ERR_DEFERRED;
+    p.bRemoving = true;
+    p.pfRemoved = pfCb;
+    p.pvRemovedUser = pvUser;
+    for (TBlkInfo& b : p.vecBlk)
+        b.bStopped = true;
+    if (InUse(p)) {
+        RPD_LOG(RPD_LOG_INFO, "partition %d remove defered\n", wPartId);
+        return RPD_ERR_DEFERRED;
+    }
+    ReleasePartition(pInst, wPartId);
     return RPD_OK;
 }
 
@@ -302,8 +410,22 @@ uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uin
     TBlkInfo& b = pInst->apPart[pid]->vecBlk[bid];
     if ((b.byTag & 0x1F) != (byTag5 & 0x1F) || b.bError)
         return RPD_ERR_PARAM;
+    if (b.bStopped) {
+        RPD_LOG(RPD_LOG_WARN, "blk %d had been stop\n", int(bid));
+        return RPD_ERR_PARAM;
+    }
     ++b.wUsedCount;
     return RPD_OK;
+}
+
+void blkmgr_unref_locked(TRpdInstance* pInst, TBlkInfo& b)
+{
+    RPD_ASSERT(b.wUsedCount > 0);
+    if (b.wUsedCount)
+        --b.wUsedCount;
+    CRpdPartition* p = b.wPartId < 128 ? pInst->apPart[b.wPartId].get() : nullptr;
+    if (p && p->bRemoving && !InUse(*p))
+        ReleasePartition(pInst, b.wPartId);
 }
 
 void blkmgr_blkinfo_unref(TRpdInstance* pInst, uint32_t pid, uint32_t bid)
@@ -311,10 +433,7 @@ void blkmgr_blkinfo_unref(TRpdInstance* pInst, uint32_t pid, uint32_t bid)
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     if (pid >= 128 || !pInst->apPart[pid] || bid >= pInst->apPart[pid]->vecBlk.size())
         return;
-    TBlkInfo& b = pInst->apPart[pid]->vecBlk[bid];
-    RPD_ASSERT(b.wUsedCount > 0);
-    if (b.wUsedCount)
-        --b.wUsedCount;
+    blkmgr_unref_locked(pInst, pInst->apPart[pid]->vecBlk[bid]);
 }
 
 CRpdPartition* blkmgr_part(TRpdInstance* pInst, uint32_t pid)
@@ -333,7 +452,7 @@ std::vector<TBlkInfo> BlkSearch(TRpdInstance* pInst, uint32_t dwChan, uint32_t s
         if (!pPart)
             continue;
         for (const TBlkInfo& b : pPart->vecBlk)
-            if (!b.bError && b.byState != BLK_STATE_NEW && b.byChannel == dwChan && b.dwStartTime <= et &&
+            if (!b.bError && !b.bStopped && b.byState != BLK_STATE_NEW && b.byChannel == dwChan && b.dwStartTime <= et &&
                 b.dwEndTime >= st)
                 vec.push_back(b);
     }

@@ -5,6 +5,8 @@
 
 #include "rpdata.h"
 #include "rpd_file.h"
+#include "rpd_iostat.h"
+#include "rpd_blockspace.h"
 
 #include <map>
 #include <memory>
@@ -27,6 +29,8 @@ struct TBlkInfo {
     uint32_t dwStartTime = 0;
     uint32_t dwEndTime = 0;
     uint32_t wUsedCount = 0;
+    bool bWriting = false;  // held by a recorder
+    bool bStopped = false;  // its partition is being removed: no new references
 };
 
 
@@ -36,7 +40,13 @@ public:
     TPartInfo tInfo;
     uint8_t byDiskId = 0;
     uint8_t byDiskGrpId = 0;
+    uint16_t wPartId = 0;
     std::vector<TBlkInfo> vecBlk;
+    CRpdSpeedStat atSpeed[2];  // read, write
+    // Set once removal has started; the callback runs when the last reference goes.
+    bool bRemoving = false;
+    void (*pfRemoved)(uint8_t, uint8_t, uint16_t, void*) = nullptr;
+    void* pvRemovedUser = nullptr;
 
     // Reads an area of block dwBlk after checking the request against the layout. The
     // count of bytes read is handed back (short at the end of a block file).
@@ -44,10 +54,18 @@ public:
                       uint32_t* pdwGot = nullptr);
     // The block-index entry of a block, master first, in the current 4096-byte form.
     uint16_t BlockIndexRead(uint32_t dwBlk, uint8_t* pbyEntry);
+    // Writes an area of block dwBlk after checking the request against the layout.
+    uint16_t AreaWrite(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, const uint8_t* pbyBuf, uint32_t dwLen);
+    // A partition opened read only, or flagged so in its table, takes no recorder.
+    bool ReadOnly() const { return tInfo.dwOpenMode == 2 || (tInfo.wPartFlags & 1); }
 
 private:
-    const CRpdFile* File(const std::string& strSuffix);
+    // Times a transfer for the statistics around the transfer itself.
+    template <class F>
+    uint16_t Timed(ERpdArea eArea, bool bWrite, uint32_t dwBlk, uint64_t qwPos, uint32_t dwLen, F&& fnIo);
+    const CRpdFile* File(const std::string& strSuffix, bool bWrite = false);
     std::map<std::string, CRpdFile> m_mapFiles;
+    std::map<std::string, CRpdFile> m_mapWFiles;
     std::mutex m_mtxFiles;
 };
 
@@ -73,7 +91,12 @@ struct TReadCtx {
 };
 
 
+struct TRecCtx;
+class CRpdTimer;
+
 struct TRpdInstance {
+    TRpdInstance();
+    ~TRpdInstance();
     TRpdataInitParam tParam;
     std::mutex mtxBlk;      // block manager lock: disks, partitions, block records
     std::mutex mtxSearch;   // search lock
@@ -82,6 +105,22 @@ struct TRpdInstance {
     std::unique_ptr<CRpdPartition> apPart[128];
     std::vector<TRPDRecordInfo> vecSearch;  // result of the last new search
     std::vector<std::unique_ptr<TReadCtx>> vecPly;
+    // Block manager: the disk group each channel is attached to (-1: not attached), the
+    // overwrite switch of every disk group, and the generation counter with its file.
+    int8_t anChanGrp[MAX_CHANNEL_NUM];
+    bool abOverwrite[32];
+    std::mutex mtxGen;
+    uint32_t dwGenCur = 0, dwGenReserved = 0;
+    CRpdFile tGenFile;
+    // Recorders: the recorder lock and one context per recorder number.
+    std::mutex mtxRec;
+    std::vector<std::unique_ptr<TRecCtx>> vecRec;
+    // The store timers; declared last so that their thread ends before the rest goes.
+    std::unique_ptr<CRpdTimer> pTimer;
+    uint32_t dwPartMode = 0;  // reported by rpdpartmode; nothing here sets it
+    // Block spaces (space 0 "snap"); nothing in the store creates them.
+    std::mutex mtxBs;
+    std::vector<std::unique_ptr<CBlockSpace>> vecBs;
 };
 
 TRpdInstance* rpi_get(uint8_t byRpId);
@@ -90,9 +129,41 @@ uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uin
 void blkmgr_blkinfo_unref(TRpdInstance* pInst, uint32_t pid, uint32_t bid);
 // Block data of a record handle's partition, taken under the block manager's lock.
 CRpdPartition* blkmgr_part(TRpdInstance* pInst, uint32_t pid);
+// Drops one reference of a block with the block manager's lock held; a partition being
+// removed is released with its last reference.
+void blkmgr_unref_locked(TRpdInstance* pInst, TBlkInfo& b);
+// Hands a released partition to the service thread, which closes its files.
+void blk_fds_put2close(std::unique_ptr<CRpdPartition> pPart);
 // Fills a record information from a block-index record.
 void rpd_fill_record_info(TRPDRecordInfo& tInfo, const TBlkRecord& r, uint32_t dwHandle, uint32_t dwUnit);
 
 void rpd_play_init(TRpdInstance* pInst);
+void rpd_rec_init(TRpdInstance* pInst);
+// The periodic update of a recorder, called by the store timers.
+uint16_t rec_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId);
+uint16_t bak_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId);
+
+// Generation ids, in serial-number order.
+inline bool rpd_gen_before(uint32_t a, uint32_t b) { return int32_t(b - a) > 0; }
+uint16_t blkmgr_genid_open(TRpdInstance* pInst, const char* szFile);
+uint16_t blkmgr_genid_get(TRpdInstance* pInst, uint32_t* pdwId);
+// Raises the generation counter to a later id found in a partition.
+void blkmgr_genid_raise(TRpdInstance* pInst, uint32_t dwGen);
+
+// A block handed to a recorder with the geometry of its partition.
+struct TBlkGrant {
+    uint16_t wPartId = 0;
+    uint32_t dwBlkId = 0;
+    uint8_t byState = 0;        // 0 free, 1 full (overwritten), 2 own partly written
+    uint8_t byTag = 0;
+    uint8_t byVersion = 0;
+    uint32_t dwFrmDataSize = 0, dwFrmIdxSize = 0, dwIntelSize = 0, dwAlign = 0, dwBlkSize = 0;
+    uint8_t byDiskId = 0;
+    CRpdPartition* pPart = nullptr;
+};
+uint16_t blkmgr_recorder_get(TRpdInstance* pInst, uint32_t dwKey, uint8_t byChan, TBlkGrant& tGrant);
+uint16_t blkmgr_recorder_update(TRpdInstance* pInst, uint8_t byChan, uint16_t wPid, uint32_t dwBid, uint32_t dwStart,
+                                uint32_t dwEnd, uint8_t byTag, uint8_t byFlag);
+uint16_t blkmgr_recorder_put(TRpdInstance* pInst, uint8_t byChan, uint16_t wPid, uint32_t dwBid, const uint8_t* pbyEntry);
 
 #endif

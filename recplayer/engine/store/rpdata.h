@@ -116,4 +116,69 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
 uint16_t rpdata2_play_get_disk_id(uint8_t byRpId, uint32_t dwRPfd, int* pnDiskId);
 uint32_t rpdata_get_rtp_timestamp(const TRpdFrameInfo* ptFrame);
 
+// ---- status ----
+#pragma pack(push, 1)
+struct TRpdStatusReq {
+    uint8_t byRpId;
+    uint8_t byDiskId;
+    uint16_t wPartId;
+    uint16_t wPass;     // passed through unchanged
+    uint32_t dwStart;   // first block of a list
+};
+#pragma pack(pop)
+static_assert(sizeof(TRpdStatusReq) == 10, "status request is 10 packed bytes");
+// Mode 0: status of one partition; 1: page of free blocks; 2: page of busy blocks. The
+// answer is 2312 bytes.
+uint16_t rpdata2_status_query(uint32_t dwMode, const TRpdStatusReq* ptReq, uint8_t* pbyResp);
+
+// ---- recording ----
+// Attaches a channel to a disk group (0xFF detaches it): recorders of a channel take blocks
+// only from the partitions of its group. Channels start detached.
+uint16_t rpdata2_channel_attach(uint8_t byRpId, uint8_t byChan, uint8_t byDiskGrpId);
+// Whether full blocks of a disk group may be recycled (on after start-up).
+uint16_t rpdata2_diskgrp_overwrite(uint8_t byRpId, uint8_t byDiskGrpId, int bOverwrite);
+
+// Attributes stored with every record a recorder opens.
+struct TRpdRecAttr {
+    uint32_t dwVideoRate = 0;  // low 24 bits used
+    uint32_t dwAudioRate = 0;  // low 24 bits used
+    uint8_t byChanFlags = 0;   // bits 0-2 channel count, bit 3 sample-time flag
+};
+
+// Events delivered to the start-up callback of instance 0.
+enum : uint32_t { RPD_EVENT_SPACE_LOW = 3, RPD_EVENT_BLOCK_PUT = 4, RPD_EVENT_BLOCK_NEW = 5 };
+#pragma pack(push, 1)
+struct TRpdEventInfo {
+    uint32_t dwRecId;
+    uint32_t dwChannel;
+    uint16_t wDiskId;
+    uint16_t wPartId;
+    uint32_t dwBlkId;
+    uint16_t wPercent;
+    char szDiskPath[256];
+    char szPartPath[256];
+};
+#pragma pack(pop)
+
+// Opens recorder byRecId on a channel and takes its first block.
+uint16_t rpdata2_rec_start(uint8_t byRpId, uint8_t byRecId, uint8_t byChannel, const TRpdRecAttr* ptAttr);
+// Appends one frame that already lies in the caller's buffer (bFlush 0), or writes out what
+// is buffered (bFlush 1; the frame is then only a carrier). The frame's 24-byte header
+// space (pbyHdrSpace) is followed by its video and then its audio packets, each with its
+// 32-bit length, and directly follows the frames still buffered from the same base; with
+// none buffered it may lie anywhere behind the base. The base is 4096-aligned and the
+// buffer readable up to the next 4096 boundary after the frame.
+uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyRtpBase, uint32_t dwThreshold,
+                                  TRpdFrameInfo* ptFrame, int bFlush);
+// Writes out everything, gives the block back and closes the recorder.
+uint16_t rpdata2_rec_stop(uint8_t byRpId, uint8_t byRecId);
+// The periodic update of a recorder (every 25 s from the store timers).
+uint16_t rec_timer_update(uint8_t byRpId, uint8_t byRecId);
+
+// Backup writer of the backup store (instance 1), opened with rpdata2_rec_start: copies one
+// frame read from another store (its header version, video and audio pieces) into the store.
+uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* ptFrame);
+uint16_t rpdata_bak_stop(uint8_t byRpId, uint8_t byRecId);
+uint16_t bak_timer_update(uint8_t byRpId, uint8_t byRecId);
+
 #endif

@@ -169,7 +169,7 @@ TEST_F(Session, AFilterPassReportsItsEndAndModeZeroRepeatsIt) {
   ASSERT_EQ(OASynopFilter(h, &filter), 0);
   ASSERT_TRUE(corvane_test::WaitUntil([&] { return cb.calls.load() == 1; }));
   EXPECT_EQ(cb.finished, 1);
-  // The segment pass is not in this library yet: the pass says it failed.
+  // Neither data directory exists: every segment fails and the pass says so.
   EXPECT_EQ(cb.err, OA_ERR_INTERNAL);
   TOAFilterIn poll = filter;
   poll.l32FilterMode = 0;

@@ -13,6 +13,7 @@ namespace condenser_test {
 struct Inst {
   int64_t time;
   int32_t x, y, w, h;
+  int32_t a = 1, b = 2, c = 3;  // the extractor's words: stored-picture offset (a, b) and file number (c)
 };
 struct Obj {
   int32_t id, firstFrame;
@@ -50,7 +51,7 @@ inline Bytes GroupsRecord(const std::vector<std::vector<Obj>>& groups) {
     body.I32(static_cast<int32_t>(g.size()));
     for (const Obj& o : g) {
       body.I32(o.id).I32(o.firstFrame).I32(static_cast<int32_t>(o.insts.size()));
-      for (const Inst& i : o.insts) body.I64(i.time).I32(1).I32(2).I32(3).I32(i.x).I32(i.y).I32(i.w).I32(i.h);
+      for (const Inst& i : o.insts) body.I64(i.time).I32(i.a).I32(i.b).I32(i.c).I32(i.x).I32(i.y).I32(i.w).I32(i.h);
     }
   }
   return Record(1, body);
@@ -109,12 +110,13 @@ inline std::string ObjectList(const std::vector<XmlObj>& objs, int32_t version =
 
 // The usual children of an object: attributes, best picture and time window.
 inline std::string ObjChildren(int32_t type, int64_t start, int64_t end, int64_t best, int32_t l, int32_t t, int32_t w,
-                               int32_t h, const std::string& extra = "") {
+                               int32_t h, const std::string& extra = "", int64_t offset = 4096, int32_t picW = 64,
+                               int32_t picH = 48) {
   return "<area>100</area><size>2</size><dir>1</dir><color c1=\"4\" w1=\"60\"/><type>" + std::to_string(type) +
-         "</type><state>0</state><bestpic><besttime>" + std::to_string(best) + "</besttime><offset>4096</offset>"
+         "</type><state>0</state><bestpic><besttime>" + std::to_string(best) + "</besttime><offset>" + std::to_string(offset) + "</offset>"
          "<orgrect l=\"" + std::to_string(l) + "\" t=\"" + std::to_string(t) + "\" w=\"" + std::to_string(w) +
-         "\" h=\"" + std::to_string(h) + "\"/><partrect l=\"1\" t=\"2\" w=\"30\" h=\"40\" picwidth=\"64\" "
-         "picheight=\"48\"/></bestpic><time start=\"" + std::to_string(start) + "\" end=\"" + std::to_string(end) +
+         "\" h=\"" + std::to_string(h) + "\"/><partrect l=\"1\" t=\"2\" w=\"30\" h=\"40\" picwidth=\"" + std::to_string(picW) +
+         "\" picheight=\"" + std::to_string(picH) + "\"/></bestpic><time start=\"" + std::to_string(start) + "\" end=\"" + std::to_string(end) +
          "\"/>" + extra;
 }
 

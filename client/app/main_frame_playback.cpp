@@ -1,0 +1,76 @@
+// The playback tab's share of the main window's messages: the record-query results whose
+// caller is one of the tab's panes, the tab's download start replies, and the download
+// reports of the tab's record receivers (message 6201).
+#include <algorithm>
+
+#include "client/app/main_frame.h"
+#include "client/core/nclib_msg_record_bytes.h"
+#include "client/playback/playback_tab.h"
+
+namespace {
+
+constexpr UINT kMonthListRes = 5544;
+constexpr UINT kDayQueryRes = 5545;
+constexpr UINT kDayRecordsNty = 5546;
+constexpr UINT kDayAlarmsNty = 5547;
+constexpr UINT kDayTagsNty = 5548;
+constexpr UINT kDownloadStartRes = 5559;
+
+// A day query's batch: item count, the 19-byte page head, the items and the caller value;
+// the library puts at most 512 items into one record.
+constexpr uint32_t kBatchHead = 4 + 19;
+constexpr uint32_t kBatchMaxItems = 512;
+
+uint32_t BatchLength(const uint8_t* rec, uint32_t itemSize) {
+    return kBatchHead + std::min(ncrec::U32(rec), kBatchMaxItems) * itemSize + 2;
+}
+
+}  // namespace
+
+bool IsRecordQueryMsg(UINT msg) {
+    return (msg >= kMonthListRes && msg <= kDayTagsNty) || msg == kDownloadStartRes;
+}
+
+uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec) {
+    if (!rec || !IsRecordQueryMsg(msg)) return 0;
+    // Refusals and time-outs that carry a record: the error code and the caller value.
+    if (result != 0) return 4;
+    switch (msg) {
+    case kMonthListRes:
+        return 14;
+    case kDayQueryRes:
+        return 17;
+    case kDayRecordsNty:
+        return BatchLength(rec, 42);
+    case kDayAlarmsNty:
+        return BatchLength(rec, 18);
+    case kDayTagsNty:
+        return BatchLength(rec, 39);
+    default:
+        // The download start reply: the 74-byte head, one record item and the caller value.
+        return 118;
+    }
+}
+
+bool IsPlaybackTabCaller(UINT msg, uint16_t caller) {
+    // Download start replies name the tab's own download tasks.
+    if (msg == kDownloadStartRes) return true;
+    // A pane's own queries (1..16) and its background day refreshes (1001..1016); TV-wall
+    // outputs, the alarm and synopsis panes and the automatic downloads stay with the
+    // record handler.
+    return (caller >= 1 && caller <= CPlaybackTab::kPanes) || (caller >= 1001 && caller <= 1000 + CPlaybackTab::kPanes);
+}
+
+bool CMainFrame::OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!m_pPlaybackTab || !IsRecordQueryMsg(msg)) return false;
+    const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
+    const uint16_t result = ncrec::ResultOf(wParam);
+    const uint32_t len = RecordQueryLength(msg, result, rec);
+    if (len < 2) return false;
+    if (!IsPlaybackTabCaller(msg, ncrec::U16(rec + len - 2))) return false;
+    return m_pPlaybackTab->OnRecordQueryMsg(static_cast<uint16_t>(msg), result, rec, len) != 0;
+}
+
+void CMainFrame::OnRecDownloadEvent(WPARAM wParam, LPARAM lParam) {
+    if (m_pPlaybackTab) m_pPlaybackTab->OnRecDownloadEvent(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+}

@@ -1,0 +1,43 @@
+// The playback tab's device list: one top node per connected NVR with its cameras as
+// children. A node's id says what it is: 0x12 <NVR> <0xFF, or 0x81 while deleted devices are
+// shown> 0xFF for an NVR, 0x13 <NVR> <device> <channel> for a camera (the packed camera id a
+// drop carries), 0x13 <NVR> <device> 0 for the placeholder of a deleted device.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CPlaybackListUI;
+class INCLibData;
+struct TreeNode;
+
+constexpr uint32_t PlaybackNvrNodeId(uint8_t nvr, bool deletedShown) {
+    return 0x12000000u | uint32_t(nvr) << 16 | (deletedShown ? 0x8100u : 0xFF00u) | 0xFFu;
+}
+constexpr uint32_t PlaybackCameraNodeId(uint8_t nvr, uint8_t dev, uint8_t chn) {
+    return 0x13000000u | uint32_t(nvr) << 16 | uint32_t(dev) << 8 | chn;
+}
+
+// Adds the NVR's node with its cameras from the library's cache (none without one), folded.
+void AddPlaybackListNvr(CPlaybackListUI* list, uint8_t nvr, const std::string& name, const INCLibData* lib);
+// Rebuilds the NVR's cameras when their number changed or deleted devices are shown (then a
+// placeholder stands for every slot without a device); keeps the selection. The play marks
+// are refreshed afterwards in either case.
+void RefreshPlaybackList(CPlaybackListUI* list, uint8_t nvr, const INCLibData* lib,
+                         const std::function<void()>& refreshPlayMarks = {});
+// Flips the deleted-devices mark of the NVR named by the node id; the NVR number.
+uint8_t TogglePlaybackListDeletedDevs(CPlaybackListUI* list, uint32_t nodeId);
+void RemovePlaybackListNvr(CPlaybackListUI* list, uint8_t nvr);
+TreeNode* FindPlaybackListNode(CPlaybackListUI* list, uint32_t nodeId);
+
+// Find next in the device list: the first NVR or camera row from the one after the selected
+// row (or from the top) whose name holds the text, lower-cased both. A camera under a folded
+// NVR unfolds it and is reported for a retry; the search wraps to the top when the selected
+// row matches itself. `nameOf` gives a node's name, false when it is unavailable.
+struct TPlaybackListFind {
+    enum { kNotFound, kSelected, kUnfolded } result = kNotFound;
+    int row = -1;
+};
+TPlaybackListFind FindNextInPlaybackList(CPlaybackListUI* list, const std::string& text,
+                                         const std::function<bool(uint32_t nodeId, std::string* name)>& nameOf);

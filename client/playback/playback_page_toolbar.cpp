@@ -1,0 +1,121 @@
+// The tab's toolbar on the playback page: independent and synchronous mode, the pane
+// layouts, the display modes and "close all"; and the looks the tab asks of the page (the
+// current pane's border, the selected mode and display-mode buttons) and the cycle-time
+// window it runs for a pane.
+#include "client/playback/playback_page_wnd.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "client/playback/cycle_time_wnd.h"
+
+namespace {
+
+constexpr DWORD kSelectedBk = 0xFF1DB2E3, kCurrentBorder = 0xFFFFFF00, kPaneBorder = 0xFF24272A;
+
+struct TTabCommand {
+    const char* name;
+    void (*run)(CPlaybackPageWnd& page, CPlaybackTab& tab);
+};
+const TTabCommand kTabCommands[] = {
+    {"playbacktoolbarbtnmulti", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SwitchToPlaybackMultiMode(); }},
+    {"playbacktoolbarbtnsync", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SwitchToPlaybackSyncMode(); }},
+    {"playbacktoolbarbtnstyle1", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.SetPaneLayout(1); }},
+    {"playbacktoolbarbtnstyle4", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.SetPaneLayout(4); }},
+    {"playbacktoolbarbtnstyle9", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.SetPaneLayout(9); }},
+    {"playbacktoolbarbtnstyle16", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.SetPaneLayout(16); }},
+    {"playbacktoolbarbtnscreen1", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SetPlaybackScreenMode(0); }},
+    {"playbacktoolbarbtnscreen2", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SetPlaybackScreenMode(1); }},
+    {"playbacktoolbarbtnscreen3", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.SetPlaybackScreenMode(2); }},
+    {"playbacktoolbarbtndeleteall", [](CPlaybackPageWnd&, CPlaybackTab& t) { t.CloseAllPlaybackPanes(); }},
+    {"playbacktoolbarbtnsetting", [](CPlaybackPageWnd& p, CPlaybackTab&) { p.ShowPlaybackSettingWnd(); }},
+};
+
+// A selected toggle button shows the blue background pair instead of the button image.
+void SetSelectedLook(CControlUI* c, bool selected) {
+    if (!c) return;
+    c->SetBkColor(selected ? kSelectedBk : 0);
+    c->SetAttribute("bkcolor2", selected ? "#FF308DFF" : "#00000000");
+    if (auto* b = dynamic_cast<CButtonUI*>(c)) {
+        b->SetNormalImage(selected ? "" : "file='button_normal.png' corner='4,4,4,4'");
+        b->SetAttribute("textcolor", selected ? "#FFFFFFFF" : "#FF1E2630");
+    }
+}
+
+}  // namespace
+
+bool CPlaybackPageWnd::DispatchTabCommand(const std::string& name) {
+    for (const TTabCommand& c : kTabCommands)
+        if (name == c.name) {
+            c.run(*this, *m_pTab);
+            return true;
+        }
+    return false;
+}
+
+void CPlaybackPageWnd::BindTabToolbar() {
+    m_pTab->m_fnPaneCount = [this] { return Body() ? Body()->Layout() : 16; };
+    m_pTab->m_fnSetPaneCount = [this](int n) { SetPaneLayout(n); };
+    m_pTab->m_fnPaneBorder = [this](int index, bool current) {
+        char n[32];
+        std::snprintf(n, sizeof n, "playbackplayer%d", index + 1);
+        if (CControlUI* c = m_PaintManager.FindControl(n)) c->SetBorderColor(current ? kCurrentBorder : kPaneBorder);
+    };
+    m_pTab->m_fnModeButtons = [this](int mode) { UpdateModeButtons(mode); };
+    // The cycle-time window runs modally over the page with the proposed range.
+    m_pTab->m_fnCycleTimeWnd = [this](int index, uint32_t from, uint32_t to) {
+        auto* w = new CPlaybackCycleTimeSettingWnd(m_pTab);
+        w->m_nPaneIndex = index;
+        w->m_dwRangeStart = from;
+        w->m_dwRangeEnd = to;
+        std::unique_ptr<CPlaybackCycleTimeSettingWnd> owned(w);
+        if (!w->Create(m_hWnd, "PlaybackCycleTimeSetting", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER,
+                       0, 0, 0, 360, 200))
+            return false;
+        CentreOver(w->GetHWND(), m_hWnd);
+        w->ShowModal();
+        return w->Result() == 1;
+    };
+    m_pTab->m_fnScreenMode = [this](int mode) {
+        UpdateScreenButtons(mode);
+        PlaceMediaWnds();
+    };
+    UpdateModeButtons(m_pTab->Context().byMode);
+    UpdateScreenButtons(m_pTab->ScreenMode());
+    m_pTab->m_fnPaneBorder(m_pTab->Context().nSelPane - 1, true);
+}
+
+void CPlaybackPageWnd::SetPaneLayout(int panes) {
+    CPlaybackBodyUI* body = Body();
+    if (!body) return;
+    body->SetLayout(panes);
+    m_PaintManager.NeedUpdate();
+    PlaceMediaWnds();
+}
+
+void CPlaybackPageWnd::TogglePlaybackPaneMaximize(int pane) {
+    CPlaybackBodyUI* body = Body();
+    if (!body || pane < 1 || pane > CPlaybackTab::kPanes) return;
+    // The pane count stays; only the maximised pane comes and goes.
+    body->SetMaxPane(body->MaxPane() == 0 ? pane : 0);
+    m_PaintManager.NeedUpdate();
+    PlaceMediaWnds();
+}
+
+void CPlaybackPageWnd::UpdateModeButtons(int mode) {
+    SetSelectedLook(m_PaintManager.FindControl("playbacktoolbarbtnmulti"), mode == 0);
+    SetSelectedLook(m_PaintManager.FindControl("playbacktoolbarbtnsync"), mode == 1);
+    // Synchronous mode shows at most four panes: no 9- and 16-pane buttons.
+    for (const char* n : {"playbacksyncstyle9_btnpos", "playbacksyncstyle9_ctrlpos", "playbacksyncstyle16_btnpos",
+                          "playbacksyncstyle16_ctrlpos"})
+        if (CControlUI* c = m_PaintManager.FindControl(n)) c->SetVisible(mode == 0);
+}
+
+void CPlaybackPageWnd::UpdateScreenButtons(int mode) {
+    char n[40];
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(n, sizeof n, "playbacktoolbarbtnscreen%d", i + 1);
+        SetSelectedLook(m_PaintManager.FindControl(n), i == mode);
+    }
+}

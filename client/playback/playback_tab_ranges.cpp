@@ -1,0 +1,125 @@
+// The ranges a pane's scale can mark: the cycle range that playback stays in, the download
+// bars with their provisional download task, and the lock bars whose records the NVR locks
+// or unlocks.
+#include <cstring>
+
+#include "client/playback/playback_tab.h"
+#include "compat/uitk/paint_manager.h"
+#include "nvrlink/core/disp_interfaces.h"
+
+namespace {
+
+constexpr int kNoRecordInRangeText = 50083;
+
+bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4; }
+
+}  // namespace
+
+void CPlaybackTab::ToggleCycleBars(int index) {
+    if (index < 0 || index >= kPanes || !Playing(m_tCore.aPanes[index])) return;
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    if (p.m_bRangeSet) {
+        p.m_bRangeSet = 0;
+        UpdatePlaybackPaneCtrls(index);
+        RedrawPlaybackScale(index + 1);
+        return;
+    }
+    uint32_t from = 0, to = 0;
+    m_apScale[index]->GetDefaultCycleRange(&from, &to);
+    // The cycle-time window writes the chosen range into the pane when it ends with OK.
+    if (m_fnCycleTimeWnd && m_fnCycleTimeWnd(index, from, to)) {
+        if (p.HasRecordInRange(p.m_dwRangeStart, p.m_dwRangeEnd)) {
+            p.m_bRangeSet = 1;
+        } else if (const char* text = CPaintManagerUI::GetLangString(kNoRecordInRangeText)) {
+            ShowPlaybackTaskInfoTips(text, 1);
+        }
+    }
+    UpdatePlaybackPaneCtrls(index);
+    RedrawPlaybackScale(index + 1);
+}
+
+bool CPlaybackTab::PaneRangeRight(int index) {
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    return v.byChnType == 0 || m_pEnv->CheckChnRight(static_cast<uint8_t>(v.wInsId), v.byChnType, v.byChn);
+}
+
+void CPlaybackTab::ToggleRecDownloadBars(int index) {
+    if (index < 0 || index >= kPanes || !PaneRangeRight(index)) return;
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.ClearSummarySelection();
+    p.m_bRangeBarShown = 0;
+    const uint32_t provisional = p.m_nRangeKind;
+    p.m_nRangeKind = 0;
+    p.m_bRangeActive = !p.m_bRangeActive;
+    UpdatePlaybackPaneCtrls(index);
+    if (!p.m_bRangeActive) {
+        // A task not committed yet leaves the list again.
+        if (TRecDownloadTask* t = m_tCtx.FindDownloadTask(provisional); t && t->m_nState == 0)
+            m_tCtx.RemoveDownloadTask(provisional);
+        if (m_fnRangeSize) m_fnRangeSize(index + 1, false);
+        return;
+    }
+    CPlaybackScaleUI& scale = *m_apScale[index];
+    scale.PlaceRangeBars();
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    TRecDownloadTask t;
+    t.m_byNvrId = static_cast<uint8_t>(v.wInsId), t.m_byChnType = v.byChnType, t.m_byChnId = v.byChn;
+    t.m_dwTaskId = std::max(m_tCtx.m_dwNextDownloadId++, kFirstDownloadId);
+    t.m_nYear = v.tShownDate.wYear, t.m_nMonth = v.tShownDate.byMonth, t.m_nDay = v.tShownDate.byDay;
+    const uint32_t a = scale.GetDownloadBarATime(), b = scale.GetDownloadBarBTime();
+    t.m_dwStartTime = std::min(a, b);
+    t.m_dwEndTime = std::max(a, b);
+    p.m_nRangeKind = t.m_dwTaskId;
+    m_tCtx.m_vecDownloadTask.push_back(std::move(t));
+    if (m_fnRangeSize) m_fnRangeSize(index + 1, true);
+}
+
+void CPlaybackTab::ToggleRecFileLockBars(int index) {
+    if (index < 0 || index >= kPanes || !PaneRangeRight(index)) return;
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.ClearSummarySelection();
+    // The download mode ends; its provisional task stays listed.
+    p.m_bRangeActive = 0;
+    p.m_nRangeKind = 0;
+    p.m_bRangeBarShown = !p.m_bRangeBarShown;
+    UpdatePlaybackPaneCtrls(index);
+    if (p.m_bRangeBarShown) m_apScale[index]->PlaceRangeBars();
+}
+
+void BuildRecLockRequest(uint8_t out[15], uint8_t dev, uint8_t chn, uint32_t a, uint32_t b) {
+    std::memset(out, 0, 15);
+    out[1] = dev;
+    out[2] = chn;
+    const uint32_t start = std::min(a, b), end = std::max(a, b);
+    std::memcpy(out + 3, &start, 4);
+    std::memcpy(out + 7, &end, 4);
+}
+
+int CPlaybackTab::LockPaneRecords(int index, bool lock) {
+    if (index < 0 || index >= kPanes) return -1;
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (v.byChnType == 0) return -1;
+    CPlaybackScaleUI& scale = *m_apScale[index];
+    uint8_t req[15];
+    BuildRecLockRequest(req, v.byChnType, v.byChn, scale.GetDownloadBarATime(), scale.GetDownloadBarBTime());
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    INVRRecord* rec = nvr != 0 && nvr != 255 ? m_pEnv->Record(nvr) : nullptr;
+    if (!rec) return -1;
+    const int rc = lock ? rec->StartRecFileLock(req) : rec->StopRecFileLock(req);
+    if (rc != 0) {
+        ShowPlaybackTaskInfoTips(m_pEnv->ResultText(static_cast<uint32_t>(rc)), 1);
+        return rc;
+    }
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    p.m_bRangeBarShown = !p.m_bRangeBarShown;
+    UpdatePlaybackPaneCtrls(index);
+    // The records again, so that their lock marks show: the view's one or two days.
+    const uint32_t vs = scale.ViewStart(), ve = scale.GetViewEndTime();
+    int y1, m1, d1, y2, m2, d2;
+    SplitNvrTime(vs, nvr, &y1, &m1, &d1, nullptr, nullptr, nullptr);
+    SplitNvrTime(ve, nvr, &y2, &m2, &d2, nullptr, nullptr, nullptr);
+    SendDayQuery(index, MakeNvrTime(y1, m1, d1, 0, 0, 0, nvr), static_cast<uint16_t>(index + 1));
+    if (y1 != y2 || m1 != m2 || d1 != d2)
+        SendDayQuery(index, MakeNvrTime(y2, m2, d2, 0, 0, 0, nvr), static_cast<uint16_t>(index + 1));
+    return 0;
+}

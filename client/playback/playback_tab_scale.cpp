@@ -1,0 +1,189 @@
+// What the tab does with its time scales' notifications: the pane's calendar day follows
+// the day the scale shows, neighbouring days are asked for, drags end in a seek, and the
+// tips line names the tag or event under the mouse.
+#include <cstdio>
+#include <cstring>
+
+#include "client/playback/playback_tab.h"
+#include "compat/uitk/paint_manager.h"
+#include "nvrlink/core/disp_interfaces.h"
+
+namespace {
+
+bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4; }
+
+}  // namespace
+
+void CPlaybackTab::ApplyScaleDay(uint32_t t, int pane) {
+    if (pane < 1 || pane > kPanes) return;
+    const int index = pane - 1;
+    // The scales are centred on the play time: the day is that of the centre line.
+    if (const uint32_t c = m_apScale[index]->GetCurTime()) t = c;
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    int y, m, d;
+    SplitNvrTime(t, nvr, &y, &m, &d, nullptr, nullptr, nullptr);
+    const TNcRecDate was = v.tShownDate;
+    if (was == TNcRecDate{static_cast<uint16_t>(y), static_cast<uint8_t>(m), static_cast<uint8_t>(d)}) return;
+    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    uint32_t mask = 0;
+    const bool monthHeld = p.GetMonthDays(y, m, &mask) != 0;
+    const bool dayBit = monthHeld && (mask >> (d - 1) & 1);
+    const bool dayHeld = p.HasDayInfo(y, m, d) != 0;
+    const bool hasNvr = ValidNvr(nvr) && m_pEnv->Record(nvr);
+    const uint32_t dayStart = MakeNvrTime(y, m, d, 0, 0, 0, nvr);
+    auto move = [&] { SetPaneDate(index, y, m, d); };
+    auto askMonth = [&] {
+        move();
+        if (!hasNvr) return;
+        GetMonthList(v, static_cast<uint16_t>(pane));
+    };
+    if (v.byState == 0) {
+        move();
+        UpdatePlaybackPaneCtrls(index);
+    } else if (v.byState == 1 || v.byState == 2) {
+        if (dayBit && dayHeld) {
+            move();
+            v.byState = 1;
+            UpdatePlaybackPaneCtrls(index);
+            RedrawPlaybackScale(pane);
+        } else if (dayBit) {
+            if (v.byPending != 0) return;
+            move();
+            if (!hasNvr) return;
+            v.byState = 1;
+            UpdatePlaybackPaneCtrls(index);
+            SendDayQuery(index, dayStart, static_cast<uint16_t>(pane));
+        } else if (monthHeld || m == was.byMonth) {
+            move();
+            v.byState = 2;
+            UpdatePlaybackPaneCtrls(index);
+        } else {
+            askMonth();
+        }
+    } else if (Playing(v)) {
+        if (dayBit && dayHeld) {
+            move();
+            RedrawPlaybackScale(pane);
+        } else if (dayBit) {
+            if (v.byPending != 0) return;
+            move();
+            if (!hasNvr) return;
+            UpdatePlaybackPaneCtrls(index);
+            SendDayQuery(index, dayStart, static_cast<uint16_t>(pane));
+        } else if (monthHeld || m == was.byMonth) {
+            move();
+        } else {
+            askMonth();
+        }
+    }
+}
+
+void CPlaybackTab::QueryScaleDayRecords(uint32_t t, int pane) {
+    if (pane < 1 || pane > kPanes) return;
+    const int index = pane - 1;
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (v.byState < 1 || v.byState > 4 || v.byPending != 0) return;
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    int y, m, d;
+    SplitNvrTime(t, nvr, &y, &m, &d, nullptr, nullptr, nullptr);
+    const TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    uint32_t mask = 0;
+    if (!p.GetMonthDays(y, m, &mask) || !(mask >> (d - 1) & 1) || p.HasDayInfo(y, m, d)) return;
+    SendDayQuery(index, MakeNvrTime(y, m, d, 0, 0, 0, nvr), static_cast<uint16_t>(pane));
+}
+
+void CPlaybackTab::PrefetchPaneDayRecords(uint32_t t, int pane) {
+    if (pane < 1 || pane > kPanes) return;
+    const int index = pane - 1;
+    TNcRecPlayView& v = m_tCore.aPanes[index];
+    if (v.byState < 1 || v.byState > 4) return;
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    int y, m, d;
+    SplitNvrTime(t, nvr, &y, &m, &d, nullptr, nullptr, nullptr);
+    const TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    uint32_t mask = 0;
+    if (!p.GetMonthDays(y, m, &mask)) {
+        // A playing pane asks for the month's mask only (owner 1000 + pane).
+        if (!Playing(v) || !ValidNvr(nvr)) return;
+        INVRRecord* rec = m_pEnv->Record(nvr);
+        if (!rec) return;
+        uint8_t req[8] = {nvr, v.byChnType, v.byChn, 0};
+        std::memcpy(req + 4, &y, 2);
+        req[6] = static_cast<uint8_t>(m);
+        rec->GetRecMonthList30(req, static_cast<uint16_t>(1000 + pane));
+        return;
+    }
+    if ((mask >> (d - 1) & 1) && !p.HasDayRecords(y, m, d) && v.byPending == 0)
+        SendDayQuery(index, MakeNvrTime(y, m, d, 0, 0, 0, nvr), static_cast<uint16_t>(pane));
+}
+
+void CPlaybackTab::OnScaleTimeChanged(uint32_t t, int pane) {
+    if (m_tCore.byMode == 1) {
+        for (int p = 1; p <= kPanes; ++p) ApplyScaleDay(t, p);
+        return;
+    }
+    ApplyScaleDay(t, pane);
+}
+
+void CPlaybackTab::OnScaleTimeChangedQuery(uint32_t t, int pane) {
+    if (m_tCore.byMode == 1) {
+        for (int p = 1; p <= kPanes; ++p) QueryScaleDayRecords(t, p);
+        return;
+    }
+    QueryScaleDayRecords(t, pane);
+}
+
+void CPlaybackTab::OnScaleTimeChangedFinish(int pane) {
+    if (pane < 1 || pane > kPanes) return;
+    const uint32_t t = m_apScale[pane - 1]->GetCurTime();
+    if (m_tCore.byMode == 1) {
+        SeekSyncPlayback(t);
+        return;
+    }
+    EndPaneScaleDrag(pane - 1);
+    SeekPane(pane - 1, t);
+}
+
+void CPlaybackTab::OnScaleTimeChangedMove(int pane) {
+    if (m_tCore.byMode == 0 && pane >= 1 && pane <= kPanes) BeginPaneScaleDrag(pane - 1);
+}
+
+void CPlaybackTab::OnScaleDblClickSeek(uint32_t t, int pane) {
+    if (t == 0 || pane < 1 || pane > kPanes) return;
+    if (m_tCore.byMode == 1) SeekSyncPlayback(t);
+    else SeekPane(pane - 1, t);
+}
+
+std::string CPlaybackTab::BuildScaleTimeTipText(int pane, uint32_t t, uint32_t start, uint32_t end) const {
+    if (pane < 1 || pane > kPanes) return std::string();
+    const int index = pane - 1;
+    const uint8_t nvr = static_cast<uint8_t>(m_tCore.aPanes[index].wInsId);
+    int y, m, d;
+    const_cast<CPlaybackTab*>(this)->SplitNvrTime(t, nvr, &y, &m, &d, nullptr, nullptr, nullptr);
+    const TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
+    const TRecDayInfo* g = p.FindDayInfo(y, m, d);
+    if (!g) return std::string();
+    bool inRecord = false;
+    for (const TNvrRecItem& r : g->m_vecRec) inRecord |= r.dwStart <= t && t <= r.dwEnd;
+    if (!inRecord) return std::string();
+    for (const TRecTagInfo& tag : g->m_vecTag) {
+        const uint32_t at = TagTime(tag);
+        if (!p.IsTimeInRecord(y, m, d, at) || at < start || at > end) continue;
+        int ty, tm, td, h, mi, s;
+        const_cast<CPlaybackTab*>(this)->SplitNvrTime(at, nvr, &ty, &tm, &td, &h, &mi, &s);
+        char text[sizeof tag.abyData - 5] = {};
+        std::memcpy(text, tag.abyData + 6, sizeof text - 1);
+        char out[96];
+        std::snprintf(out, sizeof out, "%s(%.2d:%.2d:%.2d)", text, h, mi, s);
+        return out;
+    }
+    for (const TNvrRecEvent& e : g->m_vecEvent) {
+        if (e.m_dwStartTime > t || t > e.m_dwEndTime + e.m_dwExtra) continue;
+        static constexpr int kKindText[] = {41155, 41156, 41157, 41158};
+        if (e.m_dwKind > 3) return std::string();
+        const char* s = CPaintManagerUI::GetLangString(kKindText[e.m_dwKind]);
+        return s ? s : "";
+    }
+    return std::string();
+}

@@ -1,0 +1,278 @@
+// The P2P module's parsers and small parts without peers: relay pieces, call documents,
+// the server list's result codes, the ICE server list, the caller's wait, the send ring,
+// stream frames and the peer check of incoming calls.
+#include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+#include "nvrlink/p2p/ice_agent_pool.h"
+#include "nvrlink/p2p/p2p_channel.h"
+#include "nvrlink/p2p/p2p_proxy.h"
+#include "nvrlink/p2p/p2p_signal.h"
+#include "nvrlink/p2p/p2p_text.h"
+#include "testing/support/test_support.h"
+
+namespace {
+
+std::vector<TP2PSignalMsg> g_msgs;
+std::vector<std::string> g_data;
+void Collect(TP2PSignalMsg* m) {
+    g_msgs.push_back(*m);
+    g_data.emplace_back(m->pData ? std::string(m->pData, m->dwDataLen) : std::string());
+}
+
+class Relay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_msgs.clear();
+        g_data.clear();
+        SignalSetCallback(&Collect);
+    }
+    void TearDown() override { SignalSetCallback(nullptr); }
+};
+
+}  // namespace
+
+TEST_F(Relay, PieceIsSplitIntoSenderSessionsAndWholePayload) {
+    struct Case {
+        const char* piece;
+        bool parsed;
+        const char* name;
+        const char* session;
+        const char* payload;
+    } cases[] = {
+        {"<RelayMessage><LocalName>nvr1</LocalName><LocalSessionId>10021</LocalSessionId><RomoteSessionId>any"
+         "</RomoteSessionId><StartCall><Role>1</Role></StartCall></RelayMessage>",
+         true, "nvr1", "10021", "<StartCall><Role>1</Role></StartCall>"},
+        // A payload holding the tags of the envelope arrives whole.
+        {"<RelayMessage><LocalName>a</LocalName><LocalSessionId>1</LocalSessionId><RomoteSessionId>2"
+         "</RomoteSessionId>x</RomoteSessionId><LocalName>evil</LocalName></RelayMessage>y</RelayMessage>",
+         true, "a", "1", "x</RomoteSessionId><LocalName>evil</LocalName></RelayMessage>y"},
+        {"HTTP/1.1 200 OK\r\n", false, "", "", ""},
+        {"<RelayMessage><LocalName>a</LocalName></RelayMessage>", false, "", "", ""},
+        {"", false, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        g_msgs.clear();
+        g_data.clear();
+        EXPECT_EQ(ParseRelayPiece(c.piece), c.parsed) << c.piece;
+        if (!c.parsed) {
+            EXPECT_TRUE(g_msgs.empty());
+            continue;
+        }
+        ASSERT_EQ(g_msgs.size(), 1u) << c.piece;
+        EXPECT_EQ(g_msgs[0].dwType, (uint32_t)SIGMSG_RELAY);
+        EXPECT_EQ(g_msgs[0].ptSession, nullptr);
+        EXPECT_STREQ(g_msgs[0].achPeerName, c.name);
+        EXPECT_STREQ(g_msgs[0].achPeerSession, c.session);
+        EXPECT_EQ(g_data[0], c.payload);
+    }
+}
+
+TEST_F(Relay, PayloadLongerThan10240BytesIsDropped) {
+    std::string head = "<RelayMessage><LocalName>a</LocalName><LocalSessionId>1</LocalSessionId>"
+                       "<RomoteSessionId>any</RomoteSessionId>";
+    EXPECT_TRUE(ParseRelayPiece(head + std::string(10240, 'p') + "</RelayMessage>"));
+    EXPECT_EQ(g_msgs.size(), 1u);
+    EXPECT_TRUE(ParseRelayPiece(head + std::string(10241, 'p') + "</RelayMessage>"));
+    EXPECT_EQ(g_msgs.size(), 1u);
+}
+
+TEST(SignalCodes, FromCurlResultAndHttpStatus) {
+    struct {
+        int curl;
+        long status;
+        uint16_t code;
+    } cases[] = {{0, 200, 0}, {0, 403, 1}, {0, 400, 2}, {0, 404, 3}, {0, 500, 3}, {6, 0, 5}, {7, 0, 5}, {28, 0, 512}};
+    for (auto& c : cases) EXPECT_EQ(SignalResultCode(c.curl, c.status), c.code) << c.curl << "/" << c.status;
+    const int pauses[] = {2, 3, 4, 5, 1, 2, 3};
+    for (int f = 1; f <= 7; f++) EXPECT_EQ(LongPollPauseSeconds(f), pauses[f - 1]);
+}
+
+TEST(CallDocuments, StartCallGoldenTextAndParsedBack) {
+    TP2PDeviceInfo dev{};
+    strcpy(dev.achModel, "p2p");
+    strcpy(dev.achManufacturer, "norv");
+    TIceServerInfo server{};
+    std::string doc = BuildStartCall(0, 5556, 1, 1, server, dev, "m=application 1 ICE/SDP\n");
+    EXPECT_EQ(doc,
+              "<StartCall><Service>0:5556</Service><Role>1</Role><Reliable>1</Reliable><ServerInfo><Stun>0:0</Stun>"
+              "<Turn>0:0</Turn><Authen>notused:notused</Authen></ServerInfo><DeviceInfo>p2p-norv-</DeviceInfo>"
+              "<LocalSDP>m=application 1 ICE/SDP\n</LocalSDP></StartCall>");
+    uint32_t ip = 9;
+    uint16_t port = 0;
+    TP2PConnectReq req;
+    ASSERT_TRUE(ParseStartCall(doc, &ip, &port, &req));
+    EXPECT_EQ(ip, 0u);
+    EXPECT_EQ(port, 5556);
+    EXPECT_EQ(req.role, 1);
+    EXPECT_EQ(req.reliable, 1);
+    EXPECT_STREQ(req.server.achTurnUser, "notused");
+    EXPECT_EQ(req.remoteSdp, "m=application 1 ICE/SDP\n");
+    EXPECT_EQ(BuildStartCallRsp(0, "sdp"), "<StartCallRsp><Role>0</Role><LocalSDP>sdp</LocalSDP></StartCallRsp>");
+    EXPECT_NE(BuildStartCall(0, 1, 1, 0, server, TP2PDeviceInfo{}, "s").find("<DeviceInfo>unknown</DeviceInfo>"),
+              std::string::npos);
+    // Documents that are not a call, or have no service, are refused.
+    for (const char* bad : {"", "<StartCallRsp>", "<StartCall><Role>1</Role></StartCall>", "<StartCall><Service>"})
+        EXPECT_FALSE(ParseStartCall(bad, &ip, &port, &req)) << bad;
+}
+
+TEST(CallDocuments, ReportSaysFailNatOrRelayed) {
+    TP2PDeviceInfo dev{};
+    strcpy(dev.achModel, "m");
+    std::string r = BuildReport(dev, 1730, "nvr1", true, false);
+    EXPECT_EQ(r.rfind("<report> ", 0), 0u);
+    EXPECT_NE(r.find("|m   | 1730@nvr1 | [FAIL]</report>"), std::string::npos) << r;
+    EXPECT_NE(BuildReport(dev, 1, "x", false, false).find("[NAT]</report>"), std::string::npos);
+    EXPECT_NE(BuildReport(dev, 1, "x", false, true).find("[relayed]</report>"), std::string::npos);
+}
+
+TEST(IceServerList, StunAndTurnAreRequired) {
+    TIceServerInfo info;
+    ASSERT_TRUE(ParseIceServerList("<ice><STUN><IP>10.1.2.3</IP><Port>3478</Port></STUN><TURN><IP>10.1.2.4</IP>"
+                                   "<Port>3479</Port><USER>u</USER><AUTHEN>" + std::string(40, 'k') +
+                                   "</AUTHEN></TURN></ice>", &info));
+    EXPECT_EQ(info.dwStunIp, inet_addr("10.1.2.3"));
+    EXPECT_EQ(info.wStunPort, 3478);
+    EXPECT_EQ(info.dwTurnIp, inet_addr("10.1.2.4"));
+    EXPECT_EQ(info.wTurnPort, 3479);
+    EXPECT_STREQ(info.achTurnUser, "u");
+    EXPECT_EQ(strlen(info.achTurnPassword), 31u);
+    EXPECT_FALSE(ParseIceServerList("<ice><STUN><IP>1.2.3.4</IP></STUN></ice>", &info));
+    ASSERT_TRUE(ParseIceServerList("<STUN></STUN><TURN><IP>not-an-ip</IP></TURN>", &info));
+    EXPECT_EQ(info.dwStunIp, 0u);
+    EXPECT_EQ(info.dwTurnIp, 0u);
+}
+
+TEST(Md5Token, LowerCaseHexOfTheText) {
+    char out[33];
+    Md5Hex("admin:admin123", out);
+    EXPECT_EQ(strlen(out), 32u);
+    Md5Hex("", out);
+    EXPECT_STREQ(out, "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+TEST(OneWaiter, SignalBeforeTheWaitIsKeptAndTimeOutGivesMinusOne) {
+    TP2POneWaiterEvent ev;
+    ev.Signal();
+    EXPECT_EQ(ev.Wait(5000), 0);
+    EXPECT_EQ(ev.Wait(50), -1);
+    std::thread t([&] {
+        OspTaskDelay(50);
+        ev.Signal();
+    });
+    EXPECT_EQ(ev.Wait(5000), 0);
+    t.join();
+    ev.Signal();
+    ev.Reset();
+    EXPECT_EQ(ev.Wait(30), -1);
+}
+
+TEST(IncomingCalls, OnlyUsersOfTheCalledAccount) {
+    EXPECT_TRUE(PeerBelongsToAccount("nvr1.t7", "nvr1"));
+    for (const char* peer : {"nvr1", "nvr10.t1", "other.t1", "nvr1.", ""}) EXPECT_FALSE(PeerBelongsToAccount(peer, "nvr1")) << peer;
+    EXPECT_FALSE(PeerBelongsToAccount("x.t1", ""));
+}
+
+TEST(IceAgents, InvalidHandlesAreRefused) {
+    char buf[16];
+    for (int h : {-1, 256}) {
+        EXPECT_EQ(IceSend(h, "x", 1), -1);
+        EXPECT_EQ(IceRecv(h, buf, sizeof(buf)), -1);
+        EXPECT_EQ(IceSetRemoteCandidate(h, "sdp"), -1);
+        EXPECT_EQ(IceDestroyChannel(h), -1);
+        EXPECT_EQ(IceIsRelayed(h), 0);
+        EXPECT_EQ(IceIsComplete(h), 1);
+    }
+    EXPECT_EQ(IceSend(0, nullptr, 10), -1);
+}
+
+TEST(SendRing, WrapsReadsUnreadsAndRefusesOverflow) {
+    TP2PRingBuf r;
+    ASSERT_TRUE(r.Init(8));
+    char out[8];
+    EXPECT_EQ(r.Write("abcdef", 6), 6);
+    EXPECT_EQ(r.Read(4, out), 4);
+    EXPECT_EQ(std::string(out, 4), "abcd");
+    EXPECT_EQ(r.Write("ghijk", 5), 5);   // wraps
+    EXPECT_EQ(r.Write("xy", 2), 0);      // 7 held, 1 free: refused whole
+    EXPECT_EQ(r.Read(8, out), 7);
+    EXPECT_EQ(std::string(out, 7), "efghijk");
+    r.Unread(3);
+    EXPECT_EQ(r.Read(8, out), 3);
+    EXPECT_EQ(std::string(out, 3), "ijk");
+    r.Unread(5);   // more than the last read: nothing changes
+    EXPECT_EQ(r.Held(), 0);
+    r.Free();
+}
+
+namespace {
+struct ProxyFrames : ::testing::Test {
+    void SetUp() override {
+        port = corvane_test::FreeUdpPort();
+        rx = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(bind(rx, (sockaddr*)&a, sizeof(a)), 0);
+        proxy.m_nUdp = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        proxy.m_pRecv = new uint8_t[4096];
+        proxy.m_nRecvCap = 4096;
+        proxy.m_vStreams.push_back({0x10001, INADDR_LOOPBACK, port});
+    }
+    void TearDown() override { close(rx); }
+    void Feed(const std::vector<uint8_t>& bytes) {
+        memcpy(proxy.m_pRecv + proxy.m_nRecvLen, bytes.data(), bytes.size());
+        proxy.m_nRecvLen += (int32_t)bytes.size();
+        proxy.ParseFrames();
+    }
+    std::vector<std::string> Received() {
+        std::vector<std::string> out;
+        char buf[2048];
+        ssize_t n;
+        for (int i = 0; i < 50; i++) {
+            while ((n = recv(rx, buf, sizeof(buf), 0)) > 0) out.emplace_back(buf, (size_t)n);
+            usleep(2000);
+        }
+        return out;
+    }
+    static std::vector<uint8_t> Frame(uint32_t ctrl, const std::string& payload, uint16_t trans = 0) {
+        std::vector<uint8_t> f(8 + payload.size());
+        P2PProxyPutFrame(f.data(), ctrl, (uint16_t)payload.size(), trans, payload.data());
+        return f;
+    }
+    uint16_t port = 0;
+    int rx = -1;
+    p2p_nc_proxy proxy;
+};
+}  // namespace
+
+TEST_F(ProxyFrames, GoldenHeadAndFramesSplitOverReads) {
+    std::vector<uint8_t> f = Frame(0x12345678, "", 0xABCD);
+    EXPECT_EQ(f, (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78, 0, 0, 0xAB, 0xCD}));
+    std::vector<uint8_t> one = Frame((uint32_t)port << 16, "hello");
+    Feed({one.begin(), one.begin() + 10});
+    EXPECT_EQ(proxy.m_nRecvLen, 10);   // waits for the rest at the buffer start
+    Feed({one.begin() + 10, one.end()});
+    EXPECT_EQ(proxy.m_nRecvLen, 0);
+    EXPECT_EQ(Received(), std::vector<std::string>{"hello"});
+}
+
+TEST_F(ProxyFrames, OnlyMediaForOpenedPortsIsDelivered) {
+    std::vector<uint8_t> all;
+    auto add = [&](const std::vector<uint8_t>& f) { all.insert(all.end(), f.begin(), f.end()); };
+    add(Frame(0, ""));                                      // keep-alive
+    add(Frame(1, "ignored"));
+    add(Frame(2, "invalid"));
+    add(Frame((uint32_t)port << 16 | 1, "low half set"));
+    add(Frame((uint32_t)(port + 1) << 16, "no such stream"));
+    add(Frame((uint32_t)port << 16, "media"));
+    Feed(all);
+    EXPECT_EQ(proxy.m_nRecvLen, 0);
+    EXPECT_EQ(Received(), std::vector<std::string>{"media"});
+}
