@@ -68,6 +68,8 @@ TSDK_NVRDeviceSearch::TSDK_NVRDeviceSearch() { Zero(this); }
 RECSDK_SERIAL_RECORD(TSDK_ApplyVideoStream, SDK_TYPE_APPLYVIDEOSTREAM)
 RECSDK_SERIAL_RECORD(TSDK_DevicePtzParam, SDK_TYPE_DEVICEPTZPARAM)
 RECSDK_SERIAL_RECORD(TSDK_TVWallProj, SDK_TYPE_TVWALLPROJ)
+TSDK_DevGpsInfo::TSDK_DevGpsInfo() { Zero(this); }
+TSDK_DevGpsParams::TSDK_DevGpsParams() { Zero(this); }
 
 }  // namespace NORV_RECSDK
 
