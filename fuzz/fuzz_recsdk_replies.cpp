@@ -1,11 +1,12 @@
 // Feeds arbitrary NVR content to the SDK's readers of NVR replies. The first byte selects
 // the reader, the rest is the record as the client library hands it on: a search page of
 // records, alarms or tags (filed into an NVR's result lists, which persist across inputs so
-// that pages of any first index pile up).
+// that pages of any first index pile up), or a GPS report of a front-end device.
 #include <cstddef>
 #include <cstdint>
 
 #include "sdk/nvr_data.h"
+#include "sdk/source/gps_report.h"
 #include "sdk/source/record_query_page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         recsdk::TQueryPage page;
         if (recsdk::ParseQueryPage(list, data, size, &page)) recsdk::StoreQueryPage(list, page, &nvr);
         if (nvr.m_vecRecordItems.size() > 4096) nvr.ClearRecordLists();
+    } else if (selector == 3) {
+        NORV_RECSDK::TSDK_DevGpsParams gps;
+        recsdk::GpsParamsFromNvr(data, size, &gps);
     }
     return 0;
 }

@@ -22,9 +22,9 @@ int PlayOfStream(int index, TStreamInfo* info, TPlayForm* form) {
 
 int StartPlay(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx, uint16_t* index,
               const int32_t* hold, uint32_t tid) {
-    int rc = BadNvrId(nvrId) || !frame ? SDK_ERR_BAD_ARG : 0;
-    TNVRInstID* inst = rc ? nullptr : CRecSdkGlobal::Get()->GetNVR(nvrId);
-    if (rc == 0 && !inst) rc = SDK_ERR_NOT_LOGIN;
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
     if (rc == 0) {
         TTaskRequest req{};
         req.nType = 51;
@@ -61,9 +61,9 @@ RECSDK_API int NET_NVR_SingleRecordPlaybackSync(int nvrId, const char* frame, co
 }
 
 RECSDK_API int NET_NVR_RecordPlaybackControl(int nvrId, const char* frame) {
-    int rc = BadNvrId(nvrId) || !frame ? SDK_ERR_BAD_ARG : 0;
-    TNVRInstID* inst = rc ? nullptr : CRecSdkGlobal::Get()->GetNVR(nvrId);
-    if (rc == 0 && !inst) rc = SDK_ERR_NOT_LOGIN;
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
     if (rc == 0) {
         TTaskRequest req{};
         req.nType = 53;

@@ -1,4 +1,4 @@
-// Exports of the PTZ control of front-end cameras.
+// Exports of the PTZ control of front-end cameras and of the TV-wall projection.
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"
@@ -7,19 +7,9 @@
 
 using namespace recsdk;
 
-namespace {
-
-int FindNvr(int nvrId, TNVRInstID** inst) {
-    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
-    *inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
-    return *inst ? 0 : SDK_ERR_NOT_LOGIN;
-}
-
-}  // namespace
-
 RECSDK_API int NET_NVR_DevicePtzControl(int nvrId, int deviceId, int command, const char* frame) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc == 0 && (deviceId == 0 || command == 0)) rc = SDK_ERR_BAD_ARG;
     if (rc == 0) {
         TTaskRequest req{};
@@ -37,7 +27,7 @@ RECSDK_API int NET_NVR_DevicePtzControl(int nvrId, int deviceId, int command, co
 
 RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc == 0 && (deviceId == 0 || !data)) rc = SDK_ERR_BAD_ARG;
     if (rc != 0) return rc;
     TTaskRequest req{};
@@ -45,5 +35,30 @@ RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data)
     req.pFrame = data;   // the caller's bytes, left as they are
     req.nNvrId = nvrId;
     req.nDeviceId = deviceId;
+    return SubmitRequest(&req, inst);
+}
+
+RECSDK_API int NET_NVR_LoadTvwall(int nvrId, const char* frame) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 89;
+        req.pFrame = frame;
+        req.nNvrId = nvrId;
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+RECSDK_API int NET_NVR_StopTvwall(int nvrId) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc != 0) return rc;
+    TTaskRequest req{};
+    req.nType = 90;
+    req.nNvrId = nvrId;
     return SubmitRequest(&req, inst);
 }

@@ -13,22 +13,18 @@ using namespace recsdk;
 
 namespace {
 
-// The checks of a call that names an NVR: 0 and its instance, or the code to return.
-int FindNvr(int nvrId, TNVRInstID** inst) {
-    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
-    *inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
-    return *inst ? 0 : SDK_ERR_NOT_LOGIN;
-}
-
-int SubmitQuery(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx) {
+// A call of `type` for one device of a logged-in NVR with a frame; an asynchronous one
+// reports to cb, a synchronous one waits.
+int SubmitDeviceFrame(int type, int nvrId, int deviceId, const char* frame, bool async, NET_NVR_MsgCallBack cb,
+                      uintptr_t ctx) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc == 0 && (deviceId == 0 || !frame)) rc = SDK_ERR_BAD_ARG;
     if (rc == 0) {
         TTaskRequest req{};
-        req.nType = 57;
+        req.nType = type;
         req.pFrame = frame;
-        req.bAsync = cb ? 1 : 0;
+        req.bAsync = async ? 1 : 0;
         req.nNvrId = nvrId;
         req.nDeviceId = deviceId;
         req.pfnCallBack = cb;
@@ -43,7 +39,7 @@ int SubmitQuery(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack 
 template <class T>
 int ResultList(int nvrId, std::vector<T> CNvrData::*member, const std::vector<T>** list) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc != 0) return rc;
     CNvrData* nvr = CRecSdkGlobal::Get()->GetNvrData(nvrId);
     if (!nvr) return SDK_ERR_NO_NVRDATA;
@@ -72,11 +68,11 @@ int ItemOf(int nvrId, int index, T* out, std::vector<T> CNvrData::*member) {
 
 RECSDK_API int NET_NVR_QueryRecordAsync(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb,
                                         uintptr_t ctx) {
-    return SubmitQuery(nvrId, deviceId, frame, cb, ctx);
+    return SubmitDeviceFrame(57, nvrId, deviceId, frame, true, cb, ctx);
 }
 
 RECSDK_API int NET_NVR_QueryRecordSync(int nvrId, int deviceId, const char* frame) {
-    return SubmitQuery(nvrId, deviceId, frame, nullptr, 0);
+    return SubmitDeviceFrame(57, nvrId, deviceId, frame, false, nullptr, 0);
 }
 
 RECSDK_API int NET_NVR_GetRecordItemCount(int nvrId) {
@@ -105,7 +101,7 @@ RECSDK_API int NET_NVR_GetRecordTag(int nvrId, int index, NORV_RECSDK::TSDK_NVRR
 
 RECSDK_API int NET_NVR_MonthQueryRecord(int nvrId, int deviceId, const char* frame, uint32_t* out) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc == 0 && (deviceId == 0 || !frame)) rc = SDK_ERR_BAD_ARG;
     if (rc == 0) {
         TTaskRequest req{};
@@ -122,7 +118,7 @@ RECSDK_API int NET_NVR_MonthQueryRecord(int nvrId, int deviceId, const char* fra
 
 RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
     if (rc == 0) {
         TTaskRequest req{};
@@ -138,7 +134,7 @@ RECSDK_API int NET_NVR_AddRecordPlaybackTag(int nvrId, const char* frame) {
 RECSDK_API int NET_NVR_DownloadRecord(int nvrId, int deviceId, const char* frame, const char* path,
                                       NET_NVR_MsgCallBack cb, uintptr_t ctx) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc == SDK_ERR_BAD_ARG || (rc == 0 && (!frame || !path))) {
         LogError("NET_NVR_DownloadRecord param error!\n");
         if (!frame) LogError("pSerialTSDK_NvrRecordQuery == NULL\n");
@@ -163,7 +159,7 @@ RECSDK_API int NET_NVR_DownloadRecord(int nvrId, int deviceId, const char* frame
 
 RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId) {
     TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
+    int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc != 0) return rc;
     TTaskRequest req{};
     req.nType = 56;
@@ -172,20 +168,5 @@ RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId) {
 }
 
 RECSDK_API int NET_NVR_RecordBackUp(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx) {
-    TNVRInstID* inst = nullptr;
-    int rc = FindNvr(nvrId, &inst);
-    if (rc == 0 && (deviceId == 0 || !frame)) rc = SDK_ERR_BAD_ARG;
-    if (rc == 0) {
-        TTaskRequest req{};
-        req.nType = 58;
-        req.pFrame = frame;
-        req.bAsync = 1;
-        req.nNvrId = nvrId;
-        req.nDeviceId = deviceId;
-        req.pfnCallBack = cb;
-        req.dwUserData = ctx;
-        rc = SubmitRequest(&req, inst);
-    }
-    ReleaseSerialFrame(frame);
-    return rc;
+    return SubmitDeviceFrame(58, nvrId, deviceId, frame, true, cb, ctx);
 }

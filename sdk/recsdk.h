@@ -49,9 +49,20 @@ RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_Ms
 RECSDK_API int NET_NVR_StopVideoStream(int streamIndex);
 RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex);
 
+/* Maintenance: sent without waiting for the NVR's answer. */
+RECSDK_API int NET_NVR_ShutDown(int nvrId);
+RECSDK_API int NET_NVR_Reboot(int nvrId);
+RECSDK_API int NET_NVR_RestoreFactory(int nvrId, const char* frame);
+/* Progress as message 1001 (word 1: four words), the end as 1002 (word 1: TSDK_NvrPingResult). */
+RECSDK_API int NET_NVR_NetTest(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+
 /* PTZ: a command code with its arguments (or none), or up to 32 bytes for the serial line. */
 RECSDK_API int NET_NVR_DevicePtzControl(int nvrId, int deviceId, int command, const char* frame);
 RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data);
+
+/* TV wall: one encoder channel onto one decoder channel, and the stop of the scheme. */
+RECSDK_API int NET_NVR_LoadTvwall(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_StopTvwall(int nvrId);
 
 /* Record searches: the result lists stay with the NVR until its next search. */
 RECSDK_API int NET_NVR_QueryRecordAsync(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb,

@@ -41,6 +41,12 @@ int CreateWithParam(const TTaskRequest* req, ITaskInfo** out) {
 
 }  // namespace
 
+int FindLoggedInNvr(int nvrId, TNVRInstID** inst) {
+    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
+    *inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
+    return *inst ? 0 : SDK_ERR_NOT_LOGIN;
+}
+
 int SubmitRequest(const TTaskRequest* req, TNVRInstID* nvr) {
     ITaskInfo* task = nullptr;
     int rc = CreateWithParam(req, &task);

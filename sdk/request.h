@@ -10,6 +10,9 @@ namespace recsdk {
 int SubmitRequest(const TTaskRequest* req, TNVRInstID* nvr);
 // Calls that pass only raw parameters.
 int SubmitRawRequest(const TTaskRequest* req, TNVRInstID* nvr);
+// The checks of a call that names a logged-in NVR: 0 and its instance, 60001 for an NvrID
+// outside 1..128, 60176 when no NVR of that id is logged in.
+int FindLoggedInNvr(int nvrId, TNVRInstID** inst);
 // Calls that address no NVR.
 int SubmitGlobalRequest(const TTaskRequest* req);
 

@@ -10,11 +10,13 @@
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
 #include "sdk/source/task_nvr_get_all_enc.h"
+#include "sdk/source/task_nvr_maintenance.h"
 #include "sdk/source/task_playback.h"
 #include "sdk/source/task_ptz.h"
 #include "sdk/source/task_query_record.h"
 #include "sdk/source/task_rec_backup.h"
 #include "sdk/source/task_req_stream.h"
+#include "sdk/source/task_tv_proj.h"
 
 namespace recsdk {
 namespace {
@@ -40,6 +42,10 @@ constexpr TTaskClass kTaskClasses[] = {
     {10, Make<CTaskStopStream>},
     {14, Make<CTaskNclibMsgNty>},
     {16, Make<CTaskNvrGetAllEnc>},
+    {17, Make<CTaskNvrNetTest>},
+    {20, Make<CTaskNvrSleep>},
+    {21, Make<CTaskNvrReStart>},
+    {22, Make<CTaskNvrRecoverFactory>},
     {42, Make<CTaskPtzCtrl>},
     {43, Make<CTaskTransPtzControl>},
     {51, Make<CTaskPlaybackStartPlayRecord>},
@@ -54,6 +60,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},
     {83, Make<CTaskGetIdleStreamPort>},
+    {89, Make<CTaskLoadTvProj>},
+    {90, Make<CTaskStopTvProj>},
 };
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include "client/app/cpu_sampler.h"
 #include "client/app/lock_pane.h"
 #include "client/app/main_live_page.h"
-#include "client/app/main_playback_env.h"
 #include "client/app/main_playback_page.h"
+#include "client/playback/playback_dc_env.h"
 #include "client/app/p2p_startup.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -36,7 +36,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pDataCenter->Attach(this);
     m_tWebTarget = TWebTarget{};
     m_pLivePage = std::make_unique<CMainLivePage>(this);
-    m_pPlaybackEnv = std::make_unique<CMainPlaybackEnv>(this);
+    m_pPlaybackEnv = CreatePlaybackTabEnv(m_pDataCenter, PlaybackEnvHooks());
     m_pPlaybackTab = std::make_unique<CPlaybackTab>(m_pPlaybackEnv.get());
     INcMainFrame* self = this;
     m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(self);
@@ -57,9 +57,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
 
 CMainFrame::~CMainFrame() {
     m_pLivePage.reset();
-    // The playback page refers to the tab: it goes first.
-    if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage)) host->DestroyPage();
-    m_pPlaybackTab.reset();
+    ReleasePlaybackTab();
     StopKeyboardThreads();
     {
         std::lock_guard<std::recursive_mutex> lk(m_frameLock);

@@ -87,6 +87,8 @@ public:
     const char* GetWindowClassName() const override { return "NCMainFrame"; }
     LPCSTR GetSkinFile() override { return "MainFrame.xml"; }
     CControlUI* CreateControl(const char* pstrClass) override;
+    // The live page's pane world, shared by the full-screen windows of this window.
+    IPaneEnv* PaneEnv() override;
     void InitWindow() override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
@@ -167,13 +169,9 @@ public:
     CNcLocalDataCenter* DataCenter() override { return m_pDataCenter; }
     HWND MainWnd() override { return m_hWnd; }
     void ShowInfoTips(const std::string& text, bool show) override;
-    void OnTvWallSchemeSavedNty(LPARAM) override {}
     bool HasTvWallBody() override { return false; }
     void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
     void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
-    int CurrentTvWallScheme() override { return -1; }
-    void OnTvWallSchemeStopNtf() override {}
-    void OnTvWallSchemeLoadNtf() override {}
     void QueueEncListRefresh(UINT msg, WPARAM wParam) override;
     void QueueDecListRefresh(WPARAM wParam) override;
     void SyncNetPortConfig(uint16_t insId) override;
@@ -200,6 +198,11 @@ public:
     bool OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam);
     // A report of the tab's record download (message 6201: event, session).
     void OnRecDownloadEvent(WPARAM wParam, LPARAM lParam);
+    // What the playback tab's environment asks of this window: tips, boxes, questions and
+    // result texts.
+    struct TPlaybackEnvHooks PlaybackEnvHooks();
+    // The playback page, the tab and its environment go before the data centre does.
+    void ReleasePlaybackTab();
 
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> MonitorTrees();
@@ -260,7 +263,7 @@ public:
     // After NVRs were added: the live page and the trees of those NVRs.
     void ShowLiveAndRebuildTrees(std::vector<uint16_t> insIds);
     // The camera and browse state of the focus pane; false when it shows none.
-    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state);
+    bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* state) override;
     // A local recorder's state (message 6064) for the pane it names; frees the record.
     void OnRecorderState(struct TPaneRecorderState* state);
     // Live panes shown page by page: the previous and the next page of panes.
@@ -274,9 +277,29 @@ public:
     void OnEncItemIconClick(TNotifyUI& msg);
     void ToggleTreeItemExpand(TNotifyUI& msg);
     void OnTreeItemDragStart(TNotifyUI& msg);
-    // The NVR whose outputs the TV-wall page shows.
+    // The TV-wall scheme list: the wall NVR (whose outputs the TV-wall page shows) and its
+    // sixteen schemes, the selected and the running one, apply, stop, save and rename, and
+    // the NVR's notifications about them.
     void SetTvWallNvr(CNcNvrData* nvr);
     CNcNvrData* TvWallNvr() const { return m_pTvWallNvr; }
+    // The wall NVR leaves (instance, 0 for any): the list empties, the buttons go off.
+    void ClearTvWallNvr(uint16_t insId);
+    bool LoadTvWallSchemes(CNcNvrData* nvr);
+    bool ApplyTvWallScheme(int index);
+    void OnTvWallSchemeApply();
+    void StopTvWallScheme();
+    bool SaveTvWallScheme(int index);
+    void SetTvWallSchemeSaved(bool modified, int index);
+    bool HasDuplicateTvWallChannel(int index, int paneCount);
+    bool RenameTvWallScheme(int index, const char* name);
+    std::string TvWallBusyText();
+    void OnTvWallSchemeSavedNty(LPARAM lParam) override;
+    int CurrentTvWallScheme() override { return m_nTvWallRunScheme; }
+    void OnTvWallSchemeStopNtf() override;
+    void OnTvWallSchemeLoadNtf() override;
+    int SelectedTvWallScheme() const { return m_nTvWallSelScheme; }
+    bool IsTvWallSchemeModified(int index) const { return index >= 0 && index < 16 && m_abTvWallModified[index]; }
+    class CMultiItemTypeListUI* TvWallSchemeList();
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
     bool AddGroupNode(const char* name);
@@ -321,6 +344,17 @@ private:
 
     class CWndAlarmInfo* m_pAlarmInfoWnd = nullptr;
     CNcNvrData* m_pTvWallNvr = nullptr;
+    int m_nTvWallSelScheme = 0;
+    int m_nTvWallRunScheme = -1;
+    bool m_abTvWallModified[16] = {};
+    bool m_bTvWallPending = false;
+    struct TNcTvWallTables* TvWallTables(int index);
+    // The pane count of the TV-wall body; -1 while the window has no body.
+    int TvWallBodyPaneCount() const { return -1; }
+    void SetTvWallSchemeIcon(int index, bool running);
+    void UpdateTvWallButtons();
+    void ShowTvWallBox(const std::string& text);
+    void ReportTvWallResult(int rc);
     // What the monitor base's tree commands and menu commands use of this window (its
     // m_pServices): data centre, global object, window and the connect hooks.
     std::unique_ptr<IMonitorMainHooks> m_pMainHooks;
@@ -328,7 +362,7 @@ private:
     CControlUI* m_pPlaybackPage = nullptr;
 
     std::unique_ptr<CMainLivePage> m_pLivePage;
-    std::unique_ptr<class CMainPlaybackEnv> m_pPlaybackEnv;
+    std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
     std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
@@ -373,6 +407,11 @@ struct TTreeDrag {
     void* data = nullptr;
 };
 bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out);
+
+// A scheme made ready for sending with `paneCount` panes: used panes among them get state 3,
+// the panes past them are emptied with their table entries, and the head takes the pane
+// count and the scheme number index + 1.
+void PrepareTvWallScheme(struct TNcTvWallTables* tables, int index, int paneCount);
 
 // The name a camera channel shows in the device tree.
 std::string NcEncChnName(class CNCLibData* lib, uint8_t dev, uint8_t chn);

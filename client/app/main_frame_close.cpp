@@ -88,6 +88,8 @@ void CMainFrame::OnCloseMainFrame() {
     m_vecAutoConnect.clear();
     m_nAutoConnectPos = 0;
     StopAlarmWatch();
+    ClearTvWallNvr(0);
+    ReleasePlaybackTab();
     if (m_pDataCenter) {
         m_pDataCenter->UDFuncSaveCurUserData();
         m_pDataCenter->QuitDB();

@@ -109,6 +109,8 @@ CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 
+IPaneEnv* CMainFrame::PaneEnv() { return m_pLivePage ? &m_pLivePage->Env() : CMonitorWndBase::PaneEnv(); }
+
 void CMainFrame::InitWindow() {
     CMonitorWndBase::InitWindow();
     m_pMainHooks = std::make_unique<CMainConnectHooks>(this);

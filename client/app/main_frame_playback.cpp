@@ -5,7 +5,11 @@
 
 #include "client/app/main_frame.h"
 #include "client/core/nclib_msg_record_bytes.h"
+#include "client/app/main_playback_page.h"
+#include "client/core/nc_global.h"
+#include "client/playback/playback_dc_env.h"
 #include "client/playback/playback_tab.h"
+#include "client/uikit/nvr_message_box.h"
 
 namespace {
 
@@ -73,4 +77,25 @@ bool CMainFrame::OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CMainFrame::OnRecDownloadEvent(WPARAM wParam, LPARAM lParam) {
     if (m_pPlaybackTab) m_pPlaybackTab->OnRecDownloadEvent(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+}
+
+TPlaybackEnvHooks CMainFrame::PlaybackEnvHooks() {
+    TPlaybackEnvHooks h;
+    h.fnShowTaskTip = [this](const std::string& text) { ShowInfoTips(text, true); };
+    h.fnShowMessage = [this](const std::string& text) {
+        const char* caption = CPaintManagerUI::GetLangString(168);
+        ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption ? caption : "", MB_TASKMODAL);
+    };
+    h.fnAskQuestion = [this](const std::string& text, const std::string& caption) {
+        return ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) ==
+               IDYES;
+    };
+    h.fnResultText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
+    return h;
+}
+
+void CMainFrame::ReleasePlaybackTab() {
+    if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage)) host->DestroyPage();
+    m_pPlaybackTab.reset();
+    m_pPlaybackEnv.reset();
 }

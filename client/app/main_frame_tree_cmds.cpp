@@ -104,8 +104,6 @@ void CMainFrame::OnEncItemIconClick(TNotifyUI& msg) {
     // have.
 }
 
-void CMainFrame::SetTvWallNvr(CNcNvrData* nvr) { m_pTvWallNvr = nvr; }
-
 bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out) {
     TDevTreeNode* node = CMonitorListUI::NodeOfRow(row);
     if (!treeName || !node) return false;

@@ -230,6 +230,7 @@ void CMainFrame::RefreshTvWallDecGroup(uint16_t insId) { RefreshTvWallGroup(insI
 void CMainFrame::RefreshTvWallEncGroup(uint16_t insId) { RefreshTvWallGroup(insId, false); }
 
 void CMainFrame::RemoveTvWallNvr(uint16_t insId) {
+    ClearTvWallNvr(insId);
     TDevTreeNode* node = nullptr;
     CMonitorListUI* tree = TvWallTree();
     if (!tree || !FindTvWallNvrItem(insId, nullptr, &node)) return;

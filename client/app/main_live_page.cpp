@@ -92,7 +92,7 @@ CMainLivePage::~CMainLivePage() {
         delete m_pBody;
         m_pBody = nullptr;
     }
-    for (auto& play : m_apPlay) play.reset();
+    m_apPlay.fill(nullptr);
     if (TMonitorWndRegistry* reg = m_pFrame->m_pRegistry) MonitorWndsDestroyPanePlayWnds(reg);
 }
 
@@ -106,13 +106,11 @@ void CMainLivePage::Attach() {
     if (reg && reg->panePlayWnds.empty()) MonitorWndsCreatePanePlayWnds(reg, m_pFrame->GetHWND());
     m_pFrame->ResetPaneRange(0, kPanes - 1, 0, 0);
     for (int i = 0; i < kPanes; ++i) {
-        HWND wnd = reg && i < int(reg->panePlayWnds.size()) ? reg->panePlayWnds[i] : nullptr;
-        m_apPlay[i] = std::make_unique<CMonitorWndPanePlay>(i, wnd);
-        m_apPlayIf[i] = m_apPlay[i].get();
-        if (wnd) ShowWindow(wnd, SW_HIDE);
+        m_apPlay[i] = reg && i < int(reg->panePlays.size()) ? reg->panePlays[i] : nullptr;
+        if (m_apPlay[i] && m_apPlay[i]->Hwnd()) ShowWindow(m_apPlay[i]->Hwnd(), SW_HIDE);
     }
     if (!m_pBody) return;
-    m_pBody->AttachRange(0, kPanes - 1, m_apPlayIf.data(), m_aInfo.data());
+    // ResetPaneRange bound the pool's play windows and records to the panes.
     for (int i = 0; i < kPanes; ++i)
         m_apLink[i] = std::make_unique<CLivePaneLink>(m_pBody->Pane(i), m_pFrame->GetHWND());
     m_pBody->SetLayout(1, 4, false, true);
@@ -168,7 +166,7 @@ uint16_t CMainLivePage::BrowseOnFocusPane(uint16_t ins, uint8_t dev, uint8_t chn
 CMonitorBodyPaneUI* CMainLivePage::Pane(int index) { return m_pBody ? m_pBody->Pane(index) : nullptr; }
 
 CMonitorWndPanePlay* CMainLivePage::PlayWnd(int index) {
-    return index >= 0 && index < kPanes ? m_apPlay[index].get() : nullptr;
+    return index >= 0 && index < kPanes ? m_apPlay[index] : nullptr;
 }
 
 INcLivePane* CMainLivePage::Link(int index) {

@@ -101,9 +101,8 @@ private:
 
     CMainFrame* m_pFrame;
     CNcPaneEnv m_env;
-    std::array<std::unique_ptr<CMonitorWndPanePlay>, kPanes> m_apPlay;
-    std::array<IPanePlayWnd*, kPanes> m_apPlayIf{};
-    std::array<TPaneBrowseInfo, kPanes> m_aInfo;
+    // The monitor windows' pool owns the play windows and the browse records.
+    std::array<CMonitorWndPanePlay*, kPanes> m_apPlay{};
     std::array<std::unique_ptr<CLivePaneLink>, kPanes> m_apLink;
     CMonitorBodyUI* m_pBody = nullptr;
     bool m_bHidden = false;

@@ -9,6 +9,10 @@
 #include "compat/win32/win32_types.h"
 #include "nvrlink/core/dev_records.h"
 
+// The records are the main window's own views; the client library names some of the same
+// records as plain byte blocks, so these live in a namespace of their own.
+namespace deskrec {
+
 #pragma pack(push, 1)
 
 // A TV-wall scheme: a 42-byte head and the browse records of its 64 output panes (the
@@ -137,6 +141,8 @@ static_assert(sizeof(TPlaybackSyncChn) == 34 && sizeof(TPlaybackSyncGroup) == 16
 static_assert(sizeof(TRecQueryItem) == 42 && offsetof(TRecQueryItem, dwVideoClock) == 24, "record-query item");
 static_assert(sizeof(TSummaryTaskParam) == 178 && offsetof(TSummaryTaskParam, adwArea) == 31, "synopsis task parameters");
 static_assert(sizeof(TSummaryTaskInfo) == 721 && offsetof(TSummaryTaskInfo, achText1) == 205, "synopsis task");
+
+}  // namespace deskrec
 
 // The order of the display monitors the main window enumerates: by left edge, then by top
 // edge, both ascending.

@@ -237,14 +237,14 @@ void CMonitorWndPanePlay::Place(const RECT* rc, bool fourPanes)
     if (!m_hWnd)
         return;
     if (!rc) {
-        ShowWindow(m_hWnd, SW_HIDE);
+        ::ShowWindow(m_hWnd, SW_HIDE);
         return;
     }
     m_rcRegion = *rc;
     m_bFourPanes = fourPanes;
     const RECT r = FitPlayRect(*rc, m_nDisplayMode, m_nVideoW, m_nVideoH, fourPanes);
     SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
-    ShowWindow(m_hWnd, SW_SHOW);
+    ::ShowWindow(m_hWnd, SW_SHOW);
 }
 
 void CMonitorWndPanePlay::SetRecordMark(bool on)

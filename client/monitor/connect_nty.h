@@ -45,6 +45,13 @@ public:
     // Broadcasts that wait for a voice call to end before they start.
     virtual bool HasPendingBroadcast() { return false; }
     virtual void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) { (void)wnd; (void)nvr; }
+    // A local user was loaded: the main window restarts its default-password check, refreshes
+    // itself and takes page browsing from the settings.
+    virtual void OnLocalUserApplied() {}
+    // The local login window (change of user), modal; 1 when a user logged in.
+    virtual int RunLocalLogin() { return 0; }
+    // The main window prepares to leave (its close preparation) before it is told to close.
+    virtual void PrepareQuit() {}
 };
 
 // The domain of the dynamic-DNS service whose NVRs connect after a short delay.

@@ -186,6 +186,7 @@ void MonitorWndsShowTool(TMonitorWndRegistry* reg, CMonitorWndBase* asking, EMon
 void DestroyToolWnds(CMonitorWndBase* wnd, bool webMode) {
     if (!wnd) return;
     wnd->StopDelayBrowseTimer();  // the delayed browses end with the window
+    wnd->DestroyDragPicture();
     for (K k : {K::LayoutStyle, K::BroadcastVolume, K::StreamInfo, K::RollVisit, K::GroupSetting, K::FloatTitle,
                 K::FloatToolbar, K::CallVolume, K::WaitWnd, K::MpuStyle, K::AlarmMgr, K::DiskMgr, K::ConnectProperty,
                 K::AddNvr, K::AreaAddNvr})

@@ -1,6 +1,8 @@
 #include "client/monitor/monitor_wnd_base.h"
 
 #include "client/core/nc_monitors.h"
+#include "client/monitor/monitor_full_scr.h"
+#include "client/liveview/nc_pane_env.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_list_tool_items.h"
 #include "client/monitor/multi_item_list.h"
@@ -45,15 +47,37 @@ const char kMonitorSkin[] =
     "<MonitorList name=\"MonitorDeviceTree\" bkcolor=\"#FFFFFFFF\" bordercolor=\"#FFB8C4D2\" bordersize=\"1\""
     " itemhotbkcolor=\"#FFE3EEFA\" itemselectedbkcolor=\"#FFCFE2F7\" />"
     "</VerticalLayout>"
-    "<HorizontalLayout name=\"MonitorBody\" bkcolor=\"#FF1E2630\" />"
+    "<MonitorBody name=\"MonitorBody\" bkcolor=\"#FF1E2630\" />"
     "</HorizontalLayout>"
     "</VerticalLayout></Window>";
 
 }  // namespace
 
-CMonitorWndBase::CMonitorWndBase(int kind, TMonitorWndRegistry* registry) : m_nKind(kind), m_pRegistry(registry) {}
+CMonitorWndBase::CMonitorWndBase(int kind, TMonitorWndRegistry* registry) : m_nKind(kind), m_pRegistry(registry) {
+    // The queued browses and the arrow keys go to the panes of this window's container.
+    m_fnBrowsePane = [](const TDelayBrowse& req) {
+        auto* pane = static_cast<CMonitorBodyPaneUI*>(req.pane);
+        return int(pane->BrowseEncoder(uint16_t(req.insId), uint16_t(req.devId), uint16_t(req.chn), (req.flags & 0xFF) != 0,
+                                       (req.flags >> 8 & 0xFF) != 0, false, false, false));
+    };
+    m_fnStopRendering = [](void* pane) { static_cast<CMonitorBodyPaneUI*>(pane)->StopRendering(); };
+    m_fnFocusPane = [this](TKeyPane* out) {
+        CMonitorBodyUI* body = GetMonitorBody();
+        if (!body || !body->IsVisible()) return false;
+        CMonitorBodyPaneUI* pane = body->GetFocusPane();
+        out->pane = pane;
+        out->visible = pane && pane->IsVisible();
+        out->hasPlayWnd = pane && pane->PlayWnd();
+        return true;
+    };
+}
 
 CMonitorWndBase::~CMonitorWndBase() {
+    // Open full-screen windows give their play windows back as they close.
+    if (m_pMulFullScr && IsWindow(m_pMulFullScr->GetHWND())) DestroyWindow(m_pMulFullScr->GetHWND());
+    if (m_pSingleFullScr && IsWindow(m_pSingleFullScr->GetHWND())) DestroyWindow(m_pSingleFullScr->GetHWND());
+    delete m_pMulFullScr;  // only objects whose native window never came or is gone are left
+    delete m_pSingleFullScr;
     // Tool windows go before the window that owns them.
     DestroyToolWnds(this, false);
     TMonitorWndRegistry* reg = m_pRegistry;
@@ -67,6 +91,8 @@ CMonitorWndBase::~CMonitorWndBase() {
     for (HWND play : m_vecHostedPlayWnds)
         if (IsWindow(play) && GetParent(play) == m_hWnd)
             SetParent(play, heir);
+    // The panes let go of the pool's play objects, which outlive this window.
+    ReleasePanePlayWnds(reg);
     if (IsWindow(m_hWnd))
         DestroyWindow(m_hWnd);
 }
@@ -74,6 +100,7 @@ CMonitorWndBase::~CMonitorWndBase() {
 CControlUI* CMonitorWndBase::CreateControl(const char* pstrClass) {
     if (!pstrClass) return CWndBase::CreateControl(pstrClass);
     if (std::strcmp(pstrClass, "MonitorList") == 0) return new CMonitorListUI();
+    if (std::strcmp(pstrClass, "MonitorBody") == 0) return new CMonitorBodyUI(&m_bodyOwner, PaneEnv());
     if (std::strcmp(pstrClass, "MonitorListAreaItem") == 0) return new CMonitorListAreaItemUI();
     if (std::strcmp(pstrClass, "MonitorListNvrItem") == 0) return new CMonitorListNvrItemUI();
     if (std::strcmp(pstrClass, "MonitorListEncItem") == 0) return new CMonitorListEncItemUI();
@@ -192,6 +219,10 @@ LRESULT CMonitorWndBase::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
         DoDevTreeSearch();
         return 0;
     }
+    if (wParam == TIMER_ID_MONITOR_DRAG_ANIMATE) {
+        DragAnimateStep();
+        return 0;
+    }
     if (wParam == TIMER_ID_MONITOR_DELAY_BROWSE) {
         if (m_vecDelayBrowse.empty()) {
             StopDelayBrowseTimer();
@@ -271,6 +302,7 @@ bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
     if (msg.sType == "monitor_nvr_item_contextmenu") return OnNvrItemContextMenu(this, msg);
     if (msg.sType == "monitor_enc_item_contextmenu") return OnEncItemContextMenu(this, msg);
     if (msg.sType == "monitor_enc_item_click" && msg.wParam == 1) return SetActiveChnRecordMode(this, msg);
+    if (msg.sType == "monitor_enc_item_double_click") return OnNtyMonitorListEncItemDbClick(msg);
     if (msg.sType != "monitor_nvr_item_click") return false;
     auto* item = static_cast<CMonitorListItemUI*>(msg.pSender);
     if (item->GetCommand() == "nvr_item_connect_or_disconnect") {
@@ -289,30 +321,6 @@ bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
 
 LPCSTR CMonitorWndBase::GetSkinFile() {
     return kMonitorSkin;
-}
-
-void CMonitorWndBase::ResetPaneRange(int first, int last, int refresh, int keepFocus) {
-    (void)refresh;
-    (void)keepFocus;
-    m_vecHostedPlayWnds.clear();
-    if (!m_pRegistry)
-        return;
-    for (int c = first; c >= 0 && c <= last; ++c) {
-        if (c >= static_cast<int>(m_pRegistry->panePlayWnds.size()))
-            break;
-        HWND play = m_pRegistry->panePlayWnds[c];
-        if (!play || !IsWindow(play))
-            continue;
-        SetParent(play, m_hWnd);
-        m_vecHostedPlayWnds.push_back(play);
-    }
-    m_nFirstPane = first;
-    m_nLastPane = last;
-    // The tool bar offers the other of the two bar modes.
-    if (m_nKind == MONITOR_WND_MAIN || m_nKind == MONITOR_WND_SPLIT) {
-        if (CControlUI* fix = m_PaintManager.FindControl("toolbar_fix")) fix->SetVisible(!m_bFloatingBars);
-        if (CControlUI* flt = m_PaintManager.FindControl("toolbar_float")) flt->SetVisible(m_bFloatingBars);
-    }
 }
 
 LRESULT CMonitorWndBase::OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {

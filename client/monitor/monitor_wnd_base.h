@@ -5,8 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "client/liveview/monitor_body.h"
+#include "client/liveview/monitor_wnd_layout_style.h"
 
 #include "client/monitor/dev_tree_build.h"
 #include "client/monitor/monitor_tool_wnds.h"
@@ -15,6 +19,12 @@
 #include "client/uikit/wnd_base.h"
 
 class CMonitorListUI;
+class CMonitorWndBase;
+class CWndFloatDraggingUI;
+class CWndMulMonitorFullScr;
+class CWndSingleMonitorFullScr;
+struct TImageInfo;
+class CNcPaneEnv;
 struct TMonitorConnectEnv;
 struct TMonitorWndRegistry;
 
@@ -34,6 +44,62 @@ struct TKeyPane {
     bool hasPlayWnd = false;
 };
 constexpr UINT DELAY_BROWSE_MS = 250;
+// The fly-over of a dropped pane picture: 5 steps of 15 ms, then the cameras change panes.
+constexpr UINT TIMER_ID_MONITOR_DRAG_ANIMATE = 1014;
+constexpr UINT DRAG_ANIMATE_MS = 15;
+constexpr int DRAG_ANIMATE_STEPS = 5;
+
+// Copies what window `wnd` shows in the rectangle (its client coordinates) into a new picture
+// in `*image`; fails when `*image` is already set or the rectangle is empty.
+bool CaptureScreenRect(HWND wnd, int left, int top, int right, int bottom, std::unique_ptr<TImageInfo>* image);
+
+// Message 6127: the window refreshes its PTZ panel for a new focus pane.
+constexpr UINT WM_MONITOR_PTZ_REFRESH = 6127;
+
+// Picture styles of the panes: fill, native aspect ratio, native size.
+enum EPanePictureStyle : int { PANE_PICTURE_FILL = 1, PANE_PICTURE_ASPECT = 2, PANE_PICTURE_NATIVE = 3 };
+
+// What the layout chooser asks of its monitor window.
+class CMonitorWndLayoutLink : public ILayoutStyleOwner {
+public:
+    explicit CMonitorWndLayoutLink(CMonitorWndBase* wnd) : m_pWnd(wnd) {}
+    void ChangeLayout(int variant, int count) override;
+    int PaneRangeSize() const override;
+    void OnLayoutStyleWndClosed() override;
+
+private:
+    CMonitorWndBase* m_pWnd;
+};
+
+// What a monitor window's pane container asks of the window.
+class CMonitorWndBodyOwner : public IMonitorBodyOwner {
+public:
+    explicit CMonitorWndBodyOwner(CMonitorWndBase* wnd) : m_pWnd(wnd) {}
+    int ProfileSetInt(const char* key) override;
+    bool IsSingleFullScreen() const override;
+    void ChangeLayout(int count, int variant) override;
+    void UpdatePageLabel() override;
+    void PostPtzRefresh() override;
+    void StartDelayBrowseTimer() override;
+    // The floating title and tool bars of the panes are windows of their own, not built
+    // here: a pane shows its fixed bars.
+    void PlacePaneFloats(CMonitorBodyPaneUI*) override {}
+    void DetachPaneFloats(CMonitorBodyPaneUI*) override {}
+    void ShowPaneTitleBars() override;
+    bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
+    bool SchemeRollFlag() override { return m_bSchemeRoll; }
+    void SetSchemeRollFlag(bool on) override { m_bSchemeRoll = on; }
+    bool IsRollScheme(int slot) override;
+    void SelectScheme(int slot) override;
+    void ShowMessage(const std::string& text) override;
+    std::string LangText(uint32_t number) override;
+    void SetBodyTimer(UINT id, UINT ms) override;
+    void KillBodyTimer(UINT id) override;
+
+private:
+    CMonitorWndBase* m_pWnd;
+    bool m_bSchemeRoll = false;
+};
 
 class CMonitorWndBase : public CWndBase {
 public:
@@ -98,9 +164,78 @@ public:
     std::function<void(void* pane, UINT msg, WPARAM key)> m_fnKeyboardPtz;
     std::function<bool(WPARAM key)> m_fnTrackingKey;
 
+    // Pane drag: a pane's picture follows the cursor and, dropped on another pane, flies
+    // over it; then the two panes exchange their cameras (and channel rolls).
+    void BeginPaneDrag(CMonitorBodyPaneUI* pane, int dx, int dy);
+    void MoveDragPicture();
+    void EndPaneDrag();
+    CMonitorBodyPaneUI* FindPaneAtCursor(int x, int y);
+    void DestroyDragPicture();
+    bool IsCursorOutsidePanes();
+    LRESULT OnActivate(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    LRESULT OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    LRESULT OnMouseMove(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) override;
+    CMonitorBodyPaneUI* m_pDragSrcPane = nullptr;
+    CMonitorBodyPaneUI* m_pDragDstPane = nullptr;
+    CWndFloatDraggingUI* m_pDragWnd = nullptr;
+    POINT m_ptDragStart{0, 0};
+    bool m_bDragging = false;
+    int m_aDragRect[4] = {};  // left, top, right, bottom of the flying picture
+    RECT m_rcDragGoal{};
+    float m_aDragStep[4] = {};  // left, right, top, bottom
+    int m_nDragSteps = 0;
+    std::unique_ptr<TImageInfo> m_pDragBitmap;
+
     // Takes over the global panes first..last: their play windows move into this window,
-    // in range order.
+    // in range order, and are bound to the pane container's panes; the stored layout of
+    // this window's screen is fitted to the range and applied.
     virtual void ResetPaneRange(int first, int last, int refresh, int keepFocus);
+    // Stores the container's layout as this screen's style and re-applies it to the range.
+    virtual void RefreshPanes(int first, int last, int refresh, int keepFocus);
+    // The pane container "MonitorBody", null when the skin has none.
+    virtual CMonitorBodyUI* GetMonitorBody();
+    // The pane of global pane number i, null outside the window's range.
+    CMonitorBodyPaneUI* GetPaneByIndex(int i);
+    // Shows `count` panes in layout `variant`, then stores the layout for this screen.
+    void ChangeLayout(int count, int variant);
+    // Picture style (EPanePictureStyle) of every pane's play window; its button is marked.
+    virtual void SetPaneLayoutStyle(int style);
+    int m_nPaneLayoutStyle = PANE_PICTURE_FILL;
+    // What the focus pane's play window plays; false when no visible focus pane plays.
+    virtual bool GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* playing);
+    void HideAllPanePlayWnds();
+    void ShowAllPanePlayWnds();
+    // "MonitorStopAllBrowse": the queued browses are dropped and every pane stops.
+    void StopAllBrowse();
+    // Full-screen windows, made on first use: one shows this window's shown panes, the
+    // other its focus pane (text 321 when the focus pane is not shown). They give the play
+    // windows back through RestorePaneRange and AttachPanePlayWnd when they close.
+    void ShowMulMonitorFullScr();
+    void FillMulMonitorFullScr();
+    void RestorePaneRange();
+    void ShowSingleMonitorFullScr();
+    void FillSingleMonitorFullScr();
+    void AttachPanePlayWnd(CMonitorBodyPaneUI* pane);
+    CWndMulMonitorFullScr* m_pMulFullScr = nullptr;
+    CWndSingleMonitorFullScr* m_pSingleFullScr = nullptr;
+    // The layout chooser of this window, made once and centred over it.
+    void ShowLayoutStyleWnd();
+    // The stream information of a pane's play window (one window, moved to the new pane).
+    void ShowStreamInfo(CMonitorBodyPaneUI* pane);
+    // A double click on a device row browses it in the first idle pane of the range (the
+    // layout grows when that pane is not shown); true when the row was a device row.
+    bool OnNtyMonitorListEncItemDbClick(const TNotifyUI& msg);
+    // The panes let go of the pool's play windows (before the pool destroys them); a play
+    // window that another window of `reg` (default: this window's) shows stays bound there.
+    void ReleasePanePlayWnds(const TMonitorWndRegistry* reg = nullptr);
+    // The world of the panes: set by the owner before Create, else made over the services. A
+    // window with a pane world of its own (the main window's live page) returns that, so that
+    // its full-screen windows share it.
+    virtual IPaneEnv* PaneEnv();
+    IPaneEnv* m_pPaneEnv = nullptr;
+    // The single-pane full-screen window keeps its focus on pane 0.
+    bool m_bSingleFullScreen = false;
 
     int m_nKind;
     // The pane title and tool bars float over the panes instead of standing fixed.
@@ -115,6 +250,15 @@ public:
     TMonitorConnectEnv* m_pServices = nullptr;
     // The tool windows this window keeps, one per kind (EMonitorTool).
     CWindowWnd* m_apTools[kMonitorToolCount] = {};
+
+private:
+    // Steps of ResetPaneRange that need the data centre's current scheme.
+    void ApplySchemeLayout(CMonitorBodyUI* body, int refresh);
+    void DragAnimateStep();
+    void ExchangeDraggedPanes();
+    CMonitorWndBodyOwner m_bodyOwner{this};
+    CMonitorWndLayoutLink m_layoutLink{this};
+    std::unique_ptr<CNcPaneEnv> m_pOwnPaneEnv;
 };
 
 // A new sort order of the encoder lists in every registered window (or the asking one alone).

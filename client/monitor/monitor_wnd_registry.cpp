@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "client/liveview/monitor_wnd_pane_play.h"
+#include "client/liveview/pane_browse_info.h"
+
+#include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_wnd_base.h"
 
 namespace {
@@ -83,28 +87,36 @@ bool MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int wanted, int refresh) {
 
 void MonitorWndsCreatePanePlayWnds(TMonitorWndRegistry* reg, HWND owner) {
     RegisterPanePlayClass();
-    reg->panePlayWnds.clear();
+    MonitorWndsDestroyPanePlayWnds(reg);
+    reg->paneInfos = new TPaneBrowseInfo[MONITOR_PANE_NUM];
     for (int n = 0; n < MONITOR_PANE_NUM; ++n) {
         HWND h = CreateWindowExA(0, kPanePlayClass, kPanePlayClass,
                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, owner,
                                  nullptr, nullptr, nullptr);
-        if (h)
-            reg->panePlayWnds.push_back(h);
+        if (!h)
+            continue;
+        const int index = static_cast<int>(reg->panePlayWnds.size());
+        reg->panePlayWnds.push_back(h);
+        reg->panePlays.push_back(new CMonitorWndPanePlay(index, h));
+        reg->panePlayIf[index] = reg->panePlays.back();
     }
 }
 
 void MonitorWndsDestroyPanePlayWnds(TMonitorWndRegistry* reg) {
+    for (CMonitorWndBase* w : reg->monitorWnds) {
+        if (w->m_pSingleFullScr) w->m_pSingleFullScr->ReleasePanePlayWnds();
+        if (w->m_pMulFullScr) w->m_pMulFullScr->ReleasePanePlayWnds();
+    }
+    for (CMonitorWndBase* w : reg->monitorWnds) w->ReleasePanePlayWnds();
+    reg->panePlayIf.fill(nullptr);
+    for (CMonitorWndPanePlay* play : reg->panePlays) delete play;
+    reg->panePlays.clear();
+    delete[] reg->paneInfos;
+    reg->paneInfos = nullptr;
     for (HWND h : reg->panePlayWnds)
         if (IsWindow(h))
             DestroyWindow(h);
     reg->panePlayWnds.clear();
-}
-
-CMonitorWndBase* MonitorWndsFindByPaneIndex(int n, const TMonitorWndRegistry* reg) {
-    for (auto* w : reg->monitorWnds)
-        if (w->m_nFirstPane >= 0 && n >= w->m_nFirstPane && n <= w->m_nLastPane)
-            return w;
-    return nullptr;
 }
 
 CMonitorWndBase* FindMonitorWndByHwnd(HWND hwnd, const TMonitorWndRegistry* reg) {
@@ -112,4 +124,11 @@ CMonitorWndBase* FindMonitorWndByHwnd(HWND hwnd, const TMonitorWndRegistry* reg)
         if (w->GetHWND() == hwnd)
             return w;
     return nullptr;
+}
+
+bool MonitorWndsGetPaneBrowseInfo(int n, const TMonitorWndRegistry* reg, TPaneBrowseInfo* out) {
+    if (!reg || !out || !reg->paneInfos || n < 0 || n >= MONITOR_PANE_NUM)
+        return false;
+    *out = reg->paneInfos[n];
+    return true;
 }

@@ -3,16 +3,29 @@
 // panes among them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "compat/win32/win32_types.h"
 
 class CMonitorWndBase;
+class CMonitorWndPanePlay;
+class IPanePlayWnd;
+struct TPaneBrowseInfo;
 
 struct TMonitorWndRegistry {
     std::vector<CMonitorWndBase*> monitorWnds;
     std::vector<HWND> panePlayWnds;  // index = global pane number
+    // The play-window objects over panePlayWnds (same index) and the 64 browse records of the
+    // global panes; the windows' pane containers borrow both for their range. Made and freed
+    // by MonitorWndsCreatePanePlayWnds / MonitorWndsDestroyPanePlayWnds.
+    std::vector<CMonitorWndPanePlay*> panePlays;
+    std::array<IPanePlayWnd*, 64> panePlayIf{};
+    TPaneBrowseInfo* paneInfos = nullptr;
+    // A play window lent to a full-screen window, and the pane it was lent from.
+    std::array<bool, 64> paneLent{};
+    std::array<void*, 64> paneLentFrom{};
     int paneLayoutStyle = 1;
 };
 
@@ -33,10 +46,13 @@ int MonitorWndsCountWanted(uint8_t screenStyles[5], int openWnds, bool keepOpen,
 // (nothing re-divided) otherwise.
 bool MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int wanted, int refresh);
 
-// Creates the 64 play windows as children of `owner`; destroys them again.
+// Creates the 64 play windows as children of `owner`, each with its play-window object;
+// destroys them again (the panes of every registered window let go of them first).
 void MonitorWndsCreatePanePlayWnds(TMonitorWndRegistry* reg, HWND owner);
 void MonitorWndsDestroyPanePlayWnds(TMonitorWndRegistry* reg);
 
-// The window that shows global pane n now, or null.
+// The window that shows global pane n now (a full-screen window borrowing it first), or null.
 CMonitorWndBase* MonitorWndsFindByPaneIndex(int n, const TMonitorWndRegistry* reg);
 CMonitorWndBase* FindMonitorWndByHwnd(HWND hwnd, const TMonitorWndRegistry* reg);
+// A copy of global pane n's browse record; false for a number outside 0..63.
+bool MonitorWndsGetPaneBrowseInfo(int n, const TMonitorWndRegistry* reg, TPaneBrowseInfo* out);

@@ -43,6 +43,28 @@ const TPaneCommand kPaneCommands[] = {
 
 }  // namespace
 
+RECT PictureRect(RECT area, int w, int h, int mode) {
+    const int aw = area.right - area.left, ah = area.bottom - area.top;
+    if (w <= 0 || h <= 0 || aw <= 0 || ah <= 0) return area;
+    if (mode == 0) {
+        if (static_cast<double>(w) / h > static_cast<double>(aw) / ah) {
+            const int ph = aw * h / w;
+            area.top = (area.top + area.bottom) / 2 - ph / 2;
+            area.bottom = area.top + ph;
+        } else {
+            const int pw = static_cast<int>(static_cast<double>(w) * ah / h);
+            area.left = (area.left + area.right) / 2 - pw / 2;
+            area.right = area.left + pw;
+        }
+    } else if (mode == 2 && aw >= w && ah >= h) {
+        area.left += (aw - w) / 2;
+        area.top += (ah - h) / 2;
+        area.right = area.left + w;
+        area.bottom = area.top + h;
+    }
+    return area;
+}
+
 void CentreOver(HWND wnd, HWND owner) {
     RECT o{}, w{};
     GetWindowRect(owner, &o);
@@ -175,6 +197,7 @@ void CPlaybackPageWnd::UpdateCalendar(int index) {
 // playing, 4 paused): the play button names what it does next, the commands of a playback
 // show only while there is one, and the title row gives the day and the play position.
 void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
+    PlaceMediaWnd(index);
     const TNcRecPlayView& v = m_pTab->View(index);
     const int state = v.byState;
     const bool plays = state == 3 || state == 4;
@@ -230,21 +253,29 @@ LRESULT CPlaybackPageWnd::OnSize(UINT m, WPARAM w, LPARAM l, BOOL& bHandled) {
 }
 
 void CPlaybackPageWnd::PlaceMediaWnds() {
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) PlaceMediaWnd(i);
+}
+
+// A pane's media window over its picture, by the display mode while the pane plays.
+void CPlaybackPageWnd::PlaceMediaWnd(int i) {
+    if (!m_apMedia[i]) return;
     char name[32];
-    for (int i = 0; i < CPlaybackTab::kPanes; ++i) {
-        if (!m_apMedia[i]) continue;
-        std::snprintf(name, sizeof name, "playbackscreen%d", i + 1);
-        CControlUI* screen = m_PaintManager.FindControl(name);
-        const bool shown = screen && screen->IsVisible() && screen->GetParent() && screen->GetParent()->IsVisible();
-        HWND h = m_apMedia[i]->GetHWND();
-        if (!shown) {
-            ::ShowWindow(h, SW_HIDE);
-            continue;
-        }
-        const RECT& r = screen->GetPos();
-        ::MoveWindow(h, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-        ::ShowWindow(h, SW_SHOW);
+    std::snprintf(name, sizeof name, "playbackscreen%d", i + 1);
+    CControlUI* screen = m_PaintManager.FindControl(name);
+    const bool shown = screen && screen->IsVisible() && screen->GetParent() && screen->GetParent()->IsVisible();
+    HWND h = m_apMedia[i]->GetHWND();
+    if (!shown) {
+        ::ShowWindow(h, SW_HIDE);
+        return;
     }
+    RECT r = screen->GetPos();
+    const TNcRecPlayView& v = m_pTab->View(i);
+    if (v.byState == 3 || v.byState == 4) {
+        const CRecPlaybackDecoder& d = m_pTab->Decoder(i);
+        r = PictureRect(r, d.m_nPicWidth, d.m_nPicHeight, m_pTab->ScreenMode());
+    }
+    ::MoveWindow(h, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    ::ShowWindow(h, SW_SHOW);
 }
 
 void CPlaybackPageWnd::ShowDecoderStatusWnd(int index) {
@@ -341,6 +372,21 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
     else if (name == "recscale_timechangedfinish") m_pTab->OnScaleTimeChangedFinish(paneNo);
     else if (name == "recscale_timechanged") m_pTab->OnScaleTimeChanged(wParam, paneNo);
     else if (name == "recscale_timechangedquery") m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
+    else if (name == "recscale_timetipshow" || name == "recscale_timetiphide") ShowScaleTip(name == "recscale_timetipshow" ? wParam : 0, paneNo);
+}
+
+// The tips line names the tag or event under the mouse on a pane's scale (empty beside them).
+void CPlaybackPageWnd::ShowScaleTip(uint32_t t, int paneNo) {
+    CControlUI* line = m_PaintManager.FindControl("playbackquickdownloadtip");
+    if (!line) return;
+    std::string text;
+    if (t && paneNo >= 1 && paneNo <= CPlaybackTab::kPanes) {
+        uint32_t from = 0, to = 0;
+        m_pTab->Scale(paneNo - 1).GetPickRange(t, &from, &to);
+        text = m_pTab->BuildScaleTimeTipText(paneNo, t, from, to);
+    }
+    line->SetVisible(true);
+    line->SetText(text.c_str());
 }
 
 void CPlaybackPageWnd::Notify(TNotifyUI& msg) {

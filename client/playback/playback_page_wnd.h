@@ -39,10 +39,12 @@ public:
     void UpdateScreenButtons(int mode);
     // A scale notification of pane `paneNo` (1..16).
     void OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo);
+    void ShowScaleTip(uint32_t t, int paneNo);
     CPlaybackBodyUI* Body() const;
     CRecMediaWnd* MediaWnd(int index) { return m_apMedia[index].get(); }
     // Places the media windows over the pictures of the panes that show.
     void PlaceMediaWnds();
+    void PlaceMediaWnd(int index);
     void RefreshPaneCtrls(int index);
     void UpdateCalendar(int index);
     // The decoder-status and tag windows of a playing or paused pane; a window once made
@@ -72,6 +74,10 @@ private:
     std::unique_ptr<CPlaybackSettingWnd> m_pSettingWnd;
     CNcDataProfile m_cProfile;
 };
+
+// Where a playing pane's picture of w x h goes in its area by display mode: 0 keeps the
+// aspect (centred), 2 keeps its own size when it fits (centred), any other mode fills.
+RECT PictureRect(RECT area, int w, int h, int mode);
 
 // Centres a window over its owner.
 void CentreOver(HWND wnd, HWND owner);

@@ -49,6 +49,10 @@ public:
     HWND Subclass(HWND hWnd);
     void Unsubclass();
     virtual void ShowWindow(bool show = true, bool takeFocus = true);
+    // A member's call ShowWindow(hwnd, SW_HIDE) would bind to the one above (hwnd and 0 read
+    // as true and false, so it shows) instead of the window layer's: refused at compile time;
+    // call ::ShowWindow for a window handle.
+    void ShowWindow(HWND, int) = delete;
     UINT ShowModal();
     // Asks the window to close: OnPreClose, then WM_CLOSE posted with wParam = ret.
     void Close(UINT ret = IDOK);

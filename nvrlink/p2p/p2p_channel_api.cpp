@@ -34,13 +34,14 @@ CIceChannelInfo* ConnectedChannel(int channel) {
 
 }  // namespace
 
+// The channel's own lock is not taken here: the agents' events take the instance-table
+// lock while a channel's lock is held, and its reliable value and role are atomics.
 int TakeFreeChannel(int reliable, int role) {
     CP2PChannelPool& pool = P2PPool();
     std::lock_guard<std::mutex> g(pool.m_tInstanceLock);
     for (int i = 0; i < P2P_MAX_CHANNELS; i++) {
         CIceChannelInfo* c = pool.m_aInstance[i];
         if (c && c->CurState() == CHN_FREE) {
-            std::lock_guard<std::recursive_mutex> cg(c->m_tLock);
             c->m_nReliable = reliable;
             c->m_nRole = role;
             c->SetState(CHN_CREATED);

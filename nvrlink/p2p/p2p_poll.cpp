@@ -13,9 +13,11 @@ namespace {
 std::mutex& g_listLock = *new std::mutex();
 std::list<CIcePollObj*>& g_polls = *new std::list<CIcePollObj*>();
 std::atomic<bool> g_bPollRunning{false};
+std::atomic<bool> g_bPollInLoop{false};
 TASKHANDLE g_hPollTask = nullptr;
 
 void* PollThread(void*) {
+    g_bPollInLoop = true;
     while (g_bPollRunning) {
         {
             std::lock_guard<std::mutex> g(g_listLock);
@@ -23,6 +25,7 @@ void* PollThread(void*) {
         }
         OspTaskDelay(20);
     }
+    g_bPollInLoop = false;
     return nullptr;
 }
 
@@ -37,7 +40,12 @@ void StartPollTask() {
     }
 }
 
-void StopPollTask() { g_bPollRunning = false; }
+void StopPollTask() {
+    g_bPollRunning = false;
+    for (int i = 0; i < 100 && g_bPollInLoop; i++) OspTaskDelay(10);
+    if (g_hPollTask) OspTaskHandleClose(g_hPollTask);
+    g_hPollTask = nullptr;
+}
 
 CIcePollObj::CIcePollObj(int owner) : m_nOwner(owner) {
     OspSemCCreate(&m_hReady, 0, 1);

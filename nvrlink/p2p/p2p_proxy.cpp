@@ -29,6 +29,7 @@ struct TP2PProxyMgr {
     std::vector<p2p_nc_proxy*> nvrProxies;
     std::atomic<int> nLogLevel{2};
     std::atomic<bool> bRunning{false};
+    std::atomic<bool> bInLoop{false};
     TASKHANDLE hTask = nullptr;
 };
 
@@ -58,6 +59,7 @@ void Register(p2p_nc_proxy* p) {
 }
 
 void* ProxyTask(void*) {
+    g_mgr.bInLoop = true;
     while (g_mgr.bRunning) {
         {
             std::lock_guard<std::recursive_mutex> g(g_mgr.lock);
@@ -73,6 +75,7 @@ void* ProxyTask(void*) {
         }
         OspTaskDelay(10);
     }
+    g_mgr.bInLoop = false;
     return nullptr;
 }
 
@@ -368,7 +371,12 @@ int P2PProxyInit(int side, int port) {
     return 0;
 }
 
-void P2PProxyStop() { g_mgr.bRunning = false; }
+void P2PProxyStop() {
+    g_mgr.bRunning = false;
+    for (int i = 0; i < 100 && g_mgr.bInLoop; i++) OspTaskDelay(10);
+    if (g_mgr.hTask) OspTaskHandleClose(g_mgr.hTask);
+    g_mgr.hTask = nullptr;
+}
 
 bool P2PProxyRegistered(const p2p_nc_proxy* proxy) {
     std::lock_guard<std::recursive_mutex> g(g_mgr.lock);

@@ -7,6 +7,9 @@
 
 #ifdef __cplusplus
 namespace NORV_RECSDK {
+#define RECSDK_ZERO_CTOR_DEV(T) T();
+#else
+#define RECSDK_ZERO_CTOR_DEV(T)
 #endif
 
 #pragma pack(push, 1)
@@ -113,9 +116,46 @@ typedef struct RECSDK_RECORD TSDK_DevicePtzParam {
     RECSDK_RECORD_METHODS(TSDK_DevicePtzParam)
 } TSDK_DevicePtzParam;
 
+/* A TV-wall projection: source device and channel, decoder device and channel. */
+typedef struct RECSDK_RECORD TSDK_TVWallProj {
+    uint8_t bySrcDvsId;
+    uint8_t bySrcChnId;
+    uint8_t byDecDvsId;
+    uint8_t byDecChnId;
+    RECSDK_RECORD_METHODS(TSDK_TVWallProj)
+} TSDK_TVWallProj;
+
+/* One GPS fix of a front-end device, and the device's GPS report. */
+typedef struct RECSDK_RECORD TSDK_DevGpsInfo {
+    uint32_t dwTime;
+    uint8_t byAvailability;
+    char chNSIndicator;
+    uint8_t byLatitudeHigh;
+    uint32_t dwLatitudeLow;
+    char chEWIndicator;
+    uint8_t byLongitudeHigh;
+    uint32_t dwLongitudeLow;
+    uint16_t wSpeed;
+    uint16_t wSpeedLow;
+    uint16_t wDirectionHigh;
+    uint16_t wDirectionLow;
+    uint32_t dwAltitudeHigh;
+    uint8_t byAltitudeLow;
+    uint8_t bySatelliteNum;
+    uint8_t abyReserved[13];
+    RECSDK_ZERO_CTOR_DEV(TSDK_DevGpsInfo)
+} TSDK_DevGpsInfo;
+
+typedef struct RECSDK_RECORD TSDK_DevGpsParams {
+    uint32_t eGpsDvsType;
+    uint8_t byId;
+    TSDK_DevGpsInfo devGpsInfo;
+    RECSDK_ZERO_CTOR_DEV(TSDK_DevGpsParams)
+} TSDK_DevGpsParams;
+
 #pragma pack(pop)
 
-enum { SDK_TYPE_APPLYVIDEOSTREAM = 7, SDK_TYPE_DEVICEPTZPARAM = 12 };
+enum { SDK_TYPE_APPLYVIDEOSTREAM = 7, SDK_TYPE_DEVICEPTZPARAM = 12, SDK_TYPE_TVWALLPROJ = 51 };
 
 #ifdef __cplusplus
 static_assert(sizeof(TSDK_DevcieChannelBase) == 16, "channel base is 16 bytes");
@@ -126,6 +166,9 @@ static_assert(sizeof(TSDK_NVRDeviceSearch) == 123 && __builtin_offsetof(TSDK_NVR
 static_assert(sizeof(TSDK_NVRDevice) == 135, "device record is 135 bytes");
 static_assert(sizeof(TSDK_ApplyVideoStream) == 23, "stream request is 23 bytes");
 static_assert(sizeof(TSDK_DevicePtzParam) == 42, "PTZ arguments are 42 bytes");
+static_assert(sizeof(TSDK_TVWallProj) == 4, "TV-wall projection is 4 bytes");
+static_assert(sizeof(TSDK_DevGpsInfo) == 44 && __builtin_offsetof(TSDK_DevGpsInfo, bySatelliteNum) == 30, "GPS fix");
+static_assert(sizeof(TSDK_DevGpsParams) == 49, "GPS report is 49 bytes");
 }  // namespace NORV_RECSDK
 #endif
 

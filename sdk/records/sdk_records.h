@@ -125,6 +125,20 @@ typedef struct RECSDK_RECORD TSDK_NvrRecoverList {
     RECSDK_RECORD_METHODS(TSDK_NvrRecoverList)
 } TSDK_NvrRecoverList;
 
+/* A network test that the NVR runs towards an address. */
+typedef struct RECSDK_RECORD TSDK_NvrPing {
+    uint32_t dwStart;   /* non-zero starts a test, zero stops it */
+    uint32_t dwPingIp;
+    uint32_t dwOptions;
+    uint32_t dwTimeOutSec;
+    uint8_t byPingTimes;
+    RECSDK_RECORD_METHODS(TSDK_NvrPing)
+} TSDK_NvrPing;
+
+typedef struct RECSDK_RECORD TSDK_NvrPingResult {
+    uint32_t adwValue[6];
+} TSDK_NvrPingResult;
+
 #pragma pack(pop)
 
 /* Type ids of the serialised records. */
@@ -132,6 +146,7 @@ enum {
     SDK_TYPE_INIT = 1,
     SDK_TYPE_NVRLOGIN = 2,
     SDK_TYPE_NVRSTATUS = 9,
+    SDK_TYPE_NVRPING = 10,
     SDK_TYPE_NVRRECOVERLIST = 13,
     SDK_TYPE_NVRTIME = 23
 };
@@ -149,6 +164,7 @@ static_assert(__builtin_offsetof(TSDK_NVRVersion, achModelName) == 68, "version 
 static_assert(sizeof(TSDK_NvrSystemInfo) == 42, "system information is 42 bytes");
 static_assert(sizeof(TSDK_NVRStatus) == 122, "status record is 122 bytes");
 static_assert(sizeof(TSDK_NvrRecoverList) == 8, "recover list is 8 bytes");
+static_assert(sizeof(TSDK_NvrPing) == 17 && sizeof(TSDK_NvrPingResult) == 24, "network test records");
 }  // namespace NORV_RECSDK
 #endif
 

@@ -107,22 +107,16 @@ int CTaskDownloadRecord::SetParam(const char* frame, int, uintptr_t param, uintp
     }
     SplitLocalPath(std::string(path, n), &m_strFolder, &m_strName);
 
-    TTaskRequest req{};
-    req.nType = 57;
-    req.bAsync = 1;
-    req.nNvrId = m_nNvrId;
-    req.nDeviceId = m_nDeviceId;
-    req.nChannel = m_nChannel;
-    ITaskInfo* query = CreateTask(&req);
-    const char* again = m_tQuery.SerializeParam();
-    const int taken = query ? query->SetParam(again, 1, 0, 0) : 0;
-    ReleaseSerialFrame(again);
-    if (!taken) {
-        SetError(query ? query->GetErrorCode() : static_cast<uint16_t>(SDK_ERR_TASK_CREATE), TASK_FAILED);
-        delete query;
+    uint16_t error = 0;
+    ITaskInfo* query = CreateQuerySubTask(m_nNvrId, m_nDeviceId, m_nChannel, m_tQuery, &error);
+    if (!query) {
+        SetError(error, TASK_FAILED);
         return 0;
     }
     AddSubTask(query, -1);
+    TTaskRequest req{};
+    req.bAsync = 1;
+    req.nNvrId = m_nNvrId;
     req.nType = 83;
     ITaskInfo* port = CreateTask(&req);
     if (!port || !port->SetParam(nullptr, 1, reinterpret_cast<uintptr_t>(&m_dwBasePort), kDownloadPortValue)) {
@@ -218,7 +212,10 @@ void CTaskDownloadRecord::StartNextRecord() {
     if (rc != 0) {
         LogError("CTaskDownloadRecord: the record receiver refused record %u (%d)\n", id, (int)rc);
         SetError(rc, TASK_FAILED);
+        return;
     }
+    LogDebug("CTaskDownloadRecord: receiving record %u of %u (%u to %u)\n", (unsigned)m_nNext,
+             (unsigned)m_vecItems.size(), (unsigned)m_dwRecStart, (unsigned)m_dwRecEnd);
 }
 
 int CTaskDownloadRecord::OnMessage(const TNclibResult& rec) {

@@ -7,6 +7,7 @@
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
+#include "sdk/source/gps_report.h"
 
 namespace recsdk {
 namespace {
@@ -51,6 +52,7 @@ const TNtyRow* FindRow(uint16_t code) {
 constexpr uint16_t kPing = 5269;   // WM_NCLIB_NVRTONC_PING_NTY
 constexpr uint16_t kPlayProgress = 5557;     // WM_NCLIB30_PLAY_PROGGRESS_NTY
 constexpr uint16_t kBackupProgress = 5558;   // WM_NCLIB30_REC_BAK_PROGRESS_NTY
+constexpr uint16_t kGps = 5296;              // WM_NCLIB_DVS_GPS_NTY
 
 uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
@@ -103,6 +105,16 @@ int CTaskNclibMsgNty::OnMessage(const TNclibResult& rec) {
         }
     } else if (rec.wMsgCode == kBackupProgress) {
         ConvertBackupProgress(rec);
+    } else if (rec.wMsgCode == kGps) {
+        m_nMsgCode = 1020;
+        m_nResultWord1 = m_nNvrId;
+        if (!GpsParamsFromNvr(reinterpret_cast<const uint8_t*>(rec.dwValue), rec.wLength, &m_tGps)) {
+            // A report too short to read: nobody is told.
+            SetCallBack(nullptr);
+            SetState(TASK_FAILED);
+            return 1;
+        }
+        m_nResultWord2 = reinterpret_cast<intptr_t>(&m_tGps);
     } else if (rec.wMsgCode == kPing && nvr) {
         IManagerDisp* m = nvr->GetManagerDisp();
         INVRDisp* d = m ? m->GetNVRDisp() : nullptr;

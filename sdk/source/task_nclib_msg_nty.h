@@ -2,6 +2,7 @@
 // progress copy of a running asynchronous task to its caller's callback.
 #pragma once
 
+#include "sdk/recsdk.h"
 #include "sdk/task_info.h"
 
 namespace recsdk {
@@ -20,6 +21,7 @@ private:
     bool ConvertPlayProgress(const TNclibResult& rec);
     void ConvertBackupProgress(const TNclibResult& rec);
     uint8_t m_abyBuffer[12] = {};
+    NORV_RECSDK::TSDK_DevGpsParams m_tGps;
 };
 
 }  // namespace recsdk

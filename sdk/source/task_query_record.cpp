@@ -50,6 +50,24 @@ INVRRecord* RecordDisp(int nvrId) {
     return m ? m->GetNVRRecord() : nullptr;
 }
 
+ITaskInfo* CreateQuerySubTask(int nvrId, int deviceId, int channel,
+                              const NORV_RECSDK::TSDK_NvrRecordQuery& query, uint16_t* error) {
+    TTaskRequest req{};
+    req.nType = 57;
+    req.bAsync = 1;
+    req.nNvrId = nvrId;
+    req.nDeviceId = deviceId;
+    req.nChannel = channel;
+    ITaskInfo* task = CreateTask(&req);
+    const char* frame = query.SerializeParam();
+    const int taken = task ? task->SetParam(frame, 1, 0, 0) : 0;
+    ReleaseSerialFrame(frame);
+    if (taken) return task;
+    *error = task ? task->GetErrorCode() : static_cast<uint16_t>(SDK_ERR_TASK_CREATE);
+    delete task;
+    return nullptr;
+}
+
 // ---- record search
 
 int CTaskQueryRecord::SetParam(const char* frame, int, uintptr_t param, uintptr_t len) {

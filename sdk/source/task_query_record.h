@@ -17,6 +17,11 @@ namespace recsdk {
 // The record dispatcher of the NVR's client library, or null.
 INVRRecord* RecordDisp(int nvrId);
 
+// A search task to run as a sub-task (NvrID, device and channel of its owner), fed
+// with `query` serialised again. Null and the error code when it cannot be made.
+ITaskInfo* CreateQuerySubTask(int nvrId, int deviceId, int channel,
+                              const NORV_RECSDK::TSDK_NvrRecordQuery& query, uint16_t* error);
+
 class CTaskQueryRecord : public CTaskInfo {
 public:
     using CTaskInfo::CTaskInfo;

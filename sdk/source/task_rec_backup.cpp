@@ -50,21 +50,12 @@ int CTaskRecBackUp::SetParam(const char* frame, int, uintptr_t param, uintptr_t 
         SetError(SDK_ERR_SERIAL_FRAME, TASK_FAILED);
         return 0;
     }
-    TTaskRequest req{};
-    req.nType = 57;
-    req.bAsync = 1;
-    req.nNvrId = m_nNvrId;
-    req.nDeviceId = m_nDeviceId;
-    req.nChannel = m_nChannel;
-    ITaskInfo* query = CreateTask(&req);
     NORV_RECSDK::TSDK_NvrRecordQuery q = m_tBackUp.tQuery;
     q.byQueryKinds = 0;
-    const char* f = q.SerializeParam();
-    const int taken = query ? query->SetParam(f, 1, 0, 0) : 0;
-    ReleaseSerialFrame(f);
-    if (!taken) {
-        SetError(query ? query->GetErrorCode() : static_cast<uint16_t>(SDK_ERR_TASK_CREATE), TASK_FAILED);
-        delete query;
+    uint16_t error = 0;
+    ITaskInfo* query = CreateQuerySubTask(m_nNvrId, m_nDeviceId, m_nChannel, q, &error);
+    if (!query) {
+        SetError(error, TASK_FAILED);
         return 0;
     }
     AddSubTask(query, -1);

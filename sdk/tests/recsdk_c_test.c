@@ -216,8 +216,14 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_RecordPlaybackControl(
                      kBadIds[bad], NET_NVR_StructSerialize(SDK_TYPE_RECORDPLAYBACKCONTROL, &ctrl, sizeof(ctrl))),
                  60001);
+        CHECK_EQ(NET_NVR_RecordBackUp(kBadIds[bad], 1, NULL, &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_DevicePtzControl(kBadIds[bad], 1, 2, NULL), 60001);
+        CHECK_EQ(NET_NVR_SendPtzCommand(kBadIds[bad], 1, "x"), 60001);
+        CHECK_EQ(NET_NVR_LoadTvwall(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_StopTvwall(kBadIds[bad]), 60001);
         /* The stop and resume of a playback check the NvrID inside (60160). */
         CHECK_EQ(NET_NVR_StopRecordPlayback(kBadIds[bad], 1), 60160);
+        CHECK_EQ(NET_NVR_ResumePlayRec(kBadIds[bad], 1), 60001);   /* no playback 1 either */
     }
 
     /* A refused login. */

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "nvrlink/core/nclib_log.h"
+#include "sdk/port_manager.h"
 #include "sdk/recsdk.h"
 #include "testing/nvrsim/nvr_sim.h"
 
@@ -46,6 +47,21 @@ inline const char* LoginFrame(uint16_t port, const char* user = "admin", const c
     snprintf(l.achUserName, sizeof(l.achUserName), "%s", user);
     snprintf(l.achPassword, sizeof(l.achPassword), "%s", pwd);
     return l.SerializeParam();
+}
+
+// The bodies of the requests of `event` the simulator received, in order.
+inline std::vector<std::vector<uint8_t>> Sent(uint16_t event) {
+    std::vector<std::vector<uint8_t>> v;
+    for (const nvrsim::TSimRequest& r : CNvrSim::Instance().Requests())
+        if (r.wEvent == event) v.push_back(r.body);
+    return v;
+}
+
+// True when a port group of the SDK's port table is marked with `value`.
+inline bool Marked(uint32_t value) {
+    for (int slot = 0; slot < 2048; slot++)
+        if (recsdk::CPortManager::Get()->OwnValue(slot) == value) return true;
+    return false;
 }
 
 class SdkSim : public ::testing::Test {

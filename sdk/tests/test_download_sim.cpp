@@ -2,6 +2,9 @@
 // receiver's reports are fed to the SDK's progress hook by the test, as the receiver does.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/nvr_time.h"
 #include "sdk/port_manager.h"
@@ -14,6 +17,8 @@
 
 using namespace NORV_RECSDK;
 using nvrsim::CNvrSim;
+using sdktest::Marked;
+using sdktest::Sent;
 using sdktest::Calls;
 using sdktest::LoginFrame;
 using sdktest::OnCall;
@@ -38,17 +43,7 @@ std::vector<TCall> Mine() {
     return v;
 }
 
-int Sent(uint16_t event) {
-    int n = 0;
-    for (const nvrsim::TSimRequest& r : CNvrSim::Instance().Requests()) n += r.wEvent == event;
-    return n;
-}
 
-bool Marked(uint32_t value) {
-    for (int slot = 0; slot < 2048; slot++)
-        if (recsdk::CPortManager::Get()->OwnValue(slot) == value) return true;
-    return false;
-}
 
 class Download : public sdktest::SdkSim {
 protected:
@@ -60,17 +55,30 @@ protected:
         id = NET_NVR_LoginSync(LoginFrame(port));
         ASSERT_GE(id, 1);
     }
-    // Starts a download and waits until its first record is being received.
+    // Starts a download and waits until its first record is being received (the receiver
+    // reports only from then on).
     void Start() {
         path = std::string(getenv("HOME")) + "/clip.asf";
         ASSERT_EQ(NET_NVR_DownloadRecord(id, 1, Window(), path.c_str(), &OnCall, kCtx), 0);
-        ASSERT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_START_DOWNLOAD_REQ) == 1; }));
-        OspTaskDelay(100);
+        ASSERT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_START_DOWNLOAD_REQ).size() == 1; }));
+        ASSERT_TRUE(Receiving(1));
+    }
+    // True once the SDK's log says record n is being received.
+    bool Receiving(unsigned n) {
+        const std::string want = "receiving record " + std::to_string(n) + " of";
+        const std::string log = std::string(getenv("HOME")) + "/recsdk.log";
+        return corvane_test::WaitUntil([&] {
+            std::ifstream f(log);
+            std::stringstream text;
+            text << f.rdbuf();
+            return text.str().find(want) != std::string::npos;
+        });
     }
     void Report(uint32_t status, uint32_t position = 0) {
         recsdk::DownloadProgressHook(status, 0, position, (uint32_t)id);
-        OspTaskDelay(30);
+        if (status == 11 && next <= 3) Receiving(next++);   // three records in the store
     }
+    unsigned next = 2;
     int id = 0;
     std::string path;
 };
@@ -104,8 +112,8 @@ TEST_F(Download, PercentagesRunAcrossTheWholeSet) {
         }
     }
     // The end tells the NVR and frees the port group.
-    EXPECT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_STOP_DOWNLOAD_NTY) == 1; }))
-        << Sent(NC_NVR30_STOP_DOWNLOAD_NTY);
+    EXPECT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_STOP_DOWNLOAD_NTY).size() == 1; }))
+        << Sent(NC_NVR30_STOP_DOWNLOAD_NTY).size();
     EXPECT_FALSE(Marked(132));
 }
 
@@ -116,7 +124,7 @@ TEST_F(Download, StopEndsItWithStatusZero) {
     ASSERT_TRUE(corvane_test::WaitUntil([] { return Mine().size() == 2; }));
     EXPECT_EQ(Mine()[1].w1, 0);
     EXPECT_EQ(Mine()[1].info.nErrorCode, 0);
-    EXPECT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_STOP_DOWNLOAD_NTY) == 1; }));
+    EXPECT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_STOP_DOWNLOAD_NTY).size() == 1; }));
     EXPECT_FALSE(Marked(132));
 }
 
@@ -137,7 +145,7 @@ TEST_F(Download, NothingInTheWindowFailsBeforeAnyRequest) {
     EXPECT_EQ(Mine()[0].info.nErrorCode, SDK_ERR_INVALID_PARAM);
     EXPECT_EQ(Mine()[0].w1, 15);
     EXPECT_EQ(Mine()[0].w2, SDK_ERR_INVALID_PARAM);
-    EXPECT_EQ(Sent(NC_NVR30_START_DOWNLOAD_REQ), 0);
+    EXPECT_TRUE(Sent(NC_NVR30_START_DOWNLOAD_REQ).empty());
     EXPECT_FALSE(Marked(132));
 }
 

@@ -15,6 +15,8 @@
 
 using namespace NORV_RECSDK;
 using nvrsim::CNvrSim;
+using sdktest::Marked;
+using sdktest::Sent;
 using sdktest::LoginFrame;
 
 namespace {
@@ -49,19 +51,7 @@ void PlayingNvr(uint8_t error = 0) {
     });
 }
 
-// True when a port group of the table is marked with `value`.
-bool Marked(uint32_t value) {
-    for (int slot = 0; slot < 2048; slot++)
-        if (recsdk::CPortManager::Get()->OwnValue(slot) == value) return true;
-    return false;
-}
 
-std::vector<std::vector<uint8_t>> Sent(uint16_t event) {
-    std::vector<std::vector<uint8_t>> v;
-    for (const nvrsim::TSimRequest& r : CNvrSim::Instance().Requests())
-        if (r.wEvent == event) v.push_back(r.body);
-    return v;
-}
 
 const char* PlayFrame(uint16_t port) {
     TSDK_NVRRecordPlayback p;

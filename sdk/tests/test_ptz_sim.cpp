@@ -6,11 +6,14 @@
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/source/task_ptz.h"
+#include "sdk/source/task_tv_proj.h"
 #include "sdk/tests/sdk_sim_fixture.h"
 #include "testing/support/test_support.h"
 
 using namespace NORV_RECSDK;
 using nvrsim::CNvrSim;
+using sdktest::Marked;
+using sdktest::Sent;
 using Cmd = std::array<uint8_t, 7>;
 
 namespace {
@@ -24,12 +27,6 @@ TSDK_DevicePtzParam Args(uint8_t step, std::initializer_list<uint32_t> params = 
     return a;
 }
 
-std::vector<std::vector<uint8_t>> Sent(uint16_t event) {
-    std::vector<std::vector<uint8_t>> v;
-    for (const nvrsim::TSimRequest& r : CNvrSim::Instance().Requests())
-        if (r.wEvent == event) v.push_back(r.body);
-    return v;
-}
 
 }  // namespace
 
@@ -111,4 +108,45 @@ TEST_F(Ptz, ArgumentChecks) {
     EXPECT_EQ(NET_NVR_SendPtzCommand(id, 1, nullptr), SDK_ERR_BAD_ARG);
     TSDK_NVRTime t;   // a frame of another record
     EXPECT_EQ(NET_NVR_DevicePtzControl(id, 1, 2, t.SerializeParam()), SDK_ERR_INVALID_PARAM);
+}
+
+TEST(TvProjScheme, OneEntryFromTheChannelRecords) {
+    uint8_t src[68], dst[75];
+    for (int i = 0; i < 68; i++) src[i] = (uint8_t)(i + 1);
+    for (int i = 0; i < 75; i++) dst[i] = (uint8_t)(100 + i);
+    const std::vector<uint8_t> s = recsdk::BuildTvProjScheme(src, dst);
+    ASSERT_EQ(s.size(), 2346u);
+    EXPECT_EQ(std::vector<uint8_t>(s.begin(), s.begin() + 12), std::vector<uint8_t>({1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    const std::vector<uint8_t> srcAddr = {1, 2, 0, 0, 5, 6, 0, 0, 9, 10, 11, 12, 13, 14, 15, 16};
+    EXPECT_EQ(std::vector<uint8_t>(s.begin() + 42, s.begin() + 58), srcAddr);
+    EXPECT_EQ(s[58], 100);
+    EXPECT_EQ(s[60], 0);
+    EXPECT_EQ(s[42 + 32], 3);
+    // The other entries name no device.
+    EXPECT_EQ(s[42 + 36 + 1], 255);
+    EXPECT_EQ(s[42 + 36 + 17], 255);
+    EXPECT_EQ(s[42 + 63 * 36 + 17], 255);
+    EXPECT_EQ(s[42 + 36 + 32], 0);
+}
+
+TEST_F(Ptz, TvWallProjectionIsSavedLoadedAndStopped) {
+    TSDK_TVWallProj p;
+    p.bySrcDvsId = 1;
+    p.bySrcChnId = 0;
+    p.byDecDvsId = 3;
+    p.byDecChnId = 0;
+    ASSERT_EQ(NET_NVR_LoadTvwall(id, p.SerializeParam()), 0);
+    ASSERT_EQ(Sent(NC_NVR40_SAVE_TVWALL_STYLE_REQ).size(), 1u);
+    ASSERT_EQ(Sent(NC_NVR_LOAD_TVWALLSCHEME_REQ).size(), 1u);
+    const std::vector<uint8_t> loaded = Sent(NC_NVR_LOAD_TVWALLSCHEME_REQ)[0];
+    ASSERT_GE(loaded.size(), 42u + 36);
+    EXPECT_EQ(loaded[42], 1);        // the source device
+    EXPECT_EQ(loaded[42 + 32], 3);   // mode
+    ASSERT_EQ(NET_NVR_StopTvwall(id), 0);
+    EXPECT_EQ(Sent(NC_NVR_STOP_TVWALLSCHEME_REQ).size(), 1u);
+    EXPECT_EQ(NET_NVR_LoadTvwall(id, nullptr), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_LoadTvwall(0, p.SerializeParam()), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_StopTvwall(129), SDK_ERR_BAD_ARG);
+    TSDK_NVRTime t;
+    EXPECT_EQ(NET_NVR_LoadTvwall(id, t.SerializeParam()), SDK_ERR_SERIAL_FRAME);
 }

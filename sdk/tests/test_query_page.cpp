@@ -1,4 +1,5 @@
-// Search pages of the NVR as the SDK reads them, and the search records' frames.
+// Replies of the NVR as the SDK reads them (search pages, GPS reports), and the search
+// records' frames.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "sdk/nvr_data.h"
 #include "sdk/serial_frame.h"
+#include "sdk/source/gps_report.h"
 #include "sdk/source/record_query_page.h"
 
 using namespace recsdk;
@@ -95,4 +97,23 @@ TEST(QueryPage, DefaultSearchFrameIsFiftyBytes) {
     EXPECT_EQ(std::string(f + 30, 15), std::string(15, '\0'));
     EXPECT_EQ(std::string(f + 45, 5), "<end>");
     ReleaseSerialFrame(f);
+}
+
+TEST(GpsReport, TypeIdAndFixComeFromTheirBytes) {
+    std::vector<uint8_t> r(kGpsReportLen, 0);
+    r[0] = 2;
+    for (int i = 1; i <= 44; i++) r[i] = (uint8_t)(i * 3);
+    r[45] = 7;
+    NORV_RECSDK::TSDK_DevGpsParams p;
+    ASSERT_TRUE(GpsParamsFromNvr(r.data(), r.size(), &p));
+    EXPECT_EQ(p.eGpsDvsType, 2u);
+    EXPECT_EQ(p.byId, 7);
+    EXPECT_EQ(std::memcmp(&p.devGpsInfo, &r[1], 44), 0);
+    EXPECT_EQ(p.devGpsInfo.bySatelliteNum, r[1 + 30]);
+    // Too short to hold the id byte: refused, the output untouched.
+    NORV_RECSDK::TSDK_DevGpsParams q;
+    q.byId = 99;
+    EXPECT_FALSE(GpsParamsFromNvr(r.data(), 45, &q));
+    EXPECT_EQ(q.byId, 99);
+    EXPECT_FALSE(GpsParamsFromNvr(nullptr, 53, &q));
 }

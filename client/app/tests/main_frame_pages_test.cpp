@@ -3,9 +3,11 @@
 // device and group tree tabs, channel groups, and the web-mode download rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,9 @@
 #include "client/app/main_frame.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
+#include "client/app/shared_records.h"
+#include "client/monitor/multi_item_list.h"
+#include "nvrlink/core/nc_output_data.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
@@ -422,8 +427,9 @@ TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
     EXPECT_EQ(drag.kind, 7);
     EXPECT_FALSE(TreeDragOf("DeviceGroupTree", nvrNode->row, &drag));
 
-    // A double click on an NVR of the TV-wall tree makes it the TV-wall NVR; in the main
-    // tree it does nothing.
+    // A double click on an NVR of the TV-wall tree asks to make it the TV-wall NVR (an NVR
+    // that is not logged in has no schemes to load: it stays none); in the main tree it does
+    // nothing.
     msg = ItemNotify(nvrNode, "monitor_nvr_item_double_click");
     f_->OnNvrItemDblClick(msg);
     EXPECT_EQ(f_->TvWallNvr(), nullptr);
@@ -433,7 +439,7 @@ TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
     ASSERT_NE(wallNvr, nullptr);
     msg = ItemNotify(wallNvr, "monitor_nvr_item_double_click");
     f_->OnNvrItemDblClick(msg);
-    EXPECT_EQ(f_->TvWallNvr(), nvr);
+    EXPECT_EQ(f_->TvWallNvr(), nullptr);
     EXPECT_FALSE(TreeDragOf("TvwallDeviceTree", wallNvr->row, &drag));
     tree->RemoveAll();
     wall->RemoveAll();
@@ -534,6 +540,46 @@ TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterFiveSecondsAndAnEmptyTextH
     f_->ShowInfoTips("third", true);
     f_->ShowInfoTips("", true);
     EXPECT_FALSE(ua::IsVisible(hwnd_, "mainframe_info_tips"));
+}
+
+TEST(TvWallSchemes, PreparingForSendingKeepsTheBodysPanesAndEmptiesTheRest) {
+    auto t = std::make_unique<TNcTvWallTables>();
+    std::memset(t.get(), 0xAB, sizeof *t);
+    auto* s = reinterpret_cast<deskrec::TTvWallScheme*>(t->abyStyle);
+    auto pane = [&](int i) { return reinterpret_cast<uint8_t*>(&s->atPane[i]); };
+    pane(1)[0] = 0;  // an unused pane among the nine
+    PrepareTvWallScheme(t.get(), 4, 9);
+    EXPECT_EQ(s->byPaneNum, 9);
+    EXPECT_EQ(s->dwSchemeId, 5u);
+    EXPECT_EQ(pane(0)[32], 3);     // used: state 3
+    EXPECT_EQ(pane(1)[32], 0xAB);  // unused: unchanged
+    EXPECT_EQ(pane(8)[32], 3);
+    for (int i = 9; i < 64; ++i) {
+        EXPECT_EQ(std::count(pane(i), pane(i) + 32, 0), 32) << i;
+        EXPECT_EQ(pane(i)[32], 0xAB) << i;  // the four bytes after the halves stay
+        EXPECT_EQ(std::count(t->abyPane + i * 8, t->abyPane + i * 8 + 8, 0), 8) << i;
+        EXPECT_EQ(t->abyDetail[i], 0) << i;
+        EXPECT_EQ(std::count(t->abyDetail + 64 + i * 143, t->abyDetail + 64 + (i + 1) * 143, 0), 143) << i;
+    }
+    EXPECT_EQ(t->abyPane[8 * 8 + 7], 0xAB);  // pane 8's entry stays
+    EXPECT_EQ(t->abyDetail[8], 0xAB);
+}
+
+TEST_F(MainFrameControls, WithoutAWallNvrTheSchemeListIsEmptyAndItsButtonsOff) {
+    EXPECT_EQ(f_->TvWallNvr(), nullptr);
+    EXPECT_FALSE(f_->LoadTvWallSchemes(nullptr));
+    EXPECT_FALSE(f_->SaveTvWallScheme(0));
+    EXPECT_FALSE(f_->ApplyTvWallScheme(0));
+    EXPECT_FALSE(f_->RenameTvWallScheme(0, "Hall"));
+    f_->StopTvWallScheme();
+    f_->OnTvWallSchemeLoadNtf();
+    f_->OnTvWallSchemeSavedNty(0);
+    EXPECT_EQ(f_->CurrentTvWallScheme(), -1);
+    ASSERT_NE(f_->TvWallSchemeList(), nullptr);
+    EXPECT_EQ(f_->TvWallSchemeList()->GetCount(), 0);
+    for (const char* b : {"tvwall_btn_scheme_apply", "tvwall_btn_scheme_stop", "tvwall_btn_layout_style",
+                          "tvwall_btn_scheme_roll", "tvwall_btn_add_pane"})
+        EXPECT_FALSE(ua::IsEnabled(hwnd_, b)) << b;
 }
 
 TEST_F(MainFrameControls, DeviceTreeRequestsAreQueuedOnceAndTakenOnePerTick) {

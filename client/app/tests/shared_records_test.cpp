@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace deskrec;
+
 template <class T>
 std::vector<uint8_t> Bytes(const T& r) {
     const auto* p = reinterpret_cast<const uint8_t*>(&r);

@@ -303,7 +303,8 @@ TEST_F(MonitorListItemsTest, DeviceRowClicksReportTheActiveIcon) {
 }
 
 TEST_F(MonitorListItemsTest, TypedListRowsOfSchemesSourcesAndDesktopSchemes) {
-    auto* body = static_cast<CContainerUI*>(ua::FindControl(Hwnd(), "MonitorBody")->GetInterface(DUI_CTR_CONTAINER));
+    // The row beside the pane container hosts the list under test.
+    auto* body = static_cast<CContainerUI*>(ua::FindControl(Hwnd(), "MonitorBody")->GetParent()->GetInterface(DUI_CTR_CONTAINER));
     auto* list = new CMultiItemTypeListUI();
     list->SetName("MultiItemTypeList");
     ASSERT_TRUE(body->Add(list));
@@ -373,7 +374,8 @@ TEST_F(MonitorListItemsTest, TypedListRowsOfSchemesSourcesAndDesktopSchemes) {
 
 TEST_F(MonitorListItemsTest, ToolBarsReportTheirActiveIconsAndFollowTheirItem) {
     TDevTreeNode* nvr = AddNvr(nullptr, "gate");
-    auto* body = static_cast<CContainerUI*>(ua::FindControl(Hwnd(), "MonitorBody")->GetInterface(DUI_CTR_CONTAINER));
+    // The row beside the pane container hosts the list under test.
+    auto* body = static_cast<CContainerUI*>(ua::FindControl(Hwnd(), "MonitorBody")->GetParent()->GetInterface(DUI_CTR_CONTAINER));
     auto* column = new CVerticalLayoutUI();
     body->Add(column);
     CMonitorListToolItemUI* nvrBar = NewNvrToolItem();

@@ -94,6 +94,9 @@ TEST_F(MonitorXvfb, SplitWindowOpensOnTheSecondScreen) {
         EXPECT_EQ(rc.top, (kScreenH - (rc.bottom - rc.top)) / 2);
     }
     EXPECT_EQ(GetParent(reg.panePlayWnds[40]), split->GetHWND());
+    // Four of the split window's panes, each with its play window over it.
+    split->ChangeLayout(4, 1);
+    EXPECT_EQ(split->GetMonitorBody()->VisiblePaneCount(), 4);
 
     // The screen shows the split window's frame (it is above the main window): its caption
     // colour at the top, the window background below it.

@@ -16,9 +16,11 @@
 #include "client/monitor/tree_menus.h"
 #include "nvrlink/core/nvr_events.h"
 #include "nvrlink/dispatch/disp_factory.h"
+#include "nvrlink/dispatch/disp_names.h"
 #include "compat/uitk/menu.h"
 #include "compat/win32/win32_resource.h"
 #include "client/monitor/monitor_wnd_base.h"
+#include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "nvrlink/core/nclib_data_if.h"
@@ -590,6 +592,61 @@ TEST_F(EncoderListTest, TheRecordModeIconCyclesTheChannelsRecordModeOnTheNvr) {
     EXPECT_EQ(asked.size(), 3u);
     EXPECT_EQ(SetChnRecordMode(wnd->TreeEnv(), nvr->m_byInsId, 1, 0, 4), 0);
     wnd.reset();
+}
+
+TEST_F(EncoderListTest, ADoubleClickBrowsesInTheFirstIdlePaneAndGrowsTheLayout) {
+    TMonitorWndRegistry reg;
+    auto wnd = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, &reg);
+    TMonitorConnectEnv services = Env();
+    wnd->m_pServices = &services;
+    ASSERT_TRUE(wnd->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    MonitorWndsAdd(&reg, wnd.get());
+    MonitorWndsCreatePanePlayWnds(&reg, wnd->GetHWND());
+    ASSERT_TRUE(m_center->SetSchemeStyle(0, 4, 0, 1));
+    wnd->ResetPaneRange(0, 15, 1, 1);
+    CMonitorListUI* tree = wnd->GetDevTree();
+    tree->SetNvrLookup([](uint8_t, bool) { return true; });
+    CNcNvrData* nvr = ReadyNvr(tree);
+    ASSERT_NE(nvr, nullptr);
+    ASSERT_TRUE(BuildEncoderList(tree, m_center.get(), nvr->m_byInsId, EEncOrder::DevId));
+    TDevTreeNode* nvrNode = CMonitorListUI::NodeOfRow(tree->GetItemAt(0));
+    auto dblClick = [&](int devId) {
+        for (TDevTreeNode* cam : nvrNode->children) {
+            if (int(cam->key >> 8 & 0xFF) != devId) continue;
+            TNotifyUI msg;
+            msg.sType = "monitor_enc_item_double_click";
+            msg.pSender = CMonitorListUI::EncItemOfNode(cam);
+            return wnd->HandleTreeNotify(msg);
+        }
+        return false;
+    };
+    // The offline device opens nothing.
+    ASSERT_TRUE(dblClick(3));
+    EXPECT_EQ(reg.paneInfos[0].wNvrInsId, PANE_NO_INSTANCE);
+    // The four shown panes are busy: the camera goes to pane 5 and nine panes show.
+    for (int i = 0; i < 4; ++i) reg.paneInfos[i].wNvrInsId = 99;
+    ASSERT_TRUE(dblClick(1));
+    EXPECT_EQ(reg.paneInfos[4].wNvrInsId, nvr->m_byInsId);
+    EXPECT_EQ(reg.paneInfos[4].byDevId, 1);
+    EXPECT_NE(reg.paneInfos[4].nState, PANE_IDLE);
+    EXPECT_EQ(wnd->GetMonitorBody()->Count(), 9);
+    // Every pane of the range busy: nothing happens.
+    for (int i = 0; i < 16; ++i)
+        if (reg.paneInfos[i].wNvrInsId == PANE_NO_INSTANCE) reg.paneInfos[i].wNvrInsId = 99;
+    ASSERT_TRUE(dblClick(2));
+    EXPECT_EQ(wnd->GetMonitorBody()->Count(), 9);
+    for (int i = 0; i < 16; ++i) EXPECT_NE(reg.paneInfos[i].byDevId, 2) << i;
+    // The simulator's answers to the browse are taken (and their records freed) first.
+    const UINT begun = NCWM(WM_NCLIB_BEG_VIEW_NTY);
+    EXPECT_TRUE(win32test::PumpUntil([&] {
+        for (const TGotMsg& g : m_got)
+            if (g.msg == begun) return true;
+        return false;
+    }, 10000));
+    win32test::PumpUntil([] { return false; }, 300);
+    wnd->StopAllBrowse();
+    wnd.reset();
+    MonitorWndsDestroyPanePlayWnds(&reg);
 }
 
 TEST_F(EncoderListTest, ChannelGroupsShowStoredNamesUntilTheirNvrIsReady) {

@@ -5,6 +5,11 @@
 // next task still runs.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <deque>
 
 #include "client/playback/rec_download_mgr_wnd.h"
@@ -173,6 +178,24 @@ TEST_F(DownloadSim, QueuedRangesDownloadOneAfterTheOtherIntoAsfFiles) {
     EXPECT_EQ(starts, 2);
 }
 
+// A bound loopback UDP port that never answers.
+struct SilentUdpPort {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    uint16_t port = 0;
+    SilentUdpPort() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    ~SilentUdpPort() {
+        if (fd >= 0) close(fd);
+    }
+};
+
 TEST_F(DownloadSim, ATimedOutReceiverFailsItsTaskAndTheQueueGoesOn) {
     pbtest::CResultPump pump(&tab, &handler, ins);
     ASSERT_NO_FATAL_FAILURE(LoadDay(pump));
@@ -180,7 +203,11 @@ TEST_F(DownloadSim, ATimedOutReceiverFailsItsTaskAndTheQueueGoesOn) {
     // recorder's resends, here 50 ms apart.
     const u32 resend = g_dwRpDownSndTimeout;
     g_dwRpDownSndTimeout = 50;
-    env.senderPort = corvane_test::FreeUdpPort();
+    // The dead sender's port stays bound here, so that no sender of a test running beside
+    // this one can take it and answer.
+    SilentUdpPort silent;
+    ASSERT_NE(silent.port, 0);
+    env.senderPort = silent.port;
     env.localPort = corvane_test::FreeUdpPort();
     const uint32_t dead = tab.QueuePaneRangeDownload(0, midnight + 36000, midnight + 36008);
     nvrsim::CSimDownloadSender sender({{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{});

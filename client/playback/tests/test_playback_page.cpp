@@ -214,6 +214,48 @@ TEST_F(PageTest, PicturePressSelectsAndDoubleClickMaximises) {
     tab.Decoder(1).m_bZoomMode = 0;
 }
 
+TEST(PictureRect, DisplayModes) {
+    struct Case {
+        int w, h, mode;
+        RECT want;
+    } cases[] = {
+        {1920, 1080, 0, {0, 113, 400, 338}},  // wider than the area: full width, centred
+        {288, 352, 0, {16, 0, 384, 450}},     // taller: full height, centred
+        {352, 288, 1, {0, 0, 400, 450}},      // stretched
+        {352, 288, 2, {24, 81, 376, 369}},    // own size, centred
+        {1920, 1080, 2, {0, 0, 400, 450}},    // too big for its own size: the whole area
+        {0, 0, 0, {0, 0, 400, 450}},
+    };
+    for (const Case& c : cases) {
+        const RECT r = PictureRect(RECT{0, 0, 400, 450}, c.w, c.h, c.mode);
+        EXPECT_EQ(r.left, c.want.left) << c.w << "x" << c.h << " mode " << c.mode;
+        EXPECT_EQ(r.top, c.want.top) << c.w << "x" << c.h << " mode " << c.mode;
+        EXPECT_EQ(r.right, c.want.right) << c.w << "x" << c.h << " mode " << c.mode;
+        EXPECT_EQ(r.bottom, c.want.bottom) << c.w << "x" << c.h << " mode " << c.mode;
+    }
+}
+
+// Hovering a pane's scale over an event names it in the tips line; leaving clears it.
+TEST_F(PageTest, ScaleHoverNamesTheEvent) {
+    TNcRecPlayView& v = tab.View(0);
+    v.wInsId = 1, v.byChnType = 1, v.byState = 1;
+    tab.SetPaneDate(0, 2026, 12, 27);
+    const uint32_t at = tab.MakeNvrTime(2026, 12, 27, 9, 0, 0, 1);
+    TNvrRecItem it;
+    it.dwStart = at - 600;
+    it.dwEnd = at + 600;
+    TNvrRecEvent ev;
+    ev.m_dwKind = 0;
+    ev.m_dwStartTime = at - 60;
+    ev.m_dwEndTime = at + 60;
+    tab.Records().m_atPane[0].AddDayRecords(2026, 12, 27, &it, 1, 0);
+    tab.Records().m_atPane[0].AddDayEvents(2026, 12, 27, &ev, 1, 0);
+    page->OnScaleNotify("recscale_timetipshow", at, 1);
+    EXPECT_EQ(ua::GetText(hwnd, "playbackquickdownloadtip"), CPaintManagerUI::GetLangString(41155));
+    page->OnScaleNotify("recscale_timetiphide", 0, 1);
+    EXPECT_EQ(ua::GetText(hwnd, "playbackquickdownloadtip"), "");
+}
+
 TEST_F(PageTest, ScaleControlPaintsRecordsUnderTheCursor) {
     const uint32_t mid = tab.MakeNvrTime(2026, 12, 27, 0, 0, 0, 0);
     TNvrRecItem it;

@@ -33,6 +33,17 @@ TEST(PlaybackRecords, ItemLayoutIsTheNvrBytes) {
     EXPECT_EQ(0, std::memcmp(b, head, sizeof head));
 }
 
+// An event as the NVR sends it: the kind is the 32-bit value at byte 2.
+TEST(PlaybackRecords, EventLayoutIsTheNvrBytes) {
+    const uint8_t raw[18] = {9, 9, 3, 0, 0, 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0, 5, 0, 0, 0};
+    TNvrRecEvent e;
+    std::memcpy(&e, raw, sizeof raw);
+    EXPECT_EQ(e.m_dwKind, 3u);
+    EXPECT_EQ(e.m_dwStartTime, 0x10u);
+    EXPECT_EQ(e.m_dwEndTime, 0x20u);
+    EXPECT_EQ(e.m_dwExtra, 5u);
+}
+
 TEST(PlaybackRecords, AddDayRecordsGroupsClearsAndSkipsRepeats) {
     TPlaybackPlayerInfo p;
     p.AddDayRecords(2026, 12, 1, nullptr, 0, 0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "nvrlink/p2p/p2p_api.h"
+#include "nvrlink/p2p/p2p_proxy.h"
 #include "testing/p2psim/p2psim_fixture.h"
 #include "testing/support/test_support.h"
 
@@ -63,6 +64,8 @@ protected:
 
     // The peers' logs stay in the test's log folder.
     void TearDown() override {
+        P2PProxyStop();
+        P2PModuleUninit();
         peer.Stop();
         const char* dir = getenv("CORVANE_TEST_LOG_DIR");
         if (!dir || sim.Folder().empty()) return;

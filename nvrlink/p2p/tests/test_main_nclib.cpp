@@ -17,6 +17,12 @@ public:
         OspInit(0, 0, nullptr, 512, 1024);
         ASSERT_EQ(NcLibInit(23000), 0);
     }
+    // Disconnects every NVR and stops OSP, so that nothing is left in flight at exit.
+    void TearDown() override {
+        OspTaskDelay(300);
+        NcLibQuit();
+        OspTaskDelay(200);
+    }
 };
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new NcLibEnv);
 }  // namespace

@@ -117,7 +117,8 @@ uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t n
 uint16_t GrpSet(CPlyMgr& m, const std::vector<uint8_t>& a)
 {
     uint32_t adw[2 + GRP_MAX_MEMBERS] = {};
-    memcpy(adw, a.data(), std::min(a.size(), sizeof(adw)));
+    if (!a.empty())
+        memcpy(adw, a.data(), std::min(a.size(), sizeof(adw)));
     const uint32_t dwGrp = adw[0], dwNum = adw[1];
     if (dwGrp >= m.vecGrp.size())
         return RPS_ERR_GRP_NUM;
@@ -149,7 +150,8 @@ uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
         return GrpSet(m, a);
     if (dwCmd == MGR_CMD_GRP_START) {
         uint32_t dwGrp = 0xFFFFFFFF;
-        memcpy(&dwGrp, a.data(), std::min(a.size(), sizeof(dwGrp)));
+        if (!a.empty())
+            memcpy(&dwGrp, a.data(), std::min(a.size(), sizeof(dwGrp)));
         if (dwGrp >= m.vecGrp.size())
             return RPS_ERR_GRP_NUM;
         std::lock_guard<std::mutex> lk(m.vecGrp[dwGrp]->mtx);

@@ -3,6 +3,7 @@
 #include "recplayer/engine/osapi/osapi.h"
 #include "rps_player.h"
 #include "rps_print.h"
+#include "rps_recorder.h"
 #include "rps_syncgrp.h"
 
 #include <atomic>
@@ -75,6 +76,10 @@ void rps_print(int nLevel, const char* szFunc, int nLine, const char* szFormat, 
 
 namespace {
 void CmdRec(intptr_t nAll, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rps_request_recorder_print(nAll != 0); }
+void CmdTcm(intptr_t nRec, intptr_t nThreshold, intptr_t, intptr_t, intptr_t, intptr_t)
+{
+    rps_tcm_toggle(int32_t(nRec), uint32_t(nThreshold));
+}
 }  // namespace
 
 void rps_register_commands()
@@ -87,6 +92,7 @@ void rps_register_commands()
     OsApi_RegCommand("rpsdbg", CmdDbg, "rpsdbg(level, type): debug level and switches");
     OsApi_RegCommand("rpsply", CmdPly, "rpsply(all): status of the players");
     OsApi_RegCommand("rpsrec", CmdRec, "rpsrec(all): status of the recorders");
+    OsApi_RegCommand("rpstcm", CmdTcm, "rpstcm(recorder, ms): time spent taking and writing frames");
 }
 
 void rps_print_player(const CRpsPlayer& p)

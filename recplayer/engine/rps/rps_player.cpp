@@ -401,7 +401,8 @@ uint16_t player_cmd_assign(CRpsPlayer& p, uint32_t dwCmd, const std::vector<uint
             return RPS_ERR_STATE;
         }
         CSyncGrp* pGrp = nullptr;
-        memcpy(&pGrp, a.data(), std::min(a.size(), sizeof(pGrp)));
+        if (!a.empty())
+            memcpy(&pGrp, a.data(), std::min(a.size(), sizeof(pGrp)));
         p.pGrp = pGrp;
         return RPD_OK;
     }

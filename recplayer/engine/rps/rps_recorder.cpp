@@ -29,6 +29,21 @@ uint16_t recorder_create(uint32_t dwIndex, uint32_t dwRecNum, CRpsRecorder* p, u
 }
 
 namespace {
+// The time-consumption print switched by rpstcm: recorder (-1 all) and threshold in ms.
+std::atomic<bool> g_bTcm{false};
+std::atomic<int32_t> g_nTcmRec{-1};
+std::atomic<uint32_t> g_dwTcmThreshold{0};
+
+bool Tcm(const CRpsRecorder& r) { return g_bTcm && (g_nTcmRec < 0 || uint32_t(g_nTcmRec) == r.dwID); }
+
+void TcmReport(const CRpsRecorder& r, const char* szWhat, uint64_t qwBefore)
+{
+    const uint64_t qwNow = rps_clock_ms(), d = qwNow - qwBefore;
+    if (d > g_dwTcmThreshold || g_dwTcmThreshold == 0)
+        OsApi_Printf(1, 0, "[RPS REC %u] %s delta time: %u.%03u%s Time:%llu\n", r.dwID, szWhat, uint32_t(d / 1000),
+                     uint32_t(d % 1000), szWhat[0] == 'G' ? "." : "", (unsigned long long)qwNow);
+}
+
 void Exception(CRpsRecorder& r, uint32_t dwReason)
 {
     if (r.tStart.pfExcp)
@@ -73,7 +88,16 @@ uint32_t WriteFrames(CRpsRecorder& r, uint32_t dwMax, bool bStop)
     r.dwFlushed = 0;
     for (uint32_t n = 0; n < dwMax && !r.bExcp; ++n) {
         TRpbFrame f;
+        const bool bTcm = Tcm(r);
+        uint64_t qwT0 = 0;
+        if (bTcm) {
+            qwT0 = rps_clock_ms();
+            if (g_dwTcmThreshold == 0)
+                OsApi_Printf(1, 0, "[RPS REC %u] GetOneFrame before\n", r.dwID);
+        }
         uint16_t wRet = r.pBuf->GetOneFrame(f, r.dwFrameNo + 1, bStop);
+        if (bTcm)
+            TcmReport(r, "GetOneFrame", qwT0);
         if (wRet == RPB_ERR_NO_FRAME) {
             // A block read to its end (or empty of frames) goes back once its data is out.
             if (r.pBuf->Full()) {
@@ -99,7 +123,14 @@ uint32_t WriteFrames(CRpsRecorder& r, uint32_t dwMax, bool bStop)
             Flush(r, f.pbyBase);
         if (!f.tInfo.wVideoPkts && !f.tInfo.wAudioPkts)
             RPS_PRINT(RPS_LVL_WARN, "[recorder_buf2disk] no data is writed to disk, recorderId:%d\n", int(r.dwID));
+        if (bTcm) {
+            qwT0 = rps_clock_ms();
+            if (g_dwTcmThreshold == 0)
+                OsApi_Printf(1, 0, "[RPS REC %u] rpdata2_rec_write before\n", r.dwID);
+        }
         wRet = rpdata_rec_write_no_copy(r.tStart.byInstance, uint8_t(r.dwID), f.pbyBase, 0, &f.tInfo, 0);
+        if (bTcm)
+            TcmReport(r, "rpdata2_rec_write", qwT0);
         if (!wRet) {
             r.pbyNextHdr = f.tInfo.pbyHdrSpace + RPB_HDR_ROOM + f.tInfo.dwVideoLen1 + f.tInfo.dwAudioLen1;
             if (f.bLastInBlock)
@@ -123,7 +154,8 @@ uint16_t DoStart(CRpsRecorder& r, const std::vector<uint8_t>& a)
         return RPS_ERR_REC_STATE;
     }
     TRecStartParam t;
-    memcpy(&t, a.data(), std::min(a.size(), sizeof(t)));
+    if (!a.empty())
+        memcpy(&t, a.data(), std::min(a.size(), sizeof(t)));
     r.bExcp = false;
     r.byVideoType = 0;
     r.wHeight = r.wWidth = 0;
@@ -185,7 +217,8 @@ uint16_t DoStop(CRpsRecorder& r)
 uint16_t recorder_cmd_assign(CRpsRecorder& r, uint32_t dwCmd, const std::vector<uint8_t>& a)
 {
     uint32_t adw[3] = {0, 0, 0};
-    memcpy(adw, a.data(), std::min(a.size(), sizeof(adw)));
+    if (!a.empty())
+        memcpy(adw, a.data(), std::min(a.size(), sizeof(adw)));
     uint16_t wRet = 0;
     switch (dwCmd) {
     case 2: break;
@@ -242,4 +275,11 @@ void recorder_print(const CRpsRecorder& r)
     OsApi_Printf(1, 0, "    [I Rcvd] pre:%us w:%u h:%u pt:%u SRV:%u SRA:%u CN:%u ST:%u%s%s\n", r.dwPreTime.load(), r.wWidth, r.wHeight,
                  r.byVideoType, r.dwVideoRate, r.dwAudioRate, r.byChanNum, r.bySampleTime, r.bExcp ? " [excp]" : "",
                  (r.dwState & REC_STARTED) ? " START " : "");
+}
+
+void rps_tcm_toggle(int32_t nRecorder, uint32_t dwThreshold)
+{
+    g_nTcmRec = nRecorder;
+    g_dwTcmThreshold = dwThreshold;
+    g_bTcm = !g_bTcm;
 }

@@ -56,6 +56,9 @@ uint16_t recorder_cmd_assign(CRpsRecorder& r, uint32_t dwCmd, const std::vector<
 // Writes up to 16 frames of a started recorder; the number of flushes.
 uint32_t recorder_buf2disk(CRpsRecorder& r);
 void recorder_trim(CRpsRecorder& r);
+// Switches the time-consumption print of a recorder (-1 all) on or off; times above the
+// threshold (ms; 0 prints every step) are printed.
+void rps_tcm_toggle(int32_t nRecorder, uint32_t dwThreshold);
 // The status print of one recorder.
 void recorder_print(const CRpsRecorder& r);
 

@@ -571,8 +571,19 @@ TEST_F(FilterPass, AVersion201DirectoryIsASegmentOfItsOwn) {
   fs::create_directories(DataDir(1));
   const std::string attrs = "<size>300</size><sizetype>2</sizetype><direction>3</direction><color>5</color><type>1</type>";
   WriteFile(DataDir(1) + "/clip.bg", Background201(2, true).b);
-  WriteFile(DataDir(1) + "/clip.idx", Index201({{{1, 4, {5000, 5040}}}, {{2, 60, {7000, 7040, 7080}}}}, 99, 0).b);
-  WriteFile(DataDir(1) + "/clip.dat", std::vector<uint8_t>(64, 0));
+  // Stored pictures of 30 x 40: a full mask, then luma 200 inside a ring of the background.
+  std::vector<uint8_t> dat;
+  const auto rec = [&] {
+    std::vector<uint8_t> r(30 * 40, 255);
+    const auto pic = MoverPicture(30, 40, {200, 100, 100}, {0, 0, 0});
+    r.insert(r.end(), pic.begin(), pic.end());
+    return r;
+  }();
+  for (int i = 0; i < 5; ++i) dat.insert(dat.end(), rec.begin(), rec.end());
+  const int64_t step = static_cast<int64_t>(rec.size());
+  WriteFile(DataDir(1) + "/clip.idx",
+            Index201({{{1, 4, {5000, 5040}, 0, step}}, {{2, 60, {7000, 7040, 7080}, 2 * step, step}}}, 99, 0, 0).b);
+  WriteFile(DataDir(1) + "/clip.dat", dat);
   WriteText(DataDir(1) + "/clip.xml",
             List201(2, {{1, attrs + "<obj><start>5000</start><end>5040</end></obj>"},
                         {2, attrs + "<obj><start>7000</start><end>7080</end></obj>"}}));
@@ -597,6 +608,33 @@ TEST_F(FilterPass, AVersion201DirectoryIsASegmentOfItsOwn) {
   EXPECT_EQ(objs[3].l32DirNo, 1);
   EXPECT_EQ(objs[3].s64StartTime, 5000);
   EXPECT_EQ(objs[4].s64StartTime, 7000);
+  // The version-201 segment's frames show its pictures over its own background (luma 0 or 1).
+  PlayReports pr;
+  TOASynopSPIn sp{sizeof sp, 5, PlayReports::On, &pr};
+  ASSERT_EQ(OASynopStartPlay(h, &sp), 0);
+  ASSERT_TRUE(corvane_test::WaitUntil([&] { return pr.Finished(); }));
+  const fs::path plan = Find(1, ".spvm");
+  ASSERT_FALSE(plan.empty());
+  const std::string n = plan.filename().string();
+  const int32_t sf = std::atoi(n.c_str() + n.find("_sf") + 3), ef = std::atoi(n.c_str() + n.find("_ef") + 3);
+  std::vector<uint8_t> pic(352 * 288 * 3 / 2);
+  int32_t shown = 0;
+  for (int32_t f = sf; f <= ef; ++f) {
+    TOASynopIn pin{sizeof pin, f};
+    TOASynopOut out{};
+    out.u32StructSize = sizeof out;
+    UtiSetTImage(&out.tSynopImg, 0, UTI_FMT_I420, 352, 288, pic.data(), nullptr, nullptr, nullptr, 0, 0, 0, 0);
+    const int32_t r = OASynopPlay(h, &pin, &out);
+    if (r == OA_ERR_NO_OBJECT_IN_FRAME) continue;
+    ASSERT_EQ(r, 0) << f;
+    const auto* t = static_cast<const TOASynopObjInfo*>(out.ptObjInfo);
+    for (int32_t k = 0; k < out.l32ObjNum; ++k, ++shown) {
+      EXPECT_EQ(t[k].l32Y, 20);
+      EXPECT_NEAR(pic[static_cast<size_t>(t[k].l32Y + 20) * 352 + t[k].l32X + 15], 200, 2);
+    }
+    EXPECT_LE(pic[351], 1);  // the top right corner, far from every box
+  }
+  EXPECT_EQ(shown, 5);
 }
 
 TEST_F(FilterPass, PlayRunsAcrossSegmentsInTheirOrder) {
@@ -637,4 +675,39 @@ TEST_F(FilterPass, PlayRunsAcrossSegmentsInTheirOrder) {
     }
   }
   EXPECT_EQ(lastSegment, 1);
+}
+
+TEST_F(FilterPass, ClosingDuringThePassesEndsThem) {
+  WriteV300Dir(DataDir(0), Movers());
+  WriteV300Dir(DataDir(1), StillBoxes());
+  Open(2);
+  ASSERT_EQ(OASynopFilter(h, &in), 0);
+  PlayReports pr;
+  TOASynopSPIn sp{sizeof sp, 2, PlayReports::On, &pr};
+  OASynopStartPlay(h, &sp);  // may be refused while nothing is filtered yet
+  EXPECT_EQ(OASynopClose(h), 0);
+  h = nullptr;
+  EXPECT_TRUE(fs::is_empty(tmp.File("t")));  // the session's folder is gone
+}
+
+TEST_F(FilterPass, ASegmentWithoutSelectedObjectsGetsNoFrames) {
+  Scene a = StillBoxes(), b = StillBoxes();
+  b.t0 += 3600000;
+  WriteV300Dir(DataDir(0), a);
+  WriteV300Dir(DataDir(1), b);
+  Open(2);
+  TOAFilterTerms t = NoTerms();
+  t.s64StartTime = b.TimeOf(0), t.s64EndTime = b.TimeOf(99);
+  ASSERT_EQ(Run(t).l32ObjNum, 3);
+  PlayReports pr;
+  TOASynopSPIn sp{sizeof sp, 1, PlayReports::On, &pr};
+  ASSERT_EQ(OASynopStartPlay(h, &sp), 0);
+  ASSERT_TRUE(corvane_test::WaitUntil([&] { return pr.Finished(); }));
+  {
+    std::lock_guard<std::mutex> l(pr.mu);
+    EXPECT_EQ(pr.v.back().l32ErrCode, 0);
+    EXPECT_EQ(pr.v.back().l32PlayLen, 41);
+  }
+  EXPECT_TRUE(Find(0, ".spvm").empty());
+  EXPECT_EQ(Find(1, ".spvm").filename(), "sg1_pl1_sf0_ef40.spvm");
 }

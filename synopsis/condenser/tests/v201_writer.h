@@ -12,18 +12,25 @@ namespace condenser_test {
 struct Obj201 {
   int32_t id, first;
   std::vector<int64_t> times;
+  int64_t picOffset = -1;  // stored picture of instance i at picOffset + i * picStep (-1: words 5, 6)
+  int64_t picStep = 0;
 };
 
-inline Bytes Index201(const std::vector<std::vector<Obj201>>& groups, int32_t lastFrame, int32_t statics) {
+// headWord is the header's last word, which later files carry as the coded-picture flag.
+inline Bytes Index201(const std::vector<std::vector<Obj201>>& groups, int32_t lastFrame, int32_t statics,
+                      int32_t headWord = 9) {
   Bytes b;
-  b.I32(201).I32(704).I32(576).I32(lastFrame).I32(9);
+  b.I32(201).I32(704).I32(576).I32(lastFrame).I32(headWord);
   for (const auto& g : groups) {
     b.I32(static_cast<int32_t>(g.size())).I32(g.empty() ? 0 : g[0].first);
     for (const Obj201& o : g) {
       b.I32(o.id).I32(static_cast<int32_t>(o.times.size())).I32(o.first).I32(0).I32(77).I32(0);
       b.I64(o.times.front()).I64(o.times.back());
       for (size_t i = 0; i < o.times.size(); ++i) {
-        b.I32(0).I32(10 + static_cast<int32_t>(i)).I32(20).I32(30).I32(40).I32(0).I32(5).I32(6).I64(o.times[i]);
+        const int64_t off = o.picOffset + static_cast<int64_t>(i) * o.picStep;
+        const int32_t a = o.picOffset < 0 ? 5 : static_cast<int32_t>(off & 0xFFFFFFFF);
+        const int32_t hi = o.picOffset < 0 ? 6 : static_cast<int32_t>(off >> 32);
+        b.I32(0).I32(10 + static_cast<int32_t>(i)).I32(20).I32(30).I32(40).I32(0).I32(a).I32(hi).I64(o.times[i]);
         for (int k = 0; k < 12; ++k) b.I32(0);
       }
     }

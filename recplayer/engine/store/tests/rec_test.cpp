@@ -187,11 +187,11 @@ TEST_P(RecWrite, FramesReadBackByteExact)
 
     auto recs = Search(3);
     ASSERT_EQ(recs.size(), 1u);
-    EXPECT_EQ(recs[0].dwStartTime, 1000u);
-    EXPECT_EQ(recs[0].recordLen, 11u);
+    EXPECT_EQ(uint32_t(recs[0].dwStartTime), 1000u);
+    EXPECT_EQ(uint32_t(recs[0].recordLen), 11u);
     if (std::get<0>(GetParam()) != 1) {
-        EXPECT_EQ(recs[0].dwVideoRate, 90000u);
-        EXPECT_EQ(recs[0].byChanFlags & 7, 1 | 4);
+        EXPECT_EQ(uint32_t(recs[0].dwVideoRate), 90000u);
+        EXPECT_EQ(uint32_t(recs[0].byChanFlags) & 7, 1 | 4);
     }
     ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 0, 300);
 }
@@ -211,9 +211,9 @@ TEST(RecWrite, TimeJumpOverFiveSecondsStartsRecord)
     ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
     auto recs = Search(3);
     ASSERT_EQ(recs.size(), 2u);
-    EXPECT_EQ(recs[0].dwStartTime, 100u);
-    EXPECT_EQ(recs[0].recordLen, 6u);
-    EXPECT_EQ(recs[1].dwStartTime, 112u);
+    EXPECT_EQ(uint32_t(recs[0].dwStartTime), 100u);
+    EXPECT_EQ(uint32_t(recs[0].recordLen), 6u);
+    EXPECT_EQ(uint32_t(recs[1].dwStartTime), 112u);
     ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 0, 3);
     ExpectSame(ReadAll(recs[1].dwRpTaskId), buf.vecSent, 3, 2);
 }
@@ -240,9 +240,9 @@ TEST(RecWrite, LongRecordIsContinuedAsNewRecord)
     ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
     auto recs = Search(3);
     ASSERT_EQ(recs.size(), 2u);
-    EXPECT_EQ(recs[0].dwStartTime, 1000u);
-    EXPECT_LE(recs[1].dwStartTime, 1000u + 0xFC00 + 4);
-    EXPECT_GT(recs[1].dwStartTime, 1000u + 0xFC00 - 4);
+    EXPECT_EQ(uint32_t(recs[0].dwStartTime), 1000u);
+    EXPECT_LE(uint32_t(recs[1].dwStartTime), 1000u + 0xFC00 + 4);
+    EXPECT_GT(uint32_t(recs[1].dwStartTime), 1000u + 0xFC00 - 4);
 }
 
 TEST(RecWrite, PeriodicUpdateShowsWholePagesAndStopTheRest)
@@ -280,7 +280,7 @@ TEST(RecWrite, StoppedBlockIsContinuedBySameChannel)
     auto recs = Search(3);
     ASSERT_EQ(recs.size(), 2u);
     // Same partition and block, records 0 and 1.
-    EXPECT_EQ(recs[0].dwRpTaskId >> 11, recs[1].dwRpTaskId >> 11);
+    EXPECT_EQ(uint32_t(recs[0].dwRpTaskId) >> 11, uint32_t(recs[1].dwRpTaskId) >> 11);
     ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 0, 10);
     ExpectSame(ReadAll(recs[1].dwRpTaskId), buf.vecSent, 10, 10);
 }
@@ -307,8 +307,8 @@ TEST(RecWrite, FullRecordTableChangesBlockAndRecyclesOldest)
     // changed, and a handle to its old records is refused.
     auto recs = Search(3);
     ASSERT_EQ(recs.size(), 63u + 6u);
-    EXPECT_EQ(recs.front().dwStartTime, 10000u + 63 * 7);
-    EXPECT_EQ(recs.back().dwStartTime, t - 7);
+    EXPECT_EQ(uint32_t(recs.front().dwStartTime), 10000u + 63 * 7);
+    EXPECT_EQ(uint32_t(recs.back().dwStartTime), t - 7);
     uint32_t fd = 0;
     EXPECT_EQ(rpdata2_play_start(0, dwOldHandle, &fd, nullptr), RPD_ERR_PARAM);
     EXPECT_EQ(g_nEvents[RPD_EVENT_BLOCK_NEW], 3);
@@ -508,7 +508,7 @@ TEST(RecBackup, FramesCopiedFromAnotherStoreReadBackByteExact)
     ASSERT_EQ(rpdata2_record_search(1, &req, &n, recs.data(), 8, 0, &fin, &total), 0);
     ASSERT_EQ(n, 2u);
     for (uint32_t rec = 0; rec < 2; ++rec) {
-        EXPECT_EQ(recs[rec].dwStartTime, rec ? 3100u : 3000u);
+        EXPECT_EQ(uint32_t(recs[rec].dwStartTime), rec ? 3100u : 3000u);
         auto stored = src.Stored(0, rec);
         uint32_t fd = 0;
         ASSERT_EQ(rpdata2_play_start(1, recs[rec].dwRpTaskId, &fd, nullptr), 0);

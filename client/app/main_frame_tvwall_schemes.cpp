@@ -1,0 +1,373 @@
+// The TV-wall scheme list of the main window: the wall NVR's sixteen schemes in
+// "TvwallSchemeList" with the running one marked, apply and stop, saving and renaming a
+// scheme, the wall-busy message, and the NVR's notifications that bring the list back in
+// step. The schemes live in the NVR's data cache and are edited there in place.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "client/app/main_frame.h"
+#include "client/app/shared_records.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "client/monitor/monitor_list.h"
+#include "client/monitor/multi_item_list.h"
+#include "client/uikit/nvr_message_box.h"
+#include "nvrlink/core/disp_event.h"
+#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/manager_disp.h"
+#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/nc_output_data.h"
+#include "nvrlink/core/nclib_log.h"
+
+using deskrec::TTvWallScheme;
+using deskrec::TTvWallState;
+
+namespace {
+
+constexpr int kSchemes = 16;
+constexpr uint16_t kTvWallRight = 8;
+constexpr uint16_t kMinVersion = 12812;
+constexpr int kWallBusy = 55309;
+const char kIdleIcon[] = "res='425' restype='png'";
+const char kRunningIcon[] = "res='424' restype='png'";
+const char* const kButtons[] = {"tvwall_btn_layout_style", "tvwall_btn_scheme_roll", "tvwall_btn_add_pane"};
+
+std::string Lang(int number) {
+    const char* t = CPaintManagerUI::GetLangString(number);
+    return t ? t : "";
+}
+
+std::string ErrorText(int code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(uint32_t(code)) : std::string(); }
+
+ITVDisp* TvDispOf(CNcNvrData* nvr) {
+    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+    return m ? m->GetTVDisp() : nullptr;
+}
+
+// The scheme record of a cache entry (its 42-byte head and 64 panes).
+TTvWallScheme* SchemeOf(TNcTvWallTables* t) { return t ? reinterpret_cast<TTvWallScheme*>(t->abyStyle) : nullptr; }
+
+}  // namespace
+
+static_assert(sizeof(TTvWallScheme) == NCLIB_TWSTYLE_LEN, "a scheme record fills its cache entry");
+
+CMultiItemTypeListUI* CMainFrame::TvWallSchemeList() {
+    CControlUI* c = m_PaintManager.FindControl("TvwallSchemeList");
+    return c && std::strcmp(c->GetClass(), "MultiItemTypeListUI") == 0 ? static_cast<CMultiItemTypeListUI*>(c) : nullptr;
+}
+
+void CMainFrame::ShowTvWallBox(const std::string& text) {
+    ShowNvrMessageBox(m_hWnd, 255, text.c_str(), Lang(168).c_str(), MB_OK | MB_TASKMODAL);
+}
+
+TNcTvWallTables* CMainFrame::TvWallTables(int index) {
+    CNCLibData* lib = m_pTvWallNvr ? m_pTvWallNvr->GetLibData() : nullptr;
+    return lib && index >= 0 && index < kSchemes ? lib->GetTvWallStylePtrs(uint32_t(index)) : nullptr;
+}
+
+void CMainFrame::SetTvWallSchemeIcon(int index, bool running) {
+    CMultiItemTypeListUI* list = TvWallSchemeList();
+    CControlUI* row = list && index >= 0 && index < list->GetCount() ? list->GetItemAt(index) : nullptr;
+    if (CControlUI* icon = row ? m_PaintManager.FindSubControlByName(row, "IconLabel") : nullptr)
+        icon->SetBkImage(running ? kRunningIcon : kIdleIcon);
+}
+
+void CMainFrame::UpdateTvWallButtons() {
+    for (const char* b : kButtons) EnableControl(b, true);
+    const bool runs = m_nTvWallRunScheme >= 0;
+    EnableControl("tvwall_btn_scheme_apply", !runs || m_nTvWallRunScheme != m_nTvWallSelScheme);
+    EnableControl("tvwall_btn_scheme_stop", runs);
+}
+
+void CMainFrame::SetTvWallNvr(CNcNvrData* nvr) {
+    if (!LoadTvWallSchemes(nvr)) return;
+    const uintptr_t wnd = reinterpret_cast<uintptr_t>(m_hWnd);
+    auto loginIcon = [](CNcNvrData* n, bool editing) {
+        const bool remote = n->DefaultLoginMode == 1;
+        if (editing)
+            return remote ? "monitor_icon_nvr_login_remote_tv_sch_edit.png" : "monitor_icon_nvr_login_local_tv_sch_edit.png";
+        return remote ? "monitor_icon_nvr_login_remote.png" : "monitor_icon_nvr_login_local.png";
+    };
+    TDevTreeNode* node = nullptr;
+    if (CNcNvrData* old = m_pTvWallNvr) {
+        if (FindTvWallNvrItem(old->m_byInsId, nullptr, &node))
+            if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetPicture(loginIcon(old, false));
+        if (auto* ev = dynamic_cast<IDispEvent*>(TvDispOf(old))) ev->UnSetWnd(wnd);
+    }
+    m_pTvWallNvr = nvr;
+    node = nullptr;
+    if (!FindTvWallNvrItem(nvr->m_byInsId, nullptr, &node)) return;
+    if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(node)) item->SetPicture(loginIcon(nvr, true));
+    if (auto* ev = dynamic_cast<IDispEvent*>(TvDispOf(nvr))) ev->SetWnd(wnd);
+}
+
+bool CMainFrame::LoadTvWallSchemes(CNcNvrData* nvr) {
+    CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+    if (!lib || lib->GetConnState() != 4 || !m_pDataCenter) return false;
+    if (!m_pDataCenter->CheckNvrPri(false, nvr->m_byInsId, kTvWallRight)) {
+        ShowTvWallBox(Lang(172));
+        return false;
+    }
+    if (lib->GetNvrVersion() < kMinVersion) return false;
+    const uint16_t decChns = lib->GetDecChnCount();
+    if (decChns == 0) {
+        ShowTvWallBox(Lang(173));
+        return false;
+    }
+    bool online = false;
+    for (uint16_t i = 0; i < decChns && !online; ++i) {
+        uint8_t chn = 0, dev = 0;
+        online = lib->GetDecChnIdByIndex(&chn, &dev, i) && lib->IsDecExist(dev, 1, nullptr) == 1;
+    }
+    if (lib->GetEncChnCount() == 0) {
+        ShowTvWallBox(Lang(175));
+        return false;
+    }
+    if (!online) {
+        ShowTvWallBox(Lang(174));
+        return false;
+    }
+    ITVDisp* tv = TvDispOf(nvr);
+    if (!tv) return false;
+    for (bool& m : m_abTvWallModified) m = false;
+    if (int rc = tv->GetTvWallStyleSet40(); rc != 0) {
+        ShowTvWallBox(ErrorText(rc));
+        return false;
+    }
+    std::vector<uint8_t> styles(kSchemes * NCLIB_TWSTYLE_LEN), panes(kSchemes * NCLIB_TWPANE_LEN),
+        details(kSchemes * NCLIB_TWDETAIL_LEN);
+    uint32_t count = kSchemes;
+    if (!lib->GetTvWallStyles(styles.data(), panes.data(), details.data(), &count)) return false;
+    if (int rc = tv->GetTvWallStatus(); rc != 0) {
+        ShowTvWallBox(ErrorText(rc));
+        return false;
+    }
+    const int runningNo = int(lib->GetTvWallState().dwStyle & 0xFF);
+    m_nTvWallRunScheme = -1;
+    if (CMultiItemTypeListUI* list = TvWallSchemeList()) {
+        list->RemoveAll();
+        for (int i = 0; i < kSchemes; ++i) {
+            const auto* s = reinterpret_cast<const TTvWallScheme*>(styles.data() + size_t(i) * NCLIB_TWSTYLE_LEN);
+            const bool runs = int(s->dwSchemeId) == runningNo && runningNo >= 1 && runningNo <= kSchemes;
+            TMultiListItem item;
+            item.title.assign(s->achName, strnlen(s->achName, sizeof s->achName));
+            item.image = runs ? kRunningIcon : kIdleIcon;
+            item.value1 = i;
+            list->AddItem(MULTI_ITEM_TVWALL_SCHEME, item);
+            if (runs) m_nTvWallRunScheme = i;
+        }
+        m_nTvWallSelScheme = 0;
+        list->SelectItem(0);
+    } else {
+        m_nTvWallSelScheme = 0;
+        if (runningNo >= 1 && runningNo <= kSchemes) m_nTvWallRunScheme = runningNo - 1;
+    }
+    UpdateTvWallButtons();
+    return true;
+}
+
+bool CMainFrame::HasDuplicateTvWallChannel(int index, int paneCount) {
+    TTvWallScheme* s = SchemeOf(TvWallTables(index));
+    if (!s) return false;
+    const int n = std::min(paneCount, 64);
+    for (int i = 0; i < n; ++i) {
+        const TDevChnNo& a = s->atPane[i].tDst;
+        if (a.tDevNo.byDevId == 0) continue;
+        for (int j = 0; j < i; ++j) {
+            const TDevChnNo& b = s->atPane[j].tDst;
+            if (b.tDevNo.byDevId == a.tDevNo.byDevId && b.ChnIdx == a.ChnIdx) return true;
+        }
+    }
+    return false;
+}
+
+void PrepareTvWallScheme(TNcTvWallTables* t, int index, int paneCount) {
+    auto* s = reinterpret_cast<TTvWallScheme*>(t->abyStyle);
+    const int n = std::max(0, std::min(paneCount, 64));
+    for (int i = 0; i < n; ++i) {
+        auto* pane = reinterpret_cast<uint8_t*>(&s->atPane[i]);
+        if (pane[0] != 0) pane[32] = 3;
+    }
+    for (int i = n; i < 64; ++i) {
+        std::memset(reinterpret_cast<uint8_t*>(&s->atPane[i]), 0, 32);
+        std::memset(t->abyPane + i * 8, 0, 8);
+        t->abyDetail[i] = 0;
+        std::memset(t->abyDetail + 64 + i * 143, 0, 143);
+    }
+    s->byPaneNum = uint8_t(n);
+    s->dwSchemeId = uint32_t(index + 1);
+}
+
+bool CMainFrame::SaveTvWallScheme(int index) {
+    const int panes = TvWallBodyPaneCount();
+    TNcTvWallTables* t = TvWallTables(index);
+    ITVDisp* tv = TvDispOf(m_pTvWallNvr);
+    if (!t || !tv || panes < 0 || !m_abTvWallModified[index]) return false;
+    if (HasDuplicateTvWallChannel(index, panes)) {
+        ShowTvWallBox(Lang(171));
+        return false;
+    }
+    PrepareTvWallScheme(t, index, panes);
+    if (int rc = tv->SaveTvWallStyle40(t->abyStyle, t->abyPane, t->abyDetail); rc != 0) {
+        ShowTvWallBox(ErrorText(rc));
+        return false;
+    }
+    return true;
+}
+
+void CMainFrame::ClearTvWallNvr(uint16_t insId) {
+    if (!m_pTvWallNvr || (insId != 0 && m_pTvWallNvr->m_byInsId != insId)) return;
+    m_pTvWallNvr = nullptr;
+    m_nTvWallRunScheme = -1;
+    m_nTvWallSelScheme = 0;
+    m_bTvWallPending = false;
+    for (bool& m : m_abTvWallModified) m = false;
+    if (CMultiItemTypeListUI* list = TvWallSchemeList()) list->RemoveAll();
+    for (const char* b : kButtons) EnableControl(b, false);
+    EnableControl("tvwall_btn_scheme_apply", false);
+    EnableControl("tvwall_btn_scheme_stop", false);
+}
+
+void CMainFrame::SetTvWallSchemeSaved(bool modified, int index) {
+    if (index < 0 || index >= kSchemes) return;
+    m_abTvWallModified[index] = modified;
+    CMultiItemTypeListUI* list = TvWallSchemeList();
+    CControlUI* row = list && index < list->GetCount() ? list->GetItemAt(index) : nullptr;
+    if (CControlUI* save = row ? m_PaintManager.FindSubControlByName(row, "list_item_save") : nullptr)
+        save->SetEnabled(modified);
+}
+
+std::string CMainFrame::TvWallBusyText() {
+    ITVDisp* tv = TvDispOf(m_pTvWallNvr);
+    TTvWallState state;
+    static_assert(sizeof(TTvWallState) == 2666, "the wall state record");
+    if (!tv || tv->GetTvWallState(reinterpret_cast<uint8_t*>(&state)) != 0) return ErrorText(kWallBusy);
+    char line[512];
+    const std::string name(state.tScheme.achName, strnlen(state.tScheme.achName, sizeof state.tScheme.achName));
+    std::snprintf(line, sizeof line, Lang(296).c_str(), name.c_str());
+    std::string text = line;
+    for (int i = 1; i <= 64; ++i) {
+        if (state.abyPlayback[i - 1] != 1) continue;
+        const uint32_t ip = state.adwClientIp[i - 1];
+        if (ip) {
+            char dotted[16];
+            std::snprintf(dotted, sizeof dotted, "%u.%u.%u.%u", ip & 0xFF, ip >> 8 & 0xFF, ip >> 16 & 0xFF, ip >> 24);
+            std::snprintf(line, sizeof line, Lang(297).c_str(), dotted, i);
+        } else {
+            std::snprintf(line, sizeof line, Lang(298).c_str(), i);
+        }
+        text += "\n";
+        text += line;
+    }
+    return text;
+}
+
+void CMainFrame::ReportTvWallResult(int rc) {
+    ShowTvWallBox(rc == kWallBusy ? TvWallBusyText() : ErrorText(rc));
+}
+
+bool CMainFrame::ApplyTvWallScheme(int index) {
+    TNcTvWallTables* t = TvWallTables(index);
+    ITVDisp* tv = TvDispOf(m_pTvWallNvr);
+    if (!t || !tv) return false;
+    if (m_abTvWallModified[index]) {
+        if (!SaveTvWallScheme(index)) return false;
+        SetTvWallSchemeSaved(false, index);
+    }
+    const int rc = tv->LoadTvWallScheme(t->abyStyle);
+    if (rc != 0) {
+        ReportTvWallResult(rc);
+        return false;
+    }
+    m_bTvWallPending = true;
+    return true;
+}
+
+void CMainFrame::OnTvWallSchemeApply() {
+    CMultiItemTypeListUI* list = TvWallSchemeList();
+    const int sel = list ? list->GetCurSel() : -1;
+    TMultiListNode* node = sel >= 0 ? CMultiItemTypeListUI::NodeOfRow(list->GetItemAt(sel)) : nullptr;
+    if (!node || node->kind != MULTI_ITEM_TVWALL_SCHEME) return;
+    const int index = node->value1;
+    if (!ApplyTvWallScheme(index)) return;
+    if (m_nTvWallRunScheme >= 0) SetTvWallSchemeIcon(m_nTvWallRunScheme, false);
+    m_nTvWallRunScheme = index;
+    SetTvWallSchemeIcon(index, true);
+    EnableControl("tvwall_btn_scheme_apply", false);
+    EnableControl("tvwall_btn_scheme_stop", true);
+}
+
+void CMainFrame::StopTvWallScheme() {
+    ITVDisp* tv = TvDispOf(m_pTvWallNvr);
+    if (!tv) return;
+    if (int rc = tv->StopTvWallScheme(); rc != 0) {
+        ReportTvWallResult(rc);
+        return;
+    }
+    if (m_nTvWallRunScheme >= 0) {
+        SetTvWallSchemeIcon(m_nTvWallRunScheme, false);
+        EnableControl("tvwall_btn_scheme_apply", true);
+        EnableControl("tvwall_btn_scheme_stop", false);
+    }
+}
+
+void CMainFrame::OnTvWallSchemeStopNtf() {
+    if (m_nTvWallRunScheme >= 0) SetTvWallSchemeIcon(m_nTvWallRunScheme, false);
+    m_nTvWallRunScheme = -1;
+    EnableControl("tvwall_btn_scheme_apply", true);
+    EnableControl("tvwall_btn_scheme_stop", false);
+}
+
+void CMainFrame::OnTvWallSchemeLoadNtf() {
+    ITVDisp* tv = TvDispOf(m_pTvWallNvr);
+    CNCLibData* lib = m_pTvWallNvr ? m_pTvWallNvr->GetLibData() : nullptr;
+    if (!tv || !lib) return;
+    if (int rc = tv->GetTvWallStatus(); rc != 0) {
+        NcLogError("OnTvWallSchemeLoadNtf() UpdateWallStatus() failed, %s\n", ErrorText(rc).c_str());
+        return;
+    }
+    const int runningNo = int(lib->GetTvWallState().dwStyle & 0xFF);
+    if (m_nTvWallRunScheme >= 0) OnTvWallSchemeStopNtf();
+    if (runningNo < 1 || runningNo > kSchemes) return;
+    for (int i = 0; i < kSchemes; ++i) {
+        TTvWallScheme* s = SchemeOf(TvWallTables(i));
+        if (!s || int(s->dwSchemeId) != runningNo) continue;
+        m_nTvWallRunScheme = i;
+        SetTvWallSchemeIcon(i, true);
+        EnableControl("tvwall_btn_scheme_apply", i != m_nTvWallSelScheme);
+        EnableControl("tvwall_btn_scheme_stop", true);
+        return;
+    }
+}
+
+void CMainFrame::OnTvWallSchemeSavedNty(LPARAM lParam) {
+    // The library's value: the scheme's index (17 when the cache does not hold it), and 256
+    // when its pane layout changed.
+    const int index = int(lParam & 0xFF);
+    if (index >= kSchemes || index != m_nTvWallSelScheme) return;
+    if (m_bTvWallPending) m_bTvWallPending = false;
+    // The wall body would show the scheme again here; it is not part of this window yet.
+}
+
+bool CMainFrame::RenameTvWallScheme(int index, const char* name) {
+    TTvWallScheme* s = SchemeOf(TvWallTables(index));
+    if (!s || !name) return false;
+    for (int i = 0; i < kSchemes; ++i) {
+        TTvWallScheme* other = SchemeOf(TvWallTables(i));
+        if (other && std::strncmp(other->achName, name, sizeof other->achName) == 0) {
+            ShowTvWallBox(Lang(176));
+            return false;
+        }
+    }
+    // The name field holds 32 bytes and its terminating zero; a longer name is cut.
+    std::memset(s->achName, 0, sizeof s->achName);
+    std::strncpy(s->achName, name, sizeof s->achName - 1);
+    SetTvWallSchemeSaved(true, index);
+    CMultiItemTypeListUI* list = TvWallSchemeList();
+    if (list && index < list->GetCount()) list->SetItemTitle(list->GetItemAt(index), s->achName);
+    return true;
+}

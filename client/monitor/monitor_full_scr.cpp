@@ -1,0 +1,249 @@
+#include "client/monitor/monitor_full_scr.h"
+
+#include <cstring>
+
+#include "client/core/nc_global.h"
+#include "client/monitor/connect_nty.h"
+#include "client/monitor/monitor_wnd_registry.h"
+
+namespace {
+
+// A borderless window filled by the pane container.
+const char kFullScrSkin[] =
+    "<Window size=\"1024,768\">"
+    "<Font name=\"Noto Sans CJK SC\" size=\"12\" default=\"true\" />"
+    "<VerticalLayout name=\"_Skin_Bk_Control_\" bkcolor=\"#FF1E2630\">"
+    "<MonitorBody name=\"MonitorBody\" bkcolor=\"#FF1E2630\" />"
+    "</VerticalLayout></Window>";
+
+constexpr DWORD kFullScrStyle = WS_POPUP | WS_VISIBLE | WS_DLGFRAME;
+
+// The full-screen window covers the display that holds `owner`.
+void FitToMonitorOf(HWND owner, HWND wnd) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    HMONITOR mon = MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST);
+    if (!mon || !GetMonitorInfoA(mon, &mi)) return;
+    const RECT& r = mi.rcMonitor;
+    SetWindowPos(wnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
+}
+
+bool IsCloseButton(const TNotifyUI& msg) {
+    return msg.sType == "bn_click" && msg.pSender && msg.pSender->GetName() == "closebtn";
+}
+
+// The world of the borrowed panes is the opener's.
+void ShareOpenersWorld(CMonitorWndBase* wnd, CMonitorWndBase* opener) {
+    wnd->m_pServices = opener->m_pServices;
+    wnd->m_pPaneEnv = opener->PaneEnv();
+    wnd->m_bFloatingBars = opener->m_bFloatingBars;
+}
+
+}  // namespace
+
+// ---- multi-pane full screen ----
+
+CWndMulMonitorFullScr::CWndMulMonitorFullScr(CMonitorWndBase* opener)
+    : CMonitorWndBase(MONITOR_WND_FULLSCREEN, opener->m_pRegistry), m_pOpener(opener) {
+    ShareOpenersWorld(this, opener);
+}
+
+LPCSTR CWndMulMonitorFullScr::GetSkinFile() { return kFullScrSkin; }
+
+LRESULT CWndMulMonitorFullScr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_DESTROY) GivePanesBack();
+    return CMonitorWndBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+void CWndMulMonitorFullScr::OnFinalMessage(HWND hWnd) {
+    CMonitorWndBase::OnFinalMessage(hWnd);
+    delete this;
+}
+
+void CWndMulMonitorFullScr::Notify(TNotifyUI& msg) {
+    if (IsCloseButton(msg)) {
+        GivePanesBack();
+        Close(1);
+    }
+}
+
+void CWndMulMonitorFullScr::GivePanesBack() {
+    if (!m_pOpener) return;
+    if (!m_vecHostedPlayWnds.empty() && m_nFirstPane >= 0) m_pOpener->RestorePaneRange();
+    m_vecHostedPlayWnds.clear();
+    m_pOpener->m_pMulFullScr = nullptr;
+    m_pOpener = nullptr;
+}
+
+// ---- single-pane full screen ----
+
+CWndSingleMonitorFullScr::CWndSingleMonitorFullScr(CMonitorWndBase* opener)
+    : CMonitorWndBase(MONITOR_WND_FULLSCREEN, opener->m_pRegistry), m_pOpener(opener) {
+    ShareOpenersWorld(this, opener);
+    m_bSingleFullScreen = true;
+}
+
+LPCSTR CWndSingleMonitorFullScr::GetSkinFile() { return kFullScrSkin; }
+
+void CWndSingleMonitorFullScr::InitWindow() {
+    CMonitorWndBase::InitWindow();
+    // One pane, filling the window.
+    if (CMonitorBodyUI* body = GetMonitorBody()) body->SetLayout(1, 1, true, false);
+}
+
+LRESULT CWndSingleMonitorFullScr::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_DESTROY) GivePaneBack();
+    return CMonitorWndBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+void CWndSingleMonitorFullScr::OnFinalMessage(HWND hWnd) {
+    CMonitorWndBase::OnFinalMessage(hWnd);
+    delete this;
+}
+
+void CWndSingleMonitorFullScr::Notify(TNotifyUI& msg) {
+    if (IsCloseButton(msg)) {
+        GivePaneBack();
+        Close(1);
+    }
+}
+
+void CWndSingleMonitorFullScr::SetBorrowedPane(CMonitorBodyPaneUI* pane) {
+    m_pBorrowedPane = pane;
+    if (!pane) m_nFirstPane = m_nLastPane = -1;
+}
+
+void CWndSingleMonitorFullScr::GivePaneBack() {
+    if (!m_pOpener) return;
+    if (m_pBorrowedPane && !m_vecHostedPlayWnds.empty()) m_pOpener->AttachPanePlayWnd(m_pBorrowedPane);
+    m_vecHostedPlayWnds.clear();
+    m_pOpener->m_pSingleFullScr = nullptr;
+    m_pOpener = nullptr;
+}
+
+// ---- the opener's side ----
+
+void CMonitorWndBase::ShowMulMonitorFullScr() {
+    if (m_pMulFullScr) {
+        HWND h = m_pMulFullScr->GetHWND();
+        if (!IsWindow(h) || IsWindowVisible(h)) return;
+        FitToMonitorOf(m_hWnd, h);
+        ShowWindow(h, SW_SHOW);
+        FillMulMonitorFullScr();
+        return;
+    }
+    m_pMulFullScr = new CWndMulMonitorFullScr(this);
+    if (!m_pMulFullScr->Create(m_hWnd, "WndMulMonitorFullScr", kFullScrStyle, 0)) {
+        delete m_pMulFullScr;
+        m_pMulFullScr = nullptr;
+        return;
+    }
+    FitToMonitorOf(m_hWnd, m_pMulFullScr->GetHWND());
+    ShowWindow(m_pMulFullScr->GetHWND(), SW_SHOW);
+    FillMulMonitorFullScr();
+}
+
+void CMonitorWndBase::FillMulMonitorFullScr() {
+    CMonitorBodyUI* body = GetMonitorBody();
+    if (!body || !m_pMulFullScr || !m_pRegistry || m_nFirstPane < 0) return;
+    int first = m_nFirstPane, last = m_nLastPane;
+    if (body->BrowsePageMode()) {
+        int a = 0, b = 0;
+        body->GetPageRange(&a, &b);
+        first = m_nFirstPane + a;
+        last = m_nFirstPane + b;
+    }
+    body->RestoreMaxPane();
+    m_pMulFullScr->m_nScreenIndex = m_nScreenIndex;
+    for (int g = first; g <= last && g < MONITOR_PANE_NUM; ++g) {
+        m_pRegistry->paneLent[g] = true;
+        m_pRegistry->paneLentFrom[g] = GetPaneByIndex(g);
+    }
+    m_pMulFullScr->ResetPaneRange(first, last, 0, 0);
+    m_pMulFullScr->m_bFilled = true;
+    if (CMonitorBodyUI* full = m_pMulFullScr->GetMonitorBody()) full->SetFocusPane(body->FocusIndex());
+}
+
+void CMonitorWndBase::RestorePaneRange() {
+    CWndMulMonitorFullScr* full = m_pMulFullScr;
+    CMonitorBodyUI* fullBody = full ? full->GetMonitorBody() : nullptr;
+    if (!fullBody || !m_pRegistry) return;
+    const int first = full->m_nFirstPane, last = full->m_nLastPane;
+    // The full-screen panes let go first, so that they do not unbind what this window binds.
+    full->ReleasePanePlayWnds();
+    CNcGlobal* global = m_pServices ? m_pServices->global : nullptr;
+    if (global && global->GetBrowsePage()) RefreshPanes(0, 0, 0, 0);
+    else ResetPaneRange(first, last, 1, 0);
+    for (int g = first; g >= 0 && g <= last && g < MONITOR_PANE_NUM; ++g) {
+        m_pRegistry->paneLent[g] = false;
+        m_pRegistry->paneLentFrom[g] = nullptr;
+    }
+    full->m_nScreenIndex = -1;
+    full->m_nFirstPane = full->m_nLastPane = -1;
+    full->m_bFilled = false;
+}
+
+void CMonitorWndBase::ShowSingleMonitorFullScr() {
+    CMonitorBodyUI* body = GetMonitorBody();
+    CMonitorBodyPaneUI* focus = body ? body->GetFocusPane() : nullptr;
+    if (!focus) return;
+    if (!focus->IsVisible()) {
+        MonitorBox(TreeEnv(), 321, 168, MB_OK | MB_TASKMODAL);
+        return;
+    }
+    if (m_pSingleFullScr) {
+        HWND h = m_pSingleFullScr->GetHWND();
+        if (!IsWindow(h) || IsWindowVisible(h)) return;
+        FitToMonitorOf(m_hWnd, h);
+        FillSingleMonitorFullScr();
+        ShowWindow(h, SW_SHOW);
+        return;
+    }
+    m_pSingleFullScr = new CWndSingleMonitorFullScr(this);
+    if (!m_pSingleFullScr->Create(m_hWnd, "WndSingleMonitorFullScr", kFullScrStyle, 0)) {
+        delete m_pSingleFullScr;
+        m_pSingleFullScr = nullptr;
+        return;
+    }
+    FitToMonitorOf(m_hWnd, m_pSingleFullScr->GetHWND());
+    FillSingleMonitorFullScr();
+    ShowWindow(m_pSingleFullScr->GetHWND(), SW_SHOW);
+}
+
+void CMonitorWndBase::FillSingleMonitorFullScr() {
+    CMonitorBodyUI* body = GetMonitorBody();
+    CMonitorBodyPaneUI* focus = body ? body->GetFocusPane() : nullptr;
+    if (!focus || !m_pSingleFullScr || !m_pRegistry) return;
+    const int n = focus->PaneIndex();
+    if (n < 0 || n >= MONITOR_PANE_NUM) return;
+    m_pSingleFullScr->SetBorrowedPane(focus);
+    m_pSingleFullScr->ResetPaneRange(n, n, 0, 1);
+    if (CMonitorBodyUI* full = m_pSingleFullScr->GetMonitorBody()) {
+        full->SetLayout(1, 1, true, false);
+        full->SetFocusPane(0);
+    }
+    m_pRegistry->paneLent[n] = true;
+    m_pRegistry->paneLentFrom[n] = focus;
+}
+
+void CMonitorWndBase::AttachPanePlayWnd(CMonitorBodyPaneUI* pane) {
+    CWndSingleMonitorFullScr* full = m_pSingleFullScr;
+    CMonitorBodyUI* fullBody = full ? full->GetMonitorBody() : nullptr;
+    const int n = full ? full->m_nFirstPane : -1;
+    if (!pane || !fullBody || !m_pRegistry || n < 0 || n >= MONITOR_PANE_NUM) return;
+    m_pRegistry->paneLent[n] = false;
+    m_pRegistry->paneLentFrom[n] = nullptr;
+    if (CMonitorBodyPaneUI* fullPane = fullBody->Pane(0)) fullPane->PauseBrowse();
+    full->ReleasePanePlayWnds();
+    HWND play = n < int(m_pRegistry->panePlayWnds.size()) ? m_pRegistry->panePlayWnds[n] : nullptr;
+    if (play) SetParent(play, m_hWnd);
+    pane->AttachPlayWnd(m_pRegistry->panePlayIf[n], &m_pRegistry->paneInfos[n]);
+    full->m_nFirstPane = full->m_nLastPane = -1;
+    pane->RefreshTitle();
+    // The paused view plays again in this window, over the pane's play region.
+    pane->ResumeBrowse();
+    if (pane->PlayWnd() && pane->IsVisible()) {
+        const RECT rc = pane->PlayRegion();
+        pane->PlayWnd()->Place(&rc);
+    }
+}

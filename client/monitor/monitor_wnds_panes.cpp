@@ -1,0 +1,118 @@
+#include "client/monitor/monitor_wnds_panes.h"
+
+#include <functional>
+
+#include "client/monitor/monitor_full_scr.h"
+#include "client/monitor/monitor_list.h"
+#include "client/monitor/monitor_wnd_registry.h"
+
+namespace {
+
+bool InRange(const CMonitorWndBase* w, int n) { return w && w->m_nFirstPane >= 0 && n >= w->m_nFirstPane && n <= w->m_nLastPane; }
+
+// Each pane of each window's container range.
+void ForEachPane(const TMonitorWndRegistry* reg, const std::function<void(CMonitorBodyUI*, CMonitorBodyPaneUI*)>& fn) {
+    if (!reg) return;
+    for (CMonitorWndBase* w : reg->monitorWnds) {
+        CMonitorBodyUI* body = w->GetMonitorBody();
+        for (int i = 0; body && i < body->RangeSize(); ++i)
+            if (CMonitorBodyPaneUI* pane = body->Pane(i)) fn(body, pane);
+    }
+}
+
+}  // namespace
+
+CMonitorWndBase* MonitorWndsFindByPaneIndex(int n, const TMonitorWndRegistry* reg) {
+    if (!reg) return nullptr;
+    for (CMonitorWndBase* w : reg->monitorWnds) {
+        if (InRange(w->m_pSingleFullScr, n)) return w->m_pSingleFullScr;
+        if (InRange(w->m_pMulFullScr, n)) return w->m_pMulFullScr;
+        if (InRange(w, n)) return w;
+    }
+    return nullptr;
+}
+
+CMonitorWndBase* MonitorWndsFindFullScrByHwnd(HWND hwnd, const TMonitorWndRegistry* reg) {
+    if (!reg || !hwnd) return nullptr;
+    for (CMonitorWndBase* w : reg->monitorWnds) {
+        if (w->m_pSingleFullScr && w->m_pSingleFullScr->GetHWND() == hwnd) return w->m_pSingleFullScr;
+        if (w->m_pMulFullScr && w->m_pMulFullScr->GetHWND() == hwnd) return w->m_pMulFullScr;
+    }
+    return nullptr;
+}
+
+CMonitorBodyPaneUI* MonitorWndsGetPaneByIndex(const TMonitorWndRegistry* reg, int n) {
+    if (!reg) return nullptr;
+    for (CMonitorWndBase* w : reg->monitorWnds)
+        if (InRange(w, n) && w->GetMonitorBody()) return w->GetPaneByIndex(n);
+    return nullptr;
+}
+
+void MonitorWndsSetPaneLayoutStyle(TMonitorWndRegistry* reg, int style) {
+    if (!reg) return;
+    reg->paneLayoutStyle = style;
+    for (CMonitorWndBase* w : reg->monitorWnds) w->SetPaneLayoutStyle(style);
+}
+
+void MonitorWndsBuildDevTrees(const TMonitorWndRegistry* reg) {
+    if (!reg) return;
+    for (CMonitorWndBase* w : reg->monitorWnds) w->BuildDevTree();
+}
+
+void MonitorWndsClearDevTrees(const TMonitorWndRegistry* reg) {
+    if (!reg) return;
+    for (CMonitorWndBase* w : reg->monitorWnds)
+        if (CMonitorListUI* tree = w->GetDevTree(); tree && tree->GetCount() > 0) tree->RemoveAll();
+}
+
+void MonitorWndsStopAllChnRolls(const TMonitorWndRegistry* reg) {
+    if (!reg) return;
+    for (CMonitorWndBase* w : reg->monitorWnds)
+        if (CMonitorBodyUI* body = w->GetMonitorBody()) {
+            MonitorToolDestroy(w, EMonitorTool::RollVisit);
+            body->StopAllChnRoll();
+        }
+}
+
+void MonitorWndsStopAllBrowse(const TMonitorWndRegistry* reg) {
+    if (!reg) return;
+    for (CMonitorWndBase* w : reg->monitorWnds) w->StopAllBrowse();
+}
+
+int GetCurLocalRecordCount(const TMonitorWndRegistry* reg) {
+    int n = 0;
+    ForEachPane(reg, [&n](CMonitorBodyUI*, CMonitorBodyPaneUI* pane) { n += pane->PlayWnd() && pane->IsLocalRecording(); });
+    return n;
+}
+
+void MonitorWndsStopAllPanes(const TMonitorWndRegistry* reg) {
+    ForEachPane(reg, [](CMonitorBodyUI*, CMonitorBodyPaneUI* pane) {
+        pane->StopBrowse(false, true);
+        pane->ClearBrowse();
+    });
+}
+
+void MonitorWndsUpdatePaneBorders(const TMonitorWndRegistry* reg, bool alarm) {
+    if (!reg) return;
+    for (CMonitorWndBase* w : reg->monitorWnds)
+        if (CMonitorBodyUI* body = w->GetMonitorBody()) body->SetAlarmBorders(alarm);
+}
+
+void MonitorWndsRefreshPaneStreams(const TMonitorWndRegistry* reg, bool on) {
+    if (!on) return;
+    ForEachPane(reg, [](CMonitorBodyUI*, CMonitorBodyPaneUI* pane) {
+        if (!pane->IsVisible()) return;
+        bool major = pane->BrowseInfo() && pane->BrowseInfo()->byMinor == 0;
+        pane->SelectStreamMode(&major);
+        pane->ResumeBrowse();
+        pane->SwitchStreamType(major, false, true);
+    });
+}
+
+void MonitorWndsOnUserRightsChanged(const TMonitorWndRegistry* reg, uint32_t value) {
+    ForEachPane(reg, [value](CMonitorBodyUI*, CMonitorBodyPaneUI* pane) { pane->OnUserBaseInfoChangedNotify(value); });
+}
+
+void MonitorWndsOnDvsReplaced(const TMonitorWndRegistry* reg, uint32_t value, uint8_t dev) {
+    ForEachPane(reg, [value, dev](CMonitorBodyUI*, CMonitorBodyPaneUI* pane) { pane->OnNtyDvsReplaced(value, dev); });
+}

@@ -1,0 +1,34 @@
+// Pane look-ups and pane fan-outs over the registered monitor windows: which window (or
+// full-screen window) shows a global pane, and the steps every window's pane container
+// takes together.
+#pragma once
+
+#include <cstdint>
+
+#include "compat/win32/win32_types.h"
+
+class CMonitorBodyPaneUI;
+class CMonitorWndBase;
+struct TMonitorWndRegistry;
+
+// The full-screen window (single first, then multi, window by window) with this handle.
+CMonitorWndBase* MonitorWndsFindFullScrByHwnd(HWND hwnd, const TMonitorWndRegistry* reg);
+// The pane of global pane n in the first registered window whose range holds it.
+CMonitorBodyPaneUI* MonitorWndsGetPaneByIndex(const TMonitorWndRegistry* reg, int n);
+
+// Picture style of every window (kept as the registry's style for windows opened later).
+void MonitorWndsSetPaneLayoutStyle(TMonitorWndRegistry* reg, int style);
+void MonitorWndsBuildDevTrees(const TMonitorWndRegistry* reg);
+void MonitorWndsClearDevTrees(const TMonitorWndRegistry* reg);
+void MonitorWndsStopAllChnRolls(const TMonitorWndRegistry* reg);
+void MonitorWndsStopAllBrowse(const TMonitorWndRegistry* reg);
+// Panes over all windows whose play window records locally.
+int GetCurLocalRecordCount(const TMonitorWndRegistry* reg);
+void MonitorWndsStopAllPanes(const TMonitorWndRegistry* reg);
+// Alarm red for viewing panes of devices in the alarm list while `alarm`, else focus and
+// normal borders.
+void MonitorWndsUpdatePaneBorders(const TMonitorWndRegistry* reg, bool alarm);
+// Every shown pane chooses its stream again (when `on`).
+void MonitorWndsRefreshPaneStreams(const TMonitorWndRegistry* reg, bool on);
+void MonitorWndsOnUserRightsChanged(const TMonitorWndRegistry* reg, uint32_t value);
+void MonitorWndsOnDvsReplaced(const TMonitorWndRegistry* reg, uint32_t value, uint8_t dev);
