@@ -80,16 +80,16 @@ public:
     CMonitorBodyPaneUI* Pane(int i) const;
     IMonitorBodyOwner* Owner() const { return m_pOwner; }
     // The body's index of a pane of it, or -1.
-    int IndexOf(const CMonitorBodyPaneUI* pane) const
-    {
+    int IndexOf(const CMonitorBodyPaneUI* pane) const {
         for (size_t i = 0; i < m_vecPanes.size(); i++)
-            if (m_vecPanes[i] == pane)
-                return (int)i;
+            if (m_vecPanes[i] == pane) return (int)i;
         return -1;
     }
     // Exactly four panes are laid out (not maximised): the fit rule of the play windows.
     bool FourPaneLayout() const { return m_nMaxPane < 0 && m_nCount == 4; }
-    int RangeSize() const { return m_nLastPane >= m_nFirstPane && m_nFirstPane >= 0 ? m_nLastPane - m_nFirstPane + 1 : 0; }
+    int RangeSize() const {
+        return m_nLastPane >= m_nFirstPane && m_nFirstPane >= 0 ? m_nLastPane - m_nFirstPane + 1 : 0;
+    }
 
     void SetLayout(int variant, int count, bool force, bool applyStreams);
     int Variant() const { return m_nVariant; }
