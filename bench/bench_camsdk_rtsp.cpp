@@ -86,7 +86,8 @@ private:
 std::unique_ptr<CCamSimProcess> g_server;
 
 uint16_t ServerPort() {
-    if (!g_server) g_server = std::make_unique<CCamSimProcess>(std::vector<std::string>{}, "/usr/bin/python3", RTSPSRV_PATH);
+    if (!g_server)
+        g_server = std::make_unique<CCamSimProcess>(std::vector<std::string>{}, "/usr/bin/python3", RTSPSRV_PATH);
     return g_server->Port();
 }
 
@@ -105,8 +106,10 @@ void BM_SdkRtspForward(benchmark::State& state) {
         std::vector<uint32_t> handles;
         const double cpu0 = CpuSeconds(RUSAGE_SELF);
         for (int i = 0; i < n; ++i) {
-            camsdk::TRtspStartArgs a{0x7F000001, port, htonl(INADDR_LOOPBACK), 0, 0, 0, 0, rx.Port(i),
-                                     uint16_t(rx.Port(i) + 1), "", "", "rtsp://127.0.0.1:" + std::to_string(port) + "/test"};
+            camsdk::TRtspStartArgs a{0x7F000001, port,       htonl(INADDR_LOOPBACK),
+                                     0,          0,          0,
+                                     0,          rx.Port(i), uint16_t(rx.Port(i) + 1),
+                                     "",         "",         "rtsp://127.0.0.1:" + std::to_string(port) + "/test"};
             uint32_t h = 0;
             if (camsdk::rtspwrap::Start(a, &h)) handles.push_back(h);
         }

@@ -76,22 +76,27 @@ void BM_NcDataSaveSchemes(benchmark::State& state) {
 
 // The same statements as one script for the sqlite3 shell, values written as literals.
 std::string ShellScript(int panes) {
-    std::string sql = "begin transaction;\ndelete from SchemeTable where NcUserId = 1;\n"
-                      "delete from SchemeChnTable where NcUserId = 1;\n";
+    std::string sql =
+        "begin transaction;\ndelete from SchemeTable where NcUserId = 1;\n"
+        "delete from SchemeChnTable where NcUserId = 1;\n";
     char line[512];
     for (int i = 0; i < NCDATA_SCHEME_NUM; ++i) {
-        std::snprintf(line, sizeof line,
-                      "insert into SchemeTable (NcUserId, SchemeId, SchemeStyle, SchemeName, IsDefault, SchemeStyle1, "
-                      "SchemeStyle2, SchemeStyle3, SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, SchemeStyle8) "
-                      "values (1, %d, 16, 'scheme %d', 0, 0, 0, 0, 0, 0, 0, 0, 0);\n", i, i);
+        std::snprintf(
+            line, sizeof line,
+            "insert into SchemeTable (NcUserId, SchemeId, SchemeStyle, SchemeName, IsDefault, SchemeStyle1, "
+            "SchemeStyle2, SchemeStyle3, SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, SchemeStyle8) "
+            "values (1, %d, 16, 'scheme %d', 0, 0, 0, 0, 0, 0, 0, 0, 0);\n",
+            i, i);
         sql += line;
     }
     for (int i = 0; i < NCDATA_SCHEME_NUM; ++i) {
         for (int p = 0; p < panes; ++p) {
-            std::snprintf(line, sizeof line,
-                          "insert into SchemeChnTable (NcUserId, SchemeId, SchemeChnId, NcNvrId, DvsId, ChnId, ChnName, "
-                          "IsChnMain, Temp1, Temp2, LeftCut, TopCut, RightCut, BottomCut) values (1, %d, %d, 1, %d, 1, "
-                          "'camera %d', 1, 0, 0, 0.0, 0.0, 1.0, 1.0);\n", i, p, p + 1, p);
+            std::snprintf(
+                line, sizeof line,
+                "insert into SchemeChnTable (NcUserId, SchemeId, SchemeChnId, NcNvrId, DvsId, ChnId, ChnName, "
+                "IsChnMain, Temp1, Temp2, LeftCut, TopCut, RightCut, BottomCut) values (1, %d, %d, 1, %d, 1, "
+                "'camera %d', 1, 0, 0, 0.0, 0.0, 1.0, 1.0);\n",
+                i, p, p + 1, p);
             sql += line;
         }
     }

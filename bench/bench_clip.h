@@ -32,8 +32,8 @@ inline H264Clip MakeH264Clip(const char* name, int frames, int gop, int bframes)
     c.file = std::filesystem::path(tmpl) / "clip.h264";
     const std::string cmd = "ffmpeg -nostdin -y -f lavfi -i testsrc2=size=1920x1080:rate=25 -frames:v " +
                             std::to_string(frames) + " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g " +
-                            std::to_string(gop) + " -bf " + std::to_string(bframes) +
-                            " -x264-params aud=1 -f h264 '" + c.file.string() + "' >/dev/null 2>&1";
+                            std::to_string(gop) + " -bf " + std::to_string(bframes) + " -x264-params aud=1 -f h264 '" +
+                            c.file.string() + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return c;
     std::ifstream f(c.file, std::ios::binary);
     std::vector<uint8_t> s((std::istreambuf_iterator<char>(f)), {});

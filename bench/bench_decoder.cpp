@@ -120,8 +120,8 @@ void BM_FfmpegProcesses(benchmark::State& state) {
         return;
     }
     const int n = int(state.range(0));
-    std::vector<std::string> args = {"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-i", c.file.string(),
-                                     "-f", "null", "-"};
+    std::vector<std::string> args = {"ffmpeg", "-nostdin",      "-v", "error", "-threads", "1",
+                                     "-i",     c.file.string(), "-f", "null",  "-"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

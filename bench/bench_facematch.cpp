@@ -20,24 +20,21 @@ using namespace facematch;
 
 namespace {
 
-std::string ModelDir()
-{
+std::string ModelDir() {
     const char* env = std::getenv("FACEMATCH_MODEL_DIR");
     return env && *env ? env : FACEMATCH_MODEL_DIR;
 }
 
 struct Nets {
     TConvNet* n[3] = {};
-    Nets()
-    {
+    Nets() {
         const char* names[3] = {"det1.bin", "det2.bin", "det3.bin"};
         for (int i = 0; i < 3; ++i) {
             n[i] = convnet_load((ModelDir() + "/" + names[i]).c_str(), ModelRules::Detector);
             if (n[i]) n[i]->kind = kKindDetector;
         }
     }
-    ~Nets()
-    {
+    ~Nets() {
         for (TConvNet* p : n) convnet_free(p);
     }
     bool ok() const { return n[0] && n[1] && n[2]; }
@@ -45,8 +42,7 @@ struct Nets {
 
 // A frame of the given size: the coffee photograph as background with the astronaut's
 // picture (one face) pasted into it.
-cv::Mat Frame(int width, int height)
-{
+cv::Mat Frame(int width, int height) {
     const std::string dir = FACEMATCH_TEST_IMAGES;
     cv::Mat bg = cv::imread(dir + "/coffee.png"), face = cv::imread(dir + "/astronaut.png");
     if (bg.empty() || face.empty()) return {};
@@ -62,15 +58,13 @@ cv::Mat Frame(int width, int height)
 // The detector prints a few lines per call; keep them out of the benchmark's report.
 class QuietStdout {
 public:
-    QuietStdout() : saved_(dup(1))
-    {
+    QuietStdout() : saved_(dup(1)) {
         fflush(stdout);
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         close(null);
     }
-    ~QuietStdout()
-    {
+    ~QuietStdout() {
         fflush(stdout);
         dup2(saved_, 1);
         close(saved_);
@@ -80,11 +74,11 @@ private:
     int saved_;
 };
 
-void BM_FacematchDetect(benchmark::State& state)
-{
+void BM_FacematchDetect(benchmark::State& state) {
     static Nets nets;
     if (!nets.ok()) {
-        state.SkipWithError(("detector models not found in " + ModelDir() + " (run scripts/bootstrap.d/facematch)").c_str());
+        state.SkipWithError(
+            ("detector models not found in " + ModelDir() + " (run scripts/bootstrap.d/facematch)").c_str());
         return;
     }
     const cv::Mat rgb = Frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
@@ -105,8 +99,7 @@ void BM_FacematchDetect(benchmark::State& state)
     state.counters["faces"] = out.FaceCount;
 }
 
-void BM_OpenCvHaarDetect(benchmark::State& state)
-{
+void BM_OpenCvHaarDetect(benchmark::State& state) {
     cv::CascadeClassifier cascade(std::string(FACEMATCH_CASCADES) + "/haarcascade_frontalface_default.xml");
     const cv::Mat rgb = Frame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     if (cascade.empty() || rgb.empty()) {

@@ -20,8 +20,7 @@ using namespace vxg726;
 
 constexpr int kFrame = 240;
 
-std::vector<int16_t> Signal()
-{
+std::vector<int16_t> Signal() {
     std::vector<int16_t> v(8000);
     for (size_t n = 0; n < v.size(); ++n) {
         v[n] = static_cast<int16_t>(9000 * std::sin(n * 0.37) + 3000 * std::sin(n * 0.05));
@@ -29,8 +28,7 @@ std::vector<int16_t> Signal()
     return v;
 }
 
-void OursEncode(benchmark::State& state)
-{
+void OursEncode(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     VideoManagerParam param{92504};
     VideoManager* pool = nullptr;
@@ -52,8 +50,7 @@ void OursEncode(benchmark::State& state)
     VideoManagerDestroy(pool);
 }
 
-void OursDecode(benchmark::State& state)
-{
+void OursDecode(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     VideoManagerParam param{69944};
     VideoManager* pool = nullptr;
@@ -78,8 +75,7 @@ void OursDecode(benchmark::State& state)
 }
 
 // spandsp with the same path: 16-bit PCM compressed to A-law, then G.726 on the A-law codes.
-void SpandspEncode(benchmark::State& state)
-{
+void SpandspEncode(benchmark::State& state) {
     g726_state_t* s = g726_init(nullptr, static_cast<int>(state.range(0)), G726_ENCODING_ALAW, G726_PACKING_RIGHT);
     auto pcm = Signal();
     uint8_t alaw[kFrame], out[kFrame];
@@ -96,8 +92,7 @@ void SpandspEncode(benchmark::State& state)
     g726_free(s);
 }
 
-void SpandspDecode(benchmark::State& state)
-{
+void SpandspDecode(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     g726_state_t* s = g726_init(nullptr, rate, G726_ENCODING_ALAW, G726_PACKING_RIGHT);
     std::vector<uint8_t> code(kFrame * 5 / 8);
@@ -119,8 +114,7 @@ void SpandspDecode(benchmark::State& state)
 }
 
 // FFmpeg's g726le works on 16-bit linear PCM directly (no A-law step).
-AVCodecContext* OpenFfmpeg(bool encode, int rate)
-{
+AVCodecContext* OpenFfmpeg(bool encode, int rate) {
     const AVCodec* c = encode ? avcodec_find_encoder_by_name("g726le") : avcodec_find_decoder_by_name("g726le");
     if (c == nullptr) {
         return nullptr;
@@ -137,8 +131,7 @@ AVCodecContext* OpenFfmpeg(bool encode, int rate)
     return ctx;
 }
 
-void FfmpegEncode(benchmark::State& state)
-{
+void FfmpegEncode(benchmark::State& state) {
     AVCodecContext* ctx = OpenFfmpeg(true, static_cast<int>(state.range(0)));
     if (ctx == nullptr) {
         state.SkipWithError("g726le encoder not available");
@@ -168,8 +161,7 @@ void FfmpegEncode(benchmark::State& state)
     avcodec_free_context(&ctx);
 }
 
-void FfmpegDecode(benchmark::State& state)
-{
+void FfmpegDecode(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     AVCodecContext* ctx = OpenFfmpeg(false, rate);
     if (ctx == nullptr) {

@@ -33,8 +33,7 @@ namespace {
 constexpr int kW = 320, kH = 240;
 constexpr double kMeasureSeconds = 3.0;
 
-bool ClipReady()
-{
+bool ClipReady() {
     static const bool ok = [] {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         corvane::win32::SelectBackend("headless");
@@ -45,62 +44,53 @@ bool ClipReady()
     return ok;
 }
 
-double CpuSeconds()
-{
+double CpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-double RssMb(pid_t pid = 0)
-{
+double RssMb(pid_t pid = 0) {
     std::ifstream f(pid ? "/proc/" + std::to_string(pid) + "/statm" : std::string("/proc/self/statm"));
     long pages = 0, rss = 0;
     f >> pages >> rss;
     return rss * (double)sysconf(_SC_PAGESIZE) / (1 << 20);
 }
 
-double ProcCpuSeconds(pid_t pid)
-{
+double ProcCpuSeconds(pid_t pid) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
     std::string s((std::istreambuf_iterator<char>(f)), {});
     const size_t close = s.rfind(')');
-    if (close == std::string::npos)
-        return 0;
+    if (close == std::string::npos) return 0;
     std::vector<std::string> fields;
     size_t pos = close + 2;
     while (pos < s.size()) {
         size_t sp = s.find(' ', pos);
         fields.push_back(s.substr(pos, sp - pos));
-        if (sp == std::string::npos)
-            break;
+        if (sp == std::string::npos) break;
         pos = sp + 1;
     }
     // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
-    if (fields.size() < 13)
-        return 0;
+    if (fields.size() < 13) return 0;
     return (std::stod(fields[11]) + std::stod(fields[12])) / (double)sysconf(_SC_CLK_TCK);
 }
 
 // A free block of even ports, 4 per stream.
-uint16_t FreeBase(int streams)
-{
+uint16_t FreeBase(int streams) {
     for (uint16_t base = 12000; base < 30000; base += 512) {
         bool free = true;
         for (int i = 0; i < streams * 4 && free; i++) free = ProbeUdpPort((uint16_t)(base + i)) == 1;
-        if (free)
-            return base;
+        if (free) return base;
     }
     return 0;
 }
 
-void StartStreams(uint16_t base, int n)
-{
-    for (int i = 0; i < n; i++) nvrsim::CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), (uint16_t)(base + 4 * i));
+void StartStreams(uint16_t base, int n) {
+    for (int i = 0; i < n; i++)
+        nvrsim::CSimLiveMedia::Instance().Start(htonl(INADDR_LOOPBACK), (uint16_t)(base + 4 * i));
 }
 
-void BM_LivePanes(benchmark::State& state)
-{
+void BM_LivePanes(benchmark::State& state) {
     const int n = (int)state.range(0);
     if (!ClipReady()) {
         state.SkipWithError("no clip (ffmpeg missing?)");
@@ -111,8 +101,8 @@ void BM_LivePanes(benchmark::State& state)
     std::vector<std::unique_ptr<CMonitorWndPanePlay>> plays;
     std::vector<HWND> wnds;
     for (int i = 0; i < n; i++) {
-        HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, (i % 8) * 160, (i / 8) * 120, 160, 120, nullptr,
-                                 nullptr, nullptr, nullptr);
+        HWND h = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, (i % 8) * 160, (i / 8) * 120, 160, 120,
+                                 nullptr, nullptr, nullptr, nullptr);
         wnds.push_back(h);
         auto p = std::make_unique<CMonitorWndPanePlay>(i, h);
         if (p->CreateDecoder() == 0) {
@@ -152,8 +142,7 @@ void BM_LivePanes(benchmark::State& state)
 }
 BENCHMARK(BM_LivePanes)->Arg(1)->Arg(16)->Arg(64)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-pid_t Spawn(const std::vector<std::string>& args)
-{
+pid_t Spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -162,15 +151,13 @@ pid_t Spawn(const std::vector<std::string>& args)
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0)
-        pid = -1;
+    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     return pid;
 }
 
 // ffplay on the same RTP streams: one process per stream, reading an SDP of the stream.
-void BM_FfplayPanes(benchmark::State& state)
-{
+void BM_FfplayPanes(benchmark::State& state) {
     const int n = (int)state.range(0);
     if (!ClipReady()) {
         state.SkipWithError("no clip (ffmpeg missing?)");
@@ -188,8 +175,8 @@ void BM_FfplayPanes(benchmark::State& state)
         const std::string sdp = std::string(tmpl) + "/s" + std::to_string(i) + ".sdp";
         std::ofstream(sdp) << "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=pane\nc=IN IP4 127.0.0.1\nt=0 0\nm=video "
                            << base + 4 * i << " RTP/AVP 106\na=rtpmap:106 H264/90000\n";
-        pid_t p = Spawn({"ffplay", "-loglevel", "quiet", "-protocol_whitelist", "file,udp,rtp", "-an", "-x", "160", "-y",
-                         "120", sdp});
+        pid_t p = Spawn({"ffplay", "-loglevel", "quiet", "-protocol_whitelist", "file,udp,rtp", "-an", "-x", "160",
+                         "-y", "120", sdp});
         if (p < 0) {
             state.SkipWithError("ffplay missing");
             break;

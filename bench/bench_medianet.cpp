@@ -31,8 +31,7 @@ namespace {
 using Bytes = std::vector<u8>;
 
 // One second of one stream as RTP packets (FU-A for NAL units above 1,390 bytes).
-std::vector<Bytes> OneSecond(u32 ssrc, u16& seq, u32& ts)
-{
+std::vector<Bytes> OneSecond(u32 ssrc, u16& seq, u32& ts) {
     std::vector<Bytes> pkts;
     auto packet = [&](const u8* payload, size_t n, bool mark) {
         Bytes p(12 + n);
@@ -70,15 +69,13 @@ std::vector<Bytes> OneSecond(u32 ssrc, u16& seq, u32& ts)
     return pkts;
 }
 
-double ProcessCpuSeconds()
-{
+double ProcessCpuSeconds() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
     return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
-double ChildCpuSeconds(pid_t pid)
-{
+double ChildCpuSeconds(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t close = s.rfind(')');
@@ -98,8 +95,7 @@ double ChildCpuSeconds(pid_t pid)
 u32 g_frames = 0;
 void CountFrame(TFrameHdr*, uintptr_t) { ++g_frames; }
 
-void BM_ReceiveEngine(benchmark::State& state)
-{
+void BM_ReceiveEngine(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<CVxvMediaRcv>> rcv;
     std::vector<u16> seq(static_cast<size_t>(n), 0);
@@ -115,7 +111,9 @@ void BM_ReceiveEngine(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::vector<Bytes>> second;
-        for (int i = 0; i < n; ++i) second.push_back(OneSecond(0x1000u + static_cast<u32>(i), seq[static_cast<size_t>(i)], ts[static_cast<size_t>(i)]));
+        for (int i = 0; i < n; ++i)
+            second.push_back(
+                OneSecond(0x1000u + static_cast<u32>(i), seq[static_cast<size_t>(i)], ts[static_cast<size_t>(i)]));
         state.ResumeTiming();
         double c0 = ProcessCpuSeconds();
         size_t count = second[0].size();
@@ -132,8 +130,7 @@ void BM_ReceiveEngine(benchmark::State& state)
     state.counters["cpu_per_stream"] = cpu / n / static_cast<double>(state.iterations());
 }
 
-void BM_GStreamerPipeline(benchmark::State& state)
-{
+void BM_GStreamerPipeline(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     if (access("/usr/bin/gst-launch-1.0", X_OK) != 0) {
         state.SkipWithError("gst-launch-1.0 is not installed");
@@ -154,7 +151,8 @@ void BM_GStreamerPipeline(benchmark::State& state)
         for (const char* s : {"udpsrc", "address=127.0.0.1", "buffer-size=4194304"}) args.push_back(s);
         args.push_back("port=" + std::to_string(ports.back()));
         args.push_back("caps=application/x-rtp,media=video,clock-rate=90000,encoding-name=H264,payload=106");
-        for (const char* s : {"!", "rtpjitterbuffer", "!", "rtph264depay", "!", "fakesink", "sync=false"}) args.push_back(s);
+        for (const char* s : {"!", "rtpjitterbuffer", "!", "rtph264depay", "!", "fakesink", "sync=false"})
+            args.push_back(s);
     }
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -175,7 +173,9 @@ void BM_GStreamerPipeline(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::vector<Bytes>> second;
-        for (int i = 0; i < n; ++i) second.push_back(OneSecond(0x1000u + static_cast<u32>(i), seq[static_cast<size_t>(i)], ts[static_cast<size_t>(i)]));
+        for (int i = 0; i < n; ++i)
+            second.push_back(
+                OneSecond(0x1000u + static_cast<u32>(i), seq[static_cast<size_t>(i)], ts[static_cast<size_t>(i)]));
         state.ResumeTiming();
         double c0 = ChildCpuSeconds(pid);
         size_t count = second[0].size();
@@ -188,7 +188,8 @@ void BM_GStreamerPipeline(benchmark::State& state)
                 Bytes& p = second[static_cast<size_t>(i)][k];
                 sendto(out, p.data(), p.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
             }
-            if (k % 8 == 7) std::this_thread::sleep_for(std::chrono::microseconds(200));  // keep the kernel queues from overflowing
+            if (k % 8 == 7)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));  // keep the kernel queues from overflowing
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the pipeline drain what was sent
         cpu += ChildCpuSeconds(pid) - c0;
@@ -199,7 +200,8 @@ void BM_GStreamerPipeline(benchmark::State& state)
     int status = 0;
     waitpid(pid, &status, 0);
     state.counters["packets_per_s"] = benchmark::Counter(static_cast<double>(packets), benchmark::Counter::kIsRate);
-    state.counters["frames_per_s"] = benchmark::Counter(25.0 * n * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(25.0 * n * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["cpu_per_stream"] = cpu / n / static_cast<double>(state.iterations());
 }
 

@@ -130,7 +130,8 @@ int SyncSink(TMsgItemNode* item) {
     uint16_t result = (uint16_t)item->dwWParam;
     std::lock_guard<std::mutex> g(g_syncMutex);
     if (item->wMsgId == WM_NCLIB_CONNECTNVR_NTY) {
-        if (result) g_failed++;
+        if (result)
+            g_failed++;
         else {
             TNcLoginInfo l{};
             strcpy(l.achUserName, "admin");
@@ -138,12 +139,15 @@ int SyncSink(TMsgItemNode* item) {
             NcLibTryNat(ins, l);
         }
     } else if (item->wMsgId == WM_NCLIB_LOGIN_RES) {
-        if (result) g_failed++;
+        if (result)
+            g_failed++;
         else
             std::thread([ins] { NcLibSyncLibData(ins); }).detach();
     } else if (result == 0 && (item->dwLParam == 22 || item->dwLParam == 0)) {
-        if (item->dwLParam == 22) g_synced++;
-        else g_failed++;
+        if (item->dwLParam == 22)
+            g_synced++;
+        else
+            g_failed++;
     }
     g_syncCv.notify_all();
     return 0;

@@ -147,7 +147,9 @@ struct Peer {
         out = po[0];
         std::string line;
         for (;;) {
-            struct pollfd p{out, POLLIN, 0};
+            struct pollfd p {
+                out, POLLIN, 0
+            };
             if (poll(&p, 1, 20000) <= 0) return false;
             char c;
             if (read(out, &c, 1) != 1) return false;

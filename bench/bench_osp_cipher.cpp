@@ -56,8 +56,7 @@ void BM_Aes(benchmark::State& state) {
     std::vector<u8> in(static_cast<size_t>(size), 0x5a), out(in.size());
     const s32 keylen = static_cast<s32>(state.range(1));
     for (auto _ : state) {
-        VxvAES(key, keylen, static_cast<s32>(state.range(0)), AES_DIR_ENCRYPT, iv, in.data(), size,
-               out.data());
+        VxvAES(key, keylen, static_cast<s32>(state.range(0)), AES_DIR_ENCRYPT, iv, in.data(), size, out.data());
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);

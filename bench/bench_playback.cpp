@@ -66,8 +66,8 @@ void BM_PaintSixteenScales(benchmark::State& state) {
             tab.Scale(p).DrawRecordLayer(&layer);
             benchmark::DoNotOptimize(layer.pixels.data());
         }
-    state.counters["ms_per_scale"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * kPanes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_scale"] = benchmark::Counter(static_cast<double>(state.iterations() * kPanes),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PaintSixteenScales)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
@@ -185,7 +185,8 @@ void BM_FfmpegSixteenAtOnce(benchmark::State& state) {
     }
     std::string cmd;
     for (int i = 0; i < kPanes; ++i)
-        cmd += "ffmpeg -nostdin -v error -threads 1 -stream_loop 4 -i '" + c.file.string() + "' -f null - >/dev/null 2>&1 & ";
+        cmd += "ffmpeg -nostdin -v error -threads 1 -stream_loop 4 -i '" + c.file.string() +
+               "' -f null - >/dev/null 2>&1 & ";
     cmd += "wait";
     double seconds = 0;
     for (auto _ : state) {

@@ -31,8 +31,7 @@ namespace {
 struct TIo {
     long long reads = 0, writes = 0;
 };
-TIo ReadIo()
-{
+TIo ReadIo() {
     TIo io;
     std::ifstream in("/proc/self/io");
     std::string key;
@@ -47,7 +46,9 @@ TIo ReadIo()
 // Heap bytes in use (the writers' objects, buffers and tables, and the stdio buffers).
 double HeapKb() { return static_cast<double>(mallinfo2().uordblks) / 1024.0; }
 
-std::string TempPath(const char* name) { return std::string(P_tmpdir) + "/bench_recfile_" + std::to_string(getpid()) + name; }
+std::string TempPath(const char* name) {
+    return std::string(P_tmpdir) + "/bench_recfile_" + std::to_string(getpid()) + name;
+}
 
 struct TFrame {
     u8 stream;
@@ -57,8 +58,7 @@ struct TFrame {
 };
 
 // seconds of media.
-std::vector<TFrame> Media(int seconds)
-{
+std::vector<TFrame> Media(int seconds) {
     std::vector<TFrame> frames;
     const std::vector<u8> sets = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0xE9, 0, 0, 0, 1, 0x68, 0xCE, 0x38, 0x80};
     for (int s = 0; s < seconds; ++s) {
@@ -76,8 +76,7 @@ std::vector<TFrame> Media(int seconds)
     return frames;
 }
 
-TStreamProperty Video()
-{
+TStreamProperty Video() {
     TStreamProperty p{};
     p.wStreamType = 1;
     p.byStreamNumber = 1;
@@ -88,8 +87,7 @@ TStreamProperty Video()
     return p;
 }
 
-TStreamProperty Audio()
-{
+TStreamProperty Audio() {
     TStreamProperty p{};
     p.byStreamNumber = 2;
     p.tAudio.wCodecID_FormatTag = 6;
@@ -101,16 +99,14 @@ TStreamProperty Audio()
     return p;
 }
 
-size_t Bytes(const std::vector<TFrame>& frames)
-{
+size_t Bytes(const std::vector<TFrame>& frames) {
     size_t n = 0;
     for (const TFrame& f : frames) n += f.data.size();
     return n;
 }
 
 template <class Writer>
-void WriteAll(Writer& w, const std::string& path, const std::vector<TFrame>& frames, u32 moovFrequency = 0)
-{
+void WriteAll(Writer& w, const std::string& path, const std::vector<TFrame>& frames, u32 moovFrequency = 0) {
     w.Open(path.c_str(), nullptr, 0);
     TStreamProperty v = Video(), a = Audio();
     w.AddStream(&v);
@@ -124,19 +120,17 @@ void WriteAll(Writer& w, const std::string& path, const std::vector<TFrame>& fra
     w.Close();
 }
 
-void Counters(benchmark::State& state, size_t frames, size_t bytes, const TIo& before, const TIo& after)
-{
+void Counters(benchmark::State& state, size_t frames, size_t bytes, const TIo& before, const TIo& after) {
     const double n = static_cast<double>(frames) * static_cast<double>(state.iterations());
     state.counters["frames_per_s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
-    state.counters["MB_per_s"] =
-        benchmark::Counter(static_cast<double>(bytes) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["MB_per_s"] = benchmark::Counter(
+        static_cast<double>(bytes) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
     state.counters["write_calls_per_frame"] = static_cast<double>(after.writes - before.writes) / n;
     state.counters["read_calls_per_frame"] = static_cast<double>(after.reads - before.reads) / n;
 }
 
 template <class Writer>
-void BM_Write(benchmark::State& state, const char* ext)
-{
+void BM_Write(benchmark::State& state, const char* ext) {
     const std::vector<TFrame> frames = Media(60);
     const std::string path = TempPath(ext);
     const TIo before = ReadIo();
@@ -149,8 +143,7 @@ void BM_Write(benchmark::State& state, const char* ext)
 }
 
 template <class Writer, class Reader>
-void BM_Read(benchmark::State& state, const char* ext)
-{
+void BM_Read(benchmark::State& state, const char* ext) {
     const std::vector<TFrame> frames = Media(60);
     const std::string path = TempPath(ext);
     {
@@ -174,8 +167,7 @@ void BM_Read(benchmark::State& state, const char* ext)
 }
 
 // ffmpeg remuxing our file with -c copy: its demuxer of the input and its muxer of the format.
-void BM_FfmpegRemux(benchmark::State& state, const char* ext, const char* format)
-{
+void BM_FfmpegRemux(benchmark::State& state, const char* ext, const char* format) {
     const std::vector<TFrame> frames = Media(60);
     const std::string in = TempPath(ext), out = TempPath(std::string(".out").append(ext).c_str());
     if (std::string(ext) == ".asf") {
@@ -186,7 +178,8 @@ void BM_FfmpegRemux(benchmark::State& state, const char* ext, const char* format
         WriteAll(w, in, frames);
     }
     for (auto _ : state) {
-        const char* argv[] = {"ffmpeg", "-v", "quiet", "-y", "-i", in.c_str(), "-c", "copy", "-f", format, out.c_str(), nullptr};
+        const char* argv[] = {"ffmpeg", "-v",   "quiet", "-y",   "-i",        in.c_str(),
+                              "-c",     "copy", "-f",    format, out.c_str(), nullptr};
         pid_t pid;
         if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
             state.SkipWithError("ffmpeg not found");
@@ -194,14 +187,13 @@ void BM_FfmpegRemux(benchmark::State& state, const char* ext, const char* format
         }
         waitpid(pid, nullptr, 0);
     }
-    state.counters["frames_per_s"] =
-        benchmark::Counter(static_cast<double>(frames.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] = benchmark::Counter(
+        static_cast<double>(frames.size()) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     remove(in.c_str());
     remove(out.c_str());
 }
 
-void BM_MemoryPerWriter(benchmark::State& state, bool mp4)
-{
+void BM_MemoryPerWriter(benchmark::State& state, bool mp4) {
     for (auto _ : state) {
         const double before = HeapKb();
         std::vector<std::unique_ptr<IVxmFileWriter>> writers;
@@ -224,8 +216,7 @@ void BM_MemoryPerWriter(benchmark::State& state, bool mp4)
 
 // A backup every 25 samples over recordings of growing length: the time per frame grows
 // with the length because every backup rewrites the whole moov.
-void BM_Mp4MoovBackup(benchmark::State& state)
-{
+void BM_Mp4MoovBackup(benchmark::State& state) {
     const std::vector<TFrame> frames = Media(static_cast<int>(state.range(0)));
     const std::string path = TempPath(".backup.mp4");
     double seconds = 0, plain = 0;

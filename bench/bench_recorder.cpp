@@ -27,13 +27,11 @@ extern char** environ;
 namespace {
 
 std::atomic<bool> g_end{false};
-void OnStatus(u32 status, u32, u32, u32)
-{
+void OnStatus(u32 status, u32, u32, u32) {
     if (status == Rcv_STATUS_RCV_END) g_end = true;
 }
 
-std::vector<nvrsim::TDownloadFrame> Frames(size_t bytes)
-{
+std::vector<nvrsim::TDownloadFrame> Frames(size_t bytes) {
     std::vector<nvrsim::TDownloadFrame> frames;
     for (u32 i = 0; bytes > 0; ++i) {
         const size_t n = std::min<size_t>(bytes, i % 25 == 0 ? 60000 : 12000);
@@ -43,8 +41,7 @@ std::vector<nvrsim::TDownloadFrame> Frames(size_t bytes)
     return frames;
 }
 
-void BM_Download(benchmark::State& state)
-{
+void BM_Download(benchmark::State& state) {
     const int loss = static_cast<int>(state.range(0));
     const std::vector<nvrsim::TDownloadFrame> frames = Frames(20u << 20);
     TRPInitParam init{1, 0, 0, 0, nullptr, 0};
@@ -82,8 +79,7 @@ void BM_Download(benchmark::State& state)
 }
 BENCHMARK(BM_Download)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-pid_t Spawn(const std::vector<std::string>& args)
-{
+pid_t Spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -98,8 +94,7 @@ pid_t Spawn(const std::vector<std::string>& args)
 }
 
 // iperf3 sending the same 20 MB over UDP on loopback, unlimited rate, 2000-byte datagrams.
-void BM_Iperf3Udp(benchmark::State& state)
-{
+void BM_Iperf3Udp(benchmark::State& state) {
     const std::string port = std::to_string(corvane_test::FreeTcpPort());
     const pid_t server = Spawn({"iperf3", "-s", "-B", "127.0.0.1", "-p", port, "-1"});
     if (server < 0) {
@@ -114,7 +109,8 @@ void BM_Iperf3Udp(benchmark::State& state)
             break;
         }
         first = false;
-        const pid_t client = Spawn({"iperf3", "-c", "127.0.0.1", "-p", port, "-u", "-b", "0", "-l", "2000", "-n", "20M"});
+        const pid_t client =
+            Spawn({"iperf3", "-c", "127.0.0.1", "-p", port, "-u", "-b", "0", "-l", "2000", "-n", "20M"});
         int st = 0;
         if (client > 0) waitpid(client, &st, 0);
     }

@@ -31,22 +31,22 @@ struct TSrcFrame {
     std::vector<u8> data;
 };
 
-std::string SourceFile()
-{
+std::string SourceFile() {
     static corvane_test::CTempDir dir;
     static const std::string path = [] {
         const std::string p = dir.File("src.asf");
-        const std::string cmd = "ffmpeg -v error -y -f lavfi -i testsrc2=size=1280x720:rate=25:duration=" + std::to_string(kSeconds) +
-                                " -f lavfi -i sine=frequency=440:sample_rate=8000:duration=" + std::to_string(kSeconds) +
-                                " -c:v libx264 -preset veryfast -b:v 2M -g 25 -bf 0 -x264-params repeat-headers=1 -pix_fmt yuv420p"
-                                " -c:a pcm_mulaw -f asf '" + p + "'";
+        const std::string cmd =
+            "ffmpeg -v error -y -f lavfi -i testsrc2=size=1280x720:rate=25:duration=" + std::to_string(kSeconds) +
+            " -f lavfi -i sine=frequency=440:sample_rate=8000:duration=" + std::to_string(kSeconds) +
+            " -c:v libx264 -preset veryfast -b:v 2M -g 25 -bf 0 -x264-params repeat-headers=1 -pix_fmt yuv420p"
+            " -c:a pcm_mulaw -f asf '" +
+            p + "'";
         return system(cmd.c_str()) == 0 ? p : std::string();
     }();
     return path;
 }
 
-const std::vector<TSrcFrame>& Source()
-{
+const std::vector<TSrcFrame>& Source() {
     static const std::vector<TSrcFrame> frames = [] {
         std::vector<TSrcFrame> out;
         CVxvASFFileReader r;
@@ -68,15 +68,13 @@ const std::vector<TSrcFrame>& Source()
     return frames;
 }
 
-double CpuSeconds(int who)
-{
+double CpuSeconds(int who) {
     rusage u{};
     getrusage(who, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-void BM_Recordings(benchmark::State& state)
-{
+void BM_Recordings(benchmark::State& state) {
     const u32 n = static_cast<u32>(state.range(0));
     const std::vector<TSrcFrame>& frames = Source();
     if (frames.empty()) {
@@ -105,7 +103,8 @@ void BM_Recordings(benchmark::State& state)
         const auto t0 = std::chrono::steady_clock::now();
         u32 videoId = 0, audioId = 0;
         for (const TSrcFrame& f : frames) {
-            std::this_thread::sleep_until(t0 + std::chrono::microseconds(static_cast<u64>(f.ms - frames.front().ms) * 1000 / kSpeed));
+            std::this_thread::sleep_until(
+                t0 + std::chrono::microseconds(static_cast<u64>(f.ms - frames.front().ms) * 1000 / kSpeed));
             TFrameHdr h{};
             h.m_pData = const_cast<u8*>(f.data.data());
             h.m_dwDataSize = static_cast<u32>(f.data.size());
@@ -152,8 +151,7 @@ void BM_Recordings(benchmark::State& state)
 BENCHMARK(BM_Recordings)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // ffmpeg copying the same streams into ASF, one process per stream; its own CPU time.
-void BM_FfmpegCopy(benchmark::State& state)
-{
+void BM_FfmpegCopy(benchmark::State& state) {
     const u32 n = static_cast<u32>(state.range(0));
     if (SourceFile().empty()) {
         state.SkipWithError("ffmpeg could not make the source");
@@ -165,7 +163,8 @@ void BM_FfmpegCopy(benchmark::State& state)
         const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
         std::string cmd;
         for (u32 i = 0; i < n; ++i)
-            cmd += "ffmpeg -v error -y -i '" + SourceFile() + "' -c copy -f asf '" + dir.File("copy" + std::to_string(i) + ".asf") + "' & ";
+            cmd += "ffmpeg -v error -y -i '" + SourceFile() + "' -c copy -f asf '" +
+                   dir.File("copy" + std::to_string(i) + ".asf") + "' & ";
         cmd += "wait";
         if (system(cmd.c_str()) != 0) state.SkipWithError("ffmpeg failed");
         cpu += CpuSeconds(RUSAGE_CHILDREN) - cpu0;

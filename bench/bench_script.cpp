@@ -17,27 +17,21 @@ namespace {
 
 constexpr int kCount = 10000;
 
-std::string CountingLoop()
-{
-    return "int i;\nset i 0;\nwhile (less $(i) " + std::to_string(kCount) +
-           ") {\n  add $(i) 1;\n  set i GRET;\n}\n";
+std::string CountingLoop() {
+    return "int i;\nset i 0;\nwhile (less $(i) " + std::to_string(kCount) + ") {\n  add $(i) 1;\n  set i GRET;\n}\n";
 }
 
-std::string CallLoop()
-{
-    return "int i;\nset i 0;\nwhile (less $(i) " + std::to_string(kCount) +
-           ") {\n  bump $(i);\n  set i GRET;\n}\n";
+std::string CallLoop() {
+    return "int i;\nset i 0;\nwhile (less $(i) " + std::to_string(kCount) + ") {\n  bump $(i);\n  set i GRET;\n}\n";
 }
 
-int32_t Bump(int32_t nArgc, char** ppszArgv, int32_t* pnGRet, char*)
-{
+int32_t Bump(int32_t nArgc, char** ppszArgv, int32_t* pnGRet, char*) {
     *pnGRet = nArgc > 0 ? std::atoi(ppszArgv[0]) + 1 : 0;
     return 0;
 }
 
 // Runs a script with the engine's messages sent away.
-void RunQuiet(benchmark::State& state, const std::string& strScript)
-{
+void RunQuiet(benchmark::State& state, const std::string& strScript) {
     ScriptInit();
     ScriptCmdRegister("bump", Bump);
     std::fflush(stdout);
@@ -56,8 +50,7 @@ void RunQuiet(benchmark::State& state, const std::string& strScript)
 }
 
 // Runs the Tcl body once inside tclsh and reads the microseconds that "time" reports.
-void RunTcl(benchmark::State& state, const std::string& strBody)
-{
+void RunTcl(benchmark::State& state, const std::string& strBody) {
     std::string strCommand = "printf '%s\\n' '" + strBody + "' | tclsh 2>/dev/null";
     for (auto _ : state) {
         std::FILE* pPipe = popen(strCommand.c_str(), "r");
@@ -82,18 +75,16 @@ void RunTcl(benchmark::State& state, const std::string& strBody)
 void BM_ScriptCountingLoop(benchmark::State& state) { RunQuiet(state, CountingLoop()); }
 void BM_ScriptCallLoop(benchmark::State& state) { RunQuiet(state, CallLoop()); }
 
-void BM_TclCountingLoop(benchmark::State& state)
-{
+void BM_TclCountingLoop(benchmark::State& state) {
     RunTcl(state, "puts [lindex [time {set i 0; while {$i < " + std::to_string(kCount) + "} {incr i}} 1] 0]");
 }
 
-void BM_TclCallLoop(benchmark::State& state)
-{
+void BM_TclCallLoop(benchmark::State& state) {
     RunTcl(state, "proc bump {x} {return [expr {$x + 1}]}; puts [lindex [time {set i 0; while {$i < " +
                       std::to_string(kCount) + "} {set i [bump $i]}} 1] 0]");
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_ScriptCountingLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TclCountingLoop)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -35,14 +35,17 @@ private:
 };
 
 std::string GridSkin() {
-    std::string xml = "<Window><Font name=\"DejaVu Sans\" size=\"12\"/>"
-                      "<TileLayout name=\"grid\" columns=\"8\" childpadding=\"2\" bkcolor=\"#FF202020\">";
+    std::string xml =
+        "<Window><Font name=\"DejaVu Sans\" size=\"12\"/>"
+        "<TileLayout name=\"grid\" columns=\"8\" childpadding=\"2\" bkcolor=\"#FF202020\">";
     for (int i = 0; i < 64; ++i) {
-        xml += "<VerticalLayout bkcolor=\"#FF101010\" bordersize=\"1\" bordercolor=\"#FF4080C0\">"
-               "<HorizontalLayout height=\"20\" bkcolor=\"#FF303040\"><Label text=\"Camera " +
-               std::to_string(i + 1) +
-               "\" font=\"0\" textcolor=\"#FFFFFFFF\"/><Button width=\"20\" text=\"x\" textcolor=\"#FFFFFFFF\"/></HorizontalLayout>"
-               "<Control/><Progress height=\"4\" value=\"50\"/></VerticalLayout>";
+        xml +=
+            "<VerticalLayout bkcolor=\"#FF101010\" bordersize=\"1\" bordercolor=\"#FF4080C0\">"
+            "<HorizontalLayout height=\"20\" bkcolor=\"#FF303040\"><Label text=\"Camera " +
+            std::to_string(i + 1) +
+            "\" font=\"0\" textcolor=\"#FFFFFFFF\"/><Button width=\"20\" text=\"x\" "
+            "textcolor=\"#FFFFFFFF\"/></HorizontalLayout>"
+            "<Control/><Progress height=\"4\" value=\"50\"/></VerticalLayout>";
     }
     return xml + "</TileLayout></Window>";
 }
@@ -81,9 +84,11 @@ BENCHMARK(BM_Grid64LayoutPaint)->Unit(benchmark::kMillisecond);
 
 void BM_List10000LayoutPaint(benchmark::State& state) {
     Prepare();
-    BenchWindow w("<Window><Font name=\"DejaVu Sans\" size=\"12\"/><List name=\"list\" bkcolor=\"#FFFFFFFF\">"
-                  "<ListHeader height=\"22\"><ListHeaderItem text=\"Time\" width=\"200\"/><ListHeaderItem text=\"Channel\" width=\"200\"/>"
-                  "<ListHeaderItem text=\"Event\"/></ListHeader></List></Window>");
+    BenchWindow w(
+        "<Window><Font name=\"DejaVu Sans\" size=\"12\"/><List name=\"list\" bkcolor=\"#FFFFFFFF\">"
+        "<ListHeader height=\"22\"><ListHeaderItem text=\"Time\" width=\"200\"/><ListHeaderItem text=\"Channel\" "
+        "width=\"200\"/>"
+        "<ListHeaderItem text=\"Event\"/></ListHeader></List></Window>");
     w.Create(nullptr, "bench", WS_POPUP, 0, 0, 0, 1920, 1080);
     auto* list = static_cast<CListUI*>(w.pm.FindControl("list"));
     for (int i = 0; i < 10000; ++i) {

@@ -52,8 +52,8 @@ int32_t IPC_GetCap(TIpcHandle* pHandle, uint16_t wCount, const char* const* pszN
 // reply's event type start tag goes into szTypeTag, which holds at least 512 bytes.
 int32_t IPC_GetEventTime(TIpcHandle* pHandle, const char* szType, const char* szIndex, TIpcEventTimeItem* pItems,
                          uint32_t dwCount, uint32_t dwIgnored, char* szTypeTag, uint32_t* pdwTagLen, int32_t* pnError);
-int32_t IPC_SetEventTime(TIpcHandle* pHandle, const char* szType, const char* szIndex,
-                         const TIpcEventTimeItem* pItems, uint32_t dwCount, uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_SetEventTime(TIpcHandle* pHandle, const char* szType, const char* szIndex, const TIpcEventTimeItem* pItems,
+                         uint32_t dwCount, uint32_t dwIgnored, int32_t* pnError);
 // Passes a text through the camera; the reply's event type comes back in szType (never longer
 // than the text it held) and its body (at most 63 characters) in *ppszReplyBody.
 int32_t IPC_SendTransData(TIpcHandle* pHandle, char* szType, const char* szBody, uint32_t dwIgnored,

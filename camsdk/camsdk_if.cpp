@@ -44,7 +44,8 @@ TLibState& State() {
 
 bool EnsureInterface() {
     TLibState& s = State();
-    for (int attempt = 0; attempt < 2 && !s.pInterface; ++attempt) s.pInterface.reset(new (std::nothrow) CInterfaceNormal);
+    for (int attempt = 0; attempt < 2 && !s.pInterface; ++attempt)
+        s.pInterface.reset(new (std::nothrow) CInterfaceNormal);
     return s.pInterface != nullptr;
 }
 
@@ -53,14 +54,17 @@ CAucManager* Auc() { return State().pAuc.get(); }
 namespace {
 
 void RegisterDebugCommands() {
-    OsApi_RegCommand("sdkver", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { sdkver(); },
-                     "show the camera SDK version");
-    OsApi_RegCommand("sdkhelp", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { sdkhelp(); },
-                     "camera SDK debug help");
-    OsApi_RegCommand("sdklogon", [](intptr_t a, intptr_t b, intptr_t, intptr_t, intptr_t, intptr_t) { sdklogon(a, b); },
-                     "sdklogon nLevel: trace level");
-    OsApi_RegCommand("sdklogoff", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { sdklogoff(); },
-                     "trace off");
+    OsApi_RegCommand(
+        "sdkver", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { sdkver(); },
+        "show the camera SDK version");
+    OsApi_RegCommand(
+        "sdkhelp", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { sdkhelp(); },
+        "camera SDK debug help");
+    OsApi_RegCommand(
+        "sdklogon", [](intptr_t a, intptr_t b, intptr_t, intptr_t, intptr_t, intptr_t) { sdklogon(a, b); },
+        "sdklogon nLevel: trace level");
+    OsApi_RegCommand(
+        "sdklogoff", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { sdklogoff(); }, "trace off");
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ int32_t IPC_GetFocus(TIpcHandle* pHandle, uint32_t dwChn, TIpcFocus* pRec, uint3
                      uint32_t* pdwTagLen, int32_t* pnError);
 int32_t IPC_GetWhiteBlance(TIpcHandle* pHandle, uint32_t dwChn, TIpcWhiteBlance* pRec, uint32_t dwIgnored, char* szTag,
                            uint32_t dwIgnored2, int32_t* pnError);
-int32_t IPC_GetIrcutFilter(TIpcHandle* pHandle, uint32_t dwChn, TIpcIrcutFilter* pRec, uint32_t dwIgnored,
-                           char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_GetIrcutFilter(TIpcHandle* pHandle, uint32_t dwChn, TIpcIrcutFilter* pRec, uint32_t dwIgnored, char* szTag,
+                           uint32_t* pdwTagLen, int32_t* pnError);
 int32_t IPC_GetIris(TIpcHandle* pHandle, uint32_t dwChn, TIpcIris* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GetShutter(TIpcHandle* pHandle, uint32_t dwChn, TIpcShutter* pRec, uint32_t dwIgnored, char* szTag,
                        uint32_t* pdwTagLen, int32_t* pnError);
@@ -53,8 +53,8 @@ int32_t IPC_Get3DDenoise(TIpcHandle* pHandle, uint32_t dwChn, TIpcNoiseReduce* p
                          uint32_t* pdwTagLen, int32_t* pnError);
 int32_t IPC_GetLocalEcho(TIpcHandle* pHandle, uint32_t dwChn, TIpcLocalEcho* pRec, uint32_t dwIgnored, char* szTag,
                          uint32_t* pdwTagLen, int32_t* pnError);
-int32_t IPC_GetPowerLineFrequency(TIpcHandle* pHandle, uint32_t dwChn, TIpcPowerLineFrequency* pRec,
-                                  uint32_t dwIgnored, char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_GetPowerLineFrequency(TIpcHandle* pHandle, uint32_t dwChn, TIpcPowerLineFrequency* pRec, uint32_t dwIgnored,
+                                  char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
 int32_t IPC_GetWDR(TIpcHandle* pHandle, uint32_t dwChn, TIpcDynamicMode* pRec, uint32_t* pdwValue, int32_t* pnError);
 int32_t IPC_GetHLC(TIpcHandle* pHandle, uint32_t dwChn, TIpcDynamicMode* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GetFogThrough(TIpcHandle* pHandle, uint32_t dwChn, TIpcDynamicMode* pRec, uint32_t* pdwValue,
@@ -69,8 +69,8 @@ int32_t IPC_GetBLC(TIpcHandle* pHandle, uint32_t dwChn, TIpcDynamicMode* pRec, u
 CAMSDK_IMAGE_SETTINGS(CAMSDK_IMAGE_SET_EXPORT)
 #undef CAMSDK_IMAGE_SET_EXPORT
 int32_t IPC_Img_Def(TIpcHandle* pHandle, const TIpcImgDef* pRec, uint32_t dwIgnored, int32_t* pnError);
-int32_t IPC_GetColorSize(TIpcHandle* pHandle, TIpcColorize* pRec, uint32_t dwSize, char* szChoices,
-                         uint32_t dwIgnored, int32_t* pnError);
+int32_t IPC_GetColorSize(TIpcHandle* pHandle, TIpcColorize* pRec, uint32_t dwSize, char* szChoices, uint32_t dwIgnored,
+                         int32_t* pnError);
 int32_t IPC_SetColorSize(TIpcHandle* pHandle, const char* szValue, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GethotPointState(TIpcHandle* pHandle, TIpcHotPoint* pRec, uint32_t dwSize, int32_t* pnError);
 int32_t IPC_SethotPointState(TIpcHandle* pHandle, const char* szValue, uint32_t dwIgnored, int32_t* pnError);
@@ -90,8 +90,7 @@ int32_t IPC_GetDeviceInfo(TIpcHandle* pHandle, TIpcDeviceInfo* pRec, uint32_t dw
 int32_t IPC_SetDeviceInfo(TIpcHandle* pHandle, const TIpcDeviceInfo* pRec, uint32_t dwSpare, int32_t* pnError);
 int32_t IPC_GetSystemTime(TIpcHandle* pHandle, TIpcSystemTime* pRec, uint32_t* pdwSize, int32_t* pnError);
 int32_t IPC_SetSystemTime(TIpcHandle* pHandle, const TIpcSystemTime* pRec, uint32_t dwSpare, int32_t* pnError);
-int32_t IPC_SetSysTimeSynChronise(TIpcHandle* pHandle, const TIpcSystemTime* pRec, uint32_t dwSpare,
-                                  int32_t* pnError);
+int32_t IPC_SetSysTimeSynChronise(TIpcHandle* pHandle, const TIpcSystemTime* pRec, uint32_t dwSpare, int32_t* pnError);
 int32_t IPC_GetTimeAuto(TIpcHandle* pHandle, TIpcTimeAuto* pRec, uint32_t dwSpare, int32_t* pnError);
 int32_t IPC_SetTimeAuto(TIpcHandle* pHandle, const TIpcTimeAuto* pRec, uint32_t dwSpare, int32_t* pnError);
 int32_t IPC_GetDST(TIpcHandle* pHandle, TIpcDst* pRec, uint32_t dwSpare, int32_t* pnError);
@@ -168,8 +167,8 @@ int32_t IPC_GetGpsInfo(TIpcHandle* pHandle, TIpcGps* pRec, uint32_t dwSize, int3
 int32_t IPC_GetStorageState(TIpcHandle* pHandle, TIpcStorageState* pRec, uint32_t dwSize, char* szTag,
                             uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GetStorageNum(TIpcHandle* pHandle, uint32_t* pdwCount, int32_t* pnError);
-int32_t IPC_GetStorageMgr(TIpcHandle* pHandle, TIpcStorageMgr* pRec, uint32_t dwSize, char* szTag,
-                          uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_GetStorageMgr(TIpcHandle* pHandle, TIpcStorageMgr* pRec, uint32_t dwSize, char* szTag, uint32_t* pdwTagLen,
+                          int32_t* pnError);
 int32_t IPC_SetStorageMgr(TIpcHandle* pHandle, const TIpcStorageMgr* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_DiskFomat(TIpcHandle* pHandle, const uint8_t* pbyDisk, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GetFomatProgress(TIpcHandle* pHandle, TIpcFormatState* pRec, uint32_t dwSize, int32_t* pnError);
@@ -242,14 +241,13 @@ int32_t IPC_SetPtzPathCruiseEvent(TIpcHandle* pHandle, const TIpcPtzCruiseCmd* p
 int32_t IPC_SetPtzCoorDinateEvt(TIpcHandle* pHandle, const TIpcPtzCoordinate* pRec, uint32_t dwIgnored,
                                 int32_t* pnError);
 int32_t IPC_SetPtzRatio(TIpcHandle* pHandle, const TIpcPtzZoomRatio* pRec, uint32_t dwIgnored, int32_t* pnError);
-int32_t IPC_SetPtzPatternEvt(TIpcHandle* pHandle, const TIpcPtzPatternCmd* pRec, uint32_t dwIgnored,
-                             int32_t* pnError);
+int32_t IPC_SetPtzPatternEvt(TIpcHandle* pHandle, const TIpcPtzPatternCmd* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GetPtzBase(TIpcHandle* pHandle, TIpcPtzBase* pRec, uint32_t dwSize, int32_t* pnError);
 int32_t IPC_SetPtzBase(TIpcHandle* pHandle, const TIpcPtzBase* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GetPtzMainTain(TIpcHandle* pHandle, TIpcPtzMaintain* pRec, uint32_t dwSize, int32_t* pnError);
 int32_t IPC_SetPtzMainTain(TIpcHandle* pHandle, const TIpcPtzMaintain* pRec, uint32_t dwIgnored, int32_t* pnError);
-int32_t IPC_GetPtzWatchOn(TIpcHandle* pHandle, TIpcPtzWatchOn* pRec, uint32_t dwSize, char* szTag,
-                          uint32_t* pdwTagLen, int32_t* pnError);
+int32_t IPC_GetPtzWatchOn(TIpcHandle* pHandle, TIpcPtzWatchOn* pRec, uint32_t dwSize, char* szTag, uint32_t* pdwTagLen,
+                          int32_t* pnError);
 int32_t IPC_SetPtzWatchOn(TIpcHandle* pHandle, const TIpcPtzWatchOn* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GetPtzPreset(TIpcHandle* pHandle, uint32_t dwNum, TIpcPtzPreset* pRec, uint32_t dwIgnored,
                          int32_t* pnError);
@@ -257,8 +255,8 @@ int32_t IPC_GetPtzLimit(TIpcHandle* pHandle, TIpcPtzLimit* pRec, uint32_t dwSize
 /* pPoints holds 32 points. */
 int32_t IPC_GetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, TIpcPtzCruisePoint* pPoints, uint32_t* pdwCount,
                              int32_t* pnError);
-int32_t IPC_SetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, const TIpcPtzCruisePoint* pPoints,
-                             uint32_t dwCount, int32_t* pnError);
+int32_t IPC_SetPtzPathCruise(TIpcHandle* pHandle, uint32_t dwNum, const TIpcPtzCruisePoint* pPoints, uint32_t dwCount,
+                             int32_t* pnError);
 int32_t IPC_GetTimeTask(TIpcHandle* pHandle, TIpcPtzTimeTask* pRec, uint32_t dwIgnored, TIpcPtzTimeSlot* pSlots,
                         uint32_t dwCount, uint32_t dwIgnored2, char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
 int32_t IPC_SetTimeTask(TIpcHandle* pHandle, const TIpcPtzTimeTask* pRec, uint32_t dwIgnored,
@@ -272,8 +270,7 @@ int32_t IPC_GetPtzHVangle(TIpcHandle* pHandle, TIpcPtzViewAngle* pRec, uint32_t 
 /* Video, audio and OSD. Options texts of the encoder reads are appended to. */
 int32_t IPC_GetMultiVideoMode(TIpcHandle* pHandle, uint32_t dwChn, TIpcMultiVideo* pRec, uint32_t* pdwSize,
                               int32_t* pnError);
-int32_t IPC_SetMultiVideoMode(TIpcHandle* pHandle, const TIpcMultiVideoSet* pRec, uint32_t dwIgnored,
-                              int32_t* pnError);
+int32_t IPC_SetMultiVideoMode(TIpcHandle* pHandle, const TIpcMultiVideoSet* pRec, uint32_t dwIgnored, int32_t* pnError);
 int32_t IPC_GetAudioDec(TIpcHandle* pHandle, uint32_t dwChn, uint32_t dwIndex, TIpcAudioDec* pRec, uint32_t* pdwSize,
                         int32_t* pnError);
 int32_t IPC_SetAudioDec(TIpcHandle* pHandle, const TIpcAudioDecSet* pRec, uint32_t dwIgnored, int32_t* pnError);
@@ -301,8 +298,7 @@ int32_t IPC_SetOsdList(TIpcHandle* pHandle, const TIpcOsdListSet* pRec, uint32_t
 int32_t IPC_GetOsdStateQuery(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsdUploadState* pRec, uint32_t* pdwSize,
                              char* szTag, uint32_t* pdwTagLen, int32_t* pnError);
 int32_t IPC_SetOsdPrepare(TIpcHandle* pHandle, const TIpcOsdPrepare* pRec, uint32_t dwIgnored, int32_t* pnError);
-int32_t IPC_SetOsdUploadFile(TIpcHandle* pHandle, const TIpcOsdUploadFile* pRec, uint32_t dwIgnored,
-                             int32_t* pnError);
+int32_t IPC_SetOsdUploadFile(TIpcHandle* pHandle, const TIpcOsdUploadFile* pRec, uint32_t dwIgnored, int32_t* pnError);
 
 /* Live video, talk and recordings on the camera. Mode 0 of the live exports is the HTTP
  * request form; mode 1 is the RTSP client's, whose id is the RTSP session handle plus one. The
@@ -334,8 +330,7 @@ uint32_t IPC_PreLoadRecordList(TIpcHandle* pHandle, const TIpcRecQuery* pQuery, 
 uint32_t IPC_GetRecordNext(TIpcHandle* pHandle, uint32_t dwId, uint32_t dwStart, uint8_t* pbyFinished,
                            TIpcRecItem* pItems, uint32_t dwMax, int32_t* pnError);
 uint32_t IPC_StartRecordPlay(TIpcHandle* pHandle, const TIpcRecPlayParam* pParam, uint32_t dwIgnored,
-                             TIpcRecPlayResult* pResult, uint32_t dwIgnored2, uint32_t dwStartStream,
-                             int32_t* pnError);
+                             TIpcRecPlayResult* pResult, uint32_t dwIgnored2, uint32_t dwStartStream, int32_t* pnError);
 int32_t IPC_StopRecordPlay(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);
 int32_t IPC_PauseRecordPlay(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);
 int32_t IPC_ResumeRecordPlay(TIpcHandle* pHandle, uint32_t dwPlayId, int32_t* pnError);

@@ -57,7 +57,7 @@ int Utf8Encode(uint32_t cp, uint8_t* out) {
 constexpr int kGbkIndexes = 126 * 190;  // 23,940
 
 struct TGbkTables {
-    std::vector<uint16_t> forward;                        // index -> code point, 0 unmapped
+    std::vector<uint16_t> forward;                       // index -> code point, 0 unmapped
     std::vector<std::pair<uint16_t, uint16_t>> reverse;  // code point -> lead << 8 | trail
 };
 
@@ -86,9 +86,9 @@ const TGbkTables& Gbk() {
         }
         iconv_close(cd);
         std::sort(t.reverse.begin(), t.reverse.end());
-        t.reverse.erase(std::unique(t.reverse.begin(), t.reverse.end(),
-                                    [](auto& a, auto& b) { return a.first == b.first; }),
-                        t.reverse.end());
+        t.reverse.erase(
+            std::unique(t.reverse.begin(), t.reverse.end(), [](auto& a, auto& b) { return a.first == b.first; }),
+            t.reverse.end());
     });
     return t;
 }
@@ -100,7 +100,9 @@ int GbkLen(const uint8_t* p, uint32_t left) {
     return 2;
 }
 
-uint32_t GbkDecode(const uint8_t* p, int) { return uint32_t((p[0] - 0x81) * 190 + (p[1] - 0x40) - (p[1] > 0x7F ? 1 : 0)); }
+uint32_t GbkDecode(const uint8_t* p, int) {
+    return uint32_t((p[0] - 0x81) * 190 + (p[1] - 0x40) - (p[1] > 0x7F ? 1 : 0));
+}
 
 uint32_t GbkToUnicode(uint32_t index) {
     const TGbkTables& t = Gbk();
@@ -190,8 +192,8 @@ namespace {
 int ToUnicodeWrapper(const char* text, uint32_t* cap, uint16_t* out, const TCharsetOps* ops, const char* name) {
     uint32_t len = text ? uint32_t(strlen(text)) : 0;
     uint32_t consumed = 0;
-    int r = CharconvUtilsConvertToUnicode(reinterpret_cast<const uint8_t*>(text), ops, out, len, cap ? *cap : 0,
-                                          &consumed);
+    int r =
+        CharconvUtilsConvertToUnicode(reinterpret_cast<const uint8_t*>(text), ops, out, len, cap ? *cap : 0, &consumed);
     if (r < 0) {
         printf("[CHARCONV]%s:CharconvUtilsConvertToUnicode err!%d\n", name, r);
         return 1;

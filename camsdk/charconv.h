@@ -12,7 +12,7 @@ struct TCharsetOps {
     // Length of the character at p with `left` bytes remaining, 0 when none starts there.
     int (*charLen)(const uint8_t* p, uint32_t left);
     uint32_t (*decode)(const uint8_t* p, int len);
-    uint32_t (*toUnicode)(uint32_t code);  // null: the code is the code point
+    uint32_t (*toUnicode)(uint32_t code);      // null: the code is the code point
     int (*encode)(uint32_t cp, uint8_t* out);  // bytes written, 0 when unmapped
 };
 

@@ -27,9 +27,9 @@ std::atomic<uint32_t> g_exchangeMs{10000};
 std::atomic<uint32_t> g_waitScale{0};  // 0: the product's waits; else every reply wait in ms
 
 uint64_t NowMs() {
-    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count());
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 uint32_t Wait(uint32_t productMs) {
@@ -187,8 +187,7 @@ bool CHttpSession::OneShot(const char* szReq, uint32_t dwIp, uint16_t wPort, cha
     return Receive(pRcv, rcvCap, start, Wait(2000), true, false);
 }
 
-bool CHttpSession::Looped(const char* szReq, uint32_t dwIp, uint16_t wPort, size_t reqLen, char* pRcv,
-                          size_t rcvCap) {
+bool CHttpSession::Looped(const char* szReq, uint32_t dwIp, uint16_t wPort, size_t reqLen, char* pRcv, size_t rcvCap) {
     if (!szReq) {
         PutText(pRcv, rcvCap, "ERR_SENDBUFNULL");
         return false;
@@ -238,8 +237,8 @@ bool CHttpSession::RcvResponse(const char* szReq, uint32_t dwIp, uint16_t wPort,
     size_t chunk = rcvCap < 40960 ? rcvCap : 40960;
     while (NowMs() - start <= g_exchangeMs) {
         if (!WaitReadable(m_sock, Wait(1000))) {
-            TraceError("CHttpSession::RcvResponse() recv select 错误.nRet(select) = %d; nErr(WSAGetLastError) = %d\n", 0,
-                       errno);
+            TraceError("CHttpSession::RcvResponse() recv select 错误.nRet(select) = %d; nErr(WSAGetLastError) = %d\n",
+                       0, errno);
             continue;
         }
         ssize_t n = recv(m_sock, pRcv, chunk, 0);

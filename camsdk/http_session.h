@@ -40,8 +40,7 @@ public:
 
 private:
     // Collects a reply into the block until its Content-Length is complete.
-    bool Receive(char* pRcv, size_t rcvCap, uint64_t startMs, uint32_t waitMs, bool emptyOnTimeout,
-                 bool emptyOnClose);
+    bool Receive(char* pRcv, size_t rcvCap, uint64_t startMs, uint32_t waitMs, bool emptyOnTimeout, bool emptyOnClose);
     bool WaitWritable(uint32_t ms);
 
     uint16_t m_wSendBufSize = 4096;

@@ -18,8 +18,7 @@ int32_t WriteOp(TIpcHandle* h, int32_t* err, int sizeClass, const char* name, co
 
 // A GET of the path without body, then `analyse(reply)`.
 template <typename Analyse>
-int32_t ReadOp(TIpcHandle* h, int32_t* err, int sizeClass, const char* name, const std::string& path,
-               Analyse analyse) {
+int32_t ReadOp(TIpcHandle* h, int32_t* err, int sizeClass, const char* name, const std::string& path, Analyse analyse) {
     return RunOp(h, err, sizeClass, name, GetNoBody(path), [&](const char* reply) { return analyse(reply); });
 }
 

@@ -17,8 +17,7 @@ std::string EventPath(const char* seg) { return std::string("//vxsapi//event//")
 // Event builders take the authentication text before the block.
 template <typename Rec, typename Build>
 int32_t EventWrite(TIpcHandle* h, int32_t* err, int cls, const char* name, const Rec* rec, Build build) {
-    return RunOp(h, err, cls, name,
-                 [&](char* b, size_t c, const std::string& auc) { return build(rec, auc, b, c); });
+    return RunOp(h, err, cls, name, [&](char* b, size_t c, const std::string& auc) { return build(rec, auc, b, c); });
 }
 
 }  // namespace
@@ -41,8 +40,7 @@ CAMSDK_API int32_t IPC_GetShieldAlarm(TIpcHandle* pHandle, TIpcShieldAlarm* pRec
                                       TIpcDetectArea* pAreas, uint32_t dwAreaCount, char* szTag, uint32_t* pdwTagLen,
                                       int32_t* pnError) {
     return ReadOp(pHandle, pnError, 2, "ShieldAlarm State", EventPath("shieldalarm//1"), [&](const char* r) {
-        return Analvze_GetShieldAlarm(r, pRec, dwSize, pAreas, dwAreaCount, szTag, szTag ? kTagTextCap : 0,
-                                      pdwTagLen);
+        return Analvze_GetShieldAlarm(r, pRec, dwSize, pAreas, dwAreaCount, szTag, szTag ? kTagTextCap : 0, pdwTagLen);
     });
 }
 
@@ -53,15 +51,14 @@ CAMSDK_API int32_t IPC_SetShieldAlarm(TIpcHandle* pHandle, const TIpcShieldAlarm
     });
 }
 
-#define EVENT_PAIR(Export, Rec, seg, getCls, name, Analyse, Build, ...)                                        \
-    CAMSDK_API int32_t IPC_Get##Export(TIpcHandle* pHandle, Rec* pRec, uint32_t dwSize, int32_t* pnError) {     \
-        return ReadOp(pHandle, pnError, getCls, name " State", EventPath(seg),                                 \
-                      [&](const char* r) { return Analyse(r, pRec, dwSize); });                                \
-    }                                                                                                           \
-    CAMSDK_API int32_t IPC_Set##Export(TIpcHandle* pHandle, const Rec* pRec, uint32_t, int32_t* pnError) {      \
-        return RunOp(pHandle, pnError, 2, name, [&](char* b, size_t c, const std::string& auc) {                \
-            return Build(pRec, auc, b, c __VA_ARGS__);                                                          \
-        });                                                                                                     \
+#define EVENT_PAIR(Export, Rec, seg, getCls, name, Analyse, Build, ...)                                              \
+    CAMSDK_API int32_t IPC_Get##Export(TIpcHandle* pHandle, Rec* pRec, uint32_t dwSize, int32_t* pnError) {          \
+        return ReadOp(pHandle, pnError, getCls, name " State", EventPath(seg),                                       \
+                      [&](const char* r) { return Analyse(r, pRec, dwSize); });                                      \
+    }                                                                                                                \
+    CAMSDK_API int32_t IPC_Set##Export(TIpcHandle* pHandle, const Rec* pRec, uint32_t, int32_t* pnError) {           \
+        return RunOp(pHandle, pnError, 2, name,                                                                      \
+                     [&](char* b, size_t c, const std::string& auc) { return Build(pRec, auc, b, c __VA_ARGS__); }); \
     }
 
 EVENT_PAIR(VirtualFocus, TIpcEventLevel, "1//virtualfocus", 3, "virtual focus take", Analvze_GetVirtualFocus,
@@ -92,9 +89,7 @@ CAMSDK_API int32_t IPC_GetAlarmIn(TIpcHandle* pHandle, const char* szNum, TIpcAl
     return RunOp(
         pHandle, pnError, 2, "AlarmIn",
         [&](char* b, size_t c, const std::string& auc) { return Build_SendXml_GetAlarmIn(szNum, auc, b, c); },
-        [&](const char* r) {
-            return Analvze_GetAlarmIn(r, pRec, dwSize, szTag, szTag ? kTagTextCap : 0, pdwTagLen);
-        });
+        [&](const char* r) { return Analvze_GetAlarmIn(r, pRec, dwSize, szTag, szTag ? kTagTextCap : 0, pdwTagLen); });
 }
 
 CAMSDK_API int32_t IPC_SetAlarmIn(TIpcHandle* pHandle, const TIpcAlarmIn* pRec, uint32_t, int32_t* pnError) {

@@ -20,30 +20,29 @@ int32_t ImageGet(TIpcHandle* h, int32_t* err, const char* name, uint32_t chn, Re
 
 template <typename Rec, typename Build>
 int32_t ImageSet(TIpcHandle* h, int32_t* err, const char* name, int sizeClass, const Rec* rec, Build build) {
-    return RunOp(h, err, sizeClass, name, [&](char* block, size_t cap, const std::string& auc) {
-        return build(rec, block, cap, auc);
-    });
+    return RunOp(h, err, sizeClass, name,
+                 [&](char* block, size_t cap, const std::string& auc) { return build(rec, block, cap, auc); });
 }
 
 }  // namespace
 
-#define PLAIN_GET(Thing, Rec)                                                                                   \
-    CAMSDK_API int32_t IPC_Get##Thing(TIpcHandle* pHandle, uint32_t dwChn, TIpc##Rec* pRec, uint32_t,           \
-                                      int32_t* pnError) {                                                       \
-        return ImageGet(pHandle, pnError, "image Get " #Thing, dwChn, pRec, nullptr, nullptr,                   \
-                        Build_SendXml_Get##Thing, Analvze_Get##Thing);                                          \
+#define PLAIN_GET(Thing, Rec)                                                                         \
+    CAMSDK_API int32_t IPC_Get##Thing(TIpcHandle* pHandle, uint32_t dwChn, TIpc##Rec* pRec, uint32_t, \
+                                      int32_t* pnError) {                                             \
+        return ImageGet(pHandle, pnError, "image Get " #Thing, dwChn, pRec, nullptr, nullptr,         \
+                        Build_SendXml_Get##Thing, Analvze_Get##Thing);                                \
     }
-#define TAG_GET(Thing, Rec)                                                                                     \
-    CAMSDK_API int32_t IPC_Get##Thing(TIpcHandle* pHandle, uint32_t dwChn, TIpc##Rec* pRec, uint32_t,           \
-                                      char* szTag, uint32_t* pdwTagLen, int32_t* pnError) {                     \
-        return ImageGet(pHandle, pnError, "image Get " #Thing, dwChn, pRec, szTag, pdwTagLen,                   \
-                        Build_SendXml_Get##Thing, Analvze_Get##Thing);                                          \
+#define TAG_GET(Thing, Rec)                                                                                        \
+    CAMSDK_API int32_t IPC_Get##Thing(TIpcHandle* pHandle, uint32_t dwChn, TIpc##Rec* pRec, uint32_t, char* szTag, \
+                                      uint32_t* pdwTagLen, int32_t* pnError) {                                     \
+        return ImageGet(pHandle, pnError, "image Get " #Thing, dwChn, pRec, szTag, pdwTagLen,                      \
+                        Build_SendXml_Get##Thing, Analvze_Get##Thing);                                             \
     }
-#define VALUE_GET(Thing)                                                                                        \
-    CAMSDK_API int32_t IPC_Get##Thing(TIpcHandle* pHandle, uint32_t dwChn, TIpcDynamicMode* pRec, uint32_t*,    \
-                                      int32_t* pnError) {                                                       \
-        return ImageGet(pHandle, pnError, "image Get " #Thing, dwChn, pRec, nullptr, nullptr,                   \
-                        Build_SendXml_Get##Thing, Analvze_Get##Thing);                                          \
+#define VALUE_GET(Thing)                                                                                     \
+    CAMSDK_API int32_t IPC_Get##Thing(TIpcHandle* pHandle, uint32_t dwChn, TIpcDynamicMode* pRec, uint32_t*, \
+                                      int32_t* pnError) {                                                    \
+        return ImageGet(pHandle, pnError, "image Get " #Thing, dwChn, pRec, nullptr, nullptr,                \
+                        Build_SendXml_Get##Thing, Analvze_Get##Thing);                                       \
     }
 
 PLAIN_GET(Color, Color)
@@ -66,8 +65,8 @@ VALUE_GET(FogThrough)
 VALUE_GET(Gamma)
 VALUE_GET(SmartIR)
 
-CAMSDK_API int32_t IPC_GetWhiteBlance(TIpcHandle* pHandle, uint32_t dwChn, TIpcWhiteBlance* pRec, uint32_t,
-                                      char* szTag, uint32_t, int32_t* pnError) {
+CAMSDK_API int32_t IPC_GetWhiteBlance(TIpcHandle* pHandle, uint32_t dwChn, TIpcWhiteBlance* pRec, uint32_t, char* szTag,
+                                      uint32_t, int32_t* pnError) {
     return ImageGet(pHandle, pnError, "image Get WhiteBlance", dwChn, pRec, szTag, nullptr,
                     Build_SendXml_GetWhiteBlance, Analvze_GetWhiteBlance);
 }
@@ -78,9 +77,9 @@ CAMSDK_API int32_t IPC_GetBLC(TIpcHandle* pHandle, uint32_t dwChn, TIpcDynamicMo
                     Analvze_GetBLC);
 }
 
-#define IMAGE_SET(Thing, Rec)                                                                                   \
+#define IMAGE_SET(Thing, Rec)                                                                                      \
     CAMSDK_API int32_t IPC_Set##Thing(TIpcHandle* pHandle, const TIpcChn##Rec* pRec, uint32_t, int32_t* pnError) { \
-        return ImageSet(pHandle, pnError, "image Set " #Thing, 3, pRec, Build_SendXml_Set##Thing);              \
+        return ImageSet(pHandle, pnError, "image Set " #Thing, 3, pRec, Build_SendXml_Set##Thing);                 \
     }
 IMAGE_SET(Color, Color)
 IMAGE_SET(Focus, Focus)
@@ -104,8 +103,7 @@ IMAGE_SET(SmartIR, DynamicMode)
 IMAGE_SET(BLC, DynamicMode)
 
 // The IR-cut filter's schedule makes the larger request.
-CAMSDK_API int32_t IPC_SetIrcutFilter(TIpcHandle* pHandle, const TIpcChnIrcutFilter* pRec, uint32_t,
-                                      int32_t* pnError) {
+CAMSDK_API int32_t IPC_SetIrcutFilter(TIpcHandle* pHandle, const TIpcChnIrcutFilter* pRec, uint32_t, int32_t* pnError) {
     return ImageSet(pHandle, pnError, "image Set IrcutFilter", 2, pRec, Build_SendXml_SetIrcutFilter);
 }
 

@@ -110,8 +110,8 @@ CAMSDK_API int32_t IPC_SendKeyFrame(TIpcHandle* pHandle, uint32_t dwPlayId, int3
     return RunOp(pHandle, pnError, 3, "Key Frame", AUC_BUILD(Build_SendXml_SendKeyFrame, dwPlayId));
 }
 
-CAMSDK_API int32_t IPC_GetRtspUrl(TIpcHandle* pHandle, uint32_t, const TIpcStreamId* pId, uint32_t,
-                                  TIpcRtspInfo* pInfo, uint32_t* pdwSize, int32_t* pnError, uint32_t dwShortPath) {
+CAMSDK_API int32_t IPC_GetRtspUrl(TIpcHandle* pHandle, uint32_t, const TIpcStreamId* pId, uint32_t, TIpcRtspInfo* pInfo,
+                                  uint32_t* pdwSize, int32_t* pnError, uint32_t dwShortPath) {
     return RunOp(
         pHandle, pnError, 3, "Rtsp Url", AUC_BUILD(Build_SendXml_GetRtspUrl, pId, dwShortPath != 0),
         [&](const char* r) { return Analvze_GetRtspUrl(r, pInfo, 0, pdwSize); }, true);
@@ -181,22 +181,22 @@ CAMSDK_API int32_t IPC_GetRecMonthInfo(TIpcHandle* pHandle, uint32_t dwMonth, TI
 
 CAMSDK_API uint32_t IPC_PreLoadRecordList(TIpcHandle* pHandle, const TIpcRecQuery* pQuery, uint32_t, int32_t* pnError) {
     uint32_t id = 0;
-    const int32_t rc = RunOp(pHandle, pnError, 3, "PreLoad Record List",
-                             [&](char* b, size_t c, const std::string& auc) {
-                                 return Build_SendXml_PreLoadRecordList(pQuery, b, c, auc);
-                             },
-                             [&](const char* r) { return Analvze_PreLoadRecordList(r, &id); });
+    const int32_t rc = RunOp(
+        pHandle, pnError, 3, "PreLoad Record List",
+        [&](char* b, size_t c, const std::string& auc) { return Build_SendXml_PreLoadRecordList(pQuery, b, c, auc); },
+        [&](const char* r) { return Analvze_PreLoadRecordList(r, &id); });
     return rc == 1 ? id : 0;
 }
 
 CAMSDK_API uint32_t IPC_GetRecordNext(TIpcHandle* pHandle, uint32_t dwId, uint32_t dwStart, uint8_t* pbyFinished,
                                       TIpcRecItem* pItems, uint32_t dwMax, int32_t* pnError) {
     uint32_t count = 0;
-    const int32_t rc = RunOp(pHandle, pnError, 1, "Record Next",
-                             [&](char* b, size_t c, const std::string& auc) {
-                                 return Build_SendXml_GetRecordNext(dwId, dwStart, dwMax, b, c, auc);
-                             },
-                             [&](const char* r) { return Analvze_GetRecordNext(r, pItems, dwMax, pbyFinished, &count); });
+    const int32_t rc = RunOp(
+        pHandle, pnError, 1, "Record Next",
+        [&](char* b, size_t c, const std::string& auc) {
+            return Build_SendXml_GetRecordNext(dwId, dwStart, dwMax, b, c, auc);
+        },
+        [&](const char* r) { return Analvze_GetRecordNext(r, pItems, dwMax, pbyFinished, &count); });
     return rc == 1 ? count : 0;
 }
 

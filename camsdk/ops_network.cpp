@@ -8,14 +8,14 @@
 using namespace camsdk;
 using namespace camsdk::cginetwork;
 
-#define NET_READ(Export, Thing, Rec, seg, cls, name)                                                    \
-    CAMSDK_API int32_t IPC_Get##Export(TIpcHandle* pHandle, Rec* pRec, uint32_t, int32_t* pnError) {     \
-        return ReadOp(pHandle, pnError, cls, name, NetPath(seg),                                         \
-                      [&](const char* r) { return Analvze_Get##Thing(r, pRec, nullptr, 0); });           \
+#define NET_READ(Export, Thing, Rec, seg, cls, name)                                                 \
+    CAMSDK_API int32_t IPC_Get##Export(TIpcHandle* pHandle, Rec* pRec, uint32_t, int32_t* pnError) { \
+        return ReadOp(pHandle, pnError, cls, name, NetPath(seg),                                     \
+                      [&](const char* r) { return Analvze_Get##Thing(r, pRec, nullptr, 0); });       \
     }
-#define NET_WRITE(Export, Thing, Rec, cls, name)                                                        \
+#define NET_WRITE(Export, Thing, Rec, cls, name)                                                           \
     CAMSDK_API int32_t IPC_Set##Export(TIpcHandle* pHandle, const Rec* pRec, uint32_t, int32_t* pnError) { \
-        return WriteOp(pHandle, pnError, cls, name, pRec, Build_SendXml_Set##Thing);                    \
+        return WriteOp(pHandle, pnError, cls, name, pRec, Build_SendXml_Set##Thing);                       \
     }
 
 NET_READ(NetPort, NetPort, TIpcNetPort, "port", 3, "NetPort")
@@ -56,17 +56,16 @@ CAMSDK_API int32_t IPC_GetDpss(TIpcHandle* pHandle, TIpcDpss* pRec, uint32_t, in
 }
 
 CAMSDK_API int32_t IPC_GetAuthMode(TIpcHandle* pHandle, char szMode[8], uint32_t, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 3, "AuthMode", Build_SendXml_GetAuthMode, [&](const char* r) {
-        return Analvze_GetAuthMode(r, reinterpret_cast<TIpcAuthMode*>(szMode));
-    });
+    return RunOp(pHandle, pnError, 3, "AuthMode", Build_SendXml_GetAuthMode,
+                 [&](const char* r) { return Analvze_GetAuthMode(r, reinterpret_cast<TIpcAuthMode*>(szMode)); });
 }
 
 CAMSDK_API int32_t IPC_SetAuthMode(TIpcHandle* pHandle, const char* szMode, uint32_t, int32_t* pnError) {
     return WriteOp(pHandle, pnError, 3, "AuthMode", szMode, Build_SendXml_SetAuthMode);
 }
 
-CAMSDK_API int32_t IPC_GetUPnP(TIpcHandle* pHandle, TIpcUpnp* pRec, uint32_t, TIpcUpnpPortMap* pMaps,
-                               uint32_t dwWanted, uint32_t* pdwMapBytes, int32_t* pnError) {
+CAMSDK_API int32_t IPC_GetUPnP(TIpcHandle* pHandle, TIpcUpnp* pRec, uint32_t, TIpcUpnpPortMap* pMaps, uint32_t dwWanted,
+                               uint32_t* pdwMapBytes, int32_t* pnError) {
     return ReadOp(pHandle, pnError, 3, "Upnp", NetPath("upnp "), [&](const char* r) {
         return Analvze_GetUPnP(r, pRec, pMaps, dwWanted, pdwMapBytes ? *pdwMapBytes : 0);
     });

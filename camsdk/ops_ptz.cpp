@@ -13,15 +13,14 @@ std::string PtzPath(const char* seg) { return std::string("//vxsapi//video//ptz"
 
 template <typename Rec, typename Build>
 int32_t PtzWrite(TIpcHandle* h, int32_t* err, int cls, const char* name, const Rec* rec, Build build) {
-    return RunOp(h, err, cls, name,
-                 [&](char* b, size_t c, const std::string& auc) { return build(rec, auc, b, c); });
+    return RunOp(h, err, cls, name, [&](char* b, size_t c, const std::string& auc) { return build(rec, auc, b, c); });
 }
 
 }  // namespace
 
-#define PTZ_WRITE(Export, Rec, Build, cls, name)                                                             \
-    CAMSDK_API int32_t IPC_##Export(TIpcHandle* pHandle, const Rec* pRec, uint32_t, int32_t* pnError) {      \
-        return PtzWrite(pHandle, pnError, cls, name, pRec, Build);                                           \
+#define PTZ_WRITE(Export, Rec, Build, cls, name)                                                        \
+    CAMSDK_API int32_t IPC_##Export(TIpcHandle* pHandle, const Rec* pRec, uint32_t, int32_t* pnError) { \
+        return PtzWrite(pHandle, pnError, cls, name, pRec, Build);                                      \
     }
 PTZ_WRITE(PtzMove, TIpcPtzMove, Build_SendXml_PtzMove, 3, "PtzMove")
 PTZ_WRITE(PtzZoneZoom, TIpcPtzZoneZoom, Build_SendXml_PtzZoneZoom, 3, "Ptz Zone Zoom")

@@ -88,9 +88,8 @@ CAMSDK_API int32_t IPC_SetSnapTime(TIpcHandle* pHandle, const TIpcSnapTime* pRec
 CAMSDK_API int32_t IPC_PuSnapShot(TIpcHandle* pHandle, uint32_t dwNum, const char* szPath, int32_t* pnError) {
     if (!EnsureInterface()) return 4;
     return RunRequestSequence(Auc(), pHandle, pnError, 1, "PuSnapShot", [&](TCycleCtx& ctx) {
-        const int rc = ctx.Step([&](char* b, size_t c, const std::string& auc) {
-            return Build_SendXml_PuSnapShot(b, c, auc, dwNum);
-        });
+        const int rc = ctx.Step(
+            [&](char* b, size_t c, const std::string& auc) { return Build_SendXml_PuSnapShot(b, c, auc, dwNum); });
         if (rc != 1) return rc;
         char url[260];
         if (!Analvze_PuSnapShot(ctx.rcv, url) || !szPath) return 0;

@@ -56,9 +56,8 @@ CAMSDK_API int32_t IPC_GetDST(TIpcHandle* pHandle, TIpcDst* pRec, uint32_t, int3
 }
 
 CAMSDK_API int32_t IPC_SetDST(TIpcHandle* pHandle, const TIpcDst* pRec, uint32_t, int32_t* pnError) {
-    return RunOp(pHandle, pnError, 3, "DST", [&](char* b, size_t c, const std::string& auc) {
-        return Build_SendXml_SetDST(b, c, auc, pRec);
-    });
+    return RunOp(pHandle, pnError, 3, "DST",
+                 [&](char* b, size_t c, const std::string& auc) { return Build_SendXml_SetDST(b, c, auc, pRec); });
 }
 
 CAMSDK_API int32_t IPC_GetRSInfo(TIpcHandle* pHandle, TIpcRsInfo* pRec, uint32_t, uint32_t, uint32_t,

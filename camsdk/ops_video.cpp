@@ -25,7 +25,8 @@ int32_t ChannelRead(TIpcHandle* h, int32_t* err, int cls, const char* name, Buil
 
 CAMSDK_API int32_t IPC_GetMultiVideoMode(TIpcHandle* pHandle, uint32_t dwChn, TIpcMultiVideo* pRec, uint32_t* pdwSize,
                                          int32_t* pnError) {
-    return ChannelRead(pHandle, pnError, 3, "Get MultiVideo Mode", CHN_BUILD(Build_SendXml_GetMultiVideoMode, uint8_t(dwChn)),
+    return ChannelRead(pHandle, pnError, 3, "Get MultiVideo Mode",
+                       CHN_BUILD(Build_SendXml_GetMultiVideoMode, uint8_t(dwChn)),
                        [&](const char* r) { return Analvze_GetMultiVideoMode(r, pRec, pdwSize); });
 }
 
@@ -48,10 +49,9 @@ CAMSDK_API int32_t IPC_SetAudioDec(TIpcHandle* pHandle, const TIpcAudioDecSet* p
 // The size cell also serves as the options length, so it ends holding the record's size.
 CAMSDK_API int32_t IPC_GetAudioEnc(TIpcHandle* pHandle, uint32_t dwChn, uint32_t dwIndex, TIpcAudioEnc* pRec,
                                    uint32_t* pdwSize, char* szTag, uint32_t, int32_t* pnError) {
-    return ChannelRead(pHandle, pnError, 2, "Audio Eec",
-                       CHN_BUILD(Build_SendXml_GetAudioEnc, uint8_t(dwChn), uint8_t(dwIndex)), [&](const char* r) {
-                           return Analvze_GetAudioEnc(r, pRec, pdwSize, szTag, szTag ? kTagTextCap : 0, nullptr);
-                       });
+    return ChannelRead(
+        pHandle, pnError, 2, "Audio Eec", CHN_BUILD(Build_SendXml_GetAudioEnc, uint8_t(dwChn), uint8_t(dwIndex)),
+        [&](const char* r) { return Analvze_GetAudioEnc(r, pRec, pdwSize, szTag, szTag ? kTagTextCap : 0, nullptr); });
 }
 
 CAMSDK_API int32_t IPC_SetAudioEnc(TIpcHandle* pHandle, const TIpcAudioEncSet* pRec, uint32_t, int32_t* pnError) {
@@ -120,9 +120,9 @@ CAMSDK_API int32_t IPC_GetOsdCap(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsdCap
 
 CAMSDK_API int32_t IPC_GetOsd(TIpcHandle* pHandle, uint32_t dwChn, TIpcOsd* pRec, uint32_t* pdwSize, char* szTag,
                               uint32_t* pdwTagLen, int32_t* pnError) {
-    return ChannelRead(pHandle, pnError, 1, "OSD", CHN_BUILD(Build_SendXml_OsdData, uint8_t(dwChn)), [&](const char* r) {
-        return Analvze_GetOsd(r, pRec, pdwSize, szTag, szTag ? kTagTextCap : 0, pdwTagLen);
-    });
+    return ChannelRead(
+        pHandle, pnError, 1, "OSD", CHN_BUILD(Build_SendXml_OsdData, uint8_t(dwChn)),
+        [&](const char* r) { return Analvze_GetOsd(r, pRec, pdwSize, szTag, szTag ? kTagTextCap : 0, pdwTagLen); });
 }
 
 CAMSDK_API int32_t IPC_SetOsd(TIpcHandle* pHandle, const TIpcOsdSet* pRec, uint32_t, int32_t* pnError) {
@@ -143,8 +143,7 @@ CAMSDK_API int32_t IPC_GetOsdStateQuery(TIpcHandle* pHandle, uint32_t dwChn, TIp
                                         uint32_t* pdwSize, char* szTag, uint32_t* pdwTagLen, int32_t* pnError) {
     return ChannelRead(pHandle, pnError, 3, "Get OSD State Queryt",
                        CHN_BUILD(Build_SendXml_GetOsdStateQuery, uint8_t(dwChn)), [&](const char* r) {
-                           return Analvze_GetOsdStateQuery(r, pRec, pdwSize, szTag, szTag ? kTagTextCap : 0,
-                                                           pdwTagLen);
+                           return Analvze_GetOsdStateQuery(r, pRec, pdwSize, szTag, szTag ? kTagTextCap : 0, pdwTagLen);
                        });
 }
 

@@ -31,22 +31,26 @@ int RunRequestCycle(CAucManager* pMgr, const TIpcHandle* pHandle, int32_t* pErr,
         return fail(7);
     }
     if (!build(send, blocks.SendCap(), auc)) {
-        if (op.form == ECycleForm::EventTimeWrite) TraceError("CAucManager::build EventTime failed");
-        else if (op.form == ECycleForm::Standard && op.buildLine) TraceError("%s", op.buildLine);
+        if (op.form == ECycleForm::EventTimeWrite)
+            TraceError("CAucManager::build EventTime failed");
+        else if (op.form == ECycleForm::Standard && op.buildLine)
+            TraceError("%s", op.buildLine);
         return fail(8);
     }
     CHttpSession session;
     bool ok = op.looped ? session.Looped(send, dev.dwIp, dev.wPort, 0, rcv, blocks.RcvCap())
-                          : session.OneShot(send, dev.dwIp, dev.wPort, rcv, blocks.RcvCap());
+                        : session.OneShot(send, dev.dwIp, dev.wPort, rcv, blocks.RcvCap());
     if (!ok) {
-        TraceError("%s", op.form == ECycleForm::Standard && op.sendLine ? op.sendLine
-                                                                            : "CAucManager::Analvze_AucId failed");
+        TraceError("%s",
+                   op.form == ECycleForm::Standard && op.sendLine ? op.sendLine : "CAucManager::Analvze_AucId failed");
         return fail(9);
     }
     int status = cginormal::Check_ResponseStatus(rcv);
     if (status != 1) {
-        if (op.form == ECycleForm::EventTimeWrite) TraceError("CAucManager::Analyze event time failed");
-        else if (op.analyseLine) TraceError("%s", op.analyseLine);
+        if (op.form == ECycleForm::EventTimeWrite)
+            TraceError("CAucManager::Analyze event time failed");
+        else if (op.analyseLine)
+            TraceError("%s", op.analyseLine);
         return fail(status);
     }
     if (analyse && !analyse(rcv)) {

@@ -19,8 +19,8 @@ enum class ECycleForm { Standard, First, EventTimeWrite };
 struct TCycleOp {
     int sizeClass;
     ECycleForm form;
-    bool looped;              // the looped exchange instead of the one-shot one
-    const char* buildLine;    // the operation's failure lines (standard form)
+    bool looped;            // the looped exchange instead of the one-shot one
+    const char* buildLine;  // the operation's failure lines (standard form)
     const char* sendLine;
     const char* analyseLine;  // also the status line of the first form
 };

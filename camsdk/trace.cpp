@@ -24,8 +24,8 @@ int Print(const char* fmt, va_list ap) {
 bool IsSecretName(const std::string& name) {
     std::string n;
     for (char c : name) n += char(tolower(static_cast<unsigned char>(c)));
-    return n.find("password") != std::string::npos || n.find("passwd") != std::string::npos ||
-           n == "pwd" || n == "netpassword";
+    return n.find("password") != std::string::npos || n.find("passwd") != std::string::npos || n == "pwd" ||
+           n == "netpassword";
 }
 
 }  // namespace
@@ -106,7 +106,8 @@ CAMSDK_API void sdkhelp() {
     OsApi_Printf(1, 0, "* sdkver       ------- 显示sdk版本号\n");
     OsApi_Printf(1, 0, "* sdkhelp      ------- 显示sdk调试帮助信息(当前显示的信息)\n");
     OsApi_Printf(1, 0, "* sdklogon nLevel,nType   ------- 打开sdk调试信息输出,\n");
-    OsApi_Printf(1, 0, "*                         nLevel为输出ID号,如果要打开调试信息输出,可将各ID相加值传入。具体含意如下：\n");
+    OsApi_Printf(
+        1, 0, "*                         nLevel为输出ID号,如果要打开调试信息输出,可将各ID相加值传入。具体含意如下：\n");
     OsApi_Printf(1, 0, "*                         nType 为打印模块，255为所有。具体含意如下：\n");
     OsApi_Printf(1, 0, "*nLevel=   %3d ------- %s\n", 255, "open all print level");
     OsApi_Printf(1, 0, "*nLevel=   %3d  ------- %s\n", 1, "open error print level");

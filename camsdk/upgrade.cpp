@@ -22,9 +22,9 @@ namespace {
 std::atomic<uint32_t> g_limitMs{299999};
 
 uint64_t NowMs() {
-    return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count());
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 }  // namespace
@@ -84,7 +84,8 @@ void RunUpgrade(TUpgradeRecord& r) {
     char check[257];
     Base64Encode(check, head, got);
     CHttpSession session;
-    if (!cgisystem::Build_SendXml_PrepareUpgrade(check, send, blocks.SendCap(), auc, uint32_t(length < 0 ? 0 : length)) ||
+    if (!cgisystem::Build_SendXml_PrepareUpgrade(check, send, blocks.SendCap(), auc,
+                                                 uint32_t(length < 0 ? 0 : length)) ||
         !session.OneShot(send, r.ip, r.port, rcv, blocks.RcvCap())) {
         TraceError("发送校验升级包前192个字节失败!");
         return;

@@ -7,8 +7,7 @@
 #include "base/byte_order.h"
 #include "facematch/face_alg.h"
 
-FACEMATCH_API void SaveDIB2Bmp(const char* path, int width, int height, const unsigned char* pixels)
-{
+FACEMATCH_API void SaveDIB2Bmp(const char* path, int width, int height, const unsigned char* pixels) {
     if (width < 0 || height < 0 || (!pixels && width > 0 && height > 0)) return;
     const uint64_t rowSize = (24ull * width + 31) / 32 * 4;
     const uint64_t imageBytes = rowSize * height;

@@ -39,8 +39,17 @@ constexpr int kKindResidual = 5;
 enum class ModelRules { Detector, Feature };
 
 // Words of the convolution block (types 1 and 17).
-enum ConvWord { kConvFilters, kConvStride, kConvBorder, kConvKernelRows, kConvKernelCols,
-                kConvKernelChannels, kConvPartition, kConvSplit, kConvActivation };
+enum ConvWord {
+    kConvFilters,
+    kConvStride,
+    kConvBorder,
+    kConvKernelRows,
+    kConvKernelCols,
+    kConvKernelChannels,
+    kConvPartition,
+    kConvSplit,
+    kConvActivation
+};
 
 constexpr int kBlockWords = 14;
 
@@ -91,8 +100,7 @@ TConvNet* convnet_parse(const uint8_t* data, size_t size, ModelRules rules);
 TConvNet* convnet_new(const TRecordArray* records, int layerCount);
 void convnet_free(TConvNet* net);
 
-inline float block_float(const TConvNetLayer& l, int word)
-{
+inline float block_float(const TConvNetLayer& l, int word) {
     float f;
     __builtin_memcpy(&f, &l.block[word], sizeof f);
     return f;

@@ -15,30 +15,29 @@ typedef float v4 __attribute__((vector_size(16)));
 
 enum Activation { kActRelu = 0, kActNone = 1, kActLeaky = 2 };
 
-inline float Activate(int code, float v)
-{
+inline float Activate(int code, float v) {
     switch (code) {
-    case kActRelu: return v > 0.0f ? v : 0.0f;
-    case kActLeaky: return v > 0.0f ? v : 0.1f * v;
-    default: return v;
+        case kActRelu: return v > 0.0f ? v : 0.0f;
+        case kActLeaky: return v > 0.0f ? v : 0.1f * v;
+        default: return v;
     }
 }
 
 // (2*border + len - kernel) / stride in single precision plus `add`, truncated toward zero.
-inline int ConvSize(int len, int kernel, int stride, int border, float add)
-{
+inline int ConvSize(int len, int kernel, int stride, int border, float add) {
     if (stride <= 0) return 0;
     float q = static_cast<float>(2.0 * border + len - kernel) / static_cast<float>(stride) + add;
     if (!(q > 0.0f)) return 0;
     return q > 1.0e9f ? 1000000000 : static_cast<int>(q);
 }
 
-inline int PoolSize(int kind, int len, int stride, int window, int border)
-{
+inline int PoolSize(int kind, int len, int stride, int window, int border) {
     if (stride <= 0) return 0;
     int64_t n;
-    if (kind == 2 || kind == 3) n = (int64_t(len) + 2 * int64_t(border)) / stride;
-    else n = (int64_t(len) + 2 * int64_t(border) + stride - window - 1) / stride + 1;
+    if (kind == 2 || kind == 3)
+        n = (int64_t(len) + 2 * int64_t(border)) / stride;
+    else
+        n = (int64_t(len) + 2 * int64_t(border) + stride - window - 1) / stride + 1;
     return static_cast<int>(std::clamp<int64_t>(n, 0, 1000000000));
 }
 
@@ -46,33 +45,28 @@ struct PoolWords {
     int rowStride, colStride, winRows, winCols, borderRows, borderCols;
 };
 
-PoolWords PoolParams(int kind, const TConvNetLayer& l)
-{
+PoolWords PoolParams(int kind, const TConvNetLayer& l) {
     if (kind == kKindResidual || l.type == kLayerPool2d)
         return {l.block[0], l.block[1], l.block[2], l.block[3], l.block[4], l.block[5]};
     return {l.block[0], l.block[0], l.block[1], l.block[1], l.block[2], l.block[2]};
 }
 
-inline const float* Pixel(const TDenseMatrix* m, int r, int c)
-{
+inline const float* Pixel(const TDenseMatrix* m, int r, int c) {
     return matrix_row_f32(m, r) + static_cast<int64_t>(c) * matrix_channels(m);
 }
 
-inline float* Pixel(TDenseMatrix* m, int r, int c)
-{
+inline float* Pixel(TDenseMatrix* m, int r, int c) {
     return matrix_row_f32(m, r) + static_cast<int64_t>(c) * matrix_channels(m);
 }
 
-TDenseMatrix* NewFloat(int rows, int cols, int channels)
-{
+TDenseMatrix* NewFloat(int rows, int cols, int channels) {
     if (channels <= 0 || channels > kMatChannelMask) return nullptr;
     return matrix_new(rows, cols, kMatF32 | channels);
 }
 
 // Repacks the weights into groups of four filters: group q, kernel position p, channel k
 // hold W[4q + t][p][k] for t = 0..3 in four consecutive floats.
-bool PackConvWeights(TConvNetLayer& l, int filters, int positions, int channelsPerGroup)
-{
+bool PackConvWeights(TConvNetLayer& l, int filters, int positions, int channelsPerGroup) {
     if (l.packed) return true;
     int groups = filters / 4;
     if (groups == 0) return true;
@@ -85,8 +79,7 @@ bool PackConvWeights(TConvNetLayer& l, int filters, int positions, int channelsP
     return true;
 }
 
-TDenseMatrix* Convolution(int kind, TConvNetLayer& l, const TDenseMatrix* X)
-{
+TDenseMatrix* Convolution(int kind, TConvNetLayer& l, const TDenseMatrix* X) {
     const int F = l.block[kConvFilters], stride = l.block[kConvStride], border = l.block[kConvBorder];
     const int kr = l.block[kConvKernelRows], kc = l.block[kConvKernelCols];
     const int P = l.block[kConvPartition], act = l.block[kConvActivation];
@@ -121,7 +114,8 @@ TDenseMatrix* Convolution(int kind, TConvNetLayer& l, const TDenseMatrix* X)
                         const float* x = Pixel(X, static_cast<int>(ir), static_cast<int>(jc)) + g * Kg;
                         const int p = i * kc + j;
                         if (packed) {
-                            const v4* w = reinterpret_cast<const v4*>(l.packed) + (f / 4) * per + static_cast<size_t>(p) * Kg;
+                            const v4* w =
+                                reinterpret_cast<const v4*>(l.packed) + (f / 4) * per + static_cast<size_t>(p) * Kg;
                             for (int k = 0; k < Kg; ++k) acc += w[k] * x[k];
                         } else {
                             const float* w = l.weights + f * per + static_cast<size_t>(p) * Kg;
@@ -143,8 +137,7 @@ TDenseMatrix* Convolution(int kind, TConvNetLayer& l, const TDenseMatrix* X)
     return Y;
 }
 
-TDenseMatrix* Depthwise(int kind, const TConvNetLayer& l, const TDenseMatrix* X)
-{
+TDenseMatrix* Depthwise(int kind, const TConvNetLayer& l, const TDenseMatrix* X) {
     const int stride = l.block[kConvStride], border = l.block[kConvBorder];
     const int kr = l.block[kConvKernelRows], kc = l.block[kConvKernelCols];
     const int K = matrix_channels(X);
@@ -173,8 +166,7 @@ TDenseMatrix* Depthwise(int kind, const TConvNetLayer& l, const TDenseMatrix* X)
     return Y;
 }
 
-TDenseMatrix* FullyConnected(int kind, const TConvNetLayer& l, const TDenseMatrix* X)
-{
+TDenseMatrix* FullyConnected(int kind, const TConvNetLayer& l, const TDenseMatrix* X) {
     const int act = l.block[0], N = l.block[1];
     if (N <= 0 || N > l.biasCount) return nullptr;
     if (kind != kKindDetector && kind != kKindResidual) {
@@ -207,8 +199,7 @@ TDenseMatrix* FullyConnected(int kind, const TConvNetLayer& l, const TDenseMatri
     return Y;
 }
 
-TDenseMatrix* Pooling(int kind, const TConvNetLayer& l, const TDenseMatrix* X)
-{
+TDenseMatrix* Pooling(int kind, const TConvNetLayer& l, const TDenseMatrix* X) {
     const PoolWords pw = PoolParams(kind, l);
     if (pw.rowStride <= 0 || pw.colStride <= 0 || pw.winRows <= 0 || pw.winCols <= 0) return nullptr;
     const int K = matrix_channels(X);
@@ -247,8 +238,8 @@ TDenseMatrix* Pooling(int kind, const TConvNetLayer& l, const TDenseMatrix* X)
 }
 
 // Shape-preserving layers that work value by value on each position's channels.
-template <typename Fn> TDenseMatrix* PerPosition(const TDenseMatrix* X, Fn fn)
-{
+template <typename Fn>
+TDenseMatrix* PerPosition(const TDenseMatrix* X, Fn fn) {
     const int K = matrix_channels(X);
     TDenseMatrix* Y = NewFloat(X->rows, X->cols, K);
     if (!Y) return nullptr;
@@ -257,8 +248,7 @@ template <typename Fn> TDenseMatrix* PerPosition(const TDenseMatrix* X, Fn fn)
     return Y;
 }
 
-TDenseMatrix* Lrn(const TConvNetLayer& l, const TDenseMatrix* X)
-{
+TDenseMatrix* Lrn(const TConvNetLayer& l, const TDenseMatrix* X) {
     const int P = l.inPartition, K = matrix_channels(X), size = l.block[0];
     if (P <= 0 || K % P || size < 0) return nullptr;
     const float kappa = block_float(l, 1), alpha = block_float(l, 2), beta = block_float(l, 3);
@@ -275,8 +265,7 @@ TDenseMatrix* Lrn(const TConvNetLayer& l, const TDenseMatrix* X)
     });
 }
 
-TDenseMatrix* Softmax(int kind, const TConvNetLayer& l, const TDenseMatrix* X)
-{
+TDenseMatrix* Softmax(int kind, const TConvNetLayer& l, const TDenseMatrix* X) {
     if (kind == kKindDetector) {
         if (matrix_channels(X) < 2) return nullptr;
         TDenseMatrix* Y = NewFloat(X->rows, X->cols, 2);
@@ -308,8 +297,7 @@ TDenseMatrix* Softmax(int kind, const TConvNetLayer& l, const TDenseMatrix* X)
     return Y;
 }
 
-TDenseMatrix* Region(const TDenseMatrix* X)
-{
+TDenseMatrix* Region(const TDenseMatrix* X) {
     constexpr int kValues = 125, kGroup = 25;
     if (matrix_channels(X) != kValues) return nullptr;
     TDenseMatrix* Y = NewFloat(X->rows * X->cols * kValues, 1, 1);
@@ -333,19 +321,16 @@ TDenseMatrix* Region(const TDenseMatrix* X)
     return Y;
 }
 
-TDenseMatrix* ZeroPad(int kind, const TDenseMatrix* X)
-{
+TDenseMatrix* ZeroPad(int kind, const TDenseMatrix* X) {
     const int K = matrix_channels(X);
     const int top = kind == kKindResidual ? 1 : 0;
     TDenseMatrix* Y = NewFloat(X->rows + 2 * top, X->cols + 2, K);
     if (!Y) return nullptr;
-    for (int r = 0; r < X->rows; ++r)
-        std::memcpy(Pixel(Y, r + top, 1), Pixel(X, r, 0), sizeof(float) * X->cols * K);
+    for (int r = 0; r < X->rows; ++r) std::memcpy(Pixel(Y, r + top, 1), Pixel(X, r, 0), sizeof(float) * X->cols * K);
     return Y;
 }
 
-TDenseMatrix* RowFullyConnected(const TConvNetLayer& l, const TDenseMatrix* X)
-{
+TDenseMatrix* RowFullyConnected(const TConvNetLayer& l, const TDenseMatrix* X) {
     const int K = matrix_channels(X), M = l.block[1];
     if (K != l.block[0] || M <= 0 || M > kMatChannelMask || l.biasCount < M || int64_t(K) * M != l.weightCount ||
         X->rows < 1) {
@@ -359,8 +344,7 @@ TDenseMatrix* RowFullyConnected(const TConvNetLayer& l, const TDenseMatrix* X)
     return Y;
 }
 
-TDenseMatrix* Sum(const TDenseMatrix* X, const TDenseMatrix* S)
-{
+TDenseMatrix* Sum(const TDenseMatrix* X, const TDenseMatrix* S) {
     if (!S || S->rows != X->rows || S->cols != X->cols || matrix_channels(S) != matrix_channels(X) ||
         matrix_depth(S) != kMatF32) {
         return nullptr;
@@ -378,83 +362,79 @@ TDenseMatrix* Sum(const TDenseMatrix* X, const TDenseMatrix* S)
 
 }  // namespace
 
-LayerOutputSize convnet_layer_output_size(int kind, const TConvNetLayer& l, int R, int C)
-{
+LayerOutputSize convnet_layer_output_size(int kind, const TConvNetLayer& l, int R, int C) {
     const int inPart = l.inPartition;
     switch (l.type) {
-    case kLayerConv: {
-        const float add = kind == kKindResidual ? 1.0f : 1.5f;
-        return {ConvSize(R, l.block[kConvKernelRows], l.block[kConvStride], l.block[kConvBorder], add),
-                ConvSize(C, l.block[kConvKernelCols], l.block[kConvStride], l.block[kConvBorder], add), inPart};
-    }
-    case kLayerConvBn:
-        return {ConvSize(R, l.block[kConvKernelRows], l.block[kConvStride], l.block[kConvBorder], 1.5f),
-                ConvSize(C, l.block[kConvKernelCols], l.block[kConvStride], l.block[kConvBorder], 1.5f), inPart};
-    case kLayerFullyConnected:
-        return {(kind == kKindDetector || kind == kKindResidual) ? 1 : l.block[1], 1, 1};
-    case kLayerMaxPool:
-    case kLayerAvgPool: {
-        const PoolWords pw = PoolParams(kind, l);
-        if (kind == kKindResidual) {
-            if (pw.rowStride <= 0 || pw.colStride <= 0) return {0, 0, inPart};
-            return {std::max(0, (R - 1) / pw.rowStride + 1), std::max(0, (C - 1) / pw.colStride + 1), inPart};
+        case kLayerConv: {
+            const float add = kind == kKindResidual ? 1.0f : 1.5f;
+            return {ConvSize(R, l.block[kConvKernelRows], l.block[kConvStride], l.block[kConvBorder], add),
+                    ConvSize(C, l.block[kConvKernelCols], l.block[kConvStride], l.block[kConvBorder], add), inPart};
         }
-        return {PoolSize(kind, R, pw.rowStride, pw.winRows, pw.borderRows),
-                PoolSize(kind, C, pw.colStride, pw.winCols, pw.borderCols), inPart};
-    }
-    case kLayerPool2d: {
-        const PoolWords pw = PoolParams(kind, l);
-        return {PoolSize(0, R, pw.rowStride, pw.winRows, pw.borderRows),
-                PoolSize(0, C, pw.colStride, pw.winCols, pw.borderCols), inPart};
-    }
-    case kLayerSoftmax: return {l.inChannels, 1, 1};
-    case kLayerRegion: {
-        // Every value of the input becomes one row; a size that does not fit an int is no size.
-        const int64_t n = int64_t(R) * l.inChannels * C;
-        return {n >= 0 && n <= INT32_MAX ? static_cast<int>(n) : 0, 1, 1};
-    }
-    case kLayerZeroPad: return {kind == kKindResidual ? R + 2 : R, C + 2, inPart};
-    case kLayerRowFc: return {1, C, l.block[1]};
-    default: return {R, C, inPart};
+        case kLayerConvBn:
+            return {ConvSize(R, l.block[kConvKernelRows], l.block[kConvStride], l.block[kConvBorder], 1.5f),
+                    ConvSize(C, l.block[kConvKernelCols], l.block[kConvStride], l.block[kConvBorder], 1.5f), inPart};
+        case kLayerFullyConnected: return {(kind == kKindDetector || kind == kKindResidual) ? 1 : l.block[1], 1, 1};
+        case kLayerMaxPool:
+        case kLayerAvgPool: {
+            const PoolWords pw = PoolParams(kind, l);
+            if (kind == kKindResidual) {
+                if (pw.rowStride <= 0 || pw.colStride <= 0) return {0, 0, inPart};
+                return {std::max(0, (R - 1) / pw.rowStride + 1), std::max(0, (C - 1) / pw.colStride + 1), inPart};
+            }
+            return {PoolSize(kind, R, pw.rowStride, pw.winRows, pw.borderRows),
+                    PoolSize(kind, C, pw.colStride, pw.winCols, pw.borderCols), inPart};
+        }
+        case kLayerPool2d: {
+            const PoolWords pw = PoolParams(kind, l);
+            return {PoolSize(0, R, pw.rowStride, pw.winRows, pw.borderRows),
+                    PoolSize(0, C, pw.colStride, pw.winCols, pw.borderCols), inPart};
+        }
+        case kLayerSoftmax: return {l.inChannels, 1, 1};
+        case kLayerRegion: {
+            // Every value of the input becomes one row; a size that does not fit an int is no size.
+            const int64_t n = int64_t(R) * l.inChannels * C;
+            return {n >= 0 && n <= INT32_MAX ? static_cast<int>(n) : 0, 1, 1};
+        }
+        case kLayerZeroPad: return {kind == kKindResidual ? R + 2 : R, C + 2, inPart};
+        case kLayerRowFc: return {1, C, l.block[1]};
+        default: return {R, C, inPart};
     }
 }
 
-TDenseMatrix* convnet_layer_forward(int kind, TConvNetLayer& l, const TDenseMatrix* X, const TDenseMatrix* S)
-{
+TDenseMatrix* convnet_layer_forward(int kind, TConvNetLayer& l, const TDenseMatrix* X, const TDenseMatrix* S) {
     if (!X || !(X->type & kMatDense) || matrix_depth(X) != kMatF32 || !X->data) return nullptr;
     const int K = matrix_channels(X);
     switch (l.type) {
-    case kLayerConv:
-        return l.block[kConvFilters] == 1 ? Depthwise(kind, l, X) : Convolution(kind, l, X);
-    case kLayerConvBn: return Convolution(kind, l, X);
-    case kLayerFullyConnected: return FullyConnected(kind, l, X);
-    case kLayerMaxPool:
-    case kLayerAvgPool: return Pooling(kind, l, X);
-    case kLayerLrn: return Lrn(l, X);
-    case kLayerBatchNorm:
-        if (l.countA < K || l.countB < K) return nullptr;
-        return PerPosition(X, [&](const float* x, float* y, int n) {
-            for (int k = 0; k < n; ++k) y[k] = (x[k] - l.A[k]) / l.B[k];
-        });
-    case kLayerPrelu:
-        if (l.countC < K) return nullptr;
-        return PerPosition(X, [&](const float* x, float* y, int n) {
-            for (int k = 0; k < n; ++k) y[k] = x[k] >= 0.0f ? x[k] : l.C[k] * x[k];
-        });
-    case kLayerScaleShift:
-        if (l.countC < K || l.countD < K) return nullptr;
-        return PerPosition(X, [&](const float* x, float* y, int n) {
-            for (int k = 0; k < n; ++k) {
-                const float v = x[k] * l.C[k] + l.D[k];
-                y[k] = (l.block[0] == 0 && v < 0.0f) ? 0.0f : v;
-            }
-        });
-    case kLayerSoftmax: return Softmax(kind, l, X);
-    case kLayerRegion: return Region(X);
-    case kLayerZeroPad: return ZeroPad(kind, X);
-    case kLayerRowFc: return RowFullyConnected(l, X);
-    case kLayerSum: return Sum(X, S);
-    default: return nullptr;  // types 20, 22 and unknown types have no computation
+        case kLayerConv: return l.block[kConvFilters] == 1 ? Depthwise(kind, l, X) : Convolution(kind, l, X);
+        case kLayerConvBn: return Convolution(kind, l, X);
+        case kLayerFullyConnected: return FullyConnected(kind, l, X);
+        case kLayerMaxPool:
+        case kLayerAvgPool: return Pooling(kind, l, X);
+        case kLayerLrn: return Lrn(l, X);
+        case kLayerBatchNorm:
+            if (l.countA < K || l.countB < K) return nullptr;
+            return PerPosition(X, [&](const float* x, float* y, int n) {
+                for (int k = 0; k < n; ++k) y[k] = (x[k] - l.A[k]) / l.B[k];
+            });
+        case kLayerPrelu:
+            if (l.countC < K) return nullptr;
+            return PerPosition(X, [&](const float* x, float* y, int n) {
+                for (int k = 0; k < n; ++k) y[k] = x[k] >= 0.0f ? x[k] : l.C[k] * x[k];
+            });
+        case kLayerScaleShift:
+            if (l.countC < K || l.countD < K) return nullptr;
+            return PerPosition(X, [&](const float* x, float* y, int n) {
+                for (int k = 0; k < n; ++k) {
+                    const float v = x[k] * l.C[k] + l.D[k];
+                    y[k] = (l.block[0] == 0 && v < 0.0f) ? 0.0f : v;
+                }
+            });
+        case kLayerSoftmax: return Softmax(kind, l, X);
+        case kLayerRegion: return Region(X);
+        case kLayerZeroPad: return ZeroPad(kind, X);
+        case kLayerRowFc: return RowFullyConnected(l, X);
+        case kLayerSum: return Sum(X, S);
+        default: return nullptr;  // types 20, 22 and unknown types have no computation
     }
 }
 

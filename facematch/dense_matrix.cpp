@@ -8,18 +8,18 @@
 
 namespace facematch {
 
-int matrix_element_size(int32_t type)
-{
+int matrix_element_size(int32_t type) {
     switch (type & kMatDepthMask) {
-    case kMatU8: return 1;
-    case kMatS32: case kMatF32: return 4;
-    case kMatS64: case kMatF64: return 8;
-    default: return 0;
+        case kMatU8: return 1;
+        case kMatS32:
+        case kMatF32: return 4;
+        case kMatS64:
+        case kMatF64: return 8;
+        default: return 0;
     }
 }
 
-TDenseMatrix* matrix_new(int rows, int cols, int32_t type)
-{
+TDenseMatrix* matrix_new(int rows, int cols, int32_t type) {
     int esize = matrix_element_size(type);
     int channels = type & kMatChannelMask;
     if (rows < 0 || cols < 0 || esize == 0 || channels == 0) return nullptr;
@@ -39,29 +39,24 @@ TDenseMatrix* matrix_new(int rows, int cols, int32_t type)
     return m;
 }
 
-void matrix_free(TDenseMatrix* m)
-{
-    std::free(m);
-}
+void matrix_free(TDenseMatrix* m) { std::free(m); }
 
 namespace {
 
 // Value number e of row r as float, whatever the element depth.
-inline float ValueAt(const TDenseMatrix* m, int r, int64_t e)
-{
+inline float ValueAt(const TDenseMatrix* m, int r, int64_t e) {
     const uint8_t* row = m->data + static_cast<int64_t>(r) * m->step;
     switch (matrix_depth(m)) {
-    case kMatU8: return row[e];
-    case kMatS32: return static_cast<float>(reinterpret_cast<const int32_t*>(row)[e]);
-    case kMatF32: return reinterpret_cast<const float*>(row)[e];
-    case kMatS64: return static_cast<float>(reinterpret_cast<const int64_t*>(row)[e]);
-    case kMatF64: return static_cast<float>(reinterpret_cast<const double*>(row)[e]);
-    default: return 0.0f;
+        case kMatU8: return row[e];
+        case kMatS32: return static_cast<float>(reinterpret_cast<const int32_t*>(row)[e]);
+        case kMatF32: return reinterpret_cast<const float*>(row)[e];
+        case kMatS64: return static_cast<float>(reinterpret_cast<const int64_t*>(row)[e]);
+        case kMatF64: return static_cast<float>(reinterpret_cast<const double*>(row)[e]);
+        default: return 0.0f;
     }
 }
 
-inline bool Usable(const TDenseMatrix* m)
-{
+inline bool Usable(const TDenseMatrix* m) {
     return m && (m->type & kMatDense) && m->data && matrix_element_size(m->type) != 0;
 }
 
@@ -71,8 +66,7 @@ struct Tap {
 };
 
 // Source positions and fraction for output index i of n along a source side of length len.
-inline Tap BilinearTap(int i, int n, int len)
-{
+inline Tap BilinearTap(int i, int n, int len) {
     double sp = (i + 0.5) * (static_cast<double>(len) / n) - 0.5;
     double fl = std::floor(sp);
     Tap t{static_cast<int>(fl), static_cast<int>(fl) + 1, static_cast<float>(sp - fl)};
@@ -88,8 +82,7 @@ inline Tap BilinearTap(int i, int n, int len)
     return t;
 }
 
-inline int64_t TruncToInt(float v)
-{
+inline int64_t TruncToInt(float v) {
     if (!(v == v)) return 0;
     if (v > 9.0e18f) return INT64_MAX;
     if (v < -9.0e18f) return INT64_MIN;
@@ -98,8 +91,7 @@ inline int64_t TruncToInt(float v)
 
 }  // namespace
 
-TDenseMatrix* matrix_slice(const TDenseMatrix* src, int row0, int col0, int rows, int cols)
-{
+TDenseMatrix* matrix_slice(const TDenseMatrix* src, int row0, int col0, int rows, int cols) {
     if (!Usable(src)) return nullptr;
     int ch = matrix_channels(src);
     TDenseMatrix* out = matrix_new(rows, cols, kMatF32 | ch);
@@ -119,8 +111,7 @@ TDenseMatrix* matrix_slice(const TDenseMatrix* src, int row0, int col0, int rows
     return out;
 }
 
-TDenseMatrix* matrix_resample(const TDenseMatrix* src, int rows, int cols, int method)
-{
+TDenseMatrix* matrix_resample(const TDenseMatrix* src, int rows, int cols, int method) {
     if (!Usable(src) || matrix_channels(src) != 3 || src->rows <= 0 || src->cols <= 0) return nullptr;
     bool fromU8 = method == kResampleBilinearU8 && matrix_depth(src) == kMatU8;
     bool fromF32 = method == kResampleBilinearF32 && matrix_depth(src) == kMatF32;
@@ -164,8 +155,7 @@ TDenseMatrix* matrix_resample(const TDenseMatrix* src, int rows, int cols, int m
     return out;
 }
 
-TDenseMatrix* matrix_normalize(const TDenseMatrix* src, const float means[3], float scale)
-{
+TDenseMatrix* matrix_normalize(const TDenseMatrix* src, const float means[3], float scale) {
     if (!Usable(src)) return nullptr;
     TDenseMatrix* out = matrix_new(src->rows, src->cols, src->type & (kMatDepthMask | kMatChannelMask));
     if (!out) return nullptr;
@@ -175,20 +165,22 @@ TDenseMatrix* matrix_normalize(const TDenseMatrix* src, const float means[3], fl
         for (int64_t e = 0; e < n; ++e) {
             float v = (ValueAt(src, r, e) - means[e % 3]) * scale;
             switch (matrix_depth(out)) {
-            case kMatU8: row[e] = static_cast<uint8_t>(std::clamp<int64_t>(TruncToInt(v), 0, 255)); break;
-            case kMatS32: reinterpret_cast<int32_t*>(row)[e] = static_cast<int32_t>(std::clamp<int64_t>(TruncToInt(v), INT32_MIN, INT32_MAX)); break;
-            case kMatF32: reinterpret_cast<float*>(row)[e] = v; break;
-            case kMatS64: reinterpret_cast<int64_t*>(row)[e] = TruncToInt(v); break;
-            case kMatF64: reinterpret_cast<double*>(row)[e] = v; break;
-            default: break;
+                case kMatU8: row[e] = static_cast<uint8_t>(std::clamp<int64_t>(TruncToInt(v), 0, 255)); break;
+                case kMatS32:
+                    reinterpret_cast<int32_t*>(row)[e] =
+                        static_cast<int32_t>(std::clamp<int64_t>(TruncToInt(v), INT32_MIN, INT32_MAX));
+                    break;
+                case kMatF32: reinterpret_cast<float*>(row)[e] = v; break;
+                case kMatS64: reinterpret_cast<int64_t*>(row)[e] = TruncToInt(v); break;
+                case kMatF64: reinterpret_cast<double*>(row)[e] = v; break;
+                default: break;
             }
         }
     }
     return out;
 }
 
-bool matrix_transpose(TDenseMatrix* m)
-{
+bool matrix_transpose(TDenseMatrix* m) {
     if (!Usable(m) || matrix_depth(m) != kMatF32) return false;
     int ch = matrix_channels(m);
     int rows = m->rows, cols = m->cols;
@@ -204,14 +196,14 @@ bool matrix_transpose(TDenseMatrix* m)
     for (int r = 0; r < m->rows; ++r) {
         float* dst = matrix_row_f32(m, r);
         for (int c = 0; c < m->cols; ++c) {
-            std::memcpy(dst + static_cast<int64_t>(c) * ch, &copy[(static_cast<size_t>(c) * cols + r) * ch], sizeof(float) * ch);
+            std::memcpy(dst + static_cast<int64_t>(c) * ch, &copy[(static_cast<size_t>(c) * cols + r) * ch],
+                        sizeof(float) * ch);
         }
     }
     return true;
 }
 
-void gemm(int n, int m, int k, const float* A, const float* B, int beta, float* C)
-{
+void gemm(int n, int m, int k, const float* A, const float* B, int beta, float* C) {
     typedef float v4 __attribute__((vector_size(16)));
     if (n <= 0 || m <= 0) return;
     int kp = (k + 3) / 4 * 4;
@@ -222,7 +214,8 @@ void gemm(int n, int m, int k, const float* A, const float* B, int beta, float* 
     float* bf = reinterpret_cast<float*>(bt.data());
     std::fill(af, af + static_cast<size_t>(n) * kp, 0.0f);
     std::fill(bf, bf + static_cast<size_t>(m) * kp, 0.0f);
-    for (int i = 0; i < n; ++i) std::memcpy(af + static_cast<size_t>(i) * kp, A + static_cast<size_t>(i) * k, sizeof(float) * k);
+    for (int i = 0; i < n; ++i)
+        std::memcpy(af + static_cast<size_t>(i) * kp, A + static_cast<size_t>(i) * k, sizeof(float) * k);
     for (int q = 0; q < k; ++q)
         for (int j = 0; j < m; ++j) bf[static_cast<size_t>(j) * kp + q] = B[static_cast<size_t>(q) * m + j];
     for (int i = 0; i < n; ++i) {

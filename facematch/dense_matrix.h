@@ -52,12 +52,10 @@ struct MatrixDeleter {
 };
 using MatrixPtr = std::unique_ptr<TDenseMatrix, MatrixDeleter>;
 
-inline float* matrix_row_f32(TDenseMatrix* m, int r)
-{
+inline float* matrix_row_f32(TDenseMatrix* m, int r) {
     return reinterpret_cast<float*>(m->data + static_cast<int64_t>(r) * m->step);
 }
-inline const float* matrix_row_f32(const TDenseMatrix* m, int r)
-{
+inline const float* matrix_row_f32(const TDenseMatrix* m, int r) {
     return reinterpret_cast<const float*>(m->data + static_cast<int64_t>(r) * m->step);
 }
 

@@ -24,8 +24,7 @@ struct TFaceAlgHandle {
     TConvNet* pFeaNet = nullptr;
     int nFeaLen = FACE_FEATURE_LEN;
 
-    ~TFaceAlgHandle()
-    {
+    ~TFaceAlgHandle() {
         convnet_free(pNet1);
         convnet_free(pNet2);
         convnet_free(pNet3);
@@ -36,13 +35,9 @@ struct TFaceAlgHandle {
 int g_initialised = 0;
 
 // A path field of the open parameters, cut at its 200 bytes when it has no terminator.
-std::string PathField(const char (&field)[200])
-{
-    return std::string(field, strnlen(field, sizeof field));
-}
+std::string PathField(const char (&field)[200]) { return std::string(field, strnlen(field, sizeof field)); }
 
-TConvNet* LoadDetector(const char (&field)[200], DetectorStage stage)
-{
+TConvNet* LoadDetector(const char (&field)[200], DetectorStage stage) {
     TConvNet* net = convnet_load(PathField(field).c_str(), ModelRules::Detector);
     if (!net) return nullptr;
     net->kind = kKindDetector;
@@ -54,8 +49,7 @@ TConvNet* LoadDetector(const char (&field)[200], DetectorStage stage)
 }
 
 // An 8-bit three-channel copy of rows x cols pixels starting at (x, y).
-MatrixPtr CopyImage(const TFaceAlgInfo* in, int x, int y, int cols, int rows)
-{
+MatrixPtr CopyImage(const TFaceAlgInfo* in, int x, int y, int cols, int rows) {
     MatrixPtr m(matrix_new(rows, cols, kMatU8 | 3));
     if (!m) return nullptr;
     for (int r = 0; r < rows; ++r) {
@@ -67,8 +61,7 @@ MatrixPtr CopyImage(const TFaceAlgInfo* in, int x, int y, int cols, int rows)
 
 // The picture's rows are at least 3 * (x + width) bytes long and, where the caller gave the
 // picture's size, the region lies inside it.
-bool RegionInside(const TFaceAlgInfo* in, const TFaceDetectRoi& roi)
-{
+bool RegionInside(const TFaceAlgInfo* in, const TFaceDetectRoi& roi) {
     if (!in->pImageData || roi.x < 0 || roi.y < 0) return false;
     const int64_t right = int64_t(roi.x) + roi.width, bottom = int64_t(roi.y) + roi.height;
     if (3 * right > in->nStride) return false;
@@ -78,8 +71,7 @@ bool RegionInside(const TFaceAlgInfo* in, const TFaceDetectRoi& roi)
 }
 
 // The checks every processing call makes first: a handle, then the algorithm type.
-int CheckCall(const void* handle, int algType)
-{
+int CheckCall(const void* handle, int algType) {
     if (!handle) return FACE_ERR_NULL_HANDLE;
     if (algType != 0) {
         std::printf("ERR_ALGORITHM_TYPE!\n");
@@ -90,20 +82,17 @@ int CheckCall(const void* handle, int algType)
 
 }  // namespace
 
-FACEMATCH_API int IMGVideoAlgInit(void)
-{
+FACEMATCH_API int IMGVideoAlgInit(void) {
     if (g_initialised == 0) g_initialised = 1;
     return FACE_OK;
 }
 
-FACEMATCH_API int IMGVideoAlgRelease(void)
-{
+FACEMATCH_API int IMGVideoAlgRelease(void) {
     if (g_initialised == 1) g_initialised = 0;
     return FACE_OK;
 }
 
-FACEMATCH_API int IMGVideoAlgOpen(void** handle, int algType, const TFaceAlgOpenParam* param)
-{
+FACEMATCH_API int IMGVideoAlgOpen(void** handle, int algType, const TFaceAlgOpenParam* param) {
     if (!handle) return FACE_ERR_BAD_INPUT;
     *handle = nullptr;
     if (algType != 0) {
@@ -125,8 +114,7 @@ FACEMATCH_API int IMGVideoAlgOpen(void** handle, int algType, const TFaceAlgOpen
     return FACE_OK;
 }
 
-FACEMATCH_API int IMGVideoAlgClose(void* handle, int algType)
-{
+FACEMATCH_API int IMGVideoAlgClose(void* handle, int algType) {
     if (!handle) return FACE_OK;
     if (algType != 0) {
         std::printf("111ERR_ALGORITHM_TYPE!\n");
@@ -136,8 +124,7 @@ FACEMATCH_API int IMGVideoAlgClose(void* handle, int algType)
     return FACE_OK;
 }
 
-FACEMATCH_API int GetVersionInfo(int algType, char* buffer)
-{
+FACEMATCH_API int GetVersionInfo(int algType, char* buffer) {
     if (algType != 0) {
         std::printf("444ERR_ALGORITHM_TYPE!\n");
         return FACE_ERR_ALGORITHM_TYPE;
@@ -148,8 +135,7 @@ FACEMATCH_API int GetVersionInfo(int algType, char* buffer)
     return FACE_OK;
 }
 
-FACEMATCH_API int IMGVideoAlgDetection(void* handle, int algType, const TFaceAlgInfo* in, TFaceAlgInfo* out)
-{
+FACEMATCH_API int IMGVideoAlgDetection(void* handle, int algType, const TFaceAlgInfo* in, TFaceAlgInfo* out) {
     if (const int rc = CheckCall(handle, algType); rc != FACE_OK) return rc;
     if (!in || !out || !in->pvImageInfo || !out->pvImageInfo) return FACE_ERR_BAD_INPUT;
     const TFaceDetectRoi roi = *static_cast<const TFaceDetectRoi*>(in->pvImageInfo);
@@ -164,8 +150,7 @@ FACEMATCH_API int IMGVideoAlgDetection(void* handle, int algType, const TFaceAlg
     return FACE_OK;
 }
 
-FACEMATCH_API int IMGVideoAlgFeaExtract(void* handle, int algType, const TFaceAlgInfo* in, TFaceAlgInfo* out)
-{
+FACEMATCH_API int IMGVideoAlgFeaExtract(void* handle, int algType, const TFaceAlgInfo* in, TFaceAlgInfo* out) {
     if (const int rc = CheckCall(handle, algType); rc != FACE_OK) return rc;
     if (!in || !out || !in->pvImageInfo || !out->pvImageInfo || !in->pImageData) return FACE_ERR_BAD_INPUT;
     auto* dest = static_cast<TFeaExtractOutput*>(out->pvImageInfo);
@@ -180,8 +165,7 @@ FACEMATCH_API int IMGVideoAlgFeaExtract(void* handle, int algType, const TFaceAl
     return FACE_OK;
 }
 
-FACEMATCH_API int IMGVideoAlgFeaCompare(void* handle, int algType, const TFaceAlgInfo* in, TFaceAlgInfo* out)
-{
+FACEMATCH_API int IMGVideoAlgFeaCompare(void* handle, int algType, const TFaceAlgInfo* in, TFaceAlgInfo* out) {
     if (const int rc = CheckCall(handle, algType); rc != FACE_OK) return rc;
     if (!in || !out || !in->pvImageInfo || !out->pvImageInfo) return FACE_ERR_BAD_INPUT;
     const auto& request = *static_cast<const TFeaCompareInput*>(in->pvImageInfo);

@@ -24,15 +24,13 @@ const TFaceCandidate& At(const TRecordArray* a, int i) { return *record_at<TFace
 
 void Append(TRecordArray* a, const TFaceCandidate& c) { record_array_append(a, &c); }
 
-MatrixPtr Run(TConvNet* net, int index, const TDenseMatrix* x)
-{
+MatrixPtr Run(TConvNet* net, int index, const TDenseMatrix* x) {
     if (!x) return nullptr;
     return MatrixPtr(convnet_layer_forward(net->kind, net->layers[index], x));
 }
 
 // Normalised, transposed network input from a float or 8-bit crop resized to size x size.
-MatrixPtr NetInput(const TDenseMatrix* src, int rows, int cols, int method)
-{
+MatrixPtr NetInput(const TDenseMatrix* src, int rows, int cols, int method) {
     MatrixPtr resized(matrix_resample(src, rows, cols, method));
     if (!resized) return nullptr;
     MatrixPtr norm(matrix_normalize(resized.get(), kNormMean, kNormScale));
@@ -40,8 +38,7 @@ MatrixPtr NetInput(const TDenseMatrix* src, int rows, int cols, int method)
     return norm;
 }
 
-double PowBySquaring(double base, int e)
-{
+double PowBySquaring(double base, int e) {
     double r = 1.0;
     while (e > 0) {
         if (e & 1) r *= base;
@@ -52,8 +49,7 @@ double PowBySquaring(double base, int e)
 }
 
 // The proposal network on one pyramid level: the probability map and the regression map.
-void RunProposal(TConvNet* net, MatrixPtr input, MatrixPtr* prob, MatrixPtr* reg)
-{
+void RunProposal(TConvNet* net, MatrixPtr input, MatrixPtr* prob, MatrixPtr* reg) {
     MatrixPtr cur = std::move(input);
     for (int i = 0; i < net->layerCount && cur; ++i) {
         TConvNetLayer& layer = net->layers[i];
@@ -71,14 +67,13 @@ void RunProposal(TConvNet* net, MatrixPtr input, MatrixPtr* prob, MatrixPtr* reg
     *prob = std::move(cur);
 }
 
-void ProposalStage(TConvNet* net, const TDenseMatrix* region, float s, TRecordArray* total)
-{
+void ProposalStage(TConvNet* net, const TDenseMatrix* region, float s, TRecordArray* total) {
     const int rows = static_cast<int>(std::ceil(static_cast<double>(static_cast<float>(region->rows) * s)));
     const int cols = static_cast<int>(std::ceil(static_cast<double>(static_cast<float>(region->cols) * s)));
     MatrixPtr prob, reg;
     RunProposal(net, NetInput(region, rows, cols, kResampleBilinearU8), &prob, &reg);
-    if (!prob || !reg || matrix_channels(prob.get()) < 2 || matrix_channels(reg.get()) < 4 ||
-        prob->rows != reg->rows || prob->cols != reg->cols) {
+    if (!prob || !reg || matrix_channels(prob.get()) < 2 || matrix_channels(reg.get()) < 4 || prob->rows != reg->rows ||
+        prob->cols != reg->cols) {
         return;
     }
     CandidateList level = candidate_list_new();
@@ -107,8 +102,7 @@ void ProposalStage(TConvNet* net, const TDenseMatrix* region, float s, TRecordAr
 }
 
 // Crop of the region named by a clipped (1-based) box, as a normalised, transposed input.
-MatrixPtr CropInput(const TDenseMatrix* region, const TFaceCandidate& k, int size)
-{
+MatrixPtr CropInput(const TDenseMatrix* region, const TFaceCandidate& k, int size) {
     const int row0 = float_to_int(k.y1 - 1.0f), col0 = float_to_int(k.x1 - 1.0f);
     const int rows = float_to_int(std::fabs(k.y1 - k.y2) + 1.0f), cols = float_to_int(std::fabs(k.x1 - k.x2) + 1.0f);
     MatrixPtr crop(matrix_slice(region, row0, col0, rows, cols));
@@ -117,34 +111,27 @@ MatrixPtr CropInput(const TDenseMatrix* region, const TFaceCandidate& k, int siz
 }
 
 // Runs a fully connected head with its output count forced to n.
-MatrixPtr Head(TConvNet* net, int index, int n, const TDenseMatrix* x)
-{
+MatrixPtr Head(TConvNet* net, int index, int n, const TDenseMatrix* x) {
     net->layers[index].block[1] = n;
     return Run(net, index, x);
 }
 
-MatrixPtr SoftmaxOf(TConvNet* net, int index, const TDenseMatrix* x)
-{
+MatrixPtr SoftmaxOf(TConvNet* net, int index, const TDenseMatrix* x) {
     net->layers[index].inChannels = 2;
     return Run(net, index, x);
 }
 
-bool HasValues(const MatrixPtr& m, int n)
-{
-    return m && m->rows >= 1 && m->cols >= 1 && matrix_channels(m.get()) >= n;
-}
+bool HasValues(const MatrixPtr& m, int n) { return m && m->rows >= 1 && m->cols >= 1 && matrix_channels(m.get()) >= n; }
 
 // Runs layers first..last in order on x.
-MatrixPtr Trunk(TConvNet* net, int last, MatrixPtr x)
-{
+MatrixPtr Trunk(TConvNet* net, int last, MatrixPtr x) {
     for (int i = 0; i <= last && x; ++i) x = Run(net, i, x.get());
     return x;
 }
 
 // A candidate of a later stage: the squared box of the previous stage, the new score and
 // the stage's regression outputs.
-TFaceCandidate StageCandidate(const TFaceCandidate& s, float score, const float* g)
-{
+TFaceCandidate StageCandidate(const TFaceCandidate& s, float score, const float* g) {
     TFaceCandidate c{};
     c.x1 = s.x1;
     c.y1 = s.y1;
@@ -158,8 +145,7 @@ TFaceCandidate StageCandidate(const TFaceCandidate& s, float score, const float*
     return c;
 }
 
-CandidateList RefineStage(TConvNet* net, const TDenseMatrix* region, const TRecordArray* S, const TRecordArray* K)
-{
+CandidateList RefineStage(TConvNet* net, const TDenseMatrix* region, const TRecordArray* S, const TRecordArray* K) {
     CandidateList out = candidate_list_new();
     for (int i = 0; i < S->count; ++i) {
         MatrixPtr trunk = Trunk(net, 9, CropInput(region, At(K, i), 24));
@@ -174,8 +160,7 @@ CandidateList RefineStage(TConvNet* net, const TDenseMatrix* region, const TReco
     return out;
 }
 
-CandidateList OutputStage(TConvNet* net, const TDenseMatrix* region, const TRecordArray* S, const TRecordArray* K)
-{
+CandidateList OutputStage(TConvNet* net, const TDenseMatrix* region, const TRecordArray* S, const TRecordArray* K) {
     CandidateList out = candidate_list_new();
     for (int i = 0; i < S->count; ++i) {
         std::printf("======>num %d\n", out->count);
@@ -200,36 +185,31 @@ CandidateList OutputStage(TConvNet* net, const TDenseMatrix* region, const TReco
 }
 
 // Suppression, calibration, squaring and clipping between two stages: S and K.
-void Prepare(TRecordArray* list, int rows, int cols, CandidateList* S, CandidateList* K)
-{
+void Prepare(TRecordArray* list, int rows, int cols, CandidateList* S, CandidateList* K) {
     CandidateList kept = face_nms(list, 0.7f, NmsMode::Union);
     CandidateList calibrated = face_box_calibrate(kept.get(), 1);
     *S = face_box_square(calibrated.get());
     *K = face_box_clip(S->get(), rows, cols);
 }
 
-int64_t Area(const TFaceBox& b)
-{
+int64_t Area(const TFaceBox& b) {
     return (static_cast<int64_t>(b.down) - b.up) * (static_cast<int64_t>(b.right) - b.left);
 }
 
 }  // namespace
 
-int float_to_int(double v)
-{
+int float_to_int(double v) {
     if (!(v == v)) return 0;
     if (v >= 2147483647.0) return INT32_MAX;
     if (v <= -2147483648.0) return INT32_MIN;
     return static_cast<int>(v);
 }
 
-CandidateList candidate_list_new(int capacity)
-{
+CandidateList candidate_list_new(int capacity) {
     return CandidateList(record_array_new(sizeof(TFaceCandidate), capacity));
 }
 
-std::vector<float> face_pyramid_scales(int rows, int cols)
-{
+std::vector<float> face_pyramid_scales(int rows, int cols) {
     float m = static_cast<float>(std::min(rows, cols)) * kFirstScale;
     int n = 0;
     while (m > kPyramidStop) {
@@ -241,8 +221,7 @@ std::vector<float> face_pyramid_scales(int rows, int cols)
     return scales;
 }
 
-CandidateList face_nms(TRecordArray* list, float t, NmsMode mode)
-{
+CandidateList face_nms(TRecordArray* list, float t, NmsMode mode) {
     CandidateList out = candidate_list_new();
     const int n = list->count;
     TFaceCandidate* c = record_at<TFaceCandidate>(list, 0);
@@ -261,15 +240,15 @@ CandidateList face_nms(TRecordArray* list, float t, NmsMode mode)
             if (!(w > 0 && h > 0)) continue;
             const float inter = w * h;
             const float areaJ = (c[j].x2 - c[j].x1 + 1) * (c[j].y2 - c[j].y1 + 1);
-            const float ratio = mode == NmsMode::Union ? inter / (areaI + areaJ - inter) : inter / std::min(areaI, areaJ);
+            const float ratio =
+                mode == NmsMode::Union ? inter / (areaI + areaJ - inter) : inter / std::min(areaI, areaJ);
             if (t < ratio) taken[j] = 1;
         }
     }
     return out;
 }
 
-CandidateList face_box_calibrate(const TRecordArray* list, int mode)
-{
+CandidateList face_box_calibrate(const TRecordArray* list, int mode) {
     CandidateList out = candidate_list_new();
     const float k = mode == 1 ? 0.0f : 1.0f;
     for (int i = 0; i < list->count; ++i) {
@@ -294,8 +273,7 @@ CandidateList face_box_calibrate(const TRecordArray* list, int mode)
     return out;
 }
 
-CandidateList face_box_square(const TRecordArray* list)
-{
+CandidateList face_box_square(const TRecordArray* list) {
     CandidateList out = candidate_list_new();
     for (int i = 0; i < list->count; ++i) {
         TFaceCandidate c = At(list, i);
@@ -311,8 +289,7 @@ CandidateList face_box_square(const TRecordArray* list)
     return out;
 }
 
-CandidateList face_box_clip(const TRecordArray* list, int rows, int cols)
-{
+CandidateList face_box_clip(const TRecordArray* list, int rows, int cols) {
     CandidateList out = candidate_list_new();
     for (int i = 0; i < list->count; ++i) {
         TFaceCandidate c = At(list, i);
@@ -325,8 +302,7 @@ CandidateList face_box_clip(const TRecordArray* list, int rows, int cols)
     return out;
 }
 
-float face_quality_score(const TFaceCandidate& c)
-{
+float face_quality_score(const TFaceCandidate& c) {
     const float* lx = c.landmarkX;
     const float* ly = c.landmarkY;
     const float roll = std::atan2(std::fabs(ly[1] - ly[0]), std::fabs(lx[1] - lx[0]));
@@ -350,29 +326,27 @@ float face_quality_score(const TFaceCandidate& c)
     return (t1 + t2 + t3) / 3;
 }
 
-bool face_detector_net_usable(const TConvNet* net, DetectorStage stage)
-{
+bool face_detector_net_usable(const TConvNet* net, DetectorStage stage) {
     if (!net) return false;
     auto type = [net](int i) { return net->layers[i].type; };
     switch (stage) {
-    case DetectorStage::Proposal:
-        if (net->layerCount < kProposalLayers) return false;
-        for (int i = 0; i + 1 < net->layerCount; ++i)
-            if (type(i) == kLayerConv && net->layers[i].block[kConvSplit] != 0) return true;
-        return false;
-    case DetectorStage::Refinement:
-        return net->layerCount >= kRefineLayers && type(10) == kLayerFullyConnected &&
-               type(11) == kLayerFullyConnected && type(13) == kLayerSoftmax;
-    case DetectorStage::Output:
-        return net->layerCount >= kOutputLayers && type(13) == kLayerFullyConnected &&
-               type(14) == kLayerFullyConnected && type(15) == kLayerFullyConnected && type(16) == kLayerSoftmax;
+        case DetectorStage::Proposal:
+            if (net->layerCount < kProposalLayers) return false;
+            for (int i = 0; i + 1 < net->layerCount; ++i)
+                if (type(i) == kLayerConv && net->layers[i].block[kConvSplit] != 0) return true;
+            return false;
+        case DetectorStage::Refinement:
+            return net->layerCount >= kRefineLayers && type(10) == kLayerFullyConnected &&
+                   type(11) == kLayerFullyConnected && type(13) == kLayerSoftmax;
+        case DetectorStage::Output:
+            return net->layerCount >= kOutputLayers && type(13) == kLayerFullyConnected &&
+                   type(14) == kLayerFullyConnected && type(15) == kLayerFullyConnected && type(16) == kLayerSoftmax;
     }
     return false;
 }
 
 void face_detect(TConvNet* pnet, TConvNet* rnet, TConvNet* onet, const TDenseMatrix* region, int x, int y,
-                 TFaceDetectOutput* out)
-{
+                 TFaceDetectOutput* out) {
     out->FaceCount = 0;
     const int rows = region->rows, cols = region->cols;
     CandidateList total = candidate_list_new();
@@ -391,8 +365,7 @@ void face_detect(TConvNet* pnet, TConvNet* rnet, TConvNet* onet, const TDenseMat
     face_fill_output(final.get(), rows, cols, x, y, out);
 }
 
-void face_fill_output(const TRecordArray* final, int rows, int cols, int x, int y, TFaceDetectOutput* out)
-{
+void face_fill_output(const TRecordArray* final, int rows, int cols, int x, int y, TFaceDetectOutput* out) {
     const int count = std::min(final->count, FACE_MAX_FACES);
     std::printf(" [[[VADEVAZI]]]>>>>>>> full detect num %d\n", count);
     if (count == 0) return;

@@ -27,22 +27,17 @@ constexpr Wiring kResidualWiring[] = {
     {41, 41, 33}, {44, 43, -1}, {53, 53, 44}, {57, 55, -1}, {65, 65, 57},
 };
 
-Wiring WiringOf(int layer)
-{
+Wiring WiringOf(int layer) {
     for (const Wiring& w : kResidualWiring)
         if (w.layer == layer) return w;
     return {layer, layer, -1};
 }
 
-int ValueCount(const TDenseMatrix* m)
-{
-    return m->rows * m->cols * matrix_channels(m);
-}
+int ValueCount(const TDenseMatrix* m) { return m->rows * m->cols * matrix_channels(m); }
 
 }  // namespace
 
-SimilarityTransform face_similarity_transform(const float lx[5], const float ly[5])
-{
+SimilarityTransform face_similarity_transform(const float lx[5], const float ly[5]) {
     double sx = 0, sy = 0, sxx = 0, sxu = 0, syu = 0;
     for (int i = 0; i < 5; ++i) {
         const double x = lx[i], y = ly[i], u = kTemplateU[i], v = kTemplateV[i];
@@ -61,8 +56,7 @@ SimilarityTransform face_similarity_transform(const float lx[5], const float ly[
     return t;
 }
 
-MatrixPtr face_align_crop(const TDenseMatrix* image, const float lx[5], const float ly[5])
-{
+MatrixPtr face_align_crop(const TDenseMatrix* image, const float lx[5], const float ly[5]) {
     MatrixPtr source(matrix_slice(image, 0, 0, image->rows, image->cols));
     if (!source) return nullptr;
     const SimilarityTransform t = face_similarity_transform(lx, ly);
@@ -91,8 +85,7 @@ MatrixPtr face_align_crop(const TDenseMatrix* image, const float lx[5], const fl
     return MatrixPtr(matrix_slice(warped.get(), row0, col0, kCropRows, kCropCols));
 }
 
-MatrixPtr face_prewhiten(const TDenseMatrix* image)
-{
+MatrixPtr face_prewhiten(const TDenseMatrix* image) {
     const int ch = matrix_channels(image);
     if (ch != 3 || matrix_depth(image) != kMatF32) return nullptr;
     MatrixPtr out(matrix_new(image->rows, image->cols, kMatF32 | 3));
@@ -119,15 +112,13 @@ MatrixPtr face_prewhiten(const TDenseMatrix* image)
     return out;
 }
 
-bool face_feature_net_usable(const TConvNet* net)
-{
+bool face_feature_net_usable(const TConvNet* net) {
     if (!net) return false;
     if (net->kind == kKindResidual) return net->layerCount <= kResidualLayers;
     return net->layerCount >= 3;
 }
 
-MatrixPtr face_feature_forward(TConvNet* net, const TDenseMatrix* input)
-{
+MatrixPtr face_feature_forward(TConvNet* net, const TDenseMatrix* input) {
     if (!face_feature_net_usable(net)) return nullptr;
     const bool residual = net->kind == kKindResidual;
     const int run = residual ? net->layerCount : net->layerCount - 2;
@@ -148,8 +139,7 @@ MatrixPtr face_feature_forward(TConvNet* net, const TDenseMatrix* input)
     return std::move(outputs[run]);
 }
 
-bool face_feature_extract(TConvNet* net, const TDenseMatrix* image, const TFaceBox& face, float* feature, int len)
-{
+bool face_feature_extract(TConvNet* net, const TDenseMatrix* image, const TFaceBox& face, float* feature, int len) {
     MatrixPtr crop = face_align_crop(image, face.landmarkX, face.landmarkY);
     if (!crop) return false;
     MatrixPtr input;
@@ -173,8 +163,7 @@ bool face_feature_extract(TConvNet* net, const TDenseMatrix* image, const TFaceB
     return true;
 }
 
-void face_feature_compare(const TFeaCompareInput& in, int len, TFeaCompareOutput* out)
-{
+void face_feature_compare(const TFeaCompareInput& in, int len, TFeaCompareOutput* out) {
     float best = 0.0f;
     int index = 0;
     for (int i = 0; i < in.FeaNum; ++i) {

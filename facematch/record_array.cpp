@@ -7,8 +7,7 @@
 
 namespace facematch {
 
-TRecordArray* record_array_new(int recordSize, int capacity)
-{
+TRecordArray* record_array_new(int recordSize, int capacity) {
     if (recordSize <= 0 || capacity < 0) return nullptr;
     auto* a = static_cast<TRecordArray*>(std::calloc(1, sizeof(TRecordArray)));
     if (!a) return nullptr;
@@ -25,8 +24,7 @@ TRecordArray* record_array_new(int recordSize, int capacity)
     return a;
 }
 
-bool record_array_append(TRecordArray* a, const void* record)
-{
+bool record_array_append(TRecordArray* a, const void* record) {
     if (a->count >= a->capacity) {
         int64_t grown = static_cast<int64_t>(a->capacity) * 3 / 2;
         if (grown < a->capacity + 1) grown = a->capacity + 1;
@@ -41,8 +39,7 @@ bool record_array_append(TRecordArray* a, const void* record)
     return true;
 }
 
-void record_array_free(TRecordArray* a)
-{
+void record_array_free(TRecordArray* a) {
     if (!a) return;
     std::free(a->data);
     std::free(a);

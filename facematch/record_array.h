@@ -20,12 +20,12 @@ TRecordArray* record_array_new(int recordSize, int capacity = 3);
 bool record_array_append(TRecordArray* a, const void* record);
 void record_array_free(TRecordArray* a);
 
-template <typename T> T* record_at(TRecordArray* a, int i)
-{
+template <typename T>
+T* record_at(TRecordArray* a, int i) {
     return reinterpret_cast<T*>(a->data) + i;
 }
-template <typename T> const T* record_at(const TRecordArray* a, int i)
-{
+template <typename T>
+const T* record_at(const TRecordArray* a, int i) {
     return reinterpret_cast<const T*>(a->data) + i;
 }
 

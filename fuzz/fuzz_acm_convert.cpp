@@ -16,8 +16,7 @@ public:
     uint8_t U8() { return m_pos < m_size ? m_data[m_pos++] : 0; }
     uint16_t U16() { return static_cast<uint16_t>(U8() | (U8() << 8)); }
     uint32_t U32() { return static_cast<uint32_t>(U16() | (static_cast<uint32_t>(U16()) << 16)); }
-    std::vector<uint8_t> Bytes(size_t n)
-    {
+    std::vector<uint8_t> Bytes(size_t n) {
         std::vector<uint8_t> v(n);
         for (auto& b : v) {
             b = U8();
@@ -33,8 +32,7 @@ private:
 };
 
 // A wave format: the 18 bytes from the input, the extra bytes it announces (at most 32).
-std::vector<uint8_t> ReadFormat(Reader& r)
-{
+std::vector<uint8_t> ReadFormat(Reader& r) {
     std::vector<uint8_t> f = r.Bytes(sizeof(WAVEFORMATEX));
     WAVEFORMATEX w;
     std::memcpy(&w, f.data(), sizeof(w));
@@ -45,8 +43,7 @@ std::vector<uint8_t> ReadFormat(Reader& r)
     return f;
 }
 
-BOOL FindG726(HACMDRIVERID hadid, DWORD_PTR inst, DWORD)
-{
+BOOL FindG726(HACMDRIVERID hadid, DWORD_PTR inst, DWORD) {
     ACMDRIVERDETAILSA d{};
     d.cbStruct = sizeof(d);
     if (acmDriverDetailsA(hadid, &d, 0) == 0 && std::strcmp(d.szShortName, "VAZ G726") == 0) {
@@ -56,8 +53,7 @@ BOOL FindG726(HACMDRIVERID hadid, DWORD_PTR inst, DWORD)
     return 1;
 }
 
-HACMDRIVER G726Driver()
-{
+HACMDRIVER G726Driver() {
     static HACMDRIVER had = [] {
         AcmRegisterDriver("msacm.vxg726", "libvxg726.so", "VAZ G.726 A-law Audio Codec for MSACM");
         HACMDRIVERID id = nullptr;
@@ -71,15 +67,15 @@ HACMDRIVER G726Driver()
     return had;
 }
 
-void Streams(Reader& r, HACMDRIVER had)
-{
+void Streams(Reader& r, HACMDRIVER had) {
     auto src = ReadFormat(r);
     auto dst = ReadFormat(r);
     const DWORD flags = r.U8() & 1 ? ACM_STREAMOPENF_QUERY : 0;
     HACMSTREAM has = nullptr;
     auto* ws = reinterpret_cast<const WAVEFORMATEX*>(src.data());
     auto* wd = reinterpret_cast<const WAVEFORMATEX*>(dst.data());
-    if (acmStreamOpen(flags ? nullptr : &has, had, ws, wd, nullptr, 0, 0, flags) != MMSYSERR_NOERROR || has == nullptr) {
+    if (acmStreamOpen(flags ? nullptr : &has, had, ws, wd, nullptr, 0, 0, flags) != MMSYSERR_NOERROR ||
+        has == nullptr) {
         return;
     }
     DWORD size = 0;
@@ -101,8 +97,7 @@ void Streams(Reader& r, HACMDRIVER had)
     acmStreamClose(has, 0);
 }
 
-void Queries(Reader& r, HACMDRIVER had)
-{
+void Queries(Reader& r, HACMDRIVER had) {
     const uint8_t kind = r.U8() % 3;
     const DWORD flags = r.U32();
     std::vector<uint8_t> wfx = r.Bytes(r.U8() % 40);
@@ -136,8 +131,7 @@ void Queries(Reader& r, HACMDRIVER had)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Reader r(data, size);
     const uint8_t op = r.U8();
     HACMDRIVER had = (op & 2) ? G726Driver() : nullptr;

@@ -5,8 +5,7 @@
 
 #include "media/record/asf_file_reader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<u8> copy(data, data + size);
     for (int withHead = 0; withHead < 2; ++withHead) {
         CVxvASFFileReader reader;

@@ -13,49 +13,49 @@
 namespace {
 
 std::string TempPath(const char* ext) {
-  return std::string("/tmp/fuzz_condenser_v300_") + std::to_string(getpid()) + ext;
+    return std::string("/tmp/fuzz_condenser_v300_") + std::to_string(getpid()) + ext;
 }
 
 void Write(const std::string& path, const uint8_t* data, size_t size) {
-  if (FILE* f = fopen(path.c_str(), "wb")) {
-    if (size) fwrite(data, 1, size, f);
-    fclose(f);
-  }
+    if (FILE* f = fopen(path.c_str(), "wb")) {
+        if (size) fwrite(data, 1, size, f);
+        fclose(f);
+    }
 }
 
 struct Files {
-  std::string idx = TempPath(".idx"), xml = TempPath(".xml");
-  ~Files() {
-    unlink(idx.c_str());
-    unlink(xml.c_str());
-  }
+    std::string idx = TempPath(".idx"), xml = TempPath(".xml");
+    ~Files() {
+        unlink(idx.c_str());
+        unlink(xml.c_str());
+    }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  uint32_t idxLen = 0;
-  if (size >= 4) memcpy(&idxLen, data, 4);
-  data += size >= 4 ? 4 : size;
-  size -= size >= 4 ? 4 : size;
-  if (idxLen > size) idxLen = static_cast<uint32_t>(size);
-  static Files files;
-  const std::string& idx = files.idx;
-  const std::string& xml = files.xml;
-  Write(idx, data, idxLen);
-  Write(xml, data + idxLen, size - idxLen);
-  using namespace condenser;
-  TOAMemPool* pool = OACreateMemPool(4 * MIN_MEMPOOL_SIZE, 8);
-  if (!pool) return 0;
-  TOAFilterData filter{};
-  if (OAFilterDataInit(&filter, pool) == 0) {
-    int32_t n = 0;
-    // Twice, so that the second file merges with the first one's groups.
-    OAReadIdx300(&filter, idx.c_str(), xml.c_str(), 0, &n);
-    OAReadIdx300(&filter, idx.c_str(), xml.c_str(), 1, &n);
-    GetNextCrossObj(&filter, idx.c_str(), 2);
-    OADestroyGroups(filter.ptAllGroupsList);
-  }
-  OADestroyMemPool(pool);
-  return 0;
+    uint32_t idxLen = 0;
+    if (size >= 4) memcpy(&idxLen, data, 4);
+    data += size >= 4 ? 4 : size;
+    size -= size >= 4 ? 4 : size;
+    if (idxLen > size) idxLen = static_cast<uint32_t>(size);
+    static Files files;
+    const std::string& idx = files.idx;
+    const std::string& xml = files.xml;
+    Write(idx, data, idxLen);
+    Write(xml, data + idxLen, size - idxLen);
+    using namespace condenser;
+    TOAMemPool* pool = OACreateMemPool(4 * MIN_MEMPOOL_SIZE, 8);
+    if (!pool) return 0;
+    TOAFilterData filter{};
+    if (OAFilterDataInit(&filter, pool) == 0) {
+        int32_t n = 0;
+        // Twice, so that the second file merges with the first one's groups.
+        OAReadIdx300(&filter, idx.c_str(), xml.c_str(), 0, &n);
+        OAReadIdx300(&filter, idx.c_str(), xml.c_str(), 1, &n);
+        GetNextCrossObj(&filter, idx.c_str(), 2);
+        OADestroyGroups(filter.ptAllGroupsList);
+    }
+    OADestroyMemPool(pool);
+    return 0;
 }

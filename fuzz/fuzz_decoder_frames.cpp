@@ -8,8 +8,8 @@
 #include "media/codec/vxv_mp4_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const s32 kTypes[] = {MEDIA_TYPE_H264, MEDIA_TYPE_H265, MEDIA_TYPE_MP4, MEDIA_TYPE_H263, MEDIA_TYPE_H261,
-                                 MEDIA_TYPE_H262, MEDIA_TYPE_JPEG};
+    static const s32 kTypes[] = {MEDIA_TYPE_H264, MEDIA_TYPE_H265, MEDIA_TYPE_MP4, MEDIA_TYPE_H263,
+                                 MEDIA_TYPE_H261, MEDIA_TYPE_H262, MEDIA_TYPE_JPEG};
     if (size < 1) return 0;
     const s32 type = kTypes[data[0] % (sizeof(kTypes) / sizeof(kTypes[0]))];
     // The codec keeps a pointer to its parameters, so they must outlive it.

@@ -44,9 +44,9 @@ struct TWorld {
         info.wInsId = 3;
         cfg = std::make_unique<CNCInsCfg>(&info);
         data = std::make_unique<CNCLibData>(cfg.get());
-        for (IDispEvent* d : {(IDispEvent*)&audio, (IDispEvent*)&camera, (IDispEvent*)&video, (IDispEvent*)&record,
-                              (IDispEvent*)&pic, (IDispEvent*)&nvr, (IDispEvent*)&log, (IDispEvent*)&pu,
-                              (IDispEvent*)&tv, (IDispEvent*)&user}) {
+        for (IDispEvent* d :
+             {(IDispEvent*)&audio, (IDispEvent*)&camera, (IDispEvent*)&video, (IDispEvent*)&record, (IDispEvent*)&pic,
+              (IDispEvent*)&nvr, (IDispEvent*)&log, (IDispEvent*)&pu, (IDispEvent*)&tv, (IDispEvent*)&user}) {
             d->m_pInsCfg = cfg.get();
             d->m_pLibData = data.get();
         }
@@ -96,16 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     data += 3;
     size -= 3;
     switch (which) {
-    case 0: Feed(w->audio, pick, form, data, size); break;
-    case 1: Feed(w->camera, pick, form, data, size); break;
-    case 2: Feed(w->video, pick, form, data, size); break;
-    case 3: Feed(w->record, pick, form, data, size); break;
-    case 4: Feed(w->pic, pick, form, data, size); break;
-    case 5: Feed(w->nvr, pick, form, data, size); break;
-    case 6: Feed(w->log, pick, form, data, size); break;
-    case 7: Feed(w->pu, pick, form, data, size); break;
-    case 8: Feed(w->tv, pick, form, data, size); break;
-    default: Feed(w->user, pick, form, data, size); break;
+        case 0: Feed(w->audio, pick, form, data, size); break;
+        case 1: Feed(w->camera, pick, form, data, size); break;
+        case 2: Feed(w->video, pick, form, data, size); break;
+        case 3: Feed(w->record, pick, form, data, size); break;
+        case 4: Feed(w->pic, pick, form, data, size); break;
+        case 5: Feed(w->nvr, pick, form, data, size); break;
+        case 6: Feed(w->log, pick, form, data, size); break;
+        case 7: Feed(w->pu, pick, form, data, size); break;
+        case 8: Feed(w->tv, pick, form, data, size); break;
+        default: Feed(w->user, pick, form, data, size); break;
     }
     return 0;
 }

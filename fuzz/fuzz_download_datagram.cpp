@@ -11,8 +11,7 @@
 
 #include "media/recorder/ftp_rcv.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<TFtpStreamProperty> props;
     std::vector<TFtpMediaInfo> infos;
     TFtpFramePackHead pack;

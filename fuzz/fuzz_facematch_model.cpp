@@ -11,8 +11,7 @@
 
 using namespace facematch;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (ModelRules rules : {ModelRules::Detector, ModelRules::Feature}) {
         TConvNet* net = convnet_parse(data, size, rules);
         if (!net) continue;

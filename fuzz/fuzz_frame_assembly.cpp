@@ -6,15 +6,13 @@
 #include "media/transport/medianet.h"
 
 namespace {
-void OnFrame(TFrameHdr* f, uintptr_t)
-{
+void OnFrame(TFrameHdr* f, uintptr_t) {
     volatile u32 sum = 0;
     for (u32 i = 0; i < f->m_dwDataSize; i += 97) sum = sum + f->m_pData[i];
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CVxvMediaRcv small, large;
     small.Create(4096, &OnFrame, 0, 1);
     large.CreateBufList(65536, &OnFrame, 1, 0, 2, 3);

@@ -4,8 +4,7 @@
 
 #include "media/record/mp4_file_reader.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<u8> copy(data, data + size);
     CVxmMp4FileReader reader;
     if (reader.OpenMemory(copy.data(), copy.size()) != 0) return 0;

@@ -26,7 +26,8 @@ struct TFiles {
     std::string dir, db;
     TFiles() {
         // Shared memory where there is some: the file is rewritten for every input.
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         std::string tmpl = (base / "fuzz_ncdata.XXXXXX").string();
         dir = mkdtemp(tmpl.data());
         db = dir + "/ncdatahd.dat";

@@ -15,10 +15,18 @@
 #include "nvrlink/core/nvr_msg.h"
 
 namespace {
-const uint16_t kEvents[] = {NVR_NC_REGISTER_ACK,         NVR_NC_REGISTER_NACK,       NVR_NC_LIST_DEVINFO_NTY,
-                            NVR_NC_LIST_DECODERINFO_NTY, NVR_NC_DEV_ENCCHNINF_NTY,   NVR_NC_DECODER_CHNINFO_NTY,
-                            NVR_NC_ALLDVS_STATUS_NTY,    NVR_NC_GETALL_RECORD_CONFIG_ACK, NVR_NC_CHANGE_RECORD_CONFIG_NTY,
-                            NVR30_NC_GET_CUTLINE_ACK,    NVR_NC_GET_MPUSTATUS_ACK,   NVR_NC_LOGOUT_ACK};
+const uint16_t kEvents[] = {NVR_NC_REGISTER_ACK,
+                            NVR_NC_REGISTER_NACK,
+                            NVR_NC_LIST_DEVINFO_NTY,
+                            NVR_NC_LIST_DECODERINFO_NTY,
+                            NVR_NC_DEV_ENCCHNINF_NTY,
+                            NVR_NC_DECODER_CHNINFO_NTY,
+                            NVR_NC_ALLDVS_STATUS_NTY,
+                            NVR_NC_GETALL_RECORD_CONFIG_ACK,
+                            NVR_NC_CHANGE_RECORD_CONFIG_NTY,
+                            NVR30_NC_GET_CUTLINE_ACK,
+                            NVR_NC_GET_MPUSTATUS_ACK,
+                            NVR_NC_LOGOUT_ACK};
 const uint16_t kVersions[] = {0x1E00, 0x2800, 12819, 12820, 0x3229, 0};
 
 CNCInsCfg* Cfg() {
@@ -55,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint16_t event = kEvents[(sel & 0x0F) % 12];
     msg->SetEvent(event);
     ext->SetEvent(event);
-    cfg->SetState(event == NVR_NC_LOGOUT_ACK ? NCSTATE_NORMAL : event <= NVR_NC_REGISTER_NACK ? NCSTATE_LOGOUT : NCSTATE_LOGIN);
-    cfg->m_nSyncDataState = 0;   // cache updates only, no requests
+    cfg->SetState(event == NVR_NC_LOGOUT_ACK      ? NCSTATE_NORMAL
+                  : event <= NVR_NC_REGISTER_NACK ? NCSTATE_LOGOUT
+                                                  : NCSTATE_LOGIN);
+    cfg->m_nSyncDataState = 0;  // cache updates only, no requests
     CManagerDisp* m = cfg->m_pcManager;
     if (event <= NVR_NC_LOGOUT_ACK && event != NVR_NC_LIST_DEVINFO_NTY)
         m->HandleEvent(event, msg.get());
@@ -69,15 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> body(ext->GetMsgBody(), ext->GetMsgBody() + ext->GetMsgLen());
     uint32_t n = (uint32_t)body.size();
     switch (sel % 9) {
-    case 0: d->UpdateUserList(body.data(), n); break;
-    case 1: d->UpdateUserInfoChanged(body.data(), n); break;
-    case 2: d->UpdateUserPri(body.data(), n); break;
-    case 3: d->UpdateAllAlarm(body.data(), n); break;
-    case 4: d->UpdateAlarmLinkInfo(body.data(), n); break;
-    case 5: d->UpdatePartitionCapacity(body.data(), n); break;
-    case 6: d->Outputs().UpdateTwCyclePlans(body.data(), n, d->IsOldProtocol()); break;
-    case 7: d->Outputs().UpdateSecStatus(body.data(), n); break;
-    default: d->Outputs().UpdateTvWallState(body.data(), n); break;
+        case 0: d->UpdateUserList(body.data(), n); break;
+        case 1: d->UpdateUserInfoChanged(body.data(), n); break;
+        case 2: d->UpdateUserPri(body.data(), n); break;
+        case 3: d->UpdateAllAlarm(body.data(), n); break;
+        case 4: d->UpdateAlarmLinkInfo(body.data(), n); break;
+        case 5: d->UpdatePartitionCapacity(body.data(), n); break;
+        case 6: d->Outputs().UpdateTwCyclePlans(body.data(), n, d->IsOldProtocol()); break;
+        case 7: d->Outputs().UpdateSecStatus(body.data(), n); break;
+        default: d->Outputs().UpdateTvWallState(body.data(), n); break;
     }
     return 0;
 }

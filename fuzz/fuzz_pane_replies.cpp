@@ -12,8 +12,7 @@
 #include "client/liveview/ptz_preset_file.h"
 #include "client/liveview/tests/fake_pane_env.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakePaneEnv env;
     FakePlayWnd play;
     TPaneBrowseInfo info;

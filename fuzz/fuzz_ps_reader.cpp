@@ -5,15 +5,13 @@
 #include "media/transport/tsps.h"
 
 namespace {
-void OnFrame(TTspsFrame* f, void*)
-{
+void OnFrame(TTspsFrame* f, void*) {
     volatile u32 sum = 0;
     for (u32 i = 0; i < f->m_dwDataSize; i += 61) sum = sum + f->m_pData[i];
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<u8> copy(data, data + size);
     TSPSHANDLE r = TspsReadOpen(TSPS_STREAM_PS, &OnFrame, nullptr, 0);
     if (!copy.empty()) TspsReadInputStream(r, copy.data(), static_cast<u32>(copy.size()));

@@ -5,15 +5,13 @@
 
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rpd_log_set_level(RPD_LOG_ERROR + 1);
     std::vector<uint8_t> e(BLKIDX_LEN, 0), v1(BLKIDX_LEN_V1, 0), back(BLKIDX_LEN, 0);
     memcpy(e.data(), data, std::min<size_t>(size, e.size()));
     (void)rpd_crc16(e.data(), e.size());
     uint32_t n = blkidx_rec_count(e.data());
-    for (uint32_t i = 0; i < std::min<uint32_t>(n, BLKIDX_MAX_REC); ++i)
-        (void)blkidx_record(e.data(), i);
+    for (uint32_t i = 0; i < std::min<uint32_t>(n, BLKIDX_MAX_REC); ++i) (void)blkidx_record(e.data(), i);
     layout_blkidx_convert(1, e.data(), v1.data(), 3, 1);
     memcpy(v1.data(), data, std::min<size_t>(size, v1.size()));
     layout_blkidx_convert(0, v1.data(), back.data(), 1, 3);
@@ -26,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t* d = data + h.dwHdrLen;
         size_t nRest = size - h.dwHdrLen;
         (void)frmhdr_video_first(h, d, nRest);
-        if (h.dwVideoLen <= nRest)
-            (void)rpdframe_part_check(h.byVersion, d, h.dwVideoLen, h.wVideoPkts, h.wVideoSlot);
+        if (h.dwVideoLen <= nRest) (void)rpdframe_part_check(h.byVersion, d, h.dwVideoLen, h.wVideoPkts, h.wVideoSlot);
     }
     return 0;
 }

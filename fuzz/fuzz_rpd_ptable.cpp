@@ -9,18 +9,15 @@
 #include <string>
 
 namespace {
-void Put(const std::string& strPath, const uint8_t* d, size_t n)
-{
+void Put(const std::string& strPath, const uint8_t* d, size_t n) {
     FILE* f = fopen(strPath.c_str(), "wb");
-    if (!f)
-        return;
+    if (!f) return;
     fwrite(d, 1, n, f);
     fclose(f);
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string s_strDir = [] {
         char szTmpl[] = "/tmp/fuzz_rpd_ptable.XXXXXX";
         const char* p = mkdtemp(szTmpl);

@@ -6,14 +6,12 @@
 
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rps_set_debug(0, 0);
     rps_set_print_level(9);
     CRtpPool pool;
     CRpBuffer buf(0, pool);
-    if (buf.Create(64 * 1024, 0))
-        return 0;
+    if (buf.Create(64 * 1024, 0)) return 0;
     uint64_t qwTime = 1000;
     uint32_t dwId = 0;
     auto drain = [&](bool bAll) {
@@ -21,22 +19,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         while (buf.GetOneFrame(f, ++dwId, bAll) == 0) {
             const TRpdFrameInfo& t = f.tInfo;
             const uint8_t* pEnd = f.pbyBase + buf.BlockSize();
-            if (t.pbyHdrSpace < f.pbyBase || t.m_pbyVideoBuf1 + t.dwVideoLen1 > pEnd || t.m_pbyAudioBuf1 + t.dwAudioLen1 > pEnd ||
-                t.pbyHdrSpace + RPB_HDR_ROOM > pEnd)
+            if (t.pbyHdrSpace < f.pbyBase || t.m_pbyVideoBuf1 + t.dwVideoLen1 > pEnd ||
+                t.m_pbyAudioBuf1 + t.dwAudioLen1 > pEnd || t.pbyHdrSpace + RPB_HDR_ROOM > pEnd)
                 abort();
-            if (f.bLastInBlock)
-                buf.BlockDone();
+            if (f.bLastInBlock) buf.BlockDone();
         }
-        if (buf.Full())
-            buf.BlockDone();
+        if (buf.Full()) buf.BlockDone();
     };
     size_t i = 0;
     while (i + 3 <= size) {
         const uint8_t byFlags = data[i];
         const uint16_t wLen = uint16_t((data[i + 1] << 8) | data[i + 2]) % 1600;
         i += 3;
-        if (wLen > size - i)
-            break;
+        if (wLen > size - i) break;
         TRtpIn in;
         in.pbyPkt = data + i;
         in.wLen = wLen;

@@ -8,8 +8,7 @@
 #include "media/transport/rtp.h"
 #include "media/transport/rtp_packet.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
     std::vector<u8> buf(data, data + size);
     u32 prefix = size ? data[0] % 20 : 0;

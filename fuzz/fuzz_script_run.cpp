@@ -18,8 +18,7 @@
 
 namespace {
 
-std::string MakeSandbox()
-{
+std::string MakeSandbox() {
     std::string strTemplate = (std::filesystem::temp_directory_path() / "fuzz_script_XXXXXX").string();
     if (mkdtemp(strTemplate.data()) == nullptr) {
         std::perror("mkdtemp");
@@ -28,16 +27,14 @@ std::string MakeSandbox()
     return strTemplate;
 }
 
-void RemoveSandbox()
-{
+void RemoveSandbox() {
     std::error_code ec;
     std::filesystem::remove_all(script_harness::GetFileRoot(), ec);
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     script_harness::SetFileRoot(MakeSandbox());
     script_harness::SetStepLimit(2000);
     script_harness::SetWaitLimitMs(500);
@@ -49,8 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096) {
         return 0;  // the scanner's cost per token grows with the square of its length
     }

@@ -13,11 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
     std::vector<std::string> keys = SplitExpandKeys(text);
-    if (keys.empty() || JoinExpandKeys(keys) != text)
-        std::abort();
-    std::vector<TExpandRow> rows = {{true, keys.front(), false, true}, {true, "", false, true}, {false, keys.back(), false, true}};
+    if (keys.empty() || JoinExpandKeys(keys) != text) std::abort();
+    std::vector<TExpandRow> rows = {
+        {true, keys.front(), false, true}, {true, "", false, true}, {false, keys.back(), false, true}};
     for (int i : AreasToExpand(rows, keys))
-        if (i < 0 || i >= static_cast<int>(rows.size()) || !rows[i].isArea)
-            std::abort();
+        if (i < 0 || i >= static_cast<int>(rows.size()) || !rows[i].isArea) std::abort();
     return 0;
 }

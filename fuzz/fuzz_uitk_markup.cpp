@@ -26,8 +26,10 @@ void Walk(CMarkupNode node, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     CMarkup a;
-    if (a.Load(text.c_str())) Walk(a.GetRoot(), 0);
-    else (void)a.GetLastErrorMessage();
+    if (a.Load(text.c_str()))
+        Walk(a.GetRoot(), 0);
+    else
+        (void)a.GetLastErrorMessage();
     CMarkup b;
     if (b.LoadFromMem(data, DWORD(size), 1251)) Walk(b.GetRoot(), 0);
     return 0;

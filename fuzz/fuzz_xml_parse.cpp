@@ -10,8 +10,7 @@
 
 namespace {
 
-void Visit(void* node, void* out, int depth)
-{
+void Visit(void* node, void* out, int depth) {
     for (void* e = XMLGetFirstChildElement(node, nullptr); e != nullptr; e = XMLGetNextSiblingElement(e)) {
         XMLGetEleName(e);
         XMLGetElementText(e);
@@ -32,8 +31,7 @@ void Visit(void* node, void* out, int depth)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Under libFuzzer (started with its "-flag" options) the parse errors that the library
     // prints on standard output would flood the run; the replay of the seeds keeps them.
     for (int i = 1; i < *argc; ++i) {
@@ -45,8 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);  // the function takes a C string
     void* doc = XMLParseOpenFromStr(text.c_str());
     if (doc == nullptr) return 0;

@@ -18,21 +18,18 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 namespace {
 
-void Feed(const std::vector<uint8_t>& input)
-{
+void Feed(const std::vector<uint8_t>& input) {
     // Copy into an exactly sized heap block so that sanitizers see reads past the end.
     std::vector<uint8_t> copy(input);
     LLVMFuzzerTestOneInput(copy.empty() ? nullptr : copy.data(), copy.size());
 }
 
-std::vector<uint8_t> ReadFile(const std::filesystem::path& path)
-{
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void FeedMutations(const std::vector<uint8_t>& seed, std::mt19937& rng)
-{
+void FeedMutations(const std::vector<uint8_t>& seed, std::mt19937& rng) {
     for (size_t cut = 0; cut < seed.size(); cut += 1 + seed.size() / 64) {
         Feed(std::vector<uint8_t>(seed.begin(), seed.begin() + static_cast<long>(cut)));
     }
@@ -42,11 +39,22 @@ void FeedMutations(const std::vector<uint8_t>& seed, std::mt19937& rng)
         for (int e = 0; e < edits; ++e) {
             size_t pos = m.empty() ? 0 : rng() % m.size();
             switch (rng() % 5) {
-            case 0: if (!m.empty()) m[pos] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
-            case 1: if (!m.empty()) m[pos] = static_cast<uint8_t>(rng()); break;
-            case 2: m.insert(m.begin() + static_cast<long>(pos), static_cast<uint8_t>(rng())); break;
-            case 3: if (!m.empty()) m.erase(m.begin() + static_cast<long>(pos)); break;
-            case 4: if (!m.empty()) { size_t n = std::min<size_t>(m.size() - pos, 16); m.insert(m.end(), m.begin() + static_cast<long>(pos), m.begin() + static_cast<long>(pos + n)); } break;
+                case 0:
+                    if (!m.empty()) m[pos] ^= static_cast<uint8_t>(1u << (rng() % 8));
+                    break;
+                case 1:
+                    if (!m.empty()) m[pos] = static_cast<uint8_t>(rng());
+                    break;
+                case 2: m.insert(m.begin() + static_cast<long>(pos), static_cast<uint8_t>(rng())); break;
+                case 3:
+                    if (!m.empty()) m.erase(m.begin() + static_cast<long>(pos));
+                    break;
+                case 4:
+                    if (!m.empty()) {
+                        size_t n = std::min<size_t>(m.size() - pos, 16);
+                        m.insert(m.end(), m.begin() + static_cast<long>(pos), m.begin() + static_cast<long>(pos + n));
+                    }
+                    break;
             }
         }
         Feed(m);
@@ -55,8 +63,7 @@ void FeedMutations(const std::vector<uint8_t>& seed, std::mt19937& rng)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     std::mt19937 rng(20261221u);
     Feed({});

@@ -13,8 +13,7 @@ namespace {
 constexpr u32 kMinAlign = 8;
 }
 
-void* DefaultMalloc(u32 u32Size, u32 u32Align)
-{
+void* DefaultMalloc(u32 u32Size, u32 u32Align) {
     if ((u32Align & (u32Align - 1)) != 0) return nullptr;  // not a power of two (0 passes)
     if (u32Size == 0) return nullptr;
     if (u32Align < kMinAlign) u32Align = kMinAlign;
@@ -27,8 +26,7 @@ void* DefaultMalloc(u32 u32Size, u32 u32Align)
     return reinterpret_cast<void*>(uAddr);
 }
 
-void DefaultFree(void* pvBuf)
-{
+void DefaultFree(void* pvBuf) {
     if (pvBuf == nullptr) return;
     std::free(static_cast<void**>(pvBuf)[-1]);
 }
@@ -39,20 +37,17 @@ using osbase::Env;
 
 extern "C" {
 
-OSBASE_API void* AVMalloc(u32 u32Size)
-{
+OSBASE_API void* AVMalloc(u32 u32Size) {
     TAVMallocFunc pfMalloc = Env().MallocHook();
     return pfMalloc ? pfMalloc(u32Size, 8) : nullptr;
 }
 
-OSBASE_API void* AVAlignedMalloc(u32 u32Size, u32 u32Align)
-{
+OSBASE_API void* AVAlignedMalloc(u32 u32Size, u32 u32Align) {
     TAVMallocFunc pfMalloc = Env().MallocHook();
     return pfMalloc ? pfMalloc(u32Size, u32Align) : nullptr;
 }
 
-OSBASE_API void AVFree(void* pvBuf)
-{
+OSBASE_API void AVFree(void* pvBuf) {
     TAVFreeFunc pfFree = Env().FreeHook();
     if (pfFree) pfFree(pvBuf);
 }

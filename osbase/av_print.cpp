@@ -11,8 +11,7 @@ namespace {
 constexpr size_t kLineSize = 2048;  // including the terminating NUL
 
 // What follows the last '\' or '/'; the first character never counts as a separator.
-const char* BaseName(const char* pchFile)
-{
+const char* BaseName(const char* pchFile) {
     const char* pchBase = pchFile;
     if (pchFile[0] == '\0') return pchBase;
     for (const char* p = pchFile + 1; *p != '\0'; ++p) {
@@ -22,7 +21,9 @@ const char* BaseName(const char* pchFile)
 }
 
 // snprintf-style result clamped to what the buffer holds.
-size_t Clamp(int n, size_t room) { return n < 0 ? 0 : (static_cast<size_t>(n) >= room ? room - 1 : static_cast<size_t>(n)); }
+size_t Clamp(int n, size_t room) {
+    return n < 0 ? 0 : (static_cast<size_t>(n) >= room ? room - 1 : static_cast<size_t>(n));
+}
 
 }  // namespace
 }  // namespace osbase
@@ -30,8 +31,7 @@ size_t Clamp(int n, size_t room) { return n < 0 ? 0 : (static_cast<size_t>(n) >=
 using namespace osbase;
 
 extern "C" OSBASE_API s32 AVPrintf(s32 l32Level, const char* pchFile, s32 l32Line, const char* pchFunc,
-                                   const char* pchFormat, ...)
-{
+                                   const char* pchFormat, ...) {
     CEnvGlobal& env = Env();
     CEnvLock tLock(env.GetLock());
     if (pchFormat == nullptr) return 0;

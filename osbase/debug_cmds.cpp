@@ -17,15 +17,19 @@ const char kPrintLevelCmdHelp[] =
 
 namespace {
 
-constexpr const char kCmdListTitle[] = "\xc3\xfc\xc1\xee\xc1\xd0\xb1\xed:\n\n";   // 命令列表:
-constexpr const char kOn[] = "\xb4\xf2\xbf\xaa";                                   // 打开
-constexpr const char kOff[] = "\xb9\xd8\xb1\xd5";                                  // 关闭
-constexpr const char kErrState[] = "\xb4\xed\xce\xf3\xbc\xb6\xb1\xf0(ERR)\xb4\xf2\xd3\xa1%s.\n";    // 错误级别(ERR)打印%s.
-constexpr const char kWarnState[] = "\xbe\xaf\xb8\xe6\xbc\xb6\xb1\xf0(WARN)\xb4\xf2\xd3\xa1%s.\n";  // 警告级别(WARN)打印%s.
-constexpr const char kInfoState[] = "\xd0\xc5\xcf\xa2\xbc\xb6\xb1\xf0(INFO)\xb4\xf2\xd3\xa1%s.\n";  // 信息级别(INFO)打印%s.
-constexpr const char kCmdState[] = "\xb5\xf7\xca\xd4\xbc\xb6\xb1\xf0(CMDPRINT)\xb4\xf2\xbf\xaa.\n";  // 调试级别(CMDPRINT)打开.
+constexpr const char kCmdListTitle[] = "\xc3\xfc\xc1\xee\xc1\xd0\xb1\xed:\n\n";  // 命令列表:
+constexpr const char kOn[] = "\xb4\xf2\xbf\xaa";                                 // 打开
+constexpr const char kOff[] = "\xb9\xd8\xb1\xd5";                                // 关闭
+constexpr const char kErrState[] =
+    "\xb4\xed\xce\xf3\xbc\xb6\xb1\xf0(ERR)\xb4\xf2\xd3\xa1%s.\n";  // 错误级别(ERR)打印%s.
+constexpr const char kWarnState[] =
+    "\xbe\xaf\xb8\xe6\xbc\xb6\xb1\xf0(WARN)\xb4\xf2\xd3\xa1%s.\n";  // 警告级别(WARN)打印%s.
+constexpr const char kInfoState[] =
+    "\xd0\xc5\xcf\xa2\xbc\xb6\xb1\xf0(INFO)\xb4\xf2\xd3\xa1%s.\n";  // 信息级别(INFO)打印%s.
+constexpr const char kCmdState[] =
+    "\xb5\xf7\xca\xd4\xbc\xb6\xb1\xf0(CMDPRINT)\xb4\xf2\xbf\xaa.\n";  // 调试级别(CMDPRINT)打开.
 constexpr const char kBadArgCount[] = "\xc3\xfc\xc1\xee\xb8\xf1\xca\xbd\xb2\xbb\xd5\xfd\xc8\xb7.\n";  // 命令格式不正确.
-constexpr const char kBadArgs[] = "\xc3\xfc\xc1\xee\xb8\xf1\xca\xbd\xb4\xed\xce\xf3.\n";              // 命令格式错误.
+constexpr const char kBadArgs[] = "\xc3\xfc\xc1\xee\xb8\xf1\xca\xbd\xb4\xed\xce\xf3.\n";  // 命令格式错误.
 
 constexpr size_t kNameColumns = 20;
 constexpr size_t kHelpColumns = 58;
@@ -34,8 +38,7 @@ void Print(const std::string& strText) { AVPrintf(AV_PRINT_CMD, nullptr, 0, null
 
 // Prints one table entry: the name in 20 columns, the help text in lines of at most 58
 // bytes continued in column 20. A GBK two-byte character is never split across lines.
-void PrintEntry(const std::string& strName, const std::string& strHelp)
-{
+void PrintEntry(const std::string& strName, const std::string& strHelp) {
     std::string strLine = strName;  // "%-20s"
     if (strLine.size() < kNameColumns) strLine.append(kNameColumns - strLine.size(), ' ');
     if (strHelp.empty()) {  // no line break: the next entry follows on this line
@@ -73,16 +76,14 @@ void PrintEntry(const std::string& strName, const std::string& strHelp)
 
 }  // namespace
 
-s32 HelpCmd(s32 /*l32Argc*/, char* /*apchArgv*/[])
-{
+s32 HelpCmd(s32 /*l32Argc*/, char* /*apchArgv*/[]) {
     Print(kCmdListTitle);
     Env().ForEachCmd([](const std::string& strName, const TAVCmd& tCmd) { PrintEntry(strName, tCmd.strHelp); });
     Print("\n");
     return 1;
 }
 
-s32 PrintLevelCmd(s32 l32Argc, char* apchArgv[])
-{
+s32 PrintLevelCmd(s32 l32Argc, char* apchArgv[]) {
     CEnvGlobal& env = Env();
     if (l32Argc == 0) {
         u32 u32Mask = env.PrintMask();

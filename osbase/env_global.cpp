@@ -16,9 +16,7 @@ constexpr const char kLogFileName[] = "osbase.log";
 
 }  // namespace
 
-CEnvGlobal::CEnvGlobal()
-    : m_pfMalloc(DefaultMalloc), m_pfFree(DefaultFree), m_pfPrint(RingPrint)
-{
+CEnvGlobal::CEnvGlobal() : m_pfMalloc(DefaultMalloc), m_pfFree(DefaultFree), m_pfPrint(RingPrint) {
     // The built-in commands are registered before the lock exists.
     RegCmd("help", HelpCmd, kHelpCmdHelp);
     RegCmd("printlevel", PrintLevelCmd, kPrintLevelCmdHelp);
@@ -26,8 +24,7 @@ CEnvGlobal::CEnvGlobal()
     m_pvLock = OSCreateCritiSec();  // null: every locked step runs unlocked
 }
 
-CEnvGlobal::~CEnvGlobal()
-{
+CEnvGlobal::~CEnvGlobal() {
     OSCloseCritiSec(m_pvLock);
     m_pvLock = nullptr;
     if (m_pLogFile != nullptr) std::fclose(m_pLogFile);
@@ -35,8 +32,7 @@ CEnvGlobal::~CEnvGlobal()
     m_mapCmds.clear();
 }
 
-TAVCmdFunc CEnvGlobal::GetCmdFunc(const char* pchName)
-{
+TAVCmdFunc CEnvGlobal::GetCmdFunc(const char* pchName) {
     if (pchName == nullptr) return nullptr;
     // The lookup holds the (reentrant) lock so that it never walks the table while another
     // thread's registration rebalances it.
@@ -45,22 +41,19 @@ TAVCmdFunc CEnvGlobal::GetCmdFunc(const char* pchName)
     return it == m_mapCmds.end() ? nullptr : it->second.pfCmd;
 }
 
-void CEnvGlobal::SetHooks(const TAVEnv& tEnv)
-{
+void CEnvGlobal::SetHooks(const TAVEnv& tEnv) {
     CEnvLock tLock(m_pvLock);
     m_pfMalloc = tEnv.pfAlignedMalloc;
     m_pfFree = tEnv.pfFree;
     m_pfPrint = tEnv.pfPrint;
 }
 
-void CEnvGlobal::RegCmd(const char* pchName, TAVCmdFunc pfCmd, const char* pchHelp)
-{
+void CEnvGlobal::RegCmd(const char* pchName, TAVCmdFunc pfCmd, const char* pchHelp) {
     CEnvLock tLock(m_pvLock);
     m_mapCmds.try_emplace(pchName, TAVCmd{pfCmd, pchHelp});
 }
 
-s32 CEnvGlobal::RingStore(const char* pchText)
-{
+s32 CEnvGlobal::RingStore(const char* pchText) {
     CEnvLock tLock(m_pvLock);
     size_t len = std::strlen(pchText);
     size_t stored = std::min<size_t>(len, AV_PRINT_RING_LINE_SIZE - 1);
@@ -73,8 +66,7 @@ s32 CEnvGlobal::RingStore(const char* pchText)
     return static_cast<s32>(std::min<size_t>(len, AV_PRINT_RING_LINE_SIZE - 2));
 }
 
-void CEnvGlobal::WriteLog(const char* pchLine)
-{
+void CEnvGlobal::WriteLog(const char* pchLine) {
     if (m_pLogFile == nullptr) {
         m_pLogFile = std::fopen(kLogFileName, "w");
         if (m_pLogFile == nullptr) return;  // not logged; the next line tries again
@@ -95,8 +87,7 @@ void CEnvGlobal::WriteLog(const char* pchLine)
     ++m_l32LogLines;
 }
 
-s32 RingPrint(const char* pchText)
-{
+s32 RingPrint(const char* pchText) {
     if (pchText == nullptr) return 0;
     return Env().RingStore(pchText);
 }
@@ -113,8 +104,7 @@ using osbase::Env;
 
 extern "C" {
 
-OSBASE_API s32 AVInitEnv(const TAVEnv* ptEnv)
-{
+OSBASE_API s32 AVInitEnv(const TAVEnv* ptEnv) {
     if (ptEnv == nullptr) {
         AVPrintf(AV_PRINT_ERR, "uti_misc", 314, "AVInitEnv", "ptEnv is null.");
         return 0;
@@ -130,8 +120,7 @@ OSBASE_API s32 AVInitEnv(const TAVEnv* ptEnv)
 
 OSBASE_API void AVUninitEnv(void) {}
 
-OSBASE_API s32 AVRegCmd(const char* pchName, TAVCmdFunc pfCmd, const char* pchHelp)
-{
+OSBASE_API s32 AVRegCmd(const char* pchName, TAVCmdFunc pfCmd, const char* pchHelp) {
     if (pchName == nullptr || pfCmd == nullptr || pchHelp == nullptr) {
         AVPrintf(AV_PRINT_ERR, "uti_misc", 515, "AVRegCmd", "input param error\n");
         return -1;

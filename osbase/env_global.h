@@ -58,8 +58,7 @@ public:
     void RegCmd(const char* pchName, TAVCmdFunc pfCmd, const char* pchHelp);
     // Calls fn(name, entry) for every command in table order, under the lock.
     template <typename Fn>
-    void ForEachCmd(Fn fn)
-    {
+    void ForEachCmd(Fn fn) {
         CEnvLock tLock(m_pvLock);
         for (const auto& [strName, tCmd] : m_mapCmds) fn(strName, tCmd);
     }

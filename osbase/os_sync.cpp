@@ -13,28 +13,24 @@ OSBASE_API void* OSCreateCritiSec(void) { return new (std::nothrow) std::recursi
 
 OSBASE_API void OSCloseCritiSec(void* pvCritiSec) { delete static_cast<std::recursive_mutex*>(pvCritiSec); }
 
-OSBASE_API s32 OSLockCritiSec(void* pvCritiSec)
-{
+OSBASE_API s32 OSLockCritiSec(void* pvCritiSec) {
     if (pvCritiSec != nullptr) static_cast<std::recursive_mutex*>(pvCritiSec)->lock();
     return 1;
 }
 
-OSBASE_API s32 OSUnlockCritiSec(void* pvCritiSec)
-{
+OSBASE_API s32 OSUnlockCritiSec(void* pvCritiSec) {
     if (pvCritiSec != nullptr) static_cast<std::recursive_mutex*>(pvCritiSec)->unlock();
     return 1;
 }
 
 OSBASE_API void* OSCreateSem(void) { return new (std::nothrow) CSemBox; }
 
-OSBASE_API s32 OSWaitSem(void* pvSem, s32 l32TimeoutMs)
-{
+OSBASE_API s32 OSWaitSem(void* pvSem, s32 l32TimeoutMs) {
     if (pvSem == nullptr) return OS_WAIT_FAILED;
     return static_cast<CSemBox*>(pvSem)->Wait(l32TimeoutMs);
 }
 
-OSBASE_API s32 OSSetSem(void* pvSem)
-{
+OSBASE_API s32 OSSetSem(void* pvSem) {
     if (pvSem == nullptr) return 0;
     return static_cast<CSemBox*>(pvSem)->Post() ? 1 : 0;
 }

@@ -21,8 +21,7 @@ class CThreadBox {
 public:
     CThreadBox(TOSThreadFunc pfEntry, void* pvArg) : m_pfEntry(pfEntry), m_pvArg(pvArg) {}
 
-    static void* Run(void* pvBox)
-    {
+    static void* Run(void* pvBox) {
         auto* ptBox = static_cast<CThreadBox*>(pvBox);
         ptBox->m_pfEntry(ptBox->m_pvArg);
         {
@@ -34,14 +33,12 @@ public:
         return nullptr;
     }
 
-    void WaitEnd()
-    {
+    void WaitEnd() {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_cond.wait(lock, [this] { return m_bEnded; });
     }
 
-    void Release()
-    {
+    void Release() {
         if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
     }
 
@@ -58,8 +55,7 @@ private:
 
 extern "C" {
 
-OSBASE_API void* OSCreateThread(TOSThreadFunc pfEntry, void* pvArg)
-{
+OSBASE_API void* OSCreateThread(TOSThreadFunc pfEntry, void* pvArg) {
     if (pfEntry == nullptr) return nullptr;
     auto* ptBox = new (std::nothrow) CThreadBox(pfEntry, pvArg);
     if (ptBox == nullptr) return nullptr;
@@ -79,22 +75,19 @@ OSBASE_API void* OSCreateThread(TOSThreadFunc pfEntry, void* pvArg)
     return ptBox;
 }
 
-OSBASE_API void OSCloseThread(void* pvThread)
-{
+OSBASE_API void OSCloseThread(void* pvThread) {
     if (pvThread == nullptr) return;
     auto* ptBox = static_cast<CThreadBox*>(pvThread);
     ptBox->WaitEnd();
     ptBox->Release();
 }
 
-OSBASE_API void OSSleep(s32 l32Ms)
-{
+OSBASE_API void OSSleep(s32 l32Ms) {
     // A negative time sleeps not at all.
     std::this_thread::sleep_for(std::chrono::milliseconds(l32Ms > 0 ? l32Ms : 0));
 }
 
-OSBASE_API s32 OSAtomicAddl32(s32* pl32Value, s32 l32Add)
-{
+OSBASE_API s32 OSAtomicAddl32(s32* pl32Value, s32 l32Add) {
     if (pl32Value == nullptr) return 0;
     return std::atomic_ref<s32>(*pl32Value).fetch_add(l32Add);
 }

@@ -73,8 +73,8 @@ OSBASE_API void AVAlignedFree(void* pvBuf);
 // both names are given. The line (at most 2047 characters) goes to the print hook, the
 // console and "osbase.log" in the current directory. Returns the print hook's result, or 0
 // when nothing was printed.
-OSBASE_API s32 AVPrintf(s32 l32Level, const char* pchFile, s32 l32Line, const char* pchFunc,
-                        const char* pchFormat, ...) __attribute__((format(printf, 5, 6)));
+OSBASE_API s32 AVPrintf(s32 l32Level, const char* pchFile, s32 l32Line, const char* pchFunc, const char* pchFormat, ...)
+    __attribute__((format(printf, 5, 6)));
 
 // Registers a debug command (name and help text are copied). 0 on success and also when the
 // name exists already (the first entry stays); -1 for a null argument.
@@ -138,10 +138,10 @@ OSBASE_API s32 OSAtomicAddl32(s32* pl32Value, s32 l32Add);
 #define UTI_FMT_YVYU 0x59565955u
 
 typedef struct tagImagePlane {
-    l32 l32Width;   // pixels
-    l32 l32Height;  // lines
-    l32 l32Stride;  // bytes from one line to the next
-    void* pvBuffer; // first byte of the first line; null when the plane is not used
+    l32 l32Width;    // pixels
+    l32 l32Height;   // lines
+    l32 l32Stride;   // bytes from one line to the next
+    void* pvBuffer;  // first byte of the first line; null when the plane is not used
 } TImagePlane;
 
 typedef struct tagImage {
@@ -160,16 +160,14 @@ typedef struct tagImage {
 // Fills the record from a format, a size and buffers; a buffer or the stride given as 0 is
 // derived (one buffer given as buffer 0 is split into the planes in order). pvBuf3 and the
 // three last words are unused. Returns ptImage.
-OSBASE_API TImage* UtiSetTImage(TImage* ptImage, u32 u32Reserved, u32 u32Format, l32 l32Width,
-                                l32 l32Height, void* pvBuf0, void* pvBuf1, void* pvBuf2,
-                                void* pvBuf3, l32 l32Stride, l32 l32Rsv0, l32 l32Rsv1,
-                                l32 l32Rsv2);
+OSBASE_API TImage* UtiSetTImage(TImage* ptImage, u32 u32Reserved, u32 u32Format, l32 l32Width, l32 l32Height,
+                                void* pvBuf0, void* pvBuf1, void* pvBuf2, void* pvBuf3, l32 l32Stride, l32 l32Rsv0,
+                                l32 l32Rsv1, l32 l32Rsv2);
 
 // Checks a filled record; returns the sum of the fault bits, 0 when it is legal. A multiple
 // of 0 and an alignment of 0 or 1 disable that test.
-OSBASE_API s32 UtiIsTImageLegal(const TImage* ptImage, l32 l32WidthMul0, l32 l32HeightMul0,
-                                l32 l32WidthMul123, l32 l32HeightMul123, l32 l32Align0,
-                                l32 l32Align1, l32 l32Align2, l32 l32Align3);
+OSBASE_API s32 UtiIsTImageLegal(const TImage* ptImage, l32 l32WidthMul0, l32 l32HeightMul0, l32 l32WidthMul123,
+                                l32 l32HeightMul123, l32 l32Align0, l32 l32Align1, l32 l32Align2, l32 l32Align3);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -18,8 +18,7 @@ public:
 
     // OS_WAIT_OK when a count was taken, OS_WAIT_TIMEOUT when the time ran out.
     // OS_WAIT_FOREVER waits without limit; other negative times are taken as unsigned.
-    s32 Wait(s32 l32TimeoutMs)
-    {
+    s32 Wait(s32 l32TimeoutMs) {
         std::unique_lock<std::mutex> lock(m_mutex);
         auto available = [this] { return m_u32Count > 0; };
         if (l32TimeoutMs == OS_WAIT_FOREVER) {
@@ -32,8 +31,7 @@ public:
     }
 
     // Adds one to the count and wakes one waiter; false when the count is at its maximum.
-    bool Post()
-    {
+    bool Post() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_u32Count >= m_u32MaxCount) return false;

@@ -11,29 +11,23 @@ enum class EChroma { None, HalfBoth, HalfHeight, HalfWidth, Full };
 
 struct TFormatInfo {
     u32 u32Format;
-    int nPlanes;         // planes used (and checked)
+    int nPlanes;           // planes used (and checked)
     l32 l32BytesPerPixel;  // default stride of plane 0 in bytes per pixel
     EChroma eChroma;
 };
 
 constexpr TFormatInfo kFormats[] = {
-    {UTI_FMT_PACKED24, 1, 3, EChroma::None},
-    {UTI_FMT_PACKED32, 1, 4, EChroma::None},
-    {UTI_FMT_I420, 3, 1, EChroma::HalfBoth},
-    {UTI_FMT_YV12, 3, 1, EChroma::HalfBoth},
-    {UTI_FMT_NV12, 2, 1, EChroma::HalfHeight},
-    {UTI_FMT_YV16, 3, 1, EChroma::HalfWidth},
-    {UTI_FMT_Y444, 3, 1, EChroma::Full},
-    {UTI_FMT_Y422, 1, 1, EChroma::None},
-    {UTI_FMT_UYVY, 1, 1, EChroma::None},
-    {UTI_FMT_YUYV, 1, 1, EChroma::None},
+    {UTI_FMT_PACKED24, 1, 3, EChroma::None},   {UTI_FMT_PACKED32, 1, 4, EChroma::None},
+    {UTI_FMT_I420, 3, 1, EChroma::HalfBoth},   {UTI_FMT_YV12, 3, 1, EChroma::HalfBoth},
+    {UTI_FMT_NV12, 2, 1, EChroma::HalfHeight}, {UTI_FMT_YV16, 3, 1, EChroma::HalfWidth},
+    {UTI_FMT_Y444, 3, 1, EChroma::Full},       {UTI_FMT_Y422, 1, 1, EChroma::None},
+    {UTI_FMT_UYVY, 1, 1, EChroma::None},       {UTI_FMT_YUYV, 1, 1, EChroma::None},
     {UTI_FMT_YVYU, 1, 1, EChroma::None},
 };
 
 constexpr u32 kMaxPlaneSize = 102400;
 
-const TFormatInfo* FindFormat(u32 u32Format)
-{
+const TFormatInfo* FindFormat(u32 u32Format) {
     for (const auto& info : kFormats) {
         if (info.u32Format == u32Format) return &info;
     }
@@ -42,22 +36,19 @@ const TFormatInfo* FindFormat(u32 u32Format)
 
 // The plane that follows `base` in one contiguous buffer. A null base stays null rather
 // than turning into an address that points nowhere.
-void* After(const TImagePlane& base)
-{
+void* After(const TImagePlane& base) {
     if (base.pvBuffer == nullptr) return nullptr;
     intptr_t offset = static_cast<intptr_t>(base.l32Stride) * base.l32Height;
     return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(base.pvBuffer) + static_cast<uintptr_t>(offset));
 }
 
-void SetPlane(TImagePlane& plane, l32 l32Width, l32 l32Height, l32 l32Stride)
-{
+void SetPlane(TImagePlane& plane, l32 l32Width, l32 l32Height, l32 l32Stride) {
     plane.l32Width = l32Width;
     plane.l32Height = l32Height;
     plane.l32Stride = l32Stride != 0 ? l32Stride : l32Width;
 }
 
-s32 PlaneFaults(const TImagePlane& plane, int nPlane, l32 l32WidthMul, l32 l32HeightMul, l32 l32Align)
-{
+s32 PlaneFaults(const TImagePlane& plane, int nPlane, l32 l32WidthMul, l32 l32HeightMul, l32 l32Align) {
     s32 faults = 0;
     if (plane.pvBuffer == nullptr) faults |= UTI_FAULT_BUFFER_NULL(nPlane);
     if (l32Align > 1 && (reinterpret_cast<uintptr_t>(plane.pvBuffer) & static_cast<uintptr_t>(l32Align - 1)) != 0) {
@@ -78,8 +69,7 @@ extern "C" {
 
 OSBASE_API TImage* UtiSetTImage(TImage* ptImage, u32 u32Reserved, u32 u32Format, l32 l32Width, l32 l32Height,
                                 void* pvBuf0, void* pvBuf1, void* pvBuf2, void* /*pvBuf3*/, l32 l32Stride,
-                                l32 /*l32Rsv0*/, l32 /*l32Rsv1*/, l32 /*l32Rsv2*/)
-{
+                                l32 /*l32Rsv0*/, l32 /*l32Rsv1*/, l32 /*l32Rsv2*/) {
     if (ptImage == nullptr) return nullptr;
     const TFormatInfo* ptInfo = FindFormat(u32Format);
     ptImage->u32Reserved = u32Reserved;
@@ -95,11 +85,11 @@ OSBASE_API TImage* UtiSetTImage(TImage* ptImage, u32 u32Reserved, u32 u32Format,
     l32 l32HalfW = l32Width >> 1;
     l32 l32HalfH = l32Height >> 1;
     switch (ptInfo ? ptInfo->eChroma : EChroma::None) {
-    case EChroma::None: return ptImage;
-    case EChroma::HalfBoth: SetPlane(ptImage->atPlane[1], l32HalfW, l32HalfH, l32Stride); break;
-    case EChroma::HalfHeight: SetPlane(ptImage->atPlane[1], l32Width, l32HalfH, l32Stride); break;
-    case EChroma::HalfWidth: SetPlane(ptImage->atPlane[1], l32HalfW, l32Height, l32Stride); break;
-    case EChroma::Full: SetPlane(ptImage->atPlane[1], l32Width, l32Height, l32Stride); break;
+        case EChroma::None: return ptImage;
+        case EChroma::HalfBoth: SetPlane(ptImage->atPlane[1], l32HalfW, l32HalfH, l32Stride); break;
+        case EChroma::HalfHeight: SetPlane(ptImage->atPlane[1], l32Width, l32HalfH, l32Stride); break;
+        case EChroma::HalfWidth: SetPlane(ptImage->atPlane[1], l32HalfW, l32Height, l32Stride); break;
+        case EChroma::Full: SetPlane(ptImage->atPlane[1], l32Width, l32Height, l32Stride); break;
     }
     ptImage->atPlane[1].pvBuffer = pvBuf1 != nullptr ? pvBuf1 : After(plane0);
     if (ptInfo->nPlanes > 2) {
@@ -110,8 +100,7 @@ OSBASE_API TImage* UtiSetTImage(TImage* ptImage, u32 u32Reserved, u32 u32Format,
 }
 
 OSBASE_API s32 UtiIsTImageLegal(const TImage* ptImage, l32 l32WidthMul0, l32 l32HeightMul0, l32 l32WidthMul123,
-                                l32 l32HeightMul123, l32 l32Align0, l32 l32Align1, l32 l32Align2, l32 /*l32Align3*/)
-{
+                                l32 l32HeightMul123, l32 l32Align0, l32 l32Align1, l32 l32Align2, l32 /*l32Align3*/) {
     if (ptImage == nullptr) return UTI_FAULT_FORMAT;  // no record: nothing to check against
     const TFormatInfo* ptInfo = FindFormat(ptImage->u32Format);
     if (ptInfo == nullptr) return UTI_FAULT_FORMAT;

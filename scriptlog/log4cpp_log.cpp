@@ -20,9 +20,8 @@ constexpr mode_t kFileMode = 0644;
 const char* OrEmpty(const char* pchText) { return pchText != nullptr ? pchText : ""; }
 
 // "<file>:<function>(): <line> <message>" as one event of the given priority.
-void WriteLocated(void* pvLog, log4cpp::Priority::Value priority, const char* pchFile, const char* pchFunc,
-                  s32 l32Line, const char* pchMsg)
-{
+void WriteLocated(void* pvLog, log4cpp::Priority::Value priority, const char* pchFile, const char* pchFunc, s32 l32Line,
+                  const char* pchMsg) {
     if (pvLog == nullptr) return;
     try {
         static_cast<log4cpp::Category*>(pvLog)->getStream(priority)
@@ -35,8 +34,7 @@ void WriteLocated(void* pvLog, log4cpp::Priority::Value priority, const char* pc
 
 extern "C" {
 
-SCRIPTLOG_API void* Log4cpp_Create(const char* pchName, const char* pchPath)
-{
+SCRIPTLOG_API void* Log4cpp_Create(const char* pchName, const char* pchPath) {
     if (pchName == nullptr || pchPath == nullptr) return nullptr;
     try {
         auto ptLayout = std::make_unique<log4cpp::PatternLayout>();
@@ -58,8 +56,7 @@ SCRIPTLOG_API void* Log4cpp_Create(const char* pchName, const char* pchPath)
     }
 }
 
-SCRIPTLOG_API void Log4cpp_Clean(void** ppvLog)
-{
+SCRIPTLOG_API void Log4cpp_Clean(void** ppvLog) {
     if (ppvLog == nullptr || *ppvLog == nullptr) return;
     // Only this log ends: its appender is removed and its file closed. Logs of other names
     // (and other users of log4cpp in the process) keep writing.
@@ -68,13 +65,11 @@ SCRIPTLOG_API void Log4cpp_Clean(void** ppvLog)
 }
 
 SCRIPTLOG_API void Log4cpp_print_debug(void* pvLog, const char* pchFile, const char* pchFunc, s32 l32Line,
-                                       const char* pchMsg)
-{
+                                       const char* pchMsg) {
     WriteLocated(pvLog, log4cpp::Priority::DEBUG, pchFile, pchFunc, l32Line, pchMsg);
 }
 
-SCRIPTLOG_API void Log4cpp_print_info(void* pvLog, const char* pchMsg)
-{
+SCRIPTLOG_API void Log4cpp_print_info(void* pvLog, const char* pchMsg) {
     if (pvLog == nullptr) return;
     try {
         static_cast<log4cpp::Category*>(pvLog)->getStream(log4cpp::Priority::INFO) << " " << OrEmpty(pchMsg);
@@ -83,8 +78,7 @@ SCRIPTLOG_API void Log4cpp_print_info(void* pvLog, const char* pchMsg)
 }
 
 SCRIPTLOG_API void Log4cpp_print_error(void* pvLog, const char* pchFile, const char* pchFunc, s32 l32Line,
-                                       const char* pchMsg)
-{
+                                       const char* pchMsg) {
     WriteLocated(pvLog, log4cpp::Priority::ERROR, pchFile, pchFunc, l32Line, pchMsg);
 }
 

@@ -86,8 +86,7 @@ SCRIPTLOG_API void XMLSetElementAttributes8(void* pvElement, const char* pchName
 SCRIPTLOG_API void XMLSetElementAttributel32(void* pvElement, const char* pchName, l32 l32Value);  // "%d"
 SCRIPTLOG_API void XMLSetElementAttributef32(void* pvElement, const char* pchName, f32 f32Value);  // "%f"
 // l32Precision decimals; 0 (or a negative precision) writes "%f".
-SCRIPTLOG_API void XMLSetElementAttributef32Prs(void* pvElement, const char* pchName, f32 f32Value,
-                                                l32 l32Precision);
+SCRIPTLOG_API void XMLSetElementAttributef32Prs(void* pvElement, const char* pchName, f32 f32Value, l32 l32Precision);
 SCRIPTLOG_API void XMLSetElementAttributed64(void* pvElement, const char* pchName, f64 f64Value);  // "%f"
 
 // ---------------------------------------------------------------------------------------------

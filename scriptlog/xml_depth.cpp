@@ -6,20 +6,20 @@ namespace scriptlog {
 namespace {
 
 // Position just after `end` searched from `from`, or npos.
-size_t After(std::string_view text, size_t from, std::string_view end)
-{
+size_t After(std::string_view text, size_t from, std::string_view end) {
     size_t pos = text.find(end, from);
     return pos == std::string_view::npos ? pos : pos + end.size();
 }
 
 // The first character of an element name as the parser reads it: an ASCII letter, '_',
 // or any byte from 127 up (the start of a multi-byte character).
-bool StartsElement(unsigned char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || ch >= 127; }
+bool StartsElement(unsigned char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '_' || ch >= 127;
+}
 
 }  // namespace
 
-bool XmlDepthWithin(std::string_view text, int nMaxDepth)
-{
+bool XmlDepthWithin(std::string_view text, int nMaxDepth) {
     int nDepth = 0;
     size_t pos = 0;
     while ((pos = text.find('<', pos)) != std::string_view::npos) {

@@ -16,8 +16,7 @@ constexpr const char kOpenFailed[] = "Failed to open file";  // the parser's own
 constexpr const char kOutOfMemory[] = "Out of memory";
 
 // Reads a whole file; false when it cannot be read.
-bool ReadFile(const char* pchPath, std::string& strText)
-{
+bool ReadFile(const char* pchPath, std::string& strText) {
     std::FILE* pFile = std::fopen(pchPath, "rb");
     if (pFile == nullptr) return false;
     char achBuf[65536];
@@ -29,8 +28,7 @@ bool ReadFile(const char* pchPath, std::string& strText)
 }
 
 // Line ends as the parser's own file loading leaves them: CR LF and a lone CR become LF.
-std::string NormaliseLineEnds(const std::string& strText)
-{
+std::string NormaliseLineEnds(const std::string& strText) {
     std::string strOut;
     strOut.reserve(strText.size());
     for (size_t i = 0; i < strText.size(); ++i) {
@@ -44,8 +42,7 @@ std::string NormaliseLineEnds(const std::string& strText)
     return strOut;
 }
 
-void* OpenFromFile(const char* pchPath)
-{
+void* OpenFromFile(const char* pchPath) {
     if (pchPath == nullptr) return nullptr;
     auto ptDoc = std::make_unique<TiXmlDocument>(pchPath);
     std::string strText;
@@ -66,8 +63,7 @@ void* OpenFromFile(const char* pchPath)
     return AsHandle(ptDoc.release());
 }
 
-void* OpenFromStr(const char* pchText)
-{
+void* OpenFromStr(const char* pchText) {
     if (pchText == nullptr) return nullptr;
     auto ptDoc = std::make_unique<TiXmlDocument>();
     const char* pchError = nullptr;
@@ -90,8 +86,7 @@ extern "C" {
 
 // The parser allocates as it goes; running out of memory is a failed parse, not an
 // exception thrown at the caller.
-SCRIPTLOG_API void* XMLParseOpenFromFile(const char* pchPath)
-{
+SCRIPTLOG_API void* XMLParseOpenFromFile(const char* pchPath) {
     try {
         return OpenFromFile(pchPath);
     } catch (...) {
@@ -100,8 +95,7 @@ SCRIPTLOG_API void* XMLParseOpenFromFile(const char* pchPath)
     }
 }
 
-SCRIPTLOG_API void* XMLParseOpenFromStr(const char* pchText)
-{
+SCRIPTLOG_API void* XMLParseOpenFromStr(const char* pchText) {
     try {
         return OpenFromStr(pchText);
     } catch (...) {
@@ -110,15 +104,13 @@ SCRIPTLOG_API void* XMLParseOpenFromStr(const char* pchText)
     }
 }
 
-SCRIPTLOG_API void XMLParseClose(void** ppvDoc)
-{
+SCRIPTLOG_API void XMLParseClose(void** ppvDoc) {
     if (ppvDoc == nullptr || *ppvDoc == nullptr) return;
     delete AsNode(*ppvDoc);
     *ppvDoc = nullptr;
 }
 
-SCRIPTLOG_API void XMLSaveContentToFile(void* pvDoc, const char* pchPath)
-{
+SCRIPTLOG_API void XMLSaveContentToFile(void* pvDoc, const char* pchPath) {
     if (pvDoc == nullptr || pchPath == nullptr) return;
     TiXmlDocument* ptDoc = AsNode(pvDoc)->ToDocument();
     if (ptDoc != nullptr) ptDoc->SaveFile(pchPath);
@@ -126,8 +118,7 @@ SCRIPTLOG_API void XMLSaveContentToFile(void* pvDoc, const char* pchPath)
 
 SCRIPTLOG_API void* XMLSaveToStrOpen(void) { return new (std::nothrow) CXmlTextOut; }
 
-SCRIPTLOG_API const char* XMLSaveToStrProcess(void* pvNode, void* pvOut)
-{
+SCRIPTLOG_API const char* XMLSaveToStrProcess(void* pvNode, void* pvOut) {
     if (pvOut == nullptr || pvNode == nullptr) return nullptr;
     auto* ptOut = static_cast<CXmlTextOut*>(pvOut);
     AppendCompact(ptOut->strText, *AsNode(pvNode));

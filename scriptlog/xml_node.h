@@ -12,10 +12,7 @@ namespace scriptlog {
 inline TiXmlNode* AsNode(void* pvHandle) { return static_cast<TiXmlNode*>(pvHandle); }
 inline void* AsHandle(TiXmlNode* ptNode) { return static_cast<void*>(ptNode); }
 
-inline TiXmlElement* AsElement(void* pvHandle)
-{
-    return pvHandle != nullptr ? AsNode(pvHandle)->ToElement() : nullptr;
-}
+inline TiXmlElement* AsElement(void* pvHandle) { return pvHandle != nullptr ? AsNode(pvHandle)->ToElement() : nullptr; }
 
 // The compact form: TinyXML's printer in stream mode (no indentation, no line breaks).
 inline void AppendCompact(std::string& strOut, const TiXmlNode& tNode) { strOut << tNode; }

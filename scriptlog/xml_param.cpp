@@ -16,18 +16,19 @@ using namespace scriptlog;
 
 namespace {
 
-constexpr const char kBadArgs[] = "\xca\xe4\xc8\xeb\xb2\xce\xca\xfd\xb4\xed\xce\xf3.\n";                 // 输入参数错误.
-constexpr const char kNoSection[] = "\xce\xb4\xd5\xd2\xb5\xbd" "BaseInfo\xb1\xea\xc7\xa9.\n";            // 未找到BaseInfo标签.
-constexpr const char kNoValue[] = "Value\xb1\xea\xc7\xa9\xce\xb4\xd5\xd2\xb5\xbd\n";                      // Value标签未找到
-constexpr const char kBadType[] = "\xb2\xbb\xd6\xa7\xb3\xd6\xb5\xc4\xc0\xe0\xd0\xcd'%s'\n";              // 不支持的类型'%s'
+constexpr const char kBadArgs[] = "\xca\xe4\xc8\xeb\xb2\xce\xca\xfd\xb4\xed\xce\xf3.\n";  // 输入参数错误.
+constexpr const char kNoSection[] =
+    "\xce\xb4\xd5\xd2\xb5\xbd"
+    "BaseInfo\xb1\xea\xc7\xa9.\n";                                                           // 未找到BaseInfo标签.
+constexpr const char kNoValue[] = "Value\xb1\xea\xc7\xa9\xce\xb4\xd5\xd2\xb5\xbd\n";         // Value标签未找到
+constexpr const char kBadType[] = "\xb2\xbb\xd6\xa7\xb3\xd6\xb5\xc4\xc0\xe0\xd0\xcd'%s'\n";  // 不支持的类型'%s'
 
 constexpr const char* kSections[] = {"BaseInfo", "AdvancedInfo"};
 
 enum class EFind { Found, Missing, NoSection };
 
 // The first element from the section's first "ParaInfo" on whose "name" is pchName.
-EFind FindParam(TiXmlNode* ptNode, const char* pchName, TiXmlElement*& ptMatch)
-{
+EFind FindParam(TiXmlNode* ptNode, const char* pchName, TiXmlElement*& ptMatch) {
     for (const char* pchSection : kSections) {
         TiXmlElement* ptSection = ptNode->FirstChildElement(pchSection);
         if (ptSection == nullptr) return EFind::NoSection;
@@ -44,17 +45,16 @@ EFind FindParam(TiXmlNode* ptNode, const char* pchName, TiXmlElement*& ptMatch)
 
 }  // namespace
 
-extern "C" SCRIPTLOG_API s32 XMLGetParamValue(void* pvNode, const char* pchName, f64* pf64Value)
-{
+extern "C" SCRIPTLOG_API s32 XMLGetParamValue(void* pvNode, const char* pchName, f64* pf64Value) {
     if (pvNode == nullptr || pchName == nullptr || pf64Value == nullptr) {
         std::printf("%s", kBadArgs);
         return 0;
     }
     TiXmlElement* ptParam = nullptr;
     switch (FindParam(AsNode(pvNode), pchName, ptParam)) {
-    case EFind::NoSection: std::printf("%s", kNoSection); return 0;
-    case EFind::Missing: return 1;  // the caller's preset value stays
-    case EFind::Found: break;
+        case EFind::NoSection: std::printf("%s", kNoSection); return 0;
+        case EFind::Missing: return 1;  // the caller's preset value stays
+        case EFind::Found: break;
     }
     const char* pchType = ptParam->Attribute("type");
     TiXmlElement* ptValue = ptParam->FirstChildElement("Value");

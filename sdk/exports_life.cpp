@@ -20,7 +20,7 @@ RECSDK_API int NET_NVR_SDKGetLastError(void) {
 
 RECSDK_API int NET_NVR_SDKInit(const char* frame, int flag) {
     if (!frame) return SDK_ERR_BAD_ARG;
-    (void)flag;   // the crash-dump filter is the host program's on Linux
+    (void)flag;  // the crash-dump filter is the host program's on Linux
     TTaskRequest req{};
     req.nType = 1;
     ITaskInfo* task = CreateTask(&req);
@@ -45,7 +45,7 @@ RECSDK_API int NET_NVR_SDKInit(const char* frame, int flag) {
 RECSDK_API int NET_NVR_SDKCleanup(void) {
     LogDebug("recsdk反初始化成功\n");
     if (CTaskManager* m = CTaskManager::Peek()) m->StopThreads();
-    NcLibMsgSink = nullptr;   // no result reaches the lists while they go
+    NcLibMsgSink = nullptr;  // no result reaches the lists while they go
     CTaskManager::Destroy();
     bool started = CRecSdkGlobal::Peek() && CRecSdkGlobal::Peek()->m_bLibsStarted;
     CRecSdkGlobal::Destroy();

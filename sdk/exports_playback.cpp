@@ -20,8 +20,8 @@ int PlayOfStream(int index, TStreamInfo* info, TPlayForm* form) {
     return CRecSdkGlobal::Get()->GetPlayBlock(info->m_dwTaskId, form) ? 0 : -1;
 }
 
-int StartPlay(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx, uint16_t* index,
-              const int32_t* hold, uint32_t tid) {
+int StartPlay(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx, uint16_t* index, const int32_t* hold,
+              uint32_t tid) {
     TNVRInstID* inst = nullptr;
     int rc = FindLoggedInNvr(nvrId, &inst);
     if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;

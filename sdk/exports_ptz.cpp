@@ -32,7 +32,7 @@ RECSDK_API int NET_NVR_SendPtzCommand(int nvrId, int deviceId, const char* data)
     if (rc != 0) return rc;
     TTaskRequest req{};
     req.nType = 43;
-    req.pFrame = data;   // the caller's bytes, left as they are
+    req.pFrame = data;  // the caller's bytes, left as they are
     req.nNvrId = nvrId;
     req.nDeviceId = deviceId;
     return SubmitRequest(&req, inst);

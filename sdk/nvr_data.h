@@ -26,7 +26,7 @@ public:
 
     uint8_t m_byNvrId;
     char m_achUserName[33] = {};
-    char m_achPassword[33] = {};   // 32 bytes and a zero
+    char m_achPassword[33] = {};  // 32 bytes and a zero
     uint8_t m_byUseDomain = 0;
     char m_achIp[250] = {};
     char m_achText2[250] = {};
@@ -37,7 +37,7 @@ public:
     // Results of the last record query, indexed by the NVR's item index. Written by the
     // query task, read by the item exports once the query has finished.
     std::vector<NORV_RECSDK::TSDK_NVRRecordItemInfo> m_vecRecordItems;
-    std::vector<uint32_t> m_vecRecordIds;   // the NVR's id of each record item
+    std::vector<uint32_t> m_vecRecordIds;  // the NVR's id of each record item
     std::vector<NORV_RECSDK::TSDK_NVRRecordAlarmInfo> m_vecRecordAlarms;
     std::vector<NORV_RECSDK::TSDK_NVRRecordTag> m_vecRecordTags;
     void ClearRecordLists();

@@ -13,7 +13,7 @@
 
 namespace recsdk {
 namespace {
-constexpr size_t kTableBytes = CPortManager::kSlots * sizeof(uint32_t);   // 5,116
+constexpr size_t kTableBytes = CPortManager::kSlots * sizeof(uint32_t);  // 5,116
 CPortManager* g_pPorts = nullptr;
 }  // namespace
 
@@ -21,8 +21,8 @@ CPortManager* CPortManager::Get() {
     if (!g_pPorts) {
         // RECSDK_PORT_TABLE names a table of its own (tests running side by side).
         const char* own = getenv("RECSDK_PORT_TABLE");
-        g_pPorts = own && *own ? new CPortManager(std::string(own) + "_mutex", std::string(own) + "_map")
-                               : new CPortManager();
+        g_pPorts =
+            own && *own ? new CPortManager(std::string(own) + "_mutex", std::string(own) + "_map") : new CPortManager();
     }
     return g_pPorts;
 }
@@ -88,7 +88,6 @@ int CPortManager::WithTable(Fn fn) {
     ReleaseMutex(m_hMutex);
     return rc;
 }
-
 
 int CPortManager::SlotOf(uint32_t port) const {
     if (port < static_cast<uint32_t>(m_nBase)) return -1;

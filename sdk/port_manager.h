@@ -19,7 +19,7 @@ public:
     static constexpr int kBasePort = 21000;
     static constexpr uint32_t kMaxValue = 263;
 
-    static CPortManager* Get();     // creates on first use
+    static CPortManager* Get();  // creates on first use
     static CPortManager* Peek();
     static void Destroy();
 

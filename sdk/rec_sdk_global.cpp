@@ -76,7 +76,7 @@ int CRecSdkGlobal::PopTaskResult(uint32_t taskId) {
 
 uint32_t CRecSdkGlobal::NextTaskId() {
     std::lock_guard<std::mutex> g(m_idLock);
-    return ++m_wTaskId;   // 16 bits: 0 follows 65535
+    return ++m_wTaskId;  // 16 bits: 0 follows 65535
 }
 
 CNvrData* CRecSdkGlobal::GetNvrData(int nvrId) {
@@ -111,7 +111,7 @@ CNvrData* CRecSdkGlobal::FindOrCreateNvrData(const NORV_RECSDK::TSDK_NVRLogin& l
     uint16_t ins = g_cNcLibApp.NewNvrInstance();
     LogDebug("CNCLib::NewNvrInstance return %d\n", ins);
     if (ins < 1 || ins > kMaxNvr) {
-        if (ins != NCLIB_INVALID_INS) NcLibReleaseInstance(ins);   // a number the table cannot hold
+        if (ins != NCLIB_INVALID_INS) NcLibReleaseInstance(ins);  // a number the table cannot hold
         return nullptr;
     }
     // The instance map keeps the data it was made with; a replaced slot updates its entry.
@@ -157,7 +157,7 @@ int CRecSdkGlobal::AllocStreamIndex() {
     std::lock_guard<std::mutex> g(m_streamLock);
     for (int i = 1; i <= kMaxStream; i++) {
         if (m_aStream[i].m_dwIP == 0 && m_aStream[i].m_wStartPort == 0) {
-            m_aStream[i].m_dwIP = 1;   // reserved until its owner fills it
+            m_aStream[i].m_dwIP = 1;  // reserved until its owner fills it
             return i;
         }
     }
@@ -212,7 +212,7 @@ void CRecSdkGlobal::SetNotifyCallBack(NET_NVR_MsgCallBack cb) {
 
 NET_NVR_MsgCallBack CRecSdkGlobal::NotifyCallBack(uint16_t msgCode) {
     std::lock_guard<std::mutex> g(m_ntyLock);
-    return m_mapNtyCallBack[msgCode];   // an unknown code enters with no callback
+    return m_mapNtyCallBack[msgCode];  // an unknown code enters with no callback
 }
 
 }  // namespace recsdk

@@ -12,7 +12,6 @@
 #include "sdk/nvr_data.h"
 #include "sdk/recsdk.h"
 
-
 namespace recsdk {
 
 struct TStreamInfo {
@@ -20,7 +19,7 @@ struct TStreamInfo {
     uint32_t m_wStartPort;
     uint32_t m_nNvrId;
     uint32_t m_nDeviceId;
-    uint32_t m_dwOwnerWord;   // channel of a live stream, NvrID of a playback
+    uint32_t m_dwOwnerWord;  // channel of a live stream, NvrID of a playback
     uint32_t m_dwTaskId;
     uint32_t m_adwGroup[3];
 };
@@ -30,8 +29,8 @@ constexpr int kMaxStream = 127;
 
 class CRecSdkGlobal {
 public:
-    static CRecSdkGlobal* Get();       // creates on first use
-    static CRecSdkGlobal* Peek();      // null when not created
+    static CRecSdkGlobal* Get();   // creates on first use
+    static CRecSdkGlobal* Peek();  // null when not created
     static void Destroy();
 
     // Error maps: the last error of a thread, and the result of a task for its submitter.
@@ -66,9 +65,9 @@ public:
     NET_NVR_MsgCallBack NotifyCallBack(uint16_t msgCode);
 
     bool m_bInited = false;
-    bool m_bLibsStarted = false;   // the recorder, media and client libraries were started
+    bool m_bLibsStarted = false;  // the recorder, media and client libraries were started
     TASKHANDLE m_ahThreads[3] = {};
-    std::mutex m_globalReqLock;   // calls that address no NVR
+    std::mutex m_globalReqLock;  // calls that address no NVR
 
 private:
     CRecSdkGlobal();

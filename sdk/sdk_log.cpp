@@ -48,12 +48,12 @@ void WriteLine(int level, const char* format, va_list args) {
     time_t now = time(nullptr);
     struct tm t;
     if (localtime_r(&now, &t))
-        at = snprintf(line, sizeof(line), "%d-%d-%d %d:%d:%d :", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                      t.tm_hour, t.tm_min, t.tm_sec);
+        at = snprintf(line, sizeof(line), "%d-%d-%d %d:%d:%d :", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                      t.tm_min, t.tm_sec);
     else
         at = snprintf(line, sizeof(line), "(DateTime out of range) :");
     at += snprintf(line + at, sizeof(line) - at, "%s", level < 5 ? kPrefix[level] : "");
-    vsnprintf(line + at, sizeof(line) - at, format, args);   // a longer message is cut
+    vsnprintf(line + at, sizeof(line) - at, format, args);  // a longer message is cut
     if (s.folder.empty()) s.folder = ProgramFolder();
     std::string path = s.folder + "/recsdk.log";
     struct stat st;
@@ -66,12 +66,12 @@ void WriteLine(int level, const char* format, va_list args) {
 
 }  // namespace
 
-#define RECSDK_LOG_FN(name, level)        \
-    void name(const char* format, ...) {  \
-        va_list args;                     \
-        va_start(args, format);           \
-        WriteLine(level, format, args);   \
-        va_end(args);                     \
+#define RECSDK_LOG_FN(name, level)       \
+    void name(const char* format, ...) { \
+        va_list args;                    \
+        va_start(args, format);          \
+        WriteLine(level, format, args);  \
+        va_end(args);                    \
     }
 RECSDK_LOG_FN(LogError, 0)
 RECSDK_LOG_FN(LogWarning, 1)
@@ -98,10 +98,10 @@ std::string LogFilePath() {
 }
 
 std::string BuildDateText(const char* date) {
-    static const char* const kMonths[12][2] = {
-        {"January", "Jan"}, {"February", "Feb"}, {"March", "Mar"},     {"April", "Apr"},
-        {"May", "May"},     {"June", "Jun"},     {"July", "Jul"},      {"August", "Aug"},
-        {"September", "Sep"}, {"October", "Oct"}, {"November", "Nov"}, {"December", "Dec"}};
+    static const char* const kMonths[12][2] = {{"January", "Jan"}, {"February", "Feb"}, {"March", "Mar"},
+                                               {"April", "Apr"},   {"May", "May"},      {"June", "Jun"},
+                                               {"July", "Jul"},    {"August", "Aug"},   {"September", "Sep"},
+                                               {"October", "Oct"}, {"November", "Nov"}, {"December", "Dec"}};
     std::string text = date ? date : "";
     size_t sp = text.find(' ');
     if (sp == std::string::npos) return text;

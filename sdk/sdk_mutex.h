@@ -31,7 +31,7 @@ public:
     // the kept records to the list; those still not taken are returned for the usual routing.
     struct TKept {
         TNclibResult rec;
-        std::vector<uint8_t> data;   // a copy of data that was valid only during the delivery
+        std::vector<uint8_t> data;  // a copy of data that was valid only during the delivery
     };
     std::vector<TKept> EndRun(ITaskInfo* task, bool keep);
     ITaskInfo* PopFinished();

@@ -36,7 +36,7 @@ char* TakeLarge(size_t size) {
         }
     }
     for (auto it = p.large.begin(); it != p.large.end(); ++it) {
-        if ((**it)[0] == 0) {   // a free buffer too small for this frame: replace it
+        if ((**it)[0] == 0) {  // a free buffer too small for this frame: replace it
             p.large.erase(it);
             break;
         }
@@ -75,7 +75,7 @@ int SerializeStruct(const void* record, uint32_t len, uint32_t typeId, const cha
     std::memcpy(f + 25, &len, 4);
     std::memcpy(f + kFramePayloadOffset, record, len);
     std::memcpy(f + kFramePayloadOffset + len, "<end>", 5);
-    std::memcpy(f, "<beg>", 5);   // replaces the busy mark last
+    std::memcpy(f, "<beg>", 5);  // replaces the busy mark last
     *frame = f;
     return 0;
 }

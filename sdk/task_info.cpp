@@ -8,7 +8,7 @@
 
 namespace recsdk {
 
-constexpr uint16_t kMsgDiscOsp = 5055;   // WM_NCLIB_DISC_OSP_NTY
+constexpr uint16_t kMsgDiscOsp = 5055;  // WM_NCLIB_DISC_OSP_NTY
 
 uint32_t TaskTimeoutMs() {
     const char* s = getenv("RECSDK_TASK_TIMEOUT_MS");
@@ -108,7 +108,7 @@ void CTaskInfo::AddSubTask(ITaskInfo* task, int position) {
     } else if (position >= 0 && static_cast<size_t>(position) <= m_vecSubTask.size()) {
         m_vecSubTask.insert(m_vecSubTask.begin() + position, task);
     } else {
-        delete task;   // not kept: nobody else owns it
+        delete task;  // not kept: nobody else owns it
     }
 }
 

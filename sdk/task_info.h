@@ -23,13 +23,13 @@ enum ETaskState : int {
 
 // A result of the client library as the tasks see it.
 struct TNclibResult {
-    uint16_t wSequence;    // the task id the request carried, 0 when not addressed
-    uint16_t wMsgCode;     // WM_NCLIB_*
-    uint16_t wResult;      // 0 success, 1 time-out or refused, 51 failed
-    uint16_t wNvrId;       // NVR instance number
-    uintptr_t dwValue;     // a number, or the address of the result data
+    uint16_t wSequence;  // the task id the request carried, 0 when not addressed
+    uint16_t wMsgCode;   // WM_NCLIB_*
+    uint16_t wResult;    // 0 success, 1 time-out or refused, 51 failed
+    uint16_t wNvrId;     // NVR instance number
+    uintptr_t dwValue;   // a number, or the address of the result data
     uint16_t wLength;
-    uint16_t wSync;        // 1 when the data is only valid during the delivery
+    uint16_t wSync;  // 1 when the data is only valid during the delivery
     uint16_t wErrorCode;
 };
 
@@ -130,7 +130,6 @@ public:
     bool TakesRepliesWhileReady() const override;
     void SetTaskType(int type) { m_nTaskType = type; }
     void SetCallBack(NET_NVR_MsgCallBack cb) { m_pfnCallBack = cb; }
-
 
 protected:
     // True for records addressed to this task: sequence 0 or its id, and its NVR.

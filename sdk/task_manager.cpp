@@ -65,7 +65,7 @@ int CTaskManager::PushTask(ITaskInfo* task) {
 
 bool CTaskManager::Stopping() {
     if (!OspSemTakeByTime(m_hStopSem, kPollMs)) return false;
-    OspSemGive(m_hStopSem);   // the other threads see it too
+    OspSemGive(m_hStopSem);  // the other threads see it too
     return true;
 }
 

@@ -12,7 +12,7 @@ namespace recsdk {
 
 class CTaskManager {
 public:
-    static CTaskManager* Get();    // creates on first use
+    static CTaskManager* Get();  // creates on first use
     static CTaskManager* Peek();
     static void Destroy();
 

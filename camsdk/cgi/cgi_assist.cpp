@@ -120,8 +120,10 @@ bool Build_SetMTCF(const uint8_t* pMode, char* pBlock, size_t cap, const std::st
     CCamXml doc;
     TXmlNode* e = BeginBody(doc, auc, "mtcfinfo");
     if (!e) return false;
-    if (*pMode == 0) AddNode_Str("stream2", doc, e, "mode");
-    else if (*pMode == 1) AddNode_Str("ldc", doc, e, "mode");
+    if (*pMode == 0)
+        AddNode_Str("stream2", doc, e, "mode");
+    else if (*pMode == 1)
+        AddNode_Str("ldc", doc, e, "mode");
     return FinishRequest(doc, kMtcfPath, pBlock, cap);
 }
 
@@ -153,8 +155,10 @@ bool Build_SendXml_SetFillLight(const TIpcFillLight* pRec, char* pBlock, size_t 
     TXmlNode* e = BeginBody(doc, auc, "filllightinfo");
     if (!e) return false;
     const std::string mode = FieldText(pRec->mode, sizeof pRec->mode);
-    if (mode == "auto" || mode == "close") WriteField(doc, e, pRec, kFill[0]);
-    else WriteFields(doc, e, pRec, Fields(kFill));
+    if (mode == "auto" || mode == "close")
+        WriteField(doc, e, pRec, kFill[0]);
+    else
+        WriteFields(doc, e, pRec, Fields(kFill));
     return FinishRequest(doc, (std::string(kFillLightPath) + " ").c_str(), pBlock, cap);
 }
 

@@ -127,8 +127,10 @@ bool Analvze_GetVideoEnc(const char* szReply, TIpcVideoEnc* pRec, uint32_t* pSiz
         for (const auto* a = c->first_attribute(); a; a = a->next_attribute()) {
             const std::string name(a->name(), a->name_size());
             const int n = atoi(std::string(a->value(), a->value_size()).c_str());
-            if (name.find("steamtype") != std::string::npos) cap.streamtype = uint8_t(n);
-            else if (name.find("streamid") != std::string::npos) cap.streamid = uint8_t(n);
+            if (name.find("steamtype") != std::string::npos)
+                cap.streamtype = uint8_t(n);
+            else if (name.find("streamid") != std::string::npos)
+                cap.streamid = uint8_t(n);
         }
         Analvze_XmlStartTag(c, "resolutioncap", cap.resolutioncap, sizeof cap.resolutioncap);
         Analvze_XmlStartTag(c, "encordercomplexitycap", cap.encordercomplexitycap, sizeof cap.encordercomplexitycap);

@@ -74,8 +74,8 @@ bool Build_SendXml_SetEventTime(char* pBlock, size_t cap, const std::string& auc
     return FinishRequest(doc, "//vxsapi//event//time//1", pBlock, cap);
 }
 
-bool Analvze_GetEventTime(const char* szReply, TIpcEventTimeItem* items, uint32_t count, char* szTypeTag,
-                          size_t tagCap, uint32_t* pTagLen) {
+bool Analvze_GetEventTime(const char* szReply, TIpcEventTimeItem* items, uint32_t count, char* szTypeTag, size_t tagCap,
+                          uint32_t* pTagLen) {
     if (items) memset(items, 0, sizeof(TIpcEventTimeItem) * count);
     if (!szReply) return false;
     CCamXml doc;

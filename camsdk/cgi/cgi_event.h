@@ -28,8 +28,8 @@ bool Build_SendXml_GetEventTime(char* pBlock, size_t cap, const std::string& auc
                                 const char* szIndex);
 bool Build_SendXml_SetEventTime(char* pBlock, size_t cap, const std::string& auc, const char* szType,
                                 const char* szIndex, const TIpcEventTimeItem* items, uint32_t count);
-bool Analvze_GetEventTime(const char* szReply, TIpcEventTimeItem* items, uint32_t count, char* szTypeTag,
-                          size_t tagCap, uint32_t* pTagLen);
+bool Analvze_GetEventTime(const char* szReply, TIpcEventTimeItem* items, uint32_t count, char* szTypeTag, size_t tagCap,
+                          uint32_t* pTagLen);
 }  // namespace cgievent
 
 namespace cginormal {

@@ -43,10 +43,9 @@ bool Analvze_GetAlarmIn(const char* szReply, TIpcAlarmIn* pRec, uint32_t recLen,
     CCamXml doc;
     TXmlNode* e = ReplyElement(doc, szReply, "alarmininfo");
     if (!e) return false;
-    const TField f[] = {CAMSDK_FIELD(TIpcAlarmIn, enabled, "enabled", Bool),
-                        CAMSDK_FIELD(TIpcAlarmIn, alarmnum, "alarmnum", Num),
-                        CAMSDK_FIELD(TIpcAlarmIn, alarmname, "alarmname", Str),
-                        CAMSDK_FIELD(TIpcAlarmIn, alarmtype, "alarmtype", Str)};
+    const TField f[] = {
+        CAMSDK_FIELD(TIpcAlarmIn, enabled, "enabled", Bool), CAMSDK_FIELD(TIpcAlarmIn, alarmnum, "alarmnum", Num),
+        CAMSDK_FIELD(TIpcAlarmIn, alarmname, "alarmname", Str), CAMSDK_FIELD(TIpcAlarmIn, alarmtype, "alarmtype", Str)};
     ReadFields(e, pRec, Fields(f));
     ReadAlarmLink(e, &pRec->link, ELinkKind::AlarmIn);
     char tag[kTagTextCap] = "";

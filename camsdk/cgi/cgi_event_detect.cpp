@@ -104,9 +104,8 @@ bool ReadLevelEvent(const char* szReply, const char* element, const char* valueN
     return true;
 }
 
-bool WriteLevelEvent(const char* element, const char* path, const char* valueName, uint8_t enabled,
-                     const char* chkmode, uint32_t value, const TIpcAlarmLink& link, const std::string& auc,
-                     char* pBlock, size_t cap) {
+bool WriteLevelEvent(const char* element, const char* path, const char* valueName, uint8_t enabled, const char* chkmode,
+                     uint32_t value, const TIpcAlarmLink& link, const std::string& auc, char* pBlock, size_t cap) {
     CCamXml doc;
     TXmlNode* e = BeginBody(doc, auc, element);
     if (!e) return false;
@@ -130,8 +129,8 @@ bool Build_SendXml_SetDetect(const TIpcDetect* pRec, const TIpcDetectArea* pArea
     if (!pRec) return false;
     TIpcDetect r;
     memcpy(&r, pRec, sizeof r);
-    return WriteAreaEvent("detectinfo", "//vxsapi//event/detect//1", HeadOf(&r), ELinkKind::Motion, pAreas, count,
-                          auc, pBlock, cap);
+    return WriteAreaEvent("detectinfo", "//vxsapi//event/detect//1", HeadOf(&r), ELinkKind::Motion, pAreas, count, auc,
+                          pBlock, cap);
 }
 
 bool Analvze_GetShieldAlarm(const char* szReply, TIpcShieldAlarm* pRec, uint32_t recLen, TIpcDetectArea* pAreas,
@@ -167,8 +166,8 @@ bool Analvze_GetSightChange(const char* szReply, TIpcSightChange* pRec, uint32_t
 
 bool Build_SendXml_SetSightChange(const TIpcSightChange* pRec, const std::string& auc, char* pBlock, size_t cap) {
     return pRec && WriteLevelEvent("sightchangeinfo", "//vxsapi//event//1//sightchange", "alllevel", pRec->enabled,
-                                   FieldText(pRec->chkmode, sizeof pRec->chkmode).c_str(),
-                                   LoadNum(&pRec->alllevel, 4), pRec->link, auc, pBlock, cap);
+                                   FieldText(pRec->chkmode, sizeof pRec->chkmode).c_str(), LoadNum(&pRec->alllevel, 4),
+                                   pRec->link, auc, pBlock, cap);
 }
 
 bool Analvze_GetAudioExcept(const char* szReply, TIpcEventLevel* pRec, uint32_t recLen) {

@@ -169,7 +169,8 @@ bool ReadRules(const char* szReply, const char* element, const char* listName, c
     ReadU32(e, "vgaheight", &rec->vgaheight);
     const TXmlNode* cap = CCamXml::Child(e, "cap");
     for (const TRange& r : ranges)
-        StoreNum(reinterpret_cast<char*>(rec) + r.offset, 4, uint32_t(AttrNumberAt(CCamXml::Child(cap, r.name), r.pos)));
+        StoreNum(reinterpret_cast<char*>(rec) + r.offset, 4,
+                 uint32_t(AttrNumberAt(CCamXml::Child(cap, r.name), r.pos)));
     const TXmlNode* list = CCamXml::Child(e, listName);
     const uint32_t select = uint32_t(AttrNumberAt(list, 1));
     StoreNum(&rec->select, 4, select);
@@ -180,9 +181,8 @@ bool ReadRules(const char* szReply, const char* element, const char* listName, c
 }
 
 template <typename Rec, typename Rule>
-bool WriteRules(const Rec* rec, const char* element, const char* listName, const char* ruleName,
-                Rule (Rec::*rules)[4], const std::string& pathBase, bool indexInPath, const std::string& auc,
-                char* pBlock, size_t cap) {
+bool WriteRules(const Rec* rec, const char* element, const char* listName, const char* ruleName, Rule (Rec::*rules)[4],
+                const std::string& pathBase, bool indexInPath, const std::string& auc, char* pBlock, size_t cap) {
     if (!rec) return false;
     const uint32_t select = LoadNum(&rec->select, 4);
     if (select < 1 || select > 4) return false;
@@ -232,8 +232,8 @@ bool NoAggregateThreshold(const TIpcPersonAggregate&) { return false; }
 }  // namespace
 
 bool Analvze_GetWarningLine(const char* szReply, TIpcWarningLine* pRec, uint32_t recLen) {
-    return ReadRules(szReply, "warninglineinfo", "linelist", "line", pRec, recLen, kLineRanges,
-                     &TIpcWarningLine::line, NoThreshold);
+    return ReadRules(szReply, "warninglineinfo", "linelist", "line", pRec, recLen, kLineRanges, &TIpcWarningLine::line,
+                     NoThreshold);
 }
 
 bool Build_SendXml_SetWarningLine(const TIpcWarningLine* pRec, const std::string& auc, char* pBlock, size_t cap) {

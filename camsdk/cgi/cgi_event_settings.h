@@ -161,8 +161,8 @@ struct TIpcException {
 #pragma pack(pop)
 static_assert(sizeof(TIpcAlarmLink) == 29 && sizeof(TIpcDetect) == 39 && sizeof(TIpcShieldAlarm) == 40 &&
                   sizeof(TIpcEventLevel) == 42 && sizeof(TIpcSightChange) == 58 && sizeof(TIpcWarningLine) == 421 &&
-                  sizeof(TIpcAreaDetect) == 505 && sizeof(TIpcThingsEvt) == 481 &&
-                  sizeof(TIpcPersonAggregate) == 369 && sizeof(TIpcAlarmIn) == 88 && sizeof(TIpcException) == 62,
+                  sizeof(TIpcAreaDetect) == 505 && sizeof(TIpcThingsEvt) == 481 && sizeof(TIpcPersonAggregate) == 369 &&
+                  sizeof(TIpcAlarmIn) == 88 && sizeof(TIpcException) == 62,
               "event records are part of the interface");
 
 namespace camsdk {
@@ -170,8 +170,8 @@ namespace cgievent {
 
 // Motion detection and lens masking: up to `slots` areas into the area buffer, the
 // capability text (at most tagCap bytes) and its length.
-bool Analvze_GetDetect(const char* szReply, TIpcDetect* pRec, uint32_t recLen, TIpcDetectArea* pAreas,
-                       uint32_t slots, char* szTag, size_t tagCap, uint32_t* pTagLen);
+bool Analvze_GetDetect(const char* szReply, TIpcDetect* pRec, uint32_t recLen, TIpcDetectArea* pAreas, uint32_t slots,
+                       char* szTag, size_t tagCap, uint32_t* pTagLen);
 bool Build_SendXml_SetDetect(const TIpcDetect* pRec, const TIpcDetectArea* pAreas, uint32_t count,
                              const std::string& auc, char* pBlock, size_t cap);
 bool Analvze_GetShieldAlarm(const char* szReply, TIpcShieldAlarm* pRec, uint32_t recLen, TIpcDetectArea* pAreas,

@@ -14,7 +14,7 @@ using FReadMore = void (*)(const TXmlNode* e, void* rec, char* tag, size_t tagCa
 using FWriteMore = void (*)(CCamXml& doc, TXmlNode* e, const void* rec);
 
 struct TImageSetting {
-    const char* readSeg;    // path after "//vxsapi//image//%d//"
+    const char* readSeg;  // path after "//vxsapi//image//%d//"
     const char* writeSeg;
     const char* readElem;
     const char* writeElem;
@@ -31,9 +31,9 @@ struct TImageSetting {
 
 #define F(Rec, m, name, kind) CAMSDK_FIELD(Rec, m, name, kind)
 
-const TField kColor[] = {F(TIpcColor, brightnesslevel, "brightnesslevel", Num),
-                         F(TIpcColor, contrastlevel, "contrastlevel", Num),
-                         F(TIpcColor, saturationlevel, "saturationlevel", Num), F(TIpcColor, huelevel, "huelevel", Num)};
+const TField kColor[] = {
+    F(TIpcColor, brightnesslevel, "brightnesslevel", Num), F(TIpcColor, contrastlevel, "contrastlevel", Num),
+    F(TIpcColor, saturationlevel, "saturationlevel", Num), F(TIpcColor, huelevel, "huelevel", Num)};
 const TField kFocus[] = {F(TIpcFocus, focusstyle, "focusstyle", Str), F(TIpcFocus, focusmin, "focusmin", Str),
                          F(TIpcFocus, focusmax, "focusmax", Str)};
 const char* const kFocusTags[] = {"focusstyle", "focusmin", "focusmax"};
@@ -41,18 +41,19 @@ const TField kWhite[] = {F(TIpcWhiteBlance, whiteblancestyle, "whiteblancestyle"
                          F(TIpcWhiteBlance, whiteblancered, "whiteblancered", Num),
                          F(TIpcWhiteBlance, whiteblanceblue, "whiteblanceblue", Num)};
 const char* const kWhiteTags[] = {"whiteblancestyle"};
-const TField kIrcut[] = {F(TIpcIrcutFilter, ircutfiltertype, "ircutfiltertype", Str),
-                         F(TIpcIrcutFilter, trigger, "trigger", Str),
-                         F(TIpcIrcutFilter, daytonightlevel, "daytonightlevel", Str),
-                         F(TIpcIrcutFilter, daytonighttime, "daytonighttime", Str),
-                         F(TIpcIrcutFilter, photolevel, "photolevel", Num)};
+const TField kIrcut[] = {
+    F(TIpcIrcutFilter, ircutfiltertype, "ircutfiltertype", Str), F(TIpcIrcutFilter, trigger, "trigger", Str),
+    F(TIpcIrcutFilter, daytonightlevel, "daytonightlevel", Str),
+    F(TIpcIrcutFilter, daytonighttime, "daytonighttime", Str), F(TIpcIrcutFilter, photolevel, "photolevel", Num)};
 const char* const kIrcutTags[] = {"ircutfiltertype"};
 const TField kIris[] = {F(TIpcIris, irismode, "irismode", Str), F(TIpcIris, irissize, "irissize", Num),
                         F(TIpcIris, irislevel, "irislevel", Num)};
-const TField kShutterRead[] = {F(TIpcShutter, shutermode, "shutermode", Str), F(TIpcShutter, shutermin, "shutermin", Str),
+const TField kShutterRead[] = {F(TIpcShutter, shutermode, "shutermode", Str),
+                               F(TIpcShutter, shutermin, "shutermin", Str),
                                F(TIpcShutter, shutterlevel, "shutterlevel", Str)};
 const TField kShutterWrite[] = {F(TIpcShutter, shutermode, "shutermode", Str),
-                                F(TIpcShutter, shutermin, "shutermin", Str), F(TIpcShutter, shutterlevel, "level", Str)};
+                                F(TIpcShutter, shutermin, "shutermin", Str),
+                                F(TIpcShutter, shutterlevel, "level", Str)};
 const char* const kShutterTags[] = {"shutermode", "shutermin", "shutterlevel"};
 const TField kGain[] = {F(TIpcGain, gainmode, "gainmode", Str), F(TIpcGain, gainmax, "gainmax", Num),
                         F(TIpcGain, gainlevel, "gainlevel", Num)};
@@ -119,7 +120,8 @@ void ReadBlc(const TXmlNode* e, void* rec, char* tag, size_t tagCap, uint32_t* p
     for (const auto* a = region->first_attribute(); a; a = a->next_attribute()) {
         std::string name(a->name(), a->name_size());
         std::string value(a->value(), a->value_size());
-        if (name.find("size") != std::string::npos) r->regionsize = uint8_t(atoi(value.c_str()));
+        if (name.find("size") != std::string::npos)
+            r->regionsize = uint8_t(atoi(value.c_str()));
         else if (name.find("type") != std::string::npos)
             snprintf(r->regiontype, sizeof r->regiontype, "%s", value.c_str());
     }
@@ -156,62 +158,142 @@ void WriteBlc(CCamXml& doc, TXmlNode* e, const void* rec) {
 #define TAGS(t) t, sizeof(t) / sizeof(t[0])
 #define NOTAGS nullptr, 0
 
-const TImageSetting kColorSet{"color", "color", "colorinfo", "colorinfo", nullptr, Fields(kColor), Fields(kColor),
-                              NOTAGS, 4, sizeof(TIpcColor), nullptr, nullptr};
-const TImageSetting kFocusSet{"focus", "focus", "focus", "focus", nullptr, Fields(kFocus), Fields(kFocus),
-                              TAGS(kFocusTags), 51, sizeof(TIpcFocus), nullptr, nullptr};
-const TImageSetting kWhiteBlanceSet{"whiteblance", "whiteblance", "whiteblance", "whiteblance", nullptr,
-                                    Fields(kWhite), Fields(kWhite), TAGS(kWhiteTags), 19, sizeof(TIpcWhiteBlance),
-                                    nullptr, nullptr};
-const TImageSetting kIrcutFilterSet{"ircutfilter", "ircutfilter", "ircutfilter", "ircutfilter", nullptr,
-                                    Fields(kIrcut), {nullptr, 0}, TAGS(kIrcutTags), 349, sizeof(TIpcIrcutFilter),
-                                    ReadIrcut, WriteIrcut};
-const TImageSetting kIrisSet{"iris", "iris", "irisinfo", "irisinfo", nullptr, Fields(kIris), Fields(kIris), NOTAGS,
-                             19, sizeof(TIpcIris), nullptr, nullptr};
-const TImageSetting kShutterSet{"shutter", "shutter", "shutterinfo", "shutterinfo", nullptr, Fields(kShutterRead),
-                                Fields(kShutterWrite), TAGS(kShutterTags), 51, sizeof(TIpcShutter), nullptr, nullptr};
-const TImageSetting kGainSet{"gain", "gain", "gaininfo", "gaininfo", nullptr, Fields(kGain), Fields(kGain), NOTAGS,
-                             19, sizeof(TIpcGain), nullptr, nullptr};
-const TImageSetting kInfraredSet{"infrared", "infrared", "infraredinfo", "ininfraredinfo", nullptr, Fields(kInfrared),
-                                 Fields(kInfrared), TAGS(kControlTags), 18, sizeof(TIpcInfrared), nullptr, nullptr};
-const TImageSetting kLaserSet{"laser", "laser", "laserinfo", "laserinfo", nullptr, Fields(kLaser), Fields(kLaser),
-                              TAGS(kSpotTags), 35, sizeof(TIpcLaser), nullptr, nullptr};
-const TImageSetting kCorridorModeSet{"corridormode", "corridormode", "corridormodeinfo", "corridormodeinfo", nullptr,
-                                     Fields(kCorridor), Fields(kCorridor), TAGS(kCorridorTags), 17,
-                                     sizeof(TIpcCorridorMode), nullptr, nullptr};
-const TImageSetting kImageModeSet{"imagemode", "imagemode", "imagemodeinfo", "imagemodeinfo", nullptr,
-                                  Fields(kImageMode), Fields(kImageMode), TAGS(kModeTags), 17, sizeof(TIpcImageMode),
-                                  nullptr, nullptr};
-const TImageSetting k2DDenoiseSet{"noisereduce2d", "noisereduce2d", "noisereduce2dinfo", "noisereduce2dinfo",
-                                  nullptr, Fields(kNoise), Fields(kNoise), TAGS(kModeTags), 18,
-                                  sizeof(TIpcNoiseReduce), nullptr, nullptr};
-const TImageSetting k3DDenoiseSet{"noisereduce3d", "noisereduce3d", "noisereduce3dinfo", "noisereduce3dinfo",
-                                  nullptr, Fields(kNoise), Fields(kNoise), TAGS(kModeTags), 18,
-                                  sizeof(TIpcNoiseReduce), nullptr, nullptr};
-const TImageSetting kLocalEchoSet{"localecho", "localecho", "localechoinfo", "localechoinfo", nullptr, Fields(kEcho),
-                                  Fields(kEcho), TAGS(kEnableTags), 17, sizeof(TIpcLocalEcho), nullptr, nullptr};
-const TImageSetting kPowerLineFrequencySet{"powerlinefrequency", "powerlinefrequency", "powerlinefrequencyinfo",
-                                           "powerlinefrequencyinfo", nullptr, Fields(kPower), Fields(kPower),
-                                           TAGS(kModeTags), 17, sizeof(TIpcPowerLineFrequency), nullptr, nullptr};
-const TImageSetting kWDRSet{"imageenhance//wdr", "imageenhance//wdr", "dynamicmodeInfo", "dynamicmodeInfo", "wdr",
-                            Fields(kWdr), Fields(kWdr), NOTAGS, 125, sizeof(TIpcDynamicMode), nullptr, nullptr};
-const TImageSetting kHLCSet{"dynamicmode//hlc", "dynamicmode", "dynamicmodeInfo", "dynamicmodeInfo", "hlc",
-                            Fields(kHlc), Fields(kHlc), NOTAGS, 0, sizeof(TIpcDynamicMode), nullptr, nullptr};
-const TImageSetting kFogThroughSet{"imageenhance//fogthrough", "imageenhance//fogthrough", "dynamicmodeInfo",
-                                   "dynamicmodeInfo", "fogthrough", Fields(kFog), Fields(kFog), NOTAGS, 125,
-                                   sizeof(TIpcDynamicMode), nullptr, nullptr};
-const TImageSetting kGammaSet{"imageenhance//gamma", "imageenhance//gamma", "dynamicmodeInfo", "dynamicmodeInfo",
-                              "gamma", Fields(kGamma), Fields(kGamma), NOTAGS, 125, sizeof(TIpcDynamicMode), nullptr,
+const TImageSetting kColorSet{"color",        "color", "colorinfo", "colorinfo",       nullptr, Fields(kColor),
+                              Fields(kColor), NOTAGS,  4,           sizeof(TIpcColor), nullptr, nullptr};
+const TImageSetting kFocusSet{"focus",        "focus",          "focus", "focus",           nullptr, Fields(kFocus),
+                              Fields(kFocus), TAGS(kFocusTags), 51,      sizeof(TIpcFocus), nullptr, nullptr};
+const TImageSetting kWhiteBlanceSet{"whiteblance",           "whiteblance",    "whiteblance",
+                                    "whiteblance",           nullptr,          Fields(kWhite),
+                                    Fields(kWhite),          TAGS(kWhiteTags), 19,
+                                    sizeof(TIpcWhiteBlance), nullptr,          nullptr};
+const TImageSetting kIrcutFilterSet{"ircutfilter", "ircutfilter",           "ircutfilter", "ircutfilter",
+                                    nullptr,       Fields(kIrcut),          {nullptr, 0},  TAGS(kIrcutTags),
+                                    349,           sizeof(TIpcIrcutFilter), ReadIrcut,     WriteIrcut};
+const TImageSetting kIrisSet{"iris",        "iris", "irisinfo", "irisinfo",       nullptr, Fields(kIris),
+                             Fields(kIris), NOTAGS, 19,         sizeof(TIpcIris), nullptr, nullptr};
+const TImageSetting kShutterSet{"shutter",
+                                "shutter",
+                                "shutterinfo",
+                                "shutterinfo",
+                                nullptr,
+                                Fields(kShutterRead),
+                                Fields(kShutterWrite),
+                                TAGS(kShutterTags),
+                                51,
+                                sizeof(TIpcShutter),
+                                nullptr,
+                                nullptr};
+const TImageSetting kGainSet{"gain",        "gain", "gaininfo", "gaininfo",       nullptr, Fields(kGain),
+                             Fields(kGain), NOTAGS, 19,         sizeof(TIpcGain), nullptr, nullptr};
+const TImageSetting kInfraredSet{"infrared", "infrared",           "infraredinfo",    "ininfraredinfo",
+                                 nullptr,    Fields(kInfrared),    Fields(kInfrared), TAGS(kControlTags),
+                                 18,         sizeof(TIpcInfrared), nullptr,           nullptr};
+const TImageSetting kLaserSet{"laser",        "laser",         "laserinfo", "laserinfo",       nullptr, Fields(kLaser),
+                              Fields(kLaser), TAGS(kSpotTags), 35,          sizeof(TIpcLaser), nullptr, nullptr};
+const TImageSetting kCorridorModeSet{"corridormode",
+                                     "corridormode",
+                                     "corridormodeinfo",
+                                     "corridormodeinfo",
+                                     nullptr,
+                                     Fields(kCorridor),
+                                     Fields(kCorridor),
+                                     TAGS(kCorridorTags),
+                                     17,
+                                     sizeof(TIpcCorridorMode),
+                                     nullptr,
+                                     nullptr};
+const TImageSetting kImageModeSet{"imagemode",           "imagemode",     "imagemodeinfo",
+                                  "imagemodeinfo",       nullptr,         Fields(kImageMode),
+                                  Fields(kImageMode),    TAGS(kModeTags), 17,
+                                  sizeof(TIpcImageMode), nullptr,         nullptr};
+const TImageSetting k2DDenoiseSet{"noisereduce2d",         "noisereduce2d", "noisereduce2dinfo",
+                                  "noisereduce2dinfo",     nullptr,         Fields(kNoise),
+                                  Fields(kNoise),          TAGS(kModeTags), 18,
+                                  sizeof(TIpcNoiseReduce), nullptr,         nullptr};
+const TImageSetting k3DDenoiseSet{"noisereduce3d",         "noisereduce3d", "noisereduce3dinfo",
+                                  "noisereduce3dinfo",     nullptr,         Fields(kNoise),
+                                  Fields(kNoise),          TAGS(kModeTags), 18,
+                                  sizeof(TIpcNoiseReduce), nullptr,         nullptr};
+const TImageSetting kLocalEchoSet{"localecho", "localecho",           "localechoinfo", "localechoinfo",
+                                  nullptr,     Fields(kEcho),         Fields(kEcho),   TAGS(kEnableTags),
+                                  17,          sizeof(TIpcLocalEcho), nullptr,         nullptr};
+const TImageSetting kPowerLineFrequencySet{"powerlinefrequency",
+                                           "powerlinefrequency",
+                                           "powerlinefrequencyinfo",
+                                           "powerlinefrequencyinfo",
+                                           nullptr,
+                                           Fields(kPower),
+                                           Fields(kPower),
+                                           TAGS(kModeTags),
+                                           17,
+                                           sizeof(TIpcPowerLineFrequency),
+                                           nullptr,
+                                           nullptr};
+const TImageSetting kWDRSet{"imageenhance//wdr",
+                            "imageenhance//wdr",
+                            "dynamicmodeInfo",
+                            "dynamicmodeInfo",
+                            "wdr",
+                            Fields(kWdr),
+                            Fields(kWdr),
+                            NOTAGS,
+                            125,
+                            sizeof(TIpcDynamicMode),
+                            nullptr,
+                            nullptr};
+const TImageSetting kHLCSet{"dynamicmode//hlc",
+                            "dynamicmode",
+                            "dynamicmodeInfo",
+                            "dynamicmodeInfo",
+                            "hlc",
+                            Fields(kHlc),
+                            Fields(kHlc),
+                            NOTAGS,
+                            0,
+                            sizeof(TIpcDynamicMode),
+                            nullptr,
+                            nullptr};
+const TImageSetting kFogThroughSet{"imageenhance//fogthrough",
+                                   "imageenhance//fogthrough",
+                                   "dynamicmodeInfo",
+                                   "dynamicmodeInfo",
+                                   "fogthrough",
+                                   Fields(kFog),
+                                   Fields(kFog),
+                                   NOTAGS,
+                                   125,
+                                   sizeof(TIpcDynamicMode),
+                                   nullptr,
+                                   nullptr};
+const TImageSetting kGammaSet{"imageenhance//gamma",
+                              "imageenhance//gamma",
+                              "dynamicmodeInfo",
+                              "dynamicmodeInfo",
+                              "gamma",
+                              Fields(kGamma),
+                              Fields(kGamma),
+                              NOTAGS,
+                              125,
+                              sizeof(TIpcDynamicMode),
+                              nullptr,
                               nullptr};
-const TImageSetting kSmartIRSet{"imageenhance//smartir", "imageenhance//smartir", "dynamicmodeInfo",
-                                "dynamicmodeInfo", "smartir", Fields(kSmartIr), Fields(kSmartIr), NOTAGS, 125,
-                                sizeof(TIpcDynamicMode), nullptr, nullptr};
-const TImageSetting kBLCSet{"dynamicmode", "dynamicmode", "dynamicmodeInfo", "dynamicmodeInfo", nullptr,
-                            Fields(kBlc), Fields(kBlc), NOTAGS, 125, sizeof(TIpcDynamicMode), ReadBlc, WriteBlc};
+const TImageSetting kSmartIRSet{"imageenhance//smartir",
+                                "imageenhance//smartir",
+                                "dynamicmodeInfo",
+                                "dynamicmodeInfo",
+                                "smartir",
+                                Fields(kSmartIr),
+                                Fields(kSmartIr),
+                                NOTAGS,
+                                125,
+                                sizeof(TIpcDynamicMode),
+                                nullptr,
+                                nullptr};
+const TImageSetting kBLCSet{
+    "dynamicmode", "dynamicmode", "dynamicmodeInfo",       "dynamicmodeInfo", nullptr, Fields(kBlc), Fields(kBlc),
+    NOTAGS,        125,           sizeof(TIpcDynamicMode), ReadBlc,           WriteBlc};
 
-std::string ImagePath(const char* seg, uint8_t chn) {
-    return "//vxsapi//image//" + std::to_string(chn) + "//" + seg;
-}
+std::string ImagePath(const char* seg, uint8_t chn) { return "//vxsapi//image//" + std::to_string(chn) + "//" + seg; }
 
 bool BuildGet(const TImageSetting& s, char* pBlock, size_t cap, const std::string& auc, uint8_t chn) {
     return BuildAucBody(auc, ImagePath(s.readSeg, chn).c_str(), pBlock, cap);
@@ -247,7 +329,7 @@ bool BuildSet(const TImageSetting& s, const void* chnRec, char* pBlock, size_t c
 }  // namespace
 
 #define CAMSDK_IMAGE_DEFINE(Thing, Rec)                                                                         \
-    bool Build_SendXml_Get##Thing(char* pBlock, size_t cap, const std::string& auc, uint8_t byChn) {           \
+    bool Build_SendXml_Get##Thing(char* pBlock, size_t cap, const std::string& auc, uint8_t byChn) {            \
         return BuildGet(k##Thing##Set, pBlock, cap, auc, byChn);                                                \
     }                                                                                                           \
     bool Analvze_Get##Thing(const char* szReply, TIpc##Rec* pRec, uint32_t* pSize, char* szTag, size_t tagCap,  \
@@ -262,15 +344,15 @@ CAMSDK_IMAGE_SETTINGS(CAMSDK_IMAGE_DEFINE)
 
 bool Build_SendXml_Img_Def(char* pBlock, size_t cap, const std::string& auc, const TIpcImgDef* pRec) {
     if (!pRec) return false;
-    const std::string path = "//vxsapi//image//" + std::to_string(pRec->byChn) + "//def//" +
-                             FieldText(pRec->szGroup, sizeof pRec->szGroup);
+    const std::string path =
+        "//vxsapi//image//" + std::to_string(pRec->byChn) + "//def//" + FieldText(pRec->szGroup, sizeof pRec->szGroup);
     return BuildAucBody(auc, path.c_str(), pBlock, cap);
 }
 
 namespace {
 
-bool BuildOneText(const char* element, const char* child, const char* value, const char* path, char* pBlock,
-                  size_t cap, const std::string& auc) {
+bool BuildOneText(const char* element, const char* child, const char* value, const char* path, char* pBlock, size_t cap,
+                  const std::string& auc) {
     if (!value) return false;
     CCamXml doc;
     TXmlNode* e = BeginBody(doc, auc, element);

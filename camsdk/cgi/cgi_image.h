@@ -126,27 +126,27 @@ static_assert(sizeof(TIpcIrcutFilter) == 349 && sizeof(TIpcDynamicMode) == 125 &
               "image records are part of the interface");
 
 // The image settings: Thing, record suffix.
-#define CAMSDK_IMAGE_SETTINGS(X)          \
-    X(Color, Color)                       \
-    X(Focus, Focus)                       \
-    X(WhiteBlance, WhiteBlance)           \
-    X(IrcutFilter, IrcutFilter)           \
-    X(Iris, Iris)                         \
-    X(Shutter, Shutter)                   \
-    X(Gain, Gain)                         \
-    X(Infrared, Infrared)                 \
-    X(Laser, Laser)                       \
-    X(CorridorMode, CorridorMode)         \
-    X(ImageMode, ImageMode)               \
-    X(2DDenoise, NoiseReduce)             \
-    X(3DDenoise, NoiseReduce)             \
-    X(LocalEcho, LocalEcho)               \
+#define CAMSDK_IMAGE_SETTINGS(X)              \
+    X(Color, Color)                           \
+    X(Focus, Focus)                           \
+    X(WhiteBlance, WhiteBlance)               \
+    X(IrcutFilter, IrcutFilter)               \
+    X(Iris, Iris)                             \
+    X(Shutter, Shutter)                       \
+    X(Gain, Gain)                             \
+    X(Infrared, Infrared)                     \
+    X(Laser, Laser)                           \
+    X(CorridorMode, CorridorMode)             \
+    X(ImageMode, ImageMode)                   \
+    X(2DDenoise, NoiseReduce)                 \
+    X(3DDenoise, NoiseReduce)                 \
+    X(LocalEcho, LocalEcho)                   \
     X(PowerLineFrequency, PowerLineFrequency) \
-    X(WDR, DynamicMode)                   \
-    X(HLC, DynamicMode)                   \
-    X(FogThrough, DynamicMode)            \
-    X(Gamma, DynamicMode)                 \
-    X(SmartIR, DynamicMode)               \
+    X(WDR, DynamicMode)                       \
+    X(HLC, DynamicMode)                       \
+    X(FogThrough, DynamicMode)                \
+    X(Gamma, DynamicMode)                     \
+    X(SmartIR, DynamicMode)                   \
     X(BLC, DynamicMode)
 
 namespace camsdk {
@@ -155,10 +155,10 @@ namespace cgiimage {
 // For each setting: the read request (POST of the authentication text to the channel's path),
 // the analyser (record cleared; size, options text of at most `tagCap` bytes and its length
 // as the setting has them) and the write.
-#define CAMSDK_IMAGE_DECLARE(Thing, Rec)                                                                          \
-    bool Build_SendXml_Get##Thing(char* pBlock, size_t cap, const std::string& auc, uint8_t byChn);               \
-    bool Analvze_Get##Thing(const char* szReply, TIpc##Rec* pRec, uint32_t* pSize, char* szTag, size_t tagCap,     \
-                            uint32_t* pTagLen);                                                                    \
+#define CAMSDK_IMAGE_DECLARE(Thing, Rec)                                                                       \
+    bool Build_SendXml_Get##Thing(char* pBlock, size_t cap, const std::string& auc, uint8_t byChn);            \
+    bool Analvze_Get##Thing(const char* szReply, TIpc##Rec* pRec, uint32_t* pSize, char* szTag, size_t tagCap, \
+                            uint32_t* pTagLen);                                                                \
     bool Build_SendXml_Set##Thing(const TIpcChn##Rec* pRec, char* pBlock, size_t cap, const std::string& auc);
 CAMSDK_IMAGE_SETTINGS(CAMSDK_IMAGE_DECLARE)
 #undef CAMSDK_IMAGE_DECLARE

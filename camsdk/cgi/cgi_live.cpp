@@ -60,8 +60,10 @@ TAudioIds ReadAudioSources(const char* szSourceReply) {
                 for (const TXmlNode* id = t->first_node(); id && std::string(id->name(), id->name_size()) == "id";
                      id = id->next_sibling()) {
                     const uint32_t v = uint32_t(atoi(CCamXml::Text(id).c_str()));
-                    if (ids.id1 == 0) ids.id1 = v;
-                    else ids.id2 = v;
+                    if (ids.id1 == 0)
+                        ids.id1 = v;
+                    else
+                        ids.id2 = v;
                 }
             } else if (source == "MIC-IN" && selected == 1) {
                 const TXmlNode* id = t->first_node();

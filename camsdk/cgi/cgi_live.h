@@ -15,8 +15,8 @@ struct TIpcRealPlayParam {
     uint8_t videostreamchn;
     char szRtspUser[32];  // the RTSP mode's credentials
     char szRtspPwd[32];
-    uint32_t localip;     // network byte order
-    uint16_t wRtspPort;   // read only by the RTSP mode
+    uint32_t localip;    // network byte order
+    uint16_t wRtspPort;  // read only by the RTSP mode
     uint16_t rtpvideoport, rtcpvideoport, rtpaudioport, rtcpaudioport;
     uint16_t rtpaudioport2, rtcpaudioport2;  // the RTSP mode's second audio track (0: none)
     char szRtspUrl[128];                     // read only by the RTSP mode
@@ -140,8 +140,7 @@ bool Build_SendXml_PauseRecordPlay(uint32_t playId, char* pBlock, size_t cap, co
 bool Build_SendXml_ResumeRecordPlay(uint32_t playId, char* pBlock, size_t cap, const std::string& auc);
 bool Build_SendXml_MoveRecordPlay(uint32_t playId, const char* szTime, char* pBlock, size_t cap,
                                   const std::string& auc);
-bool Build_SendXml_SetRecordPlayRate(uint32_t playId, uint32_t rate, char* pBlock, size_t cap,
-                                     const std::string& auc);
+bool Build_SendXml_SetRecordPlayRate(uint32_t playId, uint32_t rate, char* pBlock, size_t cap, const std::string& auc);
 bool Build_SendXml_Getrecplaystate(uint32_t playId, char* pBlock, size_t cap, const std::string& auc);
 bool Analvze_Getrecplaystate(const char* szReply, TIpcRecPlayState* pRec, uint32_t* pSize);
 bool Build_SendXml_Setrecdownloadspeed(char* pBlock, size_t cap, const std::string& auc);

@@ -18,8 +18,7 @@ namespace {
 #define F(Rec, m, name, kind) CAMSDK_FIELD(Rec, m, name, kind)
 
 const TField kPort[] = {F(TIpcNetPort, httpport, "httpport", Num), F(TIpcNetPort, httpsport, "httpsport", Num),
-                        F(TIpcNetPort, rtspport, "rtspport", Num),
-                        F(TIpcNetPort, multicastport, "multicastport", Num)};
+                        F(TIpcNetPort, rtspport, "rtspport", Num), F(TIpcNetPort, multicastport, "multicastport", Num)};
 const TField kDdns[] = {F(TIpcDdns, enabled, "enabled", Bool), F(TIpcDdns, devurl, "devurl", Str),
                         F(TIpcDdns, provider, "provider", Str), F(TIpcDdns, username, "username", Str),
                         F(TIpcDdns, password, "password", Str)};
@@ -29,7 +28,7 @@ const TField kPppoe[] = {F(TIpcPppoe, enabled, "enabled", Bool), F(TIpcPppoe, dy
                          F(TIpcPppoe, username, "username", Str), F(TIpcPppoe, password, "password", Str)};
 const TField kQos[] = {F(TIpcQos, enabled, "enabled", Bool), F(TIpcQos, videodscpvalue, "videodscpvalue", Num),
                        F(TIpcQos, managerdscpvalue, "managerdscpvalue", Num)};
-const TField kSnmpRead[] = {F(TIpcSnmp, svrport, "svrport", Num), F(TIpcSnmp, cpuvpt, "cpuvpt", Num),
+const TField kSnmpRead[] = {F(TIpcSnmp, svrport, "svrport", Num),     F(TIpcSnmp, cpuvpt, "cpuvpt", Num),
                             F(TIpcSnmp, memeryvpt, "memeryvpt", Num), F(TIpcSnmp, lostvpt, "lostvpt", Num),
                             F(TIpcSnmp, devadress, "devadress", Str), F(TIpcSnmp, svrip, "svrip", Ip4)};
 const TField kSnmpWrite[] = {F(TIpcSnmp, svrip, "svrip", Ip4),         F(TIpcSnmp, svrport, "svrport", Num),
@@ -39,14 +38,21 @@ const TField k8021x[] = {F(TIpc8021x, enabled, "enabled", Bool), F(TIpc8021x, ea
                          F(TIpc8021x, protocoltype, "protocoltype", Str), F(TIpc8021x, username, "username", Str),
                          F(TIpc8021x, password, "password", Str)};
 const char* const k8021xTags[] = {"protocoltype", "eapolversion"};
-const TField kVsipRead[] = {F(TIpcVsip, enabled, "enabled", Bool),        F(TIpcVsip, sendnatpac, "sendnatpac", Bool),
-                            F(TIpcVsip, selfnetwork, "selfnetwork", Bool), F(TIpcVsip, addresstype, "addresstype", Num),
-                            F(TIpcVsip, url, "url", Str),                  F(TIpcVsip, uuid, "uuid", Str),
-                            F(TIpcVsip, netpassword, "netpassword", Str), F(TIpcVsip, ipport, "ipport", Num),
+const TField kVsipRead[] = {F(TIpcVsip, enabled, "enabled", Bool),
+                            F(TIpcVsip, sendnatpac, "sendnatpac", Bool),
+                            F(TIpcVsip, selfnetwork, "selfnetwork", Bool),
+                            F(TIpcVsip, addresstype, "addresstype", Num),
+                            F(TIpcVsip, url, "url", Str),
+                            F(TIpcVsip, uuid, "uuid", Str),
+                            F(TIpcVsip, netpassword, "netpassword", Str),
+                            F(TIpcVsip, ipport, "ipport", Num),
                             F(TIpcVsip, ipaddrv4, "ipaddrv4", Ip4)};
-const TField kVsipWriteTail[] = {F(TIpcVsip, url, "url", Str),           F(TIpcVsip, ipaddrv4, "ipaddrv4", Ip4),
-                                 F(TIpcVsip, ipport, "ipport", Num),     F(TIpcVsip, sendnatpac, "sendnatpac", Bool),
-                                 F(TIpcVsip, selfnetwork, "selfnetwork", Bool), F(TIpcVsip, uuid, "uuid", Str),
+const TField kVsipWriteTail[] = {F(TIpcVsip, url, "url", Str),
+                                 F(TIpcVsip, ipaddrv4, "ipaddrv4", Ip4),
+                                 F(TIpcVsip, ipport, "ipport", Num),
+                                 F(TIpcVsip, sendnatpac, "sendnatpac", Bool),
+                                 F(TIpcVsip, selfnetwork, "selfnetwork", Bool),
+                                 F(TIpcVsip, uuid, "uuid", Str),
                                  F(TIpcVsip, netpassword, "netpassword", Str)};
 const TField kOnvif[] = {F(TIpcOnvif, enabled, "enabled", Bool), F(TIpcOnvif, url, "url", Str)};
 const TField kDpssRead[] = {F(TIpcDpss, enable, "enable", Bool), F(TIpcDpss, ipaddrv4, "ipaddrv4", Ip4),
@@ -54,30 +60,38 @@ const TField kDpssRead[] = {F(TIpcDpss, enable, "enable", Bool), F(TIpcDpss, ipa
                             F(TIpcDpss, uuid, "uuid", Str)};
 const TField kDpssWrite[] = {F(TIpcDpss, enable, "enable", Bool), F(TIpcDpss, ipaddrv4, "ipaddrv4", Ip4),
                              F(TIpcDpss, ipport, "ipport", Num), F(TIpcDpss, uuid, "uuid", Str)};
-const TField kWlanRead[] = {F(TIpcWlan, mode, "mode", Str), F(TIpcWlan, ssid, "ssid", Str),
-                            F(TIpcWlan, encrypttype, "encrypttype", Str), F(TIpcWlan, securitytype, "securitytype", Str),
-                            F(TIpcWlan, password, "password", Str), F(TIpcWlan, channel, "channel", Num)};
-const TField kWlanWrite[] = {F(TIpcWlan, mode, "mode", Str), F(TIpcWlan, ssid, "ssid", Str),
-                             F(TIpcWlan, securitytype, "securitytype", Str), F(TIpcWlan, encrypttype, "encrypttype", Str),
-                             F(TIpcWlan, password, "password", Str), F(TIpcWlan, channel, "channel", Num)};
-const TField kGps[] = {F(TIpcGps, enable, "enable", Bool),           F(TIpcGps, posmode, "posmode", Str),
-                       F(TIpcGps, ewindicador, "ewindicador", Str),  F(TIpcGps, nsindicador, "nsindicador", Str),
-                       F(TIpcGps, location, "location", Str),        F(TIpcGps, spdunit, "spdunit", Str),
+const TField kWlanRead[] = {F(TIpcWlan, mode, "mode", Str),
+                            F(TIpcWlan, ssid, "ssid", Str),
+                            F(TIpcWlan, encrypttype, "encrypttype", Str),
+                            F(TIpcWlan, securitytype, "securitytype", Str),
+                            F(TIpcWlan, password, "password", Str),
+                            F(TIpcWlan, channel, "channel", Num)};
+const TField kWlanWrite[] = {F(TIpcWlan, mode, "mode", Str),
+                             F(TIpcWlan, ssid, "ssid", Str),
+                             F(TIpcWlan, securitytype, "securitytype", Str),
+                             F(TIpcWlan, encrypttype, "encrypttype", Str),
+                             F(TIpcWlan, password, "password", Str),
+                             F(TIpcWlan, channel, "channel", Num)};
+const TField kGps[] = {F(TIpcGps, enable, "enable", Bool),          F(TIpcGps, posmode, "posmode", Str),
+                       F(TIpcGps, ewindicador, "ewindicador", Str), F(TIpcGps, nsindicador, "nsindicador", Str),
+                       F(TIpcGps, location, "location", Str),       F(TIpcGps, spdunit, "spdunit", Str),
                        F(TIpcGps, rptinterval, "rptinterval", Num), F(TIpcGps, speedmile, "speedmile", Num),
                        F(TIpcGps, speedkm, "speedkm", Num)};
 const TField kV4[] = {F(TIpcTcpIp, v4ipaddress, "ipaddress", Ip4), F(TIpcTcpIp, v4subnetmask, "subnetmask", Ip4),
                       F(TIpcTcpIp, v4defaultgateway, "defaultgateway", Ip4)};
 const TField kV4Tail[] = {F(TIpcTcpIp, v4dnsserver1, "dnsserver1", Str), F(TIpcTcpIp, v4dnsserver2, "dnsserver2", Str),
                           F(TIpcTcpIp, v4multicast, "multicast", Str)};
-const TField kV6[] = {F(TIpcTcpIp, v6ipaddress, "ipaddress", Str),    F(TIpcTcpIp, v6subnetmask, "subnetmask", Num),
-                      F(TIpcTcpIp, v6defaultgateway, "defaultgateway", Num), F(TIpcTcpIp, v6autodns, "autodns", Bool),
-                      F(TIpcTcpIp, v6dnsserver1, "dnsserver1", Str), F(TIpcTcpIp, v6dnsserver2, "dnsserver2", Str),
+const TField kV6[] = {F(TIpcTcpIp, v6ipaddress, "ipaddress", Str),
+                      F(TIpcTcpIp, v6subnetmask, "subnetmask", Num),
+                      F(TIpcTcpIp, v6defaultgateway, "defaultgateway", Num),
+                      F(TIpcTcpIp, v6autodns, "autodns", Bool),
+                      F(TIpcTcpIp, v6dnsserver1, "dnsserver1", Str),
+                      F(TIpcTcpIp, v6dnsserver2, "dnsserver2", Str),
                       F(TIpcTcpIp, v6multicast, "multicast", Str)};
-const TField kWifiFlags[] = {F(TIpcWifiProbe, enable, "enable", Bool),
-                             F(TIpcWifiProbe, reportplatform, "reportplatform", Bool),
-                             F(TIpcWifiProbe, macenable, "macenable", Bool),
-                             F(TIpcWifiProbe, signalenable, "signalenable", Bool),
-                             F(TIpcWifiProbe, timenable, "timenable", Bool)};
+const TField kWifiFlags[] = {
+    F(TIpcWifiProbe, enable, "enable", Bool), F(TIpcWifiProbe, reportplatform, "reportplatform", Bool),
+    F(TIpcWifiProbe, macenable, "macenable", Bool), F(TIpcWifiProbe, signalenable, "signalenable", Bool),
+    F(TIpcWifiProbe, timenable, "timenable", Bool)};
 const TField kWifiCodes[] = {F(TIpcWifiProbe, provincecode, "provincecode", Str),
                              F(TIpcWifiProbe, citycode, "citycode", Str), F(TIpcWifiProbe, areacode, "areacode", Str)};
 
@@ -132,13 +146,13 @@ const TNetSetting kIpInfoSet{"tcpipinfo", {nullptr, 0}, {nullptr, 0}, nullptr, 0
 
 std::string NetPath(const char* seg) { return std::string("//vxsapi//network//1//") + seg; }
 
-#define CAMSDK_NET_SIMPLE(Thing, Rec, seg, elem)                                                          \
-    bool Analvze_Get##Thing(const char* szReply, Rec* pRec, char* szTag, size_t tagCap) {                  \
-        return ReadSetting(k##Thing##Set, szReply, pRec, szTag, tagCap);                                   \
+#define CAMSDK_NET_SIMPLE(Thing, Rec, seg, elem)                                          \
+    bool Analvze_Get##Thing(const char* szReply, Rec* pRec, char* szTag, size_t tagCap) { \
+        return ReadSetting(k##Thing##Set, szReply, pRec, szTag, tagCap);                  \
     }
-#define CAMSDK_NET_WRITE(Thing, Rec, seg, elem)                                                           \
-    bool Build_SendXml_Set##Thing(const Rec* pRec, char* pBlock, size_t cap, const std::string& auc) {    \
-        return WriteSetting(k##Thing##Set, seg, pRec, pBlock, cap, auc);                                   \
+#define CAMSDK_NET_WRITE(Thing, Rec, seg, elem)                                                        \
+    bool Build_SendXml_Set##Thing(const Rec* pRec, char* pBlock, size_t cap, const std::string& auc) { \
+        return WriteSetting(k##Thing##Set, seg, pRec, pBlock, cap, auc);                               \
     }
 CAMSDK_NET_SIMPLE(NetPort, TIpcNetPort, "port", "")
 CAMSDK_NET_WRITE(NetPort, TIpcNetPort, "port", "")
@@ -253,11 +267,10 @@ const TField kPortMapRead[] = {CAMSDK_FIELD(TIpcUpnpPortMap, enabled, "enabled",
                                CAMSDK_FIELD(TIpcUpnpPortMap, state, "state", Str),
                                CAMSDK_FIELD(TIpcUpnpPortMap, port, "port", Num),
                                CAMSDK_FIELD(TIpcUpnpPortMap, ip, "ip", Ip4)};
-const TField kPortMapWrite[] = {CAMSDK_FIELD(TIpcUpnpPortMap, enabled, "enabled", Bool),
-                                CAMSDK_FIELD(TIpcUpnpPortMap, protocolname, "protocolname", Str),
-                                CAMSDK_FIELD(TIpcUpnpPortMap, mode, "mode", Str),
-                                CAMSDK_FIELD(TIpcUpnpPortMap, ip, "ip", Ip4),
-                                CAMSDK_FIELD(TIpcUpnpPortMap, port, "port", Num)};
+const TField kPortMapWrite[] = {
+    CAMSDK_FIELD(TIpcUpnpPortMap, enabled, "enabled", Bool),
+    CAMSDK_FIELD(TIpcUpnpPortMap, protocolname, "protocolname", Str), CAMSDK_FIELD(TIpcUpnpPortMap, mode, "mode", Str),
+    CAMSDK_FIELD(TIpcUpnpPortMap, ip, "ip", Ip4), CAMSDK_FIELD(TIpcUpnpPortMap, port, "port", Num)};
 }  // namespace
 
 bool Analvze_GetUPnP(const char* szReply, TIpcUpnp* pRec, TIpcUpnpPortMap* pMaps, uint32_t wanted, uint32_t mapBytes) {
@@ -292,23 +305,30 @@ bool Build_SendXml_SetUPnP(const TIpcUpnp* pRec, const TIpcUpnpPortMap* pMaps, u
 }
 
 namespace {
-const TField kGbRead[] = {
-    CAMSDK_FIELD(TIpcGb28181, enable, "enable", Bool),         CAMSDK_FIELD(TIpcGb28181, relettime, "relettime", Num),
-    CAMSDK_FIELD(TIpcGb28181, heartbeat, "heartbeat", Num),    CAMSDK_FIELD(TIpcGb28181, plataddrv4, "plataddrv4", Ip4),
-    CAMSDK_FIELD(TIpcGb28181, localport, "localport", Num),    CAMSDK_FIELD(TIpcGb28181, platport, "platport", Num),
-    CAMSDK_FIELD(TIpcGb28181, netid, "netid", Str),            CAMSDK_FIELD(TIpcGb28181, devname, "devname", Str),
-    CAMSDK_FIELD(TIpcGb28181, platid, "platid", Str),          CAMSDK_FIELD(TIpcGb28181, plataddrv6, "plataddrv6", Str),
-    CAMSDK_FIELD(TIpcGb28181, username, "username", Str),      CAMSDK_FIELD(TIpcGb28181, userpassword, "userpassword", Str),
-    CAMSDK_FIELD(TIpcGb28181, civilcode, "civilcode", Str),    CAMSDK_FIELD(TIpcGb28181, policergn, "policergn", Str),
-    CAMSDK_FIELD(TIpcGb28181, expand, "expand", Str)};
+const TField kGbRead[] = {CAMSDK_FIELD(TIpcGb28181, enable, "enable", Bool),
+                          CAMSDK_FIELD(TIpcGb28181, relettime, "relettime", Num),
+                          CAMSDK_FIELD(TIpcGb28181, heartbeat, "heartbeat", Num),
+                          CAMSDK_FIELD(TIpcGb28181, plataddrv4, "plataddrv4", Ip4),
+                          CAMSDK_FIELD(TIpcGb28181, localport, "localport", Num),
+                          CAMSDK_FIELD(TIpcGb28181, platport, "platport", Num),
+                          CAMSDK_FIELD(TIpcGb28181, netid, "netid", Str),
+                          CAMSDK_FIELD(TIpcGb28181, devname, "devname", Str),
+                          CAMSDK_FIELD(TIpcGb28181, platid, "platid", Str),
+                          CAMSDK_FIELD(TIpcGb28181, plataddrv6, "plataddrv6", Str),
+                          CAMSDK_FIELD(TIpcGb28181, username, "username", Str),
+                          CAMSDK_FIELD(TIpcGb28181, userpassword, "userpassword", Str),
+                          CAMSDK_FIELD(TIpcGb28181, civilcode, "civilcode", Str),
+                          CAMSDK_FIELD(TIpcGb28181, policergn, "policergn", Str),
+                          CAMSDK_FIELD(TIpcGb28181, expand, "expand", Str)};
 const TField kEncRead[] = {CAMSDK_FIELD(TIpcGbEncChn, streamtype, "streamtype", Num),
-                           CAMSDK_FIELD(TIpcGbEncChn, index, "index", Num), CAMSDK_FIELD(TIpcGbEncChn, name, "name", Str),
-                           CAMSDK_FIELD(TIpcGbEncChn, id, "id", Str)};
+                           CAMSDK_FIELD(TIpcGbEncChn, index, "index", Num),
+                           CAMSDK_FIELD(TIpcGbEncChn, name, "name", Str), CAMSDK_FIELD(TIpcGbEncChn, id, "id", Str)};
 const TField kEncWrite[] = {CAMSDK_FIELD(TIpcGbEncChn, index, "index", Num), CAMSDK_FIELD(TIpcGbEncChn, id, "id", Str),
                             CAMSDK_FIELD(TIpcGbEncChn, name, "name", Str),
                             CAMSDK_FIELD(TIpcGbEncChn, streamtype, "streamtype", Num)};
 const TField kAlarmRead[] = {CAMSDK_FIELD(TIpcGbAlarmChn, index, "index", Num),
-                             CAMSDK_FIELD(TIpcGbAlarmChn, name, "name", Str), CAMSDK_FIELD(TIpcGbAlarmChn, id, "id", Str)};
+                             CAMSDK_FIELD(TIpcGbAlarmChn, name, "name", Str),
+                             CAMSDK_FIELD(TIpcGbAlarmChn, id, "id", Str)};
 const TField kAlarmWrite[] = {CAMSDK_FIELD(TIpcGbAlarmChn, index, "index", Num),
                               CAMSDK_FIELD(TIpcGbAlarmChn, id, "id", Str),
                               CAMSDK_FIELD(TIpcGbAlarmChn, name, "name", Str)};
@@ -477,7 +497,8 @@ bool Analvze_GetWifiProbeList(const char* szReply, TIpcWifiProbeDevice* pDevices
                           CAMSDK_FIELD(TIpcWifiProbeDevice, signal, "signal", Str),
                           CAMSDK_FIELD(TIpcWifiProbeDevice, time, "time", Str)};
     TXmlNode* d = CCamXml::Child(CCamXml::Child(e, "deviceinfo"), "list");
-    for (uint32_t i = 0; d && pDevices && i < n && i < fit; ++i, d = d->next_sibling()) ReadFields(d, &pDevices[i], Fields(dev));
+    for (uint32_t i = 0; d && pDevices && i < n && i < fit; ++i, d = d->next_sibling())
+        ReadFields(d, &pDevices[i], Fields(dev));
     return true;
 }
 

@@ -187,17 +187,17 @@ static_assert(sizeof(TIpcTcpIp) == 1866 && sizeof(TIpcDdns) == 399 && sizeof(TIp
               "network records are part of the interface");
 
 // The flat network settings: Thing, record, path segment after "//vxsapi//network//1//", element.
-#define CAMSDK_NET_SETTINGS(X)                                  \
-    X(NetPort, TIpcNetPort, "port", "networkportinfo")           \
-    X(IpInfo, TIpcTcpIp, "tcpip", "tcpipinfo")                   \
-    X(Ddns, TIpcDdns, "ddns", "ddnsinfo")                        \
-    X(PPPoE, TIpcPppoe, "pppoe", "pppoeinfo")                    \
-    X(Qos, TIpcQos, "qos", "qosinfo")                            \
-    X(KSnmp, TIpcSnmp, "norvsnmp", "norvsnmpinfo")               \
-    X(8021x, TIpc8021x, "8021x", "x8021info")                    \
-    X(Vsip, TIpcVsip, "norvvsip", "norvvsipinfo")                \
-    X(Onvif, TIpcOnvif, "onvif", "onvifinfo")                    \
-    X(Dpss, TIpcDpss, "dpss", "dpssinfo")                        \
+#define CAMSDK_NET_SETTINGS(X)                         \
+    X(NetPort, TIpcNetPort, "port", "networkportinfo") \
+    X(IpInfo, TIpcTcpIp, "tcpip", "tcpipinfo")         \
+    X(Ddns, TIpcDdns, "ddns", "ddnsinfo")              \
+    X(PPPoE, TIpcPppoe, "pppoe", "pppoeinfo")          \
+    X(Qos, TIpcQos, "qos", "qosinfo")                  \
+    X(KSnmp, TIpcSnmp, "norvsnmp", "norvsnmpinfo")     \
+    X(8021x, TIpc8021x, "8021x", "x8021info")          \
+    X(Vsip, TIpcVsip, "norvvsip", "norvvsipinfo")      \
+    X(Onvif, TIpcOnvif, "onvif", "onvifinfo")          \
+    X(Dpss, TIpcDpss, "dpss", "dpssinfo")              \
     X(WlanInfo, TIpcWlan, "wlan//config", "wlanconfiginfo")
 
 namespace camsdk {
@@ -205,8 +205,8 @@ namespace cginetwork {
 
 // Analysers (record cleared; the options text where the setting has one, at most tagCap
 // bytes) and builders of the flat settings.
-#define CAMSDK_NET_DECLARE(Thing, Rec, seg, elem)                                                        \
-    bool Analvze_Get##Thing(const char* szReply, Rec* pRec, char* szTag, size_t tagCap);                  \
+#define CAMSDK_NET_DECLARE(Thing, Rec, seg, elem)                                        \
+    bool Analvze_Get##Thing(const char* szReply, Rec* pRec, char* szTag, size_t tagCap); \
     bool Build_SendXml_Set##Thing(const Rec* pRec, char* pBlock, size_t cap, const std::string& auc);
 CAMSDK_NET_SETTINGS(CAMSDK_NET_DECLARE)
 #undef CAMSDK_NET_DECLARE

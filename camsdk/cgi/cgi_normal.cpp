@@ -77,8 +77,7 @@ int Check_ResponseStatus(const char* szReply) {
     return ok ? 1 : 0;
 }
 
-bool Build_SendXml_GetCap(char* pBlock, size_t cap, const std::string& auc, uint16_t wCount,
-                          const char* const* names) {
+bool Build_SendXml_GetCap(char* pBlock, size_t cap, const std::string& auc, uint16_t wCount, const char* const* names) {
     CBlockPairGuard scratch(3, 3);
     char* path = scratch.Send();
     if (!path) return false;
@@ -107,9 +106,12 @@ bool Analvze_GetCap(const char* const* names, const char* szReply, uint16_t wCou
         if (!n) continue;
         std::string t = CCamXml::Text(n).substr(0, 63);
         for (char& c : t) c = char(tolower(static_cast<unsigned char>(c)));
-        if (t == "true") values[i] = 1;
-        else if (t == "false") values[i] = 0;
-        else values[i] = int32_t(atol(t.c_str()));
+        if (t == "true")
+            values[i] = 1;
+        else if (t == "false")
+            values[i] = 0;
+        else
+            values[i] = int32_t(atol(t.c_str()));
     }
     return true;
 }

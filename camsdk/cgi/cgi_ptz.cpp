@@ -32,7 +32,7 @@ bool Command(const std::string& event, const std::string& auc, char* pBlock, siz
     return FinishRequest(doc, path, pBlock, cap);
 }
 
-#define EVENT(r) FieldText((r)->ptzevent, sizeof (r)->ptzevent)
+#define EVENT(r) FieldText((r)->ptzevent, sizeof(r)->ptzevent)
 
 std::string PtzPath(const std::string& seg) { return std::string(kPtzPath) + seg; }
 
@@ -73,9 +73,8 @@ bool Build_SendXml_PtzGotoPoint(const TIpcPtzGotoPoint* pRec, const std::string&
 
 bool Build_SendXml_SetPtzWiper(const uint8_t* pFlag, const std::string& auc, char* pBlock, size_t cap) {
     if (!pFlag) return false;
-    return Command("wiper_set", auc, pBlock, cap, [&](CCamXml& doc, TXmlNode* e) {
-        AddNode_Str(*pFlag ? "open" : "close", doc, e, "mode");
-    });
+    return Command("wiper_set", auc, pBlock, cap,
+                   [&](CCamXml& doc, TXmlNode* e) { AddNode_Str(*pFlag ? "open" : "close", doc, e, "mode"); });
 }
 
 bool Build_SendXml_SetPtzRefactory(const char* szEvent, const std::string& auc, char* pBlock, size_t cap) {
@@ -96,8 +95,10 @@ bool Build_SendXml_SetPtzLimit(const TIpcPtzLimit* pRec, const std::string& auc,
     if (!pRec) return false;
     const std::string ev = EVENT(pRec);
     return Command(ev, auc, pBlock, cap, [&](CCamXml& doc, TXmlNode* e) {
-        if (ev == "manuallimitswitch_set") AddNode_Str(pRec->keylimit == 1 ? "open" : "close", doc, e, "mode");
-        else if (ev == "scanlimitswitch_set") AddNode_Str(pRec->scanlimit == 1 ? "open" : "close", doc, e, "mode");
+        if (ev == "manuallimitswitch_set")
+            AddNode_Str(pRec->keylimit == 1 ? "open" : "close", doc, e, "mode");
+        else if (ev == "scanlimitswitch_set")
+            AddNode_Str(pRec->scanlimit == 1 ? "open" : "close", doc, e, "mode");
     });
 }
 
@@ -147,15 +148,18 @@ namespace {
 #define F(Rec, m, name, kind) CAMSDK_FIELD(Rec, m, name, kind)
 const TField kBase[] = {F(TIpcPtzBase, ptzversion, "ptzversion", Str), F(TIpcPtzBase, scanrate, "scanrate", Num),
                         F(TIpcPtzBase, enabledepth, "enabledepth", Bool)};
-const TField kMaintain[] = {F(TIpcPtzMaintain, outagememery, "outagememery", Str),
-                            F(TIpcPtzMaintain, outagetime, "outagetime", Num), F(TIpcPtzMaintain, preset, "preset", Num),
-                            F(TIpcPtzMaintain, enableoutage, "enableoutage", Bool)};
-const TField kWatchOn[] = {F(TIpcPtzWatchOn, mode, "mode", Str), F(TIpcPtzWatchOn, waittime, "waittime", Num),
-                           F(TIpcPtzWatchOn, preset, "preset", Num), F(TIpcPtzWatchOn, syncscan, "syncscan", Num),
-                           F(TIpcPtzWatchOn, pathcruise, "pathcruise", Num), F(TIpcPtzWatchOn, enable, "enable", Bool)};
-const TField kSlot[] = {F(TIpcPtzTimeSlot, enable, "enable", Bool),  F(TIpcPtzTimeSlot, starttime, "starttime", Str),
-                        F(TIpcPtzTimeSlot, endtime, "endtime", Str), F(TIpcPtzTimeSlot, mode, "mode", Str),
-                        F(TIpcPtzTimeSlot, preset, "preset", Num),   F(TIpcPtzTimeSlot, pathcruise, "pathcruise", Num),
+const TField kMaintain[] = {
+    F(TIpcPtzMaintain, outagememery, "outagememery", Str), F(TIpcPtzMaintain, outagetime, "outagetime", Num),
+    F(TIpcPtzMaintain, preset, "preset", Num), F(TIpcPtzMaintain, enableoutage, "enableoutage", Bool)};
+const TField kWatchOn[] = {F(TIpcPtzWatchOn, mode, "mode", Str),
+                           F(TIpcPtzWatchOn, waittime, "waittime", Num),
+                           F(TIpcPtzWatchOn, preset, "preset", Num),
+                           F(TIpcPtzWatchOn, syncscan, "syncscan", Num),
+                           F(TIpcPtzWatchOn, pathcruise, "pathcruise", Num),
+                           F(TIpcPtzWatchOn, enable, "enable", Bool)};
+const TField kSlot[] = {F(TIpcPtzTimeSlot, enable, "enable", Bool),   F(TIpcPtzTimeSlot, starttime, "starttime", Str),
+                        F(TIpcPtzTimeSlot, endtime, "endtime", Str),  F(TIpcPtzTimeSlot, mode, "mode", Str),
+                        F(TIpcPtzTimeSlot, preset, "preset", Num),    F(TIpcPtzTimeSlot, pathcruise, "pathcruise", Num),
                         F(TIpcPtzTimeSlot, syncscan, "syncscan", Num)};
 #undef F
 
@@ -221,8 +225,8 @@ bool Build_SendXml_SetPtzWatchOn(const TIpcPtzWatchOn* pRec, const std::string& 
 }
 
 bool Build_SendXml_GetPtzPreset(uint32_t num, char* pBlock, size_t cap) {
-    return cginormal::Build_HttpHeader(PtzPath("//preset//" + std::to_string(num & 0xFF)).c_str(), pBlock, cap,
-                                       "GET", 0);
+    return cginormal::Build_HttpHeader(PtzPath("//preset//" + std::to_string(num & 0xFF)).c_str(), pBlock, cap, "GET",
+                                       0);
 }
 
 bool Analvze_GetPtzPreset(const char* szReply, TIpcPtzPreset* pRec) {
@@ -337,16 +341,19 @@ bool Build_SendXml_SetTimeTask(const TIpcPtzTimeTask* pRec, const TIpcPtzTimeSlo
             doc.AddAttr(t, "index", std::to_string(j));
             for (size_t k = 0; k < 4; ++k) WriteField(doc, t, &s, kSlot[k]);
             const std::string mode = FieldText(s.mode, sizeof s.mode);
-            if (mode == "preset") AddNode_U32(LoadNum(&s.preset, 2), doc, t, "preset");
-            else if (mode == "pathcruise") AddNode_U32(s.pathcruise, doc, t, "pathcruise");
-            else if (mode == "syncscan") AddNode_U32(s.syncscan, doc, t, "syncscan");
+            if (mode == "preset")
+                AddNode_U32(LoadNum(&s.preset, 2), doc, t, "preset");
+            else if (mode == "pathcruise")
+                AddNode_U32(s.pathcruise, doc, t, "pathcruise");
+            else if (mode == "syncscan")
+                AddNode_U32(s.syncscan, doc, t, "syncscan");
         }
     }
     return FinishRequest(doc, PtzPath("//timetask").c_str(), pBlock, cap);
 }
 
-bool Analvze_GetPtzCoorDinate(const char* szReply, TIpcPtzCoordinate* pRec, uint32_t recLen, char* szTag,
-                              size_t tagCap, uint32_t* pTagLen) {
+bool Analvze_GetPtzCoorDinate(const char* szReply, TIpcPtzCoordinate* pRec, uint32_t recLen, char* szTag, size_t tagCap,
+                              uint32_t* pTagLen) {
     CCamXml doc;
     TXmlNode* e = ClearAndFind(doc, szReply, "ptzcoordinateinfo", pRec, recLen);
     if (!e) return false;

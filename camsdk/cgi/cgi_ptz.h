@@ -108,8 +108,8 @@ struct TIpcPtzViewAngle {
 #pragma pack(pop)
 static_assert(sizeof(TIpcPtzMove) == 19 && sizeof(TIpcPtzZoneZoom) == 33 && sizeof(TIpcPtzPreset) == 69 &&
                   sizeof(TIpcPtzBase) == 35 && sizeof(TIpcPtzMaintain) == 12 && sizeof(TIpcPtzWatchOn) == 25 &&
-                  sizeof(TIpcPtzCruisePoint) == 40 && sizeof(TIpcPtzTimeTask) == 8 &&
-                  sizeof(TIpcPtzTimeSlot) == 104 && sizeof(TIpcPtzPatterns) == 16 && sizeof(TIpcPtzViewAngle) == 24,
+                  sizeof(TIpcPtzCruisePoint) == 40 && sizeof(TIpcPtzTimeTask) == 8 && sizeof(TIpcPtzTimeSlot) == 104 &&
+                  sizeof(TIpcPtzPatterns) == 16 && sizeof(TIpcPtzViewAngle) == 24,
               "PTZ records are part of the interface");
 
 namespace camsdk {
@@ -125,8 +125,7 @@ bool Build_SendXml_SetPtzPreset(const TIpcPtzPreset* pRec, const std::string& au
 bool Build_SendXml_SetPtzLimit(const TIpcPtzLimit* pRec, const std::string& auc, char* pBlock, size_t cap);
 bool Build_SendXml_SetPtzPathCruiseEvent(const TIpcPtzCruiseCmd* pRec, const std::string& auc, char* pBlock,
                                          size_t cap);
-bool Build_SendXml_SetPtzCoorDinateEvt(const TIpcPtzCoordinate* pRec, const std::string& auc, char* pBlock,
-                                       size_t cap);
+bool Build_SendXml_SetPtzCoorDinateEvt(const TIpcPtzCoordinate* pRec, const std::string& auc, char* pBlock, size_t cap);
 bool Build_SendXml_SetPtzRatio(const TIpcPtzZoomRatio* pRec, const std::string& auc, char* pBlock, size_t cap);
 bool Build_SendXml_SetPtzPatternEvt(const TIpcPtzPatternCmd* pRec, const std::string& auc, char* pBlock, size_t cap);
 
@@ -149,8 +148,8 @@ bool Analvze_GetTimeTask(const char* szReply, TIpcPtzTimeTask* pRec, TIpcPtzTime
                          char* szTag, size_t tagCap, uint32_t* pTagLen);
 bool Build_SendXml_SetTimeTask(const TIpcPtzTimeTask* pRec, const TIpcPtzTimeSlot* pSlots, uint32_t slotCount,
                                const std::string& auc, char* pBlock, size_t cap);
-bool Analvze_GetPtzCoorDinate(const char* szReply, TIpcPtzCoordinate* pRec, uint32_t recLen, char* szTag,
-                              size_t tagCap, uint32_t* pTagLen);
+bool Analvze_GetPtzCoorDinate(const char* szReply, TIpcPtzCoordinate* pRec, uint32_t recLen, char* szTag, size_t tagCap,
+                              uint32_t* pTagLen);
 bool Analvze_GetPtzRatio(const char* szReply, TIpcPtzZoomRatio* pRec, uint32_t recLen);
 bool Analvze_GetPtzPatternsInfo(const char* szReply, TIpcPtzPatterns* pRec, uint32_t* pCount);
 bool Analvze_GetPtzHVangle(const char* szReply, TIpcPtzViewAngle* pRec);

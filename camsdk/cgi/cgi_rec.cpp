@@ -30,9 +30,9 @@ bool Control(uint32_t playId, const char* type, const char* rate, const char* ti
 }
 
 int32_t RecType(const std::string& t) {
-    static const char* const kAlarm[] = {"alarm",       "pinalarm",     "motivealarm",  "externalarm",   "coverimage",
-                                         "linealarm",   "defocusalarm", "scenechange",  "regioninvasion",
-                                         "regionleaving", "objecttake", "objectleft",   "peoplegather",  "audioabnormal"};
+    static const char* const kAlarm[] = {
+        "alarm",       "pinalarm",       "motivealarm",   "externalarm", "coverimage", "linealarm",    "defocusalarm",
+        "scenechange", "regioninvasion", "regionleaving", "objecttake",  "objectleft", "peoplegather", "audioabnormal"};
     for (const char* a : kAlarm)
         if (t == a) return 0;
     if (t == "timer" || t == "weekly") return 1;
@@ -82,7 +82,7 @@ bool Build_SendXml_PreLoadRecordList(const TIpcRecQuery* pRec, char* pBlock, siz
                        : LoadNum(&pRec->alarm, 4) == 1  ? "alarm"
                        : LoadNum(&pRec->time, 4) == 1   ? "time"
                        : LoadNum(&pRec->manual, 4) == 1 ? "manual"
-                                                       : "all";
+                                                        : "all";
     AddNode_Str(type, doc, e, "rectype");
     AddNode_U32(0, doc, e, "recstartnum");
     AddNode_U32(40, doc, e, "reqlenmax");
@@ -196,8 +196,7 @@ bool Build_SendXml_MoveRecordPlay(uint32_t playId, const char* szTime, char* pBl
     return Control(playId, "pos", "rate1", szTime, pBlock, cap, auc);
 }
 
-bool Build_SendXml_SetRecordPlayRate(uint32_t playId, uint32_t rate, char* pBlock, size_t cap,
-                                     const std::string& auc) {
+bool Build_SendXml_SetRecordPlayRate(uint32_t playId, uint32_t rate, char* pBlock, size_t cap, const std::string& auc) {
     static const char* const kRates[] = {"rate1", "rate2", "rate4", "rate8", "rate16", "rate1_2", "rate1_4", "rate1_8"};
     return Control(playId, "rate", rate < 8 ? kRates[rate] : nullptr, kFixedTime, pBlock, cap, auc);
 }

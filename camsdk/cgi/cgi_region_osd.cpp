@@ -17,11 +17,10 @@ std::string ChnPath(const char* fmt, unsigned chn) {
     return p;
 }
 
-const TField kHead[] = {CAMSDK_FIELD(TIpcRegionHead, enabled, "enabled", Bool),
-                        CAMSDK_FIELD(TIpcRegionHead, vgawidth, "vgawidth", Num),
-                        CAMSDK_FIELD(TIpcRegionHead, vgaheight, "vgaheight", Num),
-                        CAMSDK_FIELD(TIpcRegionHead, widthmin, "widthmin", Num),
-                        CAMSDK_FIELD(TIpcRegionHead, heightmin, "heightmin", Num)};
+const TField kHead[] = {
+    CAMSDK_FIELD(TIpcRegionHead, enabled, "enabled", Bool), CAMSDK_FIELD(TIpcRegionHead, vgawidth, "vgawidth", Num),
+    CAMSDK_FIELD(TIpcRegionHead, vgaheight, "vgaheight", Num), CAMSDK_FIELD(TIpcRegionHead, widthmin, "widthmin", Num),
+    CAMSDK_FIELD(TIpcRegionHead, heightmin, "heightmin", Num)};
 
 uint16_t ReadU16(const TXmlNode* n, const char* name) {
     uint16_t v = 0;
@@ -44,8 +43,8 @@ void ReadPoints(const TXmlNode* points, uint8_t* count, char* type, size_t typeC
     }
 }
 
-void WritePoints(CCamXml& doc, TXmlNode* area, uint8_t count, const char* type, const uint16_t* xs,
-                 const uint16_t* ys, size_t max) {
+void WritePoints(CCamXml& doc, TXmlNode* area, uint8_t count, const char* type, const uint16_t* xs, const uint16_t* ys,
+                 size_t max) {
     TXmlNode* points = doc.AddElement(area, "points");
     doc.AddAttr(points, "size", std::to_string(count));
     doc.AddAttr(points, "type", type);
@@ -261,9 +260,12 @@ bool Analvze_GetOsdList(const char* szReply, TIpcOsdList* pRec, uint32_t* pSize)
     CCamXml doc;
     TXmlNode* e = ClearAndFind(doc, szReply, "osdinfo", pRec);
     if (!e) return false;
-    const TField f[] = {CAMSDK_FIELD(TIpcOsdItem, visiable, "visiable", Bool), CAMSDK_FIELD(TIpcOsdItem, sn, "sn", Num),
-                        CAMSDK_FIELD(TIpcOsdItem, x, "x", Num),           CAMSDK_FIELD(TIpcOsdItem, y, "y", Num),
-                        CAMSDK_FIELD(TIpcOsdItem, width, "width", Num),   CAMSDK_FIELD(TIpcOsdItem, height, "height", Num)};
+    const TField f[] = {CAMSDK_FIELD(TIpcOsdItem, visiable, "visiable", Bool),
+                        CAMSDK_FIELD(TIpcOsdItem, sn, "sn", Num),
+                        CAMSDK_FIELD(TIpcOsdItem, x, "x", Num),
+                        CAMSDK_FIELD(TIpcOsdItem, y, "y", Num),
+                        CAMSDK_FIELD(TIpcOsdItem, width, "width", Num),
+                        CAMSDK_FIELD(TIpcOsdItem, height, "height", Num)};
     const TXmlNode* osd = CCamXml::Child(CCamXml::Child(e, "osdlist"), "osd");
     for (int i = 0; osd && i < 16; ++i, osd = osd->next_sibling()) {
         TIpcOsdItem& it = pRec->items[i];

@@ -35,7 +35,8 @@ bool Analvze_AucId(const char* szReply, char szId[64]) {
 }
 
 std::string DeriveLoginValue(const char* szUser, const char* szPwd, const char* szAucId) {
-    std::string joined = std::string(szUser ? szUser : "") + "," + (szPwd ? szPwd : "") + "," + (szAucId ? szAucId : "");
+    std::string joined =
+        std::string(szUser ? szUser : "") + "," + (szPwd ? szPwd : "") + "," + (szAucId ? szAucId : "");
     char hex[33];
     Md5HexOfText(joined.c_str(), hex);
     joined.assign(joined.size(), '\0');  // the clear password does not outlive the call
@@ -68,11 +69,13 @@ struct TRightWord {
     size_t offset;
 };
 // Alphabetical: the order the list is written in.
-const TRightWord kRights[] = {
-    {"memory", offsetof(TIpcUserRights, memory)}, {"paramset", offsetof(TIpcUserRights, paramset)},
-    {"ptz", offsetof(TIpcUserRights, ptz)},       {"reboot", offsetof(TIpcUserRights, reboot)},
-    {"recandpic", offsetof(TIpcUserRights, recandpic)}, {"system", offsetof(TIpcUserRights, system)},
-    {"view", offsetof(TIpcUserRights, view)}};
+const TRightWord kRights[] = {{"memory", offsetof(TIpcUserRights, memory)},
+                              {"paramset", offsetof(TIpcUserRights, paramset)},
+                              {"ptz", offsetof(TIpcUserRights, ptz)},
+                              {"reboot", offsetof(TIpcUserRights, reboot)},
+                              {"recandpic", offsetof(TIpcUserRights, recandpic)},
+                              {"system", offsetof(TIpcUserRights, system)},
+                              {"view", offsetof(TIpcUserRights, view)}};
 
 std::string Text(const char* field, size_t width) { return FieldText(field, width); }
 

@@ -57,8 +57,7 @@ bool CreateAucInfo(const char* szAucId, const char* szUser, const char* szLoginV
 
 // The user list: N from "list"/"size" into *pCount and N x 284 into *pBytes; at most
 // `capacity` records are filled.
-bool Analvze_GetUsers(TIpcUserInfo* pUsers, uint32_t capacity, uint32_t* pCount, const char* szReply,
-                      uint32_t* pBytes);
+bool Analvze_GetUsers(TIpcUserInfo* pUsers, uint32_t capacity, uint32_t* pCount, const char* szReply, uint32_t* pBytes);
 // The rights as the comma-separated "powertype" list, in alphabetical order.
 std::string PowerTypeText(const TIpcUserRights& r);
 bool Build_SendXml_SetUsers(const TIpcUserInfo* pUser, char* pBlock, size_t cap, const std::string& auc);

@@ -12,18 +12,22 @@ namespace cgistorage {
 namespace {
 
 #define F(Rec, m, name, kind) CAMSDK_FIELD(Rec, m, name, kind)
-const TField kDisk[] = {F(TIpcDisk, sn, "sn", Num),           F(TIpcDisk, diskcapacity, "diskcapacity", Num),
-                        F(TIpcDisk, risidual, "risidual", Num), F(TIpcDisk, state, "state", Str),
-                        F(TIpcDisk, type, "type", Str),         F(TIpcDisk, attribute, "attribute", Str)};
+const TField kDisk[] = {F(TIpcDisk, sn, "sn", Num),
+                        F(TIpcDisk, diskcapacity, "diskcapacity", Num),
+                        F(TIpcDisk, risidual, "risidual", Num),
+                        F(TIpcDisk, state, "state", Str),
+                        F(TIpcDisk, type, "type", Str),
+                        F(TIpcDisk, attribute, "attribute", Str)};
 const TField kSchedule[] = {F(TIpcRecSchedule, enabled, "enabled", Bool),
                             F(TIpcRecSchedule, preparetime, "preparetime", Str),
-                            F(TIpcRecSchedule, delaytime, "delaytime", Str), F(TIpcRecSchedule, rectype, "rectype", Str),
-                            F(TIpcRecSchedule, esps, "esps", Str)};
+                            F(TIpcRecSchedule, delaytime, "delaytime", Str),
+                            F(TIpcRecSchedule, rectype, "rectype", Str), F(TIpcRecSchedule, esps, "esps", Str)};
 const char* const kScheduleTags[] = {"preparetime", "delaytime", "rectype", "esps"};
 const TField kSnapPic[] = {F(TIpcSnapPicCfg, type, "type", Str), F(TIpcSnapPicCfg, resolution, "resolution", Str),
                            F(TIpcSnapPicCfg, quality, "quality", Str)};
 const char* const kSnapPicTags[] = {"type", "resolution", "quality"};
-const TField kSnapEventRead[] = {F(TIpcSnapEvent, enable, "enable", Bool), F(TIpcSnapEvent, snapspeed, "snapspeed", Num),
+const TField kSnapEventRead[] = {F(TIpcSnapEvent, enable, "enable", Bool),
+                                 F(TIpcSnapEvent, snapspeed, "snapspeed", Num),
                                  F(TIpcSnapEvent, eventsnapnum, "eventsnapnum", Num)};
 const TField kSnapEventWrite[] = {F(TIpcSnapEvent, enable, "enabletimesnap", Bool),
                                   F(TIpcSnapEvent, snapspeed, "snapspid", Num),
@@ -118,7 +122,8 @@ bool Build_SendXml_SetStorageMgr(const TIpcStorageMgr* pRec, char* pBlock, size_
     const uint32_t count = LoadNum(&pRec->disknum, 4);
     TXmlNode* disks = doc.AddElement(e, "disks");
     doc.AddAttr(disks, "size", std::to_string(count));
-    for (uint32_t i = 0; i < count && i < 8; ++i) WriteFields(doc, doc.AddElement(disks, "disk"), &pRec->disks[i], Fields(kDisk));
+    for (uint32_t i = 0; i < count && i < 8; ++i)
+        WriteFields(doc, doc.AddElement(disks, "disk"), &pRec->disks[i], Fields(kDisk));
     return FinishRequest(doc, StoragePath("manager").c_str(), pBlock, cap);
 }
 

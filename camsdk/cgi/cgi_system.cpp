@@ -15,21 +15,23 @@ namespace {
 
 #define F(Rec, m, name, kind) CAMSDK_FIELD(Rec, m, name, kind)
 
-const TField kDevice[] = {
-    F(TIpcDeviceInfo, devicename, "devicename", Str),       F(TIpcDeviceInfo, devicetype, "devicetype", Str),
-    F(TIpcDeviceInfo, deviceserial, "deviceserial", Str),   F(TIpcDeviceInfo, firmwareversion, "firmwareversion", Str),
-    F(TIpcDeviceInfo, softversion, "softversion", Str),     F(TIpcDeviceInfo, videosourcenum, "videosourcenum", Num),
-    F(TIpcDeviceInfo, cardnum, "cardnum", Num),             F(TIpcDeviceInfo, slotnum, "slotnum", Num),
-    F(TIpcDeviceInfo, casenum, "casenum", Num)};
-const TField kAdvancedRead[] = {
-    F(TIpcAdvanced, norvvsiptimestamp, "norvvsiptimestamp", Str),
-    F(TIpcAdvanced, norvvsipavalive, "norvvsipavalive", Str),
-    F(TIpcAdvanced, onvifavalive, "onvifavalive", Str),
-    F(TIpcAdvanced, gb28181avalive, "gb28181avalive", Str),
-    F(TIpcAdvanced, cgiavalive, "cgiavalive", Str),
-    F(TIpcAdvanced, osdpicsource, "osdpicsource", Str),
-    F(TIpcAdvanced, osdpicfont, "osdpicfont", Str),
-    F(TIpcAdvanced, tccontrol, "tccontrol", Bool)};
+const TField kDevice[] = {F(TIpcDeviceInfo, devicename, "devicename", Str),
+                          F(TIpcDeviceInfo, devicetype, "devicetype", Str),
+                          F(TIpcDeviceInfo, deviceserial, "deviceserial", Str),
+                          F(TIpcDeviceInfo, firmwareversion, "firmwareversion", Str),
+                          F(TIpcDeviceInfo, softversion, "softversion", Str),
+                          F(TIpcDeviceInfo, videosourcenum, "videosourcenum", Num),
+                          F(TIpcDeviceInfo, cardnum, "cardnum", Num),
+                          F(TIpcDeviceInfo, slotnum, "slotnum", Num),
+                          F(TIpcDeviceInfo, casenum, "casenum", Num)};
+const TField kAdvancedRead[] = {F(TIpcAdvanced, norvvsiptimestamp, "norvvsiptimestamp", Str),
+                                F(TIpcAdvanced, norvvsipavalive, "norvvsipavalive", Str),
+                                F(TIpcAdvanced, onvifavalive, "onvifavalive", Str),
+                                F(TIpcAdvanced, gb28181avalive, "gb28181avalive", Str),
+                                F(TIpcAdvanced, cgiavalive, "cgiavalive", Str),
+                                F(TIpcAdvanced, osdpicsource, "osdpicsource", Str),
+                                F(TIpcAdvanced, osdpicfont, "osdpicfont", Str),
+                                F(TIpcAdvanced, tccontrol, "tccontrol", Bool)};
 const TField kAdvancedWrite[] = {
     F(TIpcAdvanced, norvvsipavalive, "norvvsipavalive", Str), F(TIpcAdvanced, onvifavalive, "onvifavalive", Str),
     F(TIpcAdvanced, gb28181avalive, "gb28181avalive", Str),   F(TIpcAdvanced, osdpicsource, "osdpicsource", Str),
@@ -38,9 +40,12 @@ const TField kDstStart[] = {F(TIpcDst, startmonth, "month", Num), F(TIpcDst, sta
                             F(TIpcDst, startweekday, "weekday", Num), F(TIpcDst, starthour, "hour", Num)};
 const TField kDstEnd[] = {F(TIpcDst, endmonth, "month", Num), F(TIpcDst, endweekindex, "weekindex", Num),
                           F(TIpcDst, endweekday, "weekday", Num), F(TIpcDst, endhour, "hour", Num)};
-const TField kRs[] = {F(TIpcRsInfo, mode, "mode", Str),           F(TIpcRsInfo, baudrate, "baudrate", Num),
-                      F(TIpcRsInfo, databit, "databit", Num),     F(TIpcRsInfo, stopbit, "stopbit", Num),
-                      F(TIpcRsInfo, paritybit, "paritybit", Str), F(TIpcRsInfo, streamcontrol, "streamcontrol", Str),
+const TField kRs[] = {F(TIpcRsInfo, mode, "mode", Str),
+                      F(TIpcRsInfo, baudrate, "baudrate", Num),
+                      F(TIpcRsInfo, databit, "databit", Num),
+                      F(TIpcRsInfo, stopbit, "stopbit", Num),
+                      F(TIpcRsInfo, paritybit, "paritybit", Str),
+                      F(TIpcRsInfo, streamcontrol, "streamcontrol", Str),
                       F(TIpcRsInfo, addressnum, "addressnum", Num),
                       F(TIpcRsInfo, controlprotocol, "controlprotocol", Str)};
 
@@ -128,8 +133,7 @@ bool Analvze_GetSystemTime(const char* szReply, TIpcSystemTime* pRec, uint32_t* 
     return true;
 }
 
-bool Build_SendXml_SetSysTimeSynChronise(const TIpcSystemTime* pRec, char* pBlock, size_t cap,
-                                         const std::string& auc) {
+bool Build_SendXml_SetSysTimeSynChronise(const TIpcSystemTime* pRec, char* pBlock, size_t cap, const std::string& auc) {
     if (!pRec) return false;
     TIpcSystemTime t;
     memcpy(&t, pRec, sizeof t);

@@ -92,8 +92,7 @@ bool Analvze_GetBatteryStatus(const char* szReply, uint16_t* pValue);
 bool Analvze_GetSystemTime(const char* szReply, TIpcSystemTime* pRec, uint32_t* pSize);
 // The record's moment as the camera's universal time: the record is taken as local time of
 // this computer and the zone offset of its "timezone" text ("+hh:mm" or "-hh:mm") taken off.
-bool Build_SendXml_SetSysTimeSynChronise(const TIpcSystemTime* pRec, char* pBlock, size_t cap,
-                                         const std::string& auc);
+bool Build_SendXml_SetSysTimeSynChronise(const TIpcSystemTime* pRec, char* pBlock, size_t cap, const std::string& auc);
 bool Analvze_GetTimeAuto(const char* szReply, TIpcTimeAuto* pRec);
 bool Build_SendXml_SetTimeAuto(const TIpcTimeAuto* pRec, char* pBlock, size_t cap, const std::string& auc);
 bool Analvze_GetDST(TIpcDst* pRec, const char* szReply);

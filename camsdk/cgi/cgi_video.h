@@ -216,8 +216,7 @@ bool Build_SendXml_SetVideoEncCut(const TIpcVideoEncCutSet* pRec, char* pBlock, 
 
 bool Build_SendXml_OsdData(char* pBlock, size_t cap, const std::string& auc, uint8_t chn);
 bool Analvze_GetOsdCap(const char* szReply, TIpcOsdCap* pRec, uint32_t* pSize);
-bool Analvze_GetOsd(const char* szReply, TIpcOsd* pRec, uint32_t* pSize, char* szTag, size_t tagCap,
-                    uint32_t* pTagLen);
+bool Analvze_GetOsd(const char* szReply, TIpcOsd* pRec, uint32_t* pSize, char* szTag, size_t tagCap, uint32_t* pTagLen);
 bool Build_SendXml_SetOsd(const TIpcOsdSet* pRec, char* pBlock, size_t cap, const std::string& auc);
 bool Analvze_GetOsdList(const char* szReply, TIpcOsdList* pRec, uint32_t* pSize);
 // Each item's context travels as a CDATA section; the caller's record is left as it is.

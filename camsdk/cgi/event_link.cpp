@@ -15,7 +15,8 @@ struct TFlag {
     const char* name;
     size_t offset;
 };
-#define FLAG(m) TFlag{#m, offsetof(TIpcAlarmLink, m)}
+#define FLAG(m) \
+    TFlag { #m, offsetof(TIpcAlarmLink, m) }
 const TFlag kMotionOrder[] = {FLAG(uploadcenter), FLAG(showosd), FLAG(audioout), FLAG(rec), FLAG(snap)};
 const TFlag kShieldOrder[] = {FLAG(uploadcenter), FLAG(audioout), FLAG(snap), FLAG(showosd), FLAG(rec)};
 const TFlag kRuleOrder[] = {FLAG(uploadcenter), FLAG(showosd), FLAG(audioout), FLAG(rec), FLAG(snap), FLAG(smtp)};
@@ -94,7 +95,8 @@ void WriteAlarmLink(CCamXml& doc, TXmlNode* parent, const TIpcAlarmLink& link, E
     TXmlNode* modes = doc.AddElement(parent, "linkmodes");
     const TOrder order = WriteOrder(kind);
     auto* bytes = reinterpret_cast<const uint8_t*>(&link);
-    for (size_t i = 0; i < order.count; ++i) AddNode_Bool(doc, order.flags[i].name, modes, bytes[order.flags[i].offset]);
+    for (size_t i = 0; i < order.count; ++i)
+        AddNode_Bool(doc, order.flags[i].name, modes, bytes[order.flags[i].offset]);
     if (kind == ELinkKind::AlarmIn) {
         TXmlNode* ptz = doc.AddElement(modes, "ptz");
         AddNode_Bool(doc, "enable", ptz, link.linkptzenable);

@@ -37,12 +37,8 @@ void StoreNum(void* p, size_t size, uint32_t v) {
 void ReadField(const TXmlNode* parent, void* rec, const TField& f) {
     char* p = static_cast<char*>(rec) + f.offset;
     switch (f.kind) {
-        case EField::Str:
-            Analvze_XmlStr(parent, f.name, p, f.size);
-            break;
-        case EField::Bool:
-            Analvze_XmlBool(parent, reinterpret_cast<uint8_t*>(p), f.name);
-            break;
+        case EField::Str: Analvze_XmlStr(parent, f.name, p, f.size); break;
+        case EField::Bool: Analvze_XmlBool(parent, reinterpret_cast<uint8_t*>(p), f.name); break;
         case EField::Num:
         case EField::Int: {
             uint32_t v = LoadNum(p, f.size);
@@ -71,21 +67,11 @@ void ReadField(const TXmlNode* parent, void* rec, const TField& f) {
 void WriteField(CCamXml& doc, TXmlNode* parent, const void* rec, const TField& f) {
     const char* p = static_cast<const char*>(rec) + f.offset;
     switch (f.kind) {
-        case EField::Str:
-            AddNode_Str(FieldText(p, f.size).c_str(), doc, parent, f.name);
-            break;
-        case EField::Bool:
-            AddNode_Bool(doc, f.name, parent, uint8_t(*p));
-            break;
-        case EField::Num:
-            AddNode_U32(LoadNum(p, f.size), doc, parent, f.name);
-            break;
-        case EField::Int:
-            AddNode_Int(int32_t(LoadNum(p, 4)), doc, parent, f.name);
-            break;
-        case EField::Ip4:
-            AddNode_Str(Ip4Text(LoadNum(p, 4)).c_str(), doc, parent, f.name);
-            break;
+        case EField::Str: AddNode_Str(FieldText(p, f.size).c_str(), doc, parent, f.name); break;
+        case EField::Bool: AddNode_Bool(doc, f.name, parent, uint8_t(*p)); break;
+        case EField::Num: AddNode_U32(LoadNum(p, f.size), doc, parent, f.name); break;
+        case EField::Int: AddNode_Int(int32_t(LoadNum(p, 4)), doc, parent, f.name); break;
+        case EField::Ip4: AddNode_Str(Ip4Text(LoadNum(p, 4)).c_str(), doc, parent, f.name); break;
     }
 }
 

@@ -28,8 +28,10 @@ struct TField {
     uint16_t size;
 };
 
-#define CAMSDK_FIELD(Rec, member, name, kind) \
-    ::camsdk::TField { name, ::camsdk::EField::kind, uint16_t(offsetof(Rec, member)), uint16_t(sizeof(((Rec*)nullptr)->member)) }
+#define CAMSDK_FIELD(Rec, member, name, kind)                                                                    \
+    ::camsdk::TField {                                                                                           \
+        name, ::camsdk::EField::kind, uint16_t(offsetof(Rec, member)), uint16_t(sizeof(((Rec*)nullptr)->member)) \
+    }
 
 struct TFieldList {
     const TField* fields;

@@ -154,8 +154,10 @@ bool Analvze_XmlFixedTime(const char* kind, const TXmlNode* parent, TIpcTimeRang
         TraceError("Node not find --- Analvze_XmlStr Attribute :%s", "fixedtime");
         return false;
     }
-    if (strstr(kind, "all")) Analvze_XmlTimeRange(ranges, fixed, kind);
-    else Analvze_XmlWeekRanges(fixed, kind, ranges);
+    if (strstr(kind, "all"))
+        Analvze_XmlTimeRange(ranges, fixed, kind);
+    else
+        Analvze_XmlWeekRanges(fixed, kind, ranges);
     return true;
 }
 

@@ -28,20 +28,29 @@ void RsLog(uint32_t level, uint32_t category, const char* fmt, ...) {
     const time_t now = time(nullptr);
     struct tm t {};
     localtime_r(&now, &t);
-    OsApi_Printf(1, 0, "%d-%d-%d %2d:%2d:%2d %s", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec,
-                 msg);
+    OsApi_Printf(1, 0, "%d-%d-%d %2d:%2d:%2d %s", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                 t.tm_sec, msg);
 }
 
 void RsRegisterCommands() {
-    OsApi_RegCommand("rtspdbg", [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_debug(uint32_t(a)); }, "");
-    OsApi_RegCommand("rtspver", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_ver(); }, "");
-    OsApi_RegCommand("rtsptype", [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_type(uint32_t(a)); }, "");
-    OsApi_RegCommand("rtsphelp", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_help(); }, "");
-    OsApi_RegCommand("rtstack", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_status(); }, "");
-    OsApi_RegCommand("rtsession", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_session_status(); }, "");
-    OsApi_RegCommand("rtdev", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_dev_status(); }, "");
-    OsApi_RegCommand("rtsock", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_sock_status(); }, "");
-    OsApi_RegCommand("rtmedia", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_media_status(); }, "");
+    OsApi_RegCommand(
+        "rtspdbg", [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_debug(uint32_t(a)); }, "");
+    OsApi_RegCommand(
+        "rtspver", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_ver(); }, "");
+    OsApi_RegCommand(
+        "rtsptype", [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_type(uint32_t(a)); }, "");
+    OsApi_RegCommand(
+        "rtsphelp", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_help(); }, "");
+    OsApi_RegCommand(
+        "rtstack", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_status(); }, "");
+    OsApi_RegCommand(
+        "rtsession", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_session_status(); }, "");
+    OsApi_RegCommand(
+        "rtdev", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_dev_status(); }, "");
+    OsApi_RegCommand(
+        "rtsock", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_sock_status(); }, "");
+    OsApi_RegCommand(
+        "rtmedia", [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rtsp_media_status(); }, "");
 }
 
 }  // namespace camsdk

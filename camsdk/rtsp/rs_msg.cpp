@@ -16,8 +16,8 @@ namespace camsdk {
 
 namespace {
 
-const char* const kMethods[] = {"DESCRIBE",  "SETUP",         "PLAY",          "PAUSE",
-                                "TEARDOWN",  "SET_PARAMETER", "GET_PARAMETER", "OPTIONS"};
+const char* const kMethods[] = {"DESCRIBE", "SETUP",         "PLAY",          "PAUSE",
+                                "TEARDOWN", "SET_PARAMETER", "GET_PARAMETER", "OPTIONS"};
 
 template <size_t N>
 void Copy(char (&dst)[N], std::string_view src) {
@@ -88,8 +88,10 @@ void ReadTransport(std::string_view v, TRsHead* h) {
         if (item == 1) {
             Copy(h->tTransport.achCast, it);
         } else if (item > 1) {
-            if (it.rfind("destination=", 0) == 0) Copy(h->tTransport.achDest, it.substr(12));
-            else if (it.rfind("source=", 0) == 0) Copy(h->tTransport.achSource, it.substr(7));
+            if (it.rfind("destination=", 0) == 0)
+                Copy(h->tTransport.achDest, it.substr(12));
+            else if (it.rfind("source=", 0) == 0)
+                Copy(h->tTransport.achSource, it.substr(7));
             else if (it.rfind("ser", 0) == 0 && it.find('=') != std::string::npos) {
                 unsigned a = 0, b = 0;
                 sscanf(it.c_str() + it.find('=') + 1, "%u-%u", &a, &b);
@@ -189,10 +191,14 @@ void ReadHeader(std::string_view line, TRsHead* h) {
         case 'A': name = nameLen == 6 ? "Accept" : "Authorization"; break;
         case 'B': name = "Bandwidth"; break;
         case 'C':
-            if (nameLen == 14) name = "Content-Length";
-            else if (nameLen == 12 && tolower(static_cast<unsigned char>(line[10])) == 'p') name = "Content-Type";
-            else if (nameLen == 12 && tolower(static_cast<unsigned char>(line[10])) == 's') name = "Content-Base";
-            else name = "CSeq";
+            if (nameLen == 14)
+                name = "Content-Length";
+            else if (nameLen == 12 && tolower(static_cast<unsigned char>(line[10])) == 'p')
+                name = "Content-Type";
+            else if (nameLen == 12 && tolower(static_cast<unsigned char>(line[10])) == 's')
+                name = "Content-Base";
+            else
+                name = "CSeq";
             break;
         case 'R': name = nameLen == 5 ? "Range" : "RTP-Info"; break;
         case 'S': name = nameLen == 5 ? "Scale" : "Session"; break;
@@ -316,8 +322,8 @@ bool rs_msg_build(const TRsReq& req, char* buf, size_t cap) {
     w.Add(Fmt("%s: %d\r\n", "CSeq", int(h.dwCSeq)));
     if (h.Has(RSH_ACCEPT)) w.Add(Fmt("%s: %s\r\n", "Accept", h.achAccept));
     if (h.Has(RSH_AUTHORIZATION)) {
-        w.Add(Fmt("%s: Digest username=\"%s\",realm=\"%s\",nonce=\"%s\",uri=\"%s\",response=\"%s\"\r\n", "Authorization",
-                  h.tAuthorization.achUser, h.tAuthorization.achRealm, h.tAuthorization.achNonce,
+        w.Add(Fmt("%s: Digest username=\"%s\",realm=\"%s\",nonce=\"%s\",uri=\"%s\",response=\"%s\"\r\n",
+                  "Authorization", h.tAuthorization.achUser, h.tAuthorization.achRealm, h.tAuthorization.achNonce,
                   h.tAuthorization.achUri, h.tAuthorization.achResponse));
     }
     if (h.Has(RSH_BANDWIDTH)) w.Add(Fmt("%s: %d\r\n", "Bandwidth", h.nBandwidth));
@@ -405,7 +411,8 @@ int rs_rsp_parse(const char* text, TRsRsp* rsp) {
     std::string afterVersion(status.substr(blank + 1));
     rsp->tRsStateLine.stat_code = uint32_t(strtoul(afterVersion.c_str(), nullptr, 10));
     size_t blank2 = afterVersion.find(' ');
-    if (blank2 != std::string::npos) Copy(rsp->tRsStateLine.achReason, std::string_view(afterVersion).substr(blank2 + 1));
+    if (blank2 != std::string::npos)
+        Copy(rsp->tRsStateLine.achReason, std::string_view(afterVersion).substr(blank2 + 1));
     while (!rest.empty()) {
         size_t e = rest.find('\n');
         std::string_view line = rest.substr(0, e);

@@ -85,7 +85,8 @@ int rs_sdp_parse(const char* text, TRsSdp* sdp) {
                 if (b != std::string::npos) {
                     size_t sl = a.find('/', b);
                     Copy(work.tA.achEncodingName, std::string_view(a).substr(b + 1, sl - b - 1));
-                    if (sl != std::string::npos) work.tA.dwClockRate = uint32_t(strtoul(a.c_str() + sl + 1, nullptr, 10));
+                    if (sl != std::string::npos)
+                        work.tA.dwClockRate = uint32_t(strtoul(a.c_str() + sl + 1, nullptr, 10));
                 }
                 work.tA.dwKind = 3;
                 read = true;

@@ -95,8 +95,10 @@ public:
         if (handle >= kRsMaxSession) return;
         TRsSession& s = Table().sessions[handle];
         m_lock = std::unique_lock<std::recursive_mutex>(s.lock);
-        if (s.dwState != 0) m_s = &s;
-        else m_lock.unlock();
+        if (s.dwState != 0)
+            m_s = &s;
+        else
+            m_lock.unlock();
     }
     TRsSession* operator->() const { return m_s; }
     TRsSession& operator*() const { return *m_s; }
@@ -128,8 +130,8 @@ void Raise(TRsSession& s, uint8_t event, const void* data, uint32_t len, uint8_t
 uint32_t SendRequest(TRsSession& s, uint32_t method, const char* url, void (*fill)(TRsReq&, const void*),
                      const void* arg) {
     TRsReq req;
-    TRsSessionText text{&s.wCSeq, s.achSessionId, s.achUrl, s.bAuthFlag, s.byAuthType, s.achRealm,
-                        s.achNonce, s.achUser, s.achPass, 0};
+    TRsSessionText text{&s.wCSeq,   s.achSessionId, s.achUrl,  s.bAuthFlag, s.byAuthType,
+                        s.achRealm, s.achNonce,     s.achUser, s.achPass,   0};
     rs_req_init(&req, method, url, text);
     if (s.bAuthFlag) req.tRsHead.Set(RSH_WWW_AUTHENTICATE);
     if (fill) fill(req, arg);
@@ -164,7 +166,8 @@ void HandleReply(TRsSession& s, const std::string& text) {
     TRsRsp& rsp = *s.rsp;
     const int rc = rs_rsp_parse(text.c_str(), &rsp);
     if (rc != 0) RsLog(3, 2, "response msg  err %d\n %s\n", rc, text.c_str());
-    if (s.dwPrevMethod != RS_GET_PARAMETER) snprintf(s.achSessionId, sizeof s.achSessionId, "%s", rsp.tRsHead.tSessionID);
+    if (s.dwPrevMethod != RS_GET_PARAMETER)
+        snprintf(s.achSessionId, sizeof s.achSessionId, "%s", rsp.tRsHead.tSessionID);
     // Session values may carry a time-out after ";".
     if (char* semi = strchr(s.achSessionId, ';')) *semi = 0;
     if (rsp.tRsHead.dwCSeq != s.wCSeq) {
@@ -236,13 +239,13 @@ void HandleReply(TRsSession& s, const std::string& text) {
             Raise(s, RTSP_EVENT_TEARDOWN_RSP, &zero, 4);
             break;
         }
-        case RS_GET_PARAMETER:
-            break;
+        case RS_GET_PARAMETER: break;
         default: {
             uint32_t zero = 0;
-            Raise(s, s.dwPrevMethod == RS_OPTIONS ? RTSP_EVENT_OPTIONS_RSP
-                     : s.dwPrevMethod == RS_PAUSE ? RTSP_EVENT_PAUSE_RSP
-                                                  : RTSP_EVENT_SET_PARAMETER_RSP,
+            Raise(s,
+                  s.dwPrevMethod == RS_OPTIONS ? RTSP_EVENT_OPTIONS_RSP
+                  : s.dwPrevMethod == RS_PAUSE ? RTSP_EVENT_PAUSE_RSP
+                                               : RTSP_EVENT_SET_PARAMETER_RSP,
                   &zero, 4);
         }
     }
@@ -258,12 +261,16 @@ void Forward(TRsSession& s, uint8_t chn, const uint8_t* pkt, size_t len) {
     size_t limit = 1500;
     for (int i = 0; i < 4 && !target; ++i) {
         TRsMediaSock& m = s.media[i];
-        if (m.dwMediaType == 1 && m.dwPayload == pt) target = &m;
-        else if (m.dwMediaType == 3 && m.dwPayload == pt) target = &m;
+        if (m.dwMediaType == 1 && m.dwPayload == pt)
+            target = &m;
+        else if (m.dwMediaType == 3 && m.dwPayload == pt)
+            target = &m;
     }
     if (!target) {
-        if (s.media[1].dwMediaType == 2 && chn == s.media[1].wRtpChn) target = &s.media[1];
-        else if (s.media[2].dwMediaType == 2 && chn == s.media[2].wRtpChn) target = &s.media[2];
+        if (s.media[1].dwMediaType == 2 && chn == s.media[1].wRtpChn)
+            target = &s.media[1];
+        else if (s.media[2].dwMediaType == 2 && chn == s.media[2].wRtpChn)
+            target = &s.media[2];
     }
     if (!target || target->nSock < 0) {
         ++s.stats.qwDropped;

@@ -106,8 +106,7 @@ void CRtspWrapper::OnEvent(TRsMsgHandle msg, const void* data, uint32_t len) {
             }
             if (rtsp_send_describe(dwHandle, baseUrl.c_str(), msg.byAuthType) == RTSP_OK) nState = 0;
             return;
-        default:
-            nState = 6;
+        default: nState = 6;
     }
 }
 

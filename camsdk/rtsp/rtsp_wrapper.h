@@ -15,12 +15,12 @@ namespace camsdk {
 struct TRtspStartArgs {
     uint32_t dwCameraIp;  // host order
     uint16_t wRtspPort;
-    uint32_t dwLocalIp;   // network order
+    uint32_t dwLocalIp;  // network order
     uint16_t wAudioRtp, wAudioRtcp;
     uint16_t wAudio2Rtp, wAudio2Rtcp;
     uint16_t wVideoRtp, wVideoRtcp;
     std::string user, password, url;
-    bool bMeta = false;       // the metadata wrapper: the metadata track, media only with bMedia
+    bool bMeta = false;  // the metadata wrapper: the metadata track, media only with bMedia
     bool bMedia = false;
 };
 

@@ -25,13 +25,17 @@ inline std::string JsonString(const std::string& line, const std::string& key) {
             continue;
         }
         char e = line[++i];
-        if (e == 'n') out += '\n';
-        else if (e == 't') out += '\t';
-        else if (e == 'r') out += '\r';
+        if (e == 'n')
+            out += '\n';
+        else if (e == 't')
+            out += '\t';
+        else if (e == 'r')
+            out += '\r';
         else if (e == 'u' && i + 4 < line.size()) {
             out += char(std::stoi(line.substr(i + 1, 4), nullptr, 16));
             i += 4;
-        } else out += e;
+        } else
+            out += e;
     }
     return out;
 }
@@ -40,8 +44,8 @@ inline std::vector<TCamSimRequest> ReadCamSimLog(const std::string& path) {
     std::vector<TCamSimRequest> out;
     std::ifstream f(path);
     for (std::string line; std::getline(f, line);) {
-        out.push_back({JsonString(line, "method"), JsonString(line, "path"), JsonString(line, "root"),
-                       JsonString(line, "body")});
+        out.push_back(
+            {JsonString(line, "method"), JsonString(line, "path"), JsonString(line, "root"), JsonString(line, "body")});
     }
     return out;
 }

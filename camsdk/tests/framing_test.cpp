@@ -103,7 +103,9 @@ TEST(Login, DocumentAndRequestAsTheCameraReadsThem) {
               "</contentroot>\n");
     const char* body = strstr(block, "\r\n\r\n") + 4;
     EXPECT_NE(nullptr, strstr(block, "POST //vxsapi//security//login  HTTP/1.1\r\n"));
-    EXPECT_NE(nullptr, strstr(body, "\t<loginparam  version=\"1.0\" xmlns=\"http://www.corvane.com/ver10/security/XMLSchema\"/>\n"));
+    EXPECT_NE(
+        nullptr,
+        strstr(body, "\t<loginparam  version=\"1.0\" xmlns=\"http://www.corvane.com/ver10/security/XMLSchema\"/>\n"));
     EXPECT_NE(nullptr, strstr(block, ("Content-Length: " + std::to_string(strlen(body)) + "\r\n").c_str()));
 }
 
@@ -130,8 +132,8 @@ TEST(Framing, CapabilityPathAndValues) {
     EXPECT_EQ(0, strncmp(block, "GET //vxsapi//getcap?a=true&b=true&c=true HTTP/1.1\r\n", 52));
     EXPECT_NE(nullptr, strstr(block, "Content-Length: 14\r\n"));
     int32_t values[3] = {9, 9, 9};
-    EXPECT_TRUE(cginormal::Analvze_GetCap(
-        names, "HTTP/1.1 200 OK\r\n\r\n<capinfo><a>TRUE</a><b>17</b></capinfo>", 3, values));
+    EXPECT_TRUE(
+        cginormal::Analvze_GetCap(names, "HTTP/1.1 200 OK\r\n\r\n<capinfo><a>TRUE</a><b>17</b></capinfo>", 3, values));
     EXPECT_EQ(1, values[0]);
     EXPECT_EQ(17, values[1]);
     EXPECT_EQ(0, values[2]);
@@ -167,7 +169,8 @@ TEST(Buffers, LowestFreeBlockAndExhaustion) {
 }
 
 namespace {
-const char kAuc[] = "<contentroot><authenticationinfo type=\"7.0\"><username>u</username></authenticationinfo></contentroot>";
+const char kAuc[] =
+    "<contentroot><authenticationinfo type=\"7.0\"><username>u</username></authenticationinfo></contentroot>";
 }
 
 TEST(Framing, SettingWriteAsTheCameraReadsIt) {
@@ -186,18 +189,19 @@ TEST(Framing, SettingWriteAsTheCameraReadsIt) {
         "\t\t<huelevel>40</huelevel>\n"
         "\t</colorinfo>\n"
         "</contentroot>\n";
-    EXPECT_EQ("POST //vxsapi//image//2//color HTTP/1.1\r\n"
-              "Host:ipcamera\r\n"
-              "User-agent:Mozilla/4.0\r\n"
-              "Content-Type: application/x-www-form-urlencoded\r\n"
-              "Content-Length: " +
-                  std::to_string(body.size()) +
-                  "\r\n"
-                  "Accept-language:zh-cn,cn\r\n"
-                  "Referer: camsdk\r\n"
-                  "Connecton:Keep-Alive\r\n\r\n" +
-                  body,
-              std::string(block));
+    EXPECT_EQ(
+        "POST //vxsapi//image//2//color HTTP/1.1\r\n"
+        "Host:ipcamera\r\n"
+        "User-agent:Mozilla/4.0\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: " +
+            std::to_string(body.size()) +
+            "\r\n"
+            "Accept-language:zh-cn,cn\r\n"
+            "Referer: camsdk\r\n"
+            "Connecton:Keep-Alive\r\n\r\n" +
+            body,
+        std::string(block));
     // No "contentroot" to add to: nothing is built.
     EXPECT_FALSE(cgiimage::Build_SendXml_SetColor(&color, block, sizeof block, " "));
     EXPECT_FALSE(cgiimage::Build_SendXml_SetColor(nullptr, block, sizeof block, kAuc));
@@ -209,11 +213,12 @@ TEST(Framing, CallerTextsCannotAddMarkup) {
     AddNode_Str("A&B\"<x/>'", doc, root, "t");
     doc.AddAttr(root, "a", "1\"2'3");
     doc.AddCdata(root, "c", "x]]><y/>");
-    EXPECT_EQ("<r a='1\"2&apos;3'>\n"
-              "\t<t>A&amp;B\"&lt;x/&gt;'</t>\n"
-              "\t<c><![CDATA[x]]]]><![CDATA[><y/>]]></c>\n"
-              "</r>\n",
-              doc.Print());
+    EXPECT_EQ(
+        "<r a='1\"2&apos;3'>\n"
+        "\t<t>A&amp;B\"&lt;x/&gt;'</t>\n"
+        "\t<c><![CDATA[x]]]]><![CDATA[><y/>]]></c>\n"
+        "</r>\n",
+        doc.Print());
     // What is printed reads back as it was given.
     CCamXml back;
     ASSERT_TRUE(back.Parse(doc.Print()));

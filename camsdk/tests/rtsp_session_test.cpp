@@ -75,8 +75,10 @@ TEST_F(RtspLive, ForwardedStreamDecodesAndStopTearsDown) {
     for (int attempt = 0; attempt < 5 && !video; ++attempt) {
         const uint16_t pair = corvane_test::FreeUdpPortPair();
         ASSERT_TRUE(StartDecoder(pair, 10));
-        if (!corvane_test::WaitUntil([&] { return !m_ffmpeg.Running(); }, 300)) video = pair;
-        else m_ffmpeg.Stop();
+        if (!corvane_test::WaitUntil([&] { return !m_ffmpeg.Running(); }, 300))
+            video = pair;
+        else
+            m_ffmpeg.Stop();
     }
     ASSERT_NE(0, video);
     TIpcRealPlayParam p = Param(server.Port(), video, "", "");

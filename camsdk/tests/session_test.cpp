@@ -30,7 +30,6 @@ namespace {
 
 constexpr uint32_t kLoopback = 0x7F000001;
 
-
 std::string ReadFile(const std::string& path) {
     std::ifstream f(path);
     return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -174,7 +173,7 @@ TEST_F(CamSdk, CgiVersionIsComparedAsText) {
     struct {
         const char* version;
         bool newer;
-    } cases[] = {{"7.1.3.1", true}, {"7.1.3.10", true}, {"8.0", true},
+    } cases[] = {{"7.1.3.1", true},  {"7.1.3.10", true},  {"8.0", true},
                  {"7.1.3.0", false}, {"7.1.10.2", false}, {"7.1", false}};
     for (auto& c : cases) {
         CCamSimProcess sim({"--user", "admin:admin", "--cgiversion", c.version});
@@ -202,10 +201,12 @@ int OnChange(uint32_t, uint32_t, uint32_t, uint32_t change, uint32_t, uint32_t, 
 }
 
 bool WaitForChanges(TChanges& c, size_t n) {
-    return corvane_test::WaitUntil([&] {
-        std::lock_guard<std::mutex> lk(c.lock);
-        return c.changes.size() >= n;
-    }, 15000);
+    return corvane_test::WaitUntil(
+        [&] {
+            std::lock_guard<std::mutex> lk(c.lock);
+            return c.changes.size() >= n;
+        },
+        15000);
 }
 
 }  // namespace
@@ -223,7 +224,9 @@ TEST_F(CamSdk, DetectionReportsLossAndReturn) {
         uint8_t state = 9;
         ASSERT_EQ(1, IPC_AddConnectDetect(&h, 60000, 1, OnChange, reinterpret_cast<uintptr_t>(&changes)));
         EXPECT_EQ(1, IPC_IsConnect(h, &state));
-        EXPECT_TRUE(corvane_test::WaitUntil([&] { return IPC_IsConnect(h, &state) == 1 && state == 1; }));  // the first probe sets the state without a callback
+        EXPECT_TRUE(corvane_test::WaitUntil([&] {
+            return IPC_IsConnect(h, &state) == 1 && state == 1;
+        }));  // the first probe sets the state without a callback
         sim.Stop();
         ASSERT_TRUE(WaitForChanges(changes, 1));
         EXPECT_EQ(1u, changes.changes[0]);

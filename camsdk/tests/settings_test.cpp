@@ -114,8 +114,12 @@ TEST_F(Settings, EachExportSendsItsRequest) {
     const TRow rows[] = {
         {"SetColor", [&](TIpcHandle* h, int32_t* e) { return IPC_SetColor(h, &color, 0, e); }, "POST",
          "//vxsapi//image//2//color", "colorinfo", "<contrastlevel>20</contrastlevel>"},
-        {"GetColor", [](TIpcHandle* h, int32_t* e) { TIpcColor c; return IPC_GetColor(h, 2, &c, 0, e); }, "POST",
-         "//vxsapi//image//2//color", "authenticationinfo", ""},
+        {"GetColor",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcColor c;
+             return IPC_GetColor(h, 2, &c, 0, e);
+         },
+         "POST", "//vxsapi//image//2//color", "authenticationinfo", ""},
         {"SetInfrared", [&](TIpcHandle* h, int32_t* e) { return IPC_SetInfrared(h, &infrared, 0, e); }, "POST",
          "//vxsapi//image//0//infrared", "ininfraredinfo", "<controlmode>auto</controlmode>"},
         {"SetShutter", [&](TIpcHandle* h, int32_t* e) { return IPC_SetShutter(h, &shutter, 0, e); }, "POST",
@@ -124,13 +128,21 @@ TEST_F(Settings, EachExportSendsItsRequest) {
          "//vxsapi//image//1//imageenhance//wdr", "dynamicmodeInfo", "<mode>wdr</mode>"},
         {"SetHLC", [&](TIpcHandle* h, int32_t* e) { return IPC_SetHLC(h, &wdr, 0, e); }, "POST",
          "//vxsapi//image//1//dynamicmode", "dynamicmodeInfo", "<hlclevel>9</hlclevel>"},
-        {"GetHLC", [](TIpcHandle* h, int32_t* e) { TIpcDynamicMode d; return IPC_GetHLC(h, 1, &d, 0, e); }, "POST",
-         "//vxsapi//image//1//dynamicmode//hlc", "authenticationinfo", ""},
+        {"GetHLC",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcDynamicMode d;
+             return IPC_GetHLC(h, 1, &d, 0, e);
+         },
+         "POST", "//vxsapi//image//1//dynamicmode//hlc", "authenticationinfo", ""},
         {"Img_Def", [&](TIpcHandle* h, int32_t* e) { return IPC_Img_Def(h, &def, 0, e); }, "POST",
          "//vxsapi//image//0//def//color", "authenticationinfo", ""},
         {"SetColorSize", [](TIpcHandle* h, int32_t* e) { return IPC_SetColorSize(h, "warm", 0, e); }, "POST",
          "//vxsapi//image//1//colorize", "colorizeinfo", "<colorize>warm</colorize>"},
-        {"GethotPointState", [](TIpcHandle* h, int32_t* e) { TIpcHotPoint p; return IPC_GethotPointState(h, &p, 64, e); },
+        {"GethotPointState",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcHotPoint p;
+             return IPC_GethotPointState(h, &p, 64, e);
+         },
          "GET", "//vxsapi//image//1//hotpointswitch", "", ""},
         {"SetFillLight", [&](TIpcHandle* h, int32_t* e) { return IPC_SetFillLight(h, &fill, 0, e); }, "POST",
          "//vxsapi//ext//plugin//filllight ", "filllightinfo", "\t\t<mode>auto</mode>\n\t</filllightinfo>"},
@@ -138,12 +150,16 @@ TEST_F(Settings, EachExportSendsItsRequest) {
          "//vxsapi//video//1//mtcf", "mtcfinfo", "XMLSchema\"/>"},
         {"SetDeviceInfo", [&](TIpcHandle* h, int32_t* e) { return IPC_SetDeviceInfo(h, &device, 0, e); }, "POST",
          "//vxsapi//system//deviceinfo", "deviceinfo", "<devicename>A&amp;B &lt;cam&gt;</devicename>"},
-        {"GetDeviceInfo", [](TIpcHandle* h, int32_t* e) { TIpcDeviceInfo d; return IPC_GetDeviceInfo(h, &d, 0, e); },
+        {"GetDeviceInfo",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcDeviceInfo d;
+             return IPC_GetDeviceInfo(h, &d, 0, e);
+         },
          "GET", "//vxsapi//system//deviceinfo", "", ""},
         {"SetAdvanced", [&](TIpcHandle* h, int32_t* e) { return IPC_SetAdvanced(h, &advanced, 0, e); }, "POST",
          "//vxsapi//system//advanced", "advanceinfo", "<advanceinfo xmlns="},
-        {"SetDynPluginState", [&](TIpcHandle* h, int32_t* e) { return IPC_SetDynPluginState(h, &off, 0, e); },
-         "POST", "//vxsapi//system//advanced", "advanceinfo", "<dynamicosdsupport>false</dynamicosdsupport>"},
+        {"SetDynPluginState", [&](TIpcHandle* h, int32_t* e) { return IPC_SetDynPluginState(h, &off, 0, e); }, "POST",
+         "//vxsapi//system//advanced", "advanceinfo", "<dynamicosdsupport>false</dynamicosdsupport>"},
         {"SetRSInfo", [&](TIpcHandle* h, int32_t* e) { return IPC_SetRSInfo(h, &rs, 0, e); }, "POST",
          "//vxsapi//system//rs", "rsinfo", "<addressnum>255</addressnum>"},
         {"LedFind", [&](TIpcHandle* h, int32_t* e) { return IPC_LedFind(h, &led, 0, 0, 0, e); }, "POST",
@@ -154,8 +170,8 @@ TEST_F(Settings, EachExportSendsItsRequest) {
          "//vxsapi//system//factorydefault", "factorydefaultinfo", "<speed>soft</speed>"},
         {"SetTimeAuto", [&](TIpcHandle* h, int32_t* e) { return IPC_SetTimeAuto(h, &autoTime, 0, e); }, "POST",
          "/vxsapi/system/time/auto", "systemtimeautoinfo", "<timemode>inputprotocol</timemode>\n\t</"},
-        {"SetSSH", [](TIpcHandle* h, int32_t* e) { return IPC_SetSSH(h, 2, e); }, "POST",
-         "//vxsapi//security//config", "configinfo", "<ssh>true</ssh>"},
+        {"SetSSH", [](TIpcHandle* h, int32_t* e) { return IPC_SetSSH(h, 2, e); }, "POST", "//vxsapi//security//config",
+         "configinfo", "<ssh>true</ssh>"},
         {"AddUser", [&](TIpcHandle* h, int32_t* e) { return IPC_AddUser(h, &user, 0, e); }, "POST",
          "//vxsapi//security//user//add", "userinfo", "<powertype>system,view</powertype>"},
         {"GetUserInfo",
@@ -169,13 +185,16 @@ TEST_F(Settings, EachExportSendsItsRequest) {
          "//vxsapi//network//1//norvvsip", "norvvsipinfo", "<addresstype>ip</addresstype>"},
         {"SetDpss", [&](TIpcHandle* h, int32_t* e) { return IPC_SetDpss(h, &dpss, 0, e); }, "POST",
          "//vxsapi//network//1//dpss", "dpssinfo", "<ipaddrv4>0.0.0.0</ipaddrv4>"},
-        {"GetDpss", [](TIpcHandle* h, int32_t* e) { TIpcDpss d; return IPC_GetDpss(h, &d, 0, e); }, "POST",
-         "//vxsapi//network//1//dpss", "authenticationinfo", ""},
-        {"SetUPnP", [&](TIpcHandle* h, int32_t* e) { return IPC_SetUPnP(h, &upnp, 0, maps, 3, &mapBytes, e); },
-         "POST", "//vxsapi//network//1//upnp", "upnpinfo", "<portmapmode />"},
-        {"SetGB28181",
-         [&](TIpcHandle* h, int32_t* e) { return IPC_SetGB28181(h, "1", &gb, 0, enc, 2, nullptr, 0, e); }, "POST",
-         "//vxsapi//network//1//gb28181//1", "gb28181info", "<owner><![CDATA[x]]]]><![CDATA[>y]]></owner>"},
+        {"GetDpss",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcDpss d;
+             return IPC_GetDpss(h, &d, 0, e);
+         },
+         "POST", "//vxsapi//network//1//dpss", "authenticationinfo", ""},
+        {"SetUPnP", [&](TIpcHandle* h, int32_t* e) { return IPC_SetUPnP(h, &upnp, 0, maps, 3, &mapBytes, e); }, "POST",
+         "//vxsapi//network//1//upnp", "upnpinfo", "<portmapmode />"},
+        {"SetGB28181", [&](TIpcHandle* h, int32_t* e) { return IPC_SetGB28181(h, "1", &gb, 0, enc, 2, nullptr, 0, e); },
+         "POST", "//vxsapi//network//1//gb28181//1", "gb28181info", "<owner><![CDATA[x]]]]><![CDATA[>y]]></owner>"},
         {"SetSnapEvent", [&](TIpcHandle* h, int32_t* e) { return IPC_SetSnapEvent(h, &snapEvent, 0, e); }, "POST",
          "//vxsapi//storage//snappicevent", "snappiceventinfo", "<snapspid>2</snapspid>"},
         {"DiskFomat", [&](TIpcHandle* h, int32_t* e) { return IPC_DiskFomat(h, &disk, 0, e); }, "POST",
@@ -220,16 +239,17 @@ TEST_F(Settings, ImageAndAssistWritesAreReadBack) {
     focus.byChn = 1;
     SET_TEXT(focus.tInfo.focusstyle, "auto");
     SET_TEXT(focus.tInfo.focusmax, "9<10");
-    ExpectRoundTrip("Focus", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetFocus(h, &focus, 0, e); },
-                    [](TIpcHandle* h, TIpcFocus* r, int32_t* e) {
-                        char tag[IPC_TAG_TEXT_SIZE] = "old";
-                        uint32_t len = 0;
-                        int32_t rc = IPC_GetFocus(h, 1, r, 0, tag, &len, e);
-                        EXPECT_STREQ("<focusstyle ><focusmin ><focusmax >", tag);
-                        EXPECT_EQ(strlen(tag), len);
-                        return rc;
-                    },
-                    focus.tInfo);
+    ExpectRoundTrip(
+        "Focus", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetFocus(h, &focus, 0, e); },
+        [](TIpcHandle* h, TIpcFocus* r, int32_t* e) {
+            char tag[IPC_TAG_TEXT_SIZE] = "old";
+            uint32_t len = 0;
+            int32_t rc = IPC_GetFocus(h, 1, r, 0, tag, &len, e);
+            EXPECT_STREQ("<focusstyle ><focusmin ><focusmax >", tag);
+            EXPECT_EQ(strlen(tag), len);
+            return rc;
+        },
+        focus.tInfo);
 
     TIpcChnIrcutFilter ircut = Zero<TIpcChnIrcutFilter>();
     SET_TEXT(ircut.tInfo.ircutfiltertype, "daynight_time");
@@ -240,29 +260,28 @@ TEST_F(Settings, ImageAndAssistWritesAreReadBack) {
         snprintf(ircut.tInfo.atDay[d].starttime, 17, "0%d:00", d);
         SET_TEXT(ircut.tInfo.atDay[d].endtime, "20:00");
     }
-    ExpectRoundTrip("IrcutFilter", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetIrcutFilter(h, &ircut, 0, e); },
-                    [](TIpcHandle* h, TIpcIrcutFilter* r, int32_t* e) {
-                        return IPC_GetIrcutFilter(h, 0, r, 0, nullptr, nullptr, e);
-                    },
-                    ircut.tInfo);
+    ExpectRoundTrip(
+        "IrcutFilter", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetIrcutFilter(h, &ircut, 0, e); },
+        [](TIpcHandle* h, TIpcIrcutFilter* r, int32_t* e) {
+            return IPC_GetIrcutFilter(h, 0, r, 0, nullptr, nullptr, e);
+        },
+        ircut.tInfo);
 
     // Written under "level" and "ininfraredinfo", read as "shutterlevel" and "infraredinfo".
     TIpcChnShutter shutter = Zero<TIpcChnShutter>();
     SET_TEXT(shutter.tInfo.shutermode, "manual");
     SET_TEXT(shutter.tInfo.shutterlevel, "1/100");
-    ExpectRoundTrip("Shutter", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetShutter(h, &shutter, 0, e); },
-                    [](TIpcHandle* h, TIpcShutter* r, int32_t* e) {
-                        return IPC_GetShutter(h, 0, r, 0, nullptr, nullptr, e);
-                    },
-                    shutter.tInfo);
+    ExpectRoundTrip(
+        "Shutter", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetShutter(h, &shutter, 0, e); },
+        [](TIpcHandle* h, TIpcShutter* r, int32_t* e) { return IPC_GetShutter(h, 0, r, 0, nullptr, nullptr, e); },
+        shutter.tInfo);
     TIpcChnInfrared ir = Zero<TIpcChnInfrared>();
     SET_TEXT(ir.tInfo.controlmode, "manual");
     ir.tInfo.level = 80;
-    ExpectRoundTrip("Infrared", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetInfrared(h, &ir, 0, e); },
-                    [](TIpcHandle* h, TIpcInfrared* r, int32_t* e) {
-                        return IPC_GetInfrared(h, 0, r, 0, nullptr, nullptr, e);
-                    },
-                    ir.tInfo);
+    ExpectRoundTrip(
+        "Infrared", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetInfrared(h, &ir, 0, e); },
+        [](TIpcHandle* h, TIpcInfrared* r, int32_t* e) { return IPC_GetInfrared(h, 0, r, 0, nullptr, nullptr, e); },
+        ir.tInfo);
 
     // The level settings carry only their level; HLC reads from its own path.
     TIpcChnDynamicMode level = Zero<TIpcChnDynamicMode>();
@@ -270,12 +289,12 @@ TEST_F(Settings, ImageAndAssistWritesAreReadBack) {
     level.tInfo.level = 33;
     TIpcDynamicMode onlyLevel = Zero<TIpcDynamicMode>();
     onlyLevel.level = 33;
-    ExpectRoundTrip("Gamma", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetGamma(h, &level, 0, e); },
-                    [](TIpcHandle* h, TIpcDynamicMode* r, int32_t* e) { return IPC_GetGamma(h, 0, r, nullptr, e); },
-                    onlyLevel);
-    ExpectRoundTrip("HLC", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetHLC(h, &level, 0, e); },
-                    [](TIpcHandle* h, TIpcDynamicMode* r, int32_t* e) { return IPC_GetHLC(h, 0, r, 0, e); },
-                    onlyLevel);
+    ExpectRoundTrip(
+        "Gamma", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetGamma(h, &level, 0, e); },
+        [](TIpcHandle* h, TIpcDynamicMode* r, int32_t* e) { return IPC_GetGamma(h, 0, r, nullptr, e); }, onlyLevel);
+    ExpectRoundTrip(
+        "HLC", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetHLC(h, &level, 0, e); },
+        [](TIpcHandle* h, TIpcDynamicMode* r, int32_t* e) { return IPC_GetHLC(h, 0, r, 0, e); }, onlyLevel);
 
     TIpcAssTeleZoom tele = Zero<TIpcAssTeleZoom>();
     tele.mode = 1;
@@ -284,16 +303,17 @@ TEST_F(Settings, ImageAndAssistWritesAreReadBack) {
     tele.widescale = 1.5f;
     TIpcAssTeleZoom teleBack = tele;
     teleBack.level = 3;
-    ExpectRoundTrip("AssTeleZoom", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_AssTeleZoomInfo(h, &tele, 0, e); },
-                    [](TIpcHandle* h, TIpcAssTeleZoom* r, int32_t* e) { return IPC_GetAssTeleZoomInfo(h, r, 0, e); },
-                    teleBack);
+    ExpectRoundTrip(
+        "AssTeleZoom", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_AssTeleZoomInfo(h, &tele, 0, e); },
+        [](TIpcHandle* h, TIpcAssTeleZoom* r, int32_t* e) { return IPC_GetAssTeleZoomInfo(h, r, 0, e); }, teleBack);
 
     TIpcFillLight fill = Zero<TIpcFillLight>();
     SET_TEXT(fill.mode, "manual");
     fill.brightness = 300;
     fill.threshold = 20;
-    ExpectRoundTrip("FillLight", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetFillLight(h, &fill, 0, e); },
-                    [](TIpcHandle* h, TIpcFillLight* r, int32_t* e) { return IPC_GetFillLight(h, r, 0, e); }, fill);
+    ExpectRoundTrip(
+        "FillLight", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetFillLight(h, &fill, 0, e); },
+        [](TIpcHandle* h, TIpcFillLight* r, int32_t* e) { return IPC_GetFillLight(h, r, 0, e); }, fill);
 
     int32_t err = 0;
     ASSERT_EQ(1, IPC_SetColorSize(&m_h, "warm", 0, &err));
@@ -305,16 +325,18 @@ TEST_F(Settings, ImageAndAssistWritesAreReadBack) {
 
 TEST_F(Settings, SystemNetworkAndStorageWritesAreReadBack) {
     TIpcDst dst{1, 3, 2, 0, 2, 10, 5, 0, 3, 60};
-    ExpectRoundTrip("DST", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetDST(h, &dst, 0, e); },
-                    [](TIpcHandle* h, TIpcDst* r, int32_t* e) { return IPC_GetDST(h, r, 0, e); }, dst);
+    ExpectRoundTrip(
+        "DST", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetDST(h, &dst, 0, e); },
+        [](TIpcHandle* h, TIpcDst* r, int32_t* e) { return IPC_GetDST(h, r, 0, e); }, dst);
 
     TIpcRsInfo rs = Zero<TIpcRsInfo>();
     SET_TEXT(rs.mode, "rs485");
     rs.baudrate = 9600;
     rs.addressnum = 255;
     SET_TEXT(rs.controlprotocol, "pelco-d");
-    ExpectRoundTrip("RSInfo", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetRSInfo(h, &rs, 0, e); },
-                    [](TIpcHandle* h, TIpcRsInfo* r, int32_t* e) { return IPC_GetRSInfo(h, r, 0, 0, 0, e); }, rs);
+    ExpectRoundTrip(
+        "RSInfo", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetRSInfo(h, &rs, 0, e); },
+        [](TIpcHandle* h, TIpcRsInfo* r, int32_t* e) { return IPC_GetRSInfo(h, r, 0, 0, 0, e); }, rs);
 
     // Addresses are host-order numbers both ways, so a read record can be written back.
     TIpcTcpIp ip = Zero<TIpcTcpIp>();
@@ -325,23 +347,26 @@ TEST_F(Settings, SystemNetworkAndStorageWritesAreReadBack) {
     ip.v4ipaddress = 0xC0A80164;  // 192.168.1.100
     ip.v4subnetmask = 0xFFFFFF00;
     SET_TEXT(ip.v4dnsserver1, "8.8.8.8");
-    ExpectRoundTrip("IpInfo", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetIpInfo(h, &ip, 0, e); },
-                    [](TIpcHandle* h, TIpcTcpIp* r, int32_t* e) { return IPC_GetIpInfo(h, r, 0, e); }, ip);
+    ExpectRoundTrip(
+        "IpInfo", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetIpInfo(h, &ip, 0, e); },
+        [](TIpcHandle* h, TIpcTcpIp* r, int32_t* e) { return IPC_GetIpInfo(h, r, 0, e); }, ip);
     EXPECT_NE(std::string::npos, ReadCamSimLog(Log()).rbegin()[1].body.find("<ipaddress>192.168.1.100</ipaddress>"));
 
     TIpcSnmp snmp = Zero<TIpcSnmp>();
     snmp.svrport = 161;
     snmp.svrip = 0x0A000001;
     SET_TEXT(snmp.devadress, "hall");
-    ExpectRoundTrip("NSnmp", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetNSnmp(h, &snmp, 0, e); },
-                    [](TIpcHandle* h, TIpcSnmp* r, int32_t* e) { return IPC_GetNSnmp(h, r, 0, e); }, snmp);
+    ExpectRoundTrip(
+        "NSnmp", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetNSnmp(h, &snmp, 0, e); },
+        [](TIpcHandle* h, TIpcSnmp* r, int32_t* e) { return IPC_GetNSnmp(h, r, 0, e); }, snmp);
 
     TIpcWlan wlan = Zero<TIpcWlan>();
     SET_TEXT(wlan.ssid, "cam \"net\" & more");
     SET_TEXT(wlan.password, "p<w>d");
     wlan.channel = 11;
-    ExpectRoundTrip("WlanInfo", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetWlanInfo(h, &wlan, 0, e); },
-                    [](TIpcHandle* h, TIpcWlan* r, int32_t* e) { return IPC_GetWlanInfo(h, r, 0, e); }, wlan);
+    ExpectRoundTrip(
+        "WlanInfo", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetWlanInfo(h, &wlan, 0, e); },
+        [](TIpcHandle* h, TIpcWlan* r, int32_t* e) { return IPC_GetWlanInfo(h, r, 0, e); }, wlan);
 
     TIpcGb28181 gb = Zero<TIpcGb28181>();
     gb.enable = 1;
@@ -357,7 +382,8 @@ TEST_F(Settings, SystemNetworkAndStorageWritesAreReadBack) {
     TIpcGbEncChn encBack[1];
     uint32_t encCount = 1, alarmCount = 0;
     char tag[IPC_TAG_TEXT_SIZE];
-    ASSERT_EQ(1, IPC_GetGB28181(&m_h, "1", &gbBack, sizeof gbBack, encBack, &encCount, nullptr, &alarmCount, tag, &err));
+    ASSERT_EQ(1,
+              IPC_GetGB28181(&m_h, "1", &gbBack, sizeof gbBack, encBack, &encCount, nullptr, &alarmCount, tag, &err));
     EXPECT_EQ(0, memcmp(&gb, &gbBack, sizeof gb));
     EXPECT_EQ(2u, encCount);  // the camera's number; only the one entry that fits is written
     EXPECT_STREQ("front", encBack[0].name);
@@ -377,21 +403,23 @@ TEST_F(Settings, SystemNetworkAndStorageWritesAreReadBack) {
     mgr.disks[1].sn = 2;
     mgr.disks[1].diskcapacity = 1000;
     SET_TEXT(mgr.disks[1].type, "sd");
-    ExpectRoundTrip("StorageMgr", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetStorageMgr(h, &mgr, 0, e); },
-                    [](TIpcHandle* h, TIpcStorageMgr* r, int32_t* e) {
-                        memset(r, 0, sizeof *r);
-                        return IPC_GetStorageMgr(h, r, sizeof *r, nullptr, nullptr, e);
-                    },
-                    mgr);
+    ExpectRoundTrip(
+        "StorageMgr", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetStorageMgr(h, &mgr, 0, e); },
+        [](TIpcHandle* h, TIpcStorageMgr* r, int32_t* e) {
+            memset(r, 0, sizeof *r);
+            return IPC_GetStorageMgr(h, r, sizeof *r, nullptr, nullptr, e);
+        },
+        mgr);
 
     // Written as "enabletimesnap"/"snapspid", read as "enable"/"snapspeed".
     TIpcSnapEvent snap{1, 3, 4};
-    ExpectRoundTrip("SnapEvent", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetSnapEvent(h, &snap, 0, e); },
-                    [](TIpcHandle* h, TIpcSnapEvent* r, int32_t* e) {
-                        memset(r, 0, sizeof *r);
-                        return IPC_GetSnapEvent(h, r, 0, e);
-                    },
-                    snap);
+    ExpectRoundTrip(
+        "SnapEvent", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetSnapEvent(h, &snap, 0, e); },
+        [](TIpcHandle* h, TIpcSnapEvent* r, int32_t* e) {
+            memset(r, 0, sizeof *r);
+            return IPC_GetSnapEvent(h, r, 0, e);
+        },
+        snap);
 }
 
 TEST_F(Settings, EventRequestsAndTheirLinks) {
@@ -461,9 +489,9 @@ TEST_F(Settings, EventRequestsAndTheirLinks) {
     line.line[0].link.smtp = 1;
     line.line[0].link.a1count = 1;
     line.line[0].link.a1[0] = TIpcA1Link{1, 3};
-    ExpectRoundTrip("WarningLine", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetWarningLine(h, &line, 0, e); },
-                    [](TIpcHandle* h, TIpcWarningLine* r, int32_t* e) { return IPC_GetWarningLine(h, r, sizeof *r, e); },
-                    line);
+    ExpectRoundTrip(
+        "WarningLine", &m_h, [&](TIpcHandle* h, int32_t* e) { return IPC_SetWarningLine(h, &line, 0, e); },
+        [](TIpcHandle* h, TIpcWarningLine* r, int32_t* e) { return IPC_GetWarningLine(h, r, sizeof *r, e); }, line);
 
     TIpcAlarmIn in = Zero<TIpcAlarmIn>();
     in.enabled = 1;
@@ -597,9 +625,10 @@ TEST_F(Settings, VideoAudioAndOsdRequests) {
     EXPECT_EQ(5380u, size);
     // A second read appends the option tags again.
     ASSERT_EQ(1, IPC_GetVideoEnc(&m_h, 1, 2, back, &size, tag, &tagLen, &err));
-    EXPECT_STREQ("<quality ><videocodetype ><maxdatarate ><iframespeed ><quality ><videocodetype ><maxdatarate >"
-                 "<iframespeed >",
-                 tag);
+    EXPECT_STREQ(
+        "<quality ><videocodetype ><maxdatarate ><iframespeed ><quality ><videocodetype ><maxdatarate >"
+        "<iframespeed >",
+        tag);
     delete back;
 
     TIpcAudioDecSet dec = Zero<TIpcAudioDecSet>();
@@ -673,9 +702,10 @@ TEST(SettingsReplies, AnalysersReadWhatCamerasAnnounce) {
     delete enc;
 
     TIpcAudioDec dec;
-    ASSERT_TRUE(cgiaudio::Analvze_GetAudioDec(
-        "HTTP/1.1 200 OK\r\n\r\n<audiodecinfo><audoutputmode a=\"istrue\" b=\"line\">spk</audoutputmode></audiodecinfo>",
-        &dec, nullptr));
+    ASSERT_TRUE(
+        cgiaudio::Analvze_GetAudioDec("HTTP/1.1 200 OK\r\n\r\n<audiodecinfo><audoutputmode a=\"istrue\" "
+                                      "b=\"line\">spk</audoutputmode></audiodecinfo>",
+                                      &dec, nullptr));
     EXPECT_EQ(1, dec.outputflag);
     EXPECT_STREQ("line", dec.outputattr);
     EXPECT_STREQ("spk", dec.audoutputmode);
@@ -735,7 +765,8 @@ TEST_F(Settings, LiveTalkSnapshotAndRecordings) {
     EXPECT_EQ("//vxsapi//audio//enc//sourcelist", log[log.size() - 2].path);
     const std::string body = log.back().body;
     EXPECT_NE(std::string::npos, body.find("<localip>127.0.0.1</localip>"));
-    EXPECT_NE(std::string::npos, body.find("<audioportlist size=\"2\">\n\t\t\t<chn id=\"2\">\n\t\t\t\t<rtpaudioport>9000<"));
+    EXPECT_NE(std::string::npos,
+              body.find("<audioportlist size=\"2\">\n\t\t\t<chn id=\"2\">\n\t\t\t\t<rtpaudioport>9000<"));
     EXPECT_NE(std::string::npos, body.find("<chn id=\"5\">\n\t\t\t\t<rtpaudioport>9002</rtpaudioport>"));
     EXPECT_NE(std::string::npos, body.find("<streamtype>av</streamtype>"));
     EXPECT_EQ(5101, +result.rtcpvideoport);
@@ -903,32 +934,72 @@ TEST(SettingsCamera, ConfigDownloadOfARepeatingCameraEnds) {
 // camera answers that it has none).
 TEST_F(Settings, EachReadSendsItsRequest) {
     const TRow rows[] = {
-#define IMAGE_READ(Thing, Rec, seg)                                                                          \
-    {"Get" #Thing, [](TIpcHandle* h, int32_t* e) { TIpc##Rec r; return IPC_Get##Thing(h, 3, &r, 0, e); }, "POST", \
-     "//vxsapi//image//3//" seg, "authenticationinfo", ""},
+#define IMAGE_READ(Thing, Rec, seg)             \
+    {"Get" #Thing,                              \
+     [](TIpcHandle* h, int32_t* e) {            \
+         TIpc##Rec r;                           \
+         return IPC_Get##Thing(h, 3, &r, 0, e); \
+     },                                         \
+     "POST",                                    \
+     "//vxsapi//image//3//" seg,                \
+     "authenticationinfo",                      \
+     ""},
         IMAGE_READ(Color, Color, "color") IMAGE_READ(Iris, Iris, "iris") IMAGE_READ(Gain, Gain, "gain")
             IMAGE_READ(HLC, DynamicMode, "dynamicmode//hlc")
 #undef IMAGE_READ
-        {"GetWDR", [](TIpcHandle* h, int32_t* e) { TIpcDynamicMode r; return IPC_GetWDR(h, 3, &r, nullptr, e); },
-         "POST", "//vxsapi//image//3//imageenhance//wdr", "authenticationinfo", ""},
+                {"GetWDR",
+                 [](TIpcHandle* h, int32_t* e) {
+                     TIpcDynamicMode r;
+                     return IPC_GetWDR(h, 3, &r, nullptr, e);
+                 },
+                 "POST", "//vxsapi//image//3//imageenhance//wdr", "authenticationinfo", ""},
         {"GetBLC",
-         [](TIpcHandle* h, int32_t* e) { TIpcDynamicMode r; return IPC_GetBLC(h, 3, &r, nullptr, nullptr, nullptr, e); },
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcDynamicMode r;
+             return IPC_GetBLC(h, 3, &r, nullptr, nullptr, nullptr, e);
+         },
          "POST", "//vxsapi//image//3//dynamicmode", "authenticationinfo", ""},
         {"Get2DDenoise",
-         [](TIpcHandle* h, int32_t* e) { TIpcNoiseReduce r; return IPC_Get2DDenoise(h, 3, &r, 0, nullptr, nullptr, e); },
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcNoiseReduce r;
+             return IPC_Get2DDenoise(h, 3, &r, 0, nullptr, nullptr, e);
+         },
          "POST", "//vxsapi//image//3//noisereduce2d", "authenticationinfo", ""},
-        {"GetFillLight", [](TIpcHandle* h, int32_t* e) { TIpcFillLight r; return IPC_GetFillLight(h, &r, 0, e); },
+        {"GetFillLight",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcFillLight r;
+             return IPC_GetFillLight(h, &r, 0, e);
+         },
          "POST", "//vxsapi//ext//plugin//filllight", "authenticationinfo", ""},
         {"GetAssTeleZoomInfo",
-         [](TIpcHandle* h, int32_t* e) { TIpcAssTeleZoom r; return IPC_GetAssTeleZoomInfo(h, &r, 0, e); }, "POST",
-         "//vxsapi//assist//telezoom//1", "authenticationinfo", ""},
-        {"GetMTCF", [](TIpcHandle* h, int32_t* e) { uint8_t m; return IPC_GetMTCF(h, &m, 0, e); }, "POST",
-         "//vxsapi//video//1//mtcf", "authenticationinfo", ""},
-        {"GetSystemTime", [](TIpcHandle* h, int32_t* e) { TIpcSystemTime t; return IPC_GetSystemTime(h, &t, nullptr, e); },
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcAssTeleZoom r;
+             return IPC_GetAssTeleZoomInfo(h, &r, 0, e);
+         },
+         "POST", "//vxsapi//assist//telezoom//1", "authenticationinfo", ""},
+        {"GetMTCF",
+         [](TIpcHandle* h, int32_t* e) {
+             uint8_t m;
+             return IPC_GetMTCF(h, &m, 0, e);
+         },
+         "POST", "//vxsapi//video//1//mtcf", "authenticationinfo", ""},
+        {"GetSystemTime",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcSystemTime t;
+             return IPC_GetSystemTime(h, &t, nullptr, e);
+         },
          "GET", "//vxsapi//system//time//info", "", ""},
-        {"GetDST", [](TIpcHandle* h, int32_t* e) { TIpcDst d; return IPC_GetDST(h, &d, 0, e); }, "GET",
-         "//vxsapi//system//time//summer", "", ""},
-        {"GetBatteryStatus", [](TIpcHandle* h, int32_t* e) { uint16_t v; return IPC_GetBatteryStatus(h, &v, 0, e); },
+        {"GetDST",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcDst d;
+             return IPC_GetDST(h, &d, 0, e);
+         },
+         "GET", "//vxsapi//system//time//summer", "", ""},
+        {"GetBatteryStatus",
+         [](TIpcHandle* h, int32_t* e) {
+             uint16_t v;
+             return IPC_GetBatteryStatus(h, &v, 0, e);
+         },
          "GET", "//vxsapi//system//batterystatus//info", "", ""},
         {"GetUPnP",
          [](TIpcHandle* h, int32_t* e) {
@@ -937,8 +1008,12 @@ TEST_F(Settings, EachReadSendsItsRequest) {
              return IPC_GetUPnP(h, &u, sizeof u, nullptr, 0, &bytes, e);
          },
          "GET", "//vxsapi//network//1//upnp ", "", ""},
-        {"GetAuthMode", [](TIpcHandle* h, int32_t* e) { char m[8]; return IPC_GetAuthMode(h, m, 0, e); }, "POST",
-         "//vxsapi//network//1//authmode", "authenticationinfo", ""},
+        {"GetAuthMode",
+         [](TIpcHandle* h, int32_t* e) {
+             char m[8];
+             return IPC_GetAuthMode(h, m, 0, e);
+         },
+         "POST", "//vxsapi//network//1//authmode", "authenticationinfo", ""},
         {"GetGB28181",
          [](TIpcHandle* h, int32_t* e) {
              TIpcGb28181 g;
@@ -947,11 +1022,22 @@ TEST_F(Settings, EachReadSendsItsRequest) {
          },
          "GET", "//vxsapi//network//1//gb28181//chn", "", ""},
         {"GetFomatProgress",
-         [](TIpcHandle* h, int32_t* e) { TIpcFormatState f; return IPC_GetFomatProgress(h, &f, sizeof f, e); }, "POST",
-         "//vxsapi//storage//formatstatus", "authenticationinfo", ""},
-        {"GetSnapTime", [](TIpcHandle* h, int32_t* e) { TIpcSnapTime t; return IPC_GetSnapTime(h, &t, 0, e); }, "GET",
-         "//vxsapi//storage//snappictime", "", ""},
-        {"GetAlarmOut", [](TIpcHandle* h, int32_t* e) { TIpcAlarmOut o; return IPC_GetAlarmOut(h, &o, sizeof o, e); },
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcFormatState f;
+             return IPC_GetFomatProgress(h, &f, sizeof f, e);
+         },
+         "POST", "//vxsapi//storage//formatstatus", "authenticationinfo", ""},
+        {"GetSnapTime",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcSnapTime t;
+             return IPC_GetSnapTime(h, &t, 0, e);
+         },
+         "GET", "//vxsapi//storage//snappictime", "", ""},
+        {"GetAlarmOut",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcAlarmOut o;
+             return IPC_GetAlarmOut(h, &o, sizeof o, e);
+         },
          "POST", "//vxsapi//event//alarmout//1", "alarmoutparam", "<type>all</type>"},
         {"GetExcept",
          [](TIpcHandle* h, int32_t* e) {
@@ -959,13 +1045,29 @@ TEST_F(Settings, EachReadSendsItsRequest) {
              return IPC_GetExcept(h, "diskfull", &x, sizeof x, nullptr, nullptr, e);
          },
          "POST", "//vxsapi//event//exception", "exceptionparam", "<type>diskfull</type>"},
-        {"GetExceptType", [](TIpcHandle* h, int32_t* e) { char t[64]; return IPC_GetExceptType(h, t, sizeof t, e); },
+        {"GetExceptType",
+         [](TIpcHandle* h, int32_t* e) {
+             char t[64];
+             return IPC_GetExceptType(h, t, sizeof t, e);
+         },
          "GET", "//vxsapi//event//exception//type", "", ""},
-        {"GetObjectLeft", [](TIpcHandle* h, int32_t* e) { TIpcThingsEvt t; return IPC_GetObjectLeft(h, &t, sizeof t, e); },
+        {"GetObjectLeft",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcThingsEvt t;
+             return IPC_GetObjectLeft(h, &t, sizeof t, e);
+         },
          "GET", "//vxsapi//event//1//thingsevt//leaveover", "", ""},
-        {"GetPtzPreset", [](TIpcHandle* h, int32_t* e) { TIpcPtzPreset p; return IPC_GetPtzPreset(h, 300, &p, 0, e); },
+        {"GetPtzPreset",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcPtzPreset p;
+             return IPC_GetPtzPreset(h, 300, &p, 0, e);
+         },
          "GET", "//vxsapi//video//ptz//preset//44", "", ""},
-        {"GetPtzRatio", [](TIpcHandle* h, int32_t* e) { TIpcPtzZoomRatio r; return IPC_GetPtzRatio(h, &r, sizeof r, e); },
+        {"GetPtzRatio",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcPtzZoomRatio r;
+             return IPC_GetPtzRatio(h, &r, sizeof r, e);
+         },
          "GET", "//vxsapi//video//ptz//zoomratio ", "", ""},
         {"GetPtzPatternsInfo",
          [](TIpcHandle* h, int32_t* e) {
@@ -974,10 +1076,17 @@ TEST_F(Settings, EachReadSendsItsRequest) {
              return IPC_GetPtzPatternsInfo(h, &p, &n, e);
          },
          "GET", "//vxsapi//video//ptz//patterns//info ", "", ""},
-        {"GetOsdCap", [](TIpcHandle* h, int32_t* e) { TIpcOsdCap c; return IPC_GetOsdCap(h, 2, &c, nullptr, e); },
+        {"GetOsdCap",
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcOsdCap c;
+             return IPC_GetOsdCap(h, 2, &c, nullptr, e);
+         },
          "POST", "//vxsapi//video//2//osd//data", "authenticationinfo", ""},
         {"GetAudioEnc",
-         [](TIpcHandle* h, int32_t* e) { TIpcAudioEnc a; return IPC_GetAudioEnc(h, 1, 2, &a, nullptr, nullptr, 0, e); },
+         [](TIpcHandle* h, int32_t* e) {
+             TIpcAudioEnc a;
+             return IPC_GetAudioEnc(h, 1, 2, &a, nullptr, nullptr, 0, e);
+         },
          "POST", "//vxsapi//audio//1//enc//2", "authenticationinfo", ""},
         {"GetRtspUrl short",
          [](TIpcHandle* h, int32_t* e) {

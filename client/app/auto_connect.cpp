@@ -119,8 +119,8 @@ void CMainFrame::OnAutoConnectTick() {
     uint32_t now = GetTickCount();
     uint32_t elapsed = now - e.dwTick;
     bool due = elapsed > 3000;
-    NcLogInfo("Tick: index = %d, InsID = %d, CurTick = %u, LTick = %u, STick = %u, bRes = %d\n", int(index), int(e.dwInsId),
-              now, e.dwTick, elapsed, int(due));
+    NcLogInfo("Tick: index = %d, InsID = %d, CurTick = %u, LTick = %u, STick = %u, bRes = %d\n", int(index),
+              int(e.dwInsId), now, e.dwTick, elapsed, int(due));
     if (!due) return;
     uint16_t insId = uint16_t(e.dwInsId);
     CNcNvrData* nvr = m_pDataCenter->GetNvrData(insId);

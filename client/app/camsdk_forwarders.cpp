@@ -26,7 +26,8 @@ std::string LibraryPath(const char* name) {
     std::string dir = n > 0 ? std::string(exe, size_t(n)) : std::string();
     dir = dir.substr(0, dir.find_last_of('/') + 1);
     std::string file = name;
-    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".dll") == 0) file = "lib" + file.substr(0, file.size() - 4) + ".so";
+    if (file.size() > 4 && file.compare(file.size() - 4, 4, ".dll") == 0)
+        file = "lib" + file.substr(0, file.size() - 4) + ".so";
     return dir + file;
 }
 
@@ -79,8 +80,8 @@ FWD_EXPORT int32_t IPC_ReleaseDll(uint32_t value) {
     return 1;
 }
 
-#define FWD_LOOKUP_A(bound) \
-    void* fa = Find(g_hCamSdk, bound); \
+#define FWD_LOOKUP_A(bound)              \
+    void* fa = Find(g_hCamSdk, bound);   \
     void* fb = Find(g_hCamMedia, bound); \
     void* f = fa ? fa : fb;
 #define FWD_LOOKUP_M(bound) void* f = Find(g_hCamMedia, bound);
@@ -90,11 +91,11 @@ FWD_EXPORT int32_t IPC_ReleaseDll(uint32_t value) {
 #define FWD_TYPE_B int32_t
 #define FWD_TYPE_W int32_t
 #define FWD_TYPE_C uint8_t
-#define FWD(name, bound, kind, libs)                                                                                  \
-    FWD_EXPORT FWD_TYPE_##kind name(uintptr_t a0, uintptr_t a1, uintptr_t a2, uintptr_t a3, uintptr_t a4, uintptr_t a5, \
-                                    uintptr_t a6, uintptr_t a7, uintptr_t a8, uintptr_t a9, uintptr_t a10,           \
-                                    uintptr_t a11) {                                                                 \
-        FWD_LOOKUP_##libs(bound) if (!f) return 3;                                                                   \
-        return FWD_RESULT_##kind(reinterpret_cast<Words12>(f)(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11));     \
+#define FWD(name, bound, kind, libs)                                                                              \
+    FWD_EXPORT FWD_TYPE_##kind name(uintptr_t a0, uintptr_t a1, uintptr_t a2, uintptr_t a3, uintptr_t a4,         \
+                                    uintptr_t a5, uintptr_t a6, uintptr_t a7, uintptr_t a8, uintptr_t a9,         \
+                                    uintptr_t a10, uintptr_t a11) {                                               \
+        FWD_LOOKUP_##libs(bound) if (!f) return 3;                                                                \
+        return FWD_RESULT_##kind(reinterpret_cast<Words12>(f)(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11)); \
     }
 #include "client/app/camsdk_forwarders.def"

@@ -19,8 +19,14 @@ constexpr uint8_t kKeyTable[51] = {
 };
 
 enum : uint32_t {
-    NVRKEY_UP = 103, NVRKEY_DOWN = 108, NVRKEY_LEFT = 105, NVRKEY_RIGHT = 106,
-    NVRKEY_KNOB_A = 134, NVRKEY_KNOB_B = 135, NVRKEY_ID_MISMATCH = 144, NVRKEY_DIR_RELEASE = 145,
+    NVRKEY_UP = 103,
+    NVRKEY_DOWN = 108,
+    NVRKEY_LEFT = 105,
+    NVRKEY_RIGHT = 106,
+    NVRKEY_KNOB_A = 134,
+    NVRKEY_KNOB_B = 135,
+    NVRKEY_ID_MISMATCH = 144,
+    NVRKEY_DIR_RELEASE = 145,
     NVRKEY_NONE = 255,
 };
 enum : uint8_t { MKB_START = 0xA0, MKB_KNOB_A = 51, MKB_KNOB_B = 52, MKB_KNOB_RELEASE = 53 };
@@ -32,8 +38,7 @@ uint8_t g_byLastKnob = 0;
 
 uint32_t KeyValue(uint32_t extra, uint32_t monitor, uint32_t code) { return (extra << 24) | (monitor << 16) | code; }
 
-uint32_t MonitorOf(uint8_t b)
-{
+uint32_t MonitorOf(uint8_t b) {
     if (b == 255) return 0;
     if (b == 0xEE) return 255;
     return static_cast<uint32_t>(b) + 1;
@@ -41,44 +46,38 @@ uint32_t MonitorOf(uint8_t b)
 
 }  // namespace
 
-void* CComMgr::SerialPortMTTask(void* param)
-{
+void* CComMgr::SerialPortMTTask(void* param) {
     auto* mgr = static_cast<CComMgr*>(param);
     while (!mgr->m_bStop) mgr->RecvMBKData();
     return nullptr;
 }
 
-void CComMgr::ResetDecoder()
-{
+void CComMgr::ResetDecoder() {
     std::lock_guard<std::mutex> lk(g_decoderLock);
     g_dwLastDirKey = 0;
     g_byLastKnob = 0;
 }
 
 CComMgr::CComMgr(SERIALHANDLE hCom, uint8_t nvrId, uint16_t insId, const TMkbSerialSettings& settings)
-    : m_hCom(hCom), m_tSettings(settings), m_byNvrId(nvrId), m_wInsId(insId)
-{
+    : m_hCom(hCom), m_tSettings(settings), m_byNvrId(nvrId), m_wInsId(insId) {
     ClearQueue();
     StartTask();
 }
 
-CComMgr::~CComMgr()
-{
+CComMgr::~CComMgr() {
     ClearQueue();
     StopTask();
     if (m_hCom != INVALID_SERIALHANDLE) OspSerialClose(m_hCom);
 }
 
-void CComMgr::StartTask()
-{
+void CComMgr::StartTask() {
     m_bStop = false;
     m_hTask = OspTaskCreate(SerialPortMTTask, "SerialPortMTTask", 70, 524288, reinterpret_cast<uintptr_t>(this), 0);
 }
 
 // Ends the serial task and waits until it is gone, so that it never runs on a closed port
 // or a deleted keyboard. The task looks at the stop flag between its waits for bytes.
-void CComMgr::StopTask()
-{
+void CComMgr::StopTask() {
     if (!m_hTask) return;
     m_bStop = true;
     if (!OspSemTakeByTime(m_hTask, 5000)) {
@@ -89,14 +88,12 @@ void CComMgr::StopTask()
     m_hTask = nullptr;
 }
 
-void CComMgr::ClearQueue()
-{
+void CComMgr::ClearQueue() {
     std::lock_guard<std::mutex> lk(m_queueLock);
     m_queue.clear();
 }
 
-void CComMgr::Reopen(uint8_t port)
-{
+void CComMgr::Reopen(uint8_t port) {
     ClearQueue();
     StopTask();
     if (m_hCom != INVALID_SERIALHANDLE) OspSerialClose(m_hCom);
@@ -104,8 +101,7 @@ void CComMgr::Reopen(uint8_t port)
     if (m_hCom != INVALID_SERIALHANDLE) StartTask();
 }
 
-void CComMgr::RecvMBKData()
-{
+void CComMgr::RecvMBKData() {
     if (m_hCom == INVALID_SERIALHANDLE) {
         if (g_bNcLibDebug) NcLogInfo("MBK:RecvMBKData hComDev is NULL.\n");
         OspTaskDelay(100);  // nothing to wait on: do not spin
@@ -126,14 +122,12 @@ void CComMgr::RecvMBKData()
     if (got == MKB_FRAME_LEN) ProcComMKBMsgs(frame);
 }
 
-void CComMgr::Queue(int action, uint32_t value)
-{
+void CComMgr::Queue(int action, uint32_t value) {
     std::lock_guard<std::mutex> lk(m_queueLock);
     m_queue.push_back(TKeyEvent{2, action, value});
 }
 
-bool CComMgr::GetKeyEvent(uint8_t body[MKB_REQUEST_LEN], uint32_t* size)
-{
+bool CComMgr::GetKeyEvent(uint8_t body[MKB_REQUEST_LEN], uint32_t* size) {
     TKeyEvent ev;
     {
         std::lock_guard<std::mutex> lk(m_queueLock);
@@ -147,8 +141,7 @@ bool CComMgr::GetKeyEvent(uint8_t body[MKB_REQUEST_LEN], uint32_t* size)
     return true;
 }
 
-void CComMgr::ProcComMKBMsgs(const uint8_t b[MKB_FRAME_LEN])
-{
+void CComMgr::ProcComMKBMsgs(const uint8_t b[MKB_FRAME_LEN]) {
     std::lock_guard<std::mutex> lk(g_decoderLock);
     if (b[0] != MKB_START) return;
     uint8_t check = 0;
@@ -157,15 +150,17 @@ void CComMgr::ProcComMKBMsgs(const uint8_t b[MKB_FRAME_LEN])
         NcLogInfo("IAL: 接受到检验失败的码.\n");
         return;
     }
-    NcLogInfo("MKB Reviive key info: Buf[0] = %02x, Buf[1] = %02x, Buf[2] = %02x, Buf[3] = %02x, Buf[4] = %02x, "
-              "Buf[5] = %02x, Buf[6] = %02x, Buf[7] = %02x\n",
-              b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+    NcLogInfo(
+        "MKB Reviive key info: Buf[0] = %02x, Buf[1] = %02x, Buf[2] = %02x, Buf[3] = %02x, Buf[4] = %02x, "
+        "Buf[5] = %02x, Buf[6] = %02x, Buf[7] = %02x\n",
+        b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
     m_byLastNvrId = b[1];
     if (b[1] != m_byNvrId) {
         const uint32_t value = (static_cast<uint32_t>(b[1]) << 24) | NVRKEY_ID_MISMATCH;
         Queue(KEY_ACTION_DOWN, value);
         Queue(KEY_ACTION_UP, value);
-        NcLogInfo("IAL: 接受到监控键盘键码，NVR ID不匹配, nvr id: %d, kb nvr id: %d, kb id:%d.\n", m_byNvrId, b[1], b[2]);
+        NcLogInfo("IAL: 接受到监控键盘键码，NVR ID不匹配, nvr id: %d, kb nvr id: %d, kb id:%d.\n", m_byNvrId, b[1],
+                  b[2]);
         return;
     }
     const uint32_t m = MonitorOf(b[6]);
@@ -220,8 +215,7 @@ void CComMgr::ProcComMKBMsgs(const uint8_t b[MKB_FRAME_LEN])
                             static_cast<int>(c), b[4], static_cast<int>(m));
             g_dwLastDirKey = 0;
             return;
-        case NVRKEY_NONE:
-            return;
+        case NVRKEY_NONE: return;
         default:
             // A plain key: 0 is a release, any other value a press.
             Queue(b[4] == 0 ? KEY_ACTION_UP : KEY_ACTION_DOWN, KeyValue(0, m, c));

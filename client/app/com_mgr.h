@@ -11,8 +11,8 @@
 
 // A key event: the start of the 256-byte keyboard request body.
 struct TKeyEvent {
-    int32_t nType;    // always 2
-    int32_t nAction;  // 1 down, 2 up
+    int32_t nType;     // always 2
+    int32_t nAction;   // 1 down, 2 up
     uint32_t dwValue;  // bits 0-15 NVR key code, 16-23 monitor, 24-31 extra byte
 };
 static_assert(sizeof(TKeyEvent) == 12, "key event layout");

@@ -30,48 +30,48 @@ const TModelRow kIntel5[] = {{0, "INTEL Pentium 60/66 A-step"}, {1, "INTEL Penti
                              {2, "INTEL Pentium 75-200"},       {3, "INTEL OverDrive PODP5V83"},
                              {4, "INTEL Pentium MMX"},          {7, "INTEL Mobile Pentium 75-200"},
                              {8, "INTEL Mobile Pentium MMX"}};
-const TModelRow kIntel6[] = {{1, "INTEL  Pentium Pro A-Step"},    {2, "INTEL  Pentium Pro"},
-                             {3, "INTEL  Pentium II Klamath"},    {5, "INTEL  Pentium II Deschutes"},
-                             {6, "INTEL  Celeron Mendocino"},     {7, "INTEL  Pentium III Katmai"},
+const TModelRow kIntel6[] = {{1, "INTEL  Pentium Pro A-Step"},     {2, "INTEL  Pentium Pro"},
+                             {3, "INTEL  Pentium II Klamath"},     {5, "INTEL  Pentium II Deschutes"},
+                             {6, "INTEL  Celeron Mendocino"},      {7, "INTEL  Pentium III Katmai"},
                              {8, "INTEL  Pentium III Coppermine"}, {9, "INTEL  Mobile Pentium III"},
-                             {10, "INTEL  Pentium III (0.18um)"}, {11, "INTEL  Pentium III (0.13um)"}};
-const TModelRow kAmd4[] = {{3, "AMD 486 DX2"}, {7, "AMD 486 DX2-WB"}, {8, "AMD 486 DX4"},
+                             {10, "INTEL  Pentium III (0.18um)"},  {11, "INTEL  Pentium III (0.13um)"}};
+const TModelRow kAmd4[] = {{3, "AMD 486 DX2"},    {7, "AMD 486 DX2-WB"}, {8, "AMD 486 DX4"},
                            {9, "AMD 486 DX4-WB"}, {14, "AMD Am5x86-WT"}, {15, "AMD Am5x86-WB"}};
-const TModelRow kAmd5[] = {{0, "AMD K5 SSA5"}, {1, "AMD K5"}, {2, "AMD K5"},   {3, "AMD K5"},  {6, "AMD K6"},
+const TModelRow kAmd5[] = {{0, "AMD K5 SSA5"}, {1, "AMD K5"},   {2, "AMD K5"},   {3, "AMD K5"},    {6, "AMD K6"},
                            {7, "AMD K6"},      {8, "AMD K6-2"}, {9, "AMD K6-3"}, {13, "AMD K6-3+"}};
-const TModelRow kAmd6[] = {{0, "AMD Athlon (25um)"},      {1, "AMD Athlon (25um)"},   {2, "AMD Athlon (18um)"},
-                           {3, "AMD Duron"},              {4, "AMD Athlon Thunderbird"}, {6, "AMD Athlon Palamino"},
-                           {7, "AMD Duron Morgan"},       {8, "AMD Athlon Thoroughbred"}, {10, "AMD Athlon Barton"}};
+const TModelRow kAmd6[] = {{0, "AMD Athlon (25um)"}, {1, "AMD Athlon (25um)"},       {2, "AMD Athlon (18um)"},
+                           {3, "AMD Duron"},         {4, "AMD Athlon Thunderbird"},  {6, "AMD Athlon Palamino"},
+                           {7, "AMD Duron Morgan"},  {8, "AMD Athlon Thoroughbred"}, {10, "AMD Athlon Barton"}};
 
 }  // namespace
 
 const char* CpuModelName(const char* vendor, int family, int model, int extFamily, int modelExt) {
     if (strcmp(vendor, "GenuineIntel") == 0) {
         switch (family) {
-        case 4: return PICK(kIntel4, model, "unknown");
-        case 5: return PICK(kIntel5, model, "unknown");
-        case 6: return PICK(kIntel6, model, "INTEL Itanium");  // 0, 4 and 12 to 15
-        case 7: return "INTEL Itanium";
-        case 15:
-            if (extFamily == 1) return "INTEL Itanium 2 (IA-64)";
-            if (extFamily != 0) return "unknown";
-            if (modelExt <= 1) return "INTEL Pentium IV (0.18 \xB5m)";
-            if (modelExt == 2) return "INTEL Pentium IV (0.13 \xB5m)";
-            if (modelExt == 3) return "INTEL Pentium IV (0.09 \xB5m)";
-            return "unknown";
-        default: return "INTEL";
+            case 4: return PICK(kIntel4, model, "unknown");
+            case 5: return PICK(kIntel5, model, "unknown");
+            case 6: return PICK(kIntel6, model, "INTEL Itanium");  // 0, 4 and 12 to 15
+            case 7: return "INTEL Itanium";
+            case 15:
+                if (extFamily == 1) return "INTEL Itanium 2 (IA-64)";
+                if (extFamily != 0) return "unknown";
+                if (modelExt <= 1) return "INTEL Pentium IV (0.18 \xB5m)";
+                if (modelExt == 2) return "INTEL Pentium IV (0.13 \xB5m)";
+                if (modelExt == 3) return "INTEL Pentium IV (0.09 \xB5m)";
+                return "unknown";
+            default: return "INTEL";
         }
     }
     if (strcmp(vendor, "AuthenticAMD") == 0) {
         switch (family) {
-        case 4: return PICK(kAmd4, model, "unknown");
-        case 5: return PICK(kAmd5, model, "unknown");
-        case 6: return PICK(kAmd6, model, "unknown");
-        case 15:
-            if (extFamily == 0 && modelExt == 4) return "AMD Athlon 64";
-            if (extFamily == 0 && modelExt == 5) return "AMD Athlon 64FX Operon";
-            return "AMD";
-        default: return "AMD";
+            case 4: return PICK(kAmd4, model, "unknown");
+            case 5: return PICK(kAmd5, model, "unknown");
+            case 6: return PICK(kAmd6, model, "unknown");
+            case 15:
+                if (extFamily == 0 && modelExt == 4) return "AMD Athlon 64";
+                if (extFamily == 0 && modelExt == 5) return "AMD Athlon 64FX Operon";
+                return "AMD";
+            default: return "AMD";
         }
     }
     if (strcmp(vendor, "CyrixInstead") == 0) return "Cyrix";

@@ -19,7 +19,7 @@ char g_szStamp[64];
 
 LONG TopLevelExceptionFilter(PEXCEPTION_POINTERS pointers) {
     time_t now = time(nullptr);
-    struct tm lt{};
+    struct tm lt {};
     localtime_r(&now, &lt);
     TDumpTime t{lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec};
     std::string path = DumpFilePath(g_szFolder, g_szStamp, t, g_nHostedDump != 0);

@@ -62,13 +62,16 @@ int RunAndShutDown(CMainFrame* frame) {
                 DispatchMessageA(&msg);
             }
         } else {
-            MessageBoxA(nullptr, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168), MB_TASKMODAL);
+            MessageBoxA(nullptr, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168),
+                        MB_TASKMODAL);
         }
     }
     // A failed start: the window goes, and its object with it (OnFinalMessage).
     if (!looped) {
-        if (IsWindow(hwnd)) DestroyWindow(hwnd);
-        else delete frame;
+        if (IsWindow(hwnd))
+            DestroyWindow(hwnd);
+        else
+            delete frame;
     }
     CMainFrame::UninitLibs();
     delete g_pNcGlobal;
@@ -95,22 +98,24 @@ int WinMain(HINSTANCE instance, HINSTANCE, char*, int) {
 
     auto* frame = new CMainFrame();
     g_pNcGlobal->m_pMainFrame = frame;
-    frame->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0, 0, 0, 0);
+    frame->Create(nullptr, "Corvane Desk", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_APPWINDOW | WS_EX_STATICEDGE, 0, 0,
+                  0, 0);
     if (IsWindow(frame->GetHWND())) {
         frame->CenterWindow();
         ::ShowWindow(frame->GetHWND(), SW_SHOWMAXIMIZED);
         RECT rc{};
         GetWindowRect(frame->GetHWND(), &rc);
         ExcludeTaskbarFromRect(rc);
-        SetWindowPos(frame->GetHWND(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOMOVE);
+        SetWindowPos(frame->GetHWND(), nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+                     SWP_NOZORDER | SWP_NOMOVE);
     }
     int r = RunAndShutDown(frame);
     if (g_hInstanceMutex) CloseHandle(g_hInstanceMutex);
     return r;
 }
 
-extern "C" __attribute__((visibility("default"))) int NVR_RUN(HWND parent, const char* nvrAddr, void*, uint16_t httpPort,
-                                                              uint16_t nvrPort) {
+extern "C" __attribute__((visibility("default"))) int NVR_RUN(HWND parent, const char* nvrAddr, void*,
+                                                              uint16_t httpPort, uint16_t nvrPort) {
     std::string addr = nvrAddr ? nvrAddr : "";
     std::string dir = ProgramDir();
     std::string cfgIni = dir + "/cfg.ini";

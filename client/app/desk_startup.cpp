@@ -12,8 +12,8 @@
 
 namespace {
 
-const char* const kLanguageNames[10] = {"Chinese",    "Chinese.cht", "English.en",  "Hebrew.he",  "Korean.eku",
-                                        "Turkish.tur", "Thai.tha",   "Czechia.cze", "Russian.rus", "Franch.fra"};
+const char* const kLanguageNames[10] = {"Chinese",     "Chinese.cht", "English.en",  "Hebrew.he",   "Korean.eku",
+                                        "Turkish.tur", "Thai.tha",    "Czechia.cze", "Russian.rus", "Franch.fra"};
 
 // A table of names and their numbers; the fallback for a name not in it.
 int Pick(const std::string& name, std::initializer_list<std::pair<const char*, int>> table, int fallback) {
@@ -48,23 +48,38 @@ int SelectDeskLanguage(const std::string& name, const TEditionSwitches& sw) {
     if (sw.b) return Pick(name, {{"Chinese.cht", 2}}, 3);
     if (sw.c)
         return Pick(name,
-                    {{"Hebrew.he", 3}, {"Czechia.cze", 3}, {"Chinese.cht", 2}, {"Russian.rus", 9}, {"Franch.fra", 10},
-                     {"English.en", 3}, {"Korean.eku", 5}, {"Turkish.tur", 6}, {"Thai.tha", 7}},
+                    {{"Hebrew.he", 3},
+                     {"Czechia.cze", 3},
+                     {"Chinese.cht", 2},
+                     {"Russian.rus", 9},
+                     {"Franch.fra", 10},
+                     {"English.en", 3},
+                     {"Korean.eku", 5},
+                     {"Turkish.tur", 6},
+                     {"Thai.tha", 7}},
                     3);
     if (sw.d)
         return Pick(name,
-                    {{"Chinese", 3}, {"Chinese.cht", 3}, {"English.en", 3}, {"Hebrew.he", 4}, {"Korean.eku", 5},
-                     {"Turkish.tur", 6}, {"Thai.tha", 7}, {"Czechia.cze", 8}, {"Russian.rus", 9}, {"Franch.fra", 10}},
+                    {{"Chinese", 3},
+                     {"Chinese.cht", 3},
+                     {"English.en", 3},
+                     {"Hebrew.he", 4},
+                     {"Korean.eku", 5},
+                     {"Turkish.tur", 6},
+                     {"Thai.tha", 7},
+                     {"Czechia.cze", 8},
+                     {"Russian.rus", 9},
+                     {"Franch.fra", 10}},
                     3);
     int n = LanguageNumberOfName(name);
     return n ? n : 1;
 }
 
 std::string GetBuildDate(const char* date, const char* time) {
-    static const char* const kMonths[12][2] = {
-        {"January", "Jan"}, {"February", "Feb"}, {"March", "Mar"},     {"April", "Apr"},   {"May", "May"},
-        {"June", "Jun"},    {"July", "Jul"},     {"August", "Aug"},    {"September", "Sep"}, {"October", "Oct"},
-        {"November", "Nov"}, {"December", "Dec"}};
+    static const char* const kMonths[12][2] = {{"January", "Jan"}, {"February", "Feb"}, {"March", "Mar"},
+                                               {"April", "Apr"},   {"May", "May"},      {"June", "Jun"},
+                                               {"July", "Jul"},    {"August", "Aug"},   {"September", "Sep"},
+                                               {"October", "Oct"}, {"November", "Nov"}, {"December", "Dec"}};
     std::string rest = date ? date : "";
     size_t sp = rest.find(' ');
     std::string month = rest.substr(0, sp);

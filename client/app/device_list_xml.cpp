@@ -85,8 +85,10 @@ bool WriteDeviceListFile(const char* path, const TNcUserInfo* user, const std::v
         }
         for (const TNvrInfo* n : nvrs) {
             if (strcmp(n->AreaName, area) != 0) continue;
-            if (isDefault) atRoot.push_back(n);
-            else parent->LinkEndChild(NvrElement(*n));
+            if (isDefault)
+                atRoot.push_back(n);
+            else
+                parent->LinkEndChild(NvrElement(*n));
         }
     }
     for (const TNvrInfo* n : atRoot) root->LinkEndChild(NvrElement(*n));

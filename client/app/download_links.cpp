@@ -45,7 +45,8 @@ void CMainFrame::OpenMobileClientDownload() {
 
 void CMainFrame::SetBrowsePageMode(bool on) {
     bool mode = on && g_pNcGlobal && g_pNcGlobal->GetBrowsePage();
-    for (const char* n : {"monitor_btn_scheme_style", "monitor_btn_mpu_style_modify", "MonitorSplitWnd"}) ShowControl(n, !mode);
+    for (const char* n : {"monitor_btn_scheme_style", "monitor_btn_mpu_style_modify", "MonitorSplitWnd"})
+        ShowControl(n, !mode);
     for (const char* n : {"MonitorPriorPage", "MonitorNextPage", "CurPageLabel"}) ShowControl(n, mode);
     if (m_pLivePage && m_pLivePage->Body()) m_pLivePage->Body()->SetBrowsePageMode(mode);
 }

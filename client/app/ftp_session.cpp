@@ -7,17 +7,13 @@
 
 namespace {
 
-void CopyText(char (&dst)[260], const char* src)
-{
-    std::snprintf(dst, sizeof dst, "%s", src ? src : "");
-}
+void CopyText(char (&dst)[260], const char* src) { std::snprintf(dst, sizeof dst, "%s", src ? src : ""); }
 
 }  // namespace
 
 CNcFtpSession::CNcFtpSession(const char* server, const char* user, const char* password, unsigned short port,
                              DWORD flags)
-    : m_wPort(port)
-{
+    : m_wPort(port) {
     (void)flags;
     CopyText(m_szServer, server);
     CopyText(m_szUser, user);
@@ -27,8 +23,7 @@ CNcFtpSession::CNcFtpSession(const char* server, const char* user, const char* p
 CNcFtpSession::~CNcFtpSession() { Close(); }
 
 void CNcFtpSession::SetServerInfo(const char* server, const char* user, const char* password, int mode,
-                                  unsigned short port, DWORD flags)
-{
+                                  unsigned short port, DWORD flags) {
     (void)flags;
     CopyText(m_szServer, server);
     CopyText(m_szUser, user);
@@ -37,21 +32,18 @@ void CNcFtpSession::SetServerInfo(const char* server, const char* user, const ch
     m_wPort = port;
 }
 
-void CNcFtpSession::CloseHandle(HINTERNET* h)
-{
+void CNcFtpSession::CloseHandle(HINTERNET* h) {
     if (*h) InternetCloseHandle(*h);
     *h = nullptr;
 }
 
-HINTERNET CNcFtpSession::OpenConnection(DWORD passiveFlag) const
-{
+HINTERNET CNcFtpSession::OpenConnection(DWORD passiveFlag) const {
     if (!m_hInternet) return nullptr;
-    return InternetConnectA(m_hInternet, m_szServer, m_wPort, m_szUser, m_szPassword, INTERNET_SERVICE_FTP,
-                            passiveFlag, 0);
+    return InternetConnectA(m_hInternet, m_szServer, m_wPort, m_szUser, m_szPassword, INTERNET_SERVICE_FTP, passiveFlag,
+                            0);
 }
 
-bool CNcFtpSession::Connect(DWORD accessType, DWORD flags)
-{
+bool CNcFtpSession::Connect(DWORD accessType, DWORD flags) {
     Close();
     m_hInternet = InternetOpenA("NcFtp", accessType, nullptr, nullptr, flags);
     if (!m_hInternet) return false;
@@ -73,21 +65,18 @@ bool CNcFtpSession::Connect(DWORD accessType, DWORD flags)
     return false;
 }
 
-void CNcFtpSession::Close()
-{
+void CNcFtpSession::Close() {
     CloseHandle(&m_hFile);
     CloseHandle(&m_hFileConnect);
     CloseHandle(&m_hInternet);
 }
 
-void CNcFtpSession::SetOption(DWORD option, DWORD value, DWORD flags)
-{
+void CNcFtpSession::SetOption(DWORD option, DWORD value, DWORD flags) {
     (void)flags;
     if (m_hInternet) InternetSetOptionA(m_hInternet, option, &value, sizeof value);
 }
 
-int CNcFtpSession::FindFile(const char* path, DWORD flags)
-{
+int CNcFtpSession::FindFile(const char* path, DWORD flags) {
     char text[260];
     std::snprintf(text, sizeof text, "%s", path ? path : "");
     HINTERNET conn = OpenConnection();
@@ -100,8 +89,7 @@ int CNcFtpSession::FindFile(const char* path, DWORD flags)
     return found;
 }
 
-bool CNcFtpSession::DeleteFile(const char* path)
-{
+bool CNcFtpSession::DeleteFile(const char* path) {
     HINTERNET conn = OpenConnection();
     if (!conn) return false;
     const bool ok = FtpDeleteFileA(conn, path);
@@ -110,8 +98,7 @@ bool CNcFtpSession::DeleteFile(const char* path)
 }
 
 bool CNcFtpSession::GetFile(const char* remote, const char* local, BOOL failIfExists, DWORD attributes,
-                            DWORD_PTR context)
-{
+                            DWORD_PTR context) {
     HINTERNET conn = OpenConnection();
     if (!conn) return false;
     const bool ok = FtpGetFileA(conn, remote, local, failIfExists, attributes, FTP_TRANSFER_TYPE_BINARY, context);
@@ -119,8 +106,7 @@ bool CNcFtpSession::GetFile(const char* remote, const char* local, BOOL failIfEx
     return ok;
 }
 
-int CNcFtpSession::OpenFileEx(const char* remote, DWORD access, DWORD transferType, DWORD_PTR context)
-{
+int CNcFtpSession::OpenFileEx(const char* remote, DWORD access, DWORD transferType, DWORD_PTR context) {
     CloseHandle(&m_hFile);
     CloseHandle(&m_hFileConnect);
     m_hFileConnect = OpenConnection();
@@ -137,8 +123,7 @@ int CNcFtpSession::OpenFileEx(const char* remote, DWORD access, DWORD transferTy
     return 1;
 }
 
-DWORD CNcFtpSession::WriteFile(const void* data, DWORD count)
-{
+DWORD CNcFtpSession::WriteFile(const void* data, DWORD count) {
     if (!m_hFile) return 0;
     DWORD written = 0;
     if (!InternetWriteFile(m_hFile, data, count, &written)) return 0;

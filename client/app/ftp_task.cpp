@@ -11,21 +11,18 @@ TFtpTaskInfo::TFtpTaskInfo() : nState(0), pFtp(nullptr), dwNvrIp(0), pOwner(null
 
 namespace {
 
-void PostToOwner(TFtpTaskInfo* info, WPARAM w, LPARAM l)
-{
+void PostToOwner(TFtpTaskInfo* info, WPARAM w, LPARAM l) {
     CWndBase* owner = info->pOwner.load();
     if (owner) ::PostMessage(owner->GetHWND(), WM_NC_FTP_TASK, w, l);
 }
 
 // The task gives up the record's handle when it ends by itself.
-void ClearTaskHandle(TFtpTaskInfo* info)
-{
+void ClearTaskHandle(TFtpTaskInfo* info) {
     TASKHANDLE h = info->hTask.exchange(nullptr);
     if (h) OspTaskHandleClose(h);
 }
 
-void DeleteSession(TFtpTaskInfo* info)
-{
+void DeleteSession(TFtpTaskInfo* info) {
     if (!info->pFtp) return;
     info->pFtp->Close();
     delete info->pFtp;
@@ -34,8 +31,7 @@ void DeleteSession(TFtpTaskInfo* info)
 
 unsigned Ticks() { return static_cast<unsigned>(GetTickCount()); }
 
-bool ConnectStep(TFtpTaskInfo* info)
-{
+bool ConnectStep(TFtpTaskInfo* info) {
     DeleteSession(info);
     info->pFtp = new (std::nothrow) CNcFtpSession("", "", "", info->wFtpPort, 0);
     if (!info->pFtp) {
@@ -61,8 +57,7 @@ bool ConnectStep(TFtpTaskInfo* info)
     return true;
 }
 
-void DownloadBody(TFtpTaskInfo* info)
-{
+void DownloadBody(TFtpTaskInfo* info) {
     NcLogInfo("进入DownloadFile时间：%d\n", static_cast<int>(Ticks()));
     if (!ConnectStep(info)) return;
     if (info->strRemotePath.IsEmpty()) {
@@ -99,15 +94,13 @@ struct FileCloser {
 };
 
 // Ends a failed upload: the session is closed, the task idle, the owner told.
-void FailUpload(TFtpTaskInfo* info, LPARAM code)
-{
+void FailUpload(TFtpTaskInfo* info, LPARAM code) {
     DeleteSession(info);
     ClearTaskHandle(info);
     PostToOwner(info, FTP_MSG_FAILED, code);
 }
 
-void UploadBody(TFtpTaskInfo* info)
-{
+void UploadBody(TFtpTaskInfo* info) {
     if (!ConnectStep(info)) return;
     if (info->strRemotePath.IsEmpty()) {
         ClearTaskHandle(info);
@@ -160,13 +153,11 @@ void UploadBody(TFtpTaskInfo* info)
 }
 
 // A task starts its work once its handle is in the record, so that it can clear it.
-void WaitForHandle(TFtpTaskInfo* info)
-{
+void WaitForHandle(TFtpTaskInfo* info) {
     while (!info->hTask.load()) OspTaskDelay(1);
 }
 
-void* DownloadFileTask(void* param)
-{
+void* DownloadFileTask(void* param) {
     auto* info = static_cast<TFtpTaskInfo*>(param);
     WaitForHandle(info);
     try {
@@ -178,8 +169,7 @@ void* DownloadFileTask(void* param)
     return nullptr;
 }
 
-void* UploadFileTask(void* param)
-{
+void* UploadFileTask(void* param) {
     auto* info = static_cast<TFtpTaskInfo*>(param);
     WaitForHandle(info);
     try {
@@ -192,8 +182,7 @@ void* UploadFileTask(void* param)
 }
 
 bool StartTask(const char* name, LINUXFUNC body, const char* user, TFtpTaskInfo* info, uint32_t nvrIp,
-               const char* password, const char* remotePath, const char* localPath, CWndBase* owner)
-{
+               const char* password, const char* remotePath, const char* localPath, CWndBase* owner) {
     if (info->hTask.load()) return false;
     info->dwNvrIp = nvrIp;
     info->strUser = user ? user : "";
@@ -208,8 +197,7 @@ bool StartTask(const char* name, LINUXFUNC body, const char* user, TFtpTaskInfo*
     return true;
 }
 
-void StopTask(TFtpTaskInfo* info)
-{
+void StopTask(TFtpTaskInfo* info) {
     info->pOwner = nullptr;
     TASKHANDLE h = info->hTask.exchange(nullptr);
     if (h) {
@@ -223,21 +211,18 @@ void StopTask(TFtpTaskInfo* info)
 }  // namespace
 
 bool StartFtpDownload(const char* user, TFtpTaskInfo* info, uint32_t nvrIp, const char* password,
-                      const char* remotePath, const char* localPath, CWndBase* owner)
-{
+                      const char* remotePath, const char* localPath, CWndBase* owner) {
     return StartTask("_DownloadFile", DownloadFileTask, user, info, nvrIp, password, remotePath, localPath, owner);
 }
 
-bool StartFtpUpload(const char* user, TFtpTaskInfo* info, uint32_t nvrIp, const char* password,
-                    const char* remotePath, const char* localPath, CWndBase* owner)
-{
+bool StartFtpUpload(const char* user, TFtpTaskInfo* info, uint32_t nvrIp, const char* password, const char* remotePath,
+                    const char* localPath, CWndBase* owner) {
     return StartTask("_UploadFile", UploadFileTask, user, info, nvrIp, password, remotePath, localPath, owner);
 }
 
 void StopFtpUpload(TFtpTaskInfo* info) { StopTask(info); }
 
-void StopFtpDownload(TFtpTaskInfo* info)
-{
+void StopFtpDownload(TFtpTaskInfo* info) {
     StopTask(info);
     info->nState = 0;
 }

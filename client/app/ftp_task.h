@@ -44,8 +44,8 @@ struct TFtpTaskInfo {
 
 bool StartFtpDownload(const char* user, TFtpTaskInfo* info, uint32_t nvrIp, const char* password,
                       const char* remotePath, const char* localPath, CWndBase* owner);
-bool StartFtpUpload(const char* user, TFtpTaskInfo* info, uint32_t nvrIp, const char* password,
-                    const char* remotePath, const char* localPath, CWndBase* owner);
+bool StartFtpUpload(const char* user, TFtpTaskInfo* info, uint32_t nvrIp, const char* password, const char* remotePath,
+                    const char* localPath, CWndBase* owner);
 void StopFtpUpload(TFtpTaskInfo* info);
 void StopFtpDownload(TFtpTaskInfo* info);
 CDuiString GetFtpTaskError(const TFtpTaskInfo* info);

@@ -31,12 +31,16 @@ void CLocalUserLogInOut::SetChecked(const char* name, bool on) {
 void CLocalUserLogInOut::Notify(TNotifyUI& msg) {
     std::string type = msg.sType.GetData();
     std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
-    if (type == "pn_windowinit") OnWindowInit();
-    else if (type == "bn_click" && name == "ExitBtn") OnExitClick();
-    else if (type == "bn_click" && name == "AutoConnect") ApplyAutoConnect();
+    if (type == "pn_windowinit")
+        OnWindowInit();
+    else if (type == "bn_click" && name == "ExitBtn")
+        OnExitClick();
+    else if (type == "bn_click" && name == "AutoConnect")
+        ApplyAutoConnect();
     else if (type == "bn_click" && name == "LoginBtn") {
         if (CheckLogin()) Close(1);
-    } else if (type == "cbn_itemselect" && name == "UserName") OnUserSelect();
+    } else if (type == "cbn_itemselect" && name == "UserName")
+        OnUserSelect();
 }
 
 LRESULT CLocalUserLogInOut::ResponseDefaultKeyEvent(WPARAM wParam) {
@@ -98,7 +102,8 @@ void CLocalUserLogInOut::OnWindowInit() {
     int r = frame && frame->DataCenter() ? frame->DataCenter()->UDFuncGetAllNcUser(users, &count) : NCDATA_NO_TABLE;
     if (r != NCDATA_OK || count == 0) {
         NcLogInfo("SetAllUserInfo UDFuncGetAllNcUser failed, ErrCode=%d\n", r);
-        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168), MB_TASKMODAL);
+        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168),
+                          MB_TASKMODAL);
         if (frame) frame->RequestQuit();
         Close(2);
         return;
@@ -143,7 +148,8 @@ void CLocalUserLogInOut::OnUserSelect() {
     FillFromProfile();
     CControlUI* remember = m_PaintManager.FindControl("RememberPsd");
     if (!remember) return;
-    if (Checked("AutoConnect") && Checked("RememberPsd")) remember->SetEnabled(false);
+    if (Checked("AutoConnect") && Checked("RememberPsd"))
+        remember->SetEnabled(false);
     else if (Checked("AutoConnect")) {
         SetChecked("AutoConnect", false);
         remember->SetEnabled(true);
@@ -169,33 +175,31 @@ bool CLocalUserLogInOut::CheckLogin() {
     uint8_t userId = 0;
     int r = NcDataGetUserByName(m_strPwd.c_str(), m_strUser.c_str(), &userId);
     switch (r) {
-    case NCDATA_OK:
-        if (profile) profile->SaveLoginUser(m_strUser.c_str(), m_strPwd.c_str(), m_bRemember, m_bAutoConnect);
-        return true;
-    case NCDATA_EXCEPTION:
-        if (pwd) {
-            pwd->SetText("");
-            pwd->SetFocus();
-        }
-        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38222), caption, MB_TASKMODAL);
-        return false;
-    case NCDATA_NO_USER_NAME:
-        ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38223), caption, MB_TASKMODAL);
-        if (user) user->SetFocus();
-        return false;
-    case NCDATA_WRONG_PWD:
-        m_strPwd.clear();
-        if (CControlUI* c = m_PaintManager.FindControl("ErrorTagIcon")) c->SetVisible(true);
-        if (CControlUI* c = m_PaintManager.FindControl("ErrorforPsd")) c->SetVisible(true);
-        SetTimer(m_hWnd, TIMER_PWD_TIP, 2000, nullptr);
-        if (pwd) {
-            pwd->SetText("");
-            pwd->SetFocus();
-        }
-        return false;
-    default:
-        NcLogError("VerifyUser failed, ret: %d, %s:%d.\n", r, __FILE__, __LINE__);
-        return false;
+        case NCDATA_OK:
+            if (profile) profile->SaveLoginUser(m_strUser.c_str(), m_strPwd.c_str(), m_bRemember, m_bAutoConnect);
+            return true;
+        case NCDATA_EXCEPTION:
+            if (pwd) {
+                pwd->SetText("");
+                pwd->SetFocus();
+            }
+            ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38222), caption, MB_TASKMODAL);
+            return false;
+        case NCDATA_NO_USER_NAME:
+            ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(38223), caption, MB_TASKMODAL);
+            if (user) user->SetFocus();
+            return false;
+        case NCDATA_WRONG_PWD:
+            m_strPwd.clear();
+            if (CControlUI* c = m_PaintManager.FindControl("ErrorTagIcon")) c->SetVisible(true);
+            if (CControlUI* c = m_PaintManager.FindControl("ErrorforPsd")) c->SetVisible(true);
+            SetTimer(m_hWnd, TIMER_PWD_TIP, 2000, nullptr);
+            if (pwd) {
+                pwd->SetText("");
+                pwd->SetFocus();
+            }
+            return false;
+        default: NcLogError("VerifyUser failed, ret: %d, %s:%d.\n", r, __FILE__, __LINE__); return false;
     }
 }
 

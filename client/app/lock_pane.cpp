@@ -14,7 +14,8 @@ void CNcLockPane::FitToOwner() {
     HWND owner = GetWindow(m_hWnd, GW_OWNER);
     RECT rc{};
     if (!owner || !GetWindowRect(owner, &rc)) return;
-    SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowLongA(m_hWnd, GWL_EXSTYLE, GetWindowLongA(m_hWnd, GWL_EXSTYLE) | WS_EX_LAYERED);
     SetLayeredWindowAttributes(m_hWnd, 0, 100, LWA_ALPHA);
 }
@@ -75,8 +76,9 @@ void CNcAdminVerify::Notify(TNotifyUI& msg) {
     std::string name = msg.pSender ? msg.pSender->GetName().GetData() : "";
     if (type == "pn_windowinit") {
         // The user is the one logged in; the field is a label, so no other user can unlock.
-        m_strUser = g_pNcGlobal && g_pNcGlobal->Profile() ? g_pNcGlobal->Profile()->GetString("LoginUsers", "defuser", "admin")
-                                                          : "admin";
+        m_strUser = g_pNcGlobal && g_pNcGlobal->Profile()
+                        ? g_pNcGlobal->Profile()->GetString("LoginUsers", "defuser", "admin")
+                        : "admin";
         if (CControlUI* u = m_PaintManager.FindControl("UserName")) u->SetText(m_strUser.c_str());
         for (const char* n : {"ErrorTagIcon", "ErrorForInput"})
             if (CControlUI* c = m_PaintManager.FindControl(n)) c->SetVisible(false);

@@ -125,7 +125,8 @@ bool CMainFrame::InitLibs() {
         // The client runs on without P2P; NVRs addressed through it cannot connect.
         LogInitFailure("NvrP2PInit failed\n");
     }
-    NcLogError("CorvaneDesk Screen-X = %d Screen-Y = %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    NcLogError("CorvaneDesk Screen-X = %d Screen-Y = %d\n", GetSystemMetrics(SM_CXSCREEN),
+               GetSystemMetrics(SM_CYSCREEN));
     return true;
 }
 

@@ -61,7 +61,7 @@ constexpr UINT KEYBOARD_REOPEN_MS = 300000;
 // The web-mode target that the hosted start stores before the window exists.
 struct TWebTarget {
     bool bWebMode = false;
-    uint32_t dwNvrIp = 0;      // network order
+    uint32_t dwNvrIp = 0;  // network order
     HWND hParent = nullptr;
     uint16_t wHttpPort = 0;
     uint16_t wNvrPort = 0;
@@ -158,7 +158,9 @@ public:
     size_t KeyboardCount();
 
     // The window base's handling of a message, for the handler objects.
-    LRESULT CallWndBase(UINT uMsg, WPARAM wParam, LPARAM lParam) { return CWndBase::HandleMessage(uMsg, wParam, lParam); }
+    LRESULT CallWndBase(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+        return CWndBase::HandleMessage(uMsg, wParam, lParam);
+    }
     // Replaces the handler object of a slot (the frame owns it).
     void SetMsgHandler(int slot, CNclibMsgHandleBase* handler);
 

@@ -55,7 +55,7 @@ TAssetNvr DescribeNvr(int number, CNcNvrData* nvr, CNCLibData* lib) {
         TAssetDevice d;
         uint8_t chn[NCLIB_ENCCHN_ITEM] = {};
         d.strName = lib->GetFirstEncChnOfDev(id, chn) ? Text(chn + kChnNameAt, kChnNameLen)
-                                                       : Text(dev.tInfo.achAlias, sizeof dev.tInfo.achAlias);
+                                                      : Text(dev.tInfo.achAlias, sizeof dev.tInfo.achAlias);
         d.strModel = Text(dev.tInfo.achTypeName, sizeof dev.tInfo.achTypeName);
         d.dwIp = dev.tInfo.dwIpAddr;
         d.bOnline = dev.bOnline != 0 && lib->GetEncChnInfo(0, id, chn) == 1;

@@ -29,11 +29,11 @@ bool HasThirdEthernet(int code) {
 
 UINT ResortTimerOfSortType(int sortType) {
     switch (sortType) {
-    case 0: return TIMER_RESORT_BY_NAME;
-    case 1:
-    case 3: return TIMER_RESORT_BY_ID;
-    case 2: return TIMER_RESORT_BY_DEVID;
-    default: return 0;
+        case 0: return TIMER_RESORT_BY_NAME;
+        case 1:
+        case 3: return TIMER_RESORT_BY_ID;
+        case 2: return TIMER_RESORT_BY_DEVID;
+        default: return 0;
     }
 }
 

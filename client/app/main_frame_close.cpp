@@ -126,8 +126,10 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
     MonitorWndsOnNvrConnectLost(MonitorTrees(), insId);
     RemoveTvWallNvr(insId);
     StopMonitorKeyboardOfNvr(insId);
-    if (nvr->IsAutoConnect) AddAutoConnect(insId);
-    else RemoveAutoConnect(insId);
+    if (nvr->IsAutoConnect)
+        AddAutoConnect(insId);
+    else
+        RemoveAutoConnect(insId);
 }
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {

@@ -8,55 +8,39 @@
 
 LRESULT CMainFrame::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
-    case WM_CLOSE:
-        if (!IsZoomed(m_hWnd)) ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-        m_bAlarmSound = false;
-        OnCloseMainFrame();
-        break;
-    case WM_TIMER:
-        OnTimerEx(wParam, lParam);
-        break;
-    case WM_MOUSEMOVE:
-        RestartScreenLock();
-        break;
-    case WM_LBUTTONDOWN:
-        RestartScreenLock();
-        if (EmulateDoubleClick(uMsg, wParam, lParam)) return 0;
-        ToggleDeviceList(true, lParam);
-        break;
-    case WM_LBUTTONDBLCLK:
-        ToggleDeviceList(false, lParam);
-        break;
-    case WM_NC_QUIT_REQ:
-        SetTimer(m_hWnd, TIMER_CLOSE_REPEAT, 100, nullptr);
-        return 1;
-    case WM_NC_FREE_MSG_BUF:
-        NcFreeMsgBuf(lParam);
-        return 0;
-    case WM_NC_RECORDER_STATE:
-        OnRecorderState(reinterpret_cast<TPaneRecorderState*>(lParam));
-        return 0;
-    case WM_NC_EMAP_VIEW_REG:
-    case WM_NC_EMAP_PAGE_STATE:
-    case WM_NC_PTZ_REFRESH:
-        // Their pages (e-map, PTZ panel) are not part of this window yet.
-        return 0;
-    case WM_NC_RECDOWNLOAD_EVENT:
-        OnRecDownloadEvent(wParam, lParam);
-        return 0;
-    case WM_NCLIB_CONNECTNVR_NTY:
-        // Every monitor window's tree shows the result; then the window base.
-        OnConnectNvrNty(wParam, lParam);
-        return CWndBase::HandleMessage(uMsg, wParam, lParam);
-    case WM_NC_MKB_READ_ERROR:
-        StopMonitorKeyboardOfNvr(uint16_t(wParam));
-        return 0;
-    default:
-        break;
+        case WM_CLOSE:
+            if (!IsZoomed(m_hWnd)) ::SendMessageA(m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+            m_bAlarmSound = false;
+            OnCloseMainFrame();
+            break;
+        case WM_TIMER: OnTimerEx(wParam, lParam); break;
+        case WM_MOUSEMOVE: RestartScreenLock(); break;
+        case WM_LBUTTONDOWN:
+            RestartScreenLock();
+            if (EmulateDoubleClick(uMsg, wParam, lParam)) return 0;
+            ToggleDeviceList(true, lParam);
+            break;
+        case WM_LBUTTONDBLCLK: ToggleDeviceList(false, lParam); break;
+        case WM_NC_QUIT_REQ: SetTimer(m_hWnd, TIMER_CLOSE_REPEAT, 100, nullptr); return 1;
+        case WM_NC_FREE_MSG_BUF: NcFreeMsgBuf(lParam); return 0;
+        case WM_NC_RECORDER_STATE: OnRecorderState(reinterpret_cast<TPaneRecorderState*>(lParam)); return 0;
+        case WM_NC_EMAP_VIEW_REG:
+        case WM_NC_EMAP_PAGE_STATE:
+        case WM_NC_PTZ_REFRESH:
+            // Their pages (e-map, PTZ panel) are not part of this window yet.
+            return 0;
+        case WM_NC_RECDOWNLOAD_EVENT: OnRecDownloadEvent(wParam, lParam); return 0;
+        case WM_NCLIB_CONNECTNVR_NTY:
+            // Every monitor window's tree shows the result; then the window base.
+            OnConnectNvrNty(wParam, lParam);
+            return CWndBase::HandleMessage(uMsg, wParam, lParam);
+        case WM_NC_MKB_READ_ERROR: StopMonitorKeyboardOfNvr(uint16_t(wParam)); return 0;
+        default: break;
     }
     int slot = NclibHandlerSlotOf(uMsg);
     if (slot >= 0 && !m_bQuitting && OnRecordQueryMsg(uMsg, wParam, lParam)) return 0;
-    if (slot >= 0 && !m_bQuitting && m_apHandlers[slot]) return m_apHandlers[slot]->Handle(m_hWnd, uMsg, wParam, lParam);
+    if (slot >= 0 && !m_bQuitting && m_apHandlers[slot])
+        return m_apHandlers[slot]->Handle(m_hWnd, uMsg, wParam, lParam);
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }
 
@@ -65,51 +49,38 @@ void CMainFrame::OnTimerEx(UINT_PTR id, LPARAM) {
     // One-shot timers are killed first thing.
     auto once = [&] { KillTimer(m_hWnd, id); };
     switch (low) {
-    case TIMER_STARTUP:
-        once();
-        OnStartupTick();
-        return;
-    case TIMER_ALARM_BLINK:
-        OnAlarmBlinkTick();
-        return;
-    case TIMER_ALARM_WATCH:
-        OnAlarmWatchTick();
-        return;
-    case TIMER_AUTO_CONNECT:
-        OnAutoConnectTick();
-        return;
-    case TIMER_LOGIN_ENABLE:
-        once();
-        EnableControl("nvrloginoutbtn", true);
-        if (!m_tWebTarget.bWebMode && g_pNcGlobal && g_pNcGlobal->Profile() && g_pNcGlobal->Profile()->GetLockScreen())
-            SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
-        return;
-    case TIMER_SCREEN_LOCK:
-        OnScreenLockTick();
-        return;
-    case TIMER_KEYBOARDS:
-        once();
-        StartKeyboardThreads();
-        return;
-    case TIMER_RESORT_BY_NAME:
-    case TIMER_RESORT_BY_ID:
-    case TIMER_RESORT_BY_DEVID:
-        OnResortTick(low);
-        return;
-    case TIMER_DEC_GROUP_REFRESH:
-        OnDecGroupRefreshTick();
-        return;
-    case TIMER_CLOSE_REPEAT:
-        OnCloseRepeatTick();
-        return;
-    case TIMER_EXIT_QUESTION:
-        once();
-        RequestExit(true);
-        return;
-    default:
-        if (low > TIMER_KEYBOARD_REOPEN_BASE && low <= TIMER_KEYBOARD_REOPEN_BASE + 255)
-            OnKeyboardReopenTick(uint8_t(low - TIMER_KEYBOARD_REOPEN_BASE));
-        return;
+        case TIMER_STARTUP:
+            once();
+            OnStartupTick();
+            return;
+        case TIMER_ALARM_BLINK: OnAlarmBlinkTick(); return;
+        case TIMER_ALARM_WATCH: OnAlarmWatchTick(); return;
+        case TIMER_AUTO_CONNECT: OnAutoConnectTick(); return;
+        case TIMER_LOGIN_ENABLE:
+            once();
+            EnableControl("nvrloginoutbtn", true);
+            if (!m_tWebTarget.bWebMode && g_pNcGlobal && g_pNcGlobal->Profile() &&
+                g_pNcGlobal->Profile()->GetLockScreen())
+                SetTimer(m_hWnd, TIMER_SCREEN_LOCK, UINT(g_pNcGlobal->Profile()->GetLockTime()) * 60000u, nullptr);
+            return;
+        case TIMER_SCREEN_LOCK: OnScreenLockTick(); return;
+        case TIMER_KEYBOARDS:
+            once();
+            StartKeyboardThreads();
+            return;
+        case TIMER_RESORT_BY_NAME:
+        case TIMER_RESORT_BY_ID:
+        case TIMER_RESORT_BY_DEVID: OnResortTick(low); return;
+        case TIMER_DEC_GROUP_REFRESH: OnDecGroupRefreshTick(); return;
+        case TIMER_CLOSE_REPEAT: OnCloseRepeatTick(); return;
+        case TIMER_EXIT_QUESTION:
+            once();
+            RequestExit(true);
+            return;
+        default:
+            if (low > TIMER_KEYBOARD_REOPEN_BASE && low <= TIMER_KEYBOARD_REOPEN_BASE + 255)
+                OnKeyboardReopenTick(uint8_t(low - TIMER_KEYBOARD_REOPEN_BASE));
+            return;
     }
 }
 

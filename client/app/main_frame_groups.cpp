@@ -89,9 +89,8 @@ bool CMainFrame::DeleteGroupNode(CControlUI* sender) {
     CMonitorListUI* tree = GroupTree();
     CControlUI* up = sender ? sender->GetParent() : nullptr;
     CControlUI* row = up ? up->GetParent() : nullptr;
-    TDevTreeNode* node = row && std::strcmp(row->GetClass(), "ListContainerElementUI") == 0
-                             ? CMonitorListUI::NodeOfRow(row)
-                             : nullptr;
+    TDevTreeNode* node =
+        row && std::strcmp(row->GetClass(), "ListContainerElementUI") == 0 ? CMonitorListUI::NodeOfRow(row) : nullptr;
     if (!tree || !node || !m_pDataCenter || tree->GetItemIndex(row) < 0) return false;
     if (ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(353), CPaintManagerUI::GetLangString(37999),
                           MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES)

@@ -13,8 +13,7 @@ namespace {
 constexpr uint32_t SYS_PARAM_BASE = 1;
 constexpr uint32_t SYS_PARAM_BASE_LEN = 352;
 
-INVRDisp* NvrDispOf(CNcLocalDataCenter* dc, uint16_t insId)
-{
+INVRDisp* NvrDispOf(CNcLocalDataCenter* dc, uint16_t insId) {
     if (insId < 1 || insId > 128 || !dc) return nullptr;
     CNcNvrData* nvr = dc->GetNvrData(insId);
     IManagerDisp* manager = nvr ? nvr->GetManagerDisp() : nullptr;
@@ -24,8 +23,7 @@ INVRDisp* NvrDispOf(CNcLocalDataCenter* dc, uint16_t insId)
 }  // namespace
 
 bool CMainFrame::StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t port,
-                                      const TMkbSerialSettings& settings)
-{
+                                      const TMkbSerialSettings& settings) {
     INVRDisp* disp = NvrDispOf(m_pDataCenter, insId);
     if (!disp) return false;
     uint8_t params[SYS_PARAM_BASE_LEN] = {};
@@ -41,8 +39,7 @@ bool CMainFrame::StartMonitorKeyboard(SERIALHANDLE hCom, uint16_t insId, uint8_t
     return true;
 }
 
-bool CMainFrame::StopMonitorKeyboard(uint8_t port)
-{
+bool CMainFrame::StopMonitorKeyboard(uint8_t port) {
     std::lock_guard<std::recursive_mutex> lk(m_frameLock);
     auto it = m_mapKeyboards.find(port);
     if (it == m_mapKeyboards.end()) return false;
@@ -51,8 +48,7 @@ bool CMainFrame::StopMonitorKeyboard(uint8_t port)
     return true;
 }
 
-void CMainFrame::StopMonitorKeyboardOfNvr(uint16_t insId)
-{
+void CMainFrame::StopMonitorKeyboardOfNvr(uint16_t insId) {
     std::lock_guard<std::recursive_mutex> lk(m_frameLock);
     for (auto it = m_mapKeyboards.begin(); it != m_mapKeyboards.end(); ++it) {
         if (it->second->InsId() != insId) continue;
@@ -62,21 +58,18 @@ void CMainFrame::StopMonitorKeyboardOfNvr(uint16_t insId)
     }
 }
 
-size_t CMainFrame::KeyboardCount()
-{
+size_t CMainFrame::KeyboardCount() {
     std::lock_guard<std::recursive_mutex> lk(m_frameLock);
     return m_mapKeyboards.size();
 }
 
-void CMainFrame::OnKeyboardReopenTick(uint8_t port)
-{
+void CMainFrame::OnKeyboardReopenTick(uint8_t port) {
     std::lock_guard<std::recursive_mutex> lk(m_frameLock);
     auto it = m_mapKeyboards.find(port);
     if (it != m_mapKeyboards.end()) it->second->Reopen(port);
 }
 
-bool CMainFrame::SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size)
-{
+bool CMainFrame::SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size) {
     INVRDisp* disp = NvrDispOf(m_pDataCenter, insId);
     if (!disp || !body || size == 0) return false;
     // True only when the dispatcher took the request (it refuses one while a synchronous
@@ -84,21 +77,18 @@ bool CMainFrame::SendKeyToNvr(uint16_t insId, const uint8_t* body, uint32_t size
     return disp->KeyBoardMsg(body, size) == 0;
 }
 
-void CMainFrame::StartKeyboardThreads()
-{
+void CMainFrame::StartKeyboardThreads() {
     if (m_keyboardThread.joinable()) return;
     m_bKeyboardQuit = false;
     m_keyboardThread = std::thread(s_ThreadMonitorKeyboard, this);
 }
 
-void CMainFrame::StopKeyboardThreads()
-{
+void CMainFrame::StopKeyboardThreads() {
     m_bKeyboardQuit = true;
     if (m_keyboardThread.joinable()) m_keyboardThread.join();
 }
 
-void CMainFrame::s_ThreadMonitorKeyboard(CMainFrame* frame)
-{
+void CMainFrame::s_ThreadMonitorKeyboard(CMainFrame* frame) {
     uint8_t body[MKB_REQUEST_LEN];
     while (!frame->m_bKeyboardQuit) {
         OspTaskDelay(10);

@@ -43,7 +43,8 @@ void CMainFrame::DetectCpuKind() {
 }
 
 void CMainFrame::QuitWithBox() {
-    ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168), MB_TASKMODAL);
+    ShowNvrMessageBox(m_hWnd, 255, CPaintManagerUI::GetLangString(290), CPaintManagerUI::GetLangString(168),
+                      MB_TASKMODAL);
     RequestQuit();
 }
 
@@ -162,8 +163,8 @@ void CMainFrame::InitLogin() {
     SetControlText("nvrloginoutbtn", CPaintManagerUI::GetLangString(30269));
     SetControlText("NVRuser", "");
     auto* login = new CLocalUserLogInOut(0);
-    if (!login->Create(m_hWnd, "LocalUserLogInOut", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
-                       0)) {
+    if (!login->Create(m_hWnd, "LocalUserLogInOut",
+                       WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0)) {
         delete login;
         return;
     }

@@ -11,8 +11,8 @@ namespace {
 
 // The icon labels of the system menu's language items, by language number 1..10.
 const char* const kLanguageIconLabels[] = {
-    "Lang_CN_IconLabel",  "Lang_TW_IconLabel",      "Lang_EN_IconLabel",      "Lang_HE_IconLabel",
-    "Lang_EKU_IconLabel", "Lang_TUR_IconLabel",     "Lang_THAI_IconLabel",    "Lang_Czechia_IconLabel",
+    "Lang_CN_IconLabel",      "Lang_TW_IconLabel",     "Lang_EN_IconLabel",   "Lang_HE_IconLabel",
+    "Lang_EKU_IconLabel",     "Lang_TUR_IconLabel",    "Lang_THAI_IconLabel", "Lang_Czechia_IconLabel",
     "Lang_Russian_IconLabel", "Lang_Franch_IconLabel",
 };
 constexpr char kCheckMark[] = "res='511' restype='png'";
@@ -39,10 +39,10 @@ int SystemMenuResource(const TEditionSwitches& sw, bool webMode) {
 
 int SystemMenuOffset(int language) {
     switch (language) {
-    case 3: return -155;
-    case 8: return -145;
-    case 9: return -170;
-    default: return -102;
+        case 3: return -155;
+        case 8: return -145;
+        case 9: return -170;
+        default: return -102;
     }
 }
 

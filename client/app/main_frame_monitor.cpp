@@ -89,8 +89,8 @@ void AddEncoderItems(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nv
         look.online = chns[k].online;
         look.liveRight = true;
         d.image = ResImageText(EncNodeImageRes(look));
-        d.key = MakeEncNodeKey(chns[k].online ? ENC_KEY_ONLINE : ENC_KEY_OFFLINE, nvr->m_byInsId, chns[k].dev,
-                               chns[k].chn);
+        d.key =
+            MakeEncNodeKey(chns[k].online ? ENC_KEY_ONLINE : ENC_KEY_OFFLINE, nvr->m_byInsId, chns[k].dev, chns[k].chn);
         Styled(tree->AddNode(DEVTREE_NODE_ENC, nvrNode, -1, d));
     }
     if (CMonitorListItemUI* item = CMonitorListUI::ItemOfNode(nvrNode))

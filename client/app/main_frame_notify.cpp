@@ -90,7 +90,8 @@ const TClickRow kClicks[] = {
     {"monitor_btn_start_record", false, [](CMainFrame*, TNotifyUI&) {}},
     {"MonitorPriorPage", false, [](CMainFrame* f, TNotifyUI&) { f->OnPriorPage(); }},
     {"MonitorNextPage", false, [](CMainFrame* f, TNotifyUI&) { f->OnNextPage(); }},
-    {"MonitorStopAllBrowse", false, [](CMainFrame* f, TNotifyUI&) {
+    {"MonitorStopAllBrowse", false,
+     [](CMainFrame* f, TNotifyUI&) {
          if (f->LivePage()) f->LivePage()->StopAll();
      }},
     {"tvwall_btn_scheme_apply", false, [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
@@ -101,7 +102,8 @@ const TClickRow kClicks[] = {
     {"LeftListHideCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListHide", "LeftListShow"); }},
     {"group_tree_fold", false, [](CMainFrame* f, TNotifyUI&) { GroupTreeShown(f, false); }},
     {"group_tree_expand", false, [](CMainFrame* f, TNotifyUI&) { GroupTreeShown(f, true); }},
-    {"MonitorPtzBtn", false, [](CMainFrame* f, TNotifyUI&) {
+    {"MonitorPtzBtn", false,
+     [](CMainFrame* f, TNotifyUI&) {
          CControlUI* pane = f->m_PaintManager.FindControl("MonitorPtzPane");
          CControlUI* btn = f->m_PaintManager.FindControl("MonitorPtzBtn");
          if (!pane || !btn) return;

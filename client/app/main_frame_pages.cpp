@@ -20,9 +20,12 @@ struct TPage {
     int tab;
 };
 const TPage kPages[] = {
-    {"livefunc", "Monitor", 0},           {"playbackfunc", "playback", 1},
-    {"emapfunc", "emap", 2},              {"tvwallfunc", "TvWall", 3},
-    {"VideoSummary", "VideoSummary", 4},  {"IntelligentTracking", "IntelligentTracking", 5},
+    {"livefunc", "Monitor", 0},
+    {"playbackfunc", "playback", 1},
+    {"emapfunc", "emap", 2},
+    {"tvwallfunc", "TvWall", 3},
+    {"VideoSummary", "VideoSummary", 4},
+    {"IntelligentTracking", "IntelligentTracking", 5},
     {"FaceRecognition", "FaceRecognition", 6},
 };
 constexpr int kLive = 0, kEMap = 2;
@@ -80,7 +83,8 @@ void CMainFrame::SwitchPage(TNotifyUI& msg) {
         m_pPlaybackPage = m_PaintManager.FindControl("playback");
         if (m_pPlaybackPage) m_PaintManager.SetTimer(m_pPlaybackPage, TIMER_PLAYBACK_READY, 2000);
         // The page of the playback tab, over the container.
-        if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage)) host->CreatePage(m_hWnd, m_pPlaybackTab.get());
+        if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage))
+            host->CreatePage(m_hWnd, m_pPlaybackTab.get());
     }
     for (const TPage& p : kPages) {
         if (std::strcmp(name, p.option) != 0) continue;

@@ -31,28 +31,21 @@ uint32_t BatchLength(const uint8_t* rec, uint32_t itemSize) {
 
 }  // namespace
 
-bool IsRecordQueryMsg(UINT msg) {
-    return (msg >= kMonthListRes && msg <= kDayTagsNty) || msg == kDownloadStartRes;
-}
+bool IsRecordQueryMsg(UINT msg) { return (msg >= kMonthListRes && msg <= kDayTagsNty) || msg == kDownloadStartRes; }
 
 uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec) {
     if (!rec || !IsRecordQueryMsg(msg)) return 0;
     // Refusals and time-outs that carry a record: the error code and the caller value.
     if (result != 0) return 4;
     switch (msg) {
-    case kMonthListRes:
-        return 14;
-    case kDayQueryRes:
-        return 17;
-    case kDayRecordsNty:
-        return BatchLength(rec, 42);
-    case kDayAlarmsNty:
-        return BatchLength(rec, 18);
-    case kDayTagsNty:
-        return BatchLength(rec, 39);
-    default:
-        // The download start reply: the 74-byte head, one record item and the caller value.
-        return 118;
+        case kMonthListRes: return 14;
+        case kDayQueryRes: return 17;
+        case kDayRecordsNty: return BatchLength(rec, 42);
+        case kDayAlarmsNty: return BatchLength(rec, 18);
+        case kDayTagsNty: return BatchLength(rec, 39);
+        default:
+            // The download start reply: the 74-byte head, one record item and the caller value.
+            return 118;
     }
 }
 
@@ -76,7 +69,8 @@ bool CMainFrame::OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CMainFrame::OnRecDownloadEvent(WPARAM wParam, LPARAM lParam) {
-    if (m_pPlaybackTab) m_pPlaybackTab->OnRecDownloadEvent(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+    if (m_pPlaybackTab)
+        m_pPlaybackTab->OnRecDownloadEvent(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
 }
 
 TPlaybackEnvHooks CMainFrame::PlaybackEnvHooks() {
@@ -87,8 +81,8 @@ TPlaybackEnvHooks CMainFrame::PlaybackEnvHooks() {
         ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption ? caption : "", MB_TASKMODAL);
     };
     h.fnAskQuestion = [this](const std::string& text, const std::string& caption) {
-        return ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) ==
-               IDYES;
+        return ShowNvrMessageBox(m_hWnd, 255, text.c_str(), caption.c_str(),
+                                 MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES;
     };
     h.fnResultText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
     return h;

@@ -123,7 +123,8 @@ bool TreeDragOf(const char* treeName, CControlUI* row, TTreeDrag* out) {
     if (tree == "MonitorDeviceTree" || tree == "TvwallDeviceTree") {
         out->tag = tree == "MonitorDeviceTree" ? MDL_DRAG_TAG : TDL_DRAG_TAG;
         if (node->type == DEVTREE_NODE_NVR && loggedInNvr()) out->kind = 1;
-        if (tree == "MonitorDeviceTree" && node->type == DEVTREE_NODE_ENC && !CMonitorListUI::IsCursorOnEncItemIcon(row))
+        if (tree == "MonitorDeviceTree" && node->type == DEVTREE_NODE_ENC &&
+            !CMonitorListUI::IsCursorOnEncItemIcon(row))
             out->kind = camera(3, 4, 2);
         if (tree == "TvwallDeviceTree" && node->type == DEVTREE_NODE_TVWALL_CHN_FIRST) out->kind = 5;
         if (tree == "TvwallDeviceTree" && node->type == DEVTREE_NODE_LAST) out->kind = camera(3, 4, 2);

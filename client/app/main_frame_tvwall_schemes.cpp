@@ -57,7 +57,8 @@ static_assert(sizeof(TTvWallScheme) == NCLIB_TWSTYLE_LEN, "a scheme record fills
 
 CMultiItemTypeListUI* CMainFrame::TvWallSchemeList() {
     CControlUI* c = m_PaintManager.FindControl("TvwallSchemeList");
-    return c && std::strcmp(c->GetClass(), "MultiItemTypeListUI") == 0 ? static_cast<CMultiItemTypeListUI*>(c) : nullptr;
+    return c && std::strcmp(c->GetClass(), "MultiItemTypeListUI") == 0 ? static_cast<CMultiItemTypeListUI*>(c)
+                                                                       : nullptr;
 }
 
 void CMainFrame::ShowTvWallBox(const std::string& text) {
@@ -89,7 +90,8 @@ void CMainFrame::SetTvWallNvr(CNcNvrData* nvr) {
     auto loginIcon = [](CNcNvrData* n, bool editing) {
         const bool remote = n->DefaultLoginMode == 1;
         if (editing)
-            return remote ? "monitor_icon_nvr_login_remote_tv_sch_edit.png" : "monitor_icon_nvr_login_local_tv_sch_edit.png";
+            return remote ? "monitor_icon_nvr_login_remote_tv_sch_edit.png"
+                          : "monitor_icon_nvr_login_local_tv_sch_edit.png";
         return remote ? "monitor_icon_nvr_login_remote.png" : "monitor_icon_nvr_login_local.png";
     };
     TDevTreeNode* node = nullptr;
@@ -266,9 +268,7 @@ std::string CMainFrame::TvWallBusyText() {
     return text;
 }
 
-void CMainFrame::ReportTvWallResult(int rc) {
-    ShowTvWallBox(rc == kWallBusy ? TvWallBusyText() : ErrorText(rc));
-}
+void CMainFrame::ReportTvWallResult(int rc) { ShowTvWallBox(rc == kWallBusy ? TvWallBusyText() : ErrorText(rc)); }
 
 bool CMainFrame::ApplyTvWallScheme(int index) {
     TNcTvWallTables* t = TvWallTables(index);

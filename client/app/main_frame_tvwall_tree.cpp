@@ -136,20 +136,23 @@ void CMainFrame::BuildTvWallDecSubTree(TDevTreeNode* group, CNcNvrData* nvr, boo
             uint8_t rec[NCLIB_DECCHN_ITEM] = {};
             if (lib->GetDecChnInfo(uint8_t(chn), uint8_t(dev), rec)) {
                 std::string name = Text(reinterpret_cast<const char*>(rec + kDecNameAt), kDecNameLen);
-                TEntry e{std::to_string(dev) + name, LeafDesc(up ? 417 : 416, name, Key(kDecChnKey, nvr->m_byInsId, uint8_t(dev), uint8_t(chn)))};
+                TEntry e{std::to_string(dev) + name,
+                         LeafDesc(up ? 417 : 416, name, Key(kDecChnKey, nvr->m_byInsId, uint8_t(dev), uint8_t(chn)))};
                 (up ? online : offline).push_back(std::move(e));
                 continue;
             }
             if (known && lib->CountDecChnOfDev(uint8_t(dev)) == 0) {
-                bare.push_back({std::to_string(dev) + devName, LeafDesc(422, devName, Key(kDecKey, nvr->m_byInsId, uint8_t(dev), 0xFF))});
+                bare.push_back({std::to_string(dev) + devName,
+                                LeafDesc(422, devName, Key(kDecKey, nvr->m_byInsId, uint8_t(dev), 0xFF))});
                 break;
             }
         }
     }
     SetGroupEmpty(group, online.empty() && offline.empty() && bare.empty());
     for (auto* set : {&online, &offline, &bare}) {
-        std::stable_sort(set->begin(), set->end(),
-                         [](const TEntry& a, const TEntry& b) { return DevTreeNameLess(a.key.c_str(), b.key.c_str()); });
+        std::stable_sort(set->begin(), set->end(), [](const TEntry& a, const TEntry& b) {
+            return DevTreeNameLess(a.key.c_str(), b.key.c_str());
+        });
         for (TEntry& e : *set) Add(tree, TW_DEC, group, std::move(e.desc));
     }
     tree->SetItemExpanded(group, true);
@@ -170,7 +173,8 @@ void CMainFrame::BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, boo
         TDevInfo info;
         uint32_t up = 0;
         const bool known = lib->GetDvsInfo(uint8_t(dev), &info, &up) != 0;
-        const bool virtualCam = known && std::strcmp(Text(info.achTypeName, sizeof info.achTypeName).c_str(), kVirtualCamera) == 0;
+        const bool virtualCam =
+            known && std::strcmp(Text(info.achTypeName, sizeof info.achTypeName).c_str(), kVirtualCamera) == 0;
         for (int chn = 0; chn <= 1; ++chn) {
             uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
             if (lib->GetEncChnInfo(uint8_t(chn), uint8_t(dev), rec)) {
@@ -188,7 +192,9 @@ void CMainFrame::BuildTvWallEncSubTree(TDevTreeNode* group, CNcNvrData* nvr, boo
             }
             if (known && up == 0 && chn == 0) {
                 std::string name = Text(info.achAlias, sizeof info.achAlias);
-                bare.push_back({0, name, LeafDesc(virtualCam ? 618 : 391, name, Key(kEncDevKey, nvr->m_byInsId, uint8_t(dev), 0xFF))});
+                bare.push_back(
+                    {0, name,
+                     LeafDesc(virtualCam ? 618 : 391, name, Key(kEncDevKey, nvr->m_byInsId, uint8_t(dev), 0xFF))});
                 break;
             }
         }
@@ -219,8 +225,10 @@ void CMainFrame::RefreshTvWallGroup(uint16_t insId, bool decoders) {
     bool inside = selected > first && selected <= last;
     SIZE scroll = tree->GetScrollPos();
     tree->RemoveChildItems(group);
-    if (decoders) BuildTvWallDecSubTree(group, nvr, expanded);
-    else BuildTvWallEncSubTree(group, nvr, expanded);
+    if (decoders)
+        BuildTvWallDecSubTree(group, nvr, expanded);
+    else
+        BuildTvWallEncSubTree(group, nvr, expanded);
     if (!expanded) return;
     if (inside && selected < tree->GetCount()) tree->SelectItem(selected);
     tree->SetScrollPos(scroll);

@@ -53,7 +53,8 @@ void CMainLivePage::SetEnvHooks() {
     h.messageBox = [this](uint32_t text, bool question) {
         const std::string body = m_env.LangText(text);
         if (question)
-            return ShowNvrMessageBox(m_pFrame->GetHWND(), 255, body.c_str(), "NVR", MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES
+            return ShowNvrMessageBox(m_pFrame->GetHWND(), 255, body.c_str(), "NVR",
+                                     MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) == IDYES
                        ? 1
                        : 0;
         ShowNvrMessageBox(m_pFrame->GetHWND(), 255, body.c_str(), m_env.LangText(168).c_str(), MB_TASKMODAL);
@@ -69,7 +70,8 @@ void CMainLivePage::SetEnvHooks() {
     h.postRecorderState = [this](const TPaneRecorderState& state) {
         // The record goes with the message; the main window's handler frees it.
         auto* record = new TPaneRecorderState(state);
-        if (!::PostMessageA(m_pFrame->GetHWND(), WM_NC_RECORDER_STATE, 0, reinterpret_cast<LPARAM>(record))) delete record;
+        if (!::PostMessageA(m_pFrame->GetHWND(), WM_NC_RECORDER_STATE, 0, reinterpret_cast<LPARAM>(record)))
+            delete record;
     };
     h.replyWnd = [this] { return reinterpret_cast<uintptr_t>(m_pFrame->GetHWND()); };
 }
@@ -169,9 +171,7 @@ CMonitorWndPanePlay* CMainLivePage::PlayWnd(int index) {
     return index >= 0 && index < kPanes ? m_apPlay[index] : nullptr;
 }
 
-INcLivePane* CMainLivePage::Link(int index) {
-    return index >= 0 && index < kPanes ? m_apLink[index].get() : nullptr;
-}
+INcLivePane* CMainLivePage::Link(int index) { return index >= 0 && index < kPanes ? m_apLink[index].get() : nullptr; }
 
 void CMainLivePage::StopOnNvrDisconnect(uint16_t ins) {
     for (int i = 0; m_pBody && i < kPanes; ++i)
@@ -188,7 +188,8 @@ void CMainLivePage::ChangeLayout(int count, int variant) {
 
 void CMainLivePage::UpdatePageLabel() {
     CControlUI* label = m_pFrame->m_PaintManager.FindControl("CurPageLabel");
-    if (label && m_pBody) label->SetText((std::to_string(m_pBody->Page() + 1) + "/" + std::to_string(m_pBody->PageCount())).c_str());
+    if (label && m_pBody)
+        label->SetText((std::to_string(m_pBody->Page() + 1) + "/" + std::to_string(m_pBody->PageCount())).c_str());
 }
 
 void CMainLivePage::PostPtzRefresh() { ::PostMessageA(m_pFrame->GetHWND(), WM_NC_PTZ_REFRESH, 0, 0); }

@@ -16,7 +16,8 @@ bool CMainPlaybackHostUI::CreatePage(HWND parent, CPlaybackTab* tab) {
     if (m_pPage) return true;
     if (!parent || !tab) return false;
     auto page = std::make_unique<CPlaybackPageWnd>(tab);
-    if (!page->Create(parent, "PlaybackPage", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0)) return false;
+    if (!page->Create(parent, "PlaybackPage", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0))
+        return false;
     m_pPage = std::move(page);
     return Attach(m_pPage->GetHWND());
 }

@@ -13,10 +13,9 @@ int NclibHandlerSlotOf(UINT uMsg) {
         UINT first, last;
         int slot;
     } kRanges[] = {
-        {5050, 5099, NCH_BASE},      {5100, 5149, NCH_DEVICE},    {5150, 5299, NCH_NVR},
-        {5300, 5349, NCH_VIEW},      {5350, 5399, NCH_AUDIO},     {5400, 5449, NCH_TV},
-        {5450, 5499, NCH_NCVIEW},    {5500, 5599, NCH_NVRRECORD}, {5600, 5649, NCH_PUIRECORD},
-        {5650, 5699, NCH_CAMERA},    {5700, 5749, NCH_USER},      {5750, 5799, NCH_LOG},
+        {5050, 5099, NCH_BASE},      {5100, 5149, NCH_DEVICE}, {5150, 5299, NCH_NVR},    {5300, 5349, NCH_VIEW},
+        {5350, 5399, NCH_AUDIO},     {5400, 5449, NCH_TV},     {5450, 5499, NCH_NCVIEW}, {5500, 5599, NCH_NVRRECORD},
+        {5600, 5649, NCH_PUIRECORD}, {5650, 5699, NCH_CAMERA}, {5700, 5749, NCH_USER},   {5750, 5799, NCH_LOG},
         {5800, 5849, NCH_PICTURE},
     };
     for (const auto& r : kRanges)

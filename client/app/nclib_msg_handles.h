@@ -34,8 +34,20 @@ class CNclibMsgPUIRecordHandle : public CNclibMsgWndBaseHandle {
 
 // Handler slots in creation order.
 enum ENclibHandler {
-    NCH_AUDIO, NCH_BASE, NCH_CAMERA, NCH_DEVICE, NCH_LOG, NCH_NCVIEW, NCH_NVR, NCH_PICTURE,
-    NCH_PUIRECORD, NCH_TV, NCH_USER, NCH_NVRRECORD, NCH_VIEW, NCH_COUNT
+    NCH_AUDIO,
+    NCH_BASE,
+    NCH_CAMERA,
+    NCH_DEVICE,
+    NCH_LOG,
+    NCH_NCVIEW,
+    NCH_NVR,
+    NCH_PICTURE,
+    NCH_PUIRECORD,
+    NCH_TV,
+    NCH_USER,
+    NCH_NVRRECORD,
+    NCH_VIEW,
+    NCH_COUNT
 };
 
 // The handler slot of a library message, or -1 when it lies in no range.

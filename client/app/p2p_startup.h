@@ -15,7 +15,7 @@ static_assert(sizeof(TP2pDeviceIdentity) == 192);
 static_assert(offsetof(TP2pDeviceIdentity, szMac) == 128);
 
 struct TP2pModuleOps {
-    int (*init)() = nullptr;                                     // 0 started (now or before)
+    int (*init)() = nullptr;  // 0 started (now or before)
     void (*updateServerList)() = nullptr;
     void (*setDeviceIdentity)(const TP2pDeviceIdentity&) = nullptr;
     void (*proxyInit)(uint32_t mode, uint16_t port) = nullptr;

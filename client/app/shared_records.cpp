@@ -4,9 +4,7 @@
 
 #include "compat/win32/win32_module.h"
 
-bool MonitorRectLess(const RECT& a, const RECT& b) {
-    return a.left != b.left ? a.left < b.left : a.top < b.top;
-}
+bool MonitorRectLess(const RECT& a, const RECT& b) { return a.left != b.left ? a.left < b.left : a.top < b.top; }
 
 HMODULE GetOwnModuleHandle() {
     Dl_info info{};

@@ -139,7 +139,8 @@ static_assert(sizeof(TTvWallState) == 2666, "TV-wall state");
 static_assert(sizeof(TNvrRecPlayStartInfo) == 59 && offsetof(TNvrRecPlayStartInfo, dwStart) == 37, "record play start");
 static_assert(sizeof(TPlaybackSyncChn) == 34 && sizeof(TPlaybackSyncGroup) == 161, "synchronised playback group");
 static_assert(sizeof(TRecQueryItem) == 42 && offsetof(TRecQueryItem, dwVideoClock) == 24, "record-query item");
-static_assert(sizeof(TSummaryTaskParam) == 178 && offsetof(TSummaryTaskParam, adwArea) == 31, "synopsis task parameters");
+static_assert(sizeof(TSummaryTaskParam) == 178 && offsetof(TSummaryTaskParam, adwArea) == 31,
+              "synopsis task parameters");
 static_assert(sizeof(TSummaryTaskInfo) == 721 && offsetof(TSummaryTaskInfo, achText1) == 205, "synopsis task");
 
 }  // namespace deskrec

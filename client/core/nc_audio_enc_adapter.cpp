@@ -61,7 +61,8 @@ int CNcAudioEncAdapter::Start(uint32_t dstIp, uint16_t dstPort, uint16_t localPo
     }
     if (m_pVxvEncoder->SetNetSndParam(&p) != 0) return 0;
     if (m_bSending) return 1;
-    if (m_pVxvEncoder->StartCap(kCapAudio) != 0 || m_pVxvEncoder->StartAudioEnc() != 0 || m_pVxvEncoder->SetSSRC(0) != 0)
+    if (m_pVxvEncoder->StartCap(kCapAudio) != 0 || m_pVxvEncoder->StartAudioEnc() != 0 ||
+        m_pVxvEncoder->SetSSRC(0) != 0)
         return 0;
     m_bSending = 1;
     return 1;

@@ -130,7 +130,8 @@ bool CNcLocalDataCenter::ADFuncApplyAlarmScheme(const uint32_t* keys) {
     bool browsePage = m_pGlobal && m_pGlobal->GetBrowsePage();
     // The monitor windows: as the hook counts them, else the global object's list.
     int w = 1;
-    if (m_tMonitors.count) w = m_tMonitors.count(m_tMonitors.ctx);
+    if (m_tMonitors.count)
+        w = m_tMonitors.count(m_tMonitors.ctx);
     else if (m_pGlobal && m_pGlobal->m_pMonitorWnds && !m_pGlobal->m_pMonitorWnds->monitorWnds.empty())
         w = static_cast<int>(m_pGlobal->m_pMonitorWnds->monitorWnds.size());
     if (!browsePage && w >= 1 && w <= 4) {
@@ -140,19 +141,30 @@ bool CNcLocalDataCenter::ADFuncApplyAlarmScheme(const uint32_t* keys) {
         int row[4];
         auto set = [&](int a, int b, int c, int d) { row[0] = a, row[1] = b, row[2] = c, row[3] = d; };
         const int ni = static_cast<int>(S(PaneCountFor(i)));
-        if (w == 1) set(ni, -1, -1, -1);
-        else if (w == 2) i <= 36 ? set(ni, 0, -1, -1) : set(S(36), S(25), -1, -1);
+        if (w == 1)
+            set(ni, -1, -1, -1);
+        else if (w == 2)
+            i <= 36 ? set(ni, 0, -1, -1) : set(S(36), S(25), -1, -1);
         else if (w == 3) {
-            if (i <= 25) set(ni, 0, 0, -1);
-            else if (i <= 36) set(S(25), S(16), 0, -1);
-            else if (i <= 49) set(S(25), S(16), S(9), -1);
-            else set(S(25), S(16), S(16), -1);
+            if (i <= 25)
+                set(ni, 0, 0, -1);
+            else if (i <= 36)
+                set(S(25), S(16), 0, -1);
+            else if (i <= 49)
+                set(S(25), S(16), S(9), -1);
+            else
+                set(S(25), S(16), S(16), -1);
         } else {
-            if (i <= 16) set(ni, 0, 0, 0);
-            else if (i <= 25) set(S(16), S(16), 0, 0);
-            else if (i <= 36) set(S(16), S(16), S(4), 0);
-            else if (i <= 49) set(S(16), S(16), S(16), S(4));
-            else set(S(16), S(16), S(16), S(16));
+            if (i <= 16)
+                set(ni, 0, 0, 0);
+            else if (i <= 25)
+                set(S(16), S(16), 0, 0);
+            else if (i <= 36)
+                set(S(16), S(16), S(4), 0);
+            else if (i <= 49)
+                set(S(16), S(16), S(16), S(4));
+            else
+                set(S(16), S(16), S(16), S(16));
         }
         for (int s = 0; s < 4; ++s)
             if (row[s] != 0) *st[s] = row[s] < 0 ? 0 : static_cast<uint8_t>(row[s]);

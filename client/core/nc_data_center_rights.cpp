@@ -70,23 +70,19 @@ bool CNcLocalDataCenter::CheckNvrChnPri(uint16_t insId, uint8_t devId, uint8_t c
         if (user.aChnPri[i].DevId == devId && user.aChnPri[i].ChnIdx == chnId) entry = &user.aChnPri[i];
     if ((type == 1 || type == 2 || type == 4) && entry && (entry->byPri & type)) return true;
     switch (type) {
-    case 1:
-        return Refuse(show, 257, kChnPriStyle);
-    case 2:
-        return Refuse(show, 258, kChnPriStyle);
-    case 4: {
-        uint8_t chn[NCLIB_ENCCHN_ITEM] = {};
-        if (data->GetEncChnInfo(chnId, devId, chn) == 1) {
-            // The channel name stands at byte 26 of the channel record.
-            char name[512];
-            std::snprintf(name, sizeof name, "%.*s", 62 - 26,
-                          reinterpret_cast<const char*>(chn + 26));
-            return Refuse(show, 259, kChnPriStyle, name);
+        case 1: return Refuse(show, 257, kChnPriStyle);
+        case 2: return Refuse(show, 258, kChnPriStyle);
+        case 4: {
+            uint8_t chn[NCLIB_ENCCHN_ITEM] = {};
+            if (data->GetEncChnInfo(chnId, devId, chn) == 1) {
+                // The channel name stands at byte 26 of the channel record.
+                char name[512];
+                std::snprintf(name, sizeof name, "%.*s", 62 - 26, reinterpret_cast<const char*>(chn + 26));
+                return Refuse(show, 259, kChnPriStyle, name);
+            }
+            return Refuse(show, 260, kChnPriStyle);
         }
-        return Refuse(show, 260, kChnPriStyle);
-    }
-    default:
-        return Refuse(show, 261, kChnPriStyle);
+        default: return Refuse(show, 261, kChnPriStyle);
     }
 }
 

@@ -289,7 +289,8 @@ bool CNcLocalDataCenter::IsChnInEncGroup(TGroupEncDetail* out, int32_t groupId, 
 
 bool CNcLocalDataCenter::UpdateEncGroupMemberName(const TGroupEncDetail& key) {
     for (TGroupEncDetail& m : m_vecMembers) {
-        if (m.GroupID != key.GroupID || m.NvrID != key.NvrID || m.DevID != key.DevID || m.UserID != key.UserID) continue;
+        if (m.GroupID != key.GroupID || m.NvrID != key.NvrID || m.DevID != key.DevID || m.UserID != key.UserID)
+            continue;
         if (std::strcmp(m.m_szDevName, key.m_szDevName) == 0) continue;
         std::memcpy(m.m_szDevName, key.m_szDevName, sizeof m.m_szDevName);
         return true;

@@ -8,8 +8,8 @@ int NcDataGetEncGroups(uint8_t userId, TEncGroupInfo* groups, uint16_t capacity,
     if (!IsUserId(userId) || !groups || !count) return NCDATA_BAD_ARG;
     *count = 0;
     return Run({"EncGroupInfo"}, [&](SQLite3DB& db) {
-        SQLite3Query q = db.ExecQuery("select GroupID, UserID, GroupName from EncGroupInfo where UserID = ?",
-                                      {int64_t{userId}});
+        SQLite3Query q =
+            db.ExecQuery("select GroupID, UserID, GroupName from EncGroupInfo where UserID = ?", {int64_t{userId}});
         for (; !q.Eof() && *count < capacity; q.NextRow()) {
             TEncGroupInfo& g = groups[(*count)++];
             std::memset(&g, 0, sizeof g);
@@ -52,9 +52,9 @@ int NcDataGetGroupEncDetails(TGroupEncDetail* details, uint16_t* count, uint8_t 
     uint16_t capacity = *count;
     *count = 0;
     return Run({"GroupEncDetailEx"}, [&](SQLite3DB& db) {
-        SQLite3Query q = db.ExecQuery(
-            "select GroupID, UserID, NvrID, DevID, ChnID, DevName from GroupEncDetailEx where UserID = ?",
-            {int64_t{userId}});
+        SQLite3Query q =
+            db.ExecQuery("select GroupID, UserID, NvrID, DevID, ChnID, DevName from GroupEncDetailEx where UserID = ?",
+                         {int64_t{userId}});
         for (; !q.Eof() && *count < capacity; q.NextRow()) {
             TGroupEncDetail& d = details[(*count)++];
             std::memset(&d, 0, sizeof d);
@@ -76,10 +76,11 @@ int NcDataSaveGroupEncDetails(const TGroupEncDetail* details, int count, uint8_t
         db.ExecDml("delete from GroupEncDetailEx where UserID = ?", {int64_t{userId}});
         for (int i = 0; i < count; ++i) {
             const TGroupEncDetail& d = details[i];
-            db.ExecDml("insert into GroupEncDetailEx (GroupID, UserID, NvrID, DevID, ChnID, DevName) "
-                       "values (?, ?, ?, ?, ?, ?)",
-                       {int64_t{d.GroupID}, int64_t{userId}, int64_t{d.NvrID}, int64_t{d.DevID}, int64_t{d.ChnID},
-                        Field(d.m_szDevName)});
+            db.ExecDml(
+                "insert into GroupEncDetailEx (GroupID, UserID, NvrID, DevID, ChnID, DevName) "
+                "values (?, ?, ?, ?, ?, ?)",
+                {int64_t{d.GroupID}, int64_t{userId}, int64_t{d.NvrID}, int64_t{d.DevID}, int64_t{d.ChnID},
+                 Field(d.m_szDevName)});
         }
         tr.Commit();
         return NCDATA_OK;
@@ -89,9 +90,10 @@ int NcDataSaveGroupEncDetails(const TGroupEncDetail* details, int count, uint8_t
 int NcDataAddRecAutoDownload(uint8_t nvrId, uint8_t devId, uint32_t start, uint32_t end, uint32_t finished) {
     if (!nvrId || !devId || !start || !end) return NCDATA_BAD_ARG;
     return Run({"RecAutoDownloadTable"}, [&](SQLite3DB& db) {
-        db.ExecDml("insert into RecAutoDownloadTable (NvrID, DevID, DownladStartTime, DownladEndTime, "
-                   "IsDownloadFinished) values (?, ?, ?, ?, ?)",
-                   {int64_t{nvrId}, int64_t{devId}, int64_t{start}, int64_t{end}, int64_t{finished}});
+        db.ExecDml(
+            "insert into RecAutoDownloadTable (NvrID, DevID, DownladStartTime, DownladEndTime, "
+            "IsDownloadFinished) values (?, ?, ?, ?, ?)",
+            {int64_t{nvrId}, int64_t{devId}, int64_t{start}, int64_t{end}, int64_t{finished}});
         return NCDATA_OK;
     });
 }

@@ -42,7 +42,8 @@ void MigratePasswords(SQLite3DB& db) {
     for (const char* table : {"NvrTable", "WebNvrTable"}) {
         if (!db.TableExists(table)) continue;
         for (const char* column : {"NvrPwd", "Socks5Pwd"}) {
-            std::string sql = std::string("select rowid, ") + column + " from " + table + " where " + column + " is not null";
+            std::string sql =
+                std::string("select rowid, ") + column + " from " + table + " where " + column + " is not null";
             SQLite3Query q = db.ExecQuery(sql.c_str());
             for (; !q.Eof(); q.NextRow()) {
                 std::string v = q.GetStringField(1);

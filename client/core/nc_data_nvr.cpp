@@ -61,8 +61,7 @@ void ReadNvrRow(const SQLite3Query& q, TNvrInfo* nvr) {
 std::string Protected(std::string_view clear) {
     if (clear.empty()) return {};
     std::string out;
-    if (!NcSecretProtect(clear, &out))
-        throw SQLite3Exception(SQLITE_WRAPPER_ERROR, "The password key cannot be read");
+    if (!NcSecretProtect(clear, &out)) throw SQLite3Exception(SQLITE_WRAPPER_ERROR, "The password key cannot be read");
     return out;
 }
 
@@ -75,13 +74,28 @@ void InsertNvrRow(SQLite3DB& db, const char* table, const TNvrInfo& n, bool spac
     std::string socksPwd = Protected(Field(n.Socks5Pwd));
     std::string sql = std::string("insert into ") + table + " (" + kNvrCols +
                       ") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    db.ExecDml(sql.c_str(),
-               {int64_t{n.NcUserId}, int64_t{n.NcNvrId}, Field(n.AreaName), text(Field(n.NvrName)), text(user),
-                int64_t{n.IsSavNvrUserName}, text(pwd), int64_t{n.IsSavNvrPwd}, int64_t{n.DefaultLoginMode},
-                int64_t{n.AddrType}, text(Field(n.NvrAddr)), int64_t{n.AddrTypeRemote}, text(Field(n.NvrAddrRemote)),
-                int64_t{n.IsAutoConnect}, int64_t{n.IsUseSocks5}, text(Field(n.Socks5Addr)), int64_t{n.Socks5Port},
-                text(Field(n.Socks5UserName)), text(socksPwd), int64_t{n.NvrPort}, int64_t{n.NvrPortRemote},
-                text(Field(n.P2PServerID))});
+    db.ExecDml(sql.c_str(), {int64_t{n.NcUserId},
+                             int64_t{n.NcNvrId},
+                             Field(n.AreaName),
+                             text(Field(n.NvrName)),
+                             text(user),
+                             int64_t{n.IsSavNvrUserName},
+                             text(pwd),
+                             int64_t{n.IsSavNvrPwd},
+                             int64_t{n.DefaultLoginMode},
+                             int64_t{n.AddrType},
+                             text(Field(n.NvrAddr)),
+                             int64_t{n.AddrTypeRemote},
+                             text(Field(n.NvrAddrRemote)),
+                             int64_t{n.IsAutoConnect},
+                             int64_t{n.IsUseSocks5},
+                             text(Field(n.Socks5Addr)),
+                             int64_t{n.Socks5Port},
+                             text(Field(n.Socks5UserName)),
+                             text(socksPwd),
+                             int64_t{n.NvrPort},
+                             int64_t{n.NvrPortRemote},
+                             text(Field(n.P2PServerID))});
 }
 
 }  // namespace

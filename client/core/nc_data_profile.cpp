@@ -56,10 +56,10 @@ struct TLocaleId {
     const char* prefix;
     int lcid;
 };
-const TLocaleId kLocales[] = {{"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_MO", 5124}, {"zh_SG", 4100}, {"zh", 2052},
-                              {"ru", 1049},    {"bg", 1026},    {"uk", 1058},    {"be", 1059},    {"cs", 1029},
-                              {"fr", 1036},    {"he", 1037},    {"ko", 1042},    {"th", 1054},    {"tr", 1055},
-                              {"en", 1033}};
+const TLocaleId kLocales[] = {{"zh_TW", 1028}, {"zh_HK", 3076}, {"zh_MO", 5124}, {"zh_SG", 4100},
+                              {"zh", 2052},    {"ru", 1049},    {"bg", 1026},    {"uk", 1058},
+                              {"be", 1059},    {"cs", 1029},    {"fr", 1036},    {"he", 1037},
+                              {"ko", 1042},    {"th", 1054},    {"tr", 1055},    {"en", 1033}};
 
 }  // namespace
 

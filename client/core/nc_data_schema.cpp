@@ -40,7 +40,7 @@ std::string CreateText(const TTable& t) {
 }
 
 std::vector<TCol> AreaCols() {
-    static const char* const kNames[NCDATA_MAX_AREAS] = {"Area1",  "Area2",  "Area3",  "Area4", "Area5",  "Area6",
+    static const char* const kNames[NCDATA_MAX_AREAS] = {"Area1",  "Area2",  "Area3",  "Area4",  "Area5",  "Area6",
                                                          "Area7",  "Area8",  "Area9",  "Area10", "Area11", "Area12",
                                                          "Area13", "Area14", "Area15", "Area16"};
     std::vector<TCol> cols;
@@ -49,36 +49,27 @@ std::vector<TCol> AreaCols() {
 }
 
 TTable UserTable() {
-    TTable t{"UserTable", "NcUserId", {{"NcUserId", "INTEGER", true}, {"NcUserName", "varchar(33)", false},
-                                       {"NcUserPwd", "varchar(33)", false}}};
+    TTable t{
+        "UserTable",
+        "NcUserId",
+        {{"NcUserId", "INTEGER", true}, {"NcUserName", "varchar(33)", false}, {"NcUserPwd", "varchar(33)", false}}};
     for (const TCol& c : AreaCols()) t.cols.push_back(c);
     return t;
 }
 
 // NvrTable and WebNvrTable ("Nvr"), and Q7XFTable ("Q7XF"): the same columns by prefix.
 TTable AddressBook(const char* name, const std::string& p) {
-    return TTable{name, nullptr,
-                  {{"NcUserId", "INTEGER", true},
-                   {"Nc" + p + "Id", "INTEGER", true},
-                   {"AreaName", "varchar(250)", false},
-                   {p + "Name", "varchar(250)", false},
-                   {p + "UserName", "varchar(33)", false},
-                   {"IsSav" + p + "UserName", "INTEGER", false},
-                   {p + "Pwd", "varchar(33)", false},
-                   {"IsSav" + p + "Pwd", "INTEGER", false},
-                   {"DefaultLoginMode", "INTEGER", false},
-                   {"AddrType", "INTEGER", false},
-                   {p + "Addr", "varchar(250)", false},
-                   {p + "Port", "INTEGER", false},
-                   {"AddrTypeRemote", "INTEGER", false},
-                   {p + "AddrRemote", "varchar(250)", false},
-                   {p + "PortRemote", "INTEGER", false},
-                   {"IsAutoConnect", "INTEGER", false},
-                   {"IsUseSocks5", "INTEGER", false},
-                   {"Socks5Addr", "varchar(250)", false},
-                   {"Socks5Port", "INTEGER", false},
-                   {"Socks5UserName", "varchar(33)", false},
-                   {"Socks5Pwd", "varchar(33)", false}}};
+    return TTable{name, nullptr, {{"NcUserId", "INTEGER", true},          {"Nc" + p + "Id", "INTEGER", true},
+                                  {"AreaName", "varchar(250)", false},    {p + "Name", "varchar(250)", false},
+                                  {p + "UserName", "varchar(33)", false}, {"IsSav" + p + "UserName", "INTEGER", false},
+                                  {p + "Pwd", "varchar(33)", false},      {"IsSav" + p + "Pwd", "INTEGER", false},
+                                  {"DefaultLoginMode", "INTEGER", false}, {"AddrType", "INTEGER", false},
+                                  {p + "Addr", "varchar(250)", false},    {p + "Port", "INTEGER", false},
+                                  {"AddrTypeRemote", "INTEGER", false},   {p + "AddrRemote", "varchar(250)", false},
+                                  {p + "PortRemote", "INTEGER", false},   {"IsAutoConnect", "INTEGER", false},
+                                  {"IsUseSocks5", "INTEGER", false},      {"Socks5Addr", "varchar(250)", false},
+                                  {"Socks5Port", "INTEGER", false},       {"Socks5UserName", "varchar(33)", false},
+                                  {"Socks5Pwd", "varchar(33)", false}}};
 }
 
 void CreateIfMissing(SQLite3DB& db, const TTable& t) {
@@ -125,21 +116,20 @@ const std::vector<TCol> kSchemeStyles = {{"SchemeStyle1", "INTEGER", true}, {"Sc
                                          {"SchemeStyle3", "INTEGER", true}, {"SchemeStyle4", "INTEGER", true},
                                          {"SchemeStyle5", "INTEGER", true}, {"SchemeStyle6", "INTEGER", true},
                                          {"SchemeStyle7", "INTEGER", true}, {"SchemeStyle8", "INTEGER", true}};
-const std::vector<TCol> kPaneCols = {{"SchemeId", "INTEGER", true},  {"SchemeChnId", "INTEGER", true},
-                                     {"NcNvrId", "INTEGER", false},  {"DvsId", "INTEGER", false},
-                                     {"ChnId", "INTEGER", false},    {"ChnName", "varchar(250)", false},
-                                     {"IsChnMain", "INTEGER", false}, {"Temp1", "INTEGER", false},
-                                     {"Temp2", "INTEGER", false},    {"LeftCut", "FLOAT", false},
-                                     {"TopCut", "FLOAT", false},     {"RightCut", "FLOAT", false},
-                                     {"BottomCut", "FLOAT", false}};
+const std::vector<TCol> kPaneCols = {
+    {"SchemeId", "INTEGER", true},   {"SchemeChnId", "INTEGER", true}, {"NcNvrId", "INTEGER", false},
+    {"DvsId", "INTEGER", false},     {"ChnId", "INTEGER", false},      {"ChnName", "varchar(250)", false},
+    {"IsChnMain", "INTEGER", false}, {"Temp1", "INTEGER", false},      {"Temp2", "INTEGER", false},
+    {"LeftCut", "FLOAT", false},     {"TopCut", "FLOAT", false},       {"RightCut", "FLOAT", false},
+    {"BottomCut", "FLOAT", false}};
 const std::vector<TCol> kCycleCols = {{"CycleName", "varchar(250)", true}, {"CycleId", "INTEGER", true},
                                       {"NcUserId", "INTEGER", true},       {"Interval", "INTEGER", true},
                                       {"Reserved", "INTEGER", false},      {"ChnNum", "INTEGER", true},
                                       {"DevChnNo", "varchar(1025)", false}};
-const std::vector<TCol> kEMapCols = {{"EMapId", "INTEGER", true},          {"EMapName", "varchar(250)", false},
-                                     {"EMapConfigFile", "varchar(250)", false}, {"IsDefault", "INTEGER", true},
-                                     {"ZoomFactor", "FLOAT", false},       {"SrcPointX", "INTEGER", false},
-                                     {"SrcPointY", "INTEGER", false}};
+const std::vector<TCol> kEMapCols = {
+    {"EMapId", "INTEGER", true},    {"EMapName", "varchar(250)", false}, {"EMapConfigFile", "varchar(250)", false},
+    {"IsDefault", "INTEGER", true}, {"ZoomFactor", "FLOAT", false},      {"SrcPointX", "INTEGER", false},
+    {"SrcPointY", "INTEGER", false}};
 const TCol kWebAddr{"WebAddr", "varchar(64)", true};
 const TCol kMacId{"MacID", "varchar(13)", true};
 
@@ -150,16 +140,26 @@ TTable WithOwner(const char* name, const TCol& owner, const std::vector<TCol>& c
 }
 
 TTable SchemeTable() {
-    TTable t{"SchemeTable", nullptr, {{"NcUserId", "INTEGER", true}, {"SchemeId", "INTEGER", true},
-                                      {"SchemeStyle", "INTEGER", true}, {"SchemeName", "varchar(250)", false},
-                                      {"IsDefault", "INTEGER", true}}};
+    TTable t{"SchemeTable",
+             nullptr,
+             {{"NcUserId", "INTEGER", true},
+              {"SchemeId", "INTEGER", true},
+              {"SchemeStyle", "INTEGER", true},
+              {"SchemeName", "varchar(250)", false},
+              {"IsDefault", "INTEGER", true}}};
     t.cols.insert(t.cols.end(), kSchemeStyles.begin(), kSchemeStyles.end());
     return t;
 }
 
 TTable WebSchemeTable() {
-    TTable t{"WebSchemeTable", nullptr, {kWebAddr, {"SchemeId", "INTEGER", true}, {"SchemeStyle", "INTEGER", true},
-                                         {"SchemeName", "varchar(250)", false}, {"IsDefault", "INTEGER", true}, kMacId}};
+    TTable t{"WebSchemeTable",
+             nullptr,
+             {kWebAddr,
+              {"SchemeId", "INTEGER", true},
+              {"SchemeStyle", "INTEGER", true},
+              {"SchemeName", "varchar(250)", false},
+              {"IsDefault", "INTEGER", true},
+              kMacId}};
     t.cols.insert(t.cols.end(), kSchemeStyles.begin(), kSchemeStyles.end());
     return t;
 }
@@ -177,21 +177,34 @@ std::vector<TCol> CycleColsWithoutUser() {
     return cols;
 }
 
-const TTable kEncGroupInfo{"EncGroupInfo", nullptr, {{"GroupID", "INTEGER", true}, {"UserID", "INTEGER", true},
-                                                     {"GroupName", "varchar(65)", false}}};
-const TTable kGroupEncDetailEx{"GroupEncDetailEx", nullptr,
-                               {{"GroupID", "INTEGER", false}, {"UserID", "INTEGER", true}, {"NvrID", "INTEGER", false},
-                                {"DevID", "INTEGER", false}, {"ChnID", "INTEGER", false},
+const TTable kEncGroupInfo{
+    "EncGroupInfo",
+    nullptr,
+    {{"GroupID", "INTEGER", true}, {"UserID", "INTEGER", true}, {"GroupName", "varchar(65)", false}}};
+const TTable kGroupEncDetailEx{"GroupEncDetailEx",
+                               nullptr,
+                               {{"GroupID", "INTEGER", false},
+                                {"UserID", "INTEGER", true},
+                                {"NvrID", "INTEGER", false},
+                                {"DevID", "INTEGER", false},
+                                {"ChnID", "INTEGER", false},
                                 {"DevName", "varchar(65)", false}}};
-const TTable kParamTable{"ParamTable", "ParamName", {{"ParamName", "varchar(33)", true}, {"ParamType", "INTEGER", false},
-                                                     {"ParamContent", "BLOB", false}}};
-const TTable kUserSysCfg{"UserSysCfgTable", nullptr, {{"NcUserId", "INTEGER", true}, {"CfgType", "varchar(32)", true},
-                                                      {"Content", "varchar(250)", false}}};
-const TTable kWebUserSysCfg{"WebUserSysCfgTable", nullptr, {kWebAddr, {"CfgType", "varchar(32)", true},
-                                                            {"Content", "varchar(250)", false}}};
-const TTable kRecAutoDownload{"RecAutoDownloadTable", nullptr,
-                              {{"NvrID", "INTEGER", true}, {"DevID", "INTEGER", true},
-                               {"DownladStartTime", "INTEGER", false}, {"DownladEndTime", "INTEGER", false},
+const TTable kParamTable{
+    "ParamTable",
+    "ParamName",
+    {{"ParamName", "varchar(33)", true}, {"ParamType", "INTEGER", false}, {"ParamContent", "BLOB", false}}};
+const TTable kUserSysCfg{
+    "UserSysCfgTable",
+    nullptr,
+    {{"NcUserId", "INTEGER", true}, {"CfgType", "varchar(32)", true}, {"Content", "varchar(250)", false}}};
+const TTable kWebUserSysCfg{
+    "WebUserSysCfgTable", nullptr, {kWebAddr, {"CfgType", "varchar(32)", true}, {"Content", "varchar(250)", false}}};
+const TTable kRecAutoDownload{"RecAutoDownloadTable",
+                              nullptr,
+                              {{"NvrID", "INTEGER", true},
+                               {"DevID", "INTEGER", true},
+                               {"DownladStartTime", "INTEGER", false},
+                               {"DownladEndTime", "INTEGER", false},
                                {"IsDownloadFinished", "INTEGER", false}}};
 
 TTable NvrTable(const char* name) {
@@ -210,10 +223,12 @@ void InsertDefaultUser(SQLite3DB& db) {
 // Scheme panes: the two groups added to pane tables of older clients.
 void MigratePaneCols(SQLite3DB& db, const char* table) {
     // Existing panes were main-stream views; IsChnMain starts as 1 for them.
-    AddGroup(db, table, {"IsChnMain INTEGER NOT NULL DEFAULT 1", "Temp1 INTEGER NOT NULL DEFAULT 1730",
-                         "Temp2 INTEGER NOT NULL DEFAULT 1730"});
-    AddGroup(db, table, {"LeftCut FLOAT NOT NULL DEFAULT 0", "TopCut FLOAT NOT NULL DEFAULT 0",
-                         "RightCut FLOAT NOT NULL DEFAULT 1", "BottomCut FLOAT NOT NULL DEFAULT 1"});
+    AddGroup(db, table,
+             {"IsChnMain INTEGER NOT NULL DEFAULT 1", "Temp1 INTEGER NOT NULL DEFAULT 1730",
+              "Temp2 INTEGER NOT NULL DEFAULT 1730"});
+    AddGroup(db, table,
+             {"LeftCut FLOAT NOT NULL DEFAULT 0", "TopCut FLOAT NOT NULL DEFAULT 0",
+              "RightCut FLOAT NOT NULL DEFAULT 1", "BottomCut FLOAT NOT NULL DEFAULT 1"});
 }
 
 constexpr const char* kAddMacId = "MacID varchar(13) NOT NULL DEFAULT ''";
@@ -238,7 +253,8 @@ void OpenSchema(SQLite3DB& db, bool webMode) {
         AddGroup(db, "WebNvrTable", {"P2PServerID varchar(250) DEFAULT ''"});
     } else {
         MigrateOrCreate(db, NvrTable("NvrTable"), [&] {
-            AddGroup(db, "NvrTable", {"NvrPort INTEGER NOT NULL DEFAULT 1730", "NvrPortRemote INTEGER NOT NULL DEFAULT 1730"});
+            AddGroup(db, "NvrTable",
+                     {"NvrPort INTEGER NOT NULL DEFAULT 1730", "NvrPortRemote INTEGER NOT NULL DEFAULT 1730"});
             AddGroup(db, "NvrTable", {"P2PServerID varchar(250) DEFAULT ''"});
         });
     }
@@ -248,10 +264,12 @@ void OpenSchema(SQLite3DB& db, bool webMode) {
     if (webMode) {
         MigrateOrCreate(db, WebSchemeTable(), [&] {
             AddGroup(db, "WebSchemeTable", {kAddMacId});
-            AddGroup(db, "WebSchemeTable", {"SchemeStyle1 INTEGER NOT NULL DEFAULT 19", "SchemeStyle2 INTEGER NOT NULL DEFAULT 19",
-                                            "SchemeStyle3 INTEGER NOT NULL DEFAULT 19", "SchemeStyle4 INTEGER NOT NULL DEFAULT 19"});
-            AddGroup(db, "WebSchemeTable", {"SchemeStyle5 INTEGER NOT NULL DEFAULT 0", "SchemeStyle6 INTEGER NOT NULL DEFAULT 0",
-                                            "SchemeStyle7 INTEGER NOT NULL DEFAULT 0", "SchemeStyle8 INTEGER NOT NULL DEFAULT 0"});
+            AddGroup(db, "WebSchemeTable",
+                     {"SchemeStyle1 INTEGER NOT NULL DEFAULT 19", "SchemeStyle2 INTEGER NOT NULL DEFAULT 19",
+                      "SchemeStyle3 INTEGER NOT NULL DEFAULT 19", "SchemeStyle4 INTEGER NOT NULL DEFAULT 19"});
+            AddGroup(db, "WebSchemeTable",
+                     {"SchemeStyle5 INTEGER NOT NULL DEFAULT 0", "SchemeStyle6 INTEGER NOT NULL DEFAULT 0",
+                      "SchemeStyle7 INTEGER NOT NULL DEFAULT 0", "SchemeStyle8 INTEGER NOT NULL DEFAULT 0"});
         });
         MigrateOrCreate(db, WebVariant("WebSchemeChnTable", kPaneCols), [&] {
             MigratePaneCols(db, "WebSchemeChnTable");
@@ -264,10 +282,12 @@ void OpenSchema(SQLite3DB& db, bool webMode) {
         CreateIfMissing(db, kWebUserSysCfg);
     } else {
         MigrateOrCreate(db, SchemeTable(), [&] {
-            AddGroup(db, "SchemeTable", {"SchemeStyle1 INTEGER NOT NULL DEFAULT 0", "SchemeStyle2 INTEGER NOT NULL DEFAULT 0",
-                                         "SchemeStyle3 INTEGER NOT NULL DEFAULT 0", "SchemeStyle4 INTEGER NOT NULL DEFAULT 0"});
-            AddGroup(db, "SchemeTable", {"SchemeStyle5 INTEGER NOT NULL DEFAULT 0", "SchemeStyle6 INTEGER NOT NULL DEFAULT 0",
-                                         "SchemeStyle7 INTEGER NOT NULL DEFAULT 0", "SchemeStyle8 INTEGER NOT NULL DEFAULT 0"});
+            AddGroup(db, "SchemeTable",
+                     {"SchemeStyle1 INTEGER NOT NULL DEFAULT 0", "SchemeStyle2 INTEGER NOT NULL DEFAULT 0",
+                      "SchemeStyle3 INTEGER NOT NULL DEFAULT 0", "SchemeStyle4 INTEGER NOT NULL DEFAULT 0"});
+            AddGroup(db, "SchemeTable",
+                     {"SchemeStyle5 INTEGER NOT NULL DEFAULT 0", "SchemeStyle6 INTEGER NOT NULL DEFAULT 0",
+                      "SchemeStyle7 INTEGER NOT NULL DEFAULT 0", "SchemeStyle8 INTEGER NOT NULL DEFAULT 0"});
         });
         MigrateOrCreate(db, WithOwner("SchemeChnTable", {"NcUserId", "INTEGER", true}, kPaneCols),
                         [&] { MigratePaneCols(db, "SchemeChnTable"); });

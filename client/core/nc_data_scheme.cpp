@@ -24,9 +24,12 @@ int GetSchemes(const TOwner& o, TSchemeInfo* schemes, uint8_t* count) {
     const char* ct = o.web ? "WebSchemeChnTable" : "SchemeChnTable";
     *count = 0;
     return Run({st, ct}, [&](SQLite3DB& db) {
-        std::string sql = std::string("select SchemeId, SchemeStyle, SchemeStyle5, SchemeStyle6, SchemeStyle7, "
-                                      "SchemeStyle8, SchemeName, IsDefault from ") + st + " where " + o.column + " = ?";
-        for (SQLite3Query q = db.ExecQuery(sql.c_str(), {o.value}); !q.Eof() && *count < NCDATA_SCHEME_NUM; q.NextRow()) {
+        std::string sql = std::string(
+                              "select SchemeId, SchemeStyle, SchemeStyle5, SchemeStyle6, SchemeStyle7, "
+                              "SchemeStyle8, SchemeName, IsDefault from ") +
+                          st + " where " + o.column + " = ?";
+        for (SQLite3Query q = db.ExecQuery(sql.c_str(), {o.value}); !q.Eof() && *count < NCDATA_SCHEME_NUM;
+             q.NextRow()) {
             TSchemeInfo& s = schemes[(*count)++];
             std::memset(&s, 0, sizeof s);
             s.SchemeId = static_cast<uint8_t>(q.GetIntField(0));
@@ -39,9 +42,10 @@ int GetSchemes(const TOwner& o, TSchemeInfo* schemes, uint8_t* count) {
             CopyText(s.SchemeName, q.GetStringField(6));
             s.IsDefault = static_cast<uint8_t>(q.GetIntField(7));
         }
-        std::string psql = std::string("select SchemeChnId, NcNvrId, DvsId, ChnId, IsChnMain, Temp1, Temp2, ChnName, "
-                                       "LeftCut, TopCut, RightCut, BottomCut from ") + ct + " where " + o.column +
-                           " = ? and SchemeId = ?";
+        std::string psql = std::string(
+                               "select SchemeChnId, NcNvrId, DvsId, ChnId, IsChnMain, Temp1, Temp2, ChnName, "
+                               "LeftCut, TopCut, RightCut, BottomCut from ") +
+                           ct + " where " + o.column + " = ? and SchemeId = ?";
         for (int i = 0; i < *count; ++i) {
             TSchemeInfo& s = schemes[i];
             SQLite3Query q = db.ExecQuery(psql.c_str(), {o.value, int64_t{s.SchemeId}});
@@ -70,32 +74,35 @@ int GetSchemes(const TOwner& o, TSchemeInfo* schemes, uint8_t* count) {
 
 void InsertSchemeRow(SQLite3DB& db, const TOwner& o, const TSchemeInfo& s) {
     if (o.web) {
-        db.ExecDml("insert into WebSchemeTable (WebAddr, SchemeId, SchemeStyle, SchemeName, IsDefault, MacID, "
-                   "SchemeStyle1, SchemeStyle2, SchemeStyle3, SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, "
-                   "SchemeStyle8) values (?, ?, ?, ?, ?, '', 0, 0, 0, 0, ?, ?, ?, ?)",
-                   {o.value, int64_t{s.SchemeId}, int64_t{s.SchemeStyle}, Field(s.SchemeName), int64_t{s.IsDefault},
-                    int64_t{s.SchemeStyle5}, int64_t{s.SchemeStyle6}, int64_t{s.SchemeStyle7}, int64_t{s.SchemeStyle8}});
+        db.ExecDml(
+            "insert into WebSchemeTable (WebAddr, SchemeId, SchemeStyle, SchemeName, IsDefault, MacID, "
+            "SchemeStyle1, SchemeStyle2, SchemeStyle3, SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, "
+            "SchemeStyle8) values (?, ?, ?, ?, ?, '', 0, 0, 0, 0, ?, ?, ?, ?)",
+            {o.value, int64_t{s.SchemeId}, int64_t{s.SchemeStyle}, Field(s.SchemeName), int64_t{s.IsDefault},
+             int64_t{s.SchemeStyle5}, int64_t{s.SchemeStyle6}, int64_t{s.SchemeStyle7}, int64_t{s.SchemeStyle8}});
         return;
     }
-    db.ExecDml("insert into SchemeTable (NcUserId, SchemeId, SchemeStyle, SchemeName, IsDefault, SchemeStyle1, "
-               "SchemeStyle2, SchemeStyle3, SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, SchemeStyle8) "
-               "values (?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, ?, ?)",
-               {o.value, int64_t{s.SchemeId}, int64_t{s.SchemeStyle}, Field(s.SchemeName), int64_t{s.IsDefault},
-                int64_t{s.SchemeStyle5}, int64_t{s.SchemeStyle6}, int64_t{s.SchemeStyle7}, int64_t{s.SchemeStyle8}});
+    db.ExecDml(
+        "insert into SchemeTable (NcUserId, SchemeId, SchemeStyle, SchemeName, IsDefault, SchemeStyle1, "
+        "SchemeStyle2, SchemeStyle3, SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, SchemeStyle8) "
+        "values (?, ?, ?, ?, ?, 0, 0, 0, 0, ?, ?, ?, ?)",
+        {o.value, int64_t{s.SchemeId}, int64_t{s.SchemeStyle}, Field(s.SchemeName), int64_t{s.IsDefault},
+         int64_t{s.SchemeStyle5}, int64_t{s.SchemeStyle6}, int64_t{s.SchemeStyle7}, int64_t{s.SchemeStyle8}});
 }
 
 void InsertPaneRows(SQLite3DB& db, const TOwner& o, const TSchemeInfo& s) {
     std::string sql = std::string("insert into ") + (o.web ? "WebSchemeChnTable" : "SchemeChnTable") + " (" + o.column +
                       ", SchemeId, SchemeChnId, NcNvrId, DvsId, ChnId, ChnName, IsChnMain, Temp1, Temp2, LeftCut, "
-                      "TopCut, RightCut, BottomCut" + (o.web ? ", MacID" : "") +
-                      ") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?" + (o.web ? ", ''" : "") + ")";
+                      "TopCut, RightCut, BottomCut" +
+                      (o.web ? ", MacID" : "") + ") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?" +
+                      (o.web ? ", ''" : "") + ")";
     for (int n = 0; n < NCDATA_PANE_NUM; ++n) {
         const TPaneViewInfo& p = s.atPane[n];
         if (!p.byNvrId && !p.byDevId && !p.byChnId) continue;
-        db.ExecDml(sql.c_str(), {o.value, int64_t{s.SchemeId}, int64_t{p.byPaneNo}, int64_t{p.byNvrId}, int64_t{p.byDevId},
-                                 int64_t{p.byChnId}, Field(p.szChnName), int64_t{p.IsChnMain}, int64_t{p.Temp1},
-                                 int64_t{p.Temp2}, double{p.LeftCut}, double{p.TopCut}, double{p.RightCut},
-                                 double{p.BottomCut}});
+        db.ExecDml(sql.c_str(),
+                   {o.value, int64_t{s.SchemeId}, int64_t{p.byPaneNo}, int64_t{p.byNvrId}, int64_t{p.byDevId},
+                    int64_t{p.byChnId}, Field(p.szChnName), int64_t{p.IsChnMain}, int64_t{p.Temp1}, int64_t{p.Temp2},
+                    double{p.LeftCut}, double{p.TopCut}, double{p.RightCut}, double{p.BottomCut}});
     }
 }
 
@@ -194,15 +201,17 @@ int SaveCycles(const TOwner& o, const TCycleInfo* cycles, uint16_t count) {
             int n = o.web ? std::min<int>(c.ChnNum, NCDATA_CYCLE_CHN_STORED) : NCDATA_CYCLE_CHN_STORED;
             std::string chn = ChannelText(c, n);
             if (o.web) {
-                db.ExecDml("insert into WebCycleChnTable (WebAddr, CycleName, CycleId, Interval, Reserved, ChnNum, "
-                           "DevChnNo, MacID) values (?, ?, ?, ?, ?, ?, ?, '')",
-                           {o.value, Field(c.CycleName), int64_t{c.CycleId}, int64_t{c.Interval}, int64_t{c.Reserved},
-                            int64_t{c.ChnNum}, std::string_view(chn)});
+                db.ExecDml(
+                    "insert into WebCycleChnTable (WebAddr, CycleName, CycleId, Interval, Reserved, ChnNum, "
+                    "DevChnNo, MacID) values (?, ?, ?, ?, ?, ?, ?, '')",
+                    {o.value, Field(c.CycleName), int64_t{c.CycleId}, int64_t{c.Interval}, int64_t{c.Reserved},
+                     int64_t{c.ChnNum}, std::string_view(chn)});
             } else {
-                db.ExecDml("insert into CycleChnTable (CycleName, CycleId, NcUserId, Interval, Reserved, ChnNum, "
-                           "DevChnNo) values (?, ?, ?, ?, ?, ?, ?)",
-                           {Field(c.CycleName), int64_t{c.CycleId}, o.value, int64_t{c.Interval}, int64_t{c.Reserved},
-                            int64_t{c.ChnNum}, std::string_view(chn)});
+                db.ExecDml(
+                    "insert into CycleChnTable (CycleName, CycleId, NcUserId, Interval, Reserved, ChnNum, "
+                    "DevChnNo) values (?, ?, ?, ?, ?, ?, ?)",
+                    {Field(c.CycleName), int64_t{c.CycleId}, o.value, int64_t{c.Interval}, int64_t{c.Reserved},
+                     int64_t{c.ChnNum}, std::string_view(chn)});
             }
         }
         tr.Commit();
@@ -233,7 +242,8 @@ int SetSysCfg(const TOwner& o, const char* key, const char* content) {
         int n = db.ExecScalar((std::string("select count(*) from ") + table + where).c_str(),
                               {o.value, std::string_view(key)});
         if (n == 0) {
-            std::string sql = std::string("insert into ") + table + " (" + o.column + ", CfgType, Content) values (?, ?, ?)";
+            std::string sql =
+                std::string("insert into ") + table + " (" + o.column + ", CfgType, Content) values (?, ?, ?)";
             db.ExecDml(sql.c_str(), {o.value, std::string_view(key), text});
         } else {
             db.ExecDml((std::string("update ") + table + " set Content = ?" + where).c_str(),

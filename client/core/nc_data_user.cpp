@@ -82,8 +82,8 @@ int NcDataGetUserByName(const char* pwd, const char* name, uint8_t* userId) {
     if (!pwd || !name || !userId) return NCDATA_BAD_ARG;
     *userId = 0;
     return Run({"UserTable"}, [&](SQLite3DB& db) {
-        SQLite3Query q = db.ExecQuery("select NcUserId, NcUserPwd from UserTable where NcUserName = ?",
-                                      {std::string_view(name)});
+        SQLite3Query q =
+            db.ExecQuery("select NcUserId, NcUserPwd from UserTable where NcUserName = ?", {std::string_view(name)});
         if (q.Eof()) return static_cast<int>(NCDATA_NO_USER_NAME);
         if (!NcSecretCheckPwd(q.GetStringField(1), pwd)) return static_cast<int>(NCDATA_WRONG_PWD);
         *userId = static_cast<uint8_t>(q.GetIntField(0));
@@ -135,7 +135,7 @@ int NcDataDelUser(uint8_t userId, CNcData* data) {
         // The user's cycles and channel groups go too: a later user given the same id must
         // not inherit them.
         const std::pair<const char*, const char*> rows[] = {
-            {"UserTable", "NcUserId"},      {nvrTable, "NcUserId"},      {"SchemeTable", "NcUserId"},
+            {"UserTable", "NcUserId"},      {nvrTable, "NcUserId"},          {"SchemeTable", "NcUserId"},
             {"SchemeChnTable", "NcUserId"}, {"UserSysCfgTable", "NcUserId"}, {"CycleChnTable", "NcUserId"},
             {"EncGroupInfo", "UserID"},     {"GroupEncDetailEx", "UserID"}};
         Transaction tr(db);

@@ -16,8 +16,8 @@ struct TLangTable {
     const char* language;
     int resource;
 };
-const TLangTable kTables[] = {{"Chinese", 152},     {"Chinese.cht", 154}, {"Korean.eku", 611}, {"Turkish.tur", 622},
-                              {"Thai.tha", 625},    {"Czechia.cze", 651}, {"Russian.rus", 689}};
+const TLangTable kTables[] = {{"Chinese", 152},  {"Chinese.cht", 154}, {"Korean.eku", 611}, {"Turkish.tur", 622},
+                              {"Thai.tha", 625}, {"Czechia.cze", 651}, {"Russian.rus", 689}};
 constexpr int kEnglishTable = 153;
 
 // Library codes with a language string of their own.

@@ -19,7 +19,8 @@
 CNcGlobal* g_pNcGlobal = nullptr;
 
 CNcGlobal::CNcGlobal(const std::string& profilePath, std::string portTable)
-    : m_pProfile(profilePath.empty() ? std::make_unique<CNcDataProfile>() : std::make_unique<CNcDataProfile>(profilePath)),
+    : m_pProfile(profilePath.empty() ? std::make_unique<CNcDataProfile>()
+                                     : std::make_unique<CNcDataProfile>(profilePath)),
       m_pPorts(std::make_unique<CNcPortManager>(std::move(portTable))) {
     m_pMonitorWnds = new TMonitorWndRegistry();
 }
@@ -149,34 +150,33 @@ bool CNcGlobal::CheckIpAddress(int kind, char* text, uint32_t a, int* firstField
     };
     const uint32_t first = a >> 24, last = a & 0xFF;
     switch (kind) {
-    case 1:
-        if (a != 0 && (last == 0 || last == 255)) {
-            // The text is a format with a name and a number; only the part after its first
-            // colon is shown.
-            const char* s = CPaintManagerUI::GetLangString(29073);
-            std::string t = s ? s : "";
-            size_t colon = t.find(':');
-            std::snprintf(text, 255, "%s", colon == std::string::npos ? t.c_str() : t.c_str() + colon + 1);
-            return false;
+        case 1:
+            if (a != 0 && (last == 0 || last == 255)) {
+                // The text is a format with a name and a number; only the part after its first
+                // colon is shown.
+                const char* s = CPaintManagerUI::GetLangString(29073);
+                std::string t = s ? s : "";
+                size_t colon = t.find(':');
+                std::snprintf(text, 255, "%s", colon == std::string::npos ? t.c_str() : t.c_str() + colon + 1);
+                return false;
+            }
+            [[fallthrough]];
+        case 2:
+            if (a == 0 || (first >= 1 && first <= 223)) break;
+            if (firstField) *firstField = first == 0 ? 1 : 223;
+            return fail(29079);
+        case 3:
+            if (a == 0 || (first >= 224 && first <= 239)) break;
+            if (firstField) *firstField = 224;
+            return fail(29080);
+        case 5: {
+            uint32_t x = a ^ (a << 1);
+            int bits = 0;
+            for (int i = 0; i <= 30; ++i) bits += (x >> i) & 1;
+            if ((a & 0x80000000u) && bits == 1) break;
+            return fail(38101);
         }
-        [[fallthrough]];
-    case 2:
-        if (a == 0 || (first >= 1 && first <= 223)) break;
-        if (firstField) *firstField = first == 0 ? 1 : 223;
-        return fail(29079);
-    case 3:
-        if (a == 0 || (first >= 224 && first <= 239)) break;
-        if (firstField) *firstField = 224;
-        return fail(29080);
-    case 5: {
-        uint32_t x = a ^ (a << 1);
-        int bits = 0;
-        for (int i = 0; i <= 30; ++i) bits += (x >> i) & 1;
-        if ((a & 0x80000000u) && bits == 1) break;
-        return fail(38101);
-    }
-    default:
-        return false;
+        default: return false;
     }
     std::memset(text, 0, 255);
     return true;

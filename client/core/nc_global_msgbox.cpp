@@ -43,9 +43,12 @@ int RunBox(const CNcGlobal& global, CNvrMessageBox* box, HWND parent, const RECT
         return 0;
     }
     RECT area{};
-    if (centreIn) CentreIn(box->GetHWND(), *centreIn);
-    else if (AreaFor(global, parent, &area)) CentreIn(box->GetHWND(), area);
-    else CenterWindowOnOwner(box, parent);
+    if (centreIn)
+        CentreIn(box->GetHWND(), *centreIn);
+    else if (AreaFor(global, parent, &area))
+        CentreIn(box->GetHWND(), area);
+    else
+        CenterWindowOnOwner(box, parent);
     const int result = static_cast<int>(box->ShowModal());
     delete box;
     return result;

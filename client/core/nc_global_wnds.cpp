@@ -75,8 +75,10 @@ int CNcGlobal::FillChnCombo(CComboUI* list, uint8_t ins, INCLibData* lib, bool c
             ++added;
         }
     }
-    if (candidate >= 0) list->SelectItem(candidate, false);
-    else if (list->GetCount() > 0) list->SelectItem(0, false);
+    if (candidate >= 0)
+        list->SelectItem(candidate, false);
+    else if (list->GetCount() > 0)
+        list->SelectItem(0, false);
     return added;
 }
 

@@ -86,7 +86,8 @@ public:
     bool GetNvrAreaByName(const char* name, std::string* area) const;
     bool IsNvrAddrExist(const char* addr, int port) const;
     bool FindNvrByAddr(const char* addr, int port, std::string* area, std::string* name) const;
-    bool FindNvrByAddrEx(const CNcNvrData* skip, const char* addr, int port, std::string* name, std::string* area) const;
+    bool FindNvrByAddrEx(const CNcNvrData* skip, const char* addr, int port, std::string* name,
+                         std::string* area) const;
     int ImportNvrList(const TNvrInfo* records, int count);
     void UpdateCallState(uint16_t insId, const uint8_t call[3]);
 

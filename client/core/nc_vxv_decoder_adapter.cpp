@@ -12,16 +12,41 @@
 
 namespace {
 
-const char* const kErrorTexts[] = {
-    "参数错误", "解码器画图窗口DC错误", "解码器画图对象打开错误", "解码器画图格式错误", "解码器清屏错误",
-    "解码器打开解码驱动错误", "解码器设置解码驱动格式错误", "解码器设置解码定时器错误", "解码器没有创建视频",
-    "解码器设置网络事件回调错误", "解码器创建网络套接字错误", "解码器没有创建音频", "解码器不能打开声卡",
-    "解码器不能打开声卡音量控制", "解码器不能设置音频播放头", "解码器不能向声卡写音频数据", "解码器不能打开音频解码器",
-    "解码器不能设置音频解码头", "解码器音频解码错误", "解码器开始音频播放错误", "解码器停止音频播放错误",
-    "解码器设置音量出错", "解码器获取音量出错", "解码器设置静音出错", "解码器音频线程退出出错",
-    "解码器创建硬件解码器失败", "解码器创建出错", "对象生成出错", "解码器设置音频地址错误",
-    "音频编解码的数据长度不正确", "既不是软件解码也不是硬件解码", "网络接收对象不存在", "无效的网络接收参数",
-    "此功能还不支持", "解码器设置解码驱动状态错误"};
+const char* const kErrorTexts[] = {"参数错误",
+                                   "解码器画图窗口DC错误",
+                                   "解码器画图对象打开错误",
+                                   "解码器画图格式错误",
+                                   "解码器清屏错误",
+                                   "解码器打开解码驱动错误",
+                                   "解码器设置解码驱动格式错误",
+                                   "解码器设置解码定时器错误",
+                                   "解码器没有创建视频",
+                                   "解码器设置网络事件回调错误",
+                                   "解码器创建网络套接字错误",
+                                   "解码器没有创建音频",
+                                   "解码器不能打开声卡",
+                                   "解码器不能打开声卡音量控制",
+                                   "解码器不能设置音频播放头",
+                                   "解码器不能向声卡写音频数据",
+                                   "解码器不能打开音频解码器",
+                                   "解码器不能设置音频解码头",
+                                   "解码器音频解码错误",
+                                   "解码器开始音频播放错误",
+                                   "解码器停止音频播放错误",
+                                   "解码器设置音量出错",
+                                   "解码器获取音量出错",
+                                   "解码器设置静音出错",
+                                   "解码器音频线程退出出错",
+                                   "解码器创建硬件解码器失败",
+                                   "解码器创建出错",
+                                   "对象生成出错",
+                                   "解码器设置音频地址错误",
+                                   "音频编解码的数据长度不正确",
+                                   "既不是软件解码也不是硬件解码",
+                                   "网络接收对象不存在",
+                                   "无效的网络接收参数",
+                                   "此功能还不支持",
+                                   "解码器设置解码驱动状态错误"};
 constexpr uint32_t kFirstCode = 10001;
 constexpr uint32_t kNoAudioDecoder = 10017;
 constexpr uint32_t kBadWindow = 10039;
@@ -57,23 +82,25 @@ void FillRcv(TLocalNetParam* p, const TMediaRcvAddr::TPair& rtp, const TMediaRcv
 
 void DumpParams(const TVideoDecoder& v, const TAudioDecoder& a, const char* tabs, bool withCode, uint32_t code) {
     NcLogInfo("Call Params: TVideoDecoder\n");
-    NcLogInfo(" m_nPriority = %d\n m_dwCpuId=%d\n m_nVideoPlayBufNum=%d\n%s m_nVideoStartPlayBufNum = %d\n"
-              " m_hwPlayVideo = %ld\n m_bOverlay = %d \n m_byMask = %d \n%s m_dbDecTimer = %f\n m_nBsp15Freq = %d \n"
-              " m_nMemFreq = %d \n m_byChipType = %d \n%s m_byBoardId = %d \n m_byBufNum = %d \n"
-              " m_achDemoFilePath = %s\n m_dwPostPrcLvl = %d",
-              v.m_nPriority, static_cast<int>(v.m_dwCpuId), v.m_nVideoPlayBufNum, tabs, v.m_nVideoStartPlayBufNum,
-              static_cast<long>(reinterpret_cast<intptr_t>(v.m_hwPlayVideo)), v.m_bOverlay, v.m_byMask, tabs,
-              v.m_dbDecTimer, v.m_nBsp15Freq, v.m_nMemFreq, v.m_byChipType, tabs, v.m_byBoardId, v.m_byBufNum,
-              v.m_achDemoFilePath, static_cast<int>(v.m_dwPostPrcLvl));
+    NcLogInfo(
+        " m_nPriority = %d\n m_dwCpuId=%d\n m_nVideoPlayBufNum=%d\n%s m_nVideoStartPlayBufNum = %d\n"
+        " m_hwPlayVideo = %ld\n m_bOverlay = %d \n m_byMask = %d \n%s m_dbDecTimer = %f\n m_nBsp15Freq = %d \n"
+        " m_nMemFreq = %d \n m_byChipType = %d \n%s m_byBoardId = %d \n m_byBufNum = %d \n"
+        " m_achDemoFilePath = %s\n m_dwPostPrcLvl = %d",
+        v.m_nPriority, static_cast<int>(v.m_dwCpuId), v.m_nVideoPlayBufNum, tabs, v.m_nVideoStartPlayBufNum,
+        static_cast<long>(reinterpret_cast<intptr_t>(v.m_hwPlayVideo)), v.m_bOverlay, v.m_byMask, tabs, v.m_dbDecTimer,
+        v.m_nBsp15Freq, v.m_nMemFreq, v.m_byChipType, tabs, v.m_byBoardId, v.m_byBufNum, v.m_achDemoFilePath,
+        static_cast<int>(v.m_dwPostPrcLvl));
     if (withCode)
         NcLogInfo(" RetCode = %d\n", static_cast<int>(code));
     else
         NcLogInfo("\n");
     NcLogInfo("\nCall Params: TAudioDecoder\n");
-    NcLogInfo(" m_nPriority = %d\n m_dwCpuId = %d\n m_nAudioPlayBufNum = %d\n%s m_nAudioStartPlayBufNum = %d\n"
-              " m_byAudioMode = %ld\n",
-              a.m_nPriority, static_cast<int>(a.m_dwCpuId), a.m_nAudioPlayBufNum, tabs, a.m_nAudioStartPlayBufNum,
-              static_cast<long>(a.m_byAudioMode));
+    NcLogInfo(
+        " m_nPriority = %d\n m_dwCpuId = %d\n m_nAudioPlayBufNum = %d\n%s m_nAudioStartPlayBufNum = %d\n"
+        " m_byAudioMode = %ld\n",
+        a.m_nPriority, static_cast<int>(a.m_dwCpuId), a.m_nAudioPlayBufNum, tabs, a.m_nAudioStartPlayBufNum,
+        static_cast<long>(a.m_byAudioMode));
 }
 
 }  // namespace
@@ -131,7 +158,9 @@ int CNcVxvDecoderAdapter::Create(bool ex, bool largeFrame, HWND wnd, int width, 
 
 int CNcVxvDecoderAdapter::CreateDecoder(bool largeFrame, HWND wnd) { return Create(false, largeFrame, wnd, 0, 0); }
 
-int CNcVxvDecoderAdapter::CreateDecoderEx(HWND wnd, int width, int height) { return Create(true, false, wnd, width, height); }
+int CNcVxvDecoderAdapter::CreateDecoderEx(HWND wnd, int width, int height) {
+    return Create(true, false, wnd, width, height);
+}
 
 void CNcVxvDecoderAdapter::SetNetParam(const TMediaRcvAddr& r) {
     if (!m_pVxvDecoder) return;

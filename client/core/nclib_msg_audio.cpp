@@ -38,48 +38,44 @@ int CNclibMsgAudioHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         return true;
     };
     switch (msg) {
-    case 5355: {
-        if (r == kTimeout) {
-            NcLogInfo("WM_NCLIB_AUDIO_START_CALLBROADCAST_RES timeout \n");
+        case 5355: {
+            if (r == kTimeout) {
+                NcLogInfo("WM_NCLIB_AUDIO_START_CALLBROADCAST_RES timeout \n");
+                return 0;
+            }
+            uint8_t dev = 0, chn = 0;
+            if ((r != kOk && r != kRefused) || !address(&dev, &chn)) return 0;
+            if (dev == 0) {
+                f.OnStartBroadcastRes(wParam, lParam);
+            } else if (INcCallWnd* w =
+                           IsEMapWnd(chn) ? f.FindEMapMediaCtrl(chn) : f.MonitorWndsFindPlayWnd(ins, dev, chn, false)) {
+                w->OnStartCallRes(wParam, lParam);
+            }
             return 0;
         }
-        uint8_t dev = 0, chn = 0;
-        if ((r != kOk && r != kRefused) || !address(&dev, &chn)) return 0;
-        if (dev == 0) {
-            f.OnStartBroadcastRes(wParam, lParam);
-        } else if (INcCallWnd* w = IsEMapWnd(chn) ? f.FindEMapMediaCtrl(chn) : f.MonitorWndsFindPlayWnd(ins, dev, chn, false)) {
-            w->OnStartCallRes(wParam, lParam);
-        }
-        return 0;
-    }
-    case 5356: {
-        if (r == kTimeout) {
-            NcLogInfo("WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES timeout \n");
+        case 5356: {
+            if (r == kTimeout) {
+                NcLogInfo("WM_NCLIB_AUDIO_STOP_CALLBROADCAST_RES timeout \n");
+                return 0;
+            }
+            uint8_t dev = 0, chn = 0;
+            if ((r != kOk && r != kRefused) || !address(&dev, &chn)) return 0;
+            if (dev == 0) {
+                f.OnStopBroadcastRes(lParam, r);
+                return 0;
+            }
+            if (IsEMapWnd(chn)) {
+                if (INcCallWnd* w = f.FindEMapMediaCtrl(chn)) w->OnStopCallRes(wParam, lParam, 0);
+            } else if (INcCallWnd* w = f.MonitorWndsFindPlayWnd(ins, dev, chn, false)) {
+                w->OnStopCallRes(wParam, r == kOk ? lParam : static_cast<LPARAM>(w->ChannelNo()), 0);
+            }
+            // The next waiting call is started after a stopped call, and dropped after a refusal.
+            f.PopPendingCall(r == kOk);
             return 0;
         }
-        uint8_t dev = 0, chn = 0;
-        if ((r != kOk && r != kRefused) || !address(&dev, &chn)) return 0;
-        if (dev == 0) {
-            f.OnStopBroadcastRes(lParam, r);
-            return 0;
-        }
-        if (IsEMapWnd(chn)) {
-            if (INcCallWnd* w = f.FindEMapMediaCtrl(chn)) w->OnStopCallRes(wParam, lParam, 0);
-        } else if (INcCallWnd* w = f.MonitorWndsFindPlayWnd(ins, dev, chn, false)) {
-            w->OnStopCallRes(wParam, r == kOk ? lParam : static_cast<LPARAM>(w->ChannelNo()), 0);
-        }
-        // The next waiting call is started after a stopped call, and dropped after a refusal.
-        f.PopPendingCall(r == kOk);
-        return 0;
-    }
-    case 5354:
-        OnCallStatusNty(wParam, rec);
-        return 0;
-    case 5357:
-        OnBroadcastExNty(wParam, rec);
-        return 0;
-    default:
-        return 0;
+        case 5354: OnCallStatusNty(wParam, rec); return 0;
+        case 5357: OnBroadcastExNty(wParam, rec); return 0;
+        default: return 0;
     }
 }
 

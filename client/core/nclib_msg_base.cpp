@@ -28,8 +28,8 @@ std::string Lang(int n) { return NcFormatLangText(n, {}); }
 // Name, address and port in use, for the failure texts.
 std::string AddressText(int lang, const CNcNvrData& n) {
     bool local = n.DefaultLoginMode == 0;
-    return NcFormatLangText(lang, {n.NvrName, local ? n.NvrAddr : n.NvrAddrRemote,
-                                   std::to_string(local ? n.NvrPort : n.NvrPortRemote)});
+    return NcFormatLangText(
+        lang, {n.NvrName, local ? n.NvrAddr : n.NvrAddrRemote, std::to_string(local ? n.NvrPort : n.NvrPortRemote)});
 }
 
 // The language number of the profile's language: 1 simplified, 2 traditional Chinese.
@@ -56,23 +56,14 @@ std::string ErrorText(uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtR
 int CNclibMsgBaseHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_pMainFrame) return 0;
     switch (msg) {
-    case 5051:
-        OnLoginRes(wParam, lParam);
-        break;
-    case 5053:
-        OnSyncDataState(wParam, lParam);
-        break;
-    case 5055:
-        OnDiscOspNty(wParam);
-        break;
-    case 5068:
-        m_pMainFrame->OnNvrSleepNty(wParam);
-        break;
-    case 5071:
-        if (InsOf(wParam) != 0 && lParam != 0) m_pMainFrame->OnAlarmLinkageNty(wParam);
-        break;
-    default:
-        break;
+        case 5051: OnLoginRes(wParam, lParam); break;
+        case 5053: OnSyncDataState(wParam, lParam); break;
+        case 5055: OnDiscOspNty(wParam); break;
+        case 5068: m_pMainFrame->OnNvrSleepNty(wParam); break;
+        case 5071:
+            if (InsOf(wParam) != 0 && lParam != 0) m_pMainFrame->OnAlarmLinkageNty(wParam);
+            break;
+        default: break;
     }
     return 0;
 }
@@ -144,10 +135,11 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
     CNcNvrData* nvr = f.FindNvrTreeItem(ins);
     if (!nvr) return;
     if (r == kRefused) {
-        uint32_t step = static_cast<uint32_t>(lParam & 0xFFFF), failures = static_cast<uint32_t>((lParam >> 16) & 0xFFFF);
+        uint32_t step = static_cast<uint32_t>(lParam & 0xFFFF),
+                 failures = static_cast<uint32_t>((lParam >> 16) & 0xFFFF);
         if (step < 1 || step > 21 || failures < 1 || failures > 9) return;
-        f.MonitorWndsSetNvrItemText(ins, std::string(nvr->NvrName) +
-                                             NcFormatLangText(239, {std::to_string(step), std::to_string(failures)}));
+        f.MonitorWndsSetNvrItemText(
+            ins, std::string(nvr->NvrName) + NcFormatLangText(239, {std::to_string(step), std::to_string(failures)}));
         if (nvr->IsAutoConnect == 1) f.SetDefaultPwdCheckState(ins, 0);
         return;
     }
@@ -168,8 +160,9 @@ void CNclibMsgBaseHandle::OnSyncDataState(WPARAM wParam, LPARAM lParam) {
     if (lParam != 22) return;
     f.MonitorWndsSetNvrItemText(ins, nvr->NvrName);
     int sort = g_pNcGlobal ? g_pNcGlobal->GetDevSortType() : 0;
-    f.MonitorWndsSortEncOnSync(sort == 0 ? INcMainFrame::SORT_BY_NAME
-                                         : sort == 2 ? INcMainFrame::SORT_BY_DEVID : INcMainFrame::SORT_BY_ID,
+    f.MonitorWndsSortEncOnSync(sort == 0   ? INcMainFrame::SORT_BY_NAME
+                               : sort == 2 ? INcMainFrame::SORT_BY_DEVID
+                                           : INcMainFrame::SORT_BY_ID,
                                ins);
     f.OnSyncEndViews(ins);
     f.MonitorWndsRebuildNvrTree(ins);
@@ -200,7 +193,8 @@ void CNclibMsgBaseHandle::OnDiscOspNty(WPARAM wParam) {
     f.CloseAutoCloseMsgBox(ins);
     CNcNvrData* nvr = f.FindNvrTreeItem(ins);
     if (!nvr) return;
-    ForMainWndDisps(nvr->GetManagerDisp(), [&](IDispEvent* d) { d->UnSetWnd(reinterpret_cast<uintptr_t>(f.MainWnd())); });
+    ForMainWndDisps(nvr->GetManagerDisp(),
+                    [&](IDispEvent* d) { d->UnSetWnd(reinterpret_cast<uintptr_t>(f.MainWnd())); });
     nvr->m_pChnPriTable = nullptr;
     NcLibClearNvrData(ins);
     f.OnNvrDisconnect(ins);

@@ -48,23 +48,18 @@ int CNclibMsgCameraHandle::OnCamComRes(LPARAM code) {
 int CNclibMsgTVHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!m_pMainFrame) return 0;
     switch (msg) {
-    case 5418:
-        m_pMainFrame->OnTvWallSchemeSavedNty(lParam);
-        break;
-    case 5430:
-        if (m_pMainFrame->HasTvWallBody()) m_pMainFrame->TvWallOnSaveSchemeRes(wParam, lParam);
-        break;
-    case 5431:
-        if (m_pMainFrame->CurrentTvWallScheme() != -1) m_pMainFrame->OnTvWallSchemeStopNtf();
-        break;
-    case 5432:
-        m_pMainFrame->OnTvWallSchemeLoadNtf();
-        break;
-    case 5433:
-        if (m_pMainFrame->HasTvWallBody()) m_pMainFrame->TvWallOnLoginAuthorizedNty(wParam, lParam);
-        break;
-    default:
-        break;
+        case 5418: m_pMainFrame->OnTvWallSchemeSavedNty(lParam); break;
+        case 5430:
+            if (m_pMainFrame->HasTvWallBody()) m_pMainFrame->TvWallOnSaveSchemeRes(wParam, lParam);
+            break;
+        case 5431:
+            if (m_pMainFrame->CurrentTvWallScheme() != -1) m_pMainFrame->OnTvWallSchemeStopNtf();
+            break;
+        case 5432: m_pMainFrame->OnTvWallSchemeLoadNtf(); break;
+        case 5433:
+            if (m_pMainFrame->HasTvWallBody()) m_pMainFrame->TvWallOnLoginAuthorizedNty(wParam, lParam);
+            break;
+        default: break;
     }
     return 0;
 }

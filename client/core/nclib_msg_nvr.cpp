@@ -21,7 +21,9 @@ constexpr size_t kAlarmEntryLen = 797;
 constexpr size_t kAliasesLen = 20 * 41;
 
 template <class T>
-bool Open(T* w) { return w && IsWindow(w->Hwnd()); }
+bool Open(T* w) {
+    return w && IsWindow(w->Hwnd());
+}
 
 uint16_t U16(const uint8_t* p) {
     uint16_t v;
@@ -61,212 +63,207 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
     INcDiskWnd* disk = f.DiskManager();
     const bool diskOpen = Open(disk);
     switch (msg) {
-    case 5160: case 5162: case 5172: case 5173: case 5184: case 5187:
-        return RefreshDiskWnd(ins);
-    case 5161:
-        if ((r == kRefused || r == kTimeout) && rec && IsDiskNo(U16(rec + 2)) && diskOpen)
-            disk->OnFormatPartitionResult(ins, r == kRefused ? ErrorText(U16(rec)) : Lang(9323), 0, U16(rec + 2));
-        break;
-    case 5177:
-        if (rec && diskOpen) {
-            std::string text = Lang(9324);
-            uint8_t number = rec[0];
-            // The NVR needs a moment before the new partition shows; the UI thread does not wait.
-            f.Later(1000, [&f, ins, text, number] {
-                INcDiskWnd* d = f.DiskManager();
-                if (!Open(d)) return;
-                if (d->InsId() == ins) d->RefreshDisks();
-                NcLogDebug("partition format success message arrived\n");
-                d->OnFormatResult(ins, text, 1, number);
-            });
-        }
-        break;
-    case 5178:
-        if (rec && diskOpen) disk->OnFormatResult(ins, ErrorText(U32(rec + kPartitionLen)), 0, rec[0]);
-        break;
-    case 5180:
-        if (r == kTimeout && diskOpen) {
-            disk->OnDiskTableRes(ins, Lang(9323), 0, rec ? U32(rec) : 0);
-        } else if (r == kRefused && rec) {
-            uint16_t code = U16(rec);
-            uint32_t value = U32(rec + 2);
-            std::string text = ErrorText(code);
-            if (code == 53004) {
-                uint8_t base[119] = {};
-                CNcLocalDataCenter* dc = f.DataCenter();
-                CNcNvrData* nvr = dc ? dc->GetNvrData(ins) : nullptr;
-                IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
-                if (INVRDisp* nd = m ? m->GetNVRDisp() : nullptr) nd->GetSystemParam(0, base, sizeof base);
-                std::string format = text;
-                text.clear();
-                for (size_t i = 0; i < format.size(); ++i) {
-                    if (format.compare(i, 2, "%s") == 0) {
-                        text += CapacityLimit(base[118] & 0x0F);
-                        ++i;
-                    } else {
-                        text += format[i];
+        case 5160:
+        case 5162:
+        case 5172:
+        case 5173:
+        case 5184:
+        case 5187: return RefreshDiskWnd(ins);
+        case 5161:
+            if ((r == kRefused || r == kTimeout) && rec && IsDiskNo(U16(rec + 2)) && diskOpen)
+                disk->OnFormatPartitionResult(ins, r == kRefused ? ErrorText(U16(rec)) : Lang(9323), 0, U16(rec + 2));
+            break;
+        case 5177:
+            if (rec && diskOpen) {
+                std::string text = Lang(9324);
+                uint8_t number = rec[0];
+                // The NVR needs a moment before the new partition shows; the UI thread does not wait.
+                f.Later(1000, [&f, ins, text, number] {
+                    INcDiskWnd* d = f.DiskManager();
+                    if (!Open(d)) return;
+                    if (d->InsId() == ins) d->RefreshDisks();
+                    NcLogDebug("partition format success message arrived\n");
+                    d->OnFormatResult(ins, text, 1, number);
+                });
+            }
+            break;
+        case 5178:
+            if (rec && diskOpen) disk->OnFormatResult(ins, ErrorText(U32(rec + kPartitionLen)), 0, rec[0]);
+            break;
+        case 5180:
+            if (r == kTimeout && diskOpen) {
+                disk->OnDiskTableRes(ins, Lang(9323), 0, rec ? U32(rec) : 0);
+            } else if (r == kRefused && rec) {
+                uint16_t code = U16(rec);
+                uint32_t value = U32(rec + 2);
+                std::string text = ErrorText(code);
+                if (code == 53004) {
+                    uint8_t base[119] = {};
+                    CNcLocalDataCenter* dc = f.DataCenter();
+                    CNcNvrData* nvr = dc ? dc->GetNvrData(ins) : nullptr;
+                    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+                    if (INVRDisp* nd = m ? m->GetNVRDisp() : nullptr) nd->GetSystemParam(0, base, sizeof base);
+                    std::string format = text;
+                    text.clear();
+                    for (size_t i = 0; i < format.size(); ++i) {
+                        if (format.compare(i, 2, "%s") == 0) {
+                            text += CapacityLimit(base[118] & 0x0F);
+                            ++i;
+                        } else {
+                            text += format[i];
+                        }
                     }
                 }
+                if (diskOpen) disk->OnDiskTableRes(ins, " " + text, 0, value);
             }
-            if (diskOpen) disk->OnDiskTableRes(ins, " " + text, 0, value);
+            break;
+        case 5181:
+            if (rec && diskOpen) disk->OnDiskTableRes(ins, Lang(50911), 1, rec[0]);
+            break;
+        case 5182:
+            if (rec && diskOpen)
+                disk->OnDiskTableRes(ins, NcFormatLangText(50910, {std::to_string(rec[0])}), 0, rec[0]);
+            break;
+        case 5176:
+            if (!rec || !diskOpen) break;
+            if (r == kRefused)
+                disk->OnUnmountRes(ins, " " + ErrorText(U16(rec)), 0, U16(rec + 2));
+            else if (r == kTimeout)
+                disk->OnUnmountRes(ins, Lang(9325), 0, U16(rec + 2));
+            else if (r == kOk)
+                disk->OnUnmountRes(ins, std::string(), 1, U16(rec + 2));
+            break;
+        case 5257: {
+            if (!rec || (r != kOk && r != kTimeout && r != kRefused)) break;
+            uint8_t flag = 0, smart[75] = {}, extra[32] = {};
+            int diskNo;
+            if (r == kOk) {
+                flag = rec[0];
+                std::memcpy(smart, rec + 1, 75);
+                std::memcpy(extra, rec + 76, 32);
+                diskNo = U16(rec + 108);
+            } else {
+                diskNo = U16(rec + 2);
+            }
+            if (!IsDiskNo(diskNo)) break;
+            INcDiskWnd* detail = f.DiskDetailWnd();
+            if (diskOpen)
+                disk->OnSmartInfo(ins, flag, smart, extra, diskNo);
+            else if (Open(detail))
+                detail->OnSmartInfoDetail(ins, flag, smart, extra, diskNo);
+            break;
         }
-        break;
-    case 5181:
-        if (rec && diskOpen) disk->OnDiskTableRes(ins, Lang(50911), 1, rec[0]);
-        break;
-    case 5182:
-        if (rec && diskOpen) disk->OnDiskTableRes(ins, NcFormatLangText(50910, {std::to_string(rec[0])}), 0, rec[0]);
-        break;
-    case 5176:
-        if (!rec || !diskOpen) break;
-        if (r == kRefused) disk->OnUnmountRes(ins, " " + ErrorText(U16(rec)), 0, U16(rec + 2));
-        else if (r == kTimeout) disk->OnUnmountRes(ins, Lang(9325), 0, U16(rec + 2));
-        else if (r == kOk) disk->OnUnmountRes(ins, std::string(), 1, U16(rec + 2));
-        break;
-    case 5257: {
-        if (!rec || (r != kOk && r != kTimeout && r != kRefused)) break;
-        uint8_t flag = 0, smart[75] = {}, extra[32] = {};
-        int diskNo;
-        if (r == kOk) {
-            flag = rec[0];
-            std::memcpy(smart, rec + 1, 75);
-            std::memcpy(extra, rec + 76, 32);
-            diskNo = U16(rec + 108);
-        } else {
-            diskNo = U16(rec + 2);
-        }
-        if (!IsDiskNo(diskNo)) break;
-        INcDiskWnd* detail = f.DiskDetailWnd();
-        if (diskOpen)
-            disk->OnSmartInfo(ins, flag, smart, extra, diskNo);
-        else if (Open(detail))
-            detail->OnSmartInfoDetail(ins, flag, smart, extra, diskNo);
-        break;
-    }
-    case 5280:
-        if (rec && diskOpen) {
-            uint16_t len = U16(rec);
-            if (len == kPartitionLen)
-                disk->OnActiveWaitPartition(ErrorText(r), rec + 2);
-            else if (len == 1)
-                disk->OnActiveWaitValue(ErrorText(r), rec[2]);
-        }
-        break;
-    case 5281:
-        f.OnDiskInfoRepeatNty(wParam);
-        break;
-    case 5282:
-        if (!diskOpen) break;
-        if (r == kOk && rec) {
-            std::vector<uint8_t> copy(rec, rec + kPartitionLen);
-            disk->OnModifyPartitionRes(wParam, U16(rec + kPartitionLen), 0, copy.data());
-        } else if (r == kTimeout) {
-            disk->OnModifyPartitionRes(wParam, static_cast<uint32_t>(lParam), 0, nullptr);
-        } else if (r == kRefused && rec) {
-            disk->OnModifyPartitionRes(wParam, U16(rec + 2), U16(rec), nullptr);
-        }
-        break;
-    case 5283:
-        if (diskOpen) disk->OnRaidRecoverRes(wParam, lParam);
-        break;
-    case 5223:
-    case 5224:
-        if (!diskOpen) break;
-        if (r == kRefused || r == kTimeout) {
-            disk->ShowIpSanTip(r == kRefused ? ErrorText(static_cast<uint32_t>(lParam)) : Lang(9325));
+        case 5280:
+            if (rec && diskOpen) {
+                uint16_t len = U16(rec);
+                if (len == kPartitionLen)
+                    disk->OnActiveWaitPartition(ErrorText(r), rec + 2);
+                else if (len == 1)
+                    disk->OnActiveWaitValue(ErrorText(r), rec[2]);
+            }
+            break;
+        case 5281: f.OnDiskInfoRepeatNty(wParam); break;
+        case 5282:
+            if (!diskOpen) break;
+            if (r == kOk && rec) {
+                std::vector<uint8_t> copy(rec, rec + kPartitionLen);
+                disk->OnModifyPartitionRes(wParam, U16(rec + kPartitionLen), 0, copy.data());
+            } else if (r == kTimeout) {
+                disk->OnModifyPartitionRes(wParam, static_cast<uint32_t>(lParam), 0, nullptr);
+            } else if (r == kRefused && rec) {
+                disk->OnModifyPartitionRes(wParam, U16(rec + 2), U16(rec), nullptr);
+            }
+            break;
+        case 5283:
+            if (diskOpen) disk->OnRaidRecoverRes(wParam, lParam);
+            break;
+        case 5223:
+        case 5224:
+            if (!diskOpen) break;
+            if (r == kRefused || r == kTimeout) {
+                disk->ShowIpSanTip(r == kRefused ? ErrorText(static_cast<uint32_t>(lParam)) : Lang(9325));
+                disk->SetIpSanWaiting(false);
+            } else if (r == kOk && rec) {
+                disk->SetIpSanWaiting(false);
+                if (msg == 5223)
+                    disk->SetPortalList(ins, rec + 4, U32(rec));
+                else
+                    disk->SetTargetList(ins, rec + 4, U32(rec));
+                if (disk->InsId() == ins) disk->RefreshIpSan();
+            }
+            break;
+        case 5227:
+        case 5229:
+            if (diskOpen && (r == kRefused || r == kTimeout)) {
+                disk->ShowIpSanTip(r == kRefused ? ErrorText(rec ? U16(rec) : 0) : Lang(9325));
+                disk->SetIpSanWaiting(false);
+            }
+            break;
+        case 5228:
+        case 5230:
+            if (!diskOpen) break;
             disk->SetIpSanWaiting(false);
-        } else if (r == kOk && rec) {
-            disk->SetIpSanWaiting(false);
-            if (msg == 5223)
-                disk->SetPortalList(ins, rec + 4, U32(rec));
+            if (msg == 5228)
+                disk->SetPortalList(ins, rec ? rec + 4 : nullptr, rec ? U32(rec) : 0);
             else
-                disk->SetTargetList(ins, rec + 4, U32(rec));
-            if (disk->InsId() == ins) disk->RefreshIpSan();
-        }
-        break;
-    case 5227:
-    case 5229:
-        if (diskOpen && (r == kRefused || r == kTimeout)) {
-            disk->ShowIpSanTip(r == kRefused ? ErrorText(rec ? U16(rec) : 0) : Lang(9325));
+                disk->SetTargetList(ins, rec ? rec + 4 : nullptr, rec ? U32(rec) : 0);
+            break;
+        case 5235:
+        case 5236:
+            if (!diskOpen) break;
             disk->SetIpSanWaiting(false);
+            disk->OnTargetLogon(wParam, lParam);
+            break;
+        case 5237:
+        case 5238:
+            if (!diskOpen) break;
+            disk->SetIpSanWaiting(false);
+            disk->OnPortalConnect(wParam, lParam);
+            break;
+        case 5186: {
+            INcAlarmManagerWnd* alarms = f.AlarmManager();
+            if (!rec || !Open(alarms) || alarms->InsId() != ins) break;
+            uint32_t count = U32(rec), total = U32(rec + 4);
+            uint32_t m = count < total ? count : total;
+            const uint8_t* entries = rec + 8;
+            const uint8_t* aliases = entries + kAlarmEntryLen * m;
+            uint16_t kind = m == 0 ? U16(rec + 8) : U16(aliases + kAliasesLen);
+            uint32_t n = m < 20 ? m : 20;
+            if (kind == 1)
+                alarms->SetCurrentAlarms(aliases, total, n, entries);
+            else if (kind == 2)
+                alarms->SetHistoryAlarms(aliases, total, n, entries);
+            break;
         }
-        break;
-    case 5228:
-    case 5230:
-        if (!diskOpen) break;
-        disk->SetIpSanWaiting(false);
-        if (msg == 5228)
-            disk->SetPortalList(ins, rec ? rec + 4 : nullptr, rec ? U32(rec) : 0);
-        else
-            disk->SetTargetList(ins, rec ? rec + 4 : nullptr, rec ? U32(rec) : 0);
-        break;
-    case 5235:
-    case 5236:
-        if (!diskOpen) break;
-        disk->SetIpSanWaiting(false);
-        disk->OnTargetLogon(wParam, lParam);
-        break;
-    case 5237:
-    case 5238:
-        if (!diskOpen) break;
-        disk->SetIpSanWaiting(false);
-        disk->OnPortalConnect(wParam, lParam);
-        break;
-    case 5186: {
-        INcAlarmManagerWnd* alarms = f.AlarmManager();
-        if (!rec || !Open(alarms) || alarms->InsId() != ins) break;
-        uint32_t count = U32(rec), total = U32(rec + 4);
-        uint32_t m = count < total ? count : total;
-        const uint8_t* entries = rec + 8;
-        const uint8_t* aliases = entries + kAlarmEntryLen * m;
-        uint16_t kind = m == 0 ? U16(rec + 8) : U16(aliases + kAliasesLen);
-        uint32_t n = m < 20 ? m : 20;
-        if (kind == 1)
-            alarms->SetCurrentAlarms(aliases, total, n, entries);
-        else if (kind == 2)
-            alarms->SetHistoryAlarms(aliases, total, n, entries);
-        break;
-    }
-    case 5188:
-        f.OnAllAlarmNty(wParam, lParam);
-        break;
-    case 5154:
-        f.OnRestoreNty(wParam);
-        break;
-    case 5260:
-        f.OnNvrRebootNty(wParam);
-        break;
-    case 5221:
-        f.MonitorWndsOnCutLineNty(wParam);
-        break;
-    case 5269: {
-        CNcLocalDataCenter* dc = f.DataCenter();
-        CNcNvrData* nvr = dc ? dc->GetNvrData(ins) : nullptr;
-        if (nvr && nvr->GetManagerDisp()) f.PingNvr(ins);
-        break;
-    }
-    case 5278: {
-        CNcLocalDataCenter* dc = f.DataCenter();
-        CNcNvrData* nvr = lParam && dc ? dc->GetNvrData(ins) : nullptr;
-        if (!nvr) break;
-        std::string tip = std::string(nvr->NvrName) + " " + Lang(20300);
-        f.ShowInfoTips(tip.substr(0, 499), true);
-        f.MonitorWndsToggleNvrConnection(ins);
-        break;
-    }
-    case 5287:
-        if (rec) {
-            char addr[16];
-            std::snprintf(addr, sizeof addr, "%d.%d.%d.%d", rec[4], rec[5], rec[6], rec[7]);
-            f.ShowInfoTips(NcFormatLangText(376, {addr}), true);
+        case 5188: f.OnAllAlarmNty(wParam, lParam); break;
+        case 5154: f.OnRestoreNty(wParam); break;
+        case 5260: f.OnNvrRebootNty(wParam); break;
+        case 5221: f.MonitorWndsOnCutLineNty(wParam); break;
+        case 5269: {
+            CNcLocalDataCenter* dc = f.DataCenter();
+            CNcNvrData* nvr = dc ? dc->GetNvrData(ins) : nullptr;
+            if (nvr && nvr->GetManagerDisp()) f.PingNvr(ins);
+            break;
         }
-        break;
-    case 5288:
-    case 5289:
-        f.TrackingOnQueryNty(msg, wParam);
-        break;
-    default:
-        break;
+        case 5278: {
+            CNcLocalDataCenter* dc = f.DataCenter();
+            CNcNvrData* nvr = lParam && dc ? dc->GetNvrData(ins) : nullptr;
+            if (!nvr) break;
+            std::string tip = std::string(nvr->NvrName) + " " + Lang(20300);
+            f.ShowInfoTips(tip.substr(0, 499), true);
+            f.MonitorWndsToggleNvrConnection(ins);
+            break;
+        }
+        case 5287:
+            if (rec) {
+                char addr[16];
+                std::snprintf(addr, sizeof addr, "%d.%d.%d.%d", rec[4], rec[5], rec[6], rec[7]);
+                f.ShowInfoTips(NcFormatLangText(376, {addr}), true);
+            }
+            break;
+        case 5288:
+        case 5289: f.TrackingOnQueryNty(msg, wParam); break;
+        default: break;
     }
     return 0;
 }

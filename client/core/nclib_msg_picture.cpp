@@ -19,7 +19,9 @@ std::string ErrorText(LPARAM code) {
 }
 
 // The text of a failed reply: the NVR's error text, or the time-out text.
-std::string FailText(uint16_t r, LPARAM lParam) { return r == kRefused ? ErrorText(lParam) : NcFormatLangText(50606, {}); }
+std::string FailText(uint16_t r, LPARAM lParam) {
+    return r == kRefused ? ErrorText(lParam) : NcFormatLangText(50606, {});
+}
 
 }  // namespace
 
@@ -36,68 +38,67 @@ int CNclibMsgPictureHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
         snap->SetWaiting(false);
     };
     switch (msg) {
-    case 5804:
-    case 5816:
-        if (failed) {
-            snapFail();
-        } else if (r == kOk && OpenFor(snap, ins)) {
-            if (msg == 5804)
-                snap->OnSnapStarted();
-            else
-                snap->OnPicInfoAdded();
-        }
-        break;
-    case 5805: {
-        const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
-        if (!rec || r != kOk || !Open(snap)) break;
-        if (snap->InsId() == ins) snap->SetLastSnapshot(rec);
-        snap->RefreshResolutionLabel();
-        if (rec[kSuccessFlagAt] == 0) {
-            snap->ShowErrorTip(NcFormatLangText(50607, {}));
-            snap->SetWaiting(false);
-        } else if (snap->InsId() == ins) {
-            snap->MarkDone();
-        }
-        break;
-    }
-    case 5815:
-        if (r == kOk && Open(snap)) snap->ShowErrorTip(NcFormatLangText(50608, {std::to_string(lParam)}));
-        break;
-    case 5814: {
-        INcPictureWnd* disk = m_pMainFrame->DiskManagerWnd();
-        INcPictureWnd* disk2 = m_pMainFrame->DiskWnd2();
-        if (failed) {
-            std::string text = FailText(r, lParam);
-            snapFail();
-            if (Open(query)) query->ShowErrorTip(text);
-            if (Open(disk)) disk->ShowErrorTip(text);
-        } else if (r == kOk && lParam) {
+        case 5804:
+        case 5816:
+            if (failed) {
+                snapFail();
+            } else if (r == kOk && OpenFor(snap, ins)) {
+                if (msg == 5804)
+                    snap->OnSnapStarted();
+                else
+                    snap->OnPicInfoAdded();
+            }
+            break;
+        case 5805: {
             const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
-            for (INcPictureWnd* w : {snap, query, disk, disk2})
-                if (OpenFor(w, ins)) w->SetFtpInfo(rec);
+            if (!rec || r != kOk || !Open(snap)) break;
+            if (snap->InsId() == ins) snap->SetLastSnapshot(rec);
+            snap->RefreshResolutionLabel();
+            if (rec[kSuccessFlagAt] == 0) {
+                snap->ShowErrorTip(NcFormatLangText(50607, {}));
+                snap->SetWaiting(false);
+            } else if (snap->InsId() == ins) {
+                snap->MarkDone();
+            }
+            break;
         }
-        break;
-    }
-    case 5821:
-        if (failed) {
-            std::string text = FailText(r, lParam);
-            if (Open(snap)) snap->ShowErrorTip(text);
-            if (Open(query)) query->ShowErrorTip(text);
-        } else if (r == kOk && OpenFor(query, ins)) {
-            query->SetPicTags(lParam);
+        case 5815:
+            if (r == kOk && Open(snap)) snap->ShowErrorTip(NcFormatLangText(50608, {std::to_string(lParam)}));
+            break;
+        case 5814: {
+            INcPictureWnd* disk = m_pMainFrame->DiskManagerWnd();
+            INcPictureWnd* disk2 = m_pMainFrame->DiskWnd2();
+            if (failed) {
+                std::string text = FailText(r, lParam);
+                snapFail();
+                if (Open(query)) query->ShowErrorTip(text);
+                if (Open(disk)) disk->ShowErrorTip(text);
+            } else if (r == kOk && lParam) {
+                const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
+                for (INcPictureWnd* w : {snap, query, disk, disk2})
+                    if (OpenFor(w, ins)) w->SetFtpInfo(rec);
+            }
+            break;
         }
-        break;
-    case 5806:
-    case 5812:
-        if (r == kOk || lParam == 0 || !failed) break;
-        if (Open(query)) query->ShowErrorTip(ErrorText(lParam));
-        if (msg == 5806 && OpenFor(query, ins)) query->OnQueryResult(0);
-        break;
-    case 5807:
-        if (OpenFor(query, ins)) query->OnQueryResult(lParam);
-        break;
-    default:
-        break;
+        case 5821:
+            if (failed) {
+                std::string text = FailText(r, lParam);
+                if (Open(snap)) snap->ShowErrorTip(text);
+                if (Open(query)) query->ShowErrorTip(text);
+            } else if (r == kOk && OpenFor(query, ins)) {
+                query->SetPicTags(lParam);
+            }
+            break;
+        case 5806:
+        case 5812:
+            if (r == kOk || lParam == 0 || !failed) break;
+            if (Open(query)) query->ShowErrorTip(ErrorText(lParam));
+            if (msg == 5806 && OpenFor(query, ins)) query->OnQueryResult(0);
+            break;
+        case 5807:
+            if (OpenFor(query, ins)) query->OnQueryResult(lParam);
+            break;
+        default: break;
     }
     return 0;
 }

@@ -126,76 +126,47 @@ int CNclibMsgNVRRecordHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lPara
     if (!m_pMainFrame) return 0;
     const auto* rec = reinterpret_cast<const uint8_t*>(lParam);
     switch (msg) {
-    case 5520:
-        m_pMainFrame->MonitorWndsUpdateRecMode(lParam, wParam);
-        return 0;
-    case 5582:
-        if (rec && Tab()) Tab()->SummaryUpdateTaskProgress(U32(rec), rec[4]);
-        return 0;
-    case 5549:
-        return rec ? OnStartPlayRecRes(wParam, rec) : 0;
-    case 5550:
-        return rec ? OnStartPlayRecNty(wParam, rec) : 0;
-    case 5551:
-        return rec ? OnStopPlayRecRes(wParam, rec) : 0;
-    case 5552:
-        return rec ? OnStopPlayRecNty(wParam, rec) : 0;
-    case 5557:
-        return rec ? OnPlayProgressNty(wParam, rec) : 0;
-    case 5565:
-        return rec ? OnRpRecProgressNty(wParam, rec) : 0;
-    default:
-        break;
+        case 5520: m_pMainFrame->MonitorWndsUpdateRecMode(lParam, wParam); return 0;
+        case 5582:
+            if (rec && Tab()) Tab()->SummaryUpdateTaskProgress(U32(rec), rec[4]);
+            return 0;
+        case 5549: return rec ? OnStartPlayRecRes(wParam, rec) : 0;
+        case 5550: return rec ? OnStartPlayRecNty(wParam, rec) : 0;
+        case 5551: return rec ? OnStopPlayRecRes(wParam, rec) : 0;
+        case 5552: return rec ? OnStopPlayRecNty(wParam, rec) : 0;
+        case 5557: return rec ? OnPlayProgressNty(wParam, rec) : 0;
+        case 5565: return rec ? OnRpRecProgressNty(wParam, rec) : 0;
+        default: break;
     }
     // The search, download and synopsis messages below name an NVR instance 1 to 254.
     const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
     if (ins < 1 || ins > 254) return 0;
     switch (msg) {
-    case 5570:
-        return OnIntelligentQueryRes(wParam, lParam);
-    case 5583:
-        return OnTaskFinishedNty(wParam, lParam);
-    case 5589:
-        return OnUnmountExt4DiskNty(wParam, lParam);
-    default:
-        break;
+        case 5570: return OnIntelligentQueryRes(wParam, lParam);
+        case 5583: return OnTaskFinishedNty(wParam, lParam);
+        case 5589: return OnUnmountExt4DiskNty(wParam, lParam);
+        default: break;
     }
     if (!rec) return 0;
     switch (msg) {
-    case 5544:
-        return OnGetRecMonthListRes(wParam, rec);
-    case 5545:
-        return OnQueryDvsEventRes(wParam, rec);
-    case 5546:
-        return OnQueryDvsRecNty(wParam, rec);
-    case 5547:
-        return OnQueryAlarmNty(wParam, rec);
-    case 5548:
-        return OnQueryTagNty(wParam, rec);
-    case 5553:
-        return OnSetRecTagContentRes(wParam, rec);
-    case 5559:
-        return OnBeginLoadRecRes(wParam, rec);
-    case 5571:
-        return OnIntelligentQueryNty(wParam, rec);
-    case 5578:
-        return OnRecSummaryExtInfoNty(wParam, rec);
-    case 5579:
-        return OnRecSummaryMotionObjNty(wParam, rec);
-    case 5591:
-        return OnSingleMotionObjNty(wParam, rec);
-    case 5580:
-        return OnQueryExtractTaskNty(wParam, rec);
-    case 5584:
-        return OnTaskFinishFailedNty(wParam, rec);
-    case 5585:
-        return OnGetExtractTask(wParam, rec);
-    case 5586:
-    case 5587:
-    case 5588:
-        return OnObtainExt4Size(wParam, rec, msg);
-    default:
-        return 0;
+        case 5544: return OnGetRecMonthListRes(wParam, rec);
+        case 5545: return OnQueryDvsEventRes(wParam, rec);
+        case 5546: return OnQueryDvsRecNty(wParam, rec);
+        case 5547: return OnQueryAlarmNty(wParam, rec);
+        case 5548: return OnQueryTagNty(wParam, rec);
+        case 5553: return OnSetRecTagContentRes(wParam, rec);
+        case 5559: return OnBeginLoadRecRes(wParam, rec);
+        case 5571: return OnIntelligentQueryNty(wParam, rec);
+        case 5578: return OnRecSummaryExtInfoNty(wParam, rec);
+        case 5579: return OnRecSummaryMotionObjNty(wParam, rec);
+        case 5591: return OnSingleMotionObjNty(wParam, rec);
+        case 5580: return OnQueryExtractTaskNty(wParam, rec);
+        case 5584: return OnTaskFinishFailedNty(wParam, rec);
+        case 5585: return OnGetExtractTask(wParam, rec);
+        case 5586:
+        case 5587:
+        case 5588: return OnObtainExt4Size(wParam, rec, msg);
+        default: return 0;
     }
 }
 
@@ -344,10 +315,12 @@ int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* re
         if (ins < 1 || ins > 254 || !m_pLink->HasNvr(ins)) return 0;
         if (!IsTvWallOwner(owner)) {
             int f1 = 0, f2 = 0;
-            if (owner == 1) f1 = 1;
-            else if (owner >= 2 && owner <= 4) f2 = 1;
-            SetUpStream(ins, info, info[kStreamKindAt], U16(info + kRtcpBaseAt), info[kPlayChnAt], U16(info + kRtpPortAt),
-                        *view, f1, f2, owner == 1 ? 1 : 0);
+            if (owner == 1)
+                f1 = 1;
+            else if (owner >= 2 && owner <= 4)
+                f2 = 1;
+            SetUpStream(ins, info, info[kStreamKindAt], U16(info + kRtcpBaseAt), info[kPlayChnAt],
+                        U16(info + kRtpPortAt), *view, f1, f2, owner == 1 ? 1 : 0);
         }
         SendResume(ins, view->TaskId(), U32(info + kDragTimeAt));
         view->byState = 3;

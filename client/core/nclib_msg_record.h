@@ -68,8 +68,9 @@ struct TNcRecPlayView {
     uint8_t byChn = 0;
     TNcRecDate tShownDate;
     TNcRecDate tPlayDate;
-    uint8_t byState = 0;    // 0 empty, 1 ready, 2 no records on the shown day, 3 playing, 4 paused
-    uint8_t byPending = 0;  // 0 none, 1 loading, 2 start requested, 3 close, 4 switch camera, 5 restart on a day, 6 new camera
+    uint8_t byState = 0;  // 0 empty, 1 ready, 2 no records on the shown day, 3 playing, 4 paused
+    uint8_t byPending =
+        0;  // 0 none, 1 loading, 2 start requested, 3 close, 4 switch camera, 5 restart on a day, 6 new camera
     uint8_t byKinds = 0;
     uint32_t dwMonthDayMask = 0;  // bit d-1: the shown month has records on day d
     uint32_t adwProgress[3] = {};
@@ -121,7 +122,7 @@ struct TNcRecDownloadTask {
 };
 
 struct TNcPlaybackContext {
-    int nSelPane = 1;  // 1-based
+    int nSelPane = 1;    // 1-based
     uint8_t byMode = 0;  // 0 independent, 1 synchronous
     bool bMerge = false;
     bool bSegMerge = false;
@@ -293,7 +294,7 @@ public:
     virtual bool DownloadToolIdle() { return false; }
     virtual void StartFtpUdpDownload(TNcRecDownloadTask&) {}
     virtual void StartNextRecDownload(int) {}
-    virtual uint32_t RecDownloadFreeSpace() { return 0; }          // MB
+    virtual uint32_t RecDownloadFreeSpace() { return 0; }                            // MB
     virtual uint32_t DownloadTaskTotalSize(const TNcRecDownloadTask&) { return 0; }  // MB
     // The automatic-download switch of the schedule that searches with owner 1300.
     virtual bool AutoDownloadSwitch() { return false; }

@@ -245,7 +245,8 @@ int CNclibMsgNVRRecordHandle::OnRpRecProgressNty(WPARAM, const uint8_t* rec) {
     for (int n = 1; n <= 16 && !view; ++n) {
         const TNcRecPlayView& v = ctx.aPanes[n - 1];
         const bool sync = ctx.byMode == 1 && taskId == ctx.tSync.TaskId();
-        if (sync ? v.HasCamera() && v.byChnType == chnType && v.byChn == chn : taskId != 0 && v.TaskId() == taskId) view = n;
+        if (sync ? v.HasCamera() && v.byChnType == chnType && v.byChn == chn : taskId != 0 && v.TaskId() == taskId)
+            view = n;
     }
     for (int k = 0; k < 16 && !view; ++k)
         if (taskId != 0 && ctx.aTvWall[k].TaskId() == taskId) view = 5000 + k;

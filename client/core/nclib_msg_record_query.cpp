@@ -228,9 +228,12 @@ int CNclibMsgNVRRecordHandle::OnBatch(WPARAM wParam, const uint8_t* rec, int kin
     // A pane's queries in the background (refresh, lock range, download range): the day is
     // stored and paged; only the download range goes on once its day is complete.
     int pane = 0;
-    if (owner >= 1001 && owner <= 1016) pane = owner - 1000;
-    else if (owner >= 1101 && owner <= 1116) pane = owner - 1100;
-    else if (owner >= 1201 && owner <= 1216) pane = owner - 1200;
+    if (owner >= 1001 && owner <= 1016)
+        pane = owner - 1000;
+    else if (owner >= 1101 && owner <= 1116)
+        pane = owner - 1100;
+    else if (owner >= 1201 && owner <= 1216)
+        pane = owner - 1200;
     if (pane) {
         TNcRecPlayView& v = ctx.aPanes[pane - 1];
         if (v.wInsId != ins) return 0;
@@ -258,8 +261,10 @@ int CNclibMsgNVRRecordHandle::OnBatch(WPARAM wParam, const uint8_t* rec, int kin
     } else {
         tab->AddDayItems(owner, kind, tab->SplitNvrTime(start), items, n, clear);
     }
-    if (complete) v->byKinds |= k.bit;
-    else askNext();
+    if (complete)
+        v->byKinds |= k.bit;
+    else
+        askNext();
     BatchOfView(*v, owner, kind, n);
     return 0;
 }
@@ -347,8 +352,8 @@ int CNclibMsgNVRRecordHandle::OnIntelligentQueryNty(WPARAM, const uint8_t* rec) 
     if (hits > 0) {
         tab->SetSearchResults(n, rec + 17, hits);
     } else {
-        const std::string text = NcFormatLangText(50044, {}) + " " + std::to_string(n) + ": " +
-                                 NcFormatLangText(50045, {}) + "!";
+        const std::string text =
+            NcFormatLangText(50044, {}) + " " + std::to_string(n) + ": " + NcFormatLangText(50045, {}) + "!";
         tab->ShowPlaybackTaskInfoTips(text, 1);
         tab->SetSearchResults(n, nullptr, 0);
     }

@@ -77,41 +77,39 @@ void CNclibMsgNVRRecordHandle::StopViewNty(TNcRecPlayView& v, int owner, uint32_
         tab->UpdatePlaybackPaneCtrls(i);
         if (ctx.nSelPane == owner) tab->UpdatePlaybackDateIndex(i);
         switch (v.byPending) {
-        case 3:
-            v.Reset();
-            tab->SelectPlaybackPane(owner);
-            tab->UpdatePlaybackDateIndex(i);
-            tab->UpdatePlaybackPaneCtrls(i);
-            tab->RedrawPlaybackScale(owner);
-            v.byPending = 0;
-            break;
-        case 4:
-            v.dwMonthDayMask = 0;
-            tab->ClearPaneRecLists(owner);
-            tab->GetMonthList(v, static_cast<uint16_t>(owner));
-            break;
-        case 5: {
-            const uint32_t at = dayStart - tab->ScaleHalfSpan(owner);
-            tab->UpdatePlaybackDateIndex(i);
-            tab->MoveScaleTo(owner, at);
-            if (HasDay(v)) {
-                v.byState = 1;
+            case 3:
+                v.Reset();
+                tab->SelectPlaybackPane(owner);
+                tab->UpdatePlaybackDateIndex(i);
                 tab->UpdatePlaybackPaneCtrls(i);
-                SendDayQuery(v, static_cast<uint16_t>(owner), dayStart, dayStart + kDaySeconds - 1);
-            } else {
+                tab->RedrawPlaybackScale(owner);
                 v.byPending = 0;
-                v.byState = 2;
-                tab->UpdatePlaybackPaneCtrls(i);
+                break;
+            case 4:
+                v.dwMonthDayMask = 0;
+                tab->ClearPaneRecLists(owner);
+                tab->GetMonthList(v, static_cast<uint16_t>(owner));
+                break;
+            case 5: {
+                const uint32_t at = dayStart - tab->ScaleHalfSpan(owner);
+                tab->UpdatePlaybackDateIndex(i);
+                tab->MoveScaleTo(owner, at);
+                if (HasDay(v)) {
+                    v.byState = 1;
+                    tab->UpdatePlaybackPaneCtrls(i);
+                    SendDayQuery(v, static_cast<uint16_t>(owner), dayStart, dayStart + kDaySeconds - 1);
+                } else {
+                    v.byPending = 0;
+                    v.byState = 2;
+                    tab->UpdatePlaybackPaneCtrls(i);
+                }
+                break;
             }
-            break;
-        }
-        case 6:
-            v.byPending = 0;
-            tab->SetPlaybackPaneCamera(owner, v.wInsId, v.byChnType, v.byChn);
-            break;
-        default:
-            v.byPending = 0;
-            break;
+            case 6:
+                v.byPending = 0;
+                tab->SetPlaybackPaneCamera(owner, v.wInsId, v.byChnType, v.byChn);
+                break;
+            default: v.byPending = 0; break;
         }
         return;
     }
@@ -137,8 +135,10 @@ void CNclibMsgNVRRecordHandle::StopViewNty(TNcRecPlayView& v, int owner, uint32_
     if (owner == kSummaryOwner) {
         StopPane(v);
         const int wait = tab->ShowPlaybackWaitWnd(0);
-        if (wait == 1) tab->ResetSummaryPane();
-        else if (wait == 3) tab->UpdateSummaryRecPlayView();
+        if (wait == 1)
+            tab->ResetSummaryPane();
+        else if (wait == 3)
+            tab->UpdateSummaryRecPlayView();
         tab->RefreshSummaryView();
         return;
     }
@@ -234,8 +234,10 @@ int CNclibMsgNVRRecordHandle::OnStopPlayRecNty(WPARAM, const uint8_t* rec) {
     const uint16_t owner = U16(rec + 61);
     if (rec[60] != 0) {
         const std::string text = NcFormatLangText(9326, {});
-        if (owner >= 1 && owner <= 16 && ctx.aPanes[owner - 1].pMedia) ctx.aPanes[owner - 1].pMedia->ShowTextTip(text);
-        else if (owner == kSummaryOwner) tab->ShowSummaryScreenTip(text, 1);
+        if (owner >= 1 && owner <= 16 && ctx.aPanes[owner - 1].pMedia)
+            ctx.aPanes[owner - 1].pMedia->ShowTextTip(text);
+        else if (owner == kSummaryOwner)
+            tab->ShowSummaryScreenTip(text, 1);
         if (TNcRecPlayView* v = ViewOf(ctx, owner)) v->byPending = 0;
         return 0;
     }

@@ -95,8 +95,10 @@ int CNclibMsgNVRRecordHandle::OnTaskFinishFailedNty(WPARAM wParam, const uint8_t
     INcPlaybackTab* tab = Tab();
     INcSummaryView* view = tab ? tab->SummaryView() : nullptr;
     if (!view || !view->SelectCurrentNvr(InsOf(wParam), kTaskList)) return 0;
-    if (U16(rec + 183) == 2 && U32(rec + kTaskSize) == 0) view->RemoveTask(U32(rec), kTaskList);
-    else view->UpdateTask(rec);
+    if (U16(rec + 183) == 2 && U32(rec + kTaskSize) == 0)
+        view->RemoveTask(U32(rec), kTaskList);
+    else
+        view->UpdateTask(rec);
     view->FillTaskList(kTaskList);
     return 0;
 }

@@ -75,7 +75,8 @@ private:
 class CMappedTable {
 public:
     CMappedTable(const std::string& name, size_t size, bool create) {
-        m_h = create ? CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size), name.c_str())
+        m_h = create ? CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size),
+                                          name.c_str())
                      : OpenFileMappingA(FILE_MAP_ALL_ACCESS, FALSE, name.c_str());
         if (m_h) m_p = static_cast<uint8_t*>(MapViewOfFile(m_h, FILE_MAP_ALL_ACCESS, 0, 0, size));
     }
@@ -119,8 +120,10 @@ void CNcPortManager::ReadTable() {
 
 void CNcPortManager::WriteTable() {
     if (!m_pView) {
-        m_hMapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kTableSize, m_strName.c_str());
-        if (m_hMapping) m_pView = static_cast<uint8_t*>(MapViewOfFile(m_hMapping, FILE_MAP_ALL_ACCESS, 0, 0, kTableSize));
+        m_hMapping =
+            CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kTableSize, m_strName.c_str());
+        if (m_hMapping)
+            m_pView = static_cast<uint8_t*>(MapViewOfFile(m_hMapping, FILE_MAP_ALL_ACCESS, 0, 0, kTableSize));
     }
     if (m_pView) std::memcpy(m_pView, m_abyPortUsed.data(), kTableSize);
 }
@@ -141,8 +144,10 @@ void CNcPortManager::ReclaimDeadOwners() {
 bool CNcPortManager::OpenOwners() {
     if (!m_pOwners) {
         if (!m_hOwners)
-            m_hOwners = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kOwnersSize, (m_strName + "_owners").c_str());
-        if (m_hOwners) m_pOwners = static_cast<uint8_t*>(MapViewOfFile(m_hOwners, FILE_MAP_ALL_ACCESS, 0, 0, kOwnersSize));
+            m_hOwners = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kOwnersSize,
+                                           (m_strName + "_owners").c_str());
+        if (m_hOwners)
+            m_pOwners = static_cast<uint8_t*>(MapViewOfFile(m_hOwners, FILE_MAP_ALL_ACCESS, 0, 0, kOwnersSize));
     }
     return m_pOwners != nullptr;
 }

@@ -9,12 +9,11 @@
 namespace {
 
 const char* const kCodeNames[] = {
-    "SQLITE_OK",       "SQLITE_ERROR",    "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
-    "SQLITE_BUSY",     "SQLITE_LOCKED",   "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
-    "SQLITE_IOERR",    "SQLITE_CORRUPT",  "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
-    "SQLITE_PROTOCOL", "SQLITE_EMPTY",    "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
-    "SQLITE_MISMATCH", "SQLITE_MISUSE",   "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
-    "SQLITE_RANGE"};
+    "SQLITE_OK",       "SQLITE_ERROR",      "SQLITE_INTERNAL", "SQLITE_PERM",      "SQLITE_ABORT", "SQLITE_BUSY",
+    "SQLITE_LOCKED",   "SQLITE_NOMEM",      "SQLITE_READONLY", "SQLITE_INTERRUPT", "SQLITE_IOERR", "SQLITE_CORRUPT",
+    "SQLITE_NOTFOUND", "SQLITE_FULL",       "SQLITE_CANTOPEN", "SQLITE_PROTOCOL",  "SQLITE_EMPTY", "SQLITE_SCHEMA",
+    "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT", "SQLITE_MISMATCH", "SQLITE_MISUSE",    "SQLITE_NOLFS", "SQLITE_AUTH",
+    "SQLITE_FORMAT",   "SQLITE_RANGE"};
 
 [[noreturn]] void Throw(int code, const char* text) { throw SQLite3Exception(code, text); }
 
@@ -237,5 +236,6 @@ int SQLite3DB::ExecScalar(const char* sql, SqlValues values) {
 }
 
 bool SQLite3DB::TableExists(const char* table) {
-    return ExecScalar("select count(*) from sqlite_master where type='table' and name=?", {std::string_view(table)}) > 0;
+    return ExecScalar("select count(*) from sqlite_master where type='table' and name=?", {std::string_view(table)}) >
+           0;
 }

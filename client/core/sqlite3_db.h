@@ -52,7 +52,9 @@ public:
     int FieldDataType(int index) const;
     bool FieldIsNull(int index) const;
     int GetIntField(int index, int defaultValue = 0) const;
-    int GetIntField(const char* name, int defaultValue = 0) const { return GetIntField(FieldIndex(name), defaultValue); }
+    int GetIntField(const char* name, int defaultValue = 0) const {
+        return GetIntField(FieldIndex(name), defaultValue);
+    }
     double GetFloatField(int index, double defaultValue = 0) const;
     const char* GetStringField(int index, const char* defaultValue = "") const;
     const char* GetStringField(const char* name, const char* defaultValue = "") const {

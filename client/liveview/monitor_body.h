@@ -81,7 +81,9 @@ public:
     IMonitorBodyOwner* Owner() const { return m_pOwner; }
     // Exactly four panes are laid out (not maximised): the fit rule of the play windows.
     bool FourPaneLayout() const { return m_nMaxPane < 0 && m_nCount == 4; }
-    int RangeSize() const { return m_nLastPane >= m_nFirstPane && m_nFirstPane >= 0 ? m_nLastPane - m_nFirstPane + 1 : 0; }
+    int RangeSize() const {
+        return m_nLastPane >= m_nFirstPane && m_nFirstPane >= 0 ? m_nLastPane - m_nFirstPane + 1 : 0;
+    }
 
     void SetLayout(int variant, int count, bool force, bool applyStreams);
     int Variant() const { return m_nVariant; }

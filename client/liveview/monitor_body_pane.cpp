@@ -15,21 +15,16 @@ constexpr uint16_t kConPortVersion = 7680;
 constexpr uint32_t kStartSpacingMs = 2000;
 constexpr uint32_t kOverLimitText = 424;
 
-bool ValidIns(uint16_t ins)
-{
-    return ins >= 1 && ins <= 128;
-}
+bool ValidIns(uint16_t ins) { return ins >= 1 && ins <= 128; }
 
-std::string IpText(uint32_t netOrder)
-{
+std::string IpText(uint32_t netOrder) {
     in_addr a{netOrder};
     char buf[INET_ADDRSTRLEN] = {};
     inet_ntop(AF_INET, &a, buf, sizeof buf);
     return buf;
 }
 
-void LogSwitchInfo(const TBrowseParam& p)
-{
+void LogSwitchInfo(const TBrowseParam& p) {
     NcLogInfo("SwitchInfo Src: IP = %s, Port = %d, SecVideo = %d, Audio = %d\n", IpText(p.tSrc.dwReserved8).c_str(),
               p.tSrc.wReserved12, p.tSrc.bySending, p.tSrc.byReserved15);
     NcLogInfo("SwitchInfo Dst: IP = %s, Port = %d, SecVideo = %d, Audio = %d\n", IpText(p.tDst.dwReserved8).c_str(),
@@ -42,23 +37,18 @@ void LogSwitchInfo(const TBrowseParam& p)
 
 uint32_t CMonitorBodyPaneUI::s_dwLastStartTick = 0;
 
-void CMonitorBodyPaneUI::AttachPlayWnd(IPanePlayWnd* wnd, TPaneBrowseInfo* info)
-{
+void CMonitorBodyPaneUI::AttachPlayWnd(IPanePlayWnd* wnd, TPaneBrowseInfo* info) {
     m_pPlayWnd = wnd;
     m_pInfo = info;
     m_nPaneIndex = wnd ? wnd->Index() : -1;
-    if (m_pInfo)
-        m_pInfo->nWndId = m_nPaneIndex + 4;
-    if (wnd)
-        wnd->SetPane(this);
+    if (m_pInfo) m_pInfo->nWndId = m_nPaneIndex + 4;
+    if (wnd) wnd->SetPane(this);
     if (auto* rgn = static_cast<CMonitorBodyPanePlayRgnUI*>(FindPaneControl("MonitorBodyPanePlayRgn")))
         rgn->SetPlayWnd(wnd);
 }
 
-void CMonitorBodyPaneUI::DetachPlayWnd()
-{
-    if (m_pPlayWnd)
-        m_pPlayWnd->SetPane(nullptr);
+void CMonitorBodyPaneUI::DetachPlayWnd() {
+    if (m_pPlayWnd) m_pPlayWnd->SetPane(nullptr);
     if (auto* rgn = static_cast<CMonitorBodyPanePlayRgnUI*>(FindPaneControl("MonitorBodyPanePlayRgn")))
         rgn->SetPlayWnd(nullptr);
     m_pPlayWnd = nullptr;
@@ -67,29 +57,25 @@ void CMonitorBodyPaneUI::DetachPlayWnd()
 }
 
 uint16_t CMonitorBodyPaneUI::BrowseEncoder(uint16_t ins, uint16_t dev, uint16_t chn, bool major, bool changeAlways,
-                                           bool delayActive, bool keepDecoder, bool keepWantedStream)
-{
-    NcLogInfo("BrowseEncoder Called, NvrInsID = %d, DevID = %d, ChnId = %d, Major = %d, ChangeAlways = %d, "
-              "DelayActive = %d, KeepDecoder = %d\n",
-              ins, dev, chn, major, changeAlways, delayActive, keepDecoder);
+                                           bool delayActive, bool keepDecoder, bool keepWantedStream) {
+    NcLogInfo(
+        "BrowseEncoder Called, NvrInsID = %d, DevID = %d, ChnId = %d, Major = %d, ChangeAlways = %d, "
+        "DelayActive = %d, KeepDecoder = %d\n",
+        ins, dev, chn, major, changeAlways, delayActive, keepDecoder);
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info)
-        return BROWSE_NO_RECORD;
+    if (!info) return BROWSE_NO_RECORD;
     if (ins == PANE_NO_INSTANCE || dev >= PANE_NO_DEVICE || chn >= PANE_NO_CHANNEL || !m_pEnv->HasMainWindow())
         return BROWSE_INVALID_TARGET;
-    if (!m_pEnv->NvrExists(ins) || m_pEnv->ConnectState(ins) != 4)
-        return BROWSE_NVR_NOT_READY;
+    if (!m_pEnv->NvrExists(ins) || m_pEnv->ConnectState(ins) != 4) return BROWSE_NVR_NOT_READY;
     uint16_t version = m_pEnv->NvrVersion(ins);
-    if (info->nWndId >= 19 && info->nWndId <= 67 && version < kPortSplitVersion)
-        return BROWSE_OLD_NVR_PANE;
+    if (info->nWndId >= 19 && info->nWndId <= 67 && version < kPortSplitVersion) return BROWSE_OLD_NVR_PANE;
     if (delayActive && m_pEnv->QueueDelayedBrowse(m_nPaneIndex, ins, (uint8_t)dev, (uint8_t)chn, major, changeAlways))
         return BROWSE_DEFERRED;
 
     NcLogInfo("BrowseEncoder Called, Step 1 Begin\n");
     if (changeAlways && info->nState == PANE_VIEWING && info->wNvrInsId == ins && info->byDevId == dev &&
         info->byChnId == chn && major == (info->byMinor == 0)) {
-        if (m_pEnv->IsDvsOnline(ins, (uint8_t)dev))
-            return BROWSE_ALREADY_VIEWING;
+        if (m_pEnv->IsDvsOnline(ins, (uint8_t)dev)) return BROWSE_ALREADY_VIEWING;
         StopView(keepDecoder);
         RefreshTitle();
         return BROWSE_DEVICE_GONE;
@@ -106,7 +92,8 @@ uint16_t CMonitorBodyPaneUI::BrowseEncoder(uint16_t ins, uint16_t dev, uint16_t 
     int set = m_pEnv->SetPaneViewInfo(entry, changeAlways);
     if (set == -1) {
         info->wResult = BROWSE_DEVICE_OVER_LIMIT;
-        info->strText = m_pEnv->ChnDisplayName(ins, (uint8_t)dev, (uint8_t)chn) + "(" + m_pEnv->LangText(kOverLimitText) + ")";
+        info->strText =
+            m_pEnv->ChnDisplayName(ins, (uint8_t)dev, (uint8_t)chn) + "(" + m_pEnv->LangText(kOverLimitText) + ")";
         RefreshTitle();
         return BROWSE_DEVICE_OVER_LIMIT;
     }
@@ -143,8 +130,7 @@ uint16_t CMonitorBodyPaneUI::BrowseEncoder(uint16_t ins, uint16_t dev, uint16_t 
         info->wResult = BROWSE_DEVICE_OFFLINE;
     } else if (!m_pEnv->CheckChnRight(ins, (uint8_t)dev, (uint8_t)chn, version < kPortSplitVersion)) {
         info->wResult = BROWSE_NO_RIGHT;
-        if (info->nState == PANE_VIEWING)
-            StopView(keepDecoder);
+        if (info->nState == PANE_VIEWING) StopView(keepDecoder);
         info->tView = entry;
         SetBrowseTarget(ins, useMinor ? 1 : 0, (uint8_t)dev, (uint8_t)chn);
         RefreshTitle();
@@ -159,8 +145,7 @@ uint16_t CMonitorBodyPaneUI::BrowseEncoder(uint16_t ins, uint16_t dev, uint16_t 
             uint32_t now = m_pEnv->TickCount();
             if (now - s_dwLastStartTick > kStartSpacingMs) {
                 sent = StartPlayReq(ins, (uint8_t)dev, (uint8_t)chn, useMinor);
-                if (sent)
-                    s_dwLastStartTick = now;
+                if (sent) s_dwLastStartTick = now;
             } else {
                 // Too soon after another start: hand the browse to the monitor window's
                 // delayed queue rather than report a request that was never sent.
@@ -181,8 +166,7 @@ uint16_t CMonitorBodyPaneUI::BrowseEncoder(uint16_t ins, uint16_t dev, uint16_t 
     return info->wResult;
 }
 
-bool CMonitorBodyPaneUI::CreatePlayDecoder()
-{
+bool CMonitorBodyPaneUI::CreatePlayDecoder() {
     int rc = 0;
     try {
         rc = m_pPlayWnd->CreateDecoder();
@@ -198,16 +182,13 @@ bool CMonitorBodyPaneUI::CreatePlayDecoder()
         m_pInfo->wResult = BROWSE_DECODER_FAILED;
         return false;
     }
-    if (rc == -1)
-        NcLogInfo("StartPlayReq pane%d 创建音频解码器失败\n", m_nPaneIndex);
+    if (rc == -1) NcLogInfo("StartPlayReq pane%d 创建音频解码器失败\n", m_nPaneIndex);
     return true;
 }
 
-bool CMonitorBodyPaneUI::StartPlayReq(uint16_t ins, uint8_t dev, uint8_t chn, bool minor)
-{
+bool CMonitorBodyPaneUI::StartPlayReq(uint16_t ins, uint8_t dev, uint8_t chn, bool minor) {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info || info->nState != PANE_IDLE || !m_pPlayWnd)
-        return false;
+    if (!info || info->nState != PANE_IDLE || !m_pPlayWnd) return false;
     if (!m_pEnv->MemoryOk()) {
         info->wResult = BROWSE_LOW_MEMORY;
         return false;
@@ -219,19 +200,16 @@ bool CMonitorBodyPaneUI::StartPlayReq(uint16_t ins, uint8_t dev, uint8_t chn, bo
             info->wResult = BROWSE_PORT_IN_USE;
             return false;
         }
-        if (probe < 0)
-            NcLogInfo("(StartPlayReq)pane%d 创建SOCKET失败，无法检测视频接收端口\n", m_nPaneIndex);
+        if (probe < 0) NcLogInfo("(StartPlayReq)pane%d 创建SOCKET失败，无法检测视频接收端口\n", m_nPaneIndex);
     }
-    if (!m_pEnv->NvrExists(ins))
-        return false;
+    if (!m_pEnv->NvrExists(ins)) return false;
     uint8_t chnRec[16] = {};
     TDevChnNo dst{};
     if (!m_pEnv->GetEncChnInfo(ins, dev, chn, chnRec) || !m_pEnv->GetPortEntry(ins, info->nWndId, &dst)) {
         info->wResult = BROWSE_NO_CHANNEL_OR_PORT;
         return false;
     }
-    if (!hadDecoder && !CreatePlayDecoder())
-        return false;
+    if (!hadDecoder && !CreatePlayDecoder()) return false;
     m_pPlayWnd->SetDecodeAllFrames();
     m_pPlayWnd->SetStreamStopped(false);
     SetBrowseTarget(ins, minor ? 1 : 0, dev, chn);
@@ -241,16 +219,13 @@ bool CMonitorBodyPaneUI::StartPlayReq(uint16_t ins, uint8_t dev, uint8_t chn, bo
     TBrowseParam& p = info->tParam;
     p = TBrowseParam{};
     std::memcpy(&p.tSrc, chnRec, sizeof p.tSrc);
-    if (minor)
-        p.tSrc.ChnIdx = (uint8_t)(chn + 1);
+    if (minor) p.tSrc.ChnIdx = (uint8_t)(chn + 1);
     p.tDst = dst;
     uint8_t mode = XMODE_VIDEO;
-    if (!m_pEnv->AudioClosed() && p.tSrc.byReserved15)
-        mode = XMODE_AV;
+    if (!m_pEnv->AudioClosed() && p.tSrc.byReserved15) mode = XMODE_AV;
     p.abyReserved[BP_MODE] = mode;
 
-    if (!m_pEnv->IsP2PConnected(ins))
-        m_pEnv->TryNat(ins, dst.wReserved12);
+    if (!m_pEnv->IsP2PConnected(ins)) m_pEnv->TryNat(ins, dst.wReserved12);
     NcLogInfo("CMonitorBodyPaneUI::StartPlayReq call StartMonitor, PaneID = %d\n", m_nPaneIndex);
     LogSwitchInfo(p);
     if (m_pEnv->StartMonitor(ins, p) != 0) {
@@ -260,16 +235,15 @@ bool CMonitorBodyPaneUI::StartPlayReq(uint16_t ins, uint8_t dev, uint8_t chn, bo
     return true;
 }
 
-int CMonitorBodyPaneUI::OnBeginViewNty(uint32_t wParam, const TBrowseParam* reply)
-{
+int CMonitorBodyPaneUI::OnBeginViewNty(uint32_t wParam, const TBrowseParam* reply) {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info)
-        return 0;
+    if (!info) return 0;
     uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);
     // The reply must name the stream this pane asked for: the minor stream of channel c
     // travels with index c + 1, the same index as the major stream of channel c + 1.
     uint8_t wantIdx = (uint8_t)(info->byChnId + info->byMinor);
-    if (!reply || ins != info->wNvrInsId || reply->tSrc.tDevNo.byDevId != info->byDevId || reply->tSrc.ChnIdx != wantIdx) {
+    if (!reply || ins != info->wNvrInsId || reply->tSrc.tDevNo.byDevId != info->byDevId ||
+        reply->tSrc.ChnIdx != wantIdx) {
         info->wResult = BROWSE_REPLY_MISMATCH;
         return -1;
     }
@@ -277,37 +251,28 @@ int CMonitorBodyPaneUI::OnBeginViewNty(uint32_t wParam, const TBrowseParam* repl
     uint8_t mode = r.abyReserved[BP_MODE];
     bool started = false;
     switch (mode) {
-    case XMODE_NONE:
-        NcLogInfo("Pane%d OnBeginViewNty交换模式: 0-都不传\n", m_nPaneIndex);
-        return 0;
-    case XMODE_VIDEO:
-    case XMODE_AV:
-        NcLogInfo(mode == XMODE_VIDEO ? "Pane%d OnBeginViewNty交换模式: 1-视频\n" : "Pane%d OnBeginViewNty交换模式: 3-音视频\n",
-                  m_nPaneIndex);
-        r.abyReserved[BP_MODE] = info->tParam.abyReserved[BP_MODE];
-        if (info->nState != PANE_REQUESTED)
-            return 0;
-        started = StartPlay(r);
-        if (started && mode == XMODE_VIDEO)
-            m_pEnv->PostPaneRefresh(m_nPaneIndex);
-        break;
-    case XMODE_AUDIO:
-        NcLogInfo("Pane%d OnBeginViewNty交换模式: 2-音频\n", m_nPaneIndex);
-        return 0;
-    default:
-        return 0;
+        case XMODE_NONE: NcLogInfo("Pane%d OnBeginViewNty交换模式: 0-都不传\n", m_nPaneIndex); return 0;
+        case XMODE_VIDEO:
+        case XMODE_AV:
+            NcLogInfo(mode == XMODE_VIDEO ? "Pane%d OnBeginViewNty交换模式: 1-视频\n"
+                                          : "Pane%d OnBeginViewNty交换模式: 3-音视频\n",
+                      m_nPaneIndex);
+            r.abyReserved[BP_MODE] = info->tParam.abyReserved[BP_MODE];
+            if (info->nState != PANE_REQUESTED) return 0;
+            started = StartPlay(r);
+            if (started && mode == XMODE_VIDEO) m_pEnv->PostPaneRefresh(m_nPaneIndex);
+            break;
+        case XMODE_AUDIO: NcLogInfo("Pane%d OnBeginViewNty交换模式: 2-音频\n", m_nPaneIndex); return 0;
+        default: return 0;
     }
-    if (!started)
-        return 0;
-    if (!SendKeyFrame("OnBeginViewNty"))
-        return 0;
+    if (!started) return 0;
+    if (!SendKeyFrame("OnBeginViewNty")) return 0;
     info->nState = PANE_VIEWING;
     RefreshTitle();
     return 0;
 }
 
-bool CMonitorBodyPaneUI::SendKeyFrame(const char* who)
-{
+bool CMonitorBodyPaneUI::SendKeyFrame(const char* who) {
     TPaneBrowseInfo* info = m_pInfo;
     TDevChnNo key{};
     key.tDevNo.byDevId = info->byDevId;
@@ -324,11 +289,9 @@ bool CMonitorBodyPaneUI::SendKeyFrame(const char* who)
     return true;
 }
 
-bool CMonitorBodyPaneUI::StartPlay(const TBrowseParam& reply)
-{
+bool CMonitorBodyPaneUI::StartPlay(const TBrowseParam& reply) {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info || !m_pPlayWnd || !ValidIns(info->wNvrInsId) || !m_pEnv->NvrExists(info->wNvrInsId))
-        return false;
+    if (!info || !m_pPlayWnd || !ValidIns(info->wNvrInsId) || !m_pEnv->NvrExists(info->wNvrInsId)) return false;
     uint16_t ins = info->wNvrInsId;
     uint16_t version = m_pEnv->NvrVersion(ins);
     TPaneRcvInput in;
@@ -372,28 +335,23 @@ bool CMonitorBodyPaneUI::StartPlay(const TBrowseParam& reply)
     return true;
 }
 
-bool CMonitorBodyPaneUI::StopNvrStream()
-{
+bool CMonitorBodyPaneUI::StopNvrStream() {
     TPaneBrowseInfo* info = m_pInfo;
     uint16_t ins = info->wNvrInsId;
-    if (!ValidIns(ins) || !m_pEnv->NvrExists(ins))
-        return false;
+    if (!ValidIns(ins) || !m_pEnv->NvrExists(ins)) return false;
     TBrowseParam p{};
     m_pEnv->GetDvsBaseInfo(ins, info->byDevId, &p.tSrc);
     p.tSrc.bValid = 1;
     p.tSrc.ChnIdx = info->byChnId;
     m_pEnv->GetPortEntry(ins, info->nWndId, &p.tDst);
     p.abyReserved[BP_MODE] = XMODE_AV;
-    if (m_pEnv->StopMonitor(ins, p) != 0)
-        NcLogError("pVideoDisp->StopMonitor \n");
+    if (m_pEnv->StopMonitor(ins, p) != 0) NcLogError("pVideoDisp->StopMonitor \n");
     return true;
 }
 
-void CMonitorBodyPaneUI::StopView(bool keepDecoder)
-{
+void CMonitorBodyPaneUI::StopView(bool keepDecoder) {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info || info->nState == PANE_IDLE)
-        return;
+    if (!info || info->nState == PANE_IDLE) return;
     if (IsLocalRecording()) {
         StopLocalRec();
         m_pPlayWnd->SetRecordMark(false);
@@ -410,16 +368,13 @@ void CMonitorBodyPaneUI::StopView(bool keepDecoder)
     }
 }
 
-void CMonitorBodyPaneUI::StopBrowse(bool pauseOnly, bool keepDecoder)
-{
+void CMonitorBodyPaneUI::StopBrowse(bool pauseOnly, bool keepDecoder) {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info)
-        return;
+    if (!info) return;
     TPaneViewInfo empty{};
     empty.byPaneNo = (uint8_t)m_nPaneIndex;
     m_pEnv->SetPaneViewInfo(empty, true);
-    if (info->nState != PANE_IDLE)
-        StopNvrStream();
+    if (info->nState != PANE_IDLE) StopNvrStream();
     if (m_pPlayWnd) {
         m_pPlayWnd->EndVoiceCall(info->wNvrInsId);
         if (pauseOnly) {
@@ -438,11 +393,9 @@ void CMonitorBodyPaneUI::StopBrowse(bool pauseOnly, bool keepDecoder)
     ClearBrowse();
 }
 
-void CMonitorBodyPaneUI::ClearBrowse(bool keepWantMajor)
-{
+void CMonitorBodyPaneUI::ClearBrowse(bool keepWantMajor) {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info)
-        return;
+    if (!info) return;
     if (IsLocalRecording()) {
         StopLocalRec();
         m_pPlayWnd->SetRecordMark(false);
@@ -450,46 +403,36 @@ void CMonitorBodyPaneUI::ClearBrowse(bool keepWantMajor)
     int32_t wantMajor = info->tView.IsChnMain;
     info->nState = PANE_IDLE;
     info->tView = TPaneViewInfo{};
-    if (keepWantMajor)
-        info->tView.IsChnMain = wantMajor;
+    if (keepWantMajor) info->tView.IsChnMain = wantMajor;
     info->byMinor = 0;
     info->wNvrInsId = PANE_NO_INSTANCE;
     info->byDevId = PANE_NO_DEVICE;
     info->byChnId = PANE_NO_CHANNEL;
     info->wResult = BROWSE_OK;
     info->tParam = TBrowseParam{};
-    if (m_pPlayWnd)
-        m_pPlayWnd->SetTarget(PANE_NO_INSTANCE, PANE_NO_DEVICE, PANE_NO_CHANNEL, 0);
+    if (m_pPlayWnd) m_pPlayWnd->SetTarget(PANE_NO_INSTANCE, PANE_NO_DEVICE, PANE_NO_CHANNEL, 0);
     RefreshTitle();
 }
 
-void CMonitorBodyPaneUI::SetBrowseTarget(uint16_t ins, uint8_t minor, uint8_t dev, uint8_t chn)
-{
+void CMonitorBodyPaneUI::SetBrowseTarget(uint16_t ins, uint8_t minor, uint8_t dev, uint8_t chn) {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info)
-        return;
+    if (!info) return;
     info->wNvrInsId = ins;
     info->byMinor = minor;
     info->byDevId = dev;
     info->byChnId = chn;
-    if (ValidIns(ins) && m_pEnv->NvrExists(ins))
-        info->wNvrLocalId = m_pEnv->NvrLocalId(ins);
-    if (m_pPlayWnd)
-        m_pPlayWnd->SetTarget(ins, dev, chn, minor);
+    if (ValidIns(ins) && m_pEnv->NvrExists(ins)) info->wNvrLocalId = m_pEnv->NvrLocalId(ins);
+    if (m_pPlayWnd) m_pPlayWnd->SetTarget(ins, dev, chn, minor);
 }
 
-void CMonitorBodyPaneUI::PauseBrowse()
-{
-    if (!m_pInfo || m_pInfo->nState != PANE_VIEWING || !m_pPlayWnd)
-        return;
+void CMonitorBodyPaneUI::PauseBrowse() {
+    if (!m_pInfo || m_pInfo->nState != PANE_VIEWING || !m_pPlayWnd) return;
     m_pPlayWnd->StopPlay();
     m_pPlayWnd->ReleaseDecoder();
 }
 
-void CMonitorBodyPaneUI::StopOnNvrDisconnect(uint16_t ins)
-{
-    if (!m_pInfo || m_pInfo->wNvrInsId != ins)
-        return;
+void CMonitorBodyPaneUI::StopOnNvrDisconnect(uint16_t ins) {
+    if (!m_pInfo || m_pInfo->wNvrInsId != ins) return;
     if (m_pPlayWnd) {
         m_pPlayWnd->ReleaseDecoder();
         m_pPlayWnd->Repaint();
@@ -497,16 +440,13 @@ void CMonitorBodyPaneUI::StopOnNvrDisconnect(uint16_t ins)
     ClearBrowse();
 }
 
-void CMonitorBodyPaneUI::ResumeBrowse()
-{
+void CMonitorBodyPaneUI::ResumeBrowse() {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info)
-        return;
+    if (!info) return;
     if (info->nState == PANE_VIEWING && m_pPlayWnd) {
         if (!m_pPlayWnd->HasDecoder()) {
             bool memory = m_pEnv->MemoryOk();
-            if (!memory)
-                info->wResult = BROWSE_LOW_MEMORY;
+            if (!memory) info->wResult = BROWSE_LOW_MEMORY;
             if (!memory || !CreatePlayDecoder()) {
                 info->nState = PANE_IDLE;
                 RefreshTitle();
@@ -521,7 +461,8 @@ void CMonitorBodyPaneUI::ResumeBrowse()
     }
     if (info->wNvrInsId >= 1 && info->wNvrInsId <= 254 && info->byDevId != PANE_NO_DEVICE &&
         info->byChnId != PANE_NO_CHANNEL) {
-        uint16_t rc = BrowseEncoder(info->wNvrInsId, info->byDevId, info->byChnId, info->byMinor == 0, true, true, false, false);
+        uint16_t rc =
+            BrowseEncoder(info->wNvrInsId, info->byDevId, info->byChnId, info->byMinor == 0, true, true, false, false);
         if (BrowseResultIsFailure(rc)) {
             NcLogInfo("StartPlay BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, bMajor = %d\n", rc,
                       info->wNvrInsId, info->byDevId, info->byChnId, info->byMinor == 0);
@@ -530,40 +471,32 @@ void CMonitorBodyPaneUI::ResumeBrowse()
     }
 }
 
-void CMonitorBodyPaneUI::StopRendering()
-{
-    if (m_pPlayWnd)
-        m_pPlayWnd->ClearWindow();
+void CMonitorBodyPaneUI::StopRendering() {
+    if (m_pPlayWnd) m_pPlayWnd->ClearWindow();
 }
 
-void CMonitorBodyPaneUI::OnBeginViewRes(uint32_t wParam, uint32_t lParam)
-{
+void CMonitorBodyPaneUI::OnBeginViewRes(uint32_t wParam, uint32_t lParam) {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info)
-        return;
+    if (!info) return;
     uint16_t result = (uint16_t)(wParam & 0xFFFF);
     if (result == 1) {
         std::string text = m_pEnv->ErrorText(result);
         NcLogInfo("浏览失败: Pane%2d Time out !!\n", m_nPaneIndex);
         ClearBrowse();
-        if (m_pPlayWnd)
-            m_pPlayWnd->ReleaseDecoder();
+        if (m_pPlayWnd) m_pPlayWnd->ReleaseDecoder();
         info->strText = text;
         return;
     }
-    if (result != 51)
-        return;
+    if (result != 51) return;
     uint16_t code = (uint16_t)(lParam >> 16);
     std::string text = m_pEnv->ErrorText(code);
     NcLogInfo("浏览失败: Pane%2d %s(%d) \n", m_nPaneIndex, text.c_str(), code);
     if (code >= 50001 && code <= 50006) {
         StopView(false);
-        if (m_pPlayWnd)
-            m_pPlayWnd->ReleaseDecoder();
+        if (m_pPlayWnd) m_pPlayWnd->ReleaseDecoder();
         info->strText = text;
     } else {
         ClearBrowse();
-        if (m_pPlayWnd)
-            m_pPlayWnd->ReleaseDecoder();
+        if (m_pPlayWnd) m_pPlayWnd->ReleaseDecoder();
     }
 }

@@ -23,8 +23,7 @@ std::atomic<void (*)(const TPaneRecorderState&)> g_pfnPost{nullptr};
 
 // Starts the recorder library unless it runs (the main window may have started it, and
 // whoever shut it down may have released it since).
-bool InitOnce()
-{
+bool InitOnce() {
     std::lock_guard<std::mutex> g(g_initLock);
     TRPInitParam init{};
     init.m_dwInitRecNum = 16;
@@ -34,62 +33,45 @@ bool InitOnce()
     TRPSysParam sys;
     const u16 rc = RPInit(&init, &sys);
     const bool running = rc == 0 || rc == RPERR_RP_ALREADY_INITIAL;
-    if (!running)
-        NcLogError("[LOCALREC] RPInit failed(%d)\n", rc);
+    if (!running) NcLogError("[LOCALREC] RPInit failed(%d)\n", rc);
     return running;
 }
 
-bool IsDriveRoot(const std::string& folder)
-{
+bool IsDriveRoot(const std::string& folder) {
     return folder.size() >= 2 && folder.compare(folder.size() - 2, 2, ":\\") == 0;
 }
 
 }  // namespace
 
-CMonitorLoaclRecoder::~CMonitorLoaclRecoder()
-{
-    if (m_bRecording)
-        StopRec();
+CMonitorLoaclRecoder::~CMonitorLoaclRecoder() {
+    if (m_bRecording) StopRec();
 }
 
-bool CMonitorLoaclRecoder::IsNameInUse(const std::string& folder, const std::string& name)
-{
+bool CMonitorLoaclRecoder::IsNameInUse(const std::string& folder, const std::string& name) {
     const std::string file = folder + "/" + name;
     {
         std::lock_guard<std::mutex> g(g_namesLock);
-        if (g_names.count(file))
-            return true;
+        if (g_names.count(file)) return true;
     }
-    struct stat st{};
+    struct stat st {};
     return stat(file.c_str(), &st) == 0;
 }
 
-int CMonitorLoaclRecoder::RunningCount()
-{
-    return g_nRunning.load();
-}
+int CMonitorLoaclRecoder::RunningCount() { return g_nRunning.load(); }
 
-void CMonitorLoaclRecoder::SetStateHandler(TStateHandler handler)
-{
-    g_pfnState.store(handler);
-}
+void CMonitorLoaclRecoder::SetStateHandler(TStateHandler handler) { g_pfnState.store(handler); }
 
 void CMonitorLoaclRecoder::StateCallBack(uint32_t recorderId, uint32_t state, void* data, uint32_t length,
-                                         uint32_t context)
-{
+                                         uint32_t context) {
     uint16_t reason = 0;
-    if (data && length >= sizeof(uint16_t))
-        memcpy(&reason, data, sizeof reason);
+    if (data && length >= sizeof(uint16_t)) memcpy(&reason, data, sizeof reason);
     DeliverState((int)context - 1, state, reason, recorderId);
 }
 
-void CMonitorLoaclRecoder::DeliverState(int pane, uint32_t state, uint16_t reason, uint32_t recorderId)
-{
-    if (TStateHandler h = g_pfnState.load())
-        h(pane, state, reason, recorderId);
+void CMonitorLoaclRecoder::DeliverState(int pane, uint32_t state, uint16_t reason, uint32_t recorderId) {
+    if (TStateHandler h = g_pfnState.load()) h(pane, state, reason, recorderId);
     if (auto post = g_pfnPost.load()) {
-        if (pane < 0 || !IsPostedState(state))
-            return;
+        if (pane < 0 || !IsPostedState(state)) return;
         TPaneRecorderState rec;
         rec.wReason = reason;
         rec.dwRecorderId = recorderId;
@@ -99,22 +81,15 @@ void CMonitorLoaclRecoder::DeliverState(int pane, uint32_t state, uint16_t reaso
     }
 }
 
-bool CMonitorLoaclRecoder::IsPostedState(uint32_t state)
-{
+bool CMonitorLoaclRecoder::IsPostedState(uint32_t state) {
     return state == RECORDER_REC_STOP || state == RECORDER_REC_TIME_ERROR || state == RECORDER_REC_FILE_SWITCH;
 }
 
-void CMonitorLoaclRecoder::PostPaneStatesTo(void (*post)(const TPaneRecorderState& state))
-{
-    g_pfnPost.store(post);
-}
+void CMonitorLoaclRecoder::PostPaneStatesTo(void (*post)(const TPaneRecorderState& state)) { g_pfnPost.store(post); }
 
-int CMonitorLoaclRecoder::SetParam(uint32_t ip, uint16_t port, const std::string& folder)
-{
-    if (ip)
-        m_dwIp = ip;
-    if (port)
-        m_wPort = port;
+int CMonitorLoaclRecoder::SetParam(uint32_t ip, uint16_t port, const std::string& folder) {
+    if (ip) m_dwIp = ip;
+    if (port) m_wPort = port;
     if (!IsDriveRoot(folder) && mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
         NcLogInfo("CMonitorLoaclRecoder::StartRec return RET_LOCALREC_ERR_PATH\n");
         return RET_LOCALREC_ERR_PATH;
@@ -124,17 +99,14 @@ int CMonitorLoaclRecoder::SetParam(uint32_t ip, uint16_t port, const std::string
 }
 
 int CMonitorLoaclRecoder::StartRec(const std::string& folder, const std::string& name, uint32_t ip, uint16_t port,
-                                   int pane, bool large, uint32_t startTime)
-{
+                                   int pane, bool large, uint32_t startTime) {
     NcLogInfo("CMonitorLoaclRecoder::StartRec call\n");
-    if (!InitOnce())
-        return RET_LOCALREC_ERR_RECORDER;
+    if (!InitOnce()) return RET_LOCALREC_ERR_RECORDER;
     if (m_bRecording) {
         NcLogInfo("CMonitorLoaclRecoder::StartRec return RET_LOCALREC_SUCCESS\n");
         return RET_LOCALREC_SUCCESS;
     }
-    if (int rc = SetParam(ip, port, folder))
-        return rc;
+    if (int rc = SetParam(ip, port, folder)) return rc;
     u32 id = 0;
     if (RPCreateRec(&id) != 0) {
         NcLogError("[LOCALREC] StartRec: 没有获得可用的录像机\n");
@@ -143,8 +115,7 @@ int CMonitorLoaclRecoder::StartRec(const std::string& folder, const std::string&
     TRecRSParam rs{};
     const u16 spans[8] = {40, 40, 40, 80, 400, 600, 800, 1100};
     memcpy(&rs.m_atRSParam[0], spans, sizeof spans);
-    if (u16 rc = RPSetRecRsParam(id, &rs))
-        NcLogError("[LOCALREC] StartRec:RPSetRecRsParam失败(%d)\n", rc);
+    if (u16 rc = RPSetRecRsParam(id, &rs)) NcLogError("[LOCALREC] StartRec:RPSetRecRsParam失败(%d)\n", rc);
     if (!m_dwIp || !m_wPort) {
         RPReleaseRec(id);
         return RET_LOCALREC_ERR_ADDR;
@@ -188,14 +159,11 @@ int CMonitorLoaclRecoder::StartRec(const std::string& folder, const std::string&
     return RET_LOCALREC_SUCCESS;
 }
 
-void CMonitorLoaclRecoder::StopRec()
-{
+void CMonitorLoaclRecoder::StopRec() {
     NcLogInfo("StopRec Index = %d\n", m_nRecorderId);
     if (m_nRecorderId >= 0) {
-        if (u16 rc = RPStopRec((u32)m_nRecorderId))
-            NcLogError("[LOCALREC] StopRec: RPStopRec失败(%d)", rc);
-        if (u16 rc = RPReleaseRec((u32)m_nRecorderId))
-            NcLogError("[LOCALREC] StopRec: RPReleaseRec失败(%d)", rc);
+        if (u16 rc = RPStopRec((u32)m_nRecorderId)) NcLogError("[LOCALREC] StopRec: RPStopRec失败(%d)", rc);
+        if (u16 rc = RPReleaseRec((u32)m_nRecorderId)) NcLogError("[LOCALREC] StopRec: RPReleaseRec失败(%d)", rc);
     }
     if (m_bRecording) {
         g_nRunning--;

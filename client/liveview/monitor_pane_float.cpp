@@ -11,14 +11,12 @@
 
 namespace {
 
-IMonitorBodyOwner* OwnerOf(const CMonitorBodyPaneUI* pane)
-{
+IMonitorBodyOwner* OwnerOf(const CMonitorBodyPaneUI* pane) {
     return pane && pane->Body() ? pane->Body()->Owner() : nullptr;
 }
 
 // The pane's monitor window is a visible full-screen window.
-bool FullScreen(const CMonitorBodyPaneUI* pane)
-{
+bool FullScreen(const CMonitorBodyPaneUI* pane) {
     IMonitorBodyOwner* owner = OwnerOf(pane);
     return owner && owner->IsVisibleFullScreen();
 }
@@ -28,76 +26,55 @@ const char kMuteImage[] = "file='playback_toolbar_voiceex_mute.png' dest='3,3,19
 
 }  // namespace
 
-CWndMonitorPaneFloatBase::~CWndMonitorPaneFloatBase()
-{
-    if (m_hWnd && IsWindow(m_hWnd))
-        DestroyWindow(m_hWnd);
+CWndMonitorPaneFloatBase::~CWndMonitorPaneFloatBase() {
+    if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
 }
 
-HWND CWndMonitorPaneFloatBase::Create(HWND monitor)
-{
+HWND CWndMonitorPaneFloatBase::Create(HWND monitor) {
     return CWindowWnd::Create(monitor, GetWindowClassName(), WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, 0);
 }
 
-CControlUI* CWndMonitorPaneFloatBase::CreateControl(const char* cls)
-{
-    return CreatePaneControl(cls);
-}
+CControlUI* CWndMonitorPaneFloatBase::CreateControl(const char* cls) { return CreatePaneControl(cls); }
 
-bool CWndMonitorPaneFloatBase::CanAttach(CMonitorBodyPaneUI* pane) const
-{
+bool CWndMonitorPaneFloatBase::CanAttach(CMonitorBodyPaneUI* pane) const {
     return pane && pane != m_pPane && OwnerOf(pane) && pane->IsVisible() && m_hWnd;
 }
 
-void CWndMonitorPaneFloatBase::Put(const RECT& rc)
-{
+void CWndMonitorPaneFloatBase::Put(const RECT& rc) {
     SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                  SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
-void CWndMonitorPaneFloatBase::ShowOnTop()
-{
-    if (IsWindowVisible(m_hWnd))
-        return;
+void CWndMonitorPaneFloatBase::ShowOnTop() {
+    if (IsWindowVisible(m_hWnd)) return;
     SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
     UpdateWindow(m_hWnd);
 }
 
-void CWndMonitorPaneFloatBase::Detach()
-{
-    if (m_hWnd)
-        ::ShowWindow(m_hWnd, SW_HIDE);
+void CWndMonitorPaneFloatBase::Detach() {
+    if (m_hWnd) ::ShowWindow(m_hWnd, SW_HIDE);
     if (CMonitorBodyPaneUI* pane = m_pPane) {
         m_pPane = nullptr;
         Forget(pane);
     }
 }
 
-void CWndMonitorPaneFloatBase::SetText(const char* name, const std::string& text)
-{
+void CWndMonitorPaneFloatBase::SetText(const char* name, const std::string& text) {
     if (CControlUI* c = m_PaintManager.FindControl(name))
-        if (text != c->GetText().GetData())
-            c->SetText(text.c_str());
+        if (text != c->GetText().GetData()) c->SetText(text.c_str());
 }
 
 // ---- float title ----
 
-CWndMonitorPaneFloatTitle::~CWndMonitorPaneFloatTitle()
-{
-    Detach();
+CWndMonitorPaneFloatTitle::~CWndMonitorPaneFloatTitle() { Detach(); }
+
+void CWndMonitorPaneFloatTitle::Forget(CMonitorBodyPaneUI* pane) {
+    if (pane->FloatTitle() == this) pane->SetFloatTitle(nullptr);
 }
 
-void CWndMonitorPaneFloatTitle::Forget(CMonitorBodyPaneUI* pane)
-{
-    if (pane->FloatTitle() == this)
-        pane->SetFloatTitle(nullptr);
-}
-
-void CWndMonitorPaneFloatTitle::AttachToPane(CMonitorBodyPaneUI* pane)
-{
-    if (!CanAttach(pane))
-        return;
+void CWndMonitorPaneFloatTitle::AttachToPane(CMonitorBodyPaneUI* pane) {
+    if (!CanAttach(pane)) return;
     const RECT p = pane->GetPos();
     Put(RECT{p.left + 1, p.top + 1, p.right - 1, p.top + 1 + 28});
     Detach();
@@ -107,21 +84,17 @@ void CWndMonitorPaneFloatTitle::AttachToPane(CMonitorBodyPaneUI* pane)
     ShowOnTop();
 }
 
-void CWndMonitorPaneFloatTitle::Reposition(CMonitorBodyPaneUI* pane)
-{
-    if (!pane || pane != m_pPane || !OwnerOf(pane) || !pane->IsVisible())
-        return;
+void CWndMonitorPaneFloatTitle::Reposition(CMonitorBodyPaneUI* pane) {
+    if (!pane || pane != m_pPane || !OwnerOf(pane) || !pane->IsVisible()) return;
     const RECT p = pane->GetPos();
     Put(RECT{p.left + 1, p.top + 1, p.right - 1, p.top + 1 + 24});
     ShowOnTop();
     Refresh();
 }
 
-void CWndMonitorPaneFloatTitle::Refresh()
-{
+void CWndMonitorPaneFloatTitle::Refresh() {
     CMonitorBodyPaneUI* pane = m_pPane;
-    if (!pane)
-        return;
+    if (!pane) return;
     char num[16];
     snprintf(num, sizeof num, "%d", pane->PaneIndex() + 1);
     SetText("PaneIndex", num);
@@ -151,55 +124,40 @@ void CWndMonitorPaneFloatTitle::Refresh()
         {"monitor_pane_chn_roll_resume", roll == 2},
     };
     for (const auto& r : rolls)
-        if (CControlUI* c = m_PaintManager.FindControl(r.name))
-            c->SetVisible(r.visible && !full);
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+        if (CControlUI* c = m_PaintManager.FindControl(r.name)) c->SetVisible(r.visible && !full);
+    if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CWndMonitorPaneFloatTitle::Notify(TNotifyUI& msg)
-{
-    if (msg.sType != "bn_click" || !m_pPane)
-        return;
+void CWndMonitorPaneFloatTitle::Notify(TNotifyUI& msg) {
+    if (msg.sType != "bn_click" || !m_pPane) return;
     m_pPane->OnToolbarNotify(msg);
     Refresh();
 }
 
-LRESULT CWndMonitorPaneFloatTitle::ForwardKey(UINT uMsg, WPARAM wParam, BOOL& bHandled)
-{
-    if (wParam >= VK_LEFT && wParam <= VK_DOWN && FullScreen(m_pPane))
-        OwnerOf(m_pPane)->OnPaneKey(uMsg, wParam);
+LRESULT CWndMonitorPaneFloatTitle::ForwardKey(UINT uMsg, WPARAM wParam, BOOL& bHandled) {
+    if (wParam >= VK_LEFT && wParam <= VK_DOWN && FullScreen(m_pPane)) OwnerOf(m_pPane)->OnPaneKey(uMsg, wParam);
     bHandled = FALSE;
     return 0;
 }
 
-LRESULT CWndMonitorPaneFloatTitle::OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled)
-{
+LRESULT CWndMonitorPaneFloatTitle::OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
     return ForwardKey(uMsg, wParam, bHandled);
 }
 
-LRESULT CWndMonitorPaneFloatTitle::OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled)
-{
+LRESULT CWndMonitorPaneFloatTitle::OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
     return ForwardKey(uMsg, wParam, bHandled);
 }
 
 // ---- float tool bar ----
 
-CWndMonitorPaneFloatToolbar::~CWndMonitorPaneFloatToolbar()
-{
-    Detach();
+CWndMonitorPaneFloatToolbar::~CWndMonitorPaneFloatToolbar() { Detach(); }
+
+void CWndMonitorPaneFloatToolbar::Forget(CMonitorBodyPaneUI* pane) {
+    if (pane->FloatToolbar() == this) pane->SetFloatToolbar(nullptr);
 }
 
-void CWndMonitorPaneFloatToolbar::Forget(CMonitorBodyPaneUI* pane)
-{
-    if (pane->FloatToolbar() == this)
-        pane->SetFloatToolbar(nullptr);
-}
-
-void CWndMonitorPaneFloatToolbar::AttachToPane(CMonitorBodyPaneUI* pane)
-{
-    if (!CanAttach(pane))
-        return;
+void CWndMonitorPaneFloatToolbar::AttachToPane(CMonitorBodyPaneUI* pane) {
+    if (!CanAttach(pane)) return;
     RECT client{};
     GetClientRect(GetParent(m_hWnd), &client);
     Put(FloatToolbarRect(pane->GetPos(), client.right, true));
@@ -210,10 +168,8 @@ void CWndMonitorPaneFloatToolbar::AttachToPane(CMonitorBodyPaneUI* pane)
     ShowOnTop();
 }
 
-void CWndMonitorPaneFloatToolbar::Reposition(CMonitorBodyPaneUI* pane)
-{
-    if (!pane || pane != m_pPane || !OwnerOf(pane) || !pane->IsVisible())
-        return;
+void CWndMonitorPaneFloatToolbar::Reposition(CMonitorBodyPaneUI* pane) {
+    if (!pane || pane != m_pPane || !OwnerOf(pane) || !pane->IsVisible()) return;
     RECT client{};
     GetClientRect(GetParent(m_hWnd), &client);
     Put(FloatToolbarRect(pane->GetPos(), client.right, false));
@@ -221,12 +177,10 @@ void CWndMonitorPaneFloatToolbar::Reposition(CMonitorBodyPaneUI* pane)
     Refresh();
 }
 
-void CWndMonitorPaneFloatToolbar::Refresh()
-{
+void CWndMonitorPaneFloatToolbar::Refresh() {
     CMonitorBodyPaneUI* pane = m_pPane;
     const TPaneBrowseInfo* info = pane ? pane->BrowseInfo() : nullptr;
-    if (!info)
-        return;
+    if (!info) return;
     IPanePlayWnd* play = pane->PlayWnd();
     const bool playing = info->nState == PANE_VIEWING;
     const bool full = FullScreen(pane);
@@ -255,8 +209,7 @@ void CWndMonitorPaneFloatToolbar::Refresh()
     for (const auto& r : rows)
         if (CControlUI* c = m_PaintManager.FindControl(r.name)) {
             c->SetVisible(r.visible);
-            if (strcmp(r.name, "monitor_pane_tool_volumn_slider") != 0)
-                SetPaneButtonActive(c, r.active);
+            if (strcmp(r.name, "monitor_pane_tool_volumn_slider") != 0) SetPaneButtonActive(c, r.active);
         }
     if (CControlUI* c = m_PaintManager.FindControl("monitor_pane_tool_local_record"))
         c->SetToolTip(CPaintManagerUI::GetLangString(recording ? 288 : 287));
@@ -267,28 +220,21 @@ void CWndMonitorPaneFloatToolbar::Refresh()
         b->SetHotImage(muted ? kMuteImage : kVoiceImage);
     }
     if (auto* s = static_cast<CSliderUI*>(m_PaintManager.FindControl("monitor_pane_tool_volumn_slider")))
-        if (play)
-            s->SetValue(play->AudioVolume());
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+        if (play) s->SetValue(play->AudioVolume());
+    if (m_hWnd) InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-void CWndMonitorPaneFloatToolbar::Notify(TNotifyUI& msg)
-{
-    if (!m_pPane || !msg.pSender)
-        return;
+void CWndMonitorPaneFloatToolbar::Notify(TNotifyUI& msg) {
+    if (!m_pPane || !msg.pSender) return;
     if (msg.sType == "sn_valuechanged" && msg.pSender->GetName() == "monitor_pane_tool_volumn_slider") {
         m_pPane->OnToolbarNotify(msg);
         // The pane's own slider follows.
         auto* mine = static_cast<CSliderUI*>(msg.pSender->GetInterface("Slider"));
         auto* own = static_cast<CSliderUI*>(m_pPane->FindPaneControl("monitor_pane_tool_volumn_slider"));
-        if (mine && own)
-            own->SetValue(mine->GetValue());
+        if (mine && own) own->SetValue(mine->GetValue());
         return;
     }
-    if (msg.sType != "bn_click")
-        return;
+    if (msg.sType != "bn_click") return;
     m_pPane->OnToolbarNotify(msg);
-    if (m_pPane)
-        Refresh();
+    if (m_pPane) Refresh();
 }

@@ -4,27 +4,21 @@
 
 #include <cstdio>
 
-void CMonitorWndNvrBroadcast::OnFinalMessage(HWND hWnd)
-{
-    if (m_pOwner)
-        m_pOwner->OnBroadcastWndClosed();
+void CMonitorWndNvrBroadcast::OnFinalMessage(HWND hWnd) {
+    if (m_pOwner) m_pOwner->OnBroadcastWndClosed();
     CWndBase::OnFinalMessage(hWnd);
     delete this;
 }
 
-void CMonitorWndNvrBroadcast::ShowValue()
-{
-    if (!m_pSlider || !m_pValue)
-        return;
+void CMonitorWndNvrBroadcast::ShowValue() {
+    if (!m_pSlider || !m_pValue) return;
     char buf[16];
     snprintf(buf, sizeof buf, "%d", m_pSlider->GetValue());
     m_pValue->SetText(buf);
 }
 
-void CMonitorWndNvrBroadcast::EnableVolume(bool disable)
-{
-    if (!m_pSlider)
-        return;
+void CMonitorWndNvrBroadcast::EnableVolume(bool disable) {
+    if (!m_pSlider) return;
     m_pSlider->SetEnabled(!disable);
     int volume = 0;
     if (!disable && m_wIns >= 1 && m_wIns <= 128 && m_pOwner && m_pOwner->EncoderVolume(m_wIns, &volume)) {
@@ -33,8 +27,7 @@ void CMonitorWndNvrBroadcast::EnableVolume(bool disable)
     }
 }
 
-void CMonitorWndNvrBroadcast::OnWindowInit()
-{
+void CMonitorWndNvrBroadcast::OnWindowInit() {
     m_pSlider = static_cast<CSliderUI*>(m_PaintManager.FindControl("monitor_wnd_broadcast_volumn_slider"));
     m_pValue = m_PaintManager.FindControl("monitor_wnd_broadcast_volumn_value");
     if (m_pSlider && m_pOwner && m_wIns >= 1 && m_wIns <= 128 && m_pOwner->TalkState(m_wIns) >= 0) {
@@ -46,21 +39,17 @@ void CMonitorWndNvrBroadcast::OnWindowInit()
     ShowValue();
 }
 
-void CMonitorWndNvrBroadcast::Notify(TNotifyUI& msg)
-{
+void CMonitorWndNvrBroadcast::Notify(TNotifyUI& msg) {
     if (msg.sType == "pn_windowinit") {
         OnWindowInit();
         return;
     }
-    if (!msg.pSender)
-        return;
+    if (!msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (msg.sType == "sn_valuechanged" && m_pSlider && msg.pSender == m_pSlider) {
-        if (m_pOwner)
-            m_pOwner->SetBroadcastVolume(m_wIns, m_pSlider->GetValue());
+        if (m_pOwner) m_pOwner->SetBroadcastVolume(m_wIns, m_pSlider->GetValue());
         ShowValue();
         return;
     }
-    if (msg.sType == "bn_click" && (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0))
-        Close(2);
+    if (msg.sType == "bn_click" && (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0)) Close(2);
 }

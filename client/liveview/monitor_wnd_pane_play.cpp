@@ -19,22 +19,18 @@ void OnIntelligentData(corvane::draw::DrawContext*, TFrameHdr*, uintptr_t) {}
 
 }  // namespace
 
-CMonitorWndPanePlay::CMonitorWndPanePlay(int index, HWND wnd) : m_nIndex(index)
-{
+CMonitorWndPanePlay::CMonitorWndPanePlay(int index, HWND wnd) : m_nIndex(index) {
     m_fnOpenFolder = [](const std::string& folder) {
         ShellExecuteA(nullptr, "open", folder.c_str(), nullptr, nullptr, SW_SHOWMINIMIZED);
     };
     if (wnd && IsWindow(wnd)) {
         m_bTakenOver = Subclass(wnd) != nullptr;
-        if (!m_bTakenOver)
-            m_hWnd = wnd;
+        if (!m_bTakenOver) m_hWnd = wnd;
     }
 }
 
-CMonitorWndPanePlay::~CMonitorWndPanePlay()
-{
-    if (m_recorder.IsRecording())
-        m_recorder.StopRec();
+CMonitorWndPanePlay::~CMonitorWndPanePlay() {
+    if (m_recorder.IsRecording()) m_recorder.StopRec();
     StopTransfer();
     ReleaseDecoder();
     if (m_bTakenOver) {
@@ -49,24 +45,17 @@ CMonitorWndPanePlay::~CMonitorWndPanePlay()
     m_hWnd = nullptr;
 }
 
-HWND CMonitorWndPanePlay::Create(HWND parent)
-{
-    if (m_hWnd)
-        return m_hWnd;
+HWND CMonitorWndPanePlay::Create(HWND parent) {
+    if (m_hWnd) return m_hWnd;
     HWND h = CWindowWnd::Create(parent, "MonitorWndPanePlay", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                                 0, 0, 0, 0, 0);
-    if (!h)
-        NcLogError("CMonitorPanePlayWnd Index = %d Create Failed!!", m_nIndex);
+    if (!h) NcLogError("CMonitorPanePlayWnd Index = %d Create Failed!!", m_nIndex);
     return h;
 }
 
-LRESULT CMonitorWndPanePlay::ResponseDefaultKeyEvent(WPARAM wParam)
-{
-    return wParam == VK_ESCAPE ? 1 : 0;
-}
+LRESULT CMonitorWndPanePlay::ResponseDefaultKeyEvent(WPARAM wParam) { return wParam == VK_ESCAPE ? 1 : 0; }
 
-LRESULT CMonitorWndPanePlay::OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
+LRESULT CMonitorWndPanePlay::OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     NcLogDebug("CMonitorWndPanePlay::OnKeyDown\n");
     if (!m_pKeyTarget) {
         bHandled = FALSE;
@@ -75,8 +64,7 @@ LRESULT CMonitorWndPanePlay::OnKeyDown(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     return m_pKeyTarget->OnKeyDown(uMsg, wParam, lParam, bHandled);
 }
 
-LRESULT CMonitorWndPanePlay::OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
-{
+LRESULT CMonitorWndPanePlay::OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     if (!m_pKeyTarget) {
         bHandled = FALSE;
         return 0;
@@ -84,79 +72,59 @@ LRESULT CMonitorWndPanePlay::OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BO
     return m_pKeyTarget->OnKeyUp(uMsg, wParam, lParam, bHandled);
 }
 
-void CMonitorWndPanePlay::FitToPlayRegion()
-{
+void CMonitorWndPanePlay::FitToPlayRegion() {
     auto* pane = static_cast<CMonitorBodyPaneUI*>(m_pPane);
-    if (!pane || m_bFitting || !pane->FindPaneControl("MonitorBodyPanePlayRgn") || !pane->IsVisible())
-        return;
+    if (!pane || m_bFitting || !pane->FindPaneControl("MonitorBodyPanePlayRgn") || !pane->IsVisible()) return;
     m_bFitting = true;  // moving the window sizes it again
     pane->PlacePlayWnd();
     m_bFitting = false;
 }
 
-int CMonitorWndPanePlay::CreateDecoder()
-{
+int CMonitorWndPanePlay::CreateDecoder() {
     ReleaseDecoder();
     m_pDecoder = new (std::nothrow) CNcVxvDecoderAdapter();
-    if (!m_pDecoder)
-        return 0;
+    if (!m_pDecoder) return 0;
     int rc = m_pDecoder->CreateDecoder(false, m_hWnd);
-    if (rc == 0)
-        ReleaseDecoder();
+    if (rc == 0) ReleaseDecoder();
     return rc;
 }
 
-void CMonitorWndPanePlay::ReleaseDecoder()
-{
-    if (!m_pDecoder)
-        return;
+void CMonitorWndPanePlay::ReleaseDecoder() {
+    if (!m_pDecoder) return;
     m_pDecoder->Stop();
     delete m_pDecoder;
     m_pDecoder = nullptr;
     m_bPlaying = false;
 }
 
-void CMonitorWndPanePlay::SetDecodeAllFrames()
-{
-    if (m_pDecoder)
-        m_pDecoder->DecodeAllFrames();
+void CMonitorWndPanePlay::SetDecodeAllFrames() {
+    if (m_pDecoder) m_pDecoder->DecodeAllFrames();
 }
 
-int CMonitorWndPanePlay::SetNetParam(const TMediaRcvAddr& addr)
-{
-    if (!m_pDecoder)
-        return 0;
+int CMonitorWndPanePlay::SetNetParam(const TMediaRcvAddr& addr) {
+    if (!m_pDecoder) return 0;
     m_pDecoder->SetNetParam(addr);
     return 1;
 }
 
-void CMonitorWndPanePlay::SetAudioMute(bool mute)
-{
+void CMonitorWndPanePlay::SetAudioMute(bool mute) {
     m_bMuted = mute;
-    if (m_pDecoder && m_pDecoder->m_pVxvDecoder)
-        m_pDecoder->m_pVxvDecoder->SetAudioMute(mute ? 1 : 0);
+    if (m_pDecoder && m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->SetAudioMute(mute ? 1 : 0);
 }
 
-int CMonitorWndPanePlay::AudioVolume() const
-{
-    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder)
-        return 255;
+int CMonitorWndPanePlay::AudioVolume() const {
+    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder) return 255;
     uint8_t v = 255;
-    if (m_pDecoder->m_pVxvDecoder->GetAudioVolume(&v) != 0)
-        return 255;
+    if (m_pDecoder->m_pVxvDecoder->GetAudioVolume(&v) != 0) return 255;
     return v;
 }
 
-void CMonitorWndPanePlay::SetAudioVolume(int volume)
-{
-    if (m_pDecoder && m_pDecoder->m_pVxvDecoder)
-        m_pDecoder->m_pVxvDecoder->SetAudioVolume((uint8_t)volume);
+void CMonitorWndPanePlay::SetAudioVolume(int volume) {
+    if (m_pDecoder && m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->SetAudioVolume((uint8_t)volume);
 }
 
-bool CMonitorWndPanePlay::StartPlay()
-{
-    if (!m_pDecoder)
-        return false;
+bool CMonitorWndPanePlay::StartPlay() {
+    if (!m_pDecoder) return false;
     m_bPlaying = m_pDecoder->Play(true, m_bAudioVideo) != 0;
     m_tBaseStatis = TDecoderStatis{};
     if (m_bPlaying) {
@@ -166,76 +134,60 @@ bool CMonitorWndPanePlay::StartPlay()
     return m_bPlaying;
 }
 
-void CMonitorWndPanePlay::StopPlay()
-{
-    if (m_pDecoder)
-        m_pDecoder->Stop();
+void CMonitorWndPanePlay::StopPlay() {
+    if (m_pDecoder) m_pDecoder->Stop();
     m_bPlaying = false;
 }
 
-void CMonitorWndPanePlay::ClearWindow()
-{
-    if (m_pDecoder && m_pDecoder->m_pVxvDecoder)
-        m_pDecoder->m_pVxvDecoder->ClearWindow();
+void CMonitorWndPanePlay::ClearWindow() {
+    if (m_pDecoder && m_pDecoder->m_pVxvDecoder) m_pDecoder->m_pVxvDecoder->ClearWindow();
 }
 
-void CMonitorWndPanePlay::SetTarget(uint16_t ins, uint8_t dev, uint8_t chn, uint8_t minor)
-{
+void CMonitorWndPanePlay::SetTarget(uint16_t ins, uint8_t dev, uint8_t chn, uint8_t minor) {
     m_wNvrInsId = ins;
     m_byDevId = dev;
     m_byChnId = chn;
     m_byMinor = minor;
 }
 
-void CMonitorWndPanePlay::Repaint()
-{
-    if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, TRUE);
+void CMonitorWndPanePlay::Repaint() {
+    if (m_hWnd) InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-bool CMonitorWndPanePlay::GetStatis(TDecoderStatis* statis) const
-{
-    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder)
-        return false;
+bool CMonitorWndPanePlay::GetStatis(TDecoderStatis* statis) const {
+    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder) return false;
     return m_pDecoder->m_pVxvDecoder->GetDecoderStatis(statis) == 0;
 }
 
-std::string CMonitorWndPanePlay::SnapshotFileName(const std::string& chnName, time_t now)
-{
+std::string CMonitorWndPanePlay::SnapshotFileName(const std::string& chnName, time_t now) {
     const std::string name = SafeFileNamePart(chnName);
-    struct tm t{};
+    struct tm t {};
     localtime_r(&now, &t);
     char stamp[80];
-    std::snprintf(stamp, sizeof stamp, "%d%02d%02d%02d%02d%02d.jpg", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-                  t.tm_min, t.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "%d%02d%02d%02d%02d%02d.jpg", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
     return name + "_" + stamp;
 }
 
-bool CMonitorWndPanePlay::SnapshotToFolder(std::string* folder, const std::string& chnName, time_t now)
-{
-    if (!m_bPlaying || !m_pDecoder || !m_pDecoder->m_pVxvDecoder || !folder || folder->empty())
-        return false;
+bool CMonitorWndPanePlay::SnapshotToFolder(std::string* folder, const std::string& chnName, time_t now) {
+    if (!m_bPlaying || !m_pDecoder || !m_pDecoder->m_pVxvDecoder || !folder || folder->empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(*folder, ec);
     // The folder text may come without its closing separator: the picture belongs inside it.
     std::string path = *folder;
-    if (path.back() != '/')
-        path += '/';
+    if (path.back() != '/') path += '/';
     path += SnapshotFileName(chnName, now);
     CVxvDecoder* d = m_pDecoder->m_pVxvDecoder;
     d->GrabPic(0, 0);
     int rc = d->SaveLastFrameAsJpeg(path.c_str(), 1);
     NcLogInfo("Snap image: %s, ret = %d\n", path.c_str(), rc);
-    if (rc != 0)
-        return false;
+    if (rc != 0) return false;
     *folder = path;
     return true;
 }
 
-void CMonitorWndPanePlay::Place(const RECT* rc, bool fourPanes)
-{
-    if (!m_hWnd)
-        return;
+void CMonitorWndPanePlay::Place(const RECT* rc, bool fourPanes) {
+    if (!m_hWnd) return;
     if (!rc) {
         ::ShowWindow(m_hWnd, SW_HIDE);
         return;
@@ -247,80 +199,62 @@ void CMonitorWndPanePlay::Place(const RECT* rc, bool fourPanes)
     ::ShowWindow(m_hWnd, SW_SHOW);
 }
 
-void CMonitorWndPanePlay::SetRecordMark(bool on)
-{
+void CMonitorWndPanePlay::SetRecordMark(bool on) {
     m_overlay.Update([&](TPaneOverlayState& s) { s.bRecordMark = on; });
     EnableFrameDraw(CPaneOverlay::NeedsDrawing(m_overlay.Get()));
 }
 
-bool CMonitorWndPanePlay::EnableFrameDraw(bool on)
-{
-    if (!m_pDecoder || !m_bPlaying)
-        return false;
+bool CMonitorWndPanePlay::EnableFrameDraw(bool on) {
+    if (!m_pDecoder || !m_bPlaying) return false;
     return m_pDecoder->SetDrawCallBack(on ? this : nullptr);
 }
 
-void CMonitorWndPanePlay::OnVideoDraw(uintptr_t value)
-{
+void CMonitorWndPanePlay::OnVideoDraw(uintptr_t value) {
     DrawOverFrame(reinterpret_cast<corvane::draw::DrawContext*>(value));
 }
 
-void CMonitorWndPanePlay::DrawOverFrame(corvane::draw::DrawContext* dc)
-{
+void CMonitorWndPanePlay::DrawOverFrame(corvane::draw::DrawContext* dc) {
     // Drawing is switched on only while an overlay needs it (at the start of playing and at
     // every change of the overlays), so there is no first frame to switch it off again.
     CPaneOverlay::Draw(m_overlay.Get(), dc);
 }
 
-LRESULT CMonitorWndPanePlay::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CMonitorWndPanePlay::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
-    case WM_SIZE:
-        if (LOWORD(lParam) != 0)
-            FitToPlayRegion();
-        break;
-    case WM_SETCURSOR:
-        SetCursor(LoadCursor(nullptr, IDC_ARROW));
-        return 1;
-    case WM_TIMER:
-        if (wParam == TIMER_ID_LOSS_SAMPLE) {
-            OnLossTimer();
+        case WM_SIZE:
+            if (LOWORD(lParam) != 0) FitToPlayRegion();
+            break;
+        case WM_SETCURSOR: SetCursor(LoadCursor(nullptr, IDC_ARROW)); return 1;
+        case WM_TIMER:
+            if (wParam == TIMER_ID_LOSS_SAMPLE) {
+                OnLossTimer();
+                return 0;
+            }
+            if (wParam == TIMER_ID_EXPLORER_GUARD) {
+                KillTimer(m_hWnd, TIMER_ID_EXPLORER_GUARD);
+                m_bExplorerGuard = false;
+                return 0;
+            }
+            break;
+        case WM_LBUTTONDOWN:
+            if (EmulateDoubleClick(uMsg, wParam, lParam)) return 0;
+            break;
+        case WM_PANE_REDUCE_DUE:
+            if (m_bPlaying) m_loss.SetPending();
             return 0;
-        }
-        if (wParam == TIMER_ID_EXPLORER_GUARD) {
-            KillTimer(m_hWnd, TIMER_ID_EXPLORER_GUARD);
-            m_bExplorerGuard = false;
-            return 0;
-        }
-        break;
-    case WM_LBUTTONDOWN:
-        if (EmulateDoubleClick(uMsg, wParam, lParam))
-            return 0;
-        break;
-    case WM_PANE_REDUCE_DUE:
-        if (m_bPlaying)
-            m_loss.SetPending();
-        return 0;
-    case WM_VIDEO_RESOLUTION_CHANGED:
-        OnResolutionChanged(wParam, lParam);
-        return 0;
-    default:
-        break;
+        case WM_VIDEO_RESOLUTION_CHANGED: OnResolutionChanged(wParam, lParam); return 0;
+        default: break;
     }
-    if (!m_hWnd)
-        return 0;
+    if (!m_hWnd) return 0;
     // A window taken over was never set up as a skinned window: the rest goes to its own
     // window procedure.
-    if (m_bTakenOver)
-        return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+    if (m_bTakenOver) return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-void CMonitorWndPanePlay::OnResolutionChanged(WPARAM wParam, LPARAM lParam)
-{
+void CMonitorWndPanePlay::OnResolutionChanged(WPARAM wParam, LPARAM lParam) {
     m_overlay.Update([](TPaneOverlayState& s) { s.bRectDrawing = false; });
-    if ((HWND)wParam != m_hWnd)
-        return;
+    if ((HWND)wParam != m_hWnd) return;
     const uint32_t v = (uint32_t)lParam;
     if ((v & 0xFFFF) != 0 && v > 0xFFFF) {
         m_nVideoW = (int)(v & 0xFFFF);
@@ -329,64 +263,48 @@ void CMonitorWndPanePlay::OnResolutionChanged(WPARAM wParam, LPARAM lParam)
         m_nVideoW = 352;
         m_nVideoH = 288;
     }
-    if (m_rcRegion.right > m_rcRegion.left)
-        Place(&m_rcRegion, m_bFourPanes);
+    if (m_rcRegion.right > m_rcRegion.left) Place(&m_rcRegion, m_bFourPanes);
     m_loss.Restart();
-    if (m_hWnd)
-        SetTimer(m_hWnd, TIMER_ID_LOSS_SAMPLE, 2000, nullptr);
+    if (m_hWnd) SetTimer(m_hWnd, TIMER_ID_LOSS_SAMPLE, 2000, nullptr);
 }
 
-CPaneLossWatch::EAction CMonitorWndPanePlay::OnLossTimer()
-{
+CPaneLossWatch::EAction CMonitorWndPanePlay::OnLossTimer() {
     TDecoderStatis st{};
     GetStatis(&st);
     const CPaneLossWatch::EAction a = m_loss.Sample(st.m_dwVideoRecvFrame, st.m_dwVideoLoseFrame);
-    if (m_hWnd)
-        SetTimer(m_hWnd, TIMER_ID_LOSS_SAMPLE, 1000, nullptr);
+    if (m_hWnd) SetTimer(m_hWnd, TIMER_ID_LOSS_SAMPLE, 1000, nullptr);
     if (a != CPaneLossWatch::NONE && m_pPane)
         static_cast<CMonitorBodyPaneUI*>(m_pPane)->OnLossVerdict(a, (uint32_t)m_loss.LastLost());
     return a;
 }
 
-void CMonitorWndPanePlay::SetMouseMode(int mode)
-{
+void CMonitorWndPanePlay::SetMouseMode(int mode) {
     m_nMouseMode = mode;
     m_overlay.Update([mode](TPaneOverlayState& s) {
         s.nMouseMode = mode;
-        if (mode != 2)
-            s.bRectDrawing = false;
+        if (mode != 2) s.bRectDrawing = false;
     });
     EnableFrameDraw(CPaneOverlay::NeedsDrawing(m_overlay.Get()));
 }
 
-void CMonitorWndPanePlay::LeavePtzAndZoom()
-{
+void CMonitorWndPanePlay::LeavePtzAndZoom() {
     m_bZoomDrag = false;
-    if (m_nMouseMode != 0)
-        SetMouseMode(0);
+    if (m_nMouseMode != 0) SetMouseMode(0);
 }
 
-bool CMonitorWndPanePlay::SetSharpen(bool on)
-{
-    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder)
-        return false;
+bool CMonitorWndPanePlay::SetSharpen(bool on) {
+    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder) return false;
     CVxvDecoder* d = m_pDecoder->m_pVxvDecoder;
-    if (d->SetSharpen(on ? 1 : 0) != 0)
-        return false;
+    if (d->SetSharpen(on ? 1 : 0) != 0) return false;
     d->SetD1Frame(on ? 1 : 0);
     m_pDecoder->m_bSharpen = on ? 1 : 0;
     return true;
 }
 
-bool CMonitorWndPanePlay::IsSharpened() const
-{
-    return m_bPlaying && m_pDecoder && m_pDecoder->m_bSharpen;
-}
+bool CMonitorWndPanePlay::IsSharpened() const { return m_bPlaying && m_pDecoder && m_pDecoder->m_bSharpen; }
 
-bool CMonitorWndPanePlay::SetIntelligentCallBack(bool on)
-{
-    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder)
-        return false;
+bool CMonitorWndPanePlay::SetIntelligentCallBack(bool on) {
+    if (!m_pDecoder || !m_pDecoder->m_pVxvDecoder) return false;
     if (m_pDecoder->m_pVxvDecoder->SetIntelligentCallBack(on ? OnIntelligentData : nullptr,
                                                           on ? reinterpret_cast<uintptr_t>(this) : 0) != 0)
         return false;
@@ -394,14 +312,11 @@ bool CMonitorWndPanePlay::SetIntelligentCallBack(bool on)
     return true;
 }
 
-void CMonitorWndPanePlay::Snapshot(const std::string& folder, const std::string& chnName)
-{
-    if (!m_bPlaying || folder.empty())
-        return;
+void CMonitorWndPanePlay::Snapshot(const std::string& folder, const std::string& chnName) {
+    if (!m_bPlaying || folder.empty()) return;
     std::string path = folder;
     SnapshotToFolder(&path, chnName, time(nullptr));
-    if (m_bExplorerGuard)
-        return;
+    if (m_bExplorerGuard) return;
     m_bExplorerGuard = true;
     bool shown = false;
     struct TSearch {
@@ -411,58 +326,46 @@ void CMonitorWndPanePlay::Snapshot(const std::string& folder, const std::string&
     EnumWindows(
         [](HWND wnd, LPARAM lp) -> BOOL {
             auto* s = reinterpret_cast<TSearch*>(lp);
-            if (GetParent(wnd) || !IsWindowVisible(wnd))
-                return TRUE;
+            if (GetParent(wnd) || !IsWindowVisible(wnd)) return TRUE;
             char title[261] = {};
             GetWindowTextA(wnd, title, sizeof title);
-            if (!PicFolderWindowMatches(title, *s->folder))
-                return TRUE;
+            if (!PicFolderWindowMatches(title, *s->folder)) return TRUE;
             *s->shown = true;
             return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
-    if (!shown && m_fnOpenFolder)
-        m_fnOpenFolder(folder);
+    if (!shown && m_fnOpenFolder) m_fnOpenFolder(folder);
     if (m_hWnd)
         SetTimer(m_hWnd, TIMER_ID_EXPLORER_GUARD, 2000, nullptr);
     else
         m_bExplorerGuard = false;
 }
 
-bool CMonitorWndPanePlay::PicFolderWindowMatches(const std::string& title, const std::string& folder)
-{
+bool CMonitorWndPanePlay::PicFolderWindowMatches(const std::string& title, const std::string& folder) {
     // The folder's own name: the text between its last two separators.
     std::string f = folder;
-    while (!f.empty() && (f.back() == '/' || f.back() == '\\'))
-        f.pop_back();
+    while (!f.empty() && (f.back() == '/' || f.back() == '\\')) f.pop_back();
     const size_t cut = f.find_last_of("/\\");
     const std::string name = cut == std::string::npos ? f : f.substr(cut + 1);
     NcLogInfo("EnumPicSaveWndProc: Title = %s, Fold = %s\n", title.c_str(), name.c_str());
-    if (name.empty())
-        return false;
+    if (name.empty()) return false;
     if (name == "Desktop" || name == "桌面")
         return title.find("Desktop") != std::string::npos || title.find("桌面") != std::string::npos;
-    if (name.size() == 2 && folder.size() == 3)
-        return title.find("(" + name + ")") != std::string::npos;
+    if (name.size() == 2 && folder.size() == 3) return title.find("(" + name + ")") != std::string::npos;
     return title.find(name) != std::string::npos;
 }
 
-bool CMonitorWndPanePlay::StartTransfer(uint16_t port)
-{
+bool CMonitorWndPanePlay::StartTransfer(uint16_t port) {
     return m_pDecoder && m_pDecoder->StartTransfer(port, htonl(INADDR_LOOPBACK)) != 0;
 }
 
-void CMonitorWndPanePlay::StopTransfer()
-{
-    if (m_pDecoder && m_pDecoder->m_bTransfer)
-        m_pDecoder->StopTransfer();
+void CMonitorWndPanePlay::StopTransfer() {
+    if (m_pDecoder && m_pDecoder->m_bTransfer) m_pDecoder->StopTransfer();
 }
 
-bool CMonitorWndPanePlay::DecoderSize(uint32_t* width, uint32_t* height) const
-{
+bool CMonitorWndPanePlay::DecoderSize(uint32_t* width, uint32_t* height) const {
     TDecoderStatis st{};
-    if (!GetStatis(&st))
-        return false;
+    if (!GetStatis(&st)) return false;
     *width = st.m_dwWidth;
     *height = st.m_dwHeight;
     return true;

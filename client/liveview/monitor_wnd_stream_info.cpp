@@ -6,30 +6,24 @@
 
 #include "client/liveview/monitor_wnd_pane_play.h"
 
-void CMonitroWndStreamInfo::OnFinalMessage(HWND hWnd)
-{
-    if (m_ppOwner)
-        *m_ppOwner = nullptr;
+void CMonitroWndStreamInfo::OnFinalMessage(HWND hWnd) {
+    if (m_ppOwner) *m_ppOwner = nullptr;
     CWndBase::OnFinalMessage(hWnd);
     delete this;
 }
 
-LRESULT CMonitroWndStreamInfo::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    if (uMsg == WM_TIMER && wParam == TIMER_ID_STREAM_INFO)
-        Refresh();
+LRESULT CMonitroWndStreamInfo::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (uMsg == WM_TIMER && wParam == TIMER_ID_STREAM_INFO) Refresh();
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }
 
-void CMonitroWndStreamInfo::Notify(TNotifyUI& msg)
-{
+void CMonitroWndStreamInfo::Notify(TNotifyUI& msg) {
     if (msg.sType == "pn_windowinit") {
         Refresh();
         ::SetTimer(m_hWnd, TIMER_ID_STREAM_INFO, 500, nullptr);
         return;
     }
-    if (msg.sType != "bn_click" || !msg.pSender)
-        return;
+    if (msg.sType != "bn_click" || !msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     if (strcasecmp(name, "closebtn") == 0 || strcasecmp(name, "Cancel") == 0) {
         ::KillTimer(m_hWnd, TIMER_ID_STREAM_INFO);
@@ -37,17 +31,13 @@ void CMonitroWndStreamInfo::Notify(TNotifyUI& msg)
     }
 }
 
-void CMonitroWndStreamInfo::SetLabel(const char* name, const std::string& text)
-{
-    if (CControlUI* c = m_PaintManager.FindControl(name))
-        c->SetText(text.c_str());
+void CMonitroWndStreamInfo::SetLabel(const char* name, const std::string& text) {
+    if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetText(text.c_str());
 }
 
-void CMonitroWndStreamInfo::Refresh()
-{
+void CMonitroWndStreamInfo::Refresh() {
     TDecoderStatis now{};
-    if (!m_pPlay || !m_pPlay->IsPlaying() || !m_pPlay->GetStatis(&now))
-        return;
+    if (!m_pPlay || !m_pPlay->IsPlaying() || !m_pPlay->GetStatis(&now)) return;
     const TDecoderStatis& base = m_pPlay->BaseStatis();
     const char* lostText = CPaintManagerUI::GetLangString(166);
     const std::string lost = lostText ? lostText : "";

@@ -14,9 +14,7 @@ public:
     // `ownerPointer`, when given, is the monitor window's pointer to this window, cleared
     // when the window is gone.
     CMonitroWndStreamInfo(CMonitorWndPanePlay* play, CMonitroWndStreamInfo** ownerPointer)
-        : m_pPlay(play), m_ppOwner(ownerPointer)
-    {
-    }
+        : m_pPlay(play), m_ppOwner(ownerPointer) {}
     const char* GetWindowClassName() const override { return "MonitroWndStreamInfo"; }
     LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(378); }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;

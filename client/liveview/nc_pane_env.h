@@ -18,7 +18,8 @@ public:
     CNcPaneEnv(CNcGlobal* global, CNcLocalDataCenter* dc) : m_pGlobal(global), m_pDc(dc) {}
 
     struct THooks {
-        std::function<bool(int pane, uint16_t ins, uint8_t dev, uint8_t chn, bool major, bool changeAlways)> queueBrowse;
+        std::function<bool(int pane, uint16_t ins, uint8_t dev, uint8_t chn, bool major, bool changeAlways)>
+            queueBrowse;
         std::function<void(int pane)> postPaneRefresh;
         std::function<void(int pane)> startDelayBrowseTimer;
         std::function<std::vector<uint32_t>(int pane, uintptr_t nvr)> nvrTreeChannels;

@@ -37,8 +37,7 @@ enum EBrowseResult : uint16_t {
 };
 
 // Codes a re-browsing caller leaves alone; on any other non-zero code it stops rendering.
-inline bool BrowseResultIsFailure(uint16_t code)
-{
+inline bool BrowseResultIsFailure(uint16_t code) {
     return code != BROWSE_OK && code != BROWSE_ALREADY_VIEWING && code != BROWSE_DEFERRED;
 }
 
@@ -53,7 +52,7 @@ enum EBrowseTail { BP_MODE = 0, BP_TRAMODE = 1, BP_SCREEID = 2, BP_CHNTYPE = 3 }
 enum EExchangeMode : uint8_t { XMODE_NONE = 0, XMODE_VIDEO = 1, XMODE_AUDIO = 2, XMODE_AV = 3 };
 
 struct TPaneBrowseInfo {
-    int32_t nWndId = 0;                    // play-window index + 4
+    int32_t nWndId = 0;  // play-window index + 4
     uint16_t wNvrInsId = PANE_NO_INSTANCE;
     uint16_t wNvrLocalId = 0;
     uint8_t byDevId = PANE_NO_DEVICE;

@@ -11,9 +11,9 @@ namespace {
 
 // The pane's own skin: title bar, play region and tool bar, the bars hidden until the
 // monitor window's title-bar setting shows them.
-#define PANE_BUTTON(name, image, tip, visible)                                                     \
-    "<Button name=\"" name "\" width=\"22\" height=\"22\" tooltip=\"StrNum='" tip "'\" visible=\"" \
-    visible "\" normalimage=\"file='" image ".png' dest='3,3,19,19'\" hotimage=\"file='" image      \
+#define PANE_BUTTON(name, image, tip, visible)                                                             \
+    "<Button name=\"" name "\" width=\"22\" height=\"22\" tooltip=\"StrNum='" tip "'\" visible=\"" visible \
+    "\" normalimage=\"file='" image ".png' dest='3,3,19,19'\" hotimage=\"file='" image                     \
     ".png' dest='3,3,19,19'\" hotbkcolor=\"#FF3A4350\" />"
 
 const char kPaneSkin[] =
@@ -57,28 +57,20 @@ public:
 
 }  // namespace
 
-CControlUI* CreatePaneControl(const char* cls)
-{
-    if (!cls)
-        return nullptr;
-    if (strcmp(cls, "MonitorBodyPanePlayRgn") == 0)
-        return new CMonitorBodyPanePlayRgnUI;
-    if (strcmp(cls, "MonitorBodyPaneTitle") == 0)
-        return new CMonitorBodyPaneTitleUI;
-    if (strcmp(cls, "MonitorBodyPaneToolbar") == 0)
-        return new CMonitorBodyPaneToolbarUI;
-    if (strcmp(cls, "MonitorBodyPaneTitleLabel") == 0)
-        return new CMonitorBodyPaneTitleLabelUI;
+CControlUI* CreatePaneControl(const char* cls) {
+    if (!cls) return nullptr;
+    if (strcmp(cls, "MonitorBodyPanePlayRgn") == 0) return new CMonitorBodyPanePlayRgnUI;
+    if (strcmp(cls, "MonitorBodyPaneTitle") == 0) return new CMonitorBodyPaneTitleUI;
+    if (strcmp(cls, "MonitorBodyPaneToolbar") == 0) return new CMonitorBodyPaneToolbarUI;
+    if (strcmp(cls, "MonitorBodyPaneTitleLabel") == 0) return new CMonitorBodyPaneTitleLabelUI;
     return nullptr;
 }
 
-bool BuildPaneChildren(CMonitorBodyPaneUI* pane)
-{
+bool BuildPaneChildren(CMonitorBodyPaneUI* pane) {
     CDialogBuilder builder;
     CPaneBuilderCallback callback;
     CControlUI* root = builder.Create(kPaneSkin, nullptr, &callback, pane->GetManager());
-    if (!root)
-        return false;
+    if (!root) return false;
     pane->Add(root);
     // Without a manager yet the container does not link its children: the play region finds
     // its pane through the parents, so they are set here (the manager comes with the window).
@@ -86,77 +78,64 @@ bool BuildPaneChildren(CMonitorBodyPaneUI* pane)
     return true;
 }
 
-void CMonitorBodyPaneTitleLabelUI::SetText(const char* text)
-{
+void CMonitorBodyPaneTitleLabelUI::SetText(const char* text) {
     CLabelUI::SetText(text);
     SetToolTip(text && strcmp(text, " ") != 0 ? text : "");
 }
 
-LPVOID CMonitorBodyPanePlayRgnUI::GetInterface(const char* name)
-{
-    if (name && strcmp(name, "MonitorBodyPanePlayRgn") == 0)
-        return this;
+LPVOID CMonitorBodyPanePlayRgnUI::GetInterface(const char* name) {
+    if (name && strcmp(name, "MonitorBodyPanePlayRgn") == 0) return this;
     return CHorizontalLayoutUI::GetInterface(name);
 }
 
-CMonitorBodyPaneUI* CMonitorBodyPanePlayRgnUI::Pane() const
-{
+CMonitorBodyPaneUI* CMonitorBodyPanePlayRgnUI::Pane() const {
     for (CControlUI* c = GetParent(); c; c = c->GetParent())
-        if (auto* pane = static_cast<CMonitorBodyPaneUI*>(c->GetInterface("MonitorBodyPane")))
-            return pane;
+        if (auto* pane = static_cast<CMonitorBodyPaneUI*>(c->GetInterface("MonitorBodyPane"))) return pane;
     return nullptr;
 }
 
-void CMonitorBodyPanePlayRgnUI::SetPos(RECT rc, bool needInvalidate)
-{
+void CMonitorBodyPanePlayRgnUI::SetPos(RECT rc, bool needInvalidate) {
     CHorizontalLayoutUI::SetPos(rc, needInvalidate);
     CMonitorBodyPaneUI* pane = Pane();
-    if (m_pPlayWnd && pane && pane->IsVisible())
-        pane->PlacePlayWnd();
+    if (m_pPlayWnd && pane && pane->IsVisible()) pane->PlacePlayWnd();
 }
 
-void CMonitorBodyPanePlayRgnUI::DoEvent(TEventUI& event)
-{
+void CMonitorBodyPanePlayRgnUI::DoEvent(TEventUI& event) {
     CMonitorBodyPaneUI* pane = Pane();
     CMonitorBodyUI* body = pane ? pane->Body() : nullptr;
     IMonitorBodyOwner* owner = body ? body->Owner() : nullptr;
     auto notify = [this](const char* what) {
-        if (m_pManager)
-            m_pManager->SendNotify(this, what);
+        if (m_pManager) m_pManager->SendNotify(this, what);
     };
     switch (event.Type) {
-    case UIEVENT_MOUSEMOVE:
-        if (!pane || !pane->IsEnabled())
-            break;
-        if ((event.wKeyState & MK_LBUTTON) && m_bPressed) {
-            const int dx = event.ptMouse.x - m_ptPress.x, dy = event.ptMouse.y - m_ptPress.y;
-            if (dx * dx + dy * dy >= 100) {
-                const int mode = m_pPlayWnd ? m_pPlayWnd->MouseMode() : 0;
-                if (owner && mode != 1 && mode != 2 && mode != 3)
-                    owner->BeginPaneDrag(pane);
-                m_bPressed = false;
+        case UIEVENT_MOUSEMOVE:
+            if (!pane || !pane->IsEnabled()) break;
+            if ((event.wKeyState & MK_LBUTTON) && m_bPressed) {
+                const int dx = event.ptMouse.x - m_ptPress.x, dy = event.ptMouse.y - m_ptPress.y;
+                if (dx * dx + dy * dy >= 100) {
+                    const int mode = m_pPlayWnd ? m_pPlayWnd->MouseMode() : 0;
+                    if (owner && mode != 1 && mode != 2 && mode != 3) owner->BeginPaneDrag(pane);
+                    m_bPressed = false;
+                }
             }
-        }
-        if (owner)
-            owner->PlacePaneFloats(pane);
-        break;
-    case UIEVENT_BUTTONDOWN:
-        notify("MonitorBodyPanePlayRgn_click");
-        m_bPressed = true;
-        m_ptPress = event.ptMouse;
-        break;
-    case UIEVENT_BUTTONUP:
-        notify("MonitorBodyPanePlayRgn_click");
-        m_bPressed = false;
-        break;
-    case UIEVENT_DBLCLICK:
-        if (owner && owner->IsSingleFullScreen())
-            owner->CloseSingleFullScreen();
-        else
-            notify("MonitorBodyPanePlayRgn_double_click");
-        return;
-    default:
-        break;
+            if (owner) owner->PlacePaneFloats(pane);
+            break;
+        case UIEVENT_BUTTONDOWN:
+            notify("MonitorBodyPanePlayRgn_click");
+            m_bPressed = true;
+            m_ptPress = event.ptMouse;
+            break;
+        case UIEVENT_BUTTONUP:
+            notify("MonitorBodyPanePlayRgn_click");
+            m_bPressed = false;
+            break;
+        case UIEVENT_DBLCLICK:
+            if (owner && owner->IsSingleFullScreen())
+                owner->CloseSingleFullScreen();
+            else
+                notify("MonitorBodyPanePlayRgn_double_click");
+            return;
+        default: break;
     }
     CHorizontalLayoutUI::DoEvent(event);
 }

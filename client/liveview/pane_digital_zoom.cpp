@@ -11,8 +11,7 @@ constexpr float kWheelStep = 0.01f;
 constexpr float kMinStep = 0.0001f;
 
 // Keeps at least 10 pixels between two margins of a side of `size` pixels.
-void KeepTen(int size, int* a, int* b)
-{
+void KeepTen(int size, int* a, int* b) {
     const int remaining = size - *a - *b;
     if (remaining < 0) {
         *a += remaining / 2 - 5;
@@ -23,17 +22,14 @@ void KeepTen(int size, int* a, int* b)
     }
 }
 
-float Toward(float now, float target, float step)
-{
-    if (step > 0)
-        return std::min(now + step, target);
+float Toward(float now, float target, float step) {
+    if (step > 0) return std::min(now + step, target);
     return std::max(now + step, target);
 }
 
 }  // namespace
 
-TShowMargins CPaneDigitalZoom::Apply(const TShowMargins& nvr, const TZoomWindow& z, int vw, int vh)
-{
+TShowMargins CPaneDigitalZoom::Apply(const TShowMargins& nvr, const TZoomWindow& z, int vw, int vh) {
     TShowMargins m;
     m.left = nvr.left + (int)(vw * z.l);
     m.top = nvr.top + (int)(vh * z.t);
@@ -44,8 +40,7 @@ TShowMargins CPaneDigitalZoom::Apply(const TShowMargins& nvr, const TZoomWindow&
     return m;
 }
 
-void CPaneDigitalZoom::MiniMap(const RECT& c, RECT* frame, RECT* inner)
-{
+void CPaneDigitalZoom::MiniMap(const RECT& c, RECT* frame, RECT* inner) {
     const int W = c.right - c.left, H = c.bottom - c.top;
     if (W < 120 || H < 80) {
         *frame = *inner = RECT{};
@@ -55,16 +50,13 @@ void CPaneDigitalZoom::MiniMap(const RECT& c, RECT* frame, RECT* inner)
     *inner = RECT{frame->left + 1, frame->top + 1, frame->right - 1, frame->bottom - 1};
 }
 
-bool CPaneDigitalZoom::ZoomToRect(POINT a, POINT c, int W, int H)
-{
-    if (W <= 0 || H <= 0)
-        return false;
+bool CPaneDigitalZoom::ZoomToRect(POINT a, POINT c, int W, int H) {
+    if (W <= 0 || H <= 0) return false;
     if (c.x < a.x || c.y < a.y) {
         Reset();  // drawn backwards: the whole picture again
         return true;
     }
-    if (c.x - a.x < 5 || c.y - a.y < 5)
-        return false;
+    if (c.x - a.x < 5 || c.y - a.y < 5) return false;
     const TZoomWindow& z = m_tZoom;
     TZoomWindow n;
     n.l = z.l + (z.r - z.l) * a.x / W;
@@ -72,8 +64,7 @@ bool CPaneDigitalZoom::ZoomToRect(POINT a, POINT c, int W, int H)
     n.t = z.t + (z.b - z.t) * a.y / H;
     n.b = z.t + (z.b - z.t) * c.y / H;
     float w = n.r - n.l, h = n.b - n.t;
-    if (w < kMinSize || h < kMinSize)
-        return false;
+    if (w < kMinSize || h < kMinSize) return false;
     if (w != h) {
         // A square (in normalised units) of the larger size around the rectangle's centre.
         const float s = std::min(1.0f, std::max(w, h));
@@ -91,21 +82,17 @@ bool CPaneDigitalZoom::ZoomToRect(POINT a, POINT c, int W, int H)
     return true;
 }
 
-bool CPaneDigitalZoom::Step()
-{
-    if (!m_bAnimating)
-        return false;
+bool CPaneDigitalZoom::Step() {
+    if (!m_bAnimating) return false;
     m_tZoom.l = Toward(m_tZoom.l, m_tTarget.l, m_tStep.l);
     m_tZoom.r = Toward(m_tZoom.r, m_tTarget.r, m_tStep.r);
     m_tZoom.t = Toward(m_tZoom.t, m_tTarget.t, m_tStep.t);
     m_tZoom.b = Toward(m_tZoom.b, m_tTarget.b, m_tStep.b);
-    if (m_tZoom == m_tTarget)
-        m_bAnimating = false;
+    if (m_tZoom == m_tTarget) m_bAnimating = false;
     return m_bAnimating;
 }
 
-void CPaneDigitalZoom::Wheel(int delta)
-{
+void CPaneDigitalZoom::Wheel(int delta) {
     TZoomWindow& z = m_tZoom;
     if (delta > 0) {
         if ((z.r - kWheelStep) - (z.l + kWheelStep) > kMinSize && (z.b - kWheelStep) - (z.t + kWheelStep) > kMinSize) {
@@ -122,10 +109,8 @@ void CPaneDigitalZoom::Wheel(int delta)
     z.b = std::min(1.0f, z.b + kWheelStep);
 }
 
-void CPaneDigitalZoom::Pan(int dx, int dy, int W, int H)
-{
-    if (W <= 0 || H <= 0)
-        return;
+void CPaneDigitalZoom::Pan(int dx, int dy, int W, int H) {
+    if (W <= 0 || H <= 0) return;
     TZoomWindow& z = m_tZoom;
     const float fx = (float)dx / W, fy = (float)dy / H;
     const float w = z.r - z.l, h = z.b - z.t;

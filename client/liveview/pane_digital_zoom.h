@@ -25,7 +25,10 @@ public:
     static void MiniMap(const RECT& client, RECT* frame, RECT* inner);
 
     const TZoomWindow& Window() const { return m_tZoom; }
-    void Reset() { m_tZoom = TZoomWindow{}; m_bAnimating = false; }
+    void Reset() {
+        m_tZoom = TZoomWindow{};
+        m_bAnimating = false;
+    }
     // A rectangle from (a) to (c) in a client area of W x H; false when it changed nothing.
     bool ZoomToRect(POINT a, POINT c, int W, int H);
     // One step of timer 1002; false when the animation has reached its target.

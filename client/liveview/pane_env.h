@@ -28,9 +28,9 @@ struct TPaneRecorderState {
 // The SOCKS5 relay of an NVR connection, as the receive set-up needs it.
 struct TPaneSocksRelay {
     bool bUsed = false;
-    uint32_t dwProxyIp = 0;          // network order
-    uint16_t wVideoRelayPort = 0;    // relay port recorded for the video RTCP port
-    uint16_t wAudioRelayPort = 0;    // relay port recorded for the audio RTCP port
+    uint32_t dwProxyIp = 0;        // network order
+    uint16_t wVideoRelayPort = 0;  // relay port recorded for the video RTCP port
+    uint16_t wAudioRelayPort = 0;  // relay port recorded for the audio RTCP port
 };
 
 class IPaneEnv {
@@ -41,7 +41,7 @@ public:
     virtual bool HasMainWindow() const = 0;
     // NVR object of the instance exists.
     virtual bool NvrExists(uint16_t ins) const = 0;
-    virtual int ConnectState(uint16_t ins) const = 0;       // 4: logged in and synchronised
+    virtual int ConnectState(uint16_t ins) const = 0;  // 4: logged in and synchronised
     virtual uint16_t NvrVersion(uint16_t ins) const = 0;
     virtual uint16_t NvrLocalId(uint16_t ins) const = 0;
     virtual bool IsTypeCode20Or33(uint16_t ins) const = 0;
@@ -59,32 +59,32 @@ public:
 
     virtual bool MemoryOk() = 0;
     virtual uint32_t TickCount() = 0;
-    virtual bool AudioClosed() const = 0;                   // "AUDIO" / "IsClose"
+    virtual bool AudioClosed() const = 0;  // "AUDIO" / "IsClose"
     virtual uint16_t MediaPortBase() const = 0;
     // 1 free, 0 in use, -1 no socket could be made to check.
     virtual int ProbeVideoPort(uint16_t port) = 0;
     // Appends to the delayed-browse queue of the monitor window showing the pane; false
     // when no monitor window shows it.
-    virtual bool QueueDelayedBrowse(int pane, uint16_t ins, uint8_t dev, uint8_t chn, bool major, bool changeAlways) = 0;
+    virtual bool QueueDelayedBrowse(int pane, uint16_t ins, uint8_t dev, uint8_t chn, bool major,
+                                    bool changeAlways) = 0;
 
     virtual bool GetEncChnInfo(uint16_t ins, uint8_t dev, uint8_t chn, uint8_t out[16]) const = 0;
     virtual bool GetPortEntry(uint16_t ins, int wndId, TDevChnNo* out) const = 0;
     virtual bool GetDvsBaseInfo(uint16_t ins, uint8_t dev, TDevChnNo* chnBase) const = 0;
-    virtual uint32_t NvrAddress(uint16_t ins) const = 0;                       // network order
-    virtual uint32_t DeviceAddress(uint16_t ins, uint8_t dev) const = 0;       // network order
+    virtual uint32_t NvrAddress(uint16_t ins) const = 0;                  // network order
+    virtual uint32_t DeviceAddress(uint16_t ins, uint8_t dev) const = 0;  // network order
     virtual bool GetConPortBase(uint16_t ins, uint16_t* base) = 0;
     virtual TPaneSocksRelay Socks5(uint16_t ins, int wndId) const = 0;
 
     virtual void TryNat(uint16_t ins, uint16_t port) = 0;
-    virtual int StartMonitor(uint16_t ins, const TBrowseParam& param) = 0;     // 0 sent
+    virtual int StartMonitor(uint16_t ins, const TBrowseParam& param) = 0;  // 0 sent
     virtual int StopMonitor(uint16_t ins, const TBrowseParam& param) = 0;
     virtual int SendKeyFrameCmd(uint16_t ins, const TDevChnNo& chn) = 0;
     // Message 6127 to the window that shows the pane.
     virtual void PostPaneRefresh(int pane) = 0;
 
     // The NVR's name in the address book, and whether its library instance has a data cache.
-    virtual std::string NvrName(uint16_t ins) const
-    {
+    virtual std::string NvrName(uint16_t ins) const {
         (void)ins;
         return std::string();
     }
@@ -93,18 +93,15 @@ public:
     // The lost-frame watch: the device's bit of the NVR's view flags is cleared; whether the NVR
     // lowers frame rates (high nibble of the last byte of its base system parameters); the
     // request that lowers the frame rate of a channel (8-byte channel address).
-    virtual void ClearViewFlag(uint16_t ins, uint8_t dev)
-    {
+    virtual void ClearViewFlag(uint16_t ins, uint8_t dev) {
         (void)ins;
         (void)dev;
     }
-    virtual bool NvrReducesVideoRate(uint16_t ins)
-    {
+    virtual bool NvrReducesVideoRate(uint16_t ins) {
         (void)ins;
         return false;
     }
-    virtual int ReduceVideoRate(uint16_t ins, const TNcChnEntry& chn)
-    {
+    virtual int ReduceVideoRate(uint16_t ins, const TNcChnEntry& chn) {
         (void)ins;
         (void)chn;
         return -1;
@@ -112,7 +109,7 @@ public:
 
     // A switch of the profile's section "Set" ("StreamSelect", "AutoDbClickSwitch", "BrowsePage").
     virtual int ProfileSetInt(const char* key) const = 0;
-    virtual int SwitchMonitor(uint16_t ins, const TBrowseParam& param) = 0;             // 0 sent
+    virtual int SwitchMonitor(uint16_t ins, const TBrowseParam& param) = 0;  // 0 sent
     // Whether the device offers a minor stream; its name for the log.
     virtual bool DvsHasMinorStream(uint16_t ins, uint8_t dev, std::string* name) const = 0;
     // The device is in the NVR's device list (online or not).
@@ -201,9 +198,15 @@ public:
     // The decoder's audio volume 0..255 (255 without a decoder).
     virtual int AudioVolume() const { return 255; }
     // Sharpen and D1 frames of the decoder together; true when the decoder took them.
-    virtual bool SetSharpen(bool on) { (void)on; return false; }
+    virtual bool SetSharpen(bool on) {
+        (void)on;
+        return false;
+    }
     virtual bool IsSharpened() const { return false; }
-    virtual bool SetIntelligentCallBack(bool on) { (void)on; return false; }
+    virtual bool SetIntelligentCallBack(bool on) {
+        (void)on;
+        return false;
+    }
     virtual bool IntelligentCallBackOn() const { return false; }
     virtual bool IsMuted() const { return false; }
     virtual void Snapshot(const std::string& folder, const std::string& chnName) { (void)folder, (void)chnName; }

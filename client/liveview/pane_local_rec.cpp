@@ -24,29 +24,22 @@ constexpr int kFolderInvalid = RPERR_PATH_CREATE;  // 2053
 
 }  // namespace
 
-bool CMonitorBodyPaneUI::IsLocalRecording() const
-{
-    return Recorder() && Recorder()->IsRecording();
-}
+bool CMonitorBodyPaneUI::IsLocalRecording() const { return Recorder() && Recorder()->IsRecording(); }
 
-uint16_t LocalRecordPort(uint16_t mediaPortBase, int wndId)
-{
+uint16_t LocalRecordPort(uint16_t mediaPortBase, int wndId) {
     // A window id outside the panes' counts as 3: the first block.
-    if (wndId < 4 || wndId > 67)
-        wndId = 3;
+    if (wndId < 4 || wndId > 67) wndId = 3;
     return (uint16_t)(mediaPortBase + 512 + (wndId - 3) * 8);
 }
 
-bool CMonitorBodyPaneUI::RecordFileName(std::string* name)
-{
-    if (!m_pInfo)
-        return false;
+bool CMonitorBodyPaneUI::RecordFileName(std::string* name) {
+    if (!m_pInfo) return false;
     uint8_t rec[16] = {};
-    if (!m_pEnv->GetEncChnInfo(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId, rec))
-        return false;
-    const std::string chn = SafeFileNamePart(m_pEnv->ChnDisplayName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId));
+    if (!m_pEnv->GetEncChnInfo(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId, rec)) return false;
+    const std::string chn =
+        SafeFileNamePart(m_pEnv->ChnDisplayName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId));
     const time_t now = time(nullptr);
-    struct tm t{};
+    struct tm t {};
     int y = 0, mo = 0, d = 0, h = -1, mi = -1, s = -1;
     if (localtime_r(&now, &t)) {
         y = t.tm_year + 1900, mo = t.tm_mon + 1, d = t.tm_mday, h = t.tm_hour, mi = t.tm_min, s = t.tm_sec;
@@ -64,10 +57,8 @@ bool CMonitorBodyPaneUI::RecordFileName(std::string* name)
     return true;
 }
 
-int CMonitorBodyPaneUI::StartLocalRec(const std::string& name, const std::string& folder, uint16_t port)
-{
-    if (!m_pPlayWnd || !Recorder() || !m_pPlayWnd->HasDecoder() || name.empty() || !m_pPlayWnd->IsPlaying())
-        return 0;
+int CMonitorBodyPaneUI::StartLocalRec(const std::string& name, const std::string& folder, uint16_t port) {
+    if (!m_pPlayWnd || !Recorder() || !m_pPlayWnd->HasDecoder() || name.empty() || !m_pPlayWnd->IsPlaying()) return 0;
     if (!m_pPlayWnd->IsTransferring()) {
         if (m_pEnv->ProbeVideoPort(port) != 1) {
             NcLogError("[CMonitorBodyPaneUI] StartLocalRec failed, 端口被占用\n");
@@ -83,7 +74,8 @@ int CMonitorBodyPaneUI::StartLocalRec(const std::string& name, const std::string
     uint32_t w = 0, h = 0;
     m_pPlayWnd->DecoderSize(&w, &h);
     const bool large = (uint64_t)w * h >= kLargePicture;
-    int rc = Recorder()->StartRec(folder, name, htonl(INADDR_LOOPBACK), port, m_nPaneIndex, large, (uint32_t)time(nullptr));
+    int rc =
+        Recorder()->StartRec(folder, name, htonl(INADDR_LOOPBACK), port, m_nPaneIndex, large, (uint32_t)time(nullptr));
     if (rc != 0) {
         NcLogError("[CMonitorBodyPaneUI] StartLocalRec failed, 开始录像失败,Error Code:%d\n", rc);
         m_pPlayWnd->StopTransfer();
@@ -94,37 +86,29 @@ int CMonitorBodyPaneUI::StartLocalRec(const std::string& name, const std::string
     return 1;
 }
 
-void CMonitorBodyPaneUI::StopLocalRec()
-{
+void CMonitorBodyPaneUI::StopLocalRec() {
     NcLogInfo("Pane = %d, StopLocalRec Call, kill TIMER_MONITOR_ID_RECORD_NEW_FILE\n", m_nPaneIndex);
     KillPaneTimer(kTimerNewFile + (uint32_t)m_nPaneIndex);
-    if (IsLocalRecording())
-        Recorder()->StopRec();
-    if (m_pPlayWnd && m_pPlayWnd->IsTransferring())
-        m_pPlayWnd->StopTransfer();
+    if (IsLocalRecording()) Recorder()->StopRec();
+    if (m_pPlayWnd && m_pPlayWnd->IsTransferring()) m_pPlayWnd->StopTransfer();
 }
 
-void CMonitorBodyPaneUI::OnStartLocalRec()
-{
+void CMonitorBodyPaneUI::OnStartLocalRec() {
     if (IsLocalRecording()) {
         StopLocalRec();
-        if (m_pPlayWnd)
-            m_pPlayWnd->SetRecordMark(false);
+        if (m_pPlayWnd) m_pPlayWnd->SetRecordMark(false);
         return;
     }
     if (m_pEnv->LocalRecordCount() >= kMaxRecordings) {
         m_pEnv->ShowMessage(180);
         return;
     }
-    if (!m_pInfo || !m_pEnv->NvrExists(m_pInfo->wNvrInsId))
-        return;
+    if (!m_pInfo || !m_pEnv->NvrExists(m_pInfo->wNvrInsId)) return;
     const std::string folder = m_pEnv->RecordFolder();
     m_pEnv->CreateDirs(folder);
-    if (m_pEnv->FreeMegabytes(folder) < kLowDiskMb && !m_pEnv->AskYesNo(336))
-        return;
+    if (m_pEnv->FreeMegabytes(folder) < kLowDiskMb && !m_pEnv->AskYesNo(336)) return;
     std::string name;
-    if (!RecordFileName(&name))
-        return;
+    if (!RecordFileName(&name)) return;
     const int rc = StartLocalRec(name, folder, LocalRecordPort(m_pEnv->MediaPortBase(), m_pInfo->nWndId));
     if (rc == kFolderInvalid) {
         m_pEnv->ShowMessage(182);
@@ -136,20 +120,17 @@ void CMonitorBodyPaneUI::OnStartLocalRec()
         return;
     }
     SendKeyFrame("OnStartLocalRec");
-    if (m_pPlayWnd)
-        m_pPlayWnd->SetRecordMark(true);
+    if (m_pPlayWnd) m_pPlayWnd->SetRecordMark(true);
 }
 
-void CMonitorBodyPaneUI::ReBuildLocalRecordDownload()
-{
+void CMonitorBodyPaneUI::ReBuildLocalRecordDownload() {
     if (!Recorder() || !m_pInfo) {
         NcLogInfo("ReBuildLocalRecordDownload return at 1\n");
         return;
     }
     if (IsLocalRecording()) {
         StopLocalRec();
-        if (m_pPlayWnd)
-            m_pPlayWnd->SetRecordMark(false);
+        if (m_pPlayWnd) m_pPlayWnd->SetRecordMark(false);
     }
     if (m_pEnv->LocalRecordCount() > kMaxRecordings - 1) {
         NcLogInfo("ReBuildLocalRecordDownload IDS_MONITOR_PANE_RECORD_MAX_COUNT\n");
@@ -158,8 +139,7 @@ void CMonitorBodyPaneUI::ReBuildLocalRecordDownload()
     const std::string folder = m_pEnv->RecordFolder();
     m_pEnv->CreateDirs(folder);
     std::string name;
-    if (!RecordFileName(&name))
-        return;
+    if (!RecordFileName(&name)) return;
     const int rc = StartLocalRec(name, folder, LocalRecordPort(m_pEnv->MediaPortBase(), m_pInfo->nWndId));
     if (rc == kFolderInvalid) {
         NcLogInfo("ReBuildLocalRecordDownload IDS_MONITOR_PANE_RECORD_FOLD_INVALID\n");
@@ -170,14 +150,11 @@ void CMonitorBodyPaneUI::ReBuildLocalRecordDownload()
         return;
     }
     SendKeyFrame("ReBuildLocalRecordDownload");
-    if (m_pPlayWnd)
-        m_pPlayWnd->SetRecordMark(true);
+    if (m_pPlayWnd) m_pPlayWnd->SetRecordMark(true);
 }
 
-void CMonitorBodyPaneUI::OnRecorderState(uint32_t state, uint16_t reason, uint32_t recorderId)
-{
-    if (!CMonitorLoaclRecoder::IsPostedState(state))
-        return;
+void CMonitorBodyPaneUI::OnRecorderState(uint32_t state, uint16_t reason, uint32_t recorderId) {
+    if (!CMonitorLoaclRecoder::IsPostedState(state)) return;
     TPaneRecorderState rec;
     rec.wReason = reason;
     rec.dwRecorderId = recorderId;
@@ -186,34 +163,30 @@ void CMonitorBodyPaneUI::OnRecorderState(uint32_t state, uint16_t reason, uint32
     m_pEnv->PostRecorderState(rec);
 }
 
-void CMonitorBodyPaneUI::RecorderStateCallBack(const TPaneRecorderState& st)
-{
+void CMonitorBodyPaneUI::RecorderStateCallBack(const TPaneRecorderState& st) {
     // A record of an earlier recorder of this pane is stale.
-    if (Recorder() && Recorder()->RecorderId() >= 0 && (uint32_t)Recorder()->RecorderId() != st.dwRecorderId)
-        return;
+    if (Recorder() && Recorder()->RecorderId() >= 0 && (uint32_t)Recorder()->RecorderId() != st.dwRecorderId) return;
     switch (st.dwState) {
-    case RECORDER_REC_STOP:
-        if (st.wReason == STOPREASON_FORMAT_CHG) {
-            NcLogInfo("RecorderStateCallBack received STOPREASON_FORMAT_CHG\n");
-            ReBuildLocalRecordDownload();
-        } else if (st.wReason == STOPREASON_WRITE_ERROR) {
-            NcLogInfo("RecorderStateCallBack received STOPREASON_WRITE_ERROR\n");
-            if (IsLocalRecording()) {
-                StopLocalRec();
-                if (m_pPlayWnd)
-                    m_pPlayWnd->SetRecordMark(false);
+        case RECORDER_REC_STOP:
+            if (st.wReason == STOPREASON_FORMAT_CHG) {
+                NcLogInfo("RecorderStateCallBack received STOPREASON_FORMAT_CHG\n");
+                ReBuildLocalRecordDownload();
+            } else if (st.wReason == STOPREASON_WRITE_ERROR) {
+                NcLogInfo("RecorderStateCallBack received STOPREASON_WRITE_ERROR\n");
+                if (IsLocalRecording()) {
+                    StopLocalRec();
+                    if (m_pPlayWnd) m_pPlayWnd->SetRecordMark(false);
+                }
             }
-        }
-        break;
-    case RECORDER_REC_TIME_ERROR:
-        NcLogInfo("RecorderStateCallBack received RECORDER_REC_TIME_ERROR\n");
-        ReBuildLocalRecordDownload();
-        break;
-    case RECORDER_REC_FILE_SWITCH:
-        NcLogInfo("RecorderStateCallBack received RECORDER_REC_FILE_SWITCH\n");
-        ReBuildLocalRecordDownload();
-        break;
-    default:
-        break;
+            break;
+        case RECORDER_REC_TIME_ERROR:
+            NcLogInfo("RecorderStateCallBack received RECORDER_REC_TIME_ERROR\n");
+            ReBuildLocalRecordDownload();
+            break;
+        case RECORDER_REC_FILE_SWITCH:
+            NcLogInfo("RecorderStateCallBack received RECORDER_REC_FILE_SWITCH\n");
+            ReBuildLocalRecordDownload();
+            break;
+        default: break;
     }
 }

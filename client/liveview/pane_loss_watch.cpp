@@ -7,20 +7,15 @@ constexpr uint16_t kReduceVersion = 10243;
 
 }  // namespace
 
-void CPaneLossWatch::Restart()
-{
+void CPaneLossWatch::Restart() {
     m_bPrevValid = 0;
     m_nPrevLost = 0;
     m_nPrevReceived = 0;
 }
 
-bool CPaneLossWatch::Asks(bool mainStream, uint16_t nvrVersion)
-{
-    return mainStream && nvrVersion >= kReduceVersion;
-}
+bool CPaneLossWatch::Asks(bool mainStream, uint16_t nvrVersion) { return mainStream && nvrVersion >= kReduceVersion; }
 
-CPaneLossWatch::EAction CPaneLossWatch::Sample(uint32_t received, uint32_t lost)
-{
+CPaneLossWatch::EAction CPaneLossWatch::Sample(uint32_t received, uint32_t lost) {
     if (!m_bPrevValid) {
         m_bPrevValid = 1;
         m_nPrevReceived = (int32_t)received;
@@ -39,12 +34,10 @@ CPaneLossWatch::EAction CPaneLossWatch::Sample(uint32_t received, uint32_t lost)
     }
     m_afRing[m_nCount % 5] = (float)dLost / (float)dReceived;
     m_nCount++;
-    if (dReceived < 0)
-        return NONE;
+    if (dReceived < 0) return NONE;
     bool high = true;
     for (float r : m_afRing) high = high && r > kHighLoss;
-    if (high && !m_byPending)
-        return NOTIFY;
+    if (high && !m_byPending) return NOTIFY;
     if (m_byPending) {
         m_nCount = 0;
         for (float& r : m_afRing) r = 0;

@@ -35,9 +35,7 @@ public:
     // takes or releases the mouse.
     CPaneMousePtz(CPanePtzSender* sender, CPaneOverlay* overlay, std::function<void(UINT ms)> timer,
                   std::function<void(bool)> capture)
-        : m_pSender(sender), m_pOverlay(overlay), m_fnTimer(std::move(timer)), m_fnCapture(std::move(capture))
-    {
-    }
+        : m_pSender(sender), m_pOverlay(overlay), m_fnTimer(std::move(timer)), m_fnCapture(std::move(capture)) {}
     void SetClientRect(const RECT& rc);
     EPtzZone ZoneOf(POINT pt) const;
 

@@ -8,18 +8,15 @@ constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr uint32_t kRecordRed = 0xFFE02020;
 constexpr int kMarkSize = 10;
 
-void Put(corvane::draw::DrawContext* dc, int x, int y, uint32_t c)
-{
+void Put(corvane::draw::DrawContext* dc, int x, int y, uint32_t c) {
     if (x >= 0 && y >= 0 && x < dc->width && y < dc->height)
         dc->pixels[(size_t)y * (size_t)(dc->pitch / 4) + (size_t)x] = c;
 }
 
 }  // namespace
 
-void CPaneOverlay::Draw(const TPaneOverlayState& s, corvane::draw::DrawContext* dc)
-{
-    if (!dc || !dc->pixels || dc->width <= 0 || dc->height <= 0 || dc->pitch < dc->width * 4)
-        return;
+void CPaneOverlay::Draw(const TPaneOverlayState& s, corvane::draw::DrawContext* dc) {
+    if (!dc || !dc->pixels || dc->width <= 0 || dc->height <= 0 || dc->pitch < dc->width * 4) return;
     if (s.nMouseMode == 2 && s.bRectDrawing) {
         // A dotted one-pixel rectangle between the drag's start and current points.
         const int l = std::min(s.ptStart.x, s.ptNow.x), r = std::max(s.ptStart.x, s.ptNow.x);

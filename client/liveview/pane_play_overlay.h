@@ -11,27 +11,24 @@
 struct TPaneOverlayState {
     bool bRecordMark = false;
     bool bSensor = false;
-    int nMouseMode = 0;        // 0 none, 1 digital zoom, 2 mouse PTZ
+    int nMouseMode = 0;         // 0 none, 1 digital zoom, 2 mouse PTZ
     bool bRectDrawing = false;  // mouse PTZ: a rectangle is being drawn
     POINT ptStart{}, ptNow{};
 };
 
 class CPaneOverlay {
 public:
-    TPaneOverlayState Get() const
-    {
+    TPaneOverlayState Get() const {
         std::lock_guard<std::mutex> g(m_lock);
         return m_tState;
     }
     template <class F>
-    void Update(F change)
-    {
+    void Update(F change) {
         std::lock_guard<std::mutex> g(m_lock);
         change(m_tState);
     }
     // The keep-drawing rule: the decoder draws over frames only while one of these holds.
-    static bool NeedsDrawing(const TPaneOverlayState& s)
-    {
+    static bool NeedsDrawing(const TPaneOverlayState& s) {
         return (s.nMouseMode == 2 && s.bRectDrawing) || s.nMouseMode == 1 || s.bRecordMark || s.bSensor;
     }
     // Draws the overlays into the frame's pixels (window coordinates).

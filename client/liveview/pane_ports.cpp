@@ -4,8 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TPaneBackPorts PaneBackPorts(uint8_t traMode, uint16_t version, uint16_t conBase, uint8_t dev, uint8_t stream)
-{
+TPaneBackPorts PaneBackPorts(uint8_t traMode, uint16_t version, uint16_t conBase, uint8_t dev, uint8_t stream) {
     TPaneBackPorts p;
     if (traMode == 2) {
         p.wVideo = (uint16_t)(60001 + 4 * stream);
@@ -22,8 +21,7 @@ TPaneBackPorts PaneBackPorts(uint8_t traMode, uint16_t version, uint16_t conBase
     return p;
 }
 
-TMediaRcvAddr PaneRcvAddr(const TPaneRcvInput& in)
-{
+TMediaRcvAddr PaneRcvAddr(const TPaneRcvInput& in) {
     TMediaRcvAddr a{};
     a.tVideoRtp.wPort = in.wDstPort;
     a.tVideoRtcp.wPort = (uint16_t)(in.wDstPort + 1);
@@ -42,11 +40,9 @@ TMediaRcvAddr PaneRcvAddr(const TPaneRcvInput& in)
     return a;
 }
 
-int ProbeUdpPort(uint16_t port)
-{
+int ProbeUdpPort(uint16_t port) {
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0)
-        return -1;
+    if (fd < 0) return -1;
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(port);

@@ -7,10 +7,7 @@
 #include "client/liveview/pane_env.h"
 
 // The pane's video receive port: media port base + 4 x window id (16-bit).
-inline uint16_t PaneVideoPort(uint16_t base, int wndId)
-{
-    return (uint16_t)(base + 4 * wndId);
-}
+inline uint16_t PaneVideoPort(uint16_t base, int wndId) { return (uint16_t)(base + 4 * wndId); }
 
 struct TPaneBackPorts {
     uint16_t wVideo = 0;
@@ -27,9 +24,9 @@ uint16_t LocalRecordPort(uint16_t mediaPortBase, int wndId);
 TPaneBackPorts PaneBackPorts(uint8_t traMode, uint16_t version, uint16_t conBase, uint8_t dev, uint8_t stream);
 
 struct TPaneRcvInput {
-    uint16_t wDstPort = 0;       // the pane's video receive port
+    uint16_t wDstPort = 0;  // the pane's video receive port
     uint8_t byTraMode = 0;
-    uint32_t dwBackIp = 0;       // NVR (mode 1) or device (mode 2) address, network order
+    uint32_t dwBackIp = 0;  // NVR (mode 1) or device (mode 2) address, network order
     TPaneBackPorts tBack;
     TPaneSocksRelay tSocks;
 };

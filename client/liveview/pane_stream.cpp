@@ -15,47 +15,35 @@ constexpr uint16_t kOwnRightsVersion = 5120;
 constexpr uint32_t kTimerRoll = 3000;
 constexpr uint32_t kTimerNewFile = 5005;
 
-bool ValidIns(uint16_t ins)
-{
-    return ins >= 1 && ins <= 128;
-}
+bool ValidIns(uint16_t ins) { return ins >= 1 && ins <= 128; }
 
 }  // namespace
 
 // The control base kills the pane's timers with the pane.
-CMonitorBodyPaneUI::~CMonitorBodyPaneUI()
-{
+CMonitorBodyPaneUI::~CMonitorBodyPaneUI() {
     DetachFloatTitle();
     DetachFloatToolbar();
 }
 
-LPVOID CMonitorBodyPaneUI::GetInterface(const char* name)
-{
-    if (name && strcmp(name, "MonitorBodyPane") == 0)
-        return this;
+LPVOID CMonitorBodyPaneUI::GetInterface(const char* name) {
+    if (name && strcmp(name, "MonitorBodyPane") == 0) return this;
     return CContainerUI::GetInterface(name);
 }
 
-void CMonitorBodyPaneUI::SetPaneTimer(uint32_t id, uint32_t ms)
-{
+void CMonitorBodyPaneUI::SetPaneTimer(uint32_t id, uint32_t ms) {
     m_setTimers.insert(id);
-    if (m_pManager)
-        m_pManager->SetTimer(this, id, ms);
+    if (m_pManager) m_pManager->SetTimer(this, id, ms);
 }
 
-void CMonitorBodyPaneUI::KillPaneTimer(uint32_t id)
-{
+void CMonitorBodyPaneUI::KillPaneTimer(uint32_t id) {
     m_setTimers.erase(id);
-    if (m_pManager)
-        m_pManager->KillTimer(this, id);
+    if (m_pManager) m_pManager->KillTimer(this, id);
 }
 
-void CMonitorBodyPaneUI::DoEvent(TEventUI& event)
-{
+void CMonitorBodyPaneUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_TIMER && m_nPaneIndex >= 0) {
         if (event.wParam == kTimerRoll + (uint32_t)m_nPaneIndex) {
-            if (IsChnRolling())
-                RollChn();
+            if (IsChnRolling()) RollChn();
             return;
         }
         if (event.wParam == kTimerNewFile + (uint32_t)m_nPaneIndex) {
@@ -67,53 +55,43 @@ void CMonitorBodyPaneUI::DoEvent(TEventUI& event)
     CContainerUI::DoEvent(event);
 }
 
-RECT CMonitorBodyPaneUI::PlayRegion() const
-{
+RECT CMonitorBodyPaneUI::PlayRegion() const {
     // The play region control once the pane is laid out; before that the pane inside its border.
     if (auto* rgn = const_cast<CMonitorBodyPaneUI*>(this)->FindPaneControl("MonitorBodyPanePlayRgn")) {
         const RECT& p = rgn->GetPos();
-        if (p.right > p.left && p.bottom > p.top)
-            return p;
+        if (p.right > p.left && p.bottom > p.top) return p;
     }
     const RECT& r = m_rcItem;
     return RECT{r.left + m_rcInset.left, r.top + m_rcInset.top, r.right - m_rcInset.right, r.bottom - m_rcInset.bottom};
 }
 
-void CMonitorBodyPaneUI::StartAudioDec()
-{
-    if (m_pPlayWnd)
-        m_pPlayWnd->SetAudioMute(false);
+void CMonitorBodyPaneUI::StartAudioDec() {
+    if (m_pPlayWnd) m_pPlayWnd->SetAudioMute(false);
 }
 
-void CMonitorBodyPaneUI::StopAudioDec()
-{
-    if (m_pPlayWnd)
-        m_pPlayWnd->SetAudioMute(true);
+void CMonitorBodyPaneUI::StopAudioDec() {
+    if (m_pPlayWnd) m_pPlayWnd->SetAudioMute(true);
 }
 
-void CMonitorBodyPaneUI::RefreshLocalId()
-{
+void CMonitorBodyPaneUI::RefreshLocalId() {
     if (m_pInfo && ValidIns(m_pInfo->wNvrInsId) && m_pEnv->NvrExists(m_pInfo->wNvrInsId))
         m_pInfo->wNvrLocalId = m_pEnv->NvrLocalId(m_pInfo->wNvrInsId);
     RefreshTitle();
 }
 
-void CMonitorBodyPaneUI::RefreshTitle()
-{
+void CMonitorBodyPaneUI::RefreshTitle() {
     // A device over its view limit keeps the text stored with that result.
     const bool overLimit = m_pInfo && m_pInfo->wResult == BROWSE_DEVICE_OVER_LIMIT;
     UpdateTitle(overLimit ? m_pInfo->strText.c_str() : nullptr);
 }
 
-void CMonitorBodyPaneUI::ReloadLangText()
-{
+void CMonitorBodyPaneUI::ReloadLangText() {
     CContainerUI::ReloadLangText();
     // The over-limit text was stored with its "(424)" part when the browse was refused.
     RefreshTitle();
 }
 
-void CMonitorBodyPaneUI::SelectStreamMode(bool* major)
-{
+void CMonitorBodyPaneUI::SelectStreamMode(bool* major) {
     const int n = m_pBody ? m_pBody->VisiblePaneCount() : 1;
     const int mode = m_pEnv->ProfileSetInt("StreamSelect");
     // The largest number of visible panes for which modes 3..6 still ask for the major stream.
@@ -127,14 +105,11 @@ void CMonitorBodyPaneUI::SelectStreamMode(bool* major)
     NcLogInfo("SelectStreamMode call: PaneCount = %d, Mode = %d, bMajor = %d\n", n, mode, *major);
 }
 
-void CMonitorBodyPaneUI::SwitchStreamType(bool major, bool restoreSaved, bool saveView)
-{
+void CMonitorBodyPaneUI::SwitchStreamType(bool major, bool restoreSaved, bool saveView) {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info || info->nState != PANE_VIEWING || !ValidIns(info->wNvrInsId))
-        return;
+    if (!info || info->nState != PANE_VIEWING || !ValidIns(info->wNvrInsId)) return;
     const uint16_t ins = info->wNvrInsId;
-    if (!m_pEnv->NvrExists(ins) || m_pEnv->NvrVersion(ins) <= kSwitchVersion)
-        return;
+    if (!m_pEnv->NvrExists(ins) || m_pEnv->NvrVersion(ins) <= kSwitchVersion) return;
     if (restoreSaved) {
         if (info->bySavedStream) {
             major = info->bySavedStream == 1;
@@ -148,8 +123,7 @@ void CMonitorBodyPaneUI::SwitchStreamType(bool major, bool restoreSaved, bool sa
         NcLogInfo("Device %s don't support minor stream.\n", name.c_str());
         major = true;
     }
-    if (major == (info->byMinor == 0))
-        return;
+    if (major == (info->byMinor == 0)) return;
     info->byMinor = major ? 0 : 1;
     RefreshTitle();
     if (saveView) {
@@ -165,12 +139,10 @@ void CMonitorBodyPaneUI::SwitchStreamType(bool major, bool restoreSaved, bool sa
     // minor stream of the channel.
     info->tParam.tSrc.ChnIdx = (uint8_t)(info->byChnId + (major ? 0 : 1));
     int rc = m_pEnv->SwitchMonitor(ins, info->tParam);
-    if (rc != 0)
-        NcLogError("SwitchMonitor failed, Err = %d\n", rc);
+    if (rc != 0) NcLogError("SwitchMonitor failed, Err = %d\n", rc);
 }
 
-void CMonitorBodyPaneUI::OnSwitchViewRes(uint32_t wParam, uint32_t lParam)
-{
+void CMonitorBodyPaneUI::OnSwitchViewRes(uint32_t wParam, uint32_t lParam) {
     const uint16_t result = (uint16_t)(wParam & 0xFFFF);
     if (result == 1)
         NcLogInfo("OnSwitchViewRes: Pane%2d Time out !!\n", m_nPaneIndex);
@@ -179,8 +151,7 @@ void CMonitorBodyPaneUI::OnSwitchViewRes(uint32_t wParam, uint32_t lParam)
                   (int)(lParam >> 16));
 }
 
-void CMonitorBodyPaneUI::OnSwitchViewNty(const TBrowseParam& reply, uint16_t result)
-{
+void CMonitorBodyPaneUI::OnSwitchViewNty(const TBrowseParam& reply, uint16_t result) {
     if (result == 0)
         NcLogInfo("Pane%d OnSwitchViewNty Succeed\n", m_nPaneIndex);
     else if (result == 51)
@@ -188,14 +159,11 @@ void CMonitorBodyPaneUI::OnSwitchViewNty(const TBrowseParam& reply, uint16_t res
     else
         return;
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info || info->nState != PANE_VIEWING)
-        return;
+    if (!info || info->nState != PANE_VIEWING) return;
     const uint8_t idx = reply.tSrc.ChnIdx;
-    if (idx != info->byChnId && idx != info->byChnId + 1)
-        return;  // a stream of another channel
+    if (idx != info->byChnId && idx != info->byChnId + 1) return;  // a stream of another channel
     const uint8_t minor = idx != info->byChnId;
-    if (info->byMinor == minor)
-        return;
+    if (info->byMinor == minor) return;
     info->byMinor = minor;
     info->tParam.tSrc.ChnIdx = idx;
     RefreshTitle();
@@ -208,42 +176,32 @@ void CMonitorBodyPaneUI::OnSwitchViewNty(const TBrowseParam& reply, uint16_t res
     m_pEnv->SetPaneViewInfo(v, true);
 }
 
-void CMonitorBodyPaneUI::ReBrowse(const char* who, uint16_t ins, uint8_t dev, uint8_t chn, bool major, bool changeAlways,
-                                  bool delayActive, bool keepWantedStream)
-{
+void CMonitorBodyPaneUI::ReBrowse(const char* who, uint16_t ins, uint8_t dev, uint8_t chn, bool major,
+                                  bool changeAlways, bool delayActive, bool keepWantedStream) {
     uint16_t rc = BrowseEncoder(ins, dev, chn, major, changeAlways, delayActive, false, keepWantedStream);
-    if (!BrowseResultIsFailure(rc))
-        return;
+    if (!BrowseResultIsFailure(rc)) return;
     NcLogInfo("%s BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, bMajor = %d\n", who, rc, ins, dev, chn,
               major);
     StopRendering();
 }
 
-int CMonitorBodyPaneUI::NvrInsOfLocalId(uint16_t localId) const
-{
-    return m_pEnv->NvrInsOfLocalId(localId);
-}
+int CMonitorBodyPaneUI::NvrInsOfLocalId(uint16_t localId) const { return m_pEnv->NvrInsOfLocalId(localId); }
 
 namespace {
 
 // The view-table entry of a pane, or null.
-const TPaneViewInfo* EntryOf(const TPaneViewInfo* views, int count, int pane)
-{
+const TPaneViewInfo* EntryOf(const TPaneViewInfo* views, int count, int pane) {
     for (int i = 0; views && i < count; i++)
-        if (views[i].byPaneNo == pane && views[i].byDevId != PANE_NO_DEVICE && views[i].byNvrId != 0)
-            return &views[i];
+        if (views[i].byPaneNo == pane && views[i].byDevId != PANE_NO_DEVICE && views[i].byNvrId != 0) return &views[i];
     return nullptr;
 }
 
 }  // namespace
 
-void CMonitorBodyPaneUI::OnSyncDataSucceed(uint16_t ins, const TPaneViewInfo* views, int count)
-{
-    if (!m_pInfo || !ValidIns(ins) || !m_pEnv->NvrExists(ins))
-        return;
+void CMonitorBodyPaneUI::OnSyncDataSucceed(uint16_t ins, const TPaneViewInfo* views, int count) {
+    if (!m_pInfo || !ValidIns(ins) || !m_pEnv->NvrExists(ins)) return;
     const TPaneViewInfo* e = EntryOf(views, count, m_nPaneIndex);
-    if (!e || e->byNvrId != m_pEnv->NvrLocalId(ins))
-        return;
+    if (!e || e->byNvrId != m_pEnv->NvrLocalId(ins)) return;
     const TPaneViewInfo saved = *e;
     TPaneViewInfo empty{};
     empty.byPaneNo = (uint8_t)m_nPaneIndex;
@@ -255,21 +213,18 @@ void CMonitorBodyPaneUI::OnSyncDataSucceed(uint16_t ins, const TPaneViewInfo* vi
     ClearBrowse();
     uint16_t rc = BrowseEncoder(ins, saved.byDevId, saved.byChnId, saved.IsChnMain != 0, false, true, false, false);
     if (BrowseResultIsFailure(rc)) {
-        NcLogInfo("OnSyncDataSucceed BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, bMajor = %d\n", rc, ins,
-                  saved.byDevId, saved.byChnId, saved.IsChnMain);
+        NcLogInfo("OnSyncDataSucceed BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, bMajor = %d\n", rc,
+                  ins, saved.byDevId, saved.byChnId, saved.IsChnMain);
         StopRendering();
         return;
     }
     m_pEnv->SetPaneViewInfo(saved, true);
 }
 
-void CMonitorBodyPaneUI::UpdatePanePlayStatus(const TPaneViewInfo* views, int count)
-{
-    if (!m_pInfo)
-        return;
+void CMonitorBodyPaneUI::UpdatePanePlayStatus(const TPaneViewInfo* views, int count) {
+    if (!m_pInfo) return;
     const TPaneViewInfo* e = EntryOf(views, count, m_nPaneIndex);
-    if (!e)
-        return;
+    if (!e) return;
     const int ins = NvrInsOfLocalId(e->byNvrId);
     if (ins < 0) {
         if (m_pInfo->nState == PANE_VIEWING) {
@@ -278,17 +233,16 @@ void CMonitorBodyPaneUI::UpdatePanePlayStatus(const TPaneViewInfo* views, int co
         }
         return;
     }
-    if (m_pEnv->ConnectState((uint16_t)ins) != 4)
-        return;
+    if (m_pEnv->ConnectState((uint16_t)ins) != 4) return;
     const TPaneViewInfo saved = *e;
     TPaneViewInfo empty{};
     empty.byPaneNo = (uint8_t)m_nPaneIndex;
     m_pEnv->SetPaneViewInfo(empty, true);
-    ReBrowse("UpdatePanePlayStatus", (uint16_t)ins, saved.byDevId, saved.byChnId, saved.IsChnMain != 0, true, true, false);
+    ReBrowse("UpdatePanePlayStatus", (uint16_t)ins, saved.byDevId, saved.byChnId, saved.IsChnMain != 0, true, true,
+             false);
 }
 
-void CMonitorBodyPaneUI::UpdateBrowser(uint16_t ins)
-{
+void CMonitorBodyPaneUI::UpdateBrowser(uint16_t ins) {
     TPaneBrowseInfo* info = m_pInfo;
     if (!info || info->wNvrInsId < 1 || info->wNvrInsId > 254 || info->wNvrInsId != ins ||
         info->byDevId == PANE_NO_DEVICE || info->byChnId == PANE_NO_CHANNEL)
@@ -298,12 +252,10 @@ void CMonitorBodyPaneUI::UpdateBrowser(uint16_t ins)
     ReBrowse("UpdateBrowser", ins, info->byDevId, info->byChnId, major, true, false, true);
 }
 
-void CMonitorBodyPaneUI::OnUserBaseInfoChangedNotify(uint32_t wParam)
-{
+void CMonitorBodyPaneUI::OnUserBaseInfoChangedNotify(uint32_t wParam) {
     TPaneBrowseInfo* info = m_pInfo;
     const uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);
-    if (!info || info->wNvrInsId != ins || !m_pEnv->NvrExists(ins))
-        return;
+    if (!info || info->wNvrInsId != ins || !m_pEnv->NvrExists(ins)) return;
     const bool oldNvr = m_pEnv->NvrVersion(ins) < kOwnRightsVersion;
     const bool right = m_pEnv->CheckChnRight(ins, info->byDevId, info->byChnId, oldNvr);
     if (info->nState == PANE_VIEWING) {
@@ -315,15 +267,14 @@ void CMonitorBodyPaneUI::OnUserBaseInfoChangedNotify(uint32_t wParam)
         return;
     }
     if (info->byDevId != PANE_NO_DEVICE && info->byChnId != PANE_NO_CHANNEL)
-        ReBrowse("OnUserBaseInfoChangedNotify", ins, info->byDevId, info->byChnId, info->byMinor == 0, true, false, false);
+        ReBrowse("OnUserBaseInfoChangedNotify", ins, info->byDevId, info->byChnId, info->byMinor == 0, true, false,
+                 false);
 }
 
-void CMonitorBodyPaneUI::OnNtyDvsReplaced(uint32_t wParam, uint8_t dev)
-{
+void CMonitorBodyPaneUI::OnNtyDvsReplaced(uint32_t wParam, uint8_t dev) {
     TPaneBrowseInfo* info = m_pInfo;
     const uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);
-    if (!info || ins < 1 || ins > 254 || info->wNvrInsId != ins || info->byDevId != dev)
-        return;
+    if (!info || ins < 1 || ins > 254 || info->wNvrInsId != ins || info->byDevId != dev) return;
     NcLogInfo("OnNtyDvsReplaced Received\n");
     StopView(true);
     RefreshTitle();

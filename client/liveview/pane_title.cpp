@@ -16,54 +16,39 @@ namespace {
 constexpr size_t kSensorSamples = 720;
 // Buttons of a viewing pane.
 const char* const kViewButtons[] = {
-    "monitor_pane_tool_setting",     "monitor_pane_tool_sharpness",  "monitor_pane_tool_click_stretch",
-    "monitor_pane_tool_local_grab",  "monitor_pane_tool_info",       "monitor_pane_tool_local_record",
-    "monitor_pane_tool_intelligent_alarm", "monitor_pane_tool_volumn", "monitor_pane_tool_eptz",
+    "monitor_pane_tool_setting",           "monitor_pane_tool_sharpness", "monitor_pane_tool_click_stretch",
+    "monitor_pane_tool_local_grab",        "monitor_pane_tool_info",      "monitor_pane_tool_local_record",
+    "monitor_pane_tool_intelligent_alarm", "monitor_pane_tool_volumn",    "monitor_pane_tool_eptz",
 };
 
 // The text added to the name of a pane that does not view, by its browse result.
-uint32_t ResultText(uint16_t result)
-{
+uint32_t ResultText(uint16_t result) {
     switch (result) {
-    case BROWSE_NO_RIGHT:
-        return 178;
-    case BROWSE_LOW_MEMORY:
-        return 179;
-    case 27:
-        return 377;
-    case BROWSE_PORT_IN_USE:
-        return 335;
-    default:
-        return 0;
+        case BROWSE_NO_RIGHT: return 178;
+        case BROWSE_LOW_MEMORY: return 179;
+        case 27: return 377;
+        case BROWSE_PORT_IN_USE: return 335;
+        default: return 0;
     }
 }
 
 // A control of the pane's own tree by name (the pane may not sit in a window yet).
-CControlUI* FindNamed(CControlUI* c, const char* name)
-{
-    if (!c)
-        return nullptr;
-    if (c->GetName() == name)
-        return c;
+CControlUI* FindNamed(CControlUI* c, const char* name) {
+    if (!c) return nullptr;
+    if (c->GetName() == name) return c;
     auto* box = static_cast<IContainerUI*>(c->GetInterface(DUI_CTR_ICONTAINER));
     for (int i = 0; box && i < box->GetCount(); i++)
-        if (CControlUI* hit = FindNamed(box->GetItemAt(i), name))
-            return hit;
+        if (CControlUI* hit = FindNamed(box->GetItemAt(i), name)) return hit;
     return nullptr;
 }
 
 }  // namespace
 
-CControlUI* CMonitorBodyPaneUI::FindPaneControl(const char* name)
-{
-    return FindNamed(this, name);
-}
+CControlUI* CMonitorBodyPaneUI::FindPaneControl(const char* name) { return FindNamed(this, name); }
 
-void CMonitorBodyPaneUI::UpdateTitle(const char* text)
-{
+void CMonitorBodyPaneUI::UpdateTitle(const char* text) {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info)
-        return;
+    if (!info) return;
     const bool viewing = info->nState == PANE_VIEWING;
     std::string title;
     const uint16_t ins = info->wNvrInsId;
@@ -76,8 +61,7 @@ void CMonitorBodyPaneUI::UpdateTitle(const char* text)
             const std::string chn = m_pEnv->ChnDisplayName(ins, info->byDevId, info->byChnId);
             if (chn.empty()) {
                 title = m_pEnv->NvrName(ins) + m_pEnv->LangText(121);
-                if (viewing && m_pPlayWnd)
-                    m_pPlayWnd->ClearWindow();
+                if (viewing && m_pPlayWnd) m_pPlayWnd->ClearWindow();
             } else {
                 title = chn;
                 if (!viewing && m_pEnv->DvsInList(ins, info->byDevId)) {
@@ -101,13 +85,11 @@ void CMonitorBodyPaneUI::UpdateTitle(const char* text)
                   known ? m_pEnv->NvrName(ins).c_str() : "Unknown", info->byDevId, info->byChnId,
                   info->byMinor ? "false" : "true", r, title.c_str());
     }
-    if (title.empty())
-        title = " ";
+    if (title.empty()) title = " ";
     m_strTitle = title;
 
     auto set = [this](const char* name, bool visible) {
-        if (CControlUI* c = FindPaneControl(name))
-            c->SetVisible(visible);
+        if (CControlUI* c = FindPaneControl(name)) c->SetVisible(visible);
     };
     if (CControlUI* c = FindPaneControl("PaneIndex")) {
         char num[16];
@@ -127,40 +109,25 @@ void CMonitorBodyPaneUI::UpdateTitle(const char* text)
         call->SetToolTip(m_pEnv->LangText(calling ? 314 : 313).c_str());
     }
     set("monitor_pane_tool_volumn_slider", viewing && !(m_pPlayWnd && m_pPlayWnd->IsMuted()));
-    if (m_pFloatTitle)
-        m_pFloatTitle->Refresh();
-    if (m_pFloatToolbar)
-        m_pFloatToolbar->Refresh();
+    if (m_pFloatTitle) m_pFloatTitle->Refresh();
+    if (m_pFloatToolbar) m_pFloatToolbar->Refresh();
 }
 
-void CMonitorBodyPaneUI::ShowTitleBars(bool hide)
-{
+void CMonitorBodyPaneUI::ShowTitleBars(bool hide) {
     for (const char* bar : {"MonitorBodyPaneTitle", "MonitorBodyPaneToolbar"})
-        if (CControlUI* c = FindPaneControl(bar))
-            c->SetVisible(!hide);
+        if (CControlUI* c = FindPaneControl(bar)) c->SetVisible(!hide);
 }
 
-void CMonitorBodyPaneUI::KeyboardPtzCtrl(UINT msg, WPARAM key, CPanePtzSender* sender)
-{
-    if (!sender)
-        return;
+void CMonitorBodyPaneUI::KeyboardPtzCtrl(UINT msg, WPARAM key, CPanePtzSender* sender) {
+    if (!sender) return;
     const bool playing = m_pPlayWnd && m_pPlayWnd->IsPlaying();
     uint8_t code = 0;
     switch (key) {
-    case VK_LEFT:
-        code = 3;
-        break;
-    case VK_UP:
-        code = 1;
-        break;
-    case VK_RIGHT:
-        code = 4;
-        break;
-    case VK_DOWN:
-        code = 2;
-        break;
-    default:
-        return;
+        case VK_LEFT: code = 3; break;
+        case VK_UP: code = 1; break;
+        case VK_RIGHT: code = 4; break;
+        case VK_DOWN: code = 2; break;
+        default: return;
     }
     if (msg == WM_KEYDOWN)
         sender->PtzControl(playing, code, nullptr);
@@ -168,11 +135,9 @@ void CMonitorBodyPaneUI::KeyboardPtzCtrl(UINT msg, WPARAM key, CPanePtzSender* s
         sender->PtzControl(playing, 6, nullptr);
 }
 
-void CMonitorBodyPaneUI::OnLossVerdict(int verdict, uint32_t dLost)
-{
+void CMonitorBodyPaneUI::OnLossVerdict(int verdict, uint32_t dLost) {
     TPaneBrowseInfo* info = m_pInfo;
-    if (!info || !m_pPlayWnd || !m_pEnv->NvrExists(info->wNvrInsId))
-        return;
+    if (!info || !m_pPlayWnd || !m_pEnv->NvrExists(info->wNvrInsId)) return;
     const uint16_t ins = info->wNvrInsId;
     const bool asks = CPaneLossWatch::Asks(info->byMinor == 0, m_pEnv->NvrVersion(ins));
     if (verdict == CPaneLossWatch::NOTIFY) {
@@ -183,8 +148,7 @@ void CMonitorBodyPaneUI::OnLossVerdict(int verdict, uint32_t dLost)
         m_pEnv->ClearViewFlag(ins, info->byDevId);
         return;
     }
-    if (verdict != CPaneLossWatch::REDUCE || !asks || !m_pEnv->NvrReducesVideoRate(ins))
-        return;
+    if (verdict != CPaneLossWatch::REDUCE || !asks || !m_pEnv->NvrReducesVideoRate(ins)) return;
     NcLogInfo("%ds丢失的视频帧数: %d，发送降帧请求\n", 1000, (int)dLost);
     TNcChnEntry chn;
     chn.tDevNo.byDevId = info->byDevId;
@@ -194,22 +158,19 @@ void CMonitorBodyPaneUI::OnLossVerdict(int verdict, uint32_t dLost)
     m_pEnv->ReduceVideoRate(ins, chn);
 }
 
-void CMonitorBodyPaneUI::OnSensorData(const uint8_t* b, size_t len)
-{
-    if (!m_pInfo || m_pInfo->nState != PANE_VIEWING || !b || len < 51)
-        return;
+void CMonitorBodyPaneUI::OnSensorData(const uint8_t* b, size_t len) {
+    if (!m_pInfo || m_pInfo->nState != PANE_VIEWING || !b || len < 51) return;
     const float values[5] = {
-        (float)((b[41] * 256 + b[42]) / 100.0),  // temperature
-        (float)(b[43] + b[44] / 100.0),          // humidity
-        (float)(b[47] * 256 + b[48]),            // PM2.5
-        (float)(b[45] * 256 + b[46]),            // CO
-        (float)((b[49] * 256 + b[50]) / 1000.0), // HCHO
+        (float)((b[41] * 256 + b[42]) / 100.0),   // temperature
+        (float)(b[43] + b[44] / 100.0),           // humidity
+        (float)(b[47] * 256 + b[48]),             // PM2.5
+        (float)(b[45] * 256 + b[46]),             // CO
+        (float)((b[49] * 256 + b[50]) / 1000.0),  // HCHO
     };
     const int64_t now = (int64_t)time(nullptr);
     for (int k = 0; k < 5; k++) {
         std::vector<TSensorSample>& s = m_aSensor[k];
-        if (s.size() >= kSensorSamples)
-            s.erase(s.begin());
+        if (s.size() >= kSensorSamples) s.erase(s.begin());
         s.push_back(TSensorSample{now, values[k]});
     }
 }

@@ -17,10 +17,8 @@ const char kMuteImage[] = "file='playback_toolbar_voiceex_mute.png' dest='3,3,19
 
 }  // namespace
 
-void SetPaneButtonActive(CControlUI* c, bool active)
-{
-    if (!c)
-        return;
+void SetPaneButtonActive(CControlUI* c, bool active) {
+    if (!c) return;
     if (active) {
         c->SetBkColor(kActiveColor1);
         c->SetAttribute("bkcolor2", "#FF308DFF");
@@ -32,61 +30,46 @@ void SetPaneButtonActive(CControlUI* c, bool active)
     }
 }
 
-bool CMonitorBodyPaneUI::BuildChildren()
-{
-    if (FindPaneControl("MonitorBodyPanePlayRgn"))
-        return true;
-    if (!BuildPaneChildren(this))
-        return false;
+bool CMonitorBodyPaneUI::BuildChildren() {
+    if (FindPaneControl("MonitorBodyPanePlayRgn")) return true;
+    if (!BuildPaneChildren(this)) return false;
     if (auto* rgn = static_cast<CMonitorBodyPanePlayRgnUI*>(FindPaneControl("MonitorBodyPanePlayRgn")))
         rgn->SetPlayWnd(m_pPlayWnd);
     return true;
 }
 
-void CMonitorBodyPaneUI::SetPos(RECT rc, bool needInvalidate)
-{
+void CMonitorBodyPaneUI::SetPos(RECT rc, bool needInvalidate) {
     CContainerUI::SetPos(rc, needInvalidate);
-    if (m_pFloatTitle)
-        m_pFloatTitle->Reposition(this);
-    if (m_pFloatToolbar)
-        m_pFloatToolbar->Reposition(this);
+    if (m_pFloatTitle) m_pFloatTitle->Reposition(this);
+    if (m_pFloatToolbar) m_pFloatToolbar->Reposition(this);
 }
 
-void CMonitorBodyPaneUI::DetachFloatTitle()
-{
+void CMonitorBodyPaneUI::DetachFloatTitle() {
     if (CWndMonitorPaneFloatTitle* w = m_pFloatTitle) {
         m_pFloatTitle = nullptr;
-        if (w->Pane() == this)
-            w->Detach();
+        if (w->Pane() == this) w->Detach();
     }
 }
 
-void CMonitorBodyPaneUI::DetachFloatToolbar()
-{
+void CMonitorBodyPaneUI::DetachFloatToolbar() {
     if (CWndMonitorPaneFloatToolbar* w = m_pFloatToolbar) {
         m_pFloatToolbar = nullptr;
-        if (w->Pane() == this)
-            w->Detach();
+        if (w->Pane() == this) w->Detach();
     }
 }
 
-std::string CMonitorBodyPaneUI::GetViewChannelName() const
-{
-    if (!m_pInfo || m_pInfo->nState != PANE_VIEWING)
-        return std::string();
+std::string CMonitorBodyPaneUI::GetViewChannelName() const {
+    if (!m_pInfo || m_pInfo->nState != PANE_VIEWING) return std::string();
     return m_pEnv->ChnDisplayName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId);
 }
 
-void CMonitorBodyPaneUI::PlacePlayWnd()
-{
-    if (!m_pPlayWnd)
-        return;
+void CMonitorBodyPaneUI::PlacePlayWnd() {
+    if (!m_pPlayWnd) return;
     const RECT rc = PlayRegion();
     m_pPlayWnd->Place(&rc, m_pBody && m_pBody->FourPaneLayout());
 }
 
-void CMonitorBodyPaneUI::LeaveMouseModes()
-{
+void CMonitorBodyPaneUI::LeaveMouseModes() {
     if (m_pPlayWnd && m_pPlayWnd->MouseMode() != 0) {
         m_pPlayWnd->LeavePtzAndZoom();
         m_pPlayWnd->SetMouseMode(0);
@@ -95,29 +78,23 @@ void CMonitorBodyPaneUI::LeaveMouseModes()
                           "monitor_pane_eptz_drag"})
         SetPaneButtonActive(FindPaneControl(b), false);
     for (const char* b : {"monitor_pane_eptz_stretch", "monitor_pane_eptz_drag"})
-        if (CControlUI* c = FindPaneControl(b))
-            c->SetVisible(false);
+        if (CControlUI* c = FindPaneControl(b)) c->SetVisible(false);
 }
 
-void CMonitorBodyPaneUI::SuspendIntelligentAlarm()
-{
+void CMonitorBodyPaneUI::SuspendIntelligentAlarm() {
     if (m_pPlayWnd && m_pPlayWnd->IntelligentCallBackOn()) {
         m_pPlayWnd->SetIntelligentCallBack(false);
         m_bIntelligentSuspended = true;
     }
 }
 
-void CMonitorBodyPaneUI::RestoreIntelligentAlarm()
-{
-    if (m_bIntelligentSuspended && m_pPlayWnd)
-        m_pPlayWnd->SetIntelligentCallBack(true);
+void CMonitorBodyPaneUI::RestoreIntelligentAlarm() {
+    if (m_bIntelligentSuspended && m_pPlayWnd) m_pPlayWnd->SetIntelligentCallBack(true);
     m_bIntelligentSuspended = false;
 }
 
-void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg)
-{
-    if (!msg.pSender)
-        return;
+void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg) {
+    if (!msg.pSender) return;
     const CDuiString name = msg.pSender->GetName();
     IMonitorBodyOwner* owner = m_pBody ? m_pBody->Owner() : nullptr;
     IPanePlayWnd* play = m_pPlayWnd;
@@ -127,13 +104,11 @@ void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg)
                 play->SetAudioVolume(slider->GetValue());
         return;
     }
-    if (msg.sType != "bn_click")
-        return;
+    if (msg.sType != "bn_click") return;
 
     auto showZoomSubModes = [this](bool show) {
         for (const char* b : {"monitor_pane_eptz_stretch", "monitor_pane_eptz_drag"})
-            if (CControlUI* c = FindPaneControl(b))
-                c->SetVisible(show);
+            if (CControlUI* c = FindPaneControl(b)) c->SetVisible(show);
     };
     auto modeLooks = [this](int mode) {
         SetPaneButtonActive(FindPaneControl("monitor_pane_tool_eptz"), mode == 1);
@@ -144,8 +119,7 @@ void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg)
         const bool drag = name == "monitor_pane_eptz_drag";
         SetPaneButtonActive(FindPaneControl("monitor_pane_eptz_stretch"), !drag);
         SetPaneButtonActive(FindPaneControl("monitor_pane_eptz_drag"), drag);
-        if (play)
-            play->SetZoomDrag(drag);
+        if (play) play->SetZoomDrag(drag);
     } else if (name == "monitor_pane_stop_browser") {
         StopBrowse(false, false);
     } else if (name == "monitor_pane_chn_roll_stop") {
@@ -155,21 +129,17 @@ void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg)
     } else if (name == "monitor_pane_chn_roll_resume") {
         ResumeChnRoll();
     } else if (name == "monitor_pane_tool_setting") {
-        if (owner)
-            owner->ShowDvsCfgForChannel(this);
+        if (owner) owner->ShowDvsCfgForChannel(this);
     } else if (name == "monitor_pane_tool_sharpness") {
         if (play) {
             const bool on = !play->IsSharpened();
-            if (play->SetSharpen(on))
-                SetPaneButtonActive(msg.pSender, on);
+            if (play->SetSharpen(on)) SetPaneButtonActive(msg.pSender, on);
         }
     } else if (name == "monitor_pane_tool_click_stretch" || name == "monitor_pane_tool_eptz") {
-        if (!play)
-            return;
+        if (!play) return;
         const int wanted = name == "monitor_pane_tool_eptz" ? 1 : 2;
         const int mode = play->MouseMode() == wanted ? 0 : wanted;
-        if (play->MouseMode() == 1)
-            play->LeavePtzAndZoom();
+        if (play->MouseMode() == 1) play->LeavePtzAndZoom();
         play->SetMouseMode(mode);
         modeLooks(mode);
         showZoomSubModes(mode == 1);
@@ -183,25 +153,20 @@ void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg)
             play->Snapshot(m_pEnv->PictureFolder(),
                            m_pEnv->ChnDisplayName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId));
     } else if (name == "monitor_pane_tool_info") {
-        if (owner)
-            owner->ShowStreamInfo(this);
+        if (owner) owner->ShowStreamInfo(this);
     } else if (name == "monitor_pane_tool_roll") {
-        if (owner)
-            owner->ShowChnRollVisit(this);
+        if (owner) owner->ShowChnRollVisit(this);
     } else if (name == "monitor_pane_tool_call") {
-        if (owner)
-            owner->ToggleVoiceCall(this);
+        if (owner) owner->ToggleVoiceCall(this);
     } else if (name == "monitor_pane_tool_local_record") {
         OnStartLocalRec();
     } else if (name == "monitor_pane_tool_intelligent_alarm") {
         if (play) {
             const bool on = !play->IntelligentCallBackOn();
-            if (play->SetIntelligentCallBack(on))
-                SetPaneButtonActive(msg.pSender, on);
+            if (play->SetIntelligentCallBack(on)) SetPaneButtonActive(msg.pSender, on);
         }
     } else if (name == "monitor_pane_tool_volumn") {
-        if (!play)
-            return;
+        if (!play) return;
         const bool mute = !play->IsMuted();
         play->SetAudioMute(mute);
         if (auto* b = static_cast<CButtonUI*>(msg.pSender->GetInterface("Button"))) {
@@ -211,7 +176,6 @@ void CMonitorBodyPaneUI::OnToolbarNotify(TNotifyUI& msg)
         if (CControlUI* slider = FindPaneControl("monitor_pane_tool_volumn_slider"))
             slider->SetVisible(!mute && m_pInfo && m_pInfo->nState == PANE_VIEWING);
     } else if (name == "monitor_pane_tool_Chart") {
-        if (owner)
-            owner->ShowChart(this);
+        if (owner) owner->ShowChart(this);
     }
 }

@@ -7,15 +7,11 @@ namespace {
 constexpr uint16_t kTimeout = 1;
 constexpr uint16_t kRefused = 51;
 
-bool ValidIns(uint16_t ins)
-{
-    return ins >= 1 && ins <= 128;
-}
+bool ValidIns(uint16_t ins) { return ins >= 1 && ins <= 128; }
 
 }  // namespace
 
-TNcCallRec CPaneVoiceCall::Identifier() const
-{
+TNcCallRec CPaneVoiceCall::Identifier() const {
     TNcCallRec r;
     r.byDvsId = m_byDev;
     r.byChnId = (uint8_t)m_nPane;
@@ -23,23 +19,17 @@ TNcCallRec CPaneVoiceCall::Identifier() const
     return r;
 }
 
-void CPaneVoiceCall::Clear(TNvrCallState* st)
-{
-    if (st)
-        *st = TNvrCallState{};
+void CPaneVoiceCall::Clear(TNvrCallState* st) {
+    if (st) *st = TNvrCallState{};
     m_pEnv->CallButtonLook(false);
 }
 
-void CPaneVoiceCall::RequestVoiceCall()
-{
-    if (m_pEnv->BroadcastWaiting())
-        return;
+void CPaneVoiceCall::RequestVoiceCall() {
+    if (m_pEnv->BroadcastWaiting()) return;
     TNvrCallState* st = m_pEnv->CallState(m_wIns);
-    if (!st)
-        return;
+    if (!st) return;
     if (st->byState == 1 && st->pOwner != this) {
-        if (!m_pEnv->Ask(196))
-            return;
+        if (!m_pEnv->Ask(196)) return;
         if (st->bMapOwner)
             m_pEnv->StopMapCall(m_wIns);
         else if (st->pOwner)
@@ -59,40 +49,33 @@ void CPaneVoiceCall::RequestVoiceCall()
     StartVoiceCall(255);
 }
 
-int CPaneVoiceCall::StartVoiceCall(uint8_t volume)
-{
-    if (!ValidIns(m_wIns) || !m_pEnv->CallState(m_wIns))
-        return 0;
+int CPaneVoiceCall::StartVoiceCall(uint8_t volume) {
+    if (!ValidIns(m_wIns) || !m_pEnv->CallState(m_wIns)) return 0;
     if (!m_pEnv->DeviceTalks(m_wIns, m_byDev)) {
         m_pEnv->ShowText(m_pEnv->LangText(187));
         return 0;
     }
-    if (!m_pEnv->CheckTalkRight(m_wIns, m_byDev, m_byChn))
-        return 0;
+    if (!m_pEnv->CheckTalkRight(m_wIns, m_byDev, m_byChn)) return 0;
     m_byVolume = volume;
     return m_pEnv->StartSend(m_wIns, Identifier()) == 0 ? 1 : 0;
 }
 
-void CPaneVoiceCall::OnStartCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply)
-{
+void CPaneVoiceCall::OnStartCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply) {
     const uint16_t result = (uint16_t)(wParam & 0xFFFF);
     const uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);
     if (result == kTimeout) {
         NcLogInfo("CMonitorWndPanePlay OnStartCallRes NCLIB_TIMEOUT!! \n");
         return;
     }
-    if (ins != m_wIns)
-        return;
+    if (ins != m_wIns) return;
     TNvrCallState* st = m_pEnv->CallState(ins);
     if (result == kRefused) {
-        if (((lParam >> 8) & 0xFF) != (uint32_t)m_nPane)
-            return;
+        if (((lParam >> 8) & 0xFF) != (uint32_t)m_nPane) return;
         Clear(st);
         m_pEnv->ShowTip(m_pEnv->ErrorText(lParam >> 16));
         return;
     }
-    if (result != 0 || !reply || reply->byChnId != (uint8_t)m_nPane || !st)
-        return;
+    if (result != 0 || !reply || reply->byChnId != (uint8_t)m_nPane || !st) return;
     m_bSending = m_pEnv->StartEncoder(ins, m_byDev, m_byVolume);
     st->byState = m_bSending ? 1 : 0;
     st->byDev = m_bSending ? reply->byDvsId : 0;
@@ -102,63 +85,51 @@ void CPaneVoiceCall::OnStartCallRes(uint32_t wParam, uint32_t lParam, const TNcC
     m_pEnv->CallButtonLook(m_bSending);
 }
 
-int CPaneVoiceCall::StopVoiceCall(uint16_t ins)
-{
-    if (!ValidIns(ins) || !Owns(m_pEnv->CallState(ins)))
-        return 0;
+int CPaneVoiceCall::StopVoiceCall(uint16_t ins) {
+    if (!ValidIns(ins) || !Owns(m_pEnv->CallState(ins))) return 0;
     return m_pEnv->StopSend(ins, Identifier()) == 0 ? 1 : 0;
 }
 
-void CPaneVoiceCall::OnStopCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply, bool anyCookie)
-{
+void CPaneVoiceCall::OnStopCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply, bool anyCookie) {
     const uint16_t result = (uint16_t)(wParam & 0xFFFF);
     const uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);
     if (result == kTimeout) {
         NcLogInfo("CMonitorWndPanePlay::OnStopCallRes timeout \n");
         return;
     }
-    if (ins != m_wIns)
-        return;
+    if (ins != m_wIns) return;
     if (result == kRefused) {
-        if ((lParam & 0xFF) == (uint32_t)m_nPane)
-            m_pEnv->ShowText(m_pEnv->ErrorText(lParam >> 16));
+        if ((lParam & 0xFF) == (uint32_t)m_nPane) m_pEnv->ShowText(m_pEnv->ErrorText(lParam >> 16));
         return;
     }
     if (result != 0 || !reply || reply->byInsId != (uint8_t)m_wIns || reply->byDvsId != m_byDev ||
         (!anyCookie && reply->byChnId != (uint8_t)m_nPane))
         return;
-    if (!m_bSending)
-        return;
+    if (!m_bSending) return;
     m_pEnv->StopEncoder();
     m_bSending = false;
     Clear(m_pEnv->CallState(ins));
 }
 
-int CPaneVoiceCall::EndVoiceCall(uint16_t ins)
-{
+int CPaneVoiceCall::EndVoiceCall(uint16_t ins) {
     TNvrCallState* st = m_pEnv->CallState(ins);
-    if (!Owns(st) || !StopVoiceCall(ins))
-        return 0;
+    if (!Owns(st) || !StopVoiceCall(ins)) return 0;
     m_pEnv->StopEncoder();
     m_bSending = false;
     Clear(st);
     return 1;
 }
 
-int CPaneVoiceCall::DropVoiceCall(uint16_t ins)
-{
+int CPaneVoiceCall::DropVoiceCall(uint16_t ins) {
     TNvrCallState* st = m_pEnv->CallState(ins);
-    if (!Owns(st))
-        return 0;
+    if (!Owns(st)) return 0;
     m_pEnv->StopEncoder();
     m_bSending = false;
     Clear(st);
     return 1;
 }
 
-void CPaneVoiceCall::SetVolume(uint8_t volume)
-{
+void CPaneVoiceCall::SetVolume(uint8_t volume) {
     m_byVolume = volume;
-    if (m_bSending)
-        m_pEnv->SetEncoderVolume(volume);
+    if (m_bSending) m_pEnv->SetEncoderVolume(volume);
 }

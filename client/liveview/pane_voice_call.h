@@ -49,8 +49,7 @@ class CPaneVoiceCall {
 public:
     CPaneVoiceCall(ICallEnv* env, int pane) : m_pEnv(env), m_nPane(pane) {}
 
-    void SetTarget(uint16_t ins, uint8_t dev, uint8_t chn)
-    {
+    void SetTarget(uint16_t ins, uint8_t dev, uint8_t chn) {
         m_wIns = ins;
         m_byDev = dev;
         m_byChn = chn;

@@ -21,20 +21,13 @@ enum : uint32_t {
     TXT_PRESET_SAVE_FAILED = 41807,
 };
 
-bool IsOnvifMove(uint8_t c)
-{
-    return (c >= 1 && c <= 4) || c == 7 || c == 8 || (c >= 131 && c <= 134);
-}
+bool IsOnvifMove(uint8_t c) { return (c >= 1 && c <= 4) || c == 7 || c == 8 || (c >= 131 && c <= 134); }
 
-int MaxPreset(uint16_t version)
-{
-    return version >= kPresetVersion ? 255 : 16;
-}
+int MaxPreset(uint16_t version) { return version >= kPresetVersion ? 255 : 16; }
 
 }  // namespace
 
-std::string CPTZCtrl::FormatInts(const std::string& pattern, std::initializer_list<int> values)
-{
+std::string CPTZCtrl::FormatInts(const std::string& pattern, std::initializer_list<int> values) {
     std::string out;
     auto it = values.begin();
     for (size_t i = 0; i < pattern.size(); ++i) {
@@ -48,19 +41,16 @@ std::string CPTZCtrl::FormatInts(const std::string& pattern, std::initializer_li
     return out;
 }
 
-bool CPTZCtrl::Focus(TPtzFocus* focus, uint16_t* version)
-{
+bool CPTZCtrl::Focus(TPtzFocus* focus, uint16_t* version) {
     if (!m_pEnv->GetFocusPanePlayInfo(focus) || focus->wIns == 0 || focus->wIns == 255 || focus->byDev == 0)
         return false;
     return m_pEnv->GetNvrVersion(focus->wIns, version);
 }
 
-void CPTZCtrl::Send(ESender sender, const TPtzFocus& focus, uint16_t version, const TPtzCmdBytes& cmd)
-{
+void CPTZCtrl::Send(ESender sender, const TPtzFocus& focus, uint16_t version, const TPtzCmdBytes& cmd) {
     bool oldNvr = version < kPresetVersion;
     if (sender == S_SET_PRESET) {
-        if (!m_pEnv->CheckChnRight(focus.wIns, focus.byDev, focus.byChn, oldNvr, true))
-            return;
+        if (!m_pEnv->CheckChnRight(focus.wIns, focus.byDev, focus.byChn, oldNvr, true)) return;
     } else if (!m_pEnv->CheckChnRight(focus.wIns, focus.byDev, focus.byChn, oldNvr, false)) {
         m_pEnv->ShowInfoTip(m_pEnv->LangText(TXT_NO_PTZ_RIGHT), kTipSeconds);
         return;
@@ -74,71 +64,63 @@ void CPTZCtrl::Send(ESender sender, const TPtzFocus& focus, uint16_t version, co
     static_assert(sizeof rec == 7, "the command record travels as 7 bytes");
     std::memcpy(&rec, cmd.data(), cmd.size());
     int rc = m_pEnv->CamCtrl(focus.wIns, cam, rec, sender == S_CMD || sender == S_DELETE);
-    if (rc == 0 || sender == S_STOP)
-        return;
+    if (rc == 0 || sender == S_STOP) return;
     uint32_t text = sender == S_SET_PRESET ? TXT_PRESET_SAVE_FAILED : TXT_SEND_FAILED;
     m_pEnv->ShowBox(m_pEnv->LangText(TXT_CAPTION), m_pEnv->LangText(text), kStyleWarning);
 }
 
-void CPTZCtrl::SendPtzCmd(uint8_t code, const int32_t* params)
-{
+void CPTZCtrl::SendPtzCmd(uint8_t code, const int32_t* params) {
     TPtzFocus focus;
     uint16_t version = 0;
-    if (!Focus(&focus, &version))
-        return;
+    if (!Focus(&focus, &version)) return;
     bool onvif = m_pEnv->DeviceTypeText(focus.wIns, focus.byDev) == "ONVIF";
     uint8_t speed = m_pEnv->PtzSpeed();
     TPtzCmdBytes cmd{code};
     auto param = [params](int i) { return params ? params[i] : 0; };
     switch (code) {
-    case 15: {
-        int n = param(0);
-        int max = MaxPreset(version);
-        if (n > max) {
-            m_pEnv->ShowBox(kCaption, FormatInts(m_pEnv->LangText(TXT_PRESET_RANGE), {n, 1, max}), kStyleTaskModal);
-            return;
+        case 15: {
+            int n = param(0);
+            int max = MaxPreset(version);
+            if (n > max) {
+                m_pEnv->ShowBox(kCaption, FormatInts(m_pEnv->LangText(TXT_PRESET_RANGE), {n, 1, max}), kStyleTaskModal);
+                return;
+            }
+            cmd[1] = (uint8_t)n;
+            break;
         }
-        cmd[1] = (uint8_t)n;
-        break;
-    }
-    case 45:
-        cmd[1] = (uint8_t)param(0);
-        cmd[2] = (uint8_t)param(1);
-        break;
-    case 46:
-    case 47:
-        cmd[1] = (uint8_t)param(0);
-        cmd[2] = (uint8_t)param(1);
-        cmd[3] = (uint8_t)(param(2) - param(0));
-        cmd[4] = (uint8_t)(param(3) - param(1));
-        break;
-    default:
-        cmd[1] = cmd[2] = speed;
-        if (code != 10 && code != 11 && version >= kOnvifValidTimeVersion && onvif && IsOnvifMove(code))
-            cmd[3] = (uint8_t)m_pEnv->PanelValidTime();
-        break;
+        case 45:
+            cmd[1] = (uint8_t)param(0);
+            cmd[2] = (uint8_t)param(1);
+            break;
+        case 46:
+        case 47:
+            cmd[1] = (uint8_t)param(0);
+            cmd[2] = (uint8_t)param(1);
+            cmd[3] = (uint8_t)(param(2) - param(0));
+            cmd[4] = (uint8_t)(param(3) - param(1));
+            break;
+        default:
+            cmd[1] = cmd[2] = speed;
+            if (code != 10 && code != 11 && version >= kOnvifValidTimeVersion && onvif && IsOnvifMove(code))
+                cmd[3] = (uint8_t)m_pEnv->PanelValidTime();
+            break;
     }
     Send(S_CMD, focus, version, cmd);
 }
 
-void CPTZCtrl::SendPtzStop(uint8_t code)
-{
+void CPTZCtrl::SendPtzStop(uint8_t code) {
     TPtzFocus focus;
     uint16_t version = 0;
-    if (!Focus(&focus, &version))
-        return;
+    if (!Focus(&focus, &version)) return;
     TPtzCmdBytes cmd{code};
-    if (code != 9 && code != 12 && code != 13)
-        cmd[1] = cmd[2] = m_pEnv->PtzSpeed();
+    if (code != 9 && code != 12 && code != 13) cmd[1] = cmd[2] = m_pEnv->PtzSpeed();
     Send(S_STOP, focus, version, cmd);
 }
 
-void CPTZCtrl::SetPreset(int n)
-{
+void CPTZCtrl::SetPreset(int n) {
     TPtzFocus focus;
     uint16_t version = 0;
-    if (!Focus(&focus, &version))
-        return;
+    if (!Focus(&focus, &version)) return;
     int max = MaxPreset(version);
     if (n > max) {
         std::string text = std::to_string(n) + m_pEnv->LangText(TXT_MUST_BE) + "(1~" + std::to_string(max) + ")";
@@ -149,12 +131,10 @@ void CPTZCtrl::SetPreset(int n)
     Send(S_SET_PRESET, focus, version, cmd);
 }
 
-void CPTZCtrl::DeletePreset(const uint8_t* first, const uint8_t* second)
-{
+void CPTZCtrl::DeletePreset(const uint8_t* first, const uint8_t* second) {
     TPtzFocus focus;
     uint16_t version = 0;
-    if (!Focus(&focus, &version))
-        return;
+    if (!Focus(&focus, &version)) return;
     TPtzCmdBytes cmd{59};
     if (first) {
         cmd[1] = *first;
@@ -165,8 +145,7 @@ void CPTZCtrl::DeletePreset(const uint8_t* first, const uint8_t* second)
     Send(S_DELETE, focus, version, cmd);
 }
 
-void OnCamComResult(IPtzEnv* env, uint32_t error)
-{
+void OnCamComResult(IPtzEnv* env, uint32_t error) {
     if (error == 52004)
         env->ShowInfoTip(env->LangText(TXT_HELD_BY_OTHER), kTipSeconds);
     else if (error == 42128)

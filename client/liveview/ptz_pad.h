@@ -32,7 +32,7 @@ private:
     Notify m_fnNotify;
     bool m_bEnabled = true;
     bool m_bCaptured = false;
-    bool m_bReleased = false;   // the running press was already reported as released
+    bool m_bReleased = false;  // the running press was already reported as released
     int m_nCurrent = PTZ_PAD_NONE;
     int m_nPressed = PTZ_PAD_NONE;
 };

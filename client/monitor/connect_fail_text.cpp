@@ -6,9 +6,7 @@
 
 namespace {
 
-std::string Text(const char* s, size_t size) {
-    return std::string(s, strnlen(s, size));
-}
+std::string Text(const char* s, size_t size) { return std::string(s, strnlen(s, size)); }
 
 }  // namespace
 
@@ -36,7 +34,6 @@ std::string BuildConnectFailText(int type, const TNvrInfo& nvr, int language) {
     } else {
         text = NcFormatLangText(219, {name});
     }
-    if (text.size() > CONNECT_FAIL_TEXT_MAX)
-        text.resize(CONNECT_FAIL_TEXT_MAX);
+    if (text.size() > CONNECT_FAIL_TEXT_MAX) text.resize(CONNECT_FAIL_TEXT_MAX);
     return text;
 }

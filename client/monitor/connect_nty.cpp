@@ -42,39 +42,39 @@ void MonitorWndsOnConnectNvrNty(const TMonitorConnectEnv& env, int type, uint16_
     const bool watched = env.main->DefaultPwdWatchFlag(nvr) == 1;
 
     switch (code) {
-    case NVR_CONNECT_OK: {
-        if (!env.center) return;
-        if (ProbeNat(nvr) != 0) {
-            env.center->NVRFuncDisconnectNvr(nvr);
+        case NVR_CONNECT_OK: {
+            if (!env.center) return;
+            if (ProbeNat(nvr) != 0) {
+                env.center->NVRFuncDisconnectNvr(nvr);
+                MonitorWndsSetNvrItemText(env, "", insId, true);
+                if (watched) env.main->SetDefaultPwdCheckState(nvr, 0);
+                return;
+            }
+            if (watched) env.main->SetDefaultPwdCheckState(nvr, 2);
+            MonitorWndsSetNvrItemText(env, NcFormatLangText(CONNECTED_SUFFIX_STR, {}).c_str(), insId, false);
+            return;
+        }
+        case NVR_CONNECT_FAILED: {
+            if (!watched) MonitorWndsSetNvrItemText(env, "", insId, true);
+            std::string text = BuildConnectFailText(type, *nvr, env.main->GetLanguage());
+            if (watched)
+                env.main->SetDefaultPwdCheckState(nvr, 0);
+            else
+                env.main->ShowInfoTips(text);
+            return;
+        }
+        case NVR_CONNECT_P2P_FAILED: {
+            if (type == P2P_ERR_ACCOUNT_UNKNOWN && !watched) {
+                std::string res = env.global ? env.global->GetTxtResource(P2P_UNKNOWN_ACCOUNT_RES) : "";
+                std::string text = NcFormatLangText(P2P_UNKNOWN_ACCOUNT_STR, {nvr->NvrName, res});
+                if (text.size() > CONNECT_FAIL_TEXT_MAX) text.resize(CONNECT_FAIL_TEXT_MAX);
+                env.main->ShowInfoTips(text);
+            }
             MonitorWndsSetNvrItemText(env, "", insId, true);
             if (watched) env.main->SetDefaultPwdCheckState(nvr, 0);
             return;
         }
-        if (watched) env.main->SetDefaultPwdCheckState(nvr, 2);
-        MonitorWndsSetNvrItemText(env, NcFormatLangText(CONNECTED_SUFFIX_STR, {}).c_str(), insId, false);
-        return;
-    }
-    case NVR_CONNECT_FAILED: {
-        if (!watched) MonitorWndsSetNvrItemText(env, "", insId, true);
-        std::string text = BuildConnectFailText(type, *nvr, env.main->GetLanguage());
-        if (watched) env.main->SetDefaultPwdCheckState(nvr, 0);
-        else env.main->ShowInfoTips(text);
-        return;
-    }
-    case NVR_CONNECT_P2P_FAILED: {
-        if (type == P2P_ERR_ACCOUNT_UNKNOWN && !watched) {
-            std::string res = env.global ? env.global->GetTxtResource(P2P_UNKNOWN_ACCOUNT_RES) : "";
-            std::string text = NcFormatLangText(P2P_UNKNOWN_ACCOUNT_STR, {nvr->NvrName, res});
-            if (text.size() > CONNECT_FAIL_TEXT_MAX) text.resize(CONNECT_FAIL_TEXT_MAX);
-            env.main->ShowInfoTips(text);
-        }
-        MonitorWndsSetNvrItemText(env, "", insId, true);
-        if (watched) env.main->SetDefaultPwdCheckState(nvr, 0);
-        return;
-    }
-    default:
-        NcLogInfo("WM_NCLIB_CONNECTNVR_NTY unknown error type code = %d\n", code);
-        return;
+        default: NcLogInfo("WM_NCLIB_CONNECTNVR_NTY unknown error type code = %d\n", code); return;
     }
 }
 
@@ -85,23 +85,22 @@ void MonitorWndsToggleNvrConnection(const TMonitorConnectEnv& env, CMonitorListU
     INCLibData* cache = NcGetLibData(insId);
     if (!cache) return;
     switch (NvrToggleAction(cache->GetConnState(), *nvr)) {
-    case ENvrToggle::Connect:
-        if (ConnectNvrFromTree(env.center, nvr, env.mainWnd, env.trees) && env.main->DefaultPwdWatchFlag(nvr) == 1)
-            env.main->SetDefaultPwdCheckState(nvr, 1);
-        return;
-    case ENvrToggle::ShowLogin:
-        env.main->ShowLoginProperty(nvr);
-        return;
-    case ENvrToggle::Disconnect:
-        if (!env.center || !env.center->NVRFuncDisconnectNvr(nvr)) {
-            env.main->ShowDisconnectFailed();
+        case ENvrToggle::Connect:
+            if (ConnectNvrFromTree(env.center, nvr, env.mainWnd, env.trees) && env.main->DefaultPwdWatchFlag(nvr) == 1)
+                env.main->SetDefaultPwdCheckState(nvr, 1);
             return;
-        }
-        for (CMonitorListUI* tree : env.trees) ClearNvrItem(tree, insId, 1);
-        if (env.main->DefaultPwdWatchFlag(nvr) == 1) env.main->AddDefaultPwdCheck(nvr);
-        else env.main->RemoveDefaultPwdCheck(nvr);
-        return;
-    case ENvrToggle::None:
-        return;
+        case ENvrToggle::ShowLogin: env.main->ShowLoginProperty(nvr); return;
+        case ENvrToggle::Disconnect:
+            if (!env.center || !env.center->NVRFuncDisconnectNvr(nvr)) {
+                env.main->ShowDisconnectFailed();
+                return;
+            }
+            for (CMonitorListUI* tree : env.trees) ClearNvrItem(tree, insId, 1);
+            if (env.main->DefaultPwdWatchFlag(nvr) == 1)
+                env.main->AddDefaultPwdCheck(nvr);
+            else
+                env.main->RemoveDefaultPwdCheck(nvr);
+            return;
+        case ENvrToggle::None: return;
     }
 }

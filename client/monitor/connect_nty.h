@@ -44,7 +44,10 @@ public:
     virtual void ResetPendingCallWnds(bool tell) { (void)tell; }
     // Broadcasts that wait for a voice call to end before they start.
     virtual bool HasPendingBroadcast() { return false; }
-    virtual void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) { (void)wnd; (void)nvr; }
+    virtual void AddPendingBroadcast(void* wnd, CNcNvrData* nvr) {
+        (void)wnd;
+        (void)nvr;
+    }
     // A local user was loaded: the main window restarts its default-password check, refreshes
     // itself and takes page browsing from the settings.
     virtual void OnLocalUserApplied() {}

@@ -73,7 +73,8 @@ std::vector<int> WebModeTopLevel(const TDevTreeEnv& env, const std::vector<CNcNv
     if (found >= 0) return {found};
 
     TNvrInfo r{};
-    std::string name = WebModeNvrName(address, [&](const std::string& n) { return env.center->IsNvrNameExist(n.c_str()); });
+    std::string name =
+        WebModeNvrName(address, [&](const std::string& n) { return env.center->IsNvrNameExist(n.c_str()); });
     std::snprintf(r.NvrName, sizeof r.NvrName, "%s", name.c_str());
     std::snprintf(r.NvrAddrRemote, sizeof r.NvrAddrRemote, "%s", address.c_str());
     std::snprintf(r.AreaName, sizeof r.AreaName, "%s", "default");
@@ -123,8 +124,10 @@ void BuildDevTree(CMonitorListUI* tree, const TDevTreeEnv& env, std::vector<TDev
             std::vector<const TNvrInfo*> records(nvrs.begin(), nvrs.end());
             const std::string address = WebModeAddress(env.web.hostText, env.web.ipv4);
             int found = address.empty() ? -1 : FindWebModeNvr(records.data(), int(records.size()), address);
-            if (found >= 0) plan.topLevel.push_back(found);
-            else if (!address.empty()) NcLogInfo("Web Mode vecDefaultAreaNVRNames is empty, ip is %s\n", address.c_str());
+            if (found >= 0)
+                plan.topLevel.push_back(found);
+            else if (!address.empty())
+                NcLogInfo("Web Mode vecDefaultAreaNVRNames is empty, ip is %s\n", address.c_str());
         }
     } else {
         std::vector<const TNvrInfo*> records(nvrs.begin(), nvrs.end());
@@ -132,7 +135,8 @@ void BuildDevTree(CMonitorListUI* tree, const TDevTreeEnv& env, std::vector<TDev
     }
 
     auto addNvr = [&](int index, TDevTreeNode* parent) {
-        TDevTreeNode* node = tree->AddNode(DEVTREE_NODE_NVR, parent, -1, NvrNodeDesc(nvrs[size_t(index)], env.web.enabled));
+        TDevTreeNode* node =
+            tree->AddNode(DEVTREE_NODE_NVR, parent, -1, NvrNodeDesc(nvrs[size_t(index)], env.web.enabled));
         if (node && nvrNodes) nvrNodes->push_back(node);
     };
     for (const TDevTreeArea& area : plan.areas) {
@@ -215,8 +219,8 @@ int GetNvrInsertIndex(CMonitorListUI* tree, CNcLocalDataCenter* center, const st
     return result;
 }
 
-bool RenameAreaItem(CMonitorListUI* tree, const TDevTreeEnv& env, const std::string& oldName, const std::string& newName,
-                    uint16_t newNumber) {
+bool RenameAreaItem(CMonitorListUI* tree, const TDevTreeEnv& env, const std::string& oldName,
+                    const std::string& newName, uint16_t newNumber) {
     (void)newNumber;  // the NVR records carry the area by name only
     CControlUI* row = FindAreaItem(tree, oldName);
     if (!row) return false;
@@ -235,8 +239,8 @@ bool RenameAreaItem(CMonitorListUI* tree, const TDevTreeEnv& env, const std::str
     return ok;
 }
 
-bool DeleteArea(CMonitorListUI* tree, const TDevTreeEnv& env, TDevTreeNode* areaNode, const TAreaFanOut& removeEverywhere,
-                const TNvrHook& dropPwdCheck) {
+bool DeleteArea(CMonitorListUI* tree, const TDevTreeEnv& env, TDevTreeNode* areaNode,
+                const TAreaFanOut& removeEverywhere, const TNvrHook& dropPwdCheck) {
     if (!tree || !env.center || !areaNode || areaNode->type != DEVTREE_NODE_AREA) return false;
     const std::string area = areaNode->name;
     std::vector<CNcNvrData*> nvrs;
@@ -263,8 +267,10 @@ bool DeleteArea(CMonitorListUI* tree, const TDevTreeEnv& env, TDevTreeNode* area
         Box(env, 38264, MB_OK | MB_ICONWARNING | MB_TASKMODAL);
         return false;
     }
-    if (removeEverywhere) removeEverywhere(area);
-    else RemoveAreaItem(tree, area);
+    if (removeEverywhere)
+        removeEverywhere(area);
+    else
+        RemoveAreaItem(tree, area);
     return true;
 }
 

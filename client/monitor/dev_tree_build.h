@@ -18,9 +18,9 @@ class CNcNvrData;
 // The web-mode target of a hosted start: one NVR by address.
 struct TDevTreeWebMode {
     bool enabled = false;
-    uint32_t ipv4 = 0;    // host order, most significant byte first in the dotted form
-    uint16_t port = 1730; // the NVR port of the target
-    std::string hostText; // the address as text when it is a host name
+    uint32_t ipv4 = 0;     // host order, most significant byte first in the dotted form
+    uint16_t port = 1730;  // the NVR port of the target
+    std::string hostText;  // the address as text when it is a host name
 };
 
 // A message box over all NVRs: text and caption by string number, and the text as shown (the
@@ -62,16 +62,16 @@ CControlUI* FindNvrItemByName(CMonitorListUI* tree, const std::string& name);
 int GetNvrInsertIndex(CMonitorListUI* tree, CNcLocalDataCenter* center, const std::string& areaName);
 
 // Gives the area row its new name and moves the area's NVRs to it (saved; failures shown).
-bool RenameAreaItem(CMonitorListUI* tree, const TDevTreeEnv& env, const std::string& oldName, const std::string& newName,
-                    uint16_t newNumber);
+bool RenameAreaItem(CMonitorListUI* tree, const TDevTreeEnv& env, const std::string& oldName,
+                    const std::string& newName, uint16_t newNumber);
 
 // Deletes the area of an area row's delete command after asking: refused while one of its NVRs
 // is connected or connecting. `removeEverywhere` takes the area's row out of every window's
 // tree; `dropPwdCheck` takes an NVR out of the default-password check.
 using TAreaFanOut = std::function<void(const std::string& area)>;
 using TNvrHook = std::function<void(CNcNvrData* nvr)>;
-bool DeleteArea(CMonitorListUI* tree, const TDevTreeEnv& env, TDevTreeNode* areaNode, const TAreaFanOut& removeEverywhere,
-                const TNvrHook& dropPwdCheck);
+bool DeleteArea(CMonitorListUI* tree, const TDevTreeEnv& env, TDevTreeNode* areaNode,
+                const TAreaFanOut& removeEverywhere, const TNvrHook& dropPwdCheck);
 
 // The keys of every node below the NVR's row (instances 1..254).
 void DeviceTreeGetNvrAllChildNodeData(CMonitorListUI* tree, uint16_t insId, std::vector<uint32_t>* keys);

@@ -92,7 +92,8 @@ int GetTopNvrInsertRow(CMonitorListUI* tree, const std::string& name) {
     for (int i = 0; i < tree->GetCount(); ++i) {
         TDevTreeNode* node = CMonitorListUI::NodeOfRow(tree->GetItemAt(i));
         CNcNvrData* nvr = NvrOfNode(node);
-        if (nvr && std::strcmp(nvr->AreaName, kDefaultArea) == 0 && !node->name.empty()) names.push_back({node->name, node});
+        if (nvr && std::strcmp(nvr->AreaName, kDefaultArea) == 0 && !node->name.empty())
+            names.push_back({node->name, node});
     }
     if (names.empty()) return -1;
     const size_t i = PlaceOf(&names, name);
@@ -119,13 +120,15 @@ TDevTreeNode* AddTopNvrItem(CMonitorListUI* tree, CNcLocalDataCenter* center, ui
     CNcNvrData* nvr = nullptr;
     if (!ValidNvr(center, insId, &nvr)) return nullptr;
     TDevTreeNode* node = nullptr;
-    if (tree) node = tree->AddNode(DEVTREE_NODE_NVR, nullptr, GetTopNvrInsertRow(tree, nvr->NvrName), NvrNodeDesc(nvr, hosted));
+    if (tree)
+        node =
+            tree->AddNode(DEVTREE_NODE_NVR, nullptr, GetTopNvrInsertRow(tree, nvr->NvrName), NvrNodeDesc(nvr, hosted));
     if (pwdCheck) pwdCheck(nvr);
     return node;
 }
 
-TDevTreeNode* AddNvrItemToArea(CMonitorListUI* tree, CNcLocalDataCenter* center, const std::string& area, uint16_t insId,
-                               bool hosted, const TPwdCheckHook& pwdCheck) {
+TDevTreeNode* AddNvrItemToArea(CMonitorListUI* tree, CNcLocalDataCenter* center, const std::string& area,
+                               uint16_t insId, bool hosted, const TPwdCheckHook& pwdCheck) {
     if (!tree) return nullptr;
     TDevTreeNode* areaNode = nullptr;
     for (TDevTreeNode* n : tree->GetRoot()->children)

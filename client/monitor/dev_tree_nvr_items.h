@@ -19,8 +19,8 @@ int GetAreaNvrInsertRow(CMonitorListUI* tree, TDevTreeNode* area, const std::str
 using TPwdCheckHook = TNvrHook;
 TDevTreeNode* AddTopNvrItem(CMonitorListUI* tree, CNcLocalDataCenter* center, uint16_t insId, bool hosted,
                             const TPwdCheckHook& pwdCheck);
-TDevTreeNode* AddNvrItemToArea(CMonitorListUI* tree, CNcLocalDataCenter* center, const std::string& area, uint16_t insId,
-                               bool hosted, const TPwdCheckHook& pwdCheck);
+TDevTreeNode* AddNvrItemToArea(CMonitorListUI* tree, CNcLocalDataCenter* center, const std::string& area,
+                               uint16_t insId, bool hosted, const TPwdCheckHook& pwdCheck);
 bool RenameNvrItem(CMonitorListUI* tree, const std::string& oldName, const std::string& newName);
 bool RemoveNvrItemByName(CMonitorListUI* tree, const std::string& name);
 

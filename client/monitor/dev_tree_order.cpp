@@ -14,38 +14,31 @@ void SortByNvrName(std::vector<int>* list, const TNvrInfo* const* nvrs) {
 
 }  // namespace
 
-bool DevTreeNameLess(const char* a, const char* b) {
-    return std::strcmp(a, b) < 0;
-}
+bool DevTreeNameLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
 
 TDevTreePlan PlanDevTree(const TNcUserInfo& user, const TNvrInfo* const* nvrs, int count) {
     TDevTreePlan plan;
     bool defaultDone = false;
     for (const auto& area : user.Area) {
         std::string name(area, strnlen(area, sizeof(area)));
-        if (name.empty())
-            continue;
+        if (name.empty()) continue;
         if (name == kDefaultArea) {
             // A repeated "default" would list its NVRs twice at the top level.
-            if (defaultDone)
-                continue;
+            if (defaultDone) continue;
             defaultDone = true;
             for (int i = 0; i < count; ++i)
-                if (nvrs[i] && std::strcmp(nvrs[i]->AreaName, kDefaultArea) == 0)
-                    plan.topLevel.push_back(i);
+                if (nvrs[i] && std::strcmp(nvrs[i]->AreaName, kDefaultArea) == 0) plan.topLevel.push_back(i);
             continue;
         }
         TDevTreeArea item{name, {}};
         for (int i = 0; i < count; ++i)
-            if (nvrs[i] && name == nvrs[i]->AreaName)
-                item.nvrs.push_back(i);
+            if (nvrs[i] && name == nvrs[i]->AreaName) item.nvrs.push_back(i);
         plan.areas.push_back(std::move(item));
     }
     std::stable_sort(plan.areas.begin(), plan.areas.end(), [](const TDevTreeArea& a, const TDevTreeArea& b) {
         return DevTreeNameLess(a.name.c_str(), b.name.c_str());
     });
-    for (auto& area : plan.areas)
-        SortByNvrName(&area.nvrs, nvrs);
+    for (auto& area : plan.areas) SortByNvrName(&area.nvrs, nvrs);
     SortByNvrName(&plan.topLevel, nvrs);
     return plan;
 }
@@ -55,37 +48,31 @@ const char* NvrDisconnectedIcon(int loginMode) {
 }
 
 std::string WebModeAddress(const std::string& hostText, uint32_t ipv4) {
-    if (!hostText.empty())
-        return hostText;
-    if (!ipv4)
-        return {};
+    if (!hostText.empty()) return hostText;
+    if (!ipv4) return {};
     return std::to_string(ipv4 >> 24) + "." + std::to_string(ipv4 >> 16 & 0xFF) + "." +
            std::to_string(ipv4 >> 8 & 0xFF) + "." + std::to_string(ipv4 & 0xFF);
 }
 
 int FindWebModeNvr(const TNvrInfo* const* nvrs, int count, const std::string& address) {
     for (int i = 0; i < count; ++i) {
-        if (!nvrs[i])
-            continue;
-        const std::string remote(nvrs[i]->NvrAddrRemote, strnlen(nvrs[i]->NvrAddrRemote, sizeof(nvrs[i]->NvrAddrRemote)));
-        if (!remote.empty() && remote != "0.0.0.0" && nvrs[i]->DefaultLoginMode == 1 && remote == address)
-            return i;
+        if (!nvrs[i]) continue;
+        const std::string remote(nvrs[i]->NvrAddrRemote,
+                                 strnlen(nvrs[i]->NvrAddrRemote, sizeof(nvrs[i]->NvrAddrRemote)));
+        if (!remote.empty() && remote != "0.0.0.0" && nvrs[i]->DefaultLoginMode == 1 && remote == address) return i;
     }
     return -1;
 }
 
 std::string WebModeNvrName(const std::string& address, const std::function<bool(const std::string&)>& nameExists) {
     std::string name = address;
-    for (int n = 1; nameExists(name); ++n)
-        name = address + "(" + std::to_string(n) + ")";
+    for (int n = 1; nameExists(name); ++n) name = address + "(" + std::to_string(n) + ")";
     return name;
 }
 
 int AreaDeleteText(const std::vector<int>& nvrStates) {
-    if (nvrStates.empty())
-        return AREA_DELETE_ASK_EMPTY_STR;
+    if (nvrStates.empty()) return AREA_DELETE_ASK_EMPTY_STR;
     for (int state : nvrStates)
-        if (state != 0)
-            return AREA_DELETE_REFUSED_STR;
+        if (state != 0) return AREA_DELETE_REFUSED_STR;
     return AREA_DELETE_ASK_STR;
 }

@@ -33,7 +33,8 @@ std::vector<TDevice> ReadDevices(INCLibData* cache) {
     std::vector<TDevice> out(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         out[size_t(i)].info = all[size_t(i)];
-        out[size_t(i)].registered = cache->GetFirstEncChnOfDev(all[size_t(i)].tInfo.tDevNo.byDevId, out[size_t(i)].chn) == 1;
+        out[size_t(i)].registered =
+            cache->GetFirstEncChnOfDev(all[size_t(i)].tInfo.tDevNo.byDevId, out[size_t(i)].chn) == 1;
     }
     return out;
 }
@@ -83,8 +84,8 @@ std::vector<int> Order(const std::vector<TDevice>& devices, EEncOrder order, con
     if (order == EEncOrder::DevId)
         NcLogInfo("BuildEncoderList NVR:%s, Enc Total = %d\n", nvr->NvrName, int(devices.size()));
     if (order == EEncOrder::ChnNo)
-        NcLogInfo("BuildEncoderList NVR:%s, Enc Total = %d, Reg = %d, UReg = %d\n", nvr->NvrName, int(devices.size()), reg,
-                  int(devices.size()) - reg);
+        NcLogInfo("BuildEncoderList NVR:%s, Enc Total = %d, Reg = %d, UReg = %d\n", nvr->NvrName, int(devices.size()),
+                  reg, int(devices.size()) - reg);
     return OrderEnc(entries, order);
 }
 

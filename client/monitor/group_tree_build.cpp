@@ -30,7 +30,8 @@ TDevTreeNodeDesc ChannelDesc(CNcLocalDataCenter* center, const TGroupEncDetail& 
     if (!cache || cache->GetConnState() != 4) return d;
     uint8_t chn[NCLIB_ENCCHN_ITEM] = {};
     TDevFullInfo dev{};
-    if (cache->GetEncChnInfo(uint8_t(m.ChnID), uint8_t(m.DevID), chn) != 1 || cache->GetDvsInfo(uint8_t(m.DevID), &dev) != 1)
+    if (cache->GetEncChnInfo(uint8_t(m.ChnID), uint8_t(m.DevID), chn) != 1 ||
+        cache->GetDvsInfo(uint8_t(m.DevID), &dev) != 1)
         return d;
     d.name = CNcGlobal::GetChnDisplayName(chn);
     d.recordMode = GetChnRecordIconState(center, nvr->m_byInsId, uint8_t(m.DevID));
@@ -40,7 +41,8 @@ TDevTreeNodeDesc ChannelDesc(CNcLocalDataCenter* center, const TGroupEncDetail& 
     look.virtualCam = std::strncmp(dev.tInfo.achTypeName, "VXVIRTUAL-IPC", sizeof dev.tInfo.achTypeName) == 0;
     look.online = dev.bOnline != 0;
     if (look.online) {
-        look.liveRight = center->CheckNvrChnPri(nvr->m_byInsId, uint8_t(m.DevID), uint8_t(m.ChnID), kLiveViewRight, false);
+        look.liveRight =
+            center->CheckNvrChnPri(nvr->m_byInsId, uint8_t(m.DevID), uint8_t(m.ChnID), kLiveViewRight, false);
         look.recording = m.ChnID < 16 && dev.tChnList.aChnInfo[m.ChnID].abyState[3] == 1;
     }
     d.image = ResImageText(EncNodeImageRes(look));
@@ -56,8 +58,9 @@ void BuildGroupTree(CMonitorListUI* tree, CNcLocalDataCenter* center) {
     if (groups.empty()) return;
     const std::vector<TGroupEncDetail> members = center->GetEncGroupMembers();
     const int32_t user = center->m_tCurUser.NcUserId;
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const TEncGroupInfo& a, const TEncGroupInfo& b) { return DevTreeNameLess(a.GroupName, b.GroupName); });
+    std::stable_sort(groups.begin(), groups.end(), [](const TEncGroupInfo& a, const TEncGroupInfo& b) {
+        return DevTreeNameLess(a.GroupName, b.GroupName);
+    });
     for (const TEncGroupInfo& g : groups) {
         std::vector<const TGroupEncDetail*> mine;
         for (const TGroupEncDetail& m : members)
@@ -89,8 +92,8 @@ void RefreshGroupTreeNvr(CMonitorListUI* tree, CNcLocalDataCenter* center, uint1
             return int32_t(-1);
         }();
         for (const TGroupEncDetail& m : center->GetEncGroupMembers()) {
-            if (m.GroupID != groupId || m.UserID != user || m.NvrID != nvr->NcNvrId || m.DevID != int32_t(node->key >> 8 & 0xFF) ||
-                m.ChnID != int32_t(node->key & 0xFF))
+            if (m.GroupID != groupId || m.UserID != user || m.NvrID != nvr->NcNvrId ||
+                m.DevID != int32_t(node->key >> 8 & 0xFF) || m.ChnID != int32_t(node->key & 0xFF))
                 continue;
             TDevTreeNodeDesc d = ChannelDesc(center, m);
             tree->UpdateNode(row, true, d);

@@ -15,8 +15,8 @@
 namespace {
 
 const TMenuLanguage kLanguages[] = {
-    {"Lang_CN", 1, "Chinese"},       {"Lang_TW", 2, "Chinese.cht"},  {"Lang_EN", 3, "English.en"},
-    {"Lang_HE", 4, "Hebrew.he"},     {"Lang_EKU", 5, "Korean.eku"},  {"Lang_TUR", 6, "Turkish.tur"},
+    {"Lang_CN", 1, "Chinese"},       {"Lang_TW", 2, "Chinese.cht"},      {"Lang_EN", 3, "English.en"},
+    {"Lang_HE", 4, "Hebrew.he"},     {"Lang_EKU", 5, "Korean.eku"},      {"Lang_TUR", 6, "Turkish.tur"},
     {"Lang_THAI", 7, "Thai.tha"},    {"Lang_Czechia", 8, "Czechia.cze"}, {"Lang_RUS", 9, "Russian.rus"},
     {"Lang_FRAN", 10, "Franch.fra"},
 };
@@ -35,7 +35,8 @@ std::string Join(const std::string& dir, const std::string& file) {
 
 // Hands a document or link to the desktop's opener as one argument.
 bool OpenDocument(const std::string& target) {
-    return reinterpret_cast<uintptr_t>(ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+    return reinterpret_cast<uintptr_t>(
+               ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }
 
 // Lower-cases the single-byte letters of a multibyte text; the second byte of a double-byte
@@ -113,7 +114,8 @@ bool RunExternalProgram(const TDevTreeEnv& env, CNcDataProfile* profile) {
     }
     // The file itself is started (or opened in its application) with no arguments.
     const std::string absolute = std::filesystem::absolute(path).string();
-    return reinterpret_cast<uintptr_t>(ShellExecuteA(env.owner, "OPEN", absolute.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
+    return reinterpret_cast<uintptr_t>(
+               ShellExecuteA(env.owner, "OPEN", absolute.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32;
 }
 
 std::string DeviceWebAddress(const uint8_t ip[4]) {
@@ -145,11 +147,11 @@ int SortTypeOfMenuElement(const std::string& element) {
 bool ApplyDevSortTypeTimers(HWND wnd, int sortType) {
     UINT arm = 0;
     switch (sortType) {
-    case 0: arm = TIMER_ID_SORT_BY_NAME; break;
-    case 1:
-    case 3: arm = TIMER_ID_SORT_BY_ID; break;
-    case 2: arm = TIMER_ID_SORT_BY_DEVID; break;
-    default: return false;
+        case 0: arm = TIMER_ID_SORT_BY_NAME; break;
+        case 1:
+        case 3: arm = TIMER_ID_SORT_BY_ID; break;
+        case 2: arm = TIMER_ID_SORT_BY_DEVID; break;
+        default: return false;
     }
     for (UINT id : {TIMER_ID_SORT_BY_ID, TIMER_ID_SORT_BY_NAME, TIMER_ID_SORT_BY_DEVID})
         if (id != arm) KillTimer(wnd, id);

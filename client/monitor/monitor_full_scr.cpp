@@ -172,8 +172,10 @@ void CMonitorWndBase::RestorePaneRange() {
     // The full-screen panes let go first, so that they do not unbind what this window binds.
     full->ReleasePanePlayWnds();
     CNcGlobal* global = m_pServices ? m_pServices->global : nullptr;
-    if (global && global->GetBrowsePage()) RefreshPanes(0, 0, 0, 0);
-    else ResetPaneRange(first, last, 1, 0);
+    if (global && global->GetBrowsePage())
+        RefreshPanes(0, 0, 0, 0);
+    else
+        ResetPaneRange(first, last, 1, 0);
     for (int g = first; g >= 0 && g <= last && g < MONITOR_PANE_NUM; ++g) {
         m_pRegistry->paneLent[g] = false;
         m_pRegistry->paneLentFrom[g] = nullptr;

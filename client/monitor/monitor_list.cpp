@@ -14,8 +14,8 @@ constexpr int kRowHeight = 26;
 
 // The item control name of each node kind (index = kind).
 const char* const kItemNames[DEVTREE_NODE_LAST + 1] = {
-    nullptr, "AreaItemLabel", "NvrItemLabel", "EncItemLabel",
-    "DevItemLabel", "DevItemLabel", "DevItemLabel", "ChnItemLabel", "ChnItemLabel",
+    nullptr,        "AreaItemLabel", "NvrItemLabel", "EncItemLabel", "DevItemLabel",
+    "DevItemLabel", "DevItemLabel",  "ChnItemLabel", "ChnItemLabel",
 };
 
 bool IsTvWallDev(int type) { return type >= DEVTREE_NODE_TVWALL_DEV_FIRST && type <= DEVTREE_NODE_TVWALL_DEV_LAST; }
@@ -54,10 +54,10 @@ protected:
 
 CMonitorListItemUI* NewItem(int type) {
     switch (type) {
-    case DEVTREE_NODE_AREA: return new CMonitorListAreaItemUI();
-    case DEVTREE_NODE_NVR: return new CMonitorListNvrItemUI();
-    case DEVTREE_NODE_ENC: return new CMonitorListEncItemUI();
-    default: return new CTvWallListItemUI();
+        case DEVTREE_NODE_AREA: return new CMonitorListAreaItemUI();
+        case DEVTREE_NODE_NVR: return new CMonitorListNvrItemUI();
+        case DEVTREE_NODE_ENC: return new CMonitorListEncItemUI();
+        default: return new CTvWallListItemUI();
     }
 }
 
@@ -121,8 +121,10 @@ void DecorateEncItem(CMonitorListEncItemUI* item, const TDevTreeNode* node, bool
 
 void DecorateAreaItem(CMonitorListAreaItemUI* item, const TDevTreeNode* node) {
     if (!node->areaTools) return;
-    if (node->isGroup) item->SetGroup(true);
-    else item->SetAddNvrIcon(kAreaAddNvrImage);
+    if (node->isGroup)
+        item->SetGroup(true);
+    else
+        item->SetAddNvrIcon(kAreaAddNvrImage);
     item->SetRenameIcon(kAreaRenameImage);
     item->SetDeleteIcon(kAreaDeleteImage);
 }
@@ -140,10 +142,10 @@ void DecorateNvrItem(CMonitorListNvrItemUI* item, const TDevTreeNode* node) {
 
 int RecordModeIconRes(int recordMode) {
     switch (recordMode) {
-    case 1: return 381;
-    case 2: return 384;
-    case 3: return 383;
-    default: return 382;
+        case 1: return 381;
+        case 2: return 384;
+        case 3: return 383;
+        default: return 382;
     }
 }
 
@@ -218,9 +220,12 @@ TDevTreeNode* CMonitorListUI::AddNode(int type, TDevTreeNode* parent, int index,
 
     int at = index;
     if (at == -1) {
-        if (!parent->children.empty()) at = GetItemIndex(GetLastDescendant(parent)->row) + 1;
-        else if (parent == m_pRoot) at = 0;
-        else at = GetItemIndex(parent->row) + 1;
+        if (!parent->children.empty())
+            at = GetItemIndex(GetLastDescendant(parent)->row) + 1;
+        else if (parent == m_pRoot)
+            at = 0;
+        else
+            at = GetItemIndex(parent->row) + 1;
     }
     // A row under a folded parent starts hidden.
     bool shown = parent == m_pRoot || (parent->expanded && parent->row && parent->row->IsVisible());
@@ -354,9 +359,8 @@ TDevTreeNode* CMonitorListUI::GetLastDescendant(TDevTreeNode* node) {
 
 void CMonitorListUI::SortChildrenByRow(TDevTreeNode* node) {
     if (!node) return;
-    std::stable_sort(node->children.begin(), node->children.end(), [this](TDevTreeNode* a, TDevTreeNode* b) {
-        return GetItemIndex(a->row) < GetItemIndex(b->row);
-    });
+    std::stable_sort(node->children.begin(), node->children.end(),
+                     [this](TDevTreeNode* a, TDevTreeNode* b) { return GetItemIndex(a->row) < GetItemIndex(b->row); });
 }
 
 bool CMonitorListUI::SetNvrItemConnected(CControlUI* row, bool connected) {
@@ -424,9 +428,7 @@ void CMonitorListUI::DoEvent(TEventUI& event) {
     CListUI::DoEvent(event);
 }
 
-bool CMonitorListUI::Add(CControlUI* control) {
-    return IsContainerRow(control) && CListUI::Add(control);
-}
+bool CMonitorListUI::Add(CControlUI* control) { return IsContainerRow(control) && CListUI::Add(control); }
 
 bool CMonitorListUI::AddAt(CControlUI* control, int index) {
     return IsContainerRow(control) && CListUI::AddAt(control, index);

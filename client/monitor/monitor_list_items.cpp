@@ -132,8 +132,10 @@ void CMonitorListItemUI::LayoutLeadingParts(bool raisedPicture) {
         int top = r.top + (r.bottom - r.top - 15) / 2;
         m_rcExpand = RECT{r.left, top, r.left + 14, top + 15};
     }
-    if (!m_sPicture.empty()) m_rcPicture = FromLeft(m_rcExpand.right + m_nGap, m_sPicture, raisedPicture);
-    else m_rcPicture = EmptyAt(m_rcExpand.right + m_nGap, r.top);
+    if (!m_sPicture.empty())
+        m_rcPicture = FromLeft(m_rcExpand.right + m_nGap, m_sPicture, raisedPicture);
+    else
+        m_rcPicture = EmptyAt(m_rcExpand.right + m_nGap, r.top);
 }
 
 void CMonitorListItemUI::DrawPart(CUiCanvas* dc, const RECT& rc, const std::string& html, DWORD color) {
@@ -222,31 +224,28 @@ CDuiString CMonitorListAreaItemUI::GetToolTip() const {
 
 void CMonitorListAreaItemUI::DoEvent(TEventUI& event) {
     if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CLabelUI::DoEvent(event);
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        else
+            CLabelUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = event.Type == UIEVENT_SETFOCUS;
-        return;
-    case UIEVENT_DBLCLICK:
-        if (GetManager() && IsVisible() && IsEnabled() && (CursorIn(m_rcPicture) || CursorIn(m_rcText)))
-            Notify("monitor_area_item_double_click");
-        break;
-    case UIEVENT_BUTTONUP:
-        if (GetManager() && IsCursorOnIcon()) Activate();
-        break;
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE:
-        HandleHover(event);
-        break;
-    case UIEVENT_SETCURSOR:
-        if (GetManager()) SetCursor(LoadCursor(nullptr, IsCursorOnIcon() ? IDC_HAND : IDC_ARROW));
-        return;
-    default:
-        break;
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
+        case UIEVENT_DBLCLICK:
+            if (GetManager() && IsVisible() && IsEnabled() && (CursorIn(m_rcPicture) || CursorIn(m_rcText)))
+                Notify("monitor_area_item_double_click");
+            break;
+        case UIEVENT_BUTTONUP:
+            if (GetManager() && IsCursorOnIcon()) Activate();
+            break;
+        case UIEVENT_MOUSEENTER:
+        case UIEVENT_MOUSELEAVE: HandleHover(event); break;
+        case UIEVENT_SETCURSOR:
+            if (GetManager()) SetCursor(LoadCursor(nullptr, IsCursorOnIcon() ? IDC_HAND : IDC_ARROW));
+            return;
+        default: break;
     }
     CLabelUI::DoEvent(event);
 }
@@ -326,38 +325,37 @@ CDuiString CMonitorListNvrItemUI::GetToolTip() const {
 
 void CMonitorListNvrItemUI::DoEvent(TEventUI& event) {
     if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CLabelUI::DoEvent(event);
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        else
+            CLabelUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = event.Type == UIEVENT_SETFOCUS;
-        return;
-    case UIEVENT_DBLCLICK:
-        if (GetManager() && IsVisible() && IsEnabled() &&
-            ((!m_sPicture.empty() && CursorIn(m_rcPicture)) || CursorIn(m_rcText)))
-            Notify("monitor_nvr_item_double_click");
-        break;
-    case UIEVENT_BUTTONUP:
-        if (GetManager() && !s_bIgnoreClicks && IsCursorOnIcon()) Activate();
-        break;
-    case UIEVENT_CONTEXTMENU:
-        if (GetManager() && !IsCursorOnIcon()) Notify("monitor_nvr_item_contextmenu");
-        break;
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE:
-        if (HandleHover(event)) {
-            if (auto* bar = dynamic_cast<CMonitorListToolItemUI*>(m_pToolBar)) bar->SetHot(m_bHot);
-            if (m_pRow && !IsAddDelDevIconShown()) m_pRow->SetFixedHeight(26);
-        }
-        break;
-    case UIEVENT_SETCURSOR:
-        if (GetManager()) SetCursor(LoadCursor(nullptr, IsCursorOnIcon() ? IDC_HAND : IDC_ARROW));
-        return;
-    default:
-        break;
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
+        case UIEVENT_DBLCLICK:
+            if (GetManager() && IsVisible() && IsEnabled() &&
+                ((!m_sPicture.empty() && CursorIn(m_rcPicture)) || CursorIn(m_rcText)))
+                Notify("monitor_nvr_item_double_click");
+            break;
+        case UIEVENT_BUTTONUP:
+            if (GetManager() && !s_bIgnoreClicks && IsCursorOnIcon()) Activate();
+            break;
+        case UIEVENT_CONTEXTMENU:
+            if (GetManager() && !IsCursorOnIcon()) Notify("monitor_nvr_item_contextmenu");
+            break;
+        case UIEVENT_MOUSEENTER:
+        case UIEVENT_MOUSELEAVE:
+            if (HandleHover(event)) {
+                if (auto* bar = dynamic_cast<CMonitorListToolItemUI*>(m_pToolBar)) bar->SetHot(m_bHot);
+                if (m_pRow && !IsAddDelDevIconShown()) m_pRow->SetFixedHeight(26);
+            }
+            break;
+        case UIEVENT_SETCURSOR:
+            if (GetManager()) SetCursor(LoadCursor(nullptr, IsCursorOnIcon() ? IDC_HAND : IDC_ARROW));
+            return;
+        default: break;
     }
     CLabelUI::DoEvent(event);
 }
@@ -400,7 +398,8 @@ void CMonitorListEncItemUI::LayoutParts() {
     const RECT corner = EmptyAt(r.right, r.bottom);
     m_rcPicture = ImageSize(m_sPicture).cx > 0 ? FromLeft(r.left + indent, m_sPicture, false) : corner;
     const int afterFirst = IsEmpty(m_rcPicture) ? r.left + indent : m_rcPicture.right;
-    m_rcSecond = m_sSecondPicture.empty() ? EmptyAt(afterFirst, r.top) : FromLeft(afterFirst + m_nGap, m_sSecondPicture, false);
+    m_rcSecond =
+        m_sSecondPicture.empty() ? EmptyAt(afterFirst, r.top) : FromLeft(afterFirst + m_nGap, m_sSecondPicture, false);
     m_rcSetting = m_sSettingIcon.empty() ? corner : LeftOf(r.right, m_sSettingIcon, true);
     m_rcOnvif = m_sOnvifIcon.empty() ? corner : LeftOf(r.right, m_sOnvifIcon, true);
     const int recordRight = m_sSettingIcon.empty() ? r.right : m_rcSetting.left;
@@ -408,8 +407,10 @@ void CMonitorListEncItemUI::LayoutParts() {
     const int left = (m_sSecondPicture.empty() ? afterFirst : m_rcSecond.right) + m_nGap;
     int right = r.right - m_nGap;
     if (m_bHot) {
-        if (!m_sRecordModeIcon.empty()) right = m_rcRecordMode.left - m_nGap;
-        else if (!m_sSettingIcon.empty()) right = m_rcSetting.left - m_nGap;
+        if (!m_sRecordModeIcon.empty())
+            right = m_rcRecordMode.left - m_nGap;
+        else if (!m_sSettingIcon.empty())
+            right = m_rcSetting.left - m_nGap;
     }
     m_rcText = RECT{left, r.top + 2, right, r.bottom - 1};
 }
@@ -454,43 +455,42 @@ CDuiString CMonitorListEncItemUI::GetToolTip() const {
 
 void CMonitorListEncItemUI::DoEvent(TEventUI& event) {
     if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CLabelUI::DoEvent(event);
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        else
+            CLabelUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = event.Type == UIEVENT_SETFOCUS;
-        return;
-    case UIEVENT_DBLCLICK:
-        if (GetManager() && IsVisible() && IsEnabled() &&
-            ((!m_sPicture.empty() && CursorIn(m_rcPicture)) || (!m_sSecondPicture.empty() && CursorIn(m_rcSecond)) ||
-             CursorIn(m_rcText)))
-            Notify("monitor_enc_item_double_click");
-        break;
-    case UIEVENT_BUTTONUP:
-        if (GetManager() && IconUnderCursor()) Activate();
-        break;
-    case UIEVENT_CONTEXTMENU: {
-        if (!GetManager()) break;
-        const bool onRecord = IsRecordModeIconActive() && CursorIn(m_rcRecordMode);
-        const bool onSetting = IsSettingIconActive() && CursorIn(m_rcSetting);
-        if (!onRecord && !onSetting) Notify("monitor_enc_item_contextmenu");
-        break;
-    }
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSEHOVER:
-        if (!m_bHot) SetHot(true);
-        break;
-    case UIEVENT_MOUSELEAVE:
-        if (m_bHot) SetHot(false);
-        break;
-    case UIEVENT_SETCURSOR:
-        if (GetManager()) SetCursor(LoadCursor(nullptr, IconUnderCursor() ? IDC_HAND : IDC_ARROW));
-        return;
-    default:
-        break;
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
+        case UIEVENT_DBLCLICK:
+            if (GetManager() && IsVisible() && IsEnabled() &&
+                ((!m_sPicture.empty() && CursorIn(m_rcPicture)) ||
+                 (!m_sSecondPicture.empty() && CursorIn(m_rcSecond)) || CursorIn(m_rcText)))
+                Notify("monitor_enc_item_double_click");
+            break;
+        case UIEVENT_BUTTONUP:
+            if (GetManager() && IconUnderCursor()) Activate();
+            break;
+        case UIEVENT_CONTEXTMENU: {
+            if (!GetManager()) break;
+            const bool onRecord = IsRecordModeIconActive() && CursorIn(m_rcRecordMode);
+            const bool onSetting = IsSettingIconActive() && CursorIn(m_rcSetting);
+            if (!onRecord && !onSetting) Notify("monitor_enc_item_contextmenu");
+            break;
+        }
+        case UIEVENT_MOUSEENTER:
+        case UIEVENT_MOUSEHOVER:
+            if (!m_bHot) SetHot(true);
+            break;
+        case UIEVENT_MOUSELEAVE:
+            if (m_bHot) SetHot(false);
+            break;
+        case UIEVENT_SETCURSOR:
+            if (GetManager()) SetCursor(LoadCursor(nullptr, IconUnderCursor() ? IDC_HAND : IDC_ARROW));
+            return;
+        default: break;
     }
     CLabelUI::DoEvent(event);
 }

@@ -111,8 +111,10 @@ bool CMonitorListToolItemUI::Activate() {
 
 void CMonitorListToolItemUI::DoEvent(TEventUI& event) {
     if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CLabelUI::DoEvent(event);
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        else
+            CLabelUI::DoEvent(event);
         return;
     }
     auto onActive = [&] {
@@ -121,25 +123,20 @@ void CMonitorListToolItemUI::DoEvent(TEventUI& event) {
         return false;
     };
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = event.Type == UIEVENT_SETFOCUS;
-        return;
-    case UIEVENT_BUTTONUP:
-        if (GetManager() && onActive()) Activate();
-        break;
-    case UIEVENT_MOUSEENTER:
-        SetHot(true);
-        break;
-    case UIEVENT_MOUSELEAVE:
-        SetHot(false);
-        if (m_pRow) m_pRow->SetFixedHeight(26);
-        break;
-    case UIEVENT_SETCURSOR:
-        if (GetManager()) SetCursor(LoadCursor(nullptr, onActive() ? IDC_HAND : IDC_ARROW));
-        return;
-    default:
-        break;
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
+        case UIEVENT_BUTTONUP:
+            if (GetManager() && onActive()) Activate();
+            break;
+        case UIEVENT_MOUSEENTER: SetHot(true); break;
+        case UIEVENT_MOUSELEAVE:
+            SetHot(false);
+            if (m_pRow) m_pRow->SetFixedHeight(26);
+            break;
+        case UIEVENT_SETCURSOR:
+            if (GetManager()) SetCursor(LoadCursor(nullptr, onActive() ? IDC_HAND : IDC_ARROW));
+            return;
+        default: break;
     }
     CLabelUI::DoEvent(event);
 }
@@ -159,7 +156,8 @@ void CMonitorListToolItemUI::PaintText(CUiCanvas* dc) {
         RECT rc = m_vecRects[i];
         int links = 0;
         const std::string html = CMonitorListItemUI::ToolHtml(m_vecImages[i]);
-        CRenderEngine::DrawHtmlText(dc, pm, rc, html.c_str(), color, nullptr, nullptr, links, m_uTextStyle | DT_SINGLELINE);
+        CRenderEngine::DrawHtmlText(dc, pm, rc, html.c_str(), color, nullptr, nullptr, links,
+                                    m_uTextStyle | DT_SINGLELINE);
     }
 }
 

@@ -39,13 +39,13 @@ void DestroyNativeOnly(CMonitorWndBase* wnd, EMonitorTool kind) {
 
 bool IsMainKeptTool(EMonitorTool kind) {
     switch (kind) {
-    case K::AlarmMgr:
-    case K::DiskMgr:
-    case K::ConnectProperty:
-    case K::LocalUserMgr:
-    case K::PicSnapShot:
-    case K::PicSnapShotQuery: return true;
-    default: return false;
+        case K::AlarmMgr:
+        case K::DiskMgr:
+        case K::ConnectProperty:
+        case K::LocalUserMgr:
+        case K::PicSnapShot:
+        case K::PicSnapShotQuery: return true;
+        default: return false;
     }
 }
 
@@ -85,8 +85,10 @@ void MonitorToolCloseA(CMonitorWndBase* wnd, EMonitorTool kind) {
     slot = nullptr;
     // A window deletes itself with its native window; one whose native window is gone already
     // is deleted here.
-    if (HasWindow(tool)) DestroyWindow(tool->GetHWND());
-    else delete tool;
+    if (HasWindow(tool))
+        DestroyWindow(tool->GetHWND());
+    else
+        delete tool;
 }
 
 void MonitorToolCloseB(CMonitorWndBase* wnd, EMonitorTool kind) {
@@ -100,28 +102,29 @@ void MonitorToolCloseB(CMonitorWndBase* wnd, EMonitorTool kind) {
 
 void MonitorToolCloseElsewhere(CMonitorWndBase* wnd, EMonitorTool kind) {
     switch (kind) {
-    case K::NvrSysMgr:
-    case K::AddDevice:
-    case K::DvsCfg:
-    case K::OnvifDevInfo:
-    case K::DbImportExport:
-    case K::NvrUpgrade:
-    case K::VirtualChannel:
-    case K::PipSetting:
-    case K::PlanWnd:
-    case K::DvsUpgrade: MonitorToolCloseA(wnd, kind); return;
-    case K::ChnRename: MonitorToolCloseB(wnd, kind); return;
-    case K::LogMgr: CloseLogManager(wnd); return;
-    case K::NvrUserMgr:
-    case K::CustomSort: DestroyNativeOnly(wnd, kind); return;
-    default:
-        // The main window's own copy is closed before the loop.
-        if (!IsMainKeptTool(kind)) MonitorToolDestroy(wnd, kind);
-        return;
+        case K::NvrSysMgr:
+        case K::AddDevice:
+        case K::DvsCfg:
+        case K::OnvifDevInfo:
+        case K::DbImportExport:
+        case K::NvrUpgrade:
+        case K::VirtualChannel:
+        case K::PipSetting:
+        case K::PlanWnd:
+        case K::DvsUpgrade: MonitorToolCloseA(wnd, kind); return;
+        case K::ChnRename: MonitorToolCloseB(wnd, kind); return;
+        case K::LogMgr: CloseLogManager(wnd); return;
+        case K::NvrUserMgr:
+        case K::CustomSort: DestroyNativeOnly(wnd, kind); return;
+        default:
+            // The main window's own copy is closed before the loop.
+            if (!IsMainKeptTool(kind)) MonitorToolDestroy(wnd, kind);
+            return;
     }
 }
 
-CWindowWnd* LaunchMonitorTool(CMonitorWndBase* wnd, EMonitorTool kind, EToolLaunch pattern, const TToolFactory& create) {
+CWindowWnd* LaunchMonitorTool(CMonitorWndBase* wnd, EMonitorTool kind, EToolLaunch pattern,
+                              const TToolFactory& create) {
     if (!wnd || !create) return nullptr;
     CWindowWnd*& slot = MonitorToolSlot(wnd, kind);
     auto make = [&]() -> CWindowWnd* {
@@ -137,34 +140,36 @@ CWindowWnd* LaunchMonitorTool(CMonitorWndBase* wnd, EMonitorTool kind, EToolLaun
     auto dropOld = [&] {
         CWindowWnd* old = slot;
         slot = nullptr;
-        if (HasWindow(old)) DestroyWindow(old->GetHWND());  // deletes itself
-        else delete old;
+        if (HasWindow(old))
+            DestroyWindow(old->GetHWND());  // deletes itself
+        else
+            delete old;
     };
     if (!slot) return make();
     const bool alive = HasWindow(slot);
     const bool visible = alive && IsWindowVisible(slot->GetHWND());
     switch (pattern) {
-    case EToolLaunch::CreateOnce:
-        if (alive && !visible) CentreAndShow(wnd, slot);
-        return slot;
-    case EToolLaunch::Recreate:
-        if (!alive || visible) {
+        case EToolLaunch::CreateOnce:
+            if (alive && !visible) CentreAndShow(wnd, slot);
+            return slot;
+        case EToolLaunch::Recreate:
+            if (!alive || visible) {
+                dropOld();
+                return make();
+            }
+            CentreAndShow(wnd, slot);
+            return slot;
+        case EToolLaunch::Fresh:
+            if (alive) return slot;
             dropOld();
             return make();
-        }
-        CentreAndShow(wnd, slot);
-        return slot;
-    case EToolLaunch::Fresh:
-        if (alive) return slot;
-        dropOld();
-        return make();
-    case EToolLaunch::Keep:
-        if (!alive) {
-            dropOld();
-            return make();
-        }
-        CentreAndShow(wnd, slot);
-        return slot;
+        case EToolLaunch::Keep:
+            if (!alive) {
+                dropOld();
+                return make();
+            }
+            CentreAndShow(wnd, slot);
+            return slot;
     }
     return slot;
 }
@@ -178,8 +183,10 @@ void MonitorWndsShowTool(TMonitorWndRegistry* reg, CMonitorWndBase* asking, EMon
     }
     if (IsMainKeptTool(kind)) MonitorToolDestroy(reg->monitorWnds.front(), kind);
     for (CMonitorWndBase* w : reg->monitorWnds) {
-        if (w == asking) LaunchMonitorTool(w, kind, pattern, create);
-        else MonitorToolCloseElsewhere(w, kind);
+        if (w == asking)
+            LaunchMonitorTool(w, kind, pattern, create);
+        else
+            MonitorToolCloseElsewhere(w, kind);
     }
 }
 
@@ -193,8 +200,8 @@ void DestroyToolWnds(CMonitorWndBase* wnd, bool webMode) {
         MonitorToolDestroy(wnd, k);
     CloseLogManager(wnd);
     for (K k : {K::NetworkTest, K::RebootShutdown, K::SysAdmin, K::RestoreFactory, K::SysStatus, K::LocalUserMgr,
-                K::ChnStatus, K::AreaRename, K::GroupRename, K::About, K::Lock, K::DeviceReboot, K::AddArea, K::AddGroup,
-                K::PicSnapShot, K::PicSnapShotQuery})
+                K::ChnStatus, K::AreaRename, K::GroupRename, K::About, K::Lock, K::DeviceReboot, K::AddArea,
+                K::AddGroup, K::PicSnapShot, K::PicSnapShotQuery})
         MonitorToolDestroy(wnd, k);
     MonitorToolCloseA(wnd, K::NvrSysMgr);
     MonitorToolDestroy(wnd, K::ClientSettings);
@@ -215,11 +222,11 @@ void DestroyToolWnds(CMonitorWndBase* wnd, bool webMode) {
 
 int ChartSetOfSensor(int sensorKind) {
     switch (sensorKind) {
-    case 1: return 3;
-    case 2: return 4;
-    case 3: return 8;
-    case 4: return 16;
-    default: return 0;
+        case 1: return 3;
+        case 2: return 4;
+        case 3: return 8;
+        case 4: return 16;
+        default: return 0;
     }
 }
 
@@ -231,11 +238,11 @@ int ChartCount(int chartSet) {
 
 SIZE ChartWindowSize(int charts) {
     switch (charts) {
-    case 1: return SIZE{350, 310};
-    case 2: return SIZE{672, 310};
-    case 3:
-    case 4: return SIZE{672, 550};
-    case 5: return SIZE{994, 550};
-    default: return SIZE{28, 70};
+        case 1: return SIZE{350, 310};
+        case 2: return SIZE{672, 310};
+        case 3:
+        case 4: return SIZE{672, 550};
+        case 5: return SIZE{994, 550};
+        default: return SIZE{28, 70};
     }
 }

@@ -39,7 +39,8 @@ const char kMonitorSkin[] =
     "<HorizontalLayout inset=\"8,8,8,8\" childpadding=\"6\">"
     "<VerticalLayout width=\"240\" childpadding=\"6\">"
     "<HorizontalLayout height=\"22\" childpadding=\"6\">"
-    "<Edit name=\"monitor_search_edit\" height=\"22\" textpadding=\"4,0,4,0\" textcolor=\"#FF1E2630\" bkcolor=\"#FFFFFFFF\""
+    "<Edit name=\"monitor_search_edit\" height=\"22\" textpadding=\"4,0,4,0\" textcolor=\"#FF1E2630\" "
+    "bkcolor=\"#FFFFFFFF\""
     " bordercolor=\"#FFB8C4D2\" bordersize=\"1\" tooltip=\"StrNum='90'\" />"
     "<Button name=\"monitor_search_btn\" width=\"72\" height=\"22\" text=\"StrNum='10069'\" textcolor=\"#FF1E2630\""
     " bkcolor=\"#FFE3EEFA\" bordercolor=\"#FFB8C4D2\" bordersize=\"1\" />"
@@ -57,8 +58,8 @@ CMonitorWndBase::CMonitorWndBase(int kind, TMonitorWndRegistry* registry) : m_nK
     // The queued browses and the arrow keys go to the panes of this window's container.
     m_fnBrowsePane = [](const TDelayBrowse& req) {
         auto* pane = static_cast<CMonitorBodyPaneUI*>(req.pane);
-        return int(pane->BrowseEncoder(uint16_t(req.insId), uint16_t(req.devId), uint16_t(req.chn), (req.flags & 0xFF) != 0,
-                                       (req.flags >> 8 & 0xFF) != 0, false, false, false));
+        return int(pane->BrowseEncoder(uint16_t(req.insId), uint16_t(req.devId), uint16_t(req.chn),
+                                       (req.flags & 0xFF) != 0, (req.flags >> 8 & 0xFF) != 0, false, false, false));
     };
     m_fnStopRendering = [](void* pane) { static_cast<CMonitorBodyPaneUI*>(pane)->StopRendering(); };
     m_fnFocusPane = [this](TKeyPane* out) {
@@ -81,20 +82,16 @@ CMonitorWndBase::~CMonitorWndBase() {
     // Tool windows go before the window that owns them.
     DestroyToolWnds(this, false);
     TMonitorWndRegistry* reg = m_pRegistry;
-    if (reg)
-        MonitorWndsRemove(reg, this);
+    if (reg) MonitorWndsRemove(reg, this);
     // The play windows belong to the pool, not to this window: hand them to the main
     // window (or to no parent) so that destroying this window leaves them alive.
     HWND heir = nullptr;
-    if (reg && !reg->monitorWnds.empty())
-        heir = reg->monitorWnds.front()->GetHWND();
+    if (reg && !reg->monitorWnds.empty()) heir = reg->monitorWnds.front()->GetHWND();
     for (HWND play : m_vecHostedPlayWnds)
-        if (IsWindow(play) && GetParent(play) == m_hWnd)
-            SetParent(play, heir);
+        if (IsWindow(play) && GetParent(play) == m_hWnd) SetParent(play, heir);
     // The panes let go of the pool's play objects, which outlive this window.
     ReleasePanePlayWnds(reg);
-    if (IsWindow(m_hWnd))
-        DestroyWindow(m_hWnd);
+    if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
 }
 
 CControlUI* CMonitorWndBase::CreateControl(const char* pstrClass) {
@@ -194,8 +191,10 @@ LRESULT CMonitorWndBase::OnKeyUp(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandle
     bHandled = FALSE;
     TKeyPane focus;
     if (IsArrowKey(wParam) && m_fnFocusPane && m_fnFocusPane(&focus)) {
-        if (!focus.pane || !focus.visible) MonitorBox(TreeEnv(), 321, 168, MB_OK | MB_TASKMODAL);
-        else if (focus.hasPlayWnd && m_fnKeyboardPtz) m_fnKeyboardPtz(focus.pane, uMsg, wParam);
+        if (!focus.pane || !focus.visible)
+            MonitorBox(TreeEnv(), 321, 168, MB_OK | MB_TASKMODAL);
+        else if (focus.hasPlayWnd && m_fnKeyboardPtz)
+            m_fnKeyboardPtz(focus.pane, uMsg, wParam);
     }
     m_bKeyMove = false;
     return 0;
@@ -233,9 +232,10 @@ LRESULT CMonitorWndBase::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
         if (req.pane && m_fnBrowsePane) {
             const int rc = m_fnBrowsePane(req);
             if (rc != 0) {
-                NcLogInfo("TIMER_ID_MONITOR_DELAY_BROWSE NVR BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, "
-                          "bMajor = %d\n",
-                          rc, int(req.insId), int(req.devId), int(req.chn), int(req.flags & 0xFF));
+                NcLogInfo(
+                    "TIMER_ID_MONITOR_DELAY_BROWSE NVR BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, "
+                    "bMajor = %d\n",
+                    rc, int(req.insId), int(req.devId), int(req.chn), int(req.flags & 0xFF));
                 if (rc != 24 && rc != 26 && m_fnStopRendering) m_fnStopRendering(req.pane);
             }
         }
@@ -319,9 +319,7 @@ bool CMonitorWndBase::HandleTreeNotify(TNotifyUI& msg) {
     return false;
 }
 
-LPCSTR CMonitorWndBase::GetSkinFile() {
-    return kMonitorSkin;
-}
+LPCSTR CMonitorWndBase::GetSkinFile() { return kMonitorSkin; }
 
 LRESULT CMonitorWndBase::OnLanguageChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     if (CControlUI* root = m_PaintManager.GetRoot()) root->ReloadLangText();
@@ -369,21 +367,18 @@ void MonitorWndsApplyDevSortType(CMonitorWndBase* asking, int sortType) {
 
 bool PlaceMonitorWndOnMonitor(CMonitorWndBase* wnd, int monitorIndex) {
     CMonitors monitors;
-    if (!wnd || monitors.m_vecMonitors.empty())
-        return false;
+    if (!wnd || monitors.m_vecMonitors.empty()) return false;
     RECT rc{};
     if (monitorIndex >= 0 && monitorIndex < static_cast<int>(monitors.m_vecMonitors.size())) {
-        if (!monitors.m_vecMonitors[monitorIndex]->GetMonitorRect(&rc))
-            return false;
+        if (!monitors.m_vecMonitors[monitorIndex]->GetMonitorRect(&rc)) return false;
         SetWindowPos(wnd->GetHWND(), nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER);
         return true;
     }
-    if (!monitors.m_vecMonitors.front()->GetMonitorRect(&rc))
-        return false;
+    if (!monitors.m_vecMonitors.front()->GetMonitorRect(&rc)) return false;
     RECT own{};
     GetWindowRect(wnd->GetHWND(), &own);
     const int w = own.right - own.left, h = own.bottom - own.top;
-    SetWindowPos(wnd->GetHWND(), nullptr, rc.left + (rc.right - rc.left - w) / 2, rc.top + (rc.bottom - rc.top - h) / 2, 0,
-                 0, SWP_NOZORDER | SWP_NOSIZE);
+    SetWindowPos(wnd->GetHWND(), nullptr, rc.left + (rc.right - rc.left - w) / 2, rc.top + (rc.bottom - rc.top - h) / 2,
+                 0, 0, SWP_NOZORDER | SWP_NOSIZE);
     return true;
 }

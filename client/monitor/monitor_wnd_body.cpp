@@ -224,8 +224,10 @@ void CMonitorWndBase::ReleasePanePlayWnds(const TMonitorWndRegistry* reg) {
             const int g = pane ? pane->PaneIndex() : -1;
             if (g < 0) continue;
             CMonitorWndBase* shower = reg ? MonitorWndsFindByPaneIndex(g, reg) : nullptr;
-            if (shower && shower != this) pane->AttachPlayWnd(nullptr, nullptr);
-            else pane->DetachPlayWnd();
+            if (shower && shower != this)
+                pane->AttachPlayWnd(nullptr, nullptr);
+            else
+                pane->DetachPlayWnd();
         }
         body->AttachRange(-1, -1, nullptr, nullptr);
     }
@@ -236,7 +238,8 @@ void CMonitorWndBase::ApplySchemeLayout(CMonitorBodyUI* body, int refresh) {
     CNcLocalDataCenter* center = Center(this);
     uint8_t variant = 0;
     uint32_t count = 0;
-    if (!center || m_nScreenIndex < 0 || m_nScreenIndex > 4 || !center->GetSchemeStyle(m_nScreenIndex, 0, &variant, &count))
+    if (!center || m_nScreenIndex < 0 || m_nScreenIndex > 4 ||
+        !center->GetSchemeStyle(m_nScreenIndex, 0, &variant, &count))
         return;
     int v = variant, n = int(count);
     const int range = m_nLastPane - m_nFirstPane + 1;
@@ -321,7 +324,8 @@ void CMonitorWndBase::SetPaneLayoutStyle(int style) {
 bool CMonitorWndBase::GetFocusPanePlayInfo(uint16_t* ins, uint8_t* dev, uint8_t* chn, int* playing) {
     CMonitorBodyUI* body = GetMonitorBody();
     CMonitorBodyPaneUI* pane = body ? body->GetFocusPane() : nullptr;
-    if (!pane || pane->PaneIndex() < 0 || pane->PaneIndex() >= MONITOR_PANE_NUM || !pane->IsVisible() || !pane->PlayWnd())
+    if (!pane || pane->PaneIndex() < 0 || pane->PaneIndex() >= MONITOR_PANE_NUM || !pane->IsVisible() ||
+        !pane->PlayWnd())
         return false;
     auto* play = m_pRegistry && pane->PaneIndex() < int(m_pRegistry->panePlays.size())
                      ? m_pRegistry->panePlays[pane->PaneIndex()]
@@ -380,8 +384,10 @@ bool CMonitorWndBase::OnNtyMonitorListEncItemDbClick(const TNotifyUI& msg) {
     pane->SelectStreamMode(&major);
     const uint16_t rc = pane->BrowseEncoder(ins, dev, chn, major, true, false, false, false);
     if (rc != 0) {
-        NcLogInfo("OnNtyMonitorListEncItemDbClick BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, bMajor = %d\n",
-                  int(rc), int(ins), int(dev), int(chn), major ? 1 : 0);
+        NcLogInfo(
+            "OnNtyMonitorListEncItemDbClick BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, bMajor = "
+            "%d\n",
+            int(rc), int(ins), int(dev), int(chn), major ? 1 : 0);
         if (rc != 26 && rc != 24) pane->StopRendering();
         return true;
     }

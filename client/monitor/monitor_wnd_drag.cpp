@@ -22,7 +22,8 @@ bool CaptureScreenRect(HWND wnd, int left, int top, int right, int bottom, std::
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x)
             if (x >= 0 && y >= 0 && x < shot.width && y < shot.height)
-                out->pixels[size_t(y - top) * size_t(out->nX) + size_t(x - left)] = shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)];
+                out->pixels[size_t(y - top) * size_t(out->nX) + size_t(x - left)] =
+                    shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)];
     *image = std::move(out);
     return true;
 }
@@ -57,7 +58,8 @@ void CMonitorWndBase::BeginPaneDrag(CMonitorBodyPaneUI* pane, int dx, int dy) {
         m_pDragBitmap.reset();
         if (CaptureScreenRect(m_hWnd, rc.left, rc.top, rc.right, rc.bottom, &m_pDragBitmap)) {
             m_pDragWnd = new CWndFloatDraggingUI(m_pDragBitmap.get());
-            if (!m_pDragWnd->Create(m_hWnd, "WndFloatDraggingUI", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0)) {
+            if (!m_pDragWnd->Create(m_hWnd, "WndFloatDraggingUI",
+                                    WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0)) {
                 delete m_pDragWnd;
                 m_pDragWnd = nullptr;
             }
@@ -187,10 +189,11 @@ void CMonitorWndBase::ExchangeDraggedPanes() {
     auto take = [](const char* who, CMonitorBodyPaneUI* pane, const TDragSide& from) {
         Sleep(50);
         const TPaneBrowseInfo& in = from.info;
-        const uint16_t rc = pane->BrowseEncoder(in.wNvrInsId, in.byDevId, in.byChnId, in.byMinor == 0, true, false, false, false);
+        const uint16_t rc =
+            pane->BrowseEncoder(in.wNvrInsId, in.byDevId, in.byChnId, in.byMinor == 0, true, false, false, false);
         if (rc != 0) {
-            NcLogInfo("DRAG_ANIMATE %s BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, bMajor = %d\n", who, int(rc),
-                      int(in.wNvrInsId), int(in.byDevId), int(in.byChnId), in.byMinor == 0 ? 1 : 0);
+            NcLogInfo("DRAG_ANIMATE %s BrowseEncoder failed, Err = %d, Ins = %d, Dev = %d, Chn = %d, bMajor = %d\n",
+                      who, int(rc), int(in.wNvrInsId), int(in.byDevId), int(in.byChnId), in.byMinor == 0 ? 1 : 0);
             if (rc != 26 && rc != 24) pane->StopRendering();
         }
         if (from.rolled) pane->StartChnRoll(from.cycle, from.rollPos - 1, false);

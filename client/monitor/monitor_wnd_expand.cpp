@@ -10,7 +10,9 @@
 
 namespace {
 
-bool HasTree(const CMonitorWndBase* wnd) { return wnd->m_nKind == MONITOR_WND_MAIN || wnd->m_nKind == MONITOR_WND_SPLIT; }
+bool HasTree(const CMonitorWndBase* wnd) {
+    return wnd->m_nKind == MONITOR_WND_MAIN || wnd->m_nKind == MONITOR_WND_SPLIT;
+}
 
 // The folder of the running program.
 std::string ProgramFolder() {
@@ -38,7 +40,8 @@ std::vector<TExpandRow> Rows(CMonitorListUI* tree) {
 }
 
 std::string ExpandFilePath(const CMonitorWndBase* wnd) {
-    const std::string dir = wnd->m_pServices && !wnd->m_pServices->programDir.empty() ? wnd->m_pServices->programDir : ProgramFolder();
+    const std::string dir =
+        wnd->m_pServices && !wnd->m_pServices->programDir.empty() ? wnd->m_pServices->programDir : ProgramFolder();
     return TreeExpandFilePath(dir);
 }
 

@@ -14,8 +14,7 @@ constexpr char kPanePlayClass[] = "MonitorWndPanePlay";
 
 void RegisterPanePlayClass() {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = DefWindowProcA;
@@ -28,37 +27,30 @@ void RegisterPanePlayClass() {
 
 int MonitorWndsAssignScreenIndex(int kind, const TMonitorWndRegistry* reg) {
     std::vector<int> taken;
-    for (size_t i = 1; i < reg->monitorWnds.size(); ++i)
-        taken.push_back(reg->monitorWnds[i]->m_nScreenIndex);
+    for (size_t i = 1; i < reg->monitorWnds.size(); ++i) taken.push_back(reg->monitorWnds[i]->m_nScreenIndex);
     return AssignScreenIndex(kind, taken);
 }
 
 void MonitorWndsAdd(TMonitorWndRegistry* reg, CMonitorWndBase* wnd) {
-    if (!wnd)
-        return;
+    if (!wnd) return;
     auto& list = reg->monitorWnds;
-    if (std::find(list.begin(), list.end(), wnd) != list.end())
-        return;
+    if (std::find(list.begin(), list.end(), wnd) != list.end()) return;
     wnd->m_nScreenIndex = MonitorWndsAssignScreenIndex(wnd->m_nKind, reg);
     wnd->m_pRegistry = reg;
     list.push_back(wnd);
 }
 
 void MonitorWndsRemove(TMonitorWndRegistry* reg, CMonitorWndBase* wnd, uint8_t* screenStyles) {
-    if (!wnd)
-        return;
+    if (!wnd) return;
     auto& list = reg->monitorWnds;
     auto it = std::find(list.begin(), list.end(), wnd);
-    if (it == list.end())
-        return;
+    if (it == list.end()) return;
     const int screen = wnd->m_nScreenIndex;
     list.erase(it);
     wnd->m_pRegistry = nullptr;
-    for (size_t i = 1; i < list.size(); ++i)
-        list[i]->m_nScreenIndex = static_cast<int>(i);
+    for (size_t i = 1; i < list.size(); ++i) list[i]->m_nScreenIndex = static_cast<int>(i);
     // A window without a screen (-1) has no style bytes to move.
-    if (screenStyles)
-        ShiftScreenStyles(screenStyles, screen);
+    if (screenStyles) ShiftScreenStyles(screenStyles, screen);
 }
 
 int MonitorWndsCountWanted(uint8_t screenStyles[5], int openWnds, bool keepOpen, uint8_t fourPaneStyle) {
@@ -76,8 +68,7 @@ int MonitorWndsCountWanted(uint8_t screenStyles[5], int openWnds, bool keepOpen,
 
 bool MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int wanted, int refresh) {
     const int n = static_cast<int>(reg->monitorWnds.size());
-    if (n != wanted)
-        return false;
+    if (n != wanted) return false;
     for (int i = 0; i < n; ++i) {
         TPaneRange r = MonitorPaneRange(n, i);
         reg->monitorWnds[i]->ResetPaneRange(r.first, r.last, refresh, 1);
@@ -91,10 +82,9 @@ void MonitorWndsCreatePanePlayWnds(TMonitorWndRegistry* reg, HWND owner) {
     reg->paneInfos = new TPaneBrowseInfo[MONITOR_PANE_NUM];
     for (int n = 0; n < MONITOR_PANE_NUM; ++n) {
         HWND h = CreateWindowExA(0, kPanePlayClass, kPanePlayClass,
-                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, owner,
-                                 nullptr, nullptr, nullptr);
-        if (!h)
-            continue;
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, owner, nullptr,
+                                 nullptr, nullptr);
+        if (!h) continue;
         const int index = static_cast<int>(reg->panePlayWnds.size());
         reg->panePlayWnds.push_back(h);
         reg->panePlays.push_back(new CMonitorWndPanePlay(index, h));
@@ -114,21 +104,18 @@ void MonitorWndsDestroyPanePlayWnds(TMonitorWndRegistry* reg) {
     delete[] reg->paneInfos;
     reg->paneInfos = nullptr;
     for (HWND h : reg->panePlayWnds)
-        if (IsWindow(h))
-            DestroyWindow(h);
+        if (IsWindow(h)) DestroyWindow(h);
     reg->panePlayWnds.clear();
 }
 
 CMonitorWndBase* FindMonitorWndByHwnd(HWND hwnd, const TMonitorWndRegistry* reg) {
     for (auto* w : reg->monitorWnds)
-        if (w->GetHWND() == hwnd)
-            return w;
+        if (w->GetHWND() == hwnd) return w;
     return nullptr;
 }
 
 bool MonitorWndsGetPaneBrowseInfo(int n, const TMonitorWndRegistry* reg, TPaneBrowseInfo* out) {
-    if (!reg || !out || !reg->paneInfos || n < 0 || n >= MONITOR_PANE_NUM)
-        return false;
+    if (!reg || !out || !reg->paneInfos || n < 0 || n >= MONITOR_PANE_NUM) return false;
     *out = reg->paneInfos[n];
     return true;
 }

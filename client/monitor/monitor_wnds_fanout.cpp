@@ -26,10 +26,10 @@ void ForEachTree(const TMonitorWndRegistry* reg, F&& fn) {
 // The picture of a channel's record mode (low two bits of byte 2 of its record parameters).
 int RecordModePicture(uint8_t byte2) {
     switch (byte2 & 3) {
-    case 0: return 381;
-    case 1: return 383;
-    case 2: return 384;
-    default: return 0;
+        case 0: return 381;
+        case 1: return 383;
+        case 2: return 384;
+        default: return 0;
     }
 }
 
@@ -46,8 +46,10 @@ bool AddressFree(const TDevTreeEnv& env, const CNcNvrData* nvr, const std::strin
                                : env.center->FindNvrByAddr(addr.c_str(), port, &area, &name);
     if (!used) return true;
     const std::string portText = std::to_string(port);
-    if (area == kDefaultArea) Refuse(env, 38305, 168, {name, addr, portText});
-    else Refuse(env, 205, 168, {area, name, addr, portText});
+    if (area == kDefaultArea)
+        Refuse(env, 38305, 168, {name, addr, portText});
+    else
+        Refuse(env, 205, 168, {area, name, addr, portText});
     return false;
 }
 
@@ -55,8 +57,10 @@ bool EditAllowed(const TDevTreeEnv& env, const CNcNvrData* nvr, const TNvrInfo& 
     if (std::strcmp(e.NvrName, nvr->NvrName) != 0) {
         std::string area;
         if (env.center->GetNvrAreaByName(e.NvrName, &area)) {
-            if (area == kDefaultArea) Refuse(env, 38304, 37999, {e.NvrName});
-            else Refuse(env, 38301, 37999, {area, e.NvrName});
+            if (area == kDefaultArea)
+                Refuse(env, 38304, 37999, {e.NvrName});
+            else
+                Refuse(env, 38301, 37999, {area, e.NvrName});
             return false;
         }
     }
@@ -64,8 +68,9 @@ bool EditAllowed(const TDevTreeEnv& env, const CNcNvrData* nvr, const TNvrInfo& 
     const std::string addr = remote ? e.NvrAddrRemote : e.NvrAddr;
     const int port = remote ? e.NvrPortRemote : e.NvrPort;
     if (e.DefaultLoginMode != nvr->DefaultLoginMode) return AddressFree(env, nvr, addr, port, true);
-    const bool changed = remote ? (std::strcmp(e.NvrAddrRemote, nvr->NvrAddrRemote) != 0 || e.NvrPortRemote != nvr->NvrPortRemote)
-                                : (std::strcmp(e.NvrAddr, nvr->NvrAddr) != 0 || e.NvrPort != nvr->NvrPort);
+    const bool changed =
+        remote ? (std::strcmp(e.NvrAddrRemote, nvr->NvrAddrRemote) != 0 || e.NvrPortRemote != nvr->NvrPortRemote)
+               : (std::strcmp(e.NvrAddr, nvr->NvrAddr) != 0 || e.NvrPort != nvr->NvrPort);
     return !changed || AddressFree(env, nvr, addr, port, false);
 }
 
@@ -75,13 +80,15 @@ bool SameRecord(const TNvrInfo& a, const TNvrInfo& b) {
     return a.NcUserId == b.NcUserId && a.NcNvrId == b.NcNvrId && text(a.AreaName, b.AreaName, sizeof a.AreaName) &&
            text(a.NvrName, b.NvrName, sizeof a.NvrName) && text(a.NvrUserName, b.NvrUserName, sizeof a.NvrUserName) &&
            a.IsSavNvrUserName == b.IsSavNvrUserName && text(a.NvrPwd, b.NvrPwd, sizeof a.NvrPwd) &&
-           a.IsSavNvrPwd == b.IsSavNvrPwd && a.IsAutoConnect == b.IsAutoConnect && a.DefaultLoginMode == b.DefaultLoginMode &&
-           a.AddrType == b.AddrType && text(a.NvrAddr, b.NvrAddr, sizeof a.NvrAddr) && a.NvrPort == b.NvrPort &&
+           a.IsSavNvrPwd == b.IsSavNvrPwd && a.IsAutoConnect == b.IsAutoConnect &&
+           a.DefaultLoginMode == b.DefaultLoginMode && a.AddrType == b.AddrType &&
+           text(a.NvrAddr, b.NvrAddr, sizeof a.NvrAddr) && a.NvrPort == b.NvrPort &&
            a.AddrTypeRemote == b.AddrTypeRemote && text(a.NvrAddrRemote, b.NvrAddrRemote, sizeof a.NvrAddrRemote) &&
            a.NvrPortRemote == b.NvrPortRemote && a.IsUseSocks5 == b.IsUseSocks5 &&
            text(a.Socks5Addr, b.Socks5Addr, sizeof a.Socks5Addr) && a.Socks5Port == b.Socks5Port &&
            text(a.Socks5UserName, b.Socks5UserName, sizeof a.Socks5UserName) &&
-           text(a.Socks5Pwd, b.Socks5Pwd, sizeof a.Socks5Pwd) && text(a.P2PServerID, b.P2PServerID, sizeof a.P2PServerID);
+           text(a.Socks5Pwd, b.Socks5Pwd, sizeof a.Socks5Pwd) &&
+           text(a.P2PServerID, b.P2PServerID, sizeof a.P2PServerID);
 }
 
 }  // namespace

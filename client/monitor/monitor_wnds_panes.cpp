@@ -8,7 +8,9 @@
 
 namespace {
 
-bool InRange(const CMonitorWndBase* w, int n) { return w && w->m_nFirstPane >= 0 && n >= w->m_nFirstPane && n <= w->m_nLastPane; }
+bool InRange(const CMonitorWndBase* w, int n) {
+    return w && w->m_nFirstPane >= 0 && n >= w->m_nFirstPane && n <= w->m_nLastPane;
+}
 
 // Each pane of each window's container range.
 void ForEachPane(const TMonitorWndRegistry* reg, const std::function<void(CMonitorBodyUI*, CMonitorBodyPaneUI*)>& fn) {
@@ -81,7 +83,8 @@ void MonitorWndsStopAllBrowse(const TMonitorWndRegistry* reg) {
 
 int GetCurLocalRecordCount(const TMonitorWndRegistry* reg) {
     int n = 0;
-    ForEachPane(reg, [&n](CMonitorBodyUI*, CMonitorBodyPaneUI* pane) { n += pane->PlayWnd() && pane->IsLocalRecording(); });
+    ForEachPane(reg,
+                [&n](CMonitorBodyUI*, CMonitorBodyPaneUI* pane) { n += pane->PlayWnd() && pane->IsLocalRecording(); });
     return n;
 }
 

@@ -69,47 +69,47 @@ CListContainerElementUI* BuildRow(int kind) {
     auto* layout = new CHorizontalLayoutUI();
     layout->SetInset(RECT{2, 2, 2, 2});
     switch (kind) {
-    case MULTI_ITEM_ROLL_SCHEME: {
-        auto* l = new CMonitorECRSchememListItemUI();
-        l->SetName("ECRSchemeItemLabel");
-        layout->Add(l);
-        break;
-    }
-    case MULTI_ITEM_GROUP: {
-        auto* l = new CMonitorGroupListItemUI();
-        l->SetName("ECRSchemeItemLabel");
-        layout->Add(l);
-        break;
-    }
-    case MULTI_ITEM_ROLL_SOURCE: {
-        auto* l = new CMonitorECREncSrcListItemUI();
-        l->SetName("ECREncSrcItemLabel");
-        layout->Add(l);
-        break;
-    }
-    case MULTI_ITEM_DESKTOP_SCHEME: {
-        layout->SetChildPadding(4);
-        CButtonUI* check = NewButton("scheme_list_item_checkbox", 0);
-        layout->Add(check);
-        CLabelUI* icon = NewLabel("IconLabel");
-        icon->SetFixedWidth(16);
-        layout->Add(icon);
-        layout->Add(NewLabel("ItemTitle"));
-        layout->Add(NewButton("scheme_list_item_upload", 131));
-        layout->Add(NewButton("scheme_list_item_download", 132));
-        layout->Add(NewButton("scheme_list_item_del", 106));
-        break;
-    }
-    default: {
-        layout->SetChildPadding(4);
-        CLabelUI* icon = NewLabel("IconLabel");
-        icon->SetFixedWidth(16);
-        layout->Add(icon);
-        layout->Add(NewLabel("ItemTitle"));
-        layout->Add(NewButton("list_item_save", 59));
-        layout->Add(NewButton("list_item_rename", 67));
-        break;
-    }
+        case MULTI_ITEM_ROLL_SCHEME: {
+            auto* l = new CMonitorECRSchememListItemUI();
+            l->SetName("ECRSchemeItemLabel");
+            layout->Add(l);
+            break;
+        }
+        case MULTI_ITEM_GROUP: {
+            auto* l = new CMonitorGroupListItemUI();
+            l->SetName("ECRSchemeItemLabel");
+            layout->Add(l);
+            break;
+        }
+        case MULTI_ITEM_ROLL_SOURCE: {
+            auto* l = new CMonitorECREncSrcListItemUI();
+            l->SetName("ECREncSrcItemLabel");
+            layout->Add(l);
+            break;
+        }
+        case MULTI_ITEM_DESKTOP_SCHEME: {
+            layout->SetChildPadding(4);
+            CButtonUI* check = NewButton("scheme_list_item_checkbox", 0);
+            layout->Add(check);
+            CLabelUI* icon = NewLabel("IconLabel");
+            icon->SetFixedWidth(16);
+            layout->Add(icon);
+            layout->Add(NewLabel("ItemTitle"));
+            layout->Add(NewButton("scheme_list_item_upload", 131));
+            layout->Add(NewButton("scheme_list_item_download", 132));
+            layout->Add(NewButton("scheme_list_item_del", 106));
+            break;
+        }
+        default: {
+            layout->SetChildPadding(4);
+            CLabelUI* icon = NewLabel("IconLabel");
+            icon->SetFixedWidth(16);
+            layout->Add(icon);
+            layout->Add(NewLabel("ItemTitle"));
+            layout->Add(NewButton("list_item_save", 59));
+            layout->Add(NewButton("list_item_rename", 67));
+            break;
+        }
     }
     row->Add(layout);
     return row;
@@ -169,29 +169,28 @@ CDuiString CMonitorECRSchememListItemUI::GetToolTip() const {
 
 void CMonitorECRSchememListItemUI::DoEvent(TEventUI& event) {
     if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CLabelUI::DoEvent(event);
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        else
+            CLabelUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = event.Type == UIEVENT_SETFOCUS;
-        return;
-    case UIEVENT_MOUSEENTER:
-    case UIEVENT_MOUSELEAVE:
-        LayoutParts();
-        Invalidate();
-        break;
-    case UIEVENT_BUTTONUP:
-        if (GetManager() && (CursorIn(m_rcSave) || CursorIn(m_rcDelete))) Activate();
-        break;
-    case UIEVENT_SETCURSOR:
-        if (GetManager() && m_bHot)
-            SetCursor(LoadCursor(nullptr, CursorIn(m_rcSave) || CursorIn(m_rcDelete) ? IDC_HAND : IDC_ARROW));
-        return;
-    default:
-        break;
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
+        case UIEVENT_MOUSEENTER:
+        case UIEVENT_MOUSELEAVE:
+            LayoutParts();
+            Invalidate();
+            break;
+        case UIEVENT_BUTTONUP:
+            if (GetManager() && (CursorIn(m_rcSave) || CursorIn(m_rcDelete))) Activate();
+            break;
+        case UIEVENT_SETCURSOR:
+            if (GetManager() && m_bHot)
+                SetCursor(LoadCursor(nullptr, CursorIn(m_rcSave) || CursorIn(m_rcDelete) ? IDC_HAND : IDC_ARROW));
+            return;
+        default: break;
     }
     CLabelUI::DoEvent(event);
 }
@@ -248,33 +247,28 @@ CDuiString CMonitorECREncSrcListItemUI::GetToolTip() const {
 
 void CMonitorECREncSrcListItemUI::DoEvent(TEventUI& event) {
     if (IsMouseEvent(event.Type) && !IsMouseEnabled()) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CLabelUI::DoEvent(event);
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        else
+            CLabelUI::DoEvent(event);
         return;
     }
     const bool onIcon = GetManager() && (CursorIn(m_rcMajor) || CursorIn(m_rcMinor) || CursorIn(m_rcDelete));
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = event.Type == UIEVENT_SETFOCUS;
-        return;
-    case UIEVENT_MOUSEENTER:
-        SetHot(true);
-        break;
-    case UIEVENT_MOUSELEAVE:
-        SetHot(false);
-        break;
-    case UIEVENT_MOUSEMOVE:
-        if (onIcon && !m_bHot) SetHot(true);
-        break;
-    case UIEVENT_BUTTONUP:
-        if (onIcon) Activate();
-        break;
-    case UIEVENT_SETCURSOR:
-        if (GetManager()) SetCursor(LoadCursor(nullptr, onIcon ? IDC_HAND : IDC_ARROW));
-        return;
-    default:
-        break;
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS: m_bFocused = event.Type == UIEVENT_SETFOCUS; return;
+        case UIEVENT_MOUSEENTER: SetHot(true); break;
+        case UIEVENT_MOUSELEAVE: SetHot(false); break;
+        case UIEVENT_MOUSEMOVE:
+            if (onIcon && !m_bHot) SetHot(true);
+            break;
+        case UIEVENT_BUTTONUP:
+            if (onIcon) Activate();
+            break;
+        case UIEVENT_SETCURSOR:
+            if (GetManager()) SetCursor(LoadCursor(nullptr, onIcon ? IDC_HAND : IDC_ARROW));
+            return;
+        default: break;
     }
     CLabelUI::DoEvent(event);
 }
@@ -334,15 +328,18 @@ TMultiListNode* CMultiItemTypeListUI::AddItem(int kind, TMultiListItem item) {
         l->SetDeleteIcon(kEncSrcDeleteIcon);
         l->SetDisplayName(item.title);
     } else {
-        if (kind == MULTI_ITEM_DESKTOP_SCHEME) ShowChecked(FindByName(row, "scheme_list_item_checkbox"), item.value1 != 0);
+        if (kind == MULTI_ITEM_DESKTOP_SCHEME)
+            ShowChecked(FindByName(row, "scheme_list_item_checkbox"), item.value1 != 0);
         FindByName(row, "IconLabel")->SetBkImage(item.image.c_str());
         FindByName(row, "ItemTitle")->SetText(item.title.c_str());
     }
     row->SetFixedHeight(kRowHeight);
     row->SetTag(reinterpret_cast<UINT_PTR>(node));
     int at = 0;
-    if (m_bInsertAt) at = m_nInsertIndex;
-    else if (!m_pRoot->children.empty()) at = GetItemIndex(m_pRoot->children.back()->row) + 1;
+    if (m_bInsertAt)
+        at = m_nInsertIndex;
+    else if (!m_pRoot->children.empty())
+        at = GetItemIndex(m_pRoot->children.back()->row) + 1;
     if (!CListUI::AddAt(row, at)) {
         delete row;
         node->row = nullptr;

@@ -51,7 +51,10 @@ public:
     SIZE EstimateSize(SIZE) override { return SIZE{0, 26}; }
     void LayoutParts() override;
 
-    void SetSaveIcon(const std::string& image) { m_sSaveIcon = image; Invalidate(); }
+    void SetSaveIcon(const std::string& image) {
+        m_sSaveIcon = image;
+        Invalidate();
+    }
     void SetDeleteIcon(const std::string& image) { m_sDeleteIcon = image; }
     const std::string& GetSaveIcon() const { return m_sSaveIcon; }
     const RECT& GetSaveRect() const { return m_rcSave; }

@@ -99,67 +99,62 @@ void SetNvrBroadcastIcon(CMonitorListUI* tree, uint16_t insId, bool on) {
 
 void OnStartBroadcastRes(const TMonitorConnectEnv& env, uint32_t wParam, uintptr_t lParam) {
     switch (int(wParam & 0xFFFF)) {
-    case BROADCAST_ACK: {
-        const auto* reply = reinterpret_cast<const uint8_t*>(lParam);
-        const uint16_t insId = reply ? reply[1] : 0;
-        CNcNvrData* nvr = insId != 0 && insId != 255 ? NvrOf(env.center, insId, 254) : nullptr;
-        if (!nvr) return;
-        if (nvr->StartBroadcastEncoder()) {
-            nvr->m_byCallState = 2;
-            nvr->m_byCallDvsId = uint8_t(insId);
-            nvr->m_byCallChnId = 0;
-            IconEverywhere(env, insId, true);
-        } else {
+        case BROADCAST_ACK: {
+            const auto* reply = reinterpret_cast<const uint8_t*>(lParam);
+            const uint16_t insId = reply ? reply[1] : 0;
+            CNcNvrData* nvr = insId != 0 && insId != 255 ? NvrOf(env.center, insId, 254) : nullptr;
+            if (!nvr) return;
+            if (nvr->StartBroadcastEncoder()) {
+                nvr->m_byCallState = 2;
+                nvr->m_byCallDvsId = uint8_t(insId);
+                nvr->m_byCallChnId = 0;
+                IconEverywhere(env, insId, true);
+            } else {
+                ResetCall(nvr);
+                IconEverywhere(env, insId, false);
+            }
+            return;
+        }
+        case BROADCAST_TIMEOUT: NcLogInfo("OnStartBroadcastRes timeout \n"); return;
+        case BROADCAST_REFUSED: {
+            const auto insId = uint16_t(wParam >> 16 & 0xFF);
+            CNcNvrData* nvr = NvrOf(env.center, insId, 254);
+            if (!nvr) return;
             ResetCall(nvr);
             IconEverywhere(env, insId, false);
+            if (env.main && env.global)
+                env.main->ShowInfoTips(env.global->GetTxtResource(uint32_t(lParam >> 16 & 0xFFFF)));
+            return;
         }
-        return;
-    }
-    case BROADCAST_TIMEOUT:
-        NcLogInfo("OnStartBroadcastRes timeout \n");
-        return;
-    case BROADCAST_REFUSED: {
-        const auto insId = uint16_t(wParam >> 16 & 0xFF);
-        CNcNvrData* nvr = NvrOf(env.center, insId, 254);
-        if (!nvr) return;
-        ResetCall(nvr);
-        IconEverywhere(env, insId, false);
-        if (env.main && env.global) env.main->ShowInfoTips(env.global->GetTxtResource(uint32_t(lParam >> 16 & 0xFFFF)));
-        return;
-    }
-    default:
-        return;
+        default: return;
     }
 }
 
 void OnStopBroadcastRes(const TMonitorConnectEnv& env, uintptr_t lParam, int result) {
     switch (result) {
-    case BROADCAST_ACK: {
-        const auto* reply = reinterpret_cast<const uint8_t*>(lParam);
-        const uint16_t insId = reply ? reply[1] : 0;
-        CNcNvrData* nvr = NvrOf(env.center, insId, 254);
-        if (nvr && EndBroadcast(nvr)) {
-            ResetCall(nvr);
-            IconEverywhere(env, insId, false);
+        case BROADCAST_ACK: {
+            const auto* reply = reinterpret_cast<const uint8_t*>(lParam);
+            const uint16_t insId = reply ? reply[1] : 0;
+            CNcNvrData* nvr = NvrOf(env.center, insId, 254);
+            if (nvr && EndBroadcast(nvr)) {
+                ResetCall(nvr);
+                IconEverywhere(env, insId, false);
+            }
+            if (env.main) env.main->ResetPendingCallWnds(true);
+            return;
         }
-        if (env.main) env.main->ResetPendingCallWnds(true);
-        return;
-    }
-    case BROADCAST_TIMEOUT:
-        NcLogInfo("OnStopBroadcastRes timeout \n");
-        return;
-    case BROADCAST_REFUSED: {
-        if (env.main) env.main->ResetPendingCallWnds(false);
-        const std::string text = env.global ? env.global->GetTxtResource(uint32_t(lParam >> 16 & 0xFFFF)) : "";
-        TDevTreeEnv boxEnv;
-        boxEnv.global = env.global;
-        boxEnv.owner = env.mainWnd;
-        boxEnv.box = env.box;
-        MonitorBox(boxEnv, 0, 168, MB_OK | MB_TASKMODAL, &text);
-        return;
-    }
-    default:
-        return;
+        case BROADCAST_TIMEOUT: NcLogInfo("OnStopBroadcastRes timeout \n"); return;
+        case BROADCAST_REFUSED: {
+            if (env.main) env.main->ResetPendingCallWnds(false);
+            const std::string text = env.global ? env.global->GetTxtResource(uint32_t(lParam >> 16 & 0xFFFF)) : "";
+            TDevTreeEnv boxEnv;
+            boxEnv.global = env.global;
+            boxEnv.owner = env.mainWnd;
+            boxEnv.box = env.box;
+            MonitorBox(boxEnv, 0, 168, MB_OK | MB_TASKMODAL, &text);
+            return;
+        }
+        default: return;
     }
 }
 

@@ -41,8 +41,10 @@ void ConnectOrDisconnectNvr(CMonitorWndBase* wnd, const TNotifyUI& msg) {
         // Give the name service a moment; the window stays disabled until the connect starts.
         EnableWindow(wnd->GetHWND(), FALSE);
         SetTimer(wnd->GetHWND(), TIMER_ID_CONNECT_DELAY_BASE + nvr->m_byInsId, CONNECT_DELAY_MS, ConnectDelayTimerProc);
-        if (env.showWait) env.showWait();
-        else ShowWaitInfo();
+        if (env.showWait)
+            env.showWait();
+        else
+            ShowWaitInfo();
         return;
     }
     MonitorWndsToggleNvrConnection(env, tree, nvr->m_byInsId);

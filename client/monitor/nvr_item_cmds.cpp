@@ -46,7 +46,8 @@ bool DeleteNvr(TMonitorWndRegistry* reg, const TMonitorConnectEnv& env, CNcNvrDa
         MonitorBox(box, 38242, 37999, MB_OK | MB_TASKMODAL);
         return false;
     }
-    if (reg && !reg->monitorWnds.empty()) MonitorWndsRemoveNvrItem(reg, name);
+    if (reg && !reg->monitorWnds.empty())
+        MonitorWndsRemoveNvrItem(reg, name);
     else
         for (CMonitorListUI* tree : env.trees) RemoveNvrItemByName(tree, name);
     return true;

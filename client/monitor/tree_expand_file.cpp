@@ -4,15 +4,12 @@
 #include <fstream>
 #include <iterator>
 
-std::string TreeExpandFilePath(const std::string& folder) {
-    return folder + "/" + TREE_EXPAND_FILE_NAME;
-}
+std::string TreeExpandFilePath(const std::string& folder) { return folder + "/" + TREE_EXPAND_FILE_NAME; }
 
 std::string JoinExpandKeys(const std::vector<std::string>& keys) {
     std::string text;
     for (size_t i = 0; i < keys.size(); ++i) {
-        if (i)
-            text += ';';
+        if (i) text += ';';
         text += keys[i];
     }
     return text;
@@ -34,8 +31,7 @@ std::vector<std::string> SplitExpandKeys(const std::string& text) {
 
 bool SaveExpandKeys(const std::string& path, const std::vector<std::string>& keys) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
+    if (!file) return false;
     const std::string text = JoinExpandKeys(keys);
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     return static_cast<bool>(file);
@@ -43,8 +39,7 @@ bool SaveExpandKeys(const std::string& path, const std::vector<std::string>& key
 
 std::vector<std::string> LoadExpandKeys(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {};
+    if (!file) return {};
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     // The text ends at its first zero byte, as the names in the tree do.
     text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
@@ -54,8 +49,7 @@ std::vector<std::string> LoadExpandKeys(const std::string& path) {
 std::vector<std::string> CollectExpandedAreas(const std::vector<TExpandRow>& rows) {
     std::vector<std::string> keys;
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if (it->isArea && it->expanded && !it->text.empty())
-            keys.push_back(it->text);
+        if (it->isArea && it->expanded && !it->text.empty()) keys.push_back(it->text);
     return keys;
 }
 
@@ -63,8 +57,7 @@ std::vector<int> AreasToExpand(const std::vector<TExpandRow>& rows, const std::v
     std::vector<int> out;
     for (int i = static_cast<int>(rows.size()) - 1; i >= 0; --i) {
         const TExpandRow& r = rows[i];
-        if (r.isArea && r.expandable && std::find(keys.begin(), keys.end(), r.text) != keys.end())
-            out.push_back(i);
+        if (r.isArea && r.expandable && std::find(keys.begin(), keys.end(), r.text) != keys.end()) out.push_back(i);
     }
     return out;
 }

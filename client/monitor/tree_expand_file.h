@@ -22,8 +22,8 @@ std::vector<std::string> LoadExpandKeys(const std::string& path);
 
 // What the unfolding needs of one tree row.
 struct TExpandRow {
-    bool isArea = false;      // a row of an area node
-    std::string text;         // its "AreaItemLabel" text
+    bool isArea = false;  // a row of an area node
+    std::string text;     // its "AreaItemLabel" text
     bool expanded = false;
     bool expandable = false;  // it has its expand icon and is not the root
 };

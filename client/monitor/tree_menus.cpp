@@ -23,8 +23,9 @@ bool In(int v, std::initializer_list<std::pair<int, int>> ranges) {
     return false;
 }
 
-const char* const kVirtualHidden[] = {"monitor_list_enc_status", "monitor_list_enc_pic_snap", "monitor_list_enc_pic_query",
-                                      "monitor_list_enc_reboot", "monitor_list_enc_upgrade", "monitor_list_enc_website",
+const char* const kVirtualHidden[] = {"monitor_list_enc_status",        "monitor_list_enc_pic_snap",
+                                      "monitor_list_enc_pic_query",     "monitor_list_enc_reboot",
+                                      "monitor_list_enc_upgrade",       "monitor_list_enc_website",
                                       "monitor_list_enc_param_setting", "monitor_list_enc_ipcproxy"};
 
 void HideVirtual(TTreeMenu* m) {
@@ -67,10 +68,10 @@ TTreeMenu NvrMenuFor(int model, uint16_t version, bool planFunction, int callSta
 
 const char* SortIconLabel(int sortType) {
     switch (sortType) {
-    case 0: return "monitor_list_nvr_sortencbyName_IconLabel";
-    case 2: return "monitor_list_nvr_sortencbyDevID_IconLabel";
-    case 3: return "monitor_list_nvr_sortencbyCustom_IconLabel";
-    default: return "monitor_list_nvr_sortencbyID_IconLabel";
+        case 0: return "monitor_list_nvr_sortencbyName_IconLabel";
+        case 2: return "monitor_list_nvr_sortencbyDevID_IconLabel";
+        case 3: return "monitor_list_nvr_sortencbyCustom_IconLabel";
+        default: return "monitor_list_nvr_sortencbyID_IconLabel";
     }
 }
 
@@ -120,8 +121,10 @@ bool OnNvrItemContextMenu(CMonitorWndBase* wnd, const TNotifyUI& msg) {
     CMenuWnd* m = OpenMenu(wnd, msg, menu, NvrMenuKey(nvr->m_byInsId));
     CNcGlobal* global = wnd->m_pServices ? wnd->m_pServices->global : nullptr;
     const int sort = global ? global->GetDevSortType() : 0;
-    if (CMenuWnd* open = CMenuWnd::OpenMenus().empty() ? nullptr : CMenuWnd::OpenMenus().back(); open == m && m->GetManager())
-        if (CControlUI* icon = m->GetManager()->FindControl(SortIconLabel(sort))) icon->SetBkImage("res='511' restype='png' ");
+    if (CMenuWnd* open = CMenuWnd::OpenMenus().empty() ? nullptr : CMenuWnd::OpenMenus().back();
+        open == m && m->GetManager())
+        if (CControlUI* icon = m->GetManager()->FindControl(SortIconLabel(sort)))
+            icon->SetBkImage("res='511' restype='png' ");
     return true;
 }
 

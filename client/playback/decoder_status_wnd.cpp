@@ -5,7 +5,8 @@
 #include <cstdio>
 
 void CRecPlaybackDecoderStatusWnd::InitWindow() {
-    if (CControlUI* t = m_PaintManager.FindControl("playbackdecoderstatustimer")) m_PaintManager.SetTimer(t, kRefreshTimer, 500);
+    if (CControlUI* t = m_PaintManager.FindControl("playbackdecoderstatustimer"))
+        m_PaintManager.SetTimer(t, kRefreshTimer, 500);
     TDecoderStatis none{};
     ShowStatistics(none);
 }

@@ -122,7 +122,8 @@ bool CPlaybackDataCenterEnv::DownloadNvr(uint8_t nvr, uint8_t chnType, uint8_t c
     out->dwNvrIp = info.dwNVRIP;
     out->wNvrPort = SenderPort(nvr, info.wPort);
     TDevInfo dev;
-    if (lib->GetDvsBaseInfo(chnType, &dev)) out->strDeviceName.assign(dev.achAlias, strnlen(dev.achAlias, sizeof dev.achAlias));
+    if (lib->GetDvsBaseInfo(chnType, &dev))
+        out->strDeviceName.assign(dev.achAlias, strnlen(dev.achAlias, sizeof dev.achAlias));
     out->strChannelName = CameraName(nvr, chnType, chn);
     out->nTimeBias = lib->GetTimeZoneBias();
     return true;

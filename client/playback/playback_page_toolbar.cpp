@@ -70,8 +70,8 @@ void CPlaybackPageWnd::BindTabToolbar() {
         w->m_dwRangeStart = from;
         w->m_dwRangeEnd = to;
         std::unique_ptr<CPlaybackCycleTimeSettingWnd> owned(w);
-        if (!w->Create(m_hWnd, "PlaybackCycleTimeSetting", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER,
-                       0, 0, 0, 360, 200))
+        if (!w->Create(m_hWnd, "PlaybackCycleTimeSetting",
+                       WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER, 0, 0, 0, 360, 200))
             return false;
         CentreOver(w->GetHWND(), m_hWnd);
         w->ShowModal();

@@ -234,7 +234,8 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
         std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
         std::snprintf(time, sizeof time, "%.2d:%.2d:%.2d", tm.tm_hour, tm.tm_min, tm.tm_sec);
     } else if (state == 1 || state == 2) {
-        std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+        std::snprintf(date, sizeof date, "%.4d-%.2d-%.2d", v.tShownDate.wYear, v.tShownDate.byMonth,
+                      v.tShownDate.byDay);
     }
     if (CControlUI* d = find("playbacktoolbardatetip%d")) {
         d->SetVisible(state != 0);
@@ -351,7 +352,8 @@ bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
         for (int c = 1; c <= 42; ++c) {
             std::snprintf(n, sizeof n, "playbackdateindex%d", c);
             if (strcasecmp(n, name.c_str()) != 0) continue;
-            if (CControlUI* cell = m_PaintManager.FindControl(n)) m_pTab->OnPaneDayClick(std::atoi(cell->GetUserData().GetData()));
+            if (CControlUI* cell = m_PaintManager.FindControl(n))
+                m_pTab->OnPaneDayClick(std::atoi(cell->GetUserData().GetData()));
         }
         return true;
     }
@@ -367,12 +369,18 @@ bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
 }
 
 void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo) {
-    if (name == "recscale_dbclick_seek") m_pTab->OnScaleDblClickSeek(wParam, paneNo);
-    else if (name == "recscale_timechangedmove") m_pTab->OnScaleTimeChangedMove(paneNo);
-    else if (name == "recscale_timechangedfinish") m_pTab->OnScaleTimeChangedFinish(paneNo);
-    else if (name == "recscale_timechanged") m_pTab->OnScaleTimeChanged(wParam, paneNo);
-    else if (name == "recscale_timechangedquery") m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
-    else if (name == "recscale_timetipshow" || name == "recscale_timetiphide") ShowScaleTip(name == "recscale_timetipshow" ? wParam : 0, paneNo);
+    if (name == "recscale_dbclick_seek")
+        m_pTab->OnScaleDblClickSeek(wParam, paneNo);
+    else if (name == "recscale_timechangedmove")
+        m_pTab->OnScaleTimeChangedMove(paneNo);
+    else if (name == "recscale_timechangedfinish")
+        m_pTab->OnScaleTimeChangedFinish(paneNo);
+    else if (name == "recscale_timechanged")
+        m_pTab->OnScaleTimeChanged(wParam, paneNo);
+    else if (name == "recscale_timechangedquery")
+        m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
+    else if (name == "recscale_timetipshow" || name == "recscale_timetiphide")
+        ShowScaleTip(name == "recscale_timetipshow" ? wParam : 0, paneNo);
 }
 
 // The tips line names the tag or event under the mouse on a pane's scale (empty beside them).

@@ -8,9 +8,7 @@
 
 namespace {
 
-std::string_view Bytes(const TNvrRecItem& item) {
-    return {reinterpret_cast<const char*>(&item), sizeof(item)};
-}
+std::string_view Bytes(const TNvrRecItem& item) { return {reinterpret_cast<const char*>(&item), sizeof(item)}; }
 
 bool Overlaps(uint32_t s, uint32_t e, uint32_t lo, uint32_t hi) {
     return (lo <= s && s <= hi) || (lo <= e && e <= hi) || (s <= lo && e >= hi);

@@ -142,7 +142,9 @@ public:
     // The synopsis selection on the scale.
     int m_bSummarySelect = 0, m_nSummaryKind = 0, m_nSelState = 0;
     int m_nSelValue1 = 0, m_nSelValue2 = 0, m_nSelValue3 = 0;
-    void ClearSummarySelection() { m_bSummarySelect = m_nSummaryKind = m_nSelState = m_nSelValue1 = m_nSelValue2 = m_nSelValue3 = 0; }
+    void ClearSummarySelection() {
+        m_bSummarySelect = m_nSummaryKind = m_nSelState = m_nSelValue1 = m_nSelValue2 = m_nSelValue3 = 0;
+    }
 
     void SetSearchResults(const TRecSearchResult* items, int count);
     int HasSearchResults() const;

@@ -7,12 +7,12 @@
 
 namespace {
 
-constexpr uint32_t kRecordColour = 0xFF519ECA;   // RGB(81, 158, 202)
-constexpr uint32_t kOwnColour = 0xFF4E0091;      // RGB(78, 0, 145)
-constexpr uint32_t kEventColour = 0xFFF04A3E;    // RGB(240, 74, 62)
-constexpr uint32_t kSearchColour = 0xFFFFFF00;   // RGB(255, 255, 0)
-constexpr uint32_t kTagColour = 0xFFF58300;      // RGB(245, 131, 0)
-constexpr uint32_t kLayerColour = 0xFF131419;    // RGB(19, 20, 25)
+constexpr uint32_t kRecordColour = 0xFF519ECA;  // RGB(81, 158, 202)
+constexpr uint32_t kOwnColour = 0xFF4E0091;     // RGB(78, 0, 145)
+constexpr uint32_t kEventColour = 0xFFF04A3E;   // RGB(240, 74, 62)
+constexpr uint32_t kSearchColour = 0xFFFFFF00;  // RGB(255, 255, 0)
+constexpr uint32_t kTagColour = 0xFFF58300;     // RGB(245, 131, 0)
+constexpr uint32_t kLayerColour = 0xFF131419;   // RGB(19, 20, 25)
 constexpr uint32_t kBlack = 0xFF000000;
 
 struct Box {
@@ -254,7 +254,10 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
         inMark += marks[static_cast<size_t>(x)];
         const int8_t k = last[static_cast<size_t>(x)];
         if (k < 0) continue;
-        const uint32_t colour = k == 1 ? kOwnColour : inMark > 0 ? kSearchColour : inEvent > 0 ? kEventColour : kRecordColour;
+        const uint32_t colour = k == 1        ? kOwnColour
+                                : inMark > 0  ? kSearchColour
+                                : inEvent > 0 ? kEventColour
+                                              : kRecordColour;
         Fill(layer, {x, 1, x + 1, H - 1}, colour);
     }
     if (show & 8) {

@@ -48,24 +48,16 @@ void CPlaybackScaleCtrlUI::SetPos(RECT rc, bool needInvalidate) {
 void CPlaybackScaleCtrlUI::DoEvent(TEventUI& e) {
     if (!m_pScale) return CControlUI::DoEvent(e);
     switch (e.Type) {
-    case UIEVENT_BUTTONDOWN:
-        m_pScale->OnButtonDown(e.ptMouse.x, e.ptMouse.y, m_pReversePlay && *m_pReversePlay);
-        break;
-    case UIEVENT_MOUSEMOVE:
-        m_pScale->OnMouseMove(e.ptMouse.x, e.ptMouse.y);
-        break;
-    case UIEVENT_BUTTONUP:
-        m_pScale->OnButtonUp(e.ptMouse.x, e.ptMouse.y);
-        break;
-    case UIEVENT_DBLCLICK:
-        m_pScale->OnDoubleClick(e.ptMouse.x, e.ptMouse.y);
-        break;
-    case UIEVENT_SCROLLWHEEL:
-        if (!m_pScale->OnWheel(e.ptMouse.x, e.ptMouse.y, short(HIWORD(e.wParam))))
-            return CControlUI::DoEvent(e);
-        break;
-    default:
-        return CControlUI::DoEvent(e);
+        case UIEVENT_BUTTONDOWN:
+            m_pScale->OnButtonDown(e.ptMouse.x, e.ptMouse.y, m_pReversePlay && *m_pReversePlay);
+            break;
+        case UIEVENT_MOUSEMOVE: m_pScale->OnMouseMove(e.ptMouse.x, e.ptMouse.y); break;
+        case UIEVENT_BUTTONUP: m_pScale->OnButtonUp(e.ptMouse.x, e.ptMouse.y); break;
+        case UIEVENT_DBLCLICK: m_pScale->OnDoubleClick(e.ptMouse.x, e.ptMouse.y); break;
+        case UIEVENT_SCROLLWHEEL:
+            if (!m_pScale->OnWheel(e.ptMouse.x, e.ptMouse.y, short(HIWORD(e.wParam)))) return CControlUI::DoEvent(e);
+            break;
+        default: return CControlUI::DoEvent(e);
     }
     Invalidate();
 }
@@ -81,7 +73,8 @@ void CPlaybackScaleCtrlUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     m_pScale->DrawRecordLayer(&layer);
     if (layer.width <= 0 || layer.height <= 0) return;
     for (int y = 0; y < layer.height; ++y)
-        for (int x = 0; x < layer.width; ++x) UiBlendPixel(dc, stripLeft + x, r.top + y, layer.pixels[y * layer.width + x]);
+        for (int x = 0; x < layer.width; ++x)
+            UiBlendPixel(dc, stripLeft + x, r.top + y, layer.pixels[y * layer.width + x]);
     // Ticks and their labels along the top, then the cursor line in the middle.
     const uint32_t step = TickStep(m_pScale->Level());
     const uint32_t first = (m_pScale->ViewStart() / step + 1) * step;

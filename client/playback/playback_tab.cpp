@@ -44,7 +44,7 @@ bool TakesSeek(uint8_t t) { return (t >= 11 && t <= 14) || t == 24 || t == 26; }
 bool TakesDrag(uint8_t t) { return (t >= 11 && t <= 14) || t == 24; }
 
 constexpr TSpeedStep kSpeedSteps[] = {
-    {10, 2, 0.0625f}, {20, 2, 0.125f}, {30, 2, 0.25f}, {40, 2, 0.5f}, {50, 2, 1.0f},
+    {10, 2, 0.0625f}, {20, 2, 0.125f}, {30, 2, 0.25f}, {40, 2, 0.5f},  {50, 2, 1.0f},
     {60, 2, 2.0f},    {70, 3, 4.0f},   {80, 3, 8.0f},  {90, 1, 16.0f},
 };
 
@@ -65,7 +65,8 @@ bool IPlaybackTabEnv::FreeSpaceMb(const std::string& folder, uint32_t* mb) {
         path = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
     }
     if (path.empty()) return false;
-    *mb = static_cast<uint32_t>(std::min<uint64_t>((static_cast<uint64_t>(st.f_bavail) * st.f_frsize) >> 20, UINT32_MAX));
+    *mb =
+        static_cast<uint32_t>(std::min<uint64_t>((static_cast<uint64_t>(st.f_bavail) * st.f_frsize) >> 20, UINT32_MAX));
     return true;
 }
 
@@ -197,7 +198,8 @@ void CPlaybackTab::PlaceCamera(int index, uint16_t nvr, uint8_t chnType, uint8_t
 }
 
 void CPlaybackTab::GetMonthList(const TNcRecPlayView& view, uint16_t owner) {
-    INVRRecord* rec = ValidNvr(static_cast<uint8_t>(view.wInsId)) ? m_pEnv->Record(static_cast<uint8_t>(view.wInsId)) : nullptr;
+    INVRRecord* rec =
+        ValidNvr(static_cast<uint8_t>(view.wInsId)) ? m_pEnv->Record(static_cast<uint8_t>(view.wInsId)) : nullptr;
     if (!rec) return;
     uint8_t req[8] = {static_cast<uint8_t>(view.wInsId), view.byChnType, view.byChn, 0};
     Put16(req + 4, view.tShownDate.wYear);
@@ -227,32 +229,25 @@ void CPlaybackTab::QueryPaneDayRecords(int index, uint32_t t) {
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     uint32_t mask = 0;
     if (p.HasDayRecords(y, mo, d) || !p.GetMonthDays(y, mo, &mask)) return;
-    SendDayQuery(index, MakeNvrTime(y, mo, d, 0, 0, 0, static_cast<uint8_t>(v.wInsId)), static_cast<uint16_t>(1000 + index + 1));
+    SendDayQuery(index, MakeNvrTime(y, mo, d, 0, 0, 0, static_cast<uint8_t>(v.wInsId)),
+                 static_cast<uint16_t>(1000 + index + 1));
 }
 
 int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t* rec, uint32_t len) {
     if (!rec || len < 2) return 0;
     const uint16_t owner = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
     switch (msg) {
-    case kMonthListRes:
-        OnMonthList(owner, result, rec, len);
-        return 1;
-    case kDayQueryRes: {
-        const int pane = owner >= 1 && owner <= kPanes ? owner : 0;
-        if (pane && len >= 13 && U32(rec + 9) == 0) m_anReplyFlags[pane - 1] = 0;
-        return 1;
-    }
-    case kDayRecordsNty:
-        OnDayRecords(rec, len);
-        return 1;
-    case kDayAlarmsNty:
-    case kDayTagsNty:
-        return 1;
-    case kDownloadStartRes:
-        OnDownloadStartRes(result, rec, len);
-        return 1;
-    default:
-        return 0;
+        case kMonthListRes: OnMonthList(owner, result, rec, len); return 1;
+        case kDayQueryRes: {
+            const int pane = owner >= 1 && owner <= kPanes ? owner : 0;
+            if (pane && len >= 13 && U32(rec + 9) == 0) m_anReplyFlags[pane - 1] = 0;
+            return 1;
+        }
+        case kDayRecordsNty: OnDayRecords(rec, len); return 1;
+        case kDayAlarmsNty:
+        case kDayTagsNty: return 1;
+        case kDownloadStartRes: OnDownloadStartRes(result, rec, len); return 1;
+        default: return 0;
     }
 }
 
@@ -276,7 +271,8 @@ void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, u
     const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
     if (mask >> (v.tShownDate.byDay - 1) & 1) {
         if (!plays) v.byState = 1;
-        SendDayQuery(index, MakeNvrTime(year, month, v.tShownDate.byDay, 0, 0, 0, nvr), static_cast<uint16_t>(index + 1));
+        SendDayQuery(index, MakeNvrTime(year, month, v.tShownDate.byDay, 0, 0, 0, nvr),
+                     static_cast<uint16_t>(index + 1));
     } else {
         if (!plays) v.byState = 2;
         RedrawPlaybackScale(index + 1);
@@ -293,8 +289,10 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
     if (len < kHead + 2) return;
     const uint16_t owner = static_cast<uint16_t>(rec[len - 2] | rec[len - 1] << 8);
     int index = -1;
-    if (owner >= 1 && owner <= kPanes) index = owner - 1;
-    else if (owner >= 1001 && owner <= 1000 + kPanes) index = owner - 1001;
+    if (owner >= 1 && owner <= kPanes)
+        index = owner - 1;
+    else if (owner >= 1001 && owner <= 1000 + kPanes)
+        index = owner - 1001;
     if (index < 0) return;
     const uint32_t count = std::min<uint32_t>(U32(rec), (len - kHead - 2) / sizeof(TNvrRecItem));
     const uint32_t page = U32(rec + 4), pages = U32(rec + 8);
@@ -442,31 +440,28 @@ void CPlaybackTab::DayClickOfPane(int index, int day) {
     const bool hasMonth = m_tCtx.m_atPane[index].GetMonthDays(d.wYear, d.byMonth, &mask) != 0;
     const bool dayHas = hasMonth && (mask >> (day - 1) & 1);
     switch (v.byState) {
-    case 0:
-        SetPaneDate(index, d.wYear, d.byMonth, day);
-        break;
-    case 1:
-    case 2:
-        if (!dayHas) {
+        case 0: SetPaneDate(index, d.wYear, d.byMonth, day); break;
+        case 1:
+        case 2:
+            if (!dayHas) {
+                SetPaneDate(index, d.wYear, d.byMonth, day);
+                v.byState = 2;
+                UpdatePlaybackPaneCtrls(index);
+                if (m_tCore.byMode == 1) QueryPaneDayRecords(index, t - 1);
+            } else if (v.byPending == 0) {
+                SetPaneDate(index, d.wYear, d.byMonth, day);
+                if (!RecordOf(index)) break;
+                v.byState = 1;
+                UpdatePlaybackPaneCtrls(index);
+                SendDayQuery(index, t, static_cast<uint16_t>(index + 1));
+            }
+            break;
+        case 3:
+        case 4:
+            if (m_tCore.byMode == 0) StopPanePlaybackThen(index, 5);
             SetPaneDate(index, d.wYear, d.byMonth, day);
-            v.byState = 2;
-            UpdatePlaybackPaneCtrls(index);
-            if (m_tCore.byMode == 1) QueryPaneDayRecords(index, t - 1);
-        } else if (v.byPending == 0) {
-            SetPaneDate(index, d.wYear, d.byMonth, day);
-            if (!RecordOf(index)) break;
-            v.byState = 1;
-            UpdatePlaybackPaneCtrls(index);
-            SendDayQuery(index, t, static_cast<uint16_t>(index + 1));
-        }
-        break;
-    case 3:
-    case 4:
-        if (m_tCore.byMode == 0) StopPanePlaybackThen(index, 5);
-        SetPaneDate(index, d.wYear, d.byMonth, day);
-        break;
-    default:
-        return;
+            break;
+        default: return;
     }
     m_apScale[index]->SetCurTime(t, 0);
     RedrawPlaybackScale(index + 1);
@@ -701,9 +696,12 @@ void CPlaybackTab::FastPlayPane(int index) {
     const TSpeedStep s = SpeedOfStep(step);
     int fast = step >= 80 ? 1 : 0;
     if (step == 60 || step == 70) {
-        if (m_b4KPlay == 2) fast = 1;
-        else if (m_b4KPlay == 0) fast = (res == 8 || res == 20 || res == 21) && !m_bProcessorI7 ? 1 : 0;
-        else fast = 0;
+        if (m_b4KPlay == 2)
+            fast = 1;
+        else if (m_b4KPlay == 0)
+            fast = (res == 8 || res == 20 || res == 21) && !m_bProcessorI7 ? 1 : 0;
+        else
+            fast = 0;
     }
     m_apDecoder[index]->SetPlayRate(s.mode, s.rate);
     if (m_apDecoder[index]->m_pAdapter) m_apDecoder[index]->m_pAdapter->SetFastPlayMode(fast);
@@ -887,7 +885,8 @@ void CPlaybackTab::SetSyncDate(int year, int month, int day) {
 void CPlaybackTab::PlaybackStartSyncPlay() {
     TNcRecGroup& g = m_tCore.tSync;
     const uint8_t playType = static_cast<uint8_t>(g.adwProgress[0]);
-    const uint8_t step = static_cast<uint8_t>(g.adwProgress[0] >> 16) ? static_cast<uint8_t>(g.adwProgress[0] >> 16) : kNormalStep;
+    const uint8_t step =
+        static_cast<uint8_t>(g.adwProgress[0] >> 16) ? static_cast<uint8_t>(g.adwProgress[0] >> 16) : kNormalStep;
     auto firstIn = [&](uint8_t a, uint8_t b) -> int {
         for (int i = 0; i < kPanes; ++i)
             if (m_tCore.aPanes[i].byState == a || m_tCore.aPanes[i].byState == b) return i;
@@ -939,10 +938,12 @@ void CPlaybackTab::PlaybackStartSyncPlay() {
         ++taken;
     }
     const int y = m_nSyncYear, mo = m_nSyncMonth, d = m_nSyncDay;
-    const uint32_t windowStart = mo == 1 ? MakeNvrTime(y - 1, 12, 1, 0, 0, 0, nvr) : MakeNvrTime(y, mo - 1, 1, 0, 0, 0, nvr);
+    const uint32_t windowStart =
+        mo == 1 ? MakeNvrTime(y - 1, 12, 1, 0, 0, 0, nvr) : MakeNvrTime(y, mo - 1, 1, 0, 0, 0, nvr);
     int ty, tm, td;
     SplitNvrTime(m_pEnv->Now(), nvr, &ty, &tm, &td, nullptr, nullptr, nullptr);
-    const uint32_t windowEnd = std::max(MakeNvrTime(ty, tm, td, 23, 59, 59, nvr), MakeNvrTime(y, mo, d, 23, 59, 59, nvr));
+    const uint32_t windowEnd =
+        std::max(MakeNvrTime(ty, tm, td, 23, 59, 59, nvr), MakeNvrTime(y, mo, d, 23, 59, 59, nvr));
     const uint32_t t0 = MakeNvrTime(y, mo, d, 0, 0, 0, nvr);
     uint32_t pos = t0;
     const uint32_t c = m_apScale[0]->GetCurTime();
@@ -1028,7 +1029,9 @@ bool CPlaybackTab::PaneHasRecordAt(int pane, uint32_t t) {
     return m_tCtx.m_atPane[index].IsTimeInRecord(y, mo, d, t);
 }
 
-uint32_t CPlaybackTab::ScaleHalfSpan(int pane) { return pane >= 1 && pane <= kPanes ? m_apScale[pane - 1]->Span() / 2 : 0; }
+uint32_t CPlaybackTab::ScaleHalfSpan(int pane) {
+    return pane >= 1 && pane <= kPanes ? m_apScale[pane - 1]->Span() / 2 : 0;
+}
 
 void CPlaybackTab::MoveScaleTo(int pane, uint32_t viewStart) {
     if (pane < 1 || pane > kPanes) return;
@@ -1125,7 +1128,8 @@ void CPlaybackTab::HandleDownloadStartRes(uint16_t result, const uint8_t* rec, u
     // The caller value carries the low 16 bits of the task id.
     TRecDownloadTask* task = nullptr;
     for (TRecDownloadTask& t : m_tCtx.m_vecDownloadTask)
-        if (t.m_dwTaskId >= kFirstDownloadId && static_cast<uint16_t>(t.m_dwTaskId) == value && t.m_nState == 1) task = &t;
+        if (t.m_dwTaskId >= kFirstDownloadId && static_cast<uint16_t>(t.m_dwTaskId) == value && t.m_nState == 1)
+            task = &t;
     if (!task) return;
     m_dwStartPending = 0;
     if (result == kNclibTimeout || result == kNclibError) {
@@ -1141,7 +1145,8 @@ void CPlaybackTab::HandleDownloadStartRes(uint16_t result, const uint8_t* rec, u
     const std::string path = m_pEnv->RecPath();
     // A start that fails fails the task, so that the queue moves on.
     if (!m_pEnv->DownloadNvr(task->m_byNvrId, task->m_byChnType, task->m_byChnId, &nvr) ||
-        !m_cDownloadTool.PrepareDownload(m_tCtx, nvr, path) || !m_cDownloadTool.StartFtpUdpDownload(m_tCtx, nvr, path)) {
+        !m_cDownloadTool.PrepareDownload(m_tCtx, nvr, path) ||
+        !m_cDownloadTool.StartFtpUdpDownload(m_tCtx, nvr, path)) {
         FailDownload(task, "StrNum='9316'", m_cDownloadTool.m_dwSsid);
     }
 }
@@ -1167,28 +1172,26 @@ void CPlaybackTab::HandleRecDownloadEvent(uint32_t event, uint32_t ssid) {
     CRecPlaybackDownloadTool& tool = m_cDownloadTool;
     TRecDownloadTask* task = m_tCtx.FindDownloadTask(tool.m_dwTaskId);
     switch (event) {
-    case 2:
-        if (task) task->m_strFailText = "StrNum='9314'";
-        return;
-    case 3:
-        if (task) task->m_strFailText = "StrNum='9315'";
-        return;
-    case 7: {
-        const uint32_t total = tool.m_dwTotalDuration;
-        if (!task || total == 0) return;
-        const uint32_t done = tool.m_dwFinishedSeconds + (tool.m_dwRecDownloadPos.load() - tool.m_dwCurStart);
-        task->m_nProgress = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(done) * 100 / total, 100));
-        return;
-    }
-    case 9:
-    case 12:
-        // The receiver gave up or the NVR refused: the task fails and the next one starts.
-        FailDownload(task, "StrNum='9316'", ssid);
-        return;
-    case 11:
-        break;
-    default:
-        return;
+        case 2:
+            if (task) task->m_strFailText = "StrNum='9314'";
+            return;
+        case 3:
+            if (task) task->m_strFailText = "StrNum='9315'";
+            return;
+        case 7: {
+            const uint32_t total = tool.m_dwTotalDuration;
+            if (!task || total == 0) return;
+            const uint32_t done = tool.m_dwFinishedSeconds + (tool.m_dwRecDownloadPos.load() - tool.m_dwCurStart);
+            task->m_nProgress = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(done) * 100 / total, 100));
+            return;
+        }
+        case 9:
+        case 12:
+            // The receiver gave up or the NVR refused: the task fails and the next one starts.
+            FailDownload(task, "StrNum='9316'", ssid);
+            return;
+        case 11: break;
+        default: return;
     }
     tool.m_dwFinishedSeconds += tool.m_dwCurEnd - tool.m_dwCurStart;
     if (!tool.m_vecSegment.empty()) {

@@ -41,8 +41,10 @@ void CPlaybackTab::SetPlaybackAudioPane(int pane) {
     for (int i = 0; i < kPanes; ++i) {
         CRecPlaybackDecoder& dec = *m_apDecoder[i];
         if (!dec.HasCodec()) continue;
-        if (i == pane - 1) dec.PlayAudio();
-        else dec.PauseAudio();
+        if (i == pane - 1)
+            dec.PlayAudio();
+        else
+            dec.PauseAudio();
     }
 }
 

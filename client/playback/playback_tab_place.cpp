@@ -46,8 +46,10 @@ int CPlaybackTab::SyncPlacementRefusal(int index, uint16_t nvr, uint8_t dev) con
     for (int i = 0; i < kPanes && !refusal; ++i) {
         if (i == index) continue;
         const TNcRecPlayView& o = m_tCore.aPanes[i];
-        if (o.wInsId != 0 && o.wInsId != nvr) refusal = 1;
-        else if (o.byChnType != 0 && o.byChnType == dev) refusal = 2;
+        if (o.wInsId != 0 && o.wInsId != nvr)
+            refusal = 1;
+        else if (o.byChnType != 0 && o.byChnType == dev)
+            refusal = 2;
     }
     if (m_tCore.tSync.byState == 3 || m_tCore.tSync.byState == 4) refusal = 3;
     return refusal;

@@ -151,8 +151,10 @@ void CPlaybackTab::OnScaleTimeChangedMove(int pane) {
 
 void CPlaybackTab::OnScaleDblClickSeek(uint32_t t, int pane) {
     if (t == 0 || pane < 1 || pane > kPanes) return;
-    if (m_tCore.byMode == 1) SeekSyncPlayback(t);
-    else SeekPane(pane - 1, t);
+    if (m_tCore.byMode == 1)
+        SeekSyncPlayback(t);
+    else
+        SeekPane(pane - 1, t);
 }
 
 std::string CPlaybackTab::BuildScaleTimeTipText(int pane, uint32_t t, uint32_t start, uint32_t end) const {

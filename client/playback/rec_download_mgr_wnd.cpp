@@ -33,11 +33,11 @@ std::string RangeText(uint32_t s, uint32_t e) {
 // The status column's text of a task by its state.
 std::string StatusText(const TRecDownloadTask& t) {
     switch (t.m_nState) {
-    case 1: return "StrNum='50220'";
-    case 2: return t.m_nSummaryMark ? "StrNum='9349'" : "StrNum='50221'";
-    case 3: return t.m_nSummaryMark ? "StrNum='9350'" : "StrNum='50225'";
-    case 5: return t.m_strFailText.empty() ? "StrNum='50223'" : t.m_strFailText;
-    default: return std::string();
+        case 1: return "StrNum='50220'";
+        case 2: return t.m_nSummaryMark ? "StrNum='9349'" : "StrNum='50221'";
+        case 3: return t.m_nSummaryMark ? "StrNum='9350'" : "StrNum='50225'";
+        case 5: return t.m_strFailText.empty() ? "StrNum='50223'" : t.m_strFailText;
+        default: return std::string();
     }
 }
 

@@ -125,7 +125,8 @@ void CRecPlaybackDownloadTool::CutSegments(const TRecDayInfo& day, uint32_t lo, 
     }
 }
 
-int CRecPlaybackDownloadTool::PrepareDownload(TPlaybackContext& ctx, const TDownloadNvr& nvr, const std::string& recPath) {
+int CRecPlaybackDownloadTool::PrepareDownload(TPlaybackContext& ctx, const TDownloadNvr& nvr,
+                                              const std::string& recPath) {
     m_tParam = {};
     m_vecSegment.clear();
     m_dwSsid = 0;
@@ -183,7 +184,8 @@ void CRecPlaybackDownloadTool::SetSegmentTimes(const TNvrRecItem& seg, uint32_t 
     m_dwCurEnd = seg.dwEnd + shift;
     m_tParam.m_dwStartTime = m_dwCurStart;
     m_tParam.m_dwStopTime = m_dwCurEnd;
-    std::snprintf(m_tParam.m_abyRequestFileName, sizeof m_tParam.m_abyRequestFileName, "20100904023000_%u", RpTaskId(seg));
+    std::snprintf(m_tParam.m_abyRequestFileName, sizeof m_tParam.m_abyRequestFileName, "20100904023000_%u",
+                  RpTaskId(seg));
 }
 
 int CRecPlaybackDownloadTool::StartFtpUdpDownload(TPlaybackContext& ctx, const TDownloadNvr& nvr,
@@ -213,12 +215,13 @@ int CRecPlaybackDownloadTool::StartFtpUdpDownload(TPlaybackContext& ctx, const T
         }
         uint32_t vs = 0, ve = 0;
         GetValidRange(&vs, &ve);
-        NcLogDebug("(%d)有效开始下载时间 %d 结束下载时间 %d \n", m_nSegmentNo, static_cast<int>(vs), static_cast<int>(ve));
+        NcLogDebug("(%d)有效开始下载时间 %d 结束下载时间 %d \n", m_nSegmentNo, static_cast<int>(vs),
+                   static_cast<int>(ve));
         std::string name;
         if (!nvr.strDeviceName.empty()) {
             NcLogDebug("strAliasName=%s \n", nvr.strDeviceName.c_str());
-            name = SafeFileName(nvr.strDeviceName) + "_" + Stamp(vs, nvr.nTimeBias) + "_" + Stamp(ve, nvr.nTimeBias) + "_" +
-                   std::to_string(m_nSegmentNo);
+            name = SafeFileName(nvr.strDeviceName) + "_" + Stamp(vs, nvr.nTimeBias) + "_" + Stamp(ve, nvr.nTimeBias) +
+                   "_" + std::to_string(m_nSegmentNo);
         }
         std::string tryName = name;
         for (int k = 1; FileExists(folder + tryName + ".asf"); ++k) tryName = name + "_" + std::to_string(k);

@@ -19,12 +19,12 @@
 struct TDownloadNvr {
     uint32_t dwLocalIp = 0;  // the client's receive address (network order) and port
     uint16_t wLocalPort = 0;
-    uint32_t dwNvrIp = 0;    // the NVR's record sender (network order) and port
+    uint32_t dwNvrIp = 0;  // the NVR's record sender (network order) and port
     uint16_t wNvrPort = 0;
     // Seconds the record sender's clock runs ahead of the record times: 28800 for the NVR
     // models whose senders keep UTC+8, 0 for the others.
     uint32_t dwSenderShift = 0;
-    int nTimeBias = 0;       // hours the NVR's times run ahead of the PC's local time
+    int nTimeBias = 0;  // hours the NVR's times run ahead of the PC's local time
     std::string strDeviceName;
     std::string strChannelName;
     // A forwarding SOCKS5 proxy: its address (network order) and UDP port; 0 for none.

@@ -198,8 +198,9 @@ void CRecPlaybackDecoder::ToggleIntelligentInfo() {
     if (!m_pAdapter) return;
     m_pAdapter->m_bIntelligentShow = !m_pAdapter->m_bIntelligentShow;
     if (m_pAdapter->m_bIntelligentShow)
-        m_pAdapter->SetIntelligentCallBack(&CVxmDecAdapter::ForwardIntelligentData,
-                                           reinterpret_cast<uintptr_t>(static_cast<IPlaybackIntelligentCallBack*>(this)));
+        m_pAdapter->SetIntelligentCallBack(
+            &CVxmDecAdapter::ForwardIntelligentData,
+            reinterpret_cast<uintptr_t>(static_cast<IPlaybackIntelligentCallBack*>(this)));
     else
         m_pAdapter->SetIntelligentCallBack(nullptr, 0);
 }
@@ -286,8 +287,10 @@ void CRecPlaybackDecoder::ApplySearchGridDrag(int w, int h) {
     if (rows <= 0 || cols <= 0 || w <= 0 || h <= 0) return;
     int xs[9], ys[7];
     CellEdges(w, h, 0, xs, ys);
-    const int left = std::clamp(std::min(m_nDragX0, m_nDragX1), 0, w), right = std::clamp(std::max(m_nDragX0, m_nDragX1), 0, w);
-    const int top = std::clamp(std::min(m_nDragY0, m_nDragY1), 0, h), bottom = std::clamp(std::max(m_nDragY0, m_nDragY1), 0, h);
+    const int left = std::clamp(std::min(m_nDragX0, m_nDragX1), 0, w),
+              right = std::clamp(std::max(m_nDragX0, m_nDragX1), 0, w);
+    const int top = std::clamp(std::min(m_nDragY0, m_nDragY1), 0, h),
+              bottom = std::clamp(std::max(m_nDragY0, m_nDragY1), 0, h);
     const bool click = m_nDragX1 == m_nDragX0, clear = m_nDragX1 < m_nDragX0;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {

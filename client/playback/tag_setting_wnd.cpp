@@ -36,7 +36,8 @@ void CRecPlaybackTagSettingWnd::Notify(TNotifyUI& msg) {
         if (index >= 0 && index < CPlaybackTab::kPanes) {
             CControlUI* edit = m_PaintManager.FindControl("rectagedit");
             const TNcRecPlayView& v = m_pTab->View(index);
-            m_pTab->SetPaneRecTag(index, MakeTag(v.byChnType, v.byChn, m_dwTagTime, edit ? edit->GetText().GetData() : ""));
+            m_pTab->SetPaneRecTag(index,
+                                  MakeTag(v.byChnType, v.byChn, m_dwTagTime, edit ? edit->GetText().GetData() : ""));
         }
         Close(1);
     } else if (name == "rectagcancel" || name == "playbacktagsettingclosebtn") {

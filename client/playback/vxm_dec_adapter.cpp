@@ -136,11 +136,12 @@ void CVxmDecAdapter::SetRcvParam(const TMediaRcvAddr& a) {
 }
 
 void CVxmDecAdapter::LogParams(const TLocalNetParam& p) {
-    NcLogDebug("参数为：RTCP回发地址(网络序):%d, RTCP回发端口（本机序）:%d\n, RTP地址(网络序):%d, RTP端口(本机序):%d, "
-               "RTCP地址(网络序):%d, RTCP端口(本机序):%d,\n Rtp用户数据长度:%d, Rtcp用户数据长度:%d\n",
-               static_cast<int>(p.m_dwRtcpBackAddr), p.m_wRtcpBackPort, static_cast<int>(p.m_tLocalNet.m_dwRTPAddr),
-               p.m_tLocalNet.m_wRTPPort, static_cast<int>(p.m_tLocalNet.m_dwRTCPAddr), p.m_tLocalNet.m_wRTCPPort,
-               static_cast<int>(p.m_tLocalNet.m_dwRtpUserDataLen), static_cast<int>(p.m_tLocalNet.m_dwRtcpUserDataLen));
+    NcLogDebug(
+        "参数为：RTCP回发地址(网络序):%d, RTCP回发端口（本机序）:%d\n, RTP地址(网络序):%d, RTP端口(本机序):%d, "
+        "RTCP地址(网络序):%d, RTCP端口(本机序):%d,\n Rtp用户数据长度:%d, Rtcp用户数据长度:%d\n",
+        static_cast<int>(p.m_dwRtcpBackAddr), p.m_wRtcpBackPort, static_cast<int>(p.m_tLocalNet.m_dwRTPAddr),
+        p.m_tLocalNet.m_wRTPPort, static_cast<int>(p.m_tLocalNet.m_dwRTCPAddr), p.m_tLocalNet.m_wRTCPPort,
+        static_cast<int>(p.m_tLocalNet.m_dwRtpUserDataLen), static_cast<int>(p.m_tLocalNet.m_dwRtcpUserDataLen));
 }
 
 int CVxmDecAdapter::Play(int video, int audio) {

@@ -26,7 +26,9 @@ std::string Printf(const char* fmt, ...) {
     return buf;
 }
 
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Get32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // The alarm's NVR: the instance number of the key's bits 16 to 23.
 IUikitNvr* NvrOfKey(uint32_t key) { return UikitNvr(int((key >> 16) & 0xFF)); }
@@ -39,7 +41,8 @@ std::string FormatAlarmTime(int64_t nvrTime, int offsetHours) {
     time_t v = time_t(t);
     struct tm f {};
     if (!localtime_r(&v, &f)) return Printf("%d-%02d-%02d %02d:%02d:%02d", 0, 0, 0, -1, -1, -1);
-    return Printf("%d-%02d-%02d %02d:%02d:%02d", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec);
+    return Printf("%d-%02d-%02d %02d:%02d:%02d", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min,
+                  f.tm_sec);
 }
 
 std::string AlarmTypeText(const uint8_t* record, size_t len) {
@@ -75,12 +78,18 @@ std::string AlarmSourceText(const uint8_t* record, size_t len, const IUikitNvr* 
     std::string chn;
     if (origin <= e) {
         if (nvr->GetEncChnName(origin, &chn)) return Printf("NVR(%s) Dvs(%s)", name.c_str(), chn.c_str());
-        UikitLogError("\xBB\xF1\xC8\xA1\xB2\xBB\xB5\xBD\xCF\xE0\xD3\xA6\xB5\xC4\xB1\xE0\xC2\xEB\xCD\xA8\xB5\xC0, AlarmOrigin: %d\n", origin);
+        UikitLogError(
+            "\xBB\xF1\xC8\xA1\xB2\xBB\xB5\xBD\xCF\xE0\xD3\xA6\xB5\xC4\xB1\xE0\xC2\xEB\xCD\xA8\xB5\xC0, AlarmOrigin: "
+            "%d\n",
+            origin);
         return std::string();
     }
     if (origin > d) {
         if (nvr->GetDecChnName(origin, &chn)) return Printf("NVR(%s) DEV(%s)", name.c_str(), chn.c_str());
-        UikitLogError("\xBB\xF1\xC8\xA1\xB2\xBB\xB5\xBD\xCF\xE0\xD3\xA6\xB5\xC4\xBD\xE2\xC2\xEB\xCD\xA8\xB5\xC0, AlarmOrigin: %d\n", origin);
+        UikitLogError(
+            "\xBB\xF1\xC8\xA1\xB2\xBB\xB5\xBD\xCF\xE0\xD3\xA6\xB5\xC4\xBD\xE2\xC2\xEB\xCD\xA8\xB5\xC0, AlarmOrigin: "
+            "%d\n",
+            origin);
         return std::string();
     }
     return Lang(origin == e + 1 ? 269 : 270);
@@ -152,14 +161,18 @@ const char* CWndAlarmInfo::GetItemText(CControlUI*, int item, int subItem) {
     m_sCell.clear();
     const TUikitHost& host = UikitHost();
     TUikitAlarm alarm;
-    if (item < 0 || size_t(item) >= m_aAlarmKeys.size() || !host.findAlarm || !host.findAlarm(m_aAlarmKeys[item], &alarm))
+    if (item < 0 || size_t(item) >= m_aAlarmKeys.size() || !host.findAlarm ||
+        !host.findAlarm(m_aAlarmKeys[item], &alarm))
         return m_sCell.c_str();
     IUikitNvr* nvr = NvrOfKey(m_aAlarmKeys[item]);
     const std::vector<uint8_t>& r = alarm.record;
     if (!nvr) return m_sCell.c_str();
-    if (subItem == 0 && r.size() >= kAlarmTime + 4) m_sCell = FormatAlarmTime(int64_t(Get32(&r[kAlarmTime])), nvr->GetTimeOffsetHours());
-    else if (subItem == 1) m_sCell = AlarmSourceText(r.data(), r.size(), nvr);
-    else if (subItem == 2) m_sCell = AlarmTypeText(r.data(), r.size());
+    if (subItem == 0 && r.size() >= kAlarmTime + 4)
+        m_sCell = FormatAlarmTime(int64_t(Get32(&r[kAlarmTime])), nvr->GetTimeOffsetHours());
+    else if (subItem == 1)
+        m_sCell = AlarmSourceText(r.data(), r.size(), nvr);
+    else if (subItem == 2)
+        m_sCell = AlarmTypeText(r.data(), r.size());
     return m_sCell.c_str();
 }
 

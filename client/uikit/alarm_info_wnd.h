@@ -10,7 +10,14 @@
 #include "client/uikit/wnd_base.h"
 
 // Offsets in the NVR's alarm record.
-enum : size_t { kAlarmState = 0, kAlarmClass = 1, kAlarmType = 2, kAlarmOrigin = 10, kAlarmInput = 11, kAlarmTime = 17 };
+enum : size_t {
+    kAlarmState = 0,
+    kAlarmClass = 1,
+    kAlarmType = 2,
+    kAlarmOrigin = 10,
+    kAlarmInput = 11,
+    kAlarmTime = 17
+};
 
 // The cell texts of one alarm.
 std::string FormatAlarmTime(int64_t nvrTime, int offsetHours);

@@ -272,42 +272,42 @@ LRESULT CWndAreasEdit::OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHa
 LRESULT CWndAreasEdit::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     POINT pt{short(LOWORD(lParam)), short(HIWORD(lParam))};
     switch (uMsg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(m_hWnd, &ps);
-        corvane::win32::SurfaceLock lock;
-        if (corvane::win32::LockWindowSurface(m_hWnd, &lock)) {
-            uint32_t fill = m_bEditable ? 0xFFFFFFFF : 0xFF000000;
-            for (int y = 0; y < lock.height; ++y) std::fill_n(lock.pixels + y * lock.pitch, lock.width, fill);
-            if (m_bEditable) DrawGrid(Canvas{lock.pixels, lock.width, lock.height, lock.pitch});
-            corvane::win32::UnlockWindowSurface(m_hWnd, true);
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(m_hWnd, &ps);
+            corvane::win32::SurfaceLock lock;
+            if (corvane::win32::LockWindowSurface(m_hWnd, &lock)) {
+                uint32_t fill = m_bEditable ? 0xFFFFFFFF : 0xFF000000;
+                for (int y = 0; y < lock.height; ++y) std::fill_n(lock.pixels + y * lock.pitch, lock.width, fill);
+                if (m_bEditable) DrawGrid(Canvas{lock.pixels, lock.width, lock.height, lock.pitch});
+                corvane::win32::UnlockWindowSurface(m_hWnd, true);
+            }
+            EndPaint(m_hWnd, &ps);
+            return 1;
         }
-        EndPaint(m_hWnd, &ps);
-        return 1;
-    }
-    case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-        if (m_bEditable) BeginDrag(pt);
-        break;
-    case WM_MOUSEMOVE:
-        if (m_bEditable && m_bDragging) DragMove(pt);
-        break;
-    case WM_LBUTTONUP:
-        if (m_bEditable) EndDrag(pt);
-        break;
-    case WM_TIMER:
-    case 5301:
-    case 5302:
-    case 5303:
-        if (m_pViewHandler) {
-            TNotifyUI msg;
-            msg.dwTimestamp = uMsg;
-            msg.wParam = wParam;
-            msg.lParam = lParam;
-            m_pViewHandler->Notify(msg);
-        }
-        break;
-    default: break;
+        case WM_ERASEBKGND: return 1;
+        case WM_LBUTTONDOWN:
+            if (m_bEditable) BeginDrag(pt);
+            break;
+        case WM_MOUSEMOVE:
+            if (m_bEditable && m_bDragging) DragMove(pt);
+            break;
+        case WM_LBUTTONUP:
+            if (m_bEditable) EndDrag(pt);
+            break;
+        case WM_TIMER:
+        case 5301:
+        case 5302:
+        case 5303:
+            if (m_pViewHandler) {
+                TNotifyUI msg;
+                msg.dwTimestamp = uMsg;
+                msg.wParam = wParam;
+                msg.lParam = lParam;
+                m_pViewHandler->Notify(msg);
+            }
+            break;
+        default: break;
     }
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }

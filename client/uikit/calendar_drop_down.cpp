@@ -18,8 +18,10 @@ int64_t g_tToday = 0;
 const struct {
     const char* prefix;
     int kind;
-} kImagePrefixes[] = {{"day_", CDateMonthBtn::kDay},     {"header_", CDateMonthBtn::kHeader},
-                      {"ymd_", CDateMonthBtn::kTitle},   {"next_", CDateMonthBtn::kNext},
+} kImagePrefixes[] = {{"day_", CDateMonthBtn::kDay},
+                      {"header_", CDateMonthBtn::kHeader},
+                      {"ymd_", CDateMonthBtn::kTitle},
+                      {"next_", CDateMonthBtn::kNext},
                       {"pre_", CDateMonthBtn::kPrev}};
 const struct {
     const char* suffix;
@@ -174,9 +176,12 @@ void CCMonthWnd::Build() {
 }
 
 void CCMonthWnd::RebuildView() {
-    if (m_nView == 0) BuildDays();
-    else if (m_nView == 1) BuildMonths();
-    else BuildYears();
+    if (m_nView == 0)
+        BuildDays();
+    else if (m_nView == 1)
+        BuildMonths();
+    else
+        BuildYears();
 }
 
 void CCMonthWnd::BuildDays() {
@@ -285,8 +290,10 @@ void CCMonthWnd::OnKey(WPARAM key) {
         t += (back ? -1 : 1) * (big ? 7 : 1) * int64_t(86400);
     } else {
         for (int i = 0; i < (big ? 3 : 1); ++i) {
-            if (m_nView == 1) back ? PrevMonth64(t) : NextMonth64(t);
-            else back ? PrevYear64(t) : NextYear64(t);
+            if (m_nView == 1)
+                back ? PrevMonth64(t) : NextMonth64(t);
+            else
+                back ? PrevYear64(t) : NextYear64(t);
         }
     }
     m_tCur = t;

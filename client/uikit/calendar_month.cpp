@@ -95,9 +95,12 @@ void CCMonthUI::SetAttribute(const char* name, const char* value) {
             m_sRight[i] = value;
             return;
         }
-    if (strcmp(name, "font") == 0) m_iFont = atoi(value);
-    else if (strcmp(name, "textcolor") == 0) m_dwTextColor = UiParseColor(value);
-    else if (!CalendarSetImageAttribute(name, value)) CContainerUI::SetAttribute(name, value);
+    if (strcmp(name, "font") == 0)
+        m_iFont = atoi(value);
+    else if (strcmp(name, "textcolor") == 0)
+        m_dwTextColor = UiParseColor(value);
+    else if (!CalendarSetImageAttribute(name, value))
+        CContainerUI::SetAttribute(name, value);
 }
 
 void CCMonthUI::SetPos(RECT rc, bool needInvalidate) {
@@ -132,10 +135,14 @@ void CCMonthUI::SetPos(RECT rc, bool needInvalidate) {
 void CCMonthUI::PaintStatusImage(CUiCanvas* dc) {
     DrawImage(dc, "month_i.png");
     const CDuiString* image = &m_sRight[0];
-    if (!IsEnabled()) image = &m_sRight[4];
-    else if (m_uButtonState & UISTATE_PUSHED) image = &m_sRight[2];
-    else if (m_uButtonState & UISTATE_HOT) image = &m_sRight[1];
-    else if (m_uButtonState & UISTATE_FOCUSED) image = m_sRight[3].IsEmpty() ? &m_sRight[1] : &m_sRight[3];
+    if (!IsEnabled())
+        image = &m_sRight[4];
+    else if (m_uButtonState & UISTATE_PUSHED)
+        image = &m_sRight[2];
+    else if (m_uButtonState & UISTATE_HOT)
+        image = &m_sRight[1];
+    else if (m_uButtonState & UISTATE_FOCUSED)
+        image = m_sRight[3].IsEmpty() ? &m_sRight[1] : &m_sRight[3];
     if (image->IsEmpty()) image = &m_sRight[0];
     if (!image->IsEmpty()) {
         char modify[64];
@@ -198,64 +205,69 @@ void CCMonthUI::DoEvent(TEventUI& event) {
         return;
     }
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-        CContainerUI::DoEvent(event);
-        Invalidate();
-        return;
-    case UIEVENT_KILLFOCUS:
-        CContainerUI::DoEvent(event);
-        Commit(23, 0);
-        Invalidate();
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        if (IsFocused()) Commit(23, 0);
-        Invalidate();
-        return;
-    case UIEVENT_MOUSEMOVE:
-    case UIEVENT_MOUSEENTER:
-        m_ptLast = event.ptMouse;
-        if (PtInRect(&m_rcButton, event.ptMouse) && !(GetKeyState(VK_LBUTTON) & 0x8000)) m_uButtonState |= UISTATE_HOT;
-        else m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK:
-        m_ptLast = event.ptMouse;
-        if (!IsFocused()) SetFocus();
-        if (PtInRect(&m_rcButton, event.ptMouse)) {
-            Commit(23, 59);
-            m_uButtonState |= UISTATE_PUSHED;
-            Activate();
+        case UIEVENT_SETFOCUS:
+            CContainerUI::DoEvent(event);
+            Invalidate();
             return;
-        }
-        for (int i = 0; i < 3; ++i)
-            if (PtInRect(&m_rcField[i], event.ptMouse)) m_nField = i;
-        Invalidate();
-        return;
-    case UIEVENT_BUTTONUP: Invalidate(); return;
-    case UIEVENT_CHAR:
-        if (IsFocused() && event.chKey >= '0' && event.chKey <= '9') {
-            TypeDigit(event.chKey - '0');
+        case UIEVENT_KILLFOCUS:
+            CContainerUI::DoEvent(event);
+            Commit(23, 0);
+            Invalidate();
             return;
-        }
-        break;
-    case UIEVENT_SCROLLWHEEL:
-        if (IsFocused()) {
-            int field = -1;
+        case UIEVENT_MOUSELEAVE:
+            m_uButtonState &= ~UISTATE_HOT;
+            if (IsFocused()) Commit(23, 0);
+            Invalidate();
+            return;
+        case UIEVENT_MOUSEMOVE:
+        case UIEVENT_MOUSEENTER:
+            m_ptLast = event.ptMouse;
+            if (PtInRect(&m_rcButton, event.ptMouse) && !(GetKeyState(VK_LBUTTON) & 0x8000))
+                m_uButtonState |= UISTATE_HOT;
+            else
+                m_uButtonState &= ~UISTATE_HOT;
+            Invalidate();
+            return;
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+            m_ptLast = event.ptMouse;
+            if (!IsFocused()) SetFocus();
+            if (PtInRect(&m_rcButton, event.ptMouse)) {
+                Commit(23, 59);
+                m_uButtonState |= UISTATE_PUSHED;
+                Activate();
+                return;
+            }
             for (int i = 0; i < 3; ++i)
-                if (PtInRect(&m_rcField[i], event.ptMouse)) field = i;
-            if (field < 0) break;
-            bool back = short(HIWORD(event.wParam)) > 0;
-            int64_t t = m_tTime;
-            if (field == 0) back ? PrevYear64(t) : NextYear64(t);
-            else if (field == 1) back ? PrevMonth64(t) : NextMonth64(t);
-            else t += back ? -86400 : 86400;
-            SetTime(t);
+                if (PtInRect(&m_rcField[i], event.ptMouse)) m_nField = i;
+            Invalidate();
             return;
-        }
-        break;
-    default: break;
+        case UIEVENT_BUTTONUP: Invalidate(); return;
+        case UIEVENT_CHAR:
+            if (IsFocused() && event.chKey >= '0' && event.chKey <= '9') {
+                TypeDigit(event.chKey - '0');
+                return;
+            }
+            break;
+        case UIEVENT_SCROLLWHEEL:
+            if (IsFocused()) {
+                int field = -1;
+                for (int i = 0; i < 3; ++i)
+                    if (PtInRect(&m_rcField[i], event.ptMouse)) field = i;
+                if (field < 0) break;
+                bool back = short(HIWORD(event.wParam)) > 0;
+                int64_t t = m_tTime;
+                if (field == 0)
+                    back ? PrevYear64(t) : NextYear64(t);
+                else if (field == 1)
+                    back ? PrevMonth64(t) : NextMonth64(t);
+                else
+                    t += back ? -86400 : 86400;
+                SetTime(t);
+                return;
+            }
+            break;
+        default: break;
     }
     CContainerUI::DoEvent(event);
 }

@@ -160,15 +160,19 @@ void ExchangeWord(TDataExchange* pDX, CDuiString name, uint16_t& value) {
 void ExchangeString(TDataExchange* pDX, CDuiString name, std::string& value) {
     CControlUI* c = FindPageControl(pDX, name);
     if (!c) return;
-    if (pDX->bSave) value = c->GetText().Str();
-    else c->SetText(value.c_str());
+    if (pDX->bSave)
+        value = c->GetText().Str();
+    else
+        c->SetText(value.c_str());
 }
 
 void ExchangeDuiString(TDataExchange* pDX, CDuiString name, CDuiString& value) {
     CControlUI* c = FindPageControl(pDX, name);
     if (!c) return;
-    if (pDX->bSave) value = c->GetText();
-    else c->SetText(value);
+    if (pDX->bSave)
+        value = c->GetText();
+    else
+        c->SetText(value);
 }
 
 int TruncateDbcs(char* text, int size) {
@@ -231,8 +235,10 @@ void ExchangeCheck(TDataExchange* pDX, CDuiString name, bool& value) {
     CControlUI* c = FindPageControl(pDX, name);
     auto* check = c ? static_cast<CCheckButtonUI*>(c->GetInterface("CheckButton")) : nullptr;
     if (!check) return;
-    if (pDX->bSave) value = check->GetCheck();
-    else check->SetCheck(value);
+    if (pDX->bSave)
+        value = check->GetCheck();
+    else
+        check->SetCheck(value);
 }
 
 void ExchangeRadio(TDataExchange* pDX, CDuiString name, uint8_t& value) {

@@ -92,7 +92,10 @@ public:
     bool OnPageClose(int n) override;
     void UpdateLanguage(CControlUI* pageCtrl) override;
     bool IsModified(CControlUI* pageCtrl) override;
-    virtual bool SetCurPageName(CDuiString name) { m_sCurPageName = name; return true; }
+    virtual bool SetCurPageName(CDuiString name) {
+        m_sCurPageName = name;
+        return true;
+    }
     virtual CDuiString GetCurPageName() { return m_sCurPageName; }
 
 protected:
@@ -116,7 +119,10 @@ public:
     bool OnPageClose(int n) override;
     void UpdateLanguage(CControlUI*) override;
     void SetPageValue(int value) override;
-    virtual bool SetCurPageName(CDuiString name) { m_sCurPageName = name; return true; }
+    virtual bool SetCurPageName(CDuiString name) {
+        m_sCurPageName = name;
+        return true;
+    }
     virtual CDuiString GetCurPageName() { return m_sCurPageName; }
 
     int m_nCurPage = 0;

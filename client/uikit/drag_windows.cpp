@@ -91,31 +91,35 @@ void CWindowAutomaticCloser::EndDrag() {
 
 LRESULT CWindowAutomaticCloser::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
-    case WM_KEYDOWN: {
-        int dx = 0, dy = 0;
-        if (wParam == VK_LEFT) dx = -1;
-        else if (wParam == VK_UP) dy = -1;
-        else if (wParam == VK_RIGHT) dx = 1;
-        else if (wParam == VK_DOWN) dy = 1;
-        m_nStepX = dx;
-        m_nStepY = dy;
-        if (m_ptLimit.x || m_ptLimit.y) {
-            RECT r = BoxInParent();
-            if (LimitInside(r, dx, dy)) {
-                OffsetRect(&r, dx, dy);
-                m_rcBox = r;
-                ::SendMessageA(GetParent(m_hWnd), WM_BOX_MOVED, reinterpret_cast<WPARAM>(this), 0);
-                MoveBy();
+        case WM_KEYDOWN: {
+            int dx = 0, dy = 0;
+            if (wParam == VK_LEFT)
+                dx = -1;
+            else if (wParam == VK_UP)
+                dy = -1;
+            else if (wParam == VK_RIGHT)
+                dx = 1;
+            else if (wParam == VK_DOWN)
+                dy = 1;
+            m_nStepX = dx;
+            m_nStepY = dy;
+            if (m_ptLimit.x || m_ptLimit.y) {
+                RECT r = BoxInParent();
+                if (LimitInside(r, dx, dy)) {
+                    OffsetRect(&r, dx, dy);
+                    m_rcBox = r;
+                    ::SendMessageA(GetParent(m_hWnd), WM_BOX_MOVED, reinterpret_cast<WPARAM>(this), 0);
+                    MoveBy();
+                }
             }
+            return 1;
         }
-        return 1;
-    }
-    case WM_LBUTTONDOWN: BeginDrag(POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}); break;
-    case WM_MOUSEMOVE:
-        if (wParam == MK_LBUTTON) DragMove();
-        break;
-    case WM_LBUTTONUP: EndDrag(); break;
-    default: break;
+        case WM_LBUTTONDOWN: BeginDrag(POINT{short(LOWORD(lParam)), short(HIWORD(lParam))}); break;
+        case WM_MOUSEMOVE:
+            if (wParam == MK_LBUTTON) DragMove();
+            break;
+        case WM_LBUTTONUP: EndDrag(); break;
+        default: break;
     }
     return CWndBase::HandleMessage(uMsg, wParam, lParam);
 }

@@ -26,36 +26,36 @@ bool CheckIpAddress(CDuiIPAddress* control, const char* text, int kind, char* er
     uint32_t first = ip >> 24;
     bool ok = false;
     switch (kind) {
-    case 1:
-    case 2:
-        ok = readable && ((first >= 1 && first <= 223) || ip == 0);
-        if (!ok) {
-            SetError(error, 29079);
-            if (control && readable) {
-                uint32_t fixed = first == 0 ? 1 : first >= 224 ? 223 : first;
-                control->SetIP(BYTE(fixed), BYTE(ip >> 16), BYTE(ip >> 8), BYTE(ip));
-                control->Invalidate();
+        case 1:
+        case 2:
+            ok = readable && ((first >= 1 && first <= 223) || ip == 0);
+            if (!ok) {
+                SetError(error, 29079);
+                if (control && readable) {
+                    uint32_t fixed = first == 0 ? 1 : first >= 224 ? 223 : first;
+                    control->SetIP(BYTE(fixed), BYTE(ip >> 16), BYTE(ip >> 8), BYTE(ip));
+                    control->Invalidate();
+                }
             }
-        }
-        break;
-    case 3:
-        ok = readable && ((first >= 224 && first <= 239) || ip == 0);
-        if (!ok) {
-            SetError(error, 10619);
-            if (control) {
-                control->SetIP(0, 0, 0, 0);
-                control->Invalidate();
+            break;
+        case 3:
+            ok = readable && ((first >= 224 && first <= 239) || ip == 0);
+            if (!ok) {
+                SetError(error, 10619);
+                if (control) {
+                    control->SetIP(0, 0, 0, 0);
+                    control->Invalidate();
+                }
             }
+            break;
+        case 5: {
+            uint32_t x = (ip << 1) ^ ip;
+            uint32_t low = x & 0x7FFFFFFF;
+            ok = readable && (ip & 0x80000000) && low && (low & (low - 1)) == 0;
+            if (!ok) SetError(error, 10620);
+            break;
         }
-        break;
-    case 5: {
-        uint32_t x = (ip << 1) ^ ip;
-        uint32_t low = x & 0x7FFFFFFF;
-        ok = readable && (ip & 0x80000000) && low && (low & (low - 1)) == 0;
-        if (!ok) SetError(error, 10620);
-        break;
-    }
-    default: ok = false; break;
+        default: ok = false; break;
     }
     if (ok && error) memset(error, 0, 255);
     return ok;

@@ -22,8 +22,8 @@ void ShowFailure(uint16_t code, bool countLimitText) {
     const TUikitHost& host = UikitHost();
     if (!host.showBalloon) return;
     std::string text = countLimitText && code == kErrTooManyItems ? FormatLangInt(29105, 256)
-                       : host.errorText        ? host.errorText(code)
-                                               : std::string();
+                       : host.errorText                           ? host.errorText(code)
+                                                                  : std::string();
     host.showBalloon(text.c_str());
 }
 

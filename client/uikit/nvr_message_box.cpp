@@ -25,17 +25,20 @@ void EnableTree(HWND hwnd, bool enable) {
 // The icon of the flags without the button bits 0x1 and 0x4.
 const char* IconOf(UINT flags) {
     switch (flags & ~UINT(0x5)) {
-    case 0x30: return "warning_messagebox.png";
-    case 0x10: return "error_nvrmessage.png";
-    case 0x20: return "question_messagebox.png";
-    default: return nullptr;
+        case 0x30: return "warning_messagebox.png";
+        case 0x10: return "error_nvrmessage.png";
+        case 0x20: return "question_messagebox.png";
+        default: return nullptr;
     }
 }
 
 }  // namespace
 
 CNvrMessageBox::CNvrMessageBox(HWND hOwner, BYTE byNvrIndex, const char* text, const char* caption, UINT uFlags)
-    : m_hOwner(hOwner), m_byNvrIndex(byNvrIndex), m_uFlags(uFlags), m_strText(text ? text : ""),
+    : m_hOwner(hOwner),
+      m_byNvrIndex(byNvrIndex),
+      m_uFlags(uFlags),
+      m_strText(text ? text : ""),
       m_strCaption(caption ? caption : "") {}
 
 CControlUI* CNvrMessageBox::CreateControl(const char* pstrClass) {
@@ -54,7 +57,8 @@ SIZE CNvrMessageBox::MeasureText() {
         std::string line = m_strText.substr(start, end == std::string::npos ? std::string::npos : end - start);
         ++lines;
         if (!line.empty())
-            widest = std::max<int>(widest, CRenderEngine::GetTextSize(&m_PaintManager, line.c_str(), font, DT_SINGLELINE).cx);
+            widest = std::max<int>(widest,
+                                   CRenderEngine::GetTextSize(&m_PaintManager, line.c_str(), font, DT_SINGLELINE).cx);
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -135,8 +139,10 @@ void CNvrMessageBox::RestoreProcessWindows() {
 
 LRESULT CNvrMessageBox::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (uMsg == WM_CLOSE) {
-        if (m_byNvrIndex == kNoNvr) RestoreProcessWindows();
-        else if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex)) nvr->UnSetWnd(m_hWnd);
+        if (m_byNvrIndex == kNoNvr)
+            RestoreProcessWindows();
+        else if (IUikitNvr* nvr = UikitNvr(m_byNvrIndex))
+            nvr->UnSetWnd(m_hWnd);
     } else if (uMsg == WM_NCLIB_DISC_OSP_NTY) {
         if (((wParam >> 16) & 0xFF) == m_byNvrIndex) ::PostMessageA(m_hWnd, WM_CLOSE, 7, 0);
     }
@@ -147,8 +153,10 @@ void CNvrMessageBox::Notify(TNotifyUI& msg) {
     if (strcasecmp(msg.sType, "bn_click") != 0 || !msg.pSender) return;
     CDuiString name = msg.pSender->GetName();
     int result = 0;
-    if (strcasecmp(name, "IDOK") == 0 || strcasecmp(name, "IDOK_ONE") == 0) result = 6;
-    else if (strcasecmp(name, "IDCANCEL") == 0) result = 7;
+    if (strcasecmp(name, "IDOK") == 0 || strcasecmp(name, "IDOK_ONE") == 0)
+        result = 6;
+    else if (strcasecmp(name, "IDCANCEL") == 0)
+        result = 7;
     if (result) ::PostMessageA(m_hWnd, WM_CLOSE, WPARAM(result), 0);
 }
 

@@ -47,7 +47,8 @@ namespace {
 BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lParam) {
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == GetCurrentProcessId()) (*reinterpret_cast<std::map<HWND, bool>*>(lParam))[hwnd] = IsWindowEnabled(hwnd) != FALSE;
+    if (pid == GetCurrentProcessId())
+        (*reinterpret_cast<std::map<HWND, bool>*>(lParam))[hwnd] = IsWindowEnabled(hwnd) != FALSE;
     return TRUE;
 }
 }  // namespace

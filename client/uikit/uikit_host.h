@@ -31,15 +31,27 @@ public:
     virtual bool IsLargeChannelModel() const { return false; }
     virtual bool IsFourChannelModel() const { return false; }
     // The name of encoder channel n of device 0, or of device channel n; false when none.
-    virtual bool GetEncChnName(int n, std::string* name) const { (void)n, (void)name; return false; }
-    virtual bool GetDecChnName(int n, std::string* name) const { (void)n, (void)name; return false; }
+    virtual bool GetEncChnName(int n, std::string* name) const {
+        (void)n, (void)name;
+        return false;
+    }
+    virtual bool GetDecChnName(int n, std::string* name) const {
+        (void)n, (void)name;
+        return false;
+    }
     // True when the NVR gives every channel record the device number as its channel
     // number; then the channel number of a device (encoder channel 0 of devices below 128,
     // else its extended channel), false when the device has no channel record.
     virtual bool HasChannelNumbers() const { return false; }
-    virtual bool GetDeviceChannelNumber(int device, int* channel) const { (void)device, (void)channel; return false; }
+    virtual bool GetDeviceChannelNumber(int device, int* channel) const {
+        (void)device, (void)channel;
+        return false;
+    }
     // Sends the client's alarm notice (the alarm record) to the NVR; 0 when sent.
-    virtual uint16_t SendNvrAlarmNty(const uint8_t* record, size_t len) { (void)record, (void)len; return 56; }
+    virtual uint16_t SendNvrAlarmNty(const uint8_t* record, size_t len) {
+        (void)record, (void)len;
+        return 56;
+    }
 };
 
 // One alarm of the data centre's alarm list: the NVR's alarm record as it travels, and the

@@ -21,7 +21,9 @@ RECT OwnerRect(CWindowWnd* owner) { return OwnerRect(owner ? owner->GetHWND() : 
 
 }  // namespace
 
-void CenterWindowOnOwner(CWndBase* wnd, CWindowWnd* owner) { CenterWindowOnOwner(wnd, owner ? owner->GetHWND() : nullptr); }
+void CenterWindowOnOwner(CWndBase* wnd, CWindowWnd* owner) {
+    CenterWindowOnOwner(wnd, owner ? owner->GetHWND() : nullptr);
+}
 
 void CenterWindowOnOwner(CWndBase* wnd, HWND owner) {
     HWND hwnd = PlaceableWindow(wnd);

@@ -37,50 +37,51 @@ LRESULT CWndBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     BOOL bHandled = TRUE;
     LRESULT lRes = 0;
     switch (uMsg) {
-    case WM_CREATE:
-        lRes = OnCreate(uMsg, wParam, lParam, bHandled);
-        if (m_hWnd) {
-            CPaintManagerUI::AddLangWindow(m_hWnd);
-            CPaintManagerUI::AddSkinWindow(m_hWnd);
+        case WM_CREATE:
+            lRes = OnCreate(uMsg, wParam, lParam, bHandled);
+            if (m_hWnd) {
+                CPaintManagerUI::AddLangWindow(m_hWnd);
+                CPaintManagerUI::AddSkinWindow(m_hWnd);
+            }
+            break;
+        case WM_DESTROY:
+            if (m_hWnd) {
+                CPaintManagerUI::RemoveLangWindow(m_hWnd);
+                CPaintManagerUI::RemoveSkinWindow(m_hWnd);
+            }
+            lRes = OnDestroy(uMsg, wParam, lParam, bHandled);
+            break;
+        case WM_SYSCOMMAND: {
+            lRes = OnSysCommand(uMsg, wParam, lParam, bHandled);
+            HMONITOR monitor = MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
+            if ((wParam & 0xFFF0) == SC_MAXIMIZE && IsWindow(m_hWnd) && IsPrimary(monitor))
+                FillWorkArea(m_hWnd, monitor);
+            break;
         }
-        break;
-    case WM_DESTROY:
-        if (m_hWnd) {
-            CPaintManagerUI::RemoveLangWindow(m_hWnd);
-            CPaintManagerUI::RemoveSkinWindow(m_hWnd);
-        }
-        lRes = OnDestroy(uMsg, wParam, lParam, bHandled);
-        break;
-    case WM_SYSCOMMAND: {
-        lRes = OnSysCommand(uMsg, wParam, lParam, bHandled);
-        HMONITOR monitor = MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
-        if ((wParam & 0xFFF0) == SC_MAXIMIZE && IsWindow(m_hWnd) && IsPrimary(monitor)) FillWorkArea(m_hWnd, monitor);
-        break;
-    }
-    case WM_SIZE: lRes = OnSize(uMsg, wParam, lParam, bHandled); break;
-    case WM_ACTIVATE: lRes = OnActivate(uMsg, wParam, lParam, bHandled); break;
-    case WM_SETFOCUS: lRes = OnSetFocus(uMsg, wParam, lParam, bHandled); break;
-    case WM_KILLFOCUS: lRes = OnKillFocus(uMsg, wParam, lParam, bHandled); break;
-    case WM_CLOSE: lRes = OnClose(uMsg, wParam, lParam, bHandled); break;
-    case WM_SHOWWINDOW: lRes = OnShowWindow(uMsg, wParam, lParam, bHandled); break;
-    case WM_GETMINMAXINFO: lRes = OnGetMinMaxInfo(uMsg, wParam, lParam, bHandled); break;
-    case WM_NCCALCSIZE: lRes = OnNcCalcSize(uMsg, wParam, lParam, bHandled); break;
-    case WM_NCHITTEST: lRes = OnNcHitTest(uMsg, wParam, lParam, bHandled); break;
-    case WM_NCPAINT: lRes = OnNcPaint(uMsg, wParam, lParam, bHandled); break;
-    case WM_NCACTIVATE: lRes = OnNcActivate(uMsg, wParam, lParam, bHandled); break;
-    case WM_NCLBUTTONDBLCLK: lRes = OnNcLButtonDblClk(uMsg, wParam, lParam, bHandled); break;
-    case WM_KEYDOWN: lRes = OnKeyDown(uMsg, wParam, lParam, bHandled); break;
-    case WM_KEYUP: lRes = OnKeyUp(uMsg, wParam, lParam, bHandled); break;
-    case WM_TIMER: lRes = OnTimer(uMsg, wParam, lParam, bHandled); break;
-    case WM_MOUSEMOVE: lRes = OnMouseMove(uMsg, wParam, lParam, bHandled); break;
-    case WM_LBUTTONDOWN: lRes = OnLButtonDown(uMsg, wParam, lParam, bHandled); break;
-    case WM_LBUTTONUP: lRes = OnLButtonUp(uMsg, wParam, lParam, bHandled); break;
-    case WM_MOUSEWHEEL: lRes = OnMouseWheel(uMsg, wParam, lParam, bHandled); break;
-    case UIMSG_MENU_COMMAND: lRes = OnMenuCommand(uMsg, wParam, lParam, bHandled); break;
-    case UIMSG_LANGUAGE_CHANGED: lRes = OnLanguageChanged(uMsg, wParam, lParam, bHandled); break;
-    case UIMSG_SKIN_CHANGED: lRes = OnSkinChanged(uMsg, wParam, lParam, bHandled); break;
-    case UIMSG_MENU_NOTIFY: lRes = OnMenuNotify(uMsg, wParam, lParam, bHandled); break;
-    default: bHandled = FALSE; break;
+        case WM_SIZE: lRes = OnSize(uMsg, wParam, lParam, bHandled); break;
+        case WM_ACTIVATE: lRes = OnActivate(uMsg, wParam, lParam, bHandled); break;
+        case WM_SETFOCUS: lRes = OnSetFocus(uMsg, wParam, lParam, bHandled); break;
+        case WM_KILLFOCUS: lRes = OnKillFocus(uMsg, wParam, lParam, bHandled); break;
+        case WM_CLOSE: lRes = OnClose(uMsg, wParam, lParam, bHandled); break;
+        case WM_SHOWWINDOW: lRes = OnShowWindow(uMsg, wParam, lParam, bHandled); break;
+        case WM_GETMINMAXINFO: lRes = OnGetMinMaxInfo(uMsg, wParam, lParam, bHandled); break;
+        case WM_NCCALCSIZE: lRes = OnNcCalcSize(uMsg, wParam, lParam, bHandled); break;
+        case WM_NCHITTEST: lRes = OnNcHitTest(uMsg, wParam, lParam, bHandled); break;
+        case WM_NCPAINT: lRes = OnNcPaint(uMsg, wParam, lParam, bHandled); break;
+        case WM_NCACTIVATE: lRes = OnNcActivate(uMsg, wParam, lParam, bHandled); break;
+        case WM_NCLBUTTONDBLCLK: lRes = OnNcLButtonDblClk(uMsg, wParam, lParam, bHandled); break;
+        case WM_KEYDOWN: lRes = OnKeyDown(uMsg, wParam, lParam, bHandled); break;
+        case WM_KEYUP: lRes = OnKeyUp(uMsg, wParam, lParam, bHandled); break;
+        case WM_TIMER: lRes = OnTimer(uMsg, wParam, lParam, bHandled); break;
+        case WM_MOUSEMOVE: lRes = OnMouseMove(uMsg, wParam, lParam, bHandled); break;
+        case WM_LBUTTONDOWN: lRes = OnLButtonDown(uMsg, wParam, lParam, bHandled); break;
+        case WM_LBUTTONUP: lRes = OnLButtonUp(uMsg, wParam, lParam, bHandled); break;
+        case WM_MOUSEWHEEL: lRes = OnMouseWheel(uMsg, wParam, lParam, bHandled); break;
+        case UIMSG_MENU_COMMAND: lRes = OnMenuCommand(uMsg, wParam, lParam, bHandled); break;
+        case UIMSG_LANGUAGE_CHANGED: lRes = OnLanguageChanged(uMsg, wParam, lParam, bHandled); break;
+        case UIMSG_SKIN_CHANGED: lRes = OnSkinChanged(uMsg, wParam, lParam, bHandled); break;
+        case UIMSG_MENU_NOTIFY: lRes = OnMenuNotify(uMsg, wParam, lParam, bHandled); break;
+        default: bHandled = FALSE; break;
     }
     if (bHandled) return lRes;
     bHandled = FALSE;
@@ -96,10 +97,10 @@ void CWndBase::OnFinalMessage(HWND) {
     m_PaintManager.ReapObjects(m_PaintManager.GetRoot());
 }
 
-#define CWNDBASE_NOT_HANDLED(name)                                   \
-    LRESULT CWndBase::name(UINT, WPARAM, LPARAM, BOOL& bHandled) {   \
-        bHandled = FALSE;                                            \
-        return 0;                                                    \
+#define CWNDBASE_NOT_HANDLED(name)                                 \
+    LRESULT CWndBase::name(UINT, WPARAM, LPARAM, BOOL& bHandled) { \
+        bHandled = FALSE;                                          \
+        return 0;                                                  \
     }
 CWNDBASE_NOT_HANDLED(OnClose)
 CWNDBASE_NOT_HANDLED(OnDestroy)
@@ -161,7 +162,8 @@ LRESULT CWndBase::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&) {
 
 LRESULT CWndBase::OnNcLButtonDblClk(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&) {
     LRESULT r = CallWindowProcA(m_OldWndProc, m_hWnd, uMsg, wParam, lParam);
-    if (wParam == HTCAPTION && IsZoomed(m_hWnd)) FillWorkArea(m_hWnd, MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST));
+    if (wParam == HTCAPTION && IsZoomed(m_hWnd))
+        FillWorkArea(m_hWnd, MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST));
     return r;
 }
 
@@ -175,9 +177,12 @@ LRESULT CWndBase::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
     RECT t{0, 0, 0, 0};
     if (HWND tray = FindWindowA("Shell_TrayWnd", nullptr)) GetWindowRect(tray, &t);
     if (info) {
-        if (t.top > 0 || t.left > 0) info->ptMaxPosition = POINT{0, 0};
-        else if (w.top > 0) info->ptMaxPosition = POINT{0, w.top};
-        else info->ptMaxPosition = POINT{w.left, 0};
+        if (t.top > 0 || t.left > 0)
+            info->ptMaxPosition = POINT{0, 0};
+        else if (w.top > 0)
+            info->ptMaxPosition = POINT{0, w.top};
+        else
+            info->ptMaxPosition = POINT{w.left, 0};
         info->ptMaxSize = POINT{w.right - w.left, w.bottom - w.top};
     }
     bHandled = FALSE;

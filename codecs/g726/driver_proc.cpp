@@ -12,8 +12,7 @@ namespace vxg726 {
 namespace {
 
 template <size_t N>
-void CopyText(WCHAR (&dst)[N], const char16_t* text)
-{
+void CopyText(WCHAR (&dst)[N], const char16_t* text) {
     size_t i = 0;
     for (; i + 1 < N && text[i] != 0; ++i) {
         dst[i] = text[i];
@@ -24,15 +23,13 @@ void CopyText(WCHAR (&dst)[N], const char16_t* text)
 const char16_t kNotice[] = u"Copyright (C) Corvane. G.726 codec driver for the audio compression manager.";
 
 template <typename T>
-T* As(LPARAM lParam)
-{
+T* As(LPARAM lParam) {
     return reinterpret_cast<T*>(lParam);
 }
 
 }  // namespace
 
-LRESULT DriverOpen(HDRVR hdrvr, ACMDRVOPENDESCW* paod)
-{
+LRESULT DriverOpen(HDRVR hdrvr, ACMDRVOPENDESCW* paod) {
     if (paod != nullptr && paod->fccType != ACMDRIVERDETAILS_FCCTYPE_AUDIOCODEC) {
         return 0;
     }
@@ -55,8 +52,7 @@ LRESULT DriverOpen(HDRVR hdrvr, ACMDRVOPENDESCW* paod)
     return reinterpret_cast<LRESULT>(inst);
 }
 
-LRESULT DriverClose(DWORD_PTR dwDriverId)
-{
+LRESULT DriverClose(DWORD_PTR dwDriverId) {
     if (dwDriverId != 0) {
         std::free(reinterpret_cast<DriverInstance*>(dwDriverId));
     }
@@ -65,8 +61,7 @@ LRESULT DriverClose(DWORD_PTR dwDriverId)
 
 // Fills the part of the caller's record that its cbStruct declares, never more; cbStruct
 // itself is left as the caller set it.
-LRESULT GetDriverDetails(ACMDRIVERDETAILSW* padd)
-{
+LRESULT GetDriverDetails(ACMDRIVERDETAILSW* padd) {
     if (padd == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -95,50 +90,35 @@ LRESULT GetDriverDetails(ACMDRIVERDETAILSW* padd)
 
 using namespace vxg726;
 
-VXG726_API LRESULT DriverProc(DWORD_PTR dwDriverId, HDRVR hdrvr, UINT uMsg, LPARAM lParam1, LPARAM lParam2)
-{
+VXG726_API LRESULT DriverProc(DWORD_PTR dwDriverId, HDRVR hdrvr, UINT uMsg, LPARAM lParam1, LPARAM lParam2) {
     switch (uMsg) {
-    case DRV_LOAD:
-    case DRV_ENABLE:
-    case DRV_DISABLE:
-    case DRV_FREE:
-    case DRV_QUERYCONFIGURE:
-        return 1;
-    case DRV_OPEN:
-        return DriverOpen(hdrvr, As<ACMDRVOPENDESCW>(lParam2));
-    case DRV_CLOSE:
-        return DriverClose(dwDriverId);
-    case DRV_CONFIGURE:
-        return DRVCNF_OK;  // there is no configuration dialog
-    case DRV_INSTALL:
-    case DRV_REMOVE:
-        return DRVCNF_RESTART;
-    case ACMDM_DRIVER_DETAILS:
-        return GetDriverDetails(As<ACMDRIVERDETAILSW>(lParam1));
-    case ACMDM_DRIVER_ABOUT:
-        return MMSYSERR_ERROR;  // no about box, for the query form and the show form alike
-    case ACMDM_FORMATTAG_DETAILS:
-        return GetFormatTagDetails(As<ACMFORMATTAGDETAILSW>(lParam1), static_cast<DWORD>(lParam2));
-    case ACMDM_FORMAT_DETAILS:
-        return GetFormatDetails(As<ACMFORMATDETAILSW>(lParam1), static_cast<DWORD>(lParam2));
-    case ACMDM_FORMAT_SUGGEST:
-        return SuggestFormat(As<ACMDRVFORMATSUGGEST>(lParam1));
-    case ACMDM_STREAM_OPEN:
-        return StreamOpen(As<ACMDRVSTREAMINSTANCE>(lParam1));
-    case ACMDM_STREAM_CLOSE:
-        return StreamClose(As<ACMDRVSTREAMINSTANCE>(lParam1));
-    case ACMDM_STREAM_SIZE:
-        return GetStreamSize(As<ACMDRVSTREAMINSTANCE>(lParam1), As<ACMDRVSTREAMSIZE>(lParam2));
-    case ACMDM_STREAM_CONVERT:
-        return StreamConvert(As<ACMDRVSTREAMINSTANCE>(lParam1), As<ACMDRVSTREAMHEADER>(lParam2));
-    case ACMDM_STREAM_PREPARE:
-        return StreamPrepare(As<ACMDRVSTREAMINSTANCE>(lParam1));
-    case ACMDM_STREAM_UNPREPARE:
-        return MMSYSERR_NOERROR;
-    default:
-        if (uMsg < DRV_USER) {
-            return DefDriverProc(dwDriverId, hdrvr, uMsg, lParam1, lParam2);
-        }
-        return MMSYSERR_NOTSUPPORTED;
+        case DRV_LOAD:
+        case DRV_ENABLE:
+        case DRV_DISABLE:
+        case DRV_FREE:
+        case DRV_QUERYCONFIGURE: return 1;
+        case DRV_OPEN: return DriverOpen(hdrvr, As<ACMDRVOPENDESCW>(lParam2));
+        case DRV_CLOSE: return DriverClose(dwDriverId);
+        case DRV_CONFIGURE: return DRVCNF_OK;  // there is no configuration dialog
+        case DRV_INSTALL:
+        case DRV_REMOVE: return DRVCNF_RESTART;
+        case ACMDM_DRIVER_DETAILS: return GetDriverDetails(As<ACMDRIVERDETAILSW>(lParam1));
+        case ACMDM_DRIVER_ABOUT: return MMSYSERR_ERROR;  // no about box, for the query form and the show form alike
+        case ACMDM_FORMATTAG_DETAILS:
+            return GetFormatTagDetails(As<ACMFORMATTAGDETAILSW>(lParam1), static_cast<DWORD>(lParam2));
+        case ACMDM_FORMAT_DETAILS: return GetFormatDetails(As<ACMFORMATDETAILSW>(lParam1), static_cast<DWORD>(lParam2));
+        case ACMDM_FORMAT_SUGGEST: return SuggestFormat(As<ACMDRVFORMATSUGGEST>(lParam1));
+        case ACMDM_STREAM_OPEN: return StreamOpen(As<ACMDRVSTREAMINSTANCE>(lParam1));
+        case ACMDM_STREAM_CLOSE: return StreamClose(As<ACMDRVSTREAMINSTANCE>(lParam1));
+        case ACMDM_STREAM_SIZE: return GetStreamSize(As<ACMDRVSTREAMINSTANCE>(lParam1), As<ACMDRVSTREAMSIZE>(lParam2));
+        case ACMDM_STREAM_CONVERT:
+            return StreamConvert(As<ACMDRVSTREAMINSTANCE>(lParam1), As<ACMDRVSTREAMHEADER>(lParam2));
+        case ACMDM_STREAM_PREPARE: return StreamPrepare(As<ACMDRVSTREAMINSTANCE>(lParam1));
+        case ACMDM_STREAM_UNPREPARE: return MMSYSERR_NOERROR;
+        default:
+            if (uMsg < DRV_USER) {
+                return DefDriverProc(dwDriverId, hdrvr, uMsg, lParam1, lParam2);
+            }
+            return MMSYSERR_NOTSUPPORTED;
     }
 }

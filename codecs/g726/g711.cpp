@@ -2,8 +2,7 @@
 
 namespace vxg726 {
 
-uint8_t LinearToAlaw(int x)
-{
+uint8_t LinearToAlaw(int x) {
     int m = (x >= 0) ? (x >> 4) : ((~x) >> 4);
     int code;
     if (m > 15) {
@@ -22,8 +21,7 @@ uint8_t LinearToAlaw(int x)
     return static_cast<uint8_t>(code ^ 0x55);
 }
 
-int16_t AlawToLinear(uint8_t c)
-{
+int16_t AlawToLinear(uint8_t c) {
     int t = (c ^ 0x55) & 0x7F;
     int e = t >> 4;
     int m = t & 0x0F;
@@ -38,8 +36,7 @@ int16_t AlawToLinear(uint8_t c)
 }
 
 // µ-law: bias 0x84 added to the magnitude, 8 segments.
-uint8_t LinearToUlaw(int x)
-{
+uint8_t LinearToUlaw(int x) {
     int mask;
     int v;
     if (x < 0) {
@@ -59,8 +56,7 @@ uint8_t LinearToUlaw(int x)
     return static_cast<uint8_t>(((seg << 4) | ((v >> (seg + 3)) & 0x0F)) ^ mask);
 }
 
-int16_t UlawToLinear(uint8_t c)
-{
+int16_t UlawToLinear(uint8_t c) {
     int u = ~c & 0xFF;
     int t = (((u & 0x0F) << 3) + 0x84) << ((u & 0x70) >> 4);
     return static_cast<int16_t>((u & 0x80) ? (0x84 - t) : (t - 0x84));

@@ -14,8 +14,8 @@ namespace {
 struct RateTables {
     int bits;
     const int* qtab;
-    int qsize;         // entries of qtab
-    int states;        // quantizer output states (odd: the all-zero code word is replaced)
+    int qsize;   // entries of qtab
+    int states;  // quantizer output states (odd: the all-zero code word is replaced)
     const int* dqln;
     const int* wi;
     const int* fi;
@@ -33,16 +33,17 @@ constexpr int kF24[] = {0x000, 0x200, 0x400, 0xE00, 0xE00, 0x400, 0x200, 0x000};
 
 constexpr int kQ32[] = {-124, 80, 178, 246, 300, 349, 400};
 constexpr int kDqln32[] = {-2048, 4, 135, 213, 273, 323, 373, 425, 425, 373, 323, 273, 213, 135, 4, -2048};
-constexpr int kW32[] = {-384, 576, 1312, 2048, 3584, 6336, 11360, 35904,
-                        35904, 11360, 6336, 3584, 2048, 1312, 576, -384};
+constexpr int kW32[] = {-384,  576,   1312, 2048, 3584, 6336, 11360, 35904,
+                        35904, 11360, 6336, 3584, 2048, 1312, 576,   -384};
 constexpr int kF32[] = {0x000, 0x000, 0x000, 0x200, 0x200, 0x200, 0x600, 0xE00,
                         0xE00, 0x600, 0x200, 0x200, 0x200, 0x000, 0x000, 0x000};
 
 constexpr int kQ40[] = {-122, -16, 68, 139, 198, 250, 298, 339, 378, 413, 445, 475, 502, 528, 553};
-constexpr int kDqln40[] = {-2048, -66, 28, 104, 169, 224, 274, 318, 358, 395, 429, 459, 488, 514, 539, 566,
-                           566, 539, 514, 488, 459, 429, 395, 358, 318, 274, 224, 169, 104, 28, -66, -2048};
-constexpr int kW40[] = {448, 448, 768, 1248, 1280, 1312, 1856, 3200, 4512, 5728, 7008, 8960, 11456, 14080, 16928, 22272,
-                        22272, 16928, 14080, 11456, 8960, 7008, 5728, 4512, 3200, 1856, 1312, 1280, 1248, 768, 448, 448};
+constexpr int kDqln40[] = {-2048, -66, 28,  104, 169, 224, 274, 318, 358, 395, 429, 459, 488, 514, 539, 566,
+                           566,   539, 514, 488, 459, 429, 395, 358, 318, 274, 224, 169, 104, 28,  -66, -2048};
+constexpr int kW40[] = {448,  448,   768,   1248,  1280,  1312,  1856,  3200,  4512,  5728, 7008,
+                        8960, 11456, 14080, 16928, 22272, 22272, 16928, 14080, 11456, 8960, 7008,
+                        5728, 4512,  3200,  1856,  1312,  1280,  1248,  768,   448,   448};
 constexpr int kF40[] = {0x000, 0x000, 0x000, 0x000, 0x000, 0x200, 0x200, 0x200, 0x200, 0x200, 0x400,
                         0x600, 0x800, 0xA00, 0xC00, 0xC00, 0xC00, 0xC00, 0xA00, 0x800, 0x600, 0x400,
                         0x200, 0x200, 0x200, 0x200, 0x200, 0x000, 0x000, 0x000, 0x000, 0x000};
@@ -54,14 +55,10 @@ constexpr RateTables kRates[] = {
     {5, kQ40, 15, 31, kDqln40, kW40, kF40},
 };
 
-const RateTables& TablesFor(int bits)
-{
-    return kRates[bits - 2];
-}
+const RateTables& TablesFor(int bits) { return kRates[bits - 2]; }
 
 // Number of entries of an ascending table that are not above val.
-int Quan(int val, const int* table, int size)
-{
+int Quan(int val, const int* table, int size) {
     int i = 0;
     while (i < size && val >= table[i]) {
         ++i;
@@ -70,14 +67,12 @@ int Quan(int val, const int* table, int size)
 }
 
 // The number of powers of two 1, 2, 4 ... 0x4000 that are not above val (0 to 15).
-int Log2Class(int val)
-{
+int Log2Class(int val) {
     return val <= 0 ? 0 : std::min(static_cast<int>(std::bit_width(static_cast<unsigned>(val))), 15);
 }
 
 // Multiplies a predictor coefficient with a floating-point signal value (FMULT).
-int Fmult(int an, int srn)
-{
+int Fmult(int an, int srn) {
     int anmag = (an > 0) ? an : ((-an) & 0x1FFF);
     int anexp = Log2Class(anmag) - 6;
     int anmant = (anmag == 0) ? 32 : (anexp >= 0) ? (anmag >> anexp) : (anmag << -anexp);
@@ -87,8 +82,7 @@ int Fmult(int an, int srn)
     return ((an ^ srn) < 0) ? -retval : retval;
 }
 
-int PredictorZero(const G726State& s)
-{
+int PredictorZero(const G726State& s) {
     int sezi = 0;
     for (int i = 0; i < 6; ++i) {
         sezi += Fmult(s.b[i] >> 2, s.dq[i]);
@@ -96,13 +90,9 @@ int PredictorZero(const G726State& s)
     return sezi;
 }
 
-int PredictorPole(const G726State& s)
-{
-    return Fmult(s.a[1] >> 2, s.sr[1]) + Fmult(s.a[0] >> 2, s.sr[0]);
-}
+int PredictorPole(const G726State& s) { return Fmult(s.a[1] >> 2, s.sr[1]) + Fmult(s.a[0] >> 2, s.sr[0]); }
 
-int StepSize(const G726State& s)
-{
+int StepSize(const G726State& s) {
     if (s.ap >= 256) {
         return s.yu;
     }
@@ -117,8 +107,7 @@ int StepSize(const G726State& s)
     return y;
 }
 
-int Quantize(int d, int y, const RateTables& t)
-{
+int Quantize(int d, int y, const RateTables& t) {
     int dqm = std::abs(d);
     int exp = Log2Class(dqm >> 1);
     int mant = ((dqm << 7) >> exp) & 0x7F;
@@ -135,8 +124,7 @@ int Quantize(int d, int y, const RateTables& t)
     return i;
 }
 
-int Reconstruct(bool sign, int dqln, int y)
-{
+int Reconstruct(bool sign, int dqln, int y) {
     int dql = static_cast<int16_t>(dqln + (y >> 2));
     if (dql < 0) {
         return sign ? -0x8000 : 0;
@@ -147,15 +135,13 @@ int Reconstruct(bool sign, int dqln, int y)
     return sign ? (dq - 0x8000) : dq;
 }
 
-int16_t ToFloat(int mag, bool negative)
-{
+int16_t ToFloat(int mag, bool negative) {
     int exp = Log2Class(mag);
     int v = (exp << 6) + ((mag << 6) >> exp);
     return static_cast<int16_t>(negative ? v - 0x400 : v);
 }
 
-void Update(G726State& s, int bits, int y, int wi, int fi, int dq, int sr, int dqsez)
-{
+void Update(G726State& s, int bits, int y, int wi, int fi, int dq, int sr, int dqsez) {
     int pk0 = (dqsez < 0) ? 1 : 0;
     int mag = dq & 0x7FFF;
 
@@ -274,15 +260,13 @@ void Update(G726State& s, int bits, int y, int wi, int fi, int dq, int sr, int d
     }
 }
 
-int ToLinear14(uint8_t code, G711Law law)
-{
+int ToLinear14(uint8_t code, G711Law law) {
     return (law == G711Law::Alaw ? AlawToLinear(code) : UlawToLinear(code)) >> 2;
 }
 
 // Synchronous coding adjustment: moves the output code one step when re-quantizing it would
 // not give the received code word again.
-uint8_t TandemAdjust(int sr, int se, int y, int i, const RateTables& t, G711Law law)
-{
+uint8_t TandemAdjust(int sr, int se, int y, int i, const RateTables& t, G711Law law) {
     int sign = 1 << (t.bits - 1);
     uint8_t sp;
     if (law == G711Law::Alaw) {
@@ -342,14 +326,10 @@ struct Estimate {
 };
 
 // The adders of the standard work in 16-bit two's complement (modulo 2^16).
-int Wrap16(int v)
-{
-    return static_cast<int16_t>(v);
-}
+int Wrap16(int v) { return static_cast<int16_t>(v); }
 
 // The predictor sums are 16-bit two's complement accumulations (modulo 2^16).
-Estimate Predict(const G726State& s)
-{
+Estimate Predict(const G726State& s) {
     int16_t sezi = static_cast<int16_t>(PredictorZero(s));
     int16_t sei = static_cast<int16_t>(sezi + PredictorPole(s));
     return Estimate{sezi >> 1, sei >> 1};
@@ -357,19 +337,17 @@ Estimate Predict(const G726State& s)
 
 }  // namespace
 
-int G726BitsForRate(int32_t l32BitRate)
-{
+int G726BitsForRate(int32_t l32BitRate) {
     switch (l32BitRate) {
-    case 16000: return 2;
-    case 24000: return 3;
-    case 32000: return 4;
-    case 40000: return 5;
-    default: return 0;
+        case 16000: return 2;
+        case 24000: return 3;
+        case 32000: return 4;
+        case 40000: return 5;
+        default: return 0;
     }
 }
 
-void G726Reset(G726State* ptState)
-{
+void G726Reset(G726State* ptState) {
     *ptState = G726State{};
     ptState->yl = 34816;
     ptState->yu = 544;
@@ -381,8 +359,7 @@ void G726Reset(G726State* ptState)
     }
 }
 
-int G726Encode(G726State* ptState, int bits, const uint8_t* pbyIn, uint8_t* pbyOut, int count, G711Law law)
-{
+int G726Encode(G726State* ptState, int bits, const uint8_t* pbyIn, uint8_t* pbyOut, int count, G711Law law) {
     if (ptState == nullptr) {
         return 1;
     }
@@ -414,8 +391,7 @@ int G726Encode(G726State* ptState, int bits, const uint8_t* pbyIn, uint8_t* pbyO
     return 0;
 }
 
-int G726Decode(G726State* ptState, int bits, const uint8_t* pbyIn, uint8_t* pbyOut, int count, G711Law law)
-{
+int G726Decode(G726State* ptState, int bits, const uint8_t* pbyIn, uint8_t* pbyOut, int count, G711Law law) {
     if (ptState == nullptr) {
         return 1;
     }

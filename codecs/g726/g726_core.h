@@ -10,17 +10,17 @@ enum class G711Law { Alaw, Ulaw };
 // The state of the adaptive predictor, the quantizer scale factor, the speed control and
 // the tone and transition detectors.
 struct G726State {
-    int32_t yl;      // slow scale factor
-    int16_t yu;      // fast scale factor
-    int16_t dms;     // short-term mean of F[I]
-    int16_t dml;     // long-term mean of F[I]
-    int16_t ap;      // speed control
-    int16_t a[2];    // pole coefficients
-    int16_t b[6];    // zero coefficients
-    int16_t pk[2];   // signs of the last two partial signal estimates
-    int16_t dq[6];   // quantized differences, floating-point form
-    int16_t sr[2];   // reconstructed signals, floating-point form
-    int16_t td;      // tone detect
+    int32_t yl;     // slow scale factor
+    int16_t yu;     // fast scale factor
+    int16_t dms;    // short-term mean of F[I]
+    int16_t dml;    // long-term mean of F[I]
+    int16_t ap;     // speed control
+    int16_t a[2];   // pole coefficients
+    int16_t b[6];   // zero coefficients
+    int16_t pk[2];  // signs of the last two partial signal estimates
+    int16_t dq[6];  // quantized differences, floating-point form
+    int16_t sr[2];  // reconstructed signals, floating-point form
+    int16_t td;     // tone detect
 };
 
 // Code-word bits for a bit rate of 16000, 24000, 32000 or 40000; 0 for any other.

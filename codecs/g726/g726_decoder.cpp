@@ -17,8 +17,7 @@ struct G726Decoder {
     G726State tState;
 };
 
-uint32_t G726DecoderOpen(G726Decoder** pptDec, const TG726DecParam* ptParam, VideoManager* ptPool)
-{
+uint32_t G726DecoderOpen(G726Decoder** pptDec, const TG726DecParam* ptParam, VideoManager* ptPool) {
     if (pptDec == nullptr || ptParam == nullptr) {
         return ERR_G726DEC_NO_PLACE;
     }
@@ -26,8 +25,8 @@ uint32_t G726DecoderOpen(G726Decoder** pptDec, const TG726DecParam* ptParam, Vid
         ptParam->l32Mode != kG726ModeUlaw) {
         return ERR_G726DEC_MODE;
     }
-    auto* ptDec = static_cast<G726Decoder*>(
-        VideoManagerAlloc(ptPool, sizeof(G726Decoder), 64, 0xDC, kDecSource, __LINE__));
+    auto* ptDec =
+        static_cast<G726Decoder*>(VideoManagerAlloc(ptPool, sizeof(G726Decoder), 64, 0xDC, kDecSource, __LINE__));
     if (ptDec == nullptr) {
         return ERR_G726DEC_NO_ROOM;
     }
@@ -45,8 +44,7 @@ uint32_t G726DecoderOpen(G726Decoder** pptDec, const TG726DecParam* ptParam, Vid
 }
 
 uint32_t G726DecoderProcess(G726Decoder* ptDec, const uint8_t* pbySrc, uint32_t u32SrcLen, uint8_t* pbyDst,
-                            uint32_t u32DstLen, TG726Output* ptOut)
-{
+                            uint32_t u32DstLen, TG726Output* ptOut) {
     if (ptDec == nullptr || pbySrc == nullptr || pbyDst == nullptr || ptOut == nullptr) {
         return ERR_G726DEC_NULL_ARG;
     }
@@ -79,8 +77,7 @@ uint32_t G726DecoderProcess(G726Decoder* ptDec, const uint8_t* pbySrc, uint32_t 
     return 0;
 }
 
-uint32_t G726DecoderGetStatus(const G726Decoder* ptDec, TG726DecStatus* ptStatus)
-{
+uint32_t G726DecoderGetStatus(const G726Decoder* ptDec, TG726DecStatus* ptStatus) {
     if (ptDec == nullptr || ptStatus == nullptr) {
         return ERR_G726DEC_STATUS_NULL;
     }
@@ -88,8 +85,7 @@ uint32_t G726DecoderGetStatus(const G726Decoder* ptDec, TG726DecStatus* ptStatus
     return 0;
 }
 
-uint32_t G726DecoderClose(G726Decoder* ptDec)
-{
+uint32_t G726DecoderClose(G726Decoder* ptDec) {
     if (ptDec == nullptr) {
         return ERR_G726DEC_CLOSE_NULL;
     }
@@ -99,8 +95,7 @@ uint32_t G726DecoderClose(G726Decoder* ptDec)
     return 0;
 }
 
-uint32_t G726DecoderGetVersion(char* pchText, int32_t l32Len, int32_t* pl32TextLen)
-{
+uint32_t G726DecoderGetVersion(char* pchText, int32_t l32Len, int32_t* pl32TextLen) {
     if (pchText == nullptr || l32Len < kG726VersionBufferMin) {
         return ERR_G726DEC_VERSION_BUFFER;
     }

@@ -21,8 +21,7 @@ struct G726Encoder {
     G726State tState;
 };
 
-uint32_t G726EncoderOpen(G726Encoder** pptEnc, const TG726EncParam* ptParam, VideoManager* ptPool)
-{
+uint32_t G726EncoderOpen(G726Encoder** pptEnc, const TG726EncParam* ptParam, VideoManager* ptPool) {
     if (pptEnc == nullptr || ptParam == nullptr) {
         return ERR_G726ENC_NO_PLACE;
     }
@@ -42,8 +41,8 @@ uint32_t G726EncoderOpen(G726Encoder** pptEnc, const TG726EncParam* ptParam, Vid
     if (p.l32FrameLength <= 0 || p.l32FrameLength > kG726MaxSamples || p.l32FrameLength % 8 != 0) {
         return ERR_G726ENC_FRAME_LENGTH;
     }
-    auto* ptEnc = static_cast<G726Encoder*>(
-        VideoManagerAlloc(ptPool, sizeof(G726Encoder), 64, 0xDC, kEncSource, __LINE__));
+    auto* ptEnc =
+        static_cast<G726Encoder*>(VideoManagerAlloc(ptPool, sizeof(G726Encoder), 64, 0xDC, kEncSource, __LINE__));
     if (ptEnc == nullptr) {
         return ERR_G726ENC_NO_ROOM;
     }
@@ -65,8 +64,7 @@ uint32_t G726EncoderOpen(G726Encoder** pptEnc, const TG726EncParam* ptParam, Vid
 }
 
 uint32_t G726EncoderProcess(G726Encoder* ptEnc, const uint8_t* pbySrc, uint32_t u32SrcLen, uint8_t* pbyDst,
-                            uint32_t u32DstLen, TG726Output* ptOut)
-{
+                            uint32_t u32DstLen, TG726Output* ptOut) {
     if (ptEnc == nullptr || pbySrc == nullptr || pbyDst == nullptr || ptOut == nullptr) {
         return ERR_G726ENC_NULL_ARG;
     }
@@ -97,18 +95,21 @@ uint32_t G726EncoderProcess(G726Encoder* ptEnc, const uint8_t* pbySrc, uint32_t 
     return 0;
 }
 
-uint32_t G726EncoderGetStatus(const G726Encoder* ptEnc, TG726EncStatus* ptStatus)
-{
+uint32_t G726EncoderGetStatus(const G726Encoder* ptEnc, TG726EncStatus* ptStatus) {
     if (ptEnc == nullptr || ptStatus == nullptr) {
         return ERR_G726ENC_STATUS_NULL;
     }
-    *ptStatus = TG726EncStatus{0, ptEnc->l32Mode, ptEnc->l32Channels, ptEnc->l32BitsPerSample,
-                               ptEnc->l32SampleRate, ptEnc->l32BitRate, ptEnc->l32FrameLength};
+    *ptStatus = TG726EncStatus{0,
+                               ptEnc->l32Mode,
+                               ptEnc->l32Channels,
+                               ptEnc->l32BitsPerSample,
+                               ptEnc->l32SampleRate,
+                               ptEnc->l32BitRate,
+                               ptEnc->l32FrameLength};
     return 0;
 }
 
-uint32_t G726EncoderClose(G726Encoder* ptEnc)
-{
+uint32_t G726EncoderClose(G726Encoder* ptEnc) {
     if (ptEnc == nullptr) {
         return ERR_G726ENC_CLOSE_NULL;
     }
@@ -118,8 +119,7 @@ uint32_t G726EncoderClose(G726Encoder* ptEnc)
     return 0;
 }
 
-uint32_t G726EncoderGetVersion(char* pchText, int32_t l32Len, int32_t* pl32TextLen)
-{
+uint32_t G726EncoderGetVersion(char* pchText, int32_t l32Len, int32_t* pl32TextLen) {
     if (pchText == nullptr || l32Len < kG726VersionBufferMin) {
         return ERR_G726ENC_VERSION_BUFFER;
     }

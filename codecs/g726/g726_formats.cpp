@@ -7,10 +7,8 @@
 namespace vxg726 {
 
 const WAVEFORMATEX FormatTable[kFormatCount] = {
-    {WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0},
-    {WAVE_FORMAT_G726_ADPCM, 1, 8000, 2000, 2, 16, 0},
-    {WAVE_FORMAT_G726_ADPCM, 1, 8000, 3000, 2, 16, 0},
-    {WAVE_FORMAT_G726_ADPCM, 1, 8000, 4000, 2, 16, 0},
+    {WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0},       {WAVE_FORMAT_G726_ADPCM, 1, 8000, 2000, 2, 16, 0},
+    {WAVE_FORMAT_G726_ADPCM, 1, 8000, 3000, 2, 16, 0}, {WAVE_FORMAT_G726_ADPCM, 1, 8000, 4000, 2, 16, 0},
     {WAVE_FORMAT_G726_ADPCM, 1, 8000, 5000, 2, 16, 0},
 };
 
@@ -27,20 +25,15 @@ const char16_t kG726TagName[] = u"VAZ G726";
 
 // Bytes of a format record that must be readable or writable for its tag: 16 for PCM
 // (its cbSize is never looked at), the whole 18 otherwise.
-DWORD NeededFormatBytes(WORD wTag)
-{
-    return wTag == WAVE_FORMAT_PCM ? ACM_PCM_FORMAT_SIZE : sizeof(WAVEFORMATEX);
-}
+DWORD NeededFormatBytes(WORD wTag) { return wTag == WAVE_FORMAT_PCM ? ACM_PCM_FORMAT_SIZE : sizeof(WAVEFORMATEX); }
 
-bool FormatReadable(const WAVEFORMATEX* pwfx, DWORD cb)
-{
+bool FormatReadable(const WAVEFORMATEX* pwfx, DWORD cb) {
     return pwfx != nullptr && cb >= ACM_PCM_FORMAT_SIZE && cb >= NeededFormatBytes(pwfx->wFormatTag);
 }
 
 // Copies a table entry into a caller's record of cb bytes: all 18 bytes when they fit, the 16
 // bytes of a PCM format otherwise. False when the record is too small.
-bool WriteEntry(WAVEFORMATEX* pwfx, DWORD cb, uint16_t index)
-{
+bool WriteEntry(WAVEFORMATEX* pwfx, DWORD cb, uint16_t index) {
     const WAVEFORMATEX& entry = FormatTable[index];
     if (pwfx == nullptr || cb < NeededFormatBytes(entry.wFormatTag)) {
         return false;
@@ -49,8 +42,7 @@ bool WriteEntry(WAVEFORMATEX* pwfx, DWORD cb, uint16_t index)
     return true;
 }
 
-void FillTagAnswer(ACMFORMATTAGDETAILSW& t, bool g726)
-{
+void FillTagAnswer(ACMFORMATTAGDETAILSW& t, bool g726) {
     t.dwFormatTagIndex = g726 ? 1 : 0;
     t.dwFormatTag = g726 ? WAVE_FORMAT_G726_ADPCM : WAVE_FORMAT_PCM;
     t.cbFormatSize = g726 ? sizeof(WAVEFORMATEX) : ACM_PCM_FORMAT_SIZE;
@@ -64,37 +56,31 @@ void FillTagAnswer(ACMFORMATTAGDETAILSW& t, bool g726)
 
 }  // namespace
 
-bool IsPcmFormat(const WAVEFORMATEX* pwfx)
-{
+bool IsPcmFormat(const WAVEFORMATEX* pwfx) {
     return pwfx != nullptr && pwfx->wFormatTag == WAVE_FORMAT_PCM && pwfx->nChannels == 1 &&
            pwfx->wBitsPerSample == 16 && pwfx->nBlockAlign == 2 && pwfx->nAvgBytesPerSec == 16000;
 }
 
-bool IsG726Format(const WAVEFORMATEX* pwfx)
-{
+bool IsG726Format(const WAVEFORMATEX* pwfx) {
     if (pwfx == nullptr || pwfx->wFormatTag != WAVE_FORMAT_G726_ADPCM || pwfx->nChannels != 1 ||
         pwfx->wBitsPerSample != 16 || pwfx->nBlockAlign != 2) {
         return false;
     }
     uint16_t entry = 0;
     switch (pwfx->nAvgBytesPerSec) {
-    case 2000: entry = 1; break;
-    case 3000: entry = 2; break;
-    case 4000: entry = 3; break;
-    case 5000: entry = 4; break;
-    default: return false;
+        case 2000: entry = 1; break;
+        case 3000: entry = 2; break;
+        case 4000: entry = 3; break;
+        case 5000: entry = 4; break;
+        default: return false;
     }
     CurrentG726Entry.store(entry, std::memory_order_relaxed);
     return pwfx->cbSize == 0;
 }
 
-int G726BitsOfFormat(const WAVEFORMATEX* pwfx)
-{
-    return static_cast<int>(pwfx->nAvgBytesPerSec / 1000);
-}
+int G726BitsOfFormat(const WAVEFORMATEX* pwfx) { return static_cast<int>(pwfx->nAvgBytesPerSec / 1000); }
 
-LRESULT GetFormatTagDetails(ACMFORMATTAGDETAILSW* paftd, DWORD fdwDetails)
-{
+LRESULT GetFormatTagDetails(ACMFORMATTAGDETAILSW* paftd, DWORD fdwDetails) {
     if (paftd == nullptr || paftd->cbStruct < kFormatTagQueryFields) {
         return MMSYSERR_INVALPARAM;
     }
@@ -103,27 +89,26 @@ LRESULT GetFormatTagDetails(ACMFORMATTAGDETAILSW* paftd, DWORD fdwDetails)
     std::memcpy(&t, paftd, cb);
     bool g726 = false;
     switch (fdwDetails & ACM_FORMATTAGDETAILSF_QUERYMASK) {
-    case ACM_FORMATTAGDETAILSF_INDEX:
-        if (t.dwFormatTagIndex >= kFormatCount) {
-            return ACMERR_NOTPOSSIBLE;
-        }
-        g726 = FormatTable[t.dwFormatTagIndex].wFormatTag == WAVE_FORMAT_G726_ADPCM;
-        break;
-    case ACM_FORMATTAGDETAILSF_FORMATTAG:
-        if (t.dwFormatTag != WAVE_FORMAT_G726_ADPCM && t.dwFormatTag != WAVE_FORMAT_PCM) {
-            return ACMERR_NOTPOSSIBLE;
-        }
-        g726 = t.dwFormatTag == WAVE_FORMAT_G726_ADPCM;
-        break;
-    case ACM_FORMATTAGDETAILSF_LARGESTSIZE:
-        if (t.dwFormatTag != WAVE_FORMAT_UNKNOWN && t.dwFormatTag != WAVE_FORMAT_G726_ADPCM &&
-            t.dwFormatTag != WAVE_FORMAT_PCM) {
-            return ACMERR_NOTPOSSIBLE;
-        }
-        g726 = t.dwFormatTag != WAVE_FORMAT_PCM;
-        break;
-    default:
-        return MMSYSERR_NOTSUPPORTED;
+        case ACM_FORMATTAGDETAILSF_INDEX:
+            if (t.dwFormatTagIndex >= kFormatCount) {
+                return ACMERR_NOTPOSSIBLE;
+            }
+            g726 = FormatTable[t.dwFormatTagIndex].wFormatTag == WAVE_FORMAT_G726_ADPCM;
+            break;
+        case ACM_FORMATTAGDETAILSF_FORMATTAG:
+            if (t.dwFormatTag != WAVE_FORMAT_G726_ADPCM && t.dwFormatTag != WAVE_FORMAT_PCM) {
+                return ACMERR_NOTPOSSIBLE;
+            }
+            g726 = t.dwFormatTag == WAVE_FORMAT_G726_ADPCM;
+            break;
+        case ACM_FORMATTAGDETAILSF_LARGESTSIZE:
+            if (t.dwFormatTag != WAVE_FORMAT_UNKNOWN && t.dwFormatTag != WAVE_FORMAT_G726_ADPCM &&
+                t.dwFormatTag != WAVE_FORMAT_PCM) {
+                return ACMERR_NOTPOSSIBLE;
+            }
+            g726 = t.dwFormatTag != WAVE_FORMAT_PCM;
+            break;
+        default: return MMSYSERR_NOTSUPPORTED;
     }
     FillTagAnswer(t, g726);
     t.cbStruct = cb;
@@ -131,8 +116,7 @@ LRESULT GetFormatTagDetails(ACMFORMATTAGDETAILSW* paftd, DWORD fdwDetails)
     return MMSYSERR_NOERROR;
 }
 
-LRESULT GetFormatDetails(ACMFORMATDETAILSW* pafd, DWORD fdwDetails)
-{
+LRESULT GetFormatDetails(ACMFORMATDETAILSW* pafd, DWORD fdwDetails) {
     if (pafd == nullptr || pafd->cbStruct < kFormatQueryFields || pafd->pwfx == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -140,38 +124,37 @@ LRESULT GetFormatDetails(ACMFORMATDETAILSW* pafd, DWORD fdwDetails)
     ACMFORMATDETAILSW d{};
     std::memcpy(&d, pafd, cb);
     switch (fdwDetails & ACM_FORMATDETAILSF_QUERYMASK) {
-    case ACM_FORMATDETAILSF_INDEX: {
-        uint16_t entry;
-        if (d.dwFormatTag == WAVE_FORMAT_PCM) {
-            if (d.dwFormatIndex != 0) {
+        case ACM_FORMATDETAILSF_INDEX: {
+            uint16_t entry;
+            if (d.dwFormatTag == WAVE_FORMAT_PCM) {
+                if (d.dwFormatIndex != 0) {
+                    return ACMERR_NOTPOSSIBLE;
+                }
+                entry = kPcmEntry;
+            } else if (d.dwFormatTag == WAVE_FORMAT_G726_ADPCM) {
+                if (d.dwFormatIndex != 1) {
+                    return ACMERR_NOTPOSSIBLE;
+                }
+                entry = CurrentG726Entry.load(std::memory_order_relaxed);
+            } else {
                 return ACMERR_NOTPOSSIBLE;
             }
-            entry = kPcmEntry;
-        } else if (d.dwFormatTag == WAVE_FORMAT_G726_ADPCM) {
-            if (d.dwFormatIndex != 1) {
-                return ACMERR_NOTPOSSIBLE;
+            if (!WriteEntry(d.pwfx, d.cbwfx, entry)) {
+                return MMSYSERR_INVALPARAM;
             }
-            entry = CurrentG726Entry.load(std::memory_order_relaxed);
-        } else {
-            return ACMERR_NOTPOSSIBLE;
+            break;
         }
-        if (!WriteEntry(d.pwfx, d.cbwfx, entry)) {
-            return MMSYSERR_INVALPARAM;
-        }
-        break;
-    }
-    case ACM_FORMATDETAILSF_FORMAT:
-        if (!FormatReadable(d.pwfx, d.cbwfx)) {
-            return MMSYSERR_INVALPARAM;
-        }
-        break;
-    default:
-        return MMSYSERR_NOTSUPPORTED;
+        case ACM_FORMATDETAILSF_FORMAT:
+            if (!FormatReadable(d.pwfx, d.cbwfx)) {
+                return MMSYSERR_INVALPARAM;
+            }
+            break;
+        default: return MMSYSERR_NOTSUPPORTED;
     }
     const WAVEFORMATEX* pwfx = d.pwfx;
-    const bool ok = (pwfx->wFormatTag == WAVE_FORMAT_PCM) ? IsPcmFormat(pwfx)
+    const bool ok = (pwfx->wFormatTag == WAVE_FORMAT_PCM)          ? IsPcmFormat(pwfx)
                     : (pwfx->wFormatTag == WAVE_FORMAT_G726_ADPCM) ? IsG726Format(pwfx)
-                                                                    : false;
+                                                                   : false;
     if (!ok) {
         return ACMERR_NOTPOSSIBLE;
     }
@@ -182,8 +165,7 @@ LRESULT GetFormatDetails(ACMFORMATDETAILSW* pafd, DWORD fdwDetails)
     return MMSYSERR_NOERROR;
 }
 
-LRESULT SuggestFormat(ACMDRVFORMATSUGGEST* padfs)
-{
+LRESULT SuggestFormat(ACMDRVFORMATSUGGEST* padfs) {
     if (padfs == nullptr || padfs->cbStruct < sizeof(ACMDRVFORMATSUGGEST)) {
         return MMSYSERR_INVALPARAM;
     }

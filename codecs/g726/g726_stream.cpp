@@ -9,13 +9,9 @@
 namespace vxg726 {
 namespace {
 
-StreamRecord* RecordOf(const ACMDRVSTREAMINSTANCE* padsi)
-{
-    return reinterpret_cast<StreamRecord*>(padsi->dwDriver);
-}
+StreamRecord* RecordOf(const ACMDRVSTREAMINSTANCE* padsi) { return reinterpret_cast<StreamRecord*>(padsi->dwDriver); }
 
-LRESULT Encode(StreamRecord& rec, ACMDRVSTREAMHEADER& h)
-{
+LRESULT Encode(StreamRecord& rec, ACMDRVSTREAMHEADER& h) {
     auto* enc = static_cast<G726Encoder*>(rec.pvCodec);
     if (h.cbSrcLength % kEncoderFrameSamples != 0) {
         return MMSYSERR_NOTSUPPORTED;
@@ -46,8 +42,7 @@ LRESULT Encode(StreamRecord& rec, ACMDRVSTREAMHEADER& h)
     return MMSYSERR_NOERROR;
 }
 
-LRESULT Decode(StreamRecord& rec, ACMDRVSTREAMHEADER& h)
-{
+LRESULT Decode(StreamRecord& rec, ACMDRVSTREAMHEADER& h) {
     TG726Output out{};
     if (G726DecoderProcess(static_cast<G726Decoder*>(rec.pvCodec), h.pbSrc, h.cbSrcLength, h.pbDst, h.cbDstLength,
                            &out) != 0) {
@@ -60,8 +55,7 @@ LRESULT Decode(StreamRecord& rec, ACMDRVSTREAMHEADER& h)
 
 }  // namespace
 
-LRESULT StreamOpen(ACMDRVSTREAMINSTANCE* padsi)
-{
+LRESULT StreamOpen(ACMDRVSTREAMINSTANCE* padsi) {
     if (padsi == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -101,8 +95,8 @@ LRESULT StreamOpen(ACMDRVSTREAMINSTANCE* padsi)
     }
     uint32_t rc;
     if (encode) {
-        TG726EncParam p{0, kG726ModeLinear16, 1, 16, 8000, static_cast<int32_t>(dst->nAvgBytesPerSec * 8),
-                        kEncoderFrameSamples};
+        TG726EncParam p{
+            0, kG726ModeLinear16, 1, 16, 8000, static_cast<int32_t>(dst->nAvgBytesPerSec * 8), kEncoderFrameSamples};
         G726Encoder* enc = nullptr;
         rc = G726EncoderOpen(&enc, &p, rec->ptPool);
         rec->pvCodec = enc;
@@ -122,8 +116,7 @@ LRESULT StreamOpen(ACMDRVSTREAMINSTANCE* padsi)
     return MMSYSERR_NOERROR;
 }
 
-LRESULT StreamClose(ACMDRVSTREAMINSTANCE* padsi)
-{
+LRESULT StreamClose(ACMDRVSTREAMINSTANCE* padsi) {
     if (padsi == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -145,26 +138,23 @@ LRESULT StreamClose(ACMDRVSTREAMINSTANCE* padsi)
     return MMSYSERR_NOERROR;
 }
 
-LRESULT GetStreamSize(ACMDRVSTREAMINSTANCE* padsi, ACMDRVSTREAMSIZE* padss)
-{
+LRESULT GetStreamSize(ACMDRVSTREAMINSTANCE* padsi, ACMDRVSTREAMSIZE* padss) {
     if (padsi == nullptr || padss == nullptr || padss->cbStruct < sizeof(ACMDRVSTREAMSIZE) ||
         padsi->pwfxSrc == nullptr || padsi->pwfxDst == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
     switch (padss->fdwSize & ACM_STREAMSIZEF_QUERYMASK) {
-    case ACM_STREAMSIZEF_SOURCE:
-    case ACM_STREAMSIZEF_DESTINATION:
-        // 240 ms of each side, whatever lengths the caller filled in.
-        padss->cbSrcLength = padsi->pwfxSrc->nAvgBytesPerSec * 24u / 100u;
-        padss->cbDstLength = padsi->pwfxDst->nAvgBytesPerSec * 24u / 100u;
-        return MMSYSERR_NOERROR;
-    default:
-        return MMSYSERR_NOTSUPPORTED;
+        case ACM_STREAMSIZEF_SOURCE:
+        case ACM_STREAMSIZEF_DESTINATION:
+            // 240 ms of each side, whatever lengths the caller filled in.
+            padss->cbSrcLength = padsi->pwfxSrc->nAvgBytesPerSec * 24u / 100u;
+            padss->cbDstLength = padsi->pwfxDst->nAvgBytesPerSec * 24u / 100u;
+            return MMSYSERR_NOERROR;
+        default: return MMSYSERR_NOTSUPPORTED;
     }
 }
 
-LRESULT StreamConvert(ACMDRVSTREAMINSTANCE* padsi, ACMDRVSTREAMHEADER* padsh)
-{
+LRESULT StreamConvert(ACMDRVSTREAMINSTANCE* padsi, ACMDRVSTREAMHEADER* padsh) {
     if (padsi == nullptr || padsh == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -175,8 +165,7 @@ LRESULT StreamConvert(ACMDRVSTREAMINSTANCE* padsi, ACMDRVSTREAMHEADER* padsh)
     return rec->dwEncode ? Encode(*rec, *padsh) : Decode(*rec, *padsh);
 }
 
-LRESULT StreamPrepare(ACMDRVSTREAMINSTANCE* /*padsi*/)
-{
+LRESULT StreamPrepare(ACMDRVSTREAMINSTANCE* /*padsi*/) {
     return MMSYSERR_NOERROR;  // nothing to prepare
 }
 

@@ -7,14 +7,10 @@
 namespace vxg726 {
 namespace {
 
-bool IsDebug(const VideoManager* ptPool)
-{
-    return (ptPool->l32Mode & 1) != 0;
-}
+bool IsDebug(const VideoManager* ptPool) { return (ptPool->l32Mode & 1) != 0; }
 
 // The mode is the variable's decimal value; unset or unreadable gives 0.
-int32_t ReadMode()
-{
+int32_t ReadMode() {
     const char* pchValue = std::getenv("VAZ_VideoManage_MODE");
     if (pchValue == nullptr) {
         return 0;
@@ -22,8 +18,7 @@ int32_t ReadMode()
     return static_cast<int32_t>(std::strtol(pchValue, nullptr, 10));
 }
 
-uint8_t* Reserve(VideoManager* ptPool, int64_t n, int64_t a)
-{
+uint8_t* Reserve(VideoManager* ptPool, int64_t n, int64_t a) {
     if (static_cast<int64_t>(ptPool->l32Capacity) - ptPool->l32Used < n + a) {
         return nullptr;
     }
@@ -34,8 +29,7 @@ uint8_t* Reserve(VideoManager* ptPool, int64_t n, int64_t a)
 }
 
 // Checks one zone; prints the overflow lines at its first damaged byte.
-bool CheckZone(const PoolTrackEntry& tEntry, bool bBefore)
-{
+bool CheckZone(const PoolTrackEntry& tEntry, bool bBefore) {
     const uint8_t* pbyZone = bBefore ? tEntry.pbyBlock - kPoolGuardBytes : tEntry.pbyBlock + tEntry.l32Size;
     for (int i = 0; i < kPoolGuardBytes; ++i) {
         if (pbyZone[i] == tEntry.u8Fill) {
@@ -59,8 +53,7 @@ bool CheckZone(const PoolTrackEntry& tEntry, bool bBefore)
 
 }  // namespace
 
-int VideoManagerCreate(VideoManager** pptPool, const VideoManagerParam* ptParam)
-{
+int VideoManagerCreate(VideoManager** pptPool, const VideoManagerParam* ptParam) {
     if (pptPool == nullptr || ptParam == nullptr || ptParam->l32PoolSize < 0) {
         return -1;
     }
@@ -87,9 +80,8 @@ int VideoManagerCreate(VideoManager** pptPool, const VideoManagerParam* ptParam)
     return 0;
 }
 
-void* VideoManagerAlloc(VideoManager* ptPool, int32_t l32Size, int32_t l32Align, uint8_t u8Fill,
-                        const char* pchSource, int32_t l32Line)
-{
+void* VideoManagerAlloc(VideoManager* ptPool, int32_t l32Size, int32_t l32Align, uint8_t u8Fill, const char* pchSource,
+                        int32_t l32Line) {
     if (ptPool == nullptr || l32Size <= 0 || l32Align <= 0 || (l32Align & (l32Align - 1)) != 0) {
         return nullptr;
     }
@@ -113,8 +105,7 @@ void* VideoManagerAlloc(VideoManager* ptPool, int32_t l32Size, int32_t l32Align,
     return pbyBlock;
 }
 
-int VideoManagerFree(VideoManager* ptPool, void* pvBlock, const char* pchSource, int32_t l32Line)
-{
+int VideoManagerFree(VideoManager* ptPool, void* pvBlock, const char* pchSource, int32_t l32Line) {
     if (ptPool == nullptr || pvBlock == nullptr) {
         return -1;
     }
@@ -141,8 +132,7 @@ int VideoManagerFree(VideoManager* ptPool, void* pvBlock, const char* pchSource,
     return -1;
 }
 
-int VideoManagerDestroy(VideoManager* ptPool)
-{
+int VideoManagerDestroy(VideoManager* ptPool) {
     if (ptPool == nullptr) {
         return -1;
     }

@@ -12,7 +12,7 @@ constexpr int kPoolGuardBytes = 1024;
 constexpr int kPoolDebugExtra = 262144;  // guard room added to a debug pool
 
 struct PoolTrackEntry {
-    uint8_t* pbyBlock;        // null = free entry
+    uint8_t* pbyBlock;  // null = free entry
     int32_t l32Size;
     const char* pchSource;
     int32_t l32Line;
@@ -33,8 +33,8 @@ struct VideoManagerParam {
 
 // 0, or -1 when the parameters are missing or memory runs out.
 int VideoManagerCreate(VideoManager** pptPool, const VideoManagerParam* ptParam);
-void* VideoManagerAlloc(VideoManager* ptPool, int32_t l32Size, int32_t l32Align, uint8_t u8Fill,
-                        const char* pchSource, int32_t l32Line);
+void* VideoManagerAlloc(VideoManager* ptPool, int32_t l32Size, int32_t l32Align, uint8_t u8Fill, const char* pchSource,
+                        int32_t l32Line);
 int VideoManagerFree(VideoManager* ptPool, void* pvBlock, const char* pchSource, int32_t l32Line);
 int VideoManagerDestroy(VideoManager* ptPool);
 

@@ -15,8 +15,7 @@ constexpr DWORD kEnumFlags = ACM_DRIVERENUMF_NOLOCAL | ACM_DRIVERENUMF_DISABLED;
 
 // Asks a driver for its details into a full-size record. Drivers that are not open are
 // asked through a temporary instance.
-MMRESULT QueryDetails(DriverEntry* e, ACMDRIVERDETAILSW* full)
-{
+MMRESULT QueryDetails(DriverEntry* e, ACMDRIVERDETAILSW* full) {
     std::memset(full, 0, sizeof(*full));
     full->cbStruct = sizeof(*full);
     OpenDriver d{};
@@ -30,8 +29,7 @@ MMRESULT QueryDetails(DriverEntry* e, ACMDRIVERDETAILSW* full)
 }
 
 template <size_t N, size_t M>
-void Narrow(char (&dst)[N], const WCHAR (&src)[M])
-{
+void Narrow(char (&dst)[N], const WCHAR (&src)[M]) {
     static_assert(N <= M);
     // The drivers' names are ASCII; anything else becomes '?'.
     size_t i = 0;
@@ -43,8 +41,7 @@ void Narrow(char (&dst)[N], const WCHAR (&src)[M])
 
 }  // namespace
 
-MMRESULT acmDriverEnum(ACMDRIVERENUMCB fnCallback, DWORD_PTR dwInstance, DWORD fdwEnum)
-{
+MMRESULT acmDriverEnum(ACMDRIVERENUMCB fnCallback, DWORD_PTR dwInstance, DWORD fdwEnum) {
     if (fnCallback == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -60,8 +57,7 @@ MMRESULT acmDriverEnum(ACMDRIVERENUMCB fnCallback, DWORD_PTR dwInstance, DWORD f
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmDriverDetailsW(HACMDRIVERID hadid, ACMDRIVERDETAILSW* padd, DWORD fdwDetails)
-{
+MMRESULT acmDriverDetailsW(HACMDRIVERID hadid, ACMDRIVERDETAILSW* padd, DWORD fdwDetails) {
     if (!Registry::Instance().IsDriverId(hadid)) {
         return MMSYSERR_INVALHANDLE;
     }
@@ -82,8 +78,7 @@ MMRESULT acmDriverDetailsW(HACMDRIVERID hadid, ACMDRIVERDETAILSW* padd, DWORD fd
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmDriverDetailsA(HACMDRIVERID hadid, ACMDRIVERDETAILSA* padd, DWORD fdwDetails)
-{
+MMRESULT acmDriverDetailsA(HACMDRIVERID hadid, ACMDRIVERDETAILSA* padd, DWORD fdwDetails) {
     if (!Registry::Instance().IsDriverId(hadid)) {
         return MMSYSERR_INVALHANDLE;
     }
@@ -120,8 +115,7 @@ MMRESULT acmDriverDetailsA(HACMDRIVERID hadid, ACMDRIVERDETAILSA* padd, DWORD fd
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmDriverOpen(HACMDRIVER* phad, HACMDRIVERID hadid, DWORD fdwOpen)
-{
+MMRESULT acmDriverOpen(HACMDRIVER* phad, HACMDRIVERID hadid, DWORD fdwOpen) {
     if (phad == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -142,8 +136,7 @@ MMRESULT acmDriverOpen(HACMDRIVER* phad, HACMDRIVERID hadid, DWORD fdwOpen)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmDriverClose(HACMDRIVER had, DWORD fdwClose)
-{
+MMRESULT acmDriverClose(HACMDRIVER had, DWORD fdwClose) {
     if (fdwClose != 0) {
         return MMSYSERR_INVALFLAG;
     }
@@ -157,8 +150,7 @@ MMRESULT acmDriverClose(HACMDRIVER had, DWORD fdwClose)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmDriverID(HACMOBJ hao, HACMDRIVERID* phadid, DWORD fdwDriverID)
-{
+MMRESULT acmDriverID(HACMOBJ hao, HACMDRIVERID* phadid, DWORD fdwDriverID) {
     if (phadid == nullptr) {
         return MMSYSERR_INVALPARAM;
     }

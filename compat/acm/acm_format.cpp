@@ -15,8 +15,7 @@ namespace {
 
 // Runs `ask` on the given open driver, or on a temporary instance of each driver until one
 // answers MMSYSERR_NOERROR; ACMERR_NOTPOSSIBLE when none does.
-MMRESULT AskDrivers(HACMDRIVER had, const std::function<LRESULT(const OpenDriver&)>& ask)
-{
+MMRESULT AskDrivers(HACMDRIVER had, const std::function<LRESULT(const OpenDriver&)>& ask) {
     if (had != nullptr) {
         if (!Registry::Instance().IsOpenDriver(had)) {
             return MMSYSERR_INVALHANDLE;
@@ -39,8 +38,7 @@ MMRESULT AskDrivers(HACMDRIVER had, const std::function<LRESULT(const OpenDriver
 
 }  // namespace
 
-MMRESULT acmFormatTagDetailsW(HACMDRIVER had, ACMFORMATTAGDETAILSW* paftd, DWORD fdwDetails)
-{
+MMRESULT acmFormatTagDetailsW(HACMDRIVER had, ACMFORMATTAGDETAILSW* paftd, DWORD fdwDetails) {
     if (paftd == nullptr || paftd->cbStruct < offsetof(ACMFORMATTAGDETAILSW, cbFormatSize)) {
         return MMSYSERR_INVALPARAM;
     }
@@ -70,8 +68,7 @@ MMRESULT acmFormatTagDetailsW(HACMDRIVER had, ACMFORMATTAGDETAILSW* paftd, DWORD
     return rc;
 }
 
-MMRESULT acmFormatDetailsW(HACMDRIVER had, ACMFORMATDETAILSW* pafd, DWORD fdwDetails)
-{
+MMRESULT acmFormatDetailsW(HACMDRIVER had, ACMFORMATDETAILSW* pafd, DWORD fdwDetails) {
     if (pafd == nullptr || pafd->cbStruct < offsetof(ACMFORMATDETAILSW, cbwfx) + sizeof(DWORD) ||
         pafd->pwfx == nullptr || pafd->cbwfx < ACM_PCM_FORMAT_SIZE) {
         return MMSYSERR_INVALPARAM;
@@ -107,8 +104,7 @@ MMRESULT acmFormatDetailsW(HACMDRIVER had, ACMFORMATDETAILSW* pafd, DWORD fdwDet
 }
 
 MMRESULT acmFormatSuggest(HACMDRIVER had, const WAVEFORMATEX* pwfxSrc, WAVEFORMATEX* pwfxDst, DWORD cbwfxDst,
-                          DWORD fdwSuggest)
-{
+                          DWORD fdwSuggest) {
     if (pwfxSrc == nullptr || pwfxDst == nullptr || cbwfxDst < ACM_PCM_FORMAT_SIZE) {
         return MMSYSERR_INVALPARAM;
     }

@@ -12,15 +12,13 @@
 namespace acm {
 namespace {
 
-std::string ProgramFolder()
-{
+std::string ProgramFolder() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();
 }
 
-void* OpenModule(const std::string& fileName)
-{
+void* OpenModule(const std::string& fileName) {
     if (fileName.find('/') == std::string::npos) {
         std::string folder = ProgramFolder();
         if (!folder.empty()) {
@@ -35,14 +33,12 @@ void* OpenModule(const std::string& fileName)
 
 }  // namespace
 
-Registry& Registry::Instance()
-{
+Registry& Registry::Instance() {
     static Registry registry;
     return registry;
 }
 
-Registry::Registry()
-{
+Registry::Registry() {
     auto add = [this](DRIVERPROC proc, const char* alias) {
         auto e = std::make_unique<DriverEntry>();
         e->alias = alias;
@@ -56,8 +52,7 @@ Registry::Registry()
     add(LameDriverProc, "msacm.lame");
 }
 
-bool Registry::Register(const char* alias, const char* fileName, const char* description)
-{
+bool Registry::Register(const char* alias, const char* fileName, const char* description) {
     if (alias == nullptr || fileName == nullptr || *alias == 0 || *fileName == 0) {
         return false;
     }
@@ -80,8 +75,7 @@ bool Registry::Register(const char* alias, const char* fileName, const char* des
     return true;
 }
 
-bool Registry::Load(DriverEntry& e)
-{
+bool Registry::Load(DriverEntry& e) {
     e.loadTried = true;
     void* module = OpenModule(e.fileName);
     if (module == nullptr) {
@@ -113,8 +107,7 @@ bool Registry::Load(DriverEntry& e)
     return true;
 }
 
-std::vector<DriverEntry*> Registry::Drivers()
-{
+std::vector<DriverEntry*> Registry::Drivers() {
     std::lock_guard<std::mutex> guard(m_lock);
     std::vector<DriverEntry*> out;
     for (auto& e : m_installable) {
@@ -131,8 +124,7 @@ std::vector<DriverEntry*> Registry::Drivers()
     return out;
 }
 
-bool Registry::IsDriverId(const void* p)
-{
+bool Registry::IsDriverId(const void* p) {
     if (p == nullptr) {
         return false;
     }
@@ -147,49 +139,41 @@ bool Registry::IsDriverId(const void* p)
     return false;
 }
 
-bool Registry::IsOpenDriver(const void* p)
-{
+bool Registry::IsOpenDriver(const void* p) {
     std::lock_guard<std::mutex> guard(m_lock);
     return p != nullptr && m_openDrivers.count(p) != 0;
 }
 
-bool Registry::IsStream(const void* p)
-{
+bool Registry::IsStream(const void* p) {
     std::lock_guard<std::mutex> guard(m_lock);
     return p != nullptr && m_streams.count(p) != 0;
 }
 
-void Registry::AddOpenDriver(OpenDriver* p)
-{
+void Registry::AddOpenDriver(OpenDriver* p) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_openDrivers.insert(p);
 }
 
-void Registry::RemoveOpenDriver(OpenDriver* p)
-{
+void Registry::RemoveOpenDriver(OpenDriver* p) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_openDrivers.erase(p);
 }
 
-void Registry::AddStream(Stream* p)
-{
+void Registry::AddStream(Stream* p) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_streams.insert(p);
 }
 
-void Registry::RemoveStream(Stream* p)
-{
+void Registry::RemoveStream(Stream* p) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_streams.erase(p);
 }
 
-LRESULT Send(const OpenDriver& d, UINT uMsg, LPARAM lParam1, LPARAM lParam2)
-{
+LRESULT Send(const OpenDriver& d, UINT uMsg, LPARAM lParam1, LPARAM lParam2) {
     return d.entry->proc(d.driverId, reinterpret_cast<HDRVR>(&d.entry->header), uMsg, lParam1, lParam2);
 }
 
-bool OpenInstance(DriverEntry* e, OpenDriver* out)
-{
+bool OpenInstance(DriverEntry* e, OpenDriver* out) {
     ACMDRVOPENDESCW desc{};
     desc.cbStruct = sizeof(desc);
     desc.fccType = ACMDRIVERDETAILS_FCCTYPE_AUDIOCODEC;
@@ -203,19 +187,17 @@ bool OpenInstance(DriverEntry* e, OpenDriver* out)
     return true;
 }
 
-void CloseInstance(const OpenDriver& d)
-{
+void CloseInstance(const OpenDriver& d) {
     d.entry->proc(d.driverId, reinterpret_cast<HDRVR>(&d.entry->header), DRV_CLOSE, 0, 0);
 }
 
-DWORD FormatSize(const WAVEFORMATEX* pwfx)
-{
-    return pwfx->wFormatTag == WAVE_FORMAT_PCM ? ACM_PCM_FORMAT_SIZE : static_cast<DWORD>(sizeof(WAVEFORMATEX)) + pwfx->cbSize;
+DWORD FormatSize(const WAVEFORMATEX* pwfx) {
+    return pwfx->wFormatTag == WAVE_FORMAT_PCM ? ACM_PCM_FORMAT_SIZE
+                                               : static_cast<DWORD>(sizeof(WAVEFORMATEX)) + pwfx->cbSize;
 }
 
 }  // namespace acm
 
-BOOL AcmRegisterDriver(const char* pszAlias, const char* pszFileName, const char* pszDescription)
-{
+BOOL AcmRegisterDriver(const char* pszAlias, const char* pszFileName, const char* pszDescription) {
     return acm::Registry::Instance().Register(pszAlias, pszFileName, pszDescription) ? 1 : 0;
 }

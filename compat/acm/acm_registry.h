@@ -36,7 +36,7 @@ struct OpenDriver {
 // One stream (HACMSTREAM).
 struct Stream {
     OpenDriver driver;
-    bool ownsDriver;  // opened by the stream itself (no driver given)
+    bool ownsDriver;           // opened by the stream itself (no driver given)
     std::vector<uint8_t> src;  // the manager's copies of the two formats
     std::vector<uint8_t> dst;
     ACMDRVSTREAMINSTANCE instance{};

@@ -19,8 +19,7 @@ constexpr DWORD kConvertFlags = ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVER
 // The manager's state kept in the caller's header words.
 enum PreparedWord { kPrepSrc, kPrepSrcLen, kPrepDst, kPrepDstLen, kPrepStream };
 
-std::vector<uint8_t> CopyFormat(const WAVEFORMATEX* pwfx)
-{
+std::vector<uint8_t> CopyFormat(const WAVEFORMATEX* pwfx) {
     // PCM formats are read as their 16 bytes; the copy always carries a cbSize field.
     const DWORD size = acm::FormatSize(pwfx);
     std::vector<uint8_t> copy(std::max<size_t>(size, sizeof(WAVEFORMATEX)), 0);
@@ -28,31 +27,22 @@ std::vector<uint8_t> CopyFormat(const WAVEFORMATEX* pwfx)
     return copy;
 }
 
-WAVEFORMATEX* Wfx(std::vector<uint8_t>& v)
-{
-    return reinterpret_cast<WAVEFORMATEX*>(v.data());
-}
+WAVEFORMATEX* Wfx(std::vector<uint8_t>& v) { return reinterpret_cast<WAVEFORMATEX*>(v.data()); }
 
-Stream* StreamOf(HACMSTREAM has)
-{
+Stream* StreamOf(HACMSTREAM has) {
     return Registry::Instance().IsStream(has) ? reinterpret_cast<Stream*>(has) : nullptr;
 }
 
 // Offers the stream to one driver instance; the instance keeps the stream on success.
-LRESULT TryOpen(Stream& s, const OpenDriver& d)
-{
+LRESULT TryOpen(Stream& s, const OpenDriver& d) {
     s.instance.dwDriver = 0;
     s.instance.fdwDriver = 0;
     return acm::Send(d, ACMDM_STREAM_OPEN, reinterpret_cast<LPARAM>(&s.instance), 0);
 }
 
-bool IsPrepared(const ACMSTREAMHEADER* pash)
-{
-    return (pash->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED) != 0;
-}
+bool IsPrepared(const ACMSTREAMHEADER* pash) { return (pash->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED) != 0; }
 
-ACMDRVSTREAMHEADER DriverHeader(const ACMSTREAMHEADER* pash, DWORD fdwConvert)
-{
+ACMDRVSTREAMHEADER DriverHeader(const ACMSTREAMHEADER* pash, DWORD fdwConvert) {
     ACMDRVSTREAMHEADER h{};
     h.cbStruct = sizeof(h);
     h.fdwStatus = pash->fdwStatus;
@@ -71,8 +61,7 @@ ACMDRVSTREAMHEADER DriverHeader(const ACMSTREAMHEADER* pash, DWORD fdwConvert)
     return h;
 }
 
-MMRESULT CheckHeader(Stream* s, const ACMSTREAMHEADER* pash)
-{
+MMRESULT CheckHeader(Stream* s, const ACMSTREAMHEADER* pash) {
     if (s == nullptr) {
         return MMSYSERR_INVALHANDLE;
     }
@@ -85,8 +74,7 @@ MMRESULT CheckHeader(Stream* s, const ACMSTREAMHEADER* pash)
 }  // namespace
 
 MMRESULT acmStreamOpen(HACMSTREAM* phas, HACMDRIVER had, const WAVEFORMATEX* pwfxSrc, const WAVEFORMATEX* pwfxDst,
-                       WAVEFILTER* pwfltr, DWORD_PTR /*dwCallback*/, DWORD_PTR dwInstance, DWORD fdwOpen)
-{
+                       WAVEFILTER* pwfltr, DWORD_PTR /*dwCallback*/, DWORD_PTR dwInstance, DWORD fdwOpen) {
     const bool query = (fdwOpen & ACM_STREAMOPENF_QUERY) != 0;
     if (phas != nullptr) {
         *phas = nullptr;
@@ -153,8 +141,7 @@ MMRESULT acmStreamOpen(HACMSTREAM* phas, HACMDRIVER had, const WAVEFORMATEX* pwf
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmStreamClose(HACMSTREAM has, DWORD fdwClose)
-{
+MMRESULT acmStreamClose(HACMSTREAM has, DWORD fdwClose) {
     Stream* s = StreamOf(has);
     if (s == nullptr) {
         return MMSYSERR_INVALHANDLE;
@@ -162,7 +149,8 @@ MMRESULT acmStreamClose(HACMSTREAM has, DWORD fdwClose)
     if (fdwClose != 0) {
         return MMSYSERR_INVALFLAG;
     }
-    auto rc = static_cast<MMRESULT>(acm::Send(s->driver, ACMDM_STREAM_CLOSE, reinterpret_cast<LPARAM>(&s->instance), 0));
+    auto rc =
+        static_cast<MMRESULT>(acm::Send(s->driver, ACMDM_STREAM_CLOSE, reinterpret_cast<LPARAM>(&s->instance), 0));
     if (rc != MMSYSERR_NOERROR) {
         return rc;
     }
@@ -174,8 +162,7 @@ MMRESULT acmStreamClose(HACMSTREAM has, DWORD fdwClose)
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmStreamSize(HACMSTREAM has, DWORD cbInput, DWORD* pdwOutputBytes, DWORD fdwSize)
-{
+MMRESULT acmStreamSize(HACMSTREAM has, DWORD cbInput, DWORD* pdwOutputBytes, DWORD fdwSize) {
     Stream* s = StreamOf(has);
     if (s == nullptr) {
         return MMSYSERR_INVALHANDLE;
@@ -204,8 +191,7 @@ MMRESULT acmStreamSize(HACMSTREAM has, DWORD cbInput, DWORD* pdwOutputBytes, DWO
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdwPrepare)
-{
+MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdwPrepare) {
     Stream* s = StreamOf(has);
     MMRESULT rc = CheckHeader(s, pash);
     if (rc != MMSYSERR_NOERROR) {
@@ -235,8 +221,7 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdw
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdwUnprepare)
-{
+MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdwUnprepare) {
     Stream* s = StreamOf(has);
     MMRESULT rc = CheckHeader(s, pash);
     if (rc != MMSYSERR_NOERROR) {
@@ -267,8 +252,7 @@ MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD f
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmStreamConvert(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdwConvert)
-{
+MMRESULT acmStreamConvert(HACMSTREAM has, ACMSTREAMHEADER* pash, DWORD fdwConvert) {
     Stream* s = StreamOf(has);
     MMRESULT rc = CheckHeader(s, pash);
     if (rc != MMSYSERR_NOERROR) {

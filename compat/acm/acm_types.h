@@ -39,8 +39,7 @@ typedef struct HACMOBJ__* HACMOBJ;
 // The entry point of an installable driver.
 typedef LRESULT (*DRIVERPROC)(DWORD_PTR dwDriverId, HDRVR hdrvr, UINT uMsg, LPARAM lParam1, LPARAM lParam2);
 
-constexpr FOURCC MakeFourCC(char a, char b, char c, char d)
-{
+constexpr FOURCC MakeFourCC(char a, char b, char c, char d) {
     return static_cast<FOURCC>(static_cast<uint8_t>(a)) | (static_cast<FOURCC>(static_cast<uint8_t>(b)) << 8) |
            (static_cast<FOURCC>(static_cast<uint8_t>(c)) << 16) | (static_cast<FOURCC>(static_cast<uint8_t>(d)) << 24);
 }

@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kAacRates[] = {96000, 88200, 64000, 48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000, 7350};
 
-int AacRateIndex(int rate)
-{
+int AacRateIndex(int rate) {
     for (int i = 0; i < static_cast<int>(std::size(kAacRates)); ++i) {
         if (kAacRates[i] == rate) {
             return i;
@@ -27,8 +26,7 @@ int AacRateIndex(int rate)
     return -1;
 }
 
-void AppendAdtsHeader(std::vector<uint8_t>& out, int rateIndex, int channels, size_t payload)
-{
+void AppendAdtsHeader(std::vector<uint8_t>& out, int rateIndex, int channels, size_t payload) {
     const size_t len = payload + 7;
     out.push_back(0xFF);
     out.push_back(0xF1);  // MPEG-4, layer 0, no CRC
@@ -50,20 +48,19 @@ struct FfmpegCodec::Impl {
     AVCodecContext* ctx = nullptr;
     AVCodecParserContext* parser = nullptr;
     SwrContext* swr = nullptr;
-    AVChannelLayout swrInLayout{};    // the input the resampler was made for
+    AVChannelLayout swrInLayout{};  // the input the resampler was made for
     AVSampleFormat swrInFmt = AV_SAMPLE_FMT_NONE;
     int swrInRate = 0;
     AVPacket* pkt = nullptr;
     AVFrame* frame = nullptr;
-    int openedBlockAlign = 0;         // IMA ADPCM: the block size the decoder was opened for
-    std::vector<uint8_t> input;       // padded copy of the source for the parser
-    std::vector<uint8_t> packet;      // padded copy of one packet
-    std::vector<uint8_t> pending;     // output not yet handed out
-    std::vector<int16_t> fifo;        // encoder input, interleaved
+    int openedBlockAlign = 0;      // IMA ADPCM: the block size the decoder was opened for
+    std::vector<uint8_t> input;    // padded copy of the source for the parser
+    std::vector<uint8_t> packet;   // padded copy of one packet
+    std::vector<uint8_t> pending;  // output not yet handed out
+    std::vector<int16_t> fifo;     // encoder input, interleaved
     bool failed = false;
 
-    ~Impl()
-    {
+    ~Impl() {
         av_parser_close(parser);
         avcodec_free_context(&ctx);
         swr_free(&swr);
@@ -74,8 +71,7 @@ struct FfmpegCodec::Impl {
 
     bool IsImaAdpcm() const { return format.wFormatTag == WAVE_FORMAT_IMA_ADPCM; }
 
-    MMRESULT OpenContext(int blockAlign)
-    {
+    MMRESULT OpenContext(int blockAlign) {
         avcodec_free_context(&ctx);
         ctx = avcodec_alloc_context3(codec);
         if (ctx == nullptr) {
@@ -92,7 +88,8 @@ struct FfmpegCodec::Impl {
                     ctx->sample_fmt = AV_SAMPLE_FMT_S16;
                 }
             }
-            ctx->bit_rate = format.wFormatTag == WAVE_FORMAT_G723_ADPCM ? 6300 : static_cast<int64_t>(coded.nAvgBytesPerSec) * 8;
+            ctx->bit_rate =
+                format.wFormatTag == WAVE_FORMAT_G723_ADPCM ? 6300 : static_cast<int64_t>(coded.nAvgBytesPerSec) * 8;
             if (format.encoder != nullptr && std::strcmp(format.encoder, "aac") == 0) {
                 // The suite's AAC formats carry nominal byte rates above what AAC-LC can
                 // spend; keep to about three bits a sample.
@@ -136,8 +133,7 @@ struct FfmpegCodec::Impl {
     // sample format, rate or channels (MP3 may) gets a new one, since converting a frame
     // with the old one reads planes the frame does not have.
     bool EnsureSwr(const AVChannelLayout& inLayout, AVSampleFormat inFmt, int inRate, const AVChannelLayout& outLayout,
-                   AVSampleFormat outFmt, int outRate)
-    {
+                   AVSampleFormat outFmt, int outRate) {
         if (swr != nullptr && inFmt == swrInFmt && inRate == swrInRate &&
             av_channel_layout_compare(&inLayout, &swrInLayout) == 0) {
             return true;
@@ -155,15 +151,14 @@ struct FfmpegCodec::Impl {
         return true;
     }
 
-    void TakeFrame(const AVFrame* f)
-    {
+    void TakeFrame(const AVFrame* f) {
         if (f->nb_samples <= 0 || f->extended_data == nullptr) {
             return;
         }
         AVChannelLayout outLayout{};
         av_channel_layout_default(&outLayout, pcm.nChannels);
-        if (!EnsureSwr(f->ch_layout, static_cast<AVSampleFormat>(f->format), f->sample_rate, outLayout, AV_SAMPLE_FMT_S16,
-                       static_cast<int>(pcm.nSamplesPerSec))) {
+        if (!EnsureSwr(f->ch_layout, static_cast<AVSampleFormat>(f->format), f->sample_rate, outLayout,
+                       AV_SAMPLE_FMT_S16, static_cast<int>(pcm.nSamplesPerSec))) {
             failed = true;
             return;
         }
@@ -178,8 +173,7 @@ struct FfmpegCodec::Impl {
         pending.resize(at + static_cast<size_t>(std::max(n, 0)) * 2 * pcm.nChannels);
     }
 
-    void DecodePacket(const uint8_t* data, size_t size)
-    {
+    void DecodePacket(const uint8_t* data, size_t size) {
         packet.assign(data, data + size);
         packet.resize(size + AV_INPUT_BUFFER_PADDING_SIZE, 0);
         pkt->data = packet.data();
@@ -194,8 +188,7 @@ struct FfmpegCodec::Impl {
         }
     }
 
-    MMRESULT Decode(const uint8_t* src, DWORD srcLen)
-    {
+    MMRESULT Decode(const uint8_t* src, DWORD srcLen) {
         if (IsImaAdpcm() && static_cast<int>(srcLen) != openedBlockAlign && srcLen > 0) {
             // Each conversion is one IMA ADPCM block with its own header.
             MMRESULT rc = OpenContext(static_cast<int>(srcLen));
@@ -234,19 +227,18 @@ struct FfmpegCodec::Impl {
         return MMSYSERR_NOERROR;
     }
 
-    void TakePackets()
-    {
+    void TakePackets() {
         while (avcodec_receive_packet(ctx, pkt) == 0) {
             if (format.adts) {
-                AppendAdtsHeader(pending, AacRateIndex(ctx->sample_rate), pcm.nChannels, static_cast<size_t>(pkt->size));
+                AppendAdtsHeader(pending, AacRateIndex(ctx->sample_rate), pcm.nChannels,
+                                 static_cast<size_t>(pkt->size));
             }
             pending.insert(pending.end(), pkt->data, pkt->data + pkt->size);
             av_packet_unref(pkt);
         }
     }
 
-    MMRESULT Encode(const uint8_t* src, DWORD srcLen, DWORD* srcUsed)
-    {
+    MMRESULT Encode(const uint8_t* src, DWORD srcLen, DWORD* srcUsed) {
         const DWORD blockBytes = 2u * pcm.nChannels;
         const DWORD taken = srcLen - srcLen % blockBytes;
         const size_t at = fifo.size();
@@ -255,7 +247,8 @@ struct FfmpegCodec::Impl {
         *srcUsed = taken;
 
         const int ch = pcm.nChannels;
-        const int frameSize = ctx->frame_size > 0 ? ctx->frame_size : static_cast<int>(fifo.size() / static_cast<size_t>(ch));
+        const int frameSize =
+            ctx->frame_size > 0 ? ctx->frame_size : static_cast<int>(fifo.size() / static_cast<size_t>(ch));
         size_t used = 0;
         while (frameSize > 0 && fifo.size() - used >= static_cast<size_t>(frameSize * ch)) {
             av_frame_unref(frame);
@@ -293,8 +286,7 @@ FfmpegCodec::FfmpegCodec(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {
 FfmpegCodec::~FfmpegCodec() = default;
 
 std::unique_ptr<FfmpegCodec> FfmpegCodec::Create(const FfmpegFormat& format, const WAVEFORMATEX& coded,
-                                                 const WAVEFORMATEX& pcm, bool encode, MMRESULT* result)
-{
+                                                 const WAVEFORMATEX& pcm, bool encode, MMRESULT* result) {
     // libavcodec's notes on every stream would flood the programs' consoles; errors stay.
     static std::once_flag quiet;
     std::call_once(quiet, [] {
@@ -318,8 +310,9 @@ std::unique_ptr<FfmpegCodec> FfmpegCodec::Create(const FfmpegFormat& format, con
         *result = MMSYSERR_NOMEM;
         return nullptr;
     }
-    const bool usesParser = !encode && (format.adts || coded.wFormatTag == WAVE_FORMAT_MPEGLAYER3 ||
-                                        coded.wFormatTag == WAVE_FORMAT_G723_ADPCM || coded.wFormatTag == WAVE_FORMAT_G729A);
+    const bool usesParser =
+        !encode && (format.adts || coded.wFormatTag == WAVE_FORMAT_MPEGLAYER3 ||
+                    coded.wFormatTag == WAVE_FORMAT_G723_ADPCM || coded.wFormatTag == WAVE_FORMAT_G729A);
     if (usesParser) {
         impl->parser = av_parser_init(impl->codec->id);
     }
@@ -337,8 +330,7 @@ std::unique_ptr<FfmpegCodec> FfmpegCodec::Create(const FfmpegFormat& format, con
 }
 
 MMRESULT FfmpegCodec::Convert(const uint8_t* src, DWORD srcLen, uint8_t* dst, DWORD dstLen, DWORD* srcUsed,
-                              DWORD* dstUsed)
-{
+                              DWORD* dstUsed) {
     Impl& m = *m_impl;
     if ((src == nullptr && srcLen > 0) || (dst == nullptr && dstLen > 0)) {
         return MMSYSERR_INVALPARAM;

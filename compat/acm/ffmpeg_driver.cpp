@@ -37,16 +37,24 @@ struct Identity {
     const char16_t* features;
 };
 
-const Identity kFfmpeg = {kFfmpegFormats, std::size(kFfmpegFormats), 0, 0, u"FFmpeg",
+const Identity kFfmpeg = {kFfmpegFormats,
+                          std::size(kFfmpegFormats),
+                          0,
+                          0,
+                          u"FFmpeg",
                           u"FFmpeg audio codecs (libavcodec)",
                           u"G.711, IMA ADPCM, G.722, G.723.1, G.729 decoding, MPEG layer 3 decoding and AAC-LC"};
 // The talk-back path looks the MP3 encoder up by exactly these details.
-const Identity kLame = {kLameFormats, std::size(kLameFormats), 172, 10, u"LAME MP3",
-                        u"LAME MP3 Codec v0.9.0 - 3.92 (stable)", u"MPEG layer 3 encoding through libmp3lame"};
+const Identity kLame = {kLameFormats,
+                        std::size(kLameFormats),
+                        172,
+                        10,
+                        u"LAME MP3",
+                        u"LAME MP3 Codec v0.9.0 - 3.92 (stable)",
+                        u"MPEG layer 3 encoding through libmp3lame"};
 
 template <size_t N>
-void CopyText(WCHAR (&dst)[N], const char16_t* text)
-{
+void CopyText(WCHAR (&dst)[N], const char16_t* text) {
     size_t i = 0;
     for (; i + 1 < N && text[i] != 0; ++i) {
         dst[i] = text[i];
@@ -54,8 +62,7 @@ void CopyText(WCHAR (&dst)[N], const char16_t* text)
     dst[i] = 0;
 }
 
-const FfmpegFormat* Find(const Identity& id, WORD tag)
-{
+const FfmpegFormat* Find(const Identity& id, WORD tag) {
     for (size_t i = 0; i < id.count; ++i) {
         if (id.formats[i].wFormatTag == tag) {
             return &id.formats[i];
@@ -64,14 +71,12 @@ const FfmpegFormat* Find(const Identity& id, WORD tag)
     return nullptr;
 }
 
-bool IsPcm16(const WAVEFORMATEX* f)
-{
+bool IsPcm16(const WAVEFORMATEX* f) {
     return f->wFormatTag == WAVE_FORMAT_PCM && f->wBitsPerSample == 16 && (f->nChannels == 1 || f->nChannels == 2) &&
            f->nBlockAlign == 2 * f->nChannels && f->nSamplesPerSec >= 8000 && f->nSamplesPerSec <= 96000;
 }
 
-bool Plausible(const WAVEFORMATEX* f)
-{
+bool Plausible(const WAVEFORMATEX* f) {
     return (f->nChannels == 1 || f->nChannels == 2) && f->nSamplesPerSec >= 8000 && f->nSamplesPerSec <= 96000 &&
            f->nAvgBytesPerSec > 0;
 }
@@ -84,8 +89,7 @@ struct Pairing {
     bool encode = false;
 };
 
-MMRESULT Pair(const Identity& id, const WAVEFORMATEX* src, const WAVEFORMATEX* dst, Pairing* p)
-{
+MMRESULT Pair(const Identity& id, const WAVEFORMATEX* src, const WAVEFORMATEX* dst, Pairing* p) {
     if (src == nullptr || dst == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -112,8 +116,7 @@ MMRESULT Pair(const Identity& id, const WAVEFORMATEX* src, const WAVEFORMATEX* d
     return MMSYSERR_NOERROR;
 }
 
-LRESULT DriverDetails(const Identity& id, ACMDRIVERDETAILSW* padd)
-{
+LRESULT DriverDetails(const Identity& id, ACMDRIVERDETAILSW* padd) {
     if (padd == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -135,31 +138,30 @@ LRESULT DriverDetails(const Identity& id, ACMDRIVERDETAILSW* padd)
     return MMSYSERR_NOERROR;
 }
 
-LRESULT FormatTagDetails(const Identity& id, ACMFORMATTAGDETAILSW* t, DWORD flags)
-{
+LRESULT FormatTagDetails(const Identity& id, ACMFORMATTAGDETAILSW* t, DWORD flags) {
     if (t == nullptr || t->cbStruct < sizeof(*t)) {
         return MMSYSERR_INVALPARAM;
     }
     WORD tag;
     switch (flags & ACM_FORMATTAGDETAILSF_QUERYMASK) {
-    case ACM_FORMATTAGDETAILSF_INDEX:
-        if (t->dwFormatTagIndex > id.count) {
-            return ACMERR_NOTPOSSIBLE;
-        }
-        tag = t->dwFormatTagIndex == 0 ? WAVE_FORMAT_PCM : id.formats[t->dwFormatTagIndex - 1].wFormatTag;
-        break;
-    case ACM_FORMATTAGDETAILSF_FORMATTAG:
-    case ACM_FORMATTAGDETAILSF_LARGESTSIZE:
-        tag = static_cast<WORD>(t->dwFormatTag);
-        if (tag == WAVE_FORMAT_UNKNOWN && (flags & ACM_FORMATTAGDETAILSF_QUERYMASK) == ACM_FORMATTAGDETAILSF_LARGESTSIZE) {
-            tag = id.formats[0].wFormatTag;
-        }
-        if (tag != WAVE_FORMAT_PCM && Find(id, tag) == nullptr) {
-            return ACMERR_NOTPOSSIBLE;
-        }
-        break;
-    default:
-        return MMSYSERR_NOTSUPPORTED;
+        case ACM_FORMATTAGDETAILSF_INDEX:
+            if (t->dwFormatTagIndex > id.count) {
+                return ACMERR_NOTPOSSIBLE;
+            }
+            tag = t->dwFormatTagIndex == 0 ? WAVE_FORMAT_PCM : id.formats[t->dwFormatTagIndex - 1].wFormatTag;
+            break;
+        case ACM_FORMATTAGDETAILSF_FORMATTAG:
+        case ACM_FORMATTAGDETAILSF_LARGESTSIZE:
+            tag = static_cast<WORD>(t->dwFormatTag);
+            if (tag == WAVE_FORMAT_UNKNOWN &&
+                (flags & ACM_FORMATTAGDETAILSF_QUERYMASK) == ACM_FORMATTAGDETAILSF_LARGESTSIZE) {
+                tag = id.formats[0].wFormatTag;
+            }
+            if (tag != WAVE_FORMAT_PCM && Find(id, tag) == nullptr) {
+                return ACMERR_NOTPOSSIBLE;
+            }
+            break;
+        default: return MMSYSERR_NOTSUPPORTED;
     }
     DWORD index = 0;
     for (size_t i = 0; i < id.count; ++i) {
@@ -176,14 +178,13 @@ LRESULT FormatTagDetails(const Identity& id, ACMFORMATTAGDETAILSW* t, DWORD flag
     return MMSYSERR_NOERROR;
 }
 
-LRESULT FormatDetails(const Identity& id, ACMFORMATDETAILSW* f, DWORD flags)
-{
+LRESULT FormatDetails(const Identity& id, ACMFORMATDETAILSW* f, DWORD flags) {
     if (f == nullptr || f->cbStruct < sizeof(*f) || f->pwfx == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
     if ((flags & ACM_FORMATDETAILSF_QUERYMASK) != ACM_FORMATDETAILSF_FORMAT) {
         return (flags & ACM_FORMATDETAILSF_QUERYMASK) == ACM_FORMATDETAILSF_INDEX ? ACMERR_NOTPOSSIBLE
-                                                                                 : MMSYSERR_NOTSUPPORTED;
+                                                                                  : MMSYSERR_NOTSUPPORTED;
     }
     const WAVEFORMATEX* w = f->pwfx;
     if (f->cbwfx < ACM_PCM_FORMAT_SIZE ||
@@ -196,8 +197,7 @@ LRESULT FormatDetails(const Identity& id, ACMFORMATDETAILSW* f, DWORD flags)
 }
 
 // Suggests the PCM format a coded source decodes to.
-LRESULT Suggest(const Identity& id, ACMDRVFORMATSUGGEST* s)
-{
+LRESULT Suggest(const Identity& id, ACMDRVFORMATSUGGEST* s) {
     if (s == nullptr || s->cbStruct < sizeof(*s) || s->pwfxSrc == nullptr || s->pwfxDst == nullptr ||
         s->cbwfxDst < ACM_PCM_FORMAT_SIZE) {
         return MMSYSERR_INVALPARAM;
@@ -215,19 +215,20 @@ LRESULT Suggest(const Identity& id, ACMDRVFORMATSUGGEST* s)
         ((restrict & ACM_FORMATSUGGESTF_WBITSPERSAMPLE) && dst->wBitsPerSample != 16)) {
         return ACMERR_NOTPOSSIBLE;
     }
-    WAVEFORMATEX pcm{WAVE_FORMAT_PCM, src->nChannels, src->nSamplesPerSec,
-                     src->nSamplesPerSec * 2u * src->nChannels, static_cast<WORD>(2 * src->nChannels), 16, 0};
+    WAVEFORMATEX pcm{WAVE_FORMAT_PCM,
+                     src->nChannels,
+                     src->nSamplesPerSec,
+                     src->nSamplesPerSec * 2u * src->nChannels,
+                     static_cast<WORD>(2 * src->nChannels),
+                     16,
+                     0};
     std::memcpy(dst, &pcm, std::min<DWORD>(s->cbwfxDst, sizeof(pcm)));
     return MMSYSERR_NOERROR;
 }
 
-FfmpegCodec* CodecOf(const ACMDRVSTREAMINSTANCE* si)
-{
-    return reinterpret_cast<FfmpegCodec*>(si->dwDriver);
-}
+FfmpegCodec* CodecOf(const ACMDRVSTREAMINSTANCE* si) { return reinterpret_cast<FfmpegCodec*>(si->dwDriver); }
 
-LRESULT StreamOpen(const Identity& id, ACMDRVSTREAMINSTANCE* si)
-{
+LRESULT StreamOpen(const Identity& id, ACMDRVSTREAMINSTANCE* si) {
     if (si == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -247,8 +248,7 @@ LRESULT StreamOpen(const Identity& id, ACMDRVSTREAMINSTANCE* si)
     return MMSYSERR_NOERROR;
 }
 
-LRESULT StreamSize(const ACMDRVSTREAMINSTANCE* si, ACMDRVSTREAMSIZE* ss)
-{
+LRESULT StreamSize(const ACMDRVSTREAMINSTANCE* si, ACMDRVSTREAMSIZE* ss) {
     if (si == nullptr || ss == nullptr || ss->cbStruct < sizeof(*ss)) {
         return MMSYSERR_INVALPARAM;
     }
@@ -257,19 +257,18 @@ LRESULT StreamSize(const ACMDRVSTREAMINSTANCE* si, ACMDRVSTREAMSIZE* ss)
     // Coded rates are nominal: leave room for a frame of codec delay either way.
     const uint64_t slack = 4608u * 2u;
     switch (ss->fdwSize & ACM_STREAMSIZEF_QUERYMASK) {
-    case ACM_STREAMSIZEF_SOURCE:
-        ss->cbDstLength = static_cast<DWORD>(std::min<uint64_t>(ss->cbSrcLength * dstRate / srcRate * 2 + slack, 0x7FFFFFFF));
-        return MMSYSERR_NOERROR;
-    case ACM_STREAMSIZEF_DESTINATION:
-        ss->cbSrcLength = static_cast<DWORD>(ss->cbDstLength * srcRate / dstRate);
-        return MMSYSERR_NOERROR;
-    default:
-        return MMSYSERR_NOTSUPPORTED;
+        case ACM_STREAMSIZEF_SOURCE:
+            ss->cbDstLength =
+                static_cast<DWORD>(std::min<uint64_t>(ss->cbSrcLength * dstRate / srcRate * 2 + slack, 0x7FFFFFFF));
+            return MMSYSERR_NOERROR;
+        case ACM_STREAMSIZEF_DESTINATION:
+            ss->cbSrcLength = static_cast<DWORD>(ss->cbDstLength * srcRate / dstRate);
+            return MMSYSERR_NOERROR;
+        default: return MMSYSERR_NOTSUPPORTED;
     }
 }
 
-LRESULT StreamConvert(const ACMDRVSTREAMINSTANCE* si, ACMDRVSTREAMHEADER* h)
-{
+LRESULT StreamConvert(const ACMDRVSTREAMINSTANCE* si, ACMDRVSTREAMHEADER* h) {
     if (si == nullptr || h == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -280,8 +279,7 @@ LRESULT StreamConvert(const ACMDRVSTREAMINSTANCE* si, ACMDRVSTREAMHEADER* h)
     return codec->Convert(h->pbSrc, h->cbSrcLength, h->pbDst, h->cbDstLength, &h->cbSrcLengthUsed, &h->cbDstLengthUsed);
 }
 
-LRESULT StreamClose(ACMDRVSTREAMINSTANCE* si)
-{
+LRESULT StreamClose(ACMDRVSTREAMINSTANCE* si) {
     if (si == nullptr) {
         return MMSYSERR_INVALPARAM;
     }
@@ -291,48 +289,40 @@ LRESULT StreamClose(ACMDRVSTREAMINSTANCE* si)
 }
 
 LRESULT BuiltinDriverProc(const Identity& id, DWORD_PTR dwDriverId, HDRVR hdrvr, UINT uMsg, LPARAM lParam1,
-                          LPARAM lParam2)
-{
+                          LPARAM lParam2) {
     switch (uMsg) {
-    case DRV_OPEN:
-        return 1;  // instances hold nothing: every open is the same
-    case ACMDM_DRIVER_DETAILS:
-        return DriverDetails(id, reinterpret_cast<ACMDRIVERDETAILSW*>(lParam1));
-    case ACMDM_FORMATTAG_DETAILS:
-        return FormatTagDetails(id, reinterpret_cast<ACMFORMATTAGDETAILSW*>(lParam1), static_cast<DWORD>(lParam2));
-    case ACMDM_FORMAT_DETAILS:
-        return FormatDetails(id, reinterpret_cast<ACMFORMATDETAILSW*>(lParam1), static_cast<DWORD>(lParam2));
-    case ACMDM_FORMAT_SUGGEST:
-        return Suggest(id, reinterpret_cast<ACMDRVFORMATSUGGEST*>(lParam1));
-    case ACMDM_STREAM_OPEN:
-        return StreamOpen(id, reinterpret_cast<ACMDRVSTREAMINSTANCE*>(lParam1));
-    case ACMDM_STREAM_CLOSE:
-        return StreamClose(reinterpret_cast<ACMDRVSTREAMINSTANCE*>(lParam1));
-    case ACMDM_STREAM_SIZE:
-        return StreamSize(reinterpret_cast<ACMDRVSTREAMINSTANCE*>(lParam1), reinterpret_cast<ACMDRVSTREAMSIZE*>(lParam2));
-    case ACMDM_STREAM_CONVERT:
-        return StreamConvert(reinterpret_cast<ACMDRVSTREAMINSTANCE*>(lParam1),
-                             reinterpret_cast<ACMDRVSTREAMHEADER*>(lParam2));
-    case ACMDM_STREAM_PREPARE:
-    case ACMDM_STREAM_UNPREPARE:
-        return MMSYSERR_NOERROR;
-    default:
-        if (uMsg < DRV_USER) {
-            return DefDriverProc(dwDriverId, hdrvr, uMsg, lParam1, lParam2);
-        }
-        return MMSYSERR_NOTSUPPORTED;
+        case DRV_OPEN: return 1;  // instances hold nothing: every open is the same
+        case ACMDM_DRIVER_DETAILS: return DriverDetails(id, reinterpret_cast<ACMDRIVERDETAILSW*>(lParam1));
+        case ACMDM_FORMATTAG_DETAILS:
+            return FormatTagDetails(id, reinterpret_cast<ACMFORMATTAGDETAILSW*>(lParam1), static_cast<DWORD>(lParam2));
+        case ACMDM_FORMAT_DETAILS:
+            return FormatDetails(id, reinterpret_cast<ACMFORMATDETAILSW*>(lParam1), static_cast<DWORD>(lParam2));
+        case ACMDM_FORMAT_SUGGEST: return Suggest(id, reinterpret_cast<ACMDRVFORMATSUGGEST*>(lParam1));
+        case ACMDM_STREAM_OPEN: return StreamOpen(id, reinterpret_cast<ACMDRVSTREAMINSTANCE*>(lParam1));
+        case ACMDM_STREAM_CLOSE: return StreamClose(reinterpret_cast<ACMDRVSTREAMINSTANCE*>(lParam1));
+        case ACMDM_STREAM_SIZE:
+            return StreamSize(reinterpret_cast<ACMDRVSTREAMINSTANCE*>(lParam1),
+                              reinterpret_cast<ACMDRVSTREAMSIZE*>(lParam2));
+        case ACMDM_STREAM_CONVERT:
+            return StreamConvert(reinterpret_cast<ACMDRVSTREAMINSTANCE*>(lParam1),
+                                 reinterpret_cast<ACMDRVSTREAMHEADER*>(lParam2));
+        case ACMDM_STREAM_PREPARE:
+        case ACMDM_STREAM_UNPREPARE: return MMSYSERR_NOERROR;
+        default:
+            if (uMsg < DRV_USER) {
+                return DefDriverProc(dwDriverId, hdrvr, uMsg, lParam1, lParam2);
+            }
+            return MMSYSERR_NOTSUPPORTED;
     }
 }
 
 }  // namespace
 
-LRESULT FfmpegDriverProc(DWORD_PTR dwDriverId, HDRVR hdrvr, UINT uMsg, LPARAM lParam1, LPARAM lParam2)
-{
+LRESULT FfmpegDriverProc(DWORD_PTR dwDriverId, HDRVR hdrvr, UINT uMsg, LPARAM lParam1, LPARAM lParam2) {
     return BuiltinDriverProc(kFfmpeg, dwDriverId, hdrvr, uMsg, lParam1, lParam2);
 }
 
-LRESULT LameDriverProc(DWORD_PTR dwDriverId, HDRVR hdrvr, UINT uMsg, LPARAM lParam1, LPARAM lParam2)
-{
+LRESULT LameDriverProc(DWORD_PTR dwDriverId, HDRVR hdrvr, UINT uMsg, LPARAM lParam1, LPARAM lParam2) {
     return BuiltinDriverProc(kLame, dwDriverId, hdrvr, uMsg, lParam1, lParam2);
 }
 

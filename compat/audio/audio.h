@@ -37,7 +37,7 @@ constexpr MMRESULT WAVERR_UNPREPARED = 34;
 // Messages to the callback (function or thread): wParam = device, lParam = the header.
 constexpr UINT MM_WOM_OPEN = 0x3BB, MM_WOM_CLOSE = 0x3BC, MM_WOM_DONE = 0x3BD;
 constexpr UINT MM_WIM_OPEN = 0x3BE, MM_WIM_CLOSE = 0x3BF, MM_WIM_DATA = 0x3C0;
-typedef void (CALLBACK* LPWAVECALLBACK)(WaveDevice* dev, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR p2);
+typedef void(CALLBACK* LPWAVECALLBACK)(WaveDevice* dev, UINT msg, DWORD_PTR instance, DWORD_PTR p1, DWORD_PTR p2);
 
 // Output. Only 16-bit PCM (mono or stereo) is played; the volume's low word is the left,
 // the high word the right channel (0xFFFF = full).

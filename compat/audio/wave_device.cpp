@@ -74,7 +74,8 @@ struct WaveDevice {
                 std::memcpy(h->lpData + d->offset, stream + at, n);
                 h->dwBytesRecorded = DWORD(d->offset + n);
             } else {
-                d->Mix(reinterpret_cast<const int16_t*>(h->lpData + d->offset), reinterpret_cast<int16_t*>(stream + at), n);
+                d->Mix(reinterpret_cast<const int16_t*>(h->lpData + d->offset), reinterpret_cast<int16_t*>(stream + at),
+                       n);
             }
             at += int(n);
             d->offset += n;
@@ -92,7 +93,8 @@ struct WaveDevice {
 
     void KeepPending(const Uint8* bytes, size_t n) {
         pending.insert(pending.end(), bytes, bytes + n);
-        if (pending.size() > PendingLimit()) pending.erase(pending.begin(), pending.begin() + long(pending.size() - PendingLimit()));
+        if (pending.size() > PendingLimit())
+            pending.erase(pending.begin(), pending.begin() + long(pending.size() - PendingLimit()));
     }
 
     // A capture header queued while captured bytes wait: fill it from them first. Returns true

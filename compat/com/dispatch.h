@@ -22,7 +22,7 @@ typedef LONG DISPID;
 class ITypeInfo;
 
 struct DISPPARAMS {
-    VARIANTARG* rgvarg;           // the arguments, last one first
+    VARIANTARG* rgvarg;  // the arguments, last one first
     DISPID* rgdispidNamedArgs;
     UINT cArgs;
     UINT cNamedArgs;

@@ -18,10 +18,31 @@ typedef DWORD LCID;
 #define VARIANT_FALSE ((VARIANT_BOOL)0)
 
 enum VARENUM : VARTYPE {
-    VT_EMPTY = 0, VT_NULL = 1, VT_I2 = 2, VT_I4 = 3, VT_R4 = 4, VT_R8 = 5, VT_CY = 6, VT_DATE = 7,
-    VT_BSTR = 8, VT_DISPATCH = 9, VT_ERROR = 10, VT_BOOL = 11, VT_VARIANT = 12, VT_UNKNOWN = 13,
-    VT_I1 = 16, VT_UI1 = 17, VT_UI2 = 18, VT_UI4 = 19, VT_I8 = 20, VT_UI8 = 21, VT_INT = 22, VT_UINT = 23,
-    VT_ARRAY = 0x2000, VT_BYREF = 0x4000, VT_TYPEMASK = 0x0fff
+    VT_EMPTY = 0,
+    VT_NULL = 1,
+    VT_I2 = 2,
+    VT_I4 = 3,
+    VT_R4 = 4,
+    VT_R8 = 5,
+    VT_CY = 6,
+    VT_DATE = 7,
+    VT_BSTR = 8,
+    VT_DISPATCH = 9,
+    VT_ERROR = 10,
+    VT_BOOL = 11,
+    VT_VARIANT = 12,
+    VT_UNKNOWN = 13,
+    VT_I1 = 16,
+    VT_UI1 = 17,
+    VT_UI2 = 18,
+    VT_UI4 = 19,
+    VT_I8 = 20,
+    VT_UI8 = 21,
+    VT_INT = 22,
+    VT_UINT = 23,
+    VT_ARRAY = 0x2000,
+    VT_BYREF = 0x4000,
+    VT_TYPEMASK = 0x0fff
 };
 
 #define DISP_E_UNKNOWNINTERFACE ((HRESULT)0x80020001L)
@@ -138,8 +159,14 @@ std::string Utf8FromWide(const OLECHAR* text, size_t length);
 // A VARIANT that clears itself.
 struct CVariant : VARIANT {
     CVariant() { VariantInit(this); }
-    explicit CVariant(LONG v) : CVariant() { vt = VT_I4; lVal = v; }
-    explicit CVariant(const std::string& text) : CVariant() { vt = VT_BSTR; bstrVal = BstrFromUtf8(text); }
+    explicit CVariant(LONG v) : CVariant() {
+        vt = VT_I4;
+        lVal = v;
+    }
+    explicit CVariant(const std::string& text) : CVariant() {
+        vt = VT_BSTR;
+        bstrVal = BstrFromUtf8(text);
+    }
     CVariant(const CVariant& o) : CVariant() { VariantCopy(this, &o); }
     CVariant& operator=(const CVariant& o) {
         if (this != &o) VariantCopy(this, &o);

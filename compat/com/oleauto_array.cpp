@@ -14,11 +14,25 @@ constexpr size_t kHead = 8;  // the element type, padded
 
 ULONG ElementSize(VARTYPE vt) {
     switch (vt) {
-        case VT_I1: case VT_UI1: return 1;
-        case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-        case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR: return 4;
-        case VT_I8: case VT_UI8: case VT_R8: case VT_DATE: case VT_CY: return 8;
-        case VT_BSTR: case VT_UNKNOWN: case VT_DISPATCH: return sizeof(void*);
+        case VT_I1:
+        case VT_UI1: return 1;
+        case VT_I2:
+        case VT_UI2:
+        case VT_BOOL: return 2;
+        case VT_I4:
+        case VT_UI4:
+        case VT_INT:
+        case VT_UINT:
+        case VT_R4:
+        case VT_ERROR: return 4;
+        case VT_I8:
+        case VT_UI8:
+        case VT_R8:
+        case VT_DATE:
+        case VT_CY: return 8;
+        case VT_BSTR:
+        case VT_UNKNOWN:
+        case VT_DISPATCH: return sizeof(void*);
         case VT_VARIANT: return sizeof(VARIANT);
         default: return 0;
     }
@@ -33,8 +47,10 @@ ULONG Count(SAFEARRAY* a) {
 }
 
 void FreeElement(VARTYPE vt, void* cell) {
-    if (vt == VT_BSTR) SysFreeString(*static_cast<BSTR*>(cell));
-    else if (vt == VT_VARIANT) VariantClear(static_cast<VARIANT*>(cell));
+    if (vt == VT_BSTR)
+        SysFreeString(*static_cast<BSTR*>(cell));
+    else if (vt == VT_VARIANT)
+        VariantClear(static_cast<VARIANT*>(cell));
     else if ((vt == VT_UNKNOWN || vt == VT_DISPATCH) && *static_cast<IUnknown**>(cell))
         (*static_cast<IUnknown**>(cell))->Release();
 }
@@ -88,7 +104,8 @@ HRESULT SafeArrayDestroy(SAFEARRAY* a) {
     if (a->cLocks) return DISP_E_ARRAYISLOCKED;
     const VARTYPE vt = TypeOf(a);
     const ULONG n = Count(a);
-    for (ULONG i = 0; i < n; i++) FreeElement(vt, static_cast<uint8_t*>(a->pvData) + static_cast<size_t>(i) * a->cbElements);
+    for (ULONG i = 0; i < n; i++)
+        FreeElement(vt, static_cast<uint8_t*>(a->pvData) + static_cast<size_t>(i) * a->cbElements);
     free(a->pvData);
     free(reinterpret_cast<uint8_t*>(a) - kHead);
     return S_OK;

@@ -24,8 +24,10 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
     if (!block) return nullptr;
     block[0] = static_cast<uint32_t>(bytes);
     BSTR s = reinterpret_cast<BSTR>(block + 1);
-    if (text) memcpy(s, text, bytes);
-    else memset(s, 0, bytes);
+    if (text)
+        memcpy(s, text, bytes);
+    else
+        memset(s, 0, bytes);
     s[length] = 0;
     return s;
 }
@@ -45,8 +47,8 @@ UINT SysStringLen(BSTR text) { return text ? *Header(text) / sizeof(OLECHAR) : 0
 namespace corvane::com {
 
 BSTR BstrFromUtf8(const std::string& text) {
-    const int n = text.empty() ? 0
-                               : MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int n =
+        text.empty() ? 0 : MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     BSTR s = SysAllocStringLen(nullptr, static_cast<UINT>(n));
     if (s && n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), s, n);
     return s;

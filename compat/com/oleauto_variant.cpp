@@ -12,11 +12,17 @@ namespace {
 
 bool IsInteger(VARTYPE vt) {
     switch (vt) {
-        case VT_I1: case VT_I2: case VT_I4: case VT_I8: case VT_INT:
-        case VT_UI1: case VT_UI2: case VT_UI4: case VT_UI8: case VT_UINT:
-            return true;
-        default:
-            return false;
+        case VT_I1:
+        case VT_I2:
+        case VT_I4:
+        case VT_I8:
+        case VT_INT:
+        case VT_UI1:
+        case VT_UI2:
+        case VT_UI4:
+        case VT_UI8:
+        case VT_UINT: return true;
+        default: return false;
     }
 }
 
@@ -27,14 +33,17 @@ bool ReadNumber(const VARIANT& v, double* d, long double* exact) {
         case VT_EMPTY: x = 0; break;
         case VT_I1: x = v.cVal; break;
         case VT_I2: x = v.iVal; break;
-        case VT_I4: case VT_INT: x = v.lVal; break;
+        case VT_I4:
+        case VT_INT: x = v.lVal; break;
         case VT_I8: x = static_cast<long double>(v.llVal); break;
         case VT_UI1: x = v.bVal; break;
         case VT_UI2: x = v.uiVal; break;
-        case VT_UI4: case VT_UINT: x = v.ulVal; break;
+        case VT_UI4:
+        case VT_UINT: x = v.ulVal; break;
         case VT_UI8: x = static_cast<long double>(v.ullVal); break;
         case VT_R4: x = v.fltVal; break;
-        case VT_R8: case VT_DATE: x = v.dblVal; break;
+        case VT_R8:
+        case VT_DATE: x = v.dblVal; break;
         case VT_BOOL: x = v.boolVal ? -1 : 0; break;
         case VT_ERROR: x = v.scode; break;
         default: return false;
@@ -91,10 +100,14 @@ HRESULT ToInteger(long double x, T* out) {
 
 std::string NumberText(const VARIANT& v, long double x) {
     char buf[64];
-    if (v.vt == VT_R4) snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v.fltVal));
-    else if (v.vt == VT_R8 || v.vt == VT_DATE) snprintf(buf, sizeof buf, "%.15G", v.dblVal);
-    else if (v.vt == VT_UI8) snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(v.ullVal));
-    else snprintf(buf, sizeof buf, "%lld", static_cast<long long>(x));
+    if (v.vt == VT_R4)
+        snprintf(buf, sizeof buf, "%.7G", static_cast<double>(v.fltVal));
+    else if (v.vt == VT_R8 || v.vt == VT_DATE)
+        snprintf(buf, sizeof buf, "%.15G", v.dblVal);
+    else if (v.vt == VT_UI8)
+        snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(v.ullVal));
+    else
+        snprintf(buf, sizeof buf, "%lld", static_cast<long long>(x));
     return buf;
 }
 
@@ -106,8 +119,10 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out) {
     bool number = ReadNumber(src, &d, &x);
     if (src.vt == VT_BSTR) {
         std::string text = Trimmed(corvane::com::Utf8FromWide(src.bstrVal, SysStringLen(src.bstrVal)));
-        if (vt == VT_BOOL && EqualsNoCase(text, "true")) x = -1, number = true;
-        else if (vt == VT_BOOL && EqualsNoCase(text, "false")) x = 0, number = true;
+        if (vt == VT_BOOL && EqualsNoCase(text, "true"))
+            x = -1, number = true;
+        else if (vt == VT_BOOL && EqualsNoCase(text, "false"))
+            x = 0, number = true;
         else if (vt != VT_BSTR) {
             HRESULT hr = ParseNumber(text, &x);
             if (FAILED(hr)) return hr;
@@ -116,11 +131,14 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out) {
     }
     if (vt == VT_BSTR) {
         std::string text;
-        if (src.vt == VT_BOOL) text = (flags & VARIANT_ALPHABOOL) ? (src.boolVal ? "True" : "False")
-                                                                  : (src.boolVal ? "-1" : "0");
-        else if (src.vt == VT_EMPTY) text.clear();
-        else if (number) text = NumberText(src, x);
-        else return DISP_E_TYPEMISMATCH;
+        if (src.vt == VT_BOOL)
+            text = (flags & VARIANT_ALPHABOOL) ? (src.boolVal ? "True" : "False") : (src.boolVal ? "-1" : "0");
+        else if (src.vt == VT_EMPTY)
+            text.clear();
+        else if (number)
+            text = NumberText(src, x);
+        else
+            return DISP_E_TYPEMISMATCH;
         out->bstrVal = corvane::com::BstrFromUtf8(text);
         if (!out->bstrVal) return E_OUTOFMEMORY;
         out->vt = VT_BSTR;
@@ -136,17 +154,22 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT* out) {
         case VT_BOOL: out->boolVal = x != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;
         case VT_I1: hr = ToInteger(x, &out->cVal); break;
         case VT_I2: hr = ToInteger(x, &out->iVal); break;
-        case VT_I4: case VT_INT: hr = ToInteger(x, &out->lVal); break;
+        case VT_I4:
+        case VT_INT: hr = ToInteger(x, &out->lVal); break;
         case VT_I8: hr = ToInteger(x, &out->llVal); break;
         case VT_UI1: hr = ToInteger(x, &out->bVal); break;
         case VT_UI2: hr = ToInteger(x, &out->uiVal); break;
-        case VT_UI4: case VT_UINT: hr = ToInteger(x, &out->ulVal); break;
+        case VT_UI4:
+        case VT_UINT: hr = ToInteger(x, &out->ulVal); break;
         case VT_UI8: hr = ToInteger(x, &out->ullVal); break;
         case VT_R4:
-            if (std::fabs(static_cast<double>(x)) > std::numeric_limits<float>::max()) hr = DISP_E_OVERFLOW;
-            else out->fltVal = static_cast<float>(x);
+            if (std::fabs(static_cast<double>(x)) > std::numeric_limits<float>::max())
+                hr = DISP_E_OVERFLOW;
+            else
+                out->fltVal = static_cast<float>(x);
             break;
-        case VT_R8: case VT_DATE: out->dblVal = static_cast<double>(x); break;
+        case VT_R8:
+        case VT_DATE: out->dblVal = static_cast<double>(x); break;
         default: return DISP_E_BADVARTYPE;
     }
     if (FAILED(hr)) return hr;
@@ -170,8 +193,12 @@ HRESULT VariantClear(VARIANTARG* v) {
         } else {
             switch (v->vt) {
                 case VT_BSTR: SysFreeString(v->bstrVal); break;
-                case VT_UNKNOWN: if (v->punkVal) v->punkVal->Release(); break;
-                case VT_DISPATCH: if (v->pdispVal) v->pdispVal->Release(); break;
+                case VT_UNKNOWN:
+                    if (v->punkVal) v->punkVal->Release();
+                    break;
+                case VT_DISPATCH:
+                    if (v->pdispVal) v->pdispVal->Release();
+                    break;
                 default: break;
             }
         }
@@ -215,15 +242,29 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
     const VARTYPE base = static_cast<VARTYPE>(src->vt & ~VT_BYREF);
     if (base == VT_VARIANT) return VariantCopyInd(dest, src->pvarVal);
     plain.vt = base;
-    if (base & VT_ARRAY) plain.parray = *static_cast<SAFEARRAY**>(src->byref);
+    if (base & VT_ARRAY)
+        plain.parray = *static_cast<SAFEARRAY**>(src->byref);
     else {
         switch (base) {
-            case VT_I2: case VT_UI2: case VT_BOOL: memcpy(&plain.iVal, src->byref, 2); break;
-            case VT_I1: case VT_UI1: memcpy(&plain.bVal, src->byref, 1); break;
-            case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR:
-                memcpy(&plain.lVal, src->byref, 4); break;
-            case VT_I8: case VT_UI8: case VT_R8: case VT_DATE: case VT_CY: memcpy(&plain.llVal, src->byref, 8); break;
-            case VT_BSTR: case VT_UNKNOWN: case VT_DISPATCH: memcpy(&plain.byref, src->byref, sizeof(void*)); break;
+            case VT_I2:
+            case VT_UI2:
+            case VT_BOOL: memcpy(&plain.iVal, src->byref, 2); break;
+            case VT_I1:
+            case VT_UI1: memcpy(&plain.bVal, src->byref, 1); break;
+            case VT_I4:
+            case VT_UI4:
+            case VT_INT:
+            case VT_UINT:
+            case VT_R4:
+            case VT_ERROR: memcpy(&plain.lVal, src->byref, 4); break;
+            case VT_I8:
+            case VT_UI8:
+            case VT_R8:
+            case VT_DATE:
+            case VT_CY: memcpy(&plain.llVal, src->byref, 8); break;
+            case VT_BSTR:
+            case VT_UNKNOWN:
+            case VT_DISPATCH: memcpy(&plain.byref, src->byref, sizeof(void*)); break;
             default: return DISP_E_BADVARTYPE;
         }
     }
@@ -232,9 +273,9 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
 
 HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt) {
     if (!dest || !src) return E_INVALIDARG;
-    if ((vt & (VT_BYREF | VT_ARRAY)) || (!IsInteger(vt) && vt != VT_EMPTY && vt != VT_BOOL && vt != VT_BSTR &&
-                                         vt != VT_R4 && vt != VT_R8 && vt != VT_DATE && vt != VT_UNKNOWN &&
-                                         vt != VT_DISPATCH))
+    if ((vt & (VT_BYREF | VT_ARRAY)) ||
+        (!IsInteger(vt) && vt != VT_EMPTY && vt != VT_BOOL && vt != VT_BSTR && vt != VT_R4 && vt != VT_R8 &&
+         vt != VT_DATE && vt != VT_UNKNOWN && vt != VT_DISPATCH))
         return DISP_E_BADVARTYPE;
     VARIANT in;
     VariantInit(&in);

@@ -39,10 +39,19 @@ void RotateInto(const uint32_t* src, int sw, int sh, int rotation, win32::Surfac
         for (int x = 0; x < sw; ++x) {
             int dx = x, dy = y;
             switch (rotation) {
-            case kRotate90: dx = sh - 1 - y; dy = x; break;
-            case kRotate180: dx = sw - 1 - x; dy = sh - 1 - y; break;
-            case kRotate270: dx = y; dy = sw - 1 - x; break;
-            default: break;
+                case kRotate90:
+                    dx = sh - 1 - y;
+                    dy = x;
+                    break;
+                case kRotate180:
+                    dx = sw - 1 - x;
+                    dy = sh - 1 - y;
+                    break;
+                case kRotate270:
+                    dx = y;
+                    dy = sw - 1 - x;
+                    break;
+                default: break;
             }
             if (dx < s.width && dy < s.height) s.pixels[dy * s.pitch + dx] = src[y * sw + x];
         }

@@ -32,8 +32,8 @@ enum Rotation : int { kRotateNone = 0, kRotate90 = 1, kRotate180 = 2, kRotate270
 struct CropRect {
     int left = 0;
     int top = 0;
-    int width = 0;  // 0 = up to the right edge
-    int height = 0; // 0 = up to the bottom edge
+    int width = 0;   // 0 = up to the right edge
+    int height = 0;  // 0 = up to the bottom edge
 };
 
 // Result codes.

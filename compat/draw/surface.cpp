@@ -48,29 +48,29 @@ Region SourceRegion(SurfaceFormat f, const uint8_t* bits, int pitch, int height,
     g.width = Width(r);
     g.height = Height(r);
     switch (f) {
-    case SurfaceFormat::Rgb32:
-        g.format = AV_PIX_FMT_BGR0;
-        g.data[0] = bits + size_t(r.top) * pitch + size_t(r.left) * 4;
-        g.stride[0] = pitch;
-        break;
-    case SurfaceFormat::Yuy2:
-        g.format = AV_PIX_FMT_YUYV422;
-        g.data[0] = bits + size_t(r.top) * pitch + size_t(r.left) * 2;
-        g.stride[0] = pitch;
-        break;
-    case SurfaceFormat::Yv12: {
-        g.format = AV_PIX_FMT_YUV420P;
-        const int cp = pitch / 2;
-        const uint8_t* v = bits + size_t(pitch) * height;
-        const uint8_t* u = v + size_t(cp) * (height / 2);
-        g.data[0] = bits + size_t(r.top) * pitch + r.left;
-        g.data[1] = u + size_t(r.top / 2) * cp + r.left / 2;
-        g.data[2] = v + size_t(r.top / 2) * cp + r.left / 2;
-        g.stride[0] = pitch;
-        g.stride[1] = g.stride[2] = cp;
-        g.height = std::max(2, g.height & ~1);
-        break;
-    }
+        case SurfaceFormat::Rgb32:
+            g.format = AV_PIX_FMT_BGR0;
+            g.data[0] = bits + size_t(r.top) * pitch + size_t(r.left) * 4;
+            g.stride[0] = pitch;
+            break;
+        case SurfaceFormat::Yuy2:
+            g.format = AV_PIX_FMT_YUYV422;
+            g.data[0] = bits + size_t(r.top) * pitch + size_t(r.left) * 2;
+            g.stride[0] = pitch;
+            break;
+        case SurfaceFormat::Yv12: {
+            g.format = AV_PIX_FMT_YUV420P;
+            const int cp = pitch / 2;
+            const uint8_t* v = bits + size_t(pitch) * height;
+            const uint8_t* u = v + size_t(cp) * (height / 2);
+            g.data[0] = bits + size_t(r.top) * pitch + r.left;
+            g.data[1] = u + size_t(r.top / 2) * cp + r.left / 2;
+            g.data[2] = v + size_t(r.top / 2) * cp + r.left / 2;
+            g.stride[0] = pitch;
+            g.stride[1] = g.stride[2] = cp;
+            g.height = std::max(2, g.height & ~1);
+            break;
+        }
     }
     return g;
 }
@@ -151,9 +151,18 @@ std::unique_ptr<Surface> Surface::Create(SurfaceFormat format, int width, int he
     s->m_width = width;
     s->m_height = height;
     switch (format) {
-    case SurfaceFormat::Rgb32: s->m_pitch = width * 4; s->m_size = size_t(s->m_pitch) * height; break;
-    case SurfaceFormat::Yuy2: s->m_pitch = width * 2; s->m_size = size_t(s->m_pitch) * height; break;
-    case SurfaceFormat::Yv12: s->m_pitch = width; s->m_size = size_t(width) * height * 3 / 2; break;
+        case SurfaceFormat::Rgb32:
+            s->m_pitch = width * 4;
+            s->m_size = size_t(s->m_pitch) * height;
+            break;
+        case SurfaceFormat::Yuy2:
+            s->m_pitch = width * 2;
+            s->m_size = size_t(s->m_pitch) * height;
+            break;
+        case SurfaceFormat::Yv12:
+            s->m_pitch = width;
+            s->m_size = size_t(width) * height * 3 / 2;
+            break;
     }
     s->m_bits.reset(new (std::nothrow) uint8_t[s->m_size]());
     if (!s->m_bits) return nullptr;
@@ -213,8 +222,8 @@ bool DrawBottomUpBitmap(Surface& dst, const RECT& dstRect, const uint8_t* bits, 
                         const RECT& srcRect) {
     RECT s;
     if (dst.m_format != SurfaceFormat::Rgb32 || !BitmapSourceOk(bits, width, height, srcRect, &s)) return false;
-    return ScaleClipped(BitmapRegion(bits, width, height, s), dst.m_bits.get(), dst.m_pitch, dst.m_width,
-                        dst.m_height, dstRect, AV_PIX_FMT_BGR0, &dst.m_sws);
+    return ScaleClipped(BitmapRegion(bits, width, height, s), dst.m_bits.get(), dst.m_pitch, dst.m_width, dst.m_height,
+                        dstRect, AV_PIX_FMT_BGR0, &dst.m_sws);
 }
 
 bool DrawBottomUpBitmapToWindow(HWND hwnd, const RECT& dstRect, const uint8_t* bits, int width, int height,

@@ -51,7 +51,7 @@ private:
     int m_pitch = 0;
     size_t m_size = 0;
     std::unique_ptr<uint8_t[]> m_bits;
-    SwsContext* m_sws = nullptr;  // the scaler of the last blit into this surface
+    SwsContext* m_sws = nullptr;         // the scaler of the last blit into this surface
     SwsContext* m_presentSws = nullptr;  // the scaler of the last presentation from it
 };
 

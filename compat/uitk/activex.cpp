@@ -33,9 +33,12 @@ LPVOID CActiveXUI::GetInterface(const char* name) {
 }
 
 void CActiveXUI::SetAttribute(const char* name, const char* value) {
-    if (strcmp(name, "clsid") == 0) m_sClsid = value;
-    else if (strcmp(name, "delaycreate") == 0) m_bDelayCreate = UiParseBool(value);
-    else CControlUI::SetAttribute(name, value);
+    if (strcmp(name, "clsid") == 0)
+        m_sClsid = value;
+    else if (strcmp(name, "delaycreate") == 0)
+        m_bDelayCreate = UiParseBool(value);
+    else
+        CControlUI::SetAttribute(name, value);
 }
 
 void CActiveXUI::DoInit() {
@@ -182,8 +185,8 @@ public:
         ext->Release();
         return hr;
     }
-    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                   EXCEPINFO* excep, UINT* argErr) override {
+    HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep,
+                   UINT* argErr) override {
         IDispatch* ext = nullptr;
         m_owner->GetExternal(&ext);
         if (!ext) return DISP_E_MEMBERNOTFOUND;
@@ -206,9 +209,12 @@ LPVOID CWebBrowserUI::GetInterface(const char* name) {
 }
 
 void CWebBrowserUI::SetAttribute(const char* name, const char* value) {
-    if (strcmp(name, "homepage") == 0) m_sHomePage = value;
-    else if (strcmp(name, "autonavi") == 0) m_bAutoNavigate = UiParseBool(value);
-    else CActiveXUI::SetAttribute(name, value);
+    if (strcmp(name, "homepage") == 0)
+        m_sHomePage = value;
+    else if (strcmp(name, "autonavi") == 0)
+        m_bAutoNavigate = UiParseBool(value);
+    else
+        CActiveXUI::SetAttribute(name, value);
 }
 
 void CWebBrowserUI::DoInit() {

@@ -46,82 +46,99 @@ void CButtonUI::SetEnabled(bool enable) {
 
 void CButtonUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST && event.Type != UIEVENT_TIMER) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CLabelUI::DoEvent(event);
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        else
+            CLabelUI::DoEvent(event);
         return;
     }
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = event.Type == UIEVENT_SETFOCUS;
-        Invalidate();
-        return;
-    case UIEVENT_KEYDOWN:
-        if (IsKeyboardEnabled() && (event.chKey == VK_SPACE || event.chKey == VK_RETURN)) Activate();
-        return;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK:
-        if (PtInRect(&m_rcItem, event.ptMouse) && IsEnabled()) {
-            m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS:
+            m_bFocused = event.Type == UIEVENT_SETFOCUS;
             Invalidate();
-        }
-        return;
-    case UIEVENT_MOUSEMOVE:
-        if (m_uButtonState & UISTATE_CAPTURED) {
-            if (PtInRect(&m_rcItem, event.ptMouse)) m_uButtonState |= UISTATE_PUSHED;
-            else m_uButtonState &= ~UISTATE_PUSHED;
-            Invalidate();
-        }
-        return;
-    case UIEVENT_BUTTONUP:
-        if (m_uButtonState & UISTATE_CAPTURED) {
-            bool inside = PtInRect(&m_rcItem, event.ptMouse);
-            m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
-            Invalidate();
-            if (inside) Activate();
-        }
-        return;
-    case UIEVENT_CONTEXTMENU:
-        if (IsContextMenuUsed() && m_pManager) m_pManager->SendNotify(this, "bn_menu", event.wParam, event.lParam);
-        return;
-    case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEVENT_MOUSELEAVE:
-        if (IsEnabled()) {
-            m_uButtonState &= ~UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    default:
-        break;
+            return;
+        case UIEVENT_KEYDOWN:
+            if (IsKeyboardEnabled() && (event.chKey == VK_SPACE || event.chKey == VK_RETURN)) Activate();
+            return;
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+            if (PtInRect(&m_rcItem, event.ptMouse) && IsEnabled()) {
+                m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+                Invalidate();
+            }
+            return;
+        case UIEVENT_MOUSEMOVE:
+            if (m_uButtonState & UISTATE_CAPTURED) {
+                if (PtInRect(&m_rcItem, event.ptMouse))
+                    m_uButtonState |= UISTATE_PUSHED;
+                else
+                    m_uButtonState &= ~UISTATE_PUSHED;
+                Invalidate();
+            }
+            return;
+        case UIEVENT_BUTTONUP:
+            if (m_uButtonState & UISTATE_CAPTURED) {
+                bool inside = PtInRect(&m_rcItem, event.ptMouse);
+                m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
+                Invalidate();
+                if (inside) Activate();
+            }
+            return;
+        case UIEVENT_CONTEXTMENU:
+            if (IsContextMenuUsed() && m_pManager) m_pManager->SendNotify(this, "bn_menu", event.wParam, event.lParam);
+            return;
+        case UIEVENT_MOUSEENTER:
+            if (IsEnabled()) {
+                m_uButtonState |= UISTATE_HOT;
+                Invalidate();
+            }
+            return;
+        case UIEVENT_MOUSELEAVE:
+            if (IsEnabled()) {
+                m_uButtonState &= ~UISTATE_HOT;
+                Invalidate();
+            }
+            return;
+        default: break;
     }
     CLabelUI::DoEvent(event);
 }
 
 void CButtonUI::SetAttribute(const char* name, const char* value) {
     std::string n = name;
-    if (n == "normalimage") SetNormalImage(value);
-    else if (n == "hotimage") SetHotImage(value);
-    else if (n == "pushedimage") SetPushedImage(value);
-    else if (n == "focusedimage") m_sFocusedImage = value;
-    else if (n == "disabledimage") SetDisabledImage(value);
-    else if (n == "foreimage") m_sForeImage = value;
-    else if (n == "hotbkcolor") m_dwHotBkColor = UiParseColor(value);
-    else if (n == "hottextcolor") m_dwHotTextColor = UiParseColor(value);
-    else if (n == "pushedtextcolor") m_dwPushedTextColor = UiParseColor(value);
-    else if (n == "focusedtextcolor") m_dwFocusedTextColor = UiParseColor(value);
-    else CLabelUI::SetAttribute(name, value);
+    if (n == "normalimage")
+        SetNormalImage(value);
+    else if (n == "hotimage")
+        SetHotImage(value);
+    else if (n == "pushedimage")
+        SetPushedImage(value);
+    else if (n == "focusedimage")
+        m_sFocusedImage = value;
+    else if (n == "disabledimage")
+        SetDisabledImage(value);
+    else if (n == "foreimage")
+        m_sForeImage = value;
+    else if (n == "hotbkcolor")
+        m_dwHotBkColor = UiParseColor(value);
+    else if (n == "hottextcolor")
+        m_dwHotTextColor = UiParseColor(value);
+    else if (n == "pushedtextcolor")
+        m_dwPushedTextColor = UiParseColor(value);
+    else if (n == "focusedtextcolor")
+        m_dwFocusedTextColor = UiParseColor(value);
+    else
+        CLabelUI::SetAttribute(name, value);
 }
 
 void CButtonUI::PaintText(CUiCanvas* dc) {
     DWORD saved = m_dwTextColor;
-    if ((m_uButtonState & UISTATE_PUSHED) && m_dwPushedTextColor) m_dwTextColor = m_dwPushedTextColor;
-    else if ((m_uButtonState & UISTATE_HOT) && m_dwHotTextColor) m_dwTextColor = m_dwHotTextColor;
-    else if (m_bFocused && m_dwFocusedTextColor) m_dwTextColor = m_dwFocusedTextColor;
+    if ((m_uButtonState & UISTATE_PUSHED) && m_dwPushedTextColor)
+        m_dwTextColor = m_dwPushedTextColor;
+    else if ((m_uButtonState & UISTATE_HOT) && m_dwHotTextColor)
+        m_dwTextColor = m_dwHotTextColor;
+    else if (m_bFocused && m_dwFocusedTextColor)
+        m_dwTextColor = m_dwFocusedTextColor;
     CLabelUI::PaintText(dc);
     if (saved) m_dwTextColor = saved;
 }
@@ -192,27 +209,37 @@ void COptionUI::Selected(bool selected) {
 
 bool COptionUI::Activate() {
     if (!CControlUI::Activate()) return false;
-    if (!m_sGroupName.IsEmpty()) Selected(true);
-    else Selected(!m_bSelected);
+    if (!m_sGroupName.IsEmpty())
+        Selected(true);
+    else
+        Selected(!m_bSelected);
     if (m_pManager) m_pManager->SendNotify(this, "bn_click");
     return true;
 }
 
 void COptionUI::SetAttribute(const char* name, const char* value) {
     std::string n = name;
-    if (n == "group") SetGroup(value);
-    else if (n == "selected") Selected(UiParseBool(value));
-    else if (n == "selectedimage") m_sSelectedImage = value;
-    else if (n == "selectedhotimage") m_sSelectedHotImage = value;
-    else if (n == "selectedbkcolor") m_dwSelectedBkColor = UiParseColor(value);
-    else if (n == "selectedtextcolor") m_dwSelectedTextColor = UiParseColor(value);
-    else CButtonUI::SetAttribute(name, value);
+    if (n == "group")
+        SetGroup(value);
+    else if (n == "selected")
+        Selected(UiParseBool(value));
+    else if (n == "selectedimage")
+        m_sSelectedImage = value;
+    else if (n == "selectedhotimage")
+        m_sSelectedHotImage = value;
+    else if (n == "selectedbkcolor")
+        m_dwSelectedBkColor = UiParseColor(value);
+    else if (n == "selectedtextcolor")
+        m_dwSelectedTextColor = UiParseColor(value);
+    else
+        CButtonUI::SetAttribute(name, value);
 }
 
 void COptionUI::PaintStatusImage(CUiCanvas* dc) {
     if (m_bSelected) {
         if (m_dwSelectedBkColor) CRenderEngine::DrawColor(dc, m_rcPaint, m_dwSelectedBkColor);
-        if ((m_uButtonState & UISTATE_HOT) && !m_sSelectedHotImage.IsEmpty() && DrawImage(dc, m_sSelectedHotImage)) return;
+        if ((m_uButtonState & UISTATE_HOT) && !m_sSelectedHotImage.IsEmpty() && DrawImage(dc, m_sSelectedHotImage))
+            return;
         if (!m_sSelectedImage.IsEmpty() && DrawImage(dc, m_sSelectedImage)) return;
     }
     CButtonUI::PaintStatusImage(dc);

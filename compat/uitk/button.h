@@ -8,7 +8,9 @@ public:
     CButtonUI();
     const char* GetClass() const override { return "ButtonUI"; }
     LPVOID GetInterface(const char* name) override;
-    UINT GetControlFlags() const override { return (IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0) | (IsEnabled() ? UIFLAG_SETCURSOR : 0); }
+    UINT GetControlFlags() const override {
+        return (IsKeyboardEnabled() ? UIFLAG_TABSTOP : 0) | (IsEnabled() ? UIFLAG_SETCURSOR : 0);
+    }
     bool Activate() override;
     void SetEnabled(bool enable = true) override;
     void DoEvent(TEventUI& event) override;
@@ -17,10 +19,22 @@ public:
     void PaintStatusImage(CUiCanvas* dc) override;
     UINT GetButtonState() const { return m_uButtonState; }
     const char* GetNormalImage() const { return m_sNormalImage; }
-    void SetNormalImage(const char* s) { m_sNormalImage = s; Invalidate(); }
-    void SetHotImage(const char* s) { m_sHotImage = s; Invalidate(); }
-    void SetPushedImage(const char* s) { m_sPushedImage = s; Invalidate(); }
-    void SetDisabledImage(const char* s) { m_sDisabledImage = s; Invalidate(); }
+    void SetNormalImage(const char* s) {
+        m_sNormalImage = s;
+        Invalidate();
+    }
+    void SetHotImage(const char* s) {
+        m_sHotImage = s;
+        Invalidate();
+    }
+    void SetPushedImage(const char* s) {
+        m_sPushedImage = s;
+        Invalidate();
+    }
+    void SetDisabledImage(const char* s) {
+        m_sDisabledImage = s;
+        Invalidate();
+    }
 
 protected:
     UINT m_uButtonState = 0;

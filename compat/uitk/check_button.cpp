@@ -14,7 +14,8 @@ void TCheckImages::Set(int index, const char* value) {
 }
 
 bool TCheckImages::SetAttribute(const char* name, const char* value) {
-    static const char* kNames[8] = {"selnor", "selhover", "seldown", "seldisable", "unselnor", "unselhover", "unseldown", "unseldisable"};
+    static const char* kNames[8] = {"selnor",   "selhover",   "seldown",   "seldisable",
+                                    "unselnor", "unselhover", "unseldown", "unseldisable"};
     for (int i = 0; i < 8; ++i)
         if (strcmp(name, kNames[i]) == 0) {
             Set(i, value);
@@ -34,8 +35,9 @@ const CDuiString& TCheckImages::Current(bool checked, bool enabled, UINT state) 
 namespace {
 
 // Draws "{x 5}{i image 1 0}{x 5}text" (or the plain text without markup drawing).
-void PaintCheckText(CLabelUI* self, CPaintManagerUI* pm, CUiCanvas* dc, const RECT& item, const RECT& pad, const std::string& markup,
-                    const CDuiString& text, bool html, DWORD textColor, DWORD disabledColor, int font, UINT style) {
+void PaintCheckText(CLabelUI* self, CPaintManagerUI* pm, CUiCanvas* dc, const RECT& item, const RECT& pad,
+                    const std::string& markup, const CDuiString& text, bool html, DWORD textColor, DWORD disabledColor,
+                    int font, UINT style) {
     if (!pm) return;
     DWORD color = self->IsEnabled() ? (textColor ? textColor : pm->GetDefaultFontColor())
                                     : (disabledColor ? disabledColor : pm->GetDefaultDisabledColor());
@@ -64,8 +66,10 @@ LPVOID CCheckButtonUI::GetInterface(const char* name) {
 void CCheckButtonUI::SetCheck(bool check) {
     if (check == m_bChecked) return;
     m_bChecked = check;
-    if (check) m_uButtonState |= UISTATE_SELECTED;
-    else m_uButtonState &= ~UISTATE_SELECTED;
+    if (check)
+        m_uButtonState |= UISTATE_SELECTED;
+    else
+        m_uButtonState &= ~UISTATE_SELECTED;
     Invalidate();
 }
 
@@ -92,9 +96,10 @@ void CCheckButtonUI::SetAttribute(const char* name, const char* value) {
 void CCheckButtonUI::PaintText(CUiCanvas* dc) {
     if (m_dwDisabledTextColor == 0 && m_pManager) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
     const CDuiString& img = m_images.Current(m_bChecked, IsEnabled(), m_uButtonState);
-    std::string markup = m_sText.IsEmpty() ? "{x 0}{i " + img.Str() + " 1 0}{x 0}" : "{x 5}{i " + img.Str() + " 1 0}{x 5}" + m_sText.Str();
-    PaintCheckText(this, m_pManager, dc, m_rcItem, m_rcTextPadding, markup, m_sText, m_bShowHtml, m_dwTextColor, m_dwDisabledTextColor,
-                   m_iFont, m_uTextStyle);
+    std::string markup = m_sText.IsEmpty() ? "{x 0}{i " + img.Str() + " 1 0}{x 0}"
+                                           : "{x 5}{i " + img.Str() + " 1 0}{x 5}" + m_sText.Str();
+    PaintCheckText(this, m_pManager, dc, m_rcItem, m_rcTextPadding, markup, m_sText, m_bShowHtml, m_dwTextColor,
+                   m_dwDisabledTextColor, m_iFont, m_uTextStyle);
 }
 
 CRaidoButtonUI::CRaidoButtonUI() {
@@ -145,13 +150,15 @@ void CRaidoButtonUI::DoEvent(TEventUI& event) {
 }
 
 void CRaidoButtonUI::SetAttribute(const char* name, const char* value) {
-    if (m_images.SetAttribute(name, value)) Invalidate();
-    else COptionUI::SetAttribute(name, value);
+    if (m_images.SetAttribute(name, value))
+        Invalidate();
+    else
+        COptionUI::SetAttribute(name, value);
 }
 
 void CRaidoButtonUI::PaintText(CUiCanvas* dc) {
     if (m_sText.IsEmpty()) return;
     if (m_dwDisabledTextColor == 0 && m_pManager) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
-    PaintCheckText(this, m_pManager, dc, m_rcItem, m_rcTextPadding, Markup(), m_sText, m_bShowHtml, m_dwTextColor, m_dwDisabledTextColor,
-                   m_iFont, m_uTextStyle);
+    PaintCheckText(this, m_pManager, dc, m_rcItem, m_rcTextPadding, Markup(), m_sText, m_bShowHtml, m_dwTextColor,
+                   m_dwDisabledTextColor, m_iFont, m_uTextStyle);
 }

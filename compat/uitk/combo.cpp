@@ -141,7 +141,9 @@ void CComboUI::DoInit() {
     }
 }
 
-bool CComboUI::IsDropped() const { return m_pWindow && IsWindow(m_pWindow->GetHWND()) && IsWindowVisible(m_pWindow->GetHWND()); }
+bool CComboUI::IsDropped() const {
+    return m_pWindow && IsWindow(m_pWindow->GetHWND()) && IsWindowVisible(m_pWindow->GetHWND());
+}
 
 void CComboUI::OpenDropDown() {
     m_pWindow = new CComboWnd();
@@ -236,8 +238,10 @@ bool CComboUI::Remove(CControlUI* control) {
 bool CComboUI::RemoveAt(int index) {
     if (!CContainerUI::RemoveAt(index)) return false;
     Reindex(index);
-    if (index == m_iCurSel) m_iCurSel = -1;
-    else if (index < m_iCurSel) --m_iCurSel;
+    if (index == m_iCurSel)
+        m_iCurSel = -1;
+    else if (index < m_iCurSel)
+        --m_iCurSel;
     return true;
 }
 
@@ -283,42 +287,44 @@ void CComboUI::DoEvent(TEventUI& event) {
         return;
     }
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = event.Type == UIEVENT_SETFOCUS;
-        Invalidate();
-        return;
-    case UIEVENT_BUTTONDOWN:
-        if (IsEnabled()) {
-            Activate();
-            m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS:
+            m_bFocused = event.Type == UIEVENT_SETFOCUS;
+            Invalidate();
+            return;
+        case UIEVENT_BUTTONDOWN:
+            if (IsEnabled()) {
+                Activate();
+                m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+            }
+            return;
+        case UIEVENT_BUTTONUP:
+            m_uButtonState &= ~UISTATE_CAPTURED;
+            Invalidate();
+            return;
+        case UIEVENT_KEYDOWN:
+            if (event.chKey == VK_UP)
+                SelectItem(std::max(0, m_iCurSel - 1), false);
+            else if (event.chKey == VK_DOWN)
+                SelectItem(std::min(GetCount() - 1, m_iCurSel + 1), false);
+            else if (event.chKey == VK_F4 || event.chKey == VK_RETURN)
+                Activate();
+            return;
+        case UIEVENT_SCROLLWHEEL: {
+            bool down = short(HIWORD(event.wParam)) < 0;
+            int sel = m_iCurSel + (down ? 1 : -1);
+            if (sel >= 0 && sel < GetCount()) SelectItem(sel);
+            return;
         }
-        return;
-    case UIEVENT_BUTTONUP:
-        m_uButtonState &= ~UISTATE_CAPTURED;
-        Invalidate();
-        return;
-    case UIEVENT_KEYDOWN:
-        if (event.chKey == VK_UP) SelectItem(std::max(0, m_iCurSel - 1), false);
-        else if (event.chKey == VK_DOWN) SelectItem(std::min(GetCount() - 1, m_iCurSel + 1), false);
-        else if (event.chKey == VK_F4 || event.chKey == VK_RETURN) Activate();
-        return;
-    case UIEVENT_SCROLLWHEEL: {
-        bool down = short(HIWORD(event.wParam)) < 0;
-        int sel = m_iCurSel + (down ? 1 : -1);
-        if (sel >= 0 && sel < GetCount()) SelectItem(sel);
-        return;
-    }
-    case UIEVENT_MOUSEENTER:
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-        return;
-    default:
-        break;
+        case UIEVENT_MOUSEENTER:
+            m_uButtonState |= UISTATE_HOT;
+            Invalidate();
+            return;
+        case UIEVENT_MOUSELEAVE:
+            m_uButtonState &= ~UISTATE_HOT;
+            Invalidate();
+            return;
+        default: break;
     }
     CControlUI::DoEvent(event);
 }
@@ -329,23 +335,36 @@ void CComboUI::SetAttribute(const char* name, const char* value) {
     SIZE sz{};
     if (n == "textpadding") {
         if (UiParseRect(value, &rc)) m_rcTextPadding = rc;
-    } else if (n == "normalimage") m_sNormalImage = value;
-    else if (n == "hotimage") m_sHotImage = value;
-    else if (n == "pushedimage") m_sPushedImage = value;
-    else if (n == "focusedimage") m_sFocusedImage = value;
-    else if (n == "disabledimage") m_sDisabledImage = value;
-    else if (n == "dropbox") m_sDropBoxAttributes = value;
+    } else if (n == "normalimage")
+        m_sNormalImage = value;
+    else if (n == "hotimage")
+        m_sHotImage = value;
+    else if (n == "pushedimage")
+        m_sPushedImage = value;
+    else if (n == "focusedimage")
+        m_sFocusedImage = value;
+    else if (n == "disabledimage")
+        m_sDisabledImage = value;
+    else if (n == "dropbox")
+        m_sDropBoxAttributes = value;
     else if (n == "dropboxsize") {
         if (UiParseSize(value, &sz)) m_szDropBox = sz;
-    } else if (n == "itemfont") m_ListInfo.nFont = atoi(value);
-    else if (n == "itemtextcolor") m_ListInfo.dwTextColor = UiParseColor(value);
-    else if (n == "itembkcolor") m_ListInfo.dwBkColor = UiParseColor(value);
-    else if (n == "itemselectedtextcolor") m_ListInfo.dwSelectedTextColor = UiParseColor(value);
-    else if (n == "itemselectedbkcolor") m_ListInfo.dwSelectedBkColor = UiParseColor(value);
-    else if (n == "itemhotbkcolor") m_ListInfo.dwHotBkColor = UiParseColor(value);
+    } else if (n == "itemfont")
+        m_ListInfo.nFont = atoi(value);
+    else if (n == "itemtextcolor")
+        m_ListInfo.dwTextColor = UiParseColor(value);
+    else if (n == "itembkcolor")
+        m_ListInfo.dwBkColor = UiParseColor(value);
+    else if (n == "itemselectedtextcolor")
+        m_ListInfo.dwSelectedTextColor = UiParseColor(value);
+    else if (n == "itemselectedbkcolor")
+        m_ListInfo.dwSelectedBkColor = UiParseColor(value);
+    else if (n == "itemhotbkcolor")
+        m_ListInfo.dwHotBkColor = UiParseColor(value);
     else if (n == "itemtextpadding") {
         if (UiParseRect(value, &rc)) m_ListInfo.rcTextPadding = rc;
-    } else CContainerUI::SetAttribute(name, value);
+    } else
+        CContainerUI::SetAttribute(name, value);
 }
 
 CControlUI* CComboUI::FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flags) {
@@ -358,15 +377,21 @@ void CComboUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) { CControlUI::DoPaint
 
 void CComboUI::PaintStatusImage(CUiCanvas* dc) {
     const CDuiString* img = &m_sNormalImage;
-    if (!IsEnabled() && !m_sDisabledImage.IsEmpty()) img = &m_sDisabledImage;
-    else if ((m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.IsEmpty()) img = &m_sPushedImage;
-    else if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.IsEmpty()) img = &m_sHotImage;
-    else if (m_bFocused && !m_sFocusedImage.IsEmpty()) img = &m_sFocusedImage;
-    if (!img->IsEmpty()) DrawImage(dc, *img);
+    if (!IsEnabled() && !m_sDisabledImage.IsEmpty())
+        img = &m_sDisabledImage;
+    else if ((m_uButtonState & UISTATE_PUSHED) && !m_sPushedImage.IsEmpty())
+        img = &m_sPushedImage;
+    else if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.IsEmpty())
+        img = &m_sHotImage;
+    else if (m_bFocused && !m_sFocusedImage.IsEmpty())
+        img = &m_sFocusedImage;
+    if (!img->IsEmpty())
+        DrawImage(dc, *img);
     else {
         // A plain arrow when the skin gives no images.
         int cx = m_rcItem.right - 9, cy = (m_rcItem.top + m_rcItem.bottom) / 2;
-        for (int i = 0; i < 4; ++i) CRenderEngine::DrawColor(dc, RECT{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i}, 0xFF404040);
+        for (int i = 0; i < 4; ++i)
+            CRenderEngine::DrawColor(dc, RECT{cx - 3 + i, cy - 2 + i, cx + 4 - i, cy - 1 + i}, 0xFF404040);
     }
 }
 
@@ -382,6 +407,7 @@ void CComboUI::PaintText(CUiCanvas* dc) {
     auto* item = static_cast<IListItemUI*>(c->GetInterface(DUI_CTR_ILISTITEM));
     if (!item) return;
     // Drawn with the combo's colours, whether or not the item is selectable.
-    CRenderEngine::DrawText(dc, m_pManager, rc, c->GetText(), IsEnabled() ? m_ListInfo.dwTextColor : m_ListInfo.dwDisabledTextColor,
-                            m_ListInfo.nFont, DT_SINGLELINE | DT_VCENTER);
+    CRenderEngine::DrawText(dc, m_pManager, rc, c->GetText(),
+                            IsEnabled() ? m_ListInfo.dwTextColor : m_ListInfo.dwDisabledTextColor, m_ListInfo.nFont,
+                            DT_SINGLELINE | DT_VCENTER);
 }

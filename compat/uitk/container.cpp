@@ -32,16 +32,20 @@ bool CContainerUI::SetItemIndex(CControlUI* control, int index) {
 bool CContainerUI::Add(CControlUI* control) {
     if (!control) return false;
     if (m_pManager) m_pManager->InitControls(control, this);
-    if (IsVisible()) NeedUpdate();
-    else control->SetInternVisible(false);
+    if (IsVisible())
+        NeedUpdate();
+    else
+        control->SetInternVisible(false);
     return m_items.Add(control);
 }
 
 bool CContainerUI::AddAt(CControlUI* control, int index) {
     if (!control) return false;
     if (m_pManager) m_pManager->InitControls(control, this);
-    if (IsVisible()) NeedUpdate();
-    else control->SetInternVisible(false);
+    if (IsVisible())
+        NeedUpdate();
+    else
+        control->SetInternVisible(false);
     return m_items.InsertAt(index, control);
 }
 
@@ -56,8 +60,10 @@ bool CContainerUI::RemoveAt(int index) {
     if (!c) return false;
     m_items.Remove(index);
     if (m_bAutoDestroy) {
-        if (m_bDelayedDestroy && m_pManager) m_pManager->AddDelayedCleanup(c);
-        else delete c;
+        if (m_bDelayedDestroy && m_pManager)
+            m_pManager->AddDelayedCleanup(c);
+        else
+            delete c;
     }
     NeedUpdate();
     return true;
@@ -66,8 +72,10 @@ bool CContainerUI::RemoveAt(int index) {
 void CContainerUI::RemoveAll() {
     for (int i = 0; m_bAutoDestroy && i < m_items.GetSize(); ++i) {
         CControlUI* c = Child(i);
-        if (m_bDelayedDestroy && m_pManager) m_pManager->AddDelayedCleanup(c);
-        else delete c;
+        if (m_bDelayedDestroy && m_pManager)
+            m_pManager->AddDelayedCleanup(c);
+        else
+            delete c;
     }
     m_items.Empty();
     m_iScrollY = 0;
@@ -82,8 +90,10 @@ void CContainerUI::ReloadLangText() {
 void CContainerUI::DoEvent(TEventUI& event) {
     if (event.Type == UIEVENT_SCROLLWHEEL && m_bVScroll && m_iScrollRange > 0) {
         int before = m_iScrollY;
-        if (short(HIWORD(event.wParam)) > 0) LineUp();
-        else LineDown();
+        if (short(HIWORD(event.wParam)) > 0)
+            LineUp();
+        else
+            LineDown();
         if (before != m_iScrollY) {
             if (m_pManager) m_pManager->SendNotify(this, "scrn_scroll");
             return;
@@ -182,8 +192,10 @@ void CContainerUI::SetPos(RECT rc, bool needInvalidate) {
     for (int i = 0; i < ChildCount(); ++i) {
         CControlUI* c = Child(i);
         if (!c->IsVisible()) continue;
-        if (c->IsFloat()) SetFloatPos(i);
-        else c->SetPos(rc, false);
+        if (c->IsFloat())
+            SetFloatPos(i);
+        else
+            c->SetPos(rc, false);
     }
 }
 
@@ -213,7 +225,8 @@ void CContainerUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
         int total = view + m_iScrollRange;
         int thumbH = std::max(16, view * view / std::max(1, total));
         int thumbY = inner.top + (view - thumbH) * m_iScrollY / std::max(1, m_iScrollRange);
-        CRenderEngine::DrawColor(dc, RECT{inner.right - 6, thumbY, inner.right - 1, thumbY + thumbH}, m_dwScrollThumbColor);
+        CRenderEngine::DrawColor(dc, RECT{inner.right - 6, thumbY, inner.right - 1, thumbY + thumbH},
+                                 m_dwScrollThumbColor);
     }
 }
 
@@ -222,13 +235,20 @@ void CContainerUI::SetAttribute(const char* name, const char* value) {
     RECT rc{};
     if (n == "inset") {
         if (UiParseRect(value, &rc)) SetInset(rc);
-    } else if (n == "mousechild") SetMouseChildEnabled(UiParseBool(value));
-    else if (n == "vscrollbar") EnableScrollBar(UiParseBool(value));
-    else if (n == "childpadding") SetChildPadding(atoi(value));
-    else if (n == "autodestroy") SetAutoDestroy(UiParseBool(value));
-    else if (n == "delayeddestroy") SetDelayedDestroy(UiParseBool(value));
-    else if (n == "scrollthumbcolor") m_dwScrollThumbColor = UiParseColor(value);
-    else CControlUI::SetAttribute(name, value);
+    } else if (n == "mousechild")
+        SetMouseChildEnabled(UiParseBool(value));
+    else if (n == "vscrollbar")
+        EnableScrollBar(UiParseBool(value));
+    else if (n == "childpadding")
+        SetChildPadding(atoi(value));
+    else if (n == "autodestroy")
+        SetAutoDestroy(UiParseBool(value));
+    else if (n == "delayeddestroy")
+        SetDelayedDestroy(UiParseBool(value));
+    else if (n == "scrollthumbcolor")
+        m_dwScrollThumbColor = UiParseColor(value);
+    else
+        CControlUI::SetAttribute(name, value);
 }
 
 LPVOID CVerticalLayoutUI::GetInterface(const char* name) {
@@ -259,8 +279,10 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
         ++visible;
         SIZE sz = c->EstimateSize(SIZE{width, height});
         RECT pad = c->GetPadding();
-        if (sz.cy == 0) ++plan.adjustables;
-        else plan.fixed += std::clamp<int>(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
+        if (sz.cy == 0)
+            ++plan.adjustables;
+        else
+            plan.fixed += std::clamp<int>(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
         plan.fixed += pad.top + pad.bottom;
     }
     plan.fixed += std::max(0, visible - 1) * m_iChildPadding;
@@ -315,8 +337,10 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
         ++visible;
         SIZE sz = c->EstimateSize(SIZE{width, height});
         RECT pad = c->GetPadding();
-        if (sz.cx == 0) ++plan.adjustables;
-        else plan.fixed += std::clamp<int>(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
+        if (sz.cx == 0)
+            ++plan.adjustables;
+        else
+            plan.fixed += std::clamp<int>(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
         plan.fixed += pad.left + pad.right;
     }
     plan.fixed += std::max(0, visible - 1) * m_iChildPadding;
@@ -334,9 +358,13 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
         RECT pad = c->GetPadding();
         SIZE sz = c->EstimateSize(SIZE{width, height});
         int w = sz.cx;
-        if (w == 0) w = std::clamp(each + (++adjustSeen == plan.adjustables ? leftover : 0), c->GetMinWidth(), c->GetMaxWidth());
-        else w = std::clamp<int>(w, c->GetMinWidth(), c->GetMaxWidth());
-        int h = sz.cy == 0 ? height - pad.top - pad.bottom : std::clamp<int>(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
+        if (w == 0)
+            w = std::clamp(each + (++adjustSeen == plan.adjustables ? leftover : 0), c->GetMinWidth(),
+                           c->GetMaxWidth());
+        else
+            w = std::clamp<int>(w, c->GetMinWidth(), c->GetMaxWidth());
+        int h =
+            sz.cy == 0 ? height - pad.top - pad.bottom : std::clamp<int>(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
         h = std::min<int>(h, height - pad.top - pad.bottom);
         int top = rc.top + pad.top + (height - pad.top - pad.bottom - h) / 2;
         if (sz.cy == 0) top = rc.top + pad.top;
@@ -355,7 +383,8 @@ void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     CControlUI::SetPos(rc, needInvalidate);
     rc = InnerRect();
     int cols = m_nColumns;
-    if (m_szItem.cx > 0) cols = std::max(1, int((rc.right - rc.left + m_iChildPadding) / (m_szItem.cx + m_iChildPadding)));
+    if (m_szItem.cx > 0)
+        cols = std::max(1, int((rc.right - rc.left + m_iChildPadding) / (m_szItem.cx + m_iChildPadding)));
     int visible = 0;
     for (int i = 0; i < ChildCount(); ++i)
         if (Child(i)->IsVisible() && !Child(i)->IsFloat()) ++visible;
@@ -382,10 +411,12 @@ void CTileLayoutUI::SetPos(RECT rc, bool needInvalidate) {
 
 void CTileLayoutUI::SetAttribute(const char* name, const char* value) {
     SIZE sz{};
-    if (strcmp(name, "columns") == 0) SetColumns(atoi(value));
+    if (strcmp(name, "columns") == 0)
+        SetColumns(atoi(value));
     else if (strcmp(name, "itemsize") == 0) {
         if (UiParseSize(value, &sz)) SetItemSize(sz);
-    } else CContainerUI::SetAttribute(name, value);
+    } else
+        CContainerUI::SetAttribute(name, value);
 }
 
 LPVOID CTabLayoutUI::GetInterface(const char* name) {
@@ -396,17 +427,22 @@ LPVOID CTabLayoutUI::GetInterface(const char* name) {
 bool CTabLayoutUI::Add(CControlUI* control) {
     bool ok = CContainerUI::Add(control);
     if (!ok) return ok;
-    if (m_iCurSel == -1 && control->IsVisible()) m_iCurSel = GetItemIndex(control);
-    else control->SetVisible(false);
+    if (m_iCurSel == -1 && control->IsVisible())
+        m_iCurSel = GetItemIndex(control);
+    else
+        control->SetVisible(false);
     return ok;
 }
 
 bool CTabLayoutUI::AddAt(CControlUI* control, int index) {
     bool ok = CContainerUI::AddAt(control, index);
     if (!ok) return ok;
-    if (m_iCurSel == -1 && control->IsVisible()) m_iCurSel = GetItemIndex(control);
-    else if (m_iCurSel != -1 && index <= m_iCurSel) ++m_iCurSel, control->SetVisible(false);
-    else control->SetVisible(false);
+    if (m_iCurSel == -1 && control->IsVisible())
+        m_iCurSel = GetItemIndex(control);
+    else if (m_iCurSel != -1 && index <= m_iCurSel)
+        ++m_iCurSel, control->SetVisible(false);
+    else
+        control->SetVisible(false);
     return ok;
 }
 
@@ -448,12 +484,16 @@ void CTabLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     for (int i = 0; i < ChildCount(); ++i) {
         CControlUI* c = Child(i);
         if (!c->IsVisible()) continue;
-        if (c->IsFloat()) SetFloatPos(i);
-        else c->SetPos(rc, false);
+        if (c->IsFloat())
+            SetFloatPos(i);
+        else
+            c->SetPos(rc, false);
     }
 }
 
 void CTabLayoutUI::SetAttribute(const char* name, const char* value) {
-    if (strcmp(name, "selectedid") == 0) SelectItem(atoi(value));
-    else CContainerUI::SetAttribute(name, value);
+    if (strcmp(name, "selectedid") == 0)
+        SelectItem(atoi(value));
+    else
+        CContainerUI::SetAttribute(name, value);
 }

@@ -45,16 +45,25 @@ public:
     void SetAttribute(const char* name, const char* value) override;
 
     RECT GetInset() const { return m_rcInset; }
-    void SetInset(RECT rc) { m_rcInset = rc; NeedUpdate(); }
+    void SetInset(RECT rc) {
+        m_rcInset = rc;
+        NeedUpdate();
+    }
     int GetChildPadding() const { return m_iChildPadding; }
-    void SetChildPadding(int n) { m_iChildPadding = n; NeedUpdate(); }
+    void SetChildPadding(int n) {
+        m_iChildPadding = n;
+        NeedUpdate();
+    }
     bool IsAutoDestroy() const { return m_bAutoDestroy; }
     void SetAutoDestroy(bool b) { m_bAutoDestroy = b; }
     bool IsDelayedDestroy() const { return m_bDelayedDestroy; }
     void SetDelayedDestroy(bool b) { m_bDelayedDestroy = b; }
     bool IsMouseChildEnabled() const { return m_bMouseChildEnabled; }
     void SetMouseChildEnabled(bool b = true) { m_bMouseChildEnabled = b; }
-    void EnableScrollBar(bool vertical = true) { m_bVScroll = vertical; NeedUpdate(); }
+    void EnableScrollBar(bool vertical = true) {
+        m_bVScroll = vertical;
+        NeedUpdate();
+    }
     bool IsVScrollEnabled() const { return m_bVScroll; }
     SIZE GetScrollPos() const { return SIZE{0, m_iScrollY}; }
     SIZE GetScrollRange() const { return SIZE{0, m_iScrollRange}; }
@@ -109,9 +118,17 @@ public:
     void SetPos(RECT rc, bool needInvalidate = true) override;
     void SetAttribute(const char* name, const char* value) override;
     int GetColumns() const { return m_nColumns; }
-    void SetColumns(int n) { if (n > 0) { m_nColumns = n; NeedUpdate(); } }
+    void SetColumns(int n) {
+        if (n > 0) {
+            m_nColumns = n;
+            NeedUpdate();
+        }
+    }
     SIZE GetItemSize() const { return m_szItem; }
-    void SetItemSize(SIZE sz) { m_szItem = sz; NeedUpdate(); }
+    void SetItemSize(SIZE sz) {
+        m_szItem = sz;
+        NeedUpdate();
+    }
 
 private:
     int m_nColumns = 1;

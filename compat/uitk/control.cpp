@@ -32,9 +32,12 @@ bool CControlUI::ResolveLangRef(const CDuiString& text, CDuiString* resolved, in
     if (head != "strnum=") return false;
     size_t first = s.find('\''), last = s.rfind('\'');
     std::string num;
-    if (first == std::string::npos) num = s;
-    else if (first == last) num = s.substr(first + 1);
-    else num = s.substr(first + 1, last - first - 1);
+    if (first == std::string::npos)
+        num = s;
+    else if (first == last)
+        num = s.substr(first + 1);
+    else
+        num = s.substr(first + 1, last - first - 1);
     int n = atoi(num.c_str());
     const char* str = CPaintManagerUI::GetLangString(n);
     if (!str) return false;
@@ -154,9 +157,7 @@ void CControlUI::NeedParentUpdate() {
     if (m_pManager) m_pManager->NeedUpdate();
 }
 
-void CControlUI::Init() {
-    DoInit();
-}
+void CControlUI::Init() { DoInit(); }
 
 void CControlUI::Event(TEventUI& event) { DoEvent(event); }
 
@@ -195,28 +196,50 @@ void CControlUI::SetAttribute(const char* name, const char* value) {
         }
     } else if (n == "padding") {
         if (UiParseRect(value, &rc)) SetPadding(rc);
-    } else if (n == "bkcolor" || n == "bkcolor1") SetBkColor(UiParseColor(value));
-    else if (n == "bkcolor2") m_dwBackColor2 = UiParseColor(value);
-    else if (n == "bordercolor") SetBorderColor(UiParseColor(value));
-    else if (n == "focusbordercolor") m_dwFocusBorderColor = UiParseColor(value);
-    else if (n == "bordersize") SetBorderSize(atoi(value));
-    else if (n == "bkimage") SetBkImage(value);
-    else if (n == "width") SetFixedWidth(atoi(value));
-    else if (n == "height") SetFixedHeight(atoi(value));
-    else if (n == "minwidth") SetMinWidth(atoi(value));
-    else if (n == "minheight") SetMinHeight(atoi(value));
-    else if (n == "maxwidth") SetMaxWidth(atoi(value));
-    else if (n == "maxheight") SetMaxHeight(atoi(value));
-    else if (n == "name") SetName(value);
-    else if (n == "text") SetText(value);
-    else if (n == "tooltip") SetToolTip(value);
-    else if (n == "userdata") SetUserData(value);
-    else if (n == "enabled") SetEnabled(UiParseBool(value));
-    else if (n == "mouse") SetMouseEnabled(UiParseBool(value));
-    else if (n == "keyboard") SetKeyboardEnabled(UiParseBool(value));
-    else if (n == "visible") SetVisible(UiParseBool(value));
-    else if (n == "float") SetFloat(UiParseBool(value));
-    else if (n == "menu") SetContextMenuUsed(UiParseBool(value));
+    } else if (n == "bkcolor" || n == "bkcolor1")
+        SetBkColor(UiParseColor(value));
+    else if (n == "bkcolor2")
+        m_dwBackColor2 = UiParseColor(value);
+    else if (n == "bordercolor")
+        SetBorderColor(UiParseColor(value));
+    else if (n == "focusbordercolor")
+        m_dwFocusBorderColor = UiParseColor(value);
+    else if (n == "bordersize")
+        SetBorderSize(atoi(value));
+    else if (n == "bkimage")
+        SetBkImage(value);
+    else if (n == "width")
+        SetFixedWidth(atoi(value));
+    else if (n == "height")
+        SetFixedHeight(atoi(value));
+    else if (n == "minwidth")
+        SetMinWidth(atoi(value));
+    else if (n == "minheight")
+        SetMinHeight(atoi(value));
+    else if (n == "maxwidth")
+        SetMaxWidth(atoi(value));
+    else if (n == "maxheight")
+        SetMaxHeight(atoi(value));
+    else if (n == "name")
+        SetName(value);
+    else if (n == "text")
+        SetText(value);
+    else if (n == "tooltip")
+        SetToolTip(value);
+    else if (n == "userdata")
+        SetUserData(value);
+    else if (n == "enabled")
+        SetEnabled(UiParseBool(value));
+    else if (n == "mouse")
+        SetMouseEnabled(UiParseBool(value));
+    else if (n == "keyboard")
+        SetKeyboardEnabled(UiParseBool(value));
+    else if (n == "visible")
+        SetVisible(UiParseBool(value));
+    else if (n == "float")
+        SetFloat(UiParseBool(value));
+    else if (n == "menu")
+        SetContextMenuUsed(UiParseBool(value));
     else if (n == "size") {
         if (UiParseSize(value, &sz)) {
             SetFixedWidth(sz.cx);
@@ -265,8 +288,10 @@ void CControlUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
 
 void CControlUI::PaintBkColor(CUiCanvas* dc) {
     if (m_dwBackColor == 0) return;
-    if (m_dwBackColor2 != 0) CRenderEngine::DrawGradient(dc, m_rcItem, m_dwBackColor, m_dwBackColor2, true);
-    else CRenderEngine::DrawColor(dc, m_rcPaint, m_dwBackColor);
+    if (m_dwBackColor2 != 0)
+        CRenderEngine::DrawGradient(dc, m_rcItem, m_dwBackColor, m_dwBackColor2, true);
+    else
+        CRenderEngine::DrawColor(dc, m_rcPaint, m_dwBackColor);
 }
 
 void CControlUI::PaintBkImage(CUiCanvas* dc) {

@@ -35,21 +35,49 @@ public:
     virtual int GetX() const { return m_rcItem.left; }
     virtual int GetY() const { return m_rcItem.top; }
     virtual RECT GetPadding() const { return m_rcPadding; }
-    virtual void SetPadding(RECT rc) { m_rcPadding = rc; NeedParentUpdate(); }
+    virtual void SetPadding(RECT rc) {
+        m_rcPadding = rc;
+        NeedParentUpdate();
+    }
     virtual SIZE GetFixedXY() const { return m_cXY; }
-    virtual void SetFixedXY(SIZE sz) { m_cXY = sz; NeedParentUpdate(); }
+    virtual void SetFixedXY(SIZE sz) {
+        m_cXY = sz;
+        NeedParentUpdate();
+    }
     virtual int GetFixedWidth() const { return m_cxyFixed.cx; }
-    virtual void SetFixedWidth(int cx) { if (cx >= 0) { m_cxyFixed.cx = cx; NeedParentUpdate(); } }
+    virtual void SetFixedWidth(int cx) {
+        if (cx >= 0) {
+            m_cxyFixed.cx = cx;
+            NeedParentUpdate();
+        }
+    }
     virtual int GetFixedHeight() const { return m_cxyFixed.cy; }
-    virtual void SetFixedHeight(int cy) { if (cy >= 0) { m_cxyFixed.cy = cy; NeedParentUpdate(); } }
+    virtual void SetFixedHeight(int cy) {
+        if (cy >= 0) {
+            m_cxyFixed.cy = cy;
+            NeedParentUpdate();
+        }
+    }
     virtual int GetMinWidth() const { return m_cxyMin.cx; }
-    virtual void SetMinWidth(int cx) { m_cxyMin.cx = cx; NeedParentUpdate(); }
+    virtual void SetMinWidth(int cx) {
+        m_cxyMin.cx = cx;
+        NeedParentUpdate();
+    }
     virtual int GetMaxWidth() const { return m_cxyMax.cx; }
-    virtual void SetMaxWidth(int cx) { m_cxyMax.cx = cx; NeedParentUpdate(); }
+    virtual void SetMaxWidth(int cx) {
+        m_cxyMax.cx = cx;
+        NeedParentUpdate();
+    }
     virtual int GetMinHeight() const { return m_cxyMin.cy; }
-    virtual void SetMinHeight(int cy) { m_cxyMin.cy = cy; NeedParentUpdate(); }
+    virtual void SetMinHeight(int cy) {
+        m_cxyMin.cy = cy;
+        NeedParentUpdate();
+    }
     virtual int GetMaxHeight() const { return m_cxyMax.cy; }
-    virtual void SetMaxHeight(int cy) { m_cxyMax.cy = cy; NeedParentUpdate(); }
+    virtual void SetMaxHeight(int cy) {
+        m_cxyMax.cy = cy;
+        NeedParentUpdate();
+    }
 
     virtual CDuiString GetToolTip() const { return m_sToolTip; }
     virtual void SetToolTip(const char* text);
@@ -75,7 +103,10 @@ public:
     virtual bool IsFocused() const { return m_bFocused; }
     virtual void SetFocus();
     virtual bool IsFloat() const { return m_bFloat; }
-    virtual void SetFloat(bool b = true) { m_bFloat = b; NeedParentUpdate(); }
+    virtual void SetFloat(bool b = true) {
+        m_bFloat = b;
+        NeedParentUpdate();
+    }
 
     virtual CControlUI* FindControl(FINDCONTROLPROC proc, LPVOID data, UINT flags);
 
@@ -97,16 +128,31 @@ public:
     virtual void PaintStatusImage(CUiCanvas* dc) { (void)dc; }
     virtual void PaintText(CUiCanvas* dc) { (void)dc; }
     virtual void PaintBorder(CUiCanvas* dc);
-    virtual void DoPostPaint(CUiCanvas* dc, const RECT& rcPaint) { (void)dc; (void)rcPaint; }
+    virtual void DoPostPaint(CUiCanvas* dc, const RECT& rcPaint) {
+        (void)dc;
+        (void)rcPaint;
+    }
 
     DWORD GetBkColor() const { return m_dwBackColor; }
-    void SetBkColor(DWORD c) { m_dwBackColor = c; Invalidate(); }
+    void SetBkColor(DWORD c) {
+        m_dwBackColor = c;
+        Invalidate();
+    }
     const char* GetBkImage() const { return m_sBkImage.GetData(); }
-    void SetBkImage(const char* s) { m_sBkImage = s; Invalidate(); }
+    void SetBkImage(const char* s) {
+        m_sBkImage = s;
+        Invalidate();
+    }
     DWORD GetBorderColor() const { return m_dwBorderColor; }
-    void SetBorderColor(DWORD c) { m_dwBorderColor = c; Invalidate(); }
+    void SetBorderColor(DWORD c) {
+        m_dwBorderColor = c;
+        Invalidate();
+    }
     int GetBorderSize() const { return m_nBorderSize; }
-    void SetBorderSize(int n) { m_nBorderSize = n; Invalidate(); }
+    void SetBorderSize(int n) {
+        m_nBorderSize = n;
+        Invalidate();
+    }
     bool DrawImage(CUiCanvas* dc, const char* image, const char* modify = nullptr);
 
     // The tracking tip of a control (shown through the manager's tooltip).

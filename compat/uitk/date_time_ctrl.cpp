@@ -63,18 +63,30 @@ void CDuiTimeCtrl::DoInit() {
 
 void CDuiTimeCtrl::SetAttribute(const char* name, const char* value) {
     CContainerUI::SetAttribute(name, value);
-    if (strcasecmp(name, "selectclr") == 0) m_dwSelectColor = UiParseColor(value);
-    else if (strcasecmp(name, "topnormal") == 0) m_sUp[kNormal] = value;
-    else if (strcasecmp(name, "toppushed") == 0) m_sUp[kPushed] = value;
-    else if (strcasecmp(name, "tophot") == 0) m_sUp[kHot] = value;
-    else if (strcasecmp(name, "bottomnormal") == 0) m_sDown[kNormal] = value;
-    else if (strcasecmp(name, "bottompushed") == 0) m_sDown[kPushed] = value;
-    else if (strcasecmp(name, "buttomhot") == 0) m_sDown[kHot] = value;
-    else if (strcasecmp(name, "timeauto") == 0) m_bTimeAuto = strcasecmp(value, "false") != 0;
-    else if (strcasecmp(name, "bNeedSec") == 0) m_bNeedSec = strcasecmp(value, "false") != 0;
-    else if (strcasecmp(name, "font") == 0) m_iFont = atoi(value);
-    else if (strcmp(name, "textcolor") == 0) m_dwTextColor = UiParseColor(value);
-    else return;
+    if (strcasecmp(name, "selectclr") == 0)
+        m_dwSelectColor = UiParseColor(value);
+    else if (strcasecmp(name, "topnormal") == 0)
+        m_sUp[kNormal] = value;
+    else if (strcasecmp(name, "toppushed") == 0)
+        m_sUp[kPushed] = value;
+    else if (strcasecmp(name, "tophot") == 0)
+        m_sUp[kHot] = value;
+    else if (strcasecmp(name, "bottomnormal") == 0)
+        m_sDown[kNormal] = value;
+    else if (strcasecmp(name, "bottompushed") == 0)
+        m_sDown[kPushed] = value;
+    else if (strcasecmp(name, "buttomhot") == 0)
+        m_sDown[kHot] = value;
+    else if (strcasecmp(name, "timeauto") == 0)
+        m_bTimeAuto = strcasecmp(value, "false") != 0;
+    else if (strcasecmp(name, "bNeedSec") == 0)
+        m_bNeedSec = strcasecmp(value, "false") != 0;
+    else if (strcasecmp(name, "font") == 0)
+        m_iFont = atoi(value);
+    else if (strcmp(name, "textcolor") == 0)
+        m_dwTextColor = UiParseColor(value);
+    else
+        return;
     UpdateButtonImages();
 }
 
@@ -150,61 +162,65 @@ void CDuiTimeCtrl::DoEvent(TEventUI& event) {
         return;
     }
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-    case UIEVENT_KILLFOCUS:
-        CContainerUI::DoEvent(event);
-        Invalidate();
-        return;
-    case UIEVENT_MOUSEENTER:
-        m_uButtonState |= UISTATE_HOT;
-        m_ptLast = event.ptMouse;
-        UpdateButtonImages();
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        m_ptLast = POINT{-1, -1};
-        UpdateButtonImages();
-        return;
-    case UIEVENT_MOUSEMOVE:
-        m_ptLast = event.ptMouse;
-        if (m_uButtonState & UISTATE_CAPTURED) {
-            if (PtInRect(&m_rcItem, event.ptMouse)) m_uButtonState |= UISTATE_PUSHED;
-            else m_uButtonState &= ~UISTATE_PUSHED;
-        }
-        UpdateButtonImages();
-        return;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK: {
-        m_ptLast = event.ptMouse;
-        SetFocus();
-        for (int i = 0; i < 3; ++i)
-            if (PtInRect(&m_rcField[i], event.ptMouse)) m_nField = i;
-        m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
-        if (PtInRect(&m_rcUp, event.ptMouse)) Step(1);
-        else if (PtInRect(&m_rcDown, event.ptMouse)) Step(-1);
-        UpdateButtonImages();
-        Invalidate();
-        return;
-    }
-    case UIEVENT_BUTTONUP:
-        m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
-        m_uButtonState |= UISTATE_HOT;
-        UpdateButtonImages();
-        Invalidate();
-        return;
-    case UIEVENT_CHAR:
-        if (event.chKey >= '0' && event.chKey <= '9') {
-            TypeDigit(event.chKey - '0');
+        case UIEVENT_SETFOCUS:
+        case UIEVENT_KILLFOCUS:
+            CContainerUI::DoEvent(event);
+            Invalidate();
+            return;
+        case UIEVENT_MOUSEENTER:
+            m_uButtonState |= UISTATE_HOT;
+            m_ptLast = event.ptMouse;
+            UpdateButtonImages();
+            return;
+        case UIEVENT_MOUSELEAVE:
+            m_uButtonState &= ~UISTATE_HOT;
+            m_ptLast = POINT{-1, -1};
+            UpdateButtonImages();
+            return;
+        case UIEVENT_MOUSEMOVE:
+            m_ptLast = event.ptMouse;
+            if (m_uButtonState & UISTATE_CAPTURED) {
+                if (PtInRect(&m_rcItem, event.ptMouse))
+                    m_uButtonState |= UISTATE_PUSHED;
+                else
+                    m_uButtonState &= ~UISTATE_PUSHED;
+            }
+            UpdateButtonImages();
+            return;
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK: {
+            m_ptLast = event.ptMouse;
+            SetFocus();
+            for (int i = 0; i < 3; ++i)
+                if (PtInRect(&m_rcField[i], event.ptMouse)) m_nField = i;
+            m_uButtonState |= UISTATE_PUSHED | UISTATE_CAPTURED;
+            if (PtInRect(&m_rcUp, event.ptMouse))
+                Step(1);
+            else if (PtInRect(&m_rcDown, event.ptMouse))
+                Step(-1);
+            UpdateButtonImages();
+            Invalidate();
             return;
         }
-        break;
-    case UIEVENT_SCROLLWHEEL:
-        if (IsFocused()) {
-            Step(short(HIWORD(event.wParam)) > 0 ? 1 : -1);
+        case UIEVENT_BUTTONUP:
+            m_uButtonState &= ~(UISTATE_PUSHED | UISTATE_CAPTURED);
+            m_uButtonState |= UISTATE_HOT;
+            UpdateButtonImages();
+            Invalidate();
             return;
-        }
-        break;
-    default: break;
+        case UIEVENT_CHAR:
+            if (event.chKey >= '0' && event.chKey <= '9') {
+                TypeDigit(event.chKey - '0');
+                return;
+            }
+            break;
+        case UIEVENT_SCROLLWHEEL:
+            if (IsFocused()) {
+                Step(short(HIWORD(event.wParam)) > 0 ? 1 : -1);
+                return;
+            }
+            break;
+        default: break;
     }
     CContainerUI::DoEvent(event);
 }

@@ -62,8 +62,9 @@ void CDialogBuilder::RegisterResources(CMarkupNode& root, CPaintManagerUI* manag
             const char* face = node.GetAttributeValue("name");
             if (!face) continue;
             const char* size = node.GetAttributeValue("size");
-            manager->AddFontAllCodePages(face, size ? int(strtol(size, nullptr, 10)) : 12, IsTrue(node.GetAttributeValue("bold")),
-                                         IsTrue(node.GetAttributeValue("underline")), IsTrue(node.GetAttributeValue("italic")));
+            manager->AddFontAllCodePages(
+                face, size ? int(strtol(size, nullptr, 10)) : 12, IsTrue(node.GetAttributeValue("bold")),
+                IsTrue(node.GetAttributeValue("underline")), IsTrue(node.GetAttributeValue("italic")));
         } else if (strcmp(cls, "Default") == 0) {
             const char* name = node.GetAttributeValue("name");
             const char* value = node.GetAttributeValue("value");
@@ -139,7 +140,8 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* root, CControlUI* parent, CPaint
             control->SetManager(manager, nullptr, false);
             if (const char* defaults = manager->GetDefaultAttributeList(cls)) control->ApplyAttributeList(defaults);
         }
-        for (int i = 0; i < node.GetAttributeCount(); ++i) control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
+        for (int i = 0; i < node.GetAttributeCount(); ++i)
+            control->SetAttribute(node.GetAttributeName(i), node.GetAttributeValue(i));
         if (manager) control->SetManager(nullptr, nullptr, false);
         if (!result) result = control;
     }

@@ -42,5 +42,5 @@ private:
     IDialogBuilderCallback* m_pCallback = nullptr;
     const char* m_pstrtype = nullptr;
     bool m_bFromResource = false;  // the skin was a program resource; Include numbers follow it
-    int m_depth = 0;  // nesting of _Parse, bounded so that a hostile skin cannot exhaust the stack
+    int m_depth = 0;               // nesting of _Parse, bounded so that a hostile skin cannot exhaust the stack
 };

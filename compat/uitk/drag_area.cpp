@@ -43,52 +43,53 @@ void CDragAreaUI::DoEvent(TEventUI& event) {
     if (!m_pParent) return;
     RECT parent = m_pParent->GetPos();
     switch (event.Type) {
-    case UIEVENT_BUTTONDOWN: {
-        // The cursor stays inside the parent (less 5 pixels at the right and bottom, and
-        // less the cursor's distance from the area's top-left corner at the left and top).
-        POINT tl{parent.left + std::abs(event.ptMouse.x - m_rcItem.left), parent.top + std::abs(event.ptMouse.y - m_rcItem.top)};
-        POINT br{parent.right - 5, parent.bottom - 5};
-        HWND hwnd = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
-        if (hwnd) {
-            ClientToScreen(hwnd, &tl);
-            ClientToScreen(hwnd, &br);
+        case UIEVENT_BUTTONDOWN: {
+            // The cursor stays inside the parent (less 5 pixels at the right and bottom, and
+            // less the cursor's distance from the area's top-left corner at the left and top).
+            POINT tl{parent.left + std::abs(event.ptMouse.x - m_rcItem.left),
+                     parent.top + std::abs(event.ptMouse.y - m_rcItem.top)};
+            POINT br{parent.right - 5, parent.bottom - 5};
+            HWND hwnd = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
+            if (hwnd) {
+                ClientToScreen(hwnd, &tl);
+                ClientToScreen(hwnd, &br);
+            }
+            m_rcConfine = RECT{tl.x, tl.y, br.x, br.y};
+            m_ptLast = event.ptMouse;
+            m_bDragging = true;
+            if (m_pManager) m_pManager->SetCapture();
+            break;
         }
-        m_rcConfine = RECT{tl.x, tl.y, br.x, br.y};
-        m_ptLast = event.ptMouse;
-        m_bDragging = true;
-        if (m_pManager) m_pManager->SetCapture();
-        break;
-    }
-    case UIEVENT_MOUSEMOVE: {
-        if (m_bDragging && (event.wKeyState & MK_LBUTTON) && ConfineCursor(event.ptMouse)) break;
-        if (!m_bDragging || !(event.wKeyState & MK_LBUTTON) || !PtInRect(&parent, event.ptMouse)) break;
-        int dx = event.ptMouse.x - m_ptLast.x, dy = event.ptMouse.y - m_ptLast.y;
-        RECT rc = m_rcItem;
-        OffsetRect(&rc, dx, dy);
-        if (rc.left < parent.left) OffsetRect(&rc, parent.left - rc.left, 0);
-        if (rc.top < parent.top) OffsetRect(&rc, 0, parent.top - rc.top);
-        if (rc.right > parent.right) OffsetRect(&rc, parent.right - rc.right, 0);
-        if (rc.bottom > parent.bottom) OffsetRect(&rc, 0, parent.bottom - rc.bottom);
-        m_rcMovedBy.left += dx;
-        m_rcMovedBy.right += dx;
-        m_rcMovedBy.top += dy;
-        m_rcMovedBy.bottom += dy;
-        // The fixed position keeps the place through the parent's next layout.
-        m_cXY = SIZE{rc.left - parent.left, rc.top - parent.top};
-        SetPos(rc);
-        m_ptLast = event.ptMouse;
-        m_pParent->Invalidate();
-        break;
-    }
-    case UIEVENT_BUTTONUP:
-        m_bDragging = false;
-        m_rcConfine = RECT{0, 0, 0, 0};
-        if (m_pManager) {
-            m_pManager->ReleaseCapture();
-            m_pManager->SendNotify(this, "dragareaevent", WPARAM(m_rcItem.left - parent.left), LPARAM(m_rcItem.top - parent.top));
+        case UIEVENT_MOUSEMOVE: {
+            if (m_bDragging && (event.wKeyState & MK_LBUTTON) && ConfineCursor(event.ptMouse)) break;
+            if (!m_bDragging || !(event.wKeyState & MK_LBUTTON) || !PtInRect(&parent, event.ptMouse)) break;
+            int dx = event.ptMouse.x - m_ptLast.x, dy = event.ptMouse.y - m_ptLast.y;
+            RECT rc = m_rcItem;
+            OffsetRect(&rc, dx, dy);
+            if (rc.left < parent.left) OffsetRect(&rc, parent.left - rc.left, 0);
+            if (rc.top < parent.top) OffsetRect(&rc, 0, parent.top - rc.top);
+            if (rc.right > parent.right) OffsetRect(&rc, parent.right - rc.right, 0);
+            if (rc.bottom > parent.bottom) OffsetRect(&rc, 0, parent.bottom - rc.bottom);
+            m_rcMovedBy.left += dx;
+            m_rcMovedBy.right += dx;
+            m_rcMovedBy.top += dy;
+            m_rcMovedBy.bottom += dy;
+            // The fixed position keeps the place through the parent's next layout.
+            m_cXY = SIZE{rc.left - parent.left, rc.top - parent.top};
+            SetPos(rc);
+            m_ptLast = event.ptMouse;
+            m_pParent->Invalidate();
+            break;
         }
-        break;
-    default:
-        break;
+        case UIEVENT_BUTTONUP:
+            m_bDragging = false;
+            m_rcConfine = RECT{0, 0, 0, 0};
+            if (m_pManager) {
+                m_pManager->ReleaseCapture();
+                m_pManager->SendNotify(this, "dragareaevent", WPARAM(m_rcItem.left - parent.left),
+                                       LPARAM(m_rcItem.top - parent.top));
+            }
+            break;
+        default: break;
     }
 }

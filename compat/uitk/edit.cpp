@@ -266,8 +266,10 @@ void CEditUI::Insert(const std::string& text, bool typed) {
     std::string next = s.substr(0, a) + ins + s.substr(b);
     size_t caret = a + ins.size();
     if (OnEditChanged(next)) {
-        if (m_sText.Str() == next) m_nCaret = m_nAnchor = caret;
-        else m_nCaret = m_nAnchor = size_t(m_sText.GetLength());
+        if (m_sText.Str() == next)
+            m_nCaret = m_nAnchor = caret;
+        else
+            m_nCaret = m_nAnchor = size_t(m_sText.GetLength());
     }
 }
 
@@ -275,8 +277,10 @@ void CEditUI::Paste() {
     if (m_bReadOnly) return;
     if (m_bPasswordMode) {
         // Pasting into a password box clears it.
-        if (m_bFocused && !m_bMultiLine) SetText("");
-        else OnEditChanged("");
+        if (m_bFocused && !m_bMultiLine)
+            SetText("");
+        else
+            OnEditChanged("");
         m_nCaret = m_nAnchor = 0;
         return;
     }
@@ -290,7 +294,8 @@ void CEditUI::Paste() {
     if (!m_bMultiLine) text = text.substr(0, text.find_first_of("\r\n"));
     // Pasted text passes the same filter as typed text when the filter is on.
     if (m_bFilter) text = FilterText(text);
-    if (m_bNativeNumber) text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; }), text.end());
+    if (m_bNativeNumber)
+        text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; }), text.end());
     ReplaceSel(text.c_str());
 }
 
@@ -319,172 +324,192 @@ void CEditUI::DoEvent(TEventUI& event) {
         return;
     }
     switch (event.Type) {
-    case UIEVENT_SETFOCUS:
-        // The native window is made now, with the number style of this moment.
-        m_bFocused = true;
-        m_leadByte = 0;
-        m_bNativeNumber = m_bNumberOnly;
-        m_nScrollX = m_nScrollLine = 0;
-        Invalidate();
-        return;
-    case UIEVENT_KILLFOCUS:
-        m_bFocused = false;
-        m_bSelecting = false;
-        Invalidate();
-        return;
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK:
-        if (IsEnabled() && m_bFocused) {
-            size_t at = HitTest(event.ptMouse);
-            if (event.Type == UIEVENT_DBLCLICK) {
-                // A double click selects the word under the pointer.
-                const std::string& t = m_sText.Str();
-                auto blank = [&](size_t i) { return t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n'; };
-                size_t b0 = at, b1 = at;
-                while (b0 > 0 && !blank(b0 - 1)) b0 = PrevChar(b0);
-                while (b1 < t.size() && !blank(b1)) b1 = NextChar(b1);
-                m_nAnchor = b0;
-                m_nCaret = b1;
-            } else {
-                m_nCaret = at;
-                if (GetKeyState(VK_SHIFT) >= 0) m_nAnchor = at;
-                m_bSelecting = true;
-            }
-            Invalidate();
-        }
-        return;
-    case UIEVENT_MOUSEMOVE:
-        if (m_bSelecting && m_bFocused) {
-            m_nCaret = HitTest(event.ptMouse);
-            Invalidate();
-        }
-        return;
-    case UIEVENT_BUTTONUP:
-        m_bSelecting = false;
-        return;
-    case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_KEYDOWN: {
-        bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-        BYTE vk = BYTE(event.wParam);
-        size_t len = size_t(m_sText.GetLength());
-        auto move = [&](size_t to) {
-            m_nCaret = to;
-            if (!shift) m_nAnchor = to;
-            Invalidate();
-        };
-        if (vk == VK_RETURN && !GetInterface("RichEdit")) {
-            // Enter is announced and not passed on (a multi-line edit still gets its
-            // carriage return as a character). The rich edit has no such notification.
-            if (m_pManager) m_pManager->SendNotify(this, "en_return");
-            return;
-        }
-        size_t lineBegin = 0, lineEnd = len;
-        LineBounds(m_nCaret, &lineBegin, &lineEnd);
-        if (vk == VK_LEFT) move(PrevChar(m_nCaret));
-        else if (vk == VK_RIGHT) move(NextChar(m_nCaret));
-        else if (vk == VK_HOME) move(ctrl ? 0 : lineBegin);
-        else if (vk == VK_END) move(ctrl ? len : lineEnd);
-        else if ((vk == VK_UP || vk == VK_DOWN) && m_bMultiLine) move(LineMove(m_nCaret, vk == VK_DOWN));
-        else if (vk == VK_DELETE && !m_bReadOnly) {
-            if (m_nAnchor == m_nCaret) m_nCaret = NextChar(m_nCaret);
-            ReplaceSel("");
-        } else if (ctrl && vk == VK_A) {
-            m_nAnchor = 0;
-            m_nCaret = len;
-            Invalidate();
-        } else if (ctrl && (vk == VK_C || vk == VK_X) && !m_bPasswordMode) {
-            long a = 0, b = 0;
-            GetSel(&a, &b);
-            std::string sel = m_sText.Str().substr(size_t(a), size_t(b - a));
-            if (OpenClipboard(m_pManager ? m_pManager->GetPaintWindow() : nullptr)) {
-                EmptyClipboard();
-                HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sel.size() + 1);
-                if (h) {
-                    memcpy(GlobalLock(h), sel.c_str(), sel.size() + 1);
-                    GlobalUnlock(h);
-                    SetClipboardData(CF_TEXT, h);
-                }
-                CloseClipboard();
-            }
-            if (vk == VK_X) ReplaceSel("");
-        } else if (ctrl && vk == VK_V) {
-            Paste();
-        }
-        return;
-    }
-    case UIEVENT_CHAR: {
-        if (m_bReadOnly || !IsEnabled()) return;
-        BYTE ch = BYTE(event.wParam);
-        if (GetKeyState(VK_CONTROL) < 0 && ch < 32) return;  // control combinations are keys, not text
-        UINT cp = UINT(CPaintManagerUI::GetCurrentCodePage());
-        if (m_leadByte) {
-            // The trail byte of a double-byte (input-method) character.
-            char pair[3] = {char(m_leadByte), char(ch), 0};
+        case UIEVENT_SETFOCUS:
+            // The native window is made now, with the number style of this moment.
+            m_bFocused = true;
             m_leadByte = 0;
-            if (m_bFilter) {
-                bool found = m_sFilterChars.Find(pair) >= 0;
-                if (!(m_bFilterAllow ? found : !found)) return;
+            m_bNativeNumber = m_bNumberOnly;
+            m_nScrollX = m_nScrollLine = 0;
+            Invalidate();
+            return;
+        case UIEVENT_KILLFOCUS:
+            m_bFocused = false;
+            m_bSelecting = false;
+            Invalidate();
+            return;
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+            if (IsEnabled() && m_bFocused) {
+                size_t at = HitTest(event.ptMouse);
+                if (event.Type == UIEVENT_DBLCLICK) {
+                    // A double click selects the word under the pointer.
+                    const std::string& t = m_sText.Str();
+                    auto blank = [&](size_t i) { return t[i] == ' ' || t[i] == '\t' || t[i] == '\r' || t[i] == '\n'; };
+                    size_t b0 = at, b1 = at;
+                    while (b0 > 0 && !blank(b0 - 1)) b0 = PrevChar(b0);
+                    while (b1 < t.size() && !blank(b1)) b1 = NextChar(b1);
+                    m_nAnchor = b0;
+                    m_nCaret = b1;
+                } else {
+                    m_nCaret = at;
+                    if (GetKeyState(VK_SHIFT) >= 0) m_nAnchor = at;
+                    m_bSelecting = true;
+                }
+                Invalidate();
             }
-            if (m_bNativeNumber) return;
-            Insert(pair, true);
+            return;
+        case UIEVENT_MOUSEMOVE:
+            if (m_bSelecting && m_bFocused) {
+                m_nCaret = HitTest(event.ptMouse);
+                Invalidate();
+            }
+            return;
+        case UIEVENT_BUTTONUP: m_bSelecting = false; return;
+        case UIEVENT_MOUSEENTER:
+            if (IsEnabled()) {
+                m_uButtonState |= UISTATE_HOT;
+                Invalidate();
+            }
+            return;
+        case UIEVENT_MOUSELEAVE:
+            m_uButtonState &= ~UISTATE_HOT;
+            Invalidate();
+            return;
+        case UIEVENT_KEYDOWN: {
+            bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+            BYTE vk = BYTE(event.wParam);
+            size_t len = size_t(m_sText.GetLength());
+            auto move = [&](size_t to) {
+                m_nCaret = to;
+                if (!shift) m_nAnchor = to;
+                Invalidate();
+            };
+            if (vk == VK_RETURN && !GetInterface("RichEdit")) {
+                // Enter is announced and not passed on (a multi-line edit still gets its
+                // carriage return as a character). The rich edit has no such notification.
+                if (m_pManager) m_pManager->SendNotify(this, "en_return");
+                return;
+            }
+            size_t lineBegin = 0, lineEnd = len;
+            LineBounds(m_nCaret, &lineBegin, &lineEnd);
+            if (vk == VK_LEFT)
+                move(PrevChar(m_nCaret));
+            else if (vk == VK_RIGHT)
+                move(NextChar(m_nCaret));
+            else if (vk == VK_HOME)
+                move(ctrl ? 0 : lineBegin);
+            else if (vk == VK_END)
+                move(ctrl ? len : lineEnd);
+            else if ((vk == VK_UP || vk == VK_DOWN) && m_bMultiLine)
+                move(LineMove(m_nCaret, vk == VK_DOWN));
+            else if (vk == VK_DELETE && !m_bReadOnly) {
+                if (m_nAnchor == m_nCaret) m_nCaret = NextChar(m_nCaret);
+                ReplaceSel("");
+            } else if (ctrl && vk == VK_A) {
+                m_nAnchor = 0;
+                m_nCaret = len;
+                Invalidate();
+            } else if (ctrl && (vk == VK_C || vk == VK_X) && !m_bPasswordMode) {
+                long a = 0, b = 0;
+                GetSel(&a, &b);
+                std::string sel = m_sText.Str().substr(size_t(a), size_t(b - a));
+                if (OpenClipboard(m_pManager ? m_pManager->GetPaintWindow() : nullptr)) {
+                    EmptyClipboard();
+                    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, sel.size() + 1);
+                    if (h) {
+                        memcpy(GlobalLock(h), sel.c_str(), sel.size() + 1);
+                        GlobalUnlock(h);
+                        SetClipboardData(CF_TEXT, h);
+                    }
+                    CloseClipboard();
+                }
+                if (vk == VK_X) ReplaceSel("");
+            } else if (ctrl && vk == VK_V) {
+                Paste();
+            }
             return;
         }
-        if (ch >= 0x80 && IsDBCSLeadByteEx(cp, ch)) {
-            m_leadByte = ch;
+        case UIEVENT_CHAR: {
+            if (m_bReadOnly || !IsEnabled()) return;
+            BYTE ch = BYTE(event.wParam);
+            if (GetKeyState(VK_CONTROL) < 0 && ch < 32) return;  // control combinations are keys, not text
+            UINT cp = UINT(CPaintManagerUI::GetCurrentCodePage());
+            if (m_leadByte) {
+                // The trail byte of a double-byte (input-method) character.
+                char pair[3] = {char(m_leadByte), char(ch), 0};
+                m_leadByte = 0;
+                if (m_bFilter) {
+                    bool found = m_sFilterChars.Find(pair) >= 0;
+                    if (!(m_bFilterAllow ? found : !found)) return;
+                }
+                if (m_bNativeNumber) return;
+                Insert(pair, true);
+                return;
+            }
+            if (ch >= 0x80 && IsDBCSLeadByteEx(cp, ch)) {
+                m_leadByte = ch;
+                return;
+            }
+            if (ch == '\r' && !m_bMultiLine) return;
+            if (!FilterChar(ch)) return;
+            if (ch == 8) {
+                if (m_nAnchor == m_nCaret) m_nAnchor = PrevChar(m_nCaret);
+                ReplaceSel("");
+                return;
+            }
+            if (ch < 32 && ch != '\r' && ch != '\t') return;
+            char one[3] = {char(ch), 0, 0};
+            if (ch == '\r') one[1] = '\n';
+            Insert(one, true);
             return;
         }
-        if (ch == '\r' && !m_bMultiLine) return;
-        if (!FilterChar(ch)) return;
-        if (ch == 8) {
-            if (m_nAnchor == m_nCaret) m_nAnchor = PrevChar(m_nCaret);
-            ReplaceSel("");
-            return;
-        }
-        if (ch < 32 && ch != '\r' && ch != '\t') return;
-        char one[3] = {char(ch), 0, 0};
-        if (ch == '\r') one[1] = '\n';
-        Insert(one, true);
-        return;
-    }
-    default:
-        break;
+        default: break;
     }
     CLabelUI::DoEvent(event);
 }
 
 void CEditUI::SetAttribute(const char* name, const char* value) {
     std::string n = name;
-    if (n == "readonly") SetReadOnly(UiParseBool(value));
-    else if (n == "password") SetPasswordMode(UiParseBool(value));
-    else if (n == "charfilter") m_bFilter = UiParseBool(value);
-    else if (n == "maxchar") SetMaxChar(UINT(atoi(value)));
-    else if (n == "normalimage") m_sNormalImage = value;
-    else if (n == "hotimage") m_sHotImage = value;
-    else if (n == "focusedimage") m_sFocusedImage = value;
-    else if (n == "disabledimage") m_sDisabledImage = value;
-    else if (n == "nativebkcolor") m_dwEditbkColor = UiParseColor(value);
-    else if (n == "number") SetNumberOnly(UiParseBool(value));
-    else if (n == "minnumber") m_nMinNumber = atoi(value);
-    else if (n == "maxnumber") m_nMaxNumber = atoi(value);
-    else if (n == "multiline") SetMultiLine(UiParseBool(value));
-    else if (n == "showTip") m_bShowTip = UiParseBool(value);
-    else CLabelUI::SetAttribute(name, value);
+    if (n == "readonly")
+        SetReadOnly(UiParseBool(value));
+    else if (n == "password")
+        SetPasswordMode(UiParseBool(value));
+    else if (n == "charfilter")
+        m_bFilter = UiParseBool(value);
+    else if (n == "maxchar")
+        SetMaxChar(UINT(atoi(value)));
+    else if (n == "normalimage")
+        m_sNormalImage = value;
+    else if (n == "hotimage")
+        m_sHotImage = value;
+    else if (n == "focusedimage")
+        m_sFocusedImage = value;
+    else if (n == "disabledimage")
+        m_sDisabledImage = value;
+    else if (n == "nativebkcolor")
+        m_dwEditbkColor = UiParseColor(value);
+    else if (n == "number")
+        SetNumberOnly(UiParseBool(value));
+    else if (n == "minnumber")
+        m_nMinNumber = atoi(value);
+    else if (n == "maxnumber")
+        m_nMaxNumber = atoi(value);
+    else if (n == "multiline")
+        SetMultiLine(UiParseBool(value));
+    else if (n == "showTip")
+        m_bShowTip = UiParseBool(value);
+    else
+        CLabelUI::SetAttribute(name, value);
 }
 
 void CEditUI::PaintStatusImage(CUiCanvas* dc) {
     const CDuiString* img = &m_sNormalImage;
-    if (!IsEnabled()) img = &m_sDisabledImage;
-    else if (m_bFocused && !m_sFocusedImage.IsEmpty()) img = &m_sFocusedImage;
-    else if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.IsEmpty()) img = &m_sHotImage;
+    if (!IsEnabled())
+        img = &m_sDisabledImage;
+    else if (m_bFocused && !m_sFocusedImage.IsEmpty())
+        img = &m_sFocusedImage;
+    else if ((m_uButtonState & UISTATE_HOT) && !m_sHotImage.IsEmpty())
+        img = &m_sHotImage;
     if (!img->IsEmpty()) DrawImage(dc, *img);
 }
 
@@ -647,7 +672,8 @@ void CEditUI::PaintText(CUiCanvas* dc) {
             top += 15;
         }
     } else {
-        CRenderEngine::DrawText(dc, m_pManager, rc, shown.c_str(), color, m_iFont, DT_SINGLELINE | (m_uTextStyle & ~DT_WORDBREAK));
+        CRenderEngine::DrawText(dc, m_pManager, rc, shown.c_str(), color, m_iFont,
+                                DT_SINGLELINE | (m_uTextStyle & ~DT_WORDBREAK));
     }
 }
 

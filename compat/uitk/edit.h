@@ -19,15 +19,27 @@ public:
     void SetText(const char* text) override;
     void SetMaxChar(UINT max) { m_uMaxChar = max; }
     UINT GetMaxChar() const { return m_uMaxChar; }
-    void SetReadOnly(bool b) { m_bReadOnly = b; Invalidate(); }
+    void SetReadOnly(bool b) {
+        m_bReadOnly = b;
+        Invalidate();
+    }
     bool IsReadOnly() const { return m_bReadOnly; }
-    void SetPasswordMode(bool b) { m_bPasswordMode = b; Invalidate(); }
+    void SetPasswordMode(bool b) {
+        m_bPasswordMode = b;
+        Invalidate();
+    }
     bool IsPasswordMode() const { return m_bPasswordMode; }
-    void SetPasswordChar(char c) { m_cPasswordChar = c; Invalidate(); }
+    void SetPasswordChar(char c) {
+        m_cPasswordChar = c;
+        Invalidate();
+    }
     void SetNumberOnly(bool b);
     bool IsNumberOnly() const { return m_bNumberOnly; }
     bool IsMultiLine() const { return m_bMultiLine; }
-    void SetMultiLine(bool b) { m_bMultiLine = b; Invalidate(); }
+    void SetMultiLine(bool b) {
+        m_bMultiLine = b;
+        Invalidate();
+    }
     // The selection calls of the native window; without it (no focus) they do nothing and
     // return 0. SetSel(0, -1) selects all, a start of -1 removes the selection.
     int SetSel(long start, long end);
@@ -106,7 +118,11 @@ private:
 // The rich edit: a multi-line edit as far as the client uses it.
 class CRichEditUI : public CEditUI {
 public:
-    CRichEditUI() { SetMultiLine(true); m_nMaxLine = 100000; m_uTextStyle = DT_WORDBREAK; }
+    CRichEditUI() {
+        SetMultiLine(true);
+        m_nMaxLine = 100000;
+        m_uTextStyle = DT_WORDBREAK;
+    }
     const char* GetClass() const override { return "RichEditUI"; }
     LPVOID GetInterface(const char* name) override;
 };

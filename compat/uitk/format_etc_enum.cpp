@@ -8,7 +8,9 @@ namespace {
 struct TaskAllocator {
     IMalloc* m = nullptr;
     TaskAllocator() { CoGetMalloc(1, &m); }
-    ~TaskAllocator() { if (m) m->Release(); }
+    ~TaskAllocator() {
+        if (m) m->Release();
+    }
 };
 
 }  // namespace

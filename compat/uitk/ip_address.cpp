@@ -27,7 +27,8 @@ void CDuiIPAddress::SetIPText(const char* text) {
 CDuiString CDuiIPAddress::GetIPText() const {
     if (m_dwIP == 0) return "0.0.0.0";
     char buf[32];
-    snprintf(buf, sizeof buf, "%u.%u.%u.%u", unsigned(Field(0)), unsigned(Field(1)), unsigned(Field(2)), unsigned(Field(3)));
+    snprintf(buf, sizeof buf, "%u.%u.%u.%u", unsigned(Field(0)), unsigned(Field(1)), unsigned(Field(2)),
+             unsigned(Field(3)));
     return buf;
 }
 
@@ -59,46 +60,47 @@ void CDuiIPAddress::DoEvent(TEventUI& event) {
     }
     if (!IsEnabled() || !IsFocused()) return;
     switch (event.Type) {
-    case UIEVENT_BUTTONDOWN:
-        m_nCurField = 0;
-        for (int i = 0; i < 4; ++i)
-            if (PtInRect(&m_rcField[i], event.ptMouse)) {
-                m_nCurField = i;
-                break;
-            }
-        m_bNewNumber = true;
-        Invalidate();
-        break;
-    case UIEVENT_CHAR: {
-        char ch = char(event.wParam);
-        if (ch >= '0' && ch <= '9') {
-            int old = m_bNewNumber ? 0 : Field(m_nCurField);
-            m_bNewNumber = false;
-            int v = old * 10 + (ch - '0');
-            SetField(m_nCurField, v < 256 ? v : ch - '0');
-            if (m_pManager) m_pManager->SendNotify(this, "ip_filed_changed");
-        } else if (ch == '.') {
-            m_nCurField = (m_nCurField + 1) % 4;
+        case UIEVENT_BUTTONDOWN:
+            m_nCurField = 0;
+            for (int i = 0; i < 4; ++i)
+                if (PtInRect(&m_rcField[i], event.ptMouse)) {
+                    m_nCurField = i;
+                    break;
+                }
             m_bNewNumber = true;
-        } else if (ch == 8) {
-            int v = Field(m_nCurField);
-            if (v == 0 && m_nCurField > 0) --m_nCurField;
-            else SetField(m_nCurField, v / 10);
-            if (m_pManager) m_pManager->SendNotify(this, "ip_filed_changed");
+            Invalidate();
+            break;
+        case UIEVENT_CHAR: {
+            char ch = char(event.wParam);
+            if (ch >= '0' && ch <= '9') {
+                int old = m_bNewNumber ? 0 : Field(m_nCurField);
+                m_bNewNumber = false;
+                int v = old * 10 + (ch - '0');
+                SetField(m_nCurField, v < 256 ? v : ch - '0');
+                if (m_pManager) m_pManager->SendNotify(this, "ip_filed_changed");
+            } else if (ch == '.') {
+                m_nCurField = (m_nCurField + 1) % 4;
+                m_bNewNumber = true;
+            } else if (ch == 8) {
+                int v = Field(m_nCurField);
+                if (v == 0 && m_nCurField > 0)
+                    --m_nCurField;
+                else
+                    SetField(m_nCurField, v / 10);
+                if (m_pManager) m_pManager->SendNotify(this, "ip_filed_changed");
+            }
+            Invalidate();
+            break;
         }
-        Invalidate();
-        break;
-    }
-    case UIEVENT_SCROLLWHEEL: {
-        SetFocus();
-        int v = Field(m_nCurField) + (short(HIWORD(event.wParam)) > 0 ? 1 : -1);
-        SetField(m_nCurField, (v + 256) % 256);
-        if (m_pManager) m_pManager->SendNotify(this, "ip_filed_changed");
-        Invalidate();
-        break;
-    }
-    default:
-        break;
+        case UIEVENT_SCROLLWHEEL: {
+            SetFocus();
+            int v = Field(m_nCurField) + (short(HIWORD(event.wParam)) > 0 ? 1 : -1);
+            SetField(m_nCurField, (v + 256) % 256);
+            if (m_pManager) m_pManager->SendNotify(this, "ip_filed_changed");
+            Invalidate();
+            break;
+        }
+        default: break;
     }
 }
 
@@ -107,8 +109,8 @@ void CDuiIPAddress::SetAttribute(const char* name, const char* value) {
     if (strcmp(name, "selectclr") == 0) {
         m_dwSelectColor = UiParseColor(value);
         m_bSelectColor = true;
-    }
-    else if (strcmp(name, "font") == 0) m_iFont = atoi(value);
+    } else if (strcmp(name, "font") == 0)
+        m_iFont = atoi(value);
 }
 
 void CDuiIPAddress::PaintStatusImage(CUiCanvas* dc) {

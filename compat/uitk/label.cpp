@@ -37,22 +37,34 @@ void CLabelUI::SetAttribute(const char* name, const char* value) {
     } else if (n == "valign") {
         std::string v = value;
         m_uTextStyle &= ~(DT_BOTTOM | DT_VCENTER);
-        if (v == "center") m_uTextStyle |= DT_VCENTER;
-        else if (v == "bottom") m_uTextStyle |= DT_BOTTOM;
+        if (v == "center")
+            m_uTextStyle |= DT_VCENTER;
+        else if (v == "bottom")
+            m_uTextStyle |= DT_BOTTOM;
     } else if (n == "endellipsis") {
-        if (UiParseBool(value)) m_uTextStyle |= DT_END_ELLIPSIS;
-        else m_uTextStyle &= ~DT_END_ELLIPSIS;
+        if (UiParseBool(value))
+            m_uTextStyle |= DT_END_ELLIPSIS;
+        else
+            m_uTextStyle &= ~DT_END_ELLIPSIS;
     } else if (n == "multiline") {
-        if (UiParseBool(value)) m_uTextStyle = (m_uTextStyle & ~DT_SINGLELINE) | DT_WORDBREAK;
-        else m_uTextStyle = (m_uTextStyle & ~DT_WORDBREAK) | DT_SINGLELINE;
-    } else if (n == "font") SetFont(atoi(value));
-    else if (n == "textcolor") SetTextColor(UiParseColor(value));
-    else if (n == "disabledtextcolor") SetDisabledTextColor(UiParseColor(value));
+        if (UiParseBool(value))
+            m_uTextStyle = (m_uTextStyle & ~DT_SINGLELINE) | DT_WORDBREAK;
+        else
+            m_uTextStyle = (m_uTextStyle & ~DT_WORDBREAK) | DT_SINGLELINE;
+    } else if (n == "font")
+        SetFont(atoi(value));
+    else if (n == "textcolor")
+        SetTextColor(UiParseColor(value));
+    else if (n == "disabledtextcolor")
+        SetDisabledTextColor(UiParseColor(value));
     else if (n == "textpadding") {
         if (UiParseRect(value, &rc)) SetTextPadding(rc);
-    } else if (n == "showhtml") SetShowHtml(UiParseBool(value));
-    else if (n == "fixlength") m_bFixLength = UiParseBool(value);
-    else CControlUI::SetAttribute(name, value);
+    } else if (n == "showhtml")
+        SetShowHtml(UiParseBool(value));
+    else if (n == "fixlength")
+        m_bFixLength = UiParseBool(value);
+    else
+        CControlUI::SetAttribute(name, value);
 }
 
 void CLabelUI::PaintText(CUiCanvas* dc) {
@@ -133,6 +145,7 @@ void CTextUI::PaintText(CUiCanvas* dc) {
     rc.top += m_rcTextPadding.top;
     rc.bottom -= m_rcTextPadding.bottom;
     m_nLinks = kMaxLinks;
-    CRenderEngine::DrawHtmlText(dc, m_pManager, rc, m_sText, IsEnabled() ? m_dwTextColor : m_pManager->GetDefaultDisabledColor(),
-                                m_rcLinks, m_sLinks, m_nLinks, m_uTextStyle);
+    CRenderEngine::DrawHtmlText(dc, m_pManager, rc, m_sText,
+                                IsEnabled() ? m_dwTextColor : m_pManager->GetDefaultDisabledColor(), m_rcLinks,
+                                m_sLinks, m_nLinks, m_uTextStyle);
 }

@@ -8,17 +8,35 @@ public:
     CLabelUI() { m_sClassChain = CDuiString("CLabelUI -> ") + m_sClassChain.GetData(); }
     const char* GetClass() const override { return "LabelUI"; }
     LPVOID GetInterface(const char* name) override;
-    void SetTextStyle(UINT style) { m_uTextStyle = style; Invalidate(); }
+    void SetTextStyle(UINT style) {
+        m_uTextStyle = style;
+        Invalidate();
+    }
     UINT GetTextStyle() const { return m_uTextStyle; }
-    void SetTextColor(DWORD c) { m_dwTextColor = c; Invalidate(); }
+    void SetTextColor(DWORD c) {
+        m_dwTextColor = c;
+        Invalidate();
+    }
     DWORD GetTextColor() const { return m_dwTextColor; }
-    void SetDisabledTextColor(DWORD c) { m_dwDisabledTextColor = c; Invalidate(); }
-    void SetFont(int index) { m_iFont = index; Invalidate(); }
+    void SetDisabledTextColor(DWORD c) {
+        m_dwDisabledTextColor = c;
+        Invalidate();
+    }
+    void SetFont(int index) {
+        m_iFont = index;
+        Invalidate();
+    }
     int GetFont() const { return m_iFont; }
     RECT GetTextPadding() const { return m_rcTextPadding; }
-    void SetTextPadding(RECT rc) { m_rcTextPadding = rc; Invalidate(); }
+    void SetTextPadding(RECT rc) {
+        m_rcTextPadding = rc;
+        Invalidate();
+    }
     bool IsShowHtml() const { return m_bShowHtml; }
-    void SetShowHtml(bool b = true) { m_bShowHtml = b; Invalidate(); }
+    void SetShowHtml(bool b = true) {
+        m_bShowHtml = b;
+        Invalidate();
+    }
     SIZE EstimateSize(SIZE available) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(const char* name, const char* value) override;

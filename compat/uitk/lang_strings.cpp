@@ -15,10 +15,9 @@ struct LanguageRow {
 };
 // Language numbers 1 to 10.
 const LanguageRow kLanguages[10] = {
-    {"LangStringCn.xml", 936},    {"LangStringTw.xml", 950},  {"LangStringEn.xml", 0},
-    {"LangStringHe.xml", 1255},   {"LangStringEku.xml", 949}, {"LangStringTur.xml", 1254},
-    {"LangStringThai.xml", 874},  {"LangStringCze.xml", 1250}, {"LangStringRus.xml", 1251},
-    {"LangStringFran.xml", 863}};
+    {"LangStringCn.xml", 936},   {"LangStringTw.xml", 950},   {"LangStringEn.xml", 0},     {"LangStringHe.xml", 1255},
+    {"LangStringEku.xml", 949},  {"LangStringTur.xml", 1254}, {"LangStringThai.xml", 874}, {"LangStringCze.xml", 1250},
+    {"LangStringRus.xml", 1251}, {"LangStringFran.xml", 863}};
 
 struct LangState {
     std::map<int, std::string> tables[10];
@@ -60,8 +59,10 @@ bool CPaintManagerUI::LoadLangFile(const char* source, int language) {
         std::string error;
         if (!source || !UiFindProgramResource(source, "xml", &data, &size, &error)) return false;
         ok = xml.LoadFromMem(data, size, CodePageOfLanguage(language));
-    } else if (source[0] == '<') ok = xml.Load(source);
-    else ok = xml.LoadFromFile(source);
+    } else if (source[0] == '<')
+        ok = xml.Load(source);
+    else
+        ok = xml.LoadFromFile(source);
     if (!ok || !xml.IsValid()) return false;
     CMarkupNode root = xml.GetRoot();
     for (CMarkupNode n = root.GetChild(); n.IsValid(); n = n.GetSibling()) {
@@ -69,8 +70,10 @@ bool CPaintManagerUI::LoadLangFile(const char* source, int language) {
         const char* num = nullptr;
         const char* text = nullptr;
         for (int i = 0; i < n.GetAttributeCount(); ++i) {
-            if (strcmp(n.GetAttributeName(i), "num") == 0) num = n.GetAttributeValue(i);
-            else if (strcmp(n.GetAttributeName(i), "text") == 0) text = n.GetAttributeValue(i);
+            if (strcmp(n.GetAttributeName(i), "num") == 0)
+                num = n.GetAttributeValue(i);
+            else if (strcmp(n.GetAttributeName(i), "text") == 0)
+                text = n.GetAttributeValue(i);
         }
         if (!num || !text) continue;
         if (language >= 1 && language <= 10) State().tables[language - 1][atoi(num)] = text;
@@ -142,6 +145,4 @@ void CPaintManagerUI::SetSkinImage(const char* image) {
     for (size_t i = 0; i < s.skinWindows.size(); ++i) ::PostMessageA(s.skinWindows[i], UIMSG_SKIN_CHANGED, 0, 0);
 }
 
-const char* CPaintManagerUI::GetSkinImage() {
-    return State().skinImage.empty() ? nullptr : State().skinImage.c_str();
-}
+const char* CPaintManagerUI::GetSkinImage() { return State().skinImage.empty() ? nullptr : State().skinImage.c_str(); }

@@ -88,8 +88,10 @@ bool CListUI::Remove(CControlUI* control) {
 bool CListUI::RemoveAt(int index) {
     if (!m_pList->RemoveAt(index)) return false;
     Reindex(index);
-    if (index == m_iCurSel) m_iCurSel = -1;
-    else if (index < m_iCurSel) --m_iCurSel;
+    if (index == m_iCurSel)
+        m_iCurSel = -1;
+    else if (index < m_iCurSel)
+        --m_iCurSel;
     return true;
 }
 
@@ -131,29 +133,33 @@ void CListUI::EnsureVisible(int index) {
     RECT body = m_pList->GetPos();
     RECT item = c->GetPos();
     SIZE pos = m_pList->GetScrollPos();
-    if (item.top < body.top) pos.cy -= body.top - item.top;
-    else if (item.bottom > body.bottom) pos.cy += item.bottom - body.bottom;
-    else return;
+    if (item.top < body.top)
+        pos.cy -= body.top - item.top;
+    else if (item.bottom > body.bottom)
+        pos.cy += item.bottom - body.bottom;
+    else
+        return;
     m_pList->SetScrollPos(pos);
 }
 
 void CListUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
-    case UIEVENT_KEYDOWN:
-        switch (event.chKey) {
-        case VK_UP: SelectItem(std::max(0, m_iCurSel - 1), true); return;
-        case VK_DOWN: SelectItem(std::min(GetCount() - 1, m_iCurSel + 1), true); return;
-        case VK_HOME: SelectItem(0, true); return;
-        case VK_END: SelectItem(GetCount() - 1, true); return;
+        case UIEVENT_KEYDOWN:
+            switch (event.chKey) {
+                case VK_UP: SelectItem(std::max(0, m_iCurSel - 1), true); return;
+                case VK_DOWN: SelectItem(std::min(GetCount() - 1, m_iCurSel + 1), true); return;
+                case VK_HOME: SelectItem(0, true); return;
+                case VK_END: SelectItem(GetCount() - 1, true); return;
+                default: break;
+            }
+            break;
+        case UIEVENT_SCROLLWHEEL:
+            if (short(HIWORD(event.wParam)) > 0)
+                m_pList->LineUp();
+            else
+                m_pList->LineDown();
+            return;
         default: break;
-        }
-        break;
-    case UIEVENT_SCROLLWHEEL:
-        if (short(HIWORD(event.wParam)) > 0) m_pList->LineUp();
-        else m_pList->LineDown();
-        return;
-    default:
-        break;
     }
     CVerticalLayoutUI::DoEvent(event);
 }
@@ -182,13 +188,20 @@ std::vector<int>& CListUI::GetCheckedItems(std::vector<int>& out) const {
 void CListUI::SetAttribute(const char* name, const char* value) {
     std::string n = name;
     RECT rc{};
-    if (n == "isCheckBox") m_ListInfo.bCheckBox = UiParseBool(value);
-    else if (n == "norcheckbox") m_ListInfo.sNorCheckBox = value;
-    else if (n == "puhedcheckbox") m_ListInfo.sPushedCheckBox = value;
-    else if (n == "hotcheckbox") m_ListInfo.sHotCheckBox = value;
-    else if (n == "header") m_pHeader->SetVisible(strcmp(value, "hidden") != 0);
-    else if (n == "headerbkimage") m_pHeader->SetBkImage(value);
-    else if (n == "itemfont") m_ListInfo.nFont = atoi(value);
+    if (n == "isCheckBox")
+        m_ListInfo.bCheckBox = UiParseBool(value);
+    else if (n == "norcheckbox")
+        m_ListInfo.sNorCheckBox = value;
+    else if (n == "puhedcheckbox")
+        m_ListInfo.sPushedCheckBox = value;
+    else if (n == "hotcheckbox")
+        m_ListInfo.sHotCheckBox = value;
+    else if (n == "header")
+        m_pHeader->SetVisible(strcmp(value, "hidden") != 0);
+    else if (n == "headerbkimage")
+        m_pHeader->SetBkImage(value);
+    else if (n == "itemfont")
+        m_ListInfo.nFont = atoi(value);
     else if (n == "itemalign") {
         std::string v = value;
         m_ListInfo.uTextStyle &= ~(DT_LEFT | DT_CENTER | DT_RIGHT);
@@ -196,25 +209,41 @@ void CListUI::SetAttribute(const char* name, const char* value) {
         if (v.find("right") != std::string::npos) m_ListInfo.uTextStyle |= DT_RIGHT;
     } else if (n == "itemtextpadding") {
         if (UiParseRect(value, &rc)) m_ListInfo.rcTextPadding = rc;
-    } else if (n == "itemtextcolor") m_ListInfo.dwTextColor = UiParseColor(value);
-    else if (n == "itembkcolor") m_ListInfo.dwBkColor = UiParseColor(value);
-    else if (n == "itembkimage") m_ListInfo.sBkImage = value;
-    else if (n == "itemselectedtextcolor") m_ListInfo.dwSelectedTextColor = UiParseColor(value);
-    else if (n == "itemselectedbkcolor") m_ListInfo.dwSelectedBkColor = UiParseColor(value);
-    else if (n == "itemselectedimage") m_ListInfo.sSelectedImage = value;
-    else if (n == "itemhottextcolor") m_ListInfo.dwHotTextColor = UiParseColor(value);
-    else if (n == "itemhotbkcolor") m_ListInfo.dwHotBkColor = UiParseColor(value);
-    else if (n == "itemhotimage") m_ListInfo.sHotImage = value;
-    else if (n == "itemdisabledtextcolor") m_ListInfo.dwDisabledTextColor = UiParseColor(value);
-    else if (n == "itemlinecolor") m_ListInfo.dwLineColor = UiParseColor(value);
-    else if (n == "itemshowhtml") m_ListInfo.bShowHtml = UiParseBool(value);
+    } else if (n == "itemtextcolor")
+        m_ListInfo.dwTextColor = UiParseColor(value);
+    else if (n == "itembkcolor")
+        m_ListInfo.dwBkColor = UiParseColor(value);
+    else if (n == "itembkimage")
+        m_ListInfo.sBkImage = value;
+    else if (n == "itemselectedtextcolor")
+        m_ListInfo.dwSelectedTextColor = UiParseColor(value);
+    else if (n == "itemselectedbkcolor")
+        m_ListInfo.dwSelectedBkColor = UiParseColor(value);
+    else if (n == "itemselectedimage")
+        m_ListInfo.sSelectedImage = value;
+    else if (n == "itemhottextcolor")
+        m_ListInfo.dwHotTextColor = UiParseColor(value);
+    else if (n == "itemhotbkcolor")
+        m_ListInfo.dwHotBkColor = UiParseColor(value);
+    else if (n == "itemhotimage")
+        m_ListInfo.sHotImage = value;
+    else if (n == "itemdisabledtextcolor")
+        m_ListInfo.dwDisabledTextColor = UiParseColor(value);
+    else if (n == "itemlinecolor")
+        m_ListInfo.dwLineColor = UiParseColor(value);
+    else if (n == "itemshowhtml")
+        m_ListInfo.bShowHtml = UiParseBool(value);
     else if (n == "itemendellipsis") {
-        if (UiParseBool(value)) m_ListInfo.uTextStyle |= DT_END_ELLIPSIS;
-        else m_ListInfo.uTextStyle &= ~DT_END_ELLIPSIS;
-    } else if (n == "vscrollbar") m_pList->EnableScrollBar(UiParseBool(value));
+        if (UiParseBool(value))
+            m_ListInfo.uTextStyle |= DT_END_ELLIPSIS;
+        else
+            m_ListInfo.uTextStyle &= ~DT_END_ELLIPSIS;
+    } else if (n == "vscrollbar")
+        m_pList->EnableScrollBar(UiParseBool(value));
     else if (n == "inset") {
         if (UiParseRect(value, &rc)) m_pList->SetInset(rc);
-    } else CVerticalLayoutUI::SetAttribute(name, value);
+    } else
+        CVerticalLayoutUI::SetAttribute(name, value);
 }
 
 LPVOID CListHeaderUI::GetInterface(const char* name) {
@@ -257,9 +286,12 @@ void CListHeaderItemUI::DoEvent(TEventUI& event) {
 }
 
 void CListHeaderItemUI::SetAttribute(const char* name, const char* value) {
-    if (strcmp(name, "dragable") == 0) m_bDragable = UiParseBool(value);
-    else if (strcmp(name, "sepwidth") == 0) m_iSepWidth = atoi(value);
-    else CLabelUI::SetAttribute(name, value);
+    if (strcmp(name, "dragable") == 0)
+        m_bDragable = UiParseBool(value);
+    else if (strcmp(name, "sepwidth") == 0)
+        m_iSepWidth = atoi(value);
+    else
+        CLabelUI::SetAttribute(name, value);
 }
 
 LPVOID CListElementUI::GetInterface(const char* name) {
@@ -306,27 +338,39 @@ void CListElementUI::DoEvent(TEventUI& event) {
         Invalidate();
         return;
     }
-    if (m_pOwner) m_pOwner->DoEvent(event);
-    else CControlUI::DoEvent(event);
+    if (m_pOwner)
+        m_pOwner->DoEvent(event);
+    else
+        CControlUI::DoEvent(event);
 }
 
 void CListElementUI::SetAttribute(const char* name, const char* value) {
-    if (strcmp(name, "selected") == 0) Select(UiParseBool(value));
-    else CControlUI::SetAttribute(name, value);
+    if (strcmp(name, "selected") == 0)
+        Select(UiParseBool(value));
+    else
+        CControlUI::SetAttribute(name, value);
 }
 
 void CListElementUI::DrawItemBk(CUiCanvas* dc, const RECT& rcItem) {
     if (!m_pOwner) return;
     TListInfoUI* info = m_pOwner->GetListInfo();
     DWORD bk = 0;
-    if (m_bSelected) bk = info->dwSelectedBkColor;
-    else if (m_uButtonState & UISTATE_HOT) bk = info->dwHotBkColor;
-    else if (!IsEnabled()) bk = 0;
-    else bk = info->dwBkColor;
+    if (m_bSelected)
+        bk = info->dwSelectedBkColor;
+    else if (m_uButtonState & UISTATE_HOT)
+        bk = info->dwHotBkColor;
+    else if (!IsEnabled())
+        bk = 0;
+    else
+        bk = info->dwBkColor;
     if (bk) CRenderEngine::DrawColor(dc, m_rcPaint, bk);
-    const CDuiString& img = m_bSelected ? info->sSelectedImage : (m_uButtonState & UISTATE_HOT) ? info->sHotImage : info->sBkImage;
+    const CDuiString& img = m_bSelected                      ? info->sSelectedImage
+                            : (m_uButtonState & UISTATE_HOT) ? info->sHotImage
+                                                             : info->sBkImage;
     if (!img.IsEmpty()) DrawImage(dc, img);
-    if (info->dwLineColor) CRenderEngine::DrawColor(dc, RECT{rcItem.left, rcItem.bottom - 1, rcItem.right, rcItem.bottom}, info->dwLineColor);
+    if (info->dwLineColor)
+        CRenderEngine::DrawColor(dc, RECT{rcItem.left, rcItem.bottom - 1, rcItem.right, rcItem.bottom},
+                                 info->dwLineColor);
 }
 
 LPVOID CListLabelElementUI::GetInterface(const char* name) {
@@ -340,37 +384,35 @@ void CListLabelElementUI::DoEvent(TEventUI& event) {
         return;
     }
     switch (event.Type) {
-    case UIEVENT_BUTTONDOWN:
-        if (IsEnabled()) {
-            if (m_pManager) m_pManager->SendNotify(this, "llen_itemclick");
-            Select();
+        case UIEVENT_BUTTONDOWN:
+            if (IsEnabled()) {
+                if (m_pManager) m_pManager->SendNotify(this, "llen_itemclick");
+                Select();
+                Invalidate();
+            }
+            return;
+        case UIEVENT_DBLCLICK:
+            if (IsEnabled() && m_pManager) m_pManager->SendNotify(this, "llen_itemdbclick");
+            Activate();
+            return;
+        case UIEVENT_CONTEXTMENU:
+            if (IsEnabled()) {
+                Select();
+                if (m_pManager) m_pManager->SendNotify(this, "llen_itemrclick");
+            }
+            return;
+        case UIEVENT_MOUSEENTER:
+            if (IsEnabled()) {
+                m_uButtonState |= UISTATE_HOT;
+                Invalidate();
+            }
+            return;
+        case UIEVENT_MOUSELEAVE:
+            m_uButtonState &= ~UISTATE_HOT;
             Invalidate();
-        }
-        return;
-    case UIEVENT_DBLCLICK:
-        if (IsEnabled() && m_pManager) m_pManager->SendNotify(this, "llen_itemdbclick");
-        Activate();
-        return;
-    case UIEVENT_CONTEXTMENU:
-        if (IsEnabled()) {
-            Select();
-            if (m_pManager) m_pManager->SendNotify(this, "llen_itemrclick");
-        }
-        return;
-    case UIEVENT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_HOT;
-            Invalidate();
-        }
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_BUTTONUP:
-        return;
-    default:
-        break;
+            return;
+        case UIEVENT_BUTTONUP: return;
+        default: break;
     }
     CListElementUI::DoEvent(event);
 }
@@ -397,8 +439,10 @@ void CListLabelElementUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
 void CListLabelElementUI::DrawItemText(CUiCanvas* dc, const RECT& rcItem) {
     if (m_sText.IsEmpty() || !m_pOwner) return;
     TListInfoUI* info = m_pOwner->GetListInfo();
-    DWORD color = !IsEnabled() ? info->dwDisabledTextColor : m_bSelected ? info->dwSelectedTextColor
-                  : (m_uButtonState & UISTATE_HOT) ? info->dwHotTextColor : info->dwTextColor;
+    DWORD color = !IsEnabled()                     ? info->dwDisabledTextColor
+                  : m_bSelected                    ? info->dwSelectedTextColor
+                  : (m_uButtonState & UISTATE_HOT) ? info->dwHotTextColor
+                                                   : info->dwTextColor;
     RECT rc = rcItem;
     rc.left += info->rcTextPadding.left;
     rc.right -= info->rcTextPadding.right;
@@ -406,7 +450,8 @@ void CListLabelElementUI::DrawItemText(CUiCanvas* dc, const RECT& rcItem) {
     rc.bottom -= info->rcTextPadding.bottom;
     if (info->bShowHtml) {
         int links = 0;
-        CRenderEngine::DrawHtmlText(dc, m_pManager, rc, m_sText, color, nullptr, nullptr, links, DT_SINGLELINE | info->uTextStyle);
+        CRenderEngine::DrawHtmlText(dc, m_pManager, rc, m_sText, color, nullptr, nullptr, links,
+                                    DT_SINGLELINE | info->uTextStyle);
     } else {
         CRenderEngine::DrawText(dc, m_pManager, rc, m_sText, color, info->nFont, DT_SINGLELINE | info->uTextStyle);
     }
@@ -439,7 +484,8 @@ void CListTextElementUI::DoEvent(TEventUI& event) {
         TListInfoUI* info = m_pOwner->GetListInfo();
         if (info->bCheckBox && info->nColumns > 0) {
             RECT area{info->rcColumn[0].left + info->rcTextPadding.left, m_rcItem.top + info->rcTextPadding.top,
-                      info->rcColumn[0].right - info->rcTextPadding.right, m_rcItem.bottom - info->rcTextPadding.bottom};
+                      info->rcColumn[0].right - info->rcTextPadding.right,
+                      m_rcItem.bottom - info->rcTextPadding.bottom};
             if (PtInRect(&area, event.ptMouse)) {
                 m_bChecked = !m_bChecked;
                 if (m_pManager && m_pList) m_pManager->SendNotify(m_pList, "lten_checkbox_click", WPARAM(this), 0);
@@ -459,18 +505,21 @@ void CListTextElementUI::DoEvent(TEventUI& event) {
 void CListTextElementUI::DrawItemText(CUiCanvas* dc, const RECT& rcItem) {
     if (!m_pOwner) return;
     TListInfoUI* info = m_pOwner->GetListInfo();
-    DWORD color = !IsEnabled() ? info->dwDisabledTextColor : m_bSelected ? info->dwSelectedTextColor : info->dwTextColor;
+    DWORD color = !IsEnabled()  ? info->dwDisabledTextColor
+                  : m_bSelected ? info->dwSelectedTextColor
+                                : info->dwTextColor;
     IListCallbackUI* cb = m_pList ? m_pList->GetTextCallback() : nullptr;
     int columns = std::max(1, info->nColumns);
     for (int i = 0; i < columns; ++i) {
-        RECT rc = info->nColumns > 0 ? RECT{info->rcColumn[i].left, rcItem.top, info->rcColumn[i].right, rcItem.bottom} : rcItem;
+        RECT rc = info->nColumns > 0 ? RECT{info->rcColumn[i].left, rcItem.top, info->rcColumn[i].right, rcItem.bottom}
+                                     : rcItem;
         rc.left += info->rcTextPadding.left;
         rc.right -= info->rcTextPadding.right;
         const char* text = GetText(i);
         if ((!text || !*text) && cb) text = cb->GetItemText(this, m_iIndex, i);
         if (i == 0 && info->bCheckBox) {
-            std::string markup = "{x 1}{i " + (m_bChecked ? info->sPushedCheckBox : info->sNorCheckBox).Str() + "}{x 1}" +
-                                 (text ? text : "") + " ";
+            std::string markup = "{x 1}{i " + (m_bChecked ? info->sPushedCheckBox : info->sNorCheckBox).Str() +
+                                 "}{x 1}" + (text ? text : "") + " ";
             rc.top += info->rcTextPadding.top;
             rc.bottom -= info->rcTextPadding.bottom;
             int links = 0;
@@ -481,7 +530,8 @@ void CListTextElementUI::DrawItemText(CUiCanvas* dc, const RECT& rcItem) {
         if (!text || !*text) continue;
         if (info->bShowHtml) {
             int links = 0;
-            CRenderEngine::DrawHtmlText(dc, m_pManager, rc, text, color, nullptr, nullptr, links, DT_SINGLELINE | info->uTextStyle);
+            CRenderEngine::DrawHtmlText(dc, m_pManager, rc, text, color, nullptr, nullptr, links,
+                                        DT_SINGLELINE | info->uTextStyle);
         } else {
             CRenderEngine::DrawText(dc, m_pManager, rc, text, color, info->nFont, DT_SINGLELINE | info->uTextStyle);
         }
@@ -515,38 +565,40 @@ bool CListContainerElementUI::Activate() {
 
 void CListContainerElementUI::DoEvent(TEventUI& event) {
     switch (event.Type) {
-    case UIEVENT_BUTTONDOWN:
-        if (IsEnabled()) {
-            if (m_pManager) m_pManager->SendNotify(this, "lcen_itemclick");
-            Select();
+        case UIEVENT_BUTTONDOWN:
+            if (IsEnabled()) {
+                if (m_pManager) m_pManager->SendNotify(this, "lcen_itemclick");
+                Select();
+                Invalidate();
+            }
+            return;
+        case UIEVENT_DBLCLICK:
+            if (IsEnabled()) Activate();
+            return;
+        case UIEVENT_MOUSEENTER:
+            m_uButtonState |= UISTATE_HOT;
             Invalidate();
-        }
-        return;
-    case UIEVENT_DBLCLICK:
-        if (IsEnabled()) Activate();
-        return;
-    case UIEVENT_MOUSEENTER:
-        m_uButtonState |= UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_MOUSELEAVE:
-        m_uButtonState &= ~UISTATE_HOT;
-        Invalidate();
-        return;
-    case UIEVENT_BUTTONUP:
-        return;
-    default:
-        break;
+            return;
+        case UIEVENT_MOUSELEAVE:
+            m_uButtonState &= ~UISTATE_HOT;
+            Invalidate();
+            return;
+        case UIEVENT_BUTTONUP: return;
+        default: break;
     }
-    if (m_pOwner) m_pOwner->DoEvent(event);
-    else CContainerUI::DoEvent(event);
+    if (m_pOwner)
+        m_pOwner->DoEvent(event);
+    else
+        CContainerUI::DoEvent(event);
 }
 
 void CListContainerElementUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     if (!IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
     if (m_pOwner) {
         TListInfoUI* info = m_pOwner->GetListInfo();
-        DWORD bk = m_bSelected ? info->dwSelectedBkColor : (m_uButtonState & UISTATE_HOT) ? info->dwHotBkColor : info->dwBkColor;
+        DWORD bk = m_bSelected                      ? info->dwSelectedBkColor
+                   : (m_uButtonState & UISTATE_HOT) ? info->dwHotBkColor
+                                                    : info->dwBkColor;
         CRenderClip clip(dc, m_rcPaint);
         if (bk) CRenderEngine::DrawColor(dc, m_rcPaint, bk);
     }

@@ -139,7 +139,10 @@ public:
     bool IsSelected() const override { return m_bSelected; }
     bool Select(bool select = true) override;
     bool IsExpanded() const override { return false; }
-    bool Expand(bool expand = true) override { (void)expand; return false; }
+    bool Expand(bool expand = true) override {
+        (void)expand;
+        return false;
+    }
     bool Activate() override;
     void SetVisible(bool visible = true) override;
     void DoEvent(TEventUI& event) override;
@@ -175,7 +178,10 @@ public:
     void DoEvent(TEventUI& event) override;
     void DrawItemText(CUiCanvas* dc, const RECT& rcItem) override;
     bool IsChecked() const { return m_bChecked; }
-    void SetChecked(bool b) { m_bChecked = b; Invalidate(); }
+    void SetChecked(bool b) {
+        m_bChecked = b;
+        Invalidate();
+    }
 
 private:
     bool m_bChecked = false;
@@ -195,11 +201,18 @@ public:
     bool IsSelected() const override { return m_bSelected; }
     bool Select(bool select = true) override;
     bool IsExpanded() const override { return m_bExpanded; }
-    bool Expand(bool expand = true) override { m_bExpanded = expand; NeedUpdate(); return true; }
+    bool Expand(bool expand = true) override {
+        m_bExpanded = expand;
+        NeedUpdate();
+        return true;
+    }
     bool Activate() override;
     void DoEvent(TEventUI& event) override;
     void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
-    void DrawItemText(CUiCanvas* dc, const RECT& rcItem) override { (void)dc; (void)rcItem; }
+    void DrawItemText(CUiCanvas* dc, const RECT& rcItem) override {
+        (void)dc;
+        (void)rcItem;
+    }
 
 protected:
     int m_iIndex = -1;

@@ -20,7 +20,8 @@ LPVOID CListTextElementUIEx::GetInterface(const char* name) {
 RECT CListTextElementUIEx::ColumnRect(const TListInfoUI* info, int column) const {
     const RECT& col = info->rcColumn[column];
     const RECT& inset = info->rcTextPadding;
-    return RECT{col.left + inset.left, m_rcItem.top + inset.top, col.right - inset.right, m_rcItem.bottom - inset.bottom};
+    return RECT{col.left + inset.left, m_rcItem.top + inset.top, col.right - inset.right,
+                m_rcItem.bottom - inset.bottom};
 }
 
 CControlUI* CListTextElementUIEx::GetColumnControl(int column) const {
@@ -41,8 +42,10 @@ void CListTextElementUIEx::SetColumnControl(int column, CControlUI* control) {
     slot = control;
     if (!control) return;
     control->SetPos(ColumnRect(info, column), false);
-    if (m_pManager) m_pManager->InitControls(control, this);
-    else control->SetManager(nullptr, this, false);
+    if (m_pManager)
+        m_pManager->InitControls(control, this);
+    else
+        control->SetManager(nullptr, this, false);
     // The skin's "Default" entry for the class without "UI" ("ButtonUI" becomes "Button").
     if (m_pManager) {
         std::string cls = control->GetClass();

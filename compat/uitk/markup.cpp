@@ -15,8 +15,10 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // Replaces the five predefined entities and numeric references (written as UTF-8 is not
 // possible in a code-page text, so numeric references above 0x7F stay as they are).
 std::string DecodeEntities(const std::string& s) {
-    static const struct { const char* entity; char ch; } kTable[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    static const struct {
+        const char* entity;
+        char ch;
+    } kTable[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
@@ -135,10 +137,12 @@ bool CMarkup::LoadFromFile(const char* fileName) {
 }
 
 int CMarkup::CodePageOfFileName(const char* fileName) {
-    static const struct { const char* name; int codePage; } kTable[] = {
-        {"LangStringHe.xml", 1255},  {"LangStringEku.xml", 949},  {"LangStringTw.xml", 950},
-        {"LangStringCn.xml", 936},   {"LangStringTur.xml", 1254}, {"LangStringThai.xml", 874},
-        {"LangStringCze.xml", 1250}, {"LangStringRus.xml", 1251}, {"LangStringFran.xml", 863}};
+    static const struct {
+        const char* name;
+        int codePage;
+    } kTable[] = {{"LangStringHe.xml", 1255},  {"LangStringEku.xml", 949},  {"LangStringTw.xml", 950},
+                  {"LangStringCn.xml", 936},   {"LangStringTur.xml", 1254}, {"LangStringThai.xml", 874},
+                  {"LangStringCze.xml", 1250}, {"LangStringRus.xml", 1251}, {"LangStringFran.xml", 863}};
     if (!fileName) return 0;
     for (auto& e : kTable)
         if (strcmp(e.name, fileName) == 0) return e.codePage;
@@ -160,7 +164,9 @@ bool CMarkup::Parse(const std::string& text) {
     std::vector<int> open;  // elements whose closing tag is pending
     int lastAtDepth0 = -1;
     std::vector<int> lastChild;  // per open element: its last child
-    auto skipSpace = [&] { while (i < n && IsSpace(text[i])) ++i; };
+    auto skipSpace = [&] {
+        while (i < n && IsSpace(text[i])) ++i;
+    };
     bool haveRoot = false;
     while (i < n) {
         if (text[i] != '<') {
@@ -263,8 +269,10 @@ bool CMarkup::Parse(const std::string& text) {
             haveRoot = true;
         } else {
             int& last = lastChild.back();
-            if (last < 0) m_elements[size_t(open.back())].child = idx;
-            else m_elements[size_t(last)].next = idx;
+            if (last < 0)
+                m_elements[size_t(open.back())].child = idx;
+            else
+                m_elements[size_t(last)].next = idx;
             last = idx;
         }
         if (!selfClosed) {

@@ -85,29 +85,26 @@ std::vector<CMenuWnd*> CMenuWnd::OpenMenus() { return Receivers(); }
 
 bool CMenuWnd::Receive(const ContextMenuParam& param) {
     switch (param.wParam) {
-    case 1:
-        Close(1);
-        break;
-    case 2:
-        for (HWND h = GetParent(m_hWnd); h; h = GetParent(h))
-            if (h == param.hWnd) {
-                Close(1);
-                break;
+        case 1: Close(1); break;
+        case 2:
+            for (HWND h = GetParent(m_hWnd); h; h = GetParent(h))
+                if (h == param.hWnd) {
+                    Close(1);
+                    break;
+                }
+            break;
+        case 3:
+        case 4:
+            if (g_hMenuOwner && std::find(RootMenus().begin(), RootMenus().end(), this) != RootMenus().end()) {
+                // The owner deletes the copy it receives; a copy that cannot be posted (the owner
+                // is gone or its queue is full) has no owner and is freed here.
+                auto* copy = new ContextMenuParam(param);
+                if (!::PostMessageA(g_hMenuOwner, param.wParam == 3 ? UIMSG_MENU_COMMAND : UIMSG_MENU_NOTIFY,
+                                    reinterpret_cast<WPARAM>(copy), g_lMenuOwnerParam))
+                    delete copy;
             }
-        break;
-    case 3:
-    case 4:
-        if (g_hMenuOwner && std::find(RootMenus().begin(), RootMenus().end(), this) != RootMenus().end()) {
-            // The owner deletes the copy it receives; a copy that cannot be posted (the owner
-            // is gone or its queue is full) has no owner and is freed here.
-            auto* copy = new ContextMenuParam(param);
-            if (!::PostMessageA(g_hMenuOwner, param.wParam == 3 ? UIMSG_MENU_COMMAND : UIMSG_MENU_NOTIFY,
-                                reinterpret_cast<WPARAM>(copy), g_lMenuOwnerParam))
-                delete copy;
-        }
-        break;
-    default:
-        break;
+            break;
+        default: break;
     }
     return true;
 }
@@ -163,7 +160,8 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             CPaintManagerUI* ownerPm = m_pOwner->GetManager();
             m_pm->SetResourceParent(ownerPm);
             m_pLayout = new CMenuUI;
-            if (const char* defaults = ownerPm->GetDefaultAttributeList("Menu")) m_pLayout->ApplyAttributeList(defaults);
+            if (const char* defaults = ownerPm->GetDefaultAttributeList("Menu"))
+                m_pLayout->ApplyAttributeList(defaults);
             m_pLayout->SetBkColor(0xFFFFFFFF);
             m_pLayout->SetBorderColor(0xFF85E4FF);
             m_pLayout->SetBorderSize(0);
@@ -189,7 +187,8 @@ LRESULT CMenuWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             if (rc.right > mi.rcWork.right) OffsetRect(&rc, -(cx + (parentRc.right - parentRc.left)), 0);
             if (rc.bottom > mi.rcWork.bottom) OffsetRect(&rc, 0, -(rc.bottom - mi.rcWork.bottom));
         }
-        SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, SWP_SHOWWINDOW | SWP_NOZORDER);
+        SetWindowPos(m_hWnd, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                     SWP_SHOWWINDOW | SWP_NOZORDER);
         ::SetFocus(m_hWnd);
         return 0;
     }
@@ -232,7 +231,8 @@ void CMenuWnd::OnFinalMessage(HWND hWnd) {
     if (m_pOwner) {
         m_pOwner->m_pWindow = nullptr;
         if (m_pLayout) m_pLayout->GetList()->RemoveAll();
-        for (int i = 0; i < m_pOwner->GetCount(); ++i) m_pOwner->GetItemAt(i)->SetManager(m_pOwner->GetManager(), m_pOwner, false);
+        for (int i = 0; i < m_pOwner->GetCount(); ++i)
+            m_pOwner->GetItemAt(i)->SetManager(m_pOwner->GetManager(), m_pOwner, false);
     }
     delete this;
 }
@@ -280,32 +280,31 @@ bool CMenuElementUI::Activate() {
 void CMenuElementUI::DoEvent(TEventUI& event) {
     HWND own = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
     switch (event.Type) {
-    case UIEVENT_MOUSEENTER:
-        CListContainerElementUI::DoEvent(event);
-        if (m_pWindow) return;
-        if (HasSubItems()) {
-            SetSubItemsVisible(true);
-            if (m_pOwner) m_pOwner->SelectItem(GetIndex());
-            CreateMenuWnd();
-        } else {
-            CMenuWnd::Broadcast(MakeParam(own, 2));
-            if (m_pOwner) m_pOwner->SelectItem(GetIndex());
-        }
-        return;
-    case UIEVENT_BUTTONDOWN:
-        if (!IsEnabled() || m_pWindow) return;
-        if (HasSubItems()) {
-            SetSubItemsVisible(true);
-            CreateMenuWnd();
-        } else {
-            CMenuWnd::Broadcast(MakeParam(own, 1));
-        }
-        return;
-    case UIEVENT_BUTTONUP:
-        if (IsEnabled() && !m_pWindow && !HasSubItems()) CMenuWnd::Broadcast(MakeParam(own, 3, this));
-        return;
-    default:
-        break;
+        case UIEVENT_MOUSEENTER:
+            CListContainerElementUI::DoEvent(event);
+            if (m_pWindow) return;
+            if (HasSubItems()) {
+                SetSubItemsVisible(true);
+                if (m_pOwner) m_pOwner->SelectItem(GetIndex());
+                CreateMenuWnd();
+            } else {
+                CMenuWnd::Broadcast(MakeParam(own, 2));
+                if (m_pOwner) m_pOwner->SelectItem(GetIndex());
+            }
+            return;
+        case UIEVENT_BUTTONDOWN:
+            if (!IsEnabled() || m_pWindow) return;
+            if (HasSubItems()) {
+                SetSubItemsVisible(true);
+                CreateMenuWnd();
+            } else {
+                CMenuWnd::Broadcast(MakeParam(own, 1));
+            }
+            return;
+        case UIEVENT_BUTTONUP:
+            if (IsEnabled() && !m_pWindow && !HasSubItems()) CMenuWnd::Broadcast(MakeParam(own, 3, this));
+            return;
+        default: break;
     }
     CListContainerElementUI::DoEvent(event);
 }
@@ -339,25 +338,31 @@ void CMenuElementUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     DrawItemText(dc, m_rcItem);
     if (HasSubItems()) {
         int cx = m_rcItem.right - 8, cy = (m_rcItem.top + m_rcItem.bottom) / 2;
-        for (int i = 0; i < 4; ++i) CRenderEngine::DrawColor(dc, RECT{cx - 3 + i, cy - 3 + i, cx - 2 + i, cy + 4 - i}, 0xFF404040);
+        for (int i = 0; i < 4; ++i)
+            CRenderEngine::DrawColor(dc, RECT{cx - 3 + i, cy - 3 + i, cx - 2 + i, cy + 4 - i}, 0xFF404040);
     }
 }
 
 void CMenuElementUI::DrawItemText(CUiCanvas* dc, const RECT& rcItem) {
     if (m_sText.IsEmpty() || !m_pOwner || !m_pManager) return;
     TListInfoUI* info = m_pOwner->GetListInfo();
-    DWORD color = !IsEnabled() ? info->dwDisabledTextColor : m_bSelected ? info->dwSelectedTextColor : info->dwTextColor;
+    DWORD color = !IsEnabled()  ? info->dwDisabledTextColor
+                  : m_bSelected ? info->dwSelectedTextColor
+                                : info->dwTextColor;
     RECT rc = rcItem;
     rc.left += info->rcTextPadding.left + 8;
     rc.right -= info->rcTextPadding.right;
     rc.top += info->rcTextPadding.top;
     rc.bottom -= info->rcTextPadding.bottom;
-    CRenderEngine::DrawText(dc, m_pManager, rc, m_sText, color, info->nFont, DT_SINGLELINE | DT_VCENTER | info->uTextStyle);
+    CRenderEngine::DrawText(dc, m_pManager, rc, m_sText, color, info->nFont,
+                            DT_SINGLELINE | DT_VCENTER | info->uTextStyle);
 }
 
 void CMenuElementUI::SetAttribute(const char* name, const char* value) {
-    if (strcmp(name, "text") == 0) SetText(value);
-    else CListContainerElementUI::SetAttribute(name, value);
+    if (strcmp(name, "text") == 0)
+        SetText(value);
+    else
+        CListContainerElementUI::SetAttribute(name, value);
 }
 
 CControlUI* CMenuBuilderCallback::CreateControl(const char* className) {

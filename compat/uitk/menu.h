@@ -40,7 +40,9 @@ public:
 class CMenuWnd : public CWindowWnd {
 public:
     explicit CMenuWnd(HWND parent = nullptr) : m_hParent(parent) {}
-    void AddStringItem(const char* name) { if (name) m_hidden.push_back(name); }
+    void AddStringItem(const char* name) {
+        if (name) m_hidden.push_back(name);
+    }
     // The menu XML is a file name, XML text or a resource number (MAKEINTRESOURCE) of the type.
     void Init(const char* type, CMenuElementUI* owner, const char* xml, int x, int y);
     const char* GetWindowClassName() const override { return "MenuWnd"; }

@@ -69,17 +69,23 @@ CControlUI* CALLBACK CollectNames(CControlUI* c, LPVOID data) {
 }
 CControlUI* CALLBACK CollectTabStops(CControlUI* c, LPVOID data) {
     auto* v = static_cast<std::vector<CControlUI*>*>(data);
-    if ((c->GetControlFlags() & UIFLAG_TABSTOP) && c->IsVisible() && c->IsEnabled() && c->IsKeyboardEnabled()) v->push_back(c);
+    if ((c->GetControlFlags() & UIFLAG_TABSTOP) && c->IsVisible() && c->IsEnabled() && c->IsKeyboardEnabled())
+        v->push_back(c);
     return nullptr;
 }
 
 }  // namespace
 
 const std::map<int, std::string>& CPaintManagerUI::CodePageFaces() {
-    static const std::map<int, std::string> faces = {
-        {950, "Arial"}, {1255, "Arial Unicode MS"}, {949, "Dotum"}, {1254, "Arial Unicode MS"},
-        {874, "Arial Unicode MS"}, {0, "Arial Unicode MS"}, {1250, "Arial Unicode MS"},
-        {1251, "Arial Unicode MS"}, {863, "Arial Unicode MS"}};
+    static const std::map<int, std::string> faces = {{950, "Arial"},
+                                                     {1255, "Arial Unicode MS"},
+                                                     {949, "Dotum"},
+                                                     {1254, "Arial Unicode MS"},
+                                                     {874, "Arial Unicode MS"},
+                                                     {0, "Arial Unicode MS"},
+                                                     {1250, "Arial Unicode MS"},
+                                                     {1251, "Arial Unicode MS"},
+                                                     {863, "Arial Unicode MS"}};
     return faces;
 }
 
@@ -102,7 +108,8 @@ CPaintManagerUI::~CPaintManagerUI() {
 void CPaintManagerUI::Init(HWND hWnd) {
     m_hWndPaint = hWnd;
     InitLangDefaultFont(nullptr);
-    if (std::find(g_preMessages.begin(), g_preMessages.end(), this) == g_preMessages.end()) g_preMessages.push_back(this);
+    if (std::find(g_preMessages.begin(), g_preMessages.end(), this) == g_preMessages.end())
+        g_preMessages.push_back(this);
 }
 
 void CPaintManagerUI::InitLangDefaultFont(CUiCanvas* dc) {
@@ -160,7 +167,8 @@ void CPaintManagerUI::AddDelayedCleanup(CControlUI* control) {
 }
 
 CControlUI* CPaintManagerUI::FindControl(POINT pt) const {
-    return m_pRoot ? m_pRoot->FindControl(FindByPoint, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST) : nullptr;
+    return m_pRoot ? m_pRoot->FindControl(FindByPoint, &pt, UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST)
+                   : nullptr;
 }
 
 CControlUI* CPaintManagerUI::FindControl(const char* name) const {
@@ -301,8 +309,12 @@ bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI* f) { return AddUnique(m
 bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI* f) { return RemoveOne(m_aMessageFilters, f); }
 bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* f) { return AddUnique(m_aPreMessageFilters, f); }
 bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* f) { return RemoveOne(m_aPreMessageFilters, f); }
-bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* a) { return AddUnique(m_aTranslateAccelerators, a); }
-bool CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* a) { return RemoveOne(m_aTranslateAccelerators, a); }
+bool CPaintManagerUI::AddTranslateAccelerator(ITranslateAccelerator* a) {
+    return AddUnique(m_aTranslateAccelerators, a);
+}
+bool CPaintManagerUI::RemoveTranslateAccelerator(ITranslateAccelerator* a) {
+    return RemoveOne(m_aTranslateAccelerators, a);
+}
 
 bool CPaintManagerUI::TranslateAccelerator(MSG* msg) {
     for (ITranslateAccelerator* a : m_aTranslateAccelerators)
@@ -380,12 +392,18 @@ void CPaintManagerUI::SetWindowAttribute(const char* name, const char* value) {
         if (UiParseSize(value, &sz)) SetMinInfo(sz.cx, sz.cy);
     } else if (n == "maxinfo") {
         if (UiParseSize(value, &sz)) SetMaxInfo(sz.cx, sz.cy);
-    } else if (n == "alpha") SetTransparent(atoi(value));
-    else if (n == "bktrans") SetBackgroundTransparent(UiParseBool(value));
-    else if (n == "disabledfontcolor") m_dwDefaultDisabledColor = UiParseColor(value);
-    else if (n == "defaultfontcolor") m_dwDefaultFontColor = UiParseColor(value);
-    else if (n == "linkfontcolor") m_dwDefaultLinkFontColor = UiParseColor(value);
-    else if (n == "selectedcolor") m_dwDefaultSelectedBkColor = UiParseColor(value);
+    } else if (n == "alpha")
+        SetTransparent(atoi(value));
+    else if (n == "bktrans")
+        SetBackgroundTransparent(UiParseBool(value));
+    else if (n == "disabledfontcolor")
+        m_dwDefaultDisabledColor = UiParseColor(value);
+    else if (n == "defaultfontcolor")
+        m_dwDefaultFontColor = UiParseColor(value);
+    else if (n == "linkfontcolor")
+        m_dwDefaultLinkFontColor = UiParseColor(value);
+    else if (n == "selectedcolor")
+        m_dwDefaultSelectedBkColor = UiParseColor(value);
 }
 
 HFONT CPaintManagerUI::AddFont(const char* face, int size, bool bold, bool underline, bool italic, int codePage) {
@@ -438,8 +456,8 @@ HFONT CPaintManagerUI::GetFont(const char* face, int size, bool bold, bool under
         auto it = pm->m_fonts.find(cp);
         if (it == pm->m_fonts.end()) continue;
         for (auto& info : it->second)
-            if (info->sFontName == f.c_str() && info->iSize == size && info->bBold == bold && info->bUnderline == underline &&
-                info->bItalic == italic)
+            if (info->sFontName == f.c_str() && info->iSize == size && info->bBold == bold &&
+                info->bUnderline == underline && info->bItalic == italic)
                 return info->hFont;
     }
     return nullptr;
@@ -637,204 +655,219 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return true;
     }
     switch (uMsg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        BeginPaint(m_hWndPaint, &ps);
-        PaintNow();
-        EndPaint(m_hWndPaint, &ps);
-        lRes = 0;
-        return true;
-    }
-    case WM_ERASEBKGND:
-        lRes = 1;
-        return true;
-    case WM_SIZE:
-        if (m_pRoot) m_pRoot->NeedUpdate();
-        m_bUpdateNeeded = true;
-        Invalidate();
-        return false;
-    case WM_TIMER:
-        for (auto t : m_aTimers) {
-            if (t.winId == wParam) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps{};
+            BeginPaint(m_hWndPaint, &ps);
+            PaintNow();
+            EndPaint(m_hWndPaint, &ps);
+            lRes = 0;
+            return true;
+        }
+        case WM_ERASEBKGND: lRes = 1; return true;
+        case WM_SIZE:
+            if (m_pRoot) m_pRoot->NeedUpdate();
+            m_bUpdateNeeded = true;
+            Invalidate();
+            return false;
+        case WM_TIMER:
+            for (auto t : m_aTimers) {
+                if (t.winId == wParam) {
+                    TEventUI e;
+                    e.Type = UIEVENT_TIMER;
+                    e.pSender = t.control;
+                    e.wParam = t.localId;
+                    e.lParam = lParam;
+                    e.dwTimestamp = DWORD(GetTickCount());
+                    t.control->Event(e);
+                    return true;
+                }
+            }
+            return false;
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            if (m_szMinWindow.cx > 0) info->ptMinTrackSize.x = m_szMinWindow.cx;
+            if (m_szMinWindow.cy > 0) info->ptMinTrackSize.y = m_szMinWindow.cy;
+            if (m_szMaxWindow.cx > 0) info->ptMaxTrackSize.x = m_szMaxWindow.cx;
+            if (m_szMaxWindow.cy > 0) info->ptMaxTrackSize.y = m_szMaxWindow.cy;
+            return false;
+        }
+        case WM_NCHITTEST: {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(m_hWndPaint, &pt);
+            RECT rc{};
+            GetClientRect(m_hWndPaint, &rc);
+            if (!IsZoomed(m_hWndPaint)) {
+                const RECT& sb = m_rcSizeBox;
+                bool top = pt.y < rc.top + sb.top, bottom = pt.y >= rc.bottom - sb.bottom;
+                bool left = pt.x < rc.left + sb.left, right = pt.x >= rc.right - sb.right;
+                if (top && left) {
+                    lRes = HTTOPLEFT;
+                    return true;
+                }
+                if (top && right) {
+                    lRes = HTTOPRIGHT;
+                    return true;
+                }
+                if (bottom && left) {
+                    lRes = HTBOTTOMLEFT;
+                    return true;
+                }
+                if (bottom && right) {
+                    lRes = HTBOTTOMRIGHT;
+                    return true;
+                }
+                if (top) {
+                    lRes = HTTOP;
+                    return true;
+                }
+                if (bottom) {
+                    lRes = HTBOTTOM;
+                    return true;
+                }
+                if (left) {
+                    lRes = HTLEFT;
+                    return true;
+                }
+                if (right) {
+                    lRes = HTRIGHT;
+                    return true;
+                }
+            }
+            const RECT& cap = m_rcCaption;
+            if (pt.x >= rc.left + cap.left && pt.x < rc.right - cap.right && pt.y >= cap.top && pt.y < cap.bottom) {
+                CControlUI* c = FindControl(pt);
+                static const char* kActive[] = {"ButtonUI", "OptionUI",   "EditUI", "SliderUI",
+                                                "ComboUI",  "RichEditUI", "TextUI"};
+                bool active = false;
+                if (c)
+                    for (const char* k : kActive) active = active || strcmp(c->GetClass(), k) == 0;
+                if (!active) {
+                    lRes = HTCAPTION;
+                    return true;
+                }
+            }
+            lRes = HTCLIENT;
+            return true;
+        }
+        case WM_MOUSEMOVE: {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            m_ptLastMouse = pt;
+            if (!m_bMouseTracking) {
+                TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWndPaint, 0};
+                TrackMouseEvent(&tme);
+                m_bMouseTracking = true;
+            }
+            if (!m_pEventClick) UpdateHover(pt);
+            if (pt.x != m_ptHover.x || pt.y != m_ptHover.y || !m_bHoverArmed) {
+                m_ptHover = pt;
+                m_bHoverArmed = TrackHover(m_hWndPaint, false);  // asked again, the wait starts again
+            }
+            CControlUI* target = m_pEventClick ? m_pEventClick : m_pEventHover;
+            if (target) {
                 TEventUI e;
-                e.Type = UIEVENT_TIMER;
-                e.pSender = t.control;
-                e.wParam = t.localId;
+                e.Type = UIEVENT_MOUSEMOVE;
+                e.pSender = target;
+                e.ptMouse = pt;
+                e.wKeyState = WORD(wParam);
+                e.wParam = wParam;
                 e.lParam = lParam;
                 e.dwTimestamp = DWORD(GetTickCount());
-                t.control->Event(e);
-                return true;
+                target->Event(e);
             }
+            return false;
         }
-        return false;
-    case WM_GETMINMAXINFO: {
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        if (m_szMinWindow.cx > 0) info->ptMinTrackSize.x = m_szMinWindow.cx;
-        if (m_szMinWindow.cy > 0) info->ptMinTrackSize.y = m_szMinWindow.cy;
-        if (m_szMaxWindow.cx > 0) info->ptMaxTrackSize.x = m_szMaxWindow.cx;
-        if (m_szMaxWindow.cy > 0) info->ptMaxTrackSize.y = m_szMaxWindow.cy;
-        return false;
-    }
-    case WM_NCHITTEST: {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(m_hWndPaint, &pt);
-        RECT rc{};
-        GetClientRect(m_hWndPaint, &rc);
-        if (!IsZoomed(m_hWndPaint)) {
-            const RECT& sb = m_rcSizeBox;
-            bool top = pt.y < rc.top + sb.top, bottom = pt.y >= rc.bottom - sb.bottom;
-            bool left = pt.x < rc.left + sb.left, right = pt.x >= rc.right - sb.right;
-            if (top && left) { lRes = HTTOPLEFT; return true; }
-            if (top && right) { lRes = HTTOPRIGHT; return true; }
-            if (bottom && left) { lRes = HTBOTTOMLEFT; return true; }
-            if (bottom && right) { lRes = HTBOTTOMRIGHT; return true; }
-            if (top) { lRes = HTTOP; return true; }
-            if (bottom) { lRes = HTBOTTOM; return true; }
-            if (left) { lRes = HTLEFT; return true; }
-            if (right) { lRes = HTRIGHT; return true; }
+        case WM_MOUSELEAVE:
+            m_bMouseTracking = false;
+            if (m_pEventHover && !m_pEventClick) {
+                TEventUI e;
+                e.Type = UIEVENT_MOUSELEAVE;
+                e.pSender = m_pEventHover;
+                e.ptMouse = m_ptLastMouse;
+                CControlUI* old = m_pEventHover;
+                m_pEventHover = nullptr;
+                old->Event(e);
+            }
+            if (m_bHoverArmed) TrackHover(m_hWndPaint, true);
+            m_bHoverArmed = false;
+            HideToolTip();
+            return false;
+        case WM_MOUSEHOVER:
+            m_bHoverArmed = false;  // the system's hover tracking ends with its message
+            OnMouseHover(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return false;
+        case WM_LBUTTONDOWN:
+            ::SetFocus(m_hWndPaint);
+            DispatchMouse(UIEVENT_BUTTONDOWN, wParam, lParam);
+            return false;
+        case WM_LBUTTONDBLCLK: DispatchMouse(UIEVENT_DBLCLICK, wParam, lParam); return false;
+        case WM_LBUTTONUP: DispatchMouse(UIEVENT_BUTTONUP, wParam, lParam); return false;
+        case WM_RBUTTONDOWN: {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (CControlUI* c = FindControl(pt)) c->SetFocus();
+            return false;
         }
-        const RECT& cap = m_rcCaption;
-        if (pt.x >= rc.left + cap.left && pt.x < rc.right - cap.right && pt.y >= cap.top && pt.y < cap.bottom) {
+        case WM_RBUTTONUP: DispatchMouse(UIEVENT_CONTEXTMENU, wParam, lParam); return false;
+        case WM_MOUSEWHEEL: {
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ScreenToClient(m_hWndPaint, &pt);
+            m_ptLastMouse = pt;
             CControlUI* c = FindControl(pt);
-            static const char* kActive[] = {"ButtonUI", "OptionUI", "EditUI", "SliderUI", "ComboUI", "RichEditUI", "TextUI"};
-            bool active = false;
-            if (c)
-                for (const char* k : kActive) active = active || strcmp(c->GetClass(), k) == 0;
-            if (!active) {
-                lRes = HTCAPTION;
-                return true;
-            }
-        }
-        lRes = HTCLIENT;
-        return true;
-    }
-    case WM_MOUSEMOVE: {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        m_ptLastMouse = pt;
-        if (!m_bMouseTracking) {
-            TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWndPaint, 0};
-            TrackMouseEvent(&tme);
-            m_bMouseTracking = true;
-        }
-        if (!m_pEventClick) UpdateHover(pt);
-        if (pt.x != m_ptHover.x || pt.y != m_ptHover.y || !m_bHoverArmed) {
-            m_ptHover = pt;
-            m_bHoverArmed = TrackHover(m_hWndPaint, false);  // asked again, the wait starts again
-        }
-        CControlUI* target = m_pEventClick ? m_pEventClick : m_pEventHover;
-        if (target) {
+            if (!c) return false;
             TEventUI e;
-            e.Type = UIEVENT_MOUSEMOVE;
-            e.pSender = target;
+            e.Type = UIEVENT_SCROLLWHEEL;
+            e.pSender = c;
             e.ptMouse = pt;
-            e.wKeyState = WORD(wParam);
             e.wParam = wParam;
             e.lParam = lParam;
             e.dwTimestamp = DWORD(GetTickCount());
-            target->Event(e);
+            c->Event(e);
+            return true;
         }
-        return false;
-    }
-    case WM_MOUSELEAVE:
-        m_bMouseTracking = false;
-        if (m_pEventHover && !m_pEventClick) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_CHAR: {
+            if (!m_pFocus) return false;
             TEventUI e;
-            e.Type = UIEVENT_MOUSELEAVE;
-            e.pSender = m_pEventHover;
+            e.Type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : uMsg == WM_KEYUP ? UIEVENT_KEYUP : UIEVENT_CHAR;
+            e.pSender = m_pFocus;
+            e.chKey = char(wParam);
+            e.wParam = wParam;
+            e.lParam = lParam;
             e.ptMouse = m_ptLastMouse;
-            CControlUI* old = m_pEventHover;
-            m_pEventHover = nullptr;
-            old->Event(e);
+            e.dwTimestamp = DWORD(GetTickCount());
+            m_pFocus->Event(e);
+            return false;
         }
-        if (m_bHoverArmed) TrackHover(m_hWndPaint, true);
-        m_bHoverArmed = false;
-        HideToolTip();
-        return false;
-    case WM_MOUSEHOVER:
-        m_bHoverArmed = false;  // the system's hover tracking ends with its message
-        OnMouseHover(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        return false;
-    case WM_LBUTTONDOWN:
-        ::SetFocus(m_hWndPaint);
-        DispatchMouse(UIEVENT_BUTTONDOWN, wParam, lParam);
-        return false;
-    case WM_LBUTTONDBLCLK:
-        DispatchMouse(UIEVENT_DBLCLICK, wParam, lParam);
-        return false;
-    case WM_LBUTTONUP:
-        DispatchMouse(UIEVENT_BUTTONUP, wParam, lParam);
-        return false;
-    case WM_RBUTTONDOWN: {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        if (CControlUI* c = FindControl(pt)) c->SetFocus();
-        return false;
-    }
-    case WM_RBUTTONUP:
-        DispatchMouse(UIEVENT_CONTEXTMENU, wParam, lParam);
-        return false;
-    case WM_MOUSEWHEEL: {
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ScreenToClient(m_hWndPaint, &pt);
-        m_ptLastMouse = pt;
-        CControlUI* c = FindControl(pt);
-        if (!c) return false;
-        TEventUI e;
-        e.Type = UIEVENT_SCROLLWHEEL;
-        e.pSender = c;
-        e.ptMouse = pt;
-        e.wParam = wParam;
-        e.lParam = lParam;
-        e.dwTimestamp = DWORD(GetTickCount());
-        c->Event(e);
-        return true;
-    }
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR: {
-        if (!m_pFocus) return false;
-        TEventUI e;
-        e.Type = uMsg == WM_KEYDOWN ? UIEVENT_KEYDOWN : uMsg == WM_KEYUP ? UIEVENT_KEYUP : UIEVENT_CHAR;
-        e.pSender = m_pFocus;
-        e.chKey = char(wParam);
-        e.wParam = wParam;
-        e.lParam = lParam;
-        e.ptMouse = m_ptLastMouse;
-        e.dwTimestamp = DWORD(GetTickCount());
-        m_pFocus->Event(e);
-        return false;
-    }
-    case WM_IME_CHAR:
-        // The native edit window takes input-method characters itself.
-        if (m_pFocus)
-            if (auto* edit = static_cast<CEditUI*>(m_pFocus->GetInterface("Edit"))) {
-                edit->ImeChar(WORD(wParam));
-                return true;
+        case WM_IME_CHAR:
+            // The native edit window takes input-method characters itself.
+            if (m_pFocus)
+                if (auto* edit = static_cast<CEditUI*>(m_pFocus->GetInterface("Edit"))) {
+                    edit->ImeChar(WORD(wParam));
+                    return true;
+                }
+            return false;
+        case WM_KILLFOCUS: return false;
+        case WM_CLOSE: {
+            // The closing window still delivers the pending button-up and mouse-leave.
+            TEventUI e;
+            e.ptMouse = m_ptLastMouse;
+            e.dwTimestamp = DWORD(GetTickCount());
+            if (CControlUI* click = m_pEventClick) {
+                m_pEventClick = nullptr;
+                e.Type = UIEVENT_BUTTONUP;
+                e.pSender = click;
+                click->Event(e);
             }
-        return false;
-    case WM_KILLFOCUS:
-        return false;
-    case WM_CLOSE: {
-        // The closing window still delivers the pending button-up and mouse-leave.
-        TEventUI e;
-        e.ptMouse = m_ptLastMouse;
-        e.dwTimestamp = DWORD(GetTickCount());
-        if (CControlUI* click = m_pEventClick) {
-            m_pEventClick = nullptr;
-            e.Type = UIEVENT_BUTTONUP;
-            e.pSender = click;
-            click->Event(e);
+            if (CControlUI* hover = m_pEventHover) {
+                m_pEventHover = nullptr;
+                e.Type = UIEVENT_MOUSELEAVE;
+                e.pSender = hover;
+                hover->Event(e);
+            }
+            SetFocus(nullptr);
+            return false;
         }
-        if (CControlUI* hover = m_pEventHover) {
-            m_pEventHover = nullptr;
-            e.Type = UIEVENT_MOUSELEAVE;
-            e.pSender = hover;
-            hover->Event(e);
-        }
-        SetFocus(nullptr);
-        return false;
-    }
-    default:
-        break;
+        default: break;
     }
     return false;
 }

@@ -65,8 +65,7 @@ public:
     bool AddNotifier(INotifyUI* notifier);
     bool RemoveNotifier(INotifyUI* notifier);
     void SendNotify(TNotifyUI& msg, bool async = false);
-    void SendNotify(CControlUI* control, const char* message, WPARAM wParam = 0, LPARAM lParam = 0,
-                    bool async = false);
+    void SendNotify(CControlUI* control, const char* message, WPARAM wParam = 0, LPARAM lParam = 0, bool async = false);
     bool AddMessageFilter(IMessageFilterUI* filter);
     bool RemoveMessageFilter(IMessageFilterUI* filter);
     bool AddPreMessageFilter(IMessageFilterUI* filter);
@@ -128,7 +127,10 @@ public:
     void RemoveAllDefaultAttributeList();
 
     // The manager whose images, fonts and defaults this one falls back to.
-    bool SetResourceParent(CPaintManagerUI* parent) { m_pParentResourcePM = parent; return true; }
+    bool SetResourceParent(CPaintManagerUI* parent) {
+        m_pParentResourcePM = parent;
+        return true;
+    }
     CPaintManagerUI* GetResourceParent() const { return m_pParentResourcePM; }
 
     // Tooltips. The pointer resting over a control for the hover time shows the control's

@@ -16,20 +16,29 @@ void CProgressUI::SetValue(int v) {
 
 void CProgressUI::SetAttribute(const char* name, const char* value) {
     std::string n = name;
-    if (n == "hor") SetHorizontal(UiParseBool(value));
-    else if (n == "min") SetMinValue(atoi(value));
-    else if (n == "max") SetMaxValue(atoi(value));
-    else if (n == "value") SetValue(atoi(value));
-    else if (n == "foreimage") m_sForeImage = value;
-    else if (n == "forecolor") m_dwForeColor = UiParseColor(value);
-    else CLabelUI::SetAttribute(name, value);
+    if (n == "hor")
+        SetHorizontal(UiParseBool(value));
+    else if (n == "min")
+        SetMinValue(atoi(value));
+    else if (n == "max")
+        SetMaxValue(atoi(value));
+    else if (n == "value")
+        SetValue(atoi(value));
+    else if (n == "foreimage")
+        m_sForeImage = value;
+    else if (n == "forecolor")
+        m_dwForeColor = UiParseColor(value);
+    else
+        CLabelUI::SetAttribute(name, value);
 }
 
 RECT CProgressUI::FilledRect() const {
     RECT rc = m_rcItem;
     int span = std::max(1, m_nMax - m_nMin);
-    if (m_bHorizontal) rc.right = rc.left + int(int64_t(m_nValue - m_nMin) * (m_rcItem.right - m_rcItem.left) / span);
-    else rc.top = rc.bottom - int(int64_t(m_nValue - m_nMin) * (m_rcItem.bottom - m_rcItem.top) / span);
+    if (m_bHorizontal)
+        rc.right = rc.left + int(int64_t(m_nValue - m_nMin) * (m_rcItem.right - m_rcItem.left) / span);
+    else
+        rc.top = rc.bottom - int(int64_t(m_nValue - m_nMin) * (m_rcItem.bottom - m_rcItem.top) / span);
     return rc;
 }
 
@@ -85,41 +94,40 @@ void CSliderUI::DoEvent(TEventUI& event) {
         return;
     }
     switch (event.Type) {
-    case UIEVENT_BUTTONDOWN:
-    case UIEVENT_DBLCLICK:
-        if (IsEnabled()) {
-            m_uButtonState |= UISTATE_CAPTURED;
-            int v = ValueAt(event.ptMouse);
-            if (v != m_nValue) {
-                SetValue(v);
-                if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanging");
+        case UIEVENT_BUTTONDOWN:
+        case UIEVENT_DBLCLICK:
+            if (IsEnabled()) {
+                m_uButtonState |= UISTATE_CAPTURED;
+                int v = ValueAt(event.ptMouse);
+                if (v != m_nValue) {
+                    SetValue(v);
+                    if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanging");
+                }
             }
-        }
-        return;
-    case UIEVENT_MOUSEMOVE:
-        if (m_uButtonState & UISTATE_CAPTURED) {
-            int v = ValueAt(event.ptMouse);
-            if (v != m_nValue) {
-                SetValue(v);
-                if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanging");
+            return;
+        case UIEVENT_MOUSEMOVE:
+            if (m_uButtonState & UISTATE_CAPTURED) {
+                int v = ValueAt(event.ptMouse);
+                if (v != m_nValue) {
+                    SetValue(v);
+                    if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanging");
+                }
             }
-        }
-        return;
-    case UIEVENT_BUTTONUP:
-        if (m_uButtonState & UISTATE_CAPTURED) {
-            m_uButtonState &= ~UISTATE_CAPTURED;
-            SetValue(ValueAt(event.ptMouse));
-            if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanged");
-        }
-        return;
-    case UIEVENT_SCROLLWHEEL:
-        if (IsEnabled()) {
-            SetValue(m_nValue + (short(HIWORD(event.wParam)) > 0 ? m_nStep : -m_nStep));
-            if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanged");
-        }
-        return;
-    default:
-        break;
+            return;
+        case UIEVENT_BUTTONUP:
+            if (m_uButtonState & UISTATE_CAPTURED) {
+                m_uButtonState &= ~UISTATE_CAPTURED;
+                SetValue(ValueAt(event.ptMouse));
+                if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanged");
+            }
+            return;
+        case UIEVENT_SCROLLWHEEL:
+            if (IsEnabled()) {
+                SetValue(m_nValue + (short(HIWORD(event.wParam)) > 0 ? m_nStep : -m_nStep));
+                if (m_pManager) m_pManager->SendNotify(this, "sn_valuechanged");
+            }
+            return;
+        default: break;
     }
     CProgressUI::DoEvent(event);
 }
@@ -127,20 +135,25 @@ void CSliderUI::DoEvent(TEventUI& event) {
 void CSliderUI::SetAttribute(const char* name, const char* value) {
     std::string n = name;
     SIZE sz{};
-    if (n == "thumbimage") m_sThumbImage = value;
+    if (n == "thumbimage")
+        m_sThumbImage = value;
     else if (n == "thumbsize") {
         if (UiParseSize(value, &sz)) SetThumbSize(sz);
-    } else if (n == "step") SetChangeStep(atoi(value));
-    else CProgressUI::SetAttribute(name, value);
+    } else if (n == "step")
+        SetChangeStep(atoi(value));
+    else
+        CProgressUI::SetAttribute(name, value);
 }
 
 void CSliderUI::PaintStatusImage(CUiCanvas* dc) {
     CProgressUI::PaintStatusImage(dc);
     RECT thumb = GetThumbRect();
     if (!m_sThumbImage.IsEmpty()) {
-        RECT rel{thumb.left - m_rcItem.left, thumb.top - m_rcItem.top, thumb.right - m_rcItem.left, thumb.bottom - m_rcItem.top};
+        RECT rel{thumb.left - m_rcItem.left, thumb.top - m_rcItem.top, thumb.right - m_rcItem.left,
+                 thumb.bottom - m_rcItem.top};
         char modify[64];
-        snprintf(modify, sizeof modify, "dest='%ld,%ld,%ld,%ld'", long(rel.left), long(rel.top), long(rel.right), long(rel.bottom));
+        snprintf(modify, sizeof modify, "dest='%ld,%ld,%ld,%ld'", long(rel.left), long(rel.top), long(rel.right),
+                 long(rel.bottom));
         DrawImage(dc, m_sThumbImage, modify);
     } else {
         CRenderEngine::DrawColor(dc, thumb, 0xFF606060);
@@ -159,10 +172,14 @@ void CScrollBarUI::SetScrollPos(int pos) {
 
 void CScrollBarUI::SetAttribute(const char* name, const char* value) {
     std::string n = name;
-    if (n == "hor") m_bHorizontal = UiParseBool(value);
-    else if (n == "range") SetScrollRange(atoi(value));
-    else if (n == "value") SetScrollPos(atoi(value));
-    else CControlUI::SetAttribute(name, value);
+    if (n == "hor")
+        m_bHorizontal = UiParseBool(value);
+    else if (n == "range")
+        SetScrollRange(atoi(value));
+    else if (n == "value")
+        SetScrollPos(atoi(value));
+    else
+        CControlUI::SetAttribute(name, value);
 }
 
 void CScrollBarUI::PaintStatusImage(CUiCanvas* dc) {

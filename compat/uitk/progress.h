@@ -9,11 +9,20 @@ public:
     const char* GetClass() const override { return "ProgressUI"; }
     LPVOID GetInterface(const char* name) override;
     bool IsHorizontal() const { return m_bHorizontal; }
-    void SetHorizontal(bool b = true) { m_bHorizontal = b; Invalidate(); }
+    void SetHorizontal(bool b = true) {
+        m_bHorizontal = b;
+        Invalidate();
+    }
     int GetMinValue() const { return m_nMin; }
-    void SetMinValue(int v) { m_nMin = v; Invalidate(); }
+    void SetMinValue(int v) {
+        m_nMin = v;
+        Invalidate();
+    }
     int GetMaxValue() const { return m_nMax; }
-    void SetMaxValue(int v) { m_nMax = v; Invalidate(); }
+    void SetMaxValue(int v) {
+        m_nMax = v;
+        Invalidate();
+    }
     int GetValue() const { return m_nValue; }
     void SetValue(int v);
     void SetAttribute(const char* name, const char* value) override;
@@ -54,7 +63,11 @@ class CScrollBarUI : public CControlUI {
 public:
     const char* GetClass() const override { return "ScrollBarUI"; }
     LPVOID GetInterface(const char* name) override;
-    void SetScrollRange(int range) { m_nRange = range < 0 ? 0 : range; if (m_nPos > m_nRange) m_nPos = m_nRange; Invalidate(); }
+    void SetScrollRange(int range) {
+        m_nRange = range < 0 ? 0 : range;
+        if (m_nPos > m_nRange) m_nPos = m_nRange;
+        Invalidate();
+    }
     int GetScrollRange() const { return m_nRange; }
     void SetScrollPos(int pos);
     int GetScrollPos() const { return m_nPos; }

@@ -48,7 +48,8 @@ void UiFillRect(CUiCanvas* c, const RECT& rc, DWORD argb) {
     RECT r{};
     if (!IntersectRect(&r, &rc, &c->clip)) return;
     if ((argb >> 24) == 255) {
-        for (int y = r.top; y < r.bottom; ++y) std::fill_n(c->pixels + size_t(y) * size_t(c->pitch) + r.left, r.right - r.left, argb);
+        for (int y = r.top; y < r.bottom; ++y)
+            std::fill_n(c->pixels + size_t(y) * size_t(c->pitch) + r.left, r.right - r.left, argb);
         return;
     }
     for (int y = r.top; y < r.bottom; ++y)
@@ -126,7 +127,8 @@ void CRenderEngine::DrawGradient(CUiCanvas* dc, const RECT& rc, DWORD first, DWO
             return uint32_t(a + (b - a) * i / std::max(1, steps - 1)) << shift;
         };
         DWORD c = lerp(24) | lerp(16) | lerp(8) | lerp(0);
-        RECT r = vertical ? RECT{rc.left, rc.top + i, rc.right, rc.top + i + 1} : RECT{rc.left + i, rc.top, rc.left + i + 1, rc.bottom};
+        RECT r = vertical ? RECT{rc.left, rc.top + i, rc.right, rc.top + i + 1}
+                          : RECT{rc.left + i, rc.top, rc.left + i + 1, rc.bottom};
         UiFillRect(dc, r, c);
     }
 }
@@ -140,8 +142,14 @@ void CRenderEngine::DrawLine(CUiCanvas* dc, const RECT& rc, int size, DWORD colo
         UiFillRect(dc, RECT{x0, y0, x0 + size, y0 + size}, color);
         if (x0 == x1 && y0 == y1) break;
         int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x0 += sx; }
-        if (e2 <= dx) { err += dx; y0 += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
     }
 }
 
@@ -169,8 +177,10 @@ void Blit(CUiCanvas* dc, const TImageInfo* img, const RECT& dst, const RECT& src
         for (int x = r.left; x < r.right; ++x) {
             uint32_t p = row[src.left + int(int64_t(x - dst.left) * sw / dw)];
             if (fade != 255) p = (p & 0x00FFFFFF) | (((p >> 24) * fade / 255) << 24);
-            if ((p >> 24) == 255) out[x] = p;
-            else if (p >> 24) UiBlendPixel(dc, x, y, p);
+            if ((p >> 24) == 255)
+                out[x] = p;
+            else if (p >> 24)
+                UiBlendPixel(dc, x, y, p);
         }
     }
 }
@@ -217,7 +227,8 @@ void CRenderEngine::DrawImage(CUiCanvas* dc, const TImageInfo* img, const RECT& 
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
             if (hole && i == 1 && j == 1) continue;
-            Blit(dc, img, RECT{xd[i], yd[j], xd[i + 1], yd[j + 1]}, RECT{xs[i], ys[j], xs[i + 1], ys[j + 1]}, rcPaint, fade);
+            Blit(dc, img, RECT{xd[i], yd[j], xd[i + 1], yd[j + 1]}, RECT{xs[i], ys[j], xs[i + 1], ys[j + 1]}, rcPaint,
+                 fade);
         }
 }
 
@@ -251,18 +262,28 @@ bool CRenderEngine::DrawImageString(CUiCanvas* dc, CPaintManagerUI* pm, const RE
         if (attrs.empty()) return;
         if (first) file.clear();
         for (auto& [k, v] : attrs) {
-            if (k == "file" || k == "res") file = v;
-            else if (k == "restype") type = v;
+            if (k == "file" || k == "res")
+                file = v;
+            else if (k == "restype")
+                type = v;
             else if (k == "dest") {
                 RECT d{};
-                if (UiParseRect(v.c_str(), &d)) dest = RECT{rcItem.left + d.left, rcItem.top + d.top, rcItem.left + d.right, rcItem.top + d.bottom};
-            } else if (k == "source") haveSource = UiParseRect(v.c_str(), &source);
-            else if (k == "corner") UiParseRect(v.c_str(), &corner);
-            else if (k == "fade") fade = BYTE(std::clamp(atoi(v.c_str()), 0, 255));
-            else if (k == "mask") mask = UiParseColor(v.c_str());
-            else if (k == "hole") hole = UiParseBool(v.c_str());
-            else if (k == "xtiled") xtiled = UiParseBool(v.c_str());
-            else if (k == "ytiled") ytiled = UiParseBool(v.c_str());
+                if (UiParseRect(v.c_str(), &d))
+                    dest = RECT{rcItem.left + d.left, rcItem.top + d.top, rcItem.left + d.right, rcItem.top + d.bottom};
+            } else if (k == "source")
+                haveSource = UiParseRect(v.c_str(), &source);
+            else if (k == "corner")
+                UiParseRect(v.c_str(), &corner);
+            else if (k == "fade")
+                fade = BYTE(std::clamp(atoi(v.c_str()), 0, 255));
+            else if (k == "mask")
+                mask = UiParseColor(v.c_str());
+            else if (k == "hole")
+                hole = UiParseBool(v.c_str());
+            else if (k == "xtiled")
+                xtiled = UiParseBool(v.c_str());
+            else if (k == "ytiled")
+                ytiled = UiParseBool(v.c_str());
         }
     };
     apply(imageString, true);
@@ -285,13 +306,18 @@ namespace {
 std::vector<std::u32string> WrapLines(HFONT font, const std::u32string& text, int width, bool wrap) {
     std::vector<std::u32string> lines;
     std::u32string cur;
-    auto flush = [&] { lines.push_back(cur); cur.clear(); };
+    auto flush = [&] {
+        lines.push_back(cur);
+        cur.clear();
+    };
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c == U'\r') continue;
         if (c == U'\n') {
-            if (wrap) flush();
-            else cur += U' ';
+            if (wrap)
+                flush();
+            else
+                cur += U' ';
             continue;
         }
         cur += c;
@@ -315,7 +341,8 @@ std::vector<std::u32string> WrapLines(HFONT font, const std::u32string& text, in
 
 }  // namespace
 
-void CRenderEngine::DrawText32(CUiCanvas* dc, HFONT font, RECT& rc, const std::u32string& text, DWORD color, UINT style) {
+void CRenderEngine::DrawText32(CUiCanvas* dc, HFONT font, RECT& rc, const std::u32string& text, DWORD color,
+                               UINT style) {
     if (!font) return;
     bool wrap = (style & DT_WORDBREAK) && !(style & DT_SINGLELINE);
     int width = rc.right - rc.left;
@@ -336,14 +363,18 @@ void CRenderEngine::DrawText32(CUiCanvas* dc, HFONT font, RECT& rc, const std::u
         return;
     }
     int y = rc.top;
-    if (style & DT_VCENTER) y = rc.top + (rc.bottom - rc.top - total) / 2;
-    else if (style & DT_BOTTOM) y = rc.bottom - total;
+    if (style & DT_VCENTER)
+        y = rc.top + (rc.bottom - rc.top - total) / 2;
+    else if (style & DT_BOTTOM)
+        y = rc.bottom - total;
     CRenderClip clip(dc, rc);
     for (auto& l : lines) {
         int w = font->Measure(l);
         int x = rc.left;
-        if (style & DT_CENTER) x = rc.left + (width - w) / 2;
-        else if (style & DT_RIGHT) x = rc.right - w;
+        if (style & DT_CENTER)
+            x = rc.left + (width - w) / 2;
+        else if (style & DT_RIGHT)
+            x = rc.right - w;
         font->DrawLine(dc, x, y, l, color);
         y += lineH;
     }
@@ -354,8 +385,8 @@ void CRenderEngine::DrawText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, const
     if (!pm || !text) return;
     HFONT font = pm->GetFont(iFont);
     if (!font) return;
-    DrawText32(dc, font, rc, UiToUtf32(text, CPaintManagerUI::GetCurrentCodePage()), color | (color >> 24 ? 0 : 0xFF000000),
-               style);
+    DrawText32(dc, font, rc, UiToUtf32(text, CPaintManagerUI::GetCurrentCodePage()),
+               color | (color >> 24 ? 0 : 0xFF000000), style);
 }
 
 SIZE CRenderEngine::GetTextSize(CPaintManagerUI* pm, const char* text, int iFont, UINT style) {
@@ -373,7 +404,11 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
     if (!pm || !text) return;
     const int cp = CPaintManagerUI::GetCurrentCodePage();
     std::string s = text;
-    struct Style { DWORD color; int font; bool bold, italic, underline, selected; };
+    struct Style {
+        DWORD color;
+        int font;
+        bool bold, italic, underline, selected;
+    };
     std::vector<Style> stack{{color | (color >> 24 ? 0 : 0xFF000000), -1, false, false, false, false}};
     int x = rc.left, y = rc.top;
     int lineH = pm->GetFont(-1) ? pm->GetFont(-1)->Height() : 12;
@@ -404,7 +439,8 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
             std::u32string t = UiToUtf32(run.c_str(), cp);
             int w = f->Measure(t);
             // Selected text ("<s>") stands on the selection background.
-            if (dc && stack.back().selected) DrawColor(dc, RECT{x, y, x + w, y + f->Height()}, pm->GetDefaultSelectedBkColor());
+            if (dc && stack.back().selected)
+                DrawColor(dc, RECT{x, y, x + w, y + f->Height()}, pm->GetDefaultSelectedBkColor());
             if (dc) f->DrawLine(dc, x, y, t, stack.back().color);
             x += w;
             lineH = std::max(lineH, f->Height());
@@ -422,7 +458,10 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
                 bool closing = !tag.empty() && tag[0] == '/';
                 if (closing) tag.erase(0, 1);
                 char k = tag.empty() ? 0 : tag[0];
-                std::string arg = tag.size() > 1 ? tag.substr(tag.find_first_not_of(' ', 1) == std::string::npos ? tag.size() : tag.find_first_not_of(' ', 1)) : "";
+                std::string arg = tag.size() > 1 ? tag.substr(tag.find_first_not_of(' ', 1) == std::string::npos
+                                                                  ? tag.size()
+                                                                  : tag.find_first_not_of(' ', 1))
+                                                 : "";
                 Style st = stack.back();
                 if (closing) {
                     if (k == 'a' && inLink) {
@@ -458,8 +497,10 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
                     int frames = 1, frame = 0;
                     if (arg.find("='") != std::string::npos) {
                         for (auto& [key, value] : ImageAttributes(arg)) {
-                            if (key == "file" || key == "res") file = value;
-                            else if (key == "restype") type = value;
+                            if (key == "file" || key == "res")
+                                file = value;
+                            else if (key == "restype")
+                                type = value;
                         }
                     } else {
                         std::istringstream parts(arg);
@@ -470,7 +511,9 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
                     const TImageInfo* img = pm->GetImageEx(file.c_str(), type.empty() ? nullptr : type.c_str());
                     if (img) {
                         int w = img->nX / frames;
-                        if (dc) DrawImage(dc, img, RECT{x, y, x + w, y + img->nY}, rc, RECT{w * frame, 0, w * (frame + 1), img->nY}, RECT{0, 0, 0, 0});
+                        if (dc)
+                            DrawImage(dc, img, RECT{x, y, x + w, y + img->nY}, rc,
+                                      RECT{w * frame, 0, w * (frame + 1), img->nY}, RECT{0, 0, 0, 0});
                         x += w;
                         lineH = std::max(lineH, int(img->nY));
                     }
@@ -478,11 +521,16 @@ void CRenderEngine::DrawHtmlText(CUiCanvas* dc, CPaintManagerUI* pm, RECT& rc, c
                     st.selected = true;
                     stack.push_back(st);
                 } else {
-                    if (k == 'b') st.bold = true;
-                    else if (k == 'i') st.italic = true;
-                    else if (k == 'u') st.underline = true;
-                    else if (k == 'c') st.color = UiParseColor(arg.c_str());
-                    else if (k == 'f') st.font = atoi(arg.c_str());
+                    if (k == 'b')
+                        st.bold = true;
+                    else if (k == 'i')
+                        st.italic = true;
+                    else if (k == 'u')
+                        st.underline = true;
+                    else if (k == 'c')
+                        st.color = UiParseColor(arg.c_str());
+                    else if (k == 'f')
+                        st.font = atoi(arg.c_str());
                     else if (k == 'a') {
                         inLink = true;
                         linkTarget = arg;

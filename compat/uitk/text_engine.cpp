@@ -94,8 +94,10 @@ struct Library {
             faces[key] = nullptr;
             return nullptr;
         }
-        if (FT_IS_SCALABLE(sf->face)) FT_Set_Pixel_Sizes(sf->face, 0, FT_UInt(size));
-        else if (sf->face->num_fixed_sizes > 0) FT_Select_Size(sf->face, 0);
+        if (FT_IS_SCALABLE(sf->face))
+            FT_Set_Pixel_Sizes(sf->face, 0, FT_UInt(size));
+        else if (sf->face->num_fixed_sizes > 0)
+            FT_Select_Size(sf->face, 0);
         sf->hb = hb_ft_font_create_referenced(sf->face);
         sf->emboldenWanted = embolden;
         SizedFace* raw = sf.get();
@@ -133,10 +135,14 @@ std::string FamilyFor(const std::string& face) {
     static const std::map<std::string, std::string> kAliases = {
         {"\xcb\xce\xcc\xe5", "Noto Sans CJK SC"},  // the simplified-Chinese default face, in code page 936
         {"\xe5\xae\x8b\xe4\xbd\x93", "Noto Sans CJK SC"},
-        {"SimSun", "Noto Sans CJK SC"},          {"Microsoft YaHei", "Noto Sans CJK SC"},
-        {"Dotum", "Noto Sans CJK KR"},           {"Gulim", "Noto Sans CJK KR"},
-        {"Arial Unicode MS", "Noto Sans"},       {"Arial", "Noto Sans"},
-        {"Tahoma", "DejaVu Sans"},               {"Verdana", "DejaVu Sans"},
+        {"SimSun", "Noto Sans CJK SC"},
+        {"Microsoft YaHei", "Noto Sans CJK SC"},
+        {"Dotum", "Noto Sans CJK KR"},
+        {"Gulim", "Noto Sans CJK KR"},
+        {"Arial Unicode MS", "Noto Sans"},
+        {"Arial", "Noto Sans"},
+        {"Tahoma", "DejaVu Sans"},
+        {"Verdana", "DejaVu Sans"},
     };
     auto it = kAliases.find(face);
     return it == kAliases.end() ? face : it->second;
@@ -173,8 +179,8 @@ struct CUiFont::Impl {
             it = lib.fallback.emplace(key, found).first;
         }
         if (it->second.first.empty()) return primary;
-        SizedFace* f = lib.Open(it->second.first, it->second.second, primary ? int(primary->face->size->metrics.y_ppem) : 12,
-                                bold);
+        SizedFace* f = lib.Open(it->second.first, it->second.second,
+                                primary ? int(primary->face->size->metrics.y_ppem) : 12, bold);
         if (!f || !FT_Get_Char_Index(f->face, cp)) return primary;
         return f;
     }
@@ -198,12 +204,15 @@ struct CUiFont::Impl {
             bool mark = text[i] == 0x200D || text[i] == 0x200C ||
                         (hb_unicode_general_category(hb_unicode_funcs_get_default(), text[i]) ==
                          HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK);
-            if (!runs.empty() && (runs.back().face == f || mark)) runs.back().len++;
-            else runs.push_back({f, i, 1});
+            if (!runs.empty() && (runs.back().face == f || mark))
+                runs.back().len++;
+            else
+                runs.push_back({f, i, 1});
         }
         // Right-to-left lines show their runs from right to left.
         hb_buffer_t* probe = hb_buffer_create();
-        hb_buffer_add_utf32(probe, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()), 0, int(text.size()));
+        hb_buffer_add_utf32(probe, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()), 0,
+                            int(text.size()));
         hb_buffer_guess_segment_properties(probe);
         bool rtl = hb_buffer_get_direction(probe) == HB_DIRECTION_RTL;
         hb_buffer_destroy(probe);
@@ -212,8 +221,8 @@ struct CUiFont::Impl {
         for (const Run& r : runs) {
             if (!r.face) continue;
             hb_buffer_t* buf = hb_buffer_create();
-            hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()), unsigned(r.start),
-                                int(r.len));
+            hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()),
+                                unsigned(r.start), int(r.len));
             hb_buffer_guess_segment_properties(buf);
             hb_shape(r.face->hb, buf, nullptr, 0);
             unsigned count = 0;
@@ -314,12 +323,27 @@ std::u32string UiUtf8ToUtf32(const std::string& s) {
         unsigned char c = (unsigned char)s[i];
         uint32_t cp;
         int n;
-        if (c < 0x80) { cp = c; n = 1; }
-        else if ((c >> 5) == 6) { cp = c & 0x1F; n = 2; }
-        else if ((c >> 4) == 14) { cp = c & 0x0F; n = 3; }
-        else if ((c >> 3) == 30) { cp = c & 0x07; n = 4; }
-        else { out += U'\uFFFD'; ++i; continue; }
-        if (i + size_t(n) > s.size()) { out += U'\uFFFD'; break; }
+        if (c < 0x80) {
+            cp = c;
+            n = 1;
+        } else if ((c >> 5) == 6) {
+            cp = c & 0x1F;
+            n = 2;
+        } else if ((c >> 4) == 14) {
+            cp = c & 0x0F;
+            n = 3;
+        } else if ((c >> 3) == 30) {
+            cp = c & 0x07;
+            n = 4;
+        } else {
+            out += U'\uFFFD';
+            ++i;
+            continue;
+        }
+        if (i + size_t(n) > s.size()) {
+            out += U'\uFFFD';
+            break;
+        }
         for (int k = 1; k < n; ++k) cp = (cp << 6) | ((unsigned char)s[i + size_t(k)] & 0x3F);
         out += char32_t(cp);
         i += size_t(n);

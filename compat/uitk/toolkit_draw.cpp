@@ -33,7 +33,8 @@ void DrawDotLine(POINT from, POINT to, CUiCanvas* dc) {
     }
 }
 
-void ToolkitDrawText(DWORD argb, CPaintManagerUI* manager, CUiCanvas* dc, RECT rc, const char* text, int iFont, UINT format) {
+void ToolkitDrawText(DWORD argb, CPaintManagerUI* manager, CUiCanvas* dc, RECT rc, const char* text, int iFont,
+                     UINT format) {
     if (dc) CRenderEngine::DrawText(dc, manager, rc, text, argb, iFont, format);
 }
 

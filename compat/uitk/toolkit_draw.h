@@ -20,6 +20,7 @@ void ToolkitDrawLine(DWORD argb, POINT from, POINT to, CUiCanvas* dc);
 // A one-pixel dotted line in #435061.
 void DrawDotLine(POINT from, POINT to, CUiCanvas* dc);
 // Text in font number iFont of the manager.
-void ToolkitDrawText(DWORD argb, CPaintManagerUI* manager, CUiCanvas* dc, RECT rc, const char* text, int iFont, UINT format);
+void ToolkitDrawText(DWORD argb, CPaintManagerUI* manager, CUiCanvas* dc, RECT rc, const char* text, int iFont,
+                     UINT format);
 // Fills rc with the colour, its alpha ignored, and makes it the canvas's text colour.
 void FillSolidColor(DWORD argb, CUiCanvas* dc, const RECT& rc);

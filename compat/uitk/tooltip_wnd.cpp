@@ -100,7 +100,8 @@ void CToolTipWnd::Paint() {
     CRenderEngine::DrawColor(&canvas, all, kBack);
     CRenderEngine::DrawRect(&canvas, all, 1, kFrame);
     RECT text{kPadX + 1, kPadY + 1, lock.width - kPadX - 1, lock.height - kPadY - 1};
-    if (m_font) CRenderEngine::DrawText32(&canvas, m_font, text, LineOf(m_text), kTextColor, DT_SINGLELINE | DT_NOPREFIX);
+    if (m_font)
+        CRenderEngine::DrawText32(&canvas, m_font, text, LineOf(m_text), kTextColor, DT_SINGLELINE | DT_NOPREFIX);
     corvane::win32::UnlockWindowSurface(m_hWnd, true);
 }
 

@@ -49,8 +49,10 @@ CNodeListUI::CNodeListUI() : m_root(std::make_unique<Node>()) {
 
 void CNodeListUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type > UIEVENT__FIRST && event.Type < UIEVENT__LAST) {
-        if (m_pParent) m_pParent->DoEvent(event);
-        else CListUI::DoEvent(event);
+        if (m_pParent)
+            m_pParent->DoEvent(event);
+        else
+            CListUI::DoEvent(event);
         return;
     }
     if (m_scroll.Handle(this, GetList(), event)) return;
@@ -58,7 +60,9 @@ void CNodeListUI::DoEvent(TEventUI& event) {
 }
 
 bool CNodeListUI::Add(CControlUI* control) { return IsLabelRow(control) && CListUI::Add(control); }
-bool CNodeListUI::AddAt(CControlUI* control, int index) { return IsLabelRow(control) && CListUI::AddAt(control, index); }
+bool CNodeListUI::AddAt(CControlUI* control, int index) {
+    return IsLabelRow(control) && CListUI::AddAt(control, index);
+}
 
 bool CNodeListUI::Remove(CControlUI* control) {
     if (!IsLabelRow(control)) return false;
@@ -92,8 +96,10 @@ CNodeListUI::Node* CNodeListUI::AddNode(const char* text, Node* parent) {
     row->SetText(AddedRowText(node.get()).c_str());
     row->SetTag(reinterpret_cast<UINT_PTR>(node.get()));
     int index;
-    if (!parent->children.empty()) index = GetItemIndex(parent->LastDescendant()->element) + 1;
-    else index = parent == m_root.get() ? 0 : GetItemIndex(parent->element) + 1;
+    if (!parent->children.empty())
+        index = GetItemIndex(parent->LastDescendant()->element) + 1;
+    else
+        index = parent == m_root.get() ? 0 : GetItemIndex(parent->element) + 1;
     if (!CListUI::AddAt(row, index)) {
         delete row;
         return nullptr;
@@ -144,7 +150,9 @@ std::string Gaps(int first, int perLevel, int levels) {
     return s;
 }
 
-const char* Expander(bool expanded) { return expanded ? "<a><i tree_expand.png 2 1></a>" : "<a><i tree_expand.png 2 0></a>"; }
+const char* Expander(bool expanded) {
+    return expanded ? "<a><i tree_expand.png 2 1></a>" : "<a><i tree_expand.png 2 0></a>";
+}
 
 }  // namespace
 

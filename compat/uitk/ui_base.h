@@ -25,8 +25,14 @@ public:
     void Empty() { m_s.clear(); }
     void Assign(const char* s, int len = -1) { *this = CDuiString(s, len); }
     void Append(const char* s) { m_s += s ? s : ""; }
-    CDuiString& operator+=(const char* s) { Append(s); return *this; }
-    CDuiString& operator+=(char c) { m_s += c; return *this; }
+    CDuiString& operator+=(const char* s) {
+        Append(s);
+        return *this;
+    }
+    CDuiString& operator+=(char c) {
+        m_s += c;
+        return *this;
+    }
     friend CDuiString operator+(const CDuiString& a, const char* b) { return CDuiString(a.m_s + (b ? b : "")); }
     bool operator==(const char* s) const { return m_s == (s ? s : ""); }
     bool operator!=(const char* s) const { return !(*this == s); }
@@ -52,7 +58,10 @@ public:
     bool IsEmpty() const { return m_items.empty(); }
     void* GetAt(int i) const { return i >= 0 && i < GetSize() ? m_items[size_t(i)] : nullptr; }
     void* operator[](int i) const { return GetAt(i); }
-    bool Add(void* p) { m_items.push_back(p); return true; }
+    bool Add(void* p) {
+        m_items.push_back(p);
+        return true;
+    }
     bool InsertAt(int i, void* p) {
         if (i < 0 || i > GetSize()) return false;
         m_items.insert(m_items.begin() + i, p);
@@ -86,7 +95,10 @@ public:
     bool Remove(const char* key) { return m_map.erase(key ? key : "") > 0; }
     void RemoveAll() { m_map.clear(); }
     int GetSize() const { return int(m_map.size()); }
-    template <typename F> void ForEach(F f) const { for (auto& [k, v] : m_map) f(k, v); }
+    template <typename F>
+    void ForEach(F f) const {
+        for (auto& [k, v] : m_map) f(k, v);
+    }
 
 private:
     std::unordered_map<std::string, void*> m_map;
@@ -203,7 +215,6 @@ struct TEventUI {
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
 #define DT_END_ELLIPSIS 0x00008000
-
 
 // Parses "a,b,c,d" into a rectangle, "a,b" into a size, "#AARRGGBB" into a colour.
 bool UiParseRect(const char* value, RECT* out);

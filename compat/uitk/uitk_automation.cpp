@@ -20,9 +20,7 @@ void PumpMessages() {
     }
 }
 
-HWND FindWindowByClassOrTitle(const char* className, const char* title) {
-    return FindWindowA(className, title);
-}
+HWND FindWindowByClassOrTitle(const char* className, const char* title) { return FindWindowA(className, title); }
 
 CPaintManagerUI* ManagerOf(HWND hwnd) { return CPaintManagerUI::FromWindow(hwnd); }
 

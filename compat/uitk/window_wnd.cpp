@@ -43,7 +43,8 @@ HWND CWindowWnd::Create(HWND parent, const char* name, DWORD style, DWORD exStyl
     return Create(parent, name, style, exStyle, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, menu);
 }
 
-HWND CWindowWnd::Create(HWND parent, const char* name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy, HMENU menu) {
+HWND CWindowWnd::Create(HWND parent, const char* name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy,
+                        HMENU menu) {
     if (GetSuperClassName() && !RegisterSuperclass()) return nullptr;
     if (!GetSuperClassName() && !RegisterWindowClass()) return nullptr;
     m_hWnd = CreateWindowExA(exStyle, GetWindowClassName(), name, style, x, y, cx, cy, parent, menu,
@@ -57,7 +58,8 @@ HWND CWindowWnd::CreateDuiWindow(HWND parent, const char* name, DWORD style, DWO
 
 HWND CWindowWnd::Subclass(HWND hWnd) {
     if (!IsWindow(hWnd)) return nullptr;
-    m_OldWndProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(__ControlProc)));
+    m_OldWndProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(__ControlProc)));
     if (!m_OldWndProc) return nullptr;
     m_bSubclassed = true;
     m_hWnd = hWnd;
@@ -132,15 +134,20 @@ void CWindowWnd::CenterWindow() {
     SetWindowPos(m_hWnd, nullptr, x, y, -1, -1, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) { return ::SendMessageA(m_hWnd, uMsg, wParam, lParam); }
-LRESULT CWindowWnd::PostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) { return ::PostMessageA(m_hWnd, uMsg, wParam, lParam); }
+LRESULT CWindowWnd::SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return ::SendMessageA(m_hWnd, uMsg, wParam, lParam);
+}
+LRESULT CWindowWnd::PostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return ::PostMessageA(m_hWnd, uMsg, wParam, lParam);
+}
 
 void CWindowWnd::ResizeClient(int cx, int cy) {
     RECT rc{};
     if (!GetClientRect(m_hWnd, &rc)) return;
     if (cx != -1) rc.right = cx;
     if (cy != -1) rc.bottom = cy;
-    SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top,
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {

@@ -39,7 +39,8 @@ constexpr HandlerEntry kHandlers[] = {
 
 AVCodecID LookupHandler(DWORD fcc) {
     char name[5];
-    for (int i = 0; i < 4; ++i) name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>((fcc >> (8 * i)) & 0xFF)));
+    for (int i = 0; i < 4; ++i)
+        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>((fcc >> (8 * i)) & 0xFF)));
     name[4] = '\0';
     for (const auto& h : kHandlers)
         if (std::strcmp(h.fourcc, name) == 0) return h.id;
@@ -122,32 +123,30 @@ LRESULT ICClose(HIC hic) {
 LRESULT ICSendMessage(HIC hic, UINT msg, DWORD_PTR lParam1, DWORD_PTR lParam2) {
     if (!hic) return ICERR_BADPARAM;
     switch (msg) {
-    case ICM_SETSTATE: {
-        const auto* rec = reinterpret_cast<const uint32_t*>(lParam1);
-        if (!rec || lParam2 < 4) return 0;
-        // Multi-thread record: 105, enable, mode, 0. It takes effect at the next begin.
-        if (lParam2 >= 16 && rec[0] == 105) hic->multiThread = rec[1] != 0;
-        return static_cast<LRESULT>(lParam2);
-    }
-    case ICM_GETSTATE: {
-        auto* rec = reinterpret_cast<uint32_t*>(lParam1);
-        if (!rec || lParam2 < 12) return ICERR_BADPARAM;
-        rec[1] = hic->checkState;
-        return ICERR_OK;
-    }
-    case ICM_DECOMPRESS_BEGIN:
-        return Begin(hic, reinterpret_cast<const BITMAPINFOHEADER*>(lParam1),
-                     reinterpret_cast<const BITMAPINFOHEADER*>(lParam2));
-    case ICM_DECOMPRESS_END:
-        CloseContext(hic);
-        return ICERR_OK;
-    default:
-        return ICERR_UNSUPPORTED;
+        case ICM_SETSTATE: {
+            const auto* rec = reinterpret_cast<const uint32_t*>(lParam1);
+            if (!rec || lParam2 < 4) return 0;
+            // Multi-thread record: 105, enable, mode, 0. It takes effect at the next begin.
+            if (lParam2 >= 16 && rec[0] == 105) hic->multiThread = rec[1] != 0;
+            return static_cast<LRESULT>(lParam2);
+        }
+        case ICM_GETSTATE: {
+            auto* rec = reinterpret_cast<uint32_t*>(lParam1);
+            if (!rec || lParam2 < 12) return ICERR_BADPARAM;
+            rec[1] = hic->checkState;
+            return ICERR_OK;
+        }
+        case ICM_DECOMPRESS_BEGIN:
+            return Begin(hic, reinterpret_cast<const BITMAPINFOHEADER*>(lParam1),
+                         reinterpret_cast<const BITMAPINFOHEADER*>(lParam2));
+        case ICM_DECOMPRESS_END: CloseContext(hic); return ICERR_OK;
+        default: return ICERR_UNSUPPORTED;
     }
 }
 
 DWORD ICDecompress(HIC hic, DWORD /*dwFlags*/, LPBITMAPINFOHEADER in, void* data, LPBITMAPINFOHEADER out, void* bits) {
-    if (!hic || !hic->began || !in || !out || !bits || (!data && in->biSizeImage)) return static_cast<DWORD>(ICERR_BADPARAM);
+    if (!hic || !hic->began || !in || !out || !bits || (!data && in->biSizeImage))
+        return static_cast<DWORD>(ICERR_BADPARAM);
     // Bit 0x08 of the planes word marks the first frame after a start or stop: forget the
     // pictures still held for reordering.
     if (in->biPlanes & 0x08) avcodec_flush_buffers(hic->ctx);

@@ -26,7 +26,7 @@ typedef BITMAPINFOHEADER* LPBITMAPINFOHEADER;
 #endif
 
 #ifndef mmioFOURCC
-#define mmioFOURCC(a, b, c, d) \
+#define mmioFOURCC(a, b, c, d)                                                                          \
     (static_cast<DWORD>(static_cast<uint8_t>(a)) | (static_cast<DWORD>(static_cast<uint8_t>(b)) << 8) | \
      (static_cast<DWORD>(static_cast<uint8_t>(c)) << 16) | (static_cast<DWORD>(static_cast<uint8_t>(d)) << 24))
 #endif
@@ -63,8 +63,8 @@ LRESULT ICClose(HIC hic);
 LRESULT ICSendMessage(HIC hic, UINT msg, DWORD_PTR lParam1, DWORD_PTR lParam2);
 // Decodes one compressed frame into the output picture. ICERR_OK: a picture is in lpBits;
 // ICERR_DONTDRAW: the decoder holds the frame back (reordering delay) or the frame is bad.
-DWORD ICDecompress(HIC hic, DWORD dwFlags, LPBITMAPINFOHEADER lpbiFormat, void* lpData,
-                   LPBITMAPINFOHEADER lpbi, void* lpBits);
+DWORD ICDecompress(HIC hic, DWORD dwFlags, LPBITMAPINFOHEADER lpbiFormat, void* lpData, LPBITMAPINFOHEADER lpbi,
+                   void* lpBits);
 
 inline LRESULT ICDecompressBegin(HIC hic, LPBITMAPINFOHEADER in, LPBITMAPINFOHEADER out) {
     return ICSendMessage(hic, ICM_DECOMPRESS_BEGIN, reinterpret_cast<DWORD_PTR>(in), reinterpret_cast<DWORD_PTR>(out));

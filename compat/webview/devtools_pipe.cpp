@@ -40,7 +40,9 @@ bool WriteAll(int fd, const char* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     if (!ok) {
-        struct timespec zero{0, 0};
+        struct timespec zero {
+            0, 0
+        };
         sigtimedwait(&pipeSet, nullptr, &zero);
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -100,24 +102,24 @@ bool CDevToolsPipe::Start(const TBrowserOptions& options) {
 
     // Everything the children need is made before they are forked: after the fork they may
     // only call what is safe in a copy of a process with many threads.
-    std::vector<std::string> args = {program,
-                                     "--headless",
-                                     "--remote-debugging-pipe",
-                                     "--user-data-dir=" + profile,
-                                     "--no-first-run",
-                                     "--no-default-browser-check",
-                                     "--disable-gpu",
-                                     "--disable-crash-reporter",
-                                     "--disable-breakpad",
-                                     "--disable-extensions",
-                                     "--disable-background-networking",
-                                     "--disable-component-update",
-                                     "--disable-sync",
-                                     "--disable-default-apps",
-                                     "--mute-audio",
-                                     "--hide-scrollbars",
-                                     "--window-size=" + std::to_string(options.width) + "," +
-                                         std::to_string(options.height)};
+    std::vector<std::string> args = {
+        program,
+        "--headless",
+        "--remote-debugging-pipe",
+        "--user-data-dir=" + profile,
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--disable-gpu",
+        "--disable-crash-reporter",
+        "--disable-breakpad",
+        "--disable-extensions",
+        "--disable-background-networking",
+        "--disable-component-update",
+        "--disable-sync",
+        "--disable-default-apps",
+        "--mute-audio",
+        "--hide-scrollbars",
+        "--window-size=" + std::to_string(options.width) + "," + std::to_string(options.height)};
     // The browser's own sandbox cannot start for the super-user; it then runs without it.
     if (geteuid() == 0) args.push_back("--no-sandbox");
     args.push_back("about:blank");
@@ -129,8 +131,8 @@ bool CDevToolsPipe::Start(const TBrowserOptions& options) {
     std::string home = "HOME=" + profile, config = "XDG_CONFIG_HOME=" + profile, cache = "XDG_CACHE_HOME=" + profile;
     std::vector<char*> envp = {home.data(), config.data(), cache.data()};
     for (char** e = environ; e && *e; ++e) {
-        static const char* const kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "XAUTHORITY=", "HOME=",
-                                               "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="};
+        static const char* const kDropped[] = {
+            "DISPLAY=", "WAYLAND_DISPLAY=", "XAUTHORITY=", "HOME=", "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="};
         bool drop = false;
         for (const char* d : kDropped) drop = drop || strncmp(*e, d, strlen(d)) == 0;
         if (!drop) envp.push_back(*e);
@@ -140,7 +142,8 @@ bool CDevToolsPipe::Start(const TBrowserOptions& options) {
     char* rmArgv[] = {rm.data(), rmFlag.data(), rmEnd.data(), profile.data(), nullptr};
 
     int cmd[2], resp[2], dog[2], pidp[2];
-    if (pipe2(cmd, O_CLOEXEC) || pipe2(resp, O_CLOEXEC) || pipe2(dog, O_CLOEXEC) || pipe2(pidp, O_CLOEXEC)) return false;
+    if (pipe2(cmd, O_CLOEXEC) || pipe2(resp, O_CLOEXEC) || pipe2(dog, O_CLOEXEC) || pipe2(pidp, O_CLOEXEC))
+        return false;
     const int devnull = open("/dev/null", O_RDWR | O_CLOEXEC);
     const pid_t parent = getpid();
     pid_t dogPid = fork();
@@ -199,7 +202,9 @@ bool CDevToolsPipe::Start(const TBrowserOptions& options) {
     m_toBrowser = cmd[1];
     m_fromBrowser = resp[0];
     pid_t browser = -1;
-    struct pollfd p{pidp[0], POLLIN, 0};
+    struct pollfd p {
+        pidp[0], POLLIN, 0
+    };
     if (poll(&p, 1, 5000) == 1 && read(pidp[0], &browser, sizeof browser) == static_cast<ssize_t>(sizeof browser))
         m_browserPid = browser;
     close(pidp[0]);

@@ -19,7 +19,7 @@
 namespace corvane::webview {
 
 struct TBrowserOptions {
-    std::string program;     // empty: the first of chromium, chromium-browser, chromium-headless-shell on PATH
+    std::string program;  // empty: the first of chromium, chromium-browser, chromium-headless-shell on PATH
     int width = 800, height = 600;
 };
 

@@ -12,7 +12,8 @@ Json::Value JsonFromVariant(const VARIANT& in, bool* ok) {
         return {};
     }
     switch (v.vt) {
-        case VT_EMPTY: case VT_NULL: return Json::Value();
+        case VT_EMPTY:
+        case VT_NULL: return Json::Value();
         case VT_BOOL: return Json::Value(v.boolVal != VARIANT_FALSE);
         case VT_BSTR: return Json::Value(com::Utf8FromWide(v.bstrVal, SysStringLen(v.bstrVal)));
         case VT_R4: return Json::Value(static_cast<double>(v.fltVal));
@@ -39,7 +40,8 @@ HRESULT VariantFromJsonValue(const Json::Value& v, VARIANT* out) {
         out->dblVal = v.asDouble();
     } else {
         std::string text;
-        if (v.isString()) text = v.asString();
+        if (v.isString())
+            text = v.asString();
         else {
             Json::StreamWriterBuilder w;
             w["indentation"] = "";

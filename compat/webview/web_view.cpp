@@ -98,9 +98,8 @@ bool CWebView::StartBrowser() {
     RECT rc{};
     GetClientRect(m_hwnd, &rc);
     const int w = rc.right > 0 ? rc.right : 1, h = rc.bottom > 0 ? rc.bottom : 1;
-    m_pipe.SetEventHandler([this](const std::string& m, const Json::Value& p, const std::string& s) {
-        OnPipeEvent(m, p, s);
-    });
+    m_pipe.SetEventHandler(
+        [this](const std::string& m, const Json::Value& p, const std::string& s) { OnPipeEvent(m, p, s); });
     TBrowserOptions options;
     options.program = m_program;
     options.width = w;
@@ -367,9 +366,7 @@ void CWebView::SendMouse(const char* type, LPARAM lp, const char* button, int cl
 
 LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case kEventsMessage:
-            ProcessEvents();
-            return 0;
+        case kEventsMessage: ProcessEvents(); return 0;
         case WM_LBUTTONDOWN:
             m_buttons |= 1;
             SendMouse("mousePressed", lp, "left", 1);
@@ -386,9 +383,7 @@ LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             m_buttons &= ~2;
             SendMouse("mouseReleased", lp, "right", 1);
             return 0;
-        case WM_MOUSEMOVE:
-            SendMouse("mouseMoved", lp, "none", 0);
-            return 0;
+        case WM_MOUSEMOVE: SendMouse("mouseMoved", lp, "none", 0); return 0;
         case WM_MOUSEWHEEL: {
             POINT pt{static_cast<int16_t>(LOWORD(lp)), static_cast<int16_t>(HIWORD(lp))};
             ScreenToClient(m_hwnd, &pt);  // wheel positions come in screen co-ordinates
@@ -412,8 +407,7 @@ LRESULT CWebView::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             m_pipe.Send("Input.dispatchKeyEvent", e, m_session);
             return 0;
         }
-        default:
-            return DefWindowProcA(m_hwnd, msg, wp, lp);
+        default: return DefWindowProcA(m_hwnd, msg, wp, lp);
     }
 }
 

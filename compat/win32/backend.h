@@ -14,10 +14,10 @@ namespace corvane::win32::detail {
 // What a back end needs to know of a top-level window to show it.
 struct NativeState {
     std::string title;
-    RECT rect{};           // on the screen
+    RECT rect{};  // on the screen
     bool visible = false;
-    bool popup = false;    // WS_POPUP: menus, drop-downs, frameless windows
-    bool framed = false;   // WS_CAPTION: the window manager draws a frame
+    bool popup = false;   // WS_POPUP: menus, drop-downs, frameless windows
+    bool framed = false;  // WS_CAPTION: the window manager draws a frame
     bool topmost = false;
     bool toolWindow = false;
     bool maximized = false;

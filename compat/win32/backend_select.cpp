@@ -43,7 +43,8 @@ Backend& ActiveBackend() {
         std::string name = env && *env ? env : ((getenv("DISPLAY") || getenv("WAYLAND_DISPLAY")) ? "sdl" : "headless");
         Backend* b = Make(name);
         if (!b) {
-            if (name != "headless") fprintf(stderr, "win32: back end \"%s\" unavailable, using headless\n", name.c_str());
+            if (name != "headless")
+                fprintf(stderr, "win32: back end \"%s\" unavailable, using headless\n", name.c_str());
             b = MakeHeadlessBackend();
         }
         g_backend = b;

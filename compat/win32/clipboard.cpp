@@ -20,7 +20,7 @@ std::map<HGLOBAL, std::unique_ptr<Block>> g_blocks;
 std::mutex g_clipMutex;
 bool g_open = false;
 DWORD g_openThread = 0;
-std::string g_text;    // ANSI bytes without the final zero
+std::string g_text;  // ANSI bytes without the final zero
 bool g_hasText = false;
 HGLOBAL g_handed = nullptr;  // the block GetClipboardData handed out, owned by the clipboard
 
@@ -116,8 +116,10 @@ HANDLE GetClipboardData(UINT format) {
     }
     std::string utf8;
     bool desktop = corvane::win32::detail::ActiveBackend().GetClipboardText(&utf8);
-    if (desktop) text = corvane::win32::detail::Utf8ToAcp(utf8);
-    else if (!g_hasText) return nullptr;
+    if (desktop)
+        text = corvane::win32::detail::Utf8ToAcp(utf8);
+    else if (!g_hasText)
+        return nullptr;
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
     memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
     GlobalUnlock(h);

@@ -45,8 +45,7 @@ public:
         if (!timers_.erase(id)) return false;
         // A callback of this timer may be running: timeKillEvent returns after it ended,
         // unless called from the callback itself.
-        if (std::this_thread::get_id() != thread_.get_id())
-            cv_.wait(lock, [&] { return running_ != id; });
+        if (std::this_thread::get_id() != thread_.get_id()) cv_.wait(lock, [&] { return running_ != id; });
         return true;
     }
 
@@ -78,8 +77,10 @@ private:
                 if (it->second.due > now) continue;
                 UINT id = it->first;
                 Entry e = it->second;
-                if (e.periodic) it->second.due = std::max(e.due + e.interval, now + 1);
-                else timers_.erase(it);
+                if (e.periodic)
+                    it->second.due = std::max(e.due + e.interval, now + 1);
+                else
+                    timers_.erase(it);
                 running_ = id;
                 lock.unlock();
                 e.proc(id, 0, e.user, 0, 0);
@@ -154,12 +155,16 @@ DWORD timeGetTime() { return DWORD(NowMs()); }
 void Sleep(DWORD ms) {
     if (corvane::win32::IsTestClock()) {
         // Virtual time passes while the caller sleeps, so a sleeping loop never hangs a test.
-        if (ms) corvane::win32::AdvanceTestClock(ms);
-        else std::this_thread::yield();
+        if (ms)
+            corvane::win32::AdvanceTestClock(ms);
+        else
+            std::this_thread::yield();
         return;
     }
-    if (ms == 0) std::this_thread::yield();
-    else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
@@ -181,8 +186,10 @@ static void FillSystemTime(SYSTEMTIME* st, bool local) {
     clock_gettime(CLOCK_REALTIME, &ts);
     time_t t = ts.tv_sec;
     tm parts{};
-    if (local) localtime_r(&t, &parts);
-    else gmtime_r(&t, &parts);
+    if (local)
+        localtime_r(&t, &parts);
+    else
+        gmtime_r(&t, &parts);
     st->wYear = WORD(parts.tm_year + 1900);
     st->wMonth = WORD(parts.tm_mon + 1);
     st->wDayOfWeek = WORD(parts.tm_wday);

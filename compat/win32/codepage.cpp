@@ -24,9 +24,9 @@ const int32_t kNone = -1;
 struct CodePage {
     bool dbcs = false;
     bool lead[256] = {};
-    int32_t single[256];                 // byte -> code unit, or kNone
-    std::vector<int32_t> pairs;          // (lead << 8 | trail) -> code unit, for lead bytes
-    std::vector<int32_t> encode;         // code unit -> byte (< 0x100) or lead << 8 | trail
+    int32_t single[256];          // byte -> code unit, or kNone
+    std::vector<int32_t> pairs;   // (lead << 8 | trail) -> code unit, for lead bytes
+    std::vector<int32_t> encode;  // code unit -> byte (< 0x100) or lead << 8 | trail
 };
 
 // Runs iconv on a short input; returns the output length or -1 (errno from iconv).
@@ -84,8 +84,10 @@ std::unique_ptr<CodePage> Build(UINT cp) {
         int len = IconvOnce(enc, in, 2, out, sizeof out);
         // A single-byte code page maps one character to one byte; iconv's compositions
         // (1255's letter and points for one presentation form) are not in the Windows table.
-        if (len == 1) t->encode[u] = uint8_t(out[0]);
-        else if (len == 2 && t->dbcs) t->encode[u] = (uint8_t(out[0]) << 8) | uint8_t(out[1]);
+        if (len == 1)
+            t->encode[u] = uint8_t(out[0]);
+        else if (len == 2 && t->dbcs)
+            t->encode[u] = (uint8_t(out[0]) << 8) | uint8_t(out[1]);
     }
     t->encode[0] = 0;
     iconv_close(dec);
@@ -122,19 +124,29 @@ const CodePage* Table(UINT cp) {
 int DecodeUtf8(const unsigned char* s, int n, std::u16string* out, bool strict) {
     for (int i = 0; i < n;) {
         unsigned c = s[i];
-        int len = c < 0x80 ? 1 : (c >= 0xC2 && c < 0xE0) ? 2 : (c >= 0xE0 && c < 0xF0) ? 3 : (c >= 0xF0 && c < 0xF5) ? 4 : 0;
+        int len = c < 0x80                  ? 1
+                  : (c >= 0xC2 && c < 0xE0) ? 2
+                  : (c >= 0xE0 && c < 0xF0) ? 3
+                  : (c >= 0xF0 && c < 0xF5) ? 4
+                                            : 0;
         uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
         int got = 1;
         bool ok = len > 0;
         for (; ok && got < len; ++got) {
-            if (i + got >= n) { ok = false; break; }
+            if (i + got >= n) {
+                ok = false;
+                break;
+            }
             unsigned t = s[i + got];
             unsigned lo = 0x80, hi = 0xBF;
             if (got == 1 && c == 0xE0) lo = 0xA0;
             if (got == 1 && c == 0xED) hi = 0x9F;
             if (got == 1 && c == 0xF0) lo = 0x90;
             if (got == 1 && c == 0xF4) hi = 0x8F;
-            if (t < lo || t > hi) { ok = false; break; }
+            if (t < lo || t > hi) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (t & 0x3F);
         }
         if (!ok) {
@@ -279,7 +291,9 @@ int WideCharToMultiByte(UINT codePage, DWORD, LPCWSTR src, int srcLen, LPSTR dst
             SetLastErrorCode(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        std::string fallback = defaultChar && *defaultChar ? std::string(defaultChar, t->lead[uint8_t(*defaultChar)] && defaultChar[1] ? 2 : 1) : "?";
+        std::string fallback = defaultChar && *defaultChar
+                                   ? std::string(defaultChar, t->lead[uint8_t(*defaultChar)] && defaultChar[1] ? 2 : 1)
+                                   : "?";
         bool used = false;
         for (int i = 0; i < n; ++i) {
             char16_t c = src[i];

@@ -66,9 +66,9 @@ struct Window {
     DWORD layeredFlags = 0;
     DWORD threadId = 0;
     bool destroying = false;
-    bool invalid = false;       // a WM_PAINT is due
-    bool nativeDirty = true;    // the back end's window must follow the state
-    bool presentDue = false;    // the composited picture changed
+    bool invalid = false;     // a WM_PAINT is due
+    bool nativeDirty = true;  // the back end's window must follow the state
+    bool presentDue = false;  // the composited picture changed
     bool acceptFiles = false;
     bool trackLeave = false;
     std::map<std::string, HANDLE> props;
@@ -80,11 +80,11 @@ struct Window {
 std::shared_mutex& TableLock();
 std::shared_ptr<Window> FindLocked(HWND hwnd);  // TableLock held
 std::shared_ptr<Window> Find(HWND hwnd);
-HWND RootLocked(HWND hwnd);                     // top-level ancestor, TableLock held
+HWND RootLocked(HWND hwnd);  // top-level ancestor, TableLock held
 bool IsDescendantLocked(HWND ancestor, HWND hwnd);
 std::vector<HWND> TopLevelsLocked();
 RECT ScreenRectLocked(const Window& w);
-void MarkPresentDue(HWND hwnd);                 // marks the top-level and wakes its thread
+void MarkPresentDue(HWND hwnd);  // marks the top-level and wakes its thread
 
 struct SentMessage {
     HWND hwnd = nullptr;
@@ -155,8 +155,8 @@ private:
     int waiters_ = 0;  // threads blocked on cv_: a post wakes only when someone waits
 };
 
-std::shared_ptr<ThreadQueue> CurrentQueue();            // creates it
-std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);   // null when the thread has none
+std::shared_ptr<ThreadQueue> CurrentQueue();           // creates it
+std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);  // null when the thread has none
 void WakeAllQueues();
 void ForEachQueue(const std::function<void(ThreadQueue&)>& fn);
 

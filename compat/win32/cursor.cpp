@@ -12,8 +12,8 @@ namespace {
 struct StandardCursor {
     int id;
 };
-const StandardCursor kCursors[] = {{32512}, {32513}, {32514}, {32515}, {32642}, {32643}, {32644},
-                                   {32645}, {32646}, {32648}, {32649}, {32650}};
+const StandardCursor kCursors[] = {{32512}, {32513}, {32514}, {32515}, {32642}, {32643},
+                                   {32644}, {32645}, {32646}, {32648}, {32649}, {32650}};
 
 std::mutex g_cursorMutex;
 HCURSOR g_current = HCURSOR(&kCursors[0]);
@@ -91,7 +91,8 @@ BOOL ClipCursor(const RECT* rect) {
         // (or is empty) is kept as given, at least one pixel wide and high.
         RECT r{};
         if (!IntersectRect(&r, rect, &screen)) {
-            r = RECT{rect->left, rect->top, std::max(rect->right, rect->left + 1), std::max(rect->bottom, rect->top + 1)};
+            r = RECT{rect->left, rect->top, std::max(rect->right, rect->left + 1),
+                     std::max(rect->bottom, rect->top + 1)};
         }
         g_clip = r;
         g_clipped = true;

@@ -42,8 +42,9 @@ LRESULT CALLBACK BoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 int DefaultButton(UINT type) {
-    static const int kButtons[6][3] = {{IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-                                       {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
+    static const int kButtons[6][3] = {
+        {IDOK},        {IDOK, IDCANCEL},   {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
     UINT kind = type & MB_TYPEMASK;
     if (kind > 5) kind = 0;
     UINT index = (type >> 8) & 0xF;
@@ -110,8 +111,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
         }).detach();
     } else {
         answer = DefaultButton(type);
-        fprintf(stderr, "win32: message box \"%s\": \"%s\" answered with its default button %d\n", c.c_str(),
-                t.c_str(), answer);
+        fprintf(stderr, "win32: message box \"%s\": \"%s\" answered with its default button %d\n", c.c_str(), t.c_str(),
+                answer);
     }
     if (answer) AnswerMessageBox(box, answer);
     bool quit = false;

@@ -21,12 +21,16 @@ namespace {
 
 DWORD ErrorFromErrno(int e) {
     switch (e) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ENOTEMPTY: return ERROR_ACCESS_DENIED;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_INVALID_PARAMETER;
+        case ENOENT: return ERROR_FILE_NOT_FOUND;
+        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+        case EEXIST: return ERROR_ALREADY_EXISTS;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case ENOTEMPTY: return ERROR_ACCESS_DENIED;
+        case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+        default: return ERROR_INVALID_PARAMETER;
     }
 }
 
@@ -50,7 +54,7 @@ FILETIME ToFileTime(time_t t) {
 
 void FillFind(const std::string& dir, const std::string& name, WIN32_FIND_DATAA* out) {
     memset(out, 0, sizeof *out);
-    struct stat st{};
+    struct stat st {};
     stat((dir + "/" + name).c_str(), &st);
     out->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
     if (!name.empty() && name[0] == '.' && name != "." && name != "..") out->dwFileAttributes |= FILE_ATTRIBUTE_HIDDEN;
@@ -119,20 +123,22 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
     bool r = access & GENERIC_READ, w = access & GENERIC_WRITE;
     flags |= (r && w) ? O_RDWR : w ? O_WRONLY : O_RDONLY;
     switch (disposition) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-    case OPEN_EXISTING: break;
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
-    default: SetLastErrorCode(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+        case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+        case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+        case OPEN_EXISTING: break;
+        case OPEN_ALWAYS: flags |= O_CREAT; break;
+        case TRUNCATE_EXISTING: flags |= O_TRUNC; break;
+        default: SetLastErrorCode(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
     std::string path = NativePath(name);
-    struct stat st{};
+    struct stat st {};
     bool existed = stat(path.c_str(), &st) == 0;
     int fd = open(path.c_str(), flags, 0644);
     if (fd < 0) {
-        if (errno == EEXIST) SetLastErrorCode(ERROR_FILE_EXISTS);
-        else Fail();
+        if (errno == EEXIST)
+            SetLastErrorCode(ERROR_FILE_EXISTS);
+        else
+            Fail();
         return INVALID_HANDLE_VALUE;
     }
     bool always = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
@@ -197,7 +203,7 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD metho
 
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh) {
     auto f = FileOf(file);
-    struct stat st{};
+    struct stat st {};
     if (!f || fstat(f->fd, &st) != 0) return INVALID_FILE_SIZE;
     if (sizeHigh) *sizeHigh = DWORD(uint64_t(st.st_size) >> 32);
     return DWORD(st.st_size);
@@ -211,7 +217,7 @@ BOOL FlushFileBuffers(HANDLE file) {
 BOOL DeleteFileA(LPCSTR name) { return name && unlink(NativePath(name).c_str()) == 0 ? TRUE : Fail(); }
 BOOL MoveFileA(LPCSTR from, LPCSTR to) {
     if (!from || !to) return FALSE;
-    struct stat st{};
+    struct stat st {};
     if (stat(NativePath(to).c_str(), &st) == 0) {  // MoveFile does not replace
         SetLastErrorCode(ERROR_ALREADY_EXISTS);
         return FALSE;
@@ -223,7 +229,7 @@ BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL failIfExists) {
     if (!from || !to) return FALSE;
     std::string data;
     if (!ReadWholeFile(NativePath(from), &data)) return Fail();
-    struct stat st{};
+    struct stat st {};
     if (failIfExists && stat(NativePath(to).c_str(), &st) == 0) {
         SetLastErrorCode(ERROR_FILE_EXISTS);
         return FALSE;
@@ -237,7 +243,7 @@ BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES) {
 BOOL RemoveDirectoryA(LPCSTR path) { return path && rmdir(NativePath(path).c_str()) == 0 ? TRUE : Fail(); }
 
 DWORD GetFileAttributesA(LPCSTR name) {
-    struct stat st{};
+    struct stat st {};
     if (!name || stat(NativePath(name).c_str(), &st) != 0) {
         Fail();
         return INVALID_FILE_ATTRIBUTES;
@@ -301,7 +307,7 @@ BOOL FindClose(HANDLE find) {
 
 BOOL GetDiskFreeSpaceExA(LPCSTR directory, ULARGE_INTEGER* freeToCaller, ULARGE_INTEGER* total,
                          ULARGE_INTEGER* totalFree) {
-    struct statvfs s{};
+    struct statvfs s {};
     std::string dir = directory && *directory ? NativePath(directory) : ".";
     if (statvfs(dir.c_str(), &s) != 0) return Fail();
     if (freeToCaller) freeToCaller->QuadPart = ULONGLONG(s.f_bavail) * s.f_frsize;

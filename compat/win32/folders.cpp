@@ -90,7 +90,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& data) {
     if (slash != std::string::npos && !MakeDirs(path.substr(0, slash))) return false;
     std::string tmp = path + ".tmp." + std::to_string(getpid()) + "." + std::to_string(GetCurrentThreadId());
     mode_t mode = 0644;
-    struct stat st{};
+    struct stat st {};
     if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 0777;
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return false;
@@ -154,15 +154,15 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path) {
     const char* xdgConfig = getenv("XDG_CONFIG_HOME");
     std::string config = xdgConfig && *xdgConfig ? xdgConfig : Home() + "/.config";
     switch (folder & 0xFF) {
-    case CSIDL_APPDATA: d = config; break;
-    case CSIDL_LOCAL_APPDATA: d = detail::DataFolder() + "/local"; break;
-    case CSIDL_COMMON_APPDATA: d = detail::DataFolder() + "/common"; break;
-    case CSIDL_PERSONAL: d = Home() + "/Documents"; break;
-    case CSIDL_DESKTOPDIRECTORY: d = Home() + "/Desktop"; break;
-    case CSIDL_PROGRAM_FILES: d = detail::DataFolder() + "/programs"; break;
-    case CSIDL_SYSTEM: d = detail::DataFolder() + "/system"; break;
-    case CSIDL_WINDOWS: d = detail::DataFolder(); break;
-    default: return HRESULT(0x80070057);
+        case CSIDL_APPDATA: d = config; break;
+        case CSIDL_LOCAL_APPDATA: d = detail::DataFolder() + "/local"; break;
+        case CSIDL_COMMON_APPDATA: d = detail::DataFolder() + "/common"; break;
+        case CSIDL_PERSONAL: d = Home() + "/Documents"; break;
+        case CSIDL_DESKTOPDIRECTORY: d = Home() + "/Desktop"; break;
+        case CSIDL_PROGRAM_FILES: d = detail::DataFolder() + "/programs"; break;
+        case CSIDL_SYSTEM: d = detail::DataFolder() + "/system"; break;
+        case CSIDL_WINDOWS: d = detail::DataFolder(); break;
+        default: return HRESULT(0x80070057);
     }
     if (d.size() >= MAX_PATH) return HRESULT(0x8007007A);  // the name does not fit
     detail::MakeDirs(d);

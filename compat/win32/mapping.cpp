@@ -28,7 +28,7 @@ struct SharedHeader {
     uint32_t magic;
     uint32_t refs;
     uint64_t size;
-    pthread_mutex_t mutex;  // used by mutex objects
+    pthread_mutex_t mutex;        // used by mutex objects
     std::atomic<uint64_t> owner;  // process and thread holding the mutex, 0 when free
     uint32_t depth;               // times the owner holds it
 };

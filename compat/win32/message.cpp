@@ -56,9 +56,7 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int64_t timeoutM
     return sm->result;
 }
 
-bool FilterValid(HWND hwnd) {
-    return !hwnd || hwnd == HWND(intptr_t(-1)) || IsWindow(hwnd);
-}
+bool FilterValid(HWND hwnd) { return !hwnd || hwnd == HWND(intptr_t(-1)) || IsWindow(hwnd); }
 
 }  // namespace
 
@@ -145,11 +143,13 @@ BOOL TranslateMessage(const MSG* msg) {
     // Text keys arrive as WM_CHAR from the back end's text input; the control keys that carry
     // a character are translated here.
     switch (msg->wParam) {
-    case VK_RETURN: case VK_BACK: case VK_ESCAPE: case VK_TAB:
-        if (msg->hwnd) PostMessageA(msg->hwnd, WM_CHAR, msg->wParam, msg->lParam);
-        return TRUE;
-    default:
-        return TRUE;
+        case VK_RETURN:
+        case VK_BACK:
+        case VK_ESCAPE:
+        case VK_TAB:
+            if (msg->hwnd) PostMessageA(msg->hwnd, WM_CHAR, msg->wParam, msg->lParam);
+            return TRUE;
+        default: return TRUE;
     }
 }
 

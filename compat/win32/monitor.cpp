@@ -84,14 +84,14 @@ int GetSystemMetrics(int index) {
     RECT all = mons[0].bounds;
     for (auto& m : mons) UnionRect(&all, &all, &m.bounds);
     switch (index) {
-    case SM_CXSCREEN: return mons[0].bounds.right - mons[0].bounds.left;
-    case SM_CYSCREEN: return mons[0].bounds.bottom - mons[0].bounds.top;
-    case SM_XVIRTUALSCREEN: return all.left;
-    case SM_YVIRTUALSCREEN: return all.top;
-    case SM_CXVIRTUALSCREEN: return all.right - all.left;
-    case SM_CYVIRTUALSCREEN: return all.bottom - all.top;
-    case SM_CMONITORS: return int(mons.size());
-    default: return 0;
+        case SM_CXSCREEN: return mons[0].bounds.right - mons[0].bounds.left;
+        case SM_CYSCREEN: return mons[0].bounds.bottom - mons[0].bounds.top;
+        case SM_XVIRTUALSCREEN: return all.left;
+        case SM_YVIRTUALSCREEN: return all.top;
+        case SM_CXVIRTUALSCREEN: return all.right - all.left;
+        case SM_CYVIRTUALSCREEN: return all.bottom - all.top;
+        case SM_CMONITORS: return int(mons.size());
+        default: return 0;
     }
 }
 

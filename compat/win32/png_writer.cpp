@@ -21,8 +21,7 @@ void Chunk(std::vector<unsigned char>& out, const char* type, const std::vector<
 }  // namespace
 
 bool WritePng(const Image& image, const std::string& path) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != size_t(image.width) * size_t(image.height))
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != size_t(image.width) * size_t(image.height))
         return false;
     std::vector<unsigned char> raw;
     raw.reserve((size_t(image.width) * 4 + 1) * image.height);

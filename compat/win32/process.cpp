@@ -88,9 +88,12 @@ public:
         while (r < 0 && errno == EINTR);
         if (r != pid) return false;
         ended = true;
-        if (terminated) exitCode = terminateCode;
-        else if (WIFEXITED(st)) exitCode = DWORD(WEXITSTATUS(st));
-        else if (WIFSIGNALED(st)) exitCode = DWORD(128 + WTERMSIG(st));
+        if (terminated)
+            exitCode = terminateCode;
+        else if (WIFEXITED(st))
+            exitCode = DWORD(WEXITSTATUS(st));
+        else if (WIFSIGNALED(st))
+            exitCode = DWORD(128 + WTERMSIG(st));
         return true;
     }
 
@@ -116,7 +119,7 @@ public:
 class ThreadStub : public KernelObject {};
 
 bool IsExecutableFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
@@ -191,13 +194,15 @@ bool ProcessExitCode(const std::shared_ptr<KernelObject>& obj, DWORD* code) {
 using namespace corvane::win32;
 using namespace corvane::win32::detail;
 
-BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
-                    DWORD, LPVOID, LPCSTR dir, STARTUPINFOA*, PROCESS_INFORMATION* pi) {
+BOOL CreateProcessA(LPCSTR application, LPSTR commandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL, DWORD,
+                    LPVOID, LPCSTR dir, STARTUPINFOA*, PROCESS_INFORMATION* pi) {
     std::vector<std::string> argv = SplitCommandLine(commandLine ? commandLine : "");
     if (application && *application) {
         // The program is named apart; the command line still starts with its name.
-        if (argv.empty()) argv.push_back(application);
-        else argv[0] = application;
+        if (argv.empty())
+            argv.push_back(application);
+        else
+            argv[0] = application;
     }
     if (argv.empty()) {
         SetLastErrorCode(ERROR_INVALID_PARAMETER);
@@ -285,7 +290,7 @@ HINSTANCE Open(LPCSTR operation, const std::string& file, const std::string& par
             argv.push_back(program);
             for (auto& a : params) argv.push_back(a);
         } else {
-            struct stat st{};
+            struct stat st {};
             if (stat(native.c_str(), &st) != 0) return HINSTANCE(uintptr_t(SE_ERR_FNF));
             target = native;
         }

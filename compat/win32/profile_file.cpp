@@ -35,7 +35,8 @@ ProfileFile ProfileFile::Parse(std::string_view text) {
         if (!t.empty() && t.front() == '[') {
             size_t close = t.find(']');
             l.kind = Kind::Section;
-            l.name = std::string(Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+            l.name =
+                std::string(Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
         } else if (!t.empty() && t.front() != ';') {
             size_t eq = t.find('=');
             if (eq != std::string_view::npos) {

@@ -21,11 +21,11 @@ uintptr_t g_nextKey = 0x5000;
 
 const char* RootName(HKEY key) {
     switch (uintptr_t(key)) {
-    case 0x80000000u: return "HKEY_CLASSES_ROOT";
-    case 0x80000001u: return "HKEY_CURRENT_USER";
-    case 0x80000002u: return "HKEY_LOCAL_MACHINE";
-    case 0x80000003u: return "HKEY_USERS";
-    default: return nullptr;
+        case 0x80000000u: return "HKEY_CLASSES_ROOT";
+        case 0x80000001u: return "HKEY_CURRENT_USER";
+        case 0x80000002u: return "HKEY_LOCAL_MACHINE";
+        case 0x80000003u: return "HKEY_USERS";
+        default: return nullptr;
     }
 }
 
@@ -114,7 +114,8 @@ bool DecodeValue(const std::string& s, DWORD* type, std::vector<BYTE>* data) {
     *type = DWORD(strtoul(s.substr(0, colon).c_str(), nullptr, 10));
     data->clear();
     for (size_t i = colon + 1; i + 1 < s.size(); i += 2) {
-        if (!isxdigit(static_cast<unsigned char>(s[i])) || !isxdigit(static_cast<unsigned char>(s[i + 1]))) return false;
+        if (!isxdigit(static_cast<unsigned char>(s[i])) || !isxdigit(static_cast<unsigned char>(s[i + 1])))
+            return false;
         data->push_back(BYTE(strtoul(s.substr(i, 2).c_str(), nullptr, 16)));
     }
     return true;
@@ -127,7 +128,6 @@ ProfileFile Load() {
 }
 
 bool Save(const ProfileFile& f) { return detail::WriteFileAtomically(RegFile(), f.Serialize()); }
-
 
 bool KeyExists(const ProfileFile& f, const std::string& path) {
     if (path.find('\\') == std::string::npos) return true;  // a root always exists

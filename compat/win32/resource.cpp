@@ -97,14 +97,14 @@ bool TypeKey(LPCSTR type, std::string* key) {
         return !key->empty();
     }
     switch (id) {
-    case 0: return false;
-    case 1: *key = "CURSOR"; break;
-    case 2: *key = "BITMAP"; break;
-    case 3: *key = "ICON"; break;
-    case 10: *key = "RCDATA"; break;
-    case 12: *key = "GROUP_CURSOR"; break;
-    case 14: *key = "GROUP_ICON"; break;
-    default: *key = "#" + std::to_string(id); break;
+        case 0: return false;
+        case 1: *key = "CURSOR"; break;
+        case 2: *key = "BITMAP"; break;
+        case 3: *key = "ICON"; break;
+        case 10: *key = "RCDATA"; break;
+        case 12: *key = "GROUP_CURSOR"; break;
+        case 14: *key = "GROUP_ICON"; break;
+        default: *key = "#" + std::to_string(id); break;
     }
     return true;
 }
@@ -238,8 +238,10 @@ bool SetModuleResourceStore(HMODULE module, const std::string& path) {
     HMODULE key = nullptr;
     std::string file;
     if (!IdentifyModule(module, &key, &file)) return false;
-    if (path.empty()) g_storePaths.erase(key);
-    else g_storePaths[key] = detail::NativePath(path.c_str());
+    if (path.empty())
+        g_storePaths.erase(key);
+    else
+        g_storePaths[key] = detail::NativePath(path.c_str());
     auto it = g_stores.find(key);
     if (it != g_stores.end()) {
         if (it->second) g_retired.push_back(std::move(it->second));

@@ -22,9 +22,12 @@ bool ResourceStore::Open(const std::string& path) {
     m_types.clear();
     m_path = path;
     std::error_code ec;
-    if (fs::is_directory(path, ec)) m_open = OpenFolder(path);
-    else if (fs::is_regular_file(path, ec)) m_open = OpenZip(path);
-    else m_open = false;
+    if (fs::is_directory(path, ec))
+        m_open = OpenFolder(path);
+    else if (fs::is_regular_file(path, ec))
+        m_open = OpenZip(path);
+    else
+        m_open = false;
     if (!m_open) m_types.clear();
     Sort();
     return m_open;
@@ -140,7 +143,8 @@ bool ResourceStore::Load(ResourceEntry* e) const {
     if (e->bytes) return true;
     if (e->size > kMaxResource) return false;
     auto bytes = std::make_unique<BYTE[]>(size_t(e->size) + 1);
-    bool ok = m_zip ? ReadZipEntry(m_path, e->location, bytes.get(), e->size) : ReadPlain(e->location, bytes.get(), e->size);
+    bool ok =
+        m_zip ? ReadZipEntry(m_path, e->location, bytes.get(), e->size) : ReadPlain(e->location, bytes.get(), e->size);
     if (!ok) return false;
     bytes[size_t(e->size)] = 0;
     e->bytes = std::move(bytes);

@@ -15,10 +15,10 @@ class ResourceStore;
 
 struct ResourceEntry {
     const ResourceStore* owner = nullptr;
-    std::string fileName;       // the file or entry name below the type folder
-    std::string upperStem;      // the name before the first dot, upper-cased
-    std::string location;       // the file's path, or the archive entry's name
-    uint64_t size = 0;          // as the folder or archive gives it
+    std::string fileName;           // the file or entry name below the type folder
+    std::string upperStem;          // the name before the first dot, upper-cased
+    std::string location;           // the file's path, or the archive entry's name
+    uint64_t size = 0;              // as the folder or archive gives it
     std::unique_ptr<BYTE[]> bytes;  // size + 1 bytes once loaded, the last one zero
 };
 

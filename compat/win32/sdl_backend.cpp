@@ -20,12 +20,12 @@ struct KeyMap {
     int vk;
 };
 const KeyMap kKeys[] = {
-    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},        {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},
-    {SDLK_ESCAPE, VK_ESCAPE},  {SDLK_SPACE, VK_SPACE},    {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},
-    {SDLK_END, VK_END},        {SDLK_HOME, VK_HOME},      {SDLK_LEFT, VK_LEFT},     {SDLK_UP, VK_UP},
-    {SDLK_RIGHT, VK_RIGHT},    {SDLK_DOWN, VK_DOWN},      {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},
-    {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT},   {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},
-    {SDLK_LALT, VK_MENU},      {SDLK_RALT, VK_MENU},      {SDLK_PAUSE, VK_PAUSE},   {SDLK_CAPSLOCK, VK_CAPITAL},
+    {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB},      {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN},
+    {SDLK_ESCAPE, VK_ESCAPE},  {SDLK_SPACE, VK_SPACE},  {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_END, VK_END},        {SDLK_HOME, VK_HOME},    {SDLK_LEFT, VK_LEFT},     {SDLK_UP, VK_UP},
+    {SDLK_RIGHT, VK_RIGHT},    {SDLK_DOWN, VK_DOWN},    {SDLK_INSERT, VK_INSERT}, {SDLK_DELETE, VK_DELETE},
+    {SDLK_LSHIFT, VK_SHIFT},   {SDLK_RSHIFT, VK_SHIFT}, {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LALT, VK_MENU},      {SDLK_RALT, VK_MENU},    {SDLK_PAUSE, VK_PAUSE},   {SDLK_CAPSLOCK, VK_CAPITAL},
 };
 
 int VirtualKey(SDL_Keycode key) {
@@ -39,16 +39,16 @@ int VirtualKey(SDL_Keycode key) {
 
 SDL_HitTestResult HitTestResult(LRESULT ht) {
     switch (ht) {
-    case HTCAPTION: return SDL_HITTEST_DRAGGABLE;
-    case HTLEFT: return SDL_HITTEST_RESIZE_LEFT;
-    case HTRIGHT: return SDL_HITTEST_RESIZE_RIGHT;
-    case HTTOP: return SDL_HITTEST_RESIZE_TOP;
-    case HTBOTTOM: return SDL_HITTEST_RESIZE_BOTTOM;
-    case HTTOPLEFT: return SDL_HITTEST_RESIZE_TOPLEFT;
-    case HTTOPRIGHT: return SDL_HITTEST_RESIZE_TOPRIGHT;
-    case HTBOTTOMLEFT: return SDL_HITTEST_RESIZE_BOTTOMLEFT;
-    case HTBOTTOMRIGHT: return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
-    default: return SDL_HITTEST_NORMAL;
+        case HTCAPTION: return SDL_HITTEST_DRAGGABLE;
+        case HTLEFT: return SDL_HITTEST_RESIZE_LEFT;
+        case HTRIGHT: return SDL_HITTEST_RESIZE_RIGHT;
+        case HTTOP: return SDL_HITTEST_RESIZE_TOP;
+        case HTBOTTOM: return SDL_HITTEST_RESIZE_BOTTOM;
+        case HTTOPLEFT: return SDL_HITTEST_RESIZE_TOPLEFT;
+        case HTTOPRIGHT: return SDL_HITTEST_RESIZE_TOPRIGHT;
+        case HTBOTTOMLEFT: return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+        case HTBOTTOMRIGHT: return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+        default: return SDL_HITTEST_NORMAL;
     }
 }
 
@@ -81,12 +81,16 @@ public:
         if (!win) {
             if (!s.visible) return;
             Uint32 flags = SDL_WINDOW_HIDDEN;
-            if (s.framed) flags |= SDL_WINDOW_RESIZABLE;
-            else flags |= SDL_WINDOW_BORDERLESS;
+            if (s.framed)
+                flags |= SDL_WINDOW_RESIZABLE;
+            else
+                flags |= SDL_WINDOW_BORDERLESS;
             // A frameless pop-up is a pop-up menu to SDL even when it is also a tool window:
             // with both flags SDL's X11 window never appears.
-            if (s.popup && !s.framed) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
-            else if (s.toolWindow) flags |= SDL_WINDOW_UTILITY;
+            if (s.popup && !s.framed)
+                flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+            else if (s.toolWindow)
+                flags |= SDL_WINDOW_UTILITY;
             if (s.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
             win = SDL_CreateWindow(s.title.c_str(), s.rect.left, s.rect.top, w, h, flags);
             if (!win) return;
@@ -135,9 +139,9 @@ public:
         if (!win) return;
         SDL_Surface* dst = SDL_GetWindowSurface(win);
         if (!dst) return;
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width,
-                                                              image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* src =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels.data()), image.width, image.height,
+                                               32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (!src) return;
         SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
         ApplyKeyShape(top, win, image);
@@ -153,8 +157,9 @@ public:
     }
 
     int MessageBox(const std::string& text, const std::string& caption, UINT type) override {
-        static const int kIds[6][3] = {{IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-                                       {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
+        static const int kIds[6][3] = {
+            {IDOK},        {IDOK, IDCANCEL},   {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+            {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
         static const char* const kNames[8] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
         UINT kind = type & MB_TYPEMASK;
         if (kind > 5) kind = 0;
@@ -220,18 +225,18 @@ public:
 private:
     static SDL_SystemCursor SystemCursor(int shape) {
         switch (shape) {
-        case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
-        case 32514: return SDL_SYSTEM_CURSOR_WAIT;
-        case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-        case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
-        case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
-        case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
-        case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
-        case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
-        case 32648: return SDL_SYSTEM_CURSOR_NO;
-        case 32649: return SDL_SYSTEM_CURSOR_HAND;
-        case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
-        default: return SDL_SYSTEM_CURSOR_ARROW;
+            case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+            case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+            case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+            case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+            case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+            case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+            case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+            case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+            case 32648: return SDL_SYSTEM_CURSOR_NO;
+            case 32649: return SDL_SYSTEM_CURSOR_HAND;
+            case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+            default: return SDL_SYSTEM_CURSOR_ARROW;
         }
     }
 
@@ -285,50 +290,42 @@ private:
 
     void Translate(const SDL_Event& e) {
         switch (e.type) {
-        case SDL_MOUSEMOTION:
-            DeliverMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y));
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-            DeliverMouseButton(ScreenPoint(e.button.windowID, e.button.x, e.button.y), button,
-                               e.type == SDL_MOUSEBUTTONDOWN, e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks == 2);
-            break;
-        }
-        case SDL_MOUSEWHEEL: {
-            int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            DeliverWheel(CursorPos(), y * WHEEL_DELTA);
-            break;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (int vk = VirtualKey(e.key.keysym.sym)) DeliverKey(vk, e.type == SDL_KEYDOWN);
-            break;
-        case SDL_TEXTINPUT:
-            DeliverChars(Utf8ToAcp(e.text.text));
-            break;
-        case SDL_DROPFILE:
-            if (e.drop.file) {
-                dropped_.push_back(e.drop.file);
-                SDL_free(e.drop.file);
+            case SDL_MOUSEMOTION: DeliverMouseMove(ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y)); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                DeliverMouseButton(ScreenPoint(e.button.windowID, e.button.x, e.button.y), button,
+                                   e.type == SDL_MOUSEBUTTONDOWN,
+                                   e.type == SDL_MOUSEBUTTONDOWN && e.button.clicks == 2);
+                break;
             }
-            break;
-        case SDL_DROPCOMPLETE: {
-            POINT pt = CursorPos();
-            HWND target = WindowFromPoint(pt);
-            if (!target) target = Owner(e.drop.windowID);
-            DeliverDrop(target, dropped_, pt);
-            dropped_.clear();
-            break;
-        }
-        case SDL_DISPLAYEVENT:
-            RefreshMonitors();
-            break;
-        case SDL_WINDOWEVENT:
-            TranslateWindowEvent(e.window);
-            break;
-        default:
-            break;
+            case SDL_MOUSEWHEEL: {
+                int y = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                DeliverWheel(CursorPos(), y * WHEEL_DELTA);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (int vk = VirtualKey(e.key.keysym.sym)) DeliverKey(vk, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_TEXTINPUT: DeliverChars(Utf8ToAcp(e.text.text)); break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    dropped_.push_back(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
+            case SDL_DROPCOMPLETE: {
+                POINT pt = CursorPos();
+                HWND target = WindowFromPoint(pt);
+                if (!target) target = Owner(e.drop.windowID);
+                DeliverDrop(target, dropped_, pt);
+                dropped_.clear();
+                break;
+            }
+            case SDL_DISPLAYEVENT: RefreshMonitors(); break;
+            case SDL_WINDOWEVENT: TranslateWindowEvent(e.window); break;
+            default: break;
         }
     }
 
@@ -337,38 +334,23 @@ private:
         if (!top) return;
         SDL_Window* win = Native(top);
         switch (e.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            DeliverNativeClose(top);
-            break;
-        case SDL_WINDOWEVENT_MOVED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            int x = 0, y = 0, w = 0, h = 0;
-            SDL_GetWindowPosition(win, &x, &y);
-            SDL_GetWindowSize(win, &w, &h);
-            DeliverNativeMove(top, RECT{x, y, x + w, y + h});
-            MarkPresentDue(top);
-            break;
-        }
-        case SDL_WINDOWEVENT_EXPOSED:
-            MarkPresentDue(top);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            DeliverActivate(top, true);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            DeliverActivate(top, false);
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            DeliverNativeShown(top, true, false);
-            break;
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            DeliverNativeShown(top, false, true);
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-            DeliverNativeShown(top, false, false);
-            break;
-        default:
-            break;
+            case SDL_WINDOWEVENT_CLOSE: DeliverNativeClose(top); break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                int x = 0, y = 0, w = 0, h = 0;
+                SDL_GetWindowPosition(win, &x, &y);
+                SDL_GetWindowSize(win, &w, &h);
+                DeliverNativeMove(top, RECT{x, y, x + w, y + h});
+                MarkPresentDue(top);
+                break;
+            }
+            case SDL_WINDOWEVENT_EXPOSED: MarkPresentDue(top); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: DeliverActivate(top, true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: DeliverActivate(top, false); break;
+            case SDL_WINDOWEVENT_MINIMIZED: DeliverNativeShown(top, true, false); break;
+            case SDL_WINDOWEVENT_MAXIMIZED: DeliverNativeShown(top, false, true); break;
+            case SDL_WINDOWEVENT_RESTORED: DeliverNativeShown(top, false, false); break;
+            default: break;
         }
     }
 

@@ -243,9 +243,7 @@ int64_t ThreadQueue::NextTimerDelayLocked(uint64_t now) {
 bool ThreadQueue::Wait(int64_t maxWaitMs) {
     std::unique_lock<std::mutex> lock(mutex_);
     uint64_t seen = wakeups_;
-    auto ready = [&] {
-        return !posted_.empty() || !input_.empty() || !sent_.empty() || quit_ || wakeups_ != seen;
-    };
+    auto ready = [&] { return !posted_.empty() || !input_.empty() || !sent_.empty() || quit_ || wakeups_ != seen; };
     if (ready()) return true;
     int64_t wait = maxWaitMs;
     if (!IsTestClock()) {
@@ -256,8 +254,10 @@ bool ThreadQueue::Wait(int64_t maxWaitMs) {
     if (poll >= 0 && (wait < 0 || poll < wait)) wait = poll;
     ++waiters_;
     bool woke = true;
-    if (wait < 0) cv_.wait(lock, ready);
-    else woke = cv_.wait_for(lock, std::chrono::milliseconds(wait), ready);
+    if (wait < 0)
+        cv_.wait(lock, ready);
+    else
+        woke = cv_.wait_for(lock, std::chrono::milliseconds(wait), ready);
     --waiters_;
     return woke;
 }
@@ -271,8 +271,10 @@ bool ThreadQueue::WaitSentDone(const std::shared_ptr<SentMessage>& sm, int64_t t
         if (sm->done) return true;
         ++waiters_;
         bool woke = true;
-        if (timeoutMs < 0) cv_.wait(lock, ready);
-        else woke = cv_.wait_until(lock, deadline, ready);
+        if (timeoutMs < 0)
+            cv_.wait(lock, ready);
+        else
+            woke = cv_.wait_until(lock, deadline, ready);
         --waiters_;
         if (!woke) return sm->done;
         if (sm->done) return true;
@@ -308,7 +310,8 @@ UINT_PTR ThreadQueue::SetTimer(HWND hwnd, UINT_PTR id, UINT interval, TIMERPROC 
 
 bool ThreadQueue::KillTimer(HWND hwnd, UINT_PTR id) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto it =
+        std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == timers_.end()) return false;
     timers_.erase(it);
     // A WM_TIMER of it still in the queue is not delivered after KillTimer.

@@ -58,8 +58,8 @@ bool SnapshotPng(HWND hwnd, const std::string& path);
 // A message-box provider returns the button id, or 0 to leave the box open until
 // AnswerMessageBox is called (from a timer, a posted message or another thread); posts and
 // timers keep flowing while it is open.
-using MessageBoxProvider = std::function<int(HWND owner, const std::string& text, const std::string& caption,
-                                             UINT type, HWND box)>;
+using MessageBoxProvider =
+    std::function<int(HWND owner, const std::string& text, const std::string& caption, UINT type, HWND box)>;
 void SetMessageBoxProvider(MessageBoxProvider provider);
 bool AnswerMessageBox(HWND box, int id);
 // Open, save and folder choosers: return false for "cancelled", else fill the chosen paths.

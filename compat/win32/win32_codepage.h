@@ -11,8 +11,8 @@
 #define WC_NO_BEST_FIT_CHARS 0x00000400
 
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst, int dstLen);
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst, int dstLen,
-                        LPCSTR defaultChar, LPBOOL usedDefaultChar);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst, int dstLen, LPCSTR defaultChar,
+                        LPBOOL usedDefaultChar);
 BOOL IsDBCSLeadByte(BYTE c);
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE c);
 UINT GetACP();

@@ -15,7 +15,6 @@ HWND g_capture = nullptr;
 HWND g_active = nullptr;
 const HWND kDesktop = HWND(uintptr_t(0x10010));
 
-
 std::vector<HWND>& SiblingsLocked(Window& w, std::vector<HWND>& topsCopy) {
     if (w.parent) {
         auto p = FindLocked(w.parent);
@@ -239,64 +238,59 @@ HWND GetDesktopWindow() { return kDesktop; }
 
 LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_NCCREATE:
-    case WM_NCACTIVATE:
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_SYSCOMMAND:
-        switch (wParam & 0xFFF0) {
-        case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
-        default: break;
+        case WM_NCCREATE:
+        case WM_NCACTIVATE: return TRUE;
+        case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE: SendMessageA(hwnd, WM_CLOSE, 0, 0); break;
+                case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+                case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
+                case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+                default: break;
+            }
+            return 0;
+        case WM_NCHITTEST: {
+            RECT rc{};
+            GetWindowRect(hwnd, &rc);
+            POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            return PtInRect(&rc, pt) ? HTCLIENT : HTNOWHERE;
         }
-        return 0;
-    case WM_NCHITTEST: {
-        RECT rc{};
-        GetWindowRect(hwnd, &rc);
-        POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        return PtInRect(&rc, pt) ? HTCLIENT : HTNOWHERE;
-    }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETTEXT: {
-        std::lock_guard<std::shared_mutex> lock(TableLock());
-        auto w = FindLocked(hwnd);
-        if (!w) return FALSE;
-        w->title = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        MarkChangedLocked(*w);
-        return TRUE;
-    }
-    case WM_GETTEXT: {
-        std::lock_guard<std::shared_mutex> lock(TableLock());
-        auto w = FindLocked(hwnd);
-        if (!w || !wParam || !lParam) return 0;
-        size_t n = std::min(w->title.size(), size_t(wParam) - 1);
-        memcpy(reinterpret_cast<char*>(lParam), w->title.data(), n);
-        reinterpret_cast<char*>(lParam)[n] = 0;
-        return LRESULT(n);
-    }
-    case WM_GETTEXTLENGTH: {
-        std::lock_guard<std::shared_mutex> lock(TableLock());
-        auto w = FindLocked(hwnd);
-        return w ? LRESULT(w->title.size()) : 0;
-    }
-    case WM_MOUSEWHEEL: {
-        // Wheel messages climb to the parent when a child leaves them unhandled.
-        HWND parent = GetParent(hwnd);
-        return parent ? SendMessageA(parent, msg, wParam, lParam) : 0;
-    }
-    default:
-        return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            BeginPaint(hwnd, &ps);
+            EndPaint(hwnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND: return 1;
+        case WM_SETTEXT: {
+            std::lock_guard<std::shared_mutex> lock(TableLock());
+            auto w = FindLocked(hwnd);
+            if (!w) return FALSE;
+            w->title = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            MarkChangedLocked(*w);
+            return TRUE;
+        }
+        case WM_GETTEXT: {
+            std::lock_guard<std::shared_mutex> lock(TableLock());
+            auto w = FindLocked(hwnd);
+            if (!w || !wParam || !lParam) return 0;
+            size_t n = std::min(w->title.size(), size_t(wParam) - 1);
+            memcpy(reinterpret_cast<char*>(lParam), w->title.data(), n);
+            reinterpret_cast<char*>(lParam)[n] = 0;
+            return LRESULT(n);
+        }
+        case WM_GETTEXTLENGTH: {
+            std::lock_guard<std::shared_mutex> lock(TableLock());
+            auto w = FindLocked(hwnd);
+            return w ? LRESULT(w->title.size()) : 0;
+        }
+        case WM_MOUSEWHEEL: {
+            // Wheel messages climb to the parent when a child leaves them unhandled.
+            HWND parent = GetParent(hwnd);
+            return parent ? SendMessageA(parent, msg, wParam, lParam) : 0;
+        }
+        default: return 0;
     }
 }
 
@@ -312,14 +306,14 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
         return 0;
     }
     switch (index) {
-    case GWLP_WNDPROC: return LONG_PTR(w->proc);
-    case GWLP_HINSTANCE: return LONG_PTR(w->instance);
-    case GWLP_HWNDPARENT: return LONG_PTR(w->parent ? w->parent : w->owner);
-    case GWLP_ID: return w->id;
-    case GWL_STYLE: return LONG_PTR(w->style);
-    case GWL_EXSTYLE: return LONG_PTR(w->exStyle);
-    case GWLP_USERDATA: return w->userData;
-    default: SetLastErrorCode(ERROR_INVALID_PARAMETER); return 0;
+        case GWLP_WNDPROC: return LONG_PTR(w->proc);
+        case GWLP_HINSTANCE: return LONG_PTR(w->instance);
+        case GWLP_HWNDPARENT: return LONG_PTR(w->parent ? w->parent : w->owner);
+        case GWLP_ID: return w->id;
+        case GWL_STYLE: return LONG_PTR(w->style);
+        case GWL_EXSTYLE: return LONG_PTR(w->exStyle);
+        case GWLP_USERDATA: return w->userData;
+        default: SetLastErrorCode(ERROR_INVALID_PARAMETER); return 0;
     }
 }
 
@@ -332,14 +326,37 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
     }
     LONG_PTR old = 0;
     switch (index) {
-    case GWLP_WNDPROC: old = LONG_PTR(w->proc); w->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWLP_HINSTANCE: old = LONG_PTR(w->instance); w->instance = HINSTANCE(value); break;
-    case GWLP_HWNDPARENT: old = LONG_PTR(w->owner); w->owner = HWND(value); break;
-    case GWLP_ID: old = w->id; w->id = value; break;
-    case GWL_STYLE: old = LONG_PTR(w->style); w->style = DWORD(value); MarkChangedLocked(*w); break;
-    case GWL_EXSTYLE: old = LONG_PTR(w->exStyle); w->exStyle = DWORD(value); MarkChangedLocked(*w); break;
-    case GWLP_USERDATA: old = w->userData; w->userData = value; break;
-    default: SetLastErrorCode(ERROR_INVALID_PARAMETER); return 0;
+        case GWLP_WNDPROC:
+            old = LONG_PTR(w->proc);
+            w->proc = reinterpret_cast<WNDPROC>(value);
+            break;
+        case GWLP_HINSTANCE:
+            old = LONG_PTR(w->instance);
+            w->instance = HINSTANCE(value);
+            break;
+        case GWLP_HWNDPARENT:
+            old = LONG_PTR(w->owner);
+            w->owner = HWND(value);
+            break;
+        case GWLP_ID:
+            old = w->id;
+            w->id = value;
+            break;
+        case GWL_STYLE:
+            old = LONG_PTR(w->style);
+            w->style = DWORD(value);
+            MarkChangedLocked(*w);
+            break;
+        case GWL_EXSTYLE:
+            old = LONG_PTR(w->exStyle);
+            w->exStyle = DWORD(value);
+            MarkChangedLocked(*w);
+            break;
+        case GWLP_USERDATA:
+            old = w->userData;
+            w->userData = value;
+            break;
+        default: SetLastErrorCode(ERROR_INVALID_PARAMETER); return 0;
     }
     return old;
 }
@@ -398,7 +415,8 @@ HWND SetParent(HWND child, HWND newParent) {
     {
         std::lock_guard<std::shared_mutex> lock(TableLock());
         auto w = FindLocked(child);
-        if (!w || (newParent && (!FindLocked(newParent) || newParent == child || IsDescendantLocked(child, newParent)))) {
+        if (!w ||
+            (newParent && (!FindLocked(newParent) || newParent == child || IsDescendantLocked(child, newParent)))) {
             SetLastErrorCode(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
@@ -412,8 +430,10 @@ HWND SetParent(HWND child, HWND newParent) {
             DetachTopLocked(child);
         }
         w->parent = newParent;
-        if (newParent) FindLocked(newParent)->children.push_back(child);
-        else AttachTopLocked(child);
+        if (newParent)
+            FindLocked(newParent)->children.push_back(child);
+        else
+            AttachTopLocked(child);
         MarkChangedLocked(*w);
         if (newParent) MarkChangedLocked(*FindLocked(newParent));
     }
@@ -433,11 +453,11 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     if (sib.empty()) return nullptr;
     auto it = std::find(sib.begin(), sib.end(), hwnd);
     switch (cmd) {
-    case GW_HWNDFIRST: return sib.back();
-    case GW_HWNDLAST: return sib.front();
-    case GW_HWNDNEXT: return (it == sib.end() || it == sib.begin()) ? nullptr : *(it - 1);
-    case GW_HWNDPREV: return (it == sib.end() || it + 1 == sib.end()) ? nullptr : *(it + 1);
-    default: return nullptr;
+        case GW_HWNDFIRST: return sib.back();
+        case GW_HWNDLAST: return sib.front();
+        case GW_HWNDNEXT: return (it == sib.end() || it == sib.begin()) ? nullptr : *(it - 1);
+        case GW_HWNDPREV: return (it == sib.end() || it + 1 == sib.end()) ? nullptr : *(it + 1);
+        default: return nullptr;
     }
 }
 
@@ -446,14 +466,14 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
     auto w = FindLocked(hwnd);
     if (!w) return nullptr;
     switch (flags) {
-    case GA_PARENT: return w->parent ? w->parent : kDesktop;
-    case GA_ROOT: return RootLocked(hwnd);
-    case GA_ROOTOWNER: {
-        auto r = FindLocked(RootLocked(hwnd));
-        while (r && r->owner && FindLocked(r->owner)) r = FindLocked(RootLocked(r->owner));
-        return r ? r->handle : nullptr;
-    }
-    default: return nullptr;
+        case GA_PARENT: return w->parent ? w->parent : kDesktop;
+        case GA_ROOT: return RootLocked(hwnd);
+        case GA_ROOTOWNER: {
+            auto r = FindLocked(RootLocked(hwnd));
+            while (r && r->owner && FindLocked(r->owner)) r = FindLocked(RootLocked(r->owner));
+            return r ? r->handle : nullptr;
+        }
+        default: return nullptr;
     }
 }
 
@@ -539,34 +559,33 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         bool show = cmd != SW_HIDE;
         if (show != wasVisible) {
             changedVisibility = true;
-            if (show) w->style |= WS_VISIBLE;
-            else w->style &= ~DWORD(WS_VISIBLE);
+            if (show)
+                w->style |= WS_VISIBLE;
+            else
+                w->style &= ~DWORD(WS_VISIBLE);
         }
         switch (cmd) {
-        case SW_SHOWMAXIMIZED:
-            if (!w->maximized) {
-                w->restoreRect = w->rect;
-                w->maximized = true;
+            case SW_SHOWMAXIMIZED:
+                if (!w->maximized) {
+                    w->restoreRect = w->rect;
+                    w->maximized = true;
+                    w->minimized = false;
+                    RECT sr = ScreenRectLocked(*w);
+                    HMONITOR m = MonitorFromRect(&sr, MONITOR_DEFAULTTONEAREST);
+                    MONITORINFO mi{sizeof(mi), {}, {}, 0};
+                    if (GetMonitorInfoA(m, &mi) && isTop) w->rect = mi.rcWork;
+                }
+                break;
+            case SW_MINIMIZE:
+            case SW_SHOWMINIMIZED:
+            case SW_SHOWMINNOACTIVE: w->minimized = true; break;
+            case SW_RESTORE:
+            case SW_SHOWNORMAL:
+                if (w->maximized) w->rect = w->restoreRect;
+                w->maximized = false;
                 w->minimized = false;
-                RECT sr = ScreenRectLocked(*w);
-                HMONITOR m = MonitorFromRect(&sr, MONITOR_DEFAULTTONEAREST);
-                MONITORINFO mi{sizeof(mi), {}, {}, 0};
-                if (GetMonitorInfoA(m, &mi) && isTop) w->rect = mi.rcWork;
-            }
-            break;
-        case SW_MINIMIZE:
-        case SW_SHOWMINIMIZED:
-        case SW_SHOWMINNOACTIVE:
-            w->minimized = true;
-            break;
-        case SW_RESTORE:
-        case SW_SHOWNORMAL:
-            if (w->maximized) w->rect = w->restoreRect;
-            w->maximized = false;
-            w->minimized = false;
-            break;
-        default:
-            break;
+                break;
+            default: break;
         }
         after = w->rect;
         width = after.right - after.left;
@@ -623,8 +642,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         auto w = FindLocked(hwnd);
         if (!w) return FALSE;
         wasDisabled = (w->style & WS_DISABLED) != 0;
-        if (enable) w->style &= ~DWORD(WS_DISABLED);
-        else w->style |= WS_DISABLED;
+        if (enable)
+            w->style &= ~DWORD(WS_DISABLED);
+        else
+            w->style |= WS_DISABLED;
         MarkChangedLocked(*w);
     }
     if (wasDisabled == !enable) return wasDisabled;
@@ -825,7 +846,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (!(flags & SWP_NOZORDER)) {
             if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
             if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~DWORD(WS_EX_TOPMOST);
-            if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST) RaiseLocked(*w);
+            if (insertAfter == HWND_TOP || insertAfter == HWND_TOPMOST || insertAfter == HWND_NOTOPMOST)
+                RaiseLocked(*w);
             MarkChangedLocked(*w);
         }
     }

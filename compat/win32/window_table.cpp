@@ -160,15 +160,16 @@ WORD RegisterClassExA(const WNDCLASSEXA* wc) {
         SetLastErrorCode(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
-    C().classes[key] = WindowClass{wc->lpszClassName, wc->lpfnWndProc, wc->style, wc->hbrBackground, wc->hCursor,
-                                   wc->cbWndExtra, wc->hInstance};
+    C().classes[key] = WindowClass{wc->lpszClassName, wc->lpfnWndProc, wc->style,    wc->hbrBackground,
+                                   wc->hCursor,       wc->cbWndExtra,  wc->hInstance};
     return g_atom++;
 }
 
 WORD RegisterClassA(const WNDCLASSA* wc) {
     if (!wc) return 0;
-    WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-                   wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName, nullptr};
+    WNDCLASSEXA ex{sizeof(WNDCLASSEXA), wc->style,        wc->lpfnWndProc,   wc->cbClsExtra,
+                   wc->cbWndExtra,      wc->hInstance,    wc->hIcon,         wc->hCursor,
+                   wc->hbrBackground,   wc->lpszMenuName, wc->lpszClassName, nullptr};
     return RegisterClassExA(&ex);
 }
 
@@ -198,7 +199,7 @@ BOOL GetClassInfoExA(HINSTANCE, LPCSTR className, WNDCLASSEXA* out) {
         SetLastErrorCode(ERROR_CANNOT_FIND_WND_CLASS);
         return FALSE;
     }
-    *out = WNDCLASSEXA{sizeof(WNDCLASSEXA), c.style, c.proc, 0, c.wndExtra, c.instance, nullptr, c.cursor,
-                       c.background, nullptr, className, nullptr};
+    *out = WNDCLASSEXA{sizeof(WNDCLASSEXA), c.style, c.proc,    0,      c.wndExtra, c.instance, nullptr, c.cursor,
+                       c.background,        nullptr, className, nullptr};
     return TRUE;
 }

@@ -15,8 +15,7 @@ namespace {
 // Received data kept in memory beyond this pauses the transfer until the caller reads.
 constexpr size_t kMaxBuffered = 1 << 20;
 
-void GlobalInit()
-{
+void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
@@ -60,29 +59,25 @@ constexpr TErrorMap kErrors[] = {
 
 }  // namespace
 
-DWORD ErrorForCurl(CURLcode code)
-{
+DWORD ErrorForCurl(CURLcode code) {
     for (const TErrorMap& e : kErrors)
         if (e.curl == code) return e.error;
     return ERROR_INTERNET_INTERNAL_ERROR;
 }
 
-CCurlLink::CCurlLink()
-{
+CCurlLink::CCurlLink() {
     GlobalInit();
     m_easy = curl_easy_init();
     m_multi = curl_multi_init();
 }
 
-CCurlLink::~CCurlLink()
-{
+CCurlLink::~CCurlLink() {
     Stop();
     if (m_easy) curl_easy_cleanup(m_easy);
     if (m_multi) curl_multi_cleanup(m_multi);
 }
 
-CURL* CCurlLink::Prepare(const TInetOptions& options)
-{
+CURL* CCurlLink::Prepare(const TInetOptions& options) {
     Stop();
     curl_easy_reset(m_easy);
     m_options = options;
@@ -122,8 +117,7 @@ CURL* CCurlLink::Prepare(const TInetOptions& options)
 
 void CCurlLink::StreamUpload() { m_streamUpload = true; }
 
-CURLcode CCurlLink::Run()
-{
+CURLcode CCurlLink::Run() {
     for (DWORD attempt = 0;; ++attempt) {
         if (!Start()) return CURLE_OUT_OF_MEMORY;
         DriveUntil([] { return false; });
@@ -133,8 +127,7 @@ CURLcode CCurlLink::Run()
     }
 }
 
-bool CCurlLink::Start()
-{
+bool CCurlLink::Start() {
     Stop();
     if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK) return false;
     m_added = true;
@@ -143,8 +136,7 @@ bool CCurlLink::Start()
     return true;
 }
 
-void CCurlLink::Resume()
-{
+void CCurlLink::Resume() {
     bool changed = false;
     if (m_recvPaused && Buffered() < kMaxBuffered) {
         m_recvPaused = false;
@@ -154,12 +146,10 @@ void CCurlLink::Resume()
         m_sendPaused = false;
         changed = true;
     }
-    if (changed)
-        curl_easy_pause(m_easy, (m_recvPaused ? CURLPAUSE_RECV : 0) | (m_sendPaused ? CURLPAUSE_SEND : 0));
+    if (changed) curl_easy_pause(m_easy, (m_recvPaused ? CURLPAUSE_RECV : 0) | (m_sendPaused ? CURLPAUSE_SEND : 0));
 }
 
-bool CCurlLink::DriveUntil(const std::function<bool()>& enough)
-{
+bool CCurlLink::DriveUntil(const std::function<bool()>& enough) {
     while (!m_done) {
         if (enough()) return true;
         Resume();
@@ -182,15 +172,13 @@ bool CCurlLink::DriveUntil(const std::function<bool()>& enough)
     return enough();
 }
 
-void CCurlLink::Stop()
-{
+void CCurlLink::Stop() {
     if (m_added) curl_multi_remove_handle(m_multi, m_easy);
     m_added = false;
     m_done = true;
 }
 
-size_t CCurlLink::Take(void* buffer, size_t size)
-{
+size_t CCurlLink::Take(void* buffer, size_t size) {
     const size_t n = std::min(size, Buffered());
     memcpy(buffer, m_recv.data() + m_recvPos, n);
     m_recvPos += n;
@@ -201,16 +189,14 @@ size_t CCurlLink::Take(void* buffer, size_t size)
     return n;
 }
 
-std::string CCurlLink::TakeAll()
-{
+std::string CCurlLink::TakeAll() {
     std::string all = m_recv.substr(m_recvPos);
     m_recv.clear();
     m_recvPos = 0;
     return all;
 }
 
-void CCurlLink::Give(const void* data, size_t size)
-{
+void CCurlLink::Give(const void* data, size_t size) {
     if (m_sendPos == m_send.size()) {
         m_send.clear();
         m_sendPos = 0;
@@ -220,8 +206,7 @@ void CCurlLink::Give(const void* data, size_t size)
 
 void CCurlLink::EndOfData() { m_sendEnded = true; }
 
-size_t CCurlLink::OnHeader(char* data, size_t size, size_t count, void* self)
-{
+size_t CCurlLink::OnHeader(char* data, size_t size, size_t count, void* self) {
     auto* link = static_cast<CCurlLink*>(self);
     const size_t total = size * count;
     std::string line(data, total);
@@ -244,14 +229,14 @@ size_t CCurlLink::OnHeader(char* data, size_t size, size_t count, void* self)
         if (link->m_reply.code >= 100 && link->m_reply.code < 200) link->m_sawPreliminary = true;
     } else {
         link->m_reply.text += line + "\r\n";
-        if (digits && line.size() >= 4 && line[3] == ' ' && strtol(line.substr(0, 3).c_str(), nullptr, 10) == link->m_reply.code)
+        if (digits && line.size() >= 4 && line[3] == ' ' &&
+            strtol(line.substr(0, 3).c_str(), nullptr, 10) == link->m_reply.code)
             link->m_inMultiLine = false;
     }
     return total;
 }
 
-size_t CCurlLink::OnWrite(char* data, size_t size, size_t count, void* self)
-{
+size_t CCurlLink::OnWrite(char* data, size_t size, size_t count, void* self) {
     auto* link = static_cast<CCurlLink*>(self);
     const size_t total = size * count;
     if (link->m_sink) return fwrite(data, 1, total, link->m_sink);
@@ -263,8 +248,7 @@ size_t CCurlLink::OnWrite(char* data, size_t size, size_t count, void* self)
     return total;
 }
 
-size_t CCurlLink::OnRead(char* data, size_t size, size_t count, void* self)
-{
+size_t CCurlLink::OnRead(char* data, size_t size, size_t count, void* self) {
     auto* link = static_cast<CCurlLink*>(self);
     const size_t room = size * count;
     if (link->m_source) {

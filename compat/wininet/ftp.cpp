@@ -14,8 +14,7 @@ using namespace corvane::wininet;
 namespace corvane::wininet {
 namespace {
 
-std::string EscapePath(CURL* curl, const std::string& absolute)
-{
+std::string EscapePath(CURL* curl, const std::string& absolute) {
     // "%2F" makes the path absolute rather than relative to the login folder.
     std::string url = "%2F";
     size_t start = 1;
@@ -39,14 +38,12 @@ bool HasWildcard(const std::string& name) { return name.find_first_of("*?[") != 
 
 DWORD ErrorForLocalFile(int err) { return err == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED; }
 
-std::shared_ptr<CFtpConnection> Connection(HINTERNET handle)
-{
+std::shared_ptr<CFtpConnection> Connection(HINTERNET handle) {
     return Lookup<CFtpConnection>(handle, {EHandleKind::FtpConnection});
 }
 
 // Whole-file transfers wait while a streamed file is open on the connection.
-bool Busy(const CFtpConnection& c)
-{
+bool Busy(const CFtpConnection& c) {
     if (!c.m_fileOpen) return false;
     SetLastError(ERROR_FTP_TRANSFER_IN_PROGRESS);
     return true;
@@ -54,14 +51,12 @@ bool Busy(const CFtpConnection& c)
 
 }  // namespace
 
-BOOL CFtpConnection::OnClose()
-{
+BOOL CFtpConnection::OnClose() {
     m_link.Stop();
     return TRUE;
 }
 
-bool CFtpConnection::Resolve(const char* path, std::string* absolute) const
-{
+bool CFtpConnection::Resolve(const char* path, std::string* absolute) const {
     std::string p = path ? path : "";
     if (p.find_first_of("\r\n") != std::string::npos) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -77,8 +72,7 @@ bool CFtpConnection::Resolve(const char* path, std::string* absolute) const
     return true;
 }
 
-CURL* CFtpConnection::Prepare(const std::string& absolute)
-{
+CURL* CFtpConnection::Prepare(const std::string& absolute) {
     CURL* curl = m_link.Prepare(m_options);
     const bool v6 = m_host.find(':') != std::string::npos;
     std::string url = "ftp://" + (v6 ? "[" + m_host + "]" : m_host) + ":" + std::to_string(m_port) + "/";
@@ -92,8 +86,7 @@ CURL* CFtpConnection::Prepare(const std::string& absolute)
     return curl;
 }
 
-BOOL CFtpConnection::Login()
-{
+BOOL CFtpConnection::Login() {
     CURL* curl = Prepare("");
     curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     const CURLcode rc = m_link.Run();
@@ -105,8 +98,7 @@ BOOL CFtpConnection::Login()
     return TRUE;
 }
 
-BOOL CFtpConnection::Command(const std::string& command)
-{
+BOOL CFtpConnection::Command(const std::string& command) {
     CURL* curl = Prepare("");
     curl_slist* quote = curl_slist_append(nullptr, command.c_str());
     curl_easy_setopt(curl, CURLOPT_QUOTE, quote);
@@ -117,8 +109,7 @@ BOOL CFtpConnection::Command(const std::string& command)
     return rc == CURLE_OK ? TRUE : FailTransfer(m_link, rc);
 }
 
-BOOL CFtpConnection::List(const std::string& folder, std::vector<WIN32_FIND_DATAA>* entries)
-{
+BOOL CFtpConnection::List(const std::string& folder, std::vector<WIN32_FIND_DATAA>* entries) {
     Prepare(folder.back() == '/' ? folder : folder + "/");
     const CURLcode rc = m_link.Run();
     SetLastResponse(m_link.Reply());
@@ -127,8 +118,7 @@ BOOL CFtpConnection::List(const std::string& folder, std::vector<WIN32_FIND_DATA
     return TRUE;
 }
 
-BOOL ReadFromLink(CCurlLink& link, void* buffer, DWORD size, DWORD* read)
-{
+BOOL ReadFromLink(CCurlLink& link, void* buffer, DWORD size, DWORD* read) {
     *read = 0;
     link.DriveUntil([&] { return link.Buffered() >= size; });
     if (link.Buffered() == 0 && link.Done() && link.Result() != CURLE_OK) return FailTransfer(link, link.Result());
@@ -136,15 +126,13 @@ BOOL ReadFromLink(CCurlLink& link, void* buffer, DWORD size, DWORD* read)
     return TRUE;
 }
 
-BOOL CFtpFile::Read(void* buffer, DWORD size, DWORD* read)
-{
+BOOL CFtpFile::Read(void* buffer, DWORD size, DWORD* read) {
     if (m_write) return Fail(ERROR_INVALID_HANDLE);
     std::lock_guard<std::mutex> guard(m_connection->m_lock);
     return ReadFromLink(m_connection->m_link, buffer, size, read);
 }
 
-BOOL CFtpFile::Write(const void* buffer, DWORD size, DWORD* written)
-{
+BOOL CFtpFile::Write(const void* buffer, DWORD size, DWORD* written) {
     *written = 0;
     if (!m_write) return Fail(ERROR_INVALID_HANDLE);
     std::lock_guard<std::mutex> guard(m_connection->m_lock);
@@ -152,14 +140,12 @@ BOOL CFtpFile::Write(const void* buffer, DWORD size, DWORD* written)
     if (link.Done()) return FailTransfer(link, link.Result() == CURLE_OK ? CURLE_SEND_ERROR : link.Result());
     link.Give(buffer, size);
     link.DriveUntil([&] { return link.Pending() == 0; });
-    if (link.Pending() != 0)
-        return FailTransfer(link, link.Result() == CURLE_OK ? CURLE_SEND_ERROR : link.Result());
+    if (link.Pending() != 0) return FailTransfer(link, link.Result() == CURLE_OK ? CURLE_SEND_ERROR : link.Result());
     *written = size;
     return TRUE;
 }
 
-BOOL CFtpFile::OnClose()
-{
+BOOL CFtpFile::OnClose() {
     std::lock_guard<std::mutex> guard(m_connection->m_lock);
     CCurlLink& link = m_connection->m_link;
     m_connection->m_fileOpen = false;
@@ -177,8 +163,8 @@ BOOL CFtpFile::OnClose()
 
 }  // namespace corvane::wininet
 
-HINTERNET FtpFindFirstFileA(HINTERNET connect, LPCSTR searchFile, WIN32_FIND_DATAA* findData, DWORD, DWORD_PTR context)
-{
+HINTERNET FtpFindFirstFileA(HINTERNET connect, LPCSTR searchFile, WIN32_FIND_DATAA* findData, DWORD,
+                            DWORD_PTR context) {
     auto c = Connection(connect);
     if (!c) return nullptr;
     std::lock_guard<std::mutex> guard(c->m_lock);
@@ -214,8 +200,7 @@ HINTERNET FtpFindFirstFileA(HINTERNET connect, LPCSTR searchFile, WIN32_FIND_DAT
     return RegisterHandle(find, connect);
 }
 
-BOOL InternetFindNextFileA(HINTERNET handle, LPVOID findData)
-{
+BOOL InternetFindNextFileA(HINTERNET handle, LPVOID findData) {
     auto find = Lookup<CFtpFind>(handle, {EHandleKind::FtpFind});
     if (!find) return FALSE;
     std::lock_guard<std::mutex> guard(find->m_lock);
@@ -225,8 +210,7 @@ BOOL InternetFindNextFileA(HINTERNET handle, LPVOID findData)
     return TRUE;
 }
 
-HINTERNET FtpOpenFileA(HINTERNET connect, LPCSTR fileName, DWORD access, DWORD flags, DWORD_PTR context)
-{
+HINTERNET FtpOpenFileA(HINTERNET connect, LPCSTR fileName, DWORD access, DWORD flags, DWORD_PTR context) {
     auto c = Connection(connect);
     if (!c) return nullptr;
     const bool write = (access & GENERIC_WRITE) != 0;
@@ -270,8 +254,8 @@ HINTERNET FtpOpenFileA(HINTERNET connect, LPCSTR fileName, DWORD access, DWORD f
     return handle;
 }
 
-BOOL FtpGetFileA(HINTERNET connect, LPCSTR remoteFile, LPCSTR newFile, BOOL failIfExists, DWORD, DWORD flags, DWORD_PTR)
-{
+BOOL FtpGetFileA(HINTERNET connect, LPCSTR remoteFile, LPCSTR newFile, BOOL failIfExists, DWORD, DWORD flags,
+                 DWORD_PTR) {
     auto c = Connection(connect);
     if (!c) return FALSE;
     if (!newFile || !*newFile) return Fail(ERROR_INVALID_PARAMETER);
@@ -295,8 +279,7 @@ BOOL FtpGetFileA(HINTERNET connect, LPCSTR remoteFile, LPCSTR newFile, BOOL fail
     return TRUE;
 }
 
-BOOL FtpPutFileA(HINTERNET connect, LPCSTR localFile, LPCSTR newRemoteFile, DWORD flags, DWORD_PTR)
-{
+BOOL FtpPutFileA(HINTERNET connect, LPCSTR localFile, LPCSTR newRemoteFile, DWORD flags, DWORD_PTR) {
     auto c = Connection(connect);
     if (!c) return FALSE;
     if (!localFile || !newRemoteFile || !*newRemoteFile) return Fail(ERROR_INVALID_PARAMETER);
@@ -317,8 +300,7 @@ BOOL FtpPutFileA(HINTERNET connect, LPCSTR localFile, LPCSTR newRemoteFile, DWOR
 
 namespace {
 
-BOOL PathCommand(HINTERNET connect, const char* verb, LPCSTR path)
-{
+BOOL PathCommand(HINTERNET connect, const char* verb, LPCSTR path) {
     auto c = Connection(connect);
     if (!c) return FALSE;
     if (!path || !*path) return Fail(ERROR_INVALID_PARAMETER);
@@ -334,8 +316,7 @@ BOOL FtpDeleteFileA(HINTERNET connect, LPCSTR fileName) { return PathCommand(con
 BOOL FtpCreateDirectoryA(HINTERNET connect, LPCSTR directory) { return PathCommand(connect, "MKD", directory); }
 BOOL FtpRemoveDirectoryA(HINTERNET connect, LPCSTR directory) { return PathCommand(connect, "RMD", directory); }
 
-BOOL FtpSetCurrentDirectoryA(HINTERNET connect, LPCSTR directory)
-{
+BOOL FtpSetCurrentDirectoryA(HINTERNET connect, LPCSTR directory) {
     auto c = Connection(connect);
     if (!c) return FALSE;
     if (!directory || !*directory) return Fail(ERROR_INVALID_PARAMETER);
@@ -353,8 +334,7 @@ BOOL FtpSetCurrentDirectoryA(HINTERNET connect, LPCSTR directory)
     return TRUE;
 }
 
-BOOL FtpGetCurrentDirectoryA(HINTERNET connect, LPSTR directory, LPDWORD length)
-{
+BOOL FtpGetCurrentDirectoryA(HINTERNET connect, LPSTR directory, LPDWORD length) {
     auto c = Connection(connect);
     if (!c) return FALSE;
     if (!directory || !length) return Fail(ERROR_INVALID_PARAMETER);

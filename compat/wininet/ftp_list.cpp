@@ -7,19 +7,16 @@
 namespace corvane::wininet {
 namespace {
 
-constexpr const char* kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                   "jul", "aug", "sep", "oct", "nov", "dec"};
+constexpr const char* kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 
-int Month(const std::string& word)
-{
+int Month(const std::string& word) {
     if (word.size() != 3) return -1;
     for (int i = 0; i < 12; ++i)
         if (strncasecmp(word.c_str(), kMonths[i], 3) == 0) return i;
     return -1;
 }
 
-bool Number(const std::string& word, unsigned long long max, unsigned long long* value)
-{
+bool Number(const std::string& word, unsigned long long max, unsigned long long* value) {
     if (word.empty() || word.size() > 20) return false;
     unsigned long long v = 0;
     for (char c : word) {
@@ -32,16 +29,14 @@ bool Number(const std::string& word, unsigned long long max, unsigned long long*
 }
 
 // Splits off the next blank-separated word starting at pos; pos moves past it.
-std::string Word(const std::string& line, size_t& pos)
-{
+std::string Word(const std::string& line, size_t& pos) {
     while (pos < line.size() && line[pos] == ' ') ++pos;
     const size_t start = pos;
     while (pos < line.size() && line[pos] != ' ') ++pos;
     return line.substr(start, pos - start);
 }
 
-void SetTime(struct tm& tm, WIN32_FIND_DATAA* entry)
-{
+void SetTime(struct tm& tm, WIN32_FIND_DATAA* entry) {
     const time_t t = timegm(&tm);
     // FILETIME counts 100 ns units since 1601-01-01.
     const long long ticks = (static_cast<long long>(t) + 11644473600LL) * 10000000LL;
@@ -52,22 +47,19 @@ void SetTime(struct tm& tm, WIN32_FIND_DATAA* entry)
     entry->ftLastAccessTime = entry->ftLastWriteTime;
 }
 
-bool SetName(std::string name, WIN32_FIND_DATAA* entry)
-{
+bool SetName(std::string name, WIN32_FIND_DATAA* entry) {
     if (name.empty() || name.size() >= sizeof(entry->cFileName)) return false;
     memcpy(entry->cFileName, name.c_str(), name.size() + 1);
     return true;
 }
 
-void SetSize(unsigned long long size, WIN32_FIND_DATAA* entry)
-{
+void SetSize(unsigned long long size, WIN32_FIND_DATAA* entry) {
     entry->nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
     entry->nFileSizeHigh = static_cast<DWORD>(size >> 32);
 }
 
 // "-rw-r--r--   1 user group  1234 Dec 27 04:40 name" or "... Dec 27  2025 name".
-bool ParseUnix(const std::string& line, time_t now, WIN32_FIND_DATAA* entry)
-{
+bool ParseUnix(const std::string& line, time_t now, WIN32_FIND_DATAA* entry) {
     const char type = line[0];
     if (!strchr("-dlbcps", type) || line.size() < 10) return false;
     size_t pos = 0;
@@ -119,8 +111,7 @@ bool ParseUnix(const std::string& line, time_t now, WIN32_FIND_DATAA* entry)
 }
 
 // "12-27-25  04:40AM       <DIR>          name" or "... 1234 name".
-bool ParseDos(const std::string& line, WIN32_FIND_DATAA* entry)
-{
+bool ParseDos(const std::string& line, WIN32_FIND_DATAA* entry) {
     size_t pos = 0;
     const std::string date = Word(line, pos);
     const std::string time = Word(line, pos);
@@ -153,8 +144,7 @@ bool ParseDos(const std::string& line, WIN32_FIND_DATAA* entry)
 
 }  // namespace
 
-bool ParseFtpListLine(const std::string& raw, time_t now, WIN32_FIND_DATAA* entry)
-{
+bool ParseFtpListLine(const std::string& raw, time_t now, WIN32_FIND_DATAA* entry) {
     std::string line = raw;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     if (line.empty()) return false;
@@ -164,8 +154,7 @@ bool ParseFtpListLine(const std::string& raw, time_t now, WIN32_FIND_DATAA* entr
     return ok;
 }
 
-std::vector<WIN32_FIND_DATAA> ParseFtpListing(const std::string& text, time_t now)
-{
+std::vector<WIN32_FIND_DATAA> ParseFtpListing(const std::string& text, time_t now) {
     std::vector<WIN32_FIND_DATAA> entries;
     std::istringstream in(text);
     std::string line;

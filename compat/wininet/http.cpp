@@ -17,21 +17,21 @@ struct THeaderLevel {
     const char* name;
 };
 constexpr THeaderLevel kHeaderLevels[] = {
-    {HTTP_QUERY_CONTENT_TYPE, "Content-Type"}, {HTTP_QUERY_CONTENT_LENGTH, "Content-Length"},
-    {HTTP_QUERY_DATE, "Date"},                 {HTTP_QUERY_LOCATION, "Location"},
+    {HTTP_QUERY_CONTENT_TYPE, "Content-Type"},
+    {HTTP_QUERY_CONTENT_LENGTH, "Content-Length"},
+    {HTTP_QUERY_DATE, "Date"},
+    {HTTP_QUERY_LOCATION, "Location"},
     {HTTP_QUERY_SERVER, "Server"},
 };
 
-std::string Trim(const std::string& s)
-{
+std::string Trim(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) return "";
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
 // Values of the named header, in the order the server sent them.
-std::vector<std::string> HeaderValues(const std::vector<std::string>& headers, const std::string& name)
-{
+std::vector<std::string> HeaderValues(const std::vector<std::string>& headers, const std::string& name) {
     std::vector<std::string> values;
     for (size_t i = 1; i < headers.size(); ++i) {
         const size_t colon = headers[i].find(':');
@@ -44,8 +44,7 @@ std::vector<std::string> HeaderValues(const std::vector<std::string>& headers, c
 }
 
 // The status line's parts: "HTTP/1.1 200 OK".
-std::string StatusPart(const std::string& line, int part)
-{
+std::string StatusPart(const std::string& line, int part) {
     const size_t a = line.find(' ');
     if (a == std::string::npos) return part == 0 ? line : "";
     const size_t b = line.find(' ', a + 1);
@@ -54,8 +53,7 @@ std::string StatusPart(const std::string& line, int part)
     return b == std::string::npos ? "" : line.substr(b + 1);
 }
 
-BOOL CopyOut(const std::string& value, bool number, LPVOID buffer, LPDWORD length)
-{
+BOOL CopyOut(const std::string& value, bool number, LPVOID buffer, LPDWORD length) {
     if (number) {
         char* end = nullptr;
         const unsigned long v = strtoul(value.c_str(), &end, 10);
@@ -82,8 +80,7 @@ BOOL CopyOut(const std::string& value, bool number, LPVOID buffer, LPDWORD lengt
 }  // namespace
 
 HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR objectName, LPCSTR version, LPCSTR referrer,
-                           LPCSTR* acceptTypes, DWORD flags, DWORD_PTR context)
-{
+                           LPCSTR* acceptTypes, DWORD flags, DWORD_PTR context) {
     auto c = Lookup<CHttpConnection>(connect, {EHandleKind::HttpConnection});
     if (!c) return nullptr;
     auto r = std::make_shared<CHttpRequest>();
@@ -96,7 +93,8 @@ HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR objectName, LP
     {
         std::lock_guard<std::mutex> guard(c->m_lock);
         const bool secure = (flags & INTERNET_FLAG_SECURE) != 0;
-        const INTERNET_PORT port = c->m_port ? c->m_port : (secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
+        const INTERNET_PORT port =
+            c->m_port ? c->m_port : (secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT);
         const bool v6 = c->m_host.find(':') != std::string::npos;
         r->m_url = std::string(secure ? "https://" : "http://") + (v6 ? "[" + c->m_host + "]" : c->m_host) + ":" +
                    std::to_string(port) + object;
@@ -118,8 +116,7 @@ HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR objectName, LP
     return RegisterHandle(r, connect);
 }
 
-BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LPVOID optional, DWORD optionalLength)
-{
+BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LPVOID optional, DWORD optionalLength) {
     auto r = Lookup<CHttpRequest>(request, {EHandleKind::HttpRequest});
     if (!r) return FALSE;
     std::lock_guard<std::mutex> guard(r->m_lock);
@@ -147,7 +144,8 @@ BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LP
     curl_slist* list = nullptr;
     if (!r->m_accept.empty()) list = curl_slist_append(list, ("Accept: " + r->m_accept).c_str());
     if (headers) {
-        const std::string all = headersLength == static_cast<DWORD>(-1) ? std::string(headers) : std::string(headers, headersLength);
+        const std::string all =
+            headersLength == static_cast<DWORD>(-1) ? std::string(headers) : std::string(headers, headersLength);
         size_t start = 0;
         while (start < all.size()) {
             size_t end = all.find_first_of("\r\n", start);
@@ -172,8 +170,7 @@ BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LP
     return TRUE;
 }
 
-BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD length, LPDWORD index)
-{
+BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD length, LPDWORD index) {
     auto r = Lookup<CHttpRequest>(request, {EHandleKind::HttpRequest});
     if (!r) return FALSE;
     if (!length) return Fail(ERROR_INVALID_PARAMETER);
@@ -183,20 +180,20 @@ BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD l
     const bool number = (infoLevel & HTTP_QUERY_FLAG_NUMBER) != 0;
     const DWORD level = infoLevel & 0xFFFF;
     switch (level) {
-    case HTTP_QUERY_VERSION: return CopyOut(StatusPart(headers[0], 0), number, buffer, length);
-    case HTTP_QUERY_STATUS_CODE: return CopyOut(StatusPart(headers[0], 1), number, buffer, length);
-    case HTTP_QUERY_STATUS_TEXT: return CopyOut(StatusPart(headers[0], 2), number, buffer, length);
-    case HTTP_QUERY_RAW_HEADERS:
-    case HTTP_QUERY_RAW_HEADERS_CRLF: {
-        // One text of all lines: CR LF after each and an empty line at the end, or a
-        // terminator after each and a second one at the end.
-        const bool crlf = level == HTTP_QUERY_RAW_HEADERS_CRLF;
-        std::string all;
-        for (const std::string& h : headers) all += h + (crlf ? std::string("\r\n") : std::string(1, '\0'));
-        if (crlf) all += "\r\n";
-        return CopyOut(all, false, buffer, length);
-    }
-    default: break;
+        case HTTP_QUERY_VERSION: return CopyOut(StatusPart(headers[0], 0), number, buffer, length);
+        case HTTP_QUERY_STATUS_CODE: return CopyOut(StatusPart(headers[0], 1), number, buffer, length);
+        case HTTP_QUERY_STATUS_TEXT: return CopyOut(StatusPart(headers[0], 2), number, buffer, length);
+        case HTTP_QUERY_RAW_HEADERS:
+        case HTTP_QUERY_RAW_HEADERS_CRLF: {
+            // One text of all lines: CR LF after each and an empty line at the end, or a
+            // terminator after each and a second one at the end.
+            const bool crlf = level == HTTP_QUERY_RAW_HEADERS_CRLF;
+            std::string all;
+            for (const std::string& h : headers) all += h + (crlf ? std::string("\r\n") : std::string(1, '\0'));
+            if (crlf) all += "\r\n";
+            return CopyOut(all, false, buffer, length);
+        }
+        default: break;
     }
     std::string name;
     if (level == HTTP_QUERY_CUSTOM) {

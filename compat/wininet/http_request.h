@@ -23,8 +23,7 @@ public:
 class CHttpRequest : public CInetObject {
 public:
     CHttpRequest() : CInetObject(EHandleKind::HttpRequest) {}
-    BOOL OnClose() override
-    {
+    BOOL OnClose() override {
         m_link.Stop();
         return TRUE;
     }

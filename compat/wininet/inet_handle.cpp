@@ -18,8 +18,7 @@ struct TTable {
     uintptr_t next = 0x1000;
 };
 
-TTable& Table()
-{
+TTable& Table() {
     static TTable table;
     return table;
 }
@@ -27,8 +26,7 @@ TTable& Table()
 uintptr_t Key(HINTERNET h) { return reinterpret_cast<uintptr_t>(h); }
 
 // Takes the handle and its descendants out of the table, children first.
-void Detach(TTable& t, uintptr_t key, std::vector<std::shared_ptr<CInetObject>>& out)
-{
+void Detach(TTable& t, uintptr_t key, std::vector<std::shared_ptr<CInetObject>>& out) {
     auto it = t.entries.find(key);
     if (it == t.entries.end()) return;
     const std::vector<uintptr_t> children = it->second.children;
@@ -42,8 +40,7 @@ thread_local TServerReply t_lastResponse;
 
 }  // namespace
 
-HINTERNET RegisterHandle(std::shared_ptr<CInetObject> object, HINTERNET parent)
-{
+HINTERNET RegisterHandle(std::shared_ptr<CInetObject> object, HINTERNET parent) {
     TTable& t = Table();
     std::lock_guard<std::mutex> guard(t.lock);
     if (parent) {
@@ -60,8 +57,7 @@ HINTERNET RegisterHandle(std::shared_ptr<CInetObject> object, HINTERNET parent)
     return reinterpret_cast<HINTERNET>(key);
 }
 
-std::shared_ptr<CInetObject> LookupHandle(HINTERNET handle, std::initializer_list<EHandleKind> kinds)
-{
+std::shared_ptr<CInetObject> LookupHandle(HINTERNET handle, std::initializer_list<EHandleKind> kinds) {
     TTable& t = Table();
     std::lock_guard<std::mutex> guard(t.lock);
     auto it = t.entries.find(Key(handle));
@@ -76,8 +72,7 @@ std::shared_ptr<CInetObject> LookupHandle(HINTERNET handle, std::initializer_lis
     return it->second.object;
 }
 
-BOOL CloseInetHandle(HINTERNET handle)
-{
+BOOL CloseInetHandle(HINTERNET handle) {
     std::vector<std::shared_ptr<CInetObject>> closed;
     {
         TTable& t = Table();
@@ -103,8 +98,7 @@ BOOL CloseInetHandle(HINTERNET handle)
 void SetLastResponse(const TServerReply& reply) { t_lastResponse = reply; }
 const TServerReply& LastResponse() { return t_lastResponse; }
 
-BOOL FailTransfer(const CCurlLink& link, CURLcode code)
-{
+BOOL FailTransfer(const CCurlLink& link, CURLcode code) {
     SetLastResponse(link.Reply());
     return Fail(ErrorForCurl(code));
 }

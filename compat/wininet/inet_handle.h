@@ -37,8 +37,7 @@ HINTERNET RegisterHandle(std::shared_ptr<CInetObject> object, HINTERNET parent);
 // ERROR_INTERNET_INCORRECT_HANDLE_TYPE.
 std::shared_ptr<CInetObject> LookupHandle(HINTERNET handle, std::initializer_list<EHandleKind> kinds);
 template <class T>
-std::shared_ptr<T> Lookup(HINTERNET handle, std::initializer_list<EHandleKind> kinds)
-{
+std::shared_ptr<T> Lookup(HINTERNET handle, std::initializer_list<EHandleKind> kinds) {
     return std::static_pointer_cast<T>(LookupHandle(handle, kinds));
 }
 // Closes the handle and everything below it.
@@ -50,8 +49,7 @@ const TServerReply& LastResponse();
 
 // Sets the thread's error (and the last reply) after a failed transfer; returns FALSE.
 BOOL FailTransfer(const CCurlLink& link, CURLcode code);
-inline BOOL Fail(DWORD error)
-{
+inline BOOL Fail(DWORD error) {
     SetLastError(error);
     return FALSE;
 }

@@ -28,21 +28,19 @@ constexpr TOptionField kOptions[] = {
     {INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, &TInetOptions::dataReceiveTimeoutMs},
 };
 
-const TOptionField* FindOption(DWORD option)
-{
+const TOptionField* FindOption(DWORD option) {
     for (const TOptionField& f : kOptions)
         if (f.option == option) return &f;
     return nullptr;
 }
 
-constexpr std::initializer_list<EHandleKind> kAnyKind = {
-    EHandleKind::Session, EHandleKind::FtpConnection, EHandleKind::HttpConnection,
-    EHandleKind::FtpFind, EHandleKind::FtpFile, EHandleKind::HttpRequest};
+constexpr std::initializer_list<EHandleKind> kAnyKind = {EHandleKind::Session,        EHandleKind::FtpConnection,
+                                                         EHandleKind::HttpConnection, EHandleKind::FtpFind,
+                                                         EHandleKind::FtpFile,        EHandleKind::HttpRequest};
 
 }  // namespace
 
-HINTERNET InternetOpenA(LPCSTR agent, DWORD, LPCSTR, LPCSTR, DWORD)
-{
+HINTERNET InternetOpenA(LPCSTR agent, DWORD, LPCSTR, LPCSTR, DWORD) {
     // Proxies come from the usual environment settings, as the system's own would.
     auto session = std::make_shared<CSession>();
     session->m_agent = agent ? agent : "";
@@ -50,8 +48,7 @@ HINTERNET InternetOpenA(LPCSTR agent, DWORD, LPCSTR, LPCSTR, DWORD)
 }
 
 HINTERNET InternetConnectA(HINTERNET sessionHandle, LPCSTR server, INTERNET_PORT port, LPCSTR user, LPCSTR password,
-                           DWORD service, DWORD flags, DWORD_PTR context)
-{
+                           DWORD service, DWORD flags, DWORD_PTR context) {
     auto session = Lookup<CSession>(sessionHandle, {EHandleKind::Session});
     if (!session) return nullptr;
     if (!server || !*server || strpbrk(server, "/\\@?# \r\n")) {
@@ -100,8 +97,7 @@ HINTERNET InternetConnectA(HINTERNET sessionHandle, LPCSTR server, INTERNET_PORT
 
 BOOL InternetCloseHandle(HINTERNET handle) { return CloseInetHandle(handle); }
 
-BOOL InternetSetOptionExA(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length, DWORD)
-{
+BOOL InternetSetOptionExA(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length, DWORD) {
     auto object = LookupHandle(handle, kAnyKind);
     if (!object) return FALSE;
     const TOptionField* field = FindOption(option);
@@ -112,13 +108,11 @@ BOOL InternetSetOptionExA(HINTERNET handle, DWORD option, LPVOID buffer, DWORD l
     return TRUE;
 }
 
-BOOL InternetSetOptionA(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length)
-{
+BOOL InternetSetOptionA(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length) {
     return InternetSetOptionExA(handle, option, buffer, length, 0);
 }
 
-BOOL InternetQueryOptionA(HINTERNET handle, DWORD option, LPVOID buffer, LPDWORD length)
-{
+BOOL InternetQueryOptionA(HINTERNET handle, DWORD option, LPVOID buffer, LPDWORD length) {
     auto object = LookupHandle(handle, kAnyKind);
     if (!object) return FALSE;
     const TOptionField* field = FindOption(option);
@@ -134,8 +128,7 @@ BOOL InternetQueryOptionA(HINTERNET handle, DWORD option, LPVOID buffer, LPDWORD
     return TRUE;
 }
 
-BOOL InternetReadFile(HINTERNET handle, LPVOID buffer, DWORD toRead, LPDWORD read)
-{
+BOOL InternetReadFile(HINTERNET handle, LPVOID buffer, DWORD toRead, LPDWORD read) {
     if (!read || (!buffer && toRead)) return Fail(ERROR_INVALID_PARAMETER);
     *read = 0;
     auto object = LookupHandle(handle, {EHandleKind::FtpFile, EHandleKind::HttpRequest});
@@ -147,8 +140,7 @@ BOOL InternetReadFile(HINTERNET handle, LPVOID buffer, DWORD toRead, LPDWORD rea
     return ReadFromLink(request.m_link, buffer, toRead, read);
 }
 
-BOOL InternetWriteFile(HINTERNET handle, LPCVOID buffer, DWORD toWrite, LPDWORD written)
-{
+BOOL InternetWriteFile(HINTERNET handle, LPCVOID buffer, DWORD toWrite, LPDWORD written) {
     if (!written || (!buffer && toWrite)) return Fail(ERROR_INVALID_PARAMETER);
     *written = 0;
     auto file = Lookup<CFtpFile>(handle, {EHandleKind::FtpFile});
@@ -157,8 +149,7 @@ BOOL InternetWriteFile(HINTERNET handle, LPCVOID buffer, DWORD toWrite, LPDWORD 
     return file->Write(buffer, toWrite, written);
 }
 
-BOOL InternetGetLastResponseInfoA(LPDWORD error, LPSTR buffer, LPDWORD length)
-{
+BOOL InternetGetLastResponseInfoA(LPDWORD error, LPSTR buffer, LPDWORD length) {
     if (!error || !length) return Fail(ERROR_INVALID_PARAMETER);
     const TServerReply& reply = LastResponse();
     *error = static_cast<DWORD>(reply.code);

@@ -106,8 +106,8 @@ BOOL InternetGetLastResponseInfoA(LPDWORD error, LPSTR buffer, LPDWORD length);
 HINTERNET FtpFindFirstFileA(HINTERNET connect, LPCSTR searchFile, WIN32_FIND_DATAA* findData, DWORD flags,
                             DWORD_PTR context);
 HINTERNET FtpOpenFileA(HINTERNET connect, LPCSTR fileName, DWORD access, DWORD flags, DWORD_PTR context);
-BOOL FtpGetFileA(HINTERNET connect, LPCSTR remoteFile, LPCSTR newFile, BOOL failIfExists, DWORD attributes,
-                 DWORD flags, DWORD_PTR context);
+BOOL FtpGetFileA(HINTERNET connect, LPCSTR remoteFile, LPCSTR newFile, BOOL failIfExists, DWORD attributes, DWORD flags,
+                 DWORD_PTR context);
 BOOL FtpPutFileA(HINTERNET connect, LPCSTR localFile, LPCSTR newRemoteFile, DWORD flags, DWORD_PTR context);
 BOOL FtpDeleteFileA(HINTERNET connect, LPCSTR fileName);
 BOOL FtpCreateDirectoryA(HINTERNET connect, LPCSTR directory);
@@ -118,8 +118,7 @@ BOOL FtpGetCurrentDirectoryA(HINTERNET connect, LPSTR directory, LPDWORD length)
 // HTTP. A request is made by HttpSendRequest; its body is then read with InternetReadFile.
 HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR objectName, LPCSTR version, LPCSTR referrer,
                            LPCSTR* acceptTypes, DWORD flags, DWORD_PTR context);
-BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LPVOID optional,
-                      DWORD optionalLength);
+BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LPVOID optional, DWORD optionalLength);
 BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD length, LPDWORD index);
 
 #define InternetOpen InternetOpenA

@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 constexpr const char* kConvert = "/usr/bin/convert";
 
 // Runs ImageMagick's convert on the bitmap, writing its pixels as raw 8-bit RGB.
-int ConvertToRaw(const fs::path& bmp, const fs::path& raw)
-{
+int ConvertToRaw(const fs::path& bmp, const fs::path& raw) {
     const pid_t pid = fork();
     if (pid == 0) {
         const std::string out = "rgb:" + raw.string();
@@ -33,8 +32,7 @@ int ConvertToRaw(const fs::path& bmp, const fs::path& raw)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(BitmapPeer, ImageMagickReadsIdenticalPixels)
-{
+TEST(BitmapPeer, ImageMagickReadsIdenticalPixels) {
     FaceLib lib(FACEMATCH_LIBRARY);
     ASSERT_TRUE(lib.Complete()) << dlerror();
     const fs::path dir = fs::temp_directory_path() / ("facematch_bmp_" + std::to_string(getpid()));

@@ -19,21 +19,18 @@ struct NetDeleter {
 };
 using NetPtr = std::unique_ptr<TConvNet, NetDeleter>;
 
-NetPtr Parse(const std::vector<uint8_t>& bytes, ModelRules rules)
-{
+NetPtr Parse(const std::vector<uint8_t>& bytes, ModelRules rules) {
     return NetPtr(convnet_parse(bytes.data(), bytes.size(), rules));
 }
 
-int32_t FloatWord(float f)
-{
+int32_t FloatWord(float f) {
     int32_t w;
     std::memcpy(&w, &f, 4);
     return w;
 }
 
 // One layer of every type, with sections laid out as each type stores them.
-std::vector<LayerDesc> EveryType(ModelRules rules, std::mt19937& rng)
-{
+std::vector<LayerDesc> EveryType(ModelRules rules, std::mt19937& rng) {
     std::vector<LayerDesc> v;
     v.push_back(Conv(4, 6, 3, 1, 1, 0, rng, 2));
     v.push_back(Conv(5, 1, 3, 2, 0, 1, rng));  // depthwise: as many biases as channels
@@ -82,16 +79,14 @@ std::vector<LayerDesc> EveryType(ModelRules rules, std::mt19937& rng)
     return v;
 }
 
-void ExpectArray(const float* got, int count, const std::vector<float>& want, const char* what, int layer)
-{
+void ExpectArray(const float* got, int count, const std::vector<float>& want, const char* what, int layer) {
     ASSERT_EQ(count, static_cast<int>(want.size())) << what << " of layer " << layer;
     for (int i = 0; i < count; ++i) ASSERT_EQ(got[i], want[i]) << what << " of layer " << layer << " value " << i;
 }
 
 class ModelRulesTest : public ::testing::TestWithParam<ModelRules> {};
 
-TEST_P(ModelRulesTest, ReadsEveryLayerType)
-{
+TEST_P(ModelRulesTest, ReadsEveryLayerType) {
     std::mt19937 rng(1);
     const ModelRules rules = GetParam();
     std::vector<LayerDesc> layers = EveryType(rules, rng);
@@ -118,50 +113,49 @@ TEST_P(ModelRulesTest, ReadsEveryLayerType)
         for (size_t w = 0; w < s.block.size(); ++w) EXPECT_EQ(l.block[w], s.block[w]) << "layer " << i;
         for (size_t w = s.block.size(); w < kBlockWords; ++w) EXPECT_EQ(l.block[w], 0) << "layer " << i;
         switch (l.type) {
-        case kLayerConv:
-        case kLayerFullyConnected:
-            ExpectArray(l.weights, l.weightCount, s.arrays[0], "weights", i);
-            ExpectArray(l.bias, l.biasCount, s.arrays[1], "bias", i);
-            break;
-        case kLayerBatchNorm:
-            ExpectArray(l.A, l.countA, s.arrays[0], "means", i);
-            ExpectArray(l.B, l.countB, s.arrays[1], "divisors", i);
-            break;
-        case kLayerPrelu: ExpectArray(l.C, l.countC, s.arrays[0], "slopes", i); break;
-        case kLayerScaleShift:
-            ExpectArray(l.C, l.countC, s.arrays[0], "multipliers", i);
-            ExpectArray(l.D, l.countD, s.arrays[1], "addends", i);
-            break;
-        case kLayerConvBn:
-            ExpectArray(l.weights, l.weightCount, s.arrays[0], "weights", i);
-            ExpectArray(l.bias, l.biasCount, s.arrays[1], "bias", i);
-            ExpectArray(l.A, l.countA, s.arrays[2], "means", i);
-            ExpectArray(l.B, l.countB, s.arrays[3], "multipliers", i);
-            ExpectArray(l.C, l.countC, s.arrays[4], "second multipliers", i);
-            break;
-        case kLayerZeroPad: {
-            std::vector<float> want = s.arrays[0];
-            want.resize(8, 0.0f);
-            ExpectArray(l.C, l.countC, want, "values", i);
-            break;
-        }
-        case kLayerRowFc:
-            ExpectArray(l.weights, l.weightCount, s.arrays[0], "weights", i);
-            ExpectArray(l.bias, l.biasCount, s.arrays[1], "bias", i);
-            break;
-        case kLayerRecurrent:
-            ExpectArray(l.weights, l.weightCount, s.arrays[0], "weights", i);
-            ExpectArray(l.bias, l.biasCount, s.arrays[1], "bias", i);
-            ExpectArray(l.C, l.countC, s.arrays[2], "second weights", i);
-            ExpectArray(l.D, l.countD, s.arrays[3], "second bias", i);
-            break;
-        default: break;
+            case kLayerConv:
+            case kLayerFullyConnected:
+                ExpectArray(l.weights, l.weightCount, s.arrays[0], "weights", i);
+                ExpectArray(l.bias, l.biasCount, s.arrays[1], "bias", i);
+                break;
+            case kLayerBatchNorm:
+                ExpectArray(l.A, l.countA, s.arrays[0], "means", i);
+                ExpectArray(l.B, l.countB, s.arrays[1], "divisors", i);
+                break;
+            case kLayerPrelu: ExpectArray(l.C, l.countC, s.arrays[0], "slopes", i); break;
+            case kLayerScaleShift:
+                ExpectArray(l.C, l.countC, s.arrays[0], "multipliers", i);
+                ExpectArray(l.D, l.countD, s.arrays[1], "addends", i);
+                break;
+            case kLayerConvBn:
+                ExpectArray(l.weights, l.weightCount, s.arrays[0], "weights", i);
+                ExpectArray(l.bias, l.biasCount, s.arrays[1], "bias", i);
+                ExpectArray(l.A, l.countA, s.arrays[2], "means", i);
+                ExpectArray(l.B, l.countB, s.arrays[3], "multipliers", i);
+                ExpectArray(l.C, l.countC, s.arrays[4], "second multipliers", i);
+                break;
+            case kLayerZeroPad: {
+                std::vector<float> want = s.arrays[0];
+                want.resize(8, 0.0f);
+                ExpectArray(l.C, l.countC, want, "values", i);
+                break;
+            }
+            case kLayerRowFc:
+                ExpectArray(l.weights, l.weightCount, s.arrays[0], "weights", i);
+                ExpectArray(l.bias, l.biasCount, s.arrays[1], "bias", i);
+                break;
+            case kLayerRecurrent:
+                ExpectArray(l.weights, l.weightCount, s.arrays[0], "weights", i);
+                ExpectArray(l.bias, l.biasCount, s.arrays[1], "bias", i);
+                ExpectArray(l.C, l.countC, s.arrays[2], "second weights", i);
+                ExpectArray(l.D, l.countD, s.arrays[3], "second bias", i);
+                break;
+            default: break;
         }
     }
 }
 
-TEST_P(ModelRulesTest, RefusesEveryTruncation)
-{
+TEST_P(ModelRulesTest, RefusesEveryTruncation) {
     std::mt19937 rng(2);
     const std::vector<uint8_t> full = WriteModel(4, EveryType(GetParam(), rng));
     ASSERT_TRUE(Parse(full, GetParam()));
@@ -174,13 +168,13 @@ TEST_P(ModelRulesTest, RefusesEveryTruncation)
 INSTANTIATE_TEST_SUITE_P(Rules, ModelRulesTest, ::testing::Values(ModelRules::Detector, ModelRules::Feature),
                          [](const auto& info) { return info.param == ModelRules::Detector ? "Detector" : "Feature"; });
 
-TEST(ModelFile, PoolingBlockSizeDependsOnRules)
-{
+TEST(ModelFile, PoolingBlockSizeDependsOnRules) {
     // Two pooling layers followed by a PReLU: read with the other rules, the pooling blocks
     // have the wrong length and the second header is not found where it was written.
     std::mt19937 rng(3);
     for (ModelRules rules : {ModelRules::Detector, ModelRules::Feature}) {
-        std::vector<LayerDesc> layers = {Pool(kLayerMaxPool, rules, 2, 2), Pool(kLayerAvgPool, rules, 2, 3), Prelu(3, rng)};
+        std::vector<LayerDesc> layers = {Pool(kLayerMaxPool, rules, 2, 2), Pool(kLayerAvgPool, rules, 2, 3),
+                                         Prelu(3, rng)};
         const auto bytes = WriteModel(4, layers);
         NetPtr net = Parse(bytes, rules);
         ASSERT_TRUE(net);
@@ -192,8 +186,7 @@ TEST(ModelFile, PoolingBlockSizeDependsOnRules)
     }
 }
 
-TEST(ModelFile, ConvBnWithoutBiasesKeepsBiasInitialValue)
-{
+TEST(ModelFile, ConvBnWithoutBiasesKeepsBiasInitialValue) {
     std::mt19937 rng(4);
     LayerDesc cbn = Plain(kLayerConvBn, 2);
     cbn.biasInit = 0.25f;
@@ -210,8 +203,7 @@ TEST(ModelFile, ConvBnWithoutBiasesKeepsBiasInitialValue)
     }
 }
 
-TEST(ModelFile, RefusesInconsistentFiles)
-{
+TEST(ModelFile, RefusesInconsistentFiles) {
     std::mt19937 rng(5);
     struct Case {
         const char* what;
@@ -225,11 +217,19 @@ TEST(ModelFile, RefusesInconsistentFiles)
         {"slope count", [](auto& s) { s[7].counts[0] = 5; }},
         {"addend count", [](auto& s) { s[8].counts[1] = 3; }},
         {"conv-bn mean count", [](auto& s) { s[11].counts[2] = 3; }},
-        {"more than 8 padding values", [](auto& s) { s[12].counts[0] = 9; s[12].arrays[0].resize(9); }},
+        {"more than 8 padding values",
+         [](auto& s) {
+             s[12].counts[0] = 9;
+             s[12].arrays[0].resize(9);
+         }},
         {"row-wise bias count", [](auto& s) { s[13].counts[1] = 3; }},
         {"recurrent count", [](auto& s) { s[14].counts[3] = 7; }},
         {"negative input channels", [](auto& s) { s[6].channels = -3; }},
-        {"absurd kernel", [](auto& s) { s[0].block[3] = 1 << 20; s[0].block[4] = 1 << 20; }},
+        {"absurd kernel",
+         [](auto& s) {
+             s[0].block[3] = 1 << 20;
+             s[0].block[4] = 1 << 20;
+         }},
         {"zero input partition", [](auto& s) { s[0].partition = 0; }},
     };
     for (const Case& c : cases) {
@@ -242,8 +242,7 @@ TEST(ModelFile, RefusesInconsistentFiles)
     EXPECT_FALSE(Parse(WriteModel(5, rowfc), ModelRules::Feature));
 }
 
-TEST(ModelFile, RefusesBadHeaderCounts)
-{
+TEST(ModelFile, RefusesBadHeaderCounts) {
     std::mt19937 rng(6);
     auto withLayerCount = [&](int32_t n) {
         auto bytes = WriteModel(4, {Prelu(2, rng)});
@@ -262,8 +261,7 @@ TEST(ModelFile, RefusesBadHeaderCounts)
     for (int32_t n : {-1, 2, 5000, 1 << 30}) EXPECT_FALSE(Parse(withMeanCount(n), ModelRules::Detector)) << n;
 }
 
-TEST(ModelFile, LoadRefusesMissingAndOversizedFiles)
-{
+TEST(ModelFile, LoadRefusesMissingAndOversizedFiles) {
     const auto dir = std::filesystem::temp_directory_path() / ("facematch_load_" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     EXPECT_EQ(convnet_load((dir / "missing.bin").c_str(), ModelRules::Detector), nullptr);

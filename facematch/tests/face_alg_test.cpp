@@ -17,24 +17,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Captured(const std::function<void()>& call)
-{
+std::string Captured(const std::function<void()>& call) {
     ::testing::internal::CaptureStdout();
     call();
     std::fflush(stdout);
     return ::testing::internal::GetCapturedStdout();
 }
 
-std::vector<uint8_t> ReadAll(const fs::path& p)
-{
+std::vector<uint8_t> ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class InterfaceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(lib_.Complete()) << dlerror();
         dir_ = fs::temp_directory_path() / ("facematch_if_" + std::to_string(getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -43,8 +40,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    void WriteModels(float face_bias)
-    {
+    void WriteModels(float face_bias) {
         std::mt19937 rng(41);
         SaveFile(Path("det1.bin"), WriteModel(4, TinyProposalNet(rng, face_bias)));
         SaveFile(Path("det2.bin"), WriteModel(4, TinyRefineNet(rng, face_bias)));
@@ -52,8 +48,7 @@ protected:
         SaveFile(Path("fea.bin"), WriteModel(5, ResidualTestNet(rng)));
     }
     std::string Path(const char* name) const { return (dir_ / name).string(); }
-    TFaceAlgOpenParam Param() const
-    {
+    TFaceAlgOpenParam Param() const {
         TFaceAlgOpenParam p{};
         std::memset(p.reserved, 0x5A, sizeof p.reserved);  // never read
         SetPath(p.szDetModel1, Path("det1.bin"));
@@ -62,8 +57,7 @@ protected:
         SetPath(p.szFeaModel, Path("fea.bin"));
         return p;
     }
-    void* OpenHandle()
-    {
+    void* OpenHandle() {
         const TFaceAlgOpenParam p = Param();
         void* h = reinterpret_cast<void*>(1);
         EXPECT_EQ(lib_.Open(&h, 0, &p), 0);
@@ -75,8 +69,7 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(InterfaceTest, InitReleaseAndVersion)
-{
+TEST_F(InterfaceTest, InitReleaseAndVersion) {
     EXPECT_EQ(lib_.Init(), 0);
     EXPECT_EQ(lib_.Init(), 0);
     EXPECT_EQ(lib_.Release(), 0);
@@ -91,8 +84,7 @@ TEST_F(InterfaceTest, InitReleaseAndVersion)
     EXPECT_EQ(rc, 1);
 }
 
-TEST_F(InterfaceTest, WrongTypeAndNullHandle)
-{
+TEST_F(InterfaceTest, WrongTypeAndNullHandle) {
     const TFaceAlgOpenParam p = Param();
     void* h = reinterpret_cast<void*>(1);
     int rc = 0;
@@ -124,8 +116,7 @@ TEST_F(InterfaceTest, WrongTypeAndNullHandle)
     EXPECT_EQ(lib_.Close(h, 0), 0);
 }
 
-TEST_F(InterfaceTest, OpenRefusesBadModels)
-{
+TEST_F(InterfaceTest, OpenRefusesBadModels) {
     auto open = [&](const TFaceAlgOpenParam& p) {
         void* h = reinterpret_cast<void*>(1);
         const int rc = lib_.Open(&h, 0, &p);
@@ -173,14 +164,13 @@ TEST_F(InterfaceTest, OpenRefusesBadModels)
 struct Picture {
     int width, height, stride;
     std::vector<uint8_t> pixels;
-    Picture(int w, int h, uint32_t seed) : width(w), height(h), stride(w * 3 + 5), pixels(static_cast<size_t>(stride) * h)
-    {
+    Picture(int w, int h, uint32_t seed)
+        : width(w), height(h), stride(w * 3 + 5), pixels(static_cast<size_t>(stride) * h) {
         std::mt19937 rng(seed);
         for (auto& p : pixels) p = static_cast<uint8_t>(rng());
     }
     // An input envelope over the whole picture, pointing at the call's own record.
-    TFaceAlgInfo Envelope(void* record) const
-    {
+    TFaceAlgInfo Envelope(void* record) const {
         TFaceAlgInfo in{};
         in.nWidth = width;
         in.nHeight = height;
@@ -191,8 +181,7 @@ struct Picture {
     }
 };
 
-TEST_F(InterfaceTest, DetectionWithGeneratedNetworks)
-{
+TEST_F(InterfaceTest, DetectionWithGeneratedNetworks) {
     void* h = OpenHandle();
     Picture pic(160, 120, 1);
     TFaceDetectRoi roi{10, 5, 140, 110};
@@ -210,7 +199,8 @@ TEST_F(InterfaceTest, DetectionWithGeneratedNetworks)
         EXPECT_GE(b.left, roi.x);
         EXPECT_LE(b.right, roi.x + roi.width);
         const TFaceBox& first = result.Faces[0];
-        EXPECT_GE(int64_t(first.down - first.up) * (first.right - first.left), int64_t(b.down - b.up) * (b.right - b.left));
+        EXPECT_GE(int64_t(first.down - first.up) * (first.right - first.left),
+                  int64_t(b.down - b.up) * (b.right - b.left));
     }
     // Repeated calls give the same result (forced parameters are rewritten each time).
     TFaceDetectOutput again{};
@@ -236,8 +226,7 @@ TEST_F(InterfaceTest, DetectionWithGeneratedNetworks)
     lib_.Close(h, 0);
 }
 
-TEST_F(InterfaceTest, BadInputGivesErrorsNotCrashes)
-{
+TEST_F(InterfaceTest, BadInputGivesErrorsNotCrashes) {
     WriteModels(-5.0f);  // heads biased towards "no face"
     void* h = OpenHandle();
     Picture pic(64, 48, 2);
@@ -254,7 +243,8 @@ TEST_F(InterfaceTest, BadInputGivesErrorsNotCrashes)
         TFaceDetectRoi roi = c.roi;
         in.pvImageInfo = &roi;
         result.FaceCount = 99;
-        EXPECT_EQ(lib_.Detection(h, 0, &in, &out), c.rc) << roi.x << "," << roi.y << " " << roi.width << "x" << roi.height;
+        EXPECT_EQ(lib_.Detection(h, 0, &in, &out), c.rc)
+            << roi.x << "," << roi.y << " " << roi.width << "x" << roi.height;
         EXPECT_EQ(result.FaceCount, 0);
     }
     TFaceDetectRoi roi{0, 0, 64, 48};
@@ -297,30 +287,29 @@ TEST_F(InterfaceTest, BadInputGivesErrorsNotCrashes)
     lib_.Close(h, 0);
 }
 
-TEST_F(InterfaceTest, BitmapBytes)
-{
+TEST_F(InterfaceTest, BitmapBytes) {
     // One pixel (10, 20, 30): 4-byte rows, pixel bytes reversed, then one zero.
     const uint8_t one[3] = {10, 20, 30};
     lib_.SaveBmp(Path("one.bmp").c_str(), 1, 1, one);
     const std::vector<uint8_t> want = {
-        'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,            // file header
-        40, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0,  // size, width, -height, planes, bits
-        0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        30, 20, 10, 0};
+        'B', 'M', 58, 0, 0, 0, 0, 0, 0,    0,    54,   0,    0, 0,         // file header
+        40,  0,   0,  0, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0,  // size, width, -height, planes, bits
+        0,   0,   0,  0, 4, 0, 0, 0, 0,    0,    0,    0,    0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 20, 10, 0};
     EXPECT_EQ(ReadAll(dir_ / "one.bmp"), want);
 
     std::vector<uint8_t> four(4 * 2 * 3);
     for (size_t i = 0; i < four.size(); ++i) four[i] = static_cast<uint8_t>(i);
     lib_.SaveBmp(Path("four.bmp").c_str(), 4, 2, four.data());
     const auto f = ReadAll(dir_ / "four.bmp");
-    ASSERT_EQ(f.size(), 54u + 24u);  // rows of 12 bytes, no padding
-    EXPECT_EQ(f[22], 0xFE);          // height -2
+    ASSERT_EQ(f.size(), 54u + 24u);       // rows of 12 bytes, no padding
+    EXPECT_EQ(f[22], 0xFE);               // height -2
     EXPECT_EQ(f[54 + 12], four[12 + 2]);  // the second row starts with its first pixel reversed
 
     lib_.SaveBmp(Path("empty.bmp").c_str(), 3, 0, nullptr);
     EXPECT_EQ(ReadAll(dir_ / "empty.bmp").size(), 54u);
 
-    EXPECT_EQ(Captured([&] { lib_.SaveBmp(Path("no/such/folder.bmp").c_str(), 1, 1, one); }), "open BMPFileName fail\n");
+    EXPECT_EQ(Captured([&] { lib_.SaveBmp(Path("no/such/folder.bmp").c_str(), 1, 1, one); }),
+              "open BMPFileName fail\n");
 }
 
 }  // namespace

@@ -9,8 +9,7 @@
 namespace facematch {
 namespace {
 
-TFaceCandidate Box(float x1, float y1, float x2, float y2, float score = 1.0f)
-{
+TFaceCandidate Box(float x1, float y1, float x2, float y2, float score = 1.0f) {
     TFaceCandidate c{};
     c.x1 = x1;
     c.y1 = y1;
@@ -20,8 +19,7 @@ TFaceCandidate Box(float x1, float y1, float x2, float y2, float score = 1.0f)
     return c;
 }
 
-CandidateList List(std::initializer_list<TFaceCandidate> boxes)
-{
+CandidateList List(std::initializer_list<TFaceCandidate> boxes) {
     CandidateList l = candidate_list_new();
     for (const auto& b : boxes) record_array_append(l.get(), &b);
     return l;
@@ -29,8 +27,7 @@ CandidateList List(std::initializer_list<TFaceCandidate> boxes)
 
 const TFaceCandidate& At(const CandidateList& l, int i) { return *record_at<TFaceCandidate>(l.get(), i); }
 
-TEST(FacePyramid, LevelsFollowTheShorterSide)
-{
+TEST(FacePyramid, LevelsFollowTheShorterSide) {
     EXPECT_EQ(face_pyramid_scales(80, 500).size(), 1u);
     EXPECT_EQ(face_pyramid_scales(500, 81).size(), 2u);
     const auto s = face_pyramid_scales(480, 640);
@@ -40,11 +37,10 @@ TEST(FacePyramid, LevelsFollowTheShorterSide)
     EXPECT_EQ(face_pyramid_scales(0, 0).size(), 1u);
 }
 
-TEST(FaceNms, SortsAndSuppresses)
-{
+TEST(FaceNms, SortsAndSuppresses) {
     // Scores out of order; the second and third boxes overlap the best one heavily.
-    CandidateList in = List({Box(0, 0, 9, 9, 0.5f), Box(100, 100, 109, 109, 0.9f), Box(101, 101, 110, 110, 0.8f),
-                             Box(0, 0, 19, 19, 0.7f)});
+    CandidateList in = List(
+        {Box(0, 0, 9, 9, 0.5f), Box(100, 100, 109, 109, 0.9f), Box(101, 101, 110, 110, 0.8f), Box(0, 0, 19, 19, 0.7f)});
     CandidateList u = face_nms(in.get(), 0.5f, NmsMode::Union);
     ASSERT_EQ(u->count, 3);
     EXPECT_EQ(At(u, 0).score, 0.9f);
@@ -65,8 +61,7 @@ TEST(FaceNms, SortsAndSuppresses)
     EXPECT_EQ(At(e, 0).spare, 1);
 }
 
-TEST(FaceBoxes, CalibrateSquareClip)
-{
+TEST(FaceBoxes, CalibrateSquareClip) {
     TFaceCandidate c = Box(10, 20, 30, 60, 0.95f);
     c.dx1 = 0.1f;
     c.dy1 = -1.0f;
@@ -75,8 +70,8 @@ TEST(FaceBoxes, CalibrateSquareClip)
     c.landmarkX[0] = 7;
     CandidateList in = List({c});
     CandidateList m1 = face_box_calibrate(in.get(), 1);
-    EXPECT_FLOAT_EQ(At(m1, 0).x1, 12);   // w = 20
-    EXPECT_FLOAT_EQ(At(m1, 0).y1, 0);    // 20 - 40 = -20 -> 0
+    EXPECT_FLOAT_EQ(At(m1, 0).x1, 12);  // w = 20
+    EXPECT_FLOAT_EQ(At(m1, 0).y1, 0);   // 20 - 40 = -20 -> 0
     EXPECT_FLOAT_EQ(At(m1, 0).x2, 28);
     EXPECT_FLOAT_EQ(At(m1, 0).y2, 80);
     EXPECT_EQ(At(m1, 0).landmarkX[0], 0);
@@ -102,8 +97,7 @@ TEST(FaceBoxes, CalibrateSquareClip)
     EXPECT_EQ(At(cl, 0).y2, 99);
 }
 
-TEST(FaceQuality, FrontalAndRolledFaces)
-{
+TEST(FaceQuality, FrontalAndRolledFaces) {
     TFaceCandidate c = Box(10, 10, 90, 100);
     const float fx[5] = {30, 70, 50, 35, 65}, fy[5] = {40, 40, 60, 80, 80};
     std::copy(fx, fx + 5, c.landmarkX);
@@ -119,11 +113,10 @@ TEST(FaceQuality, FrontalAndRolledFaces)
     (void)face_quality_score(same);
 }
 
-TEST(FaceOutput, LimitsMovesAndPutsTheLargestFirst)
-{
-    TFaceCandidate a = Box(-3.5f, 2.7f, 20.9f, 30.2f, 0.99f);    // area 21 * 28
-    TFaceCandidate b = Box(10, 10, 130, 300, 0.98f);            // beyond the region: 100 x 80
-    TFaceCandidate c = Box(0, 0, 60, 30, 0.97f);                // same area as the clipped b
+TEST(FaceOutput, LimitsMovesAndPutsTheLargestFirst) {
+    TFaceCandidate a = Box(-3.5f, 2.7f, 20.9f, 30.2f, 0.99f);  // area 21 * 28
+    TFaceCandidate b = Box(10, 10, 130, 300, 0.98f);           // beyond the region: 100 x 80
+    TFaceCandidate c = Box(0, 0, 60, 30, 0.97f);               // same area as the clipped b
     for (int k = 0; k < 5; ++k) {
         b.landmarkX[k] = 50.0f + k;
         b.landmarkY[k] = 40.0f;
@@ -170,8 +163,7 @@ TEST(FaceOutput, LimitsMovesAndPutsTheLargestFirst)
     EXPECT_EQ(untouched.Faces[0].down, 77);
 }
 
-TEST(FaceBoxes, SaturatingConversion)
-{
+TEST(FaceBoxes, SaturatingConversion) {
     EXPECT_EQ(float_to_int(-2.7), -2);
     EXPECT_EQ(float_to_int(1e20), INT32_MAX);
     EXPECT_EQ(float_to_int(-1e20), INT32_MIN);

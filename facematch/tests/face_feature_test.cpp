@@ -20,8 +20,7 @@ const float kU[5] = {30.2946f, 65.5318f, 48.0252f, 33.5493f, 62.7299f};
 const float kV[5] = {51.6963f, 51.5014f, 71.7366f, 92.3655f, 92.2041f};
 
 // An image whose pixel (x, y) holds x % 251, y % 241 and (x + y) % 239.
-MatrixPtr CodedImage(int rows, int cols)
-{
+MatrixPtr CodedImage(int rows, int cols) {
     MatrixPtr m(matrix_new(rows, cols, kMatU8 | 3));
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x) {
@@ -33,8 +32,7 @@ MatrixPtr CodedImage(int rows, int cols)
     return m;
 }
 
-TEST(FaceAlign, RecoversAKnownSimilarity)
-{
+TEST(FaceAlign, RecoversAKnownSimilarity) {
     // Landmarks = the template mapped back through u = a x - b y + tx, v = b x + a y + ty.
     const double a = 0.8 * std::cos(0.3), b = 0.8 * std::sin(0.3), tx = -40, ty = 25;
     float lx[5], ly[5];
@@ -50,8 +48,7 @@ TEST(FaceAlign, RecoversAKnownSimilarity)
     EXPECT_NEAR(t.ty, ty, 1e-3);
 }
 
-TEST(FaceAlign, ShiftedFaceIsCroppedAtTheTemplate)
-{
+TEST(FaceAlign, ShiftedFaceIsCroppedAtTheTemplate) {
     // A face at the template position shifted by (100, 50): a = 1, b = 0, the mapped
     // landmarks give minX = 30 and minY = 51, so the crop starts at the warp's origin and
     // crop pixel (r, c) is image pixel (r + 50, c + 100) (or its neighbour above or to the
@@ -74,8 +71,7 @@ TEST(FaceAlign, ShiftedFaceIsCroppedAtTheTemplate)
         }
 }
 
-TEST(FaceAlign, FaceAtTheBorderGivesBlackAreas)
-{
+TEST(FaceAlign, FaceAtTheBorderGivesBlackAreas) {
     MatrixPtr image = CodedImage(120, 100);
     for (int k = 0; k < 3; ++k) image->data[k] = 200;  // pixel (0, 0) is not black
     float lx[5], ly[5];
@@ -95,8 +91,7 @@ TEST(FaceAlign, FaceAtTheBorderGivesBlackAreas)
 // Five equal landmarks give no transform: every warped pixel takes the picture's first pixel,
 // and the crop (from row -51, column -30) is black outside the warped picture; no NaN reaches
 // the network.
-TEST(FaceAlign, DegenerateLandmarksGiveAFiniteCropOfTheFirstPixel)
-{
+TEST(FaceAlign, DegenerateLandmarksGiveAFiniteCropOfTheFirstPixel) {
     MatrixPtr image = CodedImage(50, 60);
     image->data[0] = 200;
     image->data[1] = 150;
@@ -119,8 +114,7 @@ TEST(FaceAlign, DegenerateLandmarksGiveAFiniteCropOfTheFirstPixel)
     }
 }
 
-TEST(FacePrewhiten, ZeroMeanUnitDeviationReversedChannels)
-{
+TEST(FacePrewhiten, ZeroMeanUnitDeviationReversedChannels) {
     std::mt19937 rng(31);
     MatrixPtr m(matrix_new(4, 5, kMatF32 | 3));
     for (int r = 0; r < 4; ++r)
@@ -150,8 +144,7 @@ TEST(FacePrewhiten, ZeroMeanUnitDeviationReversedChannels)
     EXPECT_EQ(matrix_row_f32(wf.get(), 0)[0], 0.0f);
 }
 
-TEST(FaceFeatureNet, ResidualWiring)
-{
+TEST(FaceFeatureNet, ResidualWiring) {
     std::mt19937 rng(32);
     const auto bytes = WriteModel(5, ResidualTestNet(rng));
     NetPtr net(convnet_parse(bytes.data(), bytes.size(), ModelRules::Feature));
@@ -182,8 +175,7 @@ TEST(FaceFeatureNet, ResidualWiring)
     EXPECT_FALSE(face_feature_net_usable(tooLong.get()));
 }
 
-TEST(FaceFeature, NormalisedToUnitLength)
-{
+TEST(FaceFeature, NormalisedToUnitLength) {
     // Average pooling over the whole crop, then a fully connected layer with zero weights:
     // the network's output is its bias v, and the feature is v / |v|.
     std::mt19937 rng(33);
@@ -211,8 +203,7 @@ TEST(FaceFeature, NormalisedToUnitLength)
     EXPECT_FALSE(face_feature_extract(net.get(), image.get(), face, small, 200));
 }
 
-TEST(FaceCompare, SimilarityIndexAndVerification)
-{
+TEST(FaceCompare, SimilarityIndexAndVerification) {
     std::mt19937 rng(34);
     auto unit = [&]() {
         auto v = Random(128, rng);

@@ -22,8 +22,7 @@ struct FaceLib {
     PFN_GetVersionInfo GetVersion = nullptr;
     PFN_SaveDIB2Bmp SaveBmp = nullptr;
 
-    explicit FaceLib(const char* path)
-    {
+    explicit FaceLib(const char* path) {
         module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
         if (!module) return;
         Bind(Init, "IMGVideoAlgInit");
@@ -36,25 +35,23 @@ struct FaceLib {
         Bind(GetVersion, "GetVersionInfo");
         Bind(SaveBmp, "SaveDIB2Bmp");
     }
-    ~FaceLib()
-    {
+    ~FaceLib() {
         if (module) dlclose(module);
     }
     FaceLib(const FaceLib&) = delete;
     FaceLib& operator=(const FaceLib&) = delete;
 
-    bool Complete() const
-    {
+    bool Complete() const {
         return Init && Release && Open && Close && Detection && FeaExtract && FeaCompare && GetVersion && SaveBmp;
     }
 
 private:
-    template <typename F> void Bind(F& f, const char* name) { f = reinterpret_cast<F>(dlsym(module, name)); }
+    template <typename F>
+    void Bind(F& f, const char* name) {
+        f = reinterpret_cast<F>(dlsym(module, name));
+    }
 };
 
-inline void SetPath(char (&field)[200], const std::string& path)
-{
-    field[path.copy(field, sizeof field - 1)] = '\0';
-}
+inline void SetPath(char (&field)[200], const std::string& path) { field[path.copy(field, sizeof field - 1)] = '\0'; }
 
 }  // namespace facematch::test

@@ -10,8 +10,7 @@
 namespace facematch {
 namespace {
 
-TEST(DenseMatrix, NewSetsFlagsStepAndRefusesBadSizes)
-{
+TEST(DenseMatrix, NewSetsFlagsStepAndRefusesBadSizes) {
     MatrixPtr m(matrix_new(3, 5, kMatU8 | 3));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->type, kMatU8 | 3 | kMatDense | kMatOwner);
@@ -26,8 +25,7 @@ TEST(DenseMatrix, NewSetsFlagsStepAndRefusesBadSizes)
     EXPECT_FALSE(MatrixPtr(matrix_new(2, 2, 3 << kMatDepthShift | 1)));
 }
 
-TEST(DenseMatrix, SliceOutsideIsZero)
-{
+TEST(DenseMatrix, SliceOutsideIsZero) {
     MatrixPtr src(matrix_new(4, 4, kMatU8 | 3));
     for (int r = 0; r < 4; ++r)
         for (int e = 0; e < 12; ++e) src->data[r * src->step + e] = static_cast<uint8_t>(10 * r + e);
@@ -47,8 +45,7 @@ TEST(DenseMatrix, SliceOutsideIsZero)
     EXPECT_FALSE(MatrixPtr(matrix_slice(&plain, 0, 0, 1, 1)));
 }
 
-TEST(DenseMatrix, BilinearResizeClampsEdges)
-{
+TEST(DenseMatrix, BilinearResizeClampsEdges) {
     MatrixPtr src(matrix_new(2, 2, kMatU8 | 3));
     for (int r = 0; r < 2; ++r)
         for (int k = 0; k < 3; ++k) {
@@ -70,8 +67,7 @@ TEST(DenseMatrix, BilinearResizeClampsEdges)
     EXPECT_FALSE(MatrixPtr(matrix_resample(src.get(), 4, 4, 1)));
 }
 
-TEST(DenseMatrix, NormalizeMapsByteRange)
-{
+TEST(DenseMatrix, NormalizeMapsByteRange) {
     MatrixPtr src(matrix_new(1, 2, kMatF32 | 3));
     float* p = matrix_row_f32(src.get(), 0);
     for (int e = 0; e < 6; ++e) p[e] = e < 3 ? 0.0f : 255.0f;
@@ -92,8 +88,7 @@ TEST(DenseMatrix, NormalizeMapsByteRange)
     EXPECT_EQ(b->data[2], 199);  // 199.0 truncated
 }
 
-TEST(DenseMatrix, TransposeSwapsPositions)
-{
+TEST(DenseMatrix, TransposeSwapsPositions) {
     MatrixPtr m(matrix_new(2, 3, kMatF32 | 3));
     for (int r = 0; r < 2; ++r)
         for (int e = 0; e < 9; ++e) matrix_row_f32(m.get(), r)[e] = static_cast<float>(100 * r + e);
@@ -105,8 +100,7 @@ TEST(DenseMatrix, TransposeSwapsPositions)
             for (int k = 0; k < 3; ++k) EXPECT_EQ(matrix_row_f32(m.get(), r)[c * 3 + k], 100 * c + r * 3 + k);
 }
 
-TEST(DenseMatrix, GemmMatchesPlainProduct)
-{
+TEST(DenseMatrix, GemmMatchesPlainProduct) {
     std::mt19937 rng(9);
     std::uniform_real_distribution<float> d(-1, 1);
     for (auto [n, m, k] : {std::tuple{1, 1, 1}, {3, 5, 7}, {4, 4, 8}, {6, 3, 13}}) {
@@ -127,8 +121,7 @@ TEST(DenseMatrix, GemmMatchesPlainProduct)
     }
 }
 
-TEST(RecordArray, GrowsByHalf)
-{
+TEST(RecordArray, GrowsByHalf) {
     TRecordArray* a = record_array_new(8, 3);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->type, kMatOwner);

@@ -19,14 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ModelDir()
-{
+std::string ModelDir() {
     const char* env = std::getenv("FACEMATCH_MODEL_DIR");
     return env && *env ? env : FACEMATCH_MODEL_DIR;
 }
 
-bool HaveModels(std::string* why)
-{
+bool HaveModels(std::string* why) {
     for (const char* name : {"det1.bin", "det2.bin", "det3.bin"}) {
         if (!fs::exists(fs::path(ModelDir()) / name)) {
             *why = "detector models not found in " + ModelDir() +
@@ -38,8 +36,7 @@ bool HaveModels(std::string* why)
 }
 
 // An input envelope over a whole picture, pointing at the call's own record.
-TFaceAlgInfo Envelope(const cv::Mat& rgb, void* record)
-{
+TFaceAlgInfo Envelope(const cv::Mat& rgb, void* record) {
     TFaceAlgInfo in{};
     in.nWidth = rgb.cols;
     in.nHeight = rgb.rows;
@@ -49,8 +46,7 @@ TFaceAlgInfo Envelope(const cv::Mat& rgb, void* record)
     return in;
 }
 
-cv::Mat ReadRgb(const std::string& name)
-{
+cv::Mat ReadRgb(const std::string& name) {
     cv::Mat bgr = cv::imread(std::string(FACEMATCH_TEST_IMAGES) + "/" + name, cv::IMREAD_COLOR);
     cv::Mat rgb;
     if (!bgr.empty()) cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
@@ -59,8 +55,7 @@ cv::Mat ReadRgb(const std::string& name)
 
 class PhotoTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string why;
         if (!HaveModels(&why)) GTEST_SKIP() << why;
         ASSERT_TRUE(lib_.Complete()) << dlerror();
@@ -78,16 +73,14 @@ protected:
         ASSERT_EQ(lib_.Open(&handle_, 0, &param), 0);
         ASSERT_NE(handle_, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (handle_) {
             EXPECT_EQ(lib_.Close(handle_, 0), 0);
         }
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
-    TFaceDetectOutput Detect(const cv::Mat& rgb)
-    {
+    TFaceDetectOutput Detect(const cv::Mat& rgb) {
         TFaceDetectRoi roi{0, 0, rgb.cols, rgb.rows};
         TFaceDetectOutput result{};
         TFaceAlgInfo in = Envelope(rgb, &roi), out{};
@@ -101,25 +94,17 @@ protected:
     fs::path dir_;
 };
 
-cv::CascadeClassifier Cascade(const char* name)
-{
+cv::CascadeClassifier Cascade(const char* name) {
     cv::CascadeClassifier c(std::string(FACEMATCH_CASCADES) + "/" + name);
     EXPECT_FALSE(c.empty()) << name;
     return c;
 }
 
-cv::Point2f Centre(const cv::Rect& r)
-{
-    return {r.x + r.width / 2.0f, r.y + r.height / 2.0f};
-}
+cv::Point2f Centre(const cv::Rect& r) { return {r.x + r.width / 2.0f, r.y + r.height / 2.0f}; }
 
-float Distance(cv::Point2f a, cv::Point2f b)
-{
-    return std::hypot(a.x - b.x, a.y - b.y);
-}
+float Distance(cv::Point2f a, cv::Point2f b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-TEST_F(PhotoTest, FindsTheAstronautLikeOpenCv)
-{
+TEST_F(PhotoTest, FindsTheAstronautLikeOpenCv) {
     cv::Mat rgb = ReadRgb("astronaut.png");
     ASSERT_FALSE(rgb.empty());
     const TFaceDetectOutput r = Detect(rgb);
@@ -166,18 +151,19 @@ TEST_F(PhotoTest, FindsTheAstronautLikeOpenCv)
     cv::Rect lower(haar.x, haar.y + haar.height / 2, haar.width, haar.height / 2);
     Cascade("haarcascade_smile.xml").detectMultiScale(gray(lower), smiles, 1.1, 20, 0, cv::Size(25, 15));
     ASSERT_FALSE(smiles.empty());
-    cv::Rect mouth = *std::max_element(smiles.begin(), smiles.end(), [](auto& a, auto& c) { return a.area() < c.area(); });
+    cv::Rect mouth =
+        *std::max_element(smiles.begin(), smiles.end(), [](auto& a, auto& c) { return a.area() < c.area(); });
     mouth += cv::Point(lower.x, lower.y);
     std::printf("mouth ours %.1f,%.1f %.1f,%.1f cascade %d,%d %dx%d\n", b.landmarkX[3], b.landmarkY[3], b.landmarkX[4],
                 b.landmarkY[4], mouth.x, mouth.y, mouth.width, mouth.height);
-    const cv::Rect mouthArea(mouth.x - mouth.width / 4, mouth.y - mouth.height / 4, mouth.width * 3 / 2, mouth.height * 3 / 2);
+    const cv::Rect mouthArea(mouth.x - mouth.width / 4, mouth.y - mouth.height / 4, mouth.width * 3 / 2,
+                             mouth.height * 3 / 2);
     for (int k = 3; k < 5; ++k) EXPECT_TRUE(mouthArea.contains(cv::Point(b.landmarkX[k], b.landmarkY[k]))) << k;
     EXPECT_GT(r.Quality[0].quality, 0.5f);
     EXPECT_LE(r.Quality[0].quality, 1.0f);
 }
 
-TEST_F(PhotoTest, RegionOffsetsMoveTheBoxes)
-{
+TEST_F(PhotoTest, RegionOffsetsMoveTheBoxes) {
     cv::Mat rgb = ReadRgb("astronaut.png");
     ASSERT_FALSE(rgb.empty());
     const TFaceDetectOutput whole = Detect(rgb);
@@ -193,9 +179,9 @@ TEST_F(PhotoTest, RegionOffsetsMoveTheBoxes)
     EXPECT_NEAR(part.Faces[0].landmarkX[2], whole.Faces[0].landmarkX[2], 6);
 }
 
-TEST_F(PhotoTest, NoFacesInFaceFreePictures)
-{
-    for (const char* name : {"coffee.png", "rocket.jpg", "coins.png", "moon.png", "brick.png", "hubble_deep_field.jpg"}) {
+TEST_F(PhotoTest, NoFacesInFaceFreePictures) {
+    for (const char* name :
+         {"coffee.png", "rocket.jpg", "coins.png", "moon.png", "brick.png", "hubble_deep_field.jpg"}) {
         cv::Mat rgb = ReadRgb(name);
         ASSERT_FALSE(rgb.empty()) << name;
         const TFaceDetectOutput r = Detect(rgb);
@@ -206,8 +192,7 @@ TEST_F(PhotoTest, NoFacesInFaceFreePictures)
     }
 }
 
-TEST_F(PhotoTest, FeatureOfTheDetectedFaceHasUnitLength)
-{
+TEST_F(PhotoTest, FeatureOfTheDetectedFaceHasUnitLength) {
     cv::Mat rgb = ReadRgb("astronaut.png");
     TFaceDetectOutput faces = Detect(rgb);
     ASSERT_EQ(faces.FaceCount, 1);

@@ -33,8 +33,8 @@ int32_t AudProcOpen(HAUDPROC* phProc, TAudProcOpen* ptOpen, TAudProcOpenExt*) {
     if (!ptOpen || ptOpen->u32StructSize != sizeof(TAudProcOpen)) return kBadArgs;
     const TAudProcOpen& o = *ptOpen;
     if (o.u32InBits != 16 || o.u32OutBits != 16 || o.u32InChannels < 1 || o.u32InChannels > 2 ||
-        o.u32OutChannels != o.u32InChannels || o.u32InRate == 0 ||
-        o.u32OutRate == 0 || o.u32OutRate % 8000 != 0 || o.u32OutRate > 192000 || o.u32InRate > 192000)
+        o.u32OutChannels != o.u32InChannels || o.u32InRate == 0 || o.u32OutRate == 0 || o.u32OutRate % 8000 != 0 ||
+        o.u32OutRate > 192000 || o.u32InRate > 192000)
         return kBadArgs;
     auto* p = new (std::nothrow) TAudProc;
     if (!p) return kNoResampler;

@@ -9,13 +9,13 @@
 struct TAudProcOpen {
     uint32_t u32StructSize;  // sizeof(TAudProcOpen)
     uint32_t u32Reserved;
-    uint32_t u32InBytes;     // input bytes of one AudProcess call
+    uint32_t u32InBytes;  // input bytes of one AudProcess call
     uint32_t u32InRate;
     uint32_t u32InBits;      // 16
     uint32_t u32InChannels;  // 1 or 2
     uint32_t u32OutRate;
-    uint32_t u32OutBits;     // 16
-    uint32_t u32OutChannels; // as u32InChannels
+    uint32_t u32OutBits;      // 16
+    uint32_t u32OutChannels;  // as u32InChannels
     uint32_t u32Flags;
 };
 
@@ -29,8 +29,8 @@ struct TAudProcInput {
     uint8_t* pbyDst;
     uint32_t u32SrcBytes;
     uint32_t u32DstBytes;
-    uint32_t u32SrcBits;     // 16
-    uint32_t u32DstBits;     // 16
+    uint32_t u32SrcBits;  // 16
+    uint32_t u32DstBits;  // 16
     uint32_t u32Reserved;
 };
 

@@ -25,8 +25,8 @@ struct TAudioAdaptive {
     TChunkPlan Plan(int32_t nBuffered, int32_t nChunk, int32_t nStartLen, bool bMuted, bool* pbPlaying,
                     bool* pbThresholdReached);
 
-    int32_t nDrops = 0;        // chunks still to drop
-    int32_t nStage = 0;        // 0 to 2
+    int32_t nDrops = 0;  // chunks still to drop
+    int32_t nStage = 0;  // 0 to 2
     int32_t nSamples = 0;
     int32_t nUnderruns = 0;
     int32_t nSkipped = 0;

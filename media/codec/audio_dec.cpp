@@ -73,11 +73,9 @@ BOOL32 CVxvAudioDec::Create(TDecoderParam* ptParam, TDecoderState* ptState) {
     m_pcSnd.reset(new (std::nothrow) CVxvMediaSnd);
     if (!m_pcSnd) return fail("(CVxvAudioDec::Create)new CVxvMediaSnd 出错\n", 10028);
     m_pcCodec.reset(new (std::nothrow) CVxvMp3Codec);
-    if (!m_pcCodec)
-        return fail("(CVxvAudioDec::Create)new CVxvMp3Codec 出错\n", 10028);
+    if (!m_pcCodec) return fail("(CVxvAudioDec::Create)new CVxvMp3Codec 出错\n", 10028);
     m_pbyWork.reset(new (std::nothrow) u8[kMaxFrame]);
-    if (!m_pbyWork)
-        return fail("(CVxvAudioDec::Create) error: 分配解码内存失败1(空指针)===================\n", 0);
+    if (!m_pbyWork) return fail("(CVxvAudioDec::Create) error: 分配解码内存失败1(空指针)===================\n", 0);
     if (m_pcRcv->Create(kMaxFrame, &AudioDataProc, reinterpret_cast<uintptr_t>(this), 0) != 0)
         return fail("(CVxvAudioDec::Create) the receiver cannot be created\n", DEC_ERR_MEDIA_OBJECT);
     if (m_bRcvOnly) return 1;

@@ -30,8 +30,7 @@ struct tACMDriverInfo {
     HACMDRIVERID hadid;
 };
 
-BOOL ACMDriverEnumCallback(HACMDRIVERID hadid, DWORD_PTR dwInstance, DWORD /*fdwSupport*/)
-{
+BOOL ACMDriverEnumCallback(HACMDRIVERID hadid, DWORD_PTR dwInstance, DWORD /*fdwSupport*/) {
     auto* info = reinterpret_cast<tACMDriverInfo*>(dwInstance);
     info->bIsValid = 0;
     ACMDRIVERDETAILSA d{};
@@ -56,16 +55,14 @@ BOOL ACMDriverEnumCallback(HACMDRIVERID hadid, DWORD_PTR dwInstance, DWORD /*fdw
 }
 
 // Looks the MP3 driver up among the installed drivers; true when the enumeration ran.
-bool FindACMDriver(tACMDriverInfo* info, u16 wFormatTag)
-{
+bool FindACMDriver(tACMDriverInfo* info, u16 wFormatTag) {
     *info = tACMDriverInfo{wFormatTag, 172, 10, nullptr, 0, nullptr};
     return acmDriverEnum(&ACMDriverEnumCallback, reinterpret_cast<DWORD_PTR>(info), ACM_DRIVERENUMF_NOLOCAL) ==
            MMSYSERR_NOERROR;
 }
 
 // Polls `done` for up to 5000 ms.
-bool WaitDone(const std::atomic<bool>& done)
-{
+bool WaitDone(const std::atomic<bool>& done) {
     for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return done;
 }
@@ -74,36 +71,29 @@ bool WaitDone(const std::atomic<bool>& done)
 
 void CVxvAudioEnc::SetWatchdogPeriod(u32 dwMs) { g_dwWatchdogMs = dwMs ? dwMs : 10000; }
 
-void CVxvAudioEnc::ScaleVolume(int16_t* s, size_t n, u8 byVolume)
-{
+void CVxvAudioEnc::ScaleVolume(int16_t* s, size_t n, u8 byVolume) {
     if (byVolume == 255) return;
     const float v = float(byVolume) / 255.0f;
     for (size_t i = 0; i < n; ++i) s[i] = int16_t(v * float(s[i]));  // truncated toward zero
 }
 
-CVxvAudioEnc::CVxvAudioEnc()
-{
-    m_hBufIdle = CreateEventA(nullptr, TRUE, TRUE, nullptr);
-}
+CVxvAudioEnc::CVxvAudioEnc() { m_hBufIdle = CreateEventA(nullptr, TRUE, TRUE, nullptr); }
 
-CVxvAudioEnc::~CVxvAudioEnc()
-{
+CVxvAudioEnc::~CVxvAudioEnc() {
     Shutdown();
     if (m_hBufIdle) CloseHandle(m_hBufIdle);
     VadDestroy(m_ptVad);
     delete[] m_psVadSamples;
 }
 
-void CVxvAudioEnc::Shutdown()
-{
+void CVxvAudioEnc::Shutdown() {
     Teardown();
     delete m_pcSnd;
     m_pcSnd = nullptr;
     m_bSndCreated = false;
 }
 
-BOOL32 CVxvAudioEnc::SetUp()
-{
+BOOL32 CVxvAudioEnc::SetUp() {
     Teardown();
     if (!m_pcSnd) {
         m_pcSnd = new (std::nothrow) CVxvMediaSnd;
@@ -119,13 +109,11 @@ BOOL32 CVxvAudioEnc::SetUp()
     return m_ptVad && m_psVadSamples && m_hBufIdle;
 }
 
-bool CVxvAudioEnc::WaitBufferIdle(u32 dwMs)
-{
+bool CVxvAudioEnc::WaitBufferIdle(u32 dwMs) {
     return !m_hBufIdle || WaitForSingleObject(m_hBufIdle, dwMs) == WAIT_OBJECT_0;
 }
 
-BOOL32 CVxvAudioEnc::StartEncode()
-{
+BOOL32 CVxvAudioEnc::StartEncode() {
     if (!m_pcSnd || m_byAudioMode == kNoAudioMode || !m_hStream) return 0;
     if (m_bEncAudio) return 1;
     m_pcSnd->ResetFrameId();
@@ -133,14 +121,12 @@ BOOL32 CVxvAudioEnc::StartEncode()
     return 1;
 }
 
-BOOL32 CVxvAudioEnc::StopEncode()
-{
+BOOL32 CVxvAudioEnc::StopEncode() {
     m_bEncAudio = false;
     return WaitBufferIdle(kEncodeStopWaitMs);
 }
 
-BOOL32 CVxvAudioEnc::StartSend(u32 dwSSRC)
-{
+BOOL32 CVxvAudioEnc::StartSend(u32 dwSSRC) {
     if (!m_pcSnd) return 0;
     m_dwKeptSSRC = dwSSRC;
     m_pcSnd->ResetSSRC(dwSSRC);
@@ -149,19 +135,16 @@ BOOL32 CVxvAudioEnc::StartSend(u32 dwSSRC)
     return 1;
 }
 
-BOOL32 CVxvAudioEnc::StopSend()
-{
+BOOL32 CVxvAudioEnc::StopSend() {
     m_bSendAudio = false;
     return WaitBufferIdle(kSendStopWaitMs);
 }
 
-BOOL32 CVxvAudioEnc::SetNetSndParam(const TNetSndParam* ptParam, BOOL32 bForce)
-{
+BOOL32 CVxvAudioEnc::SetNetSndParam(const TNetSndParam* ptParam, BOOL32 bForce) {
     return ApplyDestinations(ptParam, bForce != 0);
 }
 
-BOOL32 CVxvAudioEnc::ApplyDestinations(const TNetSndParam* ptParam, bool bForce)
-{
+BOOL32 CVxvAudioEnc::ApplyDestinations(const TNetSndParam* ptParam, bool bForce) {
     const bool wasSending = m_bSendAudio;
     if (wasSending) StopSend();
     BOOL32 ok = 0;
@@ -192,16 +175,14 @@ BOOL32 CVxvAudioEnc::ApplyDestinations(const TNetSndParam* ptParam, bool bForce)
     return ok;
 }
 
-BOOL32 CVxvAudioEnc::PauseCap()
-{
+BOOL32 CVxvAudioEnc::PauseCap() {
     EncPrintf(1, "[PauseCap] Start...............\n");
     BOOL32 ok = m_hWaveIn && waveInReset(m_hWaveIn) == MMSYSERR_NOERROR;
     EncPrintf(1, "[PauseCap] End  bRet:%d............\n", ok);
     return ok;
 }
 
-BOOL32 CVxvAudioEnc::RestartCap()
-{
+BOOL32 CVxvAudioEnc::RestartCap() {
     EncPrintf(1, "[RestartCap] Start ............\n");
     if (!m_pcSnd) return 0;
     PauseCap();
@@ -211,8 +192,7 @@ BOOL32 CVxvAudioEnc::RestartCap()
     return ok;
 }
 
-bool CVxvAudioEnc::StartCaptureThread()
-{
+bool CVxvAudioEnc::StartCaptureThread() {
     m_bCapThreadDone = false;
     m_dwCapThreadId = 0;
     try {
@@ -226,8 +206,7 @@ bool CVxvAudioEnc::StartCaptureThread()
     return m_dwCapThreadId != 0;
 }
 
-bool CVxvAudioEnc::StartWatchdog()
-{
+bool CVxvAudioEnc::StartWatchdog() {
     m_hWatchdogStop = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (!m_hWatchdogStop) return false;
     m_bWatchdogDone = false;
@@ -240,8 +219,7 @@ bool CVxvAudioEnc::StartWatchdog()
     return true;
 }
 
-BOOL32 CVxvAudioEnc::SetAudioMode(u8 byAudioMode, u16 wAudioDuration)
-{
+BOOL32 CVxvAudioEnc::SetAudioMode(u8 byAudioMode, u16 wAudioDuration) {
     EncPrintf(1, "[SetAudioMode] byAudioMode:%d, wAudioDuration:%d......\n", byAudioMode, wAudioDuration);
     if (byAudioMode >= kAudioModeCount || wAudioDuration == 0) return 0;
     if (byAudioMode == m_byAudioMode) return 1;
@@ -266,8 +244,8 @@ BOOL32 CVxvAudioEnc::SetAudioMode(u8 byAudioMode, u16 wAudioDuration)
         return 0;
     }
 
-    MMRESULT mmr = waveInOpen(&m_hWaveIn, 0, &mode.tCapture.tFmt, DWORD_PTR(m_dwCapThreadId.load()), 0,
-                              CALLBACK_THREAD);
+    MMRESULT mmr =
+        waveInOpen(&m_hWaveIn, 0, &mode.tCapture.tFmt, DWORD_PTR(m_dwCapThreadId.load()), 0, CALLBACK_THREAD);
     if (mmr != MMSYSERR_NOERROR) {
         m_hWaveIn = nullptr;
         Teardown();
@@ -373,8 +351,7 @@ BOOL32 CVxvAudioEnc::SetAudioMode(u8 byAudioMode, u16 wAudioDuration)
     return 1;
 }
 
-void CVxvAudioEnc::CaptureLoop()
-{
+void CVxvAudioEnc::CaptureLoop() {
     MSG msg{};
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // creates this thread's queue
     m_dwCapThreadId = GetCurrentThreadId();
@@ -386,8 +363,7 @@ void CVxvAudioEnc::CaptureLoop()
     m_bCapThreadDone = true;
 }
 
-void CVxvAudioEnc::OnBuffer(WAVEHDR* h)
-{
+void CVxvAudioEnc::OnBuffer(WAVEHDR* h) {
     if (!h) return;
     if (m_hBufIdle) ResetEvent(m_hBufIdle);
     m_wWatchdog = 0;
@@ -406,8 +382,7 @@ void CVxvAudioEnc::OnBuffer(WAVEHDR* h)
     if (m_hBufIdle) SetEvent(m_hBufIdle);
 }
 
-void CVxvAudioEnc::EncodeAndSend(const u8* pcm, u32 len)
-{
+void CVxvAudioEnc::EncodeAndSend(const u8* pcm, u32 len) {
     if (!m_bEncAudio || !m_hStream || !m_pbySrc) return;
     if (len > m_nPcmSize) return;  // never more than the converter's buffer
     if (m_bAudioMute)
@@ -431,8 +406,7 @@ void CVxvAudioEnc::EncodeAndSend(const u8* pcm, u32 len)
     if (m_bSendAudio && outLen > 0) SendFrame(outLen);
 }
 
-void CVxvAudioEnc::SendFrame(u32 dwLen)
-{
+void CVxvAudioEnc::SendFrame(u32 dwLen) {
     std::lock_guard<std::mutex> g(m_sendLock);
     const u8 mode = m_byAudioMode;
     u8 pt = 0;
@@ -448,8 +422,7 @@ void CVxvAudioEnc::SendFrame(u32 dwLen)
     if (m_pcSnd) m_pcSnd->Send(&m_tFrame);
 }
 
-void CVxvAudioEnc::WatchdogLoop()
-{
+void CVxvAudioEnc::WatchdogLoop() {
     const u32 period = g_dwWatchdogMs;
     while (WaitForSingleObject(m_hWatchdogStop, period) == WAIT_TIMEOUT) {
         if (m_wWatchdog != 0) {
@@ -462,8 +435,7 @@ void CVxvAudioEnc::WatchdogLoop()
     m_bWatchdogDone = true;
 }
 
-void CVxvAudioEnc::StopWatchdog()
-{
+void CVxvAudioEnc::StopWatchdog() {
     if (m_tWatchdog.joinable()) {
         SetEvent(m_hWatchdogStop);
         WaitDone(m_bWatchdogDone);
@@ -473,8 +445,7 @@ void CVxvAudioEnc::StopWatchdog()
     m_hWatchdogStop = nullptr;
 }
 
-void CVxvAudioEnc::StopCaptureThread()
-{
+void CVxvAudioEnc::StopCaptureThread() {
     if (!m_tCapThread.joinable()) return;
     // Posted until it is taken (a full queue refuses it); the thread is then waited for.
     const DWORD id = m_dwCapThreadId;
@@ -491,21 +462,20 @@ void CVxvAudioEnc::StopCaptureThread()
     m_dwCapThreadId = 0;
 }
 
-void CVxvAudioEnc::CloseConverter()
-{
+void CVxvAudioEnc::CloseConverter() {
     if (!m_hStream) return;
     m_tStreamHdr.pbSrc = m_pbySrc;
     m_tStreamHdr.cbSrcLength = m_nPcmSize;
     m_tStreamHdr.pbDst = m_pbyOut ? m_pbyOut + kHeadRoom : nullptr;
     m_tStreamHdr.cbDstLength = m_nMp3Size;
-    if (m_tStreamHdr.fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED) acmStreamUnprepareHeader(m_hStream, &m_tStreamHdr, 0);
+    if (m_tStreamHdr.fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED)
+        acmStreamUnprepareHeader(m_hStream, &m_tStreamHdr, 0);
     acmStreamClose(m_hStream, 0);
     m_hStream = nullptr;
     m_tStreamHdr = ACMSTREAMHEADER{};
 }
 
-void CVxvAudioEnc::CloseInput()
-{
+void CVxvAudioEnc::CloseInput() {
     if (m_hWaveIn) {
         // The device gives every queued buffer back before the buffers are released.
         waveInStop(m_hWaveIn);
@@ -522,8 +492,7 @@ void CVxvAudioEnc::CloseInput()
     }
 }
 
-void CVxvAudioEnc::Teardown()
-{
+void CVxvAudioEnc::Teardown() {
     StopWatchdog();
     StopCaptureThread();
     CloseConverter();

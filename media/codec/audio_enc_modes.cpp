@@ -2,29 +2,25 @@
 
 namespace {
 
-constexpr TAudioModeFormat Pcm(uint32_t rate, uint16_t channels)
-{
+constexpr TAudioModeFormat Pcm(uint32_t rate, uint16_t channels) {
     return TAudioModeFormat{{WAVE_FORMAT_PCM, channels, rate, rate * 2u * channels, uint16_t(2 * channels), 16, 0}, {}};
 }
 
 constexpr TAudioModeFormat Coded(uint16_t tag, uint32_t rate, uint16_t channels, uint32_t avg, uint16_t align,
-                                 uint16_t bits)
-{
+                                 uint16_t bits) {
     return TAudioModeFormat{{tag, channels, rate, avg, align, bits, 0}, {}};
 }
 
 // MPEG layer 3 tail: ID (u16), flags (u32), block size (u16), frames per block (u16),
 // codec delay (u16), little-endian.
-constexpr TAudioModeFormat Mp3(uint32_t rate, uint16_t channels, uint32_t avg, uint16_t block, uint16_t frames)
-{
+constexpr TAudioModeFormat Mp3(uint32_t rate, uint16_t channels, uint32_t avg, uint16_t block, uint16_t frames) {
     return TAudioModeFormat{{WAVE_FORMAT_MPEGLAYER3, channels, rate, avg, 1, 0, 12},
                             {1, 0, 2, 0, 0, 0, uint8_t(block & 0xFF), uint8_t(block >> 8), uint8_t(frames & 0xFF),
                              uint8_t(frames >> 8), uint8_t(1393 & 0xFF), uint8_t(1393 >> 8)}};
 }
 
 // A 10-byte tail whose first word is `word`.
-constexpr TAudioModeFormat Tail10(uint16_t tag, uint32_t avg, uint16_t align, uint16_t word)
-{
+constexpr TAudioModeFormat Tail10(uint16_t tag, uint32_t avg, uint16_t align, uint16_t word) {
     return TAudioModeFormat{{tag, 1, 8000, avg, align, 0, 10}, {uint8_t(word & 0xFF), uint8_t(word >> 8)}};
 }
 
@@ -66,26 +62,18 @@ constexpr uint8_t kPayload[16] = {99, 99, 99, 99, 99, 8, 0, 4, 4, 15, 9, 18, 98,
 
 }  // namespace
 
-const TAudioModeEntry& AudioModeEntry(uint8_t byMode)
-{
-    return kModes[byMode < kAudioModeCount ? byMode : 5];
-}
+const TAudioModeEntry& AudioModeEntry(uint8_t byMode) { return kModes[byMode < kAudioModeCount ? byMode : 5]; }
 
-uint32_t AudioModePcmSize(uint8_t byMode, uint16_t wDurationMs)
-{
+uint32_t AudioModePcmSize(uint8_t byMode, uint16_t wDurationMs) {
     if (byMode >= kAudioModeCount) return 0;
     if (byMode < 16 && kPcmSize[byMode] != 0) return kPcmSize[byMode];
     const WAVEFORMATEX& f = kModes[byMode].tCapture.tFmt;
     return uint32_t(f.nBlockAlign) * (uint32_t(wDurationMs) * f.nSamplesPerSec / 1000u);
 }
 
-uint8_t AudioModeSenderPayload(uint8_t byMode)
-{
-    return byMode < 16 ? kPayload[byMode] : 99;
-}
+uint8_t AudioModeSenderPayload(uint8_t byMode) { return byMode < 16 ? kPayload[byMode] : 99; }
 
-bool AudioModeFramePayload(uint8_t byMode, uint8_t* pbyPayload)
-{
+bool AudioModeFramePayload(uint8_t byMode, uint8_t* pbyPayload) {
     if (byMode >= 16) return false;
     *pbyPayload = kPayload[byMode];
     return true;

@@ -8,8 +8,7 @@ constexpr uint32_t kFloorCap = 1073741;
 constexpr uint32_t kMinActiveEnergy = 33955;
 }  // namespace
 
-TVadState* VadCreate(int32_t nFrameLength)
-{
+TVadState* VadCreate(int32_t nFrameLength) {
     auto* s = new (std::nothrow) TVadState{};
     if (s) s->nFrameLength = nFrameLength;
     return s;
@@ -17,8 +16,7 @@ TVadState* VadCreate(int32_t nFrameLength)
 
 void VadDestroy(TVadState* ptState) { delete ptState; }
 
-uint32_t VadProcess(TVadState* s, const int16_t* x)
-{
+uint32_t VadProcess(TVadState* s, const int16_t* x) {
     const int32_t n = 4 * (s->nFrameLength / 4);
     if (n <= 0) return 0;
     uint64_t sum = 0;
@@ -70,14 +68,12 @@ uint32_t VadProcess(TVadState* s, const int16_t* x)
     return d;
 }
 
-void VadMarkFrame(uint8_t* f, size_t nLen, uint32_t dwDecision)
-{
+void VadMarkFrame(uint8_t* f, size_t nLen, uint32_t dwDecision) {
     if (nLen < 4) return;
     f[3] = uint8_t((f[3] & ~1u) | (dwDecision == 1 ? 1u : 0u));
 }
 
-void VadBuildSamples(const int16_t* v, size_t nValues, int16_t* out)
-{
+void VadBuildSamples(const int16_t* v, size_t nValues, int16_t* out) {
     const size_t group = std::clamp<size_t>(nValues / kVadFrameLength, 1, 8);
     for (size_t k = 0; k < size_t(kVadFrameLength); ++k) {
         const size_t at = k * group;

@@ -102,8 +102,9 @@ BOOL32 CVxvAudioOut::SetRatio(TDecoderParam* ptParam, TDecoderState* ptState, s3
     s32 start = chunk * ptParam->m_nAudioStartPlayBufNum;
     if (resampling) start = s32(float(start) / ratio);
     if (!Init(&format, chunk, ring, start)) {
-        DecPrintf(0, "(CVxvAudioOut::SetRatio) (!Init(pwfDes, nPlayLen, nBufLen, nStartPlayLen) ) "
-                     "条件为真，设置音频参数出错\n");
+        DecPrintf(0,
+                  "(CVxvAudioOut::SetRatio) (!Init(pwfDes, nPlayLen, nBufLen, nStartPlayLen) ) "
+                  "条件为真，设置音频参数出错\n");
         m_nMediaType = 255;
         m_wSrcRate = m_wSrcChannels = 0;
         return 0;
@@ -313,8 +314,8 @@ void CVxvAudioOut::FillResampled(u8* out, s32 len) {
 BOOL32 CVxvAudioOut::AudioProc(const u8* pbySrc, s32 nSrcLen, u8* pbyDst, s32 nDstLen) {
     if (!m_hProc) {
         if (m_bProcFailed) return 0;
-        TAudProcOpen open{sizeof(TAudProcOpen), 0, u32(nSrcLen), m_wSrcRate, 16, m_wSrcChannels, m_dwOutRate, 16,
-                          m_wSrcChannels, 0};
+        TAudProcOpen open{sizeof(TAudProcOpen), 0,           u32(nSrcLen), m_wSrcRate,     16,
+                          m_wSrcChannels,       m_dwOutRate, 16,           m_wSrcChannels, 0};
         TAudProcOpenExt ext{};
         const int32_t rc = AudProcOpen(&m_hProc, &open, &ext);
         if (rc != 0) {

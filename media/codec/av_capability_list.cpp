@@ -16,7 +16,7 @@ struct TVideoCap {
     DWORD dwFourCC;
 };
 constexpr TVideoCap kVideoCaps[] = {
-    {26, mmioFOURCC('M', 'J', 'P', 'G')},  {31, mmioFOURCC('v', 'x', 'h', '1')}, {33, mmioFOURCC('v', 'x', 'm', '2')},
+    {26, mmioFOURCC('M', 'J', 'P', 'G')},  {31, mmioFOURCC('v', 'x', 'h', '1')},  {33, mmioFOURCC('v', 'x', 'm', '2')},
     {34, mmioFOURCC('v', 'x', 'h', '3')},  {101, mmioFOURCC('v', 'x', 'h', '3')}, {97, mmioFOURCC('v', 'x', 'm', '4')},
     {106, mmioFOURCC('v', 'x', 'h', '4')}, {111, mmioFOURCC('V', 'X', 'H', '5')},
 };
@@ -26,7 +26,7 @@ struct TAudioCap {
     uint8_t byIndex;
 };
 constexpr TAudioCap kAudioCaps[] = {
-    {0, 6},   {4, 7},    {5, 13},   {8, 5},    {9, 10},   {15, 9},   {18, 11},  {98, 12},  {99, 4},
+    {0, 6},    {4, 7},    {5, 13},   {8, 5},    {9, 10},   {15, 9},   {18, 11},  {98, 12},  {99, 4},
     {102, 14}, {105, 17}, {108, 15}, {109, 16}, {110, 18}, {112, 19}, {113, 20}, {114, 21}, {115, 22},
 };
 

@@ -107,8 +107,8 @@ public:
     // At most 16 rectangles are kept; 10000 (not stored) when the renderer refuses them.
     u16 SetDrawRect(const TDrawRect* ptRects, u8 byCount);
     u16 SetDrawColor(u32 dwColor);  // 0x00BBGGRR
-    u16 SetDrawZoom(u8 byLevel);     // 255 = automatic
-    u16 SetDrawMode(s32 nMode);      // 1 = YV12 surface, else YUY2
+    u16 SetDrawZoom(u8 byLevel);    // 255 = automatic
+    u16 SetDrawMode(s32 nMode);     // 1 = YV12 surface, else YUY2
     u16 SetYuv420ConvertType(BOOL32 bPlain);
     // Draws the caller's I420 picture.
     u16 InputPicture(const u8* pbyPicture, s32 nLen);

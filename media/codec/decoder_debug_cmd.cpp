@@ -79,11 +79,11 @@ void PrintState(const TDecoderState* ptState) {
 
 // The shell hands every command ten words; these adapters give each its own arguments.
 typedef intptr_t W;
-#define DEC_CMD(name, body)                                                        \
-    intptr_t Cmd_##name(W a0, W a1, W a2, W a3, W, W, W, W, W, W) {                \
-        (void)a0, (void)a1, (void)a2, (void)a3;                                    \
-        body;                                                                      \
-        return 0;                                                                  \
+#define DEC_CMD(name, body)                                         \
+    intptr_t Cmd_##name(W a0, W a1, W a2, W a3, W, W, W, W, W, W) { \
+        (void)a0, (void)a1, (void)a2, (void)a3;                     \
+        body;                                                       \
+        return 0;                                                   \
     }
 
 // A double typed as two words (low half first), as the shell of the 32-bit system passed it.
@@ -385,9 +385,7 @@ void vxvdecoderhelp() {
         if (c.inHelp) OspPrintf(1, 0, "%s(%s) -- %s\n", c.name, c.args, c.text);
 }
 
-void setframe(int32_t nMode, int32_t nDivisor) {
-    VxvSetFrameSkip(nMode == 1, nDivisor <= 0 ? 1u : u32(nDivisor));
-}
+void setframe(int32_t nMode, int32_t nDivisor) { VxvSetFrameSkip(nMode == 1, nDivisor <= 0 ? 1u : u32(nDivisor)); }
 
 void setrever(uint32_t dwId, BOOL32 bOn) {
     OnSlot(dwId, [&](CVxvDecoder& d) {

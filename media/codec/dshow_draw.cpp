@@ -191,8 +191,8 @@ s32 CDShowDraw::SetMediaFormat(const BITMAPINFOHEADER* ptHeader) {
         // The surfaces and buffers are made for the created size; another size would be
         // drawn past their ends.
         if (created) {
-            DecPrintf(0, "(CDShowDraw::SetMediaFormat) error: %dx%d is not the created size %dx%d\n",
-                      ptHeader->biWidth, ptHeader->biHeight, m_nWidth, m_nHeight);
+            DecPrintf(0, "(CDShowDraw::SetMediaFormat) error: %dx%d is not the created size %dx%d\n", ptHeader->biWidth,
+                      ptHeader->biHeight, m_nWidth, m_nHeight);
             return 0;
         }
         DropSavedPicture();

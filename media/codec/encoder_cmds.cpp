@@ -17,23 +17,20 @@ const TEncoderStatus* g_ptShown = nullptr;
 
 void Say(const char* text) { OspPrintf(1, 0, "%s", text); }
 
-const char* Dotted(u32 dwAddr, char* buf)
-{
+const char* Dotted(u32 dwAddr, char* buf) {
     in_addr a{};
     a.s_addr = dwAddr;  // network order
     return inet_ntop(AF_INET, &a, buf, INET_ADDRSTRLEN) ? buf : "0.0.0.0";
 }
 
-void PrintSession(const char* title, const TNetSession& s, const char* end)
-{
+void PrintSession(const char* title, const TNetSession& s, const char* end) {
     char rtp[INET_ADDRSTRLEN], rtcp[INET_ADDRSTRLEN];
     Say(title);
-    OspPrintf(1, 0, "RTP: %s:%d,RTCP: %s:%d\n%s", Dotted(s.m_dwRTPAddr, rtp), s.m_wRTPPort, Dotted(s.m_dwRTCPAddr, rtcp),
-              s.m_wRTCPPort, end);
+    OspPrintf(1, 0, "RTP: %s:%d,RTCP: %s:%d\n%s", Dotted(s.m_dwRTPAddr, rtp), s.m_wRTPPort,
+              Dotted(s.m_dwRTCPAddr, rtcp), s.m_wRTCPPort, end);
 }
 
-void PrintSendParam(const TNetSndParam& p, const char* countLine, const char* noneLine)
-{
+void PrintSendParam(const TNetSndParam& p, const char* countLine, const char* noneLine) {
     if (p.m_byNum < 6) {
         OspPrintf(1, 0, countLine, int(p.m_byNum));
         for (u8 i = 0; i < p.m_byNum && i < MAX_NETSND_DEST_NUM; ++i) {
@@ -46,62 +43,54 @@ void PrintSendParam(const TNetSndParam& p, const char* countLine, const char* no
 }
 
 template <void (*F)()>
-intptr_t NoArg(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
-{
+intptr_t NoArg(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
     F();
     return 0;
 }
 template <void (*F)(s32)>
-intptr_t IntArg(intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
-{
+intptr_t IntArg(intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
     F(s32(a));
     return 0;
 }
-intptr_t SetFType(intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
-{
+intptr_t SetFType(intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                  intptr_t) {
     return setftype(s32(a));
 }
-intptr_t SetTos(intptr_t a, intptr_t b, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
-{
+intptr_t SetTos(intptr_t a, intptr_t b, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                intptr_t) {
     return SetMediaTOS(s32(a), s32(b));
 }
-intptr_t GetTos(intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
-{
+intptr_t GetTos(intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
     return GetMediaTOS(s32(a));
 }
 
 }  // namespace
 
-void EncoderSetShownStatus(const TEncoderStatus* ptStatus)
-{
+void EncoderSetShownStatus(const TEncoderStatus* ptStatus) {
     std::lock_guard<std::mutex> g(g_shownLock);
     g_ptShown = ptStatus;
 }
 
-void EncoderClearShownStatus(const TEncoderStatus* ptStatus)
-{
+void EncoderClearShownStatus(const TEncoderStatus* ptStatus) {
     std::lock_guard<std::mutex> g(g_shownLock);
     if (g_ptShown == ptStatus) g_ptShown = nullptr;
 }
 
 extern "C" {
 
-void vxvencoderver()
-{
+void vxvencoderver() {
     OspPrintf(1, 0, " vxvencoder version: %s   ", "vxvencoder 40.00.01.01.060417");
     OspPrintf(1, 0, " compile time: %s,%s \n", __TIME__, __DATE__);
     vxvmedianetver();
 }
 
-void vxvencoderhelp()
-{
+void vxvencoderhelp() {
     vxvencoderver();
     Say("encodershow() -- 查询编码器状态的全局函数\n");
     Say("checkaudin()  -- 音频采集能力\n");
 }
 
-void encodershow()
-{
+void encodershow() {
     std::lock_guard<std::mutex> g(g_shownLock);
     const TEncoderStatus* s = g_ptShown;
     if (!s) {
@@ -127,8 +116,7 @@ void encodershow()
     PrintSendParam(s->m_tVideoSendParam, "     视频目的地址数:%d\n", "     视频目标地址没有设置\n");
 }
 
-void checkaudin()
-{
+void checkaudin() {
     CAVCapCheck check;
     if (check.CheckAudioIn())
         Say("音频采集能力 Ok\t 1\n");
@@ -136,8 +124,7 @@ void checkaudin()
         Say("音频采集能力 false   1\n");
 }
 
-s32 setftype(s32 n)
-{
+s32 setftype(s32 n) {
     if (n == 3 || n == 5 || n == 7) g_nEncFrameType = n;
     return n;
 }
@@ -151,8 +138,7 @@ s32 GetMediaTOS(s32 nType) { return vxvGetMediaTOS(nType); }
 
 }  // extern "C"
 
-void EncoderRegisterCommands()
-{
+void EncoderRegisterCommands() {
     static std::once_flag once;
     std::call_once(once, [] {
         OspRegCommand("vxvencoderver", &NoArg<vxvencoderver>, "vxvencoderver()");

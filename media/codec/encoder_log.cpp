@@ -13,8 +13,7 @@ int32_t g_nEncPreviewOn = 1;
 int32_t g_nEncVideoEncOn = 1;
 int32_t g_nEncFrameType = 7;
 
-void EncPrintf(int32_t nLevel, const char* format, ...)
-{
+void EncPrintf(int32_t nLevel, const char* format, ...) {
     if (nLevel != 0 && nLevel != g_nEncLogLevel) return;
     char text[1024];
     va_list args;
@@ -32,16 +31,14 @@ struct DumpFiles {
     std::map<std::string, std::pair<FILE*, FILE*>> files;
 };
 
-DumpFiles& Dumps()
-{
+DumpFiles& Dumps() {
     static auto* d = new DumpFiles;  // shared by every encoder for the life of the process
     return *d;
 }
 
 }  // namespace
 
-void EncSetDumpFolder(const char* pchFolder)
-{
+void EncSetDumpFolder(const char* pchFolder) {
     DumpFiles& d = Dumps();
     std::lock_guard<std::mutex> g(d.lock);
     for (auto& [name, f] : d.files) {
@@ -52,15 +49,15 @@ void EncSetDumpFolder(const char* pchFolder)
     d.folder = pchFolder && *pchFolder ? pchFolder : ".";
 }
 
-void EncDumpAppend(const char* pchName, const void* pData, uint32_t dwLen)
-{
+void EncDumpAppend(const char* pchName, const void* pData, uint32_t dwLen) {
     DumpFiles& d = Dumps();
     std::lock_guard<std::mutex> g(d.lock);
     auto it = d.files.find(pchName);
     if (it == d.files.end()) {
         const std::string base = d.folder + "/" + pchName;
-        it = d.files.emplace(pchName, std::make_pair(std::fopen((base + ".dat").c_str(), "wb"),
-                                                     std::fopen((base + ".txt").c_str(), "w")))
+        it = d.files
+                 .emplace(pchName, std::make_pair(std::fopen((base + ".dat").c_str(), "wb"),
+                                                  std::fopen((base + ".txt").c_str(), "w")))
                  .first;
     }
     if (it->second.first && dwLen) {

@@ -66,13 +66,15 @@ int32_t LoopBufWrite(TLoopBuf* p, const void* pSrc, int32_t n) {
     int32_t left = n;
     if (p->nCapacity - p->nWrite < left) {
         const int32_t head = p->nCapacity - p->nWrite;
-        std::memcpy(p->pbyMem + static_cast<size_t>(p->nWrite) * p->nElemSize, src, static_cast<size_t>(head) * p->nElemSize);
+        std::memcpy(p->pbyMem + static_cast<size_t>(p->nWrite) * p->nElemSize, src,
+                    static_cast<size_t>(head) * p->nElemSize);
         src += static_cast<size_t>(head) * p->nElemSize;
         left -= head;
         p->nWrite = 0;
         p->bWrapped = 1;
     }
-    std::memcpy(p->pbyMem + static_cast<size_t>(p->nWrite) * p->nElemSize, src, static_cast<size_t>(left) * p->nElemSize);
+    std::memcpy(p->pbyMem + static_cast<size_t>(p->nWrite) * p->nElemSize, src,
+                static_cast<size_t>(left) * p->nElemSize);
     p->nWrite += left;
     return n;
 }

@@ -53,8 +53,7 @@ void Pack(const uint8_t* src, uint8_t* dst, int32_t w, int32_t h, int32_t pitch,
             crow = (row / 4) * 2 + (row & 1);
         }
         crow = std::min(crow, std::max(ch - 1, 0));
-        PackRow(py + size_t(row) * w, pu + size_t(crow) * cw, pv + size_t(crow) * cw, dst + size_t(row) * pitch, w,
-                k);
+        PackRow(py + size_t(row) * w, pu + size_t(crow) * cw, pv + size_t(crow) * cw, dst + size_t(row) * pitch, w, k);
     }
 }
 

@@ -82,8 +82,10 @@ s32 CVxvReverseBuf::ReadFromPlayBuf(TFrameHdr* ptOut, std::vector<u8>& vData) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_dwOlderKey == kNone && m_dwNewerKey == kNone) return 0;
     if (m_dwHeld == 0) return 0;
-    if (m_dwRead == kNone) m_dwRead = m_dwNewerKey != kNone ? m_dwNewerKey : m_dwOlderKey;
-    else if (m_dwRead == m_dwWrite) m_dwRead = m_dwOlderKey;
+    if (m_dwRead == kNone)
+        m_dwRead = m_dwNewerKey != kNone ? m_dwNewerKey : m_dwOlderKey;
+    else if (m_dwRead == m_dwWrite)
+        m_dwRead = m_dwOlderKey;
     TFrameHdr hdr{};
     Get(m_dwRead, &hdr, kHdrBytes);
     if (hdr.m_dwDataSize > kMaxFrameData || uint64_t(kHdrBytes) + hdr.m_dwDataSize > m_dwHeld) {

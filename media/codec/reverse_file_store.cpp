@@ -81,8 +81,8 @@ s32 CVxvReverseFileStore::SaveToFile2(const u8* pbyPic, u32 dwLen, u32 dwFrameId
     ++m_dwFramesInWrite;
     m_dwLastIdWritten = dwFrameId;
     if (dwFrameId + 1 == m_dwPrevFirstId) {
-        DecPrintf(0, "[SaveToFile2] close file m_dwWriteFileName:%d m_dwFrameNum %d\n", static_cast<int>(m_dwWriteIndex),
-                  static_cast<int>(m_dwFramesInWrite));
+        DecPrintf(0, "[SaveToFile2] close file m_dwWriteFileName:%d m_dwFrameNum %d\n",
+                  static_cast<int>(m_dwWriteIndex), static_cast<int>(m_dwFramesInWrite));
         CloseWrite(0);
     } else if (m_fSpeed >= 8.0f) {
         CloseWrite(0);

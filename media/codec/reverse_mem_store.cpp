@@ -13,8 +13,8 @@ constexpr u32 kBatchGroups = 2;
 constexpr u32 kMaxBatches = 2;
 }  // namespace
 
-s32 CVxvReverseMemStore::SaveYUVToFileEx(const u8* pbyPic, u32 dwLen, u32 dwFrameId, u32 dwTimeStamp,
-                                         BOOL32 bKey, u32 dwWidth, u32 dwHeight) {
+s32 CVxvReverseMemStore::SaveYUVToFileEx(const u8* pbyPic, u32 dwLen, u32 dwFrameId, u32 dwTimeStamp, BOOL32 bKey,
+                                         u32 dwWidth, u32 dwHeight) {
     if (!pbyPic || !dwWidth || !dwHeight) return kNotStored;
     const uint64_t n64 = uint64_t(dwWidth) * dwHeight * 3 / 2;
     if (n64 > dwLen || n64 > 0x7FFFFFFF) return kNotStored;

@@ -15,27 +15,23 @@ bool AcceptedCapType(u8 t) { return t == 1 || t == 2 || t == 3 || t == 4 || t ==
 
 CSoftEncoder::CSoftEncoder() { VxvSocketStartup(); }
 
-CSoftEncoder::~CSoftEncoder()
-{
+CSoftEncoder::~CSoftEncoder() {
     Teardown();
     // The audio object's threads and sender go before the media library is released.
     m_cAudioEnc.Shutdown();
     VxvSocketCleanup();
 }
 
-BOOL32 CSoftEncoder::Fail(u16 wCode)
-{
+BOOL32 CSoftEncoder::Fail(u16 wCode) {
     if (m_ptParam) m_ptParam->m_dwLastError = wCode;
     return FALSE;
 }
 
-void CSoftEncoder::SetStatusFlag(u32 TEncoderStatus::*pField, bool bOn)
-{
+void CSoftEncoder::SetStatusFlag(u32 TEncoderStatus::*pField, bool bOn) {
     if (m_ptStatus) m_ptStatus->*pField = bOn ? 1 : 0;
 }
 
-BOOL32 CSoftEncoder::SetUp(u8 byCapType, TEncoderParam* ptParam, TEncoderStatus* ptStatus)
-{
+BOOL32 CSoftEncoder::SetUp(u8 byCapType, TEncoderParam* ptParam, TEncoderStatus* ptStatus) {
     if (ptParam) m_ptParam = ptParam;
     if (!AcceptedCapType(byCapType)) return Fail(ENC_ERR_PARAM);
     Teardown();
@@ -65,8 +61,7 @@ BOOL32 CSoftEncoder::SetUp(u8 byCapType, TEncoderParam* ptParam, TEncoderStatus*
 
 // ---- audio ------------------------------------------------------------------------------
 
-BOOL32 CSoftEncoder::SetAudioEncParam(u8 byAudioMode, u16 wDuration)
-{
+BOOL32 CSoftEncoder::SetAudioEncParam(u8 byAudioMode, u16 wDuration) {
     if (IsExternal()) return TRUE;
     if (byAudioMode >= kAudioModeCount || wDuration == 0) return Fail(ENC_ERR_PARAM);
     if (!HasAudio()) return Fail(ENC_ERR_PARAM);
@@ -78,8 +73,7 @@ BOOL32 CSoftEncoder::SetAudioEncParam(u8 byAudioMode, u16 wDuration)
     return ok ? TRUE : Fail(ENC_ERR_PARAM);
 }
 
-BOOL32 CSoftEncoder::StartAudioEnc()
-{
+BOOL32 CSoftEncoder::StartAudioEnc() {
     if (IsExternal()) return TRUE;
     if (!HasAudio()) return Fail(ENC_ERR_PARAM);
     m_bEncAudio = m_cAudioEnc.StartEncode() != 0;
@@ -87,8 +81,7 @@ BOOL32 CSoftEncoder::StartAudioEnc()
     return m_bEncAudio ? TRUE : Fail(ENC_ERR_PARAM);
 }
 
-BOOL32 CSoftEncoder::StopAudioEnc()
-{
+BOOL32 CSoftEncoder::StopAudioEnc() {
     if (IsExternal()) return TRUE;
     if (!HasAudio()) return Fail(ENC_ERR_PARAM);
     m_bEncAudio = false;
@@ -96,8 +89,7 @@ BOOL32 CSoftEncoder::StopAudioEnc()
     return m_cAudioEnc.StopEncode() ? TRUE : Fail(ENC_ERR_ENC_STOP);
 }
 
-BOOL32 CSoftEncoder::SetSSRC(u32 dwSSRC)
-{
+BOOL32 CSoftEncoder::SetSSRC(u32 dwSSRC) {
     if (IsExternal()) {
         m_dwSSRC = dwSSRC;
         if (m_pcExtAudioSnd) {
@@ -115,8 +107,7 @@ BOOL32 CSoftEncoder::SetSSRC(u32 dwSSRC)
     return m_bSendAudio ? TRUE : Fail(ENC_ERR_PARAM);
 }
 
-BOOL32 CSoftEncoder::StopAudioSend()
-{
+BOOL32 CSoftEncoder::StopAudioSend() {
     if (IsExternal()) {
         m_bSendAudio = false;
         SetStatusFlag(&TEncoderStatus::m_bAudioSendStart, false);
@@ -133,8 +124,7 @@ BOOL32 CSoftEncoder::StopAudioSend()
     return TRUE;
 }
 
-BOOL32 CSoftEncoder::SetAudioVolume(u8 byVolume)
-{
+BOOL32 CSoftEncoder::SetAudioVolume(u8 byVolume) {
     if (IsExternal()) return TRUE;
     if (!HasAudio()) return Fail(ENC_ERR_PARAM);
     m_byVolume = byVolume;
@@ -142,16 +132,14 @@ BOOL32 CSoftEncoder::SetAudioVolume(u8 byVolume)
     return TRUE;
 }
 
-BOOL32 CSoftEncoder::GetAudioVolume(u8* pbyVolume)
-{
+BOOL32 CSoftEncoder::GetAudioVolume(u8* pbyVolume) {
     if (IsExternal()) return TRUE;
     if (!HasAudio() || !pbyVolume) return Fail(ENC_ERR_PARAM);
     *pbyVolume = m_cAudioEnc.GetVolume();
     return TRUE;
 }
 
-void CSoftEncoder::SetAudioMute(BOOL32 bMute)
-{
+void CSoftEncoder::SetAudioMute(BOOL32 bMute) {
     if (IsExternal()) {
         m_bMute = bMute != 0;
     } else if (HasAudio()) {
@@ -160,8 +148,7 @@ void CSoftEncoder::SetAudioMute(BOOL32 bMute)
     }
 }
 
-BOOL32 CSoftEncoder::SetNetSndParam(const TNetSndParam* ptParam)
-{
+BOOL32 CSoftEncoder::SetNetSndParam(const TNetSndParam* ptParam) {
     if (IsExternal()) {
         std::lock_guard<std::mutex> g(m_setupLock);
         const bool wasSending = m_bSendAudio;
@@ -175,7 +162,8 @@ BOOL32 CSoftEncoder::SetNetSndParam(const TNetSndParam* ptParam)
                 m_pcExtAudioSnd->ResetRSFlag(0, 0);
             }
         }
-        if (ok) ok = (ptParam ? m_pcExtAudioSnd->SetNetSndParam(*ptParam) : m_pcExtAudioSnd->RemoveNetSndLocalParam()) == 0;
+        if (ok)
+            ok = (ptParam ? m_pcExtAudioSnd->SetNetSndParam(*ptParam) : m_pcExtAudioSnd->RemoveNetSndLocalParam()) == 0;
         m_bSendAudio = wasSending;
         return ok ? TRUE : Fail(ENC_ERR_EXT_DEST);
     }
@@ -188,8 +176,7 @@ BOOL32 CSoftEncoder::SetNetSndParam(const TNetSndParam* ptParam)
 
 // ---- capture start and stop -------------------------------------------------------------
 
-BOOL32 CSoftEncoder::StartAudioCap()
-{
+BOOL32 CSoftEncoder::StartAudioCap() {
     EncPrintf(2, "StartAudioCap m_byCapType:%d m_bStartAudioCap:%d................   \n", m_byCapType,
               int(m_bStartAudioCap.load()));
     if (IsExternal()) {
@@ -212,8 +199,7 @@ BOOL32 CSoftEncoder::StartAudioCap()
     return ok;
 }
 
-BOOL32 CSoftEncoder::StopAudioCap()
-{
+BOOL32 CSoftEncoder::StopAudioCap() {
     EncPrintf(2, "[StopAudioCap] m_byCapType:%d m_bStartAudioCap:%d................   \n", m_byCapType,
               int(m_bStartAudioCap.load()));
     if (IsExternal()) {
@@ -235,8 +221,7 @@ BOOL32 CSoftEncoder::StopAudioCap()
     return ok;
 }
 
-BOOL32 CSoftEncoder::StartVideoCap()
-{
+BOOL32 CSoftEncoder::StartVideoCap() {
     EncPrintf(2, "[StartVideoCap] m_byCapType:%d m_bStartVideoCap:%d................   \n", m_byCapType,
               int(m_bStartVideoCap.load()));
     if (!(m_byCapType & (ENC_CAP_CAMERA | ENC_CAP_SCREEN | ENC_CAP_EXTERNAL))) return FALSE;
@@ -248,8 +233,7 @@ BOOL32 CSoftEncoder::StartVideoCap()
     return TRUE;
 }
 
-BOOL32 CSoftEncoder::StopVideoCap()
-{
+BOOL32 CSoftEncoder::StopVideoCap() {
     EncPrintf(2, "[StopVideoCap] m_byCapType:%d m_bStartVideoCap:%d................   \n", m_byCapType,
               int(m_bStartVideoCap.load()));
     if (IsExternal()) {
@@ -283,15 +267,13 @@ BOOL32 CSoftEncoder::StopVideoCap()
 
 // ---- teardown ---------------------------------------------------------------------------
 
-void CSoftEncoder::StopVideoSend()
-{
+void CSoftEncoder::StopVideoSend() {
     m_bSendVideo = false;
     SetStatusFlag(&TEncoderStatus::m_bVideoSendStart, false);
     if (m_hSendIdle) WaitForSingleObject(m_hSendIdle, 60000);
 }
 
-void CSoftEncoder::Teardown()
-{
+void CSoftEncoder::Teardown() {
     if (m_byCapType) {
         StopAudioCap();
         StopVideoCap();

@@ -14,14 +14,12 @@ CCapWindow::~CCapWindow() { DriverDisconnect(); }
 
 void CCapWindow::SetVideoStreamCallback(PCAPVIDEOSTREAMPROC pf) { m_pfCallback = pf; }
 
-void CCapWindow::Deliver(void* ctx, VIDEOHDR* hdr)
-{
+void CCapWindow::Deliver(void* ctx, VIDEOHDR* hdr) {
     auto* self = static_cast<CCapWindow*>(ctx);
     if (PCAPVIDEOSTREAMPROC pf = self->m_pfCallback) pf(self, hdr);
 }
 
-bool CCapWindow::DriverConnect(int nIndex)
-{
+bool CCapWindow::DriverConnect(int nIndex) {
     std::lock_guard<std::mutex> g(m_lock);
     if (m_pcDriver) return false;
     m_pcDriver = g_pfDriverSource.load()(nIndex);
@@ -30,8 +28,7 @@ bool CCapWindow::DriverConnect(int nIndex)
     return true;
 }
 
-void CCapWindow::DriverDisconnect()
-{
+void CCapWindow::DriverDisconnect() {
     std::unique_ptr<ICapDriver> d;
     {
         std::lock_guard<std::mutex> g(m_lock);
@@ -43,32 +40,27 @@ void CCapWindow::DriverDisconnect()
     }
 }
 
-bool CCapWindow::GetSequenceSetup(CAPTUREPARMS* p)
-{
+bool CCapWindow::GetSequenceSetup(CAPTUREPARMS* p) {
     std::lock_guard<std::mutex> g(m_lock);
     return m_pcDriver && p && m_pcDriver->GetSequenceSetup(p);
 }
 
-bool CCapWindow::SetSequenceSetup(const CAPTUREPARMS& t)
-{
+bool CCapWindow::SetSequenceSetup(const CAPTUREPARMS& t) {
     std::lock_guard<std::mutex> g(m_lock);
     return m_pcDriver && m_pcDriver->SetSequenceSetup(t);
 }
 
-bool CCapWindow::IsCapturing()
-{
+bool CCapWindow::IsCapturing() {
     std::lock_guard<std::mutex> g(m_lock);
     return m_pcDriver && m_pcDriver->IsCapturing();
 }
 
-bool CCapWindow::CaptureSequenceNoFile()
-{
+bool CCapWindow::CaptureSequenceNoFile() {
     std::lock_guard<std::mutex> g(m_lock);
     return m_pcDriver && m_pcDriver->StartStreaming();
 }
 
-void CCapWindow::CaptureStop()
-{
+void CCapWindow::CaptureStop() {
     std::lock_guard<std::mutex> g(m_lock);
     if (m_pcDriver) m_pcDriver->StopStreaming();
 }

@@ -55,8 +55,8 @@ typedef LRESULT (*PCAPVIDEOSTREAMPROC)(CCapWindow* pcWnd, VIDEOHDR* ptHdr);
 class ICapDriver {
 public:
     virtual ~ICapDriver() = default;
-    virtual bool StartStreaming() = 0;   // starts delivering frames (no file)
-    virtual void StopStreaming() = 0;    // asks the driver to stop
+    virtual bool StartStreaming() = 0;  // starts delivering frames (no file)
+    virtual void StopStreaming() = 0;   // asks the driver to stop
     virtual bool IsCapturing() = 0;
     virtual bool GetSequenceSetup(CAPTUREPARMS* ptParms) = 0;
     virtual bool SetSequenceSetup(const CAPTUREPARMS& tParms) = 0;

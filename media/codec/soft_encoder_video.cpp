@@ -17,8 +17,7 @@ constexpr size_t kVideoBufSize = 1 << 20;
 constexpr size_t kPlanesSize = 1 << 20;
 constexpr size_t kExtAudioBufSize = 28 + 4096;
 
-bool Allocate(std::vector<u8>& v, size_t n)
-{
+bool Allocate(std::vector<u8>& v, size_t n) {
     try {
         v.assign(n, 0);
     } catch (const std::bad_alloc&) {
@@ -28,8 +27,7 @@ bool Allocate(std::vector<u8>& v, size_t n)
 }
 }  // namespace
 
-u16 CSoftEncoder::OpenPreview()
-{
+u16 CSoftEncoder::OpenPreview() {
     std::lock_guard<std::mutex> g(m_previewLock);
     m_pcPainter.reset(new (std::nothrow) corvane::draw::VideoPainter);
     if (!m_pcPainter) return ENC_ERR_DRAWDIB;
@@ -43,8 +41,7 @@ u16 CSoftEncoder::OpenPreview()
     return 0;
 }
 
-void CSoftEncoder::CaptureThreadLoop()
-{
+void CSoftEncoder::CaptureThreadLoop() {
     MSG msg{};
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // creates this thread's queue
     m_dwCapThreadId = GetCurrentThreadId();
@@ -60,8 +57,7 @@ void CSoftEncoder::CaptureThreadLoop()
     m_bCapThreadDone = true;
 }
 
-u16 CSoftEncoder::SetUpCamera()
-{
+u16 CSoftEncoder::SetUpCamera() {
     if (!Allocate(m_vVideoBuf, kVideoBufSize)) return ENC_ERR_MEMORY;
     m_uTimer = timeSetEvent(40, 1, &CSoftEncoder::CameraTick, reinterpret_cast<DWORD_PTR>(this), TIME_PERIODIC);
     if (!m_uTimer) return ENC_ERR_TIMER;
@@ -107,8 +103,7 @@ u16 CSoftEncoder::SetUpCamera()
     return 0;
 }
 
-u16 CSoftEncoder::SetUpScreen()
-{
+u16 CSoftEncoder::SetUpScreen() {
     m_pcVideoSnd = new (std::nothrow) CVxvMediaSnd;
     if (!Allocate(m_vVideoBuf, kVideoBufSize) || !m_pcVideoSnd) return ENC_ERR_MEMORY;
     // The event exists before the timer whose tick sets it starts.
@@ -121,8 +116,7 @@ u16 CSoftEncoder::SetUpScreen()
     return OpenPreview();
 }
 
-u16 CSoftEncoder::SetUpExternal()
-{
+u16 CSoftEncoder::SetUpExternal() {
     {
         std::lock_guard<std::mutex> g(m_readerLock);
         m_ptReader = new (std::nothrow) TReaderHolder;
@@ -143,15 +137,13 @@ u16 CSoftEncoder::SetUpExternal()
     return 0;
 }
 
-void CALLBACK CSoftEncoder::CameraTick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
-{
+void CALLBACK CSoftEncoder::CameraTick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     auto* self = reinterpret_cast<CSoftEncoder*>(user);
     CCapWindow* wnd = self->m_pcCapWnd;
     if (self->m_bStartVideoCap && wnd && !wnd->IsCapturing()) wnd->CaptureSequenceNoFile();
 }
 
-void CALLBACK CSoftEncoder::SendIdleTick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR)
-{
+void CALLBACK CSoftEncoder::SendIdleTick(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
     // The work this guards needs video encoding and sending, which nothing switches on.
     auto* self = reinterpret_cast<CSoftEncoder*>(user);
     if (self->m_hSendIdle) {
@@ -160,8 +152,7 @@ void CALLBACK CSoftEncoder::SendIdleTick(UINT, UINT, DWORD_PTR user, DWORD_PTR, 
     }
 }
 
-LRESULT CSoftEncoder::FrameCallback(CCapWindow* wnd, VIDEOHDR* hdr)
-{
+LRESULT CSoftEncoder::FrameCallback(CCapWindow* wnd, VIDEOHDR* hdr) {
     auto* self = wnd ? static_cast<CSoftEncoder*>(wnd->UserData()) : nullptr;
     if (!self) return 0;
     if (!self->m_bPriorityLowered.exchange(true)) {

@@ -10,7 +10,7 @@
 class CThreadMailbox {
 public:
     static constexpr uint32_t kQuit = 0x0012;  // the value of WM_QUIT
-    static constexpr size_t kLimit = 10000;     // posts beyond this are refused
+    static constexpr size_t kLimit = 10000;    // posts beyond this are refused
 
     // Registers the mailbox under the calling thread's id; unregisters it on destruction.
     CThreadMailbox();

@@ -194,7 +194,7 @@ private:
     u32 m_dwIdSpan = 0;
     u32 m_dwIdMissing = 0;
     u32 m_dwPlayWait = 0;
-    std::atomic<u32> m_dwMark{0};   // cleared by the destructor while the threads still run
+    std::atomic<u32> m_dwMark{0};  // cleared by the destructor while the threads still run
     u32 m_dwLastSsrc = 0;
     bool m_bHaveSsrc = false;
     u32 m_dwStartCount = 0;

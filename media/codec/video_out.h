@@ -46,7 +46,6 @@ public:
     TFrameHdr* GetMetaRecord();
     CDShowDraw* Renderer() { return m_pcDraw; }
 
-
 private:
     CDShowDraw* m_pcDraw = nullptr;
     BITMAPINFOHEADER m_tOutHeader{};

@@ -37,8 +37,8 @@ BOOL32 CVxvMp3Codec::SetRatio(TDecoderParam* ptParam, TDecoderState* ptState, s3
                               BOOL32 bNoStream) {
     if (!ptParam || !ptState) DecPrintf(0, "(CVxvMp3Codec::SetRatio) warning: 参数为NULL===================\n");
     if (nType == 99 && byMode > 4) {
-        DecPrintf(0, "(CVxvMp3Codec::SetRatio) (nMediaType = %d, byRatio = %d) 条件为真，设置音频编解码参数出错\n", nType,
-                  byMode);
+        DecPrintf(0, "(CVxvMp3Codec::SetRatio) (nMediaType = %d, byRatio = %d) 条件为真，设置音频编解码参数出错\n",
+                  nType, byMode);
         if (ptParam) ptParam->dwErrorId = DEC_ERR_PARAM;
         return 0;
     }

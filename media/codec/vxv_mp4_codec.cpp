@@ -168,7 +168,8 @@ s32 CVxvMp4Codec::SetRatio(TDecoderParam* ptParam, TDecoderStatus* ptStatus, s32
         }
     }
     const u32 multi[4] = {105, m_bMultiThread ? 1u : 0u, m_bMultiThread ? 2u : 0u, 0};
-    if (SetState(m_hic, multi, sizeof(multi)) == 0) DecPrintf(0, "(CVxvMp4Codec::SetRatio) multi-thread state refused\n");
+    if (SetState(m_hic, multi, sizeof(multi)) == 0)
+        DecPrintf(0, "(CVxvMp4Codec::SetRatio) multi-thread state refused\n");
     if (nMediaType != MEDIA_TYPE_H265) {
         const u32 check[3] = {104, (m_bStreamCheck && nMediaType == MEDIA_TYPE_H264) ? 1u : 0u, 0};
         m_bCheckRefused = SetState(m_hic, check, sizeof(check)) == 0 ? 1 : 0;
@@ -214,7 +215,8 @@ s32 CVxvMp4Codec::ConvertEx(const TFrameHdr* ptFrame, u8* pbyData, s32 nLen, u8*
     if (m_nOutCapacity < m_nWidth * m_nHeight * 2)
         DecPrintf(0, "<CVxvMp4Codec::ConvertEx> m_lpOut buffer size small than %d\n", m_nWidth * m_nHeight * 2);
 
-    const LRESULT rc = static_cast<LRESULT>(static_cast<int32_t>(ICDecompress(m_hic, 0, m_ptInHdr, pbyData, m_ptOutHdr, m_lpOut)));
+    const LRESULT rc =
+        static_cast<LRESULT>(static_cast<int32_t>(ICDecompress(m_hic, 0, m_ptInHdr, pbyData, m_ptOutHdr, m_lpOut)));
     TFrameHdr tCurrent = ptFrame ? *ptFrame : TFrameHdr{};
     if (rc == ICERR_DONTDRAW && nSkipHint != 1) {
         PushReorder(tCurrent);

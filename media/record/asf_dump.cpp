@@ -12,8 +12,7 @@ namespace {
 
 bool Is(const u8* p, const TAsfGuid& g) { return memcmp(p, g.b, 16) == 0; }
 
-void DumpFileProperties(CLeReader& r)
-{
+void DumpFileProperties(CLeReader& r) {
     const char* c = "CVxvASFFilePropertiesObject::DumpObject - ";
     u8 id[16];
     for (u8& b : id) b = r.U8();
@@ -31,8 +30,7 @@ void DumpFileProperties(CLeReader& r)
     AsfDumpLine("%sMaximumBitrate: %d", c, static_cast<int>(r.U32()));
 }
 
-void DumpStreamProperties(CLeReader& r)
-{
+void DumpStreamProperties(CLeReader& r) {
     const char* c = "CVxvASFStreamPropertiesObject::DumpObject - ";
     u8 type[16];
     for (u8& b : type) b = r.U8();
@@ -69,8 +67,7 @@ void DumpStreamProperties(CLeReader& r)
     }
 }
 
-void DumpObject(u32 level, const u8* p, u64 size)
-{
+void DumpObject(u32 level, const u8* p, u64 size) {
     CLeReader r(p + 24, static_cast<size_t>(size - 24));
     if (Is(p, asfguid::kFileProperties) && AsfDumpOn(level, ASF_DUMP_FILE_PROPERTIES)) {
         DumpFileProperties(r);
@@ -93,7 +90,8 @@ void DumpObject(u32 level, const u8* p, u64 size)
         AsfDumpLine("%sErrorCorrectionDataLength: %u", c, r.U32());
     } else if (Is(p, asfguid::kContentDescription) && AsfDumpOn(level, ASF_DUMP_CONTENT_DESCRIPTION)) {
         const char* c = "CVxvASFContentDescriptionObject::DumpObject - ";
-        static const char* const kNames[] = {"TitleLength", "AuthorLength", "CopyrightLength", "DescriptionLength", "RatingLength"};
+        static const char* const kNames[] = {"TitleLength", "AuthorLength", "CopyrightLength", "DescriptionLength",
+                                             "RatingLength"};
         for (const char* n : kNames) AsfDumpLine("%s%s: %u", c, n, r.U16());
     } else if (Is(p, asfguid::kStreamBitrateProperties) && AsfDumpOn(level, ASF_DUMP_STREAM_BITRATE)) {
         const char* c = "CVxvASFStreamBitratePropertiesObject::DumpObject - ";
@@ -110,8 +108,7 @@ void DumpObject(u32 level, const u8* p, u64 size)
 
 }  // namespace
 
-bool AsfDumpOn(u32 level, u32 kind)
-{
+bool AsfDumpOn(u32 level, u32 kind) {
     if (level == ASF_DUMP_ALL) return kind != ASF_DUMP_FILE;
     if (level == ASF_DUMP_ALL_HEADER) return kind >= ASF_DUMP_HEADER && kind <= ASF_DUMP_PADDING;
     if (kind == ASF_DUMP_DATA) return level >= 200 && level <= 205;
@@ -119,8 +116,7 @@ bool AsfDumpOn(u32 level, u32 kind)
     return level == kind;
 }
 
-void AsfDumpLine(const char* format, ...)
-{
+void AsfDumpLine(const char* format, ...) {
     char line[256];
     va_list args;
     va_start(args, format);
@@ -129,15 +125,13 @@ void AsfDumpLine(const char* format, ...)
     OspPrintf(1, 0, "%s\r\n", line);
 }
 
-void AsfDumpGuid(const u8* g)
-{
+void AsfDumpGuid(const u8* g) {
     const u32 d1 = u32(g[0]) | u32(g[1]) << 8 | u32(g[2]) << 16 | u32(g[3]) << 24;
     const u32 d2 = g[4] | g[5] << 8, d3 = g[6] | g[7] << 8;
     printf("%8X-%4X-%4X-%2X%2X-%2X%2X%2X%2X%2X%2X\n", d1, d2, d3, g[8], g[9], g[10], g[11], g[12], g[13], g[14], g[15]);
 }
 
-void AsfDumpHeader(u32 level, const u8* header, size_t size)
-{
+void AsfDumpHeader(u32 level, const u8* header, size_t size) {
     if (size < 30) return;
     if (AsfDumpOn(level, ASF_DUMP_HEADER)) {
         CLeReader r(header + 16, 14);
@@ -156,8 +150,7 @@ void AsfDumpHeader(u32 level, const u8* header, size_t size)
     }
 }
 
-void AsfDumpData(u32 level, const u8* head, size_t size)
-{
+void AsfDumpData(u32 level, const u8* head, size_t size) {
     if (!AsfDumpOn(level, ASF_DUMP_DATA) || size < 50) return;
     CLeReader r(head + 16, size - 16);
     const char* c = "CVxvASFDataObject::DumpObject - ";
@@ -169,13 +162,11 @@ void AsfDumpData(u32 level, const u8* head, size_t size)
     AsfDumpLine("%sReserved: %u", c, r.U16());
 }
 
-void AsfDumpPacket(u32 level, u32 number, u32 length)
-{
+void AsfDumpPacket(u32 level, u32 number, u32 length) {
     if (AsfDumpOn(level, ASF_DUMP_PACKETS)) OspPrintf(1, 0, "Packet No. [%d]  ---  Length [%d]\n", number, length);
 }
 
-void AsfDumpSimpleIndex(u32 level, const u8* index, size_t size)
-{
+void AsfDumpSimpleIndex(u32 level, const u8* index, size_t size) {
     if (!AsfDumpOn(level, ASF_DUMP_SIMPLE_INDEX) || size < 56) return;
     CLeReader r(index + 16, size - 16);
     const char* c = "CVxvASFSimpleIndexObject::DumpObject - ";

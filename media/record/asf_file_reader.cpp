@@ -1,6 +1,5 @@
 #include "media/record/asf_file_reader.h"
 
-
 #include <algorithm>
 #include <chrono>
 
@@ -23,8 +22,7 @@ constexpr int kMaxLookahead = 64;
 
 CVxvASFFileReader::~CVxvASFFileReader() { Close(); }
 
-void CVxvASFFileReader::Reset()
-{
+void CVxvASFFileReader::Reset() {
     UnregisterAsfFile(this);
     if (m_file) fclose(m_file);
     m_file = nullptr;
@@ -55,8 +53,7 @@ void CVxvASFFileReader::Reset()
     m_rateFactor = 1.0;
 }
 
-bool CVxvASFFileReader::ReadAt(u64 pos, void* out, size_t size)
-{
+bool CVxvASFFileReader::ReadAt(u64 pos, void* out, size_t size) {
     if (pos > m_fileSize || size > m_fileSize - pos) return false;
     if (m_inMemory) {
         if (size) memcpy(out, m_memory + pos, size);
@@ -65,8 +62,7 @@ bool CVxvASFFileReader::ReadAt(u64 pos, void* out, size_t size)
     return fseeko(m_file, static_cast<off_t>(pos), SEEK_SET) == 0 && fread(out, 1, size, m_file) == size;
 }
 
-u16 CVxvASFFileReader::Open(const char* path, VxmFrameCallBack callback, uintptr_t context, TZrtFileHead* head)
-{
+u16 CVxvASFFileReader::Open(const char* path, VxmFrameCallBack callback, uintptr_t context, TZrtFileHead* head) {
     if (!path) {
         ASF_PRINT("argument [%s] pointer is null\n", "filename in file reader Open() function");
         return ASF_ERR_NULL_POINTER;
@@ -96,15 +92,13 @@ u16 CVxvASFFileReader::Open(const char* path, VxmFrameCallBack callback, uintptr
     return 0;
 }
 
-u16 CVxvASFFileReader::SetPrintLevel(u32 level)
-{
+u16 CVxvASFFileReader::SetPrintLevel(u32 level) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_printLevel = level;
     return 0;
 }
 
-u16 CVxvASFFileReader::OpenMemory(const u8* data, size_t size, TZrtFileHead* head)
-{
+u16 CVxvASFFileReader::OpenMemory(const u8* data, size_t size, TZrtFileHead* head) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     Reset();
     if (!data || size == 0) return ASF_ERR_INVALID_FILE;  // nothing to read a head from
@@ -117,8 +111,7 @@ u16 CVxvASFFileReader::OpenMemory(const u8* data, size_t size, TZrtFileHead* hea
     return rc;
 }
 
-u16 CVxvASFFileReader::OpenStream(TZrtFileHead* head)
-{
+u16 CVxvASFFileReader::OpenStream(TZrtFileHead* head) {
     if (head) {
         TZrtFileHead h{};
         if (m_inMemory) {
@@ -174,8 +167,7 @@ u16 CVxvASFFileReader::OpenStream(TZrtFileHead* head)
     return 0;
 }
 
-u16 CVxvASFFileReader::ParseHeader(const std::vector<u8>& header)
-{
+u16 CVxvASFFileReader::ParseHeader(const std::vector<u8>& header) {
     bool fileProps = false, extension = false;
     size_t pos = 30;
     for (u32 i = 0; i < m_headerObjects; ++i) {
@@ -261,8 +253,7 @@ u16 CVxvASFFileReader::ParseHeader(const std::vector<u8>& header)
     return 0;
 }
 
-void CVxvASFFileReader::ReadSimpleIndex()
-{
+void CVxvASFFileReader::ReadSimpleIndex() {
     const u64 pos = m_dataStart + static_cast<u64>(m_packetSize) * m_packetCount;
     u8 start[24];
     TAsfGuid id;
@@ -292,14 +283,13 @@ void CVxvASFFileReader::ReadSimpleIndex()
     }
 }
 
-bool CVxvASFFileReader::KnownStream(u8 stream) const
-{
+bool CVxvASFFileReader::KnownStream(u8 stream) const {
     if (stream < 1 || stream > 63) return false;
-    return std::any_of(m_streams.begin(), m_streams.end(), [&](const TAsfStream& s) { return s.prop.byStreamNumber == stream; });
+    return std::any_of(m_streams.begin(), m_streams.end(),
+                       [&](const TAsfStream& s) { return s.prop.byStreamNumber == stream; });
 }
 
-bool CVxvASFFileReader::ReadPacket()
-{
+bool CVxvASFFileReader::ReadPacket() {
     if (m_dataEnded) return false;
     // A finished file ends at its packet count; an unfinished one where no whole packet is left.
     const u64 pos = m_dataStart + m_nextPacket * m_packetSize;
@@ -317,8 +307,7 @@ bool CVxvASFFileReader::ReadPacket()
     return true;
 }
 
-bool CVxvASFFileReader::ParsePacket(const u8* p, u32 size)
-{
+bool CVxvASFFileReader::ParsePacket(const u8* p, u32 size) {
     CLeReader r(p, size);
     u8 lengthType = r.U8();
     if (lengthType & 0x80) {
@@ -361,7 +350,8 @@ bool CVxvASFFileReader::ParsePacket(const u8* p, u32 size)
             time = offset;  // compressed payload: the offset field is the presentation time
             delta = r.U8();
         } else if (replicated != 0) {
-            ASF_PRINT("[asfdataobject]replicate data length abmornal in %s\n", multiple ? "multipayload" : "singlepayload");
+            ASF_PRINT("[asfdataobject]replicate data length abmornal in %s\n",
+                      multiple ? "multipayload" : "singlepayload");
             return false;
         }
         u32 length;
@@ -398,8 +388,7 @@ bool CVxvASFFileReader::ParsePacket(const u8* p, u32 size)
     return r.Ok();
 }
 
-u16 CVxvASFFileReader::FindNextFrame()
-{
+u16 CVxvASFFileReader::FindNextFrame() {
     for (;;) {
         while (!m_toc.empty() && m_toc.front().offset != 0) m_toc.pop_front();
         if (!m_toc.empty()) return 0;
@@ -407,8 +396,7 @@ u16 CVxvASFFileReader::FindNextFrame()
     }
 }
 
-u16 CVxvASFFileReader::AssembleFrame()
-{
+u16 CVxvASFFileReader::AssembleFrame() {
     if (m_toc.empty()) return ASF_ERR_NO_VALUE;
     TFragment first = std::move(m_toc.front());
     m_toc.pop_front();
@@ -435,8 +423,7 @@ u16 CVxvASFFileReader::AssembleFrame()
     return 0;
 }
 
-u16 CVxvASFFileReader::SetFrameCallBack(uintptr_t context, VxmFrameCallBack callback)
-{
+u16 CVxvASFFileReader::SetFrameCallBack(uintptr_t context, VxmFrameCallBack callback) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!callback) {
         ASF_PRINT("callback function pointer is null, in CVxvASFFile\n");
@@ -447,8 +434,7 @@ u16 CVxvASFFileReader::SetFrameCallBack(uintptr_t context, VxmFrameCallBack call
     return 0;
 }
 
-u16 CVxvASFFileReader::GetASFFileProperty(TAsfFileProperty* property)
-{
+u16 CVxvASFFileReader::GetASFFileProperty(TAsfFileProperty* property) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
     if (!property) return ASF_ERR_PARAM;
@@ -456,8 +442,7 @@ u16 CVxvASFFileReader::GetASFFileProperty(TAsfFileProperty* property)
     return 0;
 }
 
-u16 CVxvASFFileReader::GetStreamTotal(u16* total)
-{
+u16 CVxvASFFileReader::GetStreamTotal(u16* total) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
     if (!total) return ASF_ERR_NULL_POINTER;
@@ -465,8 +450,7 @@ u16 CVxvASFFileReader::GetStreamTotal(u16* total)
     return m_streams.empty() ? ASF_ERR_NO_VALUE : 0;
 }
 
-u16 CVxvASFFileReader::GetStreamPropertyRelativeFieldLenth(u8 index, u16* type, u32* errorCorrectLen, u16* codecLen)
-{
+u16 CVxvASFFileReader::GetStreamPropertyRelativeFieldLenth(u8 index, u16* type, u32* errorCorrectLen, u16* codecLen) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
     if (!type || !errorCorrectLen || !codecLen) return ASF_ERR_NULL_POINTER;
@@ -479,8 +463,7 @@ u16 CVxvASFFileReader::GetStreamPropertyRelativeFieldLenth(u8 index, u16* type, 
     return 0;
 }
 
-u16 CVxvASFFileReader::GetStreamPropertyByIndex(u8 index, TStreamProperty* out)
-{
+u16 CVxvASFFileReader::GetStreamPropertyByIndex(u8 index, TStreamProperty* out) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
     if (!out) return ASF_ERR_NULL_POINTER;
@@ -510,9 +493,12 @@ u16 CVxvASFFileReader::GetStreamPropertyByIndex(u8 index, TStreamProperty* out)
     if (codecLen) memcpy(codecOut, s.codecData.data(), codecLen);
     if (!s.errorCorrectData.empty()) memcpy(ecOut, s.errorCorrectData.data(), s.errorCorrectData.size());
     out->pbyErrorCorrectData = ecOut;
-    if (out->wStreamType == 0) out->tAudio.pbyCodecSpecificData = codecOut;
-    else if (out->wStreamType == 1) out->tVideo.pbyCodecSpecificData = codecOut;
-    else out->tOther.pbyTypeSpecificData = codecOut;
+    if (out->wStreamType == 0)
+        out->tAudio.pbyCodecSpecificData = codecOut;
+    else if (out->wStreamType == 1)
+        out->tVideo.pbyCodecSpecificData = codecOut;
+    else
+        out->tOther.pbyTypeSpecificData = codecOut;
     for (const auto& b : m_bitrates)
         if (b.first == s.prop.byStreamNumber) out->dwAverageBitrate = b.second;
     out->dwFrameRate = 0;
@@ -522,8 +508,7 @@ u16 CVxvASFFileReader::GetStreamPropertyByIndex(u8 index, TStreamProperty* out)
     return 0;
 }
 
-u16 CVxvASFFileReader::SetPlayRate(u16 mode, u32 factor)
-{
+u16 CVxvASFFileReader::SetPlayRate(u16 mode, u32 factor) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (mode != 1 && mode != 2) {
         mode = 0;
@@ -536,8 +521,7 @@ u16 CVxvASFFileReader::SetPlayRate(u16 mode, u32 factor)
     return mode;
 }
 
-u16 CVxvASFFileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
-{
+u16 CVxvASFFileReader::Start(u32 timeMs, bool autoPlay, bool keySeek) {
     CancelTimers();
     std::unique_lock<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
@@ -575,14 +559,13 @@ u16 CVxvASFFileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
     return 0;
 }
 
-u64 CVxvASFFileReader::NowMs()
-{
+u64 CVxvASFFileReader::NowMs() {
     return static_cast<u64>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
-void CVxvASFFileReader::Rebase()
-{
+void CVxvASFFileReader::Rebase() {
     const u32 next = m_toc.empty() ? m_payload.dwTimeStamp : m_toc.front().time;
     m_startTick = NowMs();
     m_baseTime = m_lastTime = next;
@@ -591,8 +574,7 @@ void CVxvASFFileReader::Rebase()
 
 void CVxvASFFileReader::CancelTimers() { AsfTimerMgr().Kill(reinterpret_cast<uintptr_t>(this)); }
 
-void CVxvASFFileReader::OnTimer(uintptr_t context, u32)
-{
+void CVxvASFFileReader::OnTimer(uintptr_t context, u32) {
     auto* reader = reinterpret_cast<CVxvASFFileReader*>(context);
     std::lock_guard<std::recursive_mutex> guard(reader->m_lock);
     reader->Deliver();
@@ -603,8 +585,7 @@ void CVxvASFFileReader::OnTimer(uintptr_t context, u32)
 // frames every 30 ms.
 // One frame to the callback; with timing print type 1 the time it took is printed (kind 1
 // an empty gap frame, 2 a frame, 3 the end).
-void CVxvASFFileReader::CallBack(int kind)
-{
+void CVxvASFFileReader::CallBack(int kind) {
     if (!m_callback) return;
     const bool timed = RecordSwitches().timingPrint == 1;
     const u64 start = timed ? NowMs() : 0;
@@ -612,8 +593,7 @@ void CVxvASFFileReader::CallBack(int kind)
     if (timed) OspPrintf(1, 0, "CB %03d: %llu\n", kind, static_cast<unsigned long long>(NowMs() - start));
 }
 
-void CVxvASFFileReader::Deliver()
-{
+void CVxvASFFileReader::Deliver() {
     if (!m_running || m_state != VXMFILE_STATE_PLAYING) return;
     const auto self = reinterpret_cast<uintptr_t>(this);
     if (m_gapRemainder > 40) {
@@ -627,8 +607,10 @@ void CVxvASFFileReader::Deliver()
     const u32 burst = m_rateMode == 1 && m_rateFactor > 1.0 ? static_cast<u32>(m_rateFactor * 150) : 300;
     for (u32 delivered = 1;; ++delivered) {
         if (AssembleFrame() != 0) return;
-        if (m_callback) CallBack(2);
-        else ASF_PRINT("call back function is null, why?\n");
+        if (m_callback)
+            CallBack(2);
+        else
+            ASF_PRINT("call back function is null, why?\n");
         if (const u16 rc = FindNextFrame()) {
             m_state = rc == ASF_ERR_NO_VALUE ? VXMFILE_STATE_END : VXMFILE_STATE_PAUSED;
             CallBack(3);
@@ -641,7 +623,8 @@ void CVxvASFFileReader::Deliver()
         if (m_rateMode == 1) diff /= m_rateFactor;
         if (m_rateMode == 2) diff *= m_rateFactor;
         m_schedule += diff;
-        long long sleep = static_cast<long long>(m_schedule) - m_baseTime - static_cast<long long>(NowMs() - m_startTick);
+        long long sleep =
+            static_cast<long long>(m_schedule) - m_baseTime - static_cast<long long>(NowMs() - m_startTick);
         if (sleep < 0) sleep = 0;
         if (sleep > 1000) {
             m_gapRemainder = static_cast<u32>(sleep - 40);
@@ -657,8 +640,7 @@ void CVxvASFFileReader::Deliver()
     }
 }
 
-u16 CVxvASFFileReader::GetNextFrame(u32* state, TStreamDataPayload** frame)
-{
+u16 CVxvASFFileReader::GetNextFrame(u32* state, TStreamDataPayload** frame) {
     CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_running = false;
@@ -680,8 +662,7 @@ u16 CVxvASFFileReader::GetNextFrame(u32* state, TStreamDataPayload** frame)
     return 0;
 }
 
-u16 CVxvASFFileReader::Pause()
-{
+u16 CVxvASFFileReader::Pause() {
     CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
@@ -690,8 +671,7 @@ u16 CVxvASFFileReader::Pause()
     return 0;
 }
 
-u16 CVxvASFFileReader::Resume()
-{
+u16 CVxvASFFileReader::Resume() {
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
@@ -706,8 +686,7 @@ u16 CVxvASFFileReader::Resume()
     return 0;
 }
 
-u16 CVxvASFFileReader::Stop()
-{
+u16 CVxvASFFileReader::Stop() {
     CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
@@ -716,8 +695,7 @@ u16 CVxvASFFileReader::Stop()
     return 0;
 }
 
-u16 CVxvASFFileReader::Close()
-{
+u16 CVxvASFFileReader::Close() {
     CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_running = false;
@@ -725,8 +703,7 @@ u16 CVxvASFFileReader::Close()
     return 0;
 }
 
-u16 CVxvASFFileReader::GetHeaderObjectCount(u32* count)
-{
+u16 CVxvASFFileReader::GetHeaderObjectCount(u32* count) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
     if (!count) return ASF_ERR_PARAM;
@@ -734,8 +711,7 @@ u16 CVxvASFFileReader::GetHeaderObjectCount(u32* count)
     return 0;
 }
 
-u16 CVxvASFFileReader::GetContentDescriptionLength(u16* title, u16* author, u16* copyright, u16* description)
-{
+u16 CVxvASFFileReader::GetContentDescriptionLength(u16* title, u16* author, u16* copyright, u16* description) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
     if (!m_hasContent) return ASF_ERR_NO_VALUE;
@@ -747,8 +723,7 @@ u16 CVxvASFFileReader::GetContentDescriptionLength(u16* title, u16* author, u16*
     return 0;
 }
 
-u16 CVxvASFFileReader::GetContentDescription(TContentDescriptionProperty* c)
-{
+u16 CVxvASFFileReader::GetContentDescription(TContentDescriptionProperty* c) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
     if (!m_hasContent) return ASF_ERR_NO_VALUE;

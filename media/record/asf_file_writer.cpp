@@ -14,16 +14,14 @@
 
 namespace {
 
-u32 SystemTick()
-{
+u32 SystemTick() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<u32>(ts.tv_sec * 1000 + ts.tv_nsec / 1000000);
 }
 
 // The creation date as the file keeps it: local time in 100 ns since 1601.
-u64 LocalFileTime()
-{
+u64 LocalFileTime() {
     const time_t now = time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
@@ -38,8 +36,7 @@ constexpr u32 kMultiPayloadHead = 17;
 
 CVxvASFFileWriter::~CVxvASFFileWriter() { Close(); }
 
-void CVxvASFFileWriter::Reset()
-{
+void CVxvASFFileWriter::Reset() {
     UnregisterAsfFile(this);
     if (m_file) fclose(m_file);
     m_file = nullptr;
@@ -66,8 +63,7 @@ void CVxvASFFileWriter::Reset()
     m_fileEnd = 0;
 }
 
-u16 CVxvASFFileWriter::WriteAt(u64 pos, const void* data, size_t size)
-{
+u16 CVxvASFFileWriter::WriteAt(u64 pos, const void* data, size_t size) {
     if (!m_file) return ASF_ERR_WRITE;
     if (fseeko(m_file, static_cast<off_t>(pos), SEEK_SET) != 0) return ASF_ERR_WRITE;
     if (fwrite(data, 1, size, m_file) != size) {
@@ -78,8 +74,7 @@ u16 CVxvASFFileWriter::WriteAt(u64 pos, const void* data, size_t size)
     return 0;
 }
 
-u16 CVxvASFFileWriter::Open(const char* path, TZrtFileHead* head, u32)
-{
+u16 CVxvASFFileWriter::Open(const char* path, TZrtFileHead* head, u32) {
     if (!path) return ASF_ERR_NULL_POINTER;
     Close();
     std::lock_guard<std::mutex> guard(m_lock);
@@ -106,24 +101,21 @@ u16 CVxvASFFileWriter::Open(const char* path, TZrtFileHead* head, u32)
     return 0;
 }
 
-u16 CVxvASFFileWriter::Close()
-{
+u16 CVxvASFFileWriter::Close() {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_file) fflush(m_file);
     Reset();
     return 0;
 }
 
-u16 CVxvASFFileWriter::SetASFFileProperty(const TAsfFileProperty* property)
-{
+u16 CVxvASFFileWriter::SetASFFileProperty(const TAsfFileProperty* property) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open) return ASF_ERR_NO_OBJECT;
     // Kept by the caller's choice only: the written values are computed from the frames.
     return property ? 0 : ASF_ERR_PARAM;
 }
 
-u16 CVxvASFFileWriter::SetContentProperty(const TContentDescriptionProperty* c)
-{
+u16 CVxvASFFileWriter::SetContentProperty(const TContentDescriptionProperty* c) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open) return ASF_ERR_NO_OBJECT;
     if (!c) return ASF_ERR_PARAM;
@@ -137,35 +129,30 @@ u16 CVxvASFFileWriter::SetContentProperty(const TContentDescriptionProperty* c)
     return 0;
 }
 
-u16 CVxvASFFileWriter::SetAsfParam(u32 flag)
-{
+u16 CVxvASFFileWriter::SetAsfParam(u32 flag) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open) return ASF_ERR_NO_OBJECT;
     m_simpleIndexFlag = flag;  // the simple index is written whatever its value
     return 0;
 }
 
-u16 CVxvASFFileWriter::SetPrintLevel(u32 level)
-{
+u16 CVxvASFFileWriter::SetPrintLevel(u32 level) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_printLevel = level;
     return 0;
 }
 
-CVxvASFFileWriter::TIndex* CVxvASFFileWriter::IndexOf(u8 stream)
-{
+CVxvASFFileWriter::TIndex* CVxvASFFileWriter::IndexOf(u8 stream) {
     for (TIndex& i : m_indexes)
         if (i.streamNumber == stream) return &i;
     return nullptr;
 }
 
-void CVxvASFFileWriter::RegisterStreams()
-{
+void CVxvASFFileWriter::RegisterStreams() {
     for (const TAsfStream& s : m_streams) m_stream[s.prop.byStreamNumber].present = true;
 }
 
-u16 CVxvASFFileWriter::AddStream(TStreamProperty* stream)
-{
+u16 CVxvASFFileWriter::AddStream(TStreamProperty* stream) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open) return ASF_ERR_NO_OBJECT;
     if (!stream) {
@@ -173,10 +160,13 @@ u16 CVxvASFFileWriter::AddStream(TStreamProperty* stream)
         return ASF_ERR_PARAM;
     }
     if (stream->byStreamNumber < 1 || stream->byStreamNumber > 63) {
-        ASF_PRINT("CVxvASFFile::AddExtendedStream argument piExtendedStream's byStreamNumber is not valid, must be in range of 1~127\n");
+        ASF_PRINT(
+            "CVxvASFFile::AddExtendedStream argument piExtendedStream's byStreamNumber is not valid, must be in range "
+            "of 1~127\n");
         return ASF_ERR_PARAM;
     }
-    if (std::none_of(m_ext.begin(), m_ext.end(), [&](const TExtStream& e) { return e.streamNumber == stream->byStreamNumber; }))
+    if (std::none_of(m_ext.begin(), m_ext.end(),
+                     [&](const TExtStream& e) { return e.streamNumber == stream->byStreamNumber; }))
         m_ext.push_back({stream->byStreamNumber, 0});
     TranslateCodecForWrite(stream);
     TAsfStream copy;
@@ -203,8 +193,7 @@ u16 CVxvASFFileWriter::AddStream(TStreamProperty* stream)
     return rc;
 }
 
-void CVxvASFFileWriter::BuildHeaderObjects(CLeWriter& w, u32* objectCount)
-{
+void CVxvASFFileWriter::BuildHeaderObjects(CLeWriter& w, u32* objectCount) {
     u32 videoCount = 0;
     u32 maxBitrate = 0;
     for (const TAsfStream& s : m_streams) {
@@ -225,7 +214,9 @@ void CVxvASFFileWriter::BuildHeaderObjects(CLeWriter& w, u32* objectCount)
     w.Bytes(asfguid::kFileProperties.b, 16);
     w.U64(104);
     w.Bytes(m_fileId.b, 16);
-    w.U64(m_finished ? static_cast<u64>(kAsfPacketSize) * m_packetCount + m_headerSize + kAsfDataObjectHeadSize + indexBytes : 0);
+    w.U64(m_finished
+              ? static_cast<u64>(kAsfPacketSize) * m_packetCount + m_headerSize + kAsfDataObjectHeadSize + indexBytes
+              : 0);
     w.U64(LocalFileTime());
     w.U64(m_finished ? m_packetCount : 0);
     w.U64(playDuration);
@@ -291,8 +282,7 @@ void CVxvASFFileWriter::BuildHeaderObjects(CLeWriter& w, u32* objectCount)
     *objectCount = static_cast<u32>(m_streams.size()) + (videoCount ? 1 : 0) + (m_streams.empty() ? 0 : 1) + 4;
 }
 
-u16 CVxvASFFileWriter::WriteHeader()
-{
+u16 CVxvASFFileWriter::WriteHeader() {
     CLeWriter objects;
     u32 count = 0;
     BuildHeaderObjects(objects, &count);
@@ -302,7 +292,8 @@ u16 CVxvASFFileWriter::WriteHeader()
         m_firstObjectsSize = sum;
     }
     // The padding absorbs growth of the other objects so that the header keeps its size.
-    const long long padding = static_cast<long long>(kAsfPaddingReserve) - (static_cast<long long>(sum) - m_firstObjectsSize);
+    const long long padding =
+        static_cast<long long>(kAsfPaddingReserve) - (static_cast<long long>(sum) - m_firstObjectsSize);
     if (padding < 24 || padding > 0xFFFFFF) {
         ASF_PRINT("next pos [%u] != header object size[%u]\n", sum + 30 + kAsfPaddingReserve, m_headerSize);
         return ASF_ERR_INVALID_FILE;
@@ -322,8 +313,7 @@ u16 CVxvASFFileWriter::WriteHeader()
     return WriteAt(m_headLength, w.Data().data(), w.Size());
 }
 
-u16 CVxvASFFileWriter::BeginWriting()
-{
+u16 CVxvASFFileWriter::BeginWriting() {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open) return ASF_ERR_NO_OBJECT;
     u16 rc = WriteHeader();
@@ -348,8 +338,7 @@ u16 CVxvASFFileWriter::BeginWriting()
     return 0;
 }
 
-void CVxvASFFileWriter::OpenPacket(u32 t)
-{
+void CVxvASFFileWriter::OpenPacket(u32 t) {
     ++m_packetCount;
     memset(m_packet, 0, sizeof m_packet);
     m_packet[0] = 0x82;
@@ -361,8 +350,7 @@ void CVxvASFFileWriter::OpenPacket(u32 t)
 }
 
 void CVxvASFFileWriter::AddPayload(u8 stream, u8 object, u32 offset, u32 total, u32 t, bool key, const u8* data,
-                                   u32 length, bool multiple)
-{
+                                   u32 length, bool multiple) {
     u8* p = m_packet + m_used;
     if (multiple && m_payloadCount == 0) ++p;  // payload flags byte
     p[0] = static_cast<u8>(stream | (key ? 0x80 : 0));
@@ -381,8 +369,7 @@ void CVxvASFFileWriter::AddPayload(u8 stream, u8 object, u32 offset, u32 total, 
     ++m_payloadCount;
 }
 
-u16 CVxvASFFileWriter::FlushPacket()
-{
+u16 CVxvASFFileWriter::FlushPacket() {
     const bool multiple = m_packet[3] == 0x11;
     const u32 now = m_tick ? m_tick() : SystemTick();
     StoreLe16(m_packet + 5, static_cast<u16>(kAsfPacketSize - m_used));
@@ -400,8 +387,7 @@ u16 CVxvASFFileWriter::FlushPacket()
     return 0;
 }
 
-u16 CVxvASFFileWriter::PackFrame(u8 stream, const u8* data, u32 size, bool key, u32 t)
-{
+u16 CVxvASFFileWriter::PackFrame(u8 stream, const u8* data, u32 size, bool key, u32 t) {
     TStreamState& st = m_stream[stream];
     const u8 object = st.nextObject++;
     ++st.frames;
@@ -434,8 +420,7 @@ u16 CVxvASFFileWriter::PackFrame(u8 stream, const u8* data, u32 size, bool key, 
     return 0;
 }
 
-void CVxvASFFileWriter::UpdateIndex(bool)
-{
+void CVxvASFFileWriter::UpdateIndex(bool) {
     if (m_indexes.empty() || m_indexFull || !m_anyFrame) return;
     auto append = [&] {
         for (TIndex& i : m_indexes) {
@@ -451,7 +436,8 @@ void CVxvASFFileWriter::UpdateIndex(bool)
             StoreLe16(e + 4, i.keyPacketCount);
             const size_t capacity = i.entries.capacity();
             i.entries.insert(i.entries.end(), e, e + 6);
-            if (i.entries.capacity() != capacity) ASF_MEM_PRINT("index entries of CVxvASFSimpleIndexObject", i.entries.capacity());
+            if (i.entries.capacity() != capacity)
+                ASF_MEM_PRINT("index entries of CVxvASFSimpleIndexObject", i.entries.capacity());
             i.maxPacketCount = std::max<u32>(i.maxPacketCount, i.keyPacketCount);
         }
         return true;
@@ -468,8 +454,7 @@ void CVxvASFFileWriter::UpdateIndex(bool)
 }
 
 u16 CVxvASFFileWriter::WriteSample(u8 streamNumber, const u8* data, u32 size, bool key, u32 t, u16 duration,
-                                   u32* fileLength)
-{
+                                   u32* fileLength) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open) return ASF_ERR_NO_OBJECT;
     if (m_printLevel == 4 || AsfFileDebugLevel(this) == 4)
@@ -487,7 +472,9 @@ u16 CVxvASFFileWriter::WriteSample(u8 streamNumber, const u8* data, u32 size, bo
     if (fileLength) *fileLength = static_cast<u32>(m_fileEnd);
     if (!data || size == 0) return 0;
     if (streamNumber < 1 || streamNumber > 63 || !m_stream[streamNumber].present) {
-        ASF_PRINT("cvxvasfdataobject---getstreamsample----there is no valid stream number,must add stream property at first\n");
+        ASF_PRINT(
+            "cvxvasfdataobject---getstreamsample----there is no valid stream number,must add stream property at "
+            "first\n");
         return 0;
     }
     if (size > kAsfMaxFrameSize) {
@@ -501,8 +488,7 @@ u16 CVxvASFFileWriter::WriteSample(u8 streamNumber, const u8* data, u32 size, bo
     return rc;
 }
 
-u16 CVxvASFFileWriter::EndWriting()
-{
+u16 CVxvASFFileWriter::EndWriting() {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_open) return ASF_ERR_NO_OBJECT;
     if (!m_writing) return ASF_ERR_NO_OBJECT;

@@ -59,7 +59,8 @@ private:
     u16 PackFrame(u8 stream, const u8* data, u32 size, bool key, u32 t);
     u16 FlushPacket();
     void OpenPacket(u32 t);
-    void AddPayload(u8 stream, u8 object, u32 offset, u32 total, u32 t, bool key, const u8* data, u32 length, bool multiple);
+    void AddPayload(u8 stream, u8 object, u32 offset, u32 total, u32 t, bool key, const u8* data, u32 length,
+                    bool multiple);
     void UpdateIndex(bool finishing);
     TIndex* IndexOf(u8 stream);
     u64 DataStart() const { return m_headLength + m_headerSize; }

@@ -11,8 +11,7 @@ struct TAsfGuid {
 };
 
 // Builds the file bytes of {d1-d2-d3-d4}: the first three fields little-endian.
-constexpr TAsfGuid AsfGuid(u32 d1, u16 d2, u16 d3, u64 d4)
-{
+constexpr TAsfGuid AsfGuid(u32 d1, u16 d2, u16 d3, u64 d4) {
     TAsfGuid g{};
     for (int i = 0; i < 4; ++i) g.b[i] = static_cast<u8>(d1 >> (8 * i));
     for (int i = 0; i < 2; ++i) g.b[4 + i] = static_cast<u8>(d2 >> (8 * i));

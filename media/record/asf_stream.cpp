@@ -27,8 +27,7 @@ constexpr u16 kStoredPrivateAudioTag = 0x00FF;
 constexpr u32 kBitmapHeaderSize = 40;
 
 template <size_t N>
-u32 Map(const TCodeMap (&table)[N], u32 code)
-{
+u32 Map(const TCodeMap (&table)[N], u32 code) {
     for (const TCodeMap& m : table)
         if (m.from == code) return m.to;
     return code;
@@ -36,22 +35,19 @@ u32 Map(const TCodeMap (&table)[N], u32 code)
 
 }  // namespace
 
-void TranslateCodecForWrite(TStreamProperty* p)
-{
+void TranslateCodecForWrite(TStreamProperty* p) {
     if (p->wStreamType == 1) p->tVideo.dwCompressionID = Map(kWriteFourCC, p->tVideo.dwCompressionID);
     if (p->wStreamType == 0 && p->tAudio.wCodecID_FormatTag == kPrivateAudioTag)
         p->tAudio.wCodecID_FormatTag = kStoredPrivateAudioTag;
 }
 
-void TranslateCodecForRead(TStreamProperty* p)
-{
+void TranslateCodecForRead(TStreamProperty* p) {
     if (p->wStreamType == 1) p->tVideo.dwCompressionID = Map(kReadFourCC, p->tVideo.dwCompressionID);
     if (p->wStreamType == 0 && p->tAudio.wCodecID_FormatTag == kStoredPrivateAudioTag)
         p->tAudio.wCodecID_FormatTag = kPrivateAudioTag;
 }
 
-bool TAsfStream::CopyFrom(const TStreamProperty& p)
-{
+bool TAsfStream::CopyFrom(const TStreamProperty& p) {
     prop = p;
     codecData.clear();
     errorCorrectData.clear();
@@ -81,8 +77,7 @@ bool TAsfStream::CopyFrom(const TStreamProperty& p)
     return true;
 }
 
-void TAsfStream::Fix()
-{
+void TAsfStream::Fix() {
     prop.pbyErrorCorrectData = errorCorrectData.empty() ? nullptr : errorCorrectData.data();
     prop.dwErrorCorrectDataLen = static_cast<u32>(errorCorrectData.size());
     u8* data = codecData.empty() ? nullptr : codecData.data();
@@ -98,25 +93,29 @@ void TAsfStream::Fix()
     }
 }
 
-u32 TAsfStream::TypeSpecificLength() const
-{
+u32 TAsfStream::TypeSpecificLength() const {
     if (prop.wStreamType == 0) return 18 + CodecDataLength();
     if (prop.wStreamType == 1) return 11 + kBitmapHeaderSize + CodecDataLength();
     return CodecDataLength();
 }
 
-void WriteStreamProperties(CLeWriter& w, const TAsfStream& s)
-{
+void WriteStreamProperties(CLeWriter& w, const TAsfStream& s) {
     const TStreamProperty& p = s.prop;
     const u32 typeLen = s.TypeSpecificLength();
     w.Bytes(asfguid::kStreamProperties.b, 16);
     w.U64(78 + typeLen + s.errorCorrectData.size());
-    if (p.wStreamType == 0) w.Bytes(asfguid::kAudioMedia.b, 16);
-    else if (p.wStreamType == 1) w.Bytes(asfguid::kVideoMedia.b, 16);
-    else w.Zeros(16);
-    if (p.wErrorCorrectType == 0) w.Bytes(asfguid::kNoErrorCorrection.b, 16);
-    else if (p.wErrorCorrectType == 1) w.Bytes(asfguid::kAudioSpread.b, 16);
-    else w.Zeros(16);
+    if (p.wStreamType == 0)
+        w.Bytes(asfguid::kAudioMedia.b, 16);
+    else if (p.wStreamType == 1)
+        w.Bytes(asfguid::kVideoMedia.b, 16);
+    else
+        w.Zeros(16);
+    if (p.wErrorCorrectType == 0)
+        w.Bytes(asfguid::kNoErrorCorrection.b, 16);
+    else if (p.wErrorCorrectType == 1)
+        w.Bytes(asfguid::kAudioSpread.b, 16);
+    else
+        w.Zeros(16);
     w.U64(0);  // time offset
     w.U32(typeLen);
     w.U32(static_cast<u32>(s.errorCorrectData.size()));
@@ -153,8 +152,7 @@ void WriteStreamProperties(CLeWriter& w, const TAsfStream& s)
     w.Bytes(s.errorCorrectData.data(), s.errorCorrectData.size());
 }
 
-bool ParseStreamProperties(CLeReader& r, u64 objectSize, TAsfStream* s)
-{
+bool ParseStreamProperties(CLeReader& r, u64 objectSize, TAsfStream* s) {
     TAsfGuid type, ec;
     if (objectSize < 78 || !r.Bytes(type.b, 16) || !r.Bytes(ec.b, 16)) return false;
     r.U64();

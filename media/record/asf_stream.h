@@ -24,8 +24,7 @@ struct TAsfStream {
 // The FourCC or format tag stored in a file for a caller's, and back.
 void TranslateCodecForWrite(TStreamProperty* p);
 void TranslateCodecForRead(TStreamProperty* p);
-constexpr u32 FourCC(char a, char b, char c, char d)
-{
+constexpr u32 FourCC(char a, char b, char c, char d) {
     return static_cast<u32>(static_cast<u8>(a)) | static_cast<u32>(static_cast<u8>(b)) << 8 |
            static_cast<u32>(static_cast<u8>(c)) << 16 | static_cast<u32>(static_cast<u8>(d)) << 24;
 }

@@ -14,26 +14,22 @@ public:
     void U24(u32 v) { Be(v, 3); }
     void U32(u32 v) { Be(v, 4); }
     void U64(u64 v) { Be(v, 8); }
-    void Bytes(const void* p, size_t n)
-    {
+    void Bytes(const void* p, size_t n) {
         if (n) m_data.insert(m_data.end(), static_cast<const u8*>(p), static_cast<const u8*>(p) + n);
     }
     void Zeros(size_t n) { m_data.insert(m_data.end(), n, 0); }
     void Text(const char* s) { Bytes(s, std::char_traits<char>::length(s)); }
-    void Begin(const char* type)
-    {
+    void Begin(const char* type) {
         m_open.push_back(m_data.size());
         U32(0);
         Bytes(type, 4);
     }
-    void FullBegin(const char* type, u8 version, u32 flags)
-    {
+    void FullBegin(const char* type, u8 version, u32 flags) {
         Begin(type);
         U8(version);
         U24(flags);
     }
-    void End()
-    {
+    void End() {
         const size_t start = m_open.back();
         m_open.pop_back();
         const u32 size = static_cast<u32>(m_data.size() - start);
@@ -43,8 +39,7 @@ public:
     size_t Size() const { return m_data.size(); }
 
 private:
-    void Be(u64 v, int n)
-    {
+    void Be(u64 v, int n) {
         for (int i = n - 1; i >= 0; --i) m_data.push_back(static_cast<u8>(v >> (8 * i)));
     }
     std::vector<u8> m_data;
@@ -52,8 +47,7 @@ private:
 };
 
 // An MPEG-4 descriptor: tag, a length in four bytes, payload.
-inline void AppendDescriptor(std::vector<u8>& out, u8 tag, const std::vector<u8>& payload)
-{
+inline void AppendDescriptor(std::vector<u8>& out, u8 tag, const std::vector<u8>& payload) {
     const u32 n = static_cast<u32>(payload.size());
     out.push_back(tag);
     out.push_back(static_cast<u8>(0x80 | ((n >> 21) & 0x7F)));

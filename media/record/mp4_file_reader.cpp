@@ -31,8 +31,7 @@ struct TBox {
 };
 
 // The box at pos inside [pos, end); false when its header or size does not fit.
-bool ParseBox(const u8* b, size_t pos, size_t end, TBox* box)
-{
+bool ParseBox(const u8* b, size_t pos, size_t end, TBox* box) {
     if (end < pos || end - pos < 8) return false;
     u64 size = LoadBe32(b + pos);
     size_t header = 8;
@@ -52,22 +51,19 @@ bool ParseBox(const u8* b, size_t pos, size_t end, TBox* box)
     return true;
 }
 
-TBox Child(const u8* b, size_t begin, size_t end, const char* type)
-{
+TBox Child(const u8* b, size_t begin, size_t end, const char* type) {
     TBox box;
     for (size_t pos = begin; ParseBox(b, pos, end, &box); pos = box.end)
         if (memcmp(box.type, type, 4) == 0) return box;
     return TBox{};
 }
-TBox Child(const u8* b, const TBox& parent, const char* type, size_t skip = 0)
-{
+TBox Child(const u8* b, const TBox& parent, const char* type, size_t skip = 0) {
     if (!parent.ok || parent.Size() < skip) return TBox{};
     return Child(b, parent.payload + skip, parent.end, type);
 }
 
 // esds: the decoder-specific information inside the ES descriptor.
-bool DescriptorLength(const u8* b, size_t& pos, size_t end, size_t* length)
-{
+bool DescriptorLength(const u8* b, size_t& pos, size_t end, size_t* length) {
     size_t n = 0;
     for (int i = 0; i < 4; ++i) {
         if (pos >= end) return false;
@@ -80,8 +76,7 @@ bool DescriptorLength(const u8* b, size_t& pos, size_t end, size_t* length)
     return true;
 }
 
-bool ParseEsds(const u8* b, const TBox& esds, std::vector<u8>* config)
-{
+bool ParseEsds(const u8* b, const TBox& esds, std::vector<u8>* config) {
     size_t pos = esds.payload, end = esds.end, n = 0;
     if (end - pos < 5 || b[pos] != 0) return false;
     pos += 4;
@@ -138,8 +133,7 @@ struct CVxmMp4FileReader::TTrack {
     int Prepare(const std::vector<u8>& sample, bool key);
 };
 
-bool CVxmMp4FileReader::TTrack::Sets(std::vector<u8>& out) const
-{
+bool CVxmMp4FileReader::TTrack::Sets(std::vector<u8>& out) const {
     static const u8 code[4] = {0, 0, 0, 1};
     const std::vector<u8>& c = config;
     size_t pos;
@@ -184,8 +178,7 @@ bool CVxmMp4FileReader::TTrack::Sets(std::vector<u8>& out) const
     return true;
 }
 
-int CVxmMp4FileReader::TTrack::Prepare(const std::vector<u8>& sample, bool key)
-{
+int CVxmMp4FileReader::TTrack::Prepare(const std::vector<u8>& sample, bool key) {
     frame.clear();
     if (handler == EHandler::Copy) {
         frame = sample;
@@ -254,8 +247,7 @@ constexpr TEntryType kEntries[] = {
 
 // Reads one trak of the moov bytes; false when the track cannot be read.
 bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration, u64 mediaSize,
-               CVxmMp4FileReader::TTrack* t)
-{
+               CVxmMp4FileReader::TTrack* t) {
     const TBox tkhd = Child(b, trak, "tkhd");
     if (!tkhd.ok || tkhd.Size() < 24 || !(b[tkhd.payload + 3] & 1)) return false;
     const bool v1 = b[tkhd.payload] == 1;
@@ -290,7 +282,8 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     for (const TEntryType& e : kEntries)
         if (memcmp(e.type, entry.type, 4) == 0) type = &e;
     if (!type) {
-        OspPrintf(1, 0, "[mp4lib] parse elementtype error no this type 0x%08x\n", LoadBe32(reinterpret_cast<const u8*>(entry.type)));
+        OspPrintf(1, 0, "[mp4lib] parse elementtype error no this type 0x%08x\n",
+                  LoadBe32(reinterpret_cast<const u8*>(entry.type)));
         return false;
     }
     const bool video = type->streamType == 1;
@@ -305,7 +298,8 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
             if (memcmp(child.type, "esds", 4) == 0 && ParseEsds(b, child, &t->config)) break;
     }
     t->handler = type->handler;
-    if (type->handler == EHandler::H264 || type->handler == EHandler::Svac) t->lengthSize = t->config.size() > 4 ? (t->config[4] & 3) + 1 : 0;
+    if (type->handler == EHandler::H264 || type->handler == EHandler::Svac)
+        t->lengthSize = t->config.size() > 4 ? (t->config[4] & 3) + 1 : 0;
     if (type->handler == EHandler::H265) t->lengthSize = t->config.size() > 21 ? (t->config[21] & 3) + 1 : 0;
 
     // Sample tables.
@@ -313,8 +307,8 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     TBox stco = Child(b, stbl, "stco");
     const bool wide = !stco.ok;
     if (wide) stco = Child(b, stbl, "co64");
-    if (!stsz.ok || stsz.Size() < 12 || b[stsz.payload] != 0 || !stsc.ok || stsc.Size() < 8 || !stco.ok || stco.Size() < 8 ||
-        !stts.ok || stts.Size() < 8)
+    if (!stsz.ok || stsz.Size() < 12 || b[stsz.payload] != 0 || !stsc.ok || stsc.Size() < 8 || !stco.ok ||
+        stco.Size() < 8 || !stts.ok || stts.Size() < 8)
         return false;
     const u32 constant = LoadBe32(b + stsz.payload + 4);
     const u64 count = LoadBe32(b + stsz.payload + 8);
@@ -327,7 +321,8 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
         largest = std::max(largest, t->sizes[i]);
     }
     if (largest + 2 * t->config.size() > kMaxFrame) {
-        OspPrintf(1, 0, "m_nMaxFrameLen = %ld > MAX_VIDEO_FRAME_SIZE\n", static_cast<long>(largest + 2 * t->config.size()));
+        OspPrintf(1, 0, "m_nMaxFrameLen = %ld > MAX_VIDEO_FRAME_SIZE\n",
+                  static_cast<long>(largest + 2 * t->config.size()));
         return false;
     }
     const u64 chunks = std::min<u64>(LoadBe32(b + stco.payload + 4), (stco.Size() - 8) / (wide ? 8 : 4));
@@ -340,7 +335,9 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
         const u64 last = m + 1 < mapCount ? LoadBe32(e + 12) : chunks + 1;
         if (first == 0 || perChunk == 0) break;
         for (u64 c = first; c < last && sample < count; ++c) {
-            u64 offset = c - 1 < chunks ? (wide ? LoadBe64(b + stco.payload + 8 + 8 * (c - 1)) : LoadBe32(b + stco.payload + 8 + 4 * (c - 1))) : 0;
+            u64 offset = c - 1 < chunks ? (wide ? LoadBe64(b + stco.payload + 8 + 8 * (c - 1))
+                                                : LoadBe32(b + stco.payload + 8 + 4 * (c - 1)))
+                                        : 0;
             for (u64 s = 0; s < perChunk && sample < count; ++s) {
                 t->offsets[sample] = offset;
                 offset += t->sizes[sample++];
@@ -395,8 +392,8 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
         p.tVideo.dwCompressionID = type->code;
         const u64 average = movieDuration / count;
         p.dwFrameRate = type->code == FourCC('M', 'J', 'P', 'G') || type->code == FourCC('S', 'V', 'A', 'C') ? 25
-                        : average                                                                 ? static_cast<u32>(10000000 / average)
-                                                                                                  : 0;
+                        : average ? static_cast<u32>(10000000 / average)
+                                  : 0;
         p.dwAverageBitrate = 0x200000;
         p.tVideo.wFormatDataSize = static_cast<u16>(40 + t->config.size());
         p.tVideo.dwFormatDataSize = static_cast<u32>(40 + t->config.size());
@@ -414,7 +411,8 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
             p.tAudio.dwSamplesPerSecond = 8000;
             p.tAudio.wBlockAlignment = 2;
         }
-        const bool wave = type->code == 6 || type->code == 7 || (type->code == 112 && memcmp(entry.type, "wxh1", 4) == 0);
+        const bool wave =
+            type->code == 6 || type->code == 7 || (type->code == 112 && memcmp(entry.type, "wxh1", 4) == 0);
         if (wave && t->config.size() >= 18) {
             // The wave format header the writer stores, little-endian.
             const u8* c = t->config.data();
@@ -436,8 +434,7 @@ bool ReadTrack(const u8* b, const TBox& trak, u32 movieScale, u64 movieDuration,
     return true;
 }
 
-bool LockRead(FILE* f)
-{
+bool LockRead(FILE* f) {
     struct flock l = {};
     l.l_type = F_RDLCK;
     l.l_whence = SEEK_SET;
@@ -450,8 +447,7 @@ bool LockRead(FILE* f)
 CVxmMp4FileReader::CVxmMp4FileReader() = default;
 CVxmMp4FileReader::~CVxmMp4FileReader() { Close(); }
 
-void CVxmMp4FileReader::Reset()
-{
+void CVxmMp4FileReader::Reset() {
     if (m_media) fclose(m_media);
     m_media = nullptr;
     m_memory = nullptr;
@@ -466,8 +462,7 @@ void CVxmMp4FileReader::Reset()
     m_state = VXMFILE_STATE_CLOSED;
 }
 
-bool CVxmMp4FileReader::ReadMedia(u64 pos, void* out, size_t size)
-{
+bool CVxmMp4FileReader::ReadMedia(u64 pos, void* out, size_t size) {
     if (pos > m_mediaSize || size > m_mediaSize - pos) return false;
     if (m_inMemory) {
         if (size) memcpy(out, m_memory + pos, size);
@@ -476,8 +471,7 @@ bool CVxmMp4FileReader::ReadMedia(u64 pos, void* out, size_t size)
     return fseeko(m_media, static_cast<off_t>(pos), SEEK_SET) == 0 && fread(out, 1, size, m_media) == size;
 }
 
-u16 CVxmMp4FileReader::OpenIndex(const std::vector<u8>& moovBox)
-{
+u16 CVxmMp4FileReader::OpenIndex(const std::vector<u8>& moovBox) {
     const u8* b = moovBox.data();
     TBox moov;
     if (!ParseBox(b, 0, moovBox.size(), &moov) || memcmp(moov.type, "moov", 4) != 0) {
@@ -510,8 +504,7 @@ u16 CVxmMp4FileReader::OpenIndex(const std::vector<u8>& moovBox)
     return 0;
 }
 
-u16 CVxmMp4FileReader::Open(const char* path, VxmFrameCallBack callback, uintptr_t context, TZrtFileHead*)
-{
+u16 CVxmMp4FileReader::Open(const char* path, VxmFrameCallBack callback, uintptr_t context, TZrtFileHead*) {
     if (!path) return ASF_ERR_PARAM;
     CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
@@ -527,15 +520,13 @@ namespace {
 std::atomic<u32> g_reloadTimeMs{0};
 }  // namespace
 
-u16 CVxmMp4FileReader::SetReloadTime(u32 timeMs)
-{
+u16 CVxmMp4FileReader::SetReloadTime(u32 timeMs) {
     g_reloadTimeMs = std::max<u32>(timeMs, 20000);
     OspPrintf(1, 0, "[mp4lib]-SetReloadTime() OK, dwReloadTime=%d!\n", g_reloadTimeMs.load());
     return 0;
 }
 
-void CVxmMp4FileReader::Reload()
-{
+void CVxmMp4FileReader::Reload() {
     const s64 position = m_position;
     const u8 lastStream = m_payload.byStreamNumber;
     std::vector<size_t> next;
@@ -560,8 +551,7 @@ void CVxmMp4FileReader::Reload()
     m_position = position;
 }
 
-u16 CVxmMp4FileReader::OpenPath(const std::string& pathText)
-{
+u16 CVxmMp4FileReader::OpenPath(const std::string& pathText) {
     const char* path = pathText.c_str();
     m_path = pathText;
     m_growing = false;
@@ -582,7 +572,8 @@ u16 CVxmMp4FileReader::OpenPath(const std::string& pathText)
             if (LockRead(f) && fread(head, 1, 4, f) == 4) {
                 const u32 size = LoadBe32(head);
                 struct stat ss;
-                if (size > moov.size() && size >= 8 && size <= kMaxMoov && fstat(fileno(f), &ss) == 0 && size <= ss.st_size) {
+                if (size > moov.size() && size >= 8 && size <= kMaxMoov && fstat(fileno(f), &ss) == 0 &&
+                    size <= ss.st_size) {
                     std::vector<u8> copy(size);
                     memcpy(copy.data(), head, 4);
                     if (fread(copy.data() + 4, 1, size - 4, f) == size - 4) moov = std::move(copy);
@@ -601,8 +592,10 @@ u16 CVxmMp4FileReader::OpenPath(const std::string& pathText)
             u8 h[16];
             if (!ReadMedia(pos, h, 8)) break;
             u64 size = LoadBe32(h);
-            if (size == 1 && ReadMedia(pos + 8, h + 8, 8)) size = LoadBe64(h + 8);
-            else if (size == 0) size = m_mediaSize - pos;
+            if (size == 1 && ReadMedia(pos + 8, h + 8, 8))
+                size = LoadBe64(h + 8);
+            else if (size == 0)
+                size = m_mediaSize - pos;
             if (size < 8 || size > m_mediaSize - pos) break;
             if (memcmp(h + 4, "moov", 4) == 0) {
                 if (size > kMaxMoov) break;
@@ -616,8 +609,7 @@ u16 CVxmMp4FileReader::OpenPath(const std::string& pathText)
     return OpenIndex(moov);
 }
 
-u16 CVxmMp4FileReader::OpenMemory(const u8* data, size_t size)
-{
+u16 CVxmMp4FileReader::OpenMemory(const u8* data, size_t size) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     Reset();
     if (!data || size < 8) return ASF_ERR_INVALID_FILE;
@@ -639,8 +631,7 @@ u16 CVxmMp4FileReader::OpenMemory(const u8* data, size_t size)
     return rc;
 }
 
-u16 CVxmMp4FileReader::SetFrameCallBack(uintptr_t context, VxmFrameCallBack callback)
-{
+u16 CVxmMp4FileReader::SetFrameCallBack(uintptr_t context, VxmFrameCallBack callback) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (!callback) return ASF_ERR_PARAM;
     m_callback = callback;
@@ -648,8 +639,7 @@ u16 CVxmMp4FileReader::SetFrameCallBack(uintptr_t context, VxmFrameCallBack call
     return 0;
 }
 
-u16 CVxmMp4FileReader::GetASFFileProperty(TAsfFileProperty* property)
-{
+u16 CVxmMp4FileReader::GetASFFileProperty(TAsfFileProperty* property) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED || !property) return ASF_ERR_UNKNOWN;
     property->qwFileSize = m_indexLength;
@@ -658,16 +648,14 @@ u16 CVxmMp4FileReader::GetASFFileProperty(TAsfFileProperty* property)
     return 0;
 }
 
-u16 CVxmMp4FileReader::GetStreamTotal(u16* total)
-{
+u16 CVxmMp4FileReader::GetStreamTotal(u16* total) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED || !total) return ASF_ERR_UNKNOWN;
     *total = static_cast<u16>(m_tracks.size());
     return 0;
 }
 
-u16 CVxmMp4FileReader::GetStreamPropertyRelativeFieldLenth(u8 index, u16* type, u32* errorCorrectLen, u16* codecLen)
-{
+u16 CVxmMp4FileReader::GetStreamPropertyRelativeFieldLenth(u8 index, u16* type, u32* errorCorrectLen, u16* codecLen) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED || !type || !errorCorrectLen || !codecLen) return ASF_ERR_UNKNOWN;
     if (index >= m_tracks.size()) return ASF_ERR_PARAM;
@@ -677,8 +665,7 @@ u16 CVxmMp4FileReader::GetStreamPropertyRelativeFieldLenth(u8 index, u16* type, 
     return 0;
 }
 
-u16 CVxmMp4FileReader::GetStreamPropertyByIndex(u8 index, TStreamProperty* out)
-{
+u16 CVxmMp4FileReader::GetStreamPropertyByIndex(u8 index, TStreamProperty* out) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED || !out) return ASF_ERR_UNKNOWN;
     if (index >= m_tracks.size()) return ASF_ERR_PARAM;
@@ -688,13 +675,14 @@ u16 CVxmMp4FileReader::GetStreamPropertyByIndex(u8 index, TStreamProperty* out)
     *out = t.prop;
     out->pbyErrorCorrectData = callerEc;
     if (callerCodec && !t.config.empty()) memcpy(callerCodec, t.config.data(), t.config.size());
-    if (out->wStreamType == 1) out->tVideo.pbyCodecSpecificData = callerCodec;
-    else out->tAudio.pbyCodecSpecificData = callerCodec;
+    if (out->wStreamType == 1)
+        out->tVideo.pbyCodecSpecificData = callerCodec;
+    else
+        out->tAudio.pbyCodecSpecificData = callerCodec;
     return 0;
 }
 
-u16 CVxmMp4FileReader::SetPlayRate(u16 mode, u32 factor)
-{
+u16 CVxmMp4FileReader::SetPlayRate(u16 mode, u32 factor) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (mode != 1 && mode != 2) {
         mode = 0;
@@ -708,15 +696,14 @@ u16 CVxmMp4FileReader::SetPlayRate(u16 mode, u32 factor)
 }
 
 namespace {
-u64 NowMs()
-{
+u64 NowMs() {
     return static_cast<u64>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 }  // namespace
 
-void CVxmMp4FileReader::Rebase()
-{
+void CVxmMp4FileReader::Rebase() {
     m_startTick = NowMs();
     m_baseTime = m_lastTime = m_position / 10000;
     m_schedule = static_cast<float>(m_baseTime);
@@ -724,8 +711,7 @@ void CVxmMp4FileReader::Rebase()
 
 void CVxmMp4FileReader::CancelTimers() { VxmTimerMgr().Kill(reinterpret_cast<uintptr_t>(this)); }
 
-void CVxmMp4FileReader::OnTimer(uintptr_t context, u32)
-{
+void CVxmMp4FileReader::OnTimer(uintptr_t context, u32) {
     auto* reader = reinterpret_cast<CVxmMp4FileReader*>(context);
     std::lock_guard<std::recursive_mutex> guard(reader->m_lock);
     reader->Deliver();
@@ -733,8 +719,7 @@ void CVxmMp4FileReader::OnTimer(uintptr_t context, u32)
 
 // One timer expiry: the due frame goes to the callback; frames due within 6 ms follow at
 // once, else a timer is set for the next one's time, scaled by the play rate.
-void CVxmMp4FileReader::Deliver()
-{
+void CVxmMp4FileReader::Deliver() {
     if (!m_running || m_state != VXMFILE_STATE_PLAYING) return;
     for (;;) {
         if (const u16 rc = NextFrameData()) {
@@ -758,18 +743,19 @@ void CVxmMp4FileReader::Deliver()
         }
         m_lastTime = next;
         m_schedule += diff;
-        long long sleep = static_cast<long long>(m_schedule) - m_baseTime - static_cast<long long>(NowMs() - m_startTick);
+        long long sleep =
+            static_cast<long long>(m_schedule) - m_baseTime - static_cast<long long>(NowMs() - m_startTick);
         if (sleep < 0) sleep = 0;
         if (sleep >= 6 || m_state != VXMFILE_STATE_PLAYING) {
-            if (!VxmTimerMgr().Add(static_cast<u32>(sleep), &CVxmMp4FileReader::OnTimer, reinterpret_cast<uintptr_t>(this), true))
+            if (!VxmTimerMgr().Add(static_cast<u32>(sleep), &CVxmMp4FileReader::OnTimer,
+                                   reinterpret_cast<uintptr_t>(this), true))
                 OspPrintf(1, 0, "[vxmfileinterface]timercallback: add timer fail!!!\n");
             return;
         }
     }
 }
 
-u16 CVxmMp4FileReader::NextFrameTime(s64* time)
-{
+u16 CVxmMp4FileReader::NextFrameTime(s64* time) {
     const u32 reload = g_reloadTimeMs;
     if (m_growing && reload && static_cast<s64>(m_duration) - static_cast<s64>(reload) * 10000 < m_position) Reload();
     const TTrack* best = nullptr;
@@ -781,8 +767,7 @@ u16 CVxmMp4FileReader::NextFrameTime(s64* time)
     return 0;
 }
 
-u16 CVxmMp4FileReader::NextFrameData()
-{
+u16 CVxmMp4FileReader::NextFrameData() {
     TTrack* track = nullptr;
     for (const auto& t : m_tracks)
         if (t->next < t->times.size() && t->times[t->next] == m_position) {
@@ -817,8 +802,7 @@ namespace {
 // Puts the track on the sample whose span holds the time (with the key flag, on the key
 // sample at or before it); false when the time is past the track's end (it then stands on
 // its last sample).
-bool SeekTrack(CVxmMp4FileReader::TTrack& track, s64 at, bool key)
-{
+bool SeekTrack(CVxmMp4FileReader::TTrack& track, s64 at, bool key) {
     if (at >= track.duration) {
         track.next = track.times.size() - 1;
         return false;
@@ -832,16 +816,14 @@ bool SeekTrack(CVxmMp4FileReader::TTrack& track, s64 at, bool key)
 }
 }  // namespace
 
-u16 CVxmMp4FileReader::ChooseStream(u32 streamNumber)
-{
+u16 CVxmMp4FileReader::ChooseStream(u32 streamNumber) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_UNKNOWN;
     m_chosen.push_back(static_cast<u8>(streamNumber));
     return 0;
 }
 
-u16 CVxmMp4FileReader::GetStreamSeekInfo(u32 timeMs, void* out)
-{
+u16 CVxmMp4FileReader::GetStreamSeekInfo(u32 timeMs, void* out) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED || !out) return ASF_ERR_UNKNOWN;
     m_seekEntries.clear();
@@ -853,7 +835,8 @@ u16 CVxmMp4FileReader::GetStreamSeekInfo(u32 timeMs, void* out)
             track->next = i - 1;
         }
         at = track->times[track->next];
-        m_seekEntries.push_back({static_cast<u16>(track->Video() ? 1 : 0), static_cast<u8>(track->id), static_cast<u64>(at / 10000)});
+        m_seekEntries.push_back(
+            {static_cast<u16>(track->Video() ? 1 : 0), static_cast<u8>(track->id), static_cast<u64>(at / 10000)});
     }
     auto* info = static_cast<TStreamSeekInfo*>(out);
     info->wTrackCount = static_cast<u16>(m_seekEntries.size());
@@ -861,8 +844,7 @@ u16 CVxmMp4FileReader::GetStreamSeekInfo(u32 timeMs, void* out)
     return 0;
 }
 
-u16 CVxmMp4FileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
-{
+u16 CVxmMp4FileReader::Start(u32 timeMs, bool autoPlay, bool keySeek) {
     CancelTimers();
     std::unique_lock<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) {
@@ -913,15 +895,15 @@ u16 CVxmMp4FileReader::Start(u32 timeMs, bool autoPlay, bool keySeek)
     return 0;
 }
 
-u16 CVxmMp4FileReader::GetNextFrame(u32* state, TStreamDataPayload** frame)
-{
+u16 CVxmMp4FileReader::GetNextFrame(u32* state, TStreamDataPayload** frame) {
     CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_running = false;
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_UNKNOWN;
     if (!state || !frame) return ASF_ERR_PARAM;
     *frame = &m_payload;
-    if ((m_state == VXMFILE_STATE_PAUSED || m_state == VXMFILE_STATE_PLAYING) && NextFrameTime(nullptr)) m_state = VXMFILE_STATE_END;
+    if ((m_state == VXMFILE_STATE_PAUSED || m_state == VXMFILE_STATE_PLAYING) && NextFrameTime(nullptr))
+        m_state = VXMFILE_STATE_END;
     if (m_state == VXMFILE_STATE_END) {
         *state = VXMFILE_STATE_END;
         return ASF_ERR_FILE_END;
@@ -940,8 +922,7 @@ u16 CVxmMp4FileReader::GetNextFrame(u32* state, TStreamDataPayload** frame)
     return 0;
 }
 
-u16 CVxmMp4FileReader::Pause()
-{
+u16 CVxmMp4FileReader::Pause() {
     CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_running = false;
@@ -949,8 +930,7 @@ u16 CVxmMp4FileReader::Pause()
     return 0;
 }
 
-u16 CVxmMp4FileReader::Resume()
-{
+u16 CVxmMp4FileReader::Resume() {
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (m_state == VXMFILE_STATE_CLOSED || m_state == VXMFILE_STATE_END) return 0;
@@ -964,14 +944,12 @@ u16 CVxmMp4FileReader::Resume()
     return 0;
 }
 
-u16 CVxmMp4FileReader::Stop()
-{
+u16 CVxmMp4FileReader::Stop() {
     OspPrintf(1, 0, "[vxmfileinterface]stop\n");
     return Pause();
 }
 
-u16 CVxmMp4FileReader::Close()
-{
+u16 CVxmMp4FileReader::Close() {
     CancelTimers();
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_running = false;
@@ -979,8 +957,7 @@ u16 CVxmMp4FileReader::Close()
     return 0;
 }
 
-u16 CVxmMp4FileReader::GetLastKeyFrameTime(u32* timeMs)
-{
+u16 CVxmMp4FileReader::GetLastKeyFrameTime(u32* timeMs) {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_READ;
     if (!timeMs) return ASF_ERR_PARAM;

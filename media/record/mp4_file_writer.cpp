@@ -19,8 +19,7 @@ constexpr char kMoovEnding[] = "a=isma-compliance:2,2.0,2\r\n";  // and a zero b
 constexpr u16 kErrNoTrack = 4;
 constexpr u16 kErrNoFile = 11;
 
-bool Lock(FILE* f, bool on)
-{
+bool Lock(FILE* f, bool on) {
     struct flock l = {};
     l.l_type = on ? F_WRLCK : F_UNLCK;
     l.l_whence = SEEK_SET;
@@ -31,15 +30,13 @@ bool Lock(FILE* f, bool on)
 
 }  // namespace
 
-std::string Mp4SideFileName(const std::string& path, const char* extension)
-{
+std::string Mp4SideFileName(const std::string& path, const char* extension) {
     return (path.size() >= 4 ? path.substr(0, path.size() - 4) : path) + extension;
 }
 
 CVxmMp4FileWriter::~CVxmMp4FileWriter() { Close(); }
 
-u16 CVxmMp4FileWriter::Open(const char* path, TZrtFileHead*, u32 creationTime)
-{
+u16 CVxmMp4FileWriter::Open(const char* path, TZrtFileHead*, u32 creationTime) {
     if (!path) return ASF_ERR_PARAM;
     Close();
     std::lock_guard<std::mutex> guard(m_lock);
@@ -68,8 +65,7 @@ u16 CVxmMp4FileWriter::Open(const char* path, TZrtFileHead*, u32 creationTime)
     return 0;
 }
 
-u16 CVxmMp4FileWriter::AddStream(TStreamProperty* stream)
-{
+u16 CVxmMp4FileWriter::AddStream(TStreamProperty* stream) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!stream) {
         OspPrintf(1, 0, "[mp4lib] kengdiena? addstream parammeter is null\n");
@@ -77,19 +73,21 @@ u16 CVxmMp4FileWriter::AddStream(TStreamProperty* stream)
     }
     if (!m_file) return kErrNoFile;
     if (stream->wStreamType == 0)
-        OspPrintf(1, 0, "[CVxmMp4FileWriter::AddStream] wCodecID_FormatTag : %d, wNumberOfChannels : %d, dwSamplesPerSecond : %d\n",
-                  stream->tAudio.wCodecID_FormatTag, stream->tAudio.wNumberOfChannels, stream->tAudio.dwSamplesPerSecond);
+        OspPrintf(
+            1, 0,
+            "[CVxmMp4FileWriter::AddStream] wCodecID_FormatTag : %d, wNumberOfChannels : %d, dwSamplesPerSecond : %d\n",
+            stream->tAudio.wCodecID_FormatTag, stream->tAudio.wNumberOfChannels, stream->tAudio.dwSamplesPerSecond);
     std::unique_ptr<IWriteTypeHandler> handler = MakeWriteHandler(*stream);
     if (!handler) {
         OspPrintf(1, 0, "[mp4lib] make TStreamProperty error !\n");
         return ASF_ERR_PARAM;
     }
-    m_tracks.push_back(std::make_unique<CWriterTrack>(static_cast<u32>(m_tracks.size()), stream->byStreamNumber, std::move(handler)));
+    m_tracks.push_back(
+        std::make_unique<CWriterTrack>(static_cast<u32>(m_tracks.size()), stream->byStreamNumber, std::move(handler)));
     return 0;
 }
 
-u16 CVxmMp4FileWriter::SetMp4MdatSize(u32 size)
-{
+u16 CVxmMp4FileWriter::SetMp4MdatSize(u32 size) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_file) {
         OspPrintf(1, 0, "[mp4lib] SetMp4MdatSize(), file not opened, m_pMovie is NULL!\n");
@@ -99,8 +97,7 @@ u16 CVxmMp4FileWriter::SetMp4MdatSize(u32 size)
     return 0;
 }
 
-u16 CVxmMp4FileWriter::SetMp4BufferSize(u32 size)
-{
+u16 CVxmMp4FileWriter::SetMp4BufferSize(u32 size) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_file) {
         OspPrintf(1, 0, "[mp4lib] SetMp4MdatSize(), file not opened, m_pMovie is NULL!\n");
@@ -114,14 +111,12 @@ u16 CVxmMp4FileWriter::SetMp4BufferSize(u32 size)
     return 0;
 }
 
-u16 CVxmMp4FileWriter::AddDropFrameTime(u32 value)
-{
+u16 CVxmMp4FileWriter::AddDropFrameTime(u32 value) {
     if (m_file) m_creationTime += value;
     return 0;
 }
 
-u16 CVxmMp4FileWriter::SetMoovFreq(u32 frequency)
-{
+u16 CVxmMp4FileWriter::SetMoovFreq(u32 frequency) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (frequency) {
         m_moovFrequency = frequency;
@@ -131,15 +126,13 @@ u16 CVxmMp4FileWriter::SetMoovFreq(u32 frequency)
     return 0;
 }
 
-u16 CVxmMp4FileWriter::SetIndexBufSize(u32 size)
-{
+u16 CVxmMp4FileWriter::SetIndexBufSize(u32 size) {
     // The sample tables grow as needed; the block size only bounds their first allocation.
     OspPrintf(1, 0, "[mp4lib]-SetIndexBufSize() OK, IndexBufSize=%d!\n", size);
     return 0;
 }
 
-u16 CVxmMp4FileWriter::Append(const void* data, size_t size)
-{
+u16 CVxmMp4FileWriter::Append(const void* data, size_t size) {
     // Appends run through the stream's buffer; a seek (which flushes it) only where needed.
     if (m_filePos != m_fileEnd && fseeko(m_file, static_cast<off_t>(m_fileEnd), SEEK_SET) != 0) return ASF_ERR_SEEK;
     m_filePos = m_fileEnd;
@@ -152,9 +145,9 @@ u16 CVxmMp4FileWriter::Append(const void* data, size_t size)
     return 0;
 }
 
-u16 CVxmMp4FileWriter::PatchU32(u64 pos, u32 value)
-{
-    const u8 b[4] = {static_cast<u8>(value >> 24), static_cast<u8>(value >> 16), static_cast<u8>(value >> 8), static_cast<u8>(value)};
+u16 CVxmMp4FileWriter::PatchU32(u64 pos, u32 value) {
+    const u8 b[4] = {static_cast<u8>(value >> 24), static_cast<u8>(value >> 16), static_cast<u8>(value >> 8),
+                     static_cast<u8>(value)};
     m_filePos = pos + 4;
     if (fseeko(m_file, static_cast<off_t>(pos), SEEK_SET) != 0 || fwrite(b, 1, 4, m_file) != 4) {
         m_filePos = ~0ull;
@@ -163,8 +156,7 @@ u16 CVxmMp4FileWriter::PatchU32(u64 pos, u32 value)
     return 0;
 }
 
-u16 CVxmMp4FileWriter::FinishMdat()
-{
+u16 CVxmMp4FileWriter::FinishMdat() {
     if (!m_mdatOpen) return 0;
     m_mdatOpen = false;
     const u64 size = m_fileEnd - m_mdatStart;
@@ -175,8 +167,8 @@ u16 CVxmMp4FileWriter::FinishMdat()
     return m_mdatFixedSize ? 0 : PatchU32(m_mdatStart, static_cast<u32>(size));
 }
 
-u16 CVxmMp4FileWriter::WriteSample(u8 streamNumber, const u8* data, u32 size, bool key, u32 timeStamp, u16, u32* fileLength)
-{
+u16 CVxmMp4FileWriter::WriteSample(u8 streamNumber, const u8* data, u32 size, bool key, u32 timeStamp, u16,
+                                   u32* fileLength) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!data || size == 0) {
         if (data) OspPrintf(1, 0, "[mp4lib]Data size is 0!\n");
@@ -208,8 +200,8 @@ u16 CVxmMp4FileWriter::WriteSample(u8 streamNumber, const u8* data, u32 size, bo
     }
     if (!m_mdatOpen) {
         if (!m_ftypWritten) {
-            static const u8 ftyp[24] = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'm', 'p', '4', '2', 0, 0, 0, 0,
-                                        'm', 'p', '4', '2', 'i', 's', 'o', 'm'};
+            static const u8 ftyp[24] = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'm', 'p', '4', '2',
+                                        0, 0, 0, 0,  'm', 'p', '4', '2', 'i', 's', 'o', 'm'};
             if (const u16 rc = Append(ftyp, sizeof ftyp)) return rc;
             m_ftypWritten = true;
             m_containerLength = m_fileEnd;
@@ -218,8 +210,14 @@ u16 CVxmMp4FileWriter::WriteSample(u8 streamNumber, const u8* data, u32 size, bo
             m_fileEnd = m_containerLength;  // the unused tail of the block is not written
         }
         const u32 headerSize = m_mdatFixedSize ? m_mdatFixedSize : 8;
-        const u8 header[8] = {static_cast<u8>(headerSize >> 24), static_cast<u8>(headerSize >> 16),
-                              static_cast<u8>(headerSize >> 8), static_cast<u8>(headerSize), 'm', 'd', 'a', 't'};
+        const u8 header[8] = {static_cast<u8>(headerSize >> 24),
+                              static_cast<u8>(headerSize >> 16),
+                              static_cast<u8>(headerSize >> 8),
+                              static_cast<u8>(headerSize),
+                              'm',
+                              'd',
+                              'a',
+                              't'};
         m_mdatStart = m_fileEnd;
         if (const u16 rc = Append(header, sizeof header)) return rc;
         m_mdatOpen = true;
@@ -239,7 +237,8 @@ u16 CVxmMp4FileWriter::WriteSample(u8 streamNumber, const u8* data, u32 size, bo
                 video = t.get();
                 break;
             }
-        if (!video) m_firstBackupPending = false;
+        if (!video)
+            m_firstBackupPending = false;
         else if (video == track) {
             result = WriteBackup();
             m_firstBackupPending = false;
@@ -252,8 +251,7 @@ u16 CVxmMp4FileWriter::WriteSample(u8 streamNumber, const u8* data, u32 size, bo
     return result;
 }
 
-void CVxmMp4FileWriter::BuildMoov(CBoxWriter& w, bool final)
-{
+void CVxmMp4FileWriter::BuildMoov(CBoxWriter& w, bool final) {
     s64 movieStart = -1;
     for (auto& t : m_tracks)
         if (t->HasSamples() && (movieStart < 0 || t->Start() < movieStart)) movieStart = t->Start();
@@ -303,8 +301,7 @@ void CVxmMp4FileWriter::BuildMoov(CBoxWriter& w, bool final)
     w.End();
 }
 
-u16 CVxmMp4FileWriter::WriteBackup()
-{
+u16 CVxmMp4FileWriter::WriteBackup() {
     if (!m_file) {
         OspPrintf(1, 0, "[mp4lib] hi boy! file has not opened\n");
         return ASF_ERR_NO_OBJECT;
@@ -335,15 +332,13 @@ u16 CVxmMp4FileWriter::WriteBackup()
     return rc;
 }
 
-u16 CVxmMp4FileWriter::UpdateIndex()
-{
+u16 CVxmMp4FileWriter::UpdateIndex() {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_file) return ASF_ERR_NO_OBJECT;
     return WriteBackup();
 }
 
-u16 CVxmMp4FileWriter::EndLocked()
-{
+u16 CVxmMp4FileWriter::EndLocked() {
     if (!m_file) {
         OspPrintf(1, 0, "[mp4lib] hi boy! file has not opened\n");
         return ASF_ERR_NO_OBJECT;
@@ -365,15 +360,13 @@ u16 CVxmMp4FileWriter::EndLocked()
     return rc;
 }
 
-u16 CVxmMp4FileWriter::EndWriting()
-{
+u16 CVxmMp4FileWriter::EndWriting() {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_file) return ASF_ERR_PARAM;
     return EndLocked();
 }
 
-void CVxmMp4FileWriter::CloseLocked()
-{
+void CVxmMp4FileWriter::CloseLocked() {
     if (m_file) fclose(m_file);
     m_file = nullptr;
     for (int i = 0; i < 2; ++i) {
@@ -390,15 +383,13 @@ void CVxmMp4FileWriter::CloseLocked()
     m_fileEnd = 0;
 }
 
-u16 CVxmMp4FileWriter::Close()
-{
+u16 CVxmMp4FileWriter::Close() {
     std::lock_guard<std::mutex> guard(m_lock);
     CloseLocked();
     return 0;
 }
 
-u16 CVxmMp4FileWriter::FixFile(const char* fileName, const char* moovName)
-{
+u16 CVxmMp4FileWriter::FixFile(const char* fileName, const char* moovName) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!fileName || !moovName) return ASF_ERR_PARAM;
     OspPrintf(1, 0, "[mp4lib]-FixFile(), pFileName=%s, pMoovName=%s!\n", fileName, moovName);
@@ -434,8 +425,8 @@ u16 CVxmMp4FileWriter::FixFile(const char* fileName, const char* moovName)
             fclose(f);
             return kErrNoFile;
         }
-        const u8 b[4] = {static_cast<u8>(remaining >> 24), static_cast<u8>(remaining >> 16), static_cast<u8>(remaining >> 8),
-                         static_cast<u8>(remaining)};
+        const u8 b[4] = {static_cast<u8>(remaining >> 24), static_cast<u8>(remaining >> 16),
+                         static_cast<u8>(remaining >> 8), static_cast<u8>(remaining)};
         fseeko(f, static_cast<off_t>(pos), SEEK_SET);
         fwrite(b, 1, 4, f);
         writeAt = fileSize;
@@ -474,10 +465,12 @@ u16 CVxmMp4FileWriter::FixFile(const char* fileName, const char* moovName)
         return kErrNoTrack;
     }
     u16 rc = 0;
-    if (fseeko(f, static_cast<off_t>(writeAt), SEEK_SET) != 0) rc = ASF_ERR_SEEK;
+    if (fseeko(f, static_cast<off_t>(writeAt), SEEK_SET) != 0)
+        rc = ASF_ERR_SEEK;
     else if (fwrite(copies[chosen].data(), 1, copies[chosen].size(), f) != copies[chosen].size()) {
-        OspPrintf(1, 0, "[mp4lib]-FixFile(), write index failed! nWriteRet=%d, TotalWriteBytes=%u, NeedWriteBytes=%llu\n", 0, 0u,
-                  static_cast<unsigned long long>(copies[chosen].size()));
+        OspPrintf(1, 0,
+                  "[mp4lib]-FixFile(), write index failed! nWriteRet=%d, TotalWriteBytes=%u, NeedWriteBytes=%llu\n", 0,
+                  0u, static_cast<unsigned long long>(copies[chosen].size()));
         rc = kErrNoFile;
     }
     if (fclose(f) != 0 && rc == 0) rc = kErrNoFile;

@@ -8,8 +8,7 @@
 
 namespace {
 
-void VisualSampleEntry(CBoxWriter& w, u16 dataReference, u32 width, u32 height)
-{
+void VisualSampleEntry(CBoxWriter& w, u16 dataReference, u32 width, u32 height) {
     w.Zeros(6);
     w.U16(dataReference);
     w.Zeros(16);
@@ -24,8 +23,8 @@ void VisualSampleEntry(CBoxWriter& w, u16 dataReference, u32 width, u32 height)
     w.U16(0xFFFF);
 }
 
-void AudioSampleEntry(CBoxWriter& w, u16 dataReference, const TAudioStreamProperty& a, u16 compressionId, u32 timeScale)
-{
+void AudioSampleEntry(CBoxWriter& w, u16 dataReference, const TAudioStreamProperty& a, u16 compressionId,
+                      u32 timeScale) {
     w.Zeros(6);
     w.U16(dataReference);
     w.Zeros(8);
@@ -37,8 +36,7 @@ void AudioSampleEntry(CBoxWriter& w, u16 dataReference, const TAudioStreamProper
 }
 
 // esds: the ES descriptor with the decoder configuration and the decoder-specific data.
-void WriteEsds(CBoxWriter& w, u32 trackPosition, u8 objectType, u8 streamType, const std::vector<u8>& specific)
-{
+void WriteEsds(CBoxWriter& w, u32 trackPosition, u8 objectType, u8 streamType, const std::vector<u8>& specific) {
     std::vector<u8> decSpecific, decConfig, sl, es;
     AppendDescriptor(decSpecific, 5, specific);
     decConfig = {objectType, streamType, 0x00, 0x3A, 0x98, 0x00, 0x16, 0xE3, 0x60, 0, 0, 0, 0};
@@ -58,8 +56,7 @@ void WriteEsds(CBoxWriter& w, u32 trackPosition, u8 objectType, u8 streamType, c
 // Bits of a unit with its emulation-prevention bytes removed.
 class CBitReader {
 public:
-    CBitReader(const u8* data, size_t size)
-    {
+    CBitReader(const u8* data, size_t size) {
         for (size_t i = 0; i < size; ++i) {
             if (i >= 2 && data[i] == 3 && data[i - 1] == 0 && data[i - 2] == 0 && m_zeros >= 2) {
                 m_zeros = 0;
@@ -69,8 +66,7 @@ public:
             m_bytes.push_back(data[i]);
         }
     }
-    u32 Bits(int n)
-    {
+    u32 Bits(int n) {
         u64 v = 0;
         for (int i = 0; i < n; ++i) {
             const size_t byte = m_pos >> 3;
@@ -81,8 +77,7 @@ public:
         return n > 32 ? 0 : static_cast<u32>(v);
     }
     void Skip(int n) { m_pos += static_cast<size_t>(n); }
-    u32 Ue()
-    {
+    u32 Ue() {
         int zeros = 0;
         while (Bits(1) == 0 && zeros < 32) ++zeros;
         return zeros ? (static_cast<u32>((1ull << zeros) - 1) + Bits(zeros)) : 0;
@@ -105,8 +100,7 @@ public:
     u32 GetWidth() const override { return m_prop.tVideo.dwImageWidth; }
     u32 GetHeight() const override { return m_prop.tVideo.dwImageHeight; }
     s64 GetDefaultDuration() const override { return 0; }
-    u16 WriteSample(const u8* data, u32 size, std::vector<u8>& out) override
-    {
+    u16 WriteSample(const u8* data, u32 size, std::vector<u8>& out) override {
         const auto units = FindStartCodeUnits(data, size);
         if (units.empty()) {
             OspPrintf(1, 0, "%s", ErrorText());
@@ -117,7 +111,8 @@ public:
             for (int& slot : m_wanted)
                 if (slot == type && m_sets[type].empty()) m_sets[type].assign(data + offset, data + offset + length);
             const u32 n = static_cast<u32>(length);
-            const u8 prefix[4] = {static_cast<u8>(n >> 24), static_cast<u8>(n >> 16), static_cast<u8>(n >> 8), static_cast<u8>(n)};
+            const u8 prefix[4] = {static_cast<u8>(n >> 24), static_cast<u8>(n >> 16), static_cast<u8>(n >> 8),
+                                  static_cast<u8>(n)};
             out.insert(out.end(), prefix, prefix + 4);
             out.insert(out.end(), data + offset, data + offset + length);
         }
@@ -136,8 +131,7 @@ protected:
 class CWriteHandlerH264ByteStream : public CByteStreamHandler {
 public:
     explicit CWriteHandlerH264ByteStream(const TStreamProperty& p) : CByteStreamHandler(p) { m_wanted = {7, 8}; }
-    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override
-    {
+    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override {
         const std::vector<u8>& sps = Set(7);
         const std::vector<u8>& pps = Set(8);
         u8 profile[3] = {0, 0, 0};
@@ -168,8 +162,7 @@ protected:
 class CWriteHandlerH265ByteStream : public CByteStreamHandler {
 public:
     explicit CWriteHandlerH265ByteStream(const TStreamProperty& p) : CByteStreamHandler(p) { m_wanted = {32, 33, 34}; }
-    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override
-    {
+    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override {
         TPtl ptl;
         u32 layers = 1, nesting = 0, chroma = 1, lumaDepth = 0, chromaDepth = 0;
         const std::vector<u8>& vps = Set(32);
@@ -233,8 +226,7 @@ protected:
 private:
     struct TPtl {
         u32 space = 0, tier = 0, profile = 0, compatibility = 0xFFFFFFFFu, level = 0;
-        void Merge(CBitReader& r)
-        {
+        void Merge(CBitReader& r) {
             const u32 s = r.Bits(2), t = r.Bits(1), p = r.Bits(5), c = r.Bits(32);
             r.Skip(48);
             const u32 l = r.Bits(8);
@@ -250,8 +242,7 @@ private:
 class CWriteHandlerSVACByteStream : public CByteStreamHandler {
 public:
     explicit CWriteHandlerSVACByteStream(const TStreamProperty& p) : CByteStreamHandler(p) { m_wanted = {7, 8}; }
-    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override
-    {
+    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override {
         const std::vector<u8>& sps = Set(7);
         const std::vector<u8>& pps = Set(8);
         w.Begin("sva1");
@@ -288,8 +279,7 @@ public:
     u32 GetTimeScale() const override { return 90000; }
     u32 GetWidth() const override { return m_prop.tVideo.dwImageWidth; }
     u32 GetHeight() const override { return m_prop.tVideo.dwImageHeight; }
-    u16 WriteSample(const u8* data, u32 size, std::vector<u8>& out) override
-    {
+    u16 WriteSample(const u8* data, u32 size, std::vector<u8>& out) override {
         if (m_config.empty()) {
             for (u32 i = 0; i + 3 < size; ++i) {
                 if (data[i] || data[i + 1] || data[i + 2] != 1 || (data[i + 3] & 0xF0) != 0x20) continue;
@@ -305,8 +295,7 @@ public:
         out.insert(out.end(), data, data + size);
         return 0;
     }
-    void WriteSampleEntry(CBoxWriter& w, u32 trackPosition, u16 dataReference, u32) override
-    {
+    void WriteSampleEntry(CBoxWriter& w, u32 trackPosition, u16 dataReference, u32) override {
         w.Begin("mp4v");
         VisualSampleEntry(w, dataReference, GetWidth(), GetHeight());
         WriteEsds(w, trackPosition, 0x20, 0x11, m_config);
@@ -326,8 +315,7 @@ public:
     u32 GetTimeScale() const override { return 90000; }
     u32 GetWidth() const override { return m_prop.tVideo.dwImageWidth; }
     u32 GetHeight() const override { return m_prop.tVideo.dwImageHeight; }
-    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override
-    {
+    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override {
         w.Begin("jpeg");
         w.Zeros(6);
         w.U16(dataReference);
@@ -344,8 +332,7 @@ public:
         w.U16(0xFFFF);
         w.End();
     }
-    u16 WriteSample(const u8* data, u32 size, std::vector<u8>& out) override
-    {
+    u16 WriteSample(const u8* data, u32 size, std::vector<u8>& out) override {
         out.insert(out.end(), data, data + size);
         return 0;
     }
@@ -356,16 +343,17 @@ private:
 
 class CAudioHandler : public IWriteTypeHandler {
 public:
-    explicit CAudioHandler(const TStreamProperty& p) : m_prop(p)
-    {
+    explicit CAudioHandler(const TStreamProperty& p) : m_prop(p) {
         if (p.tAudio.pbyCodecSpecificData)
-            m_specific.assign(p.tAudio.pbyCodecSpecificData, p.tAudio.pbyCodecSpecificData + p.tAudio.wCodecSpecificDataSize);
+            m_specific.assign(p.tAudio.pbyCodecSpecificData,
+                              p.tAudio.pbyCodecSpecificData + p.tAudio.wCodecSpecificDataSize);
     }
     const char* GetHandlerType() const override { return "soun"; }
     bool IsVideo() const override { return false; }
-    u32 GetTimeScale() const override { return m_prop.tAudio.dwSamplesPerSecond ? m_prop.tAudio.dwSamplesPerSecond : 8000; }
-    u16 WriteSample(const u8* data, u32 size, std::vector<u8>& out) override
-    {
+    u32 GetTimeScale() const override {
+        return m_prop.tAudio.dwSamplesPerSecond ? m_prop.tAudio.dwSamplesPerSecond : 8000;
+    }
+    u16 WriteSample(const u8* data, u32 size, std::vector<u8>& out) override {
         out.insert(out.end(), data, data + size);
         return 0;
     }
@@ -378,8 +366,7 @@ protected:
 class CWriteHandlerAAC : public CAudioHandler {
 public:
     using CAudioHandler::CAudioHandler;
-    void WriteSampleEntry(CBoxWriter& w, u32 trackPosition, u16 dataReference, u32 timeScale) override
-    {
+    void WriteSampleEntry(CBoxWriter& w, u32 trackPosition, u16 dataReference, u32 timeScale) override {
         w.Begin("mp4a");
         AudioSampleEntry(w, dataReference, m_prop.tAudio, 0, timeScale);
         WriteEsds(w, trackPosition, 0x40, 0x15, m_specific);
@@ -390,8 +377,7 @@ public:
 class CWriteHandlerOPUS : public CAudioHandler {
 public:
     using CAudioHandler::CAudioHandler;
-    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32 timeScale) override
-    {
+    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32 timeScale) override {
         w.Begin("Opus");
         AudioSampleEntry(w, dataReference, m_prop.tAudio, 0, timeScale);
         // The channel count is the stream's: a fixed 2 would make decoders of a mono stream
@@ -411,8 +397,7 @@ public:
 class CWriteHandlerWave : public CAudioHandler {
 public:
     using CAudioHandler::CAudioHandler;
-    void WriteSampleEntry(CBoxWriter& w, u32 trackPosition, u16 dataReference, u32 timeScale) override
-    {
+    void WriteSampleEntry(CBoxWriter& w, u32 trackPosition, u16 dataReference, u32 timeScale) override {
         const u16 tag = m_prop.tAudio.wCodecID_FormatTag;
         const char* type = tag == 1 ? "lpcm" : tag == 7 ? "ulaw" : tag == 6 ? "alaw" : "wxh1";
         w.Begin(type);
@@ -439,8 +424,7 @@ public:
 
 }  // namespace
 
-std::vector<std::pair<size_t, size_t>> FindStartCodeUnits(const u8* data, size_t size)
-{
+std::vector<std::pair<size_t, size_t>> FindStartCodeUnits(const u8* data, size_t size) {
     std::vector<std::pair<size_t, size_t>> units;
     std::vector<std::pair<size_t, size_t>> codes;  // (start code position, unit start)
     for (size_t i = 0; i + 2 < size; ++i) {
@@ -457,8 +441,7 @@ std::vector<std::pair<size_t, size_t>> FindStartCodeUnits(const u8* data, size_t
     return units;
 }
 
-std::unique_ptr<IWriteTypeHandler> MakeWriteHandler(const TStreamProperty& p)
-{
+std::unique_ptr<IWriteTypeHandler> MakeWriteHandler(const TStreamProperty& p) {
     if (p.wStreamType == 1) {
         const u32 c = p.tVideo.dwCompressionID;
         if (c == FourCC('H', '2', '6', '4') || c == FourCC('h', '2', '6', '4') || c == FourCC('V', 'X', 'H', '4') ||

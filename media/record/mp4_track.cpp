@@ -9,8 +9,7 @@ constexpr s64 kUnitsPerMs = 10000;
 constexpr s64 kMinGap = 142857;  // 1/70 s
 }  // namespace
 
-void CWriterTrack::TPairTable::Push(s64 v)
-{
+void CWriterTrack::TPairTable::Push(s64 v) {
     if (open && v == value) {
         ++run;
         return;
@@ -21,21 +20,18 @@ void CWriterTrack::TPairTable::Push(s64 v)
     run = 1;
 }
 
-void CWriterTrack::TPairTable::Close()
-{
+void CWriterTrack::TPairTable::Close() {
     if (open) pairs.emplace_back(run, value);
     open = false;
 }
 
-void CWriterTrack::TClock::PushDelta(s64 d)
-{
+void CWriterTrack::TClock::PushDelta(s64 d) {
     if (d <= 0) d = 1;
     decodeEnd += d;
     deltas.Push(d);
 }
 
-void CWriterTrack::TClock::PushComposition(s64 t, s64 e)
-{
+void CWriterTrack::TClock::PushComposition(s64 t, s64 e) {
     const s64 duration = fixedFlag ? fixedDuration : e - t;
     const s64 before = decodeEnd;
     presentationEnd += duration;
@@ -43,8 +39,7 @@ void CWriterTrack::TClock::PushComposition(s64 t, s64 e)
     offsets.Push(Ticks(t) - before);
 }
 
-void CWriterTrack::TClock::Analyse()
-{
+void CWriterTrack::TClock::Analyse() {
     const s64 n = static_cast<s64>(held.size());
     if (n == 0) {
         analysed = true;
@@ -76,8 +71,7 @@ void CWriterTrack::TClock::Analyse()
     analysed = true;
 }
 
-void CWriterTrack::TClock::PushTimes(s64 t, s64 e)
-{
+void CWriterTrack::TClock::PushTimes(s64 t, s64 e) {
     if (!analysed) {
         if (held.size() < 10) {
             spanSum += e - t;
@@ -88,22 +82,22 @@ void CWriterTrack::TClock::PushTimes(s64 t, s64 e)
         }
         Analyse();
     }
-    if (composition) PushComposition(t, e);
-    else PushDelta(Ticks(t) - decodeEnd);
+    if (composition)
+        PushComposition(t, e);
+    else
+        PushDelta(Ticks(t) - decodeEnd);
     ++count;
     last = t;
     end = e;
 }
 
 CWriterTrack::CWriterTrack(u32 position, u8 streamNumber, std::unique_ptr<IWriteTypeHandler> handler)
-    : m_position(position), m_streamNumber(streamNumber), m_handler(std::move(handler))
-{
+    : m_position(position), m_streamNumber(streamNumber), m_handler(std::move(handler)) {
     m_clock.timeScale = m_handler->GetTimeScale();
     m_clock.fixedDuration = m_handler->GetDefaultDuration();
 }
 
-u16 CWriterTrack::WriteSample(bool key, u32 timeMs, const u8* data, u32 size, u64 fileOffset, std::vector<u8>& out)
-{
+u16 CWriterTrack::WriteSample(bool key, u32 timeMs, const u8* data, u32 size, u64 fileOffset, std::vector<u8>& out) {
     // Times are taken as they come: streams with B-frames deliver presentation times in
     // decode order, which the clock's analysis recognises; a time that goes backwards in
     // decode order gets the smallest delta.
@@ -123,8 +117,7 @@ u16 CWriterTrack::WriteSample(bool key, u32 timeMs, const u8* data, u32 size, u6
     return 0;
 }
 
-u64 CWriterTrack::MovieDuration(s64 movieStart)
-{
+u64 CWriterTrack::MovieDuration(s64 movieStart) {
     TClock c = m_clock;
     if (!c.analysed) c.Analyse();
     // The length from the movie start, not from time 0 (the times need not start at 0).
@@ -132,8 +125,7 @@ u64 CWriterTrack::MovieDuration(s64 movieStart)
     return ticks > 0 ? static_cast<u64>(ticks) * 90000 / c.timeScale : 0;
 }
 
-void CWriterTrack::WriteTrak(CBoxWriter& w, s64 movieStart, bool final)
-{
+void CWriterTrack::WriteTrak(CBoxWriter& w, s64 movieStart, bool final) {
     // A backup describes the samples so far from a copy; the final trak uses the track itself.
     TClock copy = m_clock;
     TClock& c = final ? m_clock : copy;
@@ -255,8 +247,8 @@ void CWriterTrack::WriteTrak(CBoxWriter& w, s64 movieStart, bool final)
         if (c.composition) {
             c.offsets.Close();
             // Negative offsets need the signed form of the box.
-            const bool negative = std::any_of(c.offsets.pairs.begin(), c.offsets.pairs.end(),
-                                              [](const auto& p) { return p.second < 0; });
+            const bool negative =
+                std::any_of(c.offsets.pairs.begin(), c.offsets.pairs.end(), [](const auto& p) { return p.second < 0; });
             w.FullBegin("ctts", negative ? 1 : 0, 0);
             w.U32(static_cast<u32>(c.offsets.pairs.size()));
             for (const auto& [n, o] : c.offsets.pairs) {
@@ -292,8 +284,10 @@ void CWriterTrack::WriteTrak(CBoxWriter& w, s64 movieStart, bool final)
         w.FullBegin(wide ? "co64" : "stco", 0, 0);
         w.U32(static_cast<u32>(m_offsets.size()));
         for (u64 o : m_offsets) {
-            if (wide) w.U64(o);
-            else w.U32(static_cast<u32>(o));
+            if (wide)
+                w.U64(o);
+            else
+                w.U32(static_cast<u32>(o));
         }
         w.End();
     }

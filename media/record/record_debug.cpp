@@ -20,46 +20,41 @@ std::vector<TEntry> g_files;
 
 }  // namespace
 
-TRecordSwitches& RecordSwitches()
-{
+TRecordSwitches& RecordSwitches() {
     static TRecordSwitches switches;
     return switches;
 }
 
-void RegisterAsfFile(const void* file, const std::string& path)
-{
+void RegisterAsfFile(const void* file, const std::string& path) {
     std::lock_guard<std::mutex> guard(g_lock);
     if (g_files.size() >= kMaxFiles) return;
     g_files.push_back({file, path.substr(0, 127), 0});
 }
 
-void UnregisterAsfFile(const void* file)
-{
+void UnregisterAsfFile(const void* file) {
     std::lock_guard<std::mutex> guard(g_lock);
-    g_files.erase(std::remove_if(g_files.begin(), g_files.end(), [&](const TEntry& e) { return e.file == file; }), g_files.end());
+    g_files.erase(std::remove_if(g_files.begin(), g_files.end(), [&](const TEntry& e) { return e.file == file; }),
+                  g_files.end());
 }
 
-int AsfFileDebugLevel(const void* file)
-{
+int AsfFileDebugLevel(const void* file) {
     std::lock_guard<std::mutex> guard(g_lock);
     for (const TEntry& e : g_files)
         if (e.file == file) return e.level;
     return 0;
 }
 
-void AsfMemPrint(int line, const char* what, size_t bytes)
-{
-    OspPrintf(1, 0, "[asflib %d ] %s new *** mem: %d at tick:%d\n", line, what, static_cast<int>(bytes), static_cast<int>(OspTickGet()));
+void AsfMemPrint(int line, const char* what, size_t bytes) {
+    OspPrintf(1, 0, "[asflib %d ] %s new *** mem: %d at tick:%d\n", line, what, static_cast<int>(bytes),
+              static_cast<int>(OspTickGet()));
 }
 
-void asflibversion()
-{
+void asflibversion() {
     OspPrintf(1, 0, "ASF LIB Version: %s \n", "asflib v1.1.1 1604.1");
     OspPrintf(1, 0, "compile time: %s, %s\n", __TIME__, __DATE__);
 }
 
-void asflibhelp()
-{
+void asflibhelp() {
     asflibversion();
     static const char* const kLines[] = {
         "asflibversion: version of the library",
@@ -80,14 +75,12 @@ void asflibhelp()
     for (const char* line : kLines) OspPrintf(1, 0, "%s\n", line);
 }
 
-void asfmem(int on)
-{
+void asfmem(int on) {
     RecordSwitches().memoryPrint = on > 0;
     OspPrintf(1, 0, on > 0 ? "[asflib] turn on mem print\n" : "[asflib] turn off mem print\n");
 }
 
-void asferrdebug()
-{
+void asferrdebug() {
     bool& s = RecordSwitches().errorDebug;
     s = !s;
     OspPrintf(1, 0, s ? "asf err debug turn on\n" : "asf err debug turn off\n");
@@ -95,22 +88,19 @@ void asferrdebug()
 
 void setasfprint(int value) { RecordSwitches().verbose = value > 0; }
 
-void setasfpt(int type)
-{
+void setasfpt(int type) {
     RecordSwitches().timingPrint = std::max(type, 0);
     OspPrintf(1, 0, "g_nAsfTCtype: %i\n", RecordSwitches().timingPrint);
 }
 
-void asffileinfo()
-{
+void asffileinfo() {
     std::lock_guard<std::mutex> guard(g_lock);
     OspPrintf(1, 0, "total file: [%d]\n", static_cast<int>(g_files.size()));
     for (size_t i = 0; i < g_files.size(); ++i)
         OspPrintf(1, 0, "file index: [%d], file name: [%s]\n", static_cast<int>(i + 1), g_files[i].path.c_str());
 }
 
-void asfdebuginfo(int index, int level)
-{
+void asfdebuginfo(int index, int level) {
     std::lock_guard<std::mutex> guard(g_lock);
     OspPrintf(1, 0, "asflib reader interface: print all file info!\n");
     OspPrintf(1, 0, "total file: [%d], input file index:[%d]\n", static_cast<int>(g_files.size()), index);
@@ -121,8 +111,7 @@ void asfdebuginfo(int index, int level)
     for (TEntry& e : g_files) e.level = level;
 }
 
-void vxmfilehelp()
-{
+void vxmfilehelp() {
     OspPrintf(1, 0, "---- record-file layer ----\n");
     OspPrintf(1, 0, "compile time: %s, %s\n", __TIME__, __DATE__);
     OspPrintf(1, 0, "command1: vxmfiledebugon no parameter , it just means fire all open!\n");
@@ -138,7 +127,13 @@ void vxmfiletimeroff() { RecordSwitches().timerDebug = false; }
 
 namespace {
 #define REC_ARGS intptr_t a, intptr_t b, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t
-#define REC_CMD(body) [](REC_ARGS) -> intptr_t { (void)a; (void)b; body; return 0; }
+#define REC_CMD(body)          \
+    [](REC_ARGS) -> intptr_t { \
+        (void)a;               \
+        (void)b;               \
+        body;                  \
+        return 0;              \
+    }
 
 struct TCommand {
     const char* name;
@@ -154,7 +149,8 @@ const TCommand kCommands[] = {
     {"setasfprint", REC_CMD(setasfprint(static_cast<int>(a))), "setasfprint(int n)"},
     {"setasfpt", REC_CMD(setasfpt(static_cast<int>(a))), "setasfpt(int n)"},
     {"asffileinfo", REC_CMD(asffileinfo()), "asffileinfo()"},
-    {"asfdebuginfo", REC_CMD(asfdebuginfo(static_cast<int>(a), static_cast<int>(b))), "asfdebuginfo(int index, int level)"},
+    {"asfdebuginfo", REC_CMD(asfdebuginfo(static_cast<int>(a), static_cast<int>(b))),
+     "asfdebuginfo(int index, int level)"},
     {"vxmfilehelp", REC_CMD(vxmfilehelp()), "vxmfilehelp()"},
     {"vxmfiledebugon", REC_CMD(vxmfiledebugon()), "vxmfiledebugon()"},
     {"vxmfiledebugoff", REC_CMD(vxmfiledebugoff()), "vxmfiledebugoff()"},
@@ -163,8 +159,7 @@ const TCommand kCommands[] = {
 };
 }  // namespace
 
-void RecordRegisterCommands()
-{
+void RecordRegisterCommands() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (const TCommand& c : kCommands) OspRegCommand(c.name, c.func, c.usage);

@@ -26,9 +26,9 @@ int AsfFileDebugLevel(const void* file);
 
 // With the memory print on, one numbered line for an allocation of the layer.
 void AsfMemPrint(int line, const char* what, size_t bytes);
-#define ASF_MEM_PRINT(what, bytes)                                               \
-    do {                                                                         \
-        if (RecordSwitches().memoryPrint) AsfMemPrint(__LINE__, what, bytes);    \
+#define ASF_MEM_PRINT(what, bytes)                                            \
+    do {                                                                      \
+        if (RecordSwitches().memoryPrint) AsfMemPrint(__LINE__, what, bytes); \
     } while (0)
 
 // The commands, also callable directly.

@@ -5,14 +5,13 @@
 #include "media/record/record_debug.h"
 #include "media/record/record_print.h"
 
-u64 CRecordTimerMgr::Now()
-{
+u64 CRecordTimerMgr::Now() {
     return static_cast<u64>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
-bool CRecordTimerMgr::Start()
-{
+bool CRecordTimerMgr::Start() {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_running) return true;
     m_exit = false;
@@ -22,8 +21,7 @@ bool CRecordTimerMgr::Start()
     return true;
 }
 
-void CRecordTimerMgr::Stop()
-{
+void CRecordTimerMgr::Stop() {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_running) return;
@@ -36,8 +34,7 @@ void CRecordTimerMgr::Stop()
     m_running = false;
 }
 
-bool CRecordTimerMgr::Add(u32 intervalMs, RecordTimerCallBack callback, uintptr_t context, bool insideCallback)
-{
+bool CRecordTimerMgr::Add(u32 intervalMs, RecordTimerCallBack callback, uintptr_t context, bool insideCallback) {
     std::unique_lock<std::mutex> guard(m_lock, std::defer_lock);
     if (!insideCallback) guard.lock();
     if (!callback || !m_running || m_exit) return false;
@@ -54,24 +51,21 @@ bool CRecordTimerMgr::Add(u32 intervalMs, RecordTimerCallBack callback, uintptr_
     return true;
 }
 
-u32 CRecordTimerMgr::Kill(uintptr_t context)
-{
+u32 CRecordTimerMgr::Kill(uintptr_t context) {
     std::lock_guard<std::mutex> guard(m_lock);
     const size_t before = m_timers.size();
     m_timers.remove_if([&](const TTimer& t) { return t.context == context; });
     return static_cast<u32>(before - m_timers.size());
 }
 
-u32 CRecordTimerMgr::Count(uintptr_t context)
-{
+u32 CRecordTimerMgr::Count(uintptr_t context) {
     std::lock_guard<std::mutex> guard(m_lock);
     u32 n = 0;
     for (const TTimer& t : m_timers) n += t.context == context;
     return n;
 }
 
-void CRecordTimerMgr::Run()
-{
+void CRecordTimerMgr::Run() {
     std::unique_lock<std::mutex> guard(m_lock);
     while (!m_exit) {
         if (m_timers.empty()) {
@@ -89,14 +83,12 @@ void CRecordTimerMgr::Run()
     }
 }
 
-CRecordTimerMgr& AsfTimerMgr()
-{
+CRecordTimerMgr& AsfTimerMgr() {
     static CRecordTimerMgr mgr;
     return mgr;
 }
 
-CRecordTimerMgr& VxmTimerMgr()
-{
+CRecordTimerMgr& VxmTimerMgr() {
     static CRecordTimerMgr mgr;
     return mgr;
 }
@@ -106,8 +98,7 @@ std::mutex g_startLock;
 int g_references = 0;
 }  // namespace
 
-u16 File_VxmFileStartUp()
-{
+u16 File_VxmFileStartUp() {
     std::lock_guard<std::mutex> guard(g_startLock);
     if (g_references > 0) {
         ++g_references;
@@ -120,8 +111,7 @@ u16 File_VxmFileStartUp()
     return 0;
 }
 
-u16 File_VxmFileCleanUp()
-{
+u16 File_VxmFileCleanUp() {
     std::lock_guard<std::mutex> guard(g_startLock);
     if (g_references == 1) {
         AsfTimerMgr().Stop();

@@ -36,9 +36,9 @@ struct TVideoType {
     u8 mediaType;
 };
 constexpr TVideoType kVideoTypes[] = {
-    {FourCC('V', 'X', 'H', '1'), 31}, {FourCC('V', 'X', 'M', '2'), 33}, {FourCC('V', 'X', 'H', '3'), 34},
-    {FourCC('V', 'X', 'H', '4'), 106}, {FourCC('V', 'X', 'M', '4'), 97}, {FourCC('V', 'X', 'H', '5'), 111},
-    {FourCC('S', 'V', 'A', 'C'), 26}, {FourCC('M', 'J', 'P', 'G'), 107},
+    {FourCC('V', 'X', 'H', '1'), 31},  {FourCC('V', 'X', 'M', '2'), 33},  {FourCC('V', 'X', 'H', '3'), 34},
+    {FourCC('V', 'X', 'H', '4'), 106}, {FourCC('V', 'X', 'M', '4'), 97},  {FourCC('V', 'X', 'H', '5'), 111},
+    {FourCC('S', 'V', 'A', 'C'), 26},  {FourCC('M', 'J', 'P', 'G'), 107},
 };
 struct TAudioType {
     u16 tag;
@@ -46,15 +46,15 @@ struct TAudioType {
     u8 mode;
 };
 constexpr TAudioType kAudioTypes[] = {
-    {6, 8, 5}, {7, 0, 6}, {65, 15, 9}, {68, 18, 11}, {85, 99, 4}, {101, 9, 10}, {112, 98, 12}, {4116, 4, 7}, {0xA110, 5, 13},
+    {6, 8, 5},    {7, 0, 6},     {65, 15, 9},  {68, 18, 11},    {85, 99, 4},
+    {101, 9, 10}, {112, 98, 12}, {4116, 4, 7}, {0xA110, 5, 13},
 };
 
 }  // namespace
 
 const char* VxmFileErrorString(u16 code) { return code < std::size(kErrorTexts) ? kErrorTexts[code] : nullptr; }
 
-static void DumpHex(const u8* data, u32 length)
-{
+static void DumpHex(const u8* data, u32 length) {
     for (u32 i = 0; data && i < length; ++i) {
         if (i % 16 == 8) printf("--  ");
         printf("%02X  ", data[i]);
@@ -68,8 +68,7 @@ void IVxmFileWriter::PrintHex(const u8* data, u32 length) { DumpHex(data, length
 const char* IVxmFileReader::GetErrorString(u16 code) { return VxmFileErrorString(code); }
 void IVxmFileReader::PrintHex(const u8* data, u32 length) { DumpHex(data, length); }
 
-u16 IVxmFileReader::GetMediaTypeByCodecId(u8 isVideo, u32 codecId, u8* out)
-{
+u16 IVxmFileReader::GetMediaTypeByCodecId(u8 isVideo, u32 codecId, u8* out) {
     if (!out) return ASF_ERR_PARAM;
     if (isVideo == 1) {
         for (const TVideoType& v : kVideoTypes)

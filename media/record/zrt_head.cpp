@@ -5,10 +5,8 @@
 
 #include "media/record/record_print.h"
 
-u16 WriteZrtHead(FILE* file, const TZrtFileHead& head)
-{
-    if (head.wExtLen > sizeof head.abyExtData || head.wHeadLen < kZrtFixedLength + head.wExtLen)
-        return ASF_ERR_PARAM;
+u16 WriteZrtHead(FILE* file, const TZrtFileHead& head) {
+    if (head.wExtLen > sizeof head.abyExtData || head.wHeadLen < kZrtFixedLength + head.wExtLen) return ASF_ERR_PARAM;
     u8 b[kZrtFixedLength];
     for (int i = 0; i < 4; ++i) b[i] = static_cast<u8>(head.dwMagic >> (8 * i));
     b[4] = static_cast<u8>(head.wVersion);
@@ -28,8 +26,7 @@ u16 WriteZrtHead(FILE* file, const TZrtFileHead& head)
     return 0;
 }
 
-u16 ParseZrtHead(const u8* b, size_t available, TZrtFileHead* head)
-{
+u16 ParseZrtHead(const u8* b, size_t available, TZrtFileHead* head) {
     if (available < kZrtFixedLength) {
         ASF_PRINT("file read fail\n");
         return ASF_ERR_UNKNOWN;
@@ -64,8 +61,7 @@ u16 ParseZrtHead(const u8* b, size_t available, TZrtFileHead* head)
     return 0;
 }
 
-u16 ReadZrtHead(FILE* file, TZrtFileHead* head)
-{
+u16 ReadZrtHead(FILE* file, TZrtFileHead* head) {
     u8 b[kZrtFixedLength + 1023];
     if (fseeko(file, 0, SEEK_SET) != 0) return ASF_ERR_UNKNOWN;
     const size_t got = fread(b, 1, sizeof b, file);

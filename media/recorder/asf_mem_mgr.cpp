@@ -8,26 +8,22 @@
 #include "media/recorder/rp_print.h"
 #include "platform/osp/osp.h"
 
-std::mutex& CAsfMemMgr::RegistryLock()
-{
+std::mutex& CAsfMemMgr::RegistryLock() {
     static std::mutex lock;
     return lock;
 }
 
-CAsfMemMgr** CAsfMemMgr::Table()
-{
+CAsfMemMgr** CAsfMemMgr::Table() {
     static CAsfMemMgr* table[kMaxMgrs] = {};
     return table;
 }
 
-int& CAsfMemMgr::Count()
-{
+int& CAsfMemMgr::Count() {
     static int count = 0;
     return count;
 }
 
-CAsfMemMgr* CAsfMemMgr::Create()
-{
+CAsfMemMgr* CAsfMemMgr::Create() {
     std::lock_guard<std::mutex> g(RegistryLock());
     if (Count() >= kMaxMgrs) return nullptr;
     auto* mgr = new (std::nothrow) CAsfMemMgr(IsOspInitd() != 0);
@@ -35,8 +31,7 @@ CAsfMemMgr* CAsfMemMgr::Create()
     return mgr;
 }
 
-void CAsfMemMgr::Destroy(CAsfMemMgr* mgr)
-{
+void CAsfMemMgr::Destroy(CAsfMemMgr* mgr) {
     if (!mgr) return;
     {
         // The table stays packed from index 0: the managers after this one move down.
@@ -52,14 +47,14 @@ void CAsfMemMgr::Destroy(CAsfMemMgr* mgr)
 
 void* CAsfMemMgr::TakeBlock() const { return m_bPool ? OspAllocMem(kBlockSize) : std::malloc(kBlockSize); }
 
-void CAsfMemMgr::GiveBlock(void* block) const
-{
-    if (m_bPool) OspFreeMem(block);
-    else std::free(block);
+void CAsfMemMgr::GiveBlock(void* block) const {
+    if (m_bPool)
+        OspFreeMem(block);
+    else
+        std::free(block);
 }
 
-void CAsfMemMgr::FreeBlocks(TAsfMemHead* chain) const
-{
+void CAsfMemMgr::FreeBlocks(TAsfMemHead* chain) const {
     TAsfMemBlock* b = chain->m_pNext;
     while (b) {
         TAsfMemBlock* next = b->m_pNext;
@@ -69,8 +64,7 @@ void CAsfMemMgr::FreeBlocks(TAsfMemHead* chain) const
     GiveBlock(chain);
 }
 
-TAsfMemHead* CAsfMemMgr::Malloc(const void* data, u32 length)
-{
+TAsfMemHead* CAsfMemMgr::Malloc(const void* data, u32 length) {
     if (!data) return nullptr;
     auto* head = static_cast<TAsfMemHead*>(TakeBlock());
     if (!head) {
@@ -102,14 +96,12 @@ TAsfMemHead* CAsfMemMgr::Malloc(const void* data, u32 length)
     return head;
 }
 
-void CAsfMemMgr::CountFree(u32 length)
-{
+void CAsfMemMgr::CountFree(u32 length) {
     m_dwFreeTimes.fetch_add(1, std::memory_order_relaxed);
     m_qwFreeBytes.fetch_add(length, std::memory_order_relaxed);
 }
 
-u32 CAsfMemMgr::Read(TAsfMemHead* chain, void* dst, u32 capacity)
-{
+u32 CAsfMemMgr::Read(TAsfMemHead* chain, void* dst, u32 capacity) {
     if (!chain) return 0;
     if (chain->m_dwBlockSize != kBlockSize) {
         // Not a chain of this manager: nothing in it can be trusted, not even its links.
@@ -140,8 +132,7 @@ u32 CAsfMemMgr::Read(TAsfMemHead* chain, void* dst, u32 capacity)
     return done;
 }
 
-void CAsfMemMgr::Free(TAsfMemHead* chain)
-{
+void CAsfMemMgr::Free(TAsfMemHead* chain) {
     if (!chain) return;
     const u32 length = chain->m_dwDataLen;
     FreeBlocks(chain);

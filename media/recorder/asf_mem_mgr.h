@@ -71,8 +71,7 @@ private:
 };
 
 template <class F>
-int CAsfMemMgr::ForEach(F print)
-{
+int CAsfMemMgr::ForEach(F print) {
     std::lock_guard<std::mutex> g(RegistryLock());
     for (int i = 0; i < Count(); ++i) print(static_cast<const CAsfMemMgr&>(*Table()[i]));
     return Count();

@@ -26,8 +26,7 @@ struct TPartitionTable {
 
 CDiskStateCheck::~CDiskStateCheck() { Stop(); }
 
-u16 CDiskStateCheck::Create(PFDISKSTATECB callback, u32 context)
-{
+u16 CDiskStateCheck::Create(PFDISKSTATECB callback, u32 context) {
     Stop();
     m_pfCallback = callback;
     m_dwContext = context;
@@ -41,8 +40,7 @@ u16 CDiskStateCheck::Create(PFDISKSTATECB callback, u32 context)
     return 0;
 }
 
-void CDiskStateCheck::Stop()
-{
+void CDiskStateCheck::Stop() {
     if (m_task.joinable()) {
         m_bStop = true;
         m_task.join();
@@ -56,8 +54,7 @@ void CDiskStateCheck::Stop()
     }
 }
 
-u16 CDiskStateCheck::RemovePartition(const char* name)
-{
+u16 CDiskStateCheck::RemovePartition(const char* name) {
     std::lock_guard<std::mutex> g(m_lock);
     for (int i = 0; i < kSlots; ++i)
         if (!m_astrName[i].empty() && m_astrName[i] == name) {
@@ -70,8 +67,7 @@ u16 CDiskStateCheck::RemovePartition(const char* name)
     return 2057;
 }
 
-void CDiskStateCheck::Print()
-{
+void CDiskStateCheck::Print() {
     std::lock_guard<std::mutex> g(m_lock);
     for (int i = 0; i < kSlots; ++i) {
         if (m_astrName[i].empty()) continue;
@@ -85,8 +81,7 @@ void CDiskStateCheck::Print()
     }
 }
 
-void CDiskStateCheck::Task()
-{
+void CDiskStateCheck::Task() {
     u32 passes = 0;
     while (!m_bStop) {
         for (int i = 0; i < kSlots && !m_bStop; ++i) {
@@ -124,8 +119,7 @@ void CDiskStateCheck::Task()
     RpPrintf("DiskCheckState Task is Eixted.\n");
 }
 
-void RpResetPartitions()
-{
+void RpResetPartitions() {
     for (int i = 0; i < 32; ++i) {
         snprintf(g_tPartitions.names[i], sizeof g_tPartitions.names[i], "nopartion");
         g_tPartitions.lvl1[i] = g_tPartitions.lvl2[i] = 0xFFFFFFFF;
@@ -135,29 +129,25 @@ void RpResetPartitions()
     g_tPartitions.count = 0;
 }
 
-void RpDiskCheckStart(PFDISKSTATECB callback, u32 context)
-{
+void RpDiskCheckStart(PFDISKSTATECB callback, u32 context) {
     if (!g_pcDiskStateCheck) g_pcDiskStateCheck = std::make_unique<CDiskStateCheck>();
     if (g_pcDiskStateCheck->Create(callback, context)) RpPrintf("[RPInit]g_pcDiskStateCheck->Create() fail.\n");
     g_bStarted = true;
 }
 
-void RpDiskCheckStop()
-{
+void RpDiskCheckStop() {
     RPDeleteCheckPartion("");
     g_pcDiskStateCheck.reset();
     g_bStarted = false;
 }
 
-void diskmgr()
-{
+void diskmgr() {
     if (!g_pcDiskStateCheck) return;
     RpPrintf("======DISK MGR======\n");
     g_pcDiskStateCheck->Print();
 }
 
-void RpPrintPartitions()
-{
+void RpPrintPartitions() {
     RpPrintf("[rpctrl]check partion num :[%d]\n", g_tPartitions.count);
     for (u32 i = 0; i < g_tPartitions.count && i < 32; ++i) {
         RpPrintf("[rpctrl]check partion name:[%s]\n", g_tPartitions.names[i]);
@@ -170,8 +160,7 @@ void RpPrintPartitions()
     RpPrintf("Now partion is %s\n", g_tPartitions.names[0]);
 }
 
-u16 diskstate(const char* partition, u32 timeoutMs)
-{
+u16 diskstate(const char* partition, u32 timeoutMs) {
     const char* name = partition ? partition : "";
     CDiskCheck* c = nullptr;
     for (CDiskCheck* k : g_tPartitions.checkers)
@@ -192,8 +181,7 @@ u16 diskstate(const char* partition, u32 timeoutMs)
     return ret;
 }
 
-u16 RPDeleteCheckPartion(const char* name)
-{
+u16 RPDeleteCheckPartion(const char* name) {
     if (!g_bStarted) return RPERR_RP_NOT_INITIAL;
     if (!name) return RPERR_NULL_POINTER;
     RpPrintf("[RPDeleteCheckPartion] pchPartionName=%s !\n", name);
@@ -202,7 +190,8 @@ u16 RPDeleteCheckPartion(const char* name)
         CDiskCheck* c = g_tPartitions.checkers[i];
         if (!c || c->m_strPartition != name) continue;
         if (g_pcDiskStateCheck)
-            if (const u16 ret = g_pcDiskStateCheck->RemovePartition(name)) RpPrintf("[RPCTRL]delete disk fail:%d\n", ret);
+            if (const u16 ret = g_pcDiskStateCheck->RemovePartition(name))
+                RpPrintf("[RPCTRL]delete disk fail:%d\n", ret);
         delete c;
         g_tPartitions.checkers[i] = nullptr;
         return 0;

@@ -2,16 +2,14 @@
 
 #include "base/byte_order.h"
 
-void FtpPutHead(std::vector<u8>& out, const TFtpMsgHead& h)
-{
+void FtpPutHead(std::vector<u8>& out, const TFtpMsgHead& h) {
     AppendBe32(out, h.Sn);
     AppendBe32(out, h.Ssid);
     AppendBe32(out, h.DataSize);
     AppendBe32(out, h.MsgType);
 }
 
-void FtpPutRequestBody(std::vector<u8>& out, const TFtpReqPackBody& b)
-{
+void FtpPutRequestBody(std::vector<u8>& out, const TFtpReqPackBody& b) {
     AppendBe32(out, b.m_dwStartTime);
     AppendBe32(out, b.m_dwStopTime);
     AppendBe32(out, b.m_bSmallFile);
@@ -25,8 +23,7 @@ void FtpPutRequestBody(std::vector<u8>& out, const TFtpReqPackBody& b)
     for (u8 c : {0x23, 0x24, 0x00, 0x00}) out.push_back(c);
 }
 
-u16 FtpGetHead(const u8* d, u32 len, TFtpMsgHead* h)
-{
+u16 FtpGetHead(const u8* d, u32 len, TFtpMsgHead* h) {
     if (!d || !h) return RPFTP_ERR_NULL;
     if (len < kFtpHeadLen) return RPFTP_ERR_SHORT;
     h->Sn = LoadBe32(d);
@@ -36,20 +33,19 @@ u16 FtpGetHead(const u8* d, u32 len, TFtpMsgHead* h)
     return 0;
 }
 
-u16 FtpGetStreamProperties(const u8* b, u32 len, std::vector<TFtpStreamProperty>* entries)
-{
+u16 FtpGetStreamProperties(const u8* b, u32 len, std::vector<TFtpStreamProperty>* entries) {
     if (!entries) return RPFTP_ERR_NULL;
     entries->clear();
     if (!b || len < 16) return RPFTP_ERR_SHORT;
     for (u32 i = 0; i < len / 16 && i < 3; ++i) {
         const u8* e = b + 16 * i;
-        entries->push_back({LoadBe32(e), e[4], e[5], LoadBe16(e + 6), LoadBe16(e + 8), LoadBe16(e + 10), LoadBe32(e + 12)});
+        entries->push_back(
+            {LoadBe32(e), e[4], e[5], LoadBe16(e + 6), LoadBe16(e + 8), LoadBe16(e + 10), LoadBe32(e + 12)});
     }
     return 0;
 }
 
-u16 FtpGetFramePack(const u8* b, u32 len, TFtpFramePackHead* p)
-{
+u16 FtpGetFramePack(const u8* b, u32 len, TFtpFramePackHead* p) {
     if (!b || !p) return RPFTP_ERR_NULL;
     if (len > kFtpMaxDataBody) return RPFTP_ERR_DATA;
     if (len < 23) return RPFTP_ERR_SHORT;
@@ -66,8 +62,7 @@ u16 FtpGetFramePack(const u8* b, u32 len, TFtpFramePackHead* p)
     return 0;
 }
 
-u16 FtpGetUdpPacket(const u8* b, u32 len, TFtpUdpPacket* p)
-{
+u16 FtpGetUdpPacket(const u8* b, u32 len, TFtpUdpPacket* p) {
     if (!b || !p) return RPFTP_ERR_NULL;
     if (len > kFtpMaxDataBody + 9) return RPFTP_ERR_DATA;
     if (len < 9) return RPFTP_ERR_SHORT;
@@ -79,8 +74,7 @@ u16 FtpGetUdpPacket(const u8* b, u32 len, TFtpUdpPacket* p)
     return 0;
 }
 
-u16 FtpGetMediaInfo(const u8* b, u32 len, std::vector<TFtpMediaInfo>* entries)
-{
+u16 FtpGetMediaInfo(const u8* b, u32 len, std::vector<TFtpMediaInfo>* entries) {
     if (!entries) return RPFTP_ERR_NULL;
     entries->clear();
     if (!b || len < 4) return RPFTP_ERR_SHORT;
@@ -98,20 +92,18 @@ u16 FtpGetMediaInfo(const u8* b, u32 len, std::vector<TFtpMediaInfo>* entries)
     return 0;
 }
 
-u16 FtpGetCheckParam(const u8* b, u32 len, u16* code)
-{
+u16 FtpGetCheckParam(const u8* b, u32 len, u16* code) {
     if (!b || !code) return RPFTP_ERR_NULL;
     if (len < 2) return RPFTP_ERR_SHORT;
     *code = static_cast<u16>(b[0] | b[1] << 8);
     return 0;
 }
 
-const char* FtpMsgTypeName(u32 type)
-{
-    static const char* const kNames[] = {"MSG_TYPE_INIT",        "MSG_TYPE_PROBE",      "MSG_TYPE_REQUEST",
-                                         "MSG_TYPE_STREAM_PROPERTY", "MSG_TYPE_FRAME_DATA", "MSG_TYPE_ACK",
-                                         "MSG_TYPE_SEND_DATA_END", "MSG_TYPE_CHECK_PARAM", "MSG_TYPE_PROBE_ACK",
-                                         "MSG_TYPE_UDP_PACKET",  "MSG_TYPE_RESEND",     "MSG_TYPE_REFUSE",
-                                         "MSG_TYPE_MEDIA_INFO"};
+const char* FtpMsgTypeName(u32 type) {
+    static const char* const kNames[] = {
+        "MSG_TYPE_INIT",       "MSG_TYPE_PROBE",      "MSG_TYPE_REQUEST",       "MSG_TYPE_STREAM_PROPERTY",
+        "MSG_TYPE_FRAME_DATA", "MSG_TYPE_ACK",        "MSG_TYPE_SEND_DATA_END", "MSG_TYPE_CHECK_PARAM",
+        "MSG_TYPE_PROBE_ACK",  "MSG_TYPE_UDP_PACKET", "MSG_TYPE_RESEND",        "MSG_TYPE_REFUSE",
+        "MSG_TYPE_MEDIA_INFO"};
     return type <= 12 ? kNames[type] : "unknowType";
 }

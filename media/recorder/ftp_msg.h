@@ -26,11 +26,11 @@ enum : u32 {
 
 // Results of the download side.
 enum : u16 {
-    RPFTP_ERR_DATA = 2096,        // data body too long, or a break in the sequence
-    RPFTP_ERR_NULL = 2101,        // empty data or record
-    RPFTP_ERR_SEND = 2102,        // no socket, or the socket refused the send
-    RPFTP_ERR_SHORT = 2107,       // datagram or body too short
-    RPFTP_ERR_CLOSED = 2110,      // transfer closed or refused
+    RPFTP_ERR_DATA = 2096,    // data body too long, or a break in the sequence
+    RPFTP_ERR_NULL = 2101,    // empty data or record
+    RPFTP_ERR_SEND = 2102,    // no socket, or the socket refused the send
+    RPFTP_ERR_SHORT = 2107,   // datagram or body too short
+    RPFTP_ERR_CLOSED = 2110,  // transfer closed or refused
 };
 
 constexpr u32 kFtpHeadLen = 16;
@@ -88,7 +88,7 @@ struct TFtpUdpPacket {
 struct TFtpMediaInfo {
     u32 m_dwVersion;
     u8 m_byStreamID;
-    u8 m_byMediaType;  // bits 0-6
+    u8 m_byMediaType;   // bits 0-6
     u32 m_adwValue[6];  // video: width, height, frame rate, bitrate, frame interval, clock rate;
                         // audio: sample rate, clock rate, channel count
 };

@@ -28,22 +28,19 @@ namespace {
 
 constexpr u32 kAckDatagramLimit = 320;
 
-u64 NowMs()
-{
-    return static_cast<u64>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now().time_since_epoch())
-                                .count());
+u64 NowMs() {
+    return static_cast<u64>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
-bool Exists(const char* path)
-{
+bool Exists(const char* path) {
     struct stat st;
     return stat(path, &st) == 0;
 }
 
 // The description of a stream from a received stream property entry.
-u16 ConstructStreamProperty(TStreamProperty* p, TFtpStreamProperty e)
-{
+u16 ConstructStreamProperty(TStreamProperty* p, TFtpStreamProperty e) {
     if (!p) return RPFTP_ERR_NULL;
     TRpStreamDesc d{};
     if (e.m_byMediaType == 101) {
@@ -64,10 +61,12 @@ u16 ConstructStreamProperty(TStreamProperty* p, TFtpStreamProperty e)
 
 }  // namespace
 
-CRpFtpRcv::CRpFtpRcv() { m_tParam.m_dwRcvBuf = 131072; m_tParam.m_nSpeedLimit = -1; }
+CRpFtpRcv::CRpFtpRcv() {
+    m_tParam.m_dwRcvBuf = 131072;
+    m_tParam.m_nSpeedLimit = -1;
+}
 
-CRpFtpRcv::~CRpFtpRcv()
-{
+CRpFtpRcv::~CRpFtpRcv() {
     m_bStopCalled = true;
     if (m_ackTask.joinable()) m_ackTask.join();
     Release();
@@ -78,8 +77,7 @@ CRpFtpRcv::~CRpFtpRcv()
     if (m_hLocalSocket >= 0) close(m_hLocalSocket);
 }
 
-u16 CRpFtpRcv::Create(const TNetAddr& local, u32 ssid)
-{
+u16 CRpFtpRcv::Create(const TNetAddr& local, u32 ssid) {
     if (local.m_dwIp == 0 || local.m_wPort == 0) return RPFTP_ERR_NULL;
     if (m_emRcvStatus != RCV_STATUS_INIT) return RPFTP_ERR_CLOSED;
     m_dwSsid = ssid;
@@ -115,13 +113,11 @@ u16 CRpFtpRcv::Create(const TNetAddr& local, u32 ssid)
     return 0;
 }
 
-void CRpFtpRcv::StartAckTask()
-{
+void CRpFtpRcv::StartAckTask() {
     if (!m_ackTask.joinable()) m_ackTask = std::thread([this] { AckTask(); });
 }
 
-u16 CRpFtpRcv::StartFtpRcv(TFtpUdpRcvParam* p, u32 probeInterval)
-{
+u16 CRpFtpRcv::StartFtpRcv(TFtpUdpRcvParam* p, u32 probeInterval) {
     if (!p) return RPFTP_ERR_NULL;
     if (p->m_dwRcvBuf == 0) p->m_dwRcvBuf = 131072;
     if (p->m_nSpeedLimit == 0) p->m_nSpeedLimit = -1;
@@ -135,7 +131,9 @@ u16 CRpFtpRcv::StartFtpRcv(TFtpUdpRcvParam* p, u32 probeInterval)
     m_tParam.m_dwGran *= 1000;
     m_bEndCBCalled = false;
     m_ptBufPack.assign(kFtpWindowSlots, TSlot());
-    if (RpMemPrintOn()) RpPrintf("[RpFtpRcv]window of %u slots, %u bytes\n", kFtpWindowSlots, kFtpWindowSlots * static_cast<u32>(sizeof(TSlot)));
+    if (RpMemPrintOn())
+        RpPrintf("[RpFtpRcv]window of %u slots, %u bytes\n", kFtpWindowSlots,
+                 kFtpWindowSlots * static_cast<u32>(sizeof(TSlot)));
     char* path = m_tParam.m_abyLocalFilePath;
     path[sizeof m_tParam.m_abyLocalFilePath - 1] = 0;
     const size_t n = strlen(path);
@@ -167,26 +165,24 @@ u16 CRpFtpRcv::StartFtpRcv(TFtpUdpRcvParam* p, u32 probeInterval)
     return ret;
 }
 
-void CRpFtpRcv::ResetPending()
-{
+void CRpFtpRcv::ResetPending() {
     m_abyPackBuf.assign(m_tParam.m_abyProxyUserData, m_tParam.m_abyProxyUserData + m_tParam.m_dwProxyUserDataLen);
 }
 
-u16 CRpFtpRcv::SendPack(const u8* data, u32 len)
-{
+u16 CRpFtpRcv::SendPack(const u8* data, u32 len) {
     if (!data || !len) return RPFTP_ERR_NULL;
     if (m_hLocalSocket < 0) return RPFTP_ERR_SEND;
     static thread_local std::minstd_rand rng{std::random_device{}()};
     if (g_dwRpUdpCmdDropRatio && rng() % 100 < g_dwRpUdpCmdDropRatio) return 0;  // test switch: dropped send
-    const ssize_t n = sendto(m_hLocalSocket, data, len, 0, reinterpret_cast<const sockaddr*>(&m_tRemote), sizeof m_tRemote);
+    const ssize_t n =
+        sendto(m_hLocalSocket, data, len, 0, reinterpret_cast<const sockaddr*>(&m_tRemote), sizeof m_tRemote);
     if (g_n_rpftp_debug == 18) PrintSentHeads(data, len);
     m_qwLastSendMs = NowMs();
     m_abyLastSent.assign(data, data + std::min<u32>(len, 3000));
     return n == static_cast<ssize_t>(len) ? 0 : RPFTP_ERR_SEND;
 }
 
-u16 CRpFtpRcv::SendReqPack()
-{
+u16 CRpFtpRcv::SendReqPack() {
     std::error_code ec;
     if (!Exists(m_tParam.m_abyLocalFilePath) && !std::filesystem::create_directory(m_tParam.m_abyLocalFilePath, ec))
         return 2053;
@@ -197,9 +193,11 @@ u16 CRpFtpRcv::SendReqPack()
     b.m_bSmallFile = m_tParam.m_bSmallFile;
     b.m_abyRequestFilePath.assign(m_tParam.m_abyRequestFilePath, strnlen(m_tParam.m_abyRequestFilePath, 255));
     b.m_abyRequestFileName.assign(m_tParam.m_abyRequestFileName, strnlen(m_tParam.m_abyRequestFileName, 255));
-    b.m_abyUserId.assign(reinterpret_cast<const char*>(m_tParam.m_abyUserId), strnlen(reinterpret_cast<const char*>(m_tParam.m_abyUserId), 35));
+    b.m_abyUserId.assign(reinterpret_cast<const char*>(m_tParam.m_abyUserId),
+                         strnlen(reinterpret_cast<const char*>(m_tParam.m_abyUserId), 35));
     ResetPending();
-    const u32 size = 39 + static_cast<u32>(b.m_abyRequestFilePath.size() + b.m_abyRequestFileName.size() + b.m_abyUserId.size());
+    const u32 size =
+        39 + static_cast<u32>(b.m_abyRequestFilePath.size() + b.m_abyRequestFileName.size() + b.m_abyUserId.size());
     std::vector<u8> d(m_abyPackBuf);
     FtpPutHead(d, {0, m_dwSsid, size, MSG_TYPE_REQUEST});
     FtpPutRequestBody(d, b);
@@ -212,15 +210,14 @@ u16 CRpFtpRcv::SendReqPack()
     return 0;
 }
 
-u16 CRpFtpRcv::SendProbePack()
-{
+u16 CRpFtpRcv::SendProbePack() {
     if (m_dwProbeInterval == 0 || m_hLocalSocket < 0) return 0;
-    const ssize_t n = sendto(m_hLocalSocket, kFtpRawProbe, 5, 0, reinterpret_cast<const sockaddr*>(&m_tRemote), sizeof m_tRemote);
+    const ssize_t n =
+        sendto(m_hLocalSocket, kFtpRawProbe, 5, 0, reinterpret_cast<const sockaddr*>(&m_tRemote), sizeof m_tRemote);
     return n == 5 ? 0 : RPFTP_ERR_SEND;
 }
 
-void CRpFtpRcv::SndAck(u16 result, u32 sn)
-{
+void CRpFtpRcv::SndAck(u16 result, u32 sn) {
     std::lock_guard<std::recursive_mutex> g(m_hSemAckSync);
     if (result) {
         SndDirect(MSG_TYPE_SEND_DATA_END, sn, false);
@@ -235,8 +232,7 @@ void CRpFtpRcv::SndAck(u16 result, u32 sn)
     FtpPutHead(m_abyPackBuf, {sn, m_dwSsid, kFtpHeadLen, MSG_TYPE_ACK});
 }
 
-void CRpFtpRcv::FlushAck()
-{
+void CRpFtpRcv::FlushAck() {
     std::lock_guard<std::recursive_mutex> g(m_hSemAckSync);
     if (m_abyPackBuf.size() >= m_tParam.m_dwProxyUserDataLen + kFtpHeadLen) {
         SendPack(m_abyPackBuf.data(), static_cast<u32>(m_abyPackBuf.size()));
@@ -244,8 +240,7 @@ void CRpFtpRcv::FlushAck()
     }
 }
 
-void CRpFtpRcv::SndDirect(u32 type, u32 sn, bool keepPending)
-{
+void CRpFtpRcv::SndDirect(u32 type, u32 sn, bool keepPending) {
     std::lock_guard<std::recursive_mutex> g(m_hSemAckSync);
     ResetPending();
     FtpPutHead(m_abyPackBuf, {sn, m_dwSsid, kFtpHeadLen, type});
@@ -253,18 +248,17 @@ void CRpFtpRcv::SndDirect(u32 type, u32 sn, bool keepPending)
     if (!keepPending) ResetPending();
 }
 
-void CRpFtpRcv::Report(u32 status, u32 curTime)
-{
+void CRpFtpRcv::Report(u32 status, u32 curTime) {
     if (status == Rcv_STATUS_RCV_END) m_bEndCBCalled = true;
     if (m_tParam.m_pRcvCallBack) m_tParam.m_pRcvCallBack(status, m_dwSsid, curTime, m_tParam.m_dwUserData);
 }
 
-u16 CRpFtpRcv::MsgDeal(const u8* data, u32 len, const sockaddr_in& from)
-{
+u16 CRpFtpRcv::MsgDeal(const u8* data, u32 len, const sockaddr_in& from) {
     const u32 st = m_emRcvStatus;
     if (st == RCV_STATUS_CLOSE || st == RCV_STATUS_SERVER_REFUSE) return RPFTP_ERR_CLOSED;
     // Only the sender this transfer asked may speak to it.
-    if (from.sin_addr.s_addr != m_tRemote.sin_addr.s_addr || from.sin_port != m_tRemote.sin_port) return RPFTP_ERR_CLOSED;
+    if (from.sin_addr.s_addr != m_tRemote.sin_addr.s_addr || from.sin_port != m_tRemote.sin_port)
+        return RPFTP_ERR_CLOSED;
     const u32 prefix = m_tParam.m_dwProxyUserDataLen;
     if (!data || len < prefix + kFtpHeadLen) return RPFTP_ERR_SHORT;
     TFtpMsgHead h{};
@@ -274,44 +268,35 @@ u16 CRpFtpRcv::MsgDeal(const u8* data, u32 len, const sockaddr_in& from)
     const u8* body = data + prefix + kFtpHeadLen;
     const u32 bodyLen = len - prefix - kFtpHeadLen;
     switch (h.MsgType) {
-    case MSG_TYPE_PROBE:
-        if (st == RCV_STATUS_PROBE) SndDirect(MSG_TYPE_PROBE_ACK, 0, true);
-        return 0;
-    case MSG_TYPE_PROBE_ACK:
-        if (st == RCV_STATUS_PROBE) return SendReqPack();
-        return 0;
-    case MSG_TYPE_STREAM_PROPERTY:
-        RcvStreamProperty(h, body, bodyLen);
-        return 0;
-    case MSG_TYPE_MEDIA_INFO:
-        RcvMediaInfo(h, body, bodyLen);
-        return 0;
-    case MSG_TYPE_FRAME_DATA:
-    case MSG_TYPE_UDP_PACKET:
-        return RcvData(h, body, bodyLen);
-    case MSG_TYPE_SEND_DATA_END:
-        m_emRcvStatus = Rcv_STATUS_RCV_END;
-        SndDirect(MSG_TYPE_SEND_DATA_END, h.Sn, false);
-        Report(Rcv_STATUS_RCV_END, CurTime(m_dwRcvPackTs_ms));
-        return 0;
-    case MSG_TYPE_CHECK_PARAM: {
-        u16 code = 0;
-        FtpGetCheckParam(body, bodyLen, &code);
-        m_dwRepeatSndNum = 0;
-        m_emRcvStatus = RCV_STATUS_REQ_INVALID;
-        Report(RCV_STATUS_REQ_INVALID, code);
-        return 0;
-    }
-    case MSG_TYPE_REFUSE:
-        RcvRefuse();
-        return 0;
-    default:
-        return 0;
+        case MSG_TYPE_PROBE:
+            if (st == RCV_STATUS_PROBE) SndDirect(MSG_TYPE_PROBE_ACK, 0, true);
+            return 0;
+        case MSG_TYPE_PROBE_ACK:
+            if (st == RCV_STATUS_PROBE) return SendReqPack();
+            return 0;
+        case MSG_TYPE_STREAM_PROPERTY: RcvStreamProperty(h, body, bodyLen); return 0;
+        case MSG_TYPE_MEDIA_INFO: RcvMediaInfo(h, body, bodyLen); return 0;
+        case MSG_TYPE_FRAME_DATA:
+        case MSG_TYPE_UDP_PACKET: return RcvData(h, body, bodyLen);
+        case MSG_TYPE_SEND_DATA_END:
+            m_emRcvStatus = Rcv_STATUS_RCV_END;
+            SndDirect(MSG_TYPE_SEND_DATA_END, h.Sn, false);
+            Report(Rcv_STATUS_RCV_END, CurTime(m_dwRcvPackTs_ms));
+            return 0;
+        case MSG_TYPE_CHECK_PARAM: {
+            u16 code = 0;
+            FtpGetCheckParam(body, bodyLen, &code);
+            m_dwRepeatSndNum = 0;
+            m_emRcvStatus = RCV_STATUS_REQ_INVALID;
+            Report(RCV_STATUS_REQ_INVALID, code);
+            return 0;
+        }
+        case MSG_TYPE_REFUSE: RcvRefuse(); return 0;
+        default: return 0;
     }
 }
 
-void CRpFtpRcv::RcvStreamProperty(const TFtpMsgHead& h, const u8* body, u32 len)
-{
+void CRpFtpRcv::RcvStreamProperty(const TFtpMsgHead& h, const u8* body, u32 len) {
     std::vector<TFtpStreamProperty> entries;
     const u16 parsed = FtpGetStreamProperties(body, len, &entries);
     const u8 type = entries.empty() ? 0 : static_cast<u8>(entries[0].DownloadType());
@@ -349,8 +334,7 @@ void CRpFtpRcv::RcvStreamProperty(const TFtpMsgHead& h, const u8* body, u32 len)
     m_emRcvStatus = RCV_STATUS_SND_PROPERTY_ACK;
 }
 
-void CRpFtpRcv::RcvMediaInfo(const TFtpMsgHead& h, const u8* body, u32 len)
-{
+void CRpFtpRcv::RcvMediaInfo(const TFtpMsgHead& h, const u8* body, u32 len) {
     std::lock_guard<std::recursive_mutex> g(m_hSemAckSync);
     const bool before = m_bMediaInfoRcved;
     const u8 changed = CheckAndGetMediaInfo(body, len);
@@ -372,8 +356,7 @@ void CRpFtpRcv::RcvMediaInfo(const TFtpMsgHead& h, const u8* body, u32 len)
     if (ret) RpPrintf("[RpFtpRcv]new file for the changed streams failed:%d\n", ret);
 }
 
-u16 CRpFtpRcv::AddStreamInfoToFile()
-{
+u16 CRpFtpRcv::AddStreamInfoToFile() {
     if (!m_hWriter) return 2004;
     u16 ret = 0;
     if (m_DownloadType == 2) {
@@ -397,14 +380,14 @@ u16 CRpFtpRcv::AddStreamInfoToFile()
     return ret;
 }
 
-u16 CRpFtpRcv::RcvData(const TFtpMsgHead& h, const u8* body, u32 len)
-{
+u16 CRpFtpRcv::RcvData(const TFtpMsgHead& h, const u8* body, u32 len) {
     std::lock_guard<std::recursive_mutex> g(m_hSemAckSync);
     if (m_ptBufPack.empty()) return RPERR_RP_NOT_INITIAL;
     m_dwRepeatSndNum = 0;
     const u32 sn = h.Sn;
     NoteSpeed(len);
-    if (g_n_rpftp_debug == 4) RpPrintf("[RcvData]sn %u cur sn %u index %d max sn %u\n", sn, m_dwCurSn, m_dwCurIndex, m_dwMaxSn);
+    if (g_n_rpftp_debug == 4)
+        RpPrintf("[RcvData]sn %u cur sn %u index %d max sn %u\n", sn, m_dwCurSn, m_dwCurIndex, m_dwMaxSn);
     if (m_dwCurIndex < 0) {
         if (sn != 1 && sn != 2) return 0;
         m_dwCurIndex = 0;
@@ -453,8 +436,7 @@ u16 CRpFtpRcv::RcvData(const TFtpMsgHead& h, const u8* body, u32 len)
     return 0;
 }
 
-void CRpFtpRcv::CleanBuff(u32 count)
-{
+void CRpFtpRcv::CleanBuff(u32 count) {
     if (m_DownloadType == 2) {
         const u32 done = CleanRtpBuff(count);
         m_dwCurSn += done;
@@ -485,13 +467,13 @@ void CRpFtpRcv::CleanBuff(u32 count)
     m_dwCurIndex = static_cast<s32>((static_cast<u32>(m_dwCurIndex) + done) % kFtpWindowSlots);
 }
 
-u16 CRpFtpRcv::WriteFrameData(const u8* data, u32 len, u32 sn)
-{
+u16 CRpFtpRcv::WriteFrameData(const u8* data, u32 len, u32 sn) {
     TFtpFramePackHead p{};
     if (FtpGetFramePack(data, len, &p)) return RPFTP_ERR_NULL;
     if (g_nInfoType & 0x800)
-        RpPrintf("[WriteFrameData]sn %u frame %u size %u pack %d/%d data %d time %u key %u stream %d\n", sn, p.m_dwFrameId,
-                 p.m_dwFrameSize, p.m_byPackNo, p.m_byPackCount, p.m_wPackDataSize, p.m_dwTimeStamp, p.m_bKeyFrame, p.m_byStreamID);
+        RpPrintf("[WriteFrameData]sn %u frame %u size %u pack %d/%d data %d time %u key %u stream %d\n", sn,
+                 p.m_dwFrameId, p.m_dwFrameSize, p.m_byPackNo, p.m_byPackCount, p.m_wPackDataSize, p.m_dwTimeStamp,
+                 p.m_bKeyFrame, p.m_byStreamID);
     if (m_dwLastPackSn != 0 && sn != m_dwLastPackSn + 1) return 0;
     if (p.m_byPackNo == 1) {
         if (m_dwPacks) RpPrintf("[WriteFrameData]frame %u incomplete\n", m_dwFrameId);
@@ -501,7 +483,8 @@ u16 CRpFtpRcv::WriteFrameData(const u8* data, u32 len, u32 sn)
         if (m_pFrameBuf.size() < want) {
             want = (want + 4095) & ~4095u;
             m_pFrameBuf.assign(std::min<u32>(want, 2097152), 0);
-            if (RpMemPrintOn()) RpPrintf("[CheckAndMallocFrameBuf]frame buffer %u bytes\n", static_cast<u32>(m_pFrameBuf.size()));
+            if (RpMemPrintOn())
+                RpPrintf("[CheckAndMallocFrameBuf]frame buffer %u bytes\n", static_cast<u32>(m_pFrameBuf.size()));
         }
         m_dwFrameId = p.m_dwFrameId;
     } else {
@@ -513,15 +496,16 @@ u16 CRpFtpRcv::WriteFrameData(const u8* data, u32 len, u32 sn)
     m_dwFrameLen += p.m_wPackDataSize;
     ++m_dwPacks;
     if (p.m_byPackNo != p.m_byPackCount) return 0;
-    if (m_dwFrameLen != p.m_dwFrameSize) RpPrintf("[WriteFrameData]frame %u: %u of %u bytes\n", p.m_dwFrameId, m_dwFrameLen, p.m_dwFrameSize);
+    if (m_dwFrameLen != p.m_dwFrameSize)
+        RpPrintf("[WriteFrameData]frame %u: %u of %u bytes\n", p.m_dwFrameId, m_dwFrameLen, p.m_dwFrameSize);
     u16 duration = 40;
     for (const TFtpStreamProperty& e : m_atStream)
         if (e.m_byStreamID == p.m_byStreamID) {
             duration = static_cast<u16>(e.m_dwDuration);
             break;
         }
-    const u16 ret = File_WriteSample(p.m_byStreamID, m_pFrameBuf.data(), m_dwFrameLen, p.m_bKeyFrame == 1, p.m_dwTimeStamp,
-                                     duration, nullptr, m_hWriter);
+    const u16 ret = File_WriteSample(p.m_byStreamID, m_pFrameBuf.data(), m_dwFrameLen, p.m_bKeyFrame == 1,
+                                     p.m_dwTimeStamp, duration, nullptr, m_hWriter);
     m_dwFrameLen = 0;
     m_dwPacks = 0;
     m_dwTimeStamp = p.m_dwTimeStamp;
@@ -538,8 +522,7 @@ u16 CRpFtpRcv::WriteFrameData(const u8* data, u32 len, u32 sn)
     return 0;
 }
 
-u16 CRpFtpRcv::NextFileName(char* out)
-{
+u16 CRpFtpRcv::NextFileName(char* out) {
     const char* name = m_tParam.m_abyLocalFileName;
     const size_t n = strlen(name);
     const std::string ext = n >= 4 ? std::string(name + n - 4) : std::string();
@@ -556,14 +539,13 @@ u16 CRpFtpRcv::NextFileName(char* out)
         const time_t t = static_cast<time_t>(start);
         struct tm lt {};
         localtime_r(&t, &lt);
-        snprintf(out, 525, "%s%s_%4d%02d%02d%02d%02d%02d%s", path, base.c_str(), lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday,
-                 lt.tm_hour, lt.tm_min, lt.tm_sec, add);
+        snprintf(out, 525, "%s%s_%4d%02d%02d%02d%02d%02d%s", path, base.c_str(), lt.tm_year + 1900, lt.tm_mon + 1,
+                 lt.tm_mday, lt.tm_hour, lt.tm_min, lt.tm_sec, add);
     }
     return Exists(out) ? RPERR_FILE_EXIST : 0;
 }
 
-u16 CRpFtpRcv::StopFile()
-{
+u16 CRpFtpRcv::StopFile() {
     if (!m_hWriter) {
         RpPrintf("[RpFtpRcv]StopFile: no file open\n");
         return 0;
@@ -575,8 +557,7 @@ u16 CRpFtpRcv::StopFile()
     return ret;
 }
 
-u16 CRpFtpRcv::GenFileNameAndOpen()
-{
+u16 CRpFtpRcv::GenFileNameAndOpen() {
     if (m_hWriter) {
         FrameCallBackHandle(nullptr, 0, false, true);
         StopFile();
@@ -587,12 +568,12 @@ u16 CRpFtpRcv::GenFileNameAndOpen()
         if (remove(m_achFileName) != 0) return 2063;
     }
     if (const u16 ret = VxmFile_Open(m_achFileName, 0, static_cast<u32>(time(nullptr)), &m_hWriter)) return ret;
-    if (m_tParam.pfFileCallBack) m_tParam.pfFileCallBack(m_dwSsid, m_achFileName, static_cast<u32>(strlen(m_achFileName)));
+    if (m_tParam.pfFileCallBack)
+        m_tParam.pfFileCallBack(m_dwSsid, m_achFileName, static_cast<u32>(strlen(m_achFileName)));
     return 0;
 }
 
-void CRpFtpRcv::RcvRefuse()
-{
+void CRpFtpRcv::RcvRefuse() {
     std::lock_guard<std::recursive_mutex> g(m_hSemAckSync);
     if (m_emRcvStatus == RCV_STATUS_INIT || m_bClosed) return;
     m_emRcvStatus = RCV_STATUS_SERVER_REFUSE;
@@ -603,8 +584,7 @@ void CRpFtpRcv::RcvRefuse()
     if (Exists(name.c_str()) && remove(name.c_str()) != 0) RpPrintf("[RpFtpRcv]delete %s failed\n", name.c_str());
 }
 
-void CRpFtpRcv::PrintSentHeads(const u8* data, u32 len) const
-{
+void CRpFtpRcv::PrintSentHeads(const u8* data, u32 len) const {
     for (u32 off = m_tParam.m_dwProxyUserDataLen; off + kFtpHeadLen <= len; off += kFtpHeadLen) {
         TFtpMsgHead h{};
         FtpGetHead(data + off, len - off, &h);
@@ -613,27 +593,26 @@ void CRpFtpRcv::PrintSentHeads(const u8* data, u32 len) const
     }
 }
 
-void CRpFtpRcv::NoteSpeed(u32 bytes)
-{
+void CRpFtpRcv::NoteSpeed(u32 bytes) {
     if (g_n_rpftp_debug != 1) return;
     const u64 now = NowMs();
     if (!m_qwSpeedStart) m_qwSpeedStart = now;
     m_qwSpeedBytes += bytes;
     if (now - m_qwSpeedStart >= 10000) {
-        RpPrintf("download aver speed:%u KB/S\n", static_cast<u32>(m_qwSpeedBytes * 1000 / (now - m_qwSpeedStart) / 1024));
+        RpPrintf("download aver speed:%u KB/S\n",
+                 static_cast<u32>(m_qwSpeedBytes * 1000 / (now - m_qwSpeedStart) / 1024));
         m_qwSpeedStart = now;
         m_qwSpeedBytes = 0;
     }
 }
 
-void CRpFtpRcv::PrintRcvtaskInfo(u32 pass) const
-{
-    RpPrintf("[RpFtpRcvTask]pass %u ssid %u status %u type %d cur sn %u max sn %u last sn %u repeats %u\n", pass, m_dwSsid.load(),
-             m_emRcvStatus.load(), m_DownloadType, m_dwCurSn, m_dwMaxSn, m_dwLastPackSn, m_dwRepeatSndNum);
+void CRpFtpRcv::PrintRcvtaskInfo(u32 pass) const {
+    RpPrintf("[RpFtpRcvTask]pass %u ssid %u status %u type %d cur sn %u max sn %u last sn %u repeats %u\n", pass,
+             m_dwSsid.load(), m_emRcvStatus.load(), m_DownloadType, m_dwCurSn, m_dwMaxSn, m_dwLastPackSn,
+             m_dwRepeatSndNum);
 }
 
-void CRpFtpRcv::CheckRepeatSend()
-{
+void CRpFtpRcv::CheckRepeatSend() {
     const u32 st = m_emRcvStatus;
     if (st == RCV_STATUS_INIT || st == RCV_STATUS_CLOSE || st == Rcv_STATUS_RCV_END || st == RCV_STATUS_REQ_INVALID ||
         st == RCV_STATUS_SERVER_REFUSE)
@@ -643,7 +622,8 @@ void CRpFtpRcv::CheckRepeatSend()
         if (NowMs() - m_qwLastSendMs >= g_dwRpDownSndTimeout) {
             ++m_dwRepeatSndNum;
             if (m_abyPackBuf.size() < m_tParam.m_dwProxyUserDataLen + kFtpHeadLen) m_abyPackBuf = m_abyLastSent;
-            if (g_n_rpftp_debug == 18) RpPrintf("[CheckRepeatSend]ssid %u repeat %u\n", m_dwSsid.load(), m_dwRepeatSndNum);
+            if (g_n_rpftp_debug == 18)
+                RpPrintf("[CheckRepeatSend]ssid %u repeat %u\n", m_dwSsid.load(), m_dwRepeatSndNum);
             if (!m_abyPackBuf.empty()) SendPack(m_abyPackBuf.data(), static_cast<u32>(m_abyPackBuf.size()));
         }
     } else if (m_tParam.m_pRcvCallBack) {
@@ -652,8 +632,7 @@ void CRpFtpRcv::CheckRepeatSend()
     }
 }
 
-void CRpFtpRcv::AckTask()
-{
+void CRpFtpRcv::AckTask() {
     u32 cycles = 0;
     while (!m_bStopCalled) {
         const u32 st = m_emRcvStatus;
@@ -682,8 +661,7 @@ void CRpFtpRcv::AckTask()
     }
 }
 
-void CRpFtpRcv::StopFtpRcv()
-{
+void CRpFtpRcv::StopFtpRcv() {
     m_bStreamPropertyRcved = false;
     m_dwRcvPackTs_ms = 0;
     m_tRtp.m_bVidFirst = false;
@@ -696,8 +674,7 @@ void CRpFtpRcv::StopFtpRcv()
     m_atStream.clear();
 }
 
-void CRpFtpRcv::EndWrite()
-{
+void CRpFtpRcv::EndWrite() {
     if (m_bClosed) return;
     if (m_hWriter) {
         FrameCallBackHandle(nullptr, 0, false, true);
@@ -711,8 +688,7 @@ void CRpFtpRcv::EndWrite()
     if (m_tParam.m_pRcvCallBack && !m_bEndCBCalled) Report(Rcv_STATUS_RCV_END, CurTime(m_dwRcvPackTs_ms));
 }
 
-void CRpFtpRcv::CloseRcv()
-{
+void CRpFtpRcv::CloseRcv() {
     SndDirect(MSG_TYPE_SEND_DATA_END, m_dwLastRcvSn, false);
     if (m_hLocalSocket >= 0) close(m_hLocalSocket);
     m_hLocalSocket = -1;

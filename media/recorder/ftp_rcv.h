@@ -64,9 +64,9 @@ enum : u32 {
 };
 
 // Settings of the download (defaults as given).
-extern std::atomic<u32> g_dwRpDownRcvTimeout;   // 200 ms
-extern std::atomic<u32> g_dwRpDownSndTimeout;   // 2000 ms
-extern std::atomic<u32> g_dwRpUdpCmdDropRatio;  // 0 %
+extern std::atomic<u32> g_dwRpDownRcvTimeout;    // 200 ms
+extern std::atomic<u32> g_dwRpDownSndTimeout;    // 2000 ms
+extern std::atomic<u32> g_dwRpUdpCmdDropRatio;   // 0 %
 extern std::atomic<u32> g_dwRpUdpDataDropRatio;  // 0 %, stored and printed only
 extern std::atomic<s32> g_nSndSpeedLimit;        // -1, stored and printed only
 // Test switch: above 0, every media information announces three streams, two of them audio.

@@ -32,8 +32,7 @@ std::atomic<u32> g_dwNextRateTime{0};
 bool Marker(const u8* rtp) { return (rtp[1] & 0x80) != 0; }
 u8 PayloadType(const u8* rtp) { return rtp[1] & 0x7F; }
 
-bool IsAudio(u8 mediaType, bool* audio)
-{
+bool IsAudio(u8 mediaType, bool* audio) {
     int a = 0;
     if (!JdgAudio(mediaType, &a)) return false;
     *audio = a != 0;
@@ -48,8 +47,7 @@ u32 AudioDuration() { return RpSysParam().m_dwAudioFrameDuration ? RpSysParam().
 
 }  // namespace
 
-u16 CRpFtpRcv::CreateMediaRcv()
-{
+u16 CRpFtpRcv::CreateMediaRcv() {
     if (m_CVMedianetRcv) return 0;
     const uintptr_t self = reinterpret_cast<uintptr_t>(this);
     m_CVMedianetRcv = std::make_unique<CVxvMediaRcv>();
@@ -66,16 +64,14 @@ u16 CRpFtpRcv::CreateMediaRcv()
     return 0;
 }
 
-void CRpFtpRcv::Release()
-{
+void CRpFtpRcv::Release() {
     CVxvMediaRcv* all[3] = {m_CVMedianetRcv.get(), m_CAMedianetRcv[0].get(), m_CAMedianetRcv[1].get()};
     for (CVxvMediaRcv* r : all)
         if (r)
             if (const u16 ret = r->StopRcv()) RpPrintf("[RpFtpRcv]media receiver stop failed:%d\n", ret);
 }
 
-void CRpFtpRcv::ResetTimeLine()
-{
+void CRpFtpRcv::ResetTimeLine() {
     if (m_hWriter && !m_tRtp.m_list.empty()) WriteFromList(true);
     m_tRtp = TFtpRtpState();
     m_bRecvKey = false;
@@ -84,8 +80,7 @@ void CRpFtpRcv::ResetTimeLine()
 
 // Slots released by one arrival: every complete group in the run of filled slots. A group
 // is an H.264 frame (payload 106, one time stamp, ended by the marker) or any other packet.
-u32 CRpFtpRcv::RtpGroupLength(u32 run) const
-{
+u32 CRpFtpRcv::RtpGroupLength(u32 run) const {
     u32 released = 0;
     u32 i = 0;
     while (i < run) {
@@ -109,8 +104,7 @@ u32 CRpFtpRcv::RtpGroupLength(u32 run) const
     return released;
 }
 
-u8 CRpFtpRcv::GetMedianetRecIndex(const TSlot& slot)
-{
+u8 CRpFtpRcv::GetMedianetRecIndex(const TSlot& slot) {
     TFtpRtpState& t = m_tRtp;
     if (t.m_byStreamAudioNum <= 1) return 0;
     const u8 p = PayloadType(slot.data);
@@ -138,8 +132,7 @@ u8 CRpFtpRcv::GetMedianetRecIndex(const TSlot& slot)
     return 0;
 }
 
-u32 CRpFtpRcv::CleanRtpBuff(u32 count)
-{
+u32 CRpFtpRcv::CleanRtpBuff(u32 count) {
     u32 done = 0;
     for (; done < count; ++done) {
         TSlot& s = SlotAt(done);
@@ -149,7 +142,8 @@ u32 CRpFtpRcv::CleanRtpBuff(u32 count)
             break;
         }
         m_dwRcvPackTs_ms = static_cast<u32>(s.time);
-        if (g_n_rpftp_debug == 2) RpPrintf("[CleanBuff]sn %u time %llu\n", s.sn, static_cast<unsigned long long>(s.time));
+        if (g_n_rpftp_debug == 2)
+            RpPrintf("[CleanBuff]sn %u time %llu\n", s.sn, static_cast<unsigned long long>(s.time));
         if (m_dwRcvPackTs_ms >= m_dwLastGranTime + m_tParam.m_dwGran) {
             m_dwLastGranTime = m_dwRcvPackTs_ms;
             Report(RCV_STATUS_WAIT_FRAME_DATA, CurTime(m_dwRcvPackTs_ms));
@@ -176,8 +170,7 @@ u32 CRpFtpRcv::CleanRtpBuff(u32 count)
     return done;
 }
 
-u8 CRpFtpRcv::CheckAndGetMediaInfo(const u8* body, u32 len)
-{
+u8 CRpFtpRcv::CheckAndGetMediaInfo(const u8* body, u32 len) {
     TFtpRtpState& t = m_tRtp;
     if (!body || len < 1) return 0;
     u32 streams = body[0];
@@ -232,8 +225,7 @@ u8 CRpFtpRcv::CheckAndGetMediaInfo(const u8* body, u32 len)
     return changed;
 }
 
-void CRpFtpRcv::FrameCallBackVideo(TFrameHdr* f, uintptr_t context)
-{
+void CRpFtpRcv::FrameCallBackVideo(TFrameHdr* f, uintptr_t context) {
     CRpFtpRcv* r = reinterpret_cast<CRpFtpRcv*>(context);
     if (!r) {
         RpPrintf("[FrameCallBackVideo]no context\n");
@@ -250,24 +242,21 @@ void CRpFtpRcv::FrameCallBackVideo(TFrameHdr* f, uintptr_t context)
     r->FrameCallBackHandle(f, idx, audio, false);
 }
 
-void CRpFtpRcv::FrameCallBackAduio0(TFrameHdr* f, uintptr_t context)
-{
+void CRpFtpRcv::FrameCallBackAduio0(TFrameHdr* f, uintptr_t context) {
     if (CRpFtpRcv* r = reinterpret_cast<CRpFtpRcv*>(context))
         r->FrameCallBackHandle(f, 0, true, false);
     else
         RpPrintf("[FrameCallBackAduio0]no context\n");
 }
 
-void CRpFtpRcv::FrameCallBackAduio1(TFrameHdr* f, uintptr_t context)
-{
+void CRpFtpRcv::FrameCallBackAduio1(TFrameHdr* f, uintptr_t context) {
     if (CRpFtpRcv* r = reinterpret_cast<CRpFtpRcv*>(context))
         r->FrameCallBackHandle(f, 1, true, false);
     else
         RpPrintf("[FrameCallBackAduio1]no context\n");
 }
 
-void CRpFtpRcv::FrameCallBackHandle(TFrameHdr* f, u8 idx, bool expectAudio, bool flush)
-{
+void CRpFtpRcv::FrameCallBackHandle(TFrameHdr* f, u8 idx, bool expectAudio, bool flush) {
     TFtpRtpState& t = m_tRtp;
     if (!f) {
         if (flush) WriteFromList(true);
@@ -293,7 +282,8 @@ void CRpFtpRcv::FrameCallBackHandle(TFrameHdr* f, u8 idx, bool expectAudio, bool
         if (!m_bRecvKey) return;
     }
     if (t.m_abFrameId[idx] && f->m_dwFrameID != t.m_adwLastFrameId[idx] + 1)
-        RpPrintf("[FrameCallBackHandle]stream %d lost frames %u..%u\n", idx, t.m_adwLastFrameId[idx] + 1, f->m_dwFrameID);
+        RpPrintf("[FrameCallBackHandle]stream %d lost frames %u..%u\n", idx, t.m_adwLastFrameId[idx] + 1,
+                 f->m_dwFrameID);
 
     const u32 ts = f->m_dwTimeStamp;
     u32 fileTime = 0;
@@ -357,7 +347,8 @@ void CRpFtpRcv::FrameCallBackHandle(TFrameHdr* f, u8 idx, bool expectAudio, bool
             RpGetSampleRate(f->m_byMediaType, f->m_byAudioMode, &rate, &channels);
             tpm = rate / 1000;
             if (tpm == 0) {
-                RpPrintf("[FrameCallBackHandle]audio type %d mode %d has no sample rate\n", f->m_byMediaType, f->m_byAudioMode);
+                RpPrintf("[FrameCallBackHandle]audio type %d mode %d has no sample rate\n", f->m_byMediaType,
+                         f->m_byAudioMode);
                 return;
             }
         }
@@ -365,7 +356,8 @@ void CRpFtpRcv::FrameCallBackHandle(TFrameHdr* f, u8 idx, bool expectAudio, bool
         if (gap) RpPrintf("[FrameCallBackHandle]audio %d gap after %u\n", idx, a.lastTs);
         if ((t.dwVidEmptyFlag && gap) || (a.prevTicks && tpm != a.prevTicks)) {
             const bool far = t.m_dwVidLastFileTime > a.lastFileTime + 100000;
-            for (TFtpRtpState::TAudio& o : t.m_atAudio) o.AudTimeLen = (far ? t.m_dwVidLastFileTime : o.lastFileTime) + 40;
+            for (TFtpRtpState::TAudio& o : t.m_atAudio)
+                o.AudTimeLen = (far ? t.m_dwVidLastFileTime : o.lastFileTime) + 40;
             a.firstTs = ts;
             t.dwVidEmptyFlag = 0;
             for (TFtpRtpState::TAudio& o : t.m_atAudio) {
@@ -406,16 +398,16 @@ void CRpFtpRcv::FrameCallBackHandle(TFrameHdr* f, u8 idx, bool expectAudio, bool
     }
     n.m_byFrameRate = frameRate;
     if (FrameLogOn(0x1000))
-        RpPrintf("[FrameCallBackHandle]stream %d id %u stamp %u key %u file time %u duration %u size %u\n", idx, n.m_dwFrameId, ts,
-                 n.m_bKeyFrame, n.m_dwFileTime, n.m_wDuration, static_cast<u32>(n.m_data.size()));
+        RpPrintf("[FrameCallBackHandle]stream %d id %u stamp %u key %u file time %u duration %u size %u\n", idx,
+                 n.m_dwFrameId, ts, n.m_bKeyFrame, n.m_dwFileTime, n.m_wDuration, static_cast<u32>(n.m_data.size()));
     InsertFrameToListByTs(std::move(n));
     if (FrameLogOn(0x80000))
-        for (const TFtpFrameNode& x : t.m_list) RpPrintf("[FrameList]stream %d time %u\n", x.m_byStreamNo, x.m_dwFileTime);
+        for (const TFtpFrameNode& x : t.m_list)
+            RpPrintf("[FrameList]stream %d time %u\n", x.m_byStreamNo, x.m_dwFileTime);
     WriteFromList(flush);
 }
 
-void CRpFtpRcv::InsertFrameToListByTs(TFtpFrameNode&& n)
-{
+void CRpFtpRcv::InsertFrameToListByTs(TFtpFrameNode&& n) {
     TFtpRtpState& t = m_tRtp;
     (n.m_bAudio ? t.m_dwAudioNodes : t.m_dwVideoNodes)++;
     if (t.m_list.empty() || n.m_dwFileTime <= t.m_list.front().m_dwFileTime) {
@@ -427,8 +419,7 @@ void CRpFtpRcv::InsertFrameToListByTs(TFtpFrameNode&& n)
     t.m_list.insert(it, std::move(n));
 }
 
-void CRpFtpRcv::WriteFromList(bool flush)
-{
+void CRpFtpRcv::WriteFromList(bool flush) {
     TFtpRtpState& t = m_tRtp;
     if (!flush && t.m_list.size() + t.m_byStreamAudioNum + 1 < t.m_dwListMax) return;
     while (!t.m_list.empty()) {
@@ -447,7 +438,9 @@ void CRpFtpRcv::WriteFromList(bool flush)
             }
         }
         AddFileStream(n);
-        if (g_n_rpftp_debug == 5) RpPrintf("[WriteFromList]stream %d time %u size %u\n", n.m_byStreamNo, n.m_dwFileTime, static_cast<u32>(n.m_data.size()));
+        if (g_n_rpftp_debug == 5)
+            RpPrintf("[WriteFromList]stream %d time %u size %u\n", n.m_byStreamNo, n.m_dwFileTime,
+                     static_cast<u32>(n.m_data.size()));
         WriteRtpFrame(n);
         if (n.m_dwFileTime < t.m_dwLastWritten)
             RpPrintf("[WriteFromList]frame at %u after %u\n", n.m_dwFileTime, t.m_dwLastWritten);
@@ -456,11 +449,11 @@ void CRpFtpRcv::WriteFromList(bool flush)
     }
 }
 
-u32 CRpFtpRcv::IsCutFile(TFtpFrameNode& n)
-{
+u32 CRpFtpRcv::IsCutFile(TFtpFrameNode& n) {
     TFtpRtpState& t = m_tRtp;
-    bool bySize = (m_tParam.m_nCutTimeLen > 0 && t.m_dwCurFileMs >= static_cast<u64>(m_tParam.m_nCutTimeLen) * 60000) ||
-                  (m_tParam.m_nCutfilelen > 0 && t.m_qwCurFileBytes >= static_cast<u64>(m_tParam.m_nCutfilelen) * 1048576);
+    bool bySize =
+        (m_tParam.m_nCutTimeLen > 0 && t.m_dwCurFileMs >= static_cast<u64>(m_tParam.m_nCutTimeLen) * 60000) ||
+        (m_tParam.m_nCutfilelen > 0 && t.m_qwCurFileBytes >= static_cast<u64>(m_tParam.m_nCutfilelen) * 1048576);
     bool byFormat = false;
     const u8 i = static_cast<u8>(n.m_byStreamNo - 1);
     if (n.m_bAudio) {
@@ -499,8 +492,7 @@ u32 CRpFtpRcv::IsCutFile(TFtpFrameNode& n)
     return 1;
 }
 
-void CRpFtpRcv::AddFileStream(const TFtpFrameNode& n)
-{
+void CRpFtpRcv::AddFileStream(const TFtpFrameNode& n) {
     const u8 i = static_cast<u8>(n.m_byStreamNo - 1);
     if (i > 2 || m_tRtp.m_abStreamAdded[i]) return;
     TRpStreamDesc d{};
@@ -521,13 +513,12 @@ void CRpFtpRcv::AddFileStream(const TFtpFrameNode& n)
         m_tRtp.m_abStreamAdded[i] = true;
 }
 
-u16 CRpFtpRcv::WriteRtpFrame(const TFtpFrameNode& n)
-{
+u16 CRpFtpRcv::WriteRtpFrame(const TFtpFrameNode& n) {
     TFtpRtpState& t = m_tRtp;
     const u32 start = t.m_dwCurFileStartTime;
     const u32 time = (n.m_dwFileTime < start && start < 0xFFC9117Fu) ? 0 : n.m_dwFileTime - start;
-    const u16 ret = File_WriteSample(n.m_byStreamNo, n.m_data.data(), static_cast<u32>(n.m_data.size()), n.m_bKeyFrame != 0,
-                                     time, n.m_wDuration, nullptr, m_hWriter);
+    const u16 ret = File_WriteSample(n.m_byStreamNo, n.m_data.data(), static_cast<u32>(n.m_data.size()),
+                                     n.m_bKeyFrame != 0, time, n.m_wDuration, nullptr, m_hWriter);
     if (ret) {
         m_emRcvStatus = RCV_STASTU_ADD_FRAME_ERROR;
         Report(RCV_STASTU_ADD_FRAME_ERROR, CurTime(m_dwRcvPackTs_ms));
@@ -546,8 +537,7 @@ u16 CRpFtpRcv::WriteRtpFrame(const TFtpFrameNode& n)
     return 0;
 }
 
-u16 CRpFtpRcv::StartFile(const char* name)
-{
+u16 CRpFtpRcv::StartFile(const char* name) {
     if (m_hWriter) {
         RpPrintf("[StartFile]a writer is still open, closed\n");
         File_Close(m_hWriter);
@@ -561,8 +551,7 @@ u16 CRpFtpRcv::StartFile(const char* name)
     return File_BeginWriting(m_hWriter);
 }
 
-u16 CRpFtpRcv::CutAndStartNextFile()
-{
+u16 CRpFtpRcv::CutAndStartNextFile() {
     if (const u16 ret = StopFile()) RpPrintf("[CutAndStartNextFile]StopFile:%d\n", ret);
     ++m_wFileIndex;
     if (const u16 ret = NextFileName(m_achFileName)) return ret;

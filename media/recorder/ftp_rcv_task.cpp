@@ -42,8 +42,7 @@ std::mutex g_ctlLock;
 std::condition_variable g_ctlCv;
 u32 g_ctlGiven = 0;
 
-u32 NewSsid()
-{
+u32 NewSsid() {
     static std::mt19937 rng{std::random_device{}()};
     u32 id;
     do id = rng() & 0x7FFFFFFF;
@@ -51,8 +50,7 @@ u32 NewSsid()
     return id;
 }
 
-bool SendCtlMsg(u32 mode, u32 handle)
-{
+bool SendCtlMsg(u32 mode, u32 handle) {
     if (g_hRpRcvWatchSocket < 0) return false;
     u8 msg[8];
     memcpy(msg, &mode, 4);
@@ -65,30 +63,26 @@ bool SendCtlMsg(u32 mode, u32 handle)
 }
 
 // Waits for the task to confirm a control message.
-bool WaitCtl(u32 timeoutMs)
-{
+bool WaitCtl(u32 timeoutMs) {
     std::unique_lock<std::mutex> g(g_ctlLock);
     if (!g_ctlCv.wait_for(g, std::chrono::milliseconds(timeoutMs), [] { return g_ctlGiven > 0; })) return false;
     g_ctlGiven = 0;
     return true;
 }
 
-void GiveCtl()
-{
+void GiveCtl() {
     std::lock_guard<std::mutex> g(g_ctlLock);
     g_ctlGiven = 1;
     g_ctlCv.notify_all();
 }
 
-CRpFtpRcv* Find(u32 handle)
-{
+CRpFtpRcv* Find(u32 handle) {
     for (TEntry& e : g_receivers)
         if (e.handle == handle) return e.rcv.get();
     return nullptr;
 }
 
-void RpFtpRcvTask()
-{
+void RpFtpRcvTask() {
     std::vector<u32> list;
     std::vector<u8> buf(2049);
     u32 pass = 0;
@@ -113,9 +107,11 @@ void RpFtpRcvTask()
             sockaddr_in from{};
             socklen_t fl = sizeof from;
             u8 msg[8];
-            const ssize_t got = recvfrom(g_hRpRcvWatchSocket, msg, sizeof msg, 0, reinterpret_cast<sockaddr*>(&from), &fl);
+            const ssize_t got =
+                recvfrom(g_hRpRcvWatchSocket, msg, sizeof msg, 0, reinterpret_cast<sockaddr*>(&from), &fl);
             // Control messages come only from the watch socket itself.
-            if (got == 8 && from.sin_addr.s_addr == htonl(INADDR_LOOPBACK) && from.sin_port == htons(g_wRpWatchSockPort)) {
+            if (got == 8 && from.sin_addr.s_addr == htonl(INADDR_LOOPBACK) &&
+                from.sin_port == htons(g_wRpWatchSockPort)) {
                 u32 mode, handle;
                 memcpy(&mode, msg, 4);
                 memcpy(&handle, msg + 4, 4);
@@ -132,8 +128,7 @@ void RpFtpRcvTask()
             if (n > 0 && r->Socket() >= 0 && r->Status() != Rcv_STATUS_RCV_END && FD_ISSET(r->Socket(), &set)) {
                 sockaddr_in from{};
                 socklen_t fl = sizeof from;
-                const ssize_t got =
-                    recvfrom(r->Socket(), buf.data(), 2048, 0, reinterpret_cast<sockaddr*>(&from), &fl);
+                const ssize_t got = recvfrom(r->Socket(), buf.data(), 2048, 0, reinterpret_cast<sockaddr*>(&from), &fl);
                 if (got > 0) r->MsgDeal(buf.data(), static_cast<u32>(got), from);
             }
             r->CheckRepeatSend();
@@ -144,8 +139,7 @@ void RpFtpRcvTask()
 
 }  // namespace
 
-int FtpRcvTaskStartUp()
-{
+int FtpRcvTaskStartUp() {
     if (g_task.joinable()) return 1;
     if (g_hRpRcvWatchSocket >= 0) close(g_hRpRcvWatchSocket);
     g_hRpRcvWatchSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -168,8 +162,7 @@ int FtpRcvTaskStartUp()
     return 1;
 }
 
-int FtpRcvTaskExit()
-{
+int FtpRcvTaskExit() {
     g_bRpFtpRcvExitTask = true;
     if (g_task.joinable()) {
         SendCtlMsg(kCtlRemove, 0);
@@ -182,8 +175,7 @@ int FtpRcvTaskExit()
     return 1;
 }
 
-u16 RpFtpRcvCreate(const TNetAddr* local, u32* ssid)
-{
+u16 RpFtpRcvCreate(const TNetAddr* local, u32* ssid) {
     if (!local || !ssid || local->m_dwIp == 0 || local->m_wPort == 0) return RPFTP_ERR_NULL;
     {
         std::lock_guard<std::mutex> g(g_lock);
@@ -206,8 +198,9 @@ u16 RpFtpRcvCreate(const TNetAddr* local, u32* ssid)
     }
     if (!SendCtlMsg(kCtlAdd, handle) || !WaitCtl(6000)) {
         std::lock_guard<std::mutex> g(g_lock);
-        g_receivers.erase(std::remove_if(g_receivers.begin(), g_receivers.end(), [&](const TEntry& e) { return e.handle == handle; }),
-                          g_receivers.end());
+        g_receivers.erase(
+            std::remove_if(g_receivers.begin(), g_receivers.end(), [&](const TEntry& e) { return e.handle == handle; }),
+            g_receivers.end());
         return RPFTP_ERR_SEND;
     }
     std::lock_guard<std::mutex> g(g_lock);
@@ -220,8 +213,7 @@ u16 RpFtpRcvCreate(const TNetAddr* local, u32* ssid)
 namespace {
 
 // Takes a receiver out of the task and destroys it; false when the task did not confirm.
-bool RemoveAndDestroy(u32 handle, bool stop)
-{
+bool RemoveAndDestroy(u32 handle, bool stop) {
     if (!SendCtlMsg(kCtlRemove, handle) || !WaitCtl(6000)) return false;
     std::unique_ptr<CRpFtpRcv> rcv;
     {
@@ -245,15 +237,14 @@ bool RemoveAndDestroy(u32 handle, bool stop)
 
 }  // namespace
 
-u16 RpFtpStartRcv(TFtpUdpRcvParam* p, u32 ssid, u32 probeInterval)
-{
+u16 RpFtpStartRcv(TFtpUdpRcvParam* p, u32 ssid, u32 probeInterval) {
     if (!p) return RPFTP_ERR_NULL;
     const size_t fn = strnlen(p->m_abyLocalFileName, sizeof p->m_abyLocalFileName);
     if (strnlen(p->m_abyLocalFilePath, sizeof p->m_abyLocalFilePath) > 255 || fn < 1 || fn > 255 ||
         strnlen(p->m_abyRequestFilePath, sizeof p->m_abyRequestFilePath) > 255 ||
-        strnlen(p->m_abyRequestFileName, sizeof p->m_abyRequestFileName) > 255 || (p->m_dwStartTime == 0 && p->m_bSmallFile) ||
-        !p->m_tLocalAddr.m_dwIp || !p->m_tLocalAddr.m_wPort || !p->m_tRemoteAddr.m_dwIp || !p->m_tRemoteAddr.m_wPort ||
-        p->m_dwStartTime >= p->m_dwStopTime)
+        strnlen(p->m_abyRequestFileName, sizeof p->m_abyRequestFileName) > 255 ||
+        (p->m_dwStartTime == 0 && p->m_bSmallFile) || !p->m_tLocalAddr.m_dwIp || !p->m_tLocalAddr.m_wPort ||
+        !p->m_tRemoteAddr.m_dwIp || !p->m_tRemoteAddr.m_wPort || p->m_dwStartTime >= p->m_dwStopTime)
         return RPFTP_ERR_NULL;
     static const char kForbidden[] = "\\/:*?\"<>|";
     for (int i = 0; i < 9; ++i)
@@ -280,26 +271,22 @@ u16 RpFtpStartRcv(TFtpUdpRcvParam* p, u32 ssid, u32 probeInterval)
     return 0;
 }
 
-void setudpdatadropratio(u32 percent)
-{
+void setudpdatadropratio(u32 percent) {
     g_dwRpUdpDataDropRatio = percent;
     RpPrintf("set udp data drop ratio :%d\n", percent);
 }
 
-void setudpcmddropratio(u32 percent)
-{
+void setudpcmddropratio(u32 percent) {
     g_dwRpUdpCmdDropRatio = percent;
     RpPrintf("set udp cmd drop ratio :%d\n", percent);
 }
 
-void rpset2a(int value)
-{
+void rpset2a(int value) {
     g_n_rpftp_debug_2a = value;
     RpPrintf("[%s]g_n_rpftp_debug_2a=%d.\n", "rpset2a", value);
 }
 
-void rpftprcv()
-{
+void rpftprcv() {
     size_t count;
     {
         std::lock_guard<std::mutex> g(g_lock);
@@ -321,8 +308,7 @@ void rpftprcv()
     RpPrintf("[rpctrl]ftprcv: g_n_rpftp_debug_2a[%d]\n", g_n_rpftp_debug_2a.load());
 }
 
-u16 RpFtpSetSndSpeedLimit(s32 bytesPerSecond)
-{
+u16 RpFtpSetSndSpeedLimit(s32 bytesPerSecond) {
     if (bytesPerSecond <= 0) {
         g_nSndSpeedLimit = -1;
         RpPrintf("server speed: unlimited\n");
@@ -333,14 +319,12 @@ u16 RpFtpSetSndSpeedLimit(s32 bytesPerSecond)
     return 0;
 }
 
-u16 RpFtpSetRcvSpeedLimit(u32 ssid, s32 speed)
-{
+u16 RpFtpSetRcvSpeedLimit(u32 ssid, s32 speed) {
     RpPrintf("[%s]dwSsid=%d,nSpeed=%d,WARNING: not support.\n", "RpFtpSetRcvSpeedLimit", ssid, speed);
     return 0;
 }
 
-u16 RpFtpStopRcv(u32 ssid)
-{
+u16 RpFtpStopRcv(u32 ssid) {
     u32 handle = 0;
     {
         std::lock_guard<std::mutex> g(g_lock);

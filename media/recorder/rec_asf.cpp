@@ -19,41 +19,33 @@ namespace {
 
 constexpr u64 kWrapZone = 0xFAD9A3FFull;
 
-bool PathExists(const char* path)
-{
+bool PathExists(const char* path) {
     struct stat st;
     return stat(path, &st) == 0;
 }
 
-u64 FileSize(const char* path)
-{
+u64 FileSize(const char* path) {
     struct stat st;
     return stat(path, &st) == 0 ? static_cast<u64>(st.st_size) & 0xFFFFFFFFu : 0;
 }
 
-bool GoodFolder(const char* f)
-{
+bool GoodFolder(const char* f) {
     const size_t n = strnlen(f, 256);
     return n >= 1 && n <= 255 && f[n - 1] == '/';
 }
 
-bool GoodName(const char* f)
-{
+bool GoodName(const char* f) {
     const size_t n = strnlen(f, 256);
     return n >= 1 && n <= 255;
 }
 
-const char* Extension(u32 type)
-{
-    return type == RECTYPE_MP4 ? ".mp4" : type == RECTYPE_ZRT ? ".zrt" : ".asf";
-}
+const char* Extension(u32 type) { return type == RECTYPE_MP4 ? ".mp4" : type == RECTYPE_ZRT ? ".zrt" : ".asf"; }
 
 }  // namespace
 
 CRecAsf::~CRecAsf() { Clear(); }
 
-u16 CRecAsf::Init(s32 buffTime, u32 recorderId)
-{
+u16 CRecAsf::Init(s32 buffTime, u32 recorderId) {
     Clear();
     m_dwBuffTime = buffTime <= 0 ? RpSysParam().m_dwBuffTime : static_cast<u32>(buffTime);
     m_pcMemMgr = CAsfMemMgr::Create();
@@ -70,15 +62,13 @@ u16 CRecAsf::Init(s32 buffTime, u32 recorderId)
     return 0;
 }
 
-void CRecAsf::SetAudioNum(u8 audioNum)
-{
+void CRecAsf::SetAudioNum(u8 audioNum) {
     m_byAudioNum = audioNum;
     m_cBuff.SetAudioNum(audioNum);
     RpPrintf("[SetAudioNum]m_byAudioNum=%d.\n", audioNum);
 }
 
-u16 CRecAsf::SetRecFileLength(u32 mib)
-{
+u16 CRecAsf::SetRecFileLength(u32 mib) {
     if (mib < 10) {
         RpPrintf("[CRecAsf] dwRecFlieLength(%u)<10, err.\n", mib);
         return RPERR_PARAM;
@@ -88,8 +78,7 @@ u16 CRecAsf::SetRecFileLength(u32 mib)
     return 0;
 }
 
-u16 CRecAsf::SendCmdAndWaitAck(u32 code, const void* data, u32 length, u32 timeoutMs)
-{
+u16 CRecAsf::SendCmdAndWaitAck(u32 code, const void* data, u32 length, u32 timeoutMs) {
     CRecAsfMgr* mgr = m_pcMgr;
     if (!mgr) return RPCTRL_NOT_BOUND;
     std::unique_lock<std::mutex> g(m_cmdLock);
@@ -112,8 +101,7 @@ u16 CRecAsf::SendCmdAndWaitAck(u32 code, const void* data, u32 length, u32 timeo
     return m_wAckResult;
 }
 
-u16 CRecAsf::SetCallback(PFRECASFCB callback, void* context)
-{
+u16 CRecAsf::SetCallback(PFRECASFCB callback, void* context) {
     struct {
         PFRECASFCB cb;
         void* ctx;
@@ -127,8 +115,7 @@ u16 CRecAsf::SetCallback(PFRECASFCB callback, void* context)
     return ret;
 }
 
-u16 CRecAsf::Start(const TRecAsfStartParam& param)
-{
+u16 CRecAsf::Start(const TRecAsfStartParam& param) {
     if (m_pcMgr) {
         // Already bound: the bound manager's folder must hold the record folder.
         if (strncmp(m_strMgrFolder.c_str(), param.m_achRecPath, m_strMgrFolder.size()) != 0) return RPCTRL_MGR_PREFIX;
@@ -143,8 +130,7 @@ u16 CRecAsf::Start(const TRecAsfStartParam& param)
     return SendCmdAndWaitAck(RECASF_CMD_REC_START, &param, sizeof param, RpSysParam().m_dwCmdTimeout);
 }
 
-u16 CRecAsf::Stop()
-{
+u16 CRecAsf::Stop() {
     const u32 data[3] = {0, 0, 0};
     const u16 ret = SendCmdAndWaitAck(RECASF_CMD_REC_STOP, data, sizeof data, RpSysParam().m_dwCmdTimeout);
     if (ret == RPCTRL_NOT_BOUND) {
@@ -154,8 +140,7 @@ u16 CRecAsf::Stop()
     return ret;
 }
 
-u16 CRecAsf::PreRecStop()
-{
+u16 CRecAsf::PreRecStop() {
     const u16 ret = SendCmdAndWaitAck(RECASF_CMD_PREREC_STOP, nullptr, 0, RpSysParam().m_dwCmdTimeout);
     if (ret == RPCTRL_NOT_BOUND) {
         m_dwRecState &= ~1u;
@@ -164,14 +149,12 @@ u16 CRecAsf::PreRecStop()
     return ret;
 }
 
-u16 CRecAsf::Unbind()
-{
+u16 CRecAsf::Unbind() {
     if (!m_pcMgr) return 0;
     return SendCmdAndWaitAck(RECASF_CMD_UNBIND, nullptr, 0, RpSysParam().m_dwCmdTimeout);
 }
 
-void CRecAsf::Clear()
-{
+void CRecAsf::Clear() {
     if (m_pcMgr) {
         const u16 ret = Unbind();
         if (ret) {
@@ -197,14 +180,12 @@ void CRecAsf::Clear()
     for (TStreamState& s : m_atStream) s = TStreamState();
 }
 
-void CRecAsf::SetRecId(CRecAsfMgr* mgr, int id)
-{
+void CRecAsf::SetRecId(CRecAsfMgr* mgr, int id) {
     m_pcMgr = mgr;
     m_nRecAsfId = id;
 }
 
-u16 CRecAsf::InputStream(u8 idx, const TFrameHdr* h)
-{
+u16 CRecAsf::InputStream(u8 idx, const TFrameHdr* h) {
     if (!(m_dwRecState & 0x11)) {
         RP_LOG(RP_INFO_INPUTSTREAM, "[InputStream]rec not start,RecState=%d,return.\n", m_dwRecState);
         return RPERR_RECORDING;
@@ -238,7 +219,8 @@ u16 CRecAsf::InputStream(u8 idx, const TFrameHdr* h)
         f.m_wHeight = h->m_wVideoHeight;
         if (f.m_byFrameRate == 0 || f.m_byFrameRate > 40) {
             const u32 d = RpSysParam().m_dwVideoFrameDuration ? RpSysParam().m_dwVideoFrameDuration : 40;
-            RP_LOG(RP_INFO_INPUTSTREAM, "[InputStream]video framerate(%d) abnormal,reset it(1000/%d).\n", f.m_byFrameRate, d);
+            RP_LOG(RP_INFO_INPUTSTREAM, "[InputStream]video framerate(%d) abnormal,reset it(1000/%d).\n",
+                   f.m_byFrameRate, d);
             f.m_byFrameRate = static_cast<u8>(1000 / d);
         }
         f.m_dwDuration = 1000u / f.m_byFrameRate;
@@ -247,13 +229,11 @@ u16 CRecAsf::InputStream(u8 idx, const TFrameHdr* h)
     return m_cBuff.InputFrame(f);
 }
 
-void CRecAsf::Notify(u32 code, void* data, u32 length)
-{
+void CRecAsf::Notify(u32 code, void* data, u32 length) {
     if (m_pfCallback) m_pfCallback(code, data, length, m_pCallbackContext);
 }
 
-void CRecAsf::CmdProcess()
-{
+void CRecAsf::CmdProcess() {
     u32 code;
     std::vector<u8> data;
     u64 seq;
@@ -267,33 +247,32 @@ void CRecAsf::CmdProcess()
     }
     u16 result = 0;
     switch (code) {
-    case RECASF_CMD_UNBIND:
-        RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_UNBIND.\n");
-        DoUnBind();
-        break;
-    case RECASF_CMD_REC_START: {
-        RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_REC_START.\n");
-        TRecAsfStartParam p{};
-        memcpy(&p, data.data(), std::min(data.size(), sizeof p));
-        result = DoStart(p);
-        break;
-    }
-    case RECASF_CMD_REC_STOP:
-        RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_REC_STOP.\n");
-        result = DoStop();
-        break;
-    case RECASF_CMD_PREREC_STOP:
-        RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_PREREC_STOP.\n");
-        m_dwRecState &= ~1u;  // nothing in this system starts pre-recording
-        break;
-    case RECASF_CMD_SETCB:
-        if (data.size() >= sizeof(PFRECASFCB) + sizeof(void*)) {
-            memcpy(&m_pfCallback, data.data(), sizeof(PFRECASFCB));
-            memcpy(&m_pCallbackContext, data.data() + sizeof(PFRECASFCB), sizeof(void*));
+        case RECASF_CMD_UNBIND:
+            RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_UNBIND.\n");
+            DoUnBind();
+            break;
+        case RECASF_CMD_REC_START: {
+            RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_REC_START.\n");
+            TRecAsfStartParam p{};
+            memcpy(&p, data.data(), std::min(data.size(), sizeof p));
+            result = DoStart(p);
+            break;
         }
-        break;
-    default:
-        break;
+        case RECASF_CMD_REC_STOP:
+            RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_REC_STOP.\n");
+            result = DoStop();
+            break;
+        case RECASF_CMD_PREREC_STOP:
+            RP_LOG(RP_INFO_CMD, "[CRecAsf::CmdProcess] RECASF_CMD_PREREC_STOP.\n");
+            m_dwRecState &= ~1u;  // nothing in this system starts pre-recording
+            break;
+        case RECASF_CMD_SETCB:
+            if (data.size() >= sizeof(PFRECASFCB) + sizeof(void*)) {
+                memcpy(&m_pfCallback, data.data(), sizeof(PFRECASFCB));
+                memcpy(&m_pCallbackContext, data.data() + sizeof(PFRECASFCB), sizeof(void*));
+            }
+            break;
+        default: break;
     }
     std::lock_guard<std::mutex> g(m_cmdLock);
     if (m_qwCmdSeq == seq) {
@@ -303,8 +282,7 @@ void CRecAsf::CmdProcess()
     }
 }
 
-u16 CRecAsf::CheckStartParam()
-{
+u16 CRecAsf::CheckStartParam() {
     const TRecAsfStartParam& p = m_tStart;
     if (p.m_bSmallFile) {
         if (p.m_dwStartTime == 0) return RPERR_NO_START_TIME;
@@ -328,8 +306,7 @@ u16 CRecAsf::CheckStartParam()
     return 0;
 }
 
-u16 CRecAsf::GetNextRecFileName(char* out, u32 startTime)
-{
+u16 CRecAsf::GetNextRecFileName(char* out, u32 startTime) {
     const TRecAsfStartParam& p = m_tStart;
     if (!GoodFolder(p.m_achRecPath)) return RPERR_BAD_PATH;
     if (!GoodName(p.m_achRecName)) return RPERR_BAD_NAME;
@@ -349,14 +326,15 @@ u16 CRecAsf::GetNextRecFileName(char* out, u32 startTime)
         const std::string stem(p.m_achRecName, n >= 4 ? n - 4 : 0);
         if (p.m_bAddOne) {
             if (m_dwFileNum)
-                len = snprintf(out, 512, "%s%s-%u%s", p.m_achRecPath, stem.c_str(), m_dwFileNum, Extension(m_RecordType));
+                len =
+                    snprintf(out, 512, "%s%s-%u%s", p.m_achRecPath, stem.c_str(), m_dwFileNum, Extension(m_RecordType));
             else
                 len = snprintf(out, 512, "%s%s%s", p.m_achRecPath, stem.c_str(), Extension(m_RecordType));
         } else {
             TOspTimeInfo t{};
             OspGetTimeInfo(&t);
-            len = snprintf(out, 512, "%s%s_%4d%02d%02d%02d%02d%02d%s", p.m_achRecPath, stem.c_str(), t.wYear, t.wMonth, t.wDay,
-                     t.wHour, t.wMinute, t.wSecond, Extension(m_RecordType));
+            len = snprintf(out, 512, "%s%s_%4d%02d%02d%02d%02d%02d%s", p.m_achRecPath, stem.c_str(), t.wYear, t.wMonth,
+                           t.wDay, t.wHour, t.wMinute, t.wSecond, Extension(m_RecordType));
         }
     }
     if (len < 0 || len >= 512) return RPERR_BAD_PATH;
@@ -367,8 +345,7 @@ u16 CRecAsf::GetNextRecFileName(char* out, u32 startTime)
     return 0;
 }
 
-u16 CRecAsf::StartFile(const char* name)
-{
+u16 CRecAsf::StartFile(const char* name) {
     if (m_hWriter) {  // a writer left by a failed start is replaced
         File_Close(m_hWriter);
         m_hWriter = nullptr;
@@ -406,8 +383,7 @@ u16 CRecAsf::StartFile(const char* name)
     return 0;
 }
 
-u16 CRecAsf::StopFile()
-{
+u16 CRecAsf::StopFile() {
     RP_LOG(RP_INFO_RECCB, "stop file call back\n");
     if (m_hWriter) {
         if (m_bCurFileOpened) {
@@ -430,8 +406,7 @@ u16 CRecAsf::StopFile()
     return 0;
 }
 
-void CRecAsf::UpdateRecSize(bool atEnd)
-{
+void CRecAsf::UpdateRecSize(bool atEnd) {
     if (!atEnd) {
         const u64 size = FileSize(m_achCurFile);
         m_qwRecBytes += size;
@@ -443,8 +418,7 @@ void CRecAsf::UpdateRecSize(bool atEnd)
     m_qwTotalBytes += FileSize(m_tStart.m_achRecPath);
 }
 
-u16 CRecAsf::WriteRecLog(const char* name, u32 durationMs)
-{
+u16 CRecAsf::WriteRecLog(const char* name, u32 durationMs) {
     const std::string path = std::string(m_tStart.m_achRecPath) + "reclog.txt";
     FILE* f = fopen(path.c_str(), "a");
     if (!f) return RPERR_RECLOG;
@@ -454,8 +428,7 @@ u16 CRecAsf::WriteRecLog(const char* name, u32 durationMs)
     return 0;
 }
 
-u16 CRecAsf::DoStart(const TRecAsfStartParam& param)
-{
+u16 CRecAsf::DoStart(const TRecAsfStartParam& param) {
     if (m_dwRecState & 0x10) return RPCTRL_ALREADY_RECORDING;
     m_tStart = param;
     m_qwRecBytes = m_qwTotalBytes = 0;
@@ -494,8 +467,7 @@ u16 CRecAsf::DoStart(const TRecAsfStartParam& param)
     return 0;
 }
 
-u16 CRecAsf::DoStop()
-{
+u16 CRecAsf::DoStop() {
     RpPrintf("[%d][DoStop]m_dwRecState = %u, bStopPreRec=%d, m_RecordType=%d. .\n", m_dwRecoderId, m_dwRecState, 0,
              m_RecordType);
     if ((m_dwRecState & 0x10) && m_bCurFileOpened) {
@@ -506,8 +478,8 @@ u16 CRecAsf::DoStop()
         if (m_tStart.m_bSmallFile) WriteRecLog(m_achCurFile, durMs);
         if (m_pfCallback) {
             TRecAsfFileInfo info{m_achCurFile, durMs / 1000, m_tStart.m_dwStartTime + durMs / 1000};
-            RP_LOG(RP_INFO_RECCB, "\n\n--[%d][CRecAsf::DoStop]REC_CB_FILESTOP, File:%s, Duration:%d stoptime:%d\n", m_dwRecoderId,
-                     m_achCurFile, info.m_dwDuration, info.m_dwTime);
+            RP_LOG(RP_INFO_RECCB, "\n\n--[%d][CRecAsf::DoStop]REC_CB_FILESTOP, File:%s, Duration:%d stoptime:%d\n",
+                   m_dwRecoderId, m_achCurFile, info.m_dwDuration, info.m_dwTime);
             Notify(REC_CB_FILESTOP, &info, sizeof info);
         }
     }
@@ -516,7 +488,8 @@ u16 CRecAsf::DoStop()
         m_dwRecState &= ~0x10u;
         if (m_pfCallback) {
             TRecAsfStopInfo stop{0, 0, m_qwRecBytes, m_qwTotalBytes, m_dwRecFileNum, 0};
-            RP_LOG(RP_INFO_RECCB, "[%d] REC_CB_STOP, reason:%d, TotalSize:%u\n", m_dwRecoderId, 0, static_cast<u32>(m_qwTotalBytes));
+            RP_LOG(RP_INFO_RECCB, "[%d] REC_CB_STOP, reason:%d, TotalSize:%u\n", m_dwRecoderId, 0,
+                   static_cast<u32>(m_qwTotalBytes));
             Notify(REC_CB_STOP, &stop, sizeof stop);
         }
         if (!(m_dwRecState & 1)) DoUnBind();
@@ -530,8 +503,7 @@ u16 CRecAsf::DoStop()
     return 0;
 }
 
-void CRecAsf::DoUnBind()
-{
+void CRecAsf::DoUnBind() {
     if (m_pcMgr) m_pcMgr->Remove(this);
     m_pcMgr = nullptr;
     m_nRecAsfId = -1;
@@ -539,8 +511,7 @@ void CRecAsf::DoUnBind()
     m_cBuff.Clear();
 }
 
-void CRecAsf::StreamStopCheck()
-{
+void CRecAsf::StreamStopCheck() {
     if (!m_pcMgr) return;
     const u64 clock = m_pcMgr->Clock();
     if (clock > m_qwLastInputTime + RpSysParam().m_dwMaxStreamDelay && m_pfCallback) {
@@ -550,8 +521,7 @@ void CRecAsf::StreamStopCheck()
     }
 }
 
-u16 CRecAsf::CutFileAndStartNextFile()
-{
+u16 CRecAsf::CutFileAndStartNextFile() {
     if (!(m_dwRecState & 0x10)) return 0;
     if (m_cBuff.NowTime() < m_qwCurFileStartTime) m_qwCurFileStartTime = m_cBuff.NowTime();
     if (!m_bCurFileOpened) return 0;
@@ -564,8 +534,8 @@ u16 CRecAsf::CutFileAndStartNextFile()
         RpPrintf("[REC:%d] GetNextRecFileName return:%d\n", m_dwRecoderId, ret);
         return ret;
     }
-    RP_LOG(RP_INFO_WRITESTREAM, "[REC:%d]-- in CutFileAndStartNextFile--m_dwFileNum=%d, qwBuffNowTime = %lld.\n", m_dwRecoderId, m_dwFileNum,
-             static_cast<long long>(m_cBuff.NowTime()));
+    RP_LOG(RP_INFO_WRITESTREAM, "[REC:%d]-- in CutFileAndStartNextFile--m_dwFileNum=%d, qwBuffNowTime = %lld.\n",
+           m_dwRecoderId, m_dwFileNum, static_cast<long long>(m_cBuff.NowTime()));
     if ((ret = StartFile(name))) {
         InterStopRec(0x10, ret);
         RP_ERR("[REC:%d] StartFile fail return:%d\n", m_dwRecoderId, ret);
@@ -575,8 +545,7 @@ u16 CRecAsf::CutFileAndStartNextFile()
     return 0;
 }
 
-void CRecAsf::InterStopRec(u32 stopBits, u32 reason)
-{
+void CRecAsf::InterStopRec(u32 stopBits, u32 reason) {
     RpPrintf("[%d] InterStopRec ,dwStopState=0x%x, reason:%d\n", m_dwRecoderId, stopBits, reason);
     RpStopNetRcvOnError(m_dwRecoderId);
     StopFile();
@@ -590,13 +559,13 @@ void CRecAsf::InterStopRec(u32 stopBits, u32 reason)
         UpdateRecSize(true);
         m_dwRecState &= ~0x10u;
         TRecAsfStopInfo stop{reason, 0, m_qwRecBytes, m_qwTotalBytes, m_dwRecFileNum, 0};
-        RpPrintf("[%d] rec interstop, reason:%d, TotalSize:%u\n", m_dwRecoderId, reason, static_cast<u32>(m_qwTotalBytes));
+        RpPrintf("[%d] rec interstop, reason:%d, TotalSize:%u\n", m_dwRecoderId, reason,
+                 static_cast<u32>(m_qwTotalBytes));
         Notify(REC_CB_STOP, &stop, sizeof stop);
     }
 }
 
-u16 CRecAsf::RecProcess(u64 /*now*/)
-{
+u16 CRecAsf::RecProcess(u64 /*now*/) {
     if (!(m_dwRecState & 0x10)) {
         StreamStopCheck();
         return 0;
@@ -626,15 +595,15 @@ u16 CRecAsf::RecProcess(u64 /*now*/)
             (st.type != f.m_byMediaType || (!isVideo && st.audioMode != f.m_byAudioMode) ||
              (isVideo && (st.width != f.m_wWidth || st.height != f.m_wHeight)))) {
             RpPrintf("----[%d] Type:%d, Format change, P:%d W:%d H:%d m:%u -> P:%d W:%d H:%d:m:%u----\n", m_dwRecoderId,
-                     f.m_byStreamIdx, st.type, st.width, st.height, st.audioMode, f.m_byMediaType, f.m_wWidth, f.m_wHeight,
-                     f.m_byAudioMode);
+                     f.m_byStreamIdx, st.type, st.width, st.height, st.audioMode, f.m_byMediaType, f.m_wWidth,
+                     f.m_wHeight, f.m_byAudioMode);
             m_bVideoReceived = false;
             switchFile = true;
         }
         if (!m_bVideoReceived) {
             if (!(isVideo && f.m_dwDataSize && f.m_bKeyFrame)) {
-                RP_LOG(RP_INFO_INPUTSTREAM, "[%d] tAsfFrame.m_nDataSize =%d,tAsfFrame.m_bKeyFrame=%d.\n", m_dwRecoderId, f.m_dwDataSize,
-                         f.m_bKeyFrame);
+                RP_LOG(RP_INFO_INPUTSTREAM, "[%d] tAsfFrame.m_nDataSize =%d,tAsfFrame.m_bKeyFrame=%d.\n", m_dwRecoderId,
+                       f.m_dwDataSize, f.m_bKeyFrame);
                 continue;
             }
             m_bVideoReceived = true;
@@ -648,8 +617,9 @@ u16 CRecAsf::RecProcess(u64 /*now*/)
         m_qwCurFileLength += f.m_dwDataSize;
         if (m_bCurFileOpened && m_qwCurFileLength >= static_cast<u64>(m_dwRecFileLength) * 1048576u &&
             (!m_bCutByKeyFrame || (isVideo && f.m_bKeyFrame))) {
-            RP_LOG(RP_INFO_WRITESTREAM, "[REC:%d] CutFileAndStartNextFile,RecAsfFileLength:%d M, m_bCutByKeyFrame=%d.\n", m_dwRecoderId,
-                     m_dwRecFileLength, m_bCutByKeyFrame);
+            RP_LOG(RP_INFO_WRITESTREAM,
+                   "[REC:%d] CutFileAndStartNextFile,RecAsfFileLength:%d M, m_bCutByKeyFrame=%d.\n", m_dwRecoderId,
+                   m_dwRecFileLength, m_bCutByKeyFrame);
             if (const u16 ret = CutFileAndStartNextFile()) {
                 RP_ERR("[REC:%d]ERROR: CutFileAndStartNextFile fail :%d\n", m_dwRecoderId, ret);
                 return ret;
@@ -681,7 +651,8 @@ u16 CRecAsf::RecProcess(u64 /*now*/)
                 return 0;
             }
             if (isVideo && (f.m_wWidth == 0 || f.m_wHeight == 0)) {
-                RP_LOG(RP_INFO_INPUTSTREAM, "[%d] readed frame,both height and width==0, datasize:%d\n", m_dwRecoderId, f.m_dwDataSize);
+                RP_LOG(RP_INFO_INPUTSTREAM, "[%d] readed frame,both height and width==0, datasize:%d\n", m_dwRecoderId,
+                       f.m_dwDataSize);
                 continue;
             }
             st.init = true;
@@ -730,25 +701,27 @@ u16 CRecAsf::RecProcess(u64 /*now*/)
         } else if (t > static_cast<u64>(m_dwCurFileTs) + 3000 && m_dwCurFileTs != 0) {
             m_dwFileInterval += static_cast<u32>(t - m_dwCurFileTs);
             RP_ERR("[%d][WriteSample]ERROR: diff(%llu,(ts:%llu-lastTs:%u))>3s,reset fileinterval:%u.\n", m_dwRecoderId,
-                     static_cast<unsigned long long>(t - m_dwCurFileTs), static_cast<unsigned long long>(t), m_dwCurFileTs,
-                     m_dwFileInterval);
+                   static_cast<unsigned long long>(t - m_dwCurFileTs), static_cast<unsigned long long>(t),
+                   m_dwCurFileTs, m_dwFileInterval);
         }
         m_dwCurFileTs = static_cast<u32>(t);
         if (!f.m_dwDataSize) {
-            RP_LOG(RP_INFO_BUFF, "[%d] LOST FRAME mType:%d CurFileTs:%d datasize:%d, id:%d\n", m_dwRecoderId, f.m_byMediaType,
-                     m_dwCurFileTs, f.m_dwDataSize, f.m_dwFrameId);
+            RP_LOG(RP_INFO_BUFF, "[%d] LOST FRAME mType:%d CurFileTs:%d datasize:%d, id:%d\n", m_dwRecoderId,
+                   f.m_byMediaType, m_dwCurFileTs, f.m_dwDataSize, f.m_dwFrameId);
             continue;
         }
         if (RpDebugLevel(6)) continue;
         const auto begin = std::chrono::steady_clock::now();
-        const u16 ret = File_WriteSample(static_cast<u8>(f.m_byStreamIdx + 1), f.m_pData, f.m_dwDataSize, f.m_bKeyFrame != 0,
-                                         m_dwCurFileTs - m_dwFileInterval + 1000, static_cast<u16>(f.m_dwDuration), nullptr,
-                                         m_hWriter);
+        const u16 ret = File_WriteSample(static_cast<u8>(f.m_byStreamIdx + 1), f.m_pData, f.m_dwDataSize,
+                                         f.m_bKeyFrame != 0, m_dwCurFileTs - m_dwFileInterval + 1000,
+                                         static_cast<u16>(f.m_dwDuration), nullptr, m_hWriter);
         RpNoteDiskDelay(static_cast<u32>(
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin).count()));
         if (ret) {
-            RP_ERR("[%d][WriteSample]failed, wRet=%d, call InterStopRec--- mType:%d,fid:%u, m_dwCurFileTs:%u datasize:%d.\n",
-                     m_dwRecoderId, ret, f.m_byMediaType, f.m_dwFrameId, m_dwCurFileTs, f.m_dwDataSize);
+            RP_ERR(
+                "[%d][WriteSample]failed, wRet=%d, call InterStopRec--- mType:%d,fid:%u, m_dwCurFileTs:%u "
+                "datasize:%d.\n",
+                m_dwRecoderId, ret, f.m_byMediaType, f.m_dwFrameId, m_dwCurFileTs, f.m_dwDataSize);
             InterStopRec(0x11, ret);
             return ret;
         }

@@ -6,10 +6,10 @@
 #include "media/recorder/rp_print.h"
 #include "media/recorder/rp_util.h"
 
-void CRecAsf::PrintInfo(int slot) const
-{
+void CRecAsf::PrintInfo(int slot) const {
     // The library records in one mode only.
-    RpPrintf("RecAsf[%d] id[%d] Info , State:0x%.2x(01: PreRec, 10: Rec) RecMode:%d\n", slot, m_dwRecoderId, m_dwRecState, 0);
+    RpPrintf("RecAsf[%d] id[%d] Info , State:0x%.2x(01: PreRec, 10: Rec) RecMode:%d\n", slot, m_dwRecoderId,
+             m_dwRecState, 0);
     if (IsRecording()) {
         RpPrintf("\tFile Mode:%s\n", m_tStart.m_bSmallFile ? "Small" : "Big");
         RpPrintf("\tPath:%s\n", m_tStart.m_achRecPath);
@@ -43,8 +43,7 @@ void CRecAsf::PrintInfo(int slot) const
     }
 }
 
-void CRecAsf::PrintStatis() const
-{
+void CRecAsf::PrintStatis() const {
     if (!IsRecording()) return;
     RpPrintf("\tRecordType: %d\n", m_RecordType);
     for (int i = 0; i < 3; ++i) {
@@ -52,7 +51,7 @@ void CRecAsf::PrintStatis() const
         RpPrintf("Stream:%d init:%d info:\n", i, s.init);
         RpPrintf("\tBuffNum:%d CurFrameDuration:%d InWaitKey:%d InFrameId:%u OutWaitKey:%u OutFrameId:%u\n", s.buffNum,
                  s.duration, s.inWaitKey, s.inFrameId, s.outWaitKey ? 1u : 0u, s.outFrameId);
-        RpPrintf("\tBufMaxUsed:%d InputLost:%u Full:%u NullInsert:%u Lost:%u In:%u Out:%u\n", s.maxUsed, s.inputLost, s.full, 0u,
-                 s.lost, s.in, s.out);
+        RpPrintf("\tBufMaxUsed:%d InputLost:%u Full:%u NullInsert:%u Lost:%u In:%u Out:%u\n", s.maxUsed, s.inputLost,
+                 s.full, 0u, s.lost, s.in, s.out);
     }
 }

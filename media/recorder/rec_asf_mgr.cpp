@@ -19,8 +19,7 @@ struct TFolderMgr {
 };
 std::vector<TFolderMgr> g_folderMgrs;
 
-u16 AddFolderManager(const std::string& folder)
-{
+u16 AddFolderManager(const std::string& folder) {
     if (g_folderMgrs.size() >= static_cast<size_t>(kMaxFolderMgr)) return RPCTRL_NO_SLOT;
     auto mgr = std::make_unique<CRecAsfMgr>(static_cast<int>(g_folderMgrs.size()));
     if (const u16 ret = mgr->Start()) return ret;
@@ -30,8 +29,7 @@ u16 AddFolderManager(const std::string& folder)
 
 }  // namespace
 
-u64 AsfGetSysTime()
-{
+u64 AsfGetSysTime() {
     static const auto start = std::chrono::steady_clock::now();
     return static_cast<u64>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
@@ -41,8 +39,7 @@ CRecAsfMgr::CRecAsfMgr(int index) : m_nIndex(index), m_frameBuf(kFrameBufSize) {
 
 CRecAsfMgr::~CRecAsfMgr() { Stop(); }
 
-u16 CRecAsfMgr::Start()
-{
+u16 CRecAsfMgr::Start() {
     Stop();
     m_bStop = false;
     try {
@@ -58,8 +55,7 @@ u16 CRecAsfMgr::Start()
     return 0;
 }
 
-void CRecAsfMgr::Stop()
-{
+void CRecAsfMgr::Stop() {
     if (m_task.joinable()) {
         m_bStop = true;
         m_task.join();
@@ -71,14 +67,12 @@ void CRecAsfMgr::Stop()
 
 void CRecAsfMgr::Signal() { m_bPending = true; }
 
-int CRecAsfMgr::UsedNum() const
-{
+int CRecAsfMgr::UsedNum() const {
     std::lock_guard<std::mutex> g(m_slotLock);
     return static_cast<int>(m_slots.size());
 }
 
-u16 CRecAsfMgr::Bind(CRecAsf* writer, u32 timeoutMs)
-{
+u16 CRecAsfMgr::Bind(CRecAsf* writer, u32 timeoutMs) {
     std::unique_lock<std::mutex> g(m_cmdLock);
     if (m_bBindPending) RP_ERR("LastCmd: %d not executed\n", 1);
     m_pBindWriter = writer;
@@ -97,8 +91,7 @@ u16 CRecAsfMgr::Bind(CRecAsf* writer, u32 timeoutMs)
     return m_bBindDone ? m_wBindResult : static_cast<u16>(RPERR_CMD_TIMEOUT);
 }
 
-u16 CRecAsfMgr::Remove(CRecAsf* writer)
-{
+u16 CRecAsfMgr::Remove(CRecAsf* writer) {
     std::lock_guard<std::mutex> g(m_slotLock);
     for (auto it = m_slots.begin(); it != m_slots.end(); ++it)
         if (*it == writer) {
@@ -109,8 +102,7 @@ u16 CRecAsfMgr::Remove(CRecAsf* writer)
     return RPCTRL_NOT_IN_MGR;
 }
 
-void CRecAsfMgr::SysCmdProcess()
-{
+void CRecAsfMgr::SysCmdProcess() {
     std::lock_guard<std::mutex> g(m_cmdLock);
     if (!m_bBindPending) return;
     m_bBindPending = false;
@@ -123,7 +115,7 @@ void CRecAsfMgr::SysCmdProcess()
         } else {
             m_slots.push_back(m_pBindWriter);
             RP_LOG(RP_INFO_CMD, "[CRecAsfMgr::SysCmdProcess]RECASF_CMD_BIND, pcAsf->SetRecId(%d).\n",
-                     static_cast<int>(m_slots.size() - 1));
+                   static_cast<int>(m_slots.size() - 1));
             m_pBindWriter->SetRecId(this, static_cast<int>(m_slots.size() - 1));
         }
     }
@@ -132,8 +124,7 @@ void CRecAsfMgr::SysCmdProcess()
     m_ack.notify_all();
 }
 
-void CRecAsfMgr::Task()
-{
+void CRecAsfMgr::Task() {
     m_bRunning = true;
     const u32 period = RpSysParam().m_dwTaskPeriod;
     u64 expected = AsfGetSysTime();
@@ -183,8 +174,7 @@ void CRecAsfMgr::Task()
     m_bRunning = false;
 }
 
-u16 RpCreateManagers(const TRPSysParam& p)
-{
+u16 RpCreateManagers(const TRPSysParam& p) {
     for (u32 d = 0; d < p.m_dwDirNum && d < RP_MAX_DIR; ++d) {
         const std::string folder(p.m_achDir[d], strnlen(p.m_achDir[d], 255));
         if (folder.empty()) continue;
@@ -208,8 +198,7 @@ u16 RpCreateManagers(const TRPSysParam& p)
 
 void RpDestroyManagers() { g_folderMgrs.clear(); }
 
-CRecAsfMgr* RpSelectManager(const char* recordFolder, std::string* folderOut)
-{
+CRecAsfMgr* RpSelectManager(const char* recordFolder, std::string* folderOut) {
     TFolderMgr* pick = nullptr;
     for (TFolderMgr& f : g_folderMgrs) {
         if (strncmp(f.folder.c_str(), recordFolder, f.folder.size()) != 0) continue;
@@ -220,19 +209,19 @@ CRecAsfMgr* RpSelectManager(const char* recordFolder, std::string* folderOut)
     return pick->mgr.get();
 }
 
-CRecAsfMgr* RpManager(int index)
-{
-    return index >= 0 && static_cast<size_t>(index) < g_folderMgrs.size() ? g_folderMgrs[static_cast<size_t>(index)].mgr.get() : nullptr;
+CRecAsfMgr* RpManager(int index) {
+    return index >= 0 && static_cast<size_t>(index) < g_folderMgrs.size()
+               ? g_folderMgrs[static_cast<size_t>(index)].mgr.get()
+               : nullptr;
 }
 
-std::string RpManagerFolder(int index)
-{
-    return index >= 0 && static_cast<size_t>(index) < g_folderMgrs.size() ? g_folderMgrs[static_cast<size_t>(index)].folder
-                                                                           : std::string();
+std::string RpManagerFolder(int index) {
+    return index >= 0 && static_cast<size_t>(index) < g_folderMgrs.size()
+               ? g_folderMgrs[static_cast<size_t>(index)].folder
+               : std::string();
 }
 
-u32 RpMaxTaskDelay()
-{
+u32 RpMaxTaskDelay() {
     u32 m = 0;
     for (TFolderMgr& f : g_folderMgrs) m = std::max(m, f.mgr->MaxDelay());
     return m;

@@ -33,10 +33,10 @@ public:
     u32 PeekMaxDelay() const { return m_dwMaxDelay.load(); }
     // Calls fn with the writer of a slot under the slot lock; false for an empty slot.
     template <class F>
-    bool WithWriter(int slot, F fn) const
-    {
+    bool WithWriter(int slot, F fn) const {
         std::lock_guard<std::mutex> g(m_slotLock);
-        if (slot < 0 || static_cast<size_t>(slot) >= m_slots.size() || !m_slots[static_cast<size_t>(slot)]) return false;
+        if (slot < 0 || static_cast<size_t>(slot) >= m_slots.size() || !m_slots[static_cast<size_t>(slot)])
+            return false;
         fn(*m_slots[static_cast<size_t>(slot)]);
         return true;
     }

@@ -11,8 +11,7 @@ constexpr u32 kMinFrameBuffNum = 10;
 constexpr u32 kMaxFrameBuffNum = 200;
 }  // namespace
 
-u16 CStreamBuff::Create(bool audio, u32 buffTime, CAsfMemMgr* memMgr, u32 duration)
-{
+u16 CStreamBuff::Create(bool audio, u32 buffTime, CAsfMemMgr* memMgr, u32 duration) {
     Destroy();
     m_pcMemMgr = memMgr;
     if (duration == 0) duration = audio ? RpSysParam().m_dwAudioFrameDuration : RpSysParam().m_dwVideoFrameDuration;
@@ -24,8 +23,7 @@ u16 CStreamBuff::Create(bool audio, u32 buffTime, CAsfMemMgr* memMgr, u32 durati
     return 0;
 }
 
-void CStreamBuff::Destroy()
-{
+void CStreamBuff::Destroy() {
     while (!m_ring.empty()) DropOldest();
     m_bCreated = false;
     m_pcMemMgr = nullptr;
@@ -40,14 +38,12 @@ void CStreamBuff::Destroy()
     ResetTimeBase();
 }
 
-void CStreamBuff::DropOldest()
-{
+void CStreamBuff::DropOldest() {
     m_pcMemMgr->Free(m_ring.front().chain);
     m_ring.pop_front();
 }
 
-void CStreamBuff::ResetTimeBase()
-{
+void CStreamBuff::ResetTimeBase() {
     m_qwFirstStamp = m_qwPrevStamp = ~0ull;
     m_dwRevTimes = 0;
     m_nRtpSampleRate = 1;
@@ -55,8 +51,7 @@ void CStreamBuff::ResetTimeBase()
     m_qwPrevSsrc = ~0ull;
 }
 
-u16 CStreamBuff::InputFrame(const TRecFrame& f)
-{
+u16 CStreamBuff::InputFrame(const TRecFrame& f) {
     if (!m_bCreated || !m_pcMemMgr) return RPERR_REC_NOT_USED;
     if (f.m_dwFrameId != m_dwLastWriteId + 1) {
         ++m_dwInLost;
@@ -79,7 +74,8 @@ u16 CStreamBuff::InputFrame(const TRecFrame& f)
     if (m_qwFirstStamp == ~0ull) m_qwFirstStamp = stamp;
     if (m_qwPrevStamp != ~0ull && m_qwPrevStamp < m_qwFirstStamp && stamp >= m_qwFirstStamp) ++m_dwRevTimes;
     if (m_nRtpSampleRate == 0) m_nRtpSampleRate = 1;
-    u64 ms = (((stamp - m_qwFirstStamp) & 0xFFFFFFFFu) + static_cast<u64>(m_dwRevTimes) * 0xFFFFFFFFu) / m_nRtpSampleRate;
+    u64 ms =
+        (((stamp - m_qwFirstStamp) & 0xFFFFFFFFu) + static_cast<u64>(m_dwRevTimes) * 0xFFFFFFFFu) / m_nRtpSampleRate;
     if (m_bAudio && m_dwTimeType == 0 && m_nRtpSampleRate == 1) {
         u32 rate = 0, ch = 0;
         RpGetSampleRate(f.m_byMediaType, f.m_byAudioMode, &rate, &ch);
@@ -96,16 +92,14 @@ u16 CStreamBuff::InputFrame(const TRecFrame& f)
     return 0;
 }
 
-bool CStreamBuff::Peek(u64* time, u32* ssrcCount) const
-{
+bool CStreamBuff::Peek(u64* time, u32* ssrcCount) const {
     if (m_ring.empty()) return false;
     *time = m_ring.front().hdr.m_qwTime;
     *ssrcCount = m_ring.front().hdr.m_dwSsrcCount;
     return true;
 }
 
-u16 CStreamBuff::ReadFrame(TRecFrame& f, std::vector<u8>& out)
-{
+u16 CStreamBuff::ReadFrame(TRecFrame& f, std::vector<u8>& out) {
     if (!m_bCreated || !m_pcMemMgr) return RPERR_REC_NOT_USED;
     if (m_ring.empty()) return RPCTRL_STREAM_EMPTY;
     TEntry e = m_ring.front();
@@ -136,8 +130,7 @@ u16 CStreamBuff::ReadFrame(TRecFrame& f, std::vector<u8>& out)
     return 0;
 }
 
-void CStreamBuff::DiscardFrame(int mode)
-{
+void CStreamBuff::DiscardFrame(int mode) {
     if (m_ring.size() <= 1) return;
     if (mode == 0) {
         while (m_ring.size() > 1) DropOldest();
@@ -147,8 +140,7 @@ void CStreamBuff::DiscardFrame(int mode)
     while (m_ring.size() > 1 && !m_ring.front().hdr.m_bKeyFrame) DropOldest();
 }
 
-void CRecBuff::Create(u32 buffTime, CAsfMemMgr* memMgr)
-{
+void CRecBuff::Create(u32 buffTime, CAsfMemMgr* memMgr) {
     std::lock_guard<std::mutex> g(m_lock);
     m_dwBuffTime = buffTime;
     m_pcMemMgr = memMgr;
@@ -160,15 +152,13 @@ void CRecBuff::Create(u32 buffTime, CAsfMemMgr* memMgr)
 
 void CRecBuff::Clear() { Create(m_dwBuffTime, m_pcMemMgr); }
 
-void CRecBuff::DiscardAll()
-{
+void CRecBuff::DiscardAll() {
     std::lock_guard<std::mutex> g(m_lock);
     for (CStreamBuff& s : m_atStream) s.DiscardFrame(0);
     m_qwNowTime = 0;
 }
 
-u16 CRecBuff::DecideTimeType(CStreamBuff& s, const TRecFrame& f)
-{
+u16 CRecBuff::DecideTimeType(CStreamBuff& s, const TRecFrame& f) {
     CStreamBuff& video = m_atStream[m_byAudioNum];
     const u64 stamp = f.m_qwTime & 0xFFFFFFFFu;
     if (!s.m_bAudio) {
@@ -199,8 +189,7 @@ u16 CRecBuff::DecideTimeType(CStreamBuff& s, const TRecFrame& f)
     return 0;
 }
 
-u16 CRecBuff::InputFrame(const TRecFrame& f)
-{
+u16 CRecBuff::InputFrame(const TRecFrame& f) {
     std::lock_guard<std::mutex> g(m_lock);
     if (f.m_byStreamIdx > 2) return RPCTRL_STREAM_INDEX;
     CStreamBuff& s = m_atStream[f.m_byStreamIdx];
@@ -232,8 +221,7 @@ u16 CRecBuff::InputFrame(const TRecFrame& f)
     return s.InputFrame(in);
 }
 
-u16 CRecBuff::GetFrame(TRecFrame& f, std::vector<u8>& out)
-{
+u16 CRecBuff::GetFrame(TRecFrame& f, std::vector<u8>& out) {
     std::lock_guard<std::mutex> g(m_lock);
     int candidate = -1, overFull = -1;
     u64 best = 0;
@@ -262,12 +250,14 @@ u16 CRecBuff::GetFrame(TRecFrame& f, std::vector<u8>& out)
     int choice = candidate;
     for (int i = 1; i < 3; ++i) {
         if (!held[i] || !held[i - 1]) continue;
-        if (ssrcCount[i] < ssrcCount[i - 1]) choice = i;
-        else if (ssrcCount[i - 1] < ssrcCount[i]) choice = i - 1;
+        if (ssrcCount[i] < ssrcCount[i - 1])
+            choice = i;
+        else if (ssrcCount[i - 1] < ssrcCount[i])
+            choice = i - 1;
     }
     if (choice != candidate) {
-        RpPrintf("[GetFrame]stream %d of source %u before stream %d of source %u\n", choice, ssrcCount[choice], candidate,
-                 ssrcCount[candidate]);
+        RpPrintf("[GetFrame]stream %d of source %u before stream %d of source %u\n", choice, ssrcCount[choice],
+                 candidate, ssrcCount[candidate]);
         return Read(m_atStream[choice], f, out);
     }
     CStreamBuff& c = m_atStream[candidate];
@@ -278,27 +268,24 @@ u16 CRecBuff::GetFrame(TRecFrame& f, std::vector<u8>& out)
     return Read(c, f, out);
 }
 
-u16 CRecBuff::Read(CStreamBuff& s, TRecFrame& f, std::vector<u8>& out)
-{
+u16 CRecBuff::Read(CStreamBuff& s, TRecFrame& f, std::vector<u8>& out) {
     const u16 ret = s.ReadFrame(f, out);
     if (ret == 0) m_qwNowTime = f.m_qwTime;
     return ret;
 }
 
-size_t CRecBuff::Buffered() const
-{
+size_t CRecBuff::Buffered() const {
     std::lock_guard<std::mutex> g(m_lock);
     size_t n = 0;
     for (const CStreamBuff& s : m_atStream) n += s.Used();
     return n;
 }
 
-TStreamStatis CRecBuff::Statis(int i) const
-{
+TStreamStatis CRecBuff::Statis(int i) const {
     std::lock_guard<std::mutex> g(m_lock);
     const CStreamBuff& s = m_atStream[i];
-    return {s.Exists(), s.BuffNum(), s.FrameDuration(), m_bWaitKey, s.LastWriteId(), s.InWaitKey(), s.LastReadId(),
-            s.m_dwMaxUsed, s.m_dwInLost, s.m_dwFull, s.m_dwLost, s.m_dwIn, s.m_dwOut};
+    return {s.Exists(),    s.BuffNum(),  s.FrameDuration(), m_bWaitKey, s.LastWriteId(), s.InWaitKey(), s.LastReadId(),
+            s.m_dwMaxUsed, s.m_dwInLost, s.m_dwFull,        s.m_dwLost, s.m_dwIn,        s.m_dwOut};
 }
 
 u64 CStreamBuff::Span() const { return m_ring.empty() ? 0 : m_ring.back().hdr.m_qwTime - m_ring.front().hdr.m_qwTime; }

@@ -10,8 +10,7 @@
 namespace {
 
 // The caller's stop reason for the writer's.
-u16 StopReason(u32 writerReason)
-{
+u16 StopReason(u32 writerReason) {
     struct TRow {
         u32 writer;
         u16 caller;
@@ -27,13 +26,11 @@ u16 StopReason(u32 writerReason)
 
 }  // namespace
 
-CRecorder::~CRecorder()
-{
+CRecorder::~CRecorder() {
     if (!m_bFree) Release();
 }
 
-u16 CRecorder::Create()
-{
+u16 CRecorder::Create() {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     if (!m_bFree) return RPERR_REC_IN_USE;
     u16 ret = 0;
@@ -54,15 +51,14 @@ u16 CRecorder::Create()
     return 0;
 }
 
-u16 CRecorder::SetNetRcvParam(const TRecNetRcvParam* p)
-{
+u16 CRecorder::SetNetRcvParam(const TRecNetRcvParam* p) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     if (m_bFree || m_bReleased) return RPERR_REC_NOT_USED;
     if (!p || !m_pcAsf) return RPERR_NULL_POINTER;
     m_tNetParam = *p;
     m_bNetParamKept = true;
-    RpPrintf("[%s]m_byAudioNum=%d(max:%d),m_byNum=%d(max:%d).\n", "CRecorder::SetNetRcvParam", p->m_byAudioNum, 2, p->m_byNum,
-             3);
+    RpPrintf("[%s]m_byAudioNum=%d(max:%d),m_byNum=%d(max:%d).\n", "CRecorder::SetNetRcvParam", p->m_byAudioNum, 2,
+             p->m_byNum, 3);
     if (p->m_bNVR == 1) {
         m_bNetParamKept = false;
         return RPERR_PARAM;
@@ -74,8 +70,10 @@ u16 CRecorder::SetNetRcvParam(const TRecNetRcvParam* p)
             m_atContext[i] = {i, this};
             const bool audio = i < p->m_byAudioNum;
             const u32 maxSize = audio ? 2048 : (p->m_b4K ? 0x200000 : 0x80000);
-            if (!audio && p->m_b4K) RpPrintf("[%s]set max video frame size is 2M for 4k.\n", "CRecorder::SetNetRcvParam");
-            ret = m_apcRcv[i]->Create(maxSize, &CRecorder::NetFrameRcvProc, reinterpret_cast<uintptr_t>(&m_atContext[i]));
+            if (!audio && p->m_b4K)
+                RpPrintf("[%s]set max video frame size is 2M for 4k.\n", "CRecorder::SetNetRcvParam");
+            ret =
+                m_apcRcv[i]->Create(maxSize, &CRecorder::NetFrameRcvProc, reinterpret_cast<uintptr_t>(&m_atContext[i]));
             if (!ret && !audio) ret = m_apcRcv[i]->Enable4KFrame(1);
         }
         if (!ret) {
@@ -97,14 +95,14 @@ u16 CRecorder::SetNetRcvParam(const TRecNetRcvParam* p)
     if (m_bRSSet)
         for (u8 i = 0; i < p->m_byNum && i < 3; ++i) {
             if (!m_apcRcv[i]) return RPERR_NO_OBJECT;
-            if (const u16 ret = m_apcRcv[i]->ResetRSFlag(m_tRSParam.m_atRSParam[i], m_tRSParam.m_abRepeatSnd[i])) return ret;
+            if (const u16 ret = m_apcRcv[i]->ResetRSFlag(m_tRSParam.m_atRSParam[i], m_tRSParam.m_abRepeatSnd[i]))
+                return ret;
         }
     m_pcAsf->SetAudioNum(p->m_byAudioNum);
     return 0;
 }
 
-u16 CRecorder::SetRSParam(const TRecRSParam* p)
-{
+u16 CRecorder::SetRSParam(const TRecRSParam* p) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     if (m_bFree || m_bReleased) return RPERR_REC_NOT_USED;
     if (!p) return RPERR_NULL_POINTER;
@@ -116,8 +114,7 @@ u16 CRecorder::SetRSParam(const TRecRSParam* p)
     return 0;
 }
 
-u16 CRecorder::SetRecStateCallback(PFRECSTATECB callback, u32 context)
-{
+u16 CRecorder::SetRecStateCallback(PFRECSTATECB callback, u32 context) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     if (m_bFree || m_bReleased) return RPERR_REC_NOT_USED;
     m_pfStateCB = callback;
@@ -125,8 +122,7 @@ u16 CRecorder::SetRecStateCallback(PFRECSTATECB callback, u32 context)
     return 0;
 }
 
-u16 CRecorder::SetRecFileLength(u32 mib, u32 keyFrame)
-{
+u16 CRecorder::SetRecFileLength(u32 mib, u32 keyFrame) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     if (m_bFree || m_bReleased) return RPERR_REC_NOT_USED;
     if (!m_pcAsf) return RPERR_NULL_POINTER;
@@ -135,8 +131,7 @@ u16 CRecorder::SetRecFileLength(u32 mib, u32 keyFrame)
     return 0;
 }
 
-u16 CRecorder::StartRec(const TRecStartParam* p)
-{
+u16 CRecorder::StartRec(const TRecStartParam* p) {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     RpPrintf("[CRecorder::StartRec]m_bFree=%d,m_bReleased=%d.\n", m_bFree, m_bReleased);
     if (m_bFree || m_bReleased) return RPERR_REC_NOT_USED;
@@ -165,8 +160,7 @@ u16 CRecorder::StartRec(const TRecStartParam* p)
     return 0;
 }
 
-u16 CRecorder::StopReceivers(bool checkResults)
-{
+u16 CRecorder::StopReceivers(bool checkResults) {
     if (m_tStartParam.m_bNoNetRcv || !m_bNetParamKept || m_tNetParam.m_byNum == 0 || m_tNetParam.m_bNVR) return 0;
     for (auto& r : m_apcRcv)
         if (r) {
@@ -185,8 +179,7 @@ u16 CRecorder::StopReceivers(bool checkResults)
     return 0;
 }
 
-u16 CRecorder::StopRec(bool lock)
-{
+u16 CRecorder::StopRec(bool lock) {
     std::unique_lock<std::recursive_mutex> g(m_lock, std::defer_lock);
     if (lock) g.lock();
     RpPrintf("[CRecorder::StopRec]recorder %u\n", m_dwRecorderID);
@@ -198,8 +191,7 @@ u16 CRecorder::StopRec(bool lock)
     return ret;
 }
 
-u16 CRecorder::StopPreRec(bool lock)
-{
+u16 CRecorder::StopPreRec(bool lock) {
     std::unique_lock<std::recursive_mutex> g(m_lock, std::defer_lock);
     if (lock) g.lock();
     if (m_bFree || m_bReleased) return RPERR_REC_NOT_USED;
@@ -209,15 +201,13 @@ u16 CRecorder::StopPreRec(bool lock)
     return m_pcAsf->PreRecStop();
 }
 
-u16 CRecorder::Release()
-{
+u16 CRecorder::Release() {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     if (m_bFree) return RPERR_REC_NOT_USED;
     return ReleaseLocked();
 }
 
-u16 CRecorder::ReleaseLocked()
-{
+u16 CRecorder::ReleaseLocked() {
     if (m_bReleased) return RPERR_REC_NOT_USED;
     if (m_pcAsf) {
         if (const u16 ret = StopRec(false)) RpPrintf("[CRecorder::Release] stoprec fail:%d\n", ret);
@@ -243,16 +233,14 @@ u16 CRecorder::ReleaseLocked()
     return 0;
 }
 
-u16 CRecorder::StopNetRcvOnError()
-{
+u16 CRecorder::StopNetRcvOnError() {
     std::lock_guard<std::recursive_mutex> g(m_lock);
     if (!m_pcAsf) return RPERR_NULL_POINTER;
     if (!m_pcAsf->IsPreRecording()) StopReceivers(false);
     return 0;
 }
 
-void CRecorder::NetFrameRcvProc(TFrameHdr* frame, uintptr_t context)
-{
+void CRecorder::NetFrameRcvProc(TFrameHdr* frame, uintptr_t context) {
     if (RpDebugLevel(1)) {
         RpPrintf("[NetFrameRcvProc] g_dwRecPfLevel == 1,return-\n");
         return;
@@ -266,8 +254,7 @@ void CRecorder::NetFrameRcvProc(TFrameHdr* frame, uintptr_t context)
     c->recorder->InputFrame(c->index, frame);
 }
 
-u16 CRecorder::InputFrame(u8 streamIdx, const TFrameHdr* frame)
-{
+u16 CRecorder::InputFrame(u8 streamIdx, const TFrameHdr* frame) {
     CRecAsf* w = m_pcAsf.get();
     if (!w) {
         RpPrintf("[FrameDataProcess]pcAsf is null,return.\n");
@@ -276,8 +263,7 @@ u16 CRecorder::InputFrame(u8 streamIdx, const TFrameHdr* frame)
     return w->InputStream(streamIdx, frame);
 }
 
-void CRecorder::RecCallbackProcess(u32 code, void* data, u32 length, void* context)
-{
+void CRecorder::RecCallbackProcess(u32 code, void* data, u32 length, void* context) {
     CRecorder* self = static_cast<CRecorder*>(context);
     const PFRECSTATECB cb = self->m_pfStateCB;
     const u32 ctx = self->m_dwStateContext;
@@ -292,38 +278,31 @@ void CRecorder::RecCallbackProcess(u32 code, void* data, u32 length, void* conte
     }
     if (!cb) return;
     switch (code) {
-    case RECASF_CB_REC_START: {
-        u8 zero = 0;
-        cb(self->m_dwRecorderID, RECORDER_REC_START, &zero, 1, ctx);
-        break;
-    }
-    case REC_CB_STOP: {
-        if (length < sizeof(TRecAsfStopInfo)) return;
-        const TRecAsfStopInfo* in = static_cast<const TRecAsfStopInfo*>(data);
-        RpPrintf("[CRecorder::RecCallbackProcess]Rec is stopped. Reason:%d TotalLen:%u\n", in->m_dwReason,
-                 static_cast<u32>(in->m_qwTotalBytes));
-        TRecStopInfo out{};
-        out.m_wReason = StopReason(in->m_dwReason);
-        out.m_qwTotalBytes = in->m_qwTotalBytes;
-        cb(self->m_dwRecorderID, RECORDER_REC_STOP, &out, sizeof out, ctx);
-        break;
-    }
-    case REC_CB_PREREC_STOP: {
-        const u32 reason = data ? *static_cast<const u32*>(data) : 0;
-        u16 r = reason == 0 ? 0 : reason == RPCTRL_FORMAT_CHANGE ? 1 : 2;
-        cb(self->m_dwRecorderID, RECORDER_PREREC_STOP, &r, 2, ctx);
-        break;
-    }
-    case REC_CB_FILESTART:
-        cb(self->m_dwRecorderID, RECORDER_FILE_START, nullptr, 0, ctx);
-        break;
-    case RECASF_CB_STARTTIME:
-        cb(self->m_dwRecorderID, RECORDER_FILE_STARTTIME, data, 4, ctx);
-        break;
-    case RECASF_CB_STREAM_STOP:
-        cb(self->m_dwRecorderID, RECORDER_STREAM_STOP, nullptr, 0, ctx);
-        break;
-    default:
-        break;
+        case RECASF_CB_REC_START: {
+            u8 zero = 0;
+            cb(self->m_dwRecorderID, RECORDER_REC_START, &zero, 1, ctx);
+            break;
+        }
+        case REC_CB_STOP: {
+            if (length < sizeof(TRecAsfStopInfo)) return;
+            const TRecAsfStopInfo* in = static_cast<const TRecAsfStopInfo*>(data);
+            RpPrintf("[CRecorder::RecCallbackProcess]Rec is stopped. Reason:%d TotalLen:%u\n", in->m_dwReason,
+                     static_cast<u32>(in->m_qwTotalBytes));
+            TRecStopInfo out{};
+            out.m_wReason = StopReason(in->m_dwReason);
+            out.m_qwTotalBytes = in->m_qwTotalBytes;
+            cb(self->m_dwRecorderID, RECORDER_REC_STOP, &out, sizeof out, ctx);
+            break;
+        }
+        case REC_CB_PREREC_STOP: {
+            const u32 reason = data ? *static_cast<const u32*>(data) : 0;
+            u16 r = reason == 0 ? 0 : reason == RPCTRL_FORMAT_CHANGE ? 1 : 2;
+            cb(self->m_dwRecorderID, RECORDER_PREREC_STOP, &r, 2, ctx);
+            break;
+        }
+        case REC_CB_FILESTART: cb(self->m_dwRecorderID, RECORDER_FILE_START, nullptr, 0, ctx); break;
+        case RECASF_CB_STARTTIME: cb(self->m_dwRecorderID, RECORDER_FILE_STARTTIME, data, 4, ctx); break;
+        case RECASF_CB_STREAM_STOP: cb(self->m_dwRecorderID, RECORDER_STREAM_STOP, nullptr, 0, ctx); break;
+        default: break;
     }
 }

@@ -29,9 +29,7 @@ TRPSysParam::TRPSysParam()
       m_dwMgrPerDir(1),
       m_bRateStat(1),
       m_dwMaxStreamDelay(50000),
-      m_achDir{}
-{
-}
+      m_achDir{} {}
 
 namespace {
 
@@ -41,8 +39,7 @@ TRPSysParam g_tSysParam;
 std::vector<std::unique_ptr<CRecorder>> g_recorders;
 
 // The common checks of every function that takes a recorder index.
-u16 Check(u32 id, const void* record = reinterpret_cast<const void*>(1))
-{
+u16 Check(u32 id, const void* record = reinterpret_cast<const void*>(1)) {
     if (!g_bRPInitial) return RPERR_RP_NOT_INITIAL;
     if (id >= g_recorders.size()) return RPERR_REC_NOT_EXIST;
     if (!g_recorders[id] || !record) return RPERR_NULL_POINTER;
@@ -58,8 +55,7 @@ bool RpInitialised() { return g_bRPInitial; }
 CRecorder* RpGetRecorder(u32 id) { return g_bRPInitial && id < g_recorders.size() ? g_recorders[id].get() : nullptr; }
 u32 RpRecorderCount() { return static_cast<u32>(g_recorders.size()); }
 
-u16 RpStopNetRcvOnError(u32 id)
-{
+u16 RpStopNetRcvOnError(u32 id) {
     CRecorder* r = RpGetRecorder(id);
     if (!r) {
         RpPrintf("[InterStopRec]recorder %u outside the table\n", id);
@@ -68,8 +64,7 @@ u16 RpStopNetRcvOnError(u32 id)
     return r->StopNetRcvOnError();
 }
 
-u16 RPInit(const TRPInitParam* init, const TRPSysParam* sys)
-{
+u16 RPInit(const TRPInitParam* init, const TRPSysParam* sys) {
     if (g_bRPInitial) {
         RpPrintf("[RPInit]----------RPERR_RP_ALREADY_INITIAL-----------!\n");
         return RPERR_RP_ALREADY_INITIAL;
@@ -99,8 +94,7 @@ u16 RPInit(const TRPInitParam* init, const TRPSysParam* sys)
     return 0;
 }
 
-u16 RPRelease()
-{
+u16 RPRelease() {
     if (!g_bRPInitial) return RPERR_RP_NOT_INITIAL;
     RpPfmTaskStop();
     for (auto& r : g_recorders) {
@@ -125,8 +119,7 @@ u16 RPRelease()
     return 0;
 }
 
-u16 RPCreateRec(u32* id)
-{
+u16 RPCreateRec(u32* id) {
     if (!g_bRPInitial) return RPERR_RP_NOT_INITIAL;
     if (!id) return RPERR_NULL_POINTER;
     const u32 tick = RpTickPrintOn() ? RpTrace(0, "RPCreateRec start") : 0;
@@ -141,19 +134,17 @@ u16 RPCreateRec(u32* id)
     return RPERR_NO_FREE_REC;
 }
 
-u16 RPReleaseRec(u32 id)
-{
+u16 RPReleaseRec(u32 id) {
     if (const u16 ret = Check(id)) return ret;
     return g_recorders[id]->Release();
 }
 
-u16 RPSetRecNetRcvParam(u32 id, const TRecNetRcvParam* param)
-{
+u16 RPSetRecNetRcvParam(u32 id, const TRecNetRcvParam* param) {
     if (const u16 ret = Check(id, param)) return ret;
     TRecNetRcvParam p = *param;
     if (p.m_byNum > 3 || p.m_byAudioNum > 2 || p.m_byAudioNum >= p.m_byNum || p.m_byAudioNum == 0 || p.m_byNum == 0) {
-        RpPrintf("[%s]err input param, m_byAudioNum=%d(max:%d),m_byNum=%d(max:%d).\n", "RPSetRecNetRcvParam", p.m_byAudioNum,
-                 2, p.m_byNum, 3);
+        RpPrintf("[%s]err input param, m_byAudioNum=%d(max:%d),m_byNum=%d(max:%d).\n", "RPSetRecNetRcvParam",
+                 p.m_byAudioNum, 2, p.m_byNum, 3);
         if (p.m_byNum > 3) p.m_byNum = 3;
         if (p.m_byNum == 0) p.m_byNum = 2;
         if (p.m_byAudioNum > 2) p.m_byAudioNum = 2;
@@ -164,26 +155,22 @@ u16 RPSetRecNetRcvParam(u32 id, const TRecNetRcvParam* param)
     return g_recorders[id]->SetNetRcvParam(&p);
 }
 
-u16 RPSetCutRecFileLength(u32 id, u32 mib, u32 keyFrame)
-{
+u16 RPSetCutRecFileLength(u32 id, u32 mib, u32 keyFrame) {
     if (const u16 ret = Check(id)) return ret;
     return g_recorders[id]->SetRecFileLength(mib, keyFrame);
 }
 
-u16 RPSetRecRsParam(u32 id, const TRecRSParam* param)
-{
+u16 RPSetRecRsParam(u32 id, const TRecRSParam* param) {
     if (const u16 ret = Check(id, param)) return ret;
     return g_recorders[id]->SetRSParam(param);
 }
 
-u16 RPSetRecStateCallback(u32 id, PFRECSTATECB callback, u32 context)
-{
+u16 RPSetRecStateCallback(u32 id, PFRECSTATECB callback, u32 context) {
     if (const u16 ret = Check(id)) return ret;
     return g_recorders[id]->SetRecStateCallback(callback, context);
 }
 
-u16 RPStartRec(u32 id, const TRecStartParam* param)
-{
+u16 RPStartRec(u32 id, const TRecStartParam* param) {
     if (const u16 ret = Check(id, param)) return ret;
     // The name must stay inside its folder: path separators are refused in every mode, the
     // other forbidden characters only outside small-file mode.
@@ -193,8 +180,7 @@ u16 RPStartRec(u32 id, const TRecStartParam* param)
     return g_recorders[id]->StartRec(param);
 }
 
-u16 RPStopRec(u32 id)
-{
+u16 RPStopRec(u32 id) {
     if (const u16 ret = Check(id)) return ret;
     return g_recorders[id]->StopRec();
 }

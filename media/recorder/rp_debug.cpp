@@ -29,15 +29,13 @@ std::condition_variable g_taskCv;
 bool g_bTaskStop = false;
 std::thread g_pfmTask;
 
-u64 NowMs()
-{
+u64 NowMs() {
     using namespace std::chrono;
     return static_cast<u64>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 }  // namespace
 
-int notrec(int n)
-{
+int notrec(int n) {
     g_nNotRecord = n;
     RpPrintf("[notrec]level=%d\n", n);
     return n;
@@ -45,14 +43,12 @@ int notrec(int n)
 
 bool RpDebugLevel(int level) { return g_nNotRecord.load() == level; }
 
-int rpmem(int n)
-{
+int rpmem(int n) {
     g_bMemPrint = n > 0;
     return g_bMemPrint;
 }
 
-int rptick(int n)
-{
+int rptick(int n) {
     g_bTickPrint = n > 0;
     return g_bTickPrint;
 }
@@ -60,22 +56,19 @@ int rptick(int n)
 bool RpMemPrintOn() { return g_bMemPrint; }
 bool RpTickPrintOn() { return g_bTickPrint; }
 
-void cbstat()
-{
+void cbstat() {
     // The recorders report through their state callbacks directly; nothing keeps a callback state.
     RpPrintf("rec cb state:%d\n", 0);
     RpPrintf("ply cb state:%d\n", 0);
 }
 
-void rptaskshow()
-{
+void rptaskshow() {
     // The library's tasks are not entered in a task table.
     RpPrintf("\n");
     RpPrintf("\n");
 }
 
-u32 RpTrace(u32 prevTick, const char* text)
-{
+u32 RpTrace(u32 prevTick, const char* text) {
     const u32 now = OspTickGet();
     if (text)
         RpPrintf("-----%s--diff:%u,cur:%u---\n", text, now - prevTick, now);
@@ -84,8 +77,7 @@ u32 RpTrace(u32 prevTick, const char* text)
     return now;
 }
 
-void RpNoteDiskDelay(u32 ms)
-{
+void RpNoteDiskDelay(u32 ms) {
     u32 cur = g_dwMaxDiskDelay.load();
     while (ms > cur && !g_dwMaxDiskDelay.compare_exchange_weak(cur, ms)) {
     }
@@ -93,14 +85,12 @@ void RpNoteDiskDelay(u32 ms)
 
 u32 RpTakeMaxDiskDelay() { return g_dwMaxDiskDelay.exchange(0); }
 
-void RpCountLost(u32 inLost, u32 fullLost)
-{
+void RpCountLost(u32 inLost, u32 fullLost) {
     g_dwInLost += inLost;
     g_dwFullLost += fullLost;
 }
 
-void RpCountFrameIn(u32 bytes)
-{
+void RpCountFrameIn(u32 bytes) {
     std::lock_guard<std::mutex> g(g_rateLock);
     const u64 now = NowMs();
     if (!g_qwRateStart) g_qwRateStart = now;
@@ -112,28 +102,24 @@ void RpCountFrameIn(u32 bytes)
     }
 }
 
-double RpFrameInRate()
-{
+double RpFrameInRate() {
     std::lock_guard<std::mutex> g(g_rateLock);
     return g_dFrameInRate;
 }
 
-int rppfm()
-{
+int rppfm() {
     g_bPfm = !g_bPfm;
     return g_bPfm;
 }
 
-void RpPfmShow()
-{
+void RpPfmShow() {
     // Nothing of this library receives raw UDP outside the transport: its rate stays 0.
     RpPrintf("FrameIn:%4.1lfMbps UdpIn:%4.1lfMbps MaxDiskDelay:%4dms MaxTaskDelay:%4dms InLost:%4d FullLost:%4d\n",
              RpFrameInRate(), 0.0, static_cast<int>(RpTakeMaxDiskDelay()), static_cast<int>(RpMaxTaskDelay()),
              static_cast<int>(g_dwInLost.exchange(0)), static_cast<int>(g_dwFullLost.exchange(0)));
 }
 
-void RpPfmTaskStart()
-{
+void RpPfmTaskStart() {
     std::lock_guard<std::mutex> g(g_taskLock);
     if (g_pfmTask.joinable()) return;
     g_bTaskStop = false;
@@ -148,8 +134,7 @@ void RpPfmTaskStart()
     });
 }
 
-void RpPfmTaskStop()
-{
+void RpPfmTaskStop() {
     {
         std::lock_guard<std::mutex> g(g_taskLock);
         g_bTaskStop = true;

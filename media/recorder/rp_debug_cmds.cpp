@@ -22,8 +22,7 @@ u32 Hex(const void* p) { return static_cast<u32>(reinterpret_cast<uintptr_t>(p))
 
 }  // namespace
 
-void rpver()
-{
+void rpver() {
     RpPrintf("RPCtrl version:  %s  compile time:  %s %s\n", kVersion, __DATE__, __TIME__);
     RpPrintf("log to file: %s\n", RpWriteLogToFile() ? "on" : "off");
     RpPrintf("files: ASF, ZRT and MP4 through the record-file layer\n");
@@ -31,23 +30,27 @@ void rpver()
     RpPrintf("release version.\n");
 }
 
-void rphelp()
-{
+void rphelp() {
     static const char* const kLines[] = {
-        "\n rpver()----获得rp模块的版本信息!\n",          "\n rpdebug()----切换打印开关!\n",
-        "\n rpinfo()----录放像库的信息!\n",               "\n recstatus(u8 byId)----打印指定录像机的状态!\n",
-        "\n recstatis(u8 byId)----打印指定录像机的统计!\n", "\n getfreerp()----打印可用的录放像机的编号!\n",
-        "\n notrec(n)---不录像\n",                        "\n notasf(n)---不写asf\n",
-        "\n rpmem( n)---打印内存分配\n",                  "\n recinfo()---- 所有录像统计信息打印\n",
-        "\n rptick( n )----创建录像机tick打印\n",          "\n rptotalbuf()----nru版本缓冲信息打印\n",
+        "\n rpver()----获得rp模块的版本信息!\n",
+        "\n rpdebug()----切换打印开关!\n",
+        "\n rpinfo()----录放像库的信息!\n",
+        "\n recstatus(u8 byId)----打印指定录像机的状态!\n",
+        "\n recstatis(u8 byId)----打印指定录像机的统计!\n",
+        "\n getfreerp()----打印可用的录放像机的编号!\n",
+        "\n notrec(n)---不录像\n",
+        "\n notasf(n)---不写asf\n",
+        "\n rpmem( n)---打印内存分配\n",
+        "\n recinfo()---- 所有录像统计信息打印\n",
+        "\n rptick( n )----创建录像机tick打印\n",
+        "\n rptotalbuf()----nru版本缓冲信息打印\n",
         "\n rpsvbt(s32 nVideoBufNumThreshold)----设置nru版本视频缓冲阀值\n",
         "\n rpsabt(s32 nAudioBufNumThreshold)----设置nru版本音频缓冲阀值\n",
     };
     for (const char* l : kLines) RpPrintf("%s", l);
 }
 
-void rp_help()
-{
+void rp_help() {
     RpPrintf("Version:%s compile time:%s,%s\n", kVersion, __DATE__, __TIME__);
     static const char* const kLines[] = {
         " rp_debug(s32 nDebugLevel, s32 nInfoType)------Set debug msg level and type.\n",
@@ -74,8 +77,7 @@ void rp_help()
     for (const char* l : kLines) RpPrintf("%s", l);
 }
 
-void rp_debug(int level, int type)
-{
+void rp_debug(int level, int type) {
     RpPrintf("[rp_debug]set nDebugLevel=%d, nInfoType=%d!.\n", level, type);
     if (level < 0 || level > 3) {
         level = 0;
@@ -90,8 +92,7 @@ void rp_debug(int level, int type)
              g_nInfoType.load());
 }
 
-void rpinfo()
-{
+void rpinfo() {
     const TRPInitParam& p = RpInitParam();
     RpPrintf("\nPlayer Num is %d\n", p.m_dwInitPlyNum);
     RpPrintf("Recorder Num is %d\n", p.m_dwInitRecNum);
@@ -101,22 +102,20 @@ void rpinfo()
     RpPrintPartitions();
 }
 
-void rprecshow()
-{
+void rprecshow() {
     u32 used = 0;
     for (u32 i = 0; i < RpRecorderCount(); ++i)
         if (CRecorder* r = RpGetRecorder(i); r && r->InUse()) ++used;
-    RpPrintf("Config recoder number:%d max used:%d cur used:%d\n", RpInitParam().m_dwInitRecNum, RpRecorderCount(), used);
+    RpPrintf("Config recoder number:%d max used:%d cur used:%d\n", RpInitParam().m_dwInitRecNum, RpRecorderCount(),
+             used);
 }
 
-void getfreerp()
-{
+void getfreerp() {
     for (u32 i = 0; i < RpRecorderCount(); ++i)
         if (CRecorder* r = RpGetRecorder(i); r && !r->InUse()) RpPrintf("free rec: %d\n", i);
 }
 
-u16 recstatus(u32 id)
-{
+u16 recstatus(u32 id) {
     if (!RpInitialised()) return RPERR_RP_NOT_INITIAL;
     if (id >= RpInitParam().m_dwInitRecNum) {
         RpPrintf("Recorder not exist\n");
@@ -129,20 +128,17 @@ u16 recstatus(u32 id)
     return 0;
 }
 
-u16 rpreccutsize(u32 id, u32 mib)
-{
+u16 rpreccutsize(u32 id, u32 mib) {
     const u16 ret = RPSetCutRecFileLength(id, mib, 1);
     if (ret) RpPrintf("rpreccutsize FAILED, wResult=%d.\n", ret);
     return ret;
 }
 
-void printreginfo()
-{
+void printreginfo() {
     // Recorders of this library take no outside data switch: the registration table stays empty.
 }
 
-void asfmgrinfo(int level)
-{
+void asfmgrinfo(int level) {
     int count = 0;
     while (RpManager(count)) ++count;
     RpPrintf("Total AsfMgr number:%d\n", count);
@@ -164,8 +160,7 @@ void asfmgrinfo(int level)
 namespace {
 // Calls print with the writer in a manager's slot, or says which of the two is missing.
 template <class F>
-void WithSlot(int mgrIndex, int slot, F print)
-{
+void WithSlot(int mgrIndex, int slot, F print) {
     CRecAsfMgr* m = RpManager(mgrIndex);
     if (!m)
         RpPrintf("RecAsfMgr:%d is not found.\n", mgrIndex);
@@ -174,18 +169,15 @@ void WithSlot(int mgrIndex, int slot, F print)
 }
 }  // namespace
 
-void recasfinfo(int mgrIndex, int slot)
-{
+void recasfinfo(int mgrIndex, int slot) {
     WithSlot(mgrIndex, slot, [&](const CRecAsf& w) { w.PrintInfo(slot); });
 }
 
-void recasfstatis(int mgrIndex, int slot)
-{
+void recasfstatis(int mgrIndex, int slot) {
     WithSlot(mgrIndex, slot, [](const CRecAsf& w) { w.PrintStatis(); });
 }
 
-void getrecid(u32 id)
-{
+void getrecid(u32 id) {
     CRecorder* r = RpGetRecorder(id);
     CRecAsf* w = r ? r->Writer() : nullptr;
     if (!w || !w->IsRecording() || !w->Manager()) {
@@ -195,8 +187,7 @@ void getrecid(u32 id)
     RpPrintf("mgr index: %d %d\n", w->Manager()->Index(), w->RecAsfId());
 }
 
-void memmgrinfo()
-{
+void memmgrinfo() {
     // Byte counters run past 2 GiB within hours of recording: printed unsigned and 64-bit.
     const int n = CAsfMemMgr::ForEach([](const CAsfMemMgr& m) {
         RpPrintf("CAsfMemMgr(0x%x) info\n", Hex(&m));
@@ -207,18 +198,18 @@ void memmgrinfo()
     RpPrintf("Total AsfMemMgr number:%d\n", n);
 }
 
-void getrectime()
-{
+void getrectime() {
     const u64 t = AsfGetSysTime();
     RpPrintf("%d-%d\n", static_cast<u32>(t), static_cast<u32>(t >> 32));
 }
 
-void u2aver() { RpPrintf("svr_cbb udp2asf version:  %s  compile time:  %s %s\n", "udp2asf (not built)", __DATE__, __TIME__); }
+void u2aver() {
+    RpPrintf("svr_cbb udp2asf version:  %s  compile time:  %s %s\n", "udp2asf (not built)", __DATE__, __TIME__);
+}
 
 void vxsver() { RpPrintf("vxslib version:  %s  compile time:  %s %s\n", "vxslib (not built)", __DATE__, __TIME__); }
 
-void vxswrite()
-{
+void vxswrite() {
     g_bVxsWrite = !g_bVxsWrite;
     RpPrintf(g_bVxsWrite ? "vxs write disk on\n" : "vxs write disk off\n");
 }
@@ -226,8 +217,18 @@ void vxswrite()
 namespace {
 
 #define RP_ARGS intptr_t a, intptr_t b, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t
-#define RP_CMD(expr) [](RP_ARGS) -> intptr_t { (void)a; (void)b; return static_cast<intptr_t>((expr, 0)); }
-#define RP_VAL(expr) [](RP_ARGS) -> intptr_t { (void)a; (void)b; return static_cast<intptr_t>(expr); }
+#define RP_CMD(expr)                             \
+    [](RP_ARGS) -> intptr_t {                    \
+        (void)a;                                 \
+        (void)b;                                 \
+        return static_cast<intptr_t>((expr, 0)); \
+    }
+#define RP_VAL(expr)                        \
+    [](RP_ARGS) -> intptr_t {               \
+        (void)a;                            \
+        (void)b;                            \
+        return static_cast<intptr_t>(expr); \
+    }
 #define I(x) static_cast<int>(x)
 #define U(x) static_cast<u32>(x)
 #define S(x) reinterpret_cast<const char*>(x)
@@ -276,13 +277,13 @@ const TCommand kCommands[] = {
     {"rpset2a", RP_CMD(rpset2a(I(a))), "rpset2a(int value)"},
     {"rpftprcv", RP_CMD(rpftprcv()), "rpftprcv()"},
     {"RpFtpSetSndSpeedLimit", RP_VAL(RpFtpSetSndSpeedLimit(static_cast<s32>(a))), "RpFtpSetSndSpeedLimit(s32 bytes)"},
-    {"RpFtpSetRcvSpeedLimit", RP_VAL(RpFtpSetRcvSpeedLimit(U(a), static_cast<s32>(b))), "RpFtpSetRcvSpeedLimit(u32 ssid, s32 speed)"},
+    {"RpFtpSetRcvSpeedLimit", RP_VAL(RpFtpSetRcvSpeedLimit(U(a), static_cast<s32>(b))),
+     "RpFtpSetRcvSpeedLimit(u32 ssid, s32 speed)"},
 };
 
 }  // namespace
 
-void RpRegisterCommands()
-{
+void RpRegisterCommands() {
     static std::once_flag once;
     std::call_once(once, [] {
         for (const TCommand& c : kCommands) OspRegCommand(c.name, c.func, c.usage);

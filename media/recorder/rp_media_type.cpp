@@ -7,15 +7,15 @@
 
 namespace {
 
-constexpr u32 FourCC(const char* s)
-{
+constexpr u32 FourCC(const char* s) {
     return static_cast<u32>(static_cast<u8>(s[0])) | static_cast<u32>(static_cast<u8>(s[1])) << 8 |
            static_cast<u32>(static_cast<u8>(s[2])) << 16 | static_cast<u32>(static_cast<u8>(s[3])) << 24;
 }
 
 constexpr u32 kVideoFourCC[] = {FourCC("VXM4"), FourCC("VXH1"), FourCC("VXH3"), FourCC("VXH4"),
                                 FourCC("VXM2"), FourCC("VXH5"), FourCC("MJPG"), FourCC("SVAC")};
-constexpr u16 kAudioTag[] = {0x0055, 6, 7, 0x0041, 0x0065, 0x0044, 0x1014, 0xA110, 0x0070, 0xA106, 0x7A22, 0x0045, 0x00F0};
+constexpr u16 kAudioTag[] = {0x0055, 6,      7,      0x0041, 0x0065, 0x0044, 0x1014,
+                             0xA110, 0x0070, 0xA106, 0x7A22, 0x0045, 0x00F0};
 
 struct TAudioFormat {
     u16 channels;
@@ -71,8 +71,7 @@ const TAudioFormat kFormats[38] = {
 u8 g_byAudMediaType = 255;
 u8 g_byAudFormatIdx = 255;
 
-bool In(u8 v, std::initializer_list<u8> set)
-{
+bool In(u8 v, std::initializer_list<u8> set) {
     for (u8 s : set)
         if (s == v) return true;
     return false;
@@ -80,8 +79,7 @@ bool In(u8 v, std::initializer_list<u8> set)
 
 }  // namespace
 
-int JdgAudio(u8 t, int* audio)
-{
+int JdgAudio(u8 t, int* audio) {
     if (!audio) return 0;
     if (In(t, {0, 4, 5, 8, 9, 15, 18, 98, 99, 102, 103, 104, 105, 112, 113, 114, 115, 117})) {
         *audio = 1;
@@ -94,23 +92,21 @@ int JdgAudio(u8 t, int* audio)
     return 0;
 }
 
-int RpMediaTypeIndex(u8 t)
-{
+int RpMediaTypeIndex(u8 t) {
     struct TRow {
         u8 type;
         int index;
     };
-    static constexpr TRow kRows[] = {{97, 0}, {99, 0},  {8, 1},   {31, 1},   {0, 2},   {34, 2},   {15, 3},
-                                     {106, 3}, {9, 4},  {33, 4},  {18, 5},   {111, 5}, {4, 6},    {26, 6},
-                                     {5, 7},  {107, 7}, {98, 8},  {102, 9},  {105, 10}, {112, 11}, {113, 11},
-                                     {114, 11}, {115, 11}, {117, 12}};
+    static constexpr TRow kRows[] = {{97, 0},   {99, 0},   {8, 1},    {31, 1},   {0, 2},    {34, 2},
+                                     {15, 3},   {106, 3},  {9, 4},    {33, 4},   {18, 5},   {111, 5},
+                                     {4, 6},    {26, 6},   {5, 7},    {107, 7},  {98, 8},   {102, 9},
+                                     {105, 10}, {112, 11}, {113, 11}, {114, 11}, {115, 11}, {117, 12}};
     for (const TRow& r : kRows)
         if (r.type == t) return r.index;
     return -1;
 }
 
-int RpGetSampleRate(u8 t, u8 mode, u32* rate, u32* channels)
-{
+int RpGetSampleRate(u8 t, u8 mode, u32* rate, u32* channels) {
     auto set = [&](u32 r, u32 c) {
         *rate = r;
         *channels = c;
@@ -131,7 +127,8 @@ int RpGetSampleRate(u8 t, u8 mode, u32* rate, u32* channels)
         return set(i < 6 ? kRate[i] : 0, (mode >> 4) & 3u);
     }
     if (t == 117) {
-        static constexpr u32 kRate[] = {8000, 12000, 16000, 24000, 32000, 48000, 8000, 12000, 16000, 24000, 32000, 32000};
+        static constexpr u32 kRate[] = {8000, 12000, 16000, 24000, 32000, 48000,
+                                        8000, 12000, 16000, 24000, 32000, 32000};
         const s32 m = static_cast<int8_t>(mode);
         if (m < 0 || m >= 12) return 0;
         return set(kRate[m], m < 6 ? 1 : 2);
@@ -139,14 +136,13 @@ int RpGetSampleRate(u8 t, u8 mode, u32* rate, u32* channels)
     return 1;
 }
 
-int RpAudioFormatIndex(u8 t, u8 mode)
-{
+int RpAudioFormatIndex(u8 t, u8 mode) {
     struct TRow {
         u8 type;
         int index;
     };
-    static constexpr TRow kRows[] = {{0, 6},   {4, 7},   {5, 13},  {8, 5},    {9, 10},   {15, 9},   {18, 11},
-                                     {98, 12}, {99, 4},  {105, 21}, {112, 22}, {113, 23}, {114, 24}, {115, 25}};
+    static constexpr TRow kRows[] = {{0, 6},   {4, 7},  {5, 13},   {8, 5},    {9, 10},   {15, 9},   {18, 11},
+                                     {98, 12}, {99, 4}, {105, 21}, {112, 22}, {113, 23}, {114, 24}, {115, 25}};
     for (const TRow& r : kRows)
         if (r.type == t) return r.index;
     u32 rate = 0, ch = 0;
@@ -173,15 +169,13 @@ int RpAudioFormatIndex(u8 t, u8 mode)
     return -1;
 }
 
-void rpsetafmtidx(u8 mediaType, u8 formatIndex)
-{
+void rpsetafmtidx(u8 mediaType, u8 formatIndex) {
     g_byAudMediaType = mediaType;
     g_byAudFormatIdx = formatIndex;
     RpPrintf("[rpsetaudiofidx]set g_byAudMediaType=%d, g_byAudFormatIdx=%d\n", mediaType, formatIndex);
 }
 
-u16 RPC_ConstructStreamProp(TStreamProperty* p, const TRpStreamDesc* d)
-{
+u16 RPC_ConstructStreamProp(TStreamProperty* p, const TRpStreamDesc* d) {
     if (!p || !d) return RPERR_NULL_POINTER;
     if (d->m_dwStreamIdx > 2) return RPERR_STREAM_INDEX;
     int audio = 0;
@@ -223,7 +217,7 @@ u16 RPC_ConstructStreamProp(TStreamProperty* p, const TRpStreamDesc* d)
         p->tVideo.dwCompressionID = kVideoFourCC[index];
         p->tVideo.dwImageSize = d->m_dwHeight * 24 * d->m_dwWidth / 8;
     }
-    RpPrintf("[RPC_ConstructStreamProp]stream:%u type:%u audio:%d bitrate:%u\n", p->byStreamNumber, d->m_byMediaType, audio,
-             p->dwAverageBitrate);
+    RpPrintf("[RPC_ConstructStreamProp]stream:%u type:%u audio:%d bitrate:%u\n", p->byStreamNumber, d->m_byMediaType,
+             audio, p->dwAverageBitrate);
     return 0;
 }

@@ -30,8 +30,7 @@ std::string g_strFolder;
 
 std::string LogFileName(int no) { return RpLogFolder() + "rpc_err" + std::to_string(no) + ".txt"; }
 
-void AppendToFile(const char* line)
-{
+void AppendToFile(const char* line) {
     FILE* f = fopen(LogFileName(g_nLogFileNo).c_str(), "a");
     if (!f) return;
     if (ftell(f) > kLogFileLimit) {
@@ -47,15 +46,13 @@ void AppendToFile(const char* line)
 
 }  // namespace
 
-void RpSetLogFolder(const std::string& folder)
-{
+void RpSetLogFolder(const std::string& folder) {
     std::lock_guard<std::mutex> g(g_folderLock);
     g_strFolder = folder;
     if (!g_strFolder.empty() && g_strFolder.back() != '/') g_strFolder += '/';
 }
 
-std::string RpLogFolder()
-{
+std::string RpLogFolder() {
     std::lock_guard<std::mutex> g(g_folderLock);
     if (g_strFolder.empty()) {
         const char* x = getenv("XDG_DATA_HOME");
@@ -67,8 +64,7 @@ std::string RpLogFolder()
 
 int RpWriteLogToFile() { return g_bWriteLogToFile; }
 
-void RpPrintf(const char* format, ...)
-{
+void RpPrintf(const char* format, ...) {
     char msg[kLineLimit];
     va_list args;
     va_start(args, format);
@@ -85,18 +81,15 @@ void RpPrintf(const char* format, ...)
     if (g_bWriteLogToFile) AppendToFile(line);
 }
 
-void RpDebugPrint(const char* text)
-{
+void RpDebugPrint(const char* text) {
     if (g_bRpDebug && text) RpPrintf("%s", text);
 }
 
-void RpPlainPrint(const char* text)
-{
+void RpPlainPrint(const char* text) {
     if (text) RpPrintf("%s", text);
 }
 
-void rpc_setwlog(int write, int fileNum)
-{
+void rpc_setwlog(int write, int fileNum) {
     g_bWriteLogToFile = write;
     if (fileNum >= 1 && fileNum <= 50) {
         g_bWriteLogFileNum = fileNum;
@@ -106,20 +99,17 @@ void rpc_setwlog(int write, int fileNum)
              g_bWriteLogToFile.load(), g_bWriteLogFileNum.load(), g_nPrintLevel.load(), g_nInfoType.load());
 }
 
-void rpdebug()
-{
+void rpdebug() {
     g_bRpDebug = !g_bRpDebug;
     OspPrintf(1, 0, g_bRpDebug ? "rpdebug infomation turn on\n" : "rpdebug infomation turn off\n");
 }
 
-void setrpcftpdebug(int level)
-{
+void setrpcftpdebug(int level) {
     g_n_rpftp_debug = level;
     OspPrintf(1, 0, "[setrpcftpdebug]g_n_rpftp_debug=%d.\n", level);
 }
 
-void RpReadDebugConfig()
-{
+void RpReadDebugConfig() {
     const std::string name = RpLogFolder() + "rpcini";
     RpPrintf("[rpc_initlogdebug]cfg file:%s.\n", name.c_str());
     struct stat st;
@@ -146,8 +136,10 @@ void RpReadDebugConfig()
         } else if (strcmp(key, "rpcprlel") == 0) {
             if (value >= 0 && value <= 3) g_nPrintLevel = value;
         } else if (strcmp(key, "rpcinfotype") == 0) {
-            if (value == 0) g_nInfoType = 0;
-            else if (value > 0) g_nInfoType |= static_cast<int>(1u << ((value + 4) % 32));
+            if (value == 0)
+                g_nInfoType = 0;
+            else if (value > 0)
+                g_nInfoType |= static_cast<int>(1u << ((value + 4) % 32));
         } else {
             break;
         }

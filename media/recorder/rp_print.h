@@ -12,15 +12,27 @@ void RpDebugPrint(const char* text);
 void RpPlainPrint(const char* text);
 
 // Log control.
-extern std::atomic<int> g_bWriteLogToFile;    // 0
-extern std::atomic<int> g_bWriteLogFileNum;   // 10 files in the rotation (1 to 50)
-extern std::atomic<int> g_nPrintLevel;        // 2: 0 none, 1 error, 2 debug, 3 info
-extern std::atomic<int> g_nInfoType;          // bit set of extra log kinds
-extern std::atomic<int> g_n_rpftp_debug;      // the download's debug level
+extern std::atomic<int> g_bWriteLogToFile;   // 0
+extern std::atomic<int> g_bWriteLogFileNum;  // 10 files in the rotation (1 to 50)
+extern std::atomic<int> g_nPrintLevel;       // 2: 0 none, 1 error, 2 debug, 3 info
+extern std::atomic<int> g_nInfoType;         // bit set of extra log kinds
+extern std::atomic<int> g_n_rpftp_debug;     // the download's debug level
 // Log kinds of rp_debug: type n is bit n + 4 of g_nInfoType.
 enum : int {
-    RP_INFO_TASKCHECK = 1, RP_INFO_CMD, RP_INFO_ASF, RP_INFO_FILE, RP_INFO_REC, RP_INFO_RECCB, RP_INFO_INPUTSTREAM,
-    RP_INFO_WRITESTREAM, RP_INFO_PLAY, RP_INFO_PLAYCB, RP_INFO_READFILE, RP_INFO_SENDSTREAM, RP_INFO_BUFF, RP_INFO_SEM,
+    RP_INFO_TASKCHECK = 1,
+    RP_INFO_CMD,
+    RP_INFO_ASF,
+    RP_INFO_FILE,
+    RP_INFO_REC,
+    RP_INFO_RECCB,
+    RP_INFO_INPUTSTREAM,
+    RP_INFO_WRITESTREAM,
+    RP_INFO_PLAY,
+    RP_INFO_PLAYCB,
+    RP_INFO_READFILE,
+    RP_INFO_SENDSTREAM,
+    RP_INFO_BUFF,
+    RP_INFO_SEM,
     RP_INFO_TEST,
 };
 inline bool RpInfoOn(int type) { return (g_nInfoType.load() >> (type + 4)) & 1; }
@@ -45,7 +57,7 @@ void setrpcftpdebug(int level);
     do {                                           \
         if (RpInfoOn(type)) RpPrintf(__VA_ARGS__); \
     } while (0)
-#define RP_ERR(...)                               \
-    do {                                          \
-        if (RpErrorOn()) RpPrintf(__VA_ARGS__);   \
+#define RP_ERR(...)                             \
+    do {                                        \
+        if (RpErrorOn()) RpPrintf(__VA_ARGS__); \
     } while (0)

@@ -5,16 +5,14 @@
 
 #include <ctime>
 
-void InitBitReader(TBitReader* r, const u8* buf, u32 len)
-{
+void InitBitReader(TBitReader* r, const u8* buf, u32 len) {
     r->pStart = buf;
     r->pCur = buf;
     r->pEnd = buf + len;
     r->nBitsLeft = 8;
 }
 
-u32 ReadBits(TBitReader* r, s32 n)
-{
+u32 ReadBits(TBitReader* r, s32 n) {
     u32 v = 0;
     while (n > 0 && r->pCur < r->pEnd) {
         if (r->nBitsLeft >= n) {
@@ -35,8 +33,7 @@ u32 ReadBits(TBitReader* r, s32 n)
     return n > 0 && n < 32 ? v << n : v;
 }
 
-void SkipBits(TBitReader* r, s32 n)
-{
+void SkipBits(TBitReader* r, s32 n) {
     while (n > 0 && r->pCur < r->pEnd) {
         s32 take = n > 24 ? 24 : n;
         ReadBits(r, take);
@@ -44,14 +41,12 @@ void SkipBits(TBitReader* r, s32 n)
     }
 }
 
-u32 PeekBits(TBitReader* r, s32 n)
-{
+u32 PeekBits(TBitReader* r, s32 n) {
     TBitReader copy = *r;
     return ReadBits(&copy, n);
 }
 
-u32 ReadUe(TBitReader* r)
-{
+u32 ReadUe(TBitReader* r) {
     s32 zeros = 0;
     while (r->pCur < r->pEnd && zeros < 32 && ReadBits(r, 1) == 0) ++zeros;
     if (zeros == 0) return 0;
@@ -59,14 +54,12 @@ u32 ReadUe(TBitReader* r)
     return ReadBits(r, zeros) + (1u << zeros) - 1;
 }
 
-s32 ReadSe(TBitReader* r)
-{
+s32 ReadSe(TBitReader* r) {
     u32 k = ReadUe(r);
     return (k & 1) ? static_cast<s32>((k + 1) / 2) : -static_cast<s32>(k / 2);
 }
 
-s32 ReadSliceStart(TBitReader* r, u16* pwFirstMb, u16* pwSliceType)
-{
+s32 ReadSliceStart(TBitReader* r, u16* pwFirstMb, u16* pwSliceType) {
     *pwFirstMb = static_cast<u16>(ReadUe(r));
     u32 t = ReadUe(r);
     if (t > 4) t -= 5;
@@ -75,11 +68,11 @@ s32 ReadSliceStart(TBitReader* r, u16* pwFirstMb, u16* pwSliceType)
 }
 
 namespace {
-constexpr s32 kH263Size[8][2] = {{-1, -1}, {128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}, {352, 288}, {-1, -1}};
+constexpr s32 kH263Size[8][2] = {{-1, -1},   {128, 96},    {176, 144}, {352, 288},
+                                 {704, 576}, {1408, 1152}, {352, 288}, {-1, -1}};
 }
 
-s32 GetH263PicInfo(const u8* buf, u32 len, TH263PicInfo* out)
-{
+s32 GetH263PicInfo(const u8* buf, u32 len, TH263PicInfo* out) {
     if (!buf || !out) return 0;
     TBitReader r;
     InitBitReader(&r, buf, len);
@@ -129,8 +122,7 @@ s32 GetH263PicInfo(const u8* buf, u32 len, TH263PicInfo* out)
     return 1;
 }
 
-s32 GetH261PicInfo(const u8* buf, u32 len, u16* pwWidth, u16* pwHeight)
-{
+s32 GetH261PicInfo(const u8* buf, u32 len, u16* pwWidth, u16* pwHeight) {
     if (!buf || len < 4) return 0;
     TBitReader r;
     InitBitReader(&r, buf, len);
@@ -147,15 +139,15 @@ s32 GetH261PicInfo(const u8* buf, u32 len, u16* pwWidth, u16* pwHeight)
     return 0;
 }
 
-s32 ReadH265SliceStart(TBitReader* r, TH265SliceStart* out, const TH265PicGeometry* geo, u32 nNalType)
-{
+s32 ReadH265SliceStart(TBitReader* r, TH265SliceStart* out, const TH265PicGeometry* geo, u32 nNalType) {
     if (!geo || geo->dwCtbSize == 0) return 0;
     u32 first = ReadBits(r, 1);
     if (nNalType >= 16 && nNalType <= 23) SkipBits(r, 1);
     out->dwPpsId = ReadUe(r);
     out->wSegmentAddress = 0;
     if (!first) {
-        u32 ctbs = ((geo->wWidth + geo->dwCtbSize - 1) / geo->dwCtbSize) * ((geo->wHeight + geo->dwCtbSize - 1) / geo->dwCtbSize);
+        u32 ctbs = ((geo->wWidth + geo->dwCtbSize - 1) / geo->dwCtbSize) *
+                   ((geo->wHeight + geo->dwCtbSize - 1) / geo->dwCtbSize);
         s32 bits = 0;
         while ((1u << bits) < ctbs && bits < 31) ++bits;
         out->wSegmentAddress = static_cast<u16>(ReadBits(r, bits));
@@ -168,8 +160,7 @@ namespace {
 constexpr u32 kAacRates[16] = {64000, 48000, 44100, 32000, 16000, 8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 }
 
-u16 SampleRateToAacMode(u32 dwRate, u32 dwChannels, u8* pbyMode, u8 ucMediaType)
-{
+u16 SampleRateToAacMode(u32 dwRate, u32 dwChannels, u8* pbyMode, u8 ucMediaType) {
     if (ucMediaType != MEDIA_TYPE_AACLC) return 0;
     for (u32 i = 0; i < 16; ++i) {
         if (kAacRates[i] == dwRate && dwRate != 0) {
@@ -181,8 +172,7 @@ u16 SampleRateToAacMode(u32 dwRate, u32 dwChannels, u8* pbyMode, u8 ucMediaType)
     return ERROR_SND_PARAM;
 }
 
-u16 AacModeToSampleRate(TAacRate* out, u8 byMode, u8 ucMediaType)
-{
+u16 AacModeToSampleRate(TAacRate* out, u8 byMode, u8 ucMediaType) {
     if (ucMediaType != MEDIA_TYPE_AACLC) return 0;
     if (byMode == 0) {
         out->dwSampleRate = 16000;
@@ -194,8 +184,7 @@ u16 AacModeToSampleRate(TAacRate* out, u8 byMode, u8 ucMediaType)
     return 0;
 }
 
-void GetLocalTimeMs(u32* pdwSec, u32* pdwMs)
-{
+void GetLocalTimeMs(u32* pdwSec, u32* pdwMs) {
     timeval tv;
     gettimeofday(&tv, nullptr);
     struct tm local;
@@ -206,24 +195,20 @@ void GetLocalTimeMs(u32* pdwSec, u32* pdwMs)
     if (pdwMs) *pdwMs = static_cast<u32>(tv.tv_usec / 1000);
 }
 
-void HtonlWords(u32* words, u32 first, u32 count)
-{
+void HtonlWords(u32* words, u32 first, u32 count) {
     for (u32 i = first; i < first + count; ++i) words[i] = htonl(words[i]);
 }
 
-void NtohlWords(u32* words, u32 first, u32 count)
-{
+void NtohlWords(u32* words, u32 first, u32 count) {
     for (u32 i = first; i < first + count; ++i) words[i] = ntohl(words[i]);
 }
 
-u8 MergeSharedByte(u8 byLast, u8 byNext, u32 ebit)
-{
+u8 MergeSharedByte(u8 byLast, u8 byNext, u32 ebit) {
     u32 low = (1u << ebit) - 1;
     return static_cast<u8>((byLast & ~low) | (byNext & low));
 }
 
-u32 H261Stuff(u8* out, u32 size, u32 ebit)
-{
+u32 H261Stuff(u8* out, u32 size, u32 ebit) {
     static const char kCode[] = "00000001111";  // one stuffing code word, MSB first
     u8* cur = out + size - 1;
     *cur &= static_cast<u8>(0xFF << ebit);

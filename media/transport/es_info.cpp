@@ -11,8 +11,7 @@ using tsps::BitReader;
 namespace {
 
 // True when the data begins with at least two zero bytes, further zeros and then 01.
-bool StartsWithStartCode(const u8* d, u32 n)
-{
+bool StartsWithStartCode(const u8* d, u32 n) {
     u32 i = 0;
     while (i < n && d[i] == 0) ++i;
     return i >= 2 && i < n && d[i] == 1;
@@ -20,8 +19,7 @@ bool StartsWithStartCode(const u8* d, u32 n)
 
 // Calls fn for every NAL unit of the frame with emulation-prevention bytes removed; fn returns
 // false to stop the walk.
-void ForEachNal(const u8* d, u32 n, const std::function<bool(const std::vector<u8>&)>& fn)
-{
+void ForEachNal(const u8* d, u32 n, const std::function<bool(const std::vector<u8>&)>& fn) {
     u32 i = 0;
     std::vector<u8> unit;
     while (i + 3 <= n) {
@@ -31,7 +29,8 @@ void ForEachNal(const u8* d, u32 n, const std::function<bool(const std::vector<u
         }
         u32 s = i + 3;
         u32 e = s;
-        while (e + 3 <= n && !(d[e] == 0 && d[e + 1] == 0 && (d[e + 2] == 1 || (d[e + 2] == 0 && e + 3 < n && d[e + 3] == 1))))
+        while (e + 3 <= n &&
+               !(d[e] == 0 && d[e + 1] == 0 && (d[e + 2] == 1 || (d[e + 2] == 0 && e + 3 < n && d[e + 3] == 1))))
             ++e;
         if (e + 3 > n) e = n;
         unit.clear();
@@ -49,8 +48,7 @@ void ForEachNal(const u8* d, u32 n, const std::function<bool(const std::vector<u
     }
 }
 
-void SkipScalingList(BitReader& r, int size)
-{
+void SkipScalingList(BitReader& r, int size) {
     int last = 8, next = 8;
     for (int j = 0; j < size; ++j) {
         if (next != 0) {
@@ -62,8 +60,7 @@ void SkipScalingList(BitReader& r, int size)
     }
 }
 
-bool H264Sps(BitReader& r, TEsInfo* out)
-{
+bool H264Sps(BitReader& r, TEsInfo* out) {
     u32 profile = r.Get(8);
     r.Skip(16);
     if (profile != 66 && profile != 77 && profile != 100 && profile != 110 && profile != 122) return false;
@@ -110,8 +107,7 @@ bool H264Sps(BitReader& r, TEsInfo* out)
     return true;
 }
 
-void SkipProfileTierLevel(BitReader& r, u32 maxSubLayersMinus1)
-{
+void SkipProfileTierLevel(BitReader& r, u32 maxSubLayersMinus1) {
     r.Skip(88);
     r.Skip(8);
     u32 profilePresent[8]{}, levelPresent[8]{};
@@ -127,8 +123,7 @@ void SkipProfileTierLevel(BitReader& r, u32 maxSubLayersMinus1)
     }
 }
 
-bool H265Sps(BitReader& r, TEsInfo* out)
-{
+bool H265Sps(BitReader& r, TEsInfo* out) {
     r.Skip(4);
     u32 maxSub = r.Get(3);
     if (maxSub > 6) return false;
@@ -150,8 +145,7 @@ bool H265Sps(BitReader& r, TEsInfo* out)
 
 }  // namespace
 
-s32 GetH264Info(const u8* d, u32 n, TEsInfo* out)
-{
+s32 GetH264Info(const u8* d, u32 n, TEsInfo* out) {
     if (!d || !out) return -1;
     memset(out, 0, sizeof *out);
     if (!StartsWithStartCode(d, n)) return -1;
@@ -159,31 +153,30 @@ s32 GetH264Info(const u8* d, u32 n, TEsInfo* out)
     ForEachNal(d, n, [&](const std::vector<u8>& u) {
         BitReader r(u.data() + 1, static_cast<u32>(u.size() - 1));
         switch (u[0] & 0x1F) {
-        case 7:
-            if (!H264Sps(r, out)) {
-                failed = true;
-                return false;
-            }
-            sps = true;
-            break;
-        case 8: pps = true; break;
-        case 5: out->bKeyFrame = 1; break;
-        case 1:
-            if (sps && pps) {
-                r.Ue();
-                u32 t = r.Ue();
-                if (t == 2 || t == 7) out->bKeyFrame = 1;
-            }
-            break;
-        default: break;
+            case 7:
+                if (!H264Sps(r, out)) {
+                    failed = true;
+                    return false;
+                }
+                sps = true;
+                break;
+            case 8: pps = true; break;
+            case 5: out->bKeyFrame = 1; break;
+            case 1:
+                if (sps && pps) {
+                    r.Ue();
+                    u32 t = r.Ue();
+                    if (t == 2 || t == 7) out->bKeyFrame = 1;
+                }
+                break;
+            default: break;
         }
         return true;
     });
     return failed ? -1 : 0;
 }
 
-s32 GetH265Info(const u8* d, u32 n, TEsInfo* out)
-{
+s32 GetH265Info(const u8* d, u32 n, TEsInfo* out) {
     if (!d || !out) return -1;
     memset(out, 0, sizeof *out);
     if (!StartsWithStartCode(d, n)) return -1;
@@ -214,8 +207,7 @@ s32 GetH265Info(const u8* d, u32 n, TEsInfo* out)
     return failed ? -1 : 0;
 }
 
-s32 GetSvacInfo(const u8* d, u32 n, TEsInfo* out)
-{
+s32 GetSvacInfo(const u8* d, u32 n, TEsInfo* out) {
     if (!d || !out) return -1;
     memset(out, 0, sizeof *out);
     if (!StartsWithStartCode(d, n)) return -1;
@@ -264,8 +256,7 @@ s32 GetSvacInfo(const u8* d, u32 n, TEsInfo* out)
     return failed ? -1 : 0;
 }
 
-s32 GetMp4Info(const u8* d, u32 n, TEsInfo* out)
-{
+s32 GetMp4Info(const u8* d, u32 n, TEsInfo* out) {
     if (!d || !out) return -1;
     memset(out, 0, sizeof *out);
     for (u32 i = 0; i + 4 <= n; ++i) {

@@ -18,8 +18,7 @@ constexpr u32 kH261Table = 388;
 constexpr u32 kH263Table = 3076;
 
 // Copies at most max bytes of a NAL payload with emulation-prevention bytes removed.
-u32 Unescape(const u8* in, s32 n, u8* out, u32 max)
-{
+u32 Unescape(const u8* in, s32 n, u8* out, u32 max) {
     u32 o = 0;
     int zeros = 0;
     for (s32 i = 0; i < n && o < max; ++i) {
@@ -34,15 +33,13 @@ u32 Unescape(const u8* in, s32 n, u8* out, u32 max)
     return o;
 }
 
-u32 NowMsLocal()
-{
+u32 NowMsLocal() {
     using namespace std::chrono;
     return static_cast<u32>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 }  // namespace
 
-bool CVxvNetRcv::ParseH264(const u8* p, s32 n)
-{
+bool CVxvNetRcv::ParseH264(const u8* p, s32 n) {
     if (n < 1) return true;
     u32 type = p[0] & 0x1F;
     const u8* d = p + 1;
@@ -124,8 +121,7 @@ bool CVxvNetRcv::ParseH264(const u8* p, s32 n)
     return true;
 }
 
-bool CVxvNetRcv::ParseH265Head(const u8* p, s32 n)
-{
+bool CVxvNetRcv::ParseH265Head(const u8* p, s32 n) {
     if (n < 2) {
         MN_TRACE(1, "[ParseH265Head] nalu length too small\n");
         return false;
@@ -194,8 +190,7 @@ bool CVxvNetRcv::ParseH265Head(const u8* p, s32 n)
     return true;
 }
 
-bool CVxvNetRcv::ParseSvac(const u8* p, s32 n)
-{
+bool CVxvNetRcv::ParseSvac(const u8* p, s32 n) {
     if (n < 1) return true;
     u32 type = (p[0] >> 2) & 0x0F;
     const u8* d = p + 1;
@@ -236,8 +231,7 @@ bool CVxvNetRcv::ParseSvac(const u8* p, s32 n)
     return true;
 }
 
-void CVxvNetRcv::ParsePsPayload(const u8* p, s32 n)
-{
+void CVxvNetRcv::ParsePsPayload(const u8* p, s32 n) {
     if (n < 8) return;
     s32 i = 0;
     while (i + 4 <= n && !(p[i] == 0 && p[i + 1] == 0 && p[i + 2] == 0 && p[i + 3] == 1)) ++i;
@@ -253,55 +247,50 @@ void CVxvNetRcv::ParsePsPayload(const u8* p, s32 n)
 }
 
 // Video packets with a payload header or NAL units: the header is checked and parsed.
-bool CVxvNetRcv::CheckH26XPack(Branch br, TRtpPack* p)
-{
+bool CVxvNetRcv::CheckH26XPack(Branch br, TRtpPack* p) {
     const u8* d = p->m_pRealData;
     s32 n = p->m_nRealSize;
     switch (br) {
-    case RCV_H261:
-        return n >= 4;
-    case RCV_H263:
-        if (n < 4) return false;
-        if ((d[0] >> 6) == 1) {
-            MN_TRACE(12, "[CheckH26XPack] h.263 dwHeaderLen:%d, Not A&B&C MODE  \n", 0);
-            return false;
-        }
-        return n >= ((d[0] >> 6) == 0 ? 4 : (d[0] >> 6) == 2 ? 8 : 12);
-    case RCV_H263P:
-        return n >= 2 && (d[0] >> 3) == 0;
-    case RCV_PS:
-        m_tH264.key = 0;
-        ParsePsPayload(d, n);
-        return true;
-    case RCV_H264:
-        m_tH264.key = 0;
-        if (!ParseH264(d, n)) {
-            MN_TRACE(1, "[CheckH26XPack] Parse h.264 Head Error\n");
-            return false;
-        }
-        return true;
-    case RCV_SVAC:
-        m_tSvac.key = 0;
-        if (!ParseSvac(d, n)) {
-            MN_TRACE(1, "[CheckSVACPack] Parse SVAC Head Error\n");
-            return false;
-        }
-        return true;
-    case RCV_H265:
-        m_tH265.key = 0;
-        if (!ParseH265Head(d, n)) {
-            MN_TRACE(1, "[CheckH26XPack] Parse h.265 Head Error\n");
-            return false;
-        }
-        return true;
-    default:
-        return false;
+        case RCV_H261: return n >= 4;
+        case RCV_H263:
+            if (n < 4) return false;
+            if ((d[0] >> 6) == 1) {
+                MN_TRACE(12, "[CheckH26XPack] h.263 dwHeaderLen:%d, Not A&B&C MODE  \n", 0);
+                return false;
+            }
+            return n >= ((d[0] >> 6) == 0 ? 4 : (d[0] >> 6) == 2 ? 8 : 12);
+        case RCV_H263P: return n >= 2 && (d[0] >> 3) == 0;
+        case RCV_PS:
+            m_tH264.key = 0;
+            ParsePsPayload(d, n);
+            return true;
+        case RCV_H264:
+            m_tH264.key = 0;
+            if (!ParseH264(d, n)) {
+                MN_TRACE(1, "[CheckH26XPack] Parse h.264 Head Error\n");
+                return false;
+            }
+            return true;
+        case RCV_SVAC:
+            m_tSvac.key = 0;
+            if (!ParseSvac(d, n)) {
+                MN_TRACE(1, "[CheckSVACPack] Parse SVAC Head Error\n");
+                return false;
+            }
+            return true;
+        case RCV_H265:
+            m_tH265.key = 0;
+            if (!ParseH265Head(d, n)) {
+                MN_TRACE(1, "[CheckH26XPack] Parse h.265 Head Error\n");
+                return false;
+            }
+            return true;
+        default: return false;
     }
 }
 
 // MPEG video: size, extension words and the packet's index within its frame.
-bool CVxvNetRcv::CheckMpg4Pack(const TRtpPack* p) const
-{
+bool CVxvNetRcv::CheckMpg4Pack(const TRtpPack* p) const {
     s32 n = p->m_nRealSize;
     u32 words = p->m_byExtence ? static_cast<u32>(p->m_nExSize) : 0;
     return n >= 0 && n <= 1460 && words == (p->m_byMark ? 3u : 1u) && p->m_pExData[1] >= 1 &&
@@ -309,8 +298,7 @@ bool CVxvNetRcv::CheckMpg4Pack(const TRtpPack* p) const
 }
 
 // MP3: size, one extension word, the audio mode and the packet's index within its frame.
-bool CVxvNetRcv::CheckMp3Pack(const TRtpPack* p)
-{
+bool CVxvNetRcv::CheckMp3Pack(const TRtpPack* p) {
     s32 n = p->m_nRealSize;
     if (n < 1 || n > 1392 || !p->m_byExtence || p->m_nExSize != 1) return false;
     m_byAudioMode = p->m_pExData[2];
@@ -318,8 +306,7 @@ bool CVxvNetRcv::CheckMp3Pack(const TRtpPack* p)
 }
 
 // The other audio types: size and the audio mode of the type. *countLost is set for size errors.
-bool CVxvNetRcv::CheckG7xxPack(TRtpPack* p, bool* countLost)
-{
+bool CVxvNetRcv::CheckG7xxPack(TRtpPack* p, bool* countLost) {
     s32 n = p->m_nRealSize;
     if (n < 1 || n > 1452) {
         *countLost = true;
@@ -338,29 +325,25 @@ bool CVxvNetRcv::CheckG7xxPack(TRtpPack* p, bool* countLost)
     return true;
 }
 
-bool CVxvNetRcv::CheckPacket(Branch br, TRtpPack* p, bool* countLost)
-{
+bool CVxvNetRcv::CheckPacket(Branch br, TRtpPack* p, bool* countLost) {
     *countLost = false;
     switch (br) {
-    case RCV_H261: case RCV_H263: case RCV_H263P: case RCV_PS: case RCV_H264: case RCV_SVAC: case RCV_H265:
-        return CheckH26XPack(br, p);
-    case RCV_MPEG:
-        *countLost = !CheckMpg4Pack(p);
-        return !*countLost;
-    case RCV_MP3:
-        *countLost = !CheckMp3Pack(p);
-        return !*countLost;
-    case RCV_JPEG:
-        return p->m_nRealSize > 8;
-    case RCV_AUDIO:
-        return CheckG7xxPack(p, countLost);
-    default:
-        return false;
+        case RCV_H261:
+        case RCV_H263:
+        case RCV_H263P:
+        case RCV_PS:
+        case RCV_H264:
+        case RCV_SVAC:
+        case RCV_H265: return CheckH26XPack(br, p);
+        case RCV_MPEG: *countLost = !CheckMpg4Pack(p); return !*countLost;
+        case RCV_MP3: *countLost = !CheckMp3Pack(p); return !*countLost;
+        case RCV_JPEG: return p->m_nRealSize > 8;
+        case RCV_AUDIO: return CheckG7xxPack(p, countLost);
+        default: return false;
     }
 }
 
-u8* CVxvNetRcv::FrameTarget()
-{
+u8* CVxvNetRcv::FrameTarget() {
     if (!m_bUseBufList) return m_vFrameBuf.data() + kHeadroom;
     {
         std::lock_guard<std::mutex> g(m_memLock);
@@ -374,16 +357,14 @@ u8* CVxvNetRcv::FrameTarget()
     return m_pCurBlock;
 }
 
-u32 CVxvNetRcv::ReadSlot(const TPackSlot& s, u8* out, u32 cap, u32 skip) const
-{
+u32 CVxvNetRcv::ReadSlot(const TPackSlot& s, u8* out, u32 cap, u32 skip) const {
     u32 total = CListBuffMgr::ChainLength(s.data);
     if (skip >= total) return 0;
     if (total - skip > cap) return 0;
     return m_tStore.ReadBuffFrom(s.data, out, skip);
 }
 
-void CVxvNetRcv::CompleteCommon(u8 byType, u8* pData, u32 dwSize)
-{
+void CVxvNetRcv::CompleteCommon(u8 byType, u8* pData, u32 dwSize) {
     m_FrmHdr.m_byMediaType = byType;
     m_FrmHdr.m_pData = pData;
     m_FrmHdr.m_dwDataSize = dwSize;
@@ -397,8 +378,7 @@ void CVxvNetRcv::CompleteCommon(u8 byType, u8* pData, u32 dwSize)
     m_tStatus.m_dwFrameID = m_dwFrameId;
 }
 
-void CVxvNetRcv::Deliver(u32 dwSize)
-{
+void CVxvNetRcv::Deliver(u32 dwSize) {
     if (m_bRcvStart && m_pfFrame && g_tMnSwitch.bFrameDelivery) {
         u32 start = NowMsLocal();
         g_tMn.dwFrameCbStart = start;
@@ -417,21 +397,20 @@ void CVxvNetRcv::Deliver(u32 dwSize)
     }
 }
 
-void CVxvNetRcv::Assemble(s32 first, s32 last)
-{
+void CVxvNetRcv::Assemble(s32 first, s32 last) {
     switch (PayloadAssembler(m_byLastPT)) {
-    case ASM_AUDIO: SendFrameAudio(first, last); break;
-    case ASM_JPEG: CompagesjpegAndCB(first, last); break;
-    case ASM_H261: CompagesH261AndCB(first, last); break;
-    case ASM_MPEG4: CompagesMpeg4AndCB(first, last); break;
-    case ASM_H263: CompagesH263AndCB(first, last); break;
-    case ASM_PS: CompagesPSAndCB(first, last); break;
-    case ASM_H263PLUS: CompagesH263PlusAndCB(first, last); break;
-    case ASM_AMR: CompagesAmrAndCB(first, last); break;
-    case ASM_H264: CompagesH264AndCB(first, last); break;
-    case ASM_SVAC: CompagesSvacvAndCB(first, last); break;
-    case ASM_H265: CompagesH265AndCB(first, last); break;
-    case ASM_NONE: break;
+        case ASM_AUDIO: SendFrameAudio(first, last); break;
+        case ASM_JPEG: CompagesjpegAndCB(first, last); break;
+        case ASM_H261: CompagesH261AndCB(first, last); break;
+        case ASM_MPEG4: CompagesMpeg4AndCB(first, last); break;
+        case ASM_H263: CompagesH263AndCB(first, last); break;
+        case ASM_PS: CompagesPSAndCB(first, last); break;
+        case ASM_H263PLUS: CompagesH263PlusAndCB(first, last); break;
+        case ASM_AMR: CompagesAmrAndCB(first, last); break;
+        case ASM_H264: CompagesH264AndCB(first, last); break;
+        case ASM_SVAC: CompagesSvacvAndCB(first, last); break;
+        case ASM_H265: CompagesH265AndCB(first, last); break;
+        case ASM_NONE: break;
     }
 }
 
@@ -441,8 +420,7 @@ void CVxvNetRcv::CompagesSvacvAndCB(s32 first, s32 last) { CompagesH26XAndCB(fir
 
 // NAL units behind start codes, fragmentation units joined. kind 0 H.264 (FU-A 28), 1 H.265
 // (FU 49), 2 SVAC (FU 14).
-void CVxvNetRcv::CompagesH26XAndCB(s32 first, s32 last, int kind)
-{
+void CVxvNetRcv::CompagesH26XAndCB(s32 first, s32 last, int kind) {
     u8* out = FrameTarget();
     if (!out) return;
     u32 cap = m_dwMaxFrameSize;
@@ -532,8 +510,7 @@ void CVxvNetRcv::CompagesH26XAndCB(s32 first, s32 last, int kind)
     Deliver(pos);
 }
 
-void CVxvNetRcv::CompagesH261AndCB(s32 first, s32 last)
-{
+void CVxvNetRcv::CompagesH261AndCB(s32 first, s32 last) {
     u8* out = FrameTarget();
     if (!out) return;
     s32* table = reinterpret_cast<s32*>(out - kH261Table);
@@ -571,7 +548,8 @@ void CVxvNetRcv::CompagesH261AndCB(s32 first, s32 last)
     if (table) table[0] = static_cast<s32>(entries);
     u16 width = 0, height = 0;
     if (!GetH261PicInfo(out, pos, &width, &height))
-        MN_TRACE(9, "[CompagesH261AndCB] Exception, GetH261PicInfo Err. timestamp=%u\n", m_vSlots[static_cast<size_t>(first)].keyTs);
+        MN_TRACE(9, "[CompagesH261AndCB] Exception, GetH261PicInfo Err. timestamp=%u\n",
+                 m_vSlots[static_cast<size_t>(first)].keyTs);
     if (lastEbit >= 1 && lastEbit <= 7 && pos > 0 && pos < cap - 11) pos += H261Stuff(out, pos, lastEbit);
     CompleteCommon(MEDIA_TYPE_H261, out, pos);
     m_FrmHdr.m_dwTimeStamp = m_vSlots[static_cast<size_t>(first)].keyTs / 90;
@@ -584,8 +562,7 @@ void CVxvNetRcv::CompagesH261AndCB(s32 first, s32 last)
 
 // RFC 2190 packets: bit streams merged at the shared bytes, the table filled until the first
 // mode-C packet.
-void CVxvNetRcv::CompagesH263AndCB(s32 first, s32 last)
-{
+void CVxvNetRcv::CompagesH263AndCB(s32 first, s32 last) {
     u8* out = FrameTarget();
     if (!out) return;
     s32* table = m_bUseBufList ? nullptr : reinterpret_cast<s32*>(out - kH263Table);
@@ -642,8 +619,7 @@ void CVxvNetRcv::CompagesH263AndCB(s32 first, s32 last)
 }
 
 // RFC 2429 packets: the omitted start-code prefix restored where the P bit is set.
-void CVxvNetRcv::CompagesH263PlusAndCB(s32 first, s32 last)
-{
+void CVxvNetRcv::CompagesH263PlusAndCB(s32 first, s32 last) {
     u8* out = FrameTarget();
     if (!out) return;
     s32* table = m_bUseBufList ? nullptr : reinterpret_cast<s32*>(out - kH263Table);
@@ -681,8 +657,7 @@ void CVxvNetRcv::CompagesH263PlusAndCB(s32 first, s32 last)
 }
 
 // Picture type and size from the picture header; an unreadable header drops the frame.
-void CVxvNetRcv::DeliverH263(s32 first, u8* out, u32 pos, u8 byType)
-{
+void CVxvNetRcv::DeliverH263(s32 first, u8* out, u32 pos, u8 byType) {
     TH263PicInfo info{};
     if (!GetH263PicInfo(out, pos, &info)) {
         MN_TRACE(9, "[CompagesH263AndCB] Exception, GetH263PicInfo Err   \n");
@@ -698,8 +673,7 @@ void CVxvNetRcv::DeliverH263(s32 first, u8* out, u32 pos, u8 byType)
     Deliver(pos);
 }
 
-void CVxvNetRcv::CompagesMpeg4AndCB(s32 first, s32 last)
-{
+void CVxvNetRcv::CompagesMpeg4AndCB(s32 first, s32 last) {
     const TPackSlot& f = m_vSlots[static_cast<size_t>(first)];
     u32 span = ((static_cast<u32>(last) - static_cast<u32>(first)) & (m_nPacketBuffNum - 1)) + 1;
     if (!f.used || f.header[1] != 1 || span != f.header[0]) {
@@ -731,8 +705,7 @@ void CVxvNetRcv::CompagesMpeg4AndCB(s32 first, s32 last)
     Deliver(size);
 }
 
-void CVxvNetRcv::CompagesjpegAndCB(s32 first, s32 last)
-{
+void CVxvNetRcv::CompagesjpegAndCB(s32 first, s32 last) {
     const TPackSlot& f = m_vSlots[static_cast<size_t>(first)];
     u8 pkt[8192];
     u32 n = ReadSlot(f, pkt, sizeof pkt);
@@ -805,8 +778,7 @@ void CVxvNetRcv::CompagesjpegAndCB(s32 first, s32 last)
     Deliver(pos);
 }
 
-void CVxvNetRcv::SendFrameAudio(s32 first, s32 last)
-{
+void CVxvNetRcv::SendFrameAudio(s32 first, s32 last) {
     u32 ts = m_vSlots[static_cast<size_t>(first)].keyTs;
     for (s32 w = first;; w = Next(w)) {
         const TPackSlot& s = m_vSlots[static_cast<size_t>(w)];
@@ -825,8 +797,7 @@ void CVxvNetRcv::SendFrameAudio(s32 first, s32 last)
     }
 }
 
-void CVxvNetRcv::CompagesAmrAndCB(s32 first, s32 last)
-{
+void CVxvNetRcv::CompagesAmrAndCB(s32 first, s32 last) {
     static const u32 kSize[8] = {12, 13, 15, 17, 19, 20, 26, 31};
     u32 ts = m_vSlots[static_cast<size_t>(first)].keyTs;
     u8 pkt[8192];
@@ -840,8 +811,10 @@ void CVxvNetRcv::CompagesAmrAndCB(s32 first, s32 last)
             u32 ft = count >= 1 && toc < n ? (pkt[toc] >> 3) & 0x0F : 8;
             bool ok = n >= 2 && ft < 8 && n == count * (kSize[ft < 8 ? ft : 0] + 1) + 1;
             if (!ok) {
-                if (ft >= 8) MN_TRACE(13, "AMR ft error %d \n", ft);
-                else MN_TRACE(13, "AMR Frame size is not match!\n");
+                if (ft >= 8)
+                    MN_TRACE(13, "AMR ft error %d \n", ft);
+                else
+                    MN_TRACE(13, "AMR Frame size is not match!\n");
                 if (n > 1) {
                     u8* out = FrameTarget();
                     if (!out) return;
@@ -872,8 +845,7 @@ void CVxvNetRcv::CompagesAmrAndCB(s32 first, s32 last)
     }
 }
 
-void CVxvNetRcv::CompagesPSAndCB(s32 first, s32 last)
-{
+void CVxvNetRcv::CompagesPSAndCB(s32 first, s32 last) {
     if (m_vPsBuf.empty()) {
         try {
             m_vPsBuf.assign(size_t(m_dwMaxFrameSize) + kHeadroom, 0);
@@ -894,8 +866,8 @@ void CVxvNetRcv::CompagesPSAndCB(s32 first, s32 last)
             }
             u32 len = CListBuffMgr::ChainLength(s.data);
             if (len && ReadSlot(s, out + pos, cap - pos) != len) {
-                MN_TRACE(1, "CompagesPsAndCB ReadBuff failed , Discard Frame TimeStamp = %u %p %p !\n", s.ts, (void*)out,
-                         (void*)s.data);
+                MN_TRACE(1, "CompagesPsAndCB ReadBuff failed , Discard Frame TimeStamp = %u %p %p !\n", s.ts,
+                         (void*)out, (void*)s.data);
                 return;
             }
             pos += len;
@@ -917,11 +889,9 @@ void CVxvNetRcv::CompagesPSAndCB(s32 first, s32 last)
 
 void CVxvNetRcv::FrameCallbackTsps(TTspsFrame* f, void* ctx) { static_cast<CVxvNetRcv*>(ctx)->OnPsFrame(f); }
 
-void CVxvNetRcv::OnPsFrame(TTspsFrame* f)
-{
+void CVxvNetRcv::OnPsFrame(TTspsFrame* f) {
     bool video = MediaTypeIsVideo(f->m_byMediaType);
-    if (PayloadTypeHas(f->m_byMediaType, PT_PS_NEEDS_SIZE) && (f->m_wVideoWidth == 0 || f->m_wVideoHeight == 0))
-        return;
+    if (PayloadTypeHas(f->m_byMediaType, PT_PS_NEEDS_SIZE) && (f->m_wVideoWidth == 0 || f->m_wVideoHeight == 0)) return;
     u8* data = f->m_pData;
     u32 size = f->m_dwDataSize;
     if (m_bUseBufList) {
@@ -964,8 +934,7 @@ void CVxvNetRcv::OnPsFrame(TTspsFrame* f)
     Deliver(size);
 }
 
-void CVxvNetRcv::DealDataPayload(TRtpPack* p)
-{
+void CVxvNetRcv::DealDataPayload(TRtpPack* p) {
     bool changed = p->m_dwSSRC != m_dwDataLastSSRC || p->m_byPayload != m_byDataLastPT;
     if (!changed && p->m_wSequence != 0 && p->m_wSequence <= m_wDataLastSeq) ++m_dwPackIndexError;
     m_dwFrameId += changed ? 2 : 1;

@@ -4,8 +4,7 @@
 
 #include "media/transport/net_debug.h"
 
-void CListBuffMgr::Link()
-{
+void CListBuffMgr::Link() {
     m_pFree = nullptr;
     for (u32 i = m_dwTotal; i-- > 0;) {
         Block& b = m_vBlocks[i];
@@ -17,8 +16,7 @@ void CListBuffMgr::Link()
     m_dwFree = m_dwLowestFree = m_dwTotal;
 }
 
-BOOL32 CListBuffMgr::Create(u32 dwBlockSize, u32 dwBlockNum)
-{
+BOOL32 CListBuffMgr::Create(u32 dwBlockSize, u32 dwBlockNum) {
     if (!dwBlockSize || !dwBlockNum) return 0;
     size_t bytes = size_t(dwBlockSize) * dwBlockNum;
     try {
@@ -38,8 +36,7 @@ BOOL32 CListBuffMgr::Create(u32 dwBlockSize, u32 dwBlockNum)
     return 1;
 }
 
-void CListBuffMgr::ReBuild(u32 dwNewBlockSize)
-{
+void CListBuffMgr::ReBuild(u32 dwNewBlockSize) {
     if (!dwNewBlockSize || m_vMem.empty()) return;
     size_t bytes = size_t(m_dwBlockSize) * m_dwTotal;
     if (bytes > m_vMem.size()) bytes = m_vMem.size();
@@ -50,8 +47,7 @@ void CListBuffMgr::ReBuild(u32 dwNewBlockSize)
     MN_TRACE(16, "BUFF Rebuild. Total block num:%d Block size=%d\n", m_dwTotal, m_dwBlockSize);
 }
 
-CListBuffMgr::Block* CListBuffMgr::GetBlock()
-{
+CListBuffMgr::Block* CListBuffMgr::GetBlock() {
     Block* b = m_pFree;
     if (!b) return nullptr;
     m_pFree = b->next;
@@ -62,8 +58,7 @@ CListBuffMgr::Block* CListBuffMgr::GetBlock()
     return b;
 }
 
-CListBuffMgr::Block* CListBuffMgr::WriteBuff(const u8* pData, u32 dwLen)
-{
+CListBuffMgr::Block* CListBuffMgr::WriteBuff(const u8* pData, u32 dwLen) {
     u32 limit = m_bBigWrites ? MAX_FRAME_SIZE : MAX_SND_FRAME_DATA;
     if (!pData || !dwLen || dwLen > limit || !m_dwBlockSize) return nullptr;
     u32 need = (dwLen + m_dwBlockSize - 1) / m_dwBlockSize;
@@ -86,15 +81,13 @@ CListBuffMgr::Block* CListBuffMgr::WriteBuff(const u8* pData, u32 dwLen)
     return head;
 }
 
-u32 CListBuffMgr::ChainLength(const Block* chain)
-{
+u32 CListBuffMgr::ChainLength(const Block* chain) {
     u32 n = 0;
     for (; chain; chain = chain->next) n += chain->used;
     return n;
 }
 
-u32 CListBuffMgr::ReadBuff(const Block* chain, u8* pOut, u32 dwCapacity) const
-{
+u32 CListBuffMgr::ReadBuff(const Block* chain, u8* pOut, u32 dwCapacity) const {
     u32 total = ChainLength(chain);
     if (total > dwCapacity) {
         mnos::Print("CListBuffMgr::ReadBuff pbyBuf Size = %d < %d\n", dwCapacity, total);
@@ -108,8 +101,7 @@ u32 CListBuffMgr::ReadBuff(const Block* chain, u8* pOut, u32 dwCapacity) const
     return pos;
 }
 
-u32 CListBuffMgr::ReadBuffFrom(const Block* chain, u8* pOut, u32 dwSkip) const
-{
+u32 CListBuffMgr::ReadBuffFrom(const Block* chain, u8* pOut, u32 dwSkip) const {
     u32 pos = 0;
     bool first = true;
     for (; chain; chain = chain->next) {
@@ -122,8 +114,7 @@ u32 CListBuffMgr::ReadBuffFrom(const Block* chain, u8* pOut, u32 dwSkip) const
     return pos;
 }
 
-void CListBuffMgr::FreeBuff(Block* chain)
-{
+void CListBuffMgr::FreeBuff(Block* chain) {
     while (chain) {
         Block* n = chain->next;
         chain->used = 0;

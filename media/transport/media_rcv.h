@@ -14,8 +14,8 @@ public:
     CVxvMediaRcv& operator=(const CVxvMediaRcv&) = delete;
 
     u16 Create(u32 dwMaxFrameSize, PFRAMEPROC pFrameCallBackProc, uintptr_t dwContext, u32 dwSSRC = 0);
-    u16 CreateBufList(u32 dwMaxFrameSize, PFRAMEPROC pFrameCallBackProc, BOOL32 bUseBufList, uintptr_t dwContext, u32 dwSSRC,
-                      u32 dwBufNum);
+    u16 CreateBufList(u32 dwMaxFrameSize, PFRAMEPROC pFrameCallBackProc, BOOL32 bUseBufList, uintptr_t dwContext,
+                      u32 dwSSRC, u32 dwBufNum);
     u16 SetNetRcvLocalParam(TLocalNetParam tLocalNetParam, u32 dwFlag = SOCK_FLAG_OWN, PEXTREGFUNC pfRegFunc = nullptr,
                             PEXTUNREGFUNC pfUnregFunc = nullptr);
     u16 RemoveNetRcvLocalParam();

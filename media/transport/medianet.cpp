@@ -30,8 +30,7 @@ CVxvMediaSnd* g_apSnd[MAX_SND_OBJ_NUM];
 s32 g_nRcvCount = 0;
 CVxvMediaRcv* g_apRcv[MAX_RCV_OBJ_NUM];
 
-std::string ConfigPath()
-{
+std::string ConfigPath() {
     if (!g_strConfigPath.empty()) return g_strConfigPath;
     char exe[PATH_MAX] = {};
     ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -40,8 +39,7 @@ std::string ConfigPath()
     return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "NetDebugCfg.ini";
 }
 
-void ReadSettings()
-{
+void ReadSettings() {
     std::string p = ConfigPath();
     const char* f = p.c_str();
     s32 v = 0;
@@ -58,8 +56,9 @@ void ReadSettings()
             if (mnos::IniGetString(f, "TosInfo", "TosDataValue", nullptr, text, sizeof text))
                 g_tMnSwitch.byTosData = static_cast<u8>(atoi(text) & 0xFF);
         }
-        mnos::Print("\n [GetTosInfoFromIni] OK- Set New IP DSCP Field One Byte AudTOS.%d AudTOS.%d AudTOS.%d nType.%d \n",
-                    g_tMnSwitch.byTosAudio, g_tMnSwitch.byTosVideo, g_tMnSwitch.byTosData, type);
+        mnos::Print(
+            "\n [GetTosInfoFromIni] OK- Set New IP DSCP Field One Byte AudTOS.%d AudTOS.%d AudTOS.%d nType.%d \n",
+            g_tMnSwitch.byTosAudio, g_tMnSwitch.byTosVideo, g_tMnSwitch.byTosData, type);
     }
     if (mnos::IniGetString(f, "AdditionMulticastInfo", "IfAddress", nullptr, text, sizeof text))
         g_tMnSwitch.dwAddMcastIf = inet_addr(text);
@@ -70,8 +69,7 @@ void ReadSettings()
     if (mnos::IniGetInt(f, "SENDRATIO", "More1M", 200, &v) && v >= 1 && v <= 9999) g_tMnSwitch.nMore1M = v;
 }
 
-bool CreateSem(mnos::Sem* sem, const char* name)
-{
+bool CreateSem(mnos::Sem* sem, const char* name) {
     if (*sem) mnos::SemDelete(*sem);
     *sem = nullptr;
     if (mnos::SemBCreate(sem)) return true;
@@ -79,10 +77,9 @@ bool CreateSem(mnos::Sem* sem, const char* name)
     return false;
 }
 
-void DeleteSems()
-{
+void DeleteSems() {
     mnos::Sem* sems[] = {&g_tMn.hTaskExitSem, &g_tMn.hCtlMsgSem, &g_tMn.hMediaRcvSem, &g_tMn.hMediaSndSem,
-                         &g_tMn.hSndSockSem, &g_tMn.hRandomSem, &g_tMn.hRawSocketSem};
+                         &g_tMn.hSndSockSem,  &g_tMn.hRandomSem, &g_tMn.hRawSocketSem};
     for (auto* s : sems) {
         mnos::SemDelete(*s);
         *s = nullptr;
@@ -90,8 +87,7 @@ void DeleteSems()
 }
 
 template <class T>
-void Unregister(T** table, s32& count, T* obj)
-{
+void Unregister(T** table, s32& count, T* obj) {
     s32 n = 0;
     for (s32 i = 0; i < count; ++i)
         if (table[i] != obj) table[n++] = table[i];
@@ -99,8 +95,7 @@ void Unregister(T** table, s32& count, T* obj)
 }
 }  // namespace
 
-u32 MedianetRandom()
-{
+u32 MedianetRandom() {
     if (g_tMn.hRandomSem) mnos::SemTake(g_tMn.hRandomSem);
     if (g_tMn.dwRandomSeed == 0) {
         g_tMn.dwRandomSeed = mnos::TickMs();
@@ -112,8 +107,7 @@ u32 MedianetRandom()
     return v;
 }
 
-void MedianetRtcpReportPass()
-{
+void MedianetRtcpReportPass() {
     if (g_tMn.hMediaSndSem) {
         mnos::SemTake(g_tMn.hMediaSndSem);
         for (s32 i = 0; i < g_nSndCount; ++i) g_apSnd[i]->SendRtcpReport();
@@ -132,8 +126,7 @@ void MedianetSetConfigPath(const char* pchPath) { g_strConfigPath = pchPath ? pc
 
 extern "C" {
 
-u16 VxvSocketStartup()
-{
+u16 VxvSocketStartup() {
     if (g_tMn.nRefCount.load() > 0) {
         ++g_tMn.nRefCount;
         return 0;
@@ -187,8 +180,7 @@ u16 VxvSocketStartup()
     return 0;
 }
 
-u16 VxvSocketCleanup()
-{
+u16 VxvSocketCleanup() {
     if (g_tMn.nRefCount.load() <= 0) return 0;
     if (--g_tMn.nRefCount > 0) return 0;
     g_tMn.bExitRtcpTask = true;
@@ -214,64 +206,58 @@ u16 VxvSocketCleanup()
     return 0;
 }
 
-void VxvGetMedianetVer(char** ppchVer)
-{
+void VxvGetMedianetVer(char** ppchVer) {
     static char text[256];
-    snprintf(text, sizeof text, " vxvmedianet version: %s, compile time:%s, date:%s\n", g_achMedianetVersion, __TIME__, __DATE__);
+    snprintf(text, sizeof text, " vxvmedianet version: %s, compile time:%s, date:%s\n", g_achMedianetVersion, __TIME__,
+             __DATE__);
     if (ppchVer) *ppchVer = text;
 }
 
-s32 vxvSetMediaTOS(s32 nTOS, s32 nType)
-{
+s32 vxvSetMediaTOS(s32 nTOS, s32 nType) {
     u8 v = static_cast<u8>(nTOS);
     switch (nType) {
-    case 0: g_tMnSwitch.byTosAudio = g_tMnSwitch.byTosVideo = g_tMnSwitch.byTosData = v; break;
-    case 1: g_tMnSwitch.byTosAudio = v; break;
-    case 2: g_tMnSwitch.byTosVideo = v; break;
-    case 3: g_tMnSwitch.byTosData = v; break;
-    default: return -1;
+        case 0: g_tMnSwitch.byTosAudio = g_tMnSwitch.byTosVideo = g_tMnSwitch.byTosData = v; break;
+        case 1: g_tMnSwitch.byTosAudio = v; break;
+        case 2: g_tMnSwitch.byTosVideo = v; break;
+        case 3: g_tMnSwitch.byTosData = v; break;
+        default: return -1;
     }
     g_tMnSwitch.bRawSend = g_tMnSwitch.byTosAudio || g_tMnSwitch.byTosVideo || g_tMnSwitch.byTosData;
     mnos::Print("\n Set New IP DSCP Field One Byte nTOS.%d nType.%d \n", nTOS, nType);
     return nTOS;
 }
 
-s32 vxvGetMediaTOS(s32 nType)
-{
+s32 vxvGetMediaTOS(s32 nType) {
     switch (nType) {
-    case 0:
-        return (g_tMnSwitch.byTosAudio == g_tMnSwitch.byTosVideo && g_tMnSwitch.byTosVideo == g_tMnSwitch.byTosData)
-                   ? g_tMnSwitch.byTosAudio
-                   : -1;
-    case 1: return g_tMnSwitch.byTosAudio;
-    case 2: return g_tMnSwitch.byTosVideo;
-    case 3: return g_tMnSwitch.byTosData;
-    default: return -1;
+        case 0:
+            return (g_tMnSwitch.byTosAudio == g_tMnSwitch.byTosVideo && g_tMnSwitch.byTosVideo == g_tMnSwitch.byTosData)
+                       ? g_tMnSwitch.byTosAudio
+                       : -1;
+        case 1: return g_tMnSwitch.byTosAudio;
+        case 2: return g_tMnSwitch.byTosVideo;
+        case 3: return g_tMnSwitch.byTosData;
+        default: return -1;
     }
 }
 
-s32 SetMarkRelyMode(s32 nMode)
-{
+s32 SetMarkRelyMode(s32 nMode) {
     if (nMode > 2) return -1;
     mnos::Print("set g_nFrameRelyMode from %d to %d\n", g_tMnSwitch.nFrameRelyMode, nMode);
     g_tMnSwitch.nFrameRelyMode = nMode;
     return nMode;
 }
 
-s32 SetForceH263Plus(s32 bForce)
-{
+s32 SetForceH263Plus(s32 bForce) {
     mnos::Print("set g_bForceH263Plus from %d to %d\n", g_tMnSwitch.bForceH263Plus, bForce);
     g_tMnSwitch.bForceH263Plus = bForce != 0;
     return g_tMnSwitch.bForceH263Plus;
 }
 
-void pdinfo(s32 nLevel, u16 wPort)
-{
+void pdinfo(s32 nLevel, u16 wPort) {
     g_nMedianetDebug = nLevel;
     g_wMedianetDebugPort = wPort;
 }
-void rsopen(BOOL32 bRcvCallback, BOOL32 bSelfSnd)
-{
+void rsopen(BOOL32 bRcvCallback, BOOL32 bSelfSnd) {
     g_tMnSwitch.bFrameDelivery = bRcvCallback;
     g_tMnSwitch.bSelfTestSend = bSelfSnd;
 }
@@ -280,23 +266,19 @@ void setdiscardspan(s32 nSpan) { g_tMnSwitch.nSndDiscardSpan = nSpan; }
 void setrcvdiscardspan(s32 nSpan) { g_tMnSwitch.nRcvDiscardSpan = nSpan; }
 void setsleepbyte(s32 nBytes) { g_tMnSwitch.nSleepBytes = nBytes; }
 void seth263dsend(s32 nSend) { g_tMnSwitch.nH263DSend = nSend; }
-void setrawsend(BOOL32 bRaw)
-{
+void setrawsend(BOOL32 bRaw) {
     g_tMnSwitch.bRawSend = bRaw != 0;
     mnos::Print("\n Set Use Raw Socket Send Flag=%d \n", bRaw);
 }
-void setUseRawSend(BOOL32 bRaw)
-{
+void setUseRawSend(BOOL32 bRaw) {
     g_tMnSwitch.bRawSend = bRaw != 0;
     mnos::Print("Set UseRawSend Value=%d \n", bRaw);
 }
-void setttl(u8 byTtl)
-{
+void setttl(u8 byTtl) {
     g_tMnSwitch.byTtl = byTtl;
     mnos::Print("\n Set New IP TTL Field One Byte ttl=%d \n", byTtl);
 }
-void setchecksum(u8 byChecksum)
-{
+void setchecksum(u8 byChecksum) {
     g_tMnSwitch.byChecksum = byChecksum;
     mnos::Print("\n Set New checksum Value=%d \n", byChecksum);
 }
@@ -304,28 +286,24 @@ void setchecksum(u8 byChecksum)
 
 // ---- tables of the API objects --------------------------------------------------------------
 
-void MedianetTableLock(bool bSnd)
-{
+void MedianetTableLock(bool bSnd) {
     mnos::Sem sem = bSnd ? g_tMn.hMediaSndSem : g_tMn.hMediaRcvSem;
     if (sem) mnos::SemTake(sem);
 }
 
-void MedianetTableUnlock(bool bSnd)
-{
+void MedianetTableUnlock(bool bSnd) {
     mnos::Sem sem = bSnd ? g_tMn.hMediaSndSem : g_tMn.hMediaRcvSem;
     if (sem) mnos::SemGive(sem);
 }
 
-void MedianetTableAdd(CVxvMediaSnd* p)
-{
+void MedianetTableAdd(CVxvMediaSnd* p) {
     if (!g_tMn.hMediaSndSem) return;
     bool present = false;
     for (s32 i = 0; i < g_nSndCount; ++i) present = present || g_apSnd[i] == p;
     if (!present && g_nSndCount < static_cast<s32>(MAX_SND_OBJ_NUM)) g_apSnd[g_nSndCount++] = p;
 }
 
-void MedianetTableAdd(CVxvMediaRcv* p)
-{
+void MedianetTableAdd(CVxvMediaRcv* p) {
     if (!g_tMn.hMediaRcvSem) return;
     bool present = false;
     for (s32 i = 0; i < g_nRcvCount; ++i) present = present || g_apRcv[i] == p;

@@ -17,24 +17,21 @@ CVxvMediaSnd* ValidSnd(s32 n) { return n >= 1 && n <= MedianetSndCount() ? Media
 CVxvMediaRcv* ValidRcv(s32 n) { return n >= 1 && n <= MedianetRcvCount() ? MedianetRcvAt(n - 1) : nullptr; }
 
 // Converts an address text; 0 when it names no usable unicast or group address.
-u32 UsableAddr(const char* pchIpStr)
-{
+u32 UsableAddr(const char* pchIpStr) {
     u32 a = pchIpStr ? inet_addr(pchIpStr) : 0;
     return a == INADDR_NONE ? 0 : a;
 }
 
-void PrintSession(const char* head, u32 rtp, u16 rtpPort, u32 rtcp, u16 rtcpPort)
-{
+void PrintSession(const char* head, u32 rtp, u16 rtpPort, u32 rtcp, u16 rtcpPort) {
     const u8* a = reinterpret_cast<const u8*>(&rtp);
     const u8* b = reinterpret_cast<const u8*>(&rtcp);
-    mnos::Print("      %s: RTP:%d.%d.%d.%d(%d) RTCP:%d.%d.%d.%d(%d)\n", head, a[0], a[1], a[2], a[3], rtpPort, b[0], b[1],
-                b[2], b[3], rtcpPort);
+    mnos::Print("      %s: RTP:%d.%d.%d.%d(%d) RTCP:%d.%d.%d.%d(%d)\n", head, a[0], a[1], a[2], a[3], rtpPort, b[0],
+                b[1], b[2], b[3], rtcpPort);
 }
 
 // Prints the sender's binding and destinations under the given heading; false when the
 // parameter set cannot be read.
-bool ListSendInfo(CVxvMediaSnd* snd, const char* heading, s32 nSendId, TNetSndParam* out)
-{
+bool ListSendInfo(CVxvMediaSnd* snd, const char* heading, s32 nSendId, TNetSndParam* out) {
     u16 rc = snd->GetNetSndParam(out);
     if (rc) {
         mnos::Print("GetNetSndParam return:%d\n", rc);
@@ -51,8 +48,7 @@ bool ListSendInfo(CVxvMediaSnd* snd, const char* heading, s32 nSendId, TNetSndPa
 }
 
 // Common checks of mediasendadd and mediasenddel.
-CVxvMediaSnd* DestCommandTarget(s32 nSendId, const char* pchIpStr, u16 wPort, u32* pdwAddr)
-{
+CVxvMediaSnd* DestCommandTarget(s32 nSendId, const char* pchIpStr, u16 wPort, u32* pdwAddr) {
     CVxvMediaSnd* snd = ValidSnd(nSendId);
     if (!snd) {
         mnos::Print("Send object %d is invalid!\n", nSendId);
@@ -66,22 +62,19 @@ CVxvMediaSnd* DestCommandTarget(s32 nSendId, const char* pchIpStr, u16 wPort, u3
     return snd;
 }
 
-void ApplySendParam(CVxvMediaSnd* snd, const TNetSndParam& t)
-{
+void ApplySendParam(CVxvMediaSnd* snd, const TNetSndParam& t) {
     u16 rc = snd->SetNetSndParam(t);
     if (rc) mnos::Print("SetNetSndParam return:%d\n", rc);
 }
 
-void PrintNotFound(const char* fmt, u32 addr, u16 port)
-{
+void PrintNotFound(const char* fmt, u32 addr, u16 port) {
     const u8* a = reinterpret_cast<const u8*>(&addr);
     mnos::Print(fmt, a[0], a[1], a[2], a[3], port);
 }
 
 // Reads an object's frame count, sleeps the given seconds (0 counts as 1) and prints the rate.
 template <class Stats, class Obj>
-void MeasureFrameRate(Obj* obj, s32 id, s32 nSecond, const char* invalid, const char* result)
-{
+void MeasureFrameRate(Obj* obj, s32 id, s32 nSecond, const char* invalid, const char* result) {
     if (!obj) {
         mnos::Print(invalid, id);
         return;
@@ -107,8 +100,7 @@ std::vector<CVxvMediaSnd*> g_vTestSnd;
 void TestFrameProc(TFrameHdr*, uintptr_t) {}
 
 // The control-path test socket: never set up, so the receive task's open of it fails.
-CVxvSocket& TestSocket()
-{
+CVxvSocket& TestSocket() {
     static CVxvSocket* s = new CVxvSocket;
     return *s;
 }
@@ -141,7 +133,8 @@ struct THelpLine {
 };
 const THelpLine kHelpLines[] = {
     {"rsopen(BOOL32 bRcvCallback, BOOL32 bSelfSnd)", "receive and send control switches"},
-    {"stest(s32 nSndObjIndex, s32 nFrameLen, s32 nSndNum, s32 nSpan)", "send self-test packets with an existing object"},
+    {"stest(s32 nSndObjIndex, s32 nFrameLen, s32 nSndNum, s32 nSpan)",
+     "send self-test packets with an existing object"},
     {"setconfuedadjust(int nbConfuedAdjust)", "reordering adjustment switch for MP3/G.7xx audio"},
     {"setrepeatsend(s32 nRepeatSnd)", "resend control switch"},
     {"seth263dsend(s32 nRtpDSend)", "send H.263 as received RTP packets"},
@@ -171,16 +164,14 @@ const THelpLine kHelpLines[] = {
 
 extern "C" {
 
-s32 vxvmedianetver()
-{
+s32 vxvmedianetver() {
     mnos::Print(" vxvmedianet version: %s   ", g_achMedianetVersion);
     mnos::Print(" compile time: %s,%s \n", __TIME__, __DATE__);
     ospver();
     return 0;
 }
 
-void vxvmedianethelp()
-{
+void vxvmedianethelp() {
     vxvmedianetver();
     mnos::Print("printsock()  : basic state of the send and receive sockets\n");
     mnos::Print("pbinfo(BOOL32 bShowRcv, BOOL32 bShowSnd)  : state and statistics of receive and send objects\n");
@@ -191,20 +182,17 @@ void vxvmedianethelp()
     mnos::Print("4K frame numbers:%d\n", g_dw4KFrameNum);
 }
 
-void mediarecvframerate(s32 nRecvId, s32 nSecond)
-{
+void mediarecvframerate(s32 nRecvId, s32 nSecond) {
     MeasureFrameRate<TRcvStatistics>(ValidRcv(nRecvId), nRecvId, nSecond, "Receive object %d is invalid!\n",
                                      "Recv Object [%d] Frame Rate: %d [%d/%d]\n");
 }
 
-void mediasndframerate(s32 nSndId, s32 nSecond)
-{
+void mediasndframerate(s32 nSndId, s32 nSecond) {
     MeasureFrameRate<TSndStatistics>(ValidSnd(nSndId), nSndId, nSecond, "Send object %d is invalid!\n",
                                      "Snd Object [%d] Frame Rate: %d [%d/%d]\n");
 }
 
-void mediarelaystart(s32 nRecvId, const char* pchIpStr, u16 wPort)
-{
+void mediarelaystart(s32 nRecvId, const char* pchIpStr, u16 wPort) {
     CVxvMediaRcv* rcv = ValidRcv(nRecvId);
     if (!rcv) {
         mnos::Print("Receive object %d is invalid!\n", nRecvId);
@@ -218,14 +206,12 @@ void mediarelaystart(s32 nRecvId, const char* pchIpStr, u16 wPort)
     rcv->RelayStart(a, wPort);
 }
 
-void mediarelaystop()
-{
+void mediarelaystop() {
     for (s32 i = 0; i < MedianetRcvCount(); ++i)
         if (CVxvMediaRcv* r = MedianetRcvAt(i)) r->RelayStop();
 }
 
-void mediasendadd(s32 nSendId, const char* pchIpStr, u16 wPort)
-{
+void mediasendadd(s32 nSendId, const char* pchIpStr, u16 wPort) {
     u32 addr = 0;
     CVxvMediaSnd* snd = DestCommandTarget(nSendId, pchIpStr, wPort, &addr);
     if (!snd) return;
@@ -249,8 +235,7 @@ void mediasendadd(s32 nSendId, const char* pchIpStr, u16 wPort)
     ListSendInfo(snd, " After Add, Send info of Object:%d\n", nSendId, &t);
 }
 
-void mediasenddel(s32 nSendId, const char* pchIpStr, u16 wPort)
-{
+void mediasenddel(s32 nSendId, const char* pchIpStr, u16 wPort) {
     u32 addr = 0;
     CVxvMediaSnd* snd = DestCommandTarget(nSendId, pchIpStr, wPort, &addr);
     if (!snd) return;
@@ -262,7 +247,8 @@ void mediasenddel(s32 nSendId, const char* pchIpStr, u16 wPort)
     if (found < 0) {
         PrintNotFound("Not Find: RTP:%d.%d.%d.%d(%d)\n", addr, wPort);
     } else {
-        for (s32 i = found; i + 1 < static_cast<s32>(MAX_NETSND_DEST_NUM); ++i) t.m_tRemoteNet[i] = t.m_tRemoteNet[i + 1];
+        for (s32 i = found; i + 1 < static_cast<s32>(MAX_NETSND_DEST_NUM); ++i)
+            t.m_tRemoteNet[i] = t.m_tRemoteNet[i + 1];
         t.m_tRemoteNet[MAX_NETSND_DEST_NUM - 1] = TNetSession{};
         --t.m_byNum;
         ApplySendParam(snd, t);
@@ -270,8 +256,7 @@ void mediasenddel(s32 nSendId, const char* pchIpStr, u16 wPort)
     ListSendInfo(snd, " After Delete, Send info of Object:%d\n", nSendId, &t);
 }
 
-void setsendrate(s32 nSendId, s32 nNetBand)
-{
+void setsendrate(s32 nSendId, s32 nNetBand) {
     CVxvMediaSnd* snd = ValidSnd(nSendId);
     if (!snd) {
         mnos::Print("Send object %d is invalid!\n", nSendId);
@@ -280,8 +265,7 @@ void setsendrate(s32 nSendId, s32 nNetBand)
     snd->SetSndInfo(static_cast<u32>(nNetBand), 25);
 }
 
-void stest(s32 nSndObjIndex, s32 nFrameLen, s32 nSndNum, s32 nSpan)
-{
+void stest(s32 nSndObjIndex, s32 nFrameLen, s32 nSndNum, s32 nSpan) {
     g_tMnSwitch.bSelfTestSend = 1;
     if (!g_tMn.hMediaSndSem) {
         mnos::Print("\n NULL == g_hMediaSndSem \n");
@@ -305,27 +289,23 @@ void stest(s32 nSndObjIndex, s32 nFrameLen, s32 nSndNum, s32 nSpan)
     MedianetTableUnlock(true);
 }
 
-void showsmoothsnd()
-{
+void showsmoothsnd() {
     mnos::Print("[showsmoothsnd] UseFlag.%d, BrdEnable.%d MinSendBitrate.%d MaxSendBitrate.%d \n", g_bSmoothSndUse,
                 g_bSmoothSndBrdEnable, kSmoothMinBitrate, kSmoothMaxBitrate);
 }
 
-void disablesmoothsnd()
-{
+void disablesmoothsnd() {
     g_bSmoothSndUse = 0;
     mnos::Print("[disablesmoothsnd] UseFlag=%d, BrdEnable=%d \n", g_bSmoothSndUse, g_bSmoothSndBrdEnable);
 }
 
-void medianetrcvtest()
-{
+void medianetrcvtest() {
     auto* rcv = new CVxvMediaRcv;
     rcv->CreateBufList(1000, &TestFrameProc, 0, 74548, MedianetRandom(), 0);
     g_vTestRcv.push_back(rcv);
 }
 
-void medianetsndtest()
-{
+void medianetsndtest() {
     auto* snd = new CVxvMediaSnd;
     snd->Create(1000, 65536, 30, 0, 4660);
     g_vTestSnd.push_back(snd);

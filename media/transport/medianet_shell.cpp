@@ -6,9 +6,27 @@
 #include "platform/osp/osp.h"
 
 namespace {
-#define MN_ARGS intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t
-#define MN_CMD(body) [](MN_ARGS) -> intptr_t { (void)a; (void)b; (void)c; (void)d; (void)e; body; return 0; }
-#define MN_CMD_RESULT(expr) [](MN_ARGS) -> intptr_t { (void)a; (void)b; (void)c; (void)d; (void)e; return (expr); }
+#define MN_ARGS \
+    intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t
+#define MN_CMD(body)          \
+    [](MN_ARGS) -> intptr_t { \
+        (void)a;              \
+        (void)b;              \
+        (void)c;              \
+        (void)d;              \
+        (void)e;              \
+        body;                 \
+        return 0;             \
+    }
+#define MN_CMD_RESULT(expr)   \
+    [](MN_ARGS) -> intptr_t { \
+        (void)a;              \
+        (void)b;              \
+        (void)c;              \
+        (void)d;              \
+        (void)e;              \
+        return (expr);        \
+    }
 
 struct TCommand {
     const char* name;
@@ -20,7 +38,8 @@ const TCommand kCommands[] = {
     {"vxvmedianethelp", MN_CMD(vxvmedianethelp()), "medianet commands"},
     {"vxvmedianetver", MN_CMD_RESULT(vxvmedianetver()), "medianet version"},
     {"pdinfo", MN_CMD(pdinfo(static_cast<s32>(a), static_cast<u16>(b))), "pdinfo(s32 nShowDebugInfo, u16 wPort)"},
-    {"rsopen", MN_CMD(rsopen(static_cast<BOOL32>(a), static_cast<BOOL32>(b))), "rsopen(BOOL32 bRcvCallback, BOOL32 bSelfSnd)"},
+    {"rsopen", MN_CMD(rsopen(static_cast<BOOL32>(a), static_cast<BOOL32>(b))),
+     "rsopen(BOOL32 bRcvCallback, BOOL32 bSelfSnd)"},
     {"setrepeatsend", MN_CMD(setrepeatsend(static_cast<BOOL32>(a))), "setrepeatsend(s32 nRepeatSnd)"},
     {"setdiscardspan", MN_CMD(setdiscardspan(static_cast<s32>(a))), "setdiscardspan(s32 nDiscardSpan)"},
     {"setrcvdiscardspan", MN_CMD(setrcvdiscardspan(static_cast<s32>(a))), "setrcvdiscardspan(s32 nRcvDiscardSpan)"},
@@ -31,10 +50,14 @@ const TCommand kCommands[] = {
     {"setttl", MN_CMD(setttl(static_cast<u8>(a))), "setttl(s32 nTTL)"},
     {"setchecksum", MN_CMD(setchecksum(static_cast<u8>(a))), "setchecksum(s32 nchecksum)"},
     {"printsock", MN_CMD(printsock()), "printsock()"},
-    {"pbinfo", MN_CMD(pbinfo(static_cast<BOOL32>(a), static_cast<BOOL32>(b))), "pbinfo(BOOL32 bShowRcv, BOOL32 bShowSnd)"},
-    {"mediarecvframerate", MN_CMD(mediarecvframerate(static_cast<s32>(a), static_cast<s32>(b))), "mediarecvframerate(s32 nRecvId, s32 nSecond)"},
-    {"mediasndframerate", MN_CMD(mediasndframerate(static_cast<s32>(a), static_cast<s32>(b))), "mediasndframerate(s32 nSndId, s32 nSecond)"},
-    {"mediarelaystart", MN_CMD(mediarelaystart(static_cast<s32>(a), reinterpret_cast<const char*>(b), static_cast<u16>(c))),
+    {"pbinfo", MN_CMD(pbinfo(static_cast<BOOL32>(a), static_cast<BOOL32>(b))),
+     "pbinfo(BOOL32 bShowRcv, BOOL32 bShowSnd)"},
+    {"mediarecvframerate", MN_CMD(mediarecvframerate(static_cast<s32>(a), static_cast<s32>(b))),
+     "mediarecvframerate(s32 nRecvId, s32 nSecond)"},
+    {"mediasndframerate", MN_CMD(mediasndframerate(static_cast<s32>(a), static_cast<s32>(b))),
+     "mediasndframerate(s32 nSndId, s32 nSecond)"},
+    {"mediarelaystart",
+     MN_CMD(mediarelaystart(static_cast<s32>(a), reinterpret_cast<const char*>(b), static_cast<u16>(c))),
      "mediarelaystart(s32 nRecvId, s8* pchIpStr, u16 wPort)"},
     {"mediarelaystop", MN_CMD(mediarelaystop()), "mediarelaystop()"},
     {"stest", MN_CMD(stest(static_cast<s32>(a), static_cast<s32>(b), static_cast<s32>(c), static_cast<s32>(d))),
@@ -46,7 +69,8 @@ const TCommand kCommands[] = {
      "mediasendadd(s32 nSendId, s8* pchIpStr, u16 wPort)"},
     {"mediasenddel", MN_CMD(mediasenddel(static_cast<s32>(a), reinterpret_cast<const char*>(b), static_cast<u16>(c))),
      "mediasenddel(s32 nSendId, s8* pchIpStr, u16 wPort)"},
-    {"setsendrate", MN_CMD(setsendrate(static_cast<s32>(a), static_cast<s32>(b))), "setsendrate(s32 nSendId, s32 nNetBand)"},
+    {"setsendrate", MN_CMD(setsendrate(static_cast<s32>(a), static_cast<s32>(b))),
+     "setsendrate(s32 nSendId, s32 nNetBand)"},
     {"showsmoothsnd", MN_CMD(showsmoothsnd()), "showsmoothsnd( )"},
     {"disablesmoothsnd", MN_CMD(disablesmoothsnd()), "disablesmoothsnd( )"},
     {"medianetrcvtest", MN_CMD(medianetrcvtest()), "medianetrcvtest()"},
@@ -56,7 +80,8 @@ const TCommand kCommands[] = {
     {"startrcvtask", MN_CMD(startrcvtask(static_cast<s32>(a))), "startrcvtask(int nCurRcvPort)"},
     {"showrcvresult", MN_CMD(showrcvresult()), "showrcvresult( )"},
     {"startsndtask",
-     MN_CMD(startsndtask(static_cast<s32>(a), static_cast<s32>(b), static_cast<s32>(c), static_cast<s32>(d), static_cast<u32>(e))),
+     MN_CMD(startsndtask(static_cast<s32>(a), static_cast<s32>(b), static_cast<s32>(c), static_cast<s32>(d),
+                         static_cast<u32>(e))),
      "startsndtask(int nPackNum, int nPackLen, int nRaw, int nCurSndPort, int nAddrIP=0)"},
     {"showsimresult", MN_CMD(showsimresult()), "showsimresult( )"},
     {"tspsver", MN_CMD(tspsver()), "TS/PS library version"},
@@ -67,11 +92,9 @@ const TCommand kCommands[] = {
 };
 }  // namespace
 
-void MedianetRegisterCommands()
-{
+void MedianetRegisterCommands() {
     static bool done = false;
     if (done) return;
     done = true;
     for (const auto& c : kCommands) OspRegCommand(c.name, c.func, c.usage);
 }
-

@@ -17,8 +17,7 @@ void Field(const char* label, u32 value) { mnos::Print("    %s:[%u]\n", label, v
 void FieldHex(const char* label, u32 value) { mnos::Print("    %s:[0x%x]\n", label, value); }
 void FieldPtr(const char* label, const void* value) { mnos::Print("    %s:[%p]\n", label, value); }
 
-void UserData(const char* label, u32 len, const u8* data)
-{
+void UserData(const char* label, u32 len, const u8* data) {
     Field(label, len);
     if (len < 1 || len > 32) return;
     mnos::Print("    %s:[", label);
@@ -26,8 +25,7 @@ void UserData(const char* label, u32 len, const u8* data)
     mnos::Print("]\n");
 }
 
-void ShowSnd(s32 index, CVxvMediaSnd* snd)
-{
+void ShowSnd(s32 index, CVxvMediaSnd* snd) {
     TSndStatus st{};
     TAdvancedSndInfo adv{};
     TSndStatistics stats{};
@@ -71,8 +69,7 @@ void ShowSnd(s32 index, CVxvMediaSnd* snd)
     Field("m_dwPackSendNum", stats.m_dwPackSendNum);
 }
 
-void ShowRcv(s32 index, CVxvMediaRcv* rcv)
-{
+void ShowRcv(s32 index, CVxvMediaRcv* rcv) {
     TRcvStatus st{};
     TAdvancedRcvInfo adv{};
     TRcvStatistics stats{};
@@ -123,14 +120,13 @@ void ShowRcv(s32 index, CVxvMediaRcv* rcv)
     Field("m_dwPackIndexError", stats.m_dwPackIndexError);
 }
 
-void SocketList(CVxvSocket* const* list, s32 count)
-{
+void SocketList(CVxvSocket* const* list, s32 count) {
     mnos::Print("HANDLE   LocalIP     MultiIP    PROT    SndBufSize    RcvBufSize\n");
     for (s32 i = 0; i < count; ++i) {
         const CVxvSocket* s = list[i];
         if (!s) continue;
-        mnos::Print("%d     %x        %x        %d       %d       %d\n", s->Handle(), s->LocalAddr(), s->MultiAddr(), s->Port(),
-                    s->SndBufSize(), s->RcvBufSize());
+        mnos::Print("%d     %x        %x        %d       %d       %d\n", s->Handle(), s->LocalAddr(), s->MultiAddr(),
+                    s->Port(), s->SndBufSize(), s->RcvBufSize());
     }
 }
 
@@ -138,8 +134,7 @@ void SocketList(CVxvSocket* const* list, s32 count)
 
 extern "C" {
 
-void pbinfo(BOOL32 bShowRcv, BOOL32 bShowSnd)
-{
+void pbinfo(BOOL32 bShowRcv, BOOL32 bShowSnd) {
     if (bShowSnd == 1) {
         if (!g_tMn.hMediaSndSem) {
             mnos::Print("\n NULL == g_hMediaSndSem \n");
@@ -162,8 +157,7 @@ void pbinfo(BOOL32 bShowRcv, BOOL32 bShowSnd)
     }
 }
 
-void printsock()
-{
+void printsock() {
     mnos::Print("tRecvDataTask status is g_nRefCount=%d \n", g_tMn.nRefCount.load());
     mnos::Print("Prinf vxvMediaNet Lib Valid Socket \n");
     mnos::Print("Max Rcv Socket BufSize:%d Bytes  \n", kMaxRcvSockBuf);
@@ -182,8 +176,7 @@ void printsock()
     mnos::SemGive(g_tMn.hSndSockSem);
 }
 
-void pssinfo(s32 nSndId)
-{
+void pssinfo(s32 nSndId) {
     CVxvMediaSnd* snd = nSndId >= 1 && nSndId <= MedianetSndCount() ? MedianetSndAt(nSndId - 1) : nullptr;
     if (!snd) {
         mnos::Print("Send object %d is invalid!\n", nSndId);
@@ -196,8 +189,7 @@ void pssinfo(s32 nSndId)
     mnos::Print("     RTCP UseRawSocket:%d IP:0x%x(%d)\n", rtcp.m_bRaw, rtcp.m_dwRawAddr, rtcp.m_dwRawPort);
 }
 
-void mediasocketinfo()
-{
+void mediasocketinfo() {
     mnos::Print("FD_SETSIZE:%d\n", kFdSetSize);
     mnos::Print("Cur Rcv object count:%d Total:%d\n", MedianetRcvCount(), static_cast<s32>(MAX_RCV_OBJ_NUM));
     mnos::Print("Cur Snd object count:%d Total:%d\n", MedianetSndCount(), static_cast<s32>(MAX_SND_OBJ_NUM));
@@ -213,8 +205,7 @@ void mediasocketinfo()
     mnos::Print("Cur Snd socket count:%d Total:%d\n", snd, static_cast<s32>(MAX_SND_SOCK_NUM));
 }
 
-s32 pdbginfo(s32 n)
-{
+s32 pdbginfo(s32 n) {
     if (n == 0) {
         g_tMn.dwPackCbMax = 0;
         g_tMn.dwFrameCbMax = 0;

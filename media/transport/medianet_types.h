@@ -46,12 +46,12 @@ enum : u8 {
 };
 
 // Library-wide limits.
-constexpr u32 MAX_FRAME_SIZE = 2097152;          // largest frame at creation; exactly this = 4K mode
-constexpr u32 MAX_SND_FRAME_DATA = 524288;       // data of one frame passed to Send
-constexpr u32 MAX_RTP_PACK_SIZE = 1464;          // one RTP packet built by the sender
-constexpr u32 MAX_SINGLE_PACK_PAYLOAD = 1452;    // single-packet audio and data types
-constexpr u32 MAX_RCV_DATAGRAM = 8204;           // bytes read per datagram
-constexpr u32 MAX_RCV_PAYLOAD = 8192;            // larger RTP payloads are dropped
+constexpr u32 MAX_FRAME_SIZE = 2097152;        // largest frame at creation; exactly this = 4K mode
+constexpr u32 MAX_SND_FRAME_DATA = 524288;     // data of one frame passed to Send
+constexpr u32 MAX_RTP_PACK_SIZE = 1464;        // one RTP packet built by the sender
+constexpr u32 MAX_SINGLE_PACK_PAYLOAD = 1452;  // single-packet audio and data types
+constexpr u32 MAX_RCV_DATAGRAM = 8204;         // bytes read per datagram
+constexpr u32 MAX_RCV_PAYLOAD = 8192;          // larger RTP payloads are dropped
 constexpr u32 MAX_USERDATA_LEN = 16;
 constexpr u32 MAX_NETSND_DEST_NUM = 5;
 constexpr u32 MAX_SND_OBJ_NUM = 1024;
@@ -194,11 +194,11 @@ typedef void (*PRTPCALLBACK)(TRtpPack* pRtpPack, uintptr_t dwContext);
 // External transport: the library hands the caller's register function an end point, the
 // input function to call with every datagram for it and the socket context.
 struct TExtEndPoint {
-    u32 m_dwAddr;   // network order
-    u16 m_wPort;    // host order
+    u32 m_dwAddr;  // network order
+    u16 m_wPort;   // host order
 };
-typedef void (*PEXTINPUTPROC)(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32 dwRes1, u32 dwRes2,
-                              u32 dwRes3, void* pSocket);
+typedef void (*PEXTINPUTPROC)(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32 dwRes1, u32 dwRes2, u32 dwRes3,
+                              void* pSocket);
 typedef s32 (*PEXTREGFUNC)(TExtEndPoint* ptEndPoint, PEXTINPUTPROC pfInput, void* pSocket);
 typedef s32 (*PEXTUNREGFUNC)(TExtEndPoint* ptEndPoint, PEXTINPUTPROC pfInput, void* pSocket);
 

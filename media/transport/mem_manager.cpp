@@ -7,10 +7,9 @@
 
 namespace {
 u32 UnitsFor(u32 bytes) { return (bytes + 15) / 16 + 1; }
-}
+}  // namespace
 
-s32 MemManager::InitPool(u32 dwBytes)
-{
+s32 MemManager::InitPool(u32 dwBytes) {
     FreePool();
     u32 units = UnitsFor(dwBytes);
     m_pStart = static_cast<u8*>(calloc(units, 16));
@@ -33,8 +32,7 @@ s32 MemManager::InitPool(u32 dwBytes)
     return 0;
 }
 
-s32 MemManager::FreePool()
-{
+s32 MemManager::FreePool() {
     if (m_bOwnMem) free(m_pStart);
     m_ptFree = &m_tBase;
     m_tBase.next = nullptr;
@@ -44,8 +42,7 @@ s32 MemManager::FreePool()
     return 0;
 }
 
-u8* MemManager::Alloc(u32 dwBytes)
-{
+u8* MemManager::Alloc(u32 dwBytes) {
     u32 units = UnitsFor(dwBytes);
     if (!m_ptFree || !m_ptFree->next) {
         MN_TRACE2(1, 255, "error,m_ptFree=NULL.\n");
@@ -66,8 +63,7 @@ u8* MemManager::Alloc(u32 dwBytes)
     return nullptr;
 }
 
-s32 MemManager::ResizeBuff(u8* pData, u32 dwBytes)
-{
+s32 MemManager::ResizeBuff(u8* pData, u32 dwBytes) {
     if (!pData) {
         MN_TRACE2(1, 255, "MemManager::ResizeBuff-catch a null pointer.\n");
         return -1;
@@ -106,8 +102,7 @@ s32 MemManager::ResizeBuff(u8* pData, u32 dwBytes)
     return 0;
 }
 
-s32 MemManager::FreeBuff(u8* pData)
-{
+s32 MemManager::FreeBuff(u8* pData) {
     if (!pData || !Contains(pData) || !m_ptFree) return -1;
     Node* block = reinterpret_cast<Node*>(pData - 16);
     // Walk the free list (ordered by address apart from the sentinel) to the node in front.
@@ -136,8 +131,7 @@ s32 MemManager::FreeBuff(u8* pData)
     return 0;
 }
 
-void MemManager::PrintPool() const
-{
+void MemManager::PrintPool() const {
     if (!MnLevel(1, 255)) return;
     mnos::Print("mem-pool[%p],start from %p to %p,total %d bytes\n", (const void*)this, (void*)m_pStart, (void*)m_pEnd,
                 static_cast<int>(m_pEnd - m_pStart));

@@ -9,8 +9,8 @@ class MemManager {
 public:
     struct Node {
         Node* next;
-        u32 units;   // size in units, header included
-        u32 seq;     // claim sequence number
+        u32 units;  // size in units, header included
+        u32 seq;    // claim sequence number
     };
     static_assert(sizeof(Node) == 16, "one unit");
 

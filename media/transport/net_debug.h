@@ -6,8 +6,8 @@
 
 #include "media/transport/net_os.h"
 
-extern s32 g_nMedianetDebug;        // 0 = quiet; 255 = every level but 5
-extern u16 g_wMedianetDebugPort;    // port filter of pdinfo
+extern s32 g_nMedianetDebug;      // 0 = quiet; 255 = every level but 5
+extern u16 g_wMedianetDebugPort;  // port filter of pdinfo
 
 // A switch that the shell sets from any thread while a task reads it; copyable, so the
 // switches can still be reset as a whole.
@@ -32,7 +32,7 @@ struct TMedianetSwitches {
     u32 dwAddMcastIf = 0;
     s32 nFrameRelyMode = 0;
     BOOL32 bForceH263Plus = 0;
-    TSharedSwitch<BOOL32> bRtcpTaskOn{0};   // read by the RTCP task on each pass
+    TSharedSwitch<BOOL32> bRtcpTaskOn{0};  // read by the RTCP task on each pass
     s32 nLess1M = 300;
     s32 nMore1M = 200;
     TSharedSwitch<u32> dwRtcpPeriodMs{5000};
@@ -55,7 +55,7 @@ inline bool MnLevel(s32 a, s32 b) { return MnLevel(a) || MnLevel(b); }
         if (MnLevel(level)) mnos::Print(__VA_ARGS__); \
     } while (0)
 
-#define MN_TRACE2(a, b, ...)                             \
-    do {                                                 \
-        if (MnLevel(a, b)) mnos::Print(__VA_ARGS__);     \
+#define MN_TRACE2(a, b, ...)                         \
+    do {                                             \
+        if (MnLevel(a, b)) mnos::Print(__VA_ARGS__); \
     } while (0)

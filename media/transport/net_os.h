@@ -31,8 +31,7 @@ void Print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void VPrint(const char* fmt, va_list ap);
 
 bool IniGetInt(const char* path, const char* section, const char* key, s32 def, s32* out);
-bool IniGetString(const char* path, const char* section, const char* key, const char* def, char* out,
-                  u32 size);
+bool IniGetString(const char* path, const char* section, const char* key, const char* def, char* out, u32 size);
 
 bool SockInit();
 // The host's own IPv4 addresses, network order.

@@ -17,14 +17,12 @@ u32 RoundUp40(u32 v) { return v == 0 ? 40 : (v + 39) / 40 * 40; }
 
 CVxvNetRcv::CVxvNetRcv() {}
 
-CVxvNetRcv::~CVxvNetRcv()
-{
+CVxvNetRcv::~CVxvNetRcv() {
     Release();
     mnos::SemDelete(m_hSem);
 }
 
-void CVxvNetRcv::Release()
-{
+void CVxvNetRcv::Release() {
     // Both sockets close before either object goes: each object's receive path uses the other.
     if (m_pcRtp) m_pcRtp->RemoveLocalAddr();
     if (m_pcRtcp) m_pcRtcp->RemoveLocalAddr();
@@ -43,14 +41,12 @@ void CVxvNetRcv::Release()
     m_bRcvStart = 0;
 }
 
-u32 CVxvNetRcv::ClockMs() const
-{
+u32 CVxvNetRcv::ClockMs() const {
     using namespace std::chrono;
     return static_cast<u32>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-u16 CVxvNetRcv::Create(u32 max, PFRAMEPROC pfFrame, uintptr_t ctx, u32 ssrc, BOOL32 bUseBufList, u32 dwBufNum)
-{
+u16 CVxvNetRcv::Create(u32 max, PFRAMEPROC pfFrame, uintptr_t ctx, u32 ssrc, BOOL32 bUseBufList, u32 dwBufNum) {
     if (max == 0 || max > MAX_FRAME_SIZE || !pfFrame || (bUseBufList && dwBufNum == 0)) return ERROR_NET_RCV_PARAM;
     Release();
     m_b4K = max > MAX_FRAME_SIZE - 1;
@@ -113,8 +109,7 @@ u16 CVxvNetRcv::Create(u32 max, PFRAMEPROC pfFrame, uintptr_t ctx, u32 ssrc, BOO
     return 0;
 }
 
-u16 CVxvNetRcv::SizeRing(u32 w)
-{
+u16 CVxvNetRcv::SizeRing(u32 w) {
     u32 expected = m_bSmallFrame ? w / 20 : w * 50 / 40;
     u32 size = 512;
     for (int k = 0; k < 10 && size < expected; ++k) size *= 2;
@@ -140,8 +135,7 @@ u16 CVxvNetRcv::SizeRing(u32 w)
     return 0;
 }
 
-u16 CVxvNetRcv::ResetRSFlag(u32 a, u32 b, BOOL32 bRepeat)
-{
+u16 CVxvNetRcv::ResetRSFlag(u32 a, u32 b, BOOL32 bRepeat) {
     if (!m_hSem) return ERROR_NET_RCV_MEMORY;
     mnos::SemTake(m_hSem);
     u32 first = RoundUp40(a & 0xFFFF);
@@ -166,8 +160,7 @@ u16 CVxvNetRcv::ResetRSFlag(u32 a, u32 b, BOOL32 bRepeat)
     return rc;
 }
 
-u16 CVxvNetRcv::ResetRtpCalllback(PRTPCALLBACK pf, uintptr_t ctx, u32 dwType)
-{
+u16 CVxvNetRcv::ResetRtpCalllback(PRTPCALLBACK pf, uintptr_t ctx, u32 dwType) {
     if (m_hSem) mnos::SemTake(m_hSem);
     if (dwType == 1) {
         m_pfRaw = pf;
@@ -182,38 +175,34 @@ u16 CVxvNetRcv::ResetRtpCalllback(PRTPCALLBACK pf, uintptr_t ctx, u32 dwType)
     return 0;
 }
 
-u16 CVxvNetRcv::StartRcv()
-{
+u16 CVxvNetRcv::StartRcv() {
     m_bRcvStart = 1;
     m_tStatus.m_bRcvStart = 1;
     return 0;
 }
 
-u16 CVxvNetRcv::StopRcv()
-{
+u16 CVxvNetRcv::StopRcv() {
     m_bRcvStart = 0;
     m_tStatus.m_bRcvStart = 0;
     return 0;
 }
 
-u16 CVxvNetRcv::Enable4KFrame(BOOL32 b)
-{
+u16 CVxvNetRcv::Enable4KFrame(BOOL32 b) {
     m_b4KEnabled = b;
     m_tStatus.m_b4KEnabled = b;
     return 1;
 }
 
 // Loss report of the window, at level 37 for the receiver whose RTP port the debug command chose.
-void CVxvNetRcv::TraceLossWindow() const
-{
+void CVxvNetRcv::TraceLossWindow() const {
     if (!MnLevel(37) || m_tStatus.m_tRcvAddr.m_tLocalNet.m_wRTPPort != g_wMedianetDebugPort) return;
     u32 all = m_dwWinLost + m_dwWinReleased;
     double ratio = all ? 100.0 * m_dwWinLost / all : 0.0;
-    mnos::Print("lost: %u, Framed: %u, lstratio: %.2lf%%, RSReqCnt: %u\n", m_dwWinLost, m_dwWinReleased, ratio, m_dwWinRSReq);
+    mnos::Print("lost: %u, Framed: %u, lstratio: %.2lf%%, RSReqCnt: %u\n", m_dwWinLost, m_dwWinReleased, ratio,
+                m_dwWinRSReq);
 }
 
-void CVxvNetRcv::ResetRcvBuf()
-{
+void CVxvNetRcv::ResetRcvBuf() {
     m_nCurFrameStartPos = -1;
     m_bFrameProcessed = false;
     TraceLossWindow();
@@ -240,8 +229,7 @@ void CVxvNetRcv::ResetRcvBuf()
     }
 }
 
-u16 CVxvNetRcv::SetNetRcvLocalParam(const TLocalNetParam& t, u32 dwFlag, PEXTREGFUNC pfReg, PEXTUNREGFUNC pfUnreg)
-{
+u16 CVxvNetRcv::SetNetRcvLocalParam(const TLocalNetParam& t, u32 dwFlag, PEXTREGFUNC pfReg, PEXTUNREGFUNC pfUnreg) {
     if (!m_pcRtp || !m_pcRtcp) return ERROR_RCV_RTP_CREATE;
     const TNetSession& o = m_tStatus.m_tRcvAddr.m_tLocalNet;
     const TNetSession& n = t.m_tLocalNet;
@@ -249,8 +237,8 @@ u16 CVxvNetRcv::SetNetRcvLocalParam(const TLocalNetParam& t, u32 dwFlag, PEXTREG
     m_pcRtp->GetLocalAddr(nullptr, &rtpPort);
     if (rtpPort && n.m_dwRTPAddr == o.m_dwRTPAddr && n.m_wRTPPort == o.m_wRTPPort && n.m_dwRTCPAddr == o.m_dwRTCPAddr &&
         n.m_wRTCPPort == o.m_wRTCPPort && n.m_dwRtpUserDataLen == o.m_dwRtpUserDataLen &&
-        t.m_dwRtcpBackAddr == m_tStatus.m_tRcvAddr.m_dwRtcpBackAddr && t.m_wRtcpBackPort == m_tStatus.m_tRcvAddr.m_wRtcpBackPort &&
-        o.m_dwRtcpUserDataLen == 0)
+        t.m_dwRtcpBackAddr == m_tStatus.m_tRcvAddr.m_dwRtcpBackAddr &&
+        t.m_wRtcpBackPort == m_tStatus.m_tRcvAddr.m_wRtcpBackPort && o.m_dwRtcpUserDataLen == 0)
         return 0;
     m_tStatus.m_tRcvAddr = t;
     m_tStatus.m_dwFlag = dwFlag;
@@ -259,7 +247,8 @@ u16 CVxvNetRcv::SetNetRcvLocalParam(const TLocalNetParam& t, u32 dwFlag, PEXTREG
     u32 rtpUser = n.m_dwRtpUserDataLen;
     u16 rc = m_pcRtp->SetLocalAddr(n.m_dwRTPAddr, n.m_wRTPPort, 1, rtpUser, n.m_dwRtpUserData, dwFlag, pfReg, pfUnreg);
     if (rc) return rc;
-    rc = m_pcRtcp->SetLocalAddr(n.m_dwRTCPAddr, n.m_wRTCPPort, n.m_dwRtcpUserDataLen > MAX_USERDATA_LEN ? 0 : n.m_dwRtcpUserDataLen,
+    rc = m_pcRtcp->SetLocalAddr(n.m_dwRTCPAddr, n.m_wRTCPPort,
+                                n.m_dwRtcpUserDataLen > MAX_USERDATA_LEN ? 0 : n.m_dwRtcpUserDataLen,
                                 n.m_dwRtcpUserData, dwFlag, pfReg, pfUnreg);
     if (rc) return rc;
     TRtpDest back{};
@@ -276,8 +265,7 @@ u16 CVxvNetRcv::SetNetRcvLocalParam(const TLocalNetParam& t, u32 dwFlag, PEXTREG
     return 0;
 }
 
-u16 CVxvNetRcv::RemoveNetRcvLocalParam()
-{
+u16 CVxvNetRcv::RemoveNetRcvLocalParam() {
     if (!m_pcRtp) {
         MN_TRACE(3, "\n RemoveNetRcvLocalParam Error--m_pcRtp == NULL \n");
         return ERROR_RCV_RTP_CREATE;
@@ -299,8 +287,7 @@ u16 CVxvNetRcv::RemoveNetRcvLocalParam()
     return 0;
 }
 
-u16 CVxvNetRcv::GetStatus(TRcvStatus* p) const
-{
+u16 CVxvNetRcv::GetStatus(TRcvStatus* p) const {
     if (!p) return ERROR_NET_RCV_PARAM;
     *p = m_tStatus;
     p->m_bRcvStart = m_bRcvStart;
@@ -310,8 +297,7 @@ u16 CVxvNetRcv::GetStatus(TRcvStatus* p) const
     return 0;
 }
 
-u16 CVxvNetRcv::GetAdvancedRcvInfo(TAdvancedRcvInfo* p) const
-{
+u16 CVxvNetRcv::GetAdvancedRcvInfo(TAdvancedRcvInfo* p) const {
     if (!p) return ERROR_NET_RCV_PARAM;
     memset(p, 0, sizeof *p);
     p->m_tRSParam = {m_awSpan[0], m_awSpan[1], m_awSpan[2], m_awSpan[3]};
@@ -321,8 +307,7 @@ u16 CVxvNetRcv::GetAdvancedRcvInfo(TAdvancedRcvInfo* p) const
     return 0;
 }
 
-u16 CVxvNetRcv::GetStatistics(TRcvStatistics* p) const
-{
+u16 CVxvNetRcv::GetStatistics(TRcvStatistics* p) const {
     if (!p) return ERROR_NET_RCV_PARAM;
     p->m_dwPackNum = m_dwPackNum;
     p->m_dwPackLose = m_dwPackLose;
@@ -331,14 +316,12 @@ u16 CVxvNetRcv::GetStatistics(TRcvStatistics* p) const
     return 0;
 }
 
-u16 CVxvNetRcv::SendRtcpReport()
-{
+u16 CVxvNetRcv::SendRtcpReport() {
     if (!m_pcRtp || !m_pcRtcp) return ERROR_RCV_RTP_CREATE;
     return m_pcRtcp->SendReport();
 }
 
-u16 CVxvNetRcv::InputRtpData(u8* pData, u32 dwLen, s32 nMode)
-{
+u16 CVxvNetRcv::InputRtpData(u8* pData, u32 dwLen, s32 nMode) {
     if (!m_pcRtp) return ERROR_RCV_RTP_CREATE;
     if (nMode == 1) {
         m_pcRtp->DealData(pData, dwLen);
@@ -351,8 +334,7 @@ namespace {
 int g_hRelaySock = -1;
 u32 g_dwRelayAddr = 0;
 u16 g_wRelayPort = 0;
-void RelayHook(const u8* p, u32 n)
-{
+void RelayHook(const u8* p, u32 n) {
     if (g_hRelaySock < 0) return;
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -362,8 +344,7 @@ void RelayHook(const u8* p, u32 n)
 }
 }  // namespace
 
-u16 CVxvNetRcv::RelayStart(u32 dwAddr, u16 wPort)
-{
+u16 CVxvNetRcv::RelayStart(u32 dwAddr, u16 wPort) {
     if (!m_pcRtp) {
         mnos::Print("NetRcv is not ready! (NULL == m_pcRtp)\n");
         return ERROR_SND_MEMORY;
@@ -380,29 +361,25 @@ u16 CVxvNetRcv::RelayStart(u32 dwAddr, u16 wPort)
     return 0;
 }
 
-u16 CVxvNetRcv::RelayStop()
-{
+u16 CVxvNetRcv::RelayStop() {
     if (m_pcRtp) m_pcRtp->SetRelayHook(nullptr);
     if (g_hRelaySock >= 0) close(g_hRelaySock);
     g_hRelaySock = -1;
     return 0;
 }
 
-u16 CVxvNetRcv::ReleaseFrameBuf(u8* pBuf)
-{
+u16 CVxvNetRcv::ReleaseFrameBuf(u8* pBuf) {
     if (!m_bUseBufList || !pBuf) return ERROR_NET_RCV_PARAM;
     std::lock_guard<std::mutex> g(m_memLock);
     s32 rc = m_tMem.FreeBuff(pBuf);
     return rc == 0 ? 0 : ERROR_NET_RCV_PARAM;
 }
 
-void CVxvNetRcv::DealNetDataProc(TRtpPack* p, uintptr_t ctx)
-{
+void CVxvNetRcv::DealNetDataProc(TRtpPack* p, uintptr_t ctx) {
     if (ctx) reinterpret_cast<CVxvNetRcv*>(ctx)->DealNetData(p);
 }
 
-CVxvNetRcv::Branch CVxvNetRcv::Dispatch(const TRtpPack* p) const
-{
+CVxvNetRcv::Branch CVxvNetRcv::Dispatch(const TRtpPack* p) const {
     const u8 t = p->m_byPayload;
     // H.263 packets of a stream announced as H.263+ are taken as H.263+ when so switched.
     if (t == MEDIA_TYPE_H263 && m_byRealPT == MEDIA_TYPE_H263PLUS && g_tMnSwitch.bForceH263Plus) return RCV_H263P;
@@ -411,8 +388,7 @@ CVxvNetRcv::Branch CVxvNetRcv::Dispatch(const TRtpPack* p) const
     return PayloadRcvPath(t);
 }
 
-void CVxvNetRcv::DealNetData(TRtpPack* p)
-{
+void CVxvNetRcv::DealNetData(TRtpPack* p) {
     ++m_dwPackNum;
     if (!m_bRcvStart) return;
     if (m_pfRaw) m_pfRaw(p, m_dwRawCtx);
@@ -431,8 +407,10 @@ void CVxvNetRcv::DealNetData(TRtpPack* p)
         br = Dispatch(p);
         if (br == RCV_NONE) {
             if (++m_dwUnknownCount % 20 == 0)
-                MN_TRACE(1, "[DealNetData] Unknow payload --- pRtpPack->m_byPayload=%d, m_byRmtActivePT=%d, m_byRealPT=%d \n",
-                         p->m_byPayload, m_byRmtActivePT, m_byRealPT);
+                MN_TRACE(
+                    1,
+                    "[DealNetData] Unknow payload --- pRtpPack->m_byPayload=%d, m_byRmtActivePT=%d, m_byRealPT=%d \n",
+                    p->m_byPayload, m_byRmtActivePT, m_byRealPT);
             return;
         }
     }
@@ -459,8 +437,7 @@ void CVxvNetRcv::DealNetData(TRtpPack* p)
     mnos::SemGive(m_hSem);
 }
 
-void CVxvNetRcv::DealRtpPack(TRtpPack* p, Branch br)
-{
+void CVxvNetRcv::DealRtpPack(TRtpPack* p, Branch br) {
     u32 now = (m_bHaveLast && p->m_dwTimeStamp == m_dwLastKeyTs) ? m_dwLastArrival : ClockMs();
     p->m_dwReserved3 = now;
     if (!CheckRtpSource(p)) return;
@@ -492,9 +469,12 @@ void CVxvNetRcv::DealRtpPack(TRtpPack* p, Branch br)
     if (MarkFrameEnd(slot)) ProcessCurrentFrame(0);
     if (m_dwPackInterval > 0 && m_nCurFrameStartPos >= 0) {
         u32 since = now - m_vSlots[static_cast<size_t>(m_nCurFrameStartPos)].arrival;
-        u32 reject = m_dwPackInterval <= 40 ? m_adwRSFrameDistance[3] * kFrameTime : m_adwRSFrameDistance[3] * m_dwPackInterval;
+        u32 reject =
+            m_dwPackInterval <= 40 ? m_adwRSFrameDistance[3] * kFrameTime : m_adwRSFrameDistance[3] * m_dwPackInterval;
         if (since < 10000 && since > reject) {
-            MN_TRACE(17, "port: %u, had pass the reject time dwdifftime %u  m_dwFrameTime %d m_byRSFrameDistance[MAX_RESEND_QUEST_TIMES] %d\n",
+            MN_TRACE(17,
+                     "port: %u, had pass the reject time dwdifftime %u  m_dwFrameTime %d "
+                     "m_byRSFrameDistance[MAX_RESEND_QUEST_TIMES] %d\n",
                      0u, since, kFrameTime, m_adwRSFrameDistance[3]);
             ProcessCurrentFrame(1);
         }
@@ -513,15 +493,15 @@ void CVxvNetRcv::DealRtpPack(TRtpPack* p, Branch br)
     m_bHaveLast = true;
 }
 
-bool CVxvNetRcv::CheckRtpSource(TRtpPack* p)
-{
+bool CVxvNetRcv::CheckRtpSource(TRtpPack* p) {
     if (p->m_dwSSRC != m_dwLastSSRC || p->m_byPayload != m_byLastPT) {
         MN_TRACE(1, "this:%p SSRC(%u) Payload(%u) -> SSRC(%u) Payload(%u)\n", (void*)this, m_dwLastSSRC, m_byLastPT,
                  p->m_dwSSRC, p->m_byPayload);
         ResetRcvBuf();
         bool mpeg = p->m_byPayload == MEDIA_TYPE_H262 || p->m_byPayload == MEDIA_TYPE_MP4;
         if (mpeg) {
-            if (m_tStore.BlockSize() < m_dwMpegBlockSize) m_tStore.Create(m_dwMpegBlockSize, m_dwWindow / 40 ? m_dwWindow / 40 : 1);
+            if (m_tStore.BlockSize() < m_dwMpegBlockSize)
+                m_tStore.Create(m_dwMpegBlockSize, m_dwWindow / 40 ? m_dwWindow / 40 : 1);
         } else {
             u32 want = m_bSmallFrame ? 256 : 512;
             if (m_tStore.BlockSize() > want) m_tStore.ReBuild(want);
@@ -538,7 +518,8 @@ bool CVxvNetRcv::CheckRtpSource(TRtpPack* p)
         if (dist >= m_nPacketBuffNum) {
             bool newer = static_cast<s32>(p->m_dwTimeStamp - cur.keyTs) > 0;
             MN_TRACE(17, "[PayLoad: %d, port:%u] %s packet, not insert: CurSN=%d, CurTS=%u, ThisSN=%u, ThisTS=%d\n",
-                     p->m_byPayload, 0u, newer ? "Abondon" : "Old", cur.seq, cur.keyTs, p->m_wSequence, p->m_dwTimeStamp);
+                     p->m_byPayload, 0u, newer ? "Abondon" : "Old", cur.seq, cur.keyTs, p->m_wSequence,
+                     p->m_dwTimeStamp);
             if (newer && ++m_dwStaleCount > 1000) {
                 MN_TRACE(37, "reset buff, may be lost too many or buff is full\n");
                 ResetRcvBuf();
@@ -551,18 +532,18 @@ bool CVxvNetRcv::CheckRtpSource(TRtpPack* p)
     return true;
 }
 
-bool CVxvNetRcv::InsertPacket(TRtpPack* p, Branch br, s32* pSlot)
-{
+bool CVxvNetRcv::InsertPacket(TRtpPack* p, Branch br, s32* pSlot) {
     if (br == RCV_H264 && !Apply4KRule(p)) return false;
     u32 slot = SlotOf(p->m_wSequence);
     TPackSlot& s = m_vSlots[slot];
     if (s.used) {
-        MN_TRACE(9, "[PayLoad: %d] InsertPacket error. Pos %d Used sn:%u(%u) m_nPacketBuffNum=%u\n", p->m_byPayload, slot,
-                 p->m_wSequence, s.seq, m_nPacketBuffNum);
+        MN_TRACE(9, "[PayLoad: %d] InsertPacket error. Pos %d Used sn:%u(%u) m_nPacketBuffNum=%u\n", p->m_byPayload,
+                 slot, p->m_wSequence, s.seq, m_nPacketBuffNum);
         return false;
     }
     u32 keyTs = p->m_dwTimeStamp;
-    if ((p->m_byPayload == MEDIA_TYPE_H264 || p->m_byPayload == MEDIA_TYPE_PS) && !p->m_byExtence) keyTs = p->m_dwTimeStamp / 90;
+    if ((p->m_byPayload == MEDIA_TYPE_H264 || p->m_byPayload == MEDIA_TYPE_PS) && !p->m_byExtence)
+        keyTs = p->m_dwTimeStamp / 90;
     const u8* data = p->m_pRealData;
     s32 len = p->m_nRealSize;
     s.headerLen = 0;
@@ -641,10 +622,10 @@ bool CVxvNetRcv::InsertPacket(TRtpPack* p, Branch br, s32* pSlot)
     return true;
 }
 
-bool CVxvNetRcv::Apply4KRule(const TRtpPack* p)
-{
+bool CVxvNetRcv::Apply4KRule(const TRtpPack* p) {
     if (!m_b4KEnabled || m_b4K || !p->m_byExtence || p->m_nExSize < 2) return true;
-    u32 w0 = (u32(p->m_pExData[0]) << 24) | (u32(p->m_pExData[1]) << 16) | (u32(p->m_pExData[2]) << 8) | p->m_pExData[3];
+    u32 w0 =
+        (u32(p->m_pExData[0]) << 24) | (u32(p->m_pExData[1]) << 16) | (u32(p->m_pExData[2]) << 8) | p->m_pExData[3];
     u32 width = (w0 >> 12) & 0xFFF, height = w0 & 0xFFF;
     if (width <= 1920 && height <= 1200) return true;
     if (m_bUseBufList && m_tMem.UsedBytes() > 0) {
@@ -675,12 +656,12 @@ bool CVxvNetRcv::Apply4KRule(const TRtpPack* p)
     return true;
 }
 
-bool CVxvNetRcv::MarkFrameEnd(s32 s)
-{
+bool CVxvNetRcv::MarkFrameEnd(s32 s) {
     TPackSlot& cur = m_vSlots[static_cast<size_t>(s)];
     TPackSlot& prev = m_vSlots[static_cast<size_t>(Prev(s))];
     TPackSlot& next = m_vSlots[static_cast<size_t>(Next(s))];
-    if (prev.used && !prev.frameEnd && static_cast<u16>(prev.seq + 1) == cur.seq && prev.keyTs != cur.keyTs && cur.used) {
+    if (prev.used && !prev.frameEnd && static_cast<u16>(prev.seq + 1) == cur.seq && prev.keyTs != cur.keyTs &&
+        cur.used) {
         prev.frameEnd = 1;
         ++m_nBuffFrameNum;
         return true;
@@ -700,8 +681,7 @@ bool CVxvNetRcv::MarkFrameEnd(s32 s)
     return false;
 }
 
-BOOL32 CVxvNetRcv::ProcessCurrentFrame(BOOL32 bForce)
-{
+BOOL32 CVxvNetRcv::ProcessCurrentFrame(BOOL32 bForce) {
     s32 ring = static_cast<s32>(m_nPacketBuffNum);
     if (m_nCurFrameStartPos < 0 || m_nCurFrameStartPos >= ring) {
         MN_TRACE(1, "[PayLoad: %d] CurFrameStartPos error: %i:%i\n", m_byLastPT, m_nCurFrameStartPos, ring);
@@ -761,7 +741,8 @@ BOOL32 CVxvNetRcv::ProcessCurrentFrame(BOOL32 bForce)
         --m_nBuffFrameNum;
     if (!allMissing) Assemble(first, end);
     const TPackSlot& last = m_vSlots[static_cast<size_t>(end)];
-    u32 lastSeq = last.used ? last.seq : static_cast<u32>(m_vSlots[static_cast<size_t>(first)].seq + ((end - first) & (ring - 1)));
+    u32 lastSeq = last.used ? last.seq
+                            : static_cast<u32>(m_vSlots[static_cast<size_t>(first)].seq + ((end - first) & (ring - 1)));
     u32 firstArrival = m_vSlots[static_cast<size_t>(first)].arrival;
     u32 released = 0;
     for (s32 w = first;; w = Next(w)) {
@@ -801,9 +782,10 @@ BOOL32 CVxvNetRcv::ProcessCurrentFrame(BOOL32 bForce)
     return 1;
 }
 
-void CVxvNetRcv::CheckResend(u16 seq, u32 now)
-{
-    if (m_nCurFrameStartPos < 0 || !g_tMnSwitch.bRepeatSend || !m_bRSEnabled || m_dwTsStep == 0 || m_dwPackInterval == 0) return;
+void CVxvNetRcv::CheckResend(u16 seq, u32 now) {
+    if (m_nCurFrameStartPos < 0 || !g_tMnSwitch.bRepeatSend || !m_bRSEnabled || m_dwTsStep == 0 ||
+        m_dwPackInterval == 0)
+        return;
     for (int i = 0; i < 3; ++i) {
         u16& q = m_awStageSeq[i];
         u32& r = m_adwStageRef[i];
@@ -834,8 +816,7 @@ void CVxvNetRcv::CheckResend(u16 seq, u32 now)
     }
 }
 
-void CVxvNetRcv::RequestResend(u16 seq)
-{
+void CVxvNetRcv::RequestResend(u16 seq) {
     if (!m_pcRtcp || !m_pcRtp) return;
     TRtcpSDESRSQ q{};
     q.m_byType = 7;

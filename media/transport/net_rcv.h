@@ -224,7 +224,7 @@ private:
     u32 m_dwUnknownCount = 0;
 
     TRcvStatus m_tStatus{};
-    std::atomic<BOOL32> m_bRcvStart{0};   // switched by the caller, read by the receive task
+    std::atomic<BOOL32> m_bRcvStart{0};  // switched by the caller, read by the receive task
     u32 m_dwFrameId = 0;
 
     TParseState m_tH264{}, m_tH265{}, m_tSvac{};

@@ -16,8 +16,7 @@ constexpr u32 kH263Table = 3076;
 
 }  // namespace
 
-void CVxvNetSnd::Release()
-{
+void CVxvNetSnd::Release() {
     if (m_pcRtp) m_wLastSeq = m_pcRtp->CurrentSequence();
     // Both sockets close before either object goes: each object's receive path uses the other.
     if (m_pcRtp) m_pcRtp->RemoveLocalAddr();
@@ -30,8 +29,7 @@ void CVxvNetSnd::Release()
     m_tStats = TSndStatistics{};
 }
 
-void CVxvNetSnd::ComputePacing(u32 dwBand)
-{
+void CVxvNetSnd::ComputePacing(u32 dwBand) {
     u32 rate = m_byFrameRate ? m_byFrameRate : 25;
     uint64_t bytes = uint64_t(dwBand) / (uint64_t(rate) * 8);
     uint64_t packs = (bytes + kPackData - 1) / kPackData;
@@ -39,9 +37,9 @@ void CVxvNetSnd::ComputePacing(u32 dwBand)
     m_dwFrameBytes = bytes;
 }
 
-u16 CVxvNetSnd::Create(u32 max, u32 band, u8 rate, u8 type, u32 ssrc)
-{
-    if (max == 0 || max > MAX_FRAME_SIZE || band == 0 || rate > 30 || !PayloadTypeHas(type, PT_SEND)) return ERROR_SND_PARAM;
+u16 CVxvNetSnd::Create(u32 max, u32 band, u8 rate, u8 type, u32 ssrc) {
+    if (max == 0 || max > MAX_FRAME_SIZE || band == 0 || rate > 30 || !PayloadTypeHas(type, PT_SEND))
+        return ERROR_SND_PARAM;
     Release();
     m_b4K = max > 524288;
     m_byFrameRate = rate ? rate : 25;
@@ -81,8 +79,7 @@ u16 CVxvNetSnd::Create(u32 max, u32 band, u8 rate, u8 type, u32 ssrc)
     return 0;
 }
 
-u16 CVxvNetSnd::SetNetSndParam(const TNetSndParam& t)
-{
+u16 CVxvNetSnd::SetNetSndParam(const TNetSndParam& t) {
     if (!m_pcRtp || !m_pcRtcp) return ERROR_SND_NOCREATE;
     if (t.m_byNum > MAX_NETSND_DEST_NUM) return ERROR_SND_PARAM;
     const TNetSession& l = t.m_tLocalNet;
@@ -118,8 +115,7 @@ u16 CVxvNetSnd::SetNetSndParam(const TNetSndParam& t)
     return 0;
 }
 
-u16 CVxvNetSnd::GetNetSndParam(TNetSndParam* p) const
-{
+u16 CVxvNetSnd::GetNetSndParam(TNetSndParam* p) const {
     if (!p) return ERROR_SND_PARAM;
     memset(p, 0, sizeof *p);
     if (!m_pcRtp || !m_pcRtcp) return ERROR_SND_NOCREATE;
@@ -147,8 +143,7 @@ u16 CVxvNetSnd::GetNetSndParam(TNetSndParam* p) const
     return 0;
 }
 
-u16 CVxvNetSnd::GetSndSocketInfo(TSockRawInfo* pRtp, TSockRawInfo* pRtcp) const
-{
+u16 CVxvNetSnd::GetSndSocketInfo(TSockRawInfo* pRtp, TSockRawInfo* pRtcp) const {
     if (pRtp) *pRtp = TSockRawInfo{};
     if (pRtcp) *pRtcp = TSockRawInfo{};
     if (!m_pcRtp || !m_pcRtcp) return ERROR_SND_NOCREATE;
@@ -157,8 +152,7 @@ u16 CVxvNetSnd::GetSndSocketInfo(TSockRawInfo* pRtp, TSockRawInfo* pRtcp) const
     return 0;
 }
 
-u16 CVxvNetSnd::RemoveNetSndLocalParam()
-{
+u16 CVxvNetSnd::RemoveNetSndLocalParam() {
     if (!m_pcRtp || !m_pcRtcp) return ERROR_SND_NOCREATE;
     m_pcRtp->RemoveLocalAddr();
     m_pcRtcp->RemoveLocalAddr();
@@ -167,8 +161,7 @@ u16 CVxvNetSnd::RemoveNetSndLocalParam()
     return 0;
 }
 
-u16 CVxvNetSnd::SetSndInfo(u32 band, u8 rate)
-{
+u16 CVxvNetSnd::SetSndInfo(u32 band, u8 rate) {
     // A frame rate of 0 would divide by zero; it stands for the default 25, as at creation.
     m_byFrameRate = rate ? rate : 25;
     uint64_t eff = band;
@@ -186,14 +179,12 @@ u16 CVxvNetSnd::SetSndInfo(u32 band, u8 rate)
     return 0;
 }
 
-u16 CVxvNetSnd::ResetFrameId()
-{
+u16 CVxvNetSnd::ResetFrameId() {
     ++m_dwFrameId;
     return 0;
 }
 
-u16 CVxvNetSnd::ResetSSRC(u32 ssrc)
-{
+u16 CVxvNetSnd::ResetSSRC(u32 ssrc) {
     if (!m_pcRtp || !m_pcRtcp) return ERROR_SND_NOCREATE;
     while (ssrc == 0) ssrc = MedianetRandom();
     m_pcRtp->SetSSRC(ssrc);
@@ -201,8 +192,7 @@ u16 CVxvNetSnd::ResetSSRC(u32 ssrc)
     return 0;
 }
 
-u16 CVxvNetSnd::ResetRSFlag(u16 span, BOOL32 repeat)
-{
+u16 CVxvNetSnd::ResetRSFlag(u16 span, BOOL32 repeat) {
     if (!m_pcRtp || !m_pcRtcp) return ERROR_SND_NOCREATE;
     if (span > 3000) mnos::Print("[WARN] ResetRSFlag Timespan(%d) too long.\n", span);
     u32 units;
@@ -222,8 +212,7 @@ u16 CVxvNetSnd::ResetRSFlag(u16 span, BOOL32 repeat)
     return m_pcRtp->SetLoopBuffer(m_wRLBUnitNum, repeat);
 }
 
-u16 CVxvNetSnd::WritePack(TRtpPack& p, BOOL32 bDirect, bool bCountErrors)
-{
+u16 CVxvNetSnd::WritePack(TRtpPack& p, BOOL32 bDirect, bool bCountErrors) {
     u16 rc = m_pcRtp->Write(&p, bDirect, 0);
     if (rc == 0) {
         ++m_tStats.m_dwPackSendNum;
@@ -234,15 +223,15 @@ u16 CVxvNetSnd::WritePack(TRtpPack& p, BOOL32 bDirect, bool bCountErrors)
     return rc;
 }
 
-u16 CVxvNetSnd::Send(TFrameHdr* f, BOOL32 bSendNow)
-{
+u16 CVxvNetSnd::Send(TFrameHdr* f, BOOL32 bSendNow) {
     if (!m_pcRtp || !m_pcRtcp) return ERROR_SND_NOCREATE;
     if (!bSendNow) {
         if (!f) {
             MN_TRACE(2, "[CVxvNetSnd::Send] SEND NULL FRAME Must set frame Header\n");
             return ERROR_SND_PARAM;
         }
-        if (m_byMediaType != MEDIA_TYPE_H262 && m_byMediaType != MEDIA_TYPE_MP4) return m_pcRtp->SendFromRingPaced(m_dwFrameBudget);
+        if (m_byMediaType != MEDIA_TYPE_H262 && m_byMediaType != MEDIA_TYPE_MP4)
+            return m_pcRtp->SendFromRingPaced(m_dwFrameBudget);
         if (f->m_dwDataSize != 0) {
             MN_TRACE(2, "[CVxvNetSnd::Send] SEND NULL FRAME Must set frame len equal 0. \n");
             return ERROR_SND_PARAM;
@@ -262,25 +251,23 @@ u16 CVxvNetSnd::Send(TFrameHdr* f, BOOL32 bSendNow)
     return rc;
 }
 
-u16 CVxvNetSnd::Packetise(TFrameHdr* f)
-{
+u16 CVxvNetSnd::Packetise(TFrameHdr* f) {
     switch (PayloadPacketiser(m_byMediaType)) {
-    case PKT_AUDIO: return SendAudio(f);
-    case PKT_DATA: return SendData(f);
-    case PKT_MPEG: return SendMpeg(f, false);
-    case PKT_MP3: return SendMpeg(f, true);
-    case PKT_H261: return SendH261(f);
-    case PKT_H263: return SendH263(f);
-    case PKT_H264: return SendH264(f);
-    case PKT_SVAC: return SendSvacH265(f, false);
-    case PKT_H265: return SendSvacH265(f, true);
-    case PKT_NONE: break;
+        case PKT_AUDIO: return SendAudio(f);
+        case PKT_DATA: return SendData(f);
+        case PKT_MPEG: return SendMpeg(f, false);
+        case PKT_MP3: return SendMpeg(f, true);
+        case PKT_H261: return SendH261(f);
+        case PKT_H263: return SendH263(f);
+        case PKT_H264: return SendH264(f);
+        case PKT_SVAC: return SendSvacH265(f, false);
+        case PKT_H265: return SendSvacH265(f, true);
+        case PKT_NONE: break;
     }
     return ERROR_SND_PARAM;
 }
 
-u16 CVxvNetSnd::SendAudio(TFrameHdr* f)
-{
+u16 CVxvNetSnd::SendAudio(TFrameHdr* f) {
     if (f->m_dwDataSize > MAX_SINGLE_PACK_PAYLOAD) return ERROR_PACK_TOO_LEN;
     TRtpPack p{};
     p.m_byMark = 1;
@@ -297,8 +284,7 @@ u16 CVxvNetSnd::SendAudio(TFrameHdr* f)
     return WritePack(p, 1, true);
 }
 
-u16 CVxvNetSnd::SendData(TFrameHdr* f)
-{
+u16 CVxvNetSnd::SendData(TFrameHdr* f) {
     if (f->m_dwDataSize > MAX_SINGLE_PACK_PAYLOAD) return ERROR_PACK_TOO_LEN;
     TRtpPack p{};
     p.m_byPayload = m_byMediaType;
@@ -308,8 +294,7 @@ u16 CVxvNetSnd::SendData(TFrameHdr* f)
     return WritePack(p, 1, true);
 }
 
-u16 CVxvNetSnd::SendMpeg(TFrameHdr* f, bool mp3)
-{
+u16 CVxvNetSnd::SendMpeg(TFrameHdr* f, bool mp3) {
     u32 len = f->m_dwDataSize;
     u32 n = len == 0 ? 1 : (len + kPackData - 1) / kPackData;
     if (n > 255) {
@@ -360,8 +345,7 @@ u16 CVxvNetSnd::SendMpeg(TFrameHdr* f, bool mp3)
     return rc;
 }
 
-u16 CVxvNetSnd::SendH261(TFrameHdr* f)
-{
+u16 CVxvNetSnd::SendH261(TFrameHdr* f) {
     if (f->m_dwDataSize < kH261Table) {
         ++m_tStats.m_dwFrameLoseNum;
         m_pcRtp->SkipSequence();
@@ -390,8 +374,9 @@ u16 CVxvNetSnd::SendH261(TFrameHdr* f)
         u32 hdr = static_cast<u32>(table[1 + 3 * i]);
         u32 off = static_cast<u32>(table[2 + 3 * i]), len = static_cast<u32>(table[3 + 3 * i]);
         if (i > 0 && m_byLastEbit + ((hdr >> 29) & 7) != 8 && m_byLastEbit)
-            MN_TRACE(11, "[CVxvNetSnd::ParasH261Head] Total:%d Cur pos:%d Last ebit:%d plus cur sbit:%d is not equal 8 \n", count,
-                     i, m_byLastEbit, (hdr >> 29) & 7);
+            MN_TRACE(11,
+                     "[CVxvNetSnd::ParasH261Head] Total:%d Cur pos:%d Last ebit:%d plus cur sbit:%d is not equal 8 \n",
+                     count, i, m_byLastEbit, (hdr >> 29) & 7);
         m_byLastEbit = static_cast<u8>((hdr >> 26) & 7);
         // The header goes into the four bytes in front of the packet's data (the caller's buffer).
         u8* at = bits + off - 4;
@@ -412,8 +397,7 @@ u16 CVxvNetSnd::SendH261(TFrameHdr* f)
     return rc ? rc : fr;
 }
 
-u16 CVxvNetSnd::SendH263(TFrameHdr* f)
-{
+u16 CVxvNetSnd::SendH263(TFrameHdr* f) {
     if (f->m_dwDataSize < kH263Table) {
         ++m_tStats.m_dwFrameLoseNum;
         m_pcRtp->SkipSequence();
@@ -493,8 +477,7 @@ u16 CVxvNetSnd::SendH263(TFrameHdr* f)
     return rc ? rc : fr;
 }
 
-u16 CVxvNetSnd::SendH264(TFrameHdr* f)
-{
+u16 CVxvNetSnd::SendH264(TFrameHdr* f) {
     const u8* d = f->m_pData;
     u32 n = f->m_dwDataSize;
     if (n < 4) {
@@ -573,8 +556,7 @@ u16 CVxvNetSnd::SendH264(TFrameHdr* f)
     return m_pcRtp->SendFromRingPaced(m_dwFrameBudget);
 }
 
-u16 CVxvNetSnd::SendSvacH265(TFrameHdr* f, bool h265)
-{
+u16 CVxvNetSnd::SendSvacH265(TFrameHdr* f, bool h265) {
     const u8* d = f->m_pData;
     u32 n = f->m_dwDataSize;
     if (!h265) {
@@ -667,8 +649,7 @@ u16 CVxvNetSnd::SendSvacH265(TFrameHdr* f, bool h265)
     return 0;
 }
 
-u16 CVxvNetSnd::SendRtpPack(TRtpPack* p, BOOL32 bKeepHeader, BOOL32 bSend)
-{
+u16 CVxvNetSnd::SendRtpPack(TRtpPack* p, BOOL32 bKeepHeader, BOOL32 bSend) {
     if (!m_pcRtp || !m_pcRtcp) return ERROR_SND_NOCREATE;
     if (!bSend) return 0;
     if (!p) return ERROR_SND_PARAM;
@@ -688,29 +669,25 @@ u16 CVxvNetSnd::SendRtpPack(TRtpPack* p, BOOL32 bKeepHeader, BOOL32 bSend)
     return rc;
 }
 
-u16 CVxvNetSnd::SendRtcpReport()
-{
+u16 CVxvNetSnd::SendRtcpReport() {
     if (!m_pcRtp || !m_pcRtcp) return ERROR_SND_NOCREATE;
     return m_pcRtcp->SendReport();
 }
 
-u16 CVxvNetSnd::GetStatus(TSndStatus* p) const
-{
+u16 CVxvNetSnd::GetStatus(TSndStatus* p) const {
     if (!p) return ERROR_SND_PARAM;
     *p = m_tStatus;
     p->m_dwFrameID = m_dwFrameId;
     return 0;
 }
 
-u16 CVxvNetSnd::GetStatistics(TSndStatistics* p) const
-{
+u16 CVxvNetSnd::GetStatistics(TSndStatistics* p) const {
     if (!p) return ERROR_SND_PARAM;
     *p = m_tStats;
     return 0;
 }
 
-u16 CVxvNetSnd::GetAdvancedSndInfo(TAdvancedSndInfo* p) const
-{
+u16 CVxvNetSnd::GetAdvancedSndInfo(TAdvancedSndInfo* p) const {
     if (!p) return ERROR_SND_PARAM;
     memset(p, 0, sizeof *p);
     p->m_dwMaxPackNum = m_dwPacksPerFrame;
@@ -719,13 +696,13 @@ u16 CVxvNetSnd::GetAdvancedSndInfo(TAdvancedSndInfo* p) const
     return 0;
 }
 
-u16 CVxvNetSnd::SelfTestSend(s32 nFrameLen, s32 nSndNum, s32 nSpan)
-{
+u16 CVxvNetSnd::SelfTestSend(s32 nFrameLen, s32 nSndNum, s32 nSpan) {
     if (!g_tMnSwitch.bSelfTestSend) return 0;
     if (!m_pcRtp || !m_pcRtcp) return ERROR_SND_NOCREATE;
     if (nFrameLen < 0 || static_cast<u32>(nFrameLen) > m_dwMaxFrameSize) return ERROR_SND_PARAM;
     std::vector<u8> buf(m_dwMaxFrameSize, 0);
-    if (nFrameLen >= 4 && (m_byMediaType == MEDIA_TYPE_H264 || m_byMediaType == MEDIA_TYPE_H265 || m_byMediaType == MEDIA_TYPE_SVAC)) {
+    if (nFrameLen >= 4 &&
+        (m_byMediaType == MEDIA_TYPE_H264 || m_byMediaType == MEDIA_TYPE_H265 || m_byMediaType == MEDIA_TYPE_SVAC)) {
         buf[3] = 1;
         buf[4] = 0x41;
     }

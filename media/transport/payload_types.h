@@ -10,19 +10,49 @@ enum EPayloadKind : u8 { PT_KIND_NONE, PT_KIND_AUDIO, PT_KIND_VIDEO };  // NONE:
 
 // The receive engine's path for a packet of the type.
 enum ERcvPath : u8 {
-    RCV_NONE, RCV_AUDIO, RCV_JPEG, RCV_H261, RCV_H263, RCV_H263P, RCV_MPEG, RCV_PS, RCV_MP3, RCV_DATA,
-    RCV_H264, RCV_SVAC, RCV_H265,
+    RCV_NONE,
+    RCV_AUDIO,
+    RCV_JPEG,
+    RCV_H261,
+    RCV_H263,
+    RCV_H263P,
+    RCV_MPEG,
+    RCV_PS,
+    RCV_MP3,
+    RCV_DATA,
+    RCV_H264,
+    RCV_SVAC,
+    RCV_H265,
 };
 
 // How frame assembly builds a frame of the type from its packets.
 enum EAssembler : u8 {
-    ASM_NONE, ASM_AUDIO, ASM_JPEG, ASM_H261, ASM_MPEG4, ASM_H263, ASM_PS, ASM_H263PLUS, ASM_AMR, ASM_H264,
-    ASM_SVAC, ASM_H265,
+    ASM_NONE,
+    ASM_AUDIO,
+    ASM_JPEG,
+    ASM_H261,
+    ASM_MPEG4,
+    ASM_H263,
+    ASM_PS,
+    ASM_H263PLUS,
+    ASM_AMR,
+    ASM_H264,
+    ASM_SVAC,
+    ASM_H265,
 };
 
 // How the sender cuts a frame of the type into packets.
 enum EPacketiser : u8 {
-    PKT_NONE, PKT_AUDIO, PKT_DATA, PKT_MPEG, PKT_MP3, PKT_H261, PKT_H263, PKT_H264, PKT_SVAC, PKT_H265,
+    PKT_NONE,
+    PKT_AUDIO,
+    PKT_DATA,
+    PKT_MPEG,
+    PKT_MP3,
+    PKT_H261,
+    PKT_H263,
+    PKT_H264,
+    PKT_SVAC,
+    PKT_H265,
 };
 
 // The audio mode byte the receive engine gives a frame of the type.
@@ -42,12 +72,12 @@ struct TPayloadType {
     u8 number;
     const char* name;
     EPayloadKind kind;
-    u32 clock;       // RTP time-stamp rate in Hz; 0: from the audio mode byte
+    u32 clock;  // RTP time-stamp rate in Hz; 0: from the audio mode byte
     ERcvPath rcv;
     EAssembler assemble;
     EPacketiser send;
-    u8 audioMode;    // AUDIO_MODE_* or the mode byte itself
-    u16 flags;       // PT_*
+    u8 audioMode;  // AUDIO_MODE_* or the mode byte itself
+    u16 flags;     // PT_*
 };
 
 // The row of a type number, or null for a number the library does not know.

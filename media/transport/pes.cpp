@@ -5,8 +5,7 @@
 namespace tsps {
 
 namespace {
-void PutTimeStamp(BitWriter& w, u32 prefix, uint64_t ts)
-{
+void PutTimeStamp(BitWriter& w, u32 prefix, uint64_t ts) {
     w.Put(4, prefix);
     w.Put(3, (ts >> 30) & 0x7);
     w.Put(1, 1);
@@ -15,8 +14,7 @@ void PutTimeStamp(BitWriter& w, u32 prefix, uint64_t ts)
     w.Put(15, ts & 0x7FFF);
     w.Put(1, 1);
 }
-uint64_t GetTimeStamp(BitReader& r)
-{
+uint64_t GetTimeStamp(BitReader& r) {
     uint64_t ts = uint64_t(r.Get(3)) << 30;
     r.Skip(1);
     ts |= uint64_t(r.Get(15)) << 15;
@@ -27,8 +25,7 @@ uint64_t GetTimeStamp(BitReader& r)
 }
 }  // namespace
 
-u16 PesWrite(u8* out, TPesInfo* pes, u32* totalLen)
-{
+u16 PesWrite(u8* out, TPesInfo* pes, u32* totalLen) {
     if (!out || !pes) {
         Print(CLS_PESW, "PesWrite fail: input error.");
         return TSPS_ERR_PESW_INPUT;
@@ -54,8 +51,7 @@ u16 PesWrite(u8* out, TPesInfo* pes, u32* totalLen)
     return TSPS_OK;
 }
 
-u16 PesRead(const u8* data, u32 len, TPesInfo* pes, u32* count)
-{
+u16 PesRead(const u8* data, u32 len, TPesInfo* pes, u32* count) {
     if (!data || !len || !pes) return TSPS_ERR_PES_INPUT;
     if (count) *count = 0;
     if (len < 6 || data[0] != 0 || data[1] != 0 || data[2] != 1) {
@@ -67,7 +63,8 @@ u16 PesRead(const u8* data, u32 len, TPesInfo* pes, u32* count)
     pes->pes_packet_length = (u32(data[4]) << 8) | data[5];
     u8 id = pes->stream_id;
     if (id == 0xBC || id == 0xBF || id == 0xF0 || id == 0xF1 || id == 0xFF || id == 0xBE) {
-        Print(CLS_PESR, id == 0xBE ? "PesRead fail: received a padding stream." : "PesRead fail: received an unknown stream.");
+        Print(CLS_PESR,
+              id == 0xBE ? "PesRead fail: received a padding stream." : "PesRead fail: received an unknown stream.");
         pes->payload = data + 6;
         pes->es_length = len - 6;
         return TSPS_ERR_PES_NOHEADER;
@@ -95,7 +92,8 @@ u16 PesRead(const u8* data, u32 len, TPesInfo* pes, u32* count)
     if (pes->pts_dts_flags == 2) {
         u32 fix = r.Get(4);
         if (fix != 0x2) {
-            Print(CLS_PESR, "PesRead fail: incomfortable PTS_DTS_FLAG. input[%02X], parsed[%02X]", pes->pts_dts_flags, fix);
+            Print(CLS_PESR, "PesRead fail: incomfortable PTS_DTS_FLAG. input[%02X], parsed[%02X]", pes->pts_dts_flags,
+                  fix);
             return TSPS_ERR_PES_PTS;
         }
         pes->pts = GetTimeStamp(r);
@@ -105,7 +103,8 @@ u16 PesRead(const u8* data, u32 len, TPesInfo* pes, u32* count)
     } else if (pes->pts_dts_flags == 3) {
         u32 fix = r.Get(4);
         if (fix != 0x3) {
-            Print(CLS_PESR, "PesRead fail: incomfortable PTS_DTS_FLAG. input[%02X], parsed[%02X]", pes->pts_dts_flags, fix);
+            Print(CLS_PESR, "PesRead fail: incomfortable PTS_DTS_FLAG. input[%02X], parsed[%02X]", pes->pts_dts_flags,
+                  fix);
             return TSPS_ERR_PES_PTSDTS;
         }
         pes->pts = GetTimeStamp(r);

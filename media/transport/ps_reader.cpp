@@ -13,8 +13,7 @@ namespace {
 constexpr u32 kMinMax = 524288;
 }  // namespace
 
-CPsReader* CPsReader::Open(u32 dwMaxFrameSize, TSPSREADCALLBACK pfCallback, void* pvContext)
-{
+CPsReader* CPsReader::Open(u32 dwMaxFrameSize, TSPSREADCALLBACK pfCallback, void* pvContext) {
     std::unique_ptr<CPsReader> r(new (std::nothrow) CPsReader);
     if (r) {
         r->m_dwMax = dwMaxFrameSize < kMinMax ? kMinMax : dwMaxFrameSize;
@@ -34,8 +33,7 @@ CPsReader* CPsReader::Open(u32 dwMaxFrameSize, TSPSREADCALLBACK pfCallback, void
     return r.release();
 }
 
-void CPsReader::ResetStream()
-{
+void CPsReader::ResetStream() {
     m_dwFrameLen = 0;
     m_dwCarryLen = 0;
     m_bFirstInput = true;
@@ -52,8 +50,7 @@ void CPsReader::ResetStream()
     ++m_adwCounter[ID_AUDIO];
 }
 
-u16 CPsReader::InputStream(const u8* pbyData, u32 dwLen)
-{
+u16 CPsReader::InputStream(const u8* pbyData, u32 dwLen) {
     if (!pbyData || dwLen == 0) return PS_READ_ERR_INPUT;
     const u8* d = pbyData;
     u32 n = dwLen;
@@ -84,13 +81,14 @@ u16 CPsReader::InputStream(const u8* pbyData, u32 dwLen)
     return TSPS_OK;
 }
 
-void CPsReader::AppendContinuation(const u8* d, u32 n, bool warn)
-{
+void CPsReader::AppendContinuation(const u8* d, u32 n, bool warn) {
     if (m_byFrameId == 0xFF || n == 0) return;
     if (uint64_t(m_dwFrameLen) + n > m_dwMax) {
         if (warn) {
-            mnos::Print("Warning!!! now Framelen:%d + u32Remain:%d > ptPsRead->dwmaxframesize: %d\n", m_dwFrameLen, n, m_dwMax);
-            WarnLog("Warning!!! now Framelen:%d + u32Remain:%d > ptPsRead->dwmaxframesize: %d\n", m_dwFrameLen, n, m_dwMax);
+            mnos::Print("Warning!!! now Framelen:%d + u32Remain:%d > ptPsRead->dwmaxframesize: %d\n", m_dwFrameLen, n,
+                        m_dwMax);
+            WarnLog("Warning!!! now Framelen:%d + u32Remain:%d > ptPsRead->dwmaxframesize: %d\n", m_dwFrameLen, n,
+                    m_dwMax);
         }
         return;
     }
@@ -98,8 +96,7 @@ void CPsReader::AppendContinuation(const u8* d, u32 n, bool warn)
     m_dwFrameLen += n;
 }
 
-u32 CPsReader::Parse(const u8* d, u32 n)
-{
+u32 CPsReader::Parse(const u8* d, u32 n) {
     u32 i = 0;
     while (i < n) {
         u32 j = i;
@@ -123,9 +120,12 @@ u32 CPsReader::Parse(const u8* d, u32 n)
         u32 avail = n - i;
         u8 code = p[3];
         u8 id = code;
-        if (code >= 0xE0 && code <= 0xEF) id = 0xE0;
-        else if (code >= 0xC1 && code <= 0xDF && (code & 1)) id = 0xC1;
-        else if (code >= 0xC0 && code <= 0xDE && !(code & 1)) id = 0xC0;
+        if (code >= 0xE0 && code <= 0xEF)
+            id = 0xE0;
+        else if (code >= 0xC1 && code <= 0xDF && (code & 1))
+            id = 0xC1;
+        else if (code >= 0xC0 && code <= 0xDE && !(code & 1))
+            id = 0xC0;
         u32 used = 0;
         if (code == 0xB9) {
             Print(CLS_PSR, "PsRead read a ps endian.");
@@ -174,8 +174,7 @@ u32 CPsReader::Parse(const u8* d, u32 n)
     return i;
 }
 
-u32 CPsReader::OnMap(const u8* p, u32 avail)
-{
+u32 CPsReader::OnMap(const u8* p, u32 avail) {
     if (avail < 6 || LoadBe16(p + 4) + 6u > avail) {
         m_bIncomplete = true;
         return 0;
@@ -218,8 +217,7 @@ u32 CPsReader::OnMap(const u8* p, u32 avail)
     return L + 6;
 }
 
-u32 CPsReader::OnPes(const u8* p, u32 avail, u8 code)
-{
+u32 CPsReader::OnPes(const u8* p, u32 avail, u8 code) {
     if (avail < 6) {
         m_bIncomplete = true;
         return 0;
@@ -269,8 +267,7 @@ u32 CPsReader::OnPes(const u8* p, u32 avail, u8 code)
     return P + 6;
 }
 
-void CPsReader::HandOver()
-{
+void CPsReader::HandOver() {
     u8 media = StreamTypeToMedia(m_byFrameType);
     if (media == 255) {
         m_dwFrameLen = 0;
@@ -283,8 +280,8 @@ void CPsReader::HandOver()
     m_tFrame.m_byStreamID = m_byFrameId == 0xC1 ? 1 : 0;
     int idx = IdIndex(m_byFrameId);
     if (idx >= 0) m_tFrame.m_dwFrameID = ++m_adwCounter[idx];
-    Print(CLS_PSR, "PsRead get a frame successfully. <frameid=%d> <len=%d> <type=%d> <TimeStamp=%d>", m_tFrame.m_dwFrameID,
-          m_dwFrameLen, media, m_dwFrameDts);
+    Print(CLS_PSR, "PsRead get a frame successfully. <frameid=%d> <len=%d> <type=%d> <TimeStamp=%d>",
+          m_tFrame.m_dwFrameID, m_dwFrameLen, media, m_dwFrameDts);
     if (!m_tPes.bDtsValid) {
         Print(CLS_PSR, "[PsReadCallback] ptPsRead->ptPesInfo->bDtsValid==FALSE ,notCallBack \n");
         return;
@@ -294,18 +291,30 @@ void CPsReader::HandOver()
         s32 rc = 0;
         const char* err = nullptr;
         switch (media) {
-        case MEDIA_TYPE_H264: rc = GetH264Info(m_vFrame.data(), m_dwFrameLen, &info); err = "GetH264Info error!\n"; break;
-        case MEDIA_TYPE_MP4: rc = GetMp4Info(m_vFrame.data(), m_dwFrameLen, &info); err = "GetH264Info error!\n"; break;
-        case MEDIA_TYPE_SVAC: rc = GetSvacInfo(m_vFrame.data(), m_dwFrameLen, &info); err = "GetSvacInfo error!\n"; break;
-        case MEDIA_TYPE_H265: rc = GetH265Info(m_vFrame.data(), m_dwFrameLen, &info); err = "GetH265Info error!\n"; break;
-        default: break;
+            case MEDIA_TYPE_H264:
+                rc = GetH264Info(m_vFrame.data(), m_dwFrameLen, &info);
+                err = "GetH264Info error!\n";
+                break;
+            case MEDIA_TYPE_MP4:
+                rc = GetMp4Info(m_vFrame.data(), m_dwFrameLen, &info);
+                err = "GetH264Info error!\n";
+                break;
+            case MEDIA_TYPE_SVAC:
+                rc = GetSvacInfo(m_vFrame.data(), m_dwFrameLen, &info);
+                err = "GetSvacInfo error!\n";
+                break;
+            case MEDIA_TYPE_H265:
+                rc = GetH265Info(m_vFrame.data(), m_dwFrameLen, &info);
+                err = "GetH265Info error!\n";
+                break;
+            default: break;
         }
         if (rc != 0) {
             Print(CLS_PSR, "%s", err);
-            Print(CLS_PSR, "get a frame. <frameid=%d> <len=%d> <type=%d> <TimeStamp=%d>", m_tFrame.m_dwFrameID, m_dwFrameLen,
-                  media, m_dwFrameDts);
-            Print(CLS_PSR, "streamNum:%d 0,stream id:%d, type:%d, 0 streamid:%d, type:%d\n", m_byMapCount, m_abyMapId[0],
-                  m_abyMapType[0], m_abyMapId[1], m_abyMapType[1]);
+            Print(CLS_PSR, "get a frame. <frameid=%d> <len=%d> <type=%d> <TimeStamp=%d>", m_tFrame.m_dwFrameID,
+                  m_dwFrameLen, media, m_dwFrameDts);
+            Print(CLS_PSR, "streamNum:%d 0,stream id:%d, type:%d, 0 streamid:%d, type:%d\n", m_byMapCount,
+                  m_abyMapId[0], m_abyMapType[0], m_abyMapId[1], m_abyMapType[1]);
             info.bKeyFrame = 0;
         }
         if (info.dwWidth) m_wLastWidth = static_cast<u16>(info.dwWidth);

@@ -12,8 +12,7 @@ constexpr u32 kMinBuf = 524288;
 constexpr u32 kMaxPesPayload = 65516;
 }  // namespace
 
-CPsWriter* CPsWriter::Open(u32 dwBufSize, TSPSWRITECALLBACK pfCallback, void* pvContext)
-{
+CPsWriter* CPsWriter::Open(u32 dwBufSize, TSPSWRITECALLBACK pfCallback, void* pvContext) {
     std::unique_ptr<CPsWriter> w(new (std::nothrow) CPsWriter);
     if (!w) return nullptr;
     try {
@@ -26,8 +25,7 @@ CPsWriter* CPsWriter::Open(u32 dwBufSize, TSPSWRITECALLBACK pfCallback, void* pv
     return w.release();
 }
 
-u16 CPsWriter::SetProgram(u8 byVideoType, u8 byAudioType)
-{
+u16 CPsWriter::SetProgram(u8 byVideoType, u8 byAudioType) {
     u8 vst = byVideoType == 255 ? 0 : MediaToStreamType(byVideoType);
     u8 ast = byAudioType == 255 ? 0 : MediaToStreamType(byAudioType);
     if ((byVideoType != 255 && vst == 0) || (byAudioType != 255 && ast == 0)) return PS_WRITE_ERR_INPUT;
@@ -46,8 +44,7 @@ u16 CPsWriter::SetProgram(u8 byVideoType, u8 byAudioType)
     return TSPS_OK;
 }
 
-void CPsWriter::WriteSystemHeader()
-{
+void CPsWriter::WriteSystemHeader() {
     u8* p = m_vBuf.data() + m_dwPos;
     u32 len = 12 + 3u * m_bySysCount;
     memset(p, 0, len);
@@ -72,8 +69,7 @@ void CPsWriter::WriteSystemHeader()
     m_dwPos += len;
 }
 
-void CPsWriter::WriteMap()
-{
+void CPsWriter::WriteMap() {
     u8* p = m_vBuf.data() + m_dwPos;
     u32 len = 16 + 4u * m_byMapCount;
     memset(p, 0, len);
@@ -96,8 +92,7 @@ void CPsWriter::WriteMap()
     m_dwPos += len;
 }
 
-void CPsWriter::AppendStream(u8 type, u8 id)
-{
+void CPsWriter::AppendStream(u8 type, u8 id) {
     Print(CLS_PSW, "1PsWriteUpdatePsm test: stream ID[%02X].", id);
     for (u8 i = 0; i < m_byMapCount; ++i) Print(CLS_PSW, "[%d]stream ID[%02X].", i, m_atMap[i].id);
     Print(CLS_PSW, "2PsWriteUpdatePsm test: stream ID[%02X].", id);
@@ -114,8 +109,7 @@ void CPsWriter::AppendStream(u8 type, u8 id)
     }
 }
 
-u16 CPsWriter::WriteFrame(TTspsFrame* f)
-{
+u16 CPsWriter::WriteFrame(TTspsFrame* f) {
     if (!f) return PS_WRITE_ERR_INPUT;
     u8 st = MediaToStreamType(f->m_byMediaType);
     if (!f->m_pData || f->m_dwDataSize == 0) return PS_WRITE_ERR_FRAME;
@@ -189,8 +183,7 @@ u16 CPsWriter::WriteFrame(TTspsFrame* f)
     return TSPS_OK;
 }
 
-u16 CPsWriter::WriteEnd()
-{
+u16 CPsWriter::WriteEnd() {
     u8 end[4] = {0, 0, 1, 0xB9};
     if (m_pfCallback) m_pfCallback(end, 4, m_pvContext, nullptr);
     Print(CLS_PSW, "PsWrite write an endian.");

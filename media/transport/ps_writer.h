@@ -16,8 +16,15 @@ public:
     u16 WriteEnd();
 
 private:
-    struct TSysStream { u8 id; u8 scale; u16 size; };
-    struct TMapStream { u8 type; u8 id; };
+    struct TSysStream {
+        u8 id;
+        u8 scale;
+        u16 size;
+    };
+    struct TMapStream {
+        u8 type;
+        u8 id;
+    };
 
     CPsWriter() = default;
     void WriteSystemHeader();

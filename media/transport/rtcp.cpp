@@ -34,16 +34,16 @@ constexpr u32 kBufSize = 1460;
 //            this transport's resend request (a 30- or 46-byte item).
 //  BYE (203): `count` SSRCs from 4.
 enum : u32 { kRtcpSR = 200, kRtcpRR = 201, kRtcpSDES = 202, kRtcpBYE = 203 };
-constexpr u32 kHeadLen = 4;           // the header word
-constexpr u32 kSsrcAt = 4;            // the sender's SSRC
-constexpr u32 kSrInfoAt = 8;          // SR: sender information
+constexpr u32 kHeadLen = 4;   // the header word
+constexpr u32 kSsrcAt = 4;    // the sender's SSRC
+constexpr u32 kSrInfoAt = 8;  // SR: sender information
 constexpr u32 kSrInfoWords = 5;
-constexpr u32 kSrBlocksAt = 28;       // SR: first report block
-constexpr u32 kRrBlocksAt = 8;        // RR: first report block
+constexpr u32 kSrBlocksAt = 28;  // SR: first report block
+constexpr u32 kRrBlocksAt = 8;   // RR: first report block
 constexpr u32 kBlockWords = 6;
 constexpr u32 kBlockLen = 4 * kBlockWords;
-constexpr u32 kChunksAt = 4;          // SDES: first chunk; BYE: first SSRC
-constexpr u32 kItemTypeAt = 4;        // in an SDES chunk, after its SSRC
+constexpr u32 kChunksAt = 4;    // SDES: first chunk; BYE: first SSRC
+constexpr u32 kItemTypeAt = 4;  // in an SDES chunk, after its SSRC
 constexpr u32 kItemLenAt = 5;
 constexpr u32 kItemTextAt = 6;
 constexpr u8 kItemCname = 1;
@@ -58,8 +58,7 @@ constexpr u32 kMaxDropout = 3000;
 constexpr u32 kMaxMisorder = 100;
 constexpr u32 kSeqMod = 65536;
 
-void InitSeq(TRtcpSource* s, u16 seq)
-{
+void InitSeq(TRtcpSource* s, u16 seq) {
     s->base_seq = seq;
     s->max_seq = seq;
     s->bad_seq = kSeqMod + 1;
@@ -70,8 +69,7 @@ void InitSeq(TRtcpSource* s, u16 seq)
 }
 
 // RFC 3550 A.1 with a probation of one packet.
-void UpdateSeq(TRtcpSource* s, u16 seq)
-{
+void UpdateSeq(TRtcpSource* s, u16 seq) {
     u16 udelta = static_cast<u16>(seq - s->max_seq);
     if (s->probation) {
         if (seq == static_cast<u16>(s->max_seq + 1)) {
@@ -105,14 +103,12 @@ void UpdateSeq(TRtcpSource* s, u16 seq)
 
 CVxvRtcp::CVxvRtcp() {}
 
-CVxvRtcp::~CVxvRtcp()
-{
+CVxvRtcp::~CVxvRtcp() {
     Release();
     mnos::SemDelete(m_hSem);
 }
 
-void CVxvRtcp::Release()
-{
+void CVxvRtcp::Release() {
     m_pSocket.reset();
     m_vReport.clear();
     m_vRequest.clear();
@@ -125,8 +121,7 @@ void CVxvRtcp::Release()
     m_dwLocalUserLen = 0;
 }
 
-u16 CVxvRtcp::Create(u32 dwSSRC)
-{
+u16 CVxvRtcp::Create(u32 dwSSRC) {
     if (dwSSRC == 0) return ERROR_RTP_SSRC;
     Release();
     m_dwSSRC = dwSSRC;
@@ -150,11 +145,11 @@ u16 CVxvRtcp::Create(u32 dwSSRC)
 }
 
 u16 CVxvRtcp::SetLocalAddr(u32 dwAddr, u16 wPort, u32 dwUserDataLen, const u8* pUserData, u32 dwFlag, PEXTREGFUNC pfReg,
-                           PEXTUNREGFUNC pfUnreg)
-{
+                           PEXTUNREGFUNC pfUnreg) {
     if (!m_pSocket) return ERROR_RTCP_NO_INIT;
     if (dwUserDataLen > MAX_USERDATA_LEN) return ERROR_SND_PARAM;
-    bool sameUser = dwUserDataLen == m_dwLocalUserLen && (dwUserDataLen == 0 || memcmp(pUserData, m_abyLocalUser, dwUserDataLen) == 0);
+    bool sameUser = dwUserDataLen == m_dwLocalUserLen &&
+                    (dwUserDataLen == 0 || memcmp(pUserData, m_abyLocalUser, dwUserDataLen) == 0);
     if (dwAddr == m_dwLocalAddr && wPort == m_wLocalPort && sameUser && m_pSocket->IsOpen()) return 0;
     bool group = IsMulticastAddr(dwAddr) || (dwAddr && IsBroadcastAddr(dwAddr));
     // The user data's length is in place before the socket opens (the receive task strips it).
@@ -170,16 +165,14 @@ u16 CVxvRtcp::SetLocalAddr(u32 dwAddr, u16 wPort, u32 dwUserDataLen, const u8* p
     return 0;
 }
 
-u16 CVxvRtcp::GetLocalAddr(u32* pdwAddr, u16* pwPort) const
-{
+u16 CVxvRtcp::GetLocalAddr(u32* pdwAddr, u16* pwPort) const {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     if (pdwAddr) *pdwAddr = m_dwLocalAddr;
     if (pwPort) *pwPort = m_wLocalPort;
     return 0;
 }
 
-u16 CVxvRtcp::RemoveLocalAddr()
-{
+u16 CVxvRtcp::RemoveLocalAddr() {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     m_pSocket->Close(1);
     m_dwLocalAddr = 0;
@@ -188,35 +181,30 @@ u16 CVxvRtcp::RemoveLocalAddr()
     return 0;
 }
 
-u16 CVxvRtcp::GetSocketInfo(u32* pbRaw, u32* pdwAddr, u32* pdwPort) const
-{
+u16 CVxvRtcp::GetSocketInfo(u32* pbRaw, u32* pdwAddr, u32* pdwPort) const {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     m_pSocket->GetRawInfo(pbRaw, pdwAddr, pdwPort);
     return 0;
 }
 
-u16 CVxvRtcp::SetMCastOpt(u32 dwLocalAddr, u32 dwGroup, BOOL32 bJoin)
-{
+u16 CVxvRtcp::SetMCastOpt(u32 dwLocalAddr, u32 dwGroup, BOOL32 bJoin) {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     return m_pSocket->SetMCastOpt(dwLocalAddr, dwGroup, bJoin) ? 0 : ERROR_SND_CREATE_SOCK;
 }
 
-u16 CVxvRtcp::SetBroadcast()
-{
+u16 CVxvRtcp::SetBroadcast() {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     return m_pSocket->SetBroadcast() ? 0 : ERROR_SND_CREATE_SOCK;
 }
 
 u16 CVxvRtcp::SetRemoteAddr(u8 byNum, const TRtpDest* ptDest) { return m_tDests.Set(byNum, ptDest); }
 
-u16 CVxvRtcp::GetRemoteAddr(u8* pbyNum, TRtpDest* ptDest) const
-{
+u16 CVxvRtcp::GetRemoteAddr(u8* pbyNum, TRtpDest* ptDest) const {
     m_tDests.Get(pbyNum, ptDest);
     return 0;
 }
 
-void CVxvRtcp::NtpNow(u32* pSec, u32* pFrac)
-{
+void CVxvRtcp::NtpNow(u32* pSec, u32* pFrac) {
     if (!m_bNtpBase) {
         m_dwNtpBaseSec = static_cast<u32>(static_cast<uint64_t>(time(nullptr)) + 2208988800ull);
         m_dwNtpBaseTick = mnos::TickMs();
@@ -227,15 +215,13 @@ void CVxvRtcp::NtpNow(u32* pSec, u32* pFrac)
     *pFrac = (elapsed % 1000) * 4294967u;
 }
 
-u32 CVxvRtcp::NtpMiddleNow()
-{
+u32 CVxvRtcp::NtpMiddleNow() {
     u32 s, f;
     NtpNow(&s, &f);
     return (s << 16) | (f >> 16);
 }
 
-void CVxvRtcp::UpdateSndStat(u32 dwLen, u32 dwRtpTimeStamp)
-{
+void CVxvRtcp::UpdateSndStat(u32 dwLen, u32 dwRtpTimeStamp) {
     if (!m_hSem) return;
     mnos::SemTake(m_hSem);
     m_adwSenderInfo[3] += 1;
@@ -246,22 +232,21 @@ void CVxvRtcp::UpdateSndStat(u32 dwLen, u32 dwRtpTimeStamp)
     mnos::SemGive(m_hSem);
 }
 
-TRtcpSource* CVxvRtcp::FindSource(u32 ssrc)
-{
+TRtcpSource* CVxvRtcp::FindSource(u32 ssrc) {
     for (s32 i = 0; i < m_nSourceCount; ++i)
         if (m_vSources[static_cast<size_t>(i)].ssrc == ssrc && !m_vSources[static_cast<size_t>(i)].bLeft)
             return &m_vSources[static_cast<size_t>(i)];
     return nullptr;
 }
 
-TRtcpSource* CVxvRtcp::AddSource(u32 ssrc)
-{
+TRtcpSource* CVxvRtcp::AddSource(u32 ssrc) {
     if (m_vSources.empty()) return nullptr;
     TRtcpSource* slot = nullptr;
     for (s32 i = 0; i < m_nSourceCount && !slot; ++i)
         if (m_vSources[static_cast<size_t>(i)].bLeft && m_vSources[static_cast<size_t>(i)].ssrc == 0)
             slot = &m_vSources[static_cast<size_t>(i)];
-    if (!slot && m_nSourceCount < static_cast<s32>(MAX_RTCP_SRC_NUM)) slot = &m_vSources[static_cast<size_t>(m_nSourceCount++)];
+    if (!slot && m_nSourceCount < static_cast<s32>(MAX_RTCP_SRC_NUM))
+        slot = &m_vSources[static_cast<size_t>(m_nSourceCount++)];
     if (!slot) {
         slot = &m_vSources[0];
         for (auto& s : m_vSources)
@@ -273,8 +258,7 @@ TRtcpSource* CVxvRtcp::AddSource(u32 ssrc)
     return slot;
 }
 
-u16 CVxvRtcp::UpdateRcvStat(u32 dwSSRC, u32 dwArrival, u32 dwTimeStamp, u16 wSeq)
-{
+u16 CVxvRtcp::UpdateRcvStat(u32 dwSSRC, u32 dwArrival, u32 dwTimeStamp, u16 wSeq) {
     if (!m_hSem) return ERROR_RTCP_NO_INIT;
     if (dwSSRC == m_dwSSRC) {
         m_nCollision = m_nCollision == 0 ? 1 : m_nCollision;
@@ -297,8 +281,7 @@ u16 CVxvRtcp::UpdateRcvStat(u32 dwSSRC, u32 dwArrival, u32 dwTimeStamp, u16 wSeq
     return 0;
 }
 
-u32 CVxvRtcp::BuildReport(u8* b, u32 cap)
-{
+u32 CVxvRtcp::BuildReport(u8* b, u32 cap) {
     if (!m_hSem || cap < 28) return 0;
     mnos::SemTake(m_hSem);
     u32 pos;
@@ -363,8 +346,7 @@ u32 CVxvRtcp::BuildReport(u8* b, u32 cap)
     return pos;
 }
 
-u16 CVxvRtcp::SendReport()
-{
+u16 CVxvRtcp::SendReport() {
     if (!m_pSocket || m_vReport.empty()) return ERROR_RTP_NO_INIT;
     u32 len = BuildReport(m_vReport.data(), static_cast<u32>(m_vReport.size()));
     u16 rc = 0;
@@ -376,8 +358,7 @@ u16 CVxvRtcp::SendReport()
     return rc;
 }
 
-u16 CVxvRtcp::SendRSQ(const TRtcpSDESRSQ& tRsq)
-{
+u16 CVxvRtcp::SendRSQ(const TRtcpSDESRSQ& tRsq) {
     if (!m_pSocket || m_vRequest.empty() || !m_hSem) return ERROR_RTCP_NO_INIT;
     if (m_tDests.byNum == 0) return 0;
     const TRtpDest& d = m_tDests.atDest[0];
@@ -400,13 +381,11 @@ u16 CVxvRtcp::SendRSQ(const TRtcpSDESRSQ& tRsq)
     return rc;
 }
 
-void CVxvRtcp::RtcpCallBackProc(u8* pData, u32 dwLen, void* pContext)
-{
+void CVxvRtcp::RtcpCallBackProc(u8* pData, u32 dwLen, void* pContext) {
     if (pContext) static_cast<CVxvRtcp*>(pContext)->DealData(pData, dwLen);
 }
 
-void CVxvRtcp::DealData(u8* pData, u32 dwLen)
-{
+void CVxvRtcp::DealData(u8* pData, u32 dwLen) {
     if (!pData || !m_hSem) return;
     StripUserData(pData, dwLen, m_dwLocalUserLen);
     // Resend requests are answered outside the semaphore: the answer sends from the RTP loop

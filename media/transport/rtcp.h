@@ -48,7 +48,10 @@ public:
     void SetSSRC(u32 dwSSRC) { m_dwSSRC = dwSSRC; }
     void SetRtp(CVxvRtp* pRtp) { m_pRtp = pRtp; }
     // Registers the callback invoked after each SR and RR that arrives.
-    void SetInfoCallback(PRTCPINFOCALLBACK pf, uintptr_t ctx) { m_pfInfo = pf; m_dwInfoCtx = ctx; }
+    void SetInfoCallback(PRTCPINFOCALLBACK pf, uintptr_t ctx) {
+        m_pfInfo = pf;
+        m_dwInfoCtx = ctx;
+    }
 
     void UpdateSndStat(u32 dwLen, u32 dwRtpTimeStamp);
     u16 UpdateRcvStat(u32 dwSSRC, u32 dwArrival, u32 dwTimeStamp, u16 wSeq);
@@ -78,7 +81,7 @@ private:
     std::vector<u8> m_vReport;
     u32 m_dwLocalAddr = 0;
     u16 m_wLocalPort = 0;
-    std::atomic<u32> m_dwLocalUserLen{0};   // read by the receive task for every packet
+    std::atomic<u32> m_dwLocalUserLen{0};  // read by the receive task for every packet
     u8 m_abyLocalUser[MAX_USERDATA_LEN]{};
     TDestList m_tDests;
     BOOL32 m_bSent = 0;

@@ -10,8 +10,7 @@
 #include "media/transport/net_globals.h"
 #include "media/transport/rtcp.h"
 
-bool CRtpStreamAssembler::Create(u32 dwCapacity, PCALLBACK pf, void* ctx)
-{
+bool CRtpStreamAssembler::Create(u32 dwCapacity, PCALLBACK pf, void* ctx) {
     try {
         m_vBuf.assign(dwCapacity, 0);
     } catch (...) {
@@ -24,8 +23,7 @@ bool CRtpStreamAssembler::Create(u32 dwCapacity, PCALLBACK pf, void* ctx)
     return true;
 }
 
-bool CRtpStreamAssembler::ValidHeader(const u8* p, u32 len)
-{
+bool CRtpStreamAssembler::ValidHeader(const u8* p, u32 len) {
     if (len <= 12) return false;
     if ((p[0] & 0xC0) != 0x80 || (p[0] & 0x20) || (p[0] & 0x0F)) return false;
     u8 pt = p[1] & 0x7F;
@@ -41,8 +39,7 @@ bool CRtpStreamAssembler::ValidHeader(const u8* p, u32 len)
     return pt == m_byPt && ssrc == m_dwSsrc;
 }
 
-s32 CRtpStreamAssembler::InputStream(const u8* pData, u32 dwLen)
-{
+s32 CRtpStreamAssembler::InputStream(const u8* pData, u32 dwLen) {
     if (m_vBuf.empty() || !pData || dwLen == 0 || dwLen > 8192) return 1;
     if (ValidHeader(pData, dwLen)) {
         if (m_dwUsed && m_pf) m_pf(m_vBuf.data(), m_dwUsed, m_pCtx);
@@ -56,14 +53,12 @@ s32 CRtpStreamAssembler::InputStream(const u8* pData, u32 dwLen)
 
 CVxvRtp::CVxvRtp() { mnos::SemBCreate(&m_hLoopSem); }
 
-CVxvRtp::~CVxvRtp()
-{
+CVxvRtp::~CVxvRtp() {
     Release();
     mnos::SemDelete(m_hLoopSem);
 }
 
-void CVxvRtp::Release()
-{
+void CVxvRtp::Release() {
     m_pSocket.reset();
     m_pMcastSocket.reset();
     m_pAssembler.reset();
@@ -77,8 +72,7 @@ void CVxvRtp::Release()
     m_tDests.byNum = 0;
 }
 
-u16 CVxvRtp::Create(u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq, s32 nRingUnits)
-{
+u16 CVxvRtp::Create(u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq, s32 nRingUnits) {
     Release();
     if (dwSSRC == 0) return ERROR_RTP_SSRC;
     m_dwSSRC = dwSSRC;
@@ -116,11 +110,11 @@ u16 CVxvRtp::Create(u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq, 
 }
 
 u16 CVxvRtp::SetLocalAddr(u32 dwAddr, u16 wPort, BOOL32 bRcv, u32 dwUserDataLen, const u8* pUserData, u32 dwFlag,
-                          PEXTREGFUNC pfReg, PEXTUNREGFUNC pfUnreg)
-{
+                          PEXTREGFUNC pfReg, PEXTUNREGFUNC pfUnreg) {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     if (dwUserDataLen > MAX_USERDATA_LEN) return ERROR_SET_USERDATA;
-    bool sameUser = dwUserDataLen == m_dwLocalUserLen && (dwUserDataLen == 0 || memcmp(pUserData, m_abyLocalUser, dwUserDataLen) == 0);
+    bool sameUser = dwUserDataLen == m_dwLocalUserLen &&
+                    (dwUserDataLen == 0 || memcmp(pUserData, m_abyLocalUser, dwUserDataLen) == 0);
     if (wPort != 0 && dwAddr == m_dwLocalAddr && wPort == m_wLocalPort && m_pSocket->IsOpen()) {
         if (sameUser) return 0;
         if (!m_pSocket->SetUserData(dwUserDataLen, pUserData)) return ERROR_SET_USERDATA;
@@ -143,16 +137,14 @@ u16 CVxvRtp::SetLocalAddr(u32 dwAddr, u16 wPort, BOOL32 bRcv, u32 dwUserDataLen,
     return 0;
 }
 
-u16 CVxvRtp::GetLocalAddr(u32* pdwAddr, u16* pwPort) const
-{
+u16 CVxvRtp::GetLocalAddr(u32* pdwAddr, u16* pwPort) const {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     if (pdwAddr) *pdwAddr = m_dwLocalAddr;
     if (pwPort) *pwPort = m_wLocalPort;
     return 0;
 }
 
-u16 CVxvRtp::RemoveLocalAddr()
-{
+u16 CVxvRtp::RemoveLocalAddr() {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     m_pSocket->Close(1);
     m_dwLocalAddr = 0;
@@ -163,21 +155,18 @@ u16 CVxvRtp::RemoveLocalAddr()
 
 u16 CVxvRtp::SetRemoteAddr(u8 byNum, const TRtpDest* ptDest) { return m_tDests.Set(byNum, ptDest); }
 
-u16 CVxvRtp::GetRemoteAddr(u8* pbyNum, TRtpDest* ptDest) const
-{
+u16 CVxvRtp::GetRemoteAddr(u8* pbyNum, TRtpDest* ptDest) const {
     m_tDests.Get(pbyNum, ptDest);
     return 0;
 }
 
-u16 CVxvRtp::GetSocketInfo(u32* pbRaw, u32* pdwAddr, u32* pdwPort) const
-{
+u16 CVxvRtp::GetSocketInfo(u32* pbRaw, u32* pdwAddr, u32* pdwPort) const {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     m_pSocket->GetRawInfo(pbRaw, pdwAddr, pdwPort);
     return 0;
 }
 
-u16 CVxvRtp::SetMCastOpt(u32 dwLocalAddr, u32 dwGroup, BOOL32 bJoin)
-{
+u16 CVxvRtp::SetMCastOpt(u32 dwLocalAddr, u32 dwGroup, BOOL32 bJoin) {
     if (!m_pSocket || !m_pSocket->SetMCastOpt(dwLocalAddr, dwGroup, bJoin)) return ERROR_SND_CREATE_SOCK;
     if (bJoin) return 0;
     u32 add = g_tMnSwitch.dwAddMcastIf;
@@ -198,8 +187,7 @@ u16 CVxvRtp::SetMCastOpt(u32 dwLocalAddr, u32 dwGroup, BOOL32 bJoin)
 
 u16 CVxvRtp::SetBroadcast() { return m_pSocket && m_pSocket->SetBroadcast() ? 0 : ERROR_SND_CREATE_SOCK; }
 
-u16 CVxvRtp::Write(TRtpPack* p, BOOL32 bDirect, BOOL32 bKeepHeader)
-{
+u16 CVxvRtp::Write(TRtpPack* p, BOOL32 bDirect, BOOL32 bKeepHeader) {
     if (!m_dwSSRC || !m_pRtcp || m_vPacket.empty()) return ERROR_RTP_NO_INIT;
     if (p->m_byExtence == 1 && (p->m_nExSize > 17 || p->m_nExSize < 0)) return ERROR_LOOP_BUF_SIZE;
     s32 head = p->m_byExtence == 1 ? 16 + 4 * p->m_nExSize : 12;
@@ -210,8 +198,8 @@ u16 CVxvRtp::Write(TRtpPack* p, BOOL32 bDirect, BOOL32 bKeepHeader)
     }
     u8* b = m_vPacket.data();
     u16 seq = bKeepHeader ? p->m_wSequence : ++m_wSeq;
-    u32 w0 = (2u << 30) | (p->m_byPadNum ? 1u << 29 : 0) | (u32(p->m_byExtence & 1) << 28) | (u32(p->m_byMark & 1) << 23) |
-             (u32(p->m_byPayload & 0x7F) << 16) | seq;
+    u32 w0 = (2u << 30) | (p->m_byPadNum ? 1u << 29 : 0) | (u32(p->m_byExtence & 1) << 28) |
+             (u32(p->m_byMark & 1) << 23) | (u32(p->m_byPayload & 0x7F) << 16) | seq;
     StoreBe32(b, w0);
     StoreBe32(b + 4, p->m_dwTimeStamp);
     StoreBe32(b + 8, bKeepHeader ? p->m_dwSSRC : m_dwSSRC);
@@ -243,8 +231,7 @@ u16 CVxvRtp::Write(TRtpPack* p, BOOL32 bDirect, BOOL32 bKeepHeader)
     return rc;
 }
 
-u16 CVxvRtp::SendToDests(const u8* pData, u32 dwLen, u32 dwTimeStamp, bool bStats, bool bPrefix)
-{
+u16 CVxvRtp::SendToDests(const u8* pData, u32 dwLen, u32 dwTimeStamp, bool bStats, bool bPrefix) {
     u16 rc = 0;
     u8 buf[MAX_USERDATA_LEN + 8192];
     for (u8 i = 0; i < m_tDests.byNum; ++i) {
@@ -272,8 +259,7 @@ u16 CVxvRtp::SendToDests(const u8* pData, u32 dwLen, u32 dwTimeStamp, bool bStat
     return rc;
 }
 
-u16 CVxvRtp::DirectSend(const u8* pData, u32 dwLen, u32 dwTimeStamp)
-{
+u16 CVxvRtp::DirectSend(const u8* pData, u32 dwLen, u32 dwTimeStamp) {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     ++m_dwSentCount;
     s32 span = g_tMnSwitch.nSndDiscardSpan;
@@ -285,8 +271,7 @@ u16 CVxvRtp::DirectSend(const u8* pData, u32 dwLen, u32 dwTimeStamp)
     return SendToDests(pData, dwLen, dwTimeStamp, true, true);
 }
 
-u16 CVxvRtp::RingWrite(const u8* pData, u32 dwLen)
-{
+u16 CVxvRtp::RingWrite(const u8* pData, u32 dwLen) {
     if (!m_bHasRing || m_vRing.empty()) return ERROR_LOOP_BUF_NOCREATE;
     if (dwLen > MAX_RTP_PACK_SIZE) return ERROR_LOOP_BUF_PARAM;
     if (m_nRingCount >= static_cast<s32>(m_vRing.size())) return ERROR_LOOP_BUF_FULL;
@@ -298,16 +283,15 @@ u16 CVxvRtp::RingWrite(const u8* pData, u32 dwLen)
     return 0;
 }
 
-u16 CVxvRtp::RingRead(u8* pOut, u32* pdwLen)
-{
+u16 CVxvRtp::RingRead(u8* pOut, u32* pdwLen) {
     if (!m_bHasRing || m_vRing.empty()) return ERROR_LOOP_BUF_NOCREATE;
     if (m_nRingCount == 0) return ERROR_LOOP_BUF_NODATA;
     TRingSlot& s = m_vRing[static_cast<size_t>(m_nRingRead)];
     m_nRingRead = (m_nRingRead + 1) % static_cast<s32>(m_vRing.size());
     --m_nRingCount;
     if (s.len > MAX_RTP_PACK_SIZE) {
-        MN_TRACE2(2, 255, "[debug0623]readlen=%d, sublen=%d, readpos=%d writepos=%d\n", s.len, MAX_RTP_PACK_SIZE, m_nRingRead,
-                  m_nRingWrite);
+        MN_TRACE2(2, 255, "[debug0623]readlen=%d, sublen=%d, readpos=%d writepos=%d\n", s.len, MAX_RTP_PACK_SIZE,
+                  m_nRingRead, m_nRingWrite);
         return ERROR_LOOP_BUF_SIZE;
     }
     memcpy(pOut, s.data, s.len);
@@ -315,8 +299,7 @@ u16 CVxvRtp::RingRead(u8* pOut, u32* pdwLen)
     return 0;
 }
 
-u16 CVxvRtp::SendFromRing(s32 nPackets)
-{
+u16 CVxvRtp::SendFromRing(s32 nPackets) {
     u8 buf[MAX_RTP_PACK_SIZE];
     u16 rc = 0;
     for (s32 i = 0; i < nPackets; ++i) {
@@ -336,8 +319,7 @@ u16 CVxvRtp::SendFromRing(s32 nPackets)
     return rc;
 }
 
-u16 CVxvRtp::SendFromRingPaced(u32 dwBudget)
-{
+u16 CVxvRtp::SendFromRingPaced(u32 dwBudget) {
     u8 buf[MAX_RTP_PACK_SIZE];
     u16 rc = 0;
     u32 sent = 0, sinceSleep = 0;
@@ -362,8 +344,7 @@ u16 CVxvRtp::SendFromRingPaced(u32 dwBudget)
     return rc;
 }
 
-u16 CVxvRtp::ResetRing(s32 nUnits)
-{
+u16 CVxvRtp::ResetRing(s32 nUnits) {
     if (!m_bHasRing) return ERROR_LOOP_BUF_NOCREATE;
     try {
         m_vRing.assign(static_cast<size_t>(nUnits > 0 ? nUnits : 400), TRingSlot{});
@@ -376,8 +357,7 @@ u16 CVxvRtp::ResetRing(s32 nUnits)
     return 0;
 }
 
-u16 CVxvRtp::SetLoopBuffer(u16 wUnitNum, BOOL32 bRepeatSnd)
-{
+u16 CVxvRtp::SetLoopBuffer(u16 wUnitNum, BOOL32 bRepeatSnd) {
     if (!m_hLoopSem) return ERROR_CREATE_SEMAPORE;
     m_bRepeatSnd = bRepeatSnd;
     if (!bRepeatSnd) return 0;
@@ -406,8 +386,7 @@ u16 CVxvRtp::SetLoopBuffer(u16 wUnitNum, BOOL32 bRepeatSnd)
     return 0;
 }
 
-u16 CVxvRtp::SaveToLoopBuffer(const u8* pData, u32 dwLen, u16 wSeq, u32 dwTimeStamp)
-{
+u16 CVxvRtp::SaveToLoopBuffer(const u8* pData, u32 dwLen, u16 wSeq, u32 dwTimeStamp) {
     if (!m_bRepeatSnd || !m_dwLoopCap || !g_tMnSwitch.bRepeatSend) return ERROR_LOOP_BUF_NOCREATE;
     if (!pData || dwLen < 12 || dwLen > MAX_RTP_PACK_SIZE) {
         MN_TRACE2(2, 255, "Save packet to RLB failed. nPacketSize=%d, PacketBuf=%p\n", dwLen, (const void*)pData);
@@ -424,14 +403,12 @@ u16 CVxvRtp::SaveToLoopBuffer(const u8* pData, u32 dwLen, u16 wSeq, u32 dwTimeSt
     return 0;
 }
 
-u16 CVxvRtp::ReadLoopBufferBySN(u16 wSeq, u32 dwTimeStamp, u8* pOut, u32* pdwLen)
-{
+u16 CVxvRtp::ReadLoopBufferBySN(u16 wSeq, u32 dwTimeStamp, u8* pOut, u32* pdwLen) {
     // A time stamp of 0 asks for the sequence number alone.
     return ReadLoopSlot(wSeq, dwTimeStamp != 0, dwTimeStamp, pOut, pdwLen);
 }
 
-u16 CVxvRtp::ReadLoopSlot(u16 wSeq, bool bCheckTs, u32 dwTimeStamp, u8* pOut, u32* pdwLen)
-{
+u16 CVxvRtp::ReadLoopSlot(u16 wSeq, bool bCheckTs, u32 dwTimeStamp, u8* pOut, u32* pdwLen) {
     if (!m_bRepeatSnd || !m_dwLoopCap) return ERROR_LOOP_BUF_NOCREATE;
     mnos::SemTake(m_hLoopSem);
     const TLoopEntry& e = m_vLoopIndex[wSeq % m_dwLoopCap];
@@ -451,8 +428,7 @@ u16 CVxvRtp::ReadLoopSlot(u16 wSeq, bool bCheckTs, u32 dwTimeStamp, u8* pOut, u3
     return rc;
 }
 
-s32 CVxvRtp::FindLoopBufferByTS(u32 dwTimeStamp)
-{
+s32 CVxvRtp::FindLoopBufferByTS(u32 dwTimeStamp) {
     if (!m_dwLoopCap) return -1;
     mnos::SemTake(m_hLoopSem);
     u32 start = m_wLoopNewest % m_dwLoopCap;
@@ -469,8 +445,7 @@ s32 CVxvRtp::FindLoopBufferByTS(u32 dwTimeStamp)
     return found;
 }
 
-u16 CVxvRtp::DealRSQBackQuest(TRtcpSDESRSQ* q)
-{
+u16 CVxvRtp::DealRSQBackQuest(TRtcpSDESRSQ* q) {
     if (!g_tMnSwitch.bRepeatSend) return 0;
     if (!m_bRepeatSnd || !m_dwLoopCap || !m_pSocket) return ERROR_LOOP_BUF_NOCREATE;
     u8 buf[MAX_RTP_PACK_SIZE];
@@ -494,7 +469,8 @@ u16 CVxvRtp::DealRSQBackQuest(TRtcpSDESRSQ* q)
     while (sent < 96 && ReadLoopSlot(s, true, q->m_dwTimeStamp, buf, &len) == 0) {
         u16 e = SendToDests(buf, len, 0, false, false);
         if (e)
-            MN_TRACE2(2, 255, "[CVxvRtp::DealRSQBackQuest] Direct Send By Rtp TIMESTAMP_RSQ_TYPE Error, ErrCode=%d   \n", e);
+            MN_TRACE2(2, 255,
+                      "[CVxvRtp::DealRSQBackQuest] Direct Send By Rtp TIMESTAMP_RSQ_TYPE Error, ErrCode=%d   \n", e);
         ++sent;
         s = static_cast<u16>(s - 1);
     }
@@ -502,8 +478,7 @@ u16 CVxvRtp::DealRSQBackQuest(TRtcpSDESRSQ* q)
     return 0;
 }
 
-void CVxvRtp::RtpCallBackProc(u8* pData, u32 dwLen, void* pContext)
-{
+void CVxvRtp::RtpCallBackProc(u8* pData, u32 dwLen, void* pContext) {
     if (!pContext) {
         MN_TRACE2(1, 255, "[RtpCallBackProc] dwContext == 0   \n");
         return;
@@ -511,10 +486,11 @@ void CVxvRtp::RtpCallBackProc(u8* pData, u32 dwLen, void* pContext)
     static_cast<CVxvRtp*>(pContext)->DealData(pData, dwLen);
 }
 
-void CVxvRtp::AssemblerOut(u8* pData, u32 dwLen, void* pContext) { static_cast<CVxvRtp*>(pContext)->DealData(pData, dwLen); }
+void CVxvRtp::AssemblerOut(u8* pData, u32 dwLen, void* pContext) {
+    static_cast<CVxvRtp*>(pContext)->DealData(pData, dwLen);
+}
 
-void CVxvRtp::DealData(u8* pData, u32 dwLen)
-{
+void CVxvRtp::DealData(u8* pData, u32 dwLen) {
     if (!pData || dwLen < 12) {
         MN_TRACE2(1, 255, "[CVxvRtp::DealData] RTP size=%d<12,pbuf=%p\n", dwLen, (void*)pData);
         return;
@@ -542,4 +518,6 @@ void CVxvRtp::DealData(u8* pData, u32 dwLen)
     if (m_pRtcp) m_pRtcp->UpdateRcvStat(pack.m_dwSSRC, mnos::TickMs(), pack.m_dwTimeStamp, pack.m_wSequence);
 }
 
-s32 CVxvRtp::InputStream(const u8* pData, u32 dwLen) { return m_pAssembler ? m_pAssembler->InputStream(pData, dwLen) : 1; }
+s32 CVxvRtp::InputStream(const u8* pData, u32 dwLen) {
+    return m_pAssembler ? m_pAssembler->InputStream(pData, dwLen) : 1;
+}

@@ -24,15 +24,13 @@ struct TRtpDest {
 struct TDestList {
     u8 byNum = 0;
     TRtpDest atDest[MAX_NETSND_DEST_NUM]{};
-    u16 Set(u8 n, const TRtpDest* d)
-    {
+    u16 Set(u8 n, const TRtpDest* d) {
         if (n > MAX_NETSND_DEST_NUM) return ERROR_SND_PARAM;
         byNum = n;
         for (u8 i = 0; i < n; ++i) atDest[i] = d[i];
         return 0;
     }
-    void Get(u8* pn, TRtpDest* d) const
-    {
+    void Get(u8* pn, TRtpDest* d) const {
         if (pn) *pn = byNum;
         if (d)
             for (u8 i = 0; i < byNum; ++i) d[i] = atDest[i];
@@ -67,8 +65,8 @@ public:
     CVxvRtp& operator=(const CVxvRtp&) = delete;
 
     u16 Create(u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq, s32 nRingUnits);
-    u16 SetLocalAddr(u32 dwAddr, u16 wPort, BOOL32 bRcv, u32 dwUserDataLen, const u8* pUserData, u32 dwFlag = SOCK_FLAG_OWN,
-                     PEXTREGFUNC pfReg = nullptr, PEXTUNREGFUNC pfUnreg = nullptr);
+    u16 SetLocalAddr(u32 dwAddr, u16 wPort, BOOL32 bRcv, u32 dwUserDataLen, const u8* pUserData,
+                     u32 dwFlag = SOCK_FLAG_OWN, PEXTREGFUNC pfReg = nullptr, PEXTUNREGFUNC pfUnreg = nullptr);
     u16 GetLocalAddr(u32* pdwAddr, u16* pwPort) const;
     u16 RemoveLocalAddr();
     u16 SetRemoteAddr(u8 byNum, const TRtpDest* ptDest);
@@ -76,7 +74,10 @@ public:
     void SetSSRC(u32 dwSSRC) { m_dwSSRC = dwSSRC; }
     u32 GetSSRC() const { return m_dwSSRC; }
     void SetRtcp(CVxvRtcp* pRtcp) { m_pRtcp = pRtcp; }
-    void SetPacketCallback(PRTPCALLBACK pf, uintptr_t ctx) { m_pfPacket = pf; m_dwPacketCtx = ctx; }
+    void SetPacketCallback(PRTPCALLBACK pf, uintptr_t ctx) {
+        m_pfPacket = pf;
+        m_dwPacketCtx = ctx;
+    }
     void SetPacingFlag(BOOL32 b) { m_bPacing = b; }
     void SetRelayHook(PRELAYHOOK pf) { m_pfRelay = pf; }
     void SkipSequence() { ++m_wSeq; }
@@ -106,8 +107,16 @@ public:
     static void RtpCallBackProc(u8* pData, u32 dwLen, void* pContext);
 
 private:
-    struct TRingSlot { u32 len; u8 data[MAX_RTP_PACK_SIZE]; };
-    struct TLoopEntry { u32 ts; u16 seq; u8* data; u32 len; };
+    struct TRingSlot {
+        u32 len;
+        u8 data[MAX_RTP_PACK_SIZE];
+    };
+    struct TLoopEntry {
+        u32 ts;
+        u16 seq;
+        u8* data;
+        u32 len;
+    };
 
     void Release();
     u16 RingWrite(const u8* pData, u32 dwLen);
@@ -127,7 +136,7 @@ private:
     std::unique_ptr<CRtpStreamAssembler> m_pAssembler;
     u32 m_dwLocalAddr = 0;
     u16 m_wLocalPort = 0;
-    std::atomic<u32> m_dwLocalUserLen{0};   // read by the receive task for every packet
+    std::atomic<u32> m_dwLocalUserLen{0};  // read by the receive task for every packet
     u8 m_abyLocalUser[MAX_USERDATA_LEN]{};
     TDestList m_tDests;
     u32 m_dwSSRC = 0;

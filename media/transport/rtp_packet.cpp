@@ -7,16 +7,14 @@
 #include "base/byte_order.h"
 #include "media/transport/net_debug.h"
 
-void StripUserData(u8*& pbyBuf, u32& dwLen, u32 dwUserLen)
-{
+void StripUserData(u8*& pbyBuf, u32& dwLen, u32 dwUserLen) {
     if (dwUserLen > 0 && dwLen > dwUserLen && (pbyBuf[0] & 0xC0) != 0x80) {
         pbyBuf += dwUserLen;
         dwLen -= dwUserLen;
     }
 }
 
-bool ParseRtpPacket(u8* b, u32 len, TRtpPack* p)
-{
+bool ParseRtpPacket(u8* b, u32 len, TRtpPack* p) {
     memset(p, 0, sizeof *p);
     if (!b || len < 12) {
         MN_TRACE2(1, 255, "[CVxvRtp::DealData] RTP size=%d<12,pbuf=%p\n", len, (void*)b);
@@ -33,7 +31,8 @@ bool ParseRtpPacket(u8* b, u32 len, TRtpPack* p)
     int64_t size = static_cast<int64_t>(len) - pos;
     if ((w0 >> 28) & 1) {
         if (size < 8) {
-            MN_TRACE2(7, 255, "[CVxvRtp::DealData] RTP REALSIZE EXCEPTION:m_nRealSize=%d , Sequence = %d In Extence   \n",
+            MN_TRACE2(7, 255,
+                      "[CVxvRtp::DealData] RTP REALSIZE EXCEPTION:m_nRealSize=%d , Sequence = %d In Extence   \n",
                       static_cast<int>(size), p->m_wSequence);
             return false;
         }
@@ -58,8 +57,7 @@ bool ParseRtpPacket(u8* b, u32 len, TRtpPack* p)
     return true;
 }
 
-void RsqToWire(const TRtcpSDESRSQ& h, u8 out[32])
-{
+void RsqToWire(const TRtcpSDESRSQ& h, u8 out[32]) {
     memset(out, 0, 32);
     out[0] = h.m_byType;
     out[1] = h.m_byLength;
@@ -72,8 +70,7 @@ void RsqToWire(const TRtcpSDESRSQ& h, u8 out[32])
     for (int i = 0; i < 3; ++i) StoreBe32(out + 20 + 4 * i, h.m_adwBitmap[i]);
 }
 
-void RsqFromWire(const u8 in[32], TRtcpSDESRSQ* h)
-{
+void RsqFromWire(const u8 in[32], TRtcpSDESRSQ* h) {
     memset(h, 0, sizeof *h);
     h->m_byType = in[0];
     h->m_byLength = in[1];

@@ -13,13 +13,13 @@ void StripUserData(u8*& pbyBuf, u32& dwLen, u32 dwUserLen);
 
 // The 32-byte resend request item.
 struct TRtcpSDESRSQ {
-    u8 m_byType;        // 7
-    u8 m_byLength;      // 30
+    u8 m_byType;    // 7
+    u8 m_byLength;  // 30
     u16 m_wReserved1;
-    u32 m_dwAddr;       // network order
+    u32 m_dwAddr;  // network order
     u16 m_wPort;
-    u8 m_byMode;        // 0 by sequence numbers, 1 by time stamp
-    u8 m_byBitCount;    // 1..95, 0 = 96
+    u8 m_byMode;      // 0 by sequence numbers, 1 by time stamp
+    u8 m_byBitCount;  // 1..95, 0 = 96
     u16 m_wFirstSeq;
     u16 m_wReserved2;
     u32 m_dwTimeStamp;

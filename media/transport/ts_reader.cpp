@@ -9,8 +9,7 @@ namespace {
 constexpr u32 kPesBuf = 524288;
 }
 
-CTsReader* CTsReader::Open(TSPSREADCALLBACK pfCallback, void* pvContext)
-{
+CTsReader* CTsReader::Open(TSPSREADCALLBACK pfCallback, void* pvContext) {
     std::unique_ptr<CTsReader> r(new (std::nothrow) CTsReader);
     if (!r) {
         Print(CLS_TSR, "TsReadOpen fail: memory malloc error.");
@@ -31,8 +30,7 @@ CTsReader* CTsReader::Open(TSPSREADCALLBACK pfCallback, void* pvContext)
 // takes a piece that itself starts with the sync byte. Locking on 0x47 followed by 0x00 only
 // would never lock onto streams whose packets all carry a start flag or a PID above 255, the
 // writer's own output among them.
-u16 CTsReader::InputStream(const u8* pbyData, u32 dwLen)
-{
+u16 CTsReader::InputStream(const u8* pbyData, u32 dwLen) {
     if (!pbyData || dwLen != 188) return TS_READ_ERR_INPUT;
     if (m_bSync) {
         memcpy(m_abySync + m_dwSyncLen, pbyData, 188);
@@ -94,8 +92,7 @@ u16 CTsReader::InputStream(const u8* pbyData, u32 dwLen)
     return rc;
 }
 
-u16 CTsReader::ProcessPacket(const u8* p)
-{
+u16 CTsReader::ProcessPacket(const u8* p) {
     BitReader r(p, 188);
     r.Skip(8);
     r.Skip(1);
@@ -156,8 +153,7 @@ u16 CTsReader::ProcessPacket(const u8* p)
     return TS_READ_ERR_PID;
 }
 
-u16 CTsReader::ReadSection(const u8* p, const THeader& h, bool pat)
-{
+u16 CTsReader::ReadSection(const u8* p, const THeader& h, bool pat) {
     const char* what = pat ? "pat" : "pmt";
     if (!h.unitStart) {
         Print(CLS_TSR, "TsRead fail: %s without UnitStart bit.", what);
@@ -245,8 +241,7 @@ u16 CTsReader::ReadSection(const u8* p, const THeader& h, bool pat)
     return TSPS_OK;
 }
 
-u16 CTsReader::Collect(const u8* p, const THeader& h, u8 streamType)
-{
+u16 CTsReader::Collect(const u8* p, const THeader& h, u8 streamType) {
     TSlot* slot = nullptr;
     for (auto& s : m_atSlot)
         if (s.assigned == streamType && !slot) slot = &s;
@@ -286,8 +281,7 @@ u16 CTsReader::Collect(const u8* p, const THeader& h, u8 streamType)
     return rc;
 }
 
-u16 CTsReader::HandOver(TSlot& slot)
-{
+u16 CTsReader::HandOver(TSlot& slot) {
     slot.inProgress = false;
     TPesInfo pes{};
     u32 len = slot.expected > 6 && slot.expected < slot.len ? slot.expected : slot.len;

@@ -22,7 +22,14 @@ private:
         bool inProgress = false;
         u32 frameCount = 0;
     };
-    struct THeader { u16 pid; u8 unitStart; u8 afc; u8 cc; u8 afLen; u32 headerLen; };
+    struct THeader {
+        u16 pid;
+        u8 unitStart;
+        u8 afc;
+        u8 cc;
+        u8 afLen;
+        u32 headerLen;
+    };
 
     CTsReader() = default;
     u16 ProcessPacket(const u8* p);
@@ -40,7 +47,12 @@ private:
     u8 m_byPrograms = 0;
     u16 m_awPmtPid[4]{};
     u16 m_awProgramNumber[4]{};
-    struct TPmt { u16 pcrPid; u8 count; u8 types[4]; u16 pids[4]; } m_atPmt[4]{};
+    struct TPmt {
+        u16 pcrPid;
+        u8 count;
+        u8 types[4];
+        u16 pids[4];
+    } m_atPmt[4]{};
     bool m_bUsable = false;
     TSlot m_atSlot[4];
     TTspsFrame m_tFrame{};

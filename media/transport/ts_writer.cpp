@@ -11,8 +11,7 @@ namespace {
 constexpr u16 kPmtPid = 0x1FF5;
 constexpr u32 kPesBufSize = 524307;
 
-void PutHeader(BitWriter& w, bool unitStart, u16 pid, u8 afc, u8 cc)
-{
+void PutHeader(BitWriter& w, bool unitStart, u16 pid, u8 afc, u8 cc) {
     w.Put(8, 0x47);
     w.Put(1, 0);
     w.Put(1, unitStart ? 1 : 0);
@@ -24,8 +23,7 @@ void PutHeader(BitWriter& w, bool unitStart, u16 pid, u8 afc, u8 cc)
 }
 }  // namespace
 
-CTsWriter* CTsWriter::Open(TSPSWRITECALLBACK pfCallback, void* pvContext)
-{
+CTsWriter* CTsWriter::Open(TSPSWRITECALLBACK pfCallback, void* pvContext) {
     std::unique_ptr<CTsWriter> w(new (std::nothrow) CTsWriter);
     if (w) {
         try {
@@ -48,8 +46,7 @@ CTsWriter* CTsWriter::Open(TSPSWRITECALLBACK pfCallback, void* pvContext)
 
 CTsWriter::~CTsWriter() { mnos::SemDelete(m_hSem); }
 
-u16 CTsWriter::NewPid()
-{
+u16 CTsWriter::NewPid() {
     srand(mnos::TickMs());
     for (int attempt = 0; attempt < 8192; ++attempt) {
         u16 pid = static_cast<u16>(rand() % 8180 + 10);
@@ -69,8 +66,7 @@ u16 CTsWriter::NewPid()
     return 0xFFFF;
 }
 
-u16 CTsWriter::BuildTables(const TDesc& desc)
-{
+u16 CTsWriter::BuildTables(const TDesc& desc) {
     if (desc.programs < 1 || desc.programs > 4) {
         Print(CLS_TSW, "TsWrite fail: input program number[%d] error.", desc.programs);
         return TS_WRITE_ERR_PROGNUM;
@@ -160,8 +156,7 @@ u16 CTsWriter::BuildTables(const TDesc& desc)
     return TSPS_OK;
 }
 
-u16 CTsWriter::SetProgram(u8 byVideoType, u8 byAudioType)
-{
+u16 CTsWriter::SetProgram(u8 byVideoType, u8 byAudioType) {
     u8 vst = MediaToStreamType(byVideoType);
     u8 ast = MediaToStreamType(byAudioType);
     bool video = StreamTypeToStreamId(vst) == 0xE0;
@@ -187,13 +182,11 @@ u16 CTsWriter::SetProgram(u8 byVideoType, u8 byAudioType)
 
 void CTsWriter::BumpCc(u8* packet) { packet[3] = static_cast<u8>((packet[3] & 0xF0) | ((packet[3] + 1) & 0x0F)); }
 
-void CTsWriter::Emit(u8* packet, TTspsFrame* ptFrame)
-{
+void CTsWriter::Emit(u8* packet, TTspsFrame* ptFrame) {
     if (m_pfCallback) m_pfCallback(packet, 188, m_pvContext, ptFrame);
 }
 
-u16 CTsWriter::WriteFrame(TTspsFrame* ptFrame)
-{
+u16 CTsWriter::WriteFrame(TTspsFrame* ptFrame) {
     if (!ptFrame) return TS_WRITE_ERR_INPUT;
     u8 st = MediaToStreamType(ptFrame->m_byMediaType);
     if (!ptFrame->m_pData || !ptFrame->m_dwDataSize || ptFrame->m_dwDataSize > 524288 || st == 0)

@@ -16,9 +16,21 @@ public:
     u16 WriteFrame(TTspsFrame* ptFrame);
 
 private:
-    struct TStream { u16 pid; u8 type; };
-    struct TProgram { TStream streams[4]; u8 count; u8 version; u8 pmt[188]; };
-    struct TDesc { u8 programs; TStream streams[4][4]; u8 counts[4]; };
+    struct TStream {
+        u16 pid;
+        u8 type;
+    };
+    struct TProgram {
+        TStream streams[4];
+        u8 count;
+        u8 version;
+        u8 pmt[188];
+    };
+    struct TDesc {
+        u8 programs;
+        TStream streams[4][4];
+        u8 counts[4];
+    };
 
     CTsWriter() = default;
     u16 NewPid();

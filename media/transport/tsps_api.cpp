@@ -18,13 +18,12 @@ struct TTspsHandle {
 namespace tsps {
 extern u8 g_byPrintLevel;
 extern bool g_bLogOn;
-}
+}  // namespace tsps
 
 namespace {
 const char kVersion[] = "corvane tsps 1.0";
 
-void* Engine(TSPSHANDLE h)
-{
+void* Engine(TSPSHANDLE h) {
     if (!h) {
         Print(CLS_API, "object handle == NULL !");
         return nullptr;
@@ -34,8 +33,7 @@ void* Engine(TSPSHANDLE h)
     return e;
 }
 
-u16 Report(u16 rc, const char* text)
-{
+u16 Report(u16 rc, const char* text) {
     if (rc) Print(CLS_API, text, rc);
     return rc;
 }
@@ -43,8 +41,7 @@ u16 Report(u16 rc, const char* text)
 
 extern "C" {
 
-TSPSHANDLE TspsWriteOpen(u32 dwStreamType, TSPSWRITECALLBACK pfCallback, void* pvContext, u32 dwBufSize)
-{
+TSPSHANDLE TspsWriteOpen(u32 dwStreamType, TSPSWRITECALLBACK pfCallback, void* pvContext, u32 dwBufSize) {
     if (dwStreamType > TSPS_STREAM_PS) {
         Print(CLS_API, "TspsWriteOpen fail: StreamType not right.");
         return nullptr;
@@ -66,8 +63,7 @@ TSPSHANDLE TspsWriteOpen(u32 dwStreamType, TSPSWRITECALLBACK pfCallback, void* p
     return h;
 }
 
-u16 TspsWriteClose(TSPSHANDLE h)
-{
+u16 TspsWriteClose(TSPSHANDLE h) {
     if (!Engine(h)) return TSPS_ERR_HANDLE;
     if (h->dwStreamType == TSPS_STREAM_TS)
         delete static_cast<CTsWriter*>(h->pTs);
@@ -77,8 +73,7 @@ u16 TspsWriteClose(TSPSHANDLE h)
     return TSPS_OK;
 }
 
-u16 TspsWriteSetProgram(TSPSHANDLE h, u8 byVideoType, u8 byAudioType)
-{
+u16 TspsWriteSetProgram(TSPSHANDLE h, u8 byVideoType, u8 byAudioType) {
     void* e = Engine(h);
     if (!e) return TSPS_ERR_HANDLE;
     u16 rc = h->dwStreamType == TSPS_STREAM_TS ? static_cast<CTsWriter*>(e)->SetProgram(byVideoType, byAudioType)
@@ -86,8 +81,7 @@ u16 TspsWriteSetProgram(TSPSHANDLE h, u8 byVideoType, u8 byAudioType)
     return Report(rc, "TspsWriteSetProgram fail. ErrCode[%d]");
 }
 
-u16 TspsWriteWriteFrame(TSPSHANDLE h, TTspsFrame* ptFrame)
-{
+u16 TspsWriteWriteFrame(TSPSHANDLE h, TTspsFrame* ptFrame) {
     void* e = Engine(h);
     if (!e) return TSPS_ERR_HANDLE;
     u16 rc = h->dwStreamType == TSPS_STREAM_TS ? static_cast<CTsWriter*>(e)->WriteFrame(ptFrame)
@@ -95,16 +89,14 @@ u16 TspsWriteWriteFrame(TSPSHANDLE h, TTspsFrame* ptFrame)
     return Report(rc, "TspsWriteWriteFrame fail. ErrCode[%d]");
 }
 
-u16 TspsWriteWriteEnd(TSPSHANDLE h)
-{
+u16 TspsWriteWriteEnd(TSPSHANDLE h) {
     void* e = Engine(h);
     if (!e) return TSPS_ERR_HANDLE;
     if (h->dwStreamType == TSPS_STREAM_TS) return TSPS_OK;
     return Report(static_cast<CPsWriter*>(e)->WriteEnd(), "TspsWriteWriteEnd fail. ErrCode[%d]");
 }
 
-TSPSHANDLE TspsReadOpen(u32 dwStreamType, TSPSREADCALLBACK pfCallback, void* pvContext, u32 dwMaxFrameSize)
-{
+TSPSHANDLE TspsReadOpen(u32 dwStreamType, TSPSREADCALLBACK pfCallback, void* pvContext, u32 dwMaxFrameSize) {
     if (dwStreamType > TSPS_STREAM_PS) {
         Print(CLS_API, "TspsReadOpen fail: StreamType not right.");
         return nullptr;
@@ -126,8 +118,7 @@ TSPSHANDLE TspsReadOpen(u32 dwStreamType, TSPSREADCALLBACK pfCallback, void* pvC
     return h;
 }
 
-u16 TspsReadClose(TSPSHANDLE h)
-{
+u16 TspsReadClose(TSPSHANDLE h) {
     if (!Engine(h)) return TSPS_ERR_HANDLE;
     if (h->dwStreamType == TSPS_STREAM_TS)
         delete static_cast<CTsReader*>(h->pTs);
@@ -137,8 +128,7 @@ u16 TspsReadClose(TSPSHANDLE h)
     return TSPS_OK;
 }
 
-u16 TspsReadInputStream(TSPSHANDLE h, u8* pbyData, u32 dwLen)
-{
+u16 TspsReadInputStream(TSPSHANDLE h, u8* pbyData, u32 dwLen) {
     void* e = Engine(h);
     if (!e) return TSPS_ERR_HANDLE;
     u16 rc = h->dwStreamType == TSPS_STREAM_TS ? static_cast<CTsReader*>(e)->InputStream(pbyData, dwLen)
@@ -146,8 +136,7 @@ u16 TspsReadInputStream(TSPSHANDLE h, u8* pbyData, u32 dwLen)
     return Report(rc, "TspsReadInputStream fail. ErrCode[%d]");
 }
 
-u16 TspsReadResetStream(TSPSHANDLE h)
-{
+u16 TspsReadResetStream(TSPSHANDLE h) {
     void* e = Engine(h);
     if (!e) return TSPS_ERR_HANDLE;
     if (h->dwStreamType == TSPS_STREAM_PS) static_cast<CPsReader*>(e)->ResetStream();
@@ -156,8 +145,7 @@ u16 TspsReadResetStream(TSPSHANDLE h)
 
 void tspsver() { mnos::Print(" %s (compile: %s, %s)\n", kVersion, __TIME__, __DATE__); }
 
-void tspshelp()
-{
+void tspshelp() {
     mnos::Print(">>> Tsps help:\n");
     tspsver();
     mnos::Print("-> APIs:\n");

@@ -25,6 +25,7 @@ public:
     BitWriter(u8* buf, u32 size) : m_buf(buf), m_size(size) {}
     void Put(u32 bits, uint64_t value);
     u32 BytePos() const { return static_cast<u32>((m_bitPos + 7) / 8); }
+
 private:
     u8* m_buf;
     u32 m_size;
@@ -41,6 +42,7 @@ public:
     bool AtEnd() const { return m_bitPos >= uint64_t(m_size) * 8; }
     u32 Ue();
     s32 Se();
+
 private:
     const u8* m_buf;
     u32 m_size;

@@ -42,16 +42,14 @@ TUdpTestState g_tUdpTest;
 // A socket closed when it goes out of scope.
 struct TFd {
     int fd = -1;
-    ~TFd()
-    {
+    ~TFd() {
         if (fd >= 0) close(fd);
     }
 };
 
 // Asks for the wanted buffer size, halving while the value read back differs and at least
 // 64,000 remain.
-void SetBuf(int fd, int opt, s32 wanted)
-{
+void SetBuf(int fd, int opt, s32 wanted) {
     for (s32 size = wanted; size >= kDefaultSockBuf; size /= 2) {
         setsockopt(fd, SOL_SOCKET, opt, &size, sizeof size);
         s32 got = 0;
@@ -62,8 +60,7 @@ void SetBuf(int fd, int opt, s32 wanted)
     }
 }
 
-bool BindUdp(int fd, u16 port)
-{
+bool BindUdp(int fd, u16 port) {
     int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in a{};
@@ -73,8 +70,7 @@ bool BindUdp(int fd, u16 port)
     return bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
 }
 
-void NewRcvTaskProc(void*)
-{
+void NewRcvTaskProc(void*) {
     TFd sock;
     sock.fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (sock.fd < 0 || !BindUdp(sock.fd, static_cast<u16>(g_tUdpTest.nRcvPort.load()))) {
@@ -107,8 +103,7 @@ void NewRcvTaskProc(void*)
     g_tUdpTest.bRcvRunning = false;
 }
 
-void NewSndTaskProc(void*)
-{
+void NewSndTaskProc(void*) {
     TFd udp, raw;
     udp.fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (udp.fd < 0 || !BindUdp(udp.fd, kSndTestPort)) {
@@ -156,8 +151,8 @@ void NewSndTaskProc(void*)
         to.sin_addr.s_addr = dst;
         ssize_t n = -1;
         if (rawFlag && raw.fd >= 0) {
-            u32 total = BuildRawDatagram(rawBuf.get(), data.get(), len, g_tUdpTest.dwRawSrcAddr, kSndTestPort, dst, port,
-                                         g_tMnSwitch.byTosAudio, g_tMnSwitch.byTtl);
+            u32 total = BuildRawDatagram(rawBuf.get(), data.get(), len, g_tUdpTest.dwRawSrcAddr, kSndTestPort, dst,
+                                         port, g_tMnSwitch.byTosAudio, g_tMnSwitch.byTtl);
             if (total) n = sendto(raw.fd, rawBuf.get(), total, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
         } else if (!rawFlag) {
             n = sendto(udp.fd, data.get(), len, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
@@ -165,7 +160,8 @@ void NewSndTaskProc(void*)
         if (n > 0)
             ++g_tUdpTest.nSndNum;
         else
-            mnos::Print("[NewSndTaskProc] SendData Err-- Raw=%d, dwDataLen=%d, DstIP=%d, DstPort=%d \n", rawFlag, len, dst, port);
+            mnos::Print("[NewSndTaskProc] SendData Err-- Raw=%d, dwDataLen=%d, DstIP=%d, DstPort=%d \n", rawFlag, len,
+                        dst, port);
         mnos::SleepMs(1);
     }
 }
@@ -174,8 +170,7 @@ void NewSndTaskProc(void*)
 
 extern "C" {
 
-void startrcvtask(s32 nPort)
-{
+void startrcvtask(s32 nPort) {
     if (g_tUdpTest.bRcvRunning.load()) {
         mnos::Print(" [startrcvtask]  tNewRcvTask is running...  \n");
         return;
@@ -190,18 +185,18 @@ void startrcvtask(s32 nPort)
     }
 }
 
-void showrcvresult()
-{
+void showrcvresult() {
     mnos::Print("[showrcvresult] Current Port:%d, Recived Packet Num:%d   \n", g_tUdpTest.nRcvPort.load(),
                 g_tUdpTest.nRcvNum.load());
 }
 
-void startsndtask(s32 nPackNum, s32 nPackLen, s32 nRaw, s32 nDstPort, u32 dwDstIP)
-{
+void startsndtask(s32 nPackNum, s32 nPackLen, s32 nRaw, s32 nDstPort, u32 dwDstIP) {
     g_tUdpTest.nRaw = nRaw;
     g_tUdpTest.nDstPort = nDstPort;
     g_tUdpTest.dwDstAddr = dwDstIP ? dwDstIP : htonl(INADDR_LOOPBACK);
-    u32 len = nPackLen <= 0 ? 4 : (static_cast<u32>(nPackLen) > kMaxTestPackLen ? kMaxTestPackLen : static_cast<u32>(nPackLen));
+    u32 len = nPackLen <= 0
+                  ? 4
+                  : (static_cast<u32>(nPackLen) > kMaxTestPackLen ? kMaxTestPackLen : static_cast<u32>(nPackLen));
     g_tUdpTest.dwPackLen = len;
     g_tUdpTest.nPackLeft = nPackNum;
     if (g_tUdpTest.bSndRunning.load()) {
@@ -217,10 +212,10 @@ void startsndtask(s32 nPackNum, s32 nPackLen, s32 nRaw, s32 nDstPort, u32 dwDstI
     }
 }
 
-void showsimresult()
-{
+void showsimresult() {
     mnos::Print("[showsimresult] Current RcvPort:%d, Current SndPort:%d, Received PackNum:%d, Sended PackNum:%d   \n",
-                g_tUdpTest.nRcvPort.load(), g_tUdpTest.nDstPort.load(), g_tUdpTest.nRcvNum.load(), g_tUdpTest.nSndNum.load());
+                g_tUdpTest.nRcvPort.load(), g_tUdpTest.nDstPort.load(), g_tUdpTest.nRcvNum.load(),
+                g_tUdpTest.nSndNum.load());
 }
 
 }  // extern "C"

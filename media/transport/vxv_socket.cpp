@@ -36,8 +36,7 @@ constexpr u32 kCopyBufSize = 24576;
 u8 g_abyCopyBuf[kCopyBufSize];
 std::mutex g_copyLock;
 
-void SockError(const char* step, const CVxvSocket* s, u32 local, u32 multi, u16 port, BOOL32 rcv)
-{
+void SockError(const char* step, const CVxvSocket* s, u32 local, u32 multi, u16 port, BOOL32 rcv) {
     (void)s;
     mnos::Print("\n CVxvSocket::szErrMsg: %s,errno:%d\n", step, errno);
     mnos::Print("Print Argument List   \n");
@@ -47,8 +46,7 @@ void SockError(const char* step, const CVxvSocket* s, u32 local, u32 multi, u16 
 
 u32 NowMs() { return mnos::TickMs(); }
 
-u16 InternetChecksum(const u8* data, u32 len, u32 sum)
-{
+u16 InternetChecksum(const u8* data, u32 len, u32 sum) {
     for (u32 i = 0; i + 1 < len; i += 2) sum += (u32(data[i]) << 8) | data[i + 1];
     if (len & 1) sum += u32(data[len - 1]) << 8;
     while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
@@ -57,16 +55,16 @@ u16 InternetChecksum(const u8* data, u32 len, u32 sum)
 
 }  // namespace
 
-bool IsMulticastAddr(u32 a)
-{
+bool IsMulticastAddr(u32 a) {
     u8 first = reinterpret_cast<const u8*>(&a)[0];
     return first >= 224 && first <= 239;
 }
 bool IsBroadcastAddr(u32 a) { return reinterpret_cast<const u8*>(&a)[3] == 255; }
-bool IsUsableLocalAddr(u32 a) { return a != 0 && a != htonl(INADDR_LOOPBACK) && !IsBroadcastAddr(a) && !IsMulticastAddr(a); }
+bool IsUsableLocalAddr(u32 a) {
+    return a != 0 && a != htonl(INADDR_LOOPBACK) && !IsBroadcastAddr(a) && !IsMulticastAddr(a);
+}
 
-u32 FirstLocalAddr()
-{
+u32 FirstLocalAddr() {
     u32 list[16];
     u16 n = mnos::AddrListGet(list, 16);
     for (u16 i = 0; i < n; ++i)
@@ -74,43 +72,37 @@ u32 FirstLocalAddr()
     return 0;
 }
 
-CVxvSocket::CVxvSocket()
-{
+CVxvSocket::CVxvSocket() {
     mnos::SemCCreate(&m_hCloseSem, 0, 1);
     mnos::SemCCreate(&m_hCreateSem, 0, 1);
 }
 
-CVxvSocket::~CVxvSocket()
-{
+CVxvSocket::~CVxvSocket() {
     Close(1);
     mnos::SemDelete(m_hCloseSem);
     mnos::SemDelete(m_hCreateSem);
 }
 
-void CVxvSocket::SetCallBack(PSOCKCALLBACK pfCallback, void* pContext)
-{
+void CVxvSocket::SetCallBack(PSOCKCALLBACK pfCallback, void* pContext) {
     m_pfCallback = pfCallback;
     m_pCallbackCtx = pContext;
 }
 
-BOOL32 CVxvSocket::SetUserData(u32 dwLen, const u8* pData)
-{
+BOOL32 CVxvSocket::SetUserData(u32 dwLen, const u8* pData) {
     if (dwLen > MAX_USERDATA_LEN) return 0;
     m_dwUserDataLen = dwLen;
     if (dwLen && pData) memcpy(m_abyUserData, pData, dwLen);
     return 1;
 }
 
-void CVxvSocket::GetRawInfo(u32* pbRaw, u32* pdwRawAddr, u32* pdwRawPort) const
-{
+void CVxvSocket::GetRawInfo(u32* pbRaw, u32* pdwRawAddr, u32* pdwRawPort) const {
     if (pbRaw) *pbRaw = m_bRaw;
     if (pdwRawAddr) *pdwRawAddr = m_dwRawSrcAddr;
     if (pdwRawPort) *pdwRawPort = m_wRawSrcPort;
 }
 
 BOOL32 CVxvSocket::Create(s32 nSocketType, u16 wPort, u32 dwLocalAddr, u32 dwMultiAddr, BOOL32 bRcv, u32 dwFlag,
-                          PEXTREGFUNC pfReg, PEXTUNREGFUNC pfUnreg)
-{
+                          PEXTREGFUNC pfReg, PEXTUNREGFUNC pfUnreg) {
     if (!MedianetStarted() || !m_hCloseSem || !m_hCreateSem) return 0;
     Close(1);
     m_nSocketType = nSocketType;
@@ -124,7 +116,8 @@ BOOL32 CVxvSocket::Create(s32 nSocketType, u16 wPort, u32 dwLocalAddr, u32 dwMul
     MN_TRACE2(25, 255,
               "CVxvSocket::Create m_dwLocalAddr:[%x], m_dwMultiAddr:[%x],m_nSocketType:[%d], m_wSocketPort:[%d], "
               "m_bRcv:[%d], m_dwRegFunc:[%p], m_dwUnregFunc:[%p], m_dwFlag:[%x]\n",
-              m_dwLocalAddr, m_dwMultiAddr, m_nSocketType, m_wSocketPort, m_bRcv, (void*)m_pfReg, (void*)m_pfUnreg, m_dwFlag);
+              m_dwLocalAddr, m_dwMultiAddr, m_nSocketType, m_wSocketPort, m_bRcv, (void*)m_pfReg, (void*)m_pfUnreg,
+              m_dwFlag);
     BOOL32 ok = 0;
     if (bRcv != 1) {
         ok = OpenSnd();
@@ -166,8 +159,7 @@ BOOL32 CVxvSocket::Create(s32 nSocketType, u16 wPort, u32 dwLocalAddr, u32 dwMul
     return ok;
 }
 
-void CVxvSocket::SetBufferSizes(bool bRcv)
-{
+void CVxvSocket::SetBufferSizes(bool bRcv) {
     struct Want {
         int opt;
         s32 start;
@@ -201,8 +193,7 @@ void CVxvSocket::SetBufferSizes(bool bRcv)
     }
 }
 
-BOOL32 CVxvSocket::OpenRcv()
-{
+BOOL32 CVxvSocket::OpenRcv() {
     // An object that Create never set up (the shell's control-path test socket) has nothing to open.
     if (m_nSocketType != SOCK_DGRAM) return 0;
     m_hSocket = socket(AF_INET, SOCK_DGRAM, 0);
@@ -242,17 +233,20 @@ BOOL32 CVxvSocket::OpenRcv()
         mreq.imr_multiaddr.s_addr = m_dwMultiAddr;
         mreq.imr_interface.s_addr = 0;
         if (setsockopt(m_hSocket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &mreq, sizeof mreq) != 0) {
-            mnos::Print("Socket setsockopt IP_ADD_MEMBERSHIP: SetMCastOpt Error,ip:%x, dwAdapter:%d  \n", m_dwMultiAddr, 0);
+            mnos::Print("Socket setsockopt IP_ADD_MEMBERSHIP: SetMCastOpt Error,ip:%x, dwAdapter:%d  \n", m_dwMultiAddr,
+                        0);
             close(m_hSocket);
             m_hSocket = -1;
             m_wMcastIfNum = 0;
             return 0;
         }
-        MN_TRACE2(3, 255, "Socket setsockopt IP_ADD_MEMBERSHIP: SetMCastOpt OK,ip:%x, dwAdapter:%d  \n", m_dwMultiAddr, 0);
+        MN_TRACE2(3, 255, "Socket setsockopt IP_ADD_MEMBERSHIP: SetMCastOpt OK,ip:%x, dwAdapter:%d  \n", m_dwMultiAddr,
+                  0);
         m_bJoined = 1;
     } else if (m_dwMultiAddr && IsBroadcastAddr(m_dwMultiAddr)) {
         if (setsockopt(m_hSocket, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0) {
-            SockError("Socket setsockopt SO_BROADCAST Error", this, m_dwLocalAddr, m_dwMultiAddr, m_wSocketPort, m_bRcv);
+            SockError("Socket setsockopt SO_BROADCAST Error", this, m_dwLocalAddr, m_dwMultiAddr, m_wSocketPort,
+                      m_bRcv);
             close(m_hSocket);
             m_hSocket = -1;
             return 0;
@@ -264,8 +258,7 @@ BOOL32 CVxvSocket::OpenRcv()
     return 1;
 }
 
-BOOL32 CVxvSocket::OpenSnd()
-{
+BOOL32 CVxvSocket::OpenSnd() {
     if (g_tMnSwitch.bRawSend) {
         m_hSocket = socket(AF_INET, SOCK_RAW, IPPROTO_UDP);
         int one = 1;
@@ -316,8 +309,7 @@ BOOL32 CVxvSocket::OpenSnd()
     return 1;
 }
 
-void CVxvSocket::Close(BOOL32 bNotify)
-{
+void CVxvSocket::Close(BOOL32 bNotify) {
     if (!m_hCloseSem || !m_hCreateSem) return;
     bool own = (m_dwFlag & SOCK_FLAG_OWN) != 0;
     if (own && m_hSocket < 0) return;
@@ -352,7 +344,8 @@ void CVxvSocket::Close(BOOL32 bNotify)
             mnos::SemTake(g_tMn.hSndSockSem);
             for (s32 i = 0; i < g_tMn.nSndSockCount; ++i) {
                 if (g_tMn.apSndSock[i] == this) {
-                    memmove(&g_tMn.apSndSock[i], &g_tMn.apSndSock[i + 1], sizeof(void*) * (g_tMn.nSndSockCount - i - 1));
+                    memmove(&g_tMn.apSndSock[i], &g_tMn.apSndSock[i + 1],
+                            sizeof(void*) * (g_tMn.nSndSockCount - i - 1));
                     --g_tMn.nSndSockCount;
                     break;
                 }
@@ -381,8 +374,7 @@ void CVxvSocket::Close(BOOL32 bNotify)
 }
 
 u32 BuildRawDatagram(u8* out, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPort, u32 dwDst, u16 wDstPort, u8 byTos,
-                     u8 byTtl)
-{
+                     u8 byTtl) {
     if (dwLen > 8192) return 0;
     u8* b = out;
     memset(b, 0, 28);
@@ -416,8 +408,7 @@ u32 BuildRawDatagram(u8* out, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPor
 }
 
 u16 CVxvSocket::RawSend(int fd, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPort, u32 dwDst, u16 wDstPort, u8 byTos,
-                        u8 byTtl)
-{
+                        u8 byTtl) {
     if (BuildRawDatagram(m_abyRawBuf, pData, dwLen, dwSrc, wSrcPort, dwDst, wDstPort, byTos, byTtl) == 0)
         return ERROR_SND_SEND_UDP;
     const u8* b = m_abyRawBuf;
@@ -429,8 +420,7 @@ u16 CVxvSocket::RawSend(int fd, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcP
     return n <= 0 ? ERROR_SND_SEND_UDP : 0;
 }
 
-u16 CVxvSocket::Send(const u8* pData, u32 dwLen, u32 dwDstAddr, u16 wDstPort)
-{
+u16 CVxvSocket::Send(const u8* pData, u32 dwLen, u32 dwDstAddr, u16 wDstPort) {
     if (!(m_dwFlag & SOCK_FLAG_OWN)) {
         if (m_dwFlag & SOCK_FLAG_EXT_PACKET) {
             mnos::SemTake(g_tMn.hRawSocketSem);
@@ -464,8 +454,7 @@ u16 CVxvSocket::Send(const u8* pData, u32 dwLen, u32 dwDstAddr, u16 wDstPort)
     return 0;
 }
 
-BOOL32 CVxvSocket::SetMCastOpt(u32 dwAddr, u32 dwGroup, BOOL32 bJoin)
-{
+BOOL32 CVxvSocket::SetMCastOpt(u32 dwAddr, u32 dwGroup, BOOL32 bJoin) {
     if (m_hSocket < 0) return 0;
     int ttl = g_tMnSwitch.byTtl;
     if (setsockopt(m_hSocket, IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof ttl) != 0) return 0;
@@ -501,14 +490,12 @@ BOOL32 CVxvSocket::SetMCastOpt(u32 dwAddr, u32 dwGroup, BOOL32 bJoin)
     return 1;
 }
 
-BOOL32 CVxvSocket::SetBroadcast()
-{
+BOOL32 CVxvSocket::SetBroadcast() {
     int one = 1;
     return m_hSocket >= 0 && setsockopt(m_hSocket, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) == 0;
 }
 
-void CVxvSocket::Deliver(u8* pData, u32 dwLen)
-{
+void CVxvSocket::Deliver(u8* pData, u32 dwLen) {
     if (!m_pfCallback) {
         MN_TRACE2(1, 255, "[CVxvSocket::CallBack] m_tCallBack.m_pCallBack == NULL   \n");
         return;
@@ -521,16 +508,14 @@ void CVxvSocket::Deliver(u8* pData, u32 dwLen)
     if (spent > g_tMn.dwPackCbMax) g_tMn.dwPackCbMax = spent;
 }
 
-void CVxvSocket::AckCreate(s32 nResult)
-{
+void CVxvSocket::AckCreate(s32 nResult) {
     m_nCreateResult = nResult;
     mnos::SemGive(m_hCreateSem);
 }
 
 void CVxvSocket::AckClose() { mnos::SemGive(m_hCloseSem); }
 
-void CVxvSocket::ExtPacketInput(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32, u32, u32, void* pSocket)
-{
+void CVxvSocket::ExtPacketInput(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32, u32, u32, void* pSocket) {
     auto* s = static_cast<CVxvSocket*>(pSocket);
     if (!s || !pData || dwLen == 0 || dwLen > 8192) return;
     if (ptDst && ptDst->m_wPort != s->m_wSocketPort) {
@@ -542,8 +527,7 @@ void CVxvSocket::ExtPacketInput(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32, 
     MN_TRACE(56, "after [DS] CB hand\n");
 }
 
-void CVxvSocket::ExtCopyInput(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32, u32, u32, void* pSocket)
-{
+void CVxvSocket::ExtCopyInput(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32, u32, u32, void* pSocket) {
     auto* s = static_cast<CVxvSocket*>(pSocket);
     if (!s || !pData || dwLen == 0) return;
     if (ptDst && ptDst->m_wPort != s->m_wSocketPort) {
@@ -557,8 +541,7 @@ void CVxvSocket::ExtCopyInput(u8* pData, u32 dwLen, TExtEndPoint* ptDst, u32, u3
     s->Deliver(g_abyCopyBuf, dwLen);
 }
 
-u16 OpenControlSocket()
-{
+u16 OpenControlSocket() {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0) return ERROR_SOCKET_CALL;
     u16 first = g_tMn.wWatchPort ? g_tMn.wWatchPort : 20400;
@@ -582,14 +565,12 @@ u16 OpenControlSocket()
     return 0;
 }
 
-void CloseControlSocket()
-{
+void CloseControlSocket() {
     if (g_tMn.hWatchSocket >= 0) close(g_tMn.hWatchSocket);
     g_tMn.hWatchSocket = -1;
 }
 
-BOOL32 SendCtlMsg(u32 dwMode, CVxvSocket* pSocket)
-{
+BOOL32 SendCtlMsg(u32 dwMode, CVxvSocket* pSocket) {
     if (g_tMn.hWatchSocket < 0 || !g_tMn.hCtlMsgSem) return 0;
     if (pSocket) pSocket->HandToTask();
     mnos::SemTake(g_tMn.hCtlMsgSem);
@@ -602,15 +583,14 @@ BOOL32 SendCtlMsg(u32 dwMode, CVxvSocket* pSocket)
     to.sin_family = AF_INET;
     to.sin_port = htons(g_tMn.wWatchPort);
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    MN_TRACE2(25, 255, "sendctlmsg nmode:[%d], dwcontext:[%p], index:[%d],time:[%u]\n", dwMode, (void*)pSocket, m.dwNumber,
-              m.dwSendTime);
+    MN_TRACE2(25, 255, "sendctlmsg nmode:[%d], dwcontext:[%p], index:[%d],time:[%u]\n", dwMode, (void*)pSocket,
+              m.dwNumber, m.dwSendTime);
     ssize_t n = sendto(g_tMn.hWatchSocket, &m, sizeof m, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     mnos::SemGive(g_tMn.hCtlMsgSem);
     return n == static_cast<ssize_t>(sizeof m);
 }
 
-void RcvDataTaskProc(void*)
-{
+void RcvDataTaskProc(void*) {
     if (g_tMn.hWatchSocket < 0 || !g_tMn.hTaskExitSem) return;
     static thread_local u8 buf[8205];
     mnos::SemTake(g_tMn.hTaskExitSem);
@@ -635,7 +615,8 @@ void RcvDataTaskProc(void*)
                 TCtlMsg m{};
                 ssize_t got = recvfrom(g_tMn.hWatchSocket, &m, sizeof m, 0, nullptr, nullptr);
                 if (got <= 0) {
-                    MN_TRACE2(5, 255, "[SocketRcvTaskProc] recvfrom g_hWatchSocket Exception: dwRcvNum = %d \n", (int)got);
+                    MN_TRACE2(5, 255, "[SocketRcvTaskProc] recvfrom g_hWatchSocket Exception: dwRcvNum = %d \n",
+                              (int)got);
                     break;
                 }
                 if (got != sizeof m) break;
@@ -695,15 +676,15 @@ void RcvDataTaskProc(void*)
             else
                 MN_TRACE2(5, 255, "[SocketRcvTaskProc] recvfrom Exception: nRcvNum = %d   \n", (int)got);
         }
-        if (g_tMn.hWatchSocket < 0) mnos::Print("\n Warning: g_hWatchSocket == INVALID_SOCKET, Ctl Thread Exception..... \n");
+        if (g_tMn.hWatchSocket < 0)
+            mnos::Print("\n Warning: g_hWatchSocket == INVALID_SOCKET, Ctl Thread Exception..... \n");
     }
     mnos::Print("[medianet]SocketRcvTaskProc g_bExitTask == TRUE\n");
     mnos::SemGive(g_tMn.hTaskExitSem);
     mnos::Print("[SocketRcvTaskProc]  is running over.....   \n");
 }
 
-void SndRtcpTaskProc(void*)
-{
+void SndRtcpTaskProc(void*) {
     u32 last = NowMs();
     while (!g_tMn.bExitRtcpTask.load()) {
         MN_TRACE2(6, 255, "[RtcpSndTaskProc] is running   \n");

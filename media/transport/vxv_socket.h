@@ -63,7 +63,8 @@ public:
 private:
     BOOL32 OpenSnd();
     void SetBufferSizes(bool bRcv);
-    u16 RawSend(int fd, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPort, u32 dwDst, u16 wDstPort, u8 byTos, u8 byTtl);
+    u16 RawSend(int fd, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPort, u32 dwDst, u16 wDstPort, u8 byTos,
+                u8 byTtl);
 
     int m_hSocket = -1;
     BOOL32 m_bJoined = 0;

@@ -10,7 +10,7 @@ struct TDevNo {
     uint8_t byDevId = 0;      // 0 none, 1..128 encoders, 129..255 decoders
     uint8_t byDevType = 255;  // 255 unset
     uint8_t byModelIdx = 0;
-    uint8_t byChnNum = 0;     // (left unset by the original constructor)
+    uint8_t byChnNum = 0;  // (left unset by the original constructor)
 };
 
 // Channel address (16 bytes); the fields from byReserved6 on are carried unchanged.
@@ -22,7 +22,7 @@ struct TDevChnNo {
     uint8_t byReserved7 = 0;
     uint32_t dwReserved8 = 0;
     uint16_t wReserved12 = 0;
-    uint8_t bySending = 0;    // encoder channel list: 1 while the channel sends its stream
+    uint8_t bySending = 0;  // encoder channel list: 1 while the channel sends its stream
     uint8_t byReserved15 = 0;
 };
 
@@ -44,7 +44,7 @@ struct TDevInfo {
     uint8_t bySupport2Stream = 0;
     uint8_t byReservedInfo = 0;
     char achGuid[33] = {};
-    uint8_t abyCap[8] = {};    // video enc/dec, audio enc/dec, serial ports, input/output pins, video inputs
+    uint8_t abyCap[8] = {};  // video enc/dec, audio enc/dec, serial ports, input/output pins, video inputs
 };
 // Channel state record (34 bytes). Bytes 17, 18 and 19: video source present, the
 // front-end device records, the NVR records; bytes 23 and 24: a decoder channel
@@ -85,7 +85,7 @@ struct TDevFullInfo {
     uint8_t abyExtCap[NCLIB_EXTCAP_LEN] = {};
     TDevChnList tChnList;
     uint32_t bOnline = 0;
-    uint32_t bInUse = 0;    // decoders: 1 when the NVR reports the decoder online and taken
+    uint32_t bInUse = 0;  // decoders: 1 when the NVR reports the decoder online and taken
 };
 
 // Fills a channel address from a device record: 1 built, 0 refused (index past the

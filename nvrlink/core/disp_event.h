@@ -65,7 +65,16 @@ private:
 
 // Slots of the ten domain dispatchers, in the manager's getter order.
 enum EDomainDisp : int {
-    DISP_AUDIO, DISP_CAMERA, DISP_NVR, DISP_NVRRECORD, DISP_PIC, DISP_PU, DISP_TV, DISP_USER, DISP_VIDEO, DISP_LOG,
+    DISP_AUDIO,
+    DISP_CAMERA,
+    DISP_NVR,
+    DISP_NVRRECORD,
+    DISP_PIC,
+    DISP_PU,
+    DISP_TV,
+    DISP_USER,
+    DISP_VIDEO,
+    DISP_LOG,
     DISP_COUNT
 };
 

@@ -188,7 +188,7 @@ public:
     virtual int BeginUploadPkg(uint32_t value) = 0;
     virtual int BeginUploadPkgWait() = 0;
     virtual int UploadProgress(uint32_t value) = 0;
-    virtual int DownPkg(const uint8_t* rec) = 0;   // 1,041 bytes
+    virtual int DownPkg(const uint8_t* rec) = 0;  // 1,041 bytes
     virtual int DownloadDb(const void* rec, uint32_t size) = 0;
     virtual int DelAllBakDb() = 0;
     virtual int UploadDb(const void* rec, uint32_t size) = 0;
@@ -228,7 +228,7 @@ public:
     virtual int GetQ7XFDisplayEffect(uint8_t rec[26]) = 0;
     virtual int SetQ7XFDisplayEffect(uint8_t rec[26]) = 0;
     virtual int Q7XfGetOutputModeInfo() = 0;
-    virtual int GetQ7XFMpuChnStatus(uint8_t* buf) = 0;   // 1,155 bytes, 595 for older NVRs
+    virtual int GetQ7XFMpuChnStatus(uint8_t* buf) = 0;  // 1,155 bytes, 595 for older NVRs
     virtual int SetQ7XFMpuStyle(uint32_t style) = 0;
     virtual int GetQ8XFMpuStyle(uint8_t rec[2]) = 0;
     virtual int SetQ8XFMpuStyle(uint8_t rec[2]) = 0;

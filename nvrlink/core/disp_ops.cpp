@@ -37,11 +37,11 @@ unsigned NcLibDispOpCount(const char* iface) {
 
 const char* NcLibDispOpModeName(EDispOpMode mode) {
     switch (mode) {
-    case DISP_OP_WAITS: return "waits";
-    case DISP_OP_TRACKED: return "tracked";
-    case DISP_OP_POSTS: return "posts";
-    case DISP_OP_FLAG: return "flag";
-    case DISP_OP_NONE: return "none";
+        case DISP_OP_WAITS: return "waits";
+        case DISP_OP_TRACKED: return "tracked";
+        case DISP_OP_POSTS: return "posts";
+        case DISP_OP_FLAG: return "flag";
+        case DISP_OP_NONE: return "none";
     }
     return "none";
 }

@@ -8,20 +8,20 @@
 #include <cstdint>
 
 enum EDispOpMode : uint8_t {
-    DISP_OP_WAITS,     // blocks until the reply handler has filled the caller's buffer
-    DISP_OP_TRACKED,   // awaited events registered; the reply reaches the windows
-    DISP_OP_POSTS,     // sent without awaiting a reply
-    DISP_OP_FLAG,      // waits when its flag argument is nonzero, otherwise posts
-    DISP_OP_NONE,      // sends no request of its own
+    DISP_OP_WAITS,    // blocks until the reply handler has filled the caller's buffer
+    DISP_OP_TRACKED,  // awaited events registered; the reply reaches the windows
+    DISP_OP_POSTS,    // sent without awaiting a reply
+    DISP_OP_FLAG,     // waits when its flag argument is nonzero, otherwise posts
+    DISP_OP_NONE,     // sends no request of its own
 };
 
 struct TDispOpRow {
-    const char* pszIface;     // "IPUDisp", "INVRDisp", ...
-    uint16_t wIndex;          // 1-based, after the seven base operations
+    const char* pszIface;  // "IPUDisp", "INVRDisp", ...
+    uint16_t wIndex;       // 1-based, after the seven base operations
     const char* pszOp;
     EDispOpMode eMode;
-    uint8_t byEventNum;       // 0 to 3 request events
-    uint16_t awEvent[3];      // in the order the operation sends them
+    uint8_t byEventNum;   // 0 to 3 request events
+    uint16_t awEvent[3];  // in the order the operation sends them
 };
 
 extern const TDispOpRow g_atDispOps[];

@@ -53,7 +53,7 @@ struct TMpuScheme {
 // Cycle plan (1,110 bytes) and its extended form (1,382 bytes).
 struct TMpuCyclePlan {
     uint8_t byHead = 0;
-    uint8_t byType = 0;       // 1 channel cycle plan, 2 scheme cycle plan
+    uint8_t byType = 0;  // 1 channel cycle plan, 2 scheme cycle plan
     char achName[33] = {};
     uint8_t byByte35 = 0;
     uint8_t byByte36 = 0;
@@ -75,8 +75,7 @@ struct TNvrRecQueryCond {
 
 // Play and front-end record request (605 bytes); the u16 at 34 is echoed in NACK results.
 struct TNvrRecPlayReq {
-    uint8_t abyHead[34] = {0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0,
-                           0, 0, 0, 0, 0, 0, 0, 255};
+    uint8_t abyHead[34] = {0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255};
     uint16_t wTag = 0;
     uint8_t abyRest[569] = {};
 };
@@ -139,8 +138,8 @@ constexpr uint32_t NVR_RECITEM_COMPACT_LEN = 24;
 static_assert(sizeof(TSummaryTaskInfo) == 721, "synopsis task");
 static_assert(sizeof(TNvrPicRec) == 524 && sizeof(TNvrPicQuery) == 27, "picture records");
 
-static_assert(sizeof(TNcVolume) == 5 && sizeof(TNcCallRec) == 4 && sizeof(TNcCamAddr) == 8 &&
-                  sizeof(TNcPtzCmd) == 7 && sizeof(TNcChnEntry) == 8,
+static_assert(sizeof(TNcVolume) == 5 && sizeof(TNcCallRec) == 4 && sizeof(TNcCamAddr) == 8 && sizeof(TNcPtzCmd) == 7 &&
+                  sizeof(TNcChnEntry) == 8,
               "small dispatch records");
 static_assert(sizeof(TMpuScheme) == 1155 && offsetof(TMpuScheme, atChn) == 35, "TMpuScheme layout");
 static_assert(sizeof(TMpuCyclePlan) == 1110 && offsetof(TMpuCyclePlan, atChn) == 37 &&

@@ -44,8 +44,8 @@ void CManagerDisp::RegEnvent2Disp(uint16_t event, IDispEvent* disp) {
 }
 
 void CManagerDisp::RegAllEvent() {
-    for (uint16_t e : {NVR_NC_REGISTER_ACK, NVR_NC_REGISTER_NACK, NVR_NC_LOGOUT_ACK, NVR_NC_LOGOUT_NACK,
-                       NVR_NC_DETECT_MAP_PORT_NTY})
+    for (uint16_t e :
+         {NVR_NC_REGISTER_ACK, NVR_NC_REGISTER_NACK, NVR_NC_LOGOUT_ACK, NVR_NC_LOGOUT_NACK, NVR_NC_DETECT_MAP_PORT_NTY})
         RegEnvent2Disp(e, this);
 }
 
@@ -56,14 +56,11 @@ IDispEvent* CManagerDisp::FindDispByEvent(uint16_t event) {
 
 int CManagerDisp::HandleEvent(uint16_t event, CNvrMsg* msg) {
     switch (event) {
-    case NVR_NC_REGISTER_ACK:
-    case NVR_NC_REGISTER_NACK:
-    case NVR_NC_DETECT_MAP_PORT_NTY:
-        return OnHandleLoginRes(msg);
-    case NVR_NC_LOGOUT_ACK:
-    case NVR_NC_LOGOUT_NACK:
-        return OnHandleLogoutRes(msg);
-    default:
-        return 0;
+        case NVR_NC_REGISTER_ACK:
+        case NVR_NC_REGISTER_NACK:
+        case NVR_NC_DETECT_MAP_PORT_NTY: return OnHandleLoginRes(msg);
+        case NVR_NC_LOGOUT_ACK:
+        case NVR_NC_LOGOUT_NACK: return OnHandleLogoutRes(msg);
+        default: return 0;
     }
 }

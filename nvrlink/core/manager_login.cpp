@@ -20,9 +20,8 @@ struct TCompactField {
     uint16_t wLen;
     uint16_t wRecord;
 };
-const TCompactField kCompactUser[] = {{22, 1, 0},     {23, 33, 1},   {56, 33, 34},  {89, 1, 67},
-                                      {90, 256, 68},  {346, 2, 324}, {348, 256, 326}, {604, 3, 838},
-                                      {607, 4, 841}};
+const TCompactField kCompactUser[] = {{22, 1, 0},    {23, 33, 1},     {56, 33, 34},  {89, 1, 67},  {90, 256, 68},
+                                      {346, 2, 324}, {348, 256, 326}, {604, 3, 838}, {607, 4, 841}};
 constexpr uint32_t kCompactTrailer = 611;
 constexpr uint32_t kFullTrailer = 22 + NVR_USERINFO_LEN;
 
@@ -169,22 +168,21 @@ int CManagerDisp::OnHandleLogoutRes(CNvrMsg* msg) {
     uint32_t state = cfg->GetState();
     if (state != NCSTATE_LOGIN && state != NCSTATE_NORMAL) return 1;
     switch (msg->GetEvent()) {
-    case NVR_NC_LOGOUT_ACK:
-        if (cfg->m_tNcConnect.byThroughNat) cfg->KillNatTimer();
-        memset(&cfg->m_tNcConnect, 0, sizeof(cfg->m_tNcConnect));
-        PostToGui(WM_NCLIB_LOGOUT_RES, 0, 0, msg->GetValue(), msg->GetResult());
-        cfg->m_tNcConnect.dwLocalIp = cfg->m_ptConInfo->dwLocalIp;
-        cfg->SetState(NCSTATE_LOGOUT);
-        break;
-    case NVR_NC_LOGOUT_NACK:
-        PostToGui(WM_NCLIB_LOGOUT_RES, msg->GetResult(), 0, msg->GetValue(), msg->GetResult());
-        break;
-    case EV_NCLIB_RSPMSG_TIMER_TIMEOUT:
-        NcLogWarning("Logout Message Timeout.\n");
-        PostToGui(WM_NCLIB_LOGOUT_RES, NCLIB_TIMEOUT, 0, msg->GetValue(), msg->GetResult());
-        break;
-    default:
-        break;
+        case NVR_NC_LOGOUT_ACK:
+            if (cfg->m_tNcConnect.byThroughNat) cfg->KillNatTimer();
+            memset(&cfg->m_tNcConnect, 0, sizeof(cfg->m_tNcConnect));
+            PostToGui(WM_NCLIB_LOGOUT_RES, 0, 0, msg->GetValue(), msg->GetResult());
+            cfg->m_tNcConnect.dwLocalIp = cfg->m_ptConInfo->dwLocalIp;
+            cfg->SetState(NCSTATE_LOGOUT);
+            break;
+        case NVR_NC_LOGOUT_NACK:
+            PostToGui(WM_NCLIB_LOGOUT_RES, msg->GetResult(), 0, msg->GetValue(), msg->GetResult());
+            break;
+        case EV_NCLIB_RSPMSG_TIMER_TIMEOUT:
+            NcLogWarning("Logout Message Timeout.\n");
+            PostToGui(WM_NCLIB_LOGOUT_RES, NCLIB_TIMEOUT, 0, msg->GetValue(), msg->GetResult());
+            break;
+        default: break;
     }
     return 1;
 }

@@ -18,7 +18,7 @@ struct TSyncStep {
     ESyncKind eKind;
     uint16_t wRequest;
     uint16_t awAwait[2];
-    uint8_t byBody;    // 1-byte body when nonzero
+    uint8_t byBody;  // 1-byte body when nonzero
 };
 
 // Index = state 1..22.
@@ -28,7 +28,10 @@ const TSyncStep kSteps[23] = {
     {SYNC_WAIT, 0, {0, 0}, 0},
     {SYNC_WAIT, 0, {0, 0}, 0},
     {SYNC_WAIT, 0, {0, 0}, 0},
-    {SYNC_SEND, NC_NVR_ALLDVS_REFRESH_STATUS_CMD, {NVR_NC_ALLDVS_REFRESH_STATUS_ACK, NVR_NC_ALLDVS_REFRESH_STATUS_NACK}, 0},
+    {SYNC_SEND,
+     NC_NVR_ALLDVS_REFRESH_STATUS_CMD,
+     {NVR_NC_ALLDVS_REFRESH_STATUS_ACK, NVR_NC_ALLDVS_REFRESH_STATUS_NACK},
+     0},
     {SYNC_SEND, NC_NVR_GET_MPUSCHEME_REQ, {NVR30_NC_GET_MPUSCHEME4_ACK, NVR_NC_GET_MPUSCHEME_NACK}, 0},
     {SYNC_SEND, NC_NVR_GET_MPUCYCLEPLAN_REQ, {NVR30_NC_GET_MPUCYCLEPLAN4_ACK, NVR_NC_GET_MPUCYCLEPLAN_NACK}, 1},
     {SYNC_SEND, NC_NVR_GET_MPUCYCLEPLAN_REQ, {NVR30_NC_GET_MPUCYCLEPLAN4_ACK, NVR_NC_GET_MPUCYCLEPLAN_NACK}, 2},
@@ -39,7 +42,10 @@ const TSyncStep kSteps[23] = {
     {SYNC_PASS, 0, {0, 0}, 0},
     {SYNC_SEND, NC_NVR_GET_HDSTATUS_REQ, {NVR_NC_GET_HDSTATUS_ACK, NVR_NC_GET_HDSTATUS_NACK}, 0},
     {SYNC_SEND, NC_NVR_GET_PARTITIONTB_REQ, {NVR_NC_GET_PARTITIONTB_ACK, NVR_NC_GET_PARTITIONTB_NACK}, 0},
-    {SYNC_SEND, NC_NVR_GETALL_RECORD_CONFIG_REQ, {NVR_NC_GETALL_RECORD_CONFIG_ACK, NVR_NC_GETALL_RECORD_CONFIG_NACK}, 0},
+    {SYNC_SEND,
+     NC_NVR_GETALL_RECORD_CONFIG_REQ,
+     {NVR_NC_GETALL_RECORD_CONFIG_ACK, NVR_NC_GETALL_RECORD_CONFIG_NACK},
+     0},
     {SYNC_SEND, NC_NVR20_GET_CHHGROUPLIST_REQ, {NVR20_NC_GET_CHHGROUPLIST_ACK, NVR20_NC_GET_CHHGROUPLIST_NACK}, 0},
     {SYNC_PASS, 0, {0, 0}, 0},
     {SYNC_PASS, 0, {0, 0}, 0},
@@ -51,18 +57,16 @@ constexpr uint32_t kSyncDone = 22;
 
 bool IsSyncFailure(uint16_t e) {
     switch (e) {
-    case NVR_NC_ALLDVS_REFRESH_STATUS_NACK:
-    case NVR_NC_GET_DEVINFO_NACK:
-    case NVR_NC_GETALL_RECORD_CONFIG_NACK:
-    case NVR_NC_GET_MPUSCHEME_NACK:
-    case NVR_NC_GET_MPUCYCLEPLAN_NACK:
-    case NVR_NC_GET_MPUSTATUS_NACK:
-    case NVR_NC_GET_HDSTATUS_NACK:
-    case NVR_NC_GET_PARTITIONTB_NACK:
-    case EV_NCLIB_RSPMSG_TIMER_TIMEOUT:
-        return true;
-    default:
-        return false;
+        case NVR_NC_ALLDVS_REFRESH_STATUS_NACK:
+        case NVR_NC_GET_DEVINFO_NACK:
+        case NVR_NC_GETALL_RECORD_CONFIG_NACK:
+        case NVR_NC_GET_MPUSCHEME_NACK:
+        case NVR_NC_GET_MPUCYCLEPLAN_NACK:
+        case NVR_NC_GET_MPUSTATUS_NACK:
+        case NVR_NC_GET_HDSTATUS_NACK:
+        case NVR_NC_GET_PARTITIONTB_NACK:
+        case EV_NCLIB_RSPMSG_TIMER_TIMEOUT: return true;
+        default: return false;
     }
 }
 
@@ -89,7 +93,8 @@ int CManagerDisp::DoSyncData(uint32_t state) {
     if (state == 8 && cfg->GetState() == NCSTATE_LOGIN) return 1;
     cfg->m_dwSyncFailCount++;
     if (cfg->m_dwSyncFailCount > 2) {
-        NcLogInfo("SyncLibData出错, 失败次数: %d, 状态: %d \n", (int)cfg->m_dwSyncFailCount, (int)cfg->m_nSyncDataState.load());
+        NcLogInfo("SyncLibData出错, 失败次数: %d, 状态: %d \n", (int)cfg->m_dwSyncFailCount,
+                  (int)cfg->m_nSyncDataState.load());
         SetSyncState(0);
     } else {
         NcLogError("同步数据时发送获取数据请求失败，重新获取，DoSyncData(nSyncDataState=%d)\n", (int)state);
@@ -112,34 +117,37 @@ void CManagerDisp::UpdateCache(uint16_t event, const uint8_t* body, uint32_t len
     CNCLibData* d = m_pLibData;
     if (!d) return;
     switch (event) {
-    case NVR_NC_ALLDVS_STATUS_NTY:
-        NcLogInfo(ext ? " CManagerDisp::OnHandleSyncLibDataExt ---> 收到刷新全部前端设备状态通知 NVR_NC_ALLDVS_STATUS_NTY\n"
-                      : " CManagerDisp::OnHandleSyncLibData ---> 收到刷新所有状态的通知 NVR_NC_ALLDVS_STATUS_NTY\n");
-        if (ext) d->UpdateAllStatusExt(body, len);
-        else d->UpdateAllStatus(body, len);
-        break;
-    case NVR30_NC_DVS_EXTCAP_NTY: d->UpdateDvsExtCap(body, len); break;
-    case NVR_NC_NVRINFO_NTY: d->UpdateNvrInfo(body, len); break;
-    case NVR_NC_LIST_DEVINFO_NTY: d->GetEncBaseInfo(body, len); break;
-    case NVR_NC_LIST_DECODERINFO_NTY: d->UpdateDecoderList(body, len); break;
-    case NVR_NC_DEV_ENCCHNINF_NTY: d->UpdateEncChnList(body, len); break;
-    case NVR_NC_DECODER_CHNINFO_NTY: d->UpdateDecChnList(body, len); break;
-    case NVR_NC_GETALL_RECORD_CONFIG_ACK: d->UpdateRecParamList(body, len); break;
-    case NVR_NC_CHANGE_RECORD_CONFIG_NTY: d->UpdateRecParam(body, len); break;
-    case NVR_NC_GET_MPUSTATUS_ACK:
-    case NVR_NC_REFRESH_MPUSTATUS_NTY: d->SetMpuStatus(body, len); break;
-    case NVR_NC_GET_HDSTATUS_ACK: d->SetDiskTable(body, len); break;
-    case NVR_NC_GET_PARTITIONTB_ACK: d->SetPartitionTable(body, len); break;
-    case NVR20_NC_GET_CHHGROUPLIST_ACK:
-    case NVR20_NC_CHHGROUPLIST_UPDATE_NTY: d->UpdateGroupTable(body, len); break;
-    case NVR30_NC_GET_CUTLINE_ACK:
-        NcLogDebug("数据同步时收到裁剪应答消息!\n");
-        if (m_pInsCfg->m_nSyncDataState != 21)
-            NcLogError("数据同步时收到裁剪应答消息，但当前状态%d错误。\n", (int)m_pInsCfg->m_nSyncDataState.load());
-        d->SetCropParam(body, len);
-        break;
-    default:
-        break;
+        case NVR_NC_ALLDVS_STATUS_NTY:
+            NcLogInfo(
+                ext ? " CManagerDisp::OnHandleSyncLibDataExt ---> 收到刷新全部前端设备状态通知 "
+                      "NVR_NC_ALLDVS_STATUS_NTY\n"
+                    : " CManagerDisp::OnHandleSyncLibData ---> 收到刷新所有状态的通知 NVR_NC_ALLDVS_STATUS_NTY\n");
+            if (ext)
+                d->UpdateAllStatusExt(body, len);
+            else
+                d->UpdateAllStatus(body, len);
+            break;
+        case NVR30_NC_DVS_EXTCAP_NTY: d->UpdateDvsExtCap(body, len); break;
+        case NVR_NC_NVRINFO_NTY: d->UpdateNvrInfo(body, len); break;
+        case NVR_NC_LIST_DEVINFO_NTY: d->GetEncBaseInfo(body, len); break;
+        case NVR_NC_LIST_DECODERINFO_NTY: d->UpdateDecoderList(body, len); break;
+        case NVR_NC_DEV_ENCCHNINF_NTY: d->UpdateEncChnList(body, len); break;
+        case NVR_NC_DECODER_CHNINFO_NTY: d->UpdateDecChnList(body, len); break;
+        case NVR_NC_GETALL_RECORD_CONFIG_ACK: d->UpdateRecParamList(body, len); break;
+        case NVR_NC_CHANGE_RECORD_CONFIG_NTY: d->UpdateRecParam(body, len); break;
+        case NVR_NC_GET_MPUSTATUS_ACK:
+        case NVR_NC_REFRESH_MPUSTATUS_NTY: d->SetMpuStatus(body, len); break;
+        case NVR_NC_GET_HDSTATUS_ACK: d->SetDiskTable(body, len); break;
+        case NVR_NC_GET_PARTITIONTB_ACK: d->SetPartitionTable(body, len); break;
+        case NVR20_NC_GET_CHHGROUPLIST_ACK:
+        case NVR20_NC_CHHGROUPLIST_UPDATE_NTY: d->UpdateGroupTable(body, len); break;
+        case NVR30_NC_GET_CUTLINE_ACK:
+            NcLogDebug("数据同步时收到裁剪应答消息!\n");
+            if (m_pInsCfg->m_nSyncDataState != 21)
+                NcLogError("数据同步时收到裁剪应答消息，但当前状态%d错误。\n", (int)m_pInsCfg->m_nSyncDataState.load());
+            d->SetCropParam(body, len);
+            break;
+        default: break;
     }
 }
 
@@ -173,41 +181,42 @@ int CManagerDisp::PollPlanKind(uint16_t event, const uint8_t* body, uint32_t len
 // The next state when `event` ends `state`, or 0 when it does not.
 int CManagerDisp::NextStateOn(uint16_t event, const uint8_t* body, uint32_t len, bool ext, uint32_t state) {
     switch (state) {
-    case 1: return event == NVR_NC_LIST_DEVINFO_NTY ? 2 : 0;
-    case 2: return event == NVR_NC_LIST_DECODERINFO_NTY ? 3 : 0;
-    case 3: return event == NVR_NC_DEV_ENCCHNINF_NTY ? 4 : 0;
-    case 4: return event == NVR_NC_DECODER_CHNINFO_NTY ? 5 : 0;
-    case 5:
-        if (event != NVR_NC_ALLDVS_STATUS_NTY) return 0;
-        return (!ext && m_pLibData && m_pLibData->GetTypeCode() == 33) ? 13 : 6;
-    case 6:
-        if (event >= NVR30_NC_GET_MPUSCHEME1_ACK && event < NVR30_NC_GET_MPUSCHEME4_ACK) {
-            m_dwSchemeParts = event == NVR30_NC_GET_MPUSCHEME1_ACK ? 1 : m_dwSchemeParts + 1;
+        case 1: return event == NVR_NC_LIST_DEVINFO_NTY ? 2 : 0;
+        case 2: return event == NVR_NC_LIST_DECODERINFO_NTY ? 3 : 0;
+        case 3: return event == NVR_NC_DEV_ENCCHNINF_NTY ? 4 : 0;
+        case 4: return event == NVR_NC_DECODER_CHNINFO_NTY ? 5 : 0;
+        case 5:
+            if (event != NVR_NC_ALLDVS_STATUS_NTY) return 0;
+            return (!ext && m_pLibData && m_pLibData->GetTypeCode() == 33) ? 13 : 6;
+        case 6:
+            if (event >= NVR30_NC_GET_MPUSCHEME1_ACK && event < NVR30_NC_GET_MPUSCHEME4_ACK) {
+                m_dwSchemeParts = event == NVR30_NC_GET_MPUSCHEME1_ACK ? 1 : m_dwSchemeParts + 1;
+                return 0;
+            }
+            if (event == NVR30_NC_GET_MPUSCHEME4_ACK) {
+                if (m_dwSchemeParts != 3) NcLogError("[CManagerDisp]启动:获取画面预案出错!\n");
+                m_dwSchemeParts = 0;
+                return 7;
+            }
+            return event == NVR_NC_GET_MPUSCHEME_ACK ? 7 : 0;
+        case 7:
+        case 8: {
+            bool plan = event == NVR_NC_GET_MPUCYCLEPLAN_ACK || event == NVR30_NC_GET_MPUCYCLEPLAN1_ACK ||
+                        event == NVR30_NC_GET_MPUCYCLEPLAN2_ACK || event == NVR30_NC_GET_MPUCYCLEPLAN3_ACK ||
+                        event == NVR30_NC_GET_MPUCYCLEPLAN4_ACK;
+            if (!plan) return 0;
+            int kind = PollPlanKind(event, body, len);
+            if (kind == 1 && state == 7) return 8;
+            if (kind == 2 && state == 8) return 9;
             return 0;
         }
-        if (event == NVR30_NC_GET_MPUSCHEME4_ACK) {
-            if (m_dwSchemeParts != 3) NcLogError("[CManagerDisp]启动:获取画面预案出错!\n");
-            m_dwSchemeParts = 0;
-            return 7;
-        }
-        return event == NVR_NC_GET_MPUSCHEME_ACK ? 7 : 0;
-    case 7:
-    case 8: {
-        bool plan = event == NVR_NC_GET_MPUCYCLEPLAN_ACK || event == NVR30_NC_GET_MPUCYCLEPLAN1_ACK ||
-                    event == NVR30_NC_GET_MPUCYCLEPLAN2_ACK || event == NVR30_NC_GET_MPUCYCLEPLAN3_ACK || event == NVR30_NC_GET_MPUCYCLEPLAN4_ACK;
-        if (!plan) return 0;
-        int kind = PollPlanKind(event, body, len);
-        if (kind == 1 && state == 7) return 8;
-        if (kind == 2 && state == 8) return 9;
-        return 0;
-    }
-    case 12: return (event == NVR_NC_GET_MPUSTATUS_ACK || event == NVR_NC_REFRESH_MPUSTATUS_NTY) ? 13 : 0;
-    case 14: return event == NVR_NC_GET_HDSTATUS_ACK ? 15 : 0;
-    case 15: return event == NVR_NC_GET_PARTITIONTB_ACK ? 16 : 0;
-    case 16: return event == NVR_NC_GETALL_RECORD_CONFIG_ACK ? 17 : 0;
-    case 17: return (event == NVR20_NC_GET_CHHGROUPLIST_ACK || event == NVR20_NC_CHHGROUPLIST_UPDATE_NTY) ? 18 : 0;
-    case 21: return event == NVR30_NC_GET_CUTLINE_ACK ? (int)kSyncDone : 0;
-    default: return 0;
+        case 12: return (event == NVR_NC_GET_MPUSTATUS_ACK || event == NVR_NC_REFRESH_MPUSTATUS_NTY) ? 13 : 0;
+        case 14: return event == NVR_NC_GET_HDSTATUS_ACK ? 15 : 0;
+        case 15: return event == NVR_NC_GET_PARTITIONTB_ACK ? 16 : 0;
+        case 16: return event == NVR_NC_GETALL_RECORD_CONFIG_ACK ? 17 : 0;
+        case 17: return (event == NVR20_NC_GET_CHHGROUPLIST_ACK || event == NVR20_NC_CHHGROUPLIST_UPDATE_NTY) ? 18 : 0;
+        case 21: return event == NVR30_NC_GET_CUTLINE_ACK ? (int)kSyncDone : 0;
+        default: return 0;
     }
 }
 

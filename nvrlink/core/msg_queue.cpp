@@ -142,7 +142,7 @@ int GetNvrMessage(CMsgQueue* queue) {
             OspPrintf(1, 0, "消息队列已满，下次发送消息.\n");
             return 1;
         }
-        item.wSendMode = MSG_MODE_POST;   // released: not sent twice if popping is retried
+        item.wSendMode = MSG_MODE_POST;  // released: not sent twice if popping is retried
     }
     CMsgQueue::TQueued* node = queue->PopFront();
     if (!node)

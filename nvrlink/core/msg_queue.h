@@ -15,11 +15,11 @@ constexpr uint8_t SLOT_TAG_ITEM = 161;
 constexpr uint8_t SLOT_TAG_BUFFER = 190;
 
 struct TMsgItemNode {
-    uintptr_t ahWnd[NCLIB_MAX_WNDS];   // window handles at native width; 0 = none or served
+    uintptr_t ahWnd[NCLIB_MAX_WNDS];  // window handles at native width; 0 = none or served
     uint16_t wCtxValue;
     uint16_t wMsgId;
     uint32_t dwWParam;
-    uintptr_t dwLParam;                // a value, or in SEND mode the buffer's address
+    uintptr_t dwLParam;  // a value, or in SEND mode the buffer's address
     uint16_t wBufLen;
     uint16_t wSendMode;
     uint16_t wCtxResult;
@@ -36,8 +36,8 @@ public:
     virtual int IsWndValid(uintptr_t hWnd) = 0;
     virtual void Wake(CMsgQueue* queue) = 0;
 
-    uintptr_t m_hWnd = 0;          // the handler's own window (release of SEND buffers)
-    uint16_t m_wFreeMsg = 6060;    // WM_NC_FREE_MSG_BUF
+    uintptr_t m_hWnd = 0;        // the handler's own window (release of SEND buffers)
+    uint16_t m_wFreeMsg = 6060;  // WM_NC_FREE_MSG_BUF
 };
 
 class CMsgQueue {

@@ -13,7 +13,8 @@ const std::array<const char*, 65536>& EventIndex() {
     static const auto* index = [] {
         auto* a = new std::array<const char*, 65536>();
         a->fill(nullptr);
-        for (unsigned i = 0; i < g_atNvrInnerEventCount; i++) (*a)[g_atNvrInnerEvent[i].wId] = g_atNvrInnerEvent[i].pszName;
+        for (unsigned i = 0; i < g_atNvrInnerEventCount; i++)
+            (*a)[g_atNvrInnerEvent[i].wId] = g_atNvrInnerEvent[i].pszName;
         for (unsigned i = 0; i < g_atNvrEventCount; i++) (*a)[g_atNvrEvent[i].wId] = g_atNvrEvent[i].pszName;
         return a;
     }();

@@ -10,11 +10,11 @@ struct TNameRow {
     const char* pszName;
 };
 
-extern const TNameRow g_atNvrEvent[];          // client, NVR and library events
+extern const TNameRow g_atNvrEvent[];  // client, NVR and library events
 extern const unsigned g_atNvrEventCount;
-extern const TNameRow g_atNvrInnerEvent[];     // the NVR's internal events
+extern const TNameRow g_atNvrInnerEvent[];  // the NVR's internal events
 extern const unsigned g_atNvrInnerEventCount;
-extern const TNameRow g_atNcLibWm[];           // WM_NCLIB_* window messages
+extern const TNameRow g_atNcLibWm[];  // WM_NCLIB_* window messages
 extern const unsigned g_atNcLibWmCount;
 
 // Registers every event row with OSP's event names (later rows of a number win).

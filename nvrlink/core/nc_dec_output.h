@@ -8,7 +8,7 @@
 #include <mutex>
 
 constexpr uint32_t NCLIB_DECOUT_REC_LEN = 26;
-constexpr uint32_t NCLIB_DECOUT_BLOCK_REC_LEN = 322;   // two bytes and 32 entries of 10 bytes
+constexpr uint32_t NCLIB_DECOUT_BLOCK_REC_LEN = 322;  // two bytes and 32 entries of 10 bytes
 constexpr uint32_t NCLIB_DECOUT_MAP_ITEM = 16;
 constexpr uint32_t NCLIB_DECOUT_ATTR_ITEM = 14;
 constexpr uint32_t NCLIB_DECOUT_MAX_ENTRIES = 64;

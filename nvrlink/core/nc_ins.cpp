@@ -42,7 +42,8 @@ void DispatchEvent(CNCInsCfg* cfg, CNvrMsg* msg, uint16_t key) {
     IDispEvent* disp = cfg->m_pcManager ? cfg->m_pcManager->FindDispByEvent(key) : nullptr;
     int handled = disp ? disp->HandleEvent(key, msg) : 0;
     if (cfg->GetState() == NCSTATE_LOGOUT && !handled)
-        NcLogWarning("CNCLibApp::DispEvent: 未登录状态，接受到消息，但是没有找到处理函数，没有分发 %s(%d)\n", NcLibEventName(key), key);
+        NcLogWarning("CNCLibApp::DispEvent: 未登录状态，接受到消息，但是没有找到处理函数，没有分发 %s(%d)\n",
+                     NcLibEventName(key), key);
 }
 
 void DispatchEventEx(CNCInsCfg* cfg, CNvrMsgExt* msg, uint16_t key) {
@@ -50,7 +51,8 @@ void DispatchEventEx(CNCInsCfg* cfg, CNvrMsgExt* msg, uint16_t key) {
     IDispEvent* disp = cfg->m_pcManager ? cfg->m_pcManager->FindDispByEvent(key) : nullptr;
     int handled = disp ? disp->HandleEventEx(key, msg) : 0;
     if (!handled && cfg->GetState() != NCSTATE_LOGOUT)
-        NcLogInfo("Long message %s(%d) of %u bytes: no handler took it.\n", NcLibEventName(key), key, msg->GetWireLen());
+        NcLogInfo("Long message %s(%d) of %u bytes: no handler took it.\n", NcLibEventName(key), key,
+                  msg->GetWireLen());
 }
 
 void CNCIns::InstanceEntry(CMessage* msg) {
@@ -80,82 +82,70 @@ void CNCIns::InstanceEntry(CMessage* msg) {
 void CNCIns::Entry(CMessage* msg, CNCInsCfg* cfg) {
     const TNcLibTimings t = NcLibGetTimings();
     switch (msg->event) {
-    case OSP_DISCONNECT:
-        OnDisconnect(cfg);
-        return;
-    case EV_NCLIB_NATMSG_TIMER:
-        // A timer message that was already queued when the connection left the login (and
-        // its timer was killed) must not start the timer again.
-        if (cfg->GetState() < NCSTATE_LOGIN) return;
-        SetTimer(EV_NCLIB_NATMSG_TIMER, (s32)t.dwNatTimerMs);
-        if (cfg->m_ptConInfo->tSock5.dwUseProxy)
-            TryNatSendDetectPackProxy(cfg, 0);
-        else
-            TryNatSendDetectPack(cfg, 0);
-        return;
-    case EV_NCLIB_SET_RSPMSG_TIMER:
-        SetTimer(EV_NCLIB_RSPMSG_TIMER_TIMEOUT, (s32)BodyU32(msg));
-        return;
-    case EV_NCLIB_KILL_TIMER: {
-        uint32_t timer = BodyU32(msg);
-        KillTimer(timer);
-        NcLogDebug("Kill Timer %s(%d), Instance id: %d\n", NcLibEventName((uint16_t)timer), (int)timer, GetInsID());
-        return;
-    }
-    case EV_NCLIB_CONNECT_TIMER:
-        (void)t;
-        OnConnectTimer(cfg);
-        return;
-    case EV_NCLIB_CONNECT_RESULT:
-        OnConnectResult(msg, cfg);
-        return;
-    case EV_NCLIB_SET_DELAY_TIMER: {
-        auto m = std::make_unique<CNvrMsg>();
-        m->FromBuffer(msg->length, msg->content);
-        uint32_t delay = m->GetMsgLen() >= 2 ? NvrGetU16(m->GetMsgBody()) : 0;
-        SetTimer(EV_NCLIB_DELAY_TIMER, (s32)delay, ((uint32_t)m->GetEvent() << 16) | m->GetValue());
-        return;
-    }
-    case EV_NCLIB_DELAY_TIMER: {
-        KillTimer(EV_NCLIB_DELAY_TIMER);
-        uint32_t param = BodyU32(msg);
-        auto m = std::make_unique<CNvrMsg>();
-        m->SetEvent(NVR_NVR_STOPREC_TEST_REQ);
-        m->SetValue((uint16_t)param);
-        uint8_t body[2];
-        NvrPutU16(body, (uint16_t)(param >> 16));
-        m->SetMsgBody(body, 2);
-        DispatchEvent(cfg, m.get(), NVR_NVR_STOPREC_TEST_REQ);
-        return;
-    }
-    case EV_NCLIB_CHECK_TIMER:
-        OnCheckTimer(msg);
-        return;
-    default:
-        break;
+        case OSP_DISCONNECT: OnDisconnect(cfg); return;
+        case EV_NCLIB_NATMSG_TIMER:
+            // A timer message that was already queued when the connection left the login (and
+            // its timer was killed) must not start the timer again.
+            if (cfg->GetState() < NCSTATE_LOGIN) return;
+            SetTimer(EV_NCLIB_NATMSG_TIMER, (s32)t.dwNatTimerMs);
+            if (cfg->m_ptConInfo->tSock5.dwUseProxy)
+                TryNatSendDetectPackProxy(cfg, 0);
+            else
+                TryNatSendDetectPack(cfg, 0);
+            return;
+        case EV_NCLIB_SET_RSPMSG_TIMER: SetTimer(EV_NCLIB_RSPMSG_TIMER_TIMEOUT, (s32)BodyU32(msg)); return;
+        case EV_NCLIB_KILL_TIMER: {
+            uint32_t timer = BodyU32(msg);
+            KillTimer(timer);
+            NcLogDebug("Kill Timer %s(%d), Instance id: %d\n", NcLibEventName((uint16_t)timer), (int)timer, GetInsID());
+            return;
+        }
+        case EV_NCLIB_CONNECT_TIMER:
+            (void)t;
+            OnConnectTimer(cfg);
+            return;
+        case EV_NCLIB_CONNECT_RESULT: OnConnectResult(msg, cfg); return;
+        case EV_NCLIB_SET_DELAY_TIMER: {
+            auto m = std::make_unique<CNvrMsg>();
+            m->FromBuffer(msg->length, msg->content);
+            uint32_t delay = m->GetMsgLen() >= 2 ? NvrGetU16(m->GetMsgBody()) : 0;
+            SetTimer(EV_NCLIB_DELAY_TIMER, (s32)delay, ((uint32_t)m->GetEvent() << 16) | m->GetValue());
+            return;
+        }
+        case EV_NCLIB_DELAY_TIMER: {
+            KillTimer(EV_NCLIB_DELAY_TIMER);
+            uint32_t param = BodyU32(msg);
+            auto m = std::make_unique<CNvrMsg>();
+            m->SetEvent(NVR_NVR_STOPREC_TEST_REQ);
+            m->SetValue((uint16_t)param);
+            uint8_t body[2];
+            NvrPutU16(body, (uint16_t)(param >> 16));
+            m->SetMsgBody(body, 2);
+            DispatchEvent(cfg, m.get(), NVR_NVR_STOPREC_TEST_REQ);
+            return;
+        }
+        case EV_NCLIB_CHECK_TIMER: OnCheckTimer(msg); return;
+        default: break;
     }
     if (cfg->TakeStale(msg->event)) {
         NcLogInfo("Reply %s(%d) of a request whose caller gave up: dropped.\n", NcLibEventName(msg->event), msg->event);
         return;
     }
     switch (cfg->GetState()) {
-    case NCSTATE_IDLE:
-    case NCSTATE_LOGOUT:
-        ProcIdleStateMessage(msg, cfg);
-        break;
-    case NCSTATE_NORMAL:
-        ProcNormalStateMessage(msg, cfg);
-        break;
-    case NCSTATE_LOGIN:
-        if (IsSyncNormalEvent(msg->event) ||
-            (msg->event == EV_NCLIB_RSPMSG_TIMER_TIMEOUT && cfg->IsWaitingFor(NVR_NC_GET_CONFIG_ACK)))
-            ProcNormalStateMessage(msg, cfg);
-        else
-            ProcSyncStateMessage(msg, cfg);
-        break;
-    default:
-        NcLogError("GetState InstanceEntry, 接受到业务消息，但是当前CNCInsCfg状态不处理此消息. %d\n", (int)cfg->GetState());
-        break;
+        case NCSTATE_IDLE:
+        case NCSTATE_LOGOUT: ProcIdleStateMessage(msg, cfg); break;
+        case NCSTATE_NORMAL: ProcNormalStateMessage(msg, cfg); break;
+        case NCSTATE_LOGIN:
+            if (IsSyncNormalEvent(msg->event) ||
+                (msg->event == EV_NCLIB_RSPMSG_TIMER_TIMEOUT && cfg->IsWaitingFor(NVR_NC_GET_CONFIG_ACK)))
+                ProcNormalStateMessage(msg, cfg);
+            else
+                ProcSyncStateMessage(msg, cfg);
+            break;
+        default:
+            NcLogError("GetState InstanceEntry, 接受到业务消息，但是当前CNCInsCfg状态不处理此消息. %d\n",
+                       (int)cfg->GetState());
+            break;
     }
 }
 
@@ -350,8 +340,8 @@ void* NclibConnectNVR(void* param) {
         const TNcP2PConnector* p2p = NcLibGetP2PConnector();
         void* proxy = cfg->P2PProxy(true);
         if (p2p && proxy && p2p->pfnProxyConnect(proxy, info->achP2PId1, info->achP2PId2))
-            node = p2p->pfnConnectNode(info->wPort ? info->wPort : 1730, t.wHbInterval, t.byHbCount,
-                                       info->achP2PId1, info->achP2PId2);
+            node = p2p->pfnConnectNode(info->wPort ? info->wPort : 1730, t.wHbInterval, t.byHbCount, info->achP2PId1,
+                                       info->achP2PId2);
         if (!node) reason = 24;
     } else if (info->dwNVRIP == 0) {
         reason = 14;
@@ -369,15 +359,19 @@ void* NclibConnectNVR(void* param) {
         } else {
             int count = cfg->m_cSock5.UdpAssociate(cfg->m_dwPortBase, localIp);
             if (count != CSock5Proxy::kPorts) {
-                if (count == 0) reason = 17;
-                else if (count >= 1 && count <= 254) reason = 18;
-                else if (count == 255) reason = 19;
+                if (count == 0)
+                    reason = 17;
+                else if (count >= 1 && count <= 254)
+                    reason = 18;
+                else if (count == 255)
+                    reason = 19;
                 OspDisconnectTcpNode(node);
                 node = 0;
             }
         }
     } else {
-        node = OspConnectTcpNode(info->dwNVRIP, info->wPort, t.wHbInterval, t.byHbCount, t.dwConnectTimeoutMs, &localIp);
+        node =
+            OspConnectTcpNode(info->dwNVRIP, info->wPort, t.wHbInterval, t.byHbCount, t.dwConnectTimeoutMs, &localIp);
         if (node == (uint32_t)-1) node = 0;
     }
     uint32_t result[2] = {0, gen};

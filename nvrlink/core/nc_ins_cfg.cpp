@@ -25,7 +25,7 @@ void Drain(SEMHANDLE s) {
 
 bool CNCInsCfg::InLibraryTask() {
     TASKHANDLE t = g_cNcLibApp.hAppTask;
-    TASKHANDLE self = OspTaskSelfHandle();   // a new reference: released below
+    TASKHANDLE self = OspTaskSelfHandle();  // a new reference: released below
     bool same = t && self == t;
     if (self) OspTaskHandleClose(self);
     return same;
@@ -83,7 +83,8 @@ int CNCInsCfg::InitOspSem() {
         NcLogError("InitOspSem: 创建串行等待信号量m_semWaitMsg失败!\n");
         return 0;
     }
-    if ((!m_semSynObject && !OspSemBCreate(&m_semSynObject)) || (!m_semSynObject2 && !OspSemBCreate(&m_semSynObject2))) {
+    if ((!m_semSynObject && !OspSemBCreate(&m_semSynObject)) ||
+        (!m_semSynObject2 && !OspSemBCreate(&m_semSynObject2))) {
         NcLogError("InitOspSem: 创建同步接口信号量m_semSynObject失败!\n");
         return 0;
     }
@@ -120,7 +121,8 @@ int CNCInsCfg::PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16
         msg.SetEvent(event);
         msg.SetMsgBody(body, len);
         wireLen = msg.GetWireLen();
-        rc = OspPost(m_ptConInfo->dwNvrIID, event, msg.GetBuffer(), (u16)wireLen, m_ptConInfo->dwNode, OwnIID(), 0, 2000);
+        rc = OspPost(m_ptConInfo->dwNvrIID, event, msg.GetBuffer(), (u16)wireLen, m_ptConInfo->dwNode, OwnIID(), 0,
+                     2000);
     } else {
         auto* msg = new (std::nothrow) CNvrMsgExt();
         if (!msg) return NCLIB_NOT_CONNECTED;
@@ -136,7 +138,8 @@ int CNCInsCfg::PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16
     }
     m_dwSendTick = OspTickGet();
     if (rc != OSP_OK) {
-        NcLogError(ext ? "[P2NVR] OspPost CLibMsgExt failed，发送OSP消息失败。\n" : "[P2NVR] OspPost failed，发送OSP消息失败。\n");
+        NcLogError(ext ? "[P2NVR] OspPost CLibMsgExt failed，发送OSP消息失败。\n"
+                       : "[P2NVR] OspPost failed，发送OSP消息失败。\n");
         if (m_ptConInfo->dwNode) OspDisconnectTcpNode(m_ptConInfo->dwNode);
         m_ptConInfo->dwNode = 0;
         if (m_pcManager) m_pcManager->PostToGui(WM_NCLIB_DISC_OSP_NTY, 0, 1);
@@ -318,7 +321,8 @@ int CNCInsCfg::SemApplySyn() {
     bool repair = false;
     if (OspSemTakeByTime(m_semSynObject, 0)) {
         NcLogDebug("无等待同步信号量就返回，有同步信号量的非法解锁。\n");
-        if (!OspSemTakeByTime(m_semSynObject, 0)) NcLogDebug("m_semSynObject释放信号量失败，具体原因不明，信号量将进行初始化\n");
+        if (!OspSemTakeByTime(m_semSynObject, 0))
+            NcLogDebug("m_semSynObject释放信号量失败，具体原因不明，信号量将进行初始化\n");
         repair = true;
     }
     if (!OspSemGive(m_semSynObject2)) {
@@ -346,7 +350,8 @@ int CNCInsCfg::SemApplySyn() {
         }
     }
     if (repair) {
-        NcLogDebug(OspSemTakeByTime(m_semSynObject2, 0) ? "重新初始化m_semSynObject2成功\n" : "信号量m_semSynObject2状态正确\n");
+        NcLogDebug(OspSemTakeByTime(m_semSynObject2, 0) ? "重新初始化m_semSynObject2成功\n"
+                                                        : "信号量m_semSynObject2状态正确\n");
     }
     if (!ok) {
         // The caller leaves: no reply may be written for it and its reply may not answer
@@ -356,7 +361,7 @@ int CNCInsCfg::SemApplySyn() {
             m_bReplyArmed = false;
             m_pReplyBuf = nullptr;
         }
-        OspSemTakeByTime(m_semSynObject2, 0);   // withdraw the "a waiter exists" token
+        OspSemTakeByTime(m_semSynObject2, 0);  // withdraw the "a waiter exists" token
         GiveUpWaiting();
         if (!quit) NcLogError("SemApplySyn: 申请同步接口信号量超时，同步接口没有正确接受到回馈消息. \n");
     }
@@ -371,13 +376,15 @@ void CNCInsCfg::SemReleaseSyn(int flag) {
     if (m_semSynObject2 && flag == 0) {
         const TNcLibTimings& t = NcLibGetTimings();
         bool got = false;
-        for (uint32_t i = 0; i < t.dwReleaseWaitSteps && !got; i++) got = OspSemTakeByTime(m_semSynObject2, t.dwWaitStepMs);
+        for (uint32_t i = 0; i < t.dwReleaseWaitSteps && !got; i++)
+            got = OspSemTakeByTime(m_semSynObject2, t.dwWaitStepMs);
         if (got) {
             NcLogDebug("OspSemTakeByTime(m_semSynObject2) OK  MsgWait = %s(%d)  \n", NcLibEventName(FirstWaiting()),
                        FirstWaiting());
             OspTaskDelay(10);
         } else {
-            NcLogWarning("收到非法消息,业务多回了消息   MsgWait = %s(%d)  \n", NcLibEventName(FirstWaiting()), FirstWaiting());
+            NcLogWarning("收到非法消息,业务多回了消息   MsgWait = %s(%d)  \n", NcLibEventName(FirstWaiting()),
+                         FirstWaiting());
         }
     }
     if (m_semSynObject) {
@@ -391,7 +398,7 @@ int CNCInsCfg::Disconnect(bool full) {
     if (m_tNcConnect.byThroughNat) KillNatTimer();
     if (m_ptConInfo->tSock5.dwUseProxy) m_cSock5.Release();
     SetState(NCSTATE_IDLE);
-    m_dwConnectGen++;   // a connect task still running drops its result
+    m_dwConnectGen++;  // a connect task still running drops its result
     if (full) {
         if (m_ptConInfo->dwNode) OspDisconnectTcpNode(m_ptConInfo->dwNode);
         m_ptConInfo->dwNode = 0;

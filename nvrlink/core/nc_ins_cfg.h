@@ -111,7 +111,7 @@ public:
     uint16_t m_wNatPos = 0;
     uint32_t m_dwCheckSuppress = 0;
     uint32_t m_bUserLogin = 0;
-    std::atomic<uint32_t> m_dwSendTick{0};   // set by the sender, read by the task
+    std::atomic<uint32_t> m_dwSendTick{0};  // set by the sender, read by the task
     uint32_t m_dwPortBase = 21000;
 
 private:
@@ -121,7 +121,7 @@ private:
     std::atomic<uint32_t> m_dwState{0};
     std::atomic<uint32_t> m_dwConnectGen{0};
     std::recursive_mutex m_insLock;
-    std::mutex m_waitMutex;            // the awaited events and the stale list
+    std::mutex m_waitMutex;  // the awaited events and the stale list
     uint16_t m_awWaitMsg[3] = {};
     uint16_t m_wWaitSerial = 0;
     struct TStale {

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr uint32_t kChannelGapMs = 10;    // between the channels of a pass
-constexpr uint32_t kOnDemandGapMs = 50;   // after the packets of one stream port
+constexpr uint32_t kChannelGapMs = 10;   // between the channels of a pass
+constexpr uint32_t kOnDemandGapMs = 50;  // after the packets of one stream port
 
 bool UseProxy(const CNCInsCfg* cfg) { return cfg->m_ptConInfo && cfg->m_ptConInfo->tSock5.dwUseProxy; }
 
@@ -83,10 +83,10 @@ void BuildDetectPayload(uint32_t localIp, uint16_t srcPort, uint8_t connByte, ui
 
 void BuildDetectSocks5(uint32_t nvrIp, uint16_t remotePort, const uint8_t payload[NC_DETECT_LEN],
                        uint8_t out[NC_DETECT_SOCKS5_LEN]) {
-    out[0] = 0;   // reserved
+    out[0] = 0;  // reserved
     out[1] = 0;
-    out[2] = 0;   // fragment
-    out[3] = 1;   // IPv4 address
+    out[2] = 0;  // fragment
+    out[3] = 1;  // IPv4 address
     memcpy(out + 4, &nvrIp, 4);
     out[8] = (uint8_t)(remotePort >> 8);
     out[9] = (uint8_t)remotePort;
@@ -112,7 +112,7 @@ void TryNatSendDetectPack(CNCInsCfg* cfg, int full) {
         if (!StillLoggedIn(cfg)) return;
         NcLogDebug("trynat: %d\n", c);
         uint16_t p = cfg->m_atChnPort[c].wFirstPort;
-        uint16_t remote = cfg->m_tNcConnect.wRemotePort;   // a packed field: read by value
+        uint16_t remote = cfg->m_tNcConnect.wRemotePort;  // a packed field: read by value
         uint16_t dst = c == 1 ? NC_NAT_FTP_PORT : remote;
         NcLogDebug("trynat[%d]: wRcvPort = %d, wRemotePort = %d\n", c, p, dst);
         SendDirect(cfg, p, (uint16_t)(4 * c), dst);
@@ -187,7 +187,7 @@ int CNCInsCfg::StreamPortTryNat(uint16_t port) {
     int c = ChannelOfPort(this, port);
     if (c < 0) c = NC_NAT_CHANNELS;
     bool ftp = c == 1;
-    uint16_t remote = m_tNcConnect.wRemotePort;   // a packed field: read by value
+    uint16_t remote = m_tNcConnect.wRemotePort;  // a packed field: read by value
     uint16_t dst = ftp ? NC_NAT_FTP_PORT : remote;
     SendDirect(this, port, (uint16_t)(4 * c), dst);
     SendDirect(this, (uint16_t)(port + 2), (uint16_t)(4 * c + 2), dst);

@@ -9,8 +9,8 @@ class CNCInsCfg;
 
 constexpr uint32_t NC_DETECT_LEN = 9;
 constexpr uint32_t NC_DETECT_SOCKS5_LEN = 19;
-constexpr uint16_t NC_NAT_FTP_PORT = 35000;     // NVR port of the packets of channel 1
-constexpr uint16_t NC_NAT_PASS_CHANNELS = 48;   // channels of one timed pass
+constexpr uint16_t NC_NAT_FTP_PORT = 35000;    // NVR port of the packets of channel 1
+constexpr uint16_t NC_NAT_PASS_CHANNELS = 48;  // channels of one timed pass
 constexpr uint16_t NC_NAT_CHANNELS = 128;
 
 // Detect payload: local IPv4 as stored, source port and index word little-endian, the

@@ -7,7 +7,7 @@
 
 namespace {
 constexpr uint32_t kPollPlanLen = 1110;
-constexpr uint32_t kLayoutOffset = 8;         // wall number, a word, then the layout byte
+constexpr uint32_t kLayoutOffset = 8;  // wall number, a word, then the layout byte
 constexpr uint32_t kBrowseOffset = 8 + 1 + 33;
 constexpr uint32_t kPlanHead = 43;
 const char kDashes[] = "---------------------------------------\n";
@@ -178,8 +178,7 @@ int CNcOutputData::RestoreTvWallStyle(uint32_t wallNo) {
     return 1;
 }
 
-int CNcOutputData::UpdateTvWallCfg(const uint8_t* style, const uint8_t* pane, const uint8_t* detail,
-                                   uint32_t* index) {
+int CNcOutputData::UpdateTvWallCfg(const uint8_t* style, const uint8_t* pane, const uint8_t* detail, uint32_t* index) {
     if (!style || !pane || !detail) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     int i = FindWall(m_atWall, NvrGetU32(style), false);
@@ -231,9 +230,9 @@ int CNcOutputData::UpdateTwCyclePlans(const uint8_t* body, uint32_t len, bool ol
             memcpy(q, p, NCLIB_TWPLAN_LEN);
             continue;
         }
-        memcpy(q, p, kPlanHead);                                 // head fields
-        memcpy(q + kPlanHead, p + kPlanHead, 128);               // first half of the 256-byte block
-        memcpy(q + kPlanHead + 256, p + kPlanHead + 128, 64 * 8);   // first 64 cycle entries
+        memcpy(q, p, kPlanHead);                                   // head fields
+        memcpy(q + kPlanHead, p + kPlanHead, 128);                 // first half of the 256-byte block
+        memcpy(q + kPlanHead + 256, p + kPlanHead + 128, 64 * 8);  // first 64 cycle entries
     }
     m_dwPlanNum = n;
     return 1;
@@ -301,12 +300,16 @@ void CNcOutputData::SetNetEthExParam(const uint8_t* ethEx) {
     if (ethEx) memcpy(m_abyNetEthEx, ethEx, NCLIB_NETETHEX_LEN);
 }
 
-void CNcOutputData::SetEncVolume(uint32_t dwValue, uint8_t byValue) { m_dwEncVolume = dwValue, m_byEncVolume = byValue; }
+void CNcOutputData::SetEncVolume(uint32_t dwValue, uint8_t byValue) {
+    m_dwEncVolume = dwValue, m_byEncVolume = byValue;
+}
 void CNcOutputData::GetEncVolume(uint32_t* dwValue, uint8_t* byValue) const {
     if (dwValue) *dwValue = m_dwEncVolume;
     if (byValue) *byValue = m_byEncVolume;
 }
-void CNcOutputData::SetDecVolume(uint32_t dwValue, uint8_t byValue) { m_dwDecVolume = dwValue, m_byDecVolume = byValue; }
+void CNcOutputData::SetDecVolume(uint32_t dwValue, uint8_t byValue) {
+    m_dwDecVolume = dwValue, m_byDecVolume = byValue;
+}
 void CNcOutputData::GetDecVolume(uint32_t* dwValue, uint8_t* byValue) const {
     if (dwValue) *dwValue = m_dwDecVolume;
     if (byValue) *byValue = m_byDecVolume;

@@ -29,18 +29,18 @@ constexpr uint32_t NCLIB_TWSCHEME_LEN = 85;
 constexpr uint32_t NCLIB_TRACK_RESULT_LEN = 512 + 5 * 1024;
 
 #pragma pack(push, 1)
-struct TNcScreenInfo {   // main screen and its modes (26 bytes)
+struct TNcScreenInfo {  // main screen and its modes (26 bytes)
     uint8_t abyHead[20];
     uint16_t wWidth;
     uint16_t wHeight;
     uint16_t wRate;
 };
 struct TNcAuxScreenInfo {
-    uint32_t dwResolution;   // width low 16 bits, height high 16 bits
+    uint32_t dwResolution;  // width low 16 bits, height high 16 bits
     uint16_t wRate;
 };
 struct TNcTvWallState {
-    uint32_t dwStyle;        // low byte: the current style number
+    uint32_t dwStyle;  // low byte: the current style number
     uint8_t byFlag;
 };
 #pragma pack(pop)

@@ -16,8 +16,7 @@ struct TNcP2PConnector {
     // Closes the proxy's channel and local socket.
     void (*pfnProxyClose)(void* proxy);
     // Opens the NVR's node over the P2P transport; the node id, 0 on failure.
-    uint32_t (*pfnConnectNode)(uint16_t port, uint16_t hbInterval, uint8_t hbCount, const char* id1,
-                               const char* id2);
+    uint32_t (*pfnConnectNode)(uint16_t port, uint16_t hbInterval, uint8_t hbCount, const char* id1, const char* id2);
     // The client's own signalling id (64 bytes); non-zero when there is one.
     int (*pfnGetLocalId)(char id[64]);
 };

@@ -38,7 +38,7 @@ uint16_t RawUdpChecksum(uint32_t srcIp, uint32_t dstIp, const uint8_t* udp, uint
     pseudo[9] = IPPROTO_UDP;
     StoreBe16(pseudo + 10, (uint16_t)udpLen);
     uint32_t sum = RawChecksumAdd(0, pseudo, sizeof(pseudo));
-    sum = RawChecksumAdd(sum, udp, 6);                 // the header without its checksum
+    sum = RawChecksumAdd(sum, udp, 6);  // the header without its checksum
     if (udpLen > 8) sum = RawChecksumAdd(sum, udp + 8, udpLen - 8);
     while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
     uint16_t c = (uint16_t)~sum;
@@ -49,14 +49,14 @@ uint32_t BuildRawUdpPacket(uint32_t srcIp, uint16_t srcPort, uint32_t dstIp, uin
                            uint32_t len, uint8_t* out, uint32_t cap) {
     if (len > 0xFFFF - NC_RAW_HEADER_LEN || cap < NC_RAW_HEADER_LEN + len) return 0;
     uint8_t* ip = out;
-    ip[0] = 0x45;                                       // version 4, 5 header words
-    ip[1] = 0;                                          // type of service
+    ip[0] = 0x45;  // version 4, 5 header words
+    ip[1] = 0;     // type of service
     StoreBe16(ip + 2, (uint16_t)(NC_RAW_HEADER_LEN + len));
-    StoreBe16(ip + 4, 0);                                 // identification
-    StoreBe16(ip + 6, 0);                                 // no flags, offset 0
-    ip[8] = 128;                                        // time to live
+    StoreBe16(ip + 4, 0);  // identification
+    StoreBe16(ip + 6, 0);  // no flags, offset 0
+    ip[8] = 128;           // time to live
     ip[9] = IPPROTO_UDP;
-    StoreBe16(ip + 10, 0);                                // header checksum: left to the stack
+    StoreBe16(ip + 10, 0);  // header checksum: left to the stack
     memcpy(ip + 12, &srcIp, 4);
     memcpy(ip + 16, &dstIp, 4);
     uint8_t* udp = out + 20;

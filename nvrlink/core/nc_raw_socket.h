@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-constexpr uint32_t NC_RAW_HEADER_LEN = 28;     // IPv4 header (20) and UDP header (8)
+constexpr uint32_t NC_RAW_HEADER_LEN = 28;  // IPv4 header (20) and UDP header (8)
 constexpr uint32_t NC_RAW_BUFFER_LEN = 4096;
 
 // One's-complement sum of RFC 1071 over `len` bytes (an odd last byte is padded with 0),
@@ -50,7 +50,7 @@ public:
     static void SetPacketTap(TPacketTap tap, void* ctx);
 
 private:
-    std::mutex m_mutex;                 // the buffer and the handle while a packet is sent
+    std::mutex m_mutex;  // the buffer and the handle while a packet is sent
     std::atomic<int> m_nSocket{-1};
     bool m_bTapped = false;
     uint8_t m_abyBuffer[NC_RAW_BUFFER_LEN] = {};

@@ -12,8 +12,8 @@
 // SOCKS5 block of the connection record (140 bytes).
 struct TNcSock5Block {
     uint32_t dwUseProxy;
-    uint32_t dwProxyIp;      // network order
-    uint16_t wProxyPort;     // host order
+    uint32_t dwProxyIp;   // network order
+    uint16_t wProxyPort;  // host order
     char achUser[65];
     char achPassword[65];
 };
@@ -56,7 +56,7 @@ constexpr uint16_t NVR_VERSION_FULL_USERINFO = 12820;
 // Connection record of one NVR (in memory).
 struct TNcConInfo {
     char achAddr[128];
-    uint32_t dwNVRIP;          // network order, 0 when the text is a host name
+    uint32_t dwNVRIP;  // network order, 0 when the text is a host name
     uint16_t wPort;
     uint16_t wInsId;
     uint8_t byConnMode;

@@ -9,7 +9,7 @@ void SetBit(uint8_t* b, int n, bool v) {
     if (v)
         b[n / 8] |= (uint8_t)(0x80 >> (n % 8));
     else
-        b[n / 8] &= (uint8_t)~(0x80 >> (n % 8));
+        b[n / 8] &= (uint8_t) ~(0x80 >> (n % 8));
 }
 void SwapBits(uint8_t* b, int x, int y) {
     bool bx = GetBit(b, x), by = GetBit(b, y);

@@ -32,8 +32,8 @@ std::vector<std::string> NcLibEncListing(const CNCLibData& data) {
         std::string alias = Text(reinterpret_cast<const uint8_t*>(d.achAlias), sizeof(d.achAlias));
         uint8_t slot = (uint8_t)(4 * (uint8_t)d.achGuid[8] + (uint8_t)d.achGuid[9] + 1);
         out.push_back(Line("%d id-%d 槽位号%2d %s \"%s\" online-%d encchn-%d comnum-%d ImageShadeNum-%d\n", (int)i,
-                           d.tDevNo.byDevId, slot, IpToStr(d.dwIpAddr), alias.c_str(), (int)list[i].bOnline, d.abyCap[0],
-                           d.abyCap[4], list[i].abyExtCap[2]));
+                           d.tDevNo.byDevId, slot, IpToStr(d.dwIpAddr), alias.c_str(), (int)list[i].bOnline,
+                           d.abyCap[0], d.abyCap[4], list[i].abyExtCap[2]));
     }
     return out;
 }

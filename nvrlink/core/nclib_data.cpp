@@ -41,7 +41,6 @@ void ReplaceCrLf(char* text, size_t len) {
         if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
 }
 
-
 }  // namespace
 
 void NcLibSetRecParamFetch(TNcRecParamFetch fetch) { g_pfnRecParamFetch = fetch; }
@@ -70,15 +69,12 @@ int CNCLibData::ClearAll() {
     return 1;
 }
 
-bool CNCLibData::IsSupportedType(uint8_t code) {
-    return NvrTypeTest(kNvrTest_IsSupportedNvr, code, 0) != 0;
-}
+bool CNCLibData::IsSupportedType(uint8_t code) { return NvrTypeTest(kNvrTest_IsSupportedNvr, code, 0) != 0; }
 
 int CNCLibData::SetTypeCode(uint8_t code) {
     m_byTypeCode = code;
     return IsSupportedType(code) ? 1 : 0;
 }
-
 
 void CNCLibData::SetLoginUser(const uint8_t user[NVR_USERINFO_LEN]) {
     std::lock_guard<std::mutex> g(m_mutex);
@@ -162,8 +158,8 @@ int CNCLibData::GetEncBaseInfoPb(const uint8_t* body, uint32_t len) {
         d.bySupport2Stream = pb.support2stream() ? 1 : 0;
         d.byReservedInfo = (uint8_t)pb.reservedinfo();
         const PBNclib::TDevCapabilityPB& cap = pb.devcap();
-        const int32_t caps[8] = {cap.videoencnum(),   cap.videodecnum(),   cap.audioencnum(), cap.audiodecnum(),
-                                 cap.serialportnum(), cap.inputpinnum(),   cap.outputpinnum(), cap.videoinputportnum()};
+        const int32_t caps[8] = {cap.videoencnum(),   cap.videodecnum(), cap.audioencnum(),  cap.audiodecnum(),
+                                 cap.serialportnum(), cap.inputpinnum(), cap.outputpinnum(), cap.videoinputportnum()};
         for (int i = 0; i < 8; i++) d.abyCap[i] = (uint8_t)caps[i];
         ReplaceCrLf(d.achAlias, sizeof(d.achAlias));
     }
@@ -219,7 +215,7 @@ int CNCLibData::UpdateDecoderList(const uint8_t* body, uint32_t len) {
                 e.bInUse = 0;
             } else if (s == 4) {
                 e.bOnline = e.bInUse = 1;
-            }   // 3 keeps both words of the slot
+            }  // 3 keeps both words of the slot
         }
     }
     m_dwDecNum = n;
@@ -248,10 +244,10 @@ int CNCLibData::UpdateEncChnList(const uint8_t* body, uint32_t len) {
     m_mapChnNo.clear();
     for (uint32_t k = 0; k < n; k++) {
         uint8_t* rec = &m_vEncChn[k * NCLIB_ENCCHN_ITEM];
-        memcpy(rec, body + (size_t)k * item, item);   // the old form fills the first 61 bytes
+        memcpy(rec, body + (size_t)k * item, item);  // the old form fills the first 61 bytes
         ReplaceCrLf(reinterpret_cast<char*>(rec + 26), 33);
         if (chnNoIsDevId) rec[62] = rec[0];
-        m_mapChnNo[rec[62]] = k;   // a later channel with the same number takes the entry
+        m_mapChnNo[rec[62]] = k;  // a later channel with the same number takes the entry
     }
     return 1;
 }
@@ -377,10 +373,13 @@ int CNCLibData::SetMpuStatus(const uint8_t* body, uint32_t len) {
 
 int CNCLibData::SetMainScreenInfo(const TNcScreenInfo& rec, const TNcScreenInfo* modes, const uint8_t* second) {
     static const uint8_t kFullSize[] = {35, 36, 38, 39, 40, 41, 42, 46};
-    bool limit = IsNvrClass04() && std::find(std::begin(kFullSize), std::end(kFullSize), m_byTypeCode) == std::end(kFullSize);
+    bool limit =
+        IsNvrClass04() && std::find(std::begin(kFullSize), std::end(kFullSize), m_byTypeCode) == std::end(kFullSize);
     return m_cOutput.SetMainScreenInfo(rec, modes, second, limit);
 }
-int CNCLibData::SetDiskTable(const uint8_t* body, uint32_t len) { return SetBlob(m_mutex, m_vDisk, body, len, NVRMSGEXT_MAX_BODY); }
+int CNCLibData::SetDiskTable(const uint8_t* body, uint32_t len) {
+    return SetBlob(m_mutex, m_vDisk, body, len, NVRMSGEXT_MAX_BODY);
+}
 int CNCLibData::SetPartitionTable(const uint8_t* body, uint32_t len) {
     return SetBlob(m_mutex, m_vPartition, body, len, NVRMSGEXT_MAX_BODY);
 }
@@ -570,7 +569,7 @@ int CNCLibData::GetEncChnState(uint8_t chnIdx, uint8_t devId, TChnInfo* out) con
 }
 
 int CNCLibData::GetDecChnState(uint8_t chnIdx, uint8_t devId, TChnInfo* out) const {
-    CNcSectionHook hook(*this, NCSEC_ENCCHN);   // the decoder form takes the encoder channels' hook
+    CNcSectionHook hook(*this, NCSEC_ENCCHN);  // the decoder form takes the encoder channels' hook
     if (!hook) return 0;
     std::lock_guard<std::mutex> g(m_mutex);
     return GetChnState(m_atDec, m_dwDecNum, chnIdx, devId, out);

@@ -24,7 +24,6 @@
 class CNCInsCfg;
 class CSock5Proxy;
 
-
 // Fetches a record-parameter entry from the NVR; 0 on success. Without one installed the
 // entry is asked of the record dispatcher of the NVR's manager (GetRecordParamEx).
 typedef int (*TNcRecParamFetch)(CNCInsCfg* cfg, uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]);
@@ -93,7 +92,9 @@ public:
     const uint8_t* GetLoginExtInfo() const override { return m_abyLoginExt; }
     // The channel's media receive entry; refused for channel 24 or more below version 5120.
     int GetChnMediaAddr(uint32_t chn, TNcChnPort* out) const override;
-    int GetChnMediaAddr(uint32_t chn, TNcChnPort* out) override { return std::as_const(*this).GetChnMediaAddr(chn, out); }
+    int GetChnMediaAddr(uint32_t chn, TNcChnPort* out) override {
+        return std::as_const(*this).GetChnMediaAddr(chn, out);
+    }
     int GetChnRelayPorts(uint32_t chn, uint16_t out[4]) const override;
     // Hours between local time and UTC (truncated), or 0 once the NVR is a supported one.
     int GetTimeZoneBias() const override;
@@ -233,7 +234,7 @@ public:
     int GetEncChnIdByIndex(uint8_t* chnIdx, uint8_t* devId, uint16_t index) const override;
     int GetDecChnIdByIndex(uint8_t* chnIdx, uint8_t* devId, uint16_t index) const override;
     int GetEncChnIndex(uint16_t* index, uint8_t devId, uint8_t chnIdx) const override;
-    int GetEncChnAttr(uint8_t* attr, uint8_t devId, uint8_t chnIdx) const override;   // byte 25
+    int GetEncChnAttr(uint8_t* attr, uint8_t devId, uint8_t chnIdx) const override;  // byte 25
     int GetEncChnInfo(uint8_t chnIdx, uint8_t devId, uint8_t out[NCLIB_ENCCHN_ITEM]) const override;
     int GetDecChnInfo(uint8_t chnIdx, uint8_t devId, uint8_t out[NCLIB_DECCHN_ITEM]) const override;
     int GetEncChnInfoByIndex(uint16_t index, uint8_t out[NCLIB_ENCCHN_ITEM]) const override;
@@ -252,7 +253,7 @@ public:
     int ClearDecChnValue(uint8_t chnIdx, uint8_t devId) override;
     int GetEncChnByNo(uint8_t chnNo, uint8_t out[NCLIB_ENCCHN_ITEM]) const override;
     int GetDecChnByNo(uint8_t decChnNo, uint8_t out[NCLIB_DECCHN_ITEM]) const override;
-    std::vector<uint8_t> GetAllEncChn() const;   // the records one after another
+    std::vector<uint8_t> GetAllEncChn() const;  // the records one after another
     std::vector<uint8_t> GetAllDecChn() const;
     // Entry chnIdx of the device's channel table: 1 also when the device is absent (the
     // output is then untouched); 0 only for a channel index of 16 or more.
@@ -268,7 +269,7 @@ public:
     // Users, rights, groups, disks, partitions and alarms (nclib_data_user.cpp).
     void UpdateUserList(const uint8_t* body, uint32_t len);
     void UpdateUserInfoChanged(const uint8_t* body, uint32_t len);
-    int UpdateUserPri(uint8_t* body, uint32_t len);   // unscrambles the body's user name in place
+    int UpdateUserPri(uint8_t* body, uint32_t len);  // unscrambles the body's user name in place
     uint32_t GetUserCount() const override;
     void GetUserList(TNcUserRec out[NCLIB_MAX_USER], uint32_t* count) const override;
     int GetUserBaseByIndex(uint32_t index, TNcUserBase* out) const override;
@@ -388,15 +389,15 @@ private:
     int GetChnState(const TNcDevEntry* list, uint32_t count, uint8_t chnIdx, uint8_t devId, TChnInfo* out) const;
     int UpdateAllStatusAny(const uint8_t* body, uint32_t len, bool ext);
     int UpdateAllStatusFull(const uint8_t* body, uint32_t len, bool ext);
-    const TDevFullInfo* FindEnc(uint8_t devId) const;   // callers hold m_mutex
+    const TDevFullInfo* FindEnc(uint8_t devId) const;  // callers hold m_mutex
     const TDevFullInfo* FindDec(uint8_t devId) const;
     const uint8_t* FindEncChn(uint8_t devId, uint8_t chnIdx, uint32_t* index) const;
     const uint8_t* FindDecChn(uint8_t devId, uint8_t chnIdx, uint32_t* index) const;
 
     CNCInsCfg* m_pInsCfg;
-    mutable std::mutex m_mutex;   // windows read while the library's task updates
+    mutable std::mutex m_mutex;  // windows read while the library's task updates
     bool m_bHwRev = false;
-    uint16_t m_wVersion = 2560;   // before the first login
+    uint16_t m_wVersion = 2560;  // before the first login
     uint16_t m_wMaxDevNum = 64;
     uint8_t m_byTypeCode = 2;
     uint8_t m_byLoginFlag = 0;
@@ -406,9 +407,9 @@ private:
     TNcDevEntry m_atDec[NCLIB_MAX_DEC] = {};
     uint32_t m_dwDecNum = 0;
     std::vector<uint8_t> m_vEncChn;
-    std::map<uint8_t, uint32_t> m_mapChnNo;   // channel number (byte 62) -> encoder channel slot
+    std::map<uint8_t, uint32_t> m_mapChnNo;  // channel number (byte 62) -> encoder channel slot
     std::vector<uint8_t> m_vDecChn;
-    std::vector<uint8_t> m_vRecParam;       // NCLIB_MAX_RECPARAM slots
+    std::vector<uint8_t> m_vRecParam;  // NCLIB_MAX_RECPARAM slots
     uint32_t m_dwRecParamNum = 0;
     std::vector<uint8_t> m_vDisk;
     std::vector<uint8_t> m_vPartition;

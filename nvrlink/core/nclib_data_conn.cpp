@@ -99,7 +99,8 @@ int CNCLibData::GetChnRelayPorts(uint32_t chn, uint16_t out[4]) const {
 int CNCLibData::GetTimeZoneBias() const {
     if (IsSupportedNvr()) return 0;
     time_t now = time(nullptr);
-    struct tm local {}, utc {};
+    struct tm local {
+    }, utc{};
     localtime_r(&now, &local);
     gmtime_r(&now, &utc);
     // Both broken-down times read back as local calendar seconds; their difference is

@@ -29,16 +29,21 @@ using TNcDevEntry = TDevFullInfo;
 constexpr uint32_t NCLIB_MAX_FINDDEV = 256;
 constexpr uint32_t NCLIB_FINDDEV_EXT_NUM = 50;
 constexpr uint32_t NCLIB_FINDDEV_EXT_LEN = 42;
-constexpr uint32_t NCLIB_MAX_CHN = 128;          // slots of each channel list
-constexpr uint32_t NCLIB_ENCCHN_SLOT = 72;       // whole-list copies: record and 4 spare bytes
-constexpr uint32_t NCLIB_DECCHN_SLOT = 80;       // record, a spare byte, the client value
+constexpr uint32_t NCLIB_MAX_CHN = 128;     // slots of each channel list
+constexpr uint32_t NCLIB_ENCCHN_SLOT = 72;  // whole-list copies: record and 4 spare bytes
+constexpr uint32_t NCLIB_DECCHN_SLOT = 80;  // record, a spare byte, the client value
 constexpr uint32_t NCLIB_NVRINFO_LEN = 649;
-constexpr uint32_t NCLIB_NVRINFO_PACKAGE = 65;   // offset of the package name text
-constexpr uint32_t NCLIB_RECPARAM_REQ_LEN = 153; // 8 leading bytes and one entry
+constexpr uint32_t NCLIB_NVRINFO_PACKAGE = 65;    // offset of the package name text
+constexpr uint32_t NCLIB_RECPARAM_REQ_LEN = 153;  // 8 leading bytes and one entry
 
 // Sections of the cache named to the section hooks.
 enum ENcSection : int {
-    NCSEC_FINDDEV = 0, NCSEC_ENC = 1, NCSEC_DEC = 2, NCSEC_ENCCHN = 3, NCSEC_DECCHN = 4, NCSEC_OTHER = 5
+    NCSEC_FINDDEV = 0,
+    NCSEC_ENC = 1,
+    NCSEC_DEC = 2,
+    NCSEC_ENCCHN = 3,
+    NCSEC_DECCHN = 4,
+    NCSEC_OTHER = 5
 };
 
 constexpr uint32_t NCLIB_CHNLIST_LEN = sizeof(TDevChnList);

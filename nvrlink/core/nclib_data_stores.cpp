@@ -8,7 +8,9 @@
 #include "nvrlink/core/nclib_log.h"
 
 namespace {
-uint32_t U32At(const uint8_t* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
+uint32_t U32At(const uint8_t* p) {
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
 }  // namespace
 
 void CNCLibData::SetCutLine(const uint8_t rec[NCLIB_CUTLINE_LEN]) {

@@ -52,34 +52,33 @@ void CNCLibData::UpdateUserInfoChanged(const uint8_t* body, uint32_t len) {
         }
     bool found = first < m_dwUserNum;
     switch (type) {
-    case USER_INFO_CHG_TYPE_ADD:
-        if (m_dwUserNum >= NCLIB_MAX_USER) {
-            NcLogError("UpdateUserInfoChanged: USER_INFO_CHG_TYPE_ADD 不能再增加新的用户了.\n");
-            return;
-        }
-        m_atUser[m_dwUserNum++].tBase = rec;
-        break;
-    case 2:
-        if (!found) return;
-        memmove(&m_atUser[first], &m_atUser[first + 1], (m_dwUserNum - first - 1) * sizeof(TNcUserRec));
-        memset(&m_atUser[--m_dwUserNum], 0, sizeof(TNcUserRec));
-        break;
-    case 3:
-    case 4:
-        if (!found) return;
-        m_atUser[first].tBase.byChgByte = rec.byChgByte;
-        m_atUser[first].tBase.dwChgWord = rec.dwChgWord;
-        break;
-    case 5:
-    case 6:
-        for (uint32_t i = 0; i < m_dwUserNum; i++)
-            if (m_atUser[i].tBase.UserId == rec.UserId) m_atUser[i].tBase.byUserState = rec.byUserState;
-        break;
-    case 7:
-        if (found) m_atUser[first].tBase = rec;
-        break;
-    default:
-        break;
+        case USER_INFO_CHG_TYPE_ADD:
+            if (m_dwUserNum >= NCLIB_MAX_USER) {
+                NcLogError("UpdateUserInfoChanged: USER_INFO_CHG_TYPE_ADD 不能再增加新的用户了.\n");
+                return;
+            }
+            m_atUser[m_dwUserNum++].tBase = rec;
+            break;
+        case 2:
+            if (!found) return;
+            memmove(&m_atUser[first], &m_atUser[first + 1], (m_dwUserNum - first - 1) * sizeof(TNcUserRec));
+            memset(&m_atUser[--m_dwUserNum], 0, sizeof(TNcUserRec));
+            break;
+        case 3:
+        case 4:
+            if (!found) return;
+            m_atUser[first].tBase.byChgByte = rec.byChgByte;
+            m_atUser[first].tBase.dwChgWord = rec.dwChgWord;
+            break;
+        case 5:
+        case 6:
+            for (uint32_t i = 0; i < m_dwUserNum; i++)
+                if (m_atUser[i].tBase.UserId == rec.UserId) m_atUser[i].tBase.byUserState = rec.byUserState;
+            break;
+        case 7:
+            if (found) m_atUser[first].tBase = rec;
+            break;
+        default: break;
     }
 }
 
@@ -206,7 +205,7 @@ int CNCLibData::UpdatePartitionCapacity(const uint8_t* body, uint32_t len) {
     uint32_t i = FindPartition(m_vPartition, body[0], &count);
     if (i >= count) return 0;
     uint8_t* p = &m_vPartition[2 + i * NCLIB_PART_ENTRY_LEN];
-    memcpy(p + 133, body + 1, 8);   // size and free size
+    memcpy(p + 133, body + 1, 8);  // size and free size
     return 1;
 }
 
@@ -225,7 +224,7 @@ void CNCLibData::UpdateAlarmLinkInfo(const uint8_t* body, uint32_t len) {
     uint32_t pairs = body[head];
     uint32_t maxPairs = old ? 64 : 128;
     uint32_t stored = pairs < maxPairs ? pairs : maxPairs;
-    if (len < head + 1 + 2 * stored) return;   // pairs beyond the stored ones are skipped
+    if (len < head + 1 + 2 * stored) return;  // pairs beyond the stored ones are skipped
 
     TNvrAlarmInfo rec;
     auto* r = reinterpret_cast<uint8_t*>(&rec);

@@ -45,8 +45,7 @@ intptr_t NoArg(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intpt
     return 0;
 }
 template <void (*F)(int)>
-intptr_t IntArg(intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                intptr_t) {
+intptr_t IntArg(intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
     F((int)a);
     return 0;
 }
@@ -112,7 +111,7 @@ const char* const kHelp[] = {
     "  ",
 };
 
-const char* const kDiskTypes[] = {"0-invalid", "1-IDE disk", "2-USB disk", "3-USB recorder",
+const char* const kDiskTypes[] = {"0-invalid",  "1-IDE disk", "2-USB disk", "3-USB recorder",
                                   "4-NAS disk", "5-SMB disk", "6-FTP disk", "7-untyped disk"};
 
 const char* const kPollStates[] = {"0-未轮询", "1-通道轮询", "2-方案轮询", "3-通道轮询暂停", "4-方案轮询暂停"};

@@ -17,13 +17,19 @@ constexpr uint16_t NCLIB_INVALID_INS = 0xFFFB;
 
 // OSP addressing.
 constexpr uint16_t NCLIB_APP_ID = 27;
-constexpr uint32_t NCLIB_NVR_IID = 0x130000;       // application 19, instance 0
+constexpr uint32_t NCLIB_NVR_IID = 0x130000;  // application 19, instance 0
 constexpr uint16_t NCLIB_MAX_INS = 254;
 constexpr uint16_t NCLIB_MAX_CLIENT_INS = 128;
 constexpr uint32_t NCLIB_PORT_BASE_DEFAULT = 21000;
 
 // Connection states.
-enum ENcConnState : uint32_t { NCSTATE_IDLE = 0, NCSTATE_CONN = 1, NCSTATE_LOGOUT = 2, NCSTATE_LOGIN = 3, NCSTATE_NORMAL = 4 };
+enum ENcConnState : uint32_t {
+    NCSTATE_IDLE = 0,
+    NCSTATE_CONN = 1,
+    NCSTATE_LOGOUT = 2,
+    NCSTATE_LOGIN = 3,
+    NCSTATE_NORMAL = 4
+};
 
 // NVR events and the library's internal events and timers, named as in the event tables.
 #include "nvrlink/core/nvr_events.h"

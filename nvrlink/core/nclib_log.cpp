@@ -45,7 +45,7 @@ std::string ProgramDir() {
 // Writes the stamp; `trailing` adds the space after the colon of the start-up logs.
 int Stamp(char* out, size_t size, bool trailing) {
     time_t now = time(nullptr);
-    struct tm t{};
+    struct tm t {};
     if (!localtime_r(&now, &t))
         return snprintf(out, size, trailing ? "(DateTime out of range): " : "(DateTime out of range) :");
     return snprintf(out, size, trailing ? "%d-%d-%d %d:%d:%d : " : "%d-%d-%d %d:%d:%d :", t.tm_year + 1900,
@@ -115,12 +115,12 @@ void NcLogWrite(uint8_t level, const char* format, ...) {
     WriteText(level, text);
 }
 
-#define NC_TAGGED(name, level, cap)        \
-    void name(const char* format, ...) {   \
-        va_list ap;                        \
-        va_start(ap, format);              \
-        Tagged(level, cap, format, ap);    \
-        va_end(ap);                        \
+#define NC_TAGGED(name, level, cap)      \
+    void name(const char* format, ...) { \
+        va_list ap;                      \
+        va_start(ap, format);            \
+        Tagged(level, cap, format, ap);  \
+        va_end(ap);                      \
     }
 NC_TAGGED(NcLogWarning, NCLOG_WARNING, 2048)
 NC_TAGGED(NcLogInfo, NCLOG_INFO, 2048)

@@ -11,11 +11,11 @@ enum ENcLogLevel : uint8_t { NCLOG_ERROR = 0, NCLOG_WARNING = 1, NCLOG_INFO = 2,
 // bit 3: internal events.
 extern uint32_t g_dwNcLibPrintMask;
 extern int g_bNcLibDebug;
-extern uint8_t g_byNcLogLevel;   // lines above this level are not written
-extern uint32_t g_bNcLogScreen;  // levels 1..4 go to OSP's screen while on
-extern uint32_t g_bNcLogFile;    // levels 1..4 go to "gui.log" while on
-extern uint32_t g_bNcNetRetrans; // live view re-requests lost packets while on
-extern uint32_t g_bNcTryNat;     // login sends NAT probe packets while on
+extern uint8_t g_byNcLogLevel;    // lines above this level are not written
+extern uint32_t g_bNcLogScreen;   // levels 1..4 go to OSP's screen while on
+extern uint32_t g_bNcLogFile;     // levels 1..4 go to "gui.log" while on
+extern uint32_t g_bNcNetRetrans;  // live view re-requests lost packets while on
+extern uint32_t g_bNcTryNat;      // login sends NAT probe packets while on
 
 constexpr long NCLOG_GUI_LIMIT = 0x200000;
 constexpr long NCLOG_SHARE_LIMIT = 0x80000;

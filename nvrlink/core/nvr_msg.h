@@ -10,19 +10,19 @@
 
 constexpr uint32_t NVRMSG_HEAD_LEN = 24;
 constexpr uint32_t NVRMSG_MAX_LEN = 16384;
-constexpr uint32_t NVRMSG_MAX_BODY = NVRMSG_MAX_LEN - NVRMSG_HEAD_LEN;          // 16,360
+constexpr uint32_t NVRMSG_MAX_BODY = NVRMSG_MAX_LEN - NVRMSG_HEAD_LEN;  // 16,360
 constexpr uint32_t NVRMSGEXT_MAX_LEN = 32768;
-constexpr uint32_t NVRMSGEXT_MAX_BODY = NVRMSGEXT_MAX_LEN - NVRMSG_HEAD_LEN;    // 32,744
+constexpr uint32_t NVRMSGEXT_MAX_BODY = NVRMSGEXT_MAX_LEN - NVRMSG_HEAD_LEN;  // 32,744
 
 // Word offsets of the header (byte offset / 2).
 enum ENvrHeadWord : uint32_t {
     NVRHEAD_INSID = 0,
-    NVRHEAD_VALUE = 1,      // caller value; protocol version in the register reply
+    NVRHEAD_VALUE = 1,  // caller value; protocol version in the register reply
     NVRHEAD_CONNBYTE = 2,
     NVRHEAD_EVENT = 6,
     NVRHEAD_RESULT = 8,
     NVRHEAD_MSGLEN = 9,
-    NVRHEAD_MAXDEV = 10,    // register reply: maximum number of front-end devices
+    NVRHEAD_MAXDEV = 10,  // register reply: maximum number of front-end devices
     NVRHEAD_WORDS = 12,
 };
 
@@ -111,8 +111,8 @@ static_assert(sizeof(CNvrMsgExt) == 32768, "CNvrMsgExt is 32,768 bytes");
 
 // Length rules of received messages (the lists of events that travel in the long form).
 bool NvrIsAlwaysLongEvent(uint16_t event);
-bool NvrIsLongEvent(uint16_t event);          // normal routing, 16,360 bytes or more
-bool NvrIsSyncLongEvent(uint16_t event);      // synchronisation routing, above 16,360 bytes
+bool NvrIsLongEvent(uint16_t event);      // normal routing, 16,360 bytes or more
+bool NvrIsSyncLongEvent(uint16_t event);  // synchronisation routing, above 16,360 bytes
 
 // Which form a received message of OSP length `len` takes under the normal routing:
 // 0 short form, 1 extended form, -1 dropped.

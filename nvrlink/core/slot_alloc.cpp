@@ -98,7 +98,7 @@ bool CSlotAlloc::Init() {
     OspSemBCreate(&m_hSem);
     for (int e = 0; e < 256; e++) {
         int cls = 0;
-        while ((1 << cls) <= e) cls++;   // entry 0 -> 0, 1 -> 1, 2-3 -> 2, 4-7 -> 3, ...
+        while ((1 << cls) <= e) cls++;  // entry 0 -> 0, 1 -> 1, 2-3 -> 2, 4-7 -> 3, ...
         m_abyTable[e] = (uint8_t)cls;
     }
     return m_cHeap.Init();

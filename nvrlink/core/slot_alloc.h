@@ -24,7 +24,7 @@ public:
 
 private:
     struct TElem {
-        uint32_t dwState;   // 0 free, 2 array element in use, 1 single allocation
+        uint32_t dwState;  // 0 free, 2 array element in use, 1 single allocation
         TLink tLink;
     };
     TElem* m_pArray = nullptr;

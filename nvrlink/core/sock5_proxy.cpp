@@ -19,8 +19,8 @@ void CSock5Proxy::SetProxy(const TNcSock5Block& block) {
     m_dwInUse = 1;
     memset(&m_tProxy, 0, sizeof(m_tProxy));
     m_tProxy.m_byAuthenNum = 2;
-    m_tProxy.m_abyAuthenMethod[0] = 2;   // user name and password
-    m_tProxy.m_abyAuthenMethod[1] = 0;   // none
+    m_tProxy.m_abyAuthenMethod[0] = 2;  // user name and password
+    m_tProxy.m_abyAuthenMethod[1] = 0;  // none
     memcpy(m_tProxy.m_achUseName, block.achUser, strnlen(block.achUser, 64));
     memcpy(m_tProxy.m_achPassword, block.achPassword, strnlen(block.achPassword, 64));
     m_tProxy.m_dwProxyIP = block.dwProxyIp;

@@ -13,8 +13,8 @@ struct TNcUserBase {
     uint8_t byUserState;
     uint8_t byChgByte;
     uint32_t dwChgWord;
-    char szUserName[33];   // scrambled on the wire, plain in the cache
-    char szUserPwd[33];    // kept as received
+    char szUserName[33];  // scrambled on the wire, plain in the cache
+    char szUserPwd[33];   // kept as received
 };
 
 // User record of the user information reply (675 bytes), one slot of the user table.
@@ -30,7 +30,7 @@ struct TNcUserRec {
 struct TNvrChnPri {
     uint8_t DevId;
     uint8_t ChnIdx;
-    uint8_t byPri;         // value 2: may view
+    uint8_t byPri;  // value 2: may view
     uint8_t byReserved;
 };
 
@@ -55,7 +55,7 @@ struct TNvrAlarmLink {
 
 // Alarm linkage record built from the NVR's linkage notification (1,064 bytes).
 struct TNvrAlarmInfo {
-    uint8_t abyHead[21] = {};   // alarm source words, carried unchanged
+    uint8_t abyHead[21] = {};  // alarm source words, carried unchanged
     TNvrAlarmLink aLink[128] = {};
     uint32_t adwTail[2] = {};
     uint8_t abyZero[7] = {};

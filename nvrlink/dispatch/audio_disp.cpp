@@ -9,21 +9,37 @@
 
 std::span<const TDispOpDef> CAudioDisp::Ops() {
     static const TDispOpDef ops[] = {
-        {"SetAudioConfig20", DISP_OP_TRACKED, NCEV(NC_NVR20_SET_AUDIOCONFIG_REQ),
+        {"SetAudioConfig20",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR20_SET_AUDIOCONFIG_REQ),
          {NCEV(NVR20_NC_SET_AUDIOCONFIG_ACK), NCEV(NVR20_NC_SET_AUDIOCONFIG_NACK)}},
-        {"DecVolumeCtrl20", DISP_OP_TRACKED, NCEV(NC_NVR20_DECVOLUME_CTRL_REQ),
+        {"DecVolumeCtrl20",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR20_DECVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), NCEV(NVR20_NC_DECVOLUME_CTRL_NACK)}},
-        {"EncVolumeCtrl20", DISP_OP_TRACKED, NCEV(NC_NVR20_ENCVOLUME_CTRL_REQ),
+        {"EncVolumeCtrl20",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR20_ENCVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_ENCVOLUME_CTRL_ACK), NCEV(NVR20_NC_ENCVOLUME_CTRL_NACK)}},
-        {"GetAudioConfig20", DISP_OP_TRACKED, NCEV(NC_NVR20_GET_AUDIOCONFIG_REQ),
+        {"GetAudioConfig20",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR20_GET_AUDIOCONFIG_REQ),
          {NCEV(NVR20_NC_GET_AUDIOCONFIG_ACK), NCEV(NVR20_NC_GET_AUDIOCONFIG_NACK)}},
-        {"DecVolumeCtrl20Ex", DISP_OP_TRACKED, NCEV(NC_NVR20_DECVOLUME_CTRL_REQ),
+        {"DecVolumeCtrl20Ex",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR20_DECVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), NCEV(NVR20_NC_DECVOLUME_CTRL_NACK)}},
-        {"EncVolumeCtrl20Ex", DISP_OP_TRACKED, NCEV(NC_NVR20_ENCVOLUME_CTRL_REQ),
+        {"EncVolumeCtrl20Ex",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR20_ENCVOLUME_CTRL_REQ),
          {NCEV(NVR20_NC_ENCVOLUME_CTRL_ACK), NCEV(NVR20_NC_ENCVOLUME_CTRL_NACK)}},
-        {"StartSendAudioToDvs", DISP_OP_TRACKED, NCEV(NC_NVR_START_SENDAUDIOTODVS_REQ),
+        {"StartSendAudioToDvs",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR_START_SENDAUDIOTODVS_REQ),
          {NCEV(NVR_NC_START_SENDAUDIOTODVS_ACK), NCEV(NVR_NC_START_SENDAUDIOTODVS_NACK)}},
-        {"StopSendAudioToDvs", DISP_OP_TRACKED, NCEV(NC_NVR_STOP_SENDAUDIOTODVS_REQ),
+        {"StopSendAudioToDvs",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR_STOP_SENDAUDIOTODVS_REQ),
          {NCEV(NVR_NC_STOP_SENDAUDIOTODVS_ACK), NCEV(NVR_NC_STOP_SENDAUDIOTODVS_NACK)}},
     };
     return ops;
@@ -95,7 +111,7 @@ void CAudioDisp::OnVolumeCtrl20(const Row& row, const TDispMsg& msg) {
     }
     uint8_t vol[5] = {};
     std::memcpy(vol, msg.pBody, msg.dwLen < 5 ? msg.dwLen : 5);
-    if (vol[0] != 1) return;   // not applied by the NVR: nothing to tell
+    if (vol[0] != 1) return;  // not applied by the NVR: nothing to tell
     uint32_t word = (uint32_t)vol[0] | (uint32_t)vol[1] << 8 | (uint32_t)vol[2] << 16 | (uint32_t)vol[3] << 24;
     if (row.wWm == NCWM(WM_NCLIB_AUDIO_SET_LISTENVOLUMECTRL_REQ))
         m_pLibData->Outputs().SetDecVolume(word, vol[4]);

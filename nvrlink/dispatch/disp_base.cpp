@@ -33,20 +33,18 @@ int CDispCore::Awaited(const TDispOpDef& op, const void* body, uint32_t len, uin
 
 int CDispCore::Request(const TDispOpDef& op, const void* body, uint32_t len, uint16_t value) {
     switch (op.eMode) {
-    case DISP_OP_POSTS:
-    case DISP_OP_FLAG:
-        return Posted(op.wReq, body, len, value);
-    case DISP_OP_TRACKED:
-        return Awaited(op, body, len, value);
-    default:
-        // A synchronous operation goes through Sync; an unknown one sends nothing.
-        NcLogError("dispatch: operation \"%s\" cannot be sent as a request\n", op.pszOp);
-        return NCLIB_FAIL;
+        case DISP_OP_POSTS:
+        case DISP_OP_FLAG: return Posted(op.wReq, body, len, value);
+        case DISP_OP_TRACKED: return Awaited(op, body, len, value);
+        default:
+            // A synchronous operation goes through Sync; an unknown one sends nothing.
+            NcLogError("dispatch: operation \"%s\" cannot be sent as a request\n", op.pszOp);
+            return NCLIB_FAIL;
     }
 }
 
-int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uint32_t len, void* out,
-                    uint32_t outSize, uint16_t value) {
+int CDispCore::Sync(const char* who, const TDispOpDef& op, const void* body, uint32_t len, void* out, uint32_t outSize,
+                    uint16_t value) {
     if (op.eMode != DISP_OP_WAITS && op.eMode != DISP_OP_FLAG) {
         NcLogError("dispatch: operation \"%s\" is not synchronous\n", op.pszOp);
         return NCLIB_FAIL;

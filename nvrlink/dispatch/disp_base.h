@@ -33,12 +33,12 @@ enum EDispEvKind : uint8_t { DISP_EV_ACK, DISP_EV_NACK, DISP_EV_NTY };
 
 // A received message as the handlers see it, in the short or the long format.
 struct TDispMsg {
-    uint16_t wEvent;      // the message's own event (45004 for a response time-out)
-    uint16_t wValue;      // caller value echoed by the NVR
-    uint16_t wResult;     // result word (the NVR's error code in a NACK)
+    uint16_t wEvent;   // the message's own event (45004 for a response time-out)
+    uint16_t wValue;   // caller value echoed by the NVR
+    uint16_t wResult;  // result word (the NVR's error code in a NACK)
     const uint8_t* pBody;
     uint32_t dwLen;
-    bool bExt = false;    // arrived in the long format
+    bool bExt = false;  // arrived in the long format
     bool IsTimeout() const;
     // Body byte `off`, 0 past the end.
     uint8_t Byte(uint32_t off) const { return off < dwLen ? pBody[off] : 0; }
@@ -134,7 +134,7 @@ public:
     void RegAllEvent() override {
         std::span<const TDispEvDef<D>> rows = D::Events();
         for (size_t i = 0; i < rows.size(); i++) {
-            bool seen = false;   // an event with a short and a long row is registered once
+            bool seen = false;  // an event with a short and a long row is registered once
             for (size_t j = 0; j < i && !seen; j++) seen = rows[j].wEvent == rows[i].wEvent;
             if (!seen) this->RegEnvent2Disp(rows[i].wEvent, this);
         }

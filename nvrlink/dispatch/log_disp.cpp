@@ -8,7 +8,10 @@
 
 std::span<const TDispOpDef> CLogDisp::Ops() {
     static const TDispOpDef ops[] = {
-        {"QueryLog", DISP_OP_TRACKED, NCEV(NC_NVR_QUERY_LOG_REQ), {NCEV(NVR_NC_QUERY_LOG_ACK), NCEV(NVR_NC_QUERY_LOG_NACK)}},
+        {"QueryLog",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR_QUERY_LOG_REQ),
+         {NCEV(NVR_NC_QUERY_LOG_ACK), NCEV(NVR_NC_QUERY_LOG_NACK)}},
         {"DelLog", DISP_OP_TRACKED, NCEV(NC_NVR_DEL_LOG_REQ), {NCEV(NVR_NC_DEL_LOG_ACK), NCEV(NVR_NC_DEL_LOG_NACK)}},
     };
     return ops;

@@ -15,25 +15,22 @@ constexpr uint16_t kFirstFullVersion = 12820;
 constexpr uint32_t kRec = 1040, kRecOld = 528;
 constexpr uint32_t kRecHead = 16;
 constexpr uint32_t kEntries = 28;
-constexpr uint32_t kEntry = 1029, kEntryOld = 517;   // u32, byte, text of 1,024 (512)
+constexpr uint32_t kEntry = 1029, kEntryOld = 517;  // u32, byte, text of 1,024 (512)
 constexpr uint32_t kEntryHead = 5;
-constexpr uint32_t kTextKept = 256;                  // of each text area in the conversion
+constexpr uint32_t kTextKept = 256;  // of each text area in the conversion
 constexpr uint32_t kShort = 5;
-constexpr uint32_t kSched = kEntries * kEntry + kEntries * kShort;         // 28,952
-constexpr uint32_t kSchedOld = kEntries * kEntryOld + kEntries * kShort;   // 14,616
+constexpr uint32_t kSched = kEntries * kEntry + kEntries * kShort;        // 28,952
+constexpr uint32_t kSchedOld = kEntries * kEntryOld + kEntries * kShort;  // 14,616
 constexpr uint32_t kAlias = 41;
 
 // Copies the parts the two schedule layouts share (entry heads, the first 256 bytes of
 // each text, the short entries); `dst` starts zero.
 void ConvertSchedule(const uint8_t* src, uint32_t srcEntry, uint8_t* dst, uint32_t dstEntry) {
-    for (uint32_t i = 0; i < kEntries; i++)
-        std::memcpy(dst + i * dstEntry, src + i * srcEntry, kEntryHead + kTextKept);
+    for (uint32_t i = 0; i < kEntries; i++) std::memcpy(dst + i * dstEntry, src + i * srcEntry, kEntryHead + kTextKept);
     std::memcpy(dst + kEntries * dstEntry, src + kEntries * srcEntry, kEntries * kShort);
 }
 
-void ConvertRecord(const uint8_t* src, uint8_t* dst, uint32_t textLen) {
-    std::memcpy(dst, src, kRecHead + textLen);
-}
+void ConvertRecord(const uint8_t* src, uint8_t* dst, uint32_t textLen) { std::memcpy(dst, src, kRecHead + textLen); }
 
 bool TypeFits(uint32_t type, bool schedule) {
     if (schedule) return type == 0 || type == 3 || (type >= 50 && type <= 61);
@@ -42,9 +39,7 @@ bool TypeFits(uint32_t type, bool schedule) {
 
 }  // namespace
 
-bool CNVRDisp::OldLayout() const {
-    return m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFirstFullVersion;
-}
+bool CNVRDisp::OldLayout() const { return m_cCore.Data() && m_cCore.Data()->GetNvrVersion() < kFirstFullVersion; }
 
 bool CNVRDisp::SvrAlarmTypeFits(const uint8_t* rec, bool schedule) {
     if (TypeFits(NvrGetU32(rec), schedule)) return true;
@@ -122,7 +117,8 @@ void CNVRDisp::OnGetSvrAlarm20(const Row& row, const TDispMsg& msg) {
     const uint32_t rec = m_dwAlarmRec, sched = m_dwAlarmSched;
     if (msg.dwLen == rec + kAlias || (sched && msg.dwLen == rec + sched + kAlias)) {
         if (msg.dwLen > rec + kAlias)
-            NcLogDebug("TAlarmAlias.m_strAlarmAlias:%.33s\n", reinterpret_cast<const char*>(msg.pBody + rec + sched + 8));
+            NcLogDebug("TAlarmAlias.m_strAlarmAlias:%.33s\n",
+                       reinterpret_cast<const char*>(msg.pBody + rec + sched + 8));
         m_dwAlarmGot = msg.dwLen;
         m_cCore.SynDeliver(msg.pBody, msg.dwLen, NCLIB_OK);
         return;

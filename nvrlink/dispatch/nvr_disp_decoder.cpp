@@ -29,7 +29,10 @@ std::vector<uint8_t> Copy(const void* rec, uint32_t len) {
 }  // namespace
 
 std::span<const TDispOpDef> CNVRDisp::DecoderOps() {
-#define Q_OP(name, mode, req, ack, nack) {name, mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
+#define Q_OP(name, mode, req, ack, nack)                 \
+    {                                                    \
+        name, mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
+    }
     static const TDispOpDef ops[] = {
         Q_OP("GetQ7XFDisplayEffect", DISP_OP_WAITS, NC_Q7XF_GET_DISPLAY_EFFECT_REQ, Q7XF_NC_GET_DISPLAY_EFFECT_ACK,
              Q7XF_NC_GET_DISPLAY_EFFECT_NACK),
@@ -39,10 +42,12 @@ std::span<const TDispOpDef> CNVRDisp::DecoderOps() {
              Q7XF_NC_GET_MPUCHNSTATUS_NACK),
         Q_OP("SetQ7XFMpuStyle", DISP_OP_WAITS, NC_Q7XF_CHANGE_MPUSTYLE_REQ, Q7XF_NC_CHANGE_MPUSTYLE_ACK,
              Q7XF_NC_CHANGE_MPUSTYLE_NACK),
-        Q_OP("GetQ8XFMpuStyle", DISP_OP_WAITS, NC_Q8XF_GET_MPUSTYLE_REQ, Q8XF_NC_GET_MPUSTYLE_ACK, Q8XF_NC_GET_MPUSTYLE_NACK),
+        Q_OP("GetQ8XFMpuStyle", DISP_OP_WAITS, NC_Q8XF_GET_MPUSTYLE_REQ, Q8XF_NC_GET_MPUSTYLE_ACK,
+             Q8XF_NC_GET_MPUSTYLE_NACK),
         Q_OP("SetQ8XFMpuStyle", DISP_OP_WAITS, NC_Q8XF_CHANGE_MPUSTYLE_REQ, Q8XF_NC_CHANGE_MPUSTYLE_ACK,
              Q8XF_NC_CHANGE_MPUSTYLE_NACK),
-        Q_OP("StartRTSPDvs", DISP_OP_WAITS, NC_NVR_START_RTSPDVS_REQ, NVR_NC_START_RTSPDVS_ACK, NVR_NC_START_RTSPDVS_NACK),
+        Q_OP("StartRTSPDvs", DISP_OP_WAITS, NC_NVR_START_RTSPDVS_REQ, NVR_NC_START_RTSPDVS_ACK,
+             NVR_NC_START_RTSPDVS_NACK),
         Q_OP("StopRTSPDvs", DISP_OP_WAITS, NC_NVR_STOP_RTSPDVS_REQ, NVR_NC_STOP_RTSPDVS_ACK, NVR_NC_STOP_RTSPDVS_NACK),
         {"GetHISIQ7XFDecFrame", DISP_OP_NONE, 0, {0, 0}},
         {"SetQ7XFMpuStyleEx", DISP_OP_NONE, 0, {0, 0}},
@@ -60,7 +65,8 @@ std::span<const TDispOpDef> CNVRDisp::DecoderOps() {
              Q7XF_NC_GET_AUDIO_ENC_NACK),
         Q_OP("GetQ7XEncodecChnParams", DISP_OP_WAITS, NC_Q7XF_GET_BASEPARAMS_DEC_REQ, Q7XF_NC_GET_BASEPARAMS_DEC_ACK,
              Q7XF_NC_GET_BASEPARAMS_DEC_NACK),
-        Q_OP("GetQ7XP2PStatus", DISP_OP_WAITS, NC_Q7X_GET_P2P_STATUS_REQ, Q7X_NC_GET_P2P_STATUS_ACK, Q7X_NC_GET_P2P_STATUS_NACK),
+        Q_OP("GetQ7XP2PStatus", DISP_OP_WAITS, NC_Q7X_GET_P2P_STATUS_REQ, Q7X_NC_GET_P2P_STATUS_ACK,
+             Q7X_NC_GET_P2P_STATUS_NACK),
         Q_OP("SetQ7XEncodecChnParams", DISP_OP_WAITS, NC_Q7XF_SET_BASEPARAMS_DEC_REQ, Q7XF_NC_SET_BASEPARAMS_DEC_ACK,
              Q7XF_NC_SET_BASEPARAMS_DEC_NACK),
         Q_OP("SetQ7XAudioEncChnParams", DISP_OP_WAITS, NC_Q7XF_SET_AUDIO_ENC_REQ, Q7XF_NC_SET_AUDIO_ENC_ACK,
@@ -83,8 +89,8 @@ std::span<const TDispOpDef> CNVRDisp::DecoderOps() {
              NVR_NC_SET_SEC_RES_ADAPTIVE_NACK),
         Q_OP("Q7XfGetVideoChnStatus", DISP_OP_WAITS, NC_Q7XF_GET_VIDEO_CHN_STATUS_REQ, Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK,
              Q7XF_NC_GET_VIDEO_CHN_STATUS_NACK),
-        Q_OP("Q7XfGetVideoChnStatusEx", DISP_OP_WAITS, NC_Q7XF_GET_VIDEO_CHN_STATUS_REQ, Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK,
-             Q7XF_NC_GET_VIDEO_CHN_STATUS_NACK),
+        Q_OP("Q7XfGetVideoChnStatusEx", DISP_OP_WAITS, NC_Q7XF_GET_VIDEO_CHN_STATUS_REQ,
+             Q7XF_NC_GET_VIDEO_CHN_STATUS_ACK, Q7XF_NC_GET_VIDEO_CHN_STATUS_NACK),
         Q_OP("SetQ7XFVirtualChnCfg", DISP_OP_WAITS, NC_Q7XF_SET_VIRTUAL_CHN_CFG_REQ, Q7XF_NC_SET_VIRTUAL_CHN_CFG_ACK,
              Q7XF_NC_SET_VIRTUAL_CHN_CFG_NACK),
         Q_OP("GetQ7XF4KVirtualChnCfg", DISP_OP_WAITS, NC_Q7XF_GET_VIRTUAL_CHN_CFG_REQ, Q7XF_NC_GET_VIRTUAL_CHN_CFG_ACK,
@@ -96,9 +102,9 @@ std::span<const TDispOpDef> CNVRDisp::DecoderOps() {
 
 std::span<const CNVRDisp::Row> CNVRDisp::DecoderEvents() {
 #define Q_ROWS(ack, nack, onAck, onNack) \
-    {NCEV(ack), DISP_EV_ACK, 0, &CNVRDisp::onAck}, {NCEV(nack), DISP_EV_NACK, 0, &CNVRDisp::onNack}
+    {NCEV(ack), DISP_EV_ACK, 0, &CNVRDisp::onAck}, { NCEV(nack), DISP_EV_NACK, 0, &CNVRDisp::onNack }
 #define Q_ROWS_WM(ack, nack, wm, fn) \
-    {NCEV(ack), DISP_EV_ACK, NCWM(wm), &CNVRDisp::fn}, {NCEV(nack), DISP_EV_NACK, NCWM(wm), &CNVRDisp::fn}
+    {NCEV(ack), DISP_EV_ACK, NCWM(wm), &CNVRDisp::fn}, { NCEV(nack), DISP_EV_NACK, NCWM(wm), &CNVRDisp::fn }
     static const Row rows[] = {
         Q_ROWS(Q7XF_NC_GET_DISPLAY_EFFECT_ACK, Q7XF_NC_GET_DISPLAY_EFFECT_NACK, OnExact, OnExact),
         Q_ROWS(Q7XF_NC_SET_DISPLAY_EFFECT_ACK, Q7XF_NC_SET_DISPLAY_EFFECT_NACK, OnExact, OnExact),
@@ -252,7 +258,8 @@ bool FamilyArea(int family, const TDispMsg& msg, uint32_t entry, std::vector<uin
 void CNVRDisp::OnRetrans(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
     std::vector<uint8_t> area;
-    if (FamilyArea(DecoderFamily(), msg, kRetransEntry, &area) && m_cCore.Data()) m_cCore.Data()->SetDecOutputMap(area.data());
+    if (FamilyArea(DecoderFamily(), msg, kRetransEntry, &area) && m_cCore.Data())
+        m_cCore.Data()->SetDecOutputMap(area.data());
     m_cCore.SynDeliver(nullptr, 0, NCLIB_OK);
 }
 
@@ -261,7 +268,8 @@ void CNVRDisp::OnRetransNty(const Row&, const TDispMsg& msg) {
     std::vector<uint8_t> area;
     if (!FamilyArea(family, msg, kRetransEntry, &area)) return;
     if (m_cCore.Data()) m_cCore.Data()->SetDecOutputMap(area.data());
-    m_cCore.Post(family == 0 ? NCWM(WM_NCLIB_Q7XF_RETRANS_PARAM_NTY) : NCWM(WM_NCLIB_Q8XF_RETRANS_PARAM_NTY), NCLIB_OK, 0, msg);
+    m_cCore.Post(family == 0 ? NCWM(WM_NCLIB_Q7XF_RETRANS_PARAM_NTY) : NCWM(WM_NCLIB_Q8XF_RETRANS_PARAM_NTY), NCLIB_OK,
+                 0, msg);
 }
 
 int CNVRDisp::SetQ7XRetransParams(const uint8_t* rec, uint32_t count) {
@@ -280,7 +288,8 @@ int CNVRDisp::GetQ7XEncodecChnParams() { return SyncVal("GetQ7XEncodecChnParams"
 void CNVRDisp::OnBaseParams(const Row& row, const TDispMsg& msg) {
     if (!TakeAck(row, msg)) return;
     std::vector<uint8_t> area;
-    if (FamilyArea(DecoderFamily(), msg, kBaseEntry, &area) && m_cCore.Data()) m_cCore.Data()->SetDecOutputAttr(area.data());
+    if (FamilyArea(DecoderFamily(), msg, kBaseEntry, &area) && m_cCore.Data())
+        m_cCore.Data()->SetDecOutputAttr(area.data());
     m_cCore.SynDeliver(nullptr, 0, NCLIB_OK);
 }
 

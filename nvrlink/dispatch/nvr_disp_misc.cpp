@@ -25,9 +25,7 @@ int CNVRDisp::StartNvrTimer(uint16_t tag, uint16_t delayMs, uint16_t value) {
     return NCLIB_OK;
 }
 
-void CNVRDisp::OnNvrTimer(const Row& row, const TDispMsg& msg) {
-    m_cCore.Post(row.wWm, NCLIB_OK, msg.U32(0), msg);
-}
+void CNVRDisp::OnNvrTimer(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_OK, msg.U32(0), msg); }
 
 void CNVRDisp::OnIgnore(const Row&, const TDispMsg&) {}
 
@@ -67,7 +65,8 @@ void CNVRDisp::OnHdStatus(const Row& row, const TDispMsg& msg) {
 }
 
 void CNVRDisp::OnAllRecordConfig(const Row& row, const TDispMsg& msg) {
-    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK && m_cCore.Data()) m_cCore.Data()->UpdateRecParamList(msg.pBody, msg.dwLen);
+    if (!msg.IsTimeout() && row.eKind == DISP_EV_ACK && m_cCore.Data())
+        m_cCore.Data()->UpdateRecParamList(msg.pBody, msg.dwLen);
     Common(row, msg);
 }
 
@@ -86,8 +85,10 @@ void CNVRDisp::OnGetCutLine(const Row& row, const TDispMsg& msg) {
 
 // The four u32 of a cut-line reply go to the cache; a shorter body is not kept.
 void CNVRDisp::StoreCutLine(const TDispMsg& msg) {
-    if (msg.dwLen >= NCLIB_CUTLINE_LEN && m_cCore.Data()) m_cCore.Data()->SetCutLine(msg.pBody);
-    else if (msg.dwLen < NCLIB_CUTLINE_LEN) NcLogError("[CNVRDisp]cut line of %u bytes, not kept\n", msg.dwLen);
+    if (msg.dwLen >= NCLIB_CUTLINE_LEN && m_cCore.Data())
+        m_cCore.Data()->SetCutLine(msg.pBody);
+    else if (msg.dwLen < NCLIB_CUTLINE_LEN)
+        NcLogError("[CNVRDisp]cut line of %u bytes, not kept\n", msg.dwLen);
 }
 
 // ---- reply forms several domains share ----

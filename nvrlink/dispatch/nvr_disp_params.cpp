@@ -109,8 +109,10 @@ void CNVRDisp::OnGetConfig(const Row& row, const TDispMsg& msg) {
     if ((item == 2 || item == 18) && msg.dwLen >= 3 && m_cCore.Data()) {
         const uint32_t n = NvrGetU16(msg.pBody + 1);
         const uint32_t have = msg.dwLen - 3 < n ? msg.dwLen - 3 : n;
-        if (item == 2) m_cCore.Data()->SetNvrBaseCfg(msg.pBody + 3, have);
-        else m_cCore.Data()->SetNvrNetExCfg(msg.pBody + 3, have);
+        if (item == 2)
+            m_cCore.Data()->SetNvrBaseCfg(msg.pBody + 3, have);
+        else
+            m_cCore.Data()->SetNvrNetExCfg(msg.pBody + 3, have);
     }
     ItemReply(msg, HasSubItem(msg.Byte(0)) ? 2 : 1, "GetSystemParam");
 }
@@ -214,18 +216,13 @@ void CNVRDisp::OnSetConfigNty(const Row& row, const TDispMsg& msg) {
         m_cCore.Send(row.wWm, NCLIB_OK, rec.data(), recLen, msg);
     };
     switch (msg.Byte(0)) {
-    case 12:
-        if (m_cCore.Cfg() && msg.dwLen > 3) m_cCore.Cfg()->SetAddrKindByte(msg.Byte(3));
-        m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
-        break;
-    case 44:
-        sendWithWord(718, msg.wResult);
-        break;
-    case 43:
-        sendWithWord(75, msg.wValue);
-        break;
-    default:
-        m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+        case 12:
+            if (m_cCore.Cfg() && msg.dwLen > 3) m_cCore.Cfg()->SetAddrKindByte(msg.Byte(3));
+            m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
+            break;
+        case 44: sendWithWord(718, msg.wResult); break;
+        case 43: sendWithWord(75, msg.wValue); break;
+        default: m_cCore.Send(row.wWm, NCLIB_OK, msg.pBody, msg.dwLen, msg);
     }
 }
 
@@ -540,5 +537,5 @@ void CNVRDisp::OnSntpDns(const Row& row, const TDispMsg& msg) {
     if (m_bSynMode == 1)
         m_cCore.SynReply(msg, row.eKind);
     else
-        Common(row, msg);   // ACK sent with the body, NACK 51 with the code, time-out 1
+        Common(row, msg);  // ACK sent with the body, NACK 51 with the code, time-out 1
 }

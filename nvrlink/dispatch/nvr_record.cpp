@@ -8,8 +8,14 @@
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 
-#define ROP(op, mode, req, ack, nack) {op, mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
-#define RPOST(op, req) {op, DISP_OP_POSTS, NCEV(req), {0, 0}}
+#define ROP(op, mode, req, ack, nack)                  \
+    {                                                  \
+        op, mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
+    }
+#define RPOST(op, req)                         \
+    {                                          \
+        op, DISP_OP_POSTS, NCEV(req), { 0, 0 } \
+    }
 
 std::span<const TDispOpDef> CNVRRecord::Ops() {
     static const TDispOpDef ops[] = {
@@ -28,8 +34,8 @@ std::span<const TDispOpDef> CNVRRecord::Ops() {
             NVR30_NC_QUERY_DVSEVENT_NACK),
         ROP("QueryDvsEventExt", DISP_OP_TRACKED, NC_NVR_QUERY_DVSEVENT_EXT_REQ, NVR_NC_QUERY_DVSEVENT_EXT_ACK,
             NVR_NC_QUERY_DVSEVENT_EXT_NACK),
-        ROP("GetSingleMontionObj", DISP_OP_TRACKED, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ, NVR_NC_GET_SINGLE_MONTION_OBJ_ACK,
-            NVR_NC_GET_SINGLE_MONTION_OBJ_NACK),
+        ROP("GetSingleMontionObj", DISP_OP_TRACKED, NC_NVR_GET_SINGLE_MONTION_OBJ_REQ,
+            NVR_NC_GET_SINGLE_MONTION_OBJ_ACK, NVR_NC_GET_SINGLE_MONTION_OBJ_NACK),
         ROP("IntelligentQueryRecord", DISP_OP_TRACKED, NC_NVR_INTELLIGENT_QUERY_RECORD_REQ,
             NVR_NC_INTELLIGENT_QUERY_RECORD_ACK, NVR_NC_INTELLIGENT_QUERY_RECORD_NACK),
         ROP("SetRecTagContent30", DISP_OP_TRACKED, NC_NVR30_SET_RECTAGCONTENT_REQ, NVR30_NC_SET_RECTAGCONTENT_ACK,
@@ -53,7 +59,8 @@ std::span<const TDispOpDef> CNVRRecord::Ops() {
         {"HandlePlayProgressNty", DISP_OP_NONE, 0, {0, 0}},
         RPOST("StartPlayRec30", NC_NVR30_START_PLAYREC_REQ),
         RPOST("StartInstantPlay", NC_NVR_START_INSTANT_PLAY_REQ),
-        ROP("StartPlayKf", DISP_OP_TRACKED, NC_NVR_START_PLAY_KF_REQ, NVR_NC_START_PLAY_KF_ACK, NVR_NC_START_PLAY_KF_NACK),
+        ROP("StartPlayKf", DISP_OP_TRACKED, NC_NVR_START_PLAY_KF_REQ, NVR_NC_START_PLAY_KF_ACK,
+            NVR_NC_START_PLAY_KF_NACK),
         RPOST("StopPlayRec30", NC_NVR30_STOP_PLAYREC_REQ),
         RPOST("PlayRecVcrCtrl30", NC_NVR30_PLAYREC_VCRCTRL_CMD),
         RPOST("BeginPlayRec", NC_NVR_BEGIN_PLAYREC_NTY),
@@ -68,7 +75,8 @@ std::span<const TDispOpDef> CNVRRecord::Ops() {
         ROP("StartBackUp30", DISP_OP_TRACKED, NC_NVR30_START_BACKUP_REQ, NVR30_NC_START_BACKUP_ACK,
             NVR30_NC_START_BACKUP_NACK),
         ROP("StartBackUp", DISP_OP_TRACKED, NC_NVR_START_BACKUP_REQ, NVR_NC_START_BACKUP_ACK, NVR_NC_START_BACKUP_NACK),
-        ROP("StartBackUpEx", DISP_OP_TRACKED, NC_NVR_START_BACKUP_REQ, NVR_NC_START_BACKUP_ACK, NVR_NC_START_BACKUP_NACK),
+        ROP("StartBackUpEx", DISP_OP_TRACKED, NC_NVR_START_BACKUP_REQ, NVR_NC_START_BACKUP_ACK,
+            NVR_NC_START_BACKUP_NACK),
         ROP("StopBackUp", DISP_OP_TRACKED, NC_NVR_STOP_BACKUP_REQ, NVR_NC_STOP_BACKUP_ACK, NVR_NC_STOP_BACKUP_NACK),
         RPOST("DelRecord", NC_NVR_DEL_RECORD_REQ),
         ROP("StartRecFileLock", DISP_OP_WAITS, NC_NVR_LOCK_REC_REQ, NVR_NC_LOCK_REC_ACK, NVR_NC_LOCK_REC_NACK),
@@ -90,12 +98,14 @@ std::span<const TDispOpDef> CNVRRecord::Ops() {
         ROP("GetRestoreTask30", DISP_OP_TRACKED, NC_NVR30_GET_RESTORETASK_REQ, NVR30_NC_GET_RESTORETASK_ACK,
             NVR30_NC_GET_RESTORETASK_NACK),
         RPOST("RemoveUnlinkTask", NC_NVR_REMOVE_UNLINKTASK_CMD),
-        ROP("GetBakPath30", DISP_OP_TRACKED, NC_NVR30_GET_BAKPATH_REQ, NVR30_NC_GET_BAKPATH_ACK, NVR30_NC_GET_BAKPATH_NACK),
+        ROP("GetBakPath30", DISP_OP_TRACKED, NC_NVR30_GET_BAKPATH_REQ, NVR30_NC_GET_BAKPATH_ACK,
+            NVR30_NC_GET_BAKPATH_NACK),
         ROP("AddBakPtRpData30", DISP_OP_TRACKED, NC_NVR30_ADD_BAKPT_RPDATA_REQ, NVR30_NC_ADD_BAKPT_RPDATA_ACK,
             NVR30_NC_ADD_BAKPT_RPDATA_NACK),
         ROP("RemoveBakPtRpData30", DISP_OP_TRACKED, NC_NVR30_REMOVE_BAKPT_RPDATA_REQ, NVR30_NC_REMOVE_BAKPT_RPDATA_ACK,
             NVR30_NC_REMOVE_BAKPT_RPDATA_NACK),
-        ROP("StarRecord30", DISP_OP_TRACKED, NC_NVR30_STAR_RECORD_REQ, NVR30_NC_STAR_RECORD_ACK, NVR30_NC_STAR_RECORD_NACK),
+        ROP("StarRecord30", DISP_OP_TRACKED, NC_NVR30_STAR_RECORD_REQ, NVR30_NC_STAR_RECORD_ACK,
+            NVR30_NC_STAR_RECORD_NACK),
         ROP("StarClearRecord30", DISP_OP_TRACKED, NC_NVR30_STAR_CLEARRECORD_REQ, NVR30_NC_STAR_CLEARRECORD_ACK,
             NVR30_NC_STAR_CLEARRECORD_NACK),
         ROP("StartRecord", DISP_OP_TRACKED, NC_NVR_START_RECORD_REQ, NVR_NC_START_RECORD_ACK, NVR_NC_START_RECORD_NACK),
@@ -127,7 +137,8 @@ std::span<const TDispOpDef> CNVRRecord::Ops() {
             NVR_NC_DVSPLY_VCRCTRL_NACK),
         ROP("StartDvsDLoad", DISP_OP_TRACKED, NC_NVR_START_DVSDLOAD_REQ, NVR_NC_START_DVSDLOAD_ACK,
             NVR_NC_START_DVSDLOAD_NACK),
-        ROP("StopDvsDLoad", DISP_OP_TRACKED, NC_NVR_STOP_DVSDLOAD_REQ, NVR_NC_STOP_DVSDLOAD_ACK, NVR_NC_STOP_DVSDLOAD_NACK),
+        ROP("StopDvsDLoad", DISP_OP_TRACKED, NC_NVR_STOP_DVSDLOAD_REQ, NVR_NC_STOP_DVSDLOAD_ACK,
+            NVR_NC_STOP_DVSDLOAD_NACK),
         ROP("DelDvsRec", DISP_OP_TRACKED, NC_NVR_DEL_DVSREC_REQ, NVR_NC_DEL_DVSREC_ACK, NVR_NC_DEL_DVSREC_NACK),
         ROP("CreateSummaryTask", DISP_OP_WAITS, NC_NVR_CREATE_EXTRACT_TASK_REQ, NVR_NC_CREATE_EXTRACT_TASK_ACK,
             NVR_NC_CREATE_EXTRACT_TASK_NACK),
@@ -394,7 +405,8 @@ std::span<const CNVRRecord::Row> CNVRRecord::Events() {
         {NCEV(NVR_NC_EXT4_PT_SIZE_AND_FREESIZE_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_OBTAIN_EXT4_SIZE), &R::OnSummaryNty},
         {NCEV(NVR_NC_UMOUNT_EXT4_DISK_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_UNMOUNT_EXT4_DISK_NTY), &R::OnSummaryNty},
         {NCEV(NVR_NC_EXTRA_ERR_INFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_UNMOUNT_EXT4_DISK_NTY), &R::OnSummaryNty},
-        {NCEV(NVR_NC_EXT4_DISK_START_PLUGIN_OUT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_START_PLUGIN_OUT_NTY), &R::OnSummaryNty},
+        {NCEV(NVR_NC_EXT4_DISK_START_PLUGIN_OUT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_START_PLUGIN_OUT_NTY),
+         &R::OnSummaryNty},
         {NCEV(NVR_NC_EXT4_DISK_FINISH_PLUGIN_OUT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_FINISH_PLUGIN_OUT_NTY),
          &R::OnSummaryNty},
         {NCEV(NVR_NC_GET_RECORD_CONFIG_ACK), DISP_EV_ACK, 0, &R::OnGetRecordConfig},
@@ -494,7 +506,7 @@ int CNVRRecord::StopPlayRec30(uint32_t taskId, uint16_t value) {
 int CNVRRecord::PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t mode) {
     uint8_t body[13];
     std::memcpy(body, cmd, 11);
-    if (cmd[6] == 50) return Request("PlayRecVcrCtrl30", body, 11);   // normal speed
+    if (cmd[6] == 50) return Request("PlayRecVcrCtrl30", body, 11);  // normal speed
     body[11] = 1;
     body[12] = mode == 1 ? 1 : 0;
     return Request("PlayRecVcrCtrl30", body, 13);
@@ -541,7 +553,7 @@ int CNVRRecord::StopDownload(const TNvrDownloadHead& head) {
 uint32_t CNVRRecord::DownloadBody(uint8_t* body, const TNvrDownloadHead& head, const TNvrRecItem* item) {
     ScrambledHead(body, head);
     const uint32_t n = Version() > kItemResultVer ? (uint32_t)sizeof(TNvrRecItem) : NVR_RECITEM_COMPACT_LEN;
-    std::memset(body + sizeof(head), 0, n);   // an absent item goes as zeros
+    std::memset(body + sizeof(head), 0, n);  // an absent item goes as zeros
     if (item) std::memcpy(body + sizeof(head), item, n);
     return (uint32_t)sizeof(head) + n;
 }
@@ -579,7 +591,7 @@ int CNVRRecord::StopBackUp(const uint8_t rec[519]) { return Request("StopBackUp"
 
 int CNVRRecord::DelRecord(const TNvrRecFile& file) {
     int rc = Request("DelRecord", &file, sizeof(file));
-    OspTaskDelay(100);   // the NVR needs the pause before the next request
+    OspTaskDelay(100);  // the NVR needs the pause before the next request
     return rc;
 }
 

@@ -6,7 +6,10 @@
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 
-#define POP(op, mode, req, ack, nack) {op, mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
+#define POP(op, mode, req, ack, nack)                  \
+    {                                                  \
+        op, mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
+    }
 
 std::span<const TDispOpDef> CPicDisp::Ops() {
     static const TDispOpDef ops[] = {

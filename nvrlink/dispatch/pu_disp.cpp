@@ -13,7 +13,8 @@
 std::span<const TDispOpDef> CPUDisp::Ops() {
     static const std::vector<TDispOpDef> all = [] {
         std::vector<TDispOpDef> v;
-        for (std::span<const TDispOpDef> part : {BaseOps(), ListOps(), ConfigOps()}) v.insert(v.end(), part.begin(), part.end());
+        for (std::span<const TDispOpDef> part : {BaseOps(), ListOps(), ConfigOps()})
+            v.insert(v.end(), part.begin(), part.end());
         return v;
     }();
     return all;
@@ -22,7 +23,8 @@ std::span<const TDispOpDef> CPUDisp::Ops() {
 std::span<const CPUDisp::Row> CPUDisp::Events() {
     static const std::vector<Row> all = [] {
         std::vector<Row> v;
-        for (std::span<const Row> part : {BaseEvents(), ListEvents(), ConfigEvents()}) v.insert(v.end(), part.begin(), part.end());
+        for (std::span<const Row> part : {BaseEvents(), ListEvents(), ConfigEvents()})
+            v.insert(v.end(), part.begin(), part.end());
         return v;
     }();
     return all;
@@ -39,7 +41,8 @@ std::span<const TDispOpDef> CPUDisp::BaseOps() {
         PU_POSTS("SetRegisterIp", NC_NVR_SET_REGISTERIP_REQ),
         PU_OP("AddWorkingDevice", FLAG, NC_NVR_ADD_DEV_REQ, NVR_NC_ADD_DEV_ACK, NVR_NC_ADD_DEV_NACK),
         PU_POSTS("AddDev", NC_NVR_ADD_DEV_REQ),
-        PU_OP("AddDevNoAuth", TRACKED, NC_NVR_ADD_DEV_NOAUTH_REQ, NVR_NC_ADD_DEV_NOAUTH_ACK, NVR_NC_ADD_DEV_NOAUTH_NACK),
+        PU_OP("AddDevNoAuth", TRACKED, NC_NVR_ADD_DEV_NOAUTH_REQ, NVR_NC_ADD_DEV_NOAUTH_ACK,
+              NVR_NC_ADD_DEV_NOAUTH_NACK),
         PU_OP("AddVtcpDev30", TRACKED, NC_NVR30_ADD_VTCPDEV_REQ, NVR30_NC_ADD_VTCPDEV_ACK, NVR30_NC_ADD_VTCPDEV_NACK),
         PU_OP("AutoAddDev", TRACKED, NC_NVR_AUTO_ADD_DEV_REQ, NVR_NC_AUTO_ADD_DEV_ACK, NVR_NC_AUTO_ADD_DEV_NACK),
         PU_OP("AddDevId", TRACKED, NC_NVR_ADD_DEV_ID_REQ, NVR_NC_ADD_DEV_ID_ACK, NVR_NC_ADD_DEV_ID_NACK),
@@ -51,7 +54,6 @@ std::span<const TDispOpDef> CPUDisp::BaseOps() {
     };
     return ops;
 }
-
 
 std::span<const CPUDisp::Row> CPUDisp::BaseEvents() {
     static const Row rows[] = {
@@ -69,8 +71,8 @@ std::span<const CPUDisp::Row> CPUDisp::BaseEvents() {
         {NCEV(NVR_NC_ADD_DEV_NOAUTH_NACK), DISP_EV_NACK, 0, &CPUDisp::OnAddDevNoAuthRsp},
         PU_PAIR(NVR_NC_ALLDVS_REFRESH_STATUS_ACK, NVR_NC_ALLDVS_REFRESH_STATUS_NACK, WM_NCLIB_REF_ALL_DEV_STA_RES,
                 OnPosted),
-        {NCEV(NVR_NC_ALLDVS_STATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REF_ALL_DEV_STA_NTY), &CPUDisp::OnUpdateAllDvsStatus,
-         DISP_BOTH},
+        {NCEV(NVR_NC_ALLDVS_STATUS_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_REF_ALL_DEV_STA_NTY),
+         &CPUDisp::OnUpdateAllDvsStatus, DISP_BOTH},
         PU_PAIR(NVR_NC_GET_DEVINFO_ACK, NVR_NC_GET_DEVINFO_NACK, WM_NCLIB_GET_WOR_DEV_LIS_RES, OnPosted),
         {NCEV(NVR_NC_SET_REGISTERIP_ACK), DISP_EV_ACK, 0, &CPUDisp::OnSetRegisterIpRsp},
         {NCEV(NVR_NC_SET_REGISTERIP_NACK), DISP_EV_NACK, 0, &CPUDisp::OnSetRegisterIpRsp},
@@ -183,9 +185,7 @@ int CPUDisp::AddRtspDvs40(uint8_t kind, const uint8_t rec[509]) {
     return Request("AddRtspDvs40", body, sizeof(body));
 }
 
-int CPUDisp::AddDevReqBatch(const void* body, uint32_t len) {
-    return Request("AddDevReqBatch", body, body ? len : 0);
-}
+int CPUDisp::AddDevReqBatch(const void* body, uint32_t len) { return Request("AddDevReqBatch", body, body ? len : 0); }
 
 int CPUDisp::AllDvsRefreshStatus() { return Request("AllDvsRefreshStatus", nullptr, 0); }
 
@@ -236,7 +236,9 @@ void CPUDisp::OnFindDevNum(const Row&, const TDispMsg& msg) {
 
 namespace {
 
-bool SameGuid(const TDevInfo& a, const TDevInfo& b) { return std::memcmp(a.achGuid, b.achGuid, sizeof(a.achGuid)) == 0; }
+bool SameGuid(const TDevInfo& a, const TDevInfo& b) {
+    return std::memcmp(a.achGuid, b.achGuid, sizeof(a.achGuid)) == 0;
+}
 bool IsOnvif(const TDevInfo& d) { return std::strncmp(d.achTypeName, "ONVIF", sizeof(d.achTypeName)) == 0; }
 
 }  // namespace

@@ -13,12 +13,12 @@
 
 class CPUDisp : public CDispBase<IPUDisp, CPUDisp> {
 public:
-    static constexpr uint32_t kDevLen = sizeof(TDevInfo);   // 123
+    static constexpr uint32_t kDevLen = sizeof(TDevInfo);  // 123
     static constexpr uint32_t kLoginLen = 66;
     static constexpr uint32_t kFindMax = 256;
     static constexpr uint32_t kRegIpEntry = 42;
     static constexpr uint32_t kRegIpMax = 50;
-    static constexpr uint16_t kAddCodeSent = 42132;   // an add refusal the windows get with its body
+    static constexpr uint16_t kAddCodeSent = 42132;  // an add refusal the windows get with its body
     static constexpr uint16_t kFirstCountingVersion = 12811;
 
     int AllDvsRefreshStatus() override;

@@ -57,11 +57,14 @@ void WidenItem11(const uint8_t old[15], uint8_t out[20]) {
 
 std::span<const TDispOpDef> CPUDisp::ConfigOps() {
     static const TDispOpDef ops[] = {
-        PU_OP("GetDvsConfiguration", WAITS, NC_NVR_DVS_GET_CONFIG_REQ, NVR_NC_DVS_GET_CONFIG_ACK, NVR_NC_DVS_GET_CONFIG_NACK),
+        PU_OP("GetDvsConfiguration", WAITS, NC_NVR_DVS_GET_CONFIG_REQ, NVR_NC_DVS_GET_CONFIG_ACK,
+              NVR_NC_DVS_GET_CONFIG_NACK),
         PU_OP("GetDvsWebConfiguration", WAITS, NC_NVR_DVS_IEOPEN_REQ, NVR_NC_DVS_IEOPEN_ACK, NVR_NC_DVS_IEOPEN_NACK),
-        PU_OP("SetDvsConfiguration", WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK, NVR_NC_DVS_SET_CONFIG_NACK),
+        PU_OP("SetDvsConfiguration", WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK,
+              NVR_NC_DVS_SET_CONFIG_NACK),
         PU_OP("DvsSetConfig", WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK, NVR_NC_DVS_SET_CONFIG_NACK),
-        PU_OP("DvsSetConfigEx", WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK, NVR_NC_DVS_SET_CONFIG_NACK),
+        PU_OP("DvsSetConfigEx", WAITS, NC_NVR_DVS_SET_CONFIG_REQ, NVR_NC_DVS_SET_CONFIG_ACK,
+              NVR_NC_DVS_SET_CONFIG_NACK),
         PU_POSTS("DvsSaveConfig", NC_NVR_DVS_SAVE_CONFIG_CMD),
         PU_POSTS("DvsSaveConfigEx", NC_NVR_DVS_SAVE_CONFIG_CMD),
         PU_POSTS("DvsReboot", NC_NVR_DVS_REBOOT_CMD),

@@ -65,13 +65,15 @@ std::span<const CPUDisp::Row> CPUDisp::ListEvents() {
         {NCEV(NVR_NC_DEL_DEV_BATCH_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_BATCH_DEL_ALLDEVICE_NTY), nullptr},
         {NCEV(NVR_NC_GET_DEVINFO_EXT_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_GET_DEVINFO_EXT_RES), &CPUDisp::OnAckOnlyRsp},
         {NCEV(NVR_NC_DEVINFO_EXT_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GET_DEVINFO_EXT_NTY), nullptr},
-        PU_PAIR(NVR_NC_RECOVERY_ALL_DEV_ACK, NVR_NC_RECOVERY_ALL_DEV_NACK, WM_NCLIB_RECOVERY_ALL_DEV_RES, OnPostedNoCode),
+        PU_PAIR(NVR_NC_RECOVERY_ALL_DEV_ACK, NVR_NC_RECOVERY_ALL_DEV_NACK, WM_NCLIB_RECOVERY_ALL_DEV_RES,
+                OnPostedNoCode),
         {NCEV(NVR_NC_RECOVERY_ALL_DEV_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_RECOVERY_ALL_DEV_NTY), nullptr},
         PU_PAIR(NVR_NC_MODIFY_DEV_ACK, NVR_NC_MODIFY_DEV_NACK, WM_NCLIB_MOD_DEV_RES, OnPosted),
         {NCEV(NVR_NC_DEVBASEPARAM_NTY), DISP_EV_NTY, 0, &CPUDisp::OnDevUpdateNty},
         PU_PAIR(NC_NVR_DVS_REFRESH_STATUS_ACK, NC_NVR_DVS_REFRESH_STATUS_NACK, WM_NCLIB_REF_DEV_STA_RES, OnPosted),
         {NCEV(NVR_NC_DVS_REFRESH_STATUS_NTY), DISP_EV_NTY, 0, &CPUDisp::OnRefreshStatusNty},
-        {NCEV(NVR_NC_LIST_DEVINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GET_WOR_ENC_LIS_NTY), &CPUDisp::OnListNty, DISP_BOTH},
+        {NCEV(NVR_NC_LIST_DEVINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GET_WOR_ENC_LIS_NTY), &CPUDisp::OnListNty,
+         DISP_BOTH},
         {NCEV(NVR_NC_LIST_DECODERINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_GET_WOR_DEC_LIS_NTY), &CPUDisp::OnListNty},
         {NCEV(NVR_NC_DEV_ENCCHNINF_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_ENC_CHA_PAR_CHA_NTY), &CPUDisp::OnListNty},
         {NCEV(NVR_NC_DECODER_CHNINFO_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_DEC_CHA_PAR_CHA_NTY), &CPUDisp::OnListNty},
@@ -156,7 +158,8 @@ int CPUDisp::DeleteWorkingDevice(TDevInfo& dev, uint32_t wait) {
     if (!wait) return Request("DeleteWorkingDevice", &dev, kDevLen);
     TDevInfo sent = dev;
     m_bDelWait = 1;
-    const int rc = m_cCore.Sync("CPUDisp::DeleteWorkingDevice", Op("DeleteWorkingDevice"), &sent, kDevLen, &dev, kDevLen);
+    const int rc =
+        m_cCore.Sync("CPUDisp::DeleteWorkingDevice", Op("DeleteWorkingDevice"), &sent, kDevLen, &dev, kDevLen);
     m_bDelWait = 0;
     return rc;
 }
@@ -205,7 +208,8 @@ void CPUDisp::OnRefreshStatusNty(const Row&, const TDispMsg& msg) {
     int decoder = 0;
     if (!m_cCore.Data() || !m_cCore.Data()->UpdateStatus(msg.pBody, msg.dwLen, &decoder)) return;
     const uint8_t dev = msg.Byte(0);
-    m_cCore.Post(dev > kLastEncoder ? NCWM(WM_NCLIB_REF_DEC_STA_NTY) : NCWM(WM_NCLIB_REF_ENC_STA_NTY), NCLIB_OK, dev, msg);
+    m_cCore.Post(dev > kLastEncoder ? NCWM(WM_NCLIB_REF_DEC_STA_NTY) : NCWM(WM_NCLIB_REF_ENC_STA_NTY), NCLIB_OK, dev,
+                 msg);
 }
 
 void CPUDisp::OnListNty(const Row& row, const TDispMsg& msg) {
@@ -213,11 +217,17 @@ void CPUDisp::OnListNty(const Row& row, const TDispMsg& msg) {
     uintptr_t lParam = 0;
     if (d) {
         switch (row.wEvent) {
-        case NCEV(NVR_NC_LIST_DEVINFO_NTY): d->GetEncBaseInfo(msg.pBody, msg.dwLen); break;
-        case NCEV(NVR_NC_LIST_DECODERINFO_NTY): d->UpdateDecoderList(msg.pBody, msg.dwLen); break;
-        case NCEV(NVR_NC_DEV_ENCCHNINF_NTY): d->UpdateEncChnList(msg.pBody, msg.dwLen); lParam = 255; break;
-        case NCEV(NVR_NC_DECODER_CHNINFO_NTY): d->UpdateDecChnList(msg.pBody, msg.dwLen); lParam = 255; break;
-        default: d->UpdateDvsExtCap(msg.pBody, msg.dwLen); break;
+            case NCEV(NVR_NC_LIST_DEVINFO_NTY): d->GetEncBaseInfo(msg.pBody, msg.dwLen); break;
+            case NCEV(NVR_NC_LIST_DECODERINFO_NTY): d->UpdateDecoderList(msg.pBody, msg.dwLen); break;
+            case NCEV(NVR_NC_DEV_ENCCHNINF_NTY):
+                d->UpdateEncChnList(msg.pBody, msg.dwLen);
+                lParam = 255;
+                break;
+            case NCEV(NVR_NC_DECODER_CHNINFO_NTY):
+                d->UpdateDecChnList(msg.pBody, msg.dwLen);
+                lParam = 255;
+                break;
+            default: d->UpdateDvsExtCap(msg.pBody, msg.dwLen); break;
         }
     }
     m_cCore.Post(row.wWm, NCLIB_OK, lParam, msg);
@@ -262,7 +272,9 @@ int CPUDisp::ReplaceDev30(const TDevInfo& oldDev, const TDevInfo& newDev) {
     return m_cCore.Sync("CPUDisp::SetChnNum", Op("ReplaceDev30"), body, sizeof(body), nullptr, 0);
 }
 
-void CPUDisp::OnReplaceDevNty(const Row& row, const TDispMsg& msg) { m_cCore.Post(row.wWm, NCLIB_OK, msg.Byte(0), msg); }
+void CPUDisp::OnReplaceDevNty(const Row& row, const TDispMsg& msg) {
+    m_cCore.Post(row.wWm, NCLIB_OK, msg.Byte(0), msg);
+}
 
 // The new bit rate goes into the cache's entry of that channel; no window is told.
 void CPUDisp::OnEncBitrateChangeNty(const Row&, const TDispMsg& msg) {

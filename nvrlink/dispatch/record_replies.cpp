@@ -433,7 +433,7 @@ void CNVRRecord::OnSummaryNty(const Row& row, const TDispMsg& msg) {
     if (ev == NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY) && !(msg.Byte(18) & 4))
         NcLogInfo("收到未完成摘要查询消息，m_dwQueryIndex=%d,m_dwQueryCount=%d,m_dwCurrentCount=%d,m_dwDbIndex=%d\n",
                   (int)msg.U32(22), (int)msg.U32(26), (int)msg.U32(30), (int)msg.U32(34));
-    if (!row.wWm) {   // deletion and order changes are only reported
+    if (!row.wWm) {  // deletion and order changes are only reported
         NcLogInfo("%s\n", NcLibEventName(ev));
     } else if (ev == NCEV(NVR_NC_EXTRACT_TASK_FINISHED_NTY)) {
         m_cCore.Post(row.wWm, NCLIB_SUC, msg.U32(0), msg);

@@ -30,16 +30,26 @@ std::span<const CTVDisp::Row> CTVDisp::Events() {
 
 std::span<const TDispOpDef> CTVDisp::BaseOps() {
     static const TDispOpDef ops[] = {
-        {"StartTwSwitch", DISP_OP_TRACKED, NCEV(NC_NVR_START_TWSWITCH_REQ),
+        {"StartTwSwitch",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR_START_TWSWITCH_REQ),
          {NCEV(NVR_NC_START_TWSWITCH_ACK), NCEV(NVR_NC_START_TWSWITCH_NACK)}},
-        {"StopTwSwitch", DISP_OP_TRACKED, NCEV(NC_NVR_STOP_TWSWITCH_REQ),
+        {"StopTwSwitch",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR_STOP_TWSWITCH_REQ),
          {NCEV(NVR_NC_STOP_TWSWITCH_ACK), NCEV(NVR_NC_STOP_TWSWITCH_NACK)}},
         // The set is awaited until its last part.
-        {"GetTvWallStyleSet", DISP_OP_WAITS, NCEV(NC_NVR_GET_TVWALLSTYLESET_REQ),
+        {"GetTvWallStyleSet",
+         DISP_OP_WAITS,
+         NCEV(NC_NVR_GET_TVWALLSTYLESET_REQ),
          {NCEV(NVR20_NC_GET_TVWALLSTYLESET4_ACK), NCEV(NVR_NC_GET_TVWALLSTYLESET_NACK)}},
-        {"GetTvWallStyleSet40", DISP_OP_WAITS, NCEV(NC_NVR40_GET_TVWALLSTYLESET_REQ),
+        {"GetTvWallStyleSet40",
+         DISP_OP_WAITS,
+         NCEV(NC_NVR40_GET_TVWALLSTYLESET_REQ),
          {NCEV(NVR40_NC_GET_TVWALLSTYLESET16_ACK), NCEV(NVR40_NC_GET_TVWALLSTYLESET_NACK)}},
-        {"SaveTvWallStyle40", DISP_OP_TRACKED, NCEV(NC_NVR40_SAVE_TVWALL_STYLE_REQ),
+        {"SaveTvWallStyle40",
+         DISP_OP_TRACKED,
+         NCEV(NC_NVR40_SAVE_TVWALL_STYLE_REQ),
          {NCEV(NVR40_NC_SAVE_TVWALL_STYLE_ACK), NCEV(NVR40_NC_SAVE_TVWALL_STYLE_NACK)}},
     };
     return ops;
@@ -150,7 +160,7 @@ void CTVDisp::OnGetTvWallStyleSet40Rsp(const Row& row, const TDispMsg& msg) {
         m_cCore.SynReply(msg, row.eKind);
         return;
     }
-    const uint32_t part = row.wEvent - NCEV(NVR40_NC_GET_TVWALLSTYLESET1_ACK);   // 0..15
+    const uint32_t part = row.wEvent - NCEV(NVR40_NC_GET_TVWALLSTYLESET1_ACK);  // 0..15
     if (msg.dwLen == kStyleBody40) {
         std::memcpy(&m_vStyles[part * NCLIB_TWSTYLE_LEN], msg.pBody, NCLIB_TWSTYLE_LEN);
         std::memcpy(&m_vPanes[part * NCLIB_TWPANE_LEN], msg.pBody + NCLIB_TWSTYLE_LEN, NCLIB_TWPANE_LEN);

@@ -13,7 +13,7 @@
 class CTVDisp : public CDispBase<ITVDisp, CTVDisp> {
 public:
     static constexpr uint32_t kStyles = 16;
-    static constexpr uint32_t kStyleBody40 = NCLIB_TWSTYLE_LEN + NCLIB_TWPANE_LEN + NCLIB_TWDETAIL_LEN;   // 12,074
+    static constexpr uint32_t kStyleBody40 = NCLIB_TWSTYLE_LEN + NCLIB_TWPANE_LEN + NCLIB_TWDETAIL_LEN;  // 12,074
 
     int StartTwSwitch(const uint8_t rec[36]) override;
     int StopTwSwitch(const uint8_t rec[36]) override;
@@ -38,7 +38,7 @@ public:
 
     // The NVR's refusal of a style, plan or channel change its decoders cannot show.
     static constexpr uint16_t kCapacityRefused = 55309;
-    static constexpr uint32_t kSchemeLen = 2666;   // a style with its per-pane extras
+    static constexpr uint32_t kSchemeLen = 2666;  // a style with its per-pane extras
 
     using Row = TDispEvDef<CTVDisp>;
     void OnGetAllTvStaticProject(const Row& row, const TDispMsg& msg);
@@ -71,7 +71,7 @@ private:
     std::vector<uint8_t> m_vStyles = std::vector<uint8_t>(kStyles * NCLIB_TWSTYLE_LEN);
     std::vector<uint8_t> m_vPanes = std::vector<uint8_t>(kStyles * NCLIB_TWPANE_LEN);
     std::vector<uint8_t> m_vDetails = std::vector<uint8_t>(kStyles * NCLIB_TWDETAIL_LEN);
-    uint32_t m_dwPartsSeen = 0;   // one bit per placed part
+    uint32_t m_dwPartsSeen = 0;  // one bit per placed part
 
     // A synchronous request with the begin and end lines of the wall's waits.
     int SyncTv(const char* op, const void* body, uint32_t len, void* out = nullptr, uint32_t outSize = 0);

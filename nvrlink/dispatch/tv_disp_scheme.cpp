@@ -17,10 +17,10 @@ constexpr uint32_t kShortStyle = 618;
 constexpr uint32_t kProjPlan = 85, kMaxProjPlans = 16;
 constexpr uint16_t kFullPlanVersion = 12820;
 constexpr uint32_t kPanes = 64;
-constexpr uint32_t kPaneOffset = 42;               // the 36-byte panes in a style record
-constexpr uint32_t kPaneDetail = 143;              // per-pane record in the 9,216-byte table
-constexpr uint32_t kDetailRecords = 64;            // they follow one byte per pane
-constexpr uint32_t kCurStyleUnknown = 17;          // index of a style the cache does not hold
+constexpr uint32_t kPaneOffset = 42;       // the 36-byte panes in a style record
+constexpr uint32_t kPaneDetail = 143;      // per-pane record in the 9,216-byte table
+constexpr uint32_t kDetailRecords = 64;    // they follow one byte per pane
+constexpr uint32_t kCurStyleUnknown = 17;  // index of a style the cache does not hold
 constexpr uint32_t kLayoutChanged = 256;
 constexpr uint8_t kModeVideoAudio = 3;
 // Plan head fields, then the compact plan's halves.
@@ -29,7 +29,10 @@ constexpr uint32_t kPlanHead = 43, kPlanEntries = 299, kOldPlanEntries = 171;
 }  // namespace
 
 std::span<const TDispOpDef> CTVDisp::SchemeOps() {
-#define TV_OP(name, mode, req, ack, nack) {name, DISP_OP_##mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
+#define TV_OP(name, mode, req, ack, nack)                          \
+    {                                                              \
+        name, DISP_OP_##mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
+    }
     static const TDispOpDef ops[] = {
         TV_OP("GetTvWallStatus", WAITS, NC_NVR_GET_TVWALLSTATUS_REQ, NVR_NC_GET_TVWALLSTATUS_ACK,
               NVR_NC_GET_TVWALLSTATUS_NACK),
@@ -70,16 +73,19 @@ std::span<const TDispOpDef> CTVDisp::SchemeOps() {
 
 std::span<const CTVDisp::Row> CTVDisp::SchemeEvents() {
 #define TV_PAIR(ack, nack, wm, fn) \
-    {NCEV(ack), DISP_EV_ACK, wm, &CTVDisp::fn}, {NCEV(nack), DISP_EV_NACK, wm, &CTVDisp::fn}
+    {NCEV(ack), DISP_EV_ACK, wm, &CTVDisp::fn}, { NCEV(nack), DISP_EV_NACK, wm, &CTVDisp::fn }
     static const Row rows[] = {
         TV_PAIR(NVR_NC_GET_TVWALLSTATUS_ACK, NVR_NC_GET_TVWALLSTATUS_NACK, 0, OnTvWallStatusRsp),
-        {NCEV(NVR_NC_TVWALLSTATUS_CHANGED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TV_UPD_STA_RES), &CTVDisp::OnTvWallStatusRsp},
+        {NCEV(NVR_NC_TVWALLSTATUS_CHANGED_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TV_UPD_STA_RES),
+         &CTVDisp::OnTvWallStatusRsp},
         TV_PAIR(NVR_NC_LOAD_TVWALLSCHEME_ACK, NVR_NC_LOAD_TVWALLSCHEME_NACK, 0, OnLoadTvWallSchemeRsp),
-        {NCEV(NVR_NC_LOAD_TVWALLSCHEME_NTY), DISP_EV_NTY, NCWM(WM_NCLIB40_LOAD_TWSCHEME_NTY), &CTVDisp::OnLoadTvWallSchemeRsp},
+        {NCEV(NVR_NC_LOAD_TVWALLSCHEME_NTY), DISP_EV_NTY, NCWM(WM_NCLIB40_LOAD_TWSCHEME_NTY),
+         &CTVDisp::OnLoadTvWallSchemeRsp},
         {NCEV(NVR40_NC_TW_DO1S_DECCAP_OVER_NTY), DISP_EV_NTY, NCWM(WM_NCLIB_TV_DO1S_DECCAP_OVER_NTY),
          &CTVDisp::OnLoadTvWallSchemeRsp},
         TV_PAIR(NVR_NC_STOP_TVWALLSCHEME_ACK, NVR_NC_STOP_TVWALLSCHEME_NACK, 0, OnStopTvWallSchemeRsp),
-        {NCEV(NVR_NC_STOP_TVWALLSCHEME_NTY), DISP_EV_NTY, NCWM(WM_NCLIB40_STOP_TWSCHEME_NTY), &CTVDisp::OnStopTvWallSchemeRsp},
+        {NCEV(NVR_NC_STOP_TVWALLSCHEME_NTY), DISP_EV_NTY, NCWM(WM_NCLIB40_STOP_TWSCHEME_NTY),
+         &CTVDisp::OnStopTvWallSchemeRsp},
         TV_PAIR(NVR_NC_SAVE_TVWALLSTYLE_ACK, NVR_NC_SAVE_TVWALLSTYLE_NACK, 0, OnSaveTvWallStyleRsp),
         {NCEV(NVR20_NC_CHANGED_TVWALLSTYLE1_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
         {NCEV(NVR20_NC_CHANGED_TVWALLSTYLE2_NTY), DISP_EV_NTY, 0, &CTVDisp::OnSaveTvWallStyleRsp},
@@ -100,7 +106,8 @@ std::span<const CTVDisp::Row> CTVDisp::SchemeEvents() {
         TV_PAIR(NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK, NVR40_NC_CTRL_TWPROJCYCLEPLAN_NACK, 0, OnCtrlTwProjCyclePlan40Rsp),
         TV_PAIR(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, NVR40_NC_GET_TWPROJCYCLEPLAN_NACK,
                 NCWM(WM_NCLIB40_GET_TWPROJCYCLEPLAN_RES), OnGetTwProjCyclePlan40Rsp),
-        TV_PAIR(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK, NVR40_NC_SAVE_TWPROJCYCLEPLAN_NACK, 0, OnSaveTvWallProCyclePlan40Rsp),
+        TV_PAIR(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK, NVR40_NC_SAVE_TWPROJCYCLEPLAN_NACK, 0,
+                OnSaveTvWallProCyclePlan40Rsp),
     };
 #undef TV_PAIR
     return rows;
@@ -370,7 +377,8 @@ int CTVDisp::SetTvWallPaneChn(uint8_t pane, uint8_t chnNo) {
     data->GetAllEncChn(chns.data(), NCLIB_MAX_CHN);
     const uint8_t* chn = nullptr;
     for (uint32_t i = 0; i < NCLIB_MAX_CHN && !chn; i++)
-        if (chns[i * NCLIB_ENCCHN_SLOT] && chns[i * NCLIB_ENCCHN_SLOT + 62] == chnNo) chn = &chns[i * NCLIB_ENCCHN_SLOT];
+        if (chns[i * NCLIB_ENCCHN_SLOT] && chns[i * NCLIB_ENCCHN_SLOT + 62] == chnNo)
+            chn = &chns[i * NCLIB_ENCCHN_SLOT];
     if (!chn) return 0;
     // The cache's entry of the current style.
     TNcTvWallTables* entry = nullptr;
@@ -381,7 +389,7 @@ int CTVDisp::SetTvWallPaneChn(uint8_t pane, uint8_t chnNo) {
     if (!entry) return 0;
     std::vector<uint8_t> style(entry->abyStyle, entry->abyStyle + NCLIB_TWSTYLE_LEN);
     uint8_t* src = &style[kPaneOffset + pane * sizeof(TBrowseParam)];
-    if (src[0] == chn[0] && src[5] == chn[5]) return 0;   // the pane shows it already
+    if (src[0] == chn[0] && src[5] == chn[5]) return 0;  // the pane shows it already
     // The pane's source becomes the channel's address.
     std::memset(src, 0, sizeof(TDevChnNo));
     src[0] = chn[0];

@@ -2,7 +2,10 @@
 
 #include "nvrlink/dispatch/disp_names.h"
 
-#define USER_OP(name, mode, req, ack, nack) {name, DISP_OP_##mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
+#define USER_OP(name, mode, req, ack, nack)                        \
+    {                                                              \
+        name, DISP_OP_##mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
+    }
 
 std::span<const TDispOpDef> CUserDisp::Ops() {
     static const TDispOpDef ops[] = {
@@ -20,8 +23,7 @@ std::span<const TDispOpDef> CUserDisp::Ops() {
                 NVR_NC_GET_DEFUSERCHNPRI_NACK),
         USER_OP("SetDefaultUserPri", TRACKED, NC_NVR_SET_DEFAULTUSERPRI_REQ, NVR_NC_SET_DEFAULTUSERPRI_ACK,
                 NVR_NC_SET_DEFAULTUSERPRI_NACK),
-        USER_OP("GetUserList", WAITS, NC_NVR20_GET_USERLIST_REQ, NVR20_NC_GET_USERLIST_ACK,
-                NVR20_NC_GET_USERLIST_NACK),
+        USER_OP("GetUserList", WAITS, NC_NVR20_GET_USERLIST_REQ, NVR20_NC_GET_USERLIST_ACK, NVR20_NC_GET_USERLIST_NACK),
         USER_OP("ReSetPwd", WAITS, NC_NVR_REPLACE_PWD_REQ, NVR_NC_REPLACE_PWD_ACK, NVR_NC_REPLACE_PWD_NACK),
         USER_OP("GetUserPri", WAITS, NC_NVR_GET_USERPRI_REQ, NVR_NC_GET_USERPRI_ACK, NVR_NC_GET_USERPRI_NACK),
         USER_OP("SetUserPri", WAITS, NC_NVR_SET_USERPRI_REQ, NVR_NC_SET_USERPRI_ACK, NVR_NC_SET_USERPRI_NACK),
@@ -54,9 +56,9 @@ std::span<const TDispOpDef> CUserDisp::Ops() {
 }
 
 #define USER_SYNC(ack, nack, fn) \
-    {NCEV(ack), DISP_EV_ACK, 0, &CUserDisp::fn}, {NCEV(nack), DISP_EV_NACK, 0, &CUserDisp::fn}
+    {NCEV(ack), DISP_EV_ACK, 0, &CUserDisp::fn}, { NCEV(nack), DISP_EV_NACK, 0, &CUserDisp::fn }
 #define USER_POST(ack, nack, wm, fn) \
-    {NCEV(ack), DISP_EV_ACK, NCWM(wm), &CUserDisp::fn}, {NCEV(nack), DISP_EV_NACK, NCWM(wm), &CUserDisp::fn}
+    {NCEV(ack), DISP_EV_ACK, NCWM(wm), &CUserDisp::fn}, { NCEV(nack), DISP_EV_NACK, NCWM(wm), &CUserDisp::fn }
 
 std::span<const CUserDisp::Row> CUserDisp::Events() {
     static const Row rows[] = {

@@ -31,7 +31,7 @@ public:
     static constexpr uint32_t kResetLen = 82;
     static constexpr uint32_t kListEntry = 34;
     static constexpr uint32_t kListMax = 65;
-    static constexpr uint32_t kListLen = kListEntry * kListMax;   // 2,210
+    static constexpr uint32_t kListLen = kListEntry * kListMax;  // 2,210
     static constexpr uint32_t kListUsers20 = 16;
     static constexpr uint32_t kUserEntry20 = 9;
 

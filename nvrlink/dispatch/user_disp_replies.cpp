@@ -72,8 +72,8 @@ void CUserDisp::OnGetUserListRsp(const Row& row, const TDispMsg& msg) {
         return;
     }
     if (!m_cCore.m_pStructBuf || m_cCore.m_dwStructSize != kListLen) {
-        NcLogError("CUserDisp::OnGetUserList接受到用户数 %d, 失败原因：m_pStructBuf: %p, m_dwStructSize: %d\n", (int)count,
-                   m_cCore.m_pStructBuf.load(), (int)m_cCore.m_dwStructSize.load());
+        NcLogError("CUserDisp::OnGetUserList接受到用户数 %d, 失败原因：m_pStructBuf: %p, m_dwStructSize: %d\n",
+                   (int)count, m_cCore.m_pStructBuf.load(), (int)m_cCore.m_dwStructSize.load());
         m_cCore.SynDeliver(nullptr, 0, NCLIB_ERROR);
         return;
     }
@@ -165,7 +165,7 @@ void CUserDisp::OnAllUserBaseInfoNty(const Row& row, const TDispMsg& msg) {
     }
     const uint8_t* recs = msg.pBody + 1;
     const uint8_t* entries = recs + count * recLen;
-    if (count > kListUsers20) count = kListUsers20;   // the first 16 users are handled
+    if (count > kListUsers20) count = kListUsers20;  // the first 16 users are handled
     NcLogDebug("当前用户数目byUserNum = %d\n", (int)count);
     // The windows always receive full records: count, 16 record slots, 16 entry slots.
     std::vector<uint8_t> out(1 + kListUsers20 * (kUserFullLen + kUserEntry20), 0);
@@ -179,13 +179,13 @@ void CUserDisp::OnAllUserBaseInfoNty(const Row& row, const TDispMsg& msg) {
         ScrambleLoginPwd(&user);
         NcLogDebug("当前用户名 = %.32s\n", user.szUserName);
         std::memcpy(&out[1 + i * kUserFullLen], &user, kUserFullLen);
-        std::memcpy(&out[1 + kListUsers20 * kUserFullLen + i * kUserEntry20], entries + i * kUserEntry20,
-                    kUserEntry20);
+        std::memcpy(&out[1 + kListUsers20 * kUserFullLen + i * kUserEntry20], entries + i * kUserEntry20, kUserEntry20);
     }
     if (!old) {
         // A newer NVR's list goes out as it came, with the names restored.
         std::vector<uint8_t> same(msg.pBody, msg.pBody + msg.dwLen);
-        for (uint32_t i = 0; i < count; i++) std::memcpy(&same[1 + i * kUserFullLen], &out[1 + i * kUserFullLen], kUserFullLen);
+        for (uint32_t i = 0; i < count; i++)
+            std::memcpy(&same[1 + i * kUserFullLen], &out[1 + i * kUserFullLen], kUserFullLen);
         m_cCore.Send(row.wWm, NCLIB_OK, same.data(), (uint32_t)same.size(), msg);
         return;
     }

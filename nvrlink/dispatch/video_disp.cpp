@@ -17,7 +17,10 @@ constexpr uint32_t kDstChnOff = 21;
 constexpr uint32_t kSchemeCompactLen = 595;
 constexpr uint32_t kSchemeCompactChn = 70;
 
-#define VOP(op, mode, req, ack, nack) {op, mode, NCEV(req), {NCEV(ack), NCEV(nack)}}
+#define VOP(op, mode, req, ack, nack)                  \
+    {                                                  \
+        op, mode, NCEV(req), { NCEV(ack), NCEV(nack) } \
+    }
 
 }  // namespace
 
@@ -224,8 +227,8 @@ int CVideoDisp::SwitchMonitor(const TBrowseParam& view, uint16_t value) {
 }
 
 int CVideoDisp::Start3mPlayBack(uint8_t chn, uint32_t value) {
-    uint8_t body[8] = {chn, 0, 0, 0, (uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16),
-                       (uint8_t)(value >> 24)};
+    uint8_t body[8] = {
+        chn, 0, 0, 0, (uint8_t)value, (uint8_t)(value >> 8), (uint8_t)(value >> 16), (uint8_t)(value >> 24)};
     return Request("Start3mPlayBack", body, sizeof(body));
 }
 
@@ -406,7 +409,7 @@ void CVideoDisp::OnSwitchMonitorRsp(const Row& row, const TDispMsg& msg) {
 void CVideoDisp::OnStopMonitorRsp(const Row& row, const TDispMsg& msg) {
     if (msg.IsTimeout())
         m_cCore.Post(row.wWm, NCLIB_TIMEOUT, 0, msg);
-    else if (row.eKind != DISP_EV_NTY)   // the NVR's own stop notification is ignored
+    else if (row.eKind != DISP_EV_NTY)  // the NVR's own stop notification is ignored
         m_cCore.Post(row.wWm, row.eKind == DISP_EV_NACK ? NCLIB_ERROR : NCLIB_SUC, ResultLParam(row, msg), msg);
 }
 
@@ -488,7 +491,7 @@ uint8_t CVideoDisp::TableCounter(ETable t) {
 }
 
 void CVideoDisp::OnCyclePlanPart(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout()) {   // GetMpuCyclePlanEx awaits the fourth part
+    if (msg.IsTimeout()) {  // GetMpuCyclePlanEx awaits the fourth part
         OnPostedRsp(row, msg);
         return;
     }
@@ -517,7 +520,7 @@ void CVideoDisp::OnCyclePlanPart(const Row& row, const TDispMsg& msg) {
 }
 
 void CVideoDisp::OnSchemePart(const Row& row, const TDispMsg& msg) {
-    if (msg.IsTimeout()) {   // GetMpuSchemeEx awaits the fourth part
+    if (msg.IsTimeout()) {  // GetMpuSchemeEx awaits the fourth part
         OnPostedRsp(row, msg);
         return;
     }

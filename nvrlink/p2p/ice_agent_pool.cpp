@@ -380,11 +380,14 @@ int IceSetRemoteCandidate(int h, const char* sdp) {
         AgentLog(h, 3, "data is null, set remote candidate failed");
         return -1;
     }
-    int r = WithSlot(h, [&](TIceAgent& s) {
-        int n = nice_agent_parse_remote_sdp(s.agent, sdp);
-        AgentLog(h, 3, n > 0 ? "success to parse remote data" : "failed to parse remote data");
-        return n > 0 ? 0 : -1;
-    }, -2);
+    int r = WithSlot(
+        h,
+        [&](TIceAgent& s) {
+            int n = nice_agent_parse_remote_sdp(s.agent, sdp);
+            AgentLog(h, 3, n > 0 ? "success to parse remote data" : "failed to parse remote data");
+            return n > 0 ? 0 : -1;
+        },
+        -2);
     if (r == -2) {
         P2PPoolLog(3, "IceSetRemoteCandidate nHandle=%d ptNiceAgent==NULL\n", h);
         return -1;
@@ -429,11 +432,14 @@ int IceGetSelectedPair(int h, char* buf, int len) {
 int IceIsRelayed(int h) {
     // The candidates' types tell a relayed pair; the TURN server's address alone cannot when
     // it shares an address with a host candidate.
-    return WithSlot(h, [&](TIceAgent& s) {
-        NiceCandidate *l = nullptr, *r = nullptr;
-        if (!SelectedPair(s, &l, &r)) return 0;
-        return (l->type == NICE_CANDIDATE_TYPE_RELAYED || r->type == NICE_CANDIDATE_TYPE_RELAYED) ? 1 : 0;
-    }, 0);
+    return WithSlot(
+        h,
+        [&](TIceAgent& s) {
+            NiceCandidate *l = nullptr, *r = nullptr;
+            if (!SelectedPair(s, &l, &r)) return 0;
+            return (l->type == NICE_CANDIDATE_TYPE_RELAYED || r->type == NICE_CANDIDATE_TYPE_RELAYED) ? 1 : 0;
+        },
+        0);
 }
 
 int IceSend(int h, const void* data, int len) {
@@ -464,24 +470,31 @@ int IceRecv(int h, void* buf, int len) {
 
 int IsReadable(int h, int* error) {
     if (error) *error = 0;
-    return WithSlot(h, [&](TIceAgent& s) {
-        std::lock_guard<std::mutex> b(s.bufLock);
-        return s.recvBuf.empty() ? 0 : 1;
-    }, 0);
+    return WithSlot(
+        h,
+        [&](TIceAgent& s) {
+            std::lock_guard<std::mutex> b(s.bufLock);
+            return s.recvBuf.empty() ? 0 : 1;
+        },
+        0);
 }
 
 int IceIsWritable(int h, int* error) {
     if (error) *error = 0;
-    return WithSlot(h, [&](TIceAgent& s) {
-        if (s.componentState == NICE_COMPONENT_STATE_FAILED) {
-            if (error) *error = 1;
-            return 0;
-        }
-        if (s.reliable) return s.writable ? 1 : 0;
-        return (s.componentState == NICE_COMPONENT_STATE_READY || s.componentState == NICE_COMPONENT_STATE_CONNECTED)
-                   ? 1
-                   : 0;
-    }, 0);
+    return WithSlot(
+        h,
+        [&](TIceAgent& s) {
+            if (s.componentState == NICE_COMPONENT_STATE_FAILED) {
+                if (error) *error = 1;
+                return 0;
+            }
+            if (s.reliable) return s.writable ? 1 : 0;
+            return (s.componentState == NICE_COMPONENT_STATE_READY ||
+                    s.componentState == NICE_COMPONENT_STATE_CONNECTED)
+                       ? 1
+                       : 0;
+        },
+        0);
 }
 
 int IceIsComplete(int h) {

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 struct TIceServerInfo {
-    uint32_t dwStunIp;       // network byte order
+    uint32_t dwStunIp;  // network byte order
     uint16_t wStunPort;
-    uint32_t dwTurnIp;       // network byte order
+    uint32_t dwTurnIp;  // network byte order
     uint16_t wTurnPort;
     char achTurnUser[32];
     char achTurnPassword[32];

@@ -23,8 +23,8 @@ constexpr int P2P_MAX_CHANNELS = 256;
 
 // The description of a peer service to connect to.
 struct TP2PConnectDesc {
-    char achRemoteId[64];    // the peer's signalling id (the NVR's P2P account)
-    char achPassword[128];   // its MD5 is the peer's token
+    char achRemoteId[64];   // the peer's signalling id (the NVR's P2P account)
+    char achPassword[128];  // its MD5 is the peer's token
     uint32_t dwServiceIp;
     uint16_t wServicePort;
     char achDesc[64];
@@ -41,8 +41,8 @@ static_assert(sizeof(TP2PDeviceInfo) == 192, "device information block");
 // One channel of a poll object.
 struct TP2PPollItem {
     int32_t nChannel;
-    uint32_t dwEvents;       // wanted: bit 0 readable, bit 1 writable
-    uint32_t dwRevents;      // ready: bit 0 readable, bit 1 writable, bit 2 error
+    uint32_t dwEvents;   // wanted: bit 0 readable, bit 1 writable
+    uint32_t dwRevents;  // ready: bit 0 readable, bit 1 writable, bit 2 error
 };
 constexpr uint32_t P2P_POLL_IN = 1;
 constexpr uint32_t P2P_POLL_OUT = 2;
@@ -100,14 +100,14 @@ int P2PFetchIceServers();
 
 // Settings of the module (set before P2PModuleInit; the defaults are the product's).
 struct TP2PSettings {
-    char achDefaultHost[128];    // the signalling server's host name ("host" or "host:port")
-    char achFixedHost[128];      // its fixed address, used by P2PUpdateServerList
-    char achCaFile[256];         // CA bundle for the HTTPS requests; empty = the system's
-    uint32_t dwConnectWaitMs;    // negotiation wait of connect and listen (10,000)
-    char achLogFile[256];        // the P2P log file
-    char achLocalAddress[64];    // the one address ICE agents gather on; empty = every interface
-    uint32_t dwProxyKeepAliveMs; // stream proxy: keep-alive interval (10,000)
-    uint32_t dwProxyTimeoutMs;   // stream proxy: silence that closes it (40,000)
+    char achDefaultHost[128];     // the signalling server's host name ("host" or "host:port")
+    char achFixedHost[128];       // its fixed address, used by P2PUpdateServerList
+    char achCaFile[256];          // CA bundle for the HTTPS requests; empty = the system's
+    uint32_t dwConnectWaitMs;     // negotiation wait of connect and listen (10,000)
+    char achLogFile[256];         // the P2P log file
+    char achLocalAddress[64];     // the one address ICE agents gather on; empty = every interface
+    uint32_t dwProxyKeepAliveMs;  // stream proxy: keep-alive interval (10,000)
+    uint32_t dwProxyTimeoutMs;    // stream proxy: silence that closes it (40,000)
 };
 void P2PGetSettings(TP2PSettings* out);
 void P2PSetSettings(const TP2PSettings* in);

@@ -147,7 +147,8 @@ int CIceChannelInfo::SendStartCall() {
     CopyText(peer.achName, sizeof(peer.achName), m_strRemoteId);
     CopyText(peer.achSecond, sizeof(peer.achSecond), m_strToken);
     SetSessionRemote(session, peer);
-    std::string doc = BuildStartCall(m_dwServiceIp, m_wServicePort, m_nRole, m_nReliable, m_tServer, P2PDeviceInfo(), sdp);
+    std::string doc =
+        BuildStartCall(m_dwServiceIp, m_wServicePort, m_nRole, m_nReliable, m_tServer, P2PDeviceInfo(), sdp);
     int ret = SendMessage(session, doc);
     ChannelLog(1, "send Call finished\nCall:\n%s\n", doc.c_str());
     return ret == 0 ? 0 : -1;
@@ -176,8 +177,8 @@ int CIceChannelInfo::SendStopCall() {
 void CIceChannelInfo::ReportNegotiation(bool failed) {
     char pair[512] = {0};
     IceGetSelectedPair(m_nIceHandle, pair, sizeof(pair));
-    std::string report = BuildReport(P2PDeviceInfo(), m_wServicePort, m_strRemoteId, failed,
-                                     !failed && IceIsRelayed(m_nIceHandle) == 1);
+    std::string report =
+        BuildReport(P2PDeviceInfo(), m_wServicePort, m_strRemoteId, failed, !failed && IceIsRelayed(m_nIceHandle) == 1);
     int ret = UserPushData(report);
     ChannelLog(1, "ICE concluded,Seleted pair:%s\nreport to server:%d:%s\n", pair, ret, report.c_str());
 }
@@ -185,67 +186,68 @@ void CIceChannelInfo::ReportNegotiation(bool failed) {
 void CIceChannelInfo::OnIceEvent(u16 event) {
     u32 state = CurState();
     switch (event) {
-    case EV_ICE_GATHER_DONE:
-        if (state == CHN_CALLING) {
-            ChannelLog(1, "Start Call [%s:%s:0x%x@%u]", m_strRemoteId.c_str(), "******", m_dwServiceIp, m_wServicePort);
-            if (SendStartCall() != 0) {
-                ChannelLog(3, "fail to create StartCall.");
-                m_tWaiter.Signal();
+        case EV_ICE_GATHER_DONE:
+            if (state == CHN_CALLING) {
+                ChannelLog(1, "Start Call [%s:%s:0x%x@%u]", m_strRemoteId.c_str(), "******", m_dwServiceIp,
+                           m_wServicePort);
+                if (SendStartCall() != 0) {
+                    ChannelLog(3, "fail to create StartCall.");
+                    m_tWaiter.Signal();
+                }
+            } else if (state == CHN_ANSWERING) {
+                ChannelLog(1, "Answer Call");
+                if (SendAnswerCall() == 0) {
+                    StartNegotiate();
+                    SetState(CHN_NEGOTIATING);
+                } else {
+                    ChannelLog(3, "fail to create AnswerCall.");
+                    m_tWaiter.Signal();
+                }
             }
-        } else if (state == CHN_ANSWERING) {
-            ChannelLog(1, "Answer Call");
-            if (SendAnswerCall() == 0) {
-                StartNegotiate();
-                SetState(CHN_NEGOTIATING);
+            break;
+        case EV_ICE_FAILED:
+            if (state == CHN_CLOSING) {
+                KillTimer(CHN_CLOSE_TIMER);
+                SetState(CHN_FREE);
+                ChannelLog(1, "close p2p chn");
             } else {
-                ChannelLog(3, "fail to create AnswerCall.");
+                bool negotiating = state == CHN_NEGOTIATING;
+                SetState(CHN_FAILED);
+                ChannelLog(1, "Negotiate failed");
+                m_tWaiter.Signal();
+                if (negotiating) ReportNegotiation(true);
+            }
+            break;
+        case EV_ICE_READY:
+            if (state == CHN_CONNECTED) {
+                ChannelLog(2, "recv STATE_READY when STATE_CONNECTED.");
+            } else if (m_nReliable) {
+                ChannelLog(1, "Negotiate successed,wait to establish a pseudo channel.");
+            } else {
+                SetState(CHN_CONNECTED);
+                ChannelLog(1, "Negotiate successed,create a UDP channel.");
                 m_tWaiter.Signal();
             }
+            // A channel already closing or failed has nothing to report.
+            if (state != CHN_CLOSING && state != CHN_FREE) ReportNegotiation(false);
+            break;
+        case EV_ICE_SELECTED_PAIR: {
+            char pair[512] = {0};
+            IceGetSelectedPair(m_nIceHandle, pair, sizeof(pair));
+            ChannelLog(1, "New selected pair Change:%s,State:%u!", pair, state);
+            break;
         }
-        break;
-    case EV_ICE_FAILED:
-        if (state == CHN_CLOSING) {
-            KillTimer(CHN_CLOSE_TIMER);
-            SetState(CHN_FREE);
-            ChannelLog(1, "close p2p chn");
-        } else {
-            bool negotiating = state == CHN_NEGOTIATING;
-            SetState(CHN_FAILED);
-            ChannelLog(1, "Negotiate failed");
-            m_tWaiter.Signal();
-            if (negotiating) ReportNegotiation(true);
-        }
-        break;
-    case EV_ICE_READY:
-        if (state == CHN_CONNECTED) {
-            ChannelLog(2, "recv STATE_READY when STATE_CONNECTED.");
-        } else if (m_nReliable) {
-            ChannelLog(1, "Negotiate successed,wait to establish a pseudo channel.");
-        } else {
-            SetState(CHN_CONNECTED);
-            ChannelLog(1, "Negotiate successed,create a UDP channel.");
-            m_tWaiter.Signal();
-        }
-        // A channel already closing or failed has nothing to report.
-        if (state != CHN_CLOSING && state != CHN_FREE) ReportNegotiation(false);
-        break;
-    case EV_ICE_SELECTED_PAIR: {
-        char pair[512] = {0};
-        IceGetSelectedPair(m_nIceHandle, pair, sizeof(pair));
-        ChannelLog(1, "New selected pair Change:%s,State:%u!", pair, state);
-        break;
-    }
-    case EV_ICE_WRITABLE:
-        if (state == CHN_CONNECTED) {
-            ChannelLog(2, "recv PSEUDOTCP_ESTABLISHED when STATE_CONNECTED.");
-        } else if (m_nReliable == 1 && (state == CHN_NEGOTIATING || state == CHN_CALLING || state == CHN_ANSWERING)) {
-            SetState(CHN_CONNECTED);
-            ChannelLog(1, "Negotiate successed,create a pseudo tcp channel.");
-            m_tWaiter.Signal();
-        }
-        break;
-    default:
-        break;
+        case EV_ICE_WRITABLE:
+            if (state == CHN_CONNECTED) {
+                ChannelLog(2, "recv PSEUDOTCP_ESTABLISHED when STATE_CONNECTED.");
+            } else if (m_nReliable == 1 &&
+                       (state == CHN_NEGOTIATING || state == CHN_CALLING || state == CHN_ANSWERING)) {
+                SetState(CHN_CONNECTED);
+                ChannelLog(1, "Negotiate successed,create a pseudo tcp channel.");
+                m_tWaiter.Signal();
+            }
+            break;
+        default: break;
     }
 }
 

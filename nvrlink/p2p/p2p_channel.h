@@ -32,7 +32,7 @@ enum : u16 {
     EV_ICE_GATHERING = 1,
     EV_ICE_CONNECTED = 2,
     EV_ICE_GATHER_DONE = 3,
-    EV_ICE_FAILED = 4,     // also the close timer
+    EV_ICE_FAILED = 4,  // also the close timer
     EV_ICE_READY = 5,
     EV_ICE_SELECTED_PAIR = 6,
     EV_ICE_WRITABLE = 7,
@@ -143,7 +143,7 @@ public:
 };
 
 CP2PChannelPool& P2PPool();
-CIceChannelInfo* P2PChannel(int channel);   // null for an unknown channel
+CIceChannelInfo* P2PChannel(int channel);  // null for an unknown channel
 TP2PDeviceInfo P2PDeviceInfo();
 // A free channel taken (state 1) with the given reliable value and role, or -1.
 int TakeFreeChannel(int reliable, int role);

@@ -202,8 +202,10 @@ int P2PChannelListen(int channel) {
             return 0;
         }
         c->DestoryChannel();
-        if (woken != 0) P2PPoolLog(1, "Listen channel %d  negotiate timeout(%d s)", n, (int)(WaitMs() / 1000));
-        else P2PPoolLog(1, "Listen channel %d fail to negotiate", n);
+        if (woken != 0)
+            P2PPoolLog(1, "Listen channel %d  negotiate timeout(%d s)", n, (int)(WaitMs() / 1000));
+        else
+            P2PPoolLog(1, "Listen channel %d fail to negotiate", n);
     }
 }
 

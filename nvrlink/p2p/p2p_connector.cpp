@@ -39,9 +39,9 @@ int PollWait(void* p, int* channels, u32* events, int max, int ms) {
     return n;
 }
 
-const TOspIceChannelOps kIceOps = {&P2PChannelCreate, &IceConnect,    &P2PChannelBind,   &P2PChannelListen,
-                                   &P2PChannelAccept, &P2PChannelRecv, &P2PChannelSend,  &P2PChannelDestroy,
-                                   &PollCreate,       &PollDestroy,    &PollAdd,         &PollDel,
+const TOspIceChannelOps kIceOps = {&P2PChannelCreate, &IceConnect,     &P2PChannelBind, &P2PChannelListen,
+                                   &P2PChannelAccept, &P2PChannelRecv, &P2PChannelSend, &P2PChannelDestroy,
+                                   &PollCreate,       &PollDestroy,    &PollAdd,        &PollDel,
                                    &PollWait};
 
 void* ProxyNew() { return new (std::nothrow) p2p_nc_proxy(); }

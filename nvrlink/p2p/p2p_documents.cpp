@@ -70,7 +70,9 @@ std::string BuildReport(const TP2PDeviceInfo& device, uint16_t servicePort, cons
     int n = snprintf(text, sizeof(text), "<report> %u-%u-%u %u:%u:%u |%.63s %.63s %.63s | %u@%.63s | ",
                      t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, device.achModel,
                      device.achManufacturer, device.achIdToken, servicePort, remoteId.c_str());
-    if (failed) snprintf(text + n, sizeof(text) - n, "[FAIL]</report>");
-    else snprintf(text + n, sizeof(text) - n, "[%s]</report>", relayed ? "relayed" : "NAT");
+    if (failed)
+        snprintf(text + n, sizeof(text) - n, "[FAIL]</report>");
+    else
+        snprintf(text + n, sizeof(text) - n, "[%s]</report>", relayed ? "relayed" : "NAT");
     return text;
 }

@@ -13,7 +13,7 @@ void StopPollTask();
 namespace {
 
 typedef zTemplate<CIceChannelInfo, P2P_MAX_CHANNELS, CP2PChannelPool, 32> CP2PManagerApp;
-CP2PManagerApp* g_pcP2PManagerApp = new CP2PManagerApp();   // lives as long as the process
+CP2PManagerApp* g_pcP2PManagerApp = new CP2PManagerApp();  // lives as long as the process
 std::atomic<bool> g_bAppCreated{false};
 constexpr u32 kSrcIid = MAKEIID(0, 0xFFFB);
 
@@ -121,8 +121,9 @@ void P2PSignalCallBack(TP2PSignalMsg* msg) {
 void P2PIceCallback(int type, int body, int handle) {
     OspPrintf(1, 0, "[P2P:P2PIceCallback]MsgType:%d handle:%d body:%p\n", type, handle, (void*)(intptr_t)body);
     P2PLogWrite("P2PIceCallback:MsgType:%d handle:%d body:%p", type, handle, (void*)(intptr_t)body);
-    static const int kEvent[] = {EV_ICE_GATHERING, EV_ICE_CONNECTED, -1, EV_ICE_GATHER_DONE,
-                                 EV_ICE_READY,     EV_ICE_FAILED,    EV_ICE_SELECTED_PAIR, EV_ICE_WRITABLE};
+    static const int kEvent[] = {EV_ICE_GATHERING,     EV_ICE_CONNECTED, -1,
+                                 EV_ICE_GATHER_DONE,   EV_ICE_READY,     EV_ICE_FAILED,
+                                 EV_ICE_SELECTED_PAIR, EV_ICE_WRITABLE};
     if (type < 0 || type > 7 || kEvent[type] < 0) return;
     CP2PChannelPool& pool = P2PPool();
     for (int i = 0; i < P2P_MAX_CHANNELS; i++) {
@@ -136,7 +137,6 @@ void P2PIceCallback(int type, int body, int handle) {
 }
 
 }  // namespace
-
 
 CP2PChannelPool& P2PPool() { return *g_pcP2PManagerApp; }
 
@@ -209,11 +209,14 @@ int P2PModuleInit() {
     SignalClientDebugLevel(7, 7);
     printf("SignalClientDebugLevel(0x%x,0x%x)\n", 7, 7);
     P2PInstallServices();
-    OspRegCommand("p2psessionshw", [](intptr_t flag, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                                      intptr_t, intptr_t, intptr_t) -> intptr_t {
-        p2psessionshw((int)flag);
-        return 0;
-    }, "p2psessionshw(flag): P2P module, channels and bindings");
+    OspRegCommand(
+        "p2psessionshw",
+        [](intptr_t flag, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t {
+            p2psessionshw((int)flag);
+            return 0;
+        },
+        "p2psessionshw(flag): P2P module, channels and bindings");
     return 0;
 }
 
@@ -251,8 +254,8 @@ void p2psessionshw(int flag) {
                 char pair[512] = {0};
                 bool gotPair = IceGetSelectedPair(c->m_nIceHandle, pair, sizeof(pair)) == 0;
                 uint32_t ip = c->m_dwServiceIp;
-                OspPrintf(1, 0, "[%d][status]:%u  [IceChannel]:%d [Type]%d [Mode]%d \n", i, state, c->m_nIceHandle.load(),
-                          c->m_nReliable.load(), c->m_nRole.load());
+                OspPrintf(1, 0, "[%d][status]:%u  [IceChannel]:%d [Type]%d [Mode]%d \n", i, state,
+                          c->m_nIceHandle.load(), c->m_nReliable.load(), c->m_nRole.load());
                 OspPrintf(1, 0, "\t[RemotePeer]:%u.%u.%u.%u:%u@%s:%s\n", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255,
                           ip & 255, c->m_wServicePort, c->m_strRemoteId.empty() ? "None" : c->m_strRemoteId.c_str(),
                           c->m_strToken.empty() ? "None" : "******");

@@ -69,7 +69,8 @@ int CIcePollObj::AddChannel(const TP2PPollItem* item) {
 int CIcePollObj::DelChannel(const int* channel) {
     if (!channel) return 0;
     OspSemTake(m_hLock);
-    auto it = std::find_if(m_vItems.begin(), m_vItems.end(), [&](const TP2PPollItem& i) { return i.nChannel == *channel; });
+    auto it =
+        std::find_if(m_vItems.begin(), m_vItems.end(), [&](const TP2PPollItem& i) { return i.nChannel == *channel; });
     if (it != m_vItems.end()) m_vItems.erase(it);
     OspSemGive(m_hLock);
     return 0;

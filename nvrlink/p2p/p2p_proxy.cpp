@@ -33,7 +33,7 @@ struct TP2PProxyMgr {
     TASKHANDLE hTask = nullptr;
 };
 
-TP2PProxyMgr& g_mgr = *new TP2PProxyMgr();   // never destroyed: its task runs to the end
+TP2PProxyMgr& g_mgr = *new TP2PProxyMgr();  // never destroyed: its task runs to the end
 std::atomic<int> g_nRtpLog{2};
 
 void P2PProxy(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -69,8 +69,10 @@ void* ProxyTask(void*) {
                     p->Receive();
                     if (p->m_nStatus == 0) p->Send();
                 }
-                if (p->m_nStatus != 0) g_mgr.proxies.erase(g_mgr.proxies.begin() + (long)i);
-                else i++;
+                if (p->m_nStatus != 0)
+                    g_mgr.proxies.erase(g_mgr.proxies.begin() + (long)i);
+                else
+                    i++;
             }
         }
         OspTaskDelay(10);
@@ -269,7 +271,8 @@ int p2p_nc_proxy::SendUdp(uint16_t port, const uint8_t* data, uint32_t len) {
     to.sin_port = htons(port);
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ssize_t n = sendto(m_nUdp, data, len, 0, (sockaddr*)&to, sizeof(to));
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) n = sendto(m_nUdp, data, len, 0, (sockaddr*)&to, sizeof(to));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        n = sendto(m_nUdp, data, len, 0, (sockaddr*)&to, sizeof(to));
     if (n < 0) P2PProxy(0, "fail to sendstream ,nRet = %d error:%d", (int)n, errno);
     return (int)n;
 }
@@ -317,7 +320,8 @@ void p2p_nc_proxy::Receive() {
         return;
     }
     if (n == 0) {
-        if (now < m_dwLastRecv) m_dwLastRecv = now;
+        if (now < m_dwLastRecv)
+            m_dwLastRecv = now;
         else if (now - m_dwLastRecv > m_dwTimeout) {
             P2PProxy(2, "NC time:%u keep alive timeout.", now / 1000);
             p2p_proxy_chnbase::Close();
@@ -344,7 +348,8 @@ void p2p_nc_proxy::Send() {
             m_nStatus = n;
             return;
         }
-        if (n == 0) zeros++;
+        if (n == 0)
+            zeros++;
         else {
             zeros = 0;
             sent += n;

@@ -28,8 +28,8 @@ struct TP2PRingBuf {
 };
 
 struct TP2PStreamEntry {
-    uint32_t dwKey;       // device << 16 | channel | 0x1000 for audio
-    uint32_t dwIp;        // 127.0.0.1, host order
+    uint32_t dwKey;  // device << 16 | channel | 0x1000 for audio
+    uint32_t dwIp;   // 127.0.0.1, host order
     uint16_t wPort;
 };
 

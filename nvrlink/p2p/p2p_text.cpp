@@ -45,8 +45,8 @@ void SplitNumbers(const std::string& text, long* a, long* b) {
 bool IsPlainId(const std::string& text) {
     if (text.empty()) return false;
     for (char c : text) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                  c == '_' || c == '-' || c == '@';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                  c == '-' || c == '@';
         if (!ok) return false;
     }
     return true;

@@ -60,7 +60,7 @@ std::atomic<bool> g_bRunning{false};
 std::atomic<TP2PSignalCallback> g_pfnCallback{nullptr};
 std::atomic<bool> g_bCurlInited{false};
 int g_aPair[2] = {-1, -1};
-std::atomic<int> g_nTasksRunning{0};   // the three tasks, counted while they run
+std::atomic<int> g_nTasksRunning{0};  // the three tasks, counted while they run
 
 // Counts a task while it runs, so that the stop can wait for the tasks to end.
 struct TTaskCount {
@@ -193,8 +193,9 @@ void* SubscribePostTask(void*) {
         ReportSignalResult(SIGMSG_LOGIN, SignalResultCode(rc, code));
         g_cfg.loggedIn = false;
         if (rc == CURLE_OPERATION_TIMEDOUT || rc == CURLE_SEND_ERROR || rc == CURLE_RECV_ERROR) {
-            SignalLog(SIGLOG_HTTP, 2, "[subscribeRequst]: connect remote server:timeout,curlcode is %d http rsp code:%d,url:%s",
-                      rc, (int)code, url.c_str());
+            SignalLog(SIGLOG_HTTP, 2,
+                      "[subscribeRequst]: connect remote server:timeout,curlcode is %d http rsp code:%d,url:%s", rc,
+                      (int)code, url.c_str());
         } else if (rc == CURLE_OK && code == 403) {
             curl_easy_cleanup(h);
             h = nullptr;
@@ -381,8 +382,10 @@ uint16_t UserLogin(const char* user, const char* token) {
         std::lock_guard<std::mutex> g(g_sub.lock);
         g_sub.items.push_back({base + "/sub/" + user, std::string(user) + ":" + token, SIGREQ_LOGIN, ""});
     }
-    if (g_sub.running) OspSemGive(g_sub.sem);
-    else SignalLog(SIGLOG_HTTP, 2, "[UserLogin]: subscribe thread is not run");
+    if (g_sub.running)
+        OspSemGive(g_sub.sem);
+    else
+        SignalLog(SIGLOG_HTTP, 2, "[UserLogin]: subscribe thread is not run");
     return 0;
 }
 

@@ -17,8 +17,8 @@ size_t AppendText(char* data, size_t size, size_t n, void* user) {
 }
 
 int TracePrinter(CURL*, curl_infotype type, char* data, size_t size, void*) {
-    static const char* const kFormat[] = {"[TEXT]%.*s\n", "[HEADER_IN]%.*s\n", "[HEADER_OUT]%.*s\n",
-                                          "[DATA_IN]%.*s\n", "[DATA_OUT]%.*s\n"};
+    static const char* const kFormat[] = {"[TEXT]%.*s\n", "[HEADER_IN]%.*s\n", "[HEADER_OUT]%.*s\n", "[DATA_IN]%.*s\n",
+                                          "[DATA_OUT]%.*s\n"};
     if (type > CURLINFO_DATA_OUT) return 0;
     // Outgoing headers carry the digest answer; they are not printed.
     if (type == CURLINFO_HEADER_OUT) return 0;

@@ -15,7 +15,7 @@ namespace {
 
 // Never destroyed: the receiver task may still run while the process exits.
 std::mutex& g_sessionLock = *new std::mutex();
-std::list<TP2PSession*>& g_sessions = *new std::list<TP2PSession*>();   // newest first
+std::list<TP2PSession*>& g_sessions = *new std::list<TP2PSession*>();  // newest first
 std::atomic<int> g_nSessionCounter{10000};
 constexpr size_t kMaxRelayData = 10240;
 
@@ -88,8 +88,8 @@ std::string BuildRelayMessage(const TP2PSession* session, const std::string& pay
     std::lock_guard<std::mutex> g(g_sessionLock);
     std::string remote = session->tRemote.achSession[0] ? session->tRemote.achSession : "any";
     return std::string("<RelayMessage><LocalName>") + session->achLocalName + "</LocalName><LocalSessionId>" +
-           session->achLocalSession + "</LocalSessionId><RomoteSessionId>" + remote + "</RomoteSessionId>" +
-           payload + "</RelayMessage>";
+           session->achLocalSession + "</LocalSessionId><RomoteSessionId>" + remote + "</RomoteSessionId>" + payload +
+           "</RelayMessage>";
 }
 
 int SendMessage(TP2PSession* session, const std::string& payload) {
@@ -118,8 +118,8 @@ int UserIsOnline(const char* token, const char* id) {
     if (!IsPlainId(id) || !EnsureServerList()) return 0;
     long status = 0;
     std::string credentials = std::string(id) + ":" + token;
-    uint16_t ret = SignalGetMethod(HttpBase() + "/channels-stats?id=" + id, nullptr, false, credentials.c_str(), true,
-                                   &status);
+    uint16_t ret =
+        SignalGetMethod(HttpBase() + "/channels-stats?id=" + id, nullptr, false, credentials.c_str(), true, &status);
     SignalLog(SIGLOG_HTTP, 4, "[UserIsOnline]: code is: %ld", status);
     return ret == 0 ? 1 : 0;
 }

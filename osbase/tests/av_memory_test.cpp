@@ -24,8 +24,7 @@ void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.size << "/" << c.a
 
 class AlignedMalloc : public testing::TestWithParam<AlignCase> {};
 
-TEST_P(AlignedMalloc, AlignsOrRefuses)
-{
+TEST_P(AlignedMalloc, AlignsOrRefuses) {
     const AlignCase& c = GetParam();
     void* pv = AVAlignedMalloc(c.size, c.align);
     if (c.expectAlign == 0) {
@@ -39,17 +38,13 @@ TEST_P(AlignedMalloc, AlignsOrRefuses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AlignedMalloc,
-                         testing::Values(AlignCase{0, 8, 0},      // size 0
-                                         AlignCase{16, 24, 0},    // not a power of two
-                                         AlignCase{16, 3, 0},
-                                         AlignCase{16, 0, 8},     // 0 is taken as 8
-                                         AlignCase{1, 1, 8},      // below 8 becomes 8
-                                         AlignCase{100, 4, 8},
-                                         AlignCase{100, 64, 64},
-                                         AlignCase{4000, 4096, 4096}));
+                         testing::Values(AlignCase{0, 8, 0},                        // size 0
+                                         AlignCase{16, 24, 0},                      // not a power of two
+                                         AlignCase{16, 3, 0}, AlignCase{16, 0, 8},  // 0 is taken as 8
+                                         AlignCase{1, 1, 8},                        // below 8 becomes 8
+                                         AlignCase{100, 4, 8}, AlignCase{100, 64, 64}, AlignCase{4000, 4096, 4096}));
 
-TEST(AVMalloc, SizeZeroIsNullAndBlocksAreEightAligned)
-{
+TEST(AVMalloc, SizeZeroIsNullAndBlocksAreEightAligned) {
     EXPECT_EQ(AVMalloc(0), nullptr);
     for (u32 size : {1u, 7u, 8u, 9u, 1000u}) {
         void* pv = AVMalloc(size);
@@ -61,8 +56,7 @@ TEST(AVMalloc, SizeZeroIsNullAndBlocksAreEightAligned)
 }
 
 // Heap bytes in use (the sanitizer's own count in the sanitizer build).
-size_t HeapInUse()
-{
+size_t HeapInUse() {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return __sanitizer_get_current_allocated_bytes();
 #else
@@ -72,8 +66,7 @@ size_t HeapInUse()
 }
 
 // Blocks too large for the heap's per-thread caches, so a free shows in the heap's count.
-TEST(AVMalloc, EitherFreeTakesEitherBlockAndNullIsIgnored)
-{
+TEST(AVMalloc, EitherFreeTakesEitherBlockAndNullIsIgnored) {
     const size_t before = HeapInUse();
     void* a = AVMalloc(8192);
     void* b = AVAlignedMalloc(8192, 128);
@@ -86,15 +79,13 @@ TEST(AVMalloc, EitherFreeTakesEitherBlockAndNullIsIgnored)
     EXPECT_EQ(HeapInUse(), before);
 }
 
-TEST(AVInitEnv, NullRecordIsRefusedWithItsMessage)
-{
+TEST(AVInitEnv, NullRecordIsRefusedWithItsMessage) {
     osbase_test::PrintCapture capture;
     EXPECT_EQ(AVInitEnv(nullptr), 0);
     EXPECT_EQ(capture.Text(), "uti_misc(314)/AVInitEnv: ptEnv is null.");
 }
 
-TEST(AVInitEnv, InstalledHooksServeAllocationAndPrinting)
-{
+TEST(AVInitEnv, InstalledHooksServeAllocationAndPrinting) {
     osbase_test::TempDir dir;
     EXPECT_EQ(osbase_test::RunScenario("custom_hooks", dir.Path()), 0);
 }

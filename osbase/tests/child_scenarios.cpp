@@ -23,8 +23,7 @@ namespace {
         }                                                                                 \
     } while (0)
 
-size_t CountLines(const std::string& text)
-{
+size_t CountLines(const std::string& text) {
     size_t n = 0;
     for (char ch : text) n += ch == '\n';
     return n;
@@ -32,8 +31,7 @@ size_t CountLines(const std::string& text)
 
 // 100001 lines stay in the file; the next line starts the file over, and nothing of the
 // previous round remains behind it.
-int LogRewind()
-{
+int LogRewind() {
     constexpr int kLines = 100001;
     for (int i = 1; i <= kLines; ++i) AVPrintf(AV_PRINT_CMD, nullptr, 0, nullptr, "line %06d\n", i);
     std::string text = ReadFile("osbase.log");
@@ -49,8 +47,7 @@ int LogRewind()
 
 // A log file that cannot be opened loses its line but not the hook's copy; the next line
 // tries again. An existing file is emptied when the library opens it.
-int LogUnopenable()
-{
+int LogUnopenable() {
     SCENARIO_CHECK(mkdir("osbase.log", 0755) == 0);
     SCENARIO_CHECK(AVPrintf(AV_PRINT_CMD, nullptr, 0, nullptr, "first\n") == 6);  // ring hook: length
     SCENARIO_CHECK(std::strcmp(AVGetGlobal()->GetPrintRing() + 1024 * 0, "first\n") == 0);
@@ -65,8 +62,7 @@ int LogUnopenable()
 }
 
 // Fresh state at load: empty ring, index 0, count 0, every level printing.
-int FreshRing()
-{
+int FreshRing() {
     IEnvGlobal* env = AVGetGlobal();
     SCENARIO_CHECK(env->GetRingIndex() == 0 && env->GetRingCount() == 0);
     for (int i = 0; i < 256 * 1024; ++i) SCENARIO_CHECK(env->GetPrintRing()[i] == '\0');
@@ -84,26 +80,22 @@ u32 g_lastAlign = 0;
 int g_freeCalls = 0;
 int g_printCalls = 0;
 
-void* CountingMalloc(u32 u32Size, u32 u32Align)
-{
+void* CountingMalloc(u32 u32Size, u32 u32Align) {
     ++g_mallocCalls;
     g_lastAlign = u32Align;
     void* pv = nullptr;
     return posix_memalign(&pv, u32Align < sizeof(void*) ? sizeof(void*) : u32Align, u32Size) == 0 ? pv : nullptr;
 }
-void CountingFree(void* pv)
-{
+void CountingFree(void* pv) {
     ++g_freeCalls;
     std::free(pv);
 }
-s32 CountingPrint(const char*)
-{
+s32 CountingPrint(const char*) {
     ++g_printCalls;
     return 42;
 }
 
-int CustomHooks()
-{
+int CustomHooks() {
     TAVEnv partial = {CountingMalloc, nullptr, CountingPrint};
     SCENARIO_CHECK(AVInitEnv(&partial) == 0);  // a partial record is refused
     TAVEnv env = {CountingMalloc, CountingFree, CountingPrint};
@@ -126,8 +118,7 @@ int CustomHooks()
 
 }  // namespace
 
-int RunChildScenario(const std::string& name)
-{
+int RunChildScenario(const std::string& name) {
     static constexpr struct {
         const char* name;
         int (*run)();

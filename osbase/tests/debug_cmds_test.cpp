@@ -24,8 +24,7 @@ const std::string kBadCount = "\xc3\xfc\xc1\xee\xb8\xf1\xca\xbd\xb2\xbb\xd5\xfd\
 s32 Handler(s32, char*[]) { return 7; }
 s32 OtherHandler(s32, char*[]) { return 8; }
 
-s32 RunCmd(const char* name, std::vector<std::string> args)
-{
+s32 RunCmd(const char* name, std::vector<std::string> args) {
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     TAVCmdFunc cmd = AVGetGlobal()->GetCmdFunc(name);
@@ -34,8 +33,7 @@ s32 RunCmd(const char* name, std::vector<std::string> args)
 
 std::string Pad(const std::string& name) { return name + std::string(name.size() < 20 ? 20 - name.size() : 0, ' '); }
 
-TEST(AVRegCmd, RegistersLooksUpExactNamesAndKeepsTheFirstEntry)
-{
+TEST(AVRegCmd, RegistersLooksUpExactNamesAndKeepsTheFirstEntry) {
     EXPECT_EQ(AVRegCmd("regtest_cmd", Handler, "help"), 0);
     EXPECT_EQ(AVGetGlobal()->GetCmdFunc("regtest_cmd"), Handler);
     EXPECT_EQ(AVGetGlobal()->GetCmdFunc("Regtest_cmd"), nullptr);  // case-sensitive
@@ -50,8 +48,7 @@ TEST(AVRegCmd, RegistersLooksUpExactNamesAndKeepsTheFirstEntry)
     EXPECT_EQ(AVGetGlobal()->GetCmdFunc("help"), help);
 }
 
-TEST(AVRegCmd, NullArgumentsAreRefusedWithTheirMessage)
-{
+TEST(AVRegCmd, NullArgumentsAreRefusedWithTheirMessage) {
     PrintCapture capture;
     EXPECT_EQ(AVRegCmd(nullptr, Handler, "h"), -1);
     EXPECT_EQ(AVRegCmd("regtest_null", nullptr, "h"), -1);
@@ -61,8 +58,7 @@ TEST(AVRegCmd, NullArgumentsAreRefusedWithTheirMessage)
     EXPECT_EQ(capture.Lines(), expect);
 }
 
-TEST(HelpCmd, ListsBuiltInsInTableOrder)
-{
+TEST(HelpCmd, ListsBuiltInsInTableOrder) {
     PrintCapture capture;
     EXPECT_EQ(RunCmd("help", {"ignored"}), 1);
     std::string text = capture.Text();
@@ -85,8 +81,7 @@ void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 class HelpWrap : public testing::TestWithParam<WrapCase> {};
 
-TEST_P(HelpWrap, BreaksHelpTextsAt58BytesWithoutSplittingCharacters)
-{
+TEST_P(HelpWrap, BreaksHelpTextsAt58BytesWithoutSplittingCharacters) {
     const WrapCase& c = GetParam();
     ASSERT_EQ(AVRegCmd(c.name, Handler, c.help.c_str()), 0);
     PrintCapture capture;
@@ -100,22 +95,30 @@ const std::string kGbk = "\xb0\xa1";  // one two-byte character
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HelpWrap,
-    testing::Values(
-        WrapCase{"wrap_long", k58 + "bbbb", Pad("wrap_long") + k58 + "\n" + kIndent + "bbbb\n"},
-        WrapCase{"wrap_exact", k58, Pad("wrap_exact") + k58 + "\n"},
-        WrapCase{"wrap_lf", "one\ntwo", Pad("wrap_lf") + "one\n" + kIndent + "two\n"},
-        WrapCase{"wrap_trailing_lf", "one\n", Pad("wrap_trailing_lf") + "one\n"},
-        // the 58th byte starts a character: its second byte stays on the line
-        WrapCase{"wrap_gbk_cut", std::string(57, 'a') + kGbk + "c",
-                 Pad("wrap_gbk_cut") + std::string(57, 'a') + kGbk + "\n" + kIndent + "c\n"},
-        // 29 whole characters fill the 58 bytes exactly
-        WrapCase{"wrap_gbk_even", [] { std::string s; for (int i = 0; i < 30; ++i) s += kGbk; return s; }(),
-                 Pad("wrap_gbk_even") + [] { std::string s; for (int i = 0; i < 29; ++i) s += kGbk; return s; }() +
-                     "\n" + kIndent + kGbk + "\n"},
-        WrapCase{"wrap_name_longer_than_twenty", "h", "wrap_name_longer_than_twentyh\n"}));
+    testing::Values(WrapCase{"wrap_long", k58 + "bbbb", Pad("wrap_long") + k58 + "\n" + kIndent + "bbbb\n"},
+                    WrapCase{"wrap_exact", k58, Pad("wrap_exact") + k58 + "\n"},
+                    WrapCase{"wrap_lf", "one\ntwo", Pad("wrap_lf") + "one\n" + kIndent + "two\n"},
+                    WrapCase{"wrap_trailing_lf", "one\n", Pad("wrap_trailing_lf") + "one\n"},
+                    // the 58th byte starts a character: its second byte stays on the line
+                    WrapCase{"wrap_gbk_cut", std::string(57, 'a') + kGbk + "c",
+                             Pad("wrap_gbk_cut") + std::string(57, 'a') + kGbk + "\n" + kIndent + "c\n"},
+                    // 29 whole characters fill the 58 bytes exactly
+                    WrapCase{"wrap_gbk_even",
+                             [] {
+                                 std::string s;
+                                 for (int i = 0; i < 30; ++i) s += kGbk;
+                                 return s;
+                             }(),
+                             Pad("wrap_gbk_even") +
+                                 [] {
+                                     std::string s;
+                                     for (int i = 0; i < 29; ++i) s += kGbk;
+                                     return s;
+                                 }() +
+                                 "\n" + kIndent + kGbk + "\n"},
+                    WrapCase{"wrap_name_longer_than_twenty", "h", "wrap_name_longer_than_twentyh\n"}));
 
-TEST(HelpCmd, EmptyHelpTextJoinsTheNextEntry)
-{
+TEST(HelpCmd, EmptyHelpTextJoinsTheNextEntry) {
     ASSERT_EQ(AVRegCmd("empty_help", Handler, ""), 0);
     ASSERT_EQ(AVRegCmd("empty_help_next", Handler, "n"), 0);  // a longer name sorts after its prefix
     PrintCapture capture;
@@ -125,20 +128,17 @@ TEST(HelpCmd, EmptyHelpTextJoinsTheNextEntry)
 
 class PrintLevelCmd : public testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         for (const char* level : {"err", "warn", "info"}) RunCmd("printlevel", {level, "on"});
     }
-    std::string State()
-    {
+    std::string State() {
         PrintCapture capture;
         EXPECT_EQ(RunCmd("printlevel", {}), 1);
         return capture.Text();
     }
 };
 
-TEST_F(PrintLevelCmd, ReportsAndSwitchesLevels)
-{
+TEST_F(PrintLevelCmd, ReportsAndSwitchesLevels) {
     const std::string allOn = "\xb4\xed\xce\xf3\xbc\xb6\xb1\xf0(ERR)\xb4\xf2\xd3\xa1" + kOn + ".\n" +
                               "\xbe\xaf\xb8\xe6\xbc\xb6\xb1\xf0(WARN)\xb4\xf2\xd3\xa1" + kOn + ".\n" +
                               "\xd0\xc5\xcf\xa2\xbc\xb6\xb1\xf0(INFO)\xb4\xf2\xd3\xa1" + kOn + ".\n" +
@@ -154,8 +154,7 @@ TEST_F(PrintLevelCmd, ReportsAndSwitchesLevels)
     EXPECT_EQ(State(), allOn);
 }
 
-TEST_F(PrintLevelCmd, BadArgumentsGiveTheirMessages)
-{
+TEST_F(PrintLevelCmd, BadArgumentsGiveTheirMessages) {
     struct {
         std::vector<std::string> args;
         s32 result;

@@ -11,8 +11,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-TEST(OSSem, CountsSetsAndTimesOut)
-{
+TEST(OSSem, CountsSetsAndTimesOut) {
     void* sem = OSCreateSem();
     ASSERT_NE(sem, nullptr);
     EXPECT_EQ(OSWaitSem(sem, 0), OS_WAIT_TIMEOUT);
@@ -27,16 +26,14 @@ TEST(OSSem, CountsSetsAndTimesOut)
     OSCloseSem(sem);
 }
 
-TEST(OSSem, NullHandles)
-{
+TEST(OSSem, NullHandles) {
     EXPECT_EQ(OSWaitSem(nullptr, 0), OS_WAIT_FAILED);
     EXPECT_EQ(OSWaitSem(nullptr, OS_WAIT_FOREVER), OS_WAIT_FAILED);
     EXPECT_EQ(OSSetSem(nullptr), 0);
     OSCloseSem(nullptr);
 }
 
-TEST(OSSem, TimedWaitWaitsAtLeastItsTime)
-{
+TEST(OSSem, TimedWaitWaitsAtLeastItsTime) {
     void* sem = OSCreateSem();
     auto start = Clock::now();
     EXPECT_EQ(OSWaitSem(sem, 50), OS_WAIT_TIMEOUT);
@@ -44,8 +41,7 @@ TEST(OSSem, TimedWaitWaitsAtLeastItsTime)
     OSCloseSem(sem);
 }
 
-TEST(OSSem, SetFromAnotherThreadWakesAWaiter)
-{
+TEST(OSSem, SetFromAnotherThreadWakesAWaiter) {
     void* sem = OSCreateSem();
     std::thread setter([sem] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -59,12 +55,14 @@ TEST(OSSem, SetFromAnotherThreadWakesAWaiter)
     OSCloseSem(sem);
 }
 
-TEST(OSSem, EachSetReleasesExactlyOneOfSeveralWaiters)
-{
+TEST(OSSem, EachSetReleasesExactlyOneOfSeveralWaiters) {
     void* sem = OSCreateSem();
     std::atomic<int> woken{0};
     std::thread waiters[4];
-    for (auto& w : waiters) w = std::thread([sem, &woken] { if (OSWaitSem(sem, OS_WAIT_FOREVER) == OS_WAIT_OK) ++woken; });
+    for (auto& w : waiters)
+        w = std::thread([sem, &woken] {
+            if (OSWaitSem(sem, OS_WAIT_FOREVER) == OS_WAIT_OK) ++woken;
+        });
     for (int i = 0; i < 4; ++i) EXPECT_EQ(OSSetSem(sem), 1);
     for (auto& w : waiters) w.join();
     EXPECT_EQ(woken.load(), 4);
@@ -72,8 +70,7 @@ TEST(OSSem, EachSetReleasesExactlyOneOfSeveralWaiters)
     OSCloseSem(sem);
 }
 
-TEST(OSSem, SetFailsAtTheMaximumCount)
-{
+TEST(OSSem, SetFailsAtTheMaximumCount) {
     osbase::CSemBox sem(2);  // the same class as OSCreateSem's, with a small maximum
     EXPECT_TRUE(sem.Post());
     EXPECT_TRUE(sem.Post());
@@ -83,8 +80,7 @@ TEST(OSSem, SetFailsAtTheMaximumCount)
     EXPECT_EQ(OS_SEM_MAX_COUNT, 0x40000000);
 }
 
-TEST(OSEvent, IsTheSameCountingSemaphore)
-{
+TEST(OSEvent, IsTheSameCountingSemaphore) {
     void* event = OSCreateEvent();
     ASSERT_NE(event, nullptr);
     EXPECT_EQ(OSSetEvent(event), 1);
@@ -98,8 +94,7 @@ TEST(OSEvent, IsTheSameCountingSemaphore)
     OSCloseEvent(nullptr);
 }
 
-TEST(OSCritiSec, IsReentrantAndExcludesOtherThreads)
-{
+TEST(OSCritiSec, IsReentrantAndExcludesOtherThreads) {
     void* cs = OSCreateCritiSec();
     ASSERT_NE(cs, nullptr);
     EXPECT_EQ(OSLockCritiSec(cs), 1);
@@ -119,15 +114,13 @@ TEST(OSCritiSec, IsReentrantAndExcludesOtherThreads)
     OSCloseCritiSec(cs);
 }
 
-TEST(OSCritiSec, NullHandlesAreIgnored)
-{
+TEST(OSCritiSec, NullHandlesAreIgnored) {
     EXPECT_EQ(OSLockCritiSec(nullptr), 1);
     EXPECT_EQ(OSUnlockCritiSec(nullptr), 1);
     OSCloseCritiSec(nullptr);
 }
 
-TEST(OSCritiSec, GuardsACounterAcrossThreads)
-{
+TEST(OSCritiSec, GuardsACounterAcrossThreads) {
     void* cs = OSCreateCritiSec();
     long counter = 0;
     std::thread threads[4];

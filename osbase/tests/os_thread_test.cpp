@@ -15,8 +15,7 @@ struct Work {
     int value = 0;
 };
 
-u32 SlowEntry(void* pv)
-{
+u32 SlowEntry(void* pv) {
     auto* work = static_cast<Work*>(pv);
     OSSetSem(work->started);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -25,8 +24,7 @@ u32 SlowEntry(void* pv)
     return 7;
 }
 
-TEST(OSThread, RunsWithItsArgumentAndCloseWaitsForTheEnd)
-{
+TEST(OSThread, RunsWithItsArgumentAndCloseWaitsForTheEnd) {
     Work work;
     work.started = OSCreateSem();
     void* thread = OSCreateThread(SlowEntry, &work);
@@ -38,14 +36,12 @@ TEST(OSThread, RunsWithItsArgumentAndCloseWaitsForTheEnd)
     OSCloseSem(work.started);
 }
 
-u32 QuickEntry(void* pv)
-{
+u32 QuickEntry(void* pv) {
     OSSetSem(pv);
     return 0;
 }
 
-TEST(OSThread, CloseAfterTheThreadEndedReturns)
-{
+TEST(OSThread, CloseAfterTheThreadEndedReturns) {
     void* sem = OSCreateSem();
     void* thread = OSCreateThread(QuickEntry, sem);
     ASSERT_NE(thread, nullptr);
@@ -55,8 +51,7 @@ TEST(OSThread, CloseAfterTheThreadEndedReturns)
     OSCloseSem(sem);
 }
 
-TEST(OSThread, ManyThreadsRunAtOnce)
-{
+TEST(OSThread, ManyThreadsRunAtOnce) {
     void* sem = OSCreateSem();
     std::vector<void*> threads;
     for (int i = 0; i < 32; ++i) threads.push_back(OSCreateThread(QuickEntry, sem));
@@ -65,14 +60,12 @@ TEST(OSThread, ManyThreadsRunAtOnce)
     OSCloseSem(sem);
 }
 
-TEST(OSThread, NullArgumentsAndHandles)
-{
+TEST(OSThread, NullArgumentsAndHandles) {
     EXPECT_EQ(OSCreateThread(nullptr, nullptr), nullptr);
     OSCloseThread(nullptr);
 }
 
-TEST(OSSleep, SleepsAtLeastItsTime)
-{
+TEST(OSSleep, SleepsAtLeastItsTime) {
     auto start = std::chrono::steady_clock::now();
     OSSleep(20);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(18));
@@ -80,8 +73,7 @@ TEST(OSSleep, SleepsAtLeastItsTime)
     OSSleep(-5);  // a negative time does not sleep
 }
 
-TEST(OSAtomicAddl32, ReturnsThePreviousValue)
-{
+TEST(OSAtomicAddl32, ReturnsThePreviousValue) {
     s32 value = 5;
     EXPECT_EQ(OSAtomicAddl32(&value, -2), 5);
     EXPECT_EQ(value, 3);
@@ -91,8 +83,7 @@ TEST(OSAtomicAddl32, ReturnsThePreviousValue)
     EXPECT_EQ(top, static_cast<s32>(0x80000000u));
 }
 
-TEST(OSAtomicAddl32, IsAtomicAcrossThreads)
-{
+TEST(OSAtomicAddl32, IsAtomicAcrossThreads) {
     s32 value = 0;
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {

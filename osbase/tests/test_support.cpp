@@ -18,8 +18,7 @@ constexpr int kScenarioPassed = 42;  // a child that ran the test program instea
 std::mutex g_captureMutex;
 std::vector<std::string> g_captured;
 
-s32 CaptureHook(const char* pchText)
-{
+s32 CaptureHook(const char* pchText) {
     std::lock_guard<std::mutex> lock(g_captureMutex);
     g_captured.emplace_back(pchText);
     return static_cast<s32>(g_captured.back().size());
@@ -28,8 +27,7 @@ s32 CaptureHook(const char* pchText)
 // Before any test runs: either run the scenario a parent asked for and end, or move into a
 // folder of this process's own, so that "osbase.log" never meets another test program's.
 struct StartUp {
-    StartUp()
-    {
+    StartUp() {
         if (const char* pchScenario = std::getenv(kScenarioEnv)) {
             int code = RunChildScenario(pchScenario);
             std::fflush(nullptr);
@@ -42,35 +40,30 @@ struct StartUp {
 
 }  // namespace
 
-PrintCapture::PrintCapture() : m_pfPrevious(AVGetGlobal()->GetPrintFunc())
-{
+PrintCapture::PrintCapture() : m_pfPrevious(AVGetGlobal()->GetPrintFunc()) {
     Clear();
     AVGetGlobal()->SetPrintFunc(CaptureHook);
 }
 
 PrintCapture::~PrintCapture() { AVGetGlobal()->SetPrintFunc(m_pfPrevious); }
 
-std::vector<std::string> PrintCapture::Lines() const
-{
+std::vector<std::string> PrintCapture::Lines() const {
     std::lock_guard<std::mutex> lock(g_captureMutex);
     return g_captured;
 }
 
-std::string PrintCapture::Text() const
-{
+std::string PrintCapture::Text() const {
     std::string text;
     for (const auto& line : Lines()) text += line;
     return text;
 }
 
-void PrintCapture::Clear()
-{
+void PrintCapture::Clear() {
     std::lock_guard<std::mutex> lock(g_captureMutex);
     g_captured.clear();
 }
 
-int RunScenario(const std::string& name, const std::filesystem::path& dir)
-{
+int RunScenario(const std::string& name, const std::filesystem::path& dir) {
     pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) {

@@ -18,23 +18,20 @@ namespace corvane_test {
 // A fresh folder under the system's temporary folder, removed with its contents.
 using TempDir = CTempDir;
 
-inline std::string ReadFile(const std::filesystem::path& path)
-{
+inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-inline void WriteFile(const std::filesystem::path& path, const std::string& text)
-{
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
 // Names of the dynamic symbols the shared library defines, as `nm -D --defined-only` lists
 // them; `ok` is false when nm could not be run.
-inline std::set<std::string> DefinedDynamicSymbols(const std::string& library, bool& ok)
-{
+inline std::set<std::string> DefinedDynamicSymbols(const std::string& library, bool& ok) {
     std::string command = "nm -D --defined-only '" + library + "'";
     std::set<std::string> names;
     FILE* pipe = popen(command.c_str(), "r");

@@ -8,7 +8,7 @@ namespace {
 std::atomic<CApp*> g_apps[MAX_APP_NUM];
 // One gate per application id in front of its mailbox.
 osp::CPostGate g_appGates[MAX_APP_NUM];
-}
+}  // namespace
 
 namespace osp {
 std::atomic<u32> g_maxMsgWaiting{0}, g_maxInstInterval{0};
@@ -44,11 +44,37 @@ MAILBOXID AppQueueId(u16 appid, bool send) {
 using namespace osp;
 
 CApp::CApp()
-    : msgInCome(0), msgProcessed(0), msgWaitingTop(0), timerProcessed(0), maxWaiting(0), msgdropped(0),
-      name(nullptr), queSendId(0), queRcvId(0), bakmsg(0), bakQueSendId(0), bakQueRcvId(0), taskID(0),
-      scrnTraceFlag(0), fileTraceFlag(0), scrnLogLevel(0), fileLogLevel(0), appId(0), priority(100),
-      wLastIdleInstID(0), hAppTask(nullptr), tSemMutex(nullptr), curMsgRcv(nullptr), curEvtSnd(0),
-      instInfoHead(0), instInfoTail(0), instInfo{}, callBackRecord(1), cbInfoPos(0), cbInfoSeq(0), cbInfo{} {}
+    : msgInCome(0),
+      msgProcessed(0),
+      msgWaitingTop(0),
+      timerProcessed(0),
+      maxWaiting(0),
+      msgdropped(0),
+      name(nullptr),
+      queSendId(0),
+      queRcvId(0),
+      bakmsg(0),
+      bakQueSendId(0),
+      bakQueRcvId(0),
+      taskID(0),
+      scrnTraceFlag(0),
+      fileTraceFlag(0),
+      scrnLogLevel(0),
+      fileLogLevel(0),
+      appId(0),
+      priority(100),
+      wLastIdleInstID(0),
+      hAppTask(nullptr),
+      tSemMutex(nullptr),
+      curMsgRcv(nullptr),
+      curEvtSnd(0),
+      instInfoHead(0),
+      instInfoTail(0),
+      instInfo{},
+      callBackRecord(1),
+      cbInfoPos(0),
+      cbInfoSeq(0),
+      cbInfo{} {}
 
 CApp::~CApp() {
     scrnTraceFlag = fileTraceFlag = 0;
@@ -212,12 +238,16 @@ int CApp::CreateApp(const char* n, u16 id, u8 prio, u16 queuesize, u32 stacksize
     instInfoHead = instInfoTail = 0;
     appId = id;
     quitState = 0;
-    if (CInstance* d = GetInstance(CInstance::DAEMON)) InitInstance(this, d, CInstance::DAEMON);
-    else OspLog(1, "Osp: CInstance::DAEMON is NULL\n");
+    if (CInstance* d = GetInstance(CInstance::DAEMON))
+        InitInstance(this, d, CInstance::DAEMON);
+    else
+        OspLog(1, "Osp: CInstance::DAEMON is NULL\n");
     for (u32 i = 1; i <= GetInstanceNumber(); i++) {
         CInstance* ins = GetInstance(static_cast<u16>(i));
-        if (ins) InitInstance(this, ins, static_cast<u16>(i));
-        else OspLog(1, "Osp: Instance%d is NULL\n", i);
+        if (ins)
+            InitInstance(this, ins, static_cast<u16>(i));
+        else
+            OspLog(1, "Osp: Instance%d is NULL\n", i);
     }
     const char* nm = name ? name : "";
     if (!OspCreateMailbox("OspAppMailbox", queuesize, sizeof(void*), &queRcvId, &queSendId)) {
@@ -279,11 +309,12 @@ void CApp::QuitTask() {
         OspCloseMailbox(0, bakQueSendId);
         queSendId = bakQueSendId = 0;
     };
-    if (appId >= 1 && appId <= MAX_APP_NUM) g_appGates[appId - 1].Shut([this] { DrainMailbox(queRcvId); }, closeSend);
-    else closeSend();
+    if (appId >= 1 && appId <= MAX_APP_NUM)
+        g_appGates[appId - 1].Shut([this] { DrainMailbox(queRcvId); }, closeSend);
+    else
+        closeSend();
     if (hAppTask) {
-        while (!OspSemTakeByTime(hAppTask, 2000))
-            OspLog(1, "Osp: app%d quit waits for its task to end.\n", appId);
+        while (!OspSemTakeByTime(hAppTask, 2000)) OspLog(1, "Osp: app%d quit waits for its task to end.\n", appId);
     }
 }
 
@@ -299,8 +330,10 @@ void CApp::QuitRelease() {
         OspCloseMailbox(bakQueRcvId, bakQueSendId);
         queRcvId = queSendId = bakQueRcvId = bakQueSendId = 0;
     };
-    if (appId >= 1 && appId <= MAX_APP_NUM) g_appGates[appId - 1].Shut([this] { DrainMailbox(queRcvId); }, closeBoxes);
-    else closeBoxes();
+    if (appId >= 1 && appId <= MAX_APP_NUM)
+        g_appGates[appId - 1].Shut([this] { DrainMailbox(queRcvId); }, closeBoxes);
+    else
+        closeBoxes();
     if (name) OspFreeMem(name);
     name = nullptr;
     if (hAppTask) OspTaskHandleClose(hAppTask);

@@ -13,8 +13,10 @@ void Deliver(CApp* app, CInstance* ins, CMessage* m, bool daemon) {
     const char* fn = daemon ? "DaemonInstanceEntry" : "InstanceEntry";
     bool rec = app->GetCallBackInfoRecordFlag() != 0;
     if (rec) app->CallBackInfoAddStart(OspTickGet(), ins->GetInsID(), m->event, m->type, fn);
-    if (daemon) ins->DaemonInstanceEntry(m, app);
-    else ins->InstanceEntry(m);
+    if (daemon)
+        ins->DaemonInstanceEntry(m, app);
+    else
+        ins->InstanceEntry(m);
     if (rec) app->CallBackInfoAddEnd(OspTickGet());
 }
 
@@ -54,11 +56,8 @@ void Dispatch(CApp* app, CMessage* m, u32 n) {
             OspPostMsg(m->srcid, OSP_BROADCASTACK, m->content, m->length, m->srcnode, m->dstid, m->dstnode, 1,
                        MSG_TYPE_ASYNC, 2000);
             return;
-        case CInstance::BROADCAST:
-            Broadcast(app, m, n);
-            return;
-        default:
-            break;
+        case CInstance::BROADCAST: Broadcast(app, m, n); return;
+        default: break;
     }
     if (ins > n) {
         OspLog(1, "Osp: illegal instance appid %d instid %d instmax %d\n", app->appId, ins, n);
@@ -196,6 +195,6 @@ extern "C" void* OspAppEntry(void* param) {
 
 extern "C" void OspAppEchoTest(u16 appid) {
     if (appid < 1 || appid > MAX_APP_NUM) return;
-    OspPostMsg(MAKEIID(appid, CInstance::ECHO), 0, nullptr, 0, 0, MAKEIID(0, CInstance::BY_ALIAS), 0, 1,
-               MSG_TYPE_ASYNC, 2000);
+    OspPostMsg(MAKEIID(appid, CInstance::ECHO), 0, nullptr, 0, 0, MAKEIID(0, CInstance::BY_ALIAS), 0, 1, MSG_TYPE_ASYNC,
+               2000);
 }

@@ -8,8 +8,8 @@
 namespace osp::cipher {
 namespace {
 
-constexpr const char* kNames[] = {"DES-ECB",     "DES-CBC",     "DES-CFB",     "DES-OFB",    "AES-128-ECB",
-                                  "AES-192-ECB", "AES-256-ECB", "AES-128-CBC", "AES-192-CBC", "AES-256-CBC",
+constexpr const char* kNames[] = {"DES-ECB",      "DES-CBC",      "DES-CFB",     "DES-OFB",     "AES-128-ECB",
+                                  "AES-192-ECB",  "AES-256-ECB",  "AES-128-CBC", "AES-192-CBC", "AES-256-CBC",
                                   "AES-128-CFB1", "AES-192-CFB1", "AES-256-CFB1"};
 static_assert(std::size(kNames) == static_cast<size_t>(Algo::Count));
 

@@ -9,8 +9,22 @@
 
 namespace osp::cipher {
 
-enum class Algo { DesEcb, DesCbc, DesCfb64, DesOfb64, Aes128Ecb, Aes192Ecb, Aes256Ecb,
-                  Aes128Cbc, Aes192Cbc, Aes256Cbc, Aes128Cfb1, Aes192Cfb1, Aes256Cfb1, Count };
+enum class Algo {
+    DesEcb,
+    DesCbc,
+    DesCfb64,
+    DesOfb64,
+    Aes128Ecb,
+    Aes192Ecb,
+    Aes256Ecb,
+    Aes128Cbc,
+    Aes192Cbc,
+    Aes256Cbc,
+    Aes128Cfb1,
+    Aes192Cfb1,
+    Aes256Cfb1,
+    Count
+};
 
 // The cipher, or null when libcrypto does not offer it (a missing legacy provider for DES).
 const EVP_CIPHER* Get(Algo algo);

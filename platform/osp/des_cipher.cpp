@@ -34,8 +34,6 @@ extern "C" void DesCipher(const u8* key, u8* data, u32 length, s32 direction, s3
         case DES_MODE_OFB:
             for (int i = 0; i < 8; i++) vector[i] = lastIn[i] ^ lastOut[i];
             break;
-        default:
-            std::memcpy(vector, decrypt ? lastIn : lastOut, 8);
-            break;
+        default: std::memcpy(vector, decrypt ? lastIn : lastOut, 8); break;
     }
 }

@@ -94,11 +94,12 @@ void SendOne(CMessage* m) {
     if (ok) {
         // Header and body in one call, so a message is one contiguous write.
         struct iovec iov[2] = {{hdr, sizeof hdr}, {m + 1, total - OSP_MSG_HEAD_LEN}};
-        struct msghdr mh{};
+        struct msghdr mh {};
         mh.msg_iov = iov;
         mh.msg_iovlen = total > OSP_MSG_HEAD_LEN ? 2 : 1;
         ssize_t n = sendmsg(s, &mh, MSG_NOSIGNAL);
-        if (n < 0) ok = false;
+        if (n < 0)
+            ok = false;
         else if (static_cast<u32>(n) < total) {
             u32 sent = static_cast<u32>(n);
             if (sent < sizeof hdr) ok = SockSend(s, hdr + sent, sizeof hdr - sent), sent = sizeof hdr;

@@ -53,14 +53,14 @@ struct TIceProxy {
     std::mutex startLock;
     SOCKHANDLE listenSock = -1;
     void* pollObj = nullptr;
-    std::recursive_mutex nodeLock;   // the records and the socket set
+    std::recursive_mutex nodeLock;  // the records and the socket set
     std::mutex listenLock;
     std::vector<SOCKHANDLE> sockets;
     std::list<CIceProxyNode> nodes;
     std::list<TListenRec*> listens;
 };
 
-TIceProxy& g_ice = *new TIceProxy();   // never destroyed: its daemons run to the end
+TIceProxy& g_ice = *new TIceProxy();  // never destroyed: its daemons run to the end
 
 const TOspIceChannelOps* Ops() { return g_ice.ops.load(); }
 
@@ -299,8 +299,10 @@ void* ListenTask(void* param) {
             return nullptr;
         }
         int chn = Ops()->pfnAccept(rec->chn);
-        if (chn < 0) printf("fail to accept new connect at channel %d\n", rec->chn);
-        else BridgeAccepted(rec, chn);
+        if (chn < 0)
+            printf("fail to accept new connect at channel %d\n", rec->chn);
+        else
+            BridgeAccepted(rec, chn);
     }
     printf("get exit cmd for listenchn %d\n", rec->chn);
     Ops()->pfnDestroy(rec->chn);
@@ -447,8 +449,10 @@ u32 OspConnectIceNode(u32 ip, u16 port, u16 hbinterval, u8 hbcount, const char* 
         printf("send(fd=%d)=%d,error:%s\n", s, -1, strerror(errno));
     } else {
         got = recv(s, &reply, sizeof(reply), MSG_WAITALL);
-        if (got != (ssize_t)sizeof(reply)) printf("recv(fd=%d)=%d,error:%s\n", s, (int)got, strerror(errno));
-        else if (reply != 0) printf("ice fail to connect,error=%d\n", reply);
+        if (got != (ssize_t)sizeof(reply))
+            printf("recv(fd=%d)=%d,error:%s\n", s, (int)got, strerror(errno));
+        else if (reply != 0)
+            printf("ice fail to connect,error=%d\n", reply);
     }
     memset(&req, 0, sizeof(req));
     bool ok = got == (ssize_t)sizeof(reply) && reply == 0;

@@ -24,8 +24,8 @@ s32 ToInt32(const char* text) {
 
 }  // namespace
 
-extern "C" BOOL32 GetRegKeyString2(FILE* file, const char* section, const char* key, const char* def,
-                                   char* buf, u32 size) {
+extern "C" BOOL32 GetRegKeyString2(FILE* file, const char* section, const char* key, const char* def, char* buf,
+                                   u32 size) {
     if (buf == nullptr || size == 0) return 0;
     if (def != nullptr) CopyTruncated(buf, size, def);
     if (file == nullptr || section == nullptr || key == nullptr) return 0;
@@ -34,8 +34,8 @@ extern "C" BOOL32 GetRegKeyString2(FILE* file, const char* section, const char* 
     return osp::ini::FindIniKey(file, key, nullptr, buf, sectionPos, size, false) < 0 ? 0 : 1;
 }
 
-extern "C" BOOL32 GetRegKeyString(const char* path, const char* section, const char* key, const char* def,
-                                  char* buf, u32 size) {
+extern "C" BOOL32 GetRegKeyString(const char* path, const char* section, const char* key, const char* def, char* buf,
+                                  u32 size) {
     if (path == nullptr) return 0;
     FilePtr file(std::fopen(path, "rb"));
     if (!file) return 0;

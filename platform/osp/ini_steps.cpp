@@ -32,8 +32,7 @@ bool NameMatches(char* found, const char* wanted) {
 }
 
 bool IsComment(const char* line) {
-    return line[0] == ';' || line[0] == '#' || std::strncmp(line, "//", 2) == 0 ||
-           std::strncmp(line, "--", 2) == 0;
+    return line[0] == ';' || line[0] == '#' || std::strncmp(line, "//", 2) == 0 || std::strncmp(line, "--", 2) == 0;
 }
 
 bool WriteKeyLine(FILE* file, const char* key, const char* value) {
@@ -91,8 +90,7 @@ long FindIniSection(FILE* file, const char* section, bool create) {
     return std::ftell(file);
 }
 
-long FindIniKey(FILE* file, const char* key, const char* value, char* out, long sectionPos, uint32_t size,
-                bool write) {
+long FindIniKey(FILE* file, const char* key, const char* value, char* out, long sectionPos, uint32_t size, bool write) {
     if (file == nullptr || key == nullptr || sectionPos < 0) return -1;
     char wanted[kMaxNameLen + 1];
     NormaliseWanted(key, wanted);

@@ -27,8 +27,7 @@ long FindIniSection(FILE* file, const char* section, bool create);
 // Write mode: replaces the key line by "key = value\r\n", removes it when `value` is null,
 // or inserts a new line (directly under the header when another section follows, else at
 // the end of the file); returns the new end of the file. The file is not shortened.
-long FindIniKey(FILE* file, const char* key, const char* value, char* out, long sectionPos, uint32_t size,
-                bool write);
+long FindIniKey(FILE* file, const char* key, const char* value, char* out, long sectionPos, uint32_t size, bool write);
 
 // Writes the line "key = value\r\n" (when `value` is not null) at `writePos`, followed by the
 // file's contents from `restPos` to its end; returns the position after what was written.

@@ -16,8 +16,18 @@ std::mutex& StateHistoryLock() {
 }  // namespace
 
 CInstance::CInstance()
-    : m_appId(0), m_insId(0), m_alias{}, m_aliasLen(0), m_maxAliasLen(0), m_curState(0), m_lastState(0),
-      m_stateHisPos(0), m_stateChangeNo(0), m_stateHis{}, m_timerLock(nullptr), m_timerList(nullptr) {}
+    : m_appId(0),
+      m_insId(0),
+      m_alias{},
+      m_aliasLen(0),
+      m_maxAliasLen(0),
+      m_curState(0),
+      m_lastState(0),
+      m_stateHisPos(0),
+      m_stateChangeNo(0),
+      m_stateHis{},
+      m_timerLock(nullptr),
+      m_timerList(nullptr) {}
 
 void CInstance::DaemonInstanceEntry(CMessage* msg, CApp* app) {
     (void)msg;
@@ -39,8 +49,10 @@ void CInstance::NextState(u32 state, const char* statename) {
     if (!app) return;
     BOOL32 scr = (app->scrnTraceFlag & TRCSTATE) != 0, fil = (app->fileTraceFlag & TRCSTATE) != 0;
     if (!scr && !fil) return;
-    if (statename) OspTrcPrintf(scr, fil, "Osp: app %d, ins %d, goto state '%s'\n", m_appId, m_insId, statename);
-    else OspTrcPrintf(scr, fil, "Osp: app %d, ins %d, goto state %d\n", m_appId, m_insId, state);
+    if (statename)
+        OspTrcPrintf(scr, fil, "Osp: app %d, ins %d, goto state '%s'\n", m_appId, m_insId, statename);
+    else
+        OspTrcPrintf(scr, fil, "Osp: app %d, ins %d, goto state %d\n", m_appId, m_insId, state);
 }
 
 int CInstance::SetAlias(const char* alias, u8 len) {

@@ -15,7 +15,7 @@
 namespace {
 
 struct LogRecord {
-    u32 kind;    // 0 level or trace output, 1 OspPrintf
+    u32 kind;  // 0 level or trace output, 1 OspPrintf
     u32 screen;
     u32 file;
     u32 length;  // 0 = stop request
@@ -110,7 +110,8 @@ void Rotate() {
     fprintf(f, "Osp: log file's size is %u u8s and exceeds the maximum size %u u8s, save to file %u%s\n",
             g_log.curFileSize, g_log.maxFileSize, g_log.curFileNo.load(), g_log.fileName);
     fflush(f);
-    snprintf(g_log.backupPath, sizeof g_log.backupPath, "%s%u%s", g_log.dirPrefix, g_log.curFileNo.load(), g_log.fileName);
+    snprintf(g_log.backupPath, sizeof g_log.backupPath, "%s%u%s", g_log.dirPrefix, g_log.curFileNo.load(),
+             g_log.fileName);
     if (remove(g_log.backupPath) != 0 && errno != ENOENT) fprintf(stderr, "Osp: could not remove old log file.\n");
     if (fclose(f) != 0) fprintf(stderr, "Osp: could not close log file.\n");
     g_log.file = nullptr;
@@ -357,24 +358,32 @@ void OspCat(const char* path) {
 }
 
 void OspSetFileLogLevel(u16 appid, u8 level) {
-    if (appid == 0) g_log.fileLevel = level;
-    else if (CApp* a = AppGet(appid)) a->LogLevelSet(level, a->scrnLogLevel);
+    if (appid == 0)
+        g_log.fileLevel = level;
+    else if (CApp* a = AppGet(appid))
+        a->LogLevelSet(level, a->scrnLogLevel);
 }
 void OspSetScrnLogLevel(u16 appid, u8 level) {
-    if (appid == 0) g_log.scrnLevel = level;
-    else if (CApp* a = AppGet(appid)) a->LogLevelSet(a->fileLogLevel, level);
+    if (appid == 0)
+        g_log.scrnLevel = level;
+    else if (CApp* a = AppGet(appid))
+        a->LogLevelSet(a->fileLogLevel, level);
 }
 void OspSetLogLevel(u16 appid, u8 filelevel, u8 scrnlevel) {
     OspSetFileLogLevel(appid, filelevel);
     OspSetScrnLogLevel(appid, scrnlevel);
 }
 void OspSetFileTrcFlag(u16 appid, u16 flag) {
-    if (appid == 0) g_globFileTrc = flag;
-    else if (CApp* a = AppGet(appid)) a->TrcFlagSet(flag, a->scrnTraceFlag);
+    if (appid == 0)
+        g_globFileTrc = flag;
+    else if (CApp* a = AppGet(appid))
+        a->TrcFlagSet(flag, a->scrnTraceFlag);
 }
 void OspSetScrnTrcFlag(u16 appid, u16 flag) {
-    if (appid == 0) g_globScrnTrc = flag;
-    else if (CApp* a = AppGet(appid)) a->TrcFlagSet(a->fileTraceFlag, flag);
+    if (appid == 0)
+        g_globScrnTrc = flag;
+    else if (CApp* a = AppGet(appid))
+        a->TrcFlagSet(a->fileTraceFlag, flag);
 }
 void OspSetTrcFlag(u16 appid, u16 fileflag, u16 scrnflag) {
     OspSetFileTrcFlag(appid, fileflag);

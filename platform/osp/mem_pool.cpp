@@ -65,8 +65,10 @@ public:
         }
         BlockHead* b = top_;
         top_ = b->next;
-        if (top_) top_->prev = nullptr;
-        else bottom_ = nullptr;
+        if (top_)
+            top_->prev = nullptr;
+        else
+            bottom_ = nullptr;
         if (b->flag == flag_) {
             b->prev = b->next = nullptr;
             b->state = 0;
@@ -105,8 +107,10 @@ public:
         b->state = 1;
         b->prev = nullptr;
         b->next = top_;
-        if (top_) top_->prev = b;
-        else bottom_ = b;
+        if (top_)
+            top_->prev = b;
+        else
+            bottom_ = b;
         top_ = b;
         free_++;
     }

@@ -64,9 +64,7 @@ CMessage* OspMsgAlloc(u16 length, u8 aliaslen) {
     return m;
 }
 
-u32 OspMsgTotalLen(const CMessage* msg) {
-    return msg ? OSP_MSG_HEAD_LEN + msg->length + msg->alias_length : 0;
-}
+u32 OspMsgTotalLen(const CMessage* msg) { return msg ? OSP_MSG_HEAD_LEN + msg->length + msg->alias_length : 0; }
 
 void OspMsgHeadToWire(const CMessage* m, u8 w[OSP_MSG_HEAD_LEN]) {
     memset(w, 0, OSP_MSG_HEAD_LEN);

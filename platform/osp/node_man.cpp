@@ -38,9 +38,7 @@ public:
             case OSP_NETBRAECHOACK:
                 if (known) NodeFlagEchoAnswered(node);
                 break;
-            case OSP_NETSTATEST:
-                post(MAKEIID(OSP_NODEMAN_APPID, 1), OSP_NETSTATESTACK, nullptr, 0, node);
-                break;
+            case OSP_NETSTATEST: post(MAKEIID(OSP_NODEMAN_APPID, 1), OSP_NETSTATESTACK, nullptr, 0, node); break;
             case OSP_NETSTATESTACK: {
                 u32 b[4];
                 IpBytes(OspNodeLastIpGet(node), b);
@@ -54,8 +52,7 @@ public:
                     OspLog(21, "OSP_COMPRESS_SUPPORT set to node %d\n", node);
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 

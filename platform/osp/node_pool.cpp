@@ -151,8 +151,10 @@ void NodeCloseAllSockets() {
     std::lock_guard<std::recursive_mutex> lk(Pool().lock);
     std::vector<SOCKHANDLE> held;
     for (auto s : Pool().toClose) {
-        if (std::count(Pool().sending.begin(), Pool().sending.end(), s)) held.push_back(s);  // a later round
-        else close(s);
+        if (std::count(Pool().sending.begin(), Pool().sending.end(), s))
+            held.push_back(s);  // a later round
+        else
+            close(s);
     }
     Pool().toClose.swap(held);
 }
@@ -215,8 +217,8 @@ void NodeSendStat(u32 node, u32 ms, u16 event, u32 len) {
 }
 
 void NodePostCompressSupport(u32 node) {
-    OspPostMsg(MAKEIID(OSP_NODEMAN_APPID, 1), OSP_COMPRESS_SUPPORT, nullptr, 0, node,
-               MAKEIID(0, CInstance::BY_ALIAS), 0, 1, MSG_TYPE_ASYNC, 2000);
+    OspPostMsg(MAKEIID(OSP_NODEMAN_APPID, 1), OSP_COMPRESS_SUPPORT, nullptr, 0, node, MAKEIID(0, CInstance::BY_ALIAS),
+               0, 1, MSG_TYPE_ASYNC, 2000);
 }
 
 void NodeCheck() {
@@ -229,7 +231,8 @@ void NodeCheck() {
         IpBytes(e.peerIp, b);
         if (e.sock < 0) {
             lk.unlock();
-            OspLog(1, "Osp: connection with node %d (%u.%u.%u.%u) had errors, delete it.\n", id, b[0], b[1], b[2], b[3]);
+            OspLog(1, "Osp: connection with node %d (%u.%u.%u.%u) had errors, delete it.\n", id, b[0], b[1], b[2],
+                   b[3]);
             NodeDelete(id, 2);
             continue;
         }
@@ -358,7 +361,9 @@ u32 OspConnectTcpNode(u32 ip, u16 port, u16 hbinterval, u8 hbcount, u32 timeoutm
             close(s);
             return 0;
         }
-        struct pollfd p{s, POLLOUT, 0};
+        struct pollfd p {
+            s, POLLOUT, 0
+        };
         int r = poll(&p, 1, timeoutms ? static_cast<int>(timeoutms) : -1);
         if (r <= 0) {
             OspLog(1, "\nOsp: OspConnectTcpNode() Connect TimeOut!\n");
@@ -448,8 +453,8 @@ BOOL32 OspIsNodeCheckEnable(u32 node) {
 void OspNodeConnTest(u32 node) {
     if (node == 0) return;
     auto test = [](u32 id) {
-        OspPostMsg(MAKEIID(OSP_NODEMAN_APPID, 1), OSP_NETSTATEST, nullptr, 0, id, MAKEIID(0, CInstance::BY_ALIAS), 0,
-                   1, MSG_TYPE_ASYNC, 2000);
+        OspPostMsg(MAKEIID(OSP_NODEMAN_APPID, 1), OSP_NETSTATEST, nullptr, 0, id, MAKEIID(0, CInstance::BY_ALIAS), 0, 1,
+                   MSG_TYPE_ASYNC, 2000);
     };
     if (node > NodeCount()) {
         OspPrintf(1, 0, "Osp: this node is not exist, test all!\n");

@@ -13,8 +13,7 @@ void COspMsgReader::Reset() {
     hdrGot_ = bodyGot_ = skip_ = 0;
 }
 
-COspMsgReader::Result COspMsgReader::Feed(const u8* data, size_t len, size_t* used, CMessage** out,
-                                          CMessage* header) {
+COspMsgReader::Result COspMsgReader::Feed(const u8* data, size_t len, size_t* used, CMessage** out, CMessage* header) {
     size_t pos = 0;
     *out = nullptr;
     while (pos < len || (msg_ && bodyGot_ == static_cast<u32>(msg_->length) + msg_->alias_length)) {

@@ -34,13 +34,13 @@ struct TNodeEntry {
 };
 
 struct CNodePool {
-    std::recursive_mutex lock;       // the node lock
-    std::vector<TNodeEntry> nodes;    // never resized after the first start   // index = node id - 1
+    std::recursive_mutex lock;      // the node lock
+    std::vector<TNodeEntry> nodes;  // never resized after the first start   // index = node id - 1
     u32 lastId = 0;
     u32 discTotal = 0;
     u32 discByReason[5] = {};
-    std::vector<SOCKHANDLE> toClose; // sockets of deleted nodes, closed by the post daemon
-    std::vector<SOCKHANDLE> sending; // sockets being written to, kept open until released
+    std::vector<SOCKHANDLE> toClose;  // sockets of deleted nodes, closed by the post daemon
+    std::vector<SOCKHANDLE> sending;  // sockets being written to, kept open until released
     ~CNodePool() {
         for (auto& e : nodes) delete e.reader;
     }

@@ -43,7 +43,9 @@ BOOL32 OspSndMsg(MAILBOXID sndid, const void* data, u32 len, int timeout) {
         if (errno != EAGAIN) return 0;
         int left = timeout - static_cast<int>(OspTickGet() - tick0);
         if (left <= 0) return 0;
-        struct pollfd p{sndid, POLLOUT, 0};
+        struct pollfd p {
+            sndid, POLLOUT, 0
+        };
         poll(&p, 1, left);
     }
 }

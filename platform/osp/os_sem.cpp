@@ -8,9 +8,7 @@
 namespace {
 std::atomic<u32> g_semCount{0}, g_semTop{0}, g_semTakes{0}, g_semGives{0};
 
-bool IsWaitable(SEMHANDLE h) {
-    return h && (h->kind == OspWaitable::kSem || h->kind == OspWaitable::kTask);
-}
+bool IsWaitable(SEMHANDLE h) { return h && (h->kind == OspWaitable::kSem || h->kind == OspWaitable::kTask); }
 
 BOOL32 Create(SEMHANDLE* sem, u32 init, u32 max) {
     if (!sem) return 0;
@@ -23,7 +21,8 @@ BOOL32 Create(SEMHANDLE* sem, u32 init, u32 max) {
     *sem = s;
     u32 now = ++g_semCount;
     u32 top = g_semTop.load();
-    while (now > top && !g_semTop.compare_exchange_weak(top, now)) {}
+    while (now > top && !g_semTop.compare_exchange_weak(top, now)) {
+    }
     return 1;
 }
 
@@ -73,7 +72,8 @@ BOOL32 OspSemDelete(SEMHANDLE sem) {
     if (!sem || sem->kind != OspWaitable::kSem) return 0;
     u32 c = g_semCount.load();
     bool dec = false;
-    while (c > 0 && !(dec = g_semCount.compare_exchange_weak(c, c - 1))) {}
+    while (c > 0 && !(dec = g_semCount.compare_exchange_weak(c, c - 1))) {
+    }
     if (!dec) OspLog(1, "[osp][error] _ospSemCountDec:can not decrease\n");
     sem->kind = 0;
     delete sem;

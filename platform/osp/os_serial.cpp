@@ -142,10 +142,22 @@ void OspEscapeCommFunction(SERIALHANDLE h, u32 func) {
     if (h < 0) return;
     int bits;
     switch (func) {  // 3/4 RTS on/off, 5/6 DTR on/off
-        case 3: bits = TIOCM_RTS; ioctl(h, TIOCMBIS, &bits); break;
-        case 4: bits = TIOCM_RTS; ioctl(h, TIOCMBIC, &bits); break;
-        case 5: bits = TIOCM_DTR; ioctl(h, TIOCMBIS, &bits); break;
-        case 6: bits = TIOCM_DTR; ioctl(h, TIOCMBIC, &bits); break;
+        case 3:
+            bits = TIOCM_RTS;
+            ioctl(h, TIOCMBIS, &bits);
+            break;
+        case 4:
+            bits = TIOCM_RTS;
+            ioctl(h, TIOCMBIC, &bits);
+            break;
+        case 5:
+            bits = TIOCM_DTR;
+            ioctl(h, TIOCMBIS, &bits);
+            break;
+        case 6:
+            bits = TIOCM_DTR;
+            ioctl(h, TIOCMBIC, &bits);
+            break;
         default: break;
     }
 }

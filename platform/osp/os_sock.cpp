@@ -98,7 +98,8 @@ u16 OspAddrListGet(u32* addrs, u16 capacity) {
     char host[256];
     if (gethostname(host, sizeof host) != 0) return 0;
     host[sizeof host - 1] = 0;
-    struct addrinfo hints{}, *res = nullptr;
+    struct addrinfo hints {
+    }, *res = nullptr;
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     if (getaddrinfo(host, nullptr, &hints, &res) != 0) return 0;

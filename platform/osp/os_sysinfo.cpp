@@ -26,8 +26,8 @@ bool ReadCpuTimes(u64* idle, u64* total) {
     FILE* f = fopen("/proc/stat", "r");
     if (!f) return false;
     unsigned long long v[8] = {};
-    int n = fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                   &v[6], &v[7]);
+    int n = fscanf(f, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
+                   &v[7]);
     fclose(f);
     if (n < 4) return false;
     *idle = v[3] + v[4];

@@ -22,19 +22,24 @@
 namespace {
 
 struct Band {
-    u8 low;       // lowest OSP priority of the band, also what a read-back reports
-    int nice;     // applied nice value
+    u8 low;    // lowest OSP priority of the band, also what a read-back reports
+    int nice;  // applied nice value
 };
 // Lower OSP number = more urgent.
 const Band kBands[] = {{0, -15}, {50, -10}, {100, -5}, {120, 0}, {150, 5}, {200, 10}};
 
 const Band& BandOf(u8 prio) {
     int i = 5;
-    if (prio < 50) i = 0;
-    else if (prio < 100) i = 1;
-    else if (prio < 120) i = 2;
-    else if (prio < 150) i = 3;
-    else if (prio < 200) i = 4;
+    if (prio < 50)
+        i = 0;
+    else if (prio < 100)
+        i = 1;
+    else if (prio < 120)
+        i = 2;
+    else if (prio < 150)
+        i = 3;
+    else if (prio < 200)
+        i = 4;
     return kBands[i];
 }
 
@@ -306,7 +311,8 @@ int OspTaskDelay(u32 ms) {
     }
     pthread_mutex_lock(&w.m);
     pthread_cleanup_push([](void* m) { pthread_mutex_unlock(static_cast<pthread_mutex_t*>(m)); }, &w.m);
-    while (pthread_cond_timedwait(&w.c, &w.m, &end) != ETIMEDOUT) {}
+    while (pthread_cond_timedwait(&w.c, &w.m, &end) != ETIMEDOUT) {
+    }
     pthread_cleanup_pop(1);
     return 0;
 }

@@ -62,7 +62,7 @@ BOOL32 OspGetTimeInfo(TOspTimeInfo* info) {
 
 void OspSetTimeInfo(const TOspTimeInfo* info) {
     if (!info) return;
-    struct tm tmv{};
+    struct tm tmv {};
     tmv.tm_year = info->wYear - 1900;
     tmv.tm_mon = info->wMonth - 1;
     tmv.tm_mday = info->wDay;
@@ -70,7 +70,9 @@ void OspSetTimeInfo(const TOspTimeInfo* info) {
     tmv.tm_min = info->wMinute;
     tmv.tm_sec = info->wSecond;
     tmv.tm_isdst = -1;
-    struct timeval tv{mktime(&tmv), 0};
+    struct timeval tv {
+        mktime(&tmv), 0
+    };
     // Setting the clock needs privileges; without them the time stays as it is.
     if (settimeofday(&tv, nullptr) != 0)
         OspLog(1, "Osp: OspSetTimeInfo: the system refused to set the time (errno %d).\n", errno);

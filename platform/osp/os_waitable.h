@@ -28,7 +28,7 @@ struct OspWaitable {
 };
 
 namespace osp {
-void TaskRelease(OspWaitable* t);   // drops one reference of a task handle
+void TaskRelease(OspWaitable* t);  // drops one reference of a task handle
 }
 
 #endif

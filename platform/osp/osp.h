@@ -24,23 +24,22 @@
 #define OSP_API
 #endif
 
-
 // ---------------------------------------------------------------------------------------
 // Handles of the OS layer
 // ---------------------------------------------------------------------------------------
-struct OspWaitable;                    // a semaphore or a task: both can be waited on
+struct OspWaitable;  // a semaphore or a task: both can be waited on
 typedef OspWaitable* SEMHANDLE;
 typedef OspWaitable* TASKHANDLE;
-typedef int MAILBOXID;                 // one end of a mailbox pipe
+typedef int MAILBOXID;  // one end of a mailbox pipe
 typedef int SOCKHANDLE;
 typedef int SERIALHANDLE;
 #define INVALID_SOCKET_OSP (-1)
 #define INVALID_SERIALHANDLE (-1)
 
-typedef void* (*LINUXFUNC)(void*);     // task entry: one pointer-sized parameter
+typedef void* (*LINUXFUNC)(void*);  // task entry: one pointer-sized parameter
 
 struct TOspMemInfo {
-    u32 dwTotalMem;                    // KB
+    u32 dwTotalMem;  // KB
     u32 dwUsedMem;
     u32 dwFreeMem;
 };
@@ -53,7 +52,7 @@ struct TOspTimeInfo {
     u16 wSecond;
 };
 struct TOspDiskInfo {
-    u32 dwTotalSize;                   // MB
+    u32 dwTotalSize;  // MB
     u32 dwUsedSize;
     u32 dwFreeSize;
 };
@@ -69,18 +68,18 @@ struct TOspEthernetAdapterInfoAll {
 
 // Serial port records: the line settings and time-outs a caller reads and sets.
 struct TOspCommTimeouts {
-    u32 ReadIntervalTimeout;           // ms between two bytes; 0 = not used
+    u32 ReadIntervalTimeout;  // ms between two bytes; 0 = not used
     u32 ReadTotalTimeoutMultiplier;
     u32 ReadTotalTimeoutConstant;
     u32 WriteTotalTimeoutMultiplier;
     u32 WriteTotalTimeoutConstant;
 };
-struct TOspCommState {                 // the device control record
+struct TOspCommState {  // the device control record
     u32 BaudRate;
-    u8 ByteSize;                       // 5..8
-    u8 Parity;                         // 0 none, 1 odd, 2 even
-    u8 StopBits;                       // 0 one, 2 two
-    u8 fRtsCts;                        // hardware flow control
+    u8 ByteSize;  // 5..8
+    u8 Parity;    // 0 none, 1 odd, 2 even
+    u8 StopBits;  // 0 one, 2 two
+    u8 fRtsCts;   // hardware flow control
 };
 struct TOspCommStat {
     u32 cbInQue;
@@ -91,16 +90,16 @@ struct TOspCommStat {
 // Identifiers, events, limits
 // ---------------------------------------------------------------------------------------
 #define MAX_APP_NUM 512
-#define MAX_MSG_LEN 32768              // largest message body
+#define MAX_MSG_LEN 32768  // largest message body
 #define MAX_ALIAS_LEN 255
-#define OSP_MSG_HEAD_LEN 39            // header on the wire
+#define OSP_MSG_HEAD_LEN 39  // header on the wire
 #define MAX_LOG_MSG_LEN 6000
 #define OSP_MAX_NODE_NUM 10240
 #define OSP_NODEMAN_APPID 122
 
 #define MAKEIID(app, ins) ((u32)(((u32)(app) << 16) | (u16)(ins)))
 #define GETAPP(iid) ((u16)((u32)(iid) >> 16))
-#define GETINS(iid) ((u16)((u32)(iid) & 0xffff))
+#define GETINS(iid) ((u16)((u32)(iid)&0xffff))
 
 #define OSP_OK 0
 #define OSP_ERROR 1
@@ -127,7 +126,7 @@ struct TOspCommStat {
 #define OSP_COMPRESS_SUPPORT 546
 #define OSP_COMPRESS_MSG 547
 #define OSP_SYNC_ACK_EVENT 60001
-#define OSP_SEND_TIMER 10000           // timer of CInstance::send's time-out
+#define OSP_SEND_TIMER 10000  // timer of CInstance::send's time-out
 
 // Message types.
 #define MSG_TYPE_ASYNC 0
@@ -156,10 +155,10 @@ struct CMessage {
     u16 event;
     u16 length;
     u8* content;
-    u8* reply_content;                 // reply attached by the receiving instance
+    u8* reply_content;  // reply attached by the receiving instance
     u16 reply_length;
-    u16 reserved;                      // wire bytes 32..33: carries the request tag of a
-                                       // synchronous request and its acknowledgement
+    u16 reserved;  // wire bytes 32..33: carries the request tag of a
+                   // synchronous request and its acknowledgement
     u8* alias;
     u8 alias_length;
 };
@@ -170,13 +169,13 @@ class CInstance;
 // ---------------------------------------------------------------------------------------
 // Applications
 // ---------------------------------------------------------------------------------------
-struct TInstInfo {                     // instance history record
+struct TInstInfo {  // instance history record
     u16 insid;
     u32 state;
     u16 evtrcv;
     u16 evtsnd;
 };
-struct TCallBackInfo {                 // callback history record
+struct TCallBackInfo {  // callback history record
     u32 seq;
     u16 insid;
     u16 event;
@@ -234,9 +233,9 @@ public:
     u32 msgInCome;
     u32 msgProcessed;
     u32 msgWaitingTop;
-    std::atomic<u32> timerProcessed;   // counted by the timer task
+    std::atomic<u32> timerProcessed;  // counted by the timer task
     u32 maxWaiting;
-    std::atomic<u32> msgdropped;       // counted by every poster
+    std::atomic<u32> msgdropped;  // counted by every poster
     char* name;
     MAILBOXID queSendId;
     MAILBOXID queRcvId;
@@ -254,7 +253,7 @@ public:
     TASKHANDLE hAppTask;
     SEMHANDLE tSemMutex;
     CMessage* curMsgRcv;
-    std::atomic<u16> curEvtSnd;        // the last event a poster sent from this application
+    std::atomic<u16> curEvtSnd;  // the last event a poster sent from this application
     u8 instInfoHead;
     u8 instInfoTail;
     TInstInfo instInfo[MAX_INSTINFO_NUM];
@@ -280,7 +279,7 @@ class CAppNoData {};
 // ---------------------------------------------------------------------------------------
 // Instances
 // ---------------------------------------------------------------------------------------
-struct TInstTimerInfo;                 // one entry of an instance's timer list
+struct TInstTimerInfo;  // one entry of an instance's timer list
 struct TStateHistory {
     u32 changeNo;
     u32 state;
@@ -332,7 +331,7 @@ public:
     char m_alias[MAX_ALIAS_LEN];
     u8 m_aliasLen;
     u8 m_maxAliasLen;
-    std::atomic<u32> m_curState;   // changed by the instance's task, read by the shows of others
+    std::atomic<u32> m_curState;  // changed by the instance's task, read by the shows of others
     std::atomic<u32> m_lastState;
     u8 m_stateHisPos;
     u32 m_stateChangeNo;
@@ -345,12 +344,12 @@ protected:
     void log(u8 level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
     int post(u32 dstiid, u16 event, const void* content = nullptr, u16 length = 0, u32 dstnode = 0);
-    int post(const char* alias, u8 aliaslen, u16 dstapp, u16 event, const void* content = nullptr,
-             u16 length = 0, u32 dstnode = 0);
-    int send(u32 dstiid, u16 event, const void* content, u16 length, u32 dstnode, void* ackbuf,
-             u16 ackbuflen, u16* realacklen, u16 timeout = 1000);
-    int send(const char* alias, u8 aliaslen, u16 dstapp, u16 event, const void* content, u16 length,
-             u32 dstnode, void* ackbuf, u16 ackbuflen, u16* realacklen, u16 timeout = 1000);
+    int post(const char* alias, u8 aliaslen, u16 dstapp, u16 event, const void* content = nullptr, u16 length = 0,
+             u32 dstnode = 0);
+    int send(u32 dstiid, u16 event, const void* content, u16 length, u32 dstnode, void* ackbuf, u16 ackbuflen,
+             u16* realacklen, u16 timeout = 1000);
+    int send(const char* alias, u8 aliaslen, u16 dstapp, u16 event, const void* content, u16 length, u32 dstnode,
+             void* ackbuf, u16 ackbuflen, u16* realacklen, u16 timeout = 1000);
     int SetSyncAck(const void* content, u16 length);
     int reply(const void* content, u16 length) { return SetSyncAck(content, length); }
 
@@ -366,9 +365,9 @@ private:
 
 // Alias entry of an application's alias table.
 struct TAliasEntry {
-    u16 insid;                         // 0xffff = free
+    u16 insid;  // 0xffff = free
     u32 slot;
-    u32 next;                          // index into the overflow array, 0xffff = end of chain
+    u32 next;  // index into the overflow array, 0xffff = end of chain
 };
 
 // Alias table operations shared by every zTemplate (the chain rules do not depend on the
@@ -376,12 +375,12 @@ struct TAliasEntry {
 struct OSP_API COspAliasTable {
     static u8 Hash(const char* alias, u8 len);
     static void Init(TAliasEntry* main, TAliasEntry* overflow, u32 count, u32* overflowCount);
-    static int Set(CApp* app, TAliasEntry* main, TAliasEntry* overflow, u32 count, u32* overflowCount,
-                   u16 insid, const char* alias, u8 len, u8 maxlen);
-    static CInstance* Find(CApp* app, TAliasEntry* main, TAliasEntry* overflow, u32 count,
-                           const char* alias, u8 len, u8 maxlen);
-    static int Clear(TAliasEntry* main, TAliasEntry* overflow, u32 count, u32* overflowCount,
-                     u16 insid, const char* alias, u8 len, u8 maxlen);
+    static int Set(CApp* app, TAliasEntry* main, TAliasEntry* overflow, u32 count, u32* overflowCount, u16 insid,
+                   const char* alias, u8 len, u8 maxlen);
+    static CInstance* Find(CApp* app, TAliasEntry* main, TAliasEntry* overflow, u32 count, const char* alias, u8 len,
+                           u8 maxlen);
+    static int Clear(TAliasEntry* main, TAliasEntry* overflow, u32 count, u32* overflowCount, u16 insid,
+                     const char* alias, u8 len, u8 maxlen);
 };
 
 // The concrete application class: instance class I, N instances, application data D,
@@ -431,8 +430,8 @@ extern "C" {
 // ---------------------------------------------------------------------------------------
 // Start-up, shut-down, status
 // ---------------------------------------------------------------------------------------
-OSP_API BOOL32 OspInit(BOOL32 shell, u16 telnetport, const char* modulename = nullptr,
-                       u32 nodenum = 512, u32 dispatchqueue = 1024);
+OSP_API BOOL32 OspInit(BOOL32 shell, u16 telnetport, const char* modulename = nullptr, u32 nodenum = 512,
+                       u32 dispatchqueue = 1024);
 OSP_API void OspQuit();
 OSP_API BOOL32 IsOspInitd();
 OSP_API void OspSetPriRealTime();
@@ -448,24 +447,22 @@ OSP_API void OspAppEchoTest(u16 appid);
 // ---------------------------------------------------------------------------------------
 // Posting and sending
 // ---------------------------------------------------------------------------------------
-OSP_API int OspPostMsg(u32 dstid, u16 event, const void* content, u16 length, u32 dstnode, u32 srcid,
-                       u32 srcnode, u32 limit, u8 type, u32 timeout);
+OSP_API int OspPostMsg(u32 dstid, u16 event, const void* content, u16 length, u32 dstnode, u32 srcid, u32 srcnode,
+                       u32 limit, u8 type, u32 timeout);
 OSP_API int OspPost(u32 dstid, u16 event, const void* content = nullptr, u16 length = 0, u32 dstnode = 0,
                     u32 srcid = MAKEIID(0, CInstance::BY_ALIAS), u32 srcnode = 0, u32 timeout = 2000);
-OSP_API int OspSend(u32 dstid, u16 event, const void* content, u16 length, u32 dstnode, u32 srcid,
-                    u32 srcnode, void* ackbuf, u16 ackbuflen, u16* realacklen, u16 timeout = 1000);
+OSP_API int OspSend(u32 dstid, u16 event, const void* content, u16 length, u32 dstnode, u32 srcid, u32 srcnode,
+                    void* ackbuf, u16 ackbuflen, u16* realacklen, u16 timeout = 1000);
 OSP_API void* OspAppEntry(void* app);
-} // extern "C"
+}  // extern "C"
 
 // Alias forms (C++ overloads).
-OSP_API int OspPostMsg(const char* alias, u8 aliaslen, u16 dstapp, u32 dstnode, u16 event,
-                       const void* content, u16 length, u32 srcid, u32 srcnode, u32 limit, u8 type);
+OSP_API int OspPostMsg(const char* alias, u8 aliaslen, u16 dstapp, u32 dstnode, u16 event, const void* content,
+                       u16 length, u32 srcid, u32 srcnode, u32 limit, u8 type);
 OSP_API int OspPost(const char* alias, u8 aliaslen, u16 dstapp, u16 event, const void* content = nullptr,
-                    u16 length = 0, u32 dstnode = 0, u32 srcid = MAKEIID(0, CInstance::BY_ALIAS),
-                    u32 srcnode = 0);
-OSP_API int OspSend(const char* alias, u8 aliaslen, u16 dstapp, u16 event, const void* content, u16 length,
-                    u32 dstnode, u32 srcid, u32 srcnode, void* ackbuf, u16 ackbuflen, u16* realacklen,
-                    u16 timeout = 1000);
+                    u16 length = 0, u32 dstnode = 0, u32 srcid = MAKEIID(0, CInstance::BY_ALIAS), u32 srcnode = 0);
+OSP_API int OspSend(const char* alias, u8 aliaslen, u16 dstapp, u16 event, const void* content, u16 length, u32 dstnode,
+                    u32 srcid, u32 srcnode, void* ackbuf, u16 ackbuflen, u16* realacklen, u16 timeout = 1000);
 
 extern "C" {
 
@@ -487,8 +484,8 @@ OSP_API void OspTimerShow();
 // ---------------------------------------------------------------------------------------
 // OS layer: tasks
 // ---------------------------------------------------------------------------------------
-OSP_API TASKHANDLE OspTaskCreate(LINUXFUNC entry, const char* name, u8 prio, u32 stacksize, uintptr_t param,
-                                 u32 flags, u32* taskid = nullptr);
+OSP_API TASKHANDLE OspTaskCreate(LINUXFUNC entry, const char* name, u8 prio, u32 stacksize, uintptr_t param, u32 flags,
+                                 u32* taskid = nullptr);
 OSP_API BOOL32 OspTaskSetAffinity(TASKHANDLE task, u32 cpu, u8 tasktype);
 OSP_API void OspTaskExit();
 OSP_API BOOL32 OspTaskTerminate(TASKHANDLE task);
@@ -614,7 +611,7 @@ struct TOspNodeAddr {
 };
 
 OSP_API int OspCreateTcpNode(u32 addr, u16 port, BOOL32 reuse = 0);
-OSP_API u16 OspGetServerPort();    // port of the server listen socket, 0 when none
+OSP_API u16 OspGetServerPort();  // port of the server listen socket, 0 when none
 OSP_API u32 OspConnectTcpNode(u32 ip, u16 port, u16 hbinterval = 10, u8 hbcount = 3, u32 timeoutms = 0,
                               u32* localip = nullptr);
 OSP_API BOOL32 OspDisconnectTcpNode(u32 node);
@@ -664,8 +661,8 @@ OSP_API u32 OspMsgTotalLen(const CMessage* msg);
 // SOCKS5
 // ---------------------------------------------------------------------------------------
 struct TOspSock5Proxy {
-    u32 m_dwProxyIP;                   // network order
-    u16 m_wProxyPort;                  // host order
+    u32 m_dwProxyIP;   // network order
+    u16 m_wProxyPort;  // host order
     u8 m_byAuthenNum;
     u8 m_abyAuthenMethod[255];
     char m_achUseName[65];
@@ -673,8 +670,7 @@ struct TOspSock5Proxy {
 };
 OSP_API SOCKHANDLE OspConnectToSock5Proxy(const TOspSock5Proxy* proxy, u32 timeoutms, u32 reserved = 0);
 OSP_API u32 OspConnectTcpNodeThroughSock5Proxy(const TOspSock5Proxy* proxy, u32 ip, u16 port, u16 hbinterval,
-                                               u8 hbcount, u32 timeoutms, u32* localip = nullptr,
-                                               u32 reserved = 0);
+                                               u8 hbcount, u32 timeoutms, u32* localip = nullptr, u32 reserved = 0);
 OSP_API BOOL32 OspUdpAssociateThroughSock5Proxy(SOCKHANDLE sock, u32 clientip, u16 clientport, u32* relayip,
                                                 u16* relayport, u32 timeoutms);
 OSP_API BOOL32 OspDisConnectFromSock5Proxy(SOCKHANDLE sock);
@@ -685,8 +681,8 @@ OSP_API BOOL32 OspDisConnectFromSock5Proxy(SOCKHANDLE sock);
 // A debug command receives ten word-sized arguments: numbers as their value, quoted texts
 // as the address of the text. Libraries register their commands by name; the shell calls
 // nothing else.
-typedef intptr_t (*TOspCmdFunc)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                                intptr_t, intptr_t, intptr_t);
+typedef intptr_t (*TOspCmdFunc)(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                                intptr_t, intptr_t);
 OSP_API BOOL32 OspRegCommand(const char* name, TOspCmdFunc func, const char* usage);
 OSP_API BOOL32 OspUnRegCommand(const char* name);
 OSP_API void OspTelAuthor(const char* user, const char* password);
@@ -696,7 +692,7 @@ OSP_API BOOL32 TelePrint(const char* text);
 OSP_API void TeleCmdEcho(const char* text, u32 len);
 OSP_API void OspShellStart();
 OSP_API void OspShellExit();
-OSP_API u16 OspTelnetPort();       // port the shell listens on, 0 while it does not
+OSP_API u16 OspTelnetPort();  // port the shell listens on, 0 while it does not
 OSP_API void osphelp();
 OSP_API void ospver();
 OSP_API void OspCmdFuncEnable();
@@ -706,7 +702,7 @@ OSP_API void OspCmdFuncEnable();
 // ---------------------------------------------------------------------------------------
 OSP_API u16 OspAgentStart(u16 port);
 
-} // extern "C"
+}  // extern "C"
 
 // ---------------------------------------------------------------------------------------
 // INI-file and text helpers, DES and AES

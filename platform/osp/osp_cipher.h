@@ -30,7 +30,7 @@ OSP_API void DesCipher(const u8* key, u8* data, u32 length, s32 direction, s32 m
 // not changed. Returns the number of bits processed (128 per block), 0 for no input or fewer
 // than 16 bytes, -1 for a bad direction, -2 for a bad key length, -4 for a bad mode, -3 when
 // libcrypto could not run the cipher.
-OSP_API s32 VxvAES(const u8* key, s32 keylen, s32 mode, s32 direction, const u8* vector, const u8* input,
-                   s32 inputlen, u8* output);
+OSP_API s32 VxvAES(const u8* key, s32 keylen, s32 mode, s32 direction, const u8* vector, const u8* input, s32 inputlen,
+                   u8* output);
 
 }  // extern "C"

@@ -16,11 +16,10 @@ extern "C" {
 // Reads the value of `key` in `section` into `buf` (at most size - 1 characters, always
 // terminated). A non-null `def` is copied into `buf` first; 1 when the key was found.
 // When the file cannot be opened, returns 0 and leaves `buf` as it was.
-OSP_API BOOL32 GetRegKeyString(const char* path, const char* section, const char* key, const char* def,
-                               char* buf, u32 size);
+OSP_API BOOL32 GetRegKeyString(const char* path, const char* section, const char* key, const char* def, char* buf,
+                               u32 size);
 // The same on a file the caller has opened for reading; moves the file's position.
-OSP_API BOOL32 GetRegKeyString2(FILE* file, const char* section, const char* key, const char* def, char* buf,
-                                u32 size);
+OSP_API BOOL32 GetRegKeyString2(FILE* file, const char* section, const char* key, const char* def, char* buf, u32 size);
 
 // Stores `def` in *value, then the key's value converted as decimal text when it is found.
 OSP_API BOOL32 GetRegKeyInt(const char* path, const char* section, const char* key, s32 def, s32* value);
@@ -39,8 +38,8 @@ OSP_API BOOL32 DeleteRegKey(const char* path, const char* section, const char* k
 // `buffers` (each `size` bytes). *count holds the number of buffers on entry and the number
 // of entries found on return; found values fill the buffers from the first one on, and the
 // buffers behind them hold `def` (when given). 0 when "EntryNum" is missing.
-OSP_API BOOL32 GetRegKeyStringTable(const char* path, const char* section, const char* def, char** buffers,
-                                    u32* count, u32 size);
+OSP_API BOOL32 GetRegKeyStringTable(const char* path, const char* section, const char* def, char** buffers, u32* count,
+                                    u32 size);
 
 // Removes leading and trailing blanks in place, moving the text to the start of the buffer.
 OSP_API char* Trim(char* text);

@@ -159,9 +159,12 @@ BOOL32 IsOspInitd() {
 void OspSetPriRealTime() {
     TaskRegistryForEach([](TASKHANDLE h, const char* name) {
         if (!h || !OspTaskHandleVerify(h)) return;
-        if (strncmp(name, "OspLogTask", 10) == 0) OspTaskSetPriority(h, 200);
-        else if (strncmp(name, "TimerTask", 9) == 0) OspTaskSetPriority(h, 40);
-        else OspTaskSetPriority(h, 45);
+        if (strncmp(name, "OspLogTask", 10) == 0)
+            OspTaskSetPriority(h, 200);
+        else if (strncmp(name, "TimerTask", 9) == 0)
+            OspTaskSetPriority(h, 40);
+        else
+            OspTaskSetPriority(h, 45);
     });
 }
 
@@ -172,8 +175,10 @@ void OspAppShow() {
     for (u16 id = 1; id <= MAX_APP_NUM; id++) {
         CApp* a = AppGet(id);
         if (!a) continue;
-        if (a->name) OspPrintf(1, 0, "app %d : \"%s\"", id, a->name);
-        else OspPrintf(1, 0, "app %d :", id);
+        if (a->name)
+            OspPrintf(1, 0, "app %d : \"%s\"", id, a->name);
+        else
+            OspPrintf(1, 0, "app %d :", id);
         OspPrintf(1, 0, "\n\tmaxWaiting = %d\n", a->maxWaiting);
         OspPrintf(1, 0, "\tmsgInCome = %d\n", a->msgInCome);
         OspPrintf(1, 0, "\tmsgProcessed = %d\n", a->msgProcessed);

@@ -31,7 +31,6 @@ inline void MailboxHandOver(void*) {}
 inline void MailboxTakeOver(void*) {}
 #endif
 
-
 // Start-up state (osp_init.cpp).
 extern std::atomic<u32> g_initd;
 extern std::atomic<u32> g_quitting;
@@ -40,13 +39,13 @@ const char* ModuleName();
 extern const char* const kVersion;
 
 // Applications (app.cpp).
-CApp* AppGet(u16 appid);                 // null for ids outside 1..512 or not in use
+CApp* AppGet(u16 appid);  // null for ids outside 1..512 or not in use
 void AppTableSet(u16 appid, CApp* app);
 // Queues a message into an application's mailbox; false when the application is gone or
 // quitting, or its mailbox stayed full for `timeout` ms (the message is then the caller's).
 bool AppMailboxSend(CApp* app, CMessage* msg, u32 timeout);
 MAILBOXID AppQueueId(u16 appid, bool send);  // the mailbox ids of a live application, or 0
-extern std::atomic<u32> g_maxMsgWaiting;  // "current max message waiting"
+extern std::atomic<u32> g_maxMsgWaiting;     // "current max message waiting"
 extern std::atomic<u32> g_maxInstInterval;
 extern std::atomic<u32> g_gloFailPostApp;
 extern std::atomic<u32> g_gloFailPostNode;
@@ -64,8 +63,8 @@ void SyncReplyEnd();
 
 // Posting (post.cpp): the one place where a message block is built. `tag` goes into the
 // header's reserved word (the request tag of synchronous requests and their acks).
-int PostMsgTagged(u32 dstid, u16 event, const void* content, u16 length, u32 dstnode, u32 srcid, u32 srcnode,
-                  u32 limit, u8 type, u32 timeout, const char* alias, u8 aliaslen, u16 tag);
+int PostMsgTagged(u32 dstid, u16 event, const void* content, u16 length, u32 dstnode, u32 srcid, u32 srcnode, u32 limit,
+                  u8 type, u32 timeout, const char* alias, u8 aliaslen, u16 tag);
 // Puts a built message into a local application's mailbox; 0 queued, 1 refused (freed).
 int MailboxPut(CApp* app, CMessage* msg, u32 limit, u32 timeout, bool aliasForm);
 
@@ -128,24 +127,24 @@ void TimerSysStop();
 
 // Nodes (node_pool.cpp, post_daemon.cpp, dispatch_pool.cpp, node_man.cpp).
 BOOL32 NodePoolAlloc(u32 nodes, u32 queue);
-BOOL32 NodePoolInit();           // creates the node manager and powers it on
+BOOL32 NodePoolInit();  // creates the node manager and powers it on
 u32 NodeCount();
 u32 NodeRegister(SOCKHANDLE sock, u32 peerip, u16 hbinterval, u8 hbcount);
 void NodeDelete(u32 node, u32 reason);
 void NodeCheck();
 void NodeFlagEchoAnswered(u32 node);
-bool NodeSetCompress(u32 node);          // true when the flag changed from 0 to 1
+bool NodeSetCompress(u32 node);  // true when the flag changed from 0 to 1
 bool NodeInUse(u32 node);
 bool NodeCompress(u32 node);
 bool NodeCheckEnabled(u32 node);
 SOCKHANDLE NodeSocket(u32 node);
 // The dispatch task's hold on a node's socket while it writes: a node deleted meanwhile
 // has its socket shut down at once, but closed (and its number reused) only after the release.
-SOCKHANDLE NodeSocketLease(u32 node);     // -1 when the node is not in use
+SOCKHANDLE NodeSocketLease(u32 node);  // -1 when the node is not in use
 void NodeSocketRelease(SOCKHANDLE s);
 void NodeSendStat(u32 node, u32 ms, u16 event, u32 len);
 void NodePostCompressSupport(u32 node);
-void NodeReceive(u32 node);               // one receive step (post daemon)
+void NodeReceive(u32 node);  // one receive step (post daemon)
 void NodeCloseAllSockets();
 BOOL32 DispatchSysInit();
 void DispatchQueueSize(u32 q);

@@ -13,7 +13,8 @@ int MailboxPut(CApp* app, CMessage* msg, u32 limit, u32 timeout, bool aliasForm)
     if (limit && app->GetMsgWaitingNum() > app->maxWaiting) {
         FreeMsg(msg);
         app->msgdropped++;
-        OspPrintf(1, 0, aliasForm ? "Osp: postmsg, App%d's message dropped\n" : "Osp: postmsg, app %d's message dropped\n",
+        OspPrintf(1, 0,
+                  aliasForm ? "Osp: postmsg, App%d's message dropped\n" : "Osp: postmsg, app %d's message dropped\n",
                   appid);
         app->MsgIncomeNumDec();
         return 1;
@@ -26,8 +27,8 @@ int MailboxPut(CApp* app, CMessage* msg, u32 limit, u32 timeout, bool aliasForm)
     return 1;
 }
 
-int PostMsgTagged(u32 dstid, u16 event, const void* content, u16 length, u32 dstnode, u32 srcid, u32 srcnode,
-                  u32 limit, u8 type, u32 timeout, const char* alias, u8 aliaslen, u16 tag) {
+int PostMsgTagged(u32 dstid, u16 event, const void* content, u16 length, u32 dstnode, u32 srcid, u32 srcnode, u32 limit,
+                  u8 type, u32 timeout, const char* alias, u8 aliaslen, u16 tag) {
     if (length > MAX_MSG_LEN) return 1;
     if (!content || length == 0) {
         content = nullptr;
@@ -92,8 +93,7 @@ int OspPostMsg(u32 dstid, u16 event, const void* content, u16 length, u32 dstnod
     return PostMsgTagged(dstid, event, content, length, dstnode, srcid, srcnode, limit, type, timeout, nullptr, 0, 0);
 }
 
-int OspPost(u32 dstid, u16 event, const void* content, u16 length, u32 dstnode, u32 srcid, u32 srcnode,
-            u32 timeout) {
+int OspPost(u32 dstid, u16 event, const void* content, u16 length, u32 dstnode, u32 srcid, u32 srcnode, u32 timeout) {
     if (g_globScrnTrc & TRCEVENT || g_globFileTrc & TRCEVENT)
         TraceMsg(g_globScrnTrc & TRCEVENT, g_globFileTrc & TRCEVENT, nullptr, "message post app: %s = %d\n", "", 0);
     return OspPostMsg(dstid, event, content, length, dstnode, srcid, srcnode, 1, MSG_TYPE_ASYNC, timeout);
@@ -107,8 +107,8 @@ int OspSend(u32 dstid, u16 event, const void* content, u16 length, u32 dstnode, 
     OspSemTake(lock);
     u16 tag = SyncTagNext();
     SyncReplyBegin(tag, dstnode);
-    int r = PostMsgTagged(dstid, event, content, length, dstnode, srcid, srcnode, 1, MSG_TYPE_GSYNC, 2000, nullptr, 0,
-                          tag);
+    int r =
+        PostMsgTagged(dstid, event, content, length, dstnode, srcid, srcnode, 1, MSG_TYPE_GSYNC, 2000, nullptr, 0, tag);
     if (r == 0) {
         bool toolarge = false;
         r = SyncReplyWait(timeout, ackbuf, ackbuflen, realacklen, &toolarge);
@@ -215,8 +215,8 @@ int CInstance::send(u32 dstiid, u16 event, const void* content, u16 length, u32 
     return waitSyncAck(tag, dstnode, ackbuf, ackbuflen, realacklen, timeout);
 }
 
-int CInstance::send(const char* alias, u8 aliaslen, u16 dstapp, u16 event, const void* content, u16 length,
-                    u32 dstnode, void* ackbuf, u16 ackbuflen, u16* realacklen, u16 timeout) {
+int CInstance::send(const char* alias, u8 aliaslen, u16 dstapp, u16 event, const void* content, u16 length, u32 dstnode,
+                    void* ackbuf, u16 ackbuflen, u16* realacklen, u16 timeout) {
     CApp* app = AppGet(m_appId);
     if (!app) {
         OspPrintf(1, 0, "Osp: fatal error in CInstance::send(): pcApp is NULL.\n");
@@ -226,8 +226,8 @@ int CInstance::send(const char* alias, u8 aliaslen, u16 dstapp, u16 event, const
     BOOL32 scr = app->scrnTraceFlag & TRCEVENT, fil = app->fileTraceFlag & TRCEVENT;
     if (scr || fil) TraceMsg(scr, fil, nullptr, "\nmessage send app %s =%d\n", app->name ? app->name : "", m_appId);
     u16 tag = SyncTagNext();
-    if (PostMsgTagged(MAKEIID(dstapp, CInstance::BY_ALIAS), event, content, length, dstnode,
-                      MAKEIID(m_appId, m_insId), 0, 1, MSG_TYPE_SYNC, 2000, alias, aliaslen, tag))
+    if (PostMsgTagged(MAKEIID(dstapp, CInstance::BY_ALIAS), event, content, length, dstnode, MAKEIID(m_appId, m_insId),
+                      0, 1, MSG_TYPE_SYNC, 2000, alias, aliaslen, tag))
         return 1;
     return waitSyncAck(tag, dstnode, ackbuf, ackbuflen, realacklen, timeout);
 }

@@ -118,9 +118,12 @@ void* PostDaemon(void*) {
         if (g_quitting) break;
         for (size_t i = 0; i < fds.size(); i++) {
             if (!fds[i].revents) continue;
-            if (ids[i] == 0) Accept();
-            else if (ids[i] == 0xffffffff) WakeRead();
-            else NodeReceive(ids[i]);
+            if (ids[i] == 0)
+                Accept();
+            else if (ids[i] == 0xffffffff)
+                WakeRead();
+            else
+                NodeReceive(ids[i]);
         }
     }
     {
@@ -245,8 +248,8 @@ void NodeReceive(u32 node) {
             OspPrintf(1, 1, "Osp: node %d (%u.%u.%u.%u) recv msg failed, will be deleted. SockErr=%d\n", node, b[0],
                       b[1], b[2], b[3], err);
         else
-            OspPrintf(1, 1, "Osp: node %d (%u.%u.%u.%u) recv msg fail, will be deleted. SockErr=%d\n", node, b[0],
-                      b[1], b[2], b[3], err);
+            OspPrintf(1, 1, "Osp: node %d (%u.%u.%u.%u) recv msg fail, will be deleted. SockErr=%d\n", node, b[0], b[1],
+                      b[2], b[3], err);
         NodeDelete(node, 3);
         return;
     }

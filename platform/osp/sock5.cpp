@@ -20,7 +20,9 @@ namespace {
 
 // Waits for readability; >0 ready, 0 time-out, <0 failure. timeout < 0 waits without limit.
 int WaitReadable(SOCKHANDLE s, int timeout) {
-    struct pollfd p{s, POLLIN, 0};
+    struct pollfd p {
+        s, POLLIN, 0
+    };
     int r;
     do {
         r = poll(&p, 1, timeout);
@@ -96,7 +98,9 @@ SOCKHANDLE OspConnectToSock5Proxy(const TOspSock5Proxy* px, u32 timeoutms, u32 r
         if (errno != EINPROGRESS) return fail("Osp: OspConnectToSock5Proxy() connecting failed!\n");
         if (timeout >= 0 && timeout < 1000) timeout = 1000;  // at least one second for the connection
         if (timeout < 0) timeout = 1000;
-        struct pollfd p{s, POLLOUT, 0};
+        struct pollfd p {
+            s, POLLOUT, 0
+        };
         int err = 0;
         socklen_t el = sizeof err;
         if (poll(&p, 1, timeout) <= 0 || getsockopt(s, SOL_SOCKET, SO_ERROR, &err, &el) != 0 || err != 0)

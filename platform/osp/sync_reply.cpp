@@ -62,8 +62,10 @@ int SyncReplyWait(u32 timeoutms, void* buf, u16 buflen, u16* reallen, bool* tool
     if (!g_pending.cv.wait_for(lk, std::chrono::milliseconds(timeoutms), [] { return g_pending.got; })) return 3;
     if (reallen) *reallen = g_pending.len;
     if (g_pending.len > 0) {
-        if (buf && buflen >= g_pending.len) memcpy(buf, g_pending.buf, g_pending.len);
-        else *toolarge = true;
+        if (buf && buflen >= g_pending.len)
+            memcpy(buf, g_pending.buf, g_pending.len);
+        else
+            *toolarge = true;
     }
     return 0;
 }

@@ -127,8 +127,10 @@ void PromptShow() {
                 p = g_sh.prompt;
             }
             if (p.empty()) p = BaseModName();
-            if (p.empty()) OspPrintf(1, 0, "\n");
-            else OspPrintf(1, 0, "%s->", p.c_str());
+            if (p.empty())
+                OspPrintf(1, 0, "\n");
+            else
+                OspPrintf(1, 0, "%s->", p.c_str());
             break;
         }
         default: OspLog(1, "Osp Telnet Prompt State error!\n");
@@ -238,9 +240,12 @@ void RunCmd(const char* line) {
     intptr_t a[10] = {};
     for (size_t k = 1; k < words.size() && k <= 10; k++) {
         const Word& w = words[k];
-        if (w.dquoted) a[k - 1] = reinterpret_cast<intptr_t>(w.text.c_str());
-        else if (w.squoted) a[k - 1] = static_cast<u8>(w.text[0]);
-        else a[k - 1] = WordParse(w.text.c_str());
+        if (w.dquoted)
+            a[k - 1] = reinterpret_cast<intptr_t>(w.text.c_str());
+        else if (w.squoted)
+            a[k - 1] = static_cast<u8>(w.text[0]);
+        else
+            a[k - 1] = WordParse(w.text.c_str());
     }
     intptr_t r = fn(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
     OspPrintf(1, 0, "\nvalue=%d\n", static_cast<int>(r));
@@ -283,8 +288,10 @@ void InputByte(u8 c) {
     if (g_sh.iac) {
         g_sh.iac = false;
         if (c >= 251 && c <= 254) {
-            if (g_sh.opt == 2) printf(" illegal negotiation.\n");
-            else g_sh.opt = 1;
+            if (g_sh.opt == 2)
+                printf(" illegal negotiation.\n");
+            else
+                g_sh.opt = 1;
         } else if (c == 250) {
             if (g_sh.opt == 2) printf(" illegal sub negotiation.\n");
             g_sh.opt = 2;
@@ -348,7 +355,9 @@ void* TeleSockEcho(void*) {
             OspTaskDelay(100);
             continue;
         }
-        struct pollfd p{c, POLLIN, 0};
+        struct pollfd p {
+            c, POLLIN, 0
+        };
         int r = poll(&p, 1, 500);
         if (r <= 0) continue;
         u8 b;
@@ -424,7 +433,9 @@ void* OspTeleDaemon(void* param) {
         OspTaskHandleClose(in);
     }
     while (!g_quitting && !g_sh.stop) {
-        struct pollfd p{ls, POLLIN, 0};
+        struct pollfd p {
+            ls, POLLIN, 0
+        };
         if (poll(&p, 1, 200) <= 0) continue;
         SOCKHANDLE c = accept4(ls, nullptr, nullptr, SOCK_CLOEXEC);
         if (c < 0) continue;
@@ -447,10 +458,15 @@ void* OspTeleDaemon(void* param) {
 }
 
 // Adapters from the shell's ten words to the platform's own commands.
-#define OSP_CMD0(fn) [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, \
-                        intptr_t) -> intptr_t { fn(); return 0; }
-#define OSP_CMDR0(fn) [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, \
-                         intptr_t) -> intptr_t { return static_cast<intptr_t>(fn()); }
+#define OSP_CMD0(fn)                                                                             \
+    [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, \
+       intptr_t) -> intptr_t {                                                                   \
+        fn();                                                                                    \
+        return 0;                                                                                \
+    }
+#define OSP_CMDR0(fn)                                                                            \
+    [](intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, \
+       intptr_t) -> intptr_t { return static_cast<intptr_t>(fn()); }
 
 }  // namespace
 
@@ -484,48 +500,53 @@ u32 TelnetClientSock() { return static_cast<u32>(g_sh.client.load()); }
 void ShellRegisterPlatformCommands() {
     OspRegCommand("OspNodeShow", OSP_CMD0(OspNodeShow), "show information about all extern nodes");
     OspRegCommand("OspAppShow", OSP_CMD0(OspAppShow), "show information about all apps on this node");
-    OspRegCommand("OspInstShow",
-                  [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                     intptr_t) -> intptr_t {
-                      OspInstShow(static_cast<u16>(a));
-                      return 0;
-                  },
-                  "show information about all instances in specified app");
+    OspRegCommand(
+        "OspInstShow",
+        [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t {
+            OspInstShow(static_cast<u16>(a));
+            return 0;
+        },
+        "show information about all instances in specified app");
     OspRegCommand("OspInstShowAll", OSP_CMD0(OspInstShowAll), "show information about all instances on this node");
-    OspRegCommand("OspInstDump",
-                  [](intptr_t a, intptr_t b, intptr_t c, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                     intptr_t) -> intptr_t {
-                      OspInstDump(static_cast<u16>(a), static_cast<u16>(b), static_cast<u32>(c));
-                      return 0;
-                  },
-                  "dump instances");
+    OspRegCommand(
+        "OspInstDump",
+        [](intptr_t a, intptr_t b, intptr_t c, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t {
+            OspInstDump(static_cast<u16>(a), static_cast<u16>(b), static_cast<u32>(c));
+            return 0;
+        },
+        "dump instances");
     OspRegCommand("OspTrcAllOn", OSP_CMDR0(OspTrcAllOn), "enable all trace flags");
     OspRegCommand("OspTrcAllOff", OSP_CMDR0(OspTrcAllOff), "disable all trace flags");
     OspRegCommand("OspSendTrcOn", OSP_CMD0(OspSendTrcOn), "trace outgoing node messages");
     OspRegCommand("OspSendTrcOff", OSP_CMD0(OspSendTrcOff), "stop tracing outgoing node messages");
     OspRegCommand("OspRcvTrcOn", OSP_CMD0(OspRcvTrcOn), "trace incoming node messages");
     OspRegCommand("OspRcvTrcOff", OSP_CMD0(OspRcvTrcOff), "stop tracing incoming node messages");
-    OspRegCommand("OspSetLogLevel",
-                  [](intptr_t a, intptr_t b, intptr_t c, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                     intptr_t) -> intptr_t {
-                      OspSetLogLevel(static_cast<u16>(a), static_cast<u8>(b), static_cast<u8>(c));
-                      return 0;
-                  },
-                  "set loglevel for App");
-    OspRegCommand("OspSetTrcFlag",
-                  [](intptr_t a, intptr_t b, intptr_t c, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                     intptr_t) -> intptr_t {
-                      OspSetTrcFlag(static_cast<u16>(a), static_cast<u16>(b), static_cast<u16>(c));
-                      return 0;
-                  },
-                  "set trace flags for App");
-    OspRegCommand("OspNodeConnTest",
-                  [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                     intptr_t) -> intptr_t {
-                      OspNodeConnTest(static_cast<u32>(a));
-                      return 0;
-                  },
-                  "ping a node");
+    OspRegCommand(
+        "OspSetLogLevel",
+        [](intptr_t a, intptr_t b, intptr_t c, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t {
+            OspSetLogLevel(static_cast<u16>(a), static_cast<u8>(b), static_cast<u8>(c));
+            return 0;
+        },
+        "set loglevel for App");
+    OspRegCommand(
+        "OspSetTrcFlag",
+        [](intptr_t a, intptr_t b, intptr_t c, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t {
+            OspSetTrcFlag(static_cast<u16>(a), static_cast<u16>(b), static_cast<u16>(c));
+            return 0;
+        },
+        "set trace flags for App");
+    OspRegCommand(
+        "OspNodeConnTest",
+        [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t {
+            OspNodeConnTest(static_cast<u32>(a));
+            return 0;
+        },
+        "ping a node");
     OspRegCommand("OspDispatchShow", OSP_CMD0(OspDispatchShow), "show the dispatch queue");
     OspRegCommand("OspMemShow", OSP_CMD0(OspMemShow), "show the memory pools");
     OspRegCommand("OspTimerShow", OSP_CMD0(OspTimerShow), "show the timers");
@@ -535,24 +556,27 @@ void ShellRegisterPlatformCommands() {
     OspRegCommand("OspSocketInfoShow", OSP_CMD0(OspSocketInfoShow), "show socket statistics");
     OspRegCommand("OspStopScrnLog", OSP_CMD0(OspStopScrnLog), "stop the screen log");
     OspRegCommand("OspResumeScrnLog", OSP_CMD0(OspResumeScrnLog), "resume the screen log");
-    OspRegCommand("OspMsgDumpSet",
-                  [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                     intptr_t) -> intptr_t {
-                      OspMsgDumpSet(static_cast<u32>(a));
-                      return 0;
-                  },
-                  "long message dumps on or off");
-    OspRegCommand("OspStatusMsgOutSet",
-                  [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                     intptr_t) -> intptr_t {
-                      OspStatusMsgOutSet(static_cast<u32>(a));
-                      return 0;
-                  },
-                  "hourly status dump on or off");
-    OspRegCommand("OspAgentStart",
-                  [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                     intptr_t) -> intptr_t { return OspAgentStart(static_cast<u16>(a)); },
-                  "start the test agent on a port");
+    OspRegCommand(
+        "OspMsgDumpSet",
+        [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t {
+            OspMsgDumpSet(static_cast<u32>(a));
+            return 0;
+        },
+        "long message dumps on or off");
+    OspRegCommand(
+        "OspStatusMsgOutSet",
+        [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t {
+            OspStatusMsgOutSet(static_cast<u32>(a));
+            return 0;
+        },
+        "hourly status dump on or off");
+    OspRegCommand(
+        "OspAgentStart",
+        [](intptr_t a, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+           intptr_t) -> intptr_t { return OspAgentStart(static_cast<u16>(a)); },
+        "start the test agent on a port");
     OspRegCommand("ospver", OSP_CMD0(ospver), "version");
     OspRegCommand("IsOspInitd", OSP_CMDR0(IsOspInitd), "platform started");
 }
@@ -643,7 +667,9 @@ void osphelp() {
     } kHelp[] = {
         {"OspNodeShow", "Function: show information about all extern nodes\n"},
         {"OspAppShow", "Function: show information about all apps on this node\n"},
-        {"OspInstShow", "Parameter: uAppId -- the app number to show\nFunction: show information about all instances in specified app\n"},
+        {"OspInstShow",
+         "Parameter: uAppId -- the app number to show\nFunction: show information about all instances in specified "
+         "app\n"},
         {"OspInstShowAll", "Function: show information about all instances on this node\n"},
         {"OspTrcAllOn", "Function: enable all trace flags of all apps on this node\n"},
         {"OspTrcAllOff", "Function: disable all trace flags of all apps on this node\n"},

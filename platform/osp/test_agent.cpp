@@ -15,7 +15,13 @@ namespace {
 
 constexpr u16 kServerApp = 120, kClientApp = 121;
 enum : u16 {
-    kEvStart = 16, kEvParams = 18, kEvQuery = 19, kEvTest = 20, kEvEcho = 21, kEvEnd = 22, kEvRef = 23,
+    kEvStart = 16,
+    kEvParams = 18,
+    kEvQuery = 19,
+    kEvTest = 20,
+    kEvEcho = 21,
+    kEvEnd = 22,
+    kEvRef = 23,
 };
 enum : u32 { kKindTimer = 7, kKindMsg = 8, kKindLog = 9 };
 
@@ -43,9 +49,12 @@ private:
             case kEvStart: Start(m); break;
             case kEvQuery: Query(m); break;
             case kEvParams:
-                if (CurState() == 1 && m->length == 68) MsgParams(b);
-                else if (CurState() == 3 && m->length >= 12) TimerParams(b, m->length);
-                else if (CurState() == 2 && m->length >= 12) LogParams(b, m->length);
+                if (CurState() == 1 && m->length == 68)
+                    MsgParams(b);
+                else if (CurState() == 3 && m->length >= 12)
+                    TimerParams(b, m->length);
+                else if (CurState() == 2 && m->length >= 12)
+                    LogParams(b, m->length);
                 break;
             case kEvTest:
                 received++;
@@ -101,8 +110,16 @@ private:
             u32 r[2] = {tFired, tElapsed};
             SetSyncAck(r, sizeof r);
         } else if (kind == kKindMsg) {
-            u32 r[11] = {burstsSent, attempted, sentOk, timeouts, bytesSent, lastBurstMs, received,
-                         lenMismatch, contentMismatch, bytesRecv,
+            u32 r[11] = {burstsSent,
+                         attempted,
+                         sentOk,
+                         timeouts,
+                         bytesSent,
+                         lastBurstMs,
+                         received,
+                         lenMismatch,
+                         contentMismatch,
+                         bytesRecv,
                          firstEchoTick ? OspTickGet() - firstEchoTick : 0};
             SetSyncAck(r, sizeof r);
         } else if (kind == kKindLog) {
@@ -165,8 +182,10 @@ private:
         }
         burstsSent++;
         lastBurstMs = OspTickGet() - t0;
-        if (burstsSent < bursts) SetTimer(1, lastBurstMs < pause ? pause - lastBurstMs : 10);
-        else post(MAKEIID(GetAppID(), GetInsID()), kEvEnd);
+        if (burstsSent < bursts)
+            SetTimer(1, lastBurstMs < pause ? pause - lastBurstMs : 10);
+        else
+            post(MAKEIID(GetAppID(), GetInsID()), kEvEnd);
     }
 
     // The peer agent's alias, known from the two agents' naming; 0 for another peer.
@@ -227,7 +246,8 @@ private:
             }
         } else if (tMode == 0 && len >= 24) {
             SetAbsTimer(2, LoadBe16(b + 12), static_cast<u8>(LoadBe16(b + 14)), static_cast<u8>(LoadBe16(b + 16)),
-                        static_cast<u8>(LoadBe16(b + 18)), static_cast<u8>(LoadBe16(b + 20)), static_cast<u8>(LoadBe16(b + 22)));
+                        static_cast<u8>(LoadBe16(b + 18)), static_cast<u8>(LoadBe16(b + 20)),
+                        static_cast<u8>(LoadBe16(b + 22)));
         }
     }
 
@@ -257,8 +277,10 @@ private:
             OspSetScrnLogLevel(who, level);
         }
         for (u32 i = 0; i < lines && i < 100000; i++) {
-            if (scope == 0) OspLog(lineLevel, "Hello, world\n");
-            else log(lineLevel, "Hello, world\n");
+            if (scope == 0)
+                OspLog(lineLevel, "Hello, world\n");
+            else
+                log(lineLevel, "Hello, world\n");
         }
     }
 };

@@ -12,15 +12,15 @@ namespace {
 struct TimerRec {
     TimerRec* next;
     TimerRec* prev;
-    u64 expiry;      // ms of the clock (relative timers)
+    u64 expiry;  // ms of the clock (relative timers)
     u16 app;
     u16 ins;
     u16 timer;
     u32 param;
-    u32 interval;    // ms asked for; 0 for absolute timers
+    u32 interval;  // ms asked for; 0 for absolute timers
     u16 failed;
-    s64 abstime;     // seconds since 1970 (absolute timers)
-    u8 listed;       // 1 while linked into a wheel slot or the absolute list
+    s64 abstime;  // seconds since 1970 (absolute timers)
+    u8 listed;    // 1 while linked into a wheel slot or the absolute list
 };
 static_assert(sizeof(TimerRec) <= 64, "a timer record fits its pool block");
 
@@ -40,9 +40,9 @@ struct Head {
     TimerRec* prev;
 };
 
-std::recursive_mutex g_lock;   // the timer lock
+std::recursive_mutex g_lock;  // the timer lock
 Head g_l1[256];
-Head g_ln[4][64];              // levels 2..5
+Head g_ln[4][64];  // levels 2..5
 Head g_abs;
 u64 g_jiffy = 0;
 u32 g_active = 0, g_killed = 0, g_reorder = 0, g_ttlDrop = 0;
@@ -417,7 +417,7 @@ int CInstance::KillTimer(u32 timer) {
 
 int CInstance::SetAbsTimer(u32 timer, u16 year, u8 month, u8 day, u8 hour, u8 minute, u8 second, u32 param) {
     if (month > 12 || day > 31 || hour > 23 || minute > 59 || second > 59) return 1;
-    struct tm tmv{};
+    struct tm tmv {};
     tmv.tm_year = year - 1900;
     tmv.tm_mon = month - 1;
     tmv.tm_mday = day;

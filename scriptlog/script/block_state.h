@@ -63,8 +63,7 @@ class CWhileState : public CBaseState {
 public:
     CWhileState() : CBaseState(STATE_WHILE) {}
     int32_t Step() override;
-    void SetCond(bool bCond)
-    {
+    void SetCond(bool bCond) {
         m_bCond = bCond;
         m_bEvaluated = true;
     }

@@ -19,21 +19,36 @@ struct TArithOp {
     int32_t (*pfApply)(int32_t, int32_t);
 };
 
-int32_t WrapSub(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
-int32_t WrapMul(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+int32_t WrapSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+int32_t WrapMul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
 // Truncates toward zero; the one quotient that does not fit (INT32_MIN / -1) wraps to INT32_MIN.
 int32_t WrapDiv(int32_t a, int32_t b) { return (a == INT32_MIN && b == -1) ? INT32_MIN : a / b; }
 
-const TArithOp kSub = {TYPE_SUB, "not a sub cmd.\n", "sub cmd param 1 err.\n", "sub cmd param 2 err.\n",
-                       "sub cmd syntax err, no semicolon.\n", WrapSub};
-const TArithOp kMul = {TYPE_MUL, "not a mul cmd.\n", "mul cmd param 1 err.\n", "mul cmd param 2 err.\n",
-                       "mul cmd syntax err, no semicolon.\n", WrapMul};
-const TArithOp kDiv = {TYPE_DIV, "not a div cmd.\n", "div cmd param 1 err.\n", "div cmd param 2 err.\n",
-                       "div cmd syntax err, no semicolon.\n", WrapDiv};
+const TArithOp kSub = {TYPE_SUB,
+                       "not a sub cmd.\n",
+                       "sub cmd param 1 err.\n",
+                       "sub cmd param 2 err.\n",
+                       "sub cmd syntax err, no semicolon.\n",
+                       WrapSub};
+const TArithOp kMul = {TYPE_MUL,
+                       "not a mul cmd.\n",
+                       "mul cmd param 1 err.\n",
+                       "mul cmd param 2 err.\n",
+                       "mul cmd syntax err, no semicolon.\n",
+                       WrapMul};
+const TArithOp kDiv = {TYPE_DIV,
+                       "not a div cmd.\n",
+                       "div cmd param 1 err.\n",
+                       "div cmd param 2 err.\n",
+                       "div cmd syntax err, no semicolon.\n",
+                       WrapDiv};
 
 // Reads one integer operand; a failed read or a string prints the operand message.
-int32_t ReadIntOperand(CScriptUnit* pUser, const char* pszMessage, int32_t* pnValue)
-{
+int32_t ReadIntOperand(CScriptUnit* pUser, const char* pszMessage, int32_t* pnValue) {
     TScriptValue value;
     int32_t nResult = GetValue(pUser, &value);
     if (nResult != 0) {
@@ -48,8 +63,7 @@ int32_t ReadIntOperand(CScriptUnit* pUser, const char* pszMessage, int32_t* pnVa
     return SCRIPT_OK;
 }
 
-int32_t RunArith(CScriptUnit* pUser, const TArithOp& op)
-{
+int32_t RunArith(CScriptUnit* pUser, const TArithOp& op) {
     const TWord* pWord = pUser->CurWord();
     if (pWord == nullptr || pWord->GetType() != op.nKeyword) {
         ScriptPrint("%s", op.pszNotCmd);
@@ -79,14 +93,13 @@ int32_t RunArith(CScriptUnit* pUser, const TArithOp& op)
     return SCRIPT_OK;
 }
 
-} // namespace
+}  // namespace
 
 int32_t SubCmd(CScriptUnit* pUser) { return RunArith(pUser, kSub); }
 int32_t MulCmd(CScriptUnit* pUser) { return RunArith(pUser, kMul); }
 int32_t DivCmd(CScriptUnit* pUser) { return RunArith(pUser, kDiv); }
 
-int32_t AddCmd(CScriptUnit* pUser)
-{
+int32_t AddCmd(CScriptUnit* pUser) {
     const TWord* pWord = pUser->CurWord();
     if (pWord == nullptr || pWord->GetType() != TYPE_ADD) {
         ScriptPrint("not a add cmd.\n");

@@ -7,8 +7,7 @@
 namespace {
 
 // The keyword followed by ";" alone; moves past both.
-int32_t KeywordAndSemicolon(CScriptUnit* pUser, int32_t nKeyword, const char* pszNotCmd, const char* pszSyntax)
-{
+int32_t KeywordAndSemicolon(CScriptUnit* pUser, int32_t nKeyword, const char* pszNotCmd, const char* pszSyntax) {
     const TWord* pWord = pUser->CurWord();
     if (pWord == nullptr || pWord->GetType() != nKeyword) {
         ScriptPrint("%s", pszNotCmd);
@@ -23,10 +22,9 @@ int32_t KeywordAndSemicolon(CScriptUnit* pUser, int32_t nKeyword, const char* ps
     return SCRIPT_OK;
 }
 
-} // namespace
+}  // namespace
 
-int32_t SetCmd(CScriptUnit* pUser)
-{
+int32_t SetCmd(CScriptUnit* pUser) {
     const TWord* pWord = pUser->CurWord();
     if (pWord == nullptr || pWord->GetType() != TYPE_SET) {
         ScriptPrint("invalid SET cmd.\n");
@@ -67,20 +65,17 @@ int32_t SetCmd(CScriptUnit* pUser)
     return SCRIPT_OK;
 }
 
-int32_t ReturnCmd(CScriptUnit* pUser)
-{
-    int32_t nResult = KeywordAndSemicolon(pUser, TYPE_RETURN, "not a return cmd.\n",
-                                          "return cmd not end with semicolon.\n");
+int32_t ReturnCmd(CScriptUnit* pUser) {
+    int32_t nResult =
+        KeywordAndSemicolon(pUser, TYPE_RETURN, "not a return cmd.\n", "return cmd not end with semicolon.\n");
     if (nResult == SCRIPT_OK) {
         pUser->m_bStop = true;
     }
     return nResult;
 }
 
-int32_t ExitCmd(CScriptUnit* pUser)
-{
-    int32_t nResult = KeywordAndSemicolon(pUser, TYPE_EXIT, "not an exit cmd.\n",
-                                          "exit cmd not end with semicolon.\n");
+int32_t ExitCmd(CScriptUnit* pUser) {
+    int32_t nResult = KeywordAndSemicolon(pUser, TYPE_EXIT, "not an exit cmd.\n", "exit cmd not end with semicolon.\n");
     if (nResult == SCRIPT_OK) {
         for (CScriptUnit* pUnit = pUser; pUnit != nullptr; pUnit = pUnit->m_pParent) {
             pUnit->m_bStop = true;

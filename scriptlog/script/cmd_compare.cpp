@@ -20,31 +20,47 @@ struct TCompareOp {
     bool (*pfHolds)(int nOrder);  // nOrder: <0, 0 or >0 for first against second
 };
 
-const TCompareOp kGreater = {TYPE_GREATER, "not greater cmd.\n", "not Greater cmd.\n",
-                             "Greater cmd param invalid.\n", "Greater cmd first param invalid.\n",
-                             "Greater cmd second param invalid.\n", "Greater cmd param is different type.\n",
-                             "greater cmd not end with semicolon.\n", [](int n) { return n > 0; }};
-const TCompareOp kLess = {TYPE_LESS, "not less cmd.\n", "not less cmd.\n", "less cmd param invalid.\n",
-                          "less cmd first param invalid.\n", "less cmd second param invalid.\n",
-                          "less cmd param is different type.\n", "less cmd not end with semicolon.\n",
+const TCompareOp kGreater = {TYPE_GREATER,
+                             "not greater cmd.\n",
+                             "not Greater cmd.\n",
+                             "Greater cmd param invalid.\n",
+                             "Greater cmd first param invalid.\n",
+                             "Greater cmd second param invalid.\n",
+                             "Greater cmd param is different type.\n",
+                             "greater cmd not end with semicolon.\n",
+                             [](int n) { return n > 0; }};
+const TCompareOp kLess = {TYPE_LESS,
+                          "not less cmd.\n",
+                          "not less cmd.\n",
+                          "less cmd param invalid.\n",
+                          "less cmd first param invalid.\n",
+                          "less cmd second param invalid.\n",
+                          "less cmd param is different type.\n",
+                          "less cmd not end with semicolon.\n",
                           [](int n) { return n < 0; }};
-const TCompareOp kEqual = {TYPE_EQUAL, "not equal cmd.\n", "not equal cmd.\n", "equal cmd param invalid.\n",
-                           "equal cmd first param invalid.\n", "equal cmd second param invalid.\n",
-                           "equal cmd param is different type.\n", "equal cmd not end with semicolon.\n",
+const TCompareOp kEqual = {TYPE_EQUAL,
+                           "not equal cmd.\n",
+                           "not equal cmd.\n",
+                           "equal cmd param invalid.\n",
+                           "equal cmd first param invalid.\n",
+                           "equal cmd second param invalid.\n",
+                           "equal cmd param is different type.\n",
+                           "equal cmd not end with semicolon.\n",
                            [](int n) { return n == 0; }};
-const TCompareOp kUnequal = {TYPE_UNEQUAL, "not unequal cmd.\n", "not unequal cmd.\n",
-                             "unequal cmd param invalid.\n", "unequal cmd first param invalid.\n",
-                             "unequal cmd second param invalid.\n", "unequal cmd param is different type.\n",
-                             "unequal cmd not end with semicolon.\n", [](int n) { return n != 0; }};
+const TCompareOp kUnequal = {TYPE_UNEQUAL,
+                             "not unequal cmd.\n",
+                             "not unequal cmd.\n",
+                             "unequal cmd param invalid.\n",
+                             "unequal cmd first param invalid.\n",
+                             "unequal cmd second param invalid.\n",
+                             "unequal cmd param is different type.\n",
+                             "unequal cmd not end with semicolon.\n",
+                             [](int n) { return n != 0; }};
 
 // Byte order as unsigned bytes up to the first NUL of either text.
-int CompareText(const std::string& a, const std::string& b)
-{
-    return std::strcmp(a.c_str(), b.c_str());
-}
+int CompareText(const std::string& a, const std::string& b) { return std::strcmp(a.c_str(), b.c_str()); }
 
-int32_t RunCompare(CScriptUnit* pUser, const TCompareOp& op)
-{
+int32_t RunCompare(CScriptUnit* pUser, const TCompareOp& op) {
     if (pUser->CurSentence() == nullptr) {
         ScriptPrint("%s", op.pszNoSentence);
         return SCRIPT_ERR_MISSING;
@@ -87,7 +103,7 @@ int32_t RunCompare(CScriptUnit* pUser, const TCompareOp& op)
     return SCRIPT_OK;
 }
 
-} // namespace
+}  // namespace
 
 int32_t GreaterCmd(CScriptUnit* pUser) { return RunCompare(pUser, kGreater); }
 int32_t LessCmd(CScriptUnit* pUser) { return RunCompare(pUser, kLess); }

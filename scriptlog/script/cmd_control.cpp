@@ -16,8 +16,7 @@ struct TCondMessages {
 };
 
 // Moves to the condition sentence behind the keyword and evaluates it.
-int32_t EnterCondition(CScriptUnit* pUser, const TCondMessages& msg, int32_t* pnValue)
-{
+int32_t EnterCondition(CScriptUnit* pUser, const TCondMessages& msg, int32_t* pnValue) {
     const TSentence* pSentence = pUser->CurSentence();
     const TWord* pWord = pUser->CurWord();
     if (pWord == nullptr || pWord->GetType() != msg.nKeyword ||
@@ -47,8 +46,7 @@ struct TJumpMessages {
 };
 
 // The shared steps of "break" and "continue"; 0 when the flag may be raised.
-int32_t CheckJump(CScriptUnit* pUser, const TJumpMessages& msg)
-{
+int32_t CheckJump(CScriptUnit* pUser, const TJumpMessages& msg) {
     const TSentence* pSentence = pUser->CurSentence();
     const TWord* pWord = pUser->CurWord();
     if (pWord == nullptr || pWord->GetType() != msg.nKeyword) {
@@ -74,10 +72,9 @@ int32_t CheckJump(CScriptUnit* pUser, const TJumpMessages& msg)
     return SCRIPT_ERR_SYNTAX;
 }
 
-} // namespace
+}  // namespace
 
-int32_t IfCmd(CScriptUnit* pUser)
-{
+int32_t IfCmd(CScriptUnit* pUser) {
     static const TCondMessages kMsg = {TYPE_IF, "not an if cmd.\n", "exp of if state is null.\n",
                                        "if state exp value err.\n"};
     int32_t nValue = 0;
@@ -92,8 +89,7 @@ int32_t IfCmd(CScriptUnit* pUser)
     return SCRIPT_OK;
 }
 
-int32_t WhileCmd(CScriptUnit* pUser)
-{
+int32_t WhileCmd(CScriptUnit* pUser) {
     static const TCondMessages kMsg = {TYPE_WHILE, "not a while cmd.\n", "exp of while state is null.\n",
                                        "while state exp value is err.\n"};
     int32_t nValue = 0;
@@ -109,8 +105,7 @@ int32_t WhileCmd(CScriptUnit* pUser)
     return SCRIPT_OK;
 }
 
-int32_t BreakCmd(CScriptUnit* pUser)
-{
+int32_t BreakCmd(CScriptUnit* pUser) {
     static const TJumpMessages kMsg = {TYPE_BREAK, "not a break cmd.\n", "break cmd syntax err.\n",
                                        "occur break sentence in normal state.\n",
                                        "occur break sentence in error state.\n"};
@@ -121,8 +116,7 @@ int32_t BreakCmd(CScriptUnit* pUser)
     return nResult;
 }
 
-int32_t ContinueCmd(CScriptUnit* pUser)
-{
+int32_t ContinueCmd(CScriptUnit* pUser) {
     static const TJumpMessages kMsg = {TYPE_CONTINUE, "not a continue cmd.\n", "continue cmd syntax err.\n",
                                        "occur continue sentence in normal state.\n",
                                        "occur continue sentence in error state.\n"};

@@ -11,15 +11,13 @@
 namespace {
 
 // Reads one value that must be a string (bWantInt false) or an integer (true).
-bool ReadTyped(CScriptUnit* pUser, bool bWantInt, TScriptValue* pValue)
-{
+bool ReadTyped(CScriptUnit* pUser, bool bWantInt, TScriptValue* pValue) {
     return GetValue(pUser, pValue) == 0 && pValue->bIsInt == bWantInt;
 }
 
-} // namespace
+}  // namespace
 
-int32_t SaveToFileCmd(CScriptUnit* pUser)
-{
+int32_t SaveToFileCmd(CScriptUnit* pUser) {
     if (pUser->CurSentence() == nullptr) {
         ScriptPrint("not savetofile cmd.\n");
         return SCRIPT_ERR_MISSING;
@@ -77,8 +75,7 @@ int32_t SaveToFileCmd(CScriptUnit* pUser)
     return SCRIPT_OK;
 }
 
-int32_t ReadFromFileCmd(CScriptUnit* pUser)
-{
+int32_t ReadFromFileCmd(CScriptUnit* pUser) {
     if (pUser->CurSentence() == nullptr) {
         ScriptPrint("not readfrmfile cmd.\n");
         return SCRIPT_ERR_MISSING;

@@ -22,18 +22,23 @@ struct TFormatCmd {
     const char* pszSemicolon;
 };
 
-const TFormatCmd kPrintf = {TYPE_PRINTF, "not printf cmd.\n", "printf cmd param err.\n",
-                            "printf cmd first param must be string.\n", "printf param is not a value.\n",
+const TFormatCmd kPrintf = {TYPE_PRINTF,
+                            "not printf cmd.\n",
+                            "printf cmd param err.\n",
+                            "printf cmd first param must be string.\n",
+                            "printf param is not a value.\n",
                             "printf cmd not end with semicolon.\n"};
-const TFormatCmd kSprintf = {TYPE_SPRINTF, "not sprintf cmd.\n", "sprintf cmd param err.\n",
-                             "sprintf cmd first param must be string.\n", "sprintf param is not a value.\n",
+const TFormatCmd kSprintf = {TYPE_SPRINTF,
+                             "not sprintf cmd.\n",
+                             "sprintf cmd param err.\n",
+                             "sprintf cmd first param must be string.\n",
+                             "sprintf param is not a value.\n",
                              "sprintf cmd not end with semicolon.\n"};
 
 // Reads the format and its arguments up to the ";" and steps over it. Values beyond the 50th
 // are read but take part in no conversion.
 int32_t ReadFormat(CScriptUnit* pUser, const TFormatCmd& cmd, std::string* pstrFormat,
-                   std::vector<TScriptValue>* pvecArgs)
-{
+                   std::vector<TScriptValue>* pvecArgs) {
     if (pUser->CurType() != cmd.nKeyword) {
         ScriptPrint("%s", cmd.pszNotCmd);
         return SCRIPT_ERR_MISSING;
@@ -80,14 +85,12 @@ int32_t ReadFormat(CScriptUnit* pUser, const TFormatCmd& cmd, std::string* pstrF
 // The C runtime's generator, one state per thread.
 thread_local uint32_t t_nRandState = 1;
 
-int32_t DrawRand()
-{
+int32_t DrawRand() {
     t_nRandState = t_nRandState * 214013u + 2531011u;
     return static_cast<int32_t>((t_nRandState >> 16) & 0x7fff);
 }
 
-int32_t ReadRandBound(CScriptUnit* pUser, const char* pszMessage, int32_t* pnValue)
-{
+int32_t ReadRandBound(CScriptUnit* pUser, const char* pszMessage, int32_t* pnValue) {
     TScriptValue value;
     if (GetValue(pUser, &value) != 0 || !value.bIsInt) {
         ScriptPrint("%s", pszMessage);
@@ -97,10 +100,9 @@ int32_t ReadRandBound(CScriptUnit* pUser, const char* pszMessage, int32_t* pnVal
     return SCRIPT_OK;
 }
 
-} // namespace
+}  // namespace
 
-int32_t PrintfCmd(CScriptUnit* pUser)
-{
+int32_t PrintfCmd(CScriptUnit* pUser) {
     std::string strFormat;
     std::vector<TScriptValue> vecArgs;
     int32_t nResult = ReadFormat(pUser, kPrintf, &strFormat, &vecArgs);
@@ -113,8 +115,7 @@ int32_t PrintfCmd(CScriptUnit* pUser)
     return SCRIPT_OK;
 }
 
-int32_t SprintfCmd(CScriptUnit* pUser)
-{
+int32_t SprintfCmd(CScriptUnit* pUser) {
     std::string strFormat;
     std::vector<TScriptValue> vecArgs;
     int32_t nResult = ReadFormat(pUser, kSprintf, &strFormat, &vecArgs);
@@ -125,8 +126,7 @@ int32_t SprintfCmd(CScriptUnit* pUser)
     return SCRIPT_OK;
 }
 
-int32_t RandCmd(CScriptUnit* pUser)
-{
+int32_t RandCmd(CScriptUnit* pUser) {
     if (pUser->CurSentence() == nullptr) {
         ScriptPrint("not rand cmd.\n");
         return SCRIPT_ERR_MISSING;

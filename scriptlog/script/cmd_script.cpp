@@ -12,8 +12,7 @@ namespace {
 
 // Reads a whole script file; false with the message printed when it cannot be opened or
 // holds nothing. Script files are only read.
-bool ReadScriptFile(const std::string& strName, std::string* pstrText, int32_t* pnResult)
-{
+bool ReadScriptFile(const std::string& strName, std::string* pstrText, int32_t* pnResult) {
     FilePtr pFile = OpenScriptFile(strName, "r");
     if (!pFile) {
         ScriptPrint("script file not exit.\n");
@@ -32,10 +31,9 @@ bool ReadScriptFile(const std::string& strName, std::string* pstrText, int32_t* 
     return true;
 }
 
-} // namespace
+}  // namespace
 
-int32_t ScriptFileCmd(CScriptUnit* pUser)
-{
+int32_t ScriptFileCmd(CScriptUnit* pUser) {
     if (pUser->CurType() != TYPE_SCRIPT) {
         ScriptPrint("not a script cmd.\n");
         return SCRIPT_ERR_MISSING;
@@ -95,14 +93,13 @@ int32_t ScriptFileCmd(CScriptUnit* pUser)
         ScriptPrint("task id have exist.\n");
         return SCRIPT_ERR_MISSING;
     }
-    std::string strTask = "<script manager=" + std::to_string(pEngine->EngineId()) + "><![CDATA[" + strText +
-                          "]]></script>";
+    std::string strTask =
+        "<script manager=" + std::to_string(pEngine->EngineId()) + "><![CDATA[" + strText + "]]></script>";
     pEngine->AddTask(nTaskId, 0, std::move(strTask));
     return SCRIPT_OK;
 }
 
-int32_t WaitTaskCmd(CScriptUnit* pUser)
-{
+int32_t WaitTaskCmd(CScriptUnit* pUser) {
     if (pUser->CurSentence() == nullptr) {
         ScriptPrint("not waittask cmd.\n");
         return SCRIPT_ERR_MISSING;
@@ -128,8 +125,7 @@ int32_t WaitTaskCmd(CScriptUnit* pUser)
         return SCRIPT_ERR_PARAM;
     }
     if (pUser->m_pParseManager != nullptr) {
-        pUser->m_pParseManager->WaitTask(id.nValue, pUser->m_bInTask ? &pUser->m_nTaskId : nullptr,
-                                           pUser->m_pCancel);
+        pUser->m_pParseManager->WaitTask(id.nValue, pUser->m_bInTask ? &pUser->m_nTaskId : nullptr, pUser->m_pCancel);
     }
     return SCRIPT_OK;
 }

@@ -6,8 +6,7 @@ namespace {
 
 std::map<int32_t, InnerCmdFunc> g_mapInnerCmd;
 
-int InitInnerCmdMap()
-{
+int InitInnerCmdMap() {
     static const std::pair<int32_t, InnerCmdFunc> kEntries[] = {
         {TYPE_NAME, RegisterFunCmd},
         {TYPE_IF, IfCmd},
@@ -48,15 +47,11 @@ int InitInnerCmdMap()
 // Built during the library's static initialisation, before any export can be called.
 const int g_nInnerCmdMapReady = InitInnerCmdMap();
 
-} // namespace
+}  // namespace
 
-InnerCmdFunc FindInnerCmd(int32_t nType)
-{
+InnerCmdFunc FindInnerCmd(int32_t nType) {
     auto it = g_mapInnerCmd.find(nType);
     return it != g_mapInnerCmd.end() ? it->second : nullptr;
 }
 
-const std::map<int32_t, InnerCmdFunc>& InnerCmdMap()
-{
-    return g_mapInnerCmd;
-}
+const std::map<int32_t, InnerCmdFunc>& InnerCmdMap() { return g_mapInnerCmd; }

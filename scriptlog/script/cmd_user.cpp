@@ -13,10 +13,9 @@ namespace {
 
 constexpr size_t kUserResultSize = 1048576;
 
-} // namespace
+}  // namespace
 
-int32_t RegisterFunCmd(CScriptUnit* pUser)
-{
+int32_t RegisterFunCmd(CScriptUnit* pUser) {
     if (pUser == nullptr || pUser->m_pParseManager == nullptr) {
         ScriptPrint("RegisterFunCmd: pUser=0x%zx.m_pParseManager=0x%zx\n", reinterpret_cast<size_t>(pUser),
                     reinterpret_cast<size_t>(pUser != nullptr ? pUser->m_pParseManager : nullptr));

@@ -10,8 +10,7 @@ namespace {
 // Checks the sentence and the keyword, steps over the keyword and hands back the name word.
 // A missing sentence prints pszNoSentence, a wrong keyword pszNotCmd, a missing name pszParam.
 int32_t ReadName(CScriptUnit* pUser, int32_t nKeyword, const char* pszNoSentence, const char* pszNotCmd,
-                 const char* pszParam, std::string* pstrName)
-{
+                 const char* pszParam, std::string* pstrName) {
     if (pUser->CurSentence() == nullptr) {
         ScriptPrint("%s", pszNoSentence);
         return SCRIPT_ERR_MISSING;
@@ -31,8 +30,7 @@ int32_t ReadName(CScriptUnit* pUser, int32_t nKeyword, const char* pszNoSentence
 }
 
 // Steps over the name and then over the ";" that must follow it.
-int32_t NameThenSemicolon(CScriptUnit* pUser, const char* pszSyntax)
-{
+int32_t NameThenSemicolon(CScriptUnit* pUser, const char* pszSyntax) {
     ++pUser->m_nCurWord;
     if (pUser->CurType() != TYPE_SEMICOLON) {
         ScriptPrint("%s", pszSyntax);
@@ -42,8 +40,7 @@ int32_t NameThenSemicolon(CScriptUnit* pUser, const char* pszSyntax)
     return SCRIPT_OK;
 }
 
-int32_t Declare(CScriptUnit* pUser, int32_t nKeyword, int32_t nKind, const char* pszNotCmd, const char* pszParam)
-{
+int32_t Declare(CScriptUnit* pUser, int32_t nKeyword, int32_t nKind, const char* pszNotCmd, const char* pszParam) {
     std::string strName;
     int32_t nResult = ReadName(pUser, nKeyword, pszNotCmd, pszNotCmd, pszParam, &strName);
     if (nResult != 0) {
@@ -56,20 +53,17 @@ int32_t Declare(CScriptUnit* pUser, int32_t nKeyword, int32_t nKind, const char*
     return NameThenSemicolon(pUser, "sentence is not end of semicolon.\n");
 }
 
-} // namespace
+}  // namespace
 
-int32_t IntCmd(CScriptUnit* pUser)
-{
+int32_t IntCmd(CScriptUnit* pUser) {
     return Declare(pUser, TYPE_INT, VARB_INT, "invalid int cmd.\n", "int cmd param err.\n");
 }
 
-int32_t StringCmd(CScriptUnit* pUser)
-{
+int32_t StringCmd(CScriptUnit* pUser) {
     return Declare(pUser, TYPE_STRING, VARB_STRING, "invalid string cmd.\n", "string cmd param err.\n");
 }
 
-int32_t DeleteVarbCmd(CScriptUnit* pUser)
-{
+int32_t DeleteVarbCmd(CScriptUnit* pUser) {
     std::string strName;
     int32_t nResult = ReadName(pUser, TYPE_DELVARB, "not delval cmd.\n", "not a deletevarb cmd.\n",
                                "deletevarb cmd param err.\n", &strName);
@@ -86,8 +80,7 @@ int32_t DeleteVarbCmd(CScriptUnit* pUser)
     return SCRIPT_OK;
 }
 
-int32_t ExportCmd(CScriptUnit* pUser)
-{
+int32_t ExportCmd(CScriptUnit* pUser) {
     std::string strName;
     int32_t nResult = ReadName(pUser, TYPE_EXPORT, "not an export cmd.\n", "not export cmd.\n",
                                "export cmd param invalid.\n", &strName);
@@ -103,8 +96,7 @@ int32_t ExportCmd(CScriptUnit* pUser)
     return NameThenSemicolon(pUser, "export cmd not ended with semicolon.\n");
 }
 
-int32_t CancelEnvCmd(CScriptUnit* pUser)
-{
+int32_t CancelEnvCmd(CScriptUnit* pUser) {
     std::string strName;
     int32_t nResult = ReadName(pUser, TYPE_CANCELENV, "not a cancelenv cmd.\n", "not a cancelenv cmd.\n",
                                "cancelenv cmd param err.\n", &strName);
@@ -123,11 +115,10 @@ int32_t CancelEnvCmd(CScriptUnit* pUser)
     return SCRIPT_OK;
 }
 
-int32_t IfdefCmd(CScriptUnit* pUser)
-{
+int32_t IfdefCmd(CScriptUnit* pUser) {
     std::string strName;
-    int32_t nResult = ReadName(pUser, TYPE_IFDEF, "not a ifdef cmd.\n", "not a ifdef cmd.\n",
-                               "ifdef cmd param err.\n", &strName);
+    int32_t nResult =
+        ReadName(pUser, TYPE_IFDEF, "not a ifdef cmd.\n", "not a ifdef cmd.\n", "ifdef cmd param err.\n", &strName);
     if (nResult != 0) {
         return nResult;
     }

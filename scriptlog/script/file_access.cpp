@@ -7,8 +7,7 @@
 namespace {
 
 // A name that stays below the harness folder: relative, without ".." parts.
-bool StaysInside(const std::string& strName)
-{
+bool StaysInside(const std::string& strName) {
     if (strName.empty() || strName[0] == '/') {
         return false;
     }
@@ -26,10 +25,9 @@ bool StaysInside(const std::string& strName)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-FilePtr OpenScriptFile(const std::string& strName, const char* pszMode)
-{
+FilePtr OpenScriptFile(const std::string& strName, const char* pszMode) {
     std::string strRoot = script_harness::GetFileRoot();
     if (strRoot.empty()) {
         return FilePtr(std::fopen(strName.c_str(), pszMode));
@@ -41,8 +39,7 @@ FilePtr OpenScriptFile(const std::string& strName, const char* pszMode)
     return FilePtr(std::fopen((strRoot + "/" + strName).c_str(), pszMode));
 }
 
-std::string ReadWholeFile(std::FILE* pFile)
-{
+std::string ReadWholeFile(std::FILE* pFile) {
     std::string strText;
     int nChar;
     while ((nChar = std::fgetc(pFile)) != EOF) {

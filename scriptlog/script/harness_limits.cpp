@@ -10,40 +10,26 @@ std::atomic<int32_t> g_nWaitLimitMs{0};
 std::mutex g_fileRootMutex;
 std::string g_strFileRoot;
 
-} // namespace
+}  // namespace
 
 namespace script_harness {
 
-void SetStepLimit(int64_t nSteps)
-{
-    g_nStepLimit.store(nSteps);
-}
+void SetStepLimit(int64_t nSteps) { g_nStepLimit.store(nSteps); }
 
-int64_t GetStepLimit()
-{
-    return g_nStepLimit.load();
-}
+int64_t GetStepLimit() { return g_nStepLimit.load(); }
 
-void SetWaitLimitMs(int32_t nMs)
-{
-    g_nWaitLimitMs.store(nMs);
-}
+void SetWaitLimitMs(int32_t nMs) { g_nWaitLimitMs.store(nMs); }
 
-int32_t GetWaitLimitMs()
-{
-    return g_nWaitLimitMs.load();
-}
+int32_t GetWaitLimitMs() { return g_nWaitLimitMs.load(); }
 
-void SetFileRoot(const std::string& strRoot)
-{
+void SetFileRoot(const std::string& strRoot) {
     std::lock_guard<std::mutex> lock(g_fileRootMutex);
     g_strFileRoot = strRoot;
 }
 
-std::string GetFileRoot()
-{
+std::string GetFileRoot() {
     std::lock_guard<std::mutex> lock(g_fileRootMutex);
     return g_strFileRoot;
 }
 
-} // namespace script_harness
+}  // namespace script_harness

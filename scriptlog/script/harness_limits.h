@@ -16,4 +16,4 @@ int32_t GetWaitLimitMs();
 void SetFileRoot(const std::string& strRoot);  // empty: no confinement
 std::string GetFileRoot();
 
-} // namespace script_harness
+}  // namespace script_harness

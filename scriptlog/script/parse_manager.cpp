@@ -16,10 +16,9 @@ std::mutex g_engineMutex;
 std::map<int32_t, CParseManager*> g_mapEngines;
 int32_t g_nNextEngineId = 1;
 
-} // namespace
+}  // namespace
 
-CParseManager::CParseManager() : CTaskManager(kTaskSlots, kTaskKeepCycles)
-{
+CParseManager::CParseManager() : CTaskManager(kTaskSlots, kTaskKeepCycles) {
     m_unit.SetParseManager(this);
     m_hScanLock = OSCreateCritiSec();
     SetScanLock(m_hScanLock);
@@ -31,8 +30,7 @@ CParseManager::CParseManager() : CTaskManager(kTaskSlots, kTaskKeepCycles)
     g_mapEngines[m_nEngineId] = this;
 }
 
-CParseManager::~CParseManager()
-{
+CParseManager::~CParseManager() {
     // The task manager's teardown must come first: running tasks use the registry and the
     // scan lock until they end. The base destructor runs only after this body, so it is
     // triggered here by stopping and waiting through the same steps.
@@ -46,30 +44,21 @@ CParseManager::~CParseManager()
     OSCloseCritiSec(m_hScanLock);
 }
 
-CParseManager* CParseManager::FromEngineId(int32_t nEngineId)
-{
+CParseManager* CParseManager::FromEngineId(int32_t nEngineId) {
     std::lock_guard<std::mutex> lock(g_engineMutex);
     auto it = g_mapEngines.find(nEngineId);
     return it != g_mapEngines.end() ? it->second : nullptr;
 }
 
-int32_t CParseManager::Run(const char* pszText)
-{
-    return m_unit.Run(pszText);
-}
+int32_t CParseManager::Run(const char* pszText) { return m_unit.Run(pszText); }
 
-int32_t CParseManager::CmdRegister(const char* pszName, ScriptCmdFunc pfHandler)
-{
+int32_t CParseManager::CmdRegister(const char* pszName, ScriptCmdFunc pfHandler) {
     return m_mapUserCmd.emplace(pszName, pfHandler).second ? 0 : 3;
 }
 
-int32_t CParseManager::CmdUnRegister(const char* pszName)
-{
-    return m_mapUserCmd.erase(pszName) > 0 ? 0 : 3;
-}
+int32_t CParseManager::CmdUnRegister(const char* pszName) { return m_mapUserCmd.erase(pszName) > 0 ? 0 : 3; }
 
-ScriptCmdFunc CParseManager::FindCmd(const char* pszName) const
-{
+ScriptCmdFunc CParseManager::FindCmd(const char* pszName) const {
     auto it = m_mapUserCmd.find(pszName);
     return it != m_mapUserCmd.end() ? it->second : nullptr;
 }

@@ -9,12 +9,11 @@ namespace {
 // The one engine. The host creates and destroys it while no other export runs.
 CParseManager* g_pParseManager = nullptr;
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-SCRIPT_API int32_t ScriptInit(void)
-{
+SCRIPT_API int32_t ScriptInit(void) {
     if (g_pParseManager != nullptr) {
         return 2;
     }
@@ -27,31 +26,27 @@ SCRIPT_API int32_t ScriptInit(void)
     return 0;
 }
 
-SCRIPT_API void ScriptRelease(void)
-{
+SCRIPT_API void ScriptRelease(void) {
     delete g_pParseManager;
     g_pParseManager = nullptr;
 }
 
-SCRIPT_API int32_t ScriptRun(const char* pszScript)
-{
+SCRIPT_API int32_t ScriptRun(const char* pszScript) {
     return g_pParseManager != nullptr ? g_pParseManager->Run(pszScript) : 2;
 }
 
-SCRIPT_API int32_t ScriptCmdRegister(const char* pszName, ScriptCmdFunc pfHandler)
-{
+SCRIPT_API int32_t ScriptCmdRegister(const char* pszName, ScriptCmdFunc pfHandler) {
     if (g_pParseManager == nullptr) {
         return 2;
     }
     return pszName != nullptr ? g_pParseManager->CmdRegister(pszName, pfHandler) : 3;
 }
 
-SCRIPT_API int32_t ScriptCmdUnRegister(const char* pszName)
-{
+SCRIPT_API int32_t ScriptCmdUnRegister(const char* pszName) {
     if (g_pParseManager == nullptr) {
         return 2;
     }
     return pszName != nullptr ? g_pParseManager->CmdUnRegister(pszName) : 3;
 }
 
-} // extern "C"
+}  // extern "C"

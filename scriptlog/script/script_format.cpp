@@ -12,8 +12,7 @@ class CFormatter {
 public:
     CFormatter(const std::vector<TScriptValue>& vecArgs, size_t nMaxLen) : m_vecArgs(vecArgs), m_nMaxLen(nMaxLen) {}
 
-    void Put(const char* p, size_t n)
-    {
+    void Put(const char* p, size_t n) {
         size_t nRoom = m_nMaxLen - m_strOut.size();
         m_strOut.append(p, n < nRoom ? n : nRoom);
     }
@@ -34,8 +33,7 @@ private:
     size_t m_nNext = 0;
 };
 
-bool CFormatter::Field(const std::string& strFormat, size_t* pnPos, int* pnValue, bool* pbGiven)
-{
+bool CFormatter::Field(const std::string& strFormat, size_t* pnPos, int* pnValue, bool* pbGiven) {
     size_t& nPos = *pnPos;
     if (nPos < strFormat.size() && strFormat[nPos] == '*') {
         ++nPos;
@@ -60,8 +58,7 @@ bool CFormatter::Field(const std::string& strFormat, size_t* pnPos, int* pnValue
     return true;
 }
 
-size_t CFormatter::Conversion(const std::string& strFormat, size_t nStart)
-{
+size_t CFormatter::Conversion(const std::string& strFormat, size_t nStart) {
     size_t nPos = nStart + 1;
     if (nPos < strFormat.size() && strFormat[nPos] == '%') {
         Put("%", 1);
@@ -140,10 +137,9 @@ size_t CFormatter::Conversion(const std::string& strFormat, size_t nStart)
     return nPos;
 }
 
-} // namespace
+}  // namespace
 
-std::string FormatScriptText(const std::string& strFormat, const std::vector<TScriptValue>& vecArgs, size_t nMaxLen)
-{
+std::string FormatScriptText(const std::string& strFormat, const std::vector<TScriptValue>& vecArgs, size_t nMaxLen) {
     CFormatter formatter(vecArgs, nMaxLen);
     size_t nPos = 0;
     while (nPos < strFormat.size() && !formatter.Full()) {

@@ -12,5 +12,4 @@
 #include "scriptlog/script/value_reader.h"
 
 // Formats at most nMaxLen characters (the rest is cut off).
-std::string FormatScriptText(const std::string& strFormat, const std::vector<TScriptValue>& vecArgs,
-                             size_t nMaxLen);
+std::string FormatScriptText(const std::string& strFormat, const std::vector<TScriptValue>& vecArgs, size_t nMaxLen);

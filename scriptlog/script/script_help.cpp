@@ -19,10 +19,14 @@ const char* const kHelpRows[] = {
     "sub:\n\ttwo integers subtraction.set result in GRET\n\tusage:sub minuend subtrahend\n",
     "mul:\n\ttwo integers multiply.set result in GRET\n\tusage:mul integer1 integer2\n",
     "div:\n\ttwo integers divide.set result in GRET\n\tusage:div divedend divisor\n",
-    "equal:\n\tcompare two vars.can between integers or strings.if var1==var2, set GRET 1, or set GRET 0\n\tusage:equal var1 var2\n",
-    "unequal:\n\tcompare two vars.can between integers or strings.if var1!=var2, set GRET 1, or set GRET 0\n\tusage:unequal var1 var2\n",
-    "greater:\n\tcompare two vars.can between integers or string.if var1>var2, set GRET 1, or set GRET 0\n\tusage:greater var1 var2\n",
-    "less:\n\tcompare two vars.can between integers or string.if var1<var2, set GRET 1, or set GRET 0\n\tusage:less var1 var2\n",
+    "equal:\n\tcompare two vars.can between integers or strings.if var1==var2, set GRET 1, or set GRET "
+    "0\n\tusage:equal var1 var2\n",
+    "unequal:\n\tcompare two vars.can between integers or strings.if var1!=var2, set GRET 1, or set GRET "
+    "0\n\tusage:unequal var1 var2\n",
+    "greater:\n\tcompare two vars.can between integers or string.if var1>var2, set GRET 1, or set GRET "
+    "0\n\tusage:greater var1 var2\n",
+    "less:\n\tcompare two vars.can between integers or string.if var1<var2, set GRET 1, or set GRET 0\n\tusage:less "
+    "var1 var2\n",
     "export:\n\tset one var be environment var\n\tusage:export varname\n",
     "break:\n\tbreak from while, used in while sentence\n\tusage:break\n",
     "continue:\n\tskip this one loop, used in while sentence\n\tusage:continue\n",
@@ -36,8 +40,7 @@ const char* const kHelpRows[] = {
     "delvarb:\n\tdelete one varb.\n\tusage:delvarb varbname\n",
 };
 
-const std::string& HelpText()
-{
+const std::string& HelpText() {
     static const std::string strHelp = [] {
         std::string strAll;
         for (const char* pszRow : kHelpRows) {
@@ -48,10 +51,9 @@ const std::string& HelpText()
     return strHelp;
 }
 
-} // namespace
+}  // namespace
 
-extern "C" SCRIPT_API const char* ScriptHelp(void)
-{
+extern "C" SCRIPT_API const char* ScriptHelp(void) {
     for (const char* pszRow : kHelpRows) {
         std::fputs(pszRow, stdout);
     }

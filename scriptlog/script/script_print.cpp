@@ -3,8 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-void ScriptPrint(const char* pszFormat, ...)
-{
+void ScriptPrint(const char* pszFormat, ...) {
     va_list args;
     va_start(args, pszFormat);
     std::vfprintf(stdout, pszFormat, args);

@@ -21,18 +21,16 @@ private:
     bool* m_pbFlag;
 };
 
-} // namespace
+}  // namespace
 
 CScriptUnit::CScriptUnit() = default;
 
-CScriptUnit::~CScriptUnit()
-{
+CScriptUnit::~CScriptUnit() {
     m_stackState.clear();
     ClearVarb();
 }
 
-void CScriptUnit::AttachToParent(CScriptUnit* pParent)
-{
+void CScriptUnit::AttachToParent(CScriptUnit* pParent) {
     m_pParent = pParent;
     m_pParseManager = pParent->m_pParseManager;
     m_bInTask = pParent->m_bInTask;
@@ -41,26 +39,22 @@ void CScriptUnit::AttachToParent(CScriptUnit* pParent)
     m_nDepth = pParent->m_nDepth + 1;
 }
 
-const TWord* CScriptUnit::CurWord() const
-{
+const TWord* CScriptUnit::CurWord() const {
     const TSentence* pSentence = CurSentence();
     return pSentence != nullptr ? pSentence->GetWord(static_cast<uint32_t>(m_nCurWord)) : nullptr;
 }
 
-int32_t CScriptUnit::CurType() const
-{
+int32_t CScriptUnit::CurType() const {
     const TWord* pWord = CurWord();
     return pWord != nullptr ? pWord->GetType() : 0;
 }
 
-CVarbBaseType* CScriptUnit::FindVarb(const std::string& strName) const
-{
+CVarbBaseType* CScriptUnit::FindVarb(const std::string& strName) const {
     auto it = m_mapVarb.find(strName);
     return it != m_mapVarb.end() ? it->second.get() : nullptr;
 }
 
-int32_t CScriptUnit::DefineVarb(const std::string& strName, int32_t nKind, bool bEnv)
-{
+int32_t CScriptUnit::DefineVarb(const std::string& strName, int32_t nKind, bool bEnv) {
     DeleteVarb(strName);
     std::unique_ptr<CVarbBaseType> pVarb;
     if (nKind == VARB_INT) {
@@ -74,18 +68,11 @@ int32_t CScriptUnit::DefineVarb(const std::string& strName, int32_t nKind, bool 
     return 1;
 }
 
-int32_t CScriptUnit::DeleteVarb(const std::string& strName)
-{
-    return m_mapVarb.erase(strName) > 0 ? 1 : 0;
-}
+int32_t CScriptUnit::DeleteVarb(const std::string& strName) { return m_mapVarb.erase(strName) > 0 ? 1 : 0; }
 
-void CScriptUnit::ClearVarb()
-{
-    m_mapVarb.clear();
-}
+void CScriptUnit::ClearVarb() { m_mapVarb.clear(); }
 
-bool CScriptUnit::CountStep()
-{
+bool CScriptUnit::CountStep() {
     CScriptUnit* pRoot = this;
     while (pRoot->m_pParent != nullptr) {
         pRoot = pRoot->m_pParent;
@@ -95,13 +82,9 @@ bool CScriptUnit::CountStep()
     return nLimit <= 0 || pRoot->m_nSteps <= nLimit;
 }
 
-bool CScriptUnit::StopRequested() const
-{
-    return m_pCancel != nullptr && m_pCancel->load();
-}
+bool CScriptUnit::StopRequested() const { return m_pCancel != nullptr && m_pCancel->load(); }
 
-int32_t CScriptUnit::Run(const char* pszText)
-{
+int32_t CScriptUnit::Run(const char* pszText) {
     if (pszText == nullptr || pszText[0] == '\0') {
         ScriptPrint("script is null.\n");
         return SCRIPT_ERR_MISSING;

@@ -8,15 +8,11 @@ int32_t g_nLineNum = 0;
 bool g_bCondition = false;
 int32_t g_nCondDepth = 0;
 
-} // namespace
+}  // namespace
 
-void PushWord(const TWord& word)
-{
-    g_vecWords.push_back(word);
-}
+void PushWord(const TWord& word) { g_vecWords.push_back(word); }
 
-void EndSentence()
-{
+void EndSentence() {
     TSentence sentence;
     for (const TWord& word : g_vecWords) {
         sentence.AddWord(word);
@@ -26,34 +22,27 @@ void EndSentence()
     g_vecWords.clear();
 }
 
-void EndLine()
-{
+void EndLine() {
     if (!g_vecWords.empty()) {
         EndSentence();
     }
     ++g_nLineNum;
 }
 
-void CountStringLine()
-{
-    ++g_nLineNum;
-}
+void CountStringLine() { ++g_nLineNum; }
 
-void BeginCondition()
-{
+void BeginCondition() {
     g_nCondDepth = 0;
     g_bCondition = true;
 }
 
-void OpenConditionBracket()
-{
+void OpenConditionBracket() {
     if (g_bCondition) {
         ++g_nCondDepth;
     }
 }
 
-void CloseConditionBracket()
-{
+void CloseConditionBracket() {
     if (g_bCondition) {
         --g_nCondDepth;
         if (g_nCondDepth == 0) {
@@ -63,8 +52,7 @@ void CloseConditionBracket()
     }
 }
 
-void ResetSentenceBuilder()
-{
+void ResetSentenceBuilder() {
     g_vecSentences.clear();
     g_vecWords.clear();
     g_nLineNum = 1;
@@ -72,12 +60,6 @@ void ResetSentenceBuilder()
     g_nCondDepth = 0;
 }
 
-const std::vector<TSentence>& GlobalSentences()
-{
-    return g_vecSentences;
-}
+const std::vector<TSentence>& GlobalSentences() { return g_vecSentences; }
 
-const std::vector<TWord>& GlobalPendingWords()
-{
-    return g_vecWords;
-}
+const std::vector<TWord>& GlobalPendingWords() { return g_vecWords; }

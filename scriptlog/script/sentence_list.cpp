@@ -22,20 +22,13 @@ private:
     void* m_hLock;
 };
 
-} // namespace
+}  // namespace
 
-void SetScanLock(void* hLock)
-{
-    g_hScanLock.store(hLock);
-}
+void SetScanLock(void* hLock) { g_hScanLock.store(hLock); }
 
-void* GetScanLock()
-{
-    return g_hScanLock.load();
-}
+void* GetScanLock() { return g_hScanLock.load(); }
 
-int32_t CSentenceList::LexAnalyse(std::string strText)
-{
+int32_t CSentenceList::LexAnalyse(std::string strText) {
     CScanLockGuard guard;
     ResetSentenceBuilder();
     m_vecSentences.clear();

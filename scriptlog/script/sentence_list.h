@@ -14,8 +14,7 @@ public:
     int32_t LexAnalyse(std::string strText);
     uint32_t GetSentenceCount() const { return static_cast<uint32_t>(m_vecSentences.size()); }
     // The sentence at an index, or null at or past the end.
-    const TSentence* GetSentence(uint32_t nIndex) const
-    {
+    const TSentence* GetSentence(uint32_t nIndex) const {
         return nIndex < m_vecSentences.size() ? &m_vecSentences[nIndex] : nullptr;
     }
 

@@ -11,8 +11,7 @@ namespace {
 
 constexpr int32_t kCyclePauseMs = 100;
 
-bool IsFinished(int32_t nState)
-{
+bool IsFinished(int32_t nState) {
     return nState == TASK_ERR || nState == TASK_DONE || nState == TASK_CANCLE || nState == TASK_TERMINATED ||
            nState == TASK_DROPPED;
 }
@@ -29,18 +28,16 @@ private:
     void* m_hLock;
 };
 
-const char* StateLabel(int32_t nState)
-{
+const char* StateLabel(int32_t nState) {
     static const char* const kLabels[] = {"        WAIT", "      PRO_DO", "          ERR", "   PRO_PAUSE",
                                           "        DONE", "      CANCLE", "   TERMINATED", ""};
     return (nState >= 0 && nState <= TASK_DROPPED) ? kLabels[nState] : "";
 }
 
-} // namespace
+}  // namespace
 
 CTaskManager::CTaskManager(int32_t nMaxTask, int32_t nKeepCycle)
-    : m_nMaxTask(nMaxTask), m_nKeepCycle(nKeepCycle), m_pTask(std::make_unique<TScriptTask[]>(nMaxTask))
-{
+    : m_nMaxTask(nMaxTask), m_nKeepCycle(nKeepCycle), m_pTask(std::make_unique<TScriptTask[]>(nMaxTask)) {
     m_hLock = OSCreateCritiSec();
     for (int32_t i = 0; i < m_nMaxTask; ++i) {
         TScriptTask& slot = m_pTask[i];
@@ -53,8 +50,7 @@ CTaskManager::CTaskManager(int32_t nMaxTask, int32_t nKeepCycle)
     m_hDispatcher = OSCreateThread(&CTaskManager::DispatchThread, this);
 }
 
-CTaskManager::~CTaskManager()
-{
+CTaskManager::~CTaskManager() {
     ShutDownTasks();
     OSCloseSem(m_hWake);
     OSCloseCritiSec(m_hLock);
@@ -64,8 +60,7 @@ CTaskManager::~CTaskManager()
     }
 }
 
-void CTaskManager::ShutDownTasks()
-{
+void CTaskManager::ShutDownTasks() {
     if (m_hDispatcher == nullptr) {
         return;
     }
@@ -95,8 +90,7 @@ void CTaskManager::ShutDownTasks()
     }
 }
 
-int32_t CTaskManager::AddTask(int32_t nTaskId, int32_t nType, std::string strText)
-{
+int32_t CTaskManager::AddTask(int32_t nTaskId, int32_t nType, std::string strText) {
     CLockGuard guard(m_hLock);
     if (m_bCancel.load()) {
         return kTaskIdInUse;
@@ -124,8 +118,7 @@ int32_t CTaskManager::AddTask(int32_t nTaskId, int32_t nType, std::string strTex
     return 0;
 }
 
-int32_t CTaskManager::GetTaskSche(int32_t nTaskId)
-{
+int32_t CTaskManager::GetTaskSche(int32_t nTaskId) {
     CLockGuard guard(m_hLock);
     for (const TTaskRecord& record : m_listTask) {
         if (record.nTaskId == nTaskId) {
@@ -135,8 +128,7 @@ int32_t CTaskManager::GetTaskSche(int32_t nTaskId)
     return -1;
 }
 
-void CTaskManager::WaitTask(int32_t nTaskId, const int32_t* pnSelfId, const std::atomic<bool>* pCancel)
-{
+void CTaskManager::WaitTask(int32_t nTaskId, const int32_t* pnSelfId, const std::atomic<bool>* pCancel) {
     int32_t nLimitMs = script_harness::GetWaitLimitMs();
     for (int32_t nWaited = 0; (pCancel == nullptr || !pCancel->load()) && (nLimitMs <= 0 || nWaited < nLimitMs);
          nWaited += kCyclePauseMs) {
@@ -159,8 +151,7 @@ void CTaskManager::WaitTask(int32_t nTaskId, const int32_t* pnSelfId, const std:
     }
 }
 
-int32_t CTaskManager::SetTaskCmd(int32_t nTaskId, int32_t nCommand, int32_t nState, bool bAll)
-{
+int32_t CTaskManager::SetTaskCmd(int32_t nTaskId, int32_t nCommand, int32_t nState, bool bAll) {
     CLockGuard guard(m_hLock);
     if (m_listTask.empty()) {
         return kTaskNotFound;
@@ -187,8 +178,7 @@ int32_t CTaskManager::SetTaskCmd(int32_t nTaskId, int32_t nCommand, int32_t nSta
     return bFound ? 0 : kTaskNotFound;
 }
 
-int32_t CTaskManager::ReleaseTask(int32_t nTaskId)
-{
+int32_t CTaskManager::ReleaseTask(int32_t nTaskId) {
     CLockGuard guard(m_hLock);
     for (TTaskRecord& record : m_listTask) {
         if (record.nTaskId == nTaskId) {
@@ -201,8 +191,7 @@ int32_t CTaskManager::ReleaseTask(int32_t nTaskId)
     return kTaskNotFound;
 }
 
-int32_t CTaskManager::DumpTask()
-{
+int32_t CTaskManager::DumpTask() {
     CLockGuard guard(m_hLock);
     std::printf("   PrjID  TaskID   Type     TID    Sche       State\n");
     for (const TTaskRecord& record : m_listTask) {
@@ -212,8 +201,7 @@ int32_t CTaskManager::DumpTask()
     return 1;
 }
 
-uint32_t CTaskManager::DispatchThread(void* pvManager)
-{
+uint32_t CTaskManager::DispatchThread(void* pvManager) {
     auto* pManager = static_cast<CTaskManager*>(pvManager);
     while (true) {
         {
@@ -229,8 +217,7 @@ uint32_t CTaskManager::DispatchThread(void* pvManager)
     }
 }
 
-void CTaskManager::DispatchCycle()
-{
+void CTaskManager::DispatchCycle() {
     {
         CLockGuard guard(m_hLock);
         for (TTaskRecord& record : m_listTask) {
@@ -287,15 +274,13 @@ void CTaskManager::DispatchCycle()
     }
 }
 
-uint32_t CTaskManager::ScriptTaskThread(void* pvSlot)
-{
+uint32_t CTaskManager::ScriptTaskThread(void* pvSlot) {
     auto* pSlot = static_cast<TScriptTask*>(pvSlot);
     pSlot->pOwner->RunSlot(pSlot);
     return 0;
 }
 
-void CTaskManager::RunSlot(TScriptTask* pSlot)
-{
+void CTaskManager::RunSlot(TScriptTask* pSlot) {
     int32_t nTaskId;
     std::string strText;
     {

@@ -6,8 +6,7 @@
 #include "scriptlog/script/script_unit.h"
 #include "scriptlog/script/varb.h"
 
-int32_t GetIntValue(CScriptUnit* pUnit, int32_t* pnValue)
-{
+int32_t GetIntValue(CScriptUnit* pUnit, int32_t* pnValue) {
     const TWord* pWord = pUnit->CurWord();
     if (pWord == nullptr || pWord->GetType() != TYPE_NUMBER) {
         ScriptPrint("not an int value\n");
@@ -18,54 +17,49 @@ int32_t GetIntValue(CScriptUnit* pUnit, int32_t* pnValue)
     return SCRIPT_OK;
 }
 
-int32_t GetValue(CScriptUnit* pUnit, TScriptValue* pValue)
-{
+int32_t GetValue(CScriptUnit* pUnit, TScriptValue* pValue) {
     const TWord* pWord = pUnit->CurWord();
     if (pWord == nullptr) {
         ScriptPrint("not a value.\n");
         return SCRIPT_ERR_MISSING;
     }
     switch (pWord->GetType()) {
-    case TYPE_NUMBER: {
-        int32_t nResult = GetIntValue(pUnit, &pValue->nValue);
-        if (nResult == 0) {
+        case TYPE_NUMBER: {
+            int32_t nResult = GetIntValue(pUnit, &pValue->nValue);
+            if (nResult == 0) {
+                pValue->bIsInt = true;
+            }
+            return nResult;
+        }
+        case TYPE_SQUOTE:
+        case TYPE_DQUOTE: {
+            int32_t nResult = GetStringValue(pUnit, &pValue->strValue);
+            if (nResult == 0) {
+                pValue->bIsInt = false;
+            }
+            return nResult;
+        }
+        case TYPE_DOLLAR: return GetVarbValue(pUnit, pValue);
+        case TYPE_GRET:
             pValue->bIsInt = true;
-        }
-        return nResult;
-    }
-    case TYPE_SQUOTE:
-    case TYPE_DQUOTE: {
-        int32_t nResult = GetStringValue(pUnit, &pValue->strValue);
-        if (nResult == 0) {
+            pValue->nValue = pUnit->m_nGRet;
+            ++pUnit->m_nCurWord;
+            return SCRIPT_OK;
+        case TYPE_GRETS:
             pValue->bIsInt = false;
-        }
-        return nResult;
-    }
-    case TYPE_DOLLAR:
-        return GetVarbValue(pUnit, pValue);
-    case TYPE_GRET:
-        pValue->bIsInt = true;
-        pValue->nValue = pUnit->m_nGRet;
-        ++pUnit->m_nCurWord;
-        return SCRIPT_OK;
-    case TYPE_GRETS:
-        pValue->bIsInt = false;
-        pValue->strValue = pUnit->m_strGRets;
-        ++pUnit->m_nCurWord;
-        return SCRIPT_OK;
-    case TYPE_GRETCMD:
-        pValue->bIsInt = true;
-        pValue->nValue = pUnit->m_nGRetCmd;
-        ++pUnit->m_nCurWord;
-        return SCRIPT_OK;
-    default:
-        ScriptPrint("value format error.\n");
-        return SCRIPT_ERR_PARAM;
+            pValue->strValue = pUnit->m_strGRets;
+            ++pUnit->m_nCurWord;
+            return SCRIPT_OK;
+        case TYPE_GRETCMD:
+            pValue->bIsInt = true;
+            pValue->nValue = pUnit->m_nGRetCmd;
+            ++pUnit->m_nCurWord;
+            return SCRIPT_OK;
+        default: ScriptPrint("value format error.\n"); return SCRIPT_ERR_PARAM;
     }
 }
 
-int32_t GetVarbValue(CScriptUnit* pUnit, TScriptValue* pValue)
-{
+int32_t GetVarbValue(CScriptUnit* pUnit, TScriptValue* pValue) {
     const TSentence* pSentence = pUnit->CurSentence();
     const TWord* pDollar = pUnit->CurWord();
     if (pDollar == nullptr || pDollar->GetType() != TYPE_DOLLAR) {
@@ -76,8 +70,8 @@ int32_t GetVarbValue(CScriptUnit* pUnit, TScriptValue* pValue)
     const TWord* pOpen = pSentence->GetWord(nAt + 1);
     const TWord* pName = pSentence->GetWord(nAt + 2);
     const TWord* pClose = pSentence->GetWord(nAt + 3);
-    if (pOpen == nullptr || pOpen->GetType() != TYPE_LPAREN || pName == nullptr ||
-        pName->GetType() != TYPE_NAME || pClose == nullptr || pClose->GetType() != TYPE_RPAREN) {
+    if (pOpen == nullptr || pOpen->GetType() != TYPE_LPAREN || pName == nullptr || pName->GetType() != TYPE_NAME ||
+        pClose == nullptr || pClose->GetType() != TYPE_RPAREN) {
         ScriptPrint("$ cmd not valid.LineNum=%d\n", pSentence->GetLineNum());
         return SCRIPT_ERR_PARAM;
     }
@@ -100,8 +94,7 @@ int32_t GetVarbValue(CScriptUnit* pUnit, TScriptValue* pValue)
     return SCRIPT_OK;
 }
 
-int32_t GetStringValue(CScriptUnit* pUnit, std::string* pstrValue)
-{
+int32_t GetStringValue(CScriptUnit* pUnit, std::string* pstrValue) {
     const TWord* pQuote = pUnit->CurWord();
     if (pQuote == nullptr) {
         ScriptPrint("not a string.\n");
@@ -134,8 +127,7 @@ int32_t GetStringValue(CScriptUnit* pUnit, std::string* pstrValue)
     return SCRIPT_OK;
 }
 
-std::string ResolveEscapes(const std::string& strText)
-{
+std::string ResolveEscapes(const std::string& strText) {
     std::string strOut;
     strOut.reserve(strText.size());
     for (size_t i = 0; i < strText.size(); ++i) {
@@ -146,23 +138,22 @@ std::string ResolveEscapes(const std::string& strText)
         }
         char cNext = strText[i + 1];
         switch (cNext) {
-        case 't': strOut.push_back('\t'); break;
-        case 'n': strOut.push_back('\n'); break;
-        case '\'':
-        case '"':
-        case '\\': strOut.push_back(cNext); break;
-        default:
-            strOut.push_back(c);
-            strOut.push_back(cNext);
-            break;
+            case 't': strOut.push_back('\t'); break;
+            case 'n': strOut.push_back('\n'); break;
+            case '\'':
+            case '"':
+            case '\\': strOut.push_back(cNext); break;
+            default:
+                strOut.push_back(c);
+                strOut.push_back(cNext);
+                break;
         }
         ++i;
     }
     return strOut;
 }
 
-std::string ExpandReferences(CScriptUnit* pUnit, const std::string& strIn)
-{
+std::string ExpandReferences(CScriptUnit* pUnit, const std::string& strIn) {
     std::string strText = strIn;
     size_t nPos = 0;
     while (true) {

@@ -2,8 +2,7 @@
 
 #include "scriptlog/script/script_unit.h"
 
-CVarbBaseType* FindExportedVarb(CScriptUnit* pUnit, const std::string& strName)
-{
+CVarbBaseType* FindExportedVarb(CScriptUnit* pUnit, const std::string& strName) {
     if (CVarbBaseType* pOwn = pUnit->FindVarb(strName)) {
         return pOwn;
     }
@@ -16,8 +15,7 @@ CVarbBaseType* FindExportedVarb(CScriptUnit* pUnit, const std::string& strName)
     return nullptr;
 }
 
-CVarbBaseType* FindVisibleVarb(CScriptUnit* pUnit, const std::string& strName)
-{
+CVarbBaseType* FindVisibleVarb(CScriptUnit* pUnit, const std::string& strName) {
     if (CVarbBaseType* pOwn = pUnit->FindVarb(strName)) {
         return pOwn;
     }

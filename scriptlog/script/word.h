@@ -75,10 +75,7 @@ private:
 class TSentence {
 public:
     // The word at an index, or null at or past the end.
-    const TWord* GetWord(uint32_t nIndex) const
-    {
-        return nIndex < m_vecWords.size() ? &m_vecWords[nIndex] : nullptr;
-    }
+    const TWord* GetWord(uint32_t nIndex) const { return nIndex < m_vecWords.size() ? &m_vecWords[nIndex] : nullptr; }
     uint32_t GetWordCount() const { return static_cast<uint32_t>(m_vecWords.size()); }
     int32_t GetLineNum() const { return m_nLineNum; }
     void SetLineNum(int32_t nLineNum) { m_nLineNum = nLineNum; }

@@ -9,21 +9,43 @@
 
 namespace {
 
-TEST(Exports, DynamicSymbolsAreTheLibraryInterface)
-{
+TEST(Exports, DynamicSymbolsAreTheLibraryInterface) {
     bool ok = false;
     std::set<std::string> names = corvane_test::DefinedDynamicSymbols(SCRIPTLOG_LIB_PATH, ok);
     ASSERT_TRUE(ok) << "nm could not read " << SCRIPTLOG_LIB_PATH;
-    const std::set<std::string> logAndXml = {
-        "Log4cpp_Create", "Log4cpp_Clean", "Log4cpp_print_debug", "Log4cpp_print_info", "Log4cpp_print_error",
-        "XMLParseOpenFromFile", "XMLParseOpenFromStr", "XMLParseClose", "XMLGetRootElement",
-        "XMLGetFirstChildElement", "XMLGetNextSiblingElement", "XMLGetEleName", "XMLGetElementText",
-        "XMLGetElementAttributes8", "XMLGetElementAttributel32", "XMLGetElementAttributef32",
-        "XMLGetElementAttributed64", "XMLGetParamValue", "XMLSetElementAttributes8", "XMLSetElementAttributel32",
-        "XMLSetElementAttributef32", "XMLSetElementAttributef32Prs", "XMLSetElementAttributed64",
-        "XMLNewElementPtr", "XMLDelElementPtr", "XMLInsertElement", "XMLInsertElementAsCDATA",
-        "XMLReplaceChildElement", "XMLRemoveChildElement", "XMLSaveContentToFile", "XMLSaveToStrOpen",
-        "XMLSaveToStrProcess", "XMLSaveToStrClose"};
+    const std::set<std::string> logAndXml = {"Log4cpp_Create",
+                                             "Log4cpp_Clean",
+                                             "Log4cpp_print_debug",
+                                             "Log4cpp_print_info",
+                                             "Log4cpp_print_error",
+                                             "XMLParseOpenFromFile",
+                                             "XMLParseOpenFromStr",
+                                             "XMLParseClose",
+                                             "XMLGetRootElement",
+                                             "XMLGetFirstChildElement",
+                                             "XMLGetNextSiblingElement",
+                                             "XMLGetEleName",
+                                             "XMLGetElementText",
+                                             "XMLGetElementAttributes8",
+                                             "XMLGetElementAttributel32",
+                                             "XMLGetElementAttributef32",
+                                             "XMLGetElementAttributed64",
+                                             "XMLGetParamValue",
+                                             "XMLSetElementAttributes8",
+                                             "XMLSetElementAttributel32",
+                                             "XMLSetElementAttributef32",
+                                             "XMLSetElementAttributef32Prs",
+                                             "XMLSetElementAttributed64",
+                                             "XMLNewElementPtr",
+                                             "XMLDelElementPtr",
+                                             "XMLInsertElement",
+                                             "XMLInsertElementAsCDATA",
+                                             "XMLReplaceChildElement",
+                                             "XMLRemoveChildElement",
+                                             "XMLSaveContentToFile",
+                                             "XMLSaveToStrOpen",
+                                             "XMLSaveToStrProcess",
+                                             "XMLSaveToStrClose"};
     std::set<std::string> ours;
     for (const auto& name : names) {
         if (name.starts_with("Script")) continue;  // the script engine's part of the interface

@@ -19,8 +19,7 @@ namespace {
 using scriptlog_test::ReadFile;
 using scriptlog_test::TempDir;
 
-std::vector<std::string> Lines(const std::string& text)
-{
+std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -28,20 +27,17 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 // "%d [%t] %c %p - %m": date and time, thread, category, priority, message.
-std::regex LinePattern(const std::string& category, const std::string& priority, const std::string& message)
-{
-    return std::regex(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3} \[[^\]]+\] )" + category + " " + priority +
-                      " - " + message + "$");
+std::regex LinePattern(const std::string& category, const std::string& priority, const std::string& message) {
+    return std::regex(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3} \[[^\]]+\] )" + category + " " + priority + " - " +
+                      message + "$");
 }
 
 class Log4cppLog : public testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         for (void*& log : m_logs) Log4cpp_Clean(&log);
     }
-    void* Create(const std::string& name, const std::filesystem::path& path)
-    {
+    void* Create(const std::string& name, const std::filesystem::path& path) {
         void* log = Log4cpp_Create(name.c_str(), path.c_str());
         m_logs.push_back(log);
         return log;
@@ -50,8 +46,7 @@ protected:
     std::vector<void*> m_logs;
 };
 
-TEST_F(Log4cppLog, WritesDebugInfoAndErrorLinesInThePattern)
-{
+TEST_F(Log4cppLog, WritesDebugInfoAndErrorLinesInThePattern) {
     void* log = Create("lg_pattern", m_dir / "a.log");
     ASSERT_NE(log, nullptr);
     Log4cpp_print_debug(log, "a.cpp", "f", 12, "done");
@@ -65,8 +60,7 @@ TEST_F(Log4cppLog, WritesDebugInfoAndErrorLinesInThePattern)
         << lines[2];
 }
 
-TEST_F(Log4cppLog, HasTheFixedConfiguration)
-{
+TEST_F(Log4cppLog, HasTheFixedConfiguration) {
     mode_t old = umask(022);
     void* log = Create("lg_config", m_dir / "c.log");
     umask(old);
@@ -82,8 +76,7 @@ TEST_F(Log4cppLog, HasTheFixedConfiguration)
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
-TEST_F(Log4cppLog, AppendsToAnExistingFile)
-{
+TEST_F(Log4cppLog, AppendsToAnExistingFile) {
     scriptlog_test::WriteFile(m_dir / "old.log", "earlier line\n");
     void* log = Create("lg_append", m_dir / "old.log");
     Log4cpp_print_info(log, "new");
@@ -92,8 +85,7 @@ TEST_F(Log4cppLog, AppendsToAnExistingFile)
     EXPECT_EQ(lines[0], "earlier line");
 }
 
-TEST_F(Log4cppLog, RollsOverAt10MiBIntoNumberedBackups)
-{
+TEST_F(Log4cppLog, RollsOverAt10MiBIntoNumberedBackups) {
     void* log = Create("lg_roll", m_dir / "r.log");
     const std::string message(1000, 'm');
     constexpr int kLines = 11000;  // about 11 MB
@@ -107,8 +99,7 @@ TEST_F(Log4cppLog, RollsOverAt10MiBIntoNumberedBackups)
     EXPECT_EQ(total, static_cast<size_t>(kLines));  // nothing lost at the roll-over
 }
 
-TEST_F(Log4cppLog, NullHandlesAndTextsAreSafe)
-{
+TEST_F(Log4cppLog, NullHandlesAndTextsAreSafe) {
     Log4cpp_print_debug(nullptr, "a.cpp", "f", 1, "x");
     Log4cpp_print_info(nullptr, "x");
     Log4cpp_print_error(nullptr, "a.cpp", "f", 1, "x");
@@ -127,8 +118,7 @@ TEST_F(Log4cppLog, NullHandlesAndTextsAreSafe)
     EXPECT_TRUE(lines[1].ends_with("INFO -  ")) << lines[1];
 }
 
-TEST_F(Log4cppLog, CleanNullsTheHandleAndASecondCleanDoesNothing)
-{
+TEST_F(Log4cppLog, CleanNullsTheHandleAndASecondCleanDoesNothing) {
     void* log = Log4cpp_Create("lg_clean", (m_dir / "k.log").c_str());
     ASSERT_NE(log, nullptr);
     Log4cpp_print_info(log, "kept");
@@ -139,8 +129,7 @@ TEST_F(Log4cppLog, CleanNullsTheHandleAndASecondCleanDoesNothing)
 }
 
 // Ending one log leaves the others writing.
-TEST_F(Log4cppLog, CleanEndsOnlyItsOwnLog)
-{
+TEST_F(Log4cppLog, CleanEndsOnlyItsOwnLog) {
     void* first = Log4cpp_Create("lg_first", (m_dir / "1.log").c_str());
     void* second = Create("lg_second", m_dir / "2.log");
     Log4cpp_Clean(&first);
@@ -152,8 +141,7 @@ TEST_F(Log4cppLog, CleanEndsOnlyItsOwnLog)
 }
 
 // Creating a log again gives it the new file: every line is written once.
-TEST_F(Log4cppLog, CreatingTheSameLogTwiceWritesEachLineOnce)
-{
+TEST_F(Log4cppLog, CreatingTheSameLogTwiceWritesEachLineOnce) {
     void* a = Create("lg_twice", m_dir / "a.log");
     void* b = Create("lg_twice", m_dir / "b.log");
     EXPECT_EQ(a, b);
@@ -166,8 +154,7 @@ TEST_F(Log4cppLog, CreatingTheSameLogTwiceWritesEachLineOnce)
     EXPECT_EQ(Lines(ReadFile(m_dir / "b.log")).size(), 2u);
 }
 
-TEST_F(Log4cppLog, ConcurrentWritersProduceWholeLines)
-{
+TEST_F(Log4cppLog, ConcurrentWritersProduceWholeLines) {
     void* log = Create("lg_threads", m_dir / "mt.log");
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {

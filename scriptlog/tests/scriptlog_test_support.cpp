@@ -8,8 +8,7 @@ namespace scriptlog_test {
 
 void BeginStdout() { testing::internal::CaptureStdout(); }
 
-std::string EndStdout()
-{
+std::string EndStdout() {
     std::fflush(stdout);
     return testing::internal::GetCapturedStdout();
 }

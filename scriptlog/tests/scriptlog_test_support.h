@@ -17,8 +17,7 @@ std::string EndStdout();
 
 // Standard output printed while `fn` runs.
 template <typename Fn>
-std::string Stdout(Fn fn)
-{
+std::string Stdout(Fn fn) {
     BeginStdout();
     fn();
     return EndStdout();

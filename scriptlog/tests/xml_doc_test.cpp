@@ -19,16 +19,14 @@ using scriptlog_test::Stdout;
 using scriptlog_test::TempDir;
 using scriptlog_test::WriteFile;
 
-std::string Compact(void* node)
-{
+std::string Compact(void* node) {
     void* out = XMLSaveToStrOpen();
     std::string text = XMLSaveToStrProcess(node, out);
     XMLSaveToStrClose(out);
     return text;
 }
 
-TEST(XMLParseOpenFromFile, OpensAFileAndNamesTheDocumentAfterIt)
-{
+TEST(XMLParseOpenFromFile, OpensAFileAndNamesTheDocumentAfterIt) {
     TempDir dir;
     WriteFile(dir / "cfg.xml", "<?xml version=\"1.0\"?>\r\n<cfg>\r\n  <item v=\"1\"/>\r\n</cfg>\r\n");
     std::string path = (dir / "cfg.xml").string();
@@ -41,8 +39,7 @@ TEST(XMLParseOpenFromFile, OpensAFileAndNamesTheDocumentAfterIt)
     EXPECT_EQ(doc, nullptr);
 }
 
-TEST(XMLParseOpenFromFile, MissingOrBrokenFilesGiveNullAndTheMessage)
-{
+TEST(XMLParseOpenFromFile, MissingOrBrokenFilesGiveNullAndTheMessage) {
     TempDir dir;
     std::string missing = (dir / "missing.xml").string();
     void* doc = reinterpret_cast<void*>(1);
@@ -62,8 +59,7 @@ TEST(XMLParseOpenFromFile, MissingOrBrokenFilesGiveNullAndTheMessage)
     EXPECT_EQ(XMLParseOpenFromFile(nullptr), nullptr);
 }
 
-TEST(XMLParseOpenFromStr, BadTextsGiveNullAndTheMessage)
-{
+TEST(XMLParseOpenFromStr, BadTextsGiveNullAndTheMessage) {
     struct {
         const char* text;
         const char* message;
@@ -87,8 +83,7 @@ TEST(XMLParseOpenFromStr, BadTextsGiveNullAndTheMessage)
     EXPECT_EQ(Stdout([] { EXPECT_EQ(XMLParseOpenFromStr(nullptr), nullptr); }), "");
 }
 
-std::string Nested(int depth, const std::string& inner = "")
-{
+std::string Nested(int depth, const std::string& inner = "") {
     std::string text;
     for (int i = 0; i < depth; ++i) text += "<e>";
     text += inner;
@@ -96,8 +91,7 @@ std::string Nested(int depth, const std::string& inner = "")
     return text;
 }
 
-TEST(XMLParseOpenFromStr, RefusesTextsNestedBeyondTheLimit)
-{
+TEST(XMLParseOpenFromStr, RefusesTextsNestedBeyondTheLimit) {
     void* doc = XMLParseOpenFromStr(Nested(1000).c_str());
     EXPECT_NE(doc, nullptr);
     XMLParseClose(&doc);
@@ -132,8 +126,7 @@ TEST(XMLParseOpenFromStr, RefusesTextsNestedBeyondTheLimit)
     }
 }
 
-TEST(XMLParseOpenFromFile, RefusesFilesNestedBeyondTheLimit)
-{
+TEST(XMLParseOpenFromFile, RefusesFilesNestedBeyondTheLimit) {
     TempDir dir;
     WriteFile(dir / "deep.xml", Nested(5000));
     std::string path = (dir / "deep.xml").string();
@@ -145,8 +138,7 @@ TEST(XMLParseOpenFromFile, RefusesFilesNestedBeyondTheLimit)
 
 // The file is read once: a file that changes after the nesting check cannot bring in other
 // text. The pipe gives its reader the first text; a second reading would get the second.
-TEST(XMLParseOpenFromFile, ParsesTheTextItChecked)
-{
+TEST(XMLParseOpenFromFile, ParsesTheTextItChecked) {
     TempDir dir;
     std::string path = (dir / "pipe.xml").string();
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -174,8 +166,7 @@ TEST(XMLParseOpenFromFile, ParsesTheTextItChecked)
 }
 
 // Line ends come out as the parser's file loading gives them.
-TEST(XMLParseOpenFromFile, CarriageReturnsBecomeLineFeeds)
-{
+TEST(XMLParseOpenFromFile, CarriageReturnsBecomeLineFeeds) {
     TempDir dir;
     WriteFile(dir / "cr.xml", "<t><![CDATA[a\rb\r\nc]]></t>\r");
     std::string path = (dir / "cr.xml").string();
@@ -185,8 +176,7 @@ TEST(XMLParseOpenFromFile, CarriageReturnsBecomeLineFeeds)
     XMLParseClose(&doc);
 }
 
-TEST(XMLParseClose, NullsTheHandleAndToleratesNulls)
-{
+TEST(XMLParseClose, NullsTheHandleAndToleratesNulls) {
     void* doc = XMLParseOpenFromStr("<a/>");
     ASSERT_NE(doc, nullptr);
     XMLParseClose(&doc);
@@ -199,8 +189,7 @@ TEST(XMLParseClose, NullsTheHandleAndToleratesNulls)
     EXPECT_EQ(XMLSaveToStrProcess(doc, nullptr), nullptr);
 }
 
-TEST(XMLSaveContentToFile, WritesTheIndentedForm)
-{
+TEST(XMLSaveContentToFile, WritesTheIndentedForm) {
     TempDir dir;
     void* doc = XMLParseOpenFromStr("<?xml version=\"1.0\" ?><root><a x=\"1\"/><b>t</b><c><d/></c></root>");
     ASSERT_NE(doc, nullptr);
@@ -223,8 +212,7 @@ TEST(XMLSaveContentToFile, WritesTheIndentedForm)
     XMLParseClose(&doc);
 }
 
-TEST(XMLSaveToStr, ConcatenatesCompactSerialisations)
-{
+TEST(XMLSaveToStr, ConcatenatesCompactSerialisations) {
     void* doc = XMLParseOpenFromStr("<root>\n  <a x=\"1\">t</a>\n  <b/>\n</root>");
     void* a = XMLGetFirstChildElement(XMLGetRootElement(doc, "root"), "a");
     void* out = XMLSaveToStrOpen();
@@ -239,8 +227,7 @@ TEST(XMLSaveToStr, ConcatenatesCompactSerialisations)
     XMLParseClose(&doc);
 }
 
-TEST(XMLSaveToStr, CompactFormParsesBackToTheSameTree)
-{
+TEST(XMLSaveToStr, CompactFormParsesBackToTheSameTree) {
     const char* text = "<r k=\"&amp;&lt;\"><x>a &gt; b</x><y><![CDATA[raw <text>]]></y></r>";
     void* doc = XMLParseOpenFromStr(text);
     std::string once = Compact(doc);

@@ -12,7 +12,9 @@ using scriptlog_test::Stdout;
 
 // GBK messages.
 const std::string kBadArgs = "\xca\xe4\xc8\xeb\xb2\xce\xca\xfd\xb4\xed\xce\xf3.\n";
-const std::string kNoSection = "\xce\xb4\xd5\xd2\xb5\xbd" "BaseInfo\xb1\xea\xc7\xa9.\n";
+const std::string kNoSection =
+    "\xce\xb4\xd5\xd2\xb5\xbd"
+    "BaseInfo\xb1\xea\xc7\xa9.\n";
 const std::string kNoValue = "Value\xb1\xea\xc7\xa9\xce\xb4\xd5\xd2\xb5\xbd\n";
 const std::string kBadType = "\xb2\xbb\xd6\xa7\xb3\xd6\xb5\xc4\xc0\xe0\xd0\xcd";
 
@@ -50,8 +52,7 @@ class GetParamValue : public testing::TestWithParam<ParamCase> {};
 
 void PrintTo(const ParamCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(GetParamValue, ReadsTypedParameters)
-{
+TEST_P(GetParamValue, ReadsTypedParameters) {
     const ParamCase& c = GetParam();
     void* doc = XMLParseOpenFromStr(kParams);
     void* params = XMLGetRootElement(doc, "Params");
@@ -62,34 +63,32 @@ TEST_P(GetParamValue, ReadsTypedParameters)
     s32 asInt;
     std::memcpy(&asInt, &out, sizeof asInt);
     switch (c.read) {
-    case ParamCase::kInt: {
-        EXPECT_EQ(asInt, static_cast<s32>(c.value));
-        f64 preset = kPreset;  // the other four bytes of the f64 are left as they were
-        EXPECT_EQ(std::memcmp(reinterpret_cast<char*>(&out) + 4, reinterpret_cast<char*>(&preset) + 4, 4), 0);
-        break;
-    }
-    case ParamCase::kDouble: EXPECT_EQ(out, c.value); break;
-    case ParamCase::kUnchanged: EXPECT_EQ(out, kPreset); break;
+        case ParamCase::kInt: {
+            EXPECT_EQ(asInt, static_cast<s32>(c.value));
+            f64 preset = kPreset;  // the other four bytes of the f64 are left as they were
+            EXPECT_EQ(std::memcmp(reinterpret_cast<char*>(&out) + 4, reinterpret_cast<char*>(&preset) + 4, 4), 0);
+            break;
+        }
+        case ParamCase::kDouble: EXPECT_EQ(out, c.value); break;
+        case ParamCase::kUnchanged: EXPECT_EQ(out, kPreset); break;
     }
     XMLParseClose(&doc);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GetParamValue,
-    testing::Values(ParamCase{"width", 1, ParamCase::kInt, 352, ""},           // BaseInfo wins
-                    ParamCase{"sibling", 1, ParamCase::kInt, 5, ""},           // walk covers any sibling name
-                    ParamCase{"mode", 1, ParamCase::kInt, -2, ""},
-                    ParamCase{"ratio", 1, ParamCase::kDouble, 0.75, ""},
-                    ParamCase{"thresh", 1, ParamCase::kDouble, 12.5, ""},      // AdvancedInfo only
+    testing::Values(ParamCase{"width", 1, ParamCase::kInt, 352, ""},  // BaseInfo wins
+                    ParamCase{"sibling", 1, ParamCase::kInt, 5, ""},  // walk covers any sibling name
+                    ParamCase{"mode", 1, ParamCase::kInt, -2, ""}, ParamCase{"ratio", 1, ParamCase::kDouble, 0.75, ""},
+                    ParamCase{"thresh", 1, ParamCase::kDouble, 12.5, ""},  // AdvancedInfo only
                     ParamCase{"absent", 1, ParamCase::kUnchanged, 0, ""},
-                    ParamCase{"before", 1, ParamCase::kUnchanged, 0, ""},      // before the first ParaInfo
+                    ParamCase{"before", 1, ParamCase::kUnchanged, 0, ""},  // before the first ParaInfo
                     ParamCase{"empty", 1, ParamCase::kInt, 0, ""},
                     ParamCase{"lower", 0, ParamCase::kUnchanged, 0, kBadType + "'int'\n"},  // exact type names
                     ParamCase{"untyped", 0, ParamCase::kUnchanged, 0, kBadType + "''\n"},
                     ParamCase{"novalue", 0, ParamCase::kUnchanged, 0, kNoValue}));
 
-TEST(XMLGetParamValue, MissingSectionsAndArguments)
-{
+TEST(XMLGetParamValue, MissingSectionsAndArguments) {
     void* onlyBase = XMLParseOpenFromStr(
         "<P><BaseInfo><ParaInfo name=\"w\" type=\"Int\"><Value>7</Value></ParaInfo></BaseInfo></P>");
     void* p = XMLGetRootElement(onlyBase, "P");

@@ -10,8 +10,7 @@ namespace {
 
 class XmlRead : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_doc = XMLParseOpenFromStr(
             "<?xml version=\"1.0\"?>"
             "<!-- leading comment -->"
@@ -30,8 +29,7 @@ protected:
     void* m_root = nullptr;
 };
 
-TEST_F(XmlRead, RootElementByNameOrAnyName)
-{
+TEST_F(XmlRead, RootElementByNameOrAnyName) {
     EXPECT_EQ(XMLGetRootElement(m_doc, nullptr), m_root);
     EXPECT_EQ(XMLGetRootElement(m_doc, "other"), nullptr);
     EXPECT_EQ(XMLGetRootElement(m_doc, "ROOT"), nullptr);  // case-sensitive
@@ -40,8 +38,7 @@ TEST_F(XmlRead, RootElementByNameOrAnyName)
     EXPECT_STREQ(XMLGetEleName(m_doc), "");  // a document parsed from a text has no file name
 }
 
-TEST_F(XmlRead, WalksElementsSkippingTextsAndComments)
-{
+TEST_F(XmlRead, WalksElementsSkippingTextsAndComments) {
     std::string names;
     for (void* e = XMLGetFirstChildElement(m_root, nullptr); e != nullptr; e = XMLGetNextSiblingElement(e)) {
         names += XMLGetEleName(e);
@@ -55,8 +52,7 @@ TEST_F(XmlRead, WalksElementsSkippingTextsAndComments)
     EXPECT_EQ(XMLGetFirstChildElement(x, nullptr), nullptr);
 }
 
-TEST_F(XmlRead, ElementTextIsTheFirstChildWhenItIsText)
-{
+TEST_F(XmlRead, ElementTextIsTheFirstChildWhenItIsText) {
     EXPECT_STREQ(XMLGetElementText(Child("t")), "hello");
     EXPECT_STREQ(XMLGetElementText(Child("cd")), "a<b>&c");  // CDATA counts as text
     EXPECT_EQ(XMLGetElementText(Child("mixed")), nullptr);   // first child is an element
@@ -64,8 +60,7 @@ TEST_F(XmlRead, ElementTextIsTheFirstChildWhenItIsText)
     EXPECT_EQ(XMLGetElementText(m_root), nullptr);
 }
 
-TEST_F(XmlRead, AttributesAsTextAndNumbers)
-{
+TEST_F(XmlRead, AttributesAsTextAndNumbers) {
     EXPECT_STREQ(XMLGetElementAttributes8(m_root, "s"), "text");
     EXPECT_EQ(XMLGetElementAttributes8(m_root, "S"), nullptr);
     EXPECT_EQ(XMLGetElementAttributes8(m_doc, "s"), nullptr);  // a document has no attributes
@@ -97,8 +92,7 @@ TEST_F(XmlRead, AttributesAsTextAndNumbers)
     EXPECT_EQ(d, 0.0);  // the f64 getter stores 0.0 for a missing attribute
 }
 
-TEST_F(XmlRead, NullArgumentsGiveNullOrZero)
-{
+TEST_F(XmlRead, NullArgumentsGiveNullOrZero) {
     l32 l = 5;
     f32 f = 5;
     f64 d = 5;

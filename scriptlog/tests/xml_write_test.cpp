@@ -6,8 +6,7 @@
 
 namespace {
 
-std::string Compact(void* node)
-{
+std::string Compact(void* node) {
     void* out = XMLSaveToStrOpen();
     const char* text = XMLSaveToStrProcess(node, out);
     std::string copy = text ? text : "(null)";
@@ -17,8 +16,7 @@ std::string Compact(void* node)
 
 class XmlWrite : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_doc = XMLParseOpenFromStr("<root><a/><b/><c/></root>");
         ASSERT_NE(m_doc, nullptr);
         m_root = XMLGetRootElement(m_doc, "root");
@@ -30,8 +28,7 @@ protected:
     void* m_root = nullptr;
 };
 
-TEST_F(XmlWrite, AttributesAreChangedInPlaceOrAddedAtTheEnd)
-{
+TEST_F(XmlWrite, AttributesAreChangedInPlaceOrAddedAtTheEnd) {
     void* a = Child("a");
     XMLSetElementAttributes8(a, "s", "one");
     XMLSetElementAttributel32(a, "l", -12);
@@ -43,13 +40,13 @@ TEST_F(XmlWrite, AttributesAreChangedInPlaceOrAddedAtTheEnd)
     XMLSetElementAttributef32Prs(a, "pn", 1.5f, -3);  // a negative precision as well
     XMLSetElementAttributes8(a, "n", nullptr);        // nothing
     XMLSetElementAttributes8(a, "q", "<\"&'>");
-    EXPECT_EQ(Compact(a), "<a s=\"two\" l=\"-12\" f=\"2.500000\" d=\"0.333333\" p2=\"1.50\" p0=\"1.500000\" "
-                          "pn=\"1.500000\" q='&lt;&quot;&amp;&apos;&gt;' />");
+    EXPECT_EQ(Compact(a),
+              "<a s=\"two\" l=\"-12\" f=\"2.500000\" d=\"0.333333\" p2=\"1.50\" p0=\"1.500000\" "
+              "pn=\"1.500000\" q='&lt;&quot;&amp;&apos;&gt;' />");
     EXPECT_STREQ(XMLGetElementAttributes8(a, "q"), "<\"&'>");
 }
 
-TEST_F(XmlWrite, AttributeWritersIgnoreNullsAndDocuments)
-{
+TEST_F(XmlWrite, AttributeWritersIgnoreNullsAndDocuments) {
     XMLSetElementAttributes8(nullptr, "x", "1");
     XMLSetElementAttributel32(Child("a"), nullptr, 1);
     XMLSetElementAttributef32(nullptr, "x", 1);
@@ -59,8 +56,7 @@ TEST_F(XmlWrite, AttributeWritersIgnoreNullsAndDocuments)
     EXPECT_EQ(Compact(m_doc), "<root><a /><b /><c /></root>");
 }
 
-TEST_F(XmlWrite, HugeValuesAndPrecisionsFitTheirText)
-{
+TEST_F(XmlWrite, HugeValuesAndPrecisionsFitTheirText) {
     void* a = Child("a");
     XMLSetElementAttributed64(a, "big", 1.7e308);
     XMLSetElementAttributef32Prs(a, "many", 0.1f, 100000);
@@ -68,15 +64,14 @@ TEST_F(XmlWrite, HugeValuesAndPrecisionsFitTheirText)
     EXPECT_TRUE(std::string(XMLGetElementAttributes8(a, "many")).starts_with("0.100000001490116"));
 }
 
-TEST_F(XmlWrite, NewElementsAreFreeAndInsertedAsCopies)
-{
+TEST_F(XmlWrite, NewElementsAreFreeAndInsertedAsCopies) {
     EXPECT_EQ(XMLNewElementPtr(nullptr, "t"), nullptr);
     void* n = XMLNewElementPtr("n", "text");
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(Compact(n), "<n>text</n>");
-    XMLInsertElement(m_root, nullptr, n);          // at the end
-    XMLInsertElement(m_root, Child("a"), n);       // right after a
-    XMLSetElementAttributes8(n, "changed", "1");   // the copies stay as they were
+    XMLInsertElement(m_root, nullptr, n);         // at the end
+    XMLInsertElement(m_root, Child("a"), n);      // right after a
+    XMLSetElementAttributes8(n, "changed", "1");  // the copies stay as they were
     EXPECT_EQ(Compact(m_root), "<root><a /><n>text</n><b /><c /><n>text</n></root>");
     XMLDelElementPtr(&n);
     EXPECT_NE(n, nullptr);  // left as it was
@@ -89,12 +84,11 @@ TEST_F(XmlWrite, NewElementsAreFreeAndInsertedAsCopies)
     XMLDelElementPtr(&none);
 }
 
-TEST_F(XmlWrite, InsertionsThatDoNotApplyChangeNothing)
-{
+TEST_F(XmlWrite, InsertionsThatDoNotApplyChangeNothing) {
     void* other = XMLParseOpenFromStr("<o><foreign/></o>");
     void* foreign = XMLGetFirstChildElement(XMLGetRootElement(other, "o"), "foreign");
     void* n = XMLNewElementPtr("n", nullptr);
-    XMLInsertElement(m_root, foreign, n);  // after-child of another parent
+    XMLInsertElement(m_root, foreign, n);      // after-child of another parent
     XMLInsertElement(m_root, nullptr, other);  // a document
     XMLInsertElement(nullptr, nullptr, n);
     XMLInsertElement(m_root, nullptr, nullptr);
@@ -106,15 +100,15 @@ TEST_F(XmlWrite, InsertionsThatDoNotApplyChangeNothing)
     XMLParseClose(&other);
 }
 
-TEST_F(XmlWrite, CDataWrapsTheCompactSerialisation)
-{
+TEST_F(XmlWrite, CDataWrapsTheCompactSerialisation) {
     void* n = XMLNewElementPtr("n", "t");
     XMLSetElementAttributel32(n, "a", 1);
     XMLInsertElementAsCDATA(Child("b"), nullptr, n);
     XMLInsertElementAsCDATA(m_root, Child("a"), n);
     EXPECT_EQ(Compact(Child("b")), "<b><![CDATA[<n a=\"1\">t</n>]]></b>");
     EXPECT_STREQ(XMLGetElementText(Child("b")), "<n a=\"1\">t</n>");
-    EXPECT_EQ(Compact(m_root), "<root><a /><![CDATA[<n a=\"1\">t</n>]]><b><![CDATA[<n a=\"1\">t</n>]]></b><c /></root>");
+    EXPECT_EQ(Compact(m_root),
+              "<root><a /><![CDATA[<n a=\"1\">t</n>]]><b><![CDATA[<n a=\"1\">t</n>]]></b><c /></root>");
     // The wrapped text parses again into the element.
     void* inner = XMLParseOpenFromStr(XMLGetElementText(Child("b")));
     ASSERT_NE(inner, nullptr);
@@ -123,8 +117,7 @@ TEST_F(XmlWrite, CDataWrapsTheCompactSerialisation)
     XMLDelElementPtr(&n);
 }
 
-TEST_F(XmlWrite, ReplaceAndRemoveOnlyTheirParentsChildren)
-{
+TEST_F(XmlWrite, ReplaceAndRemoveOnlyTheirParentsChildren) {
     void* n = XMLNewElementPtr("n", nullptr);
     XMLReplaceChildElement(m_root, Child("b"), n);
     EXPECT_EQ(Compact(m_root), "<root><a /><n /><c /></root>");

@@ -100,7 +100,7 @@ typedef struct RECSDK_RECORD TSDK_NVRDevice {
 typedef struct RECSDK_RECORD TSDK_ApplyVideoStream {
     uint32_t dwDvsId;
     uint32_t dwChnId;
-    uint32_t dwStreamContent;   /* 0 automatic, 1 video and audio, 2 audio only */
+    uint32_t dwStreamContent; /* 0 automatic, 1 video and audio, 2 audio only */
     uint32_t dwKeyFrame;
     uint32_t dwRcvIp;
     uint16_t wRcvPort;

@@ -67,7 +67,7 @@ typedef struct RECSDK_RECORD TNVRRecTagInfo {
     TSDK_NVRTime tTagTime;
     char achTagName[32];
 #ifdef __cplusplus
-    TNVRRecTagInfo();   /* clears only the tag time */
+    TNVRRecTagInfo(); /* clears only the tag time */
 #endif
 } TNVRRecTagInfo;
 
@@ -169,7 +169,8 @@ static_assert(sizeof(TSDK_NVRMonthRecordStatusQuery) == 8, "month query is 8 byt
 static_assert(sizeof(TSDK_NVRRecordPlayback) == 35 && __builtin_offsetof(TSDK_NVRRecordPlayback, byAttr22) == 22,
               "playback record");
 static_assert(sizeof(TSDK_NVRGroupRecordPlaybackItem) == 12, "group member is 12 bytes");
-static_assert(sizeof(TSDK_NVRGroupRecordPlayback) == 79 && __builtin_offsetof(TSDK_NVRGroupRecordPlayback, atItem) == 19,
+static_assert(sizeof(TSDK_NVRGroupRecordPlayback) == 79 &&
+                  __builtin_offsetof(TSDK_NVRGroupRecordPlayback, atItem) == 19,
               "group playback record");
 static_assert(sizeof(TSDK_NVRRecFileInfo) == 25, "record file information is 25 bytes");
 static_assert(sizeof(TSDK_RecordPlaybackControl) == 11, "playback control is 11 bytes");

@@ -17,9 +17,9 @@ const char* Frame(const T* record, uint32_t typeId) {
 }
 }  // namespace
 
-#define RECSDK_SERIAL_RECORD(T, id)                                           \
-    T::T() { Zero(this); }                                                    \
-    const char* T::SerializeParam() const { return Frame(this, id); }         \
+#define RECSDK_SERIAL_RECORD(T, id)                                   \
+    T::T() { Zero(this); }                                            \
+    const char* T::SerializeParam() const { return Frame(this, id); } \
     const char* T::SerializeParam(const T* record) { return record ? Frame(record, id) : nullptr; }
 
 RECSDK_SERIAL_RECORD(TSDK_Init, SDK_TYPE_INIT)

@@ -10,8 +10,8 @@
 #ifdef __cplusplus
 #define RECSDK_RECORD __attribute__((visibility("default")))
 /* Constructors zero the record; both SerializeParam forms frame it with its type id. */
-#define RECSDK_RECORD_METHODS(T) \
-    T();                         \
+#define RECSDK_RECORD_METHODS(T)        \
+    T();                                \
     const char* SerializeParam() const; \
     static const char* SerializeParam(const T* record);
 namespace NORV_RECSDK {
@@ -127,7 +127,7 @@ typedef struct RECSDK_RECORD TSDK_NvrRecoverList {
 
 /* A network test that the NVR runs towards an address. */
 typedef struct RECSDK_RECORD TSDK_NvrPing {
-    uint32_t dwStart;   /* non-zero starts a test, zero stops it */
+    uint32_t dwStart; /* non-zero starts a test, zero stops it */
     uint32_t dwPingIp;
     uint32_t dwOptions;
     uint32_t dwTimeOutSec;

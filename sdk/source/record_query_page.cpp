@@ -53,9 +53,7 @@ void StoreTag(const uint8_t* item, size_t index, CNvrData* nvr) {
 
 size_t QueryItemLength(EQueryList list) { return kItemLength[list]; }
 
-uint32_t RecordSizeFromNvr(uint32_t word) {
-    return static_cast<uint32_t>(2.0 * (word & 0x0FFFFFFFu) * 1.1);
-}
+uint32_t RecordSizeFromNvr(uint32_t word) { return static_cast<uint32_t>(2.0 * (word & 0x0FFFFFFFu) * 1.1); }
 
 bool ParseQueryPage(EQueryList list, const uint8_t* data, size_t len, TQueryPage* out) {
     if (!data || len < kQueryItemsAt) return false;

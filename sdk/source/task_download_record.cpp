@@ -29,7 +29,7 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgBeginDownload = 5559;   // WM_NCLIB30_NVR_BEG_LOA_REC_RES
+constexpr uint16_t kMsgBeginDownload = 5559;  // WM_NCLIB30_NVR_BEG_LOA_REC_RES
 constexpr uint32_t kDownloadPortValue = 132;
 constexpr uint32_t kConfigNvrPort = 13;
 constexpr size_t kMaxPath = 259;
@@ -184,7 +184,7 @@ void CTaskDownloadRecord::DoTask() {
     FillRequest(&head, &item);
     INVRRecord* record = RecordDisp(m_nNvrId);
     int rc = record ? record->StartDownload30(head, &item, 0) : SDK_ERR_NO_INSTANCE;
-    explicit_bzero(static_cast<void*>(&head), sizeof(head));   // the login does not stay on the stack
+    explicit_bzero(static_cast<void*>(&head), sizeof(head));  // the login does not stay on the stack
     if (rc != 0) {
         SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
         return;
@@ -242,35 +242,33 @@ void CTaskDownloadRecord::OnProgress(uint16_t status, uint32_t position) {
     LogDebug("CTaskDownloadRecord status=%u position=%u record=%u\n", (unsigned)status, (unsigned)position,
              (unsigned)m_nNext);
     switch (status) {
-    case RCV_STATUS_INIT:
-        m_nResultWord1 = DOWNLOAD_END;
-        SetState(TASK_DONE);
-        break;
-    case 2:
-    case RCV_STASTU_ADD_FRAME_ERROR:
-    case RCV_STATUS_TIMEOUT:
-    case RCV_STATUS_REQ_INVALID:
-        SetError(status, TASK_FAILED);
-        break;
-    case RCV_STATUS_WAIT_FRAME_DATA: {
-        const uint32_t done = m_dwFetched + (position > m_dwRecStart ? position - m_dwRecStart : 0);
-        m_nResultWord1 = DOWNLOAD_PROGRESS;
-        m_nResultWord2 = static_cast<intptr_t>(static_cast<uint64_t>(done) * 100 / m_dwTotal);
-        SetState(TASK_PROGRESS);
-        break;
-    }
-    case Rcv_STATUS_RCV_END:
-        m_nResultWord1 = DOWNLOAD_RECORD_DONE;
-        if (!CRecSdkGlobal::Get()->GetNvrData(m_nNvrId)) {
-            SetError(SDK_ERR_NO_INSTANCE, TASK_FAILED);
-        } else if (m_nNext < m_vecItems.size()) {
-            StartNextRecord();
-            if (m_nState != TASK_FAILED) SetState(TASK_PROGRESS);
-        } else {
+        case RCV_STATUS_INIT:
+            m_nResultWord1 = DOWNLOAD_END;
             SetState(TASK_DONE);
+            break;
+        case 2:
+        case RCV_STASTU_ADD_FRAME_ERROR:
+        case RCV_STATUS_TIMEOUT:
+        case RCV_STATUS_REQ_INVALID: SetError(status, TASK_FAILED); break;
+        case RCV_STATUS_WAIT_FRAME_DATA: {
+            const uint32_t done = m_dwFetched + (position > m_dwRecStart ? position - m_dwRecStart : 0);
+            m_nResultWord1 = DOWNLOAD_PROGRESS;
+            m_nResultWord2 = static_cast<intptr_t>(static_cast<uint64_t>(done) * 100 / m_dwTotal);
+            SetState(TASK_PROGRESS);
+            break;
         }
-        break;
-    default: break;
+        case Rcv_STATUS_RCV_END:
+            m_nResultWord1 = DOWNLOAD_RECORD_DONE;
+            if (!CRecSdkGlobal::Get()->GetNvrData(m_nNvrId)) {
+                SetError(SDK_ERR_NO_INSTANCE, TASK_FAILED);
+            } else if (m_nNext < m_vecItems.size()) {
+                StartNextRecord();
+                if (m_nState != TASK_FAILED) SetState(TASK_PROGRESS);
+            } else {
+                SetState(TASK_DONE);
+            }
+            break;
+        default: break;
     }
 }
 
@@ -289,9 +287,11 @@ void CTaskDownloadRecord::DoReadySend() {
     TNvrRecItem item;
     FillRequest(&head, &item);
     INVRRecord* record = RecordDisp(m_nNvrId);
-    if (record) record->StopDownload30(head, &item);
-    else SetError(SDK_ERR_NO_INSTANCE, TASK_FAILED);
-    explicit_bzero(static_cast<void*>(&head), sizeof(head));   // the login does not stay on the stack
+    if (record)
+        record->StopDownload30(head, &item);
+    else
+        SetError(SDK_ERR_NO_INSTANCE, TASK_FAILED);
+    explicit_bzero(static_cast<void*>(&head), sizeof(head));  // the login does not stay on the stack
 }
 
 void CTaskStopDownloadRec::DoTask() {

@@ -53,7 +53,7 @@ void CTaskGetDeviceOnNVR::DoTask() {
     }
     std::vector<uint8_t> decChn = lib->GetAllDecChn();
     for (size_t at = 0; at + NCLIB_DECCHN_ITEM <= decChn.size(); at += NCLIB_DECCHN_ITEM) {
-        uint8_t id = decChn[at];   // the device a decoder channel names
+        uint8_t id = decChn[at];  // the device a decoder channel names
         bool listed = std::any_of(m_vecDevices.begin(), m_vecDevices.end(),
                                   [&](const NORV_RECSDK::TSDK_NVRDevice& d) { return d.tSearch.byDevId == id; });
         TDevFullInfo dec;
@@ -71,7 +71,8 @@ void CTaskGetDeviceOnNVR::DoReadySend() {
         SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
         return;
     }
-    if (!m_vecDevices.empty()) memcpy(static_cast<void*>(out), m_vecDevices.data(), m_vecDevices.size() * sizeof(m_vecDevices[0]));
+    if (!m_vecDevices.empty())
+        memcpy(static_cast<void*>(out), m_vecDevices.data(), m_vecDevices.size() * sizeof(m_vecDevices[0]));
     *count = static_cast<int32_t>(m_vecDevices.size());
     LogDebug("GetAllDevice num = %d\n", *count);
 }

@@ -93,32 +93,29 @@ int CTaskLogin::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec)) return 0;
     uint32_t value = static_cast<uint32_t>(rec.dwValue);
     switch (rec.wMsgCode) {
-    case WM_NCLIB_LOGIN_RES:
-        if (rec.wResult == 0) {
-            SetState(TASK_WAITING);
-            NcLibSyncLibData(static_cast<uint16_t>(m_nNvrId));
-        } else if (rec.wResult == NCLIB_ERROR) {
-            SetError(SDK_ERR_LOGIN_REFUSED, TASK_FAILED);
-        } else if (rec.wResult == NCLIB_TIMEOUT) {
-            SetError(static_cast<uint16_t>(value), TASK_FAILED);
-        }
-        return 1;
-    case WM_NCLIB_SYNCDATA_STATE_NTY:
-        if (rec.wResult == NCLIB_ERROR || value == 0) {
-            SetError(SDK_ERR_SYNC_DATA, TASK_FAILED);
-        } else if (value == kSyncComplete) {
-            SetState(TASK_DONE);
-        } else if (value < kSyncComplete && m_bAsync) {
-            m_nResultWord1 = m_nNvrId;
-            m_nResultWord2 = static_cast<int32_t>(value * 100 / kSyncComplete);
-            SetState(TASK_PROGRESS);
-        }
-        return 1;
-    case WM_NCLIB_DISC_OSP_NTY:
-        SetError(SDK_ERR_DISCONNECTED, TASK_FAILED);
-        return 1;
-    default:
-        return 0;
+        case WM_NCLIB_LOGIN_RES:
+            if (rec.wResult == 0) {
+                SetState(TASK_WAITING);
+                NcLibSyncLibData(static_cast<uint16_t>(m_nNvrId));
+            } else if (rec.wResult == NCLIB_ERROR) {
+                SetError(SDK_ERR_LOGIN_REFUSED, TASK_FAILED);
+            } else if (rec.wResult == NCLIB_TIMEOUT) {
+                SetError(static_cast<uint16_t>(value), TASK_FAILED);
+            }
+            return 1;
+        case WM_NCLIB_SYNCDATA_STATE_NTY:
+            if (rec.wResult == NCLIB_ERROR || value == 0) {
+                SetError(SDK_ERR_SYNC_DATA, TASK_FAILED);
+            } else if (value == kSyncComplete) {
+                SetState(TASK_DONE);
+            } else if (value < kSyncComplete && m_bAsync) {
+                m_nResultWord1 = m_nNvrId;
+                m_nResultWord2 = static_cast<int32_t>(value * 100 / kSyncComplete);
+                SetState(TASK_PROGRESS);
+            }
+            return 1;
+        case WM_NCLIB_DISC_OSP_NTY: SetError(SDK_ERR_DISCONNECTED, TASK_FAILED); return 1;
+        default: return 0;
     }
 }
 

@@ -14,32 +14,25 @@ namespace {
 
 // How one notification becomes the caller's message code and result words.
 enum class EWords {
-    None,          // both words 0
-    NvrValue,      // word 1 NvrID, word 2 the record's value
-    ResultNvr,     // word 1 (NvrID << 16) | result, word 2 the value
-    FirstByte,     // word 1 the first byte the value points to, word 2 the row's number
+    None,       // both words 0
+    NvrValue,   // word 1 NvrID, word 2 the record's value
+    ResultNvr,  // word 1 (NvrID << 16) | result, word 2 the value
+    FirstByte,  // word 1 the first byte the value points to, word 2 the row's number
 };
 
 struct TNtyRow {
     uint16_t wCode;
     int nMsgCode;
     EWords eWords;
-    intptr_t nWord2;   // for FirstByte
+    intptr_t nWord2;  // for FirstByte
 };
 
 constexpr TNtyRow kRows[] = {
-    {5055, 1014, EWords::NvrValue, 0},  // SDK_NET_MSG_DISCONNECT_NVR
-    {5074, 1021, EWords::NvrValue, 0},
-    {5107, 1019, EWords::None, 0},      // SDK_NET_MSG_DEV_STATUS_NTY
-    {5113, 1019, EWords::None, 0},
-    {5115, 1019, EWords::None, 0},
-    {5121, 1019, EWords::None, 0},
-    {5110, 1017, EWords::ResultNvr, 0},
-    {5520, 1016, EWords::ResultNvr, 0},
-    {5177, 5177, EWords::FirstByte, 1},
-    {5178, 5178, EWords::FirstByte, 2},
-    {5179, 5179, EWords::FirstByte, 3},
-    {5181, 5181, EWords::FirstByte, 1},
+    {5055, 1014, EWords::NvrValue, 0},                                  // SDK_NET_MSG_DISCONNECT_NVR
+    {5074, 1021, EWords::NvrValue, 0},  {5107, 1019, EWords::None, 0},  // SDK_NET_MSG_DEV_STATUS_NTY
+    {5113, 1019, EWords::None, 0},      {5115, 1019, EWords::None, 0},      {5121, 1019, EWords::None, 0},
+    {5110, 1017, EWords::ResultNvr, 0}, {5520, 1016, EWords::ResultNvr, 0}, {5177, 5177, EWords::FirstByte, 1},
+    {5178, 5178, EWords::FirstByte, 2}, {5179, 5179, EWords::FirstByte, 3}, {5181, 5181, EWords::FirstByte, 1},
     {5182, 5182, EWords::FirstByte, 2},
 };
 
@@ -49,10 +42,10 @@ const TNtyRow* FindRow(uint16_t code) {
     return nullptr;
 }
 
-constexpr uint16_t kPing = 5269;   // WM_NCLIB_NVRTONC_PING_NTY
-constexpr uint16_t kPlayProgress = 5557;     // WM_NCLIB30_PLAY_PROGGRESS_NTY
-constexpr uint16_t kBackupProgress = 5558;   // WM_NCLIB30_REC_BAK_PROGRESS_NTY
-constexpr uint16_t kGps = 5296;              // WM_NCLIB_DVS_GPS_NTY
+constexpr uint16_t kPing = 5269;            // WM_NCLIB_NVRTONC_PING_NTY
+constexpr uint16_t kPlayProgress = 5557;    // WM_NCLIB30_PLAY_PROGGRESS_NTY
+constexpr uint16_t kBackupProgress = 5558;  // WM_NCLIB30_REC_BAK_PROGRESS_NTY
+constexpr uint16_t kGps = 5296;             // WM_NCLIB_DVS_GPS_NTY
 
 uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
@@ -73,21 +66,19 @@ int CTaskNclibMsgNty::OnMessage(const TNclibResult& rec) {
     if (const TNtyRow* row = FindRow(rec.wMsgCode)) {
         m_nMsgCode = row->nMsgCode;
         switch (row->eWords) {
-        case EWords::None:
-            OspPrintf(1, 0, "CTaskNclibMsgNty: SDK_NET_MSG_DEV_STATUS_NTY\n");
-            break;
-        case EWords::NvrValue:
-            m_nResultWord1 = m_nNvrId;
-            m_nResultWord2 = static_cast<intptr_t>(rec.dwValue);
-            break;
-        case EWords::ResultNvr:
-            m_nResultWord1 = static_cast<intptr_t>((static_cast<uint32_t>(m_nNvrId) << 16) | rec.wResult);
-            m_nResultWord2 = static_cast<intptr_t>(rec.dwValue);
-            break;
-        case EWords::FirstByte:
-            m_nResultWord1 = rec.dwValue ? *reinterpret_cast<const uint8_t*>(rec.dwValue) : 0;
-            m_nResultWord2 = row->nWord2;
-            break;
+            case EWords::None: OspPrintf(1, 0, "CTaskNclibMsgNty: SDK_NET_MSG_DEV_STATUS_NTY\n"); break;
+            case EWords::NvrValue:
+                m_nResultWord1 = m_nNvrId;
+                m_nResultWord2 = static_cast<intptr_t>(rec.dwValue);
+                break;
+            case EWords::ResultNvr:
+                m_nResultWord1 = static_cast<intptr_t>((static_cast<uint32_t>(m_nNvrId) << 16) | rec.wResult);
+                m_nResultWord2 = static_cast<intptr_t>(rec.dwValue);
+                break;
+            case EWords::FirstByte:
+                m_nResultWord1 = rec.dwValue ? *reinterpret_cast<const uint8_t*>(rec.dwValue) : 0;
+                m_nResultWord2 = row->nWord2;
+                break;
         }
     }
     if (rec.wMsgCode == 5055) {
@@ -118,7 +109,7 @@ int CTaskNclibMsgNty::OnMessage(const TNclibResult& rec) {
     } else if (rec.wMsgCode == kPing && nvr) {
         IManagerDisp* m = nvr->GetManagerDisp();
         INVRDisp* d = m ? m->GetNVRDisp() : nullptr;
-        if (d) d->Ping();   // the answer to the NVR's ping (NC_NVR_PING_NTY)
+        if (d) d->Ping();  // the answer to the NVR's ping (NC_NVR_PING_NTY)
     }
     SetState(TASK_DONE);
     return 1;

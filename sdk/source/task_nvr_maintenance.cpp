@@ -50,8 +50,8 @@ int CTaskNvrRecoverFactory::Send(INVRDisp* disp) { return disp->RecoverFactorySe
 
 namespace {
 
-constexpr uint16_t kMsgPingProgress = 5196;   // WM_NCLIB_PING_DEC_NTY
-constexpr uint16_t kMsgPingStat = 5198;       // WM_NCLIB_PING_DEC_STAT_NTY
+constexpr uint16_t kMsgPingProgress = 5196;  // WM_NCLIB_PING_DEC_NTY
+constexpr uint16_t kMsgPingStat = 5198;      // WM_NCLIB_PING_DEC_STAT_NTY
 
 uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 void Put32(uint8_t* p, uint32_t v) {

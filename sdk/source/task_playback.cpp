@@ -20,16 +20,16 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgPlayRes = 5549;   // WM_NCLIB30_START_PLAYREC_RES
-constexpr uint16_t kMsgPlayNty = 5550;   // WM_NCLIB30_START_PLAYREC_NTY
-constexpr uint16_t kMsgStopRes = 5551;   // WM_NCLIB30_STOP_PLAYREC_RES
-constexpr uint16_t kMsgStopNty = 5552;   // WM_NCLIB30_STOP_PLAYREC_NTY
+constexpr uint16_t kMsgPlayRes = 5549;  // WM_NCLIB30_START_PLAYREC_RES
+constexpr uint16_t kMsgPlayNty = 5550;  // WM_NCLIB30_START_PLAYREC_NTY
+constexpr uint16_t kMsgStopRes = 5551;  // WM_NCLIB30_STOP_PLAYREC_RES
+constexpr uint16_t kMsgStopNty = 5552;  // WM_NCLIB30_STOP_PLAYREC_NTY
 constexpr int kMsgPlayStarted = 1007;
 constexpr int kErrStartTimeout = 60196;
 constexpr int kErrPlayRefused = 60168;
 constexpr int kErrStopRefused = 60182;
 constexpr int kErrNoIndex = 60164;
-constexpr size_t kErrorByteAt = 60;      // of the start notification's single form
+constexpr size_t kErrorByteAt = 60;  // of the start notification's single form
 constexpr uint16_t kVersionBegin = 12801;
 
 void Put32(uint8_t* p, uint32_t v) {
@@ -179,8 +179,8 @@ void CTaskPlaybackStartPlayRecord::DoReadySend() {
     if (m_bAsync) {
         m_nResultWord1 = m_nIndex;
     } else if (m_pParam) {
-        LogDebug("SinglePlayback m_pSyncwParam = %d, m_wDevChnIndex = %d\n", (int)*reinterpret_cast<uint16_t*>(m_pParam),
-                 m_nIndex);
+        LogDebug("SinglePlayback m_pSyncwParam = %d, m_wDevChnIndex = %d\n",
+                 (int)*reinterpret_cast<uint16_t*>(m_pParam), m_nIndex);
         *reinterpret_cast<uint16_t*>(m_pParam) = static_cast<uint16_t>(m_nIndex);
     }
 }
@@ -217,7 +217,8 @@ int CTaskPlaybackPausePlayRecord::SetParam(const char* frame, int, uintptr_t par
     if (code == 7 || code == 8) {
         // Forward and back by seconds from the play's start: a seek.
         TPlayForm form{};
-        uint32_t start = CRecSdkGlobal::Get()->GetPlayBlock(info.m_dwTaskId, &form) ? U32(form.data() + kPlayStartAt) : 0;
+        uint32_t start =
+            CRecSdkGlobal::Get()->GetPlayBlock(info.m_dwTaskId, &form) ? U32(form.data() + kPlayStartAt) : 0;
         value = code == 7 ? start + value : start - value;
         code = 4;
     }
@@ -236,8 +237,10 @@ void CTaskPlaybackPausePlayRecord::DoTask() {
         return;
     }
     int rc = record->PlayRecVcrCtrl30(m_abyCmd, 0);
-    if (rc != 0) SetError(static_cast<uint16_t>(rc), TASK_FAILED);
-    else SetState(TASK_DONE);
+    if (rc != 0)
+        SetError(static_cast<uint16_t>(rc), TASK_FAILED);
+    else
+        SetState(TASK_DONE);
 }
 
 // ---- stop
@@ -273,8 +276,10 @@ void CTaskPlaybackStopPlayRecord::DoTask() {
 int CTaskPlaybackStopPlayRecord::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return CTaskInfo::OnMessage(rec);
     if (rec.wMsgCode == kMsgStopRes) {
-        if (rec.wResult == NCLIB_ERROR) SetError(kErrStopRefused, TASK_FAILED);
-        else if (rec.wResult == NCLIB_TIMEOUT) SetError(SDK_ERR_TIMEOUT, TASK_FAILED);
+        if (rec.wResult == NCLIB_ERROR)
+            SetError(kErrStopRefused, TASK_FAILED);
+        else if (rec.wResult == NCLIB_TIMEOUT)
+            SetError(SDK_ERR_TIMEOUT, TASK_FAILED);
         return 1;
     }
     if (rec.wMsgCode != kMsgStopNty) return CTaskInfo::OnMessage(rec);
@@ -285,8 +290,7 @@ int CTaskPlaybackStopPlayRecord::OnMessage(const TNclibResult& rec) {
 void CTaskPlaybackStopPlayRecord::DoReadySend() {
     if (m_dwPlayId) CRecSdkGlobal::Get()->RemovePlayBlock(m_dwPlayId);
     TStreamInfo info{};
-    if (FindStream(m_nIndex, &info))
-        CRecSdkGlobal::Get()->FreeStreamIndex(m_nIndex);
+    if (FindStream(m_nIndex, &info)) CRecSdkGlobal::Get()->FreeStreamIndex(m_nIndex);
     if (m_nState != TASK_DONE) return;
     LogDebug("CTaskPlaybackStopPlayRecord ReleasePortByValue:%d\n", m_nIndex);
     int rc = CPortManager::Get()->ReleasePortByValue(static_cast<uint32_t>(m_nIndex));

@@ -18,12 +18,12 @@ namespace {
 
 constexpr uint8_t kUnknownCode = 255;
 constexpr uint8_t kAreaZoom = 46;
-constexpr uintptr_t kNoFrame = 1;   // the request's frame word when the caller gave none
+constexpr uintptr_t kNoFrame = 1;  // the request's frame word when the caller gave none
 
 // Codes the NVR knows; any other is sent as 255.
 bool KnownCode(uint8_t c) {
-    static constexpr uint8_t kRanges[][2] = {{1, 15},  {17, 19},  {24, 27},   {43, 51},  {59, 59},
-                                             {85, 86}, {92, 94},  {105, 108}, {131, 134}};
+    static constexpr uint8_t kRanges[][2] = {{1, 15},  {17, 19}, {24, 27},   {43, 51},  {59, 59},
+                                             {85, 86}, {92, 94}, {105, 108}, {131, 134}};
     for (const auto& r : kRanges)
         if (c >= r[0] && c <= r[1]) return true;
     return false;
@@ -41,7 +41,7 @@ bool OnvifMove(uint8_t c) {
 bool AreaZoom(const uint32_t* p, std::array<uint8_t, 7>* cmd) {
     const uint32_t x0 = p[0], y0 = p[1], x1 = p[2], y1 = p[3], X0 = p[4], Y0 = p[5], X1 = p[6], Y1 = p[7];
     if (X0 >= X1 || Y0 >= Y1 || X1 - X0 > x1 - x0 || Y1 - Y0 > y1 - y0) return false;
-    const uint32_t w = x1 - x0, h = y1 - y0;   // non-zero: the selection is not empty and fits
+    const uint32_t w = x1 - x0, h = y1 - y0;  // non-zero: the selection is not empty and fits
     (*cmd)[1] = static_cast<uint8_t>((((X0 + X1) >> 1) - ((x0 + x1) >> 1)) * 254 / w);
     (*cmd)[2] = static_cast<uint8_t>((((Y0 + Y1) >> 1) - ((y0 + y1) >> 1)) * 254 / h);
     (*cmd)[3] = std::max<uint8_t>(static_cast<uint8_t>((X1 - X0) * 254 / w), 11);
@@ -72,21 +72,21 @@ bool BuildPtzCommand(uint8_t code, const NORV_RECSDK::TSDK_DevicePtzParam& args,
     std::array<uint8_t, 7> cmd{};
     cmd[0] = KnownCode(code) ? code : kUnknownCode;
     switch (code) {
-    case 9:
-    case 13:
-    case 19:
-    case 47: break;
-    case 14:
-    case 15: cmd[1] = args.byPreset; break;
-    case 45:
-        cmd[1] = static_cast<uint8_t>(args.adwParam[8]);
-        cmd[2] = static_cast<uint8_t>(args.adwParam[9]);
-        break;
-    case kAreaZoom:
-        if (!AreaZoom(args.adwParam, &cmd)) return false;
-        break;
-    case 59: cmd[1] = cmd[2] = args.byPreset; break;
-    default: cmd[1] = cmd[2] = args.byStep; break;
+        case 9:
+        case 13:
+        case 19:
+        case 47: break;
+        case 14:
+        case 15: cmd[1] = args.byPreset; break;
+        case 45:
+            cmd[1] = static_cast<uint8_t>(args.adwParam[8]);
+            cmd[2] = static_cast<uint8_t>(args.adwParam[9]);
+            break;
+        case kAreaZoom:
+            if (!AreaZoom(args.adwParam, &cmd)) return false;
+            break;
+        case 59: cmd[1] = cmd[2] = args.byPreset; break;
+        default: cmd[1] = cmd[2] = args.byStep; break;
     }
     *out = cmd;
     return true;
@@ -125,15 +125,17 @@ void CTaskPtzCtrl::DoTask() {
     }
     TDevInfo dev;
     CNCLibData* lib = CRecSdkGlobal::Get()->GetNvrData(m_nNvrId)->GetLibData();
-    if (lib && lib->GetDvsBaseInfo(static_cast<uint8_t>(m_nDeviceId), &dev) && std::strcmp(dev.achTypeName, "ONVIF") == 0 &&
-        OnvifMove(code))
+    if (lib && lib->GetDvsBaseInfo(static_cast<uint8_t>(m_nDeviceId), &dev) &&
+        std::strcmp(dev.achTypeName, "ONVIF") == 0 && OnvifMove(code))
         cmd[3] = 3;
     TNcPtzCmd wire;
     static_assert(sizeof(wire) == 7, "the PTZ command is 7 bytes on the wire");
     std::memcpy(&wire, cmd.data(), cmd.size());
     int rc = camera->CamCtrl(CamAddr(m_nDeviceId, m_nChannel), wire);
-    if (rc != 0) SetError(static_cast<uint16_t>(rc), TASK_FAILED);
-    else SetState(TASK_DONE);
+    if (rc != 0)
+        SetError(static_cast<uint16_t>(rc), TASK_FAILED);
+    else
+        SetState(TASK_DONE);
 }
 
 int CTaskTransPtzControl::SetParam(const char* frame, int flag, uintptr_t param, uintptr_t len) {
@@ -166,8 +168,10 @@ void CTaskTransPtzControl::DoTask() {
     std::memcpy(&head1, a.abyData, 4);
     std::memcpy(&head2, a.abyData + 4, 4);
     int rc = camera->DvsSendSerialData(head1, head2, static_cast<uint16_t>(m_dwLength), m_abyData, 0, 0);
-    if (rc != 0) SetError(static_cast<uint16_t>(rc), TASK_FAILED);
-    else SetState(TASK_DONE);
+    if (rc != 0)
+        SetError(static_cast<uint16_t>(rc), TASK_FAILED);
+    else
+        SetState(TASK_DONE);
 }
 
 }  // namespace recsdk

@@ -50,8 +50,8 @@ INVRRecord* RecordDisp(int nvrId) {
     return m ? m->GetNVRRecord() : nullptr;
 }
 
-ITaskInfo* CreateQuerySubTask(int nvrId, int deviceId, int channel,
-                              const NORV_RECSDK::TSDK_NvrRecordQuery& query, uint16_t* error) {
+ITaskInfo* CreateQuerySubTask(int nvrId, int deviceId, int channel, const NORV_RECSDK::TSDK_NvrRecordQuery& query,
+                              uint16_t* error) {
     TTaskRequest req{};
     req.nType = 57;
     req.bAsync = 1;
@@ -129,14 +129,14 @@ void CTaskQueryRecord::SendQuery(const uint8_t req[15]) {
 int CTaskQueryRecord::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || m_nState == TASK_DONE || m_nState == TASK_FAILED) return 0;
     switch (rec.wMsgCode) {
-    case kMsgQueryRes:
-        m_nMsgCode = rec.wMsgCode;
-        if (rec.wResult == NCLIB_ERROR || rec.wResult == NCLIB_TIMEOUT) SetError(RefusalCode(rec), TASK_FAILED);
-        return 1;
-    case kMsgRecPage: OnPage(QUERY_LIST_RECORDS, rec); return 1;
-    case kMsgAlarmPage: OnPage(QUERY_LIST_ALARMS, rec); return 1;
-    case kMsgTagPage: OnPage(QUERY_LIST_TAGS, rec); return 1;
-    default: return CTaskInfo::OnMessage(rec);
+        case kMsgQueryRes:
+            m_nMsgCode = rec.wMsgCode;
+            if (rec.wResult == NCLIB_ERROR || rec.wResult == NCLIB_TIMEOUT) SetError(RefusalCode(rec), TASK_FAILED);
+            return 1;
+        case kMsgRecPage: OnPage(QUERY_LIST_RECORDS, rec); return 1;
+        case kMsgAlarmPage: OnPage(QUERY_LIST_ALARMS, rec); return 1;
+        case kMsgTagPage: OnPage(QUERY_LIST_TAGS, rec); return 1;
+        default: return CTaskInfo::OnMessage(rec);
     }
 }
 
@@ -158,8 +158,8 @@ void CTaskQueryRecord::OnPage(EQueryList list, const TNclibResult& rec) {
     StoreQueryPage(list, page, nvr);
     if (list == QUERY_LIST_RECORDS) {
         m_dwRecordTotal = page.dwTotal;
-        LogDebug("BeginIndex=%u,dwCurNum=%u,m_wRecItemCount=%u\n", (unsigned)page.wBeginIndex,
-                 (unsigned)page.dwCount, (unsigned)page.dwTotal);
+        LogDebug("BeginIndex=%u,dwCurNum=%u,m_wRecItemCount=%u\n", (unsigned)page.wBeginIndex, (unsigned)page.dwCount,
+                 (unsigned)page.dwTotal);
     }
     if (page.wBeginIndex + page.dwCount >= page.dwTotal) {
         m_abDone[list] = true;
@@ -189,13 +189,13 @@ void CTaskQueryRecord::QueueNextPage(const TQueryPage& page, uint8_t kinds) {
 
 void CTaskQueryRecord::FinishWhenComplete() {
     if (!m_abDone[QUERY_LIST_RECORDS] || !m_abDone[QUERY_LIST_ALARMS] || !m_abDone[QUERY_LIST_TAGS]) return;
-    if (m_dwRecordTotal == 0) SetError(SDK_ERR_NO_RECORD, TASK_FAILED);
-    else SetState(TASK_DONE);
+    if (m_dwRecordTotal == 0)
+        SetError(SDK_ERR_NO_RECORD, TASK_FAILED);
+    else
+        SetState(TASK_DONE);
 }
 
-void CTaskQueryRecord::DoReadySend() {
-    m_nResultWord1 = (m_dwRecordTotal != 0 && m_wErrorCode == 0) ? 1 : 0;
-}
+void CTaskQueryRecord::DoReadySend() { m_nResultWord1 = (m_dwRecordTotal != 0 && m_wErrorCode == 0) ? 1 : 0; }
 
 // ---- month's day mask
 
@@ -259,7 +259,7 @@ int CTaskAddTag::SetParam(const char* frame, int, uintptr_t param, uintptr_t len
     m_abyTag[0] = tag.byDvsId;
     m_abyTag[1] = static_cast<uint8_t>(m_nChannel);
     Put32(m_abyTag + 2, at);
-    std::memcpy(m_abyTag + 6, tag.achTagName, 32);   // 32 bytes as they stand, terminated or not
+    std::memcpy(m_abyTag + 6, tag.achTagName, 32);  // 32 bytes as they stand, terminated or not
     m_nDeviceId = tag.byDvsId;
     return 1;
 }
@@ -277,8 +277,10 @@ void CTaskAddTag::DoTask() {
 int CTaskAddTag::OnMessage(const TNclibResult& rec) {
     if (!IsMine(rec) || rec.wMsgCode != kMsgTagRes) return CTaskInfo::OnMessage(rec);
     m_nMsgCode = rec.wMsgCode;
-    if (rec.wResult == 0) SetState(TASK_DONE);
-    else SetError(RefusalCode(rec), TASK_FAILED);
+    if (rec.wResult == 0)
+        SetState(TASK_DONE);
+    else
+        SetError(RefusalCode(rec), TASK_FAILED);
     return 1;
 }
 

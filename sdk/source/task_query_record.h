@@ -19,8 +19,8 @@ INVRRecord* RecordDisp(int nvrId);
 
 // A search task to run as a sub-task (NvrID, device and channel of its owner), fed
 // with `query` serialised again. Null and the error code when it cannot be made.
-ITaskInfo* CreateQuerySubTask(int nvrId, int deviceId, int channel,
-                              const NORV_RECSDK::TSDK_NvrRecordQuery& query, uint16_t* error);
+ITaskInfo* CreateQuerySubTask(int nvrId, int deviceId, int channel, const NORV_RECSDK::TSDK_NvrRecordQuery& query,
+                              uint16_t* error);
 
 class CTaskQueryRecord : public CTaskInfo {
 public:

@@ -24,7 +24,7 @@ constexpr int kMsgStreamStarted = 1006;
 constexpr int kErrDeviceGone = 60162;
 constexpr int kErrNoChannel = 60163;
 constexpr int kErrNoIndex = 60164;
-constexpr uint32_t kChnOffsetFlag = 80;   // byte of the cached device entry
+constexpr uint32_t kChnOffsetFlag = 80;  // byte of the cached device entry
 
 IVideoDisp* VideoDisp(int nvrId) {
     IManagerDisp* m = NcLibGetManagerDisp(static_cast<uint16_t>(nvrId));
@@ -110,10 +110,10 @@ void CTaskReqStream::DoTask() {
     FillDestination(&view, m_nIndex, m_tReq.dwRcvIp, m_tReq.wRcvPort);
     uint8_t* raw = reinterpret_cast<uint8_t*>(&view);
     switch (m_tReq.dwStreamContent) {
-    case 0: raw[32] = view.tSrc.byReserved15 ? 3 : 1; break;
-    case 1: raw[32] = 3; break;
-    case 2: raw[32] = 2; break;
-    default: break;
+        case 0: raw[32] = view.tSrc.byReserved15 ? 3 : 1; break;
+        case 1: raw[32] = 3; break;
+        case 2: raw[32] = 2; break;
+        default: break;
     }
     raw[33] = 1;
     LogDebug("SwitchInfo Src: Port = %d, SecVideo = %d, Audio = %d\n", view.tSrc.wReserved12, view.tSrc.bySending,
@@ -136,8 +136,10 @@ int CTaskReqStream::OnMessage(const TNclibResult& rec) {
         LogDebug("CTaskReqStream::OnNvrStartPlayRes wp:%d\n", (int)rec.wResult);
         if ((value & 0xFF) != static_cast<uint32_t>(m_nIndex)) return 0;
         m_nMsgCode = rec.wMsgCode;
-        if (rec.wResult == NCLIB_ERROR) SetError(static_cast<uint16_t>(value >> 16), TASK_FAILED);
-        else if (rec.wResult == NCLIB_TIMEOUT) SetError(SDK_ERR_TIMEOUT, TASK_FAILED);
+        if (rec.wResult == NCLIB_ERROR)
+            SetError(static_cast<uint16_t>(value >> 16), TASK_FAILED);
+        else if (rec.wResult == NCLIB_TIMEOUT)
+            SetError(SDK_ERR_TIMEOUT, TASK_FAILED);
         return 1;
     }
     if (rec.wMsgCode != kMsgBegViewNty) return 0;
@@ -173,8 +175,10 @@ void CTaskReqStream::DoReadySend() {
         CRecSdkGlobal::Get()->FreeStreamIndex(m_nIndex);
         m_nIndex = 0;
     }
-    if (m_bAsync) m_nResultWord1 = m_nIndex;
-    else if (m_pParam) *reinterpret_cast<uint16_t*>(m_pParam) = static_cast<uint16_t>(m_nIndex);
+    if (m_bAsync)
+        m_nResultWord1 = m_nIndex;
+    else if (m_pParam)
+        *reinterpret_cast<uint16_t*>(m_pParam) = static_cast<uint16_t>(m_nIndex);
 }
 
 void CTaskReqStream::DoLast() {
@@ -254,9 +258,11 @@ int CTaskStopStream::OnMessage(const TNclibResult& rec) {
     uint32_t value = static_cast<uint32_t>(rec.dwValue);
     if ((value & 0xFF) != static_cast<uint32_t>(m_nIndex)) return 0;
     m_nMsgCode = rec.wMsgCode;
-    if (rec.wResult == 0) SetState(TASK_DONE);
+    if (rec.wResult == 0)
+        SetState(TASK_DONE);
     else if (rec.wResult == NCLIB_TIMEOUT || rec.wResult == NCLIB_ERROR)
-        SetError(static_cast<uint16_t>(value >> 16 ? value >> 16 : static_cast<uint32_t>(SDK_ERR_NVR_FAILED)), TASK_FAILED);
+        SetError(static_cast<uint16_t>(value >> 16 ? value >> 16 : static_cast<uint32_t>(SDK_ERR_NVR_FAILED)),
+                 TASK_FAILED);
     return 1;
 }
 

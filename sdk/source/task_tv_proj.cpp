@@ -41,8 +41,8 @@ std::vector<uint8_t> BuildTvProjScheme(const uint8_t* src, const uint8_t* dst) {
     Put32(&scheme[8], 1);
     for (size_t i = 0; i < kEntries; i++) {
         uint8_t* e = &scheme[kHead + i * kEntry];
-        e[1] = 255;        // source device type: none
-        e[16 + 1] = 255;   // destination device type: none
+        e[1] = 255;       // source device type: none
+        e[16 + 1] = 255;  // destination device type: none
     }
     uint8_t* first = &scheme[kHead];
     MediaAddress(src, first);
@@ -90,8 +90,10 @@ void CTaskLoadTvProj::DoTask() {
     std::vector<uint8_t> panes(NCLIB_TWPANE_LEN, 0), details(NCLIB_TWDETAIL_LEN, 0);
     int rc = tv->SaveTvWallStyle40(scheme.data(), panes.data(), details.data());
     if (rc == 0) rc = tv->LoadTvWallScheme(scheme.data());
-    if (rc != 0) SetError(static_cast<uint16_t>(rc), TASK_FAILED);
-    else SetState(TASK_DONE);
+    if (rc != 0)
+        SetError(static_cast<uint16_t>(rc), TASK_FAILED);
+    else
+        SetState(TASK_DONE);
 }
 
 void CTaskStopTvProj::DoTask() {
@@ -102,8 +104,10 @@ void CTaskStopTvProj::DoTask() {
     }
     ITVDisp* tv = TvDisp(m_nNvrId);
     int rc = tv ? tv->StopTvWallScheme() : 0;
-    if (rc != 0) SetError(static_cast<uint16_t>(rc), TASK_FAILED);
-    else SetState(TASK_DONE);
+    if (rc != 0)
+        SetError(static_cast<uint16_t>(rc), TASK_FAILED);
+    else
+        SetState(TASK_DONE);
 }
 
 }  // namespace recsdk

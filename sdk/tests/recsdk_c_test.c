@@ -15,13 +15,13 @@
 
 static int g_failures = 0;
 
-#define CHECK_EQ(a, b)                                                                          \
-    do {                                                                                        \
-        long long va_ = (long long)(a), vb_ = (long long)(b);                                   \
-        if (va_ != vb_) {                                                                       \
+#define CHECK_EQ(a, b)                                                                               \
+    do {                                                                                             \
+        long long va_ = (long long)(a), vb_ = (long long)(b);                                        \
+        if (va_ != vb_) {                                                                            \
             fprintf(stderr, "%s:%d: %s is %lld, expected %lld\n", __FILE__, __LINE__, #a, va_, vb_); \
-            g_failures++;                                                                       \
-        }                                                                                       \
+            g_failures++;                                                                            \
+        }                                                                                            \
     } while (0)
 
 static void OnMessage(TSDK_CallBackInfo* info, intptr_t w1, intptr_t w2, uintptr_t ctx) {
@@ -174,13 +174,15 @@ int main(int argc, char** argv) {
     query.tStartTime.byDay = 1;
     query.tEndTime = query.tStartTime;
     query.tEndTime.byHour = 23;
-    CHECK_EQ(NET_NVR_QueryRecordSync(id, 1, NET_NVR_StructSerialize(SDK_TYPE_RECORDQUERY, &query, sizeof(query))), 60171);
+    CHECK_EQ(NET_NVR_QueryRecordSync(id, 1, NET_NVR_StructSerialize(SDK_TYPE_RECORDQUERY, &query, sizeof(query))),
+             60171);
     CHECK_EQ(NET_NVR_GetRecordItemCount(id), 0);
     CHECK_EQ(NET_NVR_GetRecordItem(id, 0, &item), 60160);
     memset(&month, 0, sizeof(month));
     month.tMonth = query.tStartTime;
     CHECK_EQ(NET_NVR_MonthQueryRecord(id, 1, NET_NVR_StructSerialize(SDK_TYPE_MONTHRECORDQUERY, &month, sizeof(month)),
-                                      &mask), 0);
+                                      &mask),
+             0);
     CHECK_EQ(mask, 0);
 
     /* Every export with an NvrID refuses 0 and 129 with its bad-id code. */
@@ -193,7 +195,8 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_GetAllDevice(kBadIds[bad], devs, &count), 60001);
         CHECK_EQ(NET_NVR_GetAllDeviceChannel(kBadIds[bad], chns, &count), 60001);
         CHECK_EQ(NET_NVR_GetSingleDeviceInfo(kBadIds[bad], 1, devs), 60001);
-        CHECK_EQ(NET_NVR_QueryRecordSync(kBadIds[bad], 1, NET_NVR_StructSerialize(SDK_TYPE_RECORDQUERY, &query, sizeof(query))),
+        CHECK_EQ(NET_NVR_QueryRecordSync(kBadIds[bad], 1,
+                                         NET_NVR_StructSerialize(SDK_TYPE_RECORDQUERY, &query, sizeof(query))),
                  60001);
         CHECK_EQ(NET_NVR_QueryRecordAsync(kBadIds[bad], 1, NULL, &OnMessage, 0), 60001);
         CHECK_EQ(NET_NVR_GetRecordItemCount(kBadIds[bad]), -1);
@@ -204,12 +207,13 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_GetRecordTagCount(kBadIds[bad]), 60001);
         CHECK_EQ(NET_NVR_GetRecordTag(kBadIds[bad], 0, &tag), 60001);
         CHECK_EQ(NET_NVR_MonthQueryRecord(kBadIds[bad], 1, NULL, &mask), 60001);
-        CHECK_EQ(NET_NVR_AddRecordPlaybackTag(kBadIds[bad], NET_NVR_StructSerialize(SDK_TYPE_RECORDTAG, &tag, sizeof(tag))),
-                 60001);
+        CHECK_EQ(
+            NET_NVR_AddRecordPlaybackTag(kBadIds[bad], NET_NVR_StructSerialize(SDK_TYPE_RECORDTAG, &tag, sizeof(tag))),
+            60001);
         CHECK_EQ(NET_NVR_DownloadRecord(kBadIds[bad], 1, NULL, "/tmp/x.asf", &OnMessage, 0), 60001);
         CHECK_EQ(NET_NVR_StopDownloadRecord(kBadIds[bad]), 60001);
-        CHECK_EQ(NET_NVR_SingleRecordPlaybackSync(kBadIds[bad],
-                                                  NET_NVR_StructSerialize(SDK_TYPE_RECORDPLAYBACK, &play, sizeof(play)), NULL),
+        CHECK_EQ(NET_NVR_SingleRecordPlaybackSync(
+                     kBadIds[bad], NET_NVR_StructSerialize(SDK_TYPE_RECORDPLAYBACK, &play, sizeof(play)), NULL),
                  -1);
         CHECK_EQ(NET_NVR_SDKGetLastError(), 60001);
         CHECK_EQ(NET_NVR_SingleRecordPlaybackAsync(kBadIds[bad], NULL, &OnMessage, 0), 60001);
@@ -223,7 +227,7 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_StopTvwall(kBadIds[bad]), 60001);
         /* The stop and resume of a playback check the NvrID inside (60160). */
         CHECK_EQ(NET_NVR_StopRecordPlayback(kBadIds[bad], 1), 60160);
-        CHECK_EQ(NET_NVR_ResumePlayRec(kBadIds[bad], 1), 60001);   /* no playback 1 either */
+        CHECK_EQ(NET_NVR_ResumePlayRec(kBadIds[bad], 1), 60001); /* no playback 1 either */
     }
 
     /* A refused login. */
@@ -256,7 +260,9 @@ int main(int argc, char** argv) {
     snprintf(logFile, sizeof(logFile), "%s/recsdk.log", logDir);
     unlink(logFile);
     rmdir(logDir);
-    if (g_failures) fprintf(stderr, "%d checks failed\n", g_failures);
-    else printf("all checks passed\n");
+    if (g_failures)
+        fprintf(stderr, "%d checks failed\n", g_failures);
+    else
+        printf("all checks passed\n");
     return g_failures ? 1 : 0;
 }

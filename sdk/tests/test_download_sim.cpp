@@ -17,16 +17,16 @@
 
 using namespace NORV_RECSDK;
 using nvrsim::CNvrSim;
-using sdktest::Marked;
-using sdktest::Sent;
 using sdktest::Calls;
 using sdktest::LoginFrame;
+using sdktest::Marked;
 using sdktest::OnCall;
+using sdktest::Sent;
 using sdktest::TCall;
 
 namespace {
 
-constexpr uint32_t kW = 1700000000;   // window start
+constexpr uint32_t kW = 1700000000;  // window start
 constexpr uintptr_t kCtx = 55;
 
 const char* Window(uint32_t start = kW, uint32_t end = kW + 1000) {
@@ -43,15 +43,14 @@ std::vector<TCall> Mine() {
     return v;
 }
 
-
-
 class Download : public sdktest::SdkSim {
 protected:
     void SetUp() override {
         SdkSim::SetUp();
         CNvrSim::Instance().SetHandler(NC_NVR30_START_DOWNLOAD_REQ, nvrsim::ReplyEcho(NVR30_NC_START_DOWNLOAD_ACK));
         // One record starting before the window, two inside it: 100 seconds each to fetch.
-        nvrsim::SetSimRecords({{0, kW - 100, kW + 100, 1, 10}, {0, kW + 200, kW + 300, 1, 10}, {0, kW + 400, kW + 500, 1, 10}});
+        nvrsim::SetSimRecords(
+            {{0, kW - 100, kW + 100, 1, 10}, {0, kW + 200, kW + 300, 1, 10}, {0, kW + 400, kW + 500, 1, 10}});
         id = NET_NVR_LoginSync(LoginFrame(port));
         ASSERT_GE(id, 1);
     }
@@ -76,7 +75,7 @@ protected:
     }
     void Report(uint32_t status, uint32_t position = 0) {
         recsdk::DownloadProgressHook(status, 0, position, (uint32_t)id);
-        if (status == 11 && next <= 3) Receiving(next++);   // three records in the store
+        if (status == 11 && next <= 3) Receiving(next++);  // three records in the store
     }
     unsigned next = 2;
     int id = 0;
@@ -87,8 +86,8 @@ protected:
 
 TEST_F(Download, PercentagesRunAcrossTheWholeSet) {
     Start();
-    EXPECT_TRUE(Marked(132));   // the download's port group
-    Report(7, kW + 50);         // 50 of 300 seconds: the first record is fetched from the window's start
+    EXPECT_TRUE(Marked(132));  // the download's port group
+    Report(7, kW + 50);        // 50 of 300 seconds: the first record is fetched from the window's start
     Report(11);
     Report(7, kW + 250);
     Report(11);
@@ -130,7 +129,7 @@ TEST_F(Download, StopEndsItWithStatusZero) {
 
 TEST_F(Download, ReceiverFailureIsReportedAsStatusFifteen) {
     Start();
-    Report(9);   // the receiver timed out
+    Report(9);  // the receiver timed out
     ASSERT_TRUE(corvane_test::WaitUntil([] { return Mine().size() == 1; }));
     EXPECT_EQ(Mine()[0].w1, 15);
     EXPECT_EQ(Mine()[0].w2, 9);
@@ -162,8 +161,10 @@ TEST_F(Download, ArgumentChecks) {
 TEST(DownloadPath, SplitsAtTheLastSeparator) {
     struct Case {
         const char *path, *folder, *name;
-    } const cases[] = {{"C:\\rec\\a.asf", "C:\\rec\\", "a.asf"}, {"/home/u/rec/a.asf", "/home/u/rec/", "a.asf"},
-                       {"/mixed\\dir/a.asf", "/mixed\\", "dir/a.asf"}, {"a.asf", "./", "a.asf"}};
+    } const cases[] = {{"C:\\rec\\a.asf", "C:\\rec\\", "a.asf"},
+                       {"/home/u/rec/a.asf", "/home/u/rec/", "a.asf"},
+                       {"/mixed\\dir/a.asf", "/mixed\\", "dir/a.asf"},
+                       {"a.asf", "./", "a.asf"}};
     for (const Case& c : cases) {
         std::string folder, name;
         recsdk::SplitLocalPath(c.path, &folder, &name);
@@ -202,12 +203,12 @@ TEST(BackupSize, ShareOfEachRecordInsideTheWindow) {
         bool raw;
         uint64_t want;
     } const cases[] = {
-        {100, 200, 1000, 0, 1000, true, 1000},     // covered whole
-        {100, 200, 1000, 150, 1000, true, 500},    // starts before the window
-        {100, 200, 1000, 120, 130, true, 100},     // covers the window
-        {100, 200, 1000, 300, 400, true, 0},       // outside
-        {100, 100, 1000, 0, 1000, true, 0},        // no duration: nothing, no division
-        {100, 200, 10240, 0, 1000, false, 19},     // 2 x trunc(0.95 x 10240) / 1024
+        {100, 200, 1000, 0, 1000, true, 1000},   // covered whole
+        {100, 200, 1000, 150, 1000, true, 500},  // starts before the window
+        {100, 200, 1000, 120, 130, true, 100},   // covers the window
+        {100, 200, 1000, 300, 400, true, 0},     // outside
+        {100, 100, 1000, 0, 1000, true, 0},      // no duration: nothing, no division
+        {100, 200, 10240, 0, 1000, false, 19},   // 2 x trunc(0.95 x 10240) / 1024
     };
     for (const Case& c : cases)
         EXPECT_EQ(recsdk::BackupShare(c.s, c.e, c.size, c.ws, c.we, c.raw), c.want) << c.s << "-" << c.e << " " << c.ws;

@@ -44,7 +44,7 @@ TEST_F(SdkSim, SameAddressSameIdAndLogoutCounts) {
     EXPECT_EQ(ip, inet_addr("127.0.0.1"));
     EXPECT_EQ(NET_NVR_GetLoginIP(id, nullptr), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_Logout(id), 0);
-    EXPECT_EQ(NcLibGetInsCfg(id)->GetState(), NCSTATE_NORMAL);   // one login is left
+    EXPECT_EQ(NcLibGetInsCfg(id)->GetState(), NCSTATE_NORMAL);  // one login is left
     EXPECT_EQ(NET_NVR_Logout(id), 0);
     EXPECT_TRUE(corvane_test::WaitUntil([&] { return NcLibGetInsCfg(id)->GetState() != NCSTATE_NORMAL; }));
     EXPECT_EQ(NET_NVR_Logout(id), SDK_ERR_NOT_LOGIN);
@@ -111,7 +111,7 @@ TEST_F(SdkSim, DeviceListFromTheCache) {
     ASSERT_GE(id, 1);
     TSDK_NVRDevice devs[4];
     int32_t count = 1;
-    EXPECT_EQ(NET_NVR_GetAllDevice(id, devs, &count), SDK_ERR_INVALID_PARAM);   // too small
+    EXPECT_EQ(NET_NVR_GetAllDevice(id, devs, &count), SDK_ERR_INVALID_PARAM);  // too small
     EXPECT_EQ(count, 1);
     count = 4;
     ASSERT_EQ(NET_NVR_GetAllDevice(id, devs, &count), 0);
@@ -135,7 +135,7 @@ TEST_F(SdkSim, DeviceListFromTheCache) {
     TSDK_NVRDevice one;
     ASSERT_EQ(NET_NVR_GetSingleDeviceInfo(id, 2, &one), 0);
     EXPECT_STREQ(one.tSearch.achDevName, "cam-2");
-    EXPECT_EQ(+one.dwChnNum, 1u);   // no decoder channel names it
+    EXPECT_EQ(+one.dwChnNum, 1u);  // no decoder channel names it
     EXPECT_EQ(NET_NVR_GetSingleDeviceInfo(id, 9, &one), 60174);
     EXPECT_EQ(NET_NVR_GetSingleDeviceInfo(id, 1, nullptr), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetAllDevice(0, devs, &count), SDK_ERR_BAD_ARG);
@@ -163,13 +163,13 @@ TEST_F(SdkSim, LiveStreamToAnIdlePortThenStop) {
     int index = NET_NVR_ApplyVideoStream(id, req.SerializeParam(), nullptr, 0);
     ASSERT_GE(index, 1) << NET_NVR_SDKGetLastError();
     pollfd p{s, POLLIN, 0};
-    EXPECT_EQ(poll(&p, 1, 5000), 1);   // the NVR's RTP arrives on the stream port
+    EXPECT_EQ(poll(&p, 1, 5000), 1);  // the NVR's RTP arrives on the stream port
     char pkt[2048];
     EXPECT_GE(recv(s, pkt, sizeof(pkt), MSG_DONTWAIT), 12);
     EXPECT_EQ(static_cast<uint8_t>(pkt[0]) >> 6, 2);
     EXPECT_EQ(NET_NVR_SetStreamKeyFrame(index), 0);
     EXPECT_EQ(NET_NVR_StopVideoStream(index), 0);
-    EXPECT_EQ(NET_NVR_StopVideoStream(index), SDK_ERR_INVALID_PARAM);   // the index is free again
+    EXPECT_EQ(NET_NVR_StopVideoStream(index), SDK_ERR_INVALID_PARAM);  // the index is free again
     close(s);
 
     // The offline camera: no stream, the index and the port go back.

@@ -51,7 +51,7 @@ TEST_F(Maintenance, ArgumentChecks) {
 
 namespace {
 std::mutex g_pingLock;
-std::vector<std::pair<int, std::vector<uint32_t>>> g_ping;   // message code, words
+std::vector<std::pair<int, std::vector<uint32_t>>> g_ping;  // message code, words
 
 void OnPing(TSDK_CallBackInfo* info, intptr_t w1, intptr_t, uintptr_t) {
     std::lock_guard<std::mutex> g(g_pingLock);

@@ -15,9 +15,9 @@
 
 using namespace NORV_RECSDK;
 using nvrsim::CNvrSim;
+using sdktest::LoginFrame;
 using sdktest::Marked;
 using sdktest::Sent;
-using sdktest::LoginFrame;
 
 namespace {
 
@@ -30,28 +30,27 @@ uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_
 // byte `error`; a stop with its acknowledgement and notification.
 void PlayingNvr(uint8_t error = 0) {
     CNvrSim& sim = CNvrSim::Instance();
-    sim.SetHandler(NC_NVR30_START_PLAYREC_REQ, [error](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
-        sim.Reply(s, NVR30_NC_START_PLAYREC_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
-        std::vector<uint8_t> nty(r.body);
-        nty.resize(61, 0);
-        for (int i = 0; i < 4; i++) nty[1 + i] = (uint8_t)(kPlayId >> (8 * i));
-        nty[60] = error;
-        sim.Reply(s, NVR30_NC_START_PLAYREC_NTY, nty.data(), (uint32_t)nty.size(), r.wValue);
-        // Progress of this playback, then of one the client does not know, once the start
-        // has been taken.
-        OspTaskDelay(200);
-        for (uint32_t play : {kPlayId, kPlayId + 1}) {
-            uint8_t progress[16] = {(uint8_t)play, (uint8_t)(play >> 8), 0, 0, 1, 2, 3, 4, 9, 0, 0, 0};
-            sim.Reply(s, NVR30_NC_PLAY_PROGGRESS_NTY, progress, sizeof(progress), 0);
-        }
-    });
+    sim.SetHandler(NC_NVR30_START_PLAYREC_REQ,
+                   [error](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+                       sim.Reply(s, NVR30_NC_START_PLAYREC_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+                       std::vector<uint8_t> nty(r.body);
+                       nty.resize(61, 0);
+                       for (int i = 0; i < 4; i++) nty[1 + i] = (uint8_t)(kPlayId >> (8 * i));
+                       nty[60] = error;
+                       sim.Reply(s, NVR30_NC_START_PLAYREC_NTY, nty.data(), (uint32_t)nty.size(), r.wValue);
+                       // Progress of this playback, then of one the client does not know, once the start
+                       // has been taken.
+                       OspTaskDelay(200);
+                       for (uint32_t play : {kPlayId, kPlayId + 1}) {
+                           uint8_t progress[16] = {(uint8_t)play, (uint8_t)(play >> 8), 0, 0, 1, 2, 3, 4, 9, 0, 0, 0};
+                           sim.Reply(s, NVR30_NC_PLAY_PROGGRESS_NTY, progress, sizeof(progress), 0);
+                       }
+                   });
     sim.SetHandler(NC_NVR30_STOP_PLAYREC_REQ, [](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
         sim.Reply(s, NVR30_NC_STOP_PLAYREC_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
         sim.Reply(s, NVR30_NC_STOP_PLAYREC_NTY, r.body.data(), (uint32_t)r.body.size(), r.wValue);
     });
 }
-
-
 
 const char* PlayFrame(uint16_t port) {
     TSDK_NVRRecordPlayback p;

@@ -33,13 +33,13 @@ TEST(PortTable, GroupsOfFourFromTheBaseAndReuse) {
     EXPECT_EQ(p, 21004u);
     a.busy.insert(2);
     ASSERT_EQ(a.GetIdlePort(135, &p), 0);
-    EXPECT_EQ(p, 21012u);                       // a group whose port is taken is skipped
+    EXPECT_EQ(p, 21012u);  // a group whose port is taken is skipped
     EXPECT_EQ(a.ReleasePort(21004), 0);
     ASSERT_EQ(a.GetIdlePort(135, &p), 0);
-    EXPECT_EQ(p, 21004u);                       // the released group comes back first
+    EXPECT_EQ(p, 21004u);  // the released group comes back first
     EXPECT_EQ(a.GetIdlePort(264, &p), 1);
     EXPECT_EQ(a.SetPortVaule(21004, 0), 1);
-    EXPECT_EQ(a.SetPortVaule(26116, 5), 1);     // past the last group
+    EXPECT_EQ(a.SetPortVaule(26116, 5), 1);  // past the last group
     EXPECT_EQ(a.ReleasePort(20999), 1);
 }
 

@@ -27,7 +27,6 @@ TSDK_DevicePtzParam Args(uint8_t step, std::initializer_list<uint32_t> params = 
     return a;
 }
 
-
 }  // namespace
 
 TEST(PtzCommand, BytesByCode) {
@@ -37,13 +36,13 @@ TEST(PtzCommand, BytesByCode) {
         Cmd want;
     } const cases[] = {
         {2, Args(5), {2, 5, 5, 0, 0, 0, 0}},
-        {16, Args(5), {255, 5, 5, 0, 0, 0, 0}},                      // unknown code, step kept
+        {16, Args(5), {255, 5, 5, 0, 0, 0, 0}},  // unknown code, step kept
         {9, Args(5), {9, 0, 0, 0, 0, 0, 0}},
-        {14, Args(5), {14, 9, 0, 0, 0, 0, 0}},                       // preset
+        {14, Args(5), {14, 9, 0, 0, 0, 0, 0}},  // preset
         {59, Args(5), {59, 9, 9, 0, 0, 0, 0}},
         {45, Args(5, {0, 0, 0, 0, 0, 0, 0, 0, 0x1A7, 0x2B8}), {45, 0xA7, 0xB8, 0, 0, 0, 0}},
         {46, Args(0, {0, 0, 254, 254, 127, 127, 254, 254}), {46, 63, 63, 127, 127, 0, 0}},
-        {46, Args(0, {0, 0, 254, 254, 0, 0, 254, 254}), {46, 0, 0, 254, 254, 0, 0}},   // as wide as the window
+        {46, Args(0, {0, 0, 254, 254, 0, 0, 254, 254}), {46, 0, 0, 254, 254, 0, 0}},    // as wide as the window
         {46, Args(0, {0, 0, 254, 254, 126, 126, 128, 128}), {46, 0, 0, 11, 11, 0, 0}},  // small sizes raised to 11
     };
     for (const Case& c : cases) {
@@ -70,7 +69,7 @@ protected:
 TEST_F(Ptz, CommandsReachTheNvr) {
     TSDK_DevicePtzParam a = Args(5);
     ASSERT_EQ(NET_NVR_DevicePtzControl(id, 1, 2, a.SerializeParam()), 0);
-    ASSERT_EQ(NET_NVR_DevicePtzControl(id, 1, 3, nullptr), 0);   // no arguments: step 0
+    ASSERT_EQ(NET_NVR_DevicePtzControl(id, 1, 3, nullptr), 0);  // no arguments: step 0
     ASSERT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR_CAMCTRL_CMD).size() == 2; }));
     const std::vector<uint8_t> head = {1, 2, 0, 0, 1, 0, 0, 0};
     std::vector<uint8_t> want = head;
@@ -106,7 +105,7 @@ TEST_F(Ptz, ArgumentChecks) {
     EXPECT_EQ(NET_NVR_DevicePtzControl(id, 1, 0, nullptr), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_DevicePtzControl(id + 1, 1, 2, nullptr), SDK_ERR_NOT_LOGIN);
     EXPECT_EQ(NET_NVR_SendPtzCommand(id, 1, nullptr), SDK_ERR_BAD_ARG);
-    TSDK_NVRTime t;   // a frame of another record
+    TSDK_NVRTime t;  // a frame of another record
     EXPECT_EQ(NET_NVR_DevicePtzControl(id, 1, 2, t.SerializeParam()), SDK_ERR_INVALID_PARAM);
 }
 
@@ -116,7 +115,8 @@ TEST(TvProjScheme, OneEntryFromTheChannelRecords) {
     for (int i = 0; i < 75; i++) dst[i] = (uint8_t)(100 + i);
     const std::vector<uint8_t> s = recsdk::BuildTvProjScheme(src, dst);
     ASSERT_EQ(s.size(), 2346u);
-    EXPECT_EQ(std::vector<uint8_t>(s.begin(), s.begin() + 12), std::vector<uint8_t>({1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(std::vector<uint8_t>(s.begin(), s.begin() + 12),
+              std::vector<uint8_t>({1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
     const std::vector<uint8_t> srcAddr = {1, 2, 0, 0, 5, 6, 0, 0, 9, 10, 11, 12, 13, 14, 15, 16};
     EXPECT_EQ(std::vector<uint8_t>(s.begin() + 42, s.begin() + 58), srcAddr);
     EXPECT_EQ(s[58], 100);
@@ -140,8 +140,8 @@ TEST_F(Ptz, TvWallProjectionIsSavedLoadedAndStopped) {
     ASSERT_EQ(Sent(NC_NVR_LOAD_TVWALLSCHEME_REQ).size(), 1u);
     const std::vector<uint8_t> loaded = Sent(NC_NVR_LOAD_TVWALLSCHEME_REQ)[0];
     ASSERT_GE(loaded.size(), 42u + 36);
-    EXPECT_EQ(loaded[42], 1);        // the source device
-    EXPECT_EQ(loaded[42 + 32], 3);   // mode
+    EXPECT_EQ(loaded[42], 1);       // the source device
+    EXPECT_EQ(loaded[42 + 32], 3);  // mode
     ASSERT_EQ(NET_NVR_StopTvwall(id), 0);
     EXPECT_EQ(Sent(NC_NVR_STOP_TVWALLSCHEME_REQ).size(), 1u);
     EXPECT_EQ(NET_NVR_LoadTvwall(id, nullptr), SDK_ERR_BAD_ARG);

@@ -32,11 +32,11 @@ TEST(QueryPage, HeadAndCountAreCheckedAgainstTheBytes) {
     struct Case {
         EQueryList list;
         uint32_t count;
-        size_t cut;   // bytes taken off the end of a well-formed page
+        size_t cut;  // bytes taken off the end of a well-formed page
         bool ok;
     } const cases[] = {
-        {QUERY_LIST_RECORDS, 3, 0, true},  {QUERY_LIST_RECORDS, 3, 2, true},   {QUERY_LIST_RECORDS, 3, 3, false},
-        {QUERY_LIST_ALARMS, 1, 2, true},   {QUERY_LIST_ALARMS, 1, 3, false},   {QUERY_LIST_TAGS, 0, 2, true},
+        {QUERY_LIST_RECORDS, 3, 0, true}, {QUERY_LIST_RECORDS, 3, 2, true}, {QUERY_LIST_RECORDS, 3, 3, false},
+        {QUERY_LIST_ALARMS, 1, 2, true},  {QUERY_LIST_ALARMS, 1, 3, false}, {QUERY_LIST_TAGS, 0, 2, true},
         {QUERY_LIST_TAGS, 2, 41, false},
     };
     for (const Case& c : cases) {
@@ -62,7 +62,7 @@ TEST(QueryPage, ItemsLandAtTheirIndexAndNotBeyondTheSixteenBitRange) {
     item[5] = 4;
     item[6] = 5;
     Put32(item + 8, 0xABCD);
-    Put32(item + 20, 0xF0000064);   // the top bits are not part of the size
+    Put32(item + 20, 0xF0000064);  // the top bits are not part of the size
     TQueryPage page;
     ASSERT_TRUE(ParseQueryPage(QUERY_LIST_RECORDS, p.data(), p.size(), &page));
     EXPECT_EQ(page.wBeginIndex, 512);

@@ -19,7 +19,7 @@ using sdktest::OnCall;
 
 namespace {
 
-constexpr uint32_t kDay = 1700000000;   // 2023-11-14
+constexpr uint32_t kDay = 1700000000;  // 2023-11-14
 
 void Put32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
@@ -33,7 +33,7 @@ std::vector<nvrsim::TSimRecord> Records(uint32_t n) {
 
 const char* QueryFrame(uint32_t start = kDay, uint32_t end = kDay + 86399) {
     TSDK_NvrRecordQuery q;
-    q.byQueryKinds = 1;   // the task searches every list whatever is asked
+    q.byQueryKinds = 1;  // the task searches every list whatever is asked
     recsdk::NvrTimeFromTime32(start, &q.tStartTime);
     recsdk::NvrTimeFromTime32(end, &q.tEndTime);
     return q.SerializeParam();
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(OldAndNewItems, RecordQueryVersions, ::testing::Values(
 // the index advanced by the page, 512 items and the records' kinds word 0.
 TEST_F(RecordQuery, AsksForEachFurtherPage) {
     nvrsim::TSimConfig cfg;
-    cfg.wVersion = 12822;   // full items
+    cfg.wVersion = 12822;  // full items
     CNvrSim::Instance().Configure(cfg);
     CNvrSim::Instance().SetHandler(NC_NVR30_QUERY_DVSEVENT_REQ, [](CNvrSim& sim, nvrsim::TSimSession& s,
                                                                    const nvrsim::TSimRequest& r) {
@@ -167,28 +167,28 @@ TEST_F(RecordQuery, AsyncQueryReportsFoundRecords) {
 // Alarms and tags but no records: the lists are filled and the search ends with 60171. A tag
 // text of 32 bytes without a terminating zero is kept whole.
 TEST_F(RecordQuery, AlarmsAndTagsWithoutRecords) {
-    CNvrSim::Instance().SetHandler(NC_NVR30_QUERY_DVSEVENT_REQ, [](CNvrSim& sim, nvrsim::TSimSession& s,
-                                                                   const nvrsim::TSimRequest& r) {
-        sim.Reply(s, NVR30_NC_QUERY_DVSEVENT_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
-        sim.Reply(s, NVR30_NC_QUERY_DVSREC_NTY, Page(r.body, 0, {}).data(), 19, r.wValue);
-        std::vector<uint8_t> alarms(36, 0);
-        for (int i = 0; i < 2; i++) {
-            alarms[i * 18] = 1;
-            alarms[i * 18 + 1] = (uint8_t)(3 + i);
-            alarms[i * 18 + 2] = 9;
-            Put32(&alarms[i * 18 + 6], kDay + 100 * i);
-            Put32(&alarms[i * 18 + 10], kDay + 100 * i + 50);
-        }
-        std::vector<uint8_t> a = Page(r.body, 2, alarms);
-        sim.Reply(s, NVR30_NC_QUERY_ALARM_NTY, a.data(), (uint32_t)a.size(), r.wValue);
-        std::vector<uint8_t> tag(39, 0);
-        tag[0] = 1;
-        tag[1] = 7;
-        Put32(&tag[2], kDay + 5);
-        std::memset(&tag[6], 'T', 32);
-        std::vector<uint8_t> t = Page(r.body, 1, tag);
-        sim.Reply(s, NVR30_NC_QUERY_TAG_NTY, t.data(), (uint32_t)t.size(), r.wValue);
-    });
+    CNvrSim::Instance().SetHandler(
+        NC_NVR30_QUERY_DVSEVENT_REQ, [](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+            sim.Reply(s, NVR30_NC_QUERY_DVSEVENT_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+            sim.Reply(s, NVR30_NC_QUERY_DVSREC_NTY, Page(r.body, 0, {}).data(), 19, r.wValue);
+            std::vector<uint8_t> alarms(36, 0);
+            for (int i = 0; i < 2; i++) {
+                alarms[i * 18] = 1;
+                alarms[i * 18 + 1] = (uint8_t)(3 + i);
+                alarms[i * 18 + 2] = 9;
+                Put32(&alarms[i * 18 + 6], kDay + 100 * i);
+                Put32(&alarms[i * 18 + 10], kDay + 100 * i + 50);
+            }
+            std::vector<uint8_t> a = Page(r.body, 2, alarms);
+            sim.Reply(s, NVR30_NC_QUERY_ALARM_NTY, a.data(), (uint32_t)a.size(), r.wValue);
+            std::vector<uint8_t> tag(39, 0);
+            tag[0] = 1;
+            tag[1] = 7;
+            Put32(&tag[2], kDay + 5);
+            std::memset(&tag[6], 'T', 32);
+            std::vector<uint8_t> t = Page(r.body, 1, tag);
+            sim.Reply(s, NVR30_NC_QUERY_TAG_NTY, t.data(), (uint32_t)t.size(), r.wValue);
+        });
     int id = Login();
     EXPECT_EQ(NET_NVR_QueryRecordSync(id, 1, QueryFrame()), SDK_ERR_NO_RECORD);
     EXPECT_EQ(NET_NVR_GetRecordItemCount(id), 0);
@@ -221,7 +221,7 @@ TEST_F(RecordQuery, MonthMaskAndItsRefusal) {
     q.tMonth.byMonth = 11;
     uint32_t mask = 0;
     ASSERT_EQ(NET_NVR_MonthQueryRecord(id, 1, q.SerializeParam(), &mask), 0);
-    EXPECT_EQ(mask, (1u << 13) | (1u << 16));   // the 14th and the 17th (UTC)
+    EXPECT_EQ(mask, (1u << 13) | (1u << 16));  // the 14th and the 17th (UTC)
     q.tMonth.byMonth = 10;
     ASSERT_EQ(NET_NVR_MonthQueryRecord(id, 1, q.SerializeParam(), &mask), 0);
     EXPECT_EQ(mask, 0u);
@@ -236,19 +236,19 @@ TEST_F(RecordQuery, MonthMaskAndItsRefusal) {
 TEST_F(RecordQuery, TagIsSentAsItsThirtyTwoBytes) {
     std::vector<uint8_t> sent;
     std::mutex m;
-    CNvrSim::Instance().SetHandler(NC_NVR30_SET_RECTAGCONTENT_REQ, [&](CNvrSim& sim, nvrsim::TSimSession& s,
-                                                                       const nvrsim::TSimRequest& r) {
-        {
-            std::lock_guard<std::mutex> g(m);
-            sent = r.body;
-        }
-        sim.Reply(s, NVR30_NC_SET_RECTAGCONTENT_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
-    });
+    CNvrSim::Instance().SetHandler(
+        NC_NVR30_SET_RECTAGCONTENT_REQ, [&](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+            {
+                std::lock_guard<std::mutex> g(m);
+                sent = r.body;
+            }
+            sim.Reply(s, NVR30_NC_SET_RECTAGCONTENT_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+        });
     int id = Login();
     TSDK_NVRRecordTag tag;
     tag.byDvsId = 1;
     recsdk::NvrTimeFromTime32(kDay + 42, &tag.tTagTime);
-    std::memset(tag.achTagName, 'x', 33);   // no terminator within the 32 bytes, a stray 33rd byte
+    std::memset(tag.achTagName, 'x', 33);  // no terminator within the 32 bytes, a stray 33rd byte
     ASSERT_EQ(NET_NVR_AddRecordPlaybackTag(id, tag.SerializeParam()), 0);
     std::lock_guard<std::mutex> g(m);
     std::vector<uint8_t> want(39, 0);
@@ -284,7 +284,7 @@ TEST_F(RecordQuery, ArgumentChecks) {
     EXPECT_EQ(NET_NVR_SDKGetLastError(), SDK_ERR_NOT_LOGIN);
     const char* frame = QueryFrame();
     EXPECT_EQ(NET_NVR_QueryRecordSync(id, 0, frame), SDK_ERR_BAD_ARG);
-    EXPECT_EQ(frame[0], 0);   // released on refusal too
+    EXPECT_EQ(frame[0], 0);  // released on refusal too
     EXPECT_EQ(NET_NVR_QueryRecordSync(id, 1, nullptr), SDK_ERR_BAD_ARG);
     // A frame of another record is refused.
     TSDK_NVRMonthRecordStatusQuery q;

@@ -26,15 +26,17 @@ TEST(Records, CallBackInfoDefaultsAndRectArithmetic) {
     TSDK_Rect s;
     s.left = 2;
     s.right = 4294967295u;
-    EXPECT_EQ(s.CenterPoint().x, 0u);   // the sum wraps before it is halved
+    EXPECT_EQ(s.CenterPoint().x, 0u);  // the sum wraps before it is halved
 }
 
 TEST(Records, BuildDateText) {
     struct {
         const char* in;
         const char* out;
-    } const cases[] = {{"Jul 17 2019", "2019.07.17"}, {"Jul  7 2019", "2019.07.7"},
-                       {"December 24 2020", "2020.12.24"}, {"Foo 01 2001", "2001.Foo.01"}};
+    } const cases[] = {{"Jul 17 2019", "2019.07.17"},
+                       {"Jul  7 2019", "2019.07.7"},
+                       {"December 24 2020", "2020.12.24"},
+                       {"Foo 01 2001", "2001.Foo.01"}};
     for (const auto& c : cases) EXPECT_EQ(recsdk::BuildDateText(c.in), c.out) << c.in;
 }
 
@@ -62,8 +64,8 @@ TEST(Records, NvrTimeConversions) {
     } const cases[] = {
         {make(0, 0, 0, 0, 0, 0), 0u},
         {make(2026, 12, 27, 8, 5, 9), 1798358709u},
-        {make(2026, 13, 27, 8, 5, 9), 1769501109u},   // month 13 counts as January
-        {make(1899, 1, 1, 0, 0, 0), 1136073600u},     // an early year counts as 2006
+        {make(2026, 13, 27, 8, 5, 9), 1769501109u},  // month 13 counts as January
+        {make(1899, 1, 1, 0, 0, 0), 1136073600u},    // an early year counts as 2006
         {make(2026, 12, 27, 24, 60, 60), 1798329600u},
     };
     for (const auto& c : cases) {

@@ -26,8 +26,9 @@ TEST_F(SerialFrame, InitRecordFrameIsGolden) {
     TSDK_Init init;
     const char* f = init.SerializeParam();
     ASSERT_NE(f, nullptr);
-    const char golden[] = "<beg><type:0000\x01\x00\x00\x00><Len:\x08\x00\x00\x00>"
-                          "\x00\x00\x00\x00\x00\x00\x00\x00<end>";
+    const char golden[] =
+        "<beg><type:0000\x01\x00\x00\x00><Len:\x08\x00\x00\x00>"
+        "\x00\x00\x00\x00\x00\x00\x00\x00<end>";
     EXPECT_EQ(Bytes(f, 43), std::string(golden, 43));
 }
 

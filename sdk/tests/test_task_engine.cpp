@@ -80,12 +80,12 @@ TEST(TaskEngine, CompositeRunsSubTaskFirstAndFailsWithIt) {
     uint32_t subId = sub->GetTaskId();
     t.AddSubTask(sub, -1);
     EXPECT_EQ(t.GetState(), TASK_READY);
-    t.Run();   // starts the sub-task only
+    t.Run();  // starts the sub-task only
     EXPECT_EQ(t.GetState(), TASK_SENT);
     TNclibResult rec{};
     rec.wSequence = static_cast<uint16_t>(subId);
     EXPECT_EQ(t.OnMessage(rec), 1);
-    EXPECT_EQ(t.GetState(), TASK_READY);   // now its own DoTask is due
+    EXPECT_EQ(t.GetState(), TASK_READY);  // now its own DoTask is due
     t.Run();
     EXPECT_EQ(t.GetState(), TASK_SENT);
 
@@ -107,14 +107,14 @@ TEST(TaskEngine, RoutingOfResults) {
     TNclibResult rec{};
     rec.wMsgCode = 5999;
     rec.wSequence = static_cast<uint16_t>(id + 1);
-    EXPECT_EQ(m->OnNclibMsg(rec), 0);            // not addressed to a queued task: dropped
+    EXPECT_EQ(m->OnNclibMsg(rec), 0);  // not addressed to a queued task: dropped
     EXPECT_EQ(m->m_ntyList.Size(), 0u);
     rec.wSequence = 0;
-    EXPECT_EQ(m->OnNclibMsg(rec), 1);            // unaddressed: a notification
+    EXPECT_EQ(m->OnNclibMsg(rec), 1);  // unaddressed: a notification
     EXPECT_EQ(m->m_ntyList.Size(), 1u);
     rec.wMsgCode = 5113;
     rec.wSequence = static_cast<uint16_t>(id);
-    EXPECT_EQ(m->OnNclibMsg(rec), 1);            // always a notification, even addressed
+    EXPECT_EQ(m->OnNclibMsg(rec), 1);  // always a notification, even addressed
     EXPECT_EQ(t->GetState(), TASK_SENT);
     rec.wMsgCode = 5999;
     EXPECT_EQ(m->OnNclibMsg(rec), 1);
@@ -135,7 +135,7 @@ TEST(TaskEngine, TaskIdsWrapAfter65535) {
 TEST(LastError, PerThreadAndReadOnce) {
     CRecSdkGlobal* g = CRecSdkGlobal::Get();
     g->SetLastError(CallerThreadId(), 60176);
-    g->SetTaskResult(CallerThreadId(), 60178);   // a task id equal to the thread id does not mix
+    g->SetTaskResult(CallerThreadId(), 60178);  // a task id equal to the thread id does not mix
     EXPECT_EQ(NET_NVR_SDKGetLastError(), 60176);
     EXPECT_EQ(NET_NVR_SDKGetLastError(), 0);
     EXPECT_EQ(g->PopTaskResult(CallerThreadId()), 60178);
@@ -157,7 +157,7 @@ TEST(TaskList, ReplyDuringTheRunIsKeptForTheTask) {
     CWaitTask* t = new CWaitTask(Req(1));
     ASSERT_EQ(list.PushBack(t), 1);
     ASSERT_EQ(list.PopReady(), t);
-    t->Run();   // the request goes out; its reply comes before the task is back
+    t->Run();  // the request goes out; its reply comes before the task is back
     TNclibResult reply{};
     reply.wSequence = static_cast<uint16_t>(t->GetTaskId());
     reply.wMsgCode = 5301;
@@ -169,14 +169,14 @@ TEST(TaskList, ReplyDuringTheRunIsKeptForTheTask) {
     other.dwValue = reinterpret_cast<uintptr_t>(body);
     other.wLength = sizeof(body);
     EXPECT_EQ(list.DispatchMessage(other), 1);
-    body[0] = 9;   // the sender's buffer is gone after the delivery
+    body[0] = 9;  // the sender's buffer is gone after the delivery
     EXPECT_EQ(t->GetState(), TASK_SENT);
     std::vector<CSDKMutex::TKept> left = list.EndRun(t, true);
     EXPECT_EQ(t->GetState(), TASK_DONE);
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(+left[0].rec.wMsgCode, 5303);
     EXPECT_EQ(left[0].data, std::vector<uint8_t>({1, 2, 3, 4}));
-    EXPECT_EQ(list.DispatchMessage(other), 0);   // nothing runs now: not kept
+    EXPECT_EQ(list.DispatchMessage(other), 0);  // nothing runs now: not kept
 }
 
 TEST(Notifications, RecordsBecomeTheirCallbackCodes) {
@@ -189,7 +189,7 @@ TEST(Notifications, RecordsBecomeTheirCallbackCodes) {
     struct {
         uint16_t code, result;
         uintptr_t value;
-        std::array<intptr_t, 4> call;   // message code, error, word 1, word 2
+        std::array<intptr_t, 4> call;  // message code, error, word 1, word 2
     } const cases[] = {
         {5055, 0, 14, {1014, 60014, 7, 14}},
         {5074, 0, 2, {1021, 0, 7, 2}},
@@ -215,7 +215,7 @@ TEST(Notifications, RecordsBecomeTheirCallbackCodes) {
         t->DoReadySend();
         t->DoCallBack();
         t->DoLast();
-        EXPECT_EQ(t->GetState(), TASK_READY);   // kept for the next record
+        EXPECT_EQ(t->GetState(), TASK_READY);  // kept for the next record
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.back(), c.call) << c.code;
         delete t;

@@ -10,12 +10,12 @@
 namespace condenser {
 
 struct TSeamlessClonBuf {
-  int32_t l32Width = 0, l32Height = 0;
-  std::vector<uint8_t> vTemp;  // six planes of W x H bytes for packed pictures
-  int32_t l32PyrLevels = 0;
-  std::vector<float> vDiff, vWeight, vTmp;  // (W + 2) x (H + 2) each; vTmp is the transposed scratch
-  std::vector<int32_t> vPyrRows, vPyrCols;
-  std::vector<std::vector<float>> vPyr;
+    int32_t l32Width = 0, l32Height = 0;
+    std::vector<uint8_t> vTemp;  // six planes of W x H bytes for packed pictures
+    int32_t l32PyrLevels = 0;
+    std::vector<float> vDiff, vWeight, vTmp;  // (W + 2) x (H + 2) each; vTmp is the transposed scratch
+    std::vector<int32_t> vPyrRows, vPyrCols;
+    std::vector<std::vector<float>> vPyr;
 };
 
 // Sizes the buffers for W x H; 0, or 0x80000002 when memory is short.

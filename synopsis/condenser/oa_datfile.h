@@ -16,8 +16,8 @@ int32_t OAGetBgFile201(TOAList* ptNames, int32_t l32FileNo, int32_t l32SplitId, 
 int32_t OAGetDatFile300(TOAList* ptNames, int32_t l32FileNo, int32_t l32SplitId, FILE** ppFile);
 
 struct TOAFileOpera {
-  TOAGetFileFunc pfGetDatFile;
-  TOAGetFileFunc pfGetBgFile;
+    TOAGetFileFunc pfGetDatFile;
+    TOAGetFileFunc pfGetBgFile;
 };
 // The routines of a data version; 0, or 1 for an unknown version.
 int32_t OAInitFileOperaPtr(int32_t l32Version, TOAFileOpera* ptOut);

@@ -16,104 +16,104 @@ namespace condenser {
 namespace {
 
 struct DirCloser {
-  DIR* d;
-  ~DirCloser() {
-    if (d) closedir(d);
-  }
+    DIR* d;
+    ~DirCloser() {
+        if (d) closedir(d);
+    }
 };
 
 std::string WithSlash(const char* ps8Dir) {
-  std::string s(ps8Dir);
-  if (s.empty() || s.back() != '/') s += '/';
-  return s;
+    std::string s(ps8Dir);
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
 }
 
 bool ExtensionIs(const char* ps8Name, const char* ps8Ext) {
-  const char* p = strrchr(ps8Name, '.');
-  return p && strcmp(p + 1, ps8Ext) == 0;
+    const char* p = strrchr(ps8Name, '.');
+    return p && strcmp(p + 1, ps8Ext) == 0;
 }
 
 enum class Kind { Dir, File, Other };
 
 Kind KindOf(const std::string& sPath) {
-  struct stat st {};
-  if (stat(sPath.c_str(), &st) != 0) return Kind::Other;
-  if (S_ISDIR(st.st_mode)) return Kind::Dir;
-  return S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
+    struct stat st {};
+    if (stat(sPath.c_str(), &st) != 0) return Kind::Other;
+    if (S_ISDIR(st.st_mode)) return Kind::Dir;
+    return S_ISREG(st.st_mode) ? Kind::File : Kind::Other;
 }
 
 // Lists ps8Dir's entries of one kind (and extension for files) into the list.
 int32_t ListInto(const char* ps8Dir, Kind eKind, const char* ps8Ext, TOAList* ptList, int32_t l32Max,
                  const char* ps8PushText, const char* ps8ClearText, const char* ps8MaxText, int32_t l32NoneCode) {
-  if (OAListClear(ptList) != 1) {
-    OA_ERR(ps8ClearText, static_cast<void*>(ptList));
-    return OA_E_LIST_CLEAR;
-  }
-  const std::string sBase = WithSlash(ps8Dir);
-  DirCloser tDir{opendir(ps8Dir)};
-  if (!tDir.d) {
-    OA_WARN("Wrong File path[%s]\n", ps8Dir);
-    return OA_E_LIST_DIR;
-  }
-  int32_t n = 0;
-  while (dirent* e = readdir(tDir.d)) {
-    if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
-    const std::string sPath = sBase + e->d_name;
-    if (KindOf(sPath) != eKind || (ps8Ext && !ExtensionIs(e->d_name, ps8Ext))) continue;
-    if (l32Max > 0 && n >= l32Max) {
-      OA_WARN(ps8MaxText, l32Max);
-      return 0;
+    if (OAListClear(ptList) != 1) {
+        OA_ERR(ps8ClearText, static_cast<void*>(ptList));
+        return OA_E_LIST_CLEAR;
     }
-    char as8Entry[OA_PATH_ENTRY_LEN] = {};
-    if (sPath.size() >= sizeof as8Entry) continue;  // a name that does not fit is not taken
-    memcpy(as8Entry, sPath.c_str(), sPath.size());
-    if (OAListPushBackCopy(ptList, as8Entry, sizeof as8Entry) != 1) {
-      OA_ERR(ps8PushText, static_cast<void*>(ptList));
-      return OA_E_LIST_PUSH_COPY;
+    const std::string sBase = WithSlash(ps8Dir);
+    DirCloser tDir{opendir(ps8Dir)};
+    if (!tDir.d) {
+        OA_WARN("Wrong File path[%s]\n", ps8Dir);
+        return OA_E_LIST_DIR;
     }
-    ++n;
-  }
-  return n == 0 ? l32NoneCode : 0;
+    int32_t n = 0;
+    while (dirent* e = readdir(tDir.d)) {
+        if (!strcmp(e->d_name, ".") || !strcmp(e->d_name, "..")) continue;
+        const std::string sPath = sBase + e->d_name;
+        if (KindOf(sPath) != eKind || (ps8Ext && !ExtensionIs(e->d_name, ps8Ext))) continue;
+        if (l32Max > 0 && n >= l32Max) {
+            OA_WARN(ps8MaxText, l32Max);
+            return 0;
+        }
+        char as8Entry[OA_PATH_ENTRY_LEN] = {};
+        if (sPath.size() >= sizeof as8Entry) continue;  // a name that does not fit is not taken
+        memcpy(as8Entry, sPath.c_str(), sPath.size());
+        if (OAListPushBackCopy(ptList, as8Entry, sizeof as8Entry) != 1) {
+            OA_ERR(ps8PushText, static_cast<void*>(ptList));
+            return OA_E_LIST_PUSH_COPY;
+        }
+        ++n;
+    }
+    return n == 0 ? l32NoneCode : 0;
 }
 
 }  // namespace
 
 int32_t OAMakeDir(const char* ps8Path) {
-  struct stat st {};
-  if (stat(ps8Path, &st) == 0) return 0;
-  if (mkdir(ps8Path, 0700) != 0) {
-    OA_ERR("mkdir [%s] fail!\n", ps8Path);
-    return -1;
-  }
-  return 0;
+    struct stat st {};
+    if (stat(ps8Path, &st) == 0) return 0;
+    if (mkdir(ps8Path, 0700) != 0) {
+        OA_ERR("mkdir [%s] fail!\n", ps8Path);
+        return -1;
+    }
+    return 0;
 }
 
 bool OAGetSingleSpecDoc(const char* ps8Dir, const char* ps8Kind, char* ps8Out, int32_t l32OutLen) {
-  const std::string sBase = WithSlash(ps8Dir);
-  DirCloser tDir{opendir(sBase.c_str())};
-  if (!tDir.d) {
-    OA_WARN("Wrong File path[%s]\n", sBase.c_str());
+    const std::string sBase = WithSlash(ps8Dir);
+    DirCloser tDir{opendir(sBase.c_str())};
+    if (!tDir.d) {
+        OA_WARN("Wrong File path[%s]\n", sBase.c_str());
+        return false;
+    }
+    while (dirent* e = readdir(tDir.d)) {
+        const std::string sPath = sBase + e->d_name;
+        if (!ExtensionIs(e->d_name, ps8Kind) || KindOf(sPath) != Kind::File) continue;
+        if (static_cast<int32_t>(sPath.size()) >= l32OutLen) continue;
+        memcpy(ps8Out, sPath.c_str(), sPath.size() + 1);
+        return true;
+    }
     return false;
-  }
-  while (dirent* e = readdir(tDir.d)) {
-    const std::string sPath = sBase + e->d_name;
-    if (!ExtensionIs(e->d_name, ps8Kind) || KindOf(sPath) != Kind::File) continue;
-    if (static_cast<int32_t>(sPath.size()) >= l32OutLen) continue;
-    memcpy(ps8Out, sPath.c_str(), sPath.size() + 1);
-    return true;
-  }
-  return false;
 }
 
 int32_t OAGetSubDirList(const char* ps8Dir, TOAList* ptList, int32_t l32Max) {
-  return ListInto(ps8Dir, Kind::Dir, nullptr, ptList, l32Max, "ptSubDirList[0x%p] push_back error\n",
-                  "Clear ptSubDirList[%p] error\n", "Actual Dir Num exceed default Dir num[%d]\n", OA_E_NO_SUBDIR);
+    return ListInto(ps8Dir, Kind::Dir, nullptr, ptList, l32Max, "ptSubDirList[0x%p] push_back error\n",
+                    "Clear ptSubDirList[%p] error\n", "Actual Dir Num exceed default Dir num[%d]\n", OA_E_NO_SUBDIR);
 }
 
 int32_t OAGetDirSpecDocList(const char* ps8Dir, const char* ps8Ext, TOAList* ptList, int32_t l32Max) {
-  return ListInto(ps8Dir, Kind::File, ps8Ext, ptList, l32Max, "ptDataFileList[0x%p] push_back error\n",
-                  "Clear ptDataFileList[0x%p] error\n", "Actual File Num exceed default file num[%d]\n",
-                  OA_E_NO_FILE_KIND);
+    return ListInto(ps8Dir, Kind::File, ps8Ext, ptList, l32Max, "ptDataFileList[0x%p] push_back error\n",
+                    "Clear ptDataFileList[0x%p] error\n", "Actual File Num exceed default file num[%d]\n",
+                    OA_E_NO_FILE_KIND);
 }
 
 }  // namespace condenser
@@ -123,74 +123,74 @@ namespace condenser {
 namespace {
 
 std::string DirInfoPath(const char* ps8TmpDir, int32_t l32DirNo) {
-  return std::string(ps8TmpDir) + std::to_string(l32DirNo) + "_dirinfo.divm";
+    return std::string(ps8TmpDir) + std::to_string(l32DirNo) + "_dirinfo.divm";
 }
 
 }  // namespace
 
 void OAWriteDirInfo(const TOADirInfo* ptInfo, const char* ps8TmpDir) {
-  const std::string sPath = DirInfoPath(ps8TmpDir, ptInfo->l32DirNo);
-  struct stat st {};
-  if (stat(sPath.c_str(), &st) == 0) return;
-  // Written under a temporary name and moved into place when complete.
-  const std::string sTmp = sPath + ".tmp";
-  FILE* f = fopen(sTmp.c_str(), "wb");
-  if (!f) return;
-  const bool bOk = fwrite(ptInfo, 1, sizeof *ptInfo, f) == sizeof *ptInfo;
-  const bool bClosed = fclose(f) == 0;
-  if (!bOk || !bClosed || rename(sTmp.c_str(), sPath.c_str()) != 0) {
-    OA_ERR("Write Dir[%d] Info Error\n", ptInfo->l32DirNo);
-    remove(sTmp.c_str());
-  }
+    const std::string sPath = DirInfoPath(ps8TmpDir, ptInfo->l32DirNo);
+    struct stat st {};
+    if (stat(sPath.c_str(), &st) == 0) return;
+    // Written under a temporary name and moved into place when complete.
+    const std::string sTmp = sPath + ".tmp";
+    FILE* f = fopen(sTmp.c_str(), "wb");
+    if (!f) return;
+    const bool bOk = fwrite(ptInfo, 1, sizeof *ptInfo, f) == sizeof *ptInfo;
+    const bool bClosed = fclose(f) == 0;
+    if (!bOk || !bClosed || rename(sTmp.c_str(), sPath.c_str()) != 0) {
+        OA_ERR("Write Dir[%d] Info Error\n", ptInfo->l32DirNo);
+        remove(sTmp.c_str());
+    }
 }
 
 int32_t OAReadDirInfo(TOADirInfo* ptInfo, const char* ps8TmpDir) {
-  FILE* f = fopen(DirInfoPath(ps8TmpDir, ptInfo->l32DirNo).c_str(), "rb");
-  if (!f) return 0;
-  TOADirInfo tRead{};
-  const bool bOk = fread(&tRead, 1, sizeof tRead, f) == sizeof tRead;
-  fclose(f);
-  if (!bOk) {
-    OA_ERR("Write Dir[%d] Info Error\n", ptInfo->l32DirNo);
-    return 0;
-  }
-  *ptInfo = tRead;
-  return 1;
+    FILE* f = fopen(DirInfoPath(ps8TmpDir, ptInfo->l32DirNo).c_str(), "rb");
+    if (!f) return 0;
+    TOADirInfo tRead{};
+    const bool bOk = fread(&tRead, 1, sizeof tRead, f) == sizeof tRead;
+    fclose(f);
+    if (!bOk) {
+        OA_ERR("Write Dir[%d] Info Error\n", ptInfo->l32DirNo);
+        return 0;
+    }
+    *ptInfo = tRead;
+    return 1;
 }
 
 int32_t OAAddVideoIdxTime(TOAList* ptTimeList, int64_t s64Time) {
-  if (OAListCheck(ptTimeList) != OA_LIST_VALID) return -1;
-  // From the tail towards the head: times mostly arrive in order.
-  TOAMemNode* ptNode = ptTimeList->ptTail;
-  while (ptNode && static_cast<TOAVideoIdxTime*>(ptNode->pvData)->s64Time > s64Time) ptNode = ptNode->ptPrev;
-  if (ptNode && static_cast<TOAVideoIdxTime*>(ptNode->pvData)->s64Time == s64Time) {
-    static_cast<TOAVideoIdxTime*>(ptNode->pvData)->l32RectNum++;
-    return 1;
-  }
-  const TOAVideoIdxTime tNew{s64Time, 1};
-  if (!ptNode) {
-    auto* p = static_cast<TOAVideoIdxTime*>(OAListPushFront(ptTimeList, sizeof tNew));
-    if (!p) return -1;
-    *p = tNew;
-    return 1;
-  }
-  if (!ptNode->ptNext) return OAListPushBackCopy(ptTimeList, &tNew, sizeof tNew) == 1 ? 1 : -1;
-  // After the last smaller time: before its successor.
-  int32_t l32Pos = 0;
-  for (TOAMemNode* p = ptTimeList->ptHead; p != ptNode->ptNext; p = p->ptNext) ++l32Pos;
-  return OAListInsertCopy(ptTimeList, &tNew, sizeof tNew, l32Pos) == 1 ? 1 : -1;
+    if (OAListCheck(ptTimeList) != OA_LIST_VALID) return -1;
+    // From the tail towards the head: times mostly arrive in order.
+    TOAMemNode* ptNode = ptTimeList->ptTail;
+    while (ptNode && static_cast<TOAVideoIdxTime*>(ptNode->pvData)->s64Time > s64Time) ptNode = ptNode->ptPrev;
+    if (ptNode && static_cast<TOAVideoIdxTime*>(ptNode->pvData)->s64Time == s64Time) {
+        static_cast<TOAVideoIdxTime*>(ptNode->pvData)->l32RectNum++;
+        return 1;
+    }
+    const TOAVideoIdxTime tNew{s64Time, 1};
+    if (!ptNode) {
+        auto* p = static_cast<TOAVideoIdxTime*>(OAListPushFront(ptTimeList, sizeof tNew));
+        if (!p) return -1;
+        *p = tNew;
+        return 1;
+    }
+    if (!ptNode->ptNext) return OAListPushBackCopy(ptTimeList, &tNew, sizeof tNew) == 1 ? 1 : -1;
+    // After the last smaller time: before its successor.
+    int32_t l32Pos = 0;
+    for (TOAMemNode* p = ptTimeList->ptHead; p != ptNode->ptNext; p = p->ptNext) ++l32Pos;
+    return OAListInsertCopy(ptTimeList, &tNew, sizeof tNew, l32Pos) == 1 ? 1 : -1;
 }
 
 bool OAWriteVideoIdxFile(const char* ps8VideoIdxDir, int32_t l32DirNo, TOAList* ptTimeList) {
-  if (OAListGetLength(ptTimeList) <= 0) return true;
-  const std::string sPath = std::string(ps8VideoIdxDir) + "/" + std::to_string(l32DirNo) + "index.txt";
-  FILE* f = fopen(sPath.c_str(), "w+");
-  if (!f) return false;
-  for (TOAVideoIdxTime* t = OAListFirst<TOAVideoIdxTime>(ptTimeList); t; t = OAListNext(t))
-    fprintf(f, "time[%lld] RectNum[%d]\n", static_cast<long long>(t->s64Time), t->l32RectNum);
-  fclose(f);
-  OAListClear(ptTimeList);
-  return true;
+    if (OAListGetLength(ptTimeList) <= 0) return true;
+    const std::string sPath = std::string(ps8VideoIdxDir) + "/" + std::to_string(l32DirNo) + "index.txt";
+    FILE* f = fopen(sPath.c_str(), "w+");
+    if (!f) return false;
+    for (TOAVideoIdxTime* t = OAListFirst<TOAVideoIdxTime>(ptTimeList); t; t = OAListNext(t))
+        fprintf(f, "time[%lld] RectNum[%d]\n", static_cast<long long>(t->s64Time), t->l32RectNum);
+    fclose(f);
+    OAListClear(ptTimeList);
+    return true;
 }
 
 }  // namespace condenser

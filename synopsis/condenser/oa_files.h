@@ -25,9 +25,9 @@ namespace condenser {
 
 // Directory information kept per data directory in "<number>_dirinfo.divm".
 struct TOADirInfo {
-  int32_t l32DirNo;
-  int32_t l32DirStatus;  // 1 wrong path, 2 listing failed, 3 no data folder, 4 no objects
-  int32_t l32Word;       // stored and restored unchanged
+    int32_t l32DirNo;
+    int32_t l32DirStatus;  // 1 wrong path, 2 listing failed, 3 no data folder, 4 no objects
+    int32_t l32Word;       // stored and restored unchanged
 };
 static_assert(sizeof(TOADirInfo) == 12);
 
@@ -39,8 +39,8 @@ int32_t OAReadDirInfo(TOADirInfo* ptInfo, const char* ps8TmpDir);
 // Video index: times at which selected objects are visible, ascending and unique, with
 // the number of rectangles at each.
 struct TOAVideoIdxTime {
-  int64_t s64Time;
-  int32_t l32RectNum;
+    int64_t s64Time;
+    int32_t l32RectNum;
 };
 int32_t OAAddVideoIdxTime(TOAList* ptTimeList, int64_t s64Time);
 // Writes "<dir>/<number>index.txt" ("time[..] RectNum[..]" lines) and empties the time

@@ -32,11 +32,11 @@ int32_t OARemoveNode(TOAList* ptList, TOAMemNode* ptNode);
 int32_t OAListSortByKey(TOAList* ptList, int32_t l32KeyOffset);
 
 struct TOAVector {
-  TOAMemPool* pvMemPoolAddr;
-  void* pvdata;
-  int32_t l32ReserveNum;
-  int32_t l32ActualNum;
-  int32_t l32ElementSize;
+    TOAMemPool* pvMemPoolAddr;
+    void* pvdata;
+    int32_t l32ReserveNum;
+    int32_t l32ActualNum;
+    int32_t l32ElementSize;
 };
 
 TOAVector* OAVectorCreate(TOAMemPool* ptMemPool, int32_t l32ReserveNum, int32_t l32ElementSize);
@@ -48,8 +48,12 @@ int32_t OAVectorDestroy(TOAVector* ptVector);
 
 // Walks the elements of a list: for (T* p = OAListFirst<T>(l); p; p = OAListNext(p)).
 template <typename T>
-T* OAListFirst(TOAList* ptList) { return static_cast<T*>(OAListGetHeadNode(ptList)); }
+T* OAListFirst(TOAList* ptList) {
+    return static_cast<T*>(OAListGetHeadNode(ptList));
+}
 template <typename T>
-T* OAListNext(T* ptCur) { return static_cast<T*>(OAListGetNextNode(const_cast<void*>(static_cast<const void*>(ptCur)))); }
+T* OAListNext(T* ptCur) {
+    return static_cast<T*>(OAListGetNextNode(const_cast<void*>(static_cast<const void*>(ptCur))));
+}
 
 }  // namespace condenser

@@ -30,38 +30,38 @@ struct TOAList;
 
 // Header at the start of every pool node and of every list node.
 struct TOAMemNode {
-  TOAList* ptOwner;  // list the node belongs to
-  TOAMemNode* ptPrev;
-  TOAMemNode* ptNext;
-  int32_t l32Size;  // data bytes after the header
-  int32_t l32NodeFlag;
-  void* pvData;
+    TOAList* ptOwner;  // list the node belongs to
+    TOAMemNode* ptPrev;
+    TOAMemNode* ptNext;
+    int32_t l32Size;  // data bytes after the header
+    int32_t l32NodeFlag;
+    void* pvData;
 };
 
 struct TOAList {
-  int32_t l32ListFlag;
-  TOAMemPool* ptMemPool;
-  TOAMemNode* ptHead;
-  TOAMemNode* ptTail;
-  int32_t l32ListLen;
+    int32_t l32ListFlag;
+    TOAMemPool* ptMemPool;
+    TOAMemNode* ptHead;
+    TOAMemNode* ptTail;
+    int32_t l32ListLen;
 };
 
 struct TOAMemPool {
-  int32_t l32MemPoolFlag;
-  int32_t l32TotalSize;
-  int32_t l32FreeSize;
-  int32_t l32MaxSize;
-  int32_t l32AlignNum;
-  void* apvBlock[MEMPOOL_MAX_BLOCKS];
-  int32_t l32BlockNum;
-  TOAList tUsedList;
-  TOAList tFreeList;
+    int32_t l32MemPoolFlag;
+    int32_t l32TotalSize;
+    int32_t l32FreeSize;
+    int32_t l32MaxSize;
+    int32_t l32AlignNum;
+    void* apvBlock[MEMPOOL_MAX_BLOCKS];
+    int32_t l32BlockNum;
+    TOAList tUsedList;
+    TOAList tFreeList;
 };
 
 // Header plus the back word before the data, rounded up to the alignment.
 int32_t OANodeSize(int32_t l32AlignNum);
 inline TOAMemNode* OANodeOf(void* pvData) {
-  return *reinterpret_cast<TOAMemNode**>(static_cast<uint8_t*>(pvData) - sizeof(void*));
+    return *reinterpret_cast<TOAMemNode**>(static_cast<uint8_t*>(pvData) - sizeof(void*));
 }
 
 TOAMemPool* OACreateMemPool(int32_t l32MemPoolSize, int32_t l32AlignNum);

@@ -35,54 +35,54 @@ constexpr int32_t OA_E_ROI = static_cast<int32_t>(0x85400096);
 // Element of the read-file list and record of the ".sgvm" file (516 bytes).
 #pragma pack(push, 1)
 struct TOAReadFileInfo {
-  int32_t l32DirNo;
-  char as8IdxPath[255];
-  char as8XmlPath[257];
+    int32_t l32DirNo;
+    char as8IdxPath[255];
+    char as8XmlPath[257];
 };
 #pragma pack(pop)
 static_assert(sizeof(TOAReadFileInfo) == 516);
 
 // Element of the video index list: a data directory and its time list.
 struct TOAVideoIdxDir {
-  int32_t l32DirNo;
-  TOAList* ptTimeList;
+    int32_t l32DirNo;
+    TOAList* ptTimeList;
 };
 
 // The state of a filter pass beyond what the readers use.
 struct TOAPass {
-  TOAFilterData* ptData;
-  const char* ps8TmpDir;     // ends with "/"
-  const char* ps8DataDirs;   // l32DataDirNum paths of 150 bytes
-  int32_t l32DataDirNum;
-  const TOAFilterTerms* ptTerms;
-  int32_t l32SaveVideo;
-  const char* ps8VideoIdx;
-  int32_t l32SegIdx;
-  // Scan position across calls of ReadOriDataFile.
-  int32_t l32SubDirCursor, l32IdxCursor, l32SubDirsWithIdx, l32TaskChanges;
-  int32_t l32SegObjNum;  // objects taken into the segment
-  int32_t l32SegNumKnown;
-  int32_t l32SegNum;
-  char as8TaskText[OA_TASK_TEXT_LEN];
-  TOADirInfo tDirInfo;
-  TOAList* ptSubDirList;   // 255-byte paths
-  TOAList* ptIdxFileList;  // 255-byte paths
-  TOAList* ptReadFileList; // TOAReadFileInfo
-  // Filter results.
-  TOAList* pt3DFilterGroupsList;  // TOAGroup
-  int32_t l32FilterGroupCnt;
-  int32_t l32SelObjNum;    // selected objects ending in this segment
-  int32_t l32CrossSelNum;  // selected objects continuing in the next segment
-  TOAList* ptVideoIdxList; // TOAVideoIdxDir
-  // Play length and placement.
-  TOAVector* pl32BMBgIdsList;     // i32 per synopsis frame
-  TOAVector* pl32BMShowFrameList; // i32 per filtered group, units of ten frames
-  int32_t l32ShowFrameNum;
-  int32_t l32PlayFloorNum, l32PlayCeilNum;
-  uint8_t* pu8OccBuf;
-  int32_t l32OccCap;
-  int32_t l32OccOwned;  // 1 once grown past the buffer taken at open
-  uint32_t u32RandState;
+    TOAFilterData* ptData;
+    const char* ps8TmpDir;    // ends with "/"
+    const char* ps8DataDirs;  // l32DataDirNum paths of 150 bytes
+    int32_t l32DataDirNum;
+    const TOAFilterTerms* ptTerms;
+    int32_t l32SaveVideo;
+    const char* ps8VideoIdx;
+    int32_t l32SegIdx;
+    // Scan position across calls of ReadOriDataFile.
+    int32_t l32SubDirCursor, l32IdxCursor, l32SubDirsWithIdx, l32TaskChanges;
+    int32_t l32SegObjNum;  // objects taken into the segment
+    int32_t l32SegNumKnown;
+    int32_t l32SegNum;
+    char as8TaskText[OA_TASK_TEXT_LEN];
+    TOADirInfo tDirInfo;
+    TOAList* ptSubDirList;    // 255-byte paths
+    TOAList* ptIdxFileList;   // 255-byte paths
+    TOAList* ptReadFileList;  // TOAReadFileInfo
+    // Filter results.
+    TOAList* pt3DFilterGroupsList;  // TOAGroup
+    int32_t l32FilterGroupCnt;
+    int32_t l32SelObjNum;     // selected objects ending in this segment
+    int32_t l32CrossSelNum;   // selected objects continuing in the next segment
+    TOAList* ptVideoIdxList;  // TOAVideoIdxDir
+    // Play length and placement.
+    TOAVector* pl32BMBgIdsList;      // i32 per synopsis frame
+    TOAVector* pl32BMShowFrameList;  // i32 per filtered group, units of ten frames
+    int32_t l32ShowFrameNum;
+    int32_t l32PlayFloorNum, l32PlayCeilNum;
+    uint8_t* pu8OccBuf;
+    int32_t l32OccCap;
+    int32_t l32OccOwned;  // 1 once grown past the buffer taken at open
+    uint32_t u32RandState;
 };
 
 // Makes the lists and vectors of a pass in the data's pool; 0 or an error code.
@@ -106,13 +106,13 @@ int32_t OAWriteFilterGroupFile(TOAPass* ptPass);
 
 // Filter-groups file read back by the composition side.
 struct TOAFilterGroups {
-  TOACurSegInfo tSeg;
-  int32_t l32PlayFloorNum, l32PlayTopNum;  // from the file name
-  TOAList* ptDatFileList;
-  TOAVector* pl32ShowFrameList;
-  TOAVector* ptBgInfoVector;
-  TOAVector* pu32ActHistVector;
-  TOAList* ptGroupList;
+    TOACurSegInfo tSeg;
+    int32_t l32PlayFloorNum, l32PlayTopNum;  // from the file name
+    TOAList* ptDatFileList;
+    TOAVector* pl32ShowFrameList;
+    TOAVector* ptBgInfoVector;
+    TOAVector* pu32ActHistVector;
+    TOAList* ptGroupList;
 };
 int32_t OAReadFilterGroupFile(TOAFilterGroups* ptOut, TOAMemPool* ptPool, const char* ps8Path);
 
@@ -127,7 +127,8 @@ int32_t OASampleBgIds(TOAVector* ptBgInfo, TOAVector* ptHist, int32_t l32FramesP
 void OptimizeGroupSegment(TOAPass* ptPass, int32_t l32GroupIdStart, int32_t l32GroupIdEnd, int32_t l32W0, int32_t l32W1,
                           int32_t l32Iterations);
 void OptimizeManyGroups(TOAPass* ptPass, int32_t l32A);
-float GroupOverlapCost(const TOAGroup* ptV, const TOAGroup* ptI, int32_t l32D, TOAVector* ptBoxesV, TOAVector* ptBoxesI);
+float GroupOverlapCost(const TOAGroup* ptV, const TOAGroup* ptI, int32_t l32D, TOAVector* ptBoxesV,
+                       TOAVector* ptBoxesI);
 
 // Video index and directory reports after each segment.
 void OACollectVideoIdx(TOAPass* ptPass, const TOAObj* ptObj);

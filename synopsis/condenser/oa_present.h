@@ -12,28 +12,28 @@ namespace condenser {
 
 // The working buffers of the composition, all sized for the largest background.
 struct TOAPresentBufs {
-  TImage tComposeImg;
-  uint8_t* pu8ComposeBuf;   // 3 x W x H
-  uint8_t* pu8PicBuf;       // 3 x W x H
-  uint8_t* pu8MaskBuf;      // W x H
-  uint8_t* pu8MaxMask;      // W x H
-  int32_t* pl32WeightedSum; // 3 x W x H words: luma, then U, then V sums
-  int32_t* pl32WeightSum;   // W x H
-  uint8_t* pu8CodedBuf;     // coded data of one picture
-  int32_t l32CodedBufLen;
-  TSeamlessClonBuf* ptClonBuf;
+    TImage tComposeImg;
+    uint8_t* pu8ComposeBuf;    // 3 x W x H
+    uint8_t* pu8PicBuf;        // 3 x W x H
+    uint8_t* pu8MaskBuf;       // W x H
+    uint8_t* pu8MaxMask;       // W x H
+    int32_t* pl32WeightedSum;  // 3 x W x H words: luma, then U, then V sums
+    int32_t* pl32WeightSum;    // W x H
+    uint8_t* pu8CodedBuf;      // coded data of one picture
+    int32_t l32CodedBufLen;
+    TSeamlessClonBuf* ptClonBuf;
 };
 
 // What the composition needs of the segment.
 struct TOAPresentSeg {
-  TOAGetFileFunc pfGetDatFile;
-  int32_t l32CodedPic;
-  TOAList* ptDatFileList;
+    TOAGetFileFunc pfGetDatFile;
+    int32_t l32CodedPic;
+    TOAList* ptDatFileList;
 };
 
 // The data-file offset and file number an instance's a, b and c words carry.
 inline int64_t OAInstDatOffset(const TOAObjInst& i) {
-  return static_cast<int64_t>(static_cast<uint32_t>(i.l32A)) | (static_cast<int64_t>(i.l32B) << 32);
+    return static_cast<int64_t>(static_cast<uint32_t>(i.l32A)) | (static_cast<int64_t>(i.l32B) << 32);
 }
 
 int32_t OALoadPic(const TOAPresentSeg* ptSeg, const TOAObjInst* ptInst, uint8_t* pu8Mask, uint8_t* pu8CodedBuf,

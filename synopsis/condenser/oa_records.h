@@ -42,78 +42,78 @@ constexpr int32_t OA_E_POOL_BUFFER = static_cast<int32_t>(0x85400048);
 constexpr int32_t OA_E_DISJOINT_SET = static_cast<int32_t>(0x85400095);
 
 struct TOARect {
-  int32_t l32Left, l32Top, l32Width, l32Height;
+    int32_t l32Left, l32Top, l32Width, l32Height;
 };
 
 // Vehicle record (56 bytes).
 struct TOAVehInfo {
-  char as8PlateText[32];
-  int32_t l32PlateNum;
-  int32_t l32PlateType;
-  int32_t l32PlateColor;
-  int32_t l32Size;
-  int32_t l32Color;
-  int32_t l32Depth;
+    char as8PlateText[32];
+    int32_t l32PlateNum;
+    int32_t l32PlateType;
+    int32_t l32PlateColor;
+    int32_t l32Size;
+    int32_t l32Color;
+    int32_t l32Depth;
 };
 static_assert(sizeof(TOAVehInfo) == 56);
 
 // Object-list record: the attributes of one object as the object list gives them.
 struct TOAXmlInfo {
-  int64_t s64StartTime, s64EndTime, s64BestTime, s64PicOffset;
-  TOARect tSrcRect;   // processing coordinates
-  TOARect tPartRect;  // as stored
-  int32_t l32PicWidth, l32PicHeight;
-  int32_t l32SizeClass, l32Area, l32Direction, l32Color, l32ColorWeight, l32Type, l32State;
-  int32_t l32ObjId;
-  TOAList* ptVehInfoList;  // null unless type is 2
-  int32_t l32Reserved;
+    int64_t s64StartTime, s64EndTime, s64BestTime, s64PicOffset;
+    TOARect tSrcRect;   // processing coordinates
+    TOARect tPartRect;  // as stored
+    int32_t l32PicWidth, l32PicHeight;
+    int32_t l32SizeClass, l32Area, l32Direction, l32Color, l32ColorWeight, l32Type, l32State;
+    int32_t l32ObjId;
+    TOAList* ptVehInfoList;  // null unless type is 2
+    int32_t l32Reserved;
 };
 
 #pragma pack(push, 4)
 // One object's picture in one frame (40 bytes).
 struct TOAObjInst {
-  int32_t l32SplitId;
-  int64_t s64Time;
-  int32_t l32A, l32B, l32C;  // carried from the index file
-  int32_t l32X, l32Y, l32Width, l32Height;
+    int32_t l32SplitId;
+    int64_t s64Time;
+    int32_t l32A, l32B, l32C;  // carried from the index file
+    int32_t l32X, l32Y, l32Width, l32Height;
 };
 // Stored background (28 bytes).
 struct TOABgInfo {
-  int64_t s64Offset;
-  int32_t l32FirstFrame, l32LastFrame, l32FileNo, l32Brightness, l32SplitId;
+    int64_t s64Offset;
+    int32_t l32FirstFrame, l32LastFrame, l32FileNo, l32Brightness, l32SplitId;
 };
 #pragma pack(pop)
 static_assert(sizeof(TOAObjInst) == 40);
 static_assert(sizeof(TOABgInfo) == 28);
 
 struct TOAObj {
-  int32_t l32ObjId, l32DirNo, l32ObjStart, l32Word0;
-  int32_t l32SizeClass, l32Area, l32Direction, l32Color, l32ColorWeight, l32Type, l32State;
-  TOAList* ptVehInfoList;
-  TOARect tSrcRect, tPartRect;
-  int64_t s64BestTime, s64StartTime, s64EndTime;
-  int64_t s64FirstInstTime, s64LastInstTime;
-  int64_t s64PicOffset;
-  TOAList* ptObjInstList;
-  int32_t l32Word1, l32Word2;
-  int32_t l32BestInstIdx;
-  int32_t l32PicWidth, l32PicHeight;
+    int32_t l32ObjId, l32DirNo, l32ObjStart, l32Word0;
+    int32_t l32SizeClass, l32Area, l32Direction, l32Color, l32ColorWeight, l32Type, l32State;
+    TOAList* ptVehInfoList;
+    TOARect tSrcRect, tPartRect;
+    int64_t s64BestTime, s64StartTime, s64EndTime;
+    int64_t s64FirstInstTime, s64LastInstTime;
+    int64_t s64PicOffset;
+    TOAList* ptObjInstList;
+    int32_t l32Word1, l32Word2;
+    int32_t l32BestInstIdx;
+    int32_t l32PicWidth, l32PicHeight;
 };
 
 // An object that continues in the next index file, with what that file says about it.
 struct TOACrossObj {
-  int32_t l32DirNo;
-  TOAObjInst tBestInst;  // filled when the best picture lies in the next index file
-  int32_t l32Reserved;
-  TOAXmlInfo tInfo;      // l32ObjId is the crossing identifier; the vehicle list is owned here
+    int32_t l32DirNo;
+    TOAObjInst tBestInst;  // filled when the best picture lies in the next index file
+    int32_t l32Reserved;
+    TOAXmlInfo tInfo;  // l32ObjId is the crossing identifier; the vehicle list is owned here
 };
 
 struct TOAGroup {
-  int32_t l32GroupStart;
-  TOAList* pt2DObjsList;
-  int32_t l32BgId;
-  int32_t l32GroupLen;
-  int32_t l32SegWeight;
+    int32_t l32GroupStart;
+    TOAList* pt2DObjsList;
+    int32_t l32BgId;
+    int32_t l32GroupLen;
+    int32_t l32SegWeight;
 };
 
 // Offsets of the two lists each object holds, for OAListClear2D.
@@ -121,39 +121,39 @@ extern const int32_t g_al32ObjListOffsets[2];
 
 // Current segment information, written by the readers.
 struct TOACurSegInfo {
-  int32_t l32SegNo;
-  int32_t l32FirstDirNo, l32LastDirNo;
-  int32_t l32Version;
-  int32_t l32ReaderTable;  // 0 none, else the data version whose readers were chosen
-  int32_t l32SrcWidth, l32SrcHeight;
-  int32_t l32BgWidth, l32BgHeight;
-  int32_t l32HeadWord;
-  int32_t l32TotalFrames;
-  int32_t l32FramesPerBin;
-  int32_t l32MinObjId, l32MaxObjId;
-  int64_t s64FirstTime, s64LastTime;
+    int32_t l32SegNo;
+    int32_t l32FirstDirNo, l32LastDirNo;
+    int32_t l32Version;
+    int32_t l32ReaderTable;  // 0 none, else the data version whose readers were chosen
+    int32_t l32SrcWidth, l32SrcHeight;
+    int32_t l32BgWidth, l32BgHeight;
+    int32_t l32HeadWord;
+    int32_t l32TotalFrames;
+    int32_t l32FramesPerBin;
+    int32_t l32MinObjId, l32MaxObjId;
+    int64_t s64FirstTime, s64LastTime;
 };
 
 // The part of the filter record that the readers and group merging use.
 struct TOAFilterData {
-  TOAMemPool* ptPool;
-  TOACurSegInfo tCurSegInfo;
-  uint8_t* pu8ReadBuf;
-  int32_t l32ReadBufLen;
-  uint8_t* pu8WorkBuf;
-  int32_t l32WorkBufLen;
-  TOAVector* ptFilterBgInfoVector;        // TOABgInfo
-  TOAVector* pu32FilterBgActHistVector;   // u32
-  TOAList* pl32XmlObjIDList;              // i32
-  TOAList* ptAllGroupsList;               // TOAGroup
-  TOAList* ptDatFileList;                 // 255-byte data-file names
-  TOAList* ptCurCrossList;                // TOACrossObj entering from the previous segment
-  TOAList* ptNextCrossList;               // TOACrossObj continuing in the next segment
-  int32_t l32DirCursor;                   // data-directory number being read
-  int32_t l32DirStatus;                   // 4: a version-201 directory without objects
-  int32_t l32FrameOffset;
-  int32_t l32PrevSplitId;
-  uint8_t au8AttrFlags[8];  // area, size, direction, colour, type, reserved, best picture, time
+    TOAMemPool* ptPool;
+    TOACurSegInfo tCurSegInfo;
+    uint8_t* pu8ReadBuf;
+    int32_t l32ReadBufLen;
+    uint8_t* pu8WorkBuf;
+    int32_t l32WorkBufLen;
+    TOAVector* ptFilterBgInfoVector;       // TOABgInfo
+    TOAVector* pu32FilterBgActHistVector;  // u32
+    TOAList* pl32XmlObjIDList;             // i32
+    TOAList* ptAllGroupsList;              // TOAGroup
+    TOAList* ptDatFileList;                // 255-byte data-file names
+    TOAList* ptCurCrossList;               // TOACrossObj entering from the previous segment
+    TOAList* ptNextCrossList;              // TOACrossObj continuing in the next segment
+    int32_t l32DirCursor;                  // data-directory number being read
+    int32_t l32DirStatus;                  // 4: a version-201 directory without objects
+    int32_t l32FrameOffset;
+    int32_t l32PrevSplitId;
+    uint8_t au8AttrFlags[8];  // area, size, direction, colour, type, reserved, best picture, time
 };
 
 // Makes the lists and vectors of a filter record in its pool; 0 or an error code.
@@ -185,27 +185,27 @@ int32_t OAXmlInfoListDestroy(TOAList* ptList);
 
 // Bounded little-endian reads over a file image.
 struct TOACursor {
-  const uint8_t* pu8;
-  int64_t s64End;
-  int64_t s64Pos;
-  bool Has(int64_t n) const { return n >= 0 && s64Pos + n <= s64End; }
-  bool Skip(int64_t n) {
-    if (!Has(n)) return false;
-    s64Pos += n;
-    return true;
-  }
-  bool I32(int32_t* p) {
-    if (!Has(4)) return false;
-    __builtin_memcpy(p, pu8 + s64Pos, 4);
-    s64Pos += 4;
-    return true;
-  }
-  bool I64(int64_t* p) {
-    if (!Has(8)) return false;
-    __builtin_memcpy(p, pu8 + s64Pos, 8);
-    s64Pos += 8;
-    return true;
-  }
+    const uint8_t* pu8;
+    int64_t s64End;
+    int64_t s64Pos;
+    bool Has(int64_t n) const { return n >= 0 && s64Pos + n <= s64End; }
+    bool Skip(int64_t n) {
+        if (!Has(n)) return false;
+        s64Pos += n;
+        return true;
+    }
+    bool I32(int32_t* p) {
+        if (!Has(4)) return false;
+        __builtin_memcpy(p, pu8 + s64Pos, 4);
+        s64Pos += 4;
+        return true;
+    }
+    bool I64(int64_t* p) {
+        if (!Has(8)) return false;
+        __builtin_memcpy(p, pu8 + s64Pos, 8);
+        s64Pos += 8;
+        return true;
+    }
 };
 
 // Splits a group that dominates the segment into two at the middle of its span.
@@ -213,9 +213,9 @@ void OASplitLongGroup(TOAList* ptAllGroupsList, TOAMemPool* ptPool);
 
 // Group merging.
 struct TOADisjointSet {
-  int32_t l32Size;
-  int32_t* pl32Parent;
-  int32_t* pl32Rank;
+    int32_t l32Size;
+    int32_t* pl32Parent;
+    int32_t* pl32Rank;
 };
 int32_t OADisjointSetInit(TOADisjointSet* ptDisJointSet, int32_t l32TmpBufferLen, void* pvTmpBuffer,
                           int32_t l32SetSize);

@@ -35,22 +35,28 @@ u32 CheckOpenParam(const TOAExtraParam* p) {
         return VS_ERR_PARAM;
     }
     if (p->l32Width <= 0 || p->l32Height <= 0 || p->l32Width % 2 || p->l32Height % 2) {
-        LOG_ERR("ptVSExtraParam->l32Width(%d) or ptVSExtraParam->l32Height(%d) is invalid.\n", p->l32Width, p->l32Height);
+        LOG_ERR("ptVSExtraParam->l32Width(%d) or ptVSExtraParam->l32Height(%d) is invalid.\n", p->l32Width,
+                p->l32Height);
         return VS_ERR_PARAM;
     }
     // Frames above 4096 x 4096 would ask for gigabytes of buffers: refused.
     if (s64(p->l32Width) * p->l32Height > 4096LL * 4096) {
-        LOG_ERR("ptVSExtraParam->l32Width(%d) or ptVSExtraParam->l32Height(%d) is invalid.\n", p->l32Width, p->l32Height);
+        LOG_ERR("ptVSExtraParam->l32Width(%d) or ptVSExtraParam->l32Height(%d) is invalid.\n", p->l32Width,
+                p->l32Height);
         return VS_ERR_PARAM;
     }
     if (p->l32ProcessWidth < 0 || p->l32ProcessWidth > p->l32Width) {
-        LOG_ERR("ptVSExtraParam->l32Width(%d) < ptVSExtraParam->l32ProcessWidth(%d), ptVSExtraParam->l32ProcessWidth(%d) < 0\n",
-                p->l32Width, p->l32ProcessWidth, p->l32ProcessWidth);
+        LOG_ERR(
+            "ptVSExtraParam->l32Width(%d) < ptVSExtraParam->l32ProcessWidth(%d), ptVSExtraParam->l32ProcessWidth(%d) < "
+            "0\n",
+            p->l32Width, p->l32ProcessWidth, p->l32ProcessWidth);
         return VS_ERR_PARAM;
     }
     if (p->l32ProcessHeight < 0 || p->l32ProcessHeight > p->l32Height) {
-        LOG_ERR("ptVSExtraParam->l32Height(%d) < ptVSExtraParam->l32ProcessHeight(%d), ptVSExtraParam->l32ProcessHeight(%d) < 0\n",
-                p->l32Height, p->l32ProcessHeight, p->l32ProcessHeight);
+        LOG_ERR(
+            "ptVSExtraParam->l32Height(%d) < ptVSExtraParam->l32ProcessHeight(%d), "
+            "ptVSExtraParam->l32ProcessHeight(%d) < 0\n",
+            p->l32Height, p->l32ProcessHeight, p->l32ProcessHeight);
         return VS_ERR_PARAM;
     }
     if (p->l32IsSavePicBuf != 0 && p->l32IsSavePicBuf != 1) {
@@ -74,8 +80,8 @@ u32 CheckOpenParam(const TOAExtraParam* p) {
         return VS_ERR_PARAM;
     }
     if (p->l32ROINum < 0 || p->l32ROINum > MOTCUT_MAX_ROI) {
-        LOG_ERR("ptVSExtraParam->l32ROINum[%d] < 0 || ptVSExtraParam->l32ROINum[%d] < %d\n", p->l32ROINum,
-                p->l32ROINum, MOTCUT_MAX_ROI);
+        LOG_ERR("ptVSExtraParam->l32ROINum[%d] < 0 || ptVSExtraParam->l32ROINum[%d] < %d\n", p->l32ROINum, p->l32ROINum,
+                MOTCUT_MAX_ROI);
         return VS_ERR_PARAM;
     }
     for (l32 k = 0; k < p->l32ROINum; ++k)
@@ -145,12 +151,15 @@ bool PlanesValid(const TVSHandle* h, const TAlgFrame* f, const char* pchRec) {
     for (int p = 1; p < 3; ++p) {
         const TImagePlane& c = f->tImg.atPlane[p];
         if (c.l32Width != h->l32Width / 2 || c.l32Height != h->l32Height / 2) {
-            LOG_ERR("(%s->ptFrame->tImg.atPlane[%d].l32Width(%d) or %s->ptFrame->tImg.atPlane[%d].l32Height(%d) is invalid.\n",
-                    pchRec, p, c.l32Width, pchRec, p, c.l32Height);
+            LOG_ERR(
+                "(%s->ptFrame->tImg.atPlane[%d].l32Width(%d) or %s->ptFrame->tImg.atPlane[%d].l32Height(%d) is "
+                "invalid.\n",
+                pchRec, p, c.l32Width, pchRec, p, c.l32Height);
             return false;
         }
         if (c.l32Stride < c.l32Width) {
-            LOG_ERR("%s->ptFrame.tImg.atPlane[%d].l32Stride < %s->ptFrame.tImg.atPlane[%d].l32Width", pchRec, p, pchRec, p);
+            LOG_ERR("%s->ptFrame.tImg.atPlane[%d].l32Stride < %s->ptFrame.tImg.atPlane[%d].l32Width", pchRec, p, pchRec,
+                    p);
             return false;
         }
     }
@@ -168,7 +177,8 @@ void ToSize(const TVSHandle* h, const TAlgFrame* f, u8* pu8Dst, l32 w, l32 hh) {
         const l32 dw = p ? w / 2 : w, dh = p ? hh / 2 : hh;
         const u8* src = static_cast<const u8*>(s.pvBuffer);
         if (dw == sw && dh == sh) {
-            for (l32 r = 0; r < dh; ++r) std::memcpy(dst[p] + size_t(r) * dw, src + size_t(r) * s.l32Stride, size_t(dw));
+            for (l32 r = 0; r < dh; ++r)
+                std::memcpy(dst[p] + size_t(r) * dw, src + size_t(r) * s.l32Stride, size_t(dw));
         } else {
             VSScalePlane(src, dst[p], sw, sh, s.l32Stride, dw, dh, dw);
         }
@@ -182,8 +192,10 @@ void BgToSaveSize(TVSHandle* h, const u8* pu8WorkBg) {
     u8* dst[3] = {h->vSaveBg.data(), h->vSaveBg.data() + size_t(sw) * sh, h->vSaveBg.data() + size_t(sw) * sh * 5 / 4};
     for (int p = 0; p < 3; ++p) {
         const l32 a = p ? w / 2 : w, b = p ? hh / 2 : hh, c = p ? sw / 2 : sw, d = p ? sh / 2 : sh;
-        if (a == c && b == d) std::memcpy(dst[p], src[p], size_t(a) * b);
-        else VSScalePlane(src[p], dst[p], a, b, a, c, d, c);
+        if (a == c && b == d)
+            std::memcpy(dst[p], src[p], size_t(a) * b);
+        else
+            VSScalePlane(src[p], dst[p], a, b, a, c, d, c);
     }
 }
 
@@ -221,7 +233,8 @@ u32 FGExtraProcess(TVSHandle* h, s64 s64Time) {
 u32 AnalysePrevious(TVSHandle* h, TOAExtraOut* ptOut) {
     const l32 n = h->l32FrameCnt;
     BgToSaveSize(h, h->avBG[h->l32PrevBG].data());
-    return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(), h->avSaveImg[(n - 1) & 1].data());
+    return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(),
+                              h->avSaveImg[(n - 1) & 1].data());
 }
 
 // Analyses the last frame still in the worker and ends the task's tracking.
@@ -251,7 +264,8 @@ u32 OpenHandle(void** ppvHandle, const TOAExtraParam* p) {
     }
     if (p->u32StructSize == sizeof(TOAExtraParam)) {
         LOG_INFO("Ori [%dx%d], Process[%dx%d]\n", p->l32Width, p->l32Height, p->l32ProcessWidth, p->l32ProcessHeight);
-        LOG_INFO("BufEnable[%d], BufNum[%d], SkipFrm[%d]\n", p->l32IsSavePicBuf, p->l32MaxPicBufSize, p->l32SkipFrameNums);
+        LOG_INFO("BufEnable[%d], BufNum[%d], SkipFrm[%d]\n", p->l32IsSavePicBuf, p->l32MaxPicBufSize,
+                 p->l32SkipFrameNums);
     }
     if (CheckOpenParam(p) != 0) {
         LOG_ERR("VSExtraOpen ptVSExtraParam is invalid!\n");
@@ -293,7 +307,8 @@ u32 OpenHandle(void** ppvHandle, const TOAExtraParam* p) {
         for (auto& v : h->avSaveImg) v.assign(sa * 3 / 2, 0);
         for (auto& v : h->avUpdateFlag) v.assign(wa, 0);
         h->vSaveBg.assign(sa * 3 / 2, 0);
-        h->vTmp.assign(std::max<size_t>({2097152, size_t(h->l32Width + 1) * (h->l32Height + 1) * 4, 13 * wa, 29 * sa}), 0);
+        h->vTmp.assign(std::max<size_t>({2097152, size_t(h->l32Width + 1) * (h->l32Height + 1) * 4, 13 * wa, 29 * sa}),
+                       0);
         h->vUnUsed.assign(h->l32IsSavePicBuf ? size_t(h->l32MaxPicBufSize) : 1, nullptr);
     } catch (const std::bad_alloc&) {
         LOG_ERR("Malloc pvTmpBuffer[%d] Error\n", int(sa));
@@ -334,16 +349,27 @@ MOTCUT_API u32 MotCutOpen(void** ppvHandle, const TOAExtraParam* ptParam) { retu
 MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut* ptOut) {
     const char* pchFunc = "MotCutProcess";
     auto* h = static_cast<TVSHandle*>(pvHandle);
-    if (!h) { LOG_ERR("pvVSExtraHandle is NULL!\n"); return MOTCUT_ERR_PARAM; }
-    if (!ptIn) { LOG_ERR("ptVSExtraIn is NULL!\n"); return MOTCUT_ERR_PARAM; }
-    if (!ptOut) { LOG_ERR("ptVSExtraOut is NULL!\n"); return MOTCUT_ERR_PARAM; }
+    if (!h) {
+        LOG_ERR("pvVSExtraHandle is NULL!\n");
+        return MOTCUT_ERR_PARAM;
+    }
+    if (!ptIn) {
+        LOG_ERR("ptVSExtraIn is NULL!\n");
+        return MOTCUT_ERR_PARAM;
+    }
+    if (!ptOut) {
+        LOG_ERR("ptVSExtraOut is NULL!\n");
+        return MOTCUT_ERR_PARAM;
+    }
     if (ptIn->u32StructSize != sizeof(TOAExtraIn)) {
-        LOG_ERR("ptVSExtraIn->u32StructSize(%d) != sizeof(TOAExtraIn)(%d)!\n", int(ptIn->u32StructSize), int(sizeof(TOAExtraIn)));
+        LOG_ERR("ptVSExtraIn->u32StructSize(%d) != sizeof(TOAExtraIn)(%d)!\n", int(ptIn->u32StructSize),
+                int(sizeof(TOAExtraIn)));
         LOG_ERR("Invalid Process Param!\n");
         return MOTCUT_ERR_PARAM;
     }
     if (ptOut->u32StructSize != sizeof(TOAExtraOut)) {
-        LOG_ERR("ptVSExtraOut->u32StructSize(%d) != sizeof(TOAExtraOut)(%d)!\n", int(ptOut->u32StructSize), int(sizeof(TOAExtraOut)));
+        LOG_ERR("ptVSExtraOut->u32StructSize(%d) != sizeof(TOAExtraOut)(%d)!\n", int(ptOut->u32StructSize),
+                int(sizeof(TOAExtraOut)));
         LOG_ERR("Invalid Process Param!\n");
         return MOTCUT_ERR_PARAM;
     }
@@ -359,7 +385,8 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
         u64& total;
         std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
         ~TTimer() {
-            total += u64(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+            total += u64(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
         }
     } timer{h->u64ProcNs};
     if (h->l32Finished) {
@@ -405,16 +432,29 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
 MOTCUT_API u32 MotCutPreProcess(void* pvHandle, const TOAPreProcessIn* ptIn, TOAPreProcessOut* ptOut) {
     const char* pchFunc = "MotCutPreProcess";
     auto* h = static_cast<TVSHandle*>(pvHandle);
-    if (!h) { LOG_ERR("pvVSExtraHandle is NULL!\n"); return MOTCUT_ERR_PARAM; }
-    if (!ptIn) { LOG_ERR("ptVSPreProcessIn is NULL!\n"); return MOTCUT_ERR_PARAM; }
-    if (!ptOut) { LOG_ERR("ptPreProcessOut is NULL!\n"); return MOTCUT_ERR_PARAM; }
+    if (!h) {
+        LOG_ERR("pvVSExtraHandle is NULL!\n");
+        return MOTCUT_ERR_PARAM;
+    }
+    if (!ptIn) {
+        LOG_ERR("ptVSPreProcessIn is NULL!\n");
+        return MOTCUT_ERR_PARAM;
+    }
+    if (!ptOut) {
+        LOG_ERR("ptPreProcessOut is NULL!\n");
+        return MOTCUT_ERR_PARAM;
+    }
     bool ok = true;
-    if (!ptIn->ptFrame) { LOG_ERR("ptVSPreProcessIn->ptFrame is NULL!\n"); ok = false; }
-    else if (ptIn->u32StructSize != sizeof(TOAPreProcessIn)) {
-        LOG_ERR("ptVSPreProcessIn->u32StructSize(%d) != sizeof(TOAPreProcessIn)(%d)!\n", int(ptIn->u32StructSize), int(sizeof(TOAPreProcessIn)));
+    if (!ptIn->ptFrame) {
+        LOG_ERR("ptVSPreProcessIn->ptFrame is NULL!\n");
+        ok = false;
+    } else if (ptIn->u32StructSize != sizeof(TOAPreProcessIn)) {
+        LOG_ERR("ptVSPreProcessIn->u32StructSize(%d) != sizeof(TOAPreProcessIn)(%d)!\n", int(ptIn->u32StructSize),
+                int(sizeof(TOAPreProcessIn)));
         ok = false;
     } else if (ptOut->u32StructSize != sizeof(TOAPreProcessOut)) {
-        LOG_ERR("ptPreProcessOut->u32StructSize(%d) != sizeof(TOAPreProcessOut)(%d)!\n", int(ptOut->u32StructSize), int(sizeof(TOAPreProcessOut)));
+        LOG_ERR("ptPreProcessOut->u32StructSize(%d) != sizeof(TOAPreProcessOut)(%d)!\n", int(ptOut->u32StructSize),
+                int(sizeof(TOAPreProcessOut)));
         ok = false;
     } else if (!PlanesValid(h, ptIn->ptFrame, "ptVSPreProcessIn")) {
         ok = false;

@@ -7,9 +7,7 @@ namespace {
 
 const char* const kModule = "vs_gmm";
 
-u32 Clamp(s64 v, u32 lo, u32 hi) {
-    return static_cast<u32>(std::clamp<s64>(v, lo, hi));
-}
+u32 Clamp(s64 v, u32 lo, u32 hi) { return static_cast<u32>(std::clamp<s64>(v, lo, hi)); }
 
 // 8-neighbour texture code of a luma plane around (x, y).
 u32 TextureCode(const u8* p, l32 w, l32 x, l32 y) {
@@ -20,8 +18,10 @@ u32 TextureCode(const u8* p, l32 w, l32 x, l32 y) {
     u32 code = 0;
     for (int k = 0; k < 8; ++k) {
         const u32 n = p[(y + kDy[k]) * w + x + kDx[k]];
-        if (n > hi) code |= 1u << (2 * k);
-        else if (n < lo) code |= 2u << (2 * k);
+        if (n > hi)
+            code |= 1u << (2 * k);
+        else if (n < lo)
+            code |= 2u << (2 * k);
     }
     return code;
 }
@@ -138,8 +138,7 @@ void RunPass(TVSGmmModel* m, const u8* in, bool useFlags, u8 lightValue, u8 fgVa
 // Luma offset for another pass, or 0 when the frame needs none.
 l32 LightOffset(const TVSGmmModel* m) {
     const s64 area = static_cast<s64>(m->l32Width) * m->l32Height;
-    if (m->s64LightCnt * 3 > area && m->s64LightCnt < area)
-        return static_cast<l32>(m->s64LightSum / m->s64LightCnt);
+    if (m->s64LightCnt * 3 > area && m->s64LightCnt < area) return static_cast<l32>(m->s64LightSum / m->s64LightCnt);
     return 0;
 }
 

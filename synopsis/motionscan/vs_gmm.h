@@ -31,10 +31,10 @@ struct TVSGmmModel {
     u32 u32MatchFactor = 2304;
     u32 u32ClassFactor = 3136;
     u32 u32PruneFactor = 12;
-    std::vector<u8> vBg;         // 4:2:0 model background
-    std::vector<u8> vMask;       // 0 background, 255 foreground, light-change value
-    std::vector<u8> vModeCnt;    // modes in use per pixel
-    std::vector<TVSGmmMode> vModes;  // VS_GMM_MODES per pixel, strongest first
+    std::vector<u8> vBg;                // 4:2:0 model background
+    std::vector<u8> vMask;              // 0 background, 255 foreground, light-change value
+    std::vector<u8> vModeCnt;           // modes in use per pixel
+    std::vector<TVSGmmMode> vModes;     // VS_GMM_MODES per pixel, strongest first
     const u8* pu8UpdateFlag = nullptr;  // read view; null = learn normally
     // worker
     void* pvThread = nullptr;
@@ -60,8 +60,8 @@ void VSBgGmm2C3Close(TVSGmmModel* ptModel);
 void VSBgGmmNextPass(TVSGmmModel* ptModel);
 // Synchronous: at most three passes over the frame, without update flags. Returns 0 or
 // 0x80000001; the mask and background returned are the model's own buffers.
-u32 VSBgGmm2C3Process(TVSGmmModel* ptModel, const u8* pu8Image, const u8** ppu8Mask,
-                      const u8** ppu8Bg, l32 l32LightSwitch);
+u32 VSBgGmm2C3Process(TVSGmmModel* ptModel, const u8* pu8Image, const u8** ppu8Mask, const u8** ppu8Bg,
+                      l32 l32LightSwitch);
 // Worker: starts the thread with its two semaphores (0 or 0x80000002), and ends it.
 u32 VSBgGmmStartWorker(TVSGmmModel* ptModel);
 void VSBgGmmStopWorker(TVSGmmModel* ptModel);

@@ -42,7 +42,7 @@ struct TTracklet {
     l32 l32BestScore;
     s64 s64BestTime;
     l32 l32BestX, l32BestY, l32BestW, l32BestH;  // saving pixels
-    std::vector<u8> vBestPic;                     // 4:2:0 crop
+    std::vector<u8> vBestPic;                    // 4:2:0 crop
 };
 
 // A finished object's report: what the object list and the caller's report carry.
@@ -51,13 +51,13 @@ struct TObjReport {
     l32 l32State;  // 1 certain, 2 uncertain
     bool bPiece;   // the continuation of an object carried from the previous part
     s64 s64BestOffset;
-    l32 l32PicW, l32PicH;      // stored picture, saving pixels
+    l32 l32PicW, l32PicH;                    // stored picture, saving pixels
     l32 l32OrgX, l32OrgY, l32OrgW, l32OrgH;  // rectangle in the best frame, frame pixels
 };
 
 struct TVSFile {
     l32 l32DataDirValid = 0;
-    l32 l32DirChanged = 0;  // a new data directory waits for the next part
+    l32 l32DirChanged = 0;   // a new data directory waits for the next part
     std::string strDataDir;  // ends in "/"
     std::string strPrefix;
     std::string strOutDir;  // current part sub-directory, ends in "/"
@@ -97,7 +97,7 @@ struct TVSHandle {
     TVSGmmModel* ptGmm = nullptr;
     // tracking
     std::vector<TTracklet> vActive;
-    std::vector<TTracklet> vEnded;   // tracklets of the current part that ended
+    std::vector<TTracklet> vEnded;  // tracklets of the current part that ended
     std::vector<TObjReport> vPartReports;
     std::vector<TObjReport> vQueue;  // reports waiting for the caller
     std::vector<l32> vCarriedIDs;    // objects carried into the current part
@@ -113,7 +113,7 @@ struct TVSHandle {
     std::vector<TBgEntry> vBgList;
     std::vector<u32> vAreaHist;
     u32 u32AreaSum = 0;
-    u32 u32BgCounter = 0;  // managed frames since the output location was prepared
+    u32 u32BgCounter = 0;   // managed frames since the output location was prepared
     u32 u32LastBgMean = 0;  // mean luma of the last stored background
     // counters and times
     l32 l32FrameCnt = 0;

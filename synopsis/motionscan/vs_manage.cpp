@@ -145,12 +145,14 @@ void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8Sa
     const l32 sw = h->l32SaveW, sh = h->l32SaveH, w = i.l32SaveW, hh = i.l32SaveH;
     t.vBestPic.resize(size_t(w) * hh * 3 / 2);
     u8* d = t.vBestPic.data();
-    for (l32 r = 0; r < hh; ++r) std::memcpy(d + size_t(r) * w, pu8SaveImg + size_t(i.l32SaveY + r) * sw + i.l32SaveX, size_t(w));
+    for (l32 r = 0; r < hh; ++r)
+        std::memcpy(d + size_t(r) * w, pu8SaveImg + size_t(i.l32SaveY + r) * sw + i.l32SaveX, size_t(w));
     d += size_t(w) * hh;
     for (int p = 0; p < 2; ++p) {
         const u8* src = pu8SaveImg + size_t(sw) * sh + size_t(p) * (sw / 2) * (sh / 2);
         for (l32 r = 0; r < hh / 2; ++r)
-            std::memcpy(d + size_t(r) * (w / 2), src + size_t(i.l32SaveY / 2 + r) * (sw / 2) + i.l32SaveX / 2, size_t(w / 2));
+            std::memcpy(d + size_t(r) * (w / 2), src + size_t(i.l32SaveY / 2 + r) * (sw / 2) + i.l32SaveX / 2,
+                        size_t(w / 2));
         d += size_t(w / 2) * (hh / 2);
     }
 }
@@ -187,7 +189,8 @@ u32 ReportObj(TVSHandle* h, const TTracklet& t) {
     if (!t.vBestPic.empty()) {
         if (!h->tFile.fpData) return VS_ERR_FILE;
         r.s64BestOffset = ftello(h->tFile.fpData);
-        if (r.s64BestOffset < 0 || fwrite(t.vBestPic.data(), 1, t.vBestPic.size(), h->tFile.fpData) != t.vBestPic.size()) {
+        if (r.s64BestOffset < 0 ||
+            fwrite(t.vBestPic.data(), 1, t.vBestPic.size(), h->tFile.fpData) != t.vBestPic.size()) {
             VS_LOG_ERR(kModule, "Write best picture of object %d failed\n", t.l32ObjID);
             return VS_ERR_FILE;
         }
@@ -262,8 +265,9 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     ptOut->ptObjInfo = h->atActObj;
     ptOut->l32ObjNum = 0;
     if (!h->tFile.fpData || !h->tFile.fpIdx || !h->tFile.fpXml) {
-        VS_LOG_ERR(kModule, "ptVSExtraHandle->tVSFile.fpData = NULL && ptVSExtraHandle->tVSFile.fpIdx = NULL && "
-                            "ptVSExtraHandle->tVSFile.fpXml = NULL");
+        VS_LOG_ERR(kModule,
+                   "ptVSExtraHandle->tVSFile.fpData = NULL && ptVSExtraHandle->tVSFile.fpIdx = NULL && "
+                   "ptVSExtraHandle->tVSFile.fpXml = NULL");
         return VS_ERR_PARAM;
     }
     if ((s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged)
@@ -294,8 +298,8 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     for (size_t t = 0; t < h->vActive.size(); ++t) {
         const TBox p = Predict(h->vActive[t]);
         for (size_t b = 0; b < blobs.size(); ++b) {
-            const double v = Iou(p, TBox{double(blobs[b].l32X), double(blobs[b].l32Y), double(blobs[b].l32W),
-                                         double(blobs[b].l32H)});
+            const double v = Iou(
+                p, TBox{double(blobs[b].l32X), double(blobs[b].l32Y), double(blobs[b].l32W), double(blobs[b].l32H)});
             if (v > 0) ++covers[b];
             if (v > 0.05) pairs.push_back(TPair{v, t, b});
         }
@@ -333,9 +337,12 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             VS_LOG_ERR(kModule, "VSSaveBlobData Error!\n");
             return rc;
         }
-        activity += u32(u64(i.l32W) * i.l32H * u64(h->l32SaveW) * u64(h->l32SaveH) / u64(h->l32WorkW) / u64(h->l32WorkH));
-        if (covers[b] >= 2 && size_t(trackOf[b]) < oldCount) CoastMotion(t);
-        else UpdateMotion(t, i, size_t(trackOf[b]) < oldCount);
+        activity +=
+            u32(u64(i.l32W) * i.l32H * u64(h->l32SaveW) * u64(h->l32SaveH) / u64(h->l32WorkW) / u64(h->l32WorkH));
+        if (covers[b] >= 2 && size_t(trackOf[b]) < oldCount)
+            CoastMotion(t);
+        else
+            UpdateMotion(t, i, size_t(trackOf[b]) < oldCount);
         t.vInsts.push_back(i);
         t.l32Missed = 0;
         UpdateBest(h, t, i, pu8SaveImg);

@@ -18,7 +18,7 @@ void VSMD5Final(TVSMD5* ptCtx, u8* pu8Out, l32 l32OutLen);
 
 // Digest of the fixed block followed by the two texts; each text is fed behind its length
 // word so that the split between the two texts changes the identifier. 0 or -1.
-l32 VSGenerate2ParaUUID(u8* pu8Out, l32 l32OutLen, u8* pu8Work, l32 l32WorkLen, const char* pchA,
-                        l32 l32LenA, const char* pchB, l32 l32LenB);
+l32 VSGenerate2ParaUUID(u8* pu8Out, l32 l32OutLen, u8* pu8Work, l32 l32WorkLen, const char* pchA, l32 l32LenA,
+                        const char* pchB, l32 l32LenB);
 // Digest of the fixed block alone. 0 or -1.
 l32 VSGenerate0ParaUUID(u8* pu8Out, l32 l32OutLen, u8* pu8Work, l32 l32WorkLen);

@@ -157,8 +157,10 @@ u32 ParseConfig(const char* pchXml, TOAExtraParam* p) {
         if (!en || strcmp(en, "label") != 0) continue;
         XMLGetElementAttributel32(label, "index", &index);
         u32 rc = 0;
-        if (index == 1) rc = ReadLabel(label, kLabel1, p);
-        else if (index == 2) rc = ReadLabel(label, kLabel2, p);
+        if (index == 1)
+            rc = ReadLabel(label, kLabel1, p);
+        else if (index == 2)
+            rc = ReadLabel(label, kLabel2, p);
         if (rc) return rc;
     }
     return 0;
@@ -176,7 +178,8 @@ std::string Normalise(const char* pch, size_t n) {
 MOTCUT_API u32 MotCutXMLOpen(void** ppvHandle, const char* pchXml) {
     const char* pchFunc = "MotCutXMLOpen";
     if (!ppvHandle || !pchXml) {
-        LOG_ERR("VSExtraXMLOpen Param Error:[%p, %p]\n", static_cast<void*>(ppvHandle), static_cast<const void*>(pchXml));
+        LOG_ERR("VSExtraXMLOpen Param Error:[%p, %p]\n", static_cast<void*>(ppvHandle),
+                static_cast<const void*>(pchXml));
         return MOTCUT_ERR_PARAM;
     }
     TOAExtraParam p{};
@@ -286,7 +289,8 @@ MOTCUT_API u32 MotCutXMLSetParam(void* pvHandle, const char* pchXml) {
         LOG_ERR("XMLGetFirstChildElement Perfix failed.\n");
         return MOTCUT_ERR_PARAM;
     }
-    if (const char* t = XMLGetElementText(pre)) std::memcpy(p.as8FilePrefix, t, std::min(strlen(t), sizeof p.as8FilePrefix));
+    if (const char* t = XMLGetElementText(pre))
+        std::memcpy(p.as8FilePrefix, t, std::min(strlen(t), sizeof p.as8FilePrefix));
     // A memory address written into the text can never be trusted: these are refused.
     if (XMLGetFirstChildElement(root, "SplitInfo")) {
         LOG_ERR("XMLGet SplitInfo failed.\n");
@@ -352,9 +356,18 @@ MOTCUT_API u32 MotCutAnalyzeErrCode(void* pvBuffer, l32 l32BufLen, u32 u32Code) 
 
 MOTCUT_API u32 MotCutGetVersion(void* pvBuffer, l32 l32BufLen, l32* pl32Len) {
     const char* pchFunc = "MotCutGetVersion";
-    if (!pvBuffer) { LOG_ERR("pvBuffer is NULL!\n"); return MOTCUT_ERR_PARAM; }
-    if (!pl32Len) { LOG_ERR("pl32VerLen is NULL!\n"); return MOTCUT_ERR_PARAM; }
-    if (l32BufLen < 1500) { LOG_ERR("pvBuffer too short[%d]\n", l32BufLen); return MOTCUT_ERR_PARAM; }
+    if (!pvBuffer) {
+        LOG_ERR("pvBuffer is NULL!\n");
+        return MOTCUT_ERR_PARAM;
+    }
+    if (!pl32Len) {
+        LOG_ERR("pl32VerLen is NULL!\n");
+        return MOTCUT_ERR_PARAM;
+    }
+    if (l32BufLen < 1500) {
+        LOG_ERR("pvBuffer too short[%d]\n", l32BufLen);
+        return MOTCUT_ERR_PARAM;
+    }
     *pl32Len = snprintf(static_cast<char*>(pvBuffer), size_t(l32BufLen),
                         "Version: clipdigest_v300.Extra.%s, Compile time: %s %s\n", VS_PROCESS_TAG, __DATE__, __TIME__);
     return 0;
@@ -417,8 +430,14 @@ MOTCUT_API u32 MotCutDebug(void* pvHandle, char* pchParam) {
 
 MOTCUT_API u32 MotCutGetMemSize(void* pvHandle, void* pvSize) {
     const char* pchFunc = "MotCutGetMemSize";
-    if (!pvHandle) { LOG_ERR("pvVSExtraHandle is NULL\n"); return MOTCUT_ERR_PARAM; }
-    if (!pvSize) { LOG_ERR("pl32ExtraMemSize is NULL\n"); return MOTCUT_ERR_PARAM; }
+    if (!pvHandle) {
+        LOG_ERR("pvVSExtraHandle is NULL\n");
+        return MOTCUT_ERR_PARAM;
+    }
+    if (!pvSize) {
+        LOG_ERR("pl32ExtraMemSize is NULL\n");
+        return MOTCUT_ERR_PARAM;
+    }
     const s64 b = static_cast<TVSHandle*>(pvHandle)->s64Bytes;
     *static_cast<l32*>(pvSize) = l32(std::min<s64>(b, 0x7FFFFFFF));
     return 0;

@@ -23,8 +23,8 @@ u32 SourceIndex(u32 u32Pos, l32 l32Limit) {
 
 }  // namespace
 
-void VSScalePlane(const u8* pu8Src, u8* pu8Dst, l32 l32SrcW, l32 l32SrcH, l32 l32SrcPitch, l32 l32DstW,
-                  l32 l32DstH, l32 l32DstPitch) {
+void VSScalePlane(const u8* pu8Src, u8* pu8Dst, l32 l32SrcW, l32 l32SrcH, l32 l32SrcPitch, l32 l32DstW, l32 l32DstH,
+                  l32 l32DstPitch) {
     if (l32DstW < 2 || l32DstH < 2 || l32SrcW < 1 || l32SrcH < 1) return;
     u32 sx, x0, sy, y0;
     AxisStep(l32SrcW, l32DstW, &sx, &x0);
@@ -65,8 +65,10 @@ void VSLabelRegions(const u8* pu8Mask, l32 l32W, l32 l32H, u8 u8Value, std::vect
                 if (nx < 0 || ny < 0 || nx >= l32W) continue;
                 const l32 l = vLabels[static_cast<size_t>(ny) * l32W + nx];
                 if (!l) continue;
-                if (!best) best = l;
-                else unite(best, l);
+                if (!best)
+                    best = l;
+                else
+                    unite(best, l);
             }
             if (!best) {
                 best = static_cast<l32>(parent.size());

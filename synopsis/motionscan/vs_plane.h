@@ -8,8 +8,8 @@
 #include "synopsis/motionscan/motcut.h"
 
 // Nearest neighbour in 16.16 fixed point; target width and height must be at least 2.
-void VSScalePlane(const u8* pu8Src, u8* pu8Dst, l32 l32SrcW, l32 l32SrcH, l32 l32SrcPitch, l32 l32DstW,
-                  l32 l32DstH, l32 l32DstPitch);
+void VSScalePlane(const u8* pu8Src, u8* pu8Dst, l32 l32SrcW, l32 l32SrcH, l32 l32SrcPitch, l32 l32DstW, l32 l32DstH,
+                  l32 l32DstPitch);
 
 // One connected region of a mask, with its box and its pixel and border counts.
 struct TVSRegion {

@@ -20,9 +20,7 @@ void PutRecord(std::vector<u8>& out, u32 u32Kind, const std::vector<u8>& body) {
     out.insert(out.end(), body.begin(), body.end());
 }
 
-std::string TmpName(const TVSFile* f, const char* pchEnd) {
-    return f->strOutDir + f->strPrefix + pchEnd + ".tmp";
-}
+std::string TmpName(const TVSFile* f, const char* pchEnd) { return f->strOutDir + f->strPrefix + pchEnd + ".tmp"; }
 
 std::vector<u8> BuildIndex(TVSHandle* h, l32 l32FrameCount, s64 s64Last) {
     std::vector<u8> out, body;
@@ -110,9 +108,7 @@ std::string BuildObjectList(const TVSHandle* h) {
     return x;
 }
 
-bool WriteAll(FILE* fp, const void* pv, size_t n) {
-    return fp && fwrite(pv, 1, n, fp) == n;
-}
+bool WriteAll(FILE* fp, const void* pv, size_t n) { return fp && fwrite(pv, 1, n, fp) == n; }
 
 // Flushes and closes a file; false when any write to it failed.
 bool FinishFile(FILE*& fp) {

@@ -33,8 +33,7 @@ public:
     static bool CanAuthenticate() { return geteuid() == 0 && access("/etc/pam.d", W_OK) == 0; }
 
     // Starts the proxy; with user and password set, only that account is let through.
-    bool Start(const char* user = nullptr, const char* password = nullptr)
-    {
+    bool Start(const char* user = nullptr, const char* password = nullptr) {
         char tmpl[] = "/tmp/corvane_danted_XXXXXX";
         if (!mkdtemp(tmpl)) return false;
         m_dir = tmpl;
@@ -69,8 +68,7 @@ public:
 
     uint16_t Port() const { return m_port; }
 
-    ~CDantedProxy()
-    {
+    ~CDantedProxy() {
         m_proxy.Stop();
         if (!m_pamService.empty()) unlink(("/etc/pam.d/" + m_pamService).c_str());
         if (!m_dir.empty()) {
@@ -81,8 +79,7 @@ public:
 
 private:
     // The account goes to perl on its standard input, never on a command line.
-    bool WriteUserDb(const char* user, const char* password) const
-    {
+    bool WriteUserDb(const char* user, const char* password) const {
         const std::string db = m_dir + "/users.db";
         const std::string script =
             "use DB_File; use Fcntl; my ($u, $p) = split /\\n/, do { local $/; <STDIN> };"

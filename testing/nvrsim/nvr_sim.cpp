@@ -104,8 +104,8 @@ void CNvrSim::Reply(TSimSession& s, uint16_t event, const void* body, uint32_t l
             if (f->second.nTimes > 0) f->second.nTimes--;
         }
     }
-    CSimHost::Get().Deliver(s, event, BuildWire((uint16_t)s.nIndex, value, connWord, event, result, maxDevWord, body, len),
-                            delay);
+    CSimHost::Get().Deliver(
+        s, event, BuildWire((uint16_t)s.nIndex, value, connWord, event, result, maxDevWord, body, len), delay);
 }
 
 void CNvrSim::SendRaw(int session, uint16_t event, const void* bytes, uint32_t len) {
@@ -133,17 +133,13 @@ void CNvrSim::Handle(TSimSession& s, const TSimRequest& req) {
     }
     if (!handler) handler = FindTableHandler(req.wEvent);
     switch (fault.eKind) {
-    case EFault::Silent:
-        return;
-    case EFault::DropNode:
-        OspDisconnectTcpNode(s.dwNode);
-        return;
-    case EFault::Nack:
-        // The refusal of a request is the event after its acknowledgement.
-        Reply(s, (uint16_t)(req.wEvent + 2), nullptr, 0, req.wValue, fault.wCause);
-        return;
-    default:
-        break;
+        case EFault::Silent: return;
+        case EFault::DropNode: OspDisconnectTcpNode(s.dwNode); return;
+        case EFault::Nack:
+            // The refusal of a request is the event after its acknowledgement.
+            Reply(s, (uint16_t)(req.wEvent + 2), nullptr, 0, req.wValue, fault.wCause);
+            return;
+        default: break;
     }
     if (handler) handler(*this, s, req);
 }

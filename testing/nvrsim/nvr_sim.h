@@ -33,8 +33,8 @@ struct TSimUser {
 };
 
 struct TSimDevice {
-    uint8_t byId = 1;           // 1..128 encoders
-    uint8_t byType = 2;         // kind (PB_TYPE_DVS)
+    uint8_t byId = 1;    // 1..128 encoders
+    uint8_t byType = 2;  // kind (PB_TYPE_DVS)
     std::string alias;
     bool bOnline = true;
     uint32_t dwIp = 0;
@@ -42,15 +42,15 @@ struct TSimDevice {
 };
 
 struct TSimConfig {
-    uint16_t wVersion = 0x3214;     // protocol version in the register reply
-    uint8_t byTypeCode = 40;        // NVR type code in the trailer
-    uint8_t byNvrKind = 1;          // NVR kind in the connection block
+    uint16_t wVersion = 0x3214;  // protocol version in the register reply
+    uint8_t byTypeCode = 40;     // NVR type code in the trailer
+    uint8_t byNvrKind = 1;       // NVR kind in the connection block
     uint8_t byConnByte = 7;
-    uint8_t byThroughNat = 0;       // the client is to send NAT detect packets
-    uint16_t wRemotePort = 0;       // the NVR's port for detect packets
+    uint8_t byThroughNat = 0;  // the client is to send NAT detect packets
+    uint16_t wRemotePort = 0;  // the NVR's port for detect packets
     uint16_t wMaxDev = 128;
     bool bHwRev = false;
-    uint16_t wRefuseCause = 3;      // NACK cause for a wrong user or password
+    uint16_t wRefuseCause = 3;  // NACK cause for a wrong user or password
     uint8_t byRefuse96 = 0, byRefuse100 = 0;
     std::vector<TSimUser> users{{"admin", "admin123", 1}};
     std::vector<TSimDevice> devices{{1, 2, "cam-1", true, 0x0100000a, 1}, {2, 2, "cam-2", false, 0x0200000a, 1}};
@@ -65,7 +65,7 @@ struct TSimFault {
     EFault eKind = EFault::None;
     uint16_t wCause = 1;
     uint32_t dwDelayMs = 0;
-    int nTimes = -1;                // -1 every time, else how many more times
+    int nTimes = -1;  // -1 every time, else how many more times
 };
 
 // One message from the simulator's point of view (body after the 24-byte header).
@@ -134,8 +134,8 @@ public:
     void SetHandler(uint16_t requestEvent, TSimHandler handler);
 
     // Replies from handlers: the header carries `value` and `result`.
-    void Reply(TSimSession& s, uint16_t event, const void* body, uint32_t len, uint16_t value = 0,
-               uint16_t result = 0, uint16_t connWord = 0, uint16_t maxDevWord = 0);
+    void Reply(TSimSession& s, uint16_t event, const void* body, uint32_t len, uint16_t value = 0, uint16_t result = 0,
+               uint16_t connWord = 0, uint16_t maxDevWord = 0);
     // Sends raw bytes as an OSP message of `event` to the session's client.
     void SendRaw(int session, uint16_t event, const void* bytes, uint32_t len);
     void DropNode(int session);

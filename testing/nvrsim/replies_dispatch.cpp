@@ -43,7 +43,7 @@ constexpr uint32_t kEventHead = 19;
 std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id) {
     std::vector<uint8_t> item(42, 0);
     Put32(&item[0], id);
-    item[4] = 1;   // device
+    item[4] = 1;  // device
     item[5] = r.byChn;
     item[6] = r.byType;
     Put32(&item[8], id);

@@ -17,14 +17,22 @@ namespace {
 
 constexpr uint32_t kHead = 16;
 constexpr uint32_t kMaxPackData = 2000 - 23;
-enum : uint32_t { kProbe = 1, kRequest = 2, kProperty = 3, kFrame = 4, kAck = 5, kEnd = 6, kUdpPacket = 9, kResend = 10, kRefuse = 11 };
+enum : uint32_t {
+    kProbe = 1,
+    kRequest = 2,
+    kProperty = 3,
+    kFrame = 4,
+    kAck = 5,
+    kEnd = 6,
+    kUdpPacket = 9,
+    kResend = 10,
+    kRefuse = 11
+};
 
-void Put32(std::vector<uint8_t>& o, uint32_t v)
-{
+void Put32(std::vector<uint8_t>& o, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) o.push_back(static_cast<uint8_t>(v >> s));
 }
-void Put16(std::vector<uint8_t>& o, uint16_t v)
-{
+void Put16(std::vector<uint8_t>& o, uint16_t v) {
     o.push_back(static_cast<uint8_t>(v >> 8));
     o.push_back(static_cast<uint8_t>(v));
 }
@@ -36,17 +44,11 @@ using Clock = std::chrono::steady_clock;
 
 CSimDownloadSender::CSimDownloadSender(std::vector<TDownloadStream> streams, std::vector<TDownloadFrame> frames,
                                        TSimDownloadOptions options)
-    : m_streams(std::move(streams)), m_frames(std::move(frames)), m_opt(std::move(options))
-{
-}
+    : m_streams(std::move(streams)), m_frames(std::move(frames)), m_opt(std::move(options)) {}
 
-CSimDownloadSender::~CSimDownloadSender()
-{
-    Stop();
-}
+CSimDownloadSender::~CSimDownloadSender() { Stop(); }
 
-uint16_t CSimDownloadSender::Start()
-{
+uint16_t CSimDownloadSender::Start() {
     m_sock = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (m_sock < 0) return 0;
     sockaddr_in a{};
@@ -61,22 +63,19 @@ uint16_t CSimDownloadSender::Start()
     return ntohs(a.sin_port);
 }
 
-void CSimDownloadSender::Stop()
-{
+void CSimDownloadSender::Stop() {
     m_stop = true;
     if (m_thread.joinable()) m_thread.join();
     if (m_sock >= 0) close(m_sock);
     m_sock = -1;
 }
 
-uint32_t CSimDownloadSender::Received(uint32_t type) const
-{
+uint32_t CSimDownloadSender::Received(uint32_t type) const {
     std::lock_guard<std::mutex> g(m_lock);
     return type < 16 ? m_counts[type] : 0;
 }
 
-std::vector<uint8_t> CSimDownloadSender::Message(uint32_t sn, uint32_t type, const std::vector<uint8_t>& body) const
-{
+std::vector<uint8_t> CSimDownloadSender::Message(uint32_t sn, uint32_t type, const std::vector<uint8_t>& body) const {
     std::vector<uint8_t> m(m_opt.proxyPrefix);
     Put32(m, sn);
     Put32(m, m_ssid);
@@ -86,8 +85,7 @@ std::vector<uint8_t> CSimDownloadSender::Message(uint32_t sn, uint32_t type, con
     return m;
 }
 
-void CSimDownloadSender::Send(const std::vector<uint8_t>& msg, bool data)
-{
+void CSimDownloadSender::Send(const std::vector<uint8_t>& msg, bool data) {
     auto rnd = [this] {
         m_seed = m_seed * 1103515245u + 12345u;
         return (m_seed >> 16) % 100;
@@ -112,8 +110,7 @@ void CSimDownloadSender::Send(const std::vector<uint8_t>& msg, bool data)
     if (data && static_cast<int>(rnd()) < m_opt.duplicatePercent) out(msg);
 }
 
-void CSimDownloadSender::Run()
-{
+void CSimDownloadSender::Run() {
     // The data messages: every frame cut into packs, numbered from 2 after the property's 1.
     std::vector<std::vector<uint8_t>> packs;
     const uint32_t dataType = m_opt.rtpPackets.empty() ? kFrame : kUdpPacket;
@@ -126,7 +123,8 @@ void CSimDownloadSender::Run()
     }
     for (size_t i = 0; i < m_frames.size() && dataType == kFrame; ++i) {
         const TDownloadFrame& f = m_frames[i];
-        const uint32_t count = std::max<uint32_t>(1, static_cast<uint32_t>((f.data.size() + kMaxPackData - 1) / kMaxPackData));
+        const uint32_t count =
+            std::max<uint32_t>(1, static_cast<uint32_t>((f.data.size() + kMaxPackData - 1) / kMaxPackData));
         for (uint32_t k = 0; k < count; ++k) {
             const size_t off = k * kMaxPackData;
             const uint16_t n = static_cast<uint16_t>(std::min<size_t>(kMaxPackData, f.data.size() - off));
@@ -171,8 +169,10 @@ void CSimDownloadSender::Run()
                         if (phase == kWaitRequest) {
                             m_ssid = ssid;
                             *m_client = from;
-                            if (m_opt.refuse) Send(Message(0, kRefuse, {}), false);
-                            else if (!m_opt.silent) phase = kProperty_;
+                            if (m_opt.refuse)
+                                Send(Message(0, kRefuse, {}), false);
+                            else if (!m_opt.silent)
+                                phase = kProperty_;
                         }
                         break;  // the rest of a request is its body
                     }

@@ -60,8 +60,7 @@ void OnRegister(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     body[trailer + 1] = 1;
     body[trailer + 2] = c.byTypeCode;
     sim.SetLoggedIn(s, true);
-    sim.Reply(s, NVR_NC_REGISTER_ACK, body.data(), (uint32_t)body.size(), c.wVersion, 0, c.bHwRev ? 16 : 0,
-              c.wMaxDev);
+    sim.Reply(s, NVR_NC_REGISTER_ACK, body.data(), (uint32_t)body.size(), c.wVersion, 0, c.bHwRev ? 16 : 0, c.wMaxDev);
 }
 
 void OnLogout(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {

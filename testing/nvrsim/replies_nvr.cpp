@@ -16,12 +16,12 @@ bool HasSub(uint8_t type) { return type == 32 || type == 49; }
 // Sizes the client windows read these items with; the sub-item types are the
 // simulator's own choice.
 const std::vector<TSimItemType> kTypes = {
-    {1, 852}, {2, 971}, {4, 64}, {8, 52}, {12, 40}, {13, 16}, {18, 120}, {32, 48},
-    {37, 1105}, {38, 10240}, {43, 60}, {44, 700}, {49, 24},
+    {1, 852}, {2, 971},   {4, 64},     {8, 52},  {12, 40},  {13, 16}, {18, 120},
+    {32, 48}, {37, 1105}, {38, 10240}, {43, 60}, {44, 700}, {49, 24},
 };
 
 std::mutex g_mutex;
-std::map<uint16_t, std::vector<uint8_t>> g_items;   // key: type << 8 | sub
+std::map<uint16_t, std::vector<uint8_t>> g_items;  // key: type << 8 | sub
 
 uint16_t Key(uint8_t type, uint8_t sub) { return (uint16_t)(type << 8 | (HasSub(type) ? sub : 0)); }
 
@@ -31,7 +31,7 @@ void SeedLocked() {
         for (uint8_t sub = 0; sub < (HasSub(t.byType) ? kSimSubItems : 1); sub++) {
             std::vector<uint8_t> item(t.wSize);
             for (size_t i = 0; i < item.size(); i++) item[i] = (uint8_t)(t.byType * 7 + sub * 13 + i);
-            if (HasSub(t.byType)) item[0] = sub;   // a sub-item's data begins with its number
+            if (HasSub(t.byType)) item[0] = sub;  // a sub-item's data begins with its number
             g_items[Key(t.byType, sub)] = std::move(item);
         }
     }
@@ -96,7 +96,7 @@ TSimHandler Echo(uint16_t ack) { return ReplyEcho(ack); }
 // Console switches the NVR keeps: one u32 each, read back after a set.
 struct TSwitch {
     std::mutex m;
-    std::map<uint16_t, std::vector<uint8_t>> values;   // by get-reply event
+    std::map<uint16_t, std::vector<uint8_t>> values;  // by get-reply event
 };
 TSwitch& Switches() {
     static TSwitch s;

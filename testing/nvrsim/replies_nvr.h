@@ -14,7 +14,7 @@ struct TSimItemType {
     uint16_t wSize;
 };
 const std::vector<TSimItemType>& SimItemTypes();
-constexpr uint8_t kSimSubItems = 4;   // sub-items 0..3 of types 32 and 49
+constexpr uint8_t kSimSubItems = 4;  // sub-items 0..3 of types 32 and 49
 
 // Back to the seeded content: byte i of item (type, sub) is (type * 7 + sub * 13 + i) & 0xFF.
 void ResetSimItems();

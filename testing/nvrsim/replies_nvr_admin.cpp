@@ -20,7 +20,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 std::mutex g_mutex;
-std::map<uint16_t, Bytes> g_kept;   // by the read request's event
+std::map<uint16_t, Bytes> g_kept;  // by the read request's event
 
 Bytes Fill(size_t n, uint8_t first) {
     Bytes b(n);
@@ -107,7 +107,7 @@ void OnOutputModes(uint16_t nty, CNvrSim& sim, TSimSession& s, const TSimRequest
     if (nty == NVR30_NC_OUTPUTMODE_INFO_NTY) {
         b[20] = 0x80, b[21] = 0x07, b[22] = 0x38, b[23] = 0x04;
     } else {
-        b[0] = 0x00, b[1] = 0x05, b[2] = 0xD0, b[3] = 0x02;   // 1280 x 720
+        b[0] = 0x00, b[1] = 0x05, b[2] = 0xD0, b[3] = 0x02;  // 1280 x 720
         b[4] = 60;
     }
     sim.Reply(s, nty, b.data(), (uint32_t)b.size(), r.wValue);
@@ -162,8 +162,7 @@ const CSimReplyTable kAdminReplies{
     {NC_NVR_SINGLE_JPEG_QUERY_REQ, ReplyWith(NVR_NC_SINGLE_JPEG_QUERY_ACK, Fill(29, 1))},
     // iSCSI.
     {NC_NVR30_SET_INITIATORNAME_REQ, Keep(NVR30_NC_SET_INITIATORNAME_ACK, NC_NVR30_GET_INITIATORNAME_REQ)},
-    {NC_NVR30_GET_INITIATORNAME_REQ,
-     ReplyWith(NVR30_NC_GET_INITIATORNAME_ACK, Text("iqn.2026-12.lan.nvr:disk", 64))},
+    {NC_NVR30_GET_INITIATORNAME_REQ, ReplyWith(NVR30_NC_GET_INITIATORNAME_ACK, Text("iqn.2026-12.lan.nvr:disk", 64))},
     {NC_NVR30_GET_PORTALTABLE_REQ, ReplyWith(NVR30_NC_GET_PORTALTABLE_ACK, Entries(3, 1072))},
     {NC_NVR30_REFRESH_PORTALTABLE_REQ,
      Then(NVR30_NC_REFRESH_PORTALTABLE_ACK, NVR30_NC_REFRESH_PORTALTABLE_NTY, Entries(2, 1072))},
@@ -179,11 +178,17 @@ const CSimReplyTable kAdminReplies{
     {NC_NVR30_SET_FULLSCREEN_REQ, ReplyEcho(NVR30_NC_SET_FULLSCREEN_ACK)},
     {NC_NVR30_SET_SECSHOW_REQ, ReplyEcho(NVR30_NC_SET_SECSHOW_ACK)},
     {NC_NVR30_GET_OUTPUTMODE_INFO_REQ,
-     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) { OnOutputModes(NVR30_NC_OUTPUTMODE_INFO_NTY, sim, s, r); }},
+     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+         OnOutputModes(NVR30_NC_OUTPUTMODE_INFO_NTY, sim, s, r);
+     }},
     {NC_NVR30_GET_SECOUTPUTMODE_INFO_REQ,
-     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) { OnOutputModes(NVR30_NC_SECOUTPUTMODE_INFO_NTY, sim, s, r); }},
+     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+         OnOutputModes(NVR30_NC_SECOUTPUTMODE_INFO_NTY, sim, s, r);
+     }},
     {NC_NVR30_GET_THIRDOUTPUTMODE_INFO_REQ,
-     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) { OnOutputModes(NVR30_NC_THIRDOUTPUTMODE_INFO_NTY, sim, s, r); }},
+     [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+         OnOutputModes(NVR30_NC_THIRDOUTPUTMODE_INFO_NTY, sim, s, r);
+     }},
     {NC_NVR_GET_DISPLAY_PARAMTER_REQ, ReplyWith(NVR_NC_GET_DISPLAY_PARAMTER_ACK, Fill(20, 1))},
     {NC_NVR_SET_DISPLAY_PARAMTER_REQ, ReplyEcho(NVR_NC_SET_DISPLAY_PARAMTER_ACK)},
     {NC_Q7XF_SET_DISPLAY_EFFECT_REQ, Keep(Q7XF_NC_SET_DISPLAY_EFFECT_ACK, NC_Q7XF_GET_DISPLAY_EFFECT_REQ)},
@@ -231,12 +236,13 @@ const CSimReplyTable kAdminReplies{
     {NC_NVR_SET_VIRTUAL_CHN_CFG_REQ, ReplyWith(NVR_NC_SET_VIRTUAL_CHN_CFG_ACK, {7, 0, 0, 0, 1})},
     {NC_NVR_GET_VIRTUAL_CHN_CFG_REQ, ReplyWith(NVR_NC_GET_VIRTUAL_CHN_CFG_ACK, kVirtualCfg)},
     {NC_NVR_GET_VIRCHN_CAPABILITY_REQ, ReplyWith(NVR_NC_GET_VIRCHN_CAPABILITY_ACK, Fill(12, 1))},
-    {NC_NVR_GET_PU_RES_LIST_REQ, ReplyWith(NVR_NC_GET_PU_RES_LIST_ACK, [] {
-         Bytes b = {3, 0};
-         const Bytes e = Entries(3, 14);
-         b.insert(b.end(), e.begin(), e.end());
-         return b;
-     }())},
+    {NC_NVR_GET_PU_RES_LIST_REQ, ReplyWith(NVR_NC_GET_PU_RES_LIST_ACK,
+                                           [] {
+                                               Bytes b = {3, 0};
+                                               const Bytes e = Entries(3, 14);
+                                               b.insert(b.end(), e.begin(), e.end());
+                                               return b;
+                                           }())},
     {NC_NVR_SET_CUSTOM_CYC_CFG_REQ, Keep(NVR_NC_SET_CUSTOM_CYC_CFG_ACK, NC_NVR_GET_CUSTOM_CYC_CFG_REQ)},
     {NC_NVR_GET_CUSTOM_CYC_CFG_REQ, Kept(NC_NVR_GET_CUSTOM_CYC_CFG_REQ, NVR_NC_GET_CUSTOM_CYC_CFG_ACK)},
 };

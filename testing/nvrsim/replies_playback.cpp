@@ -29,7 +29,7 @@ void Put32(uint8_t* p, uint32_t v) {
 // Offsets in the 59-byte start information behind the request kind byte.
 constexpr size_t kInfo = 1;
 constexpr size_t kInfoLen = 59;
-constexpr size_t kRtpPortAt = 33;    // in the play channel record (21 + 12)
+constexpr size_t kRtpPortAt = 33;  // in the play channel record (21 + 12)
 constexpr size_t kStreamKindAt = 45;
 constexpr size_t kStartAt = 54;
 constexpr uint8_t kPlayTypeRecord = 11;
@@ -106,7 +106,8 @@ void OnStartPlay(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         id = g_nextTask++;
     }
     TPlayTask t;
-    const bool ok = !r.body.empty() && (r.body[0] == 1 ? SingleStart(r, id, &t) : r.body[0] == 2 && GroupStart(r, id, &t));
+    const bool ok =
+        !r.body.empty() && (r.body[0] == 1 ? SingleStart(r, id, &t) : r.body[0] == 2 && GroupStart(r, id, &t));
     if (!ok) {
         sim.Reply(s, NVR30_NC_START_PLAYREC_NACK, r.body.data(), (uint32_t)r.body.size(), r.wValue, 51);
         return;
@@ -139,11 +140,18 @@ void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         if (it == g_tasks.end()) return;
         TPlayTask& k = it->second;
         switch (code) {
-        case 1: k.bPaused = true; k.dwTime = param; break;
-        case 2: k.bPaused = false; k.dwTime = param; k.bySpeed = r.body[6]; break;
-        case 3: k.bySpeed = r.body[6]; break;
-        case 4: k.dwTime = param; break;
-        default: break;
+            case 1:
+                k.bPaused = true;
+                k.dwTime = param;
+                break;
+            case 2:
+                k.bPaused = false;
+                k.dwTime = param;
+                k.bySpeed = r.body[6];
+                break;
+            case 3: k.bySpeed = r.body[6]; break;
+            case 4: k.dwTime = param; break;
+            default: break;
         }
         t = k;
     }

@@ -18,7 +18,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 std::mutex g_mutex;
-std::map<uint8_t, Bytes> g_items;   // device configuration data by item
+std::map<uint8_t, Bytes> g_items;  // device configuration data by item
 
 // Default data of an item: resolution lists (33, 34) five 10-byte entries, others 120 bytes.
 Bytes DefaultItem(uint8_t item) {

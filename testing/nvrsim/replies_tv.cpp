@@ -20,12 +20,12 @@ constexpr uint32_t kPart20 = 4 * 618;
 std::vector<uint8_t> Pattern(uint32_t len, uint32_t n) {
     std::vector<uint8_t> b(len);
     for (uint32_t i = 0; i < len; i++) b[i] = (uint8_t)(n * 31 + i);
-    for (int i = 0; i < 4; i++) b[i] = (uint8_t)(n >> (8 * i));   // the style number
+    for (int i = 0; i < 4; i++) b[i] = (uint8_t)(n >> (8 * i));  // the style number
     return b;
 }
 
 std::mutex g_mutex;
-std::map<uint32_t, std::vector<uint8_t>> g_saved;   // saved generation-40 styles by number
+std::map<uint32_t, std::vector<uint8_t>> g_saved;  // saved generation-40 styles by number
 
 uint32_t Get32(const std::vector<uint8_t>& b) {
     return b.size() < 4 ? 0 : b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24;
@@ -103,7 +103,8 @@ const CSimReplyTable kTvReplies{
     {NC_NVR_CHANGE_TVWALL_CHN_REQ, EchoAndAnnounce(NVR_NC_CHANGE_TVWALL_CHN_ACK, NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY)},
     {NC_NVR_GET_TWCHNCYCLEPLAN_REQ, OnGetPlans},
     {NC_NVR_CTRL_TWCHNCYCLEPLAN_REQ, ReplyWith(NVR_NC_CTRL_TWCHNCYCLEPLAN_ACK)},
-    {NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ, EchoAndAnnounce(NVR_NC_SAVE_TWCHNCYCLEPLAN_ACK, NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY)},
+    {NC_NVR_SAVE_TWCHNCYCLEPLAN_REQ,
+     EchoAndAnnounce(NVR_NC_SAVE_TWCHNCYCLEPLAN_ACK, NVR_NC_TWCHNCYCLEPLAN_CHANGED_NTY)},
     {NC_NVR40_CTRL_TWPROJCYCLEPLAN_REQ, ReplyWith(NVR40_NC_CTRL_TWPROJCYCLEPLAN_ACK)},
     {NC_NVR40_GET_TWPROJCYCLEPLAN_REQ, ReplyWith(NVR40_NC_GET_TWPROJCYCLEPLAN_ACK, ProjPlans())},
     {NC_NVR40_SAVE_TWPROJCYCLEPLAN_REQ, ReplyEcho(NVR40_NC_SAVE_TWPROJCYCLEPLAN_ACK)},

@@ -20,7 +20,7 @@ constexpr uint32_t kFull = 845, kCompact = 589;
 constexpr uint16_t kBadSize = 5, kNoUser = 6;
 
 std::mutex g_mutex;
-std::map<uint8_t, std::vector<uint8_t>> g_users;   // by user number, as received
+std::map<uint8_t, std::vector<uint8_t>> g_users;  // by user number, as received
 
 uint32_t RecLen(CNvrSim& sim) { return sim.Config().wVersion >= 12820 ? kFull : kCompact; }
 
@@ -70,7 +70,7 @@ void OnUserList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         for (const auto& [id, rec] : g_users) {
             uint8_t entry[34] = {};
             entry[0] = id;
-            std::memcpy(entry + 1, &rec[1], 32);   // the name as the client scrambled it
+            std::memcpy(entry + 1, &rec[1], 32);  // the name as the client scrambled it
             body.insert(body.end(), entry, entry + sizeof(entry));
             body[0]++;
         }

@@ -37,20 +37,21 @@ struct TDownloadStream {
 };
 
 struct TSimDownloadOptions {
-    int lossPercent = 0;       // sends dropped at random
-    int duplicatePercent = 0;  // sends doubled at random
-    bool reorder = false;      // every few data messages leave in swapped order
-    bool refuse = false;       // answer the request with a refusal
-    bool silent = false;       // answer nothing
+    int lossPercent = 0;               // sends dropped at random
+    int duplicatePercent = 0;          // sends doubled at random
+    bool reorder = false;              // every few data messages leave in swapped order
+    bool refuse = false;               // answer the request with a refusal
+    bool silent = false;               // answer nothing
     std::vector<uint8_t> proxyPrefix;  // put before every message, skipped on every received one
     uint16_t downloadType = 0;
-    uint32_t window = 256;     // data messages in flight
+    uint32_t window = 256;                       // data messages in flight
     std::vector<TDownloadRtpPacket> rtpPackets;  // when given, sent as RTP packet messages instead of frames
 };
 
 class CSimDownloadSender {
 public:
-    CSimDownloadSender(std::vector<TDownloadStream> streams, std::vector<TDownloadFrame> frames, TSimDownloadOptions options);
+    CSimDownloadSender(std::vector<TDownloadStream> streams, std::vector<TDownloadFrame> frames,
+                       TSimDownloadOptions options);
     ~CSimDownloadSender();
     // Binds 127.0.0.1 on a free port and starts serving; the port, or 0.
     uint16_t Start();

@@ -164,7 +164,8 @@ void CSimHost::DelayLoop() {
                 }
             }
         }
-        for (TDelayed& d : due) OspPost(d.dwDst, d.wEvent, d.wire.data(), (u16)d.wire.size(), d.dwNode, d.dwSrc, 0, 2000);
+        for (TDelayed& d : due)
+            OspPost(d.dwDst, d.wEvent, d.wire.data(), (u16)d.wire.size(), d.dwNode, d.dwSrc, 0, 2000);
     }
 }
 

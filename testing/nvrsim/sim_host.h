@@ -43,7 +43,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_cvIdle;
     std::vector<CNvrSim*> m_vSims;
-    std::vector<const CNvrSim*> m_vBusy;    // one entry per request being handled
+    std::vector<const CNvrSim*> m_vBusy;  // one entry per request being handled
     TSimSession m_atSessions[kSessions + 1];
     CNvrSim* m_apOwner[kSessions + 1] = {};
     uint16_t m_wPort = 0;

@@ -14,7 +14,7 @@
 namespace nvrsim {
 
 struct TSimFrame {
-    std::vector<uint8_t> bytes;   // one H.264 access unit, Annex B
+    std::vector<uint8_t> bytes;  // one H.264 access unit, Annex B
     bool bKey = false;
 };
 

@@ -158,7 +158,7 @@ bool ParseSimOptions(int argc, const char* const* argv, TSimOptions* out, std::s
     struct TFlag {
         const char* flag;
         const char* key;
-    } const flags[] = {{"--listen", "listen"},     {"--port", "port"},       {"--nvr-version", "version"},
+    } const flags[] = {{"--listen", "listen"},      {"--port", "port"},      {"--nvr-version", "version"},
                        {"--type-code", "typecode"}, {"--max-dev", "maxdev"}, {"--user", "user"},
                        {"--device", "device"}};
     for (int i = 1; i < argc; i++) {

@@ -19,7 +19,7 @@ namespace nvrsim {
 
 struct TSimOptions {
     std::string listen = "127.0.0.1";
-    uint16_t wPort = 0;                 // 0: any free port
+    uint16_t wPort = 0;  // 0: any free port
     TSimConfig config;
     bool bUsersGiven = false;
     bool bDevicesGiven = false;

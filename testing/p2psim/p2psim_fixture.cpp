@@ -76,26 +76,31 @@ bool CP2PSim::Start(const std::vector<TSimAccount>& accounts, double pollSeconds
         uint16_t p = FreeUdp();
         if (p && p < 65000) relayLow = p;
     }
-    if (!m_cTurn.Start(Wrapped({"turnserver", "-n", "--listening-ip=" + turnIp, "--listening-port=" + std::to_string(m_wTurn),
-                        "--relay-ip=" + turnIp, "--lt-cred-mech", "--user=corvane:turnsecret", "--realm=corvane",
-                        "--allow-loopback-peers", "--no-cli", "--no-tls", "--no-dtls", "--no-software-attribute",
-                        "--min-port=" + std::to_string(relayLow), "--max-port=" + std::to_string(relayLow + 40),
-                        "--pidfile=" + m_strDir + "/turn.pid", "--userdb=" + m_strDir + "/turndb",
-                        "--log-file=stdout", "--simple-log"}),
-                       m_strDir + "/turnserver.log")) {
+    if (!m_cTurn.Start(
+            Wrapped({"turnserver", "-n", "--listening-ip=" + turnIp, "--listening-port=" + std::to_string(m_wTurn),
+                     "--relay-ip=" + turnIp, "--lt-cred-mech", "--user=corvane:turnsecret", "--realm=corvane",
+                     "--allow-loopback-peers", "--no-cli", "--no-tls", "--no-dtls", "--no-software-attribute",
+                     "--min-port=" + std::to_string(relayLow), "--max-port=" + std::to_string(relayLow + 40),
+                     "--pidfile=" + m_strDir + "/turn.pid", "--userdb=" + m_strDir + "/turndb", "--log-file=stdout",
+                     "--simple-log"}),
+            m_strDir + "/turnserver.log")) {
         if (why) *why = "turnserver did not start";
         return false;
     }
     m_wHttp = corvane_test::FreeTcpPort();
     m_wHttps = corvane_test::FreeTcpPort();
     std::string ready = m_strDir + "/ready";
-    std::vector<std::string> argv = {"python3", SourceDir() + "/testing/p2psim/p2psim.py",
-                                     "--http-port", std::to_string(m_wHttp), "--https-port", std::to_string(m_wHttps),
-                                     "--cert", m_strDir + "/server.pem", "--key", m_strDir + "/server.key",
-                                     "--stun", turnIp + ":" + std::to_string(m_wTurn),
-                                     "--turn", turnIp + ":" + std::to_string(m_wTurn) + ":corvane:turnsecret",
-                                     "--poll-seconds", std::to_string(pollSeconds), "--listen", listen,
-                                     "--ready-file", ready, "--report-file", m_strDir + "/reports.txt"};
+    std::vector<std::string> argv = {"python3",        SourceDir() + "/testing/p2psim/p2psim.py",
+                                     "--http-port",    std::to_string(m_wHttp),
+                                     "--https-port",   std::to_string(m_wHttps),
+                                     "--cert",         m_strDir + "/server.pem",
+                                     "--key",          m_strDir + "/server.key",
+                                     "--stun",         turnIp + ":" + std::to_string(m_wTurn),
+                                     "--turn",         turnIp + ":" + std::to_string(m_wTurn) + ":corvane:turnsecret",
+                                     "--poll-seconds", std::to_string(pollSeconds),
+                                     "--listen",       listen,
+                                     "--ready-file",   ready,
+                                     "--report-file",  m_strDir + "/reports.txt"};
     for (const TSimAccount& a : accounts) {
         argv.push_back("--account");
         argv.push_back(a.id + ":" + Md5Hex(a.credentials));

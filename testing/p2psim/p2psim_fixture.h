@@ -15,7 +15,7 @@ namespace p2psim {
 
 struct TSimAccount {
     std::string id;
-    std::string credentials;   // "user:password" of the NVR account
+    std::string credentials;  // "user:password" of the NVR account
 };
 
 class CP2PSim {

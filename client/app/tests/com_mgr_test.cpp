@@ -23,15 +23,13 @@ struct Ev {
     bool operator==(const Ev&) const = default;
 };
 
-std::vector<uint8_t> Frame(uint8_t nvr, uint8_t key, uint8_t p1, uint8_t p2, uint8_t mon)
-{
+std::vector<uint8_t> Frame(uint8_t nvr, uint8_t key, uint8_t p1, uint8_t p2, uint8_t mon) {
     std::vector<uint8_t> f = {0xA0, nvr, 5, key, p1, p2, mon, 0};
     for (int i = 0; i < 7; ++i) f[7] ^= f[i];
     return f;
 }
 
-std::vector<Ev> Drain(CComMgr& kb)
-{
+std::vector<Ev> Drain(CComMgr& kb) {
     std::vector<Ev> out;
     uint8_t body[MKB_REQUEST_LEN];
     uint32_t size = 0;
@@ -49,16 +47,14 @@ std::vector<Ev> Drain(CComMgr& kb)
 class ComMgrTest : public ::testing::Test {
 protected:
     void SetUp() override { CComMgr::ResetDecoder(); }
-    std::vector<Ev> Decode(CComMgr& kb, std::vector<std::vector<uint8_t>> frames)
-    {
+    std::vector<Ev> Decode(CComMgr& kb, std::vector<std::vector<uint8_t>> frames) {
         for (auto& f : frames) kb.ProcComMKBMsgs(f.data());
         return Drain(kb);
     }
     CComMgr m_kb{INVALID_SERIALHANDLE, 1, 7, TMkbSerialSettings{}};
 };
 
-TEST_F(ComMgrTest, DirectionKeysStartWithTheFirstSpeedAndEndOnRelease)
-{
+TEST_F(ComMgrTest, DirectionKeysStartWithTheFirstSpeedAndEndOnRelease) {
     EXPECT_EQ(Decode(m_kb, {Frame(1, 42, 0x20, 0, 0), Frame(1, 50, 0, 0, 0)}),
               (std::vector<Ev>{{1, 0x40, 1, 103}, {1, 0x20, 1, 103}, {2, 0, 1, 103}}));
     // Left takes its speed from the second parameter; a repeat of the same key has no 0x40.
@@ -66,8 +62,7 @@ TEST_F(ComMgrTest, DirectionKeysStartWithTheFirstSpeedAndEndOnRelease)
               (std::vector<Ev>{{1, 0x40, 4, 105}, {1, 9, 4, 105}, {1, 7, 4, 105}}));
 }
 
-TEST_F(ComMgrTest, KeysKnobMonitorsAndRefusedFrames)
-{
+TEST_F(ComMgrTest, KeysKnobMonitorsAndRefusedFrames) {
     struct Case {
         const char* name;
         std::vector<std::vector<uint8_t>> frames;
@@ -98,41 +93,39 @@ TEST_F(ComMgrTest, KeysKnobMonitorsAndRefusedFrames)
 // A pty pair: the keyboard reads one end, the test writes frames into the other.
 class SerialPtyTest : public ComMgrTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ComMgrTest::SetUp();
         m_a = m_dir.File("kb");
         m_b = m_dir.File("pc");
-        ASSERT_TRUE(m_socat.Start({"socat", "-v", "pty,rawer,link=" + m_a, "pty,rawer,link=" + m_b},
-                                  m_dir.File("socat.log")));
-        ASSERT_TRUE(corvane_test::WaitUntil([&] { return access(m_a.c_str(), F_OK) == 0 && access(m_b.c_str(), F_OK) == 0; }));
+        ASSERT_TRUE(
+            m_socat.Start({"socat", "-v", "pty,rawer,link=" + m_a, "pty,rawer,link=" + m_b}, m_dir.File("socat.log")));
+        ASSERT_TRUE(
+            corvane_test::WaitUntil([&] { return access(m_a.c_str(), F_OK) == 0 && access(m_b.c_str(), F_OK) == 0; }));
         m_port = open(m_a.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         m_peer = open(m_b.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(m_port, 0);
         ASSERT_GE(m_peer, 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_peer >= 0) close(m_peer);
         m_socat.Stop();
     }
-    void Send(const std::vector<uint8_t>& bytes)
-    {
+    void Send(const std::vector<uint8_t>& bytes) {
         ASSERT_EQ(write(m_peer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     // socat has passed on a block of `len` bytes (its -v log) and the keyboard has read
     // everything that reached its end.
-    bool Consumed(size_t len)
-    {
+    bool Consumed(size_t len) {
         const std::string mark = "length=" + std::to_string(len) + " ";
         return corvane_test::WaitUntil([&] {
-            std::ifstream in(m_dir.File("socat.log"));
-            std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            return log.find(mark) != std::string::npos;
-        }) && corvane_test::WaitUntil([&] {
-            int pending = -1;
-            return ioctl(m_port, FIONREAD, &pending) == 0 && pending == 0;
-        });
+                   std::ifstream in(m_dir.File("socat.log"));
+                   std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                   return log.find(mark) != std::string::npos;
+               }) &&
+               corvane_test::WaitUntil([&] {
+                   int pending = -1;
+                   return ioctl(m_port, FIONREAD, &pending) == 0 && pending == 0;
+               });
     }
     corvane_test::CTempDir m_dir{"mkb"};
     corvane_test::CPeerProcess m_socat;
@@ -140,8 +133,7 @@ protected:
     int m_port = -1, m_peer = -1;
 };
 
-TEST_F(SerialPtyTest, FramesFromThePortAreQueuedAndShortReadsDropped)
-{
+TEST_F(SerialPtyTest, FramesFromThePortAreQueuedAndShortReadsDropped) {
     CComMgr kb(m_port, 1, 3, TMkbSerialSettings{9600, 8, 0, 1});
     auto frame = Frame(1, 18, 1, 0, 0);
     Send(frame);
@@ -164,8 +156,7 @@ TEST_F(SerialPtyTest, FramesFromThePortAreQueuedAndShortReadsDropped)
     EXPECT_EQ(got, (std::vector<Ev>{{2, 0, 1, 2}}));
 }
 
-TEST_F(SerialPtyTest, ReopenWithoutTheDeviceLeavesTheKeyboardIdle)
-{
+TEST_F(SerialPtyTest, ReopenWithoutTheDeviceLeavesTheKeyboardIdle) {
     CComMgr kb(m_port, 1, 3, TMkbSerialSettings{});
     kb.Reopen(250);  // no such serial device here
     EXPECT_FALSE(kb.HasPort());

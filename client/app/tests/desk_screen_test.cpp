@@ -60,8 +60,10 @@ TEST(DeskScreen, MakeRunShowsTheMainWindowWithTheLoginOverIt) {
         share = screentest::DifferingShare(kept, seen);
         if (share < 0.02) break;
     }
-    if (update) fs::copy_file(shot, fixture, fs::copy_options::overwrite_existing);
-    else EXPECT_LT(share, 0.02) << "the screen differs from " << fixture;
+    if (update)
+        fs::copy_file(shot, fixture, fs::copy_options::overwrite_existing);
+    else
+        EXPECT_LT(share, 0.02) << "the screen differs from " << fixture;
     EXPECT_TRUE(desk.Running());
     desk.Stop(500);
 }

@@ -19,18 +19,12 @@ TEST(DeskLanguage, EditionSwitchesAndNamesChooseTheTable) {
         TEditionSwitches sw;
         int expected;
     } cases[] = {
-        {"Russian.rus", {}, 9},
-        {"english.en", {}, 1},                 // case matters: not listed
-        {"Franch.fra", {}, 10},
-        {"Chinese", {0, 0, 0, 1}, 3},          // D: Chinese gives English
-        {"Czechia.cze", {0, 0, 0, 1}, 8},
-        {"Hebrew.he", {0, 0, 1, 0}, 3},        // C: Hebrew gives English
-        {"Russian.rus", {0, 0, 1, 0}, 9},
-        {"Thai.tha", {0, 1, 0, 0}, 3},         // B: only traditional Chinese stays
-        {"Chinese.cht", {0, 1, 0, 0}, 2},
-        {"Korean.eku", {1, 1, 1, 1}, 5},       // A decides before B, C, D
-        {"Chinese.cht", {1, 1, 0, 0}, 3},
-        {"Thai.tha", {0, 0, 1, 1}, 7},         // C decides before D
+        {"Russian.rus", {}, 9},           {"english.en", {}, 1},            // case matters: not listed
+        {"Franch.fra", {}, 10},           {"Chinese", {0, 0, 0, 1}, 3},     // D: Chinese gives English
+        {"Czechia.cze", {0, 0, 0, 1}, 8}, {"Hebrew.he", {0, 0, 1, 0}, 3},   // C: Hebrew gives English
+        {"Russian.rus", {0, 0, 1, 0}, 9}, {"Thai.tha", {0, 1, 0, 0}, 3},    // B: only traditional Chinese stays
+        {"Chinese.cht", {0, 1, 0, 0}, 2}, {"Korean.eku", {1, 1, 1, 1}, 5},  // A decides before B, C, D
+        {"Chinese.cht", {1, 1, 0, 0}, 3}, {"Thai.tha", {0, 0, 1, 1}, 7},    // C decides before D
     };
     for (const auto& c : cases) EXPECT_EQ(SelectDeskLanguage(c.name, c.sw), c.expected) << c.name;
 }
@@ -55,10 +49,28 @@ TEST(DeskMessageRanges, EachRangeHasItsHandlerAndTheGapsNone) {
         UINT msg;
         int slot;
     } cases[] = {
-        {5049, -1}, {5050, NCH_BASE}, {5099, NCH_BASE}, {5100, NCH_DEVICE}, {5175, NCH_NVR}, {5299, NCH_NVR},
-        {5300, NCH_VIEW}, {5350, NCH_AUDIO}, {5400, NCH_TV}, {5450, NCH_NCVIEW}, {5500, NCH_NVRRECORD},
-        {5599, NCH_NVRRECORD}, {5600, NCH_PUIRECORD}, {5650, NCH_CAMERA}, {5700, NCH_USER}, {5750, NCH_LOG},
-        {5800, NCH_PICTURE}, {5849, NCH_PICTURE}, {5850, -1}, {5853, -1}, {5001, -1}, {6060, -1},
+        {5049, -1},
+        {5050, NCH_BASE},
+        {5099, NCH_BASE},
+        {5100, NCH_DEVICE},
+        {5175, NCH_NVR},
+        {5299, NCH_NVR},
+        {5300, NCH_VIEW},
+        {5350, NCH_AUDIO},
+        {5400, NCH_TV},
+        {5450, NCH_NCVIEW},
+        {5500, NCH_NVRRECORD},
+        {5599, NCH_NVRRECORD},
+        {5600, NCH_PUIRECORD},
+        {5650, NCH_CAMERA},
+        {5700, NCH_USER},
+        {5750, NCH_LOG},
+        {5800, NCH_PICTURE},
+        {5849, NCH_PICTURE},
+        {5850, -1},
+        {5853, -1},
+        {5001, -1},
+        {6060, -1},
     };
     for (const auto& c : cases) EXPECT_EQ(NclibHandlerSlotOf(c.msg), c.slot) << c.msg;
 }
@@ -84,9 +96,9 @@ TEST(DeskCalendarDates, LeapYearsMonthLengthsAndFirstWeekdays) {
     EXPECT_EQ(GetDaysOfMonth(2, 2023), 28);
     EXPECT_EQ(GetDaysOfMonth(2, 2024), 29);
     EXPECT_EQ(GetDaysOfMonth(11, 2024), 30);
-    EXPECT_EQ(GetFirstWeekdayOfMonth(1, 2024), 1);   // a Monday
-    EXPECT_EQ(GetFirstWeekdayOfMonth(9, 2019), 0);   // a Sunday
-    EXPECT_EQ(GetFirstWeekdayOfMonth(3, 2024), 5);   // a Friday, after a leap February
+    EXPECT_EQ(GetFirstWeekdayOfMonth(1, 2024), 1);  // a Monday
+    EXPECT_EQ(GetFirstWeekdayOfMonth(9, 2019), 0);  // a Sunday
+    EXPECT_EQ(GetFirstWeekdayOfMonth(3, 2024), 5);  // a Friday, after a leap February
 }
 
 TEST(DeskWebLinks, DownloadLinksAndPageLabel) {
@@ -123,7 +135,8 @@ TEST(DeskCpuIdentity, ModelTableAndThisProcessor) {
         {"HygonGenuine", 15, 0, 0, 0, "unknown"},
     };
     for (const auto& c : cases)
-        EXPECT_STREQ(CpuModelName(c.vendor, c.family, c.model, c.extFamily, c.modelExt), c.name) << c.vendor << c.family;
+        EXPECT_STREQ(CpuModelName(c.vendor, c.family, c.model, c.extFamily, c.modelExt), c.name)
+            << c.vendor << c.family;
 #if defined(__x86_64__)
     CPUAssembly cpu;
     ASSERT_TRUE(cpu.Identify());

@@ -104,7 +104,7 @@ TEST_F(DeviceListFile, ReadBackGivesTheRecordsAndTheAreasOnce) {
 
 TEST_F(DeviceListFile, RefusedFilesKeepNothing) {
     const char* bad[] = {
-        "<Default><NVR NvrName=\"a\" /></Default>",          // root name is case-sensitive
+        "<Default><NVR NvrName=\"a\" /></Default>",           // root name is case-sensitive
         "<default><NVR NvrName=\"a\" /><GROUP /></default>",  // unknown child of the root
         "",                                                   // no element at all
         "<default><NVR",                                      // not well-formed

@@ -57,13 +57,13 @@ TEST(CamSdkForwarders, LoadedLibrariesAreBoundByNameSdkFirst) {
 
     EXPECT_EQ(IPC_Login(42, "admin", "pw", &err), 1);  // the SDK's, its low byte
     EXPECT_EQ(g_log, (std::vector<std::string>{"sdk login 42 admin pw"}));
-    EXPECT_EQ(MED_SetVolume(3, 80), 1);                  // only the media library has it
+    EXPECT_EQ(MED_SetVolume(3, 80), 1);  // only the media library has it
     EXPECT_EQ(g_log.back(), "media volume 3 80");
-    EXPECT_EQ(IPC_StartRealPlay(1, 2), 0x12345678);      // the whole result
+    EXPECT_EQ(IPC_StartRealPlay(1, 2), 0x12345678);                       // the whole result
     EXPECT_EQ(MED_LocalPlay(5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11), 5011);  // twelve words in order
     EXPECT_EQ(MED_GetCallVolume(1), 0xFF);
     EXPECT_EQ(MED_SetYuvCallBack(1, 2, 3), 6);
-    EXPECT_EQ(IPC_SetColor(1, 2, 3), 3);                 // nobody exports it
+    EXPECT_EQ(IPC_SetColor(1, 2, 3), 3);  // nobody exports it
     // The SDK's own names of these three operations.
     EXPECT_EQ(IPC_GetBLC(1), 1);
     EXPECT_EQ(IPC_VoiceCallState(1), 1);

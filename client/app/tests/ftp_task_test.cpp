@@ -22,8 +22,7 @@ const char kSkin[] = "<Window size=\"200,100\"><VerticalLayout name=\"body\"/></
 class OwnerWnd : public uikittest::TestWnd {
 public:
     OwnerWnd() : TestWnd(kSkin) {}
-    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override
-    {
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override {
         if (uMsg == WM_NC_FTP_TASK) {
             messages.emplace_back(wParam, lParam);
             bHandled = TRUE;
@@ -34,36 +33,29 @@ public:
     std::vector<Msg> messages;
 };
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteAll(const std::string& path, const std::string& data)
-{
-    std::ofstream(path, std::ios::binary) << data;
-}
+void WriteAll(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
 
 class FtpTaskTest : public uikittest::UikitTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UikitTest::SetUp();
         std::filesystem::create_directories(m_root.Path());
         ASSERT_TRUE(m_server.Start("ftp_server.py", {m_root.Path().string(), "nvr", "secret"}, 3));
         ASSERT_TRUE(m_owner.Open());
         m_info.wFtpPort = m_server.Port();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         StopFtpDownload(&m_info);
         m_server.Kill();
         UikitTest::TearDown();
     }
     // Runs the owner's messages until the task is idle and its last message is in.
-    bool WaitForEnd(size_t messages = 1)
-    {
+    bool WaitForEnd(size_t messages = 1) {
         return corvane_test::WaitUntil(
             [&] {
                 uikittest::ua::PumpMessages();
@@ -71,13 +63,11 @@ protected:
             },
             60000);
     }
-    bool Download(const std::string& remote, const char* password = "secret")
-    {
+    bool Download(const std::string& remote, const char* password = "secret") {
         return StartFtpDownload("nvr", &m_info, Loopback(), password, remote.c_str(), m_local.File("got").c_str(),
                                 &m_owner);
     }
-    bool Upload(const std::string& local, const std::string& remote)
-    {
+    bool Upload(const std::string& local, const std::string& remote) {
         return StartFtpUpload("nvr", &m_info, Loopback(), "secret", remote.c_str(), local.c_str(), &m_owner);
     }
     static uint32_t Loopback() { return htonl(INADDR_LOOPBACK); }
@@ -89,8 +79,7 @@ protected:
     TFtpTaskInfo m_info;
 };
 
-TEST_F(FtpTaskTest, DownloadsThePathOrItsDottedForm)
-{
+TEST_F(FtpTaskTest, DownloadsThePathOrItsDottedForm) {
     WriteAll(m_root.File("db.bak"), std::string(10000, 'd'));
     WriteAll(m_root.File(".cfg.bak"), "hidden");
     WriteAll(m_local.File("got"), "old content");
@@ -110,8 +99,7 @@ TEST_F(FtpTaskTest, DownloadsThePathOrItsDottedForm)
     EXPECT_TRUE(GetFtpTaskError(&m_info).IsEmpty());
 }
 
-TEST_F(FtpTaskTest, FailuresReportTheirCodesAndLeaveTheRecordIdle)
-{
+TEST_F(FtpTaskTest, FailuresReportTheirCodesAndLeaveTheRecordIdle) {
     struct Case {
         const char* remote;
         const char* password;
@@ -140,8 +128,7 @@ TEST_F(FtpTaskTest, FailuresReportTheirCodesAndLeaveTheRecordIdle)
     EXPECT_TRUE(m_owner.messages.empty());
 }
 
-TEST_F(FtpTaskTest, UploadReplacesTheRemoteFileWithProgressThenComplete)
-{
+TEST_F(FtpTaskTest, UploadReplacesTheRemoteFileWithProgressThenComplete) {
     std::string data;
     for (int i = 0; i < 1000000; ++i) data += static_cast<char>('a' + i % 26);
     WriteAll(m_local.File("big"), data);
@@ -173,8 +160,7 @@ TEST_F(FtpTaskTest, UploadReplacesTheRemoteFileWithProgressThenComplete)
     EXPECT_FALSE(m_info.hTask.load());
 }
 
-TEST_F(FtpTaskTest, EmptyFileCompletesAndUnopenableFileFails)
-{
+TEST_F(FtpTaskTest, EmptyFileCompletesAndUnopenableFileFails) {
     WriteAll(m_local.File("empty"), "");
     ASSERT_TRUE(Upload(m_local.File("empty"), "empty.bin"));
     ASSERT_TRUE(WaitForEnd());
@@ -189,8 +175,7 @@ TEST_F(FtpTaskTest, EmptyFileCompletesAndUnopenableFileFails)
     EXPECT_EQ(m_info.pFtp, nullptr);
 }
 
-TEST_F(FtpTaskTest, StopWithoutTaskClosesTheSessionAndClearsTheState)
-{
+TEST_F(FtpTaskTest, StopWithoutTaskClosesTheSessionAndClearsTheState) {
     WriteAll(m_root.File("a"), "x");
     ASSERT_TRUE(Download("missing"));  // a failed transfer keeps its session
     ASSERT_TRUE(WaitForEnd());

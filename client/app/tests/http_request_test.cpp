@@ -75,8 +75,9 @@ TEST(HttpRequest, UrlParts) {
 }
 
 TEST(HttpRequest, RedirectEndsTheHeaderAtItsLineWithoutRescanningEveryByte) {
-    std::string header = "HTTP/1.1 302 Found\r\nServer: dyn\r\nContent-Type: text/html\r\nLocation: http://10.1.2.3:8000/x\r\n"
-                         "Cache-Control: no-cache\r\n\r\n";
+    std::string header =
+        "HTTP/1.1 302 Found\r\nServer: dyn\r\nContent-Type: text/html\r\nLocation: http://10.1.2.3:8000/x\r\n"
+        "Cache-Control: no-cache\r\n\r\n";
     OneShotServer server(header + std::string(5000, 'b'));
     Request r;
     THttpResponse resp;

@@ -110,7 +110,7 @@ TEST_F(MainFrameControls, LayoutButtonsAndPageBrowsingPlaceThePlayWindows) {
     EXPECT_EQ(ShownCount(), 9);
     ClickNamed("MONITOR_BTN_MPU_STYLE_16_AVR");  // names compare without letter case
     EXPECT_EQ(live->PaneCount(), 16);
-    ClickNamed("monitor_btn_mpu_style_16");      // not a row: ignored
+    ClickNamed("monitor_btn_mpu_style_16");  // not a row: ignored
     ClickNamed("xmonitor_btn_mpu_style_1");
     EXPECT_EQ(live->PaneCount(), 16);
 
@@ -269,10 +269,19 @@ TEST(RecordQueryResults, LengthsAreThoseOfTheLibrarysRecords) {
         uint32_t count;  // items of a batch
         uint32_t len;
     } cases[] = {
-        {5544, 0, 0, 14},   {5544, 51, 0, 4},  {5545, 0, 0, 17},          {5545, 1, 0, 4},
-        {5546, 0, 2, 109},  {5546, 0, 0, 25},  {5546, 0, 9999, 25 + 512 * 42},
-        {5547, 0, 3, 79},   {5548, 0, 1, 64},  {5559, 0, 0, 118},         {5559, 1, 0, 4},
-        {5549, 0, 0, 0},    {5543, 0, 0, 0},
+        {5544, 0, 0, 14},
+        {5544, 51, 0, 4},
+        {5545, 0, 0, 17},
+        {5545, 1, 0, 4},
+        {5546, 0, 2, 109},
+        {5546, 0, 0, 25},
+        {5546, 0, 9999, 25 + 512 * 42},
+        {5547, 0, 3, 79},
+        {5548, 0, 1, 64},
+        {5559, 0, 0, 118},
+        {5559, 1, 0, 4},
+        {5549, 0, 0, 0},
+        {5543, 0, 0, 0},
     };
     for (const Case& c : cases) {
         uint8_t rec[4];
@@ -282,7 +291,8 @@ TEST(RecordQueryResults, LengthsAreThoseOfTheLibrarysRecords) {
     EXPECT_EQ(RecordQueryLength(5544, 1, nullptr), 0u);  // a time-out posted without a record
     EXPECT_TRUE(IsPlaybackTabCaller(5544, 16) && IsPlaybackTabCaller(5546, 1001) && IsPlaybackTabCaller(5559, 10000));
     EXPECT_FALSE(IsPlaybackTabCaller(5544, 0) || IsPlaybackTabCaller(5544, 17) || IsPlaybackTabCaller(5545, 1017) ||
-                 IsPlaybackTabCaller(5544, 2003) || IsPlaybackTabCaller(5544, 5000) || IsPlaybackTabCaller(5546, 10000));
+                 IsPlaybackTabCaller(5544, 2003) || IsPlaybackTabCaller(5544, 5000) ||
+                 IsPlaybackTabCaller(5546, 10000));
 }
 
 TEST_F(MainFrameControls, RecordQueryResultsOfThePanesGoToThePlaybackTabTheRestToTheRecordHandler) {
@@ -650,16 +660,17 @@ TEST(MainFrameTvWallTree, CameraIcons) {
         {true, false, false, true, 616},  {true, true, true, true, 614},    {true, false, true, true, 615},
         {false, false, false, true, 621},
     };
-    for (const auto& c : cases) EXPECT_EQ(TvWallEncIcon(c.online, c.right, c.recording, c.virtualCam), c.icon) << c.icon;
+    for (const auto& c : cases)
+        EXPECT_EQ(TvWallEncIcon(c.online, c.right, c.recording, c.virtualCam), c.icon) << c.icon;
 }
 
 TEST(MainFrameWebDownload, DeviceTypeCodesWithoutClientDownload) {
     const struct {
         int code;
         bool hidden;
-    } cases[] = {{94, false}, {95, true}, {114, true}, {115, false}, {117, false}, {118, true}, {120, true},
-                 {130, true}, {131, false}, {134, false}, {135, true}, {180, true}, {181, false}, {185, true},
-                 {205, true}, {206, false}};
+    } cases[] = {{94, false},  {95, true},  {114, true},  {115, false}, {117, false}, {118, true},
+                 {120, true},  {130, true}, {131, false}, {134, false}, {135, true},  {180, true},
+                 {181, false}, {185, true}, {205, true},  {206, false}};
     for (const auto& c : cases) EXPECT_EQ(HidesDeskDownload(c.code), c.hidden) << c.code;
 }
 

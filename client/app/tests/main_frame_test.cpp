@@ -152,10 +152,12 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     // The client library reports the connection to the window.
     CNcNvrData* nvr = f->DataCenter()->GetNvrData(uint16_t(f->AutoConnectList()[0].dwInsId));
     ASSERT_NE(nvr, nullptr);
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        ua::PumpMessages();
-        return nvr->GetLibData() && nvr->GetLibData()->GetConnState() != 0;
-    }, 5000));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            return nvr->GetLibData() && nvr->GetLibData()->GetConnState() != 0;
+        },
+        5000));
     ua::AdvanceClock(2000);
     ua::PumpMessages();
     EXPECT_TRUE(ua::IsEnabled(hwnd, "nvrloginoutbtn"));  // 5 s after the login
@@ -163,12 +165,14 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     // Once logged in and synchronised, the NVR and its cameras are in the device tree, and
     // a keyboard event goes to the NVR as its keyboard request.
     const uint16_t ins = nvr->m_byInsId;
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        ua::PumpMessages();
-        // The synchronisation's end reaches the window after the library's state changed.
-        return nvr->GetLibData()->GetConnState() == 4 && f->GetLoggedInNvrs() == std::vector<uint16_t>{ins} &&
-               f->FindTvWallNvrItem(ins, nullptr, nullptr) && f->TvWallTree()->GetCount() == 5;
-    }, 10000));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            ua::PumpMessages();
+            // The synchronisation's end reaches the window after the library's state changed.
+            return nvr->GetLibData()->GetConnState() == 4 && f->GetLoggedInNvrs() == std::vector<uint16_t>{ins} &&
+                   f->FindTvWallNvrItem(ins, nullptr, nullptr) && f->TvWallTree()->GetCount() == 5;
+        },
+        10000));
     EXPECT_EQ(f->FindNvrTreeItem(ins), nvr);
     uint8_t key[256] = {0x21, 0x05};
     EXPECT_FALSE(f->SendKeyToNvr(0, key, sizeof key));
@@ -184,8 +188,9 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         TDevTreeNode* n = CMonitorListUI::NodeOfRow(wall->GetItemAt(i));
         rows += std::to_string(n->type) + ":" + n->name + (n->type == 8 ? "/" + n->image : "") + ";";
     }
-    EXPECT_EQ(rows, "2:sim;4:" + std::string(CPaintManagerUI::GetLangString(57)) + ";6:" +
-                        CPaintManagerUI::GetLangString(58) + ";8:01 /res='387' restype='png';"
+    EXPECT_EQ(rows, "2:sim;4:" + std::string(CPaintManagerUI::GetLangString(57)) +
+                        ";6:" + CPaintManagerUI::GetLangString(58) +
+                        ";8:01 /res='387' restype='png';"
                         "8:02 /res='386' restype='png';");  // the simulator's channels have no names
     ASSERT_EQ(wall->GetCount(), 5);
     EXPECT_FALSE(wall->GetItemAt(1)->IsVisible());  // the subtree starts folded
@@ -195,14 +200,14 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     // The asset list: the NVR's name from its base configuration, one line per device of
     // its cache; a file that cannot be written fails the export.
     const nvrsim::TSimHandler config = nvrsim::FindTableHandler(NCEV(NC_NVR_GET_CONFIG_REQ));
-    sim.SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ), [config](nvrsim::CNvrSim& s, nvrsim::TSimSession& session,
-                                                         const nvrsim::TSimRequest& r) {
-        if (r.body.empty() || r.body[0] != 0) return config(s, session, r);
-        std::vector<uint8_t> reply(3 + 119, 0);  // type 0, length 119, the base configuration
-        reply[1] = 119;
-        std::strcpy(reinterpret_cast<char*>(&reply[3 + 9]), "Hall NVR");
-        s.Reply(session, NCEV(NVR_NC_GET_CONFIG_ACK), reply.data(), uint32_t(reply.size()), r.wValue);
-    });
+    sim.SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ),
+                   [config](nvrsim::CNvrSim& s, nvrsim::TSimSession& session, const nvrsim::TSimRequest& r) {
+                       if (r.body.empty() || r.body[0] != 0) return config(s, session, r);
+                       std::vector<uint8_t> reply(3 + 119, 0);  // type 0, length 119, the base configuration
+                       reply[1] = 119;
+                       std::strcpy(reinterpret_cast<char*>(&reply[3 + 9]), "Hall NVR");
+                       s.Reply(session, NCEV(NVR_NC_GET_CONFIG_ACK), reply.data(), uint32_t(reply.size()), r.wValue);
+                   });
     const std::string assets = (s_dir->Path() / "assets.txt").string();
     ASSERT_TRUE(f->ExportAssetList(assets.c_str()));
     sim.SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ), config);

@@ -58,7 +58,9 @@ bool PumpUntil(const std::function<bool()>& done, int ms) {
     return done();
 }
 
-void Pump(int ms) { PumpUntil([] { return false; }, ms); }
+void Pump(int ms) {
+    PumpUntil([] { return false; }, ms);
+}
 
 // The simulator's clip: ffmpeg's test pattern, streamed in a loop.
 bool SetSimClip(const fs::path& dir, int w, int h) {

@@ -179,7 +179,10 @@ public:
     void SummaryRefreshForPage() override { Add("summarypage"); }
     void ResetSummaryScaleCache() override { Add("summarycache"); }
     void ShowSummaryScreenTip(const std::string& t, int) override { Add("summarytip " + t); }
-    int ShowPlaybackWaitWnd(int) override { Add("waitwnd"); return waitState; }
+    int ShowPlaybackWaitWnd(int) override {
+        Add("waitwnd");
+        return waitState;
+    }
     void SetSearchResults(int n, const uint8_t* hits, uint32_t count) override {
         Add(hits ? "hits " + std::to_string(n) + " " + std::to_string(count) : "clearhits " + std::to_string(n));
     }
@@ -202,7 +205,9 @@ public:
         return spanA && spanB;
     }
     void SeekSummaryPlayback(uint32_t t) override { Add("summaryseek", t); }
-    void SetSummaryScale(uint16_t ins, uint8_t, uint8_t chn, uint32_t, uint32_t) override { Add("summaryscale", ins, chn); }
+    void SetSummaryScale(uint16_t ins, uint8_t, uint8_t chn, uint32_t, uint32_t) override {
+        Add("summaryscale", ins, chn);
+    }
     int ExpandedPaneShown() override { return expanded; }
     void RefreshExpandedPane(int n) override { Add("expanded", n); }
     bool FindCameraSegment(uint32_t t, uint16_t, uint8_t, uint8_t) override { return t >= segFrom && t <= segTo; }

@@ -84,8 +84,8 @@ TEST(AudioEncAdapter, SendsALawDirectlyAndThroughARelay) {
     a.SetMute(false);
     std::vector<uint8_t> p = direct.Next();
     ASSERT_GE(p.size(), 12u);
-    EXPECT_EQ(p[0] >> 6, 2);       // RTP version 2
-    EXPECT_EQ(p[1] & 0x7F, 8);     // A-law, whatever the format switch
+    EXPECT_EQ(p[0] >> 6, 2);    // RTP version 2
+    EXPECT_EQ(p[1] & 0x7F, 8);  // A-law, whatever the format switch
     // Moving the destination to a relay while sending: each packet names the destination.
     ASSERT_EQ(a.Start(htonl(0x0A000005), 6000, 0, true, htonl(INADDR_LOOPBACK), relay.port), 1);
     std::vector<uint8_t> r = relay.Next();

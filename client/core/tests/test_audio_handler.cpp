@@ -15,7 +15,8 @@ public:
     CFakeCallWnd(const char* name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
     void OnStartCallRes(WPARAM, LPARAM l) override { m_log->push_back(m_name + ".start:" + std::to_string(l)); }
     void OnStopCallRes(WPARAM, LPARAM l, int byNvr) override {
-        m_log->push_back(m_name + ".stop:" + std::to_string(byNvr) + (l < 256 ? ":" + std::to_string(l) : std::string()));
+        m_log->push_back(m_name + ".stop:" + std::to_string(byNvr) +
+                         (l < 256 ? ":" + std::to_string(l) : std::string()));
     }
     uint8_t ChannelNo() override { return 3; }
 
@@ -30,7 +31,9 @@ public:
     void OnStartBroadcastRes(WPARAM, LPARAM) override { log.push_back("bc.start"); }
     void OnStopBroadcastRes(LPARAM, int code) override { log.push_back("bc.stop:" + std::to_string(code)); }
     INcCallWnd* FindEMapMediaCtrl(uint8_t n) override { return n == 85 ? &emap : nullptr; }
-    INcCallWnd* MonitorWndsFindPlayWnd(uint16_t, uint8_t dev, uint8_t, bool) override { return dev == 2 ? &pane : nullptr; }
+    INcCallWnd* MonitorWndsFindPlayWnd(uint16_t, uint8_t dev, uint8_t, bool) override {
+        return dev == 2 ? &pane : nullptr;
+    }
     void PopPendingCall(bool start) override { log.push_back(start ? "pop.start" : "pop.drop"); }
     void MonitorWndsOnBroadcastEnd(uint16_t) override { log.push_back("bc.end"); }
     bool CallOwnerMessageBox(const std::string& t) override {
@@ -56,8 +59,8 @@ TEST_F(CenterTest, VoiceCallRepliesReachTheirRequesters) {
     h.Handle(nullptr, 5355, W(0, 1), 0);  // no record
     uint8_t bc[4] = {0, 0, 0, 0};
     h.Handle(nullptr, 5355, W(0, 1), reinterpret_cast<LPARAM>(bc));
-    EXPECT_EQ(f.log, (Strings{"emap.start:" + std::to_string(0x5512), "pane.start:" + std::to_string(reinterpret_cast<LPARAM>(rec)),
-                              "bc.start"}));
+    EXPECT_EQ(f.log, (Strings{"emap.start:" + std::to_string(0x5512),
+                              "pane.start:" + std::to_string(reinterpret_cast<LPARAM>(rec)), "bc.start"}));
     f.log.clear();
     uint8_t gone[4] = {9, 3, 0, 0};  // the play window has gone: the next call still starts
     h.Handle(nullptr, 5356, W(0, 1), reinterpret_cast<LPARAM>(gone));

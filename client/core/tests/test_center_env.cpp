@@ -17,7 +17,7 @@ public:
     void SetUp() override {
         m_dir = std::make_unique<corvane_test::CTempDir>();
         NcSecretSetKeyFile(m_dir->File("secret.key").c_str());
-        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));   // not beside the program
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));  // not beside the program
         corvane::win32::SetRegistryFile(m_dir->File("registry.ini"));
         OspInit(0, 0, nullptr, 512, 1024);
         g_byNcLogLevel = NCLOG_WARNING;

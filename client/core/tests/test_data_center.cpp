@@ -98,7 +98,8 @@ TEST_F(CenterTest, NvrTableByInstanceAndLookups) {
         bool found;
     } cases[] = {{"192.168.1.20", 6036, true}, {"192.168.1.20", 6037, false}, {"0.0.0.0", 6036, false},
                  {"203.0.113.5", 7000, true},  {"203.0.113.5", 0, false},     {nullptr, 6036, false}};
-    for (const auto& c : cases) EXPECT_EQ(m_center->IsNvrAddrExist(c.addr, c.port), c.found) << (c.addr ? c.addr : "null");
+    for (const auto& c : cases)
+        EXPECT_EQ(m_center->IsNvrAddrExist(c.addr, c.port), c.found) << (c.addr ? c.addr : "null");
     std::string name, area;
     ASSERT_TRUE(m_center->FindNvrByAddr("203.0.113.5", 7000, &area, &name));
     EXPECT_EQ(name, "yard");

@@ -101,8 +101,11 @@ TEST(DecoderAdapterText, ErrorCodesHaveTheirTexts) {
     struct {
         uint32_t code;
         const char* text;
-    } cases[] = {{10001, "参数错误"}, {10017, "解码器不能打开音频解码器"}, {10035, "解码器设置解码驱动状态错误"},
-                 {10036, "未知错误: 10036"}, {0, "未知错误: 0"}};
+    } cases[] = {{10001, "参数错误"},
+                 {10017, "解码器不能打开音频解码器"},
+                 {10035, "解码器设置解码驱动状态错误"},
+                 {10036, "未知错误: 10036"},
+                 {0, "未知错误: 0"}};
     for (const auto& c : cases) {
         std::string t;
         CNcVxvDecoderAdapter::FormatErrorCode(&t, c.code);

@@ -14,7 +14,10 @@ namespace {
 
 class CDevFrame : public CFakeMainFrame {
 public:
-    void ShowInfoTips(const std::string& t, bool) override { log.push_back("tip"); (void)t; }
+    void ShowInfoTips(const std::string& t, bool) override {
+        log.push_back("tip");
+        (void)t;
+    }
     void QueueEncListRefresh(UINT msg, WPARAM) override { log.push_back("enc:" + std::to_string(msg)); }
     void QueueDecListRefresh(WPARAM) override { log.push_back("dec"); }
     void MonitorWndsSortEnc(ESortBy by, uint16_t) override { log.push_back("sort:" + std::to_string(by)); }
@@ -26,7 +29,8 @@ public:
     void EMapNotifyNvrChanged(uint16_t) override { log.push_back("emap"); }
     void EMapNotifyObservers(uint32_t e, uint32_t v) override { events.emplace_back(e, v); }
     void SendMsg2IpcCtrl(const char* name, uint8_t type, const uint8_t* data, uint16_t len) override {
-        serial = std::string(name) + "/" + std::to_string(type) + "/" + std::string(reinterpret_cast<const char*>(data), len);
+        serial = std::string(name) + "/" + std::to_string(type) + "/" +
+                 std::string(reinterpret_cast<const char*>(data), len);
     }
     std::vector<std::string> log;
     std::vector<std::pair<uint32_t, uint32_t>> events;

@@ -22,15 +22,14 @@ std::string_view Table(int id) {
 // The codes of the English table the lookup can return.
 std::vector<uint32_t> EnglishCodes() {
     const std::pair<uint32_t, uint32_t> ranges[] = {
-        {40001, 40001}, {42001, 42084}, {42087, 42088}, {42093, 42142}, {42147, 42149}, {42152, 42158},
-        {42160, 42161}, {42163, 42166}, {42170, 42170}, {42180, 42189}, {42191, 42191}, {43001, 43009},
-        {43011, 43011}, {43018, 43018}, {44001, 44023}, {44025, 44025}, {45001, 45011}, {45013, 45013},
-        {45015, 45017}, {47001, 47018}, {47020, 47022}, {47024, 47037}, {48001, 48016}, {48018, 48018},
-        {48020, 48022}, {48030, 48030}, {49001, 49004}, {50001, 50006}, {51001, 51018}, {51021, 51021},
-        {52001, 52004}, {53003, 53033}, {53501, 53506}, {54000, 54012}, {55000, 55004}, {55100, 55103},
-        {55200, 55204}, {55300, 55323}, {55330, 55337}, {55360, 55368}, {55370, 55371}, {55380, 55381},
-        {55390, 55407}, {55410, 55412}, {55500, 55506}, {56000, 56000}, {56010, 56012}, {56100, 56116},
-        {56200, 56200}, {56300, 56300}, {60000, 60000}};
+        {40001, 40001}, {42001, 42084}, {42087, 42088}, {42093, 42142}, {42147, 42149}, {42152, 42158}, {42160, 42161},
+        {42163, 42166}, {42170, 42170}, {42180, 42189}, {42191, 42191}, {43001, 43009}, {43011, 43011}, {43018, 43018},
+        {44001, 44023}, {44025, 44025}, {45001, 45011}, {45013, 45013}, {45015, 45017}, {47001, 47018}, {47020, 47022},
+        {47024, 47037}, {48001, 48016}, {48018, 48018}, {48020, 48022}, {48030, 48030}, {49001, 49004}, {50001, 50006},
+        {51001, 51018}, {51021, 51021}, {52001, 52004}, {53003, 53033}, {53501, 53506}, {54000, 54012}, {55000, 55004},
+        {55100, 55103}, {55200, 55204}, {55300, 55323}, {55330, 55337}, {55360, 55368}, {55370, 55371}, {55380, 55381},
+        {55390, 55407}, {55410, 55412}, {55500, 55506}, {56000, 56000}, {56010, 56012}, {56100, 56116}, {56200, 56200},
+        {56300, 56300}, {60000, 60000}};
     std::vector<uint32_t> codes;
     for (auto [a, b] : ranges)
         for (uint32_t c = a; c <= b; ++c) codes.push_back(c);
@@ -49,12 +48,15 @@ TEST(ErrorTables, EnglishTableHoldsEveryListedCodeAndTheTellingRows) {
     }
     EXPECT_FALSE(NcFindTxtInTable(en, 43013, &text));
     EXPECT_FALSE(NcFindTxtInTable(en, 1000, &text));  // the database section never matches
-    const std::pair<uint32_t, const char*> rows[] = {
-        {42001, "No idle channel"},           {43001, "Device added."},
-        {44001, "The play file does not exist."}, {47001, "Database operation fault."},
-        {48001, "The user does not have operation right."}, {51001, "TV wall ID error."},
-        {54000, "Channel group alias already exists."}, {55000, "FTP client service invalid."},
-        {56000, "device not support"}};
+    const std::pair<uint32_t, const char*> rows[] = {{42001, "No idle channel"},
+                                                     {43001, "Device added."},
+                                                     {44001, "The play file does not exist."},
+                                                     {47001, "Database operation fault."},
+                                                     {48001, "The user does not have operation right."},
+                                                     {51001, "TV wall ID error."},
+                                                     {54000, "Channel group alias already exists."},
+                                                     {55000, "FTP client service invalid."},
+                                                     {56000, "device not support"}};
     for (auto [c, want] : rows) {
         ASSERT_TRUE(NcFindTxtInTable(en, c, &text));
         EXPECT_EQ(text, want);

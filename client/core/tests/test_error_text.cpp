@@ -26,9 +26,12 @@ TEST(ErrorText, TableLinesByTheRules) {
         uint32_t code;
         bool found;
         const char* text;
-    } cases[] = {{42001, true, "No idle channel"}, {53033, true, "Disk operation failed."},
-                 {1000, false, ""},                {4200, false, ""},
-                 {60000, false, ""},               {42002, false, ""}};
+    } cases[] = {{42001, true, "No idle channel"},
+                 {53033, true, "Disk operation failed."},
+                 {1000, false, ""},
+                 {4200, false, ""},
+                 {60000, false, ""},
+                 {42002, false, ""}};
     for (const auto& c : cases) {
         std::string text;
         EXPECT_EQ(NcFindTxtInTable(kEnglish, c.code, &text), c.found) << c.code;

@@ -60,10 +60,10 @@ TEST(Global, AddressChecks) {
         bool ok;
         int field;
     } cases[] = {
-        {1, 0xC0A80100, false, -1}, {1, 0xC0A80101, true, -1}, {2, 0, true, -1},        {2, 0xE0000001, false, 223},
-        {2, 0x00000001, false, 1},  {3, 0xE0000001, true, -1}, {3, 0x0A000001, false, 224},
-        {5, 0xFFFF00FF, false, -1}, {5, 0xFFFFFF00, true, -1}, {5, 0xFFFFFFFF, true, -1}, {5, 0x80000000, false, -1},
-        {4, 0x01020304, false, -1},
+        {1, 0xC0A80100, false, -1},  {1, 0xC0A80101, true, -1},  {2, 0, true, -1},
+        {2, 0xE0000001, false, 223}, {2, 0x00000001, false, 1},  {3, 0xE0000001, true, -1},
+        {3, 0x0A000001, false, 224}, {5, 0xFFFF00FF, false, -1}, {5, 0xFFFFFF00, true, -1},
+        {5, 0xFFFFFFFF, true, -1},   {5, 0x80000000, false, -1}, {4, 0x01020304, false, -1},
     };
     for (const auto& c : cases) {
         field = -1;
@@ -86,10 +86,14 @@ TEST(Global, MemoryLimits) {
         double virt, phys;
         int load;
         bool ok;
-    } cases[] = {{2e9, 1e9, 50, true},       {104857599.0, 1e9, 50, false}, {2e9, 52428799.0, 50, false},
-                 {2e9, 1e9, 96, false},      {104857600.0, 52428800.0, 95, true}};
+    } cases[] = {{2e9, 1e9, 50, true},
+                 {104857599.0, 1e9, 50, false},
+                 {2e9, 52428799.0, 50, false},
+                 {2e9, 1e9, 96, false},
+                 {104857600.0, 52428800.0, 95, true}};
     for (const auto& c : cases)
-        EXPECT_EQ(CNcGlobal::MemoryStatusOk({c.virt, c.phys, c.load}), c.ok) << c.virt << " " << c.phys << " " << c.load;
+        EXPECT_EQ(CNcGlobal::MemoryStatusOk({c.virt, c.phys, c.load}), c.ok)
+            << c.virt << " " << c.phys << " " << c.load;
     CNcGlobal::LogMemoryStatus();  // the machine's own figures: logged, not checked
 }
 

@@ -54,7 +54,8 @@ TEST_F(Profile, DefaultLanguageFollowsTheLocaleAndIsRecorded) {
     struct {
         int lcid;
         const char* language;
-    } cases[] = {{2052, "Chinese"}, {1033, "English.en"}, {1049, "Russian.rus"}, {3084, "Franch.fra"}, {5124, "Chinese.cht"}};
+    } cases[] = {
+        {2052, "Chinese"}, {1033, "English.en"}, {1049, "Russian.rus"}, {3084, "Franch.fra"}, {5124, "Chinese.cht"}};
     for (const auto& c : cases) {
         FixedLocaleProfile p(m_dir.File("dovivo.ini"), c.lcid);
         EXPECT_EQ(p.GetLanguage(), c.language);

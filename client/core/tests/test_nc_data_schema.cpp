@@ -27,8 +27,9 @@ TEST_F(Schema, EmptyFileGetsTheNormalTablesInOrderAndTheDefaultUser) {
               (std::vector<std::string>{"UserTable", "EncGroupInfo", "GroupEncDetailEx", "NvrTable", "Q7XFTable",
                                         "ParamTable", "SchemeTable", "SchemeChnTable", "CycleChnTable", "EMapInfoTable",
                                         "UserSysCfgTable", "RecAutoDownloadTable"}));
-    EXPECT_EQ(Text("select NcUserName || ',' || NcUserId || ',' || Area1 || ',' || ifnull(Area2, 'null') from UserTable"),
-              "admin,1,default,null");
+    EXPECT_EQ(
+        Text("select NcUserName || ',' || NcUserId || ',' || Area1 || ',' || ifnull(Area2, 'null') from UserTable"),
+        "admin,1,default,null");
     // The column definitions name their types in brackets and end with the named constraint.
     EXPECT_EQ(Text("select sql from sqlite_master where name = 'EncGroupInfo'"),
               "CREATE TABLE [EncGroupInfo] ([GroupID] [INTEGER] NOT NULL, [UserID] [INTEGER] NOT NULL, "
@@ -71,15 +72,21 @@ TEST_F(Schema, WebModeAddsTheWebTablesAndLeavesTheNormalOnes) {
 // The tables as the oldest clients wrote them: no ports, no P2P account, no scheme styles,
 // no stream flag or cut values, and passwords in the clear.
 constexpr const char* kOldest =
-    "CREATE TABLE UserTable (NcUserId INTEGER NOT NULL, NcUserName varchar(33), NcUserPwd varchar(33), Area1 varchar(250),"
-    " Area2 varchar(250), Area3 varchar(250), Area4 varchar(250), Area5 varchar(250), Area6 varchar(250), Area7 varchar(250),"
+    "CREATE TABLE UserTable (NcUserId INTEGER NOT NULL, NcUserName varchar(33), NcUserPwd varchar(33), Area1 "
+    "varchar(250),"
+    " Area2 varchar(250), Area3 varchar(250), Area4 varchar(250), Area5 varchar(250), Area6 varchar(250), Area7 "
+    "varchar(250),"
     " Area8 varchar(250), Area9 varchar(250), Area10 varchar(250), Area11 varchar(250), Area12 varchar(250),"
     " Area13 varchar(250), Area14 varchar(250), Area15 varchar(250), Area16 varchar(250), PRIMARY KEY (NcUserId));"
     "INSERT INTO UserTable (NcUserId, NcUserName, NcUserPwd, Area1) VALUES (1, 'admin', 'old-secret', 'default');"
-    "CREATE TABLE NvrTable (NcUserId INTEGER NOT NULL, NcNvrId INTEGER NOT NULL, AreaName varchar(250), NvrName varchar(250),"
-    " NvrUserName varchar(33), IsSavNvrUserName INTEGER, NvrPwd varchar(33), IsSavNvrPwd INTEGER, DefaultLoginMode INTEGER,"
-    " AddrType INTEGER, NvrAddr varchar(250), AddrTypeRemote INTEGER, NvrAddrRemote varchar(250), IsAutoConnect INTEGER,"
-    " IsUseSocks5 INTEGER, Socks5Addr varchar(250), Socks5Port INTEGER, Socks5UserName varchar(33), Socks5Pwd varchar(33));"
+    "CREATE TABLE NvrTable (NcUserId INTEGER NOT NULL, NcNvrId INTEGER NOT NULL, AreaName varchar(250), NvrName "
+    "varchar(250),"
+    " NvrUserName varchar(33), IsSavNvrUserName INTEGER, NvrPwd varchar(33), IsSavNvrPwd INTEGER, DefaultLoginMode "
+    "INTEGER,"
+    " AddrType INTEGER, NvrAddr varchar(250), AddrTypeRemote INTEGER, NvrAddrRemote varchar(250), IsAutoConnect "
+    "INTEGER,"
+    " IsUseSocks5 INTEGER, Socks5Addr varchar(250), Socks5Port INTEGER, Socks5UserName varchar(33), Socks5Pwd "
+    "varchar(33));"
     "INSERT INTO NvrTable VALUES (1, 1, 'default', 'hall', 'admin', 1, 'nvr-pass', 1, 0, 0, '10.0.0.2', 0, ' ', 0, 1,"
     " '10.0.0.9', 1080, 'sock', 'sock-pass');"
     "CREATE TABLE SchemeTable (NcUserId INTEGER NOT NULL, SchemeId INTEGER NOT NULL, SchemeStyle INTEGER NOT NULL,"
@@ -91,15 +98,20 @@ constexpr const char* kOldest =
 
 // A later client: ports and four scheme styles, but no P2P account, no styles 5..8 and no cuts.
 constexpr const char* kMiddle =
-    "CREATE TABLE NvrTable (NcUserId INTEGER NOT NULL, NcNvrId INTEGER NOT NULL, AreaName varchar(250), NvrName varchar(250),"
-    " NvrUserName varchar(33), IsSavNvrUserName INTEGER, NvrPwd varchar(33), IsSavNvrPwd INTEGER, DefaultLoginMode INTEGER,"
-    " AddrType INTEGER, NvrAddr varchar(250), AddrTypeRemote INTEGER, NvrAddrRemote varchar(250), IsAutoConnect INTEGER,"
-    " IsUseSocks5 INTEGER, Socks5Addr varchar(250), Socks5Port INTEGER, Socks5UserName varchar(33), Socks5Pwd varchar(33),"
+    "CREATE TABLE NvrTable (NcUserId INTEGER NOT NULL, NcNvrId INTEGER NOT NULL, AreaName varchar(250), NvrName "
+    "varchar(250),"
+    " NvrUserName varchar(33), IsSavNvrUserName INTEGER, NvrPwd varchar(33), IsSavNvrPwd INTEGER, DefaultLoginMode "
+    "INTEGER,"
+    " AddrType INTEGER, NvrAddr varchar(250), AddrTypeRemote INTEGER, NvrAddrRemote varchar(250), IsAutoConnect "
+    "INTEGER,"
+    " IsUseSocks5 INTEGER, Socks5Addr varchar(250), Socks5Port INTEGER, Socks5UserName varchar(33), Socks5Pwd "
+    "varchar(33),"
     " NvrPort INTEGER NOT NULL DEFAULT 1730, NvrPortRemote INTEGER NOT NULL DEFAULT 1730);"
     "INSERT INTO NvrTable (NcUserId, NcNvrId, AreaName, NvrName, NvrPort) VALUES (1, 1, 'default', 'yard', 6036);"
     "CREATE TABLE SchemeTable (NcUserId INTEGER NOT NULL, SchemeId INTEGER NOT NULL, SchemeStyle INTEGER NOT NULL,"
     " SchemeName varchar(250), IsDefault INTEGER NOT NULL, SchemeStyle1 INTEGER NOT NULL DEFAULT 0,"
-    " SchemeStyle2 INTEGER NOT NULL DEFAULT 0, SchemeStyle3 INTEGER NOT NULL DEFAULT 0, SchemeStyle4 INTEGER NOT NULL DEFAULT 0);"
+    " SchemeStyle2 INTEGER NOT NULL DEFAULT 0, SchemeStyle3 INTEGER NOT NULL DEFAULT 0, SchemeStyle4 INTEGER NOT NULL "
+    "DEFAULT 0);"
     "INSERT INTO SchemeTable VALUES (1, 0, 4, 'main', 1, 5, 5, 5, 5);"
     "CREATE TABLE SchemeChnTable (NcUserId INTEGER NOT NULL, SchemeId INTEGER NOT NULL, SchemeChnId INTEGER NOT NULL,"
     " NcNvrId INTEGER, DvsId INTEGER, ChnId INTEGER, ChnName varchar(250), IsChnMain INTEGER NOT NULL DEFAULT 1730,"
@@ -109,14 +121,18 @@ constexpr const char* kMiddle =
 
 // The web tables of an older web page: no MacID, no scheme styles, no stream flag or cuts.
 constexpr const char* kOldWeb =
-    "CREATE TABLE WebSchemeTable (WebAddr varchar(64) NOT NULL, SchemeId INTEGER NOT NULL, SchemeStyle INTEGER NOT NULL,"
+    "CREATE TABLE WebSchemeTable (WebAddr varchar(64) NOT NULL, SchemeId INTEGER NOT NULL, SchemeStyle INTEGER NOT "
+    "NULL,"
     " SchemeName varchar(250), IsDefault INTEGER NOT NULL);"
     "INSERT INTO WebSchemeTable VALUES ('http://page', 0, 4, 'w', 1);"
-    "CREATE TABLE WebSchemeChnTable (WebAddr varchar(64) NOT NULL, SchemeId INTEGER NOT NULL, SchemeChnId INTEGER NOT NULL,"
+    "CREATE TABLE WebSchemeChnTable (WebAddr varchar(64) NOT NULL, SchemeId INTEGER NOT NULL, SchemeChnId INTEGER NOT "
+    "NULL,"
     " NcNvrId INTEGER, DvsId INTEGER, ChnId INTEGER, ChnName varchar(250));"
     "INSERT INTO WebSchemeChnTable VALUES ('http://page', 0, 1, 1, 1, 1, 'c');"
-    "CREATE TABLE WebNvrTable (NcUserId INTEGER NOT NULL, NcNvrId INTEGER NOT NULL, AreaName varchar(250), NvrName varchar(250),"
-    " NvrUserName varchar(33), IsSavNvrUserName INTEGER, NvrPwd varchar(33), IsSavNvrPwd INTEGER, DefaultLoginMode INTEGER,"
+    "CREATE TABLE WebNvrTable (NcUserId INTEGER NOT NULL, NcNvrId INTEGER NOT NULL, AreaName varchar(250), NvrName "
+    "varchar(250),"
+    " NvrUserName varchar(33), IsSavNvrUserName INTEGER, NvrPwd varchar(33), IsSavNvrPwd INTEGER, DefaultLoginMode "
+    "INTEGER,"
     " AddrType INTEGER, NvrAddr varchar(250), NvrPort INTEGER, AddrTypeRemote INTEGER, NvrAddrRemote varchar(250),"
     " NvrPortRemote INTEGER, IsAutoConnect INTEGER, IsUseSocks5 INTEGER, Socks5Addr varchar(250), Socks5Port INTEGER,"
     " Socks5UserName varchar(33), Socks5Pwd varchar(33));";
@@ -124,7 +140,8 @@ constexpr const char* kOldWeb =
 TEST_F(Schema, OldestFileGainsEveryColumnGroupWithItsDefaults) {
     Sql(kOldest);
     ASSERT_EQ(Open(), NCDATA_OK);
-    EXPECT_EQ(Text("select NvrPort || ',' || NvrPortRemote || ',[' || P2PServerID || ']' from NvrTable"), "1730,1730,[]");
+    EXPECT_EQ(Text("select NvrPort || ',' || NvrPortRemote || ',[' || P2PServerID || ']' from NvrTable"),
+              "1730,1730,[]");
     EXPECT_EQ(Text("select SchemeStyle1 || SchemeStyle4 || SchemeStyle5 || SchemeStyle8 from SchemeTable"), "0000");
     // An old pane was a main-stream view: its stream flag becomes 1, its cuts the full picture.
     EXPECT_EQ(Text("select IsChnMain || ',' || Temp1 || ',' || LeftCut || ',' || TopCut || ',' || RightCut || ',' ||"
@@ -162,8 +179,9 @@ TEST_F(Schema, LaterFileGainsOnlyTheMissingGroupsAndASecondOpeningAddsNothing) {
 TEST_F(Schema, OldWebTablesGainMacIdStylesOf19AndCuts) {
     Sql(kOldWeb);
     ASSERT_EQ(Open(true), NCDATA_OK);
-    EXPECT_EQ(Text("select '[' || MacID || ']' || SchemeStyle1 || SchemeStyle4 || ',' || SchemeStyle5 from WebSchemeTable"),
-              "[]1919,0");
+    EXPECT_EQ(
+        Text("select '[' || MacID || ']' || SchemeStyle1 || SchemeStyle4 || ',' || SchemeStyle5 from WebSchemeTable"),
+        "[]1919,0");
     EXPECT_EQ(Text("select IsChnMain || ',' || BottomCut || ',[' || MacID || ']' from WebSchemeChnTable"), "1,1.0,[]");
     EXPECT_EQ(Text("select count(*) from pragma_table_info('WebNvrTable') where name = 'P2PServerID'"), "1");
 }

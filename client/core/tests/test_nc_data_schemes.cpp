@@ -81,7 +81,8 @@ TEST_F(Schemes, SaveStoresAll65SchemesAndOnlyPanesWithACamera) {
 
 TEST_F(Schemes, PaneNumbersBeyond63AreSkipped) {
     Sql("insert into SchemeTable (NcUserId, SchemeId, SchemeStyle, IsDefault, SchemeStyle1, SchemeStyle2, SchemeStyle3,"
-        " SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, SchemeStyle8) values (1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0);"
+        " SchemeStyle4, SchemeStyle5, SchemeStyle6, SchemeStyle7, SchemeStyle8) values (1, 0, 1, 0, 0, 0, 0, 0, 0, 0, "
+        "0, 0);"
         "insert into SchemeChnTable (NcUserId, SchemeId, SchemeChnId, NcNvrId) values (1, 0, 64, 9);"
         "insert into SchemeChnTable (NcUserId, SchemeId, SchemeChnId, NcNvrId) values (1, 0, 63, 8);");
     auto back = MakeSchemes();

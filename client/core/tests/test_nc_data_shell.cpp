@@ -30,9 +30,9 @@ TEST_F(Shared, ShellShowsTheSchema) {
     if (!HaveShell()) GTEST_SKIP() << "sqlite3 is not installed";
     ASSERT_EQ(Open(), NCDATA_OK);
     std::string schema = Shell(Path(), ".schema");
-    for (const char* t : {"UserTable", "EncGroupInfo", "GroupEncDetailEx", "NvrTable", "Q7XFTable", "ParamTable",
-                          "SchemeTable", "SchemeChnTable", "CycleChnTable", "EMapInfoTable", "UserSysCfgTable",
-                          "RecAutoDownloadTable"})
+    for (const char* t :
+         {"UserTable", "EncGroupInfo", "GroupEncDetailEx", "NvrTable", "Q7XFTable", "ParamTable", "SchemeTable",
+          "SchemeChnTable", "CycleChnTable", "EMapInfoTable", "UserSysCfgTable", "RecAutoDownloadTable"})
         EXPECT_NE(schema.find(std::string("CREATE TABLE [") + t + "]"), std::string::npos) << t;
     EXPECT_NE(schema.find("[P2PServerID] [varchar](250) NULL"), std::string::npos);
 }

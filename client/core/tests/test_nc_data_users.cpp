@@ -44,8 +44,10 @@ TEST_F(Users, PasswordsAreCheckedAgainstTheirHashes) {
         const char* pwd;
         int rc;
         uint8_t id;
-    } cases[] = {{"op", "Secret1", NCDATA_OK, 2}, {"op", "secret1", NCDATA_WRONG_PWD, 0},
-                 {"op", "", NCDATA_WRONG_PWD, 0}, {"OP", "Secret1", NCDATA_NO_USER_NAME, 0}};
+    } cases[] = {{"op", "Secret1", NCDATA_OK, 2},
+                 {"op", "secret1", NCDATA_WRONG_PWD, 0},
+                 {"op", "", NCDATA_WRONG_PWD, 0},
+                 {"OP", "Secret1", NCDATA_NO_USER_NAME, 0}};
     for (const auto& c : cases) {
         id = 9;
         EXPECT_EQ(NcDataGetUserByName(c.pwd, c.name, &id), c.rc) << c.name << "/" << c.pwd;

@@ -12,19 +12,28 @@ namespace {
 
 class CFakeDisk : public INcDiskWnd {
 public:
-    CFakeDisk(uint16_t ins, std::vector<std::string>* log) : m_ins(ins), m_log(log), m_wnd(win32test::MakeWindow(nullptr)) {}
+    CFakeDisk(uint16_t ins, std::vector<std::string>* log)
+        : m_ins(ins), m_log(log), m_wnd(win32test::MakeWindow(nullptr)) {}
     ~CFakeDisk() override { DestroyWindow(m_wnd); }
     HWND Hwnd() override { return m_wnd; }
     uint16_t InsId() override { return m_ins; }
     void ReloadDiskTable(uint16_t, int) override { m_log->push_back("reload"); }
-    void OnFormatPartitionResult(uint16_t, const std::string&, int, int p) override { m_log->push_back("fmtpart:" + std::to_string(p)); }
+    void OnFormatPartitionResult(uint16_t, const std::string&, int, int p) override {
+        m_log->push_back("fmtpart:" + std::to_string(p));
+    }
     void RefreshDisks() override { m_log->push_back("refresh"); }
-    void OnFormatResult(uint16_t, const std::string&, int ok, int) override { m_log->push_back("fmt:" + std::to_string(ok)); }
+    void OnFormatResult(uint16_t, const std::string&, int ok, int) override {
+        m_log->push_back("fmt:" + std::to_string(ok));
+    }
     void OnDiskTableRes(uint16_t, const std::string& t, int, uint32_t v) override {
         m_log->push_back("table:" + std::to_string(v) + ":" + t);
     }
-    void OnSmartInfo(uint16_t, uint8_t, const uint8_t*, const uint8_t*, int d) override { m_log->push_back("smart:" + std::to_string(d)); }
-    void SetPortalList(uint16_t, const uint8_t*, uint32_t n) override { m_log->push_back("portals:" + std::to_string(n)); }
+    void OnSmartInfo(uint16_t, uint8_t, const uint8_t*, const uint8_t*, int d) override {
+        m_log->push_back("smart:" + std::to_string(d));
+    }
+    void SetPortalList(uint16_t, const uint8_t*, uint32_t n) override {
+        m_log->push_back("portals:" + std::to_string(n));
+    }
     void RefreshIpSan() override { m_log->push_back("ipsan"); }
     void SetIpSanWaiting(bool) override { m_log->push_back("nowait"); }
 
@@ -40,8 +49,12 @@ public:
     ~CFakeAlarms() override { DestroyWindow(m_wnd); }
     HWND Hwnd() override { return m_wnd; }
     uint16_t InsId() override { return m_ins; }
-    void SetCurrentAlarms(const uint8_t*, uint32_t, uint32_t n, const uint8_t*) override { got = "current:" + std::to_string(n); }
-    void SetHistoryAlarms(const uint8_t*, uint32_t, uint32_t n, const uint8_t*) override { got = "history:" + std::to_string(n); }
+    void SetCurrentAlarms(const uint8_t*, uint32_t, uint32_t n, const uint8_t*) override {
+        got = "current:" + std::to_string(n);
+    }
+    void SetHistoryAlarms(const uint8_t*, uint32_t, uint32_t n, const uint8_t*) override {
+        got = "history:" + std::to_string(n);
+    }
     std::string got;
 
 private:

@@ -43,7 +43,8 @@ public:
         posix_spawn_file_actions_addclose(&fa, out[0]);
         std::string exe = std::string(std::getenv("CORVANE_BINARY_DIR")) + "/bin/clientcore_port_child";
         std::string s = std::to_string(start), c = std::to_string(count);
-        char* argv[] = {exe.data(), const_cast<char*>(table.c_str()), s.data(), c.data(), const_cast<char*>(mode), nullptr};
+        char* argv[] = {exe.data(), const_cast<char*>(table.c_str()), s.data(),
+                        c.data(),   const_cast<char*>(mode),          nullptr};
         EXPECT_EQ(posix_spawn(&m_pid, exe.c_str(), &fa, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&fa);
         close(in[0]);

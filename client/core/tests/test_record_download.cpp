@@ -14,8 +14,12 @@ public:
     void OnTaskRemoved(uint32_t id) override { m_log->push_back("mgr.removed " + std::to_string(id)); }
     void RedrawTimeScale(uint32_t id) override { m_log->push_back("mgr.scale " + std::to_string(id)); }
     void ClearUnifiedTime() override { m_log->push_back("mgr.unified"); }
-    void RefreshTaskTimeBars(const TNcRecDownloadTask& t) override { m_log->push_back("mgr.bars " + std::to_string(t.dwTaskId)); }
-    void ShowTaskRow(const TNcRecDownloadTask& t) override { m_log->push_back("mgr.row " + std::to_string(t.dwTaskId)); }
+    void RefreshTaskTimeBars(const TNcRecDownloadTask& t) override {
+        m_log->push_back("mgr.bars " + std::to_string(t.dwTaskId));
+    }
+    void ShowTaskRow(const TNcRecDownloadTask& t) override {
+        m_log->push_back("mgr.row " + std::to_string(t.dwTaskId));
+    }
     uint32_t SecondsPerPixel() override { return 30; }
 
 private:

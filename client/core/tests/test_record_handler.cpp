@@ -224,8 +224,21 @@ TEST_F(RecordHandlerTest, StopCarriesOutThePendingAction) {
     EXPECT_EQ(ctx().aPanes[1].byState, 1);
     ASSERT_EQ(link.record.queries.size(), 1u);
     const uint32_t s = 86400 * 100, e = s + 86399;
-    const std::vector<uint8_t> golden = {1,    2,    31,   uint8_t(s), uint8_t(s >> 8), uint8_t(s >> 16), uint8_t(s >> 24),
-                                         uint8_t(e), uint8_t(e >> 8), uint8_t(e >> 16), uint8_t(e >> 24), 0, 0, 0, 2};
+    const std::vector<uint8_t> golden = {1,
+                                         2,
+                                         31,
+                                         uint8_t(s),
+                                         uint8_t(s >> 8),
+                                         uint8_t(s >> 16),
+                                         uint8_t(s >> 24),
+                                         uint8_t(e),
+                                         uint8_t(e >> 8),
+                                         uint8_t(e >> 16),
+                                         uint8_t(e >> 24),
+                                         0,
+                                         0,
+                                         0,
+                                         2};
     EXPECT_EQ(link.record.queries[0], golden);
     EXPECT_EQ(link.record.queryOwners[0], 2);
     // Close: the pane record is reset; new camera: taken again.
@@ -307,9 +320,9 @@ TEST_F(RecordHandlerTest, ABLoopSeeksBackAndResetsTheSpeed) {
         bool seeks;
         uint32_t to;
     } cases[] = {
-        {ten, ten + 3, ten + 9, true, ten},          // short loop runs to B + 5
+        {ten, ten + 3, ten + 9, true, ten},  // short loop runs to B + 5
         {ten, ten + 3, ten + 8, false, 0},
-        {ten + 300, ten, ten + 301, true, ten},      // B before A: from B to A
+        {ten + 300, ten, ten + 301, true, ten},  // B before A: from B to A
         {ten + 300, ten, ten + 200, false, 0},
     };
     for (const Case& c : cases) {

@@ -80,7 +80,8 @@ protected:
 
 TEST_F(RecordSimTest, MonthListAsksForTheShownDayAndTheNvrAcknowledges) {
     const uint32_t day5 = UtcDay(2026, 12, 5);
-    nvrsim::SetSimRecords({{2, day5 + 3600, day5 + 7200, 1, 100}, {2, UtcDay(2026, 11, 9), UtcDay(2026, 11, 9) + 60, 1, 9}});
+    nvrsim::SetSimRecords(
+        {{2, day5 + 3600, day5 + 7200, 1, 100}, {2, UtcDay(2026, 11, 9), UtcDay(2026, 11, 9) + 60, 1, 9}});
     CNcNvrData* nvr = Normal();
     ASSERT_NE(nvr, nullptr);
     TGotMsg got{};
@@ -157,7 +158,7 @@ TEST_F(RecordSimTest, PlaybackStartsProgressesAndStopsAPane) {
     EXPECT_TRUE(decoder.decoding);
     EXPECT_EQ(decoder.param.tAddr.tVideoRtp.wPort, port);
     EXPECT_EQ(decoder.param.tAddr.tVideoBack.dwIp, htonl(INADDR_LOOPBACK));  // RTCP back to the NVR
-    EXPECT_EQ(decoder.flags, (std::vector<int>{0, 1}));  // panes 2 to 4
+    EXPECT_EQ(decoder.flags, (std::vector<int>{0, 1}));                      // panes 2 to 4
     EXPECT_TRUE(media.anim);
     // The progress of the task reaches the pane.
     ASSERT_TRUE(win32test::PumpUntil([&] { return pane.adwProgress[1] == from; }));

@@ -52,10 +52,9 @@ protected:
     // The language tables the handler's texts come from: ten empty files, then the English
     // table with the texts the tests look for.
     void LoadTexts() {
-        static const char* const kFiles[10] = {"LangStringCn.xml",  "LangStringTw.xml",   "LangStringEn.xml",
-                                               "LangStringHe.xml",  "LangStringEku.xml",  "LangStringTur.xml",
-                                               "LangStringThai.xml", "LangStringCze.xml", "LangStringRus.xml",
-                                               "LangStringFran.xml"};
+        static const char* const kFiles[10] = {
+            "LangStringCn.xml",  "LangStringTw.xml",   "LangStringEn.xml",  "LangStringHe.xml",  "LangStringEku.xml",
+            "LangStringTur.xml", "LangStringThai.xml", "LangStringCze.xml", "LangStringRus.xml", "LangStringFran.xml"};
         for (const char* f : kFiles) std::ofstream(m_lang.Path() / f) << "<Language></Language>\n";
         CPaintManagerUI::SetResourcePath((m_lang.Path().string() + "/").c_str());
         CPaintManagerUI::SetResourceZip("");
@@ -94,8 +93,8 @@ TEST_F(RecordSearchTest, MonthListAsksForTheShownDayOnlyWhenItHasRecords) {
     EXPECT_EQ(v.byPending, 1);
     ASSERT_EQ(link.record.queries.size(), 1u);
     const uint32_t e = kDay5 + 86399;
-    const std::vector<uint8_t> golden = {1, 2, 31, 0x00, 0xD6, 0x83, 0x00, uint8_t(e), uint8_t(e >> 8),
-                                         uint8_t(e >> 16), uint8_t(e >> 24), 0, 0, 0, 2};
+    const std::vector<uint8_t> golden = {
+        1, 2, 31, 0x00, 0xD6, 0x83, 0x00, uint8_t(e), uint8_t(e >> 8), uint8_t(e >> 16), uint8_t(e >> 24), 0, 0, 0, 2};
     EXPECT_EQ(link.record.queries[0], golden);
     EXPECT_EQ(link.record.queryOwners[0], 3);
 

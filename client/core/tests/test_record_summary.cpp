@@ -16,11 +16,15 @@ public:
     void SetMorePages(int list, bool on) override { Add("more " + std::to_string(list) + (on ? " on" : " off")); }
     void ShowListEnd(bool on) override { Add(on ? "end shown" : "end hidden"); }
     void ClearTaskList(int list) override { Add("clear " + std::to_string(list)); }
-    void AppendTask(int list, const uint8_t* t) override { Add("append " + std::to_string(list) + " " + std::to_string(t[0])); }
+    void AppendTask(int list, const uint8_t* t) override {
+        Add("append " + std::to_string(list) + " " + std::to_string(t[0]));
+    }
     void FillTaskList(int list) override { Add("fill " + std::to_string(list)); }
     void SaveCheckedTasks() override { Add("savechecks"); }
     void SortTasks() override { Add("sort"); }
-    void RemoveTask(uint32_t id, int list) override { Add("remove " + std::to_string(id) + " " + std::to_string(list)); }
+    void RemoveTask(uint32_t id, int list) override {
+        Add("remove " + std::to_string(id) + " " + std::to_string(list));
+    }
     void UpdateTask(const uint8_t* t) override { Add("update " + std::to_string(t[0])); }
     void ShowSpaceInfo(uint32_t a, uint32_t b, uint32_t c) override {
         Add("space " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
@@ -81,7 +85,13 @@ TEST_F(RecordSummaryTest, TaskListPagesFillTheirList) {
         Log expect;
     } cases[] = {
         // The first page of the task list: ticks kept, list cleared, the last page.
-        {false, 2, 7, 7, 2, kIns3, {"more 0 off", "savechecks", "clear 0", "append 0 1", "append 0 2", "sort", "fill 0"}},
+        {false,
+         2,
+         7,
+         7,
+         2,
+         kIns3,
+         {"more 0 off", "savechecks", "clear 0", "append 0 1", "append 0 2", "sort", "fill 0"}},
         // A later page with more to follow.
         {false, 9, 1, 2, 1, kIns3, {"more 0 on", "append 0 1", "sort", "fill 0"}},
         // Another NVR's task list is not shown.

@@ -93,8 +93,10 @@ TEST_F(ResultPath, ResultsArriveInOrderThroughFullQueuesAndRecordsAreFreedOnce) 
             Push({a, gone, b}, 5051, static_cast<uint32_t>(i));
         }
     }
-    ASSERT_TRUE(PumpUntil([&] { return gotA.size() == kCount && gotB.size() == kCount && freed.size() == size_t(sent); }))
-        << gotA.size() << " " << gotB.size() << " " << freed.size();
+    ASSERT_TRUE(PumpUntil([&] {
+        return gotA.size() == kCount && gotB.size() == kCount && freed.size() == size_t(sent);
+    })) << gotA.size()
+        << " " << gotB.size() << " " << freed.size();
     std::vector<uint32_t> expect(kCount);
     for (int i = 0; i < kCount; ++i) expect[i] = static_cast<uint32_t>(i);
     EXPECT_EQ(gotA, expect);

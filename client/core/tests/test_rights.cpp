@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(Rights, AdministratorCheck) {
-    EXPECT_TRUE(m_center->CheckNvrAdmin(120, true));  // no NVR: nothing to refuse against
+    EXPECT_TRUE(m_center->CheckNvrAdmin(120, true));     // no NVR: nothing to refuse against
     EXPECT_FALSE(m_center->CheckNvrAdmin(m_ins, true));  // no user record yet, no message
     EXPECT_TRUE(m_shown.empty());
     SetUser(3, 0);

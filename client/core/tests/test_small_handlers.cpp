@@ -13,7 +13,9 @@ namespace {
 class CFakeFrame : public CFakeMainFrame {
 public:
     explicit CFakeFrame(CNcLocalDataCenter* dc) : CFakeMainFrame(dc) {}
-    void ShowInfoTips(const std::string& text, bool show) override { calls.push_back("tip:" + text + (show ? ":1" : ":0")); }
+    void ShowInfoTips(const std::string& text, bool show) override {
+        calls.push_back("tip:" + text + (show ? ":1" : ":0"));
+    }
     void OnTvWallSchemeSavedNty(LPARAM l) override { calls.push_back("saved:" + std::to_string(l)); }
     bool HasTvWallBody() override { return body; }
     void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override { calls.push_back("body-save"); }

@@ -22,7 +22,9 @@ class SqliteWrapper : public ::testing::Test {
 protected:
     void SetUp() override {
         m_db.Open(m_dir.File("w.db").c_str());
-        m_db.ExecDml("create table T (a INTEGER, b varchar(10)); insert into T values (1, 'x'); insert into T values (NULL, NULL);");
+        m_db.ExecDml(
+            "create table T (a INTEGER, b varchar(10)); insert into T values (1, 'x'); insert into T values (NULL, "
+            "NULL);");
     }
     corvane_test::CTempDir m_dir;
     SQLite3DB m_db;

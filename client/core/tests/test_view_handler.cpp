@@ -71,8 +71,8 @@ TEST(ViewHandler, RepliesReachThePaneOfTheirDestinationChannel) {
     h.Handle(nullptr, 5303, W(0, 1), reinterpret_cast<LPARAM>(rec));
     h.Handle(nullptr, 5346, W(0, 1), reinterpret_cast<LPARAM>(rec));
     EXPECT_EQ(h.Handle(nullptr, 5345, W(0, 1), 0), 0);
-    EXPECT_EQ(log, (Strings{"0:begres:4", "5:begres:" + std::to_string(refused), "20:swres:24", "6:begnty",
-                            "6:sensor"}));
+    EXPECT_EQ(log,
+              (Strings{"0:begres:4", "5:begres:" + std::to_string(refused), "20:swres:24", "6:begnty", "6:sensor"}));
     // End of a view: a restart of the PTZ refresh only for a pane that still has its view.
     f.panes[1].entry = false;
     h.Handle(nullptr, 5302, W(0, 1), 5);

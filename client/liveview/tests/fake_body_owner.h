@@ -43,7 +43,9 @@ struct FakeBodyOwner : IMonitorBodyOwner {
 
     // What the pane tool bar and play region asked for, as "request:pane".
     std::vector<std::string> requests;
-    void Ask(const char* what, CMonitorBodyPaneUI* pane) { requests.push_back(std::string(what) + ":" + std::to_string(pane->PaneIndex())); }
+    void Ask(const char* what, CMonitorBodyPaneUI* pane) {
+        requests.push_back(std::string(what) + ":" + std::to_string(pane->PaneIndex()));
+    }
     void ShowDvsCfgForChannel(CMonitorBodyPaneUI* p) override { Ask("cfg", p); }
     void ShowStreamInfo(CMonitorBodyPaneUI* p) override { Ask("info", p); }
     void ShowChnRollVisit(CMonitorBodyPaneUI* p) override { Ask("roll", p); }
@@ -62,8 +64,7 @@ struct BodyRig {
     TPaneBrowseInfo infos[64];
     CMonitorBodyUI* body;
 
-    explicit BodyRig(int last = 63)
-    {
+    explicit BodyRig(int last = 63) {
         owner.env = &env;
         for (int i = 0; i < 64; i++) {
             plays[i].index = i;
@@ -75,8 +76,7 @@ struct BodyRig {
     }
     ~BodyRig() { delete body; }
     // Pane i views channel chn of device dev of NVR instance 1.
-    void View(int i, uint8_t dev, uint8_t chn, uint8_t minor = 0)
-    {
+    void View(int i, uint8_t dev, uint8_t chn, uint8_t minor = 0) {
         TPaneBrowseInfo& in = infos[i];
         in.nState = PANE_VIEWING;
         in.wNvrInsId = 1;
@@ -89,8 +89,7 @@ struct BodyRig {
         plays[i].decoder = true;
         plays[i].playing = true;
     }
-    int Releases() const
-    {
+    int Releases() const {
         int n = 0;
         for (const FakePlayWnd& p : plays) n += p.releases;
         return n;

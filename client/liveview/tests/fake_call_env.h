@@ -20,18 +20,15 @@ struct FakeCallEnv : ICallEnv {
     TNvrCallState* CallState(uint16_t) override { return nvr ? &state : nullptr; }
     bool DeviceTalks(uint16_t, uint8_t) override { return talks; }
     bool CheckTalkRight(uint16_t, uint8_t, uint8_t) override { return right; }
-    int StartSend(uint16_t, const TNcCallRec& c) override
-    {
+    int StartSend(uint16_t, const TNcCallRec& c) override {
         starts.push_back(c);
         return sendStart ? sendStart(c) : startRc;
     }
-    int StopSend(uint16_t, const TNcCallRec& c) override
-    {
+    int StopSend(uint16_t, const TNcCallRec& c) override {
         stops.push_back(c);
         return sendStop ? sendStop(c) : stopRc;
     }
-    bool StartEncoder(uint16_t, uint8_t, uint8_t) override
-    {
+    bool StartEncoder(uint16_t, uint8_t, uint8_t) override {
         encoders++;
         return encoder;
     }
@@ -41,8 +38,7 @@ struct FakeCallEnv : ICallEnv {
     void StopMapCall(uint16_t) override { mapStops++; }
     bool BroadcastWaiting() override { return waiting; }
     void AddBroadcastWaiter(void*) override { waiters++; }
-    bool Ask(uint32_t text) override
-    {
+    bool Ask(uint32_t text) override {
         asked.push_back(text);
         return answer;
     }

@@ -51,20 +51,19 @@ struct FakePaneEnv : IPaneEnv {
     bool IsP2PConnected(uint16_t) const override { return false; }
     bool IsDvsOnline(uint16_t, uint8_t) const override { return online; }
     bool CheckChnRight(uint16_t, uint8_t, uint8_t, bool) override { return right; }
-    int SetPaneViewInfo(const TPaneViewInfo& e, bool) override
-    {
+    int SetPaneViewInfo(const TPaneViewInfo& e, bool) override {
         views.push_back(e);
-        if (setView >= 1)
-            lastView = e;
+        if (setView >= 1) lastView = e;
         return setView;
     }
-    bool GetPaneViewInfo(TPaneViewInfo* e, bool* minor) override
-    {
+    bool GetPaneViewInfo(TPaneViewInfo* e, bool* minor) override {
         *e = lastView;
         *minor = useMinor;
         return getView;
     }
-    std::string ChnDisplayName(uint16_t, uint8_t, uint8_t chn) const override { return "0" + std::to_string(chn + 1) + " Gate"; }
+    std::string ChnDisplayName(uint16_t, uint8_t, uint8_t chn) const override {
+        return "0" + std::to_string(chn + 1) + " Gate";
+    }
     std::string LangText(uint32_t n) const override { return "T" + std::to_string(n); }
     std::string ErrorText(uint32_t c) const override { return "E" + std::to_string(c); }
     bool MemoryOk() override { return memory; }
@@ -72,13 +71,11 @@ struct FakePaneEnv : IPaneEnv {
     bool AudioClosed() const override { return audioClosed; }
     uint16_t MediaPortBase() const override { return 20000; }
     int ProbeVideoPort(uint16_t) override { return probe; }
-    bool QueueDelayedBrowse(int, uint16_t, uint8_t, uint8_t, bool, bool) override
-    {
+    bool QueueDelayedBrowse(int, uint16_t, uint8_t, uint8_t, bool, bool) override {
         queued++;
         return queueOk;
     }
-    bool GetEncChnInfo(uint16_t, uint8_t dev, uint8_t chn, uint8_t out[16]) const override
-    {
+    bool GetEncChnInfo(uint16_t, uint8_t dev, uint8_t chn, uint8_t out[16]) const override {
         TDevChnNo c{};
         c.tDevNo.byDevId = dev;
         c.tDevNo.byDevType = 1;
@@ -90,41 +87,35 @@ struct FakePaneEnv : IPaneEnv {
         memcpy(out, &c, 16);
         return chnFound;
     }
-    bool GetPortEntry(uint16_t, int wndId, TDevChnNo* out) const override
-    {
+    bool GetPortEntry(uint16_t, int wndId, TDevChnNo* out) const override {
         *out = TDevChnNo{};
         out->ChnIdx = (uint8_t)wndId;
         out->dwReserved8 = 0x0100007F;
         out->wReserved12 = (uint16_t)(20000 + 4 * wndId);
         return portFound;
     }
-    bool GetDvsBaseInfo(uint16_t, uint8_t dev, TDevChnNo* c) const override
-    {
+    bool GetDvsBaseInfo(uint16_t, uint8_t dev, TDevChnNo* c) const override {
         *c = TDevChnNo{};
         c->tDevNo.byDevId = dev;
         return true;
     }
     uint32_t NvrAddress(uint16_t) const override { return 0x0200007F; }
     uint32_t DeviceAddress(uint16_t, uint8_t) const override { return 0x0300007F; }
-    bool GetConPortBase(uint16_t, uint16_t* b) override
-    {
+    bool GetConPortBase(uint16_t, uint16_t* b) override {
         *b = conBase;
         return conPort;
     }
     TPaneSocksRelay Socks5(uint16_t, int) const override { return socks; }
     void TryNat(uint16_t, uint16_t) override {}
-    int StartMonitor(uint16_t, const TBrowseParam& p) override
-    {
+    int StartMonitor(uint16_t, const TBrowseParam& p) override {
         starts.push_back(p);
         return startRc;
     }
-    int StopMonitor(uint16_t, const TBrowseParam& p) override
-    {
+    int StopMonitor(uint16_t, const TBrowseParam& p) override {
         stops.push_back(p);
         return 0;
     }
-    int SendKeyFrameCmd(uint16_t, const TDevChnNo& c) override
-    {
+    int SendKeyFrameCmd(uint16_t, const TDevChnNo& c) override {
         keys.push_back(c);
         return keyRc;
     }
@@ -152,31 +143,26 @@ struct FakePaneEnv : IPaneEnv {
     bool cache = true;
     std::string NvrName(uint16_t) const override { return nvrName; }
     bool HasDataCache(uint16_t) const override { return cache; }
-    int ProfileSetInt(const char* key) const override
-    {
+    int ProfileSetInt(const char* key) const override {
         auto it = profile.find(key);
         return it == profile.end() ? 0 : it->second;
     }
-    int SwitchMonitor(uint16_t, const TBrowseParam& p) override
-    {
+    int SwitchMonitor(uint16_t, const TBrowseParam& p) override {
         switches.push_back(p);
         return 0;
     }
-    bool DvsHasMinorStream(uint16_t, uint8_t, std::string* name) const override
-    {
+    bool DvsHasMinorStream(uint16_t, uint8_t, std::string* name) const override {
         *name = "cam-a";
         return minorStream;
     }
     bool inList = true;
     bool DvsInList(uint16_t, uint8_t) const override { return inList; }
-    int NvrInsOfLocalId(uint16_t id) const override
-    {
+    int NvrInsOfLocalId(uint16_t id) const override {
         auto it = localToIns.find(id);
         return it == localToIns.end() || !nvr ? -1 : it->second;
     }
     bool SchemeRollFlag() const override { return schemeRoll; }
-    const TCycleInfo* GetCycle(uint8_t id) override
-    {
+    const TCycleInfo* GetCycle(uint8_t id) override {
         auto it = cycles.find(id);
         return it == cycles.end() ? nullptr : &it->second;
     }
@@ -184,15 +170,13 @@ struct FakePaneEnv : IPaneEnv {
     void SetPaneCycle(int pane, uint8_t id) override { paneCycle[pane] = id; }
     void SaveCycleState() override { cycleSaves++; }
     void ShowMessage(uint32_t text) override { boxes.push_back(text); }
-    bool AskYesNo(uint32_t text) override
-    {
+    bool AskYesNo(uint32_t text) override {
         boxes.push_back(text);
         return yes;
     }
     std::vector<uint32_t> NvrTreeChannels(int, uintptr_t) override { return nvrChannels; }
     std::vector<uint32_t> GroupChannels(int32_t) override { return groupChannels; }
-    int FitPaneCountToLayout(int, int count, int* variant) override
-    {
+    int FitPaneCountToLayout(int, int count, int* variant) override {
         *variant = 1;
         return count > 36 ? 36 : count;
     }
@@ -206,8 +190,7 @@ struct FakePaneEnv : IPaneEnv {
 };
 
 #include "client/liveview/monitor_local_recorder.h"
-inline int FakePaneEnv::LocalRecordCount() const
-{
+inline int FakePaneEnv::LocalRecordCount() const {
     return realRecordCount ? CMonitorLoaclRecoder::RunningCount() : recordCount;
 }
 
@@ -225,32 +208,27 @@ struct FakePlayWnd : IPanePlayWnd {
 
     int Index() const override { return index; }
     bool HasDecoder() const override { return decoder; }
-    int CreateDecoder() override
-    {
+    int CreateDecoder() override {
         creates++;
-        if (createThrows)
-            throw std::bad_alloc();
+        if (createThrows) throw std::bad_alloc();
         decoder = createRc != 0;
         return createRc;
     }
-    void ReleaseDecoder() override
-    {
+    void ReleaseDecoder() override {
         releases++;
         decoder = false;
         playing = false;
     }
     void SetDecodeAllFrames() override {}
     void SetStreamStopped(bool) override {}
-    int SetNetParam(const TMediaRcvAddr& a) override
-    {
+    int SetNetParam(const TMediaRcvAddr& a) override {
         net = a;
         return netRc;
     }
     void SetAudioVideo(bool) override {}
     void SetAudioMute(bool m) override { muted = m; }
     void SetAudioVolume(int v) override { volume = v; }
-    bool StartPlay() override
-    {
+    bool StartPlay() override {
         playing = playRc;
         return playRc;
     }
@@ -265,18 +243,15 @@ struct FakePlayWnd : IPanePlayWnd {
     RECT place{};
     bool transferring = false;
     bool recordMark = false;
-    void Place(const RECT* rc, bool) override
-    {
+    void Place(const RECT* rc, bool) override {
         placed = rc != nullptr;
-        if (rc)
-            place = *rc;
+        if (rc) place = *rc;
     }
     void LeavePtzAndZoom() override { zoomResets++; }
     bool IsTransferring() const override { return transferring; }
     bool StartTransfer(uint16_t) override { return transferring = true; }
     void StopTransfer() override { transferring = false; }
-    bool DecoderSize(uint32_t* w, uint32_t* h) const override
-    {
+    bool DecoderSize(uint32_t* w, uint32_t* h) const override {
         *w = 320;
         *h = 240;
         return true;
@@ -296,8 +271,7 @@ struct FakePlayWnd : IPanePlayWnd {
     bool IntelligentCallBackOn() const override { return intelligent; }
     bool IsMuted() const override { return muted; }
     std::string snapFolder, snapName;
-    void Snapshot(const std::string& folder, const std::string& name) override
-    {
+    void Snapshot(const std::string& folder, const std::string& name) override {
         snapshots++;
         snapFolder = folder;
         snapName = name;

@@ -19,13 +19,11 @@ struct FakePtzWorld : IPtzEnv {
     std::vector<TPtzCmdBytes> sent;
     std::vector<std::string> boxes;
 
-    bool GetFocusPanePlayInfo(TPtzFocus* f) override
-    {
+    bool GetFocusPanePlayInfo(TPtzFocus* f) override {
         *f = focus;
         return true;
     }
-    bool GetNvrVersion(uint16_t, uint16_t* v) override
-    {
+    bool GetNvrVersion(uint16_t, uint16_t* v) override {
         *v = version;
         return true;
     }
@@ -33,8 +31,7 @@ struct FakePtzWorld : IPtzEnv {
     std::string DeviceTypeText(uint16_t, uint8_t) override { return ""; }
     uint8_t PtzSpeed() override { return 5; }
     int PanelValidTime() override { return 0; }
-    int CamCtrl(uint16_t, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool) override
-    {
+    int CamCtrl(uint16_t, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool) override {
         EXPECT_EQ(cam.abyData[0], focus.byDev);
         EXPECT_EQ(cam.abyData[5], focus.byChn);
         TPtzCmdBytes b;
@@ -48,8 +45,7 @@ struct FakePtzWorld : IPtzEnv {
     std::string LangText(uint32_t n) override { return n == 9321 ? "preset %d (%d~%d)" : "T" + std::to_string(n); }
     std::string ErrorText(uint32_t c) override { return "E" + std::to_string(c); }
     // The command codes sent, in order.
-    std::vector<uint8_t> Codes() const
-    {
+    std::vector<uint8_t> Codes() const {
         std::vector<uint8_t> c;
         for (const auto& b : sent) c.push_back(b[0]);
         return c;

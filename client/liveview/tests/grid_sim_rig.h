@@ -20,8 +20,7 @@
 struct GridSimEnv : SimPaneEnv {
     uint16_t base = 0;
     uint16_t MediaPortBase() const override { return base; }
-    bool GetPortEntry(uint16_t, int wndId, TDevChnNo* out) const override
-    {
+    bool GetPortEntry(uint16_t, int wndId, TDevChnNo* out) const override {
         *out = TDevChnNo{};
         out->tDevNo.byDevType = 2;
         out->ChnIdx = (uint8_t)wndId;
@@ -36,22 +35,17 @@ struct GridSimEnv : SimPaneEnv {
 // running at the same time never pick overlapping blocks.
 struct TGridPortLock {
     int fd = -1;
-    ~TGridPortLock()
-    {
-        if (fd >= 0)
-            ::close(fd);
+    ~TGridPortLock() {
+        if (fd >= 0) ::close(fd);
     }
-    bool Take(uint16_t port)
-    {
+    bool Take(uint16_t port) {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_port = htons(port);
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (fd >= 0 && ::bind(fd, (sockaddr*)&a, sizeof a) == 0)
-            return true;
-        if (fd >= 0)
-            ::close(fd);
+        if (fd >= 0 && ::bind(fd, (sockaddr*)&a, sizeof a) == 0) return true;
+        if (fd >= 0) ::close(fd);
         fd = -1;
         return false;
     }
@@ -61,20 +55,17 @@ struct TGridPortLock {
 // between 10000 and 20000: below the client's own receive range (21000 and up, which the main
 // window's tests use) and the kernel's ephemeral ports. Blocks start at multiples of 1,100
 // ports; the lock holds the block's first port over TCP.
-inline uint16_t FreeGridPortBase(TGridPortLock* lock)
-{
+inline uint16_t FreeGridPortBase(TGridPortLock* lock) {
     std::mt19937 rng(std::random_device{}());
     for (int attempt = 0; attempt < 50; attempt++) {
         const uint16_t base = (uint16_t)(10000 + (rng() % 9) * 1100);
-        if (!lock->Take(base))
-            continue;
+        if (!lock->Take(base)) continue;
         bool free = true;
         for (int w = 4; w <= 67 && free; w++)
             for (int k = 0; k < 4 && free; k++) free = ProbeUdpPort((uint16_t)(PaneVideoPort(base, w) + k)) == 1;
         for (int w = 4; w <= 67 && free; w++)
             for (int k = 0; k < 8 && free; k++) free = ProbeUdpPort((uint16_t)(LocalRecordPort(base, w) + k)) == 1;
-        if (free)
-            return base;
+        if (free) return base;
         ::close(lock->fd);
         lock->fd = -1;
     }
@@ -91,8 +82,7 @@ struct GridSimRig {
     TPaneBrowseInfo infos[64];
     std::unique_ptr<CMonitorBodyUI> body;
 
-    GridSimRig(IVideoDisp* video, int width, int height)
-    {
+    GridSimRig(IVideoDisp* video, int width, int height) {
         env.video = video;
         env.base = FreeGridPortBase(&lock);
         env.chnAudio = 0;
@@ -107,8 +97,7 @@ struct GridSimRig {
         body->AttachRange(0, 63, playPtrs, infos);
         body->SetPos(RECT{0, 0, width, height});
     }
-    ~GridSimRig()
-    {
+    ~GridSimRig() {
         for (int i = 0; i < 64; i++) body->Pane(i)->StopLocalRec();
         body->StopAllBrowse(false, false);
         body.reset();
@@ -123,8 +112,7 @@ struct GridSimRig {
     }
     // Browses channel 0 of device 1 into panes first..last and binds each to the stream
     // the simulator started for it; false when a pane did not get there.
-    bool PlayPanes(uint16_t ins, int first, int last)
-    {
+    bool PlayPanes(uint16_t ins, int first, int last) {
         const size_t before = env.starts.size();
         const size_t want = nvrsim::CSimLiveMedia::Instance().Streams() + (size_t)(last - first + 1);
         for (int i = first; i <= last; i++)
@@ -152,19 +140,16 @@ struct GridSimRig {
             }
         return true;
     }
-    uint32_t Frames(int i) const
-    {
+    uint32_t Frames(int i) const {
         TDecoderStatis st{};
         return plays[i]->GetStatis(&st) ? st.m_dwVideoRecvFrame : 0;
     }
     // Waits until every pane first..last received at least `n` frames more than `since`.
-    bool WaitFrames(int first, int last, const std::vector<uint32_t>& since, uint32_t n, int ms)
-    {
+    bool WaitFrames(int first, int last, const std::vector<uint32_t>& since, uint32_t n, int ms) {
         for (int t = 0; t < ms / 50; t++) {
             bool all = true;
             for (int i = first; i <= last && all; i++) all = Frames(i) >= since[i] + n;
-            if (all)
-                return true;
+            if (all) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         std::string lag;
@@ -174,8 +159,7 @@ struct GridSimRig {
         ADD_FAILURE() << "panes short of frames:" << lag;
         return false;
     }
-    std::vector<uint32_t> AllFrames() const
-    {
+    std::vector<uint32_t> AllFrames() const {
         std::vector<uint32_t> v(64);
         for (int i = 0; i < 64; i++) v[i] = Frames(i);
         return v;

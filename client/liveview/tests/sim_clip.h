@@ -10,11 +10,9 @@
 #include "media/codec/tests/clip_support.h"
 #include "testing/nvrsim/sim_live_media.h"
 
-inline bool SetSimClip(const std::filesystem::path& dir, int frames, int w, int h)
-{
+inline bool SetSimClip(const std::filesystem::path& dir, int frames, int w, int h) {
     const auto clipPath = dir / "clip.h264";
-    if (!codectest::MakeH264Clip(clipPath, frames, w, h, 10, 0))
-        return false;
+    if (!codectest::MakeH264Clip(clipPath, frames, w, h, 10, 0)) return false;
     std::vector<nvrsim::TSimFrame> clip;
     for (const auto& u : codectest::SplitAccessUnits(codectest::ReadFile(clipPath))) {
         nvrsim::TSimFrame f;
@@ -28,11 +26,9 @@ inline bool SetSimClip(const std::filesystem::path& dir, int frames, int w, int 
 
 // Waits until the simulator streams to `n` views (it starts a sender just after its reply
 // to the start request, so the client can see the reply first); false when it never does.
-inline bool WaitSimStreams(size_t n)
-{
+inline bool WaitSimStreams(size_t n) {
     for (int t = 0; t < 500; t++) {
-        if (nvrsim::CSimLiveMedia::Instance().Streams() >= n)
-            return true;
+        if (nvrsim::CSimLiveMedia::Instance().Streams() >= n) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;

@@ -15,8 +15,7 @@ struct SimPaneEnv : FakePaneEnv {
 
     uint16_t MediaPortBase() const override { return (uint16_t)(port - 16); }
     int ProbeVideoPort(uint16_t p) override { return ProbeUdpPort(p); }
-    bool GetEncChnInfo(uint16_t, uint8_t dev, uint8_t chn, uint8_t out[16]) const override
-    {
+    bool GetEncChnInfo(uint16_t, uint8_t dev, uint8_t chn, uint8_t out[16]) const override {
         TDevChnNo c{};
         c.tDevNo.byDevId = dev;
         c.tDevNo.byDevType = 2;
@@ -25,8 +24,7 @@ struct SimPaneEnv : FakePaneEnv {
         memcpy(out, &c, 16);
         return true;
     }
-    bool GetPortEntry(uint16_t, int wndId, TDevChnNo* out) const override
-    {
+    bool GetPortEntry(uint16_t, int wndId, TDevChnNo* out) const override {
         *out = TDevChnNo{};
         out->tDevNo.byDevType = 2;
         out->ChnIdx = (uint8_t)wndId;
@@ -34,22 +32,18 @@ struct SimPaneEnv : FakePaneEnv {
         out->wReserved12 = port;
         return true;
     }
-    int StartMonitor(uint16_t ins, const TBrowseParam& p) override
-    {
+    int StartMonitor(uint16_t ins, const TBrowseParam& p) override {
         FakePaneEnv::StartMonitor(ins, p);
         return video->StartMonitor(p, 0);
     }
-    int StopMonitor(uint16_t ins, const TBrowseParam& p) override
-    {
+    int StopMonitor(uint16_t ins, const TBrowseParam& p) override {
         FakePaneEnv::StopMonitor(ins, p);
         return video->StopMonitor(p, 0);
     }
-    int SendKeyFrameCmd(uint16_t ins, const TDevChnNo& c) override
-    {
+    int SendKeyFrameCmd(uint16_t ins, const TDevChnNo& c) override {
         FakePaneEnv::SendKeyFrameCmd(ins, c);
         TNcChnEntry e;
         memcpy((void*)&e, &c, sizeof e);
         return video->SendKeyFrameCmd(e);
     }
 };
-

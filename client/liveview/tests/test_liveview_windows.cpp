@@ -26,8 +26,7 @@ namespace ua = corvane::uitk;
 
 class LiveWindows : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         corvane::win32::SelectBackend("headless");
         corvane::win32::UseTestClock();
         CPaintManagerUI::SetResourcePath(LIVEVIEW_SKIN_DIR "/");
@@ -36,8 +35,7 @@ protected:
         ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
         CPaintManagerUI::SetLanguage(3);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ua::PumpMessages();
         CPaintManagerUI::FreeLangStrings();
     }
@@ -52,8 +50,7 @@ struct Owner : ILayoutStyleOwner {
     void OnLayoutStyleWndClosed() override { wnd = nullptr; }
 };
 
-CMonitorWndLayoutStyle* OpenLayoutWnd(Owner* owner)
-{
+CMonitorWndLayoutStyle* OpenLayoutWnd(Owner* owner) {
     owner->wnd = new CMonitorWndLayoutStyle(owner);
     if (!owner->wnd->Create(nullptr, "MonitorLayoutStyleWnd", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                             0, 0, 0, 0, 0))
@@ -62,8 +59,7 @@ CMonitorWndLayoutStyle* OpenLayoutWnd(Owner* owner)
     return owner->wnd;
 }
 
-TEST_F(LiveWindows, LayoutButtonsFollowThePaneRange)
-{
+TEST_F(LiveWindows, LayoutButtonsFollowThePaneRange) {
     Owner owner;
     owner.range = 36;  // two monitor windows
     CMonitorWndLayoutStyle* wnd = OpenLayoutWnd(&owner);
@@ -75,8 +71,9 @@ TEST_F(LiveWindows, LayoutButtonsFollowThePaneRange)
     for (const char* hidden : {"monitor_btn_mpu_style_49", "monitor_btn_mpu_style_49_avr", "monitor_btn_mpu_style_56",
                                "monitor_btn_mpu_style_63", "monitor_btn_mpu_style_64", "monitor_btn_mpu_style_48"})
         EXPECT_FALSE(ua::IsVisible(*wnd, hidden)) << hidden;
-    for (const char* shown : {"monitor_btn_mpu_style_36", "monitor_btn_mpu_style_34", "monitor_btn_mpu_style_vertical_3",
-                              "monitor_btn_mpu_style_7", "monitor_btn_mpu_style_13_0"})
+    for (const char* shown :
+         {"monitor_btn_mpu_style_36", "monitor_btn_mpu_style_34", "monitor_btn_mpu_style_vertical_3",
+          "monitor_btn_mpu_style_7", "monitor_btn_mpu_style_13_0"})
         EXPECT_TRUE(ua::IsVisible(*wnd, shown)) << shown;
 
     // The "7" button applies 14 panes; the window stays open.
@@ -92,8 +89,7 @@ TEST_F(LiveWindows, LayoutButtonsFollowThePaneRange)
     EXPECT_EQ(owner.wnd, nullptr);  // gone, and the owner forgot it
 }
 
-TEST_F(LiveWindows, EveryLayoutButtonIsInTheSkinAndNamesATableLayout)
-{
+TEST_F(LiveWindows, EveryLayoutButtonIsInTheSkinAndNamesATableLayout) {
     Owner owner;
     CMonitorWndLayoutStyle* wnd = OpenLayoutWnd(&owner);
     ASSERT_NE(wnd, nullptr);
@@ -109,8 +105,7 @@ TEST_F(LiveWindows, EveryLayoutButtonIsInTheSkinAndNamesATableLayout)
     ua::PumpMessages();
 }
 
-TEST_F(LiveWindows, StreamInfoOfAPaneThatDoesNotPlayKeepsItsLabels)
-{
+TEST_F(LiveWindows, StreamInfoOfAPaneThatDoesNotPlayKeepsItsLabels) {
     CMonitorWndPanePlay play(0, nullptr);
     CMonitroWndStreamInfo* info = nullptr;
     info = new CMonitroWndStreamInfo(&play, &info);
@@ -130,8 +125,7 @@ struct Broadcast : IBroadcastEnv {
     std::vector<int> set;
     bool closed = false;
     int TalkState(uint16_t) override { return talk; }
-    bool EncoderVolume(uint16_t, int* v) override
-    {
+    bool EncoderVolume(uint16_t, int* v) override {
         *v = volume;
         return talk == 2;
     }
@@ -139,8 +133,7 @@ struct Broadcast : IBroadcastEnv {
     void OnBroadcastWndClosed() override { closed = true; }
 };
 
-TEST_F(LiveWindows, BroadcastVolumeFollowsTheBroadcast)
-{
+TEST_F(LiveWindows, BroadcastVolumeFollowsTheBroadcast) {
     Broadcast env;
     auto* wnd = new CMonitorWndNvrBroadcast(3, &env);
     ASSERT_TRUE(wnd->Create(nullptr, "MonitorWndNvrBroadcast", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
@@ -168,17 +161,14 @@ struct PressWnd : CWndBase {
     std::vector<int> presses;
     int clicks = 0;
     const char* GetWindowClassName() const override { return "LiveViewPressTest"; }
-    LPCSTR GetSkinFile() override
-    {
+    LPCSTR GetSkinFile() override {
         return "<Window size=\"200,100\"><VerticalLayout><MyButton name=\"hold\" width=\"80\" height=\"24\" />"
                "</VerticalLayout></Window>";
     }
-    CControlUI* CreateControl(const char* cls) override
-    {
+    CControlUI* CreateControl(const char* cls) override {
         return strcmp(cls, "MyButton") == 0 ? new CMyButtonUI : nullptr;
     }
-    void Notify(TNotifyUI& msg) override
-    {
+    void Notify(TNotifyUI& msg) override {
         if (msg.sType == "bn_lbutton")
             presses.push_back((int)msg.wParam);
         else if (msg.sType == "bn_click")
@@ -186,8 +176,7 @@ struct PressWnd : CWndBase {
     }
 };
 
-TEST_F(LiveWindows, PressAndHoldButtonReportsPressAndRelease)
-{
+TEST_F(LiveWindows, PressAndHoldButtonReportsPressAndRelease) {
     PressWnd wnd;
     ASSERT_TRUE(wnd.Create(nullptr, "press", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
     ua::PumpMessages();
@@ -200,8 +189,7 @@ TEST_F(LiveWindows, PressAndHoldButtonReportsPressAndRelease)
     ua::PumpMessages();
 }
 
-TEST(FloatBars, PlacementOverThePane)
-{
+TEST(FloatBars, PlacementOverThePane) {
     const RECT pane{100, 50, 300, 200};  // 200 wide: the tool bar keeps its 438 pixels
     RECT t = FloatTitleRect(pane, true);
     EXPECT_EQ(t.left, 101);
@@ -223,22 +211,19 @@ struct KeyTarget : CWndBase {
     const char* GetWindowClassName() const override { return "KeyTarget"; }
     LPCSTR GetSkinFile() override { return "<Window><HorizontalLayout /></Window>"; }
     void Notify(TNotifyUI&) override {}
-    LRESULT OnKeyDown(UINT, WPARAM w, LPARAM, BOOL& handled) override
-    {
+    LRESULT OnKeyDown(UINT, WPARAM w, LPARAM, BOOL& handled) override {
         downs.push_back(w);
         handled = TRUE;
         return 0;
     }
-    LRESULT OnKeyUp(UINT, WPARAM w, LPARAM, BOOL& handled) override
-    {
+    LRESULT OnKeyUp(UINT, WPARAM w, LPARAM, BOOL& handled) override {
         ups.push_back(w);
         handled = TRUE;
         return 0;
     }
 };
 
-TEST_F(LiveWindows, PlayWindowIsASkinnedChildThatEscapeDoesNotClose)
-{
+TEST_F(LiveWindows, PlayWindowIsASkinnedChildThatEscapeDoesNotClose) {
     KeyTarget host;
     ASSERT_TRUE(host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 640, 480));
     struct Closer {
@@ -273,8 +258,7 @@ TEST_F(LiveWindows, PlayWindowIsASkinnedChildThatEscapeDoesNotClose)
     EXPECT_EQ(play.VideoHeight(), 288);
 }
 
-TEST_F(LiveWindows, PlayWindowTakesOverAWindowMadeElsewhere)
-{
+TEST_F(LiveWindows, PlayWindowTakesOverAWindowMadeElsewhere) {
     HWND raw = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 320, 240);
     ASSERT_NE(raw, nullptr);
     {
@@ -288,8 +272,7 @@ TEST_F(LiveWindows, PlayWindowTakesOverAWindowMadeElsewhere)
     DestroyWindow(raw);
 }
 
-TEST(PanePlaySnapshot, FolderWindowMatch)
-{
+TEST(PanePlaySnapshot, FolderWindowMatch) {
     const struct {
         const char* title;
         const char* folder;
@@ -305,7 +288,8 @@ TEST(PanePlaySnapshot, FolderWindowMatch)
         {"anything", "/", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CMonitorWndPanePlay::PicFolderWindowMatches(c.title, c.folder), c.match) << c.title << " " << c.folder;
+        EXPECT_EQ(CMonitorWndPanePlay::PicFolderWindowMatches(c.title, c.folder), c.match)
+            << c.title << " " << c.folder;
 }
 
 // A monitor window holding a pane container, with the float title and tool bar of Part 12.113.
@@ -314,15 +298,13 @@ struct FloatRig {
     BodyRig rig;
     CWndMonitorPaneFloatTitle title;
     CWndMonitorPaneFloatToolbar bar;
-    FloatRig()
-    {
+    FloatRig() {
         host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 800);
         title.Create(host);
         bar.Create(host);
         rig.body->SetLayout(1, 4, false, false);  // four panes of 400 x 400
     }
-    ~FloatRig()
-    {
+    ~FloatRig() {
         DestroyWindow(title);
         DestroyWindow(bar);
         DestroyWindow(host);
@@ -330,8 +312,7 @@ struct FloatRig {
     bool Shown(CWndBase& w, const char* name) { return ua::IsVisible(w, name); }
 };
 
-TEST_F(LiveWindows, FloatToolbarFollowsThePaneState)
-{
+TEST_F(LiveWindows, FloatToolbarFollowsThePaneState) {
     FloatRig f;
     CMonitorBodyPaneUI* pane = f.rig.body->Pane(1);
     f.bar.AttachToPane(pane);
@@ -340,7 +321,7 @@ TEST_F(LiveWindows, FloatToolbarFollowsThePaneState)
     EXPECT_TRUE(IsWindowVisible(f.bar));
     RECT rc{};
     GetWindowRect(f.bar, &rc);
-    EXPECT_EQ(rc.right - rc.left, 436);  // 438 less the frame pixel on each side
+    EXPECT_EQ(rc.right - rc.left, 436);             // 438 less the frame pixel on each side
     EXPECT_EQ(rc.right, pane->GetPos().right - 1);  // at the window's right edge: right-aligned
 
     // Not viewing: of the buttons only the roll button shows.
@@ -375,8 +356,7 @@ TEST_F(LiveWindows, FloatToolbarFollowsThePaneState)
     EXPECT_EQ(f.bar.Pane(), f.rig.body->Pane(0));
 }
 
-TEST_F(LiveWindows, FloatTitleShowsTheRollAndZoomButtons)
-{
+TEST_F(LiveWindows, FloatTitleShowsTheRollAndZoomButtons) {
     FloatRig f;
     CMonitorBodyPaneUI* pane = f.rig.body->Pane(0);
     f.rig.View(0, 1, 0);
@@ -408,8 +388,7 @@ TEST_F(LiveWindows, FloatTitleShowsTheRollAndZoomButtons)
     EXPECT_EQ(f.rig.infos[0].nState, PANE_IDLE);
 }
 
-TEST_F(LiveWindows, FloatBarsLetAPaneGoThatIsDeleted)
-{
+TEST_F(LiveWindows, FloatBarsLetAPaneGoThatIsDeleted) {
     FloatRig f;
     f.title.AttachToPane(f.rig.body->Pane(2));
     f.bar.AttachToPane(f.rig.body->Pane(2));
@@ -420,8 +399,7 @@ TEST_F(LiveWindows, FloatBarsLetAPaneGoThatIsDeleted)
     EXPECT_FALSE(IsWindowVisible(f.bar));
 }
 
-TEST_F(LiveWindows, CallVolumeSliderSetsTheCallsCaptureVolume)
-{
+TEST_F(LiveWindows, CallVolumeSliderSetsTheCallsCaptureVolume) {
     KeyTarget host;
     ASSERT_TRUE(host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
     FakeCallEnv env;
@@ -467,14 +445,13 @@ TEST_F(LiveWindows, CallVolumeSliderSetsTheCallsCaptureVolume)
 }
 
 // A 2 x 2 24-bit BMP: the preset pictures of the tests.
-void WriteBmp(const std::string& path)
-{
+void WriteBmp(const std::string& path) {
     auto le = [](std::vector<uint8_t>& v, uint32_t x, int n) {
         for (int i = 0; i < n; i++) v.push_back(uint8_t(x >> (8 * i)));
     };
     std::vector<uint8_t> bmp = {'B', 'M'};
-    le(bmp, 70, 4), le(bmp, 0, 4), le(bmp, 54, 4);                   // file header
-    le(bmp, 40, 4), le(bmp, 2, 4), le(bmp, 2, 4), le(bmp, 1, 2);     // info header: 2 x 2,
+    le(bmp, 70, 4), le(bmp, 0, 4), le(bmp, 54, 4);                    // file header
+    le(bmp, 40, 4), le(bmp, 2, 4), le(bmp, 2, 4), le(bmp, 1, 2);      // info header: 2 x 2,
     le(bmp, 24, 2), le(bmp, 0, 4), le(bmp, 16, 4), le(bmp, 2835, 4);  // 24 bits, no compression
     le(bmp, 2835, 4), le(bmp, 0, 4), le(bmp, 0, 4);
     for (int row = 0; row < 2; row++) {
@@ -498,16 +475,14 @@ struct PosOwner : IPtzPosOwner, FakePtzWorld {
     IPtzEnv* PtzEnv() override { return this; }
     std::string CameraCaption(const TPtzFocus&) override { return "[North] Gate"; }
     std::string PresetFolder() override { return folder; }
-    bool SnapshotFocus(std::string* f) override
-    {
+    bool SnapshotFocus(std::string* f) override {
         *f += "/snap" + std::to_string(++snaps) + ".bmp";
         WriteBmp(*f);
         return true;
     }
 };
 
-TEST_F(LiveWindows, PresetWindowSavesCallsAndDeletesPresets)
-{
+TEST_F(LiveWindows, PresetWindowSavesCallsAndDeletesPresets) {
     corvane_test::CTempDir dir("ptzpos");
     PosOwner owner;
     owner.folder = dir.Path().string();

@@ -4,13 +4,9 @@
 
 namespace {
 
-int VisiblePanes(const CMonitorBodyUI& b)
-{
-    return b.VisiblePaneCount();
-}
+int VisiblePanes(const CMonitorBodyUI& b) { return b.VisiblePaneCount(); }
 
-TEST(MonitorBody, LayoutShowsItsPanesAndPlacesTheirPlayWindows)
-{
+TEST(MonitorBody, LayoutShowsItsPanesAndPlacesTheirPlayWindows) {
     BodyRig rig;
     rig.body->SetLayout(1, 4, false, true);
     EXPECT_EQ(VisiblePanes(*rig.body), 4);
@@ -22,8 +18,7 @@ TEST(MonitorBody, LayoutShowsItsPanesAndPlacesTheirPlayWindows)
 
 // Changing the layout moves the play windows of panes that stay visible without touching
 // their streams; panes that disappear are paused, panes that appear resumed.
-TEST(MonitorBody, LayoutChangeKeepsTheStreamsOfPanesThatStayVisible)
-{
+TEST(MonitorBody, LayoutChangeKeepsTheStreamsOfPanesThatStayVisible) {
     BodyRig rig;
     rig.body->SetLayout(1, 9, false, true);
     for (int i = 0; i < 9; i++) rig.View(i, 1, (uint8_t)i);
@@ -39,12 +34,12 @@ TEST(MonitorBody, LayoutChangeKeepsTheStreamsOfPanesThatStayVisible)
     EXPECT_TRUE(rig.env.stops.empty());
 }
 
-TEST(MonitorBody, StreamSelectChoosesByVisiblePanes)
-{
+TEST(MonitorBody, StreamSelectChoosesByVisiblePanes) {
     struct {
         int mode, panes;
         bool major;
-    } cases[] = {{4, 4, true}, {4, 9, false}, {3, 1, true}, {3, 4, false}, {5, 9, true}, {6, 16, true}, {6, 25, false}, {1, 64, true}, {2, 1, false}};
+    } cases[] = {{4, 4, true},  {4, 9, false},  {3, 1, true},  {3, 4, false}, {5, 9, true},
+                 {6, 16, true}, {6, 25, false}, {1, 64, true}, {2, 1, false}};
     for (auto c : cases) {
         BodyRig rig;
         rig.env.profile["StreamSelect"] = c.mode;
@@ -60,8 +55,7 @@ TEST(MonitorBody, StreamSelectChoosesByVisiblePanes)
     EXPECT_FALSE(major);  // other values keep the wish
 }
 
-TEST(MonitorBody, FocusMovesAudioAndBorder)
-{
+TEST(MonitorBody, FocusMovesAudioAndBorder) {
     BodyRig rig;
     rig.body->SetLayout(1, 4, false, false);
     rig.body->SetFocusPane(2);
@@ -78,8 +72,7 @@ TEST(MonitorBody, FocusMovesAudioAndBorder)
     EXPECT_EQ(full.body->FocusIndex(), 0);
 }
 
-TEST(MonitorBody, PagingStopsAtBothEnds)
-{
+TEST(MonitorBody, PagingStopsAtBothEnds) {
     BodyRig rig(15);
     rig.body->SetLayout(1, 4, false, false);
     rig.body->SetBrowsePageMode(true);
@@ -107,8 +100,7 @@ TEST(MonitorBody, PagingStopsAtBothEnds)
     EXPECT_EQ(odd.owner.layouts[0], std::make_pair(4, 1));
 }
 
-TEST(MonitorBody, PageCountOfABodyNotLaidOutIsOne)
-{
+TEST(MonitorBody, PageCountOfABodyNotLaidOutIsOne) {
     FakePaneEnv env;
     FakeBodyOwner owner;
     owner.env = &env;
@@ -117,8 +109,7 @@ TEST(MonitorBody, PageCountOfABodyNotLaidOutIsOne)
     EXPECT_FALSE(body.NextPage());
 }
 
-TEST(MonitorBody, MaximiseShowsOnePaneAndPausesTheOthers)
-{
+TEST(MonitorBody, MaximiseShowsOnePaneAndPausesTheOthers) {
     BodyRig rig;
     rig.env.version = 13000;
     rig.env.profile["AutoDbClickSwitch"] = 1;
@@ -147,8 +138,7 @@ TEST(MonitorBody, MaximiseShowsOnePaneAndPausesTheOthers)
     EXPECT_EQ(one.body->MaxPane(), -1);
 }
 
-TEST(MonitorBody, SchemeRoll)
-{
+TEST(MonitorBody, SchemeRoll) {
     BodyRig rig;
     rig.body->SetLayout(1, 4, false, false);
     // No rollable scheme: the cursor stays at 1 and nothing is selected.
@@ -174,8 +164,7 @@ TEST(MonitorBody, SchemeRoll)
     EXPECT_EQ(rig.owner.boxes[0], "<185>1  3  <186>");
 }
 
-TEST(MonitorBody, AlarmBordersBlinkOnViewingPanesOfAlarmedDevices)
-{
+TEST(MonitorBody, AlarmBordersBlinkOnViewingPanesOfAlarmedDevices) {
     BodyRig rig;
     rig.body->SetLayout(1, 4, false, false);
     rig.View(0, 5, 0);

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST_F(CenterTest, PaneEnvOverTheDataCentre)
-{
+TEST_F(CenterTest, PaneEnvOverTheDataCentre) {
     OpenAsAdmin();
     TNvrInfo n = Record("hall");
     uint16_t ins = 0;

@@ -9,18 +9,15 @@ namespace {
 
 class PaneBrowse : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CMonitorBodyPaneUI::s_dwLastStartTick = 0;
         pane.AttachPlayWnd(&wnd, &info);
     }
-    uint16_t Browse(uint16_t ins, uint8_t dev, uint8_t chn, bool major = true, bool changeAlways = false)
-    {
+    uint16_t Browse(uint16_t ins, uint8_t dev, uint8_t chn, bool major = true, bool changeAlways = false) {
         return pane.BrowseEncoder(ins, dev, chn, major, changeAlways, false, false, false);
     }
     // The NVR's begin-view notification echoing the request with a transfer mode.
-    int BeginView(uint8_t traMode, uint8_t streamIdx)
-    {
+    int BeginView(uint8_t traMode, uint8_t streamIdx) {
         TBrowseParam r = env.starts.back();
         r.tSrc.ChnIdx = streamIdx;
         r.abyReserved[1] = traMode;
@@ -33,16 +30,14 @@ protected:
     CMonitorBodyPaneUI pane{&env};
 };
 
-TEST_F(PaneBrowse, MainRoadSendsTheRequestBindsPortsAndAsksForAKeyFrame)
-{
+TEST_F(PaneBrowse, MainRoadSendsTheRequestBindsPortsAndAsksForAKeyFrame) {
     ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
     EXPECT_EQ(info.nState, PANE_REQUESTED);
     EXPECT_EQ(info.nWndId, 4);
     ASSERT_EQ(env.starts.size(), 1u);
     static const uint8_t golden[36] = {
-        0x03, 0x01, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0xC0, 0xA8, 0x01, 0x0A, 0x2A, 0x02, 0x00, 0x01,
-        0x00, 0xFF, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x7F, 0x00, 0x00, 0x01, 0x30, 0x4E, 0x00, 0x00,
-        0x03, 0x00, 0x00, 0x00,
+        0x03, 0x01, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0xC0, 0xA8, 0x01, 0x0A, 0x2A, 0x02, 0x00, 0x01, 0x00, 0xFF,
+        0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x7F, 0x00, 0x00, 0x01, 0x30, 0x4E, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
     };
     ASSERT_EQ(sizeof(TBrowseParam), 36u);
     EXPECT_EQ(std::memcmp(&env.starts[0], golden, 36), 0);
@@ -72,8 +67,7 @@ TEST_F(PaneBrowse, MainRoadSendsTheRequestBindsPortsAndAsksForAKeyFrame)
     EXPECT_EQ(wnd.releases, 1);
 }
 
-TEST_F(PaneBrowse, ModeFollowsAudioSwitchAndChannelAudio)
-{
+TEST_F(PaneBrowse, ModeFollowsAudioSwitchAndChannelAudio) {
     env.audioClosed = true;
     ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
     EXPECT_EQ(env.starts.back().abyReserved[0], 1);
@@ -91,25 +85,41 @@ struct FailCase {
     bool sent;
 };
 
-TEST_F(PaneBrowse, FailuresReportTheirCodeAndSendNothing)
-{
+TEST_F(PaneBrowse, FailuresReportTheirCodeAndSendNothing) {
     const FailCase cases[] = {
-        {"no main window", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.mainWnd = false; }, BROWSE_INVALID_TARGET, false},
-        {"not synchronised", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.connect = 3; }, BROWSE_NVR_NOT_READY, false},
+        {"no main window", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.mainWnd = false; },
+         BROWSE_INVALID_TARGET, false},
+        {"not synchronised", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.connect = 3; },
+         BROWSE_NVR_NOT_READY, false},
         {"no nvr", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.nvr = false; }, BROWSE_NVR_NOT_READY, false},
-        {"old nvr, pane 16", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo& i) { e.version = 5119; i.nWndId = 19; }, BROWSE_OLD_NVR_PANE, false},
-        {"view refused", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.setView = 0; }, BROWSE_VIEW_REFUSED, false},
-        {"view unreadable", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.getView = false; }, BROWSE_VIEW_UNREADABLE, false},
-        {"no nvr id", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.localId = 0; }, BROWSE_NO_NVR_OR_DEVICE, false},
-        {"offline", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.online = false; }, BROWSE_DEVICE_OFFLINE, false},
+        {"old nvr, pane 16",
+         [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo& i) {
+             e.version = 5119;
+             i.nWndId = 19;
+         },
+         BROWSE_OLD_NVR_PANE, false},
+        {"view refused", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.setView = 0; }, BROWSE_VIEW_REFUSED,
+         false},
+        {"view unreadable", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.getView = false; },
+         BROWSE_VIEW_UNREADABLE, false},
+        {"no nvr id", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.localId = 0; }, BROWSE_NO_NVR_OR_DEVICE,
+         false},
+        {"offline", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.online = false; }, BROWSE_DEVICE_OFFLINE,
+         false},
         {"no right", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.right = false; }, BROWSE_NO_RIGHT, false},
-        {"low memory", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.memory = false; }, BROWSE_LOW_MEMORY, false},
+        {"low memory", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.memory = false; }, BROWSE_LOW_MEMORY,
+         false},
         {"port in use", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.probe = 0; }, BROWSE_PORT_IN_USE, false},
-        {"no channel", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.chnFound = false; }, BROWSE_NO_CHANNEL_OR_PORT, false},
-        {"no port entry", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.portFound = false; }, BROWSE_NO_CHANNEL_OR_PORT, false},
-        {"decoder fails", [](FakePaneEnv&, FakePlayWnd& w, TPaneBrowseInfo&) { w.createRc = 0; }, BROWSE_DECODER_FAILED, false},
-        {"decoder throws", [](FakePaneEnv&, FakePlayWnd& w, TPaneBrowseInfo&) { w.createThrows = true; }, BROWSE_DECODER_EXCEPTION, false},
-        {"start refused", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.startRc = 5; }, BROWSE_START_REFUSED, true},
+        {"no channel", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.chnFound = false; },
+         BROWSE_NO_CHANNEL_OR_PORT, false},
+        {"no port entry", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.portFound = false; },
+         BROWSE_NO_CHANNEL_OR_PORT, false},
+        {"decoder fails", [](FakePaneEnv&, FakePlayWnd& w, TPaneBrowseInfo&) { w.createRc = 0; }, BROWSE_DECODER_FAILED,
+         false},
+        {"decoder throws", [](FakePaneEnv&, FakePlayWnd& w, TPaneBrowseInfo&) { w.createThrows = true; },
+         BROWSE_DECODER_EXCEPTION, false},
+        {"start refused", [](FakePaneEnv& e, FakePlayWnd&, TPaneBrowseInfo&) { e.startRc = 5; }, BROWSE_START_REFUSED,
+         true},
     };
     for (const FailCase& c : cases) {
         FakePaneEnv e;
@@ -131,8 +141,7 @@ TEST_F(PaneBrowse, FailuresReportTheirCodeAndSendNothing)
     EXPECT_EQ(Browse(1, 255, 2), BROWSE_INVALID_TARGET);
 }
 
-TEST_F(PaneBrowse, OverLimitShowsChannelNameWithText)
-{
+TEST_F(PaneBrowse, OverLimitShowsChannelNameWithText) {
     env.setView = -1;
     EXPECT_EQ(Browse(1, 3, 2), BROWSE_DEVICE_OVER_LIMIT);
     EXPECT_EQ(info.strText, "03 Gate(T424)");
@@ -143,8 +152,7 @@ TEST_F(PaneBrowse, OverLimitShowsChannelNameWithText)
     EXPECT_EQ(pane.TitleText(), "03 Gate(T424)");
 }
 
-TEST_F(PaneBrowse, MinorStreamReplyMatchesOnlyTheRequestedStream)
-{
+TEST_F(PaneBrowse, MinorStreamReplyMatchesOnlyTheRequestedStream) {
     env.useMinor = true;
     ASSERT_EQ(Browse(1, 3, 2, false), BROWSE_OK);
     EXPECT_EQ(env.starts.back().tSrc.ChnIdx, 3);
@@ -155,8 +163,7 @@ TEST_F(PaneBrowse, MinorStreamReplyMatchesOnlyTheRequestedStream)
     EXPECT_EQ(info.nState, PANE_VIEWING);
 }
 
-TEST_F(PaneBrowse, MajorPaneRefusesTheNextChannelsMajorStream)
-{
+TEST_F(PaneBrowse, MajorPaneRefusesTheNextChannelsMajorStream) {
     ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
     // Index 3 is channel 3's major stream (and channel 2's minor), not this pane's.
     EXPECT_EQ(BeginView(1, 3), -1);
@@ -166,8 +173,7 @@ TEST_F(PaneBrowse, MajorPaneRefusesTheNextChannelsMajorStream)
     EXPECT_EQ(pane.OnBeginViewNty(1u << 16, nullptr), -1);
 }
 
-TEST_F(PaneBrowse, FailedKeyFrameRequestLeavesThePaneRequested)
-{
+TEST_F(PaneBrowse, FailedKeyFrameRequestLeavesThePaneRequested) {
     env.keyRc = 1;
     ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
     EXPECT_EQ(BeginView(2, 2), 0);
@@ -176,8 +182,7 @@ TEST_F(PaneBrowse, FailedKeyFrameRequestLeavesThePaneRequested)
     EXPECT_EQ(wnd.net.tVideoBack.dwIp, 0x0300007Fu);
 }
 
-TEST_F(PaneBrowse, BindFailuresSetTheirCodes)
-{
+TEST_F(PaneBrowse, BindFailuresSetTheirCodes) {
     ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
     env.conPort = false;
     EXPECT_EQ(BeginView(1, 2), 0);
@@ -194,8 +199,7 @@ TEST_F(PaneBrowse, BindFailuresSetTheirCodes)
     EXPECT_TRUE(env.keys.empty());
 }
 
-TEST_F(PaneBrowse, SpacingRuleDefersTheSecondStartInsteadOfReportingSuccess)
-{
+TEST_F(PaneBrowse, SpacingRuleDefersTheSecondStartInsteadOfReportingSuccess) {
     env.type20 = true;
     FakePlayWnd wnd2;
     wnd2.index = 1;
@@ -217,8 +221,7 @@ TEST_F(PaneBrowse, SpacingRuleDefersTheSecondStartInsteadOfReportingSuccess)
     EXPECT_EQ(env.starts.size(), 2u);
 }
 
-TEST_F(PaneBrowse, DelayedBrowseGoesToTheMonitorWindowQueue)
-{
+TEST_F(PaneBrowse, DelayedBrowseGoesToTheMonitorWindowQueue) {
     env.queueOk = true;
     EXPECT_EQ(pane.BrowseEncoder(1, 3, 2, true, false, true, false, false), BROWSE_DEFERRED);
     EXPECT_TRUE(env.starts.empty());
@@ -226,8 +229,7 @@ TEST_F(PaneBrowse, DelayedBrowseGoesToTheMonitorWindowQueue)
     EXPECT_EQ(pane.BrowseEncoder(1, 3, 2, true, false, true, false, false), BROWSE_OK);
 }
 
-TEST_F(PaneBrowse, StopBrowseEndsTheStreamAndClearsTheTarget)
-{
+TEST_F(PaneBrowse, StopBrowseEndsTheStreamAndClearsTheTarget) {
     ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
     BeginView(1, 2);
     pane.StopBrowse(false, true);
@@ -245,8 +247,7 @@ TEST_F(PaneBrowse, StopBrowseEndsTheStreamAndClearsTheTarget)
     EXPECT_FALSE(wnd.decoder);
 }
 
-TEST_F(PaneBrowse, ResumeRebindsOrDropsToIdle)
-{
+TEST_F(PaneBrowse, ResumeRebindsOrDropsToIdle) {
     ASSERT_EQ(Browse(1, 3, 2), BROWSE_OK);
     ASSERT_EQ(BeginView(1, 2), 0);
     pane.PauseBrowse();
@@ -271,8 +272,7 @@ TEST_F(PaneBrowse, ResumeRebindsOrDropsToIdle)
     EXPECT_EQ(info.nState, PANE_REQUESTED);
 }
 
-TEST_F(PaneBrowse, BeginViewResultsTimeOutAndNvrErrors)
-{
+TEST_F(PaneBrowse, BeginViewResultsTimeOutAndNvrErrors) {
     struct {
         uint32_t wParam, lParam;
         bool keepsTarget;

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(PaneDigitalZoom, RectangleZoomsInSquareStepsAndBackwardsResets)
-{
+TEST(PaneDigitalZoom, RectangleZoomsInSquareStepsAndBackwardsResets) {
     CPaneDigitalZoom z;
     // 20 x 10 pixels of a 100 x 100 client: a square of 0.2 around the centre (0.5, 0.45).
     ASSERT_TRUE(z.ZoomToRect({40, 40}, {60, 50}, 100, 100));
@@ -22,8 +21,7 @@ TEST(PaneDigitalZoom, RectangleZoomsInSquareStepsAndBackwardsResets)
     EXPECT_TRUE(z.Window() == TZoomWindow{});
 }
 
-TEST(PaneDigitalZoom, WheelStopsAtTheSmallestWindow)
-{
+TEST(PaneDigitalZoom, WheelStopsAtTheSmallestWindow) {
     CPaneDigitalZoom z;
     for (int i = 0; i < 100; i++) z.Wheel(120);
     const float w = z.Window().r - z.Window().l;
@@ -36,8 +34,7 @@ TEST(PaneDigitalZoom, WheelStopsAtTheSmallestWindow)
     EXPECT_TRUE(z.Window() == TZoomWindow{});  // clamped to the whole picture
 }
 
-TEST(PaneDigitalZoom, PanStaysInsideThePicture)
-{
+TEST(PaneDigitalZoom, PanStaysInsideThePicture) {
     CPaneDigitalZoom z;
     z.ZoomToRect({0, 0}, {50, 50}, 100, 100);
     while (z.Step()) {
@@ -50,8 +47,7 @@ TEST(PaneDigitalZoom, PanStaysInsideThePicture)
     EXPECT_NEAR(z.Window().t, 0.0f, 1e-6);
 }
 
-TEST(PaneDigitalZoom, MarginsKeepTenRowsAndTheMiniMapNeedsRoom)
-{
+TEST(PaneDigitalZoom, MarginsKeepTenRowsAndTheMiniMapNeedsRoom) {
     TZoomWindow deep{0.0f, 1.0f, 0.498f, 0.502f};  // 0.4 % of 1080 rows: 4 rows
     TShowMargins m = CPaneDigitalZoom::Apply(TShowMargins{}, deep, 1920, 1080);
     EXPECT_GE(1080 - m.top - m.bottom, 10);

@@ -15,21 +15,19 @@ struct DummyAudio {
 
 class PaneGridSim : public DispSimTest {};
 
-std::string Probe(const std::string& file)
-{
-    std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" + file +
-                      "' 2>/dev/null";
+std::string Probe(const std::string& file) {
+    std::string cmd =
+        "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" + file +
+        "' 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p)
-        return "";
+    if (!p) return "";
     char line[128] = {};
     std::string out = fgets(line, sizeof line, p) ? line : "";
     pclose(p);
     return out;
 }
 
-TEST_F(PaneGridSim, SixteenThenSixtyFourPanesPlayAndRecord)
-{
+TEST_F(PaneGridSim, SixteenThenSixtyFourPanesPlayAndRecord) {
     constexpr int kW = 160, kH = 120;
     corvane_test::CTempDir dir("grid");
     ASSERT_TRUE(SetSimClip(dir.Path(), 30, kW, kH));

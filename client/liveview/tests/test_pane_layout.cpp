@@ -4,8 +4,7 @@
 
 namespace {
 
-bool operator==(const RECT& a, const RECT& b)
-{
+bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -15,8 +14,7 @@ struct TRectCase {
     std::vector<RECT> want;
 };
 
-TEST(PaneLayout, RectanglesOfHandPickedLayouts)
-{
+TEST(PaneLayout, RectanglesOfHandPickedLayouts) {
     const TRectCase cases[] = {
         // Four equal quarters with 1-pixel gaps.
         {1, 4, {0, 0, 400, 300}, {{1, 1, 200, 150}, {201, 1, 399, 150}, {1, 151, 200, 299}, {201, 151, 399, 299}}},
@@ -32,13 +30,12 @@ TEST(PaneLayout, RectanglesOfHandPickedLayouts)
         std::vector<RECT> got = GetPaneRects(c.body, c.variant, c.count);
         ASSERT_EQ(got.size(), c.want.size()) << c.variant << "/" << c.count;
         for (size_t i = 0; i < got.size(); i++)
-            EXPECT_TRUE(got[i] == c.want[i]) << c.variant << "/" << c.count << " pane " << i << ": " << got[i].left << ","
-                                             << got[i].top << "," << got[i].right << "," << got[i].bottom;
+            EXPECT_TRUE(got[i] == c.want[i]) << c.variant << "/" << c.count << " pane " << i << ": " << got[i].left
+                                             << "," << got[i].top << "," << got[i].right << "," << got[i].bottom;
     }
 }
 
-TEST(PaneLayout, ThirteenAndFourteenPanesOnTheTwelveColumnGrid)
-{
+TEST(PaneLayout, ThirteenAndFourteenPanesOnTheTwelveColumnGrid) {
     const RECT body{0, 0, 1200, 400};
     std::vector<RECT> r13 = GetPaneRects(body, 0, 13);
     ASSERT_EQ(r13.size(), 13u);
@@ -55,8 +52,7 @@ TEST(PaneLayout, ThirteenAndFourteenPanesOnTheTwelveColumnGrid)
 
 // Every style of the table gives its pane count of non-empty rectangles inside the body
 // that do not overlap.
-TEST(PaneLayout, EveryStyleTilesTheBody)
-{
+TEST(PaneLayout, EveryStyleTilesTheBody) {
     int rows = 0;
     const TLayoutStyle* table = LayoutStyleTable(&rows);
     ASSERT_EQ(rows, 30);

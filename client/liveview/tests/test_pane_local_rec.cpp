@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(PaneLocalRec, SeventeenthRecordingIsRefused)
-{
+TEST(PaneLocalRec, SeventeenthRecordingIsRefused) {
     BodyRig rig;
     rig.View(0, 1, 0);
     rig.env.recordCount = 16;
@@ -17,8 +16,7 @@ TEST(PaneLocalRec, SeventeenthRecordingIsRefused)
     EXPECT_FALSE(rig.plays[0].transferring);
 }
 
-TEST(PaneLocalRec, LowDiskAsksFirst)
-{
+TEST(PaneLocalRec, LowDiskAsksFirst) {
     BodyRig rig;
     rig.View(0, 1, 0);
     rig.env.freeMb = 99;
@@ -32,8 +30,7 @@ TEST(PaneLocalRec, LowDiskAsksFirst)
     EXPECT_EQ(rig.env.boxes, (std::vector<uint32_t>{336, 336, 181}));
 }
 
-TEST(PaneLocalRec, ForwardingPortsAndFileNameParts)
-{
+TEST(PaneLocalRec, ForwardingPortsAndFileNameParts) {
     EXPECT_EQ(LocalRecordPort(20000, 4), 20000 + 512 + 8);
     EXPECT_EQ(LocalRecordPort(20000, 67), 20000 + 512 + 64 * 8);
     EXPECT_EQ(LocalRecordPort(20000, 3), 20000 + 512);
@@ -43,8 +40,7 @@ TEST(PaneLocalRec, ForwardingPortsAndFileNameParts)
     EXPECT_EQ(SafeFileNamePart("a\\b:c\nd"), "a_b_c_d");
 }
 
-TEST(PaneLocalRec, OnlyStopsTimeErrorsAndSwitchesArePosted)
-{
+TEST(PaneLocalRec, OnlyStopsTimeErrorsAndSwitchesArePosted) {
     BodyRig rig;
     for (uint32_t st : {1u, 2u, 3u, 8u, 9u}) rig.body->Pane(5)->OnRecorderState(st, 3, 11);
     ASSERT_EQ(rig.env.recorderStates.size(), 3u);
@@ -55,15 +51,11 @@ TEST(PaneLocalRec, OnlyStopsTimeErrorsAndSwitchesArePosted)
 }
 
 std::vector<TPaneRecorderState> g_posted;
-void Post(const TPaneRecorderState& s)
-{
-    g_posted.push_back(s);
-}
+void Post(const TPaneRecorderState& s) { g_posted.push_back(s); }
 
 // The recorder thread's states reach the main window's queue as records that name the pane
 // by number; the UI thread hands a record only to a pane that still has that number.
-TEST(PaneLocalRec, RecorderStatesTravelByPaneNumber)
-{
+TEST(PaneLocalRec, RecorderStatesTravelByPaneNumber) {
     g_posted.clear();
     CMonitorLoaclRecoder::PostPaneStatesTo(&Post);
     CMonitorLoaclRecoder::DeliverState(7, 1, 0, 3);   // started: not posted

@@ -14,29 +14,27 @@ struct Rig {
     CPanePtzSender sender{&env, [this] { return env.tick; }};
     std::vector<UINT> timers;
     int captures = 0;
-    CPaneMousePtz mouse{&sender, &overlay, [this](UINT ms) { timers.push_back(ms); }, [this](bool on) { captures += on ? 1 : -1; }};
+    CPaneMousePtz mouse{&sender, &overlay, [this](UINT ms) { timers.push_back(ms); },
+                        [this](bool on) { captures += on ? 1 : -1; }};
     Rig() { mouse.SetClientRect(RECT{0, 0, 640, 480}); }
-    std::vector<uint8_t> Codes() const
-    {
+    std::vector<uint8_t> Codes() const {
         std::vector<uint8_t> c;
         for (auto& b : env.sent) c.push_back(b[0]);
         return c;
     }
 };
 
-TEST(PaneMousePtz, Zones)
-{
+TEST(PaneMousePtz, Zones) {
     Rig rig;  // margin = clamp(640 / 20, 12, 24) = 24
     struct {
         POINT p;
         EPtzZone z;
-    } cases[] = {{{5, 5}, ZONE_LEFT},    {{630, 240}, ZONE_RIGHT}, {{300, 10}, ZONE_TOP}, {{300, 470}, ZONE_BOTTOM},
+    } cases[] = {{{5, 5}, ZONE_LEFT},       {{630, 240}, ZONE_RIGHT}, {{300, 10}, ZONE_TOP}, {{300, 470}, ZONE_BOTTOM},
                  {{300, 240}, ZONE_CENTRE}, {{24, 240}, ZONE_CENTRE}, {{700, 10}, ZONE_NONE}};
     for (auto c : cases) EXPECT_EQ(rig.mouse.ZoneOf(c.p), c.z) << c.p.x << "," << c.p.y;
 }
 
-TEST(PaneMousePtz, EdgePressMovesUntilReleaseWithOneStop)
-{
+TEST(PaneMousePtz, EdgePressMovesUntilReleaseWithOneStop) {
     Rig rig;
     rig.mouse.ButtonDown({5, 240}, true);
     rig.mouse.ButtonDown({5, 240}, true);  // already moving: no second move
@@ -58,8 +56,7 @@ TEST(PaneMousePtz, EdgePressMovesUntilReleaseWithOneStop)
     EXPECT_EQ(fast.Codes(), (std::vector<uint8_t>{1, 6, 6, 1, 6}));
 }
 
-TEST(PaneMousePtz, RectanglesZoomInOrOut)
-{
+TEST(PaneMousePtz, RectanglesZoomInOrOut) {
     Rig rig;
     rig.mouse.ButtonDown({300, 200}, true);
     rig.mouse.MouseMove({303, 203});
@@ -81,8 +78,7 @@ TEST(PaneMousePtz, RectanglesZoomInOrOut)
     EXPECT_EQ(rig.env.sent[1][0], 47);  // drawn from lower right to upper left
 }
 
-TEST(PaneMousePtz, WheelBurstEndsWithOneStopAndDoubleClickCentres)
-{
+TEST(PaneMousePtz, WheelBurstEndsWithOneStopAndDoubleClickCentres) {
     Rig rig;
     for (int i = 0; i < 5; i++) rig.mouse.Wheel(120, true);
     EXPECT_EQ(rig.timers, std::vector<UINT>(5, 400u));
@@ -95,12 +91,11 @@ TEST(PaneMousePtz, WheelBurstEndsWithOneStopAndDoubleClickCentres)
     dbl.mouse.DoubleClick({480, 120}, true);
     ASSERT_EQ(dbl.env.sent.size(), 1u);
     EXPECT_EQ(dbl.env.sent[0], (TPtzCmdBytes{45, 63, 63, 0, 0, 0, 0}));  // (160 * 254 / 640, 120 * 254 / 480)
-    dbl.mouse.DoubleClick({5, 120}, true);                                 // an edge zone: nothing
+    dbl.mouse.DoubleClick({5, 120}, true);                               // an edge zone: nothing
     EXPECT_EQ(dbl.env.sent.size(), 1u);
 }
 
-TEST(PaneMousePtz, SenderRules)
-{
+TEST(PaneMousePtz, SenderRules) {
     Rig rig;
     rig.env.version = 5000;
     const int32_t p17[1] = {17};

@@ -4,9 +4,8 @@
 
 namespace {
 
-TEST(PanePlay, SnapshotFileNameReplacesForbiddenCharacters)
-{
-    struct tm t{};
+TEST(PanePlay, SnapshotFileNameReplacesForbiddenCharacters) {
+    struct tm t {};
     t.tm_year = 2026 - 1900;
     t.tm_mon = 0;
     t.tm_mday = 5;
@@ -20,8 +19,7 @@ TEST(PanePlay, SnapshotFileNameReplacesForbiddenCharacters)
     EXPECT_EQ(CMonitorWndPanePlay::SnapshotFileName("..", now), ".._20260105070809.jpg");
 }
 
-TEST(PanePlay, NoSnapshotWhileNotPlaying)
-{
+TEST(PanePlay, NoSnapshotWhileNotPlaying) {
     CMonitorWndPanePlay play(0, nullptr);
     std::string folder = "/tmp";
     EXPECT_FALSE(play.SnapshotToFolder(&folder, "cam", 0));

@@ -8,13 +8,11 @@
 
 namespace {
 
-bool Same(const RECT& a, const RECT& b)
-{
+bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST(PanePlayFit, DisplayModes)
-{
+TEST(PanePlayFit, DisplayModes) {
     const RECT region{0, 0, 640, 360};
     struct {
         int mode, vw, vh;
@@ -44,16 +42,14 @@ TEST(PanePlayFit, DisplayModes)
 // Counters of one sample a second: `received` frames, `lostPct` percent of them lost.
 struct Feed {
     uint32_t received = 0, lost = 0;
-    CPaneLossWatch::EAction Step(CPaneLossWatch& w, uint32_t frames, uint32_t lostFrames)
-    {
+    CPaneLossWatch::EAction Step(CPaneLossWatch& w, uint32_t frames, uint32_t lostFrames) {
         received += frames;
         lost += lostFrames;
         return w.Sample(received, lost);
     }
 };
 
-TEST(PaneLossWatch, FiveHighSecondsNotifyThenTheNextReduces)
-{
+TEST(PaneLossWatch, FiveHighSecondsNotifyThenTheNextReduces) {
     CPaneLossWatch w;
     Feed f;
     EXPECT_EQ(f.Step(w, 0, 0), CPaneLossWatch::NONE);  // baseline
@@ -68,8 +64,7 @@ TEST(PaneLossWatch, FiveHighSecondsNotifyThenTheNextReduces)
     EXPECT_FALSE(CPaneLossWatch::Asks(true, 10242));
 }
 
-TEST(PaneLossWatch, ASecondWithoutFramesBreaksTheRun)
-{
+TEST(PaneLossWatch, ASecondWithoutFramesBreaksTheRun) {
     CPaneLossWatch w;
     Feed f;
     f.Step(w, 0, 0);
@@ -85,8 +80,7 @@ TEST(PaneLossWatch, ASecondWithoutFramesBreaksTheRun)
     EXPECT_EQ(low.Sample(0, 0), CPaneLossWatch::NONE);
 }
 
-TEST(PaneOverlay, RecordMarkAndDragRectangle)
-{
+TEST(PaneOverlay, RecordMarkAndDragRectangle) {
     std::vector<uint32_t> px(100 * 80, 0);
     corvane::draw::DrawContext dc;
     dc.pixels = px.data();
@@ -102,7 +96,7 @@ TEST(PaneOverlay, RecordMarkAndDragRectangle)
     s.ptNow = {20, 150};  // beyond the frame: clipped
     EXPECT_TRUE(CPaneOverlay::NeedsDrawing(s));
     CPaneOverlay::Draw(s, &dc);
-    EXPECT_EQ(px[70 * 100 + 5], 0xFFE02020u);  // the mark, lower left
+    EXPECT_EQ(px[70 * 100 + 5], 0xFFE02020u);   // the mark, lower left
     EXPECT_EQ(px[10 * 100 + 20], 0xFF00FF00u);  // the rectangle's top edge
     EXPECT_EQ(px[40 * 100 + 50], 0u);
     CPaneOverlay::Draw(s, nullptr);
@@ -120,8 +114,7 @@ struct LossEnv : FakePaneEnv {
     TNcChnEntry last{};
     void ClearViewFlag(uint16_t, uint8_t) override { cleared++; }
     bool NvrReducesVideoRate(uint16_t) override { return reduces; }
-    int ReduceVideoRate(uint16_t, const TNcChnEntry& c) override
-    {
+    int ReduceVideoRate(uint16_t, const TNcChnEntry& c) override {
         reduced++;
         last = c;
         return 0;
@@ -133,8 +126,7 @@ struct PendingPlay : FakePlayWnd {
     void ReductionDue() override { due++; }
 };
 
-TEST(PaneLossVerdict, MainStreamOfANewNvrIsLowered)
-{
+TEST(PaneLossVerdict, MainStreamOfANewNvrIsLowered) {
     struct {
         uint8_t minor;
         uint16_t version;

@@ -13,8 +13,7 @@ struct BackCase {
     uint16_t video, audio;
 };
 
-TEST(PanePorts, BackPortsAtVersionBoundaries)
-{
+TEST(PanePorts, BackPortsAtVersionBoundaries) {
     // Device 3, stream index 2, connection port base 30000.
     const BackCase cases[] = {
         {1, 5119, 51006, 51007}, {1, 5120, 51010, 51007}, {1, 7679, 51010, 51007},
@@ -31,8 +30,7 @@ TEST(PanePorts, BackPortsAtVersionBoundaries)
     EXPECT_EQ(PaneVideoPort(65000, 67), (uint16_t)(65000 + 268));
 }
 
-TEST(PanePorts, ReceiveRecordCarriesRelayOnlyWithProxy)
-{
+TEST(PanePorts, ReceiveRecordCarriesRelayOnlyWithProxy) {
     TPaneRcvInput in;
     in.wDstPort = 20016;
     in.byTraMode = 1;
@@ -60,8 +58,7 @@ TEST(PanePorts, ReceiveRecordCarriesRelayOnlyWithProxy)
     EXPECT_EQ(a.wRelayAudioPort, 40003);
 }
 
-TEST(PanePorts, ProbeSeesAPortInUse)
-{
+TEST(PanePorts, ProbeSeesAPortInUse) {
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_in sa{};

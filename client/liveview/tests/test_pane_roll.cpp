@@ -4,13 +4,11 @@
 
 namespace {
 
-uint32_t Entry(uint8_t local, uint8_t dev, uint8_t chn, uint8_t major = 1)
-{
+uint32_t Entry(uint8_t local, uint8_t dev, uint8_t chn, uint8_t major = 1) {
     return local | dev << 8 | chn << 16 | (uint32_t)major << 24;
 }
 
-TCycleInfo Cycle(std::vector<uint32_t> entries, uint16_t interval = 5)
-{
+TCycleInfo Cycle(std::vector<uint32_t> entries, uint16_t interval = 5) {
     TCycleInfo c{};
     c.CycleId = 3;
     c.Interval = interval;
@@ -19,8 +17,7 @@ TCycleInfo Cycle(std::vector<uint32_t> entries, uint16_t interval = 5)
     return c;
 }
 
-TEST(PaneRoll, StepsThroughUsableEntriesAndWraps)
-{
+TEST(PaneRoll, StepsThroughUsableEntriesAndWraps) {
     BodyRig rig;
     rig.env.cycles[3] = Cycle({Entry(7, 1, 0), Entry(99, 1, 1), Entry(7, 1, 2)});
     CMonitorBodyPaneUI* pane = rig.body->Pane(0);
@@ -45,8 +42,7 @@ TEST(PaneRoll, StepsThroughUsableEntriesAndWraps)
     EXPECT_EQ(rig.env.cycleSaves, 2);
 }
 
-TEST(PaneRoll, AllEntriesUnusableBrowsesEntryZero)
-{
+TEST(PaneRoll, AllEntriesUnusableBrowsesEntryZero) {
     BodyRig rig;
     rig.env.connect = 3;  // NVR not synchronised
     rig.env.cycles[3] = Cycle({Entry(7, 1, 0), Entry(7, 1, 1)});
@@ -56,8 +52,7 @@ TEST(PaneRoll, AllEntriesUnusableBrowsesEntryZero)
     EXPECT_EQ(rig.infos[0].nRollPos, 0);
 }
 
-TEST(PaneRoll, RefusedWhileTheSchemeRollRunsAndSuspendNeedsAPosition)
-{
+TEST(PaneRoll, RefusedWhileTheSchemeRollRunsAndSuspendNeedsAPosition) {
     BodyRig rig;
     rig.env.cycles[3] = Cycle({Entry(7, 1, 0)});
     rig.env.schemeRoll = true;
@@ -76,16 +71,14 @@ TEST(PaneRoll, RefusedWhileTheSchemeRollRunsAndSuspendNeedsAPosition)
     EXPECT_TRUE(rig.body->Pane(1)->IsChnRolling());
 }
 
-TEST(PaneDrop, ForeignDataIsRefused)
-{
+TEST(PaneDrop, ForeignDataIsRefused) {
     BodyRig rig;
     EXPECT_FALSE(rig.body->Pane(0)->OnMDLDropTargetDrop("SomethingElse", 2, 1 << 16));
     EXPECT_FALSE(rig.body->Pane(0)->OnMDLDropTargetDrop(nullptr, 2, 1 << 16));
     EXPECT_TRUE(rig.env.starts.empty());
 }
 
-TEST(PaneDrop, ChannelOpensInThePane)
-{
+TEST(PaneDrop, ChannelOpensInThePane) {
     BodyRig rig;
     rig.body->SetLayout(1, 4, false, false);
     rig.env.useMinor = true;  // the view table grants the minor stream asked for
@@ -95,8 +88,7 @@ TEST(PaneDrop, ChannelOpensInThePane)
     EXPECT_EQ(rig.infos[2].byDevId, 3);
 }
 
-TEST(PaneDrop, NvrWithFiveChannelsFillsANinePaneLayout)
-{
+TEST(PaneDrop, NvrWithFiveChannelsFillsANinePaneLayout) {
     BodyRig rig;
     rig.body->SetLayout(1, 1, false, false);
     rig.env.queueOk = true;  // the browses wait in the delayed-browse queue
@@ -108,8 +100,7 @@ TEST(PaneDrop, NvrWithFiveChannelsFillsANinePaneLayout)
     EXPECT_EQ(rig.env.delayTimers, 1);
 }
 
-TEST(PaneDrop, GroupWithoutMembersShowsTheMessage)
-{
+TEST(PaneDrop, GroupWithoutMembersShowsTheMessage) {
     BodyRig rig;
     EXPECT_TRUE(rig.body->Pane(0)->OnMDLDropTargetDrop("MDLDragDataObject", 6, 12));
     EXPECT_EQ(rig.env.boxes, std::vector<uint32_t>{184});

@@ -24,8 +24,7 @@ struct DummyAudio {
 
 class PaneSim : public DispSimTest {};
 
-TEST_F(PaneSim, ChannelPlaysInAPane)
-{
+TEST_F(PaneSim, ChannelPlaysInAPane) {
     constexpr int kW = 320, kH = 240, kFrames = 30;
     corvane_test::CTempDir dir("pane");
     ASSERT_TRUE(SetSimClip(dir.Path(), kFrames, kW, kH));
@@ -64,11 +63,13 @@ TEST_F(PaneSim, ChannelPlaysInAPane)
         infoWnd = new CMonitroWndStreamInfo(&play, &infoWnd);
         ASSERT_TRUE(infoWnd->Create(nullptr, "MonitroWndStreamInfo", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0));
         // The rate is measured over a second of frames: refreshed until it shows one.
-        corvane_test::WaitUntil([&] {
-            corvane::uitk::PumpMessages();
-            infoWnd->Refresh();
-            return atoi(corvane::uitk::GetText(*infoWnd, "video_frame_rate").c_str()) >= 10;
-        }, 10000);
+        corvane_test::WaitUntil(
+            [&] {
+                corvane::uitk::PumpMessages();
+                infoWnd->Refresh();
+                return atoi(corvane::uitk::GetText(*infoWnd, "video_frame_rate").c_str()) >= 10;
+            },
+            10000);
         const int fps = atoi(corvane::uitk::GetText(*infoWnd, "video_frame_rate").c_str());
         EXPECT_GE(fps, 10);  // the simulator sends a frame every 40 ms (25 a second); slower under load
         EXPECT_LE(fps, 30);
@@ -82,8 +83,9 @@ TEST_F(PaneSim, ChannelPlaysInAPane)
         std::string folder = (dir / "pics").string();
         ASSERT_TRUE(play.SnapshotToFolder(&folder, "cam/1", time(nullptr)));
         EXPECT_NE(folder.find("/pics/cam_1_"), std::string::npos) << folder;
-        std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" +
-                          folder + "'";
+        std::string cmd =
+            "ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" + folder +
+            "'";
         FILE* p = popen(cmd.c_str(), "r");
         ASSERT_NE(p, nullptr);
         char line[128] = {};
@@ -117,13 +119,11 @@ TEST_F(PaneSim, ChannelPlaysInAPane)
 struct SimPtzEnv : IPtzEnv {
     ICameraDisp* camera = nullptr;
     uint32_t tick = 100000;
-    bool GetFocusPanePlayInfo(TPtzFocus* f) override
-    {
+    bool GetFocusPanePlayInfo(TPtzFocus* f) override {
         *f = TPtzFocus{1, 1, 0};
         return true;
     }
-    bool GetNvrVersion(uint16_t, uint16_t* v) override
-    {
+    bool GetNvrVersion(uint16_t, uint16_t* v) override {
         *v = 13000;
         return true;
     }
@@ -131,7 +131,9 @@ struct SimPtzEnv : IPtzEnv {
     std::string DeviceTypeText(uint16_t, uint8_t) override { return "ONVIF"; }
     uint8_t PtzSpeed() override { return 4; }
     int PanelValidTime() override { return 500; }
-    int CamCtrl(uint16_t, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool) override { return camera->CamCtrl(cam, cmd); }
+    int CamCtrl(uint16_t, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool) override {
+        return camera->CamCtrl(cam, cmd);
+    }
     void ShowBox(const std::string&, const std::string&, uint32_t) override {}
     void ShowInfoTip(const std::string&, int) override {}
     void HideInfoTip() override {}
@@ -147,8 +149,7 @@ struct NoTimers : IPtzTimers {
 
 // The pad, the wheel and a drawn rectangle reach the NVR as the camera's command bytes,
 // each press followed by exactly one stop.
-TEST_F(PaneSim, PtzCommandsReachTheNvr)
-{
+TEST_F(PaneSim, PtzCommandsReachTheNvr) {
     SimPtzEnv env;
     env.camera = camera;
     CPTZCtrl panel(&env);
@@ -156,7 +157,8 @@ TEST_F(PaneSim, PtzCommandsReachTheNvr)
     CMonitorPtzPad pad(&panel, &timers);
     CPaneOverlay overlay;
     CPanePtzSender sender(&env, [&] { return env.tick; });
-    CPaneMousePtz mouse(&sender, &overlay, [](UINT) {}, [](bool) {});
+    CPaneMousePtz mouse(
+        &sender, &overlay, [](UINT) {}, [](bool) {});
     mouse.SetClientRect(RECT{0, 0, 640, 480});
 
     pad.OnPadPress(3);  // left
@@ -169,8 +171,8 @@ TEST_F(PaneSim, PtzCommandsReachTheNvr)
     const TPtzCmdBytes want[] = {
         {3, 4, 4, 0xF4, 0, 0, 0},  // left at speed 4, ONVIF valid time 500 (low byte)
         {6, 4, 4, 0, 0, 0, 0},     // one stop
-        {7, 4, 4, 0, 0, 0, 0},  {7, 4, 4, 0, 0, 0, 0}, {7, 4, 4, 0, 0, 0, 0},
-        {9, 4, 4, 0, 0, 0, 0},     // one zoom stop after the burst
+        {7, 4, 4, 0, 0, 0, 0},      {7, 4, 4, 0, 0, 0, 0},
+        {7, 4, 4, 0, 0, 0, 0},      {9, 4, 4, 0, 0, 0, 0},  // one zoom stop after the burst
         {46, 5, 251, 11, 11, 0, 0},
     };
     for (const TPtzCmdBytes& w : want) {
@@ -189,8 +191,7 @@ TEST_F(PaneSim, PtzCommandsReachTheNvr)
 
 // A voice call through the simulated NVR: the start and stop requests carry the call
 // identifier (device, pane number, instance), and the replies start and end the call.
-TEST_F(PaneSim, VoiceCallStartsAndStopsAtTheNvr)
-{
+TEST_F(PaneSim, VoiceCallStartsAndStopsAtTheNvr) {
     IAudioDisp* audio = Cfg()->m_pcManager->GetAudioDisp();
     ASSERT_NE(audio, nullptr);
     ((IDispEvent*)audio)->SetWnd(0x77);

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(PaneStream, SwitchNeedsAViewingPaneOfANewEnoughNvr)
-{
+TEST(PaneStream, SwitchNeedsAViewingPaneOfANewEnoughNvr) {
     for (uint16_t version : {12827, 12828}) {
         BodyRig rig;
         rig.env.version = version;
@@ -25,8 +24,7 @@ TEST(PaneStream, SwitchNeedsAViewingPaneOfANewEnoughNvr)
     EXPECT_TRUE(idle.env.switches.empty());
 }
 
-TEST(PaneStream, DeviceWithoutMinorStreamStaysOnMajor)
-{
+TEST(PaneStream, DeviceWithoutMinorStreamStaysOnMajor) {
     BodyRig rig;
     rig.env.version = 13000;
     rig.env.minorStream = false;
@@ -36,8 +34,7 @@ TEST(PaneStream, DeviceWithoutMinorStreamStaysOnMajor)
     EXPECT_EQ(rig.infos[0].byMinor, 0);
 }
 
-TEST(PaneStream, RestoreWithNothingSavedKeepsTheGivenStream)
-{
+TEST(PaneStream, RestoreWithNothingSavedKeepsTheGivenStream) {
     BodyRig rig;
     rig.env.version = 13000;
     rig.View(0, 2, 0);
@@ -47,8 +44,7 @@ TEST(PaneStream, RestoreWithNothingSavedKeepsTheGivenStream)
     EXPECT_EQ(rig.infos[0].bySavedStream, 0);
 }
 
-TEST(PaneStream, SwitchNotification)
-{
+TEST(PaneStream, SwitchNotification) {
     BodyRig rig;
     rig.View(0, 2, 3);
     TBrowseParam reply = rig.infos[0].tParam;
@@ -71,8 +67,7 @@ TEST(PaneStream, SwitchNotification)
     EXPECT_EQ(rig.infos[0].byMinor, 1);
 }
 
-TEST(PaneStream, LostRightStopsTheViewAndRegainedRightBrowses)
-{
+TEST(PaneStream, LostRightStopsTheViewAndRegainedRightBrowses) {
     BodyRig rig;
     rig.View(0, 2, 3);
     rig.env.right = false;
@@ -86,8 +81,7 @@ TEST(PaneStream, LostRightStopsTheViewAndRegainedRightBrowses)
     EXPECT_EQ(rig.infos[0].nState, PANE_REQUESTED);
 }
 
-TEST(PaneStream, SynchronisedNvrRebrowsesTheViewTable)
-{
+TEST(PaneStream, SynchronisedNvrRebrowsesTheViewTable) {
     BodyRig rig;
     rig.body->SetLayout(1, 4, false, false);
     TPaneViewInfo views[2]{};

@@ -17,8 +17,7 @@ struct TitleCase {
     const char* want;
 };
 
-TEST(PaneTitle, TextByStateAndResult)
-{
+TEST(PaneTitle, TextByStateAndResult) {
     const TitleCase cases[] = {
         {"viewing major", PANE_VIEWING, 0, true, true, false, "01 Gate(T63)"},
         {"viewing minor", PANE_VIEWING, 0, true, true, true, "01 Gate(T64)"},
@@ -43,16 +42,14 @@ TEST(PaneTitle, TextByStateAndResult)
 }
 
 // A control of the pane's skin by name (a stand-in, and a failure, when it is missing).
-CControlUI* Ctl(CMonitorBodyPaneUI* pane, const char* name)
-{
+CControlUI* Ctl(CMonitorBodyPaneUI* pane, const char* name) {
     CControlUI* c = pane->FindPaneControl(name);
     EXPECT_NE(c, nullptr) << name;
     static CControlUI missing;
     return c ? c : &missing;
 }
 
-TEST(PaneTitle, ButtonsFollowTheView)
-{
+TEST(PaneTitle, ButtonsFollowTheView) {
     BodyRig rig;
     rig.body->SetLayout(1, 4, false, false);
     CMonitorBodyPaneUI* pane = rig.body->Pane(2);
@@ -62,12 +59,11 @@ TEST(PaneTitle, ButtonsFollowTheView)
     // Not viewing: of the buttons only the stop button shows.
     for (const char* n : {"PaneIndex", "PaneTitle", "monitor_pane_stop_browser"})
         EXPECT_TRUE(Ctl(pane, n)->IsVisible()) << n;
-    for (const char* n :
-         {"monitor_pane_tool_setting", "monitor_pane_tool_sharpness", "monitor_pane_tool_click_stretch",
-          "monitor_pane_tool_eptz", "monitor_pane_tool_local_grab", "monitor_pane_tool_info",
-          "monitor_pane_tool_local_record", "monitor_pane_tool_intelligent_alarm", "monitor_pane_tool_call",
-          "monitor_pane_tool_volumn", "monitor_pane_tool_volumn_slider", "monitor_pane_tool_Chart",
-          "monitor_pane_eptz_stretch", "monitor_pane_chn_roll_stop"})
+    for (const char* n : {"monitor_pane_tool_setting", "monitor_pane_tool_sharpness", "monitor_pane_tool_click_stretch",
+                          "monitor_pane_tool_eptz", "monitor_pane_tool_local_grab", "monitor_pane_tool_info",
+                          "monitor_pane_tool_local_record", "monitor_pane_tool_intelligent_alarm",
+                          "monitor_pane_tool_call", "monitor_pane_tool_volumn", "monitor_pane_tool_volumn_slider",
+                          "monitor_pane_tool_Chart", "monitor_pane_eptz_stretch", "monitor_pane_chn_roll_stop"})
         EXPECT_FALSE(Ctl(pane, n)->IsVisible()) << n;
     rig.View(2, 1, 0);
     pane->UpdateTitle(nullptr);
@@ -89,21 +85,16 @@ TEST(PaneTitle, ButtonsFollowTheView)
 }
 
 // The pane's buttons by name, as the toolkit reports a click or a slider move.
-void Click(CMonitorBodyPaneUI* pane, const char* name, const char* type = "bn_click")
-{
+void Click(CMonitorBodyPaneUI* pane, const char* name, const char* type = "bn_click") {
     TNotifyUI msg;
     msg.sType = type;
     msg.pSender = Ctl(pane, name);
     pane->OnToolbarNotify(msg);
 }
 
-bool Active(CMonitorBodyPaneUI* pane, const char* name)
-{
-    return Ctl(pane, name)->GetBkColor() == 0xFF1DB2E3u;
-}
+bool Active(CMonitorBodyPaneUI* pane, const char* name) { return Ctl(pane, name)->GetBkColor() == 0xFF1DB2E3u; }
 
-TEST(PaneToolbar, WindowRequestsGoToTheMonitorWindow)
-{
+TEST(PaneToolbar, WindowRequestsGoToTheMonitorWindow) {
     const std::pair<const char*, const char*> cases[] = {
         {"monitor_pane_tool_setting", "cfg:1"}, {"monitor_pane_tool_info", "info:1"},
         {"monitor_pane_tool_roll", "roll:1"},   {"monitor_pane_tool_call", "call:1"},
@@ -118,8 +109,7 @@ TEST(PaneToolbar, WindowRequestsGoToTheMonitorWindow)
     }
 }
 
-TEST(PaneToolbar, TogglesDriveThePlayWindowAndTheirLook)
-{
+TEST(PaneToolbar, TogglesDriveThePlayWindowAndTheirLook) {
     BodyRig rig;
     rig.body->SetLayout(1, 4, false, false);
     rig.View(0, 1, 0);
@@ -184,8 +174,7 @@ TEST(PaneToolbar, TogglesDriveThePlayWindowAndTheirLook)
     EXPECT_EQ(rig.infos[0].nState, PANE_IDLE);
 }
 
-TEST(PaneToolbar, PlayRegionDragNeedsTenPixels)
-{
+TEST(PaneToolbar, PlayRegionDragNeedsTenPixels) {
     BodyRig rig;
     rig.body->SetLayout(1, 4, false, false);
     rig.View(0, 1, 0);
@@ -215,8 +204,7 @@ TEST(PaneToolbar, PlayRegionDragNeedsTenPixels)
     EXPECT_EQ(rig.owner.requests.back(), "close");
 }
 
-TEST(PaneToolbar, PlayWindowFollowsThePlayRegion)
-{
+TEST(PaneToolbar, PlayWindowFollowsThePlayRegion) {
     BodyRig rig;
     rig.body->SetLayout(1, 4, false, false);
     CMonitorBodyPaneUI* pane = rig.body->Pane(0);
@@ -229,8 +217,7 @@ TEST(PaneToolbar, PlayWindowFollowsThePlayRegion)
     EXPECT_EQ(inner.left, full.left);
 }
 
-TEST(PaneTitle, ArrowKeysMoveAndStop)
-{
+TEST(PaneTitle, ArrowKeysMoveAndStop) {
     BodyRig rig;
     rig.View(0, 1, 0);
     FakePtzWorld env;
@@ -245,8 +232,7 @@ TEST(PaneTitle, ArrowKeysMoveAndStop)
     EXPECT_EQ(env.Codes(), (std::vector<uint8_t>{3, 6, 2}));
 }
 
-TEST(PaneTitle, SensorSeriesKeepTheLast720)
-{
+TEST(PaneTitle, SensorSeriesKeepTheLast720) {
     BodyRig rig;
     rig.View(0, 1, 0);
     uint8_t reply[60] = {};

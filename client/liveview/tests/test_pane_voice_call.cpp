@@ -4,8 +4,7 @@
 
 namespace {
 
-TNcCallRec Rec(uint8_t dev, uint8_t cookie, uint8_t ins)
-{
+TNcCallRec Rec(uint8_t dev, uint8_t cookie, uint8_t ins) {
     TNcCallRec r;
     r.byDvsId = dev;
     r.byChnId = cookie;
@@ -13,8 +12,7 @@ TNcCallRec Rec(uint8_t dev, uint8_t cookie, uint8_t ins)
     return r;
 }
 
-TEST(PaneVoiceCall, StartAnswerAndStop)
-{
+TEST(PaneVoiceCall, StartAnswerAndStop) {
     FakeCallEnv env;
     CPaneVoiceCall call(&env, 5);
     call.SetTarget(2, 3, 1);
@@ -43,8 +41,7 @@ TEST(PaneVoiceCall, StartAnswerAndStop)
     EXPECT_EQ(env.looks, (std::vector<bool>{true, false}));
 }
 
-TEST(PaneVoiceCall, RefusalsAndChecks)
-{
+TEST(PaneVoiceCall, RefusalsAndChecks) {
     FakeCallEnv env;
     CPaneVoiceCall call(&env, 5);
     call.SetTarget(2, 3, 1);
@@ -69,8 +66,7 @@ TEST(PaneVoiceCall, RefusalsAndChecks)
     EXPECT_EQ(env.state.pOwner, nullptr);
 }
 
-TEST(PaneVoiceCall, AnotherCallOrABroadcastOfTheNvr)
-{
+TEST(PaneVoiceCall, AnotherCallOrABroadcastOfTheNvr) {
     FakeCallEnv env;
     CPaneVoiceCall first(&env, 1), second(&env, 2);
     first.SetTarget(4, 1, 0);
@@ -102,8 +98,7 @@ TEST(PaneVoiceCall, AnotherCallOrABroadcastOfTheNvr)
     EXPECT_TRUE(bc.starts.empty());
 }
 
-TEST(PaneVoiceCall, EndAndDropOnlyTheirOwnCall)
-{
+TEST(PaneVoiceCall, EndAndDropOnlyTheirOwnCall) {
     FakeCallEnv env;
     CPaneVoiceCall call(&env, 5), other(&env, 6);
     call.SetTarget(2, 3, 1);

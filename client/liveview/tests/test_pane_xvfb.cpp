@@ -25,8 +25,7 @@
 extern char** environ;
 
 // SDL2's D-Bus connection keeps a buffer for the life of the process.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions()
-{
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";
 }
 
@@ -40,28 +39,23 @@ struct DummyAudio {
     DummyAudio() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 } g_audio;
 
-bool GrabScreen(const std::string& out, std::string* raw)
-{
+bool GrabScreen(const std::string& out, std::string* raw) {
     std::vector<std::string> args = {"import", "-window", "root", "-depth", "8", "rgb:" + out};
     std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
+    for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
+    if (posix_spawnp(&pid, "import", nullptr, nullptr, argv.data(), environ) != 0) return false;
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0)
-        return false;
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) return false;
     std::ifstream in(out, std::ios::binary);
     raw->assign(std::istreambuf_iterator<char>(in), {});
     return raw->size() == size_t(kScreenW * kScreenH * 3);
 }
 
-void Pump(int ms)
-{
+void Pump(int ms) {
     for (int i = 0; i < ms / 10; i++) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -74,22 +68,17 @@ void Pump(int ms)
 
 class PaneXvfb : public DispSimTest {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         xvfb_ = new corvane_test::XvfbServer;
         started_ = xvfb_->Start();
-        if (started_)
-            setenv("DISPLAY", xvfb_->Display().c_str(), 1);
+        if (started_) setenv("DISPLAY", xvfb_->Display().c_str(), 1);
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete xvfb_;
         xvfb_ = nullptr;
     }
-    void SetUp() override
-    {
-        if (!started_)
-            GTEST_SKIP() << "Xvfb could not start";
+    void SetUp() override {
+        if (!started_) GTEST_SKIP() << "Xvfb could not start";
         ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
         corvane::win32::UseRealClock();
         DispSimTest::SetUp();
@@ -98,8 +87,7 @@ protected:
     static inline bool started_ = false;
 };
 
-TEST_F(PaneXvfb, PanePictureMovesOnScreen)
-{
+TEST_F(PaneXvfb, PanePictureMovesOnScreen) {
     constexpr int kW = 320, kH = 240, kX = 100, kY = 80;
     corvane_test::CTempDir dir("panex");
     ASSERT_TRUE(SetSimClip(dir.Path(), 50, kW, kH));
@@ -152,8 +140,8 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen)
         // pane stays far below it) because the renderer shows the picture with about ten
         // columns cut on the left and stretched, which costs some 6 dB against the frame.
         const std::string raw = dir.File("clip.rgb");
-        const std::string cmd = "ffmpeg -nostdin -v error -y -i '" + dir.File("clip.h264") +
-                                "' -f rawvideo -pix_fmt rgb24 '" + raw + "'";
+        const std::string cmd =
+            "ffmpeg -nostdin -v error -y -i '" + dir.File("clip.h264") + "' -f rawvideo -pix_fmt rgb24 '" + raw + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         std::ifstream rf(raw, std::ios::binary);
         const std::string frames((std::istreambuf_iterator<char>(rf)), {});
@@ -166,8 +154,8 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen)
                 for (int x = 0; x < kW; ++x)
                     for (int c = 0; c < 3; ++c) {
                         const size_t o = (size_t(kY + y) * kScreenW + size_t(kX + x)) * 3 + c;
-                        const double d =
-                            double(uint8_t(second[o])) - double(uint8_t(frames[f + size_t(y * kW + x) * 3 + size_t(c)]));
+                        const double d = double(uint8_t(second[o])) -
+                                         double(uint8_t(frames[f + size_t(y * kW + x) * 3 + size_t(c)]));
                         se += d * d;
                     }
             const double mse = se / double(frameBytes);
@@ -185,8 +173,7 @@ TEST_F(PaneXvfb, PanePictureMovesOnScreen)
 // Sixteen panes of the simulated streams in a 4 x 4 layout, and the layout-style and
 // stream information windows over them; the pictures are written out (the fixtures
 // beside this file are such pictures, looked at by eye).
-TEST_F(PaneXvfb, SixteenPanesAndTheToolWindows)
-{
+TEST_F(PaneXvfb, SixteenPanesAndTheToolWindows) {
     corvane_test::CTempDir dir("panex16");
     ASSERT_TRUE(SetSimClip(dir.Path(), 50, 160, 120));
     CPaintManagerUI::SetResourcePath(LIVEVIEW_SKIN_DIR "/");

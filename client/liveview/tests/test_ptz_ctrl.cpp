@@ -24,26 +24,22 @@ struct FakePtzEnv : IPtzEnv {
     int hides = 0;
     bool rightShown = false;
 
-    bool GetFocusPanePlayInfo(TPtzFocus* f) override
-    {
+    bool GetFocusPanePlayInfo(TPtzFocus* f) override {
         *f = focus;
         return focusOk;
     }
-    bool GetNvrVersion(uint16_t, uint16_t* v) override
-    {
+    bool GetNvrVersion(uint16_t, uint16_t* v) override {
         *v = version;
         return true;
     }
-    bool CheckChnRight(uint16_t, uint8_t, uint8_t, bool, bool show) override
-    {
+    bool CheckChnRight(uint16_t, uint8_t, uint8_t, bool, bool show) override {
         rightShown = show;
         return right;
     }
     std::string DeviceTypeText(uint16_t, uint8_t) override { return devType; }
     uint8_t PtzSpeed() override { return 9; }
     int PanelValidTime() override { return 0x1F4; }  // 500: low byte 0xF4
-    int CamCtrl(uint16_t, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool reg) override
-    {
+    int CamCtrl(uint16_t, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool reg) override {
         TPtzCmdBytes b;
         std::memcpy(b.data(), &cmd, 7);
         sent.push_back(b);
@@ -51,19 +47,15 @@ struct FakePtzEnv : IPtzEnv {
         registered.push_back(reg);
         return camRc;
     }
-    void ShowBox(const std::string& caption, const std::string& text, uint32_t style) override
-    {
+    void ShowBox(const std::string& caption, const std::string& text, uint32_t style) override {
         boxes.push_back(caption + "|" + text);
         styles.push_back(style);
     }
     void ShowInfoTip(const std::string& text, int) override { tips.push_back(text); }
     void HideInfoTip() override { hides++; }
-    std::string LangText(uint32_t n) override
-    {
-        if (n == 41601)
-            return "preset %d must be %d to %d";
-        if (n == 41657)
-            return " must be ";
+    std::string LangText(uint32_t n) override {
+        if (n == 41601) return "preset %d must be %d to %d";
+        if (n == 41657) return " must be ";
         return "T" + std::to_string(n);
     }
     std::string ErrorText(uint32_t c) override { return "E" + std::to_string(c); }
@@ -78,8 +70,7 @@ struct CmdCase {
     TPtzCmdBytes bytes;
 };
 
-TEST(PtzCtrl, CommandRecordsByCode)
-{
+TEST(PtzCtrl, CommandRecordsByCode) {
     const CmdCase cases[] = {
         {"onvif move, new nvr", 12812, "ONVIF", 1, {}, {1, 9, 9, 0xF4, 0, 0, 0}},
         {"onvif move, older nvr", 12811, "ONVIF", 1, {}, {1, 9, 9, 0, 0, 0, 0}},
@@ -106,8 +97,7 @@ TEST(PtzCtrl, CommandRecordsByCode)
     }
 }
 
-TEST(PtzCtrl, StopCarriesSpeedExceptForTheBareStops)
-{
+TEST(PtzCtrl, StopCarriesSpeedExceptForTheBareStops) {
     FakePtzEnv env;
     env.camRc = 56;
     CPTZCtrl ptz(&env);
@@ -122,8 +112,7 @@ TEST(PtzCtrl, StopCarriesSpeedExceptForTheBareStops)
     EXPECT_TRUE(env.boxes.empty());  // a stop's failure is not shown
 }
 
-TEST(PtzCtrl, PresetRangesByVersion)
-{
+TEST(PtzCtrl, PresetRangesByVersion) {
     FakePtzEnv env;
     env.version = 5119;
     env.right = false;  // the range is reported before the right is checked
@@ -148,8 +137,7 @@ TEST(PtzCtrl, PresetRangesByVersion)
     EXPECT_EQ(env.styles.back(), 0x2030u);
 }
 
-TEST(PtzCtrl, DeletePresetAndRefusals)
-{
+TEST(PtzCtrl, DeletePresetAndRefusals) {
     FakePtzEnv env;
     CPTZCtrl ptz(&env);
     uint8_t a = 5, b = 6;
@@ -183,8 +171,7 @@ TEST(PtzCtrl, DeletePresetAndRefusals)
     EXPECT_EQ(env.sent.size(), 4u);
 }
 
-TEST(PtzCtrl, CameraCommandResults)
-{
+TEST(PtzCtrl, CameraCommandResults) {
     FakePtzEnv env;
     OnCamComResult(&env, 52004);
     OnCamComResult(&env, 42128);
@@ -212,22 +199,17 @@ struct PadRig : IPtzTimers {
     std::vector<int> timers;
     void SetTimer(int id, int) override { timers.push_back(id); }
     void KillTimer(int id) override { timers.erase(std::remove(timers.begin(), timers.end(), id), timers.end()); }
-    void Tick()
-    {
-        for (int id : std::vector<int>(timers))
-            panel.OnTimer(id);
+    void Tick() {
+        for (int id : std::vector<int>(timers)) panel.OnTimer(id);
     }
-    std::vector<uint8_t> Codes() const
-    {
+    std::vector<uint8_t> Codes() const {
         std::vector<uint8_t> c;
-        for (const TPtzCmdBytes& b : env.sent)
-            c.push_back(b[0]);
+        for (const TPtzCmdBytes& b : env.sent) c.push_back(b[0]);
         return c;
     }
 };
 
-TEST(PtzPad, MovePressEndsWithExactlyOneStop)
-{
+TEST(PtzPad, MovePressEndsWithExactlyOneStop) {
     PadRig r;
     r.pad.ButtonDown(3);
     r.pad.ButtonUp(true);
@@ -247,8 +229,7 @@ TEST(PtzPad, MovePressEndsWithExactlyOneStop)
     EXPECT_EQ(r.pad.PressedArea(), 1);
 }
 
-TEST(PtzPad, ZoomPressEndsWithOneZoomStopAtTheNextTick)
-{
+TEST(PtzPad, ZoomPressEndsWithOneZoomStopAtTheNextTick) {
     PadRig r;
     r.pad.ButtonDown(7);
     r.Tick();  // still held: nothing
@@ -262,8 +243,7 @@ TEST(PtzPad, ZoomPressEndsWithOneZoomStopAtTheNextTick)
     EXPECT_TRUE(r.timers.empty());
 }
 
-TEST(PtzPad, CentreReportsOnlyOnRelease)
-{
+TEST(PtzPad, CentreReportsOnlyOnRelease) {
     PadRig r;
     r.pad.ButtonDown(PTZ_PAD_CENTRE);
     r.pad.MouseLeave();

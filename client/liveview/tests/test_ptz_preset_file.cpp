@@ -11,28 +11,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Read(const std::string& file, const char* section, const char* key)
-{
+std::string Read(const std::string& file, const char* section, const char* key) {
     char buf[256] = {};
     GetPrivateProfileStringA(section, key, "<none>", buf, sizeof buf, file.c_str());
     return buf;
 }
 
-std::string Picture(const fs::path& folder, const char* name)
-{
+std::string Picture(const fs::path& folder, const char* name) {
     const std::string p = (folder / name).string();
     std::ofstream(p) << "jpeg";
     return p;
 }
 
-TEST(PtzPresetFile, KeyAndPath)
-{
+TEST(PtzPresetFile, KeyAndPath) {
     EXPECT_EQ(PtzCameraKey(1, 2, 0), 0x15000000 + 65536 + 512);
     EXPECT_EQ(PtzPresetFilePath("/p", PtzCameraKey(1, 2, 0)), "/p/352387584.ini");
 }
 
-TEST(PtzPresetFile, SavingAgainReplacesThePicture)
-{
+TEST(PtzPresetFile, SavingAgainReplacesThePicture) {
     corvane_test::CTempDir dir("preset");
     const std::string file = PtzPresetFilePath(dir.Path().string(), 7);
     CPtzPresetFile f(dir.Path().string(), file);
@@ -46,8 +42,7 @@ TEST(PtzPresetFile, SavingAgainReplacesThePicture)
     EXPECT_EQ(f.PicturePath(3), b);
 }
 
-TEST(PtzPresetFile, DeletingKeepsTheOthers)
-{
+TEST(PtzPresetFile, DeletingKeepsTheOthers) {
     corvane_test::CTempDir dir("preset");
     const std::string file = PtzPresetFilePath(dir.Path().string(), 7);
     CPtzPresetFile f(dir.Path().string(), file);
@@ -64,8 +59,7 @@ TEST(PtzPresetFile, DeletingKeepsTheOthers)
 
 // A preset file naming pictures outside the preset folder: they are neither deleted nor
 // loaded.
-TEST(PtzPresetFile, PicturesOutsideTheFolderAreLeftAlone)
-{
+TEST(PtzPresetFile, PicturesOutsideTheFolderAreLeftAlone) {
     corvane_test::CTempDir dir("preset"), other("victim");
     fs::create_directories(dir / "sub");
     const std::string victim = Picture(other.Path(), "keep.jpg");

@@ -22,13 +22,11 @@ protected:
             "<String num=\"218\" text=\"RR %s %s:%d\"/><String num=\"219\" text=\"F %s\"/>"
             "</Language>";
         // Every language reads the same small table.
-        static const char* const kFiles[10] = {"LangStringCn.xml",   "LangStringTw.xml",   "LangStringEn.xml",
-                                               "LangStringHe.xml",   "LangStringEku.xml",  "LangStringTur.xml",
-                                               "LangStringThai.xml", "LangStringCze.xml",  "LangStringRus.xml",
-                                               "LangStringFran.xml"};
+        static const char* const kFiles[10] = {
+            "LangStringCn.xml",  "LangStringTw.xml",   "LangStringEn.xml",  "LangStringHe.xml",  "LangStringEku.xml",
+            "LangStringTur.xml", "LangStringThai.xml", "LangStringCze.xml", "LangStringRus.xml", "LangStringFran.xml"};
         const std::string dir = std::string(std::getenv("HOME")) + "/";
-        for (const char* f : kFiles)
-            std::ofstream(dir + f) << kStrings;
+        for (const char* f : kFiles) std::ofstream(dir + f) << kStrings;
         CPaintManagerUI::SetResourcePath(dir.c_str());
         CPaintManagerUI::SetResourceZip("");
         ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());

@@ -202,8 +202,9 @@ TEST_F(DevTreeBuildTest, NewTopLevelNvrsGoToTheirSortedRow) {
 
     EXPECT_FALSE(RenameNvrItem(&tree_, "Beta", "Beta"));
     EXPECT_TRUE(RenameNvrItem(&tree_, "Beta", "Bravo"));
-    EXPECT_EQ(CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(FindNvrItemByName(&tree_, "Bravo")))->GetDisplayName(),
-              "Bravo");
+    EXPECT_EQ(
+        CMonitorListUI::NvrItemOfNode(CMonitorListUI::NodeOfRow(FindNvrItemByName(&tree_, "Bravo")))->GetDisplayName(),
+        "Bravo");
     EXPECT_TRUE(RemoveNvrItemByName(&tree_, "Alpha"));
     EXPECT_EQ(Rows(), (std::vector<std::string>{">Aaron", ">Alvin", ">Bravo", ">Delta"}));
 }
@@ -221,7 +222,7 @@ TEST_F(DevTreeBuildTest, AreaNvrsKeepTheAreasExpandIconWhileItHasNvrs) {
     EXPECT_TRUE(area->hasExpandIcon);
     EXPECT_TRUE(area->expanded);
     EXPECT_TRUE(tree_.GetItemAt(1)->IsVisible());
-    EXPECT_EQ(area->children[0]->name, "b1");  // children follow the rows
+    EXPECT_EQ(area->children[0]->name, "b1");   // children follow the rows
     EXPECT_EQ(area->children[0]->noDelete, 1);  // hosted
 
     EXPECT_TRUE(RemoveNvrItemByName(&tree_, "b1"));

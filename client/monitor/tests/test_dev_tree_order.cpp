@@ -21,23 +21,20 @@ struct Table {
     }
     const TNvrInfo* const* Ptrs() {
         ptrs.clear();
-        for (auto& r : rows)
-            ptrs.push_back(&r);
+        for (auto& r : rows) ptrs.push_back(&r);
         return ptrs.data();
     }
 };
 
 TNcUserInfo User(std::vector<const char*> areas) {
     TNcUserInfo u{};
-    for (size_t i = 0; i < areas.size(); ++i)
-        std::strcpy(u.Area[i], areas[i]);
+    for (size_t i = 0; i < areas.size(); ++i) std::strcpy(u.Area[i], areas[i]);
     return u;
 }
 
 std::vector<std::string> Names(const Table& t, const std::vector<int>& idx) {
     std::vector<std::string> out;
-    for (int i : idx)
-        out.push_back(t.rows[i].NvrName);
+    for (int i : idx) out.push_back(t.rows[i].NvrName);
     return out;
 }
 

@@ -13,13 +13,12 @@ TEncEntry Unreg(uint8_t id, const char* name) { return {id, name, false, 0}; }
 
 std::vector<std::string> Names(const std::vector<TEncEntry>& e, const std::vector<int>& order) {
     std::vector<std::string> out;
-    for (int i : order)
-        out.push_back(e[i].name + "#" + std::to_string(e[i].devId));
+    for (int i : order) out.push_back(e[i].name + "#" + std::to_string(e[i].devId));
     return out;
 }
 
 TEST(EncListOrder, NameOrderIsByteOrderWithDuplicatesTogether) {
-    std::vector<TEncEntry> e = {Reg(1, "cam1", 1), Reg(2, "Gate", 2), Reg(3, "Cam9", 3),
+    std::vector<TEncEntry> e = {Reg(1, "cam1", 1),  Reg(2, "Gate", 2), Reg(3, "Cam9", 3),
                                 Reg(4, "Cam10", 4), Reg(5, "Gate", 5), Reg(6, "Zed", 6)};
     EXPECT_EQ(Names(e, OrderEncByName(e)),
               (std::vector<std::string>{"Cam10#4", "Cam9#3", "Gate#2", "Gate#5", "Zed#6", "cam1#1"}));
@@ -31,8 +30,8 @@ TEST(EncListOrder, DevIdOrderAscending) {
 }
 
 TEST(EncListOrder, ChnNoOrderRegisteredFirstThenUnregisteredKeys) {
-    std::vector<TEncEntry> e = {Unreg(9, "Gate"), Reg(1, "x", 7), Unreg(7, ""), Unreg(3, "Gate"),
-                                Reg(2, "y", 2), Unreg(5, ""), Unreg(4, "Bolt"), Unreg(6, "alpha")};
+    std::vector<TEncEntry> e = {Unreg(9, "Gate"), Reg(1, "x", 7), Unreg(7, ""),     Unreg(3, "Gate"),
+                                Reg(2, "y", 2),   Unreg(5, ""),   Unreg(4, "Bolt"), Unreg(6, "alpha")};
     // Keys: "gate9", "  7", "gate3", "  5", "Bolt" (unique, case kept), "alpha".
     EXPECT_EQ(Names(e, OrderEncByChnNo(e)),
               (std::vector<std::string>{"y#2", "x#1", "#5", "#7", "Bolt#4", "alpha#6", "Gate#3", "Gate#9"}));
@@ -46,10 +45,9 @@ TEST(EncListOrder, EqualKeysKeepBothDevices) {
 }
 
 TEST(EncListOrder, SortTypeTable) {
-    const std::pair<int, EEncOrder> cases[] = {{0, EEncOrder::Name}, {1, EEncOrder::ChnNo}, {2, EEncOrder::DevId},
+    const std::pair<int, EEncOrder> cases[] = {{0, EEncOrder::Name},  {1, EEncOrder::ChnNo}, {2, EEncOrder::DevId},
                                                {3, EEncOrder::ChnNo}, {7, EEncOrder::ChnNo}, {-1, EEncOrder::ChnNo}};
-    for (auto [type, order] : cases)
-        EXPECT_EQ(EncOrderFromSortType(type), order) << type;
+    for (auto [type, order] : cases) EXPECT_EQ(EncOrderFromSortType(type), order) << type;
 }
 
 TEST(EncListOrder, NodeKeyLayout) {
@@ -71,8 +69,7 @@ TEST(EncListOrder, ImageTable) {
         {{true, true, true, true, false}, 390},     {{true, true, true, true, true}, 614},
         {{true, true, false, true, false}, 453},    {{true, true, false, true, true}, 615},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(EncNodeImageRes(c.look), c.res) << c.res;
+    for (const auto& c : cases) EXPECT_EQ(EncNodeImageRes(c.look), c.res) << c.res;
     EXPECT_EQ(ResImageText(615), "res='615' restype='png'");
 }
 

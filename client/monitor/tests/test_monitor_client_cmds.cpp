@@ -47,8 +47,9 @@ protected:
         };
         // A stand-in for the desktop's opener that records its arguments, one per line.
         fs::create_directories(temp_ / "bin");
-        WriteScript(temp_ / "bin" / "xdg-open", "for a in \"$@\"; do echo \"$a\"; done > \"" + (temp_ / "opened").string() + ".tmp\"; mv \"" +
-                                                     (temp_ / "opened").string() + ".tmp\" \"" + (temp_ / "opened").string() + "\"");
+        WriteScript(temp_ / "bin" / "xdg-open",
+                    "for a in \"$@\"; do echo \"$a\"; done > \"" + (temp_ / "opened").string() + ".tmp\"; mv \"" +
+                        (temp_ / "opened").string() + ".tmp\" \"" + (temp_ / "opened").string() + "\"");
         oldPath_ = getenv("PATH") ? getenv("PATH") : "";
         setenv("PATH", ((temp_ / "bin").string() + ":" + oldPath_).c_str(), 1);
     }
@@ -79,7 +80,8 @@ TEST_F(MonitorClientCmdsTest, ExternalProgramRunsOnlyWhenEnabledAndWithoutAShell
     WriteScript(prog, "echo \"$#\" > \"" + (temp_ / "ran").string() + "\"");
     profile_->SetString("ExternalProg", "Set", prog.c_str());
     ASSERT_TRUE(RunExternalProgram(env_, profile_.get()));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return fs::exists(temp_ / "ran") && !ReadAll(temp_ / "ran").empty(); }, 10000, 5));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return fs::exists(temp_ / "ran") && !ReadAll(temp_ / "ran").empty(); },
+                                        10000, 5));
     EXPECT_EQ(ReadAll(temp_ / "ran"), "0\n");  // no arguments
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_FALSE(fs::exists(temp_ / "pwned"));

@@ -36,8 +36,9 @@ protected:
         for (int n = 1; n <= 2; ++n) {
             TDevTreeNode* nvr = list.AddNode(DEVTREE_NODE_NVR, area, -1, Desc(("n" + std::to_string(n)).c_str(), true));
             for (int d = 1; d <= 3; ++d)
-                list.AddNode(DEVTREE_NODE_ENC, nvr, -1,
-                             Desc(("d" + std::to_string(n) + std::to_string(d)).c_str(), false, EncKey(uint8_t(n), uint8_t(d))));
+                list.AddNode(
+                    DEVTREE_NODE_ENC, nvr, -1,
+                    Desc(("d" + std::to_string(n) + std::to_string(d)).c_str(), false, EncKey(uint8_t(n), uint8_t(d))));
         }
         return area;
     }
@@ -159,7 +160,8 @@ TEST_F(MonitorListTest, DeviceItemsShowTheRecordModeIconOfTheirState) {
         int image, mode;
         int icon;  // 0: none
         bool active;
-    } cases[] = {{387, 2, 384, true}, {387, 1, 381, true}, {454, 3, 383, true}, {387, 0, 382, false}, {391, 2, 0, false}};
+    } cases[] = {
+        {387, 2, 384, true}, {387, 1, 381, true}, {454, 3, 383, true}, {387, 0, 382, false}, {391, 2, 0, false}};
     for (const auto& c : cases) {
         TDevTreeNodeDesc d = Desc("d", false, EncKey(1, 1));
         d.image = ResImageText(c.image);

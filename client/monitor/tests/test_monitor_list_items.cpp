@@ -33,7 +33,8 @@ struct TSeen {
 // A monitor window that records the notifications of its tree items.
 class RecordingMonitorWnd : public CMonitorWndBase {
 public:
-    explicit RecordingMonitorWnd(std::string skin) : CMonitorWndBase(MONITOR_WND_MAIN, nullptr), skin_(std::move(skin)) {}
+    explicit RecordingMonitorWnd(std::string skin)
+        : CMonitorWndBase(MONITOR_WND_MAIN, nullptr), skin_(std::move(skin)) {}
     CDuiString GetSkinFolder() override { return skin_.c_str(); }
     void Notify(TNotifyUI& msg) override {
         const std::string type = msg.sType.GetData();
@@ -66,22 +67,37 @@ protected:
         uikittest::UikitTest::SetUp();
         // The real language tables, so that tooltips read the client's texts.
         for (const auto& e : fs::directory_iterator(MONITOR_SKIN_DIR))
-            if (e.path().filename().string().rfind("LangString", 0) == 0) fs::copy_file(e.path(), temp_ / e.path().filename(), fs::copy_options::overwrite_existing);
+            if (e.path().filename().string().rfind("LangString", 0) == 0)
+                fs::copy_file(e.path(), temp_ / e.path().filename(), fs::copy_options::overwrite_existing);
         CPaintManagerUI::FreeLangStrings();
         ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
         CPaintManagerUI::SetLanguage(3);
-        for (const char* f : {"monitor_list_nvr_connect.png", "monitor_list_nvr_disconnect.png",
-                              "monitor_list_nvr_con_property.png", "monitor_list_nvr_add_and_del_dev.png",
-                              "monitor_list_nvr_sys_mgr.png", "monitor_list_nvr_delete.png", "monitor_list_add_nvr.png",
-                              "monitor_list_area_rename.png", "monitor_list_del_area.png", "monitor_list_expand_icon.png",
-                              "monitor_list_fold_icon.png", "monitor_icon_area.png", "monitor_icon_nvr_login_local.png",
-                              "ecr_scheme_item_icon.png", "ecr_scheme_item_edit_icon.png", "ecr_scheme_item_icon_save.png",
-                              "ecr_scheme_item_icon_save_disable.png", "ecr_scheme_item_icon_del.png",
-                              "ecr_enc_src_item_icon_del.png", "monitor_list_nvr_broadcast.png",
-                              "monitor_list_nvr_broadcast_active.png", "monitor_list_nvr_net_test.png",
+        for (const char* f : {"monitor_list_nvr_connect.png",
+                              "monitor_list_nvr_disconnect.png",
+                              "monitor_list_nvr_con_property.png",
+                              "monitor_list_nvr_add_and_del_dev.png",
+                              "monitor_list_nvr_sys_mgr.png",
+                              "monitor_list_nvr_delete.png",
+                              "monitor_list_add_nvr.png",
+                              "monitor_list_area_rename.png",
+                              "monitor_list_del_area.png",
+                              "monitor_list_expand_icon.png",
+                              "monitor_list_fold_icon.png",
+                              "monitor_icon_area.png",
+                              "monitor_icon_nvr_login_local.png",
+                              "ecr_scheme_item_icon.png",
+                              "ecr_scheme_item_edit_icon.png",
+                              "ecr_scheme_item_icon_save.png",
+                              "ecr_scheme_item_icon_save_disable.png",
+                              "ecr_scheme_item_icon_del.png",
+                              "ecr_enc_src_item_icon_del.png",
+                              "monitor_list_nvr_broadcast.png",
+                              "monitor_list_nvr_broadcast_active.png",
+                              "monitor_list_nvr_net_test.png",
                               "monitor_list_enc_status.png"})
             WriteIcon(temp_ / f, 16, 16);
-        for (int res : {382, 383, 384, 385, 387, 392, 548}) WriteIcon(temp_ / "res" / "PNG" / (std::to_string(res) + ".png"), 16, 16);
+        for (int res : {382, 383, 384, 385, 387, 392, 548})
+            WriteIcon(temp_ / "res" / "PNG" / (std::to_string(res) + ".png"), 16, 16);
         corvane::win32::SetModuleResourceStore(nullptr, (temp_ / "res").string());
         wnd_ = std::make_unique<RecordingMonitorWnd>(temp_.string() + "/");
         ASSERT_TRUE(wnd_->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1024, 768));
@@ -304,7 +320,8 @@ TEST_F(MonitorListItemsTest, DeviceRowClicksReportTheActiveIcon) {
 
 TEST_F(MonitorListItemsTest, TypedListRowsOfSchemesSourcesAndDesktopSchemes) {
     // The row beside the pane container hosts the list under test.
-    auto* body = static_cast<CContainerUI*>(ua::FindControl(Hwnd(), "MonitorBody")->GetParent()->GetInterface(DUI_CTR_CONTAINER));
+    auto* body = static_cast<CContainerUI*>(
+        ua::FindControl(Hwnd(), "MonitorBody")->GetParent()->GetInterface(DUI_CTR_CONTAINER));
     auto* list = new CMultiItemTypeListUI();
     list->SetName("MultiItemTypeList");
     ASSERT_TRUE(body->Add(list));
@@ -375,7 +392,8 @@ TEST_F(MonitorListItemsTest, TypedListRowsOfSchemesSourcesAndDesktopSchemes) {
 TEST_F(MonitorListItemsTest, ToolBarsReportTheirActiveIconsAndFollowTheirItem) {
     TDevTreeNode* nvr = AddNvr(nullptr, "gate");
     // The row beside the pane container hosts the list under test.
-    auto* body = static_cast<CContainerUI*>(ua::FindControl(Hwnd(), "MonitorBody")->GetParent()->GetInterface(DUI_CTR_CONTAINER));
+    auto* body = static_cast<CContainerUI*>(
+        ua::FindControl(Hwnd(), "MonitorBody")->GetParent()->GetInterface(DUI_CTR_CONTAINER));
     auto* column = new CVerticalLayoutUI();
     body->Add(column);
     CMonitorListToolItemUI* nvrBar = NewNvrToolItem();

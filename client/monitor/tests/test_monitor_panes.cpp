@@ -145,7 +145,8 @@ TEST_F(MonitorPanesTest, ChangeLayoutShowsTheCountAndStoresItForTheScreen) {
 TEST_F(MonitorPanesTest, PictureStyleMarksOnlyItsButtonAndRefitsThePlayWindows) {
     CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
     auto* row = static_cast<CContainerUI*>(main->GetMonitorBody()->GetParent());
-    for (const char* name : {"MonitorPaneLayoutStyleFill", "MonitorPaneLayoutStyleOriginRate", "MonitorPaneLayoutStyleOriginSize"}) {
+    for (const char* name :
+         {"MonitorPaneLayoutStyleFill", "MonitorPaneLayoutStyleOriginRate", "MonitorPaneLayoutStyleOriginSize"}) {
         auto* btn = new CButtonUI();
         btn->SetName(name);
         btn->SetFixedWidth(1);

@@ -81,9 +81,11 @@ protected:
 };
 
 TEST_F(MonitorToolWndsTest, AToolOpensWhereAskedAndClosesElsewhere) {
-    MonitorWndsShowTool(&reg_, main_, EMonitorTool::NetworkTest, EToolLaunch::CreateOnce, Factory(EMonitorTool::NetworkTest));
+    MonitorWndsShowTool(&reg_, main_, EMonitorTool::NetworkTest, EToolLaunch::CreateOnce,
+                        Factory(EMonitorTool::NetworkTest));
     ASSERT_NE(Slot(main_, EMonitorTool::NetworkTest), nullptr);
-    MonitorWndsShowTool(&reg_, split_, EMonitorTool::NetworkTest, EToolLaunch::CreateOnce, Factory(EMonitorTool::NetworkTest));
+    MonitorWndsShowTool(&reg_, split_, EMonitorTool::NetworkTest, EToolLaunch::CreateOnce,
+                        Factory(EMonitorTool::NetworkTest));
     ua::PumpMessages();
     EXPECT_EQ(Slot(main_, EMonitorTool::NetworkTest), nullptr);
     ASSERT_NE(Slot(split_, EMonitorTool::NetworkTest), nullptr);
@@ -94,7 +96,8 @@ TEST_F(MonitorToolWndsTest, AToolOpensWhereAskedAndClosesElsewhere) {
     MonitorWndsShowTool(&reg_, main_, EMonitorTool::AlarmMgr, EToolLaunch::CreateOnce, Factory(EMonitorTool::AlarmMgr));
     CWindowWnd* first = Slot(main_, EMonitorTool::AlarmMgr);
     ASSERT_NE(first, nullptr);
-    MonitorWndsShowTool(&reg_, split_, EMonitorTool::AlarmMgr, EToolLaunch::CreateOnce, Factory(EMonitorTool::AlarmMgr));
+    MonitorWndsShowTool(&reg_, split_, EMonitorTool::AlarmMgr, EToolLaunch::CreateOnce,
+                        Factory(EMonitorTool::AlarmMgr));
     ua::PumpMessages();
     EXPECT_NE(Slot(main_, EMonitorTool::AlarmMgr), nullptr);
     EXPECT_EQ(Slot(split_, EMonitorTool::AlarmMgr), nullptr);
@@ -103,31 +106,40 @@ TEST_F(MonitorToolWndsTest, AToolOpensWhereAskedAndClosesElsewhere) {
 }
 
 TEST_F(MonitorToolWndsTest, AToolClosedByItselfIsClearedSoTheNextCommandOpensANewOne) {
-    CWindowWnd* log = LaunchMonitorTool(split_, EMonitorTool::LogMgr, EToolLaunch::CreateOnce, Factory(EMonitorTool::LogMgr));
+    CWindowWnd* log =
+        LaunchMonitorTool(split_, EMonitorTool::LogMgr, EToolLaunch::CreateOnce, Factory(EMonitorTool::LogMgr));
     ASSERT_NE(log, nullptr);
     DestroyWindow(log->GetHWND());  // its own close button
     ua::PumpMessages();
     EXPECT_EQ(Slot(split_, EMonitorTool::LogMgr), nullptr);
-    EXPECT_NE(LaunchMonitorTool(split_, EMonitorTool::LogMgr, EToolLaunch::CreateOnce, Factory(EMonitorTool::LogMgr)), nullptr);
+    EXPECT_NE(LaunchMonitorTool(split_, EMonitorTool::LogMgr, EToolLaunch::CreateOnce, Factory(EMonitorTool::LogMgr)),
+              nullptr);
     EXPECT_EQ(created_, 2);
 }
 
 TEST_F(MonitorToolWndsTest, LaunchPatterns) {
     // Create once: a visible window stays; a hidden one is shown again.
-    CWindowWnd* a = LaunchMonitorTool(main_, EMonitorTool::SysStatus, EToolLaunch::CreateOnce, Factory(EMonitorTool::SysStatus));
+    CWindowWnd* a =
+        LaunchMonitorTool(main_, EMonitorTool::SysStatus, EToolLaunch::CreateOnce, Factory(EMonitorTool::SysStatus));
     ::ShowWindow(a->GetHWND(), SW_HIDE);
-    EXPECT_EQ(LaunchMonitorTool(main_, EMonitorTool::SysStatus, EToolLaunch::CreateOnce, Factory(EMonitorTool::SysStatus)), a);
+    EXPECT_EQ(
+        LaunchMonitorTool(main_, EMonitorTool::SysStatus, EToolLaunch::CreateOnce, Factory(EMonitorTool::SysStatus)),
+        a);
     EXPECT_TRUE(IsWindowVisible(a->GetHWND()));
     // Re-create: a visible window is replaced.
-    CWindowWnd* b = LaunchMonitorTool(main_, EMonitorTool::PlanWnd, EToolLaunch::Recreate, Factory(EMonitorTool::PlanWnd));
-    CWindowWnd* b2 = LaunchMonitorTool(main_, EMonitorTool::PlanWnd, EToolLaunch::Recreate, Factory(EMonitorTool::PlanWnd));
+    CWindowWnd* b =
+        LaunchMonitorTool(main_, EMonitorTool::PlanWnd, EToolLaunch::Recreate, Factory(EMonitorTool::PlanWnd));
+    CWindowWnd* b2 =
+        LaunchMonitorTool(main_, EMonitorTool::PlanWnd, EToolLaunch::Recreate, Factory(EMonitorTool::PlanWnd));
     ua::PumpMessages();
     EXPECT_NE(b2, nullptr);
     EXPECT_EQ(Slot(main_, EMonitorTool::PlanWnd), b2);
     (void)b;
     // Fresh: an existing native window is left alone.
-    CWindowWnd* c = LaunchMonitorTool(main_, EMonitorTool::NvrUserMgr, EToolLaunch::Fresh, Factory(EMonitorTool::NvrUserMgr));
-    EXPECT_EQ(LaunchMonitorTool(main_, EMonitorTool::NvrUserMgr, EToolLaunch::Fresh, Factory(EMonitorTool::NvrUserMgr)), c);
+    CWindowWnd* c =
+        LaunchMonitorTool(main_, EMonitorTool::NvrUserMgr, EToolLaunch::Fresh, Factory(EMonitorTool::NvrUserMgr));
+    EXPECT_EQ(LaunchMonitorTool(main_, EMonitorTool::NvrUserMgr, EToolLaunch::Fresh, Factory(EMonitorTool::NvrUserMgr)),
+              c);
     EXPECT_EQ(created_, 4);
     // A failed create leaves the member empty.
     auto failing = [](CMonitorWndBase*) -> CWindowWnd* { return nullptr; };
@@ -152,13 +164,15 @@ TEST_F(MonitorToolWndsTest, CloseAndTeardown) {
     EXPECT_EQ(g_alive, 0);
 
     // The teardown takes every tool window with it, the device upgrade included.
-    for (EMonitorTool k : {EMonitorTool::DvsUpgrade, EMonitorTool::NetworkTest, EMonitorTool::WaitWnd, EMonitorTool::DvsCfg})
+    for (EMonitorTool k :
+         {EMonitorTool::DvsUpgrade, EMonitorTool::NetworkTest, EMonitorTool::WaitWnd, EMonitorTool::DvsCfg})
         LaunchMonitorTool(split_, k, EToolLaunch::CreateOnce, Factory(k));
     EXPECT_EQ(g_alive, 4);
     DestroyToolWnds(split_, false);
     ua::PumpMessages();
     EXPECT_EQ(g_alive, 0);
-    for (EMonitorTool k : {EMonitorTool::DvsUpgrade, EMonitorTool::NetworkTest, EMonitorTool::WaitWnd, EMonitorTool::DvsCfg})
+    for (EMonitorTool k :
+         {EMonitorTool::DvsUpgrade, EMonitorTool::NetworkTest, EMonitorTool::WaitWnd, EMonitorTool::DvsCfg})
         EXPECT_EQ(Slot(split_, k), nullptr);
 }
 

@@ -39,8 +39,7 @@ protected:
     // The window each global pane's play window now sits in.
     std::vector<HWND> Parents() const {
         std::vector<HWND> out;
-        for (HWND h : reg_.panePlayWnds)
-            out.push_back(GetParent(h));
+        for (HWND h : reg_.panePlayWnds) out.push_back(GetParent(h));
         return out;
     }
     TMonitorWndRegistry reg_;
@@ -76,8 +75,7 @@ TEST_F(MonitorWndsTest, PlayWindowsFollowTheRangesForOneToFourWindows) {
     EXPECT_NE(main->m_PaintManager.FindControl("MonitorDeviceTree"), nullptr);
     EXPECT_NE(main->m_PaintManager.FindControl("MonitorBody"), nullptr);
     for (int n = 1; n <= 4; ++n) {
-        if (n > 1)
-            Open(MONITOR_WND_SPLIT);
+        if (n > 1) Open(MONITOR_WND_SPLIT);
         ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, n, 1));
         std::vector<HWND> parents = Parents();
         for (int e = 0; e < n; ++e) {
@@ -112,12 +110,10 @@ TEST_F(MonitorWndsTest, ClosingASplitWindowKeepsItsPlayWindowsAndRenumbersScreen
     EXPECT_EQ(s2->m_nScreenIndex, 1);
     EXPECT_EQ(std::vector<uint8_t>(styles, styles + 5), (std::vector<uint8_t>{36, 16, 9, 4, 0}));
     wnds_.erase(wnds_.begin() + 1);  // destroys s1's native window
-    for (HWND h : reg_.panePlayWnds)
-        EXPECT_TRUE(IsWindow(h));
+    for (HWND h : reg_.panePlayWnds) EXPECT_TRUE(IsWindow(h));
     ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 2, 1));
     std::vector<HWND> parents = Parents();
-    for (int c = 0; c < 64; ++c)
-        EXPECT_EQ(parents[c], c <= 35 ? main->GetHWND() : s2->GetHWND()) << c;
+    for (int c = 0; c < 64; ++c) EXPECT_EQ(parents[c], c <= 35 ? main->GetHWND() : s2->GetHWND()) << c;
     EXPECT_EQ(FindMonitorWndByHwnd(s2->GetHWND(), &reg_), s2);
 }
 
@@ -129,8 +125,7 @@ TEST_F(MonitorWndsTest, WantedWindowsFromScreenStyles) {
         int wanted;
         uint8_t screen1After;
     } cases[] = {
-        {{36, 0, 0, 0, 0}, 1, false, 1, 0},
-        {{36, 25, 16, 0, 0}, 1, false, 3, 25},
+        {{36, 0, 0, 0, 0}, 1, false, 1, 0}, {{36, 25, 16, 0, 0}, 1, false, 3, 25},
         {{36, 0, 0, 9, 0}, 1, false, 2, 0},  // screen 3 counts by itself
         {{36, 0, 0, 0, 0}, 2, true, 2, 4},   // the open split window keeps a 4-pane screen
         {{36, 0, 0, 0, 0}, 2, false, 1, 0},

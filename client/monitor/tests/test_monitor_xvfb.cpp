@@ -35,22 +35,21 @@ protected:
     static void SetUpTestSuite() {
         xvfb_ = new corvane_test::XvfbServer;
         started_ = xvfb_->Start("1024x768x24", {"-screen", "1", "1024x768x24", "+xinerama"});
-        if (started_)
-            setenv("DISPLAY", xvfb_->Display().c_str(), 1);
+        if (started_) setenv("DISPLAY", xvfb_->Display().c_str(), 1);
     }
     static void TearDownTestSuite() {
         delete xvfb_;
         xvfb_ = nullptr;
     }
     void SetUp() override {
-        if (!started_)
-            GTEST_SKIP() << "Xvfb could not start";
+        if (!started_) GTEST_SKIP() << "Xvfb could not start";
         ASSERT_TRUE(corvane::win32::SelectBackend("sdl"));
         corvane::win32::UseRealClock();
         temp_ = std::filesystem::temp_directory_path() / ("monitor_xvfb_" + std::to_string(getpid()));
         std::filesystem::create_directories(temp_);
         uikittest::InstallTestLanguage(temp_);
-        out_ = std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "monitor_screens";
+        out_ = std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") /
+               "monitor_screens";
         std::filesystem::create_directories(out_);
     }
     void TearDown() override {
@@ -113,8 +112,7 @@ TEST_F(MonitorXvfb, SplitWindowOpensOnTheSecondScreen) {
             size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
             return uint32_t(uint8_t(raw[o])) << 16 | uint32_t(uint8_t(raw[o + 1])) << 8 | uint8_t(raw[o + 2]);
         };
-        if (px(rc.left + 200, rc.top + 10) == 0x1B4876 && px(rc.left + 4, rc.top + 400) == 0xF3F5F8)
-            break;
+        if (px(rc.left + 200, rc.top + 10) == 0x1B4876 && px(rc.left + 4, rc.top + 400) == 0xF3F5F8) break;
     }
     corvane::win32::Image shot;
     shot.width = kScreenW;
@@ -136,7 +134,8 @@ TEST_F(MonitorXvfb, DeviceTreeRowsShowTheirPicturesAndTools) {
     // The client's own language tables, so that the skin's texts read as in the program.
     for (const auto& e : std::filesystem::directory_iterator(MONITOR_SKIN_DIR))
         if (e.path().filename().string().rfind("LangString", 0) == 0)
-            std::filesystem::copy_file(e.path(), temp_ / e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(e.path(), temp_ / e.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
     CPaintManagerUI::SetResourcePath((temp_.string() + "/").c_str());
     CPaintManagerUI::FreeLangStrings();
     ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
@@ -161,14 +160,18 @@ TEST_F(MonitorXvfb, DeviceTreeRowsShowTheirPicturesAndTools) {
     area.name = "North";
     area.image = "monitor_icon_area.png";
     TDevTreeNode* north = tree->AddNode(DEVTREE_NODE_AREA, nullptr, -1, area);
-    TDevTreeNode* gate = tree->AddNode(DEVTREE_NODE_NVR, north, -1, nvrDesc("gate", "monitor_icon_nvr_login_local.png"));
+    TDevTreeNode* gate =
+        tree->AddNode(DEVTREE_NODE_NVR, north, -1, nvrDesc("gate", "monitor_icon_nvr_login_local.png"));
     tree->SetNvrItemConnected(gate->row, true);
     tree->SetItemExpanded(gate, true);
     struct {
         const char* name;
         int picture, mode;
         bool dual;
-    } devices[] = {{"01 Door", 387, 2, true}, {"02 Yard", 390, 1, false}, {"03 Hall", 386, 0, false}, {"04 Mosaic", 620, 3, false}};
+    } devices[] = {{"01 Door", 387, 2, true},
+                   {"02 Yard", 390, 1, false},
+                   {"03 Hall", 386, 0, false},
+                   {"04 Mosaic", 620, 3, false}};
     for (const auto& d : devices) {
         TDevTreeNodeDesc dev;
         dev.name = d.name;
@@ -187,7 +190,8 @@ TEST_F(MonitorXvfb, DeviceTreeRowsShowTheirPicturesAndTools) {
         usleep(50000);
     }
     auto* gateItem = CMonitorListUI::NvrItemOfNode(gate);
-    POINT over{(gateItem->GetPos().left + gateItem->GetPos().right) / 2, (gateItem->GetPos().top + gateItem->GetPos().bottom) / 2};
+    POINT over{(gateItem->GetPos().left + gateItem->GetPos().right) / 2,
+               (gateItem->GetPos().top + gateItem->GetPos().bottom) / 2};
     ClientToScreen(main->GetHWND(), &over);
     corvane::win32::InjectMouseMove(over.x, over.y);
     for (int i = 0; i < 10; ++i) {
@@ -206,7 +210,8 @@ TEST_F(MonitorXvfb, DeviceTreeRowsShowTheirPicturesAndTools) {
 TEST_F(MonitorXvfb, TheNvrMenuInTheHouseStyle) {
     for (const auto& e : std::filesystem::directory_iterator(MONITOR_SKIN_DIR))
         if (e.path().filename().string().rfind("LangString", 0) == 0)
-            std::filesystem::copy_file(e.path(), temp_ / e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(e.path(), temp_ / e.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing);
     CPaintManagerUI::SetResourcePath((temp_.string() + "/").c_str());
     CPaintManagerUI::FreeLangStrings();
     ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
@@ -215,7 +220,8 @@ TEST_F(MonitorXvfb, TheNvrMenuInTheHouseStyle) {
     auto main = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, nullptr);
     ASSERT_TRUE(main->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, 480, 360));
     auto* menu = new CMenuWnd(main->GetHWND());
-    for (const char* hidden : {"moitor_list_nvr_pipsetting", "moitor_list_nvr_plantranining"}) menu->AddStringItem(hidden);
+    for (const char* hidden : {"moitor_list_nvr_pipsetting", "moitor_list_nvr_plantranining"})
+        menu->AddStringItem(hidden);
     CPaintManagerUI::SetResourcePath(MONITOR_SKIN_DIR "/");  // the menu's pictures
     menu->Init("xml", nullptr, MAKEINTRESOURCEA(158), 20, 20);
     ASSERT_EQ(CMenuWnd::OpenMenus().size(), 1u);

@@ -410,7 +410,8 @@ protected:
     }
     CNcNvrData* ReadyNvr(CMonitorListUI* tree = nullptr) {
         nvrsim::TSimConfig config = nvrsim::CNvrSim::Instance().Config();
-        config.devices = {{1, 2, "Cam9", true, 0x0100000a, 1}, {2, 2, "Cam10", true, 0x0200000a, 1},
+        config.devices = {{1, 2, "Cam9", true, 0x0100000a, 1},
+                          {2, 2, "Cam10", true, 0x0200000a, 1},
                           {3, 2, "cam1", false, 0x0300000a, 1}};
         nvrsim::CNvrSim::Instance().Configure(config);
         CNcNvrData* nvr = Add(Record("sim", "127.0.0.1", m_simPort));
@@ -434,7 +435,8 @@ protected:
     // Device ids of the NVR's rows, in row order.
     std::vector<int> DevIds() {
         std::vector<int> out;
-        for (TDevTreeNode* c : CMonitorListUI::NodeOfRow(tree1.GetItemAt(0))->children) out.push_back(int(c->key >> 8 & 0xFF));
+        for (TDevTreeNode* c : CMonitorListUI::NodeOfRow(tree1.GetItemAt(0))->children)
+            out.push_back(int(c->key >> 8 & 0xFF));
         return out;
     }
 };
@@ -584,9 +586,10 @@ TEST_F(EncoderListTest, TheRecordModeIconCyclesTheChannelsRecordModeOnTheNvr) {
     EXPECT_EQ(lastBody(), (std::vector<uint8_t>{1, 0, 0}));
 
     // A refusal keeps the picture and shows the NVR's error.
-    sim.SetHandler(NC_NVR30_SET_CHNRECMODE_REQ, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
-        sim.Reply(s, NVR30_NC_SET_CHNRECMODE_NACK, nullptr, 0, r.wValue, 5);  // the NVR's cause 5
-    });
+    sim.SetHandler(NC_NVR30_SET_CHNRECMODE_REQ,
+                   [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+                       sim.Reply(s, NVR30_NC_SET_CHNRECMODE_NACK, nullptr, 0, r.wValue, 5);  // the NVR's cause 5
+                   });
     ASSERT_TRUE(wnd->HandleTreeNotify(click));
     EXPECT_EQ(item->GetRecordModeIcon(), ResImageText(381));
     EXPECT_EQ(asked.size(), 3u);
@@ -638,11 +641,13 @@ TEST_F(EncoderListTest, ADoubleClickBrowsesInTheFirstIdlePaneAndGrowsTheLayout) 
     for (int i = 0; i < 16; ++i) EXPECT_NE(reg.paneInfos[i].byDevId, 2) << i;
     // The simulator's answers to the browse are taken (and their records freed) first.
     const UINT begun = NCWM(WM_NCLIB_BEG_VIEW_NTY);
-    EXPECT_TRUE(win32test::PumpUntil([&] {
-        for (const TGotMsg& g : m_got)
-            if (g.msg == begun) return true;
-        return false;
-    }, 10000));
+    EXPECT_TRUE(win32test::PumpUntil(
+        [&] {
+            for (const TGotMsg& g : m_got)
+                if (g.msg == begun) return true;
+            return false;
+        },
+        10000));
     win32test::PumpUntil([] { return false; }, 300);
     wnd->StopAllBrowse();
     wnd.reset();
@@ -720,7 +725,8 @@ TEST_F(EncoderListTest, BroadcastRequestsAndTheirReplies) {
     OnStartBroadcastRes(env, 51u | uint32_t(ins) << 16, uintptr_t(7) << 16);
     EXPECT_EQ(nvr->m_byCallState, 0);
     EXPECT_EQ(nvr->m_byCallVolume, 0);
-    for (CMonitorListUI* t : {&tree1, &tree2}) EXPECT_EQ(Item(t, nvr)->GetPicture(), "monitor_icon_nvr_login_local.png");
+    for (CMonitorListUI* t : {&tree1, &tree2})
+        EXPECT_EQ(Item(t, nvr)->GetPicture(), "monitor_icon_nvr_login_local.png");
     ASSERT_EQ(hooks.tips.size(), 1u);
     EXPECT_EQ(hooks.tips[0], m_global->GetTxtResource(7));
     OnStartBroadcastRes(env, 1u | uint32_t(ins) << 16, 0);  // time-out: nothing
@@ -754,7 +760,8 @@ TEST_F(EncoderListTest, ASortItemOfTheMenuStoresTheOrderAndReSortsEveryReadyNvr)
     ASSERT_TRUE(BuildEncoderList(tree, m_center.get(), nvr->m_byInsId, EEncOrder::DevId));
     auto ids = [&] {
         std::vector<int> out;
-        for (TDevTreeNode* c : CMonitorListUI::NodeOfRow(tree->GetItemAt(0))->children) out.push_back(int(c->key >> 8 & 0xFF));
+        for (TDevTreeNode* c : CMonitorListUI::NodeOfRow(tree->GetItemAt(0))->children)
+            out.push_back(int(c->key >> 8 & 0xFF));
         return out;
     };
     auto choose = [&](const char* element) {

@@ -13,10 +13,10 @@ TEST(NvrToggle, ActionTable) {
         const char *name, *user, *pwd;
         ENvrToggle action;
     } cases[] = {
-        {0, "n", "admin", "pw", ENvrToggle::Connect},   {0, "n", "", "pw", ENvrToggle::ShowLogin},
-        {0, "n", "admin", "", ENvrToggle::ShowLogin},   {0, "", "admin", "pw", ENvrToggle::None},
-        {1, "n", "admin", "pw", ENvrToggle::None},      {2, "n", "admin", "pw", ENvrToggle::None},
-        {3, "n", "admin", "pw", ENvrToggle::None},      {4, "n", "admin", "pw", ENvrToggle::Disconnect},
+        {0, "n", "admin", "pw", ENvrToggle::Connect}, {0, "n", "", "pw", ENvrToggle::ShowLogin},
+        {0, "n", "admin", "", ENvrToggle::ShowLogin}, {0, "", "admin", "pw", ENvrToggle::None},
+        {1, "n", "admin", "pw", ENvrToggle::None},    {2, "n", "admin", "pw", ENvrToggle::None},
+        {3, "n", "admin", "pw", ENvrToggle::None},    {4, "n", "admin", "pw", ENvrToggle::Disconnect},
         {4, "n", "", "", ENvrToggle::Disconnect},
     };
     for (const auto& c : cases) {

@@ -35,14 +35,10 @@ TEST(TreeExpandFile, WritesJoinedNamesWithoutLineEnd) {
 
 TEST(TreeExpandFile, SplitTable) {
     const std::pair<std::string, Keys> cases[] = {
-        {"", {""}},
-        {"North", {"North"}},
-        {"North;;South", {"North", "", "South"}},
-        {"North;", {"North", ""}},
+        {"", {""}},      {"North", {"North"}}, {"North;;South", {"North", "", "South"}}, {"North;", {"North", ""}},
         {";", {"", ""}},
     };
-    for (const auto& [text, keys] : cases)
-        EXPECT_EQ(SplitExpandKeys(text), keys) << text;
+    for (const auto& [text, keys] : cases) EXPECT_EQ(SplitExpandKeys(text), keys) << text;
 }
 
 TEST(TreeExpandFile, NameWithSeparatorComesBackAsTwoKeys) {
@@ -58,8 +54,10 @@ TEST(TreeExpandFile, MissingOrUnwritableFile) {
 
 TEST(TreeExpandFile, CollectAndApplyOverRows) {
     // Rows North (expanded), an NVR, East (folded), South (expanded), Empty (no children).
-    std::vector<TExpandRow> rows = {{true, "North", true, true}, {false, "nvr", true, true},
-                                    {true, "East", false, true}, {true, "South", true, true},
+    std::vector<TExpandRow> rows = {{true, "North", true, true},
+                                    {false, "nvr", true, true},
+                                    {true, "East", false, true},
+                                    {true, "South", true, true},
                                     {true, "Empty", false, false}};
     EXPECT_EQ(JoinExpandKeys(CollectExpandedAreas(rows)), "South;North");
     EXPECT_EQ(AreasToExpand(rows, SplitExpandKeys("North;;South;Empty;nvr;east")), (std::vector<int>{3, 0}));

@@ -10,7 +10,9 @@
 
 namespace {
 
-bool Hides(const TTreeMenu& m, const std::string& e) { return std::find(m.hidden.begin(), m.hidden.end(), e) != m.hidden.end(); }
+bool Hides(const TTreeMenu& m, const std::string& e) {
+    return std::find(m.hidden.begin(), m.hidden.end(), e) != m.hidden.end();
+}
 
 TEST(TreeMenusTest, NvrMenuEntriesFollowTheModelFamilyAndVersion) {
     struct {
@@ -21,10 +23,10 @@ TEST(TreeMenusTest, NvrMenuEntriesFollowTheModelFamilyAndVersion) {
     } cases[] = {
         {140, 12830, false, false, false, false},  // group 4: virtual channels only above 12830
         {140, 12831, false, true, false, false},
-        {140, 12836, false, true, true, false},    // picture in picture from 12836
-        {132, 12000, true, true, false, true},     // group 5 with the plan function
+        {140, 12836, false, true, true, false},  // picture in picture from 12836
+        {132, 12000, true, true, false, true},   // group 5 with the plan function
         {132, 12000, false, true, false, false},
-        {40, 13000, true, false, false, false},    // neither family
+        {40, 13000, true, false, false, false},  // neither family
     };
     for (const auto& c : cases) {
         TTreeMenu m = NvrMenuFor(c.model, c.version, c.plan, 0);

@@ -104,5 +104,3 @@ protected:
     TEnv env;
     CPlaybackTab tab{&env};
 };
-
-

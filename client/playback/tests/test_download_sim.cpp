@@ -48,8 +48,10 @@ protected:
     static void SetUpTestSuite() {
         corvane_test::CTempDir dir;
         const std::string src = dir.File("src.asf");
-        rectest::RunTool("ffmpeg -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=8 -c:v libx264 -g 25 -bf 0 "
-                         "-x264-params repeat-headers=1 -pix_fmt yuv420p -f asf '" + src + "'");
+        rectest::RunTool(
+            "ffmpeg -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=8 -c:v libx264 -g 25 -bf 0 "
+            "-x264-params repeat-headers=1 -pix_fmt yuv420p -f asf '" +
+            src + "'");
         // The NVR's frames of a range run from 0; the source file's carry its preroll.
         const std::vector<dltest::TReadFrame> read = dltest::ReadAsfFrames(src);
         const u32 first = read.empty() ? 0 : read.front().time;
@@ -65,9 +67,11 @@ protected:
         tm day{};
         gmtime_r(&now, &day);
         midnight = static_cast<uint32_t>(now - (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec));
-        nvrsim::SetSimRecords({{0, midnight + 36000, midnight + 36008, 1, 42}, {0, midnight + 40000, midnight + 40008, 1, 43}});
-        nvrsim::CNvrSim::Instance().SetHandler(NC_NVR30_START_DOWNLOAD_REQ, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s,
-                                                                              const nvrsim::TSimRequest& r) {
+        nvrsim::SetSimRecords(
+            {{0, midnight + 36000, midnight + 36008, 1, 42}, {0, midnight + 40000, midnight + 40008, 1, 43}});
+        nvrsim::CNvrSim::Instance().SetHandler(NC_NVR30_START_DOWNLOAD_REQ, [](nvrsim::CNvrSim& sim,
+                                                                               nvrsim::TSimSession& s,
+                                                                               const nvrsim::TSimRequest& r) {
             sim.Reply(s, NVR30_NC_START_DOWNLOAD_ACK, r.body.data(), static_cast<uint32_t>(r.body.size()), r.wValue);
         });
         env.record = record;
@@ -108,14 +112,14 @@ protected:
     void LoadDay(pbtest::CResultPump& pump) {
         tab.PlaceCamera(0, ins, 1, 0);
         ASSERT_TRUE(pump.Until([&] {
-            const TRecDayInfo* d = tab.Records().m_atPane[0].FindDayInfo(tab.View(0).tShownDate.wYear,
-                                                                         tab.View(0).tShownDate.byMonth,
-                                                                         tab.View(0).tShownDate.byDay);
+            const TRecDayInfo* d = tab.Records().m_atPane[0].FindDayInfo(
+                tab.View(0).tShownDate.wYear, tab.View(0).tShownDate.byMonth, tab.View(0).tShownDate.byDay);
             return d && d->m_vecRec.size() == 2 && tab.View(0).byPending == 0;
         }));
     }
     static std::string Probe(const std::string& path) {
-        return rectest::RunTool("ffprobe -v error -show_entries format=format_name,duration -of csv=p=0 '" + path + "'");
+        return rectest::RunTool("ffprobe -v error -show_entries format=format_name,duration -of csv=p=0 '" + path +
+                                "'");
     }
 
     static inline std::vector<nvrsim::TDownloadFrame> s_frames;
@@ -138,7 +142,8 @@ TEST_F(DownloadSim, QueuedRangesDownloadOneAfterTheOtherIntoAsfFiles) {
     std::vector<uint32_t> ids;
     for (uint32_t start : {midnight + 36000, midnight + 40000}) {
         senders.push_back(std::make_unique<nvrsim::CSimDownloadSender>(
-            std::vector<nvrsim::TDownloadStream>{{40, 1, 106, 320, 240, 500000}}, s_frames, nvrsim::TSimDownloadOptions{}));
+            std::vector<nvrsim::TDownloadStream>{{40, 1, 106, 320, 240, 500000}}, s_frames,
+            nvrsim::TSimDownloadOptions{}));
         env.senderPort = senders.back()->Start();
         env.localPort = corvane_test::FreeUdpPort();
         ASSERT_NE(env.senderPort, 0);
@@ -174,7 +179,8 @@ TEST_F(DownloadSim, QueuedRangesDownloadOneAfterTheOtherIntoAsfFiles) {
     }
     // Each task asked the NVR to end an old session and then to start.
     int starts = 0;
-    for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests()) starts += r.wEvent == NC_NVR30_START_DOWNLOAD_REQ;
+    for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests())
+        starts += r.wEvent == NC_NVR30_START_DOWNLOAD_REQ;
     EXPECT_EQ(starts, 2);
 }
 

@@ -53,9 +53,11 @@ TEST(DownloadSegments, LargeRecordsAreCutAt2048Megabytes) {
 }
 
 TEST(SafeFileName, NvrNamesBecomeOneLocalName) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"cam:1/front", "cam_1_front"}, {"..", "_"}, {"a\\b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"}, {"ok name", "ok name"},
-        {"tab\there", "tab_here"}};
+    const std::pair<const char*, const char*> cases[] = {{"cam:1/front", "cam_1_front"},
+                                                         {"..", "_"},
+                                                         {"a\\b*c?d\"e<f>g|h", "a_b_c_d_e_f_g_h"},
+                                                         {"ok name", "ok name"},
+                                                         {"tab\there", "tab_here"}};
     for (auto [in, want] : cases) EXPECT_EQ(SafeFileName(in), want) << in;
 }
 

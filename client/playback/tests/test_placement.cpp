@@ -30,9 +30,7 @@ struct TNamedEnv : TEnv {
 
 class PlacementTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        LoadPlaybackSkinTexts();
-    }
+    static void SetUpTestSuite() { LoadPlaybackSkinTexts(); }
     void SetUp() override {
         env.now = tab.MakeNvrTime(2026, 12, 27, 12, 0, 0, 0);
         for (int i = 0; i < CPlaybackTab::kPanes; ++i) tab.View(i).pMedia = &media[i];
@@ -232,9 +230,12 @@ TEST(PlaybackDeviceList, FindNextSelectsUnfoldsAndWraps) {
     ASSERT_EQ(lib->UpdateEncChnList(chns.data(), static_cast<uint32_t>(chns.size())), 1);
     CPlaybackListUI list;
     auto names = [](uint32_t id, std::string* name) {
-        if (id >> 24 == 0x12) *name = "Hall NVR";
-        else if ((id >> 8 & 0xFF) == 2) *name = "Gate";
-        else *name = "Lobby";
+        if (id >> 24 == 0x12)
+            *name = "Hall NVR";
+        else if ((id >> 8 & 0xFF) == 2)
+            *name = "Gate";
+        else
+            *name = "Lobby";
         return true;
     };
     EXPECT_EQ(FindNextInPlaybackList(&list, "gate", names).result, TPlaybackListFind::kNotFound);

@@ -271,8 +271,8 @@ TEST_F(PageTest, ScaleControlPaintsRecordsUnderTheCursor) {
     const RECT r = scale->GetPos();
     const int cx = r.left + CPlaybackScaleUI::kMargin + (r.right - r.left - CPlaybackScaleUI::kMargin) / 2;
     auto at = [&](int x, int y) { return img.pixels[static_cast<size_t>(y) * img.width + x]; };
-    EXPECT_EQ(at(cx, r.bottom - 3), 0xFFFF0000u);        // the cursor line
-    EXPECT_EQ(at(cx + 3, r.bottom - 10), 0xFF519ECAu);   // inside the record
+    EXPECT_EQ(at(cx, r.bottom - 3), 0xFFFF0000u);       // the cursor line
+    EXPECT_EQ(at(cx + 3, r.bottom - 10), 0xFF519ECAu);  // inside the record
     EXPECT_NE(at(r.right - 3, r.bottom - 10), 0xFF519ECAu);
     const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
     std::filesystem::create_directories(out);
@@ -305,7 +305,8 @@ TEST_F(PageTest, FinishedFileOpensInThePlayerAsOneArgument) {
     std::string got((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(got, "[" + t.m_strFilePath + "]\n");
     mgr.m_bEmbeddedRun = true;
-    corvane::win32::SetMessageBoxProvider([](HWND, const std::string&, const std::string&, UINT, HWND) { return IDOK; });
+    corvane::win32::SetMessageBoxProvider(
+        [](HWND, const std::string&, const std::string&, UINT, HWND) { return IDOK; });
     EXPECT_FALSE(mgr.OpenTaskFile(10000));
     corvane::win32::SetMessageBoxProvider(nullptr);
     std::filesystem::remove_all(dir);
@@ -398,7 +399,8 @@ TEST_F(PageTest, TagWindowSendsTheTagOfThePane) {
 // the key-frame option wins, unselected event kinds give 0, the scales are redrawn only when
 // the event kinds changed.
 TEST_F(PageTest, SettingsWindowStoresTheChoices) {
-    const std::filesystem::path ini = std::filesystem::temp_directory_path() / ("pbsettings_" + std::to_string(getpid()) + ".ini");
+    const std::filesystem::path ini =
+        std::filesystem::temp_directory_path() / ("pbsettings_" + std::to_string(getpid()) + ".ini");
     std::filesystem::remove(ini);
     CNcDataProfile profile(ini.string());
     tab.Records().m_bAutoPlay = 1;

@@ -36,7 +36,8 @@ protected:
         gmtime_r(&now, &day);
         m_dwMidnight = static_cast<uint32_t>(now - (day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec));
         std::vector<nvrsim::TSimRecord> store;
-        for (uint32_t h : {1u, 3u, 5u}) store.push_back({0, m_dwMidnight + h * 3600, m_dwMidnight + h * 3600 + 3599, 1, 5000});
+        for (uint32_t h : {1u, 3u, 5u})
+            store.push_back({0, m_dwMidnight + h * 3600, m_dwMidnight + h * 3600 + 3599, 1, 5000});
         nvrsim::SetSimRecords(store);
         env.record = record;
         env.now = m_dwMidnight + 12 * 3600;
@@ -73,7 +74,8 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         // Placing the camera asks for the month, then the day; the records go onto the day.
         tab.PlaceCamera(0, ins, 1, 0);
         ASSERT_TRUE(pump.Until([&] {
-            const TRecDayInfo* d = tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+            const TRecDayInfo* d =
+                tab.Records().m_atPane[0].FindDayInfo(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
             return d && d->m_vecRec.size() == 3 && v.byPending == 0;
         }));
         EXPECT_EQ(v.byState, 1);
@@ -121,7 +123,8 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
             ua::PumpMessages();
             EXPECT_EQ(ua::GetText(status.GetHWND(), "playbackvideoResolution"), "320 * 240");
             EXPECT_GT(std::atoi(ua::GetText(status.GetHWND(), "playbackreceivevideonum").c_str()), 0);
-            EXPECT_EQ(ua::GetText(status.GetHWND(), "playbacklostvideo"), std::string("0%") + CPaintManagerUI::GetLangString(9351));
+            EXPECT_EQ(ua::GetText(status.GetHWND(), "playbacklostvideo"),
+                      std::string("0%") + CPaintManagerUI::GetLangString(9351));
             DestroyWindow(status.GetHWND());
             ua::PumpMessages();
         }
@@ -133,8 +136,11 @@ TEST_F(PlaybackSim, PaneLoadsTheDayAndPlaysWithVcrControl) {
         const std::string shot = tab.SnapshotPane(0);
         ASSERT_FALSE(shot.empty());
         EXPECT_EQ(shot.rfind(env.picPath + "cam_1_front_", 0), 0u) << shot;
-        FILE* probe = popen(("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" +
-                             shot + "'").c_str(), "r");
+        FILE* probe =
+            popen(("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,width,height -of csv=p=0 '" +
+                   shot + "'")
+                      .c_str(),
+                  "r");
         ASSERT_NE(probe, nullptr);
         char line[128] = {};
         ASSERT_NE(fgets(line, sizeof line, probe), nullptr);
@@ -277,7 +283,10 @@ TEST_F(PlaybackSim, CalendarMarksDaysAndAsksForTheChosenOne) {
     const HWND hwnd = page.GetHWND();
     TNcRecPlayView& v = tab.View(0);
     tab.PlaceCamera(0, ins, 1, 0);
-    ASSERT_TRUE(pump.Until([&] { return v.byPending == 0 && tab.Records().m_atPane[0].HasDayRecords(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay); }));
+    ASSERT_TRUE(pump.Until([&] {
+        return v.byPending == 0 &&
+               tab.Records().m_atPane[0].HasDayRecords(v.tShownDate.wYear, v.tShownDate.byMonth, v.tShownDate.byDay);
+    }));
     ua::PumpMessages();
     const int today = v.tShownDate.byDay;
     std::tm first{};

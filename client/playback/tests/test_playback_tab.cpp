@@ -27,7 +27,8 @@ uint32_t U32At(const std::vector<uint8_t>& b, size_t at) {
 TEST(SpeedSteps, NextFasterAndSlower) {
     struct Case {
         uint8_t from, faster, fasterInRange, slower;
-    } cases[] = {{10, 20, 20, 50}, {50, 60, 60, 40}, {60, 70, 50, 50}, {80, 90, 90, 70}, {90, 50, 50, 80}, {33, 50, 50, 50}};
+    } cases[] = {{10, 20, 20, 50}, {50, 60, 60, 40}, {60, 70, 50, 50},
+                 {80, 90, 90, 70}, {90, 50, 50, 80}, {33, 50, 50, 50}};
     for (const Case& c : cases) {
         EXPECT_EQ(FasterStep(c.from, false), c.faster) << +c.from;
         EXPECT_EQ(FasterStep(c.from, true), c.fasterInRange) << +c.from;
@@ -133,7 +134,8 @@ TEST_F(TabTest, FastPlayFlagFollowsTheResolutionAndTheProcessor) {
         bool i7;
         int fourK;
         uint32_t mode;
-    } cases[] = {{8, false, 0, 1}, {8, true, 0, 0}, {3, false, 0, 0}, {21, false, 0, 1}, {3, false, 2, 1}, {8, false, 1, 0}};
+    } cases[] = {{8, false, 0, 1},  {8, true, 0, 0},  {3, false, 0, 0},
+                 {21, false, 0, 1}, {3, false, 2, 1}, {8, false, 1, 0}};
     for (const Case& c : cases) {
         Playing(0, 11, 50, t);
         TNvrRecItem it;
@@ -205,7 +207,7 @@ TEST_F(TabTest, GroupTakesTheFirstFourReadyPanes) {
     EXPECT_EQ(g[0], 2);
     for (int k = 0; k < 4; ++k) {
         EXPECT_EQ(g[1 + 13 + 34 * k + 1], 3) << k;
-        EXPECT_EQ(g[1 + 13 + 34 * k + 7], k) << k;            // the pane's channel
+        EXPECT_EQ(g[1 + 13 + 34 * k + 7], k) << k;             // the pane's channel
         EXPECT_EQ(g[1 + 13 + 34 * k + 18 + 12], 68 + k) << k;  // its play channel
     }
     EXPECT_EQ(U32At(g, 1 + 5), tab.MakeNvrTime(2026, 1, 1, 0, 0, 0, 1));
@@ -313,8 +315,9 @@ TEST_F(DataCenterEnvTest, ReadsTheNvrOfTheDataCentre) {
     cfg->m_atChnPort[1] = {0x21, 4, 3, 1, 0x0100007Fu, 31000};
     cfg->m_atChnPort[23] = {0x21, 4, 3, 23, 0x0100007Fu, 31092};
     std::vector<std::string> tips, boxes;
-    auto env = CreatePlaybackTabEnv(m_center.get(), {[&](const std::string& t) { tips.push_back(t); },
-                                                     [&](const std::string& t) { boxes.push_back(t); }, nullptr, nullptr, nullptr});
+    auto env = CreatePlaybackTabEnv(m_center.get(),
+                                    {[&](const std::string& t) { tips.push_back(t); },
+                                     [&](const std::string& t) { boxes.push_back(t); }, nullptr, nullptr, nullptr});
     EXPECT_EQ(env->NvrVersion(static_cast<uint8_t>(ins)), 2560);
     uint8_t rec[16];
     ASSERT_TRUE(env->PlayChnRecord(static_cast<uint8_t>(ins), 23, rec));

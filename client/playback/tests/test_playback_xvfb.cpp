@@ -133,7 +133,8 @@ TEST_F(PlaybackXvfb, FourPanesPlayTogetherOnScreen) {
             const RECT r = ua::FindControl(page.GetHWND(), name)->GetPos();
             size_t lit = 0, all = 0;
             for (int yy = r.top; yy < r.bottom; yy += 4)
-                for (int x = r.left; x < r.right; x += 4, ++all) lit += (shot.pixels[size_t(yy * kPageW + x)] & 0xFFFFFF) != 0;
+                for (int x = r.left; x < r.right; x += 4, ++all)
+                    lit += (shot.pixels[size_t(yy * kPageW + x)] & 0xFFFFFF) != 0;
             EXPECT_GT(lit, all / 2) << "pane " << i + 1;
         }
         tab.StopSyncPlayback();

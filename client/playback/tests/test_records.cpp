@@ -28,8 +28,8 @@ TEST(PlaybackRecords, ItemLayoutIsTheNvrBytes) {
     r.abyChn[2] = 9;
     uint8_t b[42];
     std::memcpy(b, &r, sizeof b);
-    const uint8_t head[] = {0xFF, 0xE0, 0xF5, 0x05, 0, 0, 9, 0, 7, 0, 0, 0, 0x44, 0x33, 0x22, 0x11,
-                            0x88, 0x77, 0x66, 0x55, 0x10, 0, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const uint8_t head[] = {0xFF, 0xE0, 0xF5, 0x05, 0, 0, 9,    0, 7, 0, 0, 0, 0x44, 0x33, 0x22, 0x11, 0x88,
+                            0x77, 0x66, 0x55, 0x10, 0, 0, 0x80, 0, 0, 0, 0, 0, 0,    0,    0,    0,    0};
     EXPECT_EQ(0, std::memcmp(b, head, sizeof head));
 }
 

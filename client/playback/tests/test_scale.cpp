@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr uint32_t kRecord = 0xFF519ECA, kOwn = 0xFF4E0091, kEvent = 0xFFF04A3E, kTag = 0xFFF58300,
-                   kBack = 0xFF131419, kBlack = 0xFF000000;
+constexpr uint32_t kRecord = 0xFF519ECA, kOwn = 0xFF4E0091, kEvent = 0xFFF04A3E, kTag = 0xFFF58300, kBack = 0xFF131419,
+                   kBlack = 0xFF000000;
 
 struct Posted {
     std::string name;
@@ -58,14 +58,14 @@ TEST_F(ScaleFixture, RecordLayerPixels) {
     ASSERT_EQ(img.width, 960);
     ASSERT_EQ(img.height, 28);
     EXPECT_EQ(At(img, 430, 15), kBack);
-    EXPECT_EQ(At(img, 445, 0), kBack);     // the band starts at row 1
+    EXPECT_EQ(At(img, 445, 0), kBack);  // the band starts at row 1
     EXPECT_EQ(At(img, 445, 26), kRecord);
     EXPECT_EQ(At(img, 450, 15), kEvent);   // motion event at 23:10
     EXPECT_EQ(At(img, 458, 15), kRecord);  // kind 2 is never drawn
     EXPECT_EQ(At(img, 468, 5), kTag);
     EXPECT_EQ(At(img, 463, 5), kBlack);
     EXPECT_EQ(At(img, 468, 20), kRecord);
-    EXPECT_EQ(At(img, 500, 15), kBack);    // cut at midnight
+    EXPECT_EQ(At(img, 500, 15), kBack);  // cut at midnight
 
     TNvrRecItem next[] = {Rec(kDay + 1800, kDay + 3600), Rec(kDay + 7200, kDay + 9000, 2, 0x80000000)};
     p.AddDayRecords(2026, 12, 1, next, 2, 0);
@@ -73,7 +73,7 @@ TEST_F(ScaleFixture, RecordLayerPixels) {
     p.AddDayEvents(2026, 12, 1, &onOwn, 1, 0);
     scale.DrawRecordLayer(&img);
     EXPECT_EQ(At(img, 505, 15), kRecord);
-    EXPECT_EQ(At(img, 565, 15), kOwn);     // no event marks on it
+    EXPECT_EQ(At(img, 565, 15), kOwn);  // no event marks on it
 
     ctx.m_dwEventShow = 15 & ~8u & ~1u;
     scale.DrawRecordLayer(&img);

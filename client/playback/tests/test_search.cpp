@@ -62,14 +62,19 @@ TEST(PlaybackSearch, RangeSizeEstimate) {
     } cases[] = {
         {"half of a record", {Rec(kDay, kDay + 100, 1, z)}, kDay + 50, kDay + 200, 2 * 550000 / 1024},
         {"unsized record takes the rate of the first sized one",
-         {Rec(kDay, kDay + 100, 1, z), Rec(kDay + 200, kDay + 300, 1, 0)}, kDay + 200, kDay + 300,
+         {Rec(kDay, kDay + 100, 1, z), Rec(kDay + 200, kDay + 300, 1, 0)},
+         kDay + 200,
+         kDay + 300,
          2 * 1100000 / 1024},
         {"parts that round down still count", {Rec(kDay, kDay + 100, 1, 10)}, kDay, kDay + 10, 1},
         {"no record in the range", {Rec(kDay, kDay + 100, 1, z)}, kDay + 500, kDay + 600, 0},
         // A high rate over a long unsized record gives far more than 32 bits of size: the
         // estimate must not wrap to a small number.
-        {"large estimate", {Rec(kDay, kDay + 1, 1, 0x0FFFFFFF), Rec(kDay + 10, kDay + 1010, 1, 0)}, kDay + 10,
-         kDay + 1010, 2 * static_cast<uint64_t>(1000.0 * 0x0FFFFFFF * 1.1) / 1024},
+        {"large estimate",
+         {Rec(kDay, kDay + 1, 1, 0x0FFFFFFF), Rec(kDay + 10, kDay + 1010, 1, 0)},
+         kDay + 10,
+         kDay + 1010,
+         2 * static_cast<uint64_t>(1000.0 * 0x0FFFFFFF * 1.1) / 1024},
     };
     for (const auto& c : cases) {
         TPlaybackPlayerInfo p;
@@ -90,21 +95,38 @@ TEST(PlaybackSearch, SummarySegmentsDropRepeatsInStartOrder) {
         uint32_t lo, hi;
         TSegmentList want;
     } cases[] = {
-        {"same task keeps the later", {Rec(kDay + 50, kDay + 80, 1), Rec(kDay + 10, kDay + 40, 1)}, kDay, kDay + 100,
+        {"same task keeps the later",
+         {Rec(kDay + 50, kDay + 80, 1), Rec(kDay + 10, kDay + 40, 1)},
+         kDay,
+         kDay + 100,
          {{kDay + 50, kDay + 80}}},
-        {"same start keeps the shorter", {Rec(kDay + 10, kDay + 90, 1), Rec(kDay + 10, kDay + 40, 2)}, kDay,
-         kDay + 100, {{kDay + 10, kDay + 40}}},
-        {"identical records of two tasks stay", {Rec(kDay + 10, kDay + 40, 1), Rec(kDay + 10, kDay + 40, 2)}, kDay,
-         kDay + 100, {{kDay + 10, kDay + 40}, {kDay + 10, kDay + 40}}},
-        {"range cuts the ends", {Rec(kDay + 10, kDay + 40, 1), Rec(kDay + 50, kDay + 90, 2)}, kDay + 20, kDay + 60,
+        {"same start keeps the shorter",
+         {Rec(kDay + 10, kDay + 90, 1), Rec(kDay + 10, kDay + 40, 2)},
+         kDay,
+         kDay + 100,
+         {{kDay + 10, kDay + 40}}},
+        {"identical records of two tasks stay",
+         {Rec(kDay + 10, kDay + 40, 1), Rec(kDay + 10, kDay + 40, 2)},
+         kDay,
+         kDay + 100,
+         {{kDay + 10, kDay + 40}, {kDay + 10, kDay + 40}}},
+        {"range cuts the ends",
+         {Rec(kDay + 10, kDay + 40, 1), Rec(kDay + 50, kDay + 90, 2)},
+         kDay + 20,
+         kDay + 60,
          {{kDay + 20, kDay + 40}, {kDay + 50, kDay + 60}}},
-        {"a first record ending at lo vanishes", {Rec(kDay + 10, kDay + 20, 1), Rec(kDay + 30, kDay + 40, 2)},
-         kDay + 20, kDay + 60, {{kDay + 30, kDay + 40}}},
+        {"a first record ending at lo vanishes",
+         {Rec(kDay + 10, kDay + 20, 1), Rec(kDay + 30, kDay + 40, 2)},
+         kDay + 20,
+         kDay + 60,
+         {{kDay + 30, kDay + 40}}},
         // A chain: removing the middle brings two records of one task together.
         {"removal exposes a new pair",
          {Rec(kDay + 10, kDay + 20, 1), Rec(kDay + 30, kDay + 90, 2), Rec(kDay + 30, kDay + 40, 3),
           Rec(kDay + 50, kDay + 60, 3)},
-         kDay, kDay + 100, {{kDay + 10, kDay + 20}, {kDay + 50, kDay + 60}}},
+         kDay,
+         kDay + 100,
+         {{kDay + 10, kDay + 20}, {kDay + 50, kDay + 60}}},
     };
     for (const auto& c : cases) {
         TPlaybackPlayerInfo p;

@@ -24,9 +24,7 @@ struct TAskEnv : TEnv {
 
 class ShapeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        LoadPlaybackSkinTexts();
-    }
+    static void SetUpTestSuite() { LoadPlaybackSkinTexts(); }
     void SetUp() override {
         env.now = tab.MakeNvrTime(2026, 12, 27, 12, 0, 0, 0);
         for (int i = 0; i < CPlaybackTab::kPanes; ++i) tab.Scale(i).SetPos(0, 0, 1000, 28);
@@ -124,11 +122,11 @@ TEST_F(ShapeTest, TheCalendarDayFollowsTheScale) {
     struct Case {
         const char* what;
         uint8_t state;
-        int y, mo, d;           // where the scale's centre goes
-        uint32_t mask;          // of the new month, 0 = not in the list
-        bool held;              // the day group is held
+        int y, mo, d;   // where the scale's centre goes
+        uint32_t mask;  // of the new month, 0 = not in the list
+        bool held;      // the day group is held
         uint8_t wantState;
-        size_t months, days;    // requests sent
+        size_t months, days;  // requests sent
         TNcRecDate wantDate;
     } cases[] = {
         {"same day", 1, 2026, 12, 27, 0, false, 1, 0, 0, {2026, 12, 27}},
@@ -243,7 +241,7 @@ TEST_F(ShapeTest, LockTakesTheEarlierBarAsStartAndAsksForTheDaysAgain) {
     Put(0, 3);
     tab.View(0).byChnType = 4, tab.View(0).byChn = 2;
     CPlaybackScaleUI& scale = tab.Scale(0);
-    Centre(0, At(2026, 12, 27, 0));  // the view crosses midnight
+    Centre(0, At(2026, 12, 27, 0));       // the view crosses midnight
     scale.SetDownloadBarLefts(700, 300);  // B before A
     tab.ToggleRecFileLockBars(0);
     scale.SetDownloadBarLefts(700, 300);

@@ -150,10 +150,9 @@ TEST_P(SkinScreens, WindowAndMenuShowTheLanguagesTexts) {
     ASSERT_TRUE(w.Create(nullptr, "skin style", WS_POPUP | WS_VISIBLE, 0, 40, 40, 460, 320));
     ua::PumpMessages();
     // Each control shows the text of its string number in this language.
-    const std::pair<const char*, int> texts[] = {{"title", 38182}, {"namelabel", 38183}, {"typelabel", 38184},
-                                                 {"typevalue", 38172}, {"col0", 38183},    {"col1", 38184},
-                                                 {"row0", 38171},      {"addbtn", 30120},  {"okbtn", 78},
-                                                 {"cancelbtn", 79}};
+    const std::pair<const char*, int> texts[] = {
+        {"title", 38182}, {"namelabel", 38183}, {"typelabel", 38184}, {"typevalue", 38172}, {"col0", 38183},
+        {"col1", 38184},  {"row0", 38171},      {"addbtn", 30120},    {"okbtn", 78},        {"cancelbtn", 79}};
     for (auto& [control, number] : texts) {
         const char* want = CPaintManagerUI::GetLangString(number);
         ASSERT_NE(want, nullptr) << number;
@@ -178,8 +177,8 @@ TEST_P(SkinScreens, WindowAndMenuShowTheLanguagesTexts) {
     const int left = std::min(wr.left, mr.left), top = std::min(wr.top, mr.top);
     const int width = std::max(wr.right, mr.right) - left, height = std::max(wr.bottom, mr.bottom) - top;
     const fs::path shot = folder_ / (name + ".png");
-    const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(left) +
-                             "+" + std::to_string(top);
+    const std::string crop =
+        std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(left) + "+" + std::to_string(top);
     const fs::path fixture = fs::path(SKIN_TEST_DIR) / "screens" / (name + ".png");
     const bool update = getenv("CORVANE_UPDATE_SCREENS") != nullptr;
     Picture kept, seen;

@@ -41,8 +41,8 @@ TEST_F(AlarmTextTest, SourceByOriginAndVersion) {
         {4000, false, false, 1, 201, 0, "NVR(North) DEV(dev201)"},
         {8000, true, false, 1, 100, 0, "NVR(North) Dvs(cam100)"},
         {6000, true, false, 1, 100, 0, "Reserved channel"},  // large models need 7680
-        {8000, true, true, 1, 5, 0, "Alarm input"},           // the four-channel test wins
-        {6000, false, false, 1, 13, 0, ""},                   // channel not in the cache
+        {8000, true, true, 1, 5, 0, "Alarm input"},          // the four-channel test wins
+        {6000, false, false, 1, 13, 0, ""},                  // channel not in the cache
     };
     for (const Case& c : cases) {
         nvr.version = c.version;
@@ -113,7 +113,8 @@ protected:
         ASSERT_TRUE(wnd->m_pDetailList);
     }
     void Check(int row) {
-        static_cast<CListTextElementUI*>(wnd->m_pDetailList->GetItemAt(row)->GetInterface("ListTextElement"))->SetChecked(true);
+        static_cast<CListTextElementUI*>(wnd->m_pDetailList->GetItemAt(row)->GetInterface("ListTextElement"))
+            ->SetChecked(true);
     }
     std::map<uint32_t, TUikitAlarm> alarms;
     FakeNvr nvr;

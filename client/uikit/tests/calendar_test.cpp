@@ -10,7 +10,8 @@ namespace {
 const char kSkin[] =
     "<Window size=\"400,300\"><Font name=\"DejaVu Sans\" size=\"12\" default=\"true\"/>"
     "<VerticalLayout inset=\"10,10,10,10\" childpadding=\"10\">"
-    "<Calendar name=\"cal\" width=\"170\" height=\"22\" rightnormal=\"file='month_btn.png'\" righthot=\"file='month_btn_hot.png'\""
+    "<Calendar name=\"cal\" width=\"170\" height=\"22\" rightnormal=\"file='month_btn.png'\" "
+    "righthot=\"file='month_btn_hot.png'\""
     " day_hot=\"file='day_hot.png'\" day_push=\"file='day_push.png'\" header_normal=\"file='header.png'\""
     " pre_normal=\"file='pre.png'\" next_normal=\"file='next.png'\"/>"
     "<Edit name=\"other\" height=\"22\"/>"
@@ -48,7 +49,8 @@ protected:
         return n;
     }
     std::string Shown() {
-        return std::to_string(cal->GetYear()) + "-" + std::to_string(cal->GetMonth()) + "-" + std::to_string(cal->GetDay());
+        return std::to_string(cal->GetYear()) + "-" + std::to_string(cal->GetMonth()) + "-" +
+               std::to_string(cal->GetDay());
     }
     std::unique_ptr<TestWnd> wnd;
     CCMonthUI* cal = nullptr;
@@ -166,7 +168,9 @@ TEST_F(CalendarTest, ArrowsStopAtTheRangeEnds) {
         int y, m;
         bool next;
         const char* expected;
-    } cases[] = {{2999, 12, true, "2999-12-15"}, {1990, 1, false, "1990-1-15"}, {2024, 5, true, "2024-6-15"},
+    } cases[] = {{2999, 12, true, "2999-12-15"},
+                 {1990, 1, false, "1990-1-15"},
+                 {2024, 5, true, "2024-6-15"},
                  {2024, 5, false, "2024-4-15"}};
     for (const Case& c : cases) {
         cal->SetTimeSilent(MakeTime64(c.y, c.m, 15, 23, 59, 0));

@@ -13,7 +13,8 @@ const char kPage[] =
     "<Edit name=\"num\"/><Edit name=\"text\"/><Edit name=\"hidden\" visible=\"false\"/>"
     "<Label name=\"label\"/>"
     "<Combo name=\"combo\"><ListLabelElement name=\"c0\" userdata=\"3\" text=\"three\"/>"
-    "<ListLabelElement name=\"c1\" userdata=\"7\" text=\"seven\"/><ListLabelElement name=\"c2\" userdata=\"7\" text=\"seven again\"/></Combo>"
+    "<ListLabelElement name=\"c1\" userdata=\"7\" text=\"seven\"/><ListLabelElement name=\"c2\" userdata=\"7\" "
+    "text=\"seven again\"/></Combo>"
     "<CheckButton name=\"check\"/>"
     "<RadioButton name=\"r1\" group=\"g\"/><RadioButton name=\"r2\" group=\"g\"/>"
     "<DateTimeCtrl name=\"time\" width=\"120\"/>"
@@ -45,13 +46,24 @@ TEST(SimpleScanfTest, ParsesOneDecimalBetweenBlanks) {
         bool ok;
         int64_t value;
     } cases[] = {
-        {" 42\t", "%u", true, 42},         {"-1", "%u", false, 0},          {"4x", "%u", false, 0},
-        {"", "%u", true, 0},               {"   ", "%d", true, 0},          {"-17", "%d", true, -17},
-        {"4294967295", "%lu", true, 4294967295LL}, {"4294967296", "%u", false, 0},
-        {"2147483648", "%d", false, 0},    {"-2147483648", "%ld", true, -2147483648LL},
-        {"65535", "%su", true, 65535},     {"65536", "%su", false, 0},      {"-1", "%su", false, 0},
-        {"-32768", "%sd", true, -32768},   {"-32769", "%sd", false, 0},     {"32768", "%sd", false, 0},
-        {"1 2", "%d", false, 0},           {"+5", "%d", true, 5},
+        {" 42\t", "%u", true, 42},
+        {"-1", "%u", false, 0},
+        {"4x", "%u", false, 0},
+        {"", "%u", true, 0},
+        {"   ", "%d", true, 0},
+        {"-17", "%d", true, -17},
+        {"4294967295", "%lu", true, 4294967295LL},
+        {"4294967296", "%u", false, 0},
+        {"2147483648", "%d", false, 0},
+        {"-2147483648", "%ld", true, -2147483648LL},
+        {"65535", "%su", true, 65535},
+        {"65536", "%su", false, 0},
+        {"-1", "%su", false, 0},
+        {"-32768", "%sd", true, -32768},
+        {"-32769", "%sd", false, 0},
+        {"32768", "%sd", false, 0},
+        {"1 2", "%d", false, 0},
+        {"+5", "%d", true, 5},
     };
     for (const Case& c : cases) {
         uint32_t v = 0xDEADBEEF;
@@ -90,8 +102,8 @@ TEST_F(DataExchangeTest, NumbersMoveBothWaysAndRefusedValuesStay) {
         uint32_t u;
         uint16_t w;
     } cases[] = {
-        {"300", 7, 300, 300, 300},       {"255", 255, 255, 255, 255},    {"70000", 7, 70000, 3000000000u, 9},
-        {"-3", 7, -3, 3000000000u, 9},   {"abc", 7, -5, 3000000000u, 9},
+        {"300", 7, 300, 300, 300},     {"255", 255, 255, 255, 255},    {"70000", 7, 70000, 3000000000u, 9},
+        {"-3", 7, -3, 3000000000u, 9}, {"abc", 7, -5, 3000000000u, 9},
     };
     for (const Case& c : cases) {
         b = 7, i = -5, u = 3000000000u, w = 9;
@@ -117,7 +129,9 @@ TEST_F(DataExchangeTest, NumbersMoveBothWaysAndRefusedValuesStay) {
 
 TEST_F(DataExchangeTest, EditTextIsCutWithoutSplittingADoubleByteCharacter) {
     // Two GBK characters and "a".
-    SetText("text", "\xC4\xEA\xD4\xC2" "a");
+    SetText("text",
+            "\xC4\xEA\xD4\xC2"
+            "a");
     dx.bSave = 1;
     char five[5];
     memset(five, 'z', sizeof five);
@@ -129,7 +143,9 @@ TEST_F(DataExchangeTest, EditTextIsCutWithoutSplittingADoubleByteCharacter) {
     EXPECT_STREQ(four, "\xC4\xEA");
     char big[16];
     ExchangeEditText(&dx, "text", big, sizeof big);
-    EXPECT_STREQ(big, "\xC4\xEA\xD4\xC2" "a");
+    EXPECT_STREQ(big,
+                 "\xC4\xEA\xD4\xC2"
+                 "a");
     dx.bSave = 0;
     char src[] = "plain";
     ExchangeEditText(&dx, "text", src, sizeof src);

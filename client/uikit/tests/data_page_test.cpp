@@ -14,7 +14,9 @@ public:
     ~LogPage() override { log_->push_back(Name() + ":destroyed"); }
     bool LoadData(CControlUI*) override { return Log("load", true); }
     bool SaveData(CControlUI*) override { return Log("save", saveOk_); }
-    bool UpdateData(CControlUI* c, bool save) override { return Log(c ? (save ? "update1c" : "update0c") : save ? "update1" : "update0", true); }
+    bool UpdateData(CControlUI* c, bool save) override {
+        return Log(c ? (save ? "update1c" : "update0c") : save ? "update1" : "update0", true);
+    }
     bool CheckData(CControlUI*) override { return Log("check", false); }
     bool InitPage() override { return Log("init", true); }
     bool Notify(TNotifyUI& msg) override { return Log("notify", msg.sType == Name().c_str()); }

@@ -9,8 +9,9 @@ namespace uikittest {
 namespace {
 
 std::string Skin(const char* extra, int width = 120) {
-    return std::string("<Window size=\"400,300\"><Font name=\"DejaVu Sans\" size=\"12\" default=\"true\"/>"
-                       "<VerticalLayout inset=\"10,10,10,10\"><DateTimeCtrl name=\"tm\" width=\"") +
+    return std::string(
+               "<Window size=\"400,300\"><Font name=\"DejaVu Sans\" size=\"12\" default=\"true\"/>"
+               "<VerticalLayout inset=\"10,10,10,10\"><DateTimeCtrl name=\"tm\" width=\"") +
            std::to_string(width) +
            "\" height=\"24\" selectclr=\"#FF3AA9FF\" topnormal=\"file='time_up.png'\" tophot=\"file='time_up_hot.png'\""
            " bottomnormal=\"file='time_down.png'\" buttomhot=\"file='time_down_hot.png'\" " +
@@ -56,8 +57,8 @@ TEST_F(TimeCtrlTest, TypedDigitsFillTheCurrentField) {
         int field;
         const char* typed;
         const char* shown;
-    } steps[] = {{0, "1", "01:05:00"}, {0, "2", "12:05:00"}, {0, "5", "05:05:00"},
-                 {1, "9", "05:59:00"}, {1, "7", "05:07:00"}, {2, "6", "05:07:06"}, {2, "0", "05:07:00"}};
+    } steps[] = {{0, "1", "01:05:00"}, {0, "2", "12:05:00"}, {0, "5", "05:05:00"}, {1, "9", "05:59:00"},
+                 {1, "7", "05:07:00"}, {2, "6", "05:07:06"}, {2, "0", "05:07:00"}};
     int field = 0;
     for (const Step& s : steps) {
         if (s.field != field) Press(tm->GetFieldRect(field = s.field));

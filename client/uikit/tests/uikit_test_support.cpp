@@ -11,25 +11,33 @@ namespace uikittest {
 
 const std::map<int, std::string>& TestStrings() {
     static const std::map<int, std::string> table = {
-        {168, "Reboot"},          {385, "The reboot failed."},
+        {168, "Reboot"},
+        {385, "The reboot failed."},
         {9356, "Reboot the NVR now?"},
         {10619, "Not a multicast address."},
         {10620, "Not a subnet mask."},
         {29079, "Not a host address."},
         {29100, "Please wait..."},
         {29105, "At most %d items."},
-        {30158, "OK"},            {30159, "Cancel"},
-        {50014, "Ned"},           {50015, "Pon"},
-        {268, "Check an alarm first."}, {269, "Alarm input"}, {270, "Reserved channel"},
-        {271, "Motion"},          {274, "Input"},  {286, "Unknown alarm"}, {50532, "Face"},
+        {30158, "OK"},
+        {30159, "Cancel"},
+        {50014, "Ned"},
+        {50015, "Pon"},
+        {268, "Check an alarm first."},
+        {269, "Alarm input"},
+        {270, "Reserved channel"},
+        {271, "Motion"},
+        {274, "Input"},
+        {286, "Unknown alarm"},
+        {50532, "Face"},
     };
     return table;
 }
 
 void InstallTestLanguage(const std::filesystem::path& dir) {
-    static const char* const kFiles[10] = {"LangStringCn.xml", "LangStringTw.xml", "LangStringEn.xml", "LangStringHe.xml",
-                                           "LangStringEku.xml", "LangStringTur.xml", "LangStringThai.xml",
-                                           "LangStringCze.xml", "LangStringRus.xml", "LangStringFran.xml"};
+    static const char* const kFiles[10] = {
+        "LangStringCn.xml",  "LangStringTw.xml",   "LangStringEn.xml",  "LangStringHe.xml",  "LangStringEku.xml",
+        "LangStringTur.xml", "LangStringThai.xml", "LangStringCze.xml", "LangStringRus.xml", "LangStringFran.xml"};
     for (int i = 0; i < 10; ++i) {
         std::ofstream out(dir / kFiles[i]);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Language>\n";
@@ -48,7 +56,8 @@ void UikitTest::SetUp() {
     corvane::win32::SelectBackend("headless");
     corvane::win32::UseTestClock();
     std::random_device rd;
-    temp_ = std::filesystem::temp_directory_path() / ("uikit_test_" + std::to_string(getpid()) + "_" + std::to_string(rd()));
+    temp_ = std::filesystem::temp_directory_path() /
+            ("uikit_test_" + std::to_string(getpid()) + "_" + std::to_string(rd()));
     std::filesystem::create_directories(temp_);
     InstallTestLanguage(temp_);
     CPaintManagerUI::SetSkinImage("");

@@ -45,7 +45,8 @@ public:
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT OnMenuNotify(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    bool Open(int x = 100, int y = 100, int w = 400, int h = 300, HWND parent = nullptr, DWORD style = WS_POPUP | WS_VISIBLE);
+    bool Open(int x = 100, int y = 100, int w = 400, int h = 300, HWND parent = nullptr,
+              DWORD style = WS_POPUP | WS_VISIBLE);
 
     std::vector<std::pair<std::string, std::string>> events;  // sender, type
     std::vector<std::string> menuCommands;

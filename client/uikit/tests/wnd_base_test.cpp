@@ -50,17 +50,15 @@ TEST_F(WndBaseTest, HitTestFollowsSizeBoxCaptionAndSwitches) {
     TestWnd w(kSkin);
     ASSERT_TRUE(w.Open(100, 100, 400, 300));
     ua::PumpMessages();
-    auto hit = [&](int x, int y) {
-        return int(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(100 + x, 100 + y)));
-    };
+    auto hit = [&](int x, int y) { return int(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(100 + x, 100 + y))); };
     struct Case {
         int x, y, sizable, drag, expected;
     } cases[] = {
-        {1, 1, 1, 1, HTTOPLEFT},       {200, 1, 1, 1, HTTOP},         {398, 1, 1, 1, HTTOPRIGHT},
-        {1, 298, 1, 1, HTBOTTOMLEFT},  {200, 298, 1, 1, HTBOTTOM},    {398, 298, 1, 1, HTBOTTOMRIGHT},
-        {1, 150, 1, 1, HTLEFT},        {398, 150, 1, 1, HTRIGHT},     {1, 1, 0, 1, HTCLIENT},
-        {398, 150, 0, 1, HTCLIENT},    {50, 15, 1, 1, HTCAPTION},     {50, 15, 1, 0, HTCLIENT},
-        {230, 15, 1, 1, HTCLIENT},     {290, 15, 1, 1, HTCLIENT},     {200, 150, 1, 1, HTCLIENT},
+        {1, 1, 1, 1, HTTOPLEFT},      {200, 1, 1, 1, HTTOP},      {398, 1, 1, 1, HTTOPRIGHT},
+        {1, 298, 1, 1, HTBOTTOMLEFT}, {200, 298, 1, 1, HTBOTTOM}, {398, 298, 1, 1, HTBOTTOMRIGHT},
+        {1, 150, 1, 1, HTLEFT},       {398, 150, 1, 1, HTRIGHT},  {1, 1, 0, 1, HTCLIENT},
+        {398, 150, 0, 1, HTCLIENT},   {50, 15, 1, 1, HTCAPTION},  {50, 15, 1, 0, HTCLIENT},
+        {230, 15, 1, 1, HTCLIENT},    {290, 15, 1, 1, HTCLIENT},  {200, 150, 1, 1, HTCLIENT},
     };
     for (const Case& c : cases) {
         w.m_bSizable = c.sizable;
@@ -70,8 +68,8 @@ TEST_F(WndBaseTest, HitTestFollowsSizeBoxCaptionAndSwitches) {
 }
 
 TEST_F(WndBaseTest, MaximiseFillsTheWorkAreaOfTheWindowsMonitor) {
-    corvane::win32::SetHeadlessMonitors({{RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 760}},
-                                         {RECT{1280, 0, 2560, 1024}, RECT{1280, 40, 2560, 1024}}});
+    corvane::win32::SetHeadlessMonitors(
+        {{RECT{0, 0, 1280, 800}, RECT{0, 0, 1280, 760}}, {RECT{1280, 0, 2560, 1024}, RECT{1280, 40, 2560, 1024}}});
     TestWnd w(kSkin);
     ASSERT_TRUE(w.Open(1400, 100, 400, 300));
     SendMessageA(w, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
@@ -136,7 +134,8 @@ TEST_F(WndBaseTest, SkinChangeReachesEveryOpenWindow) {
     DestroyWindow(b);
     TestWnd c(kSkin);
     ASSERT_TRUE(c.Open());
-    EXPECT_STREQ(c.m_PaintManager.FindControl("_Skin_Bk_Control_")->GetBkImage(), "file='bg3.jpg' corner='1920,1200,1,1'");
+    EXPECT_STREQ(c.m_PaintManager.FindControl("_Skin_Bk_Control_")->GetBkImage(),
+                 "file='bg3.jpg' corner='1920,1200,1,1'");
 }
 
 TEST_F(WndBaseTest, LanguageChangeRetextsControlsFromStringNumbers) {
@@ -158,10 +157,11 @@ TEST_F(WndBaseTest, MenuClickGivesOneCommandToTheOwner) {
     g_hMenuOwner = w;
     g_lMenuOwnerParam = 7;
     menu->AddStringItem("m_hidden");
-    menu->Init("xml", nullptr,
-               "<Window><Menu><MenuElement name=\"m_one\" text=\"One\"/><MenuElement name=\"m_hidden\" text=\"Hidden\"/>"
-               "<MenuElement name=\"m_two\" text=\"Two\"/></Menu></Window>",
-               150, 150);
+    menu->Init(
+        "xml", nullptr,
+        "<Window><Menu><MenuElement name=\"m_one\" text=\"One\"/><MenuElement name=\"m_hidden\" text=\"Hidden\"/>"
+        "<MenuElement name=\"m_two\" text=\"Two\"/></Menu></Window>",
+        150, 150);
     ua::PumpMessages();
     HWND mh = menu->GetHWND();
     EXPECT_FALSE(ua::IsVisible(mh, "m_hidden"));
@@ -216,8 +216,9 @@ TEST_F(WndBaseTest, TaskBarTrimsTheRectangleAndPlacesTheMaximisedWindow) {
     };
     for (const Case& c : cases) {
         corvane::win32::SetHeadlessMonitors({{RECT{0, 0, 1280, 800}, c.work}});
-        HWND tray = CreateWindowExA(0, "Shell_TrayWnd", "", WS_POPUP, c.tray.left, c.tray.top, c.tray.right - c.tray.left,
-                                    c.tray.bottom - c.tray.top, nullptr, nullptr, nullptr, nullptr);
+        HWND tray =
+            CreateWindowExA(0, "Shell_TrayWnd", "", WS_POPUP, c.tray.left, c.tray.top, c.tray.right - c.tray.left,
+                            c.tray.bottom - c.tray.top, nullptr, nullptr, nullptr, nullptr);
         RECT r{0, 0, 1280, 800};
         ExcludeTaskbarFromRect(r);
         EXPECT_TRUE(EqualRect(&r, &c.expected)) << r.left << "," << r.top << "," << r.right << "," << r.bottom;

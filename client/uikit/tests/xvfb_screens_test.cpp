@@ -49,7 +49,8 @@ protected:
         temp_ = std::filesystem::temp_directory_path() / ("uikit_xvfb_" + std::to_string(getpid()));
         std::filesystem::create_directories(temp_);
         InstallTestLanguage(temp_);
-        out_ = std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "uikit_screens";
+        out_ =
+            std::filesystem::path(getenv("CORVANE_BINARY_DIR") ? getenv("CORVANE_BINARY_DIR") : ".") / "uikit_screens";
         std::filesystem::create_directories(out_);
     }
     void TearDown() override {
@@ -80,7 +81,8 @@ protected:
                     uint32_t p = drawn.pixels[size_t(y * drawn.width + x)];
                     if ((p >> 24) != 255 || rc.left + x >= kScreenW || rc.top + y >= kScreenH) continue;
                     size_t o = (size_t(rc.top + y) * kScreenW + size_t(rc.left + x)) * 3;
-                    uint32_t s = (uint32_t(uint8_t(raw[o])) << 16) | (uint32_t(uint8_t(raw[o + 1])) << 8) | uint8_t(raw[o + 2]);
+                    uint32_t s =
+                        (uint32_t(uint8_t(raw[o])) << 16) | (uint32_t(uint8_t(raw[o + 1])) << 8) | uint8_t(raw[o + 2]);
                     ++compared;
                     differing += (p & 0xFFFFFF) != s;
                 }
@@ -139,10 +141,12 @@ TEST_F(UikitXvfb, CalendarAndTimeControl) {
     TestWnd wnd(
         "<Window size=\"360,80\"><Font name=\"DejaVu Sans\" size=\"12\" default=\"true\"/>"
         "<HorizontalLayout bkcolor=\"#FFF4F7FB\" inset=\"12,12,12,12\" childpadding=\"16\">"
-        "<Calendar name=\"cal\" width=\"170\" height=\"22\" rightnormal=\"file='month_btn.png'\" righthot=\"file='month_btn_hot.png'\""
+        "<Calendar name=\"cal\" width=\"170\" height=\"22\" rightnormal=\"file='month_btn.png'\" "
+        "righthot=\"file='month_btn_hot.png'\""
         " day_hot=\"file='day_hot.png'\" day_push=\"file='day_push.png'\" day_focus=\"file='day_push.png'\""
         " header_normal=\"file='header.png'\" pre_normal=\"file='pre.png'\" next_normal=\"file='next.png'\"/>"
-        "<DateTimeCtrl name=\"tm\" width=\"130\" height=\"24\" bordersize=\"1\" bordercolor=\"#FF9AB8D8\" bkcolor=\"#FFFFFFFF\""
+        "<DateTimeCtrl name=\"tm\" width=\"130\" height=\"24\" bordersize=\"1\" bordercolor=\"#FF9AB8D8\" "
+        "bkcolor=\"#FFFFFFFF\""
         " selectclr=\"#FF3AA9FF\" topnormal=\"file='time_up.png'\" bottomnormal=\"file='time_down.png'\"/>"
         "</HorizontalLayout></Window>");
     ASSERT_TRUE(wnd.Open(100, 100, 360, 80));

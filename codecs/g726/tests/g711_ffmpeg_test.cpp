@@ -13,9 +13,9 @@ extern "C" {
 
 namespace {
 
-std::vector<uint8_t> RunCodec(bool encode, const uint8_t* data, int bytes, int samples)
-{
-    const AVCodec* codec = encode ? avcodec_find_encoder(AV_CODEC_ID_PCM_ALAW) : avcodec_find_decoder(AV_CODEC_ID_PCM_ALAW);
+std::vector<uint8_t> RunCodec(bool encode, const uint8_t* data, int bytes, int samples) {
+    const AVCodec* codec =
+        encode ? avcodec_find_encoder(AV_CODEC_ID_PCM_ALAW) : avcodec_find_decoder(AV_CODEC_ID_PCM_ALAW);
     EXPECT_NE(codec, nullptr);
     AVCodecContext* ctx = avcodec_alloc_context3(codec);
     ctx->sample_rate = 8000;
@@ -52,8 +52,7 @@ std::vector<uint8_t> RunCodec(bool encode, const uint8_t* data, int bytes, int s
     return out;
 }
 
-TEST(G711Alaw, ExpansionMatchesFfmpegForAllCodes)
-{
+TEST(G711Alaw, ExpansionMatchesFfmpegForAllCodes) {
     std::vector<uint8_t> codes(256);
     for (int i = 0; i < 256; ++i) {
         codes[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
@@ -71,8 +70,7 @@ TEST(G711Alaw, ExpansionMatchesFfmpegForAllCodes)
 // Compression of all 65,536 inputs is bit-exact with G.711 as spandsp implements it. FFmpeg's
 // pcm_alaw encoder rounds from an interpolated table and differs at 964 inputs next to
 // segment and step edges; there ours is G.711's code and FFmpeg's is a neighbouring code.
-TEST(G711Alaw, CompressionOverAllInputs)
-{
+TEST(G711Alaw, CompressionOverAllInputs) {
     std::vector<int16_t> all(65536);
     for (int i = 0; i < 65536; ++i) {
         all[static_cast<size_t>(i)] = static_cast<int16_t>(i - 32768);

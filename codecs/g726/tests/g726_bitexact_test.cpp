@@ -17,8 +17,7 @@ namespace {
 
 class G726BitExact : public ::testing::TestWithParam<int> {};
 
-TEST_P(G726BitExact, EncoderMatchesSpandspOnTones)
-{
+TEST_P(G726BitExact, EncoderMatchesSpandspOnTones) {
     const int rate = GetParam();
     auto pcm = MakeTestSignal(240 * 200);
     auto ours = ModuleEncode(pcm, rate);
@@ -29,8 +28,7 @@ TEST_P(G726BitExact, EncoderMatchesSpandspOnTones)
     }
 }
 
-TEST_P(G726BitExact, DecoderMatchesSpandspOnTones)
-{
+TEST_P(G726BitExact, DecoderMatchesSpandspOnTones) {
     const int rate = GetParam();
     auto pcm = MakeTestSignal(240 * 200);
     auto code = SpandspEncode(pcm, rate);
@@ -45,8 +43,7 @@ TEST_P(G726BitExact, DecoderMatchesSpandspOnTones)
     }
 }
 
-TEST_P(G726BitExact, DecoderMatchesSpandspOnRandomCodeWords)
-{
+TEST_P(G726BitExact, DecoderMatchesSpandspOnRandomCodeWords) {
     const int rate = GetParam();
     std::vector<uint8_t> code(rate / 8000 * 512 / 8 * 40);
     uint32_t x = 12345;
@@ -69,8 +66,7 @@ namespace {
 
 using namespace vxg726;
 
-TEST(G726G711Modes, AlawAndUlawBytesMatchSpandsp)
-{
+TEST(G726G711Modes, AlawAndUlawBytesMatchSpandsp) {
     auto pcm = MakeTestSignal(240 * 50);
     for (int mode : {kG726ModeAlaw, kG726ModeUlaw}) {
         const int coding = mode == kG726ModeAlaw ? G726_ENCODING_ALAW : G726_ENCODING_ULAW;
@@ -86,10 +82,11 @@ TEST(G726G711Modes, AlawAndUlawBytesMatchSpandsp)
             g726_state_t* enc = g726_init(nullptr, rate, coding, G726_PACKING_RIGHT);
             g726_state_t* dec = g726_init(nullptr, rate, coding, G726_PACKING_RIGHT);
             std::vector<uint8_t> refCode(pcm.size());
-            refCode.resize(static_cast<size_t>(
-                g726_encode(enc, refCode.data(), reinterpret_cast<const int16_t*>(law.data()), static_cast<int>(law.size()))));
+            refCode.resize(static_cast<size_t>(g726_encode(
+                enc, refCode.data(), reinterpret_cast<const int16_t*>(law.data()), static_cast<int>(law.size()))));
             std::vector<uint8_t> refOut(pcm.size() + 8);
-            g726_decode(dec, reinterpret_cast<int16_t*>(refOut.data()), refCode.data(), static_cast<int>(refCode.size()));
+            g726_decode(dec, reinterpret_cast<int16_t*>(refOut.data()), refCode.data(),
+                        static_cast<int>(refCode.size()));
             g726_free(enc);
             g726_free(dec);
 
@@ -104,7 +101,8 @@ TEST(G726G711Modes, AlawAndUlawBytesMatchSpandsp)
             ASSERT_EQ(G726DecoderOpen(&d, &dp, pool), 0u);
             std::vector<uint8_t> code, out;
             for (size_t at = 0; at < law.size(); at += 240) {
-                std::vector<uint8_t> src(law.begin() + static_cast<long>(at), law.begin() + static_cast<long>(at) + 240);
+                std::vector<uint8_t> src(law.begin() + static_cast<long>(at),
+                                         law.begin() + static_cast<long>(at) + 240);
                 src.resize(480);  // the source is checked for 2 bytes a sample in every mode
                 uint8_t frame[150], g711[480];
                 TG726Output o{};

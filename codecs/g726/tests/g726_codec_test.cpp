@@ -19,24 +19,21 @@ namespace {
 
 struct Pool {
     VideoManager* p = nullptr;
-    explicit Pool(int32_t size = 92504)
-    {
+    explicit Pool(int32_t size = 92504) {
         VideoManagerParam param{size};
         EXPECT_EQ(VideoManagerCreate(&p, &param), 0);
     }
     ~Pool() { VideoManagerDestroy(p); }
 };
 
-TEST(G711, AlawFixedPoints)
-{
+TEST(G711, AlawFixedPoints) {
     EXPECT_EQ(LinearToAlaw(0), 0xD5);
     EXPECT_EQ(LinearToAlaw(-1), 0x55);
     EXPECT_EQ(AlawToLinear(0xD5), 8);
     EXPECT_EQ(AlawToLinear(0x55), -8);
 }
 
-TEST(G726Encoder, OpenChecksInOrder)
-{
+TEST(G726Encoder, OpenChecksInOrder) {
     Pool pool;
     G726Encoder* enc = nullptr;
     struct Case {
@@ -69,8 +66,7 @@ TEST(G726Encoder, OpenChecksInOrder)
     EXPECT_EQ(G726EncoderClose(nullptr), ERR_G726ENC_CLOSE_NULL);
 }
 
-TEST(G726Encoder, FrameSizesAndPacking)
-{
+TEST(G726Encoder, FrameSizesAndPacking) {
     Pool pool;
     std::vector<int16_t> zeros(240, 0);
     for (int rate : {16000, 24000, 32000, 40000}) {
@@ -105,8 +101,7 @@ TEST(G726Encoder, FrameSizesAndPacking)
     EXPECT_EQ(packed24[1] & 1, cw2 >> 2);
 }
 
-TEST(G726Encoder, ProcessBounds)
-{
+TEST(G726Encoder, ProcessBounds) {
     Pool pool;
     TG726EncParam p{0, 16, 1, 16, 8000, 40000, 240};
     G726Encoder* enc = nullptr;
@@ -123,8 +118,7 @@ TEST(G726Encoder, ProcessBounds)
     G726EncoderClose(enc);
 }
 
-TEST(G726Decoder, ProcessBounds)
-{
+TEST(G726Decoder, ProcessBounds) {
     Pool pool(69944);
     struct Case {
         int rate;
@@ -164,8 +158,7 @@ TEST(G726Decoder, ProcessBounds)
     EXPECT_EQ(G726DecoderClose(nullptr), ERR_G726DEC_CLOSE_NULL);
 }
 
-TEST(G726Codec, VersionTexts)
-{
+TEST(G726Codec, VersionTexts) {
     char text[128];
     int32_t len = 0;
     EXPECT_EQ(G726EncoderGetVersion(text, 127, &len), ERR_G726ENC_VERSION_BUFFER);
@@ -184,8 +177,7 @@ TEST(G726Codec, VersionTexts)
 // Captures what the pool prints on standard output.
 class PoolOutput : public ::testing::Test {
 protected:
-    void SetMode(const char* v)
-    {
+    void SetMode(const char* v) {
         if (v) {
             setenv("VAZ_VideoManage_MODE", v, 1);
         } else {
@@ -193,8 +185,7 @@ protected:
         }
     }
     void TearDown() override { unsetenv("VAZ_VideoManage_MODE"); }
-    std::string Run(const std::function<void()>& f)
-    {
+    std::string Run(const std::function<void()>& f) {
         std::fflush(stdout);
         testing::internal::CaptureStdout();
         f();
@@ -203,8 +194,7 @@ protected:
     }
 };
 
-TEST_F(PoolOutput, PlainModesHaveNoGuards)
-{
+TEST_F(PoolOutput, PlainModesHaveNoGuards) {
     for (const char* v : {static_cast<const char*>(nullptr), "0", "2", "abc"}) {
         SetMode(v);
         std::string out = Run([] {
@@ -223,8 +213,7 @@ TEST_F(PoolOutput, PlainModesHaveNoGuards)
     }
 }
 
-TEST_F(PoolOutput, DebugGuardsAndMessages)
-{
+TEST_F(PoolOutput, DebugGuardsAndMessages) {
     for (const char* v : {"1", "3", "-1"}) {
         SetMode(v);
         VideoManagerParam param{4096};
@@ -258,8 +247,7 @@ TEST_F(PoolOutput, DebugGuardsAndMessages)
     }
 }
 
-TEST_F(PoolOutput, ReserveNeedsRoomForAlignment)
-{
+TEST_F(PoolOutput, ReserveNeedsRoomForAlignment) {
     SetMode(nullptr);
     VideoManagerParam param{1000};
     VideoManager* pool = nullptr;

@@ -17,25 +17,17 @@ namespace {
 
 constexpr WAVEFORMATEX kPcm{WAVE_FORMAT_PCM, 1, 8000, 16000, 2, 16, 0};
 
-WAVEFORMATEX G726(DWORD bytesPerSec)
-{
-    return WAVEFORMATEX{WAVE_FORMAT_G726_ADPCM, 1, 8000, bytesPerSec, 2, 16, 0};
-}
+WAVEFORMATEX G726(DWORD bytesPerSec) { return WAVEFORMATEX{WAVE_FORMAT_G726_ADPCM, 1, 8000, bytesPerSec, 2, 16, 0}; }
 
-std::string BinDir()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-}
+std::string BinDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().string(); }
 
 // The driver's own entry, for the messages the manager has no call for.
-DRIVERPROC DirectProc()
-{
+DRIVERPROC DirectProc() {
     static void* module = dlopen((BinDir() + "/libvxg726.so").c_str(), RTLD_NOW);
     return module ? reinterpret_cast<DRIVERPROC>(dlsym(module, "DriverProc")) : nullptr;
 }
 
-BOOL FindVxg726(HACMDRIVERID hadid, DWORD_PTR inst, DWORD)
-{
+BOOL FindVxg726(HACMDRIVERID hadid, DWORD_PTR inst, DWORD) {
     ACMDRIVERDETAILSA d{};
     d.cbStruct = sizeof(d);
     if (acmDriverDetailsA(hadid, &d, 0) == MMSYSERR_NOERROR && std::string(d.szShortName) == "VAZ G726") {
@@ -47,15 +39,13 @@ BOOL FindVxg726(HACMDRIVERID hadid, DWORD_PTR inst, DWORD)
 
 class Vxg726 : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(AcmRegisterDriver("msacm.vxg726", "libvxg726.so", "VAZ G.726 A-law Audio Codec for MSACM"));
         ASSERT_EQ(acmDriverEnum(FindVxg726, reinterpret_cast<DWORD_PTR>(&m_id), 0), MMSYSERR_NOERROR);
         ASSERT_NE(m_id, nullptr) << "vxg726 not found by the manager";
         ASSERT_EQ(acmDriverOpen(&m_had, m_id, 0), MMSYSERR_NOERROR);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_had) {
             acmDriverClose(m_had, 0);
         }
@@ -64,15 +54,13 @@ protected:
     LRESULT Direct(UINT msg, LPARAM l1 = 0, LPARAM l2 = 0) { return DirectProc()(1, nullptr, msg, l1, l2); }
 
     // Opens a stream on vxg726; returns the manager's result.
-    MMRESULT Open(HACMSTREAM* has, const WAVEFORMATEX& src, const WAVEFORMATEX& dst, DWORD flags = 0)
-    {
+    MMRESULT Open(HACMSTREAM* has, const WAVEFORMATEX& src, const WAVEFORMATEX& dst, DWORD flags = 0) {
         return acmStreamOpen(has, m_had, &src, &dst, nullptr, 0, 0, flags);
     }
 
     // One prepared conversion over the given buffers.
     MMRESULT Convert(HACMSTREAM has, std::vector<uint8_t>& src, DWORD srcLen, std::vector<uint8_t>& dst, DWORD dstLen,
-                     DWORD* srcUsed = nullptr, DWORD* dstUsed = nullptr)
-    {
+                     DWORD* srcUsed = nullptr, DWORD* dstUsed = nullptr) {
         ACMSTREAMHEADER h{};
         h.cbStruct = sizeof(h);
         h.pbSrc = src.data();
@@ -100,8 +88,7 @@ protected:
 
 // First in the file: in a process where no G.726 format was matched yet, the format details
 // and the suggestion already report a G.726 entry (they used to copy the PCM entry).
-TEST_F(Vxg726, CurrentEntryStartsOnAG726Format)
-{
+TEST_F(Vxg726, CurrentEntryStartsOnAG726Format) {
     WAVEFORMATEX wfx{};
     ACMFORMATDETAILSW fd{};
     fd.cbStruct = sizeof(fd);
@@ -117,8 +104,7 @@ TEST_F(Vxg726, CurrentEntryStartsOnAG726Format)
     EXPECT_EQ(sug.wFormatTag, WAVE_FORMAT_G726_ADPCM);
 }
 
-TEST_F(Vxg726, ExportsOnlyDriverProc)
-{
+TEST_F(Vxg726, ExportsOnlyDriverProc) {
     std::string cmd = "nm -D --defined-only " + BinDir() + "/libvxg726.so";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -133,29 +119,41 @@ TEST_F(Vxg726, ExportsOnlyDriverProc)
     EXPECT_EQ(symbols[0], "DriverProc\n");
 }
 
-TEST_F(Vxg726, MessageTable)
-{
+TEST_F(Vxg726, MessageTable) {
     ASSERT_NE(DirectProc(), nullptr);
     struct Case {
         UINT msg;
         LPARAM l1;
         LRESULT expected;
     } cases[] = {
-        {DRV_LOAD, 0, 1},          {DRV_ENABLE, 0, 1},         {DRV_DISABLE, 0, 1},
-        {DRV_FREE, 0, 1},          {DRV_QUERYCONFIGURE, 0, 1}, {DRV_CONFIGURE, 0, DRVCNF_OK},
-        {DRV_INSTALL, 0, 2},       {DRV_REMOVE, 0, 2},         {DRV_CLOSE, 0, 1},
-        {ACMDM_DRIVER_ABOUT, -1, 1}, {ACMDM_DRIVER_ABOUT, 0, 1}, {ACMDM_STREAM_UNPREPARE, 0, 0},
-        {ACMDM_STREAM_RESET, 0, 8}, {ACMDM_FILTERTAG_DETAILS, 0, 8}, {ACMDM_FILTER_DETAILS, 0, 8},
-        {ACMDM_DRIVER_NOTIFY, 0, 8}, {ACMDM_HARDWARE_WAVE_CAPS_INPUT, 0, 8}, {ACMDM_STREAM_UPDATE, 0, 8},
-        {0x4000, 0, 8},            {0x0800, 0, 0},             {0, 0, 0},
+        {DRV_LOAD, 0, 1},
+        {DRV_ENABLE, 0, 1},
+        {DRV_DISABLE, 0, 1},
+        {DRV_FREE, 0, 1},
+        {DRV_QUERYCONFIGURE, 0, 1},
+        {DRV_CONFIGURE, 0, DRVCNF_OK},
+        {DRV_INSTALL, 0, 2},
+        {DRV_REMOVE, 0, 2},
+        {DRV_CLOSE, 0, 1},
+        {ACMDM_DRIVER_ABOUT, -1, 1},
+        {ACMDM_DRIVER_ABOUT, 0, 1},
+        {ACMDM_STREAM_UNPREPARE, 0, 0},
+        {ACMDM_STREAM_RESET, 0, 8},
+        {ACMDM_FILTERTAG_DETAILS, 0, 8},
+        {ACMDM_FILTER_DETAILS, 0, 8},
+        {ACMDM_DRIVER_NOTIFY, 0, 8},
+        {ACMDM_HARDWARE_WAVE_CAPS_INPUT, 0, 8},
+        {ACMDM_STREAM_UPDATE, 0, 8},
+        {0x4000, 0, 8},
+        {0x0800, 0, 0},
+        {0, 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DirectProc()(0, nullptr, c.msg, c.l1, 0), c.expected) << "message 0x" << std::hex << c.msg;
     }
 }
 
-TEST_F(Vxg726, DriverOpenAndClose)
-{
+TEST_F(Vxg726, DriverOpenAndClose) {
     LRESULT inst = Direct(DRV_OPEN, 0, 0);
     EXPECT_NE(inst, 0) << "no description: open for configuration";
     EXPECT_EQ(DirectProc()(static_cast<DWORD_PTR>(inst), nullptr, DRV_CLOSE, 0, 0), 1);
@@ -173,8 +171,7 @@ TEST_F(Vxg726, DriverOpenAndClose)
     DirectProc()(static_cast<DWORD_PTR>(inst), nullptr, DRV_CLOSE, 0, 0);
 }
 
-TEST_F(Vxg726, DriverDetails)
-{
+TEST_F(Vxg726, DriverDetails) {
     ACMDRIVERDETAILSA d{};
     d.cbStruct = sizeof(d);
     ASSERT_EQ(acmDriverDetailsA(m_id, &d, 0), MMSYSERR_NOERROR);
@@ -210,8 +207,7 @@ TEST_F(Vxg726, DriverDetails)
     EXPECT_EQ(acmDriverDetailsW(nullptr, small, 0), MMSYSERR_INVALHANDLE);
 }
 
-TEST_F(Vxg726, FormatTagDetails)
-{
+TEST_F(Vxg726, FormatTagDetails) {
     const DWORD tags[] = {1, 69, 69, 69, 69};
     const DWORD reported[] = {0, 1, 1, 1, 1};
     for (DWORD i = 0; i < 5; ++i) {
@@ -236,9 +232,9 @@ TEST_F(Vxg726, FormatTagDetails)
         MMRESULT rc;
         DWORD answer;
     } cases[] = {
-        {ACM_FORMATTAGDETAILSF_FORMATTAG, 69, 0, 69},  {ACM_FORMATTAGDETAILSF_FORMATTAG, 1, 0, 1},
-        {ACM_FORMATTAGDETAILSF_FORMATTAG, 6, 512, 0},  {ACM_FORMATTAGDETAILSF_FORMATTAG, 0, 512, 0},
-        {ACM_FORMATTAGDETAILSF_LARGESTSIZE, 0, 0, 69}, {ACM_FORMATTAGDETAILSF_LARGESTSIZE, 1, 0, 1},
+        {ACM_FORMATTAGDETAILSF_FORMATTAG, 69, 0, 69},   {ACM_FORMATTAGDETAILSF_FORMATTAG, 1, 0, 1},
+        {ACM_FORMATTAGDETAILSF_FORMATTAG, 6, 512, 0},   {ACM_FORMATTAGDETAILSF_FORMATTAG, 0, 512, 0},
+        {ACM_FORMATTAGDETAILSF_LARGESTSIZE, 0, 0, 69},  {ACM_FORMATTAGDETAILSF_LARGESTSIZE, 1, 0, 1},
         {ACM_FORMATTAGDETAILSF_LARGESTSIZE, 7, 512, 0},
     };
     for (const auto& c : cases) {
@@ -267,8 +263,7 @@ TEST_F(Vxg726, FormatTagDetails)
     EXPECT_EQ(buf[24], 0xEE);
 }
 
-TEST_F(Vxg726, FormatDetails)
-{
+TEST_F(Vxg726, FormatDetails) {
     auto query = [&](DWORD tag, DWORD index, WAVEFORMATEX* wfx, DWORD flags, DWORD cbwfx = 18) {
         ACMFORMATDETAILSW fd{};
         fd.cbStruct = sizeof(fd);
@@ -324,8 +319,7 @@ TEST_F(Vxg726, FormatDetails)
     EXPECT_EQ(Direct(ACMDM_FORMAT_DETAILS, reinterpret_cast<LPARAM>(&fd), 0), MMSYSERR_INVALPARAM);
 }
 
-TEST_F(Vxg726, Suggestions)
-{
+TEST_F(Vxg726, Suggestions) {
     WAVEFORMATEX dst{};
     dst.wFormatTag = 1;
     EXPECT_EQ(acmFormatSuggest(m_had, &kPcm, &dst, 18, ACM_FORMATSUGGESTF_WFORMATTAG), 512u);
@@ -352,8 +346,7 @@ TEST_F(Vxg726, Suggestions)
     EXPECT_EQ(acmFormatSuggest(m_had, &mp3, &dst, 18, 0), 512u);
 }
 
-TEST_F(Vxg726, StreamOpenAndSize)
-{
+TEST_F(Vxg726, StreamOpenAndSize) {
     HACMSTREAM has = nullptr;
     EXPECT_EQ(Open(nullptr, kPcm, G726(4000), ACM_STREAMOPENF_QUERY), 0u);
     WAVEFORMATEX g16k = G726(4000);
@@ -376,8 +369,7 @@ TEST_F(Vxg726, StreamOpenAndSize)
     EXPECT_EQ(acmStreamClose(has, 0), MMSYSERR_INVALHANDLE) << "closed already";
 }
 
-TEST_F(Vxg726, EncodeCases)
-{
+TEST_F(Vxg726, EncodeCases) {
     HACMSTREAM has = nullptr;
     ASSERT_EQ(Open(&has, kPcm, G726(5000)), 0u);
     std::vector<uint8_t> src(4000, 0), dst(2000, 0xEE);
@@ -402,8 +394,7 @@ TEST_F(Vxg726, EncodeCases)
 
 // The whole source is converted (it used to be the first 480 bytes, reported as all used),
 // and the stream's output is the reference's over the same audio.
-TEST_F(Vxg726, EncodeConvertsTheWholeSource)
-{
+TEST_F(Vxg726, EncodeConvertsTheWholeSource) {
     for (DWORD rate : {2000u, 3000u, 4000u, 5000u}) {
         HACMSTREAM has = nullptr;
         ASSERT_EQ(Open(&has, kPcm, G726(rate)), 0u);
@@ -427,8 +418,7 @@ TEST_F(Vxg726, EncodeConvertsTheWholeSource)
 // Each stream has its own codec state and its own rate, whatever the process-wide current
 // entry says: two streams at different rates, converting at the same time on two threads,
 // each give the reference's output for its own rate.
-TEST_F(Vxg726, StreamsAreIndependent)
-{
+TEST_F(Vxg726, StreamsAreIndependent) {
     auto pcm = g726test::MakeTestSignal(1920 * 20);
     auto run = [&](DWORD rate, std::vector<uint8_t>* out) {
         HACMSTREAM has = nullptr;
@@ -455,8 +445,7 @@ TEST_F(Vxg726, StreamsAreIndependent)
     EXPECT_EQ(b, g726test::SpandspEncode(pcm, 40000));
 }
 
-TEST_F(Vxg726, DecodeCases)
-{
+TEST_F(Vxg726, DecodeCases) {
     HACMSTREAM has = nullptr;
     ASSERT_EQ(Open(&has, G726(3000), kPcm), 0u);
     std::vector<uint8_t> src(256, 0x33), dst(2048, 0);
@@ -477,7 +466,8 @@ TEST_F(Vxg726, DecodeCases)
     auto code = g726test::SpandspEncode(pcm, 32000);
     std::vector<uint8_t> decoded;
     for (size_t at = 0; at < code.size(); at += 120) {
-        std::vector<uint8_t> s(code.begin() + static_cast<long>(at), code.begin() + static_cast<long>(at) + 120), d(480);
+        std::vector<uint8_t> s(code.begin() + static_cast<long>(at), code.begin() + static_cast<long>(at) + 120),
+            d(480);
         ASSERT_EQ(Convert(has, s, 120, d, 480, &su, &du), 0u);
         decoded.insert(decoded.end(), d.begin(), d.begin() + du);
     }
@@ -487,8 +477,7 @@ TEST_F(Vxg726, DecodeCases)
     acmStreamClose(has, 0);
 }
 
-TEST_F(Vxg726, ManagerRefusesBadInput)
-{
+TEST_F(Vxg726, ManagerRefusesBadInput) {
     HACMSTREAM has = nullptr;
     EXPECT_EQ(acmStreamOpen(&has, m_had, nullptr, &kPcm, nullptr, 0, 0, 0), MMSYSERR_INVALPARAM);
     EXPECT_EQ(acmStreamOpen(nullptr, m_had, &kPcm, &kPcm, nullptr, 0, 0, 0), MMSYSERR_INVALPARAM);

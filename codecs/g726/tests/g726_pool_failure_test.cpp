@@ -14,8 +14,7 @@ namespace {
 std::atomic<size_t> g_failSize{0};
 }
 
-extern "C" void* aligned_alloc(size_t alignment, size_t size)
-{
+extern "C" void* aligned_alloc(size_t alignment, size_t size) {
     using Fn = void* (*)(size_t, size_t);
     static Fn real = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "aligned_alloc"));
     if (size != 0 && size == g_failSize.load()) {
@@ -26,8 +25,7 @@ extern "C" void* aligned_alloc(size_t alignment, size_t size)
 
 namespace {
 
-BOOL FindVxg726(HACMDRIVERID hadid, DWORD_PTR inst, DWORD)
-{
+BOOL FindVxg726(HACMDRIVERID hadid, DWORD_PTR inst, DWORD) {
     ACMDRIVERDETAILSA d{};
     d.cbStruct = sizeof(d);
     if (acmDriverDetailsA(hadid, &d, 0) == MMSYSERR_NOERROR && std::string(d.szShortName) == "VAZ G726") {
@@ -37,8 +35,7 @@ BOOL FindVxg726(HACMDRIVERID hadid, DWORD_PTR inst, DWORD)
     return 1;
 }
 
-TEST(Vxg726PoolFailure, StreamOpenReportsNoMemory)
-{
+TEST(Vxg726PoolFailure, StreamOpenReportsNoMemory) {
     ASSERT_TRUE(AcmRegisterDriver("msacm.vxg726", "libvxg726.so", "VAZ G.726 A-law Audio Codec for MSACM"));
     HACMDRIVERID id = nullptr;
     ASSERT_EQ(acmDriverEnum(FindVxg726, reinterpret_cast<DWORD_PTR>(&id), 0), MMSYSERR_NOERROR);

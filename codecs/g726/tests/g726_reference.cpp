@@ -15,8 +15,7 @@ namespace g726test {
 
 using namespace vxg726;
 
-std::vector<int16_t> MakeTestSignal(int samples)
-{
+std::vector<int16_t> MakeTestSignal(int samples) {
     std::vector<int16_t> out(static_cast<size_t>(samples));
     std::mt19937 rng(726);
     std::normal_distribution<double> noise(0.0, 3000.0);
@@ -25,20 +24,19 @@ std::vector<int16_t> MakeTestSignal(int samples)
         int part = (n / 4000) % 6;
         double v = 0;
         switch (part) {
-        case 0: v = 12000 * std::sin(2 * M_PI * 1000 * t); break;                         // 1 kHz tone
-        case 1: v = 8000 * std::sin(2 * M_PI * 440 * t) + 6000 * std::sin(2 * M_PI * 2600 * t); break;
-        case 2: v = 30000 * std::sin(2 * M_PI * (200 + 1800 * (n % 4000) / 4000.0) * t); break;  // sweep
-        case 3: v = 0; break;                                                              // silence
-        case 4: v = noise(rng); break;
-        case 5: v = 32767 * ((n / 10) % 2 ? 1 : -1); break;                                // full scale
+            case 0: v = 12000 * std::sin(2 * M_PI * 1000 * t); break;  // 1 kHz tone
+            case 1: v = 8000 * std::sin(2 * M_PI * 440 * t) + 6000 * std::sin(2 * M_PI * 2600 * t); break;
+            case 2: v = 30000 * std::sin(2 * M_PI * (200 + 1800 * (n % 4000) / 4000.0) * t); break;  // sweep
+            case 3: v = 0; break;                                                                    // silence
+            case 4: v = noise(rng); break;
+            case 5: v = 32767 * ((n / 10) % 2 ? 1 : -1); break;  // full scale
         }
         out[static_cast<size_t>(n)] = static_cast<int16_t>(std::lround(std::fmax(-32768, std::fmin(32767, v))));
     }
     return out;
 }
 
-std::vector<uint8_t> SpandspEncode(const std::vector<int16_t>& pcm, int bitRate)
-{
+std::vector<uint8_t> SpandspEncode(const std::vector<int16_t>& pcm, int bitRate) {
     g726_state_t* s = g726_init(nullptr, bitRate, G726_ENCODING_ALAW, G726_PACKING_RIGHT);
     if (s == nullptr) {
         throw std::runtime_error("g726_init");
@@ -54,8 +52,7 @@ std::vector<uint8_t> SpandspEncode(const std::vector<int16_t>& pcm, int bitRate)
     return out;
 }
 
-std::vector<int16_t> SpandspDecode(const std::vector<uint8_t>& code, int bitRate, int samples)
-{
+std::vector<int16_t> SpandspDecode(const std::vector<uint8_t>& code, int bitRate, int samples) {
     g726_state_t* s = g726_init(nullptr, bitRate, G726_ENCODING_ALAW, G726_PACKING_RIGHT);
     if (s == nullptr) {
         throw std::runtime_error("g726_init");
@@ -70,8 +67,7 @@ std::vector<int16_t> SpandspDecode(const std::vector<uint8_t>& code, int bitRate
     return out;
 }
 
-std::vector<uint8_t> ModuleEncode(const std::vector<int16_t>& pcm, int bitRate)
-{
+std::vector<uint8_t> ModuleEncode(const std::vector<int16_t>& pcm, int bitRate) {
     VideoManagerParam param{92504};
     VideoManager* pool = nullptr;
     if (VideoManagerCreate(&pool, &param) != 0) {
@@ -86,7 +82,8 @@ std::vector<uint8_t> ModuleEncode(const std::vector<int16_t>& pcm, int bitRate)
     uint8_t frame[240 * 5 / 8];
     for (size_t at = 0; at + 240 <= pcm.size(); at += 240) {
         TG726Output o{};
-        if (G726EncoderProcess(enc, reinterpret_cast<const uint8_t*>(pcm.data() + at), 480, frame, sizeof(frame), &o) != 0) {
+        if (G726EncoderProcess(enc, reinterpret_cast<const uint8_t*>(pcm.data() + at), 480, frame, sizeof(frame), &o) !=
+            0) {
             throw std::runtime_error("encode");
         }
         out.insert(out.end(), frame, frame + o.u32Count);
@@ -96,8 +93,7 @@ std::vector<uint8_t> ModuleEncode(const std::vector<int16_t>& pcm, int bitRate)
     return out;
 }
 
-std::vector<int16_t> ModuleDecode(const std::vector<uint8_t>& code, int bitRate, int chunkSamples)
-{
+std::vector<int16_t> ModuleDecode(const std::vector<uint8_t>& code, int bitRate, int chunkSamples) {
     VideoManagerParam param{69944};
     VideoManager* pool = nullptr;
     if (VideoManagerCreate(&pool, &param) != 0) {
@@ -114,8 +110,9 @@ std::vector<int16_t> ModuleDecode(const std::vector<uint8_t>& code, int bitRate,
     for (size_t at = 0; at < code.size(); at += chunkBytes) {
         size_t len = std::min(chunkBytes, code.size() - at);
         TG726Output o{};
-        if (G726DecoderProcess(dec, code.data() + at, static_cast<uint32_t>(len), reinterpret_cast<uint8_t*>(buf.data()),
-                               static_cast<uint32_t>(buf.size() * 2), &o) != 0) {
+        if (G726DecoderProcess(dec, code.data() + at, static_cast<uint32_t>(len),
+                               reinterpret_cast<uint8_t*>(buf.data()), static_cast<uint32_t>(buf.size() * 2),
+                               &o) != 0) {
             throw std::runtime_error("decode");
         }
         out.insert(out.end(), buf.begin(), buf.begin() + o.u32Count);

@@ -14,8 +14,7 @@
 
 namespace {
 
-std::vector<int16_t> MakeSpeech()
-{
+std::vector<int16_t> MakeSpeech() {
     char tmpl[] = "/tmp/g726_speech_XXXXXX";
     const char* dir = mkdtemp(tmpl);
     if (dir == nullptr) {
@@ -38,8 +37,7 @@ std::vector<int16_t> MakeSpeech()
     return pcm;
 }
 
-TEST(G726Speech, BitExactWithSpandspAtAllRates)
-{
+TEST(G726Speech, BitExactWithSpandspAtAllRates) {
     auto pcm = MakeSpeech();
     ASSERT_GT(pcm.size(), 8000u) << "espeak-ng and ffmpeg must be installed (scripts/packages/g726.txt)";
     for (int rate : {16000, 24000, 32000, 40000}) {

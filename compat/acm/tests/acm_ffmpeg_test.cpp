@@ -12,18 +12,15 @@
 
 namespace {
 
-WAVEFORMATEX Pcm(DWORD rate, WORD ch = 1)
-{
+WAVEFORMATEX Pcm(DWORD rate, WORD ch = 1) {
     return WAVEFORMATEX{WAVE_FORMAT_PCM, ch, rate, rate * 2u * ch, static_cast<WORD>(2 * ch), 16, 0};
 }
 
-WAVEFORMATEX Coded(WORD tag, DWORD rate, DWORD bps, WORD align, WORD bits, WORD ch = 1)
-{
+WAVEFORMATEX Coded(WORD tag, DWORD rate, DWORD bps, WORD align, WORD bits, WORD ch = 1) {
     return WAVEFORMATEX{tag, ch, rate, bps, align, bits, 0};
 }
 
-std::vector<int16_t> Tone(int samples, int rate, WORD ch = 1)
-{
+std::vector<int16_t> Tone(int samples, int rate, WORD ch = 1) {
     std::vector<int16_t> v(static_cast<size_t>(samples) * ch);
     for (int n = 0; n < samples; ++n) {
         for (int c = 0; c < ch; ++c) {
@@ -34,8 +31,7 @@ std::vector<int16_t> Tone(int samples, int rate, WORD ch = 1)
 }
 
 // Converts `input` in chunks of `chunk` bytes through one stream and returns all output.
-std::vector<uint8_t> Pump(HACMSTREAM has, const std::vector<uint8_t>& input, size_t chunk, DWORD dstSize = 65536)
-{
+std::vector<uint8_t> Pump(HACMSTREAM has, const std::vector<uint8_t>& input, size_t chunk, DWORD dstSize = 65536) {
     std::vector<uint8_t> out, src(chunk), dst(dstSize);
     for (size_t at = 0; at < input.size(); at += chunk) {
         size_t len = std::min(chunk, input.size() - at);
@@ -56,8 +52,7 @@ std::vector<uint8_t> Pump(HACMSTREAM has, const std::vector<uint8_t>& input, siz
     return out;
 }
 
-std::vector<uint8_t> Bytes(const std::vector<int16_t>& v)
-{
+std::vector<uint8_t> Bytes(const std::vector<int16_t>& v) {
     return std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(v.data()),
                                 reinterpret_cast<const uint8_t*>(v.data() + v.size()));
 }
@@ -69,8 +64,7 @@ struct RoundTrip {
     double correlation = 0;  // of the decoded signal with the input at the best lag
 };
 
-RoundTrip EncodeDecode(const WAVEFORMATEX& coded, size_t pcmChunk, size_t codedChunk, HACMDRIVER encoder = nullptr)
-{
+RoundTrip EncodeDecode(const WAVEFORMATEX& coded, size_t pcmChunk, size_t codedChunk, HACMDRIVER encoder = nullptr) {
     RoundTrip r;
     const WAVEFORMATEX pcm = Pcm(coded.nSamplesPerSec, coded.nChannels);
     auto tone = Tone(static_cast<int>(coded.nSamplesPerSec), static_cast<int>(coded.nSamplesPerSec), coded.nChannels);
@@ -103,20 +97,19 @@ RoundTrip EncodeDecode(const WAVEFORMATEX& coded, size_t pcmChunk, size_t codedC
     return r;
 }
 
-BOOL FindLame(HACMDRIVERID hadid, DWORD_PTR inst, DWORD)
-{
+BOOL FindLame(HACMDRIVERID hadid, DWORD_PTR inst, DWORD) {
     ACMDRIVERDETAILSA d{};
     d.cbStruct = sizeof(d);
     if (acmDriverDetailsA(hadid, &d, 0) == 0 && d.wMid == 172 && d.wPid == 10 &&
-        std::string(d.szShortName) == "LAME MP3" && std::string(d.szLongName) == "LAME MP3 Codec v0.9.0 - 3.92 (stable)") {
+        std::string(d.szShortName) == "LAME MP3" &&
+        std::string(d.szLongName) == "LAME MP3 Codec v0.9.0 - 3.92 (stable)") {
         *reinterpret_cast<HACMDRIVERID*>(inst) = hadid;
         return 0;
     }
     return 1;
 }
 
-TEST(AcmFfmpeg, AlawDecodesToG711Levels)
-{
+TEST(AcmFfmpeg, AlawDecodesToG711Levels) {
     WAVEFORMATEX alaw = Coded(WAVE_FORMAT_ALAW, 8000, 8000, 1, 8);
     WAVEFORMATEX pcm = Pcm(8000);
     HACMSTREAM has = nullptr;
@@ -133,8 +126,7 @@ TEST(AcmFfmpeg, AlawDecodesToG711Levels)
     acmStreamClose(has, 0);
 }
 
-TEST(AcmFfmpeg, RoundTrips)
-{
+TEST(AcmFfmpeg, RoundTrips) {
     struct Case {
         const char* name;
         WAVEFORMATEX coded;
@@ -158,8 +150,7 @@ TEST(AcmFfmpeg, RoundTrips)
     }
 }
 
-TEST(AcmFfmpeg, Mp3ThroughTheLameDriver)
-{
+TEST(AcmFfmpeg, Mp3ThroughTheLameDriver) {
     HACMDRIVERID id = nullptr;
     ASSERT_EQ(acmDriverEnum(FindLame, reinterpret_cast<DWORD_PTR>(&id), ACM_DRIVERENUMF_NOLOCAL), MMSYSERR_NOERROR);
     ASSERT_NE(id, nullptr);
@@ -169,7 +160,8 @@ TEST(AcmFfmpeg, Mp3ThroughTheLameDriver)
     struct Mp3Format {
         WAVEFORMATEX wfx;
         uint8_t extra[12];
-    } __attribute__((packed)) mp3{{WAVE_FORMAT_MPEGLAYER3, 1, 32000, 8000, 1, 0, 12}, {1, 0, 2, 0, 0, 0, 32, 1, 1, 0, 0x71, 5}};
+    } __attribute__((packed))
+    mp3{{WAVE_FORMAT_MPEGLAYER3, 1, 32000, 8000, 1, 0, 12}, {1, 0, 2, 0, 0, 0, 32, 1, 1, 0, 0x71, 5}};
     RoundTrip r = EncodeDecode(mp3.wfx, 2304, 0, had);
     EXPECT_GT(r.codedBytes, 6000u);
     EXPECT_GT(r.pcmBytes, 32000u);
@@ -180,7 +172,10 @@ TEST(AcmFfmpeg, Mp3ThroughTheLameDriver)
         DWORD rate;
         DWORD bps;
         size_t pcmBytes;
-    } modes[] = {{1, 11025, 2500, 882}, {2, 11025, 4000, 1764}, {2, 22050, 5000, 3528}, {1, 32000, 8000, 2304},
+    } modes[] = {{1, 11025, 2500, 882},
+                 {2, 11025, 4000, 1764},
+                 {2, 22050, 5000, 3528},
+                 {1, 32000, 8000, 2304},
                  {2, 32000, 12000, 4608}};
     for (const auto& m : modes) {
         Mp3Format f = mp3;
@@ -197,8 +192,7 @@ TEST(AcmFfmpeg, Mp3ThroughTheLameDriver)
     acmDriverClose(had, 0);
 }
 
-TEST(AcmFfmpeg, G729Decodes)
-{
+TEST(AcmFfmpeg, G729Decodes) {
     WAVEFORMATEX g729 = Coded(WAVE_FORMAT_G729A, 8000, 1000, 10, 0);
     WAVEFORMATEX pcm = Pcm(8000);
     HACMSTREAM has = nullptr;
@@ -211,8 +205,7 @@ TEST(AcmFfmpeg, G729Decodes)
         << "no G.729 encoder";
 }
 
-TEST(AcmFfmpeg, FormatsWithoutALinuxCodecAreRefused)
-{
+TEST(AcmFfmpeg, FormatsWithoutALinuxCodecAreRefused) {
     WAVEFORMATEX pcm8 = Pcm(8000), pcm32 = Pcm(32000);
     struct Case {
         WAVEFORMATEX coded;
@@ -224,20 +217,23 @@ TEST(AcmFfmpeg, FormatsWithoutALinuxCodecAreRefused)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(acmStreamOpen(nullptr, nullptr, &c.coded, c.pcm, nullptr, 0, 0, ACM_STREAMOPENF_QUERY),
-                  ACMERR_NOTPOSSIBLE) << std::hex << c.coded.wFormatTag;
+                  ACMERR_NOTPOSSIBLE)
+            << std::hex << c.coded.wFormatTag;
         EXPECT_EQ(acmStreamOpen(nullptr, nullptr, c.pcm, &c.coded, nullptr, 0, 0, ACM_STREAMOPENF_QUERY),
-                  ACMERR_NOTPOSSIBLE) << std::hex << c.coded.wFormatTag;
+                  ACMERR_NOTPOSSIBLE)
+            << std::hex << c.coded.wFormatTag;
     }
     WAVEFORMATEX g723low = Coded(WAVE_FORMAT_G723_ADPCM, 8000, 666, 20, 0);
-    EXPECT_EQ(acmStreamOpen(nullptr, nullptr, &pcm8, &g723low, nullptr, 0, 0, ACM_STREAMOPENF_QUERY), ACMERR_NOTPOSSIBLE);
+    EXPECT_EQ(acmStreamOpen(nullptr, nullptr, &pcm8, &g723low, nullptr, 0, 0, ACM_STREAMOPENF_QUERY),
+              ACMERR_NOTPOSSIBLE);
     EXPECT_EQ(acmStreamOpen(nullptr, nullptr, &g723low, &pcm8, nullptr, 0, 0, ACM_STREAMOPENF_QUERY), MMSYSERR_NOERROR);
     WAVEFORMATEX alaw16k = Coded(WAVE_FORMAT_ALAW, 16000, 16000, 1, 8);
-    EXPECT_EQ(acmStreamOpen(nullptr, nullptr, &pcm8, &alaw16k, nullptr, 0, 0, ACM_STREAMOPENF_QUERY), ACMERR_NOTPOSSIBLE)
+    EXPECT_EQ(acmStreamOpen(nullptr, nullptr, &pcm8, &alaw16k, nullptr, 0, 0, ACM_STREAMOPENF_QUERY),
+              ACMERR_NOTPOSSIBLE)
         << "rates differ";
 }
 
-TEST(AcmFfmpeg, OutputThatDoesNotFitIsKept)
-{
+TEST(AcmFfmpeg, OutputThatDoesNotFitIsKept) {
     WAVEFORMATEX alaw = Coded(WAVE_FORMAT_ALAW, 8000, 8000, 1, 8);
     WAVEFORMATEX pcm = Pcm(8000);
     HACMSTREAM has = nullptr;
@@ -263,8 +259,7 @@ TEST(AcmFfmpeg, OutputThatDoesNotFitIsKept)
     acmStreamClose(has, 0);
 }
 
-TEST(AcmFfmpeg, EnumerationAndDetails)
-{
+TEST(AcmFfmpeg, EnumerationAndDetails) {
     struct Seen {
         std::vector<std::string> names;
     } seen;
@@ -290,8 +285,7 @@ TEST(AcmFfmpeg, EnumerationAndDetails)
     EXPECT_FALSE(AcmRegisterDriver("msacm.x", "", "y"));
 }
 
-TEST(AcmFfmpeg, SuggestAndDetails)
-{
+TEST(AcmFfmpeg, SuggestAndDetails) {
     WAVEFORMATEX mp3{WAVE_FORMAT_MPEGLAYER3, 2, 22050, 5000, 1, 0, 0};
     WAVEFORMATEX dst{};
     ASSERT_EQ(acmFormatSuggest(nullptr, &mp3, &dst, sizeof(dst), 0), MMSYSERR_NOERROR);

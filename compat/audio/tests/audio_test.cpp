@@ -29,7 +29,8 @@ struct DiskDriver {
         setenv("SDL_DISKAUDIOFILEIN", (dir / "in.raw").c_str(), 1);
         std::vector<int16_t> in(16000);
         for (size_t i = 0; i < in.size(); ++i) in[i] = int16_t(int(i % 2000) * 7 - 7000);
-        std::ofstream(dir / "in.raw", std::ios::binary).write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size() * 2));
+        std::ofstream(dir / "in.raw", std::ios::binary)
+            .write(reinterpret_cast<const char*>(in.data()), std::streamsize(in.size() * 2));
     }
     ~DiskDriver() { std::filesystem::remove_all(dir); }
     std::filesystem::path dir;

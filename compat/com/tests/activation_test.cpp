@@ -47,7 +47,10 @@ TEST(ComActivation, RegisteredClassIsCreatedByItsIdUntilRevoked) {
               REGDB_E_CLASSNOTREG);
     EXPECT_EQ(factory.refs.load(), 1u);  // the registry let its reference go
     // COM is started per thread.
-    std::thread([] { EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK); CoUninitialize(); }).join();
+    std::thread([] {
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+        CoUninitialize();
+    }).join();
     CoUninitialize();
     CoUninitialize();
 }
@@ -60,9 +63,13 @@ TEST(ComActivation, GuidTexts) {
     EXPECT_EQ(StringFromGUID2(id, out, 38), 0);
     ASSERT_EQ(StringFromGUID2(id, out, 39), 39);
     EXPECT_EQ(std::u16string(out), W("{23C9A443-6735-4326-A53C-35C0C0D8059C}"));
-    const char* bad[] = {"23C9A443-6735-4326-A53C-35C0C0D8059C", "{23C9A443-6735-4326-A53C-35C0C0D8059C",
-                         "{23C9A443-6735-4326-A53C-35C0C0D8059CX}", "{23C9A443-6735-4326-A53C-35C0C0D8059G}",
-                         "{23C9A443+6735-4326-A53C-35C0C0D8059C}", "", "{}"};
+    const char* bad[] = {"23C9A443-6735-4326-A53C-35C0C0D8059C",
+                         "{23C9A443-6735-4326-A53C-35C0C0D8059C",
+                         "{23C9A443-6735-4326-A53C-35C0C0D8059CX}",
+                         "{23C9A443-6735-4326-A53C-35C0C0D8059G}",
+                         "{23C9A443+6735-4326-A53C-35C0C0D8059C}",
+                         "",
+                         "{}"};
     for (const char* b : bad) EXPECT_EQ(CLSIDFromString(W(b).c_str(), &id), CO_E_CLASSSTRING) << b;
     EXPECT_EQ(CLSIDFromString(nullptr, &id), CO_E_CLASSSTRING);
     GUID g{};

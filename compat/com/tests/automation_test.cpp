@@ -12,11 +12,15 @@ using corvane::com::BstrFromUtf8;
 using corvane::com::Utf8FromBstr;
 
 TEST(ComAutomation, TextsKeepLengthAndUtf8) {
-    BSTR s = BstrFromUtf8("Kamera \xC3\xBC" "ber \xE4\xB8\xAD");
+    BSTR s = BstrFromUtf8(
+        "Kamera \xC3\xBC"
+        "ber \xE4\xB8\xAD");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SysStringLen(s), 13u);
     EXPECT_EQ(SysStringByteLen(s), 26u);
-    EXPECT_EQ(Utf8FromBstr(s), "Kamera \xC3\xBC" "ber \xE4\xB8\xAD");
+    EXPECT_EQ(Utf8FromBstr(s),
+              "Kamera \xC3\xBC"
+              "ber \xE4\xB8\xAD");
     const OLECHAR withNul[] = {u'a', 0, u'b'};
     BSTR t = SysAllocStringLen(withNul, 3);
     EXPECT_EQ(SysStringLen(t), 3u);
@@ -30,9 +34,12 @@ TEST(ComAutomation, TextsKeepLengthAndUtf8) {
 CVariant Num(VARTYPE vt, double v) {
     CVariant x;
     x.vt = vt;
-    if (vt == VT_R8) x.dblVal = v;
-    else if (vt == VT_BOOL) x.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
-    else x.lVal = static_cast<LONG>(v);
+    if (vt == VT_R8)
+        x.dblVal = v;
+    else if (vt == VT_BOOL)
+        x.boolVal = v ? VARIANT_TRUE : VARIANT_FALSE;
+    else
+        x.lVal = static_cast<LONG>(v);
     return x;
 }
 

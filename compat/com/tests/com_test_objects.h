@@ -44,9 +44,12 @@ public:
     HRESULT QueryInterface(REFIID riid, void** object) override {
         if (!object) return E_POINTER;
         *object = nullptr;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) *object = static_cast<IDispatch*>(this);
-        else if (IsEqualIID(riid, IID_IConnectionPointContainer)) *object = static_cast<IConnectionPointContainer*>(this);
-        else return E_NOINTERFACE;
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch))
+            *object = static_cast<IDispatch*>(this);
+        else if (IsEqualIID(riid, IID_IConnectionPointContainer))
+            *object = static_cast<IConnectionPointContainer*>(this);
+        else
+            return E_NOINTERFACE;
         AddRef();
         return S_OK;
     }

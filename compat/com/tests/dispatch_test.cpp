@@ -53,7 +53,8 @@ TEST(ComDispatch, NamesIdsArgumentsAndTheirErrors) {
     EXPECT_EQ(r.lVal, 12);
     ASSERT_EQ(InvokeByName(counter, "Name", {CVariant(std::string("x"))}, &r), S_OK);
     EXPECT_EQ(Utf8FromBstr(r.bstrVal), "hello x");
-    EXPECT_EQ(counter->Invoke(1, kCounterEvents, 0, DISPATCH_METHOD, &p, &r, nullptr, &argErr), DISP_E_UNKNOWNINTERFACE);
+    EXPECT_EQ(counter->Invoke(1, kCounterEvents, 0, DISPATCH_METHOD, &p, &r, nullptr, &argErr),
+              DISP_E_UNKNOWNINTERFACE);
     DISPID named = 0;
     CVariant five(5);
     DISPPARAMS withNamed{&five, &named, 1, 1};

@@ -48,7 +48,7 @@ TEST_F(DrawTest, QuarterTurnsMoveTheBrightHalf) {
     const auto pic = HalfPicture(32, 32);  // bright right half
     struct Case {
         int turns;
-        int x, y;  // a point that must be bright
+        int x, y;    // a point that must be bright
         int dx, dy;  // a point that must be dark
     } cases[] = {{0, 60, 24, 3, 24}, {1, 32, 44, 32, 3}, {2, 3, 24, 60, 24}, {3, 32, 3, 32, 44}};
     for (const auto& c : cases) {

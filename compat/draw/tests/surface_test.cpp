@@ -30,8 +30,8 @@ TEST(Surface, CreationRefusesSizesTheFormatCannotHold) {
         int w, h;
         bool ok;
     } cases[] = {
-        {SurfaceFormat::Rgb32, 3, 3, true},  {SurfaceFormat::Rgb32, 0, 4, false}, {SurfaceFormat::Rgb32, 4, -1, false},
-        {SurfaceFormat::Yuy2, 3, 4, false},  {SurfaceFormat::Yuy2, 4, 3, true},   {SurfaceFormat::Yv12, 4, 3, false},
+        {SurfaceFormat::Rgb32, 3, 3, true}, {SurfaceFormat::Rgb32, 0, 4, false}, {SurfaceFormat::Rgb32, 4, -1, false},
+        {SurfaceFormat::Yuy2, 3, 4, false}, {SurfaceFormat::Yuy2, 4, 3, true},   {SurfaceFormat::Yv12, 4, 3, false},
         {SurfaceFormat::Yv12, 4, 4, true},
     };
     for (const auto& c : cases) EXPECT_EQ(Surface::Create(c.f, c.w, c.h) != nullptr, c.ok) << c.w << "x" << c.h;
@@ -99,7 +99,7 @@ TEST(Surface, PresentationAndBitmapsReachTheWindowOpaque) {
     EXPECT_EQ(WindowPixel(hwnd, 15, 7), 0xFFABCDEFu);
 
     // A bottom-up bitmap: the first stored row is the bottom of the picture.
-    std::vector<uint32_t> bits(8 * 4, 0x00FF0000);  // red
+    std::vector<uint32_t> bits(8 * 4, 0x00FF0000);     // red
     for (int x = 0; x < 8; ++x) bits[x] = 0x000000FF;  // stored row 0: blue
     ASSERT_TRUE(DrawBottomUpBitmapToWindow(hwnd, RECT{0, 0, 8, 4}, reinterpret_cast<uint8_t*>(bits.data()), 8, 4,
                                            RECT{0, 0, 8, 4}));

@@ -20,7 +20,9 @@ std::atomic<int> g_live{0};
 
 // Fills its own window (a child of the site's window) with one colour. Members:
 // 1 SetColor(long 0xRRGGBB), which fires event 1 ColorChanged(long); 2 Color (property).
-class CPaintControl final : public IOleObject, public IOleInPlaceObject, public IDispatch,
+class CPaintControl final : public IOleObject,
+                            public IOleInPlaceObject,
+                            public IDispatch,
                             public IConnectionPointContainer {
 public:
     CPaintControl() : events_(static_cast<IConnectionPointContainer*>(this), kPaintEvents) {
@@ -40,13 +42,16 @@ public:
     HRESULT QueryInterface(REFIID riid, void** object) override {
         if (!object) return E_POINTER;
         *object = nullptr;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleObject)) *object = static_cast<IOleObject*>(this);
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IOleObject))
+            *object = static_cast<IOleObject*>(this);
         else if (IsEqualIID(riid, IID_IOleInPlaceObject) || IsEqualIID(riid, IID_IOleWindow))
             *object = static_cast<IOleInPlaceObject*>(this);
-        else if (IsEqualIID(riid, IID_IDispatch)) *object = static_cast<IDispatch*>(this);
+        else if (IsEqualIID(riid, IID_IDispatch))
+            *object = static_cast<IDispatch*>(this);
         else if (IsEqualIID(riid, IID_IConnectionPointContainer))
             *object = static_cast<IConnectionPointContainer*>(this);
-        else return E_NOINTERFACE;
+        else
+            return E_NOINTERFACE;
         AddRef();
         return S_OK;
     }
@@ -307,7 +312,8 @@ TEST_F(ActiveXTest, DelayedObjectIsMadeWithItsPlaceAndUnknownClassesAreRefused) 
     SkinWindow w(
         "<Window size=\"200,100\"><VerticalLayout>"
         "<ActiveX name=\"late\" height=\"50\" clsid=\"{5CD6B1E4-C6EF-4F3B-AC01-613C9FB8C6DD}\"/>"
-        "<ActiveX name=\"unknown\" height=\"20\" clsid=\"{01234567-89AB-CDEF-0123-456789ABCDEF}\" delaycreate=\"false\"/>"
+        "<ActiveX name=\"unknown\" height=\"20\" clsid=\"{01234567-89AB-CDEF-0123-456789ABCDEF}\" "
+        "delaycreate=\"false\"/>"
         "<ActiveX name=\"bad\" clsid=\"not a class id\" delaycreate=\"false\"/>"
         "</VerticalLayout></Window>");
     ASSERT_TRUE(w.Open(200, 100));

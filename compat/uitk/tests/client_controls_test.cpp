@@ -10,7 +10,8 @@ namespace ua = corvane::uitk;
 
 const char kSkin[] =
     "<Window size=\"400,300\"><VerticalLayout name=\"root\" bkcolor=\"#FFFFFFFF\">"
-    "<CheckButton name=\"chk\" height=\"24\" text=\"Remember\" selnor=\"file='on.png' source='0,0,4,4'\" unselnor=\"off.png\"/>"
+    "<CheckButton name=\"chk\" height=\"24\" text=\"Remember\" selnor=\"file='on.png' source='0,0,4,4'\" "
+    "unselnor=\"off.png\"/>"
     "<CheckButton name=\"chkoff\" height=\"24\" text=\"Off\" enabled=\"false\" selected=\"true\"/>"
     "<HorizontalLayout height=\"24\"><RadioButton name=\"r1\" group=\"g\" text=\"A\" width=\"150\"/>"
     "<RadioButton name=\"r2\" group=\"g\" text=\"B\" width=\"150\"/></HorizontalLayout>"
@@ -118,7 +119,8 @@ TEST_F(ClientControlsTest, FixedLengthLabelAndHeaderHeights) {
     w_->Manager().PaintNow();
     HFONT font = w_->Manager().GetFont(-1);
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(fix->GetFixedWidth(), font->Measure(U"a") + font->Measure(U"b") + font->Measure(U"c") + font->Measure(U"d"));
+    EXPECT_EQ(fix->GetFixedWidth(),
+              font->Measure(U"a") + font->Measure(U"b") + font->Measure(U"c") + font->Measure(U"d"));
     const TFontInfo* def = w_->Manager().GetDefaultFontInfo();
     EXPECT_EQ(Get<CControlUI>("h0")->EstimateSize(SIZE{100, 100}).cy, def->tmHeight + 14);
 }
@@ -134,8 +136,9 @@ namespace ua = corvane::uitk;
 class IpAddressTest : public UiTest {};
 
 TEST_F(IpAddressTest, TypingMovingAndWheel) {
-    SkinWindow w("<Window><VerticalLayout><IPAddress name=\"ip\" height=\"24\" width=\"200\" selectclr=\"#FF80C0FF\"/>"
-                 "<Control/></VerticalLayout></Window>");
+    SkinWindow w(
+        "<Window><VerticalLayout><IPAddress name=\"ip\" height=\"24\" width=\"200\" selectclr=\"#FF80C0FF\"/>"
+        "<Control/></VerticalLayout></Window>");
     ASSERT_TRUE(w.Open(300, 100));
     auto* ip = static_cast<CDuiIPAddress*>(w.Manager().FindControl("ip"));
     ASSERT_NE(ip, nullptr);
@@ -244,9 +247,10 @@ namespace {
 class DragAreaTest : public UiTest {};
 
 TEST_F(DragAreaTest, DragStaysInsideTheParentAndReportsTheOffset) {
-    SkinWindow w("<Window><VerticalLayout><Container name=\"pic\" width=\"200\" height=\"150\" bkcolor=\"#FF000000\">"
-                 "<NavDragSubArea name=\"nav\" float=\"true\" pos=\"10,10,60,50\" bkcolor=\"#FFFF0000\"/>"
-                 "</Container><Control/></VerticalLayout></Window>");
+    SkinWindow w(
+        "<Window><VerticalLayout><Container name=\"pic\" width=\"200\" height=\"150\" bkcolor=\"#FF000000\">"
+        "<NavDragSubArea name=\"nav\" float=\"true\" pos=\"10,10,60,50\" bkcolor=\"#FFFF0000\"/>"
+        "</Container><Control/></VerticalLayout></Window>");
     ASSERT_TRUE(w.Open(300, 300));
     auto* nav = static_cast<CDragAreaUI*>(w.Manager().FindControl("nav"));
     ASSERT_NE(nav, nullptr);
@@ -268,17 +272,20 @@ TEST_F(DragAreaTest, DragStaysInsideTheParentAndReportsTheOffset) {
 }
 
 TEST_F(DragAreaTest, CursorStaysInsideTheParentWhileHeld) {
-    SkinWindow w("<Window><VerticalLayout><Container name=\"pic\" width=\"200\" height=\"150\">"
-                 "<NavDragSubArea name=\"nav\" float=\"true\" pos=\"10,10,60,50\"/>"
-                 "</Container><Control/></VerticalLayout></Window>");
+    SkinWindow w(
+        "<Window><VerticalLayout><Container name=\"pic\" width=\"200\" height=\"150\">"
+        "<NavDragSubArea name=\"nav\" float=\"true\" pos=\"10,10,60,50\"/>"
+        "</Container><Control/></VerticalLayout></Window>");
     ASSERT_TRUE(w.Open(300, 300));
     w.Manager().PaintNow();
     auto* nav = w.Manager().FindControl("nav");
     RECT parent = w.Manager().FindControl("pic")->GetPos(), before = nav->GetPos();
     auto moveTo = [&](POINT client, int button = -1, bool down = false) {
         ClientToScreen(w, &client);
-        if (button < 0) corvane::win32::InjectMouseMove(client.x, client.y);
-        else corvane::win32::InjectMouseButton(client.x, client.y, button, down);
+        if (button < 0)
+            corvane::win32::InjectMouseMove(client.x, client.y);
+        else
+            corvane::win32::InjectMouseButton(client.x, client.y, button, down);
         corvane::uitk::PumpMessages();
     };
     auto cursor = [&] {

@@ -28,7 +28,8 @@ std::string BlockOf(IDataObject* data) {
 TEST(DataObject, BlockIsFiftyOneBytesOfTextAndZeros) {
     auto* tag = new CMDLDragDataObject(MDL_DRAG_TAG);
     // "MDLDragDataObject" (17 bytes) then zeros up to byte 50.
-    const std::string golden("MDLDragDataObject\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 51);
+    const std::string golden("MDLDragDataObject\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0",
+                             51);
     EXPECT_EQ(BlockOf(tag), golden);
     EXPECT_EQ(tag->m_nKind, 0);
     EXPECT_EQ(tag->m_pData, nullptr);
@@ -46,7 +47,12 @@ TEST(DataObject, BlockIsFiftyOneBytesOfTextAndZeros) {
 
 TEST(DataObject, OffersOnlyTextInGlobalMemory) {
     auto* data = new CDataObject("7");
-    struct Case { CLIPFORMAT cf; DWORD aspect; DWORD tymed; HRESULT query; };
+    struct Case {
+        CLIPFORMAT cf;
+        DWORD aspect;
+        DWORD tymed;
+        HRESULT query;
+    };
     const Case cases[] = {
         {CF_TEXT, DVASPECT_CONTENT, TYMED_HGLOBAL, S_OK},
         {CF_TEXT, DVASPECT_CONTENT, TYMED_HGLOBAL | 4, S_OK},
@@ -60,8 +66,10 @@ TEST(DataObject, OffersOnlyTextInGlobalMemory) {
         STGMEDIUM medium{7, reinterpret_cast<HGLOBAL>(1), nullptr};
         HRESULT hr = data->GetData(&fmt, &medium);
         EXPECT_EQ(hr, c.query == S_OK ? S_OK : DV_E_FORMATETC);
-        if (hr == S_OK) ReleaseStgMedium(&medium);
-        else EXPECT_EQ(medium.hGlobal, nullptr);  // cleared first
+        if (hr == S_OK)
+            ReleaseStgMedium(&medium);
+        else
+            EXPECT_EQ(medium.hGlobal, nullptr);  // cleared first
     }
     FORMATETC fmt = CDataObject::TextFormat(), out{};
     STGMEDIUM medium{};
@@ -199,7 +207,10 @@ protected:
 TEST(DropTarget, EffectFollowsTheKeysAndTheAllowedEffects) {
     auto* target = new RecordingTarget;
     auto* data = new CDataObject("5");
-    struct Case { DWORD keys, allowed, effect; bool granted; };
+    struct Case {
+        DWORD keys, allowed, effect;
+        bool granted;
+    };
     const Case cases[] = {
         {0, DROPEFFECT_COPY, DROPEFFECT_COPY, true},
         {MK_CONTROL, DROPEFFECT_COPY, DROPEFFECT_COPY, true},
@@ -280,8 +291,7 @@ const char kSourceSkin[] =
     "<Window size=\"300,200\"><VerticalLayout name=\"root\" bkcolor=\"#FFFFFFFF\">"
     "<List name=\"list\"><ListLabelElement name=\"row\" text=\"camera\" height=\"30\"/></List>"
     "</VerticalLayout></Window>";
-const char kTargetSkin[] =
-    "<Window size=\"300,200\"><VerticalLayout name=\"pane\" bkcolor=\"#FF000000\"/></Window>";
+const char kTargetSkin[] = "<Window size=\"300,200\"><VerticalLayout name=\"pane\" bkcolor=\"#FF000000\"/></Window>";
 
 class DragBetweenWindows : public UiTest {
 protected:

@@ -183,12 +183,17 @@ TEST_F(EditTest, InputMethodCharactersPassTheFilterAsRuns) {
     ime(0xCFF1);  // not in the set: dropped without a beep
     ime('a');
     ime('-');
-    EXPECT_EQ(e->GetText(), "\xC2\xBC" "a");
+    EXPECT_EQ(e->GetText(),
+              "\xC2\xBC"
+              "a");
     EXPECT_EQ(CEditUI::GetBeepCount(), beeps);
     e->m_bFilterAllow = false;  // deny-list: the set's characters are the refused ones
     ime(0xC2BC);
     ime(0xCFF1);
-    EXPECT_EQ(e->GetText(), "\xC2\xBC" "a" "\xCF\xF1");
+    EXPECT_EQ(e->GetText(),
+              "\xC2\xBC"
+              "a"
+              "\xCF\xF1");
     // Without the filter every character arrives; a number edit's native window refuses it.
     Focus("plain");
     ime(0xCFF1);

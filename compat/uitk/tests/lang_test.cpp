@@ -8,8 +8,8 @@ namespace {
 
 namespace ua = corvane::uitk;
 
-const char* kFiles[10] = {"LangStringCn.xml",  "LangStringTw.xml",   "LangStringEn.xml",  "LangStringHe.xml",
-                          "LangStringEku.xml", "LangStringTur.xml",  "LangStringThai.xml", "LangStringCze.xml",
+const char* kFiles[10] = {"LangStringCn.xml",  "LangStringTw.xml",  "LangStringEn.xml",   "LangStringHe.xml",
+                          "LangStringEku.xml", "LangStringTur.xml", "LangStringThai.xml", "LangStringCze.xml",
                           "LangStringRus.xml", "LangStringFran.xml"};
 
 class LangTest : public UiTest {
@@ -148,8 +148,10 @@ TEST_F(LangTest, ControlTextsFollowTheLanguage) {
 }
 
 TEST_F(LangTest, FontsPerCodePage) {
-    SkinWindow w("<Window><Font name=\"DejaVu Sans\" size=\"14\"/><Font size=\"9\"/><Font name=\"DejaVu Sans\" size=\"10\" bold=\"true\"/>"
-                 "<VerticalLayout/></Window>");
+    SkinWindow w(
+        "<Window><Font name=\"DejaVu Sans\" size=\"14\"/><Font size=\"9\"/><Font name=\"DejaVu Sans\" size=\"10\" "
+        "bold=\"true\"/>"
+        "<VerticalLayout/></Window>");
     ASSERT_TRUE(w.Open(100, 100));
     CPaintManagerUI& pm = w.Manager();
     EXPECT_EQ(pm.GetFontCount(936), 2);  // the font without a name is skipped

@@ -11,8 +11,9 @@ using MarkupTest = UiTest;
 
 TEST_F(MarkupTest, ParsesElementsAttributesAndEntities) {
     CMarkup xml;
-    ASSERT_TRUE(xml.Load("<?xml version=\"1.0\"?><!-- c --><Root a=\"1\" b='x &amp; &lt;y&gt; &quot;q&quot; &apos;'>"
-                         "<A/><B n=\"2\">text</B><A k=\"3\"/></Root>"));
+    ASSERT_TRUE(
+        xml.Load("<?xml version=\"1.0\"?><!-- c --><Root a=\"1\" b='x &amp; &lt;y&gt; &quot;q&quot; &apos;'>"
+                 "<A/><B n=\"2\">text</B><A k=\"3\"/></Root>"));
     CMarkupNode root = xml.GetRoot();
     EXPECT_STREQ(root.GetName(), "Root");
     EXPECT_STREQ(root.GetAttributeValue("b"), "x & <y> \"q\" '");
@@ -54,7 +55,8 @@ TEST_F(MarkupTest, MalformedInputGivesTheParserErrorText) {
 
 TEST_F(MarkupTest, ConvertsUtf8ToTheCodePageOfTheFileName) {
     // "Привет" in UTF-8, with a byte-order mark.
-    std::string body = "\xEF\xBB\xBF<L><String num=\"1\" text=\"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\"/></L>";
+    std::string body =
+        "\xEF\xBB\xBF<L><String num=\"1\" text=\"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\"/></L>";
     WriteFile(temp_.Path() / "LangStringRus.xml", body);
     WriteFile(temp_.Path() / "other.xml", body);
     CMarkup rus;

@@ -35,7 +35,9 @@ public:
         if (IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
     }
     const char* GetWindowClassName() const override { return "UitkResourceWindow"; }
-    void Notify(TNotifyUI& msg) override { events.emplace_back(msg.pSender ? msg.pSender->GetName().Str() : "", msg.sType.Str()); }
+    void Notify(TNotifyUI& msg) override {
+        events.emplace_back(msg.pSender ? msg.pSender->GetName().Str() : "", msg.sType.Str());
+    }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         if (uMsg == WM_CREATE) {
             pm_.Init(m_hWnd);
@@ -78,12 +80,9 @@ protected:
         png511_ = MakePng(8, 8, 0xFF00FF00, 0xFF000000);
         png512_ = MakePng(8, 8, 0xFF2040C0, 0xFF2040C0);
         Files files = {
-            {"XML/340.xml", kSkin340},
-            {"XML/341.xml", kSkin341},
-            {"XML/342.xml", kSkin342},
-            {"XML/527.xml", ReadFile(FixtureDir() / "skin" / "menu.xml")},
-            {"png/511.png", png511_},
-            {"png/512.png", png512_},
+            {"XML/340.xml", kSkin340}, {"XML/341.xml", kSkin341},
+            {"XML/342.xml", kSkin342}, {"XML/527.xml", ReadFile(FixtureDir() / "skin" / "menu.xml")},
+            {"png/511.png", png511_},  {"png/512.png", png512_},
             {"xml/700.xml", kLang700},
         };
         UseStore(files, GetParam());
@@ -171,7 +170,9 @@ TEST_P(ResourceSkinTest, MenuByNumberShowsItsItemsAndReportsTheClick) {
     ASSERT_TRUE(ua::Click(mh, "m_quit"));
     ua::PumpMessages();
     EXPECT_TRUE(CMenuWnd::OpenMenus().empty());
-    EXPECT_EQ(std::count(owner.events.begin(), owner.events.end(), std::make_pair(std::string("m_quit"), std::string("menu_command"))), 1);
+    EXPECT_EQ(std::count(owner.events.begin(), owner.events.end(),
+                         std::make_pair(std::string("m_quit"), std::string("menu_command"))),
+              1);
     g_hMenuOwner = nullptr;
 }
 

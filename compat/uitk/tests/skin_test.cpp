@@ -184,7 +184,8 @@ TEST_F(SkinTest, SliderDragAndWheel) {
     w->Manager().PaintNow();
     RECT rc = slider->GetPos();
     w->ClearEvents();
-    ua::Drag(*w, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}, POINT{rc.right - 1, (rc.top + rc.bottom) / 2});
+    ua::Drag(*w, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2},
+             POINT{rc.right - 1, (rc.top + rc.bottom) / 2});
     EXPECT_GT(slider->GetValue(), 90);
     auto ev = w->Events("slider");
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "sn_valuechanged"), 1);

@@ -134,7 +134,7 @@ TEST_F(WebBrowserTest, LocalPageInASkinHeadless) {
         EXPECT_GT(browser, 0);
     }
     // The window went: the browser and its profile went with it.
-    struct stat st{};
+    struct stat st {};
     EXPECT_TRUE(PumpUntil([&] { return kill(browser, 0) != 0 && stat(profile.c_str(), &st) != 0; }, 10000));
 }
 

@@ -68,7 +68,8 @@ TEST(UitkXvfb, SkinOnScreenMatchesTheHeadlessPicture) {
                 uint32_t p = drawn.pixels[size_t(y * drawn.width + x)];
                 if ((p >> 24) != 255) continue;
                 size_t o = (size_t(rc.top + y) * 1280 + size_t(rc.left + x)) * 3;
-                uint32_t s = (uint32_t(uint8_t(raw[o])) << 16) | (uint32_t(uint8_t(raw[o + 1])) << 8) | uint8_t(raw[o + 2]);
+                uint32_t s =
+                    (uint32_t(uint8_t(raw[o])) << 16) | (uint32_t(uint8_t(raw[o + 1])) << 8) | uint8_t(raw[o + 2]);
                 ++compared;
                 differing += (p & 0xFFFFFF) != s;
             }

@@ -15,8 +15,8 @@ TEST(WebViewFrames, Base64Table) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"", true, ""},         {"TQ==", true, "M"},      {"TWE=", true, "Ma"}, {"TWFu", true, "Man"},
-        {"TW\nFu", true, "Man"}, {"TW?u", false, ""},     {"TQ==TQ", false, ""}, {"T===", false, ""},
+        {"", true, ""},          {"TQ==", true, "M"}, {"TWE=", true, "Ma"},  {"TWFu", true, "Man"},
+        {"TW\nFu", true, "Man"}, {"TW?u", false, ""}, {"TQ==TQ", false, ""}, {"T===", false, ""},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> out;

@@ -27,7 +27,7 @@ const std::string kPage = std::string(WEBVIEW_FIXTURE_DIR) + "/page.html";
 
 bool Gone(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
 bool Exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0;
 }
 
@@ -141,9 +141,9 @@ TEST_F(WebViewTest, LocalPageDrawsAnswersClicksAndTalksWithTheHost) {
     // The page called window.external.StartPreview("x") on load.
     EXPECT_TRUE(PumpUntil([&] { return !external.previews.empty(); }));
     EXPECT_EQ(external.previews, std::vector<std::string>({"x"}));
-    EXPECT_EQ(events.ids, std::vector<DISPID>({corvane::webview::kDispBeforeNavigate2,
-                                               corvane::webview::kDispNavigateComplete2,
-                                               corvane::webview::kDispDocumentComplete}));
+    EXPECT_EQ(events.ids,
+              std::vector<DISPID>({corvane::webview::kDispBeforeNavigate2, corvane::webview::kDispNavigateComplete2,
+                                   corvane::webview::kDispDocumentComplete}));
     // A host call with a JSON text, and the page's change read back.
     Json::Value args(Json::arrayValue), result;
     args.append("{\"k\":5}");
@@ -207,10 +207,12 @@ TEST_F(WebViewTest, BrowserAndProfileGoWhenTheOwnerIsKilled) {
     }
     pid_t browser = 0;
     std::string profile;
-    ASSERT_TRUE(PumpUntil([&] {
-        std::ifstream in(report);
-        return static_cast<bool>(in >> browser >> profile);
-    }, 30000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            std::ifstream in(report);
+            return static_cast<bool>(in >> browser >> profile);
+        },
+        30000));
     EXPECT_FALSE(Gone(browser));
     EXPECT_TRUE(Exists(profile));
     kill(child, SIGKILL);

@@ -126,7 +126,9 @@ TEST(CodePage, DefaultCharactersSizesAndErrors) {
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(text), 5, out, 16, nullptr, &used), 0);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     n = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(text), 5, out, 16, nullptr, nullptr);
-    EXPECT_EQ(std::string(out, size_t(n)), "a\xc5\x91\xf0\x9f\x98\x80" "b");
+    EXPECT_EQ(std::string(out, size_t(n)),
+              "a\xc5\x91\xf0\x9f\x98\x80"
+              "b");
     const char16_t lone[] = {0xD800, u'x'};
     n = WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<LPCWSTR>(lone), 2, out, 16, nullptr, nullptr);
     EXPECT_EQ(std::string(out, size_t(n)), "\xef\xbf\xbdx");

@@ -21,7 +21,8 @@ protected:
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         SetHeadlessMonitors({MonitorDesc{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}});
         for (HWND h : TopLevelWindows()) {
-            EnumChildWindows(h, [](HWND c, LPARAM) { return SetWindowLongPtrA(c, GWLP_USERDATA, 0), TRUE; }, 0);
+            EnumChildWindows(
+                h, [](HWND c, LPARAM) { return SetWindowLongPtrA(c, GWLP_USERDATA, 0), TRUE; }, 0);
             SetWindowLongPtrA(h, GWLP_USERDATA, 0);
             DestroyWindow(h);
         }
@@ -68,7 +69,7 @@ TEST_F(CursorTest, ClipCursorKeepsEveryPositionInsideItsRectangle) {
         POINT to;
         POINT expected;  // right and bottom edges lie outside the rectangle
     };
-    const Case cases[] = {{{250, 200}, {250, 200}}, {{10, 10}, {200, 150}},  {{900, 900}, {299, 249}},
+    const Case cases[] = {{{250, 200}, {250, 200}}, {{10, 10}, {200, 150}},    {{900, 900}, {299, 249}},
                           {{300, 250}, {299, 249}}, {{250, 1000}, {250, 249}}, {{-40, 180}, {200, 180}}};
     for (const auto& c : cases) {
         SetCursorPos(c.to.x, c.to.y);

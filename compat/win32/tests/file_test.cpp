@@ -11,8 +11,8 @@ namespace {
 TEST(File, ReadWriteSeekAndDispositions) {
     win32test::TempDir dir;
     std::string path = dir.File("data.bin");
-    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
+    HANDLE f =
+        CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
     DWORD n = 0;
     ASSERT_TRUE(WriteFile(f, "0123456789", 10, &n, nullptr));
@@ -83,12 +83,15 @@ TEST(Sync, EventsAndThreads) {
     } job;
     job.go = manual;
     DWORD tid = 0;
-    HANDLE t = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD {
-        auto* j = static_cast<Job*>(p);
-        WaitForSingleObject(j->go, INFINITE);
-        j->ran = 1;
-        return 17;
-    }, &job, 0, &tid);
+    HANDLE t = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            auto* j = static_cast<Job*>(p);
+            WaitForSingleObject(j->go, INFINITE);
+            j->ran = 1;
+            return 17;
+        },
+        &job, 0, &tid);
     ASSERT_NE(t, nullptr);
     EXPECT_NE(tid, 0u);
     EXPECT_NE(tid, GetCurrentThreadId());

@@ -59,8 +59,8 @@ TEST(Mapping, ViewsKeepTheMappingAndCheckTheirArguments) {
     std::string name = UniqueName("views");
     HANDLE m = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 200000, name.c_str());
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(MapViewOfFile(m, FILE_MAP_WRITE, 0, 100, 16), nullptr);      // not on 64 KiB
-    EXPECT_EQ(MapViewOfFile(m, FILE_MAP_WRITE, 0, 196608, 8192), nullptr); // past the end
+    EXPECT_EQ(MapViewOfFile(m, FILE_MAP_WRITE, 0, 100, 16), nullptr);       // not on 64 KiB
+    EXPECT_EQ(MapViewOfFile(m, FILE_MAP_WRITE, 0, 196608, 8192), nullptr);  // past the end
     auto* tail = static_cast<char*>(MapViewOfFile(m, FILE_MAP_WRITE, 0, 65536, 16));
     ASSERT_NE(tail, nullptr);
     CloseHandle(m);  // the view keeps the object

@@ -78,27 +78,22 @@ TEST_F(WIN32_TEST_FIXTURE, SendAndPostReachAWindowInsideItsNestedModalLoop) {
     std::atomic<DWORD> queryThread{0};
     Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
         switch (msg) {
-        case kEnterModal: {
-            inModal = true;
-            MSG m;
-            while (!leave && GetMessageA(&m, nullptr, 0, 0) > 0) {
-                TranslateMessage(&m);
-                DispatchMessageA(&m);
+            case kEnterModal: {
+                inModal = true;
+                MSG m;
+                while (!leave && GetMessageA(&m, nullptr, 0, 0) > 0) {
+                    TranslateMessage(&m);
+                    DispatchMessageA(&m);
+                }
+                inModal = false;
+                return 0;
             }
-            inModal = false;
-            return 0;
-        }
-        case kWork:
-            if (inModal) ++postsInModal;
-            return 0;
-        case kQuery:
-            queryThread = GetCurrentThreadId();
-            return LRESULT(wp * 2 + 1);
-        case kLeaveModal:
-            leave = true;
-            return 0;
-        default:
-            return DefWindowProcA(hwnd, msg, wp, lp);
+            case kWork:
+                if (inModal) ++postsInModal;
+                return 0;
+            case kQuery: queryThread = GetCurrentThreadId(); return LRESULT(wp * 2 + 1);
+            case kLeaveModal: leave = true; return 0;
+            default: return DefWindowProcA(hwnd, msg, wp, lp);
         }
     };
     HWND hwnd = Make(&h);
@@ -235,9 +230,10 @@ TEST_F(WIN32_TEST_FIXTURE, WindowAndThreadTimersFollowTheTestClock) {
 
     static std::atomic<int> mm{0};
     mm = 0;
-    UINT id = timeSetEvent(50, 1, [](UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
-        *reinterpret_cast<std::atomic<int>*>(user) += 1;
-    }, DWORD_PTR(&mm), TIME_PERIODIC);
+    UINT id = timeSetEvent(
+        50, 1,
+        [](UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) { *reinterpret_cast<std::atomic<int>*>(user) += 1; },
+        DWORD_PTR(&mm), TIME_PERIODIC);
     ASSERT_NE(id, 0u);
     for (int i = 0; i < 4; ++i) AdvanceTestClock(50);  // each advance runs the due callback first
     EXPECT_EQ(mm, 4);

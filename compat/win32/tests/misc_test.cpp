@@ -24,9 +24,9 @@ TEST(Process, CommandLinesSplitTheWindowsWay) {
     const Case cases[] = {
         {"a b\tc", {"a", "b", "c"}},
         {"\"C:\\Program Files\\x.exe\" -f \"two words\"", {"C:\\Program Files\\x.exe", "-f", "two words"}},
-        {"a\\\\\\\"b", {"a\\\"b"}},           // 3 backslashes + quote: one backslash, a quote
-        {"\"a\\\\\" b", {"a\\", "b"}},        // 2 backslashes + quote: one backslash, quote ends
-        {"a\\b c\\\\", {"a\\b", "c\\\\"}},    // backslashes without a quote stay
+        {"a\\\\\\\"b", {"a\\\"b"}},         // 3 backslashes + quote: one backslash, a quote
+        {"\"a\\\\\" b", {"a\\", "b"}},      // 2 backslashes + quote: one backslash, quote ends
+        {"a\\b c\\\\", {"a\\b", "c\\\\"}},  // backslashes without a quote stay
         {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
         {"x;rm -rf /", {"x;rm", "-rf", "/"}},  // no shell: these are plain words
         {"  ", {}},
@@ -39,7 +39,8 @@ TEST(Process, CreateProcessPassesArgumentsAndTheExitCode) {
     std::string out = dir.File("args.txt");
     std::string cmd = std::string("\"") + WIN32_MAPPING_PEER + "\" args \"" + out + "\" one \"two words\" $HOME;x";
     PROCESS_INFORMATION pi{};
-    ASSERT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.Path().c_str(), nullptr, &pi));
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.Path().c_str(), nullptr, &pi));
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 30000), DWORD(WAIT_OBJECT_0));
     DWORD code = 0;
     GetExitCodeProcess(pi.hProcess, &code);

@@ -19,7 +19,8 @@ TEST(Profile, RoundTripsAndLookups) {
     std::string ini = dir.File("client.ini");
     {
         std::ofstream out(ini, std::ios::binary);
-        out << "; settings\r\n[General]\r\nName = \"Front door\"\r\n Port=8000\r\nRetry=-3\r\nJunk=12abc\r\n\r\n[Video]\r\nmode=2\r\n";
+        out << "; settings\r\n[General]\r\nName = \"Front door\"\r\n "
+               "Port=8000\r\nRetry=-3\r\nJunk=12abc\r\n\r\n[Video]\r\nmode=2\r\n";
     }
     char buf[64];
     EXPECT_EQ(GetPrivateProfileStringA("general", "NAME", "x", buf, sizeof buf, ini.c_str()), 10u);

@@ -64,7 +64,8 @@ TEST(Registry, KeysAndValuesRoundTripThroughTheFile) {
 
     HKEY soft = nullptr, sub = nullptr;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &soft), ERROR_SUCCESS);
-    ASSERT_EQ(RegCreateKeyExA(soft, "Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, &disposition), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(soft, "Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &sub, &disposition),
+              ERROR_SUCCESS);
     RegCloseKey(sub);
     char name[32];
     DWORD n = sizeof name;

@@ -64,10 +64,10 @@ std::string Lookup(HMODULE module, LPCSTR type, LPCSTR name) {
 
 const Files kResources = {
     {"XML/527.xml", "<Window><Menu/></Window>"},
-    {"XML/340", "<Window>340</Window>"},       // no extension
-    {"XML/0341.xml", "leading zeros"},          // the number is read, not the spelling
+    {"XML/340", "<Window>340</Window>"},  // no extension
+    {"XML/0341.xml", "leading zeros"},    // the number is read, not the spelling
     {"XML/600.b.xml", "second"},
-    {"XML/600.a.xml", "first"},                 // first in byte order wins
+    {"XML/600.a.xml", "first"},  // first in byte order wins
     {"XML/About.xml", "named"},
     {"png/511.png", std::string("\x89PNG\r\n\x1a\n\0\1", 10)},
     {"TXT/141.txt", "1009 = 1280*720\r\n"},
@@ -100,7 +100,7 @@ void CheckTable(HMODULE module) {
         {MAKEINTRESOURCEA(240), MAKEINTRESOURCEA(1), "numbered type"},
         {"#240", MAKEINTRESOURCEA(1), "numbered type"},
         {"XML", MAKEINTRESOURCEA(528), "error 1814"},
-        {"XML", MAKEINTRESOURCEA(9), "error 1814"},   // entries deeper down are not resources
+        {"XML", MAKEINTRESOURCEA(9), "error 1814"},  // entries deeper down are not resources
         {"XML", MAKEINTRESOURCEA(0), "error 1814"},
         {"XML", "#", "error 1814"},
         {"png", MAKEINTRESOURCEA(527), "error 1814"},

@@ -86,13 +86,14 @@ TEST(SdlColourKey, KeyedPixelsShowTheWindowOrRootBehind) {
     std::vector<uint32_t> root;
     ASSERT_TRUE(ShootScreen(shot, &root));
 
-    HWND back = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, backRect.left, backRect.top, 300, 200,
-                                      "behind");
+    HWND back =
+        win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, backRect.left, backRect.top, 300, 200, "behind");
     ASSERT_TRUE(back);
     Fill(back, [](int x, int y) { return 0xFF000000u | (uint32_t(x & 0xFF) << 8) | uint32_t((y * 3) & 0xFF); });
     const Image backSnap = Capture(back);
     auto behind = [&](int x, int y) {
-        if (Inside(backRect, x, y)) return backSnap.pixels[size_t(y - backRect.top) * backSnap.width + (x - backRect.left)];
+        if (Inside(backRect, x, y))
+            return backSnap.pixels[size_t(y - backRect.top) * backSnap.width + (x - backRect.left)];
         return root[size_t(y) * kScreenW + x];
     };
     ASSERT_EQ(MismatchesOnScreen(shot, backRect, behind), 0);
@@ -102,7 +103,9 @@ TEST(SdlColourKey, KeyedPixelsShowTheWindowOrRootBehind) {
     ASSERT_TRUE(front);
     ASSERT_TRUE(SetLayeredWindowAttributes(front, key, 0, LWA_COLORKEY));
     // Not red anywhere: a gradient with a blue part of at least 0x40.
-    auto own = [](int x, int y) { return 0xFF000000u | (uint32_t(x & 0x7F) << 16) | (uint32_t(y & 0xFF) << 8) | 0x40u; };
+    auto own = [](int x, int y) {
+        return 0xFF000000u | (uint32_t(x & 0x7F) << 16) | (uint32_t(y & 0xFF) << 8) | 0x40u;
+    };
 
     struct Phase {
         const char* what;
@@ -135,11 +138,13 @@ TEST(SdlColourKey, KeyedPixelsShowTheWindowOrRootBehind) {
         ASSERT_EQ(keyed, phase.keyedPixels);
         RECT around{backRect.left, backRect.top, frontRect.right, frontRect.bottom};
         // The screen shows the window's snapshot, and what lies behind where it is keyed.
-        EXPECT_EQ(MismatchesOnScreen(shot, around, [&](int x, int y) {
-                      if (!Inside(frontRect, x, y)) return behind(x, y);
-                      uint32_t p = snap.pixels[size_t(y - frontRect.top) * snap.width + (x - frontRect.left)];
-                      return (p >> 24) == 0 ? behind(x, y) : (p | 0xFF000000u);
-                  }),
+        EXPECT_EQ(MismatchesOnScreen(shot, around,
+                                     [&](int x, int y) {
+                                         if (!Inside(frontRect, x, y)) return behind(x, y);
+                                         uint32_t p =
+                                             snap.pixels[size_t(y - frontRect.top) * snap.width + (x - frontRect.left)];
+                                         return (p >> 24) == 0 ? behind(x, y) : (p | 0xFF000000u);
+                                     }),
                   0);
     }
     DestroyWindow(front);

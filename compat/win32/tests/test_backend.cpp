@@ -34,4 +34,6 @@ private:
 
 // SDL's video start-up leaves allocations of the desktop bus library behind on purpose; they
 // are not ours to free.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}

@@ -64,4 +64,3 @@ inline HWND MakeWindow(Handler* handler, DWORD style = WS_POPUP | WS_VISIBLE, HW
 using TempDir = corvane_test::CTempDir;
 
 }  // namespace win32test
-

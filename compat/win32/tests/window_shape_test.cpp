@@ -8,7 +8,9 @@
 #include "compat/win32/window_shape.h"
 
 namespace corvane::win32::detail {
-void PrintTo(const ShapeRect& r, std::ostream* os) { *os << "{" << r.x << "," << r.y << " " << r.width << "x" << r.height << "}"; }
+void PrintTo(const ShapeRect& r, std::ostream* os) {
+    *os << "{" << r.x << "," << r.y << " " << r.width << "x" << r.height << "}";
+}
 }  // namespace corvane::win32::detail
 
 using corvane::win32::Image;

@@ -23,7 +23,8 @@ protected:
         SetChooserProvider(nullptr);
         ReleaseCapture();
         for (HWND h : TopLevelWindows()) {  // the tests' handlers have gone
-            EnumChildWindows(h, [](HWND c, LPARAM) { return SetWindowLongPtrA(c, GWLP_USERDATA, 0), TRUE; }, 0);
+            EnumChildWindows(
+                h, [](HWND c, LPARAM) { return SetWindowLongPtrA(c, GWLP_USERDATA, 0), TRUE; }, 0);
             SetWindowLongPtrA(h, GWLP_USERDATA, 0);
             DestroyWindow(h);
         }
@@ -55,10 +56,13 @@ TEST_F(WindowTest, RelationsLookupAndEnumeration) {
     EXPECT_EQ(FindWindowExA(top, nullptr, nullptr, "b"), b);
 
     std::vector<HWND> found;
-    EnumChildWindows(top, [](HWND h, LPARAM lp) {
-        reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
-        return TRUE;
-    }, LPARAM(&found));
+    EnumChildWindows(
+        top,
+        [](HWND h, LPARAM lp) {
+            reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+            return TRUE;
+        },
+        LPARAM(&found));
     EXPECT_EQ(found, (std::vector<HWND>{b, a, a1}));  // top of the z-order first, depth first
 
     EXPECT_EQ(SetParent(a1, b), a);
@@ -93,8 +97,8 @@ TEST_F(WindowTest, VisibilityEnableAndFocusFollowTheParent) {
     EXPECT_FALSE(EnableWindow(child, FALSE));
     EXPECT_FALSE(IsWindowEnabled(grand));  // disabled with its parent
     EXPECT_TRUE(IsWindowEnabled(top));
-    EXPECT_EQ(GetFocus(), nullptr);        // focus leaves a disabled window
-    EXPECT_EQ(SetFocus(grand), nullptr);   // and cannot come back
+    EXPECT_EQ(GetFocus(), nullptr);       // focus leaves a disabled window
+    EXPECT_EQ(SetFocus(grand), nullptr);  // and cannot come back
     std::vector<std::pair<HWND, UINT>> expected = {{grand, WM_KILLFOCUS}, {child, WM_ENABLE}, {grand, WM_ENABLE}};
     EXPECT_EQ(events, expected);
     EXPECT_TRUE(EnableWindow(child, TRUE));
@@ -174,7 +178,7 @@ TEST_F(WindowTest, PaintComesForShownInvalidWindowsOnce) {
     Drain();
     EXPECT_EQ(paints, 1);  // valid until invalidated again
     InvalidateRect(w, nullptr, TRUE);
-    UpdateWindow(w);       // paints at once, without the queue
+    UpdateWindow(w);  // paints at once, without the queue
     EXPECT_EQ(paints, 2);
     Drain();
     EXPECT_EQ(paints, 2);
@@ -250,10 +254,13 @@ TEST_F(WindowTest, SeveralHeadlessMonitorsAndTheirWorkAreas) {
     EXPECT_EQ(mi.rcMonitor.left, 1920);
     EXPECT_EQ(mi.dwFlags, 0u);
     int count = 0;
-    EnumDisplayMonitors(nullptr, nullptr, [](HMONITOR, HDC, LPRECT, LPARAM lp) {
-        ++*reinterpret_cast<int*>(lp);
-        return TRUE;
-    }, LPARAM(&count));
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT, LPARAM lp) {
+            ++*reinterpret_cast<int*>(lp);
+            return TRUE;
+        },
+        LPARAM(&count));
     EXPECT_EQ(count, 2);
 
     // Full screen on the second monitor: maximised to its work area, restored after.
@@ -345,18 +352,20 @@ TEST_F(WindowTest, MessageBoxWithoutAnswerTakesTheDefaultButton) {
 }
 
 TEST_F(WindowTest, ChoosersFillTheCallersBuffers) {
-    SetChooserProvider([](ChooserKind kind, HWND, const std::string& title, const std::string& dir,
-                          std::vector<std::string>* chosen) {
-        EXPECT_EQ(dir, "/data/rec");
-        if (kind == ChooserKind::Folder) {
-            chosen->push_back("/data/backup");
+    SetChooserProvider(
+        [](ChooserKind kind, HWND, const std::string& title, const std::string& dir, std::vector<std::string>* chosen) {
+            EXPECT_EQ(dir, "/data/rec");
+            if (kind == ChooserKind::Folder) {
+                chosen->push_back("/data/backup");
+                return true;
+            }
+            if (title == "cancel") return false;
+            if (kind == ChooserKind::Save)
+                chosen->push_back("/data/rec/clip.mp4");
+            else
+                *chosen = {"/data/rec/a.nvr", "/data/rec/b.nvr"};
             return true;
-        }
-        if (title == "cancel") return false;
-        if (kind == ChooserKind::Save) chosen->push_back("/data/rec/clip.mp4");
-        else *chosen = {"/data/rec/a.nvr", "/data/rec/b.nvr"};
-        return true;
-    });
+        });
     char file[64] = {};
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;

@@ -10,13 +10,11 @@ namespace {
 // 2026-12-27 04:40:00 UTC
 constexpr time_t kNow = 1798346400;
 
-unsigned long long Seconds(const FILETIME& t)
-{
+unsigned long long Seconds(const FILETIME& t) {
     return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000000ull - 11644473600ull;
 }
 
-TEST(FtpList, ParsesTheUnixAndDosForms)
-{
+TEST(FtpList, ParsesTheUnixAndDosForms) {
     struct Case {
         const char* line;
         const char* name;
@@ -43,12 +41,16 @@ TEST(FtpList, ParsesTheUnixAndDosForms)
     }
 }
 
-TEST(FtpList, RefusesLinesThatAreNoEntry)
-{
+TEST(FtpList, RefusesLinesThatAreNoEntry) {
     const std::string lines[] = {
-        "total 12", "", "-rw-r--r--   1 owner group  12 Foo 27 04:40 x", "-rw-r--r-- 1 o g 99999999999999999999999 Dec 1 2020 x",
-        "-rw-r--r--   1 owner group 12 Dec 32 04:40 x", "-rw-r--r--   1 owner group 12 Dec 27 25:40 x",
-        "-rw-r--r--   1 owner group 12 Dec 27 04:40", "13-01-25  04:40AM  <DIR>  x",
+        "total 12",
+        "",
+        "-rw-r--r--   1 owner group  12 Foo 27 04:40 x",
+        "-rw-r--r-- 1 o g 99999999999999999999999 Dec 1 2020 x",
+        "-rw-r--r--   1 owner group 12 Dec 32 04:40 x",
+        "-rw-r--r--   1 owner group 12 Dec 27 25:40 x",
+        "-rw-r--r--   1 owner group 12 Dec 27 04:40",
+        "13-01-25  04:40AM  <DIR>  x",
         "-rw-r--r-- 1 o g 1 Dec 1 2020 " + std::string(300, 'n'),
     };
     for (const std::string& line : lines) {
@@ -57,8 +59,7 @@ TEST(FtpList, RefusesLinesThatAreNoEntry)
     }
 }
 
-TEST(FtpList, ListingSkipsDotEntriesAndJunk)
-{
+TEST(FtpList, ListingSkipsDotEntriesAndJunk) {
     const auto entries = ParseFtpListing(
         "total 2\r\ndrwxr-xr-x 2 o g 4096 Dec 27 04:40 .\r\ndrwxr-xr-x 2 o g 4096 Dec 27 04:40 ..\r\n"
         "garbage line\r\n-rw-r--r-- 1 o g 5 Dec 27 04:40 a\r\n",

@@ -21,8 +21,7 @@ class CPythonPeer {
 public:
     // Starts the script from this test's source folder with the arguments; the port file is
     // added as the argument at portArg.
-    bool Start(const std::string& script, std::vector<std::string> args, size_t portArg)
-    {
+    bool Start(const std::string& script, std::vector<std::string> args, size_t portArg) {
         const std::string portFile = m_dir.File("port");
         std::error_code ec;
         std::filesystem::remove(portFile, ec);
@@ -38,13 +37,11 @@ public:
     }
 
     unsigned short Port() const { return static_cast<unsigned short>(m_port); }
-    void Signal(int sig) const
-    {
+    void Signal(int sig) const {
         if (m_process && m_process->Pid() > 0) kill(m_process->Pid(), sig);
     }
     // Ends the server at once (a stopped one is let go on first), then reaps it.
-    void Kill()
-    {
+    void Kill() {
         if (!m_process) return;
         Signal(SIGCONT);
         Signal(SIGKILL);

@@ -19,16 +19,14 @@ namespace {
 constexpr const char* kUser = "nvrtest";
 constexpr const char* kPassword = "s3cret-pass";
 
-std::string ReadAll(const std::string& path)
-{
+std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteAll(const std::string& path, const std::string& data) { std::ofstream(path, std::ios::binary) << data; }
 
-std::string RandomBytes(size_t n)
-{
+std::string RandomBytes(size_t n) {
     std::mt19937 gen(7);
     std::string s(n, 0);
     for (char& c : s) c = static_cast<char>(gen());
@@ -37,8 +35,7 @@ std::string RandomBytes(size_t n)
 
 class FtpTest : public ::testing::Test {
 protected:
-    void StartServer(std::vector<std::string> flags = {})
-    {
+    void StartServer(std::vector<std::string> flags = {}) {
         m_root = m_dir.File("root");
         fs::create_directories(m_root + "/sub");
         WriteAll(m_root + "/hello.txt", "hello over ftp\n");
@@ -52,22 +49,20 @@ protected:
         ASSERT_NE(m_session, nullptr);
         SetTimeouts(m_session, 5000);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (m_session) InternetCloseHandle(m_session);
     }
-    static void SetTimeouts(HINTERNET h, DWORD ms)
-    {
-        for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
-                             INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_SEND_TIMEOUT})
+    static void SetTimeouts(HINTERNET h, DWORD ms) {
+        for (DWORD option :
+             {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT,
+              INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, INTERNET_OPTION_DATA_SEND_TIMEOUT})
             ASSERT_TRUE(InternetSetOptionA(h, option, &ms, sizeof ms));
     }
-    HINTERNET Connect(DWORD flags = INTERNET_FLAG_PASSIVE, const char* password = kPassword)
-    {
-        return InternetConnectA(m_session, "127.0.0.1", m_server.Port(), kUser, password, INTERNET_SERVICE_FTP, flags, 1);
+    HINTERNET Connect(DWORD flags = INTERNET_FLAG_PASSIVE, const char* password = kPassword) {
+        return InternetConnectA(m_session, "127.0.0.1", m_server.Port(), kUser, password, INTERNET_SERVICE_FTP, flags,
+                                1);
     }
-    static std::set<std::string> Names(HINTERNET c, const char* search)
-    {
+    static std::set<std::string> Names(HINTERNET c, const char* search) {
         std::set<std::string> names;
         WIN32_FIND_DATAA fd;
         HINTERNET find = FtpFindFirstFileA(c, search, &fd, INTERNET_FLAG_RELOAD, 1);
@@ -78,8 +73,7 @@ protected:
         InternetCloseHandle(find);
         return names;
     }
-    static DWORD LastReplyCode()
-    {
+    static DWORD LastReplyCode() {
         DWORD code = 0;
         char text[512];
         DWORD len = sizeof text;
@@ -93,8 +87,7 @@ protected:
     HINTERNET m_session = nullptr;
 };
 
-TEST_F(FtpTest, FindsFilesFoldersAndPatterns)
-{
+TEST_F(FtpTest, FindsFilesFoldersAndPatterns) {
     StartServer();
     HINTERNET c = Connect();
     ASSERT_NE(c, nullptr);
@@ -126,8 +119,7 @@ TEST_F(FtpTest, FindsFilesFoldersAndPatterns)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
-TEST_F(FtpTest, GetsAndPutsWholeAndStreamedFiles)
-{
+TEST_F(FtpTest, GetsAndPutsWholeAndStreamedFiles) {
     StartServer();
     HINTERNET c = Connect();
     ASSERT_NE(c, nullptr);
@@ -170,8 +162,7 @@ TEST_F(FtpTest, GetsAndPutsWholeAndStreamedFiles)
     EXPECT_EQ(ReadAll(local), "inner");
 }
 
-TEST_F(FtpTest, CreatesRemovesAndChangesFolders)
-{
+TEST_F(FtpTest, CreatesRemovesAndChangesFolders) {
     StartServer();
     HINTERNET c = Connect();
     ASSERT_NE(c, nullptr);
@@ -217,8 +208,7 @@ TEST_F(FtpTest, CreatesRemovesAndChangesFolders)
     EXPECT_TRUE(fs::exists(m_root + "/hello.txt"));
 }
 
-TEST_F(FtpTest, FailuresGiveTheErrorCodes)
-{
+TEST_F(FtpTest, FailuresGiveTheErrorCodes) {
     StartServer();
     // Wrong password: the connection is refused at once with the server's 530 reply.
     EXPECT_EQ(Connect(INTERNET_FLAG_PASSIVE, "wrong"), nullptr);
@@ -263,8 +253,7 @@ TEST_F(FtpTest, FailuresGiveTheErrorCodes)
     EXPECT_EQ(v, 5000u);  // inherited from the session
 }
 
-TEST_F(FtpTest, ServerThatDiesOrStallsMidTransferEndsTheRead)
-{
+TEST_F(FtpTest, ServerThatDiesOrStallsMidTransferEndsTheRead) {
     struct Case {
         int signal;
         DWORD error;
@@ -298,8 +287,7 @@ TEST_F(FtpTest, ServerThatDiesOrStallsMidTransferEndsTheRead)
     }
 }
 
-TEST_F(FtpTest, ActiveModeWorksWhereThePassiveModeIsRefused)
-{
+TEST_F(FtpTest, ActiveModeWorksWhereThePassiveModeIsRefused) {
     StartServer({"--no-passive"});
     HINTERNET passive = Connect(INTERNET_FLAG_PASSIVE);
     ASSERT_NE(passive, nullptr);  // logging in needs no data connection

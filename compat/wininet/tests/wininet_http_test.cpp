@@ -12,27 +12,25 @@ namespace {
 
 class HttpTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_server.Start("http_server.py", {}, 0));
         m_session = InternetOpenA("wininet test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
         DWORD ms = 5000;
         ASSERT_TRUE(InternetSetOptionA(m_session, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms));
-        m_connect = InternetConnectA(m_session, "127.0.0.1", m_server.Port(), nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 1);
+        m_connect =
+            InternetConnectA(m_session, "127.0.0.1", m_server.Port(), nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 1);
         ASSERT_NE(m_connect, nullptr);
     }
     void TearDown() override { InternetCloseHandle(m_session); }
 
-    static std::string Query(HINTERNET r, DWORD level, DWORD* index = nullptr, const char* name = nullptr)
-    {
+    static std::string Query(HINTERNET r, DWORD level, DWORD* index = nullptr, const char* name = nullptr) {
         char buf[1024] = {};
         if (name) strcpy(buf, name);
         DWORD len = sizeof buf;
         if (!HttpQueryInfoA(r, level, buf, &len, index)) return "<" + std::to_string(GetLastError()) + ">";
         return std::string(buf, len);
     }
-    static std::string Body(HINTERNET r)
-    {
+    static std::string Body(HINTERNET r) {
         std::string body;
         char buf[7];
         DWORD read = 0;
@@ -45,8 +43,7 @@ protected:
     HINTERNET m_connect = nullptr;
 };
 
-TEST_F(HttpTest, GetReadsStatusHeadersAndBody)
-{
+TEST_F(HttpTest, GetReadsStatusHeadersAndBody) {
     HINTERNET r = HttpOpenRequestA(m_connect, "GET", "/hello", nullptr, nullptr, nullptr, INTERNET_FLAG_RELOAD, 1);
     ASSERT_NE(r, nullptr);
     char buf[64];
@@ -87,8 +84,7 @@ TEST_F(HttpTest, GetReadsStatusHeadersAndBody)
     EXPECT_EQ(Body(missing), "not here");
 }
 
-TEST_F(HttpTest, PostSendsHeadersAndBody)
-{
+TEST_F(HttpTest, PostSendsHeadersAndBody) {
     HINTERNET r = HttpOpenRequestA(m_connect, "POST", "/echo", nullptr, nullptr, nullptr, 0, 1);
     ASSERT_NE(r, nullptr);
     std::string body = "posted body";
@@ -102,8 +98,7 @@ TEST_F(HttpTest, PostSendsHeadersAndBody)
     EXPECT_EQ(Body(r), body);
 }
 
-TEST_F(HttpTest, ServerGoneFailsTheSend)
-{
+TEST_F(HttpTest, ServerGoneFailsTheSend) {
     m_server.Kill();
     HINTERNET r = HttpOpenRequestA(m_connect, "GET", "/hello", nullptr, nullptr, nullptr, 0, 1);
     ASSERT_NE(r, nullptr);

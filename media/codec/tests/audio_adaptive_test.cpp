@@ -108,8 +108,14 @@ TEST(AudProc, ResamplesInFixedBlocksAndKeepsThePitch) {
         int16_t in[320], dst[1920];
         for (int i = 0; i < 320; ++i) in[i] = int16_t(8000 * std::sin(2 * M_PI * 400.0 * (block * 320 + i) / 8000.0));
         std::memset(dst, 0x55, sizeof dst);
-        TAudProcInput rec{sizeof(TAudProcInput), reinterpret_cast<const uint8_t*>(in), reinterpret_cast<uint8_t*>(dst),
-                          sizeof in, sizeof dst, 16, 16, 0};
+        TAudProcInput rec{sizeof(TAudProcInput),
+                          reinterpret_cast<const uint8_t*>(in),
+                          reinterpret_cast<uint8_t*>(dst),
+                          sizeof in,
+                          sizeof dst,
+                          16,
+                          16,
+                          0};
         TAudProcOutput res{sizeof(TAudProcOutput), {}};
         ASSERT_EQ(AudProcess(h, &rec, &res), 0);
         out.insert(out.end(), dst, dst + 1920);

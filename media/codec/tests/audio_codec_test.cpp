@@ -102,11 +102,11 @@ TEST_P(AudioCodecMatch, DecodesToFfmpegPcm) {
     const auto& dir = tmp.Path();
     ASSERT_FALSE(dir.empty());
     const auto coded = dir / "coded.bin", ref = dir / "ref.pcm";
-    const std::string src = "-f lavfi -i \"sine=frequency=523:sample_rate=" + std::to_string(c.rate) +
-                            ":duration=2,volume=0.4\"";
+    const std::string src =
+        "-f lavfi -i \"sine=frequency=523:sample_rate=" + std::to_string(c.rate) + ":duration=2,volume=0.4\"";
     ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -y -loglevel error " + src + " " + c.encode + " " + coded.string()));
     ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -y -loglevel error " + std::string(c.input) + " -i " + coded.string() +
-                    " -f s16le -ac 1 " + ref.string()));
+                               " -f s16le -ac 1 " + ref.string()));
     const auto frames = Frames(ReadFile(coded), c);
     ASSERT_GT(frames.size(), 10u);
 
@@ -151,9 +151,9 @@ struct IndexCase {
 // Format choice by media type and mode.
 TEST(AudioCodecFormats, ChoosesPairByTypeAndMode) {
     const IndexCase cases[] = {
-        {99, 4, 4, 0x0055, 32000},  {4, 8, 8, 0x0042, 8000},     {4, 1, 7, 0x0042, 8000},
+        {99, 4, 4, 0x0055, 32000},      {4, 8, 8, 0x0042, 8000},        {4, 1, 7, 0x0042, 8000},
         {102, 0x22, 18, 0x00FF, 44100}, {102, 0x12, 14, 0xA106, 16000}, {102, 0x20, 14, 0xA106, 16000},
-        {102, 0, 14, 0xA106, 16000},  {0, 0, 6, 0x0007, 8000},    {8, 0, 5, 0x0006, 8000},
+        {102, 0, 14, 0xA106, 16000},    {0, 0, 6, 0x0007, 8000},        {8, 0, 5, 0x0006, 8000},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(AudioFormatIndex(c.type, c.mode), c.index) << c.type << "/" << int(c.mode);

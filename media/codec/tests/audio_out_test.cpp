@@ -92,8 +92,7 @@ TEST_P(AudioOutLevel, PlaysAtVolumeAndMute) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, AudioOutLevel,
                          ::testing::Values(LevelCase{"full", 255, 0, 9900, 10000},
-                                           LevelCase{"half", 128, 0, 4900, 5030},
-                                           LevelCase{"muted", 255, 1, 0, 0},
+                                           LevelCase{"half", 128, 0, 4900, 5030}, LevelCase{"muted", 255, 1, 0, 0},
                                            LevelCase{"silent", 0, 0, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -106,7 +105,9 @@ TEST(AudioOutRing, LargeWritesNeverOverrunTheRing) {
     CVxvAudioOut out;
     ASSERT_TRUE(out.SetRatio(&param, &state, 0, 0));  // paused: nothing is consumed
     const s32 ring = out.RingSize();
-    struct { s32 len; } writes[] = {{100}, {ring - 200}, {ring + 3000}, {3 * ring + 2}, {5}, {ring}, {7}};
+    struct {
+        s32 len;
+    } writes[] = {{100}, {ring - 200}, {ring + 3000}, {3 * ring + 2}, {5}, {ring}, {7}};
     for (const auto& w : writes) {
         std::vector<u8> block(size_t(w.len), 0x11);
         ASSERT_TRUE(out.Write(block.data(), w.len));
@@ -168,10 +169,12 @@ TEST(DecoderAudio, PlaysFramesWithVolumeAndStatistics) {
     const auto& dir = tmp.Path();
     const auto file = UseDiskDriver(dir);
     const auto coded = dir / "tone.ulaw", ref = dir / "ref.pcm";
-    ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -y -loglevel error -f lavfi -i \"sine=frequency=440:sample_rate=8000:duration=1\" "
-                    "-ar 8000 -ac 1 -f mulaw " + coded.string()));
+    ASSERT_TRUE(codectest::Run(
+        "ffmpeg -nostdin -y -loglevel error -f lavfi -i \"sine=frequency=440:sample_rate=8000:duration=1\" "
+        "-ar 8000 -ac 1 -f mulaw " +
+        coded.string()));
     ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -y -loglevel error -f mulaw -ar 8000 -ac 1 -i " + coded.string() +
-                    " -f s16le " + ref.string()));
+                               " -f s16le " + ref.string()));
     const auto ulaw = ReadFile(coded);
     ASSERT_GE(ulaw.size(), 8000u);
     {
@@ -426,8 +429,10 @@ TEST(DecoderAudio, EnableProSamplesPerSecResamplesTheStream) {
     const auto& dir = tmp.Path();
     const auto file = UseDiskDriver(dir);
     const auto coded = dir / "tone.ulaw";
-    ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -y -loglevel error -f lavfi -i \"sine=frequency=440:sample_rate=8000:duration=1\" "
-                               "-ar 8000 -ac 1 -f mulaw " + coded.string()));
+    ASSERT_TRUE(codectest::Run(
+        "ffmpeg -nostdin -y -loglevel error -f lavfi -i \"sine=frequency=440:sample_rate=8000:duration=1\" "
+        "-ar 8000 -ac 1 -f mulaw " +
+        coded.string()));
     const auto ulaw = ReadFile(coded);
     ASSERT_GE(ulaw.size(), 8000u);
     {

@@ -34,11 +34,11 @@ TEST(AvCapabilityList, AudioDriversByMediaType) {
         uint32_t type;
         int32_t answer;
     } cases[] = {
-        {4, 1}, {9, 1}, {15, 1}, {18, 1},  // decoded by the library itself: no test
-        {0, 1},                            // G.711 mu-law through its driver
-        {8, 1},                            // G.711 A-law
-        {99, 1},                           // MPEG layer 3, mono 32000 Hz
-        {3, 0}, {106, 0}, {200, 0},        // not audio types of the table
+        {4, 1},  {9, 1},   {15, 1},  {18, 1},  // decoded by the library itself: no test
+        {0, 1},                                // G.711 mu-law through its driver
+        {8, 1},                                // G.711 A-law
+        {99, 1},                               // MPEG layer 3, mono 32000 Hz
+        {3, 0},  {106, 0}, {200, 0},           // not audio types of the table
     };
     for (const auto& c : cases) EXPECT_EQ(check.CheckAudioDec(c.type), c.answer) << c.type;
 }

@@ -36,17 +36,19 @@ inline bool Run(const std::string& cmd) { return corvane_test::RunProgram({"/bin
 // delimiters (so that it splits into frames); B-frames make the decoder hold pictures back.
 inline bool MakeH264Clip(const std::filesystem::path& out, int frames, int w, int h, int gop, int bframes) {
     char cmd[1024];
-    std::snprintf(cmd, sizeof(cmd),
-                  "ffmpeg -nostdin -y -f lavfi -i testsrc2=size=%dx%d:rate=25 -frames:v %d -c:v libx264 -preset veryfast "
-                  "-pix_fmt yuv420p -g %d -keyint_min %d -sc_threshold 0 -bf %d -x264-params aud=1 -f h264 '%s'",
-                  w, h, frames, gop, gop, bframes, out.c_str());
+    std::snprintf(
+        cmd, sizeof(cmd),
+        "ffmpeg -nostdin -y -f lavfi -i testsrc2=size=%dx%d:rate=25 -frames:v %d -c:v libx264 -preset veryfast "
+        "-pix_fmt yuv420p -g %d -keyint_min %d -sc_threshold 0 -bf %d -x264-params aud=1 -f h264 '%s'",
+        w, h, frames, gop, gop, bframes, out.c_str());
     return Run(cmd);
 }
 
 // ffmpeg's decode of a clip as raw pictures of the given pixel format.
 inline std::vector<uint8_t> FfmpegDecode(const std::filesystem::path& in, const char* pixFmt) {
     const auto out = in.string() + "." + pixFmt + ".raw";
-    if (!Run("ffmpeg -nostdin -y -i '" + in.string() + "' -f rawvideo -pix_fmt " + pixFmt + " '" + out + "'")) return {};
+    if (!Run("ffmpeg -nostdin -y -i '" + in.string() + "' -f rawvideo -pix_fmt " + pixFmt + " '" + out + "'"))
+        return {};
     return ReadFile(out);
 }
 
@@ -61,7 +63,8 @@ inline std::vector<AccessUnit> SplitAccessUnits(const std::vector<uint8_t>& s) {
         const size_t end = k + 1 < starts.size() ? starts[k + 1] : s.size();
         au.bytes.assign(s.begin() + starts[k], s.begin() + end);
         for (size_t i = 0; i + 3 < au.bytes.size(); ++i)
-            if (au.bytes[i] == 0 && au.bytes[i + 1] == 0 && au.bytes[i + 2] == 1 && (au.bytes[i + 3] & 0x1F) == 5) au.key = true;
+            if (au.bytes[i] == 0 && au.bytes[i + 1] == 0 && au.bytes[i + 2] == 1 && (au.bytes[i + 3] & 0x1F) == 5)
+                au.key = true;
         units.push_back(std::move(au));
     }
     return units;
@@ -78,7 +81,8 @@ inline bool HasIdrSlice(const uint8_t* b, size_t n) {
 inline std::vector<uint8_t> FourByteStartCodes(const std::vector<uint8_t>& b, size_t from) {
     std::vector<uint8_t> out;
     for (size_t i = from; i < b.size(); ++i) {
-        if (i + 2 < b.size() && b[i] == 0 && b[i + 1] == 0 && b[i + 2] == 1 && (i == from || b[i - 1] != 0)) out.push_back(0);
+        if (i + 2 < b.size() && b[i] == 0 && b[i + 1] == 0 && b[i + 2] == 1 && (i == from || b[i - 1] != 0))
+            out.push_back(0);
         out.push_back(b[i]);
     }
     return out;

@@ -32,7 +32,8 @@ std::vector<Vop> SplitVops(const std::vector<uint8_t>& s) {
         if (!(s[i] == 0 && s[i + 1] == 0 && s[i + 2] == 1 && s[i + 3] == 0xB6)) continue;
         size_t end = s.size();
         for (size_t k = i + 4; k + 3 < s.size(); ++k)
-            if (s[k] == 0 && s[k + 1] == 0 && s[k + 2] == 1 && (s[k + 3] == 0xB6 || s[k + 3] == 0xB0 || s[k + 3] == 0x00)) {
+            if (s[k] == 0 && s[k + 1] == 0 && s[k + 2] == 1 &&
+                (s[k + 3] == 0xB6 || s[k + 3] == 0xB0 || s[k + 3] == 0x00)) {
                 end = k;
                 break;
             }
@@ -48,8 +49,10 @@ TEST(DecoderApi, Mpeg4OverRtpIsDrawnInThePlayWindow) {
     const CTempDir tmp(std::string("codec_") + "api");
     const auto& dir = tmp.Path();
     const auto clip = dir / "clip.m4v";
-    ASSERT_TRUE(codectest::Run("ffmpeg -nostdin -y -f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 25 -c:v mpeg4 "
-                               "-q:v 3 -bf 0 -g 10 -f m4v '" + clip.string() + "'"));
+    ASSERT_TRUE(
+        codectest::Run("ffmpeg -nostdin -y -f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 25 -c:v mpeg4 "
+                       "-q:v 3 -bf 0 -g 10 -f m4v '" +
+                       clip.string() + "'"));
     const auto vops = SplitVops(ReadFile(clip));
     const auto reference = FfmpegDecode(clip, "bgra");
     ASSERT_EQ(vops.size(), size_t(kFrames));

@@ -27,7 +27,8 @@ bool Registered(const CVxvDecoder* dec) {
 // leaves frees its slot for the next one.
 TEST(DecoderRegistry, SeventyTwoSlotsAndTheDecoderBeyond) {
     std::vector<std::unique_ptr<CVxvDecoder>> held;
-    while (CVxvDecoder::RegisteredCount() < CVxvDecoder::kRegistrySlots) held.push_back(std::make_unique<CVxvDecoder>());
+    while (CVxvDecoder::RegisteredCount() < CVxvDecoder::kRegistrySlots)
+        held.push_back(std::make_unique<CVxvDecoder>());
     for (const auto& d : held) EXPECT_TRUE(Registered(d.get()));
     CVxvDecoder extra;
     EXPECT_FALSE(Registered(&extra));
@@ -154,7 +155,8 @@ TEST(DecoderApi, DrawingSettingsNeedTheVideoPart) {
         {"SetDrawColor", [](CVxvDecoder& d, const TDrawRect&) { return d.SetDrawColor(0x10B625); }},
         {"SetDrawZoom", [](CVxvDecoder& d, const TDrawRect&) { return d.SetDrawZoom(255); }},
         {"SetYuv420ConvertType", [](CVxvDecoder& d, const TDrawRect&) { return d.SetYuv420ConvertType(1); }},
-        {"SetD1Frame", [](CVxvDecoder& d, const TDrawRect&) { return u16(d.SetD1Frame(1) ? 0u : u32(DEC_ERR_NO_VIDEO)); }},
+        {"SetD1Frame",
+         [](CVxvDecoder& d, const TDrawRect&) { return u16(d.SetD1Frame(1) ? 0u : u32(DEC_ERR_NO_VIDEO)); }},
     };
     for (const Case& c : cases) {
         u32 code = 0;

@@ -234,15 +234,20 @@ TEST(DecoderShell, CommandsDriveTheDecoderOfTheirSlot) {
         bool (*changed)(CVxvDecoder& d);
     };
     const Case cases[] = {
-        {"decmul", [](u32 id) { decmul(id, 1); }, [](CVxvDecoder& d) { return d.VideoPart()->Codec()->m_bMultiThread == 1; }},
-        {"d1frame", [](u32 id) { d1frame(id, 1); }, [](CVxvDecoder& d) { return d.VideoPart()->Codec()->m_bD1Frame == 1; }},
-        {"sharpen", [](u32 id) { sharpen(id, 1); }, [](CVxvDecoder& d) { return d.VideoPart()->Codec()->m_bSharpen == 1; }},
+        {"decmul", [](u32 id) { decmul(id, 1); },
+         [](CVxvDecoder& d) { return d.VideoPart()->Codec()->m_bMultiThread == 1; }},
+        {"d1frame", [](u32 id) { d1frame(id, 1); },
+         [](CVxvDecoder& d) { return d.VideoPart()->Codec()->m_bD1Frame == 1; }},
+        {"sharpen", [](u32 id) { sharpen(id, 1); },
+         [](CVxvDecoder& d) { return d.VideoPart()->Codec()->m_bSharpen == 1; }},
         {"vxvdeccheck", [](u32 id) { vxvdeccheck(id, 1); },
          [](CVxvDecoder& d) { return d.VideoPart()->Codec()->m_bStreamCheck == 1; }},
         {"setadpcmdis", [](u32 id) { setadpcmdis(id, 1); },
          [](CVxvDecoder& d) { return d.AudioPart()->Codec()->m_bAdpcmDiscard == 1; }},
         {"setsam", [](u32 id) { setsam(id, 1, 0); },
-         [](CVxvDecoder& d) { return d.AudioPart()->AudioOut()->ProEnabled() && d.AudioPart()->AudioOut()->ProRate() == 48000; }},
+         [](CVxvDecoder& d) {
+             return d.AudioPart()->AudioOut()->ProEnabled() && d.AudioPart()->AudioOut()->ProRate() == 48000;
+         }},
         {"resetauddecbuff", [](u32 id) { resetauddecbuff(int32_t(id), 12800); },
          [](CVxvDecoder& d) { return d.AudioPart()->AudioOut()->RingSize() == 12800; }},
         {"decsettimer", [](u32 id) { decsettimer(id, 1, 25.0); },

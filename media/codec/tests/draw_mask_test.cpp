@@ -17,10 +17,10 @@ TEST(DrawMask, TwoPixelOutlinesMappedFromTheWindow) {
     struct Case {
         int x, y, marked;
     } cases[] = {
-        {4, 4, 1},   {19, 4, 1},  {20, 4, 1},  {21, 4, 1}, {22, 4, 0},  // top rows 4, 5 over columns 4..19
+        {4, 4, 1},   {19, 4, 1},  {20, 4, 1},  {21, 4, 1},  {22, 4, 0},  // top rows 4, 5 over columns 4..19
         {4, 5, 1},   {12, 5, 1},  {12, 6, 0},                            // and sides at 20, 21
         {4, 10, 1},  {5, 10, 1},  {6, 10, 0},  {19, 10, 0}, {20, 10, 1}, {21, 10, 1},
-        {12, 16, 1}, {12, 17, 1}, {20, 16, 1}, {20, 17, 0}, {4, 17, 1}, // bottom rows 16, 17; sides stop at 16
+        {12, 16, 1}, {12, 17, 1}, {20, 16, 1}, {20, 17, 0}, {4, 17, 1},  // bottom rows 16, 17; sides stop at 16
         {3, 4, 0},   {12, 3, 0},  {12, 18, 0}, {12, 10, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(at(c.x, c.y), c.marked) << c.x << "," << c.y;
@@ -41,9 +41,9 @@ TEST(DrawMask, PaintsTheColourIntoLumaAndChroma) {
     const int w = 4, h = 4;
     std::vector<uint8_t> pic(w * h * 3 / 2, 50);
     std::vector<uint8_t> mask(w * h, 0);
-    mask[0] = 1;          // first pixel of the first pair: luma and the pair's chroma
-    mask[3] = 1;          // second pixel of a pair: luma only
-    mask[w + 2] = 1;      // second row: luma only
+    mask[0] = 1;      // first pixel of the first pair: luma and the pair's chroma
+    mask[3] = 1;      // second pixel of a pair: luma only
+    mask[w + 2] = 1;  // second row: luma only
     ASSERT_EQ(DrawMaskOnYuv(mask.data(), pic.data(), h, w, 0, 255, 0), 0);
     // Green: Y = ((129 * 255 + 128) >> 8) + 16 = 144, U = (-18742 >> 8) + 128 = 54,
     // V = (-23842 >> 8) + 128 = 34.

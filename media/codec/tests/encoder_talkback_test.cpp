@@ -221,11 +221,13 @@ std::vector<int16_t> DecodeThroughAcm(u8 mode, const std::vector<Packet>& packet
 }
 
 // Decodes the payloads, one ADTS stream, with the ffmpeg program.
-std::vector<int16_t> DecodeWithFfmpeg(const std::string& name, const WAVEFORMATEX& pcm, const std::vector<Packet>& packets) {
+std::vector<int16_t> DecodeWithFfmpeg(const std::string& name, const WAVEFORMATEX& pcm,
+                                      const std::vector<Packet>& packets) {
     const auto in = g_disk.dir / (name + ".aac"), out = g_disk.dir / (name + ".pcm");
     {
         std::ofstream f(in, std::ios::binary);
-        for (const Packet& p : packets) f.write(reinterpret_cast<const char*>(p.payload.data()), std::streamsize(p.payload.size()));
+        for (const Packet& p : packets)
+            f.write(reinterpret_cast<const char*>(p.payload.data()), std::streamsize(p.payload.size()));
     }
     const std::string cmd = "ffmpeg -nostdin -loglevel error -y -f aac -i '" + in.string() + "' -f s16le -ac " +
                             std::to_string(pcm.nChannels) + " -ar " + std::to_string(pcm.nSamplesPerSec) + " '" +
@@ -282,8 +284,8 @@ std::vector<Piece> FollowPieces(const std::vector<int16_t>& ref, const std::vect
         const size_t from = out.empty() ? 0 : next;
         const size_t to = out.empty() ? ref.size() : next + 64 * size_t(channels);
         const size_t lag =
-            FindLag(ref, got.data() + at, piece, from >= 16 * size_t(channels) ? from - 16 * size_t(channels) : from, to,
-                    channels, &snr);
+            FindLag(ref, got.data() + at, piece, from >= 16 * size_t(channels) ? from - 16 * size_t(channels) : from,
+                    to, channels, &snr);
         out.push_back({lag, snr});
         next = lag + piece;
     }
@@ -402,9 +404,9 @@ TEST_P(TalkBackModes, CapturedPcmIsEncodedAndSent) {
             for (const Packet& p : frames) marked += p.payload[3] & 1;
             EXPECT_GT(marked, 0u);
         }
-        const std::vector<int16_t> decoded =
-            e.tCoded.tFmt.wFormatTag == WAVE_FORMAT_PRIVATE_AAC ? DecodeWithFfmpeg(c.name, e.tCapture.tFmt, frames)
-                                                                : DecodeThroughAcm(c.mode, frames);
+        const std::vector<int16_t> decoded = e.tCoded.tFmt.wFormatTag == WAVE_FORMAT_PRIVATE_AAC
+                                                 ? DecodeWithFfmpeg(c.name, e.tCapture.tFmt, frames)
+                                                 : DecodeThroughAcm(c.mode, frames);
         EXPECT_GT(MedianSnr(FollowPieces(captured, decoded, c.skip, 480 * size_t(channels), channels)), c.minSnr);
     }
 }
@@ -414,8 +416,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ModeCase{"alaw", 5, 8, 240, 240, 0, 0, 0}, ModeCase{"mulaw", 6, 0, 240, 240, 0, 0, 0},
                       ModeCase{"g722", 10, 9, 0, 0, 240, 30, 480}, ModeCase{"ima_adpcm", 13, 5, 256, 240, 0, 20, 1010},
                       ModeCase{"aac16k", 14, 102, 0, 0, 0, 20, 4096}, ModeCase{"mp3_32k", 3, 99, 0, 0, 0, 12, 4608},
-                      ModeCase{"g726_16k", 19, 99, 60, 90, 0, 12, 480}, ModeCase{"g726_32k", 21, 99, 120, 90, 0, 25, 480},
-                      ModeCase{"g723_1", 7, 4, 24, 0, 0, 10, 480}, ModeCase{"aac32k", 15, 104, 0, 0, 0, 20, 4096},
+                      ModeCase{"g726_16k", 19, 99, 60, 90, 0, 12, 480},
+                      ModeCase{"g726_32k", 21, 99, 120, 90, 0, 25, 480}, ModeCase{"g723_1", 7, 4, 24, 0, 0, 10, 480},
+                      ModeCase{"aac32k", 15, 104, 0, 0, 0, 20, 4096},
                       ModeCase{"mp3_32k_stereo", 4, 99, 0, 0, 0, 12, 9216}),
     [](const ::testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
 

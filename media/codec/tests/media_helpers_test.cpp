@@ -10,7 +10,8 @@ TEST(MediaHelpers, ClassifiesByLowByte) {
         u32 type;
         s32 result;
         BOOL32 audio;
-    } cases[] = {{0, 0, 1}, {8, 0, 1}, {102, 0, 1}, {115, 0, 1}, {106, 0, 0}, {0x0161, 0, 0}, {26, 0, 0}, {42, 1, 7}, {96, 1, 7}};
+    } cases[] = {{0, 0, 1},      {8, 0, 1},  {102, 0, 1}, {115, 0, 1}, {106, 0, 0},
+                 {0x0161, 0, 0}, {26, 0, 0}, {42, 1, 7},  {96, 1, 7}};
     for (const auto& c : cases) {
         BOOL32 flag = 7;
         EXPECT_EQ(IsAudioMediaType(c.type, &flag), c.result) << c.type;

@@ -29,7 +29,8 @@ TEST(PixelConvert, Rgb32ValuesAndClamping) {
         // V' = -128: R = -10880 >> 6 clamps to 0; G = 6528 >> 6; B = 640 >> 6.
         {10, 128, 0, {10, 102, 0, 0}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Convert(c.y, c.u, c.v), c.bgr0) << int(c.y) << "," << int(c.u) << "," << int(c.v);
+    for (const auto& c : cases)
+        EXPECT_EQ(Convert(c.y, c.u, c.v), c.bgr0) << int(c.y) << "," << int(c.u) << "," << int(c.v);
 }
 
 TEST(PixelConvert, Rgb32RowOrderChromaSharingAndStride) {

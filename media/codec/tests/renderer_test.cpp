@@ -94,7 +94,8 @@ TEST_F(RendererTest, BitmapFallbackDrawsTheFullRangeConversion) {
     auto clamp = [](int v) { return std::clamp(v, 0, 255); };
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const int Y = pic[y * w + x], u = U[(y / 2) * (w / 2) + x / 2] - 128, v = V[(y / 2) * (w / 2) + x / 2] - 128;
+            const int Y = pic[y * w + x], u = U[(y / 2) * (w / 2) + x / 2] - 128,
+                      v = V[(y / 2) * (w / 2) + x / 2] - 128;
             const uint32_t p = px[size_t(y) * w + x];
             ASSERT_EQ(Red(p), clamp((64 * Y + 90 * v) >> 6)) << x << "," << y;
             ASSERT_EQ(Green(p), clamp((64 * Y - 22 * u - 46 * v) >> 6)) << x << "," << y;
@@ -231,7 +232,7 @@ TEST_F(RendererTest, ZoomLevelFollowsTheWindowUnlessForced) {
         {900, kDrawZoomAuto, 1},   // below 960
         {300, kDrawZoomAuto, 2},   // below 960 and 480, not below 240
         {200, kDrawZoomAuto, 3},
-        {300, 0, 0},               // forced: straight from the source rectangle
+        {300, 0, 0},  // forced: straight from the source rectangle
         {1000, 2, 2},
     };
     for (const auto& c : cases) {
@@ -309,7 +310,8 @@ TEST_F(RendererTest, RotationTurnsThePictureInsideItsFrame) {
         const int quadrants[4][2] = {{16, 8}, {48, 8}, {16, 24}, {48, 24}};
         for (const auto& q : quadrants) {
             const bool bright = q[0] == c.brightX && q[1] == c.brightY;
-            EXPECT_EQ(Green(PixelAt(hwnd, q[0], q[1])) > 128, bright) << "code " << c.code << " at " << q[0] << "," << q[1];
+            EXPECT_EQ(Green(PixelAt(hwnd, q[0], q[1])) > 128, bright)
+                << "code " << c.code << " at " << q[0] << "," << q[1];
         }
     }
 }

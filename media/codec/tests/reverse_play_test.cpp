@@ -170,8 +170,10 @@ protected:
         setenv("TMPDIR", m_dir.c_str(), 1);
     }
     void TearDown() override {
-        if (m_hadTmp) setenv("TMPDIR", m_oldTmp.c_str(), 1);
-        else unsetenv("TMPDIR");
+        if (m_hadTmp)
+            setenv("TMPDIR", m_oldTmp.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
         rmdir(m_dir.c_str());
     }
     std::vector<u32> Drain(CVxvReverseFileStore& fs) {
@@ -200,7 +202,7 @@ TEST_F(ReverseFileStoreTest, FilesInPrivateFolderReadBackwardsAndRemoved) {
         CVxvReverseFileStore fs;
         folder = fs.Folder();
         ASSERT_EQ(folder.rfind(m_dir + "/", 0), 0u) << folder;
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(stat(folder.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         // Newest group first (25-29), then the one before it (20-24) which joins it.

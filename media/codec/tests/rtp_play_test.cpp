@@ -104,7 +104,8 @@ TEST(RtpPlay, ReceivedH264IsDrawnAsFfmpegDecodesIt) {
         s32 len = 0;
         TFrameHdr rec{};
         TFrameHdr* pRec = &rec;
-        if (!codec.ConvertEx(&r.hdr, const_cast<u8*>(r.bytes.data()), s32(r.bytes.size()), &pic, &len, &pRec, 0)) continue;
+        if (!codec.ConvertEx(&r.hdr, const_cast<u8*>(r.bytes.data()), s32(r.bytes.size()), &pic, &len, &pRec, 0))
+            continue;
         ASSERT_EQ(painter.Draw(pic, kW, kH), corvane::draw::kDrawOk);
         int sw = 0, sh = 0;
         const auto px = ReadSurface(hwnd, &sw, &sh);

@@ -20,8 +20,7 @@ namespace {
 struct Frame {
     TFrameHdr hdr{};
     std::vector<u8> data;
-    Frame(u32 id, bool key, u32 ts = 0, u8 rate = 25, u16 w = 320, u16 h = 240, u32 size = 100)
-        : data(size, u8(id)) {
+    Frame(u32 id, bool key, u32 ts = 0, u8 rate = 25, u16 w = 320, u16 h = 240, u32 size = 100) : data(size, u8(id)) {
         hdr.m_byMediaType = MEDIA_TYPE_H264;
         hdr.m_pData = data.data();
         hdr.m_dwDataSize = size;
@@ -65,12 +64,8 @@ TEST_F(VideoDecControlTest, LoopBufferCapacityByCreateRoutine) {
         bool second;
         u32 bytes;
     } cases[] = {
-        {0, 1, 4, false, 512 * 1024},
-        {0, 4, 4, false, 2 * 1024 * 1024},
-        {0, 1, 2, false, 256 * 1024},
-        {1, 1, 4, false, 8 * 1024 * 1024},
-        {1, 4, 4, false, 8 * 1024 * 1024},
-        {0, 1, 4, true, 8 * 1024 * 1024},
+        {0, 1, 4, false, 512 * 1024},      {0, 4, 4, false, 2 * 1024 * 1024}, {0, 1, 2, false, 256 * 1024},
+        {1, 1, 4, false, 8 * 1024 * 1024}, {1, 4, 4, false, 8 * 1024 * 1024}, {0, 1, 4, true, 8 * 1024 * 1024},
     };
     for (const auto& c : cases) {
         CVxvVideoDec dec;
@@ -146,8 +141,8 @@ TEST_F(VideoDecControlTest, PlayTimeCountsDownPerFrameAndRestartsAtKeyFrames) {
         bool key;
         u32 ts;
         u8 rate;
-    } frames[] = {{1, true, 5000, 25}, {2, false, 5040, 25}, {3, false, 5080, 0}, {4, false, 5120, 50},
-                  {5, true, 9000, 10}, {6, false, 9100, 10}};
+    } frames[] = {{1, true, 5000, 25},  {2, false, 5040, 25}, {3, false, 5080, 0},
+                  {4, false, 5120, 50}, {5, true, 9000, 10},  {6, false, 9100, 10}};
     for (const auto& f : frames) {
         Frame fr(f.id, f.key, f.ts, f.rate);
         CVxvVideoDec::SocketThreadProc(&fr.hdr, &dec);
@@ -170,8 +165,8 @@ TEST_F(VideoDecControlTest, DecodeModeAndSpeedSetTheDecodeTimer) {
         u8 frameRate;
         double timer;
     } cases[] = {
-        {1, 4.0f, 0, 750}, {1, 8.0f, 0, 375}, {1, 16.0f, 0, 187.5}, {0, 2.0f, 25, 20}, {0, 8.0f, 25, 5},
-        {0, 0.5f, 25, 80}, {0, 1.0f, 30, 1000.0 / 30},
+        {1, 4.0f, 0, 750}, {1, 8.0f, 0, 375}, {1, 16.0f, 0, 187.5},       {0, 2.0f, 25, 20},
+        {0, 8.0f, 25, 5},  {0, 0.5f, 25, 80}, {0, 1.0f, 30, 1000.0 / 30},
     };
     for (const auto& c : cases) {
         CVxvVideoDec dec;

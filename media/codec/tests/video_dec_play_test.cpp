@@ -83,7 +83,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
     }
-    double SurfacePsnr(HWND hwnd, const Clip& c, int index) { return codectest::SurfacePsnr(hwnd, c.w, c.h, c.bgra, index); }
+    double SurfacePsnr(HWND hwnd, const Clip& c, int index) {
+        return codectest::SurfacePsnr(hwnd, c.w, c.h, c.bgra, index);
+    }
 
     CTempDir tmp_{"codec_vplay"};
     std::filesystem::path dir_ = tmp_.Path();
@@ -323,8 +325,10 @@ TEST_F(VideoDecPlayTest, ReversePlayFromFilesDrawsEveryGroupBackwards) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir_))
         if (e.path().extension() == ".reserve") ++left;
     EXPECT_EQ(left, 0u);
-    if (oldTmp) setenv("TMPDIR", saved.c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (oldTmp)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     DestroyWindow(hwnd);
 }
 

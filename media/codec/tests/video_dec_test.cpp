@@ -94,7 +94,9 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    double SurfacePsnr(HWND hwnd, const Clip& c, int index) { return codectest::SurfacePsnr(hwnd, c.w, c.h, c.bgra, index); }
+    double SurfacePsnr(HWND hwnd, const Clip& c, int index) {
+        return codectest::SurfacePsnr(hwnd, c.w, c.h, c.bgra, index);
+    }
 
     CTempDir tmp_{"codec_vdec"};
     std::filesystem::path dir_ = tmp_.Path();
@@ -260,7 +262,6 @@ TEST_F(VideoDecTest, ForwardPlayKeepsTheLastGroupsForReversePlay) {
     ASSERT_TRUE(plain.Create(&param_, &state_, 0));
     EXPECT_EQ(plain.PlayBuf(), nullptr);
 }
-
 
 TEST_F(VideoDecTest, ReversePlayDrawsKeptAndOlderGroupsBackwards) {
     const Clip a = Make("a.h264", 60, 160, 120, 25, 0);

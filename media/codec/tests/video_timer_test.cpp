@@ -81,7 +81,8 @@ TEST_F(VideoTimerTest, StartChecksPeriodAndResolution) {
     struct Case {
         int period, resolution, result;
     } cases[] = {{3, 2, 0}, {2, 0, 0}, {2, -1, 0}, {1, 2, 0}, {2, 1, 1}, {2, 1, 1}, {4, 2, 1}};
-    for (const auto& c : cases) EXPECT_EQ(timer.Start(c.period, c.resolution), c.result) << c.period << "/" << c.resolution;
+    for (const auto& c : cases)
+        EXPECT_EQ(timer.Start(c.period, c.resolution), c.result) << c.period << "/" << c.resolution;
 }
 
 TEST_F(VideoTimerTest, RegistrationTable) {
@@ -113,9 +114,8 @@ TEST_F(VideoTimerTest, EachThreadIsWokenOnItsOwnInterval) {
         int elapsed;  // ms of timer time after the step
         int fast, slow, odd;
     } steps[] = {
-        {38, 0, 0, 0},   {40, 1, 0, 0},   {120, 3, 0, 0},   {186, 4, 0, 0}, {188, 4, 0, 1},
-        {374, 9, 0, 1},  {376, 9, 0, 2},  {564, 14, 0, 3},  {748, 18, 0, 3}, {750, 18, 1, 4},
-        {1500, 37, 2, 8},
+        {38, 0, 0, 0},  {40, 1, 0, 0},   {120, 3, 0, 0},  {186, 4, 0, 0},  {188, 4, 0, 1},   {374, 9, 0, 1},
+        {376, 9, 0, 2}, {564, 14, 0, 3}, {748, 18, 0, 3}, {750, 18, 1, 4}, {1500, 37, 2, 8},
     };
     int elapsed = 0;
     for (const auto& s : steps) {

@@ -20,10 +20,10 @@ const std::vector<u8> kFilePropertiesGuid = {0xA1, 0xDC, 0xAB, 0x8C, 0x47, 0xA9,
 const std::vector<u8> kDataGuid = {0x36, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
                                    0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 
-std::vector<u8> Slice(const std::vector<u8>& b, size_t pos, size_t n)
-{
-    return pos + n <= b.size() ? std::vector<u8>(b.begin() + static_cast<long>(pos), b.begin() + static_cast<long>(pos + n))
-                               : std::vector<u8>{};
+std::vector<u8> Slice(const std::vector<u8>& b, size_t pos, size_t n) {
+    return pos + n <= b.size()
+               ? std::vector<u8>(b.begin() + static_cast<long>(pos), b.begin() + static_cast<long>(pos + n))
+               : std::vector<u8>{};
 }
 
 struct Frame {
@@ -33,17 +33,15 @@ struct Frame {
     u32 time;
 };
 
-std::vector<u8> Pattern(u32 size, u32 seed)
-{
+std::vector<u8> Pattern(u32 size, u32 seed) {
     std::vector<u8> d(size);
     for (u32 i = 0; i < size; ++i) d[i] = static_cast<u8>(i * 31 + seed);
     return d;
 }
 
 // Writes a file with a video stream 1 and an audio stream 2 and the given frames.
-void WriteFile(const std::string& path, const std::vector<Frame>& frames, bool finish = true, TZrtFileHead* head = nullptr,
-               u32 printLevel = 900)
-{
+void WriteFile(const std::string& path, const std::vector<Frame>& frames, bool finish = true,
+               TZrtFileHead* head = nullptr, u32 printLevel = 900) {
     CVxvASFFileWriter w;
     w.SetTickSource(&FixedTick);
     w.SetPrintLevel(printLevel);
@@ -65,8 +63,7 @@ void WriteFile(const std::string& path, const std::vector<Frame>& frames, bool f
     w.Close();
 }
 
-TEST(AsfGolden, HeaderObjectsAndDataObjectHead)
-{
+TEST(AsfGolden, HeaderObjectsAndDataObjectHead) {
     CTempDir dir;
     const std::string path = dir.File("head.asf");
     WriteFile(path, {}, false);
@@ -105,14 +102,13 @@ TEST(AsfGolden, HeaderObjectsAndDataObjectHead)
     EXPECT_EQ(Slice(b, headerSize, 16), kDataGuid);
     EXPECT_EQ(LoadLe64(&b[headerSize + 16]), 50u);
     EXPECT_EQ(Slice(b, headerSize + 24, 16), (std::vector<u8>{0x17, 0x4E, 0xB6, 0x3D, 0xF1, 0x27, 0xD2, 0x11, 0x88,
-                                                             0x65, 0x08, 0x00, 0x36, 0xCA, 0xD1, 0x02}));
+                                                              0x65, 0x08, 0x00, 0x36, 0xCA, 0xD1, 0x02}));
     EXPECT_EQ(LoadLe64(&b[headerSize + 40]), 0u);
     EXPECT_EQ(Slice(b, headerSize + 48, 2), (std::vector<u8>{0x01, 0x01}));
     EXPECT_EQ(b.size(), headerSize + 50);
 }
 
-TEST(AsfGolden, ZrtHeadBeforeTheBody)
-{
+TEST(AsfGolden, ZrtHeadBeforeTheBody) {
     CTempDir dir;
     const std::string path = dir.File("head.zrt");
     TZrtFileHead head{};
@@ -154,8 +150,7 @@ TEST(AsfGolden, ZrtHeadBeforeTheBody)
     }
 }
 
-TEST(AsfGolden, PacketLayouts)
-{
+TEST(AsfGolden, PacketLayouts) {
     CTempDir dir;
     const std::string path = dir.File("packets.asf");
     // 100 bytes open a multiple-payload packet; 20000 bytes fill two single-payload packets
@@ -163,9 +158,10 @@ TEST(AsfGolden, PacketLayouts)
     WriteFile(path, {{1, 100, true, 500}, {1, 20000, false, 540}});
     const std::vector<u8> b = ReadBytes(path);
     const u64 first = LoadLe64(&b[16]) + 50;
-    std::vector<u8> expected = {0x82, 0x00, 0x00, 0x11, 0x5D, 0, 0, 0xF4, 0x01, 0x00, 0x00, 0x00, 0x00, 0x82,
-                                // payload 1: key, stream 1, object 0, offset 0, replicated 8: size 100, time 500, length 100
-                                0x81, 0x00, 0, 0, 0, 0, 0x08, 100, 0, 0, 0, 0xF4, 0x01, 0, 0, 100, 0};
+    std::vector<u8> expected = {
+        0x82, 0x00, 0x00, 0x11, 0x5D, 0, 0, 0xF4, 0x01, 0x00, 0x00, 0x00, 0x00, 0x82,
+        // payload 1: key, stream 1, object 0, offset 0, replicated 8: size 100, time 500, length 100
+        0x81, 0x00, 0, 0, 0, 0, 0x08, 100, 0, 0, 0, 0xF4, 0x01, 0, 0, 100, 0};
     // Padding after the first frame and the start of the second one sharing the packet.
     const u32 used = 31 + 100 + 17 + (8000 - 31 - 100 - 17);
     expected[5] = static_cast<u8>((8000 - used) & 0xFF);
@@ -175,7 +171,7 @@ TEST(AsfGolden, PacketLayouts)
     const u64 second = first + 8000;
     EXPECT_EQ(Slice(b, second, 5), (std::vector<u8>{0x82, 0x00, 0x00, 0x10, 0x5D}));
     EXPECT_EQ(Slice(b, second + 5, 2), (std::vector<u8>{0, 0}));
-    EXPECT_EQ(b[second + 13], 0x01);  // not a key frame
+    EXPECT_EQ(b[second + 13], 0x01);                    // not a key frame
     EXPECT_EQ(LoadLe32(&b[second + 15]), 8000u - 148);  // offset into the media object
     EXPECT_EQ(LoadLe32(&b[second + 20]), 20000u);
     // File Properties when finished: packets, flags 2, preroll the first time stamp.
@@ -186,8 +182,7 @@ TEST(AsfGolden, PacketLayouts)
     EXPECT_EQ(LoadLe64(&b[102]), 5400000u);
 }
 
-TEST(AsfGolden, SendDurationOfAShortRecordingIsZero)
-{
+TEST(AsfGolden, SendDurationOfAShortRecordingIsZero) {
     CTempDir dir;
     const std::string path = dir.File("short.asf");
     WriteFile(path, {{1, 100, true, 0}});
@@ -196,8 +191,7 @@ TEST(AsfGolden, SendDurationOfAShortRecordingIsZero)
     EXPECT_EQ(LoadLe64(&b[102]), 0u);
 }
 
-TEST(AsfRoundTrip, FramesComeBackWithTimesKeysAndBytes)
-{
+TEST(AsfRoundTrip, FramesComeBackWithTimesKeysAndBytes) {
     CTempDir dir;
     std::vector<Frame> frames;
     for (u32 i = 0; i < 300; ++i) {
@@ -245,7 +239,9 @@ TEST(AsfRoundTrip, FramesComeBackWithTimesKeysAndBytes)
             EXPECT_EQ(+f->dwKeyFrame, want.key ? 1u : 0u) << n;
             ASSERT_EQ(+f->dwFrameSize, want.size) << n;
             EXPECT_EQ(+f->dwFrameId, frameNo[want.stream - 1]++ % 256) << n;
-            EXPECT_TRUE(std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize) == Pattern(want.size, static_cast<u32>(n))) << n;
+            EXPECT_TRUE(std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize) ==
+                        Pattern(want.size, static_cast<u32>(n)))
+                << n;
             ++n;
         }
         EXPECT_EQ(n, whole);
@@ -260,8 +256,7 @@ TEST(AsfRoundTrip, FramesComeBackWithTimesKeysAndBytes)
     }
 }
 
-TEST(AsfWriter, RefusesAndDropsWhatItCannotWrite)
-{
+TEST(AsfWriter, RefusesAndDropsWhatItCannotWrite) {
     CTempDir dir;
     CVxvASFFileWriter w;
     const std::string path = dir.File("refuse.asf");
@@ -287,14 +282,13 @@ TEST(AsfWriter, RefusesAndDropsWhatItCannotWrite)
     EXPECT_EQ(rc, ASF_ERR_INVALID_FILE);
 }
 
-TEST(AsfFacade, ChoosesTheContainerByExtension)
-{
+TEST(AsfFacade, ChoosesTheContainerByExtension) {
     struct Case {
         const char* path;
         bool asf;
         bool mp4;
     } cases[] = {{"a/b.asf", true, false}, {"REC.ASF", true, false}, {"x.asfx", true, false}, {"clip.zrt", true, false},
-                 {"a.avi", false, false},  {".asf", false, false},   {"noext", false, false},  {"x.mp4", false, true},
+                 {"a.avi", false, false},  {".asf", false, false},   {"noext", false, false}, {"x.mp4", false, true},
                  {"a.M4A", false, true},   {"b.aac", false, true},   {".mp4", false, false}};
     for (const Case& c : cases) {
         IVxmFileWriter* w = nullptr;
@@ -336,8 +330,7 @@ TEST(AsfFacade, ChoosesTheContainerByExtension)
     EXPECT_EQ(File_Release_Read(r), 0);
 }
 
-TEST(AsfReader, BadFilesGiveTheReadersError)
-{
+TEST(AsfReader, BadFilesGiveTheReadersError) {
     CTempDir dir;
     const std::string path = dir.File("good.asf");
     WriteFile(path, {{1, 30000, true, 0}, {2, 160, false, 0}, {1, 2000, false, 40}});
@@ -401,23 +394,21 @@ TEST(AsfReader, BadFilesGiveTheReadersError)
 
 namespace {
 
-TEST(AsfDebug, PrintLevelsSwitchOnTheirObjectDumps)
-{
+TEST(AsfDebug, PrintLevelsSwitchOnTheirObjectDumps) {
     struct TCase {
         u32 level, kind;
         bool on;
     };
     const TCase cases[] = {
         {101, ASF_DUMP_FILE_PROPERTIES, true}, {101, ASF_DUMP_HEADER, false}, {117, ASF_DUMP_PADDING, true},
-        {400, ASF_DUMP_SIMPLE_INDEX, true},    {400, ASF_DUMP_FILE, false},  {401, ASF_DUMP_STREAM_BITRATE, true},
-        {401, ASF_DUMP_DATA, false},           {203, ASF_DUMP_DATA, true},   {203, ASF_DUMP_PACKETS, false},
-        {205, ASF_DUMP_PACKETS, true},         {402, ASF_DUMP_FILE, true},   {900, ASF_DUMP_HEADER, false},
+        {400, ASF_DUMP_SIMPLE_INDEX, true},    {400, ASF_DUMP_FILE, false},   {401, ASF_DUMP_STREAM_BITRATE, true},
+        {401, ASF_DUMP_DATA, false},           {203, ASF_DUMP_DATA, true},    {203, ASF_DUMP_PACKETS, false},
+        {205, ASF_DUMP_PACKETS, true},         {402, ASF_DUMP_FILE, true},    {900, ASF_DUMP_HEADER, false},
     };
     for (const TCase& c : cases) EXPECT_EQ(AsfDumpOn(c.level, c.kind), c.on) << c.level << " " << c.kind;
 }
 
-TEST(AsfDebug, DumpsAndDebugPrintsChangeNoFileAndNoFrame)
-{
+TEST(AsfDebug, DumpsAndDebugPrintsChangeNoFileAndNoFrame) {
     CTempDir dir;
     std::vector<Frame> frames;
     for (u32 i = 0; i < 60; ++i) {
@@ -451,8 +442,7 @@ TEST(AsfDebug, DumpsAndDebugPrintsChangeNoFileAndNoFrame)
     RecordSwitches().timingPrint = 0;
 }
 
-TEST(AsfDebug, OpenFilesAreRegisteredWithTheirLevels)
-{
+TEST(AsfDebug, OpenFilesAreRegisteredWithTheirLevels) {
     CTempDir dir;
     CVxvASFFileWriter w;
     ASSERT_EQ(w.Open(dir.File("one.asf").c_str(), nullptr, 0), 0);

@@ -19,11 +19,11 @@ namespace {
 
 class AsfPeerTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(AsfPeerTest, ReadsFfmpegFilesAndWritesFilesTheToolsAccept)
-{
+TEST_P(AsfPeerTest, ReadsFfmpegFilesAndWritesFilesTheToolsAccept) {
     CTempDir dir;
     const std::string src = dir.File("src.asf");
-    RunTool(std::string("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=4 -f lavfi "
+    RunTool(
+        std::string("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=4 -f lavfi "
                     "-i sine=frequency=440:sample_rate=8000:duration=4 -c:v libx264 -g 25 -bf 0 -pix_fmt yuv420p ") +
         GetParam() + " -f asf '" + src + "'");
     const std::vector<TPacket> probed = ProbePackets(src);
@@ -46,7 +46,8 @@ TEST_P(AsfPeerTest, ReadsFfmpegFilesAndWritesFilesTheToolsAccept)
             if (p.stream == stream) theirs.push_back(&p);
         ASSERT_EQ(ours.size(), theirs.size()) << stream;
         for (size_t i = 0; i < ours.size(); ++i) {
-            EXPECT_EQ(static_cast<long long>(ours[i]->time) - static_cast<long long>(props.qwPreroll), theirs[i]->ms) << i;
+            EXPECT_EQ(static_cast<long long>(ours[i]->time) - static_cast<long long>(props.qwPreroll), theirs[i]->ms)
+                << i;
             if (stream == 0) {
                 EXPECT_EQ(ours[i]->key, theirs[i]->key) << i;
             }
@@ -83,7 +84,8 @@ TEST_P(AsfPeerTest, ReadsFfmpegFilesAndWritesFilesTheToolsAccept)
     u32 length = 0;
     size_t videoFrames = 0;
     for (const TFrame& f : frames) {
-        ASSERT_EQ(w.WriteSample(f.stream, f.data.data(), static_cast<u32>(f.data.size()), f.key, f.time, 40, &length), 0);
+        ASSERT_EQ(w.WriteSample(f.stream, f.data.data(), static_cast<u32>(f.data.size()), f.key, f.time, 40, &length),
+                  0);
         videoFrames += f.stream == 1;
     }
     ASSERT_EQ(w.EndWriting(), 0);
@@ -91,7 +93,8 @@ TEST_P(AsfPeerTest, ReadsFfmpegFilesAndWritesFilesTheToolsAccept)
 
     EXPECT_EQ(RunTool("ffmpeg -v error -i '" + out + "' -f null -"), "");
     const std::string counted =
-        RunTool("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" + out + "'");
+        RunTool("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                out + "'");
     EXPECT_EQ(std::stoul(counted), videoFrames);
     // The same packets come back, shifted by the difference of the prerolls.
     std::vector<TPacket> reprobed = ProbePackets(out);

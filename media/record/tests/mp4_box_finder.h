@@ -18,8 +18,7 @@ struct TBox {
 };
 
 // The n-th box (0-based) of the given type directly inside [begin, end).
-inline TBox FindChild(const std::vector<u8>& b, size_t begin, size_t end, const std::string& type, int n = 0)
-{
+inline TBox FindChild(const std::vector<u8>& b, size_t begin, size_t end, const std::string& type, int n = 0) {
     size_t pos = begin;
     while (pos + 8 <= end) {
         const size_t size = LoadBe32(&b[pos]);
@@ -31,19 +30,18 @@ inline TBox FindChild(const std::vector<u8>& b, size_t begin, size_t end, const 
 }
 
 // Boxes whose children start after some fixed fields of their own.
-inline size_t ChildStart(const std::vector<u8>& b, const TBox& box)
-{
+inline size_t ChildStart(const std::vector<u8>& b, const TBox& box) {
     const std::string type(reinterpret_cast<const char*>(&b[box.offset + 4]), 4);
     if (type == "stsd") return box.Payload() + 8;
     if (type == "dref") return box.Payload() + 8;
-    if (type == "avc1" || type == "hev1" || type == "sva1" || type == "mp4v" || type == "jpeg") return box.Payload() + 78;
+    if (type == "avc1" || type == "hev1" || type == "sva1" || type == "mp4v" || type == "jpeg")
+        return box.Payload() + 78;
     if (type == "mp4a" || type == "alaw" || type == "ulaw" || type == "Opus") return box.Payload() + 28;
     return box.Payload();
 }
 
 // A path like "moov/trak#1/mdia/minf/stbl/stts" (#n picks the n-th of that type).
-inline TBox FindBox(const std::vector<u8>& b, const std::string& path)
-{
+inline TBox FindBox(const std::vector<u8>& b, const std::string& path) {
     size_t begin = 0, end = b.size();
     TBox box;
     size_t start = 0;

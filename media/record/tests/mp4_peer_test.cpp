@@ -29,8 +29,7 @@ struct TSource {
 };
 
 // Frames and stream records of an ASF file made by ffmpeg, read with our ASF reader.
-TSource ReadSource(const std::string& path)
-{
+TSource ReadSource(const std::string& path) {
     TSource s;
     CVxvASFFileReader r;
     EXPECT_EQ(r.Open(path.c_str(), nullptr, 0, nullptr), 0);
@@ -65,19 +64,18 @@ TSource ReadSource(const std::string& path)
     return s;
 }
 
-std::string MakeAsf(const CTempDir& dir, const std::string& audio)
-{
+std::string MakeAsf(const CTempDir& dir, const std::string& audio) {
     const std::string src = dir.File("src.asf");
-    RunTool("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=4 -f lavfi "
-            "-i sine=frequency=440:sample_rate=8000:duration=4 -c:v libx264 -g 25 -bf 0 -pix_fmt yuv420p " +
-            audio + " -f asf '" + src + "'");
+    RunTool(
+        "ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=4 -f lavfi "
+        "-i sine=frequency=440:sample_rate=8000:duration=4 -c:v libx264 -g 25 -bf 0 -pix_fmt yuv420p " +
+        audio + " -f asf '" + src + "'");
     return src;
 }
 
 class Mp4PeerTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(Mp4PeerTest, FilesFromRealStreamsAreAcceptedByTheTools)
-{
+TEST_P(Mp4PeerTest, FilesFromRealStreamsAreAcceptedByTheTools) {
     CTempDir dir;
     const std::string src = MakeAsf(dir, GetParam());
     TSource source = ReadSource(src);
@@ -93,14 +91,18 @@ TEST_P(Mp4PeerTest, FilesFromRealStreamsAreAcceptedByTheTools)
     const u32 first = source.frames[0].time;
     for (const TFrame& f : source.frames) {
         // Times from 0, as a recorder gives them.
-        ASSERT_EQ(File_WriteSample(f.stream, f.data.data(), static_cast<u32>(f.data.size()), f.key, f.time - first, 40, nullptr, w), 0);
+        ASSERT_EQ(File_WriteSample(f.stream, f.data.data(), static_cast<u32>(f.data.size()), f.key, f.time - first, 40,
+                                   nullptr, w),
+                  0);
         video += f.stream == 1;
     }
     ASSERT_EQ(File_EndWriting(w), 0);
     ASSERT_EQ(File_Close(w), 0);
 
     EXPECT_EQ(RunTool("ffmpeg -v error -i '" + out + "' -f null -").substr(0, 400), "");
-    EXPECT_EQ(std::stoul(RunTool("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" + out + "'")),
+    EXPECT_EQ(std::stoul(RunTool(
+                  "ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                  out + "'")),
               video);
     // Times and key flags per stream as the source had them.
     const std::vector<TPacket> ours = ProbePackets(out);
@@ -119,7 +121,8 @@ TEST_P(Mp4PeerTest, FilesFromRealStreamsAreAcceptedByTheTools)
             }
         }
     }
-    const double duration = std::stod(RunTool("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + out + "'"));
+    const double duration =
+        std::stod(RunTool("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + out + "'"));
     EXPECT_NEAR(duration, 4.0, 0.2);
     const std::string media = RunTool("mediainfo '" + out + "'");
     EXPECT_NE(media.find("MPEG-4"), std::string::npos) << media;
@@ -132,18 +135,20 @@ TEST_P(Mp4PeerTest, FilesFromRealStreamsAreAcceptedByTheTools)
 
 INSTANTIATE_TEST_SUITE_P(Codecs, Mp4PeerTest, ::testing::Values("-c:a aac", "-c:a pcm_alaw"));
 
-TEST(Mp4Peer, H265StreamIsWrittenAsHev1)
-{
+TEST(Mp4Peer, H265StreamIsWrittenAsHev1) {
     CTempDir dir;
     const std::string raw = dir.File("src.h265");
-    RunTool("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=2 -c:v libx265 "
-            "-pix_fmt yuv420p -x265-params aud=1:bframes=0:keyint=25:log-level=error -f hevc '" + raw + "'");
+    RunTool(
+        "ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=2 -c:v libx265 "
+        "-pix_fmt yuv420p -x265-params aud=1:bframes=0:keyint=25:log-level=error -f hevc '" +
+        raw + "'");
     const std::vector<u8> es = ReadBytes(raw);
     ASSERT_FALSE(es.empty());
     // Access units begin at their delimiters (unit type 35).
     std::vector<size_t> starts;
     for (size_t i = 0; i + 4 < es.size(); ++i)
-        if (es[i] == 0 && es[i + 1] == 0 && es[i + 2] == 1 && ((es[i + 3] >> 1) & 0x3F) == 35) starts.push_back(i > 0 && es[i - 1] == 0 ? i - 1 : i);
+        if (es[i] == 0 && es[i + 1] == 0 && es[i + 2] == 1 && ((es[i + 3] >> 1) & 0x3F) == 35)
+            starts.push_back(i > 0 && es[i - 1] == 0 ? i - 1 : i);
     ASSERT_EQ(starts.size(), 50u);
     starts.push_back(es.size());
     const std::string out = dir.File("hevc.mp4");
@@ -159,7 +164,8 @@ TEST(Mp4Peer, H265StreamIsWrittenAsHev1)
     ASSERT_EQ(w.EndWriting(), 0);
     w.Close();
     EXPECT_EQ(RunTool("ffmpeg -v error -i '" + out + "' -f null -").substr(0, 400), "");
-    EXPECT_EQ(RunTool("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames -of csv=p=0 '" + out + "'"),
+    EXPECT_EQ(RunTool("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames -of csv=p=0 '" +
+                      out + "'"),
               "hevc,50\n");
     const std::vector<u8> b = ReadBytes(out);
     const TBox hvcC = FindBox(b, "moov/trak/mdia/minf/stbl/stsd/hev1/hvcC");
@@ -173,8 +179,7 @@ TEST(Mp4Peer, H265StreamIsWrittenAsHev1)
 // gives them, stream by stream; key frames begin with the parameter sets.
 class Mp4ReadPeerTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(Mp4ReadPeerTest, ReadsFfmpegFiles)
-{
+TEST_P(Mp4ReadPeerTest, ReadsFfmpegFiles) {
     CTempDir dir;
     const std::string src = dir.File("src.mp4");
     RunTool(std::string("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=3 -f lavfi "
@@ -195,7 +200,8 @@ TEST_P(Mp4ReadPeerTest, ReadsFfmpegFiles)
     do {
         rc = r.GetNextFrame(&state, &f);
         ASSERT_TRUE(rc == 0 || rc == ASF_ERR_NO_VALUE) << rc;
-        frames.push_back({f->byStreamNumber, f->dwTimeStamp, f->dwKeyFrame != 0, std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize)});
+        frames.push_back({f->byStreamNumber, f->dwTimeStamp, f->dwKeyFrame != 0,
+                          std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize)});
     } while (rc == 0);
     ASSERT_EQ(frames.size(), probed.size());
     // Video is stream 2 and audio stream 1 in the system's numbering; ffprobe's 0 and 1.
@@ -208,7 +214,8 @@ TEST_P(Mp4ReadPeerTest, ReadsFfmpegFiles)
             if (p.stream == stream) theirs.push_back(&p);
         ASSERT_EQ(ours.size(), theirs.size()) << stream;
         for (size_t i = 0; i < ours.size(); ++i) {
-            EXPECT_NEAR(static_cast<long long>(ours[i]->time) - ours[0]->time, theirs[i]->ms - theirs[0]->ms, 1) << stream << " " << i;
+            EXPECT_NEAR(static_cast<long long>(ours[i]->time) - ours[0]->time, theirs[i]->ms - theirs[0]->ms, 1)
+                << stream << " " << i;
             EXPECT_EQ(ours[i]->key, theirs[i]->key) << stream << " " << i;
             if (stream == 0 && ours[i]->key) {
                 ASSERT_GE(ours[i]->data.size(), 5u);
@@ -224,11 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Streams, Mp4ReadPeerTest,
                                            "-c:v libx265 -x265-params keyint=25:log-level=error"));
 
 // MPEG-4 part 2 frames (a raw m4v stream cut at its picture start codes) as mp4v.
-TEST(Mp4Peer, Mpeg4VisualStreamIsWrittenAsMp4v)
-{
+TEST(Mp4Peer, Mpeg4VisualStreamIsWrittenAsMp4v) {
     CTempDir dir;
     const std::string raw = dir.File("src.m4v");
-    RunTool("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=2 -c:v mpeg4 -g 25 -bf 0 -f m4v '" + raw + "'");
+    RunTool("ffmpeg -v error -f lavfi -i testsrc=size=320x240:rate=25:duration=2 -c:v mpeg4 -g 25 -bf 0 -f m4v '" +
+            raw + "'");
     const std::vector<u8> es = ReadBytes(raw);
     std::vector<size_t> starts;
     for (size_t i = 0; i + 3 < es.size(); ++i)
@@ -248,13 +255,13 @@ TEST(Mp4Peer, Mpeg4VisualStreamIsWrittenAsMp4v)
     ASSERT_EQ(w.EndWriting(), 0);
     w.Close();
     EXPECT_EQ(RunTool("ffmpeg -v error -i '" + out + "' -f null -").substr(0, 400), "");
-    EXPECT_EQ(RunTool("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames -of csv=p=0 '" + out + "'"),
+    EXPECT_EQ(RunTool("ffprobe -v error -count_frames -show_entries stream=codec_name,nb_read_frames -of csv=p=0 '" +
+                      out + "'"),
               "mpeg4,50\n");
 }
 
 // A recording killed with SIGKILL in the middle is repaired from its last moov copy.
-TEST(Mp4Peer, KilledRecordingIsRepairedUpToTheLastBackup)
-{
+TEST(Mp4Peer, KilledRecordingIsRepairedUpToTheLastBackup) {
     CTempDir dir;
     const std::string src = MakeAsf(dir, "-c:a aac");
     TSource source = ReadSource(src);
@@ -271,14 +278,15 @@ TEST(Mp4Peer, KilledRecordingIsRepairedUpToTheLastBackup)
         size_t written = 0;
         for (u32 round = 0;; ++round) {  // until killed, the stream over and over with rising times
             for (const TFrame& f : source.frames) {
-                w.WriteSample(f.stream, f.data.data(), static_cast<u32>(f.data.size()), f.key, f.time - first + round * 5000, 40,
-                              nullptr);
+                w.WriteSample(f.stream, f.data.data(), static_cast<u32>(f.data.size()), f.key,
+                              f.time - first + round * 5000, 40, nullptr);
                 if (++written == 300) fclose(fopen(go.c_str(), "w"));
                 usleep(500);
             }
         }
     }
-    for (int i = 0; i < 2000 && access(go.c_str(), F_OK) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 2000 && access(go.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     int status = 0;
     const bool running = waitpid(child, &status, WNOHANG) == 0;
     kill(child, SIGKILL);
@@ -294,7 +302,9 @@ TEST(Mp4Peer, KilledRecordingIsRepairedUpToTheLastBackup)
     const u32 described = LoadBe32(&b[FindBox(b, "moov/trak/mdia/minf/stbl/stsz").Payload() + 8]);
     EXPECT_GT(described, 10u);
     EXPECT_EQ(RunTool("ffmpeg -v error -i '" + out + "' -f null -").substr(0, 400), "");
-    EXPECT_EQ(std::stoul(RunTool("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" + out + "'")),
+    EXPECT_EQ(std::stoul(RunTool(
+                  "ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                  out + "'")),
               described);
 }
 

@@ -16,8 +16,7 @@ namespace {
 // A small H.264 access unit: SPS, PPS and an IDR slice (4-byte, 4-byte and 3-byte start codes).
 const std::vector<u8> kSps = {0x67, 0x64, 0x00, 0x0D, 0xAC, 0xB2};
 const std::vector<u8> kPps = {0x68, 0xEB, 0xC3, 0xCB};
-std::vector<u8> KeyFrame()
-{
+std::vector<u8> KeyFrame() {
     std::vector<u8> f = {0, 0, 0, 1};
     f.insert(f.end(), kSps.begin(), kSps.end());
     f.insert(f.end(), {0, 0, 0, 1});
@@ -27,20 +26,18 @@ std::vector<u8> KeyFrame()
 }
 const std::vector<u8> kInterFrame = {0, 0, 0, 1, 0x41, 0x9A, 0x02};
 
-bool Exists(const std::string& p)
-{
+bool Exists(const std::string& p) {
     struct stat st;
     return stat(p.c_str(), &st) == 0;
 }
 
-std::vector<u8> Payload(const std::vector<u8>& b, const TBox& box)
-{
+std::vector<u8> Payload(const std::vector<u8>& b, const TBox& box) {
     if (!box.found) return {};
-    return std::vector<u8>(b.begin() + static_cast<long>(box.Payload()), b.begin() + static_cast<long>(box.offset + box.size));
+    return std::vector<u8>(b.begin() + static_cast<long>(box.Payload()),
+                           b.begin() + static_cast<long>(box.offset + box.size));
 }
 
-TEST(Mp4Writer, FileLayoutSampleTablesAndConfiguration)
-{
+TEST(Mp4Writer, FileLayoutSampleTablesAndConfiguration) {
     CTempDir dir;
     const std::string path = dir.File("rec.mp4");
     CVxmMp4FileWriter w;
@@ -68,7 +65,8 @@ TEST(Mp4Writer, FileLayoutSampleTablesAndConfiguration)
 
     const std::vector<u8> b = ReadBytes(path);
     EXPECT_EQ(std::vector<u8>(b.begin(), b.begin() + 24),
-              (std::vector<u8>{0, 0, 0, 24, 'f', 't', 'y', 'p', 'm', 'p', '4', '2', 0, 0, 0, 0, 'm', 'p', '4', '2', 'i', 's', 'o', 'm'}));
+              (std::vector<u8>{0, 0, 0, 24, 'f', 't', 'y', 'p', 'm', 'p', '4', '2',
+                               0, 0, 0, 0,  'm', 'p', '4', '2', 'i', 's', 'o', 'm'}));
     const TBox mdat = FindBox(b, "mdat");
     ASSERT_TRUE(mdat.found);
     EXPECT_EQ(mdat.offset, 24u);
@@ -89,9 +87,9 @@ TEST(Mp4Writer, FileLayoutSampleTablesAndConfiguration)
     EXPECT_EQ(std::vector<u8>(b.begin() + 32, b.begin() + 32 + static_cast<long>(first.size())), first);
 
     const TBox mvhd = FindBox(b, "moov/mvhd");
-    EXPECT_EQ(LoadBe32(&b[mvhd.Payload() + 4]), 1234u);       // creation time
-    EXPECT_EQ(LoadBe32(&b[mvhd.Payload() + 12]), 90000u);     // time scale
-    EXPECT_EQ(LoadBe32(&b[mvhd.Payload() + 96]), 3u);         // next track ID
+    EXPECT_EQ(LoadBe32(&b[mvhd.Payload() + 4]), 1234u);    // creation time
+    EXPECT_EQ(LoadBe32(&b[mvhd.Payload() + 12]), 90000u);  // time scale
+    EXPECT_EQ(LoadBe32(&b[mvhd.Payload() + 96]), 3u);      // next track ID
     EXPECT_EQ(Payload(b, FindBox(b, "moov/iods")),
               (std::vector<u8>{0, 0, 0, 0, 0x10, 0x80, 0x80, 0x80, 0x07, 0x00, 0x4F, 0xFF, 0xFF, 0xFF, 0x15, 0xFF}));
     // Video: 30 samples at 40 ms: (29, 3600) and the last one's 1 ms (90 ticks); keys 1, 11, 21.
@@ -117,8 +115,7 @@ TEST(Mp4Writer, FileLayoutSampleTablesAndConfiguration)
     EXPECT_EQ(LoadBe32(&b[FindBox(b, "moov/trak#1/mdia/mdhd").Payload() + 12]), 8000u);
 }
 
-TEST(Mp4Writer, DecodeOrderTimesGetCompositionOffsets)
-{
+TEST(Mp4Writer, DecodeOrderTimesGetCompositionOffsets) {
     CTempDir dir;
     const std::string path = dir.File("b.mp4");
     CVxmMp4FileWriter w;
@@ -140,12 +137,12 @@ TEST(Mp4Writer, DecodeOrderTimesGetCompositionOffsets)
     for (size_t pos = 8; pos + 8 <= ctts.size(); pos += 8)
         for (u32 n = 0; n < LoadBe32(&ctts[pos]); ++n) offsets.push_back(static_cast<s32>(LoadBe32(&ctts[pos + 4])));
     ASSERT_EQ(offsets.size(), 13u);
-    for (size_t i = 0; i < 13; ++i) EXPECT_EQ(offsets[i], static_cast<long long>(times[i]) * 90 - static_cast<long long>(i) * 3600) << i;
+    for (size_t i = 0; i < 13; ++i)
+        EXPECT_EQ(offsets[i], static_cast<long long>(times[i]) * 90 - static_cast<long long>(i) * 3600) << i;
     EXPECT_EQ(ctts[0], 1);  // negative offsets: the signed form
 }
 
-TEST(Mp4Writer, FixedSizeBlocks)
-{
+TEST(Mp4Writer, FixedSizeBlocks) {
     CTempDir dir;
     const std::string path = dir.File("blocks.mp4");
     CVxmMp4FileWriter w;
@@ -157,7 +154,8 @@ TEST(Mp4Writer, FixedSizeBlocks)
     big[0] = big[1] = big[2] = 0;
     big[3] = 1;
     big[4] = 0x65;
-    for (u32 i = 0; i < 4; ++i) ASSERT_EQ(w.WriteSample(1, big.data(), static_cast<u32>(big.size()), true, i * 40, 40, nullptr), 0);
+    for (u32 i = 0; i < 4; ++i)
+        ASSERT_EQ(w.WriteSample(1, big.data(), static_cast<u32>(big.size()), true, i * 40, 40, nullptr), 0);
     std::vector<u8> huge(0x300000, 0x11);
     EXPECT_EQ(w.WriteSample(1, huge.data(), static_cast<u32>(huge.size()), true, 200, 40, nullptr), ASF_ERR_NO_SPACE);
     ASSERT_EQ(w.EndWriting(), 0);
@@ -171,8 +169,7 @@ TEST(Mp4Writer, FixedSizeBlocks)
     EXPECT_EQ(std::string(b.begin() + 24 + 2 * 0x300000 + 4, b.begin() + 24 + 2 * 0x300000 + 8), "moov");
 }
 
-TEST(Mp4Writer, FixFileAppendsTheBetterCopy)
-{
+TEST(Mp4Writer, FixFileAppendsTheBetterCopy) {
     CTempDir dir;
     const std::string path = dir.File("cut.mp4");
     {
@@ -182,7 +179,8 @@ TEST(Mp4Writer, FixFileAppendsTheBetterCopy)
         ASSERT_EQ(w.AddStream(&v), 0);
         ASSERT_EQ(w.SetMoovFreq(10), 0);
         const std::vector<u8> key = KeyFrame();
-        for (u32 i = 0; i < 25; ++i) ASSERT_EQ(w.WriteSample(1, key.data(), static_cast<u32>(key.size()), true, i * 40, 40, nullptr), 0);
+        for (u32 i = 0; i < 25; ++i)
+            ASSERT_EQ(w.WriteSample(1, key.data(), static_cast<u32>(key.size()), true, i * 40, 40, nullptr), 0);
         // Copies were written at samples 1 (.bak), 10 (.dat) and 20 (.bak); the cut-off
         // recording keeps its side files.
         const std::vector<u8> before = ReadBytes(path);
@@ -222,8 +220,7 @@ TEST(Mp4Writer, FixFileAppendsTheBetterCopy)
 
 namespace {
 
-TEST(Mp4Reader, ReadsTheWritersFilesBack)
-{
+TEST(Mp4Reader, ReadsTheWritersFilesBack) {
     CTempDir dir;
     const std::string path = dir.File("back.mp4");
     CVxmMp4FileWriter w;
@@ -319,8 +316,7 @@ TEST(Mp4Reader, ReadsTheWritersFilesBack)
     EXPECT_EQ(File_Release_Read(r), 0);
 }
 
-TEST(Mp4Reader, BadFilesGiveTheReadersError)
-{
+TEST(Mp4Reader, BadFilesGiveTheReadersError) {
     CTempDir dir;
     const std::string path = dir.File("good.mp4");
     {
@@ -329,7 +325,8 @@ TEST(Mp4Reader, BadFilesGiveTheReadersError)
         TStreamProperty v = VideoStream(1, FourCC('V', 'X', 'H', '4'));
         ASSERT_EQ(w.AddStream(&v), 0);
         const std::vector<u8> key = KeyFrame();
-        for (u32 i = 0; i < 20; ++i) ASSERT_EQ(w.WriteSample(1, key.data(), static_cast<u32>(key.size()), true, i * 40, 40, nullptr), 0);
+        for (u32 i = 0; i < 20; ++i)
+            ASSERT_EQ(w.WriteSample(1, key.data(), static_cast<u32>(key.size()), true, i * 40, 40, nullptr), 0);
         ASSERT_EQ(w.EndWriting(), 0);
     }
     const std::vector<u8> good = ReadBytes(path);
@@ -374,8 +371,7 @@ TEST(Mp4Reader, BadFilesGiveTheReadersError)
 
 namespace {
 
-TEST(Mp4Reader, ReadsARecordingWhileItGrows)
-{
+TEST(Mp4Reader, ReadsARecordingWhileItGrows) {
     CTempDir dir;
     const std::string path = dir.File("growing.mp4");
     CVxmMp4FileWriter w;
@@ -415,11 +411,9 @@ TEST(Mp4Reader, ReadsARecordingWhileItGrows)
 
 }  // namespace
 
-
 namespace {
 
-TEST(Mp4Reader, KimaEntriesReadAsOneFixedAdpcmFormat)
-{
+TEST(Mp4Reader, KimaEntriesReadAsOneFixedAdpcmFormat) {
     CTempDir dir;
     const std::string path = dir.File("kima.mp4");
     CVxmMp4FileWriter w;
@@ -454,8 +448,7 @@ TEST(Mp4Reader, KimaEntriesReadAsOneFixedAdpcmFormat)
     EXPECT_EQ(std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize), audio);
 }
 
-TEST(Mp4Writer, SvacAndOpusEntries)
-{
+TEST(Mp4Writer, SvacAndOpusEntries) {
     CTempDir dir;
     const std::string path = dir.File("entries.mp4");
     CVxmMp4FileWriter w;

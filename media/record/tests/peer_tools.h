@@ -13,8 +13,7 @@
 
 namespace rectest {
 
-inline std::string RunTool(const std::string& command)
-{
+inline std::string RunTool(const std::string& command) {
     std::string out;
     FILE* p = popen((command + " 2>&1").c_str(), "r");
     if (!p) return out;
@@ -32,10 +31,10 @@ struct TPacket {
 };
 
 // ffprobe's packets in file order: stream index, time in ms, key flag.
-inline std::vector<TPacket> ProbePackets(const std::string& path)
-{
+inline std::vector<TPacket> ProbePackets(const std::string& path) {
     std::vector<TPacket> packets;
-    std::istringstream in(RunTool("ffprobe -v error -show_entries packet=stream_index,pts_time,dts_time,flags -of csv=p=0 '" + path + "'"));
+    std::istringstream in(RunTool(
+        "ffprobe -v error -show_entries packet=stream_index,pts_time,dts_time,flags -of csv=p=0 '" + path + "'"));
     std::string line;
     while (std::getline(in, line)) {
         std::vector<std::string> f;
@@ -56,14 +55,14 @@ struct TFrame {
     std::vector<u8> data;
 };
 
-inline std::vector<TFrame> ReadAllFrames(IVxmFileReader& r)
-{
+inline std::vector<TFrame> ReadAllFrames(IVxmFileReader& r) {
     std::vector<TFrame> frames;
     EXPECT_EQ(r.Start(0, false, false), 0);
     u32 state = 0;
     TStreamDataPayload* f = nullptr;
     while (r.GetNextFrame(&state, &f) == 0)
-        frames.push_back({f->byStreamNumber, f->dwTimeStamp, f->dwKeyFrame != 0, std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize)});
+        frames.push_back({f->byStreamNumber, f->dwTimeStamp, f->dwKeyFrame != 0,
+                          std::vector<u8>(f->pbyData, f->pbyData + f->dwFrameSize)});
     EXPECT_EQ(state, VXMFILE_STATE_END);
     return frames;
 }

@@ -26,8 +26,7 @@ protected:
 std::vector<int> g_order;
 void Record(uintptr_t context, u32) { g_order.push_back(static_cast<int>(context)); }
 
-TEST_F(PlaybackTest, TimersFireInOrderAndAreBounded)
-{
+TEST_F(PlaybackTest, TimersFireInOrderAndAreBounded) {
     // A second start-up starts nothing new; its clean-up stops nothing.
     File_VxmFileStartUp();
     File_VxmFileCleanUp();
@@ -54,8 +53,7 @@ struct TDelivery {
     bool ended = false;
 };
 
-void OnFrame(uintptr_t context, u16 state, u32, TStreamDataPayload* frame)
-{
+void OnFrame(uintptr_t context, u16 state, u32, TStreamDataPayload* frame) {
     auto* d = reinterpret_cast<TDelivery*>(context);
     std::lock_guard<std::mutex> guard(d->lock);
     d->frames.push_back(*frame);
@@ -66,14 +64,12 @@ void OnFrame(uintptr_t context, u16 state, u32, TStreamDataPayload* frame)
     }
 }
 
-bool WaitForEnd(TDelivery& d)
-{
+bool WaitForEnd(TDelivery& d) {
     std::unique_lock<std::mutex> guard(d.lock);
     return d.done.wait_for(guard, std::chrono::seconds(20), [&] { return d.ended; });
 }
 
-TEST_F(PlaybackTest, AsfReaderPlaysAtTheFramesPaceAndBridgesGaps)
-{
+TEST_F(PlaybackTest, AsfReaderPlaysAtTheFramesPaceAndBridgesGaps) {
     CTempDir dir;
     const std::string path = dir.File("play.asf");
     std::vector<u32> times;
@@ -116,8 +112,7 @@ TEST_F(PlaybackTest, AsfReaderPlaysAtTheFramesPaceAndBridgesGaps)
     EXPECT_GE(elapsed, std::chrono::milliseconds(1500));
 }
 
-TEST_F(PlaybackTest, Mp4ReaderPlaysAndCanBePausedAndResumed)
-{
+TEST_F(PlaybackTest, Mp4ReaderPlaysAndCanBePausedAndResumed) {
     CTempDir dir;
     const std::string path = dir.File("play.mp4");
     {

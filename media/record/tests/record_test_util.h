@@ -19,19 +19,17 @@ namespace rectest {
 
 using corvane_test::CTempDir;
 
-inline std::vector<u8> ReadBytes(const std::string& path)
-{
+inline std::vector<u8> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<u8>(std::istreambuf_iterator<char>(in), {});
 }
 
-inline void WriteBytes(const std::string& path, const std::vector<u8>& data)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), static_cast<long>(data.size()));
+inline void WriteBytes(const std::string& path, const std::vector<u8>& data) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<long>(data.size()));
 }
 
-inline TStreamProperty VideoStream(u8 number, u32 fourcc, u32 width = 320, u32 height = 240)
-{
+inline TStreamProperty VideoStream(u8 number, u32 fourcc, u32 width = 320, u32 height = 240) {
     TStreamProperty p{};
     p.wStreamType = 1;
     p.byStreamNumber = number;
@@ -47,8 +45,7 @@ inline TStreamProperty VideoStream(u8 number, u32 fourcc, u32 width = 320, u32 h
     return p;
 }
 
-inline TStreamProperty AudioStream(u8 number, u16 tag, u32 rate, u16 channels)
-{
+inline TStreamProperty AudioStream(u8 number, u16 tag, u32 rate, u16 channels) {
     TStreamProperty p{};
     p.wStreamType = 0;
     p.byStreamNumber = number;

@@ -20,15 +20,13 @@ namespace {
 constexpr u32 kHead = 1024 - 8 - sizeof(void*);
 constexpr u32 kNext = 1024 - sizeof(void*);
 
-std::vector<u8> Pattern(u32 n)
-{
+std::vector<u8> Pattern(u32 n) {
     std::vector<u8> v(n);
     for (u32 i = 0; i < n; ++i) v[i] = static_cast<u8>(i * 7 + i / 251);
     return v;
 }
 
-int Blocks(const TAsfMemHead* c)
-{
+int Blocks(const TAsfMemHead* c) {
     int n = 1;
     for (const TAsfMemBlock* b = c->m_pNext; b; b = b->m_pNext) ++n;
     return n;
@@ -37,31 +35,32 @@ int Blocks(const TAsfMemHead* c)
 // Creates managers and destroys whatever a test left.
 class AsfMemMgr : public ::testing::Test {
 protected:
-    CAsfMemMgr* New()
-    {
+    CAsfMemMgr* New() {
         CAsfMemMgr* m = CAsfMemMgr::Create();
         if (m) m_made.push_back(m);
         return m;
     }
-    void Drop(CAsfMemMgr* m)
-    {
+    void Drop(CAsfMemMgr* m) {
         std::erase(m_made, m);
         CAsfMemMgr::Destroy(m);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (CAsfMemMgr* m : m_made) CAsfMemMgr::Destroy(m);
     }
     std::vector<CAsfMemMgr*> m_made;
 };
 
-TEST_F(AsfMemMgr, ChainsHoldTheDataInBlocksOfTheGivenLayout)
-{
+TEST_F(AsfMemMgr, ChainsHoldTheDataInBlocksOfTheGivenLayout) {
     struct TCase {
         u32 length;
         int blocks;
     };
-    const TCase cases[] = {{0, 1},         {1, 1}, {kHead, 1}, {kHead + 1, 2}, {kHead + kNext, 2}, {kHead + kNext + 1, 3},
+    const TCase cases[] = {{0, 1},
+                           {1, 1},
+                           {kHead, 1},
+                           {kHead + 1, 2},
+                           {kHead + kNext, 2},
+                           {kHead + kNext + 1, 3},
                            {2097152, 1 + static_cast<int>((2097152 - kHead + kNext - 1) / kNext)}};
     CAsfMemMgr* m = New();
     ASSERT_NE(m, nullptr);
@@ -87,8 +86,7 @@ TEST_F(AsfMemMgr, ChainsHoldTheDataInBlocksOfTheGivenLayout)
     EXPECT_EQ(m->FreeBytes(), bytes);
 }
 
-TEST_F(AsfMemMgr, ReadCutsToTheCapacityAndNullDataTakesNoBlock)
-{
+TEST_F(AsfMemMgr, ReadCutsToTheCapacityAndNullDataTakesNoBlock) {
     CAsfMemMgr* m = New();
     const std::vector<u8> data = Pattern(3000);
     std::vector<u8> small(kHead + 10);
@@ -103,8 +101,7 @@ TEST_F(AsfMemMgr, ReadCutsToTheCapacityAndNullDataTakesNoBlock)
     EXPECT_EQ(m->FreeBytes(), 6000u);
 }
 
-TEST_F(AsfMemMgr, BlocksComeFromThePlatformPoolWhileItRuns)
-{
+TEST_F(AsfMemMgr, BlocksComeFromThePlatformPoolWhileItRuns) {
     CAsfMemMgr* heap = New();
     EXPECT_FALSE(heap->FromPool());
     ASSERT_TRUE(OspInit(0, 0));
@@ -133,8 +130,7 @@ TEST_F(AsfMemMgr, BlocksComeFromThePlatformPoolWhileItRuns)
     EXPECT_EQ(heap->FreeTimes(), 1u);
 }
 
-TEST_F(AsfMemMgr, TheTableStaysPackedAndHoldsAtMost1024Managers)
-{
+TEST_F(AsfMemMgr, TheTableStaysPackedAndHoldsAtMost1024Managers) {
     std::vector<const CAsfMemMgr*> seen;
     auto list = [&] {
         seen.clear();
@@ -156,8 +152,7 @@ TEST_F(AsfMemMgr, TheTableStaysPackedAndHoldsAtMost1024Managers)
     EXPECT_NE(New(), nullptr);  // a freed entry can be taken again
 }
 
-TEST_F(AsfMemMgr, MemmgrinfoPrintsEveryManagerAndTheTotal)
-{
+TEST_F(AsfMemMgr, MemmgrinfoPrintsEveryManagerAndTheTotal) {
     corvane_test::CTempDir dir;
     RpSetLogFolder(dir.Path().string());
     const int others = CAsfMemMgr::ForEach([](const CAsfMemMgr&) {});

@@ -27,16 +27,15 @@ namespace {
 
 using rectest::RunTool;
 
-std::vector<nvrsim::TDownloadFrame> ReadFrames(const std::string& path)
-{
+std::vector<nvrsim::TDownloadFrame> ReadFrames(const std::string& path) {
     std::vector<nvrsim::TDownloadFrame> frames;
-    for (dltest::TReadFrame& f : dltest::ReadAsfFrames(path)) frames.push_back({f.stream, f.key, f.time, std::move(f.data)});
+    for (dltest::TReadFrame& f : dltest::ReadAsfFrames(path))
+        frames.push_back({f.stream, f.key, f.time, std::move(f.data)});
     return frames;
 }
 
 // The NAL units of an H.264 frame with start codes of three or four bytes.
-std::vector<std::vector<u8>> Nals(const std::vector<u8>& f)
-{
+std::vector<std::vector<u8>> Nals(const std::vector<u8>& f) {
     std::vector<std::vector<u8>> out;
     size_t i = 0, start = std::string::npos;
     while (i + 3 <= f.size()) {
@@ -58,8 +57,7 @@ std::vector<std::vector<u8>> Nals(const std::vector<u8>& f)
 
 // The source frames as the RTP packets of an NVR: H.264 (payload 106, 90 kHz, FU-A above
 // 1400 bytes, marker on the last packet of a frame) and G.711 mu-law (payload 0, 8 kHz).
-std::vector<nvrsim::TDownloadRtpPacket> Packetise(const std::vector<nvrsim::TDownloadFrame>& frames)
-{
+std::vector<nvrsim::TDownloadRtpPacket> Packetise(const std::vector<nvrsim::TDownloadFrame>& frames) {
     std::vector<nvrsim::TDownloadRtpPacket> out;
     u16 vseq = 1, aseq = 1;
     for (const nvrsim::TDownloadFrame& f : frames) {
@@ -81,7 +79,8 @@ std::vector<nvrsim::TDownloadRtpPacket> Packetise(const std::vector<nvrsim::TDow
                 std::vector<u8> fu = {static_cast<u8>((nal[0] & 0xE0) | 28),
                                       static_cast<u8>((off == 1 ? 0x80 : 0) | (lastPart ? 0x40 : 0) | (nal[0] & 0x1F))};
                 fu.insert(fu.end(), nal.begin() + static_cast<long>(off), nal.begin() + static_cast<long>(end));
-                out.push_back({f.timeMs, 1, dltest::RtpPacket(106, vseq++, f.timeMs * 90, 0x1111, lastNal && lastPart, fu)});
+                out.push_back(
+                    {f.timeMs, 1, dltest::RtpPacket(106, vseq++, f.timeMs * 90, 0x1111, lastNal && lastPart, fu)});
             }
         }
     }
@@ -91,15 +90,13 @@ std::vector<nvrsim::TDownloadRtpPacket> Packetise(const std::vector<nvrsim::TDow
 struct TStatus {
     std::mutex lock;
     std::vector<std::pair<u32, u32>> seen;  // status, value
-    size_t Count(u32 s)
-    {
+    size_t Count(u32 s) {
         std::lock_guard<std::mutex> g(lock);
         size_t n = 0;
         for (auto& p : seen) n += p.first == s;
         return n;
     }
-    u32 Value(u32 s)
-    {
+    u32 Value(u32 s) {
         std::lock_guard<std::mutex> g(lock);
         for (auto& p : seen)
             if (p.first == s) return p.second;
@@ -107,25 +104,24 @@ struct TStatus {
     }
 } g_status;
 
-void OnStatus(u32 status, u32, u32 value, u32) 
-{
+void OnStatus(u32 status, u32, u32 value, u32) {
     std::lock_guard<std::mutex> g(g_status.lock);
     g_status.seen.push_back({status, value});
 }
 
 class DownloadTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         corvane_test::CTempDir dir;
         const std::string src = dir.File("src.asf");
-        RunTool("ffmpeg -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=3 -f lavfi "
+        RunTool(
+            "ffmpeg -v error -f lavfi -i testsrc2=size=320x240:rate=25:duration=3 -f lavfi "
             "-i sine=frequency=440:sample_rate=8000:duration=3 -c:v libx264 -g 25 -bf 0 "
-            "-x264-params repeat-headers=1 -pix_fmt yuv420p -c:a pcm_mulaw -f asf '" + src + "'");
+            "-x264-params repeat-headers=1 -pix_fmt yuv420p -c:a pcm_mulaw -f asf '" +
+            src + "'");
         s_frames = ReadFrames(src);
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_GT(s_frames.size(), 50u);
         TRPInitParam init{1, 0, 0, 0, nullptr, 0};
         TRPSysParam sys;
@@ -135,8 +131,7 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(RPRelease(), 0); }
 
-    TFtpUdpRcvParam Param(uint16_t localPort, uint16_t remotePort, const std::string& folder, const char* name)
-    {
+    TFtpUdpRcvParam Param(uint16_t localPort, uint16_t remotePort, const std::string& folder, const char* name) {
         TFtpUdpRcvParam p{};
         p.m_tLocalAddr = {htonl(INADDR_LOOPBACK), localPort};
         p.m_tRemoteAddr = {htonl(INADDR_LOOPBACK), remotePort};
@@ -152,8 +147,7 @@ protected:
     }
 
     // One whole download from the sender into folder/name, with a proxy prefix of 0x5A bytes.
-    void Download(nvrsim::CSimDownloadSender& sender, const std::string& folder, const char* name, size_t prefix)
-    {
+    void Download(nvrsim::CSimDownloadSender& sender, const std::string& folder, const char* name, size_t prefix) {
         const uint16_t port = sender.Start();
         ASSERT_NE(port, 0);
         const uint16_t local = corvane_test::FreeUdpPort();
@@ -172,8 +166,7 @@ protected:
         EXPECT_EQ(g_status.Count(RCV_DATA_TYPE), 1u);
     }
 
-    static std::vector<nvrsim::TDownloadStream> Streams()
-    {
+    static std::vector<nvrsim::TDownloadStream> Streams() {
         return {{40, 1, 106, 320, 240, 500000}, {40, 2, 0, 0, 0, 64000}};
     }
 
@@ -185,8 +178,7 @@ struct TLossCase {
     int loss, duplicates;
     bool reorder;
     size_t prefix;
-    nvrsim::TSimDownloadOptions Options() const
-    {
+    nvrsim::TSimDownloadOptions Options() const {
         nvrsim::TSimDownloadOptions o;
         o.lossPercent = loss;
         o.duplicatePercent = duplicates;
@@ -198,8 +190,7 @@ struct TLossCase {
 
 class DownloadLossTest : public DownloadTest, public ::testing::WithParamInterface<TLossCase> {};
 
-TEST_P(DownloadLossTest, TheFileHoldsTheSourceFrames)
-{
+TEST_P(DownloadLossTest, TheFileHoldsTheSourceFrames) {
     const TLossCase c = GetParam();
     nvrsim::CSimDownloadSender sender(Streams(), s_frames, c.Options());
     corvane_test::CTempDir dir;
@@ -223,12 +214,12 @@ TEST_P(DownloadLossTest, TheFileHoldsTheSourceFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Loss, DownloadLossTest,
-                         ::testing::Values(TLossCase{0, 0, false, 0}, TLossCase{1, 2, true, 0}, TLossCase{5, 5, true, 16}));
+                         ::testing::Values(TLossCase{0, 0, false, 0}, TLossCase{1, 2, true, 0},
+                                           TLossCase{5, 5, true, 16}));
 
 class RtpDownloadLossTest : public DownloadTest, public ::testing::WithParamInterface<TLossCase> {};
 
-TEST_P(RtpDownloadLossTest, TheFileHoldsTheSourceFramesOnTheirTimeLine)
-{
+TEST_P(RtpDownloadLossTest, TheFileHoldsTheSourceFramesOnTheirTimeLine) {
     nvrsim::TSimDownloadOptions o = GetParam().Options();
     o.downloadType = 2;
     o.rtpPackets = Packetise(s_frames);
@@ -255,10 +246,10 @@ TEST_P(RtpDownloadLossTest, TheFileHoldsTheSourceFramesOnTheirTimeLine)
     EXPECT_EQ(RunTool("ffmpeg -v error -i '" + out + "' -f null - 2>&1 | head -c 400"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Loss, RtpDownloadLossTest, ::testing::Values(TLossCase{0, 0, false, 0}, TLossCase{3, 3, true, 0}));
+INSTANTIATE_TEST_SUITE_P(Loss, RtpDownloadLossTest,
+                         ::testing::Values(TLossCase{0, 0, false, 0}, TLossCase{3, 3, true, 0}));
 
-TEST_F(DownloadTest, RefusalEndsTheTransferAndASpoofedOneIsIgnored)
-{
+TEST_F(DownloadTest, RefusalEndsTheTransferAndASpoofedOneIsIgnored) {
     corvane_test::CTempDir dir;
     const std::string folder = dir.File("down");
     std::filesystem::create_directories(folder);
@@ -314,8 +305,7 @@ TEST_F(DownloadTest, RefusalEndsTheTransferAndASpoofedOneIsIgnored)
     ASSERT_EQ(RpFtpStopRcv(ssid), 0);
 }
 
-TEST_F(DownloadTest, ASilentSenderTimesOutAfterTheRepeats)
-{
+TEST_F(DownloadTest, ASilentSenderTimesOutAfterTheRepeats) {
     nvrsim::TSimDownloadOptions silent;
     silent.silent = true;
     nvrsim::CSimDownloadSender quiet(Streams(), s_frames, silent);
@@ -338,8 +328,7 @@ TEST_F(DownloadTest, ASilentSenderTimesOutAfterTheRepeats)
     g_dwRpDownRcvTimeout = rcv;
 }
 
-TEST_F(DownloadTest, ParameterChecks)
-{
+TEST_F(DownloadTest, ParameterChecks) {
     corvane_test::CTempDir dir;
     const uint16_t local = corvane_test::FreeUdpPort();
     TNetAddr addr{htonl(INADDR_LOOPBACK), local};

@@ -7,11 +7,11 @@ namespace {
 
 using Bytes = std::vector<u8>;
 
-TEST(FtpMsg, HeadIsFourBigEndianWords)
-{
+TEST(FtpMsg, HeadIsFourBigEndianWords) {
     Bytes out;
     FtpPutHead(out, {0x01020304, 0x00007ABC, 16, MSG_TYPE_ACK});
-    EXPECT_EQ(out, (Bytes{0x01, 0x02, 0x03, 0x04, 0x00, 0x00, 0x7A, 0xBC, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x05}));
+    EXPECT_EQ(out,
+              (Bytes{0x01, 0x02, 0x03, 0x04, 0x00, 0x00, 0x7A, 0xBC, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x05}));
     TFtpMsgHead h{};
     ASSERT_EQ(FtpGetHead(out.data(), 16, &h), 0);
     EXPECT_EQ(h.Sn, 0x01020304u);
@@ -21,29 +21,27 @@ TEST(FtpMsg, HeadIsFourBigEndianWords)
     EXPECT_EQ(FtpGetHead(out.data(), 15, &h), RPFTP_ERR_SHORT);
 }
 
-TEST(FtpMsg, RequestWithOneCharacterPathAndName)
-{
+TEST(FtpMsg, RequestWithOneCharacterPathAndName) {
     TFtpReqPackBody b{0x65000000, 0x65000E10, 0, "p", "n", ""};
     Bytes out;
     FtpPutHead(out, {0, 0x1234, 41, MSG_TYPE_REQUEST});
     FtpPutRequestBody(out, b);
     const Bytes want = {
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x12, 0x34, 0x00, 0x00, 0x00, 0x29, 0x00, 0x00, 0x00, 0x02,  // head
-        0x65, 0x00, 0x00, 0x00,  // start time
-        0x65, 0x00, 0x0E, 0x10,  // stop time
+        0x65, 0x00, 0x00, 0x00,                                                                          // start time
+        0x65, 0x00, 0x0E, 0x10,                                                                          // stop time
         0x00, 0x00, 0x00, 0x00,  // small-file flag
         0x00, 0x01, 0x00, 0x01,  // P, N
         0x00, 0x02,              // flags: protocol version 2
         0x00,                    // U
-        'p', 'n',                // path, name
+        'p',  'n',               // path, name
         0x23, 0x24, 0x00, 0x00,
     };
     EXPECT_EQ(out, want);
     EXPECT_EQ(out.size(), 41u);
 }
 
-TEST(FtpMsg, StreamPropertiesTakeTheFirstThreeEntries)
-{
+TEST(FtpMsg, StreamPropertiesTakeTheFirstThreeEntries) {
     Bytes body;
     for (u8 i = 1; i <= 4; ++i) {
         const Bytes e = {0x00, 0x00, 0x00, 0x28, i, 106, 0x05, 0x00, 0x02, 0xD0, 0x00, 0x0A, 0x00, 0x20, 0x00, 0x00};
@@ -63,8 +61,7 @@ TEST(FtpMsg, StreamPropertiesTakeTheFirstThreeEntries)
     EXPECT_EQ(FtpGetStreamProperties(body.data(), 15, &entries), RPFTP_ERR_SHORT);
 }
 
-TEST(FtpMsg, FramePackAndItsLengthRule)
-{
+TEST(FtpMsg, FramePackAndItsLengthRule) {
     Bytes body = {0x00, 0x00, 0x00, 0x07,  // frame id
                   0x00, 0x00, 0x10, 0x00,  // frame size
                   0x00, 0x03,              // pack data size
@@ -90,8 +87,7 @@ TEST(FtpMsg, FramePackAndItsLengthRule)
     EXPECT_EQ(FtpGetFramePack(big.data(), 2001, &p), RPFTP_ERR_DATA);
 }
 
-TEST(FtpMsg, UdpPacketTimeIsLittleEndian)
-{
+TEST(FtpMsg, UdpPacketTimeIsLittleEndian) {
     const Bytes body = {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, 0x03, 0x80, 0x60};
     TFtpUdpPacket p{};
     ASSERT_EQ(FtpGetUdpPacket(body.data(), static_cast<u32>(body.size()), &p), 0);
@@ -102,13 +98,12 @@ TEST(FtpMsg, UdpPacketTimeIsLittleEndian)
     EXPECT_EQ(p.m_dwLen, 0u);
 }
 
-TEST(FtpMsg, MediaInfoAndCheckParam)
-{
+TEST(FtpMsg, MediaInfoAndCheckParam) {
     Bytes body = {2, 0xFF, 0xFF, 0xFF};
-    const Bytes video = {0, 0, 0, 1, 1, 0x80 | 106, 0, 0, 0, 0, 0x07, 0x80, 0, 0, 0x04, 0x38,
-                         0, 0, 0, 25, 0, 0x20, 0, 0, 0, 0, 0, 40, 0, 1, 0x5F, 0x90};
+    const Bytes video = {0, 0, 0, 1,  1, 0x80 | 106, 0, 0, 0, 0, 0x07, 0x80, 0, 0, 0x04, 0x38,
+                         0, 0, 0, 25, 0, 0x20,       0, 0, 0, 0, 0,    40,   0, 1, 0x5F, 0x90};
     const Bytes audio = {0, 0, 0, 1, 2, 8, 0, 0, 0, 0, 0x1F, 0x40, 0, 0, 0x1F, 0x40,
-                         0, 0, 0, 1, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+                         0, 0, 0, 1, 9, 9, 9, 9, 9, 9, 9,    9,    9, 9, 9,    9};
     body.insert(body.end(), video.begin(), video.end());
     body.insert(body.end(), audio.begin(), audio.end());
     std::vector<TFtpMediaInfo> m;

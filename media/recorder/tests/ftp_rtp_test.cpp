@@ -29,8 +29,7 @@ using dltest::TReadFrame;
 constexpr u32 kSsid = 0x1234567;
 constexpr u32 kVideoSsrc = 0xA1, kAudioSsrc = 0xB2;
 
-Bytes Nal(bool key, size_t size, u8 fill)
-{
+Bytes Nal(bool key, size_t size, u8 fill) {
     Bytes b = key ? Bytes{0x65, 0x88, 0x84} : Bytes{0x41, 0x9A, 0x02};
     b.resize(size, fill);
     return b;
@@ -38,8 +37,7 @@ Bytes Nal(bool key, size_t size, u8 fill)
 
 class RtpDownloadTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_peer = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -50,8 +48,7 @@ protected:
         Open();
     }
     // A fresh receiver on a new local port.
-    void Open()
-    {
+    void Open() {
         m_rcv = std::make_unique<CRpFtpRcv>();
         m_sn = 2;
         const u16 local = corvane_test::FreeUdpPort();
@@ -66,8 +63,7 @@ protected:
     }
     void TearDown() override { close(m_peer); }
 
-    void Start(u32 propertySn = 1)
-    {
+    void Start(u32 propertySn = 1) {
         ASSERT_EQ(m_rcv->StartFtpRcv(&m_p, 0), 0);
         Bytes prop;
         AppendBe32(prop, 40);
@@ -75,8 +71,7 @@ protected:
         AppendBe32(prop, 0);
         Feed(propertySn, MSG_TYPE_STREAM_PROPERTY, prop);
     }
-    void Feed(u32 sn, u32 type, const Bytes& body)
-    {
+    void Feed(u32 sn, u32 type, const Bytes& body) {
         Bytes d;
         AppendBe32(d, sn);
         AppendBe32(d, kSsid);
@@ -85,8 +80,7 @@ protected:
         d.insert(d.end(), body.begin(), body.end());
         m_rcv->MsgDeal(d.data(), static_cast<u32>(d.size()), m_from);
     }
-    void Packet(u32 sn, u64 ms, u8 stream, const Bytes& rtp)
-    {
+    void Packet(u32 sn, u64 ms, u8 stream, const Bytes& rtp) {
         Bytes b;
         for (int k = 0; k < 8; ++k) b.push_back(static_cast<u8>(ms >> (8 * k)));
         b.push_back(stream);
@@ -94,23 +88,24 @@ protected:
         Feed(sn, MSG_TYPE_UDP_PACKET, b);
     }
     // A key frame carries its parameter sets (320 x 240) in packets of its own.
-    void Video(u32 stamp, bool key, u64 ms = 0)
-    {
+    void Video(u32 stamp, bool key, u64 ms = 0) {
         if (key) {
-            Packet(m_sn++, ms, 1, RtpPacket(106, m_vseq++, stamp, kVideoSsrc, false, {0x67, 0x42, 0xC0, 0x1E, 0xDA, 0x0A, 0x0F, 0xC8}));
+            Packet(
+                m_sn++, ms, 1,
+                RtpPacket(106, m_vseq++, stamp, kVideoSsrc, false, {0x67, 0x42, 0xC0, 0x1E, 0xDA, 0x0A, 0x0F, 0xC8}));
             Packet(m_sn++, ms, 1, RtpPacket(106, m_vseq++, stamp, kVideoSsrc, false, {0x68, 0xCE, 0x3C, 0x80}));
         }
         Packet(m_sn++, ms, 1, RtpPacket(106, m_vseq++, stamp, kVideoSsrc, true, Nal(key, 300, 7)));
     }
-    void Audio(u8 pt, u32 stamp, u64 ms = 0) { Packet(m_sn++, ms, 2, RtpPacket(pt, m_aseq++, stamp, kAudioSsrc, true, Bytes(160, 0x55))); }
-    std::vector<TReadFrame> Finish(const char* name)
-    {
+    void Audio(u8 pt, u32 stamp, u64 ms = 0) {
+        Packet(m_sn++, ms, 2, RtpPacket(pt, m_aseq++, stamp, kAudioSsrc, true, Bytes(160, 0x55)));
+    }
+    std::vector<TReadFrame> Finish(const char* name) {
         m_rcv->EndWrite();
         return File(name);
     }
     std::vector<TReadFrame> File(const char* name) { return ReadAsfFrames(m_dir.File(name)); }
-    static std::vector<u32> Times(const std::vector<TReadFrame>& f, u8 stream)
-    {
+    static std::vector<u32> Times(const std::vector<TReadFrame>& f, u8 stream) {
         std::vector<u32> t;
         for (const TReadFrame& x : f)
             if (x.stream == stream) t.push_back(x.time);
@@ -131,8 +126,7 @@ struct TClockCase {
     std::vector<u32> stamps;
 };
 
-TEST_F(RtpDownloadTest, VideoTimeStampsBecomeMillisecondsFromTheFirstFrame)
-{
+TEST_F(RtpDownloadTest, VideoTimeStampsBecomeMillisecondsFromTheFirstFrame) {
     const TClockCase cases[] = {
         {"ms clock", {1000, 1040, 1080, 1120}},
         {"90 kHz", {0, 3600, 7200, 10800}},
@@ -150,8 +144,7 @@ TEST_F(RtpDownloadTest, VideoTimeStampsBecomeMillisecondsFromTheFirstFrame)
     }
 }
 
-TEST_F(RtpDownloadTest, FrameLevelLogsLeaveTheFileAsItIs)
-{
+TEST_F(RtpDownloadTest, FrameLevelLogsLeaveTheFileAsItIs) {
     g_nPrintLevel = -1;
     g_n_rpftp_debug = 5;
     Start();
@@ -161,8 +154,7 @@ TEST_F(RtpDownloadTest, FrameLevelLogsLeaveTheFileAsItIs)
     g_n_rpftp_debug = 0;
 }
 
-TEST_F(RtpDownloadTest, AHoleRestartsTheTimingAtTheNextKeyFrameAndRealignsTheAudio)
-{
+TEST_F(RtpDownloadTest, AHoleRestartsTheTimingAtTheNextKeyFrameAndRealignsTheAudio) {
     Start();
     // Video and PCMU audio on a millisecond clock; audio joins once the clock is known.
     Video(0, true);
@@ -191,8 +183,7 @@ TEST_F(RtpDownloadTest, AHoleRestartsTheTimingAtTheNextKeyFrameAndRealignsTheAud
     EXPECT_EQ(a[3], a[2] + 40);
 }
 
-TEST_F(RtpDownloadTest, AFrameOfFourPacketsIsReleasedWholeWhenItsLastPacketArrives)
-{
+TEST_F(RtpDownloadTest, AFrameOfFourPacketsIsReleasedWholeWhenItsLastPacketArrives) {
     Start();
     Video(0, true);
     // Four FU-A fragments of one key frame, arriving 1, 2, 4, 3.
@@ -201,7 +192,8 @@ TEST_F(RtpDownloadTest, AFrameOfFourPacketsIsReleasedWholeWhenItsLastPacketArriv
     for (int k = 0; k < 4; ++k) {
         const u8 fu = static_cast<u8>((k == 0 ? 0x80 : 0) | (k == 3 ? 0x40 : 0) | 5);
         parts[k] = {0x7C, fu};
-        parts[k].insert(parts[k].end(), nal.begin() + 1 + k * 1000, nal.begin() + std::min<size_t>(nal.size(), 1 + (k + 1) * 1000));
+        parts[k].insert(parts[k].end(), nal.begin() + 1 + k * 1000,
+                        nal.begin() + std::min<size_t>(nal.size(), 1 + (k + 1) * 1000));
     }
     const u32 sn = m_sn;
     const int order[4] = {0, 1, 3, 2};
@@ -218,8 +210,7 @@ TEST_F(RtpDownloadTest, AFrameOfFourPacketsIsReleasedWholeWhenItsLastPacketArriv
     EXPECT_TRUE(std::equal(nal.begin(), nal.end(), whole.end() - static_cast<long>(nal.size())));
 }
 
-TEST_F(RtpDownloadTest, ALengthCutWaitsForAKeyFrameAfterOneMinute)
-{
+TEST_F(RtpDownloadTest, ALengthCutWaitsForAKeyFrameAfterOneMinute) {
     m_p.m_nCutTimeLen = 1;
     Start();
     // 25 frames a second for 64 s, a key frame every 1.6 s (60000 ms is not one of them).
@@ -235,8 +226,7 @@ TEST_F(RtpDownloadTest, ALengthCutWaitsForAKeyFrameAfterOneMinute)
     (void)first;
 }
 
-TEST_F(RtpDownloadTest, AnAudioFormatChangeCutsAndDropsFramesUntilAKeyFrame)
-{
+TEST_F(RtpDownloadTest, AnAudioFormatChangeCutsAndDropsFramesUntilAKeyFrame) {
     Start();
     // PCMU becomes A-law at frame 30; key frames every eighth frame (the next one is 32).
     for (u32 i = 0; i < 80; ++i) {
@@ -254,15 +244,19 @@ TEST_F(RtpDownloadTest, AnAudioFormatChangeCutsAndDropsFramesUntilAKeyFrame)
     EXPECT_EQ(Times(f, 2).size(), 80u - 32);
 }
 
-TEST_F(RtpDownloadTest, TwoAnnouncedAudioStreamsGoToTheirOwnStreamsOfTheFile)
-{
+TEST_F(RtpDownloadTest, TwoAnnouncedAudioStreamsGoToTheirOwnStreamsOfTheFile) {
     Start(0);
     // Video id 1, audio ids 2 (mu-law) and 3 (A-law): the file numbers audio 1 and 2, video 3.
     Bytes info = {3, 0, 0, 0};
-    const Bytes video = {0, 0, 0, 2, 1, 106, 0, 0, 0, 0, 1, 64, 0, 0, 0, 240, 0, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 40, 0, 1, 0x5F, 0x90};
+    const Bytes video = {0, 0, 0, 2,  1, 106, 0, 0, 0, 0, 1, 64, 0, 0, 0,    240,
+                         0, 0, 0, 25, 0, 0,   0, 0, 0, 0, 0, 40, 0, 1, 0x5F, 0x90};
     for (u8 id : {2, 3}) {
-        const Bytes audio = {0, 0, 0, 2, id, static_cast<u8>(id == 2 ? 0 : 8), 0, 0, 0, 0, 0x1F, 0x40, 0, 0, 0x1F, 0x40, 0, 0, 0, 1,
-                             0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        const Bytes audio = {0, 0, 0,    2,    id,   static_cast<u8>(id == 2 ? 0 : 8),
+                             0, 0, 0,    0,    0x1F, 0x40,
+                             0, 0, 0x1F, 0x40, 0,    0,
+                             0, 1, 0,    0,    0,    0,
+                             0, 0, 0,    0,    0,    0,
+                             0, 0};
         info.insert(info.end(), audio.begin(), audio.end());
     }
     info.insert(info.end(), video.begin(), video.end());
@@ -286,15 +280,16 @@ TEST_F(RtpDownloadTest, TwoAnnouncedAudioStreamsGoToTheirOwnStreamsOfTheFile)
     EXPECT_GE(counts[2], 28u);
 }
 
-TEST_F(RtpDownloadTest, ChangedMediaInformationStartsANewFile)
-{
+TEST_F(RtpDownloadTest, ChangedMediaInformationStartsANewFile) {
     // The stream property is numbered 0 here, so that the media information (1) comes
     // before the first data message (2).
     Start(0);
     auto info = [](u8 audioId) {
         Bytes b = {2, 0, 0, 0};
-        const Bytes video = {0, 0, 0, 2, 1, 106, 0, 0, 0, 0, 1, 64, 0, 0, 0, 240, 0, 0, 0, 25, 0, 0, 0, 0, 0, 0, 0, 40, 0, 1, 0x5F, 0x90};
-        const Bytes audio = {0, 0, 0, 2, audioId, 0, 0, 0, 0, 0, 0x1F, 0x40, 0, 0, 0x1F, 0x40, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        const Bytes video = {0, 0, 0, 2,  1, 106, 0, 0, 0, 0, 1, 64, 0, 0, 0,    240,
+                             0, 0, 0, 25, 0, 0,   0, 0, 0, 0, 0, 40, 0, 1, 0x5F, 0x90};
+        const Bytes audio = {0, 0, 0, 2, audioId, 0, 0, 0, 0, 0, 0x1F, 0x40, 0, 0, 0x1F, 0x40,
+                             0, 0, 0, 1, 0,       0, 0, 0, 0, 0, 0,    0,    0, 0, 0,    0};
         b.insert(b.end(), video.begin(), video.end());
         b.insert(b.end(), audio.begin(), audio.end());
         return b;

@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(RpMediaType, VideoDescription)
-{
+TEST(RpMediaType, VideoDescription) {
     TRpStreamDesc d{};
     d.m_dwStreamIdx = 1;
     d.m_byMediaType = 106;
@@ -24,8 +23,7 @@ TEST(RpMediaType, VideoDescription)
     EXPECT_EQ(p.tVideo.dwImageSize, 6220800u);
 }
 
-TEST(RpMediaType, AudioDescriptions)
-{
+TEST(RpMediaType, AudioDescriptions) {
     struct TCase {
         u8 type, mode;
         u16 tag, channels;
@@ -65,8 +63,7 @@ TEST(RpMediaType, AudioDescriptions)
     EXPECT_EQ(p.tAudio.pbyCodecSpecificData[1], 0x10);
 }
 
-TEST(RpMediaType, UnknownTypesAndTheOverride)
-{
+TEST(RpMediaType, UnknownTypesAndTheOverride) {
     TRpStreamDesc d{};
     TStreamProperty p{};
     d.m_byMediaType = 96;  // video, but without a table row

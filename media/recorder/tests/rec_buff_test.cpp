@@ -6,8 +6,7 @@
 
 namespace {
 
-TRecFrame Frame(u8 stream, u8 type, u32 id, u32 stamp, bool key = false, u32 ssrc = 1)
-{
+TRecFrame Frame(u8 stream, u8 type, u32 id, u32 stamp, bool key = false, u32 ssrc = 1) {
     static const u8 data[4] = {1, 2, 3, 4};
     TRecFrame f;
     f.m_byStreamIdx = stream;
@@ -27,15 +26,13 @@ TRecFrame Frame(u8 stream, u8 type, u32 id, u32 stamp, bool key = false, u32 ssr
 // A buffer on its own block manager; the frames still held are given back at the end.
 class RecBuff : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_pMgr = CAsfMemMgr::Create();
         ASSERT_NE(m_pMgr, nullptr);
         b.Create(1500, m_pMgr);
         b.SetAudioNum(1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         b.Create(1500, nullptr);
         // Every chain taken was freed, by reading, discarding or clearing.
         EXPECT_EQ(m_pMgr->MallocTimes(), m_pMgr->FreeTimes());
@@ -48,8 +45,7 @@ protected:
     TRecFrame f;
 };
 
-TEST(RecBuffRing, RingSizesFollowTheBufferTime)
-{
+TEST(RecBuffRing, RingSizesFollowTheBufferTime) {
     struct TCase {
         u32 buffTime, duration, entries;
     };
@@ -60,8 +56,7 @@ TEST(RecBuffRing, RingSizesFollowTheBufferTime)
     }
 }
 
-TEST_F(RecBuff, ReadsTheOldestFrameInMillisecondsAndWaitsForEveryStream)
-{
+TEST_F(RecBuff, ReadsTheOldestFrameInMillisecondsAndWaitsForEveryStream) {
     // Nothing is stored before the first video key frame.
     EXPECT_EQ(b.InputFrame(Frame(1, 106, 1, 0)), RPCTRL_WAIT_KEYFRAME);
     ASSERT_EQ(b.InputFrame(Frame(1, 106, 2, 90000, true)), 0);
@@ -88,8 +83,7 @@ TEST_F(RecBuff, ReadsTheOldestFrameInMillisecondsAndWaitsForEveryStream)
     EXPECT_EQ(b.GetFrame(f, out), RPCTRL_RECASF_WAIT_FRAME);
 }
 
-TEST_F(RecBuff, AGapInVideoFrameNumbersSkipsToTheNextKeyFrame)
-{
+TEST_F(RecBuff, AGapInVideoFrameNumbersSkipsToTheNextKeyFrame) {
     u32 stamp = 0;
     const u32 ids[] = {1, 2, 4, 5, 6};
     const bool keys[] = {true, false, false, false, true};
@@ -103,16 +97,14 @@ TEST_F(RecBuff, AGapInVideoFrameNumbersSkipsToTheNextKeyFrame)
     EXPECT_EQ(f.m_dwFrameId, 6u);
 }
 
-TEST_F(RecBuff, ASourceChangeWaitsForTheNextKeyFrame)
-{
+TEST_F(RecBuff, ASourceChangeWaitsForTheNextKeyFrame) {
     ASSERT_EQ(b.InputFrame(Frame(1, 106, 1, 0, true, 1)), 0);
     EXPECT_EQ(b.InputFrame(Frame(1, 106, 2, 3600, false, 2)), RPCTRL_WAIT_KEYFRAME);
     EXPECT_EQ(b.InputFrame(Frame(0, 0, 1, 0, false, 2)), RPCTRL_WAIT_KEYFRAME);
     EXPECT_EQ(b.InputFrame(Frame(1, 106, 3, 7200, true, 2)), 0);
 }
 
-TEST_F(RecBuff, FramesOfAnOlderSourceLeaveBeforeThoseOfANewerOne)
-{
+TEST_F(RecBuff, FramesOfAnOlderSourceLeaveBeforeThoseOfANewerOne) {
     ASSERT_EQ(b.InputFrame(Frame(1, 106, 1, 90000, true, 1)), 0);
     ASSERT_EQ(b.InputFrame(Frame(0, 0, 1, 0, false, 5)), 0);
     ASSERT_EQ(b.InputFrame(Frame(0, 0, 2, 640, false, 5)), 0);
@@ -134,8 +126,7 @@ TEST_F(RecBuff, FramesOfAnOlderSourceLeaveBeforeThoseOfANewerOne)
     EXPECT_EQ(b.GetFrame(f, out), RPCTRL_RECASF_WAIT_FRAME);  // the audio ring is empty now
 }
 
-TEST_F(RecBuff, AFullRingDropsItsOldestFramesUpToTheNextKeyFrame)
-{
+TEST_F(RecBuff, AFullRingDropsItsOldestFramesUpToTheNextKeyFrame) {
     b.Create(300, m_pMgr);  // 10 entries of 40 ms
     for (u32 id = 1; id <= 11; ++id) ASSERT_EQ(b.InputFrame(Frame(1, 106, id, (id - 1) * 3600, id == 1 || id == 6)), 0);
     EXPECT_EQ(b.Statis(1).full, 1u);
@@ -148,8 +139,7 @@ TEST_F(RecBuff, AFullRingDropsItsOldestFramesUpToTheNextKeyFrame)
     EXPECT_EQ(out[3], 4);
 }
 
-TEST_F(RecBuff, AnAudioFrameWithoutDurationLastsUntilTheNextOne)
-{
+TEST_F(RecBuff, AnAudioFrameWithoutDurationLastsUntilTheNextOne) {
     auto audio = [](u32 id, u32 stamp) {
         TRecFrame a = Frame(0, 0, id, stamp);
         a.m_dwDuration = 0;

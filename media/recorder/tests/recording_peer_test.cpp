@@ -35,12 +35,14 @@ struct TSrcFrame {
 };
 
 // Four seconds of 1280x720 H.264 (a key frame each second, large frames) and 8 kHz mu-law.
-std::vector<TSrcFrame> SourceFrames(const corvane_test::CTempDir& dir)
-{
+std::vector<TSrcFrame> SourceFrames(const corvane_test::CTempDir& dir) {
     const std::string src = dir.File("src.asf");
-    RunTool("ffmpeg -v error -f lavfi -i testsrc2=size=1280x720:rate=25:duration=4 -f lavfi "
-        "-i sine=frequency=440:sample_rate=8000:duration=4 -c:v libx264 -g 25 -bf 0 -qp 1 -x264-params repeat-headers=1 -pix_fmt yuv420p "
-        "-c:a pcm_mulaw -f asf '" + src + "'");
+    RunTool(
+        "ffmpeg -v error -f lavfi -i testsrc2=size=1280x720:rate=25:duration=4 -f lavfi "
+        "-i sine=frequency=440:sample_rate=8000:duration=4 -c:v libx264 -g 25 -bf 0 -qp 1 -x264-params "
+        "repeat-headers=1 -pix_fmt yuv420p "
+        "-c:a pcm_mulaw -f asf '" +
+        src + "'");
     std::vector<TSrcFrame> frames;
     CVxvASFFileReader r;
     if (r.Open(src.c_str(), nullptr, 0, nullptr) != 0) return frames;
@@ -63,14 +65,12 @@ struct TStates {
     std::mutex lock;
     std::vector<u32> states;
     std::vector<u16> reasons;
-    void Add(u32 s, const void* data)
-    {
+    void Add(u32 s, const void* data) {
         std::lock_guard<std::mutex> g(lock);
         states.push_back(s);
         if (s == RECORDER_REC_STOP) reasons.push_back(static_cast<const TRecStopInfo*>(data)->m_wReason);
     }
-    size_t Count(u32 s)
-    {
+    size_t Count(u32 s) {
         std::lock_guard<std::mutex> g(lock);
         return static_cast<size_t>(std::count(states.begin(), states.end(), s));
     }
@@ -80,8 +80,7 @@ void OnState(u32, u32 state, void* data, u32, u32) { g_states.Add(state, data); 
 
 class RecordingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TRPInitParam init{4, 0, 0, 0, nullptr, 0};
         TRPSysParam sys;
         sys.m_dwMaxStreamDelay = m_maxStreamDelay;
@@ -101,8 +100,7 @@ protected:
     uint16_t m_ports[2] = {};
     void TearDown() override { EXPECT_EQ(RPRelease(), 0); }
 
-    TRecStartParam Start(const std::string& folder, const char* name)
-    {
+    TRecStartParam Start(const std::string& folder, const char* name) {
         TRecStartParam p{};
         p.m_bNoNetRcv = 1;
         snprintf(p.m_achRecPath, sizeof p.m_achRecPath, "%s/", folder.c_str());
@@ -113,8 +111,7 @@ protected:
 
     // Feeds the frames `loops` times with running RTP stamps and frame numbers, as the
     // receivers would, pacing them so that the manager task keeps up.
-    void Feed(const std::vector<TSrcFrame>& frames, int loops)
-    {
+    void Feed(const std::vector<TSrcFrame>& frames, int loops) {
         CRecorder* rec = RpGetRecorder(m_id);
         ASSERT_NE(rec, nullptr);
         u32 videoId = 0, audioId = 0;
@@ -150,8 +147,7 @@ protected:
 
     // Waits until the writer has taken `videoIn` video frames and written all but the last
     // frame of each stream (the last waits for a successor).
-    void Drained(size_t videoIn)
-    {
+    void Drained(size_t videoIn) {
         CRecAsf* w = RpGetRecorder(m_id)->Writer();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(corvane_test::WaitUntil([&] { return w->Statis(1).in >= videoIn && w->Buffered() <= 2; }, 10000))
@@ -163,27 +159,26 @@ protected:
     size_t m_videoFed = 0;
 };
 
-std::vector<std::string> Files(const std::string& folder)
-{
+std::vector<std::string> Files(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-size_t CheckFile(const std::string& path)
-{
+size_t CheckFile(const std::string& path) {
     EXPECT_EQ(RunTool("ffmpeg -v error -i '" + path + "' -f null - 2>&1 | head -c 400"), "") << path;
     const std::string first =
-        RunTool("ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 -read_intervals %+#1 '" + path + "'");
+        RunTool("ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 -read_intervals %+#1 '" +
+                path + "'");
     EXPECT_EQ(first.substr(0, 1), "K") << path << ": " << first;
     const std::string count =
-        RunTool("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" + path + "'");
+        RunTool("ffprobe -v error -count_frames -select_streams v -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                path + "'");
     return count.empty() || !isdigit(static_cast<unsigned char>(count[0])) ? 0 : std::stoul(count);
 }
 
-TEST_F(RecordingTest, AddOneFilesAreCutOnKeyFramesAtTheSetSize)
-{
+TEST_F(RecordingTest, AddOneFilesAreCutOnKeyFramesAtTheSetSize) {
     corvane_test::CTempDir dir;
     const std::vector<TSrcFrame> frames = SourceFrames(dir);
     ASSERT_GT(frames.size(), 100u);
@@ -223,8 +218,7 @@ TEST_F(RecordingTest, AddOneFilesAreCutOnKeyFramesAtTheSetSize)
     CheckFile(folder + "/x.asf");
 }
 
-TEST_F(RecordingTest, NamesCarryTheTimeAndTheKindFollowsTheExtension)
-{
+TEST_F(RecordingTest, NamesCarryTheTimeAndTheKindFollowsTheExtension) {
     corvane_test::CTempDir dir;
     const std::vector<TSrcFrame> frames = SourceFrames(dir);
     ASSERT_GT(frames.size(), 100u);
@@ -249,8 +243,7 @@ TEST_F(RecordingTest, NamesCarryTheTimeAndTheKindFollowsTheExtension)
     }
 }
 
-TEST_F(RecordingTest, SmallFilesKeepTheRecordLog)
-{
+TEST_F(RecordingTest, SmallFilesKeepTheRecordLog) {
     corvane_test::CTempDir dir;
     const std::vector<TSrcFrame> frames = SourceFrames(dir);
     ASSERT_GT(frames.size(), 100u);
@@ -271,8 +264,7 @@ TEST_F(RecordingTest, SmallFilesKeepTheRecordLog)
     EXPECT_EQ(g_states.Count(RECORDER_FILE_STARTTIME), 1u);
 }
 
-TEST_F(RecordingTest, LiveRtpFromTheTransportIsRecorded)
-{
+TEST_F(RecordingTest, LiveRtpFromTheTransportIsRecorded) {
     corvane_test::CTempDir dir;
     const std::vector<TSrcFrame> frames = SourceFrames(dir);
     ASSERT_GT(frames.size(), 100u);
@@ -336,8 +328,7 @@ protected:
     SilentStreamTest() { m_maxStreamDelay = 200; }
 };
 
-TEST_F(SilentStreamTest, SilenceRepeatsTheStreamStopState)
-{
+TEST_F(SilentStreamTest, SilenceRepeatsTheStreamStopState) {
     corvane_test::CTempDir dir;
     const size_t before = g_states.Count(RECORDER_STREAM_STOP);
     TRecStartParam p = Start(dir.File("quiet"), "q.asf");

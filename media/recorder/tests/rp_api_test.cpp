@@ -12,8 +12,7 @@ namespace {
 
 TRPInitParam Init(u32 count) { return TRPInitParam{count, 0, 0, 0, nullptr, 0}; }
 
-TRecStartParam Start(const std::string& folder, const char* name)
-{
+TRecStartParam Start(const std::string& folder, const char* name) {
     TRecStartParam p{};
     p.m_bNoNetRcv = 1;
     snprintf(p.m_achRecPath, sizeof p.m_achRecPath, "%s/", folder.c_str());
@@ -22,8 +21,7 @@ TRecStartParam Start(const std::string& folder, const char* name)
     return p;
 }
 
-TEST(RpApi, CallsBeforeStartUpAndTheTableLimits)
-{
+TEST(RpApi, CallsBeforeStartUpAndTheTableLimits) {
     u32 id = 0;
     EXPECT_EQ(RPCreateRec(&id), RPERR_RP_NOT_INITIAL);
     EXPECT_EQ(RPStopRec(0), RPERR_RP_NOT_INITIAL);
@@ -62,8 +60,7 @@ TEST(RpApi, CallsBeforeStartUpAndTheTableLimits)
     ASSERT_EQ(RPRelease(), 0);
 }
 
-TEST(RpApi, FileNamesMustStayInTheirFolder)
-{
+TEST(RpApi, FileNamesMustStayInTheirFolder) {
     corvane_test::CTempDir dir;
     TRPInitParam one = Init(1);
     TRPSysParam sys;
@@ -76,8 +73,8 @@ TEST(RpApi, FileNamesMustStayInTheirFolder)
         u16 result;
     };
     const TCase cases[] = {
-        {"a:b.asf", 0, RPERR_BAD_NAME}, {"a*.asf", 0, RPERR_BAD_NAME},   {"../x.asf", 0, RPERR_BAD_NAME},
-        {"../x", 1, RPERR_BAD_NAME},    {"sub\\x", 1, RPERR_BAD_NAME},  {"..", 1, RPERR_BAD_NAME},
+        {"a:b.asf", 0, RPERR_BAD_NAME}, {"a*.asf", 0, RPERR_BAD_NAME}, {"../x.asf", 0, RPERR_BAD_NAME},
+        {"../x", 1, RPERR_BAD_NAME},    {"sub\\x", 1, RPERR_BAD_NAME}, {"..", 1, RPERR_BAD_NAME},
     };
     for (const TCase& c : cases) {
         TRecStartParam p = Start(dir.File("rec"), c.name);
@@ -97,8 +94,7 @@ TEST(RpApi, FileNamesMustStayInTheirFolder)
     ASSERT_EQ(RPRelease(), 0);
 }
 
-TEST(RpApi, WithoutSettingsNoManagerRunsAndStartsFail)
-{
+TEST(RpApi, WithoutSettingsNoManagerRunsAndStartsFail) {
     corvane_test::CTempDir dir;
     TRPInitParam one = Init(1);
     ASSERT_EQ(RPInit(&one, nullptr), 0);
@@ -109,8 +105,7 @@ TEST(RpApi, WithoutSettingsNoManagerRunsAndStartsFail)
     ASSERT_EQ(RPRelease(), 0);
 }
 
-TEST(RpApi, ReceiveCountsAreCorrected)
-{
+TEST(RpApi, ReceiveCountsAreCorrected) {
     TRPInitParam one = Init(1);
     TRPSysParam sys;
     ASSERT_EQ(RPInit(&one, &sys), 0);

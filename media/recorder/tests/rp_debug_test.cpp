@@ -23,16 +23,14 @@ namespace {
 class RpLogTest : public ::testing::Test {
 protected:
     void SetUp() override { RpSetLogFolder(m_dir.Path().string()); }
-    void TearDown() override
-    {
+    void TearDown() override {
         g_bWriteLogToFile = 0;
         g_bWriteLogFileNum = 10;
         g_nPrintLevel = 2;
         g_nInfoType = 0;
         RpSetLogFolder(m_dir.Path().string());
     }
-    std::uintmax_t Size(int n) const
-    {
+    std::uintmax_t Size(int n) const {
         std::error_code ec;
         const std::uintmax_t s = std::filesystem::file_size(m_dir.File("rpc_err" + std::to_string(n) + ".txt"), ec);
         return ec ? 0 : s;
@@ -41,8 +39,7 @@ protected:
     corvane_test::CTempDir m_dir;
 };
 
-TEST_F(RpLogTest, LogFilesRotateAndTheFirstIsEmptiedWhenItsTurnComesAgain)
-{
+TEST_F(RpLogTest, LogFilesRotateAndTheFirstIsEmptiedWhenItsTurnComesAgain) {
     rpc_setwlog(1, 3);
     const std::string line(4000, 'x');
     int lines = 0;
@@ -62,8 +59,7 @@ TEST_F(RpLogTest, LogFilesRotateAndTheFirstIsEmptiedWhenItsTurnComesAgain)
     EXPECT_EQ(got.substr(0, 2), "20");  // stamped with the local date
 }
 
-TEST_F(RpLogTest, TheConfigurationFileSwitchesTheLog)
-{
+TEST_F(RpLogTest, TheConfigurationFileSwitchesTheLog) {
     Config("rpcfilenum=5\nrpcprlel=7\nrpcinfotype=8\n");
     RpReadDebugConfig();
     EXPECT_EQ(g_bWriteLogToFile, 1);
@@ -83,8 +79,7 @@ TEST_F(RpLogTest, TheConfigurationFileSwitchesTheLog)
     EXPECT_EQ(g_bWriteLogToFile, 0);
 }
 
-TEST_F(RpLogTest, RpDebugSetsTheLevelAndOneBitPerType)
-{
+TEST_F(RpLogTest, RpDebugSetsTheLevelAndOneBitPerType) {
     rp_debug(7, 2);
     EXPECT_EQ(g_nPrintLevel, 0);
     EXPECT_EQ(g_nInfoType, 1 << 6);
@@ -97,8 +92,7 @@ TEST_F(RpLogTest, RpDebugSetsTheLevelAndOneBitPerType)
     EXPECT_TRUE(RpErrorOn());
 }
 
-TEST(RpUtil, AddressesPowersAndSwitches)
-{
+TEST(RpUtil, AddressesPowersAndSwitches) {
     char buf[16];
     EXPECT_STREQ(RpIpToStr(htonl(INADDR_LOOPBACK), buf), "127.0.0.1");
     struct {
@@ -120,8 +114,7 @@ TEST(RpUtil, AddressesPowersAndSwitches)
     EXPECT_EQ(notrec(0), 0);
 }
 
-TEST(RpCommands, RecorderAndPartitionQueries)
-{
+TEST(RpCommands, RecorderAndPartitionQueries) {
     EXPECT_EQ(recstatus(0), RPERR_RP_NOT_INITIAL);
     TRPInitParam init{4, 0, 0, 0, nullptr, 0};
     TRPSysParam sys;

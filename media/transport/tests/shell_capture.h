@@ -13,14 +13,12 @@ namespace mntest {
 
 class ScreenCapture {
 public:
-    static ScreenCapture& Get()
-    {
+    static ScreenCapture& Get() {
         static ScreenCapture* c = new ScreenCapture;
         return *c;
     }
     // Waits until the output printed since the last Clear holds the text.
-    bool WaitFor(const std::string& text, int ms = 10000)
-    {
+    bool WaitFor(const std::string& text, int ms = 10000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             if (Text().find(text) != std::string::npos) return true;
@@ -29,30 +27,25 @@ public:
         return false;
     }
     // Waits until the text is there, then gives all output gathered so far.
-    std::string After(const std::string& text)
-    {
+    std::string After(const std::string& text) {
         WaitFor(text);
         return Text();
     }
-    std::string Text()
-    {
+    std::string Text() {
         std::lock_guard<std::mutex> g(m_);
         return text_;
     }
-    void Clear()
-    {
+    void Clear() {
         std::lock_guard<std::mutex> g(m_);
         text_.clear();
     }
 
 private:
-    ScreenCapture()
-    {
+    ScreenCapture() {
         if (!IsOspInitd()) OspInit(0, 0, "medianet_tests");
         OspSetScreenSink(&Sink, this);
     }
-    static void Sink(const char* text, u32 length, void* ctx)
-    {
+    static void Sink(const char* text, u32 length, void* ctx) {
         auto* self = static_cast<ScreenCapture*>(ctx);
         std::lock_guard<std::mutex> g(self->m_);
         self->text_.append(text, length);

@@ -9,8 +9,7 @@ namespace {
 using Bytes = std::vector<u8>;
 using namespace mntest;
 
-TEST(Assembly, JpegFrameGetsAJfifHeaderFromQ)
-{
+TEST(Assembly, JpegFrameGetsAJfifHeaderFromQ) {
     Collector got;
     CVxvMediaRcv r;
     ASSERT_EQ(r.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
@@ -57,8 +56,7 @@ TEST(Assembly, JpegFrameGetsAJfifHeaderFromQ)
 }
 
 // A payload header word in network order, followed by the packet's data.
-Bytes WithHeader(u32 header, const Bytes& data)
-{
+Bytes WithHeader(u32 header, const Bytes& data) {
     Bytes b(4 + data.size());
     for (int i = 0; i < 4; ++i) b[static_cast<size_t>(i)] = static_cast<u8>(header >> (24 - 8 * i));
     std::copy(data.begin(), data.end(), b.begin() + 4);
@@ -66,16 +64,14 @@ Bytes WithHeader(u32 header, const Bytes& data)
 }
 
 // The packetisation table in front of the frame data: count, then `width` words per packet.
-std::vector<s32> TableOf(const TFrameHdr* f, u32 tableBytes, u32 width)
-{
+std::vector<s32> TableOf(const TFrameHdr* f, u32 tableBytes, u32 width) {
     const s32* t = reinterpret_cast<const s32*>(f->m_pData - tableBytes);
     return std::vector<s32>(t, t + 1 + width * static_cast<u32>(t[0]));
 }
 
 // Two packets meet in a shared byte (EBIT 3 then SBIT 5): the byte is merged, the second
 // packet's offset is one byte before the end of the first, and a last EBIT of 3 is stuffed.
-TEST(Assembly, H261PacketsMergeAtTheSharedByteAndAreStuffed)
-{
+TEST(Assembly, H261PacketsMergeAtTheSharedByteAndAreStuffed) {
     Collector got;
     std::vector<s32> table;
     got.onFrame = [&](TFrameHdr* f) { table = TableOf(f, 388, 3); };
@@ -97,8 +93,7 @@ TEST(Assembly, H261PacketsMergeAtTheSharedByteAndAreStuffed)
 }
 
 // RFC 2190 mode A packets: EBIT 3 then SBIT 5 share a byte; the picture header gives QCIF intra.
-TEST(Assembly, H263PacketsMergeAtTheSharedByte)
-{
+TEST(Assembly, H263PacketsMergeAtTheSharedByte) {
     Collector got;
     std::vector<s32> table;
     got.onFrame = [&](TFrameHdr* f) { table = TableOf(f, 3076, 5); };
@@ -122,8 +117,7 @@ TEST(Assembly, H263PacketsMergeAtTheSharedByte)
     EXPECT_EQ(table, (std::vector<s32>{2, 0, static_cast<s32>(h1), 0, 0, 7, 0, static_cast<s32>(h2), 0, 6, 3}));
 }
 
-TEST(Assembly, AmrPacketSplitsIntoItsFrames)
-{
+TEST(Assembly, AmrPacketSplitsIntoItsFrames) {
     Collector got;
     CVxvMediaRcv r;
     ASSERT_EQ(r.Create(2048, &Collector::Proc, got.Ctx(), 0), 0);

@@ -11,21 +11,18 @@ namespace {
 // MSB-first bit writer for composing headers; Bytes() closes with a stop bit and zero padding.
 class Bits {
 public:
-    Bits& Put(u32 v, int n)
-    {
+    Bits& Put(u32 v, int n) {
         for (int i = n - 1; i >= 0; --i) bits_.push_back((v >> i) & 1);
         return *this;
     }
-    Bits& Ue(u32 v)
-    {
+    Bits& Ue(u32 v) {
         u32 x = v + 1;
         int len = 0;
         while ((x >> len) > 1) ++len;
         Put(0, len);
         return Put(x, len + 1);
     }
-    std::vector<u8> Bytes(bool stop = true) const
-    {
+    std::vector<u8> Bytes(bool stop = true) const {
         std::vector<bool> b = bits_;
         if (stop) b.push_back(true);
         while (b.size() % 8) b.push_back(false);
@@ -39,25 +36,31 @@ private:
     std::vector<bool> bits_;
 };
 
-void Append(std::vector<u8>& f, std::initializer_list<u8> head, const std::vector<u8>& body)
-{
+void Append(std::vector<u8>& f, std::initializer_list<u8> head, const std::vector<u8>& body) {
     f.insert(f.end(), head);
     f.insert(f.end(), body.begin(), body.end());
 }
 
 // SVAC sequence header unit (type 7: first byte 0x1C) with the given profile and size.
-std::vector<u8> SvacSeq(u8 profile, u32 width, u32 height)
-{
+std::vector<u8> SvacSeq(u8 profile, u32 width, u32 height) {
     Bits b;
-    b.Put(profile, 8).Put(0x20, 8).Ue(3).Put(1, 2).Ue(0).Ue(0).Ue(width / 16 - 1).Ue(height / 16 - 1).Put(1, 1).Put(0, 3);
+    b.Put(profile, 8)
+        .Put(0x20, 8)
+        .Ue(3)
+        .Put(1, 2)
+        .Ue(0)
+        .Ue(0)
+        .Ue(width / 16 - 1)
+        .Ue(height / 16 - 1)
+        .Put(1, 1)
+        .Put(0, 3);
     std::vector<u8> f;
     Append(f, {0, 0, 0, 1, 0x1C}, b.Bytes());
     return f;
 }
 void SvacPic(std::vector<u8>& f) { Append(f, {0, 0, 1, 0x20}, {0x80}); }
 // A slice unit of type 1 (first byte 0x04) or 2 (0x08) with the given slice type.
-void SvacSlice(std::vector<u8>& f, u8 type, u32 sliceType)
-{
+void SvacSlice(std::vector<u8>& f, u8 type, u32 sliceType) {
     Bits b;
     b.Ue(4).Put(0xA5, 8);
     if (type == 2) b.Ue(1);
@@ -65,8 +68,7 @@ void SvacSlice(std::vector<u8>& f, u8 type, u32 sliceType)
     Append(f, {0, 0, 1, static_cast<u8>(type << 2)}, b.Bytes());
 }
 
-TEST(SvacInfo, SequenceHeaderPicturesAndSliceTypes)
-{
+TEST(SvacInfo, SequenceHeaderPicturesAndSliceTypes) {
     struct {
         const char* name;
         bool seq, pic;
@@ -94,13 +96,13 @@ TEST(SvacInfo, SequenceHeaderPicturesAndSliceTypes)
     }
 }
 
-TEST(SvacInfo, RefusedSequenceHeaders)
-{
+TEST(SvacInfo, RefusedSequenceHeaders) {
     struct {
         u8 profile;
         u32 w, h;
         s32 rc;
-    } rows[] = {{0x11, 1920, 1088, 0}, {0x33, 16, 16, 0}, {0x44, 704, 576, -1}, {0x11, 2048, 576, -1}, {0x11, 1920, 1104, -1}};
+    } rows[] = {
+        {0x11, 1920, 1088, 0}, {0x33, 16, 16, 0}, {0x44, 704, 576, -1}, {0x11, 2048, 576, -1}, {0x11, 1920, 1104, -1}};
     for (const auto& r : rows) {
         std::vector<u8> f = SvacSeq(r.profile, r.w, r.h);
         TEsInfo info{};
@@ -118,8 +120,7 @@ TEST(SvacInfo, RefusedSequenceHeaders)
 }
 
 // MPEG-4 video object layer header; the variant adds the optional pixel-aspect and VBV fields.
-std::vector<u8> Mp4Vol(u32 objectType, u32 shape, u32 width, u32 height, bool optional)
-{
+std::vector<u8> Mp4Vol(u32 objectType, u32 shape, u32 width, u32 height, bool optional) {
     Bits b;
     b.Put(0, 1).Put(objectType, 8).Put(optional ? 1 : 0, 1);
     if (optional) b.Put(0x2, 4).Put(0x1, 3);
@@ -130,19 +131,39 @@ std::vector<u8> Mp4Vol(u32 objectType, u32 shape, u32 width, u32 height, bool op
         b.Put(1, 2).Put(1, 1).Put(1, 1);
         // first_half_bit_rate 15, marker, latter_half 15, marker, first_half_vbv_buffer_size 15,
         // marker, latter_half 3, first_half_vbv_occupancy 11, marker, latter_half 15, marker.
-        b.Put(0x1234, 15).Put(1, 1).Put(0x0ABC, 15).Put(1, 1).Put(0x0100, 15).Put(1, 1).Put(5, 3).Put(0x123, 11).Put(1, 1)
-            .Put(0x0FED, 15).Put(1, 1);
+        b.Put(0x1234, 15)
+            .Put(1, 1)
+            .Put(0x0ABC, 15)
+            .Put(1, 1)
+            .Put(0x0100, 15)
+            .Put(1, 1)
+            .Put(5, 3)
+            .Put(0x123, 11)
+            .Put(1, 1)
+            .Put(0x0FED, 15)
+            .Put(1, 1);
     }
-    b.Put(shape, 2).Put(1, 1).Put(25, 16).Put(1, 1).Put(1, 1).Put(1, 5).Put(1, 1).Put(width, 13).Put(1, 1).Put(height, 13).Put(1, 1);
+    b.Put(shape, 2)
+        .Put(1, 1)
+        .Put(25, 16)
+        .Put(1, 1)
+        .Put(1, 1)
+        .Put(1, 5)
+        .Put(1, 1)
+        .Put(width, 13)
+        .Put(1, 1)
+        .Put(height, 13)
+        .Put(1, 1);
     std::vector<u8> f;
     Append(f, {0, 0, 1, 0xB0, 0xF5, 0, 0, 1, 0x20}, b.Bytes(false));
     return f;
 }
 
-void Mp4Vop(std::vector<u8>& f, u32 codingType) { Append(f, {0, 0, 1, 0xB6}, Bits().Put(codingType, 2).Put(0x2A, 14).Bytes()); }
+void Mp4Vop(std::vector<u8>& f, u32 codingType) {
+    Append(f, {0, 0, 1, 0xB6}, Bits().Put(codingType, 2).Put(0x2A, 14).Bytes());
+}
 
-TEST(Mp4Info, VideoObjectLayerAndPlaneTypes)
-{
+TEST(Mp4Info, VideoObjectLayerAndPlaneTypes) {
     for (bool optional : {false, true}) {
         std::vector<u8> f = Mp4Vol(1, 0, 704, 576, optional);
         Mp4Vop(f, 0);
@@ -168,8 +189,7 @@ TEST(Mp4Info, VideoObjectLayerAndPlaneTypes)
     EXPECT_EQ(info.dwWidth, 352u);
 }
 
-TEST(Mp4Info, RefusedLayers)
-{
+TEST(Mp4Info, RefusedLayers) {
     struct {
         u32 type, shape, w, h;
     } rows[] = {{5, 0, 704, 576}, {1, 1, 704, 576}, {1, 0, 0, 576}, {1, 0, 704, 0}};

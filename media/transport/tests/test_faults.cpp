@@ -13,8 +13,7 @@ void Feed(CVxvMediaRcv& r, const Bytes& p) { r.InputRtpData(const_cast<u8*>(p.da
 
 // Frames near the maximum size fill a four-buffer arena after four frames. Released frames go
 // back to the arena, so a receiver whose consumer gives its frames back keeps receiving.
-TEST(BufferList, ReleasedFramesGoBackToTheArena)
-{
+TEST(BufferList, ReleasedFramesGoBackToTheArena) {
     for (bool release : {true, false}) {
         SCOPED_TRACE(release);
         Collector got;
@@ -43,8 +42,7 @@ TEST(BufferList, ReleasedFramesGoBackToTheArena)
 
 // A frame whose first packet is missing is held for the resend and, when it is given up, is not
 // delivered as if it were whole.
-TEST(FrameCompletion, FrameMissingItsFirstPacketIsNotDelivered)
-{
+TEST(FrameCompletion, FrameMissingItsFirstPacketIsNotDelivered) {
     Collector got;
     CVxvMediaRcv r;
     ASSERT_EQ(r.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
@@ -76,8 +74,7 @@ TEST(FrameCompletion, FrameMissingItsFirstPacketIsNotDelivered)
     EXPECT_EQ(st.m_dwPackLose, 1u);
 }
 
-TEST(FrameCompletion, DuplicatesPaddingAndStreamChange)
-{
+TEST(FrameCompletion, DuplicatesPaddingAndStreamChange) {
     Collector got;
     CVxvMediaRcv r;
     ASSERT_EQ(r.Create(4096, &Collector::Proc, got.Ctx(), 0), 0);
@@ -99,8 +96,7 @@ TEST(FrameCompletion, DuplicatesPaddingAndStreamChange)
 }
 
 // Garbage for one receiver never disturbs another.
-TEST(BadInput, GarbageNeverDisturbsAnotherStream)
-{
+TEST(BadInput, GarbageNeverDisturbsAnotherStream) {
     Collector bad, good;
     CVxvMediaRcv r1, r2;
     ASSERT_EQ(r1.Create(524288, &Collector::Proc, bad.Ctx(), 0), 0);
@@ -113,11 +109,15 @@ TEST(BadInput, GarbageNeverDisturbsAnotherStream)
         Bytes g(static_cast<size_t>(rng() % 900), 0);
         for (auto& b : g) b = static_cast<u8>(rng());
         switch (i % 5) {
-        case 0: g.resize(5); break;                           // truncated
-        case 1: if (!g.empty()) g[0] = 0x40; break;            // wrong version
-        case 2: g = RtpPacket(106, i, i, 5, i % 2, Bytes(9000, 0)); break;  // oversized
-        case 3: g = RtpPacket(static_cast<u8>(rng() % 128), static_cast<u16>(rng()), rng(), rng(), rng() % 2, g); break;
-        default: break;
+            case 0: g.resize(5); break;  // truncated
+            case 1:
+                if (!g.empty()) g[0] = 0x40;
+                break;                                                          // wrong version
+            case 2: g = RtpPacket(106, i, i, 5, i % 2, Bytes(9000, 0)); break;  // oversized
+            case 3:
+                g = RtpPacket(static_cast<u8>(rng() % 128), static_cast<u16>(rng()), rng(), rng(), rng() % 2, g);
+                break;
+            default: break;
         }
         Feed(r1, g);
         r1.InputRtpData(g.data(), static_cast<u32>(g.size()), 0);

@@ -12,9 +12,9 @@ namespace {
 using Bytes = std::vector<u8>;
 using namespace mntest;
 
-Bytes H264Frame(size_t slice)
-{
-    Bytes f = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02, 0x83, 0xF2, 0x00, 0x00, 0x00, 0x01, 0x68, 0xCE, 0x38, 0x80};
+Bytes H264Frame(size_t slice) {
+    Bytes f = {0,    0,    0,    1,    0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02,
+               0x83, 0xF2, 0x00, 0x00, 0x00, 0x01, 0x68, 0xCE, 0x38, 0x80};
     f.insert(f.end(), {0, 0, 0, 1, 0x65, 0x88});
     for (size_t i = 0; i < slice; ++i) f.push_back(static_cast<u8>(1 + i % 250));
     return f;
@@ -22,14 +22,12 @@ Bytes H264Frame(size_t slice)
 
 class LoopbackTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(lib.ok);
         rcvPort = FreePortPair();
         sndPort = FreePortPair();
     }
-    void Open(u8 type, u32 maxFrame = 524288)
-    {
+    void Open(u8 type, u32 maxFrame = 524288) {
         ASSERT_EQ(rcv.Create(maxFrame, &Collector::Proc, frames.Ctx(), 0x2222), 0);
         ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(rcvPort, Loopback(), static_cast<u16>(sndPort + 1))), 0);
         ASSERT_EQ(rcv.StartRcv(), 0);
@@ -43,8 +41,7 @@ protected:
     CVxvMediaSnd snd;
 };
 
-TEST_F(LoopbackTest, AudioTypesArriveWhole)
-{
+TEST_F(LoopbackTest, AudioTypesArriveWhole) {
     // One receiver per type: each starts its own stream.
     for (u8 type : {0, 4, 5, 8, 9, 15, 18, 98, 102, 103, 104, 105, 112, 113, 114, 115}) {
         SCOPED_TRACE(static_cast<int>(type));
@@ -88,8 +85,7 @@ TEST_F(LoopbackTest, AudioTypesArriveWhole)
     }
 }
 
-TEST_F(LoopbackTest, H264FramesAreByteIdentical)
-{
+TEST_F(LoopbackTest, H264FramesAreByteIdentical) {
     Open(MEDIA_TYPE_H264);
     std::vector<Bytes> sent;
     for (u32 i = 0; i < 6; ++i) {
@@ -123,8 +119,7 @@ TEST_F(LoopbackTest, H264FramesAreByteIdentical)
 
 // A slice NAL unit whose header starts with first_mb_in_slice 0, the given slice_type and
 // pic_parameter_set_id 0, followed by some slice data.
-Bytes SliceNal(u8 header, u32 sliceType)
-{
+Bytes SliceNal(u8 header, u32 sliceType) {
     std::string bits = "1";  // first_mb_in_slice = 0
     u32 v = sliceType + 1;
     int width = 0;
@@ -135,13 +130,13 @@ Bytes SliceNal(u8 header, u32 sliceType)
     bits += "1";
     while (bits.size() % 8) bits += '0';
     Bytes nal{header};
-    for (size_t i = 0; i < bits.size(); i += 8) nal.push_back(static_cast<u8>(std::stoi(bits.substr(i, 8), nullptr, 2)));
+    for (size_t i = 0; i < bits.size(); i += 8)
+        nal.push_back(static_cast<u8>(std::stoi(bits.substr(i, 8), nullptr, 2)));
     for (u32 k = 0; k < 40; ++k) nal.push_back(static_cast<u8>(0x20 + k));
     return nal;
 }
 
-void SendAndFlush(CVxvMediaSnd& snd, const Bytes& data, u32 ts)
-{
+void SendAndFlush(CVxvMediaSnd& snd, const Bytes& data, u32 ts) {
     TFrameHdr f{};
     f.m_byMediaType = MEDIA_TYPE_H264;
     f.m_pData = const_cast<u8*>(data.data());
@@ -156,10 +151,10 @@ void SendAndFlush(CVxvMediaSnd& snd, const Bytes& data, u32 ts)
     }
 }
 
-TEST_F(LoopbackTest, H264KeyFlagFollowsSliceType)
-{
+TEST_F(LoopbackTest, H264KeyFlagFollowsSliceType) {
     Open(MEDIA_TYPE_H264);
-    const Bytes params = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02, 0x83, 0xF2, 0, 0, 0, 1, 0x68, 0xCE, 0x38, 0x80};
+    const Bytes params = {0,    0,    0, 1, 0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02,
+                          0x83, 0xF2, 0, 0, 0,    1,    0x68, 0xCE, 0x38, 0x80};
     struct Case {
         u8 header;
         u32 sliceType;
@@ -169,8 +164,8 @@ TEST_F(LoopbackTest, H264KeyFlagFollowsSliceType)
     // slice_type 0/5 P, 1/6 B, 2/7 I; 5..9 mean all slices of the picture share the type. The
     // slice follows the parameter sets behind a 4-byte or a 3-byte start code.
     const Case cases[] = {
-        {0x65, 2, false, true}, {0x65, 7, false, true}, {0x65, 7, true, true},  {0x25, 7, true, true},
-        {0x41, 2, true, true},  {0x41, 7, false, true}, {0x41, 0, false, false}, {0x41, 5, true, false},
+        {0x65, 2, false, true},  {0x65, 7, false, true}, {0x65, 7, true, true},   {0x25, 7, true, true},
+        {0x41, 2, true, true},   {0x41, 7, false, true}, {0x41, 0, false, false}, {0x41, 5, true, false},
         {0x41, 1, false, false}, {0x41, 6, true, false}, {0x01, 6, false, false}, {0x41, 3, true, false},
         {0x41, 9, false, false},
     };
@@ -201,8 +196,7 @@ TEST_F(LoopbackTest, H264KeyFlagFollowsSliceType)
 
 // Frames whose NAL units begin with 3-byte start codes, alone or mixed with 4-byte ones, arrive
 // as the same NAL units, each behind 00 00 00 01.
-TEST_F(LoopbackTest, H264ThreeByteStartCodesArriveAsFourByteOnes)
-{
+TEST_F(LoopbackTest, H264ThreeByteStartCodesArriveAsFourByteOnes) {
     Open(MEDIA_TYPE_H264);
     const Bytes sps = {0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02, 0x83, 0xF2};
     const Bytes pps = {0x68, 0xCE, 0x38, 0x80};
@@ -247,8 +241,7 @@ TEST_F(LoopbackTest, H264ThreeByteStartCodesArriveAsFourByteOnes)
     EXPECT_EQ(list[0].height, 240);
 }
 
-TEST_F(LoopbackTest, H265AndSvacFramesAreByteIdentical)
-{
+TEST_F(LoopbackTest, H265AndSvacFramesAreByteIdentical) {
     for (u8 type : {MEDIA_TYPE_H265, MEDIA_TYPE_SVAC}) {
         SCOPED_TRACE(static_cast<int>(type));
         Collector got;
@@ -263,7 +256,7 @@ TEST_F(LoopbackTest, H265AndSvacFramesAreByteIdentical)
         std::vector<Bytes> sent;
         for (u32 i = 0; i < 4; ++i) {
             Bytes f = type == MEDIA_TYPE_H265 ? Bytes{0, 0, 0, 1, 0x40, 0x01, 0x0C, 0, 0, 0, 1, 0x26, 0x01}
-                                               : Bytes{0, 0, 0, 1, 0x1C, 0x11, 0, 0, 0, 1, 0x08, 0x22};
+                                              : Bytes{0, 0, 0, 1, 0x1C, 0x11, 0, 0, 0, 1, 0x08, 0x22};
             for (u32 k = 0; k < 3000 * i + 7; ++k) f.push_back(static_cast<u8>(2 + k % 200));
             sent.push_back(f);
             TFrameHdr h{};
@@ -283,10 +276,16 @@ TEST_F(LoopbackTest, H265AndSvacFramesAreByteIdentical)
     }
 }
 
-TEST_F(LoopbackTest, MpegMp3AndDataFrames)
-{
-    struct Case { u8 type; size_t len; size_t frames; } cases[] = {
-        {MEDIA_TYPE_MP4, 2800, 1}, {MEDIA_TYPE_H262, 5000, 1}, {MEDIA_TYPE_MP3, 1000, 1}, {MEDIA_TYPE_DATA, 900, 1},
+TEST_F(LoopbackTest, MpegMp3AndDataFrames) {
+    struct Case {
+        u8 type;
+        size_t len;
+        size_t frames;
+    } cases[] = {
+        {MEDIA_TYPE_MP4, 2800, 1},
+        {MEDIA_TYPE_H262, 5000, 1},
+        {MEDIA_TYPE_MP3, 1000, 1},
+        {MEDIA_TYPE_DATA, 900, 1},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
@@ -294,7 +293,9 @@ TEST_F(LoopbackTest, MpegMp3AndDataFrames)
         CVxvMediaRcv r;
         CVxvMediaSnd s;
         u16 rp = FreePortPair(), sp = FreePortPair();
-        ASSERT_EQ(r.Create(c.type == MEDIA_TYPE_MP3 || c.type == MEDIA_TYPE_DATA ? 8192 : 524288, &Collector::Proc, got.Ctx(), 0), 0);
+        ASSERT_EQ(r.Create(c.type == MEDIA_TYPE_MP3 || c.type == MEDIA_TYPE_DATA ? 8192 : 524288, &Collector::Proc,
+                           got.Ctx(), 0),
+                  0);
         ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(rp)), 0);
         r.StartRcv();
         ASSERT_EQ(s.Create(524288, 8000000, 25, c.type, 0), 0);
@@ -325,9 +326,11 @@ TEST_F(LoopbackTest, MpegMp3AndDataFrames)
 
 // H.261 and H.263 frames carry their packetisation table in front of the bit stream; the receiver
 // rebuilds the bit stream (and the table in front of it).
-TEST_F(LoopbackTest, H261AndH263Frames)
-{
-    struct Case { u8 type; u32 table; } cases[] = {{MEDIA_TYPE_H261, 388}, {MEDIA_TYPE_H263, 3076}, {MEDIA_TYPE_H263PLUS, 3076}};
+TEST_F(LoopbackTest, H261AndH263Frames) {
+    struct Case {
+        u8 type;
+        u32 table;
+    } cases[] = {{MEDIA_TYPE_H261, 388}, {MEDIA_TYPE_H263, 3076}, {MEDIA_TYPE_H263PLUS, 3076}};
     for (auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         Collector got;
@@ -396,8 +399,7 @@ TEST_F(LoopbackTest, H261AndH263Frames)
     }
 }
 
-TEST_F(LoopbackTest, StatisticsStartupAndBadArguments)
-{
+TEST_F(LoopbackTest, StatisticsStartupAndBadArguments) {
     Open(MEDIA_TYPE_PCMA, 4096);
     TNetSndParam six = SndParam(sndPort, rcvPort);
     six.m_byNum = 6;
@@ -431,12 +433,15 @@ TEST_F(LoopbackTest, StatisticsStartupAndBadArguments)
 
 namespace {
 // "NetDebugCfg.ini" is read by the first start-up of the process.
-TEST(Settings, NetDebugCfgIsReadAtFirstStartup)
-{
+TEST(Settings, NetDebugCfgIsReadAtFirstStartup) {
     char dir[] = "/tmp/medianet-ini-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string path = std::string(dir) + "/NetDebugCfg.ini";
-    struct Case { const char* text; int aud; int less; } cases[] = {
+    struct Case {
+        const char* text;
+        int aud;
+        int less;
+    } cases[] = {
         {"[TosInfo]\nTosType=3\nTosAudValue=46\n[SENDRATIO]\nLess1M=0\n", 184, 300},
         {"[TosInfo]\nTosType=1\nTosAudValue=46\n[SENDRATIO]\nLess1M=10000\n", 46, 300},
         {"[SENDRATIO]\nLess1M=150\n[RTPPROCESS]\nFrameRelyMode=3\n", 184, 150},
@@ -475,13 +480,11 @@ namespace {
 struct ExtTransport {
     static std::vector<std::pair<TExtEndPoint, std::pair<PEXTINPUTPROC, void*>>> reg;
     static int unreg;
-    static s32 Reg(TExtEndPoint* ep, PEXTINPUTPROC f, void* s)
-    {
+    static s32 Reg(TExtEndPoint* ep, PEXTINPUTPROC f, void* s) {
         reg.push_back({*ep, {f, s}});
         return 0;
     }
-    static s32 Unreg(TExtEndPoint*, PEXTINPUTPROC, void*)
-    {
+    static s32 Unreg(TExtEndPoint*, PEXTINPUTPROC, void*) {
         ++unreg;
         return 0;
     }
@@ -489,8 +492,7 @@ struct ExtTransport {
 std::vector<std::pair<TExtEndPoint, std::pair<PEXTINPUTPROC, void*>>> ExtTransport::reg;
 int ExtTransport::unreg = 0;
 
-TEST(ExternalTransport, RegisteredInputDeliversFramesOnTheCallersThread)
-{
+TEST(ExternalTransport, RegisteredInputDeliversFramesOnTheCallersThread) {
     Library lib;
     ASSERT_TRUE(lib.ok);
     Collector got;
@@ -513,8 +515,7 @@ TEST(ExternalTransport, RegisteredInputDeliversFramesOnTheCallersThread)
 
 // Forwarded packets keep their numbering with bKeepHeader 1; with 0 they get the sender's own,
 // and a gap in the caller's numbering shows as a gap in the sender's.
-TEST(Forwarding, SendRtpPackKeepsOrRenumbers)
-{
+TEST(Forwarding, SendRtpPackKeepsOrRenumbers) {
     Library lib;
     ASSERT_TRUE(lib.ok);
     u16 port = FreeUdpPort(), local = FreePortPair();

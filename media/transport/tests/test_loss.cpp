@@ -20,14 +20,12 @@ using namespace mntest;
 // Forwards RTP from the sender to the receiver and RTCP from the receiver to the sender.
 class Relay {
 public:
-    Relay(u16 rtpIn, u16 rtpOut, u16 rtcpIn, u16 rtcpOut) : m_rtpOut(rtpOut), m_rtcpOut(rtcpOut)
-    {
+    Relay(u16 rtpIn, u16 rtpOut, u16 rtcpIn, u16 rtcpOut) : m_rtpOut(rtpOut), m_rtcpOut(rtcpOut) {
         m_rtp = Bind(rtpIn);
         m_rtcp = Bind(rtcpIn);
         m_thread = std::thread([this] { Run(); });
     }
-    ~Relay()
-    {
+    ~Relay() {
         m_stop = true;
         m_thread.join();
         close(m_rtp);
@@ -42,8 +40,7 @@ public:
     std::map<u16, int> passes;
 
 private:
-    static int Bind(u16 port)
-    {
+    static int Bind(u16 port) {
         int fd = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -52,16 +49,14 @@ private:
         bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
         return fd;
     }
-    void Send(int fd, const Bytes& b, u16 port)
-    {
+    void Send(int fd, const Bytes& b, u16 port) {
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_addr.s_addr = Loopback();
         to.sin_port = htons(port);
         sendto(fd, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     }
-    void Run()
-    {
+    void Run() {
         Bytes held;
         while (!m_stop) {
             pollfd fds[2] = {{m_rtp, POLLIN, 0}, {m_rtcp, POLLIN, 0}};
@@ -106,8 +101,7 @@ private:
     std::thread m_thread;
 };
 
-TEST(Loss, ResendRequestsRecoverFramesAndLostOnesAreGivenUp)
-{
+TEST(Loss, ResendRequestsRecoverFramesAndLostOnesAreGivenUp) {
     Library lib;
     ASSERT_TRUE(lib.ok);
     u16 rcvPort = FreePortPair(), sndPort = FreePortPair(), relayPort = FreePortPair();
@@ -139,7 +133,8 @@ TEST(Loss, ResendRequestsRecoverFramesAndLostOnesAreGivenUp)
     const int kFrames = 30;
     for (int i = 0; i < kFrames; ++i) {
         Bytes f;
-        if (i == 0) f = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02, 0x83, 0xF2, 0, 0, 0, 1, 0x68, 0xCE, 0x38, 0x80};
+        if (i == 0)
+            f = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x1E, 0xE9, 0x02, 0x83, 0xF2, 0, 0, 0, 1, 0x68, 0xCE, 0x38, 0x80};
         f.insert(f.end(), {0, 0, 0, 1, static_cast<u8>(i == 0 ? 0x65 : 0x41)});
         for (int k = 0; k < 3000; ++k) f.push_back(static_cast<u8>(1 + (k + i) % 250));
         sent.push_back(f);
@@ -187,10 +182,46 @@ TEST(Loss, ResendRequestsRecoverFramesAndLostOnesAreGivenUp)
     EXPECT_GE(st.m_dwPackLose, 1u);
 
     // The request for packet 4, as its layout gives it, was among what the receiver sent.
-    Bytes golden = {0x81, 0xCA, 0x00, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x07, 0x1E, 0x00, 0x00, 0x7F, 0x00,
-                    0x00, 0x01, static_cast<u8>(rcvPort >> 8), static_cast<u8>(rcvPort), 0x00, 0x01, 0x00, 0x04,
-                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                    0x00, 0x00};
+    Bytes golden = {0x81,
+                    0xCA,
+                    0x00,
+                    0x09,
+                    0x0A,
+                    0x0B,
+                    0x0C,
+                    0x0D,
+                    0x07,
+                    0x1E,
+                    0x00,
+                    0x00,
+                    0x7F,
+                    0x00,
+                    0x00,
+                    0x01,
+                    static_cast<u8>(rcvPort >> 8),
+                    static_cast<u8>(rcvPort),
+                    0x00,
+                    0x01,
+                    0x00,
+                    0x04,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x01,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x00,
+                    0x00};
     std::lock_guard<std::mutex> g(relay.lock);
     bool found = false;
     for (auto& b : relay.rtcpSeen) found = found || b == golden;
@@ -198,22 +229,19 @@ TEST(Loss, ResendRequestsRecoverFramesAndLostOnesAreGivenUp)
     EXPECT_GE(relay.passes[4], 2) << "packet 4 was sent again";
 }
 
-
 // The sender's answers to resend requests, read from a plain socket that stands in for the
 // receiver. The loop buffer holds 65500..65535 and 0..150 (without 12); time stamps group the
 // packets as listed in TsOf.
 class ResendAnswerTest : public ::testing::Test {
 protected:
-    static u32 TsOf(u16 seq)
-    {
+    static u32 TsOf(u16 seq) {
         if (seq >= 65530 && seq <= 65533) return 0xFFFFF000;
         if (seq >= 65534 || seq <= 1) return 0xFFFFFE10;  // a frame across the sequence wrap
         if (seq >= 2 && seq <= 5) return 0;               // the time stamp wrapped to 0
         if (seq >= 20 && seq <= 130) return 0x5000;       // more than 96 packets of one frame
         return 0x10000u + seq;
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(lib.ok);
         m_fd = socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in a{};
@@ -239,16 +267,15 @@ protected:
     }
     void TearDown() override { close(m_fd); }
     // Sequence numbers of what the request made the sender send, in order.
-    std::vector<u16> Answer(TRtcpSDESRSQ q)
-    {
+    std::vector<u16> Answer(TRtcpSDESRSQ q) {
         EXPECT_EQ(rtp.DealRSQBackQuest(&q), 0);
         std::vector<u16> out;
         u8 buf[2048];
-        for (ssize_t n; (n = recv(m_fd, buf, sizeof buf, MSG_DONTWAIT)) >= 12;) out.push_back(static_cast<u16>((buf[2] << 8) | buf[3]));
+        for (ssize_t n; (n = recv(m_fd, buf, sizeof buf, MSG_DONTWAIT)) >= 12;)
+            out.push_back(static_cast<u16>((buf[2] << 8) | buf[3]));
         return out;
     }
-    static TRtcpSDESRSQ BySeq(u16 first, u8 count, u32 w0, u32 w1 = 0, u32 w2 = 0)
-    {
+    static TRtcpSDESRSQ BySeq(u16 first, u8 count, u32 w0, u32 w1 = 0, u32 w2 = 0) {
         TRtcpSDESRSQ q{};
         q.m_byType = 7;
         q.m_byLength = 30;
@@ -260,8 +287,7 @@ protected:
         q.m_adwBitmap[2] = w2;
         return q;
     }
-    static TRtcpSDESRSQ ByTs(u32 ts)
-    {
+    static TRtcpSDESRSQ ByTs(u32 ts) {
         TRtcpSDESRSQ q{};
         q.m_byType = 7;
         q.m_byLength = 30;
@@ -275,8 +301,7 @@ protected:
     int m_fd = -1;
 };
 
-TEST_F(ResendAnswerTest, BitmapBySequenceNumber)
-{
+TEST_F(ResendAnswerTest, BitmapBySequenceNumber) {
     struct Case {
         const char* what;
         TRtcpSDESRSQ q;
@@ -295,8 +320,7 @@ TEST_F(ResendAnswerTest, BitmapBySequenceNumber)
     for (auto& c : cases) EXPECT_EQ(Answer(c.q), c.sent) << c.what;
 }
 
-TEST_F(ResendAnswerTest, ByTimeStampSendsOnlyThatFrameNewestFirst)
-{
+TEST_F(ResendAnswerTest, ByTimeStampSendsOnlyThatFrameNewestFirst) {
     std::vector<u16> big;
     for (u16 s = 130; big.size() < 96; --s) big.push_back(s);
     struct Case {
@@ -314,8 +338,7 @@ TEST_F(ResendAnswerTest, ByTimeStampSendsOnlyThatFrameNewestFirst)
     for (auto& c : cases) EXPECT_EQ(Answer(ByTs(c.ts)), c.sent) << c.what;
 }
 
-TEST_F(ResendAnswerTest, DisabledLoopBufferAnswersNoBuffer)
-{
+TEST_F(ResendAnswerTest, DisabledLoopBufferAnswersNoBuffer) {
     ASSERT_EQ(rtp.SetLoopBuffer(250, 0), 0);
     TRtcpSDESRSQ q = BySeq(30, 1, 0x1);
     EXPECT_EQ(rtp.DealRSQBackQuest(&q), ERROR_LOOP_BUF_NOCREATE);
@@ -324,8 +347,7 @@ TEST_F(ResendAnswerTest, DisabledLoopBufferAnswersNoBuffer)
 }
 
 // A datagram dropped by the simulated loss still counts in the next sender report.
-TEST_F(ResendAnswerTest, SimulatedLossKeepsTheSenderStatistics)
-{
+TEST_F(ResendAnswerTest, SimulatedLossKeepsTheSenderStatistics) {
     Bytes p = RtpPacket(106, 7, 9000, 0x2222, false, Bytes(8, 0));
     s32 span = g_tMnSwitch.nSndDiscardSpan;
     g_tMnSwitch.nSndDiscardSpan = 1;
@@ -335,7 +357,7 @@ TEST_F(ResendAnswerTest, SimulatedLossKeepsTheSenderStatistics)
     EXPECT_LT(recv(m_fd, buf, sizeof buf, MSG_DONTWAIT), 0);
     u8 report[1460];
     ASSERT_GE(rtcp.BuildReport(report, sizeof report), 28u);
-    EXPECT_EQ(report[1], 200);  // a sender report
+    EXPECT_EQ(report[1], 200);     // a sender report
     EXPECT_EQ(report[20 + 3], 1);  // packet count 1
 }
 

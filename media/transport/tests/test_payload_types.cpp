@@ -9,8 +9,8 @@
 namespace {
 const std::set<int> kAudio = {0, 4, 5, 8, 9, 15, 18, 98, 99, 102, 104, 108, 109, 112, 113, 114, 115};
 const std::set<int> kVideo = {26, 31, 33, 34, 97, 101, 106, 107, 111};
-const std::set<int> kSenderAccepts = {0,   4,   5,   8,   9,   15,  18,  31,  33,  34,  96,  97,  98,
-                                      99,  100, 101, 102, 103, 104, 105, 106, 107, 111, 112, 113, 114, 115};
+const std::set<int> kSenderAccepts = {0,   4,   5,   8,   9,   15,  18,  31,  33,  34,  96,  97,  98, 99,
+                                      100, 101, 102, 103, 104, 105, 106, 107, 111, 112, 113, 114, 115};
 }  // namespace
 
 TEST(PayloadTypes, ClassificationAndSenderAcceptanceOfEveryNumber) {

@@ -24,8 +24,7 @@ using namespace mntest;
 namespace fs = std::filesystem;
 
 struct TempDir {
-    TempDir()
-    {
+    TempDir() {
         char tmpl[] = "/tmp/medianet-peer-XXXXXX";
         path = mkdtemp(tmpl);
     }
@@ -34,8 +33,7 @@ struct TempDir {
     std::string path;
 };
 
-pid_t Spawn(const std::vector<std::string>& args)
-{
+pid_t Spawn(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -44,8 +42,7 @@ pid_t Spawn(const std::vector<std::string>& args)
     return pid;
 }
 
-int Wait(pid_t pid)
-{
+int Wait(pid_t pid) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -53,8 +50,7 @@ int Wait(pid_t pid)
 
 int RunCmd(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
 
-std::string Capture(const std::string& cmd)
-{
+std::string Capture(const std::string& cmd) {
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return out;
@@ -65,8 +61,7 @@ std::string Capture(const std::string& cmd)
 }
 
 // Waits until some process has a UDP socket bound to the port (the peer is ready to receive).
-bool WaitUdpBound(u16 port, int ms = 20000)
-{
+bool WaitUdpBound(u16 port, int ms = 20000) {
     char hex[8];
     snprintf(hex, sizeof hex, ":%04X", port);
     for (int waited = 0; waited < ms; waited += 50) {
@@ -81,16 +76,14 @@ bool WaitUdpBound(u16 port, int ms = 20000)
     return false;
 }
 
-Bytes ReadFile(const std::string& path)
-{
+Bytes ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Access units of an Annex B stream with access unit delimiters, each rewritten with 4-byte
 // start codes and without the delimiter.
-std::vector<Bytes> AccessUnits(const Bytes& s)
-{
+std::vector<Bytes> AccessUnits(const Bytes& s) {
     std::vector<Bytes> aus;
     std::vector<std::pair<size_t, size_t>> nals;  // payload start, end
     size_t i = 0;
@@ -120,17 +113,37 @@ std::vector<Bytes> AccessUnits(const Bytes& s)
 
 class Peers : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(RunCmd({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-frames:v", "50",
-                       "-pix_fmt", "yuv420p", "-c:v", "libx264", "-profile:v", "baseline", "-g", "25", "-bf", "0", "-bsf:v",
-                       "h264_metadata=aud=insert", "-f", "h264", dir / "clip.h264"}),
+    void SetUp() override {
+        ASSERT_EQ(RunCmd({"ffmpeg",
+                          "-v",
+                          "error",
+                          "-y",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "testsrc=size=320x240:rate=25",
+                          "-frames:v",
+                          "50",
+                          "-pix_fmt",
+                          "yuv420p",
+                          "-c:v",
+                          "libx264",
+                          "-profile:v",
+                          "baseline",
+                          "-g",
+                          "25",
+                          "-bf",
+                          "0",
+                          "-bsf:v",
+                          "h264_metadata=aud=insert",
+                          "-f",
+                          "h264",
+                          dir / "clip.h264"}),
                   0);
         aus = AccessUnits(ReadFile(dir / "clip.h264"));
         ASSERT_EQ(aus.size(), 50u);
     }
-    static bool IsKey(const Bytes& au)
-    {
+    static bool IsKey(const Bytes& au) {
         for (size_t i = 0; i + 4 < au.size(); ++i)
             if (au[i] == 0 && au[i + 1] == 0 && au[i + 2] == 1 && (au[i + 3] & 0x1F) == 5) return true;
         return false;
@@ -139,8 +152,7 @@ protected:
     std::vector<Bytes> aus;
 };
 
-TEST_F(Peers, GStreamerDecodesWhatOurSenderSends)
-{
+TEST_F(Peers, GStreamerDecodesWhatOurSenderSends) {
     Library lib;
     ASSERT_TRUE(lib.ok);
     u16 port = FreePortPair(), local = FreePortPair();
@@ -157,7 +169,7 @@ TEST_F(Peers, GStreamerDecodesWhatOurSenderSends)
     ASSERT_EQ(snd.SetNetSndParam(p), 0);
     const size_t frameBytes = 320 * 240 * 3 / 2;
     auto decoded = [&] {
-        struct stat st{};
+        struct stat st {};
         return stat(out.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) / frameBytes : 0;
     };
     u32 ts = 0;
@@ -193,12 +205,11 @@ TEST_F(Peers, GStreamerDecodesWhatOurSenderSends)
     EXPECT_GE(decoded(), before + 48);
 }
 
-TEST_F(Peers, OurReceiverAssemblesGStreamerPacketsIntoDecodableFrames)
-{
+TEST_F(Peers, OurReceiverAssemblesGStreamerPacketsIntoDecodableFrames) {
     Library lib;
     ASSERT_TRUE(lib.ok);
     ASSERT_EQ(RunCmd({"ffmpeg", "-v", "error", "-y", "-f", "h264", "-r", "25", "-i", dir / "clip.h264", "-c", "copy",
-                   dir / "clip.mp4"}),
+                      dir / "clip.mp4"}),
               0);
     u16 port = FreePortPair();
     Collector got;
@@ -206,9 +217,9 @@ TEST_F(Peers, OurReceiverAssemblesGStreamerPacketsIntoDecodableFrames)
     ASSERT_EQ(rcv.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
     ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(port)), 0);
     rcv.StartRcv();
-    ASSERT_EQ(RunCmd({"gst-launch-1.0", "-q", "filesrc", "location=" + (dir / "clip.mp4"), "!", "qtdemux", "!", "h264parse",
-                   "!", "rtph264pay", "aggregate-mode=none", "config-interval=-1", "pt=106", "mtu=1400", "!", "udpsink",
-                   "host=127.0.0.1", "port=" + std::to_string(port), "sync=true"}),
+    ASSERT_EQ(RunCmd({"gst-launch-1.0", "-q", "filesrc", "location=" + (dir / "clip.mp4"), "!", "qtdemux", "!",
+                      "h264parse", "!", "rtph264pay", "aggregate-mode=none", "config-interval=-1", "pt=106", "mtu=1400",
+                      "!", "udpsink", "host=127.0.0.1", "port=" + std::to_string(port), "sync=true"}),
               0);
     ASSERT_TRUE(got.WaitFor(49, 10000));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -221,15 +232,15 @@ TEST_F(Peers, OurReceiverAssemblesGStreamerPacketsIntoDecodableFrames)
     EXPECT_TRUE(list[0].key);
     EXPECT_EQ(list[0].width, 320);
     EXPECT_EQ(list[0].height, 240);
-    std::string n = Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
-                            out + "'");
+    std::string n =
+        Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                out + "'");
     EXPECT_GE(std::atoi(n.c_str()), 49) << n;
 }
 
 // The NAL units of an Annex B stream as (offset of the start code, payload start, payload end);
 // start codes are 00 00 01 or 00 00 00 01.
-std::vector<std::array<size_t, 3>> NalUnits(const Bytes& s)
-{
+std::vector<std::array<size_t, 3>> NalUnits(const Bytes& s) {
     std::vector<std::array<size_t, 3>> nals;
     for (size_t i = 0; i + 3 <= s.size(); ++i) {
         if (s[i] != 0 || s[i + 1] != 0 || s[i + 2] != 1) continue;
@@ -244,8 +255,7 @@ std::vector<std::array<size_t, 3>> NalUnits(const Bytes& s)
 // The stream as x264 wrote it, cut into access units without touching a byte: a new unit
 // begins at the first non-slice NAL unit behind a slice, or at a slice with first_mb_in_slice 0
 // behind a slice.
-std::vector<Bytes> RawAccessUnits(const Bytes& s)
-{
+std::vector<Bytes> RawAccessUnits(const Bytes& s) {
     std::vector<Bytes> aus;
     auto nals = NalUnits(s);
     size_t auStart = 0;
@@ -265,8 +275,7 @@ std::vector<Bytes> RawAccessUnits(const Bytes& s)
 }
 
 // The same access unit with every NAL unit behind a 4-byte start code.
-Bytes WithFourByteStartCodes(const Bytes& au)
-{
+Bytes WithFourByteStartCodes(const Bytes& au) {
     Bytes out;
     for (auto& n : NalUnits(au)) {
         out.insert(out.end(), {0, 0, 0, 1});
@@ -278,11 +287,29 @@ Bytes WithFourByteStartCodes(const Bytes& au)
 // x264 puts 4-byte start codes in front of the parameter sets and 3-byte ones in front of the
 // SEI and the IDR slice behind them: sent through our sender as written, the key frames still
 // arrive marked and every NAL unit arrives whole.
-TEST(RealX264, KeyFramesBehindThreeByteStartCodesArriveMarked)
-{
+TEST(RealX264, KeyFramesBehindThreeByteStartCodesArriveMarked) {
     TempDir dir;
-    ASSERT_EQ(RunCmd({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-frames:v", "40",
-                   "-pix_fmt", "yuv420p", "-c:v", "libx264", "-g", "10", "-bf", "0", "-f", "h264", dir / "raw.h264"}),
+    ASSERT_EQ(RunCmd({"ffmpeg",
+                      "-v",
+                      "error",
+                      "-y",
+                      "-f",
+                      "lavfi",
+                      "-i",
+                      "testsrc=size=320x240:rate=25",
+                      "-frames:v",
+                      "40",
+                      "-pix_fmt",
+                      "yuv420p",
+                      "-c:v",
+                      "libx264",
+                      "-g",
+                      "10",
+                      "-bf",
+                      "0",
+                      "-f",
+                      "h264",
+                      dir / "raw.h264"}),
               0);
     Bytes stream = ReadFile(dir / "raw.h264");
     auto aus = RawAccessUnits(stream);
@@ -334,8 +361,7 @@ TEST(RealX264, KeyFramesBehindThreeByteStartCodesArriveMarked)
     EXPECT_GE(keys, 4u);
 }
 
-TEST_F(Peers, FfprobeAcceptsProgramAndTransportStreams)
-{
+TEST_F(Peers, FfprobeAcceptsProgramAndTransportStreams) {
     for (u32 type : {TSPS_STREAM_PS, TSPS_STREAM_TS}) {
         SCOPED_TRACE(type);
         std::string path = dir / (type == TSPS_STREAM_PS ? "out.mpg" : "out.ts");
@@ -364,11 +390,12 @@ TEST_F(Peers, FfprobeAcceptsProgramAndTransportStreams)
         TspsWriteWriteEnd(h);
         TspsWriteClose(h);
         fclose(f);
-        std::string codec = Capture("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 '" +
-                                    path + "'");
+        std::string codec =
+            Capture("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name -of csv=p=0 '" + path + "'");
         EXPECT_NE(codec.find("h264"), std::string::npos) << codec;
-        std::string n = Capture("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
-                                path + "'");
+        std::string n = Capture(
+            "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
+            path + "'");
         EXPECT_GE(std::atoi(n.c_str()), 49) << n;
     }
 }

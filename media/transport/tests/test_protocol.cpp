@@ -16,8 +16,7 @@
 namespace {
 using Bytes = std::vector<u8>;
 
-TEST(RtpParse, HeaderFieldsAndExtension)
-{
+TEST(RtpParse, HeaderFieldsAndExtension) {
     Bytes p = mntest::RtpPacket(106, 0x1234, 0xA0B0C0D0, 0x01020304, true, {9, 8, 7}, {1, 2, 3, 4, 5, 6, 7, 8});
     TRtpPack r;
     ASSERT_TRUE(ParseRtpPacket(p.data(), static_cast<u32>(p.size()), &r));
@@ -33,8 +32,7 @@ TEST(RtpParse, HeaderFieldsAndExtension)
     EXPECT_EQ(r.m_pRealData[0], 9);
 }
 
-TEST(RtpParse, BadDatagramsAreDropped)
-{
+TEST(RtpParse, BadDatagramsAreDropped) {
     Bytes ok = mntest::RtpPacket(96, 1, 2, 3, false, Bytes(10, 0));
     Bytes shortExt = ok;
     shortExt[0] |= 0x10;
@@ -44,7 +42,10 @@ TEST(RtpParse, BadDatagramsAreDropped)
     Bytes csrc = ok;
     csrc[0] |= 0x0F;  // 15 CSRCs that are not there
     Bytes huge = mntest::RtpPacket(96, 1, 2, 3, false, Bytes(8193, 0));
-    struct Case { Bytes in; bool pass; } cases[] = {
+    struct Case {
+        Bytes in;
+        bool pass;
+    } cases[] = {
         {Bytes(11, 0x80), false}, {shortExt, false}, {longExt, false}, {csrc, false}, {huge, false}, {ok, true},
     };
     for (auto& c : cases) {
@@ -53,8 +54,7 @@ TEST(RtpParse, BadDatagramsAreDropped)
     }
 }
 
-TEST(RtpParse, UserDataPrefixAndAuHeaders)
-{
+TEST(RtpParse, UserDataPrefixAndAuHeaders) {
     Bytes pkt = mntest::RtpPacket(102, 5, 6, 7, true, {0x00, 0x10, 0x00, 0x10, 0xAA, 0xBB});
     Bytes tagged = {0x11, 0x22, 0x33, 0x44};
     tagged.insert(tagged.end(), pkt.begin(), pkt.end());
@@ -73,8 +73,7 @@ TEST(RtpParse, UserDataPrefixAndAuHeaders)
 }
 
 // The 40-byte resend request asking for sequence 300, written from its layout by hand.
-TEST(ResendRequest, GoldenBytes)
-{
+TEST(ResendRequest, GoldenBytes) {
     TRtcpSDESRSQ q{};
     q.m_byType = 7;
     q.m_byLength = 30;
@@ -86,8 +85,9 @@ TEST(ResendRequest, GoldenBytes)
     q.m_adwBitmap[0] = 1;
     u8 item[32];
     RsqToWire(q, item);
-    const Bytes golden = {0x07, 0x1E, 0x00, 0x00, 0x7F, 0x00, 0x00, 0x01, 0x4E, 0x20, 0x00, 0x01, 0x01, 0x2C, 0x00, 0x00,
-                          0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    const Bytes golden = {0x07, 0x1E, 0x00, 0x00, 0x7F, 0x00, 0x00, 0x01, 0x4E, 0x20, 0x00,
+                          0x01, 0x01, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                          0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(Bytes(item, item + 32), golden);
     TRtcpSDESRSQ back;
     RsqFromWire(item, &back);
@@ -98,14 +98,12 @@ TEST(ResendRequest, GoldenBytes)
 
 class LoopBufferTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(rtcp.Create(0x1111), 0);
         ASSERT_EQ(rtp.Create(0x1111, 1, 1, 0xFFFF, 400), 0);
         rtp.SetRtcp(&rtcp);
     }
-    void Save(u16 seq, u32 ts)
-    {
+    void Save(u16 seq, u32 ts) {
         Bytes p = mntest::RtpPacket(106, seq, ts, 0x1111, false, Bytes(20, static_cast<u8>(seq)));
         ASSERT_EQ(rtp.SaveToLoopBuffer(p.data(), static_cast<u32>(p.size()), seq, ts), 0);
     }
@@ -113,8 +111,7 @@ protected:
     CVxvRtp rtp;
 };
 
-TEST_F(LoopBufferTest, CapacityAndSlots)
-{
+TEST_F(LoopBufferTest, CapacityAndSlots) {
     ASSERT_EQ(rtp.SetLoopBuffer(250, 1), 0);
     EXPECT_EQ(rtp.LoopBufferCapacity(), 256u);
     ASSERT_EQ(rtp.SetLoopBuffer(100, 1), 0);
@@ -134,8 +131,7 @@ TEST_F(LoopBufferTest, CapacityAndSlots)
     EXPECT_EQ(rtp.SaveToLoopBuffer(tiny.data(), 11, 1, 1), ERROR_LOOP_BUF_PARAM);
 }
 
-TEST_F(LoopBufferTest, WriteRefusesOversizedPackets)
-{
+TEST_F(LoopBufferTest, WriteRefusesOversizedPackets) {
     Bytes payload(1453, 0);
     TRtpPack p{};
     p.m_byPayload = 106;
@@ -152,8 +148,7 @@ TEST_F(LoopBufferTest, WriteRefusesOversizedPackets)
     EXPECT_EQ(rtp.Write(&p, 0, 0), ERROR_LOOP_BUF_SIZE);
 }
 
-TEST(Rtcp, ReportsAndCollision)
-{
+TEST(Rtcp, ReportsAndCollision) {
     CVxvRtcp rtcp;
     ASSERT_EQ(rtcp.Create(0xABCD), 0);
     u8 buf[1460];
@@ -185,16 +180,15 @@ TEST(Rtcp, ReportsAndCollision)
     EXPECT_NE(buf[n2 - 7], 203);
 }
 
-TEST(Rtcp, MalformedCompoundPacketsAreSurvived)
-{
+TEST(Rtcp, MalformedCompoundPacketsAreSurvived) {
     CVxvRtcp rtcp;
     ASSERT_EQ(rtcp.Create(1), 0);
     Bytes cases[] = {
-        {0x80, 200, 0x00, 0x50, 0, 0, 0, 2},                                   // length past the datagram
-        {0x9F, 201, 0x00, 0x01, 0, 0, 0, 2},                                   // 31 blocks announced, none there
-        {0x81, 202, 0x00, 0x02, 0, 0, 0, 2, 7, 31, 0, 0},                      // resend item of a wrong length
-        {0x81, 202, 0x00, 0x01, 0, 0, 0, 2},                                   // chunk without items
-        {0x81, 203, 0x00, 0x01, 0, 0, 0, 9},                                   // BYE of an unknown source
+        {0x80, 200, 0x00, 0x50, 0, 0, 0, 2},               // length past the datagram
+        {0x9F, 201, 0x00, 0x01, 0, 0, 0, 2},               // 31 blocks announced, none there
+        {0x81, 202, 0x00, 0x02, 0, 0, 0, 2, 7, 31, 0, 0},  // resend item of a wrong length
+        {0x81, 202, 0x00, 0x01, 0, 0, 0, 2},               // chunk without items
+        {0x81, 203, 0x00, 0x01, 0, 0, 0, 9},               // BYE of an unknown source
     };
     for (auto& c : cases) rtcp.DealData(c.data(), static_cast<u32>(c.size()));
     // Only the RR added its sender; its announced blocks were not read past the datagram.
@@ -205,9 +199,9 @@ TEST(Rtcp, MalformedCompoundPacketsAreSurvived)
     EXPECT_EQ(src->bLeft, 0);
     for (u32 w : src->blockAboutUs) EXPECT_EQ(w, 0u);
     // A well-formed SR after them is still taken in, its block about us included.
-    Bytes sr = {0x81, 200, 0x00, 0x0C, 0, 0, 0, 2, 0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22,
-                0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 1, 0x01, 0, 0, 7,
-                0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0, 11};
+    Bytes sr = {0x81, 200, 0x00, 0x0C, 0, 0, 0, 2, 0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22, 0, 0,
+                0,    3,   0,    0,    0, 4, 0, 0, 0,    5,    0,    0,    0,    1,    0x01, 0,    0, 7,
+                0,    0,   0,    8,    0, 0, 0, 9, 0,    0,    0,    10,   0,    0,    0,    11};
     rtcp.DealData(sr.data(), static_cast<u32>(sr.size()));
     EXPECT_EQ(src->lsr, 0x11112222u);
     EXPECT_EQ(src->blockAboutUs[0], 1u);
@@ -216,8 +210,7 @@ TEST(Rtcp, MalformedCompoundPacketsAreSurvived)
 
 // Calls on objects that were never created report which object is missing: the RTCP local
 // binding its own code, the calls it shares with the RTP object the RTP code.
-TEST(Rtcp, CallsWithoutSocketReportTheirCodes)
-{
+TEST(Rtcp, CallsWithoutSocketReportTheirCodes) {
     CVxvRtcp rtcp;
     CVxvRtp rtp;
     u32 addr = 0, raw = 0, port32 = 0;
@@ -239,8 +232,7 @@ TEST(Rtcp, CallsWithoutSocketReportTheirCodes)
     for (auto& c : cases) EXPECT_EQ(c.rc, c.want) << c.call;
 }
 
-TEST(MemManagerTest, UnitsClaimsAndExhaustion)
-{
+TEST(MemManagerTest, UnitsClaimsAndExhaustion) {
     MemManager m;
     ASSERT_EQ(m.InitPool(1000), 0);  // 64 units
     u8* a = m.Alloc(1);
@@ -264,19 +256,26 @@ TEST(MemManagerTest, UnitsClaimsAndExhaustion)
 }
 
 // The shared byte keeps the top 8 - ebit bits of the first packet's last byte.
-TEST(BitMerging, SharedByteTakesItsLowBitsFromTheNextPacket)
-{
-    struct Case { u8 last, next; u32 ebit; u8 want; } cases[] = {
-        {0xBF, 0xFD, 3, 0xBD}, {0xFF, 0x00, 1, 0xFE}, {0x00, 0xFF, 7, 0x7F}, {0xA5, 0x5A, 4, 0xAA}, {0x81, 0x7E, 2, 0x82},
+TEST(BitMerging, SharedByteTakesItsLowBitsFromTheNextPacket) {
+    struct Case {
+        u8 last, next;
+        u32 ebit;
+        u8 want;
+    } cases[] = {
+        {0xBF, 0xFD, 3, 0xBD}, {0xFF, 0x00, 1, 0xFE}, {0x00, 0xFF, 7, 0x7F},
+        {0xA5, 0x5A, 4, 0xAA}, {0x81, 0x7E, 2, 0x82},
     };
     for (auto& c : cases) EXPECT_EQ(MergeSharedByte(c.last, c.next, c.ebit), c.want) << "ebit " << c.ebit;
 }
 
 // H.261 stuffing: the stuffing bit stream 01 E0 3C 07 80 F0 1E 03 C0 78 0F continued from the
 // first unused bit, up to the first code word that ends on a byte boundary.
-TEST(BitMerging, H261StuffingEndsOnAByteBoundary)
-{
-    struct Case { u32 ebit; u8 lastOut; Bytes added; } cases[] = {
+TEST(BitMerging, H261StuffingEndsOnAByteBoundary) {
+    struct Case {
+        u32 ebit;
+        u8 lastOut;
+        Bytes added;
+    } cases[] = {
         {1, 0xFE, {0x03, 0xC0, 0x78, 0x0F}},
         {2, 0xFC, {0x07, 0x80, 0xF0, 0x1E, 0x03, 0xC0, 0x78, 0x0F}},
         {3, 0xF8, {0x0F}},
@@ -296,8 +295,7 @@ TEST(BitMerging, H261StuffingEndsOnAByteBoundary)
     }
 }
 
-TEST(BitReaders, SliceStartFoldsTheAllSlicesSameTypes)
-{
+TEST(BitReaders, SliceStartFoldsTheAllSlicesSameTypes) {
     // first_mb_in_slice, slice_type: the types 5..9 read as 0..4.
     struct Case {
         u8 bytes[2];
@@ -323,8 +321,7 @@ TEST(BitReaders, SliceStartFoldsTheAllSlicesSameTypes)
     }
 }
 
-TEST(BitReaders, ExpGolombAndProbes)
-{
+TEST(BitReaders, ExpGolombAndProbes) {
     const u8 bits[] = {0b10100110, 0b01000110};  // 1 010 011 00100 011 0
     TBitReader r;
     InitBitReader(&r, bits, 2);
@@ -357,8 +354,7 @@ TEST(BitReaders, ExpGolombAndProbes)
     EXPECT_EQ(w, 352);
 }
 
-TEST(ReceiveEngine, ResendSpansAndRingSizes)
-{
+TEST(ReceiveEngine, ResendSpansAndRingSizes) {
     CVxvNetRcv e;
     ASSERT_EQ(e.Create(65536, &mntest::Collector::Proc, 0, 7), 0);
     TRcvStatus st{};
@@ -383,8 +379,7 @@ TEST(ReceiveEngine, ResendSpansAndRingSizes)
     EXPECT_EQ(st.m_b4KActive, 1);
 }
 
-TEST(SendEngine, PacingAndLoopBufferSizes)
-{
+TEST(SendEngine, PacingAndLoopBufferSizes) {
     CVxvNetSnd big;
     ASSERT_EQ(big.Create(1048576, 2000000, 25, 106, 1), 0);
     EXPECT_EQ(big.RingUnits(), 1600u);
@@ -411,8 +406,7 @@ TEST(SendEngine, PacingAndLoopBufferSizes)
     EXPECT_EQ(a.Create(100, 1, 25, 26, 1), ERROR_SND_PARAM);
 }
 
-TEST(Switches, TosRelyModeAndForce)
-{
+TEST(Switches, TosRelyModeAndForce) {
     EXPECT_EQ(vxvSetMediaTOS(0, 0), 0);
     EXPECT_EQ(vxvGetMediaTOS(0), 0);
     EXPECT_EQ(vxvSetMediaTOS(46, 5), -1);

@@ -12,8 +12,7 @@
 namespace {
 using namespace mntest;
 
-TEST(ReceiverChurn, OpenAndCloseWhilePacketsArrive)
-{
+TEST(ReceiverChurn, OpenAndCloseWhilePacketsArrive) {
     Library lib;
     ASSERT_TRUE(lib.ok);
     const u16 port = FreePortPair();

@@ -10,8 +10,7 @@ using namespace mntest;
 namespace {
 
 // Counts the datagrams arriving at a loopback port within the given time.
-int CountArrivals(int fd, int ms)
-{
+int CountArrivals(int fd, int ms) {
     int n = 0;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     u8 buf[2048];
@@ -25,8 +24,7 @@ int CountArrivals(int fd, int ms)
     return n;
 }
 
-TEST(RtcpTask, ReportsFollowTheSwitchAndThePeriod)
-{
+TEST(RtcpTask, ReportsFollowTheSwitchAndThePeriod) {
     EXPECT_EQ(g_tMnSwitch.dwRtcpPeriodMs, 5000u);
     EXPECT_EQ(g_tMnSwitch.bRtcpTaskOn, 0);
     Library lib;

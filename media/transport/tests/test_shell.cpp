@@ -15,14 +15,12 @@ namespace {
 
 class ShellTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         out.Clear();
         ASSERT_TRUE(lib.ok);
     }
     // A sender bound to free loopback ports with n destinations (ports base, base + 2...).
-    std::unique_ptr<CVxvMediaSnd> Sender(u8 n, u16 base)
-    {
+    std::unique_ptr<CVxvMediaSnd> Sender(u8 n, u16 base) {
         auto s = std::make_unique<CVxvMediaSnd>();
         EXPECT_EQ(s->Create(100000, 2000000, 25, MEDIA_TYPE_H264), 0);
         TNetSndParam t = SndParam(FreePortPair(), base);
@@ -35,8 +33,7 @@ protected:
         EXPECT_EQ(s->SetNetSndParam(t), 0);
         return s;
     }
-    static std::vector<u16> DestPorts(CVxvMediaSnd& s)
-    {
+    static std::vector<u16> DestPorts(CVxvMediaSnd& s) {
         TNetSndParam t{};
         s.GetNetSndParam(&t);
         std::vector<u16> v;
@@ -47,8 +44,7 @@ protected:
     Library lib;
 };
 
-TEST_F(ShellTest, DestinationsAreAddedAndRemovedByHand)
-{
+TEST_F(ShellTest, DestinationsAreAddedAndRemovedByHand) {
     auto snd = Sender(3, 30000);
     mediasendadd(1, "127.0.0.1", 30006);
     EXPECT_EQ(DestPorts(*snd), (std::vector<u16>{30000, 30002, 30004, 30006}));
@@ -91,8 +87,7 @@ TEST_F(ShellTest, DestinationsAreAddedAndRemovedByHand)
     EXPECT_EQ(DestPorts(*snd).size(), 3u);
 }
 
-TEST_F(ShellTest, SelfTestUsesTheClampedSenderAndStopsOrdinarySends)
-{
+TEST_F(ShellTest, SelfTestUsesTheClampedSenderAndStopsOrdinarySends) {
     auto first = Sender(1, 30100);
     auto second = Sender(1, 30110);
     stest(7, 1000, 3, 0);
@@ -121,8 +116,7 @@ TEST_F(ShellTest, SelfTestUsesTheClampedSenderAndStopsOrdinarySends)
     EXPECT_GT(b.m_dwPackSendNum, a.m_dwPackSendNum);
 }
 
-TEST_F(ShellTest, StatusDumpsShowEveryObjectAndSocket)
-{
+TEST_F(ShellTest, StatusDumpsShowEveryObjectAndSocket) {
     auto snd = Sender(1, 30200);
     CVxvMediaRcv rcv;
     Collector c;
@@ -164,7 +158,8 @@ TEST_F(ShellTest, StatusDumpsShowEveryObjectAndSocket)
 
     out.Clear();
     pssinfo(1);
-    EXPECT_TRUE(out.WaitFor("Send object 1  socket info:\n     RTP  UseRawSocket:0 IP:0x0(0)\n     RTCP UseRawSocket:0"));
+    EXPECT_TRUE(
+        out.WaitFor("Send object 1  socket info:\n     RTP  UseRawSocket:0 IP:0x0(0)\n     RTCP UseRawSocket:0"));
     pssinfo(2);
     EXPECT_TRUE(out.WaitFor("Send object 2 is invalid!\n"));
 
@@ -198,8 +193,7 @@ TEST_F(ShellTest, StatusDumpsShowEveryObjectAndSocket)
     rcv.RemoveNetRcvLocalParam();
 }
 
-TEST_F(ShellTest, CreationTestsAndControlMessagesLeaveNoSocket)
-{
+TEST_F(ShellTest, CreationTestsAndControlMessagesLeaveNoSocket) {
     s32 rcv = MedianetRcvCount(), snd = MedianetSndCount();
     medianetrcvtest();
     medianetsndtest();
@@ -224,8 +218,7 @@ TEST_F(ShellTest, CreationTestsAndControlMessagesLeaveNoSocket)
     EXPECT_EQ(g_tMn.nRcvSockCount, 0);
 }
 
-TEST_F(ShellTest, UdpTestTasksCountAndCapPackets)
-{
+TEST_F(ShellTest, UdpTestTasksCountAndCapPackets) {
     int sink = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;

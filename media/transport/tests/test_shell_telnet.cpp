@@ -8,8 +8,7 @@
 
 using namespace mntest;
 
-TEST(MedianetTelnet, CommandsAnswerThroughTheShell)
-{
+TEST(MedianetTelnet, CommandsAnswerThroughTheShell) {
     if (access("/usr/bin/expect", X_OK) != 0 || access("/usr/bin/telnet", X_OK) != 0)
         GTEST_SKIP() << "expect and telnet are needed";
     setenv("CORVANE_OSP_TELNET_USER", "operator", 1);
@@ -24,8 +23,9 @@ TEST(MedianetTelnet, CommandsAnswerThroughTheShell)
     ASSERT_EQ(snd.Create(100000, 2000000, 25, MEDIA_TYPE_H264), 0);
     ASSERT_EQ(snd.SetNetSndParam(SndParam(FreePortPair(), 30400)), 0);
     const char* src = getenv("CORVANE_SOURCE_DIR");
-    std::string cmd = std::string("/usr/bin/expect ") + (src ? src : ".") + "/media/transport/tests/medianet_shell.exp " +
-                      std::to_string(port) + " operator medianet-shell-3";
+    std::string cmd = std::string("/usr/bin/expect ") + (src ? src : ".") +
+                      "/media/transport/tests/medianet_shell.exp " + std::to_string(port) +
+                      " operator medianet-shell-3";
     int rc = system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
     TNetSndParam t{};

@@ -16,8 +16,7 @@ using Bytes = std::vector<u8>;
 struct Sink {
     std::vector<Bytes> pieces;
     static void Out(u8* d, u32 n, void* ctx, TTspsFrame*) { static_cast<Sink*>(ctx)->pieces.emplace_back(d, d + n); }
-    Bytes All() const
-    {
+    Bytes All() const {
         Bytes all;
         for (auto& p : pieces) all.insert(all.end(), p.begin(), p.end());
         return all;
@@ -33,16 +32,14 @@ struct Got {
 };
 struct Frames {
     std::vector<Got> list;
-    static void In(TTspsFrame* f, void* ctx)
-    {
-        static_cast<Frames*>(ctx)->list.push_back(
-            {f->m_byMediaType, Bytes(f->m_pData, f->m_pData + f->m_dwDataSize), f->m_dwTimeStamp, f->m_dwFrameID,
-             f->m_bKeyFrame, f->m_wVideoWidth, f->m_wVideoHeight, f->m_byStreamID});
+    static void In(TTspsFrame* f, void* ctx) {
+        static_cast<Frames*>(ctx)->list.push_back({f->m_byMediaType, Bytes(f->m_pData, f->m_pData + f->m_dwDataSize),
+                                                   f->m_dwTimeStamp, f->m_dwFrameID, f->m_bKeyFrame, f->m_wVideoWidth,
+                                                   f->m_wVideoHeight, f->m_byStreamID});
     }
 };
 
-TTspsFrame MakeFrame(u8 type, Bytes& data, u32 ts, u32 key = 0, u8 sid = 0)
-{
+TTspsFrame MakeFrame(u8 type, Bytes& data, u32 ts, u32 key = 0, u8 sid = 0) {
     TTspsFrame f{};
     f.m_byMediaType = type;
     f.m_pData = data.data();
@@ -54,16 +51,14 @@ TTspsFrame MakeFrame(u8 type, Bytes& data, u32 ts, u32 key = 0, u8 sid = 0)
 }
 
 // An H.264 key frame: Baseline SPS of 1920 x 1088 cropped to 1080, PPS and an IDR slice.
-Bytes H264KeyFrame(size_t sliceBytes = 200)
-{
-    Bytes f = {0, 0, 0, 1, 0x67, 0x42, 0x00, 0x28, 0xE9, 0x00, 0xF0, 0x04, 0x4F, 0xCB, 0x80, 0x00, 0x00, 0x00, 0x01,
-               0x68, 0xCE, 0x38, 0x80, 0x00, 0x00, 0x00, 0x01, 0x65, 0x88};
+Bytes H264KeyFrame(size_t sliceBytes = 200) {
+    Bytes f = {0,    0,    0,    1,    0x67, 0x42, 0x00, 0x28, 0xE9, 0x00, 0xF0, 0x04, 0x4F, 0xCB, 0x80,
+               0x00, 0x00, 0x00, 0x01, 0x68, 0xCE, 0x38, 0x80, 0x00, 0x00, 0x00, 0x01, 0x65, 0x88};
     for (size_t i = 0; i < sliceBytes; ++i) f.push_back(static_cast<u8>(0x10 + i % 200));
     return f;
 }
 
-TEST(Pes, GoldenPacketFromTheLayout)
-{
+TEST(Pes, GoldenPacketFromTheLayout) {
     Bytes payload(100, 0xAB), out(200);
     tsps::TPesInfo pes{};
     pes.stream_id = 0xE0;
@@ -73,8 +68,8 @@ TEST(Pes, GoldenPacketFromTheLayout)
     u32 total = 0;
     ASSERT_EQ(tsps::PesWrite(out.data(), &pes, &total), 0);
     EXPECT_EQ(total, 119u);
-    const Bytes head = {0x00, 0x00, 0x01, 0xE0, 0x00, 0x71, 0x80, 0xC0, 0x0A, 0x31, 0x00,
-                        0x05, 0xBF, 0x21, 0x11, 0x00, 0x05, 0xBF, 0x21};
+    const Bytes head = {0x00, 0x00, 0x01, 0xE0, 0x00, 0x71, 0x80, 0xC0, 0x0A, 0x31,
+                        0x00, 0x05, 0xBF, 0x21, 0x11, 0x00, 0x05, 0xBF, 0x21};
     EXPECT_EQ(Bytes(out.begin(), out.begin() + 19), head);
 
     tsps::TPesInfo back{};
@@ -85,9 +80,11 @@ TEST(Pes, GoldenPacketFromTheLayout)
     EXPECT_EQ(count, 13u);
 }
 
-TEST(Pes, ReaderErrors)
-{
-    struct Case { Bytes in; u16 rc; } cases[] = {
+TEST(Pes, ReaderErrors) {
+    struct Case {
+        Bytes in;
+        u16 rc;
+    } cases[] = {
         {{0, 0, 2, 0xE0, 0, 3, 0x80, 0, 0}, TSPS_ERR_PES_PREFIX},
         {{0, 0, 1, 0xBE, 0, 2, 0xFF, 0xFF}, TSPS_ERR_PES_NOHEADER},
         {{0, 0, 1, 0xE0, 0, 3, 0x40, 0, 0}, TSPS_ERR_PES_FIX10},
@@ -109,16 +106,14 @@ TEST(Pes, ReaderErrors)
     EXPECT_EQ(pes.pts, 90000u);
 }
 
-TEST(Crc32, SectionWithItsCrcChecksToZero)
-{
+TEST(Crc32, SectionWithItsCrcChecksToZero) {
     Bytes sec = {0x02, 0xB0, 0x17, 0x00, 0x01, 0xC3, 0x00, 0x00, 0xE1, 0x00, 0xF0, 0x00};
     u32 crc = tsps::Crc32(sec.data(), static_cast<u32>(sec.size()));
     for (int i = 0; i < 4; ++i) sec.push_back(static_cast<u8>(crc >> (24 - 8 * i)));
     EXPECT_EQ(tsps::Crc32(sec.data(), static_cast<u32>(sec.size())), 0u);
 }
 
-TEST(PsWriter, KeyFrameGoldenHeadersAndSizes)
-{
+TEST(PsWriter, KeyFrameGoldenHeadersAndSizes) {
     Sink sink;
     TSPSHANDLE h = TspsWriteOpen(TSPS_STREAM_PS, &Sink::Out, &sink, 1000);
     ASSERT_NE(h, nullptr);
@@ -153,8 +148,7 @@ TEST(PsWriter, KeyFrameGoldenHeadersAndSizes)
     EXPECT_EQ(TspsWriteClose(h), 0);
 }
 
-TEST(PsWriter, LargeFrameIsCutIntoPesPackets)
-{
+TEST(PsWriter, LargeFrameIsCutIntoPesPackets) {
     Sink sink;
     TSPSHANDLE h = TspsWriteOpen(TSPS_STREAM_PS, &Sink::Out, &sink, 0);
     ASSERT_EQ(TspsWriteSetProgram(h, 106, 8), 0);
@@ -168,8 +162,7 @@ TEST(PsWriter, LargeFrameIsCutIntoPesPackets)
     TspsWriteClose(h);
 }
 
-TEST(Tsps, HandleErrors)
-{
+TEST(Tsps, HandleErrors) {
     EXPECT_EQ(TspsWriteOpen(2, &Sink::Out, nullptr, 0), nullptr);
     EXPECT_EQ(TspsReadOpen(2, &Frames::In, nullptr, 0), nullptr);
     EXPECT_EQ(TspsWriteClose(nullptr), TSPS_ERR_HANDLE);
@@ -181,8 +174,7 @@ TEST(Tsps, HandleErrors)
 }
 
 // Writes the frames as a program stream and reads them back from pieces cut at random places.
-TEST(PsReader, ReadsWriterOutputSplitAtArbitraryPoints)
-{
+TEST(PsReader, ReadsWriterOutputSplitAtArbitraryPoints) {
     Sink sink;
     TSPSHANDLE w = TspsWriteOpen(TSPS_STREAM_PS, &Sink::Out, &sink, 0);
     ASSERT_EQ(TspsWriteSetProgram(w, 106, 8), 0);
@@ -241,8 +233,7 @@ TEST(PsReader, ReadsWriterOutputSplitAtArbitraryPoints)
     }
 }
 
-TEST(PsReader, FileHeaderResetAndNoMap)
-{
+TEST(PsReader, FileHeaderResetAndNoMap) {
     Sink sink;
     TSPSHANDLE w = TspsWriteOpen(TSPS_STREAM_PS, &Sink::Out, &sink, 0);
     TspsWriteSetProgram(w, 106, 255);
@@ -284,8 +275,7 @@ TEST(PsReader, FileHeaderResetAndNoMap)
     TspsReadClose(r);
 }
 
-TEST(TsWriter, PacketLayoutAndTables)
-{
+TEST(TsWriter, PacketLayoutAndTables) {
     Sink sink;
     TSPSHANDLE h = TspsWriteOpen(TSPS_STREAM_TS, &Sink::Out, &sink, 0);
     ASSERT_EQ(TspsWriteSetProgram(h, 106, 8), 0);
@@ -344,8 +334,7 @@ TEST(TsWriter, PacketLayoutAndTables)
 
 // The reader locks onto the writer's own output, whose packets mostly carry a start flag or a
 // PID above 255, whole or cut one piece off the packet boundary.
-TEST(TsReader, LocksOntoWriterOutput)
-{
+TEST(TsReader, LocksOntoWriterOutput) {
     Sink sink;
     TSPSHANDLE w = TspsWriteOpen(TSPS_STREAM_TS, &Sink::Out, &sink, 0);
     TspsWriteSetProgram(w, 106, 8);
@@ -365,7 +354,8 @@ TEST(TsReader, LocksOntoWriterOutput)
     for (size_t shift : {size_t(0), size_t(100)}) {
         Frames got;
         TSPSHANDLE r = TspsReadOpen(TSPS_STREAM_TS, &Frames::In, &got, 0);
-        for (size_t pos = shift; pos + 188 <= stream.size(); pos += 188) TspsReadInputStream(r, stream.data() + pos, 188);
+        for (size_t pos = shift; pos + 188 <= stream.size(); pos += 188)
+            TspsReadInputStream(r, stream.data() + pos, 188);
         Bytes flush(188, 0xFF);
         flush[0] = 0x47;
         flush[1] = 0x5F;
@@ -383,8 +373,7 @@ TEST(TsReader, LocksOntoWriterOutput)
     }
 }
 
-TEST(TsReader, BadInput)
-{
+TEST(TsReader, BadInput) {
     Frames got;
     TSPSHANDLE r = TspsReadOpen(TSPS_STREAM_TS, &Frames::In, &got, 0);
     Bytes p(188, 0);
@@ -392,7 +381,7 @@ TEST(TsReader, BadInput)
     // A PAT with two programs.
     p = Bytes(188, 0xFF);
     const Bytes pat = {0x47, 0x40, 0x00, 0x10, 0x00, 0x00, 0xB0, 0x11, 0x00, 0x01, 0xC1, 0x00, 0x00,
-                       0x00, 0x01, 0xE1, 0x00, 0x00, 0x02, 0xE2, 0x00, 0, 0, 0, 0};
+                       0x00, 0x01, 0xE1, 0x00, 0x00, 0x02, 0xE2, 0x00, 0,    0,    0,    0};
     std::copy(pat.begin(), pat.end(), p.begin());
     EXPECT_EQ(TspsReadInputStream(r, p.data(), 188), TS_READ_ERR_STREAMS);
     p[0] = 0x12;

@@ -16,27 +16,23 @@ namespace {
 
 constexpr long kLimit = 4194304;
 
-long Size(const std::string& p)
-{
+long Size(const std::string& p) {
     struct stat st;
     return stat(p.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
-std::string Read(const std::string& p)
-{
+std::string Read(const std::string& p) {
     std::ifstream f(p);
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
 }
 void Grow(const std::string& p, long size) { ASSERT_EQ(truncate(p.c_str(), size), 0) << p; }
-void Touch(const std::string& p, long size)
-{
+void Touch(const std::string& p, long size) {
     std::ofstream(p).put('x');
     Grow(p, size);
 }
 
-TEST(TspsLog, FilesAreChosenAndRotatedAtTheLimit)
-{
+TEST(TspsLog, FilesAreChosenAndRotatedAtTheLimit) {
     char dir[] = "/tmp/tspslog-test-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     char old[PATH_MAX];

@@ -41,23 +41,23 @@ struct Frame {
 class Collector {
 public:
     static void Proc(TFrameHdr* f, uintptr_t ctx) { reinterpret_cast<Collector*>(ctx)->Add(f); }
-    void Add(TFrameHdr* f)
-    {
-        Frame fr{f->m_byMediaType, std::vector<u8>(f->m_pData, f->m_pData + f->m_dwDataSize), f->m_dwFrameID,
-                 f->m_dwTimeStamp, f->m_dwSSRC, MediaTypeIsAudio(f->m_byMediaType) ? 0 : f->m_bKeyFrame, f->m_byAudioMode,
-                 f->m_wVideoWidth, f->m_wVideoHeight, f->m_byFrameRate, f->m_byStreamID};
+    void Add(TFrameHdr* f) {
+        Frame fr{f->m_byMediaType,  std::vector<u8>(f->m_pData, f->m_pData + f->m_dwDataSize),
+                 f->m_dwFrameID,    f->m_dwTimeStamp,
+                 f->m_dwSSRC,       MediaTypeIsAudio(f->m_byMediaType) ? 0 : f->m_bKeyFrame,
+                 f->m_byAudioMode,  f->m_wVideoWidth,
+                 f->m_wVideoHeight, f->m_byFrameRate,
+                 f->m_byStreamID};
         if (onFrame) onFrame(f);
         std::lock_guard<std::mutex> g(m);
         frames.push_back(std::move(fr));
         cv.notify_all();
     }
-    bool WaitFor(size_t n, int ms = 10000)
-    {
+    bool WaitFor(size_t n, int ms = 10000) {
         std::unique_lock<std::mutex> g(m);
         return cv.wait_for(g, std::chrono::milliseconds(ms), [&] { return frames.size() >= n; });
     }
-    std::vector<Frame> Take()
-    {
+    std::vector<Frame> Take() {
         std::lock_guard<std::mutex> g(m);
         return frames;
     }
@@ -77,8 +77,7 @@ struct Library {
     bool ok;
 };
 
-inline TLocalNetParam LocalParam(u16 rtpPort, u32 backAddr = 0, u16 backPort = 0)
-{
+inline TLocalNetParam LocalParam(u16 rtpPort, u32 backAddr = 0, u16 backPort = 0) {
     TLocalNetParam t{};
     t.m_tLocalNet.m_dwRTPAddr = Loopback();
     t.m_tLocalNet.m_wRTPPort = rtpPort;
@@ -89,8 +88,7 @@ inline TLocalNetParam LocalParam(u16 rtpPort, u32 backAddr = 0, u16 backPort = 0
     return t;
 }
 
-inline TNetSndParam SndParam(u16 localPort, u16 dstPort)
-{
+inline TNetSndParam SndParam(u16 localPort, u16 dstPort) {
     TNetSndParam t{};
     t.m_byNum = 1;
     t.m_tLocalNet.m_dwRTPAddr = Loopback();
@@ -106,8 +104,7 @@ inline TNetSndParam SndParam(u16 localPort, u16 dstPort)
 
 // A hand-built RTP packet.
 inline std::vector<u8> RtpPacket(u8 pt, u16 seq, u32 ts, u32 ssrc, bool mark, const std::vector<u8>& payload,
-                                 const std::vector<u8>& ext = {})
-{
+                                 const std::vector<u8>& ext = {}) {
     size_t head = 12 + (ext.empty() ? 0 : 4 + ext.size());
     std::vector<u8> p(head + payload.size(), 0);
     p[0] = static_cast<u8>(0x80 | (ext.empty() ? 0 : 0x10));

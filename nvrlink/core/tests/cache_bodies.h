@@ -14,12 +14,12 @@
 namespace cachetest {
 
 struct Dev {
-    uint8_t id;           // 0: an empty entry of the list
-    uint8_t state = 1;    // state byte of the list (1 online)
-    uint8_t inputs = 0;   // alarm inputs (byte 120)
+    uint8_t id;          // 0: an empty entry of the list
+    uint8_t state = 1;   // state byte of the list (1 online)
+    uint8_t inputs = 0;  // alarm inputs (byte 120)
     const char* alias = "";
     const char* type = "";
-    uint8_t chns = 1;     // video channels (byte 115)
+    uint8_t chns = 1;  // video channels (byte 115)
 };
 
 // Device record of 123 bytes: number 0, type 1, IPv4 4, type name 13, alias 46, guid 82,
@@ -70,7 +70,7 @@ inline std::vector<uint8_t> ChnTable(uint8_t dev, uint8_t tag) {
         e[148 + 34 * c + 5] = (uint8_t)c;
         e[148 + 34 * c + 26] = tag;
     }
-    e[148 + 19] = 1;   // channel 0: the NVR records
+    e[148 + 19] = 1;  // channel 0: the NVR records
     return e;
 }
 

@@ -12,7 +12,7 @@
 #include "nvrlink/core/tests/sim_fixture.h"
 
 constexpr uint16_t kNatPortBase = 21000;
-constexpr uint8_t kNatConnByte = 7;   // the simulator's connection byte
+constexpr uint8_t kNatConnByte = 7;  // the simulator's connection byte
 
 // One detect packet as the raw socket would put it on the wire.
 struct TNatPacket {

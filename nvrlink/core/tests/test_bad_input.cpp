@@ -7,21 +7,21 @@
 
 using nvrsim::BuildWire;
 using nvrsim::CNvrSim;
-using nvrsim::TSimSession;
 using nvrsim::TSimRequest;
+using nvrsim::TSimSession;
 
 TEST_F(DispTest, MalformedMessagesAreDroppedSafely) {
     int s = CNvrSim::Instance().LastSession();
     const uint8_t shortMsg[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     CNvrSim::Instance().SendRaw(s, kTestAck, shortMsg, sizeof(shortMsg));
     std::vector<uint8_t> liar = BuildWire(1, 0, 0, kTestAck, 0, 0, "abc", 3);
-    liar[18] = 0xFF;   // stated length 0x..FF, far beyond the message
+    liar[18] = 0xFF;  // stated length 0x..FF, far beyond the message
     liar[19] = 0x7F;
     CNvrSim::Instance().SendRaw(s, kTestAck, liar.data(), (uint32_t)liar.size());
     std::vector<uint8_t> unknown = BuildWire(1, 0, 0, 60000, 0, 0, "zz", 2);
     CNvrSim::Instance().SendRaw(s, 60000, unknown.data(), (uint32_t)unknown.size());
     ASSERT_TRUE(WaitFor([&] { return disp->handled.load() >= 2; }));
-    EXPECT_EQ(disp->lastLen.load(), 3u);   // the length comes from the message, not its header
+    EXPECT_EQ(disp->lastLen.load(), 3u);  // the length comes from the message, not its header
     // Still in order: a normal request works and the cache kept its devices.
     char out[8] = {};
     EXPECT_EQ(disp->Request("ok", 3, out, sizeof(out)), 0);
@@ -53,17 +53,18 @@ TEST_F(SimTest, BadListsDuringSyncLeaveTheCacheConsistent) {
         for (size_t i = 0; i < many.size(); i++) many[i].byId = (uint8_t)(i + 1);
         std::vector<uint8_t> big = nvrsim::BuildDevListPb(many);
         sim.Reply(s, NVR_NC_LIST_DEVINFO_NTY, big.data(), (uint32_t)big.size());
-        std::vector<uint8_t> dec(3, 0);   // shorter than its state bytes
+        std::vector<uint8_t> dec(3, 0);  // shorter than its state bytes
         sim.Reply(s, NVR_NC_LIST_DECODERINFO_NTY, dec.data(), (uint32_t)dec.size());
-        std::vector<uint8_t> chn(200 * 68, 1);   // more channels than the table holds
+        std::vector<uint8_t> chn(200 * 68, 1);  // more channels than the table holds
         sim.Reply(s, NVR_NC_DEV_ENCCHNINF_NTY, chn.data(), (uint32_t)chn.size());
-        std::vector<uint8_t> decChn(76, 0);      // not a whole number of items
+        std::vector<uint8_t> decChn(76, 0);  // not a whole number of items
         sim.Reply(s, NVR_NC_DECODER_CHNINFO_NTY, decChn.data(), (uint32_t)decChn.size());
     });
-    CNvrSim::Instance().SetHandler(NC_NVR_GETALL_RECORD_CONFIG_REQ, [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
-        std::vector<uint8_t> b(130 * 145, 0);
-        sim.Reply(s, NVR_NC_GETALL_RECORD_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);
-    });
+    CNvrSim::Instance().SetHandler(
+        NC_NVR_GETALL_RECORD_CONFIG_REQ, [](CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
+            std::vector<uint8_t> b(130 * 145, 0);
+            sim.Reply(s, NVR_NC_GETALL_RECORD_CONFIG_ACK, b.data(), (uint32_t)b.size(), r.wValue);
+        });
     ASSERT_TRUE(ToNormal());
     CNCLibData* d = Data();
     EXPECT_EQ(d->GetEncNum(), 0u);

@@ -80,12 +80,11 @@ TEST_P(ConnectSync, ReachesNormalWithTheMessageSequence) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, ConnectSync,
-    ::testing::Values(SyncCase{"NewProtocol", 0x3214, 40, Range(2, 22)},
-                      SyncCase{"OldProtocol", 0x2800, 40, Range(2, 22)},
-                      SyncCase{"TypeCode33", 0x3214, 33, Concat(Range(2, 5), Range(13, 22))}),
-    [](const ::testing::TestParamInfo<SyncCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Versions, ConnectSync,
+                         ::testing::Values(SyncCase{"NewProtocol", 0x3214, 40, Range(2, 22)},
+                                           SyncCase{"OldProtocol", 0x2800, 40, Range(2, 22)},
+                                           SyncCase{"TypeCode33", 0x3214, 33, Concat(Range(2, 5), Range(13, 22))}),
+                         [](const ::testing::TestParamInfo<SyncCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SimTest, RefusedLoginReportsCauseAndBytes) {
     TSimConfig cfg;
@@ -110,7 +109,7 @@ TEST_F(SimTest, UnsupportedVersionOrKindIsRefused) {
     EXPECT_EQ(w.result, NCLIB_ERROR);
     EXPECT_EQ(w.lParam, 21u);
     cfg.wVersion = 0x3214;
-    cfg.byNvrKind = 6;   // a kind served only from instances 129 to 254
+    cfg.byNvrKind = 6;  // a kind served only from instances 129 to 254
     CNvrSim::Instance().Configure(cfg);
     w = Login();
     EXPECT_EQ(w.lParam, 23u);
@@ -218,12 +217,13 @@ TEST_F(SimTest, RegisterReplyGoldenBytes) {
     // Acknowledgement of a version 0x3214 NVR, hardware-revision word 16, 100 devices,
     // connection byte 5, kind 1, user "ab" (scrambled), login flag 1, type code 40.
     std::vector<uint8_t> wire(24 + 22 + 845 + 4, 0);
-    const uint8_t head[24] = {0, 0, 0x14, 0x32, 0x10, 0, 0, 0, 0, 0, 0, 0, 0xC9, 0x32, 0, 0, 0, 0, 0x6F, 0x03, 100, 0, 0, 0};
+    const uint8_t head[24] = {0,    0,    0x14, 0x32, 0x10, 0, 0,    0,    0,   0, 0, 0,
+                              0xC9, 0x32, 0,    0,    0,    0, 0x6F, 0x03, 100, 0, 0, 0};
     memcpy(wire.data(), head, 24);
     uint8_t* body = &wire[24];
     const uint8_t conn[22] = {0x7f, 0, 0, 1, 0, 0, 0, 0, 0x80, 1, 0, 5, 0, 0, 0, 0, 0, 0x88, 0x13, 0, 0, 1};
     memcpy(body, conn, 22);
-    body[22] = 4;   // user id
+    body[22] = 4;  // user id
     uint8_t* name = body + 23;
     memset(name, 0xFF, 32);
     // "ab": 0x61 0x62 inverted 0x9E 0x9D; exchanges give these bytes (worked out by hand).

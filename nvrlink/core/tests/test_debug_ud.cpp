@@ -21,16 +21,14 @@ public:
     int HandleEvent(uint16_t, CNvrMsg*) override { return 0; }
     void RegAllEvent() override {}
     int GetDevInfo() override {
-        return Tracked(NC_NVR_GET_DEVINFO_REQ,
-                       NVR_NC_GET_DEVINFO_ACK, NVR_NC_GET_DEVINFO_NACK);
+        return Tracked(NC_NVR_GET_DEVINFO_REQ, NVR_NC_GET_DEVINFO_ACK, NVR_NC_GET_DEVINFO_NACK);
     }
     int AllDvsRefreshStatus() override {
-        return Tracked(NC_NVR_ALLDVS_REFRESH_STATUS_CMD,
-                       NVR_NC_ALLDVS_REFRESH_STATUS_ACK, NVR_NC_ALLDVS_REFRESH_STATUS_NACK);
+        return Tracked(NC_NVR_ALLDVS_REFRESH_STATUS_CMD, NVR_NC_ALLDVS_REFRESH_STATUS_ACK,
+                       NVR_NC_ALLDVS_REFRESH_STATUS_NACK);
     }
     int GetChhGroupList20() override {
-        return Tracked(NC_NVR20_GET_CHHGROUPLIST_REQ,
-                       NVR20_NC_GET_CHHGROUPLIST_ACK, NVR20_NC_GET_CHHGROUPLIST_NACK);
+        return Tracked(NC_NVR20_GET_CHHGROUPLIST_REQ, NVR20_NC_GET_CHHGROUPLIST_ACK, NVR20_NC_GET_CHHGROUPLIST_NACK);
     }
     // Discovery and adding are not used by the library core.
     int SetDvsIp(const uint8_t*) override { return 0; }
@@ -103,7 +101,7 @@ public:
         memcpy(g_abyRecHead, buf, 8);
         buf[8] = buf[0];
         buf[9] = buf[5];
-        buf[10] = 3;   // record mode
+        buf[10] = 3;  // record mode
         buf[152] = 0x5E;
         return g_nRecResult.load();
     }
@@ -135,7 +133,7 @@ protected:
 TEST_F(StandInDispTest, UdAndUdsAskTheNvr) {
     ASSERT_TRUE(ToNormal());
     ASSERT_NE(Cfg()->m_pcManager->GetPUDisp(), nullptr);
-    EXPECT_EQ(Cfg()->m_pcManager->GetAudioDisp(), nullptr);   // the factory made none
+    EXPECT_EQ(Cfg()->m_pcManager->GetAudioDisp(), nullptr);  // the factory made none
     const uint16_t events[] = {NC_NVR_GET_DEVINFO_REQ, NC_NVR_ALLDVS_REFRESH_STATUS_CMD};
     void (*const cmds[])(int) = {ud, uds};
     for (int i = 0; i < 2; i++) {
@@ -169,11 +167,11 @@ TEST_F(StandInDispTest, MissingRecordParameterIsFetchedThroughTheRecordDispatche
     EXPECT_EQ(out[2], 3);
     EXPECT_EQ(out[144], 0x5E);
     memset(out, 0, sizeof(out));
-    ASSERT_EQ(d->GetRecParam(99, 9, out), 1);   // kept: not asked again
+    ASSERT_EQ(d->GetRecParam(99, 9, out), 1);  // kept: not asked again
     EXPECT_EQ(out[2], 3);
     EXPECT_EQ(g_nRecCalls.load(), 1);
     g_nRecResult = 13;
-    EXPECT_EQ(d->GetRecParam(98, 9, out), 0);   // the wait failed
+    EXPECT_EQ(d->GetRecParam(98, 9, out), 0);  // the wait failed
     EXPECT_EQ(g_nRecCalls.load(), 2);
 
     // A full table: a changed entry for a channel without a slot is dropped, and asking for
@@ -193,7 +191,7 @@ TEST_F(StandInDispTest, MissingRecordParameterIsFetchedThroughTheRecordDispatche
     ASSERT_EQ(d->GetRecParam(200, 4, out), 1);
     ASSERT_EQ(d->GetRecParam(200, 4, out), 1);
     EXPECT_EQ(g_nRecCalls.load(), 4);
-    ASSERT_EQ(d->GetRecParam(5, 1, out), 1);   // in the table: not asked
+    ASSERT_EQ(d->GetRecParam(5, 1, out), 1);  // in the table: not asked
     EXPECT_EQ(g_nRecCalls.load(), 4);
 }
 
@@ -201,13 +199,14 @@ TEST_F(StandInDispTest, MissingRecordParameterIsFetchedThroughTheRecordDispatche
 // reach the cache; a capability block of a number past the encoders is dropped.
 TEST_F(StandInDispTest, SyncTakesExtendedCapabilitiesAndNvrInformation) {
     nvrsim::CNvrSim::Instance().SetHandler(
-        NC_NVR_ALLDVS_REFRESH_STATUS_CMD, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+        NC_NVR_ALLDVS_REFRESH_STATUS_CMD,
+        [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
             nvrsim::TSimConfig c = sim.Config();
             sim.Reply(s, NVR_NC_ALLDVS_REFRESH_STATUS_ACK, nullptr, 0, r.wValue);
             std::vector<uint8_t> cap(64, 0);
             cap[0] = 1;
-            cap[2] = 3;       // privacy masks of device 1
-            cap[32] = 200;    // not an encoder number
+            cap[2] = 3;     // privacy masks of device 1
+            cap[32] = 200;  // not an encoder number
             cap[34] = 9;
             sim.Reply(s, NVR30_NC_DVS_EXTCAP_NTY, cap.data(), (uint32_t)cap.size());
             std::vector<uint8_t> info(649, 0);
@@ -258,7 +257,7 @@ TEST_F(StandInDispTest, ConnectionValuesOfTheCache) {
     uint16_t ports[4] = {9, 9, 9, 9};
     EXPECT_EQ(d->GetChnRelayPorts(1, ports), 1);
     EXPECT_EQ(ports[0], 0);
-    EXPECT_EQ(ReadChnRelayPorts(148, Cfg()->m_cSock5, ports), 0);   // past the port map
+    EXPECT_EQ(ReadChnRelayPorts(148, Cfg()->m_cSock5, ports), 0);  // past the port map
 
     SetInsConnValue(ins, 0);
     EXPECT_EQ(Cfg()->m_bUserLogin, 0u);

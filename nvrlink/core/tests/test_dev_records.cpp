@@ -32,8 +32,11 @@ TEST(DevRecords, MakeDevChnNo) {
     TDevInfo enc;
     enc.tDevNo = {6, 3, 0, 0};
     enc.abyCap[0] = 4;
-    struct Case { const TDevInfo* dev; uint8_t idx; int result; } cases[] = {
-        {&front, 0, 1}, {&front, 1, 1}, {&front, 2, 0}, {&enc, 4, 1}, {&enc, 5, 0}};
+    struct Case {
+        const TDevInfo* dev;
+        uint8_t idx;
+        int result;
+    } cases[] = {{&front, 0, 1}, {&front, 1, 1}, {&front, 2, 0}, {&enc, 4, 1}, {&enc, 5, 0}};
     for (const auto& c : cases) {
         TDevChnNo out;
         EXPECT_EQ(MakeDevChnNo(&out, c.idx, *c.dev), c.result) << (int)c.dev->tDevNo.byDevId << "/" << (int)c.idx;

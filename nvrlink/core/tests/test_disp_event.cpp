@@ -57,17 +57,17 @@ protected:
 TEST_F(DispEventTest, WindowRegistry) {
     EXPECT_EQ(disp.SetWnd(0), 0);
     for (uintptr_t w : {0xA1u, 0xB2u, 0xC3u}) ASSERT_EQ(disp.SetWnd(w), 1);
-    ASSERT_EQ(disp.SetWnd(0xA1), 1);   // registered once only
+    ASSERT_EQ(disp.SetWnd(0xA1), 1);  // registered once only
     EXPECT_EQ(disp.m_ahWnds[3], 0u);
     ASSERT_EQ(disp.UnSetWnd(0xA1), 1);
     EXPECT_EQ(disp.UnSetWnd(0xA1), 0);
-    ASSERT_EQ(disp.SetWnd(0xD4), 1);   // takes the lowest free entry, and is delivered first
+    ASSERT_EQ(disp.SetWnd(0xD4), 1);  // takes the lowest free entry, and is delivered first
     ASSERT_EQ(disp.PostToGui(5001, 0, 0), 1);
     ASSERT_EQ(g_vItems.size(), 1u);
     EXPECT_EQ(g_vItems[0].ahWnd[0], 0xD4u);
     EXPECT_EQ(g_vItems[0].ahWnd[1], 0xB2u);
     for (uintptr_t w = 0x100; w < 0x100 + 29; w++) ASSERT_EQ(disp.SetWnd(w), 1) << w;
-    EXPECT_EQ(disp.SetWnd(0x999), 0);   // the 33rd window
+    EXPECT_EQ(disp.SetWnd(0x999), 0);  // the 33rd window
     EXPECT_EQ(disp.UnSetWnd(0x999), 0);
 }
 
@@ -92,7 +92,7 @@ TEST_F(DispEventTest, ItemsHandedToTheSink) {
     EXPECT_EQ(send.wBufLen, 3);
     EXPECT_EQ(send.dwReserved, 0u);
 
-    g_nSinkResult = 1;   // the sink could not take it
+    g_nSinkResult = 1;  // the sink could not take it
     EXPECT_EQ(disp.PostToGui(5053, 0, 0), 0);
     g_nSinkResult = 0;
     m_pCfg->SetClosing(true);
@@ -101,7 +101,7 @@ TEST_F(DispEventTest, ItemsHandedToTheSink) {
     m_pCfg->SetClosing(false);
     NcLibMsgSink = nullptr;
     EXPECT_EQ(disp.PostToGui(5053, 0, 0), 0);
-    EXPECT_EQ(g_vItems.size(), 3u);   // only the refused one reached the sink
+    EXPECT_EQ(g_vItems.size(), 3u);  // only the refused one reached the sink
     ASSERT_EQ(disp.UnSetWnd(0x11), 1);
 }
 
@@ -117,7 +117,7 @@ TEST_F(DispEventTest, TraceLineOfMessagesToTheWindows) {
     ASSERT_EQ(disp.SetWnd(0x11), 1);
     ASSERT_EQ(disp.SetWnd(0x22), 1);
 
-    g_dwNcLibPrintMask = 0xFB;   // without 0x04: no line
+    g_dwNcLibPrintMask = 0xFB;  // without 0x04: no line
     ASSERT_EQ(disp.PostToGui(5001, 1, 2), 1);
     g_dwNcLibPrintMask = 0x04;
     ASSERT_EQ(disp.PostToGui(5001, 0x12345, 9), 1);
@@ -138,7 +138,7 @@ TEST_F(DispEventTest, TraceLineOfMessagesToTheWindows) {
     g_byNcLogLevel = level;
     g_bNcLogFile = file;
     g_dwNcLibPrintMask = mask;
-    NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));   // the test's own log folder again
+    NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));  // the test's own log folder again
     fs::remove_all(dir);
     disp.UnSetWnd(0x11);
     disp.UnSetWnd(0x22);

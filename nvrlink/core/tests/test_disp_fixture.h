@@ -56,7 +56,7 @@ public:
         if (outLen) *outLen = n;
         return result;
     }
-    std::atomic<int> busy{0};      // the library task is inside HandleEvent
+    std::atomic<int> busy{0};  // the library task is inside HandleEvent
     std::atomic<int> handled{0};
     std::atomic<int> handledEx{0};
     std::atomic<uint32_t> lastLen{0};
@@ -68,10 +68,10 @@ protected:
     void SetUp() override {
         SimTest::SetUp();
         // The test request is answered with its own body.
-        nvrsim::CNvrSim::Instance().SetHandler(kTestReq, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s,
-                                                             const nvrsim::TSimRequest& r) {
-            sim.Reply(s, kTestAck, r.body.data(), (uint32_t)r.body.size(), r.wValue);
-        });
+        nvrsim::CNvrSim::Instance().SetHandler(
+            kTestReq, [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+                sim.Reply(s, kTestAck, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+            });
         ASSERT_TRUE(ToNormal());
         disp = std::make_unique<CTestDisp>();
         disp->m_pDispManager = Cfg()->m_pcManager;

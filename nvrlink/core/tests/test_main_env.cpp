@@ -19,9 +19,9 @@ public:
     }
     // Disconnects every NVR and stops OSP, so that nothing is left in flight at exit.
     void TearDown() override {
-        OspTaskDelay(300);   // the library's task finishes what the last test left it
+        OspTaskDelay(300);  // the library's task finishes what the last test left it
         NcLibQuit();
-        OspTaskDelay(200);   // the platform's tasks finish leaving
+        OspTaskDelay(200);  // the platform's tasks finish leaving
     }
 };
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new NcLibEnv);

@@ -67,7 +67,7 @@ TEST_F(MsgQueueTest, InvalidWindowSkippedOthersServedInOrder) {
     EXPECT_EQ(h.wakes, 1);
     EXPECT_EQ(GetNvrMessage(q), 1);
     EXPECT_EQ(GetNvrMessage(q), 1);
-    EXPECT_EQ(GetNvrMessage(q), 1);   // removes the item
+    EXPECT_EQ(GetNvrMessage(q), 1);  // removes the item
     EXPECT_EQ(GetNvrMessage(q), 0);
     ASSERT_EQ(h.sent.size(), 2u);
     EXPECT_EQ(h.sent[0].wnd, 0x101u);
@@ -133,7 +133,7 @@ TEST(SlotAlloc, SizeClassesAndReuse) {
     a->Free(p);
     void* again = a->Alloc(250, 2);
     EXPECT_EQ(p, again);
-    EXPECT_EQ(static_cast<uint8_t*>(again)[0], 0);   // zeroed when handed out
+    EXPECT_EQ(static_cast<uint8_t*>(again)[0], 0);  // zeroed when handed out
     a->Free(again);
     uint32_t before = a->LargeFreed();
     void* big = a->Alloc(5000, 3);

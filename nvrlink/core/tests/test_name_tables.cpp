@@ -13,11 +13,11 @@ TEST(NameTables, EventRowsMatchTheProtocol) {
         uint16_t id;
         const char* name;
     } rows[] = {
-        {13000, "NC_NVR_REGISTER_REQ"},      {13001, "NVR_NC_REGISTER_ACK"},
-        {13155, "NVR_NC_LIST_DEVINFO_NTY"},  {14145, "NVR_NC_REFRESH_MPUSTATUS_NTY"},
-        {16120, "NVR30_NC_GET_CUTLINE_ACK"}, {16991, "NVR_NC_DETECT_MAP_PORT_NTY"},
+        {13000, "NC_NVR_REGISTER_REQ"},           {13001, "NVR_NC_REGISTER_ACK"},
+        {13155, "NVR_NC_LIST_DEVINFO_NTY"},       {14145, "NVR_NC_REFRESH_MPUSTATUS_NTY"},
+        {16120, "NVR30_NC_GET_CUTLINE_ACK"},      {16991, "NVR_NC_DETECT_MAP_PORT_NTY"},
         {45004, "EV_NCLIB_RSPMSG_TIMER_TIMEOUT"}, {45010, "EV_NCLIB_CONNECT_RESULT"},
-        {10000, "NVR_INIT_DELAY_TIMMER"},    {10115, "NVR_NVR_RESTORE_DVS_PIC_TIMER"},
+        {10000, "NVR_INIT_DELAY_TIMMER"},         {10115, "NVR_NVR_RESTORE_DVS_PIC_TIMER"},
     };
     for (const Row& r : rows) {
         EXPECT_STREQ(NcLibEventName(r.id), r.name);

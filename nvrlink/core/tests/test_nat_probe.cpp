@@ -111,7 +111,7 @@ TEST_F(NatProbe, ClosedSocketEndsPassesBeforeTheyStart) {
     cfg->m_cRawSocket.Close();
     size_t before = tap->Size();
     TryNatSendDetectPack(cfg, 0);
-    EXPECT_EQ(cfg->m_wNatPos, 48);   // the position does not move
+    EXPECT_EQ(cfg->m_wNatPos, 48);  // the position does not move
     EXPECT_EQ(NcLibStreamPortTryNat(ins, kNatPortBase + 8), 0);
     EXPECT_EQ(tap->Size(), before);
 }
@@ -148,7 +148,7 @@ TEST_F(NatProbe, StreamPortTryNatSendsTheChannelsPackets) {
     UseNat(1, 60000);
     ASSERT_TRUE(Connect());
     ASSERT_EQ(Login().result, 0);
-    ASSERT_TRUE(WaitPackets(256 + 96));   // the full pass and the first timed window
+    ASSERT_TRUE(WaitPackets(256 + 96));  // the full pass and the first timed window
     tap->WaitQuiet(300);
     struct Case {
         uint16_t port;

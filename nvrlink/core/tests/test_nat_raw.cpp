@@ -155,7 +155,7 @@ TEST_F(SimTest, RealDetectPacketsReachTheNvrPortOverLoopback) {
     std::set<uint16_t> onDemand;
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (onDemand.size() < 2 && std::chrono::steady_clock::now() < until && Receive(udp.get(), &d, 5000)) {
-        if (d.srcPort != 30001 && d.srcPort != 30003) continue;   // the first timed window
+        if (d.srcPort != 30001 && d.srcPort != 30003) continue;  // the first timed window
         EXPECT_EQ(d.payload[7] | d.payload[8] << 8, d.srcPort == 30001 ? 512 : 514);
         onDemand.insert(d.srcPort);
     }

@@ -20,7 +20,7 @@ class NatSocks : public SimTest {
 protected:
     void TearDown() override {
         NcLibDisconnectNvr(ins);
-        OspTaskDelay(700);   // a pass ends within one channel of the disconnect
+        OspTaskDelay(700);  // a pass ends within one channel of the disconnect
         SimTest::TearDown();
     }
     // Connects through the proxy and logs in with NAT probing asked for.
@@ -76,17 +76,17 @@ TEST_F(NatSocks, PacketsGoToTheRelayOfEachPort) {
     std::vector<TNatPacket> p = tap.From(0);
     ASSERT_EQ(p.size(), 256u + 96u);
     for (size_t i = 0; i < p.size(); i++) {
-        size_t k = i < 256 ? i : i - 256;   // the full pass, then the first timed window
+        size_t k = i < 256 ? i : i - 256;  // the full pass, then the first timed window
         uint16_t index = (uint16_t)(k / 2 * 4 + (k % 2) * 2);
         uint16_t src = (uint16_t)(kNatPortBase + index);
         EXPECT_EQ(p[i].srcPort, src);
         EXPECT_EQ(p[i].dstIp, htonl(INADDR_LOOPBACK));
         EXPECT_EQ(p[i].dstPort, cfg->m_cSock5.PortMap(index).wRelayPort) << "index " << index;
         EXPECT_NE(p[i].dstPort, 0);
-        ExpectSocksForm(p[i].payload, nvrPort, src, index);   // channel 1 included
+        ExpectSocksForm(p[i].payload, nvrPort, src, index);  // channel 1 included
     }
 
-    EXPECT_EQ(NcLibStreamPortTryNat(ins, 30001), 0);   // no channel: nothing through the proxy
+    EXPECT_EQ(NcLibStreamPortTryNat(ins, 30001), 0);  // no channel: nothing through the proxy
     EXPECT_EQ(tap.Size(), p.size());
     EXPECT_EQ(NcLibStreamPortTryNat(ins, 21004), 1);
     std::vector<TNatPacket> d = tap.From(p.size());

@@ -25,7 +25,10 @@ TEST(OutputData, MpuStyleAndStatus) {
 }
 
 TEST(OutputData, MainScreenModesAreFilteredByModel) {
-    struct Case { uint8_t type; bool kept; } cases[] = {{35, true}, {12, false}, {60, true}};
+    struct Case {
+        uint8_t type;
+        bool kept;
+    } cases[] = {{35, true}, {12, false}, {60, true}};
     for (const auto& c : cases) {
         CNCLibData d(nullptr);
         d.SetTypeCode(c.type);
@@ -47,7 +50,7 @@ class TvWall : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<uint8_t> styles(16 * NCLIB_TWSTYLE_LEN, 0);
-        for (uint32_t i = 0; i < 16; i++) styles[i * NCLIB_TWSTYLE_LEN] = (uint8_t)(i + 1);   // walls 1..16
+        for (uint32_t i = 0; i < 16; i++) styles[i * NCLIB_TWSTYLE_LEN] = (uint8_t)(i + 1);  // walls 1..16
         out.SetTvWallStyles(styles.data(), nullptr, nullptr);
     }
     CNcOutputData out;
@@ -58,7 +61,7 @@ TEST_F(TvWall, SaveChangeRestore) {
     TNcTvWallTables* t = out.GetTvWallStylePtrs(2);
     ASSERT_NE(t, nullptr);
     t->abyPane[7] = 99;
-    ASSERT_EQ(out.RestoreTvWallStyle(0x10003), 1);   // compared by the low 16 bits
+    ASSERT_EQ(out.RestoreTvWallStyle(0x10003), 1);  // compared by the low 16 bits
     EXPECT_EQ(out.GetTvWallStylePtrs(2)->abyPane[7], 0);
     EXPECT_EQ(out.GetTvWallStylePtrs(16), nullptr);
     EXPECT_EQ(out.SaveTvWallStyle(40), 0);
@@ -71,12 +74,12 @@ TEST_F(TvWall, UpdateCfgAndPaneSource) {
     EXPECT_EQ(out.UpdateTvWallCfg(style.data(), pane.data(), detail.data(), &index), 0);
     EXPECT_EQ(index, 77u);
     style[0] = 5;
-    style[8] = 2;                          // layout byte changes
-    style[42 + 5 * 36] = 12;               // pane 5: source device 12
-    style[42 + 5 * 36 + 5] = 3;            // channel 3
+    style[8] = 2;                // layout byte changes
+    style[42 + 5 * 36] = 12;     // pane 5: source device 12
+    style[42 + 5 * 36 + 5] = 3;  // channel 3
     EXPECT_EQ(out.UpdateTvWallCfg(style.data(), pane.data(), detail.data(), &index), 1);
     EXPECT_EQ(index, 4u);
-    EXPECT_EQ(out.UpdateTvWallCfg(style.data(), pane.data(), detail.data(), &index), 0);   // same layout
+    EXPECT_EQ(out.UpdateTvWallCfg(style.data(), pane.data(), detail.data(), &index), 0);  // same layout
     const uint8_t state[5] = {5, 0, 0, 0, 1};
     out.UpdateTvWallState(state, 5);
     TDevChnNo src = out.GetTvWallPaneSrc(5);
@@ -84,15 +87,15 @@ TEST_F(TvWall, UpdateCfgAndPaneSource) {
     EXPECT_EQ(src.ChnIdx, 3);
     const uint8_t none[5] = {60, 0, 0, 0, 0};
     out.UpdateTvWallState(none, 5);
-    EXPECT_EQ(out.GetTvWallPaneSrc(5).tDevNo.byDevType, 0);   // all zero, not the default 255
+    EXPECT_EQ(out.GetTvWallPaneSrc(5).tDevNo.byDevType, 0);  // all zero, not the default 255
 }
 
 TEST(OutputData, CyclePlansAndTrackPath) {
     CNcOutputData out;
     std::vector<uint8_t> plans(2 * NCLIB_TWPLAN_OLD_LEN, 0);
     plans[0] = 9;
-    plans[43] = 0xAB;                     // 128-byte block
-    plans[43 + 128] = 0xCD;               // first cycle entry
+    plans[43] = 0xAB;        // 128-byte block
+    plans[43 + 128] = 0xCD;  // first cycle entry
     EXPECT_EQ(out.UpdateTwCyclePlans(plans.data(), (uint32_t)plans.size(), true), 1);
     EXPECT_EQ(out.GetTwCyclePlanCount(), 2u);
     std::vector<uint8_t> plan(NCLIB_TWPLAN_LEN);

@@ -38,15 +38,15 @@ TEST(NcOutputValues, DecoderOutputTablesFollowTheType) {
         uint8_t type;
         uint32_t blockRecs;
         uint32_t entries;
-    } cases[] = {{65, 2, 16}, {66, 2, 16}, {69, 1, 64}, {70, 1, 64}, {181, 1, 64},
-                 {184, 1, 64}, {185, 0, 0},  {67, 0, 0},  {40, 0, 0},   {2, 0, 0}};
+    } cases[] = {{65, 2, 16},  {66, 2, 16}, {69, 1, 64}, {70, 1, 64}, {181, 1, 64},
+                 {184, 1, 64}, {185, 0, 0}, {67, 0, 0},  {40, 0, 0},  {2, 0, 0}};
     for (const Case& c : cases) {
         auto d = Cache(c.type);
         std::vector<uint8_t> rec = Pattern(26, 1), block = Pattern(644, 3), map = Pattern(1024, 5),
                              attr = Pattern(896, 9);
         for (auto* v : {&block, &map, &attr})
             for (uint8_t& b : *v)
-                if (b == 0xCC) b = 0xCD;   // keep the guard value out of the patterns
+                if (b == 0xCC) b = 0xCD;  // keep the guard value out of the patterns
         ASSERT_EQ(d->SetDecOutputCfg(rec.data(), block.data()), 1);
         ASSERT_EQ(d->SetDecOutputMap(map.data()), 1);
         ASSERT_EQ(d->SetDecOutputAttr(attr.data()), 1);
@@ -55,7 +55,7 @@ TEST(NcOutputValues, DecoderOutputTablesFollowTheType) {
         ASSERT_EQ(d->GetDecOutputCfg(r.data(), b.data()), 1);
         ASSERT_EQ(d->GetDecOutputMap(m.data()), 1);
         ASSERT_EQ(d->GetDecOutputAttr(a.data()), 1);
-        EXPECT_EQ(r, rec) << (int)c.type;   // every type keeps the output record
+        EXPECT_EQ(r, rec) << (int)c.type;  // every type keeps the output record
         EXPECT_EQ(CopiedPrefix(b, block, 0xCC), c.blockRecs * 322u) << (int)c.type;
         EXPECT_EQ(CopiedPrefix(m, map, 0xCC), c.entries * 16u) << (int)c.type;
         EXPECT_EQ(CopiedPrefix(a, attr, 0xCC), c.entries * 14u) << (int)c.type;
@@ -77,7 +77,7 @@ TEST(NcOutputValues, NetworkVolumesAndTrackingResult) {
     CNcOutputData& o = d->Outputs();
     std::vector<uint8_t> net = Pattern(971, 11), eth = Pattern(60, 13);
     o.SetNetParam(net.data());
-    o.SetNetEthExParam(nullptr);   // skipped
+    o.SetNetEthExParam(nullptr);  // skipped
     std::vector<uint8_t> n(971, 0), e(60, 0xAA);
     o.GetNetParam(n.data(), e.data());
     EXPECT_EQ(n, net);
@@ -87,7 +87,7 @@ TEST(NcOutputValues, NetworkVolumesAndTrackingResult) {
     o.SetDecVolume(9, 1);
     const uint32_t margins[4] = {1, 2, 3, 4};
     ASSERT_EQ(d->SetCropParam(reinterpret_cast<const uint8_t*>(margins), sizeof(margins)), 1);
-    d->ClearAll();   // network, audio and crop values stay
+    d->ClearAll();  // network, audio and crop values stay
     uint32_t crop[4] = {};
     d->GetCropParam(crop);
     EXPECT_EQ(std::vector<uint32_t>(crop, crop + 4), std::vector<uint32_t>(margins, margins + 4));
@@ -103,7 +103,7 @@ TEST(NcOutputValues, NetworkVolumesAndTrackingResult) {
 
     EXPECT_FALSE(o.SetTrackMonitorResult(nullptr, 100));
     std::vector<uint8_t> small = Pattern(10, 1), big = Pattern(7000, 2);
-    EXPECT_TRUE(o.SetTrackMonitorResult(small.data(), (uint32_t)small.size()));   // never read past the body
+    EXPECT_TRUE(o.SetTrackMonitorResult(small.data(), (uint32_t)small.size()));  // never read past the body
     EXPECT_TRUE(o.SetTrackMonitorResult(big.data(), (uint32_t)big.size()));
 }
 

@@ -24,7 +24,7 @@ TEST(NcLibApp, InstanceNumbersAndReclaim) {
     CNCInsCfg* old = NcLibGetInsCfg(5);
     ASSERT_NE(old, nullptr);
     NcLibReleaseInstance(5);
-    EXPECT_EQ(NcLibGetInsCfg(5), nullptr);       // closing counts as absent
+    EXPECT_EQ(NcLibGetInsCfg(5), nullptr);  // closing counts as absent
     EXPECT_EQ(NcLibGetManagerDisp(5), nullptr);
     EXPECT_EQ(g_cNcLibApp.NewNvrInstance(), 5);  // reclaimed with fresh objects
     EXPECT_NE(NcLibGetInsCfg(5), nullptr);
@@ -66,7 +66,7 @@ TEST(NcLibApp, EntryFunctionsOnAbsentInstances) {
     EXPECT_EQ(NcLibDisconnectNvr(200), 0);
     EXPECT_EQ(NcLibSyncLibData(200), 0);
     EXPECT_EQ(g_cNcLibApp.ConnectNVR(200, "127.0.0.1", 1, 1, nullptr), 0);
-    EXPECT_EQ(NcLibInit(21000), NCLIB_APP_FAILED);   // the application exists already
+    EXPECT_EQ(NcLibInit(21000), NCLIB_APP_FAILED);  // the application exists already
 }
 
 TEST(NcLibApp, RequestsNeedAConnection) {
@@ -79,7 +79,7 @@ TEST(NcLibApp, RequestsNeedAConnection) {
     EXPECT_FALSE(cfg->IsWaiting());
     const uint16_t four[4] = {1, 2, 3, 4};
     cfg->SetState(NCSTATE_NORMAL);
-    EXPECT_EQ(cfg->BeginWaiting(4, four), 1);   // cut to three
+    EXPECT_EQ(cfg->BeginWaiting(4, four), 1);  // cut to three
     EXPECT_TRUE(cfg->IsWaitingFor(3));
     EXPECT_FALSE(cfg->IsWaitingFor(4));
     cfg->EndWaiting();

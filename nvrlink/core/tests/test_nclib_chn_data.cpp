@@ -77,7 +77,7 @@ std::vector<uint8_t> FullStatus(uint8_t dev, uint8_t tag) {
     for (int c = 0; c < 16; c++) {
         e[148 + 34 * c] = dev;
         e[148 + 34 * c + 5] = (uint8_t)c;
-        e[148 + 34 * c + 26] = tag;   // low byte of the word at 26
+        e[148 + 34 * c + 26] = tag;  // low byte of the word at 26
     }
     return e;
 }
@@ -136,8 +136,8 @@ TEST(NcLibChnData, CompactStatusChangesChannelsZeroToThreeOnly) {
         TChnInfo st;
         ASSERT_EQ(d->GetEncChnState(c, 5, &st), 1);
         EXPECT_EQ(st.tChn.ChnIdx, c);
-        EXPECT_EQ(st.abyState[3], c < 4 ? 1 : 0) << (int)c;     // NVR records, from the compact entry
-        EXPECT_EQ(Word26(st), c < 4 ? 0u : 0x21u) << (int)c;    // channels 4..15 kept
+        EXPECT_EQ(st.abyState[3], c < 4 ? 1 : 0) << (int)c;   // NVR records, from the compact entry
+        EXPECT_EQ(Word26(st), c < 4 ? 0u : 0x21u) << (int)c;  // channels 4..15 kept
         ASSERT_EQ(d->GetEncChnState(c, 6, &st), 1);
         EXPECT_EQ(Word26(st), 0x31u);
         EXPECT_EQ(st.abyState[1], 0);
@@ -157,11 +157,11 @@ TEST(NcLibChnData, ShortAndRaggedStatusBodies) {
     auto list = EncList({{5, nullptr, 0}});
     ASSERT_EQ(d->GetEncBaseInfo(list.data(), (uint32_t)list.size()), 1);
     auto e = CompactStatus(5, 17);
-    EXPECT_EQ(d->UpdateAllStatus(e.data(), 139), 1);   // not one whole entry: nothing taken
+    EXPECT_EQ(d->UpdateAllStatus(e.data(), 139), 1);  // not one whole entry: nothing taken
     TChnInfo st;
     ASSERT_EQ(d->GetEncChnState(0, 5, &st), 1);
     EXPECT_EQ(st.abyState[1], 0);
-    e.push_back(0xEE);   // a stray byte behind one whole entry
+    e.push_back(0xEE);  // a stray byte behind one whole entry
     EXPECT_EQ(d->UpdateAllStatus(e.data(), (uint32_t)e.size()), 1);
     ASSERT_EQ(d->GetEncChnState(0, 5, &st), 1);
     EXPECT_EQ(st.abyState[1], 1);
@@ -202,11 +202,11 @@ TEST(NcLibChnData, StateGettersEdgeCases) {
 
     TChnInfo st;
     st.dwState30 = 0xABCD;
-    EXPECT_EQ(d->GetEncChnState(0, 8, &st), 1);   // absent device: 1, output untouched
+    EXPECT_EQ(d->GetEncChnState(0, 8, &st), 1);  // absent device: 1, output untouched
     EXPECT_EQ(uint32_t(st.dwState30), 0xABCDu);
     EXPECT_EQ(d->GetEncChnState(16, 5, &st), 0);  // past the 16 channels of a table
     EXPECT_EQ(d->GetEncChnState(255, 5, &st), 0);
-    EXPECT_EQ(d->GetDecChnState(0, 5, &st), 1);   // not a decoder
+    EXPECT_EQ(d->GetDecChnState(0, 5, &st), 1);  // not a decoder
     EXPECT_EQ(uint32_t(st.dwState30), 0xABCDu);
 
     auto chns = Join({EncChn(5, 2, 7), EncChn(5, 3, 8)});
@@ -221,12 +221,12 @@ TEST(NcLibChnData, StateGettersEdgeCases) {
 TEST(NcLibChnData, EncoderChannelNumberIndex) {
     auto d = Cache(12820, kSupported);
     auto chns = Join({EncChn(1, 0, 10, "a\r\nb"), EncChn(2, 0, 20), EncChn(3, 0, 10)});
-    chns.push_back(0x5A);   // 205 bytes: three whole records
+    chns.push_back(0x5A);  // 205 bytes: three whole records
     ASSERT_EQ(d->UpdateEncChnList(chns.data(), (uint32_t)chns.size()), 1);
     EXPECT_EQ(d->GetEncChnNum(), 3u);
     uint8_t rec[68];
     ASSERT_EQ(d->GetEncChnByNo(10, rec), 1);
-    EXPECT_EQ(rec[0], 3);   // the later channel with the same number takes the index
+    EXPECT_EQ(rec[0], 3);  // the later channel with the same number takes the index
     ASSERT_EQ(d->GetEncChnByNo(20, rec), 1);
     EXPECT_EQ(rec[0], 2);
     EXPECT_EQ(d->GetEncChnByNo(30, rec), 0);
@@ -236,7 +236,7 @@ TEST(NcLibChnData, EncoderChannelNumberIndex) {
 
     // A shorter list rebuilds the index.
     auto one = EncChn(4, 1, 40);
-    one.push_back(0);   // 69 bytes: one channel
+    one.push_back(0);  // 69 bytes: one channel
     ASSERT_EQ(d->UpdateEncChnList(one.data(), (uint32_t)one.size()), 1);
     EXPECT_EQ(d->GetEncChnNum(), 1u);
     EXPECT_EQ(d->GetEncChnByNo(10, rec), 0);
@@ -277,8 +277,8 @@ TEST(NcLibChnData, DecoderChannelNumbersAreTheirPositions) {
     }
     ASSERT_EQ(d->GetDecChnByNo(3, rec), 1);
     EXPECT_EQ(rec[0], 131);
-    EXPECT_EQ(d->GetDecChnByNo(99, rec), 0);   // what the NVR sent in that byte
-    chns.push_back(0);                           // 76 bytes per 75: the list empties
+    EXPECT_EQ(d->GetDecChnByNo(99, rec), 0);  // what the NVR sent in that byte
+    chns.push_back(0);                        // 76 bytes per 75: the list empties
     EXPECT_EQ(d->UpdateDecChnList(chns.data(), (uint32_t)chns.size()), 0);
     EXPECT_EQ(d->GetDecChnNum(), 0u);
     EXPECT_EQ(d->GetDecChnByNo(1, rec), 0);
@@ -298,12 +298,12 @@ TEST(NcLibChnData, FindDevByGuid) {
         int found;
         uint8_t dev;
     } cases[] = {
-        {"ABCDxyz", 0, 1, 1},          // identity bytes: the address does not matter
-        {"WXYZ", 0x0300000A, 1, 3},    // only the first four bytes: the address decides
+        {"ABCDxyz", 0, 1, 1},        // identity bytes: the address does not matter
+        {"WXYZ", 0x0300000A, 1, 3},  // only the first four bytes: the address decides
         {"WXYZ", 0x0900000A, 0, 0},
         {"DEC0abc", 0x0900000A, 1, 130},
-        {"QRST", 0x0400000A, 0, 0},    // a decoder needs identity bytes
-        {"ABCDxy", 0, 0, 0},           // all 33 bytes are compared
+        {"QRST", 0x0400000A, 0, 0},  // a decoder needs identity bytes
+        {"ABCDxy", 0, 0, 0},         // all 33 bytes are compared
         {"", 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -326,7 +326,7 @@ TEST(NcLibChnListing, EncoderAndDecoderChannelLines) {
     auto dec = DecList({{130, nullptr, 0}});
     ASSERT_EQ(d->UpdateDecoderList(dec.data(), (uint32_t)dec.size()), 1);
     auto st = Join({CompactStatus(5, 17), CompactStatus(130, 23)});
-    st[4 + 34 * 2 + 19] = 1;   // device 5 channel 2: NVR records
+    st[4 + 34 * 2 + 19] = 1;  // device 5 channel 2: NVR records
     ASSERT_EQ(d->UpdateAllStatus(st.data(), (uint32_t)st.size()), 1);
     auto ec = Join({EncChn(5, 2, 7, "door", 1), EncChn(6, 0, 12, "")});
     ASSERT_EQ(d->UpdateEncChnList(ec.data(), (uint32_t)ec.size()), 1);
@@ -337,7 +337,7 @@ TEST(NcLibChnListing, EncoderAndDecoderChannelLines) {
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[0], "encoder channel number: 2\n");
     EXPECT_EQ(e[1], " 5-2 编号 7 \"door\" 视频源ok  前录no  NVR录yes 发码流yes\n");
-    EXPECT_EQ(e[2], " 6-0 编号12 \"\" 视频源err 前录no  NVR录no  发码流no \n");   // unknown device
+    EXPECT_EQ(e[2], " 6-0 编号12 \"\" 视频源err 前录no  NVR录no  发码流no \n");  // unknown device
     std::vector<std::string> dl = NcLibDecChnListing(*d);
     ASSERT_EQ(dl.size(), 2u);
     EXPECT_EQ(dl[0], "decoder channel number: 1\n");

@@ -49,7 +49,7 @@ TEST(NcLibData, ProtobufDeviceList) {
     EXPECT_STREQ(info.achAlias, "cam  1");
     EXPECT_EQ(info.byManuId, 0x34);
     ASSERT_EQ(d->GetDvsInfo(1, &info, &online), 1);
-    EXPECT_EQ(online, 1u);   // absent state reads on line
+    EXPECT_EQ(online, 1u);  // absent state reads on line
 }
 
 TEST(NcLibData, BadProtobufListsLeaveTheCacheAsItWas) {
@@ -62,7 +62,9 @@ TEST(NcLibData, BadProtobufListsLeaveTheCacheAsItWas) {
     struct {
         const uint8_t* p;
         uint32_t n;
-    } bad[] = {{garbage, sizeof(garbage)}, {noType.data(), (uint32_t)noType.size()}, {tooMany.data(), (uint32_t)tooMany.size()}};
+    } bad[] = {{garbage, sizeof(garbage)},
+               {noType.data(), (uint32_t)noType.size()},
+               {tooMany.data(), (uint32_t)tooMany.size()}};
     for (auto b : bad) {
         EXPECT_EQ(d->GetEncBaseInfo(b.p, b.n), 0);
         EXPECT_EQ(d->GetEncNum(), 2u);
@@ -71,11 +73,11 @@ TEST(NcLibData, BadProtobufListsLeaveTheCacheAsItWas) {
 }
 
 TEST(NcLibData, BinaryDeviceListOfOlderNvrs) {
-    auto d = Cache(12819, 40);   // below 12820: packed records
+    auto d = Cache(12819, 40);  // below 12820: packed records
     ASSERT_FALSE(d->IsDevListPb());
     std::vector<uint8_t> body(64 + 2 * 123, 0);
-    body[0] = 1;   // device 1 on line
-    body[4] = 2;   // device 5 off line
+    body[0] = 1;  // device 1 on line
+    body[4] = 2;  // device 5 off line
     body[64] = 1;
     body[64 + 123] = 5;
     ASSERT_EQ(d->GetEncBaseInfo(body.data(), (uint32_t)body.size()), 1);
@@ -109,11 +111,11 @@ TEST(NcLibData, RecordParametersAndTables) {
     EXPECT_EQ(d->FindRecParam(2, 0, entry), 1);
     EXPECT_EQ(d->GetRecParamByIndex(2, entry), 1);
     EXPECT_EQ(d->GetRecParamByIndex(3, entry), 0);
-    EXPECT_EQ(d->UpdateRecParam(list.data(), 100), 0);   // short body
+    EXPECT_EQ(d->UpdateRecParam(list.data(), 100), 0);  // short body
     const uint8_t crop[15] = {};
     EXPECT_EQ(d->SetCropParam(crop, sizeof(crop)), 0);
     EXPECT_EQ(d->SetMpuStatus(crop, 0), 0);
-    EXPECT_EQ(d->SetMpuStatus(crop, sizeof(crop)), 1);   // a short status leaves the rest zero
+    EXPECT_EQ(d->SetMpuStatus(crop, sizeof(crop)), 1);  // a short status leaves the rest zero
 }
 
 TEST(Schemas, WireFormOfDeviceNumbers) {

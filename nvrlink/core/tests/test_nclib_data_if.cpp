@@ -56,9 +56,9 @@ TEST(NcLibDataIf, IdentityAndLookups) {
     EXPECT_EQ(d->GetDvsInfo(130, &full), 0);
     EXPECT_EQ(d->IsDecIdExist(130), 1);
     int notFound = -1;
-    EXPECT_EQ(d->IsDvsExist(6, 1, &notFound), 0);   // present but offline
+    EXPECT_EQ(d->IsDvsExist(6, 1, &notFound), 0);  // present but offline
     EXPECT_EQ(notFound, 0);
-    EXPECT_EQ(d->IsDvsExist(7, 1, &notFound), 0);   // absent
+    EXPECT_EQ(d->IsDvsExist(7, 1, &notFound), 0);  // absent
     EXPECT_EQ(notFound, 1);
 
     uint8_t rec[NCLIB_ENCCHN_ITEM] = {};
@@ -74,7 +74,7 @@ TEST(NcLibDataIf, IdentityAndLookups) {
     EXPECT_EQ(d->GetEncChnByNo(3, rec), 0);
     EXPECT_EQ(d->GetEncCount(), 0);
     EXPECT_EQ(d->GetMpuStyle(), 0u);
-    EXPECT_EQ(d->GetNvrType(), 40);   // identity stays
+    EXPECT_EQ(d->GetNvrType(), 40);  // identity stays
 }
 
 TEST(NcLibDataIf, TypeAndVersionTests) {
@@ -106,7 +106,7 @@ TEST(NcLibDataIf, TypeAndVersionTests) {
 TEST(NcLibDataIf, PairedOperationsAgree) {
     std::unique_ptr<INCLibData> d = Filled(40);
     const INCLibData& c = *d;
-    EXPECT_EQ(d->GetConnState(), 0);   // no connection object
+    EXPECT_EQ(d->GetConnState(), 0);  // no connection object
     EXPECT_EQ(c.GetConnState(), 0);
     for (uint16_t state : {0, 3, 4, 5, 0xFFFF}) {
         uint16_t want = state >= 1 && state <= 4 ? state : 0;
@@ -127,7 +127,7 @@ TEST(NcLibDataIf, TvWallStylesAndPlans) {
     std::vector<uint8_t> styles(NCLIB_MAX_TVWALL * NCLIB_TWSTYLE_LEN), panes(NCLIB_MAX_TVWALL * NCLIB_TWPANE_LEN),
         details(NCLIB_MAX_TVWALL * NCLIB_TWDETAIL_LEN);
     for (uint32_t i = 0; i < NCLIB_MAX_TVWALL; i++) {
-        styles[i * NCLIB_TWSTYLE_LEN] = (uint8_t)(i + 1);          // wall number
+        styles[i * NCLIB_TWSTYLE_LEN] = (uint8_t)(i + 1);  // wall number
         styles[i * NCLIB_TWSTYLE_LEN + NCLIB_TWSTYLE_LEN - 1] = 0xA0;
         panes[i * NCLIB_TWPANE_LEN + 7] = (uint8_t)(0x40 + i);
         details[i * NCLIB_TWDETAIL_LEN + NCLIB_TWDETAIL_LEN - 1] = (uint8_t)(0x80 + i);
@@ -207,7 +207,7 @@ TEST(NcLibDataIf, OutputValuesRoundTrip) {
     c.ChnIdx = 2;
     d->SetAuxPicChn2(c);
     EXPECT_EQ(d->GetAuxPicChn2().ChnIdx, 2);
-    EXPECT_EQ(d->GetAuxPicChn().tDevNo.byDevType, 255);   // untouched: device type 255
+    EXPECT_EQ(d->GetAuxPicChn().tDevNo.byDevType, 255);  // untouched: device type 255
 
     d->SetEncVolume(7, 3);
     uint32_t dw = 0;

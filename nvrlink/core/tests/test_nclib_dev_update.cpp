@@ -41,12 +41,10 @@ TEST(NcLibDevUpdate, SingleDeviceStatus) {
         int result;
         int isDecoder;
     } cases[] = {
-        {5, 724, 1, 0},
-        {130, 724, 1, 1},
-        {9, 724, 0, 0},     // unknown encoder
-        {131, 724, 0, 1},   // unknown decoder
-        {0, 724, 0, 0},     // number 0 names no device (the empty entry stays empty)
-        {6, 723, 0, -1},    // short body: nothing read
+        {5, 724, 1, 0},   {130, 724, 1, 1}, {9, 724, 0, 0},  // unknown encoder
+        {131, 724, 0, 1},                                    // unknown decoder
+        {0, 724, 0, 0},                                      // number 0 names no device (the empty entry stays empty)
+        {6, 723, 0, -1},                                     // short body: nothing read
         {6, 0, 0, -1},
     };
     for (const Case& c : cases) {
@@ -62,7 +60,7 @@ TEST(NcLibDevUpdate, SingleDeviceStatus) {
     ASSERT_EQ(d->GetDecChnState(3, 130, &st), 1);
     EXPECT_EQ(Word26(st), 0x40u + 130);
     ASSERT_EQ(d->GetEncChnState(15, 6, &st), 1);
-    EXPECT_EQ(Word26(st), 0u);   // the short bodies changed nothing
+    EXPECT_EQ(Word26(st), 0u);  // the short bodies changed nothing
     // Bytes 2 and 3 of the table's head keep the cache's values.
     TDevChnList table;
     ASSERT_EQ(d->GetDvsChnList(5, &table), 1);
@@ -81,10 +79,10 @@ TEST(NcLibDevUpdate, AnnouncedDeviceFillsTheFirstFreeEntry) {
         int isDecoder;
     } cases[] = {
         {{9, 1, 0, "door\r\ncam"}, 123, 1, 0},
-        {{10}, 123, 0, -1},                // no free encoder entry left; the count never grows
+        {{10}, 123, 0, -1},  // no free encoder entry left; the count never grows
         {{140, 1, 0, "", "TESTDEC-A"}, 123, 1, 1},
-        {{7, 1, 0, "", "TDX-9"}, 123, 0, -1},   // a decoder model, and the decoder list is full now
-        {{11}, 122, 0, -1},                // short body
+        {{7, 1, 0, "", "TDX-9"}, 123, 0, -1},  // a decoder model, and the decoder list is full now
+        {{11}, 122, 0, -1},                    // short body
     };
     auto d = WithGaps();
     for (const Case& c : cases) {
@@ -112,7 +110,7 @@ TEST(NcLibDevUpdate, AnnouncedDeviceFillsTheFirstFreeEntry) {
     EXPECT_EQ(d2->UpdateDevInfo(model.data(), 123, &isDecoder), 1);
     EXPECT_EQ(isDecoder, 1);
     EXPECT_EQ(d2->IsDecIdExist(12), 1);
-    EXPECT_FALSE(NcLibIsDecoderModel("TESTDEC-AB", 33));   // names compare whole, prefixes from the start
+    EXPECT_FALSE(NcLibIsDecoderModel("TESTDEC-AB", 33));  // names compare whole, prefixes from the start
     EXPECT_FALSE(NcLibIsDecoderModel("xTDX", 33));
     NcLibSetDecoderModels({}, {});
 }
@@ -127,7 +125,7 @@ TEST(NcLibDevUpdate, ExtendedCapabilities) {
         return b;
     };
     auto body = Join({block(5, 4), block(200, 9), block(9, 9), block(0, 9), block(6, 2)});
-    body.resize(body.size() + 31, 0xEE);   // not a whole block
+    body.resize(body.size() + 31, 0xEE);  // not a whole block
     ASSERT_EQ(d->UpdateDvsExtCap(body.data(), (uint32_t)body.size()), 1);
     TDevFullInfo full;
     ASSERT_EQ(d->GetDvsInfo(5, &full), 1);
@@ -158,8 +156,11 @@ TEST(NcLibDevUpdate, DecoderStatesKeepOrSetOnlineAndInUse) {
     // and not in use, 4 both.
     auto second = DecList({{130, 3}, {131, 3}, {132, 2}, {133, 4}, {134, 0}});
     ASSERT_EQ(d->UpdateDecoderList(second.data(), (uint32_t)second.size()), 1);
-    struct Expect { uint8_t dev; uint32_t online; uint32_t inUse; } expect[] = {
-        {130, 1, 0}, {131, 1, 1}, {132, 0, 0}, {133, 1, 1}, {134, 0, 0}};
+    struct Expect {
+        uint8_t dev;
+        uint32_t online;
+        uint32_t inUse;
+    } expect[] = {{130, 1, 0}, {131, 1, 1}, {132, 0, 0}, {133, 1, 1}, {134, 0, 0}};
     for (const Expect& e : expect) {
         TDevFullInfo full;
         ASSERT_EQ(d->GetDecInfo(e.dev, &full), 1);
@@ -198,7 +199,7 @@ TEST(NcLibDevUpdate, NvrInformation) {
     memcpy(&info[0], "MODEL-X", 7);
     memcpy(&info[65], "pkg-1.2", 7);
     info[648] = 0x48;
-    info[649] = 0x49;   // behind the record
+    info[649] = 0x49;  // behind the record
     uint8_t out[649];
     EXPECT_EQ(d->UpdateNvrInfo(info.data(), 648), 0);
     ASSERT_EQ(d->GetNvrInfo(out), 1);
@@ -224,9 +225,9 @@ TEST(NcLibDevUpdate, OldChannelRecordsOfNvrsBelow5120) {
         r[60] = 0x60;
         enc.insert(enc.end(), r.begin(), r.begin() + 61);
     }
-    enc.resize(enc.size() + 5, 0xEE);   // not a whole record
+    enc.resize(enc.size() + 5, 0xEE);  // not a whole record
     ASSERT_EQ(d->UpdateEncChnList(enc.data(), (uint32_t)enc.size()), 1);
-    EXPECT_EQ(d->GetEncChnCount(), 17);   // more than 16 is logged, and taken
+    EXPECT_EQ(d->GetEncChnCount(), 17);  // more than 16 is logged, and taken
     uint8_t rec[68];
     ASSERT_EQ(d->GetEncChnInfo(16, 5, rec), 1);
     EXPECT_EQ(rec[60], 0x60);
@@ -242,7 +243,7 @@ TEST(NcLibDevUpdate, OldChannelRecordsOfNvrsBelow5120) {
     ASSERT_EQ(d->GetDecChnCount(), 2);
     uint8_t drec[75];
     ASSERT_EQ(d->GetDecChnInfoByIndex(1, drec), 1);
-    EXPECT_EQ(drec[72], 0x71);   // low byte of the 16-bit field
+    EXPECT_EQ(drec[72], 0x71);  // low byte of the 16-bit field
     EXPECT_EQ(drec[73], 0);
     EXPECT_EQ(drec[74], 2);
 }

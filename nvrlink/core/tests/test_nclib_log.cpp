@@ -28,7 +28,7 @@ protected:
         m_file = g_bNcLogFile;
     }
     void TearDown() override {
-        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));   // the test's own log folder again
+        NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));  // the test's own log folder again
         g_byNcLogLevel = m_level;
         g_bNcLogScreen = m_screen;
         g_bNcLogFile = m_file;
@@ -111,7 +111,11 @@ TEST(NcText, Helpers) {
     const uint8_t b[4] = {192, 168, 1, 20};
     memcpy(&ip, b, 4);
     EXPECT_STREQ(IpToStr(ip), "192.168.1.20");
-    struct Case { void (*fn)(char*); const char* in; const char* out; } cases[] = {
+    struct Case {
+        void (*fn)(char*);
+        const char* in;
+        const char* out;
+    } cases[] = {
         {TrimSpaceToUnderline, "  front door  ", "front_door"},
         {RemoveSpace, " a b ", "ab"},
         {TrimSpace, "   ", ""},
@@ -137,7 +141,7 @@ TEST(NcDebugCmd, SwitchesAndMissingInstance) {
     setepf(0x0F);
     EXPECT_EQ(g_dwNcLibPrintMask, 0x0Fu);
     setepf((uint16_t)mask);
-    el(300);   // instance 1 is not connected in this program: prints nothing, no crash
+    el(300);  // instance 1 is not connected in this program: prints nothing, no crash
     dl(0);
     dil(17);
     ecl(0);

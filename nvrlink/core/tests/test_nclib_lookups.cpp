@@ -43,7 +43,7 @@ TEST(NcLibLookups, DeviceFamilies) {
     EXPECT_EQ(d->GetEncIdByIndex(&id, 1), 1);
     EXPECT_EQ(id, 6);
     id = 0xEE;
-    EXPECT_EQ(d->GetEncIdByIndex(&id, 2), 0);   // index equal to the count
+    EXPECT_EQ(d->GetEncIdByIndex(&id, 2), 0);  // index equal to the count
     EXPECT_EQ(id, 0xEE);
     EXPECT_EQ(d->GetDecIdByIndex(&id, 0), 1);
     EXPECT_EQ(id, 130);
@@ -54,8 +54,8 @@ TEST(NcLibLookups, DeviceFamilies) {
     EXPECT_EQ(full.bOnline, 1u);
     ASSERT_EQ(d->GetDecInfo(131, &full), 1);
     EXPECT_EQ(full.bOnline, 0u);
-    EXPECT_EQ(d->GetDvsInfo(0, &full), 0);      // number 0 names no device
-    EXPECT_EQ(d->GetDvsInfo(130, &full), 0);    // a decoder is not an encoder
+    EXPECT_EQ(d->GetDvsInfo(0, &full), 0);    // number 0 names no device
+    EXPECT_EQ(d->GetDvsInfo(130, &full), 0);  // a decoder is not an encoder
     TDevInfo base;
     EXPECT_EQ(d->GetDecBaseInfo(130, &base), 1);
     EXPECT_EQ(base.dwIpAddr, 0x8200000Au);
@@ -68,7 +68,7 @@ TEST(NcLibLookups, DeviceFamilies) {
 
     TDevFullInfo all[2];
     all[0].bInUse = 0x5A;
-    EXPECT_EQ(d->GetAllDvsInfo(all, 1), 0);     // capacity below the count: nothing copied
+    EXPECT_EQ(d->GetAllDvsInfo(all, 1), 0);  // capacity below the count: nothing copied
     EXPECT_EQ(all[0].bInUse, 0x5Au);
     EXPECT_EQ(d->GetAllDvsInfo(all, 2), 1);
     EXPECT_EQ(all[1].tInfo.tDevNo.byDevId, 6);
@@ -89,25 +89,20 @@ TEST(NcLibLookups, ExistenceWithConditions) {
         uint32_t flags;
         bool withOut;
         int result;
-        int notFound;   // -1: no output given
+        int notFound;  // -1: no output given
     } cases[] = {
-        {false, 99, 0, false, 1, -1},   // no flags, no output: yes without looking
-        {false, 99, 0, true, 0, 1},
-        {false, 5, 0, true, 1, 0},
-        {false, 5, 1, true, 1, 0},
-        {false, 6, 1, true, 0, 0},      // present but offline
-        {false, 99, 1, true, 0, 1},     // absent
-        {false, 5, 4, true, 1, 0},      // has alarm inputs
-        {false, 6, 4, true, 0, 0},      // none
-        {false, 5, 2, true, 0, 0},
-        {false, 5, 8, true, 1, 0},
-        {false, 5, 17, true, 0, 0},     // online, but the login user has no right on it
-        {false, 6, 16, true, 1, 0},     // visible
-        {false, 6, 17, true, 0, 0},     // visible but offline
-        {true, 130, 1, true, 1, 0},
-        {true, 131, 1, true, 0, 0},
-        {true, 131, 0, true, 1, 0},
-        {true, 132, 1, true, 0, 1},
+        {false, 99, 0, false, 1, -1},  // no flags, no output: yes without looking
+        {false, 99, 0, true, 0, 1},   {false, 5, 0, true, 1, 0},
+        {false, 5, 1, true, 1, 0},    {false, 6, 1, true, 0, 0},  // present but offline
+        {false, 99, 1, true, 0, 1},                               // absent
+        {false, 5, 4, true, 1, 0},                                // has alarm inputs
+        {false, 6, 4, true, 0, 0},                                // none
+        {false, 5, 2, true, 0, 0},    {false, 5, 8, true, 1, 0},
+        {false, 5, 17, true, 0, 0},  // online, but the login user has no right on it
+        {false, 6, 16, true, 1, 0},  // visible
+        {false, 6, 17, true, 0, 0},  // visible but offline
+        {true, 130, 1, true, 1, 0},   {true, 131, 1, true, 0, 0},
+        {true, 131, 0, true, 1, 0},   {true, 132, 1, true, 0, 1},
         {true, 132, 0, false, 1, -1},
     };
     for (const Case& c : cases) {
@@ -155,7 +150,7 @@ TEST(NcLibLookups, ChannelFamilies) {
     ASSERT_EQ(d->GetEncChnInfo(1, 5, rec), 1);
     EXPECT_EQ(rec[62], 2);
     EXPECT_EQ(rec[67], 0xC7);
-    EXPECT_EQ(d->GetEncChnInfo(5, 1, rec), 0);   // arguments are (channel index, device)
+    EXPECT_EQ(d->GetEncChnInfo(5, 1, rec), 0);  // arguments are (channel index, device)
     ASSERT_EQ(d->GetEncChnInfoByIndex(3, rec), 1);
     EXPECT_EQ(rec[62], 4);
     EXPECT_EQ(d->GetEncChnInfoByIndex(5, rec), 0);
@@ -167,7 +162,11 @@ TEST(NcLibLookups, ChannelFamilies) {
     EXPECT_EQ(d->GetDecChnInfo(2, 130, drec), 0);
 
     // Counted over all 128 slots: the empty slots past the count hold device number 0.
-    struct Count { uint8_t dev; int enc; int dec; } counts[] = {{5, 2, 0}, {7, 2, 0}, {8, 0, 0}, {130, 0, 2}, {0, 123, 125}};
+    struct Count {
+        uint8_t dev;
+        int enc;
+        int dec;
+    } counts[] = {{5, 2, 0}, {7, 2, 0}, {8, 0, 0}, {130, 0, 2}, {0, 123, 125}};
     for (const Count& c : counts) {
         EXPECT_EQ(d->CountEncChnOfDev(c.dev), c.enc) << (int)c.dev;
         EXPECT_EQ(d->CountDecChnOfDev(c.dev), c.dec) << (int)c.dev;
@@ -189,10 +188,10 @@ TEST(NcLibLookups, WholeChannelListsAndClientValues) {
     ASSERT_EQ(d->UpdateDecChnList(dec.data(), (uint32_t)dec.size()), 1);
 
     std::vector<uint8_t> out(3 * 80, 0xAB);
-    EXPECT_EQ(d->GetAllEncChn(out.data(), 1), 1);   // too small: nothing copied, yet 1
+    EXPECT_EQ(d->GetAllEncChn(out.data(), 1), 1);  // too small: nothing copied, yet 1
     EXPECT_EQ(out[0], 0xAB);
     EXPECT_EQ(d->GetAllEncChn(out.data(), 2), 1);
-    EXPECT_EQ(out[72 + 5], 1);                         // second record at the 72-byte stride
+    EXPECT_EQ(out[72 + 5], 1);  // second record at the 72-byte stride
     EXPECT_EQ(out[67], 0xC7);
     for (int i = 68; i < 72; i++) EXPECT_EQ(out[i], 0) << i;
     EXPECT_EQ(out[144], 0xAB);
@@ -204,7 +203,7 @@ TEST(NcLibLookups, WholeChannelListsAndClientValues) {
     EXPECT_EQ(d->GetAllDecChn(out.data(), 1), 0);
     EXPECT_EQ(out[0], 0xAB);
     ASSERT_EQ(d->GetAllDecChn(out.data(), 2), 1);
-    const uint8_t second[] = {0x00, 0xD4, 0xC3, 0xB2, 0xA1};   // spare byte, then the value
+    const uint8_t second[] = {0x00, 0xD4, 0xC3, 0xB2, 0xA1};  // spare byte, then the value
     EXPECT_EQ(memcmp(&out[80 + 75], second, 5), 0);
     EXPECT_EQ(out[80 + 74], 2);
     EXPECT_EQ(out[76], 7);
@@ -223,7 +222,7 @@ TEST(NcLibLookups, WholeChannelListsAndClientValues) {
 TEST(NcLibLookups, FoundDevices) {
     auto d = Cache(12820, kSupported);
     auto body = Join({DevRecord({21}), DevRecord({22}), DevRecord({21, 1, 3})});
-    body.resize(body.size() + 100, 0xEE);   // not a whole record
+    body.resize(body.size() + 100, 0xEE);  // not a whole record
     ASSERT_EQ(d->SetFindDevList(body.data(), (uint32_t)body.size()), 1);
     EXPECT_EQ(d->GetFindDevCount(), 3);
     TDevInfo dev;
@@ -231,7 +230,7 @@ TEST(NcLibLookups, FoundDevices) {
     EXPECT_EQ(dev.abyCap[5], 3);
     EXPECT_EQ(d->GetFindDevByIndex(3, &dev), 0);
     ASSERT_EQ(d->GetFindDevById(21, &dev), 1);
-    EXPECT_EQ(dev.abyCap[5], 0);                  // the first with that number
+    EXPECT_EQ(dev.abyCap[5], 0);  // the first with that number
     uint16_t index = 0xEEEE;
     ASSERT_EQ(d->FindFindDevIndex(22, &index), 1);
     EXPECT_EQ(index, 1);
@@ -261,7 +260,7 @@ TEST(NcLibLookups, FoundDevices) {
     arr[1].tDevNo.byDevId = 41;
     ASSERT_EQ(d->SetFindDevListFromArray(2, arr), 1);
     EXPECT_EQ(d->GetFindDevCount(), 2);
-    EXPECT_EQ(d->SetFindDevListFromArray(3, nullptr), 0);   // refused: the list stays
+    EXPECT_EQ(d->SetFindDevListFromArray(3, nullptr), 0);  // refused: the list stays
     EXPECT_EQ(d->GetFindDevCount(), 2);
     EXPECT_EQ(d->SetFindDevList(nullptr, 123), 0);
     EXPECT_EQ(d->GetFindDevCount(), 2);
@@ -335,7 +334,7 @@ TEST(NcLibLookups, SectionHooks) {
         d.refused = c.section;
         d.granted = d.returned = 0;
         EXPECT_EQ(c.op(), 0) << c.what;
-        EXPECT_EQ(d.returned, d.granted) << c.what;   // nothing handed back that was refused
+        EXPECT_EQ(d.returned, d.granted) << c.what;  // nothing handed back that was refused
     }
     d.refused = -1;
     for (const Case& c : cases) {
@@ -368,8 +367,10 @@ public:
         tzset();
     }
     ~TimeZone() {
-        if (m_bHad) setenv("TZ", m_sOld.c_str(), 1);
-        else unsetenv("TZ");
+        if (m_bHad)
+            setenv("TZ", m_sOld.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
 
@@ -380,11 +381,13 @@ private:
 }  // namespace
 
 TEST(NcLibLookups, TimeZoneBias) {
-    struct Case { const char* tz; int hours; } cases[] = {
-        {"UTC0", 0}, {"EST5", -5}, {"JST-9", 9}, {"IST-5:30", 5}, {"NST3:30", -3}};
+    struct Case {
+        const char* tz;
+        int hours;
+    } cases[] = {{"UTC0", 0}, {"EST5", -5}, {"JST-9", 9}, {"IST-5:30", 5}, {"NST3:30", -3}};
     for (const Case& c : cases) {
         TimeZone zone(c.tz);
-        CNCLibData d(nullptr);   // not logged in: type code 2
+        CNCLibData d(nullptr);  // not logged in: type code 2
         EXPECT_EQ(d.GetTimeZoneBias(), c.hours) << c.tz;
         d.SetTypeCode(kSupported);
         EXPECT_EQ(d.GetTimeZoneBias(), 0) << c.tz;
@@ -415,7 +418,7 @@ TEST(NcLibLookups, IdentityOfANewCache) {
     void* block = malloc(64);
     d.SetUserBuffer(block);
     EXPECT_EQ(d.GetUserBuffer(), block);
-    d.FreeUserBuffer();   // released to the heap (the sanitizer build checks it)
+    d.FreeUserBuffer();  // released to the heap (the sanitizer build checks it)
     EXPECT_EQ(d.GetUserBuffer(), nullptr);
     int tag = 0;
     d.SetAttachedPtr(&tag);
@@ -428,12 +431,12 @@ TEST(NcLibLookups, ConnectionStateOfTheOwningConnection) {
     TNcConInfo info{};
     info.wInsId = 9;
     info.dwLocalIp = 0x0D0C0B0A;
-    CNCInsCfg cfg(&info);   // not in the library's table: its table values read 0
+    CNCInsCfg cfg(&info);  // not in the library's table: its table values read 0
     CNCLibData* d = cfg.m_pcLibData;
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->GetInsId(), 9);
     EXPECT_EQ(d->SetConnState(NCSTATE_LOGOUT), NCSTATE_LOGOUT);
-    EXPECT_EQ(cfg.m_tNcConnect.dwLocalIp, 0x0D0C0B0Au);   // copied before logging out
+    EXPECT_EQ(cfg.m_tNcConnect.dwLocalIp, 0x0D0C0B0Au);  // copied before logging out
     EXPECT_EQ(d->GetConnState(), NCSTATE_LOGOUT);
     EXPECT_EQ(d->SetConnState(5), 0);
     EXPECT_EQ(cfg.GetState(), 0u);
@@ -447,5 +450,5 @@ TEST(NcLibLookups, ConnectionStateOfTheOwningConnection) {
     TNcChnPort port;
     d->SetVersion(2560);
     EXPECT_EQ(d->GetChnMediaAddr(23, &port), 1);
-    EXPECT_EQ(d->GetChnMediaAddr(24, &port), 0);   // 24 channels below version 5120
+    EXPECT_EQ(d->GetChnMediaAddr(24, &port), 0);  // 24 channels below version 5120
 }

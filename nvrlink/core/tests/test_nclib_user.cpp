@@ -80,7 +80,7 @@ TEST_F(UserCache, AddDeleteAndStateNotices) {
     EXPECT_EQ(Slot(0).UserId, 0);
 
     Load(UserList(3));
-    Notice(Change(USER_INFO_CHG_TYPE_ADD, UserBase(2, "twin")));   // a second slot with number 2
+    Notice(Change(USER_INFO_CHG_TYPE_ADD, UserBase(2, "twin")));  // a second slot with number 2
     Notice(Change(5, UserBase(2, "", 9)));
     EXPECT_EQ(Slot(1).byUserState, 9);
     EXPECT_EQ(Slot(3).byUserState, 9);
@@ -107,7 +107,7 @@ TEST_F(UserCache, IndexLookupAndUserPri) {
     memcpy(rec.data(), base.data(), 74);
     rec[418] = 0x5A;
     EXPECT_EQ(data.UpdateUserPri(rec.data(), 675), 1);
-    EXPECT_STREQ(reinterpret_cast<char*>(&rec[8]), "admin");   // handed on unscrambled
+    EXPECT_STREQ(reinterpret_cast<char*>(&rec[8]), "admin");  // handed on unscrambled
     TNcUserRec q{};
     q.tBase.UserId = 2;
     ASSERT_EQ(data.GetUserById(&q), 1);
@@ -123,11 +123,11 @@ TEST_F(UserCache, DeviceVisibility) {
     TNvrUserInfo user;
     user.aChnPri[10] = {5, 20, 0, 0};
     data.SetLoginUserInfo(user);
-    EXPECT_EQ(data.IsDvsVisible(5), 1);   // channel 20 is past the device's channels
-    EXPECT_EQ(data.IsDvsVisible(6), 0);   // no right entry
+    EXPECT_EQ(data.IsDvsVisible(5), 1);  // channel 20 is past the device's channels
+    EXPECT_EQ(data.IsDvsVisible(6), 0);  // no right entry
     user.aChnPri[11] = {5, 2, 0, 0};
     data.SetLoginUserInfo(user);
-    EXPECT_EQ(data.IsDvsVisible(5), 1);   // device not cached: no channels to compare with
+    EXPECT_EQ(data.IsDvsVisible(5), 1);  // device not cached: no channels to compare with
     EXPECT_EQ(data.GetLoginUserInfo().aChnPri[11].ChnIdx, 2);
 }
 
@@ -143,10 +143,10 @@ TEST_F(UserCache, GroupTableMustBeExact) {
 
 TEST_F(UserCache, PartitionsAndDisks) {
     std::vector<uint8_t> t(9730, 0);
-    t[0] = 2;                     // count
-    t[2] = 3;                     // entry 0: partition 3
-    t[2 + 151] = 8;               // entry 1: partition 8
-    t[2 + 2 * 151] = 9;           // entry 2 is past the count
+    t[0] = 2;            // count
+    t[2] = 3;            // entry 0: partition 3
+    t[2 + 151] = 8;      // entry 1: partition 8
+    t[2 + 2 * 151] = 9;  // entry 2 is past the count
     ASSERT_EQ(data.SetPartitionTable(t.data(), (uint32_t)t.size()), 1);
     const uint8_t cap[9] = {8, 0x10, 0, 0, 0, 0x20, 0, 0, 0};
     EXPECT_EQ(data.UpdatePartitionCapacity(cap, 9), 1);
@@ -158,11 +158,11 @@ TEST_F(UserCache, PartitionsAndDisks) {
     e[145] = 1;
     EXPECT_EQ(data.UpdatePartitionInfo(e), 1u);
     e[0] = 77;
-    EXPECT_EQ(data.UpdatePartitionInfo(e), 2u);   // none: the count
+    EXPECT_EQ(data.UpdatePartitionInfo(e), 2u);  // none: the count
 
     std::vector<uint8_t> disks(3457, 0);
     disks[0] = 1;
-    disks[1] = 4;   // disk 4
+    disks[1] = 4;  // disk 4
     ASSERT_EQ(data.SetDiskTable(disks.data(), (uint32_t)disks.size()), 1);
     uint8_t d[108] = {4, 2, 1};
     EXPECT_EQ(data.UpdateDiskInfo(d), 1);
@@ -172,12 +172,15 @@ TEST_F(UserCache, PartitionsAndDisks) {
 }
 
 TEST_F(UserCache, AllAlarmAreaByVersion) {
-    struct Case { uint16_t version; uint32_t offset, len; } cases[] = {{5000, 0, 121}, {6000, 121, 413}, {12820, 534, 797}};
+    struct Case {
+        uint16_t version;
+        uint32_t offset, len;
+    } cases[] = {{5000, 0, 121}, {6000, 121, 413}, {12820, 534, 797}};
     for (const auto& c : cases) {
         CNCLibData d(nullptr);
         d.SetVersion(c.version);
         std::vector<uint8_t> body(c.len, 0xA5);
-        d.UpdateAllAlarm(body.data(), c.len - 1);   // short: ignored
+        d.UpdateAllAlarm(body.data(), c.len - 1);  // short: ignored
         uint8_t out[1331];
         d.GetAllAlarmStatus(out);
         EXPECT_EQ(out[c.offset], 0);
@@ -194,10 +197,10 @@ TEST_F(UserCache, AllAlarmAreaByVersion) {
 TEST_F(UserCache, OldLinkageStoresSixtyFourPairs) {
     data.SetVersion(6000);
     std::vector<uint8_t> body(413, 0);
-    body[0] = 0x11;            // head
-    body[21] = 0x22;           // first linked item
-    body[405] = 0x33;          // first tail word
-    body.push_back(70);        // pair count
+    body[0] = 0x11;      // head
+    body[21] = 0x22;     // first linked item
+    body[405] = 0x33;    // first tail word
+    body.push_back(70);  // pair count
     for (int i = 0; i < 70; i++) {
         body.push_back((uint8_t)(i + 1));
         body.push_back((uint8_t)(100 + i));
@@ -222,17 +225,17 @@ TEST(UserScramble, FieldsAndListBounds) {
     entry[33] = 0x7E;
     ScramblePwdAt1(entry);
     EXPECT_NE(entry[1], 'a');
-    EXPECT_EQ(entry[33], 0x7E);   // the 33rd byte is kept
+    EXPECT_EQ(entry[33], 0x7E);  // the 33rd byte is kept
     ScramblePwdAt1(entry);
     EXPECT_EQ(entry[1], 'a');
 
     std::vector<uint8_t> list(8 + 2 * 300, 0);
-    list[4] = 3;   // three items do not fit
+    list[4] = 3;  // three items do not fit
     EXPECT_EQ(ScramblePwdList(list.data(), (uint32_t)list.size()), 0);
     EXPECT_EQ(list[8 + 267], 0);
     list[4] = 2;
     EXPECT_EQ(ScramblePwdList(list.data(), (uint32_t)list.size()), 1);
-    EXPECT_EQ(list[8 + 300 + 267], 0xFF);   // zero bytes scramble to ones
+    EXPECT_EQ(list[8 + 300 + 267], 0xFF);  // zero bytes scramble to ones
 }
 
 }  // namespace

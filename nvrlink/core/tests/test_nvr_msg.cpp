@@ -25,8 +25,8 @@ TEST(NvrMsg, HeaderGoldenBytes) {
 
 TEST(NvrMsg, ReceivedHeaderWordsAndLengthRecomputed) {
     // NACK 13002 with result 3, caller value 0x3214, stated length 999 (ignored).
-    const uint8_t wire[28] = {0x01, 0x00, 0x14, 0x32, 0x10, 0x00, 0, 0, 0, 0, 0, 0, 0xCA, 0x32,
-                              0x00, 0x00, 0x03, 0x00, 0xE7, 0x03, 0x80, 0x00, 0, 0, 1, 2, 3, 4};
+    const uint8_t wire[28] = {0x01, 0x00, 0x14, 0x32, 0x10, 0x00, 0,    0,    0, 0, 0, 0, 0xCA, 0x32,
+                              0x00, 0x00, 0x03, 0x00, 0xE7, 0x03, 0x80, 0x00, 0, 0, 1, 2, 3,    4};
     auto m = std::make_unique<CNvrMsg>();
     EXPECT_FALSE(m->FromBuffer(sizeof(wire), wire));
     EXPECT_EQ(m->GetEvent(), 13002);
@@ -55,7 +55,7 @@ TEST(NvrMsg, BodyCutAndShortInput) {
 
     std::vector<uint8_t> over(33000, 0);
     over[12] = 0x51;
-    over[13] = 0x3D;   // 15697
+    over[13] = 0x3D;  // 15697
     EXPECT_TRUE(e->FromBuffer((uint32_t)over.size(), over.data()));
     EXPECT_EQ(e->GetMsgLen(), 32744);
 }
@@ -66,11 +66,10 @@ TEST(NvrMsg, RoutingForms) {
         uint32_t len;
         int normal;
     } cases[] = {
-        {13596, 20000, 1},   // listed long event: extended form
-        {15721, 100, 1},     // always-long event
-        {14000, 100, 0},
-        {14000, 16370, 0},   // fits the short buffer whole
-        {14000, 20000, 1},   // not listed, but fits the extended form: not dropped
+        {13596, 20000, 1},                     // listed long event: extended form
+        {15721, 100, 1},                       // always-long event
+        {14000, 100, 0},   {14000, 16370, 0},  // fits the short buffer whole
+        {14000, 20000, 1},                     // not listed, but fits the extended form: not dropped
     };
     for (const Case& c : cases) EXPECT_EQ(NvrNormalRouteForm(c.event, c.len), c.normal) << c.event << "/" << c.len;
     EXPECT_EQ(NvrSyncRouteForm(13155, 20000), 1);

@@ -20,14 +20,17 @@ TEST(NvrTypeTests, NewCacheAndSampleRows) {
     EXPECT_EQ(d.IsNvrClass10(), 1);
     EXPECT_EQ(d.GetMaxChnNum(), 4);
 
-    struct Row { int code; int channels; } rows[] = {{110, 32}, {85, 96}, {133, 128}, {155, 48}, {204, 9}, {205, 16}, {2, 16}};
+    struct Row {
+        int code;
+        int channels;
+    } rows[] = {{110, 32}, {85, 96}, {133, 128}, {155, 48}, {204, 9}, {205, 16}, {2, 16}};
     for (const auto& r : rows) EXPECT_EQ(NvrMaxChnNum(r.code), r.channels) << r.code;
 }
 
 TEST(NvrTypeTests, CombinedTestsCheckTheVersion) {
     EXPECT_EQ(NvrTypeTest(kNvrTest_IsNvrClass64, 95, 12817), 0);
     EXPECT_EQ(NvrTypeTest(kNvrTest_IsNvrClass64, 95, 12818), 1);
-    EXPECT_EQ(NvrTypeTest(kNvrTest_IsNvrClass64, 60, 12830), 0);   // not in the set
+    EXPECT_EQ(NvrTypeTest(kNvrTest_IsNvrClass64, 60, 12830), 0);  // not in the set
     EXPECT_EQ(NvrTypeTest(kNvrTest_IsNvrClass66, 10, 12829), 0);
     EXPECT_EQ(NvrTypeTest(kNvrTest_IsNvrClass66, 10, 12830), 1);
     EXPECT_EQ(NvrTypeTest(kNvrTest_IsNvrClass66, 70, 12830), 0);
@@ -41,7 +44,8 @@ TEST(NvrTypeTests, SetsThatAgreeAndClass68) {
         EXPECT_EQ(NvrTypeTest(kNvrTest_IsNvrClass46, c, 0), NvrTypeTest(kNvrTest_IsNvrClass63, c, 0));
         EXPECT_EQ(NvrTypeTest(kNvrTest_IsNvrClass50, c, 0), NvrTypeTest(kNvrTest_IsNvrClass62, c, 0));
         bool large = NvrTypeTest(kNvrTest_IsLargeNvrA, c, 0) || NvrTypeTest(kNvrTest_IsLargeNvrB, c, 0);
-        bool expect = (c >= 95 && c <= 114) || (c >= 118 && c <= 130) || (c >= 135 && c <= 180) || (c >= 185 && c <= 205);
+        bool expect =
+            (c >= 95 && c <= 114) || (c >= 118 && c <= 130) || (c >= 135 && c <= 180) || (c >= 185 && c <= 205);
         EXPECT_EQ(large, expect) << c;
     }
     EXPECT_EQ(NvrTypeTest(kNvrTest_IsNvrClass68, -1, 0), 1);

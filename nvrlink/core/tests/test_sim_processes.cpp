@@ -37,10 +37,11 @@ protected:
 
 TEST_F(SimProcesses, ClientSeesEachSimulatorsOwnDevices) {
     corvane_test::CPeerProcess north, south;
-    uint16_t northPort = StartSim(&north, "north", {"--user", "alice:pw-alice", "--device", "1:north-gate",
-                                                    "--device", "2:north-yard:offline"});
-    uint16_t southPort = StartSim(&south, "south", {"--nvr-version", "12820", "--user", "bob:pw-bob",
-                                                    "--device", "7:south-door:online:10.0.0.7:2"});
+    uint16_t northPort = StartSim(
+        &north, "north", {"--user", "alice:pw-alice", "--device", "1:north-gate", "--device", "2:north-yard:offline"});
+    uint16_t southPort =
+        StartSim(&south, "south",
+                 {"--nvr-version", "12820", "--user", "bob:pw-bob", "--device", "7:south-door:online:10.0.0.7:2"});
     ASSERT_NE(northPort, 0);
     ASSERT_NE(southPort, 0);
 

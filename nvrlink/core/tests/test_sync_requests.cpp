@@ -53,7 +53,7 @@ TEST_F(DispTest, LateReplyNeverReachesAGoneBufferOrTheNextRequest) {
     {
         auto buf = std::make_unique<char[]>(16);
         EXPECT_EQ(disp->Request("one", 4, buf.get(), 16), NCLIB_WAIT_FAILED);
-    }   // the caller's buffer is gone; the reply "one" is still on its way
+    }  // the caller's buffer is gone; the reply "one" is still on its way
     EXPECT_FALSE(Cfg()->IsWaiting());
     t.dwWaitSteps = 20;
     NcLibSetTimings(t);
@@ -68,7 +68,7 @@ TEST_F(DispTest, DroppedNodeWakesTheWaitingCaller) {
     char out[8];
     EXPECT_EQ(disp->Request("x", 2, out, sizeof(out)), NCLIB_WAIT_FAILED);
     auto secs = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(secs, 20);   // well before the 30-step wait runs out
+    EXPECT_LT(secs, 20);  // well before the 30-step wait runs out
     EXPECT_TRUE(WaitFor([&] { return Cfg()->GetState() == NCSTATE_IDLE; }));
 }
 
@@ -94,7 +94,7 @@ TEST_F(DispTest, RecordParametersAreNotFetchedInsideTheLibraryTask) {
     EXPECT_EQ(inTask.load(), 0);
     EXPECT_EQ(g_fetches.load(), 0);
     uint8_t entry[NCLIB_RECPARAM_ITEM];
-    EXPECT_EQ(Data()->GetRecParam(9, 3, entry), 1);   // the caller's own thread may wait
+    EXPECT_EQ(Data()->GetRecParam(9, 3, entry), 1);  // the caller's own thread may wait
     EXPECT_EQ(g_fetches.load(), 1);
     EXPECT_EQ(Data()->FindRecParam(9, 3, entry), 1);
     NcLibSetRecParamFetch(nullptr);
@@ -114,7 +114,7 @@ TEST_F(DispTest, DelayTimerDeliversTheStopRecordTest) {
     CNvrMsg m;
     m.SetEvent(36123);
     m.SetValue(77);
-    uint8_t body[4] = {50, 0, 0, 0};   // 50 ms
+    uint8_t body[4] = {50, 0, 0, 0};  // 50 ms
     m.SetMsgBody(body, sizeof(body));
     ASSERT_EQ(OspPost(MAKEIID(NCLIB_APP_ID, ins), EV_NCLIB_SET_DELAY_TIMER, m.GetBuffer(), (u16)m.GetWireLen(), 0,
                       MAKEIID(0, 0xFFFB), 0, 2000),

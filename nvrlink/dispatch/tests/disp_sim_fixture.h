@@ -53,7 +53,8 @@ protected:
             Recs().recs.clear();
         }
         std::vector<nvrsim::TSimRecord> store;
-        for (uint32_t i = 0; i < 1300; i++) store.push_back({(uint8_t)(i % 4), 86400 * 3 + i * 60, 86400 * 3 + i * 60 + 59, 1, 1000 + i});
+        for (uint32_t i = 0; i < 1300; i++)
+            store.push_back({(uint8_t)(i % 4), 86400 * 3 + i * 60, 86400 * 3 + i * 60 + 59, 1, 1000 + i});
         nvrsim::SetSimRecords(store);
         ASSERT_TRUE(ToNormal());
         video = Cfg()->m_pcManager->GetVideoDisp();
@@ -97,10 +98,10 @@ protected:
         v.tSrc.bValid = 1;
         v.tSrc.ChnIdx = 0;
         v.tDst.tDevNo.byDevType = 2;
-        v.tDst.ChnIdx = 4 + 3;   // pane 3
+        v.tDst.ChnIdx = 4 + 3;  // pane 3
         v.tDst.dwReserved8 = 0x0100007F;
         v.tDst.wReserved12 = 30000;
-        v.abyReserved[0] = 3;    // video and audio
+        v.abyReserved[0] = 3;  // video and audio
         return v;
     }
 

@@ -42,11 +42,11 @@ TEST_F(VideoUnit, MonitorResultsPackTheDestinationChannel) {
 }
 
 TEST_F(VideoUnit, ViewNotificationsFilteredAndSized) {
-    Feed(NCEV(NVR_NC_START_MONITOR_NTY), View(1, 4));        // the NVR's own output: logged only
-    Feed(NCEV(NVR_NC_STOP_MONITOR_NTY), View(2, 4));         // ignored
+    Feed(NCEV(NVR_NC_START_MONITOR_NTY), View(1, 4));  // the NVR's own output: logged only
+    Feed(NCEV(NVR_NC_STOP_MONITOR_NTY), View(2, 4));   // ignored
     Feed(NCEV(NVR_NC_START_MONITOR_FAIL_NTY), View(2, 4, 40));
     Feed(NCEV(NVR_NC_SWITCH_MONITOR_NTY), View(2, 6, 40), 7);
-    Feed(NCEV(NVR_NC_SWITCH_MONITOR_NTY), View(2, 6, 3));    // short: padded to the record
+    Feed(NCEV(NVR_NC_SWITCH_MONITOR_NTY), View(2, 6, 3));  // short: padded to the record
     ASSERT_EQ(Got().size(), 3u);
     EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_BEG_VIEW_NTY));
     EXPECT_EQ(Got()[0].result, NCLIB_FAIL);
@@ -89,7 +89,7 @@ TEST_F(VideoUnit, SchemePartsAssembleOncePerTable) {
 TEST_F(VideoUnit, CyclePlanPartsGiveThePlanKind) {
     const uint16_t p[4] = {NCEV(NVR30_NC_GET_MPUCYCLEPLAN1_ACK), NCEV(NVR30_NC_GET_MPUCYCLEPLAN2_ACK),
                            NCEV(NVR30_NC_GET_MPUCYCLEPLAN3_ACK), NCEV(NVR30_NC_GET_MPUCYCLEPLAN4_ACK)};
-    Feed(p[0], {0, 2});   // first plan: a scheme cycle plan
+    Feed(p[0], {0, 2});  // first plan: a scheme cycle plan
     for (int i = 1; i < 4; i++) Feed(p[i], {});
     ASSERT_EQ(Got().size(), 1u);
     EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_VIE_ALL_CRU_PRO_LOA_RES));
@@ -98,7 +98,7 @@ TEST_F(VideoUnit, CyclePlanPartsGiveThePlanKind) {
 
 TEST_F(AudioUnit, CallResultsAndVolumes) {
     Feed(NCEV(NVR_NC_START_SENDAUDIOTODVS_NACK), {3, 1, 0, 0}, 7);
-    Feed(NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), {0, 5, 0, 0, 0});   // not applied: nothing
+    Feed(NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), {0, 5, 0, 0, 0});  // not applied: nothing
     Feed(NCEV(NVR20_NC_DECVOLUME_CTRL_ACK), {1, 5, 0, 0, 8});
     Feed(NCEV(NVR40_NC_BROADCASTINFO_NTY), {1, 2});
     Feed(NCEV(NVR_NC_STOP_SENDAUDIOTODVS_ACK), {3, 1, 2, 0, 9, 9});
@@ -117,8 +117,8 @@ TEST_F(AudioUnit, CallResultsAndVolumes) {
 
 TEST_F(RecordUnit, SearchPagesAndCounts) {
     Feed(NCEV(NVR_NC_QUERY_RECORD_NTY), std::vector<uint8_t>(4 + 3 * 708, 0));
-    Feed(NCEV(NVR_NC_QUERY_RECORD_NTY), std::vector<uint8_t>(4 + 25 * 708, 0));   // cut to 20 files
-    Feed(NCEV(NVR_NC_QUERY_RECORD_NTY), {1, 2});                                   // shorter than its head
+    Feed(NCEV(NVR_NC_QUERY_RECORD_NTY), std::vector<uint8_t>(4 + 25 * 708, 0));  // cut to 20 files
+    Feed(NCEV(NVR_NC_QUERY_RECORD_NTY), {1, 2});                                 // shorter than its head
     ASSERT_EQ(Got().size(), 3u);
     EXPECT_EQ(U32At(Got()[0].rec, 0), 3u);
     EXPECT_EQ(Got()[0].rec.size(), 2132u);
@@ -155,8 +155,8 @@ TEST_F(RecordUnit, TaggedNackRecords) {
     Feed(NCEV(NVR30_NC_GET_RECMONTHLIST_NACK), {}, 9, 3);
     std::vector<uint8_t> start(60, 0);
     start[0] = 1;
-    start[1] = 2, start[3] = 1;          // play task id (1 << 16) | 2
-    start[1 + 25] = 3;                   // device
+    start[1] = 2, start[3] = 1;  // play task id (1 << 16) | 2
+    start[1 + 25] = 3;           // device
     start[1 + 33] = 6000 & 0xFF, start[1 + 34] = 6000 >> 8;
     Feed(NCEV(NVR30_NC_START_PLAYREC_NACK), start, 5, 11);
     ASSERT_EQ(Got().size(), 2u);
@@ -180,7 +180,7 @@ void FeedAll(F& f, std::span<const typename decltype(f.disp)::Row> rows) {
             f.FeedEx(row.wEvent, std::vector<uint8_t>(len + 16400, 0xFF), 1);
             f.Timeout(row.wEvent);
         }
-    EXPECT_EQ(f.Feed(1, {1, 2, 3}), 0);   // not an event of this dispatcher
+    EXPECT_EQ(f.Feed(1, {1, 2, 3}), 0);  // not an event of this dispatcher
 }
 }  // namespace
 
@@ -240,13 +240,13 @@ TEST_F(RecordUnit, BackupNotifications) {
 }
 
 TEST_F(RecordUnit, RecordingNoticesAndParameterChanges) {
-    Feed(NCEV(NVR_NC_START_RECORD_NTY), {9, 0, 0});   // a device the cache does not hold
+    Feed(NCEV(NVR_NC_START_RECORD_NTY), {9, 0, 0});  // a device the cache does not hold
     std::vector<uint8_t> change(8 + 145, 0);
     change[8] = 4;
     change[9] = 2;
     change[20] = 0x5A;
     Feed(NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), change);
-    Feed(NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), {4, 2});   // too short for the cache: still told
+    Feed(NCEV(NVR_NC_CHANGE_RECORD_CONFIG_NTY), {4, 2});  // too short for the cache: still told
     ASSERT_EQ(Got().size(), 2u);
     EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_NVR_REC_PAR_CHA_NTY));
     EXPECT_EQ(Got()[0].lParam, 4u | 2u << 16);
@@ -270,7 +270,7 @@ TEST(VideoTables, PartCountersArePerDispatcher) {
             m.SetEvent(p[i]);
             EXPECT_EQ(d->HandleEvent(p[i], &m), 1);
         }
-    EXPECT_EQ(a.TableCounter(CVideoDisp::TB_SCH_CHG), 3);   // the fourth part does not advance it
+    EXPECT_EQ(a.TableCounter(CVideoDisp::TB_SCH_CHG), 3);  // the fourth part does not advance it
     EXPECT_EQ(b.TableCounter(CVideoDisp::TB_SCH_CHG), 3);
 }
 
@@ -287,8 +287,8 @@ TEST_F(RecordUnit, AnnouncedItemCountsAreCutToTheBody) {
         std::memcpy(&n, &rec[off], 4);
         return n;
     };
-    FeedEx(NCEV(NVR_NC_QUERY_EXTRA_NTY), withCount(30 + 2 * 14 + 5, 22, 1000));   // two spans and a part
-    FeedEx(NCEV(NVR_NC_QUERY_MOTION_OBJ_NTY), withCount(30 + 31, 22, 1));          // one object, count right
+    FeedEx(NCEV(NVR_NC_QUERY_EXTRA_NTY), withCount(30 + 2 * 14 + 5, 22, 1000));  // two spans and a part
+    FeedEx(NCEV(NVR_NC_QUERY_MOTION_OBJ_NTY), withCount(30 + 31, 22, 1));        // one object, count right
     Feed(NCEV(NVR_NC_INTELLIGENT_QUERY_RECORD_NTY), withCount(17 + 3 * 12, 1, 70000));
     FeedEx(NCEV(NVR_NC_QUERY_EXTRACT_TASK_NTY), withCount(38 + 721, 30, 25));
     FeedEx(NCEV(NVR_NC_UNFINISHED_EXTRACTTASK_NTY), std::vector<uint8_t>(20, 7));  // no room for the count

@@ -50,7 +50,7 @@ TEST_F(DispSimTest, LiveViewStreamsUntilStopped) {
     ASSERT_EQ(video->StopMonitor(view, 0), 0);
     EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_END_VIEW_RES)).result, 0);
     EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));   // the last datagram in flight
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the last datagram in flight
     const size_t stopped = got.Take().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(got.Take().size(), stopped);

@@ -22,9 +22,8 @@ TEST_F(DispSimTest, MonitorStartSwitchStop) {
     ASSERT_EQ(video->StartMonitor(v, 0), 0);
     // Golden: source 01 02 00 00 | 01 00 00 00 | 0 ip | 0 port ..., destination type 2, channel 7,
     // address 127.0.0.1 port 30000, mode 3.
-    const std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                         0, 2, 0, 0, 0, 7, 0, 0, 0x7F, 0, 0, 1, 0x30, 0x75, 0, 0,
-                                         3, 0, 0, 0};
+    const std::vector<uint8_t> golden = {1, 2, 0, 0, 1, 0, 0,    0, 0, 0, 0,    0,    0, 0, 0, 0, 0, 2,
+                                         0, 0, 0, 7, 0, 0, 0x7F, 0, 0, 1, 0x30, 0x75, 0, 0, 3, 0, 0, 0};
     EXPECT_EQ(LastBody(NCEV(NC_NVR_START_MONITOR_REQ)), golden);
     TWm res = WaitWm(NCWM(WM_NCLIB_BEG_VIEW_RES));
     EXPECT_EQ(res.result, 0);
@@ -32,7 +31,7 @@ TEST_F(DispSimTest, MonitorStartSwitchStop) {
     TWm nty = WaitWm(NCWM(WM_NCLIB_BEG_VIEW_NTY));
     EXPECT_EQ(nty.result, 0);
     ASSERT_EQ(RecsOf(NCWM(WM_NCLIB_BEG_VIEW_NTY)).size(), 1u);
-    EXPECT_EQ(RecsOf(NCWM(WM_NCLIB_BEG_VIEW_NTY))[0], golden);   // the TBrowseParam echo
+    EXPECT_EQ(RecsOf(NCWM(WM_NCLIB_BEG_VIEW_NTY))[0], golden);  // the TBrowseParam echo
 
     TBrowseParam sw = v;
     sw.tSrc.ChnIdx = 1;
@@ -97,7 +96,7 @@ TEST_P(DispSimVersionTest, EventSearchPagesOf512) {
         uint32_t count = p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
         EXPECT_EQ(count, want[i]);
         ASSERT_EQ(p.size(), count * 42 + 25);
-        EXPECT_EQ(p[p.size() - 2], 9);   // caller value behind the items
+        EXPECT_EQ(p[p.size() - 2], 9);  // caller value behind the items
         // The first item of the page is record 512 * i as the simulator stored it.
         std::vector<uint8_t> item(p.begin() + 23, p.begin() + 23 + 42);
         nvrsim::TSimRecord r{(uint8_t)((512 * i) % 4), 86400 * 3 + 512u * i * 60, 86400 * 3 + 512u * i * 60 + 59, 1,
@@ -143,7 +142,7 @@ TEST_F(DispSimTest, PlaybackStartVcrStop) {
     ASSERT_EQ(record->StopPlay(play), 0);
     TWm stop = WaitWm(NCWM(WM_NCLIB_END_NOR_PLA_RES));
     EXPECT_EQ(stop.result, 51);
-    EXPECT_EQ(stop.lParam, 5u << 16);   // the NACK carries no echoed request
+    EXPECT_EQ(stop.lParam, 5u << 16);  // the NACK carries no echoed request
 }
 
 TEST_F(DispSimTest, DownloadScramblesACopy) {
@@ -153,7 +152,7 @@ TEST_F(DispSimTest, DownloadScramblesACopy) {
     TNvrRecFile file;
     ASSERT_EQ(record->StopDownload(head), 0);
     std::vector<uint8_t> first = LastBody(NCEV(NC_NVR_STOP_DOWNLOAD_REQ));
-    EXPECT_STREQ(head.achPassword, "admin123");   // the caller's record stays clear
+    EXPECT_STREQ(head.achPassword, "admin123");  // the caller's record stays clear
     ASSERT_EQ(first.size(), 74u);
     EXPECT_EQ(std::search(first.begin(), first.end(), head.achPassword, head.achPassword + 8), first.end());
     EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_NVR_END_LOA_REC_RES)).result, 0);
@@ -194,13 +193,13 @@ TEST_F(DispSimTest, SnapshotSynchronousForms) {
     EXPECT_EQ(p.abyData[0], 0xEE);
     EXPECT_EQ(p.abyData[523], 0x22);
     EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_FIN_SNA_PIC_RES)).result, 0);
-    EXPECT_TRUE(WmLog::Get().Of(ins, NCWM(WM_NCLIB_BEG_SNA_PIC_RES)).empty());   // the ACK went to the caller
+    EXPECT_TRUE(WmLog::Get().Of(ins, NCWM(WM_NCLIB_BEG_SNA_PIC_RES)).empty());  // the ACK went to the caller
     // An ACK one size short: 51, the record unchanged.
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_START_GRABP_REQ), [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s,
-                                                                           const nvrsim::TSimRequest& r) {
-        std::vector<uint8_t> shortPic(500, 0x55);
-        sim.Reply(s, NCEV(NVR_NC_START_GRABP_ACK), shortPic.data(), 500, r.wValue);
-    });
+    nvrsim::CNvrSim::Instance().SetHandler(
+        NCEV(NC_NVR_START_GRABP_REQ), [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+            std::vector<uint8_t> shortPic(500, 0x55);
+            sim.Reply(s, NCEV(NVR_NC_START_GRABP_ACK), shortPic.data(), 500, r.wValue);
+        });
     EXPECT_EQ(pic->SnapSyn(p), NCLIB_ERROR);
     EXPECT_EQ(p.abyData[0], 0xEE);
     // A NACK gives the NVR's error code.
@@ -235,14 +234,14 @@ TEST_F(DispSimTest, RecordParameterWrites) {
     EXPECT_EQ(record->SetChnRecMode(mode), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_CHNRECMODE_REQ)).size(), 16u);
     // Recording notices of a device the cache holds (device 1 from the synchronisation).
-    sim.SetHandler(NCEV(NC_NVR_START_RECORD_REQ), [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s,
-                                                     const nvrsim::TSimRequest& r) {
-        sim.Reply(s, NCEV(NVR_NC_START_RECORD_ACK), r.body.data(), (uint32_t)r.body.size(), r.wValue);
-        std::vector<uint8_t> other = r.body;
-        other[0] = 99;   // a device of another client's NVR view: filtered
-        sim.Reply(s, NCEV(NVR_NC_START_RECORD_NTY), other.data(), (uint32_t)other.size(), r.wValue);
-        sim.Reply(s, NCEV(NVR_NC_START_RECORD_NTY), r.body.data(), (uint32_t)r.body.size(), r.wValue);
-    });
+    sim.SetHandler(NCEV(NC_NVR_START_RECORD_REQ),
+                   [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+                       sim.Reply(s, NCEV(NVR_NC_START_RECORD_ACK), r.body.data(), (uint32_t)r.body.size(), r.wValue);
+                       std::vector<uint8_t> other = r.body;
+                       other[0] = 99;  // a device of another client's NVR view: filtered
+                       sim.Reply(s, NCEV(NVR_NC_START_RECORD_NTY), other.data(), (uint32_t)other.size(), r.wValue);
+                       sim.Reply(s, NCEV(NVR_NC_START_RECORD_NTY), r.body.data(), (uint32_t)r.body.size(), r.wValue);
+                   });
     uint8_t ctl[16] = {1};
     ASSERT_EQ(record->StartRecord(ctl), 0);
     EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_NVR_BEGIN_REC_RES)).result, 0);
@@ -273,7 +272,7 @@ TEST_F(DispSimTest, VersionFormsOfRequests) {
     TMpuScheme scheme;
     scheme.atChn[69].byChnIdx = 7;
     scheme.atChn[70].byChnIdx = 9;
-    Cfg()->m_dwRspTimeout = 200;   // the simulator does not answer these
+    Cfg()->m_dwRspTimeout = 200;  // the simulator does not answer these
     Data()->SetVersion(12819);
     ASSERT_EQ(video->AddMpuScheme(scheme), 0);
     std::vector<uint8_t> compact = LastBody(NCEV(NC_NVR_ADD_MPUSCHEME_REQ));
@@ -318,7 +317,7 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> v) {
 // Request bodies on the wire for a representative set of operations, written by hand from
 // the layouts of their requests (fields little-endian, records copied unchanged).
 TEST_F(DispSimTest, GoldenRequestBodies) {
-    Cfg()->m_dwRspTimeout = 200;   // most of these get no answer from the simulator
+    Cfg()->m_dwRspTimeout = 200;  // most of these get no answer from the simulator
     IAudioDisp* audio = Cfg()->m_pcManager->GetAudioDisp();
     TNcCamAddr cam;
     for (int i = 0; i < 8; i++) cam.abyData[i] = (uint8_t)(0x10 + i);
@@ -340,15 +339,29 @@ TEST_F(DispSimTest, GoldenRequestBodies) {
     };
     const TCase cases[] = {
         {"SetAudioConfig20", [&] { return audio->SetAudioConfig20(0xAB1234); }, NC_NVR20_SET_AUDIOCONFIG_REQ, 0,
-         [](const auto& b) { EXPECT_EQ(b, Bytes({0x34, 0x12})); }},
-        {"StartSendAudioToDvs", [&] { return audio->StartSendAudioToDvs(TNcCallRec{3, 1, 5, 0}, 12); },
-         NC_NVR_START_SENDAUDIOTODVS_REQ, 12, [](const auto& b) { EXPECT_EQ(b, Bytes({3, 1, 5, 0})); }},
-        {"DvsSelectCamera", [&] { return camera->DvsSelectCamera(cam, 0x1FE); }, NC_NVR_DVS_SELECT_CAMERA_REQ, 0,
-         [](const auto& b) { EXPECT_EQ(b, Bytes({0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0xFE})); }},
-        {"CamCtrl", [&] { return camera->CamCtrl(cam, TNcPtzCmd{0x0A0B0C0D, 0x0E0F, 0x42}); }, NC_NVR_CAMCTRL_CMD, 0,
          [](const auto& b) {
-             EXPECT_EQ(b, Bytes({0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x0D, 0x0C, 0x0B, 0x0A, 0x0F, 0x0E,
-                                 0x42}));
+             EXPECT_EQ(b, Bytes({0x34, 0x12}));
+         }},
+        {"StartSendAudioToDvs",
+         [&] {
+             return audio->StartSendAudioToDvs(TNcCallRec{3, 1, 5, 0}, 12);
+         },
+         NC_NVR_START_SENDAUDIOTODVS_REQ, 12,
+         [](const auto& b) {
+             EXPECT_EQ(b, Bytes({3, 1, 5, 0}));
+         }},
+        {"DvsSelectCamera", [&] { return camera->DvsSelectCamera(cam, 0x1FE); }, NC_NVR_DVS_SELECT_CAMERA_REQ, 0,
+         [](const auto& b) {
+             EXPECT_EQ(b, Bytes({0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0xFE}));
+         }},
+        {"CamCtrl",
+         [&] {
+             return camera->CamCtrl(cam, TNcPtzCmd{0x0A0B0C0D, 0x0E0F, 0x42});
+         },
+         NC_NVR_CAMCTRL_CMD, 0,
+         [](const auto& b) {
+             EXPECT_EQ(
+                 b, Bytes({0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x0D, 0x0C, 0x0B, 0x0A, 0x0F, 0x0E, 0x42}));
          }},
         {"DvsSendSerialData form 2", [&] { return camera->DvsSendSerialData(0x0201C8, 2, 200, serial, 0, 2); },
          NC_NVR_DVS_SEND_SERIALDATA_CMD, 2,
@@ -365,12 +378,16 @@ TEST_F(DispSimTest, GoldenRequestBodies) {
              EXPECT_EQ(b[138], 127);
          }},
         {"Start3mPlayBack", [&] { return video->Start3mPlayBack(5, 0x01020304); }, NC_NVR_START_3MPLAYBACK_REQ, 0,
-         [](const auto& b) { EXPECT_EQ(b, Bytes({5, 0, 0, 0, 4, 3, 2, 1})); }},
+         [](const auto& b) {
+             EXPECT_EQ(b, Bytes({5, 0, 0, 0, 4, 3, 2, 1}));
+         }},
         {"ChangeMpuStyle", [&] { return video->ChangeMpuStyle(0x105); }, NC_NVR_CHANGE_MPUSTYLE_REQ, 0,
          [](const auto& b) { EXPECT_EQ(b, Bytes({5})); }},
         {"StartMpuChnSwitch", [&] { return video->StartMpuChnSwitch(2, 1, 0x100, 0x10000, 0x1000000); },
          NC_NVR_START_MPUCHNSWITCH_REQ, 0,
-         [](const auto& b) { EXPECT_EQ(b, Bytes({2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})); }},
+         [](const auto& b) {
+             EXPECT_EQ(b, Bytes({2, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+         }},
         {"GetMpuCyclePlan kind 5", [&] { return video->GetMpuCyclePlan(5); }, NC_NVR_GET_MPUCYCLEPLAN_REQ, 0,
          [](const auto& b) { EXPECT_EQ(b, Bytes({2})); }},
         {"QueryRecord", [&] { return record->QueryRecord(cond); }, NC_NVR_QUERY_RECORD_REQ, 0,
@@ -380,22 +397,31 @@ TEST_F(DispSimTest, GoldenRequestBodies) {
              EXPECT_EQ(std::vector<uint8_t>(b.begin() + 86, b.end()), Bytes({20, 0, 0, 0}));
          }},
         {"QueryDetailRecord", [&] { return record->QueryDetailRecord(ids, 2); }, NC_NVR_QUERY_DETAILRECORD_REQ, 0,
-         [](const auto& b) { EXPECT_EQ(b, Bytes({4, 3, 2, 1, 7, 0, 0, 0})); }},
+         [](const auto& b) {
+             EXPECT_EQ(b, Bytes({4, 3, 2, 1, 7, 0, 0, 0}));
+         }},
         {"StopPlayRec30", [&] { return record->StopPlayRec30(0x0A0B0C0D, 5003); }, NC_NVR30_STOP_PLAYREC_REQ, 5003,
-         [](const auto& b) { EXPECT_EQ(b, Bytes({0x0D, 0x0C, 0x0B, 0x0A})); }},
+         [](const auto& b) {
+             EXPECT_EQ(b, Bytes({0x0D, 0x0C, 0x0B, 0x0A}));
+         }},
         {"QueryDvsRec", [&] { return record->QueryDvsRec(0x0403, cond); }, NC_NVR_QUERY_DVSREC_REQ, 0,
          [](const auto& b) {
              ASSERT_EQ(b.size(), 94u);
              EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 5), Bytes({3, 4, 0, 0, 0xC1}));
          }},
         {"SetChnRecMode30", [&] { return record->SetChnRecMode30(0x101, 0x202, 2); }, NC_NVR30_SET_CHNRECMODE_REQ, 0,
-         [](const auto& b) { EXPECT_EQ(b, Bytes({1, 2, 2})); }},
+         [](const auto& b) {
+             EXPECT_EQ(b, Bytes({1, 2, 2}));
+         }},
         {"GetSnapParam", [&] { return pic->GetSnapParam(snap); }, NC_NVR_GET_GRABP_CONFIG_REQ, 0,
-         [](const auto& b) { EXPECT_EQ(b, Bytes({1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0})); }},
+         [](const auto& b) {
+             EXPECT_EQ(b, Bytes({1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0}));
+         }},
         {"DownloadGrabPic", [&] { return pic->DownloadGrabPic(dl[0], dl[1]); }, NC_NVR_DOWNLOAD_GRABP_REQ, 0,
          [](const auto& b) {
              ASSERT_EQ(b.size(), 1036u);
-             EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 14), Bytes({1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1}));
+             EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 14),
+                       Bytes({1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1}));
              EXPECT_EQ(b[517], 1);
              EXPECT_EQ(std::vector<uint8_t>(b.begin() + 518, b.begin() + 532),
                        Bytes({2, 2, 2, 2, 2, 2, 0, 0, 2, 2, 0, 0, 2, 2}));
@@ -407,7 +433,7 @@ TEST_F(DispSimTest, GoldenRequestBodies) {
         int n = 1;
         for (const nvrsim::TSimRequest& r : nvrsim::CNvrSim::Instance().Requests()) n += r.wEvent == c.event;
         int rc = c.call();
-        EXPECT_TRUE(rc == 0 || rc == NCLIB_TIMEOUT) << rc;   // the synchronous ones time out
+        EXPECT_TRUE(rc == 0 || rc == NCLIB_TIMEOUT) << rc;  // the synchronous ones time out
         nvrsim::TSimRequest got{};
         ASSERT_GE(nvrsim::CNvrSim::Instance().WaitRequest(c.event, 5000, n), n);
         int k = 0;
@@ -430,10 +456,10 @@ void AwaitEveryOperation(IDispEvent* disp, IManagerDisp* manager, CNCInsCfg* cfg
         SCOPED_TRACE(op.pszOp);
         for (uint16_t ev : op.awWait) EXPECT_EQ(manager->FindDispByEvent(ev), disp) << ev;
         const uint16_t ack = op.awWait[0];
-        nvrsim::CNvrSim::Instance().SetHandler(op.wReq, [ack](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s,
-                                                             const nvrsim::TSimRequest& r) {
-            sim.Reply(s, ack, nullptr, 0, r.wValue);
-        });
+        nvrsim::CNvrSim::Instance().SetHandler(
+            op.wReq, [ack](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+                sim.Reply(s, ack, nullptr, 0, r.wValue);
+            });
         ASSERT_EQ(probe.Awaited(op, nullptr, 0, 0), 0);
         EXPECT_TRUE(corvane_test::WaitUntil([&] { return !cfg->IsWaiting(); }, 3000));
     }

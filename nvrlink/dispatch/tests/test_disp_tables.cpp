@@ -20,8 +20,8 @@ namespace {
 
 // The reply of a request by the protocol's naming: NC_NVR<gen>_X_REQ -> NVR<gen>_NC_X_ACK.
 std::string ReplyName(std::string req, const char* suffix) {
-    size_t gen = req.find('_', 3);   // after "NC_NVR" and its generation digits
-    std::string head = req.substr(3, gen - 3);   // "NVR", "NVR20", ...
+    size_t gen = req.find('_', 3);              // after "NC_NVR" and its generation digits
+    std::string head = req.substr(3, gen - 3);  // "NVR", "NVR20", ...
     std::string rest = req.substr(gen + 1);
     for (const char* tail : {"_REQ", "_CMD"})
         if (rest.size() > 4 && rest.compare(rest.size() - 4, 4, tail) == 0) rest.resize(rest.size() - 4);
@@ -116,5 +116,5 @@ TEST(DispTables, EventCountsOfTheSwitches) {
     EXPECT_EQ(CAudioDisp::Events().size(), 14u);
     EXPECT_EQ(CCameraDisp::Events().size(), 20u);
     EXPECT_EQ(CPicDisp::Events().size(), 39u);
-    EXPECT_EQ(CNVRRecord::Events().size(), 215u);   // 202 short-format events and 13 long-format ones
+    EXPECT_EQ(CNVRRecord::Events().size(), 215u);  // 202 short-format events and 13 long-format ones
 }

@@ -31,7 +31,7 @@ TEST_F(LogUnit, ResultsRelayedWithUserFieldsRestoredOnce) {
         std::strcpy(user, names[i]);
         uint16_t cap = 32;
         NcScramblePwd(user, 32, &list[8 + i * 300 + 267], &cap);
-        list[8 + i * 300 + 299] = 0x7E;   // the entry's last byte passes through
+        list[8 + i * 300 + 299] = 0x7E;  // the entry's last byte passes through
     }
     const Bytes sent = list;
     Feed(NCEV(NVR_NC_RESULT_LOG_NTY), list);
@@ -62,7 +62,7 @@ TEST_F(LogUnit, QueryAndDeleteResults) {
     Feed(NCEV(NVR_NC_DEL_LOG_NTF), {4, 0, 0, 0});
     ASSERT_EQ(Got().size(), 4u);
     EXPECT_EQ(Got()[0].result, 0);
-    EXPECT_FALSE(Got()[0].sent);   // the ACK's body is not passed on
+    EXPECT_FALSE(Got()[0].sent);  // the ACK's body is not passed on
     EXPECT_EQ(Got()[1].result, 51);
     EXPECT_EQ(Got()[1].lParam, 9u);
     EXPECT_EQ(Got()[2].result, 1);
@@ -88,8 +88,7 @@ TEST_F(LogSim, QueryAndDeleteAgainstTheNvr) {
 
     const uint32_t ids[] = {1, 0x0203, 0xA0B0C0D0};
     EXPECT_EQ(log->DelLog(ids, 3), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR_DEL_LOG_REQ)),
-              (Bytes{1, 0, 0, 0, 3, 2, 0, 0, 0xD0, 0xC0, 0xB0, 0xA0}));
+    EXPECT_EQ(LastBody(NCEV(NC_NVR_DEL_LOG_REQ)), (Bytes{1, 0, 0, 0, 3, 2, 0, 0, 0xD0, 0xC0, 0xB0, 0xA0}));
     EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_DEL_LOG_RES)).result, 0);
     EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_DEL_LOG_NTY)).result, 0);
     // More values than one message carries are refused, nothing sent.

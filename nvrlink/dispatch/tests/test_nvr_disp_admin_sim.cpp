@@ -47,8 +47,7 @@ TEST_F(NvrDispSim, DecoderRequestBytes) {
     // Second output: mode, then four u32.
     const uint32_t v[4] = {1, 0x0200, 0x030000, 0x04000000};
     ASSERT_EQ(nvr->SetSecshow30(1, v), 0);
-    EXPECT_EQ(LastBody(NCEV(NC_NVR30_SET_SECSHOW_REQ)),
-              (Bytes{1, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4}));
+    EXPECT_EQ(LastBody(NCEV(NC_NVR30_SET_SECSHOW_REQ)), (Bytes{1, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 3, 0, 0, 0, 0, 4}));
     EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SETSECSHOW_30)).result, 0);
     // Output mode of the 64-output family: the output in the body and as caller value.
     ASSERT_EQ(nvr->Q8XfGetOutputModeInfo(2), 0);
@@ -127,7 +126,7 @@ TEST_F(NvrDispSimQ7x, VideoChannelsAndRetransmissionOfTheNarrowFamily) {
     uint32_t count = 0;
     ASSERT_EQ(nvr->Q7XfGetVideoChnStatus(list.data(), &count), 0);
     EXPECT_EQ(count, 16u);
-    EXPECT_EQ(list[16 * 65], 0xEE);   // nothing written past the family's entries
+    EXPECT_EQ(list[16 * 65], 0xEE);  // nothing written past the family's entries
     ASSERT_EQ(nvr->GetQ7XRetransParams(), 0);
     Bytes map(16 * 16);
     Data()->GetDecOutputMap(map.data());
@@ -305,7 +304,7 @@ TEST_F(NvrDispSim, IscsiPortalsAndTargets) {
     WaitWm(NCWM(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY));
     auto targets = RecsOf(NCWM(WM_NCLIB_REFRESH_TARGETSTABLE_LIST_NTY));
     ASSERT_EQ(targets.size(), 1u);
-    EXPECT_EQ(targets[0].size(), 4u + 100 * 174);   // 120 reported, 100 kept
+    EXPECT_EQ(targets[0].size(), 4u + 100 * 174);  // 120 reported, 100 kept
     EXPECT_EQ(targets[0][0], 100);
     uint8_t target[174] = {5}, detail[206] = {};
     ASSERT_EQ(nvr->GetTargetsDetail(target, detail), 0);

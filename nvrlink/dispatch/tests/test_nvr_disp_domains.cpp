@@ -25,7 +25,7 @@ TEST_F(NvrDomains, DiskNotificationsKeepTheCacheTables) {
     // A disk table of one disk (count byte, then 32 entries of 108 bytes) and a change of it.
     Bytes table(1 + 32 * 108, 0);
     table[0] = 1;
-    table[1] = 4;   // disk id 4
+    table[1] = 4;  // disk id 4
     Feed(NCEV(NVR_NC_CHANGED_HDSTATUS_NTY), table);
     ASSERT_EQ(Got().size(), 1u);
     EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_MOD_DISK_TAB_NTY));
@@ -45,7 +45,7 @@ TEST_F(NvrDomains, DiskNotificationsKeepTheCacheTables) {
 
     Bytes parts(9730, 0);
     parts[0] = 1;
-    parts[2] = 7;   // partition id 7
+    parts[2] = 7;  // partition id 7
     Feed(NCEV(NVR_NC_CHANGED_PARTITIONTABLE_NTY), parts);
     EXPECT_EQ(Got()[3].msg, NCWM(WM_NCLIB_NVR_PAT_CHA_NTY));
     EXPECT_EQ(Got()[3].rec, parts);
@@ -215,7 +215,7 @@ TEST_F(NvrDomains, OutputsAndOutputModes) {
 
     // The main screen's modes, kept by the cache when the body is whole.
     Bytes main(1179, 0);
-    main[20] = 0x80, main[21] = 0x07, main[22] = 0x38, main[23] = 0x04;   // 1920 x 1080
+    main[20] = 0x80, main[21] = 0x07, main[22] = 0x38, main[23] = 0x04;  // 1920 x 1080
     Feed(NCEV(NVR30_NC_OUTPUTMODE_INFO_NTY), main);
     TNcScreenInfo got{};
     data->GetMainScreenInfo(&got, nullptr, nullptr);
@@ -301,7 +301,7 @@ TEST_F(NvrDomains, AlarmStatesAndLinkageReachTheCache) {
     data->GetAllAlarmStatus(all.data());
     EXPECT_NE(std::search(all.begin(), all.end(), states.begin(), states.end()), all.end());
     Bytes link(797 + 1, 0x22);
-    link[797] = 0;   // no linked entries
+    link[797] = 0;  // no linked entries
     Feed(NCEV(NVR_NC_ALARMLINKNC_NTY), link);
     const TNvrAlarmInfo info = data->GetAlarmLinkInfo();
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&info)[0], 0x22);

@@ -119,7 +119,7 @@ TEST_F(NvrUnit, AlarmDataListsOfBothLayouts) {
     EXPECT_EQ(rec[4], 0xA1);
     const uint8_t* w1 = &rec[8 + 797];
     EXPECT_EQ(Bytes(w1, w1 + 21 + 384), Bytes(e1.begin(), e1.begin() + 21 + 384));
-    EXPECT_EQ(Bytes(w1 + 405, w1 + 789), Bytes(384, 0));           // the further 64 cameras
+    EXPECT_EQ(Bytes(w1 + 405, w1 + 789), Bytes(384, 0));  // the further 64 cameras
     EXPECT_EQ(Bytes(w1 + 789, w1 + 797), Bytes(e1.begin() + 405, e1.end()));
     EXPECT_EQ(rec[8 + 2 * 797], 0xC3);
     EXPECT_EQ(rec[rec.size() - 2], 0x05);
@@ -156,7 +156,7 @@ TEST_F(NvrUnit, AlarmRepliesToTheWindows) {
         {NCEV(NVR_NC_SET_ALLDEVALARM_HANDLE_ACK), DISP_EV_ACK, NCWM(WM_NCLIB_SET_ALLDEVALARM_RES), 0},
         {NCEV(NVR20_NC_SET_ALARMALIAS_NACK), DISP_EV_NACK, NCWM(WM_NCLIB_SET_SRVALARMNAME_RES), 51},
     };
-    disp.m_bSynMode = 0;   // the alias set of mode 0 reports to the windows
+    disp.m_bSynMode = 0;  // the alias set of mode 0 reports to the windows
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ev);
         Got().clear();
@@ -196,23 +196,79 @@ TEST_F(NvrUnit, DiskOperationResultRecords) {
         uint32_t wantResult;
         Bytes wantRec;
     } const cases[] = {
-        {"unmount NACK: code, disk id", NCEV(NVR_NC_UNMOUNT_DISK_NACK), {3, 0, 0}, 7, 0, false,
-         NCWM(WM_NCLIB_UNM_DISK_RES), 51, {7, 0, 3, 0}},
+        {"unmount NACK: code, disk id",
+         NCEV(NVR_NC_UNMOUNT_DISK_NACK),
+         {3, 0, 0},
+         7,
+         0,
+         false,
+         NCWM(WM_NCLIB_UNM_DISK_RES),
+         51,
+         {7, 0, 3, 0}},
         {"unmount ACK", NCEV(NVR_NC_UNMOUNT_DISK_ACK), {4}, 0, 0, false, NCWM(WM_NCLIB_UNM_DISK_RES), 0, {0, 0, 4, 0}},
-        {"SMART time-out: 0, caller value", NCEV(NVR_NC_GET_SMARTINFO_ACK), {}, 0, 9, true,
-         NCWM(WM_NCLIB_GET_DISK_SMARTINFO_RES), 1, {0, 0, 9, 0}},
-        {"SMART NACK", NCEV(NVR_NC_GET_SMARTINFO_NACK), {}, 12, 9, false, NCWM(WM_NCLIB_GET_DISK_SMARTINFO_RES), 51,
+        {"SMART time-out: 0, caller value",
+         NCEV(NVR_NC_GET_SMARTINFO_ACK),
+         {},
+         0,
+         9,
+         true,
+         NCWM(WM_NCLIB_GET_DISK_SMARTINFO_RES),
+         1,
+         {0, 0, 9, 0}},
+        {"SMART NACK",
+         NCEV(NVR_NC_GET_SMARTINFO_NACK),
+         {},
+         12,
+         9,
+         false,
+         NCWM(WM_NCLIB_GET_DISK_SMARTINFO_RES),
+         51,
          {12, 0, 9, 0}},
-        {"fdisk ACK: first body word, caller value", NCEV(NVR_NC_FDISK_PARTITION_ACK), {2, 1, 5}, 0, 0x0304, false,
-         NCWM(WM_NCLIB_FOR_NVR_PAT_RES), 0, {2, 1, 4, 3}},
-        {"fdisk NACK", NCEV(NVR_NC_FDISK_PARTITION_NACK), {}, 6, 0x0304, false, NCWM(WM_NCLIB_FOR_NVR_PAT_RES), 51,
+        {"fdisk ACK: first body word, caller value",
+         NCEV(NVR_NC_FDISK_PARTITION_ACK),
+         {2, 1, 5},
+         0,
+         0x0304,
+         false,
+         NCWM(WM_NCLIB_FOR_NVR_PAT_RES),
+         0,
+         {2, 1, 4, 3}},
+        {"fdisk NACK",
+         NCEV(NVR_NC_FDISK_PARTITION_NACK),
+         {},
+         6,
+         0x0304,
+         false,
+         NCWM(WM_NCLIB_FOR_NVR_PAT_RES),
+         51,
          {6, 0, 4, 3}},
-        {"create NACK: code, first u32", NCEV(NVR_NC_CREATE_PARTITION_NACK), {0x11, 0x22, 0x33, 0x44}, 5, 0, false,
-         NCWM(WM_NCLIB_CRE_DISK_PAR_RES), 51, {5, 0, 0x11, 0x22, 0x33, 0x44}},
-        {"RAID prepared: u32 100", NCEV(NVR_NC_RAID_PREPARE_SUCCESS_NTY), {9, 9}, 0, 0, false,
-         NCWM(WM_NCLIB_RAID_PREPARE_SUCCESS_NTY), 0, {100, 0, 0, 0}},
-        {"RAID recovered", NCEV(NVR_NC_RAID_RECOVER_NTY), {1, 0, 0, 0, 8}, 0, 0, false,
-         NCWM(WM_NCLIB_RAID_RECOVER_RES), 0, {1, 0, 0, 0, 8}},
+        {"create NACK: code, first u32",
+         NCEV(NVR_NC_CREATE_PARTITION_NACK),
+         {0x11, 0x22, 0x33, 0x44},
+         5,
+         0,
+         false,
+         NCWM(WM_NCLIB_CRE_DISK_PAR_RES),
+         51,
+         {5, 0, 0x11, 0x22, 0x33, 0x44}},
+        {"RAID prepared: u32 100",
+         NCEV(NVR_NC_RAID_PREPARE_SUCCESS_NTY),
+         {9, 9},
+         0,
+         0,
+         false,
+         NCWM(WM_NCLIB_RAID_PREPARE_SUCCESS_NTY),
+         0,
+         {100, 0, 0, 0}},
+        {"RAID recovered",
+         NCEV(NVR_NC_RAID_RECOVER_NTY),
+         {1, 0, 0, 0, 8},
+         0,
+         0,
+         false,
+         NCWM(WM_NCLIB_RAID_RECOVER_RES),
+         0,
+         {1, 0, 0, 0, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

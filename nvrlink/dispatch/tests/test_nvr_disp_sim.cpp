@@ -53,11 +53,13 @@ TEST_F(NvrDispSim, ItemRequestBytesAndSubItems) {
     // The type form of the set: type, u16 length, data; item 43 carries the cache's
     // sequence number as the caller value.
     const Bytes three = {0xA1, 0xA2, 0xA3};
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_SET_CONFIG_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_SET_CONFIG_ACK), {9, 3, 0, 0xA1, 0xA2, 0xA3}));
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_SET_CONFIG_REQ),
+                                           nvrsim::ReplyWith(NCEV(NVR_NC_SET_CONFIG_ACK), {9, 3, 0, 0xA1, 0xA2, 0xA3}));
     EXPECT_EQ(nvr->SetSystemParam(9, three.data(), 3), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_SET_CONFIG_REQ)), (Bytes{9, 3, 0, 0xA1, 0xA2, 0xA3}));
     EXPECT_EQ(LastValue(NCEV(NC_NVR_SET_CONFIG_REQ)), 0);
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_SET_CONFIG_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_SET_CONFIG_ACK), {43, 3, 0, 0xA1, 0xA2, 0xA3}));
+    nvrsim::CNvrSim::Instance().SetHandler(
+        NCEV(NC_NVR_SET_CONFIG_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_SET_CONFIG_ACK), {43, 3, 0, 0xA1, 0xA2, 0xA3}));
     EXPECT_EQ(nvr->SetSystemParam(43, three.data(), 3), 0);
     (void)LastBody(NCEV(NC_NVR_SET_CONFIG_REQ));
     EXPECT_EQ(LastValue(NCEV(NC_NVR_SET_CONFIG_REQ)), Data()->GetSeqNo());
@@ -85,7 +87,8 @@ TEST_F(NvrDispSim, ItemLongerThanTheBufferGivesTenAndTheLengthWord) {
 
 TEST_F(NvrDispSim, ReplyClaimingMoreThanItCarriesCopiesNothing) {
     // Type 13, length 200, four bytes of data.
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_GET_CONFIG_ACK), {13, 200, 0, 1, 2, 3, 4}));
+    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_GET_CONFIG_REQ),
+                                           nvrsim::ReplyWith(NCEV(NVR_NC_GET_CONFIG_ACK), {13, 200, 0, 1, 2, 3, 4}));
     Bytes buf(256, 0x33);
     EXPECT_EQ(nvr->GetSystemParam(13, buf.data(), 256), 10);
     EXPECT_EQ(buf, Bytes(256, 0x33));
@@ -135,7 +138,8 @@ TEST_F(NvrDispSim, CopyRulesOnReplyLengths) {
     EXPECT_EQ(nvr->GetFtpPort(ftp), 51);
     EXPECT_EQ(ftp[0], 0xAA);
     // fits: a longer body gives 10 and copies nothing; a shorter one is copied.
-    sim.SetHandler(NCEV(NC_NVR_GET_ONVIF_WMS_STATUS_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_GET_ONVIF_WMS_STATUS_ACK), {1, 2, 3, 4, 5}));
+    sim.SetHandler(NCEV(NC_NVR_GET_ONVIF_WMS_STATUS_REQ),
+                   nvrsim::ReplyWith(NCEV(NVR_NC_GET_ONVIF_WMS_STATUS_ACK), {1, 2, 3, 4, 5}));
     Bytes four(4, 0xAA);
     EXPECT_EQ(nvr->GetSystemOnvifWmsCfg(four.data(), 4), 10);
     EXPECT_EQ(four, Bytes(4, 0xAA));
@@ -152,7 +156,8 @@ TEST_F(NvrDispSim, CopyRulesOnReplyLengths) {
     uint8_t kwtp[88] = {};
     EXPECT_EQ(nvr->GetKWTPcfg(kwtp), 51);
     // A lock record ACK of another size than 9 is not success.
-    sim.SetHandler(NCEV(NC_NVR20_SET_LOCKINFO_USERINFO_REQ), nvrsim::ReplyWith(NCEV(NVR20_NC_SET_LOCKINFO_USERINFO_ACK), {1}));
+    sim.SetHandler(NCEV(NC_NVR20_SET_LOCKINFO_USERINFO_REQ),
+                   nvrsim::ReplyWith(NCEV(NVR20_NC_SET_LOCKINFO_USERINFO_ACK), {1}));
     const uint8_t lock[9] = {};
     EXPECT_EQ(nvr->SetUserLockInfoConfig(lock), 10);
 }
@@ -243,7 +248,7 @@ TEST_F(NvrDispSimOld, ServerAlarmInTheCompactLayout) {
     ASSERT_EQ(nvr->GetSvrAlarm20(gotRec.data(), gotSched.data(), alias.data()), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR20_GET_SRVALARM_HANDLE_REQ)).size(), 528u);
     EXPECT_EQ(Bytes(gotRec.begin(), gotRec.begin() + 528), Bytes(rec.begin(), rec.begin() + 528));
-    EXPECT_EQ(gotSched, sched);   // the shared parts come back, the rest zero
+    EXPECT_EQ(gotSched, sched);  // the shared parts come back, the rest zero
     EXPECT_STREQ(reinterpret_cast<const char*>(&alias[8]), "front door");
 }
 
@@ -368,7 +373,9 @@ TEST_F(NvrDispSim, AlarmDataQueries) {
         const auto recs = RecsOf(NCWM(WM_NCLIB_ALA_DAT_NTY));
         return recs.size() > nth ? recs[nth] : Bytes();
     };
-    auto count = [](const Bytes& r) { return r.size() < 4 ? 0u : r[0] | r[1] << 8 | r[2] << 16 | (uint32_t)r[3] << 24; };
+    auto count = [](const Bytes& r) {
+        return r.size() < 4 ? 0u : r[0] | r[1] << 8 | r[2] << 16 | (uint32_t)r[3] << 24;
+    };
     uint8_t cond[30] = {1, 2, 3};
     ASSERT_EQ(nvr->QueryAlarmData(cond), 0);
     EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ALA_DAT_RES)).result, 0);
@@ -423,12 +430,12 @@ TEST_F(NvrDispSim, StorageTablesAndQueries) {
     EXPECT_EQ(LastBody(NCEV(NC_NVR_START_PTFIX_REQ)), (Bytes{4, 3, 2, 1}));
     uint32_t busy = 9;
     ASSERT_EQ(nvr->GetPtIsBusy(2, &busy), 0);
-    EXPECT_EQ(busy, 1u);   // the second u32 of the reply
+    EXPECT_EQ(busy, 1u);  // the second u32 of the reply
     uint8_t raid = 0;
     ASSERT_EQ(nvr->QueryRaidInit(&raid), 0);
     EXPECT_EQ(raid, 55);
-    nvrsim::CNvrSim::Instance().SetHandler(NCEV(NC_NVR_QUERY_RAIDINIT_REQ),
-                                           nvrsim::ReplyWith(NCEV(NVR_NC_QUERY_RAIDINIT_ACK), {0, 0, 0, 0, 55, 0, 0, 0}));
+    nvrsim::CNvrSim::Instance().SetHandler(
+        NCEV(NC_NVR_QUERY_RAIDINIT_REQ), nvrsim::ReplyWith(NCEV(NVR_NC_QUERY_RAIDINIT_ACK), {0, 0, 0, 0, 55, 0, 0, 0}));
     ASSERT_EQ(nvr->QueryRaidInit(&raid), 0);
     EXPECT_EQ(raid, 200);
     uint32_t hours = 0;
@@ -474,7 +481,7 @@ TEST_F(NvrDispSim, SntpServerNameInBothModes) {
     const auto recs = RecsOf(NCWM(WM_NCLIB_GET_SNTPDOMAIN_RES));
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0], Bytes(name, name + 256));
-    EXPECT_EQ(later[0], 0);   // the caller's record is not filled in mode 0
+    EXPECT_EQ(later[0], 0);  // the caller's record is not filled in mode 0
     ASSERT_EQ(nvr->SetSntpDns(name, 0), 0);
     EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_SET_SNTPDOMAIN_RES)).result, 0);
 

@@ -155,7 +155,7 @@ TEST_F(PuUnit, MoreThan256DevicesAreCut) {
             Bytes one = Body({Dev("IPC", 1, g)});
             b.insert(b.end(), one.begin(), one.end());
         }
-        b.push_back(0xAB);   // a trailing partial entry is not read
+        b.push_back(0xAB);  // a trailing partial entry is not read
         Feed(NCEV(NVR_NC_FIND_DEV_NTY), b);
     }
     EXPECT_EQ(disp.FoundCount(), 256u);
@@ -220,7 +220,7 @@ TEST_F(PuSim, AddingDevices) {
     ASSERT_EQ(pu->AddDev(dev, login), 0);
     const Bytes body = LastBody(NCEV(NC_NVR_ADD_DEV_REQ));
     ASSERT_EQ(body.size(), 189u);
-    EXPECT_EQ(Bytes(body.begin() + 123, body.end()), Bytes(login, login + 66));   // as the NVR expects it
+    EXPECT_EQ(Bytes(body.begin() + 123, body.end()), Bytes(login, login + 66));  // as the NVR expects it
     EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_ADD_WOK_DVS_RES)).result, 0);
     // The synchronous add follows the NVR's answer.
     EXPECT_EQ(pu->AddWorkingDevice(dev, 1), 0);

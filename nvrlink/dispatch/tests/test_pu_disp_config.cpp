@@ -45,7 +45,7 @@ TEST_F(PuListUnit, ResultsWithoutTheNvrsCode) {
     Feed(NCEV(NVR_NC_RECOVERY_ALL_DEV_NACK), {}, 9);
     Feed(NCEV(NVR_NC_RENAMECHN_NACK), {}, 9);
     Feed(NCEV(NVR_NC_RENAMECHN_ACK), {1, 2});
-    Feed(NCEV(NVR_NC_DEL_DEV_NACK), {}, 6);   // nobody waits: to the windows
+    Feed(NCEV(NVR_NC_DEL_DEV_NACK), {}, 6);  // nobody waits: to the windows
     Feed(NCEV(NVR30_NC_REPLACE_DEV_NTY), {17});
     Timeout(NCEV(NVR_NC_DEL_DEV_ACK_BATCH));
     ASSERT_EQ(Got().size(), 6u);
@@ -128,8 +128,8 @@ TEST_F(PuSim, DeviceChangesStatesDeletionAndReplacement) {
     std::strcpy(back.achAlias, "removed");
     nvrsim::CNvrSim::Instance().SetHandler(
         NCEV(NC_NVR_DEL_DEV_REQ),
-        nvrsim::ReplyWith(NCEV(NVR_NC_DEL_DEV_ACK),
-                          Bytes(reinterpret_cast<const uint8_t*>(&back), reinterpret_cast<const uint8_t*>(&back) + 123)));
+        nvrsim::ReplyWith(NCEV(NVR_NC_DEL_DEV_ACK), Bytes(reinterpret_cast<const uint8_t*>(&back),
+                                                          reinterpret_cast<const uint8_t*>(&back) + 123)));
     TDevInfo del = dev;
     ASSERT_EQ(pu->DeleteWorkingDevice(del, 1), 0);
     EXPECT_STREQ(del.achAlias, "removed");
@@ -154,7 +154,7 @@ TEST_F(PuSimNew, ItemsReadAndWrittenInTheCurrentLayout) {
     Bytes buf(100, 0xEE);
     ASSERT_EQ(pu->GetDvsConfiguration(kChn, 8, buf.data(), 100), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR_DVS_GET_CONFIG_REQ)), (Bytes{1, 2, 0, 0, 1, 3, 0, 0, 8}));
-    EXPECT_EQ(buf[99], (uint8_t)(8 + 99));   // the caller's size governs
+    EXPECT_EQ(buf[99], (uint8_t)(8 + 99));  // the caller's size governs
     // Written and read back.
     const Bytes data = {9, 8, 7, 6, 5};
     ASSERT_EQ(pu->SetDvsConfiguration(kChn, 12, 5, data.data()), 0);
@@ -201,7 +201,8 @@ TEST_F(PuSimOldItems, OlderLayoutOfItemsEightAndEleven) {
     uint8_t wide[20];
     std::memset(wide, 0xEE, sizeof(wide));
     ASSERT_EQ(pu->GetDvsConfiguration(kChn, 11, wide, 20), 0);
-    EXPECT_EQ(Bytes(wide, wide + 20), (Bytes{5, 0, 0, 0, 0xA1, 0xA2, 0xA3, 0xA4, 1, 0, 0, 0, 2, 0, 0, 0, 0x34, 0x12, 0, 0}));
+    EXPECT_EQ(Bytes(wide, wide + 20),
+              (Bytes{5, 0, 0, 0, 0xA1, 0xA2, 0xA3, 0xA4, 1, 0, 0, 0, 2, 0, 0, 0, 0x34, 0x12, 0, 0}));
     // Written in the older 26-byte form; the length field keeps the caller's length.
     const Bytes rec = {7, 0, 0, 0, 1, 2, 3, 4, 5, 0, 0, 0, 6, 0, 0, 0, 8, 9, 0xFF, 0xFF};
     ASSERT_EQ(pu->SetDvsConfiguration(kChn, 11, 20, rec.data()), 0);

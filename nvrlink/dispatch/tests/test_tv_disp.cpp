@@ -106,7 +106,8 @@ TEST_F(TvSim, SetWithAShortPartLeavesTheCacheAlone) {
     uint8_t before[NCLIB_TWSTYLE_LEN];
     ASSERT_TRUE(Data()->GetTvWallStyle(before, 3));
     nvrsim::CNvrSim::Instance().SetHandler(
-        NCEV(NC_NVR40_GET_TVWALLSTYLESET_REQ), [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+        NCEV(NC_NVR40_GET_TVWALLSTYLESET_REQ),
+        [](nvrsim::CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
             for (uint32_t n = 1; n <= 16; n++) {
                 Bytes b = Pattern(CTVDisp::kStyleBody40, n + 100);
                 if (n == 3) b.resize(100);
@@ -161,12 +162,12 @@ TEST_F(TvUnit, CurrentStyleChangesAndPlanLists) {
     for (uint32_t n = 0; n < 16; n++) styles[n * NCLIB_TWSTYLE_LEN] = (uint8_t)(n + 1);
     data->SetTvWallStyles(styles.data(), panes.data(), details.data());
     Bytes cur(CTVDisp::kStyleBody40, 0);
-    cur[0] = 40;   // no such style
+    cur[0] = 40;  // no such style
     Feed(NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), cur);
     cur[0] = 3;
-    cur[8] = 5;    // the third style with another pane layout
+    cur[8] = 5;  // the third style with another pane layout
     Feed(NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), cur);
-    Feed(NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), cur);   // the same again: no layout change
+    Feed(NCEV(NVR40_NC_CHANGED_CUR_TVWALLSTYLE_NTY), cur);  // the same again: no layout change
     ASSERT_EQ(Got().size(), 3u);
     EXPECT_EQ(Got()[0].msg, NCWM(WM_NCLIB_TV_PRO_SAV_NTY));
     EXPECT_EQ(Got()[0].lParam, 17u);
@@ -301,9 +302,9 @@ TEST_F(TvSim, ChannelShownOnAPaneOfTheCurrentStyle) {
     ASSERT_EQ(saved.size(), 12074u);
     EXPECT_EQ(saved[0], 3);
     const uint8_t* pane = &saved[42 + 2 * 36];
-    EXPECT_EQ(pane[0], 1);       // device 1
-    EXPECT_EQ(pane[5], 0);       // its channel 0
-    EXPECT_EQ(pane[32], 3);      // video and audio
+    EXPECT_EQ(pane[0], 1);   // device 1
+    EXPECT_EQ(pane[5], 0);   // its channel 0
+    EXPECT_EQ(pane[32], 3);  // video and audio
     const Bytes loaded = LastBody(NCEV(NC_NVR_LOAD_TVWALLSCHEME_REQ));
     EXPECT_EQ(loaded, Bytes(saved.begin(), saved.begin() + 2346));
     // The pane shows the channel now: neither save nor load again.
@@ -314,5 +315,5 @@ TEST_F(TvSim, ChannelShownOnAPaneOfTheCurrentStyle) {
         EXPECT_NE(ev, NCEV(NC_NVR40_SAVE_TVWALL_STYLE_REQ));
         EXPECT_NE(ev, NCEV(NC_NVR_LOAD_TVWALLSCHEME_REQ));
     }
-    EXPECT_EQ(tv->SetTvWallPaneChn(2, 99), 0);   // no such channel
+    EXPECT_EQ(tv->SetTvWallPaneChn(2, 99), 0);  // no such channel
 }

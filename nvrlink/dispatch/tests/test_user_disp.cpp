@@ -72,14 +72,14 @@ TEST(UserRecords, CompactFormNarrowsAndWidens) {
     NarrowUserInfo(u, compact);
     const Bytes full = Raw(u);
     EXPECT_EQ(Bytes(compact, compact + 326), Bytes(full.begin(), full.begin() + 326));
-    EXPECT_EQ(compact[326 + 63 * 4 + 1], 63);           // the 64th channel right
-    EXPECT_EQ(compact[585], 0x0D);                      // the u32 of 841 at 585
+    EXPECT_EQ(compact[326 + 63 * 4 + 1], 63);  // the 64th channel right
+    EXPECT_EQ(compact[585], 0x0D);             // the u32 of 841 at 585
     TNvrUserInfo back;
     back.aChnPri[100] = {9, 9, 9, 9};
     WidenUserInfo(compact, back);
     EXPECT_EQ(uint32_t(back.dwReserved4), 0xCAFEF00Du);
     EXPECT_EQ(back.aChnPri[63].ChnIdx, 63);
-    EXPECT_EQ(back.aChnPri[100].DevId, 9);              // rights beyond 64 kept as they were
+    EXPECT_EQ(back.aChnPri[100].DevId, 9);  // rights beyond 64 kept as they were
 }
 
 using UserUnit = DispUnit<CUserDisp>;
@@ -188,7 +188,7 @@ TEST_F(UserSim, FullRecordsRoundTripScrambledInACopy) {
     ASSERT_EQ(sent.size(), 845u);
     EXPECT_EQ(Bytes(sent.begin() + 1, sent.begin() + 33), Scrambled("alice"));
     EXPECT_EQ(Bytes(sent.begin() + 34, sent.begin() + 66), Scrambled("secret"));
-    EXPECT_EQ(Raw(u), given);   // the caller's record stays clear
+    EXPECT_EQ(Raw(u), given);  // the caller's record stays clear
     // A retry sends the same bytes, never the clear text.
     ASSERT_EQ(user->AddUserInfo20(u), 0);
     EXPECT_EQ(LastBody(NCEV(NC_NVR20_ADD_USERINFO_REQ)), sent);
@@ -251,7 +251,7 @@ TEST_F(UserSim, UserListsAndTheirChecks) {
 TEST_F(UserSim, OlderRequestsAndTheirResults) {
     TNcUserRec rec{};
     rec.tBase.UserId = 4;
-    rec.tBase.byReserved = 1;   // user type 1
+    rec.tBase.byReserved = 1;  // user type 1
     std::strcpy(rec.tBase.szUserName, "carol");
     std::strcpy(rec.tBase.szUserPwd, "pw");
     ASSERT_EQ(user->AddUser(rec), 0);

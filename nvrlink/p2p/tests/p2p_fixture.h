@@ -28,9 +28,18 @@ protected:
         ASSERT_TRUE(sim.Start({{kNvrAccount, kNvrCredentials}}, pollSeconds, &why)) << why;
         std::string ready = sim.Folder() + "/peer.ready";
         std::vector<std::string> argv = {std::string(getenv("CORVANE_BINARY_DIR")) + "/bin/p2p_peer",
-                                         "--server", sim.Host(), "--ca", sim.CaFile(), "--account", kNvrAccount,
-                                         "--credentials", kNvrCredentials, "--local-address", "127.0.0.1",
-                                         "--ready-file", ready};
+                                         "--server",
+                                         sim.Host(),
+                                         "--ca",
+                                         sim.CaFile(),
+                                         "--account",
+                                         kNvrAccount,
+                                         "--credentials",
+                                         kNvrCredentials,
+                                         "--local-address",
+                                         "127.0.0.1",
+                                         "--ready-file",
+                                         ready};
         argv.insert(argv.end(), peerArgs.begin(), peerArgs.end());
         ASSERT_TRUE(peer.Start(argv, sim.Folder() + "/peer.log"));
         ASSERT_TRUE(corvane_test::WaitUntil([&] { return access(ready.c_str(), F_OK) == 0; }, 20000))

@@ -156,7 +156,7 @@ int CallSink(const std::string& account, const std::string& credentials, uint16_
     bool ok = SendAll(ch, head, 4) && SendAll(ch, data.data(), (int)data.size()) && RecvAll(ch, reply, 64);
     printf("sink sha %s\n", ok && Sha256Hex(data) == reply ? "ok" : "bad");
     printf("relayed=%d\n", P2PChannelIsRelayed(ch));
-    OspTaskDelay(1000);   // the negotiation report goes out
+    OspTaskDelay(1000);  // the negotiation report goes out
     P2PChannelDestroy(ch);
     return 0;
 }
@@ -193,12 +193,14 @@ int main(int argc, char** argv) {
     int frames = atoi(Arg(argc, argv, "--frames", "20").c_str());
     uint16_t ospPort = (uint16_t)atoi(Arg(argc, argv, "--osp-port", "0").c_str());
     if (ospPort) {
-        if (OspCreateTcpNodeWithIce(0, ospPort, 1) < 0 || nvrsim::CNvrSim::Instance().Start(ospPort) != ospPort) return 5;
+        if (OspCreateTcpNodeWithIce(0, ospPort, 1) < 0 || nvrsim::CNvrSim::Instance().Start(ospPort) != ospPort)
+            return 5;
     }
     std::vector<std::thread> services;
     if (sinkPort) services.emplace_back([=] { Service((uint16_t)sinkPort, "sink", &Sink); });
     if (streamPort)
-        services.emplace_back([=] { Service((uint16_t)streamPort, "stream", [=](int ch) { Streamer(ch, mediaPort, frames); }); });
+        services.emplace_back(
+            [=] { Service((uint16_t)streamPort, "stream", [=](int ch) { Streamer(ch, mediaPort, frames); }); });
     OspTaskDelay(200);
     std::string ready = Arg(argc, argv, "--ready-file");
     if (!ready.empty()) {

@@ -17,16 +17,19 @@ std::string Sha256Hex(const std::vector<unsigned char>& data) {
 }
 
 bool SendAll(int ch, const unsigned char* p, size_t len) {
-    return corvane_test::WaitUntil([&] {
-        while (len > 0) {
-            int n = P2PChannelSend(ch, p, (int)std::min<size_t>(len, 65536));
-            if (n < 0) return true;
-            if (n == 0) return false;
-            p += n;
-            len -= (size_t)n;
-        }
-        return true;
-    }, 60000, 1) && len == 0;
+    return corvane_test::WaitUntil(
+               [&] {
+                   while (len > 0) {
+                       int n = P2PChannelSend(ch, p, (int)std::min<size_t>(len, 65536));
+                       if (n < 0) return true;
+                       if (n == 0) return false;
+                       p += n;
+                       len -= (size_t)n;
+                   }
+                   return true;
+               },
+               60000, 1) &&
+           len == 0;
 }
 
 }  // namespace
@@ -45,17 +48,20 @@ TEST_F(P2PPeers, OneMebibyteOverAReliableChannelArrivesWhole) {
     ASSERT_TRUE(SendAll(ch, head, 4));
     ASSERT_TRUE(SendAll(ch, data.data(), data.size()));
     std::string reply;
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        char buf[64];
-        int n = P2PChannelRecv(ch, buf, (int)(64 - reply.size()));
-        if (n > 0) reply.append(buf, (size_t)n);
-        return reply.size() == 64 || n < 0;
-    }, 60000, 2));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            char buf[64];
+            int n = P2PChannelRecv(ch, buf, (int)(64 - reply.size()));
+            if (n > 0) reply.append(buf, (size_t)n);
+            return reply.size() == 64 || n < 0;
+        },
+        60000, 2));
     EXPECT_EQ(reply, Sha256Hex(data));
     EXPECT_EQ(P2PChannelDestroy(ch), 0);
     EXPECT_EQ(P2PChannelRecv(ch, reply.data(), 1), -1);
     // The negotiation was reported to the server.
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return sim.Reports().find("[NAT]</report>") != std::string::npos; }, 10000))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return sim.Reports().find("[NAT]</report>") != std::string::npos; }, 10000))
         << sim.Reports();
 }
 

@@ -49,7 +49,7 @@ TEST(IceNodes, UnreachablePeerAndShortRequestGetMinusOne) {
     ASSERT_EQ(recv(fd, &reply, sizeof(reply), MSG_WAITALL), (ssize_t)sizeof(reply));
     EXPECT_EQ(reply, -1);
     char more;
-    EXPECT_EQ(recv(fd, &more, 1, 0), 0);   // the proxy closed the connection
+    EXPECT_EQ(recv(fd, &more, 1, 0), 0);  // the proxy closed the connection
     close(fd);
 
     // Channels of a module without ICE servers cannot connect.
@@ -59,11 +59,11 @@ TEST(IceNodes, UnreachablePeerAndShortRequestGetMinusOne) {
     snprintf(d.achRemoteId, sizeof(d.achRemoteId), "nvr1");
     EXPECT_EQ(P2PChannelConnect(ch, &d), P2P_ERR_NO_ICE_SERVERS);
     EXPECT_EQ(P2PChannelBind(ch, 0, 1730, "OspApp"), 0);
-    EXPECT_EQ(P2PChannelBind(ch, 0, 1731, nullptr), -1);   // one binding per channel
+    EXPECT_EQ(P2PChannelBind(ch, 0, 1731, nullptr), -1);  // one binding per channel
     int other = P2PChannelCreate(1);
-    EXPECT_EQ(P2PChannelBind(other, 0, 1730, "OspApp"), -1);   // one channel per service
+    EXPECT_EQ(P2PChannelBind(other, 0, 1730, "OspApp"), -1);  // one channel per service
     EXPECT_EQ(P2PChannelAccept(ch), -1);
-    EXPECT_EQ(P2PChannelRecv(ch, &more, 1), -1);   // not connected
+    EXPECT_EQ(P2PChannelRecv(ch, &more, 1), -1);  // not connected
     p2psessionshw(1);
     EXPECT_EQ(P2PChannelDestroy(ch), 0);
     EXPECT_EQ(P2PChannelDestroy(other), 0);

@@ -46,7 +46,7 @@ std::string ReadFile(const std::string& path) {
 
 TEST_F(P2PPeers, NvrByP2PAccountConnectsLogsInAndStreamsToTheOpenedPort) {
     UdpSink media;
-    UdpSink other;   // the peer sends every fifth frame to media port + 1: never delivered there
+    UdpSink other;  // the peer sends every fifth frame to media port + 1: never delivered there
     uint16_t ospPort = corvane_test::FreeTcpPort();
     StartAll({"--osp-port", std::to_string(ospPort), "--stream-port", "5556", "--media-port",
               std::to_string(media.port), "--frames", "100"});
@@ -67,10 +67,12 @@ TEST_F(P2PPeers, NvrByP2PAccountConnectsLogsInAndStreamsToTheOpenedPort) {
     ASSERT_NE(proxy, nullptr);
     ASSERT_TRUE(P2PProxyAddStream(1, proxy, 1, media.port, 0));
     std::vector<std::string> got;
-    ASSERT_TRUE(corvane_test::WaitUntil([&] {
-        for (auto& d : media.Drain()) got.push_back(d);
-        return got.size() >= 5;
-    }, 20000));
+    ASSERT_TRUE(corvane_test::WaitUntil(
+        [&] {
+            for (auto& d : media.Drain()) got.push_back(d);
+            return got.size() >= 5;
+        },
+        20000));
     EXPECT_EQ(got[0].rfind("frame ", 0), 0u);
     EXPECT_TRUE(other.Drain().empty());
 

@@ -46,11 +46,13 @@ public:
         std::string hub = Name("hub");
         if (!Ip({"netns", "add", hub})) return false;
         bool ok = Ip({"link", "add", "br0", "type", "bridge"}, hub) && Ip({"link", "set", "br0", "up"}, hub) &&
-                  Ip({"addr", "add", std::string(kServer) + "/24", "dev", "br0"}, hub) && Ip({"link", "set", "lo", "up"}, hub);
+                  Ip({"addr", "add", std::string(kServer) + "/24", "dev", "br0"}, hub) &&
+                  Ip({"link", "set", "lo", "up"}, hub);
         const std::pair<const char*, const char*> ends[] = {{"cli", kClient}, {"nvr", kNvr}};
         for (const auto& [role, addr] : ends) {
             std::string ns = Name(role);
-            std::string in = std::string("v") + role + m_tag.substr(0, 8), out = std::string("b") + role + m_tag.substr(0, 8);
+            std::string in = std::string("v") + role + m_tag.substr(0, 8),
+                        out = std::string("b") + role + m_tag.substr(0, 8);
             ok = ok && Ip({"netns", "add", ns}) &&
                  Ip({"link", "add", in, "netns", ns, "type", "veth", "peer", "name", out, "netns", hub}) &&
                  Ip({"link", "set", out, "master", "br0"}, hub) && Ip({"link", "set", out, "up"}, hub) &&
@@ -105,19 +107,21 @@ TEST(P2PRelay, BlockedDirectPathGoesThroughTheTurnRelay) {
     std::string host = std::string(kServer) + ":" + std::to_string(sim.HttpPort());
     std::string ready = dir.File("nvr.ready");
     corvane_test::CPeerProcess nvr;
-    ASSERT_TRUE(nvr.Start(net.Exec("nvr", {bin, "--server", host, "--ca", sim.CaFile(), "--account", "nvr1",
-                                           "--credentials", "admin:admin123", "--local-address", kNvr, "--sink-port",
-                                           "9000", "--ready-file", ready}),
-                          dir.File("nvr.log")));
-    ASSERT_TRUE(corvane_test::WaitUntil([&] { return access(ready.c_str(), F_OK) == 0; }, 20000)) << ReadFile(dir.File("nvr.log"));
-    int rc = RunProgram(net.Exec("cli", {bin, "--server", host, "--ca", sim.CaFile(), "--account", "nvr1",
-                                         "--credentials", "admin:admin123", "--local-address", kClient, "--call-sink",
-                                         "9000"}),
-                        dir.File("cli.log"));
+    ASSERT_TRUE(nvr.Start(
+        net.Exec("nvr", {bin, "--server", host, "--ca", sim.CaFile(), "--account", "nvr1", "--credentials",
+                         "admin:admin123", "--local-address", kNvr, "--sink-port", "9000", "--ready-file", ready}),
+        dir.File("nvr.log")));
+    ASSERT_TRUE(corvane_test::WaitUntil([&] { return access(ready.c_str(), F_OK) == 0; }, 20000))
+        << ReadFile(dir.File("nvr.log"));
+    int rc =
+        RunProgram(net.Exec("cli", {bin, "--server", host, "--ca", sim.CaFile(), "--account", "nvr1", "--credentials",
+                                    "admin:admin123", "--local-address", kClient, "--call-sink", "9000"}),
+                   dir.File("cli.log"));
     std::string cli = ReadFile(dir.File("cli.log"));
     EXPECT_EQ(rc, 0) << cli.substr(cli.size() > 3000 ? cli.size() - 3000 : 0);
     EXPECT_NE(cli.find("sink sha ok"), std::string::npos);
     EXPECT_NE(cli.find("relayed=1"), std::string::npos);
-    EXPECT_TRUE(corvane_test::WaitUntil([&] { return sim.Reports().find("[relayed]</report>") != std::string::npos; }, 10000))
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return sim.Reports().find("[relayed]</report>") != std::string::npos; }, 10000))
         << sim.Reports();
 }

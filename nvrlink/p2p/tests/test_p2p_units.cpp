@@ -74,8 +74,9 @@ TEST_F(Relay, PieceIsSplitIntoSenderSessionsAndWholePayload) {
 }
 
 TEST_F(Relay, PayloadLongerThan10240BytesIsDropped) {
-    std::string head = "<RelayMessage><LocalName>a</LocalName><LocalSessionId>1</LocalSessionId>"
-                       "<RomoteSessionId>any</RomoteSessionId>";
+    std::string head =
+        "<RelayMessage><LocalName>a</LocalName><LocalSessionId>1</LocalSessionId>"
+        "<RomoteSessionId>any</RomoteSessionId>";
     EXPECT_TRUE(ParseRelayPiece(head + std::string(10240, 'p') + "</RelayMessage>"));
     EXPECT_EQ(g_msgs.size(), 1u);
     EXPECT_TRUE(ParseRelayPiece(head + std::string(10241, 'p') + "</RelayMessage>"));
@@ -133,9 +134,11 @@ TEST(CallDocuments, ReportSaysFailNatOrRelayed) {
 
 TEST(IceServerList, StunAndTurnAreRequired) {
     TIceServerInfo info;
-    ASSERT_TRUE(ParseIceServerList("<ice><STUN><IP>10.1.2.3</IP><Port>3478</Port></STUN><TURN><IP>10.1.2.4</IP>"
-                                   "<Port>3479</Port><USER>u</USER><AUTHEN>" + std::string(40, 'k') +
-                                   "</AUTHEN></TURN></ice>", &info));
+    ASSERT_TRUE(
+        ParseIceServerList("<ice><STUN><IP>10.1.2.3</IP><Port>3478</Port></STUN><TURN><IP>10.1.2.4</IP>"
+                           "<Port>3479</Port><USER>u</USER><AUTHEN>" +
+                               std::string(40, 'k') + "</AUTHEN></TURN></ice>",
+                           &info));
     EXPECT_EQ(info.dwStunIp, inet_addr("10.1.2.3"));
     EXPECT_EQ(info.wStunPort, 3478);
     EXPECT_EQ(info.dwTurnIp, inet_addr("10.1.2.4"));
@@ -174,7 +177,8 @@ TEST(OneWaiter, SignalBeforeTheWaitIsKeptAndTimeOutGivesMinusOne) {
 
 TEST(IncomingCalls, OnlyUsersOfTheCalledAccount) {
     EXPECT_TRUE(PeerBelongsToAccount("nvr1.t7", "nvr1"));
-    for (const char* peer : {"nvr1", "nvr10.t1", "other.t1", "nvr1.", ""}) EXPECT_FALSE(PeerBelongsToAccount(peer, "nvr1")) << peer;
+    for (const char* peer : {"nvr1", "nvr10.t1", "other.t1", "nvr1.", ""})
+        EXPECT_FALSE(PeerBelongsToAccount(peer, "nvr1")) << peer;
     EXPECT_FALSE(PeerBelongsToAccount("x.t1", ""));
 }
 
@@ -198,14 +202,14 @@ TEST(SendRing, WrapsReadsUnreadsAndRefusesOverflow) {
     EXPECT_EQ(r.Write("abcdef", 6), 6);
     EXPECT_EQ(r.Read(4, out), 4);
     EXPECT_EQ(std::string(out, 4), "abcd");
-    EXPECT_EQ(r.Write("ghijk", 5), 5);   // wraps
-    EXPECT_EQ(r.Write("xy", 2), 0);      // 7 held, 1 free: refused whole
+    EXPECT_EQ(r.Write("ghijk", 5), 5);  // wraps
+    EXPECT_EQ(r.Write("xy", 2), 0);     // 7 held, 1 free: refused whole
     EXPECT_EQ(r.Read(8, out), 7);
     EXPECT_EQ(std::string(out, 7), "efghijk");
     r.Unread(3);
     EXPECT_EQ(r.Read(8, out), 3);
     EXPECT_EQ(std::string(out, 3), "ijk");
-    r.Unread(5);   // more than the last read: nothing changes
+    r.Unread(5);  // more than the last read: nothing changes
     EXPECT_EQ(r.Held(), 0);
     r.Free();
 }
@@ -257,7 +261,7 @@ TEST_F(ProxyFrames, GoldenHeadAndFramesSplitOverReads) {
     EXPECT_EQ(f, (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78, 0, 0, 0xAB, 0xCD}));
     std::vector<uint8_t> one = Frame((uint32_t)port << 16, "hello");
     Feed({one.begin(), one.begin() + 10});
-    EXPECT_EQ(proxy.m_nRecvLen, 10);   // waits for the rest at the buffer start
+    EXPECT_EQ(proxy.m_nRecvLen, 10);  // waits for the rest at the buffer start
     Feed({one.begin() + 10, one.end()});
     EXPECT_EQ(proxy.m_nRecvLen, 0);
     EXPECT_EQ(Received(), std::vector<std::string>{"hello"});
@@ -266,7 +270,7 @@ TEST_F(ProxyFrames, GoldenHeadAndFramesSplitOverReads) {
 TEST_F(ProxyFrames, OnlyMediaForOpenedPortsIsDelivered) {
     std::vector<uint8_t> all;
     auto add = [&](const std::vector<uint8_t>& f) { all.insert(all.end(), f.begin(), f.end()); };
-    add(Frame(0, ""));                                      // keep-alive
+    add(Frame(0, ""));  // keep-alive
     add(Frame(1, "ignored"));
     add(Frame(2, "invalid"));
     add(Frame((uint32_t)port << 16 | 1, "low half set"));

@@ -45,7 +45,9 @@ public:
     std::vector<u8> Read(size_t n, int ms = 10000) {
         std::vector<u8> out;
         while (out.size() < n) {
-            struct pollfd p{sock_, POLLIN, 0};
+            struct pollfd p {
+                sock_, POLLIN, 0
+            };
             if (poll(&p, 1, ms) <= 0) break;
             u8 buf[65536];
             ssize_t r = recv(sock_, buf, std::min(sizeof buf, n - out.size()), 0);
@@ -142,9 +144,9 @@ private:
 class RecIns : public CInstance {
 public:
     void InstanceEntry(CMessage* m) override {
-        Recorder::Get().Add({GetInsID(), m->event, m->type, m->srcnode, m->srcid,
-                             std::string(reinterpret_cast<const char*>(m->content ? m->content : (const u8*)""),
-                                         m->length)});
+        Recorder::Get().Add(
+            {GetInsID(), m->event, m->type, m->srcnode, m->srcid,
+             std::string(reinterpret_cast<const char*>(m->content ? m->content : (const u8*)""), m->length)});
     }
 };
 using RecApp = zTemplate<RecIns, 4, CAppNoData, 16>;

@@ -11,13 +11,13 @@
 namespace {
 
 enum : u16 {
-    kEcho = 100,      // posts the body back as event 101
+    kEcho = 100,  // posts the body back as event 101
     kEchoed = 101,
-    kSync = 102,      // replies "ack:" + body
-    kBusy = 103,      // becomes busy
+    kSync = 102,        // replies "ack:" + body
+    kBusy = 103,        // becomes busy
     kSleepReply = 104,  // sleeps the u32 body in ms, then replies "late"
-    kSilence = 105,   // stops answering the heartbeat echoes of the sender's node
-    kBigReply = 106,  // replies 2000 bytes of 'z'
+    kSilence = 105,     // stops answering the heartbeat echoes of the sender's node
+    kBigReply = 106,    // replies 2000 bytes of 'z'
 };
 
 class PeerIns : public CInstance {
@@ -72,7 +72,8 @@ int main() {
     printf("TELNET %u\n", OspTelnetPort());
     fflush(stdout);
     char buf[64];
-    while (read(0, buf, sizeof buf) > 0) {}
+    while (read(0, buf, sizeof buf) > 0) {
+    }
     OspQuit();
     return 0;
 }

@@ -48,7 +48,9 @@ public:
     std::string ReadLine(int ms = 20000) {
         std::string line;
         for (;;) {
-            struct pollfd p{out_, POLLIN, 0};
+            struct pollfd p {
+                out_, POLLIN, 0
+            };
             if (poll(&p, 1, ms) <= 0) return line;
             char c;
             if (read(out_, &c, 1) != 1) return line;

@@ -62,8 +62,9 @@ TEST_F(AliasTest, TableIsFullAfterFourteenEntries) {
         }
     for (int i = 0; i < 10; i++) names.push_back("z" + std::to_string(i));
     for (size_t k = 0; k < names.size(); k++)
-        EXPECT_EQ(app->SetInstAlias(static_cast<u16>(k % 10 + 1), names[k].c_str(),
-                                    static_cast<u8>(names[k].size())), 1) << k;
+        EXPECT_EQ(app->SetInstAlias(static_cast<u16>(k % 10 + 1), names[k].c_str(), static_cast<u8>(names[k].size())),
+                  1)
+            << k;
     EXPECT_EQ(app->GetOverflowCount(), 10u);
     EXPECT_EQ(app->SetInstAlias(1, "full", 4), 0);
 }

@@ -14,9 +14,8 @@ std::pair<s32, std::string> Aes(const std::string& key, s32 mode, s32 direction,
                                 const std::string& input, size_t outSize = 0) {
     std::vector<uint8_t> k = Hex(key), v = Hex(iv), in = Hex(input);
     std::vector<uint8_t> out(outSize != 0 ? outSize : in.size(), 0xee);
-    const s32 result =
-        VxvAES(k.data(), static_cast<s32>(k.size()), mode, direction, iv.empty() ? nullptr : v.data(),
-               in.data(), static_cast<s32>(in.size()), out.data());
+    const s32 result = VxvAES(k.data(), static_cast<s32>(k.size()), mode, direction, iv.empty() ? nullptr : v.data(),
+                              in.data(), static_cast<s32>(in.size()), out.data());
     EXPECT_EQ(ToHex(v), iv) << "the vector changed";
     return {result, ToHex(out)};
 }
@@ -31,14 +30,12 @@ TEST(VxvAes, Fips197Examples) {
     const struct {
         const char *key, *plain, *cipher;
     } cases[] = {
-        {"2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734",
-         "3925841d02dc09fbdc118597196a0b32"},
-        {"000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff",
-         "69c4e0d86a7b0430d8cdb78070b4c55a"},
+        {"2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734", "3925841d02dc09fbdc118597196a0b32"},
+        {"000102030405060708090a0b0c0d0e0f", "00112233445566778899aabbccddeeff", "69c4e0d86a7b0430d8cdb78070b4c55a"},
         {"000102030405060708090a0b0c0d0e0f1011121314151617", "00112233445566778899aabbccddeeff",
          "dda97ca4864cdfe06eaf70a0ec0d7191"},
-        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
-         "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
+        {"000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "00112233445566778899aabbccddeeff",
+         "8ea2b7ca516745bfeafc49904b496089"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Aes(c.key, AES_MODE_ECB, 0, "", c.plain), std::make_pair(128, std::string(c.cipher)));

@@ -28,11 +28,10 @@ const ModeVector kFips81[] = {
     {"OFB", DES_MODE_OFB, "f3096249c7f46e5135f24a242eeb3d3f3d6d5be3255af8c3"},
 };
 
-std::string Des(const std::string& key, const std::string& data, s32 direction, s32 mode,
-                const std::string& iv, std::string* ivAfter = nullptr) {
+std::string Des(const std::string& key, const std::string& data, s32 direction, s32 mode, const std::string& iv,
+                std::string* ivAfter = nullptr) {
     std::vector<uint8_t> k = Hex(key), d = Hex(data), v = Hex(iv);
-    DesCipher(k.data(), d.data(), static_cast<u32>(d.size()), direction, mode,
-              iv.empty() ? nullptr : v.data());
+    DesCipher(k.data(), d.data(), static_cast<u32>(d.size()), direction, mode, iv.empty() ? nullptr : v.data());
     EXPECT_EQ(ToHex(k), key) << "the key buffer changed";
     if (ivAfter != nullptr) *ivAfter = ToHex(v);
     return ToHex(d);
@@ -108,8 +107,7 @@ TEST(DesCipher, AlternatingDirectionsAndModesWithOneKey) {
 }
 
 TEST(DesCipher, ConcurrentCallersWithDifferentKeys) {
-    auto worker = [](const std::string& key, const std::string& plain, const std::string& cipher,
-                     int* failures) {
+    auto worker = [](const std::string& key, const std::string& plain, const std::string& cipher, int* failures) {
         for (int i = 0; i < 2000; ++i) {
             std::vector<uint8_t> k = Hex(key), d = Hex(plain);
             DesCipher(k.data(), d.data(), 8, i % 2, DES_MODE_ECB, nullptr);

@@ -26,8 +26,7 @@ protected:
     // Runs "openssl enc" with `cipher` over `in`; fails the test when openssl fails.
     Bytes OpensslEnc(const std::string& cipher, bool legacy, bool decrypt, const Bytes& key, const Bytes* iv,
                      const Bytes& in) {
-        const std::string inPath = dir() + "/in.bin", outPath = dir() + "/out.bin",
-                          errPath = dir() + "/err.txt";
+        const std::string inPath = dir() + "/in.bin", outPath = dir() + "/out.bin", errPath = dir() + "/err.txt";
         std::ofstream(inPath, std::ios::binary)
             .write(reinterpret_cast<const char*>(in.data()), static_cast<std::streamsize>(in.size()));
         std::vector<std::string> args = {"openssl", "enc", "-" + cipher, "-nopad", "-K", ToHex(key)};
@@ -51,8 +50,7 @@ protected:
         ::waitpid(pid, &status, 0);
         std::ifstream err(errPath);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "openssl enc -" << cipher
-            << " failed: " << std::string(std::istreambuf_iterator<char>(err), {});
+            << "openssl enc -" << cipher << " failed: " << std::string(std::istreambuf_iterator<char>(err), {});
         std::ifstream out(outPath, std::ios::binary);
         return {std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>()};
     }
@@ -71,18 +69,15 @@ TEST_F(OpensslCipher, Des) {
     const struct {
         const char* name;
         s32 mode;
-    } modes[] = {{"des-ecb", DES_MODE_ECB},
-                 {"des-cbc", DES_MODE_CBC},
-                 {"des-cfb", DES_MODE_CFB},
-                 {"des-ofb", DES_MODE_OFB}};
+    } modes[] = {
+        {"des-ecb", DES_MODE_ECB}, {"des-cbc", DES_MODE_CBC}, {"des-cfb", DES_MODE_CFB}, {"des-ofb", DES_MODE_OFB}};
     for (const auto& m : modes) {
         for (size_t size : {8, 24, 1400}) {
             const Bytes key = Random(8), iv = Random(8), plain = Random(size);
             const Bytes* ivArg = m.mode == DES_MODE_ECB ? nullptr : &iv;
             Bytes ours = plain, ivCopy = iv;
             DesCipher(key.data(), ours.data(), static_cast<u32>(size), 0, m.mode, ivCopy.data());
-            EXPECT_EQ(ToHex(ours), ToHex(OpensslEnc(m.name, true, false, key, ivArg, plain)))
-                << m.name << " " << size;
+            EXPECT_EQ(ToHex(ours), ToHex(OpensslEnc(m.name, true, false, key, ivArg, plain))) << m.name << " " << size;
             ivCopy = iv;
             DesCipher(key.data(), ours.data(), static_cast<u32>(size), 1, m.mode, ivCopy.data());
             EXPECT_EQ(ours, plain) << m.name << " " << size;
@@ -108,10 +103,8 @@ TEST_F(OpensslCipher, Aes) {
                 const Bytes* ivArg = m.mode == AES_MODE_ECB ? nullptr : &iv;
                 const s32 len = static_cast<s32>(size);
                 Bytes ours(size), back(size);
-                ASSERT_EQ(VxvAES(key.data(), keylen, m.mode, 0, iv.data(), plain.data(), len, ours.data()),
-                          len * 8);
-                EXPECT_EQ(ToHex(ours), ToHex(OpensslEnc(name, false, false, key, ivArg, plain)))
-                    << name << " " << size;
+                ASSERT_EQ(VxvAES(key.data(), keylen, m.mode, 0, iv.data(), plain.data(), len, ours.data()), len * 8);
+                EXPECT_EQ(ToHex(ours), ToHex(OpensslEnc(name, false, false, key, ivArg, plain))) << name << " " << size;
                 const Bytes theirs = OpensslEnc(name, false, false, key, ivArg, plain);
                 ASSERT_EQ(theirs.size(), size);
                 VxvAES(key.data(), keylen, m.mode, 1, iv.data(), theirs.data(), len, back.data());

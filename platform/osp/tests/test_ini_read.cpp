@@ -107,8 +107,7 @@ TEST_F(IniReadTest, LinesLongerThanTheReadBufferAreReadInPieces) {
 }
 
 TEST_F(IniReadTest, Integers) {
-    const std::string path =
-        Write("n.ini", "[N]\r\na=42\r\nb=-5\r\nc=12abc\r\nd=abc\r\ne=99999999999\r\nf=\r\n");
+    const std::string path = Write("n.ini", "[N]\r\na=42\r\nb=-5\r\nc=12abc\r\nd=abc\r\ne=99999999999\r\nf=\r\n");
     struct {
         const char* key;
         BOOL32 found;
@@ -138,8 +137,7 @@ TEST_F(IniReadTest, OpenFileVariants) {
 }
 
 TEST_F(IniReadTest, StringTable) {
-    const std::string path =
-        Write("l.ini", "[List]\r\nEntryNum=3\r\nEntry0=zero\r\nEntry2=two\r\nEntry3=three\r\n");
+    const std::string path = Write("l.ini", "[List]\r\nEntryNum=3\r\nEntry0=zero\r\nEntry2=two\r\nEntry3=three\r\n");
     char storage[5][16];
     char* buffers[5];
     for (int i = 0; i < 5; ++i) buffers[i] = storage[i];

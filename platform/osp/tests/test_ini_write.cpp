@@ -38,8 +38,7 @@ TEST_F(IniFileTest, WritesGiveTheseBytes) {
         {"new key in the last section", "Log", "File", "a.log", 1, kBase + "File = a.log\r\n"},
         {"new section", "Video", "Fps", "25", 1, kBase + "\r\n[Video]\r\nFps = 25\r\n"},
         {"value kept literally", "Log", " Path ", " C:\\x = y ", 1, kBase + " Path  =  C:\\x = y \r\n"},
-        {"delete", "Net", "Ip", nullptr, 1,
-         "; camera list\r\n[Net]\r\nPort=2505\r\n\r\n[Log]\r\nLevel=3\r\n"},
+        {"delete", "Net", "Ip", nullptr, 1, "; camera list\r\n[Net]\r\nPort=2505\r\n\r\n[Log]\r\nLevel=3\r\n"},
         {"delete a missing key", "Net", "None", nullptr, 0, kBase},
         {"delete in a missing section", "Gone", "Key", nullptr, 0, kBase + "\r\n[Gone]\r\n"},
         {"shorter value", "Net", "Ip", "1", 1,
@@ -84,13 +83,11 @@ TEST_F(IniFileTest, WritesNeverCreateAFile) {
 TEST_F(IniFileTest, RoundTripOfManyKeys) {
     const std::string path = Write("r.ini", "");
     for (int i = 0; i < 20; ++i) {
-        ASSERT_EQ(SetRegKeyInt(path.c_str(), i % 2 ? "Odd" : "Even", ("k" + std::to_string(i)).c_str(), i),
-                  1);
+        ASSERT_EQ(SetRegKeyInt(path.c_str(), i % 2 ? "Odd" : "Even", ("k" + std::to_string(i)).c_str(), i), 1);
     }
     for (int i = 0; i < 20; ++i) {
         s32 v = -1;
-        EXPECT_EQ(
-            GetRegKeyInt(path.c_str(), i % 2 ? "odd" : "even", ("K" + std::to_string(i)).c_str(), -1, &v), 1);
+        EXPECT_EQ(GetRegKeyInt(path.c_str(), i % 2 ? "odd" : "even", ("K" + std::to_string(i)).c_str(), -1, &v), 1);
         EXPECT_EQ(v, i);
     }
 }

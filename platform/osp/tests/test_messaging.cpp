@@ -84,7 +84,8 @@ struct Messaging : ::testing::Test {
     App3* b = Keep(new App3());
     void SetUp() override {
         if (!g_block) OspSemCCreate(&g_block, 0, 100);
-        while (OspSemTakeByTime(g_block, 0)) {}
+        while (OspSemTakeByTime(g_block, 0)) {
+        }
         {
             std::lock_guard<std::mutex> lk(g_m);
             g_got.clear();

@@ -41,27 +41,29 @@ TEST_F(NodeWire, HeaderAndPlainBodyMatchHandWrittenBytes) {
     ASSERT_NE(node, 0u);
     // The compression offer that follows every connect: written out byte by byte.
     std::vector<u8> offer = {
-        0x00, 0x00, 0x00, 0x00,                                 // srcnode 0
-        0x00, 0x00, 0x00, static_cast<u8>(node),                // dstnode
-        0x00, 0x7A, 0x00, 0x01,                                 // dstid 122/1
-        0x00, 0x00, 0xFF, 0xFB,                                 // srcid 0xfffb
-        0x00, 0x00,                                             // type 0
-        0x02, 0x22,                                             // event 546
-        0x00, 0x00,                                             // length 0
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,         // two pointers
-        0x00, 0x00,                                             // reply length
-        0x00, 0x00,                                             // reserved
-        0x00, 0x00, 0x00, 0x00,                                 // alias pointer
-        0x00,                                                   // alias length
+        0x00, 0x00, 0x00, 0x00,                   // srcnode 0
+        0x00, 0x00, 0x00, static_cast<u8>(node),  // dstnode
+        0x00, 0x7A, 0x00, 0x01,                   // dstid 122/1
+        0x00, 0x00, 0xFF, 0xFB,                   // srcid 0xfffb
+        0x00, 0x00,                               // type 0
+        0x02, 0x22,                               // event 546
+        0x00, 0x00,                               // length 0
+        0x00, 0x00, 0x00, 0x00,
+        0x00, 0x00, 0x00, 0x00,  // two pointers
+        0x00, 0x00,              // reply length
+        0x00, 0x00,              // reserved
+        0x00, 0x00, 0x00, 0x00,  // alias pointer
+        0x00,                    // alias length
     };
     ASSERT_EQ(node < 256, true);
     EXPECT_EQ(peer.ReadMessage(), offer);
     ASSERT_EQ(OspPost(MAKEIID(50, 2), 1000, "ABC", 3, node, MAKEIID(kApp, 3)), 0);
     std::vector<u8> msg = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, static_cast<u8>(node),
                            0x00, 0x32, 0x00, 0x02, 0x00, 0xCB, 0x00, 0x03,
-                           0x00, 0x00, 0x03, 0xE8, 0x00, 0x03,
-                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                           'A', 'B', 'C'};
+                           0x00, 0x00, 0x03, 0xE8, 0x00, 0x03, 0,    0,
+                           0,    0,    0,    0,    0,    0,    0,    0,
+                           0,    0,    0,    0,    0,    0,    0,    'A',
+                           'B',  'C'};
     EXPECT_EQ(peer.ReadNonEcho(), msg);
     OspDisconnectTcpNode(node);
 }
@@ -87,7 +89,7 @@ TEST_F(NodeWire, CompressedBodyAfterTheOffer) {
     ASSERT_EQ(OspPost(MAKEIID(50, 1), 1000, zeros.data(), 100, node, MAKEIID(kApp, 1)), 0);
     std::vector<u8> m = peer.ReadNonEcho();
     ASSERT_GT(m.size(), 43u);
-    EXPECT_EQ((m[18] << 8) | m[19], 547);                      // OSP_COMPRESS_MSG
+    EXPECT_EQ((m[18] << 8) | m[19], 547);  // OSP_COMPRESS_MSG
     size_t len = (m[20] << 8) | m[21];
     EXPECT_EQ(len, m.size() - 39);
     EXPECT_LT(len, 100u);
@@ -109,8 +111,8 @@ TEST_F(NodeWire, HandMadeMessagesAreReadBack) {
     u32 node = peer.Connect();
     ASSERT_NE(node, 0u);
     // Plain, split into single bytes.
-    std::vector<u8> plain = Cat(WireHeader(7, 9, MAKEIID(kApp, 2), MAKEIID(60, 4), 0, 777, 5, 0),
-                                {'h', 'e', 'l', 'l', 'o'});
+    std::vector<u8> plain =
+        Cat(WireHeader(7, 9, MAKEIID(kApp, 2), MAKEIID(60, 4), 0, 777, 5, 0), {'h', 'e', 'l', 'l', 'o'});
     for (u8 b : plain) peer.Write({b});
     // Compressed, with an alias.
     std::vector<u8> body(300, 'q');
@@ -119,9 +121,8 @@ TEST_F(NodeWire, HandMadeMessagesAreReadBack) {
     ASSERT_EQ(compress(z, &zl, body.data(), body.size()), Z_OK);
     std::vector<u8> packed = {0x0A, 0x03, 0x2C, 0x01};  // event 778, length 300
     packed.insert(packed.end(), z, z + zl);
-    std::vector<u8> c = Cat(WireHeader(0, 0, MAKEIID(kApp, CInstance::BY_ALIAS), 0, 0, 547,
-                                       static_cast<u16>(packed.size()), 3),
-                            packed);
+    std::vector<u8> c = Cat(
+        WireHeader(0, 0, MAKEIID(kApp, CInstance::BY_ALIAS), 0, 0, 547, static_cast<u16>(packed.size()), 3), packed);
     ASSERT_EQ(app->SetInstAlias(3, "cam", 3), 1);
     peer.Write(Cat(c, {'c', 'a', 'm'}));
     // A quit from a peer does not stop the application.
@@ -185,9 +186,8 @@ struct BadInputCase {
 TEST(NodeReader, MessageWithoutABlockIsPassedOverAndTheStreamStaysInStep) {
     static int calls;
     calls = 0;
-    osp::COspMsgReader reader([](u16 len, u8 alias) -> CMessage* {
-        return ++calls == 1 ? nullptr : OspMsgAlloc(len, alias);
-    });
+    osp::COspMsgReader reader(
+        [](u16 len, u8 alias) -> CMessage* { return ++calls == 1 ? nullptr : OspMsgAlloc(len, alias); });
     std::vector<u8> stream = Cat(Cat(WireHeader(0, 0, MAKEIID(kApp, 1), 0, 0, 801, 4, 2), {1, 2, 3, 4, 'a', 'b'}),
                                  Cat(WireHeader(0, 0, MAKEIID(kApp, 1), 0, 0, 802, 2, 0), {'o', 'k'}));
     size_t used = 0;
@@ -229,7 +229,8 @@ TEST_F(NodeWire, WakePairRecordsAreRelayedToTheirNode) {
     std::vector<u8> rec = record(node, 905, "abc");
     ASSERT_EQ(send(osp::LocalOutSock(), rec.data(), rec.size(), MSG_NOSIGNAL), static_cast<ssize_t>(rec.size()));
     std::vector<u8> m;
-    do m = peer.ReadNonEcho(); while (m.size() >= 39 && ((m[18] << 8) | m[19]) == OSP_COMPRESS_SUPPORT);
+    do m = peer.ReadNonEcho();
+    while (m.size() >= 39 && ((m[18] << 8) | m[19]) == OSP_COMPRESS_SUPPORT);
     ASSERT_EQ(m.size(), 42u);
     EXPECT_EQ((m[4] << 24) | (m[5] << 16) | (m[6] << 8) | m[7], static_cast<int>(node));
     EXPECT_EQ((m[8] << 24) | (m[9] << 16) | (m[10] << 8) | m[11], static_cast<int>(MAKEIID(kApp, 2)));
@@ -318,10 +319,10 @@ TEST_F(NodeWire, SocketHeldForASendIsClosedOnlyAfterItsRelease) {
     ASSERT_NE(node, 0u);
     SOCKHANDLE s = osp::NodeSocketLease(node);
     ASSERT_GE(s, 0);
-    struct stat held{};
+    struct stat held {};
     ASSERT_EQ(fstat(s, &held), 0);
     auto same = [&] {
-        struct stat now{};
+        struct stat now {};
         return fstat(s, &now) == 0 && now.st_ino == held.st_ino && now.st_dev == held.st_dev;
     };
     OspDisconnectTcpNode(node);

@@ -37,8 +37,8 @@ static void* Sleeper(void* p) {
 TEST(OspOsLayer, TaskPriorityBandsReadBackLowerBound) {
     const struct {
         u8 asked, reported;
-    } cases[] = {{49, 0}, {50, 50}, {99, 50}, {100, 100}, {119, 100}, {120, 120}, {149, 120},
-                 {150, 150}, {199, 150}, {200, 200}, {255, 200}};
+    } cases[] = {{49, 0},    {50, 50},   {99, 50},   {100, 100}, {119, 100}, {120, 120},
+                 {149, 120}, {150, 150}, {199, 150}, {200, 200}, {255, 200}};
     for (auto c : cases) {
         // Urgent bands need privileges: the task starts anyway.
         TASKHANDLE t = OspTaskCreate(Sleeper, "prio", c.asked, 0, 10, 0, nullptr);

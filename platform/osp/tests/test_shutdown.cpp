@@ -72,8 +72,10 @@ TEST(Shutdown, PostsRacingAQuitAreQueuedOrRefused) {
             posters.emplace_back([&accepted, kRaceApp] {
                 // Posts until the application is gone; each post lands or is refused.
                 for (;;) {
-                    if (OspPost(MAKEIID(kRaceApp, 1 + accepted % 2), kCount, "racing", 6) == 0) accepted++;
-                    else if (SendQueIdFind(kRaceApp) == 0) return;
+                    if (OspPost(MAKEIID(kRaceApp, 1 + accepted % 2), kCount, "racing", 6) == 0)
+                        accepted++;
+                    else if (SendQueIdFind(kRaceApp) == 0)
+                        return;
                 }
             });
         }

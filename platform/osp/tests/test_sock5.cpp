@@ -64,7 +64,8 @@ TEST_F(PeerFixture, Socks5RefusalsAndUdpAssociate) {
     ASSERT_TRUE(d.Start());
     // A CONNECT to a closed port fails with -1.
     TOspSock5Proxy p = Proxy(d.Port(), false);
-    EXPECT_EQ(OspConnectTcpNodeThroughSock5Proxy(&p, Loopback(), corvane_test::FreeTcpPort(), 10, 3, 5000), static_cast<u32>(-1));
+    EXPECT_EQ(OspConnectTcpNodeThroughSock5Proxy(&p, Loopback(), corvane_test::FreeTcpPort(), 10, 3, 5000),
+              static_cast<u32>(-1));
     // A user name of 65 characters is refused before any connection, when method 2 is offered.
     TOspSock5Proxy longName = Proxy(d.Port(), true);
     memset(longName.m_achUseName, 'u', 65);

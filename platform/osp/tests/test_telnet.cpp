@@ -22,15 +22,14 @@ TEST(OspTelnet, LoginCommandHelpAndBye) {
     std::string port = peer.ReadTagged("TELNET ");
     ASSERT_FALSE(port.empty());
     ASSERT_NE(port, "0");
-    std::string cmd = "/usr/bin/expect " + SourceDir() + "/platform/osp/tests/telnet_session.exp " + port +
-                      " operator shell-pass-7";
+    std::string cmd =
+        "/usr/bin/expect " + SourceDir() + "/platform/osp/tests/telnet_session.exp " + port + " operator shell-pass-7";
     int rc = system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << cmd;
 }
 
 TEST(OspTelnet, NoAccountNoShell) {
     ChildProcess peer;
-    ASSERT_TRUE(peer.Start({BinDir() + "/osp_peer"},
-                           {"CORVANE_OSP_TELNET_USER=", "CORVANE_OSP_TELNET_PASSWORD="}));
+    ASSERT_TRUE(peer.Start({BinDir() + "/osp_peer"}, {"CORVANE_OSP_TELNET_USER=", "CORVANE_OSP_TELNET_PASSWORD="}));
     EXPECT_EQ(peer.ReadTagged("TELNET "), "0");
 }

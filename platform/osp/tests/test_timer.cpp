@@ -45,10 +45,10 @@ public:
                 time_t t = time(nullptr) + a.ms;
                 struct tm tmv;
                 localtime_r(&t, &tmv);
-                g_lastResult = SetAbsTimer(a.timer, static_cast<u16>(tmv.tm_year + 1900),
-                                           static_cast<u8>(tmv.tm_mon + 1), static_cast<u8>(tmv.tm_mday),
-                                           static_cast<u8>(tmv.tm_hour), static_cast<u8>(tmv.tm_min),
-                                           static_cast<u8>(tmv.tm_sec), a.param);
+                g_lastResult =
+                    SetAbsTimer(a.timer, static_cast<u16>(tmv.tm_year + 1900), static_cast<u8>(tmv.tm_mon + 1),
+                                static_cast<u8>(tmv.tm_mday), static_cast<u8>(tmv.tm_hour), static_cast<u8>(tmv.tm_min),
+                                static_cast<u8>(tmv.tm_sec), a.param);
                 return;
             }
             default: break;

@@ -104,9 +104,8 @@ inline void RunScenario(u32 node) {
         return ScreenCapture::Get().Contains("msg compression=TRUE");
     }));
     std::string big(20000, 'a');
-    ASSERT_EQ(OspPost(MAKEIID(kPeerApp, 2), kEcho, big.data(), static_cast<u16>(big.size()), node,
-                      MAKEIID(kLocalApp, 1)),
-              0);
+    ASSERT_EQ(
+        OspPost(MAKEIID(kPeerApp, 2), kEcho, big.data(), static_cast<u16>(big.size()), node, MAKEIID(kLocalApp, 1)), 0);
     ASSERT_TRUE(WaitFor([&] {
         for (auto& r : Recorder::Get().All())
             if (r.body == big) return true;

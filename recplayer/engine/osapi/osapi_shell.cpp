@@ -47,8 +47,10 @@ void SendText(const std::string& s) {
 }
 
 void Prompt() {
-    if (g_sh.state == 1) SendText("Username:");
-    else if (g_sh.state == 2) SendText("Password:");
+    if (g_sh.state == 1)
+        SendText("Username:");
+    else if (g_sh.state == 2)
+        SendText("Password:");
     else {
         std::lock_guard<std::mutex> lk(g_sh.lock);
         SendText(g_sh.prompt + "->");

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 enum : uint32_t { MGR_CMD_GET = 1, MGR_CMD_PUT = 2, MGR_CMD_GRP_SET = 3, MGR_CMD_GRP_START = 4 };
 
 // The player manager: PlyMgrTask runs commands and the send procedures, readMgrTask the read
@@ -72,15 +71,13 @@ std::unique_ptr<TRpsState> g_pState;
 
 // Takes the pending command of a block, runs it and acknowledges it unless a newer one came.
 template <typename F>
-void ExecPending(TCmdBlock& b, F&& fnRun)
-{
+void ExecPending(TCmdBlock& b, F&& fnRun) {
     uint32_t dwCmd;
     std::vector<uint8_t> vecArgs;
     uint64_t qwSeq;
     {
         std::lock_guard<std::mutex> lk(b.mtx);
-        if (b.dwCmd == 0)
-            return;
+        if (b.dwCmd == 0) return;
         dwCmd = b.dwCmd;
         b.dwCmd = 0;
         vecArgs = b.vecArgs;
@@ -96,13 +93,12 @@ void ExecPending(TCmdBlock& b, F&& fnRun)
 }
 
 template <typename M>
-uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t nLen)
-{
+uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t nLen) {
     std::unique_lock<std::mutex> lk(b.mtx);
-    if (b.dwCmd)
-        RPS_PRINT(RPS_LVL_DEBUG, "[RPS PLY] LastCmd: %d not executed\n", int(b.dwCmd));
+    if (b.dwCmd) RPS_PRINT(RPS_LVL_DEBUG, "[RPS PLY] LastCmd: %d not executed\n", int(b.dwCmd));
     b.dwCmd = dwCmd;
-    b.vecArgs.assign(static_cast<const uint8_t*>(pArgs), static_cast<const uint8_t*>(pArgs) + std::min<size_t>(nLen, 1024));
+    b.vecArgs.assign(static_cast<const uint8_t*>(pArgs),
+                     static_cast<const uint8_t*>(pArgs) + std::min<size_t>(nLen, 1024));
     uint64_t qwMine = ++b.qwSeq;
     m.bCmdPending = true;
     if (!b.cv.wait_for(lk, std::chrono::milliseconds(m.dwTimeout), [&] { return b.qwAckSeq == qwMine; })) {
@@ -114,46 +110,34 @@ uint16_t CmdSend(M& m, TCmdBlock& b, uint32_t dwCmd, const void* pArgs, size_t n
 
 // Makes players the members of a group (none: the group is emptied); each must be in use
 // and not started.
-uint16_t GrpSet(CPlyMgr& m, const std::vector<uint8_t>& a)
-{
+uint16_t GrpSet(CPlyMgr& m, const std::vector<uint8_t>& a) {
     uint32_t adw[2 + GRP_MAX_MEMBERS] = {};
-    if (!a.empty())
-        memcpy(adw, a.data(), std::min(a.size(), sizeof(adw)));
+    if (!a.empty()) memcpy(adw, a.data(), std::min(a.size(), sizeof(adw)));
     const uint32_t dwGrp = adw[0], dwNum = adw[1];
-    if (dwGrp >= m.vecGrp.size())
-        return RPS_ERR_GRP_NUM;
-    if (dwNum > GRP_MAX_MEMBERS)
-        return RPS_ERR_NULL;
+    if (dwGrp >= m.vecGrp.size()) return RPS_ERR_GRP_NUM;
+    if (dwNum > GRP_MAX_MEMBERS) return RPS_ERR_NULL;
     CSyncGrp& g = *m.vecGrp[dwGrp];
     for (uint32_t i = 0; i < dwNum; ++i) {
-        if (adw[2 + i] >= m.vecPly.size())
-            return RPS_ERR_PLY_ID;
-        if (m.vecPly[adw[2 + i]]->dwState != PLY_USED)
-            return RPS_ERR_STATE;
+        if (adw[2 + i] >= m.vecPly.size()) return RPS_ERR_PLY_ID;
+        if (m.vecPly[adw[2 + i]]->dwState != PLY_USED) return RPS_ERR_STATE;
     }
     std::vector<uint8_t> vecNone;
     for (uint32_t i = 0; i < g.dwMembers; ++i)
-        if (g.at[i].dwPlayer < m.vecPly.size())
-            player_cmd_assign(*m.vecPly[g.at[i].dwPlayer], 14, vecNone, 0);
+        if (g.at[i].dwPlayer < m.vecPly.size()) player_cmd_assign(*m.vecPly[g.at[i].dwPlayer], 14, vecNone, 0);
     std::lock_guard<std::mutex> lk(g.mtx);
     g.SetMembers(adw + 2, dwNum);
     CSyncGrp* pGrp = &g;
     std::vector<uint8_t> vecGrp(reinterpret_cast<uint8_t*>(&pGrp), reinterpret_cast<uint8_t*>(&pGrp) + sizeof(pGrp));
-    for (uint32_t i = 0; i < dwNum; ++i)
-        player_cmd_assign(*m.vecPly[adw[2 + i]], 13, vecGrp, 0);
+    for (uint32_t i = 0; i < dwNum; ++i) player_cmd_assign(*m.vecPly[adw[2 + i]], 13, vecGrp, 0);
     return RPD_OK;
 }
 
-uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
-{
-    if (dwCmd == MGR_CMD_GRP_SET)
-        return GrpSet(m, a);
+uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a) {
+    if (dwCmd == MGR_CMD_GRP_SET) return GrpSet(m, a);
     if (dwCmd == MGR_CMD_GRP_START) {
         uint32_t dwGrp = 0xFFFFFFFF;
-        if (!a.empty())
-            memcpy(&dwGrp, a.data(), std::min(a.size(), sizeof(dwGrp)));
-        if (dwGrp >= m.vecGrp.size())
-            return RPS_ERR_GRP_NUM;
+        if (!a.empty()) memcpy(&dwGrp, a.data(), std::min(a.size(), sizeof(dwGrp)));
+        if (dwGrp >= m.vecGrp.size()) return RPS_ERR_GRP_NUM;
         std::lock_guard<std::mutex> lk(m.vecGrp[dwGrp]->mtx);
         m.vecGrp[dwGrp]->dwStat |= GRP_STAT_START;
         return RPD_OK;
@@ -165,8 +149,7 @@ uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
             if (!(p->dwState & PLY_USED)) {
                 p->dwState |= PLY_USED;
                 RPS_PRINT(RPS_LVL_INFO, "[RPS PLY_MGR] Get player %u success.\n", p->dwID);
-                if (anArg[0] == -1)
-                    rps_event(0, p->dwID);
+                if (anArg[0] == -1) rps_event(0, p->dwID);
                 return uint16_t(p->dwID);
             }
         return 0xFFFF;
@@ -180,12 +163,10 @@ uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
         uint32_t s = p.dwState;
         if (s == PLY_USED) {
             p.dwState = 0;
-            if (anArg[1] == -1)
-                rps_event(3, p.dwID);
+            if (anArg[1] == -1) rps_event(3, p.dwID);
             return RPD_OK;
         }
-        if (s == 0)
-            return RPD_OK;
+        if (s == 0) return RPD_OK;
         RPS_PRINT(RPS_LVL_ERR, "[P_M]P pyer%uerr S:0x%x.\n", p.dwID, s);
         return RPS_ERR_STATE;
     }
@@ -193,26 +174,22 @@ uint16_t MgrDo(CPlyMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
 }
 
 template <typename M, typename F>
-void TaskLoop(M& m, F&& fnCycle)
-{
+void TaskLoop(M& m, F&& fnCycle) {
     uint64_t qwDue = rps_clock_ms();
     while (!m.bStop) {
         uint64_t qwNow = rps_clock_ms();
         if (qwDue > qwNow) {
-            if (qwDue - qwNow > 10ull * m.dwPeriod)
-                qwDue = qwNow + m.dwPeriod;
+            if (qwDue - qwNow > 10ull * m.dwPeriod) qwDue = qwNow + m.dwPeriod;
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint64_t>(qwDue - qwNow, m.dwPeriod)));
             continue;
         }
-        if (qwNow - qwDue > 5000)
-            qwDue = qwNow;
+        if (qwNow - qwDue > 5000) qwDue = qwNow;
         fnCycle(qwNow);
         qwDue += m.dwPeriod;
     }
 }
 
-void PlyMgrTask(CPlyMgr* pm)
-{
+void PlyMgrTask(CPlyMgr* pm) {
     CPlyMgr& m = *pm;
     TaskLoop(m, [&m](uint64_t qwNow) {
         if (m.bCmdPending.exchange(false)) {
@@ -223,21 +200,17 @@ void PlyMgrTask(CPlyMgr* pm)
                 });
             return;
         }
-        for (auto& p : m.vecPly)
-            player_play_proc(*p, qwNow);
+        for (auto& p : m.vecPly) player_play_proc(*p, qwNow);
     });
 }
 
-void ReadMgrTask(CPlyMgr* pm)
-{
+void ReadMgrTask(CPlyMgr* pm) {
     TaskLoop(*pm, [pm](uint64_t) {
-        for (auto& p : pm->vecPly)
-            rawdata_read_proc(*p);
+        for (auto& p : pm->vecPly) rawdata_read_proc(*p);
     });
 }
 
-uint16_t BakMgrDo(CBakMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
-{
+uint16_t BakMgrDo(CBakMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a) {
     int32_t nArg = -1;
     memcpy(&nArg, a.data(), std::min<size_t>(a.size(), sizeof(nArg)));
     if (dwCmd == MGR_CMD_GET) {
@@ -265,28 +238,27 @@ uint16_t BakMgrDo(CBakMgr& m, uint32_t dwCmd, const std::vector<uint8_t>& a)
     return RPD_OK;
 }
 
-void BakMgrTask(CBakMgr* pm)
-{
+void BakMgrTask(CBakMgr* pm) {
     CBakMgr& m = *pm;
     TaskLoop(m, [&m](uint64_t) {
         if (m.bCmdPending.exchange(false)) {
             ExecPending(m.tCmd, [&m](uint32_t c, const std::vector<uint8_t>& a) { return BakMgrDo(m, c, a); });
             for (auto& b : m.vecBak)
-                ExecPending(b->tCmd, [&b](uint32_t c, const std::vector<uint8_t>& a) { return bp2file_cmd_assign(*b, c, a); });
+                ExecPending(b->tCmd,
+                            [&b](uint32_t c, const std::vector<uint8_t>& a) { return bp2file_cmd_assign(*b, c, a); });
             return;
         }
-        for (auto& b : m.vecBak)
-            bp2file_work_proc(*b);
+        for (auto& b : m.vecBak) bp2file_work_proc(*b);
     });
 }
 
-void RecMgrTask(CRecMgr* pm)
-{
+void RecMgrTask(CRecMgr* pm) {
     CRecMgr& m = *pm;
     TaskLoop(m, [&m](uint64_t) {
         if (m.bCmdPending.exchange(false)) {
             for (auto& r : m.vecRec)
-                ExecPending(r->tCmd, [&r](uint32_t c, const std::vector<uint8_t>& a) { return recorder_cmd_assign(*r, c, a); });
+                ExecPending(r->tCmd,
+                            [&r](uint32_t c, const std::vector<uint8_t>& a) { return recorder_cmd_assign(*r, c, a); });
             return;
         }
         if (int n = m.nPrint.exchange(0)) {
@@ -294,8 +266,7 @@ void RecMgrTask(CRecMgr* pm)
             for (auto& r : m.vecRec) {
                 const bool bStarted = (r->dwState & REC_STARTED) != 0;
                 dwStarted += bStarted;
-                if (bStarted || n == 2)
-                    recorder_print(*r);
+                if (bStarted || n == 2) recorder_print(*r);
             }
             OsApi_Printf(1, 0, "[RPS REC_MGR] Total Recorder: %u Total Buffer: %u Free Buffer: %u\n\n", dwStarted,
                          uint32_t(4 * m.vecRec.size()), m.pool.Count());
@@ -307,25 +278,21 @@ void RecMgrTask(CRecMgr* pm)
             else
                 recorder_trim(*r);
         }
-        if (dwFlushes > 29)
-            RPS_PRINT(RPS_LVL_DEBUG, "[RPS REC_MGR]warning I/O burst %u\n", dwFlushes);
+        if (dwFlushes > 29) RPS_PRINT(RPS_LVL_DEBUG, "[RPS REC_MGR]warning I/O burst %u\n", dwFlushes);
     });
 }
 
-CRecMgr* RecMgr()
-{
+CRecMgr* RecMgr() {
     std::lock_guard<std::mutex> lk(g_mtxState);
     return g_pState ? &g_pState->rec : nullptr;
 }
 
-CBakMgr* BakMgr()
-{
+CBakMgr* BakMgr() {
     std::lock_guard<std::mutex> lk(g_mtxState);
     return g_pState ? &g_pState->bak : nullptr;
 }
 
-CPlyMgr* Mgr()
-{
+CPlyMgr* Mgr() {
     std::lock_guard<std::mutex> lk(g_mtxState);
     return g_pState ? &g_pState->mgr : nullptr;
 }
@@ -334,25 +301,19 @@ CRpsPlayer* Player(CPlyMgr* m, uint32_t id) { return m && id < m->vecPly.size() 
 
 }  // namespace
 
-void rps_event(uint32_t dwEvent, uint32_t dwPlayer)
-{
+void rps_event(uint32_t dwEvent, uint32_t dwPlayer) {
     TRpsEventCB pf = nullptr;
     {
         std::lock_guard<std::mutex> lk(g_mtxState);
-        if (g_pState)
-            pf = g_pState->tParam.pfRpsEventCB;
+        if (g_pState) pf = g_pState->tParam.pfRpsEventCB;
     }
-    if (pf)
-        pf(dwEvent, &dwPlayer);
+    if (pf) pf(dwEvent, &dwPlayer);
 }
 
-uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys)
-{
+uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     std::lock_guard<std::mutex> lk(g_mtxState);
-    if (g_pState)
-        return RPS_ERR_STARTED;
-    if (!ptParam)
-        return RPS_ERR_NULL;
+    if (g_pState) return RPS_ERR_STARTED;
+    if (!ptParam) return RPS_ERR_NULL;
     const RPInitParam& t = *ptParam;
     if (t.m_dwInitChlNum > 128) return RPS_ERR_CHN_NUM;
     if (t.m_dwInitRecNum > 136) return RPS_ERR_REC_NUM;
@@ -404,40 +365,29 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys)
     return RPD_OK;
 }
 
-void RPSQuit()
-{
+void RPSQuit() {
     std::unique_ptr<TRpsState> pState;
     {
         std::lock_guard<std::mutex> lk(g_mtxState);
         pState = std::move(g_pState);
     }
-    if (!pState)
-        return;
+    if (!pState) return;
     pState->rec.bStop = true;
-    if (pState->rec.th.joinable())
-        pState->rec.th.join();
+    if (pState->rec.th.joinable()) pState->rec.th.join();
     pState->mgr.bStop = true;
-    if (pState->mgr.thPly.joinable())
-        pState->mgr.thPly.join();
-    if (pState->mgr.thRead.joinable())
-        pState->mgr.thRead.join();
+    if (pState->mgr.thPly.joinable()) pState->mgr.thPly.join();
+    if (pState->mgr.thRead.joinable()) pState->mgr.thRead.join();
     pState->bak.bStop = true;
-    if (pState->bak.th.joinable())
-        pState->bak.th.join();
-    for (auto& b : pState->bak.vecBak)
-        bp2file_cmd_assign(*b, 4, {});
+    if (pState->bak.th.joinable()) pState->bak.th.join();
+    for (auto& b : pState->bak.vecBak) bp2file_cmd_assign(*b, 4, {});
     for (auto& p : pState->mgr.vecPly)
-        if (p->dwRPfd != 0xFFFFFFFF)
-            rpdata2_play_stop(p->m_tPlayParam.byInstanceID, p->dwRPfd);
+        if (p->dwRPfd != 0xFFFFFFFF) rpdata2_play_stop(p->m_tPlayParam.byInstanceID, p->dwRPfd);
 }
 
-uint16_t RPPlyOpen(uint32_t* pdwPlayer)
-{
+uint16_t RPPlyOpen(uint32_t* pdwPlayer) {
     CPlyMgr* m = Mgr();
-    if (!m)
-        return RPS_ERR_NOT_STARTED;
-    if (!pdwPlayer)
-        return RPS_ERR_NULL;
+    if (!m) return RPS_ERR_NOT_STARTED;
+    if (!pdwPlayer) return RPS_ERR_NULL;
     int32_t anArg[2] = {-1, 0};
     uint16_t wRet = CmdSend(*m, m->tCmd, MGR_CMD_GET, anArg, sizeof(anArg));
     if (wRet == 0xFFFF || wRet == RPS_ERR_TIMEOUT) {
@@ -449,35 +399,27 @@ uint16_t RPPlyOpen(uint32_t* pdwPlayer)
     return RPD_OK;
 }
 
-uint16_t RPPlyClose(uint32_t dwPlayer)
-{
+uint16_t RPPlyClose(uint32_t dwPlayer) {
     CPlyMgr* m = Mgr();
-    if (!m)
-        return RPS_ERR_NOT_STARTED;
-    if (!Player(m, dwPlayer))
-        return RPS_ERR_PLY_ID;
+    if (!m) return RPS_ERR_NOT_STARTED;
+    if (!Player(m, dwPlayer)) return RPS_ERR_PLY_ID;
     int32_t anArg[2] = {int32_t(dwPlayer), -1};
     return CmdSend(*m, m->tCmd, MGR_CMD_PUT, anArg, sizeof(anArg));
 }
 
 namespace {
-uint16_t PlayerCmd(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
-{
+uint16_t PlayerCmd(uint32_t dwPlayer, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0) {
     CPlyMgr* m = Mgr();
-    if (!m)
-        return RPS_ERR_NOT_STARTED;
+    if (!m) return RPS_ERR_NOT_STARTED;
     CRpsPlayer* p = Player(m, dwPlayer);
-    if (!p)
-        return RPS_ERR_PLY_ID;
+    if (!p) return RPS_ERR_PLY_ID;
     return CmdSend(*m, p->tCmd, dwCmd, pArgs, nLen);
 }
 }  // namespace
 
-uint16_t RPPlyStart(uint32_t dwPlayer, const TPlayParam* ptParam, uint32_t* pdwOut)
-{
+uint16_t RPPlyStart(uint32_t dwPlayer, const TPlayParam* ptParam, uint32_t* pdwOut) {
     CPlyMgr* m = Mgr();
-    if (!m)
-        return RPS_ERR_NOT_STARTED;
+    if (!m) return RPS_ERR_NOT_STARTED;
     if (!ptParam) {
         RPS_PRINT(RPS_LVL_ERR, "RPPSt Param NUL\n");
         return RPS_ERR_NULL;
@@ -495,53 +437,41 @@ uint16_t RPPlyStop(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 4); }
 uint16_t RPPlyPause(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 5); }
 uint16_t RPPlyResume(uint32_t dwPlayer) { return PlayerCmd(dwPlayer, 6); }
 
-uint16_t RPPlySetSpeed(uint32_t dwPlayer, uint32_t dwRate)
-{
+uint16_t RPPlySetSpeed(uint32_t dwPlayer, uint32_t dwRate) {
     CPlyMgr* m = Mgr();
-    if (!m)
-        return RPS_ERR_NOT_STARTED;
-    if (!Player(m, dwPlayer))
-        return RPS_ERR_PLY_ID;
-    if (dwRate == 0)
-        return RPS_ERR_RATE;
+    if (!m) return RPS_ERR_NOT_STARTED;
+    if (!Player(m, dwPlayer)) return RPS_ERR_PLY_ID;
+    if (dwRate == 0) return RPS_ERR_RATE;
     return PlayerCmd(dwPlayer, 7, &dwRate, sizeof(dwRate));
 }
 
-uint16_t RPPlySetPos(uint32_t dwPlayer, uint32_t dwSecond) { return PlayerCmd(dwPlayer, 9, &dwSecond, sizeof(dwSecond)); }
+uint16_t RPPlySetPos(uint32_t dwPlayer, uint32_t dwSecond) {
+    return PlayerCmd(dwPlayer, 9, &dwSecond, sizeof(dwSecond));
+}
 
-uint16_t RPGrpSetPlayers(uint32_t dwGroup, const uint32_t* pdwPlayers, uint32_t dwNum)
-{
+uint16_t RPGrpSetPlayers(uint32_t dwGroup, const uint32_t* pdwPlayers, uint32_t dwNum) {
     CPlyMgr* m = Mgr();
-    if (!m)
-        return RPS_ERR_NOT_STARTED;
-    if ((dwNum && !pdwPlayers) || dwNum > GRP_MAX_MEMBERS)
-        return RPS_ERR_NULL;
+    if (!m) return RPS_ERR_NOT_STARTED;
+    if ((dwNum && !pdwPlayers) || dwNum > GRP_MAX_MEMBERS) return RPS_ERR_NULL;
     std::vector<uint32_t> vec{dwGroup, dwNum};
     vec.insert(vec.end(), pdwPlayers, pdwPlayers + dwNum);
     return CmdSend(*m, m->tCmd, MGR_CMD_GRP_SET, vec.data(), vec.size() * sizeof(uint32_t));
 }
 
-uint16_t RPGrpStart(uint32_t dwGroup)
-{
+uint16_t RPGrpStart(uint32_t dwGroup) {
     CPlyMgr* m = Mgr();
-    if (!m)
-        return RPS_ERR_NOT_STARTED;
+    if (!m) return RPS_ERR_NOT_STARTED;
     return CmdSend(*m, m->tCmd, MGR_CMD_GRP_START, &dwGroup, sizeof(dwGroup));
 }
 
-uint16_t RPBakOpen(uint32_t* pdwBak)
-{
+uint16_t RPBakOpen(uint32_t* pdwBak) {
     CBakMgr* m = BakMgr();
-    if (!m)
-        return RPS_ERR_NOT_STARTED;
-    if (!pdwBak)
-        return RPS_ERR_NULL;
+    if (!m) return RPS_ERR_NOT_STARTED;
+    if (!pdwBak) return RPS_ERR_NULL;
     int32_t nArg = -1;
     uint16_t wRet = CmdSend(*m, m->tCmd, MGR_CMD_GET, &nArg, sizeof(nArg));
-    if (wRet == 0xFFFF)
-        return RPS_ERR_BAK_ID;
-    if (wRet == RPS_ERR_TIMEOUT)
-        return wRet;
+    if (wRet == 0xFFFF) return RPS_ERR_BAK_ID;
+    if (wRet == RPS_ERR_TIMEOUT) return wRet;
     *pdwBak = wRet;
     return RPD_OK;
 }
@@ -549,50 +479,40 @@ uint16_t RPBakOpen(uint32_t* pdwBak)
 namespace {
 // Hands a command to object dwIndex of a manager's table.
 template <typename M, typename V>
-uint16_t ObjCmd(M* m, V M::*pVec, uint16_t wBadIndex, uint32_t dwIndex, uint32_t dwCmd, const void* pArgs, size_t nLen)
-{
-    if (!m)
-        return RPS_ERR_NOT_STARTED;
-    if (dwIndex >= (m->*pVec).size())
-        return wBadIndex;
+uint16_t ObjCmd(M* m, V M::*pVec, uint16_t wBadIndex, uint32_t dwIndex, uint32_t dwCmd, const void* pArgs,
+                size_t nLen) {
+    if (!m) return RPS_ERR_NOT_STARTED;
+    if (dwIndex >= (m->*pVec).size()) return wBadIndex;
     return CmdSend(*m, (m->*pVec)[dwIndex]->tCmd, dwCmd, pArgs, nLen);
 }
 
-uint16_t BakCmd(uint32_t dwBak, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
-{
+uint16_t BakCmd(uint32_t dwBak, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0) {
     return ObjCmd(BakMgr(), &CBakMgr::vecBak, RPS_ERR_BAK_ID, dwBak, dwCmd, pArgs, nLen);
 }
 }  // namespace
 
-uint16_t RPBakStart(uint32_t dwBak, const TBp2FileParam* ptParam)
-{
-    if (!ptParam)
-        return BakMgr() ? uint16_t(RPS_ERR_NULL) : uint16_t(RPS_ERR_NOT_STARTED);
+uint16_t RPBakStart(uint32_t dwBak, const TBp2FileParam* ptParam) {
+    if (!ptParam) return BakMgr() ? uint16_t(RPS_ERR_NULL) : uint16_t(RPS_ERR_NOT_STARTED);
     return BakCmd(dwBak, 3, ptParam, sizeof(*ptParam));
 }
 
 uint16_t RPBakStop(uint32_t dwBak) { return BakCmd(dwBak, 4); }
 
-uint16_t RPBakClose(uint32_t dwBak)
-{
+uint16_t RPBakClose(uint32_t dwBak) {
     CBakMgr* m = BakMgr();
-    if (!m)
-        return RPS_ERR_NOT_STARTED;
+    if (!m) return RPS_ERR_NOT_STARTED;
     int32_t nArg = int32_t(dwBak);
     return CmdSend(*m, m->tCmd, MGR_CMD_PUT, &nArg, sizeof(nArg));
 }
 
 namespace {
-uint16_t RecCmd(uint32_t dwRec, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0)
-{
+uint16_t RecCmd(uint32_t dwRec, uint32_t dwCmd, const void* pArgs = nullptr, size_t nLen = 0) {
     return ObjCmd(RecMgr(), &CRecMgr::vecRec, RPS_ERR_REC_NUM, dwRec, dwCmd, pArgs, nLen);
 }
 }  // namespace
 
-uint16_t RPRecStart(uint32_t dwRec, const TRecStartParam* ptParam)
-{
-    if (!ptParam)
-        return RecMgr() ? uint16_t(RPS_ERR_NULL) : uint16_t(RPS_ERR_NOT_STARTED);
+uint16_t RPRecStart(uint32_t dwRec, const TRecStartParam* ptParam) {
+    if (!ptParam) return RecMgr() ? uint16_t(RPS_ERR_NULL) : uint16_t(RPS_ERR_NOT_STARTED);
     return RecCmd(dwRec, 3, ptParam, sizeof(*ptParam));
 }
 
@@ -600,29 +520,22 @@ uint16_t RPRecStop(uint32_t dwRec) { return RecCmd(dwRec, 4); }
 uint16_t RPRecBufClear(uint32_t dwRec) { return RecCmd(dwRec, 5); }
 uint16_t RPRecSetPreTime(uint32_t dwRec, uint32_t dwSeconds) { return RecCmd(dwRec, 7, &dwSeconds, sizeof(dwSeconds)); }
 
-uint16_t RPRecSetSampleRate(uint32_t dwRec, uint32_t dwVideoRate, uint32_t dwAudioRate, uint32_t dwFlags)
-{
+uint16_t RPRecSetSampleRate(uint32_t dwRec, uint32_t dwVideoRate, uint32_t dwAudioRate, uint32_t dwFlags) {
     uint32_t adw[3] = {dwVideoRate, dwAudioRate, dwFlags};
     return RecCmd(dwRec, 8, adw, sizeof(adw));
 }
 
-uint16_t RPRecPutPacket(uint32_t dwRec, const TRtpIn* ptPacket)
-{
+uint16_t RPRecPutPacket(uint32_t dwRec, const TRtpIn* ptPacket) {
     CRecMgr* m = RecMgr();
-    if (!m)
-        return RPS_ERR_NOT_STARTED;
-    if (dwRec >= m->vecRec.size())
-        return RPS_ERR_REC_NUM;
-    if (!ptPacket)
-        return RPS_ERR_NULL;
+    if (!m) return RPS_ERR_NOT_STARTED;
+    if (dwRec >= m->vecRec.size()) return RPS_ERR_REC_NUM;
+    if (!ptPacket) return RPS_ERR_NULL;
     return m->vecRec[dwRec]->pBuf->PutPacket(*ptPacket);
 }
 
-void rps_request_recorder_print(bool bAll)
-{
+void rps_request_recorder_print(bool bAll) {
     CRecMgr* m = RecMgr();
-    if (!m)
-        return;
+    if (!m) return;
     int nWas = m->nPrint.exchange(0);
     if (nWas) {
         OsApi_Printf(1, 0, "[RPS REC] rpsrec() off.\n");
@@ -632,32 +545,29 @@ void rps_request_recorder_print(bool bAll)
     OsApi_Printf(1, 0, "[RPS REC] rpsrec() on.\n");
 }
 
-void rps_print_init_param()
-{
+void rps_print_init_param() {
     std::lock_guard<std::mutex> lk(g_mtxState);
-    if (!g_pState)
-        return;
+    if (!g_pState) return;
     const RPInitParam& t = g_pState->tParam;
     static const char* const s_aszMode[] = {"Base", "Median", "High"};
-    OsApi_Printf(1, 0,
-                 "RPInitParam:\n    m_emRunMode: %s\n    m_bIsTarn5: %s\n    m_dwInitChlNum: %u\n    m_dwInitRecNum: %u\n"
-                 "    m_dwInitPlyNum: %u\n    m_dwInitBakNum: %u\n    m_dwInitSyncGrp: %u\n    m_bInitOspSmall: %s\n"
-                 "    m_dwAlrmSpaceLev1: %u\n    m_dwAlrmSpaceLev2: %u\n    m_dwContext: %u\n    m_dwExpectTime: %u\n"
-                 "    m_dwBitrate: %u\n\n",
-                 t.m_emRunMode < 3 ? s_aszMode[t.m_emRunMode] : "?", t.m_bIsTarn5 ? "TRUE" : "FALSE", t.m_dwInitChlNum,
-                 t.m_dwInitRecNum, t.m_dwInitPlyNum, t.m_dwInitBakNum, t.m_dwInitSyncGrp, t.m_bInitOspSmall ? "TRUE" : "FALSE",
-                 t.m_dwAlrmSpaceLev1, t.m_dwAlrmSpaceLev2, t.m_dwContext, t.m_dwExpectTime, t.m_dwBitrate);
-    OsApi_Printf(1, 0, "SysGlobalParam:\n    m_dwDefTaskShedTime: %u\n    m_dwDefCmdTimeout: %u\n", g_pState->mgr.dwPeriod,
-                 g_pState->mgr.dwTimeout);
+    OsApi_Printf(
+        1, 0,
+        "RPInitParam:\n    m_emRunMode: %s\n    m_bIsTarn5: %s\n    m_dwInitChlNum: %u\n    m_dwInitRecNum: %u\n"
+        "    m_dwInitPlyNum: %u\n    m_dwInitBakNum: %u\n    m_dwInitSyncGrp: %u\n    m_bInitOspSmall: %s\n"
+        "    m_dwAlrmSpaceLev1: %u\n    m_dwAlrmSpaceLev2: %u\n    m_dwContext: %u\n    m_dwExpectTime: %u\n"
+        "    m_dwBitrate: %u\n\n",
+        t.m_emRunMode < 3 ? s_aszMode[t.m_emRunMode] : "?", t.m_bIsTarn5 ? "TRUE" : "FALSE", t.m_dwInitChlNum,
+        t.m_dwInitRecNum, t.m_dwInitPlyNum, t.m_dwInitBakNum, t.m_dwInitSyncGrp, t.m_bInitOspSmall ? "TRUE" : "FALSE",
+        t.m_dwAlrmSpaceLev1, t.m_dwAlrmSpaceLev2, t.m_dwContext, t.m_dwExpectTime, t.m_dwBitrate);
+    OsApi_Printf(1, 0, "SysGlobalParam:\n    m_dwDefTaskShedTime: %u\n    m_dwDefCmdTimeout: %u\n",
+                 g_pState->mgr.dwPeriod, g_pState->mgr.dwTimeout);
 }
 
 void rps_print_player(const CRpsPlayer& p);
 
-void rps_print_players(bool bAll)
-{
+void rps_print_players(bool bAll) {
     std::lock_guard<std::mutex> lk(g_mtxState);
-    if (!g_pState)
-        return;
+    if (!g_pState) return;
     uint32_t n = 0;
     for (auto& p : g_pState->mgr.vecPly)
         if (bAll || (p->dwState & PLY_USED)) {

@@ -67,7 +67,7 @@ struct TPlayParam {
     uint32_t dwReqTimeBegin = 0;
     uint32_t dwReqTimeEnd = 0;
     uint32_t dwStartPoint = 0;
-    uint32_t dwRate = 16;          // 16 normal; 1..8 slower, 32..256 faster
+    uint32_t dwRate = 16;  // 16 normal; 1..8 slower, 32..256 faster
     uint32_t bDelayOnHole = 0;
     uint8_t byInstanceID = 0;
     TPlayProgCB pfPlayProgCB = nullptr;

@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<uint8_t>& out, size_t nCap)
-{
+uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<uint8_t>& out, size_t nCap) {
     if (n == 0) {
         RPS_PRINT(RPS_LVL_WARN, "[RPRtp2Stream]rtp size err size:0.\n");
         return RPD_OK;
@@ -16,66 +15,80 @@ uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<ui
         return RPS_ERR_RTP;
     }
     if (nCap < out.size() || nCap - out.size() < n) {
-        RPS_PRINT(RPS_LVL_ERR, "pre malloc frame space is too small. dwBufSize %d dwStreamSize %d\n", int(nCap), int(out.size()));
+        RPS_PRINT(RPS_LVL_ERR, "pre malloc frame space is too small. dwBufSize %d dwStreamSize %d\n", int(nCap),
+                  int(out.size()));
         return RPS_ERR_RTP;
     }
     uint32_t dwEnd = n, dwOff = 12;
     if (p[0] & 0x20) {
-        if (p[n - 1] >= n || n - p[n - 1] <= 12)
-            return RPS_ERR_RTP;
+        if (p[n - 1] >= n || n - p[n - 1] <= 12) return RPS_ERR_RTP;
         dwEnd = n - p[n - 1];
     }
     if (p[0] & 0x10) {
-        if (n <= 16)
-            return RPS_ERR_RTP;
+        if (n <= 16) return RPS_ERR_RTP;
         dwOff += 4 + 4u * ((p[14] << 8) | p[15]);
-        if (dwOff >= dwEnd)
-            return RPS_ERR_RTP;
+        if (dwOff >= dwEnd) return RPS_ERR_RTP;
     }
     const uint8_t* d = p + dwOff;
     uint32_t m = dwEnd - dwOff;
     static const uint8_t s_abyStart[4] = {0, 0, 0, 1};
     auto append = [&out](const uint8_t* a, size_t k) { out.insert(out.end(), a, a + k); };
     switch (byPt) {
-    case 0: case 4: case 5: case 8: case 9: case 15: case 18: case 96: case 97: case 98: case 99: case 103:
-    case 112: case 113: case 114: case 115:
-        append(d, m);
-        return RPD_OK;
-    case 102: case 108: case 109:
-        if (m >= 4 && d[0] == 0 && d[1] == 0x10)
-            append(d + 4, m - 4);
-        else
-            append(d, m);
-        return RPD_OK;
-    case 106: case 107: case 111: {
-        const bool bFu = byPt == 106 ? (d[0] & 0x1F) == 28 : byPt == 107 ? (d[0] & 0x3C) == 0x38 : (d[0] & 0x7E) == 0x62;
-        const uint32_t dwUnit = byPt == 111 ? 3 : 2;
-        if (!bFu) {
-            append(s_abyStart, 4);
-            append(d, m);
+        case 0:
+        case 4:
+        case 5:
+        case 8:
+        case 9:
+        case 15:
+        case 18:
+        case 96:
+        case 97:
+        case 98:
+        case 99:
+        case 103:
+        case 112:
+        case 113:
+        case 114:
+        case 115: append(d, m); return RPD_OK;
+        case 102:
+        case 108:
+        case 109:
+            if (m >= 4 && d[0] == 0 && d[1] == 0x10)
+                append(d + 4, m - 4);
+            else
+                append(d, m);
+            return RPD_OK;
+        case 106:
+        case 107:
+        case 111: {
+            const bool bFu = byPt == 106   ? (d[0] & 0x1F) == 28
+                             : byPt == 107 ? (d[0] & 0x3C) == 0x38
+                                           : (d[0] & 0x7E) == 0x62;
+            const uint32_t dwUnit = byPt == 111 ? 3 : 2;
+            if (!bFu) {
+                append(s_abyStart, 4);
+                append(d, m);
+                return RPD_OK;
+            }
+            if (m < dwUnit) return RPS_ERR_RTP;
+            bool bStart = (d[dwUnit - 1] & 0x80) != 0;
+            if (bStart) {
+                append(s_abyStart, 4);
+                if (byPt == 106) {
+                    uint8_t h = uint8_t((d[0] & 0xE0) | (d[1] & 0x1F));
+                    append(&h, 1);
+                } else if (byPt == 107) {
+                    uint8_t h = uint8_t((d[0] & ~0x3C) | (d[1] & 0x3C));
+                    append(&h, 1);
+                } else {
+                    uint8_t h[2] = {uint8_t((d[0] & 0x81) | ((d[2] & 0x3F) << 1)), d[1]};
+                    append(h, 2);
+                }
+            }
+            append(d + dwUnit, m - dwUnit);
             return RPD_OK;
         }
-        if (m < dwUnit)
-            return RPS_ERR_RTP;
-        bool bStart = (d[dwUnit - 1] & 0x80) != 0;
-        if (bStart) {
-            append(s_abyStart, 4);
-            if (byPt == 106) {
-                uint8_t h = uint8_t((d[0] & 0xE0) | (d[1] & 0x1F));
-                append(&h, 1);
-            } else if (byPt == 107) {
-                uint8_t h = uint8_t((d[0] & ~0x3C) | (d[1] & 0x3C));
-                append(&h, 1);
-            } else {
-                uint8_t h[2] = {uint8_t((d[0] & 0x81) | ((d[2] & 0x3F) << 1)), d[1]};
-                append(h, 2);
-            }
-        }
-        append(d + dwUnit, m - dwUnit);
-        return RPD_OK;
-    }
-    default:
-        return RPD_OK;
+        default: return RPD_OK;
     }
 }
 
@@ -88,16 +101,33 @@ struct TCodecRow {
     uint32_t dwRate, dwBytes;
     uint16_t wAlign, wBits;
 };
-constexpr uint32_t FourCC(const char* s) { return uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16) | (uint32_t(s[3]) << 24); }
+constexpr uint32_t FourCC(const char* s) {
+    return uint32_t(s[0]) | (uint32_t(s[1]) << 8) | (uint32_t(s[2]) << 16) | (uint32_t(s[3]) << 24);
+}
 const TCodecRow g_atCodec[] = {
-    {97, FourCC("VXM4"), 0, 0, 0, 0, 0, 0},  {31, FourCC("VXH1"), 0, 0, 0, 0, 0, 0},  {34, FourCC("VXH3"), 0, 0, 0, 0, 0, 0},
-    {106, FourCC("VXH4"), 0, 0, 0, 0, 0, 0}, {33, FourCC("VXM2"), 0, 0, 0, 0, 0, 0},  {111, FourCC("VXH5"), 0, 0, 0, 0, 0, 0},
-    {107, FourCC("SVAC"), 0, 0, 0, 0, 0, 0}, {0, 0, 7, 1, 8000, 8000, 1, 8},          {8, 0, 6, 1, 8000, 8000, 1, 8},
-    {4, 0, 0x1014, 1, 8000, 800, 24, 0},     {5, 0, 0xA110, 1, 8000, 5000, 2, 16},    {9, 0, 0x65, 1, 16000, 8000, 2, 16},
-    {15, 0, 0x41, 1, 8000, 2000, 5, 0},      {18, 0, 0x44, 1, 8000, 1000, 10, 0},     {98, 0, 0x70, 1, 32000, 3000, 2, 16},
-    {99, 0, 0x55, 2, 32000, 12000, 1, 0},    {102, 0, 0xA106, 1, 16000, 48000, 2, 16}, {108, 0, 0xA106, 1, 32000, 72000, 2, 16},
-    {109, 0, 0xA106, 1, 48000, 128000, 2, 16}, {112, 0, 0x45, 1, 8000, 2000, 2, 16},  {113, 0, 0x45, 1, 8000, 3000, 2, 16},
-    {114, 0, 0x45, 1, 8000, 4000, 2, 16},    {115, 0, 0x45, 1, 8000, 5000, 2, 16},
+    {97, FourCC("VXM4"), 0, 0, 0, 0, 0, 0},
+    {31, FourCC("VXH1"), 0, 0, 0, 0, 0, 0},
+    {34, FourCC("VXH3"), 0, 0, 0, 0, 0, 0},
+    {106, FourCC("VXH4"), 0, 0, 0, 0, 0, 0},
+    {33, FourCC("VXM2"), 0, 0, 0, 0, 0, 0},
+    {111, FourCC("VXH5"), 0, 0, 0, 0, 0, 0},
+    {107, FourCC("SVAC"), 0, 0, 0, 0, 0, 0},
+    {0, 0, 7, 1, 8000, 8000, 1, 8},
+    {8, 0, 6, 1, 8000, 8000, 1, 8},
+    {4, 0, 0x1014, 1, 8000, 800, 24, 0},
+    {5, 0, 0xA110, 1, 8000, 5000, 2, 16},
+    {9, 0, 0x65, 1, 16000, 8000, 2, 16},
+    {15, 0, 0x41, 1, 8000, 2000, 5, 0},
+    {18, 0, 0x44, 1, 8000, 1000, 10, 0},
+    {98, 0, 0x70, 1, 32000, 3000, 2, 16},
+    {99, 0, 0x55, 2, 32000, 12000, 1, 0},
+    {102, 0, 0xA106, 1, 16000, 48000, 2, 16},
+    {108, 0, 0xA106, 1, 32000, 72000, 2, 16},
+    {109, 0, 0xA106, 1, 48000, 128000, 2, 16},
+    {112, 0, 0x45, 1, 8000, 2000, 2, 16},
+    {113, 0, 0x45, 1, 8000, 3000, 2, 16},
+    {114, 0, 0x45, 1, 8000, 4000, 2, 16},
+    {115, 0, 0x45, 1, 8000, 5000, 2, 16},
 };
 uint8_t g_abyExtra4[10] = {2, 0}, g_abyExtra18[10] = {3, 0};
 uint8_t g_abyExtra99[12] = {1, 0, 2, 0, 0, 0, 0xB0, 1, 1, 0, 0x71, 5};
@@ -105,12 +135,10 @@ uint8_t g_abyExtra102[2] = {0x14, 0x08};
 
 enum : uint8_t { STREAM_VIDEO = 1, STREAM_AUDIO = 2 };
 
-uint16_t AddStream(CBp2File& b, bool bVideo, uint8_t byType, uint16_t w, uint16_t h)
-{
+uint16_t AddStream(CBp2File& b, bool bVideo, uint8_t byType, uint16_t w, uint16_t h) {
     const TCodecRow* pRow = nullptr;
     for (const TCodecRow& r : g_atCodec)
-        if (r.byType == byType && (r.dwFourCC != 0) == bVideo)
-            pRow = &r;
+        if (r.byType == byType && (r.dwFourCC != 0) == bVideo) pRow = &r;
     if (!pRow) {
         RPS_PRINT(RPS_LVL_ERR, "[f_a_s] vid c_s_p fail,wRet:%d\n", RPS_ERR_NO_CODEC);
         return RPS_ERR_ADD_STREAM;
@@ -136,9 +164,15 @@ uint16_t AddStream(CBp2File& b, bool bVideo, uint8_t byType, uint16_t w, uint16_
         s.tAudio.dwAverageNumberOfBytesPerSecond = pRow->dwBytes;
         s.tAudio.wBlockAlignment = pRow->wAlign;
         s.tAudio.wBitsPerSample = pRow->wBits;
-        uint8_t* pExtra = byType == 4 ? g_abyExtra4 : byType == 18 ? g_abyExtra18 : byType == 99 ? g_abyExtra99
-                        : byType == 102 ? g_abyExtra102 : nullptr;
-        s.tAudio.wCodecSpecificDataSize = uint16_t(byType == 4 || byType == 18 ? 10 : byType == 99 ? 12 : byType == 102 ? 2 : 0);
+        uint8_t* pExtra = byType == 4     ? g_abyExtra4
+                          : byType == 18  ? g_abyExtra18
+                          : byType == 99  ? g_abyExtra99
+                          : byType == 102 ? g_abyExtra102
+                                          : nullptr;
+        s.tAudio.wCodecSpecificDataSize = uint16_t(byType == 4 || byType == 18 ? 10
+                                                   : byType == 99              ? 12
+                                                   : byType == 102             ? 2
+                                                                               : 0);
         s.tAudio.pbyCodecSpecificData = pExtra;
     }
     uint16_t wRet = File_AddStream(&s, b.hFile);
@@ -149,10 +183,11 @@ uint16_t AddStream(CBp2File& b, bool bVideo, uint8_t byType, uint16_t w, uint16_
     return RPD_OK;
 }
 
-const char* Extension(uint16_t wType) { return wType == BAK_TYPE_MP4 ? ".mp4" : wType == BAK_TYPE_ASF ? ".asf" : ".m4a"; }
+const char* Extension(uint16_t wType) {
+    return wType == BAK_TYPE_MP4 ? ".mp4" : wType == BAK_TYPE_ASF ? ".asf" : ".m4a";
+}
 
-uint16_t FileDoStart(CBp2File& b)
-{
+uint16_t FileDoStart(CBp2File& b) {
     if (b.hFile) {
         RPS_PRINT(RPS_LVL_ERR, "[file_rec_write] FileStatus:%d\n", 1);
         return RPS_ERR_FILE_STATE;
@@ -177,28 +212,21 @@ uint16_t FileDoStart(CBp2File& b)
     return RPD_OK;
 }
 
-void FileClose(CBp2File& b)
-{
-    if (!b.hFile)
-        return;
+void FileClose(CBp2File& b) {
+    if (!b.hFile) return;
     uint16_t wRet = File_EndWriting(b.hFile);
-    if (wRet)
-        RPS_PRINT(RPS_LVL_ERR, "[f_d_s]EWfail, wRet:%d\n", wRet);
-    if ((wRet = File_Close(b.hFile)))
-        RPS_PRINT(RPS_LVL_ERR, "[f_d_s] close, wRet:%d\n", wRet);
+    if (wRet) RPS_PRINT(RPS_LVL_ERR, "[f_d_s]EWfail, wRet:%d\n", wRet);
+    if ((wRet = File_Close(b.hFile))) RPS_PRINT(RPS_LVL_ERR, "[f_d_s] close, wRet:%d\n", wRet);
     b.hFile = nullptr;
 }
 
-void StopHandle(CBp2File& b)
-{
-    if (b.dwRPfd != 0xFFFFFFFF)
-        rpdata2_play_stop(b.tParam.bySrcInstance, b.dwRPfd);
+void StopHandle(CBp2File& b) {
+    if (b.dwRPfd != 0xFFFFFFFF) rpdata2_play_stop(b.tParam.bySrcInstance, b.dwRPfd);
     b.dwRPfd = 0xFFFFFFFF;
 }
 
 // Time stamp and duration of a sample against the last time of its stream (ms).
-void Stamp(CBp2File& b, uint64_t qwLast, uint32_t& dwTs, uint16_t& wDur, bool bVideo)
-{
+void Stamp(CBp2File& b, uint64_t qwLast, uint32_t& dwTs, uint16_t& wDur, bool bVideo) {
     uint64_t cur = b.qwCurTime;
     if (cur >= b.qwStart) {
         uint64_t ts = cur - b.qwStart;
@@ -208,17 +236,14 @@ void Stamp(CBp2File& b, uint64_t qwLast, uint32_t& dwTs, uint16_t& wDur, bool bV
         dwTs = uint32_t(base >= b.qwGap ? base - b.qwGap : 0);
     }
     uint64_t d = cur >= qwLast ? cur - qwLast : 0;
-    if (bVideo && d > 1000)
-        d = 40;
+    if (bVideo && d > 1000) d = 40;
     wDur = uint16_t(d);
 }
 
 // The time between two records leaves the file's time line. The first frame of the next
 // record keeps the step of the frame before it, so that no two samples share a time stamp.
-void AddGap(CBp2File& b, uint64_t qwLast, uint16_t wLastStep)
-{
-    if (!qwLast || b.qwCurTime <= qwLast)
-        return;
+void AddGap(CBp2File& b, uint64_t qwLast, uint16_t wLastStep) {
+    if (!qwLast || b.qwCurTime <= qwLast) return;
     uint64_t qwStep = wLastStep ? wLastStep : 40;
     uint64_t d = b.qwCurTime - qwLast;
     b.qwGap += d > qwStep ? d - qwStep : 0;
@@ -226,67 +251,58 @@ void AddGap(CBp2File& b, uint64_t qwLast, uint16_t wLastStep)
 
 // Walks the stored packets of one part: a 4-byte length, then the RTP packet.
 template <typename F>
-uint16_t ForEachPacket(const uint8_t* p, uint32_t dwLen, uint8_t byVer, uint16_t wSlot, uint16_t wPkts, F&& fn)
-{
+uint16_t ForEachPacket(const uint8_t* p, uint32_t dwLen, uint8_t byVer, uint16_t wSlot, uint16_t wPkts, F&& fn) {
     uint32_t pos = 0;
     for (uint16_t i = 0; i < wPkts && pos + 4 <= dwLen; ++i) {
         uint32_t n = 0;
         memcpy(&n, p + pos, 4);
-        if (n == 0)
-            break;
-        if (pos + 4 + uint64_t(n) > dwLen)
-            return RPS_ERR_RTP;
-        if (uint16_t wRet = fn(p + pos + 4, n))
-            return wRet;
+        if (n == 0) break;
+        if (pos + 4 + uint64_t(n) > dwLen) return RPS_ERR_RTP;
+        if (uint16_t wRet = fn(p + pos + 4, n)) return wRet;
         pos += byVer == 0 ? wSlot : 4 + n;
-        if (byVer == 0 && wSlot == 0)
-            break;
+        if (byVer == 0 && wSlot == 0) break;
     }
     return RPD_OK;
 }
 
-uint16_t WriteAudio(CBp2File& b, const TRpdFrameInfo& f)
-{
-    return ForEachPacket(f.m_pbyAudioBuf1, f.dwAudioLen1, f.byHdrVersion, f.wAudioSlot, f.wAudioPkts,
-                         [&](const uint8_t* rtp, uint32_t n) -> uint16_t {
-        uint8_t byPt = rtp[1] & 0x7F;
-        b.vecStream.clear();
-        if (uint16_t wRet = RPRtp2Stream(rtp, n, byPt, b.vecStream)) {
-            RPS_PRINT(RPS_LVL_ERR, "[f_r_w]aud Rtp2S err, wRet:%d\n", wRet);
-            return wRet;
-        }
-        if (!b.tAudio.bAdded) {
-            if (uint16_t wRet = AddStream(b, false, byPt, 0, 0))
+uint16_t WriteAudio(CBp2File& b, const TRpdFrameInfo& f) {
+    return ForEachPacket(
+        f.m_pbyAudioBuf1, f.dwAudioLen1, f.byHdrVersion, f.wAudioSlot, f.wAudioPkts,
+        [&](const uint8_t* rtp, uint32_t n) -> uint16_t {
+            uint8_t byPt = rtp[1] & 0x7F;
+            b.vecStream.clear();
+            if (uint16_t wRet = RPRtp2Stream(rtp, n, byPt, b.vecStream)) {
+                RPS_PRINT(RPS_LVL_ERR, "[f_r_w]aud Rtp2S err, wRet:%d\n", wRet);
                 return wRet;
-            b.tAudio.bAdded = true;
-            b.tAudio.byType = byPt;
-            if (b.qwStart == 0)
-                b.qwStart = b.qwLastVideo = b.qwLastAudio = b.qwCurTime;
-        } else if (b.tParam.pfExcpCB && b.tAudio.byType != byPt) {
-            RPS_PRINT(RPS_LVL_ERR, "[f_r_w]bak audio type changed:ori:%d, new:%d\n", b.tAudio.byType, byPt);
-            return RPS_ERR_AUDIO_CHANGED;
-        }
-        if (b.qwLastAudio == 0)
+            }
+            if (!b.tAudio.bAdded) {
+                if (uint16_t wRet = AddStream(b, false, byPt, 0, 0)) return wRet;
+                b.tAudio.bAdded = true;
+                b.tAudio.byType = byPt;
+                if (b.qwStart == 0) b.qwStart = b.qwLastVideo = b.qwLastAudio = b.qwCurTime;
+            } else if (b.tParam.pfExcpCB && b.tAudio.byType != byPt) {
+                RPS_PRINT(RPS_LVL_ERR, "[f_r_w]bak audio type changed:ori:%d, new:%d\n", b.tAudio.byType, byPt);
+                return RPS_ERR_AUDIO_CHANGED;
+            }
+            if (b.qwLastAudio == 0) b.qwLastAudio = b.qwCurTime;
+            uint32_t ts;
+            uint16_t dur;
+            Stamp(b, b.qwLastAudio, ts, dur, false);
+            uint32_t dwLen = 0;
+            uint16_t wRet = File_WriteSample(STREAM_AUDIO, b.vecStream.data(), uint32_t(b.vecStream.size()), false, ts,
+                                             dur, &dwLen, b.hFile);
+            if (wRet) {
+                RPS_PRINT(RPS_LVL_ERR, "[f_r_w]Aud fileWriteSample err. wRet: %u\n", wRet);
+                return wRet == 21 ? uint16_t(21) : uint16_t(RPS_ERR_FILE_WRITE);
+            }
+            b.qwFileBytes += b.vecStream.size();
+            if (b.qwLastAudio != b.qwCurTime) b.wLastAudioDur = dur;
             b.qwLastAudio = b.qwCurTime;
-        uint32_t ts;
-        uint16_t dur;
-        Stamp(b, b.qwLastAudio, ts, dur, false);
-        uint32_t dwLen = 0;
-        uint16_t wRet = File_WriteSample(STREAM_AUDIO, b.vecStream.data(), uint32_t(b.vecStream.size()), false, ts, dur, &dwLen, b.hFile);
-        if (wRet) {
-            RPS_PRINT(RPS_LVL_ERR, "[f_r_w]Aud fileWriteSample err. wRet: %u\n", wRet);
-            return wRet == 21 ? uint16_t(21) : uint16_t(RPS_ERR_FILE_WRITE);
-        }
-        b.qwFileBytes += b.vecStream.size();
-        if (b.qwLastAudio != b.qwCurTime)
-            b.wLastAudioDur = dur;
-        b.qwLastAudio = b.qwCurTime;
-        return RPD_OK;
-    });
+            return RPD_OK;
+        });
 }
 
-uint16_t SwitchFile(CBp2File& b)
-{
+uint16_t SwitchFile(CBp2File& b) {
     FileClose(b);
     if (++b.dwFileNo > 9999) {
         RPS_PRINT(RPS_LVL_ERR, "[RPS BAK] bakup file name index are too large\n");
@@ -295,10 +311,8 @@ uint16_t SwitchFile(CBp2File& b)
     return FileDoStart(b);
 }
 
-uint16_t WriteFile(CBp2File& b, const TRpdFrameInfo& f)
-{
-    if (!b.hFile)
-        return RPS_ERR_FILE_STATE;
+uint16_t WriteFile(CBp2File& b, const TRpdFrameInfo& f) {
+    if (!b.hFile) return RPS_ERR_FILE_STATE;
     if (b.bGapPending) {
         AddGap(b, b.qwLastVideo, b.wLastVideoDur);
         b.bGapPending = false;
@@ -312,25 +326,24 @@ uint16_t WriteFile(CBp2File& b, const TRpdFrameInfo& f)
     }
     // Video of a frame that carries the second index flag stays in the buffer and goes out
     // with the next frame's video.
-    uint16_t wRet = ForEachPacket(f.m_pbyVideoBuf1, f.dwVideoLen1, f.byHdrVersion, f.wVideoSlot, f.wVideoPkts,
-                                  [&](const uint8_t* rtp, uint32_t n) { return RPRtp2Stream(rtp, n, f.byMediaType, b.vecStream); });
+    uint16_t wRet =
+        ForEachPacket(f.m_pbyVideoBuf1, f.dwVideoLen1, f.byHdrVersion, f.wVideoSlot, f.wVideoPkts,
+                      [&](const uint8_t* rtp, uint32_t n) { return RPRtp2Stream(rtp, n, f.byMediaType, b.vecStream); });
     if (wRet) {
         RPS_PRINT(RPS_LVL_ERR, "[f_r_w]RPRtp2Stream, wRet:%d\n", wRet);
         b.vecStream.clear();
         return wRet;
     }
-    if (f.dwIdxFlag2)
-        return RPD_OK;
+    if (f.dwIdxFlag2) return RPD_OK;
     if (!b.vecStream.empty()) {
         if (!b.tVideo.bAdded) {
-            if ((wRet = AddStream(b, true, f.byMediaType, f.wWidth, f.wHeight)))
-                return wRet;
+            if ((wRet = AddStream(b, true, f.byMediaType, f.wWidth, f.wHeight))) return wRet;
             b.tVideo = {true, f.byMediaType, f.wWidth, f.wHeight};
-            if (b.qwStart == 0)
-                b.qwStart = b.qwLastVideo = b.qwCurTime;
-        } else if (b.tParam.pfExcpCB && f.wVideoPkts && (b.tVideo.wWidth != f.wWidth || b.tVideo.wHeight != f.wHeight)) {
-            RPS_PRINT(RPS_LVL_ERR, "[f_r_w]bak h or w changed:ori(%d,%d), new(%d,%d)\n", b.tVideo.wWidth, b.tVideo.wHeight,
-                      f.wWidth, f.wHeight);
+            if (b.qwStart == 0) b.qwStart = b.qwLastVideo = b.qwCurTime;
+        } else if (b.tParam.pfExcpCB && f.wVideoPkts &&
+                   (b.tVideo.wWidth != f.wWidth || b.tVideo.wHeight != f.wHeight)) {
+            RPS_PRINT(RPS_LVL_ERR, "[f_r_w]bak h or w changed:ori(%d,%d), new(%d,%d)\n", b.tVideo.wWidth,
+                      b.tVideo.wHeight, f.wWidth, f.wHeight);
             return RPS_ERR_SIZE_CHANGED;
         } else if (b.tVideo.byType != f.byMediaType) {
             RPS_PRINT(RPS_LVL_ERR, "file write: mediatype changed %i --> %i\n", b.tVideo.byType, f.byMediaType);
@@ -340,8 +353,8 @@ uint16_t WriteFile(CBp2File& b, const TRpdFrameInfo& f)
         uint16_t dur;
         Stamp(b, b.qwLastVideo, ts, dur, true);
         uint32_t dwLen = 0;
-        wRet = File_WriteSample(STREAM_VIDEO, b.vecStream.data(), uint32_t(b.vecStream.size()), f.byKey == 1, ts, dur, &dwLen,
-                                b.hFile);
+        wRet = File_WriteSample(STREAM_VIDEO, b.vecStream.data(), uint32_t(b.vecStream.size()), f.byKey == 1, ts, dur,
+                                &dwLen, b.hFile);
         size_t nSize = b.vecStream.size();
         b.vecStream.clear();
         if (wRet && wRet != 22) {
@@ -349,15 +362,13 @@ uint16_t WriteFile(CBp2File& b, const TRpdFrameInfo& f)
             return wRet == 21 ? uint16_t(21) : uint16_t(RPS_ERR_FILE_WRITE);
         }
         b.qwFileBytes += nSize;
-        if (dur)
-            b.wLastVideoDur = dur;
+        if (dur) b.wLastVideoDur = dur;
         b.qwLastVideo = b.qwCurTime;
     }
     return WriteAudio(b, f);
 }
 
-uint16_t DoStart(CBp2File& b, const TBp2FileParam& t)
-{
+uint16_t DoStart(CBp2File& b, const TBp2FileParam& t) {
     if ((b.dwState & BAK_USED) == 0 || (b.dwState & BAK_START)) {
         RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %d] Do start: status error.\n", int(b.dwID));
         return RPS_ERR_BAK_STATE;
@@ -411,10 +422,8 @@ uint16_t DoStart(CBp2File& b, const TBp2FileParam& t)
     return RPD_OK;
 }
 
-uint16_t DoStop(CBp2File& b)
-{
-    if (!(b.dwState & BAK_START))
-        return RPD_OK;
+uint16_t DoStop(CBp2File& b) {
+    if (!(b.dwState & BAK_START)) return RPD_OK;
     StopHandle(b);
     b.dwState = BAK_USED;
     if (b.tParam.wBakType == BAK_TYPE_RAW) {
@@ -430,40 +439,32 @@ uint16_t DoStop(CBp2File& b)
     return RPD_OK;
 }
 
-void SpanDone(CBp2File& b)
-{
+void SpanDone(CBp2File& b) {
     b.dwState |= BAK_REACH_END;
-    if (b.tParam.pfProgCB)
-        b.tParam.pfProgCB(b.dwID, 0xFFFFFFFF);
+    if (b.tParam.pfProgCB) b.tParam.pfProgCB(b.dwID, 0xFFFFFFFF);
 }
 
-uint16_t Excp(CBp2File& b, uint16_t wRet, uint32_t dwReason)
-{
-    if (!b.m_bExcepOccurred && b.tParam.pfExcpCB)
-        b.tParam.pfExcpCB(b.dwID, dwReason);
+uint16_t Excp(CBp2File& b, uint16_t wRet, uint32_t dwReason) {
+    if (!b.m_bExcepOccurred && b.tParam.pfExcpCB) b.tParam.pfExcpCB(b.dwID, dwReason);
     b.m_bExcepOccurred = true;
     return wRet;
 }
 
 }  // namespace
 
-uint16_t bp2file_cmd_assign(CBp2File& b, uint32_t dwCmd, const std::vector<uint8_t>& a)
-{
+uint16_t bp2file_cmd_assign(CBp2File& b, uint32_t dwCmd, const std::vector<uint8_t>& a) {
     if (dwCmd == 3) {
         TBp2FileParam t;
-        if (a.size() < sizeof(t))
-            return RPS_ERR_NULL;
+        if (a.size() < sizeof(t)) return RPS_ERR_NULL;
         memcpy(&t, a.data(), sizeof(t));
         return DoStart(b, t);
     }
-    if (dwCmd == 4)
-        return DoStop(b);
+    if (dwCmd == 4) return DoStop(b);
     RPS_PRINT(RPS_LVL_WARN, "[B%u]b2f cmd%u err\n", b.dwID, dwCmd);
     return RPD_OK;
 }
 
-uint16_t bp2file_work_proc(CBp2File& b)
-{
+uint16_t bp2file_work_proc(CBp2File& b) {
     uint32_t s = b.dwState;
     if (!(s & BAK_START) || (s & (BAK_SIZE_CHG | BAK_AUDIO_CHG | BAK_REACH_END | BAK_VIDEO_CHG)) || b.m_bExcepOccurred)
         return RPD_OK;
@@ -496,8 +497,9 @@ uint16_t bp2file_work_proc(CBp2File& b)
             if (wRet == RPS_ERR_SIZE_CHANGED || wRet == RPS_ERR_AUDIO_CHANGED || wRet == RPS_ERR_VIDEO_CHANGED) {
                 if (t.pfExcpCB) {
                     t.pfExcpCB(b.dwID, wRet == RPS_ERR_SIZE_CHANGED ? 4 : wRet == RPS_ERR_AUDIO_CHANGED ? 5 : 6);
-                    b.dwState |= wRet == RPS_ERR_SIZE_CHANGED ? BAK_SIZE_CHG : wRet == RPS_ERR_AUDIO_CHANGED ? BAK_AUDIO_CHG
-                                                                                                              : BAK_VIDEO_CHG;
+                    b.dwState |= wRet == RPS_ERR_SIZE_CHANGED    ? BAK_SIZE_CHG
+                                 : wRet == RPS_ERR_AUDIO_CHANGED ? BAK_AUDIO_CHG
+                                                                 : BAK_VIDEO_CHG;
                 }
                 return wRet;
             }
@@ -506,8 +508,7 @@ uint16_t bp2file_work_proc(CBp2File& b)
                 return Excp(b, wRet, wRet == 9011 || wRet == 21 ? 3 : 2);
             }
             if (f.m_dwTimeSecond >= b.dwNextProg) {
-                if (t.pfProgCB)
-                    t.pfProgCB(b.dwID, f.m_dwTimeSecond);
+                if (t.pfProgCB) t.pfProgCB(b.dwID, f.m_dwTimeSecond);
                 b.dwNextProg = f.m_dwTimeSecond + (t.dwProgGran ? t.dwProgGran : 1);
             }
             continue;
@@ -530,15 +531,13 @@ uint16_t bp2file_work_proc(CBp2File& b)
                 SpanDone(b);
                 return RPD_OK;
             }
-            if (wRet)
-                return wRet;
+            if (wRet) return wRet;
             StopHandle(b);
             b.tRecord = r;
             if ((wRet = rpdata2_play_start(t.bySrcInstance, r.dwRpTaskId, &b.dwRPfd, &b.tRecord)))
                 return Excp(b, wRet, 1);
             wRet = rpdata2_play_setpos(t.bySrcInstance, b.dwRPfd, dwSec, 0);
-            if (wRet && wRet != RPD_ERR_BEFORE_START)
-                return Excp(b, wRet, 1);
+            if (wRet && wRet != RPD_ERR_BEFORE_START) return Excp(b, wRet, 1);
             continue;
         }
         RPS_PRINT(RPS_LVL_ERR, "[RPS BAK %d] Backup_read() fail. wROC: %d\n", int(b.dwID), wRet);

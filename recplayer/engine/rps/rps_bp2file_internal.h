@@ -6,8 +6,14 @@
 #include "rps_bp2file.h"
 #include "rps_player.h"
 
-enum : uint32_t { BAK_USED = 0x10, BAK_START = 0x01, BAK_REACH_END = 0x08, BAK_SIZE_CHG = 0x02, BAK_AUDIO_CHG = 0x04,
-                  BAK_VIDEO_CHG = 0x20 };
+enum : uint32_t {
+    BAK_USED = 0x10,
+    BAK_START = 0x01,
+    BAK_REACH_END = 0x08,
+    BAK_SIZE_CHG = 0x02,
+    BAK_AUDIO_CHG = 0x04,
+    BAK_VIDEO_CHG = 0x20
+};
 
 struct TBakStream {
     bool bAdded = false;

@@ -16,41 +16,37 @@ std::atomic<uint32_t> g_dwLevel{2};
 std::atomic<uint32_t> g_dwSwitch{0};
 std::atomic<bool> g_bRegistered{false};
 
-bool Allowed(int nKind)
-{
+bool Allowed(int nKind) {
     uint32_t l = g_dwLevel, s = g_dwSwitch;
     switch (nKind) {
-    case RPS_LVL_FATAL:
-    case RPS_LVL_ERR: return l <= 3 || (s & 0x3);
-    case RPS_LVL_WARN:
-    case RPS_LVL_INFO: return l <= 2 || (s & 0x2);
-    default: return l <= 1 || (s & 0x1);
+        case RPS_LVL_FATAL:
+        case RPS_LVL_ERR: return l <= 3 || (s & 0x3);
+        case RPS_LVL_WARN:
+        case RPS_LVL_INFO: return l <= 2 || (s & 0x2);
+        default: return l <= 1 || (s & 0x1);
     }
 }
 
-void CmdVer(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
-{
+void CmdVer(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
     OsApi_Printf(1, 0, "Version: %s  Compile: %s %s\n", "rps 0.0.1 20100325", __DATE__, __TIME__);
 }
 
-void CmdDbg(intptr_t nLevel, intptr_t nType, intptr_t, intptr_t, intptr_t, intptr_t)
-{
+void CmdDbg(intptr_t nLevel, intptr_t nType, intptr_t, intptr_t, intptr_t, intptr_t) {
     rps_set_debug(uint32_t(nLevel), uint32_t(nType));
 }
 
 void CmdIni(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rps_print_init_param(); }
 void CmdPly(intptr_t nAll, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rps_print_players(nAll != 0); }
-void CmdHelp(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t)
-{
+void CmdHelp(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
     OsApi_Printf(1, 0, "help for %s\n", "rpstream");
-    OsApi_Printf(1, 0, "  rpsver              version\n  rpsini              start-up parameters\n"
-                       "  rpsdbg(level, type) debug level; type 0 clears the switches, else sets bit type + 4\n"
-                       "  rpsply(all)         status of the players in use (all: every player)\n");
+    OsApi_Printf(1, 0,
+                 "  rpsver              version\n  rpsini              start-up parameters\n"
+                 "  rpsdbg(level, type) debug level; type 0 clears the switches, else sets bit type + 4\n"
+                 "  rpsply(all)         status of the players in use (all: every player)\n");
 }
 }  // namespace
 
-void rps_set_debug(uint32_t dwLevel, uint32_t dwType)
-{
+void rps_set_debug(uint32_t dwLevel, uint32_t dwType) {
     g_dwLevel = dwLevel;
     if (dwType == 0)
         g_dwSwitch = 0;
@@ -60,10 +56,8 @@ void rps_set_debug(uint32_t dwLevel, uint32_t dwType)
 
 void rps_set_print_level(int nLevel) { g_dwLevel = uint32_t(nLevel < 0 ? 0 : nLevel); }
 
-void rps_print(int nLevel, const char* szFunc, int nLine, const char* szFormat, ...)
-{
-    if (!Allowed(nLevel))
-        return;
+void rps_print(int nLevel, const char* szFunc, int nLine, const char* szFormat, ...) {
+    if (!Allowed(nLevel)) return;
     static const char* const s_aszLvl[] = {"DEBUG", "INFO", "WARN", "ERR", "FATAL"};
     char szMsg[4096];
     va_list args;
@@ -71,21 +65,19 @@ void rps_print(int nLevel, const char* szFunc, int nLine, const char* szFormat, 
     int n = vsnprintf(szMsg, sizeof(szMsg), szFormat, args);
     va_end(args);
     if (n > 0)
-        OsApi_Printf(1, 0, "[%s][%s:%d] %s", s_aszLvl[nLevel < 0 ? 0 : (nLevel > 4 ? 4 : nLevel)], szFunc, nLine, szMsg);
+        OsApi_Printf(1, 0, "[%s][%s:%d] %s", s_aszLvl[nLevel < 0 ? 0 : (nLevel > 4 ? 4 : nLevel)], szFunc, nLine,
+                     szMsg);
 }
 
 namespace {
 void CmdRec(intptr_t nAll, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rps_request_recorder_print(nAll != 0); }
-void CmdTcm(intptr_t nRec, intptr_t nThreshold, intptr_t, intptr_t, intptr_t, intptr_t)
-{
+void CmdTcm(intptr_t nRec, intptr_t nThreshold, intptr_t, intptr_t, intptr_t, intptr_t) {
     rps_tcm_toggle(int32_t(nRec), uint32_t(nThreshold));
 }
 }  // namespace
 
-void rps_register_commands()
-{
-    if (g_bRegistered.exchange(true))
-        return;
+void rps_register_commands() {
+    if (g_bRegistered.exchange(true)) return;
     OsApi_RegCommand("rpshelp", CmdHelp, "help for rpstream");
     OsApi_RegCommand("rpsver", CmdVer, "version of the record/play service");
     OsApi_RegCommand("rpsini", CmdIni, "start-up parameters of the record/play service");
@@ -95,18 +87,19 @@ void rps_register_commands()
     OsApi_RegCommand("rpstcm", CmdTcm, "rpstcm(recorder, ms): time spent taking and writing frames");
 }
 
-void rps_print_player(const CRpsPlayer& p)
-{
+void rps_print_player(const CRpsPlayer& p) {
     const TPlayParam& t = p.m_tPlayParam;
     uint32_t s = p.dwState;
     OsApi_Printf(1, 0, "Player %u: \n", p.dwID);
     OsApi_Printf(1, 0, "    chan:%u inst:%u span:%u-%u rate:%u grp:%d next prog:%u gran:%u ExcpNo:%u ExcpCnt:%u\n",
-                 t.dwChannelID, t.byInstanceID, t.dwReqTimeBegin, t.dwReqTimeEnd, p.dwRate, p.pGrp ? p.pGrp->nNumber : -1,
-                 p.m_dwNextProgCBTime,
-                 p.m_dwRealProgCBGran, p.m_dwReadRawDataErrNo.load(), p.dwReadFails);
-    OsApi_Printf(1, 0, "    record:%u-%u FrameSlotNum:%u Used:%u vw:0x%x vr:0x%x aw:0x%x ar:0x%x\n", uint32_t(p.tRecord.dwStartTime),
-                 uint32_t(p.tRecord.dwStartTime + p.tRecord.recordLen), uint32_t(RING_SLOTS), uint32_t(uint16_t(p.wWrite - p.wRead)),
-                 p.dwVideoW.load(), p.dwVideoR.load(), p.dwAudioW.load(), p.dwAudioR.load());
+                 t.dwChannelID, t.byInstanceID, t.dwReqTimeBegin, t.dwReqTimeEnd, p.dwRate,
+                 p.pGrp ? p.pGrp->nNumber : -1, p.m_dwNextProgCBTime, p.m_dwRealProgCBGran,
+                 p.m_dwReadRawDataErrNo.load(), p.dwReadFails);
+    OsApi_Printf(1, 0, "    record:%u-%u FrameSlotNum:%u Used:%u vw:0x%x vr:0x%x aw:0x%x ar:0x%x\n",
+                 uint32_t(p.tRecord.dwStartTime), uint32_t(p.tRecord.dwStartTime + p.tRecord.recordLen),
+                 uint32_t(RING_SLOTS), uint32_t(uint16_t(p.wWrite - p.wRead)), p.dwVideoW.load(), p.dwVideoR.load(),
+                 p.dwAudioW.load(), p.dwAudioR.load());
     OsApi_Printf(1, 0, "   %s%s%s%s%s\n", (s & PLY_USED) ? " USED " : "", (s & PLY_START) ? " START " : "",
-                 (s & PLY_PAUSE) ? " PAUSE " : "", (s & PLY_SINGLE) ? " SINGLE " : "", (s & PLY_REACH_END) ? " REACH_END " : "");
+                 (s & PLY_PAUSE) ? " PAUSE " : "", (s & PLY_SINGLE) ? " SINGLE " : "",
+                 (s & PLY_REACH_END) ? " REACH_END " : "");
 }

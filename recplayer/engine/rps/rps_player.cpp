@@ -7,19 +7,14 @@
 #include <cstring>
 #include <thread>
 
-uint64_t rps_scale_to_rate(uint64_t t, uint32_t r)
-{
-    if (r == 0)
-        return t;
-    if (r < 16)
-        return t * (16 / r);
-    if (r == 32)
-        return (t + 1) / 2;
+uint64_t rps_scale_to_rate(uint64_t t, uint32_t r) {
+    if (r == 0) return t;
+    if (r < 16) return t * (16 / r);
+    if (r == 32) return (t + 1) / 2;
     return t / (r / 16);
 }
 
-uint64_t rps_clock_ms()
-{
+uint64_t rps_clock_ms() {
     using namespace std::chrono;
     static const steady_clock::time_point s_tStart = steady_clock::now();
     return uint64_t(duration_cast<milliseconds>(steady_clock::now() - s_tStart).count());
@@ -31,61 +26,48 @@ int32_t GrpNo(const CRpsPlayer& p) { return p.pGrp ? p.pGrp->nNumber : -1; }
 
 namespace {
 
-void EmptyRing(CRpsPlayer& p)
-{
+void EmptyRing(CRpsPlayer& p) {
     p.wWrite = p.wRead = 0;
     p.dwVideoW = p.dwVideoR = p.dwAudioW = p.dwAudioR = 0;
 }
 
-uint16_t SearchRecord(CRpsPlayer& p, uint32_t st, uint32_t et, int nDir, TRPDRecordInfo& r)
-{
+uint16_t SearchRecord(CRpsPlayer& p, uint32_t st, uint32_t et, int nDir, TRPDRecordInfo& r) {
     TRPDSearchWindow w{0, p.m_tPlayParam.dwChannelID, st, et};
     return rpdata_search_one(p.m_tPlayParam.byInstanceID, &w, nDir, &r);
 }
 
 // Replaces the play handle with one on record r.
-uint16_t SwitchRecord(CRpsPlayer& p, const TRPDRecordInfo& r)
-{
+uint16_t SwitchRecord(CRpsPlayer& p, const TRPDRecordInfo& r) {
     uint8_t byInst = p.m_tPlayParam.byInstanceID;
-    if (p.dwRPfd != 0xFFFFFFFF)
-        rpdata2_play_stop(byInst, p.dwRPfd);
+    if (p.dwRPfd != 0xFFFFFFFF) rpdata2_play_stop(byInst, p.dwRPfd);
     p.dwRPfd = 0xFFFFFFFF;
     p.tRecord = r;
     uint16_t wRet = rpdata2_play_start(byInst, r.dwRpTaskId, &p.dwRPfd, &p.tRecord);
-    if (wRet)
-        return wRet;
-    if (p.m_tPlayParam.pfRecChgCB)
-        p.m_tPlayParam.pfRecChgCB(p.dwID, GrpNo(p), p.dwRPfd);
+    if (wRet) return wRet;
+    if (p.m_tPlayParam.pfRecChgCB) p.m_tPlayParam.pfRecChgCB(p.dwID, GrpNo(p), p.dwRPfd);
     return RPD_OK;
 }
 
-uint16_t SetPosTolerant(CRpsPlayer& p, uint32_t s, uint32_t ms)
-{
+uint16_t SetPosTolerant(CRpsPlayer& p, uint32_t s, uint32_t ms) {
     uint16_t wRet = rpdata2_play_setpos(p.m_tPlayParam.byInstanceID, p.dwRPfd, s, ms);
     return wRet == RPD_ERR_BEFORE_START ? uint16_t(RPD_OK) : wRet;
 }
 
-void StopHandle(CRpsPlayer& p)
-{
-    if (p.dwRPfd != 0xFFFFFFFF)
-        rpdata2_play_stop(p.m_tPlayParam.byInstanceID, p.dwRPfd);
+void StopHandle(CRpsPlayer& p) {
+    if (p.dwRPfd != 0xFFFFFFFF) rpdata2_play_stop(p.m_tPlayParam.byInstanceID, p.dwRPfd);
     p.dwRPfd = 0xFFFFFFFF;
 }
 
 // Clears the group's start flag: a start or a seek of a member waits until the group starts
 // again.
-void GrpHold(CRpsPlayer& p)
-{
-    if (!p.pGrp)
-        return;
+void GrpHold(CRpsPlayer& p) {
+    if (!p.pGrp) return;
     std::lock_guard<std::mutex> lk(p.pGrp->mtx);
     p.pGrp->dwStat &= ~uint32_t(GRP_STAT_START);
 }
 
-void ActionOnReachEnd(CRpsPlayer& p)
-{
-    if (p.dwState & PLY_REACH_END)
-        return;
+void ActionOnReachEnd(CRpsPlayer& p) {
+    if (p.dwState & PLY_REACH_END) return;
     p.dwState |= PLY_REACH_END;
     if (p.pGrp) {
         std::lock_guard<std::mutex> lk(p.pGrp->mtx);
@@ -97,15 +79,13 @@ void ActionOnReachEnd(CRpsPlayer& p)
     }
 }
 
-uint16_t DoStart(CRpsPlayer& p, const TPlayParam& t)
-{
+uint16_t DoStart(CRpsPlayer& p, const TPlayParam& t) {
     if ((p.dwState & PLY_USED) == 0 || (p.dwState & PLY_START)) {
         RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do start: status error.\n", int(p.dwID));
         return RPS_ERR_STATE;
     }
     // Pacing divides by the rate; a rate of 0 would stall it.
-    if (t.dwRate == 0)
-        return RPS_ERR_RATE;
+    if (t.dwRate == 0) return RPS_ERR_RATE;
     std::lock_guard<std::mutex> lkBuf(p.mtxBuf);
     p.dwState = PLY_USED;
     p.m_tPlayParam = t;
@@ -120,8 +100,8 @@ uint16_t DoStart(CRpsPlayer& p, const TPlayParam& t)
     TRPDRecordInfo r{};
     uint16_t wRet = SearchRecord(p, t.dwStartPoint, t.dwReqTimeEnd, 0, r);
     if (wRet) {
-        RPS_PRINT(RPS_LVL_ERR, "(P%2d) rpdata_search_one() fail. wRet:%hu st:%u et:%u\n", int(p.dwID), wRet, t.dwStartPoint,
-                  t.dwReqTimeEnd);
+        RPS_PRINT(RPS_LVL_ERR, "(P%2d) rpdata_search_one() fail. wRet:%hu st:%u et:%u\n", int(p.dwID), wRet,
+                  t.dwStartPoint, t.dwReqTimeEnd);
         return wRet;
     }
     if ((wRet = SwitchRecord(p, r))) {
@@ -166,8 +146,7 @@ uint16_t DoStart(CRpsPlayer& p, const TPlayParam& t)
     return RPD_OK;
 }
 
-uint16_t DoStop(CRpsPlayer& p)
-{
+uint16_t DoStop(CRpsPlayer& p) {
     if (!(p.dwState & PLY_START)) {
         RPS_PRINT(RPS_LVL_WARN, "[RPS PLY %d] Has been closed.\n", int(p.dwID));
         return RPD_OK;
@@ -186,8 +165,7 @@ uint16_t DoStop(CRpsPlayer& p)
 
 uint16_t DoSpeed(CRpsPlayer& p, uint32_t dwNew, uint64_t qwNow);
 
-uint16_t DoSetPos(CRpsPlayer& p, uint32_t dwPos)
-{
+uint16_t DoSetPos(CRpsPlayer& p, uint32_t dwPos) {
     {
         std::lock_guard<std::mutex> lk(p.mtxPly);
         p.m_dwReadRawDataErrNo = 0;
@@ -200,30 +178,28 @@ uint16_t DoSetPos(CRpsPlayer& p, uint32_t dwPos)
     GrpHold(p);
     const TPlayParam& t = p.m_tPlayParam;
     if (dwPos < t.dwReqTimeBegin || dwPos > t.dwReqTimeEnd) {
-        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do set position %u at [%u, %u] fail.\n", int(p.dwID), dwPos, t.dwReqTimeBegin,
-                  t.dwReqTimeEnd);
+        RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do set position %u at [%u, %u] fail.\n", int(p.dwID), dwPos,
+                  t.dwReqTimeBegin, t.dwReqTimeEnd);
         return RPS_ERR_POS;
     }
     std::lock_guard<std::mutex> lkBuf(p.mtxBuf);
     uint32_t dwRecEnd = p.tRecord.dwStartTime + p.tRecord.recordLen;
     if (dwPos < p.tRecord.dwStartTime || dwPos > dwRecEnd) {
         TRPDRecordInfo r{};
-        uint16_t wRet = p.bBackward ? SearchRecord(p, t.dwReqTimeBegin, dwPos, 1, r)
-                                    : SearchRecord(p, dwPos, t.dwReqTimeEnd, 0, r);
+        uint16_t wRet =
+            p.bBackward ? SearchRecord(p, t.dwReqTimeBegin, dwPos, 1, r) : SearchRecord(p, dwPos, t.dwReqTimeEnd, 0, r);
         if (wRet == RPD_ERR_NOT_FOUND) {
-            RPS_PRINT(RPS_LVL_WARN, "[RPS PLY %d] Do set position: rpdata2_search() no record. wRet:%hu\n", int(p.dwID), wRet);
+            RPS_PRINT(RPS_LVL_WARN, "[RPS PLY %d] Do set position: rpdata2_search() no record. wRet:%hu\n", int(p.dwID),
+                      wRet);
             const bool bWasEnd = (p.dwState & PLY_REACH_END) != 0;
             ActionOnReachEnd(p);
             return (!bWasEnd && p.pGrp) ? wRet : uint16_t(RPD_OK);
         }
-        if (wRet)
-            return wRet;
-        if ((wRet = SwitchRecord(p, r)))
-            return wRet;
+        if (wRet) return wRet;
+        if ((wRet = SwitchRecord(p, r))) return wRet;
     }
     p.dwState &= ~PLY_REACH_END;
-    if (dwPos < p.tRecord.dwStartTime)
-        dwPos = p.tRecord.dwStartTime;
+    if (dwPos < p.tRecord.dwStartTime) dwPos = p.tRecord.dwStartTime;
     uint16_t wRet = SetPosTolerant(p, dwPos, 0);
     if (wRet) {
         RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do set position at %u fail.\n", int(p.dwID), dwPos);
@@ -231,8 +207,7 @@ uint16_t DoSetPos(CRpsPlayer& p, uint32_t dwPos)
     }
     TRpdFrameInfo f{};
     wRet = rpdata2_setFramePos_before_key(t.byInstanceID, p.dwRPfd, &f, 0);
-    if (wRet == RPD_ERR_END)
-        SetPosTolerant(p, dwPos, 0);
+    if (wRet == RPD_ERR_END) SetPosTolerant(p, dwPos, 0);
     std::lock_guard<std::mutex> lk(p.mtxPly);
     uint64_t qwNow = rps_clock_ms();
     ++p.m_wReserver;
@@ -245,20 +220,17 @@ uint16_t DoSetPos(CRpsPlayer& p, uint32_t dwPos)
     return RPD_OK;
 }
 
-uint16_t DoSpeed(CRpsPlayer& p, uint32_t dwNew, uint64_t qwNow)
-{
+uint16_t DoSpeed(CRpsPlayer& p, uint32_t dwNew, uint64_t qwNow) {
     if (!(p.dwState & PLY_START)) {
         RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do speed change: status error\n", int(p.dwID));
         return RPS_ERR_STATE;
     }
-    if (dwNew == 0)
-        return RPS_ERR_RATE;
+    if (dwNew == 0) return RPS_ERR_RATE;
     uint32_t dwOld = p.dwRate;
     uint64_t qwPos = 0;
     {
         std::lock_guard<std::mutex> lk(p.mtxPly);
-        if (p.m_qwSndExpTime > qwNow)
-            p.m_qwSndExpTime = qwNow + (p.m_qwSndExpTime - qwNow) * dwOld / dwNew;
+        if (p.m_qwSndExpTime > qwNow) p.m_qwSndExpTime = qwNow + (p.m_qwSndExpTime - qwNow) * dwOld / dwNew;
         p.dwRate = dwNew;
         p.m_dwNextProgCBTime = uint32_t(p.m_qwCurPlayPosTime / 1000) + p.m_dwRealProgCBGran;
         qwPos = p.m_qwCurPlayPosTime;
@@ -266,24 +238,21 @@ uint16_t DoSpeed(CRpsPlayer& p, uint32_t dwNew, uint64_t qwNow)
     if ((p.bOnlyIFrm || dwOld == 256) && qwPos) {
         uint16_t wRet = DoSetPos(p, uint32_t(qwPos / 1000));
         if (wRet)
-            RPS_PRINT(RPS_LVL_WARN, "[player_do_speed_change] Speed from %d to %d ,set ply from key error %d\n", int(dwOld),
-                      int(dwNew), wRet);
+            RPS_PRINT(RPS_LVL_WARN, "[player_do_speed_change] Speed from %d to %d ,set ply from key error %d\n",
+                      int(dwOld), int(dwNew), wRet);
     }
     return RPD_OK;
 }
 
-uint32_t Arg32(const std::vector<uint8_t>& v, size_t off = 0)
-{
+uint32_t Arg32(const std::vector<uint8_t>& v, size_t off = 0) {
     uint32_t x = 0;
-    if (v.size() >= off + 4)
-        memcpy(&x, v.data() + off, 4);
+    if (v.size() >= off + 4) memcpy(&x, v.data() + off, 4);
     return x;
 }
 
 // Renumbers and re-tags the RTP packets of a frame just read: key-frame-only play numbers
 // video packets from the player's counter; every SSRC grows by the repositioning count.
-void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f)
-{
+void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f) {
     auto walk = [&](uint8_t* pb, uint32_t len, uint16_t wPkts, uint16_t wSlot, bool bVideo) {
         uint32_t pos = 0;
         for (uint16_t i = 0; i < wPkts && pos + 4 <= len; ++i) {
@@ -306,8 +275,7 @@ void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f)
                 memcpy(rtp + 8, &ssrc, 4);
             }
             pos += f.byHdrVersion == 0 ? wSlot : 4 + n;
-            if (f.byHdrVersion == 0 && wSlot == 0)
-                break;
+            if (f.byHdrVersion == 0 && wSlot == 0) break;
         }
     };
     walk(f.m_pbyVideoBuf1, f.dwVideoLen1, f.wVideoPkts, f.wVideoSlot, true);
@@ -315,17 +283,14 @@ void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f)
 }
 
 // Looks for the record after (or, backwards, before) the current one.
-void NextRecord(CRpsPlayer& p)
-{
+void NextRecord(CRpsPlayer& p) {
     const TPlayParam& t = p.m_tPlayParam;
-    if (p.m_qwCurPlayPosTime == 0)
-        p.m_qwCurPlayPosTime = uint64_t(t.dwStartPoint) * 1000;
+    if (p.m_qwCurPlayPosTime == 0) p.m_qwCurPlayPosTime = uint64_t(t.dwStartPoint) * 1000;
     uint32_t dwRecEnd = p.tRecord.dwStartTime + p.tRecord.recordLen;
     uint32_t st, et;
     if (!p.bBackward) {
         st = dwRecEnd + 1;
-        if (p.bOnlyIFrm)
-            st = std::min(st + 4, t.dwReqTimeEnd);
+        if (p.bOnlyIFrm) st = std::min(st + 4, t.dwReqTimeEnd);
         et = t.dwReqTimeEnd;
         if (st >= et) {
             p.m_dwReadRawDataErrNo = RPS_ERR_PLAY_END;
@@ -351,75 +316,66 @@ void NextRecord(CRpsPlayer& p)
     }
     ++p.m_wReserver;
     uint16_t w = p.bBackward ? SetPosTolerant(p, r.dwStartTime + r.recordLen - 1, 0) : SetPosTolerant(p, dwRecEnd, 0);
-    if (w)
-        p.m_dwReadRawDataErrNo = RPS_ERR_BLOCK;
+    if (w) p.m_dwReadRawDataErrNo = RPS_ERR_BLOCK;
 }
 
 }  // namespace
 
-uint16_t player_cmd_assign(CRpsPlayer& p, uint32_t dwCmd, const std::vector<uint8_t>& a, uint64_t qwNow)
-{
+uint16_t player_cmd_assign(CRpsPlayer& p, uint32_t dwCmd, const std::vector<uint8_t>& a, uint64_t qwNow) {
     switch (dwCmd) {
-    case 2: return RPD_OK;
-    case 3: {
-        TPlayParam t;
-        if (a.size() < sizeof(t))
-            return RPS_ERR_NULL;
-        memcpy(&t, a.data(), sizeof(t));
-        return DoStart(p, t);
-    }
-    case 4: return DoStop(p);
-    case 5:
-        if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_PAUSE)) {
-            RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do pause: status error\n", int(p.dwID));
-            return RPS_ERR_STATE;
+        case 2: return RPD_OK;
+        case 3: {
+            TPlayParam t;
+            if (a.size() < sizeof(t)) return RPS_ERR_NULL;
+            memcpy(&t, a.data(), sizeof(t));
+            return DoStart(p, t);
         }
-        p.dwState |= PLY_PAUSE;
-        return RPD_OK;
-    case 6:
-        if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_PAUSE) == 0) {
-            RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do resume: status error,state:%d\n", int(p.dwID), int(p.dwState));
-            return RPS_ERR_STATE;
+        case 4: return DoStop(p);
+        case 5:
+            if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_PAUSE)) {
+                RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do pause: status error\n", int(p.dwID));
+                return RPS_ERR_STATE;
+            }
+            p.dwState |= PLY_PAUSE;
+            return RPD_OK;
+        case 6:
+            if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_PAUSE) == 0) {
+                RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] Do resume: status error,state:%d\n", int(p.dwID), int(p.dwState));
+                return RPS_ERR_STATE;
+            }
+            p.dwState &= ~PLY_PAUSE;
+            return RPD_OK;
+        case 7: return DoSpeed(p, Arg32(a), qwNow);
+        case 8:
+            if ((p.dwState & PLY_START) == 0) return RPS_ERR_STATE;
+            p.bOnlyIFrm = Arg32(a);
+            return RPD_OK;
+        case 9: return DoSetPos(p, Arg32(a));
+        case 10:
+            if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_PAUSE) == 0) return RPS_ERR_STATE;
+            p.dwState |= PLY_SINGLE;
+            return RPD_OK;
+        case 13: {
+            if (p.dwState != PLY_USED) {
+                RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] player_do_set_grp_handle() fail. status error.\n", int(p.dwID));
+                return RPS_ERR_STATE;
+            }
+            CSyncGrp* pGrp = nullptr;
+            if (!a.empty()) memcpy(&pGrp, a.data(), std::min(a.size(), sizeof(pGrp)));
+            p.pGrp = pGrp;
+            return RPD_OK;
         }
-        p.dwState &= ~PLY_PAUSE;
-        return RPD_OK;
-    case 7: return DoSpeed(p, Arg32(a), qwNow);
-    case 8:
-        if ((p.dwState & PLY_START) == 0)
-            return RPS_ERR_STATE;
-        p.bOnlyIFrm = Arg32(a);
-        return RPD_OK;
-    case 9: return DoSetPos(p, Arg32(a));
-    case 10:
-        if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_PAUSE) == 0)
-            return RPS_ERR_STATE;
-        p.dwState |= PLY_SINGLE;
-        return RPD_OK;
-    case 13: {
-        if (p.dwState != PLY_USED) {
-            RPS_PRINT(RPS_LVL_ERR, "[RPS PLY %d] player_do_set_grp_handle() fail. status error.\n", int(p.dwID));
-            return RPS_ERR_STATE;
-        }
-        CSyncGrp* pGrp = nullptr;
-        if (!a.empty())
-            memcpy(&pGrp, a.data(), std::min(a.size(), sizeof(pGrp)));
-        p.pGrp = pGrp;
-        return RPD_OK;
-    }
-    case 14: p.pGrp = nullptr; return RPD_OK;
-    default:
-        RPS_PRINT(RPS_LVL_WARN, "[PLY %u] player_cmd_assign(): Illegal command %u.\n", p.dwID, dwCmd);
-        return RPD_OK;
+        case 14: p.pGrp = nullptr; return RPD_OK;
+        default:
+            RPS_PRINT(RPS_LVL_WARN, "[PLY %u] player_cmd_assign(): Illegal command %u.\n", p.dwID, dwCmd);
+            return RPD_OK;
     }
 }
 
-uint16_t rawdata_read_proc(CRpsPlayer& p)
-{
-    if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_REACH_END))
-        return RPD_OK;
+uint16_t rawdata_read_proc(CRpsPlayer& p) {
+    if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_REACH_END)) return RPD_OK;
     std::lock_guard<std::mutex> lkBuf(p.mtxBuf);
-    if (p.m_dwReadRawDataErrNo || p.dwRPfd == 0xFFFFFFFF)
-        return RPS_ERR_NO_READ;
+    if (p.m_dwReadRawDataErrNo || p.dwRPfd == 0xFFFFFFFF) return RPS_ERR_NO_READ;
     uint16_t wRet = RPD_OK;
     const uint8_t byInst = p.m_tPlayParam.byInstanceID;
     for (int nReads = 0; nReads < 21;) {
@@ -459,8 +415,7 @@ uint16_t rawdata_read_proc(CRpsPlayer& p)
             continue;
         }
         if (wRet == RPD_ERR_DATA_READ || wRet == RPD_ERR_FRMIDX_READ) {
-            if (p.m_tPlayParam.pfExcpCB)
-                p.m_dwReadRawDataErrNo = RPS_ERR_BLOCK;
+            if (p.m_tPlayParam.pfExcpCB) p.m_dwReadRawDataErrNo = RPS_ERR_BLOCK;
             RPS_PRINT(RPS_LVL_FATAL, "(P%d) read block data fail\n", int(p.dwID));
             break;
         }
@@ -475,8 +430,7 @@ uint16_t rawdata_read_proc(CRpsPlayer& p)
             continue;
         }
         RPS_PRINT(RPS_LVL_ERR, "[read Proc]plyId %d, read fail. wRet: %d\n", int(p.dwID), wRet);
-        if (++p.dwReadFails > 50 && p.m_tPlayParam.pfExcpCB)
-            p.m_dwReadRawDataErrNo = RPS_ERR_READ_FAILS;
+        if (++p.dwReadFails > 50 && p.m_tPlayParam.pfExcpCB) p.m_dwReadRawDataErrNo = RPS_ERR_READ_FAILS;
         break;
     }
     return wRet;
@@ -489,8 +443,7 @@ uint64_t ScaleLead(uint64_t t, uint32_t r) { return r < 16 ? rps_scale_to_rate(t
 // The group's steps change the member's due time by an amount they hand back; it is applied
 // under the player lock once the group's lock is given back (the player lock is never taken
 // inside the group's).
-void MoveDue(CRpsPlayer& p, int64_t nBy)
-{
+void MoveDue(CRpsPlayer& p, int64_t nBy) {
     std::lock_guard<std::mutex> lk(p.mtxPly);
     if (nBy < 0 && uint64_t(-nBy) > p.m_qwSndExpTime)
         p.m_qwSndExpTime = 0;
@@ -500,20 +453,17 @@ void MoveDue(CRpsPlayer& p, int64_t nBy)
 
 // The member's lead over the slowest member, and completion once every member took its own.
 // The group's lock is held.
-uint16_t GrpTakeLead(CRpsPlayer& p, CSyncGrp& g, int64_t& nBy)
-{
+uint16_t GrpTakeLead(CRpsPlayer& p, CSyncGrp& g, int64_t& nBy) {
     uint64_t d = 0;
     uint16_t w = g.DeltaProgress(p.dwID, d);
-    if (w)
-        return w;
+    if (w) return w;
     nBy += int64_t(ScaleLead(d, p.dwRate));
     g.OnSyncFinish();
     return 0;
 }
 
 // Step of a member after moving its own due time for a frame of media time qwT.
-uint16_t GrpOnFrame(CRpsPlayer& p, CSyncGrp& g, uint64_t qwT, uint64_t qwNow, bool& bReported)
-{
+uint16_t GrpOnFrame(CRpsPlayer& p, CSyncGrp& g, uint64_t qwT, uint64_t qwNow, bool& bReported) {
     int64_t nBy = 0;
     uint16_t w = 0;
     {
@@ -526,10 +476,8 @@ uint16_t GrpOnFrame(CRpsPlayer& p, CSyncGrp& g, uint64_t qwT, uint64_t qwNow, bo
                 p.qwLastGrpSync = qwNow;
         }
     }
-    if (w)
-        return w;
-    if (nBy)
-        MoveDue(p, nBy);
+    if (w) return w;
+    if (nBy) MoveDue(p, nBy);
     uint64_t qwDue;
     {
         std::lock_guard<std::mutex> lk(p.mtxPly);
@@ -540,8 +488,7 @@ uint16_t GrpOnFrame(CRpsPlayer& p, CSyncGrp& g, uint64_t qwT, uint64_t qwNow, bo
 }
 
 // Gap handling of a member whose frame is not yet due.
-uint16_t GrpOnWait(CRpsPlayer& p, CSyncGrp& g, uint64_t qwNow)
-{
+uint16_t GrpOnWait(CRpsPlayer& p, CSyncGrp& g, uint64_t qwNow) {
     int64_t nBy = 0;
     uint16_t w = 0;
     {
@@ -550,8 +497,7 @@ uint16_t GrpOnWait(CRpsPlayer& p, CSyncGrp& g, uint64_t qwNow)
         if (g.Is(GRP_STAT_ALL_END) && !g.Is(GRP_STAT_SYNC_DONE) && g.AllDueAtLeast(qwNow + W)) {
             bool bNeed = false;
             w = g.SyncNeeded(p.dwID, bNeed);
-            if (!w && bNeed)
-                w = GrpTakeLead(p, g, nBy);
+            if (!w && bNeed) w = GrpTakeLead(p, g, nBy);
         }
         const uint64_t m = g.MinDue();
         if (!w && g.Is(GRP_STAT_SYNC_DONE) && m != GRP_NONE) {
@@ -566,29 +512,23 @@ uint16_t GrpOnWait(CRpsPlayer& p, CSyncGrp& g, uint64_t qwNow)
             }
         }
     }
-    if (nBy)
-        MoveDue(p, nBy);
+    if (nBy) MoveDue(p, nBy);
     return w;
 }
 
-bool GrpSynced(const CRpsPlayer& p)
-{
-    if (!p.pGrp)
-        return true;
+bool GrpSynced(const CRpsPlayer& p) {
+    if (!p.pGrp) return true;
     std::lock_guard<std::mutex> lk(p.pGrp->mtx);
     return p.pGrp->Is(GRP_STAT_SYNC_DONE);
 }
 }  // namespace
 
-uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
-{
-    if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_REACH_END) || qwNow < p.qwPrevCycle)
-        return RPD_OK;
+uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow) {
+    if ((p.dwState & PLY_START) == 0 || (p.dwState & PLY_REACH_END) || qwNow < p.qwPrevCycle) return RPD_OK;
     CSyncGrp* g = p.pGrp;
     if (g) {
         std::lock_guard<std::mutex> lk(g->mtx);
-        if (!g->Is(GRP_STAT_START))
-            return RPD_OK;
+        if (!g->Is(GRP_STAT_START)) return RPD_OK;
     }
     bool bReported = false;
     uint16_t wRet = RPD_OK;
@@ -604,8 +544,7 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
             uint32_t e = p.m_dwReadRawDataErrNo;
             if (e == RPS_ERR_PLAY_END && g) {
                 std::lock_guard<std::mutex> lkg(g->mtx);
-                if (!g->Is(GRP_STAT_SYNC_DONE))
-                    g->ReachEnd(p.dwID);
+                if (!g->Is(GRP_STAT_SYNC_DONE)) g->ReachEnd(p.dwID);
             }
             if (e == RPS_ERR_PLAY_END)
                 ActionOnReachEnd(p);
@@ -616,8 +555,7 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
             wRet = uint16_t(e);
             break;
         }
-        if (p.bBackward && uint16_t(p.wWrite - p.wRead) < 4)
-            break;
+        if (p.bBackward && uint16_t(p.wWrite - p.wRead) < 4) break;
         TRpdFrameInfo& f = p.atSlot[p.wRead % RING_SLOTS];
         if (f.byKey == SLOT_VIDEO_WRAP || f.byKey == SLOT_AUDIO_WRAP) {
             if (f.byKey == SLOT_VIDEO_WRAP)
@@ -630,7 +568,8 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
         uint64_t qwT = uint64_t(f.m_dwTimeSecond) * 1000 + f.m_dwTimeMilliSecond;
         if ((!p.bBackward && f.m_dwTimeSecond >= uint64_t(t.dwReqTimeEnd) + 1) ||
             (p.bBackward && f.m_dwTimeSecond < t.dwReqTimeBegin)) {
-            RPS_PRINT(RPS_LVL_INFO, "[RPS PLY %d] PlayProc: Reach end time. TimeSecond:%u ReqEndTime:%u, ReqBeginTime:%u\n",
+            RPS_PRINT(RPS_LVL_INFO,
+                      "[RPS PLY %d] PlayProc: Reach end time. TimeSecond:%u ReqEndTime:%u, ReqBeginTime:%u\n",
                       int(p.dwID), f.m_dwTimeSecond, t.dwReqTimeEnd, t.dwReqTimeBegin);
             std::lock_guard<std::mutex> lk(p.mtxPly);
             ActionOnReachEnd(p);
@@ -641,16 +580,14 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
             // Before a group is in step its members' due times count from their first frames:
             // the group's leads align them (a start point before the first record would
             // count twice).
-            if (p.m_qwCurPlayPosTime == 0 || (g && !GrpSynced(p)))
-                p.m_qwCurPlayPosTime = qwT;
-            int64_t d = p.bBackward ? int64_t(p.m_qwCurPlayPosTime) - int64_t(qwT) : int64_t(qwT) - int64_t(p.m_qwCurPlayPosTime);
-            if (d < 0)
-                d = 0;
+            if (p.m_qwCurPlayPosTime == 0 || (g && !GrpSynced(p))) p.m_qwCurPlayPosTime = qwT;
+            int64_t d = p.bBackward ? int64_t(p.m_qwCurPlayPosTime) - int64_t(qwT)
+                                    : int64_t(qwT) - int64_t(p.m_qwCurPlayPosTime);
+            if (d < 0) d = 0;
             p.m_qwCurPlayPosTime = qwT;
             p.m_qwSndExpTime += rps_scale_to_rate(uint64_t(d), p.dwRate);
         }
-        if (g && (wRet = GrpOnFrame(p, *g, qwT, qwNow, bReported)))
-            break;
+        if (g && (wRet = GrpOnFrame(p, *g, qwT, qwNow, bReported))) break;
         if (g && qwNow < p.m_qwSndExpTime) {
             wRet = GrpOnWait(p, *g, qwNow);
             break;
@@ -668,8 +605,7 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
             continue;
         }
         // A member sends only once the group is in step; the frame stays in the ring.
-        if (!GrpSynced(p))
-            break;
+        if (!GrpSynced(p)) break;
         if (t.pfSendCB)
             t.pfSendCB(&f, t.dwContext);
         else
@@ -679,7 +615,8 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow)
         ++p.wRead;
         ++n;
         if (f.m_dwTimeSecond >= p.m_dwNextProgCBTime) {
-            if (f.m_dwTimeSecond && t.pfPlayProgCB && f.m_dwTimeSecond >= t.dwReqTimeBegin && f.m_dwTimeSecond <= t.dwReqTimeEnd)
+            if (f.m_dwTimeSecond && t.pfPlayProgCB && f.m_dwTimeSecond >= t.dwReqTimeBegin &&
+                f.m_dwTimeSecond <= t.dwReqTimeEnd)
                 t.pfPlayProgCB(p.dwID, GrpNo(p), f.m_dwTimeSecond);
             p.m_dwNextProgCBTime = f.m_dwTimeSecond + p.m_dwRealProgCBGran;
         }

@@ -12,7 +12,13 @@
 #include <vector>
 
 enum : uint32_t { PLY_USED = 0x10, PLY_START = 0x01, PLY_PAUSE = 0x02, PLY_SINGLE = 0x04, PLY_REACH_END = 0x08 };
-enum : uint32_t { RING_SLOTS = 512, VIDEO_BUF = 0x400000, AUDIO_BUF = 0x40000, SLOT_VIDEO_CAP = 0x80000, SLOT_AUDIO_CAP = 0x9000 };
+enum : uint32_t {
+    RING_SLOTS = 512,
+    VIDEO_BUF = 0x400000,
+    AUDIO_BUF = 0x40000,
+    SLOT_VIDEO_CAP = 0x80000,
+    SLOT_AUDIO_CAP = 0x9000
+};
 enum : uint8_t { SLOT_VIDEO_WRAP = 2, SLOT_AUDIO_WRAP = 3 };
 
 // Command block of an object driven by a manager task. A newer command replaces one still
@@ -20,10 +26,10 @@ enum : uint8_t { SLOT_VIDEO_WRAP = 2, SLOT_AUDIO_WRAP = 3 };
 struct TCmdBlock {
     std::mutex mtx;
     std::condition_variable cv;
-    uint32_t dwCmd = 0;        // 0: none pending
+    uint32_t dwCmd = 0;  // 0: none pending
     std::vector<uint8_t> vecArgs;
-    uint64_t qwSeq = 0;        // number of the last command stored
-    uint64_t qwAckSeq = 0;     // number of the last command acknowledged
+    uint64_t qwSeq = 0;     // number of the last command stored
+    uint64_t qwAckSeq = 0;  // number of the last command acknowledged
     uint16_t wAck = 0;
 };
 
@@ -31,15 +37,15 @@ struct CSyncGrp;
 
 struct CRpsPlayer {
     uint32_t dwID = 0;
-    CSyncGrp* pGrp = nullptr;     // the sync group, or none
-    uint64_t qwLastGrpSync = 0;   // time of the last synchronisation step in the group
+    CSyncGrp* pGrp = nullptr;    // the sync group, or none
+    uint64_t qwLastGrpSync = 0;  // time of the last synchronisation step in the group
     std::atomic<uint32_t> dwState{0};
     TPlayParam m_tPlayParam;
     TRPDRecordInfo tRecord{};
     uint32_t dwRPfd = 0xFFFFFFFF;
     TCmdBlock tCmd;
-    std::mutex mtxBuf;     // ring and reader
-    std::mutex mtxPly;     // times and state changes
+    std::mutex mtxBuf;  // ring and reader
+    std::mutex mtxPly;  // times and state changes
     uint64_t m_qwSndExpTime = 0;
     uint64_t qwPrevCycle = 0;
     uint64_t m_qwCurPlayPosTime = 0;

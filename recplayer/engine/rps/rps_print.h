@@ -18,7 +18,8 @@ void rps_print_players(bool bAll);
 // Asks RecMgrTask for one status print of the started recorders (all of them with bAll); a
 // second request before that cycle cancels the first.
 void rps_request_recorder_print(bool bAll);
-void rps_print(int nLevel, const char* szFunc, int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
+void rps_print(int nLevel, const char* szFunc, int nLine, const char* szFormat, ...)
+    __attribute__((format(printf, 4, 5)));
 #define RPS_PRINT(lvl, ...) rps_print((lvl), __func__, __LINE__, __VA_ARGS__)
 
 #endif

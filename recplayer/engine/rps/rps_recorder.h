@@ -22,7 +22,7 @@ typedef void (*TRecStateCB)(uint32_t dwRecorder, uint32_t dwState);
 
 // Start parameters (command 3).
 struct TRecStartParam {
-    uint32_t dwFlags = 0;        // bit 0: transfer mode (record under dwChannel)
+    uint32_t dwFlags = 0;  // bit 0: transfer mode (record under dwChannel)
     uint32_t dwChannel = 0;
     uint32_t dwStartSec = 0, dwStartMs = 0;
     uint32_t dwFirstRtpTs = 0;
@@ -36,22 +36,22 @@ struct CRpsRecorder {
     std::atomic<uint32_t> dwState{0};
     TCmdBlock tCmd;
     TRecStartParam tStart;
-    uint8_t byVideoType = 0;     // recorded format, 0 until a key frame
+    uint8_t byVideoType = 0;  // recorded format, 0 until a key frame
     uint16_t wHeight = 0, wWidth = 0;
-    uint8_t byAudioType = 255;   // 255: none yet
+    uint8_t byAudioType = 255;  // 255: none yet
     bool bExcp = false;
-    std::atomic<uint32_t> dwPreTime{0};    // seconds kept while not recording
+    std::atomic<uint32_t> dwPreTime{0};  // seconds kept while not recording
     uint32_t dwVideoRate = 0, dwAudioRate = 0;
     uint8_t byChanNum = 0, bySampleTime = 0;
     uint32_t dwFrameNo = 0;
-    uint32_t dwFlushed = 0;      // flushes in the current cycle
+    uint32_t dwFlushed = 0;               // flushes in the current cycle
     const uint8_t* pbyNextHdr = nullptr;  // where the next contiguous frame would begin
     std::unique_ptr<CRpBuffer> pBuf;
 };
 
 // Creates a recorder with an RTP buffer of dwBufSize bytes (0: 8 MiB).
-uint16_t recorder_create(uint32_t dwIndex, uint32_t dwRecNum, CRpsRecorder* p, uint32_t dwBufSize, uint32_t dwExpectTime,
-                         uint32_t dwRunMode, CRtpPool& pool);
+uint16_t recorder_create(uint32_t dwIndex, uint32_t dwRecNum, CRpsRecorder* p, uint32_t dwBufSize,
+                         uint32_t dwExpectTime, uint32_t dwRunMode, CRtpPool& pool);
 uint16_t recorder_cmd_assign(CRpsRecorder& r, uint32_t dwCmd, const std::vector<uint8_t>& vecArgs);
 // Writes up to 16 frames of a started recorder; the number of flushes.
 uint32_t recorder_buf2disk(CRpsRecorder& r);

@@ -7,15 +7,13 @@
 #include <cstring>
 
 // ---- pool ----
-void CRtpPool::Put(CRtpBlock* p)
-{
+void CRtpPool::Put(CRtpBlock* p) {
     std::lock_guard<std::mutex> lk(m_mtx);
     p->Reset();
     m_list.push_back(p);
 }
 
-CRtpBlock* CRtpPool::Take(uint32_t dwOwner)
-{
+CRtpBlock* CRtpPool::Take(uint32_t dwOwner) {
     std::lock_guard<std::mutex> lk(m_mtx);
     // A buffer takes its own blocks, so that one busy recorder cannot starve the others.
     for (auto it = m_list.begin(); it != m_list.end(); ++it)
@@ -27,14 +25,12 @@ CRtpBlock* CRtpPool::Take(uint32_t dwOwner)
     return nullptr;
 }
 
-uint32_t CRtpPool::Count()
-{
+uint32_t CRtpPool::Count() {
     std::lock_guard<std::mutex> lk(m_mtx);
     return uint32_t(m_list.size());
 }
 
-void CRtpPool::RemoveOwner(uint32_t dwOwner)
-{
+void CRtpPool::RemoveOwner(uint32_t dwOwner) {
     std::lock_guard<std::mutex> lk(m_mtx);
     m_list.remove_if([dwOwner](CRtpBlock* p) { return p->dwOwner == dwOwner; });
 }
@@ -42,15 +38,12 @@ void CRtpPool::RemoveOwner(uint32_t dwOwner)
 // ---- buffer ----
 CRpBuffer::~CRpBuffer() { m_pool.RemoveOwner(m_dwOwner); }
 
-uint16_t CRpBuffer::Create(uint32_t dwSize, uint32_t dwRunMode)
-{
-    if (dwSize < 4)
-        return RPB_ERR_SIZE;
+uint16_t CRpBuffer::Create(uint32_t dwSize, uint32_t dwRunMode) {
+    if (dwSize < 4) return RPB_ERR_SIZE;
     const uint32_t dwAlign = (dwRunMode > 0 && dwSize <= 0x7FFFFF) ? 2u << 20 : 4096u;
     m_dwBlkSize = uint32_t((uint64_t(dwSize / 4) + dwAlign - 1) / dwAlign * dwAlign);
     m_dwUnits = m_dwBlkSize / (1448 + 6 * 1448 + 16) * 8;
-    if (m_dwUnits < 280)
-        m_dwUnits = 275;
+    if (m_dwUnits < 280) m_dwUnits = 275;
     RPS_PRINT(RPS_LVL_DEBUG, "[RPS] mem alloc rtpBufLen: %u\n", 4 * m_dwBlkSize);
     RPS_PRINT(RPS_LVL_DEBUG, "[RPS] mem alloc rtp Info: %u\n", uint32_t(4 * sizeof(TRtpUnit) * m_dwUnits));
     for (uint32_t i = 0; i < RPB_BLOCKS; ++i) {
@@ -73,33 +66,26 @@ uint16_t CRpBuffer::Create(uint32_t dwSize, uint32_t dwRunMode)
     return 0;
 }
 
-bool CRpBuffer::NewFillBlock()
-{
+bool CRpBuffer::NewFillBlock() {
     m_pFill = m_pool.Take(m_dwOwner);
     return m_pFill != nullptr;
 }
 
-uint16_t CRpBuffer::PutPacket(const TRtpIn& in)
-{
-    if (!in.pbyPkt || in.wLen < 12 || in.wLen > RPB_SLOT_SIZE - 4)
-        return RPB_ERR_PARAM;
+uint16_t CRpBuffer::PutPacket(const TRtpIn& in) {
+    if (!in.pbyPkt || in.wLen < 12 || in.wLen > RPB_SLOT_SIZE - 4) return RPB_ERR_PARAM;
     std::lock_guard<std::mutex> lk(m_mtx);
     const uint32_t dwNeed = (in.bFrameStart ? uint32_t(RPB_HDR_ROOM) : 0u) + 4 + in.wLen;
-    if (!m_pFill && !NewFillBlock())
-        return RPB_ERR_FULL;
+    if (!m_pFill && !NewFillBlock()) return RPB_ERR_FULL;
     if (m_pFill->dwWrite + dwNeed > m_pFill->dwSize || m_pFill->vecUnit.size() >= m_pFill->dwUnitMax) {
         // The block is full: it joins the ring and a fresh one takes the packet. A frame
         // begun in the old block moves along, so that no frame spans two blocks.
-        if (m_dwWriteCnt - m_dwReadCnt >= RPB_RING)
-            return RPB_ERR_FULL;
+        if (m_dwWriteCnt - m_dwReadCnt >= RPB_RING) return RPB_ERR_FULL;
         CRtpBlock* pNew = m_pool.Take(m_dwOwner);
-        if (!pNew)
-            return RPB_ERR_FULL;
+        if (!pNew) return RPB_ERR_FULL;
         CRtpBlock* pOld = m_pFill;
         size_t nStart = pOld->vecUnit.size();
         if (!in.bFrameStart) {
-            while (nStart > 0 && !pOld->vecUnit[nStart - 1].bFrameStart)
-                --nStart;
+            while (nStart > 0 && !pOld->vecUnit[nStart - 1].bFrameStart) --nStart;
             nStart = nStart > 0 ? nStart - 1 : pOld->vecUnit.size();
         }
         if (!in.bFrameStart && nStart == 0) {
@@ -128,8 +114,7 @@ uint16_t CRpBuffer::PutPacket(const TRtpIn& in)
             return RPB_ERR_SIZE;
     }
     CRtpBlock& b = *m_pFill;
-    if (in.bFrameStart)
-        b.dwWrite += RPB_HDR_ROOM;
+    if (in.bFrameStart) b.dwWrite += RPB_HDR_ROOM;
     TRtpUnit u;
     u.wSeq = uint16_t((in.pbyPkt[2] << 8) | in.pbyPkt[3]);
     u.m_wLen = in.wLen;
@@ -149,13 +134,11 @@ uint16_t CRpBuffer::PutPacket(const TRtpIn& in)
     b.dwWrite += 4 + in.wLen;
     b.vecUnit.push_back(u);
     m_qwNewest = std::max(m_qwNewest, in.qwSysTime);
-    if (in.byKind == RPB_KIND_VIDEO)
-        byMediaType = u.byPayload;
+    if (in.byKind == RPB_KIND_VIDEO) byMediaType = u.byPayload;
     return 0;
 }
 
-uint16_t CRpBuffer::GetOneFrame(TRpbFrame& f, uint32_t dwFrameId, bool bIncludeFilling)
-{
+uint16_t CRpBuffer::GetOneFrame(TRpbFrame& f, uint32_t dwFrameId, bool bIncludeFilling) {
     std::lock_guard<std::mutex> lk(m_mtx);
     if (bIncludeFilling && m_pFill && m_dwWriteCnt - m_dwReadCnt < RPB_RING) {
         // At a stop the block being filled joins the ring as it is.
@@ -165,8 +148,7 @@ uint16_t CRpBuffer::GetOneFrame(TRpbFrame& f, uint32_t dwFrameId, bool bIncludeF
             m_apRing[m_dwWriteCnt++ % RPB_RING] = m_pFill;
         m_pFill = nullptr;
     }
-    if (m_dwReadCnt == m_dwWriteCnt)
-        return RPB_ERR_NO_FRAME;
+    if (m_dwReadCnt == m_dwWriteCnt) return RPB_ERR_NO_FRAME;
     if (byMediaType == 0) {
         RPS_PRINT(RPS_LVL_DEBUG, "[Rec %3u][ r ] Video packets haven't reached\n", m_dwOwner);
         return RPB_ERR_NO_FRAME;
@@ -177,8 +159,7 @@ uint16_t CRpBuffer::GetOneFrame(TRpbFrame& f, uint32_t dwFrameId, bool bIncludeF
     size_t i = b.dwRead;
     // The recording begins with a key frame.
     if (!bKeyFound) {
-        while (i < n && !(u[i].bFrameStart && u[i].byKind == RPB_KIND_VIDEO && u[i].bKey))
-            ++i;
+        while (i < n && !(u[i].bFrameStart && u[i].byKind == RPB_KIND_VIDEO && u[i].bKey)) ++i;
         if (i < n) {
             bKeyFound = true;
             RPS_PRINT(RPS_LVL_DEBUG, "[rec %d]key frame found, %s\n", int(m_dwOwner), "in block");
@@ -228,60 +209,49 @@ uint16_t CRpBuffer::GetOneFrame(TRpbFrame& f, uint32_t dwFrameId, bool bIncludeF
             bFirst = false;
             const bool bLast = u[i].bLastUnit;
             ++i;
-            if (bLast)
-                break;
+            if (bLast) break;
         }
         if (byKind == RPB_KIND_VIDEO) {
             t.m_pbyVideoBuf1 = pbyStart, t.dwVideoLen1 = dwLen, t.wVideoPkts = wPkts;
         } else {
             t.m_pbyAudioBuf1 = pbyStart, t.dwAudioLen1 = dwLen, t.wAudioPkts = wPkts;
         }
-        if (i < n && u[i].bFrameStart)
-            break;
+        if (i < n && u[i].bFrameStart) break;
     }
-    if (!t.m_pbyAudioBuf1)
-        t.m_pbyAudioBuf1 = t.m_pbyVideoBuf1 + t.dwVideoLen1;
-    if (!t.m_pbyVideoBuf1)
-        t.m_pbyVideoBuf1 = t.pbyHdrSpace + RPB_HDR_ROOM;
+    if (!t.m_pbyAudioBuf1) t.m_pbyAudioBuf1 = t.m_pbyVideoBuf1 + t.dwVideoLen1;
+    if (!t.m_pbyVideoBuf1) t.m_pbyVideoBuf1 = t.pbyHdrSpace + RPB_HDR_ROOM;
     f.qwTime = t.wVideoPkts ? qwVideoTime : qwAudioTime;
     t.m_dwTimeSecond = uint32_t(f.qwTime / 1000);
     t.m_dwTimeMilliSecond = uint32_t(f.qwTime % 1000);
     uint8_t byType = t.wVideoPkts ? f.byVideoPt : byMediaType;
-    if (byType != 96 && byType != 97 && byType != 106 && byType != 111)
-        byType = 107;
+    if (byType != 96 && byType != 97 && byType != 106 && byType != 111) byType = 107;
     t.byMediaType = byType;
     b.dwRead = uint32_t(i);
     f.bLastInBlock = i >= n;
     return 0;
 }
 
-void CRpBuffer::BlockDone()
-{
+void CRpBuffer::BlockDone() {
     std::lock_guard<std::mutex> lk(m_mtx);
-    if (m_dwReadCnt == m_dwWriteCnt)
-        return;
+    if (m_dwReadCnt == m_dwWriteCnt) return;
     m_pool.Put(m_apRing[m_dwReadCnt % RPB_RING]);
     m_apRing[m_dwReadCnt++ % RPB_RING] = nullptr;
 }
 
-void CRpBuffer::Trim(uint32_t dwKeepMs)
-{
+void CRpBuffer::Trim(uint32_t dwKeepMs) {
     std::lock_guard<std::mutex> lk(m_mtx);
     bKeyFound = false;
     while (m_dwReadCnt != m_dwWriteCnt) {
         CRtpBlock& b = *m_apRing[m_dwReadCnt % RPB_RING];
-        while (b.dwRead < b.vecUnit.size() && b.vecUnit[b.dwRead].qwSysTime + dwKeepMs < m_qwNewest)
-            ++b.dwRead;
+        while (b.dwRead < b.vecUnit.size() && b.vecUnit[b.dwRead].qwSysTime + dwKeepMs < m_qwNewest) ++b.dwRead;
         const bool bDone = b.dwRead >= b.vecUnit.size();
-        if (!bDone && m_dwWriteCnt - m_dwReadCnt < 3)
-            break;
+        if (!bDone && m_dwWriteCnt - m_dwReadCnt < 3) break;
         m_pool.Put(&b);
         m_apRing[m_dwReadCnt++ % RPB_RING] = nullptr;
     }
 }
 
-void CRpBuffer::Clear()
-{
+void CRpBuffer::Clear() {
     std::lock_guard<std::mutex> lk(m_mtx);
     while (m_dwReadCnt != m_dwWriteCnt) {
         m_pool.Put(m_apRing[m_dwReadCnt % RPB_RING]);
@@ -294,20 +264,17 @@ void CRpBuffer::Clear()
     bKeyFound = false;
 }
 
-uint32_t CRpBuffer::Full()
-{
+uint32_t CRpBuffer::Full() {
     std::lock_guard<std::mutex> lk(m_mtx);
     return m_dwWriteCnt - m_dwReadCnt;
 }
 
-uint32_t CRpBuffer::FillingUnits()
-{
+uint32_t CRpBuffer::FillingUnits() {
     std::lock_guard<std::mutex> lk(m_mtx);
     return m_pFill ? uint32_t(m_pFill->vecUnit.size()) : 0;
 }
 
-uint64_t CRpBuffer::Newest()
-{
+uint64_t CRpBuffer::Newest() {
     std::lock_guard<std::mutex> lk(m_mtx);
     return m_qwNewest;
 }

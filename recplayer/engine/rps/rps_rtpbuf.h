@@ -18,7 +18,7 @@
 enum : uint16_t {
     RPB_ERR_SIZE = 15001,
     RPB_ERR_PARAM = 15002,
-    RPB_ERR_FULL = 15003,   // no free block for the packet: it is dropped
+    RPB_ERR_FULL = 15003,  // no free block for the packet: it is dropped
     RPB_ERR_NOMEM = 15006,
     RPB_ERR_POOL = 15007,
     RPB_ERR_NO_FRAME = 15011,
@@ -34,8 +34,8 @@ struct TRtpUnit {
     uint64_t qwSysTime = 0;
     bool bKey = false;
     uint8_t byPayload = 0;
-    bool bLastUnit = false;   // last unit of its frame
-    uint32_t m_dwPos = 0;     // place of the length word in the block's data area
+    bool bLastUnit = false;  // last unit of its frame
+    uint32_t m_dwPos = 0;    // place of the length word in the block's data area
     bool bFrameStart = false;
     bool m_bSplitFrame = false;
     uint32_t dwRtpTs = 0;
@@ -45,14 +45,18 @@ struct TRtpUnit {
 struct CRtpBlock {
     uint32_t dwOwner = 0;
     std::unique_ptr<uint8_t[]> pRaw;
-    uint8_t* pbyData = nullptr;   // 4 KiB aligned
+    uint8_t* pbyData = nullptr;  // 4 KiB aligned
     uint32_t dwSize = 0;
-    std::vector<TRtpUnit> vecUnit;   // capacity fixed at creation
+    std::vector<TRtpUnit> vecUnit;  // capacity fixed at creation
     uint32_t dwUnitMax = 0;
-    uint32_t dwWrite = 0;         // next free byte
-    uint32_t dwRead = 0;          // next unit to read
+    uint32_t dwWrite = 0;  // next free byte
+    uint32_t dwRead = 0;   // next unit to read
     bool bFirstLocated = false;
-    void Reset() { vecUnit.clear(); dwWrite = dwRead = 0; bFirstLocated = false; }
+    void Reset() {
+        vecUnit.clear();
+        dwWrite = dwRead = 0;
+        bFirstLocated = false;
+    }
 };
 
 // The shared pool of free blocks.
@@ -62,6 +66,7 @@ public:
     CRtpBlock* Take(uint32_t dwOwner);
     uint32_t Count();
     void RemoveOwner(uint32_t dwOwner);
+
 private:
     std::mutex m_mtx;
     std::list<CRtpBlock*> m_list;
@@ -69,23 +74,23 @@ private:
 
 // A packet as the receiving side hands it in.
 struct TRtpIn {
-    const uint8_t* pbyPkt = nullptr;   // the whole RTP packet
+    const uint8_t* pbyPkt = nullptr;  // the whole RTP packet
     uint16_t wLen = 0;
     uint8_t byKind = RPB_KIND_VIDEO;
     bool bKey = false;
     bool bFrameStart = false;
     bool bLastUnit = false;
     uint16_t wWidth = 0, wHeight = 0;
-    uint64_t qwSysTime = 0;            // arrival, ms
+    uint64_t qwSysTime = 0;  // arrival, ms
 };
 
 // A frame taken out of the buffer.
 struct TRpbFrame {
     TRpdFrameInfo tInfo;
-    uint8_t* pbyBase = nullptr;   // the block's data area
-    bool bLastInBlock = false;    // the block is read to its end after this frame
+    uint8_t* pbyBase = nullptr;  // the block's data area
+    bool bLastInBlock = false;   // the block is read to its end after this frame
     uint8_t byVideoPt = 0, byAudioPt = 0;
-    uint64_t qwTime = 0;          // ms
+    uint64_t qwTime = 0;  // ms
 };
 
 class CRpBuffer {
@@ -109,8 +114,8 @@ public:
     uint64_t Newest();
     uint32_t BlockSize() const { return m_dwBlkSize; }
     uint32_t UnitsPerBlock() const { return m_dwUnits; }
-    bool bKeyFound = false;        // the recorder has found its first key frame
-    uint8_t byMediaType = 0;       // payload type of the video, 0 until video arrived
+    bool bKeyFound = false;   // the recorder has found its first key frame
+    uint8_t byMediaType = 0;  // payload type of the video, 0 until video arrived
 private:
     bool NewFillBlock();
     uint32_t m_dwOwner;

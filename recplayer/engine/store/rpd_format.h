@@ -11,11 +11,21 @@
 
 // ---- byte helpers (little-endian unless named otherwise) ----
 inline uint16_t rpd_get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-inline uint32_t rpd_get32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+inline uint32_t rpd_get32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 inline uint64_t rpd_get64(const uint8_t* p) { return uint64_t(rpd_get32(p)) | (uint64_t(rpd_get32(p + 4)) << 32); }
-inline void rpd_put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-inline void rpd_put32(uint8_t* p, uint32_t v) { for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i)); }
-inline void rpd_put64(uint8_t* p, uint64_t v) { rpd_put32(p, uint32_t(v)); rpd_put32(p + 4, uint32_t(v >> 32)); }
+inline void rpd_put16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+inline void rpd_put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+inline void rpd_put64(uint8_t* p, uint64_t v) {
+    rpd_put32(p, uint32_t(v));
+    rpd_put32(p + 4, uint32_t(v >> 32));
+}
 
 // CRC-16/XMODEM (polynomial 0x1021, MSB first, initial 0, no final XOR).
 uint16_t rpd_crc16(const uint8_t* pbyData, size_t nLen, uint16_t wCrc = 0);
@@ -56,8 +66,8 @@ struct tPartDesInfo {
 // Parameters of a partition to check or add, as the caller hands them in.
 struct TPartInfoParm {
     char szPath[236] = {};
-    uint32_t dwFileIO = 0;      // 1: folder of files, 0: raw device
-    uint32_t dwOpenMode = 0;    // 2: read only
+    uint32_t dwFileIO = 0;    // 1: folder of files, 0: raw device
+    uint32_t dwOpenMode = 0;  // 2: read only
     uint32_t dwAlignSize = 4096;
     uint32_t dwStatPeriod = 0;
     uint32_t dwReadSpeed = 0;
@@ -124,8 +134,8 @@ uint16_t layout_check_io(const TPartInfo& tPart, ERpdArea eArea, uint64_t qwOff,
 // Where an area of block k starts, as (file suffix, position): the suffix is empty for the
 // device itself in raw mode, else "/mindex", "/sindex", "/mkeymgidx", "/skeymgidx" or
 // "/bk<k>".
-uint16_t layout_get_pos(const TPartInfo& tPart, ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff,
-                        std::string& strSuffix, uint64_t& qwPos);
+uint16_t layout_get_pos(const TPartInfo& tPart, ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, std::string& strSuffix,
+                        uint64_t& qwPos);
 
 // ---- block-index entry ----
 enum : uint32_t {
@@ -145,14 +155,14 @@ enum : uint32_t {
 struct TBlkRecord {
     uint32_t dwStartTime = 0;
     uint16_t wDuration = 0;
-    uint16_t wFrmIdxUnits = 0;   // 512-byte units
+    uint16_t wFrmIdxUnits = 0;  // 512-byte units
     uint16_t wDataUnits = 0;
-    uint16_t wIntelUnits = 0;    // 64-byte units
+    uint16_t wIntelUnits = 0;  // 64-byte units
     uint8_t byFlags = 0;
     uint8_t byMediaType = 0;
     uint32_t dwVideoRate = 0;
     uint32_t dwAudioRate = 0;
-    uint8_t byChanFlags = 0;     // bits 0-2 channel count, bit 7 sample-time flag
+    uint8_t byChanFlags = 0;  // bits 0-2 channel count, bit 7 sample-time flag
 };
 
 // Accessors of the current 4096-byte entry.
@@ -186,8 +196,8 @@ enum : uint32_t { FRMIDX_LEN = 32, BIG_FRAME_LEN = 0x80000 };
 struct TFrameIndexData {
     uint8_t byChannelID = 0;
     uint8_t byRecordId = 0;
-    uint8_t byVerFlags = 0;   // bits 0-5 version, bits 6 and 7 frame flags
-    uint8_t byType = 0;       // bits 0-6 type, bit 7 key frame
+    uint8_t byVerFlags = 0;  // bits 0-5 version, bits 6 and 7 frame flags
+    uint8_t byType = 0;      // bits 0-6 type, bit 7 key frame
     uint32_t FrameId = 0;
     uint32_t dwSecond = 0;
     uint32_t dwMilliSecond = 0;
@@ -213,9 +223,9 @@ struct TFrameHeader {
     uint32_t dwFrameId = 0;
     uint16_t wVideoPkts = 0;
     uint16_t wAudioPkts = 0;
-    uint16_t wVideoSlot = 0;   // version 0
+    uint16_t wVideoSlot = 0;  // version 0
     uint16_t wAudioSlot = 0;
-    uint32_t dwVideoLen = 0;   // bytes of the video part
+    uint32_t dwVideoLen = 0;  // bytes of the video part
     uint32_t dwAudioLen = 0;
     uint32_t dwHdrLen = 0;
 };
@@ -225,7 +235,6 @@ bool frmhdr_parse(const uint8_t* p, size_t nLen, TFrameHeader& t);
 // undecidable. pbyData points behind the header.
 int frmhdr_video_first(const TFrameHeader& t, const uint8_t* pbyData, size_t nLen);
 // Walks the packets of one part: true when they add up exactly to dwPartLen.
-bool rpdframe_part_check(uint8_t byVersion, const uint8_t* pbyPart, uint32_t dwPartLen, uint16_t wPkts,
-                         uint16_t wSlot);
+bool rpdframe_part_check(uint8_t byVersion, const uint8_t* pbyPart, uint32_t dwPartLen, uint16_t wPkts, uint16_t wSlot);
 
 #endif

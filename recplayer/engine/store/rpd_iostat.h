@@ -13,11 +13,13 @@ uint64_t rpd_now_ms();
 // Speed of one direction of a partition; updated without a lock, for diagnosis only.
 class CRpdSpeedStat {
 public:
-    void Setup(uint32_t dwThreshold, uint32_t dwPeriodSec, uint64_t qwStartSec, bool bWrite, const std::string& strPart);
+    void Setup(uint32_t dwThreshold, uint32_t dwPeriodSec, uint64_t qwStartSec, bool bWrite,
+               const std::string& strPart);
     void Begin(uint64_t qwNowMs);
     void End(uint64_t qwBytes, uint64_t qwNowMs);
     // The rate of the last finished period, bytes per second (-1: none).
     int64_t LastRate() const { return m_nLastRate; }
+
 private:
     uint32_t m_dwThreshold = 0, m_dwPeriod = 0;
     uint64_t m_qwLast = 0, m_qwPeriodStart = 0, m_qwBytes = 0;

@@ -7,7 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
-enum ERpdLogLevel { RPD_LOG_NONE = 0, RPD_LOG_DEBUG = 1, RPD_LOG_INFO = 2, RPD_LOG_WARN = 3, RPD_LOG_ERROR = 4, RPD_LOG_FATAL = 5 };
+enum ERpdLogLevel {
+    RPD_LOG_NONE = 0,
+    RPD_LOG_DEBUG = 1,
+    RPD_LOG_INFO = 2,
+    RPD_LOG_WARN = 3,
+    RPD_LOG_ERROR = 4,
+    RPD_LOG_FATAL = 5
+};
 
 // Receives every message that passes (for tests); none by default.
 typedef void (*TRpdLogHook)(int nLevel, const char* szFunc, const char* szMsg);
@@ -21,7 +28,8 @@ void rpd_log_set_detail(int nDetail);
 void rpd_log_set_type_mask(uint64_t qwMask);
 void rpd_log_typed(int nType, int nLevel, const char* szFunc, int nLine, const char* szFormat, ...)
     __attribute__((format(printf, 5, 6)));
-void rpd_log(int nLevel, const char* szFunc, int nLine, const char* szFormat, ...) __attribute__((format(printf, 4, 5)));
+void rpd_log(int nLevel, const char* szFunc, int nLine, const char* szFormat, ...)
+    __attribute__((format(printf, 4, 5)));
 // Composes the printed line into a buffer (prefix by the detail setting, then the message).
 size_t rpd_log_compose(char* szOut, size_t nOut, int nLevel, const char* szFunc, int nLine, const char* szMsg);
 
@@ -44,7 +52,9 @@ void rpdpartmode();
 const char* rpd_run_mode_name();
 
 #define RPD_LOG(lvl, ...) rpd_log((lvl), __func__, __LINE__, __VA_ARGS__)
-#define RPD_ASSERT(cond) \
-    do { if (!(cond)) rpd_log(RPD_LOG_FATAL, __func__, __LINE__, "Assertion [%s] fail\n", #cond); } while (0)
+#define RPD_ASSERT(cond)                                                                         \
+    do {                                                                                         \
+        if (!(cond)) rpd_log(RPD_LOG_FATAL, __func__, __LINE__, "Assertion [%s] fail\n", #cond); \
+    } while (0)
 
 #endif

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 constexpr uint32_t IDX_PIECE = 65536;
@@ -16,8 +15,7 @@ uint64_t AlignUp(uint64_t v) { return (v + 4095) & ~uint64_t(4095); }
 
 // Makes the frame-index entry at block position dwPos available; reads the 64 KiB piece
 // that holds it when it is not buffered.
-uint16_t GetEntry(TReadCtx& c, uint32_t dwPos, TFrameIndexData& t)
-{
+uint16_t GetEntry(TReadCtx& c, uint32_t dwPos, TFrameIndexData& t) {
     if (dwPos < c.dwIdxBase || dwPos + FRMIDX_LEN > c.dwIdxBase + c.dwIdxValid) {
         uint32_t dwBase = AlignDown(dwPos);
         uint32_t dwSize = c.pPart->tInfo.tPartDesInfo.dwFrmIdxSize;
@@ -39,14 +37,12 @@ uint16_t GetEntry(TReadCtx& c, uint32_t dwPos, TFrameIndexData& t)
 
 // Brings the stored frame of an entry into the data window; a batch starts at its aligned
 // start and covers up to 512 KiB of the following frames as well.
-uint16_t FetchFrame(TReadCtx& c, const TFrameIndexData& t, const uint8_t*& pby)
-{
+uint16_t FetchFrame(TReadCtx& c, const TFrameIndexData& t, const uint8_t*& pby) {
     uint64_t qwEnd = uint64_t(t.startPos) + t.posLen;
     if (!(t.startPos >= c.dwDataBase && qwEnd <= uint64_t(c.dwDataBase) + c.dwDataValid)) {
         uint32_t dwBase = AlignDown(t.startPos);
         uint32_t dwSize = c.pPart->tInfo.tPartDesInfo.dwFrmDataSize;
-        if (qwEnd > dwSize)
-            return RPD_ERR_FRAME_POS;
+        if (qwEnd > dwSize) return RPD_ERR_FRAME_POS;
         uint32_t dwLen = uint32_t(std::min<uint64_t>(DATA_BATCH, dwSize - dwBase));
         uint32_t dwGot = 0;
         c.dwDataValid = 0;
@@ -57,21 +53,18 @@ uint16_t FetchFrame(TReadCtx& c, const TFrameIndexData& t, const uint8_t*& pby)
         }
         c.dwDataBase = dwBase;
         c.dwDataValid = dwGot;
-        if (qwEnd > uint64_t(dwBase) + dwGot)
-            return RPD_ERR_FRAME_POS;
+        if (qwEnd > uint64_t(dwBase) + dwGot) return RPD_ERR_FRAME_POS;
     }
     pby = &c.vecData[t.startPos - c.dwDataBase];
     return RPD_OK;
 }
 
 // Reads a frame above 512 KiB in pieces of at most 512 KiB.
-uint16_t ReadBigFrame(TReadCtx& c, const TFrameIndexData& t, std::vector<uint8_t>& vec)
-{
+uint16_t ReadBigFrame(TReadCtx& c, const TFrameIndexData& t, std::vector<uint8_t>& vec) {
     RPD_LOG(RPD_LOG_DEBUG, "read big frame: StartPos=%d, PosLen=%d\n", int(t.startPos), int(t.posLen));
     uint32_t dwSize = c.pPart->tInfo.tPartDesInfo.dwFrmDataSize;
     uint64_t qwEnd = uint64_t(t.startPos) + t.posLen;
-    if (qwEnd > dwSize)
-        return RPD_ERR_FRAME_POS;
+    if (qwEnd > dwSize) return RPD_ERR_FRAME_POS;
     uint32_t dwBase = AlignDown(t.startPos);
     uint32_t dwSpan = uint32_t(std::min<uint64_t>(AlignUp(qwEnd) - dwBase, dwSize - dwBase));
     vec.assign(dwSpan, 0);
@@ -80,7 +73,8 @@ uint16_t ReadBigFrame(TReadCtx& c, const TFrameIndexData& t, std::vector<uint8_t
         uint32_t dwGot = 0;
         if (c.pPart->AreaRead(AREA_FRMDATA, c.dwBid, dwBase + dwOff, vec.data() + dwOff, dwLen, &dwGot) ||
             (dwOff + dwGot < qwEnd - dwBase && dwGot < dwLen)) {
-            RPD_LOG(RPD_LOG_ERROR, "read recorddata err: %u, Offset=%u, ReadSize: %u\n", RPD_ERR_DATA_READ, dwBase + dwOff, dwLen);
+            RPD_LOG(RPD_LOG_ERROR, "read recorddata err: %u, Offset=%u, ReadSize: %u\n", RPD_ERR_DATA_READ,
+                    dwBase + dwOff, dwLen);
             return RPD_ERR_DATA_READ;
         }
     }
@@ -93,16 +87,14 @@ uint16_t ReadBigFrame(TReadCtx& c, const TFrameIndexData& t, std::vector<uint8_t
 // caller's buffers (video to the video buffer, audio to the audio buffer, whatever their
 // stored order). bVideoOnly copies the video part alone.
 uint16_t Deliver(const TFrameIndexData& t, const uint8_t* pby, uint32_t dwLen, TRpdFrameInfo* f, bool bCheck,
-                 bool bVideoOnly, bool& bConsume)
-{
+                 bool bVideoOnly, bool& bConsume) {
     bConsume = true;
     TFrameHeader h;
     if (!frmhdr_parse(pby, dwLen, h) || h.dwFrameId != t.FrameId) {
         RPD_LOG(RPD_LOG_WARN, "frame id %u,%u invalid\n", h.dwFrameId, t.FrameId);
         return RPD_ERR_FRAME;
     }
-    if (uint64_t(h.dwHdrLen) + h.dwVideoLen + h.dwAudioLen > dwLen)
-        return RPD_ERR_FRAME;
+    if (uint64_t(h.dwHdrLen) + h.dwVideoLen + h.dwAudioLen > dwLen) return RPD_ERR_FRAME;
     if (h.dwVideoLen > f->dwVideoLen1 || (!bVideoOnly && h.dwAudioLen > f->dwAudioLen1)) {
         RPD_LOG(RPD_LOG_WARN, "frame %u video len %u > buff len %u\n", t.FrameId, h.dwVideoLen, f->dwVideoLen1);
         bConsume = false;
@@ -110,16 +102,12 @@ uint16_t Deliver(const TFrameIndexData& t, const uint8_t* pby, uint32_t dwLen, T
     }
     const uint8_t* d = pby + h.dwHdrLen;
     int nVideoFirst = frmhdr_video_first(h, d, dwLen - h.dwHdrLen);
-    if (nVideoFirst < 0)
-        return RPD_ERR_FRAME;
+    if (nVideoFirst < 0) return RPD_ERR_FRAME;
     const uint8_t* pV = nVideoFirst ? d : d + h.dwAudioLen;
     const uint8_t* pA = nVideoFirst ? d + h.dwVideoLen : d;
-    if (h.dwVideoLen)
-        memcpy(f->m_pbyVideoBuf1, pV, h.dwVideoLen);
-    if (bVideoOnly)
-        return RPD_OK;
-    if (h.dwAudioLen)
-        memcpy(f->m_pbyAudioBuf1, pA, h.dwAudioLen);
+    if (h.dwVideoLen) memcpy(f->m_pbyVideoBuf1, pV, h.dwVideoLen);
+    if (bVideoOnly) return RPD_OK;
+    if (h.dwAudioLen) memcpy(f->m_pbyAudioBuf1, pA, h.dwAudioLen);
     f->FrameId = h.dwFrameId;
     f->byKey = t.IsKey() ? 1 : 0;
     f->byMediaType = h.byMediaType;
@@ -143,21 +131,19 @@ uint16_t Deliver(const TFrameIndexData& t, const uint8_t* pby, uint32_t dwLen, T
 }
 
 // Reads the frame of the current entry (normal or big) into the frame record.
-uint16_t ReadEntryFrame(TReadCtx& c, const TFrameIndexData& t, TRpdFrameInfo* f, bool bVideoOnly, bool& bConsume)
-{
+uint16_t ReadEntryFrame(TReadCtx& c, const TFrameIndexData& t, TRpdFrameInfo* f, bool bVideoOnly, bool& bConsume) {
     bConsume = true;
     if (t.posLen > BIG_FRAME_LEN) {
         std::vector<uint8_t> vec;
         uint16_t wRet = ReadBigFrame(c, t, vec);
-        if (wRet)
-            return wRet;
+        if (wRet) return wRet;
         return Deliver(t, vec.data(), uint32_t(vec.size()), f, false, bVideoOnly, bConsume);
     }
     const uint8_t* pby = nullptr;
     uint16_t wRet = FetchFrame(c, t, pby);
     if (wRet) {
-        RPD_LOG(RPD_LOG_WARN, "byChannelID:%u, type:%d FrameId:%u, st:%u, posLen:%u\n", t.byChannelID, t.Type(), t.FrameId,
-                t.startPos, t.posLen);
+        RPD_LOG(RPD_LOG_WARN, "byChannelID:%u, type:%d FrameId:%u, st:%u, posLen:%u\n", t.byChannelID, t.Type(),
+                t.FrameId, t.startPos, t.posLen);
         return wRet;
     }
     return Deliver(t, pby, t.posLen, f, true, bVideoOnly, bConsume);
@@ -165,13 +151,12 @@ uint16_t ReadEntryFrame(TReadCtx& c, const TFrameIndexData& t, TRpdFrameInfo* f,
 
 // Reads the block's entry again for a record that is still being written: its end position
 // and end time grow, and the caller's record information gets its duration and size.
-void RefreshRecord(TReadCtx& c, TRPDRecordInfo* ptRecord)
-{
+void RefreshRecord(TReadCtx& c, TRPDRecordInfo* ptRecord) {
     std::vector<uint8_t> e(BLKIDX_LEN);
-    if (c.pPart->BlockIndexRead(c.dwBid, e.data()) != RPD_OK || c.dwRec >= BLKIDX_MAX_REC)
-        return;
+    if (c.pPart->BlockIndexRead(c.dwBid, e.data()) != RPD_OK || c.dwRec >= BLKIDX_MAX_REC) return;
     TBlkRecord r = blkidx_record(e.data(), c.dwRec);
-    uint64_t qwEnd = std::min<uint64_t>(c.dwStartPos + uint64_t(r.wFrmIdxUnits) * 512, c.pPart->tInfo.tPartDesInfo.dwFrmIdxSize);
+    uint64_t qwEnd =
+        std::min<uint64_t>(c.dwStartPos + uint64_t(r.wFrmIdxUnits) * 512, c.pPart->tInfo.tPartDesInfo.dwFrmIdxSize);
     if (qwEnd > c.dwEndPos) {
         c.dwEndPos = uint32_t(qwEnd);
         c.dwIdxValid = 0;  // the piece may hold entries written since it was read
@@ -179,14 +164,14 @@ void RefreshRecord(TReadCtx& c, TRPDRecordInfo* ptRecord)
     c.dwEndTime = r.dwStartTime + r.wDuration;
     if (ptRecord) {
         ptRecord->recordLen = r.wDuration;
-        uint32_t dwUnit = rpd_datasize_unit(rpd_nominal_blksize(c.pPart->tInfo.tPartDesInfo.dwBlkSize, c.pPart->tInfo.dwAlignSize));
+        uint32_t dwUnit =
+            rpd_datasize_unit(rpd_nominal_blksize(c.pPart->tInfo.tPartDesInfo.dwBlkSize, c.pPart->tInfo.dwAlignSize));
         ptRecord->rec_size = uint32_t(uint64_t(r.wDataUnits) * dwUnit / 2048);
     }
 }
 
 // Checks a play handle; on success the context is handed back.
-TReadCtx* Ctx(TRpdInstance* pInst, uint32_t dwRPfd)
-{
+TReadCtx* Ctx(TRpdInstance* pInst, uint32_t dwRPfd) {
     if (!pInst || dwRPfd >= pInst->vecPly.size()) {
         RPD_LOG(RPD_LOG_ERROR, "FD ERR:%u\n", dwRPfd);
         return nullptr;
@@ -201,21 +186,16 @@ TReadCtx* Ctx(TRpdInstance* pInst, uint32_t dwRPfd)
 
 }  // namespace
 
-void rpd_play_init(TRpdInstance* pInst)
-{
+void rpd_play_init(TRpdInstance* pInst) {
     pInst->vecPly.clear();
-    for (uint32_t i = 0; i < pInst->tParam.dwMaxPlayNum; ++i)
-        pInst->vecPly.push_back(std::make_unique<TReadCtx>());
+    for (uint32_t i = 0; i < pInst->tParam.dwMaxPlayNum; ++i) pInst->vecPly.push_back(std::make_unique<TReadCtx>());
 }
 
-uint16_t rpdata2_play_start(uint8_t byRpId, uint32_t dwRpTaskId, uint32_t* pdwRPfd, TRPDRecordInfo* ptRecord)
-{
-    if (!pdwRPfd)
-        return RPD_ERR_PARAM;
+uint16_t rpdata2_play_start(uint8_t byRpId, uint32_t dwRpTaskId, uint32_t* pdwRPfd, TRPDRecordInfo* ptRecord) {
+    if (!pdwRPfd) return RPD_ERR_PARAM;
     *pdwRPfd = 0xFFFFFFFF;
     TRpdInstance* pInst = rpi_get(byRpId);
-    if (!pInst)
-        return RPD_ERR_PARAM;
+    if (!pInst) return RPD_ERR_PARAM;
     std::lock_guard<std::mutex> lk(pInst->mtxPly);
     uint32_t pid = dwRpTaskId >> 25, bid = (dwRpTaskId >> 11) & 0x3FFF, rec = (dwRpTaskId >> 5) & 0x3F;
     if (blkmgr_blkinfo_ref(pInst, pid, bid, uint8_t(dwRpTaskId & 0x1F))) {
@@ -223,18 +203,17 @@ uint16_t rpdata2_play_start(uint8_t byRpId, uint32_t dwRpTaskId, uint32_t* pdwRP
         return RPD_ERR_PARAM;
     }
     uint32_t fd = 0;
-    while (fd < pInst->vecPly.size() && pInst->vecPly[fd]->bInUse)
-        ++fd;
+    while (fd < pInst->vecPly.size() && pInst->vecPly[fd]->bInUse) ++fd;
     if (fd >= pInst->vecPly.size()) {
         blkmgr_blkinfo_unref(pInst, pid, bid);
-        RPD_LOG(RPD_LOG_ERROR, "can't open so many plyer,dwMaxPlayNum:%d, plyId %d\n", int(pInst->vecPly.size()), int(fd));
+        RPD_LOG(RPD_LOG_ERROR, "can't open so many plyer,dwMaxPlayNum:%d, plyId %d\n", int(pInst->vecPly.size()),
+                int(fd));
         return RPD_ERR_NO_CONTEXT;
     }
     CRpdPartition* pPart = blkmgr_part(pInst, pid);
     std::vector<uint8_t> e(BLKIDX_LEN);
     uint16_t wRet = pPart ? pPart->BlockIndexRead(bid, e.data()) : uint16_t(RPD_ERR_PARAM);
-    if (!wRet && rec >= std::min<uint32_t>(blkidx_rec_count(e.data()), BLKIDX_MAX_REC))
-        wRet = RPD_ERR_PARAM;
+    if (!wRet && rec >= std::min<uint32_t>(blkidx_rec_count(e.data()), BLKIDX_MAX_REC)) wRet = RPD_ERR_PARAM;
     if (wRet) {
         blkmgr_blkinfo_unref(pInst, pid, bid);
         return wRet;
@@ -248,10 +227,10 @@ uint16_t rpdata2_play_start(uint8_t byRpId, uint32_t dwRpTaskId, uint32_t* pdwRP
     c.dwRec = rec;
     c.pPart = pPart;
     uint64_t qwStart = 0;
-    for (uint32_t i = 0; i < rec; ++i)
-        qwStart += uint64_t(blkidx_record(e.data(), i).wFrmIdxUnits) * 512;
+    for (uint32_t i = 0; i < rec; ++i) qwStart += uint64_t(blkidx_record(e.data(), i).wFrmIdxUnits) * 512;
     TBlkRecord r = blkidx_record(e.data(), rec);
-    uint64_t qwEnd = std::min<uint64_t>(qwStart + uint64_t(r.wFrmIdxUnits) * 512, pPart->tInfo.tPartDesInfo.dwFrmIdxSize);
+    uint64_t qwEnd =
+        std::min<uint64_t>(qwStart + uint64_t(r.wFrmIdxUnits) * 512, pPart->tInfo.tPartDesInfo.dwFrmIdxSize);
     c.dwStartPos = uint32_t(std::min<uint64_t>(qwStart, qwEnd));
     c.dwEndPos = uint32_t(qwEnd);
     c.dwCurPos = c.dwStartPos;
@@ -260,18 +239,17 @@ uint16_t rpdata2_play_start(uint8_t byRpId, uint32_t dwRpTaskId, uint32_t* pdwRP
     if (ptRecord) {
         ptRecord->dwVideoRate = r.dwVideoRate;
         ptRecord->dwAudioRate = r.dwAudioRate;
-        ptRecord->byChanFlags = uint8_t((ptRecord->byChanFlags & 0xF8) | (r.byChanFlags & 3) | ((r.byChanFlags >> 7) << 2));
+        ptRecord->byChanFlags =
+            uint8_t((ptRecord->byChanFlags & 0xF8) | (r.byChanFlags & 3) | ((r.byChanFlags >> 7) << 2));
     }
     *pdwRPfd = fd;
     RPD_LOG(RPD_LOG_INFO, "startplay ok dwRpTaskId=%u ,get the fd %d\n ", dwRpTaskId, int(fd));
     return RPD_OK;
 }
 
-uint16_t rpdata2_play_stop(uint8_t byRpId, uint32_t dwRPfd)
-{
+uint16_t rpdata2_play_stop(uint8_t byRpId, uint32_t dwRPfd) {
     TRpdInstance* pInst = rpi_get(byRpId);
-    if (!pInst)
-        return RPD_ERR_PARAM;
+    if (!pInst) return RPD_ERR_PARAM;
     std::lock_guard<std::mutex> lk(pInst->mtxPly);
     TReadCtx* c = Ctx(pInst, dwRPfd);
     if (!c) {
@@ -284,32 +262,29 @@ uint16_t rpdata2_play_stop(uint8_t byRpId, uint32_t dwRPfd)
 }
 
 uint16_t rpdata_read_frame(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f, int bKeyOnly, int bRefresh,
-                           uint32_t dwInterval, TRPDRecordInfo* ptRecord)
-{
+                           uint32_t dwInterval, TRPDRecordInfo* ptRecord) {
     if (!f || !f->m_pbyVideoBuf1 || !f->m_pbyAudioBuf1) {
         RPD_LOG(RPD_LOG_ERROR, "Assertion [%s] fail\n", "ptRpdFrameInfo != NULL");
         return RPD_ERR_PARAM;
     }
     TRpdInstance* pInst = rpi_get(byRpId);
-    if (!pInst)
-        return RPD_ERR_PARAM;
+    if (!pInst) return RPD_ERR_PARAM;
     std::lock_guard<std::mutex> lk(pInst->mtxPly);
     TReadCtx* c = Ctx(pInst, dwRPfd);
-    if (!c)
-        return RPD_ERR_PARAM;
+    if (!c) return RPD_ERR_PARAM;
     c->bBeforeStart = false;
-    if (bRefresh && c->dwCurPos + FRMIDX_LEN > c->dwEndPos)
-        RefreshRecord(*c, ptRecord);
+    if (bRefresh && c->dwCurPos + FRMIDX_LEN > c->dwEndPos) RefreshRecord(*c, ptRecord);
     for (;;) {
         TFrameIndexData t;
-        if (c->dwCurPos + FRMIDX_LEN > c->dwEndPos)
-            return RPD_ERR_END;
+        if (c->dwCurPos + FRMIDX_LEN > c->dwEndPos) return RPD_ERR_END;
         uint16_t wRet = GetEntry(*c, c->dwCurPos, t);
-        if (wRet)
-            return wRet;
+        if (wRet) return wRet;
         if (t.Type() == FRMIDX_TYPE_PAD || t.Type() == FRMIDX_TYPE_INVALID || t.Type() != FRMIDX_TYPE_FRAME) {
-            RPD_LOG(RPD_LOG_INFO, "record to the end: frame type %d, record FrameNum %d, playedframnum %d, currFrameIndexPos:%u, endReadPos:%u\n",
-                    t.Type(), int((c->dwEndPos - c->dwStartPos) / 512), int(c->dwLastPlayedFrame), c->dwCurPos, c->dwEndPos);
+            RPD_LOG(RPD_LOG_INFO,
+                    "record to the end: frame type %d, record FrameNum %d, playedframnum %d, currFrameIndexPos:%u, "
+                    "endReadPos:%u\n",
+                    t.Type(), int((c->dwEndPos - c->dwStartPos) / 512), int(c->dwLastPlayedFrame), c->dwCurPos,
+                    c->dwEndPos);
             return RPD_ERR_END;
         }
         if (bKeyOnly && !t.IsKey()) {
@@ -337,19 +312,16 @@ uint16_t rpdata_read_frame(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f, in
     }
 }
 
-uint16_t rpdata_play_read_backward(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f)
-{
+uint16_t rpdata_play_read_backward(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f) {
     if (!f || !f->m_pbyVideoBuf1 || !f->m_pbyAudioBuf1) {
         RPD_LOG(RPD_LOG_ERROR, "ptRpdFrameInfo is NULL\n");
         return RPD_ERR_PARAM;
     }
     TRpdInstance* pInst = rpi_get(byRpId);
-    if (!pInst)
-        return RPD_ERR_PARAM;
+    if (!pInst) return RPD_ERR_PARAM;
     std::lock_guard<std::mutex> lk(pInst->mtxPly);
     TReadCtx* c = Ctx(pInst, dwRPfd);
-    if (!c)
-        return RPD_ERR_PARAM;
+    if (!c) return RPD_ERR_PARAM;
     // Past the end (after reading forwards to it) the walk starts at the last entry.
     if (!c->bBeforeStart && uint64_t(c->dwCurPos) + FRMIDX_LEN > c->dwEndPos) {
         if (uint64_t(c->dwStartPos) + FRMIDX_LEN <= c->dwEndPos)
@@ -366,12 +338,10 @@ uint16_t rpdata_play_read_backward(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInf
         ++c->dwLastPlayedFrame;
     };
     for (;;) {
-        if (c->bBeforeStart || c->dwCurPos < c->dwStartPos)
-            return RPD_ERR_END;
+        if (c->bBeforeStart || c->dwCurPos < c->dwStartPos) return RPD_ERR_END;
         TFrameIndexData t;
         uint16_t wRet = GetEntry(*c, c->dwCurPos, t);
-        if (wRet)
-            return wRet;
+        if (wRet) return wRet;
         if (t.Type() != FRMIDX_TYPE_FRAME) {
             RPD_LOG(RPD_LOG_DEBUG, "%s frame, bytype:%d, record FrameNum:%d, playframnum:%d\n",
                     t.Type() == FRMIDX_TYPE_PAD ? "pad" : "invalid", t.Type(), int((c->dwEndPos - c->dwStartPos) / 512),
@@ -381,21 +351,17 @@ uint16_t rpdata_play_read_backward(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInf
         }
         bool bConsume = true;
         wRet = ReadEntryFrame(*c, t, f, false, bConsume);
-        if (bConsume)
-            stepBack();
+        if (bConsume) stepBack();
         return wRet;
     }
 }
 
-uint16_t rpdata2_play_setpos(uint8_t byRpId, uint32_t dwRPfd, uint32_t s, uint32_t ms)
-{
+uint16_t rpdata2_play_setpos(uint8_t byRpId, uint32_t dwRPfd, uint32_t s, uint32_t ms) {
     TRpdInstance* pInst = rpi_get(byRpId);
-    if (!pInst)
-        return RPD_ERR_PARAM;
+    if (!pInst) return RPD_ERR_PARAM;
     std::lock_guard<std::mutex> lk(pInst->mtxPly);
     TReadCtx* c = Ctx(pInst, dwRPfd);
-    if (!c)
-        return RPD_ERR_PARAM;
+    if (!c) return RPD_ERR_PARAM;
     if (s > c->dwEndTime) {
         RPD_LOG(RPD_LOG_WARN, "starttime %u err later than record endtime %u\n", s, c->dwEndTime);
         return RPD_ERR_AFTER_END;
@@ -415,11 +381,9 @@ uint16_t rpdata2_play_setpos(uint8_t byRpId, uint32_t dwRPfd, uint32_t s, uint32
             RPD_LOG(RPD_LOG_ERROR, "[play_setpos]readframeindex err\n");
             return wRet;
         }
-        if (t.Type() != FRMIDX_TYPE_FRAME)
-            break;
+        if (t.Type() != FRMIDX_TYPE_FRAME) break;
         bool bBefore = t.dwSecond < s || (t.dwSecond == s && t.dwMilliSecond < ms);
-        if (!bBefore)
-            break;
+        if (!bBefore) break;
         if (t.IsKey()) {
             dwKey = dwPos;
             bKey = true;
@@ -433,8 +397,7 @@ uint16_t rpdata2_play_setpos(uint8_t byRpId, uint32_t dwRPfd, uint32_t s, uint32
     return RPD_OK;
 }
 
-uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f, int bRead)
-{
+uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFrameInfo* f, int bRead) {
     if (!f) {
         RPD_LOG(RPD_LOG_ERROR, "can't send a NULL frameinfo\n");
         return RPD_ERR_PARAM;
@@ -442,22 +405,19 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
     f->m_dwTimeSecond = 0xFFFFFFFF;
     f->m_dwTimeMilliSecond = 0;
     TRpdInstance* pInst = rpi_get(byRpId);
-    if (!pInst)
-        return RPD_ERR_PARAM;
+    if (!pInst) return RPD_ERR_PARAM;
     std::lock_guard<std::mutex> lk(pInst->mtxPly);
     TReadCtx* c = Ctx(pInst, dwRPfd);
-    if (!c)
-        return RPD_ERR_PARAM;
+    if (!c) return RPD_ERR_PARAM;
     c->bBeforeStart = false;
     for (;;) {
         TFrameIndexData t;
-        if (c->dwCurPos + FRMIDX_LEN > c->dwEndPos)
-            return RPD_ERR_END;
+        if (c->dwCurPos + FRMIDX_LEN > c->dwEndPos) return RPD_ERR_END;
         uint16_t wRet = GetEntry(*c, c->dwCurPos, t);
-        if (wRet)
-            return wRet;
+        if (wRet) return wRet;
         if (t.Type() != FRMIDX_TYPE_FRAME) {
-            RPD_LOG(RPD_LOG_INFO, "REACH TO END, pos:%d, lastPlayedFrames:%d\n", int(c->dwCurPos), int(c->dwLastPlayedFrame));
+            RPD_LOG(RPD_LOG_INFO, "REACH TO END, pos:%d, lastPlayedFrames:%d\n", int(c->dwCurPos),
+                    int(c->dwLastPlayedFrame));
             return RPD_ERR_END;
         }
         f->m_dwTimeSecond = t.dwSecond;
@@ -468,8 +428,7 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
             ++c->dwLastPlayedFrame;
             continue;
         }
-        if (!bRead)
-            return RPD_OK;
+        if (!bRead) return RPD_OK;
         if (!f->m_pbyVideoBuf1) {
             RPD_LOG(RPD_LOG_WARN, "[Warning] rpdata2_setFramePos_before_key:Frameinfo video buf is null\n");
             return RPD_OK;
@@ -484,14 +443,11 @@ uint16_t rpdata2_setFramePos_before_key(uint8_t byRpId, uint32_t dwRPfd, TRpdFra
     }
 }
 
-uint16_t rpdata2_play_get_disk_id(uint8_t byRpId, uint32_t dwRPfd, int* pnDiskId)
-{
-    if (!pnDiskId)
-        return RPD_ERR_PARAM;
+uint16_t rpdata2_play_get_disk_id(uint8_t byRpId, uint32_t dwRPfd, int* pnDiskId) {
+    if (!pnDiskId) return RPD_ERR_PARAM;
     *pnDiskId = -1;
     TRpdInstance* pInst = rpi_get(byRpId);
-    if (!pInst)
-        return RPD_ERR_PARAM;
+    if (!pInst) return RPD_ERR_PARAM;
     uint32_t pid = 0;
     {
         std::lock_guard<std::mutex> lk(pInst->mtxPly);
@@ -499,19 +455,16 @@ uint16_t rpdata2_play_get_disk_id(uint8_t byRpId, uint32_t dwRPfd, int* pnDiskId
             RPD_LOG(RPD_LOG_ERROR, "RPfd invalid \n");
             return RPD_ERR_PARAM;
         }
-        if (!pInst->vecPly[dwRPfd]->bInUse)
-            return 9045;
+        if (!pInst->vecPly[dwRPfd]->bInUse) return 9045;
         pid = pInst->vecPly[dwRPfd]->dwPid;
     }
     CRpdPartition* pPart = blkmgr_part(pInst, pid);
-    if (!pPart)
-        return 9046;
+    if (!pPart) return 9046;
     *pnDiskId = pPart->byDiskId;
     return RPD_OK;
 }
 
-uint32_t rpdata_get_rtp_timestamp(const TRpdFrameInfo* f)
-{
+uint32_t rpdata_get_rtp_timestamp(const TRpdFrameInfo* f) {
     if (!f || !f->m_pbyVideoBuf1 || f->dwVideoLen1 < 12) {
         RPD_LOG(RPD_LOG_ERROR, "[Error] rpdata_get_rtp_timestamp video buf is null\n");
         return 0;

@@ -11,13 +11,11 @@ namespace {
 
 constexpr uint32_t MiB = 1024 * 1024;
 
-std::array<uint16_t, 256> MakeCrcTable()
-{
+std::array<uint16_t, 256> MakeCrcTable() {
     std::array<uint16_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint16_t c = uint16_t(i << 8);
-        for (int b = 0; b < 8; ++b)
-            c = (c & 0x8000) ? uint16_t((c << 1) ^ 0x1021) : uint16_t(c << 1);
+        for (int b = 0; b < 8; ++b) c = (c & 0x8000) ? uint16_t((c << 1) ^ 0x1021) : uint16_t(c << 1);
         t[i] = c;
     }
     return t;
@@ -28,100 +26,86 @@ uint64_t RoundUp(uint64_t v, uint64_t a) { return a ? (v + a - 1) / a * a : v; }
 
 // Geometry helpers of each version.
 uint32_t V2IntelPerBlk(uint32_t bs) { return uint32_t(RoundUp(uint64_t(bs / (2 * MiB)) * 512, 4096)); }
-uint64_t V2BlkNr(uint64_t qwSize, uint32_t bs)
-{
-    if (qwSize < 0x18000)
-        return 0;
+uint64_t V2BlkNr(uint64_t qwSize, uint32_t bs) {
+    if (qwSize < 0x18000) return 0;
     return (qwSize - 0x18000) / (uint64_t(bs) + 2ull * V2IntelPerBlk(bs) + 16384);
 }
 uint64_t V3R(uint32_t A) { return RoundUp(32768, A); }
 uint64_t V3U(uint32_t A) { return RoundUp(8192, A); }
 uint64_t V3Intel(uint64_t B, uint32_t A) { return RoundUp(B / 65536 * 64, A); }
-uint64_t V3BlkNr(uint64_t qwSize, uint64_t B, uint32_t A)
-{
+uint64_t V3BlkNr(uint64_t qwSize, uint64_t B, uint32_t A) {
     uint64_t R = V3R(A);
-    if (qwSize < 3 * R)
-        return 0;
+    if (qwSize < 3 * R) return 0;
     return (qwSize - 3 * R) / (B + V3Intel(B, A) + 2 * V3U(A));
 }
 
 }  // namespace
 
-uint16_t rpd_crc16(const uint8_t* pbyData, size_t nLen, uint16_t wCrc)
-{
-    for (size_t i = 0; i < nLen; ++i)
-        wCrc = uint16_t((wCrc << 8) ^ g_awCrc[((wCrc >> 8) ^ pbyData[i]) & 0xFF]);
+uint16_t rpd_crc16(const uint8_t* pbyData, size_t nLen, uint16_t wCrc) {
+    for (size_t i = 0; i < nLen; ++i) wCrc = uint16_t((wCrc << 8) ^ g_awCrc[((wCrc >> 8) ^ pbyData[i]) & 0xFF]);
     return wCrc;
 }
 
-void rpd_crc16_seal(uint8_t* pbyData, size_t nLen)
-{
+void rpd_crc16_seal(uint8_t* pbyData, size_t nLen) {
     uint16_t wCrc = rpd_crc16(pbyData, nLen - 2);
     pbyData[nLen - 2] = uint8_t(wCrc >> 8);
     pbyData[nLen - 1] = uint8_t(wCrc);
 }
 
-uint32_t rpd_frmidx_size(uint32_t bs)
-{
+uint32_t rpd_frmidx_size(uint32_t bs) {
     switch (bs / MiB * (bs % MiB == 0)) {
-    case 64: return 0x280000;
-    case 128: case 256: return 0x500000;
-    case 512: return 0xA00000;
-    case 1024: return 0x1000000;
-    case 2048: return 0x2000000;
-    default: return 0;
+        case 64: return 0x280000;
+        case 128:
+        case 256: return 0x500000;
+        case 512: return 0xA00000;
+        case 1024: return 0x1000000;
+        case 2048: return 0x2000000;
+        default: return 0;
     }
 }
 
 bool rpd_blksize_valid(uint32_t bs) { return rpd_frmidx_size(bs) != 0; }
 
-uint32_t rpd_nominal_blksize(uint32_t dwBlkSize, uint32_t dwAlignSize)
-{
+uint32_t rpd_nominal_blksize(uint32_t dwBlkSize, uint32_t dwAlignSize) {
     for (uint32_t m : {64u, 128u, 256u, 512u, 1024u, 2048u}) {
         uint64_t bs = uint64_t(m) * MiB;
-        if (RoundUp(bs, dwAlignSize ? dwAlignSize : 4096) == dwBlkSize)
-            return uint32_t(bs);
+        if (RoundUp(bs, dwAlignSize ? dwAlignSize : 4096) == dwBlkSize) return uint32_t(bs);
     }
     return 0;
 }
 
-uint32_t rpd_datasize_unit(uint32_t bs)
-{
+uint32_t rpd_datasize_unit(uint32_t bs) {
     switch (bs / MiB * (bs % MiB == 0)) {
-    case 64: case 128: return 2048;
-    case 256: return 4096;
-    case 512: return 8192;
-    case 1024: return 16384;
-    case 2048: return 32768;
-    default: return 0;
+        case 64:
+        case 128: return 2048;
+        case 256: return 4096;
+        case 512: return 8192;
+        case 1024: return 16384;
+        case 2048: return 32768;
+        default: return 0;
     }
 }
 
-bool rpd_alignsize_valid(uint32_t dwAlign)
-{
-    if (dwAlign == 4096)
-        return true;
+bool rpd_alignsize_valid(uint32_t dwAlign) {
+    if (dwAlign == 4096) return true;
     for (uint32_t n = 3; n <= 16; ++n)
         for (uint32_t s : {32768u, 65536u, 131072u, 262144u, 524288u}) {
             uint64_t v = uint64_t(n - 1) * s;
-            if (v <= 2097152 && v == dwAlign)
-                return true;
+            if (v <= 2097152 && v == dwAlign) return true;
         }
     return false;
 }
 
-uint32_t rpd_blkidx_slot(const TPartInfo& tPart)
-{
+uint32_t rpd_blkidx_slot(const TPartInfo& tPart) {
     switch (tPart.byVersion) {
-    case 1: return 512;
-    case 2: return 8192;
-    case 3: return uint32_t(V3U(tPart.dwAlignSize));
-    default: return 0;
+        case 1: return 512;
+        case 2: return 8192;
+        case 3: return uint32_t(V3U(tPart.dwAlignSize));
+        default: return 0;
     }
 }
 
-void rpd_parse_desc(const uint8_t* t, uint8_t byVersion, tPartDesInfo& d)
-{
+void rpd_parse_desc(const uint8_t* t, uint8_t byVersion, tPartDesInfo& d) {
     d = tPartDesInfo{};
     if (byVersion == 3) {
         const uint8_t* p = t + PTABLE_DESC_OFF_V3;
@@ -162,8 +146,7 @@ void rpd_parse_desc(const uint8_t* t, uint8_t byVersion, tPartDesInfo& d)
     d.qwDataPos = rpd_get64(p + 48);
 }
 
-void part_despinfo_cnvt(int nDir, const tPartDesInfo& s, tPartDesInfo& d, int nFrom, int nTo)
-{
+void part_despinfo_cnvt(int nDir, const tPartDesInfo& s, tPartDesInfo& d, int nFrom, int nTo) {
     if (nDir != 0 || (nFrom != 1 && nFrom != 2) || nTo != 3) {
         RPD_LOG(RPD_LOG_ERROR, "part_despinfo_cnvt param err\n");
         return;
@@ -179,8 +162,7 @@ void part_despinfo_cnvt(int nDir, const tPartDesInfo& s, tPartDesInfo& d, int nF
     }
 }
 
-uint16_t ptable_check_v1(const uint8_t* t)
-{
+uint16_t ptable_check_v1(const uint8_t* t) {
     tPartDesInfo d;
     rpd_parse_desc(t, 1, d);
     if (rpd_get32(t + 0x0C) != PART_STATE_OK) {
@@ -202,8 +184,7 @@ uint16_t ptable_check_v1(const uint8_t* t)
 }
 
 namespace {
-uint16_t CheckV2Common(const uint8_t* t, const char* szStateMsg)
-{
+uint16_t CheckV2Common(const uint8_t* t, const char* szStateMsg) {
     tPartDesInfo d;
     rpd_parse_desc(t, 2, d);
     if (rpd_get32(t + 0x0C) != PART_STATE_OK) {
@@ -228,8 +209,7 @@ uint16_t CheckV2Common(const uint8_t* t, const char* szStateMsg)
 uint16_t ptable_check_v2(const uint8_t* t) { return CheckV2Common(t, "partition state is invalid\n"); }
 uint16_t ptable_check_v2f(const uint8_t* t) { return CheckV2Common(t, "partition state %d invalid\n"); }
 
-uint16_t ptable_check_v3(const uint8_t* t, uint32_t A)
-{
+uint16_t ptable_check_v3(const uint8_t* t, uint32_t A) {
     tPartDesInfo d;
     rpd_parse_desc(t, 3, d);
     if (rpd_get32(t + 0x0C) != PART_STATE_OK) {
@@ -253,8 +233,7 @@ uint16_t ptable_check_v3(const uint8_t* t, uint32_t A)
 }
 
 uint16_t ptable_read_raw(uint8_t* pbyTable, uint32_t dwReadSz, const char* szPath, uint64_t u64OffsetM,
-                         uint64_t u64OffsetS, uint32_t dwCrcLen)
-{
+                         uint64_t u64OffsetS, uint32_t dwCrcLen) {
     RPD_ASSERT(u64OffsetM % 512 == 0);
     RPD_ASSERT(u64OffsetS % 512 == 0);
     RPD_ASSERT(dwReadSz % 512 == 0);
@@ -279,8 +258,7 @@ uint16_t ptable_read_raw(uint8_t* pbyTable, uint32_t dwReadSz, const char* szPat
     return RPD_OK;
 }
 
-uint16_t ptable_read_file(uint8_t* pbyTable, const char* szFolder, uint32_t dwLen)
-{
+uint16_t ptable_read_file(uint8_t* pbyTable, const char* szFolder, uint32_t dwLen) {
     uint16_t wRet = RPD_ERR_OPEN;
     for (const char* szName : {"/mpart", "/spart"}) {
         std::string strPath = std::string(szFolder) + szName;
@@ -309,8 +287,7 @@ namespace {
 
 enum EKind { KIND_V1, KIND_V2F, KIND_V2, KIND_V3 };
 
-void FillFromTable(TPartInfo& p, const uint8_t* t, uint8_t byDescVer)
-{
+void FillFromTable(TPartInfo& p, const uint8_t* t, uint8_t byDescVer) {
     p.dwPartId0 = rpd_get32(t);
     p.dwPartId1 = rpd_get32(t + 4);
     p.dwMagic = rpd_get32(t + 8);
@@ -328,37 +305,32 @@ void FillFromTable(TPartInfo& p, const uint8_t* t, uint8_t byDescVer)
     }
 }
 
-uint16_t DeviceSize(const std::string& strPath, uint64_t& S)
-{
+uint16_t DeviceSize(const std::string& strPath, uint64_t& S) {
     CRpdFile f;
     if (!f.Open(strPath, false)) {
         RPD_LOG(RPD_LOG_ERROR, "open partition %s fail\n", strPath.c_str());
         return RPD_ERR_OPEN;
     }
     long long n = f.Size();
-    if (n < 0)
-        return RPD_ERR_SIZE;
+    if (n < 0) return RPD_ERR_SIZE;
     S = uint64_t(n) & ~uint64_t(511);
     return RPD_OK;
 }
 
-uint16_t CheckKind(EKind k, const uint8_t* t, uint32_t A)
-{
+uint16_t CheckKind(EKind k, const uint8_t* t, uint32_t A) {
     switch (k) {
-    case KIND_V1: return ptable_check_v1(t);
-    case KIND_V2: return ptable_check_v2(t);
-    case KIND_V2F: return ptable_check_v2f(t);
-    case KIND_V3: return ptable_check_v3(t, A);
+        case KIND_V1: return ptable_check_v1(t);
+        case KIND_V2: return ptable_check_v2(t);
+        case KIND_V2F: return ptable_check_v2f(t);
+        case KIND_V3: return ptable_check_v3(t, A);
     }
     return RPD_ERR_FORMAT;
 }
 
-uint16_t PinfoGetRaw(EKind k, TPartInfo& p)
-{
+uint16_t PinfoGetRaw(EKind k, TPartInfo& p) {
     uint64_t S = 0;
     uint16_t wRet = DeviceSize(p.strPath, S);
-    if (wRet)
-        return wRet;
+    if (wRet) return wRet;
     const uint32_t A = p.dwAlignSize;
     std::vector<uint8_t> t(4096, 0);
     uint8_t byDescVer = k == KIND_V1 ? 1 : (k == KIND_V3 ? 3 : 2);
@@ -366,20 +338,16 @@ uint16_t PinfoGetRaw(EKind k, TPartInfo& p)
     uint32_t dwReadSz = 4096, dwCrcLen = PTABLE_CRC_LEN_V2;
     if (k == KIND_V1) {
         mt = 0x7E00, st = S - 0x4F8200, dwReadSz = 512, dwCrcLen = PTABLE_CRC_LEN_V1;
-        if (S < 0x4F8200)
-            return RPD_ERR_FORMAT;
+        if (S < 0x4F8200) return RPD_ERR_FORMAT;
     } else if (k == KIND_V3) {
         mt = V3R(A), st = S - V3R(A), dwCrcLen = PTABLE_CRC_LEN_V3;
-        if (S < 3 * V3R(A))
-            return RPD_ERR_FORMAT;
+        if (S < 3 * V3R(A)) return RPD_ERR_FORMAT;
     } else {
         mt = 0x8000, st = S - 0x8000;
-        if (S < 0x18000)
-            return RPD_ERR_FORMAT;
+        if (S < 0x18000) return RPD_ERR_FORMAT;
     }
     wRet = ptable_read_raw(t.data(), dwReadSz, p.strPath.c_str(), mt, st, dwCrcLen);
-    if (wRet)
-        return wRet;
+    if (wRet) return wRet;
     tPartDesInfo d;
     rpd_parse_desc(t.data(), byDescVer, d);
     if (d.qwPartSize != S) {
@@ -395,11 +363,9 @@ uint16_t PinfoGetRaw(EKind k, TPartInfo& p)
             RPD_LOG(RPD_LOG_ERROR, "%s index position error\n", p.strPath.c_str());
             return RPD_ERR_FORMAT;
         }
-        if ((wRet = ptable_check_v1(t.data())))
-            return wRet;
+        if ((wRet = ptable_check_v1(t.data()))) return wRet;
     } else if (k == KIND_V2 || k == KIND_V2F) {
-        if (k == KIND_V2F && (wRet = ptable_check_v2f(t.data())))
-            return wRet;
+        if (k == KIND_V2F && (wRet = ptable_check_v2f(t.data()))) return wRet;
         uint64_t N = rpd_blksize_valid(d.dwBlkSize) ? V2BlkNr(S, d.dwBlkSize) : 0;
         bPosOk = d.qwMPartTablePos == 0x8000 && d.qwSPartTablePos == S - 0x8000 && d.qwMBlkIdxPos == 0x10000 &&
                  d.qwSBlkIdxPos == S - 0x8000 - N * 8192 && d.qwDataPos == d.qwBlkIdxSize + d.qwIntelIdxSize + 0x10000;
@@ -408,11 +374,11 @@ uint16_t PinfoGetRaw(EKind k, TPartInfo& p)
                     p.strPath.c_str());
             return RPD_ERR_FORMAT;
         }
-        if (k == KIND_V2 && (wRet = ptable_check_v2(t.data())))
-            return wRet;
+        if (k == KIND_V2 && (wRet = ptable_check_v2(t.data()))) return wRet;
     } else {
         if (t[0x10] != 3 || rpd_get32(&t[8]) != PART_MAGIC_V2F) {
-            RPD_LOG(RPD_LOG_ERROR, "pgv3raw: wrong versin or magic num, ver: %i, magic: %x\n", t[0x10], rpd_get32(&t[8]));
+            RPD_LOG(RPD_LOG_ERROR, "pgv3raw: wrong versin or magic num, ver: %i, magic: %x\n", t[0x10],
+                    rpd_get32(&t[8]));
             return RPD_ERR_FORMAT;
         }
         if (uint32_t(rpd_get16(&t[0x12])) * 4096 != A) {
@@ -444,8 +410,7 @@ uint16_t PinfoGetRaw(EKind k, TPartInfo& p)
 // In a folder every position of the table is 0: the areas lie in files of their own. The
 // recorded table position (dwPartTablePos) is not one of them; the consistency check of the
 // version asks for its usual value there as well.
-uint16_t PinfoGetFile(EKind k, TPartInfo& p)
-{
+uint16_t PinfoGetFile(EKind k, TPartInfo& p) {
     static const char* const s_aszErr[] = {"ptable_read_file v1 err:%d\n", "ptable_read_file v2f err:%d\n",
                                            "ptable_read_file v2 err:%d\n", "ptable_read_file v3 err:%d\n"};
     const uint32_t A = p.dwAlignSize;
@@ -461,8 +426,7 @@ uint16_t PinfoGetFile(EKind k, TPartInfo& p)
         RPD_LOG(RPD_LOG_ERROR, "partition align size not match (%d, %d)\n", rpd_get16(&t[0x12]) * 4096, int(A));
         return RPD_ERR_FORMAT;
     }
-    if (k != KIND_V1 && (wRet = CheckKind(k, t.data(), A)))
-        return wRet;
+    if (k != KIND_V1 && (wRet = CheckKind(k, t.data(), A))) return wRet;
     tPartDesInfo d;
     rpd_parse_desc(t.data(), byDescVer, d);
     bool bPosOk = d.qwMPartTablePos == 0 && d.qwSPartTablePos == 0 && d.qwMBlkIdxPos == 0 && d.qwSBlkIdxPos == 0 &&
@@ -471,8 +435,7 @@ uint16_t PinfoGetFile(EKind k, TPartInfo& p)
         RPD_LOG(RPD_LOG_ERROR, "%s PartTable index position error\n", p.strPath.c_str());
         return RPD_ERR_FORMAT;
     }
-    if (k == KIND_V1 && (wRet = ptable_check_v1(t.data())))
-        return wRet;
+    if (k == KIND_V1 && (wRet = ptable_check_v1(t.data()))) return wRet;
     FillFromTable(p, t.data(), byDescVer);
     // The intelligent indexes are files of their own too; the conversion of a version-2
     // descriptor derives positions from the block-index ones, which mean nothing here.
@@ -491,15 +454,13 @@ struct TPartFmt {
 
 namespace {
 const TPartFmt g_atPartFmt[8] = {
-    {1, PART_MAGIC_V1, false, KIND_V1},  {1, PART_MAGIC_V1, true, KIND_V1},
-    {2, PART_MAGIC_V2F, false, KIND_V2F}, {2, PART_MAGIC_V2F, true, KIND_V2F},
-    {2, PART_MAGIC_V2, false, KIND_V2},  {2, PART_MAGIC_V2, true, KIND_V2},
+    {1, PART_MAGIC_V1, false, KIND_V1},  {1, PART_MAGIC_V1, true, KIND_V1},  {2, PART_MAGIC_V2F, false, KIND_V2F},
+    {2, PART_MAGIC_V2F, true, KIND_V2F}, {2, PART_MAGIC_V2, false, KIND_V2}, {2, PART_MAGIC_V2, true, KIND_V2},
     {3, PART_MAGIC_V2F, false, KIND_V3}, {3, PART_MAGIC_V2F, true, KIND_V3},
 };
 }  // namespace
 
-uint16_t partfmt_pinfo_get(const TPartInfoParm& tParm, TPartInfo& tPart)
-{
+uint16_t partfmt_pinfo_get(const TPartInfoParm& tParm, TPartInfo& tPart) {
     char szPath[256];
     snprintf(szPath, sizeof(szPath), "%.*s", int(sizeof(tParm.szPath)), tParm.szPath);
     tPart = TPartInfo{};
@@ -509,14 +470,14 @@ uint16_t partfmt_pinfo_get(const TPartInfoParm& tParm, TPartInfo& tPart)
     tPart.dwAlignSize = tParm.dwAlignSize;
     RPD_LOG(RPD_LOG_INFO, "part:%s fileio:%s mode:%d alignsize:%d\n", szPath, tPart.bFileIO ? "TRUE" : "FALSE",
             int(tParm.dwOpenMode), int(tParm.dwAlignSize));
-    if (tParm.dwAlignSize == 0)
-        return RPD_ERR_ALIGN;
+    if (tParm.dwAlignSize == 0) return RPD_ERR_ALIGN;
     uint16_t wLast = RPD_ERR_FORMAT;
     for (uint32_t i = 0; i < 8; ++i) {
         const TPartFmt& f = g_atPartFmt[i];
         RPD_LOG(RPD_LOG_DEBUG, "pinfo_get: now try with Idx: %u\n", i);
         if (f.bFile != tPart.bFileIO) {
-            RPD_LOG(RPD_LOG_DEBUG, "pinfo_get: FileIO: %u, File: %u, continue\n", unsigned(tPart.bFileIO), unsigned(f.bFile));
+            RPD_LOG(RPD_LOG_DEBUG, "pinfo_get: FileIO: %u, File: %u, continue\n", unsigned(tPart.bFileIO),
+                    unsigned(f.bFile));
             continue;
         }
         if (tParm.dwAlignSize != 4096 && f.byVersion < 3) {
@@ -547,8 +508,7 @@ uint16_t partfmt_pinfo_get(const TPartInfoParm& tParm, TPartInfo& tPart)
 }
 
 // ---- areas ----
-uint16_t layout_check_io(const TPartInfo& p, ERpdArea eArea, uint64_t qwOff, uint32_t dwLen)
-{
+uint16_t layout_check_io(const TPartInfo& p, ERpdArea eArea, uint64_t qwOff, uint32_t dwLen) {
     const tPartDesInfo& d = p.tPartDesInfo;
     const uint8_t v = p.byVersion;
     if (v < 1 || v > 3) {
@@ -557,93 +517,92 @@ uint16_t layout_check_io(const TPartInfo& p, ERpdArea eArea, uint64_t qwOff, uin
     }
     const uint32_t dwUnit = v == 1 ? 512 : 4096;
     switch (eArea) {
-    case AREA_BLKIDX_M:
-    case AREA_BLKIDX_S: {
-        bool bOk = dwLen <= d.qwBlkIdxSize &&
-                   (v == 1 ? dwLen == 512 : (dwLen == 4096 || dwLen == 8192 || (v == 3 && dwLen == rpd_blkidx_slot(p))));
-        if (!bOk) {
-            RPD_LOG(RPD_LOG_ERROR, "version %d Len %u invalid\n", v, dwLen);
-            return RPD_ERR_IO_RANGE;
+        case AREA_BLKIDX_M:
+        case AREA_BLKIDX_S: {
+            bool bOk =
+                dwLen <= d.qwBlkIdxSize &&
+                (v == 1 ? dwLen == 512 : (dwLen == 4096 || dwLen == 8192 || (v == 3 && dwLen == rpd_blkidx_slot(p))));
+            if (!bOk) {
+                RPD_LOG(RPD_LOG_ERROR, "version %d Len %u invalid\n", v, dwLen);
+                return RPD_ERR_IO_RANGE;
+            }
+            return RPD_OK;
         }
-        return RPD_OK;
-    }
-    case AREA_INTEL_M:
-    case AREA_INTEL_S: {
-        if (v == 1 || (eArea == AREA_INTEL_S && v != 2)) {
-            RPD_LOG(RPD_LOG_ERROR, "version %d invalid\n", v);
-            return RPD_ERR_NO_AREA;
+        case AREA_INTEL_M:
+        case AREA_INTEL_S: {
+            if (v == 1 || (eArea == AREA_INTEL_S && v != 2)) {
+                RPD_LOG(RPD_LOG_ERROR, "version %d invalid\n", v);
+                return RPD_ERR_NO_AREA;
+            }
+            uint64_t qwPer = d.dwBlkNr ? d.qwIntelIdxSize / d.dwBlkNr : 0;
+            if (qwOff + dwLen > qwPer || dwLen % 4096 != 0) {
+                RPD_LOG(RPD_LOG_ERROR, "[l_c_io_i]error 1 dwOffBlk:%u, len:%d, size:%u\n", uint32_t(qwOff), int(dwLen),
+                        uint32_t(qwPer));
+                return RPD_ERR_IO_RANGE;
+            }
+            return RPD_OK;
         }
-        uint64_t qwPer = d.dwBlkNr ? d.qwIntelIdxSize / d.dwBlkNr : 0;
-        if (qwOff + dwLen > qwPer || dwLen % 4096 != 0) {
-            RPD_LOG(RPD_LOG_ERROR, "[l_c_io_i]error 1 dwOffBlk:%u, len:%d, size:%u\n", uint32_t(qwOff), int(dwLen), uint32_t(qwPer));
-            return RPD_ERR_IO_RANGE;
-        }
-        return RPD_OK;
-    }
-    case AREA_FRMIDX:
-        if (qwOff + dwLen > d.dwFrmIdxSize || dwLen % dwUnit != 0) {
-            RPD_LOG(RPD_LOG_ERROR, "[l_c_io_f]error %d dwOffBlk:%u, len:%d, size:%u\n", v == 1 ? 2 : 1, uint32_t(qwOff),
-                    int(dwLen), d.dwFrmIdxSize);
-            return RPD_ERR_IO_RANGE;
-        }
-        return RPD_OK;
-    case AREA_FRMDATA:
-        if (qwOff + dwLen > d.dwFrmDataSize || dwLen % dwUnit != 0) {
-            RPD_LOG(RPD_LOG_ERROR, "[l_c_io_fd]%dqwOffBlk:%u, len:%u, size:%u\n", v == 1 ? 2 : 1, uint32_t(qwOff), dwLen,
-                    d.dwFrmDataSize);
-            return RPD_ERR_IO_RANGE;
-        }
-        return RPD_OK;
-    case AREA_BLKSPACE:
-        if (v < 3)
-            return RPD_ERR_NO_AREA;
-        if (qwOff % 4096 || dwLen % 4096) {
-            RPD_LOG(RPD_LOG_FATAL, "Assertion [%s] fail\n", "qwOff % 4096 == 0 && dwLen % 4096 == 0");
-            return RPD_ERR_PARAM;
-        }
-        return RPD_OK;
+        case AREA_FRMIDX:
+            if (qwOff + dwLen > d.dwFrmIdxSize || dwLen % dwUnit != 0) {
+                RPD_LOG(RPD_LOG_ERROR, "[l_c_io_f]error %d dwOffBlk:%u, len:%d, size:%u\n", v == 1 ? 2 : 1,
+                        uint32_t(qwOff), int(dwLen), d.dwFrmIdxSize);
+                return RPD_ERR_IO_RANGE;
+            }
+            return RPD_OK;
+        case AREA_FRMDATA:
+            if (qwOff + dwLen > d.dwFrmDataSize || dwLen % dwUnit != 0) {
+                RPD_LOG(RPD_LOG_ERROR, "[l_c_io_fd]%dqwOffBlk:%u, len:%u, size:%u\n", v == 1 ? 2 : 1, uint32_t(qwOff),
+                        dwLen, d.dwFrmDataSize);
+                return RPD_ERR_IO_RANGE;
+            }
+            return RPD_OK;
+        case AREA_BLKSPACE:
+            if (v < 3) return RPD_ERR_NO_AREA;
+            if (qwOff % 4096 || dwLen % 4096) {
+                RPD_LOG(RPD_LOG_FATAL, "Assertion [%s] fail\n", "qwOff % 4096 == 0 && dwLen % 4096 == 0");
+                return RPD_ERR_PARAM;
+            }
+            return RPD_OK;
     }
     return RPD_ERR_PARAM;
 }
 
 uint16_t layout_get_pos(const TPartInfo& p, ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, std::string& strSuffix,
-                        uint64_t& qwPos)
-{
+                        uint64_t& qwPos) {
     const tPartDesInfo& d = p.tPartDesInfo;
-    if (dwBlk >= d.dwBlkNr)
-        return RPD_ERR_PARAM;
+    if (dwBlk >= d.dwBlkNr) return RPD_ERR_PARAM;
     const uint64_t qwSlot = rpd_blkidx_slot(p);
     const uint64_t qwIntelPer = d.dwBlkNr ? d.qwIntelIdxSize / d.dwBlkNr : 0;
     strSuffix.clear();
     switch (eArea) {
-    case AREA_BLKIDX_M:
-        qwPos = (p.bFileIO ? 0 : d.qwMBlkIdxPos) + dwBlk * qwSlot + qwOff;
-        if (p.bFileIO) strSuffix = "/mindex";
-        break;
-    case AREA_BLKIDX_S:
-        qwPos = (p.bFileIO ? 0 : d.qwSBlkIdxPos) + dwBlk * qwSlot + qwOff;
-        if (p.bFileIO) strSuffix = "/sindex";
-        break;
-    case AREA_FRMIDX:
-        qwPos = (p.bFileIO ? 0 : d.qwDataPos + uint64_t(dwBlk) * d.dwBlkSize) + qwOff;
-        if (p.bFileIO) strSuffix = "/bk" + std::to_string(dwBlk);
-        break;
-    case AREA_FRMDATA:
-        qwPos = (p.bFileIO ? 0 : d.qwDataPos + uint64_t(dwBlk) * d.dwBlkSize) + d.dwFrmIdxSize + qwOff;
-        if (p.bFileIO) strSuffix = "/bk" + std::to_string(dwBlk);
-        break;
-    case AREA_INTEL_M:
-        qwPos = d.qwMIntelIdxPos + dwBlk * qwIntelPer + qwOff;
-        if (p.bFileIO) strSuffix = "/mkeymgidx";
-        break;
-    case AREA_INTEL_S:
-        qwPos = d.qwSIntelIdxPos + dwBlk * qwIntelPer + qwOff;
-        if (p.bFileIO) strSuffix = "/skeymgidx";
-        break;
-    case AREA_BLKSPACE:
-        qwPos = (p.bFileIO ? 0 : d.qwDataPos + uint64_t(dwBlk) * d.dwBlkSize) + qwOff;
-        if (p.bFileIO) strSuffix = "/bk" + std::to_string(dwBlk);
-        break;
+        case AREA_BLKIDX_M:
+            qwPos = (p.bFileIO ? 0 : d.qwMBlkIdxPos) + dwBlk * qwSlot + qwOff;
+            if (p.bFileIO) strSuffix = "/mindex";
+            break;
+        case AREA_BLKIDX_S:
+            qwPos = (p.bFileIO ? 0 : d.qwSBlkIdxPos) + dwBlk * qwSlot + qwOff;
+            if (p.bFileIO) strSuffix = "/sindex";
+            break;
+        case AREA_FRMIDX:
+            qwPos = (p.bFileIO ? 0 : d.qwDataPos + uint64_t(dwBlk) * d.dwBlkSize) + qwOff;
+            if (p.bFileIO) strSuffix = "/bk" + std::to_string(dwBlk);
+            break;
+        case AREA_FRMDATA:
+            qwPos = (p.bFileIO ? 0 : d.qwDataPos + uint64_t(dwBlk) * d.dwBlkSize) + d.dwFrmIdxSize + qwOff;
+            if (p.bFileIO) strSuffix = "/bk" + std::to_string(dwBlk);
+            break;
+        case AREA_INTEL_M:
+            qwPos = d.qwMIntelIdxPos + dwBlk * qwIntelPer + qwOff;
+            if (p.bFileIO) strSuffix = "/mkeymgidx";
+            break;
+        case AREA_INTEL_S:
+            qwPos = d.qwSIntelIdxPos + dwBlk * qwIntelPer + qwOff;
+            if (p.bFileIO) strSuffix = "/skeymgidx";
+            break;
+        case AREA_BLKSPACE:
+            qwPos = (p.bFileIO ? 0 : d.qwDataPos + uint64_t(dwBlk) * d.dwBlkSize) + qwOff;
+            if (p.bFileIO) strSuffix = "/bk" + std::to_string(dwBlk);
+            break;
     }
     return RPD_OK;
 }

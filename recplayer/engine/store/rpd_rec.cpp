@@ -10,11 +10,11 @@
 
 namespace {
 constexpr uint32_t PAGE = 4096;
-constexpr uint32_t IDX_FLUSH = 24 * 1024;      // frame-index entries gathered before a write
+constexpr uint32_t IDX_FLUSH = 24 * 1024;  // frame-index entries gathered before a write
 constexpr uint32_t IDX_BUF = IDX_FLUSH + PAGE;
-constexpr uint32_t SPACE_WARN = 0xF00000;      // free frame-data space that raises event 3
+constexpr uint32_t SPACE_WARN = 0xF00000;  // free frame-data space that raises event 3
 constexpr uint32_t REC_TIMER_MS = 25000;
-constexpr uint32_t IDX_SKIP = 0x6000;          // frame-index area skipped after a failed write
+constexpr uint32_t IDX_SKIP = 0x6000;  // frame-index area skipped after a failed write
 constexpr uint32_t GOP_RESERVE = 0x302000;
 constexpr uint32_t MAX_REC_SECONDS = 0xFC00;
 constexpr uint32_t MAX_REC_ENTRIES = 0xF0000;
@@ -30,11 +30,11 @@ enum EUpdType { UPD_NORMAL = 0, UPD_NEWREC = 1, UPD_CLOSED = 2 };
 
 // What one frame-index write put on disk.
 struct TIdxWritten {
-    uint32_t n = 0;        // entries
-    uint32_t s = 0, t = 0; // times of the first and the last
-    uint64_t d = 0;        // frame-data bytes they cover
-    uint32_t i = 0;        // new intelligent entries
-    bool bMotion = false;  // one of them saw motion
+    uint32_t n = 0;         // entries
+    uint32_t s = 0, t = 0;  // times of the first and the last
+    uint64_t d = 0;         // frame-data bytes they cover
+    uint32_t i = 0;         // new intelligent entries
+    bool bMotion = false;   // one of them saw motion
 };
 }  // namespace
 
@@ -46,17 +46,17 @@ struct TRecCtx {
     // block
     bool bBlock = false;
     TBlkGrant g;
-    uint32_t dwUnit = 0;     // data-size unit of a record
-    uint32_t dwRecNo = 0;    // record the next entries belong to
+    uint32_t dwUnit = 0;   // data-size unit of a record
+    uint32_t dwRecNo = 0;  // record the next entries belong to
     std::vector<uint8_t> vecEntry = std::vector<uint8_t>(BLKIDX_LEN);
     bool bDirty = false, bFresh = false, bNewRec = false;
     uint8_t byMediaType = 0;
     uint32_t dwLastTime = 0;
     // frame data in the caller's buffer and in the block
     uint8_t* pbyBase = nullptr;
-    uint32_t dwVldOff = 0;   // first unwritten byte of the buffer
-    uint32_t dwBuffUsed = 0; // bytes appended and not yet written
-    uint32_t dwDiskOff = 0;  // write offset in the frame-data area
+    uint32_t dwVldOff = 0;    // first unwritten byte of the buffer
+    uint32_t dwBuffUsed = 0;  // bytes appended and not yet written
+    uint32_t dwDiskOff = 0;   // write offset in the frame-data area
     uint32_t dwFreeData = 0;
     // frame index
     std::vector<uint8_t> vecIdx = std::vector<uint8_t>(IDX_BUF);
@@ -79,19 +79,17 @@ struct TRecCtx {
     // Backup writer: frames are copied into a buffer of its own, which always starts anew.
     bool bBak = false;
     std::unique_ptr<uint8_t[]> pBakRaw;
-    uint8_t* pbyBak = nullptr;   // 4096-aligned, BAK_BUF usable bytes
+    uint8_t* pbyBak = nullptr;  // 4096-aligned, BAK_BUF usable bytes
 };
 
-TRpdInstance::TRpdInstance()
-{
+TRpdInstance::TRpdInstance() {
     std::fill(std::begin(anChanGrp), std::end(anChanGrp), int8_t(-1));
     std::fill(std::begin(abOverwrite), std::end(abOverwrite), true);
 }
 
 TRpdInstance::~TRpdInstance() = default;
 
-void rpd_rec_init(TRpdInstance* pInst)
-{
+void rpd_rec_init(TRpdInstance* pInst) {
     pInst->vecRec.clear();
     for (uint32_t i = 0; i < pInst->tParam.dwMaxRecNum; ++i) {
         pInst->vecRec.push_back(std::make_unique<TRecCtx>());
@@ -106,10 +104,8 @@ void rpd_rec_init(TRpdInstance* pInst)
 }
 
 namespace {
-void Event(TRpdInstance* pInst, const TRecCtx& c, uint32_t dwEvent, uint16_t wPercent)
-{
-    if (pInst->tParam.dwType != INSTANCE_REC || !pInst->tParam.pfEvent)
-        return;
+void Event(TRpdInstance* pInst, const TRecCtx& c, uint32_t dwEvent, uint16_t wPercent) {
+    if (pInst->tParam.dwType != INSTANCE_REC || !pInst->tParam.pfEvent) return;
     TRpdEventInfo t{};
     t.dwRecId = c.byRecId;
     t.dwChannel = c.byChannel;
@@ -121,15 +117,13 @@ void Event(TRpdInstance* pInst, const TRecCtx& c, uint32_t dwEvent, uint16_t wPe
         std::lock_guard<std::mutex> lk(pInst->mtxBlk);
         if (c.g.byDiskId < pInst->vecDisks.size())
             snprintf(t.szDiskPath, sizeof(t.szDiskPath), "%s", pInst->vecDisks[c.g.byDiskId].c_str());
-        if (c.g.pPart)
-            snprintf(t.szPartPath, sizeof(t.szPartPath), "%s", c.g.pPart->tInfo.strPath.c_str());
+        if (c.g.pPart) snprintf(t.szPartPath, sizeof(t.szPartPath), "%s", c.g.pPart->tInfo.strPath.c_str());
     }
     pInst->tParam.pfEvent(dwEvent, &t);
 }
 
 // ---- block-index entry ----
-uint16_t WriteEntryCopies(TRecCtx& c)
-{
+uint16_t WriteEntryCopies(TRecCtx& c) {
     CRpdPartition* p = c.g.pPart;
     uint8_t* e = c.vecEntry.data();
     std::vector<uint8_t> out(BLKIDX_LEN, 0);
@@ -162,10 +156,8 @@ uint16_t WriteEntryCopies(TRecCtx& c)
     return RPD_OK;
 }
 
-uint16_t WriteEntry(TRpdInstance* pInst, TRecCtx& c)
-{
-    if (!c.bDirty)
-        return RPD_OK;
+uint16_t WriteEntry(TRpdInstance* pInst, TRecCtx& c) {
+    if (!c.bDirty) return RPD_OK;
     c.bDirty = false;
     c.bFresh = false;
     uint32_t dwGen = 0;
@@ -177,12 +169,13 @@ uint16_t WriteEntry(TRpdInstance* pInst, TRecCtx& c)
 
 // Reads the entry of a partly written block: 0 when the master copy is good, 9023 otherwise
 // (the entry then carries the error flag).
-uint16_t ReadBusyEntry(TRecCtx& c)
-{
+uint16_t ReadBusyEntry(TRecCtx& c) {
     CRpdPartition* p = c.g.pPart;
     const uint32_t dwLen = c.g.byVersion == 1 ? BLKIDX_LEN_V1 : BLKIDX_LEN;
     std::vector<uint8_t> raw(BLKIDX_LEN, 0);
-    auto good = [&](ERpdArea a) { return p->AreaRead(a, c.g.dwBlkId, 0, raw.data(), dwLen) == RPD_OK && rpd_crc16(raw.data(), dwLen) == 0; };
+    auto good = [&](ERpdArea a) {
+        return p->AreaRead(a, c.g.dwBlkId, 0, raw.data(), dwLen) == RPD_OK && rpd_crc16(raw.data(), dwLen) == 0;
+    };
     auto take = [&] {
         std::fill(c.vecEntry.begin(), c.vecEntry.end(), 0);
         if (dwLen == BLKIDX_LEN_V1)
@@ -211,8 +204,7 @@ uint16_t ReadBusyEntry(TRecCtx& c)
 
 // Prepares the block-index entry of a granted block by its state; the used sizes of a
 // continued block are handed back.
-uint16_t PrepareEntry(TRecCtx& c, uint32_t& dwIdxUsed, uint32_t& dwDataUsed, uint32_t& dwIntelUsed)
-{
+uint16_t PrepareEntry(TRecCtx& c, uint32_t& dwIdxUsed, uint32_t& dwDataUsed, uint32_t& dwIntelUsed) {
     dwIdxUsed = dwDataUsed = dwIntelUsed = 0;
     if (c.g.byVersion < 1 || c.g.byVersion > 3) {
         RPD_LOG(RPD_LOG_ERROR, "ver %d error\n", c.g.byVersion);
@@ -224,8 +216,7 @@ uint16_t PrepareEntry(TRecCtx& c, uint32_t& dwIdxUsed, uint32_t& dwDataUsed, uin
         e[0] = c.g.byVersion;
         e[1] = c.byChannel;
         e[24] = uint8_t(c.g.byTag + (c.g.byState == 1 ? 1 : 0));
-        if (c.g.byVersion != 1)
-            e[BLKIDX_OFF_EXTRA_FLAG] = 1;
+        if (c.g.byVersion != 1) e[BLKIDX_OFF_EXTRA_FLAG] = 1;
         if (c.g.byState == 1 && WriteEntryCopies(c)) {
             // The old records are gone once the new entry is written.
             RPD_LOG(RPD_LOG_ERROR, "[rec_block_malloc] write mindex faild\n");
@@ -239,8 +230,7 @@ uint16_t PrepareEntry(TRecCtx& c, uint32_t& dwIdxUsed, uint32_t& dwDataUsed, uin
         return RPD_ERR_PARAM;
     }
     uint16_t wRet = ReadBusyEntry(c);
-    if (wRet)
-        return wRet;
+    if (wRet) return wRet;
     if (blkidx_version(e) < 1 || blkidx_version(e) > 3) {
         RPD_LOG(RPD_LOG_ERROR, "rsbv2 unsorpported version: %u:%u P: %u B: %u\n", blkidx_version(e), c.g.byVersion,
                 c.g.wPartId, c.g.dwBlkId);
@@ -255,7 +245,8 @@ uint16_t PrepareEntry(TRecCtx& c, uint32_t& dwIdxUsed, uint32_t& dwDataUsed, uin
     if (n && dwIntelUsed % PAGE) {
         // The block was left in the middle of an intelligent page: continue on the next page.
         TBlkRecord r = blkidx_record(e, n - 1);
-        RPD_LOG(RPD_LOG_WARN, "get busy block, crash may happen\n(ori)intell_used:%u,last record's key grid index num:%hu\n",
+        RPD_LOG(RPD_LOG_WARN,
+                "get busy block, crash may happen\n(ori)intell_used:%u,last record's key grid index num:%hu\n",
                 dwIntelUsed, r.wIntelUnits);
         const uint32_t dwUp = (PAGE - dwIntelUsed % PAGE) / INTEL_LEN;
         r.wIntelUnits = uint16_t(r.wIntelUnits + dwUp);
@@ -266,10 +257,8 @@ uint16_t PrepareEntry(TRecCtx& c, uint32_t& dwIdxUsed, uint32_t& dwDataUsed, uin
     return RPD_OK;
 }
 
-uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c)
-{
-    if (c.bBlock)
-        return RPD_ERR_HAVE_BLOCK;
+uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c) {
+    if (c.bBlock) return RPD_ERR_HAVE_BLOCK;
     for (int nTry = 0; nTry < 4; ++nTry) {
         c.g = TBlkGrant{};
         uint16_t wRet = blkmgr_recorder_get(pInst, c.byRecId, c.byChannel, c.g);
@@ -277,8 +266,7 @@ uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c)
             RPD_LOG(RPD_LOG_ERROR, "The disk is Full\n");
             return RPD_ERR_DISK_FULL;
         }
-        if (wRet)
-            continue;
+        if (wRet) continue;
         RPD_LOG(RPD_LOG_INFO, "ver:%d,Part:%d, Block:%d, state:%d, tag:%d CID %d\n", c.g.byVersion, c.g.wPartId,
                 int(c.g.dwBlkId), c.g.byState, c.g.byTag, c.byChannel);
         uint32_t dwIdxUsed = 0, dwDataUsed = 0, dwIntelUsed = 0;
@@ -300,13 +288,13 @@ uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c)
         c.dwFreeIdx = c.g.dwFrmIdxSize > dwIdxUsed ? c.g.dwFrmIdxSize - dwIdxUsed : 0;
         uint32_t dwOff = Up(dwDataUsed, PAGE);
         if (dwOff != dwDataUsed)
-            RPD_LOG(RPD_LOG_INFO, "[rec_set_rec_context]block disk offset adjust (%u --> %u) ver id:%d\n", dwDataUsed, dwOff,
-                    c.byRecId);
+            RPD_LOG(RPD_LOG_INFO, "[rec_set_rec_context]block disk offset adjust (%u --> %u) ver id:%d\n", dwDataUsed,
+                    dwOff, c.byRecId);
         c.dwDiskOff = dwOff;
         c.dwFreeData = c.g.dwFrmDataSize > dwOff ? c.g.dwFrmDataSize - dwOff : 0;
         c.bIntel = pInst->tParam.dwIntelIdx && c.g.byVersion >= 2 && c.g.dwIntelSize >= PAGE;
-        RPD_LOG(RPD_LOG_DEBUG, "[rec_set_rec_context]intelli:all size=%u,used=%u, round_4k:%u\n", c.g.dwIntelSize, dwIntelUsed,
-                Up(dwIntelUsed, PAGE));
+        RPD_LOG(RPD_LOG_DEBUG, "[rec_set_rec_context]intelli:all size=%u,used=%u, round_4k:%u\n", c.g.dwIntelSize,
+                dwIntelUsed, Up(dwIntelUsed, PAGE));
         c.dwIntelUsed = c.dwIntelReported = 0;
         c.dwIntelDiskOff = dwIntelUsed;
         c.dwFreeIntel = c.g.dwIntelSize > dwIntelUsed ? c.g.dwIntelSize - dwIntelUsed : 0;
@@ -319,8 +307,7 @@ uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c)
     return RPD_ERR_DISK_FULL;
 }
 
-uint16_t GiveBack(TRpdInstance* pInst, TRecCtx& c)
-{
+uint16_t GiveBack(TRpdInstance* pInst, TRecCtx& c) {
     if (!c.bBlock) {
         RPD_LOG(RPD_LOG_WARN, "when block free, but no Block\n");
         return 1;
@@ -339,14 +326,11 @@ uint16_t GiveBack(TRpdInstance* pInst, TRecCtx& c)
 
 // ---- frame data ----
 // Writes out the buffered frames; dwStart receives where in the frame-data area they begin.
-uint16_t WriteData(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint32_t& dwStart)
-{
+uint16_t WriteData(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint32_t& dwStart) {
     dwStart = 0;
-    if (c.bBak)
-        bFlushCall = true;
+    if (c.bBak) bFlushCall = true;
     if (!c.dwBuffUsed || !c.pbyBase) {
-        if (bFlushCall)
-            c.dwVldOff = 0;
+        if (bFlushCall) c.dwVldOff = 0;
         return RPD_OK;
     }
     if (c.dwDiskOff % PAGE) {
@@ -371,8 +355,8 @@ uint16_t WriteData(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint32_t& d
             c.dwFreeData -= dwSize;
             advance();
             if (dwFreeBefore > c.dwWarn && c.dwFreeData <= c.dwWarn) {
-                RPD_LOG(RPD_LOG_INFO, "[r%d]before:%X thresh:%X after:%X chanid:%d\n", c.byRecId, dwFreeBefore, c.dwWarn,
-                        c.dwFreeData, c.byChannel);
+                RPD_LOG(RPD_LOG_INFO, "[r%d]before:%X thresh:%X after:%X chanid:%d\n", c.byRecId, dwFreeBefore,
+                        c.dwWarn, c.dwFreeData, c.byChannel);
                 Event(pInst, c, RPD_EVENT_SPACE_LOW, 0);
             }
             return RPD_OK;
@@ -389,14 +373,12 @@ uint16_t WriteData(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint32_t& d
 
 // Gives the entries appended since the last data write their positions, or marks them
 // invalid when that write failed.
-void AssignPositions(TRecCtx& c, bool bOk, uint32_t dwStart)
-{
+void AssignPositions(TRecCtx& c, bool bOk, uint32_t dwStart) {
     uint32_t dwPos = dwStart;
     for (uint32_t o = c.dwIdxAssigned; o < c.dwIdxUsed; o += FRMIDX_LEN) {
         TFrameIndexData t;
         frmidx_parse(&c.vecIdx[o], t);
-        if (t.Type() != FRMIDX_TYPE_FRAME)
-            continue;
+        if (t.Type() != FRMIDX_TYPE_FRAME) continue;
         if (bOk) {
             t.startPos = dwPos;
             dwPos += t.posLen;
@@ -410,8 +392,7 @@ void AssignPositions(TRecCtx& c, bool bOk, uint32_t dwStart)
 }
 
 // ---- frame index ----
-uint16_t WriteFrameIndex(TRecCtx& c, EIdxMode eMode, TIdxWritten& w)
-{
+uint16_t WriteFrameIndex(TRecCtx& c, EIdxMode eMode, TIdxWritten& w) {
     w = TIdxWritten{};
     if (c.dwIdxUsed > c.dwIdxAssigned) {
         RPD_LOG(RPD_LOG_WARN, "when write frame item, all video havn't been flushed\n");
@@ -433,18 +414,17 @@ uint16_t WriteFrameIndex(TRecCtx& c, EIdxMode eMode, TIdxWritten& w)
         c.dwIdxAssigned = c.dwIdxUsed;
         dwLen = c.dwIdxUsed;
     }
-    if (!dwLen)
-        return RPD_OK;
+    if (!dwLen) return RPD_OK;
     for (int nTry = 1; nTry <= 3; ++nTry) {
-        uint16_t wRet = dwLen <= c.dwFreeIdx ? c.g.pPart->AreaWrite(AREA_FRMIDX, c.g.dwBlkId, c.dwIdxDiskOff, c.vecIdx.data(), dwLen)
-                                             : uint16_t(RPD_ERR_IO_RANGE);
+        uint16_t wRet = dwLen <= c.dwFreeIdx
+                            ? c.g.pPart->AreaWrite(AREA_FRMIDX, c.g.dwBlkId, c.dwIdxDiskOff, c.vecIdx.data(), dwLen)
+                            : uint16_t(RPD_ERR_IO_RANGE);
         if (!wRet) {
             bool bFirst = true;
             for (uint32_t o = 0; o < dwLen; o += FRMIDX_LEN) {
                 TFrameIndexData t;
                 frmidx_parse(&c.vecIdx[o], t);
-                if (bFirst)
-                    w.s = t.dwSecond, bFirst = false;
+                if (bFirst) w.s = t.dwSecond, bFirst = false;
                 w.t = std::max(w.t, t.dwSecond);
                 w.d += t.Type() == FRMIDX_TYPE_FRAME ? t.posLen : 0;
             }
@@ -456,7 +436,8 @@ uint16_t WriteFrameIndex(TRecCtx& c, EIdxMode eMode, TIdxWritten& w)
             c.dwIdxAssigned -= dwLen;
             return RPD_OK;
         }
-        RPD_LOG(RPD_LOG_ERROR, "1 r_w_f e ts=%d,bid:%u,pid:%u,diskoff:%u\n", nTry, c.g.dwBlkId, c.g.wPartId, c.dwIdxDiskOff);
+        RPD_LOG(RPD_LOG_ERROR, "1 r_w_f e ts=%d,bid:%u,pid:%u,diskoff:%u\n", nTry, c.g.dwBlkId, c.g.wPartId,
+                c.dwIdxDiskOff);
         // The skipped area becomes an empty record and a new record follows it.
         if (c.dwFreeIdx >= uint64_t(dwLen) + IDX_SKIP) {
             c.dwIdxDiskOff += IDX_SKIP;
@@ -472,18 +453,13 @@ uint16_t WriteFrameIndex(TRecCtx& c, EIdxMode eMode, TIdxWritten& w)
 // ---- intelligent index ----
 // Writes the page of intelligent entries: periodically once it is full, by the timer padded
 // (kept to be written again as it grows), at a close or record change padded and passed.
-uint16_t WriteIntel(TRecCtx& c, EIdxMode eMode, TIdxWritten& w)
-{
-    if (!c.bIntel || c.dwIntelUsed == 0 || (c.dwIntelUsed == c.dwIntelReported && eMode == IDX_TIMER))
-        return RPD_OK;
-    if (eMode == IDX_PERIODIC && c.dwIntelUsed < PAGE)
-        return RPD_OK;
-    if (c.dwFreeIntel < PAGE)
-        return RPD_ERR_NO_AREA;
+uint16_t WriteIntel(TRecCtx& c, EIdxMode eMode, TIdxWritten& w) {
+    if (!c.bIntel || c.dwIntelUsed == 0 || (c.dwIntelUsed == c.dwIntelReported && eMode == IDX_TIMER)) return RPD_OK;
+    if (eMode == IDX_PERIODIC && c.dwIntelUsed < PAGE) return RPD_OK;
+    if (c.dwFreeIntel < PAGE) return RPD_ERR_NO_AREA;
     memset(c.vecIntel.data() + c.dwIntelUsed, 0, PAGE - c.dwIntelUsed);
     uint16_t wRet = c.g.pPart->AreaWrite(AREA_INTEL_M, c.g.dwBlkId, c.dwIntelDiskOff, c.vecIntel.data(), PAGE);
-    if (wRet)
-        RPD_LOG(RPD_LOG_ERROR, "ver %d,write_mintellindex error %d\n", c.g.byVersion, wRet);
+    if (wRet) RPD_LOG(RPD_LOG_ERROR, "ver %d,write_mintellindex error %d\n", c.g.byVersion, wRet);
     if (c.g.byVersion == 2) {
         uint16_t wS = c.g.pPart->AreaWrite(AREA_INTEL_S, c.g.dwBlkId, c.dwIntelDiskOff, c.vecIntel.data(), PAGE);
         if (wS) {
@@ -492,8 +468,7 @@ uint16_t WriteIntel(TRecCtx& c, EIdxMode eMode, TIdxWritten& w)
         }
         wRet = 0;
     }
-    if (wRet)
-        return wRet;
+    if (wRet) return wRet;
     for (uint32_t o = c.dwIntelReported; o < c.dwIntelUsed; o += INTEL_LEN)
         w.bMotion = w.bMotion || (c.vecIntel[o + 12] & 1);
     w.i += (c.dwIntelUsed - c.dwIntelReported) / INTEL_LEN;
@@ -507,25 +482,24 @@ uint16_t WriteIntel(TRecCtx& c, EIdxMode eMode, TIdxWritten& w)
 }
 
 // Accounts a frame in the entry of its second; a new second finishes the entry before.
-void IntelAccount(TRecCtx& c, const TRpdFrameInfo& f, uint32_t dwPos)
-{
+void IntelAccount(TRecCtx& c, const TRpdFrameInfo& f, uint32_t dwPos) {
     uint8_t* e = c.abyCur;
     const uint32_t dwSec = f.m_dwTimeSecond;
     if (rpd_get32(e) != dwSec) {
         if (rpd_get32(e) && c.dwIntelUsed + INTEL_LEN <= PAGE) {
             rpd_put16(e + 8, uint16_t(rpd_get32(e) - std::min(rpd_get32(e), c.dwCurIntelTime)));
             rpd_put16(e + 10, c.wSecs);
-            if (!c.bCurKey)
-                rpd_put32(e + 4, c.dwLastPos);
+            if (!c.bCurKey) rpd_put32(e + 4, c.dwLastPos);
             const bool bMoved = std::any_of(e + 13, e + 19, [](uint8_t b) { return b != 0; });
             e[12] = uint8_t((e[12] & 0xFE) | (bMoved ? 1 : 0));
-            rpd_log_typed(6, RPD_LOG_DEBUG, __func__, __LINE__, "[rec_Intellindex_buf]chanID:%d, byMoved=%d\n", c.byChannel,
-                          bMoved ? 1 : 0);
+            rpd_log_typed(6, RPD_LOG_DEBUG, __func__, __LINE__, "[rec_Intellindex_buf]chanID:%d, byMoved=%d\n",
+                          c.byChannel, bMoved ? 1 : 0);
             memcpy(c.vecIntel.data() + c.dwIntelUsed, e, INTEL_LEN);
             c.dwIntelUsed += INTEL_LEN;
         }
         if (dwSec < c.dwCurIntelTime)
-            RPD_LOG(RPD_LOG_WARN, "[rec_In_buf]chanID:%u,err st:%u, cur_intelli_time:%u\n", c.byChannel, dwSec, c.dwCurIntelTime);
+            RPD_LOG(RPD_LOG_WARN, "[rec_In_buf]chanID:%u,err st:%u, cur_intelli_time:%u\n", c.byChannel, dwSec,
+                    c.dwCurIntelTime);
         memset(e, 0, INTEL_LEN);
         rpd_put32(e, dwSec);
         c.bCurKey = false;
@@ -538,15 +512,13 @@ void IntelAccount(TRecCtx& c, const TRpdFrameInfo& f, uint32_t dwPos)
         rpd_put32(e + 4, dwPos);
     }
     if (f.pbyMotionMask)
-        for (int k = 0; k < 6; ++k)
-            e[13 + k] |= f.pbyMotionMask[k];
+        for (int k = 0; k < 6; ++k) e[13 + k] |= f.pbyMotionMask[k];
     e[12] = uint8_t((e[12] & 1) | (rpd_resolution_code(c.g.byVersion, f.wWidth, f.wHeight) << 1));
     c.dwLastPos = dwPos;
 }
 
 // ---- block-index entry update ----
-void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w)
-{
+void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w) {
     uint8_t* e = c.vecEntry.data();
     if (bFail) {
         c.bDirty = true;
@@ -573,8 +545,7 @@ void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w)
     }
     const uint32_t dwMax = c.g.byVersion == 1 ? BLKIDX_MAX_REC_V1 : BLKIDX_MAX_REC;
     uint32_t dwCount = blkidx_rec_count(e);
-    if (dwCount > dwMax - (c.dwSkipped ? 2 : 0) - (c.bNewRec ? 1 : 0))
-        return;
+    if (dwCount > dwMax - (c.dwSkipped ? 2 : 0) - (c.bNewRec ? 1 : 0)) return;
     c.bDirty = true;
     setState(eType == UPD_CLOSED ? BLK_STATE_CLOSED : BLK_STATE_INUSE);
     const bool bExtra = e[BLKIDX_OFF_EXTRA_FLAG] == 1;
@@ -599,22 +570,16 @@ void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w)
         r.byMediaType = c.byMediaType;
         addRecord(r);
         c.bNewRec = false;
-        if (blkidx_start(e) == 0 || blkidx_start(e) > w.s)
-            rpd_put32(e + 12, w.s);
+        if (blkidx_start(e) == 0 || blkidx_start(e) > w.s) rpd_put32(e + 12, w.s);
     }
     TBlkRecord r = blkidx_record(e, dwCount - 1);
     r.wFrmIdxUnits = uint16_t(r.wFrmIdxUnits + w.n / 16);
     r.wIntelUnits = uint16_t(r.wIntelUnits + w.i);
-    if (w.bMotion)
-        r.byFlags |= 1;
-    if (r.byFlags & 0x7F)
-        e[7] = 1;
-    if (c.dwUnit)
-        r.wDataUnits = uint16_t(r.wDataUnits + w.d / c.dwUnit);
-    if (r.dwStartTime == 0)
-        r.dwStartTime = w.s;
-    if (blkidx_start(e) == 0)
-        rpd_put32(e + 12, w.s);
+    if (w.bMotion) r.byFlags |= 1;
+    if (r.byFlags & 0x7F) e[7] = 1;
+    if (c.dwUnit) r.wDataUnits = uint16_t(r.wDataUnits + w.d / c.dwUnit);
+    if (r.dwStartTime == 0) r.dwStartTime = w.s;
+    if (blkidx_start(e) == 0) rpd_put32(e + 12, w.s);
     if (w.t > r.dwStartTime + uint32_t(r.wDuration)) {
         if (w.t - r.dwStartTime > 0xFFFF) {
             RPD_LOG(RPD_LOG_WARN,
@@ -626,22 +591,18 @@ void UpdateEntry(TRecCtx& c, bool bFail, EUpdType eType, const TIdxWritten& w)
         }
     }
     blkidx_set_record(e, dwCount - 1, r, bExtra);
-    if (c.dwDiskOff % PAGE)
-        RPD_LOG(RPD_LOG_ERROR, "error pBlockIndex->dwVideoUsed:%u\n", c.dwDiskOff);
+    if (c.dwDiskOff % PAGE) RPD_LOG(RPD_LOG_ERROR, "error pBlockIndex->dwVideoUsed:%u\n", c.dwDiskOff);
     rpd_put32(e + 20, c.dwDiskOff);
-    if (w.t > blkidx_end(e))
-        rpd_put32(e + 16, w.t);
+    if (w.t > blkidx_end(e)) rpd_put32(e + 16, w.t);
     endRecord();
 }
 
 // ---- appending ----
-uint32_t FrameSize(const TRpdFrameInfo& f)
-{
+uint32_t FrameSize(const TRpdFrameInfo& f) {
     return FRMHDR_LEN_V1 + f.dwVideoLen1 + f.dwVideoLen2 + f.dwAudioLen1 + f.dwAudioLen2;
 }
 
-void Append(TRpdInstance* pInst, TRecCtx& c, TRpdFrameInfo& f, uint32_t F)
-{
+void Append(TRpdInstance* pInst, TRecCtx& c, TRpdFrameInfo& f, uint32_t F) {
     (void)pInst;
     uint8_t* h = f.pbyHdrSpace;
     memset(h, 0, FRMHDR_LEN_V1);
@@ -665,25 +626,21 @@ void Append(TRpdInstance* pInst, TRecCtx& c, TRpdFrameInfo& f, uint32_t F)
     t.dwMilliSecond = f.m_dwTimeMilliSecond;
     t.posLen = F;
     t.byTag = blkidx_tag(c.vecEntry.data());
-    if (c.bIntel)
-        IntelAccount(c, f, c.dwIdxDiskOff + c.dwIdxUsed);
+    if (c.bIntel) IntelAccount(c, f, c.dwIdxDiskOff + c.dwIdxUsed);
     frmidx_build(t, &c.vecIdx[c.dwIdxUsed]);
     c.dwIdxUsed += FRMIDX_LEN;
     c.dwLastTime = f.m_dwTimeSecond;
 }
 
-TRecCtx* Recorder(TRpdInstance* pInst, uint8_t byRecId)
-{
+TRecCtx* Recorder(TRpdInstance* pInst, uint8_t byRecId) {
     return byRecId < pInst->vecRec.size() ? pInst->vecRec[byRecId].get() : nullptr;
 }
 
 // One write cycle of the periodic update or the stop: data, positions, frame index, entry.
-uint16_t FlushAll(TRpdInstance* pInst, TRecCtx& c, bool bClose, bool& bFail)
-{
+uint16_t FlushAll(TRpdInstance* pInst, TRecCtx& c, bool bClose, bool& bFail) {
     uint32_t dwStart = 0;
     bFail = WriteData(pInst, c, false, dwStart) != RPD_OK;
-    if (bFail)
-        RPD_LOG(RPD_LOG_ERROR, "[RecID %d] Write video data fail, lose some video\n", c.byRecId);
+    if (bFail) RPD_LOG(RPD_LOG_ERROR, "[RecID %d] Write video data fail, lose some video\n", c.byRecId);
     AssignPositions(c, !bFail, dwStart);
     TIdxWritten w;
     if (WriteFrameIndex(c, bClose || bFail ? IDX_CLOSE : IDX_PERIODIC, w)) {
@@ -698,12 +655,10 @@ uint16_t FlushAll(TRpdInstance* pInst, TRecCtx& c, bool bClose, bool& bFail)
 }  // namespace
 
 // ---- interface ----
-uint16_t rpdata2_rec_start(uint8_t byRpId, uint8_t byRecId, uint8_t byChannel, const TRpdRecAttr* ptAttr)
-{
+uint16_t rpdata2_rec_start(uint8_t byRpId, uint8_t byRecId, uint8_t byChannel, const TRpdRecAttr* ptAttr) {
     RPD_LOG(RPD_LOG_INFO, "[rpdata2_rec_start]byRpID %d byRecID %d byChannelID %d\n", byRpId, byRecId, byChannel);
     TRpdInstance* pInst = rpi_get(byRpId);
-    if (!pInst)
-        return RPD_ERR_PARAM;
+    if (!pInst) return RPD_ERR_PARAM;
     if (byRecId >= pInst->tParam.dwMaxRecNum) {
         RPD_LOG(RPD_LOG_ERROR, "Recorder ID %d err\n", byRecId);
         return RPD_ERR_PARAM;
@@ -734,7 +689,8 @@ uint16_t rpdata2_rec_start(uint8_t byRpId, uint8_t byRecId, uint8_t byChannel, c
             c.byChannel = 255;
             return RPD_ERR_NOMEM;
         }
-        c.pbyBak = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(c.pBakRaw.get()) + PAGE - 1) & ~uintptr_t(PAGE - 1));
+        c.pbyBak = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(c.pBakRaw.get()) + PAGE - 1) &
+                                              ~uintptr_t(PAGE - 1));
     }
     uint16_t wRet = TakeBlock(pInst, c);
     if (wRet) {
@@ -748,8 +704,7 @@ uint16_t rpdata2_rec_start(uint8_t byRpId, uint8_t byRecId, uint8_t byChannel, c
 }
 
 uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyRtpBase, uint32_t dwThreshold,
-                                  TRpdFrameInfo* ptFrame, int bFlush)
-{
+                                  TRpdFrameInfo* ptFrame, int bFlush) {
     (void)dwThreshold;  // the full-stripe threshold only matters for stripe-aligned writes
     if (!ptFrame) {
         RPD_LOG(RPD_LOG_ERROR, "[r %d]:input Frame is NULL\n", byRecId);
@@ -770,15 +725,13 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
         RPD_LOG(RPD_LOG_ERROR, "[rpdata_rec_write_no_copy]Channel no opened,recid:%d\n", byRecId);
         return RPD_ERR_PARAM;
     }
-    if (!c.bBlock && TakeBlock(pInst, c))
-        return RPD_ERR_DISK_FULL;
+    if (!c.bBlock && TakeBlock(pInst, c)) return RPD_ERR_DISK_FULL;
     if (bFlush) {
         // Write out what is buffered; only a failure goes on to close the block.
         uint32_t dwStart = 0;
         uint16_t wRet = WriteData(pInst, c, true, dwStart);
         AssignPositions(c, wRet == RPD_OK, dwStart);
-        if (!wRet)
-            return RPD_OK;
+        if (!wRet) return RPD_OK;
         TIdxWritten w;
         WriteFrameIndex(c, IDX_CLOSE, w);
         UpdateEntry(c, true, UPD_CLOSED, w);
@@ -830,8 +783,8 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
     const uint32_t dwCount = blkidx_rec_count(e);
     if (dwCount > dwMax - (c.bNewRec ? 3 : 2)) {
         nRec = 5;
-    } else if (c.dwLastTime &&
-               (f.m_dwTimeSecond > c.dwLastTime ? f.m_dwTimeSecond - c.dwLastTime : c.dwLastTime - f.m_dwTimeSecond) > 5) {
+    } else if (c.dwLastTime && (f.m_dwTimeSecond > c.dwLastTime ? f.m_dwTimeSecond - c.dwLastTime
+                                                                : c.dwLastTime - f.m_dwTimeSecond) > 5) {
         RPD_LOG(RPD_LOG_INFO, "[r_b_c]CT:%u, LT:%u, chID:%d\n", f.m_dwTimeSecond, c.dwLastTime, c.byChannel);
         nRec = 4;
     } else if (!c.bNewRec && dwCount) {
@@ -854,8 +807,7 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
     const bool bClose = nData == 5 || nIdx == 5 || nRec == 5 || nIntel == 5;
     uint32_t dwStart = 0;
     bool bFail = WriteData(pInst, c, false, dwStart) != RPD_OK;
-    if (bFail)
-        RPD_LOG(RPD_LOG_ERROR, "[RecID %d] Write video data fail, lose some video.bFlushData=%d\n", byRecId, 0);
+    if (bFail) RPD_LOG(RPD_LOG_ERROR, "[RecID %d] Write video data fail, lose some video.bFlushData=%d\n", byRecId, 0);
     AssignPositions(c, !bFail, dwStart);
     EIdxMode eMode = (bFail || bClose || nIdx == 2) ? IDX_CLOSE : (nRec == 4 ? IDX_RECCHANGE : IDX_PERIODIC);
     TIdxWritten w;
@@ -870,16 +822,14 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
     if (bClose || bFail) {
         WriteEntry(pInst, c);
         GiveBack(pInst, c);
-        if (TakeBlock(pInst, c))
-            return RPD_ERR_DISK_FULL;
+        if (TakeBlock(pInst, c)) return RPD_ERR_DISK_FULL;
         // The frame now starts the new block's first record.
     }
     Append(pInst, c, f, F);
     return RPD_OK;
 }
 
-uint16_t rec_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId)
-{
+uint16_t rec_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId) {
     std::lock_guard<std::mutex> lk(pInst->mtxRec);
     TRecCtx* pc = Recorder(pInst, byRecId);
     if (!pc) {
@@ -892,8 +842,7 @@ uint16_t rec_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId)
         return RPD_ERR_PARAM;
     }
     RPD_LOG(RPD_LOG_DEBUG, "[rec_timer_update] RecordID %d CID %d\n", byRecId, c.byChannel);
-    if (!c.bBlock)
-        return RPD_OK;
+    if (!c.bBlock) return RPD_OK;
     bool bFail = false;
     uint16_t wRet = FlushAll(pInst, c, false, bFail);
     uint16_t wUpd = RPD_OK;
@@ -907,26 +856,22 @@ uint16_t rec_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId)
     return RPD_OK;
 }
 
-uint16_t bak_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId)
-{
+uint16_t bak_timer_update_inst(TRpdInstance* pInst, uint8_t byRecId) {
     // The backup writer's periodic update follows the recorder's, writing its own buffer.
     return rec_timer_update_inst(pInst, byRecId);
 }
 
-uint16_t bak_timer_update(uint8_t byRpId, uint8_t byRecId)
-{
+uint16_t bak_timer_update(uint8_t byRpId, uint8_t byRecId) {
     TRpdInstance* pInst = rpi_get(byRpId);
     return pInst ? bak_timer_update_inst(pInst, byRecId) : uint16_t(RPD_ERR_PARAM);
 }
 
-uint16_t rec_timer_update(uint8_t byRpId, uint8_t byRecId)
-{
+uint16_t rec_timer_update(uint8_t byRpId, uint8_t byRecId) {
     TRpdInstance* pInst = rpi_get(byRpId);
     return pInst ? rec_timer_update_inst(pInst, byRecId) : uint16_t(RPD_ERR_PARAM);
 }
 
-uint16_t rpdata2_rec_stop(uint8_t byRpId, uint8_t byRecId)
-{
+uint16_t rpdata2_rec_stop(uint8_t byRpId, uint8_t byRecId) {
     TRpdInstance* pInst = rpi_get(byRpId);
     if (!pInst || byRecId >= pInst->tParam.dwMaxRecNum) {
         RPD_LOG(RPD_LOG_ERROR, "Recorder ID %d err\n", byRecId);
@@ -954,14 +899,13 @@ uint16_t rpdata2_rec_stop(uint8_t byRpId, uint8_t byRecId)
 
 // ---- backup writer ----
 namespace {
-uint32_t BakFrameSize(const TRpdFrameInfo& f)
-{
-    return (f.byHdrVersion == 0 ? FRMHDR_LEN_V0 : FRMHDR_LEN_V1) + f.dwVideoLen1 + f.dwVideoLen2 + f.dwAudioLen1 + f.dwAudioLen2;
+uint32_t BakFrameSize(const TRpdFrameInfo& f) {
+    return (f.byHdrVersion == 0 ? FRMHDR_LEN_V0 : FRMHDR_LEN_V1) + f.dwVideoLen1 + f.dwVideoLen2 + f.dwAudioLen1 +
+           f.dwAudioLen2;
 }
 
 // The frame's header in its own version, then video piece 1, 2, audio piece 1, 2.
-void BakCopy(const TRpdFrameInfo& f, uint8_t* d)
-{
+void BakCopy(const TRpdFrameInfo& f, uint8_t* d) {
     const uint32_t dwHdr = f.byHdrVersion == 0 ? FRMHDR_LEN_V0 : FRMHDR_LEN_V1;
     memset(d, 0, dwHdr);
     d[0] = uint8_t((f.byKey ? 1 : 0) | ((f.byHdrVersion == 0 ? 0 : 1) << 1));
@@ -982,16 +926,16 @@ void BakCopy(const TRpdFrameInfo& f, uint8_t* d)
         rpd_put32(d + 20, f.dwAudioLen1 + f.dwAudioLen2);
     }
     uint8_t* p = d + dwHdr;
-    for (auto [pb, n] : {std::pair<const uint8_t*, uint32_t>{f.m_pbyVideoBuf1, f.dwVideoLen1}, {f.m_pbyVideoBuf2, f.dwVideoLen2},
-                         {f.m_pbyAudioBuf1, f.dwAudioLen1}, {f.m_pbyAudioBuf2, f.dwAudioLen2}}) {
-        if (pb && n)
-            memcpy(p, pb, n);
+    for (auto [pb, n] : {std::pair<const uint8_t*, uint32_t>{f.m_pbyVideoBuf1, f.dwVideoLen1},
+                         {f.m_pbyVideoBuf2, f.dwVideoLen2},
+                         {f.m_pbyAudioBuf1, f.dwAudioLen1},
+                         {f.m_pbyAudioBuf2, f.dwAudioLen2}}) {
+        if (pb && n) memcpy(p, pb, n);
         p += n;
     }
 }
 
-void BakEntry(TRecCtx& c, const TRpdFrameInfo& f, uint32_t F, uint32_t dwPos, bool bAssigned)
-{
+void BakEntry(TRecCtx& c, const TRpdFrameInfo& f, uint32_t F, uint32_t dwPos, bool bAssigned) {
     TFrameIndexData t;
     t.byChannelID = c.byChannel;
     t.byRecordId = uint8_t(c.dwRecNo);
@@ -1009,14 +953,12 @@ void BakEntry(TRecCtx& c, const TRpdFrameInfo& f, uint32_t F, uint32_t dwPos, bo
     }
     frmidx_build(t, &c.vecIdx[c.dwIdxUsed]);
     c.dwIdxUsed += FRMIDX_LEN;
-    if (bAssigned)
-        c.dwIdxAssigned = c.dwIdxUsed;
+    if (bAssigned) c.dwIdxAssigned = c.dwIdxUsed;
     c.dwLastTime = f.m_dwTimeSecond;
 }
 
 // A frame larger than the backup buffer goes to disk through it in pieces at once.
-void BakBigFrame(TRecCtx& c, const TRpdFrameInfo& f, uint32_t F)
-{
+void BakBigFrame(TRecCtx& c, const TRpdFrameInfo& f, uint32_t F) {
     RPD_LOG(RPD_LOG_INFO, "back write big frame\n");
     std::vector<uint8_t> vec(F);
     BakCopy(f, vec.data());
@@ -1029,8 +971,7 @@ void BakBigFrame(TRecCtx& c, const TRpdFrameInfo& f, uint32_t F)
         bOk = false;
         for (int nTry = 1; nTry <= 3 && !bOk && Up(n, PAGE) <= c.dwFreeData; ++nTry) {
             bOk = c.g.pPart->AreaWrite(AREA_FRMDATA, c.g.dwBlkId, c.dwDiskOff, c.pbyBak, Up(n, PAGE)) == RPD_OK;
-            if (!bOk)
-                RPD_LOG(RPD_LOG_ERROR, "write to disk error times=%d\n", nTry);
+            if (!bOk) RPD_LOG(RPD_LOG_ERROR, "write to disk error times=%d\n", nTry);
         }
         if (bOk) {
             c.dwDiskOff += Up(n, PAGE);
@@ -1042,8 +983,7 @@ void BakBigFrame(TRecCtx& c, const TRpdFrameInfo& f, uint32_t F)
 }
 }  // namespace
 
-uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* ptFrame)
-{
+uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* ptFrame) {
     if (!ptFrame) {
         RPD_LOG(RPD_LOG_ERROR, "rpdata_bak_write: input Frame is NULL\n");
         return RPD_ERR_PARAM;
@@ -1095,23 +1035,22 @@ uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* 
     const uint32_t dwMax = c.g.byVersion == 1 ? BLKIDX_MAX_REC_V1 : BLKIDX_MAX_REC;
     if (blkidx_rec_count(c.vecEntry.data()) > dwMax - (c.bNewRec ? 3 : 2)) {
         nRec = 5;
-    } else if (c.dwLastTime &&
-               (f.m_dwTimeSecond > c.dwLastTime ? f.m_dwTimeSecond - c.dwLastTime : c.dwLastTime - f.m_dwTimeSecond) > 5) {
+    } else if (c.dwLastTime && (f.m_dwTimeSecond > c.dwLastTime ? f.m_dwTimeSecond - c.dwLastTime
+                                                                : c.dwLastTime - f.m_dwTimeSecond) > 5) {
         RPD_LOG(RPD_LOG_INFO, "[r_b_c]CT:%u, LT:%u, chID:%d\n", f.m_dwTimeSecond, c.dwLastTime, c.byChannel);
         nRec = 4;
     }
     if (nData || nIdx || nRec) {
         uint32_t dwStart = 0;
         const bool bFail = WriteData(pInst, c, true, dwStart) != RPD_OK;
-        if (bFail)
-            RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write video data fail, lose some video\n", byRecId);
+        if (bFail) RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write video data fail, lose some video\n", byRecId);
         AssignPositions(c, !bFail, dwStart);
         const bool bClose = nData == 5 || nIdx == 5 || nRec == 5;
         if (bFail || bClose || nRec == 4 || nIdx == 2) {
             TIdxWritten w;
-            bool bIdxFail = WriteFrameIndex(c, (bFail || bClose || nRec == 4) ? IDX_RECCHANGE : IDX_PERIODIC, w) != RPD_OK;
-            if (bIdxFail)
-                RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write frame item fail, lose some video\n", byRecId);
+            bool bIdxFail =
+                WriteFrameIndex(c, (bFail || bClose || nRec == 4) ? IDX_RECCHANGE : IDX_PERIODIC, w) != RPD_OK;
+            if (bIdxFail) RPD_LOG(RPD_LOG_ERROR, "[BakID %d] Write frame item fail, lose some video\n", byRecId);
             const bool bAnyFail = bFail || bIdxFail;
             UpdateEntry(c, bAnyFail, (bAnyFail || bClose) ? UPD_CLOSED : (nRec == 4 ? UPD_NEWREC : UPD_NORMAL), w);
             if (bAnyFail || bClose) {
@@ -1135,8 +1074,7 @@ uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* 
     return RPD_OK;
 }
 
-uint16_t rpdata_bak_stop(uint8_t byRpId, uint8_t byRecId)
-{
+uint16_t rpdata_bak_stop(uint8_t byRpId, uint8_t byRecId) {
     TRpdInstance* pInst = rpi_get(byRpId);
     if (!pInst || byRecId >= pInst->tParam.dwMaxRecNum) {
         RPD_LOG(RPD_LOG_ERROR, "bak ID %d err\n", byRecId);

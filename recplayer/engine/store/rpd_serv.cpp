@@ -13,25 +13,21 @@
 namespace {
 class CBlkServ {
 public:
-    CBlkServ()
-    {
+    CBlkServ() {
         m_th = std::thread([this] {
             pthread_setname_np(pthread_self(), "BlkmgrServThrea");
             Run();
         });
     }
-    ~CBlkServ()
-    {
+    ~CBlkServ() {
         {
             std::lock_guard<std::mutex> lk(m_mtx);
             m_bQuit = true;
         }
         m_cv.notify_all();
-        if (m_th.joinable())
-            m_th.join();
+        if (m_th.joinable()) m_th.join();
     }
-    void Put(std::unique_ptr<CRpdPartition> p)
-    {
+    void Put(std::unique_ptr<CRpdPartition> p) {
         {
             std::lock_guard<std::mutex> lk(m_mtx);
             m_queue.push_back(std::move(p));
@@ -40,8 +36,7 @@ public:
     }
 
 private:
-    void Run()
-    {
+    void Run() {
         std::unique_lock<std::mutex> lk(m_mtx);
         for (;;) {
             m_cv.wait(lk, [this] { return m_bQuit || !m_queue.empty(); });
@@ -52,8 +47,7 @@ private:
                 p.reset();  // closes the partition's files
                 lk.lock();
             }
-            if (m_bQuit)
-                return;
+            if (m_bQuit) return;
         }
     }
     std::mutex m_mtx;
@@ -63,8 +57,7 @@ private:
     std::thread m_th;
 };
 
-CBlkServ& Serv()
-{
+CBlkServ& Serv() {
     static CBlkServ s_serv;
     return s_serv;
 }

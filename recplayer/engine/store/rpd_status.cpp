@@ -7,8 +7,7 @@
 namespace {
 constexpr uint32_t STATUS_LEN = 2312, LIST_MAX = 100, LIST_REC = 23, LIST_OFF = 12;
 
-uint16_t PartStatus(TRpdInstance* pInst, const TRpdStatusReq& r, uint8_t* a)
-{
+uint16_t PartStatus(TRpdInstance* pInst, const TRpdStatusReq& r, uint8_t* a) {
     if (r.wPartId >= 128 || !pInst->apPart[r.wPartId]) {
         RPD_LOG(RPD_LOG_ERROR, "partition id %d invalid\n", r.wPartId);
         return RPD_ERR_PARAM;
@@ -47,8 +46,7 @@ uint16_t PartStatus(TRpdInstance* pInst, const TRpdStatusReq& r, uint8_t* a)
 }
 
 // Free blocks by disk group, or busy blocks by disk group, channel and generation.
-uint16_t BlockList(TRpdInstance* pInst, const TRpdStatusReq& r, bool bBusy, uint8_t* a)
-{
+uint16_t BlockList(TRpdInstance* pInst, const TRpdStatusReq& r, bool bBusy, uint8_t* a) {
     std::vector<std::pair<const CRpdPartition*, const TBlkInfo*>> vec;
     for (uint32_t g = 0; g < 32; ++g) {
         size_t nGroup = vec.size();
@@ -59,8 +57,7 @@ uint16_t BlockList(TRpdInstance* pInst, const TRpdStatusReq& r, bool bBusy, uint
                         vec.emplace_back(pPart.get(), &b);
         if (bBusy)
             std::stable_sort(vec.begin() + long(nGroup), vec.end(), [](const auto& x, const auto& y) {
-                if (x.second->byChannel != y.second->byChannel)
-                    return x.second->byChannel < y.second->byChannel;
+                if (x.second->byChannel != y.second->byChannel) return x.second->byChannel < y.second->byChannel;
                 return rpd_gen_before(x.second->dwGeneration, y.second->dwGeneration);
             });
     }
@@ -78,7 +75,8 @@ uint16_t BlockList(TRpdInstance* pInst, const TRpdStatusReq& r, bool bBusy, uint
         e[7] = b.byTag;
         e[8] = 0;
         const bool bRo = vec[i].first->ReadOnly();
-        rpd_put16(e + 9, uint16_t((std::min<uint32_t>(b.wUsedCount, 0xFFF)) | (b.bWriting ? 0x2000 : 0) | (bRo ? 0x4000 : 0)));
+        rpd_put16(e + 9,
+                  uint16_t((std::min<uint32_t>(b.wUsedCount, 0xFFF)) | (b.bWriting ? 0x2000 : 0) | (bRo ? 0x4000 : 0)));
         rpd_put32(e + 11, b.dwStartTime);
         rpd_put32(e + 15, b.dwEndTime);
         rpd_put32(e + 19, b.dwGeneration);
@@ -88,8 +86,7 @@ uint16_t BlockList(TRpdInstance* pInst, const TRpdStatusReq& r, bool bBusy, uint
 }
 }  // namespace
 
-uint16_t rpdata2_status_query(uint32_t dwMode, const TRpdStatusReq* ptReq, uint8_t* pbyResp)
-{
+uint16_t rpdata2_status_query(uint32_t dwMode, const TRpdStatusReq* ptReq, uint8_t* pbyResp) {
     if (!ptReq || !pbyResp) {
         RPD_LOG(RPD_LOG_ERROR, "ptReq or ptResp is NULL\n");
         return RPD_ERR_PARAM;
@@ -110,7 +107,6 @@ uint16_t rpdata2_status_query(uint32_t dwMode, const TRpdStatusReq* ptReq, uint8
         std::lock_guard<std::mutex> lk(pInst->mtxBlk);
         wRet = dwMode == 0 ? PartStatus(pInst, *ptReq, vec.data()) : BlockList(pInst, *ptReq, dwMode == 2, vec.data());
     }
-    if (!wRet)
-        memcpy(pbyResp, vec.data(), STATUS_LEN);
+    if (!wRet) memcpy(pbyResp, vec.data(), STATUS_LEN);
     return wRet;
 }

@@ -11,42 +11,34 @@ std::mutex g_mtxInst;
 std::unique_ptr<TRpdInstance> g_apInst[2];
 }  // namespace
 
-TRpdInstance* rpi_get(uint8_t byRpId)
-{
+TRpdInstance* rpi_get(uint8_t byRpId) {
     std::lock_guard<std::mutex> lk(g_mtxInst);
     return byRpId < 2 ? g_apInst[byRpId].get() : nullptr;
 }
 
 // ---- partition I/O ----
-const CRpdFile* CRpdPartition::File(const std::string& strSuffix, bool bWrite)
-{
+const CRpdFile* CRpdPartition::File(const std::string& strSuffix, bool bWrite) {
     std::lock_guard<std::mutex> lk(m_mtxFiles);
     auto& mapFiles = bWrite ? m_mapWFiles : m_mapFiles;
     auto it = mapFiles.find(strSuffix);
-    if (it != mapFiles.end())
-        return &it->second;
+    if (it != mapFiles.end()) return &it->second;
     CRpdFile f;
     // Readers open the files for reading only, so backup copies on read-only media work;
     // recorders open them for writing as well.
-    if (!f.Open(tInfo.strPath + strSuffix, bWrite))
-        return nullptr;
+    if (!f.Open(tInfo.strPath + strSuffix, bWrite)) return nullptr;
     return &mapFiles.emplace(strSuffix, std::move(f)).first->second;
 }
 
-uint16_t CRpdPartition::AreaWrite(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, const uint8_t* pbyBuf, uint32_t dwLen)
-{
-    if (ReadOnly())
-        return RPD_ERR_PARAM;
+uint16_t CRpdPartition::AreaWrite(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, const uint8_t* pbyBuf,
+                                  uint32_t dwLen) {
+    if (ReadOnly()) return RPD_ERR_PARAM;
     uint16_t wRet = layout_check_io(tInfo, eArea, qwOff, dwLen);
-    if (wRet)
-        return wRet;
+    if (wRet) return wRet;
     std::string strSuffix;
     uint64_t qwPos = 0;
-    if ((wRet = layout_get_pos(tInfo, eArea, dwBlk, qwOff, strSuffix, qwPos)))
-        return wRet;
+    if ((wRet = layout_get_pos(tInfo, eArea, dwBlk, qwOff, strSuffix, qwPos))) return wRet;
     const CRpdFile* pFile = File(strSuffix, true);
-    if (!pFile)
-        return RPD_ERR_OPEN;
+    if (!pFile) return RPD_ERR_OPEN;
     bool bOk = false;
     Timed(eArea, true, dwBlk, qwPos, dwLen, [&] {
         bOk = pFile->WriteAt(pbyBuf, dwLen, qwPos);
@@ -56,8 +48,7 @@ uint16_t CRpdPartition::AreaWrite(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff
 }
 
 template <class F>
-uint16_t CRpdPartition::Timed(ERpdArea eArea, bool bWrite, uint32_t dwBlk, uint64_t qwPos, uint32_t dwLen, F&& fnIo)
-{
+uint16_t CRpdPartition::Timed(ERpdArea eArea, bool bWrite, uint32_t dwBlk, uint64_t qwPos, uint32_t dwLen, F&& fnIo) {
     static const uint32_t s_adwMode[] = {1, 2, 3, 4, 8, 16, 5};
     const uint32_t dwMode = s_adwMode[eArea] | (bWrite ? uint32_t(RPD_IO_WRITE) : 0u);
     const bool bTime = (rpd_io_time_flags() & (0x20 | 0x80 | 0x100 | 0x200)) != 0;
@@ -67,33 +58,26 @@ uint16_t CRpdPartition::Timed(ERpdArea eArea, bool bWrite, uint32_t dwBlk, uint6
     uint32_t dwMoved = fnIo();
     const uint64_t qwEnd = rpd_now_ms();
     st.End(dwMoved == dwLen ? dwLen : 0, qwEnd);
-    if (bTime)
-        rpd_iostat_transfer(dwMode, wPartId, dwBlk, qwPos, dwLen, qwStart, qwEnd);
+    if (bTime) rpd_iostat_transfer(dwMode, wPartId, dwBlk, qwPos, dwLen, qwStart, qwEnd);
     return 0;
 }
 
 uint16_t CRpdPartition::AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, uint8_t* pbyBuf, uint32_t dwLen,
-                                 uint32_t* pdwGot)
-{
+                                 uint32_t* pdwGot) {
     uint16_t wRet = layout_check_io(tInfo, eArea, qwOff, dwLen);
-    if (wRet)
-        return wRet;
+    if (wRet) return wRet;
     std::string strSuffix;
     uint64_t qwPos = 0;
-    if ((wRet = layout_get_pos(tInfo, eArea, dwBlk, qwOff, strSuffix, qwPos)))
-        return wRet;
+    if ((wRet = layout_get_pos(tInfo, eArea, dwBlk, qwOff, strSuffix, qwPos))) return wRet;
     const CRpdFile* pFile = File(strSuffix);
-    if (!pFile)
-        return RPD_ERR_OPEN;
+    if (!pFile) return RPD_ERR_OPEN;
     long long n = -1;
     Timed(eArea, false, dwBlk, qwPos, dwLen, [&] {
         n = pFile->ReadAt(pbyBuf, dwLen, qwPos);
         return n < 0 ? 0u : uint32_t(n);
     });
-    if (n < 0)
-        return RPD_ERR_DATA_READ;
-    if (uint32_t(n) < dwLen)
-        memset(pbyBuf + n, 0, dwLen - size_t(n));
+    if (n < 0) return RPD_ERR_DATA_READ;
+    if (uint32_t(n) < dwLen) memset(pbyBuf + n, 0, dwLen - size_t(n));
     if (pdwGot)
         *pdwGot = uint32_t(n);
     else if (uint32_t(n) != dwLen)
@@ -101,8 +85,7 @@ uint16_t CRpdPartition::AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff,
     return RPD_OK;
 }
 
-uint16_t CRpdPartition::BlockIndexRead(uint32_t dwBlk, uint8_t* pbyEntry)
-{
+uint16_t CRpdPartition::BlockIndexRead(uint32_t dwBlk, uint8_t* pbyEntry) {
     const uint32_t dwLen = tInfo.byVersion == 1 ? BLKIDX_LEN_V1 : BLKIDX_LEN;
     alignas(4096) static thread_local uint8_t s_abyRaw[BLKIDX_LEN];
     uint16_t wRet = AreaRead(AREA_BLKIDX_M, dwBlk, 0, s_abyRaw, dwLen);
@@ -125,11 +108,9 @@ uint16_t CRpdPartition::BlockIndexRead(uint32_t dwBlk, uint8_t* pbyEntry)
 }
 
 // ---- start-up ----
-uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId)
-{
+uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId) {
     rpd_register_commands();
-    if (!p)
-        return RPD_ERR_PARAM;
+    if (!p) return RPD_ERR_PARAM;
     if (p->dwType > 1) {
         RPD_LOG(RPD_LOG_ERROR, "instance type %d invalid, must be %d or %d\n", int(p->dwType), 0, 1);
         return RPD_ERR_PARAM;
@@ -154,8 +135,7 @@ uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId)
         RPD_LOG(RPD_LOG_ERROR, "ZOZ Run Mode %d must be %d/%d/%d\n", int(p->dwRunMode), 0, 1, 2);
         return RPD_ERR_PARAM;
     }
-    if (!p->pfEvent)
-        RPD_LOG(RPD_LOG_INFO, "rpdata callback is null\n");
+    if (!p->pfEvent) RPD_LOG(RPD_LOG_INFO, "rpdata callback is null\n");
     {
         std::lock_guard<std::mutex> lk(g_mtxInst);
         if (g_apInst[p->dwType]) {
@@ -168,39 +148,33 @@ uint16_t rpdata2_init(const TRpdataInitParam* p, uint8_t* pbyRpId)
         rpd_rec_init(g_apInst[p->dwType].get());
         blkmgr_genid_open(g_apInst[p->dwType].get(), p->szGenFile);
     }
-    if (pbyRpId)
-        *pbyRpId = uint8_t(p->dwType);
+    if (pbyRpId) *pbyRpId = uint8_t(p->dwType);
     RPD_LOG(RPD_LOG_INFO, "rpdata inited\n");
     rpd_read_switch_file("/usr/cfg/xieyi");
     rpd_help_register("rpdata");
     return RPD_OK;
 }
 
-const char* rpd_run_mode_name()
-{
+const char* rpd_run_mode_name() {
     TRpdInstance* p = rpi_get(0);
     const uint32_t m = p ? p->tParam.dwRunMode : 0;
     return m == 1 ? "Median" : (m == 2 ? "High" : "Base");
 }
 
-void rpdpartmode()
-{
+void rpdpartmode() {
     TRpdInstance* p = rpi_get(0);
-    if (!p)
-        return;
-    static const char* const s_asz[] = {"UNKNOW_MODE", "FAT32_MODE", "CDROM_MODE", "COMMON_MODE", "RAID5_MODE", "NTFS_MODE"};
+    if (!p) return;
+    static const char* const s_asz[] = {"UNKNOW_MODE", "FAT32_MODE", "CDROM_MODE",
+                                        "COMMON_MODE", "RAID5_MODE", "NTFS_MODE"};
     OsApi_Printf(1, 0, "current opened partition  mode: %s\n", s_asz[p->dwPartMode <= 5 ? p->dwPartMode : 0]);
 }
 
-void rpdata2_exit(uint8_t byRpId)
-{
+void rpdata2_exit(uint8_t byRpId) {
     std::lock_guard<std::mutex> lk(g_mtxInst);
-    if (byRpId < 2)
-        g_apInst[byRpId].reset();
+    if (byRpId < 2) g_apInst[byRpId].reset();
 }
 
-uint16_t rpdata2_disk_add(uint8_t byRpId, const char* szDisk, uint8_t* pbyDiskID)
-{
+uint16_t rpdata2_disk_add(uint8_t byRpId, const char* szDisk, uint8_t* pbyDiskID) {
     if (!pbyDiskID) {
         RPD_LOG(RPD_LOG_ERROR, "Assertion [%s] fail\n", "pbyDiskID != NULL");
         return RPD_ERR_PARAM;
@@ -223,10 +197,8 @@ uint16_t rpdata2_disk_add(uint8_t byRpId, const char* szDisk, uint8_t* pbyDiskID
     return RPD_OK;
 }
 
-uint16_t rpdata2_partition_check(const TPartInfoParm* ptParm, uint32_t* pdwId0, uint32_t* pdwId1, uint8_t* pbyType)
-{
-    if (!ptParm)
-        return RPD_ERR_PARAM;
+uint16_t rpdata2_partition_check(const TPartInfoParm* ptParm, uint32_t* pdwId0, uint32_t* pdwId1, uint8_t* pbyType) {
+    if (!ptParm) return RPD_ERR_PARAM;
     if (!rpd_alignsize_valid(ptParm->dwAlignSize)) {
         RPD_LOG(RPD_LOG_ERROR, "align size %u error\n", ptParm->dwAlignSize);
         return RPD_ERR_ALIGN;
@@ -252,8 +224,7 @@ uint16_t rpdata2_partition_check(const TPartInfoParm* ptParm, uint32_t* pdwId0, 
 namespace {
 // Loads every block's entry into its block record; a block whose two copies both fail is
 // kept with its error flag and is never searched.
-uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId)
-{
+uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId) {
     const tPartDesInfo& d = part.tInfo.tPartDesInfo;
     if (part.tInfo.byVersion == 3 &&
         (d.dwBlkNr > 8191 || d.qwBlkIdxSize != uint64_t(d.dwBlkNr) * rpd_blkidx_slot(part.tInfo))) {
@@ -285,8 +256,7 @@ uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId)
 }
 
 // The latest generation among the used and partly written blocks of a partition.
-bool LatestGeneration(const CRpdPartition& part, uint32_t& dwGen)
-{
+bool LatestGeneration(const CRpdPartition& part, uint32_t& dwGen) {
     bool bAny = false;
     for (const TBlkInfo& b : part.vecBlk)
         if (!b.bError && b.byState != BLK_STATE_NEW && (!bAny || rpd_gen_before(dwGen, b.dwGeneration))) {
@@ -298,11 +268,9 @@ bool LatestGeneration(const CRpdPartition& part, uint32_t& dwGen)
 }  // namespace
 
 uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskGrpId, const TPartInfoParm* ptParm,
-                               uint16_t* pwPartID)
-{
+                               uint16_t* pwPartID) {
     TRpdInstance* pInst = rpi_get(byRpId);
-    if (!pInst)
-        return RPD_ERR_PARAM;
+    if (!pInst) return RPD_ERR_PARAM;
     if (byDiskId >= 64) {
         RPD_LOG(RPD_LOG_ERROR, "disk id %d invalid\n", byDiskId);
         return RPD_ERR_PARAM;
@@ -332,8 +300,7 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
     pPart->atSpeed[1].Setup(ptParm->dwWriteSpeed, ptParm->dwStatPeriod, qwNowSec, true, pPart->tInfo.strPath);
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     uint16_t wId = 0;
-    while (wId < 128 && pInst->apPart[wId])
-        ++wId;
+    while (wId < 128 && pInst->apPart[wId]) ++wId;
     if (wId >= 128) {
         RPD_LOG(RPD_LOG_ERROR, "partition %s add fail %d\n", ptParm->szPath, RPD_ERR_PARAM);
         return RPD_ERR_PARAM;
@@ -344,8 +311,7 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
     }
     pPart->wPartId = wId;
     uint32_t dwGen = 0;
-    if (LatestGeneration(*pPart, dwGen))
-        blkmgr_genid_raise(pInst, dwGen);
+    if (LatestGeneration(*pPart, dwGen)) blkmgr_genid_raise(pInst, dwGen);
     pInst->apPart[wId] = std::move(pPart);
     *pwPartID = wId;
     return RPD_OK;
@@ -354,27 +320,23 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
 namespace {
 // Takes a partition out of the instance, closes its files off this thread and calls the
 // removal callback (with the block manager's lock held).
-void ReleasePartition(TRpdInstance* pInst, uint16_t wPartId)
-{
+void ReleasePartition(TRpdInstance* pInst, uint16_t wPartId) {
     std::unique_ptr<CRpdPartition> pPart = std::move(pInst->apPart[wPartId]);
     const uint8_t byDisk = pPart->byDiskId;
     auto pfCb = pPart->pfRemoved;
     void* pvUser = pPart->pvRemovedUser;
     blk_fds_put2close(std::move(pPart));
-    if (pfCb)
-        pfCb(uint8_t(pInst->tParam.dwType), byDisk, wPartId, pvUser);
+    if (pfCb) pfCb(uint8_t(pInst->tParam.dwType), byDisk, wPartId, pvUser);
     RPD_LOG(RPD_LOG_INFO, "partition %d removed\n", wPartId);
 }
 
-bool InUse(const CRpdPartition& p)
-{
+bool InUse(const CRpdPartition& p) {
     return std::any_of(p.vecBlk.begin(), p.vecBlk.end(), [](const TBlkInfo& b) { return b.wUsedCount != 0; });
 }
 }  // namespace
 
 uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)(uint8_t, uint8_t, uint16_t, void*),
-                                  void* pvUser)
-{
+                                  void* pvUser) {
     TRpdInstance* pInst = rpi_get(byRpId);
     if (!pInst) {
         RPD_LOG(RPD_LOG_ERROR, "rp instance %d invalid\n", byRpId);
@@ -386,13 +348,11 @@ uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)
         return RPD_ERR_PARAM;
     }
     CRpdPartition& p = *pInst->apPart[wPartId];
-    if (p.bRemoving)
-        return RPD_ERR_DEFERRED;
+    if (p.bRemoving) return RPD_ERR_DEFERRED;
     p.bRemoving = true;
     p.pfRemoved = pfCb;
     p.pvRemovedUser = pvUser;
-    for (TBlkInfo& b : p.vecBlk)
-        b.bStopped = true;
+    for (TBlkInfo& b : p.vecBlk) b.bStopped = true;
     if (InUse(p)) {
         RPD_LOG(RPD_LOG_INFO, "partition %d remove defered\n", wPartId);
         return RPD_ERR_DEFERRED;
@@ -402,14 +362,11 @@ uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)
 }
 
 // ---- block manager: references and searches ----
-uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uint8_t byTag5)
-{
+uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uint8_t byTag5) {
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
-    if (pid >= 128 || !pInst->apPart[pid] || bid >= pInst->apPart[pid]->vecBlk.size())
-        return RPD_ERR_PARAM;
+    if (pid >= 128 || !pInst->apPart[pid] || bid >= pInst->apPart[pid]->vecBlk.size()) return RPD_ERR_PARAM;
     TBlkInfo& b = pInst->apPart[pid]->vecBlk[bid];
-    if ((b.byTag & 0x1F) != (byTag5 & 0x1F) || b.bError)
-        return RPD_ERR_PARAM;
+    if ((b.byTag & 0x1F) != (byTag5 & 0x1F) || b.bError) return RPD_ERR_PARAM;
     if (b.bStopped) {
         RPD_LOG(RPD_LOG_WARN, "blk %d had been stop\n", int(bid));
         return RPD_ERR_PARAM;
@@ -418,42 +375,34 @@ uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uin
     return RPD_OK;
 }
 
-void blkmgr_unref_locked(TRpdInstance* pInst, TBlkInfo& b)
-{
+void blkmgr_unref_locked(TRpdInstance* pInst, TBlkInfo& b) {
     RPD_ASSERT(b.wUsedCount > 0);
-    if (b.wUsedCount)
-        --b.wUsedCount;
+    if (b.wUsedCount) --b.wUsedCount;
     CRpdPartition* p = b.wPartId < 128 ? pInst->apPart[b.wPartId].get() : nullptr;
-    if (p && p->bRemoving && !InUse(*p))
-        ReleasePartition(pInst, b.wPartId);
+    if (p && p->bRemoving && !InUse(*p)) ReleasePartition(pInst, b.wPartId);
 }
 
-void blkmgr_blkinfo_unref(TRpdInstance* pInst, uint32_t pid, uint32_t bid)
-{
+void blkmgr_blkinfo_unref(TRpdInstance* pInst, uint32_t pid, uint32_t bid) {
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
-    if (pid >= 128 || !pInst->apPart[pid] || bid >= pInst->apPart[pid]->vecBlk.size())
-        return;
+    if (pid >= 128 || !pInst->apPart[pid] || bid >= pInst->apPart[pid]->vecBlk.size()) return;
     blkmgr_unref_locked(pInst, pInst->apPart[pid]->vecBlk[bid]);
 }
 
-CRpdPartition* blkmgr_part(TRpdInstance* pInst, uint32_t pid)
-{
+CRpdPartition* blkmgr_part(TRpdInstance* pInst, uint32_t pid) {
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     return pid < 128 ? pInst->apPart[pid].get() : nullptr;
 }
 
 namespace {
 // The blocks of a channel that overlap a window, ordered by end time.
-std::vector<TBlkInfo> BlkSearch(TRpdInstance* pInst, uint32_t dwChan, uint32_t st, uint32_t et)
-{
+std::vector<TBlkInfo> BlkSearch(TRpdInstance* pInst, uint32_t dwChan, uint32_t st, uint32_t et) {
     std::vector<TBlkInfo> vec;
     std::lock_guard<std::mutex> lk(pInst->mtxBlk);
     for (auto& pPart : pInst->apPart) {
-        if (!pPart)
-            continue;
+        if (!pPart) continue;
         for (const TBlkInfo& b : pPart->vecBlk)
-            if (!b.bError && !b.bStopped && b.byState != BLK_STATE_NEW && b.byChannel == dwChan && b.dwStartTime <= et &&
-                b.dwEndTime >= st)
+            if (!b.bError && !b.bStopped && b.byState != BLK_STATE_NEW && b.byChannel == dwChan &&
+                b.dwStartTime <= et && b.dwEndTime >= st)
                 vec.push_back(b);
     }
     std::sort(vec.begin(), vec.end(), [](const TBlkInfo& a, const TBlkInfo& b) {
@@ -463,8 +412,7 @@ std::vector<TBlkInfo> BlkSearch(TRpdInstance* pInst, uint32_t dwChan, uint32_t s
 }
 }  // namespace
 
-void rpd_fill_record_info(TRPDRecordInfo& t, const TBlkRecord& r, uint32_t dwHandle, uint32_t dwUnit)
-{
+void rpd_fill_record_info(TRPDRecordInfo& t, const TBlkRecord& r, uint32_t dwHandle, uint32_t dwUnit) {
     t.recordLen = r.wDuration;
     t.dwStartTime = r.dwStartTime;
     t.rec_size = uint32_t(uint64_t(r.wDataUnits) * dwUnit / 2048);
@@ -477,19 +425,16 @@ void rpd_fill_record_info(TRPDRecordInfo& t, const TBlkRecord& r, uint32_t dwHan
 
 namespace {
 // Reads the entry of a referenced block and the data-size unit of its partition.
-uint16_t ReadBlockEntry(TRpdInstance* pInst, const TBlkInfo& b, std::vector<uint8_t>& e, uint32_t& dwUnit)
-{
+uint16_t ReadBlockEntry(TRpdInstance* pInst, const TBlkInfo& b, std::vector<uint8_t>& e, uint32_t& dwUnit) {
     CRpdPartition* pPart = blkmgr_part(pInst, b.wPartId);
-    if (!pPart)
-        return RPD_ERR_PARAM;
+    if (!pPart) return RPD_ERR_PARAM;
     e.assign(BLKIDX_LEN, 0);
     dwUnit = rpd_datasize_unit(rpd_nominal_blksize(pPart->tInfo.tPartDesInfo.dwBlkSize, pPart->tInfo.dwAlignSize));
     return pPart->BlockIndexRead(b.dwBlkId, e.data());
 }
 }  // namespace
 
-uint16_t rpdata_search_one(uint8_t byRpId, const TRPDSearchWindow* w, int nDir, TRPDRecordInfo* ptRecord)
-{
+uint16_t rpdata_search_one(uint8_t byRpId, const TRPDSearchWindow* w, int nDir, TRPDRecordInfo* ptRecord) {
     if (!ptRecord) {
         RPD_LOG(RPD_LOG_ERROR, "ptRecord is NULL\n");
         return RPD_ERR_PARAM;
@@ -499,7 +444,8 @@ uint16_t rpdata_search_one(uint8_t byRpId, const TRPDSearchWindow* w, int nDir, 
         return RPD_ERR_PARAM;
     }
     if (w->dwStartTime >= w->dwEndTime) {
-        RPD_LOG(RPD_LOG_INFO, "rpso dwStartTime %u >= dwEndTime %u, return as not found\n", w->dwStartTime, w->dwEndTime);
+        RPD_LOG(RPD_LOG_INFO, "rpso dwStartTime %u >= dwEndTime %u, return as not found\n", w->dwStartTime,
+                w->dwEndTime);
         return RPD_ERR_NOT_FOUND;
     }
     TRpdInstance* pInst = rpi_get(byRpId);
@@ -508,31 +454,27 @@ uint16_t rpdata_search_one(uint8_t byRpId, const TRPDSearchWindow* w, int nDir, 
         return RPD_ERR_PARAM;
     }
     std::vector<TBlkInfo> vecBlk = BlkSearch(pInst, w->dwChanId, w->dwStartTime, w->dwEndTime);
-    if (nDir == 1)
-        std::reverse(vecBlk.begin(), vecBlk.end());
+    if (nDir == 1) std::reverse(vecBlk.begin(), vecBlk.end());
     if (vecBlk.empty()) {
-        RPD_LOG(RPD_LOG_INFO, "there is no record between %u~%u of chan %u\n", w->dwStartTime, w->dwEndTime, w->dwChanId);
+        RPD_LOG(RPD_LOG_INFO, "there is no record between %u~%u of chan %u\n", w->dwStartTime, w->dwEndTime,
+                w->dwChanId);
         return RPD_ERR_NOT_FOUND;
     }
     bool bHave = false;
     uint64_t qwBest = 0;
     std::vector<uint8_t> e;
     for (const TBlkInfo& b : vecBlk) {
-        if (blkmgr_blkinfo_ref(pInst, b.wPartId, b.dwBlkId, b.byTag))
-            continue;
+        if (blkmgr_blkinfo_ref(pInst, b.wPartId, b.dwBlkId, b.byTag)) continue;
         uint32_t dwUnit = 0;
         uint16_t wRet = ReadBlockEntry(pInst, b, e, dwUnit);
         blkmgr_blkinfo_unref(pInst, b.wPartId, b.dwBlkId);
-        if (wRet)
-            continue;
+        if (wRet) continue;
         uint32_t n = std::min<uint32_t>(blkidx_rec_count(e.data()), BLKIDX_MAX_REC);
         for (uint32_t i = 0; i < n; ++i) {
             TBlkRecord r = blkidx_record(e.data(), i);
-            if (r.dwStartTime == 0)
-                continue;
+            if (r.dwStartTime == 0) continue;
             uint64_t qwEnd = uint64_t(r.dwStartTime) + r.wDuration;
-            if (std::max<uint64_t>(w->dwStartTime, r.dwStartTime) >= std::min<uint64_t>(w->dwEndTime, qwEnd))
-                continue;
+            if (std::max<uint64_t>(w->dwStartTime, r.dwStartTime) >= std::min<uint64_t>(w->dwEndTime, qwEnd)) continue;
             RPD_LOG(RPD_LOG_DEBUG, "record start:%u end:%u , search start:%u end:%u\n", r.dwStartTime, uint32_t(qwEnd),
                     w->dwStartTime, w->dwEndTime);
             uint32_t dwHandle = rpd_make_handle(b.wPartId, b.dwBlkId, i, b.byTag);
@@ -563,8 +505,7 @@ uint16_t rpdata_search_one(uint8_t byRpId, const TRPDSearchWindow* w, int nDir, 
 }
 
 uint16_t rpdata2_record_search(uint8_t byRpId, const TRPDSearchReq* ptReq, uint32_t* pdwNum, TRPDRecordInfo* ptInfo,
-                               uint32_t dwWanted, uint32_t dwIndex, int* pnFinished, int* pnTotal)
-{
+                               uint32_t dwWanted, uint32_t dwIndex, int* pnFinished, int* pnTotal) {
     TRpdInstance* pInst = rpi_get(byRpId);
     if (!pInst) {
         RPD_LOG(RPD_LOG_ERROR, "rp instance id %d invalid\n", byRpId);
@@ -593,8 +534,7 @@ uint16_t rpdata2_record_search(uint8_t byRpId, const TRPDSearchReq* ptReq, uint3
         }
         std::vector<uint8_t> e;
         for (const TBlkInfo& b : vecBlk) {
-            if (blkmgr_blkinfo_ref(pInst, b.wPartId, b.dwBlkId, b.byTag))
-                continue;
+            if (blkmgr_blkinfo_ref(pInst, b.wPartId, b.dwBlkId, b.byTag)) continue;
             uint32_t dwUnit = 0;
             wLast = ReadBlockEntry(pInst, b, e, dwUnit);
             if (wLast) {
@@ -603,15 +543,13 @@ uint16_t rpdata2_record_search(uint8_t byRpId, const TRPDSearchReq* ptReq, uint3
                 wLast = ReadBlockEntry(pInst, b, e, dwUnit);
             }
             blkmgr_blkinfo_unref(pInst, b.wPartId, b.dwBlkId);
-            if (wLast)
-                continue;
+            if (wLast) continue;
             uint32_t n = std::min<uint32_t>(blkidx_rec_count(e.data()), BLKIDX_MAX_REC);
             for (uint32_t i = 0; i < n; ++i) {
                 TBlkRecord r = blkidx_record(e.data(), i);
                 if (!(r.dwStartTime <= ptReq->dwEndTime && uint64_t(r.dwStartTime) + r.wDuration >= ptReq->dwStartTime))
                     continue;
-                if (r.dwStartTime == 0 && r.wDataUnits == 0)
-                    continue;
+                if (r.dwStartTime == 0 && r.wDataUnits == 0) continue;
                 TRPDRecordInfo t{};
                 rpd_fill_record_info(t, r, rpd_make_handle(b.wPartId, b.dwBlkId, i, b.byTag), dwUnit);
                 t.dwRecordFlag = (r.byFlags >> 7) & 1;
@@ -619,8 +557,7 @@ uint16_t rpdata2_record_search(uint8_t byRpId, const TRPDSearchReq* ptReq, uint3
             }
         }
     }
-    if (pInst->vecSearch.empty() || dwIndex >= pInst->vecSearch.size())
-        return RPD_ERR_NOT_FOUND;
+    if (pInst->vecSearch.empty() || dwIndex >= pInst->vecSearch.size()) return RPD_ERR_NOT_FOUND;
     uint32_t dwTotal = uint32_t(pInst->vecSearch.size());
     uint32_t dwNum = std::min(dwWanted, dwTotal - dwIndex);
     memcpy(ptInfo, &pInst->vecSearch[dwIndex], sizeof(TRPDRecordInfo) * dwNum);

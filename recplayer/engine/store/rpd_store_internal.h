@@ -33,8 +33,6 @@ struct TBlkInfo {
     bool bStopped = false;  // its partition is being removed: no new references
 };
 
-
-
 class CRpdPartition {
 public:
     TPartInfo tInfo;
@@ -75,10 +73,10 @@ struct TReadCtx {
     uint32_t dwRpTaskId = 0;
     uint32_t dwPid = 0, dwBid = 0, dwRec = 0;
     uint64_t qwRefreshTime = 0;  // frame time (ms) of the last refresh of a growing record
-    uint32_t dwStartPos = 0;   // record's frame index in the block's frame-index area
+    uint32_t dwStartPos = 0;     // record's frame index in the block's frame-index area
     uint32_t dwEndPos = 0;
-    uint32_t dwCurPos = 0;     // block frame-index position of the current entry
-    bool bBeforeStart = false; // backward reading has passed the record's first entry
+    uint32_t dwCurPos = 0;      // block frame-index position of the current entry
+    bool bBeforeStart = false;  // backward reading has passed the record's first entry
     uint32_t dwLastPlayedFrame = 0;
     uint32_t dwStartTime = 0, dwEndTime = 0;
     // Frame-index piece: block position of its first byte and the valid bytes.
@@ -90,7 +88,6 @@ struct TReadCtx {
     CRpdPartition* pPart = nullptr;
 };
 
-
 struct TRecCtx;
 class CRpdTimer;
 
@@ -98,9 +95,9 @@ struct TRpdInstance {
     TRpdInstance();
     ~TRpdInstance();
     TRpdataInitParam tParam;
-    std::mutex mtxBlk;      // block manager lock: disks, partitions, block records
-    std::mutex mtxSearch;   // search lock
-    std::mutex mtxPly;      // player lock
+    std::mutex mtxBlk;     // block manager lock: disks, partitions, block records
+    std::mutex mtxSearch;  // search lock
+    std::mutex mtxPly;     // player lock
     std::vector<std::string> vecDisks;
     std::unique_ptr<CRpdPartition> apPart[128];
     std::vector<TRPDRecordInfo> vecSearch;  // result of the last new search
@@ -154,7 +151,7 @@ void blkmgr_genid_raise(TRpdInstance* pInst, uint32_t dwGen);
 struct TBlkGrant {
     uint16_t wPartId = 0;
     uint32_t dwBlkId = 0;
-    uint8_t byState = 0;        // 0 free, 1 full (overwritten), 2 own partly written
+    uint8_t byState = 0;  // 0 free, 1 full (overwritten), 2 own partly written
     uint8_t byTag = 0;
     uint8_t byVersion = 0;
     uint32_t dwFrmDataSize = 0, dwFrmIdxSize = 0, dwIntelSize = 0, dwAlign = 0, dwBlkSize = 0;
@@ -164,6 +161,7 @@ struct TBlkGrant {
 uint16_t blkmgr_recorder_get(TRpdInstance* pInst, uint32_t dwKey, uint8_t byChan, TBlkGrant& tGrant);
 uint16_t blkmgr_recorder_update(TRpdInstance* pInst, uint8_t byChan, uint16_t wPid, uint32_t dwBid, uint32_t dwStart,
                                 uint32_t dwEnd, uint8_t byTag, uint8_t byFlag);
-uint16_t blkmgr_recorder_put(TRpdInstance* pInst, uint8_t byChan, uint16_t wPid, uint32_t dwBid, const uint8_t* pbyEntry);
+uint16_t blkmgr_recorder_put(TRpdInstance* pInst, uint8_t byChan, uint16_t wPid, uint32_t dwBid,
+                             const uint8_t* pbyEntry);
 
 #endif

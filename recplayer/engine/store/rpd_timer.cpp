@@ -10,31 +10,26 @@
 #include <ctime>
 #include <random>
 
-uint32_t rpd_tick_ms()
-{
+uint32_t rpd_tick_ms() {
     using namespace std::chrono;
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 CRpdTimer::CRpdTimer(uint8_t byRpId, std::function<void(uint32_t)> fnUpdate)
-    : m_byRpId(byRpId), m_fnUpdate(std::move(fnUpdate))
-{
+    : m_byRpId(byRpId), m_fnUpdate(std::move(fnUpdate)) {
     m_thread = std::thread([this] { Run(); });
 }
 
-CRpdTimer::~CRpdTimer()
-{
+CRpdTimer::~CRpdTimer() {
     {
         std::lock_guard<std::mutex> lk(m_mtxRun);
         m_bQuit = true;
     }
     m_cvRun.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) m_thread.join();
 }
 
-uint16_t CRpdTimer::Send(uint8_t byType, uint32_t dwId, uint32_t dwParam)
-{
+uint16_t CRpdTimer::Send(uint8_t byType, uint32_t dwId, uint32_t dwParam) {
     if (dwId >= RPD_TIMER_NUM) {
         RPD_LOG(RPD_LOG_ERROR, "timer ID invalid, add dynamic timer error!! ");
         return RPD_ERR_PARAM;
@@ -49,8 +44,7 @@ uint16_t CRpdTimer::Send(uint8_t byType, uint32_t dwId, uint32_t dwParam)
     return RPD_OK;
 }
 
-void CRpdTimer::Deal(const TMsg& m, uint32_t dwNow)
-{
+void CRpdTimer::Deal(const TMsg& m, uint32_t dwNow) {
     if ((m.byType == RPD_TMSG_START || m.byType == RPD_TMSG_STOP) && m.dwId >= RPD_TIMER_NUM) {
         RPD_LOG(RPD_LOG_ERROR, "timer ID invalid, add dynamic timer error!! ");
         return;
@@ -76,14 +70,12 @@ void CRpdTimer::Deal(const TMsg& m, uint32_t dwNow)
     }
 }
 
-void CRpdTimer::Pass(uint32_t dwNow)
-{
+void CRpdTimer::Pass(uint32_t dwNow) {
     for (uint32_t i = 0; i < RPD_TIMER_NUM; ++i) {
         TMsg m;
         {
             std::lock_guard<std::mutex> lk(m_mtxMsg);
-            if (m_atMsg[i].byType == RPD_TMSG_EMPTY)
-                continue;
+            if (m_atMsg[i].byType == RPD_TMSG_EMPTY) continue;
             m = m_atMsg[i];
             m_atMsg[i].byType = RPD_TMSG_EMPTY;
         }
@@ -93,8 +85,7 @@ void CRpdTimer::Pass(uint32_t dwNow)
         {
             std::lock_guard<std::mutex> lk(m_mtxTimer);
             TTimer& t = m_atTimer[i];
-            if (!t.bActive || dwNow - t.dwDue < t.dwPeriod || int32_t(dwNow - t.dwDue) < 0)
-                continue;
+            if (!t.bActive || dwNow - t.dwDue < t.dwPeriod || int32_t(dwNow - t.dwDue) < 0) continue;
             t.dwDue = dwNow;
         }
         rpd_log_typed(11, RPD_LOG_DEBUG, __func__, __LINE__, "[TimerId:%d] CHA %d Update\n", m_byRpId, int(i));
@@ -102,14 +93,12 @@ void CRpdTimer::Pass(uint32_t dwNow)
     }
 }
 
-bool CRpdTimer::Active(uint32_t dwId) const
-{
+bool CRpdTimer::Active(uint32_t dwId) const {
     std::lock_guard<std::mutex> lk(m_mtxTimer);
     return dwId < RPD_TIMER_NUM && m_atTimer[dwId].bActive;
 }
 
-void CRpdTimer::Run()
-{
+void CRpdTimer::Run() {
     char szName[16];
     snprintf(szName, sizeof(szName), "timer_thread%d", m_byRpId);
     pthread_setname_np(pthread_self(), szName);

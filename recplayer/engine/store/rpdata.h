@@ -29,15 +29,15 @@ struct TRpdataInitParam {
 #pragma pack(push, 1)
 struct TRPDRecordInfo {
     uint16_t wReserved;
-    uint16_t recordLen;     // seconds
-    uint32_t rec_size;      // 2048-byte units
+    uint16_t recordLen;  // seconds
+    uint32_t rec_size;   // 2048-byte units
     uint32_t dwStartTime;
     uint32_t dwRpTaskId;
     uint32_t dwMediaType;
     uint32_t dwRecordFlag;
     uint32_t dwVideoRate;
     uint32_t dwAudioRate;
-    uint8_t byChanFlags;    // bits 0-1 channel count, bit 2 sample-time flag
+    uint8_t byChanFlags;  // bits 0-1 channel count, bit 2 sample-time flag
 };
 #pragma pack(pop)
 static_assert(sizeof(TRPDRecordInfo) == 33, "record information is 33 packed bytes");
@@ -71,8 +71,7 @@ struct TRpdFrameInfo {
 };
 
 // Record handle: partition id in bits 25-31, block id in 11-24, record in 5-10, tag in 0-4.
-inline uint32_t rpd_make_handle(uint32_t pid, uint32_t bid, uint32_t rec, uint8_t tag)
-{
+inline uint32_t rpd_make_handle(uint32_t pid, uint32_t bid, uint32_t rec, uint8_t tag) {
     return (pid << 25) | ((bid & 0x3FFF) << 11) | ((rec & 0x3F) << 5) | (tag & 0x1F);
 }
 
@@ -122,8 +121,8 @@ struct TRpdStatusReq {
     uint8_t byRpId;
     uint8_t byDiskId;
     uint16_t wPartId;
-    uint16_t wPass;     // passed through unchanged
-    uint32_t dwStart;   // first block of a list
+    uint16_t wPass;    // passed through unchanged
+    uint32_t dwStart;  // first block of a list
 };
 #pragma pack(pop)
 static_assert(sizeof(TRpdStatusReq) == 10, "status request is 10 packed bytes");

@@ -1,8 +1,7 @@
 // Script cases by command family, through the exported functions.
 #include "script_cases.h"
 
-TEST_F(ScriptCaseTest, BlocksAndConditions)
-{
+TEST_F(ScriptCaseTest, BlocksAndConditions) {
     RunCases({
         {"if true", "if (1) {\n printf \"a\";\n} else {\n printf \"b\";\n}\n", 0, 0, "", 0, "a" + Fin(0)},
         {"if false", "if (0) {\n printf \"a\";\n} else {\n printf \"b\";\n}\n", 0, 0, "", 0, "b" + Fin(0)},
@@ -26,8 +25,7 @@ TEST_F(ScriptCaseTest, BlocksAndConditions)
         {"break outside loops", "break;\n", 10, 0, "", 0, "occur break sentence in normal state.\n" + Fin(10)},
         {"break in if only", "if (1) {\n break;\n}\n", 10, 0, "", 0,
          "occur break sentence in error state.\n" + Fin(10)},
-        {"continue outside loops", "continue;\n", 10, 0, "", 0,
-         "occur continue sentence in normal state.\n" + Fin(10)},
+        {"continue outside loops", "continue;\n", 10, 0, "", 0, "occur continue sentence in normal state.\n" + Fin(10)},
         {"break without semicolon", "while (1) {\n break 1;\n}\n", 10, 0, "", 0, "break cmd syntax err.\n" + Fin(10)},
         {"block left open", "if (1) {\n int a;\n", 10, 0, "", 0, "state err.\n" + Fin(10)},
         {"string condition", "if ('x') {\n}\n", 8, 0, "", 0,
@@ -40,8 +38,7 @@ TEST_F(ScriptCaseTest, BlocksAndConditions)
     });
 }
 
-TEST_F(ScriptCaseTest, VariablesAndScope)
-{
+TEST_F(ScriptCaseTest, VariablesAndScope) {
     RunCases({
         {"int and set", "int a;\nset a 5;\nprintf \"%d\" $(a);\n", 0, 0, "", 0, "5" + Fin(0)},
         {"set defines an integer", "set z 5;\nprintf \"%d\" $(z);\n", 0, 0, "", 0, "5" + Fin(0)},
@@ -70,12 +67,12 @@ TEST_F(ScriptCaseTest, VariablesAndScope)
         {"undefined reference", "printf \"%d\" $(nope);\n", 6, 0, "", 0,
          "varb not define.name :nope\nprintf param is not a value.\n" + Fin(6)},
         {"malformed reference", "add $(GRET) 1;\n", 8, 0, "", 0, "$ cmd not valid.LineNum=1\n" + Fin(8)},
-        {"bare name as value", "int n;\nsub n 1;\n", 8, 0, "", 0, "value format error.\nsub cmd param 1 err.\n" + Fin(8)},
+        {"bare name as value", "int n;\nsub n 1;\n", 8, 0, "", 0,
+         "value format error.\nsub cmd param 1 err.\n" + Fin(8)},
     });
 }
 
-TEST_F(ScriptCaseTest, Arithmetic)
-{
+TEST_F(ScriptCaseTest, Arithmetic) {
     RunCases({
         {"add integers", "add 1 2 3;\n", 0, 6, "", 0, Fin(0)},
         {"add one", "add 5;\n", 0, 5, "", 0, Fin(0)},
@@ -100,15 +97,15 @@ TEST_F(ScriptCaseTest, Arithmetic)
         {"operand missing", "sub 5;\n", 8, 0, "", 0, "value format error.\nsub cmd param 2 err.\n" + Fin(8)},
         {"too many operands", "sub 1 2 3;\n", 10, 0, "", 0, "sub cmd syntax err, no semicolon.\n" + Fin(10)},
         {"div by zero", "div 5 0;\n", 12, 0, "", 0, "cannot div by zero.\n" + Fin(12)},
-        {"semicolon checked before zero", "div 5 0 1;\n", 10, 0, "", 0, "div cmd syntax err, no semicolon.\n" + Fin(10)},
+        {"semicolon checked before zero", "div 5 0 1;\n", 10, 0, "", 0,
+         "div cmd syntax err, no semicolon.\n" + Fin(10)},
         {"string operand", "mul 'abc' 1;\n", 8, 0, "", 0, "mul cmd param 1 err.\n" + Fin(8)},
         {"GRETS operand", "div 1 GRETS;\n", 8, 0, "", 0, "div cmd param 2 err.\n" + Fin(8)},
         {"undefined operand", "sub $(x) 1;\n", 6, 0, "", 0, "varb not define.name :x\nsub cmd param 1 err.\n" + Fin(6)},
     });
 }
 
-TEST_F(ScriptCaseTest, Comparison)
-{
+TEST_F(ScriptCaseTest, Comparison) {
     RunCases({
         {"equal", "equal 5 5;\n", 0, 1, "", 0, Fin(0)},
         {"unequal", "unequal 5 5;\n", 0, 0, "", 0, Fin(0)},
@@ -124,17 +121,18 @@ TEST_F(ScriptCaseTest, Comparison)
         {"one operand", "equal 1;\n", 8, 0, "", 0, "value format error.\nequal cmd second param invalid.\n" + Fin(8)},
         {"no operand", "equal;\n", 8, 0, "", 0, "value format error.\nequal cmd first param invalid.\n" + Fin(8)},
         {"keyword alone", "greater\n", 8, 0, "", 0, "Greater cmd param invalid.\n" + Fin(8)},
-        {"undefined operand", "less $(x) 1;\n", 6, 0, "", 0, "varb not define.name :x\nless cmd first param invalid.\n" + Fin(6)},
+        {"undefined operand", "less $(x) 1;\n", 6, 0, "", 0,
+         "varb not define.name :x\nless cmd first param invalid.\n" + Fin(6)},
     });
 }
 
-TEST_F(ScriptCaseTest, StringsAndReferences)
-{
+TEST_F(ScriptCaseTest, StringsAndReferences) {
     RunCases({
         {"single quotes expand", "int c;\nset c 7;\nsprintf '%s' 'a$(c)b';\n", 0, 0, "a7b", 0, Fin(0)},
         {"double quotes do not", "int c;\nset c 7;\nsprintf '%s' \"a$(c)b\";\n", 0, 0, "a$(c)b", 0, Fin(0)},
         {"empty reference removed", "sprintf \"%s\" 'a$()b';\n", 0, 0, "ab", 0, Fin(0)},
-        {"unknown reference kept", "sprintf \"%s\" '$(zz)';\n", 0, 0, "$(zz)", 0, "$ varb in string cannot be find.\n" + Fin(0)},
+        {"unknown reference kept", "sprintf \"%s\" '$(zz)';\n", 0, 0, "$(zz)", 0,
+         "$ varb in string cannot be find.\n" + Fin(0)},
         {"built-ins are no variables", "sprintf \"%s\" '$(GRET)';\n", 0, 0, "$(GRET)", 0,
          "$ varb in string cannot be find.\n" + Fin(0)},
         {"escaped dollar", "int c;\nsprintf \"%s\" 'x\\$(c)';\n", 0, 0, "x$(c)", 0, Fin(0)},
@@ -142,8 +140,8 @@ TEST_F(ScriptCaseTest, StringsAndReferences)
         {"doubled backslash", "sprintf \"%s\" \"a\\\\nb\";\n", 0, 0, "a\\nb", 0, Fin(0)},
         {"unknown escape stays", "sprintf \"%s\" \"a\\qb\";\n", 0, 0, "a\\qb", 0, Fin(0)},
         {"quote escapes", "sprintf \"%s\" 'it\\'s \\\"x\\\"';\n", 0, 0, "it's \"x\"", 0, Fin(0)},
-        {"inserted text is not expanded again", "int c;\nset c 1;\nstring s;\nset s \"$(c)\";\nsprintf \"%s\" 'v$(s)';\n",
-         0, 0, "v$(c)", 0, Fin(0)},
+        {"inserted text is not expanded again",
+         "int c;\nset c 1;\nstring s;\nset s \"$(c)\";\nsprintf \"%s\" 'v$(s)';\n", 0, 0, "v$(c)", 0, Fin(0)},
         {"nested reference", "int b;\nset b 1;\nsprintf \"%s\" '$(a$(b))';\n", 0, 0, "$(a1)", 0,
          "$ varb in string cannot be find.\n" + Fin(0)},
         {"short dollar tails", "sprintf \"%s%s\" '$' 'a$';\n", 0, 0, "$a$", 0, Fin(0)},
@@ -151,8 +149,7 @@ TEST_F(ScriptCaseTest, StringsAndReferences)
     });
 }
 
-TEST_F(ScriptCaseTest, PrintfSprintfAndRand)
-{
+TEST_F(ScriptCaseTest, PrintfSprintfAndRand) {
     RunCases({
         {"percent without arguments", "printf \"100%%\";\n", 0, 0, "", 0, "100%" + Fin(0)},
         {"two strings", "printf \"%s-%s\" 'a' 'b';\n", 0, 0, "", 0, "a-b" + Fin(0)},
@@ -168,7 +165,8 @@ TEST_F(ScriptCaseTest, PrintfSprintfAndRand)
         {"format not a string", "printf 5;\n", 8, 0, "", 0, "printf cmd first param must be string.\n" + Fin(8)},
         {"no format", "printf;\n", 8, 0, "", 0, "value format error.\nprintf cmd param err.\n" + Fin(8)},
         {"keyword alone", "sprintf\n", 8, 0, "", 0, "sprintf cmd param err.\n" + Fin(8)},
-        {"argument not a value", "printf \"a\" b;\n", 8, 0, "", 0, "value format error.\nprintf param is not a value.\n" + Fin(8)},
+        {"argument not a value", "printf \"a\" b;\n", 8, 0, "", 0,
+         "value format error.\nprintf param is not a value.\n" + Fin(8)},
         {"no semicolon", "sprintf \"a\"\n", 10, 0, "", 0, "sprintf cmd not end with semicolon.\n" + Fin(10)},
         {"rand bounds equal", "rand 5 5;\n", 8, 0, "", 0,
          "rand cmd first param must be less than the second param.\n" + Fin(8)},
@@ -178,24 +176,31 @@ TEST_F(ScriptCaseTest, PrintfSprintfAndRand)
     });
 }
 
-TEST_F(ScriptCaseTest, Files)
-{
+TEST_F(ScriptCaseTest, Files) {
     RunCases({
         {"write and read", "savetofile \"f.txt\" \"a\\nb\" 1;\nreadfrmfile \"f.txt\";\n", 0, 0, "a\nb", 0, Fin(0)},
-        {"append by default", "savetofile \"f.txt\" \"x\";\nsavetofile \"f.txt\" \"y\" 2;\nreadfrmfile \"f.txt\";\n", 0, 0,
-         "xy", 0, Fin(0)},
-        {"mode 1 replaces", "savetofile \"f.txt\" \"x\";\nsavetofile \"f.txt\" \"y\" 1;\nreadfrmfile \"f.txt\";\n", 0, 0,
-         "y", 0, Fin(0)},
+        {"append by default", "savetofile \"f.txt\" \"x\";\nsavetofile \"f.txt\" \"y\" 2;\nreadfrmfile \"f.txt\";\n", 0,
+         0, "xy", 0, Fin(0)},
+        {"mode 1 replaces", "savetofile \"f.txt\" \"x\";\nsavetofile \"f.txt\" \"y\" 1;\nreadfrmfile \"f.txt\";\n", 0,
+         0, "y", 0, Fin(0)},
         {"empty text creates the file", "savetofile \"e.txt\" '';\nreadfrmfile \"e.txt\";\n", 0, 0, "", 0, Fin(0)},
         {"CR LF read as LF", "readfrmfile \"w.txt\";\n", 0, 0, "a\nb\n", 0, Fin(0), {{"w.txt", "a\r\nb\r\n"}}},
         {"missing file reads empty", "add 'x';\nreadfrmfile \"none.txt\";\n", 0, 0, "", 0, Fin(0)},
-        {"mode as string", "savetofile \"f.txt\" \"x\" \"1\";\n", 8, 0, "", 0, "SaveToFile cmd third param err.\n" + Fin(8)},
-        {"folder missing", "savetofile \"no/dir/f.txt\" \"x\";\n", 1, 0, "", 0, "SaveToFile File open err.errno:2\n" + Fin(1)},
+        {"mode as string", "savetofile \"f.txt\" \"x\" \"1\";\n", 8, 0, "", 0,
+         "SaveToFile cmd third param err.\n" + Fin(8)},
+        {"folder missing", "savetofile \"no/dir/f.txt\" \"x\";\n", 1, 0, "", 0,
+         "SaveToFile File open err.errno:2\n" + Fin(1)},
         {"name not a string", "savetofile 1 \"x\";\n", 8, 0, "", 0, "SaveToFile cmd first param err.\n" + Fin(8)},
         {"text not a string", "savetofile \"f\" 1;\n", 8, 0, "", 0, "SaveToFile cmd second param err.\n" + Fin(8)},
         {"savetofile syntax", "savetofile \"f\" \"x\"\n", 10, 0, "", 0, "SaveToFile cmd syntax err.\n" + Fin(10)},
         {"read name not a string", "readfrmfile 5;\n", 8, 0, "", 0, "ReadFromFileCmd cmd first param err.\n" + Fin(8)},
-        {"read with extra word", "readfrmfile \"w.txt\" x;\n", 10, 0, "", 0, "sentence not end correct.\n" + Fin(10),
+        {"read with extra word",
+         "readfrmfile \"w.txt\" x;\n",
+         10,
+         0,
+         "",
+         0,
+         "sentence not end correct.\n" + Fin(10),
          {{"w.txt", "abc"}}},
     });
     // Files are text files with CR LF line ends.
@@ -203,55 +208,143 @@ TEST_F(ScriptCaseTest, Files)
     EXPECT_EQ(ReadFile("lf.txt"), "1\r\n2");
 }
 
-TEST_F(ScriptCaseTest, NestedScripts)
-{
+TEST_F(ScriptCaseTest, NestedScripts) {
     RunCases({
-        {"child reads the top's variable", "int x;\nset x 7;\nscript \"c.scr\";\n", 0, 0, "", 0, "7" + Fin(0) + Fin(0),
+        {"child reads the top's variable",
+         "int x;\nset x 7;\nscript \"c.scr\";\n",
+         0,
+         0,
+         "",
+         0,
+         "7" + Fin(0) + Fin(0),
          {{"c.scr", "printf \"%d\" $(x);\n"}}},
-        {"grandchild reads the top's variable", "int x;\nset x 7;\nscript \"m.scr\";\n", 0, 0, "", 0,
-         "7" + Fin(0) + Fin(0) + Fin(0), {{"m.scr", "script \"g.scr\";\n"}, {"g.scr", "printf \"%d\" $(x);\n"}}},
-        {"middle variable not exported", "script \"m.scr\";\n", 6, 0, "", 0,
+        {"grandchild reads the top's variable",
+         "int x;\nset x 7;\nscript \"m.scr\";\n",
+         0,
+         0,
+         "",
+         0,
+         "7" + Fin(0) + Fin(0) + Fin(0),
+         {{"m.scr", "script \"g.scr\";\n"}, {"g.scr", "printf \"%d\" $(x);\n"}}},
+        {"middle variable not exported",
+         "script \"m.scr\";\n",
+         6,
+         0,
+         "",
+         0,
          "varb not define.name :x\nprintf param is not a value.\n" + Fin(6) + Fin(6) + Fin(6),
          {{"m.scr", "int x;\nset x 3;\nscript \"g.scr\";\n"}, {"g.scr", "printf \"%d\" $(x);\n"}}},
-        {"middle variable exported", "int x;\nset x 1;\nscript \"m.scr\";\n", 0, 0, "", 0,
+        {"middle variable exported",
+         "int x;\nset x 1;\nscript \"m.scr\";\n",
+         0,
+         0,
+         "",
+         0,
          "3" + Fin(0) + Fin(0) + Fin(0),
          {{"m.scr", "int x;\nset x 3;\nexport x;\nscript \"g.scr\";\n"}, {"g.scr", "printf \"%d\" $(x);\n"}}},
-        {"ifdef passes over an unexported top variable", "int x;\nscript \"m.scr\";\n", 0, 0, "", 0,
+        {"ifdef passes over an unexported top variable",
+         "int x;\nscript \"m.scr\";\n",
+         0,
+         0,
+         "",
+         0,
          "0" + Fin(0) + Fin(0) + Fin(0),
          {{"m.scr", "script \"g.scr\";\n"}, {"g.scr", "ifdef x;\nprintf \"%d\" GRET;\n"}}},
-        {"set reaches the exported variable", "int x;\nexport x;\nscript \"c.scr\";\nprintf \"%d\" $(x);\n", 0, 0, "", 0,
-         Fin(0) + "9" + Fin(0), {{"c.scr", "set x 9;\n"}}},
-        {"exit ends the callers", "script \"c.scr\";\nprintf \"no\";\n", 0, 0, "", 0, Fin(0) + Fin(0), {{"c.scr", "exit;\n"}}},
-        {"return ends the child only", "script \"c.scr\";\nprintf \"yes\";\n", 0, 0, "", 0, Fin(0) + "yes" + Fin(0),
+        {"set reaches the exported variable",
+         "int x;\nexport x;\nscript \"c.scr\";\nprintf \"%d\" $(x);\n",
+         0,
+         0,
+         "",
+         0,
+         Fin(0) + "9" + Fin(0),
+         {{"c.scr", "set x 9;\n"}}},
+        {"exit ends the callers",
+         "script \"c.scr\";\nprintf \"no\";\n",
+         0,
+         0,
+         "",
+         0,
+         Fin(0) + Fin(0),
+         {{"c.scr", "exit;\n"}}},
+        {"return ends the child only",
+         "script \"c.scr\";\nprintf \"yes\";\n",
+         0,
+         0,
+         "",
+         0,
+         Fin(0) + "yes" + Fin(0),
          {{"c.scr", "return;\nprintf \"no\";\n"}}},
-        {"failure passes up", "script \"c.scr\";\n", 12, 0, "", 0, "cannot div by zero.\n" + Fin(12) + Fin(12),
+        {"failure passes up",
+         "script \"c.scr\";\n",
+         12,
+         0,
+         "",
+         0,
+         "cannot div by zero.\n" + Fin(12) + Fin(12),
          {{"c.scr", "div 1 0;\n"}}},
-        {"child variables end with it", "script \"c.scr\";\nprintf \"%d\" $(q);\n", 6, 0, "", 0,
-         Fin(0) + "varb not define.name :q\nprintf param is not a value.\n" + Fin(6), {{"c.scr", "int q;\n"}}},
-        {"caller's GRET unchanged", "add 4 4;\nscript \"c.scr\";\n", 0, 8, "", 0, Fin(0) + Fin(0), {{"c.scr", "add 1 1;\n"}}},
-        {"delvarb cannot reach the parent", "int x;\nexport x;\nscript \"c.scr\";\n", 8, 0, "", 0,
-         "deletevarb:varb not define or can't delete parent's env varb.\n" + Fin(8) + Fin(8), {{"c.scr", "delvarb x;\n"}}},
+        {"child variables end with it",
+         "script \"c.scr\";\nprintf \"%d\" $(q);\n",
+         6,
+         0,
+         "",
+         0,
+         Fin(0) + "varb not define.name :q\nprintf param is not a value.\n" + Fin(6),
+         {{"c.scr", "int q;\n"}}},
+        {"caller's GRET unchanged",
+         "add 4 4;\nscript \"c.scr\";\n",
+         0,
+         8,
+         "",
+         0,
+         Fin(0) + Fin(0),
+         {{"c.scr", "add 1 1;\n"}}},
+        {"delvarb cannot reach the parent",
+         "int x;\nexport x;\nscript \"c.scr\";\n",
+         8,
+         0,
+         "",
+         0,
+         "deletevarb:varb not define or can't delete parent's env varb.\n" + Fin(8) + Fin(8),
+         {{"c.scr", "delvarb x;\n"}}},
         {"missing file", "script \"none.scr\";\n", 1, 0, "", 0, "script file not exit.\n" + Fin(1)},
         {"empty file", "script \"e.scr\";\n", 1, 0, "", 0, "script file read error.\n" + Fin(1), {{"e.scr", ""}}},
         {"name not a string", "script 5;\n", 8, 0, "", 0, "script cmd param err.\n" + Fin(8)},
         {"task id not an integer", "script \"c.scr\" \"x\";\n", 8, 0, "", 0,
          "script cmd syntax err.thread flag must be 1\n" + Fin(8)},
-        {"no semicolon after the id", "script \"c.scr\" 1 2;\n", 10, 0, "", 0, "script cmd not end with semicolon.\n" + Fin(10)},
+        {"no semicolon after the id", "script \"c.scr\" 1 2;\n", 10, 0, "", 0,
+         "script cmd not end with semicolon.\n" + Fin(10)},
         {"keyword alone", "script\n", 8, 0, "", 0, "not a value.\nscript cmd param err.\n" + Fin(8)},
-        {"self recursion stops at the depth limit", "script \"r.scr\";\n", 8, 0, "", 0, "~script cmd nests too deep.\n",
+        {"self recursion stops at the depth limit",
+         "script \"r.scr\";\n",
+         8,
+         0,
+         "",
+         0,
+         "~script cmd nests too deep.\n",
          {{"r.scr", "script \"r.scr\";\n"}}},
-        {"CDATA end runs synchronously", "script \"c.scr\";\n", 0, 0, "", 0, "]]>" + Fin(0) + Fin(0),
+        {"CDATA end runs synchronously",
+         "script \"c.scr\";\n",
+         0,
+         0,
+         "",
+         0,
+         "]]>" + Fin(0) + Fin(0),
          {{"c.scr", "printf \"]]>\";\n"}}},
-        {"CDATA end cannot be a task", "script \"c.scr\" 3;\n", 8, 0, "", 0,
-         "script file cannot run as a task: it holds ]]>.\n" + Fin(8), {{"c.scr", "printf \"]]>\";\n"}}},
+        {"CDATA end cannot be a task",
+         "script \"c.scr\" 3;\n",
+         8,
+         0,
+         "",
+         0,
+         "script file cannot run as a task: it holds ]]>.\n" + Fin(8),
+         {{"c.scr", "printf \"]]>\";\n"}}},
         {"waittask bad id", "waittask 'x';\n", 8, 0, "", 0, "waittask cmd param error.\n" + Fin(8)},
         {"waittask no semicolon", "waittask 1 2;\n", 10, 0, "", 0, "waittask cmd not end with semicolon.\n" + Fin(10)},
         {"waittask for nothing", "waittask -1;\nwaittask 42;\n", 0, 0, "", 0, Fin(0)},
     });
 }
 
-TEST_F(ScriptCaseTest, RunLoop)
-{
+TEST_F(ScriptCaseTest, RunLoop) {
     RunCases({
         {"null text", "", 1, 0, "", 0, "script is null.\n"},
         {"blanks only", "  \t\n", 1, 0, "", 0, "lexical analysis err.\n"},
@@ -271,17 +364,16 @@ TEST_F(ScriptCaseTest, RunLoop)
     });
 }
 
-TEST_F(ScriptTest, RunStatePersistsBetweenRuns)
-{
+TEST_F(ScriptTest, RunStatePersistsBetweenRuns) {
     EXPECT_EQ(Run("int a;\nset a 4;\nadd 'g';\nreturn;\n"), 0);
     EXPECT_EQ(Run("printf \"%d%s\" $(a) GRETS;\nprintf \"!\";\n"), 0);
     EXPECT_EQ(Output(), "4g!" + Fin(0));
 }
 
-TEST_F(ScriptTest, ReadOnlyScriptFileRuns)
-{
+TEST_F(ScriptTest, ReadOnlyScriptFileRuns) {
     WriteFile("ro.scr", "add 2 2;\nprintf \"%d\" GRET;\n");
-    std::filesystem::permissions(Dir() / "ro.scr", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+    std::filesystem::permissions(Dir() / "ro.scr", std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::group_read |
                                                        std::filesystem::perms::others_read);
     EXPECT_EQ(Run("script \"ro.scr\";\n"), 0);
     EXPECT_EQ(Output(), "4" + Fin(0) + Fin(0));

@@ -14,8 +14,7 @@ namespace {
 
 class HarnessTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string strTemplate = (std::filesystem::temp_directory_path() / "script_harness_XXXXXX").string();
         ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
         m_root = strTemplate;
@@ -23,8 +22,7 @@ protected:
         script_harness::SetFileRoot((m_root / "box").string());
         ASSERT_EQ(ScriptInit(), 0);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ScriptRelease();
         script_harness::SetFileRoot("");
         script_harness::SetStepLimit(0);
@@ -32,8 +30,7 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(m_root, ec);
     }
-    int32_t Run(const std::string& strScript)
-    {
+    int32_t Run(const std::string& strScript) {
         ::testing::internal::CaptureStdout();
         int32_t nResult = ScriptRun(strScript.c_str());
         std::fflush(stdout);
@@ -45,10 +42,9 @@ protected:
     std::string m_strOutput;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(HarnessTest, FilesStayInsideTheRoot)
-{
+TEST_F(HarnessTest, FilesStayInsideTheRoot) {
     std::string strOutside = (m_root / "outside.txt").string();
     EXPECT_EQ(Run("savetofile \"" + strOutside + "\" \"x\";\n"), 1);
     EXPECT_EQ(Run("savetofile \"../outside.txt\" \"x\";\n"), 1);
@@ -64,8 +60,7 @@ TEST_F(HarnessTest, FilesStayInsideTheRoot)
     EXPECT_TRUE(std::filesystem::exists(m_root / "box" / "in.txt"));
 }
 
-TEST_F(HarnessTest, StepAndWaitLimitsEndEveryRun)
-{
+TEST_F(HarnessTest, StepAndWaitLimitsEndEveryRun) {
     script_harness::SetStepLimit(500);
     EXPECT_EQ(Run("while (1) {\n add 1 1;\n}\n"), 13);
     EXPECT_NE(m_strOutput.find("script stopped.\n"), std::string::npos);

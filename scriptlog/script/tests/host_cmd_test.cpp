@@ -12,8 +12,7 @@ std::mutex g_callMutex;
 std::vector<std::vector<std::string>> g_vecCalls;
 std::vector<int32_t> g_vecGRetSeen;
 
-int32_t Record(int32_t nArgc, char** ppszArgv, int32_t* pnGRet, char* pszResult)
-{
+int32_t Record(int32_t nArgc, char** ppszArgv, int32_t* pnGRet, char* pszResult) {
     std::lock_guard<std::mutex> lock(g_callMutex);
     std::vector<std::string> vecArgs;
     for (int32_t i = 0; i < nArgc; ++i) {
@@ -30,23 +29,16 @@ int32_t Record(int32_t nArgc, char** ppszArgv, int32_t* pnGRet, char* pszResult)
     return -1;
 }
 
-int32_t Quiet(int32_t, char**, int32_t*, char*)
-{
-    return 3;
-}
+int32_t Quiet(int32_t, char**, int32_t*, char*) { return 3; }
 
 // A host command that runs a script on the engine that is calling it.
-int32_t Reenter(int32_t, char**, int32_t*, char*)
-{
-    return ScriptRun("int z;");
-}
+int32_t Reenter(int32_t, char**, int32_t*, char*) { return ScriptRun("int z;"); }
 
-} // namespace
+}  // namespace
 
 class HostCmdTest : public ScriptCaseTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ScriptCaseTest::SetUp();
         std::lock_guard<std::mutex> lock(g_callMutex);
         g_vecCalls.clear();
@@ -54,8 +46,7 @@ protected:
     }
 };
 
-TEST_F(HostCmdTest, CallsWithTextArguments)
-{
+TEST_F(HostCmdTest, CallsWithTextArguments) {
     ASSERT_EQ(ScriptCmdRegister("rec", Record), 0);
     EXPECT_EQ(Run("add 5;\nrec 12 -3 \"ab\" GRET;\nrec;\nprintf \"[%d|%s|%d]\" GRET GRETS GRETCMD;\n"), 0);
     EXPECT_EQ(Output(), "[7|ok|-1]" + Fin(0));
@@ -66,8 +57,7 @@ TEST_F(HostCmdTest, CallsWithTextArguments)
     EXPECT_EQ(g_vecGRetSeen[1], 7);
 }
 
-TEST_F(HostCmdTest, RegistryRules)
-{
+TEST_F(HostCmdTest, RegistryRules) {
     EXPECT_EQ(ScriptCmdRegister("rec", Record), 0);
     EXPECT_EQ(ScriptCmdRegister("rec", Quiet), 3);
     EXPECT_EQ(Run("rec;\n"), 0);
@@ -93,27 +83,26 @@ TEST_F(HostCmdTest, RegistryRules)
     EXPECT_EQ(ScriptCmdRegister("nul", Quiet), 3);
 }
 
-TEST_F(HostCmdTest, BadParameters)
-{
+TEST_F(HostCmdTest, BadParameters) {
     ASSERT_EQ(ScriptCmdRegister("rec", Record), 0);
     EXPECT_EQ(Run("rec x;\n"), 8);
     EXPECT_EQ(Output(), "value format error.\nrec Cmd: Invalid param.LineNum=1\n" + Fin(8));
     EXPECT_EQ(Run("rec 1\n"), 1);
     EXPECT_EQ(Output(), "not a value.\nrec Cmd: Invalid param.LineNum=1\n" + Fin(1));
     EXPECT_EQ(Run("if (rec 1) {\n}\n"), 8);
-    EXPECT_EQ(Output(), "value format error.\nrec Cmd: Invalid param.LineNum=1\ncmd run err.\nif state exp value err.\n" + Fin(8));
+    EXPECT_EQ(
+        Output(),
+        "value format error.\nrec Cmd: Invalid param.LineNum=1\ncmd run err.\nif state exp value err.\n" + Fin(8));
     EXPECT_TRUE(g_vecCalls.empty());
 }
 
-TEST_F(HostCmdTest, RunFromInsideARunIsRefused)
-{
+TEST_F(HostCmdTest, RunFromInsideARunIsRefused) {
     ASSERT_EQ(ScriptCmdRegister("reenter", Reenter), 0);
     EXPECT_EQ(Run("reenter;\nprintf \"%d\" GRETCMD;\n"), 0);
     EXPECT_EQ(Output(), "script is running.\n1" + Fin(0));
 }
 
-TEST(ScriptExports, WithoutEngine)
-{
+TEST(ScriptExports, WithoutEngine) {
     ScriptRelease();
     EXPECT_EQ(ScriptRun("int a;"), 2);
     EXPECT_EQ(ScriptCmdRegister("x", Quiet), 2);
@@ -131,8 +120,7 @@ TEST(ScriptExports, WithoutEngine)
     ScriptRelease();
 }
 
-TEST(ScriptExports, Help)
-{
+TEST(ScriptExports, Help) {
     ScriptRelease();
     ::testing::internal::CaptureStdout();
     const char* pszHelp = ScriptHelp();

@@ -20,8 +20,7 @@ struct TTable {
     std::vector<long> vecValues;
 };
 
-TTable ReadTable(const std::string& strSource, const std::string& strName)
-{
+TTable ReadTable(const std::string& strSource, const std::string& strName) {
     TTable table;
     std::string strKey = "yy_" + strName + "[";
     size_t nAt = strSource.find(strKey);
@@ -42,20 +41,18 @@ TTable ReadTable(const std::string& strSource, const std::string& strName)
     return table;
 }
 
-std::string GeneratedScanner()
-{
+std::string GeneratedScanner() {
     std::ifstream in(SCRIPT_SCANNER_SOURCE);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-} // namespace
+}  // namespace
 
 // The automaton that flex builds from the rules has the shape the language's scanner is
 // known by: its table sizes, character classes and telling entries.
-TEST(ScannerTables, SizesAndSampleEntries)
-{
+TEST(ScannerTables, SizesAndSampleEntries) {
     std::string strSource = GeneratedScanner();
     ASSERT_FALSE(strSource.empty()) << "generated scanner.cpp not found";
 
@@ -106,11 +103,11 @@ TEST(ScannerTables, SizesAndSampleEntries)
         long nClass;
     };
     const TClass kClasses[] = {
-        {'\r', 1}, {'!', 1}, {'+', 1}, {'~', 1}, {0x80, 1}, {0xff, 1}, {'\t', 2}, {'\n', 3}, {' ', 4},
-        {'"', 5},  {'$', 6}, {'\'', 7}, {'(', 8}, {')', 9}, {'*', 10}, {'-', 11}, {'/', 12}, {'0', 13},
-        {'9', 13}, {';', 14}, {'_', 15}, {'A', 15}, {'Z', 15}, {'j', 15}, {'y', 15}, {'z', 15},
-        {'C', 16}, {'D', 17}, {'E', 18}, {'G', 19}, {'M', 20}, {'R', 21}, {'S', 22}, {'T', 23},
-        {'\\', 24}, {'a', 25}, {'i', 33}, {'k', 34}, {'x', 47}, {'{', 48}, {'}', 49},
+        {'\r', 1}, {'!', 1},  {'+', 1},  {'~', 1},  {0x80, 1}, {0xff, 1}, {'\t', 2}, {'\n', 3},  {' ', 4},
+        {'"', 5},  {'$', 6},  {'\'', 7}, {'(', 8},  {')', 9},  {'*', 10}, {'-', 11}, {'/', 12},  {'0', 13},
+        {'9', 13}, {';', 14}, {'_', 15}, {'A', 15}, {'Z', 15}, {'j', 15}, {'y', 15}, {'z', 15},  {'C', 16},
+        {'D', 17}, {'E', 18}, {'G', 19}, {'M', 20}, {'R', 21}, {'S', 22}, {'T', 23}, {'\\', 24}, {'a', 25},
+        {'i', 33}, {'k', 34}, {'x', 47}, {'{', 48}, {'}', 49},
     };
     EXPECT_EQ(ec.vecValues[0], 0);
     for (const TClass& entry : kClasses) {
@@ -142,8 +139,7 @@ struct TS {
     int32_t nLine;
 };
 
-std::string Describe(const CSentenceList& list)
-{
+std::string Describe(const CSentenceList& list) {
     std::ostringstream out;
     for (uint32_t i = 0; i < list.GetSentenceCount(); ++i) {
         const TSentence* pSentence = list.GetSentence(i);
@@ -163,8 +159,7 @@ std::string Describe(const CSentenceList& list)
     return out.str();
 }
 
-std::string Describe(const std::vector<TS>& vecExpected)
-{
+std::string Describe(const std::vector<TS>& vecExpected) {
     CSentenceList dummy;
     std::ostringstream out;
     for (const TS& s : vecExpected) {
@@ -190,10 +185,9 @@ struct TScanCase {
     std::string strEcho;  // what the scan writes to standard output
 };
 
-} // namespace
+}  // namespace
 
-TEST(Scanner, SentencesOfScriptTexts)
-{
+TEST(Scanner, SentencesOfScriptTexts) {
     const TW kSemi = W(TYPE_SEMICOLON);
     const TW kLp = W(TYPE_LPAREN);
     const TW kRp = W(TYPE_RPAREN);
@@ -201,32 +195,52 @@ TEST(Scanner, SentencesOfScriptTexts)
     const TW kDq = W(TYPE_DQUOTE);
     const std::vector<TScanCase> kCases = {
         {"one statement", "int a;\n", {{{W(TYPE_INT), N("a"), kSemi}, 1}}, ""},
-        {"two on one line", "int a; int b;", {{{W(TYPE_INT), N("a"), kSemi}, 1}, {{W(TYPE_INT), N("b"), kSemi}, 1}}, ""},
+        {"two on one line",
+         "int a; int b;",
+         {{{W(TYPE_INT), N("a"), kSemi}, 1}, {{W(TYPE_INT), N("b"), kSemi}, 1}},
+         ""},
         {"no end at all", "int a", {}, ""},
         {"line end closes", "int a\nint b;", {{{W(TYPE_INT), N("a")}, 1}, {{W(TYPE_INT), N("b"), kSemi}, 2}}, ""},
         {"blank and comment lines count", "\n\n// note\nint a;", {{{W(TYPE_INT), N("a"), kSemi}, 4}}, ""},
-        {"while condition", "while (less $(i) 10) {",
-         {{{W(TYPE_WHILE)}, 1}, {{kLp, W(TYPE_LESS), W(TYPE_DOLLAR), kLp, N("i"), kRp, V(10), kRp}, 1}, {{W(TYPE_LBRACE)}, 1}},
+        {"while condition",
+         "while (less $(i) 10) {",
+         {{{W(TYPE_WHILE)}, 1},
+          {{kLp, W(TYPE_LESS), W(TYPE_DOLLAR), kLp, N("i"), kRp, V(10), kRp}, 1},
+          {{W(TYPE_LBRACE)}, 1}},
          ""},
-        {"if with a one-line branch", "if (x) y;", {{{W(TYPE_IF)}, 1}, {{kLp, N("x"), kRp}, 1}, {{N("y"), kSemi}, 1}}, ""},
-        {"condition broken by a line end", "if (equal 1\n2)",
-         {{{W(TYPE_IF)}, 1}, {{kLp, W(TYPE_EQUAL), V(1)}, 1}, {{V(2), kRp}, 2}}, ""},
-        {"parentheses outside conditions", "printf '%d' $(a);",
-         {{{W(TYPE_PRINTF), kSq, T("%d"), kSq, W(TYPE_DOLLAR), kLp, N("a"), kRp, kSemi}, 1}}, ""},
+        {"if with a one-line branch",
+         "if (x) y;",
+         {{{W(TYPE_IF)}, 1}, {{kLp, N("x"), kRp}, 1}, {{N("y"), kSemi}, 1}},
+         ""},
+        {"condition broken by a line end",
+         "if (equal 1\n2)",
+         {{{W(TYPE_IF)}, 1}, {{kLp, W(TYPE_EQUAL), V(1)}, 1}, {{V(2), kRp}, 2}},
+         ""},
+        {"parentheses outside conditions",
+         "printf '%d' $(a);",
+         {{{W(TYPE_PRINTF), kSq, T("%d"), kSq, W(TYPE_DOLLAR), kLp, N("a"), kRp, kSemi}, 1}},
+         ""},
         {"name before if", "x if (y)", {{{N("x"), W(TYPE_IF)}, 1}, {{kLp, N("y"), kRp}, 1}}, ""},
         {"else and braces", "} else {", {{{W(TYPE_RBRACE)}, 1}, {{W(TYPE_ELSE)}, 1}, {{W(TYPE_LBRACE)}, 1}}, ""},
-        {"keywords only as whole words", "ifx add1 GRETx GRETS GRETCMD Add _a9;",
-         {{{N("ifx"), N("add1"), N("GRETx"), W(TYPE_GRETS), W(TYPE_GRETCMD), N("Add"), N("_a9"), kSemi}, 1}}, ""},
-        {"all keywords", "return break exit set continue script export int string GRET $",
-         {}, ""},
-        {"numbers", "007 99999999999 -5 -2147483648 12ab;",
-         {{{V(7), V(2147483647), V(-5), V(-2147483647), V(12), N("ab"), kSemi}, 1}}, ""},
+        {"keywords only as whole words",
+         "ifx add1 GRETx GRETS GRETCMD Add _a9;",
+         {{{N("ifx"), N("add1"), N("GRETx"), W(TYPE_GRETS), W(TYPE_GRETCMD), N("Add"), N("_a9"), kSemi}, 1}},
+         ""},
+        {"all keywords", "return break exit set continue script export int string GRET $", {}, ""},
+        {"numbers",
+         "007 99999999999 -5 -2147483648 12ab;",
+         {{{V(7), V(2147483647), V(-5), V(-2147483647), V(12), N("ab"), kSemi}, 1}},
+         ""},
         {"minus echoes until digits", "- a\n; 5;", {{{V(-5), kSemi}, 1}}, " a\n; "},
         {"echoed characters", "a+b=c;\r\n", {{{N("a"), N("b"), N("c"), kSemi}, 1}}, "+=\r"},
-        {"double-quoted escapes kept", "\"a\\\"b\\\\\" \"c\\d\";",
-         {{{kDq, T("a\\\"b\\\\"), kDq, kDq, T("c\\d"), kDq, kSemi}, 1}}, ""},
-        {"single-quoted escapes kept", "'x\\'y' '\\\\';",
-         {{{kSq, T("x\\'y"), kSq, kSq, T("\\\\"), kSq, kSemi}, 1}}, ""},
+        {"double-quoted escapes kept",
+         "\"a\\\"b\\\\\" \"c\\d\";",
+         {{{kDq, T("a\\\"b\\\\"), kDq, kDq, T("c\\d"), kDq, kSemi}, 1}},
+         ""},
+        {"single-quoted escapes kept",
+         "'x\\'y' '\\\\';",
+         {{{kSq, T("x\\'y"), kSq, kSq, T("\\\\"), kSq, kSemi}, 1}},
+         ""},
         {"other quote inside", "'a\"b' \"c'd\";", {{{kSq, T("a\"b"), kSq, kDq, T("c'd"), kDq, kSemi}, 1}}, ""},
         {"string over a line end", "'a\nb';", {{{kSq, T("ab"), kSq, kSemi}, 2}}, ""},
         {"empty string", "'';", {{{kSq, T(""), kSq, kSemi}, 1}}, ""},
@@ -235,8 +249,10 @@ TEST(Scanner, SentencesOfScriptTexts)
         {"comment stars", "/* a ** / **/int b;", {{{W(TYPE_INT), N("b"), kSemi}, 1}}, ""},
         {"comment line ends close", "int a /* x\n */;", {{{W(TYPE_INT), N("a")}, 1}, {{kSemi}, 2}}, ""},
         {"slashes at the end are no comment", "int a; //x", {{{W(TYPE_INT), N("a"), kSemi}, 1}}, "//"},
-        {"stray close in a condition", "if ((a)))) b;",
-         {{{W(TYPE_IF)}, 1}, {{kLp, kLp, N("a"), kRp, kRp}, 1}, {{kRp, kRp, N("b"), kSemi}, 1}}, ""},
+        {"stray close in a condition",
+         "if ((a)))) b;",
+         {{{W(TYPE_IF)}, 1}, {{kLp, kLp, N("a"), kRp, kRp}, 1}, {{kRp, kRp, N("b"), kSemi}, 1}},
+         ""},
         {"text ends at a NUL", std::string("int a;\0int b;", 13), {{{W(TYPE_INT), N("a"), kSemi}, 1}}, ""},
     };
     for (const TScanCase& c : kCases) {
@@ -248,9 +264,9 @@ TEST(Scanner, SentencesOfScriptTexts)
         if (std::string(c.pszName) == "all keywords") {
             // Nothing ends this line: every word stays pending and no sentence is made.
             EXPECT_EQ(list.GetSentenceCount(), 0u) << c.pszName;
-            const std::vector<int32_t> kTypes = {TYPE_RETURN, TYPE_BREAK, TYPE_EXIT, TYPE_SET, TYPE_CONTINUE,
-                                                 TYPE_SCRIPT, TYPE_EXPORT, TYPE_INT, TYPE_STRING, TYPE_GRET,
-                                                 TYPE_DOLLAR};
+            const std::vector<int32_t> kTypes = {TYPE_RETURN,   TYPE_BREAK,  TYPE_EXIT,   TYPE_SET,
+                                                 TYPE_CONTINUE, TYPE_SCRIPT, TYPE_EXPORT, TYPE_INT,
+                                                 TYPE_STRING,   TYPE_GRET,   TYPE_DOLLAR};
             ASSERT_EQ(GlobalPendingWords().size(), kTypes.size());
             for (size_t i = 0; i < kTypes.size(); ++i) {
                 EXPECT_EQ(GlobalPendingWords()[i].GetType(), kTypes[i]) << i;
@@ -262,8 +278,7 @@ TEST(Scanner, SentencesOfScriptTexts)
     }
 }
 
-TEST(Scanner, LeftoversDoNotReachTheNextScan)
-{
+TEST(Scanner, LeftoversDoNotReachTheNextScan) {
     CSentenceList list;
     list.LexAnalyse("int a;\nif (b");
     EXPECT_EQ(list.GetSentenceCount(), 2u);
@@ -277,8 +292,7 @@ TEST(Scanner, LeftoversDoNotReachTheNextScan)
     EXPECT_EQ(list.GetSentence(0)->GetWord(3), nullptr);
 }
 
-TEST(Scanner, TokensLongerThanTheBuffer)
-{
+TEST(Scanner, TokensLongerThanTheBuffer) {
     std::string strName(16400, 'n');
     std::string strDigits(40, '7');
     std::string strText = "int " + strName + ";\n" + strDigits + ";\n";
@@ -301,11 +315,10 @@ protected:
     int_type underflow() override { throw std::ios_base::failure("broken"); }
 };
 
-} // namespace
+}  // namespace
 
 // A fatal scanner error is reported to the caller; the process goes on.
-TEST(Scanner, FatalErrorDoesNotEndTheProcess)
-{
+TEST(Scanner, FatalErrorDoesNotEndTheProcess) {
     CBrokenBuf buf;
     std::istream in(&buf);
     yyFlexLexer lexer;

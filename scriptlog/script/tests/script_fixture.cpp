@@ -5,16 +5,14 @@
 #include <fstream>
 #include <sstream>
 
-std::string CaptureRun(const std::string& strScript, int32_t* pnResult)
-{
+std::string CaptureRun(const std::string& strScript, int32_t* pnResult) {
     ::testing::internal::CaptureStdout();
     *pnResult = ScriptRun(strScript.c_str());
     std::fflush(stdout);
     return ::testing::internal::GetCapturedStdout();
 }
 
-void ScriptTest::SetUp()
-{
+void ScriptTest::SetUp() {
     m_oldDir = std::filesystem::current_path();
     std::string strTemplate = (std::filesystem::temp_directory_path() / "script_test_XXXXXX").string();
     ASSERT_NE(mkdtemp(strTemplate.data()), nullptr);
@@ -23,30 +21,26 @@ void ScriptTest::SetUp()
     ASSERT_EQ(ScriptInit(), 0);
 }
 
-void ScriptTest::TearDown()
-{
+void ScriptTest::TearDown() {
     ScriptRelease();
     std::filesystem::current_path(m_oldDir);
     std::error_code ec;
     std::filesystem::remove_all(m_dir, ec);
 }
 
-int32_t ScriptTest::Run(const std::string& strScript)
-{
+int32_t ScriptTest::Run(const std::string& strScript) {
     int32_t nResult = 0;
     m_strOutput = CaptureRun(strScript, &nResult);
     return nResult;
 }
 
-std::string ScriptTest::WriteFile(const std::string& strName, const std::string& strText)
-{
+std::string ScriptTest::WriteFile(const std::string& strName, const std::string& strText) {
     std::ofstream out(m_dir / strName, std::ios::binary);
     out << strText;
     return strName;
 }
 
-std::string ScriptTest::ReadFile(const std::string& strName)
-{
+std::string ScriptTest::ReadFile(const std::string& strName) {
     std::ifstream in(m_dir / strName, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -55,13 +49,9 @@ std::string ScriptTest::ReadFile(const std::string& strName)
 
 #include "script_cases.h"
 
-std::string Fin(int32_t nResult)
-{
-    return "run script finished.return value = " + std::to_string(nResult) + "\n";
-}
+std::string Fin(int32_t nResult) { return "run script finished.return value = " + std::to_string(nResult) + "\n"; }
 
-void ScriptCaseTest::RunCases(const std::vector<TScriptCase>& vecCases)
-{
+void ScriptCaseTest::RunCases(const std::vector<TScriptCase>& vecCases) {
     for (const TScriptCase& c : vecCases) {
         SCOPED_TRACE(c.pszName);
         ScriptRelease();

@@ -5,8 +5,7 @@
 
 #include "scriptlog/script/task_manager.h"
 
-TEST(TaskManager, RecordsAndIds)
-{
+TEST(TaskManager, RecordsAndIds) {
     CTaskManager manager(2, 3);
     EXPECT_EQ(manager.GetTaskSche(1), -1);
     ::testing::internal::CaptureStdout();

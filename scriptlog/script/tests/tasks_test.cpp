@@ -23,8 +23,7 @@ struct TGate {
 
 TGate g_gate;
 
-int32_t Block(int32_t, char**, int32_t*, char*)
-{
+int32_t Block(int32_t, char**, int32_t*, char*) {
     std::unique_lock<std::mutex> lock(g_gate.mutex);
     ++g_gate.nInside;
     g_gate.nMaxInside = std::max(g_gate.nMaxInside, g_gate.nInside);
@@ -37,25 +36,22 @@ int32_t Block(int32_t, char**, int32_t*, char*)
 
 std::atomic<int> g_nStarted{0};
 
-int32_t Started(int32_t, char**, int32_t*, char*)
-{
+int32_t Started(int32_t, char**, int32_t*, char*) {
     ++g_nStarted;
     return 0;
 }
 
 // Polls until the predicate holds, for at most 20 seconds.
 template <typename TPred>
-bool WaitFor(TPred pred)
-{
+bool WaitFor(TPred pred) {
     return corvane_test::WaitUntil(pred, 20000);
 }
 
-} // namespace
+}  // namespace
 
 class TaskTest : public ScriptTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ScriptTest::SetUp();
         std::lock_guard<std::mutex> lock(g_gate.mutex);
         g_gate.bOpen = false;
@@ -64,8 +60,7 @@ protected:
     }
 };
 
-TEST_F(TaskTest, SixteenRunAtOnceAndTheRestWait)
-{
+TEST_F(TaskTest, SixteenRunAtOnceAndTheRestWait) {
     ASSERT_EQ(ScriptCmdRegister("block", Block), 0);
     WriteFile("t.scr", "block;\n");
     std::string strScript;
@@ -91,23 +86,21 @@ TEST_F(TaskTest, SixteenRunAtOnceAndTheRestWait)
     EXPECT_EQ(g_gate.nMaxInside, 16);
 }
 
-TEST_F(TaskTest, WaittaskWaitsForTheTask)
-{
-    WriteFile("w.scr", "int i;\nwhile (less $(i) 200) {\n add $(i) 1;\n set i GRET;\n}\nsavetofile \"done.txt\" \"yes\" 1;\n");
+TEST_F(TaskTest, WaittaskWaitsForTheTask) {
+    WriteFile("w.scr",
+              "int i;\nwhile (less $(i) 200) {\n add $(i) 1;\n set i GRET;\n}\nsavetofile \"done.txt\" \"yes\" 1;\n");
     EXPECT_EQ(Run("script \"w.scr\" 3;\nwaittask 3;\nreadfrmfile \"done.txt\";\nprintf \"%s\" GRETS;\n"), 0);
     EXPECT_NE(Output().find("yes" + Fin(0)), std::string::npos) << Output();
 }
 
-TEST_F(TaskTest, TaskIdStaysTakenUntilRemoved)
-{
+TEST_F(TaskTest, TaskIdStaysTakenUntilRemoved) {
     WriteFile("t.scr", "int a;\n");
     EXPECT_EQ(Run("script \"t.scr\" 7;\nscript \"t.scr\" 7;\n"), 1);
     EXPECT_NE(Output().find("task id have exist.\n" + Fin(1)), std::string::npos) << Output();
     EXPECT_EQ(Run("waittask 7;\nscript \"t.scr\" 7;\nwaittask 7;\n"), 0);
 }
 
-TEST_F(TaskTest, TasksSeeNoCallerVariablesButKeepTheirSlotUnit)
-{
+TEST_F(TaskTest, TasksSeeNoCallerVariablesButKeepTheirSlotUnit) {
     WriteFile("a.scr", "ifdef x;\nsprintf \"%d\" GRET;\nsavetofile \"x.txt\" GRETS 1;\nint k;\nset k 5;\n");
     WriteFile("b.scr", "sprintf \"%d\" $(k);\nsavetofile \"k.txt\" GRETS 1;\n");
     EXPECT_EQ(Run("int x;\nexport x;\nscript \"a.scr\" 1;\nwaittask 1;\nscript \"b.scr\" 2;\nwaittask 2;\n"), 0);
@@ -115,8 +108,7 @@ TEST_F(TaskTest, TasksSeeNoCallerVariablesButKeepTheirSlotUnit)
     EXPECT_EQ(ReadFile("k.txt"), "5");  // both ran in slot 0, one after the other
 }
 
-TEST_F(TaskTest, WaittaskOnItselfFails)
-{
+TEST_F(TaskTest, WaittaskOnItselfFails) {
     WriteFile("s.scr", "savetofile \"before.txt\" \"x\" 1;\nwaittask 5;\nsavetofile \"after.txt\" \"y\" 1;\n");
     WriteFile("all.scr", "waittask -1;\nsavetofile \"all.txt\" \"z\" 1;\n");
     EXPECT_EQ(Run("script \"s.scr\" 5;\nscript \"all.scr\" 6;\nwaittask 5;\nwaittask 6;\n"), 0);
@@ -125,8 +117,7 @@ TEST_F(TaskTest, WaittaskOnItselfFails)
     EXPECT_EQ(ReadFile("all.txt"), "z");  // -1 in a task does not wait for the task itself
 }
 
-TEST_F(TaskTest, ReleaseStopsARunningTask)
-{
+TEST_F(TaskTest, ReleaseStopsARunningTask) {
     ASSERT_EQ(ScriptCmdRegister("started", Started), 0);
     WriteFile("loop.scr", "started;\nwhile (1) {\n add 1 1;\n}\n");
     WriteFile("wait.scr", "started;\nwaittask 99;\n");

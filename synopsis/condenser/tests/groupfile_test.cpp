@@ -16,123 +16,125 @@ namespace fs = std::filesystem;
 namespace {
 
 struct GroupFile : ::testing::Test {
-  corvane_test::CTempDir tmp{"condenser_groupfile"};
-  TOAMemPool* pool = OACreateMemPool(4 * MIN_MEMPOOL_SIZE, 8);
-  TOAFilterData data{};
-  TOAPass pass{};
-  std::string dir;
-  void SetUp() override {
-    ASSERT_EQ(OAFilterDataInit(&data, pool), 0);
-    ASSERT_EQ(OAPassInit(&pass, &data), 0);
-    dir = tmp.Path().string() + "/";
-    pass.ps8TmpDir = dir.c_str();
-    pass.l32SegIdx = 2;
-    fs::create_directories(dir + "2");
-    TOACurSegInfo& s = data.tCurSegInfo;
-    s.l32Version = 300, s.l32SrcWidth = 704, s.l32SrcHeight = 576, s.l32BgWidth = 352, s.l32BgHeight = 288;
-    s.s64FirstTime = 1000, s.s64LastTime = 5000, s.l32TotalFrames = 100, s.l32FramesPerBin = 10;
-  }
-  void TearDown() override { OADestroyMemPool(pool); }
-  TOAObj* Object(TOAGroup* g, int32_t id, int32_t insts) {
-    auto* o = static_cast<TOAObj*>(OAListPushBack(g->pt2DObjsList, sizeof(TOAObj)));
-    *o = {};
-    o->l32ObjId = id, o->l32BestInstIdx = 0, o->s64EndTime = 2000;
-    o->ptObjInstList = OAListCreate(pool);
-    for (int32_t k = 0; k < insts; ++k) {
-      TOAObjInst i{};
-      i.s64Time = 1000 + 40 * k, i.l32X = k;
-      OAListPushBackCopy(o->ptObjInstList, &i, sizeof i);
+    corvane_test::CTempDir tmp{"condenser_groupfile"};
+    TOAMemPool* pool = OACreateMemPool(4 * MIN_MEMPOOL_SIZE, 8);
+    TOAFilterData data{};
+    TOAPass pass{};
+    std::string dir;
+    void SetUp() override {
+        ASSERT_EQ(OAFilterDataInit(&data, pool), 0);
+        ASSERT_EQ(OAPassInit(&pass, &data), 0);
+        dir = tmp.Path().string() + "/";
+        pass.ps8TmpDir = dir.c_str();
+        pass.l32SegIdx = 2;
+        fs::create_directories(dir + "2");
+        TOACurSegInfo& s = data.tCurSegInfo;
+        s.l32Version = 300, s.l32SrcWidth = 704, s.l32SrcHeight = 576, s.l32BgWidth = 352, s.l32BgHeight = 288;
+        s.s64FirstTime = 1000, s.s64LastTime = 5000, s.l32TotalFrames = 100, s.l32FramesPerBin = 10;
     }
-    return o;
-  }
-  TOAGroup* NewGroup(TOAList* l) {
-    auto* g = static_cast<TOAGroup*>(OAListPushBack(l, sizeof(TOAGroup)));
-    *g = {7, OAListCreate(pool), 0, 30, 30};
-    return g;
-  }
+    void TearDown() override { OADestroyMemPool(pool); }
+    TOAObj* Object(TOAGroup* g, int32_t id, int32_t insts) {
+        auto* o = static_cast<TOAObj*>(OAListPushBack(g->pt2DObjsList, sizeof(TOAObj)));
+        *o = {};
+        o->l32ObjId = id, o->l32BestInstIdx = 0, o->s64EndTime = 2000;
+        o->ptObjInstList = OAListCreate(pool);
+        for (int32_t k = 0; k < insts; ++k) {
+            TOAObjInst i{};
+            i.s64Time = 1000 + 40 * k, i.l32X = k;
+            OAListPushBackCopy(o->ptObjInstList, &i, sizeof i);
+        }
+        return o;
+    }
+    TOAGroup* NewGroup(TOAList* l) {
+        auto* g = static_cast<TOAGroup*>(OAListPushBack(l, sizeof(TOAGroup)));
+        *g = {7, OAListCreate(pool), 0, 30, 30};
+        return g;
+    }
 };
 
 }  // namespace
 
 TEST_F(GroupFile, AllGroupsRoundTripWithCrossingObjects) {
-  TOAGroup* g = NewGroup(data.ptAllGroupsList);
-  TOAObj* car = Object(g, 1, 3);
-  car->l32Type = 2;
-  car->ptVehInfoList = OAListCreate(pool);
-  TOAVehInfo v{};
-  snprintf(v.as8PlateText, sizeof v.as8PlateText, "AB123");
-  OAListPushBackCopy(car->ptVehInfoList, &v, sizeof v);
-  Object(g, 2, 2);  // no vehicles
-  TOACrossObj next{};
-  next.tInfo.l32ObjId = 2, next.tInfo.s64EndTime = 9000, next.tInfo.s64BestTime = 8000;
-  OAListPushBackCopy(data.ptNextCrossList, &next, sizeof next);
-  char path[512];
-  ASSERT_EQ(OAWriteAllGroupFile(&pass, path, sizeof path), 0);
-  EXPECT_EQ(fs::path(path).filename(), "sg2_st1000_et5000.agvm");
-  EXPECT_FALSE(fs::exists(dir + "2/sg2.agtmp"));
+    TOAGroup* g = NewGroup(data.ptAllGroupsList);
+    TOAObj* car = Object(g, 1, 3);
+    car->l32Type = 2;
+    car->ptVehInfoList = OAListCreate(pool);
+    TOAVehInfo v{};
+    snprintf(v.as8PlateText, sizeof v.as8PlateText, "AB123");
+    OAListPushBackCopy(car->ptVehInfoList, &v, sizeof v);
+    Object(g, 2, 2);  // no vehicles
+    TOACrossObj next{};
+    next.tInfo.l32ObjId = 2, next.tInfo.s64EndTime = 9000, next.tInfo.s64BestTime = 8000;
+    OAListPushBackCopy(data.ptNextCrossList, &next, sizeof next);
+    char path[512];
+    ASSERT_EQ(OAWriteAllGroupFile(&pass, path, sizeof path), 0);
+    EXPECT_EQ(fs::path(path).filename(), "sg2_st1000_et5000.agvm");
+    EXPECT_FALSE(fs::exists(dir + "2/sg2.agtmp"));
 
-  ASSERT_EQ(OAReadAllGroupFile(&data, path), 0);
-  ASSERT_EQ(OAListGetLength(data.ptAllGroupsList), 1);
-  TOAGroup* r = OAListFirst<TOAGroup>(data.ptAllGroupsList);
-  EXPECT_EQ(r->l32GroupStart, 7);
-  ASSERT_EQ(OAListGetLength(r->pt2DObjsList), 2);
-  TOAObj* o1 = OAListFirst<TOAObj>(r->pt2DObjsList);
-  TOAObj* o2 = OAListNext(o1);
-  ASSERT_EQ(OAListGetLength(o1->ptVehInfoList), 1);
-  EXPECT_STREQ(OAListFirst<TOAVehInfo>(o1->ptVehInfoList)->as8PlateText, "AB123");
-  EXPECT_EQ(OAListGetLength(o1->ptObjInstList), 3);
-  EXPECT_EQ(OAListAt(o1->ptObjInstList, 2) ? static_cast<TOAObjInst*>(OAListAt(o1->ptObjInstList, 2))->s64Time : 0, 1080);
-  EXPECT_EQ(o2->ptVehInfoList, nullptr);
-  // The object that goes on in the next segment carries that segment's end and best time.
-  EXPECT_EQ(o2->s64EndTime, 9000);
-  EXPECT_EQ(o2->s64BestTime, 8000);
-  EXPECT_EQ(o2->l32BestInstIdx, -1);
-  EXPECT_EQ(OAListGetLength(data.ptNextCrossList), 1);
-  EXPECT_EQ(data.tCurSegInfo.l32FramesPerBin, 10);
+    ASSERT_EQ(OAReadAllGroupFile(&data, path), 0);
+    ASSERT_EQ(OAListGetLength(data.ptAllGroupsList), 1);
+    TOAGroup* r = OAListFirst<TOAGroup>(data.ptAllGroupsList);
+    EXPECT_EQ(r->l32GroupStart, 7);
+    ASSERT_EQ(OAListGetLength(r->pt2DObjsList), 2);
+    TOAObj* o1 = OAListFirst<TOAObj>(r->pt2DObjsList);
+    TOAObj* o2 = OAListNext(o1);
+    ASSERT_EQ(OAListGetLength(o1->ptVehInfoList), 1);
+    EXPECT_STREQ(OAListFirst<TOAVehInfo>(o1->ptVehInfoList)->as8PlateText, "AB123");
+    EXPECT_EQ(OAListGetLength(o1->ptObjInstList), 3);
+    EXPECT_EQ(OAListAt(o1->ptObjInstList, 2) ? static_cast<TOAObjInst*>(OAListAt(o1->ptObjInstList, 2))->s64Time : 0,
+              1080);
+    EXPECT_EQ(o2->ptVehInfoList, nullptr);
+    // The object that goes on in the next segment carries that segment's end and best time.
+    EXPECT_EQ(o2->s64EndTime, 9000);
+    EXPECT_EQ(o2->s64BestTime, 8000);
+    EXPECT_EQ(o2->l32BestInstIdx, -1);
+    EXPECT_EQ(OAListGetLength(data.ptNextCrossList), 1);
+    EXPECT_EQ(data.tCurSegInfo.l32FramesPerBin, 10);
 }
 
 TEST_F(GroupFile, ASectionRunningPastTheFileIsRefused) {
-  NewGroup(data.ptAllGroupsList);
-  char path[512];
-  ASSERT_EQ(OAWriteAllGroupFile(&pass, path, sizeof path), 0);
-  std::vector<uint8_t> b;
-  {
-    std::ifstream f(path, std::ios::binary);
-    b.assign(std::istreambuf_iterator<char>(f), {});
-  }
-  // The first section (data files) starts after the 56-byte header; make it one byte too long.
-  int32_t len = 0;
-  memcpy(&len, b.data() + 60, 4);
-  len = static_cast<int32_t>(b.size()) - 64 + 1;
-  memcpy(b.data() + 60, &len, 4);
-  condenser_test::WriteFile(path, b);
-  EXPECT_EQ(OAReadAllGroupFile(&data, path), OA_E_AG_READ);
-  EXPECT_EQ(OAListGetLength(data.ptAllGroupsList), 0);
-  b.resize(30);  // shorter than the header
-  condenser_test::WriteFile(path, b);
-  EXPECT_EQ(OAReadAllGroupFile(&data, path), OA_E_AG_READ);
+    NewGroup(data.ptAllGroupsList);
+    char path[512];
+    ASSERT_EQ(OAWriteAllGroupFile(&pass, path, sizeof path), 0);
+    std::vector<uint8_t> b;
+    {
+        std::ifstream f(path, std::ios::binary);
+        b.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    // The first section (data files) starts after the 56-byte header; make it one byte too long.
+    int32_t len = 0;
+    memcpy(&len, b.data() + 60, 4);
+    len = static_cast<int32_t>(b.size()) - 64 + 1;
+    memcpy(b.data() + 60, &len, 4);
+    condenser_test::WriteFile(path, b);
+    EXPECT_EQ(OAReadAllGroupFile(&data, path), OA_E_AG_READ);
+    EXPECT_EQ(OAListGetLength(data.ptAllGroupsList), 0);
+    b.resize(30);  // shorter than the header
+    condenser_test::WriteFile(path, b);
+    EXPECT_EQ(OAReadAllGroupFile(&data, path), OA_E_AG_READ);
 }
 
 TEST_F(GroupFile, FilterGroupsFileCarriesThePlayLengthInItsName) {
-  TOAGroup* g = NewGroup(pass.pt3DFilterGroupsList);
-  Object(g, 5, 4);
-  const int32_t show = 3;
-  OAVectorPushBack(pass.pl32BMShowFrameList, &show);
-  pass.l32PlayFloorNum = 120, pass.l32PlayCeilNum = 480;
-  ASSERT_EQ(OAWriteFilterGroupFile(&pass), 0);
-  const std::string path = dir + "2/sg2_ff120_tf480.fgvm";
-  ASSERT_TRUE(fs::exists(path));
-  TOAFilterGroups t{{}, 0, 0, nullptr, OAVectorCreate(pool, 1, 4), OAVectorCreate(pool, 1, 28), nullptr, OAListCreate(pool)};
-  ASSERT_EQ(OAReadFilterGroupFile(&t, pool, path.c_str()), 0);
-  EXPECT_EQ(t.l32PlayFloorNum, 120);
-  EXPECT_EQ(t.l32PlayTopNum, 480);
-  EXPECT_EQ(t.tSeg.l32BgWidth, 352);
-  ASSERT_EQ(OAVectorGetActualSize(t.pl32ShowFrameList), 1);
-  EXPECT_EQ(*static_cast<int32_t*>(OAVectorAt(t.pl32ShowFrameList, 0)), 3);
-  ASSERT_EQ(OAListGetLength(t.ptGroupList), 1);
-  // A header alone is a segment without groups; a name without the play length is refused.
-  condenser_test::WriteFile(dir + "2/sg9_ff1_tf2.fgvm", std::vector<uint8_t>(24, 0));
-  EXPECT_EQ(OAReadFilterGroupFile(&t, pool, (dir + "2/sg9_ff1_tf2.fgvm").c_str()), 0);
-  EXPECT_EQ(OAListGetLength(t.ptGroupList), 0);
-  EXPECT_EQ(OAReadFilterGroupFile(&t, pool, (dir + "2/sg9.fgvm").c_str()), OA_E_FG_READ);
+    TOAGroup* g = NewGroup(pass.pt3DFilterGroupsList);
+    Object(g, 5, 4);
+    const int32_t show = 3;
+    OAVectorPushBack(pass.pl32BMShowFrameList, &show);
+    pass.l32PlayFloorNum = 120, pass.l32PlayCeilNum = 480;
+    ASSERT_EQ(OAWriteFilterGroupFile(&pass), 0);
+    const std::string path = dir + "2/sg2_ff120_tf480.fgvm";
+    ASSERT_TRUE(fs::exists(path));
+    TOAFilterGroups t{
+        {}, 0, 0, nullptr, OAVectorCreate(pool, 1, 4), OAVectorCreate(pool, 1, 28), nullptr, OAListCreate(pool)};
+    ASSERT_EQ(OAReadFilterGroupFile(&t, pool, path.c_str()), 0);
+    EXPECT_EQ(t.l32PlayFloorNum, 120);
+    EXPECT_EQ(t.l32PlayTopNum, 480);
+    EXPECT_EQ(t.tSeg.l32BgWidth, 352);
+    ASSERT_EQ(OAVectorGetActualSize(t.pl32ShowFrameList), 1);
+    EXPECT_EQ(*static_cast<int32_t*>(OAVectorAt(t.pl32ShowFrameList, 0)), 3);
+    ASSERT_EQ(OAListGetLength(t.ptGroupList), 1);
+    // A header alone is a segment without groups; a name without the play length is refused.
+    condenser_test::WriteFile(dir + "2/sg9_ff1_tf2.fgvm", std::vector<uint8_t>(24, 0));
+    EXPECT_EQ(OAReadFilterGroupFile(&t, pool, (dir + "2/sg9_ff1_tf2.fgvm").c_str()), 0);
+    EXPECT_EQ(OAListGetLength(t.ptGroupList), 0);
+    EXPECT_EQ(OAReadFilterGroupFile(&t, pool, (dir + "2/sg9.fgvm").c_str()), OA_E_FG_READ);
 }

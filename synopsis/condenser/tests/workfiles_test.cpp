@@ -13,70 +13,71 @@ using namespace condenser;
 namespace {
 
 std::string Slurp(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
 }
 
 }  // namespace
 
 TEST(WorkFiles, DirInfoIsWrittenOnceAndReadBack) {
-  corvane_test::CTempDir dir{"condenser_divm"};
-  const std::string tmp = dir.Path().string() + "/";
-  TOADirInfo first{3, 2, 77};
-  OAWriteDirInfo(&first, tmp.c_str());
-  TOADirInfo second{3, 4, 0};
-  OAWriteDirInfo(&second, tmp.c_str());  // exists already: not overwritten
-  TOADirInfo read{3, 0, 0};
-  ASSERT_EQ(OAReadDirInfo(&read, tmp.c_str()), 1);
-  EXPECT_EQ(read.l32DirStatus, 2);
-  EXPECT_EQ(read.l32Word, 77);
-  TOADirInfo none{4, 9, 9};
-  EXPECT_EQ(OAReadDirInfo(&none, tmp.c_str()), 0);
-  EXPECT_EQ(none.l32DirStatus, 9);  // left as it was
-  EXPECT_EQ(std::filesystem::file_size(dir / "3_dirinfo.divm"), 12u);
+    corvane_test::CTempDir dir{"condenser_divm"};
+    const std::string tmp = dir.Path().string() + "/";
+    TOADirInfo first{3, 2, 77};
+    OAWriteDirInfo(&first, tmp.c_str());
+    TOADirInfo second{3, 4, 0};
+    OAWriteDirInfo(&second, tmp.c_str());  // exists already: not overwritten
+    TOADirInfo read{3, 0, 0};
+    ASSERT_EQ(OAReadDirInfo(&read, tmp.c_str()), 1);
+    EXPECT_EQ(read.l32DirStatus, 2);
+    EXPECT_EQ(read.l32Word, 77);
+    TOADirInfo none{4, 9, 9};
+    EXPECT_EQ(OAReadDirInfo(&none, tmp.c_str()), 0);
+    EXPECT_EQ(none.l32DirStatus, 9);  // left as it was
+    EXPECT_EQ(std::filesystem::file_size(dir / "3_dirinfo.divm"), 12u);
 }
 
 TEST(WorkFiles, VideoIndexTimesAreSortedAndCounted) {
-  corvane_test::CTempDir dir{"condenser_vidx"};
-  TOAMemPool* pool = OACreateMemPool(MIN_MEMPOOL_SIZE, 8);
-  TOAList* times = OAListCreate(pool);
-  for (int64_t t : {40, 80, 80, 10, 60, 100, 10}) ASSERT_EQ(OAAddVideoIdxTime(times, t), 1);
-  ASSERT_TRUE(OAWriteVideoIdxFile(dir.Path().c_str(), 2, times));
-  EXPECT_EQ(Slurp(dir.File("2index.txt")),
-            "time[10] RectNum[2]\ntime[40] RectNum[1]\ntime[60] RectNum[1]\ntime[80] RectNum[2]\ntime[100] RectNum[1]\n");
-  EXPECT_EQ(OAListGetLength(times), 0);
-  EXPECT_TRUE(OAWriteVideoIdxFile(dir.Path().c_str(), 5, times));  // empty: handled, no file
-  EXPECT_FALSE(std::filesystem::exists(dir / "5index.txt"));
-  OAAddVideoIdxTime(times, 1);
-  EXPECT_FALSE(OAWriteVideoIdxFile("/nonexistent/folder", 1, times));
-  OADestroyMemPool(pool);
+    corvane_test::CTempDir dir{"condenser_vidx"};
+    TOAMemPool* pool = OACreateMemPool(MIN_MEMPOOL_SIZE, 8);
+    TOAList* times = OAListCreate(pool);
+    for (int64_t t : {40, 80, 80, 10, 60, 100, 10}) ASSERT_EQ(OAAddVideoIdxTime(times, t), 1);
+    ASSERT_TRUE(OAWriteVideoIdxFile(dir.Path().c_str(), 2, times));
+    EXPECT_EQ(
+        Slurp(dir.File("2index.txt")),
+        "time[10] RectNum[2]\ntime[40] RectNum[1]\ntime[60] RectNum[1]\ntime[80] RectNum[2]\ntime[100] RectNum[1]\n");
+    EXPECT_EQ(OAListGetLength(times), 0);
+    EXPECT_TRUE(OAWriteVideoIdxFile(dir.Path().c_str(), 5, times));  // empty: handled, no file
+    EXPECT_FALSE(std::filesystem::exists(dir / "5index.txt"));
+    OAAddVideoIdxTime(times, 1);
+    EXPECT_FALSE(OAWriteVideoIdxFile("/nonexistent/folder", 1, times));
+    OADestroyMemPool(pool);
 }
 
 TEST(WorkFiles, ListingsFindKindsWithOrWithoutTrailingSlash) {
-  corvane_test::CTempDir dir{"condenser_list"};
-  std::filesystem::create_directories(dir / "bf1");
-  std::filesystem::create_directories(dir / "fd_x");
-  std::ofstream(dir / "a.idx") << "x";
-  std::ofstream(dir / "b.idxx") << "x";
-  std::ofstream(dir / "c.IDX") << "x";
-  TOAMemPool* pool = OACreateMemPool(MIN_MEMPOOL_SIZE, 8);
-  TOAList* l = OAListCreate(pool);
-  for (std::string p : {dir.Path().string(), dir.Path().string() + "/"}) {
-    EXPECT_EQ(OAGetSubDirList(p.c_str(), l, 0), 0);
-    EXPECT_EQ(OAListGetLength(l), 2);
-    EXPECT_EQ(OAGetDirSpecDocList(p.c_str(), "idx", l, 0), 0);
-    ASSERT_EQ(OAListGetLength(l), 1);
-    EXPECT_EQ(std::string(static_cast<char*>(OAListAt(l, 0))), (dir / "a.idx").string());
-    char one[255];
-    ASSERT_TRUE(OAGetSingleSpecDoc(p.c_str(), "idx", one, sizeof one));
-    EXPECT_EQ(std::string(one), (dir / "a.idx").string());
-  }
-  EXPECT_EQ(OAGetSubDirList((dir / "bf1").c_str(), l, 0), OA_E_NO_SUBDIR);
-  EXPECT_EQ(OAGetDirSpecDocList(dir.Path().c_str(), "dat", l, 0), OA_E_NO_FILE_KIND);
-  EXPECT_EQ(OAGetSubDirList("/nonexistent/folder", l, 0), OA_E_LIST_DIR);
-  EXPECT_EQ(OAGetSubDirList(dir.Path().c_str(), l, 1), 0);  // stops at the maximum
-  EXPECT_EQ(OAListGetLength(l), 1);
-  OADestroyMemPool(pool);
+    corvane_test::CTempDir dir{"condenser_list"};
+    std::filesystem::create_directories(dir / "bf1");
+    std::filesystem::create_directories(dir / "fd_x");
+    std::ofstream(dir / "a.idx") << "x";
+    std::ofstream(dir / "b.idxx") << "x";
+    std::ofstream(dir / "c.IDX") << "x";
+    TOAMemPool* pool = OACreateMemPool(MIN_MEMPOOL_SIZE, 8);
+    TOAList* l = OAListCreate(pool);
+    for (std::string p : {dir.Path().string(), dir.Path().string() + "/"}) {
+        EXPECT_EQ(OAGetSubDirList(p.c_str(), l, 0), 0);
+        EXPECT_EQ(OAListGetLength(l), 2);
+        EXPECT_EQ(OAGetDirSpecDocList(p.c_str(), "idx", l, 0), 0);
+        ASSERT_EQ(OAListGetLength(l), 1);
+        EXPECT_EQ(std::string(static_cast<char*>(OAListAt(l, 0))), (dir / "a.idx").string());
+        char one[255];
+        ASSERT_TRUE(OAGetSingleSpecDoc(p.c_str(), "idx", one, sizeof one));
+        EXPECT_EQ(std::string(one), (dir / "a.idx").string());
+    }
+    EXPECT_EQ(OAGetSubDirList((dir / "bf1").c_str(), l, 0), OA_E_NO_SUBDIR);
+    EXPECT_EQ(OAGetDirSpecDocList(dir.Path().c_str(), "dat", l, 0), OA_E_NO_FILE_KIND);
+    EXPECT_EQ(OAGetSubDirList("/nonexistent/folder", l, 0), OA_E_LIST_DIR);
+    EXPECT_EQ(OAGetSubDirList(dir.Path().c_str(), l, 1), 0);  // stops at the maximum
+    EXPECT_EQ(OAListGetLength(l), 1);
+    OADestroyMemPool(pool);
 }

@@ -5,11 +5,11 @@
 #include "synopsis/motionscan/motcut.h"
 
 TEST(MotionScanExports, OnlyTheInterfaceIsVisible) {
-    const char* names[] = {"MotCutOpen", "MotCutXMLOpen", "MotCutSetParam", "MotCutXMLSetParam", "MotCutPreProcess",
-                           "MotCutProcess", "MotCutGetRemainsRst", "MotCutClose", "MotCutGetStatus",
-                           "MotCutGetMemSize", "MotCutDebug", "MotCutGetVersion", "MotCutAnalyzeErrCode",
-                           "MotCutFuncPtr", "MotCutSplitOpen", "MotCutSplitXMLOpen", "MotCutSplitProcess",
-                           "MotCutSplitClose", "MotCutCombine"};
+    const char* names[] = {"MotCutOpen",           "MotCutXMLOpen",    "MotCutSetParam",      "MotCutXMLSetParam",
+                           "MotCutPreProcess",     "MotCutProcess",    "MotCutGetRemainsRst", "MotCutClose",
+                           "MotCutGetStatus",      "MotCutGetMemSize", "MotCutDebug",         "MotCutGetVersion",
+                           "MotCutAnalyzeErrCode", "MotCutFuncPtr",    "MotCutSplitOpen",     "MotCutSplitXMLOpen",
+                           "MotCutSplitProcess",   "MotCutSplitClose", "MotCutCombine"};
     void* lib = dlopen("libmotionscan.so", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(lib, nullptr);
     for (const char* n : names) EXPECT_NE(dlsym(lib, n), nullptr) << n;

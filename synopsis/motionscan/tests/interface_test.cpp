@@ -27,7 +27,8 @@ TEST(MotionScanInterface, OpenRefusesBadParameters) {
         {"process width not /16", [](TOAExtraParam& p) { p.l32ProcessWidth = 200, p.l32ProcessHeight = 200; }},
         {"picture buffer flag", [](TOAExtraParam& p) { p.l32IsSavePicBuf = 2; }},
         {"picture buffer 149", [](TOAExtraParam& p) { p.l32IsSavePicBuf = 1, p.l32MaxPicBufSize = 149; }},
-        {"odd best width", [](TOAExtraParam& p) { p.l32IsSavePicBuf = 1, p.l32MaxPicBufSize = 150, p.l32BestImgMinW = 3; }},
+        {"odd best width",
+         [](TOAExtraParam& p) { p.l32IsSavePicBuf = 1, p.l32MaxPicBufSize = 150, p.l32BestImgMinW = 3; }},
         {"11 regions", [](TOAExtraParam& p) { p.l32ROINum = 11; }},
         {"region type", [](TOAExtraParam& p) { p.l32ROINum = 1, p.atROI[0].l32Type = 1, p.atROI[0].l32PointNum = 3; }},
         {"region of 2 points", [](TOAExtraParam& p) { p.l32ROINum = 1, p.atROI[0].l32PointNum = 2; }},
@@ -58,10 +59,8 @@ TEST(MotionScanInterface, SavingSizeFollowsTheFrameSizeInTheMarkerName) {
         const char* marker;
     };
     const Case cases[] = {
-        {704, 576, 0, 0, "fd__rs_352x288"},
-        {352, 288, 0, 0, "fd__rs_352x288"},
-        {640, 480, 0, 0, "fd__rs_640x480"},
-        {1920, 1080, 0, 0, "fd__rs_640x360"},
+        {704, 576, 0, 0, "fd__rs_352x288"},      {352, 288, 0, 0, "fd__rs_352x288"},
+        {640, 480, 0, 0, "fd__rs_640x480"},      {1920, 1080, 0, 0, "fd__rs_640x360"},
         {1280, 720, 640, 352, "fd__rs_640x352"},
     };
     for (const auto& c : cases) {
@@ -144,7 +143,8 @@ TEST(MotionScanInterface, WithoutDataDirectoryFramesWaitForSetParam) {
     const std::string xml = "<VSExtraXMLSetParam><DataDir>" + dir.Path().string() +
                             "</DataDir><Perfix>cam</Perfix><ExtraVer>12345678</ExtraVer></VSExtraXMLSetParam>";
     EXPECT_EQ(MotCutXMLSetParam(h, xml.c_str()), MOTCUT_ERR_PARAM);  // no addresses from text
-    const std::string good = "<VSExtraXMLSetParam><DataDir>" + dir.Path().string() + "</DataDir><Perfix>cam</Perfix></VSExtraXMLSetParam>";
+    const std::string good =
+        "<VSExtraXMLSetParam><DataDir>" + dir.Path().string() + "</DataDir><Perfix>cam</Perfix></VSExtraXMLSetParam>";
     ASSERT_EQ(MotCutXMLSetParam(h, good.c_str()), 0u);
     EXPECT_TRUE(fs::exists(dir / "bf0" / "cam.dat.tmp"));
     EXPECT_EQ(MotCutProcess(h, &in, &out), 0u);
@@ -169,7 +169,8 @@ TEST(MotionScanInterface, ConfigurationTextsOpenOrAreRefused) {
         "<ivsconfiginfo algtype=\"7001\"><videoinfo videotype=\"1\" width=\"352\" height=\"288\"/>"
         "<para><label index=\"1\"><parainfo name=\"ProcessWidth\"/></label></para></ivsconfiginfo>",
         "<ivsconfiginfo algtype=\"7001\"><videoinfo videotype=\"1\" width=\"352\" height=\"288\"/>"
-        "<shape useatt=\"roi\"><point x=\"0.1\" y=\"0.1\"/><point x=\"5.0\" y=\"0.1\"/><point x=\"0.5\" y=\"0.9\"/></shape></ivsconfiginfo>",
+        "<shape useatt=\"roi\"><point x=\"0.1\" y=\"0.1\"/><point x=\"5.0\" y=\"0.1\"/><point x=\"0.5\" "
+        "y=\"0.9\"/></shape></ivsconfiginfo>",
     };
     for (const char* x : bad) {
         h = nullptr;

@@ -71,7 +71,8 @@ TIdx ReadIdx(const fs::path& p) {
             x.bgCount = U32(b, body);
             EXPECT_EQ(len, 4 + 20 * x.bgCount);
             for (u32 i = 0; i < x.bgCount; ++i)
-                x.bg.push_back({l32(U32(b, body + 12 + 20 * i)), l32(U32(b, body + 16 + 20 * i)), l32(U32(b, body + 20 + 20 * i))});
+                x.bg.push_back({l32(U32(b, body + 12 + 20 * i)), l32(U32(b, body + 16 + 20 * i)),
+                                l32(U32(b, body + 20 + 20 * i))});
         } else if (kind == 4) {
             const u32 n = U32(b, body);
             EXPECT_EQ(U32(b, body + 4), 32u);
@@ -201,7 +202,8 @@ TEST(MotionScanPipeline, OneMoverGivesOneObjectWithItsDirectionAndTimes) {
         }
         const auto xmlBytes = ReadFile(Files(dir.Path(), ".xml")[0]);
         const std::string xml(xmlBytes.begin(), xmlBytes.end());
-        EXPECT_EQ(xml.rfind("<clipdigest version=\"300\" objnum=\"1\">\n    <extraID>3230302c302c302c3030362c746d70", 0), 0u);
+        EXPECT_EQ(
+            xml.rfind("<clipdigest version=\"300\" objnum=\"1\">\n    <extraID>3230302c302c302c3030362c746d70", 0), 0u);
         EXPECT_NE(xml.find("<obj ID=\"" + std::to_string(o.l32ObjID) + "\">"), std::string::npos);
         EXPECT_NE(xml.find("<dir>" + std::to_string(c.dir) + "</dir>"), std::string::npos);
         EXPECT_NE(xml.find("<state>1</state>"), std::string::npos);
@@ -258,9 +260,10 @@ TEST(MotionScanPipeline, RegionMaskKeepsMoversOutsideItOut) {
     CSynthVideo video(352, 288);
     video.movers = {Mover(10, 200, 3, 0, 200, 90, 170, 10, 90)};
     // the region covers the upper half only; the mover runs in the lower half
-    const std::string xml = "<ivsconfiginfo algtype=\"7001\"><videoinfo videotype=\"1\" width=\"352\" height=\"288\"/>"
-                            "<shape useatt=\"roi\"><point x=\"0\" y=\"0\"/><point x=\"0.99\" y=\"0\"/>"
-                            "<point x=\"0.99\" y=\"0.5\"/><point x=\"0\" y=\"0.5\"/></shape></ivsconfiginfo>";
+    const std::string xml =
+        "<ivsconfiginfo algtype=\"7001\"><videoinfo videotype=\"1\" width=\"352\" height=\"288\"/>"
+        "<shape useatt=\"roi\"><point x=\"0\" y=\"0\"/><point x=\"0.99\" y=\"0\"/>"
+        "<point x=\"0.99\" y=\"0.5\"/><point x=\"0\" y=\"0.5\"/></shape></ivsconfiginfo>";
     void* h = nullptr;
     ASSERT_EQ(MotCutXMLOpen(&h, xml.c_str()), 0u);
     TOAExtraSetParam sp{};

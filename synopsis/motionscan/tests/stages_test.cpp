@@ -148,9 +148,9 @@ TEST(MotionScanGmm, FirstFrameIsUncertainThenStableSceneIsBackgroundAndMoversFor
         VSBgGmm2C3Process(m, noisy.data(), &mask, &bg, 0);
     }
     std::vector<u8> moved = img;
-    moved[20] = u8(img[20] + 2);      // small change: still background
-    moved[40] = 230;                  // a bright mover
-    moved[area + 5] = 20;             // strong chroma change on pixels 10, 11, 26, 27
+    moved[20] = u8(img[20] + 2);  // small change: still background
+    moved[40] = 230;              // a bright mover
+    moved[area + 5] = 20;         // strong chroma change on pixels 10, 11, 26, 27
     VSBgGmm2C3Process(m, moved.data(), &mask, &bg, 0);
     EXPECT_EQ(mask[20], 0);
     EXPECT_EQ(mask[5], 0);

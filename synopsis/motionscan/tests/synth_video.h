@@ -7,10 +7,10 @@
 #include "synopsis/motionscan/motcut.h"
 
 struct TMover {
-    int x0, y0;     // top-left corner at frame 0
+    int x0, y0;  // top-left corner at frame 0
     int w, h;
-    double vx, vy;  // pixels per frame
-    u8 y, u, v;     // colour
+    double vx, vy;    // pixels per frame
+    u8 y, u, v;       // colour
     int first, last;  // frames in which it is shown
 };
 

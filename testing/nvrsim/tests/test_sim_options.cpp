@@ -22,10 +22,10 @@ bool Parse(std::vector<const char*> args, TSimOptions* o, std::string* error) {
 TEST(SimOptions, CommandLineSetsTheNvr) {
     TSimOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--listen", "127.0.0.2", "--port", "4100", "--nvr-version", "0x3214", "--type-code", "96",
-                       "--max-dev", "64", "--user", "alice:secret", "--user", "bob:pw:7", "--device",
-                       "3:yard:offline:10.1.2.3:4", "--device", "9:door"},
-                      &o, &error))
+    ASSERT_TRUE(Parse(
+        {"--listen", "127.0.0.2", "--port", "4100", "--nvr-version", "0x3214", "--type-code", "96", "--max-dev", "64",
+         "--user", "alice:secret", "--user", "bob:pw:7", "--device", "3:yard:offline:10.1.2.3:4", "--device", "9:door"},
+        &o, &error))
         << error;
     EXPECT_EQ(o.listen, "127.0.0.2");
     EXPECT_EQ(o.wPort, 4100);
@@ -42,7 +42,7 @@ TEST(SimOptions, CommandLineSetsTheNvr) {
     EXPECT_EQ(o.config.devices[0].byId, 3);
     EXPECT_EQ(o.config.devices[0].alias, "yard");
     EXPECT_FALSE(o.config.devices[0].bOnline);
-    EXPECT_EQ(o.config.devices[0].dwIp, 0x0302010au);   // 10.1.2.3 as it stands in memory
+    EXPECT_EQ(o.config.devices[0].dwIp, 0x0302010au);  // 10.1.2.3 as it stands in memory
     EXPECT_EQ(o.config.devices[0].byChannels, 4);
     EXPECT_TRUE(o.config.devices[1].bOnline);
     EXPECT_EQ(o.config.devices[1].byChannels, 1);
@@ -88,10 +88,10 @@ TEST(SimOptions, IniFileAndCommandLineCombineInOrder) {
     TSimOptions o;
     std::string error;
     ASSERT_TRUE(Parse({"--config", ini.c_str(), "--port", "4300", "--user", "erin:pw3"}, &o, &error)) << error;
-    EXPECT_EQ(o.wPort, 4300);                  // the later option wins
+    EXPECT_EQ(o.wPort, 4300);  // the later option wins
     EXPECT_EQ(o.config.wVersion, 12820);
     EXPECT_EQ(o.config.byTypeCode, 41);
-    ASSERT_EQ(o.config.users.size(), 3u);      // the command line's user is added
+    ASSERT_EQ(o.config.users.size(), 3u);  // the command line's user is added
     EXPECT_EQ(o.config.users[1].name, "dave");
     EXPECT_EQ(o.config.users[1].byId, 5);
     EXPECT_EQ(o.config.users[2].name, "erin");

@@ -41,7 +41,7 @@ TEST(TestSupport, PeerThatIgnoresTermIsKilledAfterTheGrace) {
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
     EXPECT_FALSE(peer.Running());
-    EXPECT_NE(kill(pid, 0), 0);   // reaped, not left as a zombie
+    EXPECT_NE(kill(pid, 0), 0);  // reaped, not left as a zombie
 }
 
 TEST(TestSupport, RunProgramReportsExitCodesAndOutput) {

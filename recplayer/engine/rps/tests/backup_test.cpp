@@ -19,16 +19,13 @@ namespace {
 constexpr uint32_t T0 = 1700000000;
 
 std::atomic<int> g_nDone{0};
-void OnProg(uint32_t, uint32_t t)
-{
-    if (t == 0xFFFFFFFF)
-        ++g_nDone;
+void OnProg(uint32_t, uint32_t t) {
+    if (t == 0xFFFFFFFF) ++g_nDone;
 }
 
 class RecBackup : public ::testing::TestWithParam<uint16_t> {};
 
-TEST_P(RecBackup, TwoRecordsMakeOneFileWithoutTheGap)
-{
+TEST_P(RecBackup, TwoRecordsMakeOneFileWithoutTheGap) {
     corvane_test::CTempDir dir("rpsbak");
     std::string strStore = dir.Path().string() + "/store";
     std::filesystem::create_directory(strStore);
@@ -74,8 +71,7 @@ TEST_P(RecBackup, TwoRecordsMakeOneFileWithoutTheGap)
     tEmpty.dwStartTime = T0 + 1000, tEmpty.dwEndTime = T0 + 2000;
     EXPECT_EQ(RPBakStart(dwBak, &tEmpty), RPD_ERR_NOT_FOUND);
     ASSERT_EQ(RPBakStart(dwBak, &t), 0);
-    for (int i = 0; i < 500 && g_nDone == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && g_nDone == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(g_nDone.load(), 1);
     EXPECT_EQ(RPBakStop(dwBak), 0);
     EXPECT_EQ(RPBakClose(dwBak), 0);
@@ -85,7 +81,8 @@ TEST_P(RecBackup, TwoRecordsMakeOneFileWithoutTheGap)
     const char* szExt = GetParam() == BAK_TYPE_MP4 ? ".mp4" : GetParam() == BAK_TYPE_ASF ? ".asf" : ".m4a";
     std::string strFile = strBase + "0001" + szExt;
     ASSERT_TRUE(std::filesystem::exists(strFile));
-    std::string strStreams = RunTool("ffprobe -v error -show_entries stream=codec_type,codec_name -of csv=p=0 '" + strFile + "'");
+    std::string strStreams =
+        RunTool("ffprobe -v error -show_entries stream=codec_type,codec_name -of csv=p=0 '" + strFile + "'");
     if (GetParam() == BAK_TYPE_M4A) {
         EXPECT_EQ(strStreams.find("video"), std::string::npos) << strStreams;
         EXPECT_NE(strStreams.find("pcm_alaw,audio"), std::string::npos) << strStreams;
@@ -93,24 +90,25 @@ TEST_P(RecBackup, TwoRecordsMakeOneFileWithoutTheGap)
         EXPECT_NE(strStreams.find("h264,video"), std::string::npos) << strStreams;
         EXPECT_NE(strStreams.find("pcm_alaw,audio"), std::string::npos) << strStreams;
         // Every frame decodes and the 10-minute gap is gone from the time line.
-        std::string strFrames = RunTool("ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames -of csv=p=0 '" + strFile + "'");
+        std::string strFrames = RunTool(
+            "ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames -of csv=p=0 '" +
+            strFile + "'");
         EXPECT_EQ(std::atoi(strFrames.c_str()), 50) << strFrames;
     }
     // The last sample lies about 2 s in: the 10-minute gap is not on the time line.
     std::istringstream pkts(RunTool("ffprobe -v error -show_entries packet=pts_time -of csv=p=0 '" + strFile + "'"));
     double dLast = 0;
-    for (std::string line; std::getline(pkts, line);)
-        dLast = std::max(dLast, std::atof(line.c_str()));
+    for (std::string line; std::getline(pkts, line);) dLast = std::max(dLast, std::atof(line.c_str()));
     EXPECT_GT(dLast, 1.5);
     EXPECT_LT(dLast, 3.0);
     std::string strErr = RunTool("ffmpeg -v error -i '" + strFile + "' -f null -");
     EXPECT_TRUE(strErr.empty()) << strErr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, RecBackup, ::testing::Values(uint16_t(BAK_TYPE_MP4), uint16_t(BAK_TYPE_ASF), uint16_t(BAK_TYPE_M4A)));
+INSTANTIATE_TEST_SUITE_P(Types, RecBackup,
+                         ::testing::Values(uint16_t(BAK_TYPE_MP4), uint16_t(BAK_TYPE_ASF), uint16_t(BAK_TYPE_M4A)));
 
-TEST(RecBackupRtp, PayloadsAreUnwrapped)
-{
+TEST(RecBackupRtp, PayloadsAreUnwrapped) {
     std::vector<uint8_t> out;
     const uint8_t nal[] = {0x65, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     auto single = Rtp(106, 1, 0, nal, sizeof(nal), false);

@@ -27,22 +27,19 @@ struct TDest {
 };
 
 // Sends each video packet of a frame as it is stored (behind its length word).
-void OnSend(TRpdFrameInfo* f, uintptr_t ctx)
-{
+void OnSend(TRpdFrameInfo* f, uintptr_t ctx) {
     const TDest* d = reinterpret_cast<const TDest*>(ctx);
     uint32_t pos = 0;
     for (uint16_t i = 0; i < f->wVideoPkts && pos + 4 <= f->dwVideoLen1; ++i) {
         uint32_t n = 0;
         memcpy(&n, f->m_pbyVideoBuf1 + pos, 4);
-        if (pos + 4 + n > f->dwVideoLen1)
-            break;
+        if (pos + 4 + n > f->dwVideoLen1) break;
         sendto(d->fd, f->m_pbyVideoBuf1 + pos + 4, n, 0, reinterpret_cast<const sockaddr*>(&d->addr), sizeof(d->addr));
         pos += 4 + n;
     }
 }
 
-TEST(RecPlayerForward, ForwardedRtpDecodesThroughSdp)
-{
+TEST(RecPlayerForward, ForwardedRtpDecodesThroughSdp) {
     corvane_test::CTempDir dir("rpsfwd");
     std::string strStore = dir.Path().string() + "/store";
     std::filesystem::create_directory(strStore);
@@ -104,8 +101,7 @@ TEST(RecPlayerForward, ForwardedRtpDecodesThroughSdp)
     std::ifstream in(strOut);
     int nFrames = 0;
     for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#')
-            ++nFrames;
+        if (!line.empty() && line[0] != '#') ++nFrames;
     EXPECT_GE(nFrames, 30) << strErr;
 }
 

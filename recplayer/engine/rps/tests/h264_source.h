@@ -12,22 +12,18 @@
 #include <string>
 #include <vector>
 
-inline std::string RunTool(const std::string& strCmd)
-{
+inline std::string RunTool(const std::string& strCmd) {
     std::string out;
     FILE* p = popen((strCmd + " 2>&1").c_str(), "r");
-    if (!p)
-        return out;
+    if (!p) return out;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     pclose(p);
     return out;
 }
 
-inline std::vector<uint8_t> Rtp(uint8_t pt, uint16_t seq, uint32_t ts, const uint8_t* d, size_t n, bool bMark)
-{
+inline std::vector<uint8_t> Rtp(uint8_t pt, uint16_t seq, uint32_t ts, const uint8_t* d, size_t n, bool bMark) {
     std::vector<uint8_t> p(12 + n);
     p[0] = 0x80;
     p[1] = uint8_t(pt | (bMark ? 0x80 : 0));
@@ -44,11 +40,10 @@ struct TAccessUnit {
     bool bKey = false;
 };
 
-inline std::vector<TAccessUnit> EncodeH264(const std::string& strDir, int nFrames)
-{
+inline std::vector<TAccessUnit> EncodeH264(const std::string& strDir, int nFrames) {
     std::string strFile = strDir + "/src.264";
     RunTool("ffmpeg -v error -y -f lavfi -i testsrc=size=352x288:rate=25 -frames:v " + std::to_string(nFrames) +
-        " -c:v libx264 -bf 0 -g 10 -pix_fmt yuv420p -x264-params slices=1 -f h264 '" + strFile + "'");
+            " -c:v libx264 -bf 0 -g 10 -pix_fmt yuv420p -x264-params slices=1 -f h264 '" + strFile + "'");
     std::ifstream in(strFile, std::ios::binary);
     std::vector<uint8_t> v((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::vector<uint8_t>> vecNal;
@@ -57,8 +52,7 @@ inline std::vector<TAccessUnit> EncodeH264(const std::string& strDir, int nFrame
         if (v[i] == 0 && v[i + 1] == 0 && v[i + 2] == 1) {
             if (nStart != std::string::npos) {
                 size_t e = i;
-                while (e > nStart && v[e - 1] == 0)
-                    --e;
+                while (e > nStart && v[e - 1] == 0) --e;
                 vecNal.emplace_back(v.begin() + long(nStart), v.begin() + long(e));
             }
             nStart = i + 3;
@@ -67,8 +61,7 @@ inline std::vector<TAccessUnit> EncodeH264(const std::string& strDir, int nFrame
         }
         ++i;
     }
-    if (nStart != std::string::npos && nStart < v.size())
-        vecNal.emplace_back(v.begin() + long(nStart), v.end());
+    if (nStart != std::string::npos && nStart < v.size()) vecNal.emplace_back(v.begin() + long(nStart), v.end());
     std::vector<TAccessUnit> vecAu;
     TAccessUnit au;
     for (auto& nal : vecNal) {
@@ -83,8 +76,7 @@ inline std::vector<TAccessUnit> EncodeH264(const std::string& strDir, int nFrame
     return vecAu;
 }
 
-inline TFixFrame Frame(const TAccessUnit& au, uint32_t sec, uint32_t ms, uint16_t& seq)
-{
+inline TFixFrame Frame(const TAccessUnit& au, uint32_t sec, uint32_t ms, uint16_t& seq) {
     TFixFrame f;
     f.dwSecond = sec;
     f.dwMilli = ms;

@@ -21,24 +21,20 @@ std::mutex g_mtx;
 std::vector<TSent> g_vecSent;
 std::atomic<int> g_nEnds{0};
 
-uint64_t NowMs()
-{
+uint64_t NowMs() {
     using namespace std::chrono;
     return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-void OnSend(TRpdFrameInfo* f, uintptr_t)
-{
+void OnSend(TRpdFrameInfo* f, uintptr_t) {
     uint32_t ssrc = 0;
     memcpy(&ssrc, f->m_pbyVideoBuf1 + 4 + 8, 4);
     std::lock_guard<std::mutex> lk(g_mtx);
     g_vecSent.push_back({NowMs(), f->FrameId, f->m_dwTimeSecond, f->m_dwTimeMilliSecond, ssrc});
 }
 
-void OnProgress(uint32_t, int32_t, uint32_t t)
-{
-    if (t == 0xFFFFFFFF)
-        ++g_nEnds;
+void OnProgress(uint32_t, int32_t, uint32_t t) {
+    if (t == 0xFFFFFFFF) ++g_nEnds;
 }
 
 constexpr uint32_t T0 = 1700000000;
@@ -47,8 +43,7 @@ constexpr uint32_t T0 = 1700000000;
 struct CService {
     corvane_test::CTempDir dir{"rpsply"};
     CStoreFixture fx{dir.Path().string(), 3, true, 64, 2};
-    explicit CService(uint32_t dwFrames = 30, uint32_t dwPlayers = 1)
-    {
+    explicit CService(uint32_t dwFrames = 30, uint32_t dwPlayers = 1) {
         TFixBlock b;
         TFixRecord r;
         r.dwStart = T0;
@@ -78,13 +73,11 @@ struct CService {
         g_vecSent.clear();
         g_nEnds = 0;
     }
-    ~CService()
-    {
+    ~CService() {
         RPSQuit();
         rpdata2_exit(0);
     }
-    TPlayParam Param(uint32_t dwRate = 16) const
-    {
+    TPlayParam Param(uint32_t dwRate = 16) const {
         TPlayParam t;
         t.dwReqTimeBegin = t.dwStartPoint = T0;
         t.dwReqTimeEnd = T0 + 10;
@@ -95,18 +88,15 @@ struct CService {
     }
 };
 
-bool WaitFor(const std::function<bool()>& fn, int nMs)
-{
+bool WaitFor(const std::function<bool()>& fn, int nMs) {
     for (int i = 0; i < nMs / 10; ++i) {
-        if (fn())
-            return true;
+        if (fn()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return fn();
 }
 
-TEST(RecPlayer, CallsAreCheckedAgainstStateAndLimits)
-{
+TEST(RecPlayer, CallsAreCheckedAgainstStateAndLimits) {
     uint32_t id = 0;
     EXPECT_EQ(RPPlyOpen(&id), RPS_ERR_NOT_STARTED);
     RPInitParam ip;
@@ -142,8 +132,7 @@ TEST(RecPlayer, CallsAreCheckedAgainstStateAndLimits)
     {
         std::lock_guard<std::mutex> lk(g_mtx);
         ASSERT_EQ(g_vecSent.size(), 30u);
-        for (size_t i = 1; i < g_vecSent.size(); ++i)
-            EXPECT_EQ(g_vecSent[i].dwFrameId, g_vecSent[i - 1].dwFrameId + 1);
+        for (size_t i = 1; i < g_vecSent.size(); ++i) EXPECT_EQ(g_vecSent[i].dwFrameId, g_vecSent[i - 1].dwFrameId + 1);
     }
     EXPECT_EQ(RPPlyStop(id), 0);
     EXPECT_EQ(RPPlyClose(id), 0);
@@ -152,8 +141,7 @@ TEST(RecPlayer, CallsAreCheckedAgainstStateAndLimits)
 
 class RecPlayerRate : public ::testing::TestWithParam<uint32_t> {};
 
-TEST_P(RecPlayerRate, FramesAreSpacedByTheRate)
-{
+TEST_P(RecPlayerRate, FramesAreSpacedByTheRate) {
     CService s(30, 1);
     uint32_t id = 0;
     ASSERT_EQ(RPPlyOpen(&id), 0);
@@ -171,14 +159,18 @@ TEST_P(RecPlayerRate, FramesAreSpacedByTheRate)
 
 INSTANTIATE_TEST_SUITE_P(Rates, RecPlayerRate, ::testing::Values(8u, 16u, 32u));
 
-TEST(RecPlayer, SeekRestartsTheStreamWithAnotherSsrc)
-{
+TEST(RecPlayer, SeekRestartsTheStreamWithAnotherSsrc) {
     CService s(60, 1);
     uint32_t id = 0;
     ASSERT_EQ(RPPlyOpen(&id), 0);
     TPlayParam t = s.Param();
     ASSERT_EQ(RPPlyStart(id, &t, nullptr), 0);
-    ASSERT_TRUE(WaitFor([] { std::lock_guard<std::mutex> lk(g_mtx); return g_vecSent.size() >= 3; }, 3000));
+    ASSERT_TRUE(WaitFor(
+        [] {
+            std::lock_guard<std::mutex> lk(g_mtx);
+            return g_vecSent.size() >= 3;
+        },
+        3000));
     ASSERT_EQ(RPPlySetPos(id, T0 + 1), 0);
     size_t nBefore;
     uint32_t dwSsrcBefore;
@@ -187,7 +179,12 @@ TEST(RecPlayer, SeekRestartsTheStreamWithAnotherSsrc)
         nBefore = g_vecSent.size();
         dwSsrcBefore = g_vecSent.front().dwSsrc;
     }
-    ASSERT_TRUE(WaitFor([&] { std::lock_guard<std::mutex> lk(g_mtx); return g_vecSent.size() > nBefore; }, 3000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::lock_guard<std::mutex> lk(g_mtx);
+            return g_vecSent.size() > nBefore;
+        },
+        3000));
     std::lock_guard<std::mutex> lk(g_mtx);
     // The first frame after the seek is the key frame before T0 + 1 s (frame 20, at 0.8 s).
     EXPECT_EQ(g_vecSent[nBefore].dwSecond, T0);

@@ -28,19 +28,16 @@ struct TFed {
     std::vector<uint8_t> vecVideo, vecAudio;
 };
 
-std::vector<uint8_t> Rtp(uint8_t pt, uint16_t seq, uint32_t ts, uint32_t n, uint8_t seed)
-{
+std::vector<uint8_t> Rtp(uint8_t pt, uint16_t seq, uint32_t ts, uint32_t n, uint8_t seed) {
     std::vector<uint8_t> p(12 + n);
     p[0] = 0x80, p[1] = pt;
     p[2] = uint8_t(seq >> 8), p[3] = uint8_t(seq);
     p[4] = uint8_t(ts >> 24), p[5] = uint8_t(ts >> 16), p[6] = uint8_t(ts >> 8), p[7] = uint8_t(ts);
-    for (uint32_t i = 0; i < n; ++i)
-        p[12 + i] = uint8_t(seed + i * 3);
+    for (uint32_t i = 0; i < n; ++i) p[12 + i] = uint8_t(seed + i * 3);
     return p;
 }
 
-void Stored(std::vector<uint8_t>& out, const std::vector<uint8_t>& rtp)
-{
+void Stored(std::vector<uint8_t>& out, const std::vector<uint8_t>& rtp) {
     uint8_t len[4];
     rpd_put32(len, uint32_t(rtp.size()));
     out.insert(out.end(), len, len + 4);
@@ -54,15 +51,13 @@ struct CFeeder {
     uint16_t wSeq = 0;
     uint32_t dwNext = 0;
     bool bMayDrop = false;  // a recorder that stopped flushing leaves its buffer full
-    void Put(const TRtpIn& in)
-    {
+    void Put(const TRtpIn& in) {
         uint16_t w;
         for (int i = 0; i < 200 && (w = RPRecPutPacket(0, &in)) == RPB_ERR_FULL; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(w == 0 || (w == RPB_ERR_FULL && bMayDrop));
     }
-    void Feed(uint32_t dwFrames)
-    {
+    void Feed(uint32_t dwFrames) {
         for (uint32_t k = 0; k < dwFrames; ++k, ++dwNext) {
             const uint32_t i = dwNext;
             TFed v{uint64_t(T0) * 1000 + i * 40, i % 10 == 0, {}, {}};
@@ -95,8 +90,7 @@ struct CFeeder {
 struct CRecService {
     corvane_test::CTempDir dir{"rpsrec"};
     CStoreFixture fx{dir.Path().string(), 3, true, 64, 2};
-    explicit CRecService(uint32_t dwBitrate)
-    {
+    explicit CRecService(uint32_t dwBitrate) {
         fx.Write();
         TRpdataInitParam p;
         uint8_t byId = 0, byDisk = 0;
@@ -114,37 +108,34 @@ struct CRecService {
         EXPECT_EQ(RPSInit(&r, nullptr), 0);
         g_nStarted = g_nStopped = g_nExcp = 0;
     }
-    ~CRecService()
-    {
+    ~CRecService() {
         RPSQuit();
         rpdata2_exit(0);
     }
 };
 
 // All frames stored for channel 0, in time order.
-std::vector<TFed> ReadChannel()
-{
+std::vector<TFed> ReadChannel() {
     std::vector<TFed> vec;
     TRPDSearchReq req{};
     req.dwEndTime = 0xFFFFFFF0;
     std::vector<TRPDRecordInfo> recs(64);
     uint32_t n = 0;
     int fin = 0, total = 0;
-    if (rpdata2_record_search(0, &req, &n, recs.data(), 64, 0, &fin, &total))
-        return vec;
+    if (rpdata2_record_search(0, &req, &n, recs.data(), 64, 0, &fin, &total)) return vec;
     std::vector<uint8_t> v(1 << 20), a(1 << 16);
     for (uint32_t k = 0; k < n; ++k) {
         uint32_t fd = 0;
-        if (rpdata2_play_start(0, recs[k].dwRpTaskId, &fd, nullptr))
-            continue;
+        if (rpdata2_play_start(0, recs[k].dwRpTaskId, &fd, nullptr)) continue;
         for (;;) {
             TRpdFrameInfo f;
             f.m_pbyVideoBuf1 = v.data(), f.dwVideoLen1 = uint32_t(v.size());
             f.m_pbyAudioBuf1 = a.data(), f.dwAudioLen1 = uint32_t(a.size());
-            if (rpdata_read_frame(0, fd, &f, 0, 0, 0, nullptr))
-                break;
-            vec.push_back({uint64_t(f.m_dwTimeSecond) * 1000 + f.m_dwTimeMilliSecond, f.byKey != 0,
-                           {v.begin(), v.begin() + f.dwVideoLen1}, {a.begin(), a.begin() + f.dwAudioLen1}});
+            if (rpdata_read_frame(0, fd, &f, 0, 0, 0, nullptr)) break;
+            vec.push_back({uint64_t(f.m_dwTimeSecond) * 1000 + f.m_dwTimeMilliSecond,
+                           f.byKey != 0,
+                           {v.begin(), v.begin() + f.dwVideoLen1},
+                           {a.begin(), a.begin() + f.dwAudioLen1}});
         }
         rpdata2_play_stop(0, fd);
     }
@@ -153,15 +144,12 @@ std::vector<TFed> ReadChannel()
 
 // The stored frames are the fed ones from a key frame on, byte for byte, to the end (a stop
 // leaves out a last block that holds fewer than 15 packets).
-size_t ExpectSuffix(const std::vector<TFed>& got, const std::vector<TFed>& fed)
-{
+size_t ExpectSuffix(const std::vector<TFed>& got, const std::vector<TFed>& fed) {
     EXPECT_FALSE(got.empty());
-    if (got.empty())
-        return 0;
+    if (got.empty()) return 0;
     EXPECT_TRUE(got[0].bKey);
     size_t from = 0;
-    while (from < fed.size() && !(fed[from].qwMs == got[0].qwMs && !fed[from].vecVideo.empty()))
-        ++from;
+    while (from < fed.size() && !(fed[from].qwMs == got[0].qwMs && !fed[from].vecVideo.empty())) ++from;
     EXPECT_LE(got.size(), fed.size() - from);
     EXPECT_GE(got.size() + 14, fed.size() - from);
     for (size_t i = 0; i < got.size() && from + i < fed.size(); ++i) {
@@ -172,8 +160,7 @@ size_t ExpectSuffix(const std::vector<TFed>& got, const std::vector<TFed>& fed)
     return from;
 }
 
-TEST(RpsRecorder, RecordsFedPacketsFromAKeyFrame)
-{
+TEST(RpsRecorder, RecordsFedPacketsFromAKeyFrame) {
     CRecService s(2000000);  // 1 MB buffer: blocks of 256 KiB
     ASSERT_EQ(RPRecSetSampleRate(0, 90000, 8000, 1), 0);
     CFeeder feed;
@@ -193,8 +180,7 @@ TEST(RpsRecorder, RecordsFedPacketsFromAKeyFrame)
     EXPECT_EQ(ExpectSuffix(got, feed.vecFed), 0u);  // everything fed, from the first key frame
 }
 
-TEST(RpsRecorder, PreRecordingKeepsTheLastSeconds)
-{
+TEST(RpsRecorder, PreRecordingKeepsTheLastSeconds) {
     CRecService s(256000);  // 128 KB buffer: blocks of 32 KiB
     CFeeder feed;
     feed.Feed(250);  // 10 s while not recording
@@ -213,8 +199,7 @@ TEST(RpsRecorder, PreRecordingKeepsTheLastSeconds)
     EXPECT_GE(qwFirst, 6000u);
 }
 
-TEST(RpsRecorder, FormatChangeStopsFlushingWithException)
-{
+TEST(RpsRecorder, FormatChangeStopsFlushingWithException) {
     CRecService s(2000000);
     TRecStartParam p;
     p.pfExcp = OnExcp;
@@ -231,8 +216,7 @@ TEST(RpsRecorder, FormatChangeStopsFlushingWithException)
     // Enough behind it to fill the block that holds it.
     feed.bMayDrop = true;
     feed.Feed(150);
-    for (int i = 0; i < 200 && g_nExcp == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && g_nExcp == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(g_nExcp, 1);
     ASSERT_EQ(RPRecStop(0), 0);
     auto got = ReadChannel();
@@ -240,8 +224,7 @@ TEST(RpsRecorder, FormatChangeStopsFlushingWithException)
     EXPECT_LE(got.back().qwMs, uint64_t(T0) * 1000 + 19 * 40);
 }
 
-TEST(RpsRecorder, CommandsAndRefusals)
-{
+TEST(RpsRecorder, CommandsAndRefusals) {
     CRecService s(2000000);
     EXPECT_EQ(RPRecStart(1, nullptr), RPS_ERR_NULL);
     TRecStartParam p;
@@ -257,14 +240,11 @@ TEST(RpsRecorder, CommandsAndRefusals)
 }
 
 std::atomic<int> g_nBakDone{0};
-void OnBakProg(uint32_t, uint32_t t)
-{
-    if (t == 0xFFFFFFFF)
-        ++g_nBakDone;
+void OnBakProg(uint32_t, uint32_t t) {
+    if (t == 0xFFFFFFFF) ++g_nBakDone;
 }
 
-TEST(RpsBackup, RawCopyWritesTheSpanIntoTheBackupStore)
-{
+TEST(RpsBackup, RawCopyWritesTheSpanIntoTheBackupStore) {
     corvane_test::CTempDir dirSrc{"rpsrawsrc"}, dirDst{"rpsrawdst"};
     CStoreFixture src(dirSrc.Path().string(), 3, true, 64, 2), dst(dirDst.Path().string(), 2, true, 64, 2);
     TFixBlock b;
@@ -311,8 +291,7 @@ TEST(RpsBackup, RawCopyWritesTheSpanIntoTheBackupStore)
     t.pfProgCB = OnBakProg;
     g_nBakDone = 0;
     ASSERT_EQ(RPBakStart(dwBak, &t), 0);
-    for (int i = 0; i < 500 && g_nBakDone == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && g_nBakDone == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(g_nBakDone, 1);
     ASSERT_EQ(RPBakStop(dwBak), 0);
     ASSERT_EQ(RPBakClose(dwBak), 0);

@@ -16,8 +16,7 @@ namespace {
 
 constexpr uint32_t T0 = 1700000000;
 
-uint64_t NowMs()
-{
+uint64_t NowMs() {
     using namespace std::chrono;
     return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
@@ -26,20 +25,17 @@ std::mutex g_mtx;
 std::map<std::pair<uintptr_t, uint64_t>, uint64_t> g_mapSent;  // (player, media ms) -> wall ms
 std::vector<int32_t> g_vecGroups;
 
-void OnSend(TRpdFrameInfo* f, uintptr_t ctx)
-{
+void OnSend(TRpdFrameInfo* f, uintptr_t ctx) {
     std::lock_guard<std::mutex> lk(g_mtx);
     g_mapSent[{ctx, uint64_t(f->m_dwTimeSecond) * 1000 + f->m_dwTimeMilliSecond}] = NowMs();
 }
 
-void OnProgress(uint32_t, int32_t nGroup, uint32_t)
-{
+void OnProgress(uint32_t, int32_t nGroup, uint32_t) {
     std::lock_guard<std::mutex> lk(g_mtx);
     g_vecGroups.push_back(nGroup);
 }
 
-TFixRecord Rec(uint32_t dwStartMs, uint32_t dwFrames)
-{
+TFixRecord Rec(uint32_t dwStartMs, uint32_t dwFrames) {
     TFixRecord r;
     r.dwStart = T0 + dwStartMs / 1000;
     r.wDuration = uint16_t(dwFrames / 25 + 1);
@@ -55,8 +51,7 @@ TFixRecord Rec(uint32_t dwStartMs, uint32_t dwFrames)
     return r;
 }
 
-TEST(RpsSyncGroup, MembersPlayInStepAndSkipASharedGap)
-{
+TEST(RpsSyncGroup, MembersPlayInStepAndSkipASharedGap) {
     corvane_test::CTempDir dir{"rpsgrp"};
     CStoreFixture fx{dir.Path().string(), 3, true, 64, 3};
     // Channel 0 from 0 s, channel 1 from 1 s; both go on after a gap of 25 s.
@@ -117,19 +112,18 @@ TEST(RpsSyncGroup, MembersPlayInStepAndSkipASharedGap)
     for (uint64_t ms : {1000u, 1520u, 1960u, 27000u, 27960u}) {
         uint64_t w0 = sent(0, ms), w1 = sent(1, ms);
         ASSERT_TRUE(w0 && w1) << ms;
-        EXPECT_LT(w0 > w1 ? w0 - w1 : w1 - w0, 200u) << ms << " w0-w1=" << int64_t(w0 - w1) << " first0=" << int64_t(sent(0, 0) - w0);
+        EXPECT_LT(w0 > w1 ? w0 - w1 : w1 - w0, 200u)
+            << ms << " w0-w1=" << int64_t(w0 - w1) << " first0=" << int64_t(sent(0, 0) - w0);
     }
     EXPECT_GE(sent(1, 1000) - sent(0, 0), 800u);
     // The shared gap of 25 s is skipped in one move.
     EXPECT_LT(qwEnd - qwStart, 6000u);
     std::lock_guard<std::mutex> lk(g_mtx);
     ASSERT_FALSE(g_vecGroups.empty());
-    for (int32_t n : g_vecGroups)
-        EXPECT_EQ(n, 0);
+    for (int32_t n : g_vecGroups) EXPECT_EQ(n, 0);
 }
 
-TEST(RpsSyncGroup, LeadsEndsAndSkips)
-{
+TEST(RpsSyncGroup, LeadsEndsAndSkips) {
     CSyncGrp g;
     g.Reset(3);
     uint32_t adw[3] = {4, 7, 9};

@@ -13,14 +13,12 @@ namespace {
 
 std::mutex g_mtxLog;
 std::string g_strLog;
-void Hook(int, const char*, const char* szMsg)
-{
+void Hook(int, const char*, const char* szMsg) {
     std::lock_guard<std::mutex> lk(g_mtxLog);
     g_strLog += szMsg;
 }
 
-TEST(RecStoreFormat, CrcIsXmodemAndSealedRecordsCheckToZero)
-{
+TEST(RecStoreFormat, CrcIsXmodemAndSealedRecordsCheckToZero) {
     const uint8_t abyCheck[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
     EXPECT_EQ(rpd_crc16(abyCheck, 9), 0x31C3);
     std::vector<uint8_t> e(4096, 0x5A);
@@ -33,8 +31,7 @@ TEST(RecStoreFormat, CrcIsXmodemAndSealedRecordsCheckToZero)
 // The table's CRC length includes the CRC itself: the two CRC bytes end the 98/102/222 bytes
 // (v1 96 bytes of header and descriptor + 2). A table with its CRC behind the full length (the
 // other reading) is refused.
-TEST(RecStoreFormat, TableCrcLiesInsideTheCheckedLength)
-{
+TEST(RecStoreFormat, TableCrcLiesInsideTheCheckedLength) {
     corvane_test::CTempDir dir("rpdcrc");
     CStoreFixture fx(dir.Path().string(), 1, true, 64, 2);
     fx.Write();
@@ -48,11 +45,14 @@ TEST(RecStoreFormat, TableCrcLiesInsideTheCheckedLength)
     EXPECT_EQ(ptable_read_file(buf.data(), dir.Path().string().c_str(), PTABLE_CRC_LEN_V1), RPD_ERR_CRC);
 }
 
-struct TFmtCase { uint8_t v; bool file; uint32_t magic; };
+struct TFmtCase {
+    uint8_t v;
+    bool file;
+    uint32_t magic;
+};
 class RecStoreRecognise : public ::testing::TestWithParam<TFmtCase> {};
 
-TEST_P(RecStoreRecognise, GeneratedStoreIsRecognised)
-{
+TEST_P(RecStoreRecognise, GeneratedStoreIsRecognised) {
     corvane_test::CTempDir dir("rpdfmt");
     std::string p = GetParam().file ? dir.Path().string() : dir.Path().string() + "/raw.img";
     CStoreFixture fx(p, GetParam().v, GetParam().file, 64, 2, GetParam().magic);
@@ -71,12 +71,11 @@ TEST_P(RecStoreRecognise, GeneratedStoreIsRecognised)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, RecStoreRecognise,
-                         ::testing::Values(TFmtCase{1, true, 0}, TFmtCase{2, true, 0}, TFmtCase{2, true, PART_MAGIC_V2F},
-                                           TFmtCase{3, true, 0}, TFmtCase{1, false, 0}, TFmtCase{2, false, 0},
-                                           TFmtCase{3, false, 0}));
+                         ::testing::Values(TFmtCase{1, true, 0}, TFmtCase{2, true, 0},
+                                           TFmtCase{2, true, PART_MAGIC_V2F}, TFmtCase{3, true, 0},
+                                           TFmtCase{1, false, 0}, TFmtCase{2, false, 0}, TFmtCase{3, false, 0}));
 
-TEST(RecStoreFormat, SlaveTableIsUsedWhenMasterIsCorrupt)
-{
+TEST(RecStoreFormat, SlaveTableIsUsedWhenMasterIsCorrupt) {
     rpd_log_set_hook(Hook);
     corvane_test::CTempDir dir("rpdslave");
     CStoreFixture fx(dir.Path().string() + "/raw.img", 3, false, 64, 2);
@@ -100,8 +99,7 @@ TEST(RecStoreFormat, SlaveTableIsUsedWhenMasterIsCorrupt)
     rpd_log_set_hook(nullptr);
 }
 
-TEST(RecStoreFormat, TableMismatchesAreRefused)
-{
+TEST(RecStoreFormat, TableMismatchesAreRefused) {
     corvane_test::CTempDir dir("rpdbad");
     // A v3 folder whose table declares 8192-byte alignment while the parameters say 4096.
     CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
@@ -122,15 +120,13 @@ TEST(RecStoreFormat, TableMismatchesAreRefused)
     EXPECT_EQ(rpdata2_partition_check(&parm, nullptr, nullptr, nullptr), RPD_ERR_OPEN);
 }
 
-TEST(RecStoreFormat, AlignmentSizes)
-{
+TEST(RecStoreFormat, AlignmentSizes) {
     for (auto [a, ok] : std::vector<std::pair<uint32_t, bool>>{
              {4096, true}, {49152, false}, {65536, true}, {1835008, true}, {2293760, false}, {4194304, false}})
         EXPECT_EQ(rpd_alignsize_valid(a), ok) << a;
 }
 
-TEST(RecStoreFormat, Version1EntryConversion)
-{
+TEST(RecStoreFormat, Version1EntryConversion) {
     // Hand-written v1 entry: record 9 with its bits set in B2 (0x1A) and B0 (0x22): type 5.
     std::vector<uint8_t> v1(512, 0), cur(4096, 0xEE);
     v1[0] = 1, v1[1] = 4, v1[2] = 1, v1[3] = 10;
@@ -157,16 +153,14 @@ TEST(RecStoreFormat, Version1EntryConversion)
     std::vector<uint8_t> big(4096, 0), back(512, 0);
     big[0] = 3;
     rpd_put16(&big[3], 60);
-    for (uint32_t i = 0; i < 60; ++i)
-        rpd_put32(&big[BLKIDX_OFF_RECORDS + 13 * i], 5000 + i);
+    for (uint32_t i = 0; i < 60; ++i) rpd_put32(&big[BLKIDX_OFF_RECORDS + 13 * i], 5000 + i);
     ASSERT_EQ(layout_blkidx_convert(1, big.data(), back.data(), 3, 1), 0);
     EXPECT_EQ(rpd_get32(&back[40 + 46 * 10]), 5046u);
     EXPECT_EQ(rpd_get32(&back[40 + 47 * 10 - 10]), 5046u);
     EXPECT_EQ(layout_blkidx_convert(2, big.data(), back.data(), 3, 1), RPD_ERR_PARAM);
 }
 
-TEST(RecStoreFormat, AreaChecks)
-{
+TEST(RecStoreFormat, AreaChecks) {
     TPartInfo p;
     p.byVersion = 3;
     p.tPartDesInfo.dwBlkNr = 2;
@@ -187,8 +181,7 @@ TEST(RecStoreFormat, AreaChecks)
 
 namespace {
 
-TEST(RecStoreLog, PrefixFollowsTheDetailSetting)
-{
+TEST(RecStoreLog, PrefixFollowsTheDetailSetting) {
     char sz[512];
     // Start values: the time stamp only.
     ASSERT_GT(rpd_log_compose(sz, sizeof(sz), RPD_LOG_WARN, "blkmgr_partition_remove", 12, "x\n"), 0u);
@@ -208,12 +201,12 @@ TEST(RecStoreLog, PrefixFollowsTheDetailSetting)
 
 namespace {
 
-TEST(RecStoreLog, SwitchFileSetsTheIoTimeFlags)
-{
+TEST(RecStoreLog, SwitchFileSetsTheIoTimeFlags) {
     corvane_test::CTempDir dir("rpdsw");
     std::string p = dir.Path().string() + "/xieyi";
-    std::ofstream(p) << "= ignored\n\n   GET_AVG_IO_TIME  =   TRUE  \nget_max_io_time = maybe\nget_stat_high_io_times=\n"
-                        "get_avg_io_time = false\n";
+    std::ofstream(p)
+        << "= ignored\n\n   GET_AVG_IO_TIME  =   TRUE  \nget_max_io_time = maybe\nget_stat_high_io_times=\n"
+           "get_avg_io_time = false\n";
     rpd_get_time(0, 0, 0);
     rpd_read_switch_file(p.c_str());
     EXPECT_EQ(rpd_io_time_flags(), 0x100u);  // the first appearance of a key counts

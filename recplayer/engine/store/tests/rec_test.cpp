@@ -18,10 +18,8 @@
 namespace {
 
 std::atomic<int> g_nEvents[6];
-void OnEvent(uint32_t dwEvent, void*)
-{
-    if (dwEvent < 6)
-        ++g_nEvents[dwEvent];
+void OnEvent(uint32_t dwEvent, void*) {
+    if (dwEvent < 6) ++g_nEvents[dwEvent];
 }
 
 // A started recording store on an empty generated partition that may be written.
@@ -30,11 +28,9 @@ struct CRecStore {
     CStoreFixture fx;
     uint16_t wPart = 0;
     explicit CRecStore(uint8_t v = 3, uint32_t dwBlkNr = 2, bool bRaw = false, bool bAttach = true)
-        : fx(bRaw ? dir.Path().string() + "/raw.img" : dir.Path().string(), v, !bRaw, 64, dwBlkNr)
-    {
+        : fx(bRaw ? dir.Path().string() + "/raw.img" : dir.Path().string(), v, !bRaw, 64, dwBlkNr) {
         fx.Write();
-        for (auto& n : g_nEvents)
-            n = 0;
+        for (auto& n : g_nEvents) n = 0;
         TRpdataInitParam p;
         p.dwMaxRecNum = 2;
         p.pfEvent = OnEvent;
@@ -58,11 +54,13 @@ struct CRtpBuf {
     uint8_t* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(raw.data()) + 4095) & ~uintptr_t(4095));
     uint32_t off = 0;
     uint32_t dwFrameId = 1;
-    struct TSent { uint32_t dwId, dwSecond; std::vector<uint8_t> vecVideo, vecAudio; };
+    struct TSent {
+        uint32_t dwId, dwSecond;
+        std::vector<uint8_t> vecVideo, vecAudio;
+    };
     std::vector<TSent> vecSent;
 
-    TRpdFrameInfo Frame(uint32_t dwSecond, uint32_t dwMilli, bool bKey, uint32_t dwVideo, uint32_t dwAudio = 0)
-    {
+    TRpdFrameInfo Frame(uint32_t dwSecond, uint32_t dwMilli, bool bKey, uint32_t dwVideo, uint32_t dwAudio = 0) {
         TRpdFrameInfo f;
         f.FrameId = dwFrameId++;
         f.byKey = bKey;
@@ -76,8 +74,7 @@ struct CRtpBuf {
             rpd_put32(k.data(), 12 + n);
             k[4] = 0x80, k[5] = pt;
             rpd_put32(&k[8], dwSecond * 90000 + dwMilli * 90);
-            for (uint32_t i = 0; i < n; ++i)
-                k[16 + i] = uint8_t(f.FrameId * 13 + i);
+            for (uint32_t i = 0; i < n; ++i) k[16 + i] = uint8_t(f.FrameId * 13 + i);
             memcpy(base + p, k.data(), k.size());
             p += uint32_t(k.size());
             out.insert(out.end(), k.begin(), k.end());
@@ -100,29 +97,26 @@ struct CRtpBuf {
         vecSent.push_back(std::move(s));
         return f;
     }
-    uint16_t Write(uint8_t byRec, uint32_t dwSecond, uint32_t dwMilli, bool bKey, uint32_t dwVideo, uint32_t dwAudio = 0)
-    {
+    uint16_t Write(uint8_t byRec, uint32_t dwSecond, uint32_t dwMilli, bool bKey, uint32_t dwVideo,
+                   uint32_t dwAudio = 0) {
         TRpdFrameInfo f = Frame(dwSecond, dwMilli, bKey, dwVideo, dwAudio);
         return rpdata_rec_write_no_copy(0, byRec, base, 0, &f, 0);
     }
-    uint16_t Flush(uint8_t byRec)
-    {
+    uint16_t Flush(uint8_t byRec) {
         TRpdFrameInfo f;
         off = 0;
         return rpdata_rec_write_no_copy(0, byRec, base, 0, &f, 1);
     }
 };
 
-std::vector<TRPDRecordInfo> Search(uint8_t byChan)
-{
+std::vector<TRPDRecordInfo> Search(uint8_t byChan) {
     TRPDSearchReq req{};
     req.byChannel = byChan;
     req.dwEndTime = 0xFFFFFFF0;
     std::vector<TRPDRecordInfo> out(200);
     uint32_t n = 0;
     int fin = 0, total = 0;
-    if (rpdata2_record_search(0, &req, &n, out.data(), 200, 0, &fin, &total))
-        return {};
+    if (rpdata2_record_search(0, &req, &n, out.data(), 200, 0, &fin, &total)) return {};
     out.resize(n);
     return out;
 }
@@ -130,8 +124,7 @@ std::vector<TRPDRecordInfo> Search(uint8_t byChan)
 struct CReadBuf {
     std::vector<uint8_t> v = std::vector<uint8_t>(1 << 20), a = std::vector<uint8_t>(1 << 16);
     TRpdFrameInfo f;
-    TRpdFrameInfo* Reset()
-    {
+    TRpdFrameInfo* Reset() {
         f = TRpdFrameInfo{};
         f.m_pbyVideoBuf1 = v.data(), f.dwVideoLen1 = uint32_t(v.size());
         f.m_pbyAudioBuf1 = a.data(), f.dwAudioLen1 = uint32_t(a.size());
@@ -140,22 +133,22 @@ struct CReadBuf {
 };
 
 // Reads every frame of a record; the frame ids, the video and the audio parts.
-std::vector<CRtpBuf::TSent> ReadAll(uint32_t dwHandle)
-{
+std::vector<CRtpBuf::TSent> ReadAll(uint32_t dwHandle) {
     std::vector<CRtpBuf::TSent> vec;
     uint32_t fd = 0;
-    if (rpdata2_play_start(0, dwHandle, &fd, nullptr))
-        return vec;
+    if (rpdata2_play_start(0, dwHandle, &fd, nullptr)) return vec;
     CReadBuf b;
     while (rpdata_read_frame(0, fd, b.Reset(), 0, 0, 0, nullptr) == 0)
-        vec.push_back({b.f.FrameId, b.f.m_dwTimeSecond, {b.v.begin(), b.v.begin() + b.f.dwVideoLen1},
+        vec.push_back({b.f.FrameId,
+                       b.f.m_dwTimeSecond,
+                       {b.v.begin(), b.v.begin() + b.f.dwVideoLen1},
                        {b.a.begin(), b.a.begin() + b.f.dwAudioLen1}});
     rpdata2_play_stop(0, fd);
     return vec;
 }
 
-void ExpectSame(const std::vector<CRtpBuf::TSent>& got, const std::vector<CRtpBuf::TSent>& sent, size_t from, size_t n)
-{
+void ExpectSame(const std::vector<CRtpBuf::TSent>& got, const std::vector<CRtpBuf::TSent>& sent, size_t from,
+                size_t n) {
     ASSERT_EQ(got.size(), n);
     for (size_t i = 0; i < n; ++i) {
         EXPECT_EQ(got[i].dwId, sent[from + i].dwId) << i;
@@ -166,8 +159,7 @@ void ExpectSame(const std::vector<CRtpBuf::TSent>& got, const std::vector<CRtpBu
 
 class RecWrite : public ::testing::TestWithParam<std::tuple<uint8_t, bool>> {};
 
-TEST_P(RecWrite, FramesReadBackByteExact)
-{
+TEST_P(RecWrite, FramesReadBackByteExact) {
     CRecStore s(std::get<0>(GetParam()), 2, std::get<1>(GetParam()));
     TRpdRecAttr attr;
     attr.dwVideoRate = 90000, attr.dwAudioRate = 8000, attr.byChanFlags = 1 | 8;
@@ -176,7 +168,8 @@ TEST_P(RecWrite, FramesReadBackByteExact)
     // 300 frames over 12 s with key frames, big frames across packets and audio; the caller
     // flushes now and then and starts its buffer anew.
     for (uint32_t i = 0; i < 300; ++i) {
-        ASSERT_EQ(buf.Write(0, 1000 + i / 25, (i % 25) * 40, i % 25 == 0, 300 + (i % 7) * 900, i % 2 ? 160 : 0), 0) << i;
+        ASSERT_EQ(buf.Write(0, 1000 + i / 25, (i % 25) * 40, i % 25 == 0, 300 + (i % 7) * 900, i % 2 ? 160 : 0), 0)
+            << i;
         if (i % 50 == 49) {
             ASSERT_EQ(buf.Flush(0), 0);
         }
@@ -200,14 +193,12 @@ INSTANTIATE_TEST_SUITE_P(Versions, RecWrite,
                          ::testing::Values(std::make_tuple(uint8_t(1), false), std::make_tuple(uint8_t(2), false),
                                            std::make_tuple(uint8_t(3), false), std::make_tuple(uint8_t(3), true)));
 
-TEST(RecWrite, TimeJumpOverFiveSecondsStartsRecord)
-{
+TEST(RecWrite, TimeJumpOverFiveSecondsStartsRecord) {
     CRecStore s;
     ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
     CRtpBuf buf;
     // Frames at 100, 101, 106 (5 s: same record), 112 (6 s: new record), 113.
-    for (uint32_t t : {100u, 101u, 106u, 112u, 113u})
-        ASSERT_EQ(buf.Write(0, t, 0, true, 500), 0);
+    for (uint32_t t : {100u, 101u, 106u, 112u, 113u}) ASSERT_EQ(buf.Write(0, t, 0, true, 500), 0);
     ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
     auto recs = Search(3);
     ASSERT_EQ(recs.size(), 2u);
@@ -218,8 +209,7 @@ TEST(RecWrite, TimeJumpOverFiveSecondsStartsRecord)
     ExpectSame(ReadAll(recs[1].dwRpTaskId), buf.vecSent, 3, 2);
 }
 
-TEST(RecWrite, LongRecordIsContinuedAsNewRecord)
-{
+TEST(RecWrite, LongRecordIsContinuedAsNewRecord) {
     CRecStore s;
     ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
     CRtpBuf buf;
@@ -245,14 +235,12 @@ TEST(RecWrite, LongRecordIsContinuedAsNewRecord)
     EXPECT_GT(uint32_t(recs[1].dwStartTime), 1000u + 0xFC00 - 4);
 }
 
-TEST(RecWrite, PeriodicUpdateShowsWholePagesAndStopTheRest)
-{
+TEST(RecWrite, PeriodicUpdateShowsWholePagesAndStopTheRest) {
     CRecStore s;
     ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
     CRtpBuf buf;
     // 157 entries are 5024 bytes: the update writes one page (128 entries) and keeps 904.
-    for (uint32_t i = 0; i < 157; ++i)
-        ASSERT_EQ(buf.Write(0, 500 + i / 25, (i % 25) * 40, i % 25 == 0, 200), 0);
+    for (uint32_t i = 0; i < 157; ++i) ASSERT_EQ(buf.Write(0, 500 + i / 25, (i % 25) * 40, i % 25 == 0, 200), 0);
     EXPECT_TRUE(Search(3).empty());
     ASSERT_EQ(rec_timer_update(0, 0), 0);
     auto recs = Search(3);
@@ -264,18 +252,15 @@ TEST(RecWrite, PeriodicUpdateShowsWholePagesAndStopTheRest)
     ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 0, 157);
 }
 
-TEST(RecWrite, StoppedBlockIsContinuedBySameChannel)
-{
+TEST(RecWrite, StoppedBlockIsContinuedBySameChannel) {
     CRecStore s;
     CRtpBuf buf;
     ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
-    for (uint32_t i = 0; i < 10; ++i)
-        ASSERT_EQ(buf.Write(0, 2000 + i, 0, true, 800), 0);
+    for (uint32_t i = 0; i < 10; ++i) ASSERT_EQ(buf.Write(0, 2000 + i, 0, true, 800), 0);
     ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
     buf.off = 0;
     ASSERT_EQ(rpdata2_rec_start(0, 1, 3, nullptr), 0);
-    for (uint32_t i = 0; i < 10; ++i)
-        ASSERT_EQ(buf.Write(1, 2100 + i, 0, true, 800), 0);
+    for (uint32_t i = 0; i < 10; ++i) ASSERT_EQ(buf.Write(1, 2100 + i, 0, true, 800), 0);
     ASSERT_EQ(rpdata2_rec_stop(0, 1), 0);
     auto recs = Search(3);
     ASSERT_EQ(recs.size(), 2u);
@@ -285,23 +270,20 @@ TEST(RecWrite, StoppedBlockIsContinuedBySameChannel)
     ExpectSame(ReadAll(recs[1].dwRpTaskId), buf.vecSent, 10, 10);
 }
 
-TEST(RecWrite, FullRecordTableChangesBlockAndRecyclesOldest)
-{
+TEST(RecWrite, FullRecordTableChangesBlockAndRecyclesOldest) {
     CRecStore s(3, 2);
     ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
     CRtpBuf buf;
     // Every frame 7 s after the last starts a record. With 62 records in the block, the
     // next record change becomes a block change: the block closes with its 63rd record.
     uint32_t t = 10000;
-    for (uint32_t i = 0; i < 64; ++i, t += 7)
-        ASSERT_EQ(buf.Write(0, t, 0, true, 100), 0);
+    for (uint32_t i = 0; i < 64; ++i, t += 7) ASSERT_EQ(buf.Write(0, t, 0, true, 100), 0);
     auto first = Search(3);
     ASSERT_EQ(first.size(), 63u);
     const uint32_t dwOldHandle = first[0].dwRpTaskId;
     EXPECT_EQ(ReadAll(dwOldHandle).size(), 1u);
     EXPECT_EQ(g_nEvents[RPD_EVENT_BLOCK_PUT], 1);
-    for (uint32_t i = 0; i < 63 + 5; ++i, t += 7)
-        ASSERT_EQ(buf.Write(0, t, 0, true, 100), 0);
+    for (uint32_t i = 0; i < 63 + 5; ++i, t += 7) ASSERT_EQ(buf.Write(0, t, 0, true, 100), 0);
     ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
     // The first block was taken again and overwritten: its old records are gone, its tag
     // changed, and a handle to its old records is refused.
@@ -314,8 +296,7 @@ TEST(RecWrite, FullRecordTableChangesBlockAndRecyclesOldest)
     EXPECT_EQ(g_nEvents[RPD_EVENT_BLOCK_NEW], 3);
 }
 
-TEST(RecWrite, RefusalsAndDetachedChannel)
-{
+TEST(RecWrite, RefusalsAndDetachedChannel) {
     {
         CRecStore s(3, 2, false, false);
         EXPECT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), RPD_ERR_DISK_FULL);  // not attached
@@ -356,8 +337,7 @@ TEST(RecWrite, RefusalsAndDetachedChannel)
     }
 }
 
-TEST(RecWrite, OverwriteOffLeavesFullBlocks)
-{
+TEST(RecWrite, OverwriteOffLeavesFullBlocks) {
     CRecStore s(3, 1);
     ASSERT_EQ(rpdata2_diskgrp_overwrite(0, 0, 0), 0);
     ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
@@ -365,16 +345,14 @@ TEST(RecWrite, OverwriteOffLeavesFullBlocks)
     uint32_t t = 10000;
     uint16_t wRet = 0;
     uint32_t n = 0;
-    for (; n < 70 && !wRet; ++n, t += 7)
-        wRet = buf.Write(0, t, 0, true, 100);
+    for (; n < 70 && !wRet; ++n, t += 7) wRet = buf.Write(0, t, 0, true, 100);
     EXPECT_EQ(wRet, RPD_ERR_DISK_FULL);
     EXPECT_EQ(n, 64u);
     rpdata2_rec_stop(0, 0);
     EXPECT_EQ(Search(3).size(), 63u);
 }
 
-TEST(RecGeneration, FileReservesAheadAndContinuesAfterRestart)
-{
+TEST(RecGeneration, FileReservesAheadAndContinuesAfterRestart) {
     corvane_test::CTempDir dir{"rpdgen"};
     const std::string strFile = dir.Path().string() + "/gen";
     {
@@ -401,8 +379,7 @@ TEST(RecGeneration, FileReservesAheadAndContinuesAfterRestart)
     blkmgr_genid_get(pInst, &id);
     EXPECT_EQ(id, 1001u);
     EXPECT_EQ(fileValue(), 1128u);
-    for (int i = 0; i < 127; ++i)
-        blkmgr_genid_get(pInst, &id);
+    for (int i = 0; i < 127; ++i) blkmgr_genid_get(pInst, &id);
     EXPECT_EQ(id, 1128u);
     EXPECT_EQ(fileValue(), 1128u);
     blkmgr_genid_get(pInst, &id);
@@ -414,8 +391,7 @@ TEST(RecGeneration, FileReservesAheadAndContinuesAfterRestart)
     rpdata2_exit(0);
 }
 
-TEST(RecTimer, MessagesStartStopAndReplace)
-{
+TEST(RecTimer, MessagesStartStopAndReplace) {
     std::atomic<int> nFired{0};
     std::mutex mtx;
     std::vector<uint32_t> vecIds;
@@ -430,22 +406,19 @@ TEST(RecTimer, MessagesStartStopAndReplace)
     ASSERT_EQ(t.Send(RPD_TMSG_STOP, 5, 0), 0);
     // Period 0 fires on every pass.
     ASSERT_EQ(t.Send(RPD_TMSG_START, 7, 0), 0);
-    for (int i = 0; i < 200 && nFired < 3; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 200 && nFired < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(t.Active(5));
     EXPECT_TRUE(t.Active(7));
     std::lock_guard<std::mutex> lk(mtx);
     ASSERT_GE(vecIds.size(), 3u);
-    for (uint32_t id : vecIds)
-        EXPECT_EQ(id, 7u);
+    for (uint32_t id : vecIds) EXPECT_EQ(id, 7u);
 }
 
 }  // namespace
 
 namespace {
 
-TEST(RecBackup, FramesCopiedFromAnotherStoreReadBackByteExact)
-{
+TEST(RecBackup, FramesCopiedFromAnotherStoreReadBackByteExact) {
     // The source: a recording store with two records of channel 1.
     corvane_test::CTempDir dirSrc{"rpdbaksrc"}, dirDst{"rpdbakdst"};
     CStoreFixture src(dirSrc.Path().string(), 3, true, 64, 2);
@@ -493,8 +466,7 @@ TEST(RecBackup, FramesCopiedFromAnotherStoreReadBackByteExact)
     for (uint32_t rec = 0; rec < 2; ++rec) {
         uint32_t fd = 0;
         ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(wSrc, 0, rec, 1), &fd, nullptr), 0);
-        while (rpdata_read_frame(0, fd, rb.Reset(), 0, 0, 0, nullptr) == 0)
-            ASSERT_EQ(rpdata_bak_write(1, 0, &rb.f), 0);
+        while (rpdata_read_frame(0, fd, rb.Reset(), 0, 0, 0, nullptr) == 0) ASSERT_EQ(rpdata_bak_write(1, 0, &rb.f), 0);
         rpdata2_play_stop(0, fd);
     }
     ASSERT_EQ(rpdata_bak_stop(1, 0), 0);
@@ -533,28 +505,26 @@ namespace {
 
 std::atomic<int> g_nRemoved{0};
 std::atomic<uintptr_t> g_uRemovedUser{0};
-void OnRemoved(uint8_t, uint8_t, uint16_t, void* pv)
-{
+void OnRemoved(uint8_t, uint8_t, uint16_t, void* pv) {
     g_uRemovedUser = reinterpret_cast<uintptr_t>(pv);
     ++g_nRemoved;
 }
 
-TEST(RecPartitionRemove, DeferredUntilReadersAndRecordersLetGo)
-{
+TEST(RecPartitionRemove, DeferredUntilReadersAndRecordersLetGo) {
     g_nRemoved = 0;
     CRecStore s;
     CRtpBuf buf;
     ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
     // Five frames, then one after a time jump: the first record is written out.
-    for (uint32_t t : {700u, 701u, 702u, 703u, 704u, 720u})
-        ASSERT_EQ(buf.Write(0, t, 0, true, 300), 0);
+    for (uint32_t t : {700u, 701u, 702u, 703u, 704u, 720u}) ASSERT_EQ(buf.Write(0, t, 0, true, 300), 0);
     ASSERT_EQ(rec_timer_update(0, 0), 0);
     auto recs = Search(3);
     ASSERT_EQ(recs.size(), 1u);
     uint32_t fd = 0;
     ASSERT_EQ(rpdata2_play_start(0, recs[0].dwRpTaskId, &fd, nullptr), 0);
     // Held by a reader and a recorder: the removal waits, and no new reference is taken.
-    EXPECT_EQ(rpdata2_partition_remove(0, s.wPart, OnRemoved, reinterpret_cast<void*>(uintptr_t(77))), RPD_ERR_DEFERRED);
+    EXPECT_EQ(rpdata2_partition_remove(0, s.wPart, OnRemoved, reinterpret_cast<void*>(uintptr_t(77))),
+              RPD_ERR_DEFERRED);
     EXPECT_EQ(rpdata2_partition_remove(0, s.wPart, OnRemoved, nullptr), RPD_ERR_DEFERRED);
     uint32_t fd2 = 0;
     EXPECT_EQ(rpdata2_play_start(0, recs[0].dwRpTaskId, &fd2, nullptr), RPD_ERR_PARAM);
@@ -581,8 +551,7 @@ TEST(RecPartitionRemove, DeferredUntilReadersAndRecordersLetGo)
 
 namespace {
 
-TEST(RecWrite, IntelligentIndexHoldsOneEntryPerSecond)
-{
+TEST(RecWrite, IntelligentIndexHoldsOneEntryPerSecond) {
     corvane_test::CTempDir dir{"rpdintel"};
     CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
     fx.Write();
@@ -602,8 +571,7 @@ TEST(RecWrite, IntelligentIndexHoldsOneEntryPerSecond)
     // Four seconds of 10 frames, a key frame every 20; motion in the third second.
     for (uint32_t i = 0; i < 40; ++i) {
         TRpdFrameInfo f = buf.Frame(8000 + i / 10, (i % 10) * 100, i % 20 == 0, 300);
-        if (i / 10 == 2)
-            f.pbyMotionMask = abyMotion;
+        if (i / 10 == 2) f.pbyMotionMask = abyMotion;
         ASSERT_EQ(rpdata_rec_write_no_copy(0, 0, buf.base, 0, &f, 0), 0);
     }
     ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
@@ -617,10 +585,14 @@ TEST(RecWrite, IntelligentIndexHoldsOneEntryPerSecond)
     EXPECT_EQ(r.byFlags & 1, 1);
     EXPECT_EQ(e[7], 1);
     ASSERT_EQ(pPart->AreaRead(AREA_INTEL_M, 0, 0, a.data(), 4096), 0);
-    struct { uint32_t dwSec, dwPos; uint16_t wSince, wCount; uint8_t byMoved; } const at[] = {
-        {8000, 0, 0, 0, 0},              // key frame 0 at index position 0
-        {8001, 19 * 32, 1, 1, 0},        // no key frame: the second's last frame (index 19)
-        {8002, 20 * 32, 0, 0, 1},        // key frame 20, motion
+    struct {
+        uint32_t dwSec, dwPos;
+        uint16_t wSince, wCount;
+        uint8_t byMoved;
+    } const at[] = {
+        {8000, 0, 0, 0, 0},        // key frame 0 at index position 0
+        {8001, 19 * 32, 1, 1, 0},  // no key frame: the second's last frame (index 19)
+        {8002, 20 * 32, 0, 0, 1},  // key frame 20, motion
     };
     for (size_t k = 0; k < 3; ++k) {
         const uint8_t* x = &a[64 * k];

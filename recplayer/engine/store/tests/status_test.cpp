@@ -16,8 +16,7 @@ struct CStatStore {
     corvane_test::CTempDir dir{"rpdstat"};
     CStoreFixture fx;
     uint16_t wPart = 0;
-    explicit CStatStore(uint32_t dwBlkNr) : fx(dir.Path().string(), 3, true, 64, dwBlkNr)
-    {
+    explicit CStatStore(uint32_t dwBlkNr) : fx(dir.Path().string(), 3, true, 64, dwBlkNr) {
         // Block 0 busy on channel 4, block 1 full on channel 2, block 2 busy on channel 2;
         // the rest free.
         TFixBlock b0, b1, b2;
@@ -42,8 +41,7 @@ struct CStatStore {
     ~CStatStore() { rpdata2_exit(0); }
 };
 
-TEST(RecStoreStatus, PartitionCountsAndBlockPages)
-{
+TEST(RecStoreStatus, PartitionCountsAndBlockPages) {
     CStatStore s(110 + 3);
     TRpdStatusReq req{};
     req.wPartId = s.wPart;
@@ -86,8 +84,7 @@ TEST(RecStoreStatus, PartitionCountsAndBlockPages)
     EXPECT_EQ(rpdata2_status_query(0, nullptr, a.data()), RPD_ERR_PARAM);
 }
 
-TEST(RecStoreStatus, IoTimeMeasurementsAndShortTransfer)
-{
+TEST(RecStoreStatus, IoTimeMeasurementsAndShortTransfer) {
     CStatStore s(4);
     rpd_get_time(7, 1, 0);
     rpd_get_time(8, 1, 0);
@@ -117,16 +114,14 @@ TEST(RecStoreStatus, IoTimeMeasurementsAndShortTransfer)
 
 namespace {
 
-TEST(RecStoreBlockSpace, ContiguousFilesAreReadAndDumped)
-{
+TEST(RecStoreBlockSpace, ContiguousFilesAreReadAndDumped) {
     corvane_test::CTempDir dir{"rpdbs"};
     CStoreFixture fx(dir.Path().string(), 3, true, 64, 2);
     fx.Write();
     // Files of 8192 bytes in block 1; files 10 to 13 hold a pattern.
     constexpr uint32_t FS = 8192;
     std::vector<uint8_t> vecPat(4 * FS);
-    for (size_t i = 0; i < vecPat.size(); ++i)
-        vecPat[i] = uint8_t(i * 7 + i / FS);
+    for (size_t i = 0; i < vecPat.size(); ++i) vecPat[i] = uint8_t(i * 7 + i / FS);
     {
         FILE* f = fopen((fx.strPath + "/bk1").c_str(), "r+b");
         ASSERT_NE(f, nullptr);
@@ -169,11 +164,9 @@ TEST(RecStoreBlockSpace, ContiguousFilesAreReadAndDumped)
     auto dumped = [] {
         std::vector<uint8_t> v;
         FILE* f = fopen("dump4rpdfile", "rb");
-        if (!f)
-            return v;
+        if (!f) return v;
         int c;
-        while ((c = fgetc(f)) != EOF)
-            v.push_back(uint8_t(c));
+        while ((c = fgetc(f)) != EOF) v.push_back(uint8_t(c));
         fclose(f);
         return v;
     };

@@ -13,35 +13,29 @@ uint64_t Up(uint64_t v, uint64_t a) { return (v + a - 1) / a * a; }
 
 struct CFile {
     int fd;
-    explicit CFile(const std::string& p) : fd(::open(p.c_str(), O_RDWR | O_CREAT, 0644))
-    {
-        if (fd < 0)
-            throw std::runtime_error("cannot create " + p);
+    explicit CFile(const std::string& p) : fd(::open(p.c_str(), O_RDWR | O_CREAT, 0644)) {
+        if (fd < 0) throw std::runtime_error("cannot create " + p);
     }
     ~CFile() { ::close(fd); }
-    void At(uint64_t pos, const void* d, size_t n) const
-    {
-        if (n && pwrite(fd, d, n, off_t(pos)) != ssize_t(n))
-            throw std::runtime_error("short write");
+    void At(uint64_t pos, const void* d, size_t n) const {
+        if (n && pwrite(fd, d, n, off_t(pos)) != ssize_t(n)) throw std::runtime_error("short write");
     }
 };
 
-std::vector<uint8_t> RtpPacket(uint8_t pt, uint16_t seq, uint32_t ts, uint32_t n, uint8_t seed)
-{
+std::vector<uint8_t> RtpPacket(uint8_t pt, uint16_t seq, uint32_t ts, uint32_t n, uint8_t seed) {
     std::vector<uint8_t> p(4 + 12 + n);
     rpd_put32(p.data(), 12 + n);
     p[4] = 0x80;
     p[5] = pt;
     p[6] = uint8_t(seq >> 8), p[7] = uint8_t(seq);
     p[8] = uint8_t(ts >> 24), p[9] = uint8_t(ts >> 16), p[10] = uint8_t(ts >> 8), p[11] = uint8_t(ts);
-    for (uint32_t i = 0; i < n; ++i)
-        p[16 + i] = uint8_t(seed + i * 7);
+    for (uint32_t i = 0; i < n; ++i) p[16 + i] = uint8_t(seed + i * 7);
     return p;
 }
 }  // namespace
 
-std::vector<uint8_t> FixBuildTable(uint8_t v, uint32_t dwMagic, const tPartDesInfo& d, uint16_t wAlignUnits, uint32_t dwLen)
-{
+std::vector<uint8_t> FixBuildTable(uint8_t v, uint32_t dwMagic, const tPartDesInfo& d, uint16_t wAlignUnits,
+                                   uint32_t dwLen) {
     std::vector<uint8_t> t(4096, 0);
     rpd_put32(&t[0], 0xA1B2C3D4);
     rpd_put32(&t[4], 0x00000017);
@@ -91,8 +85,7 @@ std::vector<uint8_t> FixBuildTable(uint8_t v, uint32_t dwMagic, const tPartDesIn
 }
 
 CStoreFixture::CStoreFixture(std::string p, uint8_t v, bool bFile, uint32_t dwBlkMiB, uint32_t N, uint32_t dwMagicIn)
-    : strPath(std::move(p)), byVersion(v), bFileIO(bFile)
-{
+    : strPath(std::move(p)), byVersion(v), bFileIO(bFile) {
     dwMagic = dwMagicIn ? dwMagicIn : (v == 1 ? PART_MAGIC_V1 : (v == 2 ? PART_MAGIC_V2 : PART_MAGIC_V2F));
     const uint32_t bs = dwBlkMiB * MiB, fi = rpd_frmidx_size(bs);
     tDes.dwBlkSize = bs;
@@ -133,15 +126,13 @@ CStoreFixture::CStoreFixture(std::string p, uint8_t v, bool bFile, uint32_t dwBl
     tDes.qwPartSize = S;
 }
 
-uint32_t CStoreFixture::TableLen() const
-{
+uint32_t CStoreFixture::TableLen() const {
     return byVersion == 1 ? PTABLE_CRC_LEN_V1 : (byVersion == 2 ? PTABLE_CRC_LEN_V2 : PTABLE_CRC_LEN_V3);
 }
 
 uint64_t CStoreFixture::MasterTablePos() const { return tDes.qwMPartTablePos; }
 
-TPartInfoParm CStoreFixture::Parm(uint32_t dwAlign) const
-{
+TPartInfoParm CStoreFixture::Parm(uint32_t dwAlign) const {
     TPartInfoParm t;
     snprintf(t.szPath, sizeof(t.szPath), "%s", strPath.c_str());
     t.dwFileIO = bFileIO ? 1 : 0;
@@ -150,10 +141,11 @@ TPartInfoParm CStoreFixture::Parm(uint32_t dwAlign) const
     return t;
 }
 
-std::vector<CStoreFixture::TStored> CStoreFixture::Stored(uint32_t b, uint32_t r) const { return m_vecStored.at(b).at(r); }
+std::vector<CStoreFixture::TStored> CStoreFixture::Stored(uint32_t b, uint32_t r) const {
+    return m_vecStored.at(b).at(r);
+}
 
-void CStoreFixture::Write()
-{
+void CStoreFixture::Write() {
     const uint32_t N = tDes.dwBlkNr;
     const uint32_t dwTableLen = TableLen();
     std::vector<uint8_t> t = FixBuildTable(byVersion, dwMagic, tDes, uint16_t(dwAlignUnits), dwTableLen);
@@ -167,13 +159,11 @@ void CStoreFixture::Write()
         pSIdx = std::make_unique<CFile>(strPath + "/sindex");
         if (byVersion >= 2) {
             CFile(strPath + "/mkeymgidx");
-            if (byVersion == 2)
-                CFile(strPath + "/skeymgidx");
+            if (byVersion == 2) CFile(strPath + "/skeymgidx");
         }
     } else {
         pRaw = std::make_unique<CFile>(strPath);
-        if (ftruncate(pRaw->fd, off_t(tDes.qwPartSize)) != 0)
-            throw std::runtime_error("truncate");
+        if (ftruncate(pRaw->fd, off_t(tDes.qwPartSize)) != 0) throw std::runtime_error("truncate");
         pRaw->At(tDes.qwMPartTablePos, t.data(), dwTableLen);
         pRaw->At(tDes.qwSPartTablePos, t.data(), dwTableLen);
     }
@@ -212,17 +202,16 @@ void CStoreFixture::Write()
                         return p;
                     };
                     if (!f.vecVideoRtp.empty()) {
-                        for (const auto& rtp : f.vecVideoRtp)
-                            vecV.push_back(lengthWord(rtp));
+                        for (const auto& rtp : f.vecVideoRtp) vecV.push_back(lengthWord(rtp));
                     } else {
                         do {
                             uint32_t n = std::min(left, 1400u);
-                            vecV.push_back(RtpPacket(96, seq++, f.dwSecond * 90000 + f.dwMilli * 90, n, uint8_t(dwFrameId)));
+                            vecV.push_back(
+                                RtpPacket(96, seq++, f.dwSecond * 90000 + f.dwMilli * 90, n, uint8_t(dwFrameId)));
                             left -= n;
                         } while (left);
                     }
-                    for (auto& p : vecV)
-                        st.vecVideo.insert(st.vecVideo.end(), p.begin(), p.end());
+                    for (auto& p : vecV) st.vecVideo.insert(st.vecVideo.end(), p.begin(), p.end());
                     if (f.dwAudioBytes)
                         st.vecAudio = RtpPacket(0, 0, f.dwSecond * 8000, f.dwAudioBytes, uint8_t(dwFrameId + 3));
                     for (const auto& rtp : f.vecAudioRtp) {

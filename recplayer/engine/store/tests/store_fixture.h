@@ -12,11 +12,11 @@ struct TFixFrame {
     uint32_t dwSecond = 0;
     uint32_t dwMilli = 0;
     bool bKey = false;
-    uint32_t dwVideoBytes = 100;   // RTP payload bytes of the one video packet (more packets above 1400)
-    uint32_t dwAudioBytes = 0;     // 0: no audio packet
+    uint32_t dwVideoBytes = 100;  // RTP payload bytes of the one video packet (more packets above 1400)
+    uint32_t dwAudioBytes = 0;    // 0: no audio packet
     bool bAudioFirst = false;
     uint8_t byType = FRMIDX_TYPE_FRAME;
-    uint8_t byMediaType = 0;                       // header byte 3
+    uint8_t byMediaType = 0;                        // header byte 3
     std::vector<std::vector<uint8_t>> vecVideoRtp;  // whole RTP packets; replace the generated ones
     std::vector<std::vector<uint8_t>> vecAudioRtp;
 };
@@ -38,12 +38,15 @@ class CStoreFixture {
 public:
     CStoreFixture(std::string strPath, uint8_t byVersion, bool bFileIO, uint32_t dwBlkMiB = 64, uint32_t dwBlkNr = 2,
                   uint32_t dwMagic = 0);
-    std::vector<TFixBlock> vecBlocks;   // one per block; blocks beyond stay new
-    uint32_t dwAlignUnits = 1;          // table's alignment (version 3)
+    std::vector<TFixBlock> vecBlocks;  // one per block; blocks beyond stay new
+    uint32_t dwAlignUnits = 1;         // table's alignment (version 3)
     // Writes everything; the stored frames are kept for comparison.
     void Write();
     // The bytes of a frame as stored and as a reader delivers its video and audio parts.
-    struct TStored { std::vector<uint8_t> vecVideo, vecAudio; uint32_t dwFrameId; };
+    struct TStored {
+        std::vector<uint8_t> vecVideo, vecAudio;
+        uint32_t dwFrameId;
+    };
     std::vector<TStored> Stored(uint32_t dwBlk, uint32_t dwRec) const;
     TPartInfoParm Parm(uint32_t dwAlign = 4096) const;
     // Position of the master and slave table (raw) for tests that damage them.

@@ -14,8 +14,8 @@ struct CStore {
     CStoreFixture fx;
     uint16_t wPart = 0;
     explicit CStore(std::vector<TFixBlock> vecBlocks, uint8_t v = 3, uint32_t dwBlkMiB = 64, bool bRaw = false)
-        : fx(bRaw ? dir.Path().string() + "/raw.img" : dir.Path().string(), v, !bRaw, dwBlkMiB, uint32_t(vecBlocks.size()) + 1)
-    {
+        : fx(bRaw ? dir.Path().string() + "/raw.img" : dir.Path().string(), v, !bRaw, dwBlkMiB,
+             uint32_t(vecBlocks.size()) + 1) {
         fx.vecBlocks = std::move(vecBlocks);
         fx.Write();
         TRpdataInitParam p;
@@ -28,8 +28,7 @@ struct CStore {
     ~CStore() { rpdata2_exit(0); }
 };
 
-TFixRecord Rec(uint32_t st, uint16_t dur, uint32_t nFrames = 0, uint32_t dwGop = 5)
-{
+TFixRecord Rec(uint32_t st, uint16_t dur, uint32_t nFrames = 0, uint32_t dwGop = 5) {
     TFixRecord r;
     r.dwStart = st;
     r.wDuration = dur;
@@ -49,8 +48,7 @@ TFixRecord Rec(uint32_t st, uint16_t dur, uint32_t nFrames = 0, uint32_t dwGop =
 struct CFrameBuf {
     std::vector<uint8_t> v = std::vector<uint8_t>(1 << 21), a = std::vector<uint8_t>(1 << 16);
     TRpdFrameInfo f;
-    TRpdFrameInfo* Reset()
-    {
+    TRpdFrameInfo* Reset() {
         f = TRpdFrameInfo{};
         f.m_pbyVideoBuf1 = v.data(), f.dwVideoLen1 = uint32_t(v.size());
         f.m_pbyAudioBuf1 = a.data(), f.dwAudioLen1 = uint32_t(a.size());
@@ -58,8 +56,7 @@ struct CFrameBuf {
     }
 };
 
-TEST(RecStoreStart, ParametersAreChecked)
-{
+TEST(RecStoreStart, ParametersAreChecked) {
     TRpdataInitParam p;
     p.dwMaxRecNum = 137;
     EXPECT_EQ(rpdata2_init(&p, nullptr), RPD_ERR_PARAM);
@@ -72,12 +69,10 @@ TEST(RecStoreStart, ParametersAreChecked)
     rpdata2_exit(0);
 }
 
-TEST(RecStoreSearch, ListsRecordsPageByPage)
-{
+TEST(RecStoreSearch, ListsRecordsPageByPage) {
     TFixBlock b;
     b.byChannel = 2;
-    for (uint32_t i = 0; i < 25; ++i)
-        b.vecRecords.push_back(Rec(1000 + 100 * i, 50, 1));
+    for (uint32_t i = 0; i < 25; ++i) b.vecRecords.push_back(Rec(1000 + 100 * i, 50, 1));
     CStore s({b});
     TRPDSearchReq req{};
     req.byChannel = 2;
@@ -111,8 +106,7 @@ TEST(RecStoreSearch, ListsRecordsPageByPage)
     EXPECT_EQ(rpdata2_record_search(0, &req, &n, out.data(), 10, 0, &fin, &total), RPD_ERR_PARAM);
 }
 
-TEST(RecStoreSearch, FindsWhereToPlay)
-{
+TEST(RecStoreSearch, FindsWhereToPlay) {
     TFixBlock b;
     b.byChannel = 1;
     b.vecRecords = {Rec(100, 50, 1), Rec(200, 50, 1)};
@@ -133,8 +127,7 @@ TEST(RecStoreSearch, FindsWhereToPlay)
     EXPECT_EQ(rpdata_search_one(0, &w, 0, &r), RPD_ERR_NOT_FOUND);
 }
 
-TEST(RecStoreSearch, SizeIsReportedInUnitsOf2048)
-{
+TEST(RecStoreSearch, SizeIsReportedInUnitsOf2048) {
     TRPDRecordInfo t{};
     TBlkRecord r;
     r.wDataUnits = 1000;
@@ -145,8 +138,7 @@ TEST(RecStoreSearch, SizeIsReportedInUnitsOf2048)
 // (version, raw image)
 class RecStoreRead : public ::testing::TestWithParam<std::tuple<uint8_t, bool>> {};
 
-TEST_P(RecStoreRead, FramesReadBackByteExactThenEnd)
-{
+TEST_P(RecStoreRead, FramesReadBackByteExactThenEnd) {
     TFixBlock b;
     b.byChannel = 0;
     b.vecRecords = {Rec(5000, 10, 40), Rec(6000, 10, 7)};
@@ -179,8 +171,7 @@ TEST_P(RecStoreRead, FramesReadBackByteExactThenEnd)
 INSTANTIATE_TEST_SUITE_P(Versions, RecStoreRead,
                          ::testing::Combine(::testing::Values(uint8_t(1), uint8_t(2), uint8_t(3)), ::testing::Bool()));
 
-TEST(RecStorePlay, SetposLandsOnKeyFrameStrictlyBefore)
-{
+TEST(RecStorePlay, SetposLandsOnKeyFrameStrictlyBefore) {
     TFixBlock b;
     b.vecRecords = {Rec(5000, 20, 60, 5)};  // key frames at frames 0, 5, 10, ... (every 1.25 s)
     CStore s({b});
@@ -188,10 +179,12 @@ TEST(RecStorePlay, SetposLandsOnKeyFrameStrictlyBefore)
     uint32_t fd = 0;
     ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
     CFrameBuf buf;
-    struct { uint32_t s, ms, frame; } cases[] = {
-        {5000, 0, 0},     // the record's start: first entry
-        {5003, 0, 10},    // frame 12 is at 5003.0; key frames 0, 5, 10 lie before
-        {5002, 500, 5},   // exactly at key frame 10: the key frame before it
+    struct {
+        uint32_t s, ms, frame;
+    } cases[] = {
+        {5000, 0, 0},    // the record's start: first entry
+        {5003, 0, 10},   // frame 12 is at 5003.0; key frames 0, 5, 10 lie before
+        {5002, 500, 5},  // exactly at key frame 10: the key frame before it
         {5002, 501, 10},
     };
     for (auto& c : cases) {
@@ -216,8 +209,7 @@ TEST(RecStorePlay, SetposLandsOnKeyFrameStrictlyBefore)
     rpdata2_play_stop(0, fd);
 }
 
-TEST(RecStorePlay, BigFramesAndSmallBuffers)
-{
+TEST(RecStorePlay, BigFramesAndSmallBuffers) {
     TFixBlock b;
     TFixRecord r = Rec(7000, 5, 3);
     r.vecFrames[1].dwVideoBytes = 600 * 1024;
@@ -242,8 +234,7 @@ TEST(RecStorePlay, BigFramesAndSmallBuffers)
     rpdata2_play_stop(0, fd);
 }
 
-TEST(RecStorePlay, DamagedFrameIsSkippedAndReadingGoesOn)
-{
+TEST(RecStorePlay, DamagedFrameIsSkippedAndReadingGoesOn) {
     TFixBlock b;
     b.vecRecords = {Rec(8000, 5, 4)};
     CStore s({b});
@@ -269,8 +260,7 @@ TEST(RecStorePlay, DamagedFrameIsSkippedAndReadingGoesOn)
     rpdata2_play_stop(0, fd);
 }
 
-TEST(RecStorePlay, CorruptMasterBlockIndexFallsBackToSlave)
-{
+TEST(RecStorePlay, CorruptMasterBlockIndexFallsBackToSlave) {
     TFixBlock b;
     b.vecRecords = {Rec(9000, 5, 2)};
     CStore s0({b});
@@ -291,8 +281,7 @@ namespace {
 
 // Random bytes over a record's frame index and frame data: every call ends, no frame is
 // delivered from outside the block, and reading stops at the record's end.
-TEST(RecStorePlay, CorruptFrameIndexNeverCrashesOrLoops)
-{
+TEST(RecStorePlay, CorruptFrameIndexNeverCrashesOrLoops) {
     TFixBlock b;
     b.vecRecords = {Rec(9500, 20, 80)};
     CStore s({b});
@@ -332,8 +321,7 @@ TEST(RecStorePlay, CorruptFrameIndexNeverCrashesOrLoops)
 namespace {
 
 // Sets record 0's frame-index size in both copies of block 0's entry (version 3 folder).
-void SetFrameIndexUnits(const std::string& strDir, uint16_t wUnits)
-{
+void SetFrameIndexUnits(const std::string& strDir, uint16_t wUnits) {
     for (const char* szName : {"/mindex", "/sindex"}) {
         std::string p = strDir + szName;
         FILE* f = fopen(p.c_str(), "r+b");
@@ -348,8 +336,7 @@ void SetFrameIndexUnits(const std::string& strDir, uint16_t wUnits)
     }
 }
 
-TEST(RecStorePlay, FilteredReaderFollowsAGrowingRecord)
-{
+TEST(RecStorePlay, FilteredReaderFollowsAGrowingRecord) {
     TFixBlock b;
     b.vecRecords = {Rec(9800, 60, 200)};
     CStore s({b});
@@ -358,13 +345,11 @@ TEST(RecStorePlay, FilteredReaderFollowsAGrowingRecord)
     ASSERT_EQ(rpdata2_play_start(0, rpd_make_handle(s.wPart, 0, 0, 1), &fd, nullptr), 0);
     CFrameBuf buf;
     int n = 0;
-    while (rpdata_read_frame(0, fd, buf.Reset(), 0, 1, 1000, nullptr) == 0)
-        ++n;
+    while (rpdata_read_frame(0, fd, buf.Reset(), 0, 1, 1000, nullptr) == 0) ++n;
     EXPECT_EQ(n, 128);
     SetFrameIndexUnits(s.fx.strPath, 16);  // the recorder has written on
     TRPDRecordInfo r{};
-    while (rpdata_read_frame(0, fd, buf.Reset(), 0, 1, 1000, &r) == 0)
-        ++n;
+    while (rpdata_read_frame(0, fd, buf.Reset(), 0, 1, 1000, &r) == 0) ++n;
     EXPECT_EQ(n, 200);
     EXPECT_EQ(+r.recordLen, 60);
     rpdata2_play_stop(0, fd);
