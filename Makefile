@@ -3,7 +3,7 @@ JOBS  ?= $(shell nproc)
 BUILD ?= build
 CMAKE_FLAGS ?=
 
-.PHONY: run test build bootstrap configure sanitize tsan fuzz bench clean
+.PHONY: run test build bootstrap configure sanitize tsan fuzz bench clean format
 
 bootstrap:
 	scripts/bootstrap
@@ -52,6 +52,11 @@ bench: build
 # that NVR instead), with a fresh data folder under the build folder.
 run: bootstrap build
 	BUILD=$(BUILD) NVR=$(NVR) scripts/run_desk
+
+# The house format (.clang-format) applied to every C and C++ source of the tree.
+format:
+	git ls-files '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' '*.inc' | grep -v '^scripts/tests/layers_fixture/' | \
+	  xargs -r clang-format -i --style=file
 
 clean:
 	rm -rf build build-asan build-tsan build-fuzz
