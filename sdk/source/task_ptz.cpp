@@ -38,7 +38,10 @@ bool OnvifMove(uint8_t c) {
 }
 
 // The centre and size of the selection inside the window, in 254ths of the window.
-bool AreaZoom(const uint32_t* p, std::array<uint8_t, 7>* cmd) {
+// The eight values lie in the caller's packed record, so they are copied out, not loaded in place.
+bool AreaZoom(const uint32_t* in, std::array<uint8_t, 7>* cmd) {
+    uint32_t p[8];
+    std::memcpy(p, in, sizeof p);
     const uint32_t x0 = p[0], y0 = p[1], x1 = p[2], y1 = p[3], X0 = p[4], Y0 = p[5], X1 = p[6], Y1 = p[7];
     if (X0 >= X1 || Y0 >= Y1 || X1 - X0 > x1 - x0 || Y1 - Y0 > y1 - y0) return false;
     const uint32_t w = x1 - x0, h = y1 - y0;  // non-zero: the selection is not empty and fits

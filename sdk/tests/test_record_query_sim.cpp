@@ -96,7 +96,7 @@ TEST_P(RecordQueryVersions, PagesFillTheWholeList) {
         recsdk::NvrTimeToTime32(item.tEndTime, &end);
         EXPECT_EQ(start, kDay + i * 60u);
         EXPECT_EQ(end, kDay + i * 60u + 59);
-        EXPECT_EQ(item.dwSize, (uint32_t)(2.0 * (1000 + i) * 1.1));
+        EXPECT_EQ(+item.dwSize, (uint32_t)(2.0 * (1000 + i) * 1.1));
     }
     TSDK_NVRRecordItemInfo item;
     EXPECT_EQ(NET_NVR_GetRecordItem(id, 1300, &item), SDK_ERR_INVALID_PARAM);

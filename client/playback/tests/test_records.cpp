@@ -38,10 +38,10 @@ TEST(PlaybackRecords, EventLayoutIsTheNvrBytes) {
     const uint8_t raw[18] = {9, 9, 3, 0, 0, 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0, 5, 0, 0, 0};
     TNvrRecEvent e;
     std::memcpy(&e, raw, sizeof raw);
-    EXPECT_EQ(e.m_dwKind, 3u);
-    EXPECT_EQ(e.m_dwStartTime, 0x10u);
-    EXPECT_EQ(e.m_dwEndTime, 0x20u);
-    EXPECT_EQ(e.m_dwExtra, 5u);
+    EXPECT_EQ(+e.m_dwKind, 3u);
+    EXPECT_EQ(+e.m_dwStartTime, 0x10u);
+    EXPECT_EQ(+e.m_dwEndTime, 0x20u);
+    EXPECT_EQ(+e.m_dwExtra, 5u);
 }
 
 TEST(PlaybackRecords, AddDayRecordsGroupsClearsAndSkipsRepeats) {

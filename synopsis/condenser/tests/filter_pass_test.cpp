@@ -227,6 +227,11 @@ TEST_F(FilterPass, SavingTheVideoIndexWritesTimesAndReportsTheDirectory) {
     in.l32SaveVideoObjNums = 1;
     snprintf(in.as8VideoIdx, sizeof in.as8VideoIdx, "%s", video.c_str());
     EXPECT_EQ(Run(NoTerms()).l32ObjNum, 3);
+    // The index file is written, and its directory reported, after the final status report.
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        std::lock_guard<std::mutex> l(rep.mu);
+        return !rep.dirs.empty();
+    }));
     std::ifstream f(video + "/0index.txt");
     std::vector<std::string> lines;
     for (std::string line; std::getline(f, line);) lines.push_back(line);
