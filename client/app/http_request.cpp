@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "client/core/nc_connect_property.h"
 #include "nvrlink/core/nclib_log.h"
 
 namespace {
@@ -216,4 +217,18 @@ bool Request::HttpGet(const char* url, std::string* host, uint16_t* port) {
     if (host) *host = m_strHost;
     if (port) *port = uint16_t(m_dwPort);
     return !m_strHost.empty();
+}
+
+void InstallNcHttpClient() {
+    TNcHttpClient client;
+    client.pfnHttpGet = [](const char* url, std::string* host, uint16_t* port) {
+        Request r;
+        return r.HttpGet(url, host, port);
+    };
+    client.pfnGetPage = [](const char* url, std::string* body) {
+        Request r;
+        return r.SendRequest(url, nullptr, nullptr, body);
+    };
+    client.pfnServiceHost = [] { return GetDynPointHost(); };
+    CNvrConnectProperty::SetHttpClient(client);
 }

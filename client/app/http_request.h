@@ -35,3 +35,6 @@ public:
     // arrives that can complete one of its patterns (see SendHttp).
     size_t m_nChecks = 0;
 };
+
+// Lets the client core's address look-ups (dynamic-DNS ports, NVR URLs) talk through this client.
+void InstallNcHttpClient();

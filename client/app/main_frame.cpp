@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "client/app/cpu_sampler.h"
+#include "client/app/http_request.h"
 #include "client/app/lock_pane.h"
 #include "client/app/main_live_page.h"
 #include "client/app/main_playback_page.h"
@@ -92,8 +93,14 @@ std::string CMainFrame::CfgIniPath() const {
 }
 
 bool CMainFrame::InitLibs() {
-    if (m_pDataCenter) m_pDataCenter->InitRcvPort();
-    uint16_t base = g_pNcGlobal ? g_pNcGlobal->m_wRcvPortBase : 0;
+    // The data centre's receive port is the claimed range's first port, or 21000 when no
+    // range could be claimed; the library and the panes both count from it.
+    uint16_t base = 21000;
+    if (m_pDataCenter) {
+        m_pDataCenter->InitRcvPort();
+        base = m_pDataCenter->RcvPort();
+    }
+    InstallNcHttpClient();
     VxvSocketStartup();
     g_bLibsStarted = true;
     char module[1024] = {};

@@ -1,15 +1,34 @@
-// Host-name resolution for NVR addresses given as a host name or URL.
+// Address look-ups for NVRs given by a host name or by a URL on the dynamic-DNS service.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+// The HTTP client the look-ups talk through. It lives beside the main window, which installs
+// it at start; until then a plain host is still resolved by name and no page is fetched.
+struct TNcHttpClient {
+    // The address and port behind a URL: the service's redirect for a URL with a path, the
+    // host's first IPv4 address and the URL's port otherwise. False when nothing resolved.
+    bool (*pfnHttpGet)(const char* url, std::string* host, uint16_t* port) = nullptr;
+    // The body of the page at the URL; false when no reply came.
+    bool (*pfnGetPage)(const char* url, std::string* body) = nullptr;
+    // The dynamic-DNS service's host name; an address is on the service when its lower-case
+    // text contains it.
+    const char* (*pfnServiceHost)() = nullptr;
+};
+
 class CNvrConnectProperty {
 public:
-    // "http://" is assumed when missing; the host's first IPv4 address in dotted form and
-    // the URL's port (80 when none). Empty text when the host cannot be resolved.
+    static void SetHttpClient(const TNcHttpClient& client);
+
+    // "http://" is put in front when the text holds none; the NVR's address text and port,
+    // or an empty text when the URL cannot be resolved.
     static std::string ResolveUrl(const char* url, uint16_t* port);
-    // The port the dynamic-DNS service maps for the address; 0 when there is none. No
-    // dynamic-DNS service is configured here, so there is never a mapped port.
+    static std::string ResolveDdnsUrl(const char* url, uint16_t* port) { return ResolveUrl(url, port); }
+    // One value of the NVR's "cfg.htm" page between the two tags; the value is left as it was
+    // when the page cannot be fetched or holds no start tag.
+    static void QueryCfgTag(const char* url, const char* startTag, const char* endTag, std::string* value);
+    // The port the router maps to an NVR on the dynamic-DNS service; 0 (keep the caller's
+    // port) for any other address, an unreachable page or a value that is not a number.
     static uint16_t GetDdnsMapPort(const char* addr);
 };

@@ -68,6 +68,8 @@ public:
     bool InitDB(bool webMode);
     bool QuitDB();
     void InitRcvPort();
+    // First port of the media receive range InitRcvPort settled on (21000 when it claimed none).
+    uint16_t RcvPort() const { return static_cast<uint16_t>(m_dwRcvPort); }
     CNcData* Database() const { return m_pData.get(); }
 
     // The NVR table.

@@ -33,10 +33,13 @@ bool CNcNvrData::StartBroadcastEncoder() {
         m_pAudioEnc = nullptr;
         return false;
     }
-    // The cache keeps no talk-back address entry, so the local send port stays as it is.
+    // The talk-back audio leaves from the first port of media entry 0 of the connection: the
+    // range's first port, which no live or playback stream uses.
     if (CNCLibData* data = GetLibData()) {
         m_dwSendIp = data->GetNvrIp();
         m_wSendPort = data->GetNvrPort();
+        TNcChnPort entry{};
+        if (data->GetChnMediaAddr(0, &entry) == 1) m_wLocalSendPort = entry.wFirstPort;
     }
     if (!m_pAudioEnc->Start(m_dwSendIp, m_wSendPort, m_wLocalSendPort, m_bRelay != 0, m_dwRelayIp, m_wRelayPort))
         return false;

@@ -16,23 +16,12 @@
 
 #include "client/core/nc_audio_enc_adapter.h"
 #include "client/core/nc_nvr_data.h"
+#include "client/core/tests/disk_capture.h"
 #include "testing/support/test_support.h"
 
 namespace {
 
-// SDL reads its driver choice once: set it, with an input file of a tone, before any test.
-struct DiskCapture {
-    DiskCapture() {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", dir.File("out.raw").c_str(), 1);
-        std::vector<int16_t> pcm(8000 * 2 * 20);
-        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(8000 * std::sin(i * 0.05));
-        std::ofstream(dir.File("in.raw"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(pcm.size() * 2));
-        setenv("SDL_DISKAUDIOFILEIN", dir.File("in.raw").c_str(), 1);
-    }
-    corvane_test::CTempDir dir;
-} g_capture;
+CDiskCapture g_capture;
 
 class UdpSink {
 public:

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "client/core/nc_secret.h"
+#include "client/core/port_manager.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_log.h"
@@ -22,16 +23,23 @@ public:
         OspInit(0, 0, nullptr, 512, 1024);
         g_byNcLogLevel = NCLOG_WARNING;
         g_dwNcLibPrintMask = 0;
-        ASSERT_EQ(NcLibInit(0), 0);
+        // Media ports from a range claimed from one table, as client processes claim theirs,
+        // so that test programs running side by side never share one.
+        m_ports = std::make_unique<CNcPortManager>("corvane_test_portmanager");
+        uint16_t base = 0;
+        ASSERT_TRUE(m_ports->AllocPortRange(21000, &base, 1024));
+        ASSERT_EQ(NcLibInit(base), 0);
     }
     void TearDown() override {
         OspTaskDelay(300);
         NcLibQuit();
         OspTaskDelay(200);
+        m_ports.reset();
         m_dir.reset();
     }
 
 private:
+    std::unique_ptr<CNcPortManager> m_ports;
     std::unique_ptr<corvane_test::CTempDir> m_dir;
 };
 const auto* g_env = ::testing::AddGlobalTestEnvironment(new CenterEnv);
