@@ -62,3 +62,22 @@ RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex) {
     req.dwOut = static_cast<uintptr_t>(streamIndex);
     return SubmitGlobalRequest(&req);
 }
+
+RECSDK_API int NET_NVR_SetRtpStreamPackageForwardCallBack(const char* frame) {
+    TTaskRequest req{};
+    req.nType = 40;
+    req.pFrame = frame;
+    int rc = SubmitGlobalRequest(&req);
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+RECSDK_API int NET_NVR_SetRtpPackageForwardSetting(const char* frame) {
+    if (!frame) return SDK_ERR_INVALID_PARAM;
+    TTaskRequest req{};
+    req.nType = 41;
+    req.pFrame = frame;
+    int rc = SubmitGlobalRequest(&req);
+    ReleaseSerialFrame(frame);
+    return rc;
+}

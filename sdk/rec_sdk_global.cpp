@@ -177,6 +177,7 @@ void CRecSdkGlobal::FreeStreamIndex(int index) {
         std::lock_guard<std::mutex> g(m_streamLock);
         m_aStream[index] = TStreamInfo{};
     }
+    m_rtpForward.DropStream(static_cast<uint32_t>(index));
     if (CPortManager* ports = CPortManager::Peek()) ports->ReleasePortByValue(static_cast<uint32_t>(index));
 }
 

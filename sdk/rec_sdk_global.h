@@ -11,6 +11,7 @@
 #include "platform/osp/osp.h"
 #include "sdk/nvr_data.h"
 #include "sdk/recsdk.h"
+#include "sdk/rtp_forward.h"
 
 namespace recsdk {
 
@@ -60,6 +61,9 @@ public:
     bool GetPlayBlock(uint32_t playId, std::array<uint8_t, 60>* out);
     void RemovePlayBlock(uint32_t playId);
 
+    // RTP callbacks of streams and the relays (freeing a stream index ends its callbacks).
+    CRtpForward& RtpForward() { return m_rtpForward; }
+
     // Notification callbacks by client-library message code.
     void SetNotifyCallBack(NET_NVR_MsgCallBack cb);
     NET_NVR_MsgCallBack NotifyCallBack(uint16_t msgCode);
@@ -89,6 +93,7 @@ private:
     std::map<uint32_t, std::array<uint8_t, 60>> m_mapPlay;
     std::mutex m_ntyLock;
     std::map<uint16_t, NET_NVR_MsgCallBack> m_mapNtyCallBack;
+    CRtpForward m_rtpForward;
 };
 
 // The calling thread's id, the key of its last error.

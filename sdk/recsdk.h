@@ -48,6 +48,9 @@ RECSDK_API int NET_NVR_GetLocalIdleStreamPort(uint32_t* port);
 RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 RECSDK_API int NET_NVR_StopVideoStream(int streamIndex);
 RECSDK_API int NET_NVR_SetStreamKeyFrame(int streamIndex);
+/* RTP packets of a stream's local ports to callbacks, and relays of a local address. */
+RECSDK_API int NET_NVR_SetRtpStreamPackageForwardCallBack(const char* frame);
+RECSDK_API int NET_NVR_SetRtpPackageForwardSetting(const char* frame);
 
 /* Maintenance: sent without waiting for the NVR's answer. */
 RECSDK_API int NET_NVR_ShutDown(int nvrId);

@@ -16,6 +16,7 @@
 #include "sdk/source/task_query_record.h"
 #include "sdk/source/task_rec_backup.h"
 #include "sdk/source/task_req_stream.h"
+#include "sdk/source/task_rtp_forward.h"
 #include "sdk/source/task_tv_proj.h"
 
 namespace recsdk {
@@ -46,6 +47,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {20, Make<CTaskNvrSleep>},
     {21, Make<CTaskNvrReStart>},
     {22, Make<CTaskNvrRecoverFactory>},
+    {40, Make<CTaskSetRtpForwardCB>},
+    {41, Make<CTaskRtpCB>},
     {42, Make<CTaskPtzCtrl>},
     {43, Make<CTaskTransPtzControl>},
     {51, Make<CTaskPlaybackStartPlayRecord>},

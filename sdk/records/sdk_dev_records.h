@@ -153,9 +153,68 @@ typedef struct RECSDK_RECORD TSDK_DevGpsParams {
     RECSDK_ZERO_CTOR_DEV(TSDK_DevGpsParams)
 } TSDK_DevGpsParams;
 
+/* One local or remote RTP address. The RTCP port is the RTP port + 1; with the NAT flag 1 the
+ * NAT port and address replace the RTCP back address. */
+typedef struct RECSDK_RECORD TSDK_RtpNetDetail {
+    uint16_t wRtpPort;
+    uint32_t dwRtpIp;
+    uint32_t dwRtcpBackIp;
+    uint16_t wVideoRtcpBackPort;
+    uint16_t wReserved12;
+    uint16_t wAudioRtcpBackPort;
+    uint16_t wReserved16;
+} TSDK_RtpNetDetail;
+
+typedef struct RECSDK_RECORD TSDK_RtpNetSetting {
+    TSDK_RtpNetDetail tDetail;
+    uint32_t dwNatFlag;
+    uint16_t wNatPort;
+    uint32_t dwNatIp;
+    uint16_t wReserved28;
+#ifdef __cplusplus
+    TSDK_RtpNetSetting();
+    /* Equal when all 30 bytes are equal; the order is that of the bytes, so that settings
+     * can key a map. */
+    bool operator==(const TSDK_RtpNetSetting& other) const;
+    bool operator<(const TSDK_RtpNetSetting& other) const;
+#endif
+} TSDK_RtpNetSetting;
+
+/* The RTP callback: the whole RTP packet, its length in bytes, the stream index. It runs on
+ * the media transport's receive thread for every packet. */
+typedef void (*NET_NVR_RtpPackCallBack)(const uint8_t* pack, uint32_t len, uint32_t ctx);
+
+/* Callbacks for the RTP packets of a stream on its local ports. Content 0: video and audio,
+ * 2: video only, 3: audio only, 1: neither. */
+typedef struct RECSDK_RECORD TSDK_CBRtpStreamPackageForward {
+    TSDK_RtpNetSetting tLocal;
+    NET_NVR_RtpPackCallBack pfnVideo;
+    NET_NVR_RtpPackCallBack pfnAudio;
+    uint32_t dwReserved1;
+    uint32_t dwStreamIndex;
+    uint8_t byContent;
+    uint32_t dwReserved2;
+    RECSDK_RECORD_METHODS(TSDK_CBRtpStreamPackageForward)
+} TSDK_CBRtpStreamPackageForward;
+
+/* A relay: packets received on the source are re-sent to up to five destinations (the list
+ * ends at the first destination whose RTP port is 0). */
+typedef struct RECSDK_RECORD TSDK_NetRtpPackageForwardSetting {
+    TSDK_RtpNetSetting tSrc;
+    TSDK_RtpNetSetting atDst[5];
+    uint32_t dwMaxFrameSize; /* 0x80000 after construction */
+    uint8_t byMediaType;
+    uint32_t dwReserved;
+#ifdef __cplusplus
+    bool operator==(const TSDK_NetRtpPackageForwardSetting& other) const;
+#endif
+    RECSDK_RECORD_METHODS(TSDK_NetRtpPackageForwardSetting)
+} TSDK_NetRtpPackageForwardSetting;
+
 #pragma pack(pop)
 
 enum { SDK_TYPE_APPLYVIDEOSTREAM = 7, SDK_TYPE_DEVICEPTZPARAM = 12, SDK_TYPE_TVWALLPROJ = 51 };
+enum { SDK_TYPE_CBRTPSTREAMFORWARD = 16, SDK_TYPE_RTPFORWARDSETTING = 17 };
 
 #ifdef __cplusplus
 static_assert(sizeof(TSDK_DevcieChannelBase) == 16, "channel base is 16 bytes");
@@ -169,6 +228,16 @@ static_assert(sizeof(TSDK_DevicePtzParam) == 42, "PTZ arguments are 42 bytes");
 static_assert(sizeof(TSDK_TVWallProj) == 4, "TV-wall projection is 4 bytes");
 static_assert(sizeof(TSDK_DevGpsInfo) == 44 && __builtin_offsetof(TSDK_DevGpsInfo, bySatelliteNum) == 30, "GPS fix");
 static_assert(sizeof(TSDK_DevGpsParams) == 49, "GPS report is 49 bytes");
+static_assert(sizeof(TSDK_RtpNetDetail) == 18 && sizeof(TSDK_RtpNetSetting) == 30 &&
+                  __builtin_offsetof(TSDK_RtpNetSetting, dwNatIp) == 24,
+              "RTP setting is 30 bytes");
+/* The two callbacks are of native width: 51 bytes with 32-bit pointers, 59 with 64-bit. */
+static_assert(sizeof(TSDK_CBRtpStreamPackageForward) == 43 + 2 * sizeof(void*) &&
+                  __builtin_offsetof(TSDK_CBRtpStreamPackageForward, dwStreamIndex) == 34 + 2 * sizeof(void*),
+              "RTP callback record layout");
+static_assert(sizeof(TSDK_NetRtpPackageForwardSetting) == 189 &&
+                  __builtin_offsetof(TSDK_NetRtpPackageForwardSetting, dwMaxFrameSize) == 180,
+              "RTP relay setting is 189 bytes");
 }  // namespace NORV_RECSDK
 #endif
 

@@ -68,6 +68,23 @@ TSDK_NVRDeviceSearch::TSDK_NVRDeviceSearch() { Zero(this); }
 RECSDK_SERIAL_RECORD(TSDK_ApplyVideoStream, SDK_TYPE_APPLYVIDEOSTREAM)
 RECSDK_SERIAL_RECORD(TSDK_DevicePtzParam, SDK_TYPE_DEVICEPTZPARAM)
 RECSDK_SERIAL_RECORD(TSDK_TVWallProj, SDK_TYPE_TVWALLPROJ)
+RECSDK_SERIAL_RECORD(TSDK_CBRtpStreamPackageForward, SDK_TYPE_CBRTPSTREAMFORWARD)
+
+TSDK_RtpNetSetting::TSDK_RtpNetSetting() { Zero(this); }
+bool TSDK_RtpNetSetting::operator==(const TSDK_RtpNetSetting& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+bool TSDK_RtpNetSetting::operator<(const TSDK_RtpNetSetting& o) const { return std::memcmp(this, &o, sizeof o) < 0; }
+
+TSDK_NetRtpPackageForwardSetting::TSDK_NetRtpPackageForwardSetting() {
+    Zero(this);
+    dwMaxFrameSize = 0x80000;
+}
+const char* TSDK_NetRtpPackageForwardSetting::SerializeParam() const { return Frame(this, SDK_TYPE_RTPFORWARDSETTING); }
+const char* TSDK_NetRtpPackageForwardSetting::SerializeParam(const TSDK_NetRtpPackageForwardSetting* r) {
+    return r ? Frame(r, SDK_TYPE_RTPFORWARDSETTING) : nullptr;
+}
+bool TSDK_NetRtpPackageForwardSetting::operator==(const TSDK_NetRtpPackageForwardSetting& o) const {
+    return std::memcmp(this, &o, sizeof o) == 0;
+}
 TSDK_DevGpsInfo::TSDK_DevGpsInfo() { Zero(this); }
 TSDK_DevGpsParams::TSDK_DevGpsParams() { Zero(this); }
 

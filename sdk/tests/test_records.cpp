@@ -3,9 +3,13 @@
 
 #include "sdk/recsdk.h"
 #include "sdk/nvr_time.h"
+#include "sdk/rtp_forward.h"
 #include "sdk/sdk_log.h"
+#include "sdk/serial_frame.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <ctime>
 
 using namespace NORV_RECSDK;
@@ -81,4 +85,59 @@ TEST(Records, NvrTimeConversions) {
     EXPECT_EQ(back.bySecond, 9);
     recsdk::NvrTimeFromTime32(0, &back);
     EXPECT_EQ(+back.wYear, 0);
+}
+
+// Settings key the relay table, so they need a real order: settings that differ anywhere,
+// also in the bytes no conversion reads, are different keys.
+TEST(Records, RtpSettingsCompareByAllThirtyBytes) {
+    TSDK_RtpNetSetting a, b;
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a < b);
+    EXPECT_FALSE(b < a);
+    b.wReserved28 = 1;
+    EXPECT_FALSE(a == b);
+    EXPECT_NE(a < b, b < a);
+    std::map<TSDK_RtpNetSetting, int> m;
+    for (uint16_t port : {5000, 5002, 5000, 6000}) {
+        TSDK_RtpNetSetting s;
+        s.tDetail.wRtpPort = port;
+        m[s]++;
+    }
+    EXPECT_EQ(m.size(), 3u);
+}
+
+TEST(Records, RtpForwardSettingFrameAndConversions) {
+    TSDK_NetRtpPackageForwardSetting r;
+    const char* f = r.SerializeParam();
+    ASSERT_NE(f, nullptr);
+    const uint8_t max[] = {0x00, 0x00, 0x08, 0x00};
+    EXPECT_EQ(std::memcmp(f + recsdk::kFramePayloadOffset + 180, max, 4), 0);
+    recsdk::ReleaseSerialFrame(f);
+
+    TSDK_RtpNetSetting s;
+    s.tDetail.wRtpPort = 30000;
+    s.tDetail.dwRtpIp = 0x0100007F;
+    s.tDetail.dwRtcpBackIp = 0x0200007F;
+    s.tDetail.wVideoRtcpBackPort = 40001;
+    s.tDetail.wAudioRtcpBackPort = 40003;
+    TLocalNetParam v = recsdk::RtpLocalParam(s, false), a = recsdk::RtpLocalParam(s, true);
+    EXPECT_EQ(v.m_tLocalNet.m_wRTPPort, 30000);
+    EXPECT_EQ(v.m_tLocalNet.m_wRTCPPort, 30001);
+    EXPECT_EQ(v.m_dwRtcpBackAddr, 0x0200007Fu);
+    EXPECT_EQ(v.m_wRtcpBackPort, 40001);
+    EXPECT_EQ(a.m_tLocalNet.m_wRTPPort, 30002);
+    EXPECT_EQ(a.m_tLocalNet.m_wRTCPPort, 30003);
+    EXPECT_EQ(a.m_wRtcpBackPort, 40003);
+    s.dwNatFlag = 1;
+    s.wNatPort = 50000;
+    s.dwNatIp = 0x0300007F;
+    v = recsdk::RtpLocalParam(s, false);
+    EXPECT_EQ(v.m_dwRtcpBackAddr, 0x0300007Fu);
+    EXPECT_EQ(v.m_wRtcpBackPort, 50000);
+
+    // Destinations up to the first with port 0.
+    r.atDst[0] = s;
+    r.atDst[1] = s;
+    r.atDst[3] = s;
+    EXPECT_EQ(recsdk::RtpSndParam(r).m_byNum, 2);
 }
