@@ -155,6 +155,24 @@ typedef struct tagMotCutSplitOut {
     TMotCutSplitInfo* ptSplitInfo;  // owned by the splitter until its next call
 } TMotCutSplitOut;
 
+// One extracted slice to combine: its split record and the data directory it was given.
+typedef struct tagMotCutCombineItem {
+    TMotCutSplitInfo tSplitInfo;
+    char as8DataDir[150];
+    u8 au8Reserved[2];
+} TMotCutCombineItem;
+static_assert(sizeof(TMotCutCombineItem) == 192);
+
+typedef struct tagMotCutCombineIn {
+    u32 u32StructSize;
+    l32 l32SplitInfoNum;
+    TMotCutCombineItem* ptSplitInfo;  // in slice order
+} TMotCutCombineIn;
+
+typedef struct tagMotCutCombineOut {
+    u32 u32StructSize;
+} TMotCutCombineOut;
+
 typedef struct tagOAExtraSetParam {
     u32 u32StructSize;
     char as8DataDir[150];

@@ -422,7 +422,6 @@ MOTCUT_API u32 MotCutGetMemSize(void* pvHandle, void* pvSize) {
     return 0;
 }
 
-// The calls below are not available in this build; they refuse every request.
 MOTCUT_API u32 MotCutGetStatus(void* pvHandle, TOAExtraGetStatusOut* ptOut) {
     const char* pchFunc = "MotCutGetStatus";
     if (!pvHandle || !ptOut) {
@@ -450,4 +449,3 @@ MOTCUT_API u32 MotCutGetStatus(void* pvHandle, TOAExtraGetStatusOut* ptOut) {
     }
     return 0;
 }
-MOTCUT_API u32 MotCutCombine(const void*, void*) { return MOTCUT_ERR_PARAM; }
