@@ -1,5 +1,5 @@
-// Configuration texts for the extraction library: any text either opens a handle, which is
-// closed again, or is refused with an error code.
+// Configuration texts for the extraction library and its splitter: any text either opens a
+// handle, which is closed again, or is refused with an error code.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,5 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MotCutXMLSetParam(h, text.c_str());
         MotCutClose(h);
     }
+    void* s = nullptr;
+    if (MotCutSplitXMLOpen(&s, text.c_str()) == 0) MotCutSplitClose(s);
     return 0;
 }

@@ -120,14 +120,58 @@ typedef struct tagOAPreProcessOut {
     l32 l32BgState;  // 1 settled, 2 still learning, 3 learning limit reached
 } TOAPreProcessOut;
 
+// One time slice of a recording, extracted as a task of its own.
 typedef struct tagMotCutSplitInfo {
     u32 u32StructSize;
+    u32 u32Reserved;
+    s64 s64SplitStartTime;
+    s64 s64SplitEndTime;  // the next slice starts at this same time
     u32 u32TaskID;
-    l32 l32SplitID;
-    l32 l32ObjStartID;
-    u8 au8Rest[24];
+    l32 l32SplitID;     // from 1, counted over the splitter's life
+    l32 l32ObjStartID;  // (l32SplitID - 1) * 1048576, at least 1
+    u32 u32Reserved2;
 } TMotCutSplitInfo;
 static_assert(sizeof(TMotCutSplitInfo) == 40);
+static_assert(offsetof(TMotCutSplitInfo, u32TaskID) == 0x18);
+
+typedef struct tagMotCutSplitParam {
+    u32 u32StructSize;
+    l32 l32SplitType;  // > 0
+} TMotCutSplitParam;
+
+typedef struct tagMotCutSplitIn {
+    u32 u32StructSize;
+    u32 u32Reserved;
+    s64 s64VideoStartTime;
+    s64 s64VideoEndTime;
+    u32 u32TaskID;       // not 0
+    l32 l32SplitEnable;  // 0 one slice, 1 slices of at most 30 minutes within a day
+} TMotCutSplitIn;
+static_assert(sizeof(TMotCutSplitIn) == 32);
+
+typedef struct tagMotCutSplitOut {
+    u32 u32StructSize;
+    l32 l32SplitInfoNum;
+    TMotCutSplitInfo* ptSplitInfo;  // owned by the splitter until its next call
+} TMotCutSplitOut;
+
+// One extracted slice to combine: its split record and the data directory it was given.
+typedef struct tagMotCutCombineItem {
+    TMotCutSplitInfo tSplitInfo;
+    char as8DataDir[150];
+    u8 au8Reserved[2];
+} TMotCutCombineItem;
+static_assert(sizeof(TMotCutCombineItem) == 192);
+
+typedef struct tagMotCutCombineIn {
+    u32 u32StructSize;
+    l32 l32SplitInfoNum;
+    TMotCutCombineItem* ptSplitInfo;  // in slice order
+} TMotCutCombineIn;
+
+typedef struct tagMotCutCombineOut {
+    u32 u32StructSize;
+} TMotCutCombineOut;
 
 typedef struct tagOAExtraSetParam {
     u32 u32StructSize;

@@ -253,7 +253,7 @@ u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
                 return rc;
         }
     }
-    return VSFinishTask(h);
+    return VSFinishTask(h, ptOut);
 }
 
 u32 OpenHandle(void** ppvHandle, const TOAExtraParam* p) {
@@ -419,7 +419,6 @@ MOTCUT_API u32 MotCutProcess(void* pvHandle, const TOAExtraIn* ptIn, TOAExtraOut
             ptOut->l32PartDone = h->l32PartDone;
             return MOTCUT_ERR_PROCESS;
         }
-        VSDrainReports(h, ptOut, 5);
     }
     // The engine keeps its own copies of what it needs: the frame goes back at once.
     h->vUnUsed[0] = f;
@@ -504,18 +503,21 @@ MOTCUT_API u32 MotCutGetRemainsRst(void* pvHandle, TOAExtraRemainsOut* ptOut) {
         return MOTCUT_ERR_PARAM;
     }
     TOAExtraOut& o = ptOut->tExtraOut;
+    std::memset(h->atActObj, 0, sizeof(h->atActObj));
+    o.ptObjInfo = h->atActObj;
     o.l32ObjNum = 0;
     o.l32UnUsedImgNum = 0;
     o.pptUnUsedImg = h->vUnUsed.data();
+    // The first call finishes the task and hands out what that run reports; later calls
+    // hand out the queue.
     if (!h->l32Finished) {
         if (u32 rc = FinishInFlight(h, &o)) {
             LOG_ERR("Finish task Error[0x%x]\n", rc);
             return MOTCUT_ERR_PROCESS;
         }
+    } else {
+        VSDrainReports(h, &o, MOTCUT_REPORT_MAX);
     }
-    o.ptObjInfo = h->atActObj;
-    std::memset(h->atActObj, 0, sizeof(h->atActObj));
-    VSDrainReports(h, &o, MOTCUT_REPORT_MAX);
     ptOut->l32RemainsEnd = h->vQueue.empty() ? 1 : 0;
     o.l32PartDone = h->l32PartDone;
     return 0;

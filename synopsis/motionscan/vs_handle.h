@@ -32,8 +32,9 @@ struct TTrackInst {
 struct TTracklet {
     l32 l32ObjID;
     l32 l32StartFrame;
-    l32 l32Missed;  // frames since the last sighting
-    bool bCarried;  // continues an object of the previous part
+    l32 l32Missed;   // frames since the last sighting
+    bool bCarried;   // continues an object of the previous part
+    bool bReported;  // its object has been reported in this part
     // motion state for the prediction: last box (working pixels) and centre step per frame
     l32 l32LastX, l32LastY, l32LastW, l32LastH;
     double f64Vx, f64Vy;
@@ -97,7 +98,7 @@ struct TVSHandle {
     TVSGmmModel* ptGmm = nullptr;
     // tracking
     std::vector<TTracklet> vActive;
-    std::vector<TTracklet> vEnded;  // tracklets of the current part that ended
+    std::vector<TTracklet> vEnded;  // tracklets of the current part that ended, reported or waiting
     std::vector<TObjReport> vPartReports;
     std::vector<TObjReport> vQueue;  // reports waiting for the caller
     std::vector<l32> vCarriedIDs;    // objects carried into the current part
@@ -137,10 +138,16 @@ struct TVSHandle {
 // vs_manage: tracking of the analysed frame's mask, reporting and part switching.
 u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
                        const u8* pu8SaveImg);
-// Ends every tracklet, reports every object and closes the current part.
-u32 VSFinishTask(TVSHandle* h);
-// Moves up to l32Max queued reports of state 1 into the caller's report array.
+// Ends every tracklet, reports every object not yet reported (handing out up to 5 in
+// ptOut, queueing the rest) and closes the current part.
+u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut);
+// Takes queued reports until ptOut holds l32Max: those of state 1 are handed out, the
+// others are dropped. Returns the number handed out.
 l32 VSDrainReports(TVSHandle* h, TOAExtraOut* ptOut, l32 l32Max);
+// Memory the tracking lists are estimated to need (64 bytes per object, 276 per tracklet,
+// 60 per sighting); above VS_TRACK_MEM_LIMIT the part is cut early to empty them.
+s64 VSTrackMemEstimate(const TVSHandle* h);
+#define VS_TRACK_MEM_LIMIT 69905066
 
 // vs_writefile / vs_file: part files and directories.
 u32 VSNewSubDir(TVSFile* f);

@@ -12,6 +12,7 @@ namespace {
 const char* const kModule = "vs_manage";
 const l32 kMaxMissed = 25;  // frames a tracklet may go unseen before it ends
 const l32 kCertainInsts = 5;
+const l32 kReportsPerCall = 5;  // reports handed to the caller per call; the rest wait in the queue
 
 struct TBlob {
     TVSRegion tReg;
@@ -157,8 +158,14 @@ void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8Sa
     }
 }
 
-// Makes the report of a tracklet; certain, whole objects also go to the caller's queue.
-u32 ReportObj(TVSHandle* h, const TTracklet& t) {
+void CopyOut(TVSHandle* h, TOAExtraOut* ptOut, const TObjReport& r) {
+    h->atActObj[ptOut->l32ObjNum++] = r.tInfo;
+    ++h->l32ReportedTotal;
+}
+
+// Makes the report of a tracklet's object for the part. A certain, whole object is handed
+// to the caller while this call has room, else queued; a piece is only written to the part.
+u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const TTracklet& t) {
     if (t.vInsts.empty()) return 0;
     TObjReport r{};
     TOAObjInfo& o = r.tInfo;
@@ -196,27 +203,49 @@ u32 ReportObj(TVSHandle* h, const TTracklet& t) {
         }
     }
     h->vPartReports.push_back(r);
-    if (r.l32State == 1 && !r.bPiece) h->vQueue.push_back(r);
+    if (r.bPiece) return 0;
+    if (ptOut->l32ObjNum < kReportsPerCall) {
+        if (r.l32State == 1) CopyOut(h, ptOut, r);
+    } else {
+        h->vQueue.push_back(r);
+    }
     return 0;
 }
 
-// Ends the tracklet at index k of the active list.
-u32 EndTracklet(TVSHandle* h, size_t k) {
+// Ends the tracklet at index k of the active list; its object waits for the time-out.
+void EndTracklet(TVSHandle* h, size_t k) {
     TTracklet t = std::move(h->vActive[k]);
     h->vActive.erase(h->vActive.begin() + long(k));
-    const u32 rc = ReportObj(h, t);
     if (!t.vInsts.empty()) h->vEnded.push_back(std::move(t));
-    return rc;
+}
+
+// Reports the ended objects whose last sighting lies at least s64Timeout before s64Now,
+// or all of them (bAll) when the part ends.
+u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bool bAll) {
+    for (auto& t : h->vEnded) {
+        if (t.bReported || (!bAll && s64Now - t.vInsts.back().s64Time < s64Timeout)) continue;
+        if (u32 rc = ReportObj(h, ptOut, t)) {
+            VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
+            return rc;
+        }
+        t.bReported = true;
+    }
+    return 0;
 }
 
 // Part switch: the tracklets still tracked are ended in this part and go on as pieces of
 // the same objects in the next one.
-u32 SwitchPart(TVSHandle* h, s64 s64Time, l32 l32FrameNo) {
+u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bool bGuard) {
+    if (u32 rc = ReportEnded(h, ptOut, 0, 0, true)) return rc;
     std::vector<l32> carried;
     for (auto& t : h->vActive) {
         if (t.vInsts.empty()) continue;
-        if (u32 rc = ReportObj(h, t)) return rc;
+        if (u32 rc = ReportObj(h, ptOut, t)) {
+            VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
+            return rc;
+        }
         h->vEnded.push_back(t);
+        h->vEnded.back().bReported = true;
         carried.push_back(t.l32ObjID);
     }
     if (u32 rc = VSClosePart(h, s64Time, l32FrameNo)) return rc;
@@ -228,7 +257,7 @@ u32 SwitchPart(TVSHandle* h, s64 s64Time, l32 l32FrameNo) {
         t.l32BestScore = 0;
         t.vBestPic.clear();
     }
-    if (s64Time - h->s64DirStart >= h->s64DirLen || h->tFile.l32DirChanged) {
+    if (s64Time - h->s64DirStart >= h->s64DirLen || h->tFile.l32DirChanged || bGuard) {
         h->s64DirStart = s64Time;
         h->tFile.l32SubDirNo = h->tFile.l32PartNo + 1;
         if (u32 rc = VSNewSubDir(&h->tFile)) {
@@ -249,14 +278,22 @@ u32 SwitchPart(TVSHandle* h, s64 s64Time, l32 l32FrameNo) {
 }  // namespace
 
 l32 VSDrainReports(TVSHandle* h, TOAExtraOut* ptOut, l32 l32Max) {
-    l32 n = 0;
-    while (!h->vQueue.empty() && n < l32Max && n < MOTCUT_REPORT_MAX) {
-        h->atActObj[n++] = h->vQueue.front().tInfo;
-        h->vQueue.erase(h->vQueue.begin());
-    }
-    ptOut->l32ObjNum = n;
-    h->l32ReportedTotal += n;
-    return n;
+    const l32 before = ptOut->l32ObjNum;
+    l32Max = std::min(l32Max, l32(MOTCUT_REPORT_MAX));
+    size_t k = 0;
+    for (; k < h->vQueue.size() && ptOut->l32ObjNum < l32Max; ++k)
+        if (h->vQueue[k].l32State == 1) CopyOut(h, ptOut, h->vQueue[k]);
+    h->vQueue.erase(h->vQueue.begin(), h->vQueue.begin() + long(k));
+    return ptOut->l32ObjNum - before;
+}
+
+s64 VSTrackMemEstimate(const TVSHandle* h) {
+    // Every tracklet is an object of its own here.
+    const s64 tracklets = s64(h->vActive.size() + h->vEnded.size());
+    s64 insts = 0;
+    for (const auto& t : h->vActive) insts += s64(t.vInsts.size());
+    for (const auto& t : h->vEnded) insts += s64(t.vInsts.size());
+    return 64 * tracklets + 276 * tracklets + 60 * insts;
 }
 
 u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
@@ -270,8 +307,11 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
                    "ptVSExtraHandle->tVSFile.fpXml = NULL");
         return VS_ERR_PARAM;
     }
-    if ((s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged)
-        if (u32 rc = SwitchPart(h, s64Time, l32FrameNo)) return rc;
+    const bool bGuard = VSTrackMemEstimate(h) > VS_TRACK_MEM_LIMIT;
+    VSDrainReports(h, ptOut, kReportsPerCall);
+    if (u32 rc = ReportEnded(h, ptOut, s64Time, h->s64ObjTimeout, false)) return rc;
+    if ((s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard)
+        if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard)) return rc;
 
     // Foreground (certain or uncertain) inside the region mask, labelled into blobs.
     const l32 w = h->l32WorkW, hh = h->l32WorkH;
@@ -351,8 +391,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     for (size_t k = oldCount; k-- > 0;) {
         if (blobOf[k] >= 0) continue;
         TTracklet& t = h->vActive[k];
-        if (++t.l32Missed > kMaxMissed)
-            if (u32 rc = EndTracklet(h, k)) return rc;
+        if (++t.l32Missed > kMaxMissed) EndTracklet(h, k);
     }
     if (u32 rc = VSSaveBGInfo(h, l32FrameNo, activity)) {
         VS_LOG_ERR(kModule, "VSSaveBGInfo Error!\n");
@@ -361,11 +400,16 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
     return 0;
 }
 
-u32 VSFinishTask(TVSHandle* h) {
+u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut) {
     if (h->l32Finished) return 0;
     h->l32Finished = 1;
-    while (!h->vActive.empty())
-        if (u32 rc = EndTracklet(h, h->vActive.size() - 1)) return rc;
+    for (size_t k = 0; k < h->vActive.size();)
+        if (h->vActive[k].vInsts.empty())
+            ++k;
+        else
+            EndTracklet(h, k);
+    h->vActive.clear();
     if (!h->tFile.fpIdx) return 0;
+    if (u32 rc = ReportEnded(h, ptOut, 0, 0, true)) return rc;
     return VSClosePart(h, h->s64T1, h->l32FrameCnt);
 }

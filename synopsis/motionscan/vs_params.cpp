@@ -9,6 +9,7 @@
 #include "scriptlog/scriptlog.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_md5.h"
+#include "synopsis/motionscan/vs_xml.h"
 
 namespace {
 
@@ -16,14 +17,6 @@ const char* const kModule = "vs_extra";
 
 #define LOG_ERR(...) AVPrintf(1, kModule, __LINE__, pchFunc, __VA_ARGS__)
 #define LOG_INFO(...) AVPrintf(4, kModule, __LINE__, pchFunc, __VA_ARGS__)
-
-// Closes the parsed document on every way out.
-struct TXmlDoc {
-    void* pvDoc;
-    ~TXmlDoc() {
-        if (pvDoc) XMLParseClose(&pvDoc);
-    }
-};
 
 struct TParaName {
     const char* pchName;
@@ -111,16 +104,9 @@ u32 ReadShapes(void* pvRoot, TOAExtraParam* p) {
 
 u32 ParseConfig(const char* pchXml, TOAExtraParam* p) {
     const char* pchFunc = "MotCutXMLOpen";
-    TXmlDoc doc{XMLParseOpenFromStr(pchXml)};
-    if (!doc.pvDoc) {
-        LOG_ERR("Open XML failed.\n");
-        return MOTCUT_ERR_PARAM;
-    }
-    void* root = XMLGetRootElement(doc.pvDoc, "ivsconfiginfo");
-    if (!root) {
-        LOG_ERR("XMLGetRootElement[%s] failed.\n", "ivsconfiginfo");
-        return MOTCUT_ERR_PARAM;
-    }
+    TVSXmlDoc doc;
+    void* root = VSParseRoot(&doc, pchXml, "ivsconfiginfo", pchFunc);
+    if (!root) return MOTCUT_ERR_PARAM;
     l32 alg = 0;
     XMLGetElementAttributel32(root, "algtype", &alg);
     if (alg != 7001) {
@@ -266,16 +252,9 @@ MOTCUT_API u32 MotCutXMLSetParam(void* pvHandle, const char* pchXml) {
         LOG_ERR("VSExtraXMLSetParam Param Error:[%p, %p]\n", pvHandle, static_cast<const void*>(pchXml));
         return MOTCUT_ERR_PARAM;
     }
-    TXmlDoc doc{XMLParseOpenFromStr(pchXml)};
-    if (!doc.pvDoc) {
-        LOG_ERR("Open XML failed.\n");
-        return MOTCUT_ERR_PARAM;
-    }
-    void* root = XMLGetRootElement(doc.pvDoc, "VSExtraXMLSetParam");
-    if (!root) {
-        LOG_ERR("XMLGetRootElement[%s] failed.\n", "VSExtraXMLSetParam");
-        return MOTCUT_ERR_PARAM;
-    }
+    TVSXmlDoc doc;
+    void* root = VSParseRoot(&doc, pchXml, "VSExtraXMLSetParam", pchFunc);
+    if (!root) return MOTCUT_ERR_PARAM;
     TOAExtraSetParam p{};
     p.u32StructSize = sizeof p;
     void* d = XMLGetFirstChildElement(root, "DataDir");
@@ -443,7 +422,6 @@ MOTCUT_API u32 MotCutGetMemSize(void* pvHandle, void* pvSize) {
     return 0;
 }
 
-// The calls below are not available in this build; they refuse every request.
 MOTCUT_API u32 MotCutGetStatus(void* pvHandle, TOAExtraGetStatusOut* ptOut) {
     const char* pchFunc = "MotCutGetStatus";
     if (!pvHandle || !ptOut) {
@@ -471,8 +449,3 @@ MOTCUT_API u32 MotCutGetStatus(void* pvHandle, TOAExtraGetStatusOut* ptOut) {
     }
     return 0;
 }
-MOTCUT_API u32 MotCutSplitOpen(void**, const void*) { return MOTCUT_ERR_PARAM; }
-MOTCUT_API u32 MotCutSplitXMLOpen(void**, const char*) { return MOTCUT_ERR_PARAM; }
-MOTCUT_API u32 MotCutSplitProcess(void*, const void*, void*) { return MOTCUT_ERR_PARAM; }
-MOTCUT_API u32 MotCutSplitClose(void*) { return MOTCUT_ERR_PARAM; }
-MOTCUT_API u32 MotCutCombine(const void*, void*) { return MOTCUT_ERR_PARAM; }

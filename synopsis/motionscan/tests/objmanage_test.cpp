@@ -1,0 +1,160 @@
+// Object reporting over time: ended objects wait for the object time-out before they are
+// handed out, at most five per call, the rest queued for the next calls.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "synopsis/motionscan/motcut.h"
+#include "synopsis/motionscan/tests/synth_video.h"
+#include "synopsis/motionscan/vs_handle.h"
+#include "testing/support/test_support.h"
+
+using corvane_test::CTempDir;
+
+namespace {
+
+// Movers shown in frames 10..40 only; by frame 79 their tracklets have ended.
+const int kQuietFrame = 80;
+
+class CManagedRun {
+public:
+    CManagedRun(CSynthVideo& video, const char* dir) : m_video(video) {
+        TOAExtraParam p = MakeParam(video.Width(), video.Height(), dir);
+        EXPECT_EQ(MotCutOpen(&m_pv, &p), 0u);
+    }
+    ~CManagedRun() {
+        if (m_pv) MotCutClose(m_pv);
+    }
+    // Feeds frame n at the given time and returns the reports handed out by that call.
+    std::vector<TOAObjInfo> Feed(int n, s64 time) {
+        TOAExtraIn in{sizeof(TOAExtraIn), m_video.Frame(n, time), nullptr};
+        TOAExtraOut out{};
+        out.u32StructSize = sizeof out;
+        EXPECT_EQ(MotCutProcess(m_pv, &in, &out), 0u);
+        return std::vector<TOAObjInfo>(out.ptObjInfo, out.ptObjInfo + out.l32ObjNum);
+    }
+    // Finishes the task: the reports of each call until the remains end.
+    std::vector<std::vector<TOAObjInfo>> Remains() {
+        TOAExtraRemainsOut rem{};
+        rem.u32StructSize = sizeof rem;
+        rem.tExtraOut.u32StructSize = sizeof(TOAExtraOut);
+        std::vector<std::vector<TOAObjInfo>> calls;
+        for (int guard = 0; guard < 20; ++guard) {
+            EXPECT_EQ(MotCutGetRemainsRst(m_pv, &rem), 0u);
+            calls.emplace_back(rem.tExtraOut.ptObjInfo, rem.tExtraOut.ptObjInfo + rem.tExtraOut.l32ObjNum);
+            if (rem.l32RemainsEnd) break;
+        }
+        return calls;
+    }
+    // Runs frames 0..kQuietFrame-1 at 40 ms; returns the reports and the last sighting time.
+    std::vector<TOAObjInfo> RunToQuiet(s64* pEnd) {
+        std::vector<TOAObjInfo> got;
+        for (int i = 0; i < kQuietFrame; ++i) {
+            const auto r = Feed(i, s64(i) * 40);
+            got.insert(got.end(), r.begin(), r.end());
+        }
+        const auto* h = static_cast<const TVSHandle*>(m_pv);
+        *pEnd = -1;
+        for (const auto& t : h->vEnded) *pEnd = std::max(*pEnd, t.vInsts.back().s64Time);
+        EXPECT_TRUE(h->vActive.empty());
+        return got;
+    }
+
+private:
+    CSynthVideo& m_video;
+    void* m_pv = nullptr;
+};
+
+TMover Box(int x, int y, u8 luma) { return TMover{x, y, 40, 32, 2, 0, luma, 90, 170, 10, 40}; }
+
+// Seven boxes in a grid that appear, move right and leave the picture together.
+std::vector<TMover> SevenBoxes() {
+    const int xs[] = {10, 120, 230};
+    const int ys[] = {20, 120, 220};
+    std::vector<TMover> v;
+    for (int k = 0; k < 7; ++k) v.push_back(Box(xs[k % 3], ys[k / 3], u8(120 + 18 * k)));
+    return v;
+}
+
+}  // namespace
+
+TEST(MotionScanObjManage, AnEndedObjectIsReportedWhenTheTimeOutHasPassedExactly) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {Box(100, 120, 210)};
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    EXPECT_TRUE(run.RunToQuiet(&end).empty()) << "ended, but the time-out has not passed";
+    ASSERT_GT(end, 1000);
+    // Each call manages the frame before it: the frame 1 ms short of the time-out first.
+    EXPECT_TRUE(run.Feed(kQuietFrame, end + 29999).empty());
+    EXPECT_TRUE(run.Feed(kQuietFrame + 1, end + 30000).empty());
+    const auto r = run.Feed(kQuietFrame + 2, end + 30040);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].s64EndTime, end);
+    EXPECT_EQ(r[0].l32Direction, 8);
+    EXPECT_TRUE(run.Feed(kQuietFrame + 3, end + 30080).empty());
+    const auto rest = run.Remains();
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_TRUE(rest[0].empty()) << "reported once";
+}
+
+TEST(MotionScanObjManage, SevenTimedOutObjectsAreHandedOutFiveNowTwoInTheNextCall) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = SevenBoxes();
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    EXPECT_TRUE(run.RunToQuiet(&end).empty());
+    run.Feed(kQuietFrame, end + 30000);
+    const auto first = run.Feed(kQuietFrame + 1, end + 30040);
+    const auto second = run.Feed(kQuietFrame + 2, end + 30080);
+    ASSERT_EQ(first.size(), 5u);
+    ASSERT_EQ(second.size(), 2u);
+    std::set<l32> ids;
+    for (const auto& o : first) ids.insert(o.l32ObjID);
+    for (const auto& o : second) ids.insert(o.l32ObjID);
+    EXPECT_EQ(ids.size(), 7u);
+    EXPECT_TRUE(run.Feed(kQuietFrame + 3, end + 30120).empty());
+    EXPECT_EQ(run.Remains().size(), 1u);
+}
+
+TEST(MotionScanObjManage, FinishingHandsOutFiveThenTheQueueAndWritesEveryObject) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = SevenBoxes();
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    EXPECT_TRUE(run.RunToQuiet(&end).empty());
+    // the finishing call reports the seven before their time-out: five now, two queued
+    const auto calls = run.Remains();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].size(), 5u);
+    EXPECT_EQ(calls[1].size(), 2u);
+    // all seven are written to the part as certain objects
+    std::vector<std::filesystem::path> xml;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path()))
+        if (e.path().extension() == ".xml") xml.push_back(e.path());
+    ASSERT_EQ(xml.size(), 1u);
+    std::ifstream f(xml[0]);
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    size_t certain = 0;
+    for (size_t at = text.find("<state>1</state>"); at != std::string::npos; at = text.find("<state>1</state>", at + 1))
+        ++certain;
+    EXPECT_EQ(certain, 7u);
+}
+
+TEST(MotionScanObjManage, TrackingMemoryIsEstimatedPerObjectTrackletAndSighting) {
+    TVSHandle h;
+    h.vActive.resize(2);
+    h.vActive[0].vInsts.resize(3);
+    h.vEnded.resize(1);
+    h.vEnded[0].vInsts.resize(4);
+    // three tracklets, each its own object, and seven sightings
+    EXPECT_EQ(VSTrackMemEstimate(&h), 3 * 64 + 3 * 276 + 7 * 60);
+}
