@@ -43,10 +43,16 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_all
 	ctest --test-dir build-fuzz -j $(JOBS) --output-on-failure -L fuzz
 
+# Every benchmark, each result also kept as JSON, then the table of speed ratios against the
+# baselines measured in the same run.
 bench: build
+	@mkdir -p $(BUILD)/bench-results
 	@for b in $(BUILD)/bin/bench_*; do \
-	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" || exit 1; done
+	  [ -x "$$b" ] || continue; echo "== $$b"; \
+	  "$$b" --benchmark_out=$(BUILD)/bench-results/$$(basename $$b).json --benchmark_out_format=json || exit 1; done
 	@for s in bench/*.sh; do [ -f "$$s" ] || continue; echo "== $$s"; BUILD=$(BUILD) bash "$$s" || exit 1; done
+	@echo "== speed ratios against their baselines (same run)"
+	@python3 bench/ratios.py $(BUILD)/bench-results
 
 # The main client against the standalone NVR simulator on loopback (NVR=host:port lists
 # that NVR instead), with a fresh data folder under the build folder.

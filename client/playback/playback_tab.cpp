@@ -7,6 +7,7 @@
 
 #include <sys/statvfs.h>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/nclib_log.h"
 
@@ -17,8 +18,6 @@ uint32_t U32(const uint8_t* p) {
     std::memcpy(&v, p, 4);
     return v;
 }
-void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
 
 // Record-query results of the client library (window messages).
 constexpr uint16_t kMonthListRes = 5544;
@@ -90,11 +89,11 @@ uint8_t SlowerStep(uint8_t step) {
 }
 
 void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param) {
-    Put32(out, taskId);
+    StoreLe32(out, taskId);
     out[4] = code;
     out[5] = 1;
     out[6] = speed;
-    Put32(out + 7, param);
+    StoreLe32(out + 7, param);
 }
 
 CPlaybackTab::CPlaybackTab(IPlaybackTabEnv* env) : m_pEnv(env) {
@@ -202,7 +201,7 @@ void CPlaybackTab::GetMonthList(const TNcRecPlayView& view, uint16_t owner) {
         ValidNvr(static_cast<uint8_t>(view.wInsId)) ? m_pEnv->Record(static_cast<uint8_t>(view.wInsId)) : nullptr;
     if (!rec) return;
     uint8_t req[8] = {static_cast<uint8_t>(view.wInsId), view.byChnType, view.byChn, 0};
-    Put16(req + 4, view.tShownDate.wYear);
+    StoreLe16(req + 4, view.tShownDate.wYear);
     req[6] = view.tShownDate.byMonth;
     if (owner >= 1 && owner <= kPanes) m_tCore.aPanes[owner - 1].byPending = 1;
     rec->GetRecMonthList30(req, owner);
@@ -213,9 +212,9 @@ void CPlaybackTab::SendDayQuery(int index, uint32_t dayStart, uint16_t owner) {
     if (!rec) return;
     const TNcRecPlayView& v = m_tCore.aPanes[index];
     uint8_t q[15] = {v.byChnType, v.byChn, 31};
-    Put32(q + 3, dayStart);
-    Put32(q + 7, dayStart + 86399);
-    Put16(q + 13, 512);
+    StoreLe32(q + 3, dayStart);
+    StoreLe32(q + 7, dayStart + 86399);
+    StoreLe16(q + 13, 512);
     if (owner == index + 1) m_anReplyFlags[index] = 0;
     rec->QueryDvsEvent30(q, owner);
 }
@@ -603,12 +602,12 @@ void CPlaybackTab::PlaybackStartPlaybyIndex(int index) {
     if (pos == 0) pos = start;
     info[5] = v.byChnType;
     info[10] = v.byChn;
-    Put32(info + 37, start);
-    Put32(info + 41, end);
+    StoreLe32(info + 37, start);
+    StoreLe32(info + 41, end);
     info[45] = 3;
     info[47] = 1;
     info[48] = kNormalStep;
-    Put32(info + 54, pos);
+    StoreLe32(info + 54, pos);
     v.byPending = 2;
     m_adwStartSent[index] = m_pEnv->Now();
     rec->StartPlayRec30(req, sizeof req, static_cast<uint16_t>(index + 1));
@@ -959,11 +958,11 @@ void CPlaybackTab::PlaybackStartSyncPlay() {
         }
         if (any) pos = f <= c && c < l ? c : std::max(t0, f);
     }
-    Put32(grp + 5, windowStart);
-    Put32(grp + 9, windowEnd);
+    StoreLe32(grp + 5, windowStart);
+    StoreLe32(grp + 9, windowEnd);
     grp[150] = 1;
     grp[151] = kNormalStep;
-    Put32(grp + 157, pos);
+    StoreLe32(grp + 157, pos);
     g.tShownDate = {static_cast<uint16_t>(y), static_cast<uint8_t>(mo), static_cast<uint8_t>(d)};
     g.byState = 5;
     rec->StartPlayRec30(req, sizeof req, 0);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "base/byte_order.h"
 #include "client/uikit/nvr_message_box.h"
 
 namespace {
@@ -24,10 +25,6 @@ std::string Printf(const char* fmt, ...) {
     vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     return buf;
-}
-
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
 // The alarm's NVR: the instance number of the key's bits 16 to 23.
@@ -168,7 +165,7 @@ const char* CWndAlarmInfo::GetItemText(CControlUI*, int item, int subItem) {
     const std::vector<uint8_t>& r = alarm.record;
     if (!nvr) return m_sCell.c_str();
     if (subItem == 0 && r.size() >= kAlarmTime + 4)
-        m_sCell = FormatAlarmTime(int64_t(Get32(&r[kAlarmTime])), nvr->GetTimeOffsetHours());
+        m_sCell = FormatAlarmTime(int64_t(LoadLe32(&r[kAlarmTime])), nvr->GetTimeOffsetHours());
     else if (subItem == 1)
         m_sCell = AlarmSourceText(r.data(), r.size(), nvr);
     else if (subItem == 2)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/uikit/data_page.h"
 #include "compat/win32/win32_automation.h"
 
@@ -12,12 +13,6 @@ namespace {
 
 // R2_NOTXORPEN: drawing the same thing twice removes it.
 void NotXor(uint32_t* px, uint32_t rgb) { *px = 0xFF000000u | (~(*px ^ rgb) & 0x00FFFFFFu); }
-
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-void Put16(uint8_t* p, int v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 
 }  // namespace
 
@@ -51,7 +46,7 @@ void CWndAreasEdit::SetAreas(const uint8_t* record, size_t len, int maxCount) {
         int count = std::min<int>(record[0], int((len - 1) / 8));
         for (int i = 0; i < count; ++i) {
             const uint8_t* a = record + 1 + 8 * i;
-            int x = Get16(a), y = Get16(a + 2), w = Get16(a + 4), h = Get16(a + 6);
+            int x = LoadLe16(a), y = LoadLe16(a + 2), w = LoadLe16(a + 4), h = LoadLe16(a + 6);
             POINT tl = PixelToCell(x + 5, y + 5), br = PixelToCell(x + w - 5, y + h - 5);
             for (int r = tl.y; r <= br.y; ++r)
                 for (int c = tl.x; c <= br.x; ++c) m_aCells[r][c] = 1;
@@ -121,10 +116,10 @@ bool CWndAreasEdit::GetAreas(uint8_t* record, size_t len, uint8_t* flag) {
     for (int i = 0; i < count; ++i) {
         int x = kCellW * rects[i].left, y = kCellH * rects[i].top;
         uint8_t* a = record + 1 + 8 * i;
-        Put16(a, x);
-        Put16(a + 2, y);
-        Put16(a + 4, kCellW * (rects[i].right + 1) - x);
-        Put16(a + 6, kCellH * (rects[i].bottom + 1) - y);
+        StoreLe16(a, x);
+        StoreLe16(a + 2, y);
+        StoreLe16(a + 4, kCellW * (rects[i].right + 1) - x);
+        StoreLe16(a + 6, kCellH * (rects[i].bottom + 1) - y);
     }
     if (flag) *flag = 1;
     return true;

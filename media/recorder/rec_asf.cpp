@@ -187,7 +187,7 @@ void CRecAsf::SetRecId(CRecAsfMgr* mgr, int id) {
 
 u16 CRecAsf::InputStream(u8 idx, const TFrameHdr* h) {
     if (!(m_dwRecState & 0x11)) {
-        RP_LOG(RP_INFO_INPUTSTREAM, "[InputStream]rec not start,RecState=%d,return.\n", m_dwRecState);
+        RP_LOG(RP_INFO_INPUTSTREAM, "[InputStream]rec not start,RecState=%d,return.\n", m_dwRecState.load());
         return RPERR_RECORDING;
     }
     if (idx > 2) {
@@ -435,7 +435,7 @@ u16 CRecAsf::DoStart(const TRecAsfStartParam& param) {
     m_dwRecFileNum = 0;
     m_qwStartTime = AsfGetSysTime();
     RpPrintf("[ CRecAsf::DoStart ]--enter--m_dwRecState=%u, m_RecordType=%d, m_qwStartTime=%lld, audionum=%d-\n",
-             m_dwRecState, m_RecordType, static_cast<long long>(m_qwStartTime), m_byAudioNum);
+             m_dwRecState.load(), m_RecordType, static_cast<long long>(m_qwStartTime), m_byAudioNum);
     m_cBuff.DiscardAll();
     m_bVideoReceived = !RpSysParam().m_bWriteWaitKeyFrame;
     m_achCurFile[0] = 0;
@@ -468,8 +468,8 @@ u16 CRecAsf::DoStart(const TRecAsfStartParam& param) {
 }
 
 u16 CRecAsf::DoStop() {
-    RpPrintf("[%d][DoStop]m_dwRecState = %u, bStopPreRec=%d, m_RecordType=%d. .\n", m_dwRecoderId, m_dwRecState, 0,
-             m_RecordType);
+    RpPrintf("[%d][DoStop]m_dwRecState = %u, bStopPreRec=%d, m_RecordType=%d. .\n", m_dwRecoderId, m_dwRecState.load(),
+             0, m_RecordType);
     if ((m_dwRecState & 0x10) && m_bCurFileOpened) {
         StopFile();
         UpdateRecSize(false);

@@ -3,6 +3,7 @@
 // the folder's "reclog.txt" and telling its recorder through an internal callback.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -144,7 +145,7 @@ private:
     CRecBuff m_cBuff;
     u32 m_dwBuffTime = 0;
     u8 m_byAudioNum = 1;
-    u32 m_dwRecState = 0;
+    std::atomic<u32> m_dwRecState{0};  // set by the recorder task, read by the receiving thread
     char m_achCurFile[512] = {};
     TRecAsfStartParam m_tStart{};
     u64 m_qwRecBytes = 0, m_qwTotalBytes = 0;

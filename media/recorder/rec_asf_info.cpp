@@ -9,7 +9,7 @@
 void CRecAsf::PrintInfo(int slot) const {
     // The library records in one mode only.
     RpPrintf("RecAsf[%d] id[%d] Info , State:0x%.2x(01: PreRec, 10: Rec) RecMode:%d\n", slot, m_dwRecoderId,
-             m_dwRecState, 0);
+             m_dwRecState.load(), 0);
     if (IsRecording()) {
         RpPrintf("\tFile Mode:%s\n", m_tStart.m_bSmallFile ? "Small" : "Big");
         RpPrintf("\tPath:%s\n", m_tStart.m_achRecPath);

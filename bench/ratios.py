@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Prints each speed ratio the suite tracks, with its baseline from the same run.
+
+usage: ratios.py RESULTS_DIR   (the folder of the benchmarks' JSON outputs, one file per
+                                benchmark program, named after it: bench_osp.json, ...)
+
+A row compares one of our benchmarks with its baseline in the same program, per argument
+where both have arguments (16 streams with 16 streams). Rows whose programs did not run
+are listed as missing; the script never fails on a slow result, it reports it.
+"""
+import json
+import os
+import re
+import sys
+
+# label, program, ours, baseline, measure, higher is better, target
+ROWS = [
+    ("OSP post to a handler in one process", "bench_osp", "BM_OspPostInProcess", "BM_CondVarQueue",
+     "items_per_second", True, ">= 0.5x"),
+    ("OSP node round trip on loopback", "bench_osp", "BM_OspNodeRoundTrips", "BM_SocketPairRoundTrips",
+     "items_per_second", True, ">= 0.3x"),
+    ("NVR results to windows", "bench_nvrcore", "BM_ResultQueue32Windows", "BM_PlainCvQueue32Windows",
+     "posts/s", True, ">= 0.8x"),
+    ("connect and synchronise 16 NVRs against one", "bench_nvrcore", "BM_ConnectToSynced/16",
+     "BM_ConnectToSynced/1", "real_time", False, "64 NVRs <= 4x one"),
+    ("script engine, host command in a loop", "bench_script", "BM_ScriptCallLoop", "BM_TclCallLoop",
+     "items_per_second", True, ">= 0.5x"),
+    ("script engine, counting loop", "bench_script", "BM_ScriptCountingLoop", "BM_TclCountingLoop",
+     "items_per_second", True, ">= 1x"),
+    ("window layer PostMessage", "bench_win32", "BM_PostMessageThroughput", "BM_PlainQueueThroughput",
+     "items_per_second", True, ">= 0.5x"),
+    ("G.726 encode", "bench_g726", "OursEncode", "FfmpegEncode", "items_per_second", True, ">= 1x"),
+    ("G.726 decode", "bench_g726", "OursDecode", "FfmpegDecode", "items_per_second", True, ">= 1x"),
+    ("RTP receive, CPU per stream", "bench_medianet", "BM_ReceiveEngine", "BM_GStreamerPipeline",
+     "cpu_per_stream", False, "<= 1x"),
+    ("decoding and drawing N streams", "bench_decoder", "BM_DecodeAndDraw", "BM_FfmpegProcesses", "fps_total",
+     True, ">= 0.9x"),
+]
+
+SUFFIX = re.compile(r"/(real_time|manual_time|iterations:\d+|process_time)")
+
+
+def load(results, program):
+    path = os.path.join(results, program + ".json")
+    try:
+        with open(path, encoding="utf-8") as f:
+            doc = json.load(f)
+    except (OSError, ValueError):
+        return None
+    runs = {}
+    for b in doc.get("benchmarks", []):
+        if b.get("run_type", "iteration") != "iteration" or b.get("error_occurred"):
+            continue
+        runs[SUFFIX.sub("", b["name"])] = b
+    return runs
+
+
+def measure(run, key):
+    if key in run:
+        return float(run[key])
+    counters = run.get("counters", {})
+    return float(counters[key]) if key in counters else None
+
+
+def pairs(runs, ours, base):
+    """(argument, our run, baseline run) for each argument both have, or the plain pair."""
+    if ours in runs and base in runs:
+        return [("", runs[ours], runs[base])]
+    out = []
+    for name, run in sorted(runs.items()):
+        if name.startswith(ours + "/"):
+            arg = name[len(ours):]
+            if base + arg in runs:
+                out.append((arg, run, runs[base + arg]))
+    return out
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    results = argv[1]
+    print(f"{'path':52} {'arg':>7} {'ours':>12} {'baseline':>12} {'ratio':>8}  target")
+    for label, program, ours, base, key, higher, target in ROWS:
+        runs = load(results, program)
+        found = pairs(runs, ours, base) if runs else []
+        if not found:
+            print(f"{label:52} {'':>7} {'(no result: ' + program + ' did not run it)':>34}  {target}")
+            continue
+        for arg, a, b in found:
+            va, vb = measure(a, key), measure(b, key)
+            if va is None or vb is None or vb == 0 or va == 0:
+                print(f"{label:52} {arg.lstrip('/'):>7} {'(no ' + key + ')':>34}  {target}")
+                continue
+            # Ratios read "times as good as the baseline" when higher is better, and as a
+            # multiple of the baseline's cost when lower is better.
+            ratio = va / vb
+            print(f"{label:52} {arg.lstrip('/'):>7} {va:12.4g} {vb:12.4g} {ratio:7.3f}x  {target}"
+                  + ("" if higher else " (lower is better)"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
