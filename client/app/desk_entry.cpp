@@ -7,6 +7,7 @@
 #include "client/app/crash_filter.h"
 #include "client/app/desk_startup.h"
 #include "client/app/main_frame.h"
+#include "client/app/p2p_startup.h"
 #include "client/core/nc_global.h"
 #include "compat/win32/win32.h"
 #include "nvrlink/core/nclib_log.h"
@@ -51,6 +52,7 @@ void PrepareToolkit(const std::string& dir, const std::string& cfgIni) {
 int RunAndShutDown(CMainFrame* frame) {
     HWND hwnd = frame->GetHWND();
     bool looped = false;
+    InstallP2pTransport();
     if (IsWindow(hwnd) && frame->InitLibs()) {
         if (frame->PostInitWindow()) {
             // The loop ends with the WM_QUIT that the window object's destructor posts.

@@ -22,6 +22,9 @@ struct TP2pModuleOps {
     void (*uninit)() = nullptr;
 };
 void SetP2pModuleOps(const TP2pModuleOps& ops);
+// Installs the P2P transport of this build: its entry points here and its account connect
+// in the data centre (a build without the transport installs nothing).
+void InstallP2pTransport();
 
 // The model code of the identity (a setting; default "NCD").
 void SetP2pModelCode(const char* model);

@@ -224,6 +224,9 @@ void P2PModuleUninit() {
     printf("P2PModuleUninit\n");
     CP2PChannelPool& pool = P2PPool();
     if (!pool.m_dwInited) return;
+    // The channel instances go first: no close timer or agent event of theirs runs on into
+    // the agent pool and the signalling client stopped below.
+    if (g_bAppCreated) g_pcP2PManagerApp->QuitApp();
     StopPollTask();
     IceAgentPoolStop();
     StopSignalClient();

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "nvrlink/p2p/p2p_channel.h"
+#include "nvrlink/p2p/p2p_task.h"
 
 namespace {
 
@@ -13,11 +14,9 @@ namespace {
 std::mutex& g_listLock = *new std::mutex();
 std::list<CIcePollObj*>& g_polls = *new std::list<CIcePollObj*>();
 std::atomic<bool> g_bPollRunning{false};
-std::atomic<bool> g_bPollInLoop{false};
 TASKHANDLE g_hPollTask = nullptr;
 
 void* PollThread(void*) {
-    g_bPollInLoop = true;
     while (g_bPollRunning) {
         {
             std::lock_guard<std::mutex> g(g_listLock);
@@ -25,7 +24,6 @@ void* PollThread(void*) {
         }
         OspTaskDelay(20);
     }
-    g_bPollInLoop = false;
     return nullptr;
 }
 
@@ -42,9 +40,7 @@ void StartPollTask() {
 
 void StopPollTask() {
     g_bPollRunning = false;
-    for (int i = 0; i < 100 && g_bPollInLoop; i++) OspTaskDelay(10);
-    if (g_hPollTask) OspTaskHandleClose(g_hPollTask);
-    g_hPollTask = nullptr;
+    P2PJoinTask(&g_hPollTask, "P2PPollThread");
 }
 
 CIcePollObj::CIcePollObj(int owner) : m_nOwner(owner) {

@@ -14,6 +14,7 @@
 
 #include "nvrlink/p2p/p2p_api.h"
 #include "nvrlink/p2p/p2p_log.h"
+#include "nvrlink/p2p/p2p_task.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ struct TP2PProxyMgr {
     std::vector<p2p_nc_proxy*> nvrProxies;
     std::atomic<int> nLogLevel{2};
     std::atomic<bool> bRunning{false};
-    std::atomic<bool> bInLoop{false};
     TASKHANDLE hTask = nullptr;
 };
 
@@ -59,7 +59,6 @@ void Register(p2p_nc_proxy* p) {
 }
 
 void* ProxyTask(void*) {
-    g_mgr.bInLoop = true;
     while (g_mgr.bRunning) {
         {
             std::lock_guard<std::recursive_mutex> g(g_mgr.lock);
@@ -77,7 +76,6 @@ void* ProxyTask(void*) {
         }
         OspTaskDelay(10);
     }
-    g_mgr.bInLoop = false;
     return nullptr;
 }
 
@@ -378,9 +376,7 @@ int P2PProxyInit(int side, int port) {
 
 void P2PProxyStop() {
     g_mgr.bRunning = false;
-    for (int i = 0; i < 100 && g_mgr.bInLoop; i++) OspTaskDelay(10);
-    if (g_mgr.hTask) OspTaskHandleClose(g_mgr.hTask);
-    g_mgr.hTask = nullptr;
+    P2PJoinTask(&g_mgr.hTask, "proxy_nc");
 }
 
 bool P2PProxyRegistered(const p2p_nc_proxy* proxy) {

@@ -16,6 +16,7 @@
 
 #include "nvrlink/p2p/p2p_log.h"
 #include "nvrlink/p2p/p2p_signal.h"
+#include "nvrlink/p2p/p2p_task.h"
 #include "nvrlink/p2p/p2p_text.h"
 #include "platform/osp/osp.h"
 
@@ -60,13 +61,6 @@ std::atomic<bool> g_bRunning{false};
 std::atomic<TP2PSignalCallback> g_pfnCallback{nullptr};
 std::atomic<bool> g_bCurlInited{false};
 int g_aPair[2] = {-1, -1};
-std::atomic<int> g_nTasksRunning{0};  // the three tasks, counted while they run
-
-// Counts a task while it runs, so that the stop can wait for the tasks to end.
-struct TTaskCount {
-    TTaskCount() { g_nTasksRunning++; }
-    ~TTaskCount() { g_nTasksRunning--; }
-};
 TASKHANDLE g_hReceiver = nullptr;
 constexpr int kPieceMax = 10240;
 
@@ -94,7 +88,6 @@ size_t ForwardChunk(char* data, size_t size, size_t n, void*) {
 int StopCheck(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return g_bRunning ? 0 : 1; }
 
 void* SignalPostTask(void*) {
-    TTaskCount counted;
     while (g_bRunning) {
         TP2PSignalReq req;
         bool have = false;
@@ -143,7 +136,6 @@ std::string RebaseUrl(const std::string& url, const std::string& base) {
 }
 
 void* SubscribePostTask(void*) {
-    TTaskCount counted;
     std::string url, credentials;
     int failures = 0;
     CURL* h = nullptr;
@@ -210,7 +202,6 @@ void* SubscribePostTask(void*) {
 }
 
 void* SubscribeResponceTask(void*) {
-    TTaskCount counted;
     int fd = g_aPair[1];
     char* buf = new char[kPieceMax + 1];
     while (g_bRunning) {
@@ -286,13 +277,9 @@ void StopSignalClient() {
     if (g_aPair[0] >= 0) shutdown(g_aPair[0], SHUT_RDWR);
     if (g_aPair[1] >= 0) shutdown(g_aPair[1], SHUT_RDWR);
     // The long poll notices the stop within a second; the other two at once.
-    for (int i = 0; i < 300 && g_nTasksRunning > 0; i++) OspTaskDelay(10);
-    for (TASKHANDLE* t : {&g_post.task, &g_sub.task, &g_hReceiver}) {
-        if (*t) {
-            OspTaskHandleClose(*t);
-            *t = nullptr;
-        }
-    }
+    P2PJoinTask(&g_post.task, "SignalPost");
+    P2PJoinTask(&g_sub.task, "SubscribePost");
+    P2PJoinTask(&g_hReceiver, "SubscribeResponce");
 }
 
 void SetServerListUrl(const std::string& url) {

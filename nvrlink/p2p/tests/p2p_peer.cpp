@@ -180,8 +180,7 @@ int main(int argc, char** argv) {
     if (callSink) {
         int rc = CallSink(account, Arg(argc, argv, "--credentials"), (uint16_t)callSink);
         P2PModuleUninit();
-        fflush(stdout);
-        _exit(rc);
+        return rc;
     }
     if (P2PUserLogin(account.c_str(), token) != 0) return 3;
     char id[64];

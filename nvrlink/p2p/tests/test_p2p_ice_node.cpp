@@ -69,4 +69,5 @@ TEST(IceNodes, UnreachablePeerAndShortRequestGetMinusOne) {
     EXPECT_EQ(P2PChannelDestroy(other), 0);
     EXPECT_EQ(P2PChannelDestroy(256), -1);
     P2PModuleUninit();
+    OspQuit();  // releases what OSP still holds of the quit application's task
 }
