@@ -115,9 +115,10 @@ void CRtpForward::SetStreamCallBacks(const TSDK_CBRtpStreamPackageForward& r) {
     DropStream(r.dwStreamIndex);
     std::unique_ptr<TStreamCb> v = video ? OpenStreamCb(r, false) : nullptr;
     std::unique_ptr<TStreamCb> a = audio ? OpenStreamCb(r, true) : nullptr;
+    const uint32_t index = r.dwStreamIndex;  // by value: the record is packed
     std::lock_guard<std::mutex> g(m_cbLock);
-    m_mapVideo[r.dwStreamIndex] = std::move(v);
-    m_mapAudio[r.dwStreamIndex] = std::move(a);
+    m_mapVideo[index] = std::move(v);
+    m_mapAudio[index] = std::move(a);
 }
 
 void CRtpForward::DropStream(uint32_t index) {
