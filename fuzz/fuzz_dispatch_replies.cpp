@@ -2,6 +2,7 @@
 // input bytes pick the dispatcher, one of its events, the form (short, long, time-out), the
 // NVR version and its type (a plain NVR or one of the two decoder families); the rest is
 // the body. Handlers must never read past the body.
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -39,6 +40,9 @@ struct TWorld {
     CUserDisp user;
     TWorld() {
         OspInit(0, 0, nullptr, 512, 1024);
+        // The platform stops before the leak check at exit, so log texts still queued for its
+        // log task are freed instead of reported.
+        std::atexit([] { OspQuit(); });
         g_byNcLogLevel = 0;
         g_dwNcLibPrintMask = 0;
         info.wInsId = 3;

@@ -33,6 +33,9 @@ CNCInsCfg* Cfg() {
     static TNcConInfo info{};
     static CNCInsCfg* cfg = [] {
         OspInit(0, 0, nullptr, 512, 1024);
+        // The platform stops before the leak check at exit, so log texts still queued for its
+        // log task are freed instead of reported.
+        std::atexit([] { OspQuit(); });
         // Error lines still reach the log file: the test run names a folder for it.
         NcLibSetLogDir(getenv("CORVANE_TEST_LOG_DIR"));
         g_byNcLogLevel = 0;
