@@ -292,7 +292,7 @@ TEST(PanePlaySnapshot, FolderWindowMatch) {
             << c.title << " " << c.folder;
 }
 
-// A monitor window holding a pane container, with the float title and tool bar of Part 12.113.
+// A monitor window holding a pane container, with the float title and tool bar over the pane under the mouse.
 struct FloatRig {
     KeyTarget host;
     BodyRig rig;

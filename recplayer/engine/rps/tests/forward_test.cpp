@@ -69,7 +69,17 @@ TEST(RecPlayerForward, ForwardedRtpDecodesThroughSdp) {
         return RunTool("timeout 30 ffmpeg -v error -protocol_whitelist file,udp,rtp -i '" + strSdp +
                        "' -frames:v 40 -f framecrc '" + strOut + "'");
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // ffmpeg listens once it holds the RTP port: a bind of our own to it then fails.
+    auto listening = [wPort] {
+        int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(wPort);
+        const bool taken = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
+        if (fd >= 0) close(fd);
+        return taken;
+    };
+    ASSERT_TRUE(corvane_test::WaitUntil(listening, 20000));
 
     TRpdataInitParam sp;
     uint8_t byDisk = 0;
