@@ -78,6 +78,9 @@ struct TAutoConnectEntry {
 
 // The monitor windows of the client: the main window first, then the split windows.
 TMonitorWndRegistry* NcMonitorWnds();
+// Every monitor window of the list other than the main window gets its pre-close call and
+// then WM_CLOSE with wParam 1 when its window still exists.
+void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
 class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame {
 public:
@@ -191,6 +194,18 @@ public:
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
     INcLivePane* MonitorWndsFindPane(int index) override;
+    // The reconnect list as the result handlers know it: a refused login takes the NVR off
+    // it, a timed-out or lost one waits for its next try (0), a logged-in one is done (3).
+    void RemoveDefaultPwdCheck(uint16_t insId) override { RemoveAutoConnect(insId); }
+    void SetDefaultPwdCheckState(uint16_t insId, int state) override { SetAutoConnectState(insId, uint32_t(state)); }
+    // The client core's hooks into this window (global object, data centre); the global
+    // object's are let go when the window ends.
+    void BindCoreHooks();
+    void UnbindCoreHooks();
+    // The alarm linkage scheme became the current scheme: the live page shows it and the
+    // panes of the involved NVRs take their views from it.
+    void ApplyAlarmView(const std::vector<uint16_t>& insIds);
+    TMonitorWndRegistry* Registry() const { return m_pRegistry; }
     int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
                       bool single) override;
     // The playback tab the main window holds.
