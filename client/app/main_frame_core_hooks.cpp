@@ -84,9 +84,9 @@ void CMainFrame::BindCoreHooks() {
     g_pNcGlobal->m_fnSetBrowsePageMode = [this](bool on) { SetBrowsePageMode(on); };
     g_pNcGlobal->m_fnIsMonitorWnd = [this](HWND hWnd) {
         TMonitorWndRegistry* reg = Registry();
-        return hWnd && reg &&
-               std::any_of(reg->monitorWnds.begin(), reg->monitorWnds.end(),
-                           [hWnd](CMonitorWndBase* w) { return w && w->GetHWND() == hWnd; });
+        return hWnd && reg && std::any_of(reg->monitorWnds.begin(), reg->monitorWnds.end(), [hWnd](CMonitorWndBase* w) {
+                   return w && w->GetHWND() == hWnd;
+               });
     };
     g_pNcGlobal->m_bWebMode = m_tWebTarget.bWebMode;
     g_pNcGlobal->m_hMainWnd = m_hWnd;
