@@ -19,6 +19,7 @@
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/tvwall/tv_wall_body.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
 
@@ -174,9 +175,9 @@ public:
     CNcLocalDataCenter* DataCenter() override { return m_pDataCenter; }
     HWND MainWnd() override { return m_hWnd; }
     void ShowInfoTips(const std::string& text, bool show) override;
-    bool HasTvWallBody() override { return false; }
-    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
-    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
+    bool HasTvWallBody() override;
+    void TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) override;
+    void TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) override;
     void QueueEncListRefresh(UINT msg, WPARAM wParam) override;
     void QueueDecListRefresh(WPARAM wParam) override;
     void SyncNetPortConfig(uint16_t insId) override;
@@ -317,6 +318,17 @@ public:
     int SelectedTvWallScheme() const { return m_nTvWallSelScheme; }
     bool IsTvWallSchemeModified(int index) const { return index >= 0 && index < 16 && m_abTvWallModified[index]; }
     class CMultiItemTypeListUI* TvWallSchemeList();
+    // The TV-wall body ("TvwallBody") and the scheme it shows; the scheme list's selection
+    // ("ln_itemselect") shows the chosen scheme there.
+    CTVWallBodyUI* TvWallBody() const { return m_pTvWallBody; }
+    void OnTvWallSchemeSelect(TNotifyUI& msg);
+    // The save button of a scheme row: the scheme goes to the NVR and is no longer modified.
+    void OnTvWallSchemeItemSave(CControlUI* sender);
+    void ShowTvWallBodyScheme(bool again);
+    bool IsCurTvWallScheme(int index) const;
+    int GetRunningTvWallSchemeNo() const;
+    // Sends the running scheme again after a pane of it changed in the body.
+    bool UpdateRunningTvWallScheme(int index);
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
     bool AddGroupNode(const char* name);
@@ -367,7 +379,10 @@ private:
     bool m_bTvWallPending = false;
     struct TNcTvWallTables* TvWallTables(int index);
     // The pane count of the TV-wall body; -1 while the window has no body.
-    int TvWallBodyPaneCount() const { return -1; }
+    int TvWallBodyPaneCount() const;
+    CControlUI* CreateTvWallControl(const char* cls);
+    CTVWallBodyUI* m_pTvWallBody = nullptr;  // owned by the page's controls
+    std::unique_ptr<ITvWallBodyEnv> m_pTvWallEnv;
     void SetTvWallSchemeIcon(int index, bool running);
     void UpdateTvWallButtons();
     void ShowTvWallBox(const std::string& text);

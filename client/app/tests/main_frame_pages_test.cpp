@@ -725,3 +725,32 @@ TEST_F(MainFrameControls, TheReconnectListFollowsTheLoginResultsAndTheHooksEndWi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEmptyTip) {
+    CTVWallBodyUI* body = f_->TvWallBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(static_cast<INcMainFrame*>(f_)->HasTvWallBody());
+    ASSERT_EQ(body->GetCount(), 65);
+    for (int i : {0, 63}) {
+        CControlUI* pane = body->GetItemAt(i);
+        char name[32];
+        std::snprintf(name, sizeof name, "TvwallBodyPane_%02d", i + 1);
+        EXPECT_EQ(std::string(pane->GetName().GetData()), name);
+        for (const char* sub : {"AutoSizeLabelEnc", "AutoSizeLabelDec", "ErrText", "AutoSizeLabelPlayStatus",
+                                "TvPaneSn", "TvChnRoll", "TvChnPlayback", "TvPaneClose"})
+            EXPECT_NE(f_->m_PaintManager.FindSubControlByName(pane, sub), nullptr) << sub;
+    }
+    ASSERT_NE(body->EmptyTip(), nullptr);
+    EXPECT_EQ(body->PaneCount(), 0);
+    // Without a wall NVR a selection in the scheme list changes nothing.
+    TNotifyUI msg;
+    msg.sType = "ln_itemselect";
+    msg.pSender = f_->m_PaintManager.FindControl("TvwallSchemeList");
+    f_->Notify(msg);
+    EXPECT_EQ(body->PaneCount(), 0);
+    EXPECT_EQ(body->Nvr(), CTVWallBodyUI::kNoNvr);
+}
+
+}  // namespace
