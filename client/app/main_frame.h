@@ -329,6 +329,14 @@ public:
     int GetRunningTvWallSchemeNo() const;
     // Sends the running scheme again after a pane of it changed in the body.
     bool UpdateRunningTvWallScheme(int index);
+    // The page's tool windows: the square layouts, a scheme's new name (its row's rename
+    // button); page switching and the close sequence close them.
+    void ShowTvWallLayoutStyleWnd();
+    void OnTvWallSchemeItemRename(CControlUI* sender);
+    void CloseTvWallToolWindows();
+    class CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
+    class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
+    int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
     bool AddGroupNode(const char* name);

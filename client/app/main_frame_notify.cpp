@@ -98,6 +98,12 @@ const TClickRow kClicks[] = {
     {"tvwall_btn_scheme_apply", false, [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
     {"tvwall_btn_scheme_stop", false, [](CMainFrame* f, TNotifyUI&) { f->StopTvWallScheme(); }},
     {"list_item_save", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemSave(m.pSender); }},
+    {"list_item_rename", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemRename(m.pSender); }},
+    {"tvwall_btn_layout_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowTvWallLayoutStyleWnd(); }},
+    {"tvwall_btn_add_pane", false,
+     [](CMainFrame* f, TNotifyUI&) {
+         if (f->TvWallBody()) f->TvWallBody()->AddPane();
+     }},
     {"Corvane_desk_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSetupDownload(); }},
     {"Android_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenMobileClientDownload(); }},
     {"LeftListShowCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListShow", "LeftListHide"); }},

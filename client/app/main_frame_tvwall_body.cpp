@@ -10,6 +10,7 @@
 #include "client/monitor/multi_item_list.h"
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/manager_disp.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kSchemes = 16;
 constexpr int kWallBusy = 55309;
+// The TV-wall page's tool windows: popups with a dialog frame over the main window.
+constexpr DWORD kToolWndStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
 
 CNCLibData* LibOf(CNcLocalDataCenter* dc, uint16_t nvr) {
     CNcNvrData* data = dc ? dc->GetNvrData(nvr) : nullptr;
@@ -55,10 +58,14 @@ public:
     void SetTvWallSchemeSaved(bool modified, int scheme) override { m_pFrame->SetTvWallSchemeSaved(modified, scheme); }
     // The main window keeps no record-play tasks of the outputs, so there is no title to write.
     void UpdateTvWallPlayTitle(int) override {}
+    int ModelChnCapacity(uint16_t nvr) override {
+        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        return lib ? lib->GetMaxChnNum() : 0;
+    }
     std::string TxtResource(uint32_t code) override {
         return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string();
     }
-    void ShowErrorBox(const std::string& text) override {
+    void ShowBox(const std::string& text) override {
         const char* caption = CPaintManagerUI::GetLangString(168);
         ShowNvrMessageBox(nullptr, 255, text.c_str(), caption ? caption : "", 0x2000);
     }
@@ -146,4 +153,51 @@ bool CMainFrame::UpdateRunningTvWallScheme(int index) {
     }
     ReportTvWallResult(rc == kWallBusy ? kWallBusy : rc);
     return false;
+}
+
+void CMainFrame::ShowTvWallLayoutStyleWnd() {
+    const bool made = !m_pTvWallLayoutWnd;
+    if (made) {
+        m_pTvWallLayoutWnd =
+            new CTvWallSchemeLayoutStyleWnd([this] { return m_pTvWallBody; }, [this] { m_pTvWallLayoutWnd = nullptr; });
+        if (!m_pTvWallLayoutWnd->Create(m_hWnd, "TvWallSchemeLayoutStyleWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
+            delete m_pTvWallLayoutWnd;
+            m_pTvWallLayoutWnd = nullptr;
+            return;
+        }
+    } else if (IsWindowVisible(m_pTvWallLayoutWnd->GetHWND())) {
+        return;
+    }
+    CenterWindowOnOwner(m_pTvWallLayoutWnd, m_hWnd);
+    CNCLibData* lib = m_pTvWallNvr ? m_pTvWallNvr->GetLibData() : nullptr;
+    m_pTvWallLayoutWnd->EnableLayoutStyles(lib && lib->GetConnState() == 4, lib ? lib->GetMaxChnNum() : 0);
+    m_pTvWallLayoutWnd->ShowWindow(true);
+}
+
+void CMainFrame::OnTvWallSchemeItemRename(CControlUI* sender) {
+    TMultiListNode* node = nullptr;
+    for (CControlUI* c = sender; c && !node; c = c->GetParent()) node = CMultiItemTypeListUI::NodeOfRow(c);
+    TNcTvWallTables* t = node && node->kind == MULTI_ITEM_TVWALL_SCHEME ? TvWallTables(node->value1) : nullptr;
+    if (!t) return;
+    m_nTvWallRenameScheme = node->value1;
+    const char* name = reinterpret_cast<const char*>(t->abyStyle + 9);
+    CTvWallSchemeRenameWnd::s_strName.assign(name, strnlen(name, 33));
+    if (!m_pTvWallRenameWnd) {
+        m_pTvWallRenameWnd = new CTvWallSchemeRenameWnd(
+            [this](const std::string& n) { return RenameTvWallScheme(m_nTvWallRenameScheme, n.c_str()); },
+            [this] { m_pTvWallRenameWnd = nullptr; });
+        if (!m_pTvWallRenameWnd->Create(m_hWnd, "TvWallSchemeRenameWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
+            delete m_pTvWallRenameWnd;
+            m_pTvWallRenameWnd = nullptr;
+            return;
+        }
+    }
+    CenterWindowOnOwner(m_pTvWallRenameWnd, m_hWnd);
+    m_pTvWallRenameWnd->SetSchemeName();
+    m_pTvWallRenameWnd->ShowWindow(true);
+}
+
+void CMainFrame::CloseTvWallToolWindows() {
+    for (CWindowWnd* w : {static_cast<CWindowWnd*>(m_pTvWallLayoutWnd), static_cast<CWindowWnd*>(m_pTvWallRenameWnd)})
+        if (w && w->GetHWND()) ::PostMessageA(w->GetHWND(), WM_CLOSE, 1, 0);
 }

@@ -304,7 +304,7 @@ void CTVWallBodyUI::OnSchemeSaveResult(WPARAM wParam, LPARAM lParam) {
             // Shown again from the cache although it is the shown scheme.
             if (TNcTvWallTables* blocks = Blocks(m_nScheme)) Fill(m_wNvr, m_nScheme, blocks);
         }
-        m_pEnv->ShowErrorBox(m_pEnv->TxtResource(value >> 16));
+        m_pEnv->ShowBox(m_pEnv->TxtResource(value >> 16));
     }
 }
 

@@ -29,9 +29,11 @@ public:
     virtual bool IsCurTvWallScheme(int scheme) = 0;
     virtual void SetTvWallSchemeSaved(bool modified, int scheme) = 0;
     virtual void UpdateTvWallPlayTitle(int task) = 0;
+    // The channel capacity of the NVR's model (0 when unknown).
+    virtual int ModelChnCapacity(uint16_t nvr) = 0;
     // The error text of an NVR result code, and a box of it over all windows.
     virtual std::string TxtResource(uint32_t code) = 0;
-    virtual void ShowErrorBox(const std::string& text) = 0;
+    virtual void ShowBox(const std::string& text) = 0;
 };
 
 // A TV of the wall: the control its pane is drawn in, and the editing state of that control.
@@ -84,6 +86,12 @@ public:
     void RefreshPaneLabels(CControlUI* pane, int index, int scheme);
     void LayoutPanes(bool force);
     void SetPanePlayState(int task, int state, const std::string& name, bool showName);
+    // Editing the scheme: a new pane at (10, 10), or a square layout of 1, 4, ..., 64 panes
+    // that keeps the first panes' channels.
+    void AddPane();
+    void SetLayoutStyle(int count);
+    // Ends the record playback bound to the pane at that position.
+    void StopPanePlayback(int index);
     // The client core's TV results: a scheme's save result (5430) and a report of the NVR's
     // login to another NVR that a pane's source belongs to (5433).
     void OnSchemeSaveResult(WPARAM wParam, LPARAM lParam);
@@ -115,6 +123,8 @@ private:
     // The body shows the scheme's panes from its blocks (when it has children enough).
     void Fill(uint16_t nvr, int scheme, TNcTvWallTables* blocks);
     void FillItems(TNcTvWallTables* blocks, int count);
+    // The first pane control that no item holds.
+    CControlUI* FreePane() const;
     void HideErrText(CControlUI* pane);
     void OnBlinkTick();
     void OnErrTextTick();

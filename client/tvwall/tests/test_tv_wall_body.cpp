@@ -52,8 +52,9 @@ public:
     bool IsCurTvWallScheme(int scheme) override { return scheme == current; }
     void SetTvWallSchemeSaved(bool modified, int scheme) override { saved.push_back({modified, scheme}); }
     void UpdateTvWallPlayTitle(int) override {}
+    int ModelChnCapacity(uint16_t) override { return capacity; }
     std::string TxtResource(uint32_t code) override { return "error " + std::to_string(code); }
-    void ShowErrorBox(const std::string& text) override { boxes.push_back(text); }
+    void ShowBox(const std::string& text) override { boxes.push_back(text); }
 
     // Pane i of a scheme: camera (dev, chn) on output (ddev, dchn), geometry x, y, w, h.
     void Pane(int scheme, int i, uint8_t dev, uint8_t chn, uint8_t ddev, uint8_t dchn, std::vector<uint16_t> geo) {
@@ -74,6 +75,7 @@ public:
     std::vector<std::string> boxes;
     bool revertOk = true;
     int current = 0;
+    int capacity = 16;
 };
 
 std::string BodyXml(int panes) {
@@ -302,6 +304,45 @@ TEST_F(TvWallBody, ShowingRefusesBadNumbersTooFewPanesAndTheShownSchemeUnlessFor
     EXPECT_TRUE(body_->FindPaneIndex(body_->GetItemAt(1), &index));
     EXPECT_EQ(index, 1);
     EXPECT_FALSE(body_->FindPaneIndex(body_->GetItemAt(2), &index));
+}
+
+TEST_F(TvWallBody, SquareLayoutsKeepTheFirstPanesAndAddedPanesStartEmptyAtTheTopLeft) {
+    for (int i = 0; i < 4; ++i)
+        env_.Pane(6, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    body_->ShowScheme(kNvr, 6, false);
+    const std::string first = Enc(0);
+    body_->SetLayoutStyle(5);  // not a square
+    EXPECT_EQ(body_->PaneCount(), 4);
+    body_->SetLayoutStyle(9);
+    ASSERT_EQ(body_->PaneCount(), 9);
+    EXPECT_EQ(env_.schemes[6].abyStyle[8], 9);
+    EXPECT_EQ(Enc(0), first);
+    EXPECT_EQ(Enc(8), "");
+    const RECT r = body_->GetPos();
+    const int w = std::min(555, int(r.right - r.left - 2) / 3), h = std::min(375, int(r.bottom - r.top - 2) / 3);
+    EXPECT_EQ(env_.Geo(6, 4)[0], 5 + w);
+    EXPECT_EQ(env_.Geo(6, 4)[1], 5 + h);
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(body_->GetItemAt(i)->IsVisible()) << i;
+    EXPECT_EQ(env_.saved.back(), std::make_pair(true, 6));
+    body_->SetLayoutStyle(1);
+    EXPECT_EQ(body_->PaneCount(), 1);
+    for (int i = 1; i < 9; ++i) EXPECT_FALSE(body_->GetItemAt(i)->IsVisible()) << i;
+
+    // A pane added behind a stale entry starts empty at (10, 10), selected.
+    env_.Pane(6, 1, 2, 0, 200, 3, {400, 10, 100, 100});
+    env_.schemes[6].abyStyle[8] = 1;
+    body_->AddPane();
+    ASSERT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(env_.schemes[6].abyStyle[8], 2);
+    EXPECT_EQ(env_.schemes[6].abyStyle[42 + 36], 0);
+    EXPECT_EQ(std::vector<uint16_t>(env_.Geo(6, 1), env_.Geo(6, 1) + 4), (std::vector<uint16_t>{10, 10, 277, 187}));
+    EXPECT_EQ(body_->m_pSelectedPane, body_->GetItemAt(1));
+    EXPECT_EQ(std::string(Sub(1, "TvPaneSn")->GetText().GetData()), "TV-2");
+    // The NVR's capacity bounds the panes.
+    env_.capacity = 2;
+    body_->AddPane();
+    EXPECT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(env_.boxes.size(), 1u);
 }
 
 }  // namespace
