@@ -219,6 +219,14 @@ public:
     void AttachPanePlayWnd(CMonitorBodyPaneUI* pane);
     CWndMulMonitorFullScr* m_pMulFullScr = nullptr;
     CWndSingleMonitorFullScr* m_pSingleFullScr = nullptr;
+    // The panes' notifications in this window: a pane control taking the focus (or a click on
+    // a play region) makes its pane the focus pane, the pane tool bar's buttons and volume
+    // slider act for their pane, a double click on a play region enlarges or restores that
+    // pane; true when handled.
+    bool HandlePaneNotify(TNotifyUI& msg);
+    // After a system command: "maxbtn" shows while the window is not maximised, "restorebtn"
+    // while it is.
+    void SwapMaxRestoreButtons();
     // The layout chooser of this window, made once and centred over it.
     void ShowLayoutStyleWnd();
     // The stream information of a pane's play window (one window, moved to the new pane).
