@@ -188,6 +188,8 @@ void CMonitorWndBase::FillMulMonitorFullScr() {
         m_pRegistry->paneLent[g] = true;
         m_pRegistry->paneLentFrom[g] = GetPaneByIndex(g);
     }
+    m_pMulFullScr->HideFloatTitle();
+    m_pMulFullScr->HideFloatToolbar();
     m_pMulFullScr->ResetPaneRange(first, last, 0, 0);
     m_pMulFullScr->m_bFilled = true;
     if (CMonitorBodyUI* full = m_pMulFullScr->GetMonitorBody()) full->SetFocusPane(body->FocusIndex());
@@ -249,6 +251,8 @@ void CMonitorWndBase::FillSingleMonitorFullScr() {
     if (n < 0 || n >= MONITOR_PANE_NUM) return;
     m_pSingleFullScr->SetBorrowedPane(focus);
     m_pSingleFullScr->ResetPaneRange(n, n, 0, 1);
+    m_pSingleFullScr->HideFloatTitle();
+    m_pSingleFullScr->HideFloatToolbar();
     if (CMonitorBodyUI* full = m_pSingleFullScr->GetMonitorBody()) {
         full->SetLayout(1, 1, true, false);
         full->SetFocusPane(0);

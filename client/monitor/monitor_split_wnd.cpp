@@ -29,13 +29,15 @@ const char kSplitSkin[] =
     "<Font name=\"Noto Sans CJK SC\" size=\"12\" bold=\"true\" />"
     "<Font name=\"Noto Sans CJK SC\" size=\"14\" bold=\"true\" />"
     "<Default name=\"Button\" value=\"height=&quot;24&quot; textpadding=&quot;4,0,4,0&quot; "
-    "textcolor=&quot;#FF1E2630&quot; disabledtextcolor=&quot;#FFA0A8B2&quot; normalimage=&quot;file='button_normal.png' "
+    "textcolor=&quot;#FF1E2630&quot; disabledtextcolor=&quot;#FFA0A8B2&quot; "
+    "normalimage=&quot;file='button_normal.png' "
     "corner='4,4,4,4'&quot; hotimage=&quot;file='button_hot.png' corner='4,4,4,4'&quot; "
     "pushedimage=&quot;file='button_pushed.png' corner='4,4,4,4'&quot; disabledimage=&quot;file='button_disabled.png' "
     "corner='4,4,4,4'&quot;\" />"
     "<VerticalLayout name=\"_Skin_Bk_Control_\" bkcolor=\"#FFF3F5F8\" bordersize=\"1\" bordercolor=\"#FF1B4876\">"
     // caption
-    "<HorizontalLayout name=\"monitor_caption\" height=\"30\" bkcolor=\"#FF1B4876\" bkimage=\"file='caption_bar.png'\" inset=\"8,0,8,0\""
+    "<HorizontalLayout name=\"monitor_caption\" height=\"30\" bkcolor=\"#FF1B4876\" bkimage=\"file='caption_bar.png'\" "
+    "inset=\"8,0,8,0\""
     " childpadding=\"6\">"
     "<Label name=\"label_title\" font=\"2\" textcolor=\"#FFFFFFFF\" text=\"Corvane Desk\" />"
     "<Button name=\"minbtn\" width=\"16\" height=\"16\" padding=\"0,7,0,0\" normalimage=\"file='caption_min.png'\""
@@ -65,12 +67,14 @@ const char kSplitSkin[] =
     "dest='4,4,20,20'\" />"
     "<Button name=\"MonitorPaneLayoutStyleOriginSize\" width=\"24\" tooltip=\"StrNum='41148'\""
     " foreimage=\"file='split_style_size.png' dest='4,4,20,20'\" />"
-    "<Button name=\"toolbar_fix\" width=\"24\" foreimage=\"file='split_toolbar_fix.png' dest='4,4,20,20'\" />"
-    "<Button name=\"toolbar_float\" width=\"24\" visible=\"false\" foreimage=\"file='split_toolbar_float.png' "
+    "<Button name=\"toolbar_fix\" width=\"24\" visible=\"false\" foreimage=\"file='split_toolbar_fix.png' "
+    "dest='4,4,20,20'\" />"
+    "<Button name=\"toolbar_float\" width=\"24\" foreimage=\"file='split_toolbar_float.png' "
     "dest='4,4,20,20'\" />"
     "<Control />"
     "<Button name=\"MonitorStopAllBrowse\" width=\"90\" text=\"StrNum='60115'\" />"
-    "<Button name=\"MonitorPtzBtn\" width=\"24\" tooltip=\"StrNum='41600'\" normalimage=\"\" hotimage=\"\" pushedimage=\"\" bkimage=\"res='602' restype='png'\" />"
+    "<Button name=\"MonitorPtzBtn\" width=\"24\" tooltip=\"StrNum='41600'\" normalimage=\"\" hotimage=\"\" "
+    "pushedimage=\"\" bkimage=\"res='602' restype='png'\" />"
     "</HorizontalLayout>"
     // tree and panes
     "<HorizontalLayout inset=\"8,0,8,8\" childpadding=\"6\">"
@@ -85,7 +89,8 @@ const char kSplitSkin[] =
     "<Button name=\"monitor_list_add_area\" width=\"16\" height=\"16\" normalimage=\"file='split_add_area.png'\" />"
     "<Button name=\"monitor_list_add_area_hide\" width=\"16\" height=\"16\" visible=\"false\" enabled=\"false\""
     " normalimage=\"file='split_add_area.png' fade='80'\" />"
-    "<Button name=\"monitor_list_add_nvr\" width=\"16\" height=\"16\" normalimage=\"file='monitor_list_add_nvr.png'\" />"
+    "<Button name=\"monitor_list_add_nvr\" width=\"16\" height=\"16\" normalimage=\"file='monitor_list_add_nvr.png'\" "
+    "/>"
     "<Button name=\"monitor_list_add_nvr_hide\" width=\"16\" height=\"16\" visible=\"false\" enabled=\"false\""
     " normalimage=\"file='monitor_list_add_nvr.png' fade='80'\" />"
     "<Button name=\"LeftListHideCtl\" width=\"16\" height=\"16\" normalimage=\"file='split_list_hide.png'\" />"
@@ -120,17 +125,17 @@ struct TSplitLayoutButton {
     int panes;
 };
 constexpr TSplitLayoutButton kLayoutButtons[] = {{"monitor_btn_mpu_style_1", 1},
-                                            {"monitor_btn_mpu_style_4", 4},
-                                            {"monitor_btn_mpu_style_9_avr", 9},
-                                            {"monitor_btn_mpu_style_16_avr", 16}};
+                                                 {"monitor_btn_mpu_style_4", 4},
+                                                 {"monitor_btn_mpu_style_9_avr", 9},
+                                                 {"monitor_btn_mpu_style_16_avr", 16}};
 
 struct TSplitStyleButton {
     const char* name;
     int style;
 };
 constexpr TSplitStyleButton kStyleButtons[] = {{"MonitorPaneLayoutStyleFill", PANE_PICTURE_FILL},
-                                          {"MonitorPaneLayoutStyleOriginRate", PANE_PICTURE_ASPECT},
-                                          {"MonitorPaneLayoutStyleOriginSize", PANE_PICTURE_NATIVE}};
+                                               {"MonitorPaneLayoutStyleOriginRate", PANE_PICTURE_ASPECT},
+                                               {"MonitorPaneLayoutStyleOriginSize", PANE_PICTURE_NATIVE}};
 
 TDevTreeNode* NodeOfItem(CControlUI* item) {
     CControlUI* row = item && item->GetParent() ? item->GetParent()->GetParent() : nullptr;
@@ -279,6 +284,8 @@ void CWndSplitMonitor::Notify(TNotifyUI& msg) {
             const char* tip = CPaintManagerUI::GetLangString(90);
             edit->SetToolTip(tip ? tip : "");
         }
+        ShowControl("toolbar_fix", !m_bFloatingBars);
+        ShowControl("toolbar_float", m_bFloatingBars);
         return;
     }
     if (HandlePaneNotify(msg)) return;
@@ -307,8 +314,11 @@ void CWndSplitMonitor::OnClick(TNotifyUI& msg) {
         return;
     }
     if (name == "minbtn" || name == "maxbtn" || name == "restorebtn") {
-        ::SendMessageA(m_hWnd, WM_SYSCOMMAND, name == "minbtn" ? SC_MINIMIZE : name == "maxbtn" ? SC_MAXIMIZE : SC_RESTORE,
-                     0);
+        ::SendMessageA(m_hWnd, WM_SYSCOMMAND,
+                       name == "minbtn"   ? SC_MINIMIZE
+                       : name == "maxbtn" ? SC_MAXIMIZE
+                                          : SC_RESTORE,
+                       0);
         return;
     }
     for (const TSplitLayoutButton& b : kLayoutButtons)

@@ -8,12 +8,12 @@ namespace {
 
 // The seventeen buttons of a pane's tool bar and channel-roll bar.
 constexpr const char* kPaneButtons[] = {
-    "monitor_pane_eptz_stretch",       "monitor_pane_eptz_drag",        "monitor_pane_chn_roll_stop",
-    "monitor_pane_chn_roll_suspend",   "monitor_pane_chn_roll_resume",  "monitor_pane_stop_browser",
-    "monitor_pane_tool_setting",       "monitor_pane_tool_sharpness",   "monitor_pane_tool_click_stretch",
-    "monitor_pane_tool_local_grab",    "monitor_pane_tool_info",        "monitor_pane_tool_roll",
-    "monitor_pane_tool_call",          "monitor_pane_tool_local_record", "monitor_pane_tool_intelligent_alarm",
-    "monitor_pane_tool_volumn",        "monitor_pane_tool_eptz"};
+    "monitor_pane_eptz_stretch",     "monitor_pane_eptz_drag",         "monitor_pane_chn_roll_stop",
+    "monitor_pane_chn_roll_suspend", "monitor_pane_chn_roll_resume",   "monitor_pane_stop_browser",
+    "monitor_pane_tool_setting",     "monitor_pane_tool_sharpness",    "monitor_pane_tool_click_stretch",
+    "monitor_pane_tool_local_grab",  "monitor_pane_tool_info",         "monitor_pane_tool_roll",
+    "monitor_pane_tool_call",        "monitor_pane_tool_local_record", "monitor_pane_tool_intelligent_alarm",
+    "monitor_pane_tool_volumn",      "monitor_pane_tool_eptz"};
 
 // The pane controls whose focus makes their pane the focus pane.
 constexpr const char* kPaneFocusControls[] = {"PaneIndex", "PaneTitle", "MonitorBodyPanePlayRgn",

@@ -72,8 +72,7 @@ void MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int refresh, int keepOpen) 
     const int open = static_cast<int>(reg->monitorWnds.size());
     uint8_t styles[5] = {};
     MonitorWndsGetScreenStyles(center, styles);
-    const int wanted =
-        MonitorWndsCountWanted(styles, open, keepOpen != 0, CNcLocalDataCenter::StyleIdFor(4));
+    const int wanted = MonitorWndsCountWanted(styles, open, keepOpen != 0, CNcLocalDataCenter::StyleIdFor(4));
     MonitorWndsSetScreenStyles(center, styles);
     const size_t before = reg->monitorWnds.size();
     if (open < wanted) MonitorWndsOpenSplitWnds(reg, wanted - open);

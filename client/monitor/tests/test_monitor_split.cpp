@@ -12,8 +12,10 @@
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/liveview/monitor_pane_float.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_split_wnd.h"
+#include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
@@ -257,13 +259,15 @@ TEST_F(MonitorSplitTest, TheTreeFoldsByItsHeaderAndTheButtonsSwapTheirShownParts
     EXPECT_TRUE(ua::IsVisible(hwnd, "MonitorListShow"));
     EXPECT_FALSE(ua::IsVisible(hwnd, "MonitorListHide"));
 
-    // The floating-bars buttons and the PTZ pane button.
-    ASSERT_TRUE(ua::Click(hwnd, "toolbar_fix"));
-    EXPECT_TRUE(split->m_bFloatingBars);
+    // The floating-bars buttons (the bars float at first) and the PTZ pane button.
     EXPECT_FALSE(ua::IsVisible(hwnd, "toolbar_fix"));
     EXPECT_TRUE(ua::IsVisible(hwnd, "toolbar_float"));
     ASSERT_TRUE(ua::Click(hwnd, "toolbar_float"));
     EXPECT_FALSE(split->m_bFloatingBars);
+    EXPECT_TRUE(ua::IsVisible(hwnd, "toolbar_fix"));
+    EXPECT_FALSE(ua::IsVisible(hwnd, "toolbar_float"));
+    ASSERT_TRUE(ua::Click(hwnd, "toolbar_fix"));
+    EXPECT_TRUE(split->m_bFloatingBars);
     EXPECT_FALSE(ua::IsVisible(hwnd, "MonitorPtzPane"));
     ASSERT_TRUE(ua::Click(hwnd, "MonitorPtzBtn"));
     EXPECT_TRUE(ua::IsVisible(hwnd, "MonitorPtzPane"));
@@ -305,6 +309,51 @@ TEST_F(MonitorSplitTest, ThePanesNotificationsActOnTheirPane) {
     CControlUI* other = body->Pane(5)->FindPaneControl("MonitorBodyPanePlayRgn");
     split->m_PaintManager.SendNotify(other, "MonitorBodyPanePlayRgn_click");
     EXPECT_EQ(body->FocusIndex(), 5);
+}
+
+TEST_F(MonitorSplitTest, TheFloatBarsComeOverThePaneUnderTheMouseAndLeaveOffThePanes) {
+    CWndSplitMonitor* split = OpenOne();
+    ASSERT_NE(split, nullptr);
+    auto* title = static_cast<CWndMonitorPaneFloatTitle*>(MonitorToolSlot(split, EMonitorTool::FloatTitle));
+    auto* toolbar = static_cast<CWndMonitorPaneFloatToolbar*>(MonitorToolSlot(split, EMonitorTool::FloatToolbar));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_NE(MonitorToolSlot(split, EMonitorTool::CallVolume), nullptr);
+    EXPECT_EQ(GetParent(title->GetHWND()), split->GetHWND());
+    ASSERT_TRUE(split->m_bFloatingBars);
+
+    CMonitorBodyUI* body = split->GetMonitorBody();
+    CMonitorBodyPaneUI* pane = body->Pane(1);
+    body->Owner()->PlacePaneFloats(pane);
+    EXPECT_EQ(pane->FloatTitle(), title);
+    EXPECT_EQ(pane->FloatToolbar(), toolbar);
+    EXPECT_TRUE(IsWindowVisible(title->GetHWND()));
+    RECT rc{};
+    GetWindowRect(title->GetHWND(), &rc);
+    POINT origin{0, 0};
+    ClientToScreen(split->GetHWND(), &origin);
+    EXPECT_EQ(rc.left - origin.x, pane->GetPos().left + 1);
+    // The next pane takes them over.
+    body->Owner()->PlacePaneFloats(body->Pane(2));
+    EXPECT_EQ(pane->FloatTitle(), nullptr);
+    EXPECT_EQ(body->Pane(2)->FloatTitle(), title);
+
+    // The mouse over the tree: the bars go.
+    CControlUI* tree = split->GetDevTree();
+    POINT over{(tree->GetPos().left + tree->GetPos().right) / 2, (tree->GetPos().top + tree->GetPos().bottom) / 2};
+    ClientToScreen(split->GetHWND(), &over);
+    corvane::win32::InjectMouseMove(over.x, over.y);
+    ua::PumpMessages();
+    EXPECT_EQ(body->Pane(2)->FloatTitle(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(title->GetHWND()));
+    EXPECT_FALSE(IsWindowVisible(toolbar->GetHWND()));
+
+    // Fixed bars: no float comes.
+    ASSERT_TRUE(ua::Click(split->GetHWND(), "toolbar_float"));
+    ASSERT_FALSE(split->m_bFloatingBars);
+    body->Owner()->PlacePaneFloats(pane);
+    EXPECT_EQ(pane->FloatTitle(), nullptr);
+    EXPECT_FALSE(IsWindowVisible(title->GetHWND()));
 }
 
 }  // namespace
