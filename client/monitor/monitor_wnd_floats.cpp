@@ -75,8 +75,8 @@ LRESULT CMonitorWndBase::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL&
     CWindowWnd*& volume = MonitorToolSlot(this, EMonitorTool::CallVolume);
     if (!volume) volume = MakeChildFloat(new CCallVolume(this), m_hWnd);
     auto* wait = new CMonitorWaitWnd(this);
-    if (wait->Create(m_hWnd, "WndFloatWait", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
-                     0)) {
+    if (wait->Create(m_hWnd, "WndFloatWait",
+                     WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0)) {
         ::ShowWindow(wait->GetHWND(), SW_HIDE);
         MonitorToolSlot(this, EMonitorTool::WaitWnd) = wait;
     } else {

@@ -16,6 +16,7 @@
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_split_wnd.h"
 #include "client/monitor/monitor_tool_wnds.h"
+#include "client/monitor/monitor_wnds_mpu_style.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
@@ -354,6 +355,48 @@ TEST_F(MonitorSplitTest, TheFloatBarsComeOverThePaneUnderTheMouseAndLeaveOffTheP
     body->Owner()->PlacePaneFloats(pane);
     EXPECT_EQ(pane->FloatTitle(), nullptr);
     EXPECT_FALSE(IsWindowVisible(title->GetHWND()));
+}
+
+// A decoder-output layout window that records what the fan-outs hand it.
+class FakeMpuStyleWnd : public uikittest::TestWnd, public IMonitorMpuStyleWnd {
+public:
+    FakeMpuStyleWnd() : uikittest::TestWnd("<Window size=\"200,100\"><VerticalLayout /></Window>") {}
+    void ShowMpuStyleResult(uint16_t insId) override { seen.push_back("result " + std::to_string(insId)); }
+    void ShowMpuStyleMessage(const std::string& text) override { seen.push_back("message " + text); }
+    void TakeMpuStyleValue(uint16_t value) override { seen.push_back("value " + std::to_string(value)); }
+    void DropOnMpuStyle(uint32_t value, int x, int y) override {
+        seen.push_back("drop " + std::to_string(value) + " " + std::to_string(x) + "," + std::to_string(y));
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(MonitorSplitTest, LayoutResultsReachTheOpenLayoutWindowsOfEveryWindow) {
+    CWndSplitMonitor* split = OpenOne();
+    ASSERT_NE(split, nullptr);
+    FakeMpuStyleWnd inMain, inSplit, gone;
+    ASSERT_TRUE(inMain.Open());
+    ASSERT_TRUE(inSplit.Open());
+    ASSERT_TRUE(gone.Open());
+    DestroyWindow(gone.GetHWND());
+    MonitorToolSlot(main_.get(), EMonitorTool::MpuStyle) = &inMain;
+    MonitorToolSlot(split, EMonitorTool::MpuStyle) = &inSplit;
+
+    MonitorWndsOnMpuStyleRes(&reg_, global_.get(), WPARAM(7) << 16, 0);
+    const std::string refusal = "message " + global_->GetTxtResource(38);
+    MonitorWndsOnMpuStyleRes(&reg_, global_.get(), WPARAM(7) << 16, LPARAM(38) << 16 | 51);
+    MonitorWndsOnMpuStyleNty(&reg_, global_.get(), WPARAM(7) << 16, 0);  // only refusals
+    MonitorWndsOnMpuStyleNty(&reg_, global_.get(), WPARAM(7) << 16, LPARAM(38) << 16 | 51);
+    MonitorWndsPassMpuStyleInfo(&reg_, 0x00120034u);
+    MonitorWndsDropOnMpuStyle(&reg_, 0x10203, 40, 50);
+    const std::vector<std::string> want = {"result 7", refusal, refusal, "value 18", "drop 66051 40,50"};
+    EXPECT_EQ(inMain.seen, want);
+    EXPECT_EQ(inSplit.seen, want);
+    // A layout window whose native window is gone hears nothing.
+    MonitorToolSlot(split, EMonitorTool::MpuStyle) = &gone;
+    MonitorWndsPassMpuStyleInfo(&reg_, 0x00010000u);
+    EXPECT_TRUE(gone.seen.empty());
+    MonitorToolSlot(main_.get(), EMonitorTool::MpuStyle) = nullptr;
+    MonitorToolSlot(split, EMonitorTool::MpuStyle) = nullptr;
 }
 
 }  // namespace
