@@ -592,4 +592,122 @@ TEST_F(LiveWindows, MouseOverThePlayWindowFocusesDragsAndEnlargesThePane) {
     pane->DetachPlayWnd();
 }
 
+// A play window of pane 1 (400..800 x 0..400) that calls device 3 of NVR instance 2, with
+// the monitor window's call-volume window.
+struct CallRig : FloatRig {
+    CWndMonitorCallVolume volume;
+    FakeCallEnv env;
+    TPaneBrowseInfo info;
+    CMonitorWndPanePlay play{1};
+    CMonitorBodyPaneUI* pane;
+    CallRig() {
+        volume.Create(host);
+        rig.owner.callVolume = &volume;
+        rig.owner.floatBar = &bar;
+        play.Create(host);
+        pane = rig.body->Pane(1);
+        pane->AttachPlayWnd(&play, &info);
+        play.SetCallEnv(&env);
+        play.SetTarget(2, 3, 1, 0);
+        info.wNvrInsId = 2;
+    }
+    ~CallRig() { pane->DetachPlayWnd(); }
+    // The call is requested and the NVR agrees.
+    void Call() {
+        play.RequestVoiceCall();
+        TNcCallRec reply;
+        reply.byDvsId = 3, reply.byChnId = 1, reply.byInsId = 2;
+        play.OnStartCallRes(2u << 16, 0, &reply);
+    }
+    bool Shown() { return IsWindowVisible(volume); }
+    IBtnMouseEvent* PaneButtonReceiver() {
+        return static_cast<CButtonUI*>(pane->FindPaneControl("monitor_pane_tool_call"))->GetMouseEventReceiver();
+    }
+    void ButtonEvent(int type) {
+        TEventUI e;
+        e.Type = type;
+        e.pSender = pane->FindPaneControl("monitor_pane_tool_call");
+        play.OnBtnMouseEvent(e);
+    }
+};
+
+TEST_F(LiveWindows, CallVolumeShowsOverTheCallingPaneWithFixedBars) {
+    CallRig c;
+    c.Call();
+    ASSERT_TRUE(c.play.IsCalling());
+    EXPECT_EQ(c.env.starts.size(), 1u);
+    EXPECT_EQ(c.env.starts[0].byChnId, 1);  // the cookie: the pane number
+    ASSERT_TRUE(c.Shown());
+    EXPECT_EQ(c.volume.Owner(), &c.play.Call());
+    EXPECT_EQ(ua::GetText(c.volume, "monitor_call_volumn_value"), "255");
+    RECT rc{};
+    GetWindowRect(c.volume, &rc);
+    POINT at{rc.left, rc.top};
+    ScreenToClient(c.host, &at);
+    EXPECT_EQ(at.x, c.pane->GetPos().left + 200);
+    EXPECT_EQ(at.y, c.pane->GetPos().bottom - 51);
+    EXPECT_EQ(c.PaneButtonReceiver(), &c.play);
+
+    // Leaving the button onto the slider keeps it; leaving elsewhere only hides it.
+    SetCursorPos(rc.left + 5, rc.bottom + 1);  // the 2 pixels below count as inside
+    c.ButtonEvent(UIEVENT_MOUSELEAVE);
+    EXPECT_TRUE(c.Shown());
+    SetCursorPos(10, 10);
+    c.ButtonEvent(UIEVENT_MOUSELEAVE);
+    EXPECT_FALSE(c.Shown());
+    EXPECT_EQ(c.play.CallVolume(), &c.volume);
+    c.ButtonEvent(UIEVENT_MOUSEENTER);  // back over the button
+    EXPECT_TRUE(c.Shown());
+
+    // Hiding the play window hides the window of a running call.
+    ShowWindow(c.play.Hwnd(), SW_HIDE);
+    EXPECT_FALSE(c.Shown());
+    EXPECT_EQ(c.play.CallVolume(), &c.volume);
+
+    // The call button stops the call; the stop reply takes the volume window away.
+    c.pane->ToggleVoiceCall();
+    ASSERT_EQ(c.env.stops.size(), 1u);
+    TNcCallRec reply;
+    reply.byDvsId = 3, reply.byChnId = 1, reply.byInsId = 2;
+    c.play.OnStopCallRes(2u << 16, 0, &reply, false);
+    EXPECT_FALSE(c.play.IsCalling());
+    EXPECT_EQ(c.play.CallVolume(), nullptr);
+    EXPECT_EQ(c.volume.Owner(), nullptr);
+    EXPECT_EQ(c.PaneButtonReceiver(), nullptr);
+    EXPECT_EQ(c.env.state.byState, 0);
+    // Not calling: entering the button shows nothing.
+    c.ButtonEvent(UIEVENT_MOUSEENTER);
+    EXPECT_FALSE(c.Shown());
+}
+
+TEST_F(LiveWindows, CallVolumeWithFloatingBarsFollowsTheFloatToolbar) {
+    CallRig c;
+    c.rig.owner.floating = true;
+    c.rig.View(1, 3, 1);
+    c.bar.AttachToPane(c.rig.body->Pane(0));
+    c.Call();
+    ASSERT_TRUE(c.play.IsCalling());
+    // The float tool bar shows another pane: the window is the call's but stays hidden.
+    EXPECT_FALSE(c.Shown());
+    EXPECT_EQ(c.play.CallVolume(), &c.volume);
+    c.ButtonEvent(UIEVENT_MOUSEENTER);  // the bar decides: not this pane's
+    EXPECT_EQ(c.play.CallVolume(), nullptr);
+    // The bar comes to the calling pane: the pane learns it and the volume window shows.
+    c.bar.AttachToPane(c.pane);
+    EXPECT_EQ(c.play.CallVolume(), &c.volume);
+    c.ButtonEvent(UIEVENT_MOUSEMOVE);
+    EXPECT_TRUE(c.Shown());
+    auto* barButton = static_cast<CButtonUI*>(c.bar.m_PaintManager.FindControl("monitor_pane_tool_call"));
+    EXPECT_EQ(barButton->GetMouseEventReceiver(), &c.play);
+}
+
+TEST_F(LiveWindows, FullScreenWindowsShowNoCallVolume) {
+    CallRig c;
+    c.rig.owner.callVolume = nullptr;
+    c.Call();
+    ASSERT_TRUE(c.play.IsCalling());
+    EXPECT_EQ(c.play.CallVolume(), nullptr);
+    EXPECT_FALSE(c.Shown());
+}
+
 }  // namespace
