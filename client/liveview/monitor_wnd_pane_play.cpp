@@ -230,6 +230,7 @@ LRESULT CMonitorWndPanePlay::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
     switch (uMsg) {
         case WM_SIZE:
             if (LOWORD(lParam) != 0) FitToPlayRegion();
+            UpdateMouseAreas();
             break;
         case WM_SHOWWINDOW:
             if (!wParam) {

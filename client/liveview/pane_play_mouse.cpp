@@ -11,9 +11,7 @@
 namespace {
 
 bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-bool StrictlyInside(const RECT& r, POINT p) {
-    return p.x > r.left && p.x < r.right && p.y > r.top && p.y < r.bottom;
-}
+bool StrictlyInside(const RECT& r, POINT p) { return p.x > r.left && p.x < r.right && p.y > r.top && p.y < r.bottom; }
 
 // The cursor of a program resource, or the nearest standard cursor while the program has
 // no cursor resources of its own.
@@ -47,7 +45,7 @@ void CMonitorWndPanePlay::SetPtzEnv(IPtzEnv* env) {
             else if (GetCapture() == m_hWnd)
                 ReleaseCapture();
         });
-    m_pMousePtz->SetClientRect(m_rcClient);
+    UpdateMouseAreas();
 }
 
 bool CMonitorWndPanePlay::PtzControl(uint8_t code, const int32_t* params) {
@@ -74,8 +72,8 @@ void CMonitorWndPanePlay::ApplyZoom() {
     m_tApplied = CPaneDigitalZoom::Apply(m_tNvrMargins, m_zoom.Window(), m_nVideoW, m_nVideoH);
     m_overlay.Update([this](TPaneOverlayState& s) { s.zoom = m_zoom.Window(); });
     if (m_pDecoder && m_pDecoder->m_pVxvDecoder)
-        m_pDecoder->m_pVxvDecoder->SetShowMargins(m_tApplied.left, m_tApplied.top, m_tApplied.right,
-                                                  m_tApplied.bottom, 0);
+        m_pDecoder->m_pVxvDecoder->SetShowMargins(m_tApplied.left, m_tApplied.top, m_tApplied.right, m_tApplied.bottom,
+                                                  0);
 }
 
 HCURSOR CMonitorWndPanePlay::ModeCursor() const {

@@ -10,6 +10,7 @@
 #include "client/liveview/monitor_wnd_stream_info.h"
 #include "client/liveview/monitor_pane_float.h"
 #include "client/liveview/monitor_call_volume.h"
+#include "client/liveview/pane_mouse_ptz.h"
 #include "client/liveview/ptz_camera_pos_set.h"
 #include "client/liveview/ptz_preset_file.h"
 #include <filesystem>
@@ -708,6 +709,88 @@ TEST_F(LiveWindows, FullScreenWindowsShowNoCallVolume) {
     ASSERT_TRUE(c.play.IsCalling());
     EXPECT_EQ(c.play.CallVolume(), nullptr);
     EXPECT_FALSE(c.Shown());
+}
+
+TEST_F(LiveWindows, PlayWindowMouseInDigitalZoom) {
+    KeyTarget host;
+    ASSERT_TRUE(host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    CMonitorWndPanePlay play(2);
+    HWND h = play.Create(host);
+    SetWindowPos(h, nullptr, 0, 0, 640, 480, SWP_NOZORDER);
+    // The mini map: a fifth of the window, 5 pixels from the lower right corner.
+    EXPECT_EQ(play.MiniMapFrame().left, 640 - 5 - 128);
+    EXPECT_EQ(play.MiniMapFrame().bottom, 475);
+    play.SetMouseMode(1);
+    SendMessageA(h, WM_VIDEO_RESOLUTION_CHANGED, (WPARAM)h, MAKELPARAM(1000, 800));
+    auto mouse = [&](UINT msg, int x, int y) {
+        SendMessageA(h, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    };
+
+    // A press inside the mini map starts nothing.
+    mouse(WM_LBUTTONDOWN, 600, 450);
+    EXPECT_FALSE(play.ZoomRectDrawing());
+    mouse(WM_LBUTTONUP, 600, 450);
+    // A rectangle drawn down and right zooms into its square, step by step on timer 1002.
+    mouse(WM_LBUTTONDOWN, 160, 120);
+    EXPECT_TRUE(play.ZoomRectDrawing());
+    EXPECT_EQ(GetCapture(), h);
+    mouse(WM_MOUSEMOVE, 480, 360);
+    mouse(WM_LBUTTONUP, 480, 360);
+    EXPECT_FALSE(play.ZoomRectDrawing());
+    EXPECT_NE(GetCapture(), h);
+    EXPECT_TRUE(play.DigitalZoom().Animating());
+    for (int i = 0; i < 20 && play.DigitalZoom().Animating(); i++) SendMessageA(h, WM_TIMER, TIMER_ID_ZOOM_ANIMATE, 0);
+    EXPECT_FALSE(play.DigitalZoom().Animating());
+    const TZoomWindow z = play.DigitalZoom().Window();
+    EXPECT_FLOAT_EQ(z.l, 0.25f);
+    EXPECT_FLOAT_EQ(z.r, 0.75f);
+    // The decoder's margins: a quarter of the 1000 x 800 picture on each side.
+    EXPECT_EQ(play.AppliedMargins().left, 250);
+    EXPECT_EQ(play.AppliedMargins().top, 200);
+
+    // In the drag sub-mode the mouse pans the zoomed picture against its movement.
+    play.SetZoomDrag(true);
+    mouse(WM_LBUTTONDOWN, 320, 240);
+    EXPECT_TRUE(play.Panning());
+    mouse(WM_MOUSEMOVE, 384, 240);  // a tenth of the width to the right
+    mouse(WM_LBUTTONUP, 384, 240);
+    EXPECT_FALSE(play.Panning());
+    EXPECT_NEAR(play.DigitalZoom().Window().l, 0.15f, 1e-5);
+    // The wheel zooms out; leaving the mode shows the whole picture again.
+    SendMessageA(h, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-120), MAKELPARAM(100, 100));
+    EXPECT_NEAR(play.DigitalZoom().Window().l, 0.14f, 1e-5);
+    play.SetMouseMode(0);
+    EXPECT_TRUE(play.DigitalZoom().Window() == TZoomWindow{});
+    EXPECT_EQ(play.AppliedMargins().left, 0);
+
+    // A window under 80 pixels high has no mini map.
+    SetWindowPos(h, nullptr, 0, 0, 640, 70, SWP_NOZORDER);
+    EXPECT_EQ(play.MiniMapFrame().right, play.MiniMapFrame().left);
+    DestroyWindow(host);
+}
+
+TEST_F(LiveWindows, PlayWindowMouseInMousePtzWithoutAPicture) {
+    KeyTarget host;
+    ASSERT_TRUE(host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    FakePtzWorld world;
+    CMonitorWndPanePlay play(2);
+    HWND h = play.Create(host);
+    SetWindowPos(h, nullptr, 0, 0, 640, 480, SWP_NOZORDER);
+    play.SetPtzEnv(&world);
+    play.SetMouseMode(2);
+    // Not playing: the mouse state changes, nothing is sent.
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 240));  // left zone
+    EXPECT_EQ(GetCapture(), h);
+    SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 240));
+    EXPECT_NE(GetCapture(), h);
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 200));  // centre: a rectangle
+    EXPECT_TRUE(play.Overlay().Get().bRectDrawing);
+    SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(360, 260));
+    EXPECT_FALSE(play.Overlay().Get().bRectDrawing);
+    SendMessageA(h, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(300, 200));
+    SendMessageA(h, WM_TIMER, TIMER_ID_WHEEL_STOP, 0);
+    EXPECT_TRUE(world.sent.empty());
+    DestroyWindow(host);
 }
 
 }  // namespace
