@@ -17,6 +17,7 @@
 #include "client/liveview/tests/fake_call_env.h"
 #include "client/liveview/tests/fake_ptz_env.h"
 #include "client/liveview/tests/fake_body_owner.h"
+#include "client/liveview/tests/headless_skin.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "compat/win32/tests/test_support.h"
@@ -27,15 +28,7 @@ namespace ua = corvane::uitk;
 
 class LiveWindows : public ::testing::Test {
 protected:
-    void SetUp() override {
-        corvane::win32::SelectBackend("headless");
-        corvane::win32::UseTestClock();
-        CPaintManagerUI::SetResourcePath(LIVEVIEW_SKIN_DIR "/");
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::FreeLangStrings();
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
-        CPaintManagerUI::SetLanguage(3);
-    }
+    void SetUp() override { UseHeadlessSkin(); }
     void TearDown() override {
         ua::PumpMessages();
         CPaintManagerUI::FreeLangStrings();
