@@ -165,8 +165,9 @@ void CMonitorPtz::DoInit() {
     snprintf(text, sizeof text, "%d", m_nValidTime);
     Ctl("monitor_ptz_edit_valid_time")->SetText(text);
     HWND owner = m_pManager ? m_pManager->GetPaintWindow() : nullptr;
-    if (m_preset.Create(owner, "PtzCameraPosSet", WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
-                        WS_EX_STATICEDGE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT))
+    if (m_preset.Create(owner, "PtzCameraPosSet",
+                        WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, WS_EX_STATICEDGE,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT))
         ::ShowWindow(m_preset.GetHWND(), SW_HIDE);
 }
 

@@ -33,8 +33,7 @@ public:
     virtual bool DeviceReachable(uint16_t ins, uint8_t dev) = 0;
     virtual bool DeviceHasCruise(uint16_t ins, uint8_t dev) = 0;
     // IPUDisp::GetDvsConfiguration / SetDvsConfiguration of the NVR (0 sent).
-    virtual int GetDvsConfiguration(uint16_t ins, const TNcCamAddr& cam, uint8_t type, uint8_t* buf,
-                                    uint16_t len) = 0;
+    virtual int GetDvsConfiguration(uint16_t ins, const TNcCamAddr& cam, uint8_t type, uint8_t* buf, uint16_t len) = 0;
     virtual int SetDvsConfiguration(uint16_t ins, const TNcCamAddr& cam, uint8_t type, const uint8_t* data,
                                     uint16_t len) = 0;
     // The device parameter page of the focus camera: a parameter block of a type read or

@@ -61,7 +61,9 @@ std::vector<std::string>& HighNibbleModels() {
 }
 
 uint16_t Le16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-int32_t Le32(const uint8_t* p) { return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24); }
+int32_t Le32(const uint8_t* p) {
+    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
+}
 
 TNcCamAddr CamAddr(uint8_t dev, uint8_t chn) {
     TNcCamAddr cam;
@@ -115,8 +117,8 @@ void CMonitorPtz::EnableForCamera(bool h) {
     TPtzFocus f;
     uint16_t version = 0;
     IPtzEnv* env = m_pOwner->PtzEnv();
-    const bool camera = env && env->GetFocusPanePlayInfo(&f) && f.wIns >= 1 && f.wIns <= 128 &&
-                        env->GetNvrVersion(f.wIns, &version);
+    const bool camera =
+        env && env->GetFocusPanePlayInfo(&f) && f.wIns >= 1 && f.wIns <= 128 && env->GetNvrVersion(f.wIns, &version);
     if (camera) {
         if (version < kAllFunctionsVersion) {
             EnableFunction(kFocus.button, kFocus.combo, true);

@@ -155,7 +155,7 @@ TEST_F(PtzPanel, PadAreasComeFromTheKeyBitmap) {
     const struct {
         POINT pt;
         int area;
-    } cases[] = {{{70, 20}, 1}, {{70, 120}, 2}, {{20, 70}, 3}, {{120, 70}, 4}, {{70, 70}, 5},
+    } cases[] = {{{70, 20}, 1},  {{70, 120}, 2},  {{20, 70}, 3},   {{120, 70}, 4},    {{70, 70}, 5},
                  {{160, 40}, 7}, {{160, 100}, 8}, {{40, 40}, 131}, {{105, 105}, 134}, {{0, 0}, PTZ_PAD_NONE}};
     for (const auto& c : cases) EXPECT_EQ(pad->HitTest(c.pt), c.area) << c.pt.x << "," << c.pt.y;
 }
@@ -184,8 +184,8 @@ TEST_F(PtzPanel, SetButtonsSendTheCommandOfTheSelectedTag) {
         int index;
         int code;  // 0: nothing
     } cases[] = {
-        {"monitor_ptz_combox_daymode", "monitor_ptz_daymode_set", 0, 52},   // tag 2
-        {"monitor_ptz_combox_daymode", "monitor_ptz_daymode_set", 2, 54},   // tag 1
+        {"monitor_ptz_combox_daymode", "monitor_ptz_daymode_set", 0, 52},  // tag 2
+        {"monitor_ptz_combox_daymode", "monitor_ptz_daymode_set", 2, 54},  // tag 1
         {"monitor_ptz_combox_zoomspeed", "monitor_ptz_btn_zoomspeed_set", 1, 93},
         {"monitor_ptz_combox_ir", "monitor_ptz_btn_ir_set", 0, 0},  // tag 0
         {"monitor_ptz_combox_ir", "monitor_ptz_btn_ir_set", 1, 107},
@@ -202,9 +202,7 @@ TEST_F(PtzPanel, SetButtonsSendTheCommandOfTheSelectedTag) {
 
 TEST_F(PtzPanel, SpeedSnapsAndValidTimeIsClamped) {
     auto* slider = Find<CSliderUI>("monitor_ptz_slider_step");
-    const struct {
-        int value, speed, snapped;
-    } cases[] = {{50, 8, 50}, {3, 1, 0}, {97, 15, 100}, {0, 1, 0}};
+    const struct { int value, speed, snapped; } cases[] = {{50, 8, 50}, {3, 1, 0}, {97, 15, 100}, {0, 1, 0}};
     for (const auto& c : cases) {
         slider->SetValue(c.value);
         Notify("sn_valuechanged", "monitor_ptz_slider_step");
