@@ -280,6 +280,23 @@ void CPlaybackScaleUI::PlaceRangeBars() {
     m_nBarBLeft = m_left + 5 * (w / 8) + 6 - kBarWidth;
 }
 
+void CPlaybackScaleUI::SetDownloadBars(uint32_t a, uint32_t b) {
+    const uint32_t span = Span();
+    auto place = [&](uint32_t t, int* left) {
+        if (t < m_dwViewStart || t > m_dwViewStart + span || span == 0) return;
+        const uint64_t off = static_cast<uint64_t>(Width()) * (t - m_dwViewStart) / span;
+        *left = m_left + kMargin - kBarWidth / 2 + static_cast<int>(off);
+    };
+    place(a, &m_nBarALeft);
+    place(b, &m_nBarBLeft);
+}
+
+void CPlaybackScaleUI::PlaceSearchBars() {
+    const int w = m_right - m_left;
+    m_nSearchALeft = m_left + w / 4 + 6 - kBarWidth;
+    m_nSearchBLeft = m_left + 3 * (w / 4 + 2) - kBarWidth;
+}
+
 uint32_t CPlaybackScaleUI::BarTime(int barLeft) const {
     const int w = Width();
     if (w <= 0) return m_dwViewStart;

@@ -46,11 +46,21 @@ public:
     static constexpr int kBarWidth = 12;
     void PlaceRangeBars();
     void SetDownloadBarLefts(int a, int b) { m_nBarALeft = a, m_nBarBLeft = b; }
+    int DownloadBarALeft() const { return m_nBarALeft; }
+    int DownloadBarBLeft() const { return m_nBarBLeft; }
+    // Puts each download bar at its time; a time outside the view leaves its bar in place.
+    void SetDownloadBars(uint32_t a, uint32_t b);
     uint32_t GetDownloadBarATime() const { return BarTime(m_nBarALeft); }
     uint32_t GetDownloadBarBTime() const { return BarTime(m_nBarBLeft); }
     void GetPickRange(uint32_t t, uint32_t* from, uint32_t* to) const;
     void GetDefaultCycleRange(uint32_t* from, uint32_t* to) const;
     uint32_t GetViewEndTime() const { return m_dwViewStart + Span(); }
+    // The event-search bars A and B: placed at a quarter and three quarters of the row, and
+    // read back as times like the download bars.
+    void PlaceSearchBars();
+    void SetSearchBarLefts(int a, int b) { m_nSearchALeft = a, m_nSearchBLeft = b; }
+    uint32_t GetSearchBarATime() const { return BarTime(m_nSearchALeft); }
+    uint32_t GetSearchBarBTime() const { return BarTime(m_nSearchBLeft); }
 
     // The record layer of the current view: W x H pixels, 0xAARRGGBB.
     void DrawRecordLayer(corvane::win32::Image* layer) const;
@@ -70,5 +80,6 @@ private:
     bool m_bDragging = false;
     int m_nPressX = 0, m_nPressY = 0, m_nLastX = 0;
     int m_nBarALeft = 0, m_nBarBLeft = 0;
+    int m_nSearchALeft = 0, m_nSearchBLeft = 0;
     Notify m_notify;
 };

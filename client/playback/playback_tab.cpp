@@ -997,6 +997,8 @@ void CPlaybackTab::StopSyncPlayback() {
 
 void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     if (index < 0 || index >= kPanes) return;
+    // Search mode ends with the playback.
+    if (!Playing(m_tCore.aPanes[index]) && m_apDecoder[index]->m_bSearchGrid) m_apDecoder[index]->SetSearchGrid(0);
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
 }
@@ -1087,6 +1089,13 @@ void CPlaybackTab::StopNvrDownloadSession(const TRecDownloadTask& task, bool sta
     if (start) rec->StartDownload30(head, &params, static_cast<uint16_t>(task.m_dwTaskId));
 }
 
+bool CPlaybackTab::SpaceShort(uint64_t sizeMb) {
+    // A free-space query that fails counts as no space: the operator is asked.
+    uint32_t free = 0;
+    if (!m_pEnv->FreeSpaceMb(m_pEnv->RecPath(), &free)) return true;
+    return free < sizeMb || free - sizeMb < kSpaceReserveMb;
+}
+
 void CPlaybackTab::StartNextRecDownload(int confirmed) {
     for (;;) {
         // One download at a time, and one start request at a time: a task whose start the
@@ -1099,11 +1108,7 @@ void CPlaybackTab::StartNextRecDownload(int confirmed) {
                 break;
             }
         if (!task || !ValidNvr(task->m_byNvrId) || !m_pEnv->Record(task->m_byNvrId)) return;
-        // A free-space query that fails counts as no space: the operator is asked.
-        uint32_t free = 0;
-        const bool known = m_pEnv->FreeSpaceMb(m_pEnv->RecPath(), &free);
-        const uint64_t need = task->GetTotalSize(task->m_dwStartTime, task->m_dwEndTime);
-        const bool enough = known && free >= need && free - need >= kSpaceReserveMb;
+        const bool enough = !SpaceShort(task->GetTotalSize(task->m_dwStartTime, task->m_dwEndTime));
         if (!enough && !confirmed && !m_pEnv->AskLowSpace()) {
             StopNvrDownloadSession(*task, false);
             task->m_nState = 5;

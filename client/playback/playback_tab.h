@@ -78,6 +78,16 @@ int ScaleScrollTarget(int pane, int scrollPos);
 // later of the two bar times.
 void BuildRecLockRequest(uint8_t out[15], uint8_t dev, uint8_t chn, uint32_t a, uint32_t b);
 
+// The intelligent record query of a pane (1624 bytes): pane number, the earlier and the
+// later bar time (at least 5 seconds apart), the cell marks row by row, the grid size, the
+// byte 2 and the camera.
+constexpr uint32_t kIntelligentQuerySize = 1624;
+void BuildIntelligentQuery(uint8_t out[kIntelligentQuerySize], int paneNo, uint32_t a, uint32_t b,
+                           const CRecPlaybackDecoder& dec, uint8_t chnType, uint8_t chn);
+
+// Where the badge of new downloads goes beside the tab button "playback" (left, top).
+RECT RecDownloadCountRect(int tabLeft, int tabTop, int playMode);
+
 // The VCR command of a play task (11 bytes).
 void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param);
 
@@ -163,6 +173,13 @@ public:
     void SetPaneZoomToolRect(int index);
     void SetPaneZoomToolDrag(int index);
     void ClearPaneSearchResults(int index);
+    // Search mode of a playing or paused pane: the grid over the picture and the bars A and
+    // B on its scale; the start sends the marked cells and the bars' range to the NVR, whose
+    // hits come back through SetSearchResults.
+    void ToggleAutoSearchBars(int index);
+    void StartPaneAutoSearch(int index);
+    // The page: the pane's search bars were placed anew on its scale.
+    std::function<void(int pane)> m_fnSearchBarsPlaced;
     // The play type of the last progress, 0 before any.
     uint8_t PlayType(int index) const;
     uint8_t SpeedStep(int index) const;
@@ -248,6 +265,24 @@ public:
     void StartNextRecDownload(int confirmed);
     void OnDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
     void OnRecDownloadEvent(uint32_t event, uint32_t ssid);
+    // The pane's provisional download (its download bars) committed: 1 when done or
+    // refused, 0 while the sizes of some records in the range are asked of the NVR first
+    // (ContinuePaneRecDownload goes on when they have arrived).
+    int StartPaneRecDownload(int index, int hideBars);
+    void ContinuePaneRecDownload(int index);
+    // The provisional task marked for a synopsis, committed with its records unsorted.
+    void StartPaneSummaryDownload(int index);
+    // The download-time window over the pane's provisional task; an edited range is kept
+    // only when it touches the scale's view, and is cut to it.
+    void ShowDownloadTimeSetting(int index);
+    std::function<bool(int index, uint32_t from, uint32_t to)> m_fnDownloadTimeWnd;
+    // The badge of new downloads: shown with the count (animated or not), or hidden.
+    void ShowRecDownloadCount(bool animate);
+    void HideRecDownloadCount();
+    std::function<void(int count, bool animate)> m_fnShowDownloadCount;
+    std::function<void()> m_fnHideDownloadCount;
+    // The download manager's count of tasks.
+    std::function<void()> m_fnDownloadMgrCount;
 
     // INcPlaybackTab.
     TNcPlaybackContext& Context() override { return m_tCore; }
@@ -273,6 +308,15 @@ public:
     uint32_t PaneRecordsEnd(int pane) override;
     void ShowPlaybackTaskInfoTips(const std::string& text, int) override;
     void LoadPaneDayAt(int pane, uint32_t t) override { QueryPaneDayRecords(pane - 1, t); }
+    void SetSearchResults(int pane, const uint8_t* hits, uint32_t count) override;
+    void UpdateRecDownloadCount() override { ShowRecDownloadCount(false); }
+    // The day records a download range waited for (pages of the client core) and the
+    // commit that follows them.
+    void AddDayItems(int view, int kind, const TNcRecDate& date, const uint8_t* items, uint32_t count,
+                     bool clear) override;
+    void QueuePaneRecDownload(int pane) override {
+        if (pane >= 1 && pane <= kPanes) ContinuePaneRecDownload(pane - 1);
+    }
 
 private:
     bool ValidNvr(uint8_t nvr) const { return nvr >= 1 && nvr <= 128; }
@@ -304,6 +348,14 @@ private:
     void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
     void FailDownload(TRecDownloadTask* task, const std::string& text, uint32_t ssid);
     void StopNvrDownloadSession(const TRecDownloadTask& task, bool start);
+    // Short of space for `sizeMb` on the download drive (less than 300 MB would be left, or
+    // the free space is unknown).
+    bool SpaceShort(uint64_t sizeMb);
+    // Commits a provisional task: 1 when queued, 0 when it holds no recorded data.
+    int CommitDownloadTask(TRecDownloadTask* task, const TPlaybackPlayerInfo& pane, bool sorted);
+    // A committed task joins the queue: counted, the badge (when asked), the manager's count
+    // and the next download.
+    void QueueCommittedTask(TRecDownloadTask* task, bool badge, int spaceConfirmed);
 
     IPlaybackTabEnv* m_pEnv;
     CRecPlaybackDownloadTool m_cDownloadTool;
@@ -317,5 +369,7 @@ private:
     std::array<int, kPanes> m_anReplyFlags{};
     std::array<uint32_t, kPanes> m_adwStartSent{};
     int m_nSyncYear = 0, m_nSyncMonth = 0, m_nSyncDay = 0;
+    // The day whose records a pane's download range waits for.
+    std::array<TNcRecDate, kPanes> m_atDownloadDay{};
     int m_nScreenLayout = 0;
 };

@@ -50,6 +50,17 @@ struct CSeenRecord : CNullRecord {
         unlocks.emplace_back(rec, rec + 15);
         return lockResult;
     }
+    // Intelligent searches and download starts.
+    std::vector<std::vector<uint8_t>> searches;
+    int downloadStarts = 0;
+    int IntelligentQueryRecord(const uint8_t req[1624], uint16_t) override {
+        searches.emplace_back(req, req + 1624);
+        return 0;
+    }
+    int StartDownload30(const TNvrDownloadHead&, const TNvrRecItem*, uint16_t) override {
+        ++downloadStarts;
+        return 0;
+    }
     int QueryDvsEvent30(const uint8_t req[15], uint16_t owner) override {
         days.emplace_back(req, req + 15);
         dayOwners.push_back(owner);
@@ -71,6 +82,20 @@ struct TEnv : IPlaybackTabEnv {
         return true;
     }
     void ShowTaskTip(const std::string& t) override { tips.push_back(t); }
+    // Free megabytes of the download drive (negative: the machine's own answer) and the
+    // low-space question with its answer.
+    int64_t freeMb = -1;
+    int lowSpaceAsked = 0;
+    bool lowSpaceAnswer = false;
+    bool FreeSpaceMb(const std::string& folder, uint32_t* mb) override {
+        if (freeMb < 0) return IPlaybackTabEnv::FreeSpaceMb(folder, mb);
+        *mb = static_cast<uint32_t>(freeMb);
+        return true;
+    }
+    bool AskLowSpace() override {
+        ++lowSpaceAsked;
+        return lowSpaceAnswer;
+    }
     void ShowMessage(const std::string& t) override { messages.push_back(t); }
 };
 
