@@ -7,9 +7,17 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "client/playback/playback_records.h"
 #include "compat/win32/win32_automation.h"
+
+// A letter the record layer leaves to the painter (it has no font): "T" on a tag, "A" and
+// "B" on the ends of the cycle range, centred in its box (layer pixels).
+struct TScaleLetter {
+    int x1, y1, x2, y2;
+    char letter;
+};
 
 class CPlaybackScaleUI {
 public:
@@ -62,15 +70,30 @@ public:
     uint32_t GetSearchBarATime() const { return BarTime(m_nSearchALeft); }
     uint32_t GetSearchBarBTime() const { return BarTime(m_nSearchBLeft); }
 
-    // The record layer of the current view: W x H pixels, 0xAARRGGBB.
-    void DrawRecordLayer(corvane::win32::Image* layer) const;
+    // The range bars beside the scale, 12 x 16 pixels from 8 pixels below the top: the
+    // search pair while search mode is on, the download pair while the download or lock
+    // bars are. A bar is dragged within the row (its centre between left + 80 and right).
+    enum TRangeBar { kSearchBarA, kSearchBarB, kDownloadBarA, kDownloadBarB, kRangeBarCount };
+    void SetSearchBarsShown(bool shown) { m_bSearchBarsShown = shown; }
+    bool BarShown(int bar) const;
+    int BarLeft(int bar) const;
+    bool IsBarDragging() const { return m_nDragBar >= 0; }
+
+    // The record layer of the current view: W x H pixels, 0xAARRGGBB; and the letters to
+    // draw over it.
+    void DrawRecordLayer(corvane::win32::Image* layer, std::vector<TScaleLetter>* letters = nullptr) const;
 
 private:
     bool InStrip(int x, int y) const;
     uint32_t BarTime(int barLeft) const;
     void ApplyReleaseRule();
     void Post(const char* name, uint32_t wParam) const;
-    void DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search, corvane::win32::Image* layer) const;
+    void DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search, corvane::win32::Image* layer,
+                        std::vector<TScaleLetter>* letters) const;
+    void DrawRangeMarks(corvane::win32::Image* layer, std::vector<TScaleLetter>* letters) const;
+    int BarAt(int x, int y) const;
+    void StepBarDrag(int x);
+    int* BarLeftRef(int bar);
 
     TPlaybackContext* m_pCtx;
     int m_nPaneNo;
@@ -81,5 +104,7 @@ private:
     int m_nPressX = 0, m_nPressY = 0, m_nLastX = 0;
     int m_nBarALeft = 0, m_nBarBLeft = 0;
     int m_nSearchALeft = 0, m_nSearchBLeft = 0;
+    bool m_bSearchBarsShown = false;
+    int m_nDragBar = -1, m_nBarLastX = 0;
     Notify m_notify;
 };

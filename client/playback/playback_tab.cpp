@@ -844,6 +844,7 @@ void CPlaybackTab::TogglePaneDigitalZoom(int index) {
     if (!Playing(m_tCore.aPanes[index])) return;
     CRecPlaybackDecoder& dec = *m_apDecoder[index];
     dec.SetSearchGrid(0);
+    m_apScale[index]->SetSearchBarsShown(false);
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     p.m_nRangeKind = 0;
     dec.SetZoomMode(!dec.m_bZoomMode);
@@ -998,7 +999,10 @@ void CPlaybackTab::StopSyncPlayback() {
 void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     if (index < 0 || index >= kPanes) return;
     // Search mode ends with the playback.
-    if (!Playing(m_tCore.aPanes[index]) && m_apDecoder[index]->m_bSearchGrid) m_apDecoder[index]->SetSearchGrid(0);
+    if (!Playing(m_tCore.aPanes[index]) && m_apDecoder[index]->m_bSearchGrid) {
+        m_apDecoder[index]->SetSearchGrid(0);
+        m_apScale[index]->SetSearchBarsShown(false);
+    }
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
 }

@@ -198,6 +198,8 @@ public:
     void OnScaleTimeChangedFinish(int pane);
     void OnScaleTimeChangedMove(int pane);
     void OnScaleDblClickSeek(uint32_t t, int pane);
+    // A range bar of the pane's scale moved: the download range follows its two bars.
+    void OnScaleProgressBarMove(int bar, int pane);
     // The tips line for the mouse at t with the pick range [start, end]: the first tag in a
     // record and the range, else the kind of the first event at t; empty beside the records.
     std::string BuildScaleTimeTipText(int pane, uint32_t t, uint32_t start, uint32_t end) const;

@@ -52,6 +52,7 @@ void CPlaybackTab::ToggleAutoSearchBars(int index) {
     p.ClearSummarySelection();
     p.m_nRangeKind = 0;
     dec.SetSearchGrid(dec.m_bSearchGrid ? 0 : 1);
+    m_apScale[index]->SetSearchBarsShown(dec.m_bSearchGrid != 0);
     UpdatePlaybackPaneCtrls(index);
     // Switching off keeps the marks and the results; switching on places the bars anew.
     if (!dec.m_bSearchGrid) return;
