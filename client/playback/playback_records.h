@@ -209,6 +209,8 @@ public:
     int m_bMotionObjMode = 0;
     int m_bAutoPlay = 1;
     TPlaybackPlayerInfo m_atPane[kPaneCount];
+    // The alarm-record pane, the synopsis pane and the four tracking panes.
+    TPlaybackPlayerInfo m_tAlarmPane, m_tSummaryPane, m_atTrackPane[4];
     uint32_t m_dwNextDownloadId = 10000;
     // Downloads committed since the download manager was last opened (the tab's badge).
     int m_nNewTaskCount = 0;

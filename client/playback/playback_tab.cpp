@@ -82,6 +82,17 @@ uint8_t SlowerStep(uint8_t step) {
     return 50;
 }
 
+void FillSingleStart(uint8_t info[59], uint8_t chnType, uint8_t chn, uint32_t from, uint32_t to, uint32_t pos) {
+    info[5] = chnType;
+    info[10] = chn;
+    StoreLe32(info + 37, from);
+    StoreLe32(info + 41, to);
+    info[45] = 3;
+    info[47] = 1;
+    info[48] = kNormalStep;
+    StoreLe32(info + 54, pos);
+}
+
 void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param) {
     StoreLe32(out, taskId);
     out[4] = code;
@@ -100,10 +111,26 @@ CPlaybackTab::CPlaybackTab(IPlaybackTabEnv* env) : m_pEnv(env) {
         m_tCore.aPanes[i].pDecoder = m_apDecoder[i].get();
         m_tCtx.m_atPane[i].m_nIndex = i;
     }
+    // The decoders of the places outside the panes: 17 the alarm-record pane, 18 the
+    // synopsis pane, 19 to 22 the tracking panes.
+    m_pAlarmDecoder = std::make_unique<CRecPlaybackDecoder>();
+    m_pAlarmDecoder->m_nPaneNo = 17;
+    m_tCore.tAlarm.pDecoder = m_pAlarmDecoder.get();
+    m_pSummaryDecoder = std::make_unique<CRecPlaybackDecoder>();
+    m_pSummaryDecoder->m_nPaneNo = 18;
+    m_tCore.tSummary.pDecoder = m_pSummaryDecoder.get();
+    for (int i = 0; i < kTrackPanes; ++i) {
+        m_apTrackDecoder[i] = std::make_unique<CRecPlaybackDecoder>();
+        m_apTrackDecoder[i]->m_nPaneNo = 19 + i;
+        m_tCore.aTracking[i].pDecoder = m_apTrackDecoder[i].get();
+    }
 }
 
 CPlaybackTab::~CPlaybackTab() {
     for (auto& d : m_apDecoder) d->StopDecoding();
+    for (auto& d : m_apTrackDecoder) d->StopDecoding();
+    m_pAlarmDecoder->StopDecoding();
+    m_pSummaryDecoder->StopDecoding();
 }
 
 void CPlaybackTab::SetMediaWnd(int index, INcRecMediaWnd* wnd, HWND hwnd) {
@@ -594,14 +621,7 @@ void CPlaybackTab::PlaybackStartPlaybyIndex(int index) {
     const uint32_t start = end - kWindowSpan;
     uint32_t pos = StartPosition(index, t0);
     if (pos == 0) pos = start;
-    info[5] = v.byChnType;
-    info[10] = v.byChn;
-    StoreLe32(info + 37, start);
-    StoreLe32(info + 41, end);
-    info[45] = 3;
-    info[47] = 1;
-    info[48] = kNormalStep;
-    StoreLe32(info + 54, pos);
+    FillSingleStart(info, v.byChnType, v.byChn, start, end, pos);
     v.byPending = 2;
     m_adwStartSent[index] = m_pEnv->Now();
     rec->StartPlayRec30(req, sizeof req, static_cast<uint16_t>(index + 1));

@@ -140,22 +140,32 @@ void CPlaybackTab::HideRecDownloadCount() {
     if (m_fnHideDownloadCount) m_fnHideDownloadCount();
 }
 
-void CPlaybackTab::AddDayItems(int view, int kind, const TNcRecDate&, const uint8_t* items, uint32_t count,
+void CPlaybackTab::AddDayItems(int view, int kind, const TNcRecDate& date, const uint8_t* items, uint32_t count,
                                bool clear) {
-    if (view < 1 || view > kPanes || !items) return;
-    const int index = view - 1;
-    TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
-    const uint8_t nvr = static_cast<uint8_t>(m_tCore.aPanes[index].wInsId);
-    if (kind < 0 || kind > 2) return;
-    // The first page of each kind of the awaited day replaces what that day held, so records
-    // whose size was unknown are not kept beside their sized copies.
-    const TNcRecDate& w = m_atDownloadDay[index];
-    if (clear && w.wYear) {
-        if (kind == 0) p.AddDayRecords(w.wYear, w.byMonth, w.byDay, nullptr, 0, 1);
-        if (kind == 1) p.AddDayEvents(w.wYear, w.byMonth, w.byDay, nullptr, 0, 1);
-        if (kind == 2) p.AddDayTags(w.wYear, w.byMonth, w.byDay, nullptr, 0, 1);
+    TPlaybackPlayerInfo* p = nullptr;
+    const TNcRecPlayView* v = nullptr;
+    TNcRecDate cleared = date;
+    if (view >= 1 && view <= kPanes) {
+        p = &m_tCtx.m_atPane[view - 1], v = &m_tCore.aPanes[view - 1];
+        // A pane's records come here for the day its download range waits for.
+        cleared = m_atDownloadDay[view - 1];
+    } else if (view == kAlarmView) {
+        p = &m_tCtx.m_tAlarmPane, v = &m_tCore.tAlarm;
+    } else if (view == kSummaryView) {
+        p = &m_tCtx.m_tSummaryPane, v = &m_tCore.tSummary;
+    }
+    if (!p || !items || kind < 0 || kind > 2) return;
+    const uint8_t nvr = static_cast<uint8_t>(v->wInsId);
+    // The first page of each kind replaces what the day held, so records whose size was
+    // unknown are not kept beside their sized copies.
+    if (clear && cleared.wYear) {
+        const TNcRecDate& w = cleared;
+        if (kind == 0) p->AddDayRecords(w.wYear, w.byMonth, w.byDay, nullptr, 0, 1);
+        if (kind == 1) p->AddDayEvents(w.wYear, w.byMonth, w.byDay, nullptr, 0, 1);
+        if (kind == 2) p->AddDayTags(w.wYear, w.byMonth, w.byDay, nullptr, 0, 1);
     }
     static constexpr uint32_t kItemSize[3] = {sizeof(TNvrRecItem), sizeof(TNvrRecEvent), sizeof(TRecTagInfo)};
+    // Each item goes into the NVR day it starts on.
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* at = items + i * kItemSize[kind];
         int y, mo, d;
@@ -163,17 +173,24 @@ void CPlaybackTab::AddDayItems(int view, int kind, const TNcRecDate&, const uint
             TNvrRecItem r;
             std::memcpy(&r, at, sizeof r);
             SplitNvrTime(r.dwStart, nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
-            p.AddDayRecords(y, mo, d, &r, 1, 0);
+            p->AddDayRecords(y, mo, d, &r, 1, 0);
         } else if (kind == 1) {
             TNvrRecEvent e;
             std::memcpy(&e, at, sizeof e);
             SplitNvrTime(e.m_dwStartTime, nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
-            p.AddDayEvents(y, mo, d, &e, 1, 0);
+            p->AddDayEvents(y, mo, d, &e, 1, 0);
         } else {
             TRecTagInfo g;
             std::memcpy(&g, at, sizeof g);
             SplitNvrTime(TagTime(g), nvr, &y, &mo, &d, nullptr, nullptr, nullptr);
-            p.AddDayTags(y, mo, d, &g, 1, 0);
+            p->AddDayTags(y, mo, d, &g, 1, 0);
         }
     }
+}
+
+TNcRecDate CPlaybackTab::SplitNvrTime(uint32_t t, uint32_t* secondsOfDay) {
+    int y, mo, d, h, mi, sec;
+    SplitNvrTime(t, 0, &y, &mo, &d, &h, &mi, &sec);
+    if (secondsOfDay) *secondsOfDay = static_cast<uint32_t>(h * 3600 + mi * 60 + sec);
+    return TNcRecDate{static_cast<uint16_t>(y), static_cast<uint8_t>(mo), static_cast<uint8_t>(d)};
 }

@@ -17,9 +17,11 @@ struct CSeenRecord : CNullRecord {
     int GetRecordParamEx(uint8_t*, uint32_t) override { return 10; }
     std::vector<std::vector<uint8_t>> starts, vcrs;
     std::vector<uint32_t> vcrModes, stops;
-    int StartPlayRec30(const void* rec, uint32_t size, uint16_t) override {
+    std::vector<uint16_t> startOwners, stopOwners;
+    int StartPlayRec30(const void* rec, uint32_t size, uint16_t owner) override {
         const auto* p = static_cast<const uint8_t*>(rec);
         starts.emplace_back(p, p + size);
+        startOwners.push_back(owner);
         return 0;
     }
     int PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t mode) override {
@@ -27,8 +29,9 @@ struct CSeenRecord : CNullRecord {
         vcrModes.push_back(mode);
         return 0;
     }
-    int StopPlayRec30(uint32_t taskId, uint16_t) override {
+    int StopPlayRec30(uint32_t taskId, uint16_t owner) override {
         stops.push_back(taskId);
+        stopOwners.push_back(owner);
         return 0;
     }
     // Month-list and day queries with their owner values.
