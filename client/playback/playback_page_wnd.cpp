@@ -34,8 +34,13 @@ const TPaneCommand kPaneCommands[] = {
     {"playbackscalerecloadingtimeset%d",
      [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ShowDownloadTimeSetting(i); }},
     {"playbackscalestartsummary%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneSummaryDownload(i); }},
+    {"playbackctrloneframe%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.OnPaneOneFrame(i); }},
     {"playbackctrlsnap%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SnapshotPane(i); }},
-    {"playerclose%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClosePlaybackPane(i); }},
+    {"playerclose%d",
+     [](CPlaybackPageWnd& p, CPlaybackTab& t, int i) {
+         if (CRecMediaWnd* m = p.MediaWnd(i)) m->HideErrorTag();
+         t.ClosePlaybackPane(i);
+     }},
     {"playbackctrlcolor%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneSharpen(i); }},
     {"playbackctrlCameraSmart%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneIntelligentInfo(i); }},
     {"playbackctrlinfo%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowDecoderStatusWnd(i); }},
@@ -226,10 +231,11 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
         if (auto* button = dynamic_cast<CButtonUI*>(play))
             button->SetNormalImage(playing ? "file='playback_toolbar_pause.png'" : "file='playback_toolbar_play.png'");
     }
-    for (const char* p : {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
-                          "playbackctrlbackplay%d", "playbackctrllastevent%d", "playbackctrlnextevent%d",
-                          "playbackctrltag%d", "playbackctrlcolor%d", "playbackctrlzoom%d", "playbackctrlinfo%d",
-                          "playbackctrlcycle%d", "playbackctrldownload%d", "playbackctrlfilelock%d"})
+    for (const char* p :
+         {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
+          "playbackctrlbackplay%d", "playbackctrloneframe%d", "playbackctrllastevent%d", "playbackctrlnextevent%d",
+          "playbackctrltag%d", "playbackctrlcolor%d", "playbackctrlzoom%d", "playbackctrlinfo%d", "playbackctrlcycle%d",
+          "playbackctrldownload%d", "playbackctrlfilelock%d"})
         if (CControlUI* c = find(p)) c->SetVisible(plays);
     if (CControlUI* c = find("playbackctrlautosearch%d")) c->SetVisible(plays);
     // The search commands while search mode is on, the download commands while the download

@@ -818,11 +818,19 @@ void CPlaybackTab::SeekPaneEvent(int index, bool prev) {
 
 std::string CPlaybackTab::SnapshotPane(int index) {
     if (index < 0 || index >= kPanes) return std::string();
-    const TNcRecPlayView& v = m_tCore.aPanes[index];
     const uint8_t t = PlayType(index);
-    if (!Playing(v) || !((t >= 11 && t <= 14) || t == 24 || t == 25)) return std::string();
+    if (t == 25) return SnapshotView(m_tCore.aPanes[index], *m_apDecoder[index], true);
+    return SnapshotView(m_tCore.aPanes[index], *m_apDecoder[index], false);
+}
+
+std::string CPlaybackTab::SnapshotAlarmPane() { return SnapshotView(m_tCore.tAlarm, *m_pAlarmDecoder, false); }
+std::string CPlaybackTab::SnapshotSummaryPane() { return SnapshotView(m_tCore.tSummary, *m_pSummaryDecoder, false); }
+
+std::string CPlaybackTab::SnapshotView(const TNcRecPlayView& v, CRecPlaybackDecoder& dec, bool extraType) {
+    const uint8_t t = static_cast<uint8_t>(v.adwProgress[0]);
+    if (!Playing(v) || !((t >= 11 && t <= 14) || t == 24 || extraType)) return std::string();
     const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
-    if (!ValidNvr(nvr) || !m_pEnv->Record(nvr)) return std::string();
+    if (v.wInsId > 128 || !ValidNvr(nvr) || !m_pEnv->Record(nvr)) return std::string();
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -833,7 +841,33 @@ std::string CPlaybackTab::SnapshotPane(int index) {
     if (folder.empty()) return std::string();
     // The channel name comes from the NVR: it is made one safe file name.
     const std::string path = folder + SafeFileName(m_pEnv->CameraName(nvr, v.byChnType, v.byChn)) + "_" + stamp;
-    return m_apDecoder[index]->SavePicture(path) ? path : std::string();
+    return dec.SavePicture(path) ? path : std::string();
+}
+
+void CPlaybackTab::StepPaneOneFrame(int index) {
+    if (index < 0 || index >= kPanes) return;
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    const uint8_t t = PlayType(index);
+    if (!Playing(v) || (t != 12 && t != 24) || v.wInsId > 128 || !RecordOf(index)) return;
+    UpdatePlaybackPaneCtrls(index);
+    SendVcr(index, 5, SpeedStep(index), PlayTime(index), 0);
+}
+
+void CPlaybackTab::OnPaneOneFrame(int index) {
+    if (index < 0 || index >= kPanes) return;
+    // The first click on a playing pane only pauses it; the pause turns its play type to 12.
+    PausePanePlayback(index);
+    StepPaneOneFrame(index);
+}
+
+void CPlaybackTab::StopOrphanPlayTask(uint8_t nvr, uint32_t taskId, const TPlayStatus& status) {
+    INVRRecord* rec = nvr <= 128 && ValidNvr(nvr) ? m_pEnv->Record(nvr) : nullptr;
+    if (!rec) return;
+    uint8_t cmd[11];
+    BuildVcrCmd(cmd, taskId, 1, status.m_bySpeedStep, status.m_dwPlayTime);
+    cmd[5] = 0;
+    rec->PlayRecVcrCtrl30(cmd, 0);
+    rec->StopPlayRec30(taskId, kOrphanStopOwner);
 }
 
 void CPlaybackTab::TogglePaneSharpen(int index) {

@@ -185,6 +185,16 @@ public:
     // Saves the pane's picture as "<channel>_<local time>.jpg" in the snapshot folder; the
     // path, or "" when the pane does not play or the picture could not be saved.
     std::string SnapshotPane(int index);
+    // The same for the alarm-record and synopsis panes (play types 11 to 14 and 24).
+    std::string SnapshotAlarmPane();
+    std::string SnapshotSummaryPane();
+    // One frame forward of a pane paused on the NVR (play type 12 or 24); the button asks
+    // for the pause first, so its first click on a playing pane only pauses.
+    void StepPaneOneFrame(int index);
+    void OnPaneOneFrame(int index);
+    // Pauses and stops a play task that no pane owns (its stop names no pane).
+    static constexpr uint16_t kOrphanStopOwner = 24464;
+    void StopOrphanPlayTask(uint8_t nvr, uint32_t taskId, const TPlayStatus& status);
     // A record tag (39 bytes) sent to the NVR of a pane or of a given number, with the pane
     // number as the request's user data.
     void SetRecTagOnNvr(int index, uint8_t nvr, const TRecTagInfo& tag);
@@ -429,6 +439,7 @@ private:
     bool AskSwitch(int text);
     bool PaneRangeRight(int index);
 
+    std::string SnapshotView(const TNcRecPlayView& v, CRecPlaybackDecoder& dec, bool extraType);
     TPlaybackPlace AlarmPlace();
     TPlaybackPlace SummaryPlace();
     void RefreshPlace(const TPlaybackPlace& p);

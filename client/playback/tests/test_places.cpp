@@ -248,3 +248,39 @@ TEST_F(PlacesTest, AlarmPaneRecordsComeThroughTheClientCore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TabTest, OneFrameButtonPausesFirstThenStepsFrames) {
+    Playing(2, 11, 50, env.now);
+    tab.OnPaneOneFrame(2);
+    EXPECT_EQ(tab.View(2).byState, 4);
+    ASSERT_EQ(env.rec.vcrs.size(), 1u);
+    EXPECT_EQ(env.rec.vcrs[0][4], 1);
+    // The NVR reports the pause as play type 12: each click now steps.
+    tab.View(2).adwProgress[0] = 12 | 50u << 16;
+    tab.OnPaneOneFrame(2);
+    tab.OnPaneOneFrame(2);
+    ASSERT_EQ(env.rec.vcrs.size(), 3u);
+    EXPECT_EQ(env.rec.vcrs[1][4], 5);
+    EXPECT_EQ(env.rec.vcrs[2][4], 5);
+    // Paused with play type 13: no pause again and no step.
+    tab.View(2).adwProgress[0] = 13 | 50u << 16;
+    tab.OnPaneOneFrame(2);
+    EXPECT_EQ(env.rec.vcrs.size(), 3u);
+}
+
+TEST_F(TabTest, OrphanPlayTaskIsPausedAndStoppedForNoPane) {
+    TPlayStatus st;
+    st.m_bySpeedStep = 60;
+    st.m_dwPlayTime = 1234;
+    tab.StopOrphanPlayTask(3, 88, st);
+    ASSERT_EQ(env.rec.vcrs.size(), 1u);
+    const uint8_t want[11] = {88, 0, 0, 0, 1, 0, 60, 0xD2, 0x04, 0, 0};
+    EXPECT_EQ(std::memcmp(env.rec.vcrs[0].data(), want, 11), 0);
+    EXPECT_EQ(env.rec.stopOwners, std::vector<uint16_t>{24464});
+    tab.StopOrphanPlayTask(200, 88, st);  // no such NVR
+    EXPECT_EQ(env.rec.vcrs.size(), 1u);
+}
+
+}  // namespace
