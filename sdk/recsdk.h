@@ -90,6 +90,7 @@ RECSDK_API int NET_NVR_RecordBackUp(int nvrId, int deviceId, const char* frame, 
 /* Playback: the stream index names it. A non-zero *hold prepares it without beginning; the
  * resume call begins it. */
 RECSDK_API int NET_NVR_SingleRecordPlaybackAsync(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+RECSDK_API int NET_NVR_GroupRecordPlayback(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 RECSDK_API int NET_NVR_SingleRecordPlaybackSync(int nvrId, const char* frame, const int32_t* hold);
 RECSDK_API int NET_NVR_RecordPlaybackControl(int nvrId, const char* frame);
 RECSDK_API int NET_NVR_StopRecordPlayback(int nvrId, int streamIndex);

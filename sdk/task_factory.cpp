@@ -6,6 +6,7 @@
 #include "sdk/source/task_download_record.h"
 #include "sdk/source/task_get_device_on_nvr.h"
 #include "sdk/source/task_get_idle_stream_port.h"
+#include "sdk/source/task_group_playback.h"
 #include "sdk/source/task_init_osp.h"
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
@@ -59,6 +60,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {57, Make<CTaskQueryRecord>},
     {58, Make<CTaskRecBackUp>},
     {70, Make<CTaskQueryRecordMonth>},
+    {71, Make<CTaskPlaybackRecordSync>},
     {72, Make<CTaskAddTag>},
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},

@@ -217,6 +217,7 @@ int main(int argc, char** argv) {
                  -1);
         CHECK_EQ(NET_NVR_SDKGetLastError(), 60001);
         CHECK_EQ(NET_NVR_SingleRecordPlaybackAsync(kBadIds[bad], NULL, &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_GroupRecordPlayback(kBadIds[bad], NULL, &OnMessage, 0), 60001);
         CHECK_EQ(NET_NVR_RecordPlaybackControl(
                      kBadIds[bad], NET_NVR_StructSerialize(SDK_TYPE_RECORDPLAYBACKCONTROL, &ctrl, sizeof(ctrl))),
                  60001);
