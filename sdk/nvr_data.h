@@ -14,6 +14,8 @@ class IManagerDisp;
 
 namespace recsdk {
 
+class CVxvEncoderAdapter;
+
 class CNvrData {
 public:
     explicit CNvrData(uint8_t nvrId);
@@ -47,6 +49,18 @@ public:
     char m_achLoginUser[33] = {};
     char m_achLoginPassword[33] = {};
     SEMHANDLE m_hReqSem = nullptr;
+
+    // The audio call: its sender, the device it was started for (255: none), the local port
+    // it sends from and whether the caller supplies the frames (source mode 0).
+    int StartAudio(int32_t sourceMode, bool encoderChoice, uint32_t localPort);
+    int StopAudio();
+    int SetAudioVolume(uint8_t volume);
+    int GetAudioVolume(uint8_t* volume);
+    int SendAudioFrame(const uint8_t* data, uint32_t len, uint32_t frameWord);
+    CVxvEncoderAdapter* m_pAudioAdapter = nullptr;
+    uint8_t m_byCallTarget = 255;
+    uint32_t m_dwAudioPort = 0;
+    int32_t m_nAudioSourceMode = 1;
 };
 
 // The NvrID and the NVR data an instance-map entry was made with.

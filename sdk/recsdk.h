@@ -87,6 +87,14 @@ RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId);
 /* A backup by the NVR onto one of its disks; a refusal reports word 1 = 15, word 2 the code. */
 RECSDK_API int NET_NVR_RecordBackUp(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 
+/* Audio call or broadcast towards a device of the NVR: mode 0, the caller supplies encoded
+ * frames with NET_NVR_SendAudioFrame; any other mode, the local audio input is captured. */
+RECSDK_API int NET_NVR_StartCallorBroadcast(int nvrId, int deviceId, int32_t mode);
+RECSDK_API int NET_NVR_StopCallorBroadcast(int nvrId, int deviceId);
+RECSDK_API int NET_NVR_GetCallorBroadcastVolumn(int nvrId, uint8_t* volume);
+RECSDK_API int NET_NVR_SetCallorBroadcastVolumn(int nvrId, uint8_t volume);
+RECSDK_API int NET_NVR_SendAudioFrame(int nvrId, const uint8_t* data, uint32_t len, uint32_t frameWord);
+
 /* Playback: the stream index names it. A non-zero *hold prepares it without beginning; the
  * resume call begins it. */
 RECSDK_API int NET_NVR_SingleRecordPlaybackAsync(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);

@@ -3,6 +3,7 @@
 
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
+#include "sdk/source/task_audio_call.h"
 #include "sdk/source/task_download_record.h"
 #include "sdk/source/task_get_device_on_nvr.h"
 #include "sdk/source/task_get_idle_stream_port.h"
@@ -65,6 +66,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},
     {83, Make<CTaskGetIdleStreamPort>},
+    {84, Make<CTaskStartCallorBroadcast>},
+    {85, Make<CTaskStopCallorBroadcast>},
     {89, Make<CTaskLoadTvProj>},
     {90, Make<CTaskStopTvProj>},
 };
