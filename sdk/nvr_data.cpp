@@ -77,4 +77,21 @@ int CNvrData::SendAudioFrame(const uint8_t* data, uint32_t len, uint32_t frameWo
     return -1;
 }
 
+void CNvrData::AddTrackItem(const NORV_RECSDK::TSDK_TrackeItemInfo& item) {
+    std::lock_guard<std::mutex> g(m_trackLock);
+    m_vecTrackItems.push_back(item);
+}
+
+int CNvrData::GetTrackItemCount() {
+    std::lock_guard<std::mutex> g(m_trackLock);
+    return static_cast<int>(m_vecTrackItems.size());
+}
+
+bool CNvrData::GetTrackItem(int index, NORV_RECSDK::TSDK_TrackeItemInfo* out) {
+    std::lock_guard<std::mutex> g(m_trackLock);
+    if (index < 0 || static_cast<size_t>(index) >= m_vecTrackItems.size()) return false;
+    *out = m_vecTrackItems[static_cast<size_t>(index)];
+    return true;
+}
+
 }  // namespace recsdk

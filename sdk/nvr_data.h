@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/osp/osp.h"
+#include "sdk/records/sdk_dev_records.h"
 #include "sdk/records/sdk_rec_records.h"
 
 class CNCLibData;
@@ -49,6 +50,13 @@ public:
     char m_achLoginUser[33] = {};
     char m_achLoginPassword[33] = {};
     SEMHANDLE m_hReqSem = nullptr;
+
+    // Pictures found by tracking searches, in the order found (a search appends).
+    void AddTrackItem(const NORV_RECSDK::TSDK_TrackeItemInfo& item);
+    int GetTrackItemCount();
+    bool GetTrackItem(int index, NORV_RECSDK::TSDK_TrackeItemInfo* out);
+    std::mutex m_trackLock;
+    std::vector<NORV_RECSDK::TSDK_TrackeItemInfo> m_vecTrackItems;
 
     // The audio call: its sender, the device it was started for (255: none), the local port
     // it sends from and whether the caller supplies the frames (source mode 0).

@@ -87,6 +87,11 @@ RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId);
 /* A backup by the NVR onto one of its disks; a refusal reports word 1 = 15, word 2 the code. */
 RECSDK_API int NET_NVR_RecordBackUp(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 
+/* Search of the analysis pictures stored on the NVR; each search appends to the NVR's list. */
+RECSDK_API int NET_NVR_QueryTracke(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_GetTrackeItemCount(int nvrId);
+RECSDK_API int NET_NVR_GetTrackeItemInfo(int nvrId, int index, RECSDK_NS TSDK_TrackeItemInfo* out);
+
 /* Audio call or broadcast towards a device of the NVR: mode 0, the caller supplies encoded
  * frames with NET_NVR_SendAudioFrame; any other mode, the local audio input is captured. */
 RECSDK_API int NET_NVR_StartCallorBroadcast(int nvrId, int deviceId, int32_t mode);

@@ -16,6 +16,7 @@
 #include "sdk/source/task_playback.h"
 #include "sdk/source/task_ptz.h"
 #include "sdk/source/task_query_record.h"
+#include "sdk/source/task_query_tracke.h"
 #include "sdk/source/task_rec_backup.h"
 #include "sdk/source/task_req_stream.h"
 #include "sdk/source/task_rtp_forward.h"
@@ -70,6 +71,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {85, Make<CTaskStopCallorBroadcast>},
     {89, Make<CTaskLoadTvProj>},
     {90, Make<CTaskStopTvProj>},
+    {91, Make<CTaskQueryTracke>},
 };
 
 }  // namespace

@@ -68,6 +68,7 @@ TSDK_NVRDeviceSearch::TSDK_NVRDeviceSearch() { Zero(this); }
 RECSDK_SERIAL_RECORD(TSDK_ApplyVideoStream, SDK_TYPE_APPLYVIDEOSTREAM)
 RECSDK_SERIAL_RECORD(TSDK_DevicePtzParam, SDK_TYPE_DEVICEPTZPARAM)
 RECSDK_SERIAL_RECORD(TSDK_TVWallProj, SDK_TYPE_TVWALLPROJ)
+RECSDK_SERIAL_RECORD(TSDK_TrackeQuery, SDK_TYPE_TRACKEQUERY)
 RECSDK_SERIAL_RECORD(TSDK_CBRtpStreamPackageForward, SDK_TYPE_CBRTPSTREAMFORWARD)
 
 TSDK_RtpNetSetting::TSDK_RtpNetSetting() { Zero(this); }
@@ -87,6 +88,7 @@ bool TSDK_NetRtpPackageForwardSetting::operator==(const TSDK_NetRtpPackageForwar
 }
 TSDK_DevGpsInfo::TSDK_DevGpsInfo() { Zero(this); }
 TSDK_DevGpsParams::TSDK_DevGpsParams() { Zero(this); }
+TSDK_TrackeItemInfo::TSDK_TrackeItemInfo() { Zero(this); }
 
 }  // namespace NORV_RECSDK
 

@@ -95,11 +95,10 @@ TEST_F(AudioCall, CallerFramesReachTheNvrUntilTheStop) {
 }
 
 TEST_F(AudioCall, RefusedStartGivesTheNvrsCodeAndThePortBack) {
-    CNvrSim::Instance().SetHandler(NC_NVR_START_SENDAUDIOTODVS_REQ,
-                                   [](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
-                                       sim.Reply(s, NVR_NC_START_SENDAUDIOTODVS_NACK, r.body.data(),
-                                                 (uint32_t)r.body.size(), r.wValue, 321);
-                                   });
+    CNvrSim::Instance().SetHandler(
+        NC_NVR_START_SENDAUDIOTODVS_REQ, [](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+            sim.Reply(s, NVR_NC_START_SENDAUDIOTODVS_NACK, r.body.data(), (uint32_t)r.body.size(), r.wValue, 321);
+        });
     EXPECT_EQ(NET_NVR_StartCallorBroadcast(id, 3, 0), 321);
     EXPECT_FALSE(Marked(kAudioPortValue));
     EXPECT_EQ(NET_NVR_SendAudioFrame(id, (const uint8_t*)"x", 1, 0), SDK_ERR_NO_CALL);
@@ -129,8 +128,8 @@ TEST(AudioEncoderChoice, ByDeviceAndPrefixes) {
         const std::vector<std::string>& prefixes;
         bool choice;
     } cases[] = {
-        {false, nullptr, none, true},   {true, "ABC-100", none, false},    {true, "ABC-100", families, true},
-        {true, "XYZ", families, true},  {true, "ABD-100", families, false}, {true, "", families, false},
+        {false, nullptr, none, true},  {true, "ABC-100", none, false},     {true, "ABC-100", families, true},
+        {true, "XYZ", families, true}, {true, "ABD-100", families, false}, {true, "", families, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(recsdk::AudioEncoderChoice(c.known, c.type, c.prefixes), c.choice) << (c.type ? c.type : "-");
