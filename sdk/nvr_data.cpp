@@ -1,5 +1,8 @@
 #include "sdk/nvr_data.h"
 
+#include <arpa/inet.h>
+
+#include <cstring>
 #include <new>
 
 #include "nvrlink/core/nc_ins_cfg.h"
@@ -31,6 +34,16 @@ CNCLibData* CNvrData::GetLibData() const {
 }
 
 IManagerDisp* CNvrData::GetManagerDisp() const { return NcLibGetManagerDisp(m_byNvrId); }
+
+std::string CNvrData::AddressText() const {
+    if (m_achIp[0]) return std::string(m_achIp, strnlen(m_achIp, sizeof(m_achIp)));
+    in_addr a{};
+    CNCLibData* lib = GetLibData();
+    a.s_addr = lib ? lib->GetNvrIp() : m_dwIp;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &a, text, sizeof(text));
+    return text;
+}
 
 int CNvrData::StartAudio(int32_t sourceMode, bool encoderChoice, uint32_t localPort) {
     m_nAudioSourceMode = sourceMode;

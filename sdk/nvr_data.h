@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/osp/osp.h"
@@ -26,6 +27,8 @@ public:
 
     CNCLibData* GetLibData() const;
     IManagerDisp* GetManagerDisp() const;
+    // The NVR's address as text: the login's, else the connection's.
+    std::string AddressText() const;
 
     uint8_t m_byNvrId;
     char m_achUserName[33] = {};
@@ -57,6 +60,8 @@ public:
     bool GetTrackItem(int index, NORV_RECSDK::TSDK_TrackeItemInfo* out);
     std::mutex m_trackLock;
     std::vector<NORV_RECSDK::TSDK_TrackeItemInfo> m_vecTrackItems;
+    // Flow-statistics events counted by their number (0..127).
+    uint32_t m_adwStatistics[128] = {};
 
     // The audio call: its sender, the device it was started for (255: none), the local port
     // it sends from and whether the caller supplies the frames (source mode 0).

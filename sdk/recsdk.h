@@ -15,6 +15,7 @@
 #include "sdk/records/sdk_records.h"
 #include "sdk/records/sdk_dev_records.h"
 #include "sdk/records/sdk_rec_records.h"
+#include "sdk/records/sdk_user_records.h"
 
 #ifdef __cplusplus
 using NORV_RECSDK::NET_NVR_MsgCallBack;
@@ -91,6 +92,8 @@ RECSDK_API int NET_NVR_RecordBackUp(int nvrId, int deviceId, const char* frame, 
 RECSDK_API int NET_NVR_QueryTracke(int nvrId, const char* frame);
 RECSDK_API int NET_NVR_GetTrackeItemCount(int nvrId);
 RECSDK_API int NET_NVR_GetTrackeItemInfo(int nvrId, int index, RECSDK_NS TSDK_TrackeItemInfo* out);
+/* Flow-statistics events counted by number: column 0 gives the sum of all. */
+RECSDK_API int NET_NVR_GetStatisticsCount(int nvrId, int column, uint32_t* count);
 
 /* Audio call or broadcast towards a device of the NVR: mode 0, the caller supplies encoded
  * frames with NET_NVR_SendAudioFrame; any other mode, the local audio input is captured. */

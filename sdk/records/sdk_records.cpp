@@ -1,4 +1,5 @@
 #include "sdk/records/sdk_records.h"
+#include "sdk/records/sdk_user_records.h"
 
 #include <cstring>
 
@@ -89,6 +90,17 @@ bool TSDK_NetRtpPackageForwardSetting::operator==(const TSDK_NetRtpPackageForwar
 TSDK_DevGpsInfo::TSDK_DevGpsInfo() { Zero(this); }
 TSDK_DevGpsParams::TSDK_DevGpsParams() { Zero(this); }
 TSDK_TrackeItemInfo::TSDK_TrackeItemInfo() { Zero(this); }
+TSDK_NVRAlarmData::TSDK_NVRAlarmData() { Zero(this); }
+TSDK_TrackeNtyInfo::TSDK_TrackeNtyInfo() { Zero(this); }
+TSDK_NvrUserInfo::TSDK_NvrUserInfo() {
+    Zero(this);
+    dwIpRestrict = 0xFFFFFFFF;
+    byUserType = 2;
+}
+const char* TSDK_NvrUserInfo::SerializeParam() const { return Frame(this, SDK_TYPE_NVRUSERINFO); }
+const char* TSDK_NvrUserInfo::SerializeParam(const TSDK_NvrUserInfo* r) {
+    return r ? Frame(r, SDK_TYPE_NVRUSERINFO) : nullptr;
+}
 
 }  // namespace NORV_RECSDK
 

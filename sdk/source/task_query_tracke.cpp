@@ -1,7 +1,5 @@
 #include "sdk/source/task_query_tracke.h"
 
-#include <arpa/inet.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -30,16 +28,6 @@ std::string Backslashed(std::string s) {
     for (char& c : s)
         if (c == '/') c = '\\';
     return s;
-}
-
-// The NVR's address as text: the login's, else the connection's.
-std::string AddressText(CNvrData* nvr, CNCLibData* lib) {
-    if (nvr->m_achIp[0]) return std::string(nvr->m_achIp, strnlen(nvr->m_achIp, sizeof(nvr->m_achIp)));
-    in_addr a{};
-    a.s_addr = lib ? lib->GetNvrIp() : nvr->m_dwIp;
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &a, text, sizeof(text));
-    return text;
 }
 
 }  // namespace
@@ -113,7 +101,7 @@ void CTaskQueryTracke::ReadIndexFile() {
     if (!nvr || !lib) return;
     const char* stored = lib->GetTrackJpegPath();
     const std::string path = Backslashed(stored ? std::string(stored, strnlen(stored, kMaxPath)) : "");
-    const std::string root = "\\\\" + AddressText(nvr, lib);
+    const std::string root = "\\\\" + nvr->AddressText();
     m_vecPaths.clear();
     // The index file is named by the NVR: it must lie on the NVR's own share.
     if (!StaysBelow(path)) {

@@ -34,10 +34,16 @@ TEST(TrackIndex, LinesGiveFoldersAndPictures) {
     } cases[] = {
         {"folder then pictures", "path=/a/b\nx 1.jpg\ny\nz 2.jpg\n", {"\\\\A\\a\\b\\1.jpg", "\\\\A\\a\\b\\2.jpg"}},
         {"picture before any folder", "x 1.jpg\npath=/c\n", {"1.jpg"}},
-        {"long line skipped", "path=/a\nx 1.jpg\n" + std::string(300, 'q') + "\nx 2.jpg\n", {"\\\\A\\a\\1.jpg", "\\\\A\\a\\2.jpg"}},
+        {"long line skipped",
+         "path=/a\nx 1.jpg\n" + std::string(300, 'q') + "\nx 2.jpg\n",
+         {"\\\\A\\a\\1.jpg", "\\\\A\\a\\2.jpg"}},
         {"last line without line feed", "path=/a\nx 1.jpg\nx 2.jpg", {"\\\\A\\a\\1.jpg"}},
         {"carriage return kept, no blank ignored", "path=/a\r\nx 1.jpg\r\n3.jpg\n", {"\\\\A\\a\r\\1.jpg\r"}},
-        {"second folder", "path=/a\nx 1.jpg\npath=b/c\nx 2.jpg\n", {"\\\\A\\a\\1.jpg", "\\\\A" "b\\c\\2.jpg"}},
+        {"second folder",
+         "path=/a\nx 1.jpg\npath=b/c\nx 2.jpg\n",
+         {"\\\\A\\a\\1.jpg",
+          "\\\\A"
+          "b\\c\\2.jpg"}},
         // Paths that climb out of the share are refused.
         {"folder leaving the share", "path=/a/../../etc\nx 1.jpg\npath=/d\nx 2.jpg\n", {"\\\\A\\d\\2.jpg"}},
         {"picture leaving its folder", "path=/a\nx ..\\..\\x.jpg\nx 2.jpg\n", {"\\\\A\\a\\2.jpg"}},
@@ -113,13 +119,12 @@ TEST_F(TrackeSim, SearchesAppendThePicturesOfTheIndexFile) {
 
 TEST_F(TrackeSim, IndexFileOutsideTheShareIsNotRead) {
     // The NVR names a file above its share; one lies there, and must not be read.
-    CNvrSim::Instance().SetHandler(NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ,
-                                   [](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
-                                       std::vector<uint8_t> res = {1, 0, 0, 0};
-                                       for (char c : std::string("/../outside\0", 12)) res.push_back((uint8_t)c);
-                                       sim.Reply(s, NVR_NC_QUERY_IPCINTELLE_JPEGS_RESULT_NTY, res.data(),
-                                                 (uint32_t)res.size(), r.wValue);
-                                   });
+    CNvrSim::Instance().SetHandler(
+        NC_NVR_QUERY_IPCINTELLE_JPEGS_REQ, [](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+            std::vector<uint8_t> res = {1, 0, 0, 0};
+            for (char c : std::string("/../outside\0", 12)) res.push_back((uint8_t)c);
+            sim.Reply(s, NVR_NC_QUERY_IPCINTELLE_JPEGS_RESULT_NTY, res.data(), (uint32_t)res.size(), r.wValue);
+        });
     std::ofstream(share.Path().string() + "/outside", std::ios::binary) << "path=/a\nx 1.jpg\n";
     ASSERT_EQ(NET_NVR_QueryTracke(id, Query()), 0);
     EXPECT_EQ(NET_NVR_GetTrackeItemCount(id), 0);
