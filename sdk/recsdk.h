@@ -95,6 +95,11 @@ RECSDK_API int NET_NVR_GetTrackeItemInfo(int nvrId, int index, RECSDK_NS TSDK_Tr
 /* Flow-statistics events counted by number: column 0 gives the sum of all. */
 RECSDK_API int NET_NVR_GetStatisticsCount(int nvrId, int column, uint32_t* count);
 
+/* One page of the NVR's log: the page counts, up to *count entries; 60177 and *count set to
+ * the page's entries when the array is too small. */
+RECSDK_API int NET_NVR_GetLog(int nvrId, const char* frame, RECSDK_NS TSDK_NvrLogStatistic* statistic,
+                              RECSDK_NS TSDK_NvrLogDetail* entries, int32_t* count);
+
 /* Audio call or broadcast towards a device of the NVR: mode 0, the caller supplies encoded
  * frames with NET_NVR_SendAudioFrame; any other mode, the local audio input is captured. */
 RECSDK_API int NET_NVR_StartCallorBroadcast(int nvrId, int deviceId, int32_t mode);

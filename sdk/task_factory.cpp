@@ -12,6 +12,7 @@
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
 #include "sdk/source/task_nvr_get_all_enc.h"
+#include "sdk/source/task_nvr_log.h"
 #include "sdk/source/task_nvr_maintenance.h"
 #include "sdk/source/task_playback.h"
 #include "sdk/source/task_ptz.h"
@@ -47,6 +48,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {14, Make<CTaskNclibMsgNty>},
     {16, Make<CTaskNvrGetAllEnc>},
     {17, Make<CTaskNvrNetTest>},
+    {18, Make<CTaskNvrLogMgr>},
     {20, Make<CTaskNvrSleep>},
     {21, Make<CTaskNvrReStart>},
     {22, Make<CTaskNvrRecoverFactory>},

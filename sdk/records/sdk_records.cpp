@@ -92,6 +92,9 @@ TSDK_DevGpsParams::TSDK_DevGpsParams() { Zero(this); }
 TSDK_TrackeItemInfo::TSDK_TrackeItemInfo() { Zero(this); }
 TSDK_NVRAlarmData::TSDK_NVRAlarmData() { Zero(this); }
 TSDK_TrackeNtyInfo::TSDK_TrackeNtyInfo() { Zero(this); }
+TSDK_NvrLogDetail::TSDK_NvrLogDetail() { Zero(this); }
+TSDK_NvrLogStatistic::TSDK_NvrLogStatistic() : dwPageCount(0xFFFFFFFF), dwPages(0xFFFFFFFF), dwTotal(0xFFFFFFFF) {}
+RECSDK_SERIAL_RECORD(TSDK_NvrLogQuery, SDK_TYPE_NVRLOGQUERY)
 TSDK_NvrUserInfo::TSDK_NvrUserInfo() {
     Zero(this);
     dwIpRestrict = 0xFFFFFFFF;

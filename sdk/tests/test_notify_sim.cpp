@@ -106,8 +106,8 @@ TEST_F(Notify, StatisticsEventsAreCountedAndCarryThePicturePath) {
     };
     Feed(5293, event(5, "/pic/a.jpg"));
     Feed(5293, event(5, "/pic/b.jpg"));
-    Feed(5293, event(200, "/pic/c.jpg"));                  // counts nothing
-    Feed(5293, event(6, "/pic/../../etc/passwd"));         // leaves the share: no path
+    Feed(5293, event(200, "/pic/c.jpg"));           // counts nothing
+    Feed(5293, event(6, "/pic/../../etc/passwd"));  // leaves the share: no path
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Count(1018) == 4; }));
     uint32_t n = 0;
     ASSERT_EQ(NET_NVR_GetStatisticsCount(id, 5, &n), 0);
