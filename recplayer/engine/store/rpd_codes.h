@@ -40,6 +40,7 @@ enum : uint16_t {
     RPD_ERR_INTEL_READ = 9059,
     RPD_ERR_CRC = 9061,
     RPD_ERR_FORMAT = 9062,
+    RPD_ERR_NO_PREALLOC = 9086,
     RPD_ERR_NO_LOCK = 9087,
 };
 

@@ -102,6 +102,7 @@ struct TRecCtx {
 TRpdInstance::TRpdInstance() {
     std::fill(std::begin(anChanGrp), std::end(anChanGrp), int8_t(-1));
     std::fill(std::begin(abOverwrite), std::end(abOverwrite), true);
+    for (auto& aq : aqwQuota) std::fill(std::begin(aq), std::end(aq), RPD_NO_QUOTA);
 }
 
 TRpdInstance::~TRpdInstance() = default;
@@ -1151,6 +1152,7 @@ uint16_t rpdata2_rec_stop(uint8_t byRpId, uint8_t byRecId) {
         FlushAll(pInst, c, true, bFail);
         GiveBack(pInst, c);
     }
+    blkmgr_block_deprealloc(pInst, byRecId, c.byChannel);  // 9086 when none is held
     pInst->pTimer->Send(RPD_TMSG_STOP, byRecId, 0);
     c.bOpen = false;
     c.byChannel = 255;

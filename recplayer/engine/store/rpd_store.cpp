@@ -330,6 +330,25 @@ void ReleasePartition(TRpdInstance* pInst, uint16_t wPartId) {
     RPD_LOG(RPD_LOG_INFO, "partition %d removed\n", wPartId);
 }
 
+// Tells the event callback when the quotas of a disk group exceed what its writable
+// partitions hold (less its faulty blocks).
+void QuotaCheck(TRpdInstance* pInst, uint8_t byGrp) {
+    uint64_t qwQuotas = 0, qwCap = 0;
+    for (uint64_t q : pInst->aqwQuota[byGrp])
+        if (q != RPD_NO_QUOTA) qwQuotas += q;
+    for (auto& pp : pInst->apPart) {
+        if (!pp || pp->byDiskGrpId != byGrp || pp->ReadOnly()) continue;
+        const tPartDesInfo& d = pp->tInfo.tPartDesInfo;
+        qwCap += uint64_t(d.dwBlkNr) * d.dwBlkSize;
+        for (const TBlkInfo& b : pp->vecBlk)
+            if (b.bError && b.byChannel >= MAX_CHANNEL_NUM) qwCap -= std::min<uint64_t>(qwCap, d.dwBlkSize);
+    }
+    if (qwQuotas <= qwCap || !pInst->tParam.pfEvent || pInst->tParam.dwType != INSTANCE_REC) return;
+    TRpdEventInfo t{};
+    t.dwRecId = byGrp;
+    pInst->tParam.pfEvent(RPD_EVENT_QUOTA_OVER, &t);
+}
+
 bool InUse(const CRpdPartition& p) {
     return std::any_of(p.vecBlk.begin(), p.vecBlk.end(), [](const TBlkInfo& b) { return b.wUsedCount != 0; });
 }
@@ -348,11 +367,16 @@ uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)
         return RPD_ERR_PARAM;
     }
     CRpdPartition& p = *pInst->apPart[wPartId];
+    if (!p.bRemoving) QuotaCheck(pInst, p.byDiskGrpId);
     if (p.bRemoving) return RPD_ERR_DEFERRED;
     p.bRemoving = true;
     p.pfRemoved = pfCb;
     p.pvRemovedUser = pvUser;
-    for (TBlkInfo& b : p.vecBlk) b.bStopped = true;
+    for (TBlkInfo& b : p.vecBlk) {
+        // A block reserved in advance leaves its channel's slot; its reference goes.
+        if (blkmgr_prealloc_drop(pInst, b) && b.wUsedCount) --b.wUsedCount;
+        b.bStopped = true;
+    }
     if (InUse(p)) {
         RPD_LOG(RPD_LOG_INFO, "partition %d remove defered\n", wPartId);
         return RPD_ERR_DEFERRED;
@@ -371,6 +395,11 @@ uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uin
         RPD_LOG(RPD_LOG_WARN, "blk %d had been stop\n", int(bid));
         return RPD_ERR_PARAM;
     }
+    return blkmgr_ref_locked(pInst, b) ? uint16_t(RPD_ERR_OPEN) : uint16_t(RPD_OK);
+}
+
+uint16_t blkmgr_ref_locked(TRpdInstance* pInst, TBlkInfo& b) {
+    (void)pInst;
     ++b.wUsedCount;
     return RPD_OK;
 }
