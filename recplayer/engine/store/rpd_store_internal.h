@@ -31,7 +31,10 @@ struct TBlkInfo {
     uint32_t wUsedCount = 0;
     bool bWriting = false;   // held by a recorder
     bool bPrealloc = false;  // reserved in a channel's pre-allocation slot
-    bool bStopped = false;   // its partition is being removed: no new references
+    // Folder partitions: the descriptor pair of the block file while the block is
+    // referenced (set and cleared under the block manager's lock).
+    uint8_t byFdPair = CBlockFdCache::NONE;
+    bool bStopped = false;  // its partition is being removed: no new references
 };
 
 class CRpdPartition {
@@ -41,7 +44,8 @@ public:
     uint8_t byDiskGrpId = 0;
     uint16_t wPartId = 0;
     std::vector<TBlkInfo> vecBlk;
-    CRpdSpeedStat atSpeed[2];  // read, write
+    CBlockFdCache* pFdCache = nullptr;  // the instance's block-file descriptors
+    CRpdSpeedStat atSpeed[2];           // read, write
     // Set once removal has started; the callback runs when the last reference goes.
     bool bRemoving = false;
     void (*pfRemoved)(uint8_t, uint8_t, uint16_t, void*) = nullptr;
@@ -63,6 +67,8 @@ private:
     template <class F>
     uint16_t Timed(ERpdArea eArea, bool bWrite, uint32_t dwBlk, uint64_t qwPos, uint32_t dwLen, F&& fnIo);
     const CRpdFile* File(const std::string& strSuffix, bool bWrite = false);
+    // The file of an area: a referenced block's own descriptor, else one kept per suffix.
+    const CRpdFile* AreaFile(ERpdArea eArea, uint32_t dwBlk, const std::string& strSuffix, bool bWrite);
     std::map<std::string, CRpdFile> m_mapFiles;
     std::map<std::string, CRpdFile> m_mapWFiles;
     std::mutex m_mtxFiles;
@@ -96,7 +102,8 @@ struct TRpdInstance {
     TRpdInstance();
     ~TRpdInstance();
     TRpdataInitParam tParam;
-    std::mutex mtxBlk;     // block manager lock: disks, partitions, block records
+    std::mutex mtxBlk;  // block manager lock: disks, partitions, block records
+    CBlockFdCache tFdCache;
     std::mutex mtxSearch;  // search lock
     std::mutex mtxPly;     // player lock
     std::vector<std::string> vecDisks;
@@ -140,8 +147,10 @@ CRpdPartition* blkmgr_part(TRpdInstance* pInst, uint32_t pid);
 // Drops one reference of a block with the block manager's lock held; a partition being
 // removed is released with its last reference.
 void blkmgr_unref_locked(TRpdInstance* pInst, TBlkInfo& b);
-// Takes one reference of a block with the block manager's lock held.
+// Takes one reference of a block with the block manager's lock held (9030 when its block
+// file cannot be opened); the drop does not release a partition being removed.
 uint16_t blkmgr_ref_locked(TRpdInstance* pInst, TBlkInfo& b);
+void blkmgr_drop_ref_locked(TRpdInstance* pInst, TBlkInfo& b);
 // Hands a released partition to the service thread, which closes its files.
 void blk_fds_put2close(std::unique_ptr<CRpdPartition> pPart);
 // Fills a record information from a block-index record.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 
 namespace {
 
@@ -96,11 +97,11 @@ TEST(RecAlloc, UnderQuotaRecyclesChannelOverQuotaFirst) {
     CAllocStore s({{7, 1}, {5, 1}, {5, 1}, {5, 1}, {3, 2}});
     ASSERT_EQ(rpdata2_channel_quota(0, 3, 10 * BLK), 0);
     ASSERT_EQ(rpdata2_channel_quota(0, 5, BLK), 0);
-    s.Blk(1).wUsedCount = 1;  // a reader holds channel 5's oldest
-    EXPECT_EQ(s.Alloc(3), 4);   // its own partly written block first
+    s.Blk(1).wUsedCount = 1;   // a reader holds channel 5's oldest
+    EXPECT_EQ(s.Alloc(3), 4);  // its own partly written block first
     EXPECT_EQ(s.Alloc(3), 2);
-    EXPECT_EQ(s.Alloc(3), 3);   // channel 5 now holds 2 blocks: still over its quota
-    EXPECT_EQ(s.Alloc(3), 0);   // then at quota: channel 7's
+    EXPECT_EQ(s.Alloc(3), 3);  // channel 5 now holds 2 blocks: still over its quota
+    EXPECT_EQ(s.Alloc(3), 0);  // then at quota: channel 7's
     s.Blk(1).wUsedCount = 0;
     EXPECT_EQ(blkmgr_stored_bytes(s.pInst, 0, 5), BLK);
 }
@@ -142,6 +143,46 @@ TEST(RecAlloc, RemovalReleasesPreallocationsAndChecksQuotas) {
     EXPECT_EQ(g_dwQuotaGrp, 0u);
     EXPECT_EQ(s.pInst->atPrealloc[3][0].pBlk, nullptr);
     EXPECT_EQ(rpdata2_channel_quota(0, 9, 1), RPD_ERR_PARAM);  // not attached
+}
+
+// Block files of a folder partition open with a block's first reference and close with its
+// last, at most 128 at a time; a missing one is created by a writable partition.
+TEST(RecBlockFiles, DescriptorPairsOpenWithReferences) {
+    for (uint32_t dwMode : {0u, 2u}) {
+        corvane_test::CTempDir dir{"rpdfds"};
+        CStoreFixture fx(dir.Path().string(), 3, true, 64, 130);
+        fx.Write();
+        std::filesystem::remove(dir.Path() / "bk129");
+        TRpdataInitParam p;
+        uint8_t byId = 0, byDisk = 0;
+        uint16_t wPart = 0;
+        ASSERT_EQ(rpdata2_init(&p, &byId), 0);
+        ASSERT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
+        TPartInfoParm parm = fx.Parm();
+        parm.dwOpenMode = dwMode;
+        ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+        TRpdInstance* pInst = rpi_get(0);
+        std::vector<TBlkInfo>& vb = pInst->apPart[wPart]->vecBlk;
+        {
+            std::lock_guard<std::mutex> lk(pInst->mtxBlk);
+            for (uint32_t k = 0; k < 128; ++k) ASSERT_EQ(blkmgr_ref_locked(pInst, vb[k]), 0) << k;
+            EXPECT_EQ(blkmgr_ref_locked(pInst, vb[0]), 0);  // a second reference shares the pair
+            EXPECT_EQ(blkmgr_ref_locked(pInst, vb[128]), RPD_ERR_OPEN);
+            EXPECT_EQ(vb[128].wUsedCount, 0u);
+            blkmgr_drop_ref_locked(pInst, vb[5]);
+            EXPECT_EQ(vb[5].byFdPair, CBlockFdCache::NONE);
+            EXPECT_EQ(blkmgr_ref_locked(pInst, vb[128]), 0);
+            blkmgr_drop_ref_locked(pInst, vb[128]);
+            // The missing block file: created only when the partition may be written.
+            EXPECT_EQ(blkmgr_ref_locked(pInst, vb[129]), dwMode == 2 ? RPD_ERR_OPEN : RPD_OK) << dwMode;
+            EXPECT_EQ(std::filesystem::exists(dir.Path() / "bk129"), dwMode != 2) << dwMode;
+            if (dwMode != 2) blkmgr_drop_ref_locked(pInst, vb[129]);
+            for (uint32_t k = 0; k < 128; ++k)
+                if (k != 5) blkmgr_drop_ref_locked(pInst, vb[k]);
+            blkmgr_drop_ref_locked(pInst, vb[0]);
+        }
+        rpdata2_exit(0);
+    }
 }
 
 }  // namespace
