@@ -49,7 +49,8 @@ struct CBakMgr {
 // and trims the buffers of the others.
 struct CRecMgr {
     CRtpPool pool;
-    std::atomic<int> nPrint{0};  // 1: print the started recorders, 2: all, at the next cycle
+    std::atomic<int> nPrint{0};         // 1: print the started recorders, 2: all, at the next cycle
+    std::atomic<uint64_t> qwRounds{0};  // rounds that flushed and trimmed every recorder
     std::vector<std::unique_ptr<CRpsRecorder>> vecRec;
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
@@ -279,6 +280,7 @@ void RecMgrTask(CRecMgr* pm) {
                 recorder_trim(*r);
         }
         if (dwFlushes > 29) RPS_PRINT(RPS_LVL_DEBUG, "[RPS REC_MGR]warning I/O burst %u\n", dwFlushes);
+        ++m.qwRounds;
     });
 }
 
@@ -523,6 +525,11 @@ uint16_t RPRecSetPreTime(uint32_t dwRec, uint32_t dwSeconds) { return RecCmd(dwR
 uint16_t RPRecSetSampleRate(uint32_t dwRec, uint32_t dwVideoRate, uint32_t dwAudioRate, uint32_t dwFlags) {
     uint32_t adw[3] = {dwVideoRate, dwAudioRate, dwFlags};
     return RecCmd(dwRec, 8, adw, sizeof(adw));
+}
+
+uint64_t rps_recmgr_rounds() {
+    CRecMgr* m = RecMgr();
+    return m ? m->qwRounds.load() : 0;
 }
 
 uint16_t RPRecPutPacket(uint32_t dwRec, const TRtpIn* ptPacket) {
