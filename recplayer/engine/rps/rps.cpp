@@ -7,6 +7,7 @@
 #include "rps_syncgrp.h"
 #include "rps_print.h"
 #include "recplayer/engine/osapi/osapi.h"
+#include "recplayer/engine/osapi/osapi_task.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,7 +30,7 @@ struct CPlyMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
-    std::thread thPly, thRead;
+    COsApiTask thPly, thRead;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
 };
@@ -40,7 +41,7 @@ struct CBakMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
-    std::thread th;
+    COsApiTask th;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
 };
@@ -55,7 +56,7 @@ struct CRecMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
-    std::thread th;
+    COsApiTask th;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
 };
@@ -358,10 +359,15 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     }
     bm.dwPeriod = rm.dwPeriod = m.dwPeriod;
     bm.dwTimeout = rm.dwTimeout = m.dwTimeout;
-    rm.th = std::thread(RecMgrTask, &rm);
-    m.thPly = std::thread(PlyMgrTask, &m);
-    m.thRead = std::thread(ReadMgrTask, &m);
-    bm.th = std::thread(BakMgrTask, &bm);
+    // The four tasks of the service, through the OS layer.
+    if (!rm.th.Start("RecMgrTask", 50, 0, [&rm] { RecMgrTask(&rm); }) ||
+        !m.thPly.Start("PlyMgrTask", 50, 0, [&m] { PlyMgrTask(&m); }) ||
+        !m.thRead.Start("readMgrTask", 50, 0, [&m] { ReadMgrTask(&m); }) ||
+        !bm.th.Start("bp2fileMgrTask", 50, 0, [&bm] { BakMgrTask(&bm); })) {
+        RPS_PRINT(RPS_LVL_ERR, "RPSInit: task create fail\n");
+        rm.bStop = m.bStop = bm.bStop = true;
+        return RPS_ERR_OSAPI;
+    }
     g_pState = std::move(pState);
     RPS_PRINT(RPS_LVL_INFO, "RPSIni OK\n");
     return RPD_OK;
@@ -375,12 +381,12 @@ void RPSQuit() {
     }
     if (!pState) return;
     pState->rec.bStop = true;
-    if (pState->rec.th.joinable()) pState->rec.th.join();
+    pState->rec.th.Join();
     pState->mgr.bStop = true;
-    if (pState->mgr.thPly.joinable()) pState->mgr.thPly.join();
-    if (pState->mgr.thRead.joinable()) pState->mgr.thRead.join();
+    pState->mgr.thPly.Join();
+    pState->mgr.thRead.Join();
     pState->bak.bStop = true;
-    if (pState->bak.th.joinable()) pState->bak.th.join();
+    pState->bak.th.Join();
     for (auto& b : pState->bak.vecBak) bp2file_cmd_assign(*b, 4, {});
     for (auto& p : pState->mgr.vecPly)
         if (p->dwRPfd != 0xFFFFFFFF) rpdata2_play_stop(p->m_tPlayParam.byInstanceID, p->dwRPfd);
