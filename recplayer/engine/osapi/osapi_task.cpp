@@ -46,7 +46,8 @@ TASKHANDLE OsApi_TaskCreate(TOsApiTaskEntry pfEntry, const char* /*szName*/, uin
     if (!t) return nullptr;
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    if (dwStackSize) pthread_attr_setstacksize(&attr, dwStackSize < PTHREAD_STACK_MIN ? PTHREAD_STACK_MIN : dwStackSize);
+    if (dwStackSize)
+        pthread_attr_setstacksize(&attr, dwStackSize < PTHREAD_STACK_MIN ? PTHREAD_STACK_MIN : dwStackSize);
     const int nRet = pthread_create(&t->th, &attr, TaskMain, t);
     pthread_attr_destroy(&attr);
     if (nRet != 0) {

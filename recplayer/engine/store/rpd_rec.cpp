@@ -361,6 +361,7 @@ uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c) {
         if (wRet) continue;
         RPD_LOG(RPD_LOG_INFO, "ver:%d,Part:%d, Block:%d, state:%d, tag:%d CID %d\n", c.g.byVersion, c.g.wPartId,
                 int(c.g.dwBlkId), c.g.byState, c.g.byTag, c.byChannel);
+        SetStripeModes(pInst, c);
         uint32_t dwIdxUsed = 0, dwDataUsed = 0, dwIntelUsed = 0;
         if (PrepareEntry(c, dwIdxUsed, dwDataUsed, dwIntelUsed)) {
             blkmgr_recorder_put(pInst, c.byChannel, c.g.wPartId, c.g.dwBlkId, c.vecEntry.data());
@@ -374,7 +375,6 @@ uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c) {
         c.dwLastTime = 0;
         c.dwRecNo = blkidx_rec_count(c.vecEntry.data());
         RPD_LOG(RPD_LOG_DEBUG, "[block_malloc] change block and new a Record, index:%u\n", c.dwRecNo);
-        SetStripeModes(pInst, c);
         c.dwSkipped = 0;
         if (SetIndexContext(c, dwIdxUsed, dwIntelUsed)) {
             c.bBlock = false;
