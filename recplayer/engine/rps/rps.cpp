@@ -280,7 +280,10 @@ void RecMgrTask(CRecMgr* pm) {
             else
                 recorder_trim(*r);
         }
-        if (dwFlushes > 29) RPS_PRINT(RPS_LVL_DEBUG, "[RPS REC_MGR]warning I/O burst %u\n", dwFlushes);
+        if (rps_switch_word() & 0x2000000) {
+            OsApi_Printf(1, 0, "[RPS REC_MGR]one round flush times %u Free Buffer: %u\n", dwFlushes, m.pool.Count());
+            if (dwFlushes > 29) OsApi_Printf(1, 0, "[RPS REC_MGR]warning I/O burst %u\n", dwFlushes);
+        }
         ++m.qwRounds;
     });
 }

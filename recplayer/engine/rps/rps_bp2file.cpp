@@ -1,6 +1,9 @@
 // Backup conversion of stored records into record files.
 #include "rps_bp2file_internal.h"
 #include "rps_print.h"
+#include "recplayer/engine/osapi/osapi.h"
+
+#include <atomic>
 
 #include <cstdio>
 #include <cstring>
@@ -91,6 +94,13 @@ uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<ui
         default: return RPD_OK;
     }
 }
+
+namespace {
+std::atomic<uint32_t> g_dwBakFrames{400};
+}  // namespace
+
+uint32_t rps_bak_frames() { return g_dwBakFrames; }
+void rps_bak_frames_set(uint32_t dwFrames) { g_dwBakFrames = dwFrames; }
 
 namespace {
 
@@ -289,6 +299,8 @@ uint16_t WriteAudio(CBp2File& b, const TRpdFrameInfo& f) {
             uint16_t dur;
             Stamp(b, b.qwLastAudio, ts, dur, false);
             uint32_t dwLen = 0;
+            if (rps_switch_word() & 0x1000000)
+                OsApi_Printf(1, 0, "aud m_dwSreamSize:%d,ts:%u, bKey:%d\n", int(b.vecStream.size()), ts, 0);
             uint16_t wRet = File_WriteSample(STREAM_AUDIO, b.vecStream.data(), uint32_t(b.vecStream.size()), false, ts,
                                              dur, &dwLen, b.hFile);
             if (wRet) {
@@ -468,6 +480,8 @@ uint16_t WriteFile(CBp2File& b, const TRpdFrameInfo& f) {
         uint16_t dur;
         Stamp(b, b.qwLastVideo, ts, dur, true);
         uint32_t dwLen = 0;
+        if (rps_switch_word() & 0x1000000)
+            OsApi_Printf(1, 0, "vid m_dwSreamSize:%d,ts:%u, bKey:%d\n", int(b.vecStream.size()), ts, int(f.byKey == 1));
         wRet = File_WriteSample(STREAM_VIDEO, b.vecStream.data(), uint32_t(b.vecStream.size()), f.byKey == 1, ts, dur,
                                 &dwLen, b.hFile);
         size_t nSize = b.vecStream.size();
@@ -513,7 +527,7 @@ uint16_t DoStart(CBp2File& b, const TBp2FileParam& t) {
     }
     b.qwCurTime = uint64_t(t.dwStartTime) * 1000;
     b.dwFileNo = 1;
-    b.dwFramesPerCycle = 400;
+    rps_bak_frames_set(400);
     b.dwNextProg = 0;
     if (t.wBakType == BAK_TYPE_RAW) {
         // A raw copy: the frames go unchanged into the destination store's backup writer.
@@ -590,7 +604,8 @@ uint16_t bp2file_work_proc(CBp2File& b) {
     if (!(s & BAK_START) || (s & (BAK_SIZE_CHG | BAK_AUDIO_CHG | BAK_REACH_END | BAK_VIDEO_CHG)) || b.m_bExcepOccurred)
         return RPD_OK;
     const TBp2FileParam& t = b.tParam;
-    for (uint32_t i = 0; i < b.dwFramesPerCycle; ++i) {
+    const uint32_t dwFrames = rps_bak_frames();
+    for (uint32_t i = 0; i < dwFrames; ++i) {
         TRpdFrameInfo& f = b.tFrame;
         f = TRpdFrameInfo{};
         f.m_pbyVideoBuf1 = b.vecVideo.data();
@@ -631,6 +646,8 @@ uint16_t bp2file_work_proc(CBp2File& b) {
             }
             if (f.m_dwTimeSecond >= b.dwNextProg) {
                 if (t.pfProgCB) t.pfProgCB(b.dwID, f.m_dwTimeSecond);
+                if ((rps_switch_word() & 0x20000) && rps_switches().dwSelectedBak == b.dwID)
+                    OsApi_Printf(1, 0, "[RPS BAK %u] Backup progress: %u.\n", b.dwID, f.m_dwTimeSecond);
                 b.dwNextProg = f.m_dwTimeSecond + (t.dwProgGran ? t.dwProgGran : 1);
             }
             continue;

@@ -56,6 +56,10 @@ struct TBp2FileParam {
 uint16_t RPRtp2Stream(const uint8_t* pbyRtp, uint32_t dwLen, uint8_t byPayloadType, std::vector<uint8_t>& vecStream,
                       size_t nCapacity = 0x200000);
 
+// Frames a backuper converts per cycle: 400, set back by every start; rpsbakfrm changes it.
+uint32_t rps_bak_frames();
+void rps_bak_frames_set(uint32_t dwFrames);
+
 // The service calls that drive the backuper through the backup manager's task: take it,
 // start it on a span, stop it and give it back.
 uint16_t RPBakOpen(uint32_t* pdwBak);

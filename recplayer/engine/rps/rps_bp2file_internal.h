@@ -43,7 +43,6 @@ struct CBp2File {
     uint64_t qwStart = 0, qwLastVideo = 0, qwLastAudio = 0, qwGap = 0;
     bool bGapPending = false;
     uint16_t wLastVideoDur = 0, wLastAudioDur = 0;
-    uint32_t dwFramesPerCycle = 400;
     // A stored program stream: its reader, the entry of stream id 1, the time stamp (90 kHz)
     // and number of the previous video frame, the file's accumulated time (ms) and the
     // exception the reader's frames left (1 size, 2 video type, 3 audio type, 4 stream

@@ -17,13 +17,19 @@ void rps_register_commands();
 uint32_t rps_switch_word();
 bool rps_switch_toggle(uint32_t dwBit);
 void rps_switch_set(uint32_t dwBit, bool bOn);
-// Settings of the receiving side's switch commands: the selected recorder, the ignore-
-// writing switch, the refuse marks of recorders 0-63 and the value given to rpsseq.
+// Settings of the switch commands: the selected recorder, player and backuper, the buffer
+// status and ignore-writing switches, the refuse marks of recorders 0-63, the values given
+// to rpsseq and rpsintell, the frame count of rpsbuf, the backup task sleep of bptime and
+// the value of rpftpdebug.
 struct TRpsSwitches {
-    uint32_t dwSelectedRec = 0;
+    uint32_t dwSelectedRec = 0, dwSelectedPly = 0, dwSelectedBak = 0;
+    bool bBufStatus = false;
     bool bIgnoreWrite = false;
     uint64_t qwRefuse = 0;
-    uint32_t dwSeqValue = 0;
+    uint32_t dwSeqValue = 0, dwIntellValue = 0;
+    uint32_t dwBufFrames = 0;
+    uint16_t wBakSleep = 1300;
+    uint32_t dwFtpDebug = 0;
 };
 TRpsSwitches rps_switches();
 void rps_register_switch_commands();

@@ -1,5 +1,6 @@
 // The receiving side's switch commands, called by name as the debug shell calls them.
 #include "recplayer/engine/osapi/osapi_internal.h"
+#include "rps_bp2file.h"
 #include "rps_print.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,17 @@ TEST(RpsSwitches, RefuseMarksAndToggles) {
         {"rpssem 5", "[RPS REC 5] rpssem() on.\n", 0x10000},
         {"rpslostpacket", "[RPS] rpslostpacket() on.\n", 0x8000000},
         {"rpsseq 7", "[RPS] rpsseq(7) on.\n", 0x400000},
+        {"rpsbuf 1", "[RPS REC 1] rpsbuf() on.\n", 0x20},
+        {"rpsbuf2 255", "[RPS REC 255] rpsbuf2() on.\n", 0x40},
+        {"rpsbuf3 1", "[RPS REC 1] rpsbuf3() on.\n", 0x8000},
+        {"rpsplyprg 2", "[RPS] rpsplyprg() on.\n", 0x4000},
+        {"rpsplycb 2", "[RPS] rpsplycb() on.\n", 0x80000},
+        {"rpsbakprg 0", "[RPS] rpsbakprg() on.\n", 0x20000},
+        {"rpsbakspeed 0", "[RPS] rpsbakspeed() on.\n", 0x200000},
+        {"rpsbakfile", "[RPS] rpsbakfile() on.\n", 0x1000000},
+        {"rpsflush", "[RPS] rpsflush() on.\n", 0x2000000},
+        {"rpsbfuse", "[RPS] rpsbfuse() on.\n", 0x4000000},
+        {"rpsintell 3", "[RPS] rpsintell(3) on.\n", 0x800000},
     };
     for (const auto& t : at) {
         EXPECT_EQ(Shell(t.szLine), t.szReply);
@@ -58,6 +70,23 @@ TEST(RpsSwitches, RefuseMarksAndToggles) {
     EXPECT_TRUE(rps_switches().bIgnoreWrite);
     EXPECT_EQ(rps_switches().dwSelectedRec, 2u);
     EXPECT_EQ(Shell("rpsigr 2"), "[RPS REC 2] rpsigr() off.\n");
+    EXPECT_EQ(Shell("rpstat 4"), "[RPS REC 4] rpstat() on.\n");
+
+    // rpsplyfrm sets its three bits from the type; the other commands keep values.
+    EXPECT_EQ(Shell("rpsplyfrm -1 5"), "[RPS] rpsplyfrm(4294967295, 5). (TS-on PKT-off READ-on)\n");
+    EXPECT_EQ(rps_switch_word() & 0x3800, 0x800u | 0x2000u);
+    Shell("rpsplyfrm 0 0");
+    EXPECT_EQ(rps_switch_word() & 0x3800, 0u);
+    EXPECT_EQ(Shell("rpsbakfrm 0"), "[rpsbakfrm] current Nr: 400\n");  // 0 only prints
+    EXPECT_EQ(Shell("rpsbakfrm 50"), "");
+    EXPECT_EQ(rps_bak_frames(), 50u);
+    EXPECT_EQ(Shell("bptime 900"), "old backup task sleep:1300\nnew backup task sleep:900\n");
+    EXPECT_EQ(Shell("prpconf"), "UseVidTsOnly: 0\nDiscardAudio: 0\n");
+    // rpsdbg with a type sets bit type + 4; type 0 clears the word.
+    Shell("rpsdbg 2 1");
+    EXPECT_TRUE(rps_switch_word() & 0x20);
+    Shell("rpsdbg 2 0");
+    EXPECT_EQ(rps_switch_word(), 0u);
 }
 
 }  // namespace
