@@ -8,12 +8,12 @@
 namespace condenser {
 
 struct TBitReader {
-    uint32_t u32Cur;            // current word
-    uint32_t u32Next;           // next word
-    int32_t l32BitPos;          // bits of the current word already consumed (0..31)
-    size_t szNextPos;           // byte offset of the word after the next
-    const uint8_t* pu8Start;    // start of the coded data
-    int32_t l32Limit;           // readable bytes from the start
+    uint32_t u32Cur;          // current word
+    uint32_t u32Next;         // next word
+    int32_t l32BitPos;        // bits of the current word already consumed (0..31)
+    size_t szNextPos;         // byte offset of the word after the next
+    const uint8_t* pu8Start;  // start of the coded data
+    int32_t l32Limit;         // readable bytes from the start
     uint32_t u32Spare;
 };
 

@@ -12,10 +12,9 @@
 namespace condenser {
 namespace {
 
-constexpr uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
-                                 12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
-                                 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
-                                 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+constexpr uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+                                 41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+                                 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 int16_t Clip2048(int32_t v) { return static_cast<int16_t>(std::clamp(v, -2048, 2047)); }
 
@@ -126,7 +125,8 @@ int32_t DecodeCodedPlane(uint8_t* pu8Out, int32_t l32Stride, int32_t l32Width, i
             const int32_t w = std::min(8, l32Width - x), h = std::min(8, l32Height - y);
             for (int32_t j = 0; j < h; ++j) {
                 uint8_t* pu8Row = pu8Out + static_cast<ptrdiff_t>(y + j) * l32Stride + x;
-                for (int32_t k = 0; k < w; ++k) pu8Row[k] = static_cast<uint8_t>(std::clamp<int32_t>(as16Block[j * 8 + k], 0, 255));
+                for (int32_t k = 0; k < w; ++k)
+                    pu8Row[k] = static_cast<uint8_t>(std::clamp<int32_t>(as16Block[j * 8 + k], 0, 255));
             }
         }
     }

@@ -6,6 +6,7 @@
 
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_plane.h"
+#include "synopsis/motionscan/vs_tracklet.h"
 
 namespace {
 
@@ -219,6 +220,22 @@ void EndTracklet(TVSHandle* h, size_t k) {
     if (!t.vInsts.empty()) h->vEnded.push_back(std::move(t));
 }
 
+// Ends the tracklets lost in this frame. Short ones that are neither carried nor continued
+// are noise: they are dropped with their best picture. The others get their motion summary
+// and wait for the time-out, the larger first sighting first.
+void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
+    std::vector<TTracklet> kept;
+    for (TTracklet& t : vLost) {
+        if (!VSKeepTracklet(t.vInsts, t.bCarried, t.l32Successors)) continue;
+        t.tMotion = VSTrackletMotion(t.vInsts);
+        kept.push_back(std::move(t));
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const TTracklet& a, const TTracklet& b) {
+        return a.tMotion.l32FirstArea > b.tMotion.l32FirstArea;
+    });
+    for (TTracklet& t : kept) h->vEnded.push_back(std::move(t));
+}
+
 // Reports the ended objects whose last sighting lies at least s64Timeout before s64Now,
 // or all of them (bAll) when the part ends.
 u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bool bAll) {
@@ -388,11 +405,14 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         UpdateBest(h, t, i, pu8SaveImg);
     }
     // Tracklets not seen for too long end; their objects are reported.
+    std::vector<TTracklet> lost;
     for (size_t k = oldCount; k-- > 0;) {
         if (blobOf[k] >= 0) continue;
-        TTracklet& t = h->vActive[k];
-        if (++t.l32Missed > kMaxMissed) EndTracklet(h, k);
+        if (++h->vActive[k].l32Missed <= kMaxMissed) continue;
+        lost.push_back(std::move(h->vActive[k]));
+        h->vActive.erase(h->vActive.begin() + long(k));
     }
+    EndLostTracklets(h, lost);
     if (u32 rc = VSSaveBGInfo(h, l32FrameNo, activity)) {
         VS_LOG_ERR(kModule, "VSSaveBGInfo Error!\n");
         return rc;

@@ -29,8 +29,8 @@ struct BitWriter {
     }
     // A DC difference with its luminance size code and value bits.
     void PutDc(int32_t d) {
-        static const char* const kSize[13] = {"011",       "11",         "10",         "010",         "001",
-                                              "0001",      "00001",      "000001",     "0000001",     "00000001",
+        static const char* const kSize[13] = {"011",       "11",         "10",         "010",     "001",
+                                              "0001",      "00001",      "000001",     "0000001", "00000001",
                                               "000000001", "0000000001", "00000000001"};
         int32_t s = 0;
         for (int32_t a = d < 0 ? -d : d; a; a >>= 1) ++s;

@@ -56,15 +56,15 @@ bool ReadVol(TBitReader* r, Vol* v) {
     GetBits(r, 1);
     v->height = static_cast<int32_t>(GetBits(r, 13));
     GetBits(r, 1);
-    if (GetBits(r, 1)) return false;  // interlaced
-    GetBits(r, 1);                    // obmc disable
+    if (GetBits(r, 1)) return false;                   // interlaced
+    GetBits(r, 1);                                     // obmc disable
     if (GetBits(r, verid == 1 ? 1 : 2)) return false;  // sprites
     if (GetBits(r, 1)) return false;                   // not 8 bit
     if (GetBits(r, 1)) return false;                   // MPEG quantisation
     if (verid != 1) GetBits(r, 1);                     // quarter sample
     if (!GetBits(r, 1)) return false;                  // complexity estimation
-    GetBits(r, 1);  // resync markers may be used; without a packet size ffmpeg writes none
-    if (GetBits(r, 1)) return false;                   // data partitioning
+    GetBits(r, 1);                    // resync markers may be used; without a packet size ffmpeg writes none
+    if (GetBits(r, 1)) return false;  // data partitioning
     if (verid != 1 && (GetBits(r, 1) || GetBits(r, 1))) return false;
     return GetBits(r, 1) == 0;  // scalability
 }
@@ -82,8 +82,8 @@ int32_t ReadVlc(TBitReader* r, const std::vector<Vlc>& t) {
 // Intra macroblock type and chroma pattern (type 3: value cbpc, type 4: 4 + cbpc; 8 stuffing).
 const std::vector<Vlc> kMcbpc = {{1, 1, 0}, {1, 3, 1}, {2, 3, 2}, {3, 3, 3}, {1, 4, 4},
                                  {1, 6, 5}, {2, 6, 6}, {3, 6, 7}, {1, 9, 8}};
-const std::vector<Vlc> kCbpy = {{3, 2, 15}, {11, 4, 7}, {10, 4, 11}, {9, 4, 3},  {8, 4, 13}, {7, 4, 5},
-                                {6, 4, 14}, {5, 4, 10}, {4, 4, 12},  {3, 4, 0},  {5, 5, 1},  {4, 5, 2},
+const std::vector<Vlc> kCbpy = {{3, 2, 15}, {11, 4, 7}, {10, 4, 11}, {9, 4, 3}, {8, 4, 13}, {7, 4, 5},
+                                {6, 4, 14}, {5, 4, 10}, {4, 4, 12},  {3, 4, 0}, {5, 5, 1},  {4, 5, 2},
                                 {3, 5, 4},  {2, 5, 8},  {2, 6, 6},   {3, 6, 9}};
 // Chrominance DC size: 11, 10, 01 for 0..2, then 001, 0001, ... for 3..12.
 int32_t ChromaDcSize(TBitReader* r) {
@@ -107,8 +107,8 @@ bool ReadIVop(TBitReader* r, const Vol& vol, Planes* p) {
     while (GetBits(r, 1)) {
     }
     GetBits(r, 1), GetBits(r, vol.timeBits), GetBits(r, 1);
-    if (!GetBits(r, 1)) return false;       // not coded
-    if (GetBits(r, 3) != 0) return false;   // DC coded apart from the coefficients at every quantiser
+    if (!GetBits(r, 1)) return false;      // not coded
+    if (GetBits(r, 3) != 0) return false;  // DC coded apart from the coefficients at every quantiser
     int32_t qp = static_cast<int32_t>(GetBits(r, 5));
     const int32_t mbw = (vol.width + 15) / 16, mbh = (vol.height + 15) / 16;
     // Dequantised DC of every block, per plane, for the prediction; 1024 outside the picture.
@@ -157,7 +157,6 @@ bool ReadIVop(TBitReader* r, const Vol& vol, Planes* p) {
     return true;
 }
 
-
 // Encodes `source` (lavfi) with ffmpeg, decodes it with ffmpeg and with the reader above.
 void CheckAgainstFfmpeg(const std::string& source) {
     SCOPED_TRACE(source);
@@ -165,13 +164,14 @@ void CheckAgainstFfmpeg(const std::string& source) {
     const std::string m4v = dir.File("in.m4v"), raw = dir.File("out.yuv");
     const int32_t W = 96, H = 64, frames = 4;
     // One thread writes each picture as one packet, without resync markers.
-    ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                        source, "-frames:v",
-                                        std::to_string(frames), "-c:v", "mpeg4", "-qscale:v", "3", "-g", "1", "-threads", "1", "-bf",
-                                        "0", "-f", "m4v", m4v}),
+    ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-v",       "error",     "-y",        "-f",
+                                        "lavfi",  "-i",       source,      "-frames:v", std::to_string(frames),
+                                        "-c:v",   "mpeg4",    "-qscale:v", "3",         "-g",
+                                        "1",      "-threads", "1",         "-bf",       "0",
+                                        "-f",     "m4v",      m4v}),
               0);
-    ASSERT_EQ(corvane_test::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", m4v, "-f", "rawvideo", "-pix_fmt",
-                                        "yuv420p", raw}),
+    ASSERT_EQ(corvane_test::RunProgram(
+                  {"ffmpeg", "-v", "error", "-y", "-i", m4v, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw}),
               0);
     const std::vector<uint8_t> s = ReadAll(m4v), ref = ReadAll(raw);
     const size_t frameLen = W * H * 3 / 2;
@@ -211,4 +211,3 @@ TEST(CodedPlanePeer, IntraPicturesOfFfmpegDecodeAlike) {
     CheckAgainstFfmpeg("testsrc2=s=96x64:r=5,gblur=sigma=1.5");
     CheckAgainstFfmpeg("mandelbrot=s=96x64:r=5");
 }
-

@@ -28,9 +28,9 @@ constexpr uint32_t kTail = 0x55, kTailBits = 7;
 
 TEST(CodedPlane, DcSizeCodes) {
     const std::pair<const char*, int32_t> cases[] = {
-        {"011", 0},         {"11", 1},           {"10", 2},          {"010", 3},          {"001", 4},
-        {"0001", 5},        {"00001", 6},        {"000001", 7},      {"0000001", 8},      {"00000001", 9},
-        {"000000001", 10},  {"0000000001", 11},  {"00000000001", 12},
+        {"011", 0},        {"11", 1},          {"10", 2},           {"010", 3},     {"001", 4},
+        {"0001", 5},       {"00001", 6},       {"000001", 7},       {"0000001", 8}, {"00000001", 9},
+        {"000000001", 10}, {"0000000001", 11}, {"00000000001", 12},
     };
     for (const auto& [code, size] : cases) {
         BitWriter w;
@@ -88,8 +88,8 @@ TEST(CodedPlane, CoefficientCodesAndEscapes) {
 TEST(CodedPlane, InverseQuantisation) {
     const struct {
         int32_t level, qp, want;
-    } cases[] = {{1, 3, 9},    {-1, 3, -9},  {2, 3, 15},    {1, 4, 11},        {-1, 4, -11},
-                 {1, 5, 15},   {0, 3, 0},    {400, 3, 2047}, {-2048, 3, -2048}, {-300, 5, -2048}};
+    } cases[] = {{1, 3, 9},  {-1, 3, -9}, {2, 3, 15},     {1, 4, 11},        {-1, 4, -11},
+                 {1, 5, 15}, {0, 3, 0},   {400, 3, 2047}, {-2048, 3, -2048}, {-300, 5, -2048}};
     for (const auto& c : cases) {
         int16_t b[64] = {};
         b[0] = 77;
@@ -98,7 +98,7 @@ TEST(CodedPlane, InverseQuantisation) {
         EXPECT_EQ(b[63], c.want) << c.level << " " << c.qp;
         EXPECT_EQ(b[0], 77);
     }
-    const std::pair<int32_t, int32_t> scaler[] = {{1, 8}, {4, 8},   {5, 10},  {8, 16},
+    const std::pair<int32_t, int32_t> scaler[] = {{1, 8},  {4, 8},   {5, 10},  {8, 16},
                                                   {9, 17}, {24, 32}, {25, 34}, {31, 46}};
     for (const auto& [qp, s] : scaler) EXPECT_EQ(OADcScaler(qp), s) << qp;
 }
@@ -159,8 +159,8 @@ TEST(CodedPlane, ACodedBlockMatchesTheExactInverseTransform) {
             double s = 0;
             for (int v = 0; v < 8; ++v)
                 for (int u = 0; u < 8; ++u)
-                    s += (u ? 1 : M_SQRT1_2) * (v ? 1 : M_SQRT1_2) * F[v * 8 + u] * std::cos((2 * x + 1) * u * M_PI / 16) *
-                         std::cos((2 * y + 1) * v * M_PI / 16) / 4;
+                    s += (u ? 1 : M_SQRT1_2) * (v ? 1 : M_SQRT1_2) * F[v * 8 + u] *
+                         std::cos((2 * x + 1) * u * M_PI / 16) * std::cos((2 * y + 1) * v * M_PI / 16) / 4;
             EXPECT_NEAR(out[y * 8 + x], std::lround(s), 1) << x << "," << y;
         }
 }
@@ -181,6 +181,7 @@ TEST(CodedPlane, BufferReallocation) {
     ASSERT_EQ(OAReMollocLarger(&p, 8), 0);
     memset(p, 0xAB, 8);
     ASSERT_EQ(OAReMollocLarger(&p, 64), 0);
-    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(p), static_cast<uint8_t*>(p) + 64), std::vector<uint8_t>(64, 0));
+    EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(p), static_cast<uint8_t*>(p) + 64),
+              std::vector<uint8_t>(64, 0));
     AVFree(p);
 }
