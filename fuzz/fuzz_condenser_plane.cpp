@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t k = 0; k < 4; ++k) {
         const int32_t pw = k < 2 ? w : std::max(1, w / 2), ph = k < 2 ? h : std::max(1, h / 2);
         const int32_t at = std::min(used, len);
-        used += condenser::DecodeCodedPlane(plane.data(), pw, pw, ph, k == 0 ? condenser::kOAMaskQp : condenser::kOAPicQp,
-                                            coded + at, len - at);
+        used += condenser::DecodeCodedPlane(plane.data(), pw, pw, ph,
+                                            k == 0 ? condenser::kOAMaskQp : condenser::kOAPicQp, coded + at, len - at);
     }
     return 0;
 }

@@ -78,7 +78,8 @@ bool VSCheckTrackBend(const std::vector<TTrackInst>& v) {
     const double vx = F.x - s0.x, vy = F.y - s0.y, wx = F.x - s1.x, wy = F.y - s1.y;
     const double lu = std::sqrt(A * A + B * B), v2 = vx * vx + vy * vy, w2 = wx * wx + wy * wy;
     if (lu < 25 || v2 < 25 || w2 < 25) return false;
-    const double q = v2 >= w2 ? (ux * vx + uy * vy) / (lu * std::sqrt(v2)) : (-ux * wx - uy * wy) / (lu * std::sqrt(w2));
+    const double q =
+        v2 >= w2 ? (ux * vx + uy * vy) / (lu * std::sqrt(v2)) : (-ux * wx - uy * wy) / (lu * std::sqrt(w2));
     return q <= 0.965;
 }
 
@@ -136,8 +137,8 @@ TVSTrackMotion VSTrackletMotion(const std::vector<TTrackInst>& v) {
         } else {
             const l32 sw = f.l32W + l.l32W, sh = f.l32H + l.l32H;
             const l32 votes = (2 * hmax > sw) + (2 * hmin > sw) + (2 * vmax > sh) + (2 * vmin > sh);
-            bMove = votes >= 2 || (VSCheckTrackBend(v) && (hmax > vmax ? step(kLeft) && step(kRight)
-                                                                        : step(kTop) && step(kBottom)));
+            bMove = votes >= 2 ||
+                    (VSCheckTrackBend(v) && (hmax > vmax ? step(kLeft) && step(kRight) : step(kTop) && step(kBottom)));
         }
     }
     if (bMove) {
@@ -148,7 +149,8 @@ TVSTrackMotion VSTrackletMotion(const std::vector<TTrackInst>& v) {
     if (n < 4) return m;
     m.l32StartFlag = 1;
     auto vel = [&](l32 a, l32 b, l32 c, l32 d) {  // ((c(b) - c(a)) + (c(d) - c(c))) / 4
-        const TPt pa = Centre(v[size_t(a)]), pb = Centre(v[size_t(b)]), pc = Centre(v[size_t(c)]), pd = Centre(v[size_t(d)]);
+        const TPt pa = Centre(v[size_t(a)]), pb = Centre(v[size_t(b)]), pc = Centre(v[size_t(c)]),
+                  pd = Centre(v[size_t(d)]);
         TVSVelocity r;
         r.fX = float(((pb.x - pa.x) + (pd.x - pc.x)) * 0.25);
         r.fY = float(((pb.y - pa.y) + (pd.y - pc.y)) * 0.25);
