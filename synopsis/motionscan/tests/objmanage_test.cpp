@@ -179,3 +179,16 @@ TEST(MotionScanObjManage, AShortTrackletIsDroppedAndLostTrackletsEndLargestFirst
         EXPECT_EQ(t.tMotion.tAvg.fY, 0.0f);
     }
 }
+
+TEST(MotionScanObjManage, AStillBoxIsRejectedByTheAssessment) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {TMover{100, 100, 16, 16, 0, 0, 230, 90, 170, 10, 20}};  // 440 ms, never moving
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    run.RunToQuiet(&end);
+    const auto* h = static_cast<const TVSHandle*>(run.Handle());
+    ASSERT_EQ(h->vEnded.size(), 1u) << "long enough to be kept";
+    for (const auto& call : run.Remains()) EXPECT_TRUE(call.empty());
+    EXPECT_TRUE(h->vEnded.empty() || h->vEnded[0].vInsts.empty());
+}

@@ -3,24 +3,10 @@
 
 #include <vector>
 
+#include "synopsis/motionscan/tests/track_fixture.h"
 #include "synopsis/motionscan/vs_tracklet.h"
 
-namespace {
-
-// n sightings 40 ms apart; box k is (x + k dx, y + k dy) with size (w + k dw, h + k dh).
-std::vector<TTrackInst> Track(int n, int x, int y, int dx, int dy, int w = 10, int h = 10, int dw = 0, int dh = 0) {
-    std::vector<TTrackInst> v;
-    for (int k = 0; k < n; ++k) {
-        TTrackInst i{};
-        i.s64Time = 40 * k;
-        i.l32X = x + k * dx, i.l32Y = y + k * dy, i.l32W = w + k * dw, i.l32H = h + k * dh;
-        i.l32Area = i.l32W * i.l32H;
-        v.push_back(i);
-    }
-    return v;
-}
-
-}  // namespace
+using motionscan_test::Track;
 
 TEST(MotionScanTracklet, KeepTest) {
     auto span = [](s64 last) {
