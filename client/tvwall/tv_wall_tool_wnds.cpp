@@ -32,7 +32,8 @@ void CTvWallSchemeLayoutStyleWnd::EnableLayoutStyles(bool connected, int capacit
     for (int n : kLayouts) {
         if (n == 1) continue;
         const std::string name = kLayoutPrefix + std::to_string(n);
-        if (CControlUI* b = m_PaintManager.FindControl(name.c_str())) b->SetEnabled(capacity >= TvWallLayoutStyleNeed(n));
+        if (CControlUI* b = m_PaintManager.FindControl(name.c_str()))
+            b->SetEnabled(capacity >= TvWallLayoutStyleNeed(n));
     }
 }
 

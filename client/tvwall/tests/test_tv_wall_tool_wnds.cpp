@@ -37,7 +37,8 @@ TEST_F(TvWallToolWnds, LayoutButtonsFollowTheModelsChannelCapacity) {
     struct Case {
         int capacity;
         std::vector<int> enabled;
-    } cases[] = {{32, {1, 4, 9, 16, 25, 36}}, {3, {1}}, {28, {1, 4, 9, 16, 25, 36}}, {64, {1, 4, 9, 16, 25, 36, 49, 64}}};
+    } cases[] = {
+        {32, {1, 4, 9, 16, 25, 36}}, {3, {1}}, {28, {1, 4, 9, 16, 25, 36}}, {64, {1, 4, 9, 16, 25, 36, 49, 64}}};
     for (const Case& c : cases) {
         w->EnableLayoutStyles(true, c.capacity);
         std::vector<int> on;
