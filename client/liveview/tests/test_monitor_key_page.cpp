@@ -36,7 +36,9 @@ struct KeyOwner : IMonitorKeyOwner {
     std::vector<std::pair<uint16_t, std::string>> LoggedInNvrs() override { return nvrs; }
     bool NvrExists(uint16_t) override { return true; }
     int ConnectState(uint16_t) override { return 4; }
-    void ShowBox(const std::string& caption, const std::string& text) override { boxes.push_back(caption + ":" + text); }
+    void ShowBox(const std::string& caption, const std::string& text) override {
+        boxes.push_back(caption + ":" + text);
+    }
     std::string LangText(uint32_t n) override { return std::to_string(n); }
     SERIALHANDLE OpenPort(uint8_t) override {
         opens++;
@@ -161,12 +163,9 @@ TEST(BuildCommState, LineTexts) {
         uint32_t baud;
         int data, parity, stop;
     } cases[] = {
-        {"COM3:9600,n,8,1", true, 9600, 8, 0, 0},
-        {"COM12:115200,o,7,2", true, 115200, 7, 1, 2},
-        {"COM3:9600,x,8,1", false, 0, 0, 0, 0},
-        {"COM3:9600,n,9,1", false, 0, 0, 0, 0},
-        {"COM3:0,n,8,1", false, 0, 0, 0, 0},
-        {"COM3", false, 0, 0, 0, 0},
+        {"COM3:9600,n,8,1", true, 9600, 8, 0, 0}, {"COM12:115200,o,7,2", true, 115200, 7, 1, 2},
+        {"COM3:9600,x,8,1", false, 0, 0, 0, 0},   {"COM3:9600,n,9,1", false, 0, 0, 0, 0},
+        {"COM3:0,n,8,1", false, 0, 0, 0, 0},      {"COM3", false, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         TOspCommState s{};
