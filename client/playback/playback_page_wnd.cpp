@@ -7,9 +7,13 @@
 #include <ctime>
 #include <cstring>
 
+#include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_window.h"
 
 namespace {
+
+// The message box of an eleventh synopsis area.
+constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;
 
 // The pane commands in the order the dispatcher tries their name stems.
 struct TPaneCommand {
@@ -137,6 +141,13 @@ void CPlaybackPageWnd::InitWindow() {
         m_pTab->SetMediaWnd(i, m_apMedia[i].get(), m_apMedia[i]->GetHWND());
         m_apMedia[i]->m_fnSelectPane = [this](int pane) { m_pTab->SelectPlaybackPane(pane); };
         m_apMedia[i]->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
+        m_apMedia[i]->Bind(&m_pTab->Decoder(i), &m_pTab->Records().m_atPane[i], &m_pTab->View(i));
+        m_apMedia[i]->m_fnRelayout = [this](int pane) { PlaceMediaWnd(pane - 1); };
+        m_apMedia[i]->m_fnAreasFull = [this, i] {
+            const char* text = CPaintManagerUI::GetLangString(kAreasFullText);
+            const char* caption = CPaintManagerUI::GetLangString(kAreasFullCaption);
+            ShowNvrMessageBox(m_apMedia[i]->GetHWND(), 255, text ? text : "", caption ? caption : "", MB_ICONERROR);
+        };
         m_apMedia[i]->m_fnMouseToolOn = [this](int pane) {
             const CRecPlaybackDecoder& d = m_pTab->Decoder(pane - 1);
             return d.m_bZoomMode != 0 || d.m_bSearchGrid != 0;
