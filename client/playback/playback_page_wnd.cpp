@@ -409,6 +409,8 @@ bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
 void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo) {
     if (name == "recscale_dbclick_seek")
         m_pTab->OnScaleDblClickSeek(wParam, paneNo);
+    else if (name == "recscale_scalezoom")
+        m_pTab->OnScaleZoom(paneNo);
     else if (name == "recscale_timechangedmove")
         m_pTab->OnScaleTimeChangedMove(paneNo);
     else if (name == "recscale_timechangedfinish")

@@ -1061,7 +1061,8 @@ void CPlaybackTab::RedrawPlaybackScale(int pane) {
 
 void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
     if (pane < 1 || pane > kPanes) return;
-    m_apScale[pane - 1]->SetCurTime(now, 0);
+    // In synchronous mode a scale being dragged holds every scale where it is.
+    m_apScale[pane - 1]->SetCurTime(now, m_tCore.byMode == 1 && AnyScaleDragging() ? 1 : 0);
     RedrawPlaybackScale(pane);
     if (m_fnRefreshPane) m_fnRefreshPane(pane - 1);
 }

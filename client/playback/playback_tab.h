@@ -233,6 +233,8 @@ public:
     void OnScaleTimeChangedFinish(int pane);
     void OnScaleTimeChangedMove(int pane);
     void OnScaleDblClickSeek(uint32_t t, int pane);
+    // A wheel step changed a scale's level: in synchronous mode every scale follows.
+    void OnScaleZoom(int pane);
     // A range bar of the pane's scale moved: the download range follows its two bars.
     void OnScaleProgressBarMove(int bar, int pane);
     // The tips line for the mouse at t with the pick range [start, end]: the first tag in a
@@ -426,6 +428,8 @@ private:
     int ReversePane() const;
     void DayClickOfPane(int index, int day);
     void SeekPaneEvent(int index, bool prev);
+    void SpreadScaleView(int pane);
+    bool AnyScaleDragging() const;
     // Copies the play state and position the searches read into the pane record.
     void SyncPaneRecord(int index);
     void ClearPane(int index, bool select);

@@ -328,3 +328,35 @@ TEST_F(RangeCommitTest, DownloadRangeFollowsItsBarsInEitherOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// In synchronous mode the scales show one time line: a drag or a wheel step on one is
+// given to all, and while one is dragged the play time moves none.
+TEST_F(TabTest, SynchronousScalesShareTheirView) {
+    tab.SetPlayMode(1);
+    CPlaybackScaleUI& s1 = tab.Scale(1);
+    tab.Scale(1).SetNotify([&](const std::string& n, uint32_t, int p) {
+        if (n == "recscale_timechangedmove") tab.OnScaleTimeChangedMove(p);
+        if (n == "recscale_scalezoom") tab.OnScaleZoom(p);
+    });
+    const uint32_t v0 = s1.ViewStart();
+    s1.OnButtonDown(400, 10);
+    s1.OnMouseMove(300, 10);
+    EXPECT_NE(s1.ViewStart(), v0);
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) EXPECT_EQ(tab.Scale(i).ViewStart(), s1.ViewStart()) << i;
+    const uint32_t held = tab.Scale(5).ViewStart();
+    tab.UpdatePaneProgress(6, held + 50000, false);
+    EXPECT_EQ(tab.Scale(5).ViewStart(), held);  // scale 2 is still being dragged
+    s1.OnButtonUp(300, 10);
+    tab.UpdatePaneProgress(6, held + 50000, false);
+    EXPECT_EQ(tab.Scale(5).ViewStart(), held + 50000 - tab.Scale(5).Span() / 2);
+    EXPECT_TRUE(s1.OnWheel(400, 10, 120));
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) EXPECT_EQ(tab.Scale(i).Level(), 2) << i;
+    // Independent mode keeps each scale to itself.
+    tab.SetPlayMode(0);
+    EXPECT_TRUE(s1.OnWheel(400, 10, 120));
+    EXPECT_EQ(tab.Scale(0).Level(), 2);
+}
+
+}  // namespace
