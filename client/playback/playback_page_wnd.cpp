@@ -12,6 +12,13 @@
 
 namespace {
 
+// A lit pane toggle has the blue background pair with round corners; an unlit one none.
+void SetLitLook(CControlUI* c, bool lit) {
+    c->SetBkColor(lit ? 0xFF1DB2E3 : 0);
+    c->SetAttribute("bkcolor2", lit ? "#FF308DFF" : "#00000000");
+    c->SetAttribute("borderround", lit ? "2,2" : "0,0");
+}
+
 // The message box of an eleventh synopsis area.
 constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;
 
@@ -242,21 +249,12 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
         if (auto* button = dynamic_cast<CButtonUI*>(play))
             button->SetNormalImage(playing ? "file='playback_toolbar_pause.png'" : "file='playback_toolbar_play.png'");
     }
-    for (const char* p :
-         {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
-          "playbackctrlbackplay%d", "playbackctrloneframe%d", "playbackctrllastevent%d", "playbackctrlnextevent%d",
-          "playbackctrltag%d", "playbackctrlcolor%d", "playbackctrlzoom%d", "playbackctrlinfo%d", "playbackctrlcycle%d",
-          "playbackctrldownload%d", "playbackctrlfilelock%d"})
-        if (CControlUI* c = find(p)) c->SetVisible(plays);
-    if (CControlUI* c = find("playbackctrlautosearch%d")) c->SetVisible(plays);
-    // The search commands while search mode is on, the download commands while the download
-    // bars are.
-    const bool searching = plays && m_pTab->Decoder(index).m_bSearchGrid;
-    for (const char* p : {"playbackctrlsearchstart%d", "playbackctrlsearchclear%d"})
-        if (CControlUI* c = find(p)) c->SetVisible(searching);
-    const bool downloadBars = plays && m_pTab->Records().m_atPane[index].m_bRangeActive;
-    for (const char* p : {"playbackscalestartrecloading%d", "playbackscalerecloadingtimeset%d"})
-        if (CControlUI* c = find(p)) c->SetVisible(downloadBars);
+    for (const TPaneCtrlState& c : m_pTab->PaneCtrlStates(index))
+        if (CControlUI* ctl = find(c.pattern)) {
+            ctl->SetVisible(c.show);
+            if (c.lit >= 0) SetLitLook(ctl, c.lit == 1);
+        }
+    if (CControlUI* c = find("playbackctrlbackplay%d")) c->SetVisible(plays);
     if (CControlUI* voice = find("playbackctrlvoice%d")) {
         voice->SetVisible(plays);
         if (auto* button = dynamic_cast<CButtonUI*>(voice))

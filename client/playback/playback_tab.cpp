@@ -1046,11 +1046,7 @@ void CPlaybackTab::StopSyncPlayback() {
 
 void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     if (index < 0 || index >= kPanes) return;
-    // Search mode ends with the playback.
-    if (!Playing(m_tCore.aPanes[index]) && m_apDecoder[index]->m_bSearchGrid) {
-        m_apDecoder[index]->SetSearchGrid(0);
-        m_apScale[index]->SetSearchBarsShown(false);
-    }
+    ApplyRefreshResets(index);
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
 }

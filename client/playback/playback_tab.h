@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/nclib_msg_record.h"
@@ -92,6 +93,14 @@ RECT RecDownloadCountRect(int tabLeft, int tabTop, int playMode);
 // The play fields of a single start request (the 59 bytes after its kind byte): camera,
 // window, speed and start position; the play channel record at byte 21 is the caller's.
 void FillSingleStart(uint8_t info[59], uint8_t chnType, uint8_t chn, uint32_t from, uint32_t to, uint32_t pos);
+
+// What one control of a pane shows: its name pattern, shown or hidden, and lit (1), unlit (0)
+// or left as it is (-1).
+struct TPaneCtrlState {
+    const char* pattern;
+    bool show;
+    int lit;
+};
 
 // The VCR command of a play task (11 bytes).
 void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param);
@@ -215,6 +224,11 @@ public:
     void StartPaneAutoSearch(int index);
     // The page: the pane's search bars were placed anew on its scale.
     std::function<void(int pane)> m_fnSearchBarsPlaced;
+    // The pane's commands as its state offers them; a playing pane is restricted in
+    // synchronous mode and in reverse play; the lock command needs an NVR of version 12818.
+    std::vector<TPaneCtrlState> PaneCtrlStates(int index) const;
+    bool PaneRestricted(int index) const;
+    bool PaneLockOffered(int index) const;
     // The play type of the last progress, 0 before any.
     uint8_t PlayType(int index) const;
     uint8_t SpeedStep(int index) const;
@@ -429,6 +443,7 @@ private:
     void DayClickOfPane(int index, int day);
     void SeekPaneEvent(int index, bool prev);
     void SpreadScaleView(int pane);
+    void ApplyRefreshResets(int index);
     bool AnyScaleDragging() const;
     // Copies the play state and position the searches read into the pane record.
     void SyncPaneRecord(int index);

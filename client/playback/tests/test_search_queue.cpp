@@ -360,3 +360,75 @@ TEST_F(TabTest, SynchronousScalesShareTheirView) {
 }
 
 }  // namespace
+
+namespace {
+
+int Shown(const std::vector<TPaneCtrlState>& s, const std::string& pattern, int* lit = nullptr) {
+    for (const TPaneCtrlState& c : s)
+        if (pattern == c.pattern) {
+            if (lit) *lit = c.lit;
+            return c.show ? 1 : 0;
+        }
+    return -1;
+}
+
+// The commands a pane offers by its state: restricted panes (synchronous mode, reverse play)
+// lose the speed, cycle and search commands; the selection mode picks the range commands.
+TEST_F(TabTest, PaneCommandsFollowStateModeAndSelection) {
+    struct {
+        uint8_t state;
+        int sync, reverse, rangeActive, lockMode;
+        int fast, cycle, stop, startDownload, scaleLock, fileLockLit;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}, {1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1},
+        {3, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0},  {3, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {4, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1},
+        {3, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Ready(0, 2026, 12, 27);
+        tab.View(0).byState = c.state;
+        tab.SetPlayMode(c.sync);
+        tab.Decoder(0).m_bReversePlay = c.reverse;
+        tab.Records().m_atPane[0].m_bRangeActive = c.rangeActive;
+        tab.Records().m_atPane[0].m_bRangeBarShown = c.lockMode;
+        const auto s = tab.PaneCtrlStates(0);
+        int lit = -2;
+        EXPECT_EQ(Shown(s, "playbackctrlfast%d"), c.fast) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackctrlcycle%d"), c.cycle) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackctrlstop%d"), c.stop) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackscalestartrecloading%d"), c.startDownload) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackscalestartrecfilelock%d"), c.scaleLock) << int(c.state);
+        Shown(s, "playbackctrlfilelock%d", &lit);
+        EXPECT_EQ(lit, c.fileLockLit) << int(c.state);
+    }
+    tab.Decoder(0).m_bReversePlay = 0;
+    tab.SetPlayMode(0);
+    // The lock command needs version 12818.
+    tab.View(0).byState = 3;
+    env.version = 12817;
+    EXPECT_EQ(Shown(tab.PaneCtrlStates(0), "playbackctrlfilelock%d"), 0);
+}
+
+// A pane that stops playing leaves its range, lock, search and zoom modes.
+TEST_F(TabTest, RefreshResetsTheModesOfAStoppedPane) {
+    Playing(0, 11, 50, env.now);
+    TPlaybackPlayerInfo& p = tab.Records().m_atPane[0];
+    p.m_bRangeSet = 1, p.m_bRangeActive = 1, p.m_bRangeBarShown = 1;
+    tab.Decoder(0).SetZoomMode(1);
+    tab.UpdatePlaybackPaneCtrls(0);
+    EXPECT_EQ(p.m_bRangeSet, 1);
+    tab.SetPlayMode(1);  // restricted: the cycle range goes
+    tab.UpdatePlaybackPaneCtrls(0);
+    EXPECT_EQ(p.m_bRangeSet, 0);
+    EXPECT_EQ(p.m_bRangeActive, 1);
+    tab.View(0).byState = 1;
+    tab.UpdatePlaybackPaneCtrls(0);
+    EXPECT_EQ(tab.Decoder(0).m_bZoomMode, 0);
+    EXPECT_EQ(p.m_bRangeActive, 1);  // state 1 keeps the selection
+    tab.View(0).byState = 2;
+    tab.UpdatePlaybackPaneCtrls(0);
+    EXPECT_EQ(p.m_bRangeActive, 0);
+    EXPECT_EQ(p.m_bRangeBarShown, 0);
+}
+
+}  // namespace
