@@ -254,7 +254,19 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
             ctl->SetVisible(c.show);
             if (c.lit >= 0) SetLitLook(ctl, c.lit == 1);
         }
-    if (CControlUI* c = find("playbackctrlbackplay%d")) c->SetVisible(plays);
+    if (CControlUI* c = find("playbackctrlbackplay%d")) {
+        c->SetVisible(m_pTab->PaneBackPlayShown(index));
+        if (auto* button = dynamic_cast<CButtonUI*>(c)) {
+            const bool back = m_pTab->Decoder(index).m_bReversePlay != 0;
+            button->SetNormalImage(back ? "file='playback_toolbar_fast.png'" : "file='playback_toolbar_backplay.png'");
+            button->SetToolTip(back ? "StrNum='50079'" : "StrNum='50078'");
+        }
+    }
+    std::string label;
+    if (CControlUI* c = find("playbackcameraname%d"); c && m_pTab->PaneCameraLabel(index, &label)) {
+        c->SetText(label.c_str());
+        c->SetToolTip(label.c_str());
+    }
     if (CControlUI* voice = find("playbackctrlvoice%d")) {
         voice->SetVisible(plays);
         if (auto* button = dynamic_cast<CButtonUI*>(voice))

@@ -3,22 +3,89 @@
 // are lit, the range and lock commands of the pane's selection mode, and the modes that a
 // pane leaves when it stops playing.
 #include "client/playback/playback_tab.h"
+#include "compat/uitk/paint_manager.h"
 
 namespace {
 
-constexpr uint16_t kLockVersion = 12818;
+constexpr uint16_t kLockVersion = 12818, kLockGroupEVersion = 12829, kBackPlayVersion = 12823;
+
+struct TTypeRange {
+    int lo, hi;
+};
+// The device types of the NVR families that lock records only from a later version (the
+// four groups together), those of them that do from version 12829, and the two types that
+// never lock.
+constexpr TTypeRange kLateLockTypes[] = {{50, 64}, {68, 68}, {81, 81}, {95, 114}, {118, 130}, {135, 180}, {185, 205}};
+constexpr TTypeRange kGroupETypes[] = {{135, 168}, {175, 180}, {185, 205}};
+constexpr TTypeRange kLocklessTypes[] = {{93, 94}};
+
+template <size_t N>
+bool InRanges(const TTypeRange (&ranges)[N], int type) {
+    for (const TTypeRange& r : ranges)
+        if (type >= r.lo && type <= r.hi) return true;
+    return false;
+}
 
 }  // namespace
 
+bool BackPlayOfferedFor(int index, uint16_t version, int deviceType) {
+    return index == 0 && version >= kBackPlayVersion && !InRanges(kLateLockTypes, deviceType);
+}
+
+bool LockOfferedFor(uint16_t version, int deviceType) {
+    if (version < kLockVersion || InRanges(kLocklessTypes, deviceType)) return false;
+    return !InRanges(kLateLockTypes, deviceType) ||
+           (version >= kLockGroupEVersion && InRanges(kGroupETypes, deviceType));
+}
+
+int PaneStateTextNumber(uint8_t state, uint8_t playType, uint8_t speedStep) {
+    // Speed steps 10..90 in tens.
+    static constexpr int kSpeedText[] = {51411, 51409, 51404, 51405, 51406, 51407, 51408, 51410, 51412};
+    switch (state) {
+        case 1: return 51403;
+        case 2: return 51414;
+        case 4: return 51413;
+        case 3:
+            if (playType == 11 || playType == 13 || playType == 14)
+                return speedStep % 10 == 0 && speedStep >= 10 && speedStep <= 90 ? kSpeedText[speedStep / 10 - 1]
+                                                                                 : 51406;
+            return playType == 12 || playType == 24 ? 51413 : 51406;
+        default: return 0;
+    }
+}
+
+bool CPlaybackTab::PaneCameraLabel(int index, std::string* label) {
+    if (index < 0 || index >= kPanes) return false;
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    if (v.byState == 0) {
+        label->clear();
+        return true;
+    }
+    if (v.wInsId > 128 || !ValidNvr(nvr) || !m_pEnv->Record(nvr)) return false;
+    const int number = PaneStateTextNumber(v.byState, PlayType(index), SpeedStep(index));
+    const char* text = number ? CPaintManagerUI::GetLangString(number) : nullptr;
+    *label = m_pEnv->CameraName(nvr, v.byChnType, v.byChn) + "(" + (text ? text : "") + ")";
+    return true;
+}
+
 bool CPlaybackTab::PaneRestricted(int index) const {
     return m_tCore.byMode == 1 || m_apDecoder[index]->m_bReversePlay != 0;
+}
+
+bool CPlaybackTab::PaneBackPlayShown(int index) const {
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
+    if (v.byState > 4 || v.wInsId > 128 || !ValidNvr(nvr) || !m_pEnv->Record(nvr)) return false;
+    if (!BackPlayOfferedFor(index, m_pEnv->NvrVersion(nvr), m_pEnv->NvrDeviceType(nvr))) return false;
+    return v.byState <= 2 || m_tCore.byMode == 0;
 }
 
 bool CPlaybackTab::PaneLockOffered(int index) const {
     const TNcRecPlayView& v = m_tCore.aPanes[index];
     const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
     if (v.wInsId > 128 || !ValidNvr(nvr) || !m_pEnv->Record(nvr)) return false;
-    return m_pEnv->NvrVersion(nvr) >= kLockVersion;
+    return LockOfferedFor(m_pEnv->NvrVersion(nvr), m_pEnv->NvrDeviceType(nvr));
 }
 
 std::vector<TPaneCtrlState> CPlaybackTab::PaneCtrlStates(int index) const {

@@ -432,3 +432,31 @@ TEST_F(TabTest, RefreshResetsTheModesOfAStoppedPane) {
 }
 
 }  // namespace
+
+TEST(LockOffer, VersionAndDeviceType) {
+    struct {
+        uint16_t version;
+        int type;
+        bool offered;
+    } cases[] = {{12817, 40, false}, {12818, 40, true},  {12818, 140, false}, {12829, 140, true},
+                 {12829, 60, false}, {12829, 93, false}, {12829, 94, false},  {12818, 0, true}};
+    for (const auto& c : cases) EXPECT_EQ(LockOfferedFor(c.version, c.type), c.offered) << c.version << " " << c.type;
+}
+
+TEST(PaneStateText, StateAndSpeed) {
+    struct {
+        uint8_t state, type, step;
+        int text;
+    } cases[] = {{0, 0, 0, 0},       {1, 0, 0, 51403},   {2, 0, 0, 51414},   {4, 11, 50, 51413},
+                 {3, 11, 10, 51411}, {3, 13, 20, 51409}, {3, 14, 90, 51412}, {3, 11, 80, 51410},
+                 {3, 11, 55, 51406}, {3, 12, 50, 51413}, {3, 24, 50, 51413}, {3, 26, 70, 51406}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PaneStateTextNumber(c.state, c.type, c.step), c.text) << int(c.state) << " " << int(c.step);
+}
+
+TEST(BackPlayOffer, FirstPaneOnlyFromVersion12823) {
+    EXPECT_TRUE(BackPlayOfferedFor(0, 12823, 40));
+    EXPECT_FALSE(BackPlayOfferedFor(1, 12823, 40));
+    EXPECT_FALSE(BackPlayOfferedFor(0, 12822, 40));
+    EXPECT_FALSE(BackPlayOfferedFor(0, 12900, 140));
+}
