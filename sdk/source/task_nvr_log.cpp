@@ -81,7 +81,8 @@ int CTaskNvrLogMgr::OnMessage(const TNclibResult& rec) {
     m_dwTotal = U32(d);
     m_dwPages = LogPages(m_dwTotal);
     // The page's own count, bounded by the entries the record holds and the page size.
-    m_dwPageCount = std::min<uint32_t>({U32(d + 4), static_cast<uint32_t>((rec.wLength - 8u) / kEntryLen), kLogPageLen});
+    m_dwPageCount =
+        std::min<uint32_t>({U32(d + 4), static_cast<uint32_t>((rec.wLength - 8u) / kEntryLen), kLogPageLen});
     for (uint32_t i = 0; i < m_dwPageCount; i++) {
         const uint8_t* e = d + 8 + i * kEntryLen;
         NORV_RECSDK::TSDK_NvrLogDetail& out = m_atEntry[i];
