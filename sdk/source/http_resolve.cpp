@@ -52,8 +52,8 @@ bool Fetch(const THttpUrl& url, TReply* out) {
     DWORD timeout = kTimeoutMs;
     InternetSetOptionA(session.Get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof(timeout));
     InternetSetOptionA(session.Get(), INTERNET_OPTION_CONNECT_TIMEOUT, &timeout, sizeof(timeout));
-    CInternet conn(InternetConnectA(session.Get(), url.host.c_str(), url.port, nullptr, nullptr,
-                                    INTERNET_SERVICE_HTTP, 0, 0));
+    CInternet conn(
+        InternetConnectA(session.Get(), url.host.c_str(), url.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!conn.Get()) return false;
     const std::string path = url.path.empty() ? "/" : url.path;
     CInternet req(HttpOpenRequestA(conn.Get(), "GET", path.c_str(), nullptr, nullptr, nullptr,

@@ -77,8 +77,8 @@ TEST_F(HttpResolve, Failures) {
     uint32_t ip = 1;
     uint16_t p = 1;
     // The status page redirects nowhere; an unknown path and a closed port answer no NVR.
-    for (const std::string& text : {Url("/status"), Url("/missing"), std::string("127.0.0.1:1"),
-                                    std::string("no-such-host.invalid")})
+    for (const std::string& text :
+         {Url("/status"), Url("/missing"), std::string("127.0.0.1:1"), std::string("no-such-host.invalid")})
         EXPECT_EQ(ResolveLoginAddress(text.c_str(), &ip, &p), SDK_ERR_INVALID_PARAM) << text;
     EXPECT_EQ(ip, 1u);
     EXPECT_EQ(p, 1);
