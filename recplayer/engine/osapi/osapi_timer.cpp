@@ -201,7 +201,7 @@ uint16_t OsApi_TimerInit(uint32_t dwTimers) {
         PushTail(pT->pFree, &pT->pPool[i]);
     }
     TTimers* p = pT.get();
-    if (!pT->tThread.Start("TimerProc", 50, 0x20000, [p] { TimerProc(*p); })) {
+    if (!pT->tThread.Start("TimerProc", 50, 0, [p] { TimerProc(*p); })) {
         OsApi_SemDelete(pT->hWake);
         return OSAPI_TIMER_INIT_FAIL;
     }
