@@ -59,6 +59,19 @@ struct TTracklet {
     std::vector<u8> vBestPic;                    // 4:2:0 crop
 };
 
+// What the debug dump keeps of an archived tracklet.
+struct TVSDebugTracklet {
+    l32 l32Len;
+    s64 s64StartTime;
+    l32 al32Hist[16];
+    float fVx, fVy;
+};
+// The tracklets of the earlier pieces of one object, piece by piece ("cracks").
+struct TVSDebugEntry {
+    l32 l32ObjID;
+    std::vector<std::vector<TVSDebugTracklet>> vCracks;
+};
+
 // A finished object's report: what the object list and the caller's report carry.
 struct TObjReport {
     TOAObjInfo tInfo;
@@ -71,8 +84,9 @@ struct TObjReport {
 
 struct TVSFile {
     l32 l32DataDirValid = 0;
-    l32 l32DirChanged = 0;   // a new data directory waits for the next part
-    std::string strDataDir;  // ends in "/"
+    l32 l32DirChanged = 0;       // a new data directory waits for the next part
+    std::string strDataDir;      // ends in "/"
+    std::string strPartDataDir;  // the data directory of the part being written, ends in "/"
     std::string strPrefix;
     std::string strOutDir;  // current part sub-directory, ends in "/"
     l32 l32SubDirNo = 0;
@@ -142,6 +156,7 @@ struct TVSHandle {
     u64 u64ProcNs = 0;
     l32 l32DebugLevel = 0;  // > 0 asks for debug information  // time spent in MotCutProcess, steady-clock nanoseconds
     u8 au8ProcessID[47] = {};
+    std::vector<TVSDebugEntry> vDebugArchive;
     std::vector<u8> vTmp;
 };
 

@@ -192,3 +192,29 @@ TEST(MotionScanObjManage, AStillBoxIsRejectedByTheAssessment) {
     for (const auto& call : run.Remains()) EXPECT_TRUE(call.empty());
     EXPECT_TRUE(h->vEnded.empty() || h->vEnded[0].vInsts.empty());
 }
+
+TEST(MotionScanObjManage, DebugFilesAreWrittenOnlyWithTheDebugLevelOn) {
+    for (int level : {0, 1}) {
+        CTempDir dir("motscan");
+        CSynthVideo video(352, 288);
+        video.movers = {Box(100, 120, 210)};
+        CManagedRun run(video, dir.Path().c_str());
+        char cmd[32];
+        snprintf(cmd, sizeof cmd, "getdebuginfo=%d", level);
+        ASSERT_EQ(MotCutDebug(run.Handle(), cmd), 0u);
+        s64 end = 0;
+        run.RunToQuiet(&end);
+        const auto calls = run.Remains();
+        ASSERT_FALSE(calls.empty());
+        ASSERT_EQ(calls[0].size(), 1u);
+        const std::string file = dir.File(std::to_string(calls[0][0].l32ObjID) + ".txt");
+        EXPECT_EQ(std::filesystem::exists(file), level == 1) << level;
+        if (level == 1) {
+            std::ifstream f(file);
+            std::string first;
+            std::getline(f, first);
+            EXPECT_EQ(first.rfind("ObjID[" + std::to_string(calls[0][0].l32ObjID) + "]:MaxDis[", 0), 0u) << first;
+            EXPECT_NE(first.find("BestPicTrackletID[0] TrackletNum[1]"), std::string::npos) << first;
+        }
+    }
+}
