@@ -47,6 +47,7 @@ struct TTracklet {
     bool bCarried;           // continues an object of the previous part
     bool bReported;          // its object has been reported in this part
     l32 l32Successors = 0;   // 2: ended by a part switch
+    l32 l32Group = 0;        // 0: dropped or rejected
     TVSTrackMotion tMotion;  // filled when the tracklet ends
     // motion state for the prediction: last box (working pixels) and centre step per frame
     l32 l32LastX, l32LastY, l32LastW, l32LastH;
@@ -130,6 +131,7 @@ struct TVSHandle {
     std::vector<TObjReport> vQueue;  // reports waiting for the caller
     std::vector<l32> vCarriedIDs;    // objects carried into the current part
     l32 l32NextObjID = 1;
+    l32 l32NextGroup = 1;  // group of the next new tracklet
     // reports and hand-back arrays owned by the handle
     TOAObjInfo atActObj[MOTCUT_REPORT_MAX] = {};
     std::vector<TAlgFrame*> vUnUsed;

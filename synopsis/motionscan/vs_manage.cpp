@@ -178,6 +178,7 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, bool bAtSwitch) {
         l32State = VSAssessObj({&t}, t.vInsts.front().s64Time, t.vInsts.back().s64Time, h->l32WorkW, h->l32WorkH,
                                h->l32DebugLevel > 0 ? &tStats : nullptr);
         if (l32State == 0) {
+            t.l32Group = 0;
             t.vInsts.clear();
             t.vBestPic.clear();
             return 0;
@@ -393,6 +394,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         if (trackOf[b] < 0) {
             TTracklet t{};
             t.l32ObjID = h->l32NextObjID++;
+            t.l32Group = h->l32NextGroup++;
             t.l32StartFrame = l32FrameNo;
             h->vActive.push_back(std::move(t));
             trackOf[b] = long(h->vActive.size() - 1);
