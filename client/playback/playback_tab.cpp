@@ -13,12 +13,6 @@
 
 namespace {
 
-uint32_t U32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 // Record-query results of the client library (window messages).
 constexpr uint16_t kMonthListRes = 5544;
 constexpr uint16_t kDayQueryRes = 5545;
@@ -239,7 +233,7 @@ int CPlaybackTab::OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t*
         case kMonthListRes: OnMonthList(owner, result, rec, len); return 1;
         case kDayQueryRes: {
             const int pane = owner >= 1 && owner <= kPanes ? owner : 0;
-            if (pane && len >= 13 && U32(rec + 9) == 0) m_anReplyFlags[pane - 1] = 0;
+            if (pane && len >= 13 && LoadLe32(rec + 9) == 0) m_anReplyFlags[pane - 1] = 0;
             return 1;
         }
         case kDayRecordsNty: OnDayRecords(rec, len); return 1;
@@ -261,7 +255,7 @@ void CPlaybackTab::OnMonthList(int owner, uint16_t result, const uint8_t* rec, u
         if (paneOwner) v.byPending = 0;
         return;
     }
-    const uint32_t mask = U32(rec);
+    const uint32_t mask = LoadLe32(rec);
     const int year = v.tShownDate.wYear, month = v.tShownDate.byMonth;
     p.SetMonthDays(year, month, mask);
     if (maskOnly) return;
@@ -293,8 +287,8 @@ void CPlaybackTab::OnDayRecords(const uint8_t* rec, uint32_t len) {
     else if (owner >= 1001 && owner <= 1000 + kPanes)
         index = owner - 1001;
     if (index < 0) return;
-    const uint32_t count = std::min<uint32_t>(U32(rec), (len - kHead - 2) / sizeof(TNvrRecItem));
-    const uint32_t page = U32(rec + 4), pages = U32(rec + 8);
+    const uint32_t count = std::min<uint32_t>(LoadLe32(rec), (len - kHead - 2) / sizeof(TNvrRecItem));
+    const uint32_t page = LoadLe32(rec + 4), pages = LoadLe32(rec + 8);
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     std::vector<TNvrRecItem> items(count);
     if (count) std::memcpy(items.data(), rec + kHead, count * sizeof(TNvrRecItem));
