@@ -48,6 +48,7 @@ struct TTracklet {
     bool bReported;          // its object has been reported in this part
     l32 l32Successors = 0;   // 2: ended by a part switch
     l32 l32Group = 0;        // 0: dropped or rejected
+    l32 l32Inside = 0;       // 1: appeared inside the picture, not at its border
     TVSTrackMotion tMotion;  // filled when the tracklet ends
     // motion state for the prediction: last box (working pixels) and centre step per frame
     l32 l32LastX, l32LastY, l32LastW, l32LastH;

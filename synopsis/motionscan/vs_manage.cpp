@@ -395,6 +395,8 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             TTracklet t{};
             t.l32ObjID = h->l32NextObjID++;
             t.l32Group = h->l32NextGroup++;
+            t.l32Inside =
+                VSRectClearOfBorder(blobs[b].l32X, blobs[b].l32Y, blobs[b].l32W, blobs[b].l32H, w, hh) ? 1 : 0;
             t.l32StartFrame = l32FrameNo;
             h->vActive.push_back(std::move(t));
             trackOf[b] = long(h->vActive.size() - 1);

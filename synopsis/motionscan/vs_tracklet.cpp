@@ -183,3 +183,7 @@ l32 VSMergeObjGroups(std::vector<TTracklet>& vT, std::vector<l32>& vIDs) {
     for (size_t j : collected) vT[j].l32Group = g;
     return 0;
 }
+
+bool VSRectClearOfBorder(l32 x, l32 y, l32 w, l32 h, l32 W, l32 H) {
+    return !(x <= 4 || x + w >= W - 4 || y <= 4 || y + h >= H - 4);
+}

@@ -19,3 +19,6 @@ bool VSCheckTrackBend(const std::vector<TTrackInst>& vInsts);
 // group of the one that started earliest. The list is sorted and its duplicates set to -1;
 // IDs outside the list are skipped. Returns 0.
 l32 VSMergeObjGroups(std::vector<TTracklet>& vTracklets, std::vector<l32>& vIDs);
+
+// True when the rectangle (working pixels) keeps more than 4 pixels clear of every border.
+bool VSRectClearOfBorder(l32 x, l32 y, l32 w, l32 h, l32 l32WorkW, l32 l32WorkH);

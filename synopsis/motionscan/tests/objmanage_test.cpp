@@ -177,6 +177,7 @@ TEST(MotionScanObjManage, AShortTrackletIsDroppedAndLostTrackletsEndLargestFirst
     for (const auto& t : h->vEnded) {
         EXPECT_GT(t.tMotion.tAvg.fX, 0.5f);  // the mean edge move over the sighting count
         EXPECT_EQ(t.tMotion.tAvg.fY, 0.0f);
+        EXPECT_EQ(t.l32Inside, 1) << "appeared inside the picture";
     }
 }
 

@@ -100,3 +100,12 @@ TEST(MotionScanTracklet, GroupMerge) {
     VSMergeObjGroups(w, twice);
     EXPECT_EQ(twice, (std::vector<l32>{-1, 7}));
 }
+
+TEST(MotionScanTracklet, BorderTest) {
+    EXPECT_FALSE(VSRectClearOfBorder(4, 20, 10, 10, 176, 144));
+    EXPECT_TRUE(VSRectClearOfBorder(5, 20, 10, 10, 176, 144));
+    EXPECT_FALSE(VSRectClearOfBorder(20, 20, 152, 10, 176, 144));  // right edge at 172 = W - 4
+    EXPECT_TRUE(VSRectClearOfBorder(20, 20, 151, 10, 176, 144));
+    EXPECT_FALSE(VSRectClearOfBorder(20, 4, 10, 10, 176, 144));
+    EXPECT_FALSE(VSRectClearOfBorder(20, 20, 10, 120, 176, 144));
+}
