@@ -54,8 +54,9 @@ struct TTracklet {
     l32 l32LastX, l32LastY, l32LastW, l32LastH;
     double f64Vx, f64Vy;
     std::vector<TTrackInst> vInsts;
-    // best picture: the largest sighting, cut at the saving size
+    // best picture: the sighting touching the fewest borders, then the largest, cut at the saving size
     l32 l32BestScore;
+    l32 l32PicGrade = 4;  // frame borders the best sighting touches (0..4, lower is better)
     s64 s64BestTime;
     l32 l32BestX, l32BestY, l32BestW, l32BestH;  // saving pixels
     std::vector<u8> vBestPic;                    // 4:2:0 crop

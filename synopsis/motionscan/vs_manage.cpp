@@ -136,9 +136,13 @@ void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py,
     if (*py + *ph > h->l32SaveH) *py = h->l32SaveH - *ph;
 }
 
-// Keeps the largest sighting as the best picture (cut from the saving-size frame).
+// Keeps as the best picture (cut from the saving-size frame) the sighting that touches the
+// fewest picture borders, the largest of those.
 void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8SaveImg) {
-    if (i.l32Area <= t.l32BestScore) return;
+    const l32 g =
+        (i.l32X < 11) + (i.l32Y < 11) + (i.l32X + i.l32W >= h->l32WorkW - 10) + (i.l32Y + i.l32H >= h->l32WorkH - 10);
+    if (g > t.l32PicGrade || (g == t.l32PicGrade && i.l32Area <= t.l32BestScore)) return;
+    t.l32PicGrade = g;
     t.l32BestScore = i.l32Area;
     t.s64BestTime = i.s64Time;
     t.l32BestX = i.l32SaveX;
@@ -292,6 +296,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
         t.bCarried = true;
         t.l32StartFrame = l32FrameNo;
         t.l32BestScore = 0;
+        t.l32PicGrade = 4;
         t.vBestPic.clear();
     }
     if (s64Time - h->s64DirStart >= h->s64DirLen || h->tFile.l32DirChanged || bGuard) {

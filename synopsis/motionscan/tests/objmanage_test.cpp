@@ -219,3 +219,18 @@ TEST(MotionScanObjManage, DebugFilesAreWrittenOnlyWithTheDebugLevelOn) {
         }
     }
 }
+
+TEST(MotionScanObjManage, TheBestPictureIsASightingClearOfThePictureBorders) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    // Fully visible from frame 10 at y = 4, moving down: the first sightings touch the top border.
+    video.movers = {TMover{150, -16, 40, 32, 0, 2, 210, 90, 170, 10, 40}};
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    run.RunToQuiet(&end);
+    const auto calls = run.Remains();
+    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls[0].size(), 1u);
+    EXPECT_GE(calls[0][0].l32BestTop, 22) << "11 working pixels below the top";
+    EXPECT_GT(calls[0][0].s64BestTime, 10 * 40);
+}
