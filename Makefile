@@ -8,7 +8,11 @@ CMAKE_FLAGS ?=
 bootstrap:
 	scripts/bootstrap
 
+# The file-API query makes CMake write its target graph, which a test of the tree reads.
+graph_query = mkdir -p $(1)/.cmake/api/v1/query && touch $(1)/.cmake/api/v1/query/codemodel-v2
+
 configure:
+	$(call graph_query,$(BUILD))
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 build: configure
@@ -25,6 +29,7 @@ test: bootstrap
 	$(MAKE) --no-print-directory tsan
 
 sanitize:
+	$(call graph_query,build-asan)
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_ASAN=ON -DCORVANE_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -34,6 +39,7 @@ sanitize:
 # Every unit test (so every module with threads) under ThreadSanitizer: a report fails its
 # test; the options and the suppressions file (outside libraries only) come with the build.
 tsan:
+	$(call graph_query,build-tsan)
 	cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_TSAN=ON -DCORVANE_BENCH=OFF
 	cmake --build build-tsan -j $(JOBS)
 	ctest --test-dir build-tsan -j $(JOBS) --output-on-failure -L unit --timeout 900

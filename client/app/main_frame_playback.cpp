@@ -26,7 +26,7 @@ constexpr uint32_t kBatchHead = 4 + 19;
 constexpr uint32_t kBatchMaxItems = 512;
 
 uint32_t BatchLength(const uint8_t* rec, uint32_t itemSize) {
-    return kBatchHead + std::min(ncrec::U32(rec), kBatchMaxItems) * itemSize + 2;
+    return kBatchHead + std::min(LoadLe32(rec), kBatchMaxItems) * itemSize + 2;
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ bool CMainFrame::OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
     const uint16_t result = ncrec::ResultOf(wParam);
     const uint32_t len = RecordQueryLength(msg, result, rec);
     if (len < 2) return false;
-    if (!IsPlaybackTabCaller(msg, ncrec::U16(rec + len - 2))) return false;
+    if (!IsPlaybackTabCaller(msg, LoadLe16(rec + len - 2))) return false;
     return m_pPlaybackTab->OnRecordQueryMsg(static_cast<uint16_t>(msg), result, rec, len) != 0;
 }
 

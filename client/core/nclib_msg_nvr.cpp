@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nclib_msg_handle.h"
@@ -23,17 +24,6 @@ constexpr size_t kAliasesLen = 20 * 41;
 template <class T>
 bool Open(T* w) {
     return w && IsWindow(w->Hwnd());
-}
-
-uint16_t U16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-uint32_t U32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
 }
 
 std::string ErrorText(uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); }
@@ -70,8 +60,9 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         case 5184:
         case 5187: return RefreshDiskWnd(ins);
         case 5161:
-            if ((r == kRefused || r == kTimeout) && rec && IsDiskNo(U16(rec + 2)) && diskOpen)
-                disk->OnFormatPartitionResult(ins, r == kRefused ? ErrorText(U16(rec)) : Lang(9323), 0, U16(rec + 2));
+            if ((r == kRefused || r == kTimeout) && rec && IsDiskNo(LoadLe16(rec + 2)) && diskOpen)
+                disk->OnFormatPartitionResult(ins, r == kRefused ? ErrorText(LoadLe16(rec)) : Lang(9323), 0,
+                                              LoadLe16(rec + 2));
             break;
         case 5177:
             if (rec && diskOpen) {
@@ -88,14 +79,14 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case 5178:
-            if (rec && diskOpen) disk->OnFormatResult(ins, ErrorText(U32(rec + kPartitionLen)), 0, rec[0]);
+            if (rec && diskOpen) disk->OnFormatResult(ins, ErrorText(LoadLe32(rec + kPartitionLen)), 0, rec[0]);
             break;
         case 5180:
             if (r == kTimeout && diskOpen) {
-                disk->OnDiskTableRes(ins, Lang(9323), 0, rec ? U32(rec) : 0);
+                disk->OnDiskTableRes(ins, Lang(9323), 0, rec ? LoadLe32(rec) : 0);
             } else if (r == kRefused && rec) {
-                uint16_t code = U16(rec);
-                uint32_t value = U32(rec + 2);
+                uint16_t code = LoadLe16(rec);
+                uint32_t value = LoadLe32(rec + 2);
                 std::string text = ErrorText(code);
                 if (code == 53004) {
                     uint8_t base[119] = {};
@@ -127,11 +118,11 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         case 5176:
             if (!rec || !diskOpen) break;
             if (r == kRefused)
-                disk->OnUnmountRes(ins, " " + ErrorText(U16(rec)), 0, U16(rec + 2));
+                disk->OnUnmountRes(ins, " " + ErrorText(LoadLe16(rec)), 0, LoadLe16(rec + 2));
             else if (r == kTimeout)
-                disk->OnUnmountRes(ins, Lang(9325), 0, U16(rec + 2));
+                disk->OnUnmountRes(ins, Lang(9325), 0, LoadLe16(rec + 2));
             else if (r == kOk)
-                disk->OnUnmountRes(ins, std::string(), 1, U16(rec + 2));
+                disk->OnUnmountRes(ins, std::string(), 1, LoadLe16(rec + 2));
             break;
         case 5257: {
             if (!rec || (r != kOk && r != kTimeout && r != kRefused)) break;
@@ -141,9 +132,9 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
                 flag = rec[0];
                 std::memcpy(smart, rec + 1, 75);
                 std::memcpy(extra, rec + 76, 32);
-                diskNo = U16(rec + 108);
+                diskNo = LoadLe16(rec + 108);
             } else {
-                diskNo = U16(rec + 2);
+                diskNo = LoadLe16(rec + 2);
             }
             if (!IsDiskNo(diskNo)) break;
             INcDiskWnd* detail = f.DiskDetailWnd();
@@ -155,7 +146,7 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case 5280:
             if (rec && diskOpen) {
-                uint16_t len = U16(rec);
+                uint16_t len = LoadLe16(rec);
                 if (len == kPartitionLen)
                     disk->OnActiveWaitPartition(ErrorText(r), rec + 2);
                 else if (len == 1)
@@ -167,11 +158,11 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!diskOpen) break;
             if (r == kOk && rec) {
                 std::vector<uint8_t> copy(rec, rec + kPartitionLen);
-                disk->OnModifyPartitionRes(wParam, U16(rec + kPartitionLen), 0, copy.data());
+                disk->OnModifyPartitionRes(wParam, LoadLe16(rec + kPartitionLen), 0, copy.data());
             } else if (r == kTimeout) {
                 disk->OnModifyPartitionRes(wParam, static_cast<uint32_t>(lParam), 0, nullptr);
             } else if (r == kRefused && rec) {
-                disk->OnModifyPartitionRes(wParam, U16(rec + 2), U16(rec), nullptr);
+                disk->OnModifyPartitionRes(wParam, LoadLe16(rec + 2), LoadLe16(rec), nullptr);
             }
             break;
         case 5283:
@@ -186,16 +177,16 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             } else if (r == kOk && rec) {
                 disk->SetIpSanWaiting(false);
                 if (msg == 5223)
-                    disk->SetPortalList(ins, rec + 4, U32(rec));
+                    disk->SetPortalList(ins, rec + 4, LoadLe32(rec));
                 else
-                    disk->SetTargetList(ins, rec + 4, U32(rec));
+                    disk->SetTargetList(ins, rec + 4, LoadLe32(rec));
                 if (disk->InsId() == ins) disk->RefreshIpSan();
             }
             break;
         case 5227:
         case 5229:
             if (diskOpen && (r == kRefused || r == kTimeout)) {
-                disk->ShowIpSanTip(r == kRefused ? ErrorText(rec ? U16(rec) : 0) : Lang(9325));
+                disk->ShowIpSanTip(r == kRefused ? ErrorText(rec ? LoadLe16(rec) : 0) : Lang(9325));
                 disk->SetIpSanWaiting(false);
             }
             break;
@@ -204,9 +195,9 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (!diskOpen) break;
             disk->SetIpSanWaiting(false);
             if (msg == 5228)
-                disk->SetPortalList(ins, rec ? rec + 4 : nullptr, rec ? U32(rec) : 0);
+                disk->SetPortalList(ins, rec ? rec + 4 : nullptr, rec ? LoadLe32(rec) : 0);
             else
-                disk->SetTargetList(ins, rec ? rec + 4 : nullptr, rec ? U32(rec) : 0);
+                disk->SetTargetList(ins, rec ? rec + 4 : nullptr, rec ? LoadLe32(rec) : 0);
             break;
         case 5235:
         case 5236:
@@ -223,11 +214,11 @@ int CNclibMsgNVRHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
         case 5186: {
             INcAlarmManagerWnd* alarms = f.AlarmManager();
             if (!rec || !Open(alarms) || alarms->InsId() != ins) break;
-            uint32_t count = U32(rec), total = U32(rec + 4);
+            uint32_t count = LoadLe32(rec), total = LoadLe32(rec + 4);
             uint32_t m = count < total ? count : total;
             const uint8_t* entries = rec + 8;
             const uint8_t* aliases = entries + kAlarmEntryLen * m;
-            uint16_t kind = m == 0 ? U16(rec + 8) : U16(aliases + kAliasesLen);
+            uint16_t kind = m == 0 ? LoadLe16(rec + 8) : LoadLe16(aliases + kAliasesLen);
             uint32_t n = m < 20 ? m : 20;
             if (kind == 1)
                 alarms->SetCurrentAlarms(aliases, total, n, entries);

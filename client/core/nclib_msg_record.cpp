@@ -93,7 +93,7 @@ private:
 
 }  // namespace
 
-uint32_t TNcRecPlayView::TaskId() const { return U32(abyStartInfo); }
+uint32_t TNcRecPlayView::TaskId() const { return LoadLe32(abyStartInfo); }
 
 void TNcRecPlayView::Reset() {
     INcRecDecoder* dec = pDecoder;
@@ -103,7 +103,7 @@ void TNcRecPlayView::Reset() {
     pMedia = media;
 }
 
-uint32_t TNcRecGroup::TaskId() const { return U32(abyGroup); }
+uint32_t TNcRecGroup::TaskId() const { return LoadLe32(abyGroup); }
 
 CNclibMsgNVRRecordHandle::CNclibMsgNVRRecordHandle(INcMainFrame* frame, INcRecLink* link)
     : CNclibMsgHandleBase(frame), m_pLink(link) {
@@ -128,7 +128,7 @@ int CNclibMsgNVRRecordHandle::Handle(HWND, UINT msg, WPARAM wParam, LPARAM lPara
     switch (msg) {
         case 5520: m_pMainFrame->MonitorWndsUpdateRecMode(lParam, wParam); return 0;
         case 5582:
-            if (rec && Tab()) Tab()->SummaryUpdateTaskProgress(U32(rec), rec[4]);
+            if (rec && Tab()) Tab()->SummaryUpdateTaskProgress(LoadLe32(rec), rec[4]);
             return 0;
         case 5549: return rec ? OnStartPlayRecRes(wParam, rec) : 0;
         case 5550: return rec ? OnStartPlayRecNty(wParam, rec) : 0;
@@ -198,8 +198,8 @@ int CNclibMsgNVRRecordHandle::OnStartPlayRecRes(WPARAM wParam, const uint8_t* re
     INcPlaybackTab* tab = Tab();
     if ((wParam & 0xFFFF) != kRefused || !tab) return 0;
     TNcPlaybackContext& ctx = tab->Context();
-    const uint16_t code = U16(rec + 8);
-    const uint16_t owner = U16(rec + 12);
+    const uint16_t code = LoadLe16(rec + 8);
+    const uint16_t owner = LoadLe16(rec + 12);
     if (TNcRecPlayView* view = ViewOf(ctx, owner)) {
         view->byPending = 0;
         if (owner == kSummaryOwner) tab->ShowPlaybackWaitWnd(0);
@@ -267,11 +267,11 @@ void CNclibMsgNVRRecordHandle::SendResume(uint16_t ins, uint32_t taskId, uint32_
     if (!record) return;
     NcLogDebug("正式播放录像 m_dwDrogTime = %d m_dwTaskId = %d", static_cast<int>(position), static_cast<int>(taskId));
     uint8_t cmd[11] = {};
-    Put32(cmd, taskId);
+    StoreLe32(cmd, taskId);
     cmd[4] = 2;
     cmd[5] = 1;
     cmd[6] = 50;
-    Put32(cmd + 7, position);
+    StoreLe32(cmd + 7, position);
     record->PlayRecVcrCtrl30(cmd, 0);
 }
 
@@ -283,10 +283,10 @@ void CNclibMsgNVRRecordHandle::StartGroup(uint16_t ins, const uint8_t* group, TN
         TNcRecPlayView& v = views[i];
         if (!v.HasCamera() || v.byState != 1) continue;
         const uint8_t* e = group + kGroupEntriesAt + entry++ * kGroupEntrySize;
-        SetUpStream(ins, e, e[0], U16(e + 1), e[3], U16(e + 4), v, 0, 0, 0);
+        SetUpStream(ins, e, e[0], LoadLe16(e + 1), e[3], LoadLe16(e + 4), v, 0, 0, 0);
         if (v.pMedia) v.pMedia->StartPlayBtnAnimation();
     }
-    SendResume(ins, into.TaskId(), U32(group + kGroupDragTimeAt));
+    SendResume(ins, into.TaskId(), LoadLe32(group + kGroupDragTimeAt));
 }
 
 int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* rec) {
@@ -297,12 +297,12 @@ int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* re
     if (rec[0] == 1) {
         const uint8_t* info = rec + 1;
         const bool refused = rec[60] != 0;
-        const uint16_t owner = refused ? U16(rec + 63) : U16(rec + 61);
+        const uint16_t owner = refused ? LoadLe16(rec + 63) : LoadLe16(rec + 61);
         TNcRecPlayView* view = ViewOf(ctx, owner);
         if (!view) return 0;
         view->byPending = 0;
         if (refused) {
-            const uint16_t code = U16(rec + 61);
+            const uint16_t code = LoadLe16(rec + 61);
             if (owner == kSummaryOwner) tab->ShowPlaybackWaitWnd(0);
             if (IsPaneOwner(owner)) {
                 if (view->pMedia) view->pMedia->ShowTextTip(ErrorText(code));
@@ -319,10 +319,10 @@ int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* re
                 f1 = 1;
             else if (owner >= 2 && owner <= 4)
                 f2 = 1;
-            SetUpStream(ins, info, info[kStreamKindAt], U16(info + kRtcpBaseAt), info[kPlayChnAt],
-                        U16(info + kRtpPortAt), *view, f1, f2, owner == 1 ? 1 : 0);
+            SetUpStream(ins, info, info[kStreamKindAt], LoadLe16(info + kRtcpBaseAt), info[kPlayChnAt],
+                        LoadLe16(info + kRtpPortAt), *view, f1, f2, owner == 1 ? 1 : 0);
         }
-        SendResume(ins, view->TaskId(), U32(info + kDragTimeAt));
+        SendResume(ins, view->TaskId(), LoadLe32(info + kDragTimeAt));
         view->byState = 3;
         view->tPlayDate = view->tShownDate;
         if (IsPaneOwner(owner)) {
@@ -350,8 +350,8 @@ int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* re
     if (rec[0] != 2) return 0;
     const uint8_t* group = rec + 1;
     const bool refused = rec[162] != 0;
-    const uint16_t code = U16(rec + 163);
-    const uint16_t owner = U16(rec + 165);
+    const uint16_t code = LoadLe16(rec + 163);
+    const uint16_t owner = LoadLe16(rec + 165);
     if (owner == kTrackOwner) {
         if (refused) {
             ShowError(owner, code);
@@ -364,7 +364,7 @@ int CNclibMsgNVRRecordHandle::OnStartPlayRecNty(WPARAM wParam, const uint8_t* re
         for (TNcRecPlayView& v : ctx.aTracking)
             if (v.HasCamera() && v.byState == 1) v.byState = 3;
         tab->UpdateITRecPlayButtons();
-        tab->SetPlayProgressSlider(U32(group + kGroupEndAt) - U32(group + kGroupStartAt), 0);
+        tab->SetPlayProgressSlider(LoadLe32(group + kGroupEndAt) - LoadLe32(group + kGroupStartAt), 0);
         return 0;
     }
     if (refused) {

@@ -4,25 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-namespace ncrec {
+#include "base/byte_order.h"
 
-inline uint16_t U16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-inline uint32_t U32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline int32_t I32(const uint8_t* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-inline void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
-inline void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+namespace ncrec {
 
 constexpr uint16_t kRefused = 51;
 constexpr uint16_t kTimeout = 1;
@@ -48,10 +32,10 @@ inline void MakeDayQuery(uint8_t q[15], uint8_t chnType, uint8_t chn, uint8_t ki
     q[0] = chnType;
     q[1] = chn;
     q[2] = kinds;
-    Put32(q + 3, start);
-    Put32(q + 7, end);
-    Put16(q + 11, first);
-    Put16(q + 13, kPageSize);
+    StoreLe32(q + 3, start);
+    StoreLe32(q + 7, end);
+    StoreLe16(q + 11, first);
+    StoreLe16(q + 13, kPageSize);
 }
 
 }  // namespace ncrec

@@ -30,7 +30,7 @@ int CNclibMsgNVRRecordHandle::OnBeginLoadRecRes(WPARAM wParam, const uint8_t* re
     TNcPlaybackContext& ctx = tab->Context();
     const uint16_t result = ResultOf(wParam);
     if (result == 0) {
-        const uint16_t id = U16(rec + 116);
+        const uint16_t id = LoadLe16(rec + 116);
         TNcRecDownloadTask* t = IsTaskOwner(id) ? ctx.FindDownloadTask(id) : nullptr;
         if (!t) return 0;
         t->byState = 2;
@@ -39,9 +39,9 @@ int CNclibMsgNVRRecordHandle::OnBeginLoadRecRes(WPARAM wParam, const uint8_t* re
         return 0;
     }
     if (result != kTimeout && result != kRefused) return 0;
-    const uint16_t id = U16(rec + 2);
+    const uint16_t id = LoadLe16(rec + 2);
     if (!IsTaskOwner(id)) return 0;
-    const std::string text = result == kTimeout ? NcFormatLangText(9328, {}) : ErrorText(U16(rec));
+    const std::string text = result == kTimeout ? NcFormatLangText(9328, {}) : ErrorText(LoadLe16(rec));
     TNcRecDownloadTask* t = ctx.FindDownloadTask(id);
     if (!t) return 0;
     t->byState = 5;
@@ -55,8 +55,8 @@ void CNclibMsgNVRRecordHandle::AutoDownload(uint16_t ins, const uint8_t* query, 
     TNcPlaybackContext& ctx = tab->Context();
     const uint8_t chnType = query[0];
     const uint8_t chn = query[1];
-    const uint32_t start = U32(query + 3);
-    const uint32_t end = U32(query + 7);
+    const uint32_t start = LoadLe32(query + 3);
+    const uint32_t end = LoadLe32(query + 7);
     if (count == 0) {
         if (tab->AutoDownloadSwitch()) m_pLink->AddRecAutoDownload(ins, chn, start, end, 1);
         return;

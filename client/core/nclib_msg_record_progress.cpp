@@ -27,11 +27,11 @@ void Store(uint32_t dst[3], const uint32_t src[3]) { std::memcpy(dst, src, 12); 
 void SendVcr(INVRRecord* record, uint32_t taskId, uint8_t command, uint8_t speed, uint32_t at) {
     if (!record) return;
     uint8_t cmd[11] = {};
-    Put32(cmd, taskId);
+    StoreLe32(cmd, taskId);
     cmd[4] = command;
     cmd[5] = 1;
     cmd[6] = speed;
-    Put32(cmd + 7, at);
+    StoreLe32(cmd + 7, at);
     record->PlayRecVcrCtrl30(cmd, 0);
 }
 
@@ -131,8 +131,8 @@ int CNclibMsgNVRRecordHandle::OnPlayProgressNty(WPARAM wParam, const uint8_t* re
     if (!tab) return 0;
     TNcPlaybackContext& ctx = tab->Context();
     const uint16_t ins = static_cast<uint16_t>((wParam >> 16) & 0xFF);
-    const uint32_t taskId = U32(rec);
-    uint32_t words[3] = {U32(rec + 4), U32(rec + 8), U32(rec + 12)};
+    const uint32_t taskId = LoadLe32(rec);
+    uint32_t words[3] = {LoadLe32(rec + 4), LoadLe32(rec + 8), LoadLe32(rec + 12)};
     if (PlayKind(words[0]) == 26) words[0] = (words[0] & ~0xFFu) | 11;
     const bool end = EndFlag(words[0]);
     const uint32_t now = words[1];
@@ -236,11 +236,11 @@ int CNclibMsgNVRRecordHandle::OnRpRecProgressNty(WPARAM, const uint8_t* rec) {
     INcPlaybackTab* tab = Tab();
     if (!tab) return 0;
     TNcPlaybackContext& ctx = tab->Context();
-    const uint32_t taskId = U32(rec);
+    const uint32_t taskId = LoadLe32(rec);
     const uint8_t chnType = rec[5];
     const uint8_t chn = rec[6];
-    const uint32_t start = U32(rec + 8);
-    const uint32_t end = U32(rec + 12);
+    const uint32_t start = LoadLe32(rec + 8);
+    const uint32_t end = LoadLe32(rec + 12);
     int view = 0;
     for (int n = 1; n <= 16 && !view; ++n) {
         const TNcRecPlayView& v = ctx.aPanes[n - 1];
@@ -252,16 +252,16 @@ int CNclibMsgNVRRecordHandle::OnRpRecProgressNty(WPARAM, const uint8_t* rec) {
         if (taskId != 0 && ctx.aTvWall[k].TaskId() == taskId) view = 5000 + k;
     if (!view) return 0;
     uint8_t* last = tab->LastDayRecItem(view, start);
-    if (last && start >= U32(last + 12) && start <= U32(last + 16)) {
-        Put32(last + 16, end);
+    if (last && start >= LoadLe32(last + 12) && start <= LoadLe32(last + 16)) {
+        StoreLe32(last + 16, end);
     } else {
-        if (last && U32(last) == kGrowingMark) Put32(last, 0);
+        if (last && LoadLe32(last) == kGrowingMark) StoreLe32(last, 0);
         uint8_t item[kItemSize] = {};
-        Put32(item, kGrowingMark);
+        StoreLe32(item, kGrowingMark);
         item[4] = chnType;
         item[5] = chn;
-        Put32(item + 12, start);
-        Put32(item + 16, end);
+        StoreLe32(item + 12, start);
+        StoreLe32(item + 16, end);
         tab->AddDayRecItem(view, start, item);
     }
     if (view < 5000) {

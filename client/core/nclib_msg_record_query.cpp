@@ -65,8 +65,8 @@ int CNclibMsgNVRRecordHandle::OnGetRecMonthListRes(WPARAM wParam, const uint8_t*
     const uint16_t result = ResultOf(wParam);
     const uint16_t ins = InsOf(wParam);
     if (result == kTimeout || result == kRefused) {
-        const uint16_t code = U16(rec);
-        const uint16_t owner = U16(rec + 2);
+        const uint16_t code = LoadLe16(rec);
+        const uint16_t owner = LoadLe16(rec + 2);
         if (IsTaskOwner(owner)) {
             if (TNcRecDownloadTask* t = ctx.FindDownloadTask(owner)) t->bPending = false;
             return 0;
@@ -76,8 +76,8 @@ int CNclibMsgNVRRecordHandle::OnGetRecMonthListRes(WPARAM wParam, const uint8_t*
         return 0;
     }
     if (result != 0) return 0;
-    const uint32_t mask = U32(rec);
-    const uint16_t owner = U16(rec + 12);
+    const uint32_t mask = LoadLe32(rec);
+    const uint16_t owner = LoadLe16(rec + 12);
     if (owner >= 1001 && owner <= 1016) {
         TNcRecPlayView& v = ctx.aPanes[owner - 1001];
         if (v.wInsId == ins) v.dwMonthDayMask = mask;
@@ -147,8 +147,8 @@ int CNclibMsgNVRRecordHandle::OnQueryDvsEventRes(WPARAM wParam, const uint8_t* r
     TNcPlaybackContext& ctx = tab->Context();
     const uint16_t result = ResultOf(wParam);
     if (result == kRefused) {
-        const uint16_t code = U16(rec);
-        const uint16_t owner = U16(rec + 2);
+        const uint16_t code = LoadLe16(rec);
+        const uint16_t owner = LoadLe16(rec + 2);
         if (IsTaskOwner(owner)) {
             if (TNcRecDownloadTask* t = ctx.FindDownloadTask(owner)) t->bPending = false;
             return 0;
@@ -161,8 +161,8 @@ int CNclibMsgNVRRecordHandle::OnQueryDvsEventRes(WPARAM wParam, const uint8_t* r
         return 0;
     }
     if (result != 0) return 0;
-    const uint16_t owner = U16(rec + 15);
-    if (U16(rec + 11) != 0) return 0;
+    const uint16_t owner = LoadLe16(rec + 15);
+    if (LoadLe16(rec + 11) != 0) return 0;
     // No batch follows: the owner starts over with no kind received.
     if (IsTaskOwner(owner)) {
         if (TNcRecDownloadTask* t = ctx.FindDownloadTask(owner)) t->byKinds = 0;
@@ -184,12 +184,12 @@ int CNclibMsgNVRRecordHandle::OnBatch(WPARAM wParam, const uint8_t* rec, int kin
     TNcPlaybackContext& ctx = tab->Context();
     const TBatchKind& k = kKinds[kind];
     const uint16_t ins = InsOf(wParam);
-    const uint32_t n = U32(rec);
+    const uint32_t n = LoadLe32(rec);
     const uint8_t* query = rec + 4;
-    const uint32_t first = U16(rec + 15);
-    uint32_t total = U32(rec + 19);
+    const uint32_t first = LoadLe16(rec + 15);
+    uint32_t total = LoadLe32(rec + 19);
     const uint8_t* items = rec + 23;
-    const uint16_t owner = U16(items + n * k.itemSize);
+    const uint16_t owner = LoadLe16(items + n * k.itemSize);
     if (n > total) NcLogError(k.tooMany, static_cast<int>(n), static_cast<int>(total));
     if (kind == 0 && n < kPageSize && first + n < total) total = first + n;
     if (kind == 1 && total == 801) total = n;
@@ -201,10 +201,10 @@ int CNclibMsgNVRRecordHandle::OnBatch(WPARAM wParam, const uint8_t* rec, int kin
         uint8_t q[15];
         std::memcpy(q, query, 15);
         q[2] = k.nextKind;
-        Put16(q + 11, static_cast<uint16_t>(first + kPageSize));
+        StoreLe16(q + 11, static_cast<uint16_t>(first + kPageSize));
         SendQuery(ins, q, owner);
     };
-    const uint32_t start = U32(query + 3);
+    const uint32_t start = LoadLe32(query + 3);
     const bool clear = first == 0;
 
     if (owner == kAutoDownloadOwner) {
@@ -254,7 +254,7 @@ int CNclibMsgNVRRecordHandle::OnBatch(WPARAM wParam, const uint8_t* rec, int kin
     if (!v || v->wInsId != ins) return 0;
     if (owner == kSummaryOwner) {
         const TNcRecDate from = tab->SplitNvrTime(start);
-        const TNcRecDate to = tab->SplitNvrTime(U32(query + 7));
+        const TNcRecDate to = tab->SplitNvrTime(LoadLe32(query + 7));
         tab->AddDayItems(owner, kind, from, items, n, clear);
         if (!(to == from)) tab->AddDayItems(owner, kind, to, items, n, clear);
         if (kind == 0) v->byState = total > 0 ? 1 : 2;
@@ -309,8 +309,8 @@ int CNclibMsgNVRRecordHandle::OnSetRecTagContentRes(WPARAM wParam, const uint8_t
     if (!tab) return 0;
     const uint16_t result = ResultOf(wParam);
     if (result == 0) {
-        const uint16_t owner = U16(rec + 39);
-        const TNcRecDate day = tab->SplitNvrTime(U32(rec + 2));
+        const uint16_t owner = LoadLe16(rec + 39);
+        const TNcRecDate day = tab->SplitNvrTime(LoadLe32(rec + 2));
         if (IsPaneOwner(owner)) {
             tab->AddDayItems(owner, 2, day, rec, 1, false);
             tab->RedrawPlaybackScale(owner);
@@ -322,8 +322,8 @@ int CNclibMsgNVRRecordHandle::OnSetRecTagContentRes(WPARAM wParam, const uint8_t
     }
     if (result != kRefused) return 0;
     // A tag already stands at that time: the same tag is sent again and overwrites it.
-    const uint16_t code = U16(rec);
-    const uint16_t owner = U16(rec + 41);
+    const uint16_t code = LoadLe16(rec);
+    const uint16_t owner = LoadLe16(rec + 41);
     if (code != 55103 || !IsPaneOwner(owner)) return 0;
     TRecTagInfo tag;
     std::memcpy(tag.abyData, rec + 2, sizeof(tag.abyData));
@@ -345,8 +345,8 @@ int CNclibMsgNVRRecordHandle::OnIntelligentQueryNty(WPARAM, const uint8_t* rec) 
         tab->ShowPlaybackTaskInfoTips(NcFormatLangText(9327, {}), 1);
         return 0;
     }
-    const uint32_t hits = U32(rec + 1);
-    const uint32_t pane = U32(rec + 5);
+    const uint32_t hits = LoadLe32(rec + 1);
+    const uint32_t pane = LoadLe32(rec + 5);
     if (!IsPaneOwner(pane)) return 0;
     const int n = static_cast<int>(pane);
     if (hits > 0) {
@@ -364,10 +364,11 @@ int CNclibMsgNVRRecordHandle::OnIntelligentQueryNty(WPARAM, const uint8_t* rec) 
 int CNclibMsgNVRRecordHandle::OnRecSummaryExtInfoNty(WPARAM wParam, const uint8_t* rec) {
     INcPlaybackTab* tab = Tab();
     if (!tab) return 0;
-    const uint32_t count = U32(rec + 22);
+    const uint32_t count = LoadLe32(rec + 22);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* item = rec + 30 + i * 14;
-        if (I32(item + 6) > 0 && I32(item + 10) > 0) tab->AddSummarySpan(InsOf(wParam), item);
+        if (static_cast<int32_t>(LoadLe32(item + 6)) > 0 && static_cast<int32_t>(LoadLe32(item + 10)) > 0)
+            tab->AddSummarySpan(InsOf(wParam), item);
     }
     return 0;
 }
@@ -375,10 +376,10 @@ int CNclibMsgNVRRecordHandle::OnRecSummaryExtInfoNty(WPARAM wParam, const uint8_
 int CNclibMsgNVRRecordHandle::OnRecSummaryMotionObjNty(WPARAM wParam, const uint8_t* rec) {
     INcPlaybackTab* tab = Tab();
     if (!tab) return 0;
-    const uint32_t count = U32(rec + 22);
+    const uint32_t count = LoadLe32(rec + 22);
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* obj = rec + 30 + i * 31;
-        if (I32(obj + 19) <= 0 || I32(obj + 23) <= 0) continue;
+        if (static_cast<int32_t>(LoadLe32(obj + 19)) <= 0 || static_cast<int32_t>(LoadLe32(obj + 23)) <= 0) continue;
         uint8_t entry[531] = {};
         std::memcpy(entry, obj, 31);
         tab->AddSummaryObject(InsOf(wParam), entry);

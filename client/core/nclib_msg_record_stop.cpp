@@ -29,8 +29,8 @@ bool Playing(const TNcRecPlayView& v) { return v.HasCamera() && (v.byState == 3 
 int CNclibMsgNVRRecordHandle::OnStopPlayRecRes(WPARAM wParam, const uint8_t* rec) {
     INcPlaybackTab* tab = Tab();
     if ((wParam & 0xFFFF) != kRefused || !tab) return 0;
-    const uint16_t code = U16(rec + 4);
-    const uint16_t owner = U16(rec + 8);
+    const uint16_t code = LoadLe16(rec + 4);
+    const uint16_t owner = LoadLe16(rec + 8);
     if ((owner >= 1 && owner <= 16) || (owner >= 5000 && owner <= 5015)) ShowError(owner, code);
     if (TNcRecPlayView* view = ViewOf(tab->Context(), owner)) view->byPending = 0;
     return 0;
@@ -225,13 +225,13 @@ int CNclibMsgNVRRecordHandle::OnStopPlayRecNty(WPARAM, const uint8_t* rec) {
     INcPlaybackTab* tab = Tab();
     if (!tab) return 0;
     TNcPlaybackContext& ctx = tab->Context();
-    const uint32_t taskId = U32(rec + 1);
+    const uint32_t taskId = LoadLe32(rec + 1);
     if (rec[0] == 2) {
         if (rec[162] == 0) StopGroupNty(taskId);
         return 0;
     }
     if (rec[0] != 1) return 0;
-    const uint16_t owner = U16(rec + 61);
+    const uint16_t owner = LoadLe16(rec + 61);
     if (rec[60] != 0) {
         const std::string text = NcFormatLangText(9326, {});
         if (owner >= 1 && owner <= 16 && ctx.aPanes[owner - 1].pMedia)

@@ -45,9 +45,9 @@ int CNclibMsgNVRRecordHandle::OnQueryExtractTaskNty(WPARAM wParam, const uint8_t
     if (!view) return 0;
     const uint16_t ins = InsOf(wParam);
     const bool inProgress = (rec[18] & 4) != 0;
-    const uint32_t listStart = U32(rec + 22);
-    const bool more = U32(rec + 34) != U32(rec + 26);
-    const uint32_t n = U32(rec + 30);
+    const uint32_t listStart = LoadLe32(rec + 22);
+    const bool more = LoadLe32(rec + 34) != LoadLe32(rec + 26);
+    const uint32_t n = LoadLe32(rec + 30);
     const uint8_t* entries = rec + 38;
     if (n == 0) {
         if (inProgress) {
@@ -95,8 +95,8 @@ int CNclibMsgNVRRecordHandle::OnTaskFinishFailedNty(WPARAM wParam, const uint8_t
     INcPlaybackTab* tab = Tab();
     INcSummaryView* view = tab ? tab->SummaryView() : nullptr;
     if (!view || !view->SelectCurrentNvr(InsOf(wParam), kTaskList)) return 0;
-    if (U16(rec + 183) == 2 && U32(rec + kTaskSize) == 0)
-        view->RemoveTask(U32(rec), kTaskList);
+    if (LoadLe16(rec + 183) == 2 && LoadLe32(rec + kTaskSize) == 0)
+        view->RemoveTask(LoadLe32(rec), kTaskList);
     else
         view->UpdateTask(rec);
     view->FillTaskList(kTaskList);
@@ -123,8 +123,8 @@ int CNclibMsgNVRRecordHandle::OnGetExtractTask(WPARAM wParam, const uint8_t* rec
     path.erase(disk, kDiskPart.size());
     if (size_t slash = path.find('/'); slash != std::string::npos) path[slash] = '\\';
     path += fileName;
-    const uint32_t start = U32(rec + 22);
-    const uint32_t end = U32(rec + 26);
+    const uint32_t start = LoadLe32(rec + 22);
+    const uint32_t end = LoadLe32(rec + 26);
     view->SetTaskPaths(taskPath, path);
     tab->SetSummaryScale(ins, rec[11], rec[6], start, end);
     view->SetCurrentNvr(ins);
@@ -137,7 +137,7 @@ int CNclibMsgNVRRecordHandle::OnObtainExt4Size(WPARAM wParam, const uint8_t* rec
     INcPlaybackTab* tab = Tab();
     INcSummaryView* view = tab ? tab->SummaryView() : nullptr;
     if (!view || !view->SelectCurrentNvr(InsOf(wParam), kTaskList)) return 0;
-    view->ShowSpaceInfo(U32(rec), U32(rec + 4), U32(rec + 8));
+    view->ShowSpaceInfo(LoadLe32(rec), LoadLe32(rec + 4), LoadLe32(rec + 8));
     if (msg == 5587 && view->PlugOutVisible()) view->BeginPlugOut();
     if (msg == 5588 && view->PlugOutVisible()) view->HidePlugOut();
     return 0;

@@ -8,7 +8,6 @@
 //   encoder.h ......... CVxvEncoder, one talk-back call or broadcast
 //   encoder_types.h ... its parameter and status records and codes
 //   vxv_mp4_codec.h ... one frame in, one picture out (benchmarks and fuzz targets)
-//   tests/clip_support.h  test clips made with ffmpeg, for the tests of other modules
 //
 // Where things are inside:
 //   the API objects .. decoder.cpp, decoder_video_calls.cpp, decoder_audio.cpp,

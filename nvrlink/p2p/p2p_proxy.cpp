@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/byte_order.h"
 #include "nvrlink/p2p/p2p_api.h"
 #include "nvrlink/p2p/p2p_log.h"
 #include "nvrlink/p2p/p2p_task.h"
@@ -79,20 +80,12 @@ void* ProxyTask(void*) {
     return nullptr;
 }
 
-uint32_t Be32(const uint8_t* p) { return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3]; }
-uint16_t Be16(const uint8_t* p) { return (uint16_t)(p[0] << 8 | p[1]); }
-
 }  // namespace
 
 void P2PProxyPutFrame(uint8_t* out, uint32_t ctrl, uint16_t len, uint16_t trans, const void* payload) {
-    out[0] = (uint8_t)(ctrl >> 24);
-    out[1] = (uint8_t)(ctrl >> 16);
-    out[2] = (uint8_t)(ctrl >> 8);
-    out[3] = (uint8_t)ctrl;
-    out[4] = (uint8_t)(len >> 8);
-    out[5] = (uint8_t)len;
-    out[6] = (uint8_t)(trans >> 8);
-    out[7] = (uint8_t)trans;
+    StoreBe32(out, ctrl);
+    StoreBe16(out + 4, len);
+    StoreBe16(out + 6, trans);
     if (len && payload) memcpy(out + 8, payload, len);
 }
 
@@ -279,9 +272,9 @@ void p2p_nc_proxy::ParseFrames() {
     int32_t at = 0;
     while (m_nRecvLen - at >= (int32_t)P2P_FRAME_HEAD) {
         const uint8_t* h = m_pRecv + at;
-        uint32_t ctrl = Be32(h);
-        uint16_t len = Be16(h + 4);
-        uint16_t trans = Be16(h + 6);
+        uint32_t ctrl = LoadBe32(h);
+        uint16_t len = LoadBe16(h + 4);
+        uint16_t trans = LoadBe16(h + 6);
         if (m_nRecvLen - at < (int32_t)(len + P2P_FRAME_HEAD)) break;
         P2PProxy(0, "one pkt,Len=%d,ctrlcode=0x%x transaction=%u,left:%d", len, ctrl, trans, m_nRecvLen - at);
         if (ctrl >> 16) {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/nvrsim/sim_options.h"

@@ -25,7 +25,7 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "nvrlink/core/nclib_log.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/sim_live_media.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "client/core/nclib_msg_record.h"
 #include "client/core/tests/fake_main_frame.h"
 #include "compat/win32/tests/test_support.h"
@@ -18,9 +19,6 @@
 namespace rectest {
 
 using Log = std::vector<std::string>;
-
-inline void Put16(uint8_t* p, uint16_t v) { std::memcpy(p, &v, 2); }
-inline void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
 class CFakeDecoder : public INcRecDecoder {
 public:
@@ -283,25 +281,25 @@ protected:
     std::vector<uint8_t> StartNty(uint16_t owner, uint32_t task = 77, uint8_t kind = 1) {
         std::vector<uint8_t> r(66, 0);
         r[0] = 1;
-        Put32(&r[1], task);
-        Put16(&r[1 + 17], 9000);
+        StoreLe32(&r[1], task);
+        StoreLe16(&r[1 + 17], 9000);
         r[1 + 26] = 4;
-        Put16(&r[1 + 33], 6000);
+        StoreLe16(&r[1 + 33], 6000);
         r[1 + 45] = kind;
-        Put32(&r[1 + 54], 12345);
-        Put16(&r[61], owner);
+        StoreLe32(&r[1 + 54], 12345);
+        StoreLe16(&r[61], owner);
         return r;
     }
     std::vector<uint8_t> Progress(uint32_t task, uint32_t word0, uint32_t now) {
         std::vector<uint8_t> r(16, 0);
-        Put32(&r[0], task);
-        Put32(&r[4], word0);
-        Put32(&r[8], now);
+        StoreLe32(&r[0], task);
+        StoreLe32(&r[4], word0);
+        StoreLe32(&r[8], now);
         return r;
     }
     void Playing(int n, uint32_t task) {
         Camera(ctx().aPanes[n - 1], 3);
-        Put32(ctx().aPanes[n - 1].abyStartInfo, task);
+        StoreLe32(ctx().aPanes[n - 1].abyStartInfo, task);
     }
 
     CRecFrame frame;

@@ -43,22 +43,22 @@ protected:
     std::vector<uint8_t> StartReply(uint16_t result, uint16_t id, uint16_t code = 0) {
         std::vector<uint8_t> r(result == 0 ? 118 : 4, 0);
         if (result == 0) {
-            Put16(&r[116], id);
+            StoreLe16(&r[116], id);
         } else {
-            Put16(&r[0], code);
-            Put16(&r[2], id);
+            StoreLe16(&r[0], code);
+            StoreLe16(&r[2], id);
         }
         return r;
     }
     std::vector<uint8_t> Records(uint16_t owner, uint32_t n) {
         std::vector<uint8_t> r(23 + n * 42 + 2, 0);
-        Put32(&r[0], n);
+        StoreLe32(&r[0], n);
         r[4] = 1;
         r[5] = 9;
-        Put32(&r[7], kDay5 + 7200);
-        Put32(&r[11], kDay5 + 10800);
-        Put32(&r[19], n);
-        Put16(&r[23 + n * 42], owner);
+        StoreLe32(&r[7], kDay5 + 7200);
+        StoreLe32(&r[11], kDay5 + 10800);
+        StoreLe32(&r[19], n);
+        StoreLe16(&r[23 + n * 42], owner);
         return r;
     }
     CFakeDownloadMgr mgr;
@@ -100,9 +100,9 @@ TEST_F(RecordDownloadTest, StartReplyRunsFailsOrIsIgnored) {
 TEST_F(RecordDownloadTest, MonthListOfATaskAsksForTheDayOrRemovesItsRow) {
     TNcRecDownloadTask& t = Task(10005);
     std::vector<uint8_t> r(14, 0);
-    Put16(&r[12], 10005);
+    StoreLe16(&r[12], 10005);
     // The day has records: a whole-day query with the task id as owner.
-    Put32(&r[0], 1u << 4);
+    StoreLe32(&r[0], 1u << 4);
     Send(5544, r);
     ASSERT_EQ(link.record.queries.size(), 1u);
     EXPECT_EQ(link.record.queryOwners[0], 10005);
@@ -112,7 +112,7 @@ TEST_F(RecordDownloadTest, MonthListOfATaskAsksForTheDayOrRemovesItsRow) {
     EXPECT_EQ(from, kDay5);
     EXPECT_EQ(to, kDay5 + 86399);
     // None, and a query is pending: the row goes.
-    Put32(&r[0], 0);
+    StoreLe32(&r[0], 0);
     t.bPending = true;
     Send(5544, r);
     EXPECT_FALSE(t.bPending);
@@ -132,7 +132,7 @@ TEST_F(RecordDownloadTest, TaskDayCompleteRefreshesTheManager) {
     Task(10006);
     Send(5546, Records(10006, 2));
     std::vector<uint8_t> none(25, 0);
-    Put16(&none[23], 10006);
+    StoreLe16(&none[23], 10006);
     Send(5547, none);
     Send(5548, none);
     EXPECT_EQ(ctx().FindDownloadTask(10006)->byKinds, 7);

@@ -110,8 +110,8 @@ TEST_F(RecordHandlerTest, RefusalsClearThePendingActionAndShowTheText) {
     ctx().aPanes[15].byPending = 2;
     std::vector<uint8_t> r = StartNty(0);
     r[60] = 1;
-    Put16(&r[61], 0);  // error code 0 still writes the pane's tip
-    Put16(&r[63], 16);
+    StoreLe16(&r[61], 0);  // error code 0 still writes the pane's tip
+    StoreLe16(&r[63], 16);
     Send(5550, r);
     EXPECT_EQ(ctx().aPanes[15].byPending, 0);
     EXPECT_EQ(ctx().aPanes[15].byState, 1);
@@ -120,15 +120,15 @@ TEST_F(RecordHandlerTest, RefusalsClearThePendingActionAndShowTheText) {
 
     // Refused acknowledgement of the tracking group: ready again, no tip.
     std::vector<uint8_t> ack(14, 0);
-    Put16(&ack[8], 12);
-    Put16(&ack[12], 2028);
+    StoreLe16(&ack[8], 12);
+    StoreLe16(&ack[12], 2028);
     ctx().byTrackState = 2;
     Send(5549, ack, kIns3 | 51);
     EXPECT_EQ(ctx().byTrackState, 1);
     EXPECT_FALSE(frame.tab.Has("tasktip"));
     // Any other result of the acknowledgement changes nothing.
     ctx().aPanes[15].byPending = 2;
-    Put16(&ack[12], 16);
+    StoreLe16(&ack[12], 16);
     Send(5549, ack, kIns3);
     EXPECT_EQ(ctx().aPanes[15].byPending, 2);
     Send(5549, ack, kIns3 | 51);
@@ -139,12 +139,12 @@ TEST_F(RecordHandlerTest, RefusalsClearThePendingActionAndShowTheText) {
     std::vector<uint8_t> g(167, 0);
     g[0] = 2;
     g[162] = 1;
-    Put16(&g[165], 2028);
+    StoreLe16(&g[165], 2028);
     ctx().byTrackState = 2;
     Send(5550, g);
     EXPECT_EQ(ctx().byTrackState, 0);
     EXPECT_FALSE(frame.tab.Has("tasktip"));
-    Put16(&g[163], 9);
+    StoreLe16(&g[163], 9);
     Send(5550, g);
     EXPECT_TRUE(frame.tab.Has("tasktip"));
 }
@@ -174,16 +174,16 @@ TEST_F(RecordHandlerTest, GroupStartGivesEachReadyPaneTheNextChannelEntry) {
     Camera(ctx().aPanes[3], 1);
     std::vector<uint8_t> g(167, 0);
     g[0] = 2;
-    Put32(&g[1], 900);
+    StoreLe32(&g[1], 900);
     for (int e = 0; e < 2; ++e) {
         uint8_t* entry = &g[1 + 13 + e * 34];
         entry[0] = 1;
-        Put16(entry + 1, static_cast<uint16_t>(9000 + e * 10));
+        StoreLe16(entry + 1, static_cast<uint16_t>(9000 + e * 10));
         entry[3] = static_cast<uint8_t>(e);
-        Put16(entry + 4, static_cast<uint16_t>(6000 + e * 10));
+        StoreLe16(entry + 4, static_cast<uint16_t>(6000 + e * 10));
     }
-    Put32(&g[1 + 157], 555);
-    Put16(&g[165], 99);
+    StoreLe32(&g[1 + 157], 555);
+    StoreLe16(&g[165], 99);
     Send(5550, g);
     EXPECT_EQ(decoders[1].param.tAddr.tVideoRtp.wPort, 6000);
     EXPECT_EQ(decoders[3].param.tAddr.tVideoRtp.wPort, 6010);
@@ -202,8 +202,8 @@ TEST_F(RecordHandlerTest, StopCarriesOutThePendingAction) {
     auto stop = [&](uint16_t owner, uint32_t task) {
         std::vector<uint8_t> r(63, 0);
         r[0] = 1;
-        Put32(&r[1], task);
-        Put16(&r[61], owner);
+        StoreLe32(&r[1], task);
+        StoreLe16(&r[61], owner);
         Send(5552, r);
     };
     // Restart on a day without records: state 2, nothing asked.
@@ -257,7 +257,7 @@ TEST_F(RecordHandlerTest, StopCarriesOutThePendingAction) {
     std::vector<uint8_t> r(63, 0);
     r[0] = 1;
     r[60] = 1;
-    Put16(&r[61], 16);
+    StoreLe16(&r[61], 16);
     Send(5552, r);
     EXPECT_EQ(media[15].tips.size(), 1u);
     EXPECT_EQ(ctx().aPanes[15].byPending, 0);
@@ -266,14 +266,14 @@ TEST_F(RecordHandlerTest, StopCarriesOutThePendingAction) {
 
 TEST_F(RecordHandlerTest, GroupStopLeavesSynchronousMode) {
     ctx().byMode = 1;
-    Put32(ctx().tSync.abyGroup, 900);
+    StoreLe32(ctx().tSync.abyGroup, 900);
     ctx().tSync.byState = 3;
     ctx().tSync.byPending = 4;
     Playing(1, 900);
     Playing(2, 900);
     std::vector<uint8_t> r(163, 0);
     r[0] = 2;
-    Put32(&r[1], 900);
+    StoreLe32(&r[1], 900);
     Send(5552, r);
     EXPECT_EQ(ctx().aPanes[0].byState, 1);
     EXPECT_EQ(ctx().aPanes[1].byState, 1);
@@ -295,8 +295,8 @@ TEST_F(RecordHandlerTest, ProgressOfAnUnknownTaskStopsItOnTheNvr) {
     // Its stop results change no view.
     std::vector<uint8_t> r(63, 0);
     r[0] = 1;
-    Put32(&r[1], 999);
-    Put16(&r[61], 24464);
+    StoreLe32(&r[1], 999);
+    StoreLe16(&r[61], 24464);
     Send(5552, r);
     EXPECT_EQ(ctx().aPanes[0].byState, 3);
 }
@@ -361,11 +361,11 @@ TEST_F(RecordHandlerTest, GrowingRecordMovesTheNewestItemOrAddsOne) {
     Playing(7, 70);
     auto grow = [&](uint32_t from, uint32_t to) {
         std::vector<uint8_t> r(16, 0);
-        Put32(&r[0], 70);
+        StoreLe32(&r[0], 70);
         r[5] = 1;
         r[6] = 2;
-        Put32(&r[8], from);
-        Put32(&r[12], to);
+        StoreLe32(&r[8], from);
+        StoreLe32(&r[12], to);
         Send(5565, r);
     };
     auto word = [](const std::vector<uint8_t>& item, int at) {
@@ -376,11 +376,11 @@ TEST_F(RecordHandlerTest, GrowingRecordMovesTheNewestItemOrAddsOne) {
     grow(1000, 1100);
     ASSERT_EQ(frame.tab.items.size(), 1u);
     std::vector<uint8_t> golden(42, 0);
-    Put32(&golden[0], 99999999);
+    StoreLe32(&golden[0], 99999999);
     golden[4] = 1;
     golden[5] = 2;
-    Put32(&golden[12], 1000);
-    Put32(&golden[16], 1100);
+    StoreLe32(&golden[12], 1000);
+    StoreLe32(&golden[16], 1100);
     EXPECT_EQ(frame.tab.items[0], golden);
     grow(1050, 1200);  // inside the newest item: only its end moves
     ASSERT_EQ(frame.tab.items.size(), 1u);

@@ -16,31 +16,31 @@ class RecordSearchTest : public RecordHandlerTest {
 protected:
     std::vector<uint8_t> MonthList(uint16_t owner, uint32_t mask) {
         std::vector<uint8_t> r(14, 0);
-        Put32(&r[0], mask);
-        Put16(&r[12], owner);
+        StoreLe32(&r[0], mask);
+        StoreLe16(&r[12], owner);
         return r;
     }
     std::vector<uint8_t> Refusal(uint16_t code, uint16_t owner) {
         std::vector<uint8_t> r(4, 0);
-        Put16(&r[0], code);
-        Put16(&r[2], owner);
+        StoreLe16(&r[0], code);
+        StoreLe16(&r[2], owner);
         return r;
     }
     // A batch of one kind: n items of the day query from `first`, of `total` in all.
     std::vector<uint8_t> Batch(int kind, uint16_t owner, uint16_t first, uint32_t n, uint32_t total,
                                uint32_t start = kDay5, uint32_t end = kDay5 + 86399) {
         std::vector<uint8_t> r(23 + n * kItemSize[kind] + 2, 0);
-        Put32(&r[0], n);
+        StoreLe32(&r[0], n);
         r[4] = 1;
         r[5] = 2;
         r[6] = 31;
-        Put32(&r[7], start);
-        Put32(&r[11], end);
-        Put16(&r[15], first);
-        Put16(&r[17], 512);
-        Put32(&r[19], total);
+        StoreLe32(&r[7], start);
+        StoreLe32(&r[11], end);
+        StoreLe16(&r[15], first);
+        StoreLe16(&r[17], 512);
+        StoreLe32(&r[19], total);
         for (uint32_t i = 0; i < n; ++i) r[23 + i * kItemSize[kind]] = static_cast<uint8_t>(i + 1);
-        Put16(&r[23 + n * kItemSize[kind]], owner);
+        StoreLe16(&r[23 + n * kItemSize[kind]], owner);
         return r;
     }
     // All three kinds of one day, each complete in one batch.
@@ -135,11 +135,11 @@ TEST_F(RecordSearchTest, AcknowledgementWithoutBatchesClearsTheKindsReceived) {
     Camera(ctx().aPanes[0], 1);
     ctx().aPanes[0].byKinds = 5;
     std::vector<uint8_t> ack(17, 0);
-    Put16(&ack[11], 3);
-    Put16(&ack[15], 1);
+    StoreLe16(&ack[11], 3);
+    StoreLe16(&ack[15], 1);
     Send(5545, ack);
     EXPECT_EQ(ctx().aPanes[0].byKinds, 5);
-    Put16(&ack[11], 0);
+    StoreLe16(&ack[11], 0);
     Send(5545, ack);
     EXPECT_EQ(ctx().aPanes[0].byKinds, 0);
     EXPECT_TRUE(link.record.queries.empty());
@@ -261,25 +261,25 @@ TEST_F(RecordSearchTest, TvWallOutputGoesOnWithAutoPlay) {
 TEST_F(RecordSearchTest, RefusedTagIsOverwrittenOnlyForAnExistingTag) {
     Camera(ctx().aPanes[0], 3);
     std::vector<uint8_t> ok(41, 0);
-    Put32(&ok[2], kDay5 + 60);
-    Put16(&ok[39], 1);
+    StoreLe32(&ok[2], kDay5 + 60);
+    StoreLe16(&ok[39], 1);
     Send(5553, ok);
     EXPECT_TRUE(frame.tab.Has("items 1 k2 d5 n1"));
     EXPECT_TRUE(frame.tab.Has("redraw 1"));
-    Put16(&ok[39], 2022);
+    StoreLe16(&ok[39], 2022);
     Send(5553, ok);
     EXPECT_TRUE(frame.tab.Has("items 2022 k2 d5 n1"));
     EXPECT_TRUE(frame.tab.Has("summarycache"));
 
     std::vector<uint8_t> refused(43, 0);
-    Put16(&refused[0], 55103);
+    StoreLe16(&refused[0], 55103);
     refused[2 + 6] = 'x';
-    Put16(&refused[41], 1);
+    StoreLe16(&refused[41], 1);
     Send(5553, refused, kIns3 | 51);
     ASSERT_EQ(link.record.tags.size(), 1u);
     EXPECT_EQ(link.record.tags[0][6], 'x');
     EXPECT_EQ(link.record.tagOwners[0], 1);
-    Put16(&refused[0], 55102);
+    StoreLe16(&refused[0], 55102);
     Send(5553, refused, kIns3 | 51);
     EXPECT_EQ(link.record.tags.size(), 1u);
     EXPECT_TRUE(media[0].tips.empty());
@@ -289,12 +289,12 @@ TEST_F(RecordSearchTest, IntelligentSearchReplacesOrClearsThePaneHits) {
     LoadTexts();
     std::vector<uint8_t> r(17 + 2 * 12, 0);
     r[0] = 1;
-    Put32(&r[1], 2);
-    Put32(&r[5], 3);
+    StoreLe32(&r[1], 2);
+    StoreLe32(&r[5], 3);
     Send(5571, r);
     EXPECT_TRUE(frame.tab.Has("hits 3 2"));
     EXPECT_TRUE(frame.tab.Has("redraw 3"));
-    Put32(&r[1], 0);
+    StoreLe32(&r[1], 0);
     Send(5571, r);
     EXPECT_TRUE(frame.tab.Has("clearhits 3"));
     EXPECT_TRUE(frame.tab.Has("tasktip Pane 3: nothing found!"));
@@ -314,7 +314,7 @@ TEST_F(RecordSearchTest, IntelligentSearchReplacesOrClearsThePaneHits) {
 
 TEST_F(RecordSearchTest, SynopsisSpansAndObjectsNeedPositiveBounds) {
     std::vector<uint8_t> spans(30 + 3 * 14, 0);
-    Put32(&spans[22], 3);
+    StoreLe32(&spans[22], 3);
     const int32_t bounds[3][2] = {{5, 9}, {0, 9}, {7, -1}};
     for (int i = 0; i < 3; ++i) {
         spans[30 + i * 14] = static_cast<uint8_t>(i + 1);
@@ -327,7 +327,7 @@ TEST_F(RecordSearchTest, SynopsisSpansAndObjectsNeedPositiveBounds) {
     EXPECT_FALSE(frame.tab.Has("span 3 3"));
 
     std::vector<uint8_t> objs(30 + 2 * 31, 0xEE);
-    Put32(&objs[22], 2);
+    StoreLe32(&objs[22], 2);
     for (int i = 0; i < 2; ++i) {
         objs[30 + i * 31] = static_cast<uint8_t>(i + 1);
         std::memcpy(&objs[30 + i * 31 + 19], &bounds[i][0], 4);

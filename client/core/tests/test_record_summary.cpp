@@ -51,10 +51,10 @@ protected:
     std::vector<uint8_t> Page(bool inProgress, uint32_t listStart, uint32_t w26, uint32_t w34, uint32_t n) {
         std::vector<uint8_t> r(38 + n * 721, 0);
         r[18] = inProgress ? 4 : 0;
-        Put32(&r[22], listStart);
-        Put32(&r[26], w26);
-        Put32(&r[30], n);
-        Put32(&r[34], w34);
+        StoreLe32(&r[22], listStart);
+        StoreLe32(&r[26], w26);
+        StoreLe32(&r[30], n);
+        StoreLe32(&r[34], w34);
         for (uint32_t i = 0; i < n; ++i) r[38 + i * 721] = static_cast<uint8_t>(i + 1);
         return r;
     }
@@ -68,8 +68,8 @@ protected:
         std::vector<uint8_t> r(721, 0);
         r[6] = 4;
         r[11] = 1;
-        Put32(&r[22], 1000);
-        Put32(&r[26], 2000);
+        StoreLe32(&r[22], 1000);
+        StoreLe32(&r[26], 2000);
         std::memcpy(&r[205], path.data(), path.size());
         std::memcpy(&r[455], name.data(), name.size());
         return r;
@@ -124,9 +124,9 @@ TEST_F(RecordSummaryTest, FinishedAndFailedTasks) {
     for (const Case& c : cases) {
         frame.tab.log.clear();
         std::vector<uint8_t> r(725, 0);
-        Put32(&r[0], 10002);
-        Put16(&r[183], c.state);
-        Put32(&r[721], c.reason);
+        StoreLe32(&r[0], 10002);
+        StoreLe16(&r[183], c.state);
+        StoreLe32(&r[721], c.reason);
         Send(5584, r);
         EXPECT_EQ(ViewLog(), (Log{c.first, "fill 0"}));
     }
@@ -163,9 +163,9 @@ TEST_F(RecordSummaryTest, FinishedSynopsisOpensFromTheNvrShare) {
 
 TEST_F(RecordSummaryTest, DiskSpacePlugOutAndUnmount) {
     std::vector<uint8_t> space(12, 0);
-    Put32(&space[0], 500);
-    Put32(&space[4], 200);
-    Put32(&space[8], 30);
+    StoreLe32(&space[0], 500);
+    StoreLe32(&space[4], 200);
+    StoreLe32(&space[8], 30);
     Send(5586, space);
     Send(5587, space);
     view.plugOut = true;
@@ -184,7 +184,7 @@ TEST_F(RecordSummaryTest, DiskSpacePlugOutAndUnmount) {
 
 TEST_F(RecordSummaryTest, SynopsisPlayStaysInsideTheSelectedSpan) {
     Camera(ctx().tSummary, 3);
-    Put32(ctx().tSummary.abyStartInfo, 61);
+    StoreLe32(ctx().tSummary.abyStartInfo, 61);
     ctx().tSummary.pDecoder = &decoders[0];
     frame.tab.spanA = 36000;
     frame.tab.spanB = 36003;

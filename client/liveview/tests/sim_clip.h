@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "testing/nvrsim/sim_live_media.h"
 
 inline bool SetSimClip(const std::filesystem::path& dir, int frames, int w, int h) {

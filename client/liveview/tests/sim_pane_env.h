@@ -2,7 +2,7 @@
 #pragma once
 
 #include "client/liveview/pane_ports.h"
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "client/liveview/tests/fake_pane_env.h"
 #include "client/liveview/tests/sim_clip.h"
 #include "media/transport/tests/test_util.h"

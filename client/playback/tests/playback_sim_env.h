@@ -14,7 +14,7 @@
 #include "client/core/nclib_msg_record.h"
 #include "client/core/tests/fake_main_frame.h"
 #include "client/playback/playback_tab.h"
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "media/transport/tests/test_util.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
 

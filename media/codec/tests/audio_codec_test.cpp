@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "media/codec/vxv_mp3_codec.h"
 
 namespace {

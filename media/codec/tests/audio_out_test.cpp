@@ -12,7 +12,7 @@
 #include "media/codec/audio_dec.h"
 #include "media/codec/audio_out.h"
 #include "media/codec/decoder.h"
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "media/codec/codec_dump.h"
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "media/codec/vxv_mp4_codec.h"
 
 using namespace codectest;

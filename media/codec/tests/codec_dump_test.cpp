@@ -7,7 +7,7 @@
 
 #include "media/codec/codec_dump.h"
 #include "media/codec/codec_log.h"
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "media/codec/vxv_mp3_codec.h"
 #include "media/codec/vxv_mp4_codec.h"
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "media/codec/decoder.h"
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "media/codec/tests/window_support.h"
 #include "media/codec/video_dec.h"
 #include "media/transport/media_snd.h"

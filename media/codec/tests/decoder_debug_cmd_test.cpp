@@ -17,7 +17,7 @@
 #include "media/codec/codec_log.h"
 #include "media/codec/decoder.h"
 #include "media/codec/decoder_debug_cmd.h"
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "media/codec/video_dec.h"
 #include "platform/osp/osp.h"
 

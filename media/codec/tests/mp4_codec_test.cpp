@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "media/codec/vxv_mp4_codec.h"
 
 using namespace codectest;

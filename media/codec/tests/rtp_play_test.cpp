@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "compat/draw/draw.h"
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "media/codec/tests/window_support.h"
 #include "media/codec/vxv_mp4_codec.h"
 #include "media/transport/media_rcv.h"

@@ -5,7 +5,7 @@
 
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 
 namespace codectest {
 

@@ -3,7 +3,7 @@
 // view names, and stops when the view is stopped.
 #include <thread>
 
-#include "media/codec/tests/clip_support.h"
+#include "testing/support/clip_support.h"
 #include "media/transport/tests/test_util.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
 

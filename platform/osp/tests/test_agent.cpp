@@ -17,10 +17,10 @@
 using namespace osptest;
 
 namespace {
-std::vector<u8> Be32(u32 v) {
-    v = htonl(v);
-    std::vector<u8> b(4);
-    memcpy(b.data(), &v, 4);
+// A 32-bit value as its four network-order bytes.
+std::vector<u8> WordBytes(u32 v) {
+    std::vector<u8> b;
+    AppendBe32(b, v);
     return b;
 }
 std::vector<u32> Query(u32 iid, u32 kind);
@@ -43,7 +43,7 @@ TEST(OspAgent, StartReplyAndMessageTest) {
     // Start a message test on the server's instance 1.
     u8 reply[64] = {};
     u16 len = 0;
-    auto kind = Be32(8);
+    auto kind = WordBytes(8);
     ASSERT_EQ(OspSend(MAKEIID(120, 1), 16, kind.data(), 4, 0, 0, 0, reply, sizeof reply, &len, 5000), 0);
     ASSERT_EQ(len, 28);
     u32 iid;
@@ -104,14 +104,14 @@ namespace {
 std::vector<u32> Query(u32 iid, u32 kind) {
     u32 r[11] = {};
     u16 len = 0;
-    auto k = Be32(kind);
+    auto k = WordBytes(kind);
     if (OspSend(iid, 19, k.data(), 4, 0, 0, 0, r, sizeof r, &len, 10000) != 0) return {};
     return std::vector<u32>(r, r + len / 4);
 }
 bool StartTest(u32 iid, u32 kind) {
     u8 reply[64];
     u16 len = 0;
-    auto k = Be32(kind);
+    auto k = WordBytes(kind);
     return OspSend(iid, 16, k.data(), 4, 0, 0, 0, reply, sizeof reply, &len, 10000) == 0 && len == 28;
 }
 // Timer-test parameters: count, mode in the first byte, interval, then the calendar time.
@@ -236,7 +236,7 @@ TEST(OspAgent, LosingTheControllersNodeEndsTheTest) {
     RawPeer controller;
     u32 node = controller.Connect();
     ASSERT_NE(node, 0u);
-    std::vector<u8> start = WireHeader(0, 0, MAKEIID(120, 8), 0, MSG_TYPE_ASYNC, 16, 4, 0), kind = Be32(8);
+    std::vector<u8> start = WireHeader(0, 0, MAKEIID(120, 8), 0, MSG_TYPE_ASYNC, 16, 4, 0), kind = WordBytes(8);
     start.insert(start.end(), kind.begin(), kind.end());
     controller.Write(start);
     ASSERT_TRUE(WaitFor(busy));

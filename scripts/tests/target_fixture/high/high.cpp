@@ -1,0 +1,3 @@
+// Reaches a module it does not link.
+#include "low/low.h"
+int High() { return Low(); }
