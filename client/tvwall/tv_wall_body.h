@@ -35,6 +35,11 @@ public:
     virtual bool ApplyTvWallScheme(int scheme) = 0;
     // The wall status asked of the NVR: whether a channel roll runs on that output (1-based).
     virtual bool ChnRollRunsOnOutput(uint16_t nvr, int output) = 0;
+    // A source of another NVR: the 143-byte record the wall NVR logs in with (address, port,
+    // account, names) without the channel name; false when that NVR is unknown. And whether the
+    // wall NVR's model takes no channels of other NVRs.
+    virtual bool RemoteSourceRecord(uint16_t srcNvr, uint8_t* record) = 0;
+    virtual bool RemoteSourcesRefused(uint16_t nvr) = 0;
     // The error text of an NVR result code, and a box of it over all windows.
     virtual std::string TxtResource(uint32_t code) = 0;
     virtual void ShowBox(const std::string& text) = 0;
@@ -98,6 +103,13 @@ public:
     void ClosePane(CControlUI* button);
     // Ends the record playback bound to the pane at that position.
     void StopPanePlayback(int index);
+    // Channels dragged from the TV-wall tree onto a pane (tag "TDLDragDataObject"): kinds 2
+    // and 3 a camera's main stream, 4 its sub stream, 5 an output. The key packs the NVR
+    // instance (bits 16..23), the device (8..15) and the channel (0..7).
+    bool DropOnPane(const char* tag, int kind, uint32_t key, CControlUI* pane);
+    void PaneSelEncChn(CControlUI* pane, int kind, uint32_t key);
+    void AssignDecoderChannel(uint32_t key, CControlUI* pane);
+    static constexpr UINT kRefusalText = 322;
     // The buttons of a pane: its source or its output taken off ("EncClose", "DecClose"), its
     // playback ended ("StopPlay").
     void OnPaneButtonClick(CControlUI* button);
@@ -138,6 +150,12 @@ private:
     void FillItems(TNcTvWallTables* blocks, int count);
     // The first pane control that no item holds.
     CControlUI* FreePane() const;
+    // The selected pane's border (the mouse selection itself is not built).
+    void SelectPaneForEdit(CControlUI* pane);
+    // Sends the changed pane i of the running scheme; when the wall refuses, the pane's saved
+    // state goes back.
+    void ApplyOrPutBack(TNcTvWallTables* t, int i, const void* saved);
+    void ShowRefusal(CControlUI* pane);
     void HideErrText(CControlUI* pane);
     void OnBlinkTick();
     void OnErrTextTick();
