@@ -51,6 +51,15 @@ public:
     explicit CTVWallBodyPaneUI(void* owner = nullptr) : m_pOwner(owner) {}
     const char* GetClass() const override { return "TVWallBodyPaneUI"; }
     LPVOID GetInterface(const char* name) override;
+    // The mouse: a click selects the pane, a drag of a selected pane moves it (snapping to its
+    // nearest neighbour), a drag of one of its eight handles resizes it.
+    void DoEvent(TEventUI& event) override;
+    void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
+    // The handles of a pane with that rectangle, in the order top-left, left-middle,
+    // bottom-left, top-middle, bottom-middle, top-right, right-middle, bottom-right.
+    static void HandlesOf(const RECT& r, RECT out[8]);
+    void MoveStep(POINT p);
+    void ResizeStep(POINT p);
     bool m_bSelected = false;
     RECT m_arcHandles[8] = {};
     bool m_bMoving = false, m_bResizing = false;
@@ -101,6 +110,16 @@ public:
     void SetLayoutStyle(int count);
     // The pane that holds the button leaves the scheme; the panes after it move up one place.
     void ClosePane(CControlUI* button);
+    void SelectPane(CControlUI* pane);
+    void ClearSnap();
+    void StorePaneGeometry(CControlUI* pane);
+    // The pane placed at `moved` snaps to its nearest visible neighbour; true and the snapped
+    // rectangle when it did.
+    bool SnapPane(CControlUI* pane, const RECT& moved, POINT mouse, RECT* out);
+    // The area the panes move in: the body's rectangle.
+    RECT MovableArea() const { return m_rcItem; }
+    bool m_bHSnap = false, m_bVSnap = false;
+    POINT m_ptHSnap{}, m_ptVSnap{};
     // Ends the record playback bound to the pane at that position.
     void StopPanePlayback(int index);
     // Channels dragged from the TV-wall tree onto a pane (tag "TDLDragDataObject"): kinds 2

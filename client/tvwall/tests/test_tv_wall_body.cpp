@@ -481,4 +481,53 @@ TEST_F(TvWallBody, DroppedChannelsTakeTheirPaneAndARefusedOneShowsItsTextForFour
     EXPECT_FALSE(body_->m_bErrShown);
 }
 
+void Mouse(CControlUI* pane, int type, POINT p) {
+    TEventUI e;
+    e.Type = type;
+    e.pSender = pane;
+    e.ptMouse = p;
+    pane->DoEvent(e);
+}
+
+TEST_F(TvWallBody, APaneIsSelectedMovedSnappedToItsNeighbourAndResizedWithinItsLimits) {
+    env_.Pane(0, 0, 1, 0, 200, 0, {10, 10, 300, 200});
+    env_.Pane(0, 1, 1, 1, 200, 1, {700, 600, 300, 200});
+    body_->ShowScheme(kNvr, 0, false);
+    env_.saved.clear();
+    CControlUI* a = body_->GetItemAt(0);
+    CControlUI* b = body_->GetItemAt(1);
+    const RECT r = body_->GetPos();
+    auto at = [&](int x, int y) { return POINT{r.left + x, r.top + y}; };
+    // A click selects; the other pane keeps the normal border.
+    Mouse(a, UIEVENT_BUTTONDOWN, at(150, 100));
+    EXPECT_EQ(body_->m_pSelectedPane, a);
+    EXPECT_EQ(a->GetBorderColor(), CTVWallBodyUI::kBorderSelected);
+    EXPECT_EQ(b->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
+    // Far from the neighbour the pane follows the mouse; the geometry follows the pane.
+    Mouse(a, UIEVENT_MOUSEMOVE, at(180, 120));
+    EXPECT_EQ(std::vector<uint16_t>(env_.Geo(0, 0), env_.Geo(0, 0) + 4), (std::vector<uint16_t>{40, 30, 300, 200}));
+    EXPECT_EQ(env_.saved.back(), std::make_pair(true, 0));
+    // Its right edge within 24 pixels of the neighbour's left edge: it lies just left of it.
+    for (int k = 1; k <= 17; ++k) Mouse(a, UIEVENT_MOUSEMOVE, at(180 + 20 * k, 120));
+    EXPECT_EQ(a->GetPos().right, b->GetPos().left - 1);
+    EXPECT_EQ(a->GetPos().top, r.top + 30);
+    EXPECT_EQ(b->GetBorderColor(), CTVWallBodyUI::kBorderSnap);
+    Mouse(a, UIEVENT_BUTTONUP, at(520, 120));
+    EXPECT_EQ(body_->m_pSnapTarget, nullptr);
+    EXPECT_EQ(b->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
+    // The bottom-right handle: at most 555 x 375, at least 185 x 125.
+    RECT h[8];
+    CTVWallBodyPaneUI::HandlesOf(a->GetPos(), h);
+    Mouse(a, UIEVENT_BUTTONDOWN, POINT{h[7].left + 2, h[7].top + 2});
+    Mouse(a, UIEVENT_MOUSEMOVE, POINT{a->GetPos().left + 900, a->GetPos().top + 900});
+    EXPECT_EQ(a->GetWidth(), 555);
+    EXPECT_EQ(a->GetHeight(), 375);
+    Mouse(a, UIEVENT_MOUSEMOVE, POINT{a->GetPos().left + 20, a->GetPos().top + 20});
+    EXPECT_EQ(a->GetWidth(), 185);
+    EXPECT_EQ(a->GetHeight(), 125);
+    Mouse(a, UIEVENT_BUTTONUP, POINT{0, 0});
+    EXPECT_EQ(env_.Geo(0, 0)[2], 185);
+    EXPECT_EQ(env_.Geo(0, 0)[3], 125);
+}
+
 }  // namespace
