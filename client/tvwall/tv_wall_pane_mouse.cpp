@@ -53,8 +53,8 @@ void CTVWallBodyPaneUI::DoEvent(TEventUI& event) {
         if (!m_pManager) return;
         LPCSTR cursor = IDC_ARROW;
         if (In(m_rcItem, p)) {
-            static const LPCSTR kSizes[8] = {IDC_SIZENWSE, IDC_SIZEWE, IDC_SIZENESW, IDC_SIZENS,
-                                                 IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE, IDC_SIZENWSE};
+            static const LPCSTR kSizes[8] = {IDC_SIZENWSE, IDC_SIZEWE,   IDC_SIZENESW, IDC_SIZENS,
+                                             IDC_SIZENS,   IDC_SIZENESW, IDC_SIZEWE,   IDC_SIZENWSE};
             const int k = m_bSelected ? HandleAt(m_arcHandles, p) : 0;
             cursor = k ? kSizes[k - 1] : IDC_HAND;
         }
