@@ -12,6 +12,7 @@
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/liveview/monitor_call_volume.h"
 #include "client/liveview/monitor_pane_float.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_split_wnd.h"
@@ -324,6 +325,11 @@ TEST_F(MonitorSplitTest, TheFloatBarsComeOverThePaneUnderTheMouseAndLeaveOffTheP
     ASSERT_TRUE(split->m_bFloatingBars);
 
     CMonitorBodyUI* body = split->GetMonitorBody();
+    // The panes' play windows reach the same windows through the body.
+    EXPECT_EQ(body->Owner()->FloatToolbarWnd(), toolbar);
+    EXPECT_EQ(static_cast<CWindowWnd*>(body->Owner()->CallVolumeWnd()),
+              MonitorToolSlot(split, EMonitorTool::CallVolume));
+    EXPECT_TRUE(body->Owner()->FloatingBarsOn());
     CMonitorBodyPaneUI* pane = body->Pane(1);
     auto moveOver = [&](CControlUI* c) {
         POINT pt{(c->GetPos().left + c->GetPos().right) / 2, (c->GetPos().top + c->GetPos().bottom) / 2};
