@@ -57,3 +57,28 @@ RECSDK_API int NET_NVR_NetTest(int nvrId, const char* frame, NET_NVR_MsgCallBack
     ReleaseSerialFrame(frame);
     return rc;
 }
+
+RECSDK_API int NET_NVR_GetLog(int nvrId, const char* frame, NORV_RECSDK::TSDK_NvrLogStatistic* statistic,
+                              NORV_RECSDK::TSDK_NvrLogDetail* entries, int32_t* count) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc == 0 && (!frame || !statistic || !entries || !count)) rc = SDK_ERR_BAD_ARG;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 18;
+        req.pFrame = frame;
+        req.nNvrId = nvrId;
+        req.pParam = reinterpret_cast<uintptr_t>(statistic);
+        req.nParamLen = reinterpret_cast<uintptr_t>(entries);
+        req.dwOut = static_cast<uintptr_t>(*count < 0 ? 0 : *count);
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    // A page with more entries than the array holds: the array has the first ones, and the
+    // count says how many the page has.
+    if (rc == 0 && static_cast<int64_t>(statistic->dwPageCount) > *count) {
+        *count = static_cast<int32_t>(statistic->dwPageCount);
+        return SDK_ERR_ARRAY_SMALL;
+    }
+    return rc;
+}

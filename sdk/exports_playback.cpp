@@ -1,18 +1,18 @@
 // Exports of the playback of recordings: start, VCR commands, stop, resume of a held
 // playback, its retransmission port and its time range.
+#include "sdk/le_bytes.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"
 #include "sdk/request.h"
 #include "sdk/sdk_log.h"
 #include "sdk/serial_frame.h"
+#include "sdk/source/task_group_playback.h"
 #include "sdk/source/task_playback.h"
 
 using namespace recsdk;
 
 namespace {
-
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 // The play form of a stream index's playback: 0 and the form, or the code to return.
 int PlayOfStream(int index, TStreamInfo* info, TPlayForm* form) {
@@ -60,6 +60,24 @@ RECSDK_API int NET_NVR_SingleRecordPlaybackSync(int nvrId, const char* frame, co
     return index;
 }
 
+RECSDK_API int NET_NVR_GroupRecordPlayback(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc == 0 && !frame) rc = SDK_ERR_BAD_ARG;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 71;
+        req.pFrame = frame;
+        req.bAsync = 1;
+        req.nNvrId = nvrId;
+        req.pfnCallBack = cb;
+        req.dwUserData = ctx;
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
 RECSDK_API int NET_NVR_RecordPlaybackControl(int nvrId, const char* frame) {
     TNVRInstID* inst = nullptr;
     int rc = FindLoggedInNvr(nvrId, &inst);
@@ -98,14 +116,23 @@ RECSDK_API int NET_NVR_GetRecordRetransPort(int streamIndex, int32_t* ports, int
     if (streamIndex <= 0 || !ports || !count) return SDK_ERR_BAD_ARG;
     LogDebug("call NET_NVR_GetRecordRetransPort nTaskid=%d,pnAryLen=%d\n", streamIndex, (int)*count);
     TStreamInfo info{};
-    TPlayForm form{};
-    int rc = PlayOfStream(streamIndex, &info, &form);
-    if (rc != 0) return rc;
+    if (!FindStream(streamIndex, &info)) return SDK_ERR_BAD_ARG;
     if (*count != 1) {
-        // The members' ports of a synchronised playback: none are kept here.
+        // The members' ports of a synchronised playback, in order up to the first without one.
+        const int room = *count;
         *count = 0;
-        return -1;
+        TGroupBlock group{};
+        if (!CRecSdkGlobal::Get()->GetGroupBlock(info.m_dwTaskId, &group)) return -1;
+        for (int i = 0; i < room && i < kGroupMembers; i++) {
+            const uint16_t port = GroupMemberPort(group, i);
+            if (port == 0) return i == 0 ? -1 : 0;
+            ports[i] = port + 1;
+            ++*count;
+        }
+        return 0;
     }
+    TPlayForm form{};
+    if (!CRecSdkGlobal::Get()->GetPlayBlock(info.m_dwTaskId, &form)) return -1;
     // The RTP port of the play's destination, plus 1.
     const uint8_t* dst = form.data() + 1 + 21;
     ports[0] = static_cast<int32_t>((dst[12] | dst[13] << 8) + 1);

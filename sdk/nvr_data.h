@@ -4,15 +4,19 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/osp/osp.h"
+#include "sdk/records/sdk_dev_records.h"
 #include "sdk/records/sdk_rec_records.h"
 
 class CNCLibData;
 class IManagerDisp;
 
 namespace recsdk {
+
+class CVxvEncoderAdapter;
 
 class CNvrData {
 public:
@@ -23,6 +27,8 @@ public:
 
     CNCLibData* GetLibData() const;
     IManagerDisp* GetManagerDisp() const;
+    // The NVR's address as text: the login's, else the connection's.
+    std::string AddressText() const;
 
     uint8_t m_byNvrId;
     char m_achUserName[33] = {};
@@ -47,6 +53,27 @@ public:
     char m_achLoginUser[33] = {};
     char m_achLoginPassword[33] = {};
     SEMHANDLE m_hReqSem = nullptr;
+
+    // Pictures found by tracking searches, in the order found (a search appends).
+    void AddTrackItem(const NORV_RECSDK::TSDK_TrackeItemInfo& item);
+    int GetTrackItemCount();
+    bool GetTrackItem(int index, NORV_RECSDK::TSDK_TrackeItemInfo* out);
+    std::mutex m_trackLock;
+    std::vector<NORV_RECSDK::TSDK_TrackeItemInfo> m_vecTrackItems;
+    // Flow-statistics events counted by their number (0..127).
+    uint32_t m_adwStatistics[128] = {};
+
+    // The audio call: its sender, the device it was started for (255: none), the local port
+    // it sends from and whether the caller supplies the frames (source mode 0).
+    int StartAudio(int32_t sourceMode, bool encoderChoice, uint32_t localPort);
+    int StopAudio();
+    int SetAudioVolume(uint8_t volume);
+    int GetAudioVolume(uint8_t* volume);
+    int SendAudioFrame(const uint8_t* data, uint32_t len, uint32_t frameWord);
+    CVxvEncoderAdapter* m_pAudioAdapter = nullptr;
+    uint8_t m_byCallTarget = 255;
+    uint32_t m_dwAudioPort = 0;
+    int32_t m_nAudioSourceMode = 1;
 };
 
 // The NvrID and the NVR data an instance-map entry was made with.

@@ -236,6 +236,20 @@ bool CRecSdkGlobal::GetPlayBlock(uint32_t playId, std::array<uint8_t, 60>* out) 
 void CRecSdkGlobal::RemovePlayBlock(uint32_t playId) {
     std::lock_guard<std::mutex> g(m_playLock);
     m_mapPlay.erase(playId);
+    m_mapGroup.erase(playId);
+}
+
+void CRecSdkGlobal::SetGroupBlock(uint32_t playId, const std::array<uint8_t, 161>& block) {
+    std::lock_guard<std::mutex> g(m_playLock);
+    m_mapGroup[playId] = block;
+}
+
+bool CRecSdkGlobal::GetGroupBlock(uint32_t playId, std::array<uint8_t, 161>* out) {
+    std::lock_guard<std::mutex> g(m_playLock);
+    auto it = m_mapGroup.find(playId);
+    if (it == m_mapGroup.end()) return false;
+    *out = it->second;
+    return true;
 }
 
 }  // namespace recsdk

@@ -56,10 +56,14 @@ public:
     int FindStreamByTaskId(uint32_t taskId);
     int SetStreamInfo(int index, const TStreamInfo& info);
 
-    // Play table: the NVR's play block (the 60-byte single-play form) by play id.
+    // Play table: the NVR's play block (the 60-byte single-play form) by play id. Removing a
+    // play id removes it from both tables.
     void SetPlayBlock(uint32_t playId, const std::array<uint8_t, 60>& block);
     bool GetPlayBlock(uint32_t playId, std::array<uint8_t, 60>* out);
     void RemovePlayBlock(uint32_t playId);
+    // Group table: the NVR's 161-byte group block by group play id.
+    void SetGroupBlock(uint32_t playId, const std::array<uint8_t, 161>& block);
+    bool GetGroupBlock(uint32_t playId, std::array<uint8_t, 161>* out);
 
     // RTP callbacks of streams and the relays (freeing a stream index ends its callbacks).
     CRtpForward& RtpForward() { return m_rtpForward; }
@@ -91,6 +95,7 @@ private:
     std::array<TStreamInfo, kMaxStream + 1> m_aStream{};
     std::mutex m_playLock;
     std::map<uint32_t, std::array<uint8_t, 60>> m_mapPlay;
+    std::map<uint32_t, std::array<uint8_t, 161>> m_mapGroup;
     std::mutex m_ntyLock;
     std::map<uint16_t, NET_NVR_MsgCallBack> m_mapNtyCallBack;
     CRtpForward m_rtpForward;

@@ -15,6 +15,7 @@
 #include "sdk/records/sdk_records.h"
 #include "sdk/records/sdk_dev_records.h"
 #include "sdk/records/sdk_rec_records.h"
+#include "sdk/records/sdk_user_records.h"
 
 #ifdef __cplusplus
 using NORV_RECSDK::NET_NVR_MsgCallBack;
@@ -87,9 +88,30 @@ RECSDK_API int NET_NVR_StopDownloadRecord(int nvrId);
 /* A backup by the NVR onto one of its disks; a refusal reports word 1 = 15, word 2 the code. */
 RECSDK_API int NET_NVR_RecordBackUp(int nvrId, int deviceId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 
+/* Search of the analysis pictures stored on the NVR; each search appends to the NVR's list. */
+RECSDK_API int NET_NVR_QueryTracke(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_GetTrackeItemCount(int nvrId);
+RECSDK_API int NET_NVR_GetTrackeItemInfo(int nvrId, int index, RECSDK_NS TSDK_TrackeItemInfo* out);
+/* Flow-statistics events counted by number: column 0 gives the sum of all. */
+RECSDK_API int NET_NVR_GetStatisticsCount(int nvrId, int column, uint32_t* count);
+
+/* One page of the NVR's log: the page counts, up to *count entries; 60177 and *count set to
+ * the page's entries when the array is too small. */
+RECSDK_API int NET_NVR_GetLog(int nvrId, const char* frame, RECSDK_NS TSDK_NvrLogStatistic* statistic,
+                              RECSDK_NS TSDK_NvrLogDetail* entries, int32_t* count);
+
+/* Audio call or broadcast towards a device of the NVR: mode 0, the caller supplies encoded
+ * frames with NET_NVR_SendAudioFrame; any other mode, the local audio input is captured. */
+RECSDK_API int NET_NVR_StartCallorBroadcast(int nvrId, int deviceId, int32_t mode);
+RECSDK_API int NET_NVR_StopCallorBroadcast(int nvrId, int deviceId);
+RECSDK_API int NET_NVR_GetCallorBroadcastVolumn(int nvrId, uint8_t* volume);
+RECSDK_API int NET_NVR_SetCallorBroadcastVolumn(int nvrId, uint8_t volume);
+RECSDK_API int NET_NVR_SendAudioFrame(int nvrId, const uint8_t* data, uint32_t len, uint32_t frameWord);
+
 /* Playback: the stream index names it. A non-zero *hold prepares it without beginning; the
  * resume call begins it. */
 RECSDK_API int NET_NVR_SingleRecordPlaybackAsync(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+RECSDK_API int NET_NVR_GroupRecordPlayback(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);
 RECSDK_API int NET_NVR_SingleRecordPlaybackSync(int nvrId, const char* frame, const int32_t* hold);
 RECSDK_API int NET_NVR_RecordPlaybackControl(int nvrId, const char* frame);
 RECSDK_API int NET_NVR_StopRecordPlayback(int nvrId, int streamIndex);

@@ -3,17 +3,21 @@
 
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
+#include "sdk/source/task_audio_call.h"
 #include "sdk/source/task_download_record.h"
 #include "sdk/source/task_get_device_on_nvr.h"
 #include "sdk/source/task_get_idle_stream_port.h"
+#include "sdk/source/task_group_playback.h"
 #include "sdk/source/task_init_osp.h"
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
 #include "sdk/source/task_nvr_get_all_enc.h"
+#include "sdk/source/task_nvr_log.h"
 #include "sdk/source/task_nvr_maintenance.h"
 #include "sdk/source/task_playback.h"
 #include "sdk/source/task_ptz.h"
 #include "sdk/source/task_query_record.h"
+#include "sdk/source/task_query_tracke.h"
 #include "sdk/source/task_rec_backup.h"
 #include "sdk/source/task_req_stream.h"
 #include "sdk/source/task_rtp_forward.h"
@@ -44,6 +48,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {14, Make<CTaskNclibMsgNty>},
     {16, Make<CTaskNvrGetAllEnc>},
     {17, Make<CTaskNvrNetTest>},
+    {18, Make<CTaskNvrLogMgr>},
     {20, Make<CTaskNvrSleep>},
     {21, Make<CTaskNvrReStart>},
     {22, Make<CTaskNvrRecoverFactory>},
@@ -59,12 +64,16 @@ constexpr TTaskClass kTaskClasses[] = {
     {57, Make<CTaskQueryRecord>},
     {58, Make<CTaskRecBackUp>},
     {70, Make<CTaskQueryRecordMonth>},
+    {71, Make<CTaskPlaybackRecordSync>},
     {72, Make<CTaskAddTag>},
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},
     {83, Make<CTaskGetIdleStreamPort>},
+    {84, Make<CTaskStartCallorBroadcast>},
+    {85, Make<CTaskStopCallorBroadcast>},
     {89, Make<CTaskLoadTvProj>},
     {90, Make<CTaskStopTvProj>},
+    {91, Make<CTaskQueryTracke>},
 };
 
 }  // namespace

@@ -23,22 +23,39 @@ const TPaneCommand kPaneCommands[] = {
     {"playbackctrlslow%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SlowPlayPane(i); }},
     {"playbackctrlfast%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.FastPlayPane(i); }},
     {"playbackctrlbackplay%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.BackPlayPane(i); }},
-    {"playbackctrlvoice%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneMute(i); }},
-    {"playbackctrlsnap%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SnapshotPane(i); }},
-    {"playerclose%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClosePlaybackPane(i); }},
-    {"playbackctrllastevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPanePrevEvent(i); }},
-    {"playbackctrlnextevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPaneNextEvent(i); }},
-    {"playbackctrlcolor%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneSharpen(i); }},
-    {"playbackctrlCameraSmart%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneIntelligentInfo(i); }},
-    {"playbackctrlinfo%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowDecoderStatusWnd(i); }},
-    {"playbackctrlzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneDigitalZoom(i); }},
-    {"playbackctrlsearchclear%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClearPaneSearchResults(i); }},
-    {"playbacktoolbareptzzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolRect(i); }},
-    {"playbacktoolbareptzdrag%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolDrag(i); }},
-    {"playbackctrltag%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowTagSettingWnd(i); }},
     {"playbackctrlcycle%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleCycleBars(i); }},
     {"playbackctrldownload%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleRecDownloadBars(i); }},
     {"playbackctrlfilelock%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleRecFileLockBars(i); }},
+    {"playbackscalestartrecfilelock%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.LockPaneRecords(i, true); }},
+    {"playbackscalestartrecfileunlock%d",
+     [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.LockPaneRecords(i, false); }},
+    {"playbackctrlstartrecloading%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneRecDownload(i, 1); }},
+    {"playbackscalestartrecloading%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneRecDownload(i, 1); }},
+    {"playbackscalerecloadingtimeset%d",
+     [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ShowDownloadTimeSetting(i); }},
+    {"playbackscalestartsummary%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneSummaryDownload(i); }},
+    {"playbackctrloneframe%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.OnPaneOneFrame(i); }},
+    {"playbackctrlsnap%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SnapshotPane(i); }},
+    {"playerclose%d",
+     [](CPlaybackPageWnd& p, CPlaybackTab& t, int i) {
+         if (CRecMediaWnd* m = p.MediaWnd(i)) m->HideErrorTag();
+         t.ClosePlaybackPane(i);
+     }},
+    {"playbackctrlcolor%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneSharpen(i); }},
+    {"playbackctrlCameraSmart%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneIntelligentInfo(i); }},
+    {"playbackctrlinfo%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowDecoderStatusWnd(i); }},
+    {"playbackctrlvoice%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneMute(i); }},
+    {"playbackctrlzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneDigitalZoom(i); }},
+    {"playbackctrlautosearch%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleAutoSearchBars(i); }},
+    {"playbackctrlsearchstart%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneAutoSearch(i); }},
+    {"playbackctrlsearchclear%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClearPaneSearchResults(i); }},
+    {"playbackscalerecsearchstart%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneAutoSearch(i); }},
+    {"playbackscalerecsearchclear%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClearPaneSearchResults(i); }},
+    {"playbacktoolbareptzzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolRect(i); }},
+    {"playbacktoolbareptzdrag%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolDrag(i); }},
+    {"playbackctrltag%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowTagSettingWnd(i); }},
+    {"playbackctrllastevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPanePrevEvent(i); }},
+    {"playbackctrlnextevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPaneNextEvent(i); }},
 };
 
 }  // namespace
@@ -214,11 +231,21 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
         if (auto* button = dynamic_cast<CButtonUI*>(play))
             button->SetNormalImage(playing ? "file='playback_toolbar_pause.png'" : "file='playback_toolbar_play.png'");
     }
-    for (const char* p : {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
-                          "playbackctrlbackplay%d", "playbackctrllastevent%d", "playbackctrlnextevent%d",
-                          "playbackctrltag%d", "playbackctrlcolor%d", "playbackctrlzoom%d", "playbackctrlinfo%d",
-                          "playbackctrlcycle%d", "playbackctrldownload%d", "playbackctrlfilelock%d"})
+    for (const char* p :
+         {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
+          "playbackctrlbackplay%d", "playbackctrloneframe%d", "playbackctrllastevent%d", "playbackctrlnextevent%d",
+          "playbackctrltag%d", "playbackctrlcolor%d", "playbackctrlzoom%d", "playbackctrlinfo%d", "playbackctrlcycle%d",
+          "playbackctrldownload%d", "playbackctrlfilelock%d"})
         if (CControlUI* c = find(p)) c->SetVisible(plays);
+    if (CControlUI* c = find("playbackctrlautosearch%d")) c->SetVisible(plays);
+    // The search commands while search mode is on, the download commands while the download
+    // bars are.
+    const bool searching = plays && m_pTab->Decoder(index).m_bSearchGrid;
+    for (const char* p : {"playbackctrlsearchstart%d", "playbackctrlsearchclear%d"})
+        if (CControlUI* c = find(p)) c->SetVisible(searching);
+    const bool downloadBars = plays && m_pTab->Records().m_atPane[index].m_bRangeActive;
+    for (const char* p : {"playbackscalestartrecloading%d", "playbackscalerecloadingtimeset%d"})
+        if (CControlUI* c = find(p)) c->SetVisible(downloadBars);
     if (CControlUI* voice = find("playbackctrlvoice%d")) {
         voice->SetVisible(plays);
         if (auto* button = dynamic_cast<CButtonUI*>(voice))
@@ -381,6 +408,13 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
     else if (name == "recscale_timetipshow" || name == "recscale_timetiphide")
         ShowScaleTip(name == "recscale_timetipshow" ? wParam : 0, paneNo);
+    else if (name == "recscale_progressbarmove" || name == "recscale_progressbarchanged") {
+        const bool download = wParam == CPlaybackScaleUI::kDownloadBarA || wParam == CPlaybackScaleUI::kDownloadBarB;
+        if (name == "recscale_progressbarmove") m_pTab->OnScaleProgressBarMove(static_cast<int>(wParam), paneNo);
+        // A download bar empties the tips line while it moves and when it is let go.
+        if (download) ShowScaleTip(0, paneNo);
+        m_pTab->RedrawPlaybackScale(paneNo);
+    }
 }
 
 // The tips line names the tag or event under the mouse on a pane's scale (empty beside them).

@@ -1,6 +1,7 @@
 // What the tab does with its time scales' notifications: the pane's calendar day follows
 // the day the scale shows, neighbouring days are asked for, drags end in a seek, and the
 // tips line names the tag or event under the mouse.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -188,4 +189,16 @@ std::string CPlaybackTab::BuildScaleTimeTipText(int pane, uint32_t t, uint32_t s
         return s ? s : "";
     }
     return std::string();
+}
+
+void CPlaybackTab::OnScaleProgressBarMove(int bar, int pane) {
+    if (pane < 1 || pane > kPanes) return;
+    if (bar != CPlaybackScaleUI::kDownloadBarA && bar != CPlaybackScaleUI::kDownloadBarB) return;
+    const CPlaybackScaleUI& scale = *m_apScale[pane - 1];
+    const uint32_t a = scale.GetDownloadBarATime(), b = scale.GetDownloadBarBTime();
+    TRecDownloadTask* task = m_tCtx.FindDownloadTask(m_tCtx.m_atPane[pane - 1].m_nRangeKind);
+    if (!task) return;
+    task->m_dwStartTime = std::min(a, b);
+    task->m_dwEndTime = std::max(a, b);
+    if (m_fnRangeSize) m_fnRangeSize(pane, true);
 }

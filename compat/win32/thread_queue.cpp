@@ -52,7 +52,7 @@ size_t PostQueueLimit() { return g_postLimit; }
 
 namespace detail {
 
-std::shared_ptr<ThreadQueue> CurrentQueue() {
+const std::shared_ptr<ThreadQueue>& CurrentQueue() {
     if (!t_holder.queue) {
         auto q = std::make_shared<ThreadQueue>(GetCurrentThreadId());
         std::lock_guard<std::mutex> lock(QueuesLock());
@@ -82,21 +82,26 @@ void WakeAllQueues() {
 }
 
 bool ThreadQueue::Post(const MSG& msg, bool input) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (closed_) {
-        SetLastErrorCode(ERROR_INVALID_THREAD_ID);
-        return false;
-    }
-    if (input) {
-        input_.push_back(msg);
-    } else {
-        if (posted_.size() >= g_postLimit) {
-            SetLastErrorCode(ERROR_NOT_ENOUGH_QUOTA);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (closed_) {
+            SetLastErrorCode(ERROR_INVALID_THREAD_ID);
             return false;
         }
-        posted_.push_back(msg);
+        if (input) {
+            input_.push_back(msg);
+        } else {
+            if (posted_.size() + takenCount_.load(std::memory_order_relaxed) >= g_postLimit) {
+                SetLastErrorCode(ERROR_NOT_ENOUGH_QUOTA);
+                return false;
+            }
+            posted_.push_back(msg);
+        }
+        wake = waiters_ != 0;
     }
-    if (waiters_) cv_.notify_all();
+    // Woken after the lock is given up, so the waiter does not wake only to wait for it.
+    if (wake) cv_.notify_all();
     return true;
 }
 
@@ -105,6 +110,7 @@ void ThreadQueue::PushSent(const std::shared_ptr<SentMessage>& sm) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!closed_) {
             sent_.push_back(sm);
+            sentCount_.store(sent_.size(), std::memory_order_release);
             cv_.notify_all();
             return;
         }
@@ -138,7 +144,10 @@ void ThreadQueue::Close() {
         std::lock_guard<std::mutex> lock(mutex_);
         closed_ = true;
         pending.swap(sent_);
+        sentCount_.store(0, std::memory_order_release);
         posted_.clear();
+        taken_.clear();
+        takenCount_.store(0, std::memory_order_relaxed);
         input_.clear();
         timers_.clear();
     }
@@ -148,12 +157,15 @@ void ThreadQueue::Close() {
 bool ThreadQueue::ServeSent() {
     bool any = false;
     for (;;) {
+        // Nothing sent: no lock taken (a send that arrives meanwhile wakes the wait).
+        if (sentCount_.load(std::memory_order_acquire) == 0) return any;
         std::shared_ptr<SentMessage> sm;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (sent_.empty()) return any;
             sm = sent_.front();
             sent_.pop_front();
+            sentCount_.store(sent_.size(), std::memory_order_release);
         }
         ++sendDepth;
         LRESULT r = IsWindow(sm->hwnd) ? CallProc(sm->hwnd, sm->message, sm->wParam, sm->lParam) : 0;
@@ -175,7 +187,20 @@ bool ThreadQueue::Matches(const MSG& m, HWND filter, UINT minMsg, UINT maxMsg) {
 }
 
 bool ThreadQueue::Take(MSG* out, HWND filter, UINT minMsg, UINT maxMsg, bool remove) {
+    const bool unfiltered = !filter && !minMsg && !maxMsg;
+    if (unfiltered && !taken_.empty()) {
+        *out = taken_.front();
+        if (remove) {
+            taken_.pop_front();
+            takenCount_.store(taken_.size(), std::memory_order_relaxed);
+        }
+        return true;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
+    if (taken_.empty() && !posted_.empty()) {
+        taken_.swap(posted_);
+        takenCount_.store(taken_.size(), std::memory_order_relaxed);
+    }
     auto takeFrom = [&](std::deque<MSG>& q) {
         for (auto it = q.begin(); it != q.end(); ++it) {
             if (!Matches(*it, filter, minMsg, maxMsg)) continue;
@@ -185,6 +210,10 @@ bool ThreadQueue::Take(MSG* out, HWND filter, UINT minMsg, UINT maxMsg, bool rem
         }
         return false;
     };
+    if (takeFrom(taken_)) {
+        takenCount_.store(taken_.size(), std::memory_order_relaxed);
+        return true;
+    }
     if (takeFrom(posted_)) return true;
     if (quit_ && (!(minMsg || maxMsg) || (WM_QUIT >= minMsg && WM_QUIT <= maxMsg))) {
         *out = MSG{nullptr, WM_QUIT, WPARAM(quitCode_), 0, DWORD(NowMs()), {0, 0}};
@@ -243,7 +272,9 @@ int64_t ThreadQueue::NextTimerDelayLocked(uint64_t now) {
 bool ThreadQueue::Wait(int64_t maxWaitMs) {
     std::unique_lock<std::mutex> lock(mutex_);
     uint64_t seen = wakeups_;
-    auto ready = [&] { return !posted_.empty() || !input_.empty() || !sent_.empty() || quit_ || wakeups_ != seen; };
+    auto ready = [&] {
+        return !taken_.empty() || !posted_.empty() || !input_.empty() || !sent_.empty() || quit_ || wakeups_ != seen;
+    };
     if (ready()) return true;
     int64_t wait = maxWaitMs;
     if (!IsTestClock()) {
@@ -329,7 +360,7 @@ void ThreadQueue::RemoveWindow(HWND hwnd) {
 
 size_t ThreadQueue::PostedCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return posted_.size();
+    return taken_.size() + posted_.size();
 }
 
 }  // namespace detail

@@ -19,6 +19,8 @@ Table& T() {
     return *t;
 }
 
+std::atomic<uint64_t> g_windowGeneration{0};
+
 }  // namespace
 
 void Surface::Resize(int width, int height) {
@@ -41,6 +43,11 @@ std::shared_ptr<Window> FindLocked(HWND hwnd) {
     return it == T().windows.end() ? nullptr : it->second;
 }
 
+const Window* PeekLocked(HWND hwnd) {
+    auto it = T().windows.find(uintptr_t(hwnd));
+    return it == T().windows.end() ? nullptr : it->second.get();
+}
+
 std::shared_ptr<Window> Find(HWND hwnd) {
     std::shared_lock<std::shared_mutex> lock(TableLock());
     return FindLocked(hwnd);
@@ -55,8 +62,13 @@ HWND NewHandleLocked(const std::shared_ptr<Window>& w) {
     return w->handle;
 }
 
+uint64_t WindowGeneration() { return g_windowGeneration.load(std::memory_order_acquire); }
+
+void BumpWindowGenerationLocked() { g_windowGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
 void EraseLocked(HWND hwnd) {
     T().windows.erase(uintptr_t(hwnd));
+    BumpWindowGenerationLocked();
     auto& tops = T().tops;
     tops.erase(std::remove(tops.begin(), tops.end(), hwnd), tops.end());
 }

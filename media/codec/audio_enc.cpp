@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include "compat/win32/win32.h"
 #include "media/codec/audio_enc_modes.h"
@@ -173,6 +174,33 @@ BOOL32 CVxvAudioEnc::ApplyDestinations(const TNetSndParam* ptParam, bool bForce)
     }
     if (wasSending) StartSend(0);
     return ok;
+}
+
+BOOL32 CVxvAudioEnc::SetFrameMode(u8 byAudioMode) {
+    if (byAudioMode >= kAudioModeCount) return 0;
+    std::lock_guard<std::mutex> g(m_sendLock);
+    if (byAudioMode != m_byAudioMode) m_bSndCreated = false;
+    m_byAudioMode = byAudioMode;
+    return 1;
+}
+
+BOOL32 CVxvAudioEnc::SendCodedFrame(const u8* pbyData, u32 dwLen, u32 dwTimeStamp) {
+    if (!pbyData || dwLen == 0 || dwLen > kOutSize || !m_bSendAudio) return 0;
+    std::lock_guard<std::mutex> g(m_sendLock);
+    if (!m_pcSnd || !m_bSndCreated) return 0;
+    // The sender writes its header into the room before the data.
+    std::vector<u8> buf(kHeadRoom + dwLen);
+    std::memcpy(buf.data() + kHeadRoom, pbyData, dwLen);
+    TFrameHdr frame = {};
+    const u8 mode = m_byAudioMode;
+    u8 pt = 0;
+    if (AudioModeFramePayload(mode, &pt)) frame.m_byMediaType = pt;
+    frame.m_pData = buf.data() + kHeadRoom;
+    frame.m_dwDataSize = dwLen;
+    frame.m_dwReserved = kHeadRoom;
+    frame.m_byAudioMode = mode;
+    frame.m_dwTimeStamp = dwTimeStamp;
+    return m_pcSnd->Send(&frame) == 0;
 }
 
 BOOL32 CVxvAudioEnc::PauseCap() {

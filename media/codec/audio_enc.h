@@ -36,6 +36,10 @@ public:
     BOOL32 StopSend();
     // Sets (or, with null, removes) the destinations; `bForce` re-creates the sender.
     BOOL32 SetNetSndParam(const TNetSndParam* ptParam, BOOL32 bForce);
+    // Frames encoded elsewhere: the mode they are in (nothing is captured; the sender is made
+    // for it by the next destination setting), and one frame sent while sending.
+    BOOL32 SetFrameMode(u8 byAudioMode);
+    BOOL32 SendCodedFrame(const u8* pbyData, u32 dwLen, u32 dwTimeStamp);
     BOOL32 PauseCap();
     BOOL32 RestartCap();
     void SetVolume(u8 byVolume) { m_byVolume = byVolume; }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "media/codec/encoder_log.h"
 #include "media/codec/soft_encoder.h"
 
 CVxvEncoder::CVxvEncoder() {
@@ -94,6 +95,20 @@ u16 CVxvEncoder::SetAudioVolume(u8 byVolume) {
 u16 CVxvEncoder::GetAudioVolume(u8* pbyVolume) {
     if (!m_pcEngine) return NoEngine();
     return Result(m_pcEngine->GetAudioVolume(pbyVolume));
+}
+
+u16 CVxvEncoder::SetAudioType(u8 byAudioMode) {
+    if (!m_pcEngine) return NoEngine();
+    return Result(m_pcEngine->SetAudioType(byAudioMode));
+}
+
+u16 CVxvEncoder::SendAudioFrame(const u8* pbyData, u32 dwLen, u32 dwFrameWord) {
+    if (!pbyData) {
+        EncPrintf(1, "SendAudioFrame:buf error\n");
+        return ENC_ERR_NULL_BUF;
+    }
+    if (!m_pcEngine) return NoEngine();
+    return Result(m_pcEngine->SendAudioFrame(pbyData, dwLen, dwFrameWord));
 }
 
 u16 CVxvEncoder::SetAudioMute(BOOL32 bMute) {

@@ -29,6 +29,10 @@ public:
     u16 SetAudioVolume(u8 byVolume);
     u16 GetAudioVolume(u8* pbyVolume);
     u16 SetAudioMute(BOOL32 bMute);
+    // Frames encoded elsewhere: their audio type (below 26), and one frame at a time, sent by
+    // RTP to the destinations of SetNetSndParam while sending; the word is its time stamp.
+    u16 SetAudioType(u8 byAudioMode);
+    u16 SendAudioFrame(const u8* pbyData, u32 dwLen, u32 dwFrameWord);
 
     const TEncoderParam* Param() const { return m_ptParam.get(); }
     const TEncoderStatus* Status() const { return m_ptStatus.get(); }

@@ -6,7 +6,8 @@
 
 // Error codes kept in TEncoderParam and returned by the API.
 enum : u16 {
-    ENC_ERR_PARAM = 10001,  // capture type, audio mode 26 or above, or duration 0
+    ENC_ERR_PARAM = 10001,     // capture type, audio mode 26 or above, or duration 0
+    ENC_ERR_NULL_BUF = 10046,  // an audio frame without data
     ENC_ERR_CAPWND_NOT_READY = 10100,
     ENC_ERR_NO_CAPDRIVER = 10101,
     ENC_ERR_DRAWDIB = 10102,

@@ -139,6 +139,16 @@ BOOL32 CSoftEncoder::GetAudioVolume(u8* pbyVolume) {
     return TRUE;
 }
 
+BOOL32 CSoftEncoder::SetAudioType(u8 byAudioMode) {
+    if (!HasAudio() || byAudioMode >= kAudioModeCount) return Fail(ENC_ERR_PARAM);
+    return m_cAudioEnc.SetFrameMode(byAudioMode) ? TRUE : Fail(ENC_ERR_PARAM);
+}
+
+BOOL32 CSoftEncoder::SendAudioFrame(const u8* pbyData, u32 dwLen, u32 dwFrameWord) {
+    if (!HasAudio()) return Fail(ENC_ERR_PARAM);
+    return m_cAudioEnc.SendCodedFrame(pbyData, dwLen, dwFrameWord) ? TRUE : Fail(ENC_ERR_PARAM);
+}
+
 void CSoftEncoder::SetAudioMute(BOOL32 bMute) {
     if (IsExternal()) {
         m_bMute = bMute != 0;

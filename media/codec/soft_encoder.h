@@ -41,6 +41,8 @@ public:
     BOOL32 GetAudioVolume(u8* pbyVolume);
     void SetAudioMute(BOOL32 bMute);
     BOOL32 SetNetSndParam(const TNetSndParam* ptParam);
+    BOOL32 SetAudioType(u8 byAudioMode);
+    BOOL32 SendAudioFrame(const u8* pbyData, u32 dwLen, u32 dwFrameWord);
 
     u8 CapType() const { return m_byCapType; }
     CVxvAudioEnc& AudioEnc() { return m_cAudioEnc; }

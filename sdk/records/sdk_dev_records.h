@@ -125,6 +125,21 @@ typedef struct RECSDK_RECORD TSDK_TVWallProj {
     RECSDK_RECORD_METHODS(TSDK_TVWallProj)
 } TSDK_TVWallProj;
 
+/* A search of the analysis pictures stored on the NVR, and one picture found. */
+typedef struct RECSDK_RECORD TSDK_TrackeQuery {
+    uint32_t dwQueryType;
+    TSDK_NVRTime tStartTime;
+    TSDK_NVRTime tEndTime;
+    uint32_t adwValue[10];
+    RECSDK_RECORD_METHODS(TSDK_TrackeQuery)
+} TSDK_TrackeQuery;
+
+typedef struct RECSDK_RECORD TSDK_TrackeItemInfo {
+    char achPath[260];
+    TSDK_NVRTime tTime;
+    RECSDK_ZERO_CTOR_DEV(TSDK_TrackeItemInfo)
+} TSDK_TrackeItemInfo;
+
 /* One GPS fix of a front-end device, and the device's GPS report. */
 typedef struct RECSDK_RECORD TSDK_DevGpsInfo {
     uint32_t dwTime;
@@ -213,7 +228,12 @@ typedef struct RECSDK_RECORD TSDK_NetRtpPackageForwardSetting {
 
 #pragma pack(pop)
 
-enum { SDK_TYPE_APPLYVIDEOSTREAM = 7, SDK_TYPE_DEVICEPTZPARAM = 12, SDK_TYPE_TVWALLPROJ = 51 };
+enum {
+    SDK_TYPE_APPLYVIDEOSTREAM = 7,
+    SDK_TYPE_DEVICEPTZPARAM = 12,
+    SDK_TYPE_TVWALLPROJ = 51,
+    SDK_TYPE_TRACKEQUERY = 52
+};
 enum { SDK_TYPE_CBRTPSTREAMFORWARD = 16, SDK_TYPE_RTPFORWARDSETTING = 17 };
 
 #ifdef __cplusplus
@@ -226,6 +246,8 @@ static_assert(sizeof(TSDK_NVRDevice) == 135, "device record is 135 bytes");
 static_assert(sizeof(TSDK_ApplyVideoStream) == 23, "stream request is 23 bytes");
 static_assert(sizeof(TSDK_DevicePtzParam) == 42, "PTZ arguments are 42 bytes");
 static_assert(sizeof(TSDK_TVWallProj) == 4, "TV-wall projection is 4 bytes");
+static_assert(sizeof(TSDK_TrackeQuery) == 58 && __builtin_offsetof(TSDK_TrackeQuery, adwValue) == 18, "tracking query");
+static_assert(sizeof(TSDK_TrackeItemInfo) == 267, "tracking item is 267 bytes");
 static_assert(sizeof(TSDK_DevGpsInfo) == 44 && __builtin_offsetof(TSDK_DevGpsInfo, bySatelliteNum) == 30, "GPS fix");
 static_assert(sizeof(TSDK_DevGpsParams) == 49, "GPS report is 49 bytes");
 static_assert(sizeof(TSDK_RtpNetDetail) == 18 && sizeof(TSDK_RtpNetSetting) == 30 &&

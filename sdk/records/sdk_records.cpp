@@ -1,4 +1,5 @@
 #include "sdk/records/sdk_records.h"
+#include "sdk/records/sdk_user_records.h"
 
 #include <cstring>
 
@@ -68,6 +69,7 @@ TSDK_NVRDeviceSearch::TSDK_NVRDeviceSearch() { Zero(this); }
 RECSDK_SERIAL_RECORD(TSDK_ApplyVideoStream, SDK_TYPE_APPLYVIDEOSTREAM)
 RECSDK_SERIAL_RECORD(TSDK_DevicePtzParam, SDK_TYPE_DEVICEPTZPARAM)
 RECSDK_SERIAL_RECORD(TSDK_TVWallProj, SDK_TYPE_TVWALLPROJ)
+RECSDK_SERIAL_RECORD(TSDK_TrackeQuery, SDK_TYPE_TRACKEQUERY)
 RECSDK_SERIAL_RECORD(TSDK_CBRtpStreamPackageForward, SDK_TYPE_CBRTPSTREAMFORWARD)
 
 TSDK_RtpNetSetting::TSDK_RtpNetSetting() { Zero(this); }
@@ -87,6 +89,21 @@ bool TSDK_NetRtpPackageForwardSetting::operator==(const TSDK_NetRtpPackageForwar
 }
 TSDK_DevGpsInfo::TSDK_DevGpsInfo() { Zero(this); }
 TSDK_DevGpsParams::TSDK_DevGpsParams() { Zero(this); }
+TSDK_TrackeItemInfo::TSDK_TrackeItemInfo() { Zero(this); }
+TSDK_NVRAlarmData::TSDK_NVRAlarmData() { Zero(this); }
+TSDK_TrackeNtyInfo::TSDK_TrackeNtyInfo() { Zero(this); }
+TSDK_NvrLogDetail::TSDK_NvrLogDetail() { Zero(this); }
+TSDK_NvrLogStatistic::TSDK_NvrLogStatistic() : dwPageCount(0xFFFFFFFF), dwPages(0xFFFFFFFF), dwTotal(0xFFFFFFFF) {}
+RECSDK_SERIAL_RECORD(TSDK_NvrLogQuery, SDK_TYPE_NVRLOGQUERY)
+TSDK_NvrUserInfo::TSDK_NvrUserInfo() {
+    Zero(this);
+    dwIpRestrict = 0xFFFFFFFF;
+    byUserType = 2;
+}
+const char* TSDK_NvrUserInfo::SerializeParam() const { return Frame(this, SDK_TYPE_NVRUSERINFO); }
+const char* TSDK_NvrUserInfo::SerializeParam(const TSDK_NvrUserInfo* r) {
+    return r ? Frame(r, SDK_TYPE_NVRUSERINFO) : nullptr;
+}
 
 }  // namespace NORV_RECSDK
 

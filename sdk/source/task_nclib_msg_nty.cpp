@@ -1,13 +1,19 @@
 #include "sdk/source/task_nclib_msg_nty.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/manager_disp.h"
+#include "nvrlink/core/nclib_data.h"
+#include "sdk/le_bytes.h"
+#include "sdk/nvr_data.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
 #include "sdk/source/gps_report.h"
+#include "sdk/source/track_index.h"
 
 namespace recsdk {
 namespace {
@@ -46,8 +52,14 @@ constexpr uint16_t kPing = 5269;            // WM_NCLIB_NVRTONC_PING_NTY
 constexpr uint16_t kPlayProgress = 5557;    // WM_NCLIB30_PLAY_PROGGRESS_NTY
 constexpr uint16_t kBackupProgress = 5558;  // WM_NCLIB30_REC_BAK_PROGRESS_NTY
 constexpr uint16_t kGps = 5296;             // WM_NCLIB_DVS_GPS_NTY
+constexpr uint16_t kAlarm = 5188;           // WM_NCLIB_ALL_ALARM_NTY
+constexpr uint16_t kStatistics = 5293;      // WM_NCLIB_STATISTICS_NTY
+constexpr uint16_t kUserList = 5726;        // WM_NCLIB_GET_ALL_USER_BASEINFO_NTY
 
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
+// The client library's alarm body: 121 bytes (16 entries) before version 5,120, else 797.
+constexpr size_t kAlarmShort = 121, kAlarmLong = 797;
+constexpr size_t kUserEntry = 845;
+constexpr size_t kMaxUsers = 65;
 
 }  // namespace
 
@@ -83,7 +95,10 @@ int CTaskNclibMsgNty::OnMessage(const TNclibResult& rec) {
     }
     if (rec.wMsgCode == 5055) {
         m_wErrorCode = SDK_ERR_DISCONNECTED;
-        if (nvr) nvr->m_nLoginCount = 0;
+        if (nvr) {
+            nvr->m_nLoginCount = 0;
+            nvr->m_byCallTarget = 255;  // the call's sender is left alone; the next start replaces it
+        }
         LogWarning("SDK_NET_MSG_DISCONNECT_NVR nvrid:%d\n", m_nNvrId);
     } else if (rec.wMsgCode == 5074) {
         LogWarning("WM_NCLIB_MANUAL_DISCONNECTED_NTY nvrid:%d\n", m_nNvrId);
@@ -106,6 +121,17 @@ int CTaskNclibMsgNty::OnMessage(const TNclibResult& rec) {
             return 1;
         }
         m_nResultWord2 = reinterpret_cast<intptr_t>(&m_tGps);
+    } else if (rec.wMsgCode == kAlarm) {
+        m_nMsgCode = 1015;
+        m_nResultWord1 = m_nNvrId;
+        if (!ConvertAlarm(rec)) {
+            m_wErrorCode = rec.wErrorCode ? rec.wErrorCode : 65535;
+            SetCallBack(nullptr);
+        }
+    } else if (rec.wMsgCode == kStatistics) {
+        ConvertStatistics(rec);
+    } else if (rec.wMsgCode == kUserList) {
+        if (!ConvertUserList(rec)) m_nResultWord1 = m_nResultWord2 = 0;
     } else if (rec.wMsgCode == kPing && nvr) {
         IManagerDisp* m = nvr->GetManagerDisp();
         INVRDisp* d = m ? m->GetNVRDisp() : nullptr;
@@ -141,7 +167,79 @@ void CTaskNclibMsgNty::ConvertBackupProgress(const TNclibResult& rec) {
     m_nResultWord2 = reinterpret_cast<intptr_t>(m_abyBuffer);
 }
 
+bool CTaskNclibMsgNty::ConvertAlarm(const TNclibResult& rec) {
+    CNvrData* nvr = BadNvrId(m_nNvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
+    CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+    const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
+    if (rec.wErrorCode != 0 || !lib || !d) return false;
+    const bool longForm = lib->GetNvrVersion() >= 5120;
+    // A body shorter than its form is not read.
+    if (rec.wLength < (longForm ? kAlarmLong : kAlarmShort)) return false;
+    m_tAlarm = NORV_RECSDK::TSDK_NVRAlarmData();
+    m_tAlarm.byAlarmEnd = d[0];
+    m_tAlarm.byAttr1 = d[1];
+    m_tAlarm.dwAlarmType = U32(d + 2);
+    m_tAlarm.dwAttr6 = U32(d + 6);
+    m_tAlarm.byAlarmOrigin = d[10];
+    m_tAlarm.byOriginDetail = d[11];
+    m_tAlarm.byAttr12 = d[12];
+    m_tAlarm.dwStartTime = U32(d + 13);
+    m_tAlarm.dwEndTime = U32(d + 17);
+    m_tAlarm.dwAttr21 = U32(d + (longForm ? 789 : 117));
+    if (longForm) m_tAlarm.dwAttr25 = U32(d + 793);
+    m_nResultWord2 = reinterpret_cast<intptr_t>(&m_tAlarm);
+    return true;
+}
+
+void CTaskNclibMsgNty::ConvertStatistics(const TNclibResult& rec) {
+    m_nMsgCode = 1018;
+    m_nResultWord1 = m_nNvrId;
+    m_pStatistics = std::make_unique<NORV_RECSDK::TSDK_TrackeNtyInfo>();
+    const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
+    if (d && rec.wLength >= 4) m_pStatistics->dwNumber = U32(d);
+    CNvrData* nvr = BadNvrId(m_nNvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
+    if (nvr && m_pStatistics->dwNumber < 128) nvr->m_adwStatistics[m_pStatistics->dwNumber]++;
+    if (nvr && nvr->GetLibData() && d && rec.wLength > 4) {
+        const char* text = reinterpret_cast<const char*>(d + 4);
+        std::string path(text, strnlen(text, rec.wLength - 4u));
+        for (char& c : path)
+            if (c == '/') c = '\\';
+        // The picture lies on the NVR's share; a path that climbs out of it is not passed on.
+        if (StaysBelow(path)) {
+            const std::string full = "\\\\" + nvr->AddressText() + path;
+            std::memcpy(m_pStatistics->achPath, full.data(), std::min<size_t>(full.size(), 259));
+        }
+    }
+    m_nResultWord2 = reinterpret_cast<intptr_t>(m_pStatistics.get());
+}
+
+bool CTaskNclibMsgNty::ConvertUserList(const TNclibResult& rec) {
+    const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
+    if (rec.wResult != 0 || !d || rec.wLength < 1) return false;
+    // The count byte, bounded by the entries the record holds and the list's 65 places.
+    size_t count = std::min<size_t>({d[0], (rec.wLength - 1u) / kUserEntry, kMaxUsers});
+    m_vecUsers.assign(kMaxUsers, NORV_RECSDK::TSDK_NvrUserInfo());
+    for (size_t i = 0; i < count; i++) {
+        const uint8_t* e = d + 1 + i * kUserEntry;
+        NORV_RECSDK::TSDK_NvrUserInfo& u = m_vecUsers[i];
+        u.byUserId = e[0];
+        std::memcpy(u.achUserName, e + 1, 33);
+        // The accounts' passwords are not handed to the caller.
+        u.dwIpRestrict = e[67];
+        std::memcpy(reinterpret_cast<uint8_t*>(&u) + 71, e + 68, 256);
+        u.byUserType = e[838];
+        u.byUserOnline = e[839];
+        u.byIsStoped = e[840];
+        u.dwValidTime = U32(e + 841);
+    }
+    m_nResultWord1 = reinterpret_cast<intptr_t>(m_vecUsers.data());
+    m_nResultWord2 = static_cast<intptr_t>(count ? count : 1);
+    return true;
+}
+
 void CTaskNclibMsgNty::DoLast() {
+    m_pStatistics.reset();
+    m_vecUsers.clear();
     // Kept on the notification list for the next record.
     m_wErrorCode = 0;
     m_nResultWord1 = m_nResultWord2 = 0;

@@ -2,6 +2,9 @@
 // progress copy of a running asynchronous task to its caller's callback.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "sdk/recsdk.h"
 #include "sdk/task_info.h"
 
@@ -20,8 +23,15 @@ private:
     // The playback state or backup progress handed to the callback (12 bytes).
     bool ConvertPlayProgress(const TNclibResult& rec);
     void ConvertBackupProgress(const TNclibResult& rec);
+    bool ConvertAlarm(const TNclibResult& rec);
+    void ConvertStatistics(const TNclibResult& rec);
+    bool ConvertUserList(const TNclibResult& rec);
     uint8_t m_abyBuffer[12] = {};
     NORV_RECSDK::TSDK_DevGpsParams m_tGps;
+    NORV_RECSDK::TSDK_NVRAlarmData m_tAlarm;
+    // Owned until the callback has returned.
+    std::unique_ptr<NORV_RECSDK::TSDK_TrackeNtyInfo> m_pStatistics;
+    std::vector<NORV_RECSDK::TSDK_NvrUserInfo> m_vecUsers;
 };
 
 }  // namespace recsdk

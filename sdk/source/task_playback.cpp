@@ -8,6 +8,7 @@
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_defs.h"
+#include "sdk/le_bytes.h"
 #include "sdk/nvr_data.h"
 #include "sdk/nvr_time.h"
 #include "sdk/port_manager.h"
@@ -15,6 +16,7 @@
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
 #include "sdk/serial_frame.h"
+#include "sdk/source/task_group_playback.h"
 #include "sdk/source/task_query_record.h"
 
 namespace recsdk {
@@ -31,11 +33,6 @@ constexpr int kErrStopRefused = 60182;
 constexpr int kErrNoIndex = 60164;
 constexpr size_t kErrorByteAt = 60;  // of the start notification's single form
 constexpr uint16_t kVersionBegin = 12801;
-
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 uint16_t NvrVersion(int nvrId) {
     CNvrData* nvr = CRecSdkGlobal::Get()->GetNvrData(nvrId);
@@ -217,8 +214,12 @@ int CTaskPlaybackPausePlayRecord::SetParam(const char* frame, int, uintptr_t par
     if (code == 7 || code == 8) {
         // Forward and back by seconds from the play's start: a seek.
         TPlayForm form{};
-        uint32_t start =
-            CRecSdkGlobal::Get()->GetPlayBlock(info.m_dwTaskId, &form) ? U32(form.data() + kPlayStartAt) : 0;
+        TGroupBlock group{};
+        uint32_t start = 0;
+        if (CRecSdkGlobal::Get()->GetPlayBlock(info.m_dwTaskId, &form))
+            start = U32(form.data() + kPlayStartAt);
+        else if (CRecSdkGlobal::Get()->GetGroupBlock(info.m_dwTaskId, &group))
+            start = U32(group.data() + kGroupStartAt);
         value = code == 7 ? start + value : start - value;
         code = 4;
     }
@@ -290,7 +291,14 @@ int CTaskPlaybackStopPlayRecord::OnMessage(const TNclibResult& rec) {
 void CTaskPlaybackStopPlayRecord::DoReadySend() {
     if (m_dwPlayId) CRecSdkGlobal::Get()->RemovePlayBlock(m_dwPlayId);
     TStreamInfo info{};
-    if (FindStream(m_nIndex, &info)) CRecSdkGlobal::Get()->FreeStreamIndex(m_nIndex);
+    if (FindStream(m_nIndex, &info)) {
+        // A group's record names its four members: all of them end with it.
+        if (IsGroupStream(info)) {
+            for (int i = 0; i < kGroupMembers; i++) CRecSdkGlobal::Get()->FreeStreamIndex(GroupMemberIndex(info, i));
+        } else {
+            CRecSdkGlobal::Get()->FreeStreamIndex(m_nIndex);
+        }
+    }
     if (m_nState != TASK_DONE) return;
     LogDebug("CTaskPlaybackStopPlayRecord ReleasePortByValue:%d\n", m_nIndex);
     int rc = CPortManager::Get()->ReleasePortByValue(static_cast<uint32_t>(m_nIndex));

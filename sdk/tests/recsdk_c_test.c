@@ -100,6 +100,12 @@ int main(int argc, char** argv) {
     TSDK_NVRRecordTag tag;
     TSDK_NVRRecordPlayback play;
     TSDK_RecordPlaybackControl ctrl;
+    TSDK_TrackeItemInfo track;
+    TSDK_NvrLogStatistic logStat;
+    TSDK_NvrLogDetail logEntry;
+    int32_t logCount = 1;
+    uint32_t stat = 0;
+    uint8_t vol = 0;
     uint32_t mask = 1;
     char logDir[] = "/tmp/recsdk_c_test_XXXXXX";
     char portTable[64];
@@ -217,6 +223,17 @@ int main(int argc, char** argv) {
                  -1);
         CHECK_EQ(NET_NVR_SDKGetLastError(), 60001);
         CHECK_EQ(NET_NVR_SingleRecordPlaybackAsync(kBadIds[bad], NULL, &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_GroupRecordPlayback(kBadIds[bad], NULL, &OnMessage, 0), 60001);
+        CHECK_EQ(NET_NVR_StartCallorBroadcast(kBadIds[bad], 1, 0), 60001);
+        CHECK_EQ(NET_NVR_StopCallorBroadcast(kBadIds[bad], 1), 60001);
+        CHECK_EQ(NET_NVR_SetCallorBroadcastVolumn(kBadIds[bad], 10), 60176);
+        CHECK_EQ(NET_NVR_GetCallorBroadcastVolumn(kBadIds[bad], &vol), 60176);
+        CHECK_EQ(NET_NVR_SendAudioFrame(kBadIds[bad], &vol, 1, 0), 60176);
+        CHECK_EQ(NET_NVR_QueryTracke(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetTrackeItemCount(kBadIds[bad]), 60158);
+        CHECK_EQ(NET_NVR_GetTrackeItemInfo(kBadIds[bad], 0, &track), 60158);
+        CHECK_EQ(NET_NVR_GetStatisticsCount(kBadIds[bad], 0, &stat), 60158);
+        CHECK_EQ(NET_NVR_GetLog(kBadIds[bad], NULL, &logStat, &logEntry, &logCount), 60001);
         CHECK_EQ(NET_NVR_RecordPlaybackControl(
                      kBadIds[bad], NET_NVR_StructSerialize(SDK_TYPE_RECORDPLAYBACKCONTROL, &ctrl, sizeof(ctrl))),
                  60001);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,10 +31,13 @@ struct TCall {
 };
 inline std::mutex g_lock;
 inline std::vector<TCall> g_calls;
+// Runs inside the callback, while the data the words point to is valid.
+inline std::function<void(const TCall&)> g_peek;
 
 inline void OnCall(TSDK_CallBackInfo* info, intptr_t w1, intptr_t w2, uintptr_t ctx) {
     std::lock_guard<std::mutex> g(g_lock);
     g_calls.push_back({*info, w1, w2, ctx});
+    if (g_peek) g_peek(g_calls.back());
 }
 inline std::vector<TCall> Calls() {
     std::lock_guard<std::mutex> g(g_lock);

@@ -10,6 +10,7 @@
 #include "sdk/nvr_time.h"
 #include "sdk/port_manager.h"
 #include "sdk/rec_sdk_errors.h"
+#include "sdk/rec_sdk_global.h"
 #include "sdk/tests/sdk_sim_fixture.h"
 #include "testing/support/test_support.h"
 
@@ -212,4 +213,130 @@ TEST_F(Playback, ArgumentChecks) {
     int32_t count = 1;
     EXPECT_EQ(NET_NVR_GetRecordRetransPort(0, ports, &count), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetRecordRetransPort(5, ports, &count), SDK_ERR_BAD_ARG);
+}
+
+namespace {
+
+// Members 1 and 2 on cameras 1 and 2, each to its own port group; members 3 and 4 unused.
+const char* GroupFrame(const uint32_t* ports) {
+    TSDK_NVRGroupRecordPlayback g;
+    recsdk::NvrTimeFromTime32(kStart, &g.tStartTime);
+    recsdk::NvrTimeFromTime32(kStart + 600, &g.tEndTime);
+    for (int i = 0; i < 2; i++) {
+        g.atItem[i].byDvsId = (uint8_t)(i + 1);
+        g.atItem[i].dwRcvIp = inet_addr("127.0.0.1");
+        g.atItem[i].wRcvPort = (uint16_t)ports[i];
+    }
+    return g.SerializeParam();
+}
+
+}  // namespace
+
+// The simulator's own group handler: one play id for the group, members' ports back.
+TEST_F(Playback, GroupPlaysAndStopsAsOne) {
+    uint32_t ports[2] = {};
+    for (uint32_t& p : ports) ASSERT_EQ(NET_NVR_GetLocalIdleStreamPort(&p), 0);
+    const int freeBefore = recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex();
+    ASSERT_EQ(NET_NVR_GroupRecordPlayback(id, GroupFrame(ports), &sdktest::OnCall, 77), 0);
+    sdktest::TCall done{};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        for (const sdktest::TCall& c : sdktest::Calls())
+            if (c.ctx == 77) return done = c, true;
+        return false;
+    }));
+    ASSERT_EQ(done.info.nErrorCode, 0);
+    const int first = (int)done.w1;
+    ASSERT_GE(first, 1);
+    EXPECT_EQ(recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex(), freeBefore - 4);
+    EXPECT_TRUE(Marked((uint32_t)first));
+
+    // The request: form 2 and the 161-byte group block with two taken entries.
+    auto starts = Sent(NC_NVR30_START_PLAYREC_REQ);
+    ASSERT_EQ(starts.size(), 1u);
+    const std::vector<uint8_t>& req = starts[0];
+    ASSERT_EQ(req.size(), 162u);
+    EXPECT_EQ(req[0], 2);
+    const uint8_t* block = &req[1];
+    EXPECT_EQ(U32(block + 5), kStart);
+    EXPECT_EQ(U32(block + 9), kStart + 600);
+    EXPECT_EQ(U32(block + 157), kStart);
+    EXPECT_EQ(block[150], 1);
+    EXPECT_EQ(block[151], 50);
+    for (int i = 0; i < 4; i++) {
+        const uint8_t* e = block + 13 + 34 * i;
+        EXPECT_EQ(e[1], i < 2 ? 3 : 0) << i;
+        EXPECT_EQ(e[7], i < 2 ? i + 1 : 0) << i;
+        EXPECT_EQ(e[30] | e[31] << 8, i < 2 ? (int)ports[i] : 0) << i;
+    }
+    // The begin command goes to the group's play id.
+    ASSERT_TRUE(corvane_test::WaitUntil([] { return !Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).empty(); }));
+    const uint32_t groupId = U32(Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[0].data());
+    EXPECT_NE(groupId, 0u);
+    EXPECT_EQ(Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[0][4], 2);
+
+    // Retransmission ports of the members, up to the first without a port.
+    int32_t out[4] = {};
+    int32_t count = 4;
+    ASSERT_EQ(NET_NVR_GetRecordRetransPort(first, out, &count), 0);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(out[0], (int32_t)ports[0] + 1);
+    EXPECT_EQ(out[1], (int32_t)ports[1] + 1);
+    count = 1;  // the single form finds no single playback
+    EXPECT_EQ(NET_NVR_GetRecordRetransPort(first, out, &count), -1);
+
+    // Code 7 seeks from the group's start.
+    ASSERT_EQ(NET_NVR_RecordPlaybackControl(id, ControlFrame(first, 7, 30)), 0);
+    ASSERT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).size() == 2; }));
+    EXPECT_EQ(U32(&Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[1][7]), kStart + 30);
+
+    // The stop by the first member's index frees all four indices and both port groups.
+    ASSERT_EQ(NET_NVR_StopRecordPlayback(id, first), 0);
+    EXPECT_EQ(U32(Sent(NC_NVR30_STOP_PLAYREC_REQ)[0].data()), groupId);
+    EXPECT_EQ(recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex(), freeBefore);
+    EXPECT_FALSE(Marked((uint32_t)first));
+    count = 4;
+    EXPECT_EQ(NET_NVR_GetRecordRetransPort(first, out, &count), SDK_ERR_BAD_ARG);
+}
+
+// A group the NVR refuses (error byte and code in its notification) reports the code and
+// keeps neither indices nor port groups.
+TEST_F(Playback, RefusedGroupLeavesNothing) {
+    CNvrSim::Instance().SetHandler(
+        NC_NVR30_START_PLAYREC_REQ, [](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+            sim.Reply(s, NVR30_NC_START_PLAYREC_ACK, r.body.data(), (uint32_t)r.body.size(), r.wValue);
+            std::vector<uint8_t> nty(r.body);
+            nty.resize(163, 0);
+            nty[162] = 1;
+            sim.Reply(s, NVR30_NC_START_PLAYREC_NTY, nty.data(), (uint32_t)nty.size(), r.wValue, 77);
+        });
+    uint32_t ports[2] = {};
+    for (uint32_t& p : ports) ASSERT_EQ(NET_NVR_GetLocalIdleStreamPort(&p), 0);
+    const int freeBefore = recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex();
+    ASSERT_EQ(NET_NVR_GroupRecordPlayback(id, GroupFrame(ports), &sdktest::OnCall, 78), 0);
+    sdktest::TCall done{};
+    ASSERT_TRUE(corvane_test::WaitUntil([&] {
+        for (const sdktest::TCall& c : sdktest::Calls())
+            if (c.ctx == 78) return done = c, true;
+        return false;
+    }));
+    EXPECT_EQ(done.info.nErrorCode, 77);
+    EXPECT_EQ(done.w1, 0);
+    EXPECT_EQ(recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex(), freeBefore);
+    for (int i = 1; i < 8; i++) EXPECT_FALSE(Marked(i));
+}
+
+TEST_F(Playback, GroupArgumentChecks) {
+    uint32_t ports[2] = {21000, 21004};
+    for (int bad : {0, 129})
+        EXPECT_EQ(NET_NVR_GroupRecordPlayback(bad, GroupFrame(ports), &sdktest::OnCall, 0), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GroupRecordPlayback(id + 1, GroupFrame(ports), &sdktest::OnCall, 0), SDK_ERR_NOT_LOGIN);
+    EXPECT_EQ(NET_NVR_GroupRecordPlayback(id, nullptr, &sdktest::OnCall, 0), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GroupRecordPlayback(id, PlayFrame(0), &sdktest::OnCall, 0), SDK_ERR_SERIAL_FRAME);
+    // Fewer than four free stream indices.
+    std::vector<int> held;
+    while (recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex() > 3)
+        held.push_back(recsdk::CRecSdkGlobal::Get()->AllocStreamIndex());
+    EXPECT_EQ(NET_NVR_GroupRecordPlayback(id, GroupFrame(ports), &sdktest::OnCall, 0), 60164);
+    EXPECT_EQ(recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex(), 3);
+    for (int i : held) recsdk::CRecSdkGlobal::Get()->FreeStreamIndex(i);
 }

@@ -28,13 +28,26 @@ struct TTrackInst {
     l32 l32SaveX, l32SaveY, l32SaveW, l32SaveH;  // rectangle of the blob data, saving pixels
 };
 
+// A velocity and its length.
+struct TVSVelocity {
+    float fX = 0, fY = 0, fLen = 1.0f;
+};
+
+struct TVSTrackMotion {
+    l32 l32FirstArea = 0, l32LastArea = 0;
+    TVSVelocity tStart, tEnd, tAvg;
+    l32 l32StartFlag = 0;  // 1 when start and end velocity were measured
+};
+
 // The chain of blobs that one moving thing leaves in consecutive frames.
 struct TTracklet {
     l32 l32ObjID;
     l32 l32StartFrame;
-    l32 l32Missed;   // frames since the last sighting
-    bool bCarried;   // continues an object of the previous part
-    bool bReported;  // its object has been reported in this part
+    l32 l32Missed;           // frames since the last sighting
+    bool bCarried;           // continues an object of the previous part
+    bool bReported;          // its object has been reported in this part
+    l32 l32Successors = 0;   // 2: ended by a part switch
+    TVSTrackMotion tMotion;  // filled when the tracklet ends
     // motion state for the prediction: last box (working pixels) and centre step per frame
     l32 l32LastX, l32LastY, l32LastW, l32LastH;
     double f64Vx, f64Vy;

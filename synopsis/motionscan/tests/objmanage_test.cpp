@@ -65,6 +65,8 @@ public:
         return got;
     }
 
+    void* Handle() const { return m_pv; }
+
 private:
     CSynthVideo& m_video;
     void* m_pv = nullptr;
@@ -157,4 +159,36 @@ TEST(MotionScanObjManage, TrackingMemoryIsEstimatedPerObjectTrackletAndSighting)
     h.vEnded[0].vInsts.resize(4);
     // three tracklets, each its own object, and seven sightings
     EXPECT_EQ(VSTrackMemEstimate(&h), 3 * 64 + 3 * 276 + 7 * 60);
+}
+
+TEST(MotionScanObjManage, AShortTrackletIsDroppedAndLostTrackletsEndLargestFirst) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    // A flash of four frames (120 ms) and two boxes of different sizes lost in the same frame.
+    video.movers = {TMover{40, 40, 24, 24, 0, 0, 230, 90, 170, 12, 15},
+                    TMover{60, 150, 24, 20, 2, 0, 200, 90, 170, 10, 40},
+                    TMover{200, 150, 48, 40, 2, 0, 60, 90, 170, 10, 40}};
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    run.RunToQuiet(&end);
+    const auto* h = static_cast<const TVSHandle*>(run.Handle());
+    ASSERT_EQ(h->vEnded.size(), 2u);
+    EXPECT_GT(h->vEnded[0].tMotion.l32FirstArea, h->vEnded[1].tMotion.l32FirstArea);
+    for (const auto& t : h->vEnded) {
+        EXPECT_GT(t.tMotion.tAvg.fX, 0.5f);  // the mean edge move over the sighting count
+        EXPECT_EQ(t.tMotion.tAvg.fY, 0.0f);
+    }
+}
+
+TEST(MotionScanObjManage, AStillBoxIsRejectedByTheAssessment) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {TMover{100, 100, 16, 16, 0, 0, 230, 90, 170, 10, 20}};  // 440 ms, never moving
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    run.RunToQuiet(&end);
+    const auto* h = static_cast<const TVSHandle*>(run.Handle());
+    ASSERT_EQ(h->vEnded.size(), 1u) << "long enough to be kept";
+    for (const auto& call : run.Remains()) EXPECT_TRUE(call.empty());
+    EXPECT_TRUE(h->vEnded.empty() || h->vEnded[0].vInsts.empty());
 }

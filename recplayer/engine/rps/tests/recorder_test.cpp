@@ -184,7 +184,11 @@ TEST(RpsRecorder, PreRecordingKeepsTheLastSeconds) {
     CRecService s(256000);  // 128 KB buffer: blocks of 32 KiB
     CFeeder feed;
     feed.Feed(250);  // 10 s while not recording
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // A whole round of the recorder manager after the last packet trims the buffer.
+    const uint64_t qwRound = rps_recmgr_rounds();
+    for (int i = 0; i < 5000 && rps_recmgr_rounds() < qwRound + 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GE(rps_recmgr_rounds(), qwRound + 2);
     TRecStartParam p;
     ASSERT_EQ(RPRecStart(0, &p), 0);
     feed.Feed(25);

@@ -1,0 +1,122 @@
+/* The records of NVR user accounts and their privileges, of the NVR's log, of one NVR alarm
+ * and of a statistics event. Packed to one byte; the layout is the interface. */
+#ifndef SDK_RECORDS_SDK_USER_RECORDS_H
+#define SDK_RECORDS_SDK_USER_RECORDS_H
+
+#include "sdk/records/sdk_records.h"
+
+#ifdef __cplusplus
+namespace NORV_RECSDK {
+#define RECSDK_CTOR_USER(T) T();
+#else
+#define RECSDK_CTOR_USER(T)
+#endif
+
+#pragma pack(push, 1)
+
+/* One device's privileges: bit 0 PTZ, bit 1 live view, bit 2 playback. */
+typedef struct RECSDK_RECORD TSDK_NvrDevicePri {
+    uint8_t byDvsId;
+    uint8_t byChnId;
+    uint16_t wPri;
+} TSDK_NvrDevicePri;
+
+typedef struct RECSDK_RECORD TSDK_NvrUserPri {
+    uint16_t wPri;
+    TSDK_NvrDevicePri atDevPri[128];
+} TSDK_NvrUserPri;
+
+/* One account. The login password of a listed account is never filled in. */
+typedef struct RECSDK_RECORD TSDK_NvrUserInfo {
+    uint8_t byUserId;
+    char achUserName[33];
+    char achLoginPwd[33];
+    uint32_t dwIpRestrict; /* 0xFFFFFFFF by default */
+    char achAllowedIp[33];
+    TSDK_NvrUserPri tUserPri;
+    uint8_t byUserType; /* 2 by default */
+    uint8_t byUserOnline;
+    uint8_t byIsStoped;
+    uint32_t dwValidTime;
+    RECSDK_RECORD_METHODS(TSDK_NvrUserInfo)
+} TSDK_NvrUserInfo;
+
+/* A log query: time range, selection flags (bit 0 by time, 1 by type, 2 by user, 3 ascending,
+ * 4 by platform user), the first entry and the number wanted, the language of the texts. */
+typedef struct RECSDK_RECORD TSDK_NvrLogQuery {
+    TSDK_NVRTime tStartTime;
+    TSDK_NVRTime tEndTime;
+    uint8_t byQueryFlag;
+    uint8_t byLogType;
+    uint8_t byUserId;
+    char achUserName[33];
+    uint32_t dwQueryIndex;
+    uint32_t dwQueryCount;
+    uint8_t byLogLangType;
+    RECSDK_RECORD_METHODS(TSDK_NvrLogQuery)
+} TSDK_NvrLogQuery;
+
+typedef struct RECSDK_RECORD TSDK_NvrLogDetail {
+    uint32_t dwLogIndex;
+    uint8_t byUserId;
+    uint8_t byLogLevel;
+    uint8_t byLogType;
+    uint32_t dwLogTime;
+    char achLogContent[256];
+    char achUserName[33];
+    RECSDK_CTOR_USER(TSDK_NvrLogDetail)
+} TSDK_NvrLogDetail;
+
+/* A log page: its entries, the number of pages, the total (each 0xFFFFFFFF by default). */
+typedef struct RECSDK_RECORD TSDK_NvrLogStatistic {
+    uint32_t dwPageCount;
+    uint32_t dwPages;
+    uint32_t dwTotal;
+    RECSDK_CTOR_USER(TSDK_NvrLogStatistic)
+} TSDK_NvrLogStatistic;
+
+/* One alarm: end flag, type, origin device and detail, start and end (seconds, UTC). */
+typedef struct RECSDK_RECORD TSDK_NVRAlarmData {
+    uint8_t byAlarmEnd;
+    uint8_t byAttr1;
+    uint32_t dwAlarmType;
+    uint32_t dwAttr6;
+    uint8_t byAlarmOrigin;
+    uint8_t byOriginDetail;
+    uint8_t byAttr12;
+    uint32_t dwStartTime;
+    uint32_t dwEndTime;
+    uint32_t dwAttr21;
+    uint32_t dwAttr25;
+    uint32_t dwAttr29;
+    char achText[33];
+    RECSDK_CTOR_USER(TSDK_NVRAlarmData)
+} TSDK_NVRAlarmData;
+
+/* A statistics event: its number and the picture's network path. */
+typedef struct RECSDK_RECORD TSDK_TrackeNtyInfo {
+    uint32_t dwNumber;
+    char achPath[260];
+    RECSDK_CTOR_USER(TSDK_TrackeNtyInfo)
+} TSDK_TrackeNtyInfo;
+
+#pragma pack(pop)
+
+enum { SDK_TYPE_NVRLOGQUERY = 11, SDK_TYPE_NVRUSERINFO = 18 };
+
+#ifdef __cplusplus
+static_assert(sizeof(TSDK_NvrUserPri) == 514, "user privileges are 514 bytes");
+static_assert(sizeof(TSDK_NvrUserInfo) == 625 && __builtin_offsetof(TSDK_NvrUserInfo, tUserPri) == 104 &&
+                  __builtin_offsetof(TSDK_NvrUserInfo, dwValidTime) == 621,
+              "user record layout");
+static_assert(sizeof(TSDK_NVRAlarmData) == 66 && __builtin_offsetof(TSDK_NVRAlarmData, dwAttr25) == 25,
+              "alarm record layout");
+static_assert(sizeof(TSDK_NvrLogQuery) == 59 && __builtin_offsetof(TSDK_NvrLogQuery, dwQueryIndex) == 50, "log query");
+static_assert(sizeof(TSDK_NvrLogDetail) == 300 && __builtin_offsetof(TSDK_NvrLogDetail, achUserName) == 267,
+              "log entry");
+static_assert(sizeof(TSDK_NvrLogStatistic) == 12, "log page counts");
+static_assert(sizeof(TSDK_TrackeNtyInfo) == 264, "statistics event is 264 bytes");
+}  // namespace NORV_RECSDK
+#endif
+
+#endif
