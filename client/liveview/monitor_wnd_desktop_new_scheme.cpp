@@ -3,7 +3,6 @@
 #include <cstring>
 #include <strings.h>
 
-
 namespace {
 
 constexpr int kSchemeSlots = 64;

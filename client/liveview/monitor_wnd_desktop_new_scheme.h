@@ -29,8 +29,7 @@ std::string& DesktopSchemeName();
 
 class CMonitorWndDesktopNewScheme : public CWndBase {
 public:
-    CMonitorWndDesktopNewScheme(bool newMode, IDesktopSchemeNameOwner* owner)
-        : m_bNewMode(newMode), m_pOwner(owner) {}
+    CMonitorWndDesktopNewScheme(bool newMode, IDesktopSchemeNameOwner* owner) : m_bNewMode(newMode), m_pOwner(owner) {}
     const char* GetWindowClassName() const override { return "MonitorWndDesktopNewScheme"; }
     LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(372); }
     void Notify(TNotifyUI& msg) override;
