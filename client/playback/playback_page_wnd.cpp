@@ -150,6 +150,9 @@ void CPlaybackPageWnd::InitWindow() {
         m_apMedia[i]->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
         m_apMedia[i]->Bind(&m_pTab->Decoder(i), &m_pTab->Records().m_atPane[i], &m_pTab->View(i));
         m_apMedia[i]->m_fnRelayout = [this](int pane) { PlaceMediaWnd(pane - 1); };
+        m_apMedia[i]->m_fnDropCamera = [this](int pane, uint32_t id) {
+            m_pTab->DropCameraToPlaybackPane(pane - 1, id);
+        };
         m_apMedia[i]->m_fnAreasFull = [this, i] {
             const char* text = CPaintManagerUI::GetLangString(kAreasFullText);
             const char* caption = CPaintManagerUI::GetLangString(kAreasFullCaption);
