@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -270,6 +272,12 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
         c->SetText(label.c_str());
         c->SetToolTip(label.c_str());
     }
+    // The volume slider shows the pane's volume while it plays with sound.
+    if (CControlUI* c = find("playbackctrlvoiceslider%d"); c && plays) {
+        const CRecPlaybackDecoder& dec = m_pTab->Decoder(index);
+        c->SetVisible(!dec.m_bMute);
+        if (auto* slider = dynamic_cast<CSliderUI*>(c); slider && !dec.m_bMute) slider->SetValue(dec.m_byVolume);
+    }
     if (CControlUI* voice = find("playbackctrlvoice%d")) {
         voice->SetVisible(plays);
         if (auto* button = dynamic_cast<CButtonUI*>(voice))
@@ -458,8 +466,13 @@ void CPlaybackPageWnd::ShowScaleTip(uint32_t t, int paneNo) {
 }
 
 void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType == "bn_click" && msg.pSender)
+    if (msg.sType == "bn_click" && msg.pSender) {
         DispatchPaneCommand(msg.pSender->GetName().GetData());
-    else if (msg.sType == "pn_windowinit")
+    } else if (msg.sType == "sn_valuechanged" && msg.pSender) {
+        const int i = PaneOfControl("playbackctrlvoiceslider%d", msg.pSender->GetName().GetData());
+        if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender); slider && i >= 0)
+            m_pTab->SetPaneVolume(i, static_cast<uint8_t>(std::clamp(slider->GetValue(), 0, 255)));
+    } else if (msg.sType == "pn_windowinit") {
         PlaceMediaWnds();
+    }
 }

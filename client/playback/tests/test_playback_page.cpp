@@ -198,6 +198,30 @@ TEST_F(PageTest, CameraDroppedOnAPicture) {
     EXPECT_EQ(page->PaneAtPoint(POINT{r.right, r.top}), -1);  // right edge excluded
 }
 
+// The volume slider shows a playing pane's volume unless the pane is muted, and sets the
+// pane's volume when it is moved.
+TEST_F(PageTest, VolumeSliderFollowsMuteAndSetsTheVolume) {
+    tab.View(0).byState = 3;
+    tab.Decoder(0).SetVolumeByte(120);
+    page->RefreshPaneCtrls(0);
+    auto* slider = dynamic_cast<CSliderUI*>(ua::FindControl(hwnd, "playbackctrlvoiceslider1"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(slider->IsVisible());
+    EXPECT_EQ(slider->GetValue(), 120);
+    slider->SetValue(200);
+    TNotifyUI msg;
+    msg.sType = "sn_valuechanged";
+    msg.pSender = slider;
+    page->Notify(msg);
+    EXPECT_EQ(tab.Decoder(0).m_byVolume, 200);
+    tab.Decoder(0).SetMuteFlag(1);
+    page->RefreshPaneCtrls(0);
+    EXPECT_FALSE(slider->IsVisible());
+    EXPECT_FALSE(ua::FindControl(hwnd, "playbackctrlvoiceslider2")->IsVisible());  // empty pane
+    tab.Decoder(0).SetMuteFlag(0);
+    tab.View(0).byState = 0;
+}
+
 // The picture's own drop target hands the dropped row's id to its pane; text that is no
 // number is no row.
 TEST_F(PageTest, CameraDroppedThroughThePicturesDropTarget) {
