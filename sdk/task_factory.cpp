@@ -12,6 +12,7 @@
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
 #include "sdk/source/task_nvr_get_all_enc.h"
+#include "sdk/source/task_nvr_config.h"
 #include "sdk/source/task_nvr_log.h"
 #include "sdk/source/task_nvr_maintenance.h"
 #include "sdk/source/task_nvr_user.h"
@@ -54,6 +55,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {20, Make<CTaskNvrSleep>},
     {21, Make<CTaskNvrReStart>},
     {22, Make<CTaskNvrRecoverFactory>},
+    {38, Make<CTaskNvrConfigItem>},
+    {39, Make<CTaskNvrConfigItem>},
     {40, Make<CTaskSetRtpForwardCB>},
     {41, Make<CTaskRtpCB>},
     {42, Make<CTaskPtzCtrl>},
@@ -79,6 +82,11 @@ constexpr TTaskClass kTaskClasses[] = {
     {89, Make<CTaskLoadTvProj>},
     {90, Make<CTaskStopTvProj>},
     {91, Make<CTaskQueryTracke>},
+    {95, Make<CTaskNvrConfigItem>},
+    {96, Make<CTaskNvrConfigItem>},
+    {97, Make<CTaskCheckEmailServer>},
+    {100, Make<CTaskNvrConfigItem>},
+    {101, Make<CTaskNvrConfigItem>},
 };
 
 }  // namespace
