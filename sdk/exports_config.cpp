@@ -45,11 +45,14 @@ RECSDK_API int NET_NVR_GetPlatfromSetting(int nvrId, NORV_RECSDK::TSDK_NVRPlatfo
 }
 RECSDK_API int NET_NVR_SetPlatfromSetting(int nvrId, const char* frame) { return WriteItem(39, nvrId, frame); }
 RECSDK_API int NET_NVR_GetGbCfg(int nvrId, NORV_RECSDK::TSDK_NVRGbCfg* out) { return ReadItem(100, nvrId, out); }
-RECSDK_API int NET_NVR_GetGbEncCfg(int nvrId, NORV_RECSDK::TSDK_NVRGbEncCfg* out) {
-    return ReadItem(101, nvrId, out);
-}
+RECSDK_API int NET_NVR_GetGbEncCfg(int nvrId, NORV_RECSDK::TSDK_NVRGbEncCfg* out) { return ReadItem(101, nvrId, out); }
 RECSDK_API int NET_NVR_GetEmailServer(int nvrId, NORV_RECSDK::TSDK_EMailServer* out) {
     return ReadItem(95, nvrId, out);
 }
 RECSDK_API int NET_NVR_SetEmailServer(int nvrId, const char* frame) { return WriteItem(96, nvrId, frame); }
 RECSDK_API int NET_NVR_CheckEmailServer(int nvrId, const char* frame) { return WriteItem(97, nvrId, frame); }
+
+RECSDK_API int NET_NVR_GetSerialPort(int nvrId, NORV_RECSDK::TSDK_NVRSerialPort* out) {
+    return ReadItem(27, nvrId, out);
+}
+RECSDK_API int NET_NVR_SetSerialPort(int nvrId, const char* frame) { return WriteItem(28, nvrId, frame); }

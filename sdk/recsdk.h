@@ -105,6 +105,10 @@ RECSDK_API int NET_NVR_GetEmailServer(int nvrId, RECSDK_NS TSDK_EMailServer* out
 RECSDK_API int NET_NVR_SetEmailServer(int nvrId, const char* frame);
 RECSDK_API int NET_NVR_CheckEmailServer(int nvrId, const char* frame);
 
+/* The two serial ports (24 bytes); the write takes them as one frame of both records. */
+RECSDK_API int NET_NVR_GetSerialPort(int nvrId, RECSDK_NS TSDK_NVRSerialPort* out);
+RECSDK_API int NET_NVR_SetSerialPort(int nvrId, const char* frame);
+
 /* User accounts. A listed account carries no password; the array of the synchronous list
  * must hold 65 records. */
 RECSDK_API int NET_NVR_AddUser(int nvrId, const char* frame);

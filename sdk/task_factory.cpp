@@ -23,6 +23,7 @@
 #include "sdk/source/task_rec_backup.h"
 #include "sdk/source/task_req_stream.h"
 #include "sdk/source/task_rtp_forward.h"
+#include "sdk/source/task_serial_port.h"
 #include "sdk/source/task_tv_proj.h"
 
 namespace recsdk {
@@ -55,6 +56,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {20, Make<CTaskNvrSleep>},
     {21, Make<CTaskNvrReStart>},
     {22, Make<CTaskNvrRecoverFactory>},
+    {27, Make<CTaskSysMgrSerialParam>},
+    {28, Make<CTaskSysMgrSerialParam>},
     {38, Make<CTaskNvrConfigItem>},
     {39, Make<CTaskNvrConfigItem>},
     {40, Make<CTaskSetRtpForwardCB>},

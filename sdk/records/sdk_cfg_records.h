@@ -77,9 +77,20 @@ typedef struct RECSDK_RECORD TSDK_EMailServer {
     RECSDK_RECORD_METHODS(TSDK_EMailServer)
 } TSDK_EMailServer;
 
+/* One serial port: bytes 0 and 1, a word at 2, bytes 6 to 9 as the NVR keeps them; byte 10
+ * says whether the port exists, byte 11 the serial mode. */
+typedef struct RECSDK_RECORD TSDK_NVRSerialPort {
+    uint8_t abyValue0[2];
+    uint32_t dwValue2;
+    uint8_t abyValue6[4];
+    uint8_t byPresent;
+    uint8_t byMode;
+    RECSDK_RECORD_METHODS(TSDK_NVRSerialPort)
+} TSDK_NVRSerialPort;
+
 #pragma pack(pop)
 
-enum { SDK_TYPE_PLATFORMSETTING = 15, SDK_TYPE_EMAILSERVER = 53 };
+enum { SDK_TYPE_PLATFORMSETTING = 15, SDK_TYPE_SERIALPORT = 47, SDK_TYPE_EMAILSERVER = 53 };
 
 #ifdef __cplusplus
 static_assert(sizeof(TSDK_NVRPlatformSetting) == 338 && __builtin_offsetof(TSDK_NVRPlatformSetting, achText306) == 306,
@@ -88,6 +99,7 @@ static_assert(sizeof(TSDK_NVRGbCfg) == 1105 && __builtin_offsetof(TSDK_NVRGbCfg,
                   __builtin_offsetof(TSDK_NVRGbCfg, achText832) == 832,
               "GB configuration layout");
 static_assert(sizeof(TSDK_NVRGbEncCfg) == 40, "GB encoder channel is 40 bytes");
+static_assert(sizeof(TSDK_NVRSerialPort) == 12, "serial port record is 12 bytes");
 static_assert(sizeof(TSDK_EMailInfo) == 398 && sizeof(TSDK_EMailServer) == 3582, "e-mail records");
 }  // namespace NORV_RECSDK
 #endif

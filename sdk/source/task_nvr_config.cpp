@@ -28,7 +28,7 @@ struct TField {
     uint16_t wRec, wItem, wLen;
 };
 constexpr TField kPlatformFields[] = {
-    {0, 349, 1}, {1, 351, 1}, {2, 341, 1}, {3, 1, 1},   {4, 19, 1},
+    {0, 349, 1}, {1, 351, 1}, {2, 341, 1}, {3, 1, 1},    {4, 19, 1},
     {5, 348, 1}, {6, 2, 2},   {8, 346, 2}, {10, 342, 4}, {14, 4, 4},
 };
 // Texts: record offset and room, item offset and room (the item's zones are what the
@@ -47,12 +47,12 @@ void CopyText(char* dst, size_t dstLen, const char* src, size_t srcLen) {
 }
 
 // Numbers and texts of the GB item, at the same offsets in the record.
-constexpr TText kGbTexts[] = {{0, 16, 0, 16},       {18, 16, 18, 16},     {36, 257, 36, 257},
-                              {297, 65, 297, 65},   {362, 129, 362, 129}, {495, 21, 495, 21},
-                              {535, 21, 535, 21},   {575, 257, 575, 257}, {832, 257, 832, 257}};
-constexpr TField kGbNumbers[] = {{16, 16, 2},   {34, 34, 2},   {293, 293, 2}, {295, 295, 2},   {517, 517, 2},
-                                 {557, 557, 2}, {516, 516, 1}, {556, 556, 1}, {491, 491, 4},   {519, 519, 16},
-                                 {559, 559, 16}, {1089, 1089, 16}};
+constexpr TText kGbTexts[] = {{0, 16, 0, 16},     {18, 16, 18, 16},     {36, 257, 36, 257},
+                              {297, 65, 297, 65}, {362, 129, 362, 129}, {495, 21, 495, 21},
+                              {535, 21, 535, 21}, {575, 257, 575, 257}, {832, 257, 832, 257}};
+constexpr TField kGbNumbers[] = {{16, 16, 2},   {34, 34, 2},    {293, 293, 2},  {295, 295, 2},
+                                 {517, 517, 2}, {557, 557, 2},  {516, 516, 1},  {556, 556, 1},
+                                 {491, 491, 4}, {519, 519, 16}, {559, 559, 16}, {1089, 1089, 16}};
 
 INVRDisp* NvrDisp(int nvrId) {
     CNvrData* nvr = BadNvrId(nvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(nvrId);

@@ -55,7 +55,7 @@ TEST(ConfigItems, PlatformFieldsBothWays) {
 TEST(ConfigItems, GbTextsStopAtTheirZeroAndTheirField) {
     std::vector<uint8_t> item(1105, 0xAB);
     std::memcpy(&item[495], "34020000001320000001", 21);  // 20 characters and its zero
-    item[36] = 'a', item[37] = 0;                          // bytes after a zero stay 0
+    item[36] = 'a', item[37] = 0;                         // bytes after a zero stay 0
     TSDK_NVRGbCfg rec;
     recsdk::GbCfgFromItem(item.data(), &rec);
     EXPECT_STREQ(rec.achText495, "34020000001320000001");
@@ -138,3 +138,53 @@ TEST_F(Config, ArgumentChecks) {
     EXPECT_EQ(NET_NVR_SetPlatfromSetting(id, mail.SerializeParam()), SDK_ERR_SERIAL_FRAME);
     EXPECT_TRUE(Sent(NC_NVR_SET_CONFIG_REQ).empty());
 }
+
+// Serial ports by the NVR's model class: one port (model 40) or two (model 50).
+class SerialPorts : public Config, public ::testing::WithParamInterface<uint8_t> {
+protected:
+    void SetUp() override {
+        sdktest::SdkSim::SetUp();
+        nvrsim::TSimConfig cfg;
+        cfg.byTypeCode = GetParam();
+        CNvrSim::Instance().Configure(cfg);
+        id = NET_NVR_LoginSync(sdktest::LoginFrame(port));
+        ASSERT_GE(id, 1);
+    }
+};
+
+TEST_P(SerialPorts, ReadAndWriteTheirItems) {
+    const bool two = GetParam() == 50;
+    TSDK_NVRSerialPort ports[2];
+    ASSERT_EQ(NET_NVR_GetSerialPort(id, ports), 0);
+    const uint8_t base = two ? 26 * 7 : 3 * 7;  // the simulator's byte pattern of the item
+    EXPECT_EQ(ports[0].abyValue0[0], base);
+    EXPECT_EQ(ports[0].abyValue6[3], (uint8_t)(base + 9));
+    EXPECT_EQ(ports[0].byPresent, 1);
+    EXPECT_EQ(ports[1].byPresent, two ? 1 : 0);
+    if (two) {
+        EXPECT_EQ(ports[1].abyValue0[0], (uint8_t)(base + 23));
+    }
+    EXPECT_EQ(ports[0].byMode, 25 * 7);  // version 12,820: the serial mode is asked for
+    EXPECT_EQ(ports[1].byMode, 25 * 7);
+
+    ports[0].abyValue0[0] = 0x11;
+    ports[0].byMode = 1;
+    ports[1].byMode = 2;
+    ASSERT_EQ(NET_NVR_SetSerialPort(id, NET_NVR_StructSerialize(SDK_TYPE_SERIALPORT, ports, sizeof(ports))), 0);
+    auto sets = Sent(NC_NVR_SET_CONFIG_REQ);
+    ASSERT_EQ(sets.size(), two ? 3u : 2u);
+    EXPECT_EQ(sets[0][0], two ? 26 : 3);
+    ASSERT_EQ(sets[0].size(), 3u + (two ? 46u : 23u));
+    EXPECT_EQ(sets[0][3], 0x11);  // the settings, not the frame's own bytes
+    EXPECT_EQ(sets[0][3 + 10], 0);
+    EXPECT_EQ(sets[1][0], 25);
+    EXPECT_EQ(sets[1][3], 1);
+    if (two) {
+        EXPECT_EQ(sets[2][3], 2);
+    }
+    // A frame of one record is not both ports.
+    EXPECT_EQ(NET_NVR_SetSerialPort(id, ports[0].SerializeParam()), SDK_ERR_SERIAL_FRAME);
+    EXPECT_EQ(NET_NVR_SetSerialPort(id, nullptr), SDK_ERR_BAD_ARG);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SerialPorts, ::testing::Values(40, 50));
