@@ -56,3 +56,27 @@ RECSDK_API int NET_NVR_GetSerialPort(int nvrId, NORV_RECSDK::TSDK_NVRSerialPort*
     return ReadItem(27, nvrId, out);
 }
 RECSDK_API int NET_NVR_SetSerialPort(int nvrId, const char* frame) { return WriteItem(28, nvrId, frame); }
+
+namespace {
+
+// The alarm-input calls hand the caller's record as a raw word.
+int AlarmInput(int type, int nvrId, NORV_RECSDK::TSDK_NVRAlarmInput* rec) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc != 0) return rc;
+    if (!rec) return SDK_ERR_BAD_ARG;
+    TTaskRequest req{};
+    req.nType = type;
+    req.nNvrId = nvrId;
+    req.dwOut = reinterpret_cast<uintptr_t>(&rec->dwAlarmMask);
+    return SubmitRequest(&req, inst);
+}
+
+}  // namespace
+
+RECSDK_API int NET_NVR_GetAlarmInputSetting(int nvrId, NORV_RECSDK::TSDK_NVRAlarmInput* out) {
+    return AlarmInput(76, nvrId, out);
+}
+RECSDK_API int NET_NVR_SetAlarmInputSetting(int nvrId, NORV_RECSDK::TSDK_NVRAlarmInput* in) {
+    return AlarmInput(77, nvrId, in);
+}

@@ -109,6 +109,10 @@ RECSDK_API int NET_NVR_CheckEmailServer(int nvrId, const char* frame);
 RECSDK_API int NET_NVR_GetSerialPort(int nvrId, RECSDK_NS TSDK_NVRSerialPort* out);
 RECSDK_API int NET_NVR_SetSerialPort(int nvrId, const char* frame);
 
+/* The NVR's alarm inputs 1 to 18. */
+RECSDK_API int NET_NVR_GetAlarmInputSetting(int nvrId, RECSDK_NS TSDK_NVRAlarmInput* out);
+RECSDK_API int NET_NVR_SetAlarmInputSetting(int nvrId, RECSDK_NS TSDK_NVRAlarmInput* in);
+
 /* User accounts. A listed account carries no password; the array of the synchronous list
  * must hold 65 records. */
 RECSDK_API int NET_NVR_AddUser(int nvrId, const char* frame);

@@ -3,6 +3,7 @@
 
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
+#include "sdk/source/task_alarm_input.h"
 #include "sdk/source/task_audio_call.h"
 #include "sdk/source/task_download_record.h"
 #include "sdk/source/task_get_device_on_nvr.h"
@@ -77,6 +78,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {70, Make<CTaskQueryRecordMonth>},
     {71, Make<CTaskPlaybackRecordSync>},
     {72, Make<CTaskAddTag>},
+    {76, Make<CTaskGetAlarmOneInput>},
+    {77, Make<CTaskSetAlarmOneInput>},
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},
     {83, Make<CTaskGetIdleStreamPort>},

@@ -34,7 +34,8 @@ void ToRecord(const TSDK_NVRSerialPort& p, uint8_t* r) { std::memcpy(r, &p, 10);
 
 bool HasTwoSerialPorts(int c) {
     const bool f = InRanges(c, {{47, 49}, {67, 67}});
-    const bool h = InRanges(c, {{50, 58}, {68, 68}, {95, 102}, {111, 111}, {125, 130}, {135, 168}, {175, 180}, {185, 187}});
+    const bool h =
+        InRanges(c, {{50, 58}, {68, 68}, {95, 102}, {111, 111}, {125, 130}, {135, 168}, {175, 180}, {185, 187}});
     const bool i = InRanges(c, {{71, 83}}) && c != 81;
     const bool k = InRanges(c, {{89, 92}});
     const bool l = InRanges(c, {{86, 88}, {115, 117}});

@@ -188,3 +188,34 @@ TEST_P(SerialPorts, ReadAndWriteTheirItems) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SerialPorts, ::testing::Values(40, 50));
+
+TEST(AlarmInputRecord, BitsOfInputs1To18) {
+    TSDK_NVRAlarmInput in;
+    in.SetAlarm(1, true);
+    in.SetAlarm(18, true);
+    in.SetAlarm(19, true);  // no such input
+    in.SetAlarm(0, true);
+    EXPECT_EQ(in.dwAlarmMask, 0x20001u);
+    EXPECT_TRUE(in.GetAlarm(18));
+    EXPECT_FALSE(in.GetAlarm(19));
+    in.SetAlarm(1, false);
+    EXPECT_EQ(in.dwAlarmMask, 0x20000u);
+}
+
+TEST_F(Config, AlarmInputsWrittenAndReadBack) {
+    TSDK_NVRAlarmInput in;
+    in.SetAlarm(3, true);
+    in.SetAlarm(17, true);
+    ASSERT_EQ(NET_NVR_SetAlarmInputSetting(id, &in), 0);
+    TSDK_NVRAlarmInput out;
+    ASSERT_EQ(NET_NVR_GetAlarmInputSetting(id, &out), 0);
+    EXPECT_EQ(out.dwAlarmMask, in.dwAlarmMask);
+    CNvrSim::Instance().SetHandler(NC_NVR_SET_ALARM_EXT_DEV_REQ,
+                                   [](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
+                                       sim.Reply(s, NVR_NC_SET_ALARM_EXT_DEV_NACK, nullptr, 0, r.wValue, 9);
+                                   });
+    EXPECT_EQ(NET_NVR_SetAlarmInputSetting(id, &in), 65535);
+    for (int bad : {0, 129}) EXPECT_EQ(NET_NVR_GetAlarmInputSetting(bad, &out), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GetAlarmInputSetting(id, nullptr), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_SetAlarmInputSetting(id + 1, &in), SDK_ERR_NOT_LOGIN);
+}
