@@ -35,6 +35,7 @@ CMainFrame* NcMainFrame() { return g_pMainFrame; }
 CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     m_pDataCenter = new CNcLocalDataCenter(g_pNcGlobal);
     m_pDataCenter->Attach(this);
+    BindCoreHooks();
     m_tWebTarget = TWebTarget{};
     m_pLivePage = std::make_unique<CMainLivePage>(this);
     m_pPlaybackEnv = CreatePlaybackTabEnv(m_pDataCenter, PlaybackEnvHooks());
@@ -57,6 +58,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
 }
 
 CMainFrame::~CMainFrame() {
+    UnbindCoreHooks();
     m_pLivePage.reset();
     ReleasePlaybackTab();
     StopKeyboardThreads();

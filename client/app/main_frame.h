@@ -19,6 +19,7 @@
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/tvwall/tv_wall_body.h"
 #include "client/uikit/subject.h"
 #include "client/uikit/wnd_base.h"
 
@@ -78,6 +79,9 @@ struct TAutoConnectEntry {
 
 // The monitor windows of the client: the main window first, then the split windows.
 TMonitorWndRegistry* NcMonitorWnds();
+// Every monitor window of the list other than the main window gets its pre-close call and
+// then WM_CLOSE with wParam 1 when its window still exists.
+void MonitorWndsCloseExtra(TMonitorWndRegistry* reg);
 
 class CMainFrame : public CMonitorWndBase, public CObserver, public INcMainFrame {
 public:
@@ -171,9 +175,9 @@ public:
     CNcLocalDataCenter* DataCenter() override { return m_pDataCenter; }
     HWND MainWnd() override { return m_hWnd; }
     void ShowInfoTips(const std::string& text, bool show) override;
-    bool HasTvWallBody() override { return false; }
-    void TvWallOnSaveSchemeRes(WPARAM, LPARAM) override {}
-    void TvWallOnLoginAuthorizedNty(WPARAM, LPARAM) override {}
+    bool HasTvWallBody() override;
+    void TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) override;
+    void TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) override;
     void QueueEncListRefresh(UINT msg, WPARAM wParam) override;
     void QueueDecListRefresh(WPARAM wParam) override;
     void SyncNetPortConfig(uint16_t insId) override;
@@ -191,6 +195,18 @@ public:
     void MonitorWndsSortEncOnSync(ESortBy, uint16_t) override {}
     void MonitorWndsToggleNvrConnection(uint16_t insId) override;
     INcLivePane* MonitorWndsFindPane(int index) override;
+    // The reconnect list as the result handlers know it: a refused login takes the NVR off
+    // it, a timed-out or lost one waits for its next try (0), a logged-in one is done (3).
+    void RemoveDefaultPwdCheck(uint16_t insId) override { RemoveAutoConnect(insId); }
+    void SetDefaultPwdCheckState(uint16_t insId, int state) override { SetAutoConnectState(insId, uint32_t(state)); }
+    // The client core's hooks into this window (global object, data centre); the global
+    // object's are let go when the window ends.
+    void BindCoreHooks();
+    void UnbindCoreHooks();
+    // The alarm linkage scheme became the current scheme: the live page shows it and the
+    // panes of the involved NVRs take their views from it.
+    void ApplyAlarmView(const std::vector<uint16_t>& insIds);
+    TMonitorWndRegistry* Registry() const { return m_pRegistry; }
     int NvrMessageBox(const std::string& text, const std::string& caption, uint32_t style, bool overMain,
                       bool single) override;
     // The playback tab the main window holds.
@@ -302,6 +318,25 @@ public:
     int SelectedTvWallScheme() const { return m_nTvWallSelScheme; }
     bool IsTvWallSchemeModified(int index) const { return index >= 0 && index < 16 && m_abTvWallModified[index]; }
     class CMultiItemTypeListUI* TvWallSchemeList();
+    // The TV-wall body ("TvwallBody") and the scheme it shows; the scheme list's selection
+    // ("ln_itemselect") shows the chosen scheme there.
+    CTVWallBodyUI* TvWallBody() const { return m_pTvWallBody; }
+    void OnTvWallSchemeSelect(TNotifyUI& msg);
+    // The save button of a scheme row: the scheme goes to the NVR and is no longer modified.
+    void OnTvWallSchemeItemSave(CControlUI* sender);
+    void ShowTvWallBodyScheme(bool again);
+    bool IsCurTvWallScheme(int index) const;
+    int GetRunningTvWallSchemeNo() const;
+    // Sends the running scheme again after a pane of it changed in the body.
+    bool UpdateRunningTvWallScheme(int index);
+    // The page's tool windows: the square layouts, a scheme's new name (its row's rename
+    // button); page switching and the close sequence close them.
+    void ShowTvWallLayoutStyleWnd();
+    void OnTvWallSchemeItemRename(CControlUI* sender);
+    void CloseTvWallToolWindows();
+    class CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
+    class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
+    int m_nTvWallRenameScheme = -1;
     // Device tree and group tree tabs, and the channel groups of the current local user.
     void SelectMonitorTreeTab(bool groupTab, bool mark);
     bool AddGroupNode(const char* name);
@@ -352,7 +387,10 @@ private:
     bool m_bTvWallPending = false;
     struct TNcTvWallTables* TvWallTables(int index);
     // The pane count of the TV-wall body; -1 while the window has no body.
-    int TvWallBodyPaneCount() const { return -1; }
+    int TvWallBodyPaneCount() const;
+    CControlUI* CreateTvWallControl(const char* cls);
+    CTVWallBodyUI* m_pTvWallBody = nullptr;  // owned by the page's controls
+    std::unique_ptr<ITvWallBodyEnv> m_pTvWallEnv;
     void SetTvWallSchemeIcon(int index, bool running);
     void UpdateTvWallButtons();
     void ShowTvWallBox(const std::string& text);

@@ -88,6 +88,7 @@ void CMainFrame::OnCloseMainFrame() {
     m_vecAutoConnect.clear();
     m_nAutoConnectPos = 0;
     StopAlarmWatch();
+    CloseTvWallToolWindows();
     ClearTvWallNvr(0);
     ReleasePlaybackTab();
     if (m_pDataCenter) {

@@ -21,8 +21,6 @@
 
 namespace {
 
-TMonitorWndRegistry g_monitorWnds;
-
 constexpr int kConnReady = 4;
 
 // What the connect fan-out of the monitor windows asks of the main window.
@@ -100,12 +98,11 @@ void AddEncoderItems(CMonitorListUI* tree, TDevTreeNode* nvrNode, CNcNvrData* nv
 
 }  // namespace
 
-TMonitorWndRegistry* NcMonitorWnds() { return &g_monitorWnds; }
-
 CControlUI* CMainFrame::CreateControl(const char* pstrClass) {
     if (pstrClass && std::strcmp(pstrClass, "MonitorBody") == 0 && m_pLivePage && !m_pLivePage->Body())
         return m_pLivePage->CreateBody();
     if (pstrClass && std::strcmp(pstrClass, "PlaybackHost") == 0) return new CMainPlaybackHostUI();
+    if (CControlUI* c = pstrClass ? CreateTvWallControl(pstrClass) : nullptr) return c;
     return CMonitorWndBase::CreateControl(pstrClass);
 }
 
@@ -117,6 +114,7 @@ void CMainFrame::InitWindow() {
     m_pServicesEnv = std::make_unique<TMonitorConnectEnv>(ConnectEnv(m_pMainHooks.get()));
     m_pServices = m_pServicesEnv.get();
     MonitorWndsAdd(m_pRegistry, this);
+    BindCoreHooks();
     if (CMonitorListUI* tree = GetDevTree()) {
         tree->SetNvrLookup([this](uint8_t nvrByte, bool isGroup) {
             return isGroup || (m_pDataCenter && m_pDataCenter->GetNvrData(nvrByte));

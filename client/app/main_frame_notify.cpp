@@ -36,6 +36,7 @@ const TNotifyRow kNotifyTypes[] = {
     {"monitor_enc_item_contextmenu", [](CMainFrame* f, TNotifyUI& m) { OnEncItemContextMenu(f, m); }},
     {"lcen_itemclick", [](CMainFrame* f, TNotifyUI& m) { f->OnTreeItemDragStart(m); }},
     {"tvwall_scheme_list_item_double_click", [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
+    {"ln_itemselect", [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeSelect(m); }},
     {"monitor_enc_item_double_click", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
     // The rows of the device tree report a double click as the activation of their row.
     {"lcen_itemactivate", [](CMainFrame* f, TNotifyUI& m) { f->OnDevTreeItemActivate(m.pSender); }},
@@ -69,6 +70,12 @@ void GroupTreeShown(CMainFrame* f, bool shown) {
     SetShown(f, "Grouplist", shown);
 }
 
+// A button of a TV-wall pane: the body acts on the pane that holds it.
+void TvWallPaneButton(CMainFrame* f, TNotifyUI& m) {
+    if (CTVWallBodyUI* body = f->TvWallBody(); body && body->PaneIndexOf(m.pSender) >= 0)
+        body->OnPaneButtonClick(m.pSender);
+}
+
 void SetLivePanes(CMainFrame* f, int panes) {
     if (f->LivePage()) f->LivePage()->SetPaneCount(panes);
 }
@@ -96,6 +103,17 @@ const TClickRow kClicks[] = {
      }},
     {"tvwall_btn_scheme_apply", false, [](CMainFrame* f, TNotifyUI&) { f->OnTvWallSchemeApply(); }},
     {"tvwall_btn_scheme_stop", false, [](CMainFrame* f, TNotifyUI&) { f->StopTvWallScheme(); }},
+    {"list_item_save", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemSave(m.pSender); }},
+    {"list_item_rename", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemRename(m.pSender); }},
+    {"tvwall_btn_layout_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowTvWallLayoutStyleWnd(); }},
+    {"EncClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
+    {"DecClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
+    {"StopPlay", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
+    {"TvPaneClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
+    {"tvwall_btn_add_pane", false,
+     [](CMainFrame* f, TNotifyUI&) {
+         if (f->TvWallBody()) f->TvWallBody()->AddPane();
+     }},
     {"Corvane_desk_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenSetupDownload(); }},
     {"Android_down", false, [](CMainFrame* f, TNotifyUI&) { f->OpenMobileClientDownload(); }},
     {"LeftListShowCtl", false, [](CMainFrame* f, TNotifyUI&) { SwapShown(f, "LeftListShow", "LeftListHide"); }},

@@ -48,6 +48,7 @@ CControlUI* CMainFrame::PageControl(int tab) {
 void CMainFrame::LeavePage(int tab) {
     CControlUI* page = PageControl(tab);
     if (tab == kLive && m_pLivePage) m_pLivePage->HidePlayWnds();
+    CloseTvWallToolWindows();
     if (page && page->IsVisible()) page->SetVisible(false);
 }
 

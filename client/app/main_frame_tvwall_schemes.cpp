@@ -169,6 +169,7 @@ bool CMainFrame::LoadTvWallSchemes(CNcNvrData* nvr) {
         if (runningNo >= 1 && runningNo <= kSchemes) m_nTvWallRunScheme = runningNo - 1;
     }
     UpdateTvWallButtons();
+    if (m_pTvWallBody) m_pTvWallBody->ShowScheme(nvr->m_byInsId, m_nTvWallSelScheme, false);
     return true;
 }
 
@@ -229,6 +230,7 @@ void CMainFrame::ClearTvWallNvr(uint16_t insId) {
     m_bTvWallPending = false;
     for (bool& m : m_abTvWallModified) m = false;
     if (CMultiItemTypeListUI* list = TvWallSchemeList()) list->RemoveAll();
+    if (m_pTvWallBody) m_pTvWallBody->ClearScheme();
     for (const char* b : kButtons) EnableControl(b, false);
     EnableControl("tvwall_btn_scheme_apply", false);
     EnableControl("tvwall_btn_scheme_stop", false);
@@ -317,6 +319,10 @@ void CMainFrame::StopTvWallScheme() {
 
 void CMainFrame::OnTvWallSchemeStopNtf() {
     if (m_nTvWallRunScheme >= 0) SetTvWallSchemeIcon(m_nTvWallRunScheme, false);
+    if (m_nTvWallRunScheme == m_nTvWallSelScheme && m_pTvWallBody) {
+        if (m_pTvWallBody->m_nPlaybackScheme >= 0) m_pTvWallBody->ResetPlayback();
+        ShowTvWallBodyScheme(true);
+    }
     m_nTvWallRunScheme = -1;
     EnableControl("tvwall_btn_scheme_apply", true);
     EnableControl("tvwall_btn_scheme_stop", false);
@@ -333,11 +339,13 @@ void CMainFrame::OnTvWallSchemeLoadNtf() {
     const int runningNo = int(lib->GetTvWallState().dwStyle & 0xFF);
     if (m_nTvWallRunScheme >= 0) OnTvWallSchemeStopNtf();
     if (runningNo < 1 || runningNo > kSchemes) return;
+    if (m_pTvWallBody && m_pTvWallBody->m_nPlaybackScheme >= 0) m_pTvWallBody->ResetPlayback();
     for (int i = 0; i < kSchemes; ++i) {
         TTvWallScheme* s = SchemeOf(TvWallTables(i));
         if (!s || int(s->dwSchemeId) != runningNo) continue;
         m_nTvWallRunScheme = i;
         SetTvWallSchemeIcon(i, true);
+        if (i == m_nTvWallSelScheme) ShowTvWallBodyScheme(true);
         EnableControl("tvwall_btn_scheme_apply", i != m_nTvWallSelScheme);
         EnableControl("tvwall_btn_scheme_stop", true);
         return;
@@ -349,8 +357,16 @@ void CMainFrame::OnTvWallSchemeSavedNty(LPARAM lParam) {
     // when its pane layout changed.
     const int index = int(lParam & 0xFF);
     if (index >= kSchemes || index != m_nTvWallSelScheme) return;
-    if (m_bTvWallPending) m_bTvWallPending = false;
-    // The wall body would show the scheme again here; it is not part of this window yet.
+    if (!m_bTvWallPending) {
+        ShowTvWallBodyScheme(true);
+        return;
+    }
+    m_bTvWallPending = false;
+    // After an apply or a change, only these NVR kinds show the scheme again at once.
+    CNCLibData* lib = m_pTvWallNvr ? m_pTvWallNvr->GetLibData() : nullptr;
+    const int code = lib ? lib->GetNvrType() : -1;
+    if ((code >= 95 && code <= 114) || (code >= 118 && code <= 130) || (code >= 169 && code <= 174))
+        ShowTvWallBodyScheme(true);
 }
 
 bool CMainFrame::RenameTvWallScheme(int index, const char* name) {

@@ -16,6 +16,10 @@ RECT Inset1(const RECT& r) { return RECT{r.left + 1, r.top + 1, r.right - 1, r.b
 
 }  // namespace
 
+void IMonitorBodyOwner::ToggleVoiceCall(CMonitorBodyPaneUI* pane) {
+    if (pane) pane->ToggleVoiceCall();
+}
+
 CMonitorBodyUI::CMonitorBodyUI(IMonitorBodyOwner* owner, IPaneEnv* env) : m_pOwner(owner) {
     SetName("MonitorBody");
     for (int i = 0; i < MONITOR_BODY_PANES; i++) {

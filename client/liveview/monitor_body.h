@@ -18,6 +18,9 @@ constexpr DWORD PANE_BORDER_FOCUS = 0xFFFFFF00;
 constexpr DWORD PANE_BORDER_ALARM = 0xFFFF0000;
 
 // What the body needs of the monitor window that owns it.
+class CWndMonitorCallVolume;
+class CWndMonitorPaneFloatToolbar;
+
 class IMonitorBodyOwner {
 public:
     virtual ~IMonitorBodyOwner() = default;
@@ -53,7 +56,8 @@ public:
     virtual void ShowDvsCfgForChannel(CMonitorBodyPaneUI* pane) { (void)pane; }
     virtual void ShowStreamInfo(CMonitorBodyPaneUI* pane) { (void)pane; }
     virtual void ShowChnRollVisit(CMonitorBodyPaneUI* pane) { (void)pane; }
-    virtual void ToggleVoiceCall(CMonitorBodyPaneUI* pane) { (void)pane; }
+    // The call button: by default the pane's play window starts or ends its call.
+    virtual void ToggleVoiceCall(CMonitorBodyPaneUI* pane);
     virtual void ShowChart(CMonitorBodyPaneUI* pane) { (void)pane; }
     // The play region: a press dragged 10 pixels or more starts dragging the pane; a double
     // click in the single-pane full-screen window closes that window.
@@ -63,6 +67,11 @@ public:
     // keyboard PTZ.
     virtual bool IsVisibleFullScreen() const { return false; }
     virtual void OnPaneKey(UINT msg, WPARAM key) { (void)msg, (void)key; }
+    // The float windows of the monitor window: its floating-bars switch, its float tool bar,
+    // and its call-volume window (null in full-screen windows, which have none).
+    virtual bool FloatingBarsOn() const { return false; }
+    virtual CWndMonitorPaneFloatToolbar* FloatToolbarWnd() { return nullptr; }
+    virtual CWndMonitorCallVolume* CallVolumeWnd() { return nullptr; }
 };
 
 class CMonitorBodyUI : public CContainerUI {

@@ -82,7 +82,8 @@ public:
     // a press makes the pane the focus pane and may start a pane drag, every move brings the
     // float bars; a double click closes the single full-screen window, or in mouse mode 0
     // enlarges or restores the pane.
-    void OnPlayWndMouse(UINT msg, WPARAM keys, POINT pt);
+    // True when the message ends here (a double click closed the full-screen window).
+    bool OnPlayWndMouse(UINT msg, WPARAM keys, POINT pt);
     // The play window over the play region, by the body's display rules.
     void PlacePlayWnd();
     // When the pane is hidden, maximised away or cleared: mouse modes off (the zoom reset),
@@ -90,7 +91,10 @@ public:
     void LeaveMouseModes();
     // The float title and tool bar standing over the pane, or null.
     void SetFloatTitle(class CWndMonitorPaneFloatTitle* wnd) { m_pFloatTitle = wnd; }
-    void SetFloatToolbar(class CWndMonitorPaneFloatToolbar* wnd) { m_pFloatToolbar = wnd; }
+    // Remembers the float tool bar; while the pane's call sends, its volume window shows.
+    void SetFloatToolbar(class CWndMonitorPaneFloatToolbar* wnd);
+    // The call button: stops the play window's running call, else requests one.
+    void ToggleVoiceCall();
     CWndMonitorPaneFloatTitle* FloatTitle() const { return m_pFloatTitle; }
     CWndMonitorPaneFloatToolbar* FloatToolbar() const { return m_pFloatToolbar; }
     void DetachFloatTitle();

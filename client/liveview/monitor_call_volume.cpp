@@ -6,6 +6,8 @@
 #include "compat/uitk/progress.h"
 
 CWndMonitorCallVolume::~CWndMonitorCallVolume() {
+    // The play window that holds this window lets it go.
+    if (m_pOwner && m_pOwner->Host()) m_pOwner->Host()->HideCallVolume();
     if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
 }
 

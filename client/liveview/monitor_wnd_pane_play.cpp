@@ -1,5 +1,8 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/monitor_call_volume.h"
+#include "client/liveview/pane_mouse_ptz.h"
+#include "client/liveview/pane_play_ptz_env.h"
 #include "client/liveview/safe_file_name.h"
 
 #include <arpa/inet.h>
@@ -19,7 +22,8 @@ void OnIntelligentData(corvane::draw::DrawContext*, TFrameHdr*, uintptr_t) {}
 
 }  // namespace
 
-CMonitorWndPanePlay::CMonitorWndPanePlay(int index, HWND wnd) : m_nIndex(index) {
+CMonitorWndPanePlay::CMonitorWndPanePlay(int index, HWND wnd) : m_nIndex(index), m_call(nullptr, index) {
+    m_call.SetHost(this);
     m_fnOpenFolder = [](const std::string& folder) {
         ShellExecuteA(nullptr, "open", folder.c_str(), nullptr, nullptr, SW_SHOWMINIMIZED);
     };
@@ -30,6 +34,7 @@ CMonitorWndPanePlay::CMonitorWndPanePlay(int index, HWND wnd) : m_nIndex(index) 
 }
 
 CMonitorWndPanePlay::~CMonitorWndPanePlay() {
+    HideCallVolume();
     if (m_recorder.IsRecording()) m_recorder.StopRec();
     StopTransfer();
     ReleaseDecoder();
@@ -148,6 +153,7 @@ void CMonitorWndPanePlay::SetTarget(uint16_t ins, uint8_t dev, uint8_t chn, uint
     m_byDevId = dev;
     m_byChnId = chn;
     m_byMinor = minor;
+    m_call.SetTarget(ins, dev, chn);
 }
 
 void CMonitorWndPanePlay::Repaint() {
@@ -197,6 +203,7 @@ void CMonitorWndPanePlay::Place(const RECT* rc, bool fourPanes) {
     const RECT r = FitPlayRect(*rc, m_nDisplayMode, m_nVideoW, m_nVideoH, fourPanes);
     SetWindowPos(m_hWnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
     ::ShowWindow(m_hWnd, SW_SHOW);
+    UpdateMouseAreas();
 }
 
 void CMonitorWndPanePlay::SetRecordMark(bool on) {
@@ -223,11 +230,33 @@ LRESULT CMonitorWndPanePlay::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
     switch (uMsg) {
         case WM_SIZE:
             if (LOWORD(lParam) != 0) FitToPlayRegion();
+            UpdateMouseAreas();
             break;
-        case WM_SETCURSOR: SetCursor(LoadCursor(nullptr, IDC_ARROW)); return 1;
+        case WM_SHOWWINDOW:
+            if (!wParam) {
+                if (!IsCalling())
+                    HideCallVolume();
+                else if (CallVolumeVisible())
+                    ::ShowWindow(m_pCallVolume->GetHWND(), SW_HIDE);
+            }
+            break;
+        case WM_SETCURSOR: SetCursor(ModeCursor()); return 1;
+        case WM_MOUSELEAVE: SetCursor(LoadCursor(nullptr, IDC_ARROW)); break;
         case WM_TIMER:
             if (wParam == TIMER_ID_LOSS_SAMPLE) {
                 OnLossTimer();
+                return 0;
+            }
+            if (wParam == TIMER_ID_ZOOM_ANIMATE) {
+                if (!m_zoom.Step()) KillTimer(m_hWnd, TIMER_ID_ZOOM_ANIMATE);
+                ApplyZoom();
+                return 0;
+            }
+            if (wParam == TIMER_ID_WHEEL_STOP) {
+                if (m_pMousePtz)
+                    m_pMousePtz->WheelStop(m_bPlaying);
+                else
+                    KillTimer(m_hWnd, TIMER_ID_WHEEL_STOP);
                 return 0;
             }
             if (wParam == TIMER_ID_EXPLORER_GUARD) {
@@ -242,13 +271,24 @@ LRESULT CMonitorWndPanePlay::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
             [[fallthrough]];
         case WM_LBUTTONUP:
         case WM_MOUSEMOVE:
-        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONDBLCLK: {
+            const POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+            // A double click closes a full-screen window before any mouse mode sees it.
+            if (uMsg != WM_LBUTTONDBLCLK && OnModeMouse(uMsg, wParam, pt)) return 0;
             if (m_pPane && m_hWnd) {
-                POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-                MapWindowPoints(m_hWnd, GetParent(m_hWnd), &pt, 1);
-                static_cast<CMonitorBodyPaneUI*>(m_pPane)->OnPlayWndMouse(uMsg, wParam, pt);
+                POINT at = pt;
+                MapWindowPoints(m_hWnd, GetParent(m_hWnd), &at, 1);
+                if (static_cast<CMonitorBodyPaneUI*>(m_pPane)->OnPlayWndMouse(uMsg, wParam, at)) return 0;
             }
+            if (uMsg == WM_LBUTTONDBLCLK) OnModeMouse(uMsg, wParam, pt);
             break;
+        }
+        case WM_MOUSEWHEEL: {
+            POINT pt{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+            if (m_hWnd) ScreenToClient(m_hWnd, &pt);
+            if (OnModeMouse(uMsg, wParam, pt)) return 0;
+            break;
+        }
         case WM_PANE_REDUCE_DUE:
             if (m_bPlaying) m_loss.SetPending();
             return 0;
@@ -263,7 +303,7 @@ LRESULT CMonitorWndPanePlay::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
 }
 
 void CMonitorWndPanePlay::OnResolutionChanged(WPARAM wParam, LPARAM lParam) {
-    m_overlay.Update([](TPaneOverlayState& s) { s.bRectDrawing = false; });
+    EndMouseActions();
     if ((HWND)wParam != m_hWnd) return;
     const uint32_t v = (uint32_t)lParam;
     if ((v & 0xFFFF) != 0 && v > 0xFFFF) {
@@ -289,6 +329,12 @@ CPaneLossWatch::EAction CMonitorWndPanePlay::OnLossTimer() {
 }
 
 void CMonitorWndPanePlay::SetMouseMode(int mode) {
+    if (mode == m_nMouseMode) return;
+    if (m_nMouseMode == 1) {
+        m_zoom.Reset();
+        if (m_hWnd) KillTimer(m_hWnd, TIMER_ID_ZOOM_ANIMATE);
+        ApplyZoom();
+    }
     m_nMouseMode = mode;
     m_overlay.Update([mode](TPaneOverlayState& s) {
         s.nMouseMode = mode;

@@ -7,22 +7,37 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "client/core/nc_vxv_decoder_adapter.h"
 #include "client/liveview/monitor_local_recorder.h"
+#include "client/liveview/pane_digital_zoom.h"
 #include "client/liveview/pane_env.h"
 #include "client/liveview/pane_loss_watch.h"
 #include "client/liveview/pane_play_fit.h"
 #include "client/liveview/pane_play_overlay.h"
+#include "client/liveview/pane_voice_call.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/win32/win32_types.h"
 
 constexpr UINT WM_PANE_REDUCE_DUE = 6067;
 constexpr UINT TIMER_ID_EXPLORER_GUARD = 1020;
 constexpr UINT TIMER_ID_LOSS_SAMPLE = 1023;
+constexpr UINT TIMER_ID_ZOOM_ANIMATE = 1002;
 
-class CMonitorWndPanePlay : public CWndBase, public IPanePlayWnd, public IVideoAddDraw {
+class CPanePtzSender;
+class CPaneMousePtz;
+class CPlayPtzEnv;
+class IPtzEnv;
+
+class CWndMonitorCallVolume;
+
+class CMonitorWndPanePlay : public CWndBase,
+                            public IPanePlayWnd,
+                            public IVideoAddDraw,
+                            public IBtnMouseEvent,
+                            public ICallVolumeHost {
 public:
     // `wnd`, when given, is a window made elsewhere that this object takes over (its
     // messages come here until the object goes); otherwise `Create` makes the window.
@@ -61,7 +76,44 @@ public:
     void StopPlay() override;
     bool IsPlaying() const override { return m_bPlaying; }
     void ClearWindow() override;
-    void EndVoiceCall(uint16_t) override {}
+    // The voice call of the pane (its cookie is the pane number): the world it talks to is
+    // set once; without it every call request does nothing.
+    void SetCallEnv(ICallEnv* env) { m_call.SetEnv(env); }
+    CPaneVoiceCall& Call() { return m_call; }
+    void RequestVoiceCall() override { m_call.RequestVoiceCall(); }
+    int StartVoiceCall(uint8_t volume) { return m_call.StartVoiceCall(volume); }
+    int StopVoiceCall(uint16_t ins) override { return m_call.StopVoiceCall(ins); }
+    void EndVoiceCall(uint16_t ins) override { m_call.EndVoiceCall(ins); }
+    int DropVoiceCall(uint16_t ins) override { return m_call.DropVoiceCall(ins); }
+    void OnStartCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply) {
+        m_call.OnStartCallRes(wParam, lParam, reply);
+    }
+    void OnStopCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply, bool anyCookie) {
+        m_call.OnStopCallRes(wParam, lParam, reply, anyCookie);
+    }
+    bool IsCalling() const override { return m_call.IsCalling(); }
+    // The call-volume window of the hosting monitor window over the pane's call button.
+    void ShowCallVolume() override;
+    void HideCallVolume() override;
+    bool CallVolumeVisible() const override;
+    CWndMonitorCallVolume* CallVolume() const { return m_pCallVolume; }
+    // Mouse enter, move and leave of a call button.
+    void OnBtnMouseEvent(TEventUI& event) override;
+
+    // Mouse PTZ and digital zoom. `env` is the hosting window's PTZ world (rights, speed,
+    // the camera dispatcher); the window steers its own camera through it. Without it mouse
+    // PTZ sends nothing.
+    void SetPtzEnv(IPtzEnv* env);
+    CPanePtzSender* PtzSender() const { return m_pSender.get(); }
+    bool PtzControl(uint8_t code, const int32_t* params);
+    // The NVR's display margins that the digital zoom widens (from its data cache).
+    void SetNvrMargins(const TShowMargins& m) { m_tNvrMargins = m; }
+    const CPaneDigitalZoom& DigitalZoom() const { return m_zoom; }
+    bool Panning() const { return m_bPanning; }
+    bool ZoomRectDrawing() const { return m_bZoomRect; }
+    const RECT& MiniMapFrame() const { return m_rcMiniFrame; }
+    // The decoder's margins of the last applied zoom.
+    const TShowMargins& AppliedMargins() const { return m_tApplied; }
     void SetTarget(uint16_t ins, uint8_t dev, uint8_t chn, uint8_t minor) override;
     void Repaint() override;
     void SetPane(void* pane) override { m_pPane = pane; }
@@ -126,6 +178,20 @@ public:
 
 private:
     void OnResolutionChanged(WPARAM wParam, LPARAM lParam);
+    // The call buttons of the pane and of the float tool bar showing it.
+    void SetCallButtonReceiver(IBtnMouseEvent* receiver);
+    // The volume window shown for the call button's mouse, or taken away.
+    void DecideCallVolume();
+    // Modes 1 and 2 of the mouse messages; true when the message ends here.
+    bool OnModeMouse(UINT msg, WPARAM wParam, POINT pt);
+    void OnZoomButtonDown(POINT pt);
+    void OnZoomButtonUp(POINT pt);
+    void OnZoomMouseMove(POINT pt);
+    void ApplyZoom();
+    HCURSOR ModeCursor() const;
+    // Zones and mini map from the client rectangle; the mouse flags ended (new video size).
+    void UpdateMouseAreas();
+    void EndMouseActions();
 
     int m_nIndex;
     bool m_bTakenOver = false;  // the window was made elsewhere
@@ -150,4 +216,17 @@ private:
     RECT m_rcRegion{};
     bool m_bFourPanes = false;
     CMonitorLoaclRecoder m_recorder;
+    CPaneVoiceCall m_call;
+    CWndMonitorCallVolume* m_pCallVolume = nullptr;
+
+    std::unique_ptr<CPlayPtzEnv> m_pPtzEnv;
+    std::unique_ptr<CPanePtzSender> m_pSender;
+    std::unique_ptr<CPaneMousePtz> m_pMousePtz;
+    CPaneDigitalZoom m_zoom;
+    bool m_bPanning = false;
+    bool m_bZoomRect = false;
+    POINT m_ptZoomStart{}, m_ptZoomNow{};
+    RECT m_rcClient{};
+    RECT m_rcMiniFrame{}, m_rcMiniInner{};
+    TShowMargins m_tNvrMargins{}, m_tApplied{};
 };

@@ -34,6 +34,7 @@ public:
     // One step of timer 1002; false when the animation has reached its target.
     bool Step();
     bool Animating() const { return m_bAnimating; }
+    void StopAnimation() { m_bAnimating = false; }
     void Wheel(int delta);
     // Dragging by (dx, dy) pixels of a W x H client area.
     void Pan(int dx, int dy, int W, int H);

@@ -212,4 +212,18 @@ public:
     virtual void Snapshot(const std::string& folder, const std::string& chnName) { (void)folder, (void)chnName; }
     // A voice call of this window is sending.
     virtual bool IsCalling() const { return false; }
+    // The call button: a call of a window that does not call is requested, a running one
+    // stopped. The call is cleared without a stop request by `DropVoiceCall`.
+    virtual void RequestVoiceCall() {}
+    virtual int StopVoiceCall(uint16_t ins) {
+        (void)ins;
+        return 0;
+    }
+    virtual int DropVoiceCall(uint16_t ins) {
+        (void)ins;
+        return 0;
+    }
+    // The call-volume window over the pane while the call sends; taken away again.
+    virtual void ShowCallVolume() {}
+    virtual void HideCallVolume() {}
 };

@@ -166,3 +166,8 @@ void CPaneMousePtz::WheelStop(bool playing) {
     m_fnTimer(0);
     m_pSender->PtzControl(playing, 9, nullptr);
 }
+
+void CPaneMousePtz::Reset() {
+    m_bMoving = false;
+    m_pOverlay->Update([](TPaneOverlayState& s) { s.bRectDrawing = false; });
+}

@@ -47,6 +47,8 @@ public:
     // Timer 1003 fired.
     void WheelStop(bool playing);
     bool Moving() const { return m_bMoving; }
+    // A running move and rectangle end without a command (a new video size).
+    void Reset();
 
 private:
     CPanePtzSender* m_pSender;

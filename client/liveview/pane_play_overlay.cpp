@@ -5,6 +5,7 @@
 namespace {
 
 constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kOrange = 0xFFFF9600;
 constexpr uint32_t kRecordRed = 0xFFE02020;
 constexpr int kMarkSize = 10;
 
@@ -13,22 +14,38 @@ void Put(corvane::draw::DrawContext* dc, int x, int y, uint32_t c) {
         dc->pixels[(size_t)y * (size_t)(dc->pitch / 4) + (size_t)x] = c;
 }
 
+// A one-pixel rectangle frame, every `step`-th pixel set.
+void Frame(corvane::draw::DrawContext* dc, int l, int t, int r, int b, uint32_t c, int step) {
+    for (int x = l; x <= r; x += step) {
+        Put(dc, x, t, c);
+        Put(dc, x, b, c);
+    }
+    for (int y = t; y <= b; y += step) {
+        Put(dc, l, y, c);
+        Put(dc, r, y, c);
+    }
+}
+
 }  // namespace
 
 void CPaneOverlay::Draw(const TPaneOverlayState& s, corvane::draw::DrawContext* dc) {
     if (!dc || !dc->pixels || dc->width <= 0 || dc->height <= 0 || dc->pitch < dc->width * 4) return;
     if (s.nMouseMode == 2 && s.bRectDrawing) {
         // A dotted one-pixel rectangle between the drag's start and current points.
-        const int l = std::min(s.ptStart.x, s.ptNow.x), r = std::max(s.ptStart.x, s.ptNow.x);
-        const int t = std::min(s.ptStart.y, s.ptNow.y), b = std::max(s.ptStart.y, s.ptNow.y);
-        for (int x = l; x <= r; x += 2) {
-            Put(dc, x, t, kGreen);
-            Put(dc, x, b, kGreen);
-        }
-        for (int y = t; y <= b; y += 2) {
-            Put(dc, l, y, kGreen);
-            Put(dc, r, y, kGreen);
-        }
+        Frame(dc, std::min(s.ptStart.x, s.ptNow.x), std::min(s.ptStart.y, s.ptNow.y), std::max(s.ptStart.x, s.ptNow.x),
+              std::max(s.ptStart.y, s.ptNow.y), kGreen, 2);
+    }
+    const RECT& f = s.rcMiniFrame;
+    if (s.nMouseMode == 1 && f.right > f.left && f.bottom > f.top) {
+        // The mini map: the whole picture in orange, the visible part in green inside it.
+        Frame(dc, f.left, f.top, f.right - 1, f.bottom - 1, kOrange, 1);
+        const int fw = f.right - f.left, fh = f.bottom - f.top;
+        const int x = f.left + (int)(fw * s.zoom.l) + 1, y = f.top + (int)(fh * s.zoom.t) + 1;
+        const int w = (int)(fw * (s.zoom.r - s.zoom.l)) - 2, h = (int)(fh * (s.zoom.b - s.zoom.t)) - 2;
+        if (w > 0 && h > 0) Frame(dc, x, y, x + w - 1, y + h - 1, kGreen, 1);
+        if (s.bZoomRect)
+            Frame(dc, std::min(s.ptStart.x, s.ptNow.x), std::min(s.ptStart.y, s.ptNow.y),
+                  std::max(s.ptStart.x, s.ptNow.x), std::max(s.ptStart.y, s.ptNow.y), kOrange, 2);
     }
     if (s.bRecordMark) {
         // The record mark in the lower-left corner, 2 pixels from the edges.

@@ -45,6 +45,19 @@ void CMonitorBodyPaneUI::SetPos(RECT rc, bool needInvalidate) {
     if (m_pFloatToolbar) m_pFloatToolbar->Reposition(this);
 }
 
+void CMonitorBodyPaneUI::SetFloatToolbar(CWndMonitorPaneFloatToolbar* wnd) {
+    m_pFloatToolbar = wnd;
+    if (wnd && m_pPlayWnd && m_pPlayWnd->IsCalling()) m_pPlayWnd->ShowCallVolume();
+}
+
+void CMonitorBodyPaneUI::ToggleVoiceCall() {
+    if (!m_pPlayWnd) return;
+    if (m_pPlayWnd->IsCalling())
+        m_pPlayWnd->StopVoiceCall(m_pInfo ? m_pInfo->wNvrInsId : 0);
+    else
+        m_pPlayWnd->RequestVoiceCall();
+}
+
 void CMonitorBodyPaneUI::DetachFloatTitle() {
     if (CWndMonitorPaneFloatTitle* w = m_pFloatTitle) {
         m_pFloatTitle = nullptr;
@@ -64,25 +77,25 @@ std::string CMonitorBodyPaneUI::GetViewChannelName() const {
     return m_pEnv->ChnDisplayName(m_pInfo->wNvrInsId, m_pInfo->byDevId, m_pInfo->byChnId);
 }
 
-void CMonitorBodyPaneUI::OnPlayWndMouse(UINT msg, WPARAM keys, POINT pt) {
-    if (!m_pBody) return;
+bool CMonitorBodyPaneUI::OnPlayWndMouse(UINT msg, WPARAM keys, POINT pt) {
+    if (!m_pBody) return false;
     const int index = m_pBody->IndexOf(this);
     IMonitorBodyOwner* owner = m_pBody->Owner();
     if (msg == WM_LBUTTONDBLCLK) {
         if (owner && owner->IsSingleFullScreen()) {
             owner->CloseSingleFullScreen();
-            return;
+            return true;
         }
-        if (m_pPlayWnd && m_pPlayWnd->MouseMode() != 0) return;
+        if (m_pPlayWnd && m_pPlayWnd->MouseMode() != 0) return false;
         NcLogInfo("DBClick tick = %ld", (long)GetTickCount());
         m_pBody->ToggleMaxPane(index);
         m_pBody->SetFocusPane(index);
-        return;
+        return false;
     }
     if (msg == WM_LBUTTONDOWN) m_pBody->SetFocusPane(index);
     // Press, release and drag are the play region's (the window lies over it).
     CControlUI* rgn = FindPaneControl("MonitorBodyPanePlayRgn");
-    if (!rgn) return;
+    if (!rgn) return false;
     TEventUI e;
     e.Type = msg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : msg == WM_LBUTTONUP ? UIEVENT_BUTTONUP : UIEVENT_MOUSEMOVE;
     e.pSender = rgn;
@@ -90,6 +103,7 @@ void CMonitorBodyPaneUI::OnPlayWndMouse(UINT msg, WPARAM keys, POINT pt) {
     e.wKeyState = (WORD)keys;
     e.dwTimestamp = GetTickCount();
     rgn->DoEvent(e);
+    return false;
 }
 
 void CMonitorBodyPaneUI::PlacePlayWnd() {

@@ -25,7 +25,7 @@ void CPaneVoiceCall::Clear(TNvrCallState* st) {
 }
 
 void CPaneVoiceCall::RequestVoiceCall() {
-    if (m_pEnv->BroadcastWaiting()) return;
+    if (!m_pEnv || m_pEnv->BroadcastWaiting()) return;
     TNvrCallState* st = m_pEnv->CallState(m_wIns);
     if (!st) return;
     if (st->byState == 1 && st->pOwner != this) {
@@ -50,17 +50,20 @@ void CPaneVoiceCall::RequestVoiceCall() {
 }
 
 int CPaneVoiceCall::StartVoiceCall(uint8_t volume) {
-    if (!ValidIns(m_wIns) || !m_pEnv->CallState(m_wIns)) return 0;
+    if (!m_pEnv || !ValidIns(m_wIns) || !m_pEnv->CallState(m_wIns)) return 0;
     if (!m_pEnv->DeviceTalks(m_wIns, m_byDev)) {
         m_pEnv->ShowText(m_pEnv->LangText(187));
         return 0;
     }
     if (!m_pEnv->CheckTalkRight(m_wIns, m_byDev, m_byChn)) return 0;
-    m_byVolume = volume;
-    return m_pEnv->StartSend(m_wIns, Identifier()) == 0 ? 1 : 0;
+    SetVolume(volume);
+    if (m_pEnv->StartSend(m_wIns, Identifier()) != 0) return 0;
+    m_pEnv->NoteCallWindow(m_nPane);
+    return 1;
 }
 
 void CPaneVoiceCall::OnStartCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply) {
+    if (!m_pEnv) return;
     const uint16_t result = (uint16_t)(wParam & 0xFFFF);
     const uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);
     if (result == kTimeout) {
@@ -83,14 +86,17 @@ void CPaneVoiceCall::OnStartCallRes(uint32_t wParam, uint32_t lParam, const TNcC
     st->pOwner = m_bSending ? this : nullptr;
     st->bMapOwner = false;
     m_pEnv->CallButtonLook(m_bSending);
+    if (m_pHost) m_pHost->ShowCallVolume();
 }
 
 int CPaneVoiceCall::StopVoiceCall(uint16_t ins) {
-    if (!ValidIns(ins) || !Owns(m_pEnv->CallState(ins))) return 0;
+    if (!m_pEnv || !ValidIns(ins) || !Owns(m_pEnv->CallState(ins))) return 0;
+    if (m_pHost && m_pHost->CallVolumeVisible()) m_pHost->HideCallVolume();
     return m_pEnv->StopSend(ins, Identifier()) == 0 ? 1 : 0;
 }
 
 void CPaneVoiceCall::OnStopCallRes(uint32_t wParam, uint32_t lParam, const TNcCallRec* reply, bool anyCookie) {
+    if (!m_pEnv) return;
     const uint16_t result = (uint16_t)(wParam & 0xFFFF);
     const uint16_t ins = (uint16_t)((wParam >> 16) & 0xFF);
     if (result == kTimeout) {
@@ -99,7 +105,10 @@ void CPaneVoiceCall::OnStopCallRes(uint32_t wParam, uint32_t lParam, const TNcCa
     }
     if (ins != m_wIns) return;
     if (result == kRefused) {
-        if ((lParam & 0xFF) == (uint32_t)m_nPane) m_pEnv->ShowText(m_pEnv->ErrorText(lParam >> 16));
+        if ((lParam & 0xFF) != (uint32_t)m_nPane) return;
+        if (m_pHost) m_pHost->HideCallVolume();
+        m_pEnv->ShowText(m_pEnv->ErrorText(lParam >> 16));
+        m_pEnv->RefocusFloatToolbar();
         return;
     }
     if (result != 0 || !reply || reply->byInsId != (uint8_t)m_wIns || reply->byDvsId != m_byDev ||
@@ -109,9 +118,11 @@ void CPaneVoiceCall::OnStopCallRes(uint32_t wParam, uint32_t lParam, const TNcCa
     m_pEnv->StopEncoder();
     m_bSending = false;
     Clear(m_pEnv->CallState(ins));
+    if (m_pHost) m_pHost->HideCallVolume();
 }
 
 int CPaneVoiceCall::EndVoiceCall(uint16_t ins) {
+    if (!m_pEnv) return 0;
     TNvrCallState* st = m_pEnv->CallState(ins);
     if (!Owns(st) || !StopVoiceCall(ins)) return 0;
     m_pEnv->StopEncoder();
@@ -121,6 +132,7 @@ int CPaneVoiceCall::EndVoiceCall(uint16_t ins) {
 }
 
 int CPaneVoiceCall::DropVoiceCall(uint16_t ins) {
+    if (!m_pEnv) return 0;
     TNvrCallState* st = m_pEnv->CallState(ins);
     if (!Owns(st)) return 0;
     m_pEnv->StopEncoder();
@@ -131,5 +143,5 @@ int CPaneVoiceCall::DropVoiceCall(uint16_t ins) {
 
 void CPaneVoiceCall::SetVolume(uint8_t volume) {
     m_byVolume = volume;
-    if (m_bSending) m_pEnv->SetEncoderVolume(volume);
+    if (m_bSending && m_pEnv) m_pEnv->SetEncoderVolume(volume);
 }

@@ -43,11 +43,33 @@ public:
     virtual std::string LangText(uint32_t number) = 0;
     virtual std::string ErrorText(uint32_t code) = 0;
     virtual void CallButtonLook(bool calling) = 0;
+    // A start request was posted: the monitor window showing `pane` becomes the window of the
+    // last call.
+    virtual void NoteCallWindow(int pane) { (void)pane; }
+    // After a refused stop: the float tool bar of the window of the last call is enabled again
+    // and takes the keyboard focus.
+    virtual void RefocusFloatToolbar() {}
+};
+
+// Where a call shows its volume window: the play window that owns the call.
+class ICallVolumeHost {
+public:
+    virtual ~ICallVolumeHost() = default;
+    virtual void ShowCallVolume() = 0;
+    // Takes the volume window away from the call (hidden, owner cleared).
+    virtual void HideCallVolume() = 0;
+    // The volume window of the call is shown.
+    virtual bool CallVolumeVisible() const = 0;
 };
 
 class CPaneVoiceCall {
 public:
     CPaneVoiceCall(ICallEnv* env, int pane) : m_pEnv(env), m_nPane(pane) {}
+    // Without an environment every request does nothing.
+    void SetEnv(ICallEnv* env) { m_pEnv = env; }
+    ICallEnv* Env() const { return m_pEnv; }
+    void SetHost(ICallVolumeHost* host) { m_pHost = host; }
+    ICallVolumeHost* Host() const { return m_pHost; }
 
     void SetTarget(uint16_t ins, uint8_t dev, uint8_t chn) {
         m_wIns = ins;
@@ -76,6 +98,7 @@ private:
     void Clear(TNvrCallState* st);
 
     ICallEnv* m_pEnv;
+    ICallVolumeHost* m_pHost = nullptr;
     int m_nPane;
     uint16_t m_wIns = 0;
     uint8_t m_byDev = 0;

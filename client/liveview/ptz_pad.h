@@ -6,17 +6,20 @@
 #include <cstdint>
 #include <functional>
 
+#include <vector>
+
 #include "client/liveview/ptz_ctrl.h"
+#include "compat/uitk/button.h"
 
 constexpr int PTZ_PAD_NONE = 6;
 constexpr int PTZ_PAD_CENTRE = 5;
 
 // Press state of the pad control: "lbutton_down" on a press (never for the centre),
 // "bn_click" on the release, once per press.
-class CMonitorPtzZoomCtrlUI {
+class CPtzPadPress {
 public:
     using Notify = std::function<void(const char* type, int area)>;
-    explicit CMonitorPtzZoomCtrlUI(Notify notify) : m_fnNotify(std::move(notify)) {}
+    explicit CPtzPadPress(Notify notify = nullptr) : m_fnNotify(std::move(notify)) {}
 
     // A button press on `area` (PTZ_PAD_NONE when the point hits no area).
     void ButtonDown(int area);
@@ -26,6 +29,7 @@ public:
     bool Activate();
 
     void SetEnabled(bool enabled) { m_bEnabled = enabled; }
+    void SetNotify(Notify notify) { m_fnNotify = std::move(notify); }
     int PressedArea() const { return m_nPressed; }
 
 private:
@@ -35,6 +39,43 @@ private:
     bool m_bReleased = false;  // the running press was already reported as released
     int m_nCurrent = PTZ_PAD_NONE;
     int m_nPressed = PTZ_PAD_NONE;
+};
+
+// The direction pad "monitor_ptz_zoomctrl_bk": one button whose press areas are the pixels
+// of one key colour each in the skin bitmap "monitor_ptz_ctrl.bmp"; the area under the mouse
+// is found pixel by pixel, and presses and releases are reported with the area's code.
+class CMonitorPtzZoomCtrlUI : public CButtonUI {
+public:
+    CMonitorPtzZoomCtrlUI();
+    const char* GetClass() const override { return "MonitorPtzZoomCtrlUI"; }
+    LPVOID GetInterface(const char* name) override;
+    void DoInit() override;
+    void DoEvent(TEventUI& event) override;
+    bool Activate() override;
+    void PaintStatusImage(CUiCanvas* dc) override;
+
+    // The code of the area at a point relative to the pad's top-left, PTZ_PAD_NONE when none.
+    int HitTest(POINT pt) const;
+    bool IsBuilt() const { return m_bBuilt; }
+    int CurrentArea() const { return m_nCurrent; }
+    int PressedArea() const { return m_press.PressedArea(); }
+
+    // One area: its code, key colour, tooltip text, box in the bitmap and its pixels.
+    struct TArea {
+        int code;
+        uint32_t key;
+        const char* tooltip;
+        RECT box;
+        std::vector<POINT> points;
+    };
+
+private:
+    bool BuildAreas();
+
+    std::vector<TArea> m_vecAreas;
+    CPtzPadPress m_press;
+    int m_nCurrent = PTZ_PAD_NONE;
+    bool m_bBuilt = false;
 };
 
 // The panel's timers, as the pad handling needs them.

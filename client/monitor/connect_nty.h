@@ -12,6 +12,7 @@
 #include "client/monitor/monitor_list.h"
 #include "compat/win32/win32_window.h"
 
+class CMonitorWndBase;
 class CNcGlobal;
 class CNcLocalDataCenter;
 class CNcNvrData;
@@ -55,6 +56,18 @@ public:
     virtual int RunLocalLogin() { return 0; }
     // The main window prepares to leave (its close preparation) before it is told to close.
     virtual void PrepareQuit() {}
+    // Split windows: the main window's split buttons follow the number of registered
+    // windows; a newly opened split window is set up by the main window; a split window
+    // closed by its close button lowers the main window's count of split windows.
+    virtual void UpdateSplitWndButtons(int registered) { (void)registered; }
+    virtual void InitSplitMonitorWnd(CMonitorWndBase* wnd) { (void)wnd; }
+    virtual void OnSplitWndClosed() {}
+    // The screen lock over `owner`, shown modally: its result (1 unlocked), or -1 when the
+    // client shows none.
+    virtual int RunScreenLock(HWND owner) {
+        (void)owner;
+        return -1;
+    }
 };
 
 // The domain of the dynamic-DNS service whose NVRs connect after a short delay.

@@ -32,6 +32,19 @@ bool IsCloseButton(const TNotifyUI& msg) {
     return msg.sType == "bn_click" && msg.pSender && msg.pSender->GetName() == "closebtn";
 }
 
+// The caption's minimise, maximise and restore buttons; true when the click was one.
+bool SysCommandButton(CMonitorWndBase* wnd, const TNotifyUI& msg) {
+    if (msg.sType != "bn_click" || !msg.pSender) return false;
+    const CDuiString name = msg.pSender->GetName();
+    WPARAM cmd = 0;
+    if (name == "minbtn") cmd = SC_MINIMIZE;
+    if (name == "maxbtn") cmd = SC_MAXIMIZE;
+    if (name == "restorebtn") cmd = SC_RESTORE;
+    if (!cmd) return false;
+    ::SendMessageA(wnd->GetHWND(), WM_SYSCOMMAND, cmd, 0);
+    return true;
+}
+
 // The world of the borrowed panes is the opener's.
 void ShareOpenersWorld(CMonitorWndBase* wnd, CMonitorWndBase* opener) {
     wnd->m_pServices = opener->m_pServices;
@@ -64,7 +77,15 @@ void CWndMulMonitorFullScr::Notify(TNotifyUI& msg) {
     if (IsCloseButton(msg)) {
         GivePanesBack();
         Close(1);
+        return;
     }
+    if (!SysCommandButton(this, msg)) HandlePaneNotify(msg);
+}
+
+LRESULT CWndMulMonitorFullScr::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CMonitorWndBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+    if ((wParam & 0xFFF0) != SC_CLOSE && IsWindow(m_hWnd)) SwapMaxRestoreButtons();
+    return r;
 }
 
 void CWndMulMonitorFullScr::GivePanesBack() {
@@ -105,7 +126,15 @@ void CWndSingleMonitorFullScr::Notify(TNotifyUI& msg) {
     if (IsCloseButton(msg)) {
         GivePaneBack();
         Close(1);
+        return;
     }
+    if (!SysCommandButton(this, msg)) HandlePaneNotify(msg);
+}
+
+LRESULT CWndSingleMonitorFullScr::OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const LRESULT r = CMonitorWndBase::OnSysCommand(uMsg, wParam, lParam, bHandled);
+    if ((wParam & 0xFFF0) != SC_CLOSE && IsWindow(m_hWnd)) SwapMaxRestoreButtons();
+    return r;
 }
 
 void CWndSingleMonitorFullScr::SetBorrowedPane(CMonitorBodyPaneUI* pane) {
@@ -159,6 +188,8 @@ void CMonitorWndBase::FillMulMonitorFullScr() {
         m_pRegistry->paneLent[g] = true;
         m_pRegistry->paneLentFrom[g] = GetPaneByIndex(g);
     }
+    m_pMulFullScr->HideFloatTitle();
+    m_pMulFullScr->HideFloatToolbar();
     m_pMulFullScr->ResetPaneRange(first, last, 0, 0);
     m_pMulFullScr->m_bFilled = true;
     if (CMonitorBodyUI* full = m_pMulFullScr->GetMonitorBody()) full->SetFocusPane(body->FocusIndex());
@@ -220,6 +251,8 @@ void CMonitorWndBase::FillSingleMonitorFullScr() {
     if (n < 0 || n >= MONITOR_PANE_NUM) return;
     m_pSingleFullScr->SetBorrowedPane(focus);
     m_pSingleFullScr->ResetPaneRange(n, n, 0, 1);
+    m_pSingleFullScr->HideFloatTitle();
+    m_pSingleFullScr->HideFloatToolbar();
     if (CMonitorBodyUI* full = m_pSingleFullScr->GetMonitorBody()) {
         full->SetLayout(1, 1, true, false);
         full->SetFocusPane(0);

@@ -12,7 +12,9 @@ public:
     LPCSTR GetSkinFile() override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
+    // The close and caption buttons, and the panes' own notifications.
     void Notify(TNotifyUI& msg) override;
+    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     // Escape closes the window (and gives the panes back).
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override { return CWndBase::ResponseDefaultKeyEvent(wParam); }
     // The opener takes its panes back; the opener forgets this window.
@@ -31,6 +33,7 @@ public:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override;
     void Notify(TNotifyUI& msg) override;
+    LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT ResponseDefaultKeyEvent(WPARAM wParam) override { return CWndBase::ResponseDefaultKeyEvent(wParam); }
     // The opener's pane whose play window this window shows; null also drops the range.
     void SetBorrowedPane(CMonitorBodyPaneUI* pane);

@@ -26,7 +26,7 @@ bool ApplyLocalUserLogin(TMonitorWndRegistry* reg, const TMonitorConnectEnv& env
     if (!env.center || user.empty()) return false;
     if (!env.center->UDFuncLoadCurUserData(user.c_str())) return false;
     MonitorWndsBuildDevTrees(reg);
-    if (reg) MonitorWndsSplitPanes(reg, int(reg->monitorWnds.size()), 0);
+    MonitorWndsSplitPanes(reg, 0, 0);
     MonitorWndsSetPaneLayoutStyle(reg, PANE_PICTURE_FILL);
     if (env.main) env.main->OnLocalUserApplied();
     CMonitorWndBase* main = MainWnd(reg);

@@ -82,6 +82,8 @@ CMonitorWndBase::~CMonitorWndBase() {
     // Tool windows go before the window that owns them.
     DestroyToolWnds(this, false);
     TMonitorWndRegistry* reg = m_pRegistry;
+    // The services may have ended with the derived window (the main window holds its own).
+    m_pServices = nullptr;
     if (reg) MonitorWndsRemove(reg, this);
     // The play windows belong to the pool, not to this window: hand them to the main
     // window (or to no parent) so that destroying this window leaves them alive.

@@ -81,10 +81,17 @@ public:
     void UpdatePageLabel() override;
     void PostPtzRefresh() override;
     void StartDelayBrowseTimer() override;
-    // The floating title and tool bars of the panes are windows of their own, not built
-    // here: a pane shows its fixed bars.
-    void PlacePaneFloats(CMonitorBodyPaneUI*) override {}
-    void DetachPaneFloats(CMonitorBodyPaneUI*) override {}
+    // The window's float title and tool bar come over the pane under the mouse and leave a
+    // pane that hides.
+    void PlacePaneFloats(CMonitorBodyPaneUI* pane) override;
+    void DetachPaneFloats(CMonitorBodyPaneUI* pane) override;
+    // A pane pressed and dragged 10 pixels starts the pane drag; a double click in the
+    // single-pane full-screen window closes it; a visible full-screen window takes the float
+    // title's arrow keys for its focus pane's camera.
+    void BeginPaneDrag(CMonitorBodyPaneUI* pane) override;
+    void CloseSingleFullScreen() override;
+    bool IsVisibleFullScreen() const override;
+    void OnPaneKey(UINT msg, WPARAM key) override;
     void ShowPaneTitleBars() override;
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
     bool SchemeRollFlag() override { return m_bSchemeRoll; }
@@ -219,6 +226,14 @@ public:
     void AttachPanePlayWnd(CMonitorBodyPaneUI* pane);
     CWndMulMonitorFullScr* m_pMulFullScr = nullptr;
     CWndSingleMonitorFullScr* m_pSingleFullScr = nullptr;
+    // The panes' notifications in this window: a pane control taking the focus (or a click on
+    // a play region) makes its pane the focus pane, the pane tool bar's buttons and volume
+    // slider act for their pane, a double click on a play region enlarges or restores that
+    // pane; true when handled.
+    bool HandlePaneNotify(TNotifyUI& msg);
+    // After a system command: "maxbtn" shows while the window is not maximised, "restorebtn"
+    // while it is.
+    void SwapMaxRestoreButtons();
     // The layout chooser of this window, made once and centred over it.
     void ShowLayoutStyleWnd();
     // The stream information of a pane's play window (one window, moved to the new pane).
@@ -237,9 +252,23 @@ public:
     // The single-pane full-screen window keeps its focus on pane 0.
     bool m_bSingleFullScreen = false;
 
+    // The float windows every monitor window makes with itself: the float title and tool bar
+    // of the pane under the mouse, the call-volume slider and the wait animation (kept in the
+    // tool slots; each clears its slot when it ends).
+    LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void ShowFloatTitle(CMonitorBodyPaneUI* pane);
+    void PlaceFloatTitle(CMonitorBodyPaneUI* pane);
+    void HideFloatTitle();
+    void ShowFloatToolbar(CMonitorBodyPaneUI* pane);
+    void PlaceFloatToolbar(CMonitorBodyPaneUI* pane);
+    void HideFloatToolbar();
+    void HideWaitWnd();
+    // The focus pane stops its audio; false without a body or focus pane.
+    bool StopFocusPaneAudio();
+
     int m_nKind;
     // The pane title and tool bars float over the panes instead of standing fixed.
-    bool m_bFloatingBars = false;
+    bool m_bFloatingBars = true;
     int m_nScreenIndex = -1;
     int m_nFirstPane = -1;
     int m_nLastPane = -1;

@@ -225,10 +225,11 @@ LRESULT CMonitorWndBase::OnLButtonUp(UINT msg, WPARAM wParam, LPARAM lParam, BOO
 
 LRESULT CMonitorWndBase::OnMouseMove(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
     bHandled = FALSE;
-    if (m_bDragging && (wParam & MK_LBUTTON) && m_pDragSrcPane) {
-        MoveDragPicture();
-        // The floating pane bars are windows of their own, not built here: nothing to hide
-        // while the cursor is off the panes.
+    if (m_bDragging && (wParam & MK_LBUTTON) && m_pDragSrcPane) MoveDragPicture();
+    // Off the panes, the float bars go.
+    if (IsCursorOutsidePanes()) {
+        HideFloatTitle();
+        HideFloatToolbar();
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/pane_browse_info.h"
 
+#include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_wnd_base.h"
 
@@ -31,26 +32,55 @@ int MonitorWndsAssignScreenIndex(int kind, const TMonitorWndRegistry* reg) {
     return AssignScreenIndex(kind, taken);
 }
 
+namespace {
+
+// The services of the registered main window (the first window), null without one.
+const TMonitorConnectEnv* MainServices(const TMonitorWndRegistry* reg) {
+    if (reg->monitorWnds.empty() || reg->monitorWnds.front()->m_nKind != MONITOR_WND_MAIN) return nullptr;
+    return reg->monitorWnds.front()->m_pServices;
+}
+
+// The main window's split buttons follow the number of windows (no main window, no buttons).
+void UpdateSplitButtons(const TMonitorWndRegistry* reg) {
+    const TMonitorConnectEnv* env = MainServices(reg);
+    if (env && env->main) env->main->UpdateSplitWndButtons(static_cast<int>(reg->monitorWnds.size()));
+}
+
+}  // namespace
+
 void MonitorWndsAdd(TMonitorWndRegistry* reg, CMonitorWndBase* wnd) {
     if (!wnd) return;
     auto& list = reg->monitorWnds;
-    if (std::find(list.begin(), list.end(), wnd) != list.end()) return;
-    wnd->m_nScreenIndex = MonitorWndsAssignScreenIndex(wnd->m_nKind, reg);
-    wnd->m_pRegistry = reg;
-    list.push_back(wnd);
+    if (std::find(list.begin(), list.end(), wnd) == list.end()) {
+        wnd->m_nScreenIndex = MonitorWndsAssignScreenIndex(wnd->m_nKind, reg);
+        wnd->m_pRegistry = reg;
+        list.push_back(wnd);
+    }
+    UpdateSplitButtons(reg);
 }
 
 void MonitorWndsRemove(TMonitorWndRegistry* reg, CMonitorWndBase* wnd, uint8_t* screenStyles) {
     if (!wnd) return;
     auto& list = reg->monitorWnds;
     auto it = std::find(list.begin(), list.end(), wnd);
-    if (it == list.end()) return;
-    const int screen = wnd->m_nScreenIndex;
-    list.erase(it);
-    wnd->m_pRegistry = nullptr;
-    for (size_t i = 1; i < list.size(); ++i) list[i]->m_nScreenIndex = static_cast<int>(i);
-    // A window without a screen (-1) has no style bytes to move.
-    if (screenStyles) ShiftScreenStyles(screenStyles, screen);
+    if (it != list.end()) {
+        const int screen = wnd->m_nScreenIndex;
+        list.erase(it);
+        wnd->m_pRegistry = nullptr;
+        for (size_t i = 1; i < list.size(); ++i) list[i]->m_nScreenIndex = static_cast<int>(i);
+        // A window without a screen (-1) has no style bytes to move.
+        const TMonitorConnectEnv* env = MainServices(reg);
+        if (!env) env = wnd->m_pServices;
+        CNcLocalDataCenter* center = env ? env->center : nullptr;
+        uint8_t styles[5] = {};
+        if (screenStyles)
+            ShiftScreenStyles(screenStyles, screen);
+        else if (MonitorWndsGetScreenStyles(center, styles)) {
+            ShiftScreenStyles(styles, screen);
+            MonitorWndsSetScreenStyles(center, styles);
+        }
+    }
+    UpdateSplitButtons(reg);
 }
 
 int MonitorWndsCountWanted(uint8_t screenStyles[5], int openWnds, bool keepOpen, uint8_t fourPaneStyle) {
@@ -66,7 +96,7 @@ int MonitorWndsCountWanted(uint8_t screenStyles[5], int openWnds, bool keepOpen,
     return wanted;
 }
 
-bool MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int wanted, int refresh) {
+bool MonitorWndsDividePanes(TMonitorWndRegistry* reg, int wanted, int refresh) {
     const int n = static_cast<int>(reg->monitorWnds.size());
     if (n != wanted) return false;
     for (int i = 0; i < n; ++i) {

@@ -10,6 +10,7 @@
 #include "compat/win32/win32_types.h"
 
 class CMonitorWndBase;
+class CNcLocalDataCenter;
 class CMonitorWndPanePlay;
 class IPanePlayWnd;
 struct TPaneBrowseInfo;
@@ -29,11 +30,17 @@ struct TMonitorWndRegistry {
     int paneLayoutStyle = 1;
 };
 
-// Registers a window once and gives it its screen index.
+// Registers a window once and gives it its screen index; the main window's split buttons
+// follow the number of windows.
 void MonitorWndsAdd(TMonitorWndRegistry* reg, CMonitorWndBase* wnd);
-// Unregisters a window; the windows after it take screen indexes 1, 2, ... again. When
-// `screenStyles` is given, the styles of the screens after the removed one move down.
+// Unregisters a window; the windows after it take screen indexes 1, 2, ... again, and the
+// styles of the screens after the removed one move down: in `screenStyles` when given, else
+// in the current scheme of the window's data centre.
 void MonitorWndsRemove(TMonitorWndRegistry* reg, CMonitorWndBase* wnd, uint8_t* screenStyles = nullptr);
+// The five screens' style bytes of the data centre's current scheme (slot 0); false without
+// a data centre.
+bool MonitorWndsGetScreenStyles(CNcLocalDataCenter* center, uint8_t styles[5]);
+void MonitorWndsSetScreenStyles(CNcLocalDataCenter* center, const uint8_t styles[5]);
 // The screen index a new window of `kind` takes.
 int MonitorWndsAssignScreenIndex(int kind, const TMonitorWndRegistry* reg);
 
@@ -44,7 +51,15 @@ int MonitorWndsCountWanted(uint8_t screenStyles[5], int openWnds, bool keepOpen,
 
 // Gives each registered window its range when exactly `wanted` windows are open; false
 // (nothing re-divided) otherwise.
-bool MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int wanted, int refresh);
+bool MonitorWndsDividePanes(TMonitorWndRegistry* reg, int wanted, int refresh);
+// The division the current desktop scheme asks for: the chooser windows close, the split
+// windows the scheme's screens want are opened (with keepOpen, an open window of a screen
+// not in use keeps it with four panes), and the panes are divided when exactly that many
+// windows are open. Nothing without a data centre.
+void MonitorWndsSplitPanes(TMonitorWndRegistry* reg, int refresh, int keepOpen);
+// Opens `count` split windows, each on the display of its screen (centred on the first
+// display when there are fewer), and registers them.
+void MonitorWndsOpenSplitWnds(TMonitorWndRegistry* reg, int count);
 
 // Creates the 64 play windows as children of `owner`, each with its play-window object;
 // destroys them again (the panes of every registered window let go of them first).

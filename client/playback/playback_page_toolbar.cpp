@@ -54,6 +54,19 @@ bool CPlaybackPageWnd::DispatchTabCommand(const std::string& name) {
     return false;
 }
 
+bool CPlaybackPageWnd::RunRangeWnd(std::unique_ptr<CPlaybackRangeSettingWnd> w, const char* name, int index,
+                                   uint32_t from, uint32_t to) {
+    w->m_nPaneIndex = index;
+    w->m_dwRangeStart = from;
+    w->m_dwRangeEnd = to;
+    if (!w->Create(m_hWnd, name, WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER, 0, 0, 0, 360,
+                   200))
+        return false;
+    CentreOver(w->GetHWND(), m_hWnd);
+    w->ShowModal();
+    return w->Result() == 1;
+}
+
 void CPlaybackPageWnd::BindTabToolbar() {
     m_pTab->m_fnPaneCount = [this] { return Body() ? Body()->Layout() : 16; };
     m_pTab->m_fnSetPaneCount = [this](int n) { SetPaneLayout(n); };
@@ -63,19 +76,14 @@ void CPlaybackPageWnd::BindTabToolbar() {
         if (CControlUI* c = m_PaintManager.FindControl(n)) c->SetBorderColor(current ? kCurrentBorder : kPaneBorder);
     };
     m_pTab->m_fnModeButtons = [this](int mode) { UpdateModeButtons(mode); };
-    // The cycle-time window runs modally over the page with the proposed range.
+    // The cycle-time and download-time windows run modally over the page with the range.
     m_pTab->m_fnCycleTimeWnd = [this](int index, uint32_t from, uint32_t to) {
-        auto* w = new CPlaybackCycleTimeSettingWnd(m_pTab);
-        w->m_nPaneIndex = index;
-        w->m_dwRangeStart = from;
-        w->m_dwRangeEnd = to;
-        std::unique_ptr<CPlaybackCycleTimeSettingWnd> owned(w);
-        if (!w->Create(m_hWnd, "PlaybackCycleTimeSetting",
-                       WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_BORDER, 0, 0, 0, 360, 200))
-            return false;
-        CentreOver(w->GetHWND(), m_hWnd);
-        w->ShowModal();
-        return w->Result() == 1;
+        return RunRangeWnd(std::make_unique<CPlaybackCycleTimeSettingWnd>(m_pTab), "PlaybackCycleTimeSetting", index,
+                           from, to);
+    };
+    m_pTab->m_fnDownloadTimeWnd = [this](int index, uint32_t from, uint32_t to) {
+        return RunRangeWnd(std::make_unique<CPlaybackDownloadTimeSettingWnd>(m_pTab), "PlaybackDownloadTimeSetting",
+                           index, from, to);
     };
     m_pTab->m_fnScreenMode = [this](int mode) {
         UpdateScreenButtons(mode);

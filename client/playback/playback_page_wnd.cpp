@@ -7,9 +7,20 @@
 #include <ctime>
 #include <cstring>
 
+#include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_window.h"
 
 namespace {
+
+// A lit pane toggle has the blue background pair with round corners; an unlit one none.
+void SetLitLook(CControlUI* c, bool lit) {
+    c->SetBkColor(lit ? 0xFF1DB2E3 : 0);
+    c->SetAttribute("bkcolor2", lit ? "#FF308DFF" : "#00000000");
+    c->SetAttribute("borderround", lit ? "2,2" : "0,0");
+}
+
+// The message box of an eleventh synopsis area.
+constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;
 
 // The pane commands in the order the dispatcher tries their name stems.
 struct TPaneCommand {
@@ -23,22 +34,39 @@ const TPaneCommand kPaneCommands[] = {
     {"playbackctrlslow%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SlowPlayPane(i); }},
     {"playbackctrlfast%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.FastPlayPane(i); }},
     {"playbackctrlbackplay%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.BackPlayPane(i); }},
-    {"playbackctrlvoice%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneMute(i); }},
-    {"playbackctrlsnap%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SnapshotPane(i); }},
-    {"playerclose%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClosePlaybackPane(i); }},
-    {"playbackctrllastevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPanePrevEvent(i); }},
-    {"playbackctrlnextevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPaneNextEvent(i); }},
-    {"playbackctrlcolor%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneSharpen(i); }},
-    {"playbackctrlCameraSmart%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneIntelligentInfo(i); }},
-    {"playbackctrlinfo%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowDecoderStatusWnd(i); }},
-    {"playbackctrlzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneDigitalZoom(i); }},
-    {"playbackctrlsearchclear%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClearPaneSearchResults(i); }},
-    {"playbacktoolbareptzzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolRect(i); }},
-    {"playbacktoolbareptzdrag%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolDrag(i); }},
-    {"playbackctrltag%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowTagSettingWnd(i); }},
     {"playbackctrlcycle%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleCycleBars(i); }},
     {"playbackctrldownload%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleRecDownloadBars(i); }},
     {"playbackctrlfilelock%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleRecFileLockBars(i); }},
+    {"playbackscalestartrecfilelock%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.LockPaneRecords(i, true); }},
+    {"playbackscalestartrecfileunlock%d",
+     [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.LockPaneRecords(i, false); }},
+    {"playbackctrlstartrecloading%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneRecDownload(i, 1); }},
+    {"playbackscalestartrecloading%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneRecDownload(i, 1); }},
+    {"playbackscalerecloadingtimeset%d",
+     [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ShowDownloadTimeSetting(i); }},
+    {"playbackscalestartsummary%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneSummaryDownload(i); }},
+    {"playbackctrloneframe%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.OnPaneOneFrame(i); }},
+    {"playbackctrlsnap%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SnapshotPane(i); }},
+    {"playerclose%d",
+     [](CPlaybackPageWnd& p, CPlaybackTab& t, int i) {
+         if (CRecMediaWnd* m = p.MediaWnd(i)) m->HideErrorTag();
+         t.ClosePlaybackPane(i);
+     }},
+    {"playbackctrlcolor%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneSharpen(i); }},
+    {"playbackctrlCameraSmart%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneIntelligentInfo(i); }},
+    {"playbackctrlinfo%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowDecoderStatusWnd(i); }},
+    {"playbackctrlvoice%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneMute(i); }},
+    {"playbackctrlzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.TogglePaneDigitalZoom(i); }},
+    {"playbackctrlautosearch%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ToggleAutoSearchBars(i); }},
+    {"playbackctrlsearchstart%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneAutoSearch(i); }},
+    {"playbackctrlsearchclear%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClearPaneSearchResults(i); }},
+    {"playbackscalerecsearchstart%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.StartPaneAutoSearch(i); }},
+    {"playbackscalerecsearchclear%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.ClearPaneSearchResults(i); }},
+    {"playbacktoolbareptzzoom%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolRect(i); }},
+    {"playbacktoolbareptzdrag%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SetPaneZoomToolDrag(i); }},
+    {"playbackctrltag%d", [](CPlaybackPageWnd& p, CPlaybackTab&, int i) { p.ShowTagSettingWnd(i); }},
+    {"playbackctrllastevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPanePrevEvent(i); }},
+    {"playbackctrlnextevent%d", [](CPlaybackPageWnd&, CPlaybackTab& t, int i) { t.SeekPaneNextEvent(i); }},
 };
 
 }  // namespace
@@ -120,6 +148,13 @@ void CPlaybackPageWnd::InitWindow() {
         m_pTab->SetMediaWnd(i, m_apMedia[i].get(), m_apMedia[i]->GetHWND());
         m_apMedia[i]->m_fnSelectPane = [this](int pane) { m_pTab->SelectPlaybackPane(pane); };
         m_apMedia[i]->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
+        m_apMedia[i]->Bind(&m_pTab->Decoder(i), &m_pTab->Records().m_atPane[i], &m_pTab->View(i));
+        m_apMedia[i]->m_fnRelayout = [this](int pane) { PlaceMediaWnd(pane - 1); };
+        m_apMedia[i]->m_fnAreasFull = [this, i] {
+            const char* text = CPaintManagerUI::GetLangString(kAreasFullText);
+            const char* caption = CPaintManagerUI::GetLangString(kAreasFullCaption);
+            ShowNvrMessageBox(m_apMedia[i]->GetHWND(), 255, text ? text : "", caption ? caption : "", MB_ICONERROR);
+        };
         m_apMedia[i]->m_fnMouseToolOn = [this](int pane) {
             const CRecPlaybackDecoder& d = m_pTab->Decoder(pane - 1);
             return d.m_bZoomMode != 0 || d.m_bSearchGrid != 0;
@@ -214,11 +249,24 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
         if (auto* button = dynamic_cast<CButtonUI*>(play))
             button->SetNormalImage(playing ? "file='playback_toolbar_pause.png'" : "file='playback_toolbar_play.png'");
     }
-    for (const char* p : {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
-                          "playbackctrlbackplay%d", "playbackctrllastevent%d", "playbackctrlnextevent%d",
-                          "playbackctrltag%d", "playbackctrlcolor%d", "playbackctrlzoom%d", "playbackctrlinfo%d",
-                          "playbackctrlcycle%d", "playbackctrldownload%d", "playbackctrlfilelock%d"})
-        if (CControlUI* c = find(p)) c->SetVisible(plays);
+    for (const TPaneCtrlState& c : m_pTab->PaneCtrlStates(index))
+        if (CControlUI* ctl = find(c.pattern)) {
+            ctl->SetVisible(c.show);
+            if (c.lit >= 0) SetLitLook(ctl, c.lit == 1);
+        }
+    if (CControlUI* c = find("playbackctrlbackplay%d")) {
+        c->SetVisible(m_pTab->PaneBackPlayShown(index));
+        if (auto* button = dynamic_cast<CButtonUI*>(c)) {
+            const bool back = m_pTab->Decoder(index).m_bReversePlay != 0;
+            button->SetNormalImage(back ? "file='playback_toolbar_fast.png'" : "file='playback_toolbar_backplay.png'");
+            button->SetToolTip(back ? "StrNum='50079'" : "StrNum='50078'");
+        }
+    }
+    std::string label;
+    if (CControlUI* c = find("playbackcameraname%d"); c && m_pTab->PaneCameraLabel(index, &label)) {
+        c->SetText(label.c_str());
+        c->SetToolTip(label.c_str());
+    }
     if (CControlUI* voice = find("playbackctrlvoice%d")) {
         voice->SetVisible(plays);
         if (auto* button = dynamic_cast<CButtonUI*>(voice))
@@ -371,6 +419,8 @@ bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
 void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo) {
     if (name == "recscale_dbclick_seek")
         m_pTab->OnScaleDblClickSeek(wParam, paneNo);
+    else if (name == "recscale_scalezoom")
+        m_pTab->OnScaleZoom(paneNo);
     else if (name == "recscale_timechangedmove")
         m_pTab->OnScaleTimeChangedMove(paneNo);
     else if (name == "recscale_timechangedfinish")
@@ -381,6 +431,13 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
     else if (name == "recscale_timetipshow" || name == "recscale_timetiphide")
         ShowScaleTip(name == "recscale_timetipshow" ? wParam : 0, paneNo);
+    else if (name == "recscale_progressbarmove" || name == "recscale_progressbarchanged") {
+        const bool download = wParam == CPlaybackScaleUI::kDownloadBarA || wParam == CPlaybackScaleUI::kDownloadBarB;
+        if (name == "recscale_progressbarmove") m_pTab->OnScaleProgressBarMove(static_cast<int>(wParam), paneNo);
+        // A download bar empties the tips line while it moves and when it is let go.
+        if (download) ShowScaleTip(0, paneNo);
+        m_pTab->RedrawPlaybackScale(paneNo);
+    }
 }
 
 // The tips line names the tag or event under the mouse on a pane's scale (empty beside them).

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "client/playback/cycle_time_wnd.h"
 #include "client/playback/decoder_status_wnd.h"
 #include "client/playback/playback_body.h"
 #include "client/playback/playback_scale_ctrl.h"
@@ -66,6 +67,9 @@ public:
 
 private:
     void BindTabToolbar();
+    // Runs a range window modally over the page; true when it ended with OK.
+    bool RunRangeWnd(std::unique_ptr<CPlaybackRangeSettingWnd> w, const char* name, int index, uint32_t from,
+                     uint32_t to);
 
     CPlaybackTab* m_pTab;
     std::array<std::unique_ptr<CRecMediaWnd>, CPlaybackTab::kPanes> m_apMedia;

@@ -206,7 +206,12 @@ void TPlaybackPlayerInfo::Reset() {
     m_nReqState = 0;
 }
 
-void TRecDownloadTask::CopyRecordsFrom(const TRecDayOwner& source) {
+void SortRecItemsByStart(TNvrRecItem* items, size_t count) {
+    if (items && count > 1) std::stable_sort(items, items + count, CompareRecStart);
+}
+
+void TRecDownloadTask::CopyRecordsFrom(const TRecDayOwner& source, bool sorted) {
+    m_vecMonth = source.m_vecMonth;
     for (const auto& src : source.m_vecDay) {
         TRecDayInfo& d = m_vecDay.emplace_back();
         d.m_nYear = src.m_nYear;
@@ -214,7 +219,7 @@ void TRecDownloadTask::CopyRecordsFrom(const TRecDayOwner& source) {
         d.m_nDay = src.m_nDay;
         size_t n = std::min(src.m_vecRec.size(), static_cast<size_t>(kMaxCopiedRecords));
         d.m_vecRec.assign(src.m_vecRec.begin(), src.m_vecRec.begin() + static_cast<std::ptrdiff_t>(n));
-        std::stable_sort(d.m_vecRec.begin(), d.m_vecRec.end(), CompareRecStart);
+        if (sorted) SortRecItemsByStart(d.m_vecRec.data(), d.m_vecRec.size());
     }
 }
 

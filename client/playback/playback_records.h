@@ -170,6 +170,8 @@ public:
 // Local midnight of a date, the year held to 1970..2037.
 uint32_t MakeLocalDate(int year, int month, int day);
 bool CompareRecStart(const TNvrRecItem& a, const TNvrRecItem& b);
+// Orders record items by start; items with equal starts keep their order.
+void SortRecItemsByStart(TNvrRecItem* items, size_t count);
 
 constexpr int kMaxCopiedRecords = 20000;
 
@@ -191,9 +193,10 @@ struct TRecDownloadTask : public TRecDayOwner {
     std::string m_strDateDir, m_strSubDir;
 
     uint64_t GetTotalSize(uint32_t lo, uint32_t hi) const;
-    // Takes copies of a pane's days, each sorted by start (equal starts keep their order),
-    // at most kMaxCopiedRecords a day.
-    void CopyRecordsFrom(const TRecDayOwner& source);
+    // Takes copies of a pane's months and days, at most kMaxCopiedRecords records a day,
+    // each day sorted by start (equal starts keep their order) unless `sorted` is false.
+    // Events, tags and search results stay with the pane.
+    void CopyRecordsFrom(const TRecDayOwner& source, bool sorted = true);
 };
 
 class TPlaybackContext {
@@ -206,7 +209,11 @@ public:
     int m_bMotionObjMode = 0;
     int m_bAutoPlay = 1;
     TPlaybackPlayerInfo m_atPane[kPaneCount];
+    // The alarm-record pane, the synopsis pane and the four tracking panes.
+    TPlaybackPlayerInfo m_tAlarmPane, m_tSummaryPane, m_atTrackPane[4];
     uint32_t m_dwNextDownloadId = 10000;
+    // Downloads committed since the download manager was last opened (the tab's badge).
+    int m_nNewTaskCount = 0;
     std::vector<TRecDownloadTask> m_vecDownloadTask;
     std::vector<TSummaryExtInfo> m_vecSummaryExtInfo;
     std::vector<TSummaryMotionObj> m_vecMotionObj;

@@ -96,7 +96,52 @@ void CPlaybackScaleUI::Post(const char* name, uint32_t wParam) const {
     if (m_notify) m_notify(name, wParam, m_nPaneNo);
 }
 
+int CPlaybackScaleUI::BarAt(int x, int y) const {
+    for (int bar = 0; bar < kRangeBarCount; ++bar) {
+        const int l = BarLeft(bar);
+        if (BarShown(bar) && x >= l && x < l + kBarWidth && y >= m_top + 8 && y < m_top + 24) return bar;
+    }
+    return -1;
+}
+
+bool CPlaybackScaleUI::BarShown(int bar) const {
+    const TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
+    if (bar == kSearchBarA || bar == kSearchBarB) return m_bSearchBarsShown;
+    return pane.m_bRangeActive || pane.m_bRangeBarShown;
+}
+
+int CPlaybackScaleUI::BarLeft(int bar) const { return *const_cast<CPlaybackScaleUI*>(this)->BarLeftRef(bar); }
+
+int* CPlaybackScaleUI::BarLeftRef(int bar) {
+    switch (bar) {
+        case kSearchBarA: return &m_nSearchALeft;
+        case kSearchBarB: return &m_nSearchBLeft;
+        case kDownloadBarA: return &m_nBarALeft;
+        default: return &m_nBarBLeft;
+    }
+}
+
+// One step of a bar drag: the bar follows the mouse and stops at the row's ends (left edge
+// at left + 74, right edge at right + 6), keeping the grip under the same spot of the bar.
+void CPlaybackScaleUI::StepBarDrag(int x) {
+    int& left = *BarLeftRef(m_nDragBar);
+    int next = left + (x - m_nBarLastX);
+    const int lo = m_left + kMargin - kBarWidth / 2, hi = m_right + kBarWidth / 2 - kBarWidth;
+    if (next > hi || next < lo) {
+        next = std::clamp(next, lo, hi);
+        m_nBarLastX += next - left;
+    } else {
+        m_nBarLastX = x;
+    }
+    left = next;
+}
+
 void CPlaybackScaleUI::OnButtonDown(int x, int y, bool reversePlay) {
+    if (const int bar = BarAt(x, y); bar >= 0) {
+        m_nDragBar = bar;
+        m_nBarLastX = x;
+        return;
+    }
     if (reversePlay || !InStrip(x, y)) return;
     m_nPressX = m_nLastX = x;
     m_nPressY = y;
@@ -104,6 +149,11 @@ void CPlaybackScaleUI::OnButtonDown(int x, int y, bool reversePlay) {
 }
 
 void CPlaybackScaleUI::OnMouseMove(int x, int y) {
+    if (m_nDragBar >= 0) {
+        StepBarDrag(x);
+        Post("recscale_progressbarmove", static_cast<uint32_t>(m_nDragBar));
+        return;
+    }
     if (!m_bDragging) {
         Post(InStrip(x, y) ? "recscale_timetipshow" : "recscale_timetiphide", InStrip(x, y) ? TimeAtX(x) : 0);
         return;
@@ -119,6 +169,13 @@ void CPlaybackScaleUI::OnMouseMove(int x, int y) {
 }
 
 void CPlaybackScaleUI::OnButtonUp(int x, int y) {
+    if (m_nDragBar >= 0) {
+        StepBarDrag(x);
+        const int bar = m_nDragBar;
+        m_nDragBar = -1;
+        Post("recscale_progressbarchanged", static_cast<uint32_t>(bar));
+        return;
+    }
     if (!m_bDragging) return;
     m_bDragging = false;
     if (!(x == m_nPressX && y == m_nPressY)) ApplyReleaseRule();
@@ -165,7 +222,7 @@ void CPlaybackScaleUI::OnDoubleClick(int x, int y) {
     if (InStrip(x, y)) Post("recscale_dbclick_seek", TimeAtX(x));
 }
 
-void CPlaybackScaleUI::DrawRecordLayer(corvane::win32::Image* layer) const {
+void CPlaybackScaleUI::DrawRecordLayer(corvane::win32::Image* layer, std::vector<TScaleLetter>* letters) const {
     layer->width = std::max(Width(), 0);
     layer->height = std::max(m_bottom - m_top, 0);
     layer->pixels.assign(static_cast<size_t>(layer->width) * layer->height, kLayerColour);
@@ -174,13 +231,34 @@ void CPlaybackScaleUI::DrawRecordLayer(corvane::win32::Image* layer) const {
     LocalDate(m_dwViewStart, &y1, &m1, &d1);
     LocalDate(m_dwViewStart + Span(), &y2, &m2, &d2);
     const TRecDayInfo* search = pane.FindDayInfo(kSearchYear, kSearchMonth, kSearchDay);
-    if (const TRecDayInfo* g = pane.FindDayInfo(y1, m1, d1)) DrawDayRecords(*g, search, layer);
+    bool drawn = false;
+    if (const TRecDayInfo* g = pane.FindDayInfo(y1, m1, d1)) DrawDayRecords(*g, search, layer, letters), drawn = true;
     if ((y2 != y1 || m2 != m1 || d2 != d1))
-        if (const TRecDayInfo* g = pane.FindDayInfo(y2, m2, d2)) DrawDayRecords(*g, search, layer);
+        if (const TRecDayInfo* g = pane.FindDayInfo(y2, m2, d2))
+            DrawDayRecords(*g, search, layer, letters), drawn = true;
+    // The cycle range's ends go over the records of the view's days, once.
+    if (drawn) DrawRangeMarks(layer, letters);
 }
 
-void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search,
-                                      corvane::win32::Image* layer) const {
+void CPlaybackScaleUI::DrawRangeMarks(corvane::win32::Image* layer, std::vector<TScaleLetter>* letters) const {
+    const TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
+    if (!pane.m_bRangeSet || layer->width <= 0) return;
+    const uint32_t V = m_dwViewStart, S = Span(), E = V + S;
+    const uint32_t W = static_cast<uint32_t>(layer->width);
+    auto mark = [&](uint32_t t, bool start) {
+        if (t < V || t > E) return;
+        const int x = static_cast<int>(std::trunc(static_cast<double>(t - V) * W / S));
+        const Box b = start ? Box{x - 12, 1, x, 13} : Box{x, 1, x + 12, 13};
+        Fill(layer, b, kTagColour);
+        Frame(layer, b, kBlack);
+        if (letters) letters->push_back({b.x1, b.y1, b.x2, b.y2, start ? 'A' : 'B'});
+    };
+    mark(pane.m_dwRangeStart, true);
+    mark(pane.m_dwRangeEnd, false);
+}
+
+void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search, corvane::win32::Image* layer,
+                                      std::vector<TScaleLetter>* letters) const {
     const uint32_t V = m_dwViewStart, S = Span(), E = V + S;
     const uint32_t W = static_cast<uint32_t>(layer->width);
     const int H = layer->height;
@@ -270,6 +348,7 @@ void CPlaybackScaleUI::DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo*
             int x = xAt(T);
             Fill(layer, {x - 4, 1, x + 4, 10}, kTagColour);
             Frame(layer, {x - 5, 1, x + 5, 10}, kBlack);
+            if (letters) letters->push_back({x - 4, 1, x + 4, 10, 'T'});
         }
     }
 }
@@ -278,6 +357,23 @@ void CPlaybackScaleUI::PlaceRangeBars() {
     const int w = m_right - m_left;
     m_nBarALeft = m_left + 3 * (w / 8 + 2) - kBarWidth;
     m_nBarBLeft = m_left + 5 * (w / 8) + 6 - kBarWidth;
+}
+
+void CPlaybackScaleUI::SetDownloadBars(uint32_t a, uint32_t b) {
+    const uint32_t span = Span();
+    auto place = [&](uint32_t t, int* left) {
+        if (t < m_dwViewStart || t > m_dwViewStart + span || span == 0) return;
+        const uint64_t off = static_cast<uint64_t>(Width()) * (t - m_dwViewStart) / span;
+        *left = m_left + kMargin - kBarWidth / 2 + static_cast<int>(off);
+    };
+    place(a, &m_nBarALeft);
+    place(b, &m_nBarBLeft);
+}
+
+void CPlaybackScaleUI::PlaceSearchBars() {
+    const int w = m_right - m_left;
+    m_nSearchALeft = m_left + w / 4 + 6 - kBarWidth;
+    m_nSearchBLeft = m_left + 3 * (w / 4 + 2) - kBarWidth;
 }
 
 uint32_t CPlaybackScaleUI::BarTime(int barLeft) const {

@@ -7,9 +7,17 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "client/playback/playback_records.h"
 #include "compat/win32/win32_automation.h"
+
+// A letter the record layer leaves to the painter (it has no font): "T" on a tag, "A" and
+// "B" on the ends of the cycle range, centred in its box (layer pixels).
+struct TScaleLetter {
+    int x1, y1, x2, y2;
+    char letter;
+};
 
 class CPlaybackScaleUI {
 public:
@@ -46,21 +54,46 @@ public:
     static constexpr int kBarWidth = 12;
     void PlaceRangeBars();
     void SetDownloadBarLefts(int a, int b) { m_nBarALeft = a, m_nBarBLeft = b; }
+    int DownloadBarALeft() const { return m_nBarALeft; }
+    int DownloadBarBLeft() const { return m_nBarBLeft; }
+    // Puts each download bar at its time; a time outside the view leaves its bar in place.
+    void SetDownloadBars(uint32_t a, uint32_t b);
     uint32_t GetDownloadBarATime() const { return BarTime(m_nBarALeft); }
     uint32_t GetDownloadBarBTime() const { return BarTime(m_nBarBLeft); }
     void GetPickRange(uint32_t t, uint32_t* from, uint32_t* to) const;
     void GetDefaultCycleRange(uint32_t* from, uint32_t* to) const;
     uint32_t GetViewEndTime() const { return m_dwViewStart + Span(); }
+    // The event-search bars A and B: placed at a quarter and three quarters of the row, and
+    // read back as times like the download bars.
+    void PlaceSearchBars();
+    void SetSearchBarLefts(int a, int b) { m_nSearchALeft = a, m_nSearchBLeft = b; }
+    uint32_t GetSearchBarATime() const { return BarTime(m_nSearchALeft); }
+    uint32_t GetSearchBarBTime() const { return BarTime(m_nSearchBLeft); }
 
-    // The record layer of the current view: W x H pixels, 0xAARRGGBB.
-    void DrawRecordLayer(corvane::win32::Image* layer) const;
+    // The range bars beside the scale, 12 x 16 pixels from 8 pixels below the top: the
+    // search pair while search mode is on, the download pair while the download or lock
+    // bars are. A bar is dragged within the row (its centre between left + 80 and right).
+    enum TRangeBar { kSearchBarA, kSearchBarB, kDownloadBarA, kDownloadBarB, kRangeBarCount };
+    void SetSearchBarsShown(bool shown) { m_bSearchBarsShown = shown; }
+    bool BarShown(int bar) const;
+    int BarLeft(int bar) const;
+    bool IsBarDragging() const { return m_nDragBar >= 0; }
+
+    // The record layer of the current view: W x H pixels, 0xAARRGGBB; and the letters to
+    // draw over it.
+    void DrawRecordLayer(corvane::win32::Image* layer, std::vector<TScaleLetter>* letters = nullptr) const;
 
 private:
     bool InStrip(int x, int y) const;
     uint32_t BarTime(int barLeft) const;
     void ApplyReleaseRule();
     void Post(const char* name, uint32_t wParam) const;
-    void DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search, corvane::win32::Image* layer) const;
+    void DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search, corvane::win32::Image* layer,
+                        std::vector<TScaleLetter>* letters) const;
+    void DrawRangeMarks(corvane::win32::Image* layer, std::vector<TScaleLetter>* letters) const;
+    int BarAt(int x, int y) const;
+    void StepBarDrag(int x);
+    int* BarLeftRef(int bar);
 
     TPlaybackContext* m_pCtx;
     int m_nPaneNo;
@@ -70,5 +103,8 @@ private:
     bool m_bDragging = false;
     int m_nPressX = 0, m_nPressY = 0, m_nLastX = 0;
     int m_nBarALeft = 0, m_nBarBLeft = 0;
+    int m_nSearchALeft = 0, m_nSearchBLeft = 0;
+    bool m_bSearchBarsShown = false;
+    int m_nDragBar = -1, m_nBarLastX = 0;
     Notify m_notify;
 };

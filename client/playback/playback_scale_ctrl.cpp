@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -10,6 +11,9 @@ constexpr DWORD kMarginColour = 0xFF24272A;
 constexpr DWORD kTickColour = 0xFF8A94A0;
 constexpr DWORD kLabelColour = 0xFFC8CED6;
 constexpr DWORD kCursorColour = 0xFFFF0000;
+constexpr DWORD kLetterColour = 0xFF000000;
+constexpr DWORD kSearchBarColour = 0xFFFFFF00;
+constexpr DWORD kDownloadBarColour = 0xFF1DB2E3;
 
 // Seconds between labelled ticks at a zoom level (a day, four hours, an hour, pixels).
 uint32_t TickStep(int level) {
@@ -70,11 +74,17 @@ void CPlaybackScaleCtrlUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     CRenderEngine::DrawColor(dc, RECT{r.left, r.top, stripLeft, r.bottom}, kMarginColour);
     // The record layer, drawn by the scale into an image of the strip's size.
     corvane::win32::Image layer;
-    m_pScale->DrawRecordLayer(&layer);
+    std::vector<TScaleLetter> letters;
+    m_pScale->DrawRecordLayer(&layer, &letters);
     if (layer.width <= 0 || layer.height <= 0) return;
     for (int y = 0; y < layer.height; ++y)
         for (int x = 0; x < layer.width; ++x)
             UiBlendPixel(dc, stripLeft + x, r.top + y, layer.pixels[y * layer.width + x]);
+    for (const TScaleLetter& l : letters) {
+        const char text[2] = {l.letter, 0};
+        RECT box{stripLeft + l.x1, r.top + l.y1, stripLeft + l.x2, r.top + l.y2};
+        CRenderEngine::DrawText(dc, m_pManager, box, text, kLetterColour, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
     // Ticks and their labels along the top, then the cursor line in the middle.
     const uint32_t step = TickStep(m_pScale->Level());
     const uint32_t first = (m_pScale->ViewStart() / step + 1) * step;
@@ -86,6 +96,16 @@ void CPlaybackScaleCtrlUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
     }
     const int cx = stripLeft + layer.width / 2;
     CRenderEngine::DrawColor(dc, RECT{cx, r.top, cx + 1, r.bottom}, kCursorColour);
+    // The range bars that show, over everything else.
+    for (int bar = 0; bar < CPlaybackScaleUI::kRangeBarCount; ++bar) {
+        if (!m_pScale->BarShown(bar)) continue;
+        const int left = m_pScale->BarLeft(bar);
+        const RECT box{left, r.top + 8, left + CPlaybackScaleUI::kBarWidth, r.top + 24};
+        CRenderEngine::DrawColor(dc, box, bar <= CPlaybackScaleUI::kSearchBarB ? kSearchBarColour : kDownloadBarColour);
+        const char text[2] = {bar % 2 == 0 ? 'A' : 'B', 0};
+        RECT tr = box;
+        CRenderEngine::DrawText(dc, m_pManager, tr, text, kLetterColour, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
     RECT label{r.left + 4, r.top, stripLeft - 4, r.bottom};
     CRenderEngine::DrawText(dc, m_pManager, label, HourMinute(m_pScale->GetCurTime()).c_str(), kLabelColour, 0,
                             DT_CENTER | DT_VCENTER | DT_SINGLELINE);

@@ -82,6 +82,17 @@ uint8_t SlowerStep(uint8_t step) {
     return 50;
 }
 
+void FillSingleStart(uint8_t info[59], uint8_t chnType, uint8_t chn, uint32_t from, uint32_t to, uint32_t pos) {
+    info[5] = chnType;
+    info[10] = chn;
+    StoreLe32(info + 37, from);
+    StoreLe32(info + 41, to);
+    info[45] = 3;
+    info[47] = 1;
+    info[48] = kNormalStep;
+    StoreLe32(info + 54, pos);
+}
+
 void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param) {
     StoreLe32(out, taskId);
     out[4] = code;
@@ -100,10 +111,26 @@ CPlaybackTab::CPlaybackTab(IPlaybackTabEnv* env) : m_pEnv(env) {
         m_tCore.aPanes[i].pDecoder = m_apDecoder[i].get();
         m_tCtx.m_atPane[i].m_nIndex = i;
     }
+    // The decoders of the places outside the panes: 17 the alarm-record pane, 18 the
+    // synopsis pane, 19 to 22 the tracking panes.
+    m_pAlarmDecoder = std::make_unique<CRecPlaybackDecoder>();
+    m_pAlarmDecoder->m_nPaneNo = 17;
+    m_tCore.tAlarm.pDecoder = m_pAlarmDecoder.get();
+    m_pSummaryDecoder = std::make_unique<CRecPlaybackDecoder>();
+    m_pSummaryDecoder->m_nPaneNo = 18;
+    m_tCore.tSummary.pDecoder = m_pSummaryDecoder.get();
+    for (int i = 0; i < kTrackPanes; ++i) {
+        m_apTrackDecoder[i] = std::make_unique<CRecPlaybackDecoder>();
+        m_apTrackDecoder[i]->m_nPaneNo = 19 + i;
+        m_tCore.aTracking[i].pDecoder = m_apTrackDecoder[i].get();
+    }
 }
 
 CPlaybackTab::~CPlaybackTab() {
     for (auto& d : m_apDecoder) d->StopDecoding();
+    for (auto& d : m_apTrackDecoder) d->StopDecoding();
+    m_pAlarmDecoder->StopDecoding();
+    m_pSummaryDecoder->StopDecoding();
 }
 
 void CPlaybackTab::SetMediaWnd(int index, INcRecMediaWnd* wnd, HWND hwnd) {
@@ -594,14 +621,7 @@ void CPlaybackTab::PlaybackStartPlaybyIndex(int index) {
     const uint32_t start = end - kWindowSpan;
     uint32_t pos = StartPosition(index, t0);
     if (pos == 0) pos = start;
-    info[5] = v.byChnType;
-    info[10] = v.byChn;
-    StoreLe32(info + 37, start);
-    StoreLe32(info + 41, end);
-    info[45] = 3;
-    info[47] = 1;
-    info[48] = kNormalStep;
-    StoreLe32(info + 54, pos);
+    FillSingleStart(info, v.byChnType, v.byChn, start, end, pos);
     v.byPending = 2;
     m_adwStartSent[index] = m_pEnv->Now();
     rec->StartPlayRec30(req, sizeof req, static_cast<uint16_t>(index + 1));
@@ -798,11 +818,19 @@ void CPlaybackTab::SeekPaneEvent(int index, bool prev) {
 
 std::string CPlaybackTab::SnapshotPane(int index) {
     if (index < 0 || index >= kPanes) return std::string();
-    const TNcRecPlayView& v = m_tCore.aPanes[index];
     const uint8_t t = PlayType(index);
-    if (!Playing(v) || !((t >= 11 && t <= 14) || t == 24 || t == 25)) return std::string();
+    if (t == 25) return SnapshotView(m_tCore.aPanes[index], *m_apDecoder[index], true);
+    return SnapshotView(m_tCore.aPanes[index], *m_apDecoder[index], false);
+}
+
+std::string CPlaybackTab::SnapshotAlarmPane() { return SnapshotView(m_tCore.tAlarm, *m_pAlarmDecoder, false); }
+std::string CPlaybackTab::SnapshotSummaryPane() { return SnapshotView(m_tCore.tSummary, *m_pSummaryDecoder, false); }
+
+std::string CPlaybackTab::SnapshotView(const TNcRecPlayView& v, CRecPlaybackDecoder& dec, bool extraType) {
+    const uint8_t t = static_cast<uint8_t>(v.adwProgress[0]);
+    if (!Playing(v) || !((t >= 11 && t <= 14) || t == 24 || extraType)) return std::string();
     const uint8_t nvr = static_cast<uint8_t>(v.wInsId);
-    if (!ValidNvr(nvr) || !m_pEnv->Record(nvr)) return std::string();
+    if (v.wInsId > 128 || !ValidNvr(nvr) || !m_pEnv->Record(nvr)) return std::string();
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);
@@ -813,7 +841,33 @@ std::string CPlaybackTab::SnapshotPane(int index) {
     if (folder.empty()) return std::string();
     // The channel name comes from the NVR: it is made one safe file name.
     const std::string path = folder + SafeFileName(m_pEnv->CameraName(nvr, v.byChnType, v.byChn)) + "_" + stamp;
-    return m_apDecoder[index]->SavePicture(path) ? path : std::string();
+    return dec.SavePicture(path) ? path : std::string();
+}
+
+void CPlaybackTab::StepPaneOneFrame(int index) {
+    if (index < 0 || index >= kPanes) return;
+    const TNcRecPlayView& v = m_tCore.aPanes[index];
+    const uint8_t t = PlayType(index);
+    if (!Playing(v) || (t != 12 && t != 24) || v.wInsId > 128 || !RecordOf(index)) return;
+    UpdatePlaybackPaneCtrls(index);
+    SendVcr(index, 5, SpeedStep(index), PlayTime(index), 0);
+}
+
+void CPlaybackTab::OnPaneOneFrame(int index) {
+    if (index < 0 || index >= kPanes) return;
+    // The first click on a playing pane only pauses it; the pause turns its play type to 12.
+    PausePanePlayback(index);
+    StepPaneOneFrame(index);
+}
+
+void CPlaybackTab::StopOrphanPlayTask(uint8_t nvr, uint32_t taskId, const TPlayStatus& status) {
+    INVRRecord* rec = nvr <= 128 && ValidNvr(nvr) ? m_pEnv->Record(nvr) : nullptr;
+    if (!rec) return;
+    uint8_t cmd[11];
+    BuildVcrCmd(cmd, taskId, 1, status.m_bySpeedStep, status.m_dwPlayTime);
+    cmd[5] = 0;
+    rec->PlayRecVcrCtrl30(cmd, 0);
+    rec->StopPlayRec30(taskId, kOrphanStopOwner);
 }
 
 void CPlaybackTab::TogglePaneSharpen(int index) {
@@ -838,6 +892,7 @@ void CPlaybackTab::TogglePaneDigitalZoom(int index) {
     if (!Playing(m_tCore.aPanes[index])) return;
     CRecPlaybackDecoder& dec = *m_apDecoder[index];
     dec.SetSearchGrid(0);
+    m_apScale[index]->SetSearchBarsShown(false);
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     p.m_nRangeKind = 0;
     dec.SetZoomMode(!dec.m_bZoomMode);
@@ -991,6 +1046,7 @@ void CPlaybackTab::StopSyncPlayback() {
 
 void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     if (index < 0 || index >= kPanes) return;
+    ApplyRefreshResets(index);
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
 }
@@ -1001,7 +1057,8 @@ void CPlaybackTab::RedrawPlaybackScale(int pane) {
 
 void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
     if (pane < 1 || pane > kPanes) return;
-    m_apScale[pane - 1]->SetCurTime(now, 0);
+    // In synchronous mode a scale being dragged holds every scale where it is.
+    m_apScale[pane - 1]->SetCurTime(now, m_tCore.byMode == 1 && AnyScaleDragging() ? 1 : 0);
     RedrawPlaybackScale(pane);
     if (m_fnRefreshPane) m_fnRefreshPane(pane - 1);
 }
@@ -1081,6 +1138,13 @@ void CPlaybackTab::StopNvrDownloadSession(const TRecDownloadTask& task, bool sta
     if (start) rec->StartDownload30(head, &params, static_cast<uint16_t>(task.m_dwTaskId));
 }
 
+bool CPlaybackTab::SpaceShort(uint64_t sizeMb) {
+    // A free-space query that fails counts as no space: the operator is asked.
+    uint32_t free = 0;
+    if (!m_pEnv->FreeSpaceMb(m_pEnv->RecPath(), &free)) return true;
+    return free < sizeMb || free - sizeMb < kSpaceReserveMb;
+}
+
 void CPlaybackTab::StartNextRecDownload(int confirmed) {
     for (;;) {
         // One download at a time, and one start request at a time: a task whose start the
@@ -1093,11 +1157,7 @@ void CPlaybackTab::StartNextRecDownload(int confirmed) {
                 break;
             }
         if (!task || !ValidNvr(task->m_byNvrId) || !m_pEnv->Record(task->m_byNvrId)) return;
-        // A free-space query that fails counts as no space: the operator is asked.
-        uint32_t free = 0;
-        const bool known = m_pEnv->FreeSpaceMb(m_pEnv->RecPath(), &free);
-        const uint64_t need = task->GetTotalSize(task->m_dwStartTime, task->m_dwEndTime);
-        const bool enough = known && free >= need && free - need >= kSpaceReserveMb;
+        const bool enough = !SpaceShort(task->GetTotalSize(task->m_dwStartTime, task->m_dwEndTime));
         if (!enough && !confirmed && !m_pEnv->AskLowSpace()) {
             StopNvrDownloadSession(*task, false);
             task->m_nState = 5;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/nclib_msg_record.h"
@@ -21,6 +22,7 @@
 #include "client/playback/playback_scale.h"
 #include "client/playback/rec_download_tool.h"
 #include "client/playback/rec_playback_decoder.h"
+#include "nvrlink/core/user_records.h"
 
 class INVRRecord;
 
@@ -31,6 +33,8 @@ public:
     // The record dispatcher of an NVR that has a data object, else null.
     virtual INVRRecord* Record(uint8_t nvr) = 0;
     virtual uint16_t NvrVersion(uint8_t nvr) = 0;
+    // The NVR's device type (0 when unknown).
+    virtual int NvrDeviceType(uint8_t) { return 0; }
     // Hours the NVR's clock is ahead of the PC's local time.
     virtual int TimeZoneBias(uint8_t) { return 0; }
     // The channel's playback right (right 4); false after the refusal was shown.
@@ -78,8 +82,62 @@ int ScaleScrollTarget(int pane, int scrollPos);
 // later of the two bar times.
 void BuildRecLockRequest(uint8_t out[15], uint8_t dev, uint8_t chn, uint32_t a, uint32_t b);
 
+// The intelligent record query of a pane (1624 bytes): pane number, the earlier and the
+// later bar time (at least 5 seconds apart), the cell marks row by row, the grid size, the
+// byte 2 and the camera.
+constexpr uint32_t kIntelligentQuerySize = 1624;
+void BuildIntelligentQuery(uint8_t out[kIntelligentQuerySize], int paneNo, uint32_t a, uint32_t b,
+                           const CRecPlaybackDecoder& dec, uint8_t chnType, uint8_t chn);
+
+// Where the badge of new downloads goes beside the tab button "playback" (left, top).
+RECT RecDownloadCountRect(int tabLeft, int tabTop, int playMode);
+
+// The play fields of a single start request (the 59 bytes after its kind byte): camera,
+// window, speed and start position; the play channel record at byte 21 is the caller's.
+void FillSingleStart(uint8_t info[59], uint8_t chnType, uint8_t chn, uint32_t from, uint32_t to, uint32_t pos);
+
+// Whether an NVR of a version and device type locks records: from version 12818, except the
+// families that need a later version (12829 for some of them) and the types that never do.
+bool LockOfferedFor(uint16_t version, int deviceType);
+
+// Reverse play is offered on the first pane only, by NVRs of version 12823 outside the
+// families that lock late.
+bool BackPlayOfferedFor(int index, uint16_t version, int deviceType);
+
+// The language text that names a pane's state in its camera label: connecting, no records,
+// paused, or the speed of a playing pane (0 for an empty pane).
+int PaneStateTextNumber(uint8_t state, uint8_t playType, uint8_t speedStep);
+
+// What one control of a pane shows: its name pattern, shown or hidden, and lit (1), unlit (0)
+// or left as it is (-1).
+struct TPaneCtrlState {
+    const char* pattern;
+    bool show;
+    int lit;
+};
+
 // The VCR command of a play task (11 bytes).
 void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param);
+
+// A playback place outside the sixteen panes: its view of the client core, its record, its
+// decoder, the user data of its requests and its play channel.
+struct TPlaybackPlace {
+    TNcRecPlayView* view;
+    TPlaybackPlayerInfo* rec;
+    CRecPlaybackDecoder* dec;
+    uint16_t owner;
+    int playChn;
+};
+
+// The alarm's record window: 33 seconds before its start (the time at byte 13) to the sum of
+// the values at bytes 17 and 793.
+void AlarmRecordWindow(const TNvrAlarmInfo& alarm, uint32_t* start, uint32_t* end);
+// Over the records of a place: the earliest start and the latest end cut to [lo, hi] (false
+// when none lies inside), the recorded seconds of [lo, hi] up to and including `until` (0
+// outside), and the second at which `count` recorded seconds have passed (hi when never).
+bool RecordRangeIn(const TRecDayOwner& place, uint32_t lo, uint32_t hi, uint32_t* start, uint32_t* end);
+uint32_t RecordedSecondsUntil(const TRecDayOwner& place, uint32_t lo, uint32_t hi, uint32_t until);
+uint32_t TimeAtRecordedSeconds(const TRecDayOwner& place, uint32_t lo, uint32_t hi, uint32_t count);
 
 class CPlaybackTab : public INcPlaybackTab {
 public:
@@ -150,6 +208,16 @@ public:
     // Saves the pane's picture as "<channel>_<local time>.jpg" in the snapshot folder; the
     // path, or "" when the pane does not play or the picture could not be saved.
     std::string SnapshotPane(int index);
+    // The same for the alarm-record and synopsis panes (play types 11 to 14 and 24).
+    std::string SnapshotAlarmPane();
+    std::string SnapshotSummaryPane();
+    // One frame forward of a pane paused on the NVR (play type 12 or 24); the button asks
+    // for the pause first, so its first click on a playing pane only pauses.
+    void StepPaneOneFrame(int index);
+    void OnPaneOneFrame(int index);
+    // Pauses and stops a play task that no pane owns (its stop names no pane).
+    static constexpr uint16_t kOrphanStopOwner = 24464;
+    void StopOrphanPlayTask(uint8_t nvr, uint32_t taskId, const TPlayStatus& status);
     // A record tag (39 bytes) sent to the NVR of a pane or of a given number, with the pane
     // number as the request's user data.
     void SetRecTagOnNvr(int index, uint8_t nvr, const TRecTagInfo& tag);
@@ -163,6 +231,23 @@ public:
     void SetPaneZoomToolRect(int index);
     void SetPaneZoomToolDrag(int index);
     void ClearPaneSearchResults(int index);
+    // Search mode of a playing or paused pane: the grid over the picture and the bars A and
+    // B on its scale; the start sends the marked cells and the bars' range to the NVR, whose
+    // hits come back through SetSearchResults.
+    void ToggleAutoSearchBars(int index);
+    void StartPaneAutoSearch(int index);
+    // The page: the pane's search bars were placed anew on its scale.
+    std::function<void(int pane)> m_fnSearchBarsPlaced;
+    // The pane's commands as its state offers them; a playing pane is restricted in
+    // synchronous mode and in reverse play; the lock command needs an NVR of version 12818.
+    std::vector<TPaneCtrlState> PaneCtrlStates(int index) const;
+    bool PaneRestricted(int index) const;
+    bool PaneLockOffered(int index) const;
+    // The reverse-play button: offered, and not while synchronous mode plays.
+    bool PaneBackPlayShown(int index) const;
+    // The camera label "name(state)" of a pane, empty for an empty pane; false when the NVR
+    // is not connected (the label is left as it is).
+    bool PaneCameraLabel(int index, std::string* label);
     // The play type of the last progress, 0 before any.
     uint8_t PlayType(int index) const;
     uint8_t SpeedStep(int index) const;
@@ -181,6 +266,10 @@ public:
     void OnScaleTimeChangedFinish(int pane);
     void OnScaleTimeChangedMove(int pane);
     void OnScaleDblClickSeek(uint32_t t, int pane);
+    // A wheel step changed a scale's level: in synchronous mode every scale follows.
+    void OnScaleZoom(int pane);
+    // A range bar of the pane's scale moved: the download range follows its two bars.
+    void OnScaleProgressBarMove(int bar, int pane);
     // The tips line for the mouse at t with the pick range [start, end]: the first tag in a
     // record and the range, else the kind of the first event at t; empty beside the records.
     std::string BuildScaleTimeTipText(int pane, uint32_t t, uint32_t start, uint32_t end) const;
@@ -248,9 +337,83 @@ public:
     void StartNextRecDownload(int confirmed);
     void OnDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
     void OnRecDownloadEvent(uint32_t event, uint32_t ssid);
+    // The pane's provisional download (its download bars) committed: 1 when done or
+    // refused, 0 while the sizes of some records in the range are asked of the NVR first
+    // (ContinuePaneRecDownload goes on when they have arrived).
+    int StartPaneRecDownload(int index, int hideBars);
+    void ContinuePaneRecDownload(int index);
+    // The provisional task marked for a synopsis, committed with its records unsorted.
+    void StartPaneSummaryDownload(int index);
+    // The download-time window over the pane's provisional task; an edited range is kept
+    // only when it touches the scale's view, and is cut to it.
+    void ShowDownloadTimeSetting(int index);
+    std::function<bool(int index, uint32_t from, uint32_t to)> m_fnDownloadTimeWnd;
+    // The badge of new downloads: shown with the count (animated or not), or hidden.
+    void ShowRecDownloadCount(bool animate);
+    void HideRecDownloadCount();
+    std::function<void(int count, bool animate)> m_fnShowDownloadCount;
+    std::function<void()> m_fnHideDownloadCount;
+    // The download manager's count of tasks.
+    std::function<void()> m_fnDownloadMgrCount;
+
+    // The alarm-record pane of the alarm window: start (or pause and resume), pause, stop,
+    // seek, speed, sharpen and sound, and the record helpers of its record bar.
+    static constexpr int kTrackPanes = 4;
+    void SetAlarmWnd(INcRecAlarmWnd* wnd) { m_pAlarmWnd = wnd; }
+    CRecPlaybackDecoder& AlarmDecoder() { return *m_pAlarmDecoder; }
+    void PlaybackStartAlarmPlay() override;
+    void PauseAlarmRecPlayback();
+    void StopAlarmRecPlayback();
+    void SeekAlarmRecPlayback(uint32_t t);
+    void FastAlarmRecPlayback();
+    void SlowAlarmRecPlayback();
+    void ToggleAlarmRecSharpen();
+    void ToggleAlarmRecMute();
+    bool GetAlarmPaneRecordRange(const TNvrAlarmInfo& alarm, uint32_t* start, uint32_t* end) const;
+    uint32_t CountAlarmPaneRecordSeconds(const TNvrAlarmInfo& alarm) const;
+    uint32_t CountAlarmPaneSecondsUntil(const TNvrAlarmInfo& alarm, uint32_t t) const;
+    uint32_t AlarmPaneTimeAtSeconds(const TNvrAlarmInfo& alarm, uint32_t count) const;
+    // The synopsis pane of the synopsis view, over the play range the view chose.
+    CRecPlaybackDecoder& SummaryDecoder() { return *m_pSummaryDecoder; }
+    void SetSummaryPlayRange(uint32_t start, uint32_t end) { m_dwSummaryPlayStart = start, m_dwSummaryPlayEnd = end; }
+    void PlaybackStartSummaryPlay() override;
+    void PauseSummaryPlayback();
+    void StopSummaryPlayback();
+    void SeekSummaryPlayback(uint32_t t);
+    void FastSummaryPlayback();
+    void SlowSummaryPlayback();
+    void LimitSummarySpeed();
+    void ToggleSummaryMute();
+    std::function<void()> m_fnRefreshSummaryView;
+    std::function<int(int show)> m_fnPlaybackWaitWnd;
+    // The tracking group: the records around a hit (the channel type of each of the four
+    // panes, 0 for none) played together, replayed, paused, resumed, sought (seconds from
+    // the start), stopped, and reset when their NVR goes away.
+    CRecPlaybackDecoder& TrackDecoder(int i) { return *m_apTrackDecoder[i]; }
+    using INcPlaybackTab::PlaybackStartITPlay;
+    void PlaybackStartITPlay(uint32_t hit, uint8_t nvr, const uint8_t chnTypes[kTrackPanes], int layout);
+    void ReplayITPlayback();
+    void PauseITPlayback();
+    void ResumeITPlayback();
+    void SeekITPlayback(uint32_t seconds);
+    void StopITPlayback();
+    void ResetITPanesForNvr(uint16_t nvr);
+    // The tracking view: live monitoring shown (the hit's window is 5 s each way, else
+    // 120 s), its pane layout, and its buttons.
+    std::function<bool()> m_fnTrackLiveMonitor;
+    std::function<void(int layout)> m_fnTrackLayout;
+    std::function<void()> m_fnTrackButtons;
 
     // INcPlaybackTab.
     TNcPlaybackContext& Context() override { return m_tCore; }
+    INcRecAlarmWnd* AlarmWnd() override { return m_pAlarmWnd; }
+    void RefreshSummaryView() override {
+        if (m_fnRefreshSummaryView) m_fnRefreshSummaryView();
+    }
+    int ShowPlaybackWaitWnd(int show) override { return m_fnPlaybackWaitWnd ? m_fnPlaybackWaitWnd(show) : 0; }
+    void UpdateITRecPlayButtons() override {
+        if (m_fnTrackButtons) m_fnTrackButtons();
+    }
     void UpdatePlaybackPaneCtrls(int index) override;
     void UpdatePlaybackDateIndex(int index) override;
     void QueryPaneDayRecords(int index, uint32_t t) override;
@@ -273,6 +436,17 @@ public:
     uint32_t PaneRecordsEnd(int pane) override;
     void ShowPlaybackTaskInfoTips(const std::string& text, int) override;
     void LoadPaneDayAt(int pane, uint32_t t) override { QueryPaneDayRecords(pane - 1, t); }
+    void SetSearchResults(int pane, const uint8_t* hits, uint32_t count) override;
+    void UpdateRecDownloadCount() override { ShowRecDownloadCount(false); }
+    // The day records a download range waited for (pages of the client core) and the
+    // commit that follows them.
+    void AddDayItems(int view, int kind, const TNcRecDate& date, const uint8_t* items, uint32_t count,
+                     bool clear) override;
+    TNcRecDate SplitNvrTime(uint32_t t, uint32_t* secondsOfDay) override;
+    static constexpr int kAlarmView = 2003, kSummaryView = 2022;
+    void QueuePaneRecDownload(int pane) override {
+        if (pane >= 1 && pane <= kPanes) ContinuePaneRecDownload(pane - 1);
+    }
 
 private:
     bool ValidNvr(uint8_t nvr) const { return nvr >= 1 && nvr <= 128; }
@@ -287,6 +461,9 @@ private:
     int ReversePane() const;
     void DayClickOfPane(int index, int day);
     void SeekPaneEvent(int index, bool prev);
+    void SpreadScaleView(int pane);
+    void ApplyRefreshResets(int index);
+    bool AnyScaleDragging() const;
     // Copies the play state and position the searches read into the pane record.
     void SyncPaneRecord(int index);
     void ClearPane(int index, bool select);
@@ -300,10 +477,39 @@ private:
     bool AskSwitch(int text);
     bool PaneRangeRight(int index);
 
+    std::string SnapshotView(const TNcRecPlayView& v, CRecPlaybackDecoder& dec, bool extraType);
+    TPlaybackPlace AlarmPlace();
+    TPlaybackPlace SummaryPlace();
+    void RefreshPlace(const TPlaybackPlace& p);
+    INVRRecord* PlaceRecord(const TNcRecPlayView& v);
+    void SendPlaceVcr(const TNcRecPlayView& v, uint32_t taskId, uint8_t code, uint8_t step, uint32_t t);
+    // The checks and the play channel of a place's start (null when it cannot start), and
+    // the start request over a window from its start.
+    INVRRecord* PreparePlaceStart(const TPlaybackPlace& p, uint8_t req[60]);
+    void SendPlaceStart(const TPlaybackPlace& p, INVRRecord* rec, uint8_t req[60], uint32_t from, uint32_t to);
+    void ResumePlace(const TPlaybackPlace& p);
+    void PausePlace(const TPlaybackPlace& p);
+    void StopPlace(const TPlaybackPlace& p);
+    void SeekPlace(const TPlaybackPlace& p, uint32_t t);
+    void StepPlaceSpeed(const TPlaybackPlace& p, bool faster);
+    void TogglePlaceMute(const TPlaybackPlace& p);
+    uint32_t TrackHalfWidth() const;
+    void StartTrackGroup(uint32_t from, uint32_t to);
+    int FirstTrackPaneIn(uint8_t a, uint8_t b) const;
+    void SwitchTrackPause(bool pause);
+
     void HandleRecDownloadEvent(uint32_t event, uint32_t ssid);
     void HandleDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
     void FailDownload(TRecDownloadTask* task, const std::string& text, uint32_t ssid);
     void StopNvrDownloadSession(const TRecDownloadTask& task, bool start);
+    // Short of space for `sizeMb` on the download drive (less than 300 MB would be left, or
+    // the free space is unknown).
+    bool SpaceShort(uint64_t sizeMb);
+    // Commits a provisional task: 1 when queued, 0 when it holds no recorded data.
+    int CommitDownloadTask(TRecDownloadTask* task, const TPlaybackPlayerInfo& pane, bool sorted);
+    // A committed task joins the queue: counted, the badge (when asked), the manager's count
+    // and the next download.
+    void QueueCommittedTask(TRecDownloadTask* task, bool badge, int spaceConfirmed);
 
     IPlaybackTabEnv* m_pEnv;
     CRecPlaybackDownloadTool m_cDownloadTool;
@@ -312,10 +518,16 @@ private:
     TNcPlaybackContext m_tCore;
     std::array<std::unique_ptr<CRecPlaybackDecoder>, kPanes> m_apDecoder;
     std::array<std::unique_ptr<CPlaybackScaleUI>, kPanes> m_apScale;
+    std::unique_ptr<CRecPlaybackDecoder> m_pAlarmDecoder, m_pSummaryDecoder;
+    std::array<std::unique_ptr<CRecPlaybackDecoder>, kTrackPanes> m_apTrackDecoder;
+    INcRecAlarmWnd* m_pAlarmWnd = nullptr;
+    uint32_t m_dwSummaryPlayStart = 0, m_dwSummaryPlayEnd = 0;
     std::array<int, kPanes> m_anRefresh{};
     std::array<bool, kPanes> m_abDragging{};
     std::array<int, kPanes> m_anReplyFlags{};
     std::array<uint32_t, kPanes> m_adwStartSent{};
     int m_nSyncYear = 0, m_nSyncMonth = 0, m_nSyncDay = 0;
+    // The day whose records a pane's download range waits for.
+    std::array<TNcRecDate, kPanes> m_atDownloadDay{};
     int m_nScreenLayout = 0;
 };

@@ -1,6 +1,7 @@
 // What the tab does with its time scales' notifications: the pane's calendar day follows
 // the day the scale shows, neighbouring days are asked for, drags end in a seek, and the
 // tips line names the tag or event under the mouse.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -146,7 +147,31 @@ void CPlaybackTab::OnScaleTimeChangedFinish(int pane) {
 }
 
 void CPlaybackTab::OnScaleTimeChangedMove(int pane) {
-    if (m_tCore.byMode == 0 && pane >= 1 && pane <= kPanes) BeginPaneScaleDrag(pane - 1);
+    if (pane < 1 || pane > kPanes) return;
+    if (m_tCore.byMode == 0)
+        BeginPaneScaleDrag(pane - 1);
+    else
+        SpreadScaleView(pane);
+}
+
+void CPlaybackTab::OnScaleZoom(int pane) {
+    if (pane >= 1 && pane <= kPanes && m_tCore.byMode == 1) SpreadScaleView(pane);
+}
+
+// In synchronous mode the scales show one time line: the others take this scale's view.
+void CPlaybackTab::SpreadScaleView(int pane) {
+    const CPlaybackScaleUI& from = *m_apScale[pane - 1];
+    for (int i = 0; i < kPanes; ++i) {
+        if (i == pane - 1) continue;
+        m_apScale[i]->SetView(from.ViewStart(), from.Level());
+        RedrawPlaybackScale(i + 1);
+    }
+}
+
+bool CPlaybackTab::AnyScaleDragging() const {
+    for (const auto& s : m_apScale)
+        if (s->IsDragging()) return true;
+    return false;
 }
 
 void CPlaybackTab::OnScaleDblClickSeek(uint32_t t, int pane) {
@@ -188,4 +213,16 @@ std::string CPlaybackTab::BuildScaleTimeTipText(int pane, uint32_t t, uint32_t s
         return s ? s : "";
     }
     return std::string();
+}
+
+void CPlaybackTab::OnScaleProgressBarMove(int bar, int pane) {
+    if (pane < 1 || pane > kPanes) return;
+    if (bar != CPlaybackScaleUI::kDownloadBarA && bar != CPlaybackScaleUI::kDownloadBarB) return;
+    const CPlaybackScaleUI& scale = *m_apScale[pane - 1];
+    const uint32_t a = scale.GetDownloadBarATime(), b = scale.GetDownloadBarBTime();
+    TRecDownloadTask* task = m_tCtx.FindDownloadTask(m_tCtx.m_atPane[pane - 1].m_nRangeKind);
+    if (!task) return;
+    task->m_dwStartTime = std::min(a, b);
+    task->m_dwEndTime = std::max(a, b);
+    if (m_fnRangeSize) m_fnRangeSize(pane, true);
 }

@@ -52,6 +52,9 @@ void CButtonUI::DoEvent(TEventUI& event) {
             CLabelUI::DoEvent(event);
         return;
     }
+    if (m_pMouseReceiver &&
+        (event.Type == UIEVENT_MOUSEMOVE || event.Type == UIEVENT_MOUSELEAVE || event.Type == UIEVENT_MOUSEENTER))
+        m_pMouseReceiver->OnBtnMouseEvent(event);
     switch (event.Type) {
         case UIEVENT_SETFOCUS:
         case UIEVENT_KILLFOCUS:

@@ -3,6 +3,14 @@
 
 #include "compat/uitk/label.h"
 
+// A receiver of a button's mouse moves, leaves and enters (the event record as the button
+// got it), handed on before the button's own handling.
+class IBtnMouseEvent {
+public:
+    virtual ~IBtnMouseEvent() = default;
+    virtual void OnBtnMouseEvent(TEventUI& event) = 0;
+};
+
 class CButtonUI : public CLabelUI {
 public:
     CButtonUI();
@@ -18,6 +26,9 @@ public:
     void PaintText(CUiCanvas* dc) override;
     void PaintStatusImage(CUiCanvas* dc) override;
     UINT GetButtonState() const { return m_uButtonState; }
+    // Null takes the receiver away.
+    void SetMouseEventReceiver(IBtnMouseEvent* receiver) { m_pMouseReceiver = receiver; }
+    IBtnMouseEvent* GetMouseEventReceiver() const { return m_pMouseReceiver; }
     const char* GetNormalImage() const { return m_sNormalImage; }
     void SetNormalImage(const char* s) {
         m_sNormalImage = s;
@@ -38,6 +49,7 @@ public:
 
 protected:
     UINT m_uButtonState = 0;
+    IBtnMouseEvent* m_pMouseReceiver = nullptr;
     DWORD m_dwHotTextColor = 0, m_dwPushedTextColor = 0, m_dwFocusedTextColor = 0, m_dwHotBkColor = 0;
     CDuiString m_sNormalImage, m_sHotImage, m_sPushedImage, m_sFocusedImage, m_sDisabledImage, m_sForeImage;
 };

@@ -228,6 +228,8 @@ void CControlUI::SetAttribute(const char* name, const char* value) {
         SetToolTip(value);
     else if (n == "userdata")
         SetUserData(value);
+    else if (n == "tag")
+        SetTag((UINT_PTR)strtoul(value, nullptr, 10));
     else if (n == "enabled")
         SetEnabled(UiParseBool(value));
     else if (n == "mouse")

@@ -161,6 +161,17 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
 }
 
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* control) {
+    // The control leaves the window now and is deleted later: the hover, click and focus
+    // controls inside it are let go at once, so that no mouse or key event reaches a control
+    // whose owner has already given up the data it shows.
+    auto inside = [control](CControlUI* c) {
+        for (; c; c = c->GetParent())
+            if (c == control) return true;
+        return false;
+    };
+    if (inside(m_pEventHover)) m_pEventHover = nullptr;
+    if (inside(m_pEventClick)) m_pEventClick = nullptr;
+    if (inside(m_pFocus)) m_pFocus = nullptr;
     control->SetManager(this, nullptr, false);
     m_aDelayedCleanup.push_back(control);
     if (m_hWndPaint) ::PostMessageA(m_hWndPaint, AsyncMessage(), 0, 0);

@@ -79,6 +79,14 @@ struct Window {
 // one is taken, never the other way round.
 std::shared_mutex& TableLock();
 std::shared_ptr<Window> FindLocked(HWND hwnd);  // TableLock held
+// The window itself, valid while TableLock stays held: for reading a field without taking a
+// reference to the window.
+const Window* PeekLocked(HWND hwnd);
+// Counts the changes that can make what a thread found for a window handle out of date (a
+// window erased, a procedure replaced; handles are never reused): a lookup remembered with
+// the count stays good while the count is unchanged. Bumped with TableLock held exclusively.
+uint64_t WindowGeneration();
+void BumpWindowGenerationLocked();
 std::shared_ptr<Window> Find(HWND hwnd);
 HWND RootLocked(HWND hwnd);  // top-level ancestor, TableLock held
 bool IsDescendantLocked(HWND ancestor, HWND hwnd);
@@ -143,7 +151,16 @@ private:
     DWORD tid_;
     std::mutex mutex_;
     std::condition_variable cv_;
-    std::deque<MSG> posted_;
+    // Vectors rather than lists: a batch handed to the owning thread leaves its storage
+    // behind for the next one, so a post does not allocate while the posters' lock is held.
+    std::vector<MSG> posted_;
+    // Posted messages that the owning thread moved out of posted_ in one step, all older than
+    // those in posted_, taken from takenHead_ on. Only the owning thread touches them, so it
+    // takes them one by one without the lock that the posting threads contend for.
+    std::vector<MSG> taken_;
+    size_t takenHead_ = 0;
+    alignas(64) std::atomic<size_t> takenCount_{0};  // messages left in taken_, for the posters' limit
+    std::atomic<size_t> sentCount_{0};               // sent_.size(), read without the lock by ServeSent
     std::deque<MSG> input_;
     std::deque<std::shared_ptr<SentMessage>> sent_;
     std::vector<Timer> timers_;
@@ -152,10 +169,12 @@ private:
     int quitCode_ = 0;
     bool closed_ = false;
     uint64_t wakeups_ = 0;
-    int waiters_ = 0;  // threads blocked on cv_: a post wakes only when someone waits
+    int waiters_ = 0;            // threads blocked on cv_: a post wakes only when someone waits
+    bool postSignaled_ = false;  // a post has woken the current wait already
 };
 
-std::shared_ptr<ThreadQueue> CurrentQueue();           // creates it
+// Creates it; the reference stays valid until the thread ends.
+const std::shared_ptr<ThreadQueue>& CurrentQueue();
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);  // null when the thread has none
 void WakeAllQueues();
 void ForEachQueue(const std::function<void(ThreadQueue&)>& fn);

@@ -17,14 +17,40 @@ MSG MakeMsg(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // The queue of the thread that owns a window, or null (error set).
 std::shared_ptr<ThreadQueue> OwnerQueue(HWND hwnd) {
-    auto w = Find(hwnd);
-    if (!w) {
-        SetLastErrorCode(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
+    DWORD threadId = 0;
+    {
+        std::shared_lock<std::shared_mutex> lock(TableLock());
+        const Window* w = PeekLocked(hwnd);
+        if (!w) {
+            SetLastErrorCode(ERROR_INVALID_WINDOW_HANDLE);
+            return nullptr;
+        }
+        threadId = w->threadId;
     }
-    auto q = QueueOf(w->threadId);
+    auto q = QueueOf(threadId);
     if (!q) SetLastErrorCode(ERROR_INVALID_WINDOW_HANDLE);
     return q;
+}
+
+// The queue this thread last posted to, good while the window count stays: the window still
+// exists, so its thread's queue still takes posts.
+struct PostCache {
+    HWND hwnd = nullptr;
+    uint64_t generation = 0;
+    std::shared_ptr<ThreadQueue> queue;
+};
+thread_local PostCache t_postCache;
+
+// The queue a post to the window goes to, or null (error set); valid until this thread's
+// next post.
+ThreadQueue* PostTarget(HWND hwnd) {
+    uint64_t generation = WindowGeneration();
+    if (t_postCache.queue && t_postCache.hwnd == hwnd && t_postCache.generation == generation)
+        return t_postCache.queue.get();
+    auto q = OwnerQueue(hwnd);
+    if (!q) return nullptr;
+    t_postCache = PostCache{hwnd, generation, std::move(q)};
+    return t_postCache.queue.get();
 }
 
 std::vector<HWND> TopLevels() {
@@ -67,7 +93,7 @@ BOOL PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (auto q = OwnerQueue(top)) q->Post(MakeMsg(top, msg, wParam, lParam), false);
         return TRUE;
     }
-    auto q = OwnerQueue(hwnd);
+    ThreadQueue* q = PostTarget(hwnd);
     return q && q->Post(MakeMsg(hwnd, msg, wParam, lParam), false);
 }
 
@@ -102,7 +128,7 @@ LRESULT SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, U
 }
 
 static BOOL Retrieve(LPMSG msg, HWND hwnd, UINT minMsg, UINT maxMsg, bool remove, bool wait) {
-    auto q = CurrentQueue();
+    const auto& q = CurrentQueue();
     for (;;) {
         q->ServeSent();
         if (q->Take(msg, hwnd, minMsg, maxMsg, remove)) break;

@@ -90,13 +90,29 @@ bool OwnedByCaller(const Window& w) { return w.threadId == GetCurrentThreadId();
 
 namespace corvane::win32::detail {
 
+namespace {
+
+// The procedure this thread last called, good while the window count stays.
+struct ProcCache {
+    HWND hwnd = nullptr;
+    WNDPROC proc = nullptr;
+    uint64_t generation = 0;
+};
+thread_local ProcCache t_procCache;
+
+}  // namespace
+
 LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc = nullptr;
-    {
+    uint64_t generation = WindowGeneration();
+    if (hwnd != nullptr && t_procCache.hwnd == hwnd && t_procCache.generation == generation) {
+        proc = t_procCache.proc;
+    } else {
         std::shared_lock<std::shared_mutex> lock(TableLock());
-        auto it = FindLocked(hwnd);
-        if (!it) return 0;
-        proc = it->proc;
+        const Window* w = PeekLocked(hwnd);
+        if (!w) return 0;
+        proc = w->proc;
+        t_procCache = ProcCache{hwnd, proc, generation};
     }
     return proc ? proc(hwnd, msg, wParam, lParam) : DefWindowProcA(hwnd, msg, wParam, lParam);
 }
@@ -329,6 +345,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
         case GWLP_WNDPROC:
             old = LONG_PTR(w->proc);
             w->proc = reinterpret_cast<WNDPROC>(value);
+            BumpWindowGenerationLocked();
             break;
         case GWLP_HINSTANCE:
             old = LONG_PTR(w->instance);

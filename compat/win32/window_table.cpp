@@ -19,6 +19,8 @@ Table& T() {
     return *t;
 }
 
+std::atomic<uint64_t> g_windowGeneration{0};
+
 }  // namespace
 
 void Surface::Resize(int width, int height) {
@@ -27,8 +29,10 @@ void Surface::Resize(int width, int height) {
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
     std::vector<uint32_t> fresh(size_t(width) * size_t(height), 0xFF000000u);
-    for (int y = 0; y < std::min(height, height_); ++y)
-        std::copy_n(&pixels_[size_t(y) * width_], std::min(width, width_), &fresh[size_t(y) * width]);
+    // A surface with no width has no pixels to keep (and no row to point into).
+    const int keep = std::min(width, width_);
+    for (int y = 0; keep > 0 && y < std::min(height, height_); ++y)
+        std::copy_n(&pixels_[size_t(y) * width_], keep, &fresh[size_t(y) * width]);
     pixels_.swap(fresh);
     width_ = width;
     height_ = height;
@@ -39,6 +43,11 @@ std::shared_mutex& TableLock() { return T().mutex; }
 std::shared_ptr<Window> FindLocked(HWND hwnd) {
     auto it = T().windows.find(uintptr_t(hwnd));
     return it == T().windows.end() ? nullptr : it->second;
+}
+
+const Window* PeekLocked(HWND hwnd) {
+    auto it = T().windows.find(uintptr_t(hwnd));
+    return it == T().windows.end() ? nullptr : it->second.get();
 }
 
 std::shared_ptr<Window> Find(HWND hwnd) {
@@ -55,8 +64,13 @@ HWND NewHandleLocked(const std::shared_ptr<Window>& w) {
     return w->handle;
 }
 
+uint64_t WindowGeneration() { return g_windowGeneration.load(std::memory_order_acquire); }
+
+void BumpWindowGenerationLocked() { g_windowGeneration.fetch_add(1, std::memory_order_acq_rel); }
+
 void EraseLocked(HWND hwnd) {
     T().windows.erase(uintptr_t(hwnd));
+    BumpWindowGenerationLocked();
     auto& tops = T().tops;
     tops.erase(std::remove(tops.begin(), tops.end(), hwnd), tops.end());
 }

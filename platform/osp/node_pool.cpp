@@ -303,6 +303,14 @@ SOCKHANDLE CreateTcpNodeNoRegist(u32 ip, u16 port, BOOL32 reuse, int backlog) {
     return s;
 }
 
+void StoreLocalIp(SOCKHANDLE s, u32* localip) {
+    if (!localip) return;
+    sockaddr_in l{};
+    socklen_t ll = sizeof l;
+    getsockname(s, reinterpret_cast<sockaddr*>(&l), &ll);
+    *localip = l.sin_addr.s_addr;
+}
+
 }  // namespace osp
 
 using namespace osp;
@@ -388,12 +396,7 @@ u32 OspConnectTcpNode(u32 ip, u16 port, u16 hbinterval, u8 hbcount, u32 timeoutm
         close(s);
         return 0;
     }
-    if (localip) {
-        sockaddr_in l{};
-        socklen_t ll = sizeof l;
-        getsockname(s, reinterpret_cast<sockaddr*>(&l), &ll);
-        *localip = l.sin_addr.s_addr;
-    }
+    StoreLocalIp(s, localip);
     SetNodeSockOptions(s, "OspConnectTcpNode()");
     u32 node = NodeRegister(s, ip, hbinterval, hbcount);
     if (node == 0) {

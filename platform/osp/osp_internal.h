@@ -130,6 +130,8 @@ BOOL32 NodePoolAlloc(u32 nodes, u32 queue);
 BOOL32 NodePoolInit();  // creates the node manager and powers it on
 u32 NodeCount();
 u32 NodeRegister(SOCKHANDLE sock, u32 peerip, u16 hbinterval, u8 hbcount);
+// Writes the socket's local address to *localip, when localip is given.
+void StoreLocalIp(SOCKHANDLE s, u32* localip);
 void NodeDelete(u32 node, u32 reason);
 void NodeCheck();
 void NodeFlagEchoAnswered(u32 node);

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "platform/osp/osp_internal.h"
 
 using namespace osp;
@@ -56,6 +57,16 @@ bool ReadReply(SOCKHANDLE s, int timeout, const char* who, u8 out[10]) {
     return true;
 }
 
+// A request for an IPv4 address: version 5, the command (1 connect, 3 UDP associate), a
+// reserved byte, address type 1, the address (already in network order) and the port.
+void MakeRequest(u8 (&req)[10], u8 command, u32 ip, u16 port) {
+    req[0] = 5;
+    req[1] = command;
+    req[2] = 0;
+    req[3] = 1;
+    memcpy(req + 4, &ip, 4);
+    StoreBe16(req + 8, port);
+}
 }  // namespace
 
 extern "C" {
@@ -164,10 +175,8 @@ u32 OspConnectTcpNodeThroughSock5Proxy(const TOspSock5Proxy* px, u32 ip, u16 por
     char ipt[16];
     IpText(ip, ipt);
     OspLog(1, "Osp: OspConnectTcpNodeThroughSock5Proxy to %s@%d, please wait...\n", ipt, port);
-    u8 req[10] = {5, 1, 0, 1};
-    memcpy(req + 4, &ip, 4);
-    u16 np = htons(port);
-    memcpy(req + 8, &np, 2);
+    u8 req[10];
+    MakeRequest(req, 1, ip, port);
     if (!SendAll(s, req, sizeof req)) {
         OspLog(1, "Osp: OspConnectTcpNodeThroughSock5Proxy() send connect request failed!\n");
         close(s);
@@ -185,12 +194,7 @@ u32 OspConnectTcpNodeThroughSock5Proxy(const TOspSock5Proxy* px, u32 ip, u16 por
         close(s);
         return 0;
     }
-    if (localip) {
-        sockaddr_in l{};
-        socklen_t ll = sizeof l;
-        getsockname(s, reinterpret_cast<sockaddr*>(&l), &ll);
-        *localip = l.sin_addr.s_addr;
-    }
+    StoreLocalIp(s, localip);
     OspLog(1, "Osp: OspConnectTcpNodeThroughSock5Proxy to %s@%d OK, the nodeid = %d!\n\n", ipt, port, node);
     NodePostCompressSupport(node);
     SockChangeNotify();
@@ -203,10 +207,8 @@ BOOL32 OspUdpAssociateThroughSock5Proxy(SOCKHANDLE s, u32 clientip, u16 clientpo
     char ipt[16];
     IpText(clientip, ipt);
     OspLog(1, "Osp: OspUdpAssociateThroughSock5Proxy from local %s@%d, please wait...\n", ipt, clientport);
-    u8 req[10] = {5, 3, 0, 1};
-    memcpy(req + 4, &clientip, 4);
-    u16 np = htons(clientport);
-    memcpy(req + 8, &np, 2);
+    u8 req[10];
+    MakeRequest(req, 3, clientip, clientport);
     if (!SendAll(s, req, sizeof req)) {
         OspLog(1, "Osp: OspUdpAssociateThroughSock5Proxy() send udp associate request failed!\n");
         return 0;

@@ -75,15 +75,6 @@ void DisplayDel(TimerRec* r) {
         }
 }
 
-void LinkTail(Head* h, TimerRec* r) {
-    TimerRec* head = AsRec(h);
-    r->next = head;
-    r->prev = h->prev;
-    h->prev->next = r;
-    h->prev = r;
-    r->listed = 1;
-    DisplayAdd(r);
-}
 void LinkBefore(TimerRec* pos, TimerRec* r) {
     r->next = pos;
     r->prev = pos->prev;
@@ -92,6 +83,7 @@ void LinkBefore(TimerRec* pos, TimerRec* r) {
     r->listed = 1;
     DisplayAdd(r);
 }
+void LinkTail(Head* h, TimerRec* r) { LinkBefore(AsRec(h), r); }
 void Unlink(TimerRec* r) {
     if (!r->listed) return;
     r->prev->next = r->next;
@@ -112,41 +104,40 @@ void WheelInsert(TimerRec* r, int clevel = 0, u32 cslot = 0) {
         return;
     }
     u64 d = v - g_jiffy;
-    int level;
-    u32 slot;
     if (d < 256) {
         LinkTail(&g_l1[v & 255], r);
         return;
-    } else if (d < (1ull << 14)) {
-        level = 2;
-        slot = (v >> 8) & 63;
-    } else if (d < (1ull << 20)) {
-        level = 3;
-        slot = (v >> 14) & 63;
-    } else if (d < (1ull << 26)) {
-        level = 4;
-        slot = (v >> 20) & 63;
-    } else if (d < (1ull << 32)) {
-        level = 5;
-        slot = (v >> 26) & 63;
-    } else {
-        return;  // too far ahead: in no list
     }
+    // Levels 2 to 5: 64 slots each, a slot spanning 2^8, 2^14, 2^20 and 2^26 ticks.
+    int level = 0;
+    u32 slot = 0;
+    for (int l = 2, shift = 8; l <= 5 && !level; l++, shift += 6) {
+        if (d < (1ull << (shift + 6))) {
+            level = l;
+            slot = static_cast<u32>(v >> shift) & 63;
+        }
+    }
+    if (!level) return;  // too far ahead: in no list
     if (level == clevel && slot == cslot) slot = (slot + 1) & 63;
     LinkTail(&g_ln[level - 2][slot], r);
 }
 
-void Cascade(int level, u32 slot) {
-    Head* h = &g_ln[level - 2][slot];
+// Empties a list and hands each of its records, already out of every list, to `each`.
+template <class F>
+void DrainList(Head* h, F each) {
     TimerRec* r = h->next;
     InitHead(h);
     while (r != AsRec(h)) {
         TimerRec* n = r->next;
         r->listed = 0;
         DisplayDel(r);
-        WheelInsert(r, level, slot);
+        each(r);
         r = n;
     }
+}
+
+void Cascade(int level, u32 slot) {
+    DrainList(&g_ln[level - 2][slot], [&](TimerRec* r) { WheelInsert(r, level, slot); });
 }
 
 void ReleaseRec(TimerRec* r) {
@@ -191,12 +182,7 @@ void RunWheel() {
         }
         Head* h = &g_l1[g_jiffy & 255];
         g_jiffy++;
-        TimerRec* r = h->next;
-        InitHead(h);
-        while (r != AsRec(h)) {
-            TimerRec* n = r->next;
-            r->listed = 0;
-            DisplayDel(r);
+        DrainList(h, [](TimerRec* r) {
             CApp* app = osp::AppGet(r->app);
             if (app) app->TimerProcessedIncrease();
             if (PostExpiry(r) == 1) {
@@ -213,8 +199,7 @@ void RunWheel() {
                 if (app) DropEntry(r);
                 ReleaseRec(r);
             }
-            r = n;
-        }
+        });
     }
 }
 

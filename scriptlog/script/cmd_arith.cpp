@@ -1,7 +1,6 @@
 // "add", and the two-integer family "sub", "mul" and "div".
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "scriptlog/script/cmd_table.h"
 #include "scriptlog/script/script_print.h"
@@ -106,8 +105,11 @@ int32_t AddCmd(CScriptUnit* pUser) {
         return SCRIPT_ERR_MISSING;
     }
     ++pUser->m_nCurWord;
-    std::vector<TScriptValue> vecOperands;
-    size_t nInts = 0;
+    // The operands are read once for the sum; only when one of them is a string are they
+    // read again (with the same results: reading changes nothing) to join their texts.
+    const int32_t nFirstOperand = pUser->m_nCurWord;
+    uint32_t nSum = 0;
+    bool bAllInts = true;
     int32_t nResult = SCRIPT_OK;
     while (true) {
         TScriptValue value;
@@ -115,8 +117,8 @@ int32_t AddCmd(CScriptUnit* pUser) {
         if (nResult != 0) {
             break;
         }
-        nInts += value.bIsInt ? 1 : 0;
-        vecOperands.push_back(std::move(value));
+        nSum += static_cast<uint32_t>(value.nValue);
+        bAllInts = bAllInts && value.bIsInt;
         const TWord* pNext = pUser->CurWord();
         if (pNext == nullptr) {
             ScriptPrint("add cmd not end with semicolon.\n");
@@ -127,20 +129,18 @@ int32_t AddCmd(CScriptUnit* pUser) {
             break;
         }
     }
-    if (nResult == SCRIPT_OK) {
-        if (nInts == vecOperands.size()) {
-            uint32_t nSum = 0;
-            for (const TScriptValue& value : vecOperands) {
-                nSum += static_cast<uint32_t>(value.nValue);
-            }
-            pUser->m_nGRet = static_cast<int32_t>(nSum);
-        } else {
-            std::string strJoined;
-            for (const TScriptValue& value : vecOperands) {
-                strJoined += value.bIsInt ? std::to_string(value.nValue) : value.strValue;
-            }
-            pUser->m_strGRets = std::move(strJoined);
+    if (nResult == SCRIPT_OK && bAllInts) {
+        pUser->m_nGRet = static_cast<int32_t>(nSum);
+    } else if (nResult == SCRIPT_OK) {
+        const int32_t nSemicolon = pUser->m_nCurWord;
+        pUser->m_nCurWord = nFirstOperand;
+        std::string strJoined;
+        while (pUser->m_nCurWord < nSemicolon) {
+            TScriptValue value;
+            GetValue(pUser, &value);
+            strJoined += value.bIsInt ? std::to_string(value.nValue) : value.strValue;
         }
+        pUser->m_strGRets = std::move(strJoined);
     }
     ++pUser->m_nCurWord;
     return nResult;

@@ -1,10 +1,16 @@
 #include "scriptlog/script/cmd_table.h"
 
+#include <utility>
+
 #include "scriptlog/script/word.h"
 
 namespace {
 
-std::map<int32_t, InnerCmdFunc> g_mapInnerCmd;
+// A type code is a group in its top four bits and an index in the rest; the commands use low
+// indexes only, so the table is a grid of groups by index, read with one bounds check.
+constexpr uint32_t kGroups = 16;
+constexpr uint32_t kIndexes = 16;
+InnerCmdFunc g_aInnerCmd[kGroups][kIndexes] = {};
 
 int InitInnerCmdMap() {
     static const std::pair<int32_t, InnerCmdFunc> kEntries[] = {
@@ -39,7 +45,10 @@ int InitInnerCmdMap() {
         {TYPE_DIV, DivCmd},
     };
     for (const auto& entry : kEntries) {
-        g_mapInnerCmd.insert(entry);
+        uint32_t nCode = static_cast<uint32_t>(entry.first);
+        if ((nCode & 0x0fffffffu) < kIndexes) {
+            g_aInnerCmd[nCode >> 28][nCode & 0x0fffffffu] = entry.second;
+        }
     }
     return 1;
 }
@@ -50,8 +59,7 @@ const int g_nInnerCmdMapReady = InitInnerCmdMap();
 }  // namespace
 
 InnerCmdFunc FindInnerCmd(int32_t nType) {
-    auto it = g_mapInnerCmd.find(nType);
-    return it != g_mapInnerCmd.end() ? it->second : nullptr;
+    uint32_t nCode = static_cast<uint32_t>(nType);
+    uint32_t nIndex = nCode & 0x0fffffffu;
+    return nIndex < kIndexes ? g_aInnerCmd[nCode >> 28][nIndex] : nullptr;
 }
-
-const std::map<int32_t, InnerCmdFunc>& InnerCmdMap() { return g_mapInnerCmd; }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 
 class CScriptUnit;
 
@@ -11,9 +10,6 @@ using InnerCmdFunc = int32_t (*)(CScriptUnit* pUser);
 
 // The handler for a type code, or null when the table has none.
 InnerCmdFunc FindInnerCmd(int32_t nType);
-
-// The table itself (built when the library is loaded, read-only afterwards).
-const std::map<int32_t, InnerCmdFunc>& InnerCmdMap();
 
 // Handlers of the table, grouped by the file that holds them.
 int32_t RegisterFunCmd(CScriptUnit* pUser);

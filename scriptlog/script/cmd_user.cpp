@@ -1,4 +1,6 @@
 // Sentences that begin with a plain name: commands that the host registered.
+#include <charconv>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,12 +10,6 @@
 #include "scriptlog/script/script_print.h"
 #include "scriptlog/script/script_unit.h"
 #include "scriptlog/script/value_reader.h"
-
-namespace {
-
-constexpr size_t kUserResultSize = 1048576;
-
-}  // namespace
 
 int32_t RegisterFunCmd(CScriptUnit* pUser) {
     if (pUser == nullptr || pUser->m_pParseManager == nullptr) {
@@ -31,14 +27,17 @@ int32_t RegisterFunCmd(CScriptUnit* pUser) {
         ScriptPrint("RegisterFunCmd: GetWord fail.LineNum=%d\n", pSentence->GetLineNum());
         return SCRIPT_ERR_MISSING;
     }
-    const std::string strName = pName->GetText();
+    const std::string& strName = pName->Text();
     ScriptCmdFunc pfCmd = pUser->m_pParseManager->FindCmd(strName.c_str());
     if (pfCmd == nullptr) {
         ScriptPrint("%s Cmd: undefined cmd.LineNum=%d\n", strName.c_str(), pSentence->GetLineNum());
         return SCRIPT_ERR_UNDEFINED;
     }
     ++pUser->m_nCurWord;
-    std::vector<std::string> vecArgs;
+    // The unit's argument texts are reused from call to call (a unit runs one command at a
+    // time), so a call allocates only for texts longer than any before.
+    std::vector<std::string>& vecArgs = pUser->m_vecHostArgs;
+    size_t nArgs = 0;
     while (pUser->CurType() != TYPE_SEMICOLON) {
         TScriptValue value;
         int32_t nResult = GetValue(pUser, &value);
@@ -46,19 +45,39 @@ int32_t RegisterFunCmd(CScriptUnit* pUser) {
             ScriptPrint("%s Cmd: Invalid param.LineNum=%d\n", strName.c_str(), pSentence->GetLineNum());
             return nResult;
         }
-        vecArgs.push_back(value.bIsInt ? std::to_string(value.nValue) : value.strValue);
+        if (nArgs == vecArgs.size()) {
+            vecArgs.emplace_back();
+        }
+        std::string& strArg = vecArgs[nArgs++];
+        if (value.bIsInt) {
+            char szNumber[16];
+            auto conv = std::to_chars(szNumber, szNumber + sizeof(szNumber), value.nValue);
+            strArg.assign(szNumber, conv.ptr);
+        } else {
+            strArg.swap(value.strValue);
+        }
     }
-    std::vector<char*> vecArgv;
-    for (std::string& strArg : vecArgs) {
-        vecArgv.push_back(strArg.data());
+    std::vector<char*>& vecArgv = pUser->m_vecHostArgv;
+    vecArgv.clear();
+    for (size_t i = 0; i < nArgs; ++i) {
+        vecArgv.push_back(vecArgs[i].data());
     }
-    auto pBuffer = std::make_unique<char[]>(kUserResultSize);  // zero-filled
-    int32_t nRet = pfCmd(static_cast<int32_t>(vecArgv.size()), vecArgv.empty() ? nullptr : vecArgv.data(),
-                         &pUser->m_nGRet, pBuffer.get());
+    CZeroBuffer& buffer = pUser->m_hostResult;
+    std::unique_ptr<char[]> pHeap;
+    char* pszBuffer = buffer.Acquire();
+    if (pszBuffer == nullptr) {
+        pHeap = std::make_unique<char[]>(kHostResultSize);  // zero-filled
+        pszBuffer = pHeap.get();
+    }
+    int32_t nRet =
+        pfCmd(static_cast<int32_t>(nArgs), nArgs == 0 ? nullptr : vecArgv.data(), &pUser->m_nGRet, pszBuffer);
     pUser->m_nGRetCmd = nRet;
-    // A handler that filled the whole buffer gets its text cut at the last byte.
-    pBuffer[kUserResultSize - 1] = '\0';
-    pUser->m_strGRets = pBuffer.get();
+    // A handler that filled the whole buffer gets its text cut at the last byte (read up to
+    // there only, so that the buffer's last page is not touched on every call).
+    pUser->m_strGRets.assign(pszBuffer, strnlen(pszBuffer, kHostResultSize - 1));
+    if (pHeap == nullptr) {
+        buffer.Release();
+    }
     ++pUser->m_nCurWord;
     return SCRIPT_OK;
 }

@@ -39,16 +39,6 @@ void CScriptUnit::AttachToParent(CScriptUnit* pParent) {
     m_nDepth = pParent->m_nDepth + 1;
 }
 
-const TWord* CScriptUnit::CurWord() const {
-    const TSentence* pSentence = CurSentence();
-    return pSentence != nullptr ? pSentence->GetWord(static_cast<uint32_t>(m_nCurWord)) : nullptr;
-}
-
-int32_t CScriptUnit::CurType() const {
-    const TWord* pWord = CurWord();
-    return pWord != nullptr ? pWord->GetType() : 0;
-}
-
 CVarbBaseType* CScriptUnit::FindVarb(const std::string& strName) const {
     auto it = m_mapVarb.find(strName);
     return it != m_mapVarb.end() ? it->second.get() : nullptr;

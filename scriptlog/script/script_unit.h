@@ -7,9 +7,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scriptlog/script/sentence_list.h"
 #include "scriptlog/script/varb.h"
+#include "scriptlog/script/zero_buffer.h"
 
 class CBaseState;
 class CParseManager;
@@ -29,6 +31,9 @@ enum : int32_t {
     SCRIPT_ERR_DIVZERO = 12,   // "div" by zero
     SCRIPT_ERR_STOPPED = 13,   // the run was stopped from outside (engine release, step limit)
 };
+
+// The size of the result buffer a host command is given.
+constexpr size_t kHostResultSize = 1048576;
 
 // Synchronous "script" commands nest at most this deep.
 constexpr int32_t kMaxScriptDepth = 32;
@@ -51,9 +56,15 @@ public:
     const TSentence* GetSentence(uint32_t nIndex) const { return m_vecSentence.GetSentence(nIndex); }
     uint32_t GetSentenceCount() const { return m_vecSentence.GetSentenceCount(); }
     const TSentence* CurSentence() const { return GetSentence(static_cast<uint32_t>(m_nCurSentence)); }
-    const TWord* CurWord() const;
+    const TWord* CurWord() const {
+        const TSentence* pSentence = CurSentence();
+        return pSentence != nullptr ? pSentence->GetWord(static_cast<uint32_t>(m_nCurWord)) : nullptr;
+    }
     // The type code of the current word, or 0 when there is none.
-    int32_t CurType() const;
+    int32_t CurType() const {
+        const TWord* pWord = CurWord();
+        return pWord != nullptr ? pWord->GetType() : 0;
+    }
 
     // Own variables only.
     CVarbBaseType* FindVarb(const std::string& strName) const;
@@ -87,6 +98,12 @@ public:
     const std::atomic<bool>* m_pCancel = nullptr;
     // Nesting depth of synchronous "script" commands: 0 for a unit without parent.
     int32_t m_nDepth = 0;
+
+    // What a host command call of this unit works in: its result buffer and its argument
+    // texts, kept from call to call.
+    CZeroBuffer m_hostResult{kHostResultSize};
+    std::vector<std::string> m_vecHostArgs;
+    std::vector<char*> m_vecHostArgv;
 
 private:
     bool CountStep();

@@ -5,13 +5,55 @@
 #include <cstdio>
 #include <cstring>
 
+#include "oa_scodec.h"
+
 #define OA_LOG_MODULE "oa_present"
 #include "oa_log.h"
 
 namespace condenser {
 
-int32_t OALoadPic(const TOAPresentSeg* ptSeg, const TOAObjInst* ptInst, uint8_t* pu8Mask, uint8_t*, int32_t,
-                  uint8_t* pu8Pic, uint32_t u32PicType, int32_t) {
+namespace {
+
+// Reads a coded record (byte count, then the planes) and decodes its planes: the mask first
+// unless l32MaskFlag is set, then Y, U and V. Each plane starts at the byte after the last
+// one the plane before used.
+int32_t LoadCodedPic(FILE* f, int32_t w, int32_t h, uint8_t* pu8Mask, uint8_t* pu8Coded, int32_t l32CodedLen,
+                     uint8_t* pu8Pic, int32_t l32MaskFlag) {
+    int32_t N = 0;
+    if (fread(&N, 1, 4, f) != 4) {
+        OA_ERR("read mask file error.\n");
+        return 0;
+    }
+    // The count comes from the file: more than the coded-data buffer holds is refused.
+    if (N < 0 || N > l32CodedLen) {
+        OA_ERR("coded picture of %d bytes is over the buffer of %d!\n", N, l32CodedLen);
+        return 0;
+    }
+    if (fread(pu8Coded, 1, static_cast<size_t>(N), f) != static_cast<size_t>(N)) {
+        OA_ERR("read mask file error.\n");
+        return 0;
+    }
+    const size_t n = static_cast<size_t>(w) * h;
+    struct {
+        uint8_t* pu8;
+        int32_t l32W, l32H, l32Qp;
+    } const atPlane[4] = {{pu8Mask, w, h, kOAMaskQp},
+                          {pu8Pic, w, h, kOAPicQp},
+                          {pu8Pic + n, w / 2, h / 2, kOAPicQp},
+                          {pu8Pic + n * 5 / 4, w / 2, h / 2, kOAPicQp}};
+    int32_t l32Used = 0;
+    for (int32_t k = l32MaskFlag ? 1 : 0; k < 4; ++k) {
+        const int32_t l32At = std::min(l32Used, N);
+        l32Used += DecodeCodedPlane(atPlane[k].pu8, atPlane[k].l32W, atPlane[k].l32W, atPlane[k].l32H, atPlane[k].l32Qp,
+                                    pu8Coded + l32At, N - l32At);
+    }
+    return 1;
+}
+
+}  // namespace
+
+int32_t OALoadPic(const TOAPresentSeg* ptSeg, const TOAObjInst* ptInst, uint8_t* pu8Mask, uint8_t* pu8CodedBuf,
+                  int32_t l32CodedBufLen, uint8_t* pu8Pic, uint32_t u32PicType, int32_t l32MaskFlag) {
     const int32_t w = ptInst->l32Width, h = ptInst->l32Height;
     if (u32PicType == UTI_FMT_I420 && ((w & 1) || (h & 1))) {
         OA_ERR("The Height or Width is Invalid!\n");
@@ -39,9 +81,9 @@ int32_t OALoadPic(const TOAPresentSeg* ptSeg, const TOAObjInst* ptInst, uint8_t*
     if (fseeko(f, OAInstDatOffset(*ptInst), SEEK_SET) != 0) {
         l32Ret = 0;
     } else if (ptSeg->l32CodedPic != 0) {
-        // Coded object pictures need the plane decoder, which this build does not have.
-        OA_ERR("read mask file error.\n");
-        l32Ret = 0;
+        l32Ret = u32PicType == UTI_FMT_I420
+                     ? LoadCodedPic(f, w, h, pu8Mask, pu8CodedBuf, l32CodedBufLen, pu8Pic, l32MaskFlag)
+                     : 0;
     } else if (fread(pu8Mask, 1, n, f) != n) {
         OA_ERR("read mask file error.\n");
         l32Ret = 0;

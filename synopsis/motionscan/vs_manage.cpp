@@ -5,13 +5,15 @@
 #include <cstring>
 
 #include "synopsis/motionscan/vs_handle.h"
+#include "synopsis/motionscan/vs_assess.h"
+#include "synopsis/motionscan/vs_debug.h"
 #include "synopsis/motionscan/vs_plane.h"
+#include "synopsis/motionscan/vs_tracklet.h"
 
 namespace {
 
 const char* const kModule = "vs_manage";
-const l32 kMaxMissed = 25;  // frames a tracklet may go unseen before it ends
-const l32 kCertainInsts = 5;
+const l32 kMaxMissed = 25;      // frames a tracklet may go unseen before it ends
 const l32 kReportsPerCall = 5;  // reports handed to the caller per call; the rest wait in the queue
 
 struct TBlob {
@@ -134,9 +136,13 @@ void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py,
     if (*py + *ph > h->l32SaveH) *py = h->l32SaveH - *ph;
 }
 
-// Keeps the largest sighting as the best picture (cut from the saving-size frame).
+// Keeps as the best picture (cut from the saving-size frame) the sighting that touches the
+// fewest picture borders, the largest of those.
 void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8SaveImg) {
-    if (i.l32Area <= t.l32BestScore) return;
+    const l32 g =
+        (i.l32X < 11) + (i.l32Y < 11) + (i.l32X + i.l32W >= h->l32WorkW - 10) + (i.l32Y + i.l32H >= h->l32WorkH - 10);
+    if (g > t.l32PicGrade || (g == t.l32PicGrade && i.l32Area <= t.l32BestScore)) return;
+    t.l32PicGrade = g;
     t.l32BestScore = i.l32Area;
     t.s64BestTime = i.s64Time;
     t.l32BestX = i.l32SaveX;
@@ -165,8 +171,25 @@ void CopyOut(TVSHandle* h, TOAExtraOut* ptOut, const TObjReport& r) {
 
 // Makes the report of a tracklet's object for the part. A certain, whole object is handed
 // to the caller while this call has room, else queued; a piece is only written to the part.
-u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const TTracklet& t) {
+// A new object is assessed first: a rejected one loses its sightings and picture and is
+// neither written nor reported; objects going on into (bAtSwitch) or from another part are
+// certain. With the debug level above 0 the object's debug file is written.
+u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, bool bAtSwitch) {
     if (t.vInsts.empty()) return 0;
+    l32 l32State = 1;
+    TVSObjStats tStats;
+    if (!bAtSwitch && !t.bCarried) {
+        l32State = VSAssessObj({&t}, t.vInsts.front().s64Time, t.vInsts.back().s64Time, h->l32WorkW, h->l32WorkH,
+                               h->l32DebugLevel > 0 ? &tStats : nullptr);
+        if (l32State == 0) {
+            t.l32Group = 0;
+            t.vInsts.clear();
+            t.vBestPic.clear();
+            return 0;
+        }
+    }
+    if (h->l32DebugLevel > 0 && !GetDebugInfo(h, tStats, t.l32ObjID, {&t}, t.vBestPic.empty() ? -1 : 0, bAtSwitch))
+        VS_LOG_ERR(kModule, "Save Debug Info[ObjID:%d] error\n", t.l32ObjID);
     TObjReport r{};
     TOAObjInfo& o = r.tInfo;
     o.s64StartTime = t.vInsts.front().s64Time;
@@ -189,7 +212,7 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const TTracklet& t) {
     for (const auto& i : t.vInsts) area += s64(i.l32W) * i.l32H;
     area /= s64(t.vInsts.size());
     o.l32Size = area >= h->l32LargeLimit ? 4 : area <= h->l32SmallLimit ? 1 : 2;
-    r.l32State = t.vInsts.size() >= size_t(kCertainInsts) ? 1 : 2;
+    r.l32State = l32State;
     r.bPiece = t.bCarried;
     r.l32PicW = t.l32BestW;
     r.l32PicH = t.l32BestH;
@@ -216,7 +239,25 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const TTracklet& t) {
 void EndTracklet(TVSHandle* h, size_t k) {
     TTracklet t = std::move(h->vActive[k]);
     h->vActive.erase(h->vActive.begin() + long(k));
-    if (!t.vInsts.empty()) h->vEnded.push_back(std::move(t));
+    if (t.vInsts.empty()) return;
+    t.tMotion = VSTrackletMotion(t.vInsts);
+    h->vEnded.push_back(std::move(t));
+}
+
+// Ends the tracklets lost in this frame. Short ones that are neither carried nor continued
+// are noise: they are dropped with their best picture. The others get their motion summary
+// and wait for the time-out, the larger first sighting first.
+void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
+    std::vector<TTracklet> kept;
+    for (TTracklet& t : vLost) {
+        if (!VSKeepTracklet(t.vInsts, t.bCarried, t.l32Successors)) continue;
+        t.tMotion = VSTrackletMotion(t.vInsts);
+        kept.push_back(std::move(t));
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const TTracklet& a, const TTracklet& b) {
+        return a.tMotion.l32FirstArea > b.tMotion.l32FirstArea;
+    });
+    for (TTracklet& t : kept) h->vEnded.push_back(std::move(t));
 }
 
 // Reports the ended objects whose last sighting lies at least s64Timeout before s64Now,
@@ -224,7 +265,7 @@ void EndTracklet(TVSHandle* h, size_t k) {
 u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bool bAll) {
     for (auto& t : h->vEnded) {
         if (t.bReported || (!bAll && s64Now - t.vInsts.back().s64Time < s64Timeout)) continue;
-        if (u32 rc = ReportObj(h, ptOut, t)) {
+        if (u32 rc = ReportObj(h, ptOut, t, false)) {
             VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
             return rc;
         }
@@ -240,7 +281,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
     std::vector<l32> carried;
     for (auto& t : h->vActive) {
         if (t.vInsts.empty()) continue;
-        if (u32 rc = ReportObj(h, ptOut, t)) {
+        if (u32 rc = ReportObj(h, ptOut, t, true)) {
             VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
             return rc;
         }
@@ -255,6 +296,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
         t.bCarried = true;
         t.l32StartFrame = l32FrameNo;
         t.l32BestScore = 0;
+        t.l32PicGrade = 4;
         t.vBestPic.clear();
     }
     if (s64Time - h->s64DirStart >= h->s64DirLen || h->tFile.l32DirChanged || bGuard) {
@@ -357,6 +399,9 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         if (trackOf[b] < 0) {
             TTracklet t{};
             t.l32ObjID = h->l32NextObjID++;
+            t.l32Group = h->l32NextGroup++;
+            t.l32Inside =
+                VSRectClearOfBorder(blobs[b].l32X, blobs[b].l32Y, blobs[b].l32W, blobs[b].l32H, w, hh) ? 1 : 0;
             t.l32StartFrame = l32FrameNo;
             h->vActive.push_back(std::move(t));
             trackOf[b] = long(h->vActive.size() - 1);
@@ -388,11 +433,14 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         UpdateBest(h, t, i, pu8SaveImg);
     }
     // Tracklets not seen for too long end; their objects are reported.
+    std::vector<TTracklet> lost;
     for (size_t k = oldCount; k-- > 0;) {
         if (blobOf[k] >= 0) continue;
-        TTracklet& t = h->vActive[k];
-        if (++t.l32Missed > kMaxMissed) EndTracklet(h, k);
+        if (++h->vActive[k].l32Missed <= kMaxMissed) continue;
+        lost.push_back(std::move(h->vActive[k]));
+        h->vActive.erase(h->vActive.begin() + long(k));
     }
+    EndLostTracklets(h, lost);
     if (u32 rc = VSSaveBGInfo(h, l32FrameNo, activity)) {
         VS_LOG_ERR(kModule, "VSSaveBGInfo Error!\n");
         return rc;

@@ -675,3 +675,82 @@ TEST(MainFrameWebDownload, DeviceTypeCodesWithoutClientDownload) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameControls, TheClientCoreReachesTheWindowThroughItsHooks) {
+    // One monitor-window list, the global object's, holds the main window.
+    ASSERT_EQ(NcMonitorWnds(), g_pNcGlobal->m_pMonitorWnds);
+    const auto& wnds = g_pNcGlobal->m_pMonitorWnds->monitorWnds;
+    EXPECT_NE(std::find(wnds.begin(), wnds.end(), static_cast<CMonitorWndBase*>(f_)), wnds.end());
+    EXPECT_EQ(g_pNcGlobal->m_hMainWnd, hwnd_);
+    EXPECT_FALSE(g_pNcGlobal->m_bWebMode);
+    ASSERT_TRUE(g_pNcGlobal->m_fnIsMonitorWnd);
+    EXPECT_TRUE(g_pNcGlobal->m_fnIsMonitorWnd(hwnd_));
+    EXPECT_FALSE(g_pNcGlobal->m_fnIsMonitorWnd(nullptr));
+    HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(g_pNcGlobal->m_fnIsMonitorWnd(other));
+    DestroyWindow(other);
+
+    // Page browsing switched through the global object reaches the live page's controls.
+    g_pNcGlobal->m_pMainFrame = f_;
+    g_pNcGlobal->SetBrowsePage(true);
+    g_pNcGlobal->ApplyBrowsePage(true);
+    CControlUI* label = f_->m_PaintManager.FindControl("CurPageLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->IsVisible());
+    g_pNcGlobal->ApplyBrowsePage(false);
+    EXPECT_FALSE(label->IsVisible());
+    g_pNcGlobal->SetBrowsePage(false);
+    g_pNcGlobal->m_pMainFrame = nullptr;
+}
+
+TEST_F(MainFrameControls, TheReconnectListFollowsTheLoginResultsAndTheHooksEndWithTheWindow) {
+    INcMainFrame* core = f_;
+    f_->AddAutoConnect(7);
+    ASSERT_EQ(f_->AutoConnectList().size(), 1u);
+    core->SetDefaultPwdCheckState(7, 3);
+    EXPECT_EQ(f_->AutoConnectList()[0].dwState, 3u);
+    core->SetDefaultPwdCheckState(7, 0);
+    EXPECT_EQ(f_->AutoConnectList()[0].dwState, 0u);
+    core->RemoveDefaultPwdCheck(7);
+    EXPECT_TRUE(f_->AutoConnectList().empty());
+
+    DestroyWindow(hwnd_);
+    ua::PumpMessages();
+    EXPECT_FALSE(g_pNcGlobal->m_fnSetBrowsePageMode);
+    EXPECT_FALSE(g_pNcGlobal->m_fnIsMonitorWnd);
+    EXPECT_EQ(g_pNcGlobal->m_hMainWnd, nullptr);
+    EXPECT_TRUE(g_pNcGlobal->m_pMonitorWnds->monitorWnds.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEmptyTip) {
+    CTVWallBodyUI* body = f_->TvWallBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(static_cast<INcMainFrame*>(f_)->HasTvWallBody());
+    ASSERT_EQ(body->GetCount(), 65);
+    for (int i : {0, 63}) {
+        CControlUI* pane = body->GetItemAt(i);
+        char name[32];
+        std::snprintf(name, sizeof name, "TvwallBodyPane_%02d", i + 1);
+        EXPECT_EQ(std::string(pane->GetName().GetData()), name);
+        for (const char* sub : {"AutoSizeLabelEnc", "AutoSizeLabelDec", "ErrText", "AutoSizeLabelPlayStatus",
+                                "TvPaneSn", "TvChnRoll", "TvChnPlayback", "TvPaneClose"})
+            EXPECT_NE(f_->m_PaintManager.FindSubControlByName(pane, sub), nullptr) << sub;
+    }
+    ASSERT_NE(body->EmptyTip(), nullptr);
+    EXPECT_EQ(body->PaneCount(), 0);
+    // Without a wall NVR a selection in the scheme list changes nothing.
+    TNotifyUI msg;
+    msg.sType = "ln_itemselect";
+    msg.pSender = f_->m_PaintManager.FindControl("TvwallSchemeList");
+    f_->Notify(msg);
+    EXPECT_EQ(body->PaneCount(), 0);
+    EXPECT_EQ(body->Nvr(), CTVWallBodyUI::kNoNvr);
+}
+
+}  // namespace

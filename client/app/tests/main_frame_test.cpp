@@ -147,7 +147,8 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
     EXPECT_EQ(f->AutoConnectList()[0].dwState, 0u);
     ua::AdvanceClock(1000);
     ua::PumpMessages();
-    EXPECT_EQ(f->AutoConnectList()[0].dwState, 1u);
+    // Connecting (1), or already logged in (3) when the login result came in the same pump.
+    EXPECT_NE(f->AutoConnectList()[0].dwState, 0u);
     EXPECT_EQ(f->AutoConnectList()[0].nCount, 2);
     // The client library reports the connection to the window.
     CNcNvrData* nvr = f->DataCenter()->GetNvrData(uint16_t(f->AutoConnectList()[0].dwInsId));
@@ -174,6 +175,8 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         },
         10000));
     EXPECT_EQ(f->FindNvrTreeItem(ins), nvr);
+    // The login result marked the reconnect entry as connected.
+    EXPECT_EQ(f->AutoConnectList()[0].dwState, 3u);
     uint8_t key[256] = {0x21, 0x05};
     EXPECT_FALSE(f->SendKeyToNvr(0, key, sizeof key));
     EXPECT_FALSE(f->SendKeyToNvr(ins, nullptr, sizeof key));

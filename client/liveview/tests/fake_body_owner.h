@@ -54,6 +54,13 @@ struct FakeBodyOwner : IMonitorBodyOwner {
     void ShowChart(CMonitorBodyPaneUI* p) override { Ask("chart", p); }
     void BeginPaneDrag(CMonitorBodyPaneUI* p) override { Ask("drag", p); }
     void CloseSingleFullScreen() override { requests.push_back("close"); }
+    // The window's float windows (a full-screen window has no call-volume window).
+    bool floating = false;
+    CWndMonitorPaneFloatToolbar* floatBar = nullptr;
+    CWndMonitorCallVolume* callVolume = nullptr;
+    bool FloatingBarsOn() const override { return floating; }
+    CWndMonitorPaneFloatToolbar* FloatToolbarWnd() override { return floatBar; }
+    CWndMonitorCallVolume* CallVolumeWnd() override { return callVolume; }
 };
 
 // A body over 64 scripted panes; the range is 0..last.

@@ -10,12 +10,14 @@
 #include "client/liveview/monitor_wnd_stream_info.h"
 #include "client/liveview/monitor_pane_float.h"
 #include "client/liveview/monitor_call_volume.h"
+#include "client/liveview/pane_mouse_ptz.h"
 #include "client/liveview/ptz_camera_pos_set.h"
 #include "client/liveview/ptz_preset_file.h"
 #include <filesystem>
 #include "client/liveview/tests/fake_call_env.h"
 #include "client/liveview/tests/fake_ptz_env.h"
 #include "client/liveview/tests/fake_body_owner.h"
+#include "client/liveview/tests/headless_skin.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "compat/win32/tests/test_support.h"
@@ -26,15 +28,7 @@ namespace ua = corvane::uitk;
 
 class LiveWindows : public ::testing::Test {
 protected:
-    void SetUp() override {
-        corvane::win32::SelectBackend("headless");
-        corvane::win32::UseTestClock();
-        CPaintManagerUI::SetResourcePath(LIVEVIEW_SKIN_DIR "/");
-        CPaintManagerUI::SetResourceZip("");
-        CPaintManagerUI::FreeLangStrings();
-        ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
-        CPaintManagerUI::SetLanguage(3);
-    }
+    void SetUp() override { UseHeadlessSkin(); }
     void TearDown() override {
         ua::PumpMessages();
         CPaintManagerUI::FreeLangStrings();
@@ -590,6 +584,206 @@ TEST_F(LiveWindows, MouseOverThePlayWindowFocusesDragsAndEnlargesThePane) {
     SendMessageA(h, WM_LBUTTONDBLCLK, 0, MAKELPARAM(60, 50));
     EXPECT_EQ(f.rig.body->MaxPane(), 1);
     pane->DetachPlayWnd();
+}
+
+// A play window of pane 1 (400..800 x 0..400) that calls device 3 of NVR instance 2, with
+// the monitor window's call-volume window.
+struct CallRig : FloatRig {
+    CWndMonitorCallVolume volume;
+    FakeCallEnv env;
+    TPaneBrowseInfo info;
+    CMonitorWndPanePlay play{1};
+    CMonitorBodyPaneUI* pane;
+    CallRig() {
+        volume.Create(host);
+        rig.owner.callVolume = &volume;
+        rig.owner.floatBar = &bar;
+        play.Create(host);
+        pane = rig.body->Pane(1);
+        pane->AttachPlayWnd(&play, &info);
+        play.SetCallEnv(&env);
+        play.SetTarget(2, 3, 1, 0);
+        info.wNvrInsId = 2;
+    }
+    ~CallRig() { pane->DetachPlayWnd(); }
+    // The call is requested and the NVR agrees.
+    void Call() {
+        play.RequestVoiceCall();
+        TNcCallRec reply;
+        reply.byDvsId = 3, reply.byChnId = 1, reply.byInsId = 2;
+        play.OnStartCallRes(2u << 16, 0, &reply);
+    }
+    bool Shown() { return IsWindowVisible(volume); }
+    IBtnMouseEvent* PaneButtonReceiver() {
+        return static_cast<CButtonUI*>(pane->FindPaneControl("monitor_pane_tool_call"))->GetMouseEventReceiver();
+    }
+    void ButtonEvent(int type) {
+        TEventUI e;
+        e.Type = type;
+        e.pSender = pane->FindPaneControl("monitor_pane_tool_call");
+        play.OnBtnMouseEvent(e);
+    }
+};
+
+TEST_F(LiveWindows, CallVolumeShowsOverTheCallingPaneWithFixedBars) {
+    CallRig c;
+    c.Call();
+    ASSERT_TRUE(c.play.IsCalling());
+    EXPECT_EQ(c.env.starts.size(), 1u);
+    EXPECT_EQ(c.env.starts[0].byChnId, 1);  // the cookie: the pane number
+    ASSERT_TRUE(c.Shown());
+    EXPECT_EQ(c.volume.Owner(), &c.play.Call());
+    EXPECT_EQ(ua::GetText(c.volume, "monitor_call_volumn_value"), "255");
+    RECT rc{};
+    GetWindowRect(c.volume, &rc);
+    POINT at{rc.left, rc.top};
+    ScreenToClient(c.host, &at);
+    EXPECT_EQ(at.x, c.pane->GetPos().left + 200);
+    EXPECT_EQ(at.y, c.pane->GetPos().bottom - 51);
+    EXPECT_EQ(c.PaneButtonReceiver(), &c.play);
+
+    // Leaving the button onto the slider keeps it; leaving elsewhere only hides it.
+    SetCursorPos(rc.left + 5, rc.bottom + 1);  // the 2 pixels below count as inside
+    c.ButtonEvent(UIEVENT_MOUSELEAVE);
+    EXPECT_TRUE(c.Shown());
+    SetCursorPos(10, 10);
+    c.ButtonEvent(UIEVENT_MOUSELEAVE);
+    EXPECT_FALSE(c.Shown());
+    EXPECT_EQ(c.play.CallVolume(), &c.volume);
+    c.ButtonEvent(UIEVENT_MOUSEENTER);  // back over the button
+    EXPECT_TRUE(c.Shown());
+
+    // Hiding the play window hides the window of a running call.
+    ShowWindow(c.play.Hwnd(), SW_HIDE);
+    EXPECT_FALSE(c.Shown());
+    EXPECT_EQ(c.play.CallVolume(), &c.volume);
+
+    // The call button stops the call; the stop reply takes the volume window away.
+    c.pane->ToggleVoiceCall();
+    ASSERT_EQ(c.env.stops.size(), 1u);
+    TNcCallRec reply;
+    reply.byDvsId = 3, reply.byChnId = 1, reply.byInsId = 2;
+    c.play.OnStopCallRes(2u << 16, 0, &reply, false);
+    EXPECT_FALSE(c.play.IsCalling());
+    EXPECT_EQ(c.play.CallVolume(), nullptr);
+    EXPECT_EQ(c.volume.Owner(), nullptr);
+    EXPECT_EQ(c.PaneButtonReceiver(), nullptr);
+    EXPECT_EQ(c.env.state.byState, 0);
+    // Not calling: entering the button shows nothing.
+    c.ButtonEvent(UIEVENT_MOUSEENTER);
+    EXPECT_FALSE(c.Shown());
+}
+
+TEST_F(LiveWindows, CallVolumeWithFloatingBarsFollowsTheFloatToolbar) {
+    CallRig c;
+    c.rig.owner.floating = true;
+    c.rig.View(1, 3, 1);
+    c.bar.AttachToPane(c.rig.body->Pane(0));
+    c.Call();
+    ASSERT_TRUE(c.play.IsCalling());
+    // The float tool bar shows another pane: the window is the call's but stays hidden.
+    EXPECT_FALSE(c.Shown());
+    EXPECT_EQ(c.play.CallVolume(), &c.volume);
+    c.ButtonEvent(UIEVENT_MOUSEENTER);  // the bar decides: not this pane's
+    EXPECT_EQ(c.play.CallVolume(), nullptr);
+    // The bar comes to the calling pane: the pane learns it and the volume window shows.
+    c.bar.AttachToPane(c.pane);
+    EXPECT_EQ(c.play.CallVolume(), &c.volume);
+    c.ButtonEvent(UIEVENT_MOUSEMOVE);
+    EXPECT_TRUE(c.Shown());
+    auto* barButton = static_cast<CButtonUI*>(c.bar.m_PaintManager.FindControl("monitor_pane_tool_call"));
+    EXPECT_EQ(barButton->GetMouseEventReceiver(), &c.play);
+}
+
+TEST_F(LiveWindows, FullScreenWindowsShowNoCallVolume) {
+    CallRig c;
+    c.rig.owner.callVolume = nullptr;
+    c.Call();
+    ASSERT_TRUE(c.play.IsCalling());
+    EXPECT_EQ(c.play.CallVolume(), nullptr);
+    EXPECT_FALSE(c.Shown());
+}
+
+TEST_F(LiveWindows, PlayWindowMouseInDigitalZoom) {
+    KeyTarget host;
+    ASSERT_TRUE(host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    CMonitorWndPanePlay play(2);
+    HWND h = play.Create(host);
+    SetWindowPos(h, nullptr, 0, 0, 640, 480, SWP_NOZORDER);
+    // The mini map: a fifth of the window, 5 pixels from the lower right corner.
+    EXPECT_EQ(play.MiniMapFrame().left, 640 - 5 - 128);
+    EXPECT_EQ(play.MiniMapFrame().bottom, 475);
+    play.SetMouseMode(1);
+    SendMessageA(h, WM_VIDEO_RESOLUTION_CHANGED, (WPARAM)h, MAKELPARAM(1000, 800));
+    auto mouse = [&](UINT msg, int x, int y) {
+        SendMessageA(h, msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(x, y));
+    };
+
+    // A press inside the mini map starts nothing.
+    mouse(WM_LBUTTONDOWN, 600, 450);
+    EXPECT_FALSE(play.ZoomRectDrawing());
+    mouse(WM_LBUTTONUP, 600, 450);
+    // A rectangle drawn down and right zooms into its square, step by step on timer 1002.
+    mouse(WM_LBUTTONDOWN, 160, 120);
+    EXPECT_TRUE(play.ZoomRectDrawing());
+    EXPECT_EQ(GetCapture(), h);
+    mouse(WM_MOUSEMOVE, 480, 360);
+    mouse(WM_LBUTTONUP, 480, 360);
+    EXPECT_FALSE(play.ZoomRectDrawing());
+    EXPECT_NE(GetCapture(), h);
+    EXPECT_TRUE(play.DigitalZoom().Animating());
+    for (int i = 0; i < 20 && play.DigitalZoom().Animating(); i++) SendMessageA(h, WM_TIMER, TIMER_ID_ZOOM_ANIMATE, 0);
+    EXPECT_FALSE(play.DigitalZoom().Animating());
+    const TZoomWindow z = play.DigitalZoom().Window();
+    EXPECT_FLOAT_EQ(z.l, 0.25f);
+    EXPECT_FLOAT_EQ(z.r, 0.75f);
+    // The decoder's margins: a quarter of the 1000 x 800 picture on each side.
+    EXPECT_EQ(play.AppliedMargins().left, 250);
+    EXPECT_EQ(play.AppliedMargins().top, 200);
+
+    // In the drag sub-mode the mouse pans the zoomed picture against its movement.
+    play.SetZoomDrag(true);
+    mouse(WM_LBUTTONDOWN, 320, 240);
+    EXPECT_TRUE(play.Panning());
+    mouse(WM_MOUSEMOVE, 384, 240);  // a tenth of the width to the right
+    mouse(WM_LBUTTONUP, 384, 240);
+    EXPECT_FALSE(play.Panning());
+    EXPECT_NEAR(play.DigitalZoom().Window().l, 0.15f, 1e-5);
+    // The wheel zooms out; leaving the mode shows the whole picture again.
+    SendMessageA(h, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-120), MAKELPARAM(100, 100));
+    EXPECT_NEAR(play.DigitalZoom().Window().l, 0.14f, 1e-5);
+    play.SetMouseMode(0);
+    EXPECT_TRUE(play.DigitalZoom().Window() == TZoomWindow{});
+    EXPECT_EQ(play.AppliedMargins().left, 0);
+
+    // A window under 80 pixels high has no mini map.
+    SetWindowPos(h, nullptr, 0, 0, 640, 70, SWP_NOZORDER);
+    EXPECT_EQ(play.MiniMapFrame().right, play.MiniMapFrame().left);
+    DestroyWindow(host);
+}
+
+TEST_F(LiveWindows, PlayWindowMouseInMousePtzWithoutAPicture) {
+    KeyTarget host;
+    ASSERT_TRUE(host.Create(nullptr, "KeyTarget", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
+    FakePtzWorld world;
+    CMonitorWndPanePlay play(2);
+    HWND h = play.Create(host);
+    SetWindowPos(h, nullptr, 0, 0, 640, 480, SWP_NOZORDER);
+    play.SetPtzEnv(&world);
+    play.SetMouseMode(2);
+    // Not playing: the mouse state changes, nothing is sent.
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 240));  // left zone
+    EXPECT_EQ(GetCapture(), h);
+    SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 240));
+    EXPECT_NE(GetCapture(), h);
+    SendMessageA(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 200));  // centre: a rectangle
+    EXPECT_TRUE(play.Overlay().Get().bRectDrawing);
+    SendMessageA(h, WM_LBUTTONUP, 0, MAKELPARAM(360, 260));
+    EXPECT_FALSE(play.Overlay().Get().bRectDrawing);
+    SendMessageA(h, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(300, 200));
+    SendMessageA(h, WM_TIMER, TIMER_ID_WHEEL_STOP, 0);
+    EXPECT_TRUE(world.sent.empty());
+    DestroyWindow(host);
 }
 
 }  // namespace

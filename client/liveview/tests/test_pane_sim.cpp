@@ -24,6 +24,32 @@ struct DummyAudio {
 
 class PaneSim : public DispSimTest {};
 
+// The camera world of a play window over the simulated NVR's camera dispatcher.
+struct SimPtzEnv : IPtzEnv {
+    ICameraDisp* camera = nullptr;
+    uint32_t tick = 100000;
+    bool GetFocusPanePlayInfo(TPtzFocus* f) override {
+        *f = TPtzFocus{1, 1, 0};
+        return true;
+    }
+    bool GetNvrVersion(uint16_t, uint16_t* v) override {
+        *v = 13000;
+        return true;
+    }
+    bool CheckChnRight(uint16_t, uint8_t, uint8_t, bool, bool) override { return true; }
+    std::string DeviceTypeText(uint16_t, uint8_t) override { return "ONVIF"; }
+    uint8_t PtzSpeed() override { return 4; }
+    int PanelValidTime() override { return 500; }
+    int CamCtrl(uint16_t, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool) override {
+        return camera->CamCtrl(cam, cmd);
+    }
+    void ShowBox(const std::string&, const std::string&, uint32_t) override {}
+    void ShowInfoTip(const std::string&, int) override {}
+    void HideInfoTip() override {}
+    std::string LangText(uint32_t) override { return ""; }
+    std::string ErrorText(uint32_t) override { return ""; }
+};
+
 TEST_F(PaneSim, ChannelPlaysInAPane) {
     constexpr int kW = 320, kH = 240, kFrames = 30;
     corvane_test::CTempDir dir("pane");
@@ -106,6 +132,23 @@ TEST_F(PaneSim, ChannelPlaysInAPane) {
         for (const auto& e : std::filesystem::directory_iterator(pics)) jpegs += e.path().extension() == ".jpg";
         EXPECT_GE(jpegs, 1u);
 
+        // Mouse PTZ over the playing window steers the window's own camera (device 1,
+        // channel 0): a press on the left edge moves left until the button goes up.
+        SimPtzEnv ptz;
+        ptz.camera = camera;
+        play.SetPtzEnv(&ptz);
+        play.SetMouseMode(2);
+        SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, kH / 2));
+        std::vector<uint8_t> body = LastBody(NC_NVR_CAMCTRL_CMD);
+        ASSERT_EQ(body.size(), 15u);
+        EXPECT_EQ(body[0], 1);
+        EXPECT_EQ(body[8], 3);
+        SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(3, kH / 2));
+        body = LastBody(NC_NVR_CAMCTRL_CMD);
+        ASSERT_EQ(body.size(), 15u);
+        EXPECT_EQ(body[8], 6);
+        play.SetMouseMode(0);
+
         pane.StopBrowse(false, false);
         EXPECT_EQ(WaitWm(NCWM(WM_NCLIB_END_VIEW_RES)).result, 0);
         EXPECT_EQ(nvrsim::CSimLiveMedia::Instance().Streams(), 0u);
@@ -114,32 +157,6 @@ TEST_F(PaneSim, ChannelPlaysInAPane) {
     }
     DestroyWindow(hwnd);
 }
-
-// The camera world of a play window over the simulated NVR's camera dispatcher.
-struct SimPtzEnv : IPtzEnv {
-    ICameraDisp* camera = nullptr;
-    uint32_t tick = 100000;
-    bool GetFocusPanePlayInfo(TPtzFocus* f) override {
-        *f = TPtzFocus{1, 1, 0};
-        return true;
-    }
-    bool GetNvrVersion(uint16_t, uint16_t* v) override {
-        *v = 13000;
-        return true;
-    }
-    bool CheckChnRight(uint16_t, uint8_t, uint8_t, bool, bool) override { return true; }
-    std::string DeviceTypeText(uint16_t, uint8_t) override { return "ONVIF"; }
-    uint8_t PtzSpeed() override { return 4; }
-    int PanelValidTime() override { return 500; }
-    int CamCtrl(uint16_t, const TNcCamAddr& cam, const TNcPtzCmd& cmd, bool) override {
-        return camera->CamCtrl(cam, cmd);
-    }
-    void ShowBox(const std::string&, const std::string&, uint32_t) override {}
-    void ShowInfoTip(const std::string&, int) override {}
-    void HideInfoTip() override {}
-    std::string LangText(uint32_t) override { return ""; }
-    std::string ErrorText(uint32_t) override { return ""; }
-};
 
 struct NoTimers : IPtzTimers {
     std::vector<int> armed;

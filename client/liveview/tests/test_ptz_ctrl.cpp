@@ -188,7 +188,7 @@ struct PadRig : IPtzTimers {
     FakePtzEnv env;
     CPTZCtrl ptz{&env};
     CMonitorPtzPad panel{&ptz, this};
-    CMonitorPtzZoomCtrlUI pad{[this](const char* type, int area) {
+    CPtzPadPress pad{[this](const char* type, int area) {
         if (std::string(type) == "lbutton_down")
             panel.OnPadPress(area);
         else if (area == PTZ_PAD_CENTRE)

@@ -101,6 +101,9 @@ protected:
         corvane::win32::SetModuleResourceStore(nullptr, (temp_ / "res").string());
         wnd_ = std::make_unique<RecordingMonitorWnd>(temp_.string() + "/");
         ASSERT_TRUE(wnd_->Create(nullptr, "Monitor", WS_POPUP | WS_VISIBLE, 0, 0, 0, 1024, 768));
+        // The window's float windows load from the program's skin folder as they are made;
+        // the pictures here come from the test's folder.
+        CPaintManagerUI::SetResourcePath((temp_.string() + "/").c_str());
         tree_ = wnd_->GetDevTree();
         ASSERT_NE(tree_, nullptr);
         tree_->SetNvrLookup([](uint8_t, bool) { return true; });

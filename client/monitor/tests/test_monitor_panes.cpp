@@ -84,7 +84,7 @@ TEST_F(MonitorPanesTest, EachWindowsPanesTakeThePoolsPlayWindowsOfItsRange) {
     // Screen 0 stores 16 panes; screen 1 stores 36 but its window owns only 36..63.
     ASSERT_TRUE(center_->SetSchemeStyle(0, 16, 0, 1));
     ASSERT_TRUE(center_->SetSchemeStyle(0, 36, 1, 1));
-    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 2, 1));
+    ASSERT_TRUE(MonitorWndsDividePanes(&reg_, 2, 1));
 
     CMonitorBodyUI* body = split->GetMonitorBody();
     EXPECT_EQ(body->Count(), 25);
@@ -111,7 +111,7 @@ TEST_F(MonitorPanesTest, EachWindowsPanesTakeThePoolsPlayWindowsOfItsRange) {
 
     // The split window closes: the main window takes all 64 again.
     wnds_.pop_back();
-    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 1, 1));
+    ASSERT_TRUE(MonitorWndsDividePanes(&reg_, 1, 1));
     for (int g : {0, 36, 63}) {
         EXPECT_EQ(main->GetPaneByIndex(g)->PlayWnd(), reg_.panePlayIf[g]) << g;
         EXPECT_EQ(GetParent(reg_.panePlayWnds[g]), main->GetHWND()) << g;
@@ -205,7 +205,7 @@ TEST_F(MonitorPanesTest, FocusPanePlayInfoNeedsAShownFocusPaneWithItsPlayWindow)
     // Arrow keys without a shown focus pane bring text 321.
     BOOL handled = TRUE;
     CMonitorWndBase* split = Open(MONITOR_WND_SPLIT);
-    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 2, 1));
+    ASSERT_TRUE(MonitorWndsDividePanes(&reg_, 2, 1));
     split->GetMonitorBody()->SetFocusPane(-1);
     split->OnKeyDown(WM_KEYDOWN, VK_LEFT, 0, handled);
     EXPECT_EQ(boxes_, std::vector<int>{321});
@@ -300,7 +300,7 @@ TEST_F(MonitorPanesTest, TheLayoutChooserOffersWhatTheRangeHoldsAndAppliesItsBut
     CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
     CMonitorWndBase* split = Open(MONITOR_WND_SPLIT);
     ASSERT_TRUE(center_->SetSchemeStyle(0, 4, 1, 1));
-    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 2, 1));  // the split window owns 28 panes
+    ASSERT_TRUE(MonitorWndsDividePanes(&reg_, 2, 1));  // the split window owns 28 panes
     split->ShowLayoutStyleWnd();
     CWindowWnd* chooser = MonitorToolSlot(split, EMonitorTool::LayoutStyle);
     ASSERT_NE(chooser, nullptr);
@@ -387,6 +387,7 @@ TEST_F(MonitorPanesTest, TheProfilesLocalUserTakesOverTheWindowsOrTheClientEnds)
     EXPECT_EQ(hooks.applied, 2);
     EXPECT_EQ(hooks.quits, 1);
     center_->QuitDB();
+    services_.main = nullptr;  // the hooks end with this test; the windows close after it
 }
 
 // A window whose panes speak to a scripted NVR: pane 0 views device 1 channel 0, pane 1 rolls

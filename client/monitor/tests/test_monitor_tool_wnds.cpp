@@ -163,7 +163,10 @@ TEST_F(MonitorToolWndsTest, CloseAndTeardown) {
     MonitorToolCloseB(main_, EMonitorTool::ChnRename);
     EXPECT_EQ(g_alive, 0);
 
-    // The teardown takes every tool window with it, the device upgrade included.
+    // The teardown takes every tool window with it, the device upgrade included (the
+    // window's own wait animation gives way to a stand-in).
+    MonitorToolDestroy(split_, EMonitorTool::WaitWnd);
+    ua::PumpMessages();
     for (EMonitorTool k :
          {EMonitorTool::DvsUpgrade, EMonitorTool::NetworkTest, EMonitorTool::WaitWnd, EMonitorTool::DvsCfg})
         LaunchMonitorTool(split_, k, EToolLaunch::CreateOnce, Factory(k));

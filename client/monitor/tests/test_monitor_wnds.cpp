@@ -76,7 +76,7 @@ TEST_F(MonitorWndsTest, PlayWindowsFollowTheRangesForOneToFourWindows) {
     EXPECT_NE(main->m_PaintManager.FindControl("MonitorBody"), nullptr);
     for (int n = 1; n <= 4; ++n) {
         if (n > 1) Open(MONITOR_WND_SPLIT);
-        ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, n, 1));
+        ASSERT_TRUE(MonitorWndsDividePanes(&reg_, n, 1));
         std::vector<HWND> parents = Parents();
         for (int e = 0; e < n; ++e) {
             TPaneRange r = MonitorPaneRange(n, e);
@@ -92,7 +92,7 @@ TEST_F(MonitorWndsTest, PlayWindowsFollowTheRangesForOneToFourWindows) {
         }
     }
     EXPECT_EQ(MonitorWndsFindByPaneIndex(64, &reg_), nullptr);
-    EXPECT_FALSE(MonitorWndsSplitPanes(&reg_, 3, 1));
+    EXPECT_FALSE(MonitorWndsDividePanes(&reg_, 3, 1));
 }
 
 TEST_F(MonitorWndsTest, ClosingASplitWindowKeepsItsPlayWindowsAndRenumbersScreens) {
@@ -103,7 +103,7 @@ TEST_F(MonitorWndsTest, ClosingASplitWindowKeepsItsPlayWindowsAndRenumbersScreen
     EXPECT_EQ(main->m_nScreenIndex, 0);
     EXPECT_EQ(s1->m_nScreenIndex, 1);
     EXPECT_EQ(s2->m_nScreenIndex, 2);
-    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 3, 1));
+    ASSERT_TRUE(MonitorWndsDividePanes(&reg_, 3, 1));
 
     uint8_t styles[5] = {36, 25, 16, 9, 4};
     MonitorWndsRemove(&reg_, s1, styles);
@@ -111,7 +111,7 @@ TEST_F(MonitorWndsTest, ClosingASplitWindowKeepsItsPlayWindowsAndRenumbersScreen
     EXPECT_EQ(std::vector<uint8_t>(styles, styles + 5), (std::vector<uint8_t>{36, 16, 9, 4, 0}));
     wnds_.erase(wnds_.begin() + 1);  // destroys s1's native window
     for (HWND h : reg_.panePlayWnds) EXPECT_TRUE(IsWindow(h));
-    ASSERT_TRUE(MonitorWndsSplitPanes(&reg_, 2, 1));
+    ASSERT_TRUE(MonitorWndsDividePanes(&reg_, 2, 1));
     std::vector<HWND> parents = Parents();
     for (int c = 0; c < 64; ++c) EXPECT_EQ(parents[c], c <= 35 ? main->GetHWND() : s2->GetHWND()) << c;
     EXPECT_EQ(FindMonitorWndByHwnd(s2->GetHWND(), &reg_), s2);

@@ -8,7 +8,10 @@
 #include <fstream>
 #include <memory>
 
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
 #include "client/core/nc_monitors.h"
+#include "client/monitor/connect_nty.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
@@ -29,6 +32,12 @@ namespace {
 
 namespace ua = corvane::uitk;
 const int kScreenW = 1024, kScreenH = 768;
+
+// The caption bar's dark blue (its picture shades it a little from top to bottom).
+bool IsCaptionBlue(uint32_t rgb) {
+    const int r = int(rgb >> 16 & 0xFF), g = int(rgb >> 8 & 0xFF), b = int(rgb & 0xFF);
+    return b > r + 64 && b > g + 32 && r < 64;
+}
 
 class MonitorXvfb : public ::testing::Test {
 protected:
@@ -63,18 +72,33 @@ protected:
 };
 
 TEST_F(MonitorXvfb, SplitWindowOpensOnTheSecondScreen) {
+    // The rendered skin pictures and the client's language tables.
+    CPaintManagerUI::SetResourcePath(MONITOR_SKIN_DIR "/");
+    CPaintManagerUI::FreeLangStrings();
+    ASSERT_TRUE(CPaintManagerUI::LoadLangStrings());
+    CPaintManagerUI::SetLanguage(3);
+    corvane::win32::SetModuleResourceStore(nullptr, MONITOR_RES_DIR);
+    corvane::win32::SetDataFolder(temp_.string());
+    CNcGlobal global((temp_ / "dovivo.ini").string(), "monitorxvfb_" + std::to_string(getpid()));
+    CNcLocalDataCenter center(&global);
+    TMonitorConnectEnv services;
+    services.center = &center;
+    services.global = &global;
+
     TMonitorWndRegistry reg;
     auto main = std::make_unique<CMonitorWndBase>(MONITOR_WND_MAIN, &reg);
+    main->m_pServices = &services;
     ASSERT_TRUE(main->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, 800, 600));
     MonitorWndsAdd(&reg, main.get());
     ASSERT_TRUE(PlaceMonitorWndOnMonitor(main.get(), 0));
-    auto split = std::make_unique<CMonitorWndBase>(MONITOR_WND_SPLIT, &reg);
-    ASSERT_TRUE(split->Create(nullptr, "Corvane Desk", WS_POPUP | WS_VISIBLE, 0, 0, 0, 640, 480));
-    MonitorWndsAdd(&reg, split.get());
-    SetWindowPos(split->GetHWND(), nullptr, 0, 0, 640, 480, SWP_NOZORDER | SWP_NOMOVE);
-    ASSERT_TRUE(PlaceMonitorWndOnMonitor(split.get(), split->m_nScreenIndex));
     MonitorWndsCreatePanePlayWnds(&reg, main->GetHWND());
-    ASSERT_TRUE(MonitorWndsSplitPanes(&reg, 2, 1));
+    // The desktop scheme uses a second screen with four panes: a split window opens for it.
+    ASSERT_TRUE(center.SetSchemeStyle(0, 4, 1, 1));
+    MonitorWndsSplitPanes(&reg, 1, 0);
+    ASSERT_EQ(reg.monitorWnds.size(), 2u);
+    CMonitorWndBase* split = reg.monitorWnds[1];
+    EXPECT_STREQ(split->GetWindowClassName(), "NCWndSplitMonitor");
+    EXPECT_EQ(split->m_nScreenIndex, 1);
 
     // Debian's Xvfb lays its Xinerama screens over each other at 0,0 and the window layer
     // may see them as one display. With two displays the split window fills the second;
@@ -94,7 +118,6 @@ TEST_F(MonitorXvfb, SplitWindowOpensOnTheSecondScreen) {
     }
     EXPECT_EQ(GetParent(reg.panePlayWnds[40]), split->GetHWND());
     // Four of the split window's panes, each with its play window over it.
-    split->ChangeLayout(4, 1);
     EXPECT_EQ(split->GetMonitorBody()->VisiblePaneCount(), 4);
 
     // The screen shows the split window's frame (it is above the main window): its caption
@@ -112,7 +135,7 @@ TEST_F(MonitorXvfb, SplitWindowOpensOnTheSecondScreen) {
             size_t o = (size_t(y) * kScreenW + size_t(x)) * 3;
             return uint32_t(uint8_t(raw[o])) << 16 | uint32_t(uint8_t(raw[o + 1])) << 8 | uint8_t(raw[o + 2]);
         };
-        if (px(rc.left + 200, rc.top + 10) == 0x1B4876 && px(rc.left + 4, rc.top + 400) == 0xF3F5F8) break;
+        if (IsCaptionBlue(px(rc.left + 200, rc.top + 10)) && px(rc.left + 4, rc.top + 400) == 0xF3F5F8) break;
     }
     corvane::win32::Image shot;
     shot.width = kScreenW;
@@ -121,11 +144,13 @@ TEST_F(MonitorXvfb, SplitWindowOpensOnTheSecondScreen) {
     for (size_t i = 0; i < shot.pixels.size(); ++i)
         shot.pixels[i] = 0xFF000000u | uint32_t(uint8_t(raw[i * 3])) << 16 | uint32_t(uint8_t(raw[i * 3 + 1])) << 8 |
                          uint8_t(raw[i * 3 + 2]);
-    EXPECT_EQ(shot.pixels[size_t(rc.top + 10) * shot.width + size_t(rc.left + 200)] & 0xFFFFFF, 0x1B4876u);
+    EXPECT_TRUE(IsCaptionBlue(shot.pixels[size_t(rc.top + 10) * shot.width + size_t(rc.left + 200)] & 0xFFFFFF));
     EXPECT_EQ(shot.pixels[size_t(rc.top + 400) * shot.width + size_t(rc.left + 4)] & 0xFFFFFF, 0xF3F5F8u);
     EXPECT_TRUE(corvane::win32::WritePng(shot, (out_ / "split_on_second_screen.png").string()));
 
-    split.reset();
+    DestroyWindow(split->GetHWND());  // the split window deletes itself
+    ua::PumpMessages();
+    EXPECT_EQ(reg.monitorWnds.size(), 1u);
     main.reset();
     MonitorWndsDestroyPanePlayWnds(&reg);
 }

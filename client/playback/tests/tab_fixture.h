@@ -17,9 +17,11 @@ struct CSeenRecord : CNullRecord {
     int GetRecordParamEx(uint8_t*, uint32_t) override { return 10; }
     std::vector<std::vector<uint8_t>> starts, vcrs;
     std::vector<uint32_t> vcrModes, stops;
-    int StartPlayRec30(const void* rec, uint32_t size, uint16_t) override {
+    std::vector<uint16_t> startOwners, stopOwners;
+    int StartPlayRec30(const void* rec, uint32_t size, uint16_t owner) override {
         const auto* p = static_cast<const uint8_t*>(rec);
         starts.emplace_back(p, p + size);
+        startOwners.push_back(owner);
         return 0;
     }
     int PlayRecVcrCtrl30(const uint8_t cmd[11], uint32_t mode) override {
@@ -27,8 +29,9 @@ struct CSeenRecord : CNullRecord {
         vcrModes.push_back(mode);
         return 0;
     }
-    int StopPlayRec30(uint32_t taskId, uint16_t) override {
+    int StopPlayRec30(uint32_t taskId, uint16_t owner) override {
         stops.push_back(taskId);
+        stopOwners.push_back(owner);
         return 0;
     }
     // Month-list and day queries with their owner values.
@@ -49,6 +52,17 @@ struct CSeenRecord : CNullRecord {
     int StopRecFileLock(const uint8_t rec[15]) override {
         unlocks.emplace_back(rec, rec + 15);
         return lockResult;
+    }
+    // Intelligent searches and download starts.
+    std::vector<std::vector<uint8_t>> searches;
+    int downloadStarts = 0;
+    int IntelligentQueryRecord(const uint8_t req[1624], uint16_t) override {
+        searches.emplace_back(req, req + 1624);
+        return 0;
+    }
+    int StartDownload30(const TNvrDownloadHead&, const TNvrRecItem*, uint16_t) override {
+        ++downloadStarts;
+        return 0;
     }
     int QueryDvsEvent30(const uint8_t req[15], uint16_t owner) override {
         days.emplace_back(req, req + 15);
@@ -71,6 +85,20 @@ struct TEnv : IPlaybackTabEnv {
         return true;
     }
     void ShowTaskTip(const std::string& t) override { tips.push_back(t); }
+    // Free megabytes of the download drive (negative: the machine's own answer) and the
+    // low-space question with its answer.
+    int64_t freeMb = -1;
+    int lowSpaceAsked = 0;
+    bool lowSpaceAnswer = false;
+    bool FreeSpaceMb(const std::string& folder, uint32_t* mb) override {
+        if (freeMb < 0) return IPlaybackTabEnv::FreeSpaceMb(folder, mb);
+        *mb = static_cast<uint32_t>(freeMb);
+        return true;
+    }
+    bool AskLowSpace() override {
+        ++lowSpaceAsked;
+        return lowSpaceAnswer;
+    }
     void ShowMessage(const std::string& t) override { messages.push_back(t); }
 };
 

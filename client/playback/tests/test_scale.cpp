@@ -184,3 +184,73 @@ TEST_F(ScaleFixture, FollowsThePlayTimeUnlessDragged) {
     scale.SetCurTime(kDay + 9000, 0);
     EXPECT_EQ(scale.GetCurTime(), kDay + 1000);
 }
+
+// The cycle range's ends are orange boxes left of the start ("A") and right of the end
+// ("B"); tags leave their "T" to the painter.
+TEST_F(ScaleFixture, RangeMarksAndLettersOverTheRecords) {
+    TPlaybackPlayerInfo& p = ctx.m_atPane[0];
+    TNvrRecItem r = Rec(kDay + 3600, kDay + 36000);
+    p.AddDayRecords(2026, 12, 1, &r, 1, 0);
+    TRecTagInfo tag = Tag(kDay + 9000);
+    p.AddDayTags(2026, 12, 1, &tag, 1, 0);
+    p.m_bRangeSet = 1;
+    p.m_dwRangeStart = kDay + 9000;  // x 100 at 90 s a pixel
+    p.m_dwRangeEnd = kDay + 18000;   // x 200
+    scale.SetView(kDay, 1);
+    corvane::win32::Image img;
+    std::vector<TScaleLetter> letters;
+    scale.DrawRecordLayer(&img, &letters);
+    EXPECT_EQ(At(img, 95, 6), kTag);
+    EXPECT_EQ(At(img, 88, 6), kBlack);
+    EXPECT_EQ(At(img, 205, 6), kTag);
+    EXPECT_EQ(At(img, 211, 6), kBlack);
+    EXPECT_EQ(At(img, 150, 6), kRecord);
+    ASSERT_EQ(letters.size(), 3u);
+    EXPECT_EQ(letters[0].letter, 'T');
+    EXPECT_EQ(letters[1].letter, 'A');
+    EXPECT_EQ(letters[1].x1, 88);
+    EXPECT_EQ(letters[1].x2, 100);
+    EXPECT_EQ(letters[2].letter, 'B');
+    EXPECT_EQ(letters[2].x1, 200);
+    // Without the range set, no boxes.
+    p.m_bRangeSet = 0;
+    letters.clear();
+    scale.DrawRecordLayer(&img, &letters);
+    EXPECT_EQ(letters.size(), 1u);
+    EXPECT_EQ(At(img, 205, 6), kRecord);
+}
+
+// A shown bar is grabbed before the axis, follows the mouse, and stops at the row's ends
+// with the grip kept on the same spot of the bar.
+TEST_F(ScaleFixture, RangeBarsDragWithinTheRow) {
+    scale.SetView(kDay, 1);
+    scale.PlaceSearchBars();
+    const int a0 = scale.BarLeft(CPlaybackScaleUI::kSearchBarA);
+    scale.OnButtonDown(a0 + 3, 12);  // hidden bars are not grabbed: the axis is
+    EXPECT_TRUE(scale.IsDragging());
+    scale.OnButtonUp(a0 + 3, 12);
+    posted.clear();
+    scale.SetSearchBarsShown(true);
+    scale.OnButtonDown(a0 + 3, 12);
+    EXPECT_FALSE(scale.IsDragging());
+    EXPECT_TRUE(scale.IsBarDragging());
+    scale.OnMouseMove(a0 + 3 + 90, 12);
+    EXPECT_EQ(scale.BarLeft(CPlaybackScaleUI::kSearchBarA), a0 + 90);
+    EXPECT_EQ(scale.GetSearchBarATime(), kDay + static_cast<uint32_t>(a0 + 90 - 74) * 90);
+    scale.OnMouseMove(-500, 12);  // stops with its left edge at left + 74
+    EXPECT_EQ(scale.BarLeft(CPlaybackScaleUI::kSearchBarA), 74);
+    EXPECT_EQ(scale.GetSearchBarATime(), kDay);
+    scale.OnMouseMove(-400, 12);  // the grip is still left of the bar: no move
+    EXPECT_EQ(scale.BarLeft(CPlaybackScaleUI::kSearchBarA), 74);
+    scale.OnButtonUp(5000, 12);  // right edge at right + 6
+    EXPECT_EQ(scale.BarLeft(CPlaybackScaleUI::kSearchBarA), 80 + 960 + 6 - 12);
+    EXPECT_FALSE(scale.IsBarDragging());
+    ASSERT_EQ(posted.size(), 4u);
+    EXPECT_EQ(posted[0].name, "recscale_progressbarmove");
+    EXPECT_EQ(posted[3].name, "recscale_progressbarchanged");
+    EXPECT_EQ(posted[3].wParam, uint32_t(CPlaybackScaleUI::kSearchBarA));
+    // Download bars show with the pane's download or lock mode.
+    EXPECT_FALSE(scale.BarShown(CPlaybackScaleUI::kDownloadBarA));
+    ctx.m_atPane[0].m_bRangeBarShown = 1;
+    EXPECT_TRUE(scale.BarShown(CPlaybackScaleUI::kDownloadBarB));
+}

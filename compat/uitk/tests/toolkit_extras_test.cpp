@@ -222,3 +222,47 @@ TEST_F(UiTest, WindowClassHasTheArrowCursorAndNoBackground) {
 
 }  // namespace
 }  // namespace uitktest
+
+namespace uitktest {
+namespace {
+
+// A control that records the events it gets and its own deletion.
+class CEventRecorder : public CControlUI {
+public:
+    CEventRecorder(std::vector<int>* events, bool* deleted) : events_(events), deleted_(deleted) {}
+    ~CEventRecorder() override { *deleted_ = true; }
+    void DoEvent(TEventUI& event) override {
+        events_->push_back(event.Type);
+        CControlUI::DoEvent(event);
+    }
+
+private:
+    std::vector<int>* events_;
+    bool* deleted_;
+};
+
+TEST_F(UiTest, AControlRemovedForLaterDeletionGetsNoFurtherMouseEvents) {
+    SkinWindow w(
+        "<Window size=\"200,200\"><VerticalLayout name=\"root\">"
+        "<HorizontalLayout name=\"row\" height=\"50\" /><Control /></VerticalLayout></Window>");
+    ASSERT_TRUE(w.Open(200, 200));
+    auto* row = static_cast<CContainerUI*>(w.Manager().FindControl("row"));
+    std::vector<int> events;
+    bool deleted = false;
+    row->Add(new CEventRecorder(&events, &deleted));
+    ua::PumpMessages();
+    ::SendMessageA(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+    ASSERT_FALSE(events.empty());  // it is the hover control now
+    // The row goes while the mouse is over it; its deletion waits for the window's next turn.
+    static_cast<CContainerUI*>(w.Manager().FindControl("root"))->Remove(row);
+    ASSERT_FALSE(deleted);
+    events.clear();
+    ::SendMessageA(w.GetHWND(), WM_MOUSEMOVE, 0, MAKELPARAM(20, 120));
+    ::SendMessageA(w.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 120));
+    EXPECT_TRUE(events.empty());
+    ua::PumpMessages();
+    EXPECT_TRUE(deleted);
+}
+
+}  // namespace
+}  // namespace uitktest

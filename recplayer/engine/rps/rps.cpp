@@ -7,6 +7,7 @@
 #include "rps_syncgrp.h"
 #include "rps_print.h"
 #include "recplayer/engine/osapi/osapi.h"
+#include "recplayer/engine/osapi/osapi_task.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,7 +30,7 @@ struct CPlyMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
-    std::thread thPly, thRead;
+    COsApiTask thPly, thRead;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
 };
@@ -40,7 +41,7 @@ struct CBakMgr {
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
-    std::thread th;
+    COsApiTask th;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
 };
@@ -49,12 +50,13 @@ struct CBakMgr {
 // and trims the buffers of the others.
 struct CRecMgr {
     CRtpPool pool;
-    std::atomic<int> nPrint{0};  // 1: print the started recorders, 2: all, at the next cycle
+    std::atomic<int> nPrint{0};         // 1: print the started recorders, 2: all, at the next cycle
+    std::atomic<uint64_t> qwRounds{0};  // rounds that flushed and trimmed every recorder
     std::vector<std::unique_ptr<CRpsRecorder>> vecRec;
     TCmdBlock tCmd;
     std::atomic<bool> bCmdPending{false};
     std::atomic<bool> bStop{false};
-    std::thread th;
+    COsApiTask th;
     uint32_t dwPeriod = 40;
     uint32_t dwTimeout = 10000;
 };
@@ -278,7 +280,11 @@ void RecMgrTask(CRecMgr* pm) {
             else
                 recorder_trim(*r);
         }
-        if (dwFlushes > 29) RPS_PRINT(RPS_LVL_DEBUG, "[RPS REC_MGR]warning I/O burst %u\n", dwFlushes);
+        if (rps_switch_word() & 0x2000000) {
+            OsApi_Printf(1, 0, "[RPS REC_MGR]one round flush times %u Free Buffer: %u\n", dwFlushes, m.pool.Count());
+            if (dwFlushes > 29) OsApi_Printf(1, 0, "[RPS REC_MGR]warning I/O burst %u\n", dwFlushes);
+        }
+        ++m.qwRounds;
     });
 }
 
@@ -356,10 +362,15 @@ uint16_t RPSInit(const RPInitParam* ptParam, const SysGlobalParam* ptSys) {
     }
     bm.dwPeriod = rm.dwPeriod = m.dwPeriod;
     bm.dwTimeout = rm.dwTimeout = m.dwTimeout;
-    rm.th = std::thread(RecMgrTask, &rm);
-    m.thPly = std::thread(PlyMgrTask, &m);
-    m.thRead = std::thread(ReadMgrTask, &m);
-    bm.th = std::thread(BakMgrTask, &bm);
+    // The four tasks of the service, through the OS layer.
+    if (!rm.th.Start("RecMgrTask", 50, 0, [&rm] { RecMgrTask(&rm); }) ||
+        !m.thPly.Start("PlyMgrTask", 50, 0, [&m] { PlyMgrTask(&m); }) ||
+        !m.thRead.Start("readMgrTask", 50, 0, [&m] { ReadMgrTask(&m); }) ||
+        !bm.th.Start("bp2fileMgrTask", 50, 0, [&bm] { BakMgrTask(&bm); })) {
+        RPS_PRINT(RPS_LVL_ERR, "RPSInit: task create fail\n");
+        rm.bStop = m.bStop = bm.bStop = true;
+        return RPS_ERR_OSAPI;
+    }
     g_pState = std::move(pState);
     RPS_PRINT(RPS_LVL_INFO, "RPSIni OK\n");
     return RPD_OK;
@@ -373,12 +384,12 @@ void RPSQuit() {
     }
     if (!pState) return;
     pState->rec.bStop = true;
-    if (pState->rec.th.joinable()) pState->rec.th.join();
+    pState->rec.th.Join();
     pState->mgr.bStop = true;
-    if (pState->mgr.thPly.joinable()) pState->mgr.thPly.join();
-    if (pState->mgr.thRead.joinable()) pState->mgr.thRead.join();
+    pState->mgr.thPly.Join();
+    pState->mgr.thRead.Join();
     pState->bak.bStop = true;
-    if (pState->bak.th.joinable()) pState->bak.th.join();
+    pState->bak.th.Join();
     for (auto& b : pState->bak.vecBak) bp2file_cmd_assign(*b, 4, {});
     for (auto& p : pState->mgr.vecPly)
         if (p->dwRPfd != 0xFFFFFFFF) rpdata2_play_stop(p->m_tPlayParam.byInstanceID, p->dwRPfd);
@@ -523,6 +534,11 @@ uint16_t RPRecSetPreTime(uint32_t dwRec, uint32_t dwSeconds) { return RecCmd(dwR
 uint16_t RPRecSetSampleRate(uint32_t dwRec, uint32_t dwVideoRate, uint32_t dwAudioRate, uint32_t dwFlags) {
     uint32_t adw[3] = {dwVideoRate, dwAudioRate, dwFlags};
     return RecCmd(dwRec, 8, adw, sizeof(adw));
+}
+
+uint64_t rps_recmgr_rounds() {
+    CRecMgr* m = RecMgr();
+    return m ? m->qwRounds.load() : 0;
 }
 
 uint16_t RPRecPutPacket(uint32_t dwRec, const TRtpIn* ptPacket) {

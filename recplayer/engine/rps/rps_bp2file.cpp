@@ -1,6 +1,9 @@
 // Backup conversion of stored records into record files.
 #include "rps_bp2file_internal.h"
 #include "rps_print.h"
+#include "recplayer/engine/osapi/osapi.h"
+
+#include <atomic>
 
 #include <cstdio>
 #include <cstring>
@@ -91,6 +94,13 @@ uint16_t RPRtp2Stream(const uint8_t* p, uint32_t n, uint8_t byPt, std::vector<ui
         default: return RPD_OK;
     }
 }
+
+namespace {
+std::atomic<uint32_t> g_dwBakFrames{400};
+}  // namespace
+
+uint32_t rps_bak_frames() { return g_dwBakFrames; }
+void rps_bak_frames_set(uint32_t dwFrames) { g_dwBakFrames = dwFrames; }
 
 namespace {
 
@@ -205,7 +215,7 @@ uint16_t FileDoStart(CBp2File& b) {
         return RPS_ERR_FILE_BEGIN;
     }
     b.qwFileBytes = 0;
-    b.tVideo = b.tAudio = TBakStream{};
+    b.tVideo = b.tAudio = b.tPsOther = TBakStream{};
     b.qwStart = b.qwLastVideo = b.qwLastAudio = 0;
     b.wLastVideoDur = b.wLastAudioDur = 0;
     b.qwGap = 0;
@@ -289,6 +299,8 @@ uint16_t WriteAudio(CBp2File& b, const TRpdFrameInfo& f) {
             uint16_t dur;
             Stamp(b, b.qwLastAudio, ts, dur, false);
             uint32_t dwLen = 0;
+            if (rps_switch_word() & 0x1000000)
+                OsApi_Printf(1, 0, "aud m_dwSreamSize:%d,ts:%u, bKey:%d\n", int(b.vecStream.size()), ts, 0);
             uint16_t wRet = File_WriteSample(STREAM_AUDIO, b.vecStream.data(), uint32_t(b.vecStream.size()), false, ts,
                                              dur, &dwLen, b.hFile);
             if (wRet) {
@@ -309,6 +321,120 @@ uint16_t SwitchFile(CBp2File& b) {
         return RPS_ERR_FILE_NUMBER;
     }
     return FileDoStart(b);
+}
+
+// ---- stored program streams ----
+bool PsVideoType(uint8_t byType) { return byType == 97 || byType == 106 || byType == 107 || byType == 111; }
+
+// One frame the program-stream reader split off: written with its own time line, each
+// sample's step measured from the previous video frame's time stamp (90 kHz).
+void PsFrameSink(TTspsFrame* ptFrame, void* pvContext) {
+    CBp2File* pb = static_cast<CBp2File*>(pvContext);
+    if (!pb) {
+        RPS_PRINT(RPS_LVL_ERR, "framecbtsps: Baker is nil\n");
+        return;
+    }
+    CBp2File& b = *pb;
+    const TTspsFrame& f = *ptFrame;
+    if (!b.hFile) {
+        RPS_PRINT(RPS_LVL_ERR, "framecbtsps: Baker's status is %i\n", int(b.dwState.load()));
+        return;
+    }
+    if (b.dwPsExcp) return;
+    const bool bVideo = PsVideoType(f.m_byMediaType);
+    if (bVideo && (!f.m_wVideoWidth || !f.m_wVideoHeight)) {
+        RPS_PRINT(RPS_LVL_WARN, "framecbtsps: no pps/sps\n");
+        return;
+    }
+    if (b.qwFileBytes == 0) {
+        RPS_PRINT(RPS_LVL_DEBUG, "framecbtsps: frist frame of file %i, TS: %u\n", int(b.dwFileNo), f.m_dwTimeStamp);
+        b.dwPsPrevTs = f.m_dwTimeStamp;
+        b.qwPsAccum = 0;
+    }
+    int32_t nStep = int32_t(f.m_dwTimeStamp - b.dwPsPrevTs) / 90;
+    if (nStep < 0) {
+        RPS_PRINT(RPS_LVL_WARN, "duration is too big\n");
+        b.dwPsPrevTs = f.m_dwTimeStamp;
+        nStep = 0;
+    }
+    if (bVideo) {
+        b.dwPsPrevFrame = f.m_dwFrameID;
+        b.dwPsPrevTs = f.m_dwTimeStamp;
+    }
+    const uint64_t qwTs = b.qwPsAccum + uint64_t(nStep);
+    b.qwPsAccum = qwTs;
+    TBakStream* pEntry = nullptr;
+    if (f.m_byStreamID == 0)
+        pEntry = bVideo ? &b.tVideo : &b.tAudio;
+    else if (f.m_byStreamID == 1)
+        pEntry = &b.tPsOther;
+    if (!pEntry) {
+        RPS_PRINT(RPS_LVL_WARN, "framecbtsps: SID: %i mab be wrong\n", f.m_byStreamID);
+        return;
+    }
+    if (!pEntry->bAdded) {
+        if (uint16_t wRet = AddStream(b, bVideo, f.m_byMediaType, f.m_wVideoWidth, f.m_wVideoHeight)) {
+            RPS_PRINT(RPS_LVL_ERR, "framecbtsps: add stream err: %i\n", wRet);
+            b.dwPsExcp = 4;
+            return;
+        }
+        *pEntry = {true, f.m_byMediaType, f.m_wVideoWidth, f.m_wVideoHeight};
+        if (b.qwStart == 0) b.qwStart = b.qwLastVideo = b.qwLastAudio = b.qwCurTime;
+    } else if (bVideo && b.tParam.pfExcpCB &&
+               (pEntry->wWidth != f.m_wVideoWidth || pEntry->wHeight != f.m_wVideoHeight)) {
+        RPS_PRINT(RPS_LVL_ERR, "framecbtsps: height or width have changed from %d,%d to %d,%d, frmid: %u\n",
+                  pEntry->wHeight, pEntry->wWidth, f.m_wVideoHeight, f.m_wVideoWidth, f.m_dwFrameID);
+        b.dwPsExcp = 1;
+        return;
+    } else if (pEntry->byType != f.m_byMediaType) {
+        RPS_PRINT(
+            RPS_LVL_ERR,
+            bVideo ? "framecbtsps: mediatype changed %i --> %i\n" : "framecbtsps: audio type changed frm %i to %i\n",
+            pEntry->byType, f.m_byMediaType);
+        b.dwPsExcp = bVideo ? 2 : 3;
+        return;
+    }
+    if (pEntry == &b.tPsOther) return;  // added, never written
+    uint32_t dwLen = 0;
+    const uint16_t wRet = File_WriteSample(bVideo ? STREAM_VIDEO : STREAM_AUDIO, f.m_pData, f.m_dwDataSize,
+                                           bVideo && f.m_bKeyFrame, uint32_t(qwTs), uint16_t(nStep), &dwLen, b.hFile);
+    if (wRet && wRet != 22) {
+        RPS_PRINT(RPS_LVL_ERR, "framecbtsps: WrtieSample fail with %u\n", wRet);
+        b.dwPsExcp = wRet == 21 ? 5 : 6;
+        return;
+    }
+    if (!wRet) b.qwFileBytes += f.m_dwDataSize;
+}
+
+// Feeds the program stream of a frame (its video packets, unwrapped) to the reader.
+uint16_t WriteProgramStream(CBp2File& b, const TRpdFrameInfo& f) {
+    if (!b.hTsps && !(b.hTsps = TspsReadOpen(TSPS_STREAM_PS, PsFrameSink, &b, 0x200000))) {
+        RPS_PRINT(RPS_LVL_ERR, "bp2file: TspsReadOpen error!\n");
+        b.vecStream.clear();
+        return RPS_ERR_PS_OPEN;
+    }
+    const uint16_t wRet = TspsReadInputStream(b.hTsps, b.vecStream.data(), uint32_t(b.vecStream.size()));
+    b.vecStream.clear();
+    if (wRet) {
+        RPS_PRINT(RPS_LVL_ERR, "bp2file: TspsReadInputStream error(%d)!\n", wRet);
+        return RPS_ERR_PS_INPUT;
+    }
+    if (f.wAudioPkts) RPS_PRINT(RPS_LVL_DEBUG, "ps stream, but audio pack is not zero\n");
+    return RPD_OK;
+}
+
+// The exception a program stream's frames left, as the result of the frame's write.
+uint16_t PsException(CBp2File& b) {
+    if (!b.dwPsExcp) return RPD_OK;
+    RPS_PRINT(RPS_LVL_ERR, "hBakr except: %i\n", int(b.dwPsExcp));
+    switch (b.dwPsExcp) {
+        case 1: return RPS_ERR_SIZE_CHANGED;
+        case 2: return RPS_ERR_VIDEO_CHANGED;
+        case 3: return RPS_ERR_AUDIO_CHANGED;
+        case 5: return 21;
+        case 6: return RPS_ERR_FILE_WRITE;
+        default: return RPS_ERR_PS_OTHER;
+    }
 }
 
 uint16_t WriteFile(CBp2File& b, const TRpdFrameInfo& f) {
@@ -335,6 +461,7 @@ uint16_t WriteFile(CBp2File& b, const TRpdFrameInfo& f) {
         return wRet;
     }
     if (f.dwIdxFlag2) return RPD_OK;
+    if (f.byMediaType == 96) return WriteProgramStream(b, f);
     if (!b.vecStream.empty()) {
         if (!b.tVideo.bAdded) {
             if ((wRet = AddStream(b, true, f.byMediaType, f.wWidth, f.wHeight))) return wRet;
@@ -353,6 +480,8 @@ uint16_t WriteFile(CBp2File& b, const TRpdFrameInfo& f) {
         uint16_t dur;
         Stamp(b, b.qwLastVideo, ts, dur, true);
         uint32_t dwLen = 0;
+        if (rps_switch_word() & 0x1000000)
+            OsApi_Printf(1, 0, "vid m_dwSreamSize:%d,ts:%u, bKey:%d\n", int(b.vecStream.size()), ts, int(f.byKey == 1));
         wRet = File_WriteSample(STREAM_VIDEO, b.vecStream.data(), uint32_t(b.vecStream.size()), f.byKey == 1, ts, dur,
                                 &dwLen, b.hFile);
         size_t nSize = b.vecStream.size();
@@ -398,7 +527,7 @@ uint16_t DoStart(CBp2File& b, const TBp2FileParam& t) {
     }
     b.qwCurTime = uint64_t(t.dwStartTime) * 1000;
     b.dwFileNo = 1;
-    b.dwFramesPerCycle = 400;
+    rps_bak_frames_set(400);
     b.dwNextProg = 0;
     if (t.wBakType == BAK_TYPE_RAW) {
         // A raw copy: the frames go unchanged into the destination store's backup writer.
@@ -426,6 +555,7 @@ uint16_t DoStop(CBp2File& b) {
     if (!(b.dwState & BAK_START)) return RPD_OK;
     StopHandle(b);
     b.dwState = BAK_USED;
+    b.dwPsExcp = 0;
     if (b.tParam.wBakType == BAK_TYPE_RAW) {
         uint16_t wRet = rpdata_bak_stop(b.tParam.byDstInstance, 0);
         if (wRet && wRet != 1) {
@@ -434,6 +564,11 @@ uint16_t DoStop(CBp2File& b) {
         }
         RPS_PRINT(RPS_LVL_DEBUG, "[RPS BAK %u]rpdata_bak_stop called\n", b.dwID);
         return RPD_OK;
+    }
+    if (b.hTsps) {
+        const uint16_t wClose = TspsReadClose(b.hTsps);
+        b.hTsps = nullptr;
+        if (wClose) return RPS_ERR_PS_CLOSE;
     }
     FileClose(b);
     return RPD_OK;
@@ -469,7 +604,8 @@ uint16_t bp2file_work_proc(CBp2File& b) {
     if (!(s & BAK_START) || (s & (BAK_SIZE_CHG | BAK_AUDIO_CHG | BAK_REACH_END | BAK_VIDEO_CHG)) || b.m_bExcepOccurred)
         return RPD_OK;
     const TBp2FileParam& t = b.tParam;
-    for (uint32_t i = 0; i < b.dwFramesPerCycle; ++i) {
+    const uint32_t dwFrames = rps_bak_frames();
+    for (uint32_t i = 0; i < dwFrames; ++i) {
         TRpdFrameInfo& f = b.tFrame;
         f = TRpdFrameInfo{};
         f.m_pbyVideoBuf1 = b.vecVideo.data();
@@ -493,6 +629,7 @@ uint16_t bp2file_work_proc(CBp2File& b) {
                 wRet = b.hFile ? WriteAudio(b, f) : uint16_t(RPS_ERR_FILE_STATE);
             } else {
                 wRet = WriteFile(b, f);
+                if (!wRet) wRet = PsException(b);
             }
             if (wRet == RPS_ERR_SIZE_CHANGED || wRet == RPS_ERR_AUDIO_CHANGED || wRet == RPS_ERR_VIDEO_CHANGED) {
                 if (t.pfExcpCB) {
@@ -509,6 +646,8 @@ uint16_t bp2file_work_proc(CBp2File& b) {
             }
             if (f.m_dwTimeSecond >= b.dwNextProg) {
                 if (t.pfProgCB) t.pfProgCB(b.dwID, f.m_dwTimeSecond);
+                if ((rps_switch_word() & 0x20000) && rps_switches().dwSelectedBak == b.dwID)
+                    OsApi_Printf(1, 0, "[RPS BAK %u] Backup progress: %u.\n", b.dwID, f.m_dwTimeSecond);
                 b.dwNextProg = f.m_dwTimeSecond + (t.dwProgGran ? t.dwProgGran : 1);
             }
             continue;

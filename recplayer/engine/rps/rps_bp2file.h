@@ -23,7 +23,11 @@ enum : uint16_t {
     RPS_ERR_RTP = 2050,
     RPS_ERR_FILE_NUMBER = 2054,
     RPS_ERR_BAK_TYPE = 2121,
+    RPS_ERR_PS_OPEN = 2122,
+    RPS_ERR_PS_INPUT = 2123,
+    RPS_ERR_PS_CLOSE = 2124,
     RPS_ERR_VIDEO_CHANGED = 2125,
+    RPS_ERR_PS_OTHER = 2126,
 };
 
 enum : uint16_t { BAK_TYPE_RAW = 0, BAK_TYPE_MP4 = 1, BAK_TYPE_ASF = 2, BAK_TYPE_M4A = 3 };
@@ -51,6 +55,10 @@ struct TBp2FileParam {
 // rebuilding the start codes of H.264, H.265 and SVAC fragmentation units.
 uint16_t RPRtp2Stream(const uint8_t* pbyRtp, uint32_t dwLen, uint8_t byPayloadType, std::vector<uint8_t>& vecStream,
                       size_t nCapacity = 0x200000);
+
+// Frames a backuper converts per cycle: 400, set back by every start; rpsbakfrm changes it.
+uint32_t rps_bak_frames();
+void rps_bak_frames_set(uint32_t dwFrames);
 
 // The service calls that drive the backuper through the backup manager's task: take it,
 // start it on a span, stop it and give it back.

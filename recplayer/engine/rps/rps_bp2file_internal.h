@@ -3,6 +3,7 @@
 #define RECPLAYER_ENGINE_RPS_RPS_BP2FILE_INTERNAL_H
 
 #include "media/record/file_facade.h"
+#include "media/transport/tsps.h"
 #include "rps_bp2file.h"
 #include "rps_player.h"
 
@@ -42,7 +43,15 @@ struct CBp2File {
     uint64_t qwStart = 0, qwLastVideo = 0, qwLastAudio = 0, qwGap = 0;
     bool bGapPending = false;
     uint16_t wLastVideoDur = 0, wLastAudioDur = 0;
-    uint32_t dwFramesPerCycle = 400;
+    // A stored program stream: its reader, the entry of stream id 1, the time stamp (90 kHz)
+    // and number of the previous video frame, the file's accumulated time (ms) and the
+    // exception the reader's frames left (1 size, 2 video type, 3 audio type, 4 stream
+    // refused, 5 file write, 6 other write error).
+    TSPSHANDLE hTsps = nullptr;
+    TBakStream tPsOther;
+    uint32_t dwPsPrevTs = 0, dwPsPrevFrame = 0;
+    uint64_t qwPsAccum = 0;
+    uint32_t dwPsExcp = 0;
 };
 
 uint16_t bp2file_cmd_assign(CBp2File& b, uint32_t dwCmd, const std::vector<uint8_t>& vecArgs);

@@ -54,6 +54,15 @@ void rps_set_debug(uint32_t dwLevel, uint32_t dwType) {
         g_dwSwitch |= 1u << (dwType + 4);
 }
 
+uint32_t rps_switch_word() { return g_dwSwitch; }
+bool rps_switch_toggle(uint32_t dwBit) { return ((g_dwSwitch.fetch_xor(dwBit) ^ dwBit) & dwBit) != 0; }
+void rps_switch_set(uint32_t dwBit, bool bOn) {
+    if (bOn)
+        g_dwSwitch.fetch_or(dwBit);
+    else
+        g_dwSwitch.fetch_and(~dwBit);
+}
+
 void rps_set_print_level(int nLevel) { g_dwLevel = uint32_t(nLevel < 0 ? 0 : nLevel); }
 
 void rps_print(int nLevel, const char* szFunc, int nLine, const char* szFormat, ...) {
@@ -85,6 +94,7 @@ void rps_register_commands() {
     OsApi_RegCommand("rpsply", CmdPly, "rpsply(all): status of the players");
     OsApi_RegCommand("rpsrec", CmdRec, "rpsrec(all): status of the recorders");
     OsApi_RegCommand("rpstcm", CmdTcm, "rpstcm(recorder, ms): time spent taking and writing frames");
+    rps_register_switch_commands();
 }
 
 void rps_print_player(const CRpsPlayer& p) {

@@ -13,6 +13,26 @@ void rps_set_print_level(int nLevel);
 void rps_set_debug(uint32_t dwLevel, uint32_t dwType);
 // Registers the debug commands with the OS layer's command table (once per process).
 void rps_register_commands();
+// The switch word of the debug commands; a toggle tells whether the bit is now on.
+uint32_t rps_switch_word();
+bool rps_switch_toggle(uint32_t dwBit);
+void rps_switch_set(uint32_t dwBit, bool bOn);
+// Settings of the switch commands: the selected recorder, player and backuper, the buffer
+// status and ignore-writing switches, the refuse marks of recorders 0-63, the values given
+// to rpsseq and rpsintell, the frame count of rpsbuf, the backup task sleep of bptime and
+// the value of rpftpdebug.
+struct TRpsSwitches {
+    uint32_t dwSelectedRec = 0, dwSelectedPly = 0, dwSelectedBak = 0;
+    bool bBufStatus = false;
+    bool bIgnoreWrite = false;
+    uint64_t qwRefuse = 0;
+    uint32_t dwSeqValue = 0, dwIntellValue = 0;
+    uint32_t dwBufFrames = 0;
+    uint16_t wBakSleep = 1300;
+    uint32_t dwFtpDebug = 0;
+};
+TRpsSwitches rps_switches();
+void rps_register_switch_commands();
 void rps_print_init_param();
 void rps_print_players(bool bAll);
 // Asks RecMgrTask for one status print of the started recorders (all of them with bAll); a

@@ -59,6 +59,8 @@ void recorder_trim(CRpsRecorder& r);
 // Switches the time-consumption print of a recorder (-1 all) on or off; times above the
 // threshold (ms; 0 prints every step) are printed.
 void rps_tcm_toggle(int32_t nRecorder, uint32_t dwThreshold);
+// The rounds RecMgrTask has finished flushing and trimming every recorder (0 before start).
+uint64_t rps_recmgr_rounds();
 // The status print of one recorder.
 void recorder_print(const CRpsRecorder& r);
 

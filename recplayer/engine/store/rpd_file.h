@@ -17,7 +17,8 @@ public:
     CRpdFile& operator=(CRpdFile&& o) noexcept;
 
     // Opens an existing file; bWrite asks for reading and writing, else reading only.
-    bool Open(const std::string& strPath, bool bWrite);
+    // bCreate (with bWrite) creates the file when it does not exist.
+    bool Open(const std::string& strPath, bool bWrite, bool bCreate = false);
     void Close();
     bool IsOpen() const { return m_nFd >= 0; }
     // Bytes actually read (short at the end of the file), or -1.
@@ -28,6 +29,26 @@ public:
 
 private:
     int m_nFd = -1;
+};
+
+// The descriptor pairs of the block files of folder partitions ("<folder>/bk<n>"), one
+// cache per store instance: a block's file is opened when its first reference is taken and
+// closed with its last. The first descriptor reads, the second writes.
+class CBlockFdCache {
+public:
+    static constexpr uint8_t NONE = 0xFF;
+    static constexpr uint32_t PAIRS = 128;
+    // The pair number, or NONE when all pairs are in use or the file cannot be opened.
+    // Mode 2 opens both descriptors for reading only; any other mode opens the second for
+    // writing as well and creates the file when it does not exist yet.
+    uint8_t Open(const std::string& strPartPath, uint32_t dwBlk, uint32_t dwMode);
+    void Close(uint8_t byPair);
+    const CRpdFile* Reader(uint8_t byPair) const { return byPair < PAIRS ? &m_aRead[byPair] : nullptr; }
+    const CRpdFile* Writer(uint8_t byPair) const { return byPair < PAIRS ? &m_aWrite[byPair] : nullptr; }
+
+private:
+    CRpdFile m_aRead[PAIRS];
+    CRpdFile m_aWrite[PAIRS];
 };
 
 #endif

@@ -2,6 +2,9 @@
 // one block; frames go to the block's frame-data area straight from the caller's buffer in
 // 4096-aligned pieces, their 32-byte entries gather in an index buffer and go to the block's
 // frame-index area in whole pages, and the block-index entry follows every write cycle.
+// On RAID partitions (alignment other than 4096) run mode 1 writes frame data in whole
+// stripes at stripe-aligned offsets, and run mode 2 writes the frame index, the intelligent
+// index and the block-index entry in whole stripes as well.
 #include "rpd_log.h"
 #include "rpd_store_internal.h"
 #include "rpd_timer.h"
@@ -20,6 +23,7 @@ constexpr uint32_t MAX_REC_SECONDS = 0xFC00;
 constexpr uint32_t MAX_REC_ENTRIES = 0xF0000;
 constexpr uint32_t BAK_BUF = 0x300000;
 constexpr uint32_t BAK_GOP_RESERVE = 0x301000;
+constexpr uint32_t STRIPE_BUF_MAX = 2u << 20;  // index buffers in stripe index mode
 
 uint32_t Up(uint64_t v, uint32_t a) { return uint32_t((v + a - 1) / a * a); }
 uint32_t Down(uint32_t v, uint32_t a) { return v / a * a; }
@@ -58,12 +62,25 @@ struct TRecCtx {
     uint32_t dwBuffUsed = 0;  // bytes appended and not yet written
     uint32_t dwDiskOff = 0;   // write offset in the frame-data area
     uint32_t dwFreeData = 0;
-    // frame index
+    // stripe-aligned frame data: where the current flush interval's stripe starts, the
+    // caller's full-stripe threshold and the flush calls seen (counted up to 3)
+    bool bStripeData = false;
+    uint32_t dwStripeStart = 0;
+    uint32_t dwThreshold = 0;
+    uint32_t dwFlushes = 0;
+    uint64_t qwWrites = 0, qwFullWrites = 0, qwFullBytes = 0;
+    // frame index; in stripe index mode the buffer is the stripe at dwIdxDiskOff and
+    // dwIdxReported its bytes already counted in the block-index entry
+    bool bStripeIdx = false;
+    uint32_t dwIdxFlush = IDX_FLUSH;
     std::vector<uint8_t> vecIdx = std::vector<uint8_t>(IDX_BUF);
-    uint32_t dwIdxUsed = 0, dwIdxAssigned = 0, dwIdxDiskOff = 0, dwFreeIdx = 0;
+    uint32_t dwIdxUsed = 0, dwIdxAssigned = 0, dwIdxDiskOff = 0, dwFreeIdx = 0, dwIdxReported = 0;
     uint32_t dwSkipped = 0;  // entries of frame-index area skipped after failed writes
-    // intelligent index: one 64-byte entry per second, gathered in a page
-    bool bIntel = false;
+    // intelligent index: one 64-byte entry per second, gathered in a page (a stripe in
+    // stripe index mode) written as one unit
+    bool bIntelStore = false;  // the store keeps intelligent indexes
+    bool bIntel = false;       // and this block has one
+    uint32_t dwIntelUnit = PAGE;
     std::vector<uint8_t> vecIntel = std::vector<uint8_t>(PAGE);
     uint32_t dwIntelUsed = 0, dwIntelReported = 0, dwIntelDiskOff = 0, dwFreeIntel = 0;
     uint8_t abyCur[INTEL_LEN] = {};
@@ -85,6 +102,7 @@ struct TRecCtx {
 TRpdInstance::TRpdInstance() {
     std::fill(std::begin(anChanGrp), std::end(anChanGrp), int8_t(-1));
     std::fill(std::begin(abOverwrite), std::end(abOverwrite), true);
+    for (auto& aq : aqwQuota) std::fill(std::begin(aq), std::end(aq), RPD_NO_QUOTA);
 }
 
 TRpdInstance::~TRpdInstance() = default;
@@ -126,18 +144,22 @@ void Event(TRpdInstance* pInst, const TRecCtx& c, uint32_t dwEvent, uint16_t wPe
 uint16_t WriteEntryCopies(TRecCtx& c) {
     CRpdPartition* p = c.g.pPart;
     uint8_t* e = c.vecEntry.data();
-    std::vector<uint8_t> out(BLKIDX_LEN, 0);
-    uint32_t dwLen = BLKIDX_LEN;
+    // In stripe index mode the entry is written as its whole slot (one alignment unit); the
+    // CRC covers the first 4096 bytes either way.
+    const uint32_t dwSlot = c.bStripeIdx ? rpd_blkidx_slot(p->tInfo) : BLKIDX_LEN;
+    std::vector<uint8_t> out(std::max<uint32_t>(dwSlot, BLKIDX_LEN), 0);
+    uint32_t dwLen = dwSlot;
     auto seal = [&] {
         if (c.g.byVersion == 1) {
             std::fill(out.begin(), out.end(), 0);
             layout_blkidx_convert(1, e, out.data(), 3, 1);
             out[0] = 1;
             dwLen = BLKIDX_LEN_V1;
-        } else {
-            memcpy(out.data(), e, BLKIDX_LEN);
+            rpd_crc16_seal(out.data(), dwLen);
+            return;
         }
-        rpd_crc16_seal(out.data(), dwLen);
+        memcpy(out.data(), e, BLKIDX_LEN);
+        rpd_crc16_seal(out.data(), BLKIDX_LEN);
     };
     seal();
     if (p->AreaWrite(AREA_BLKIDX_M, c.g.dwBlkId, 0, out.data(), dwLen)) {
@@ -257,6 +279,76 @@ uint16_t PrepareEntry(TRecCtx& c, uint32_t& dwIdxUsed, uint32_t& dwDataUsed, uin
     return RPD_OK;
 }
 
+// Run mode 1 and 2 write frame data in stripes on partitions whose alignment is not 4096;
+// run mode 2 also writes the indexes in stripes, with buffers of one stripe.
+void SetStripeModes(TRpdInstance* pInst, TRecCtx& c) {
+    const bool bRaid = c.g.dwAlign != PAGE && c.g.dwAlign % PAGE == 0 && c.g.byVersion == 3;
+    c.bStripeData = bRaid && !c.bBak && (pInst->tParam.dwRunMode == 1 || pInst->tParam.dwRunMode == 2);
+    c.bStripeIdx = bRaid && pInst->tParam.dwRunMode == 2;
+    c.bIntelStore = pInst->tParam.dwIntelIdx != 0;
+    const uint32_t dwStripe = std::min(c.g.dwAlign, STRIPE_BUF_MAX);
+    c.dwIdxFlush = c.bStripeIdx ? dwStripe : IDX_FLUSH;
+    c.vecIdx.assign(c.bStripeIdx ? dwStripe : IDX_BUF, 0);
+    c.dwIntelUnit = c.bStripeIdx ? dwStripe : PAGE;
+    c.vecIntel.assign(c.dwIntelUnit, 0);
+}
+
+// Reads back the partial stripe at the end of a continued block's index area into its
+// buffer; the bytes in front of dwUsed from the stripe start.
+uint16_t ReadPartialStripe(TRecCtx& c, ERpdArea eArea, uint32_t dwStripeStart, uint32_t dwUsed,
+                           std::vector<uint8_t>& vecBuf) {
+    const uint32_t n = dwUsed - dwStripeStart;
+    if (!n) return RPD_OK;
+    return c.g.pPart->AreaRead(eArea, c.g.dwBlkId, dwStripeStart, vecBuf.data(), n);
+}
+
+// Sets the frame-index and intelligent-index positions of a newly taken block from the
+// sizes its records already use. In stripe index mode a used size inside a stripe keeps
+// that stripe's part in the buffer and the write offset moves back to the stripe start.
+uint16_t SetIndexContext(TRecCtx& c, uint32_t dwIdxUsed, uint32_t dwIntelUsed) {
+    const uint32_t A = c.g.dwAlign;
+    c.dwIdxUsed = c.dwIdxAssigned = c.dwIdxReported = 0;
+    c.dwIdxDiskOff = dwIdxUsed;
+    if (c.bStripeIdx && dwIdxUsed % A) {
+        if (dwIdxUsed % PAGE) {
+            RPD_LOG(RPD_LOG_ERROR, "[rec_set_blkindex_v2higher]line %d, frame index read size %u err\n", __LINE__,
+                    dwIdxUsed % A);
+            return RPD_ERR_FRMIDX_READ;
+        }
+        c.dwIdxDiskOff = Down(dwIdxUsed, A);
+        if (ReadPartialStripe(c, AREA_FRMIDX, c.dwIdxDiskOff, dwIdxUsed, c.vecIdx)) {
+            RPD_LOG(RPD_LOG_ERROR, "[rec_set_blkindex_v2higher]read frameindex err\n");
+            return RPD_ERR_FRMIDX_READ;
+        }
+        c.dwIdxUsed = c.dwIdxAssigned = c.dwIdxReported = dwIdxUsed - c.dwIdxDiskOff;
+        RPD_LOG(RPD_LOG_INFO, "[rec_set_rec_context]frame index ajust flush frame index:%u disk off:%u align:%u\n",
+                c.dwIdxUsed, c.dwIdxDiskOff, A);
+    }
+    if (c.bStripeIdx && c.dwIdxDiskOff % A)
+        RPD_LOG(RPD_LOG_ERROR, "[rec_set_rec_context]frm idx disk offset fatal error off:%u align:%u ver id:%d\n",
+                c.dwIdxDiskOff, A, c.byRecId);
+    c.dwFreeIdx = c.g.dwFrmIdxSize > c.dwIdxDiskOff ? c.g.dwFrmIdxSize - c.dwIdxDiskOff : 0;
+
+    c.bIntel = c.bIntelStore && c.g.byVersion >= 2 && c.g.dwIntelSize >= c.dwIntelUnit;
+    RPD_LOG(RPD_LOG_DEBUG, "[rec_set_rec_context]intelli:all size=%u,used=%u, round_4k:%u\n", c.g.dwIntelSize,
+            dwIntelUsed, Up(dwIntelUsed, PAGE));
+    c.dwIntelUsed = c.dwIntelReported = 0;
+    c.dwIntelDiskOff = dwIntelUsed;
+    if (c.bIntel && c.bStripeIdx && dwIntelUsed % A) {
+        c.dwIntelDiskOff = Down(dwIntelUsed, A);
+        if (ReadPartialStripe(c, AREA_INTEL_M, c.dwIntelDiskOff, dwIntelUsed, c.vecIntel)) {
+            RPD_LOG(RPD_LOG_ERROR, "[rec_set_blkindex_v2higher]read key frameindex err\n");
+            return RPD_ERR_INTEL_READ;
+        }
+        c.dwIntelUsed = c.dwIntelReported = dwIntelUsed - c.dwIntelDiskOff;
+        RPD_LOG(RPD_LOG_INFO,
+                "[rec_set_rec_context]key frame index ajust used key frame index:%u disk off:%u align:%u\n",
+                c.dwIntelUsed, c.dwIntelDiskOff, A);
+    }
+    c.dwFreeIntel = c.g.dwIntelSize > c.dwIntelDiskOff ? c.g.dwIntelSize - c.dwIntelDiskOff : 0;
+    return RPD_OK;
+}
+
 uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c) {
     if (c.bBlock) return RPD_ERR_HAVE_BLOCK;
     for (int nTry = 0; nTry < 4; ++nTry) {
@@ -269,6 +361,7 @@ uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c) {
         if (wRet) continue;
         RPD_LOG(RPD_LOG_INFO, "ver:%d,Part:%d, Block:%d, state:%d, tag:%d CID %d\n", c.g.byVersion, c.g.wPartId,
                 int(c.g.dwBlkId), c.g.byState, c.g.byTag, c.byChannel);
+        SetStripeModes(pInst, c);
         uint32_t dwIdxUsed = 0, dwDataUsed = 0, dwIntelUsed = 0;
         if (PrepareEntry(c, dwIdxUsed, dwDataUsed, dwIntelUsed)) {
             blkmgr_recorder_put(pInst, c.byChannel, c.g.wPartId, c.g.dwBlkId, c.vecEntry.data());
@@ -282,22 +375,25 @@ uint16_t TakeBlock(TRpdInstance* pInst, TRecCtx& c) {
         c.dwLastTime = 0;
         c.dwRecNo = blkidx_rec_count(c.vecEntry.data());
         RPD_LOG(RPD_LOG_DEBUG, "[block_malloc] change block and new a Record, index:%u\n", c.dwRecNo);
-        c.dwIdxUsed = c.dwIdxAssigned = 0;
         c.dwSkipped = 0;
-        c.dwIdxDiskOff = dwIdxUsed;
-        c.dwFreeIdx = c.g.dwFrmIdxSize > dwIdxUsed ? c.g.dwFrmIdxSize - dwIdxUsed : 0;
-        uint32_t dwOff = Up(dwDataUsed, PAGE);
-        if (dwOff != dwDataUsed)
-            RPD_LOG(RPD_LOG_INFO, "[rec_set_rec_context]block disk offset adjust (%u --> %u) ver id:%d\n", dwDataUsed,
-                    dwOff, c.byRecId);
+        if (SetIndexContext(c, dwIdxUsed, dwIntelUsed)) {
+            c.bBlock = false;
+            blkmgr_recorder_put(pInst, c.byChannel, c.g.wPartId, c.g.dwBlkId, c.vecEntry.data());
+            continue;
+        }
+        const uint32_t dwDataAlign = c.bStripeData ? c.g.dwAlign : PAGE;
+        uint32_t dwOff = Up(dwDataUsed, dwDataAlign);
+        if (dwOff != dwDataUsed) {
+            if (c.bStripeData)
+                RPD_LOG(RPD_LOG_INFO, "[rec_set_rec_context]block disk offset adjust (%u --> %u).stripe size:%u\n",
+                        dwDataUsed, dwOff, dwDataAlign);
+            else
+                RPD_LOG(RPD_LOG_INFO, "[rec_set_rec_context]block disk offset adjust (%u --> %u) ver id:%d\n",
+                        dwDataUsed, dwOff, c.byRecId);
+        }
         c.dwDiskOff = dwOff;
         c.dwFreeData = c.g.dwFrmDataSize > dwOff ? c.g.dwFrmDataSize - dwOff : 0;
-        c.bIntel = pInst->tParam.dwIntelIdx && c.g.byVersion >= 2 && c.g.dwIntelSize >= PAGE;
-        RPD_LOG(RPD_LOG_DEBUG, "[rec_set_rec_context]intelli:all size=%u,used=%u, round_4k:%u\n", c.g.dwIntelSize,
-                dwIntelUsed, Up(dwIntelUsed, PAGE));
-        c.dwIntelUsed = c.dwIntelReported = 0;
-        c.dwIntelDiskOff = dwIntelUsed;
-        c.dwFreeIntel = c.g.dwIntelSize > dwIntelUsed ? c.g.dwIntelSize - dwIntelUsed : 0;
+        c.dwStripeStart = dwOff;
         memset(c.abyCur, 0, sizeof(c.abyCur));
         c.bCurKey = false;
         ++c.dwBlocks;
@@ -325,6 +421,113 @@ uint16_t GiveBack(TRpdInstance* pInst, TRecCtx& c) {
 }
 
 // ---- frame data ----
+void SpaceWarning(TRpdInstance* pInst, TRecCtx& c, uint32_t dwFreeBefore) {
+    if (dwFreeBefore > c.dwWarn && c.dwFreeData <= c.dwWarn) {
+        RPD_LOG(RPD_LOG_INFO, "[r%d]before:%X thresh:%X after:%X chanid:%d\n", c.byRecId, dwFreeBefore, c.dwWarn,
+                c.dwFreeData, c.byChannel);
+        Event(pInst, c, RPD_EVENT_SPACE_LOW, 0);
+    }
+}
+
+// One piece of frame data to write: from the caller's buffer at dwFrom, dwSize bytes at
+// the data offset dwAt; the new frames begin at dwStart, and a success moves the write
+// offset by dwAdvance (a failed attempt skips dwSkip when at least dwSkipNeed is free).
+struct TDataWrite {
+    uint32_t dwFrom = 0, dwSize = 0, dwAt = 0, dwStart = 0, dwAdvance = 0, dwSkip = 0;
+    uint64_t qwSkipNeed = 0;
+};
+
+// The buffered frames are out of the buffer: written, or dropped after a failure (their
+// entries become invalid), so that the next frames' positions start behind them.
+void PassBuffered(TRecCtx& c, bool bFlushCall) {
+    c.dwVldOff = bFlushCall ? 0 : c.dwVldOff + c.dwBuffUsed;
+    c.dwBuffUsed = 0;
+}
+
+uint16_t WriteDataPiece(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, const TDataWrite& t, uint32_t& dwStart) {
+    const uint32_t dwFreeBefore = c.dwFreeData;
+    auto advance = [&] { PassBuffered(c, bFlushCall); };
+    uint32_t dwAt = t.dwAt;
+    for (int nTry = 1; nTry <= 3; ++nTry) {
+        // A write that does not advance rewrites a stripe the recorder already passed.
+        const bool bFits = t.dwAdvance == 0 || std::max(t.dwSize, t.dwAdvance) <= c.dwFreeData;
+        uint16_t wRet = bFits ? c.g.pPart->AreaWrite(AREA_FRMDATA, c.g.dwBlkId, dwAt, c.pbyBase + t.dwFrom, t.dwSize)
+                              : uint16_t(RPD_ERR_IO_RANGE);
+        if (!wRet) {
+            dwStart = dwAt + (t.dwStart - t.dwAt);
+            c.dwDiskOff += t.dwAdvance;
+            c.dwFreeData -= t.dwAdvance;
+            advance();
+            SpaceWarning(pInst, c, dwFreeBefore);
+            return RPD_OK;
+        }
+        RPD_LOG(RPD_LOG_ERROR, "w t d error times=%d\n", nTry);
+        RPD_LOG(RPD_LOG_ERROR, "%d-%d,ptr_h:%p,vld_data_off:%u,ptr:%p,data_used:%d\n", c.byRecId, nTry,
+                static_cast<void*>(c.pbyBase), c.dwVldOff, static_cast<void*>(c.pbyBase + t.dwFrom), int(c.dwBuffUsed));
+        if (c.dwFreeData >= t.qwSkipNeed && t.dwSkip) {
+            c.dwDiskOff += t.dwSkip;
+            c.dwFreeData -= t.dwSkip;
+            dwAt += t.dwSkip;
+        }
+    }
+    advance();
+    return RPD_ERR_DATA_WRITE;
+}
+
+// Stripe-aligned frame data. Once the caller has flushed twice and its buffer fits a stripe
+// (threshold), the frames of a flush interval go to one stripe, written whole from the
+// interval's start each time; other writes take 4096-rounded pieces and move the write
+// offset on to the next stripe.
+uint16_t WriteDataStripe(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint32_t& dwStart) {
+    const uint32_t A = c.g.dwAlign;
+    if (c.dwDiskOff % A) {
+        RPD_LOG(RPD_LOG_ERROR, "[stripe write]align error, CID:%d, w_off:%u, align:%u", c.byChannel, c.dwDiskOff, A);
+        PassBuffered(c, bFlushCall);
+        return RPD_ERR_ALIGN;
+    }
+    ++c.qwWrites;
+    TDataWrite t;
+    const bool bFull = A >= c.dwThreshold && c.dwFlushes >= 2 &&
+                       (c.dwDiskOff == c.dwStripeStart || c.dwDiskOff == c.dwStripeStart + A);
+    if (bFull) {
+        // The whole interval from the buffer's start: its bytes grow from call to call.
+        t.dwSize = Up(uint64_t(c.dwVldOff) + c.dwBuffUsed, PAGE);
+        if (t.dwSize > A) {
+            RPD_LOG(RPD_LOG_ERROR, "write data size %u > aligned size %u\n", t.dwSize, A);
+            PassBuffered(c, bFlushCall);
+            return RPD_ERR_STRIPE;
+        }
+        t.dwAt = c.dwStripeStart;
+        t.dwStart = c.dwStripeStart + c.dwVldOff;
+        t.dwAdvance = c.dwDiskOff == c.dwStripeStart ? A : 0;  // the stripe is passed once
+        ++c.qwFullWrites;
+        c.qwFullBytes += t.dwSize;
+    } else {
+        t.dwFrom = Down(c.dwVldOff, PAGE);
+        const uint32_t dwLead = c.dwVldOff - t.dwFrom;
+        t.dwSize = Up(uint64_t(dwLead) + c.dwBuffUsed, PAGE);
+        t.dwAt = c.dwDiskOff;
+        t.dwStart = c.dwDiskOff + dwLead;
+        t.dwAdvance = Up(t.dwSize, A);
+    }
+    // A failed attempt skips the size rounded up to the stripe plus two sizes (kept on a
+    // stripe boundary).
+    t.dwSkip = Up(uint64_t(Up(t.dwSize, A)) + 2ull * t.dwSize, A);
+    t.qwSkipNeed = t.dwSkip;
+    rpd_log_typed(9, RPD_LOG_DEBUG, __func__, __LINE__,
+                  "[stripe write]cid:%d align_size:%u\ndisk       : w_off:%u  w_size:%u  disk_off:%u  "
+                  "cvr_disk_off:%u  w_off%%align=%u\nrtp buffer : w_pos:%u  ori_pos:%u  vld_data_off:%u\n"
+                  "data_buff_used:%u\n",
+                  c.byChannel, A, t.dwAt, t.dwSize, c.dwDiskOff, c.dwStripeStart, t.dwAt % A, t.dwFrom, 0u, c.dwVldOff,
+                  c.dwBuffUsed);
+    uint16_t wRet = WriteDataPiece(pInst, c, bFlushCall, t, dwStart);
+    rpd_log_typed(10, RPD_LOG_DEBUG, __func__, __LINE__,
+                  "channel_id:%d  total_write_nr:%u  full_write_nr:%u  full_write_data:%llu  valid data:%llu\n",
+                  c.byChannel, uint32_t(c.qwWrites), uint32_t(c.qwFullWrites), (unsigned long long)c.qwFullBytes,
+                  (unsigned long long)c.qwBytes);
+    return wRet;
+}
+
 // Writes out the buffered frames; dwStart receives where in the frame-data area they begin.
 uint16_t WriteData(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint32_t& dwStart) {
     dwStart = 0;
@@ -333,42 +536,33 @@ uint16_t WriteData(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint32_t& d
         if (bFlushCall) c.dwVldOff = 0;
         return RPD_OK;
     }
+    if (c.bStripeData) return WriteDataStripe(pInst, c, bFlushCall, dwStart);
     if (c.dwDiskOff % PAGE) {
         RPD_LOG(RPD_LOG_ERROR, "[rec_data_write_4KAlign]dwDiskOff:%u\n", c.dwDiskOff);
+        PassBuffered(c, bFlushCall);
         return RPD_ERR_ALIGN;
     }
-    const uint32_t dwFrom = Down(c.dwVldOff, PAGE);
-    const uint32_t dwLead = c.dwVldOff - dwFrom;
-    const uint32_t dwSize = Up(uint64_t(dwLead) + c.dwBuffUsed, PAGE);
-    const uint32_t dwFreeBefore = c.dwFreeData;
-    auto advance = [&] {
-        c.dwVldOff = bFlushCall ? 0 : c.dwVldOff + c.dwBuffUsed;
-        c.dwBuffUsed = 0;
-    };
-    for (int nTry = 1; nTry <= 3; ++nTry) {
-        uint16_t wRet = dwSize <= c.dwFreeData
-                            ? c.g.pPart->AreaWrite(AREA_FRMDATA, c.g.dwBlkId, c.dwDiskOff, c.pbyBase + dwFrom, dwSize)
-                            : uint16_t(RPD_ERR_IO_RANGE);
-        if (!wRet) {
-            dwStart = c.dwDiskOff + dwLead;
-            c.dwDiskOff += dwSize;
-            c.dwFreeData -= dwSize;
-            advance();
-            if (dwFreeBefore > c.dwWarn && c.dwFreeData <= c.dwWarn) {
-                RPD_LOG(RPD_LOG_INFO, "[r%d]before:%X thresh:%X after:%X chanid:%d\n", c.byRecId, dwFreeBefore,
-                        c.dwWarn, c.dwFreeData, c.byChannel);
-                Event(pInst, c, RPD_EVENT_SPACE_LOW, 0);
-            }
-            return RPD_OK;
-        }
-        RPD_LOG(RPD_LOG_ERROR, "w t d error times=%d\n", nTry);
-        if (c.dwFreeData >= 3ull * dwSize) {
-            c.dwDiskOff += 2 * dwSize;
-            c.dwFreeData -= 2 * dwSize;
-        }
-    }
-    advance();
-    return RPD_ERR_DATA_WRITE;
+    TDataWrite t;
+    t.dwFrom = Down(c.dwVldOff, PAGE);
+    const uint32_t dwLead = c.dwVldOff - t.dwFrom;
+    t.dwSize = Up(uint64_t(dwLead) + c.dwBuffUsed, PAGE);
+    t.dwAt = c.dwDiskOff;
+    t.dwStart = c.dwDiskOff + dwLead;
+    t.dwAdvance = t.dwSize;
+    t.dwSkip = 2 * t.dwSize;
+    t.qwSkipNeed = 3ull * t.dwSize;
+    rpd_log_typed(9, RPD_LOG_DEBUG, __func__, __LINE__,
+                  "[4K write]cid:%d\ndisk       : w_off:%u  w_size:%u\nrtp buffer : w_pos:%u  ori_pos:%u  "
+                  "vld_data_off:%u\ndata_buff_used:%u\n",
+                  c.byChannel, t.dwAt, t.dwSize, t.dwFrom, 0u, c.dwVldOff, c.dwBuffUsed);
+    return WriteDataPiece(pInst, c, bFlushCall, t, dwStart);
+}
+
+// After a flush call the caller's buffer starts anew: a new flush interval (and stripe).
+void FlushCalled(TRecCtx& c) {
+    if (!c.bStripeData) return;
+    c.dwStripeStart = c.dwDiskOff;
+    c.dwFlushes = std::min<uint32_t>(c.dwFlushes + 1, 3);
 }
 
 // Gives the entries appended since the last data write their positions, or marks them
@@ -392,26 +586,96 @@ void AssignPositions(TRecCtx& c, bool bOk, uint32_t dwStart) {
 }
 
 // ---- frame index ----
+// Pads the buffered entries with pad entries up to the next page (closing a record).
+void PadFrameIndex(TRecCtx& c) {
+    if (!c.dwIdxUsed || c.dwIdxUsed % PAGE == 0) return;
+    TFrameIndexData pad;
+    frmidx_parse(&c.vecIdx[c.dwIdxUsed - FRMIDX_LEN], pad);
+    pad.byType = FRMIDX_TYPE_PAD;
+    pad.startPos = pad.posLen = 0;
+    while (c.dwIdxUsed % PAGE) {
+        frmidx_build(pad, &c.vecIdx[c.dwIdxUsed]);
+        c.dwIdxUsed += FRMIDX_LEN;
+    }
+    c.dwIdxAssigned = c.dwIdxUsed;
+}
+
+// Counts the entries of vecIdx[dwFrom, dwTo) into what a write put on disk.
+void CountWritten(const TRecCtx& c, uint32_t dwFrom, uint32_t dwTo, TIdxWritten& w) {
+    bool bFirst = true;
+    for (uint32_t o = dwFrom; o < dwTo; o += FRMIDX_LEN) {
+        TFrameIndexData t;
+        frmidx_parse(&c.vecIdx[o], t);
+        if (bFirst) w.s = t.dwSecond, bFirst = false;
+        w.t = std::max(w.t, t.dwSecond);
+        w.d += t.Type() == FRMIDX_TYPE_FRAME ? t.posLen : 0;
+    }
+    w.n = (dwTo - dwFrom) / FRMIDX_LEN;
+}
+
+// Stripe index mode: the buffer is the stripe at dwIdxDiskOff and is written whole each time
+// (its unwritten tail as zeros). Whole pages not yet counted are reported; a full stripe,
+// or a closed block, moves on to the next stripe.
+uint16_t WriteFrameIndexStripe(TRecCtx& c, EIdxMode eMode, TIdxWritten& w) {
+    const uint32_t A = c.dwIdxFlush;
+    if (eMode != IDX_PERIODIC) PadFrameIndex(c);
+    const uint32_t dwReport = Down(c.dwIdxUsed, PAGE);
+    if (dwReport <= c.dwIdxReported) return RPD_OK;
+    if (c.dwIdxDiskOff % c.g.dwAlign) {
+        RPD_LOG(RPD_LOG_ERROR, "[frmidx_write_stripealign]align error,CID:%d, w_off:%u, w_size:%u, align:%u\n",
+                c.byChannel, c.dwIdxDiskOff, A, c.g.dwAlign);
+        return RPD_ERR_ALIGN;
+    }
+    memset(c.vecIdx.data() + c.dwIdxUsed, 0, A - c.dwIdxUsed);
+    for (int nTry = 1; nTry <= 3; ++nTry) {
+        uint16_t wRet = A <= c.dwFreeIdx
+                            ? c.g.pPart->AreaWrite(AREA_FRMIDX, c.g.dwBlkId, c.dwIdxDiskOff, c.vecIdx.data(), A)
+                            : uint16_t(RPD_ERR_IO_RANGE);
+        if (!wRet) {
+            CountWritten(c, c.dwIdxReported, dwReport, w);
+            c.dwIdxReported = dwReport;
+            if (c.dwIdxUsed == A || eMode == IDX_CLOSE) {
+                c.dwIdxDiskOff += A;
+                c.dwFreeIdx -= A;
+                c.dwIdxUsed = c.dwIdxAssigned = c.dwIdxReported = 0;
+                std::fill(c.vecIdx.begin(), c.vecIdx.end(), 0);
+            }
+            return RPD_OK;
+        }
+        RPD_LOG(RPD_LOG_ERROR, "stripe write all, write frame index error times:%d errCode:%d size:%u\n", nTry, wRet,
+                A);
+        // The rest of this stripe becomes an empty record; the entries not yet counted move
+        // to the next stripe and a new record follows.
+        if (c.dwFreeIdx >= 2ull * A) {
+            c.dwSkipped += (A - c.dwIdxReported) / FRMIDX_LEN;
+            memmove(c.vecIdx.data(), c.vecIdx.data() + c.dwIdxReported, c.dwIdxUsed - c.dwIdxReported);
+            c.dwIdxUsed -= c.dwIdxReported;
+            c.dwIdxAssigned = c.dwIdxUsed;
+            c.dwIdxReported = 0;
+            memset(c.vecIdx.data() + c.dwIdxUsed, 0, A - c.dwIdxUsed);
+            c.dwIdxDiskOff += A;
+            c.dwFreeIdx -= A;
+        }
+        c.dwRecNo += 2;
+    }
+    RPD_LOG(RPD_LOG_ERROR, "stripe write all and clear data, write frame index error times:%d errCode:%d size:%u\n", 3,
+            int(RPD_ERR_FRMIDX_WRITE), A);
+    c.dwIdxUsed = c.dwIdxAssigned = c.dwIdxReported = 0;
+    return RPD_ERR_FRMIDX_WRITE;
+}
+
 uint16_t WriteFrameIndex(TRecCtx& c, EIdxMode eMode, TIdxWritten& w) {
     w = TIdxWritten{};
     if (c.dwIdxUsed > c.dwIdxAssigned) {
         RPD_LOG(RPD_LOG_WARN, "when write frame item, all video havn't been flushed\n");
         c.dwIdxUsed = c.dwIdxAssigned;
     }
+    if (c.bStripeIdx) return WriteFrameIndexStripe(c, eMode, w);
     uint32_t dwLen = 0;
     if (eMode == IDX_PERIODIC) {
         dwLen = Down(c.dwIdxUsed, PAGE);
-    } else if (c.dwIdxUsed) {
-        // Close the record's entries: pad entries up to the next page.
-        TFrameIndexData pad;
-        frmidx_parse(&c.vecIdx[c.dwIdxUsed - FRMIDX_LEN], pad);
-        pad.byType = FRMIDX_TYPE_PAD;
-        pad.startPos = pad.posLen = 0;
-        while (c.dwIdxUsed % PAGE) {
-            frmidx_build(pad, &c.vecIdx[c.dwIdxUsed]);
-            c.dwIdxUsed += FRMIDX_LEN;
-        }
-        c.dwIdxAssigned = c.dwIdxUsed;
+    } else {
+        PadFrameIndex(c);
         dwLen = c.dwIdxUsed;
     }
     if (!dwLen) return RPD_OK;
@@ -420,15 +684,7 @@ uint16_t WriteFrameIndex(TRecCtx& c, EIdxMode eMode, TIdxWritten& w) {
                             ? c.g.pPart->AreaWrite(AREA_FRMIDX, c.g.dwBlkId, c.dwIdxDiskOff, c.vecIdx.data(), dwLen)
                             : uint16_t(RPD_ERR_IO_RANGE);
         if (!wRet) {
-            bool bFirst = true;
-            for (uint32_t o = 0; o < dwLen; o += FRMIDX_LEN) {
-                TFrameIndexData t;
-                frmidx_parse(&c.vecIdx[o], t);
-                if (bFirst) w.s = t.dwSecond, bFirst = false;
-                w.t = std::max(w.t, t.dwSecond);
-                w.d += t.Type() == FRMIDX_TYPE_FRAME ? t.posLen : 0;
-            }
-            w.n = dwLen / FRMIDX_LEN;
+            CountWritten(c, 0, dwLen, w);
             c.dwIdxDiskOff += dwLen;
             c.dwFreeIdx -= dwLen;
             memmove(c.vecIdx.data(), c.vecIdx.data() + dwLen, c.dwIdxUsed - dwLen);
@@ -451,17 +707,24 @@ uint16_t WriteFrameIndex(TRecCtx& c, EIdxMode eMode, TIdxWritten& w) {
 }
 
 // ---- intelligent index ----
-// Writes the page of intelligent entries: periodically once it is full, by the timer padded
-// (kept to be written again as it grows), at a close or record change padded and passed.
+// Writes the unit of intelligent entries (a page, or a stripe in stripe index mode):
+// periodically once it is full, by the timer padded (kept to be written again as it grows),
+// at a close or record change padded and passed up to the next page; a full unit moves on.
 uint16_t WriteIntel(TRecCtx& c, EIdxMode eMode, TIdxWritten& w) {
+    const uint32_t U = c.dwIntelUnit;
     if (!c.bIntel || c.dwIntelUsed == 0 || (c.dwIntelUsed == c.dwIntelReported && eMode == IDX_TIMER)) return RPD_OK;
-    if (eMode == IDX_PERIODIC && c.dwIntelUsed < PAGE) return RPD_OK;
-    if (c.dwFreeIntel < PAGE) return RPD_ERR_NO_AREA;
-    memset(c.vecIntel.data() + c.dwIntelUsed, 0, PAGE - c.dwIntelUsed);
-    uint16_t wRet = c.g.pPart->AreaWrite(AREA_INTEL_M, c.g.dwBlkId, c.dwIntelDiskOff, c.vecIntel.data(), PAGE);
+    if (eMode == IDX_PERIODIC && c.dwIntelUsed < U) return RPD_OK;
+    if (c.dwFreeIntel < U) return RPD_ERR_NO_AREA;
+    if (c.bStripeIdx && c.dwIntelDiskOff % c.g.dwAlign) {
+        RPD_LOG(RPD_LOG_ERROR, "[keyfrmidx_write_stripealign]align error,CID:%d, w_off:%u, w_size:%u, align:%u\n",
+                c.byChannel, c.dwIntelDiskOff, U, c.g.dwAlign);
+        return RPD_ERR_ALIGN;
+    }
+    memset(c.vecIntel.data() + c.dwIntelUsed, 0, U - c.dwIntelUsed);
+    uint16_t wRet = c.g.pPart->AreaWrite(AREA_INTEL_M, c.g.dwBlkId, c.dwIntelDiskOff, c.vecIntel.data(), U);
     if (wRet) RPD_LOG(RPD_LOG_ERROR, "ver %d,write_mintellindex error %d\n", c.g.byVersion, wRet);
     if (c.g.byVersion == 2) {
-        uint16_t wS = c.g.pPart->AreaWrite(AREA_INTEL_S, c.g.dwBlkId, c.dwIntelDiskOff, c.vecIntel.data(), PAGE);
+        uint16_t wS = c.g.pPart->AreaWrite(AREA_INTEL_S, c.g.dwBlkId, c.dwIntelDiskOff, c.vecIntel.data(), U);
         if (wS) {
             RPD_LOG(RPD_LOG_ERROR, "ver %d,write s intell index,wRet:%d\n", c.g.byVersion, wS);
             return wS == RPD_ERR_NO_AREA ? wS : uint16_t(RPD_ERR_INTEL_WRITE);
@@ -473,9 +736,10 @@ uint16_t WriteIntel(TRecCtx& c, EIdxMode eMode, TIdxWritten& w) {
         w.bMotion = w.bMotion || (c.vecIntel[o + 12] & 1);
     w.i += (c.dwIntelUsed - c.dwIntelReported) / INTEL_LEN;
     c.dwIntelReported = c.dwIntelUsed;
-    if (eMode != IDX_TIMER) {
-        c.dwIntelDiskOff += PAGE;
-        c.dwFreeIntel -= PAGE;
+    if (eMode != IDX_TIMER) c.dwIntelUsed = c.dwIntelReported = Up(c.dwIntelUsed, PAGE);
+    if (c.dwIntelUsed >= U) {
+        c.dwIntelDiskOff += U;
+        c.dwFreeIntel -= U;
         c.dwIntelUsed = c.dwIntelReported = 0;
     }
     return RPD_OK;
@@ -486,7 +750,7 @@ void IntelAccount(TRecCtx& c, const TRpdFrameInfo& f, uint32_t dwPos) {
     uint8_t* e = c.abyCur;
     const uint32_t dwSec = f.m_dwTimeSecond;
     if (rpd_get32(e) != dwSec) {
-        if (rpd_get32(e) && c.dwIntelUsed + INTEL_LEN <= PAGE) {
+        if (rpd_get32(e) && c.dwIntelUsed + INTEL_LEN <= c.dwIntelUnit) {
             rpd_put16(e + 8, uint16_t(rpd_get32(e) - std::min(rpd_get32(e), c.dwCurIntelTime)));
             rpd_put16(e + 10, c.wSecs);
             if (!c.bCurKey) rpd_put32(e + 4, c.dwLastPos);
@@ -679,6 +943,8 @@ uint16_t rpdata2_rec_start(uint8_t byRpId, uint8_t byRecId, uint8_t byChannel, c
     c.dwVldOff = c.dwBuffUsed = 0;
     c.dwIdxUsed = c.dwIdxAssigned = 0;
     c.qwFrames = c.qwBytes = 0;
+    c.qwWrites = c.qwFullWrites = c.qwFullBytes = 0;
+    c.dwFlushes = 0;
     c.dwBlocks = 0;
     c.tAttr = ptAttr ? *ptAttr : TRpdRecAttr{};
     c.bBak = pInst->tParam.dwType == INSTANCE_BAK;
@@ -705,7 +971,6 @@ uint16_t rpdata2_rec_start(uint8_t byRpId, uint8_t byRecId, uint8_t byChannel, c
 
 uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyRtpBase, uint32_t dwThreshold,
                                   TRpdFrameInfo* ptFrame, int bFlush) {
-    (void)dwThreshold;  // the full-stripe threshold only matters for stripe-aligned writes
     if (!ptFrame) {
         RPD_LOG(RPD_LOG_ERROR, "[r %d]:input Frame is NULL\n", byRecId);
         return RPD_ERR_PARAM;
@@ -729,8 +994,10 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
     if (bFlush) {
         // Write out what is buffered; only a failure goes on to close the block.
         uint32_t dwStart = 0;
+        c.dwThreshold = dwThreshold;
         uint16_t wRet = WriteData(pInst, c, true, dwStart);
         AssignPositions(c, wRet == RPD_OK, dwStart);
+        FlushCalled(c);
         if (!wRet) return RPD_OK;
         TIdxWritten w;
         WriteFrameIndex(c, IDX_CLOSE, w);
@@ -759,6 +1026,7 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
         return RPD_ERR_PARAM;
     }
     c.pbyBase = pbyRtpBase;
+    c.dwThreshold = dwThreshold;
     ++c.qwFrames;
     c.qwBytes += F;
     if (c.bNewRec && f.byKey) {
@@ -767,15 +1035,18 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
     }
     // The four checks: frame-data space, frame-index space, record table and record, and
     // intelligent space (none is written here).
+    // With stripe writes the room kept is one stripe instead of two pages.
+    const uint64_t qwKeep = c.bStripeData ? c.g.dwAlign : 2 * PAGE;
+    const uint64_t qwGop = c.bStripeData ? uint64_t(c.g.dwAlign) + 0x300000 : GOP_RESERVE;
     int nData = 0;
-    if (c.bGopReserve && f.byKey && uint64_t(c.dwFreeData) < uint64_t(c.dwBuffUsed) + GOP_RESERVE)
+    if (c.bGopReserve && f.byKey && uint64_t(c.dwFreeData) < uint64_t(c.dwBuffUsed) + qwGop)
         nData = 5;
-    else if (uint64_t(c.dwFreeData) < uint64_t(c.dwBuffUsed) + F + 2 * PAGE)
+    else if (uint64_t(c.dwFreeData) < uint64_t(c.dwBuffUsed) + F + qwKeep)
         nData = 5;
     int nIdx = 0;
     if (uint64_t(c.dwFreeIdx) < uint64_t(c.dwIdxUsed) + (f.byKey ? 6976 : 4128))
         nIdx = 5;
-    else if (IDX_FLUSH < c.dwIdxUsed + FRMIDX_LEN)
+    else if (c.dwIdxFlush < c.dwIdxUsed + FRMIDX_LEN)
         nIdx = 2;
     int nRec = 0;
     const uint8_t* e = c.vecEntry.data();
@@ -797,7 +1068,7 @@ uint16_t rpdata_rec_write_no_copy(uint8_t byRpId, uint8_t byRecId, uint8_t* pbyR
     if (c.bIntel) {
         if (uint64_t(c.dwFreeIntel) < uint64_t(c.dwIntelUsed) + 4160)
             nIntel = 5;
-        else if (PAGE < c.dwIntelUsed + INTEL_LEN)
+        else if (c.dwIntelUnit < c.dwIntelUsed + INTEL_LEN)
             nIntel = 3;
     }
     if (!nData && !nIdx && !nRec && !nIntel) {
@@ -888,6 +1159,7 @@ uint16_t rpdata2_rec_stop(uint8_t byRpId, uint8_t byRecId) {
         FlushAll(pInst, c, true, bFail);
         GiveBack(pInst, c);
     }
+    blkmgr_block_deprealloc(pInst, byRecId, c.byChannel);  // 9086 when none is held
     pInst->pTimer->Send(RPD_TMSG_STOP, byRecId, 0);
     c.bOpen = false;
     c.byChannel = 255;
@@ -1029,7 +1301,7 @@ uint16_t rpdata_bak_write(uint8_t byRpId, uint8_t byRecId, const TRpdFrameInfo* 
     int nIdx = 0;
     if (uint64_t(c.dwFreeIdx) < uint64_t(c.dwIdxUsed) + (f.byKey ? 6976 : 4128))
         nIdx = 5;
-    else if (IDX_FLUSH < c.dwIdxUsed + FRMIDX_LEN)
+    else if (c.dwIdxFlush < c.dwIdxUsed + FRMIDX_LEN)
         nIdx = 2;
     int nRec = 0;
     const uint32_t dwMax = c.g.byVersion == 1 ? BLKIDX_MAX_REC_V1 : BLKIDX_MAX_REC;

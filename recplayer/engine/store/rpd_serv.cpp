@@ -8,13 +8,13 @@
 
 #include <condition_variable>
 #include <deque>
-#include <thread>
+#include "recplayer/engine/osapi/osapi_task.h"
 
 namespace {
 class CBlkServ {
 public:
     CBlkServ() {
-        m_th = std::thread([this] {
+        m_th.Start("BlkmgrServThread", 60, 0, [this] {
             pthread_setname_np(pthread_self(), "BlkmgrServThrea");
             Run();
         });
@@ -25,7 +25,7 @@ public:
             m_bQuit = true;
         }
         m_cv.notify_all();
-        if (m_th.joinable()) m_th.join();
+        m_th.Join();
     }
     void Put(std::unique_ptr<CRpdPartition> p) {
         {
@@ -54,7 +54,7 @@ private:
     std::condition_variable m_cv;
     std::deque<std::unique_ptr<CRpdPartition>> m_queue;
     bool m_bQuit = false;
-    std::thread m_th;
+    COsApiTask m_th;
 };
 
 CBlkServ& Serv() {

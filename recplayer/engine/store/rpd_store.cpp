@@ -4,6 +4,7 @@
 #include "recplayer/engine/osapi/osapi.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -29,6 +30,15 @@ const CRpdFile* CRpdPartition::File(const std::string& strSuffix, bool bWrite) {
     return &mapFiles.emplace(strSuffix, std::move(f)).first->second;
 }
 
+const CRpdFile* CRpdPartition::AreaFile(ERpdArea eArea, uint32_t dwBlk, const std::string& strSuffix, bool bWrite) {
+    const bool bBlockFile = eArea == AREA_FRMIDX || eArea == AREA_FRMDATA;
+    if (tInfo.bFileIO && bBlockFile && pFdCache && dwBlk < vecBlk.size()) {
+        const uint8_t byPair = std::atomic_ref<uint8_t>(vecBlk[dwBlk].byFdPair).load(std::memory_order_acquire);
+        if (byPair != CBlockFdCache::NONE) return bWrite ? pFdCache->Writer(byPair) : pFdCache->Reader(byPair);
+    }
+    return File(strSuffix, bWrite);
+}
+
 uint16_t CRpdPartition::AreaWrite(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff, const uint8_t* pbyBuf,
                                   uint32_t dwLen) {
     if (ReadOnly()) return RPD_ERR_PARAM;
@@ -37,7 +47,7 @@ uint16_t CRpdPartition::AreaWrite(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff
     std::string strSuffix;
     uint64_t qwPos = 0;
     if ((wRet = layout_get_pos(tInfo, eArea, dwBlk, qwOff, strSuffix, qwPos))) return wRet;
-    const CRpdFile* pFile = File(strSuffix, true);
+    const CRpdFile* pFile = AreaFile(eArea, dwBlk, strSuffix, true);
     if (!pFile) return RPD_ERR_OPEN;
     bool bOk = false;
     Timed(eArea, true, dwBlk, qwPos, dwLen, [&] {
@@ -69,7 +79,7 @@ uint16_t CRpdPartition::AreaRead(ERpdArea eArea, uint32_t dwBlk, uint64_t qwOff,
     std::string strSuffix;
     uint64_t qwPos = 0;
     if ((wRet = layout_get_pos(tInfo, eArea, dwBlk, qwOff, strSuffix, qwPos))) return wRet;
-    const CRpdFile* pFile = File(strSuffix);
+    const CRpdFile* pFile = AreaFile(eArea, dwBlk, strSuffix, false);
     if (!pFile) return RPD_ERR_OPEN;
     long long n = -1;
     Timed(eArea, false, dwBlk, qwPos, dwLen, [&] {
@@ -246,6 +256,7 @@ uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId) {
         }
         b.byChannel = blkidx_channel(e.data());
         b.byState = blkidx_state(e.data());
+        b.bLocked = blkidx_locked(e.data());
         b.bError = (e[2] & 0x80) != 0;
         b.byTag = blkidx_tag(e.data());
         b.dwGeneration = blkidx_generation(e.data());
@@ -295,6 +306,7 @@ uint16_t rpdata2_partition_add(uint8_t byRpId, uint8_t byDiskId, uint8_t byDiskG
     }
     pPart->byDiskId = byDiskId;
     pPart->byDiskGrpId = byDiskGrpId;
+    pPart->pFdCache = &pInst->tFdCache;
     const uint64_t qwNowSec = rpd_now_ms() / 1000;
     pPart->atSpeed[0].Setup(ptParm->dwReadSpeed, ptParm->dwStatPeriod, qwNowSec, false, pPart->tInfo.strPath);
     pPart->atSpeed[1].Setup(ptParm->dwWriteSpeed, ptParm->dwStatPeriod, qwNowSec, true, pPart->tInfo.strPath);
@@ -330,6 +342,25 @@ void ReleasePartition(TRpdInstance* pInst, uint16_t wPartId) {
     RPD_LOG(RPD_LOG_INFO, "partition %d removed\n", wPartId);
 }
 
+// Tells the event callback when the quotas of a disk group exceed what its writable
+// partitions hold (less its faulty blocks).
+void QuotaCheck(TRpdInstance* pInst, uint8_t byGrp) {
+    uint64_t qwQuotas = 0, qwCap = 0;
+    for (uint64_t q : pInst->aqwQuota[byGrp])
+        if (q != RPD_NO_QUOTA) qwQuotas += q;
+    for (auto& pp : pInst->apPart) {
+        if (!pp || pp->byDiskGrpId != byGrp || pp->ReadOnly()) continue;
+        const tPartDesInfo& d = pp->tInfo.tPartDesInfo;
+        qwCap += uint64_t(d.dwBlkNr) * d.dwBlkSize;
+        for (const TBlkInfo& b : pp->vecBlk)
+            if (b.bError && b.byChannel >= MAX_CHANNEL_NUM) qwCap -= std::min<uint64_t>(qwCap, d.dwBlkSize);
+    }
+    if (qwQuotas <= qwCap || !pInst->tParam.pfEvent || pInst->tParam.dwType != INSTANCE_REC) return;
+    TRpdEventInfo t{};
+    t.dwRecId = byGrp;
+    pInst->tParam.pfEvent(RPD_EVENT_QUOTA_OVER, &t);
+}
+
 bool InUse(const CRpdPartition& p) {
     return std::any_of(p.vecBlk.begin(), p.vecBlk.end(), [](const TBlkInfo& b) { return b.wUsedCount != 0; });
 }
@@ -348,11 +379,16 @@ uint16_t rpdata2_partition_remove(uint8_t byRpId, uint16_t wPartId, void (*pfCb)
         return RPD_ERR_PARAM;
     }
     CRpdPartition& p = *pInst->apPart[wPartId];
+    if (!p.bRemoving) QuotaCheck(pInst, p.byDiskGrpId);
     if (p.bRemoving) return RPD_ERR_DEFERRED;
     p.bRemoving = true;
     p.pfRemoved = pfCb;
     p.pvRemovedUser = pvUser;
-    for (TBlkInfo& b : p.vecBlk) b.bStopped = true;
+    for (TBlkInfo& b : p.vecBlk) {
+        // A block reserved in advance leaves its channel's slot; its reference goes.
+        if (blkmgr_prealloc_drop(pInst, b) && b.wUsedCount) blkmgr_drop_ref_locked(pInst, b);
+        b.bStopped = true;
+    }
     if (InUse(p)) {
         RPD_LOG(RPD_LOG_INFO, "partition %d remove defered\n", wPartId);
         return RPD_ERR_DEFERRED;
@@ -371,13 +407,33 @@ uint16_t blkmgr_blkinfo_ref(TRpdInstance* pInst, uint32_t pid, uint32_t bid, uin
         RPD_LOG(RPD_LOG_WARN, "blk %d had been stop\n", int(bid));
         return RPD_ERR_PARAM;
     }
+    return blkmgr_ref_locked(pInst, b) ? uint16_t(RPD_ERR_OPEN) : uint16_t(RPD_OK);
+}
+
+// The first reference of a block of a folder partition opens its block file; the last
+// closes it.
+uint16_t blkmgr_ref_locked(TRpdInstance* pInst, TBlkInfo& b) {
+    CRpdPartition* p = b.wPartId < 128 ? pInst->apPart[b.wPartId].get() : nullptr;
+    if (b.wUsedCount == 0 && p && p->tInfo.bFileIO) {
+        const uint8_t byPair = pInst->tFdCache.Open(p->tInfo.strPath, b.dwBlkId, p->tInfo.dwOpenMode);
+        if (byPair == CBlockFdCache::NONE) return RPD_ERR_OPEN;
+        std::atomic_ref<uint8_t>(b.byFdPair).store(byPair, std::memory_order_release);
+    }
     ++b.wUsedCount;
     return RPD_OK;
 }
 
-void blkmgr_unref_locked(TRpdInstance* pInst, TBlkInfo& b) {
+void blkmgr_drop_ref_locked(TRpdInstance* pInst, TBlkInfo& b) {
     RPD_ASSERT(b.wUsedCount > 0);
     if (b.wUsedCount) --b.wUsedCount;
+    if (b.wUsedCount == 0 && b.byFdPair != CBlockFdCache::NONE) {
+        pInst->tFdCache.Close(b.byFdPair);
+        std::atomic_ref<uint8_t>(b.byFdPair).store(CBlockFdCache::NONE, std::memory_order_release);
+    }
+}
+
+void blkmgr_unref_locked(TRpdInstance* pInst, TBlkInfo& b) {
+    blkmgr_drop_ref_locked(pInst, b);
     CRpdPartition* p = b.wPartId < 128 ? pInst->apPart[b.wPartId].get() : nullptr;
     if (p && p->bRemoving && !InUse(*p)) ReleasePartition(pInst, b.wPartId);
 }

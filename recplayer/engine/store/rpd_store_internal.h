@@ -29,7 +29,12 @@ struct TBlkInfo {
     uint32_t dwStartTime = 0;
     uint32_t dwEndTime = 0;
     uint32_t wUsedCount = 0;
-    bool bWriting = false;  // held by a recorder
+    bool bWriting = false;   // held by a recorder
+    bool bPrealloc = false;  // reserved in a channel's pre-allocation slot
+    bool bLocked = false;    // kept from recycling while full (entry: bit 10 of the word at 3)
+    // Folder partitions: the descriptor pair of the block file while the block is
+    // referenced (set and cleared under the block manager's lock).
+    uint8_t byFdPair = CBlockFdCache::NONE;
     bool bStopped = false;  // its partition is being removed: no new references
 };
 
@@ -40,7 +45,8 @@ public:
     uint8_t byDiskGrpId = 0;
     uint16_t wPartId = 0;
     std::vector<TBlkInfo> vecBlk;
-    CRpdSpeedStat atSpeed[2];  // read, write
+    CBlockFdCache* pFdCache = nullptr;  // the instance's block-file descriptors
+    CRpdSpeedStat atSpeed[2];           // read, write
     // Set once removal has started; the callback runs when the last reference goes.
     bool bRemoving = false;
     void (*pfRemoved)(uint8_t, uint8_t, uint16_t, void*) = nullptr;
@@ -62,6 +68,8 @@ private:
     template <class F>
     uint16_t Timed(ERpdArea eArea, bool bWrite, uint32_t dwBlk, uint64_t qwPos, uint32_t dwLen, F&& fnIo);
     const CRpdFile* File(const std::string& strSuffix, bool bWrite = false);
+    // The file of an area: a referenced block's own descriptor, else one kept per suffix.
+    const CRpdFile* AreaFile(ERpdArea eArea, uint32_t dwBlk, const std::string& strSuffix, bool bWrite);
     std::map<std::string, CRpdFile> m_mapFiles;
     std::map<std::string, CRpdFile> m_mapWFiles;
     std::mutex m_mtxFiles;
@@ -95,7 +103,8 @@ struct TRpdInstance {
     TRpdInstance();
     ~TRpdInstance();
     TRpdataInitParam tParam;
-    std::mutex mtxBlk;     // block manager lock: disks, partitions, block records
+    std::mutex mtxBlk;  // block manager lock: disks, partitions, block records
+    CBlockFdCache tFdCache;
     std::mutex mtxSearch;  // search lock
     std::mutex mtxPly;     // player lock
     std::vector<std::string> vecDisks;
@@ -106,6 +115,16 @@ struct TRpdInstance {
     // overwrite switch of every disk group, and the generation counter with its file.
     int8_t anChanGrp[MAX_CHANNEL_NUM];
     bool abOverwrite[32];
+    uint64_t aqwQuota[32][MAX_CHANNEL_NUM];  // RPD_NO_QUOTA: none
+    // Blocks reserved in advance under a caller's key, four per channel.
+    struct TPrealloc {
+        TBlkInfo* pBlk = nullptr;
+        uint8_t byState = 0, byChannel = 0;  // the block's before it was reserved
+        uint8_t byReported = 0;              // the state a recorder taking it is told
+        uint32_t dwKey = 0;
+    };
+    static constexpr uint32_t MAX_PREALLOC_PER_CHANNEL = 4;
+    TPrealloc atPrealloc[MAX_CHANNEL_NUM][MAX_PREALLOC_PER_CHANNEL];
     std::mutex mtxGen;
     uint32_t dwGenCur = 0, dwGenReserved = 0;
     CRpdFile tGenFile;
@@ -129,6 +148,10 @@ CRpdPartition* blkmgr_part(TRpdInstance* pInst, uint32_t pid);
 // Drops one reference of a block with the block manager's lock held; a partition being
 // removed is released with its last reference.
 void blkmgr_unref_locked(TRpdInstance* pInst, TBlkInfo& b);
+// Takes one reference of a block with the block manager's lock held (9030 when its block
+// file cannot be opened); the drop does not release a partition being removed.
+uint16_t blkmgr_ref_locked(TRpdInstance* pInst, TBlkInfo& b);
+void blkmgr_drop_ref_locked(TRpdInstance* pInst, TBlkInfo& b);
 // Hands a released partition to the service thread, which closes its files.
 void blk_fds_put2close(std::unique_ptr<CRpdPartition> pPart);
 // Fills a record information from a block-index record.
@@ -159,6 +182,17 @@ struct TBlkGrant {
     CRpdPartition* pPart = nullptr;
 };
 uint16_t blkmgr_recorder_get(TRpdInstance* pInst, uint32_t dwKey, uint8_t byChan, TBlkGrant& tGrant);
+// Picks a block for a channel (with the block manager's lock held): a block pre-allocated
+// under the key, else by the order of preference and the channel's quota. A pre-allocating
+// call reserves the block in one of the channel's four slots. None: nullptr.
+TBlkInfo* blkmgr_block_alloc(TRpdInstance* pInst, uint8_t byChan, uint8_t byRecType, uint8_t* pbyState, bool bPrealloc,
+                             uint32_t dwKey);
+// Releases the block pre-allocated under the key (9086 when there is none).
+uint16_t blkmgr_block_deprealloc(TRpdInstance* pInst, uint32_t dwKey, uint8_t byChan);
+// Frees the pre-allocation slot of a block (lock held); false when it holds none.
+bool blkmgr_prealloc_drop(TRpdInstance* pInst, TBlkInfo& b);
+// The bytes a channel stores in its disk group: its full and its error blocks.
+uint64_t blkmgr_stored_bytes(TRpdInstance* pInst, int nGrp, uint8_t byChan);
 uint16_t blkmgr_recorder_update(TRpdInstance* pInst, uint8_t byChan, uint16_t wPid, uint32_t dwBid, uint32_t dwStart,
                                 uint32_t dwEnd, uint8_t byTag, uint8_t byFlag);
 uint16_t blkmgr_recorder_put(TRpdInstance* pInst, uint8_t byChan, uint16_t wPid, uint32_t dwBid,

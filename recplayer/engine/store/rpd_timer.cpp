@@ -17,7 +17,7 @@ uint32_t rpd_tick_ms() {
 
 CRpdTimer::CRpdTimer(uint8_t byRpId, std::function<void(uint32_t)> fnUpdate)
     : m_byRpId(byRpId), m_fnUpdate(std::move(fnUpdate)) {
-    m_thread = std::thread([this] { Run(); });
+    m_thread.Start("timer_thread", 60, 0, [this] { Run(); });
 }
 
 CRpdTimer::~CRpdTimer() {
@@ -26,7 +26,7 @@ CRpdTimer::~CRpdTimer() {
         m_bQuit = true;
     }
     m_cvRun.notify_all();
-    if (m_thread.joinable()) m_thread.join();
+    m_thread.Join();
 }
 
 uint16_t CRpdTimer::Send(uint8_t byType, uint32_t dwId, uint32_t dwParam) {

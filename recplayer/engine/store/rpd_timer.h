@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <thread>
+#include "recplayer/engine/osapi/osapi_task.h"
 
 enum : uint8_t { RPD_TMSG_START = 0, RPD_TMSG_STOP = 1, RPD_TMSG_EMPTY = 100 };
 enum : uint32_t { RPD_TIMER_NUM = 136, RPD_TIMER_PASS_MS = 40 };
@@ -52,7 +52,7 @@ private:
     std::mutex m_mtxRun;
     std::condition_variable m_cvRun;
     bool m_bQuit = false;
-    std::thread m_thread;
+    COsApiTask m_thread;
 };
 
 // The system tick counter in milliseconds (wraps at 32 bits).

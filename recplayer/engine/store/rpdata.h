@@ -136,6 +136,10 @@ uint16_t rpdata2_status_query(uint32_t dwMode, const TRpdStatusReq* ptReq, uint8
 uint16_t rpdata2_channel_attach(uint8_t byRpId, uint8_t byChan, uint8_t byDiskGrpId);
 // Whether full blocks of a disk group may be recycled (on after start-up).
 uint16_t rpdata2_diskgrp_overwrite(uint8_t byRpId, uint8_t byDiskGrpId, int bOverwrite);
+// Sets the byte quota of an attached channel in its disk group: RPD_NO_QUOTA (the initial
+// value) for none, 0 to allow it no block at all.
+constexpr uint64_t RPD_NO_QUOTA = ~0ull;
+uint16_t rpdata2_channel_quota(uint8_t byRpId, uint8_t byChan, uint64_t qwQuota);
 
 // Attributes stored with every record a recorder opens.
 struct TRpdRecAttr {
@@ -145,7 +149,9 @@ struct TRpdRecAttr {
 };
 
 // Events delivered to the start-up callback of instance 0.
-enum : uint32_t { RPD_EVENT_SPACE_LOW = 3, RPD_EVENT_BLOCK_PUT = 4, RPD_EVENT_BLOCK_NEW = 5 };
+// Event 0: the quotas of a disk group exceed its capacity (found when a partition of it is
+// removed); the record's first word is the disk group.
+enum : uint32_t { RPD_EVENT_QUOTA_OVER = 0, RPD_EVENT_SPACE_LOW = 3, RPD_EVENT_BLOCK_PUT = 4, RPD_EVENT_BLOCK_NEW = 5 };
 #pragma pack(push, 1)
 struct TRpdEventInfo {
     uint32_t dwRecId;

@@ -34,6 +34,18 @@ int32_t Quiet(int32_t, char**, int32_t*, char*) { return 3; }
 // A host command that runs a script on the engine that is calling it.
 int32_t Reenter(int32_t, char**, int32_t*, char*) { return ScriptRun("int z;"); }
 
+// Checks that the whole result buffer is zero on entry, then leaves bytes behind its text in
+// the first page, further on and in the last byte, and a text that fills the buffer.
+std::vector<bool> g_vecBufferWasZero;
+
+int32_t Scribble(int32_t, char**, int32_t*, char* pszResult) {
+    bool bZero = std::all_of(pszResult, pszResult + 1048576, [](char c) { return c == '\0'; });
+    g_vecBufferWasZero.push_back(bZero);
+    std::fill(pszResult, pszResult + 1048576, 'x');
+    pszResult[3] = '\0';
+    return 0;
+}
+
 }  // namespace
 
 class HostCmdTest : public ScriptCaseTest {
@@ -94,6 +106,17 @@ TEST_F(HostCmdTest, BadParameters) {
         Output(),
         "value format error.\nrec Cmd: Invalid param.LineNum=1\ncmd run err.\nif state exp value err.\n" + Fin(8));
     EXPECT_TRUE(g_vecCalls.empty());
+}
+
+TEST_F(HostCmdTest, ResultBufferIsZeroOnEveryEntry) {
+    // Enough calls to use every result buffer the unit keeps several times over.
+    ASSERT_EQ(ScriptCmdRegister("scribble", Scribble), 0);
+    g_vecBufferWasZero.clear();
+    EXPECT_EQ(Run("int i;\nset i 0;\nwhile (less $(i) 40) {\n  scribble;\n  add $(i) 1;\n  set i GRET;\n}\n"
+                  "printf \"%s\" GRETS;\n"),
+              0);
+    EXPECT_EQ(Output(), "xxx" + Fin(0));
+    EXPECT_EQ(g_vecBufferWasZero, std::vector<bool>(40, true));
 }
 
 TEST_F(HostCmdTest, RunFromInsideARunIsRefused) {

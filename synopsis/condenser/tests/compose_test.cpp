@@ -8,6 +8,8 @@
 #include "osbase/tests/test_util.h"
 #include "synopsis/condenser/oa_cloning.h"
 #include "synopsis/condenser/oa_present.h"
+#include "synopsis/condenser/oa_scodec.h"
+#include "synopsis/condenser/tests/bit_writer.h"
 #include "synopsis/condenser/tests/v300_writer.h"
 
 using namespace condenser;
@@ -102,6 +104,8 @@ struct Compose : ::testing::Test {
     std::vector<uint8_t> compose = std::vector<uint8_t>(W * H * 3), pic = std::vector<uint8_t>(W * H * 3),
                          mask = std::vector<uint8_t>(W * H), maxMask = std::vector<uint8_t>(W * H);
     std::vector<int32_t> weighted = std::vector<int32_t>(W * H * 3), weight = std::vector<int32_t>(W * H);
+    std::vector<uint8_t> codedBuf = std::vector<uint8_t>(256);
+    int32_t coded = 0;
     TSeamlessClonBuf clon;
     void TearDown() override { OADestroyMemPool(pool); }
     // Stores a w x h picture of one luma value with a uniform mask; adds its instance at (x, y).
@@ -115,6 +119,28 @@ struct Compose : ::testing::Test {
         dat.Put(rec.data(), rec.size());
         OAListPushBackCopy(insts, &i, sizeof i);
     }
+    // A flat plane of DC-only blocks whose predictor p gives the wanted sample.
+    static void FlatPlane(condenser_test::BitWriter* w, int32_t pw, int32_t ph, int32_t p) {
+        for (int32_t n = 0; n < ((pw + 7) / 8) * ((ph + 7) / 8); ++n) w->Put("0"), w->PutDc(n == 0 ? p - 128 : 0);
+        w->Align();
+    }
+    // The same object as Add, stored as a coded record (count, mask, Y, U, V); `count`
+    // replaces the stored byte count when not negative.
+    void AddCoded(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t luma, int32_t count = -1, bool withMask = true) {
+        coded = 1;
+        TOAObjInst i{};
+        i.l32A = static_cast<int32_t>(dat.b.size()), i.l32C = 1;
+        i.l32X = x, i.l32Y = y, i.l32Width = w, i.l32Height = h;
+        condenser_test::BitWriter bw;
+        if (withMask) FlatPlane(&bw, w, h, 204);  // quantiser 5: 204 x 10 / 8 gives 255
+        FlatPlane(&bw, w, h, luma);
+        FlatPlane(&bw, w / 2, h / 2, 90);
+        FlatPlane(&bw, w / 2, h / 2, 90);
+        const int32_t n = count >= 0 ? count : static_cast<int32_t>(bw.bytes.size());
+        dat.Put(&n, 4);
+        dat.Put(bw.bytes.data(), bw.bytes.size());
+        OAListPushBackCopy(insts, &i, sizeof i);
+    }
     int32_t Run(TImage* out) {
         const std::string file = tmp.File("fn1_bt0_et1_on1.dat");
         condenser_test::WriteFile(file, dat.b);
@@ -126,7 +152,8 @@ struct Compose : ::testing::Test {
         b.pu8ComposeBuf = compose.data(), b.pu8PicBuf = pic.data(), b.pu8MaskBuf = mask.data();
         b.pu8MaxMask = maxMask.data(), b.pl32WeightedSum = weighted.data(), b.pl32WeightSum = weight.data();
         b.ptClonBuf = &clon;
-        const TOAPresentSeg seg{OAGetDatFile300, 0, names};
+        b.pu8CodedBuf = codedBuf.data(), b.l32CodedBufLen = static_cast<int32_t>(codedBuf.size());
+        const TOAPresentSeg seg{OAGetDatFile300, coded, names};
         return PresentBuildYUV420(&b, &seg, out, insts);
     }
 };
@@ -156,4 +183,44 @@ TEST_F(Compose, AWeakMaskAndAnOddSizeAreHandled) {
     EXPECT_EQ(out.Y(8, 8), 120);
     Add(20, 2, 7, 8, 255, 200);  // odd width: the frame fails
     EXPECT_EQ(Run(&out.img), 0);
+}
+
+TEST_F(Compose, CodedObjectPicturesAreDecodedAndBlended) {
+    AddCoded(4, 4, 8, 8, 200);
+    AddCoded(16, 2, 10, 12, 60);  // blocks cut to the object on the right and at the bottom
+    Picture out(W, H, 120, 128);
+    ASSERT_EQ(Run(&out.img), 1);
+    EXPECT_EQ(compose[6 * W + 5], 200);
+    EXPECT_EQ(compose[13 * W + 25], 60);
+    EXPECT_EQ(compose[W * H + 3 * (W / 2) + 3], 90);  // U of the first object
+    EXPECT_EQ(compose[0], 120);
+    EXPECT_EQ(maxMask[6 * W + 6], 255);
+}
+
+TEST_F(Compose, ACodedRecordOverTheBufferOrPastTheFileFails) {
+    AddCoded(4, 4, 8, 8, 200, 257);  // more than the 256-byte coded buffer
+    Picture out(W, H, 120, 128);
+    EXPECT_EQ(Run(&out.img), 0);
+    insts = OAListCreate(pool);
+    dat.b.clear();
+    AddCoded(4, 4, 8, 8, 200, 200);  // the count runs past the end of the file
+    EXPECT_EQ(Run(&out.img), 0);
+}
+
+TEST_F(Compose, ACodedRecordWithoutMaskHoldsThePictureOnly) {
+    AddCoded(0, 0, 8, 8, 70, -1, false);
+    const std::string file = tmp.File("fn1_bt0_et1_on1.dat");
+    condenser_test::WriteFile(file, dat.b);
+    char name[255] = {};
+    snprintf(name, sizeof name, "%s", file.c_str());
+    OAListPushBackCopy(names, name, sizeof name);
+    const TOAPresentSeg seg{OAGetDatFile300, 1, names};
+    std::fill(mask.begin(), mask.end(), 3);
+    ASSERT_EQ(OALoadPic(&seg, OAListFirst<TOAObjInst>(insts), mask.data(), codedBuf.data(),
+                        static_cast<int32_t>(codedBuf.size()), pic.data(), UTI_FMT_I420, 1),
+              1);
+    EXPECT_EQ(pic[0], 70);
+    EXPECT_EQ(pic[63], 70);
+    EXPECT_EQ(pic[64], 90);  // U follows the 8 x 8 luma
+    EXPECT_EQ(mask[0], 3) << "no mask plane is decoded";
 }

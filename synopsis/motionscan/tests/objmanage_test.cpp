@@ -65,6 +65,8 @@ public:
         return got;
     }
 
+    void* Handle() const { return m_pv; }
+
 private:
     CSynthVideo& m_video;
     void* m_pv = nullptr;
@@ -157,4 +159,78 @@ TEST(MotionScanObjManage, TrackingMemoryIsEstimatedPerObjectTrackletAndSighting)
     h.vEnded[0].vInsts.resize(4);
     // three tracklets, each its own object, and seven sightings
     EXPECT_EQ(VSTrackMemEstimate(&h), 3 * 64 + 3 * 276 + 7 * 60);
+}
+
+TEST(MotionScanObjManage, AShortTrackletIsDroppedAndLostTrackletsEndLargestFirst) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    // A flash of four frames (120 ms) and two boxes of different sizes lost in the same frame.
+    video.movers = {TMover{40, 40, 24, 24, 0, 0, 230, 90, 170, 12, 15},
+                    TMover{60, 150, 24, 20, 2, 0, 200, 90, 170, 10, 40},
+                    TMover{200, 150, 48, 40, 2, 0, 60, 90, 170, 10, 40}};
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    run.RunToQuiet(&end);
+    const auto* h = static_cast<const TVSHandle*>(run.Handle());
+    ASSERT_EQ(h->vEnded.size(), 2u);
+    EXPECT_GT(h->vEnded[0].tMotion.l32FirstArea, h->vEnded[1].tMotion.l32FirstArea);
+    for (const auto& t : h->vEnded) {
+        EXPECT_GT(t.tMotion.tAvg.fX, 0.5f);  // the mean edge move over the sighting count
+        EXPECT_EQ(t.tMotion.tAvg.fY, 0.0f);
+        EXPECT_EQ(t.l32Inside, 1) << "appeared inside the picture";
+    }
+}
+
+TEST(MotionScanObjManage, AStillBoxIsRejectedByTheAssessment) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    video.movers = {TMover{100, 100, 16, 16, 0, 0, 230, 90, 170, 10, 20}};  // 440 ms, never moving
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    run.RunToQuiet(&end);
+    const auto* h = static_cast<const TVSHandle*>(run.Handle());
+    ASSERT_EQ(h->vEnded.size(), 1u) << "long enough to be kept";
+    for (const auto& call : run.Remains()) EXPECT_TRUE(call.empty());
+    EXPECT_TRUE(h->vEnded.empty() || h->vEnded[0].vInsts.empty());
+}
+
+TEST(MotionScanObjManage, DebugFilesAreWrittenOnlyWithTheDebugLevelOn) {
+    for (int level : {0, 1}) {
+        CTempDir dir("motscan");
+        CSynthVideo video(352, 288);
+        video.movers = {Box(100, 120, 210)};
+        CManagedRun run(video, dir.Path().c_str());
+        char cmd[32];
+        snprintf(cmd, sizeof cmd, "getdebuginfo=%d", level);
+        ASSERT_EQ(MotCutDebug(run.Handle(), cmd), 0u);
+        s64 end = 0;
+        run.RunToQuiet(&end);
+        const auto calls = run.Remains();
+        ASSERT_FALSE(calls.empty());
+        ASSERT_EQ(calls[0].size(), 1u);
+        const std::string file = dir.File(std::to_string(calls[0][0].l32ObjID) + ".txt");
+        EXPECT_EQ(std::filesystem::exists(file), level == 1) << level;
+        if (level == 1) {
+            std::ifstream f(file);
+            std::string first;
+            std::getline(f, first);
+            EXPECT_EQ(first.rfind("ObjID[" + std::to_string(calls[0][0].l32ObjID) + "]:MaxDis[", 0), 0u) << first;
+            EXPECT_NE(first.find("BestPicTrackletID[0] TrackletNum[1]"), std::string::npos) << first;
+        }
+    }
+}
+
+TEST(MotionScanObjManage, TheBestPictureIsASightingClearOfThePictureBorders) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    // Fully visible from frame 10 at y = 4, moving down: the first sightings touch the top border.
+    video.movers = {TMover{150, -16, 40, 32, 0, 2, 210, 90, 170, 10, 40}};
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    run.RunToQuiet(&end);
+    const auto calls = run.Remains();
+    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls[0].size(), 1u);
+    EXPECT_GE(calls[0][0].l32BestTop, 22) << "11 working pixels below the top";
+    EXPECT_GT(calls[0][0].s64BestTime, 10 * 40);
 }

@@ -3,6 +3,7 @@
 #include "rps.h"
 #include "rps_bp2file.h"
 #include "h264_source.h"
+#include "media/transport/tsps.h"
 #include "store_fixture.h"
 #include "testing/support/test_support.h"
 
@@ -129,6 +130,108 @@ TEST(RecBackupRtp, PayloadsAreUnwrapped) {
     out.clear();
     EXPECT_EQ(RPRtp2Stream(a.data(), uint32_t(a.size()), 50, out), 0);
     EXPECT_TRUE(out.empty());
+}
+
+// A record that holds an MPEG program stream (payload type 96): the pieces the program-stream
+// writer made of 50 H.264 frames, carried in RTP packets. The backup splits them into
+// frames again and writes an MP4 with 25 frames per second.
+TEST(RecBackupPs, ProgramStreamRecordBecomesMp4) {
+    corvane_test::CTempDir dir("rpsbakps");
+    std::string strStore = dir.Path().string() + "/store";
+    std::filesystem::create_directory(strStore);
+    std::vector<TAccessUnit> vecAu = EncodeH264(dir.Path().string(), 50);
+    ASSERT_EQ(vecAu.size(), 50u) << "ffmpeg did not encode the source";
+    std::vector<std::vector<uint8_t>> vecPieces;
+    auto sink = [](u8* d, u32 n, void* pv, TTspsFrame*) {
+        static_cast<std::vector<std::vector<uint8_t>>*>(pv)->emplace_back(d, d + n);
+    };
+    TSPSHANDLE w = TspsWriteOpen(TSPS_STREAM_PS, sink, &vecPieces, 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(TspsWriteSetProgram(w, 106, 8), 0);
+    TFixRecord rec;
+    rec.dwStart = T0;
+    rec.wDuration = 2;
+    uint16_t seq = 0;
+    for (size_t i = 0; i < vecAu.size(); ++i) {
+        std::vector<uint8_t> es;
+        for (const auto& nal : vecAu[i].vecNal) {
+            es.insert(es.end(), {0, 0, 0, 1});
+            es.insert(es.end(), nal.begin(), nal.end());
+        }
+        TTspsFrame tf{};
+        tf.m_byMediaType = 106;
+        tf.m_pData = es.data();
+        tf.m_dwDataSize = uint32_t(es.size());
+        tf.m_dwTimeStamp = uint32_t(i * 3600);
+        tf.m_bKeyFrame = vecAu[i].bKey;
+        const size_t nBefore = vecPieces.size();
+        ASSERT_EQ(TspsWriteWriteFrame(w, &tf), 0);
+        TFixFrame f;
+        f.dwSecond = T0 + uint32_t(i * 40 / 1000);
+        f.dwMilli = uint32_t(i * 40 % 1000);
+        f.bKey = vecAu[i].bKey;
+        f.byMediaType = 96;
+        for (size_t k = nBefore; k < vecPieces.size(); ++k)
+            for (size_t off = 0; off < vecPieces[k].size(); off += 1400) {
+                size_t n = std::min<size_t>(1400, vecPieces[k].size() - off);
+                f.vecVideoRtp.push_back(Rtp(96, seq++, uint32_t(i * 3600), vecPieces[k].data() + off, n, false));
+            }
+        rec.vecFrames.push_back(std::move(f));
+    }
+    TspsWriteClose(w);
+    CStoreFixture fx(strStore, 3, true, 64, 2);
+    TFixBlock b;
+    b.vecRecords = {rec};
+    fx.vecBlocks = {b};
+    fx.Write();
+    TRpdataInitParam sp;
+    uint8_t byDisk = 0;
+    uint16_t wPart = 0;
+    ASSERT_EQ(rpdata2_init(&sp, nullptr), 0);
+    ASSERT_EQ(rpdata2_disk_add(0, strStore.c_str(), &byDisk), 0);
+    TPartInfoParm parm = fx.Parm();
+    ASSERT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
+    RPInitParam ip;
+    ip.m_dwInitBakNum = 1;
+    ASSERT_EQ(RPSInit(&ip, nullptr), 0);
+    uint32_t dwBak = 9;
+    ASSERT_EQ(RPBakOpen(&dwBak), 0);
+    TBp2FileParam t;
+    t.dwStartTime = T0;
+    t.dwEndTime = T0 + 10;
+    t.wBakType = BAK_TYPE_MP4;
+    t.pfProgCB = OnProg;
+    std::string strBase = dir.Path().string() + "/ps";
+    snprintf(t.szFileName, sizeof(t.szFileName), "%s", strBase.c_str());
+    g_nDone = 0;
+    ASSERT_EQ(RPBakStart(dwBak, &t), 0);
+    for (int i = 0; i < 500 && g_nDone == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(g_nDone.load(), 1);
+    EXPECT_EQ(RPBakStop(dwBak), 0);
+    EXPECT_EQ(RPBakClose(dwBak), 0);
+    RPSQuit();
+    rpdata2_exit(0);
+
+    const std::string strFile = strBase + "0001.mp4";
+    ASSERT_TRUE(std::filesystem::exists(strFile));
+    std::string strStreams =
+        RunTool("ffprobe -v error -show_entries stream=codec_name,width,height -of csv=p=0 '" + strFile + "'");
+    EXPECT_NE(strStreams.find("h264,352,288"), std::string::npos) << strStreams;
+    // Time stamps step by the stream's own 40 ms from 0 (the first frame has no step).
+    std::istringstream pkts(RunTool("ffprobe -v error -show_entries packet=pts_time -of csv=p=0 '" + strFile + "'"));
+    std::vector<double> vecPts;
+    for (std::string line; std::getline(pkts, line);) vecPts.push_back(std::atof(line.c_str()));
+    ASSERT_GE(vecPts.size(), 49u);
+    EXPECT_NEAR(vecPts[0], 0.0, 0.001);
+    EXPECT_NEAR(vecPts[1], 0.04, 0.001);
+    EXPECT_NEAR(vecPts[48], 1.92, 0.001);
+    // The reader hands a frame over when the next one begins: all but the last arrive.
+    std::string strFrames =
+        RunTool("ffprobe -v error -select_streams v -count_frames -show_entries stream=nb_read_frames -of csv=p=0 '" +
+                strFile + "'");
+    EXPECT_GE(std::atoi(strFrames.c_str()), 49) << strFrames;
+    std::string strErr = RunTool("ffmpeg -v error -i '" + strFile + "' -f null -");
+    EXPECT_TRUE(strErr.empty()) << strErr;
 }
 
 }  // namespace

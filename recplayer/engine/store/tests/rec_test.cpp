@@ -27,17 +27,22 @@ struct CRecStore {
     corvane_test::CTempDir dir{"rpdrec"};
     CStoreFixture fx;
     uint16_t wPart = 0;
-    explicit CRecStore(uint8_t v = 3, uint32_t dwBlkNr = 2, bool bRaw = false, bool bAttach = true)
+    // A stripe size other than 4096 lays a version-3 partition out for it.
+    explicit CRecStore(uint8_t v = 3, uint32_t dwBlkNr = 2, bool bRaw = false, bool bAttach = true,
+                       uint32_t dwAlign = 4096, uint32_t dwRunMode = 0, uint32_t dwIntel = 0)
         : fx(bRaw ? dir.Path().string() + "/raw.img" : dir.Path().string(), v, !bRaw, 64, dwBlkNr) {
+        if (dwAlign != 4096) fx.SetAlign(dwAlign);
         fx.Write();
         for (auto& n : g_nEvents) n = 0;
         TRpdataInitParam p;
         p.dwMaxRecNum = 2;
         p.pfEvent = OnEvent;
+        p.dwRunMode = dwRunMode;
+        p.dwIntelIdx = dwIntel;
         uint8_t byId = 9, byDisk = 0;
         EXPECT_EQ(rpdata2_init(&p, &byId), 0);
         EXPECT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
-        TPartInfoParm parm = fx.Parm();
+        TPartInfoParm parm = fx.Parm(dwAlign);
         parm.dwOpenMode = 0;
         EXPECT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
         if (bAttach) {
@@ -54,6 +59,7 @@ struct CRtpBuf {
     uint8_t* base = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(raw.data()) + 4095) & ~uintptr_t(4095));
     uint32_t off = 0;
     uint32_t dwFrameId = 1;
+    uint32_t dwThreshold = 0;  // the caller's full-stripe threshold
     struct TSent {
         uint32_t dwId, dwSecond;
         std::vector<uint8_t> vecVideo, vecAudio;
@@ -100,12 +106,12 @@ struct CRtpBuf {
     uint16_t Write(uint8_t byRec, uint32_t dwSecond, uint32_t dwMilli, bool bKey, uint32_t dwVideo,
                    uint32_t dwAudio = 0) {
         TRpdFrameInfo f = Frame(dwSecond, dwMilli, bKey, dwVideo, dwAudio);
-        return rpdata_rec_write_no_copy(0, byRec, base, 0, &f, 0);
+        return rpdata_rec_write_no_copy(0, byRec, base, dwThreshold, &f, 0);
     }
     uint16_t Flush(uint8_t byRec) {
         TRpdFrameInfo f;
         off = 0;
-        return rpdata_rec_write_no_copy(0, byRec, base, 0, &f, 1);
+        return rpdata_rec_write_no_copy(0, byRec, base, dwThreshold, &f, 1);
     }
 };
 
@@ -605,6 +611,145 @@ TEST(RecWrite, IntelligentIndexHoldsOneEntryPerSecond) {
     EXPECT_EQ(a[64 * 2 + 15], 4);
     EXPECT_EQ(rpd_get32(&a[64 * 3]), 0u);
     rpdata2_exit(0);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t STRIPE = 3 * 32768;  // a RAID of four disks with 32 KiB stripe units
+uint32_t Up4k(uint32_t v) { return (v + 4095) / 4096 * 4096; }
+
+// The frame-index entries of block 0 as stored: data position of every frame entry.
+std::vector<uint32_t> StoredPositions(uint16_t wPart, uint32_t dwEntries) {
+    CRpdPartition* pPart = blkmgr_part(rpi_get(0), wPart);
+    std::vector<uint8_t> idx(Up4k(dwEntries * FRMIDX_LEN));
+    std::vector<uint32_t> vec;
+    if (pPart->AreaRead(AREA_FRMIDX, 0, 0, idx.data(), uint32_t(idx.size()))) return vec;
+    for (uint32_t o = 0; o < idx.size(); o += FRMIDX_LEN) {
+        TFrameIndexData t;
+        frmidx_parse(&idx[o], t);
+        if (t.Type() == FRMIDX_TYPE_FRAME) vec.push_back(t.startPos);
+    }
+    return vec;
+}
+
+TEST(RecStripe, FrameDataGoesToWholeStripes) {
+    CRecStore s(3, 2, false, true, STRIPE, 1);
+    ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
+    CRtpBuf buf;
+    // Five flush intervals of 10 frames, each with a periodic update after its 5th frame.
+    for (uint32_t k = 0; k < 5; ++k) {
+        for (uint32_t i = 0; i < 10; ++i) {
+            ASSERT_EQ(buf.Write(0, 3000 + k, i * 40, i == 0, 700 + i * 50), 0);
+            if (i == 4) {
+                ASSERT_EQ(rec_timer_update(0, 0), 0);
+            }
+        }
+        ASSERT_EQ(buf.Flush(0), 0);
+    }
+    ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
+    auto recs = Search(3);
+    ASSERT_EQ(recs.size(), 1u);
+    ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 0, 50);
+    std::vector<uint32_t> pos = StoredPositions(s.wPart, 50);
+    ASSERT_EQ(pos.size(), 50u);
+    for (uint32_t k = 0; k < 5; ++k) {
+        const uint32_t a = pos[k * 10] / STRIPE, b = pos[k * 10 + 5] / STRIPE;
+        if (k < 2) {
+            // Before two flushes every write starts a stripe of its own.
+            EXPECT_EQ(pos[k * 10] % STRIPE, 0u) << k;
+            EXPECT_EQ(b, a + 1) << k;
+        } else {
+            // Then the whole interval lies in one stripe, written again as it grows.
+            EXPECT_EQ(b, a) << k;
+            EXPECT_EQ(pos[k * 10] % STRIPE, 0u) << k;
+        }
+        if (k) {
+            EXPECT_EQ(a, pos[k * 10 - 1] / STRIPE + 1) << k;
+        }
+    }
+    std::vector<uint8_t> e(BLKIDX_LEN);
+    ASSERT_EQ(blkmgr_part(rpi_get(0), s.wPart)->BlockIndexRead(0, e.data()), 0);
+    EXPECT_EQ(blkidx_video_used(e.data()), (pos[49] / STRIPE + 1) * STRIPE);
+}
+
+TEST(RecStripe, ThresholdAboveStripeKeepsStripeWrites) {
+    // The caller's buffer is larger than a stripe: an interval of 150 KiB is written in
+    // stripe-rounded pieces, never as one full stripe (which could not hold it).
+    CRecStore s(3, 2, false, true, STRIPE, 2);
+    ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
+    CRtpBuf buf;
+    buf.dwThreshold = 4u << 20;
+    for (uint32_t k = 0; k < 4; ++k) {
+        for (uint32_t i = 0; i < 15; ++i) ASSERT_EQ(buf.Write(0, 4000 + k, i * 40, i == 0, 10000), 0);
+        ASSERT_EQ(buf.Flush(0), 0);
+    }
+    ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
+    auto recs = Search(3);
+    ASSERT_EQ(recs.size(), 1u);
+    ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 0, 60);
+    for (uint32_t p : StoredPositions(s.wPart, 60)) EXPECT_LT(p % STRIPE + 10040, 2 * STRIPE);
+}
+
+TEST(RecStripe, IntervalLargerThanStripeIsDroppedAndRecordingGoesOn) {
+    // With a threshold of 0 every interval after two flushes must fit one stripe: a 150 KiB
+    // one is refused with 9057, its frames are lost, the block is closed with its error
+    // flag (readers no longer take it) and the next interval is recorded into a new block.
+    CRecStore s(3, 2, false, true, STRIPE, 1);
+    ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
+    CRtpBuf buf;
+    for (uint32_t k = 0; k < 2; ++k) {
+        for (uint32_t i = 0; i < 5; ++i) ASSERT_EQ(buf.Write(0, 7000 + k, i * 40, i == 0, 500), 0);
+        ASSERT_EQ(buf.Flush(0), 0);
+    }
+    for (uint32_t i = 0; i < 15; ++i) ASSERT_EQ(buf.Write(0, 7002, i * 40, i == 0, 10000), 0);
+    EXPECT_EQ(buf.Flush(0), RPD_ERR_STRIPE);
+    for (uint32_t i = 0; i < 5; ++i) ASSERT_EQ(buf.Write(0, 7003, i * 40, i == 0, 500), 0) << i;
+    ASSERT_EQ(buf.Flush(0), 0);
+    ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
+    auto recs = Search(3);
+    ASSERT_EQ(recs.size(), 1u);
+    ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 25, 5);
+    EXPECT_TRUE(blkmgr_part(rpi_get(0), s.wPart)->vecBlk[0].bError);
+}
+
+TEST(RecStripe, IndexStripesContinueAfterStop) {
+    // Run mode 2: frame index, intelligent index and block-index entry in whole stripes.
+    // A stopped block is continued: the partial stripe of both indexes is read back, so
+    // rewriting it keeps the first record's entries.
+    CRecStore s(3, 2, false, true, STRIPE, 2, 1);
+    CRtpBuf buf;
+    ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
+    for (uint32_t i = 0; i < 30; ++i) {
+        ASSERT_EQ(buf.Write(0, 5000 + i / 10, (i % 10) * 100, i % 10 == 0, 500), 0);
+        if (i == 14) {
+            ASSERT_EQ(rec_timer_update(0, 0), 0);
+        }
+    }
+    ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
+    buf.off = 0;
+    ASSERT_EQ(rpdata2_rec_start(0, 1, 3, nullptr), 0);
+    for (uint32_t i = 0; i < 30; ++i) ASSERT_EQ(buf.Write(1, 6000 + i / 10, (i % 10) * 100, i % 10 == 0, 500), 0);
+    ASSERT_EQ(rpdata2_rec_stop(0, 1), 0);
+    auto recs = Search(3);
+    ASSERT_EQ(recs.size(), 2u);
+    EXPECT_EQ(uint32_t(recs[0].dwRpTaskId) >> 11, uint32_t(recs[1].dwRpTaskId) >> 11);
+    ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 0, 30);
+    ExpectSame(ReadAll(recs[1].dwRpTaskId), buf.vecSent, 30, 30);
+    // The intelligent entries of both records (3 seconds, the last one unfinished: 2 each)
+    // lie in the first stripe, the second record's from the page after the first's.
+    CRpdPartition* pPart = blkmgr_part(rpi_get(0), s.wPart);
+    std::vector<uint8_t> e(BLKIDX_LEN), a(2 * 4096);
+    ASSERT_EQ(pPart->BlockIndexRead(0, e.data()), 0);
+    // Continuing a block left inside an intelligent page raises its last record to the page.
+    EXPECT_EQ(blkidx_record(e.data(), 0).wIntelUnits, 64u);
+    EXPECT_EQ(blkidx_record(e.data(), 1).wIntelUnits, 2u);
+    ASSERT_EQ(pPart->AreaRead(AREA_INTEL_M, 0, 0, a.data(), uint32_t(a.size())), 0);
+    EXPECT_EQ(rpd_get32(&a[0]), 5000u);
+    EXPECT_EQ(rpd_get32(&a[64]), 5001u);
+    EXPECT_EQ(rpd_get32(&a[4096]), 6000u);
+    EXPECT_EQ(rpd_get32(&a[4096 + 64]), 6001u);
 }
 
 }  // namespace

@@ -126,6 +126,25 @@ CStoreFixture::CStoreFixture(std::string p, uint8_t v, bool bFile, uint32_t dwBl
     tDes.qwPartSize = S;
 }
 
+void CStoreFixture::SetAlign(uint32_t A) {
+    dwAlignUnits = A / 4096;
+    const uint32_t N = tDes.dwBlkNr;
+    const uint64_t B = Up(rpd_nominal_blksize(tDes.dwBlkSize, 4096), A), fi = Up(tDes.dwFrmIdxSize, A);
+    const uint64_t R = Up(32768, A), U = Up(8192, A), iiu = Up(B / 65536 * 64, A);
+    const uint64_t S = 3 * R + N * (B + iiu + 2 * U);
+    tDes.dwBlkSize = uint32_t(B);
+    tDes.dwFrmIdxSize = uint32_t(fi);
+    tDes.dwFrmDataSize = uint32_t(B - fi);
+    tDes.qwBlkIdxSize = N * U;
+    tDes.qwIntelIdxSize = N * iiu;
+    tDes.qwPartSize = S;
+    if (!bFileIO) {
+        tDes.qwMPartTablePos = R, tDes.qwSPartTablePos = S - R, tDes.qwSBlkIdxPos = 2 * R;
+        tDes.qwMBlkIdxPos = 2 * R + N * U, tDes.qwMIntelIdxPos = 2 * R + 2 * N * U;
+        tDes.qwDataPos = tDes.qwMIntelIdxPos + N * iiu;
+    }
+}
+
 uint32_t CStoreFixture::TableLen() const {
     return byVersion == 1 ? PTABLE_CRC_LEN_V1 : (byVersion == 2 ? PTABLE_CRC_LEN_V2 : PTABLE_CRC_LEN_V3);
 }
@@ -149,7 +168,7 @@ void CStoreFixture::Write() {
     const uint32_t N = tDes.dwBlkNr;
     const uint32_t dwTableLen = TableLen();
     std::vector<uint8_t> t = FixBuildTable(byVersion, dwMagic, tDes, uint16_t(dwAlignUnits), dwTableLen);
-    const uint32_t dwSlot = byVersion == 1 ? 512 : 8192;
+    const uint32_t dwSlot = byVersion == 1 ? 512 : (byVersion == 3 ? uint32_t(Up(8192, dwAlignUnits * 4096ull)) : 8192);
     const uint32_t dwEntryLen = byVersion == 1 ? 512 : 4096;
     std::unique_ptr<CFile> pRaw, pMIdx, pSIdx;
     if (bFileIO) {
@@ -180,7 +199,7 @@ void CStoreFixture::Write() {
             e[2] = pb->byState;
             e[24] = pb->byTag;
             e[BLKIDX_OFF_EXTRA_FLAG] = byVersion == 1 ? 0 : 1;
-            rpd_put16(&e[3], uint16_t(pb->vecRecords.size()));
+            rpd_put16(&e[3], uint16_t(pb->vecRecords.size() | (pb->bLocked ? 0x400 : 0)));
             rpd_put32(&e[8], 100 + k);
             uint32_t dwBs = 0xFFFFFFFF, dwBe = 0;
             for (uint32_t ri = 0; ri < pb->vecRecords.size(); ++ri) {

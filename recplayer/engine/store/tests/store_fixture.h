@@ -31,6 +31,7 @@ struct TFixBlock {
     uint8_t byChannel = 0;
     uint8_t byTag = 1;
     uint8_t byState = 1;
+    bool bLocked = false;  // entry bit 10 of the word at 3
     std::vector<TFixRecord> vecRecords;
 };
 
@@ -40,6 +41,9 @@ public:
                   uint32_t dwMagic = 0);
     std::vector<TFixBlock> vecBlocks;  // one per block; blocks beyond stay new
     uint32_t dwAlignUnits = 1;         // table's alignment (version 3)
+    // Lays a version-3 partition out for an alignment of dwAlign bytes (a RAID stripe):
+    // areas and blocks rounded up to it, block-index slots of one unit.
+    void SetAlign(uint32_t dwAlign);
     // Writes everything; the stored frames are kept for comparison.
     void Write();
     // The bytes of a frame as stored and as a reader delivers its video and audio parts.

@@ -1,0 +1,215 @@
+// The TV-wall body of the main window's TV-wall page: what it reads of the wall NVR's cache and
+// of this window, the choice of a scheme in the scheme list, the TV results that reach it, and
+// the running scheme sent again after a pane of it changed.
+#include <cstring>
+
+#include "client/app/main_frame.h"
+#include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "client/monitor/multi_item_list.h"
+#include "client/tvwall/tv_wall_auto_size_label.h"
+#include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_tool_wnds.h"
+#include "client/uikit/nvr_message_box.h"
+#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/manager_disp.h"
+#include "nvrlink/core/nclib_data.h"
+
+namespace {
+
+constexpr int kSchemes = 16;
+constexpr int kWallBusy = 55309;
+// The TV-wall page's tool windows: popups with a dialog frame over the main window.
+constexpr DWORD kToolWndStyle = WS_POPUPWINDOW | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME;
+
+CNCLibData* LibOf(CNcLocalDataCenter* dc, uint16_t nvr) {
+    CNcNvrData* data = dc ? dc->GetNvrData(nvr) : nullptr;
+    return data ? data->GetLibData() : nullptr;
+}
+
+}  // namespace
+
+// The wall NVR's cache and this window's scheme state, as the body asks for them.
+class CMainTvWallEnv : public ITvWallBodyEnv {
+public:
+    explicit CMainTvWallEnv(CMainFrame* f) : m_pFrame(f) {}
+    TNcTvWallTables* SchemeBlocks(uint16_t nvr, int scheme) override {
+        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        return lib && scheme >= 0 && scheme < kSchemes ? lib->GetTvWallStylePtrs(uint32_t(scheme)) : nullptr;
+    }
+    bool EncChnRecord(uint16_t nvr, uint8_t dev, uint8_t chn, uint8_t* rec) override {
+        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        return lib && lib->GetEncChnInfo(chn, dev, rec) == 1;
+    }
+    bool DecChnRecord(uint16_t nvr, uint8_t dev, uint8_t chn, uint8_t* rec) override {
+        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        return lib && lib->GetDecChnInfo(chn, dev, rec) == 1;
+    }
+    bool CommitScheme(uint16_t nvr, uint32_t key) override {
+        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        return lib && lib->SaveTvWallStyle(key) == 1;
+    }
+    bool RevertScheme(uint16_t nvr, uint32_t key) override {
+        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        return lib && lib->RestoreTvWallStyle(key) == 1;
+    }
+    bool IsCurTvWallScheme(int scheme) override { return m_pFrame->IsCurTvWallScheme(scheme); }
+    void SetTvWallSchemeSaved(bool modified, int scheme) override { m_pFrame->SetTvWallSchemeSaved(modified, scheme); }
+    // The main window keeps no record-play tasks of the outputs, so there is no title to write.
+    void UpdateTvWallPlayTitle(int) override {}
+    bool ApplyTvWallScheme(int scheme) override { return m_pFrame->ApplyTvWallScheme(scheme); }
+    bool ChnRollRunsOnOutput(uint16_t nvr, int output) override {
+        CNcNvrData* data = m_pFrame->DataCenter() ? m_pFrame->DataCenter()->GetNvrData(nvr) : nullptr;
+        CNCLibData* lib = data ? data->GetLibData() : nullptr;
+        IManagerDisp* m = data ? data->GetManagerDisp() : nullptr;
+        ITVDisp* tv = m ? m->GetTVDisp() : nullptr;
+        if (!lib || !tv) return false;
+        tv->GetTvWallStatus();
+        // The run state: byte 1 set while a channel roll runs, byte 4 its output number.
+        const TNcTvWallState st = lib->GetTvWallState();
+        return ((st.dwStyle >> 8) & 0xFF) == 1 && st.byFlag == output;
+    }
+    int ModelChnCapacity(uint16_t nvr) override {
+        CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
+        return lib ? lib->GetMaxChnNum() : 0;
+    }
+    std::string TxtResource(uint32_t code) override {
+        return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string();
+    }
+    void ShowBox(const std::string& text) override {
+        const char* caption = CPaintManagerUI::GetLangString(168);
+        ShowNvrMessageBox(nullptr, 255, text.c_str(), caption ? caption : "", 0x2000);
+    }
+
+private:
+    CMainFrame* m_pFrame;
+};
+
+CControlUI* CMainFrame::CreateTvWallControl(const char* cls) {
+    if (std::strcmp(cls, "TVWallBody") == 0 && !m_pTvWallBody) {
+        if (!m_pTvWallEnv) m_pTvWallEnv = std::make_unique<CMainTvWallEnv>(this);
+        m_pTvWallBody = new CTVWallBodyUI(m_pTvWallEnv.get());
+        return m_pTvWallBody;
+    }
+    if (std::strcmp(cls, "TVWallBodyPane") == 0) return new CTVWallBodyPaneUI(this);
+    if (std::strcmp(cls, "TVWallAutoSizeLabel") == 0) return new CTVWallAutoSizeLabelUI;
+    return nullptr;
+}
+
+bool CMainFrame::HasTvWallBody() { return m_pTvWallBody != nullptr; }
+
+int CMainFrame::TvWallBodyPaneCount() const { return m_pTvWallBody ? m_pTvWallBody->PaneCount() : -1; }
+
+void CMainFrame::TvWallOnSaveSchemeRes(WPARAM wParam, LPARAM lParam) {
+    if (m_pTvWallBody) m_pTvWallBody->OnSchemeSaveResult(wParam, lParam);
+}
+
+void CMainFrame::TvWallOnLoginAuthorizedNty(WPARAM wParam, LPARAM lParam) {
+    if (m_pTvWallBody) m_pTvWallBody->OnRemoteLoginStatus(uint32_t(lParam), wParam);
+}
+
+bool CMainFrame::IsCurTvWallScheme(int index) const { return index >= 0 && index == m_nTvWallRunScheme; }
+
+int CMainFrame::GetRunningTvWallSchemeNo() const { return m_nTvWallRunScheme >= 0 ? m_nTvWallRunScheme + 1 : 0; }
+
+void CMainFrame::ShowTvWallBodyScheme(bool again) {
+    if (m_pTvWallBody && m_pTvWallNvr) m_pTvWallBody->ShowScheme(m_pTvWallNvr->m_byInsId, m_nTvWallSelScheme, again);
+}
+
+void CMainFrame::OnTvWallSchemeSelect(TNotifyUI& msg) {
+    if (!msg.pSender || std::strcmp(msg.pSender->GetName().GetData(), "TvwallSchemeList") != 0) return;
+    CMultiItemTypeListUI* list = TvWallSchemeList();
+    const int sel = list ? list->GetCurSel() : -1;
+    CControlUI* row = sel >= 0 ? list->GetItemAt(sel) : nullptr;
+    if (!row || std::strcmp(row->GetClass(), "ListContainerElementUI") != 0) return;
+    TMultiListNode* node = CMultiItemTypeListUI::NodeOfRow(row);
+    if (!node || node->kind != MULTI_ITEM_TVWALL_SCHEME) return;
+    const int c = node->value1;
+    if (!m_pTvWallBody || !m_pTvWallNvr) return;
+    m_nTvWallSelScheme = c;
+    // The body shows the chosen scheme unless it shows it already; it checks the NVR and the
+    // scheme number and keeps its panes when the scheme cannot be read or has too many.
+    const uint16_t d = m_pTvWallNvr->m_byInsId;
+    if (d >= 1 && d <= 254 && c >= 0 && c < kSchemes) {
+        m_pTvWallBody->ShowScheme(d, c, false);
+        if (CControlUI* overlay = m_PaintManager.FindSubControlByName(m_pTvWallBody, "TvEmptyTip"))
+            overlay->SetVisible(m_pTvWallBody->PaneCount() == 0);
+    }
+    UpdateTvWallButtons();
+}
+
+void CMainFrame::OnTvWallSchemeItemSave(CControlUI* sender) {
+    TMultiListNode* node = nullptr;
+    for (CControlUI* c = sender; c && !node; c = c->GetParent()) node = CMultiItemTypeListUI::NodeOfRow(c);
+    if (!node || node->kind != MULTI_ITEM_TVWALL_SCHEME) return;
+    if (SaveTvWallScheme(node->value1)) SetTvWallSchemeSaved(false, node->value1);
+}
+
+bool CMainFrame::UpdateRunningTvWallScheme(int index) {
+    if (!IsCurTvWallScheme(index)) return false;
+    const int panes = TvWallBodyPaneCount();
+    TNcTvWallTables* t = TvWallTables(index);
+    IManagerDisp* m = m_pTvWallNvr ? m_pTvWallNvr->GetManagerDisp() : nullptr;
+    ITVDisp* tv = m ? m->GetTVDisp() : nullptr;
+    if (!t || !tv || panes < 0) return false;
+    if (HasDuplicateTvWallChannel(index, panes)) {
+        ShowTvWallBox(CPaintManagerUI::GetLangString(171) ? CPaintManagerUI::GetLangString(171) : "");
+        return false;
+    }
+    PrepareTvWallScheme(t, index, panes);
+    const int rc = tv->ChangeTvWallChn(t->abyStyle, t->abyPane, t->abyDetail);
+    if (rc == 0) {
+        m_bTvWallPending = true;
+        return true;
+    }
+    ReportTvWallResult(rc == kWallBusy ? kWallBusy : rc);
+    return false;
+}
+
+void CMainFrame::ShowTvWallLayoutStyleWnd() {
+    const bool made = !m_pTvWallLayoutWnd;
+    if (made) {
+        m_pTvWallLayoutWnd =
+            new CTvWallSchemeLayoutStyleWnd([this] { return m_pTvWallBody; }, [this] { m_pTvWallLayoutWnd = nullptr; });
+        if (!m_pTvWallLayoutWnd->Create(m_hWnd, "TvWallSchemeLayoutStyleWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
+            delete m_pTvWallLayoutWnd;
+            m_pTvWallLayoutWnd = nullptr;
+            return;
+        }
+    } else if (IsWindowVisible(m_pTvWallLayoutWnd->GetHWND())) {
+        return;
+    }
+    CenterWindowOnOwner(m_pTvWallLayoutWnd, m_hWnd);
+    CNCLibData* lib = m_pTvWallNvr ? m_pTvWallNvr->GetLibData() : nullptr;
+    m_pTvWallLayoutWnd->EnableLayoutStyles(lib && lib->GetConnState() == 4, lib ? lib->GetMaxChnNum() : 0);
+    m_pTvWallLayoutWnd->ShowWindow(true);
+}
+
+void CMainFrame::OnTvWallSchemeItemRename(CControlUI* sender) {
+    TMultiListNode* node = nullptr;
+    for (CControlUI* c = sender; c && !node; c = c->GetParent()) node = CMultiItemTypeListUI::NodeOfRow(c);
+    TNcTvWallTables* t = node && node->kind == MULTI_ITEM_TVWALL_SCHEME ? TvWallTables(node->value1) : nullptr;
+    if (!t) return;
+    m_nTvWallRenameScheme = node->value1;
+    const char* name = reinterpret_cast<const char*>(t->abyStyle + 9);
+    CTvWallSchemeRenameWnd::s_strName.assign(name, strnlen(name, 33));
+    if (!m_pTvWallRenameWnd) {
+        m_pTvWallRenameWnd = new CTvWallSchemeRenameWnd(
+            [this](const std::string& n) { return RenameTvWallScheme(m_nTvWallRenameScheme, n.c_str()); },
+            [this] { m_pTvWallRenameWnd = nullptr; });
+        if (!m_pTvWallRenameWnd->Create(m_hWnd, "TvWallSchemeRenameWnd", kToolWndStyle, 0, 0, 0, 0, 0)) {
+            delete m_pTvWallRenameWnd;
+            m_pTvWallRenameWnd = nullptr;
+            return;
+        }
+    }
+    CenterWindowOnOwner(m_pTvWallRenameWnd, m_hWnd);
+    m_pTvWallRenameWnd->SetSchemeName();
+    m_pTvWallRenameWnd->ShowWindow(true);
+}
+
+void CMainFrame::CloseTvWallToolWindows() {
+    for (CWindowWnd* w : {static_cast<CWindowWnd*>(m_pTvWallLayoutWnd), static_cast<CWindowWnd*>(m_pTvWallRenameWnd)})
+        if (w && w->GetHWND()) ::PostMessageA(w->GetHWND(), WM_CLOSE, 1, 0);
+}

@@ -1,0 +1,351 @@
+// The PTZ panel headless, with its skin and the client's language tables: the pad, the focus
+// hold, the speed and valid time, the camera functions and the image adjustment.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "client/liveview/ptz_panel.h"
+#include "client/liveview/tests/fake_ptz_env.h"
+#include "client/liveview/tests/headless_skin.h"
+#include "compat/uitk/combo.h"
+#include "compat/uitk/edit.h"
+#include "compat/uitk/progress.h"
+#include "compat/uitk/uitk_automation.h"
+#include "compat/win32/win32_automation.h"
+
+namespace {
+
+namespace ua = corvane::uitk;
+
+// The monitor window's side: the focus camera (instance 1, device 3, channel 2), the
+// profile, the speed, the device's records and every request the panel makes.
+struct PanelOwner : IMonitorPtzOwner, FakePtzWorld {
+    CPTZCtrl ptz{this};
+    std::map<std::string, int> profile;
+    uint8_t speed = 8;
+    int usable = 1;
+    bool reachable = true, cruise = false;
+    std::vector<std::pair<uint8_t, std::vector<uint8_t>>> configs;  // type, data of set requests
+    std::vector<uint8_t> getTypes;
+    int setRc = 0;
+    uint8_t image[70] = {};
+    uint8_t info[888] = {};
+    std::string type = "IPC";
+    int imageWrites = 0;
+    std::vector<std::string> tips;
+
+    CPTZCtrl* PtzCtrl() override { return &ptz; }
+    IPtzEnv* PtzEnv() override { return this; }
+    std::string CameraCaption(const TPtzFocus&) override { return "cam"; }
+    std::string PresetFolder() override { return "/nonexistent"; }
+    bool SnapshotFocus(std::string*) override { return false; }
+    CMonitorBodyUI* MonitorBody() override { return nullptr; }
+    int ProfileInt(const char* key, int def) override { return profile.count(key) ? profile[key] : def; }
+    void SetProfileInt(const char* key, int v) override { profile[key] = v; }
+    bool GetPtzSpeed(uint8_t* s) override {
+        *s = speed;
+        return true;
+    }
+    void SetPtzSpeed(uint8_t s) override { speed = s; }
+    int CameraUsable(uint16_t, uint8_t) override { return usable; }
+    bool DeviceReachable(uint16_t, uint8_t) override { return reachable; }
+    bool DeviceHasCruise(uint16_t, uint8_t) override { return cruise; }
+    int GetDvsConfiguration(uint16_t, const TNcCamAddr&, uint8_t t, uint8_t*, uint16_t) override {
+        getTypes.push_back(t);
+        return 0;
+    }
+    int SetDvsConfiguration(uint16_t, const TNcCamAddr&, uint8_t t, const uint8_t* d, uint16_t n) override {
+        configs.push_back({t, std::vector<uint8_t>(d, d + n)});
+        return setRc;
+    }
+    bool GetDvsParam(const TPtzFocus&, uint8_t t, uint8_t* buf, uint16_t len, bool) override {
+        if (t == 8) memcpy(buf, image, len);
+        return true;
+    }
+    bool SetDvsParam(const TPtzFocus&, uint8_t t, const uint8_t*, uint16_t) override {
+        imageWrites += t == 8;
+        return true;
+    }
+    bool GetDvsInfo(uint16_t, uint8_t, uint8_t* rec) override {
+        memcpy(rec, info, sizeof info);
+        return true;
+    }
+    int NvrTypeCode(uint16_t) override { return 5; }
+    std::string DeviceTypeText(uint16_t, uint8_t) override { return type; }
+    void ShowInfoTip(const std::string& t, int) override { tips.push_back(t); }
+};
+
+// A window holding the panel and handing it every notification.
+struct PanelHost : CWndBase {
+    CMonitorPtz* panel = nullptr;
+    const char* GetWindowClassName() const override { return "PanelHost"; }
+    LPCSTR GetSkinFile() override { return "<Window><VerticalLayout name=\"root\" /></Window>"; }
+    void Notify(TNotifyUI& msg) override {
+        if (panel) panel->HandleNotify(msg);
+    }
+};
+
+class PtzPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseHeadlessSkin();
+        CMonitorPtz::ResetHoldStates();
+        owner.focus = TPtzFocus{1, 3, 2};
+        ASSERT_TRUE(host.Create(nullptr, "PanelHost", WS_POPUP | WS_VISIBLE, 0, 0, 0, 260, 300));
+        panel = new CMonitorPtz(&owner, &host.m_PaintManager);
+        host.panel = panel;
+        static_cast<CContainerUI*>(host.m_PaintManager.FindControl("root"))->Add(panel);
+        ua::PumpMessages();
+        ASSERT_TRUE(panel->IsBound());
+    }
+    void TearDown() override {
+        host.panel = nullptr;
+        DestroyWindow(host);
+        ua::PumpMessages();
+        CPaintManagerUI::FreeLangStrings();
+    }
+    void Notify(const char* type, const char* sender, WPARAM w = 0) {
+        TNotifyUI msg;
+        msg.sType = type;
+        msg.pSender = host.m_PaintManager.FindControl(sender);
+        ASSERT_NE(msg.pSender, nullptr) << sender;
+        msg.wParam = w;
+        panel->HandleNotify(msg);
+    }
+    void Timer(UINT id) {
+        TEventUI e;
+        e.Type = UIEVENT_TIMER;
+        e.wParam = id;
+        panel->DoEvent(e);
+    }
+    template <class T>
+    T* Find(const char* name) {
+        return static_cast<T*>(host.m_PaintManager.FindControl(name));
+    }
+    void Select(const char* combo, int index) { Find<CComboUI>(combo)->SelectItem(index); }
+    bool Enabled(const char* name) { return host.m_PaintManager.FindControl(name)->IsEnabled(); }
+
+    PanelOwner owner;
+    PanelHost host;
+    CMonitorPtz* panel = nullptr;
+};
+
+TEST_F(PtzPanel, PadZoomPressEndsWithOneStopAtTheNextTick) {
+    Notify("lbutton_down", "monitor_ptz_zoomctrl_bk", 7);
+    Timer(1);  // still pressed: nothing
+    Notify("bn_click", "monitor_ptz_zoomctrl_bk", 7);
+    Timer(1);
+    Notify("lbutton_down", "monitor_ptz_zoomctrl_bk", 3);
+    Notify("bn_click", "monitor_ptz_zoomctrl_bk", 3);
+    Notify("bn_click", "monitor_ptz_zoomctrl_bk", 6);  // activated without a press
+    EXPECT_EQ(owner.Codes(), (std::vector<uint8_t>{7, 9, 3, 6, 6}));
+
+    // The centre sends 5 only with the right; without it the tip 257 shows.
+    owner.right = false;
+    Notify("bn_click", "monitor_ptz_zoomctrl_bk", 5);
+    EXPECT_EQ(owner.tips, std::vector<std::string>{"T257"});
+    owner.right = true;
+    Notify("bn_click", "monitor_ptz_zoomctrl_bk", 5);
+    EXPECT_EQ(owner.Codes().back(), 5);
+}
+
+TEST_F(PtzPanel, PadAreasComeFromTheKeyBitmap) {
+    auto* pad = Find<CMonitorPtzZoomCtrlUI>("monitor_ptz_zoomctrl_bk");
+    ASSERT_TRUE(pad->IsBuilt());
+    const struct {
+        POINT pt;
+        int area;
+    } cases[] = {{{70, 20}, 1},  {{70, 120}, 2},  {{20, 70}, 3},   {{120, 70}, 4},    {{70, 70}, 5},
+                 {{160, 40}, 7}, {{160, 100}, 8}, {{40, 40}, 131}, {{105, 105}, 134}, {{0, 0}, PTZ_PAD_NONE}};
+    for (const auto& c : cases) EXPECT_EQ(pad->HitTest(c.pt), c.area) << c.pt.x << "," << c.pt.y;
+}
+
+TEST_F(PtzPanel, FocusHoldReleasedWithinTenMillisecondsSendsOnlyTheStop) {
+    Select("monitor_ptz_combox_focus", 0);  // near (tag 4)
+    Notify("bn_lbutton", "monitor_ptz_btn_focus_set", 2);
+    Notify("bn_lbutton", "monitor_ptz_btn_focus_set", 3);
+    Timer(10);
+    Timer(13);
+    EXPECT_EQ(owner.Codes(), std::vector<uint8_t>{13});
+    // Held longer: the move, then the stop.
+    Select("monitor_ptz_combox_focus", 1);  // far (tag 3)
+    Notify("bn_lbutton", "monitor_ptz_btn_focus_set", 2);
+    Timer(11);
+    EXPECT_EQ(CMonitorPtz::HoldState(false), HOLD_SENT);
+    Notify("bn_lbutton", "monitor_ptz_btn_focus_set", 3);
+    Timer(15);
+    EXPECT_EQ(owner.Codes(), (std::vector<uint8_t>{13, 11, 13}));
+    EXPECT_EQ(CMonitorPtz::HoldState(false), HOLD_IDLE);
+}
+
+TEST_F(PtzPanel, SetButtonsSendTheCommandOfTheSelectedTag) {
+    const struct {
+        const char *combo, *button;
+        int index;
+        int code;  // 0: nothing
+    } cases[] = {
+        {"monitor_ptz_combox_daymode", "monitor_ptz_daymode_set", 0, 52},  // tag 2
+        {"monitor_ptz_combox_daymode", "monitor_ptz_daymode_set", 2, 54},  // tag 1
+        {"monitor_ptz_combox_zoomspeed", "monitor_ptz_btn_zoomspeed_set", 1, 93},
+        {"monitor_ptz_combox_ir", "monitor_ptz_btn_ir_set", 0, 0},  // tag 0
+        {"monitor_ptz_combox_ir", "monitor_ptz_btn_ir_set", 1, 107},
+        {"monitor_ptz_combox_wiper", "monitor_ptz_btn_wiper_set", 1, 106},
+        {"monitor_ptz_combox_reverse", "monitor_ptz_btn_reverse_set", 0, 85},
+    };
+    for (const auto& c : cases) {
+        owner.sent.clear();
+        Select(c.combo, c.index);
+        Notify("bn_click", c.button);
+        EXPECT_EQ(owner.Codes(), c.code ? std::vector<uint8_t>{(uint8_t)c.code} : std::vector<uint8_t>{}) << c.button;
+    }
+}
+
+TEST_F(PtzPanel, SpeedSnapsAndValidTimeIsClamped) {
+    auto* slider = Find<CSliderUI>("monitor_ptz_slider_step");
+    const struct { int value, speed, snapped; } cases[] = {{50, 8, 50}, {3, 1, 0}, {97, 15, 100}, {0, 1, 0}};
+    for (const auto& c : cases) {
+        slider->SetValue(c.value);
+        Notify("sn_valuechanged", "monitor_ptz_slider_step");
+        EXPECT_EQ(owner.speed, c.speed) << c.value;
+        EXPECT_EQ(slider->GetValue(), c.snapped) << c.value;
+    }
+    auto* edit = Find<CEditUI>("monitor_ptz_edit_valid_time");
+    const struct {
+        const char *typed, *shown;
+        int stored;
+    } times[] = {{"300", "255", 255}, {"abc", "0", 0}, {"42", "42", 42}, {"0", "0", 0}};
+    for (const auto& t : times) {
+        edit->SetText(t.typed);
+        Notify("en_textchanged", "monitor_ptz_edit_valid_time");
+        EXPECT_STREQ(edit->GetText().GetData(), t.shown) << t.typed;
+        EXPECT_EQ(owner.profile["PtzValidTime"], t.stored) << t.typed;
+        EXPECT_EQ(panel->ValidTime(), t.stored);
+    }
+}
+
+TEST_F(PtzPanel, PagesSwitch) {
+    // PTZ_PANEL_SHOT=<file.png> writes pictures of the first and third pages (the fixtures
+    // tests/fixtures/ptz_panel*.png are such pictures).
+    if (const char* out = getenv("PTZ_PANEL_SHOT")) {
+        SetWindowPos(host, nullptr, 0, 0, 260, 300, SWP_NOZORDER);
+        ua::PumpMessages();
+        EXPECT_TRUE(ua::Snapshot(host, out));
+    }
+    Notify("bn_click", "monitor_ptz_btn_page_third");
+    EXPECT_TRUE(Find<CControlUI>("monitor_ptz_page_3")->IsVisible());
+    EXPECT_FALSE(Find<CControlUI>("monitor_ptz_page_1")->IsVisible());
+    EXPECT_EQ(Find<CTabLayoutUI>("ptzmodeswitchpane")->GetCurSel(), 2);
+    if (const char* out = getenv("PTZ_PANEL_SHOT")) {
+        panel->ApplyFunctionStates(nullptr, 0);  // every function usable
+        ua::PumpMessages();
+        EXPECT_TRUE(ua::Snapshot(host, std::string(out) + ".page3.png"));
+    }
+}
+
+TEST_F(PtzPanel, FunctionsFollowTheNvrAndTheDevice) {
+    // An old NVR enables every function but the cruise path, whatever the device reports.
+    owner.version = 12818;
+    panel->EnableForCamera(true);
+    EXPECT_TRUE(Enabled("monitor_ptz_btn_wiper_set"));
+    EXPECT_TRUE(Enabled("monitor_ptz_combox_focus"));
+    EXPECT_FALSE(Enabled("monitor_ptz_btn_patrol_set"));
+
+    // A new NVR: everything off until the device's list arrives; wiper state 0 keeps it off.
+    owner.version = 13000;
+    owner.cruise = true;
+    owner.getTypes.clear();
+    panel->EnableForCamera(true);
+    EXPECT_FALSE(Enabled("monitor_ptz_btn_wiper_set"));
+    EXPECT_TRUE(Enabled("monitor_ptz_btn_patrol_set"));
+    EXPECT_EQ(owner.getTypes, (std::vector<uint8_t>{32, 58}));  // function states, cruise paths
+    const int32_t pairs[] = {54, 0, 11, 3, 50, 4};
+    panel->ApplyFunctionStates(pairs, 3);
+    EXPECT_FALSE(Enabled("monitor_ptz_btn_wiper_set"));
+    EXPECT_TRUE(Enabled("monitor_ptz_btn_reverse_set"));
+    EXPECT_EQ(Find<CComboUI>("monitor_ptz_combox_focus")->GetCurSel(), 1);
+    EXPECT_EQ(Find<CComboUI>("monitor_ptz_combox_ir")->GetCurSel(), 2);
+    panel->ApplyFunctionStates(nullptr, 0);
+    EXPECT_TRUE(Enabled("monitor_ptz_btn_wiper_set"));
+
+    // Cruise paths: length 522 with count 2 fills "none" and both paths.
+    std::vector<uint8_t> rec(11 + 522, 0);
+    rec[8] = 58;
+    rec[9] = 522 & 0xFF, rec[10] = 522 >> 8;
+    rec[11] = 2;
+    for (int i = 0; i < 2; i++) {
+        uint8_t* e = &rec[13 + 260 * i];
+        e[0] = (uint8_t)(5 + i);
+        e[2] = 1;
+    }
+    panel->OnDeviceConfig(rec.data(), rec.size(), 0);
+    auto* list = Find<CComboUI>("monitor_ptz_combox_patrol");
+    ASSERT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetCurSel(), 1);
+    EXPECT_STREQ(list->GetItemAt(2)->GetText().GetData(), "6");
+    // A count that does not match the length changes nothing.
+    rec[9] = 521 & 0xFF;
+    rec[11] = 3;
+    panel->OnDeviceConfig(rec.data(), rec.size(), 0);
+    EXPECT_EQ(list->GetCount(), 3);
+
+    // Starting the selected path, stopping with "none".
+    Notify("bn_click", "monitor_ptz_btn_patrol_set");
+    list->SelectItem(0);
+    Notify("bn_click", "monitor_ptz_btn_patrol_set");
+    ASSERT_EQ(owner.configs.size(), 2u);
+    EXPECT_EQ(owner.configs[0].first, 59);
+    EXPECT_EQ(owner.configs[0].second, (std::vector<uint8_t>{5, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(owner.configs[1].second, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0}));
+
+    // Without a camera: nothing of the camera can be used.
+    panel->EnableForCamera(false);
+    EXPECT_FALSE(Enabled("monitor_ptz_zoomctrl_bk"));
+    EXPECT_FALSE(Enabled("monitor_ptz_slider_brightness"));
+}
+
+TEST_F(PtzPanel, ImageValuesAreScaledPerKindOfCamera) {
+    // Four sharpness levels at level 3: slider 2 x 84.666664 + 1.
+    owner.image[58] = 3;
+    owner.image[13] = 100;
+    ASSERT_TRUE(panel->LoadImageParams());
+    EXPECT_EQ(Find<CSliderUI>("monitor_ptz_slider_Sharpness")->GetValue(), 170);
+    EXPECT_EQ(Find<CSliderUI>("monitor_ptz_slider_brightness")->GetValue(), 100);
+
+    // An older model: brightness 133 (bit 7 set) is level 5 at position 106; 5 stays in the block.
+    CMonitorPtz::SetImageModels({{}, {"OLDCAM"}, {}});
+    owner.type = "OLDCAM";
+    owner.image[13] = 133;
+    ASSERT_TRUE(panel->LoadImageParams());
+    EXPECT_EQ(Find<CSliderUI>("monitor_ptz_slider_brightness")->GetValue(), 106);
+    EXPECT_EQ(panel->ImageBlock()[13], 5);
+    EXPECT_FALSE(Enabled("monitor_ptz_slider_Contrast"));
+
+    // An ONVIF device with capabilities 2 and 8: brightness and contrast only.
+    CMonitorPtz::SetImageModels({});
+    owner.type = "ONVIF";
+    owner.info[137] = 10;
+    owner.info[139] = owner.info[140] = owner.info[141] = 100;
+    owner.info[142] = 10;
+    ASSERT_TRUE(panel->LoadImageParams());
+    EXPECT_TRUE(Enabled("monitor_ptz_slider_brightness"));
+    EXPECT_TRUE(Enabled("monitor_ptz_slider_Contrast"));
+    EXPECT_FALSE(Enabled("monitor_ptz_slider_Saturation"));
+    EXPECT_FALSE(Enabled("monitor_ptz_slider_Sharpness"));
+
+    // Two slider changes within 200 ms write once; a third after the spacing writes again.
+    auto* bright = Find<CSliderUI>("monitor_ptz_slider_brightness");
+    bright->SetValue(40);
+    Notify("sn_valuechanged", "monitor_ptz_slider_brightness");
+    corvane::win32::AdvanceTestClock(100);
+    bright->SetValue(50);
+    Notify("sn_valuechanged", "monitor_ptz_slider_brightness");
+    EXPECT_EQ(owner.imageWrites, 1);
+    corvane::win32::AdvanceTestClock(250);
+    bright->SetValue(60);
+    Notify("sn_valuechanged", "monitor_ptz_slider_brightness");
+    EXPECT_EQ(owner.imageWrites, 2);
+    EXPECT_EQ(panel->ImageBlock()[13], 60);
+    EXPECT_STREQ(Find<CControlUI>("monitor_ptz_label_brightness")->GetText().GetData(), "60");
+}
+
+}  // namespace

@@ -1,0 +1,421 @@
+// The TV-wall body headless: a scheme's panes placed from the cache's geometry or on the
+// default grid, their labels and buttons, the remote-login blinking, the save results and the
+// cleared body.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/tvwall/tv_wall_auto_size_label.h"
+#include "client/tvwall/tv_wall_body.h"
+#include "client/uikit/tests/uikit_test_support.h"
+#include "compat/win32/win32_automation.h"
+
+namespace {
+
+constexpr uint16_t kNvr = 3;
+
+// The cache of one NVR: its 16 schemes and its channels.
+class FakeEnv : public ITvWallBodyEnv {
+public:
+    FakeEnv() : schemes(16) {}
+    TNcTvWallTables* SchemeBlocks(uint16_t nvr, int scheme) override {
+        return nvr == kNvr && scheme >= 0 && scheme < 16 ? &schemes[scheme] : nullptr;
+    }
+    bool EncChnRecord(uint16_t, uint8_t dev, uint8_t chn, uint8_t* rec) override {
+        auto it = enc.find(dev * 256 + chn);
+        if (it == enc.end()) return false;
+        std::memset(rec, 0, 68);
+        rec[0] = dev;
+        std::strcpy(reinterpret_cast<char*>(rec + 26), it->second.c_str());
+        return true;
+    }
+    bool DecChnRecord(uint16_t, uint8_t dev, uint8_t chn, uint8_t* rec) override {
+        auto it = dec.find(dev * 256 + chn);
+        if (it == dec.end()) return false;
+        std::memset(rec, 0, 75);
+        rec[0] = dev;
+        std::strcpy(reinterpret_cast<char*>(rec + 40), it->second.c_str());
+        return true;
+    }
+    bool CommitScheme(uint16_t, uint32_t key) override {
+        commits.push_back(key);
+        return true;
+    }
+    bool RevertScheme(uint16_t, uint32_t key) override {
+        reverts.push_back(key);
+        return revertOk;
+    }
+    bool IsCurTvWallScheme(int scheme) override { return scheme == current; }
+    void SetTvWallSchemeSaved(bool modified, int scheme) override { saved.push_back({modified, scheme}); }
+    void UpdateTvWallPlayTitle(int) override {}
+    int ModelChnCapacity(uint16_t) override { return capacity; }
+    bool ChnRollRunsOnOutput(uint16_t, int output) override { return output == rollOutput; }
+    bool ApplyTvWallScheme(int scheme) override {
+        applied.push_back(scheme);
+        return applyOk;
+    }
+    std::string TxtResource(uint32_t code) override { return "error " + std::to_string(code); }
+    void ShowBox(const std::string& text) override { boxes.push_back(text); }
+
+    // Pane i of a scheme: camera (dev, chn) on output (ddev, dchn), geometry x, y, w, h.
+    void Pane(int scheme, int i, uint8_t dev, uint8_t chn, uint8_t ddev, uint8_t dchn, std::vector<uint16_t> geo) {
+        uint8_t* e = schemes[scheme].abyStyle + 42 + i * 36;
+        e[0] = dev;
+        e[5] = chn;
+        e[16] = ddev;
+        e[21] = dchn;
+        std::memcpy(schemes[scheme].abyPane + i * 8, geo.data(), 8);
+        schemes[scheme].abyStyle[8] = uint8_t(std::max<int>(schemes[scheme].abyStyle[8], i + 1));
+    }
+    uint16_t* Geo(int scheme, int i) { return reinterpret_cast<uint16_t*>(schemes[scheme].abyPane) + i * 4; }
+
+    std::vector<TNcTvWallTables> schemes;
+    std::map<int, std::string> enc, dec;
+    std::vector<uint32_t> commits, reverts;
+    std::vector<std::pair<bool, int>> saved;
+    std::vector<std::string> boxes;
+    bool revertOk = true;
+    int current = 0;
+    int capacity = 16;
+    std::vector<int> applied;
+    bool applyOk = true;
+    int rollOutput = 0;
+};
+
+std::string BodyXml(int panes) {
+    std::string xml = "<Window size=\"1200,800\"><VerticalLayout><TVWallBody name=\"TvwallBody\">";
+    for (int i = 1; i <= panes; ++i)
+        xml += "<TVWallBodyPane name=\"TvwallBodyPane_" + std::to_string(i) +
+               "\" visible=\"false\"><Include source=\"TvWallBodyPane.xml\" /></TVWallBodyPane>";
+    xml += "<Label name=\"TvEmptyTip\" float=\"true\" pos=\"10,10,310,32\" text=\"tip\" />";
+    return xml + "</TVWallBody></VerticalLayout></Window>";
+}
+
+class BodyWnd : public uikittest::TestWnd {
+public:
+    BodyWnd(ITvWallBodyEnv* env, int panes) : TestWnd(BodyXml(panes)), env_(env) {}
+    CControlUI* CreateControl(const char* cls) override {
+        if (std::strcmp(cls, "TVWallBody") == 0) return new CTVWallBodyUI(env_);
+        if (std::strcmp(cls, "TVWallBodyPane") == 0) return new CTVWallBodyPaneUI(this);
+        if (std::strcmp(cls, "TVWallAutoSizeLabel") == 0) return new CTVWallAutoSizeLabelUI;
+        return nullptr;
+    }
+
+private:
+    ITvWallBodyEnv* env_;
+};
+
+class TvWallBody : public uikittest::UikitTest {
+protected:
+    void SetUp() override {
+        UikitTest::SetUp();
+        CPaintManagerUI::SetResourcePath(TVWALL_SKIN_DIR "/");
+        env_.enc = {{1 * 256 + 0, "gate"}, {1 * 256 + 1, "yard"}, {2 * 256 + 0, "hall"}, {4 * 256 + 0, "roof"}};
+        env_.dec = {{200 * 256 + 0, "tv-a"}, {200 * 256 + 1, "tv-b"}, {200 * 256 + 2, "tv-c"}, {200 * 256 + 3, "tv-d"}};
+        wnd_ = std::make_unique<BodyWnd>(&env_, 9);
+        ASSERT_TRUE(wnd_->Open(0, 0, 1200, 800));
+        body_ = static_cast<CTVWallBodyUI*>(wnd_->m_PaintManager.FindControl("TvwallBody"));
+        ASSERT_NE(body_, nullptr);
+        ASSERT_EQ(body_->GetCount(), 10);
+    }
+    void TearDown() override {
+        wnd_.reset();
+        UikitTest::TearDown();
+    }
+    CControlUI* Sub(int pane, const char* name) {
+        return wnd_->m_PaintManager.FindSubControlByName(body_->GetItemAt(pane), name);
+    }
+    std::string Enc(int pane) {
+        return static_cast<CTVWallAutoSizeLabelUI*>(Sub(pane, "AutoSizeLabelEnc"))->GetLabelText();
+    }
+    FakeEnv env_;
+    std::unique_ptr<BodyWnd> wnd_;
+    CTVWallBodyUI* body_ = nullptr;
+};
+
+TEST_F(TvWallBody, StoredGeometryIsKeptAndABrokenOneGivesTheGridOnlyForSquareCounts) {
+    env_.Pane(0, 0, 1, 0, 200, 0, {10, 20, 300, 200});
+    env_.Pane(0, 1, 1, 1, 200, 1, {400, 20, 300, 200});
+    body_->ShowScheme(kNvr, 0, false);
+    ASSERT_EQ(body_->PaneCount(), 2);
+    const RECT r = body_->GetPos();
+    const RECT p = body_->GetItemAt(1)->GetPos();
+    EXPECT_EQ(p.left - r.left, 400);
+    EXPECT_EQ(p.top - r.top, 20);
+    EXPECT_EQ(p.right - p.left, 300);
+    EXPECT_EQ(p.bottom - p.top, 200);
+    EXPECT_TRUE(body_->GetItemAt(1)->IsVisible());
+    EXPECT_FALSE(body_->GetItemAt(2)->IsVisible());
+    EXPECT_FALSE(body_->EmptyTip()->IsVisible());
+    EXPECT_TRUE(env_.saved.empty());
+
+    // Four panes, one of them with no geometry: the 2 x 2 grid from (5, 5), scheme changed.
+    for (int i = 0; i < 4; ++i) env_.Pane(1, i, 1, 0, 200, uint8_t(i), {uint16_t(10 + i), 10, 100, 100});
+    std::memset(env_.Geo(1, 2), 0, 8);
+    body_->ShowScheme(kNvr, 1, false);
+    const int w = std::min(555, int(r.right - r.left - 2) / 2);
+    EXPECT_EQ(env_.Geo(1, 0)[0], 5);
+    EXPECT_EQ(env_.Geo(1, 0)[1], 5);
+    EXPECT_EQ(env_.Geo(1, 1)[0], 5 + w);
+    EXPECT_EQ(env_.Geo(1, 3)[2], w - 1);
+    ASSERT_EQ(env_.saved.size(), 1u);
+    EXPECT_EQ(env_.saved[0], std::make_pair(true, 1));
+
+    // Three panes past the canvas are left where they stand.
+    for (int i = 0; i < 3; ++i) env_.Pane(2, i, 1, 0, 200, uint8_t(i), {1900, 0, 200, 100});
+    body_->ShowScheme(kNvr, 2, false);
+    EXPECT_EQ(env_.Geo(2, 0)[0], 1900);
+    EXPECT_EQ(env_.saved.size(), 1u);
+}
+
+TEST(TvWallGrid, CellsFollowTheAreaWithinTheirBounds) {
+    struct Case {
+        int k, w, h, m;
+        uint16_t x, y, width, height;
+    } cases[] = {
+        {2, 1000, 800, 1, 5 + 499, 5, 498, 374},  // (1000 - 2) / 2 = 499, height capped at 375
+        {2, 300, 200, 1, 5 + 186, 5, 185, 125},   // 149 -> 186, 99 -> 126
+        {3, 2000, 1200, 4, 5 + 555, 5 + 375, 554, 374},
+        {1, 400, 200, 0, 5, 5, 397, 197},
+    };
+    for (const Case& c : cases) {
+        uint16_t g[4];
+        TvWallGridCell(c.k, c.w, c.h, c.m, g);
+        EXPECT_EQ(g[0], c.x) << c.k << " " << c.w;
+        EXPECT_EQ(g[1], c.y) << c.k << " " << c.w;
+        EXPECT_EQ(g[2], c.width) << c.k << " " << c.w;
+        EXPECT_EQ(g[3], c.height) << c.k << " " << c.w;
+    }
+}
+
+TEST_F(TvWallBody, LabelsAndButtonsOfLocalAndRemoteSources) {
+    env_.Pane(0, 0, 1, 1, 200, 0, {10, 10, 300, 200});
+    env_.Pane(0, 1, 9, 0, 200, 1, {400, 10, 300, 200});  // a camera of another NVR
+    env_.Pane(0, 2, 2, 0, 0, 0, {10, 300, 300, 200});    // no output
+    TNcTvWallTables& t = env_.schemes[0];
+    t.abyDetail[1] = 1;
+    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 143 + 76), "far");
+    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 143 + 109), "cam");
+    t.abyStyle[42 + 14] = 1;  // pane 0 shows the sub stream
+    body_->ShowScheme(kNvr, 0, false);
+    const std::string sub = CPaintManagerUI::GetLangString(64) ? CPaintManagerUI::GetLangString(64) : "";
+    EXPECT_EQ(Enc(0), "yard-" + sub);
+    EXPECT_EQ(static_cast<CTVWallAutoSizeLabelUI*>(Sub(0, "AutoSizeLabelDec"))->GetLabelText(), "tv-a");
+    EXPECT_EQ(std::string(Sub(0, "TvPaneSn")->GetText().GetData()), "TV-1");
+    EXPECT_TRUE(Sub(0, "EncClose")->IsVisible());
+    EXPECT_TRUE(Sub(0, "TvChnRoll")->IsEnabled());
+    EXPECT_TRUE(Sub(0, "TvChnPlayback")->IsEnabled());
+    EXPECT_EQ(Enc(1).rfind("far-cam-", 0), 0u);
+    EXPECT_FALSE(Sub(1, "TvChnRoll")->IsEnabled());
+    EXPECT_FALSE(Sub(1, "TvChnPlayback")->IsEnabled());
+    EXPECT_EQ(body_->Item(1)->nRemote, 1);
+    EXPECT_FALSE(Sub(2, "TvChnPlayback")->IsEnabled());  // no output found
+    EXPECT_FALSE(Sub(2, "DecClose")->IsVisible());
+
+    // A scheme that is not the running one offers neither roll nor playback.
+    env_.current = 5;
+    body_->ShowScheme(kNvr, 0, true);
+    EXPECT_FALSE(Sub(0, "TvChnRoll")->IsEnabled());
+    EXPECT_FALSE(Sub(0, "TvChnPlayback")->IsEnabled());
+
+    // Cleared: every pane hidden, the tip shown.
+    body_->ClearScheme();
+    EXPECT_EQ(body_->PaneCount(), 0);
+    EXPECT_EQ(body_->Nvr(), CTVWallBodyUI::kNoNvr);
+    for (int i = 0; i < 9; ++i) EXPECT_FALSE(body_->GetItemAt(i)->IsVisible());
+    EXPECT_TRUE(body_->EmptyTip()->IsVisible());
+}
+
+TEST_F(TvWallBody, ARefusedRemoteLoginBlinksThePanesOfThatNvrUntilItSucceeds) {
+    env_.Pane(0, 0, 9, 0, 200, 0, {10, 10, 300, 200});
+    env_.Pane(0, 1, 1, 0, 200, 1, {400, 10, 300, 200});
+    TNcTvWallTables& t = env_.schemes[0];
+    t.abyDetail[0] = 1;
+    const uint32_t address = 0x0A00000A;
+    std::memcpy(t.abyDetail + 64, &address, 4);
+    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 76), "far");
+    std::strcpy(reinterpret_cast<char*>(t.abyDetail + 64 + 109), "cam");
+    body_->ShowScheme(kNvr, 0, false);
+
+    body_->OnRemoteLoginStatus(0x01010101, 48006);  // no pane shows that address
+    EXPECT_FALSE(body_->BlinkRunning());
+    body_->OnRemoteLoginStatus(address, (uint32_t(kNvr) << 16) | 48006);
+    ASSERT_TRUE(body_->BlinkRunning());
+    EXPECT_TRUE(Sub(0, "ErrText")->IsVisible());
+    EXPECT_EQ(std::string(Sub(0, "ErrText")->GetText().GetData()), "error 48006");
+    EXPECT_FALSE(Sub(1, "ErrText")->IsVisible());
+    std::vector<DWORD> colours;
+    for (int i = 0; i < 3; ++i) {
+        corvane::win32::AdvanceTestClock(CTVWallBodyUI::kBlinkMs);
+        uikittest::ua::PumpMessages();
+        colours.push_back(body_->GetItemAt(0)->GetBorderColor());
+    }
+    EXPECT_EQ(colours,
+              (std::vector<DWORD>{CTVWallBodyUI::kBlinkGreen, CTVWallBodyUI::kBlinkRed, CTVWallBodyUI::kBlinkGreen}));
+    EXPECT_EQ(body_->GetItemAt(1)->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
+
+    body_->OnRemoteLoginStatus(address, 0);
+    EXPECT_FALSE(Sub(0, "ErrText")->IsVisible());
+    corvane::win32::AdvanceTestClock(CTVWallBodyUI::kBlinkMs);
+    uikittest::ua::PumpMessages();
+    EXPECT_FALSE(body_->BlinkRunning());
+    EXPECT_EQ(body_->GetItemAt(0)->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
+}
+
+TEST_F(TvWallBody, SaveResultsCommitOrPutBackTheShownNvrsScheme) {
+    env_.Pane(3, 0, 1, 0, 200, 0, {10, 10, 300, 200});
+    body_->ShowScheme(kNvr, 3, false);
+    const WPARAM ok = WPARAM(kNvr) << 16, failed = (WPARAM(kNvr) << 16) | 10;
+    body_->OnSchemeSaveResult(ok, 4);
+    EXPECT_EQ(env_.commits, std::vector<uint32_t>{4});
+    body_->OnSchemeSaveResult((WPARAM(7) << 16) | 10, (55309 << 16) | 4);  // another NVR
+    EXPECT_TRUE(env_.reverts.empty());
+    EXPECT_TRUE(env_.boxes.empty());
+
+    // Put back: the cache's saved state shows again, and the NVR's error text.
+    std::memset(env_.Geo(3, 0), 0, 8);
+    env_.Pane(3, 1, 1, 1, 200, 1, {400, 10, 300, 200});
+    body_->OnSchemeSaveResult(failed, (55309 << 16) | 4);
+    EXPECT_EQ(env_.reverts, std::vector<uint32_t>{4});
+    EXPECT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(env_.boxes, std::vector<std::string>{"error 55309"});
+    // Failed put-back: only the box.
+    env_.revertOk = false;
+    body_->OnSchemeSaveResult(failed, (55309 << 16) | 4);
+    EXPECT_EQ(env_.boxes.size(), 2u);
+    body_->OnSchemeSaveResult((WPARAM(kNvr) << 16) | 3, 4);  // other results: nothing
+    EXPECT_EQ(env_.reverts.size(), 2u);
+    EXPECT_EQ(env_.commits.size(), 1u);
+}
+
+TEST_F(TvWallBody, ShowingRefusesBadNumbersTooFewPanesAndTheShownSchemeUnlessForced) {
+    for (int i = 0; i < 11; ++i) env_.Pane(4, i, 1, 0, 200, 0, {10, 10, 100, 100});
+    body_->ShowScheme(kNvr, 4, false);  // 11 panes, the body has 10 children
+    EXPECT_EQ(body_->PaneCount(), 0);
+    env_.Pane(5, 0, 1, 0, 200, 0, {10, 10, 100, 100});
+    for (auto [nvr, scheme] : {std::pair<uint16_t, int>{0, 5}, {0x1FF, 5}, {129, 5}, {kNvr, 16}, {kNvr, -1}}) {
+        body_->ShowScheme(nvr, scheme, true);
+        EXPECT_EQ(body_->PaneCount(), 0) << nvr << " " << scheme;
+    }
+    body_->ShowScheme(kNvr, 5, false);
+    ASSERT_EQ(body_->PaneCount(), 1);
+    env_.Pane(5, 1, 1, 1, 200, 1, {200, 10, 100, 100});
+    body_->ShowScheme(kNvr, 5, false);
+    EXPECT_EQ(body_->PaneCount(), 1);
+    body_->ShowScheme(kNvr, 5, true);
+    EXPECT_EQ(body_->PaneCount(), 2);
+    int index = -1;
+    EXPECT_TRUE(body_->FindPaneIndex(body_->GetItemAt(1), &index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(body_->FindPaneIndex(body_->GetItemAt(2), &index));
+}
+
+TEST_F(TvWallBody, SquareLayoutsKeepTheFirstPanesAndAddedPanesStartEmptyAtTheTopLeft) {
+    for (int i = 0; i < 4; ++i)
+        env_.Pane(6, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    body_->ShowScheme(kNvr, 6, false);
+    const std::string first = Enc(0);
+    body_->SetLayoutStyle(5);  // not a square
+    EXPECT_EQ(body_->PaneCount(), 4);
+    body_->SetLayoutStyle(9);
+    ASSERT_EQ(body_->PaneCount(), 9);
+    EXPECT_EQ(env_.schemes[6].abyStyle[8], 9);
+    EXPECT_EQ(Enc(0), first);
+    EXPECT_EQ(Enc(8), "");
+    const RECT r = body_->GetPos();
+    const int w = std::min(555, int(r.right - r.left - 2) / 3), h = std::min(375, int(r.bottom - r.top - 2) / 3);
+    EXPECT_EQ(env_.Geo(6, 4)[0], 5 + w);
+    EXPECT_EQ(env_.Geo(6, 4)[1], 5 + h);
+    for (int i = 0; i < 9; ++i) EXPECT_TRUE(body_->GetItemAt(i)->IsVisible()) << i;
+    EXPECT_EQ(env_.saved.back(), std::make_pair(true, 6));
+    body_->SetLayoutStyle(1);
+    EXPECT_EQ(body_->PaneCount(), 1);
+    for (int i = 1; i < 9; ++i) EXPECT_FALSE(body_->GetItemAt(i)->IsVisible()) << i;
+
+    // A pane added behind a stale entry starts empty at (10, 10), selected.
+    env_.Pane(6, 1, 2, 0, 200, 3, {400, 10, 100, 100});
+    env_.schemes[6].abyStyle[8] = 1;
+    body_->AddPane();
+    ASSERT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(env_.schemes[6].abyStyle[8], 2);
+    EXPECT_EQ(env_.schemes[6].abyStyle[42 + 36], 0);
+    EXPECT_EQ(std::vector<uint16_t>(env_.Geo(6, 1), env_.Geo(6, 1) + 4), (std::vector<uint16_t>{10, 10, 277, 187}));
+    EXPECT_EQ(body_->m_pSelectedPane, body_->GetItemAt(1));
+    EXPECT_EQ(std::string(Sub(1, "TvPaneSn")->GetText().GetData()), "TV-2");
+    // The NVR's capacity bounds the panes.
+    env_.capacity = 2;
+    body_->AddPane();
+    EXPECT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(env_.boxes.size(), 1u);
+}
+
+TEST_F(TvWallBody, TakingASourceOrAnOutputOffIsSentWhenTheSchemeRunsAndPutBackWhenThatFails) {
+    env_.Pane(0, 0, 1, 0, 200, 0, {10, 10, 300, 200});
+    env_.Pane(0, 1, 1, 1, 200, 1, {400, 10, 300, 200});
+    env_.current = 0;
+    body_->ShowScheme(kNvr, 0, false);
+    ASSERT_TRUE(Sub(0, "TvChnRoll")->IsEnabled());
+    // The wall refuses: the pane shows its camera again with its buttons.
+    env_.applyOk = false;
+    body_->OnPaneButtonClick(Sub(0, "EncClose"));
+    EXPECT_EQ(env_.applied, std::vector<int>{0});
+    EXPECT_EQ(Enc(0).rfind("gate-", 0), 0u);
+    EXPECT_EQ(env_.schemes[0].abyStyle[42], 1);
+    EXPECT_TRUE(Sub(0, "TvChnRoll")->IsEnabled());
+    EXPECT_TRUE(env_.saved.empty());
+    // Taken: the reference is empty, the label too, roll off, the scheme changed.
+    env_.applyOk = true;
+    body_->OnPaneButtonClick(Sub(0, "EncClose"));
+    EXPECT_EQ(env_.schemes[0].abyStyle[42], 0);
+    EXPECT_EQ(Enc(0), "");
+    EXPECT_FALSE(Sub(0, "EncClose")->IsVisible());
+    EXPECT_FALSE(Sub(0, "TvChnRoll")->IsEnabled());
+    EXPECT_EQ(env_.saved.back(), std::make_pair(true, 0));
+    // A scheme that does not run changes only the cache.
+    env_.current = 3;
+    env_.applied.clear();
+    body_->OnPaneButtonClick(Sub(1, "DecClose"));
+    EXPECT_TRUE(env_.applied.empty());
+    EXPECT_EQ(env_.schemes[0].abyStyle[42 + 36 + 16], 0);
+    EXPECT_EQ(static_cast<CTVWallAutoSizeLabelUI*>(Sub(1, "AutoSizeLabelDec"))->GetLabelText(), "");
+    EXPECT_FALSE(Sub(1, "TvChnPlayback")->IsEnabled());
+    EXPECT_EQ(body_->PaneIndexOf(Sub(1, "DecClose")), 1);
+    EXPECT_EQ(body_->PaneIndexOf(body_->EmptyTip()), -1);
+}
+
+TEST_F(TvWallBody, AClosedPaneLeavesTheSchemeAndThePanesAfterItMoveUp) {
+    for (int i = 0; i < 3; ++i)
+        env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    env_.current = 0;
+    body_->ShowScheme(kNvr, 0, false);
+    // A channel roll on that output refuses the close.
+    env_.rollOutput = 2;
+    body_->OnPaneButtonClick(Sub(1, "TvPaneClose"));
+    EXPECT_EQ(body_->PaneCount(), 3);
+    EXPECT_EQ(env_.boxes.size(), 1u);
+    // The wall refuses the change: every scheme is as before.
+    env_.rollOutput = 0;
+    env_.applyOk = false;
+    const TNcTvWallTables before = env_.schemes[0];
+    body_->OnPaneButtonClick(Sub(1, "TvPaneClose"));
+    EXPECT_EQ(body_->PaneCount(), 3);
+    EXPECT_EQ(std::memcmp(&before, &env_.schemes[0], sizeof before), 0);
+    // Taken: pane 2 becomes the second, numbered TV-2, at its own geometry.
+    env_.applyOk = true;
+    body_->OnPaneButtonClick(Sub(1, "TvPaneClose"));
+    ASSERT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(env_.schemes[0].abyStyle[8], 2);
+    EXPECT_EQ(env_.schemes[0].abyStyle[42 + 36 + 21], 2);  // its output channel
+    EXPECT_EQ(env_.Geo(0, 1)[0], 610);
+    EXPECT_EQ(env_.schemes[0].abyStyle[42 + 2 * 36], 0);
+    EXPECT_FALSE(body_->GetItemAt(1)->IsVisible());
+    EXPECT_EQ(body_->Item(1)->pPane, body_->GetItemAt(2));
+    EXPECT_EQ(std::string(Sub(2, "TvPaneSn")->GetText().GetData()), "TV-2");
+    EXPECT_EQ(env_.saved.back(), std::make_pair(true, 0));
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The TV-wall body: the panes of one wall scheme of one NVR, each pane one TV of the wall on a
+// virtual canvas of 2000 x 1200 pixels, with its labels, buttons, blinking and playback binding.
+// The schemes live in the NVR's data cache; the body reads and changes them in place.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compat/uitk/container.h"
+#include "nvrlink/core/nc_output_data.h"
+
+// What the body needs of the client: the NVR's cache and the main window's scheme state.
+class ITvWallBodyEnv {
+public:
+    virtual ~ITvWallBodyEnv() = default;
+    // The three blocks of scheme `scheme` (0..15) in the cache of NVR instance `nvr`; null when
+    // the NVR, its cache or the scheme is missing.
+    virtual TNcTvWallTables* SchemeBlocks(uint16_t nvr, int scheme) = 0;
+    // A channel record of the NVR's cache (68 bytes encoder, 75 bytes decoder); false when
+    // the channel is not found.
+    virtual bool EncChnRecord(uint16_t nvr, uint8_t dev, uint8_t chn, uint8_t* rec) = 0;
+    virtual bool DecChnRecord(uint16_t nvr, uint8_t dev, uint8_t chn, uint8_t* rec) = 0;
+    // The cache keeps the saved state of a scheme key, or puts the saved state back.
+    virtual bool CommitScheme(uint16_t nvr, uint32_t key) = 0;
+    virtual bool RevertScheme(uint16_t nvr, uint32_t key) = 0;
+    virtual bool IsCurTvWallScheme(int scheme) = 0;
+    virtual void SetTvWallSchemeSaved(bool modified, int scheme) = 0;
+    virtual void UpdateTvWallPlayTitle(int task) = 0;
+    // The channel capacity of the NVR's model (0 when unknown).
+    virtual int ModelChnCapacity(uint16_t nvr) = 0;
+    // The main window sends the scheme to the NVR (it runs there); false when that failed.
+    virtual bool ApplyTvWallScheme(int scheme) = 0;
+    // The wall status asked of the NVR: whether a channel roll runs on that output (1-based).
+    virtual bool ChnRollRunsOnOutput(uint16_t nvr, int output) = 0;
+    // The error text of an NVR result code, and a box of it over all windows.
+    virtual std::string TxtResource(uint32_t code) = 0;
+    virtual void ShowBox(const std::string& text) = 0;
+};
+
+// A TV of the wall: the control its pane is drawn in, and the editing state of that control.
+class CTVWallBodyPaneUI : public CVerticalLayoutUI {
+public:
+    explicit CTVWallBodyPaneUI(void* owner = nullptr) : m_pOwner(owner) {}
+    const char* GetClass() const override { return "TVWallBodyPaneUI"; }
+    LPVOID GetInterface(const char* name) override;
+    bool m_bSelected = false;
+    RECT m_arcHandles[8] = {};
+    bool m_bMoving = false, m_bResizing = false;
+    POINT m_ptLast{};
+    int m_nHandle = 0;
+
+private:
+    void* m_pOwner;
+};
+
+// One pane of the shown scheme.
+struct TTvWallPaneItem {
+    uint16_t wNumber = 0;
+    uint8_t byRollAllowed = 0;
+    uint8_t byPlaybackAllowed = 0;
+    int32_t nRemote = 0;
+    int32_t nRemoteFailed = 0;
+    CControlUI* pPane = nullptr;
+};
+
+class CTVWallBodyUI : public CContainerUI {
+public:
+    static constexpr int kCanvasWidth = 2000, kCanvasHeight = 1200;
+    static constexpr uint16_t kNoNvr = 0xFFFB;
+    static constexpr UINT kBlinkTimer = 1012, kBlinkMs = 500;
+    static constexpr UINT kErrTextTimer = 1025, kErrTextMs = 4000;
+    static constexpr DWORD kBorderNormal = 0xFF2F3235, kBorderSelected = 0xFFFFFF00, kBorderSnap = 0xFFFF0000,
+                           kBlinkGreen = 0xFF00FF00, kBlinkRed = 0xFFFF0000;
+
+    explicit CTVWallBodyUI(ITvWallBodyEnv* env = nullptr);
+    ~CTVWallBodyUI() override;
+    const char* GetClass() const override { return "TVWallBodyUI"; }
+    LPVOID GetInterface(const char* name) override;
+    void SetEnv(ITvWallBodyEnv* env) { m_pEnv = env; }
+
+    void ShowScheme(uint16_t nvr, int scheme, bool force);
+    void ClearScheme();
+    void ResetPlayback();
+    bool FindPaneIndex(CControlUI* pane, int* index) const;
+    bool IsPaneRollAllowed(int index);
+    bool IsPanePlaybackAllowed(int index);
+    void RefreshPaneLabels(CControlUI* pane, int index, int scheme);
+    void LayoutPanes(bool force);
+    void SetPanePlayState(int task, int state, const std::string& name, bool showName);
+    // Editing the scheme: a new pane at (10, 10), or a square layout of 1, 4, ..., 64 panes
+    // that keeps the first panes' channels.
+    void AddPane();
+    void SetLayoutStyle(int count);
+    // The pane that holds the button leaves the scheme; the panes after it move up one place.
+    void ClosePane(CControlUI* button);
+    // Ends the record playback bound to the pane at that position.
+    void StopPanePlayback(int index);
+    // The buttons of a pane: its source or its output taken off ("EncClose", "DecClose"), its
+    // playback ended ("StopPlay").
+    void OnPaneButtonClick(CControlUI* button);
+    void CloseEncoder(CControlUI* button);
+    void CloseDecoder(CControlUI* button);
+    // The item index of the pane that holds a control; -1 when none.
+    int PaneIndexOf(CControlUI* control) const;
+    // The client core's TV results: a scheme's save result (5430) and a report of the NVR's
+    // login to another NVR that a pane's source belongs to (5433).
+    void OnSchemeSaveResult(WPARAM wParam, LPARAM lParam);
+    void OnRemoteLoginStatus(uint32_t address, WPARAM wParam);
+
+    void SetPos(RECT rc, bool needInvalidate = true) override;
+    void DoEvent(TEventUI& event) override;
+    void ReloadLangText() override;
+
+    uint16_t Nvr() const { return m_wNvr; }
+    int Scheme() const { return m_nScheme; }
+    int PaneCount() const { return static_cast<int>(m_vecItems.size()); }
+    const TTvWallPaneItem* Item(int i) const { return i >= 0 && i < PaneCount() ? m_vecItems[i].get() : nullptr; }
+    bool BlinkRunning() const { return m_bBlinkRunning; }
+    int BlinkTick() const { return m_nBlinkTick; }
+    CControlUI* EmptyTip();
+    // The playback bindings of the panes (task -1 = none) and the scheme they belong to.
+    std::array<int32_t, 128> m_anPlayTask;
+    std::array<int32_t, 128> m_anPlayState{};
+    int32_t m_nPlaybackScheme = -1;
+    bool m_bErrShown = false;
+    CControlUI* m_pErrPane = nullptr;
+    CControlUI* m_pSnapTarget = nullptr;
+    CControlUI* m_pSelectedPane = nullptr;
+
+private:
+    bool HasNvr() const;
+    TNcTvWallTables* Blocks(int scheme);
+    // The body shows the scheme's panes from its blocks (when it has children enough).
+    void Fill(uint16_t nvr, int scheme, TNcTvWallTables* blocks);
+    void FillItems(TNcTvWallTables* blocks, int count);
+    // The first pane control that no item holds.
+    CControlUI* FreePane() const;
+    void HideErrText(CControlUI* pane);
+    void OnBlinkTick();
+    void OnErrTextTick();
+    void PlaceChild(CControlUI* child, const RECT& r, int k, const uint16_t* geo);
+
+    ITvWallBodyEnv* m_pEnv;
+    uint16_t m_wNvr = kNoNvr;
+    int32_t m_nScheme = -1;
+    std::vector<std::unique_ptr<TTvWallPaneItem>> m_vecItems;
+    bool m_bBlinkRunning = false;
+    int32_t m_nBlinkTick = 0;
+    CControlUI* m_pEmptyTip = nullptr;
+};
+
+// The default grid of k x k panes in an area of width w and height h: the geometry entry
+// (x, y, width, height) of pane m.
+void TvWallGridCell(int k, int w, int h, int m, uint16_t out[4]);

@@ -1,0 +1,161 @@
+// Editing the shown scheme in the TV-wall body: adding a pane and the square layouts.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "client/tvwall/tv_wall_auto_size_label.h"
+#include "client/tvwall/tv_wall_body.h"
+#include "compat/uitk/paint_manager.h"
+
+namespace {
+
+constexpr size_t kPaneCountAt = 8, kPanesAt = 42, kPaneSize = 36, kRefsSize = 32;
+constexpr size_t kRemoteRecordsAt = 64, kRemoteSize = 143;
+constexpr int kMaxPanes = 64;
+constexpr uint16_t kNewPaneGeometry[4] = {10, 10, 277, 187};
+
+uint16_t* Geometry(TNcTvWallTables* t, int i) { return reinterpret_cast<uint16_t*>(t->abyPane) + size_t(i) * 4; }
+
+const char* Lang(int n) {
+    const char* s = CPaintManagerUI::GetLangString(n);
+    return s ? s : "";
+}
+
+}  // namespace
+
+CControlUI* CTVWallBodyUI::FreePane() const {
+    for (int c = 0; c < GetCount(); ++c) {
+        CControlUI* child = GetItemAt(c);
+        // Only pane controls hold panes (the floating tip is a child too).
+        if (child->GetInterface("TVWallBodyPane") && !FindPaneIndex(child, nullptr)) return child;
+    }
+    return nullptr;
+}
+
+void CTVWallBodyUI::StopPanePlayback(int index) {
+    if (index < 0 || index >= PaneCount() || m_anPlayTask[index] == -1 || m_nScheme != m_nPlaybackScheme) return;
+    m_anPlayTask[index] = -1;
+    CControlUI* pane = m_vecItems[index]->pPane;
+    CPaintManagerUI* m = pane ? pane->GetManager() : nullptr;
+    if (CControlUI* status = m ? m->FindSubControlByName(pane, "AutoSizeLabelPlayStatus") : nullptr)
+        status->SetVisible(false);
+    if (CControlUI* enc = m ? m->FindSubControlByName(pane, "AutoSizeLabelEnc") : nullptr)
+        if (auto* label = static_cast<CTVWallAutoSizeLabelUI*>(enc->GetInterface("TVWallAutoSizeLabel")))
+            label->m_bPlaybackName = false;
+    RefreshPaneLabels(pane, index, m_nScheme);
+}
+
+void CTVWallBodyUI::AddPane() {
+    TNcTvWallTables* t = Blocks(m_nScheme);
+    if (!m_pEnv || !HasNvr()) return;
+    const int n = PaneCount();
+    if (n >= std::min(m_pEnv->ModelChnCapacity(m_wNvr), kMaxPanes)) {
+        m_pEnv->ShowBox(Lang(263));
+        return;
+    }
+    CControlUI* pane = FreePane();
+    if (!pane) return;
+    auto item = std::make_unique<TTvWallPaneItem>();
+    item->wNumber = uint16_t(n + 1);
+    item->pPane = pane;
+    m_vecItems.push_back(std::move(item));
+    if (!t) return;
+    t->abyStyle[kPaneCountAt] = uint8_t(PaneCount());
+    pane->SetVisible(true);
+    HideErrText(pane);
+    uint8_t* entry = t->abyStyle + kPanesAt + size_t(n) * kPaneSize;
+    if (entry[0] != 0 || entry[16] != 0) {
+        std::memset(entry, 0, kRefsSize);
+        t->abyDetail[n] = 0;
+        std::memset(t->abyDetail + kRemoteRecordsAt + size_t(n) * kRemoteSize, 0, kRemoteSize);
+    }
+    std::memcpy(Geometry(t, n), kNewPaneGeometry, sizeof kNewPaneGeometry);
+    m_pSelectedPane = pane;
+    RefreshPaneLabels(pane, n, m_nScheme);
+    m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
+    NeedUpdate();
+}
+
+void CTVWallBodyUI::SetLayoutStyle(int count) {
+    int k = 1;
+    while (k * k < count) ++k;
+    if (k * k != count || count > kMaxPanes) return;
+    if (PaneCount() > count) {
+        for (int i = PaneCount() - 1; i >= count; --i) {
+            StopPanePlayback(i);
+            if (m_vecItems[i]->pPane) m_vecItems[i]->pPane->SetVisible(false);
+        }
+        m_vecItems.resize(size_t(count));
+    }
+    for (int i = PaneCount(); i < count; ++i) {
+        auto item = std::make_unique<TTvWallPaneItem>();
+        item->wNumber = uint16_t(i + 1);
+        m_vecItems.push_back(std::move(item));
+    }
+    TNcTvWallTables* t = Blocks(m_nScheme);
+    if (!t) return;
+    t->abyStyle[kPaneCountAt] = uint8_t(count);
+    const RECT r = m_rcItem;
+    for (int i = 0; i < count; ++i) {
+        TTvWallPaneItem& item = *m_vecItems[i];
+        if (!item.pPane) item.pPane = FreePane();
+        if (!item.pPane) continue;
+        RefreshPaneLabels(item.pPane, i, m_nScheme);
+        TvWallGridCell(k, r.right - r.left, r.bottom - r.top, i, Geometry(t, i));
+        item.pPane->SetVisible(true);
+    }
+    if (CControlUI* tip = EmptyTip()) tip->SetVisible(false);
+    LayoutPanes(true);
+    m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
+}
+
+void CTVWallBodyUI::ClosePane(CControlUI* button) {
+    const int i = PaneIndexOf(button);
+    TNcTvWallTables* t = i >= 0 && HasNvr() ? Blocks(m_nScheme) : nullptr;
+    if (!t) return;
+    if (m_pEnv->ChnRollRunsOnOutput(m_wNvr, i + 1)) {
+        m_pEnv->ShowBox(Lang(338));
+        return;
+    }
+    std::vector<TNcTvWallTables> saved;
+    for (int s = 0; s < 16; ++s)
+        if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(m_wNvr, s)) saved.push_back(*b);
+    uint8_t* entries = t->abyStyle + kPanesAt;
+    const bool inUse = entries[size_t(i) * kPaneSize] != 0 || entries[size_t(i) * kPaneSize + 16] != 0;
+    for (int k = i; k < kMaxPanes; ++k) {
+        uint8_t* to = entries + size_t(k) * kPaneSize;
+        uint8_t* remoteTo = t->abyDetail + kRemoteRecordsAt + size_t(k) * kRemoteSize;
+        if (k + 1 < kMaxPanes) {
+            std::memcpy(to, to + kPaneSize, kRefsSize);
+            std::memcpy(Geometry(t, k), Geometry(t, k + 1), 8);
+            t->abyDetail[k] = t->abyDetail[k + 1];
+            std::memcpy(remoteTo, remoteTo + kRemoteSize, kRemoteSize);
+        } else {
+            std::memset(to, 0, kRefsSize);
+            std::memset(Geometry(t, k), 0, 8);
+            t->abyDetail[k] = 0;
+            std::memset(remoteTo, 0, kRemoteSize);
+        }
+    }
+    if (inUse && m_pEnv->IsCurTvWallScheme(m_nScheme) && !m_pEnv->ApplyTvWallScheme(m_nScheme)) {
+        for (int s = 0; s < 16 && s < int(saved.size()); ++s)
+            if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(m_wNvr, s)) *b = saved[size_t(s)];
+        return;
+    }
+    CControlUI* pane = m_vecItems[size_t(i)]->pPane;
+    if (pane == m_pSelectedPane) m_pSelectedPane = nullptr;
+    StopPanePlayback(i);
+    if (pane) pane->SetVisible(false);
+    m_vecItems.erase(m_vecItems.begin() + i);
+    char number[20];
+    for (size_t k = 0; k < m_vecItems.size(); ++k) {
+        m_vecItems[k]->wNumber = uint16_t(k + 1);
+        std::snprintf(number, sizeof number, "TV-%d", int(k + 1));
+        CPaintManagerUI* m = m_vecItems[k]->pPane ? m_vecItems[k]->pPane->GetManager() : nullptr;
+        if (CControlUI* sn = m ? m->FindSubControlByName(m_vecItems[k]->pPane, "TvPaneSn") : nullptr)
+            sn->SetText(number);
+    }
+    t->abyStyle[kPaneCountAt] = uint8_t(PaneCount());
+    m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
+}

@@ -1,0 +1,87 @@
+#include "client/tvwall/tv_wall_tool_wnds.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "client/tvwall/tv_wall_body.h"
+#include "client/uikit/nvr_message_box.h"
+
+namespace {
+
+constexpr char kLayoutPrefix[] = "tvwall_layout_style_";
+constexpr int kLayouts[] = {1, 4, 9, 16, 25, 36, 49, 64};
+
+bool Is(TNotifyUI& msg, const char* type) { return std::strcmp(msg.sType.GetData(), type) == 0; }
+
+std::string SenderName(TNotifyUI& msg) { return msg.pSender ? msg.pSender->GetName().GetData() : ""; }
+
+void CloseByButton(CWndBase* wnd) {
+    wnd->OnPreClose();
+    ::PostMessageA(wnd->GetHWND(), WM_CLOSE, 1, 0);
+}
+
+}  // namespace
+
+int TvWallLayoutStyleNeed(int panes) {
+    // The 36-pane layout needs 28 channels, not 36.
+    return panes == 36 ? 28 : panes;
+}
+
+void CTvWallSchemeLayoutStyleWnd::EnableLayoutStyles(bool connected, int capacity) {
+    if (!connected) return;
+    for (int n : kLayouts) {
+        if (n == 1) continue;
+        const std::string name = kLayoutPrefix + std::to_string(n);
+        if (CControlUI* b = m_PaintManager.FindControl(name.c_str()))
+            b->SetEnabled(capacity >= TvWallLayoutStyleNeed(n));
+    }
+}
+
+void CTvWallSchemeLayoutStyleWnd::Notify(TNotifyUI& msg) {
+    if (!Is(msg, "bn_click")) return;
+    const std::string name = SenderName(msg);
+    if (name == "closebtn") return CloseByButton(this);
+    if (name.rfind(kLayoutPrefix, 0) != 0) return;
+    const int n = std::atoi(name.c_str() + sizeof kLayoutPrefix - 1);
+    for (int layout : kLayouts)
+        if (layout == n) {
+            if (CTVWallBodyUI* body = m_fnBody ? m_fnBody() : nullptr) body->SetLayoutStyle(n);
+            Close(1);
+            return;
+        }
+}
+
+void CTvWallSchemeLayoutStyleWnd::OnFinalMessage(HWND hWnd) {
+    CWndBase::OnFinalMessage(hWnd);
+    if (m_fnClosed) m_fnClosed();
+    delete this;
+}
+
+std::string CTvWallSchemeRenameWnd::s_strName;
+
+void CTvWallSchemeRenameWnd::SetSchemeName() {
+    if (CControlUI* edit = m_PaintManager.FindControl("SchemeName")) edit->SetText(s_strName.c_str());
+}
+
+void CTvWallSchemeRenameWnd::Notify(TNotifyUI& msg) {
+    if (Is(msg, "pn_windowinit")) return SetSchemeName();
+    if (!Is(msg, "bn_click")) return;
+    const std::string name = SenderName(msg);
+    if (name == "closebtn" || name == "Cancel") return Close(2);
+    if (name != "Ok") return;
+    CControlUI* edit = m_PaintManager.FindControl("SchemeName");
+    s_strName = edit ? edit->GetText().GetData() : "";
+    if (s_strName.empty()) {
+        const char* text = CPaintManagerUI::GetLangString(190);
+        const char* caption = CPaintManagerUI::GetLangString(168);
+        ShowNvrMessageBox(nullptr, 255, text ? text : "", caption ? caption : "", 0x2000);
+        return;
+    }
+    if (m_fnRename && m_fnRename(s_strName)) Close(1);
+}
+
+void CTvWallSchemeRenameWnd::OnFinalMessage(HWND hWnd) {
+    CWndBase::OnFinalMessage(hWnd);
+    if (m_fnClosed) m_fnClosed();
+    delete this;
+}

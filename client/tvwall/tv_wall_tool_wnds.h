@@ -1,0 +1,50 @@
+// The TV-wall page's small windows: the square layouts of the shown scheme, and a new name for
+// a scheme. Both are made once by the main window and shown again when they are hidden.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "client/uikit/wnd_base.h"
+
+class CTVWallBodyUI;
+
+class CTvWallSchemeLayoutStyleWnd : public CWndBase {
+public:
+    // `body` gives the TV-wall body (null when the page has none); `closed` runs in the final
+    // message, so that the opener forgets the window.
+    CTvWallSchemeLayoutStyleWnd(std::function<CTVWallBodyUI*()> body, std::function<void()> closed)
+        : m_fnBody(std::move(body)), m_fnClosed(std::move(closed)) {}
+    const char* GetWindowClassName() const override { return "TvWallSchemeLayoutStyleWnd"; }
+    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(436); }
+    void Notify(TNotifyUI& msg) override;
+    void OnFinalMessage(HWND hWnd) override;
+    // The layouts the NVR's model can show, by its channel capacity (the 1-pane layout is left
+    // alone); `connected` false changes nothing.
+    void EnableLayoutStyles(bool connected, int capacity);
+
+private:
+    std::function<CTVWallBodyUI*()> m_fnBody;
+    std::function<void()> m_fnClosed;
+};
+
+// The smallest channel capacity that enables a layout button, 0 for a name of no layout.
+int TvWallLayoutStyleNeed(int panes);
+
+class CTvWallSchemeRenameWnd : public CWndBase {
+public:
+    // `rename` is the owner's renaming; true when it took the name.
+    CTvWallSchemeRenameWnd(std::function<bool(const std::string&)> rename, std::function<void()> closed)
+        : m_fnRename(std::move(rename)), m_fnClosed(std::move(closed)) {}
+    const char* GetWindowClassName() const override { return "TvWallSchemeRenameWnd"; }
+    LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(448); }
+    void Notify(TNotifyUI& msg) override;
+    void OnFinalMessage(HWND hWnd) override;
+    void SetSchemeName();
+    // The name the opener fills before it shows the window and the name entered.
+    static std::string s_strName;
+
+private:
+    std::function<bool(const std::string&)> m_fnRename;
+    std::function<void()> m_fnClosed;
+};
