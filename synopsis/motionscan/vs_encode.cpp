@@ -188,3 +188,17 @@ l32 VSEncodePlane(const u8* pu8Src, l32 l32Stride, l32 l32Width, l32 l32Height, 
     const l32 n = VSBitFlush(&w);
     return w.bOverflow || n + 3 > l32DstCap ? -1 : n;
 }
+
+std::vector<u8> VSEncodeRecord(const std::vector<TVSPlaneRef>& vPlanes) {
+    // A block codes to at most 1 + 15 + 63 x 30 bits; the last word store may touch 3 more bytes.
+    size_t cap = 4 + 3;
+    for (const TVSPlaneRef& p : vPlanes) cap += size_t((p.l32Width + 7) / 8) * size_t((p.l32Height + 7) / 8) * 240 + 4;
+    std::vector<u8> out(cap);
+    l32 at = 4;
+    for (const TVSPlaneRef& p : vPlanes)
+        at += VSEncodePlane(p.pu8, p.l32Stride, p.l32Width, p.l32Height, p.l32Qp, out.data() + at, l32(cap) - at);
+    const u32 L = u32(at - 4);
+    for (int i = 0; i < 4; ++i) out[size_t(i)] = u8(L >> (8 * i));
+    out.resize(size_t(at));
+    return out;
+}

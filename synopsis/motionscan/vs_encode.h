@@ -2,6 +2,8 @@
 // quantisation, a predicted DC and run-level coded AC, written as a headerless bit string.
 #pragma once
 
+#include <vector>
+
 #include "synopsis/motionscan/vs_handle.h"
 
 // The bit writer: bits enter a 32-bit accumulator from the right; full words are stored most
@@ -33,3 +35,12 @@ void VSForwardDct8x8(const u8* pu8Src, l32 l32Stride, s16* ps16Coef);
 // l32DstCap bytes. Returns the bytes of code (0 for an empty plane), or -1 when the code and
 // the 3 bytes the last word store may touch do not fit.
 l32 VSEncodePlane(const u8* pu8Src, l32 l32Stride, l32 l32Width, l32 l32Height, l32 l32Qp, u8* pu8Dst, l32 l32DstCap);
+
+// One plane of a coded record.
+struct TVSPlaneRef {
+    const u8* pu8;
+    l32 l32Stride, l32Width, l32Height, l32Qp;
+};
+// A coded record: the 32-bit little-endian byte count L, then the planes' codes one after the
+// other (L bytes).
+std::vector<u8> VSEncodeRecord(const std::vector<TVSPlaneRef>& vPlanes);
