@@ -151,12 +151,15 @@ private:
     DWORD tid_;
     std::mutex mutex_;
     std::condition_variable cv_;
-    std::deque<MSG> posted_;
+    // Vectors rather than lists: a batch handed to the owning thread leaves its storage
+    // behind for the next one, so a post does not allocate while the posters' lock is held.
+    std::vector<MSG> posted_;
     // Posted messages that the owning thread moved out of posted_ in one step, all older than
-    // those in posted_. Only the owning thread touches it, so it takes them one by one
-    // without the lock that the posting threads contend for.
-    std::deque<MSG> taken_;
-    alignas(64) std::atomic<size_t> takenCount_{0};  // taken_.size(), for the posters' limit
+    // those in posted_, taken from takenHead_ on. Only the owning thread touches them, so it
+    // takes them one by one without the lock that the posting threads contend for.
+    std::vector<MSG> taken_;
+    size_t takenHead_ = 0;
+    alignas(64) std::atomic<size_t> takenCount_{0};  // messages left in taken_, for the posters' limit
     std::atomic<size_t> sentCount_{0};               // sent_.size(), read without the lock by ServeSent
     std::deque<MSG> input_;
     std::deque<std::shared_ptr<SentMessage>> sent_;
@@ -166,7 +169,8 @@ private:
     int quitCode_ = 0;
     bool closed_ = false;
     uint64_t wakeups_ = 0;
-    int waiters_ = 0;  // threads blocked on cv_: a post wakes only when someone waits
+    int waiters_ = 0;            // threads blocked on cv_: a post wakes only when someone waits
+    bool postSignaled_ = false;  // a post has woken the current wait already
 };
 
 // Creates it; the reference stays valid until the thread ends.

@@ -98,7 +98,9 @@ bool ThreadQueue::Post(const MSG& msg, bool input) {
             }
             posted_.push_back(msg);
         }
-        wake = waiters_ != 0;
+        // One wake-up per wait: the posts that follow it before the owner runs need none.
+        wake = waiters_ != 0 && !postSignaled_;
+        if (wake) postSignaled_ = true;
     }
     // Woken after the lock is given up, so the waiter does not wake only to wait for it.
     if (wake) cv_.notify_all();
@@ -147,6 +149,7 @@ void ThreadQueue::Close() {
         sentCount_.store(0, std::memory_order_release);
         posted_.clear();
         taken_.clear();
+        takenHead_ = 0;
         takenCount_.store(0, std::memory_order_relaxed);
         input_.clear();
         timers_.clear();
@@ -188,39 +191,55 @@ bool ThreadQueue::Matches(const MSG& m, HWND filter, UINT minMsg, UINT maxMsg) {
 
 bool ThreadQueue::Take(MSG* out, HWND filter, UINT minMsg, UINT maxMsg, bool remove) {
     const bool unfiltered = !filter && !minMsg && !maxMsg;
-    if (unfiltered && !taken_.empty()) {
-        *out = taken_.front();
+    if (unfiltered && takenHead_ < taken_.size()) {
+        *out = taken_[takenHead_];
         if (remove) {
-            taken_.pop_front();
-            takenCount_.store(taken_.size(), std::memory_order_relaxed);
+            ++takenHead_;
+            takenCount_.store(taken_.size() - takenHead_, std::memory_order_relaxed);
         }
         return true;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    if (taken_.empty() && !posted_.empty()) {
+    if (takenHead_ == taken_.size() && !posted_.empty()) {
+        taken_.clear();
+        takenHead_ = 0;
         taken_.swap(posted_);
         takenCount_.store(taken_.size(), std::memory_order_relaxed);
     }
-    auto takeFrom = [&](std::deque<MSG>& q) {
-        for (auto it = q.begin(); it != q.end(); ++it) {
+    // The first match at or after head; a match at head is removed by moving head on.
+    auto takeFrom = [&](auto& q, size_t& head) {
+        for (auto it = q.begin() + std::ptrdiff_t(head); it != q.end(); ++it) {
             if (!Matches(*it, filter, minMsg, maxMsg)) continue;
             *out = *it;
-            if (remove) q.erase(it);
+            if (remove) {
+                if (it == q.begin() + std::ptrdiff_t(head))
+                    ++head;
+                else
+                    q.erase(it);
+            }
             return true;
         }
         return false;
     };
-    if (takeFrom(taken_)) {
-        takenCount_.store(taken_.size(), std::memory_order_relaxed);
+    if (takeFrom(taken_, takenHead_)) {
+        takenCount_.store(taken_.size() - takenHead_, std::memory_order_relaxed);
         return true;
     }
-    if (takeFrom(posted_)) return true;
+    size_t postedHead = 0;
+    if (takeFrom(posted_, postedHead)) {
+        if (postedHead) posted_.erase(posted_.begin());
+        return true;
+    }
     if (quit_ && (!(minMsg || maxMsg) || (WM_QUIT >= minMsg && WM_QUIT <= maxMsg))) {
         *out = MSG{nullptr, WM_QUIT, WPARAM(quitCode_), 0, DWORD(NowMs()), {0, 0}};
         if (remove) quit_ = false;
         return true;
     }
-    if (takeFrom(input_)) return true;
+    size_t inputHead = 0;
+    if (takeFrom(input_, inputHead)) {
+        if (inputHead) input_.pop_front();
+        return true;
+    }
 
     // WM_PAINT for the first invalid window of this thread.
     if (!(minMsg || maxMsg) || (WM_PAINT >= minMsg && WM_PAINT <= maxMsg)) {
@@ -273,7 +292,8 @@ bool ThreadQueue::Wait(int64_t maxWaitMs) {
     std::unique_lock<std::mutex> lock(mutex_);
     uint64_t seen = wakeups_;
     auto ready = [&] {
-        return !taken_.empty() || !posted_.empty() || !input_.empty() || !sent_.empty() || quit_ || wakeups_ != seen;
+        return takenHead_ < taken_.size() || !posted_.empty() || !input_.empty() || !sent_.empty() || quit_ ||
+               wakeups_ != seen;
     };
     if (ready()) return true;
     int64_t wait = maxWaitMs;
@@ -285,10 +305,16 @@ bool ThreadQueue::Wait(int64_t maxWaitMs) {
     if (poll >= 0 && (wait < 0 || poll < wait)) wait = poll;
     ++waiters_;
     bool woke = true;
-    if (wait < 0)
-        cv_.wait(lock, ready);
-    else
-        woke = cv_.wait_for(lock, std::chrono::milliseconds(wait), ready);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait < 0 ? 0 : wait);
+    while (!ready()) {
+        postSignaled_ = false;  // the next post wakes this wait
+        if (wait < 0) {
+            cv_.wait(lock);
+        } else if (cv_.wait_until(lock, deadline) == std::cv_status::timeout) {
+            woke = ready();
+            break;
+        }
+    }
     --waiters_;
     return woke;
 }
@@ -360,7 +386,7 @@ void ThreadQueue::RemoveWindow(HWND hwnd) {
 
 size_t ThreadQueue::PostedCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return taken_.size() + posted_.size();
+    return taken_.size() - takenHead_ + posted_.size();
 }
 
 }  // namespace detail

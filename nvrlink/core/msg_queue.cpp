@@ -97,7 +97,7 @@ void CMsgQueue::PushBack(TQueued* node) {
     if (m_pTail)
         m_pTail->pNext = node;
     else
-        m_pHead = node;
+        m_pHead.store(node, std::memory_order_release);
     m_pTail = node;
     OspSemGive(m_hSafeLock);
 }
@@ -105,10 +105,10 @@ void CMsgQueue::PushBack(TQueued* node) {
 CMsgQueue::TQueued* CMsgQueue::PopFront() {
     if (!m_hSafeLock) return nullptr;
     OspSemTake(m_hSafeLock);
-    TQueued* node = m_pHead;
+    TQueued* node = m_pHead.load(std::memory_order_relaxed);
     if (node) {
-        m_pHead = node->pNext;
-        if (!m_pHead) m_pTail = nullptr;
+        m_pHead.store(node->pNext, std::memory_order_release);
+        if (!node->pNext) m_pTail = nullptr;
     }
     OspSemGive(m_hSafeLock);
     return node;
@@ -116,10 +116,9 @@ CMsgQueue::TQueued* CMsgQueue::PopFront() {
 
 int GetNvrMessage(CMsgQueue* queue) {
     if (!queue || !queue->m_pHandler) return 0;
-    // Read under the lock: writers append concurrently and the tail link is theirs.
-    OspSemTake(queue->m_hSafeLock);
-    CMsgQueue::TQueued* head = queue->m_pHead;
-    OspSemGive(queue->m_hSafeLock);
+    // Writers append concurrently, but only link behind the tail; the item of the head is
+    // complete once the head is seen.
+    CMsgQueue::TQueued* head = queue->m_pHead.load(std::memory_order_acquire);
     if (!head) return 0;
     CMsgHandler* h = queue->m_pHandler;
     TMsgItemNode& item = head->tItem;

@@ -4,6 +4,7 @@
 #ifndef NVRLINK_CORE_MSG_QUEUE_H
 #define NVRLINK_CORE_MSG_QUEUE_H
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/osp/osp.h"
@@ -54,7 +55,7 @@ public:
     int MessageProc(TMsgItemNode* item);
     void PushBack(TQueued* node);
     TQueued* PopFront();
-    bool IsEmpty() const { return m_pHead == nullptr; }
+    bool IsEmpty() const { return m_pHead.load(std::memory_order_acquire) == nullptr; }
 
     CMsgHandler* m_pHandler = nullptr;
 
@@ -62,7 +63,9 @@ private:
     CMsgQueue();
     friend int GetNvrMessage(CMsgQueue* queue);
 
-    TQueued* m_pHead = nullptr;
+    // Written under m_hSafeLock. The head is only ever replaced by the pump that pops it, so
+    // the pump reads it without the lock: once it sees a node, that node stays the head.
+    std::atomic<TQueued*> m_pHead{nullptr};
     TQueued* m_pTail = nullptr;
     SEMHANDLE m_hSafeLock = nullptr;
 };

@@ -4,9 +4,11 @@
 
 #include "platform/osp/os_waitable.h"
 #include "platform/osp/osp_internal.h"
+#include "platform/osp/sharded_counter.h"
 
 namespace {
-std::atomic<u32> g_semCount{0}, g_semTop{0}, g_semTakes{0}, g_semGives{0};
+std::atomic<u32> g_semCount{0}, g_semTop{0};
+osp::CShardedCounter g_semTakes, g_semGives;
 
 bool IsWaitable(SEMHANDLE h) { return h && (h->kind == OspWaitable::kSem || h->kind == OspWaitable::kTask); }
 
@@ -40,7 +42,7 @@ BOOL32 OspSemCCreate(SEMHANDLE* sem, u32 init, u32 max) { return Create(sem, ini
 
 BOOL32 OspSemTake(SEMHANDLE sem) {
     if (!IsWaitable(sem)) return 0;
-    g_semTakes++;
+    g_semTakes.Add();
     std::unique_lock<std::mutex> lk(sem->m);
     sem->cv.wait(lk, [&] { return Ready(sem); });
     Consume(sem);
@@ -49,7 +51,7 @@ BOOL32 OspSemTake(SEMHANDLE sem) {
 
 BOOL32 OspSemTakeByTime(SEMHANDLE sem, u32 ms) {
     if (!IsWaitable(sem)) return 0;
-    g_semTakes++;
+    g_semTakes.Add();
     std::unique_lock<std::mutex> lk(sem->m);
     if (!sem->cv.wait_for(lk, std::chrono::milliseconds(ms), [&] { return Ready(sem); })) return 0;
     Consume(sem);
@@ -58,7 +60,7 @@ BOOL32 OspSemTakeByTime(SEMHANDLE sem, u32 ms) {
 
 BOOL32 OspSemGive(SEMHANDLE sem) {
     if (!sem || sem->kind != OspWaitable::kSem) return 0;
-    g_semGives++;
+    g_semGives.Add();
     // Notified under the lock: a taker that wakes on the count may delete the semaphore at
     // once, which it can do only after this give has let go of it.
     std::lock_guard<std::mutex> lk(sem->m);
@@ -84,7 +86,7 @@ void OspSemCountShow() {
     OspPrintf(1, 0, "print sem count:\n");
     OspPrintf(1, 0, "-----------------------\n");
     OspPrintf(1, 0, "sem count=%d, top sem count=%d\n", g_semCount.load(), g_semTop.load());
-    OspPrintf(1, 0, "sem take count=%d, sem give count=%d\n", g_semTakes.load(), g_semGives.load());
+    OspPrintf(1, 0, "sem take count=%d, sem give count=%d\n", g_semTakes.Load(), g_semGives.Load());
 }
 
 }  // extern "C"
