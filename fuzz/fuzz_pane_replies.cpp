@@ -1,6 +1,6 @@
 // Fuzz target: the NVR's replies a live pane reads (begin-view and switch notifications,
-// environment-sensor records) and a preset file the preset window reads, fed with the raw
-// input on a pane that views a channel.
+// environment-sensor records), the device-configuration records the PTZ panel reads, and a
+// preset file the preset window reads, fed with the raw input on a pane that views a channel.
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "client/liveview/monitor_body_pane.h"
+#include "client/liveview/ptz_panel.h"
 #include "client/liveview/ptz_preset_file.h"
 #include "client/liveview/tests/fake_pane_env.h"
 
@@ -29,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pane.OnSensorData(data, size);
     info.nState = PANE_REQUESTED;
     pane.OnBeginViewNty(1u << 16, &reply);
+
+    TDevConfig cfg;
+    if (ParseDevConfig(data, size, &cfg)) {
+        std::vector<uint16_t> paths;
+        ParseCruisePaths(cfg.data, cfg.len, &paths);
+        ParseFunctionStates(cfg.data, cfg.len);
+    }
 
     static const std::string dir = "/tmp/corvane_fuzz_preset_" + std::to_string(getpid());
     static const bool made = [] { return system(("mkdir -p '" + dir + "'").c_str()) == 0; }();

@@ -4,6 +4,7 @@
 #include "nvrlink/core/msg_queue.h"
 #include "nvrlink/core/nclib_app.h"
 #include "sdk/port_manager.h"
+#include "sdk/crash_dump.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"
@@ -20,7 +21,7 @@ RECSDK_API int NET_NVR_SDKGetLastError(void) {
 
 RECSDK_API int NET_NVR_SDKInit(const char* frame, int flag) {
     if (!frame) return SDK_ERR_BAD_ARG;
-    (void)flag;  // the crash-dump filter is the host program's on Linux
+    if ((flag & 0xFF) != 0) InstallSdkCrashFilter();
     TTaskRequest req{};
     req.nType = 1;
     ITaskInfo* task = CreateTask(&req);

@@ -7,6 +7,7 @@
 #include "sdk/recsdk.h"
 #include "sdk/request.h"
 #include "sdk/serial_frame.h"
+#include "sdk/source/http_resolve.h"
 #include "sdk/sdk_log.h"
 
 using namespace recsdk;
@@ -29,8 +30,9 @@ int PrepareLogin(const char* frame, TSDK_NVRLogin* login, TNVRInstID** inst) {
     int rc = CheckSerialFrame(frame, sizeof(*login), login);
     ReleaseSerialFrame(frame);
     if (rc != 0) return SDK_ERR_INVALID_PARAM;
-    // Addresses given as text are resolved over HTTP; that path is not built yet.
-    if (login->byUseDomain == 1) return SDK_ERR_INVALID_PARAM;
+    // An address given as text is resolved over HTTP.
+    if (login->byUseDomain == 1 && ResolveLoginAddress(login->achDomain, &login->dwIp, &login->wPort) != 0)
+        return SDK_ERR_INVALID_PARAM;
     CRecSdkGlobal* g = CRecSdkGlobal::Get();
     CNvrData* d = g->FindOrCreateNvrData(*login);
     if (!d) return SDK_ERR_NO_FREE_NVR;

@@ -95,6 +95,14 @@ RECSDK_API int NET_NVR_GetTrackeItemInfo(int nvrId, int index, RECSDK_NS TSDK_Tr
 /* Flow-statistics events counted by number: column 0 gives the sum of all. */
 RECSDK_API int NET_NVR_GetStatisticsCount(int nvrId, int column, uint32_t* count);
 
+/* User accounts. A listed account carries no password; the array of the synchronous list
+ * must hold 65 records. */
+RECSDK_API int NET_NVR_AddUser(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_ModifyUser(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_DeleteUser(int nvrId, int userId);
+RECSDK_API int NET_NVR_GetAllUserSync(int nvrId, RECSDK_NS TSDK_NvrUserInfo* out, int32_t* count);
+RECSDK_API int NET_NVR_GetAllUserASync(int nvrId, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+
 /* One page of the NVR's log: the page counts, up to *count entries; 60177 and *count set to
  * the page's entries when the array is too small. */
 RECSDK_API int NET_NVR_GetLog(int nvrId, const char* frame, RECSDK_NS TSDK_NvrLogStatistic* statistic,

@@ -14,6 +14,7 @@
 #include "sdk/source/task_nvr_get_all_enc.h"
 #include "sdk/source/task_nvr_log.h"
 #include "sdk/source/task_nvr_maintenance.h"
+#include "sdk/source/task_nvr_user.h"
 #include "sdk/source/task_playback.h"
 #include "sdk/source/task_ptz.h"
 #include "sdk/source/task_query_record.h"
@@ -49,6 +50,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {16, Make<CTaskNvrGetAllEnc>},
     {17, Make<CTaskNvrNetTest>},
     {18, Make<CTaskNvrLogMgr>},
+    {19, Make<CTaskGetAllUserInfo>},
     {20, Make<CTaskNvrSleep>},
     {21, Make<CTaskNvrReStart>},
     {22, Make<CTaskNvrRecoverFactory>},
@@ -56,6 +58,9 @@ constexpr TTaskClass kTaskClasses[] = {
     {41, Make<CTaskRtpCB>},
     {42, Make<CTaskPtzCtrl>},
     {43, Make<CTaskTransPtzControl>},
+    {44, Make<CTaskAddNvrUser>},
+    {45, Make<CTaskModifyNvrUser>},
+    {46, Make<CTaskDeleteNvrUser>},
     {51, Make<CTaskPlaybackStartPlayRecord>},
     {52, Make<CTaskPlaybackStopPlayRecord>},
     {53, Make<CTaskPlaybackPausePlayRecord>},

@@ -70,6 +70,12 @@ void GroupTreeShown(CMainFrame* f, bool shown) {
     SetShown(f, "Grouplist", shown);
 }
 
+// A button of a TV-wall pane: the body acts on the pane that holds it.
+void TvWallPaneButton(CMainFrame* f, TNotifyUI& m) {
+    if (CTVWallBodyUI* body = f->TvWallBody(); body && body->PaneIndexOf(m.pSender) >= 0)
+        body->OnPaneButtonClick(m.pSender);
+}
+
 void SetLivePanes(CMainFrame* f, int panes) {
     if (f->LivePage()) f->LivePage()->SetPaneCount(panes);
 }
@@ -100,6 +106,10 @@ const TClickRow kClicks[] = {
     {"list_item_save", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemSave(m.pSender); }},
     {"list_item_rename", false, [](CMainFrame* f, TNotifyUI& m) { f->OnTvWallSchemeItemRename(m.pSender); }},
     {"tvwall_btn_layout_style", false, [](CMainFrame* f, TNotifyUI&) { f->ShowTvWallLayoutStyleWnd(); }},
+    {"EncClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
+    {"DecClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
+    {"StopPlay", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
+    {"TvPaneClose", false, [](CMainFrame* f, TNotifyUI& m) { TvWallPaneButton(f, m); }},
     {"tvwall_btn_add_pane", false,
      [](CMainFrame* f, TNotifyUI&) {
          if (f->TvWallBody()) f->TvWallBody()->AddPane();

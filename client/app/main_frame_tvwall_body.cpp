@@ -58,6 +58,18 @@ public:
     void SetTvWallSchemeSaved(bool modified, int scheme) override { m_pFrame->SetTvWallSchemeSaved(modified, scheme); }
     // The main window keeps no record-play tasks of the outputs, so there is no title to write.
     void UpdateTvWallPlayTitle(int) override {}
+    bool ApplyTvWallScheme(int scheme) override { return m_pFrame->ApplyTvWallScheme(scheme); }
+    bool ChnRollRunsOnOutput(uint16_t nvr, int output) override {
+        CNcNvrData* data = m_pFrame->DataCenter() ? m_pFrame->DataCenter()->GetNvrData(nvr) : nullptr;
+        CNCLibData* lib = data ? data->GetLibData() : nullptr;
+        IManagerDisp* m = data ? data->GetManagerDisp() : nullptr;
+        ITVDisp* tv = m ? m->GetTVDisp() : nullptr;
+        if (!lib || !tv) return false;
+        tv->GetTvWallStatus();
+        // The run state: byte 1 set while a channel roll runs, byte 4 its output number.
+        const TNcTvWallState st = lib->GetTvWallState();
+        return ((st.dwStyle >> 8) & 0xFF) == 1 && st.byFlag == output;
+    }
     int ModelChnCapacity(uint16_t nvr) override {
         CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
         return lib ? lib->GetMaxChnNum() : 0;

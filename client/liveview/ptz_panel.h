@@ -53,6 +53,20 @@ struct TPtzImageModels {
     std::vector<std::string> noAdjust, older, ownDefaults;
 };
 
+// A device-configuration record (message 5125): byte 8 the type, bytes 9..10 the length
+// of the data from byte 11, as far as the record holds it.
+struct TDevConfig {
+    uint8_t type = 0;
+    const uint8_t* data = nullptr;
+    size_t len = 0;
+};
+bool ParseDevConfig(const uint8_t* rec, size_t len, TDevConfig* out);
+// Cruise paths (type 58): the numbers of the paths that exist, in record order; false when
+// the path count does not match the length.
+bool ParseCruisePaths(const uint8_t* data, size_t len, std::vector<uint16_t>* paths);
+// Function states (NVR version 12821 on): (function, state) pairs of 32-bit values.
+std::vector<int32_t> ParseFunctionStates(const uint8_t* data, size_t len);
+
 // The hold state of a focus direction, shared by every panel of the client.
 enum EPtzHold : int { HOLD_RELEASED = -1, HOLD_IDLE = 0, HOLD_PRESSED = 1, HOLD_SENT = 2 };
 
@@ -117,7 +131,7 @@ private:
     void OnFocusPress();
     void OnFocusRelease();
     void OnSetButton(const std::string& name);
-    void FillCruiseList(const uint8_t* data, size_t len);
+    void FillCruiseList(const std::vector<uint16_t>& paths, bool any);
     bool HandleImageNotify(TNotifyUI& msg);
     void RestoreImageDefaults();
     bool HasRestoreFirmware(const uint8_t* info119);

@@ -163,39 +163,61 @@ void CMonitorPtz::RequestFunctionStates() {
         NcLogError("CMonitorPtz: getting the camera's function states failed\n");
 }
 
+bool ParseDevConfig(const uint8_t* rec, size_t len, TDevConfig* out) {
+    if (!rec || len < 11) return false;
+    out->type = rec[8];
+    out->data = rec + 11;
+    // The data must lie inside the record.
+    out->len = std::min<size_t>(Le16(rec + 9), len - 11);
+    return true;
+}
+
+bool ParseCruisePaths(const uint8_t* data, size_t len, std::vector<uint16_t>* paths) {
+    paths->clear();
+    if (len < 2) return false;
+    const uint16_t n = Le16(data);
+    if ((len - 2) / kCruiseEntry != n) return false;
+    for (uint16_t i = 0; i < n; i++) {
+        const uint8_t* e = data + 2 + (size_t)i * kCruiseEntry;
+        if (Le16(e + 2) != 0) paths->push_back(Le16(e));
+    }
+    return true;
+}
+
+std::vector<int32_t> ParseFunctionStates(const uint8_t* data, size_t len) {
+    std::vector<int32_t> pairs((len / 8) * 2);
+    for (size_t i = 0; i < pairs.size(); i++) pairs[i] = Le32(data + 4 * i);
+    return pairs;
+}
+
 void CMonitorPtz::OnDeviceConfig(const uint8_t* rec, size_t len, uint32_t wParam) {
     if (m_bRestorePending) ReloadAfterRestore();
-    if ((wParam >> 8) & 0xFF || !rec || len < 11) return;
+    TDevConfig cfg;
+    if ((wParam >> 8) & 0xFF || !ParseDevConfig(rec, len, &cfg)) return;
     TPtzFocus f;
     uint16_t version = 0;
     IPtzEnv* env = m_pOwner->PtzEnv();
     if (!env || !env->GetFocusPanePlayInfo(&f) || !env->GetNvrVersion(f.wIns, &version)) return;
-    const uint8_t type = rec[8];
-    const uint16_t dataLen = Le16(rec + 9);
-    // The data must lie inside the record.
-    const size_t avail = len - 11;
-    if (type == kCfgCruisePaths) {
-        FillCruiseList(rec + 11, std::min<size_t>(dataLen, avail));
+    if (cfg.type == kCfgCruisePaths) {
+        std::vector<uint16_t> paths;
+        if (!ParseCruisePaths(cfg.data, cfg.len, &paths)) {
+            NcLogError("巡航路径个数不匹配\n");
+            return;
+        }
+        FillCruiseList(paths, cfg.len >= 2 && Le16(cfg.data) > 0);
         return;
     }
     if (version < kFunctionListVersion) {
-        if (avail >= 4) ApplyDayModeState(Le32(rec + 11));
+        if (cfg.len >= 4) ApplyDayModeState(Le32(cfg.data));
         return;
     }
-    const int count = (int)(std::min<size_t>(dataLen, avail) / 8);
-    std::vector<int32_t> pairs((size_t)count * 2);
-    for (int i = 0; i < count * 2; i++) pairs[(size_t)i] = Le32(rec + 11 + 4 * i);
-    ApplyFunctionStates(pairs.data(), count);
+    const std::vector<int32_t> pairs = ParseFunctionStates(cfg.data, cfg.len);
+    ApplyFunctionStates(pairs.data(), (int)(pairs.size() / 2));
 }
 
-void CMonitorPtz::FillCruiseList(const uint8_t* data, size_t len) {
+void CMonitorPtz::FillCruiseList(const std::vector<uint16_t>& paths, bool any) {
     auto* list = static_cast<CComboUI*>(Ctl(kCruise.combo));
-    if (!list || len < 2) return;
-    const uint16_t n = Le16(data);
-    if ((len - 2) / kCruiseEntry != n) {
-        NcLogError("巡航路径个数不匹配\n");
-        return;
-    }
+    if (!list) return;
     list->RemoveAll();
     auto add = [list](const char* text, int tag) {
         auto* item = new CListLabelElementUI;
@@ -204,13 +226,8 @@ void CMonitorPtz::FillCruiseList(const uint8_t* data, size_t len) {
         list->Add(item);
     };
     add("StrNum='11703'", 0);
-    for (uint16_t i = 0; i < n; i++) {
-        const uint8_t* e = data + 2 + (size_t)i * kCruiseEntry;
-        if (Le16(e + 2) == 0) continue;
-        const uint16_t path = Le16(e);
-        add(std::to_string(path).c_str(), path);
-    }
-    if (n > 0 && list->GetCount() > 1) list->SelectItem(1);
+    for (uint16_t path : paths) add(std::to_string(path).c_str(), path);
+    if (any && list->GetCount() > 1) list->SelectItem(1);
 }
 
 void CMonitorPtz::ApplyDayModeState(int32_t state) {

@@ -128,15 +128,23 @@ bool CMonitorWndBase::StopFocusPaneAudio() {
 
 // ---- what the panes ask ----
 
+// The pane asks both when it is laid out and when the mouse moves over it: floats already on
+// the pane follow it; the pane under the cursor takes them over.
 void CMonitorWndBodyOwner::PlacePaneFloats(CMonitorBodyPaneUI* pane) {
     if (!pane || !pane->IsVisible()) return;
+    const RECT rc = pane->GetPos();
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+    POINT pt{0, 0};
+    GetCursorPos(&pt);
+    ScreenToClient(m_pWnd->GetHWND(), &pt);
+    const bool underCursor = pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
     if (pane->FloatTitle())
         m_pWnd->PlaceFloatTitle(pane);
-    else
+    else if (underCursor)
         m_pWnd->ShowFloatTitle(pane);
     if (pane->FloatToolbar())
         m_pWnd->PlaceFloatToolbar(pane);
-    else
+    else if (underCursor)
         m_pWnd->ShowFloatToolbar(pane);
 }
 

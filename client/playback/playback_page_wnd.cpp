@@ -7,9 +7,20 @@
 #include <ctime>
 #include <cstring>
 
+#include "client/uikit/nvr_message_box.h"
 #include "compat/win32/win32_window.h"
 
 namespace {
+
+// A lit pane toggle has the blue background pair with round corners; an unlit one none.
+void SetLitLook(CControlUI* c, bool lit) {
+    c->SetBkColor(lit ? 0xFF1DB2E3 : 0);
+    c->SetAttribute("bkcolor2", lit ? "#FF308DFF" : "#00000000");
+    c->SetAttribute("borderround", lit ? "2,2" : "0,0");
+}
+
+// The message box of an eleventh synopsis area.
+constexpr int kAreasFullText = 382, kAreasFullCaption = 10732;
 
 // The pane commands in the order the dispatcher tries their name stems.
 struct TPaneCommand {
@@ -137,6 +148,13 @@ void CPlaybackPageWnd::InitWindow() {
         m_pTab->SetMediaWnd(i, m_apMedia[i].get(), m_apMedia[i]->GetHWND());
         m_apMedia[i]->m_fnSelectPane = [this](int pane) { m_pTab->SelectPlaybackPane(pane); };
         m_apMedia[i]->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
+        m_apMedia[i]->Bind(&m_pTab->Decoder(i), &m_pTab->Records().m_atPane[i], &m_pTab->View(i));
+        m_apMedia[i]->m_fnRelayout = [this](int pane) { PlaceMediaWnd(pane - 1); };
+        m_apMedia[i]->m_fnAreasFull = [this, i] {
+            const char* text = CPaintManagerUI::GetLangString(kAreasFullText);
+            const char* caption = CPaintManagerUI::GetLangString(kAreasFullCaption);
+            ShowNvrMessageBox(m_apMedia[i]->GetHWND(), 255, text ? text : "", caption ? caption : "", MB_ICONERROR);
+        };
         m_apMedia[i]->m_fnMouseToolOn = [this](int pane) {
             const CRecPlaybackDecoder& d = m_pTab->Decoder(pane - 1);
             return d.m_bZoomMode != 0 || d.m_bSearchGrid != 0;
@@ -231,21 +249,24 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
         if (auto* button = dynamic_cast<CButtonUI*>(play))
             button->SetNormalImage(playing ? "file='playback_toolbar_pause.png'" : "file='playback_toolbar_play.png'");
     }
-    for (const char* p :
-         {"playbackctrlstop%d", "playbackctrlsnap%d", "playbackctrlslow%d", "playbackctrlfast%d",
-          "playbackctrlbackplay%d", "playbackctrloneframe%d", "playbackctrllastevent%d", "playbackctrlnextevent%d",
-          "playbackctrltag%d", "playbackctrlcolor%d", "playbackctrlzoom%d", "playbackctrlinfo%d", "playbackctrlcycle%d",
-          "playbackctrldownload%d", "playbackctrlfilelock%d"})
-        if (CControlUI* c = find(p)) c->SetVisible(plays);
-    if (CControlUI* c = find("playbackctrlautosearch%d")) c->SetVisible(plays);
-    // The search commands while search mode is on, the download commands while the download
-    // bars are.
-    const bool searching = plays && m_pTab->Decoder(index).m_bSearchGrid;
-    for (const char* p : {"playbackctrlsearchstart%d", "playbackctrlsearchclear%d"})
-        if (CControlUI* c = find(p)) c->SetVisible(searching);
-    const bool downloadBars = plays && m_pTab->Records().m_atPane[index].m_bRangeActive;
-    for (const char* p : {"playbackscalestartrecloading%d", "playbackscalerecloadingtimeset%d"})
-        if (CControlUI* c = find(p)) c->SetVisible(downloadBars);
+    for (const TPaneCtrlState& c : m_pTab->PaneCtrlStates(index))
+        if (CControlUI* ctl = find(c.pattern)) {
+            ctl->SetVisible(c.show);
+            if (c.lit >= 0) SetLitLook(ctl, c.lit == 1);
+        }
+    if (CControlUI* c = find("playbackctrlbackplay%d")) {
+        c->SetVisible(m_pTab->PaneBackPlayShown(index));
+        if (auto* button = dynamic_cast<CButtonUI*>(c)) {
+            const bool back = m_pTab->Decoder(index).m_bReversePlay != 0;
+            button->SetNormalImage(back ? "file='playback_toolbar_fast.png'" : "file='playback_toolbar_backplay.png'");
+            button->SetToolTip(back ? "StrNum='50079'" : "StrNum='50078'");
+        }
+    }
+    std::string label;
+    if (CControlUI* c = find("playbackcameraname%d"); c && m_pTab->PaneCameraLabel(index, &label)) {
+        c->SetText(label.c_str());
+        c->SetToolTip(label.c_str());
+    }
     if (CControlUI* voice = find("playbackctrlvoice%d")) {
         voice->SetVisible(plays);
         if (auto* button = dynamic_cast<CButtonUI*>(voice))
@@ -398,6 +419,8 @@ bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
 void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, int paneNo) {
     if (name == "recscale_dbclick_seek")
         m_pTab->OnScaleDblClickSeek(wParam, paneNo);
+    else if (name == "recscale_scalezoom")
+        m_pTab->OnScaleZoom(paneNo);
     else if (name == "recscale_timechangedmove")
         m_pTab->OnScaleTimeChangedMove(paneNo);
     else if (name == "recscale_timechangedfinish")

@@ -1046,11 +1046,7 @@ void CPlaybackTab::StopSyncPlayback() {
 
 void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     if (index < 0 || index >= kPanes) return;
-    // Search mode ends with the playback.
-    if (!Playing(m_tCore.aPanes[index]) && m_apDecoder[index]->m_bSearchGrid) {
-        m_apDecoder[index]->SetSearchGrid(0);
-        m_apScale[index]->SetSearchBarsShown(false);
-    }
+    ApplyRefreshResets(index);
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
 }
@@ -1061,7 +1057,8 @@ void CPlaybackTab::RedrawPlaybackScale(int pane) {
 
 void CPlaybackTab::UpdatePaneProgress(int pane, uint32_t now, bool) {
     if (pane < 1 || pane > kPanes) return;
-    m_apScale[pane - 1]->SetCurTime(now, 0);
+    // In synchronous mode a scale being dragged holds every scale where it is.
+    m_apScale[pane - 1]->SetCurTime(now, m_tCore.byMode == 1 && AnyScaleDragging() ? 1 : 0);
     RedrawPlaybackScale(pane);
     if (m_fnRefreshPane) m_fnRefreshPane(pane - 1);
 }

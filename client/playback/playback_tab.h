@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/nclib_msg_record.h"
@@ -32,6 +33,8 @@ public:
     // The record dispatcher of an NVR that has a data object, else null.
     virtual INVRRecord* Record(uint8_t nvr) = 0;
     virtual uint16_t NvrVersion(uint8_t nvr) = 0;
+    // The NVR's device type (0 when unknown).
+    virtual int NvrDeviceType(uint8_t) { return 0; }
     // Hours the NVR's clock is ahead of the PC's local time.
     virtual int TimeZoneBias(uint8_t) { return 0; }
     // The channel's playback right (right 4); false after the refusal was shown.
@@ -92,6 +95,26 @@ RECT RecDownloadCountRect(int tabLeft, int tabTop, int playMode);
 // The play fields of a single start request (the 59 bytes after its kind byte): camera,
 // window, speed and start position; the play channel record at byte 21 is the caller's.
 void FillSingleStart(uint8_t info[59], uint8_t chnType, uint8_t chn, uint32_t from, uint32_t to, uint32_t pos);
+
+// Whether an NVR of a version and device type locks records: from version 12818, except the
+// families that need a later version (12829 for some of them) and the types that never do.
+bool LockOfferedFor(uint16_t version, int deviceType);
+
+// Reverse play is offered on the first pane only, by NVRs of version 12823 outside the
+// families that lock late.
+bool BackPlayOfferedFor(int index, uint16_t version, int deviceType);
+
+// The language text that names a pane's state in its camera label: connecting, no records,
+// paused, or the speed of a playing pane (0 for an empty pane).
+int PaneStateTextNumber(uint8_t state, uint8_t playType, uint8_t speedStep);
+
+// What one control of a pane shows: its name pattern, shown or hidden, and lit (1), unlit (0)
+// or left as it is (-1).
+struct TPaneCtrlState {
+    const char* pattern;
+    bool show;
+    int lit;
+};
 
 // The VCR command of a play task (11 bytes).
 void BuildVcrCmd(uint8_t out[11], uint32_t taskId, uint8_t code, uint8_t speed, uint32_t param);
@@ -215,6 +238,16 @@ public:
     void StartPaneAutoSearch(int index);
     // The page: the pane's search bars were placed anew on its scale.
     std::function<void(int pane)> m_fnSearchBarsPlaced;
+    // The pane's commands as its state offers them; a playing pane is restricted in
+    // synchronous mode and in reverse play; the lock command needs an NVR of version 12818.
+    std::vector<TPaneCtrlState> PaneCtrlStates(int index) const;
+    bool PaneRestricted(int index) const;
+    bool PaneLockOffered(int index) const;
+    // The reverse-play button: offered, and not while synchronous mode plays.
+    bool PaneBackPlayShown(int index) const;
+    // The camera label "name(state)" of a pane, empty for an empty pane; false when the NVR
+    // is not connected (the label is left as it is).
+    bool PaneCameraLabel(int index, std::string* label);
     // The play type of the last progress, 0 before any.
     uint8_t PlayType(int index) const;
     uint8_t SpeedStep(int index) const;
@@ -233,6 +266,8 @@ public:
     void OnScaleTimeChangedFinish(int pane);
     void OnScaleTimeChangedMove(int pane);
     void OnScaleDblClickSeek(uint32_t t, int pane);
+    // A wheel step changed a scale's level: in synchronous mode every scale follows.
+    void OnScaleZoom(int pane);
     // A range bar of the pane's scale moved: the download range follows its two bars.
     void OnScaleProgressBarMove(int bar, int pane);
     // The tips line for the mouse at t with the pick range [start, end]: the first tag in a
@@ -426,6 +461,9 @@ private:
     int ReversePane() const;
     void DayClickOfPane(int index, int day);
     void SeekPaneEvent(int index, bool prev);
+    void SpreadScaleView(int pane);
+    void ApplyRefreshResets(int index);
+    bool AnyScaleDragging() const;
     // Copies the play state and position the searches read into the pane record.
     void SyncPaneRecord(int index);
     void ClearPane(int index, bool select);

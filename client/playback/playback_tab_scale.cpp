@@ -147,7 +147,31 @@ void CPlaybackTab::OnScaleTimeChangedFinish(int pane) {
 }
 
 void CPlaybackTab::OnScaleTimeChangedMove(int pane) {
-    if (m_tCore.byMode == 0 && pane >= 1 && pane <= kPanes) BeginPaneScaleDrag(pane - 1);
+    if (pane < 1 || pane > kPanes) return;
+    if (m_tCore.byMode == 0)
+        BeginPaneScaleDrag(pane - 1);
+    else
+        SpreadScaleView(pane);
+}
+
+void CPlaybackTab::OnScaleZoom(int pane) {
+    if (pane >= 1 && pane <= kPanes && m_tCore.byMode == 1) SpreadScaleView(pane);
+}
+
+// In synchronous mode the scales show one time line: the others take this scale's view.
+void CPlaybackTab::SpreadScaleView(int pane) {
+    const CPlaybackScaleUI& from = *m_apScale[pane - 1];
+    for (int i = 0; i < kPanes; ++i) {
+        if (i == pane - 1) continue;
+        m_apScale[i]->SetView(from.ViewStart(), from.Level());
+        RedrawPlaybackScale(i + 1);
+    }
+}
+
+bool CPlaybackTab::AnyScaleDragging() const {
+    for (const auto& s : m_apScale)
+        if (s->IsDragging()) return true;
+    return false;
 }
 
 void CPlaybackTab::OnScaleDblClickSeek(uint32_t t, int pane) {

@@ -1,5 +1,8 @@
 #include "client/playback/rec_media_wnd.h"
 
+#include "compat/win32/win32_window.h"
+#include "nvrlink/core/nclib_log.h"
+
 void CRecMediaWnd::ShowTextTip(const std::string& text) {
     CControlUI* tip = m_PaintManager.FindControl("recmediatexttip");
     if (!tip) return;
@@ -8,16 +11,162 @@ void CRecMediaWnd::ShowTextTip(const std::string& text) {
 }
 
 LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    if (uMsg == WM_LBUTTONDOWN) {
-        if (EmulateDoubleClick(uMsg, wParam, lParam)) {
+    const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+    switch (uMsg) {
+        case WM_LBUTTONDOWN:
+            if (EmulateDoubleClick(uMsg, wParam, lParam)) {
+                bHandled = TRUE;
+                return 0;
+            }
+            OnPress(x, y);
+            if (m_fnSelectPane) m_fnSelectPane(m_nPaneNo);
+            break;
+        case WM_LBUTTONDBLCLK:
+            if (!OnDoubleClick(x, y) && m_fnToggleMaximize && !(m_fnMouseToolOn && m_fnMouseToolOn(m_nPaneNo)))
+                m_fnToggleMaximize(m_nPaneNo);
             bHandled = TRUE;
             return 0;
-        }
-        if (m_fnSelectPane) m_fnSelectPane(m_nPaneNo);
-    } else if (uMsg == WM_LBUTTONDBLCLK) {
-        if (m_fnToggleMaximize && !(m_fnMouseToolOn && m_fnMouseToolOn(m_nPaneNo))) m_fnToggleMaximize(m_nPaneNo);
-        bHandled = TRUE;
-        return 0;
+        case WM_MOUSEMOVE: OnMove(wParam, x, y); break;
+        case WM_LBUTTONUP: OnRelease(x, y); break;
+        case WM_RBUTTONUP: OnRightRelease(x, y); break;
+        case WM_MOUSEWHEEL: OnWheel(GET_WHEEL_DELTA_WPARAM(wParam)); break;
+        case WM_TIMER:
+            if (wParam != kZoomTimer) break;
+            OnZoomTimer();
+            bHandled = TRUE;
+            return 0;
+        case kResolutionChanged:
+            // Posted by the video decoder for the window it draws into.
+            if (reinterpret_cast<HWND>(wParam) != m_hWnd || !m_pDecoder) break;
+            if (LOWORD(lParam) == 0 || HIWORD(lParam) == 0)
+                m_pDecoder->SetPicSize(352, 288);
+            else
+                m_pDecoder->SetPicSize(LOWORD(lParam), HIWORD(lParam));
+            if (m_fnRelayout) m_fnRelayout(m_nPaneNo);
+            bHandled = TRUE;
+            return 0;
+        default: break;
     }
     return CWndBase::HandleCustomMessage(uMsg, wParam, lParam, bHandled);
+}
+
+void CRecMediaWnd::ClientSize(int* cw, int* ch) const {
+    RECT rc{};
+    GetClientRect(m_hWnd, &rc);
+    *cw = rc.right - rc.left, *ch = rc.bottom - rc.top;
+}
+
+// The view belongs to the decoder, which resets it when digital zoom is switched.
+void CRecMediaWnd::LoadZoomView() {
+    TZoomView v;
+    m_pDecoder->GetZoomView(&v.left, &v.right, &v.top, &v.bottom);
+    m_cZoom.SetView(v);
+}
+
+void CRecMediaWnd::ApplyZoom() {
+    const TZoomView& v = m_cZoom.View();
+    m_pDecoder->SetZoomView(v.left, v.right, v.top, v.bottom);
+    if (!m_pView || m_pView->wInsId < 1 || m_pView->wInsId > 254) return;
+    const TPaneMargins m = ZoomMargins(v, m_pDecoder->PicWidth(), m_pDecoder->PicHeight(), TPaneMargins{});
+    NcLogDebug(
+        "VxvDecoder()->SetShowMargins(left = %d right = %d, top = %d, bottom = %d      width = %d, height = %d) \n",
+        m.left, m.right, m.top, m.bottom, 352 - m.left - m.right, 288 - m.top - m.bottom);
+    m_pDecoder->SetPaneMargins(m.left, m.top, m.right, m.bottom);
+}
+
+void CRecMediaWnd::OnPress(int x, int y) {
+    if (!m_pDecoder) return;
+    if (ZoomOn()) {
+        LoadZoomView();
+        if (RectTool() && !m_cZoom.Animating()) {
+            m_bZoomDrag = true;
+            m_cZoom.BeginBand(x, y);
+        } else if (!RectTool()) {
+            m_bZoomDrag = true;
+            m_cZoom.BeginDrag(x, y);
+        }
+    }
+    if (m_pDecoder->m_bSearchGrid) {
+        m_bAreaDrag = true;
+        m_pDecoder->BeginGridDrag(x, y);
+    }
+    if (m_pPane && m_pPane->m_bSummarySelect && !m_bSummaryDrag) {
+        m_bSummaryDrag = true;
+        SetCapture(m_hWnd);
+        m_anSummaryDrag[0] = m_anSummaryDrag[2] = x;
+        m_anSummaryDrag[1] = m_anSummaryDrag[3] = y;
+    }
+}
+
+void CRecMediaWnd::OnMove(WPARAM keys, int x, int y) {
+    if (!m_pDecoder) return;
+    int cw, ch;
+    ClientSize(&cw, &ch);
+    if (ZoomOn() && m_bZoomDrag) {
+        if (RectTool() && !m_cZoom.Animating()) {
+            m_cZoom.MoveBand(x, y);
+        } else if (!RectTool()) {
+            m_cZoom.DragTo(x, y, cw, ch);
+            ApplyZoom();
+        }
+    }
+    if (m_pDecoder->m_bSearchGrid && m_bAreaDrag) m_pDecoder->MoveGridDrag(x, y);
+    if (m_pPane && m_pPane->m_bSummarySelect && m_bSummaryDrag && keys == MK_LBUTTON && x > 0 && y > 0 && x < cw &&
+        y < ch)
+        m_anSummaryDrag[2] = x, m_anSummaryDrag[3] = y;
+}
+
+void CRecMediaWnd::OnRelease(int x, int y) {
+    if (!m_pDecoder) return;
+    int cw, ch;
+    ClientSize(&cw, &ch);
+    if (ZoomOn() && RectTool() && !m_cZoom.Animating() && m_bZoomDrag) {
+        if (m_cZoom.EndBand(x, y, cw, ch)) {
+            if (m_cZoom.Animating()) SetTimer(m_hWnd, kZoomTimer, 40, nullptr);
+            ApplyZoom();
+        }
+    }
+    if (m_pDecoder->m_bSearchGrid) m_pDecoder->ApplySearchGridDrag(cw, ch);
+    if (m_pPane && m_pPane->m_bSummarySelect && m_bSummaryDrag) {
+        if (x > 0 && y > 0 && x < cw && y < ch) m_anSummaryDrag[2] = x, m_anSummaryDrag[3] = y;
+        const auto added = m_cAreas.Add(m_anSummaryDrag[0], m_anSummaryDrag[1], m_anSummaryDrag[2], m_anSummaryDrag[3],
+                                        cw, ch, m_pDecoder->PicWidth(), m_pDecoder->PicHeight());
+        m_anSummaryDrag[2] = m_anSummaryDrag[0], m_anSummaryDrag[3] = m_anSummaryDrag[1];
+        m_bSummaryDrag = false;
+        ReleaseCapture();
+        if (added == CSummaryAreas::kFull && m_fnAreasFull) m_fnAreasFull();
+    }
+    m_bZoomDrag = m_bAreaDrag = false;
+}
+
+// True when the double click was taken by a mouse tool.
+bool CRecMediaWnd::OnDoubleClick(int x, int y) {
+    if (!ZoomOn()) return false;
+    if (!RectTool()) return true;
+    LoadZoomView();
+    RECT rc{};
+    GetClientRect(m_hWnd, &rc);
+    m_cZoom.RecentreAt(x, y, rc.left, rc.top, rc.right, rc.bottom);
+    if (m_cZoom.Animating()) SetTimer(m_hWnd, kZoomTimer, 40, nullptr);
+    ApplyZoom();
+    return true;
+}
+
+void CRecMediaWnd::OnWheel(int delta) {
+    if (!ZoomOn() || !RectTool() || m_cZoom.Animating()) return;
+    LoadZoomView();
+    if (m_cZoom.Wheel(delta)) ApplyZoom();
+}
+
+void CRecMediaWnd::OnRightRelease(int x, int y) {
+    if (!m_pDecoder || !m_pPane || !m_pPane->m_bSummarySelect) return;
+    int cw, ch;
+    ClientSize(&cw, &ch);
+    m_cAreas.RemoveAt(x, y, cw, ch, m_pDecoder->PicWidth(), m_pDecoder->PicHeight());
+}
+
+void CRecMediaWnd::OnZoomTimer() {
+    if (!m_pDecoder) return;
+    if (!m_cZoom.Step()) KillTimer(m_hWnd, kZoomTimer);
+    ApplyZoom();
 }

@@ -1,13 +1,19 @@
 // The native window of a pane's picture: the pane decoder draws the played stream into it,
 // and it shows the NVR's refusals and errors as a red text tip over the picture. A press
 // makes its pane the current one; a double click maximises the pane or gives it back
-// (not while digital zoom or the motion-search grid takes the mouse).
+// (not while digital zoom or the motion-search grid takes the mouse). While digital zoom is
+// on the mouse zooms the picture (a band, a drag, the wheel, a double click re-centres);
+// while the search grid is on it marks cells; while the synopsis selection is on it draws
+// up to ten areas, a right click removing those under it.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "client/core/nclib_msg_record.h"
+#include "client/playback/playback_records.h"
+#include "client/playback/rec_media_zoom.h"
+#include "client/playback/rec_playback_decoder.h"
 #include "client/uikit/wnd_base.h"
 
 class CRecMediaWnd : public CWndBase, public INcRecMediaWnd {
@@ -30,8 +36,41 @@ public:
     std::function<void(int paneNo)> m_fnSelectPane;
     std::function<void(int paneNo)> m_fnToggleMaximize;
     std::function<bool(int paneNo)> m_fnMouseToolOn;
+    // The pane the window shows: its decoder (zoom view, grid, picture size), its record
+    // (the synopsis selection) and its view (the NVR the zoom margins need).
+    void Bind(CRecPlaybackDecoder* dec, TPlaybackPlayerInfo* pane, const TNcRecPlayView* view) {
+        m_pDecoder = dec, m_pPane = pane, m_pView = view;
+    }
+    // The page: the picture's size changed (lay the window out again), and an eleventh
+    // synopsis area was refused.
+    std::function<void(int paneNo)> m_fnRelayout;
+    std::function<void()> m_fnAreasFull;
+    const CSummaryAreas& SummaryAreas() const { return m_cAreas; }
+    void ClearOverlayList() { m_cAreas.Clear(); }
+    static constexpr UINT kZoomTimer = 1;
+    static constexpr UINT kResolutionChanged = 7001;
 
 private:
+    bool ZoomOn() const { return m_pDecoder && m_pDecoder->m_bZoomMode; }
+    bool RectTool() const { return m_pDecoder && m_pDecoder->m_nZoomTool == 1; }
+    void LoadZoomView();
+    void ApplyZoom();
+    void ClientSize(int* cw, int* ch) const;
+    void OnPress(int x, int y);
+    void OnMove(WPARAM keys, int x, int y);
+    void OnRelease(int x, int y);
+    bool OnDoubleClick(int x, int y);
+    void OnWheel(int delta);
+    void OnRightRelease(int x, int y);
+    void OnZoomTimer();
+
+    CRecPlaybackDecoder* m_pDecoder = nullptr;
+    TPlaybackPlayerInfo* m_pPane = nullptr;
+    const TNcRecPlayView* m_pView = nullptr;
+    CPaneZoomTool m_cZoom;
+    CSummaryAreas m_cAreas;
+    bool m_bZoomDrag = false, m_bAreaDrag = false, m_bSummaryDrag = false;
+    int m_anSummaryDrag[4] = {};
     int m_nPaneNo;
     bool m_bPlayBtnAnimation = false;
 };

@@ -236,12 +236,29 @@ void CRecPlaybackDecoder::SetZoomMode(int on) {
         m_nZoomTool = 1;
         m_fViewLeft = 0, m_fViewRight = 1, m_fViewTop = 0, m_fViewBottom = 1;
     }
+    // Switching either way shows the whole picture again.
+    SetPaneMargins(0, 0, 0, 0);
     RegisterDraw(on != 0);
 }
 
 void CRecPlaybackDecoder::SetZoomView(float left, float right, float top, float bottom) {
     std::lock_guard<std::mutex> g(m_drawLock);
     m_fViewLeft = left, m_fViewRight = right, m_fViewTop = top, m_fViewBottom = bottom;
+}
+
+void CRecPlaybackDecoder::GetZoomView(float* left, float* right, float* top, float* bottom) const {
+    std::lock_guard<std::mutex> g(m_drawLock);
+    *left = m_fViewLeft, *right = m_fViewRight, *top = m_fViewTop, *bottom = m_fViewBottom;
+}
+
+int CRecPlaybackDecoder::PicWidth() const {
+    std::lock_guard<std::mutex> g(m_drawLock);
+    return m_nPicWidth;
+}
+
+int CRecPlaybackDecoder::PicHeight() const {
+    std::lock_guard<std::mutex> g(m_drawLock);
+    return m_nPicHeight;
 }
 
 void CRecPlaybackDecoder::SetSearchGrid(int on) {

@@ -91,6 +91,9 @@ public:
 
     // The zoom view as fractions of the picture (0, 1, 0, 1 = whole picture).
     void SetZoomView(float left, float right, float top, float bottom);
+    void GetZoomView(float* left, float* right, float* top, float* bottom) const;
+    int PicWidth() const;
+    int PicHeight() const;
 
 private:
     // Cell edges of the grid in a w x h window; the last column and row end at `lastEnd`.

@@ -1,4 +1,5 @@
 #include "client/tvwall/tv_wall_body.h"
+#include "client/tvwall/tv_wall_pane_parts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,16 +39,6 @@ std::string Text(const uint8_t* p, size_t n) {
 std::string Lang(int n) {
     const char* s = CPaintManagerUI::GetLangString(n);
     return s ? s : "";
-}
-
-CControlUI* Sub(CControlUI* pane, const char* name) {
-    CPaintManagerUI* m = pane ? pane->GetManager() : nullptr;
-    return m ? m->FindSubControlByName(pane, name) : nullptr;
-}
-
-CTVWallAutoSizeLabelUI* LabelOf(CControlUI* pane, const char* name) {
-    CControlUI* c = Sub(pane, name);
-    return c ? static_cast<CTVWallAutoSizeLabelUI*>(c->GetInterface("TVWallAutoSizeLabel")) : nullptr;
 }
 
 bool IsGridCount(int n) {
@@ -105,7 +96,7 @@ CControlUI* CTVWallBodyUI::EmptyTip() {
 
 void CTVWallBodyUI::HideErrText(CControlUI* pane) {
     if (m_bErrShown) return;
-    if (CControlUI* e = Sub(pane, "ErrText")) {
+    if (CControlUI* e = TvWallPanePart(pane, "ErrText")) {
         e->SetText("");
         e->SetVisible(false);
     }
@@ -198,13 +189,13 @@ void CTVWallBodyUI::RefreshPaneLabels(CControlUI* pane, int index, int scheme) {
     if (!t) return;
     const TTvWallPaneItem& item = *m_vecItems[index];
     char text[200];
-    if (CControlUI* sn = Sub(pane, "TvPaneSn")) {
+    if (CControlUI* sn = TvWallPanePart(pane, "TvPaneSn")) {
         std::snprintf(text, sizeof text, "TV-%d", item.wNumber);
         sn->SetText(text);
     }
     const uint8_t* enc = PaneEntry(t, index);
     const std::string stream = Lang(enc[kRefStream] == 1 ? 64 : 63);
-    if (CTVWallAutoSizeLabelUI* label = LabelOf(pane, "AutoSizeLabelEnc")) {
+    if (CTVWallAutoSizeLabelUI* label = TvWallPaneLabel(pane, "AutoSizeLabelEnc")) {
         const bool playing = scheme == m_nPlaybackScheme && m_anPlayState[index] != 0 && m_anPlayTask[index] != -1;
         if (RemoteFlag(t, index)) {
             const uint8_t* r = RemoteRecord(t, index);
@@ -222,16 +213,16 @@ void CTVWallBodyUI::RefreshPaneLabels(CControlUI* pane, int index, int scheme) {
             label->SetLabelText(text);
         }
     }
-    if (CTVWallAutoSizeLabelUI* label = LabelOf(pane, "AutoSizeLabelDec")) {
+    if (CTVWallAutoSizeLabelUI* label = TvWallPaneLabel(pane, "AutoSizeLabelDec")) {
         const uint8_t* dec = enc + kDecRefAt;
         uint8_t rec[kDecRecord] = {};
         label->SetLabelText(m_pEnv->DecChnRecord(m_wNvr, dec[kRefDev], dec[kRefChn], rec)
                                 ? Text(rec + kDecNameAt, std::min<size_t>(kDecNameLen, 99))
                                 : std::string());
     }
-    if (CControlUI* b = Sub(pane, "TvChnRoll")) b->SetEnabled(item.byRollAllowed == 1);
-    if (CControlUI* b = Sub(pane, "TvChnPlayback")) b->SetEnabled(item.byPlaybackAllowed == 1);
-    if (CControlUI* status = Sub(pane, "AutoSizeLabelPlayStatus"))
+    if (CControlUI* b = TvWallPanePart(pane, "TvChnRoll")) b->SetEnabled(item.byRollAllowed == 1);
+    if (CControlUI* b = TvWallPanePart(pane, "TvChnPlayback")) b->SetEnabled(item.byPlaybackAllowed == 1);
+    if (CControlUI* status = TvWallPanePart(pane, "AutoSizeLabelPlayStatus"))
         status->SetVisible(scheme == m_nPlaybackScheme && m_anPlayState[index] != 0 && m_anPlayTask[index] != -1);
 }
 
@@ -279,11 +270,11 @@ void CTVWallBodyUI::SetPanePlayState(int task, int state, const std::string& nam
         CControlUI* pane = i < PaneCount() ? m_vecItems[i]->pPane : nullptr;
         if (m_nScheme != m_nPlaybackScheme || !pane) return;
         const bool on = state != 0 && task != -1;
-        if (CTVWallAutoSizeLabelUI* status = LabelOf(pane, "AutoSizeLabelPlayStatus")) {
+        if (CTVWallAutoSizeLabelUI* status = TvWallPaneLabel(pane, "AutoSizeLabelPlayStatus")) {
             status->SetLabelText(state >= 0 && state <= 3 ? Lang(107 + state) : std::string());
             status->SetVisible(on);
         }
-        if (CTVWallAutoSizeLabelUI* enc = LabelOf(pane, "AutoSizeLabelEnc")) {
+        if (CTVWallAutoSizeLabelUI* enc = TvWallPaneLabel(pane, "AutoSizeLabelEnc")) {
             enc->m_bPlaybackName = on && showName;
             if (enc->m_bPlaybackName) enc->SetLabelText(name);
         }
@@ -322,9 +313,9 @@ void CTVWallBodyUI::OnRemoteLoginStatus(uint32_t address, WPARAM wParam) {
     if (nvrName.empty()) return;
     bool failed = false;
     for (auto& item : m_vecItems) {
-        CTVWallAutoSizeLabelUI* enc = LabelOf(item->pPane, "AutoSizeLabelEnc");
+        CTVWallAutoSizeLabelUI* enc = TvWallPaneLabel(item->pPane, "AutoSizeLabelEnc");
         if (!enc || enc->GetLabelText().find(nvrName) == std::string::npos) continue;
-        CControlUI* e = Sub(item->pPane, "ErrText");
+        CControlUI* e = TvWallPanePart(item->pPane, "ErrText");
         if (r != 0) {
             item->nRemote = item->nRemoteFailed = 1;
             failed = true;
@@ -372,8 +363,8 @@ void CTVWallBodyUI::OnBlinkTick() {
 
 void CTVWallBodyUI::OnErrTextTick() {
     if (m_pManager) m_pManager->KillTimer(this, kErrTextTimer);
-    CControlUI* e =
-        m_pErrPane ? Sub(m_pErrPane, "ErrText") : (m_pManager ? m_pManager->FindControl("ErrText") : nullptr);
+    CControlUI* e = m_pErrPane ? TvWallPanePart(m_pErrPane, "ErrText")
+                               : (m_pManager ? m_pManager->FindControl("ErrText") : nullptr);
     if (e) {
         e->SetText("");
         e->SetVisible(false);

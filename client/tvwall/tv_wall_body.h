@@ -31,6 +31,10 @@ public:
     virtual void UpdateTvWallPlayTitle(int task) = 0;
     // The channel capacity of the NVR's model (0 when unknown).
     virtual int ModelChnCapacity(uint16_t nvr) = 0;
+    // The main window sends the scheme to the NVR (it runs there); false when that failed.
+    virtual bool ApplyTvWallScheme(int scheme) = 0;
+    // The wall status asked of the NVR: whether a channel roll runs on that output (1-based).
+    virtual bool ChnRollRunsOnOutput(uint16_t nvr, int output) = 0;
     // The error text of an NVR result code, and a box of it over all windows.
     virtual std::string TxtResource(uint32_t code) = 0;
     virtual void ShowBox(const std::string& text) = 0;
@@ -90,8 +94,17 @@ public:
     // that keeps the first panes' channels.
     void AddPane();
     void SetLayoutStyle(int count);
+    // The pane that holds the button leaves the scheme; the panes after it move up one place.
+    void ClosePane(CControlUI* button);
     // Ends the record playback bound to the pane at that position.
     void StopPanePlayback(int index);
+    // The buttons of a pane: its source or its output taken off ("EncClose", "DecClose"), its
+    // playback ended ("StopPlay").
+    void OnPaneButtonClick(CControlUI* button);
+    void CloseEncoder(CControlUI* button);
+    void CloseDecoder(CControlUI* button);
+    // The item index of the pane that holds a control; -1 when none.
+    int PaneIndexOf(CControlUI* control) const;
     // The client core's TV results: a scheme's save result (5430) and a report of the NVR's
     // login to another NVR that a pane's source belongs to (5433).
     void OnSchemeSaveResult(WPARAM wParam, LPARAM lParam);

@@ -1,6 +1,8 @@
 // Editing the shown scheme in the TV-wall body: adding a pane and the square layouts.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "client/tvwall/tv_wall_auto_size_label.h"
 #include "client/tvwall/tv_wall_body.h"
@@ -105,5 +107,55 @@ void CTVWallBodyUI::SetLayoutStyle(int count) {
     }
     if (CControlUI* tip = EmptyTip()) tip->SetVisible(false);
     LayoutPanes(true);
+    m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
+}
+
+void CTVWallBodyUI::ClosePane(CControlUI* button) {
+    const int i = PaneIndexOf(button);
+    TNcTvWallTables* t = i >= 0 && HasNvr() ? Blocks(m_nScheme) : nullptr;
+    if (!t) return;
+    if (m_pEnv->ChnRollRunsOnOutput(m_wNvr, i + 1)) {
+        m_pEnv->ShowBox(Lang(338));
+        return;
+    }
+    std::vector<TNcTvWallTables> saved;
+    for (int s = 0; s < 16; ++s)
+        if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(m_wNvr, s)) saved.push_back(*b);
+    uint8_t* entries = t->abyStyle + kPanesAt;
+    const bool inUse = entries[size_t(i) * kPaneSize] != 0 || entries[size_t(i) * kPaneSize + 16] != 0;
+    for (int k = i; k < kMaxPanes; ++k) {
+        uint8_t* to = entries + size_t(k) * kPaneSize;
+        uint8_t* remoteTo = t->abyDetail + kRemoteRecordsAt + size_t(k) * kRemoteSize;
+        if (k + 1 < kMaxPanes) {
+            std::memcpy(to, to + kPaneSize, kRefsSize);
+            std::memcpy(Geometry(t, k), Geometry(t, k + 1), 8);
+            t->abyDetail[k] = t->abyDetail[k + 1];
+            std::memcpy(remoteTo, remoteTo + kRemoteSize, kRemoteSize);
+        } else {
+            std::memset(to, 0, kRefsSize);
+            std::memset(Geometry(t, k), 0, 8);
+            t->abyDetail[k] = 0;
+            std::memset(remoteTo, 0, kRemoteSize);
+        }
+    }
+    if (inUse && m_pEnv->IsCurTvWallScheme(m_nScheme) && !m_pEnv->ApplyTvWallScheme(m_nScheme)) {
+        for (int s = 0; s < 16 && s < int(saved.size()); ++s)
+            if (TNcTvWallTables* b = m_pEnv->SchemeBlocks(m_wNvr, s)) *b = saved[size_t(s)];
+        return;
+    }
+    CControlUI* pane = m_vecItems[size_t(i)]->pPane;
+    if (pane == m_pSelectedPane) m_pSelectedPane = nullptr;
+    StopPanePlayback(i);
+    if (pane) pane->SetVisible(false);
+    m_vecItems.erase(m_vecItems.begin() + i);
+    char number[20];
+    for (size_t k = 0; k < m_vecItems.size(); ++k) {
+        m_vecItems[k]->wNumber = uint16_t(k + 1);
+        std::snprintf(number, sizeof number, "TV-%d", int(k + 1));
+        CPaintManagerUI* m = m_vecItems[k]->pPane ? m_vecItems[k]->pPane->GetManager() : nullptr;
+        if (CControlUI* sn = m ? m->FindSubControlByName(m_vecItems[k]->pPane, "TvPaneSn") : nullptr)
+            sn->SetText(number);
+    }
+    t->abyStyle[kPaneCountAt] = uint8_t(PaneCount());
     m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
 }

@@ -29,8 +29,10 @@ void Surface::Resize(int width, int height) {
     height = std::max(height, 0);
     if (width == width_ && height == height_) return;
     std::vector<uint32_t> fresh(size_t(width) * size_t(height), 0xFF000000u);
-    for (int y = 0; y < std::min(height, height_); ++y)
-        std::copy_n(&pixels_[size_t(y) * width_], std::min(width, width_), &fresh[size_t(y) * width]);
+    // A surface with no width has no pixels to keep (and no row to point into).
+    const int keep = std::min(width, width_);
+    for (int y = 0; keep > 0 && y < std::min(height, height_); ++y)
+        std::copy_n(&pixels_[size_t(y) * width_], keep, &fresh[size_t(y) * width]);
     pixels_.swap(fresh);
     width_ = width;
     height_ = height;

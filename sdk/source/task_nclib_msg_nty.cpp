@@ -14,6 +14,7 @@
 #include "sdk/sdk_log.h"
 #include "sdk/source/gps_report.h"
 #include "sdk/source/track_index.h"
+#include "sdk/source/user_record.h"
 
 namespace recsdk {
 namespace {
@@ -220,17 +221,7 @@ bool CTaskNclibMsgNty::ConvertUserList(const TNclibResult& rec) {
     size_t count = std::min<size_t>({d[0], (rec.wLength - 1u) / kUserEntry, kMaxUsers});
     m_vecUsers.assign(kMaxUsers, NORV_RECSDK::TSDK_NvrUserInfo());
     for (size_t i = 0; i < count; i++) {
-        const uint8_t* e = d + 1 + i * kUserEntry;
-        NORV_RECSDK::TSDK_NvrUserInfo& u = m_vecUsers[i];
-        u.byUserId = e[0];
-        std::memcpy(u.achUserName, e + 1, 33);
-        // The accounts' passwords are not handed to the caller.
-        u.dwIpRestrict = e[67];
-        std::memcpy(reinterpret_cast<uint8_t*>(&u) + 71, e + 68, 256);
-        u.byUserType = e[838];
-        u.byUserOnline = e[839];
-        u.byIsStoped = e[840];
-        u.dwValidTime = U32(e + 841);
+        UserFromEntry(d + 1 + i * kUserEntry, &m_vecUsers[i]);
     }
     m_nResultWord1 = reinterpret_cast<intptr_t>(m_vecUsers.data());
     m_nResultWord2 = static_cast<intptr_t>(count ? count : 1);

@@ -117,7 +117,7 @@ l32 VSIsSteadyMover(const std::vector<const TTracklet*>& vT, l32 W, l32 H) {
     return (sum + C.Area()) * 64 < s64(W) * H ? 0 : 1;
 }
 
-l32 VSAssessObj(const std::vector<const TTracklet*>& vT, s64 s64Start, s64 s64End, l32 W, l32 H) {
+l32 VSAssessObj(const std::vector<const TTracklet*>& vT, s64 s64Start, s64 s64End, l32 W, l32 H, TVSObjStats* st) {
     const s64 S = (W + H) / 2, A = s64(W) * H;
     const TTrackInst& R0 = vT.front()->vInsts.front();
     s64 maxDis = 0, maxArea = 0, totalArea = 0, totalInst = 0, maxCnt = 0;
@@ -132,6 +132,9 @@ l32 VSAssessObj(const std::vector<const TTracklet*>& vT, s64 s64Start, s64 s64En
         if (s64(t->vInsts.size()) > maxCnt) maxCnt = s64(t->vInsts.size()), longest = t;
     }
     const s64 nT = s64(vT.size()), avgCnt = totalInst / nT, avgArea = totalArea / totalInst;
+    if (st)
+        st->l32MaxDis = l32(maxDis), st->l32MaxArea = l32(maxArea), st->l32AvgArea = l32(avgArea),
+        st->l32AvgInstCnt = l32(avgCnt);
     const bool bStatic = maxDis * 8 < S && (A > maxArea * 100 || A > avgArea * 1000 || s64End - s64Start < 4000);
     bool bSuspect = bStatic, bCandidate = false;
     if (!bStatic) {
@@ -147,6 +150,7 @@ l32 VSAssessObj(const std::vector<const TTracklet*>& vT, s64 s64Start, s64 s64En
                     box = TRect{std::min(box.l, i.l32X), std::min(box.t, i.l32Y), std::max(box.r, i.l32X + i.l32W),
                                 std::max(box.b, i.l32Y + i.l32H)};
                 }
+                if (st) st->vTrackletMaxDis.push_back(l32(maxDisT));
                 if (A <= maxArea * 100 &&
                     (s64(box.r - box.l) * 100 > s64(W) * 98 || s64(box.b - box.t) * 100 > s64(H) * 98))
                     return 1;
@@ -158,8 +162,10 @@ l32 VSAssessObj(const std::vector<const TTracklet*>& vT, s64 s64Start, s64 s64En
         }
     }
     if (bSuspect) {
+        if (st) st->l32Tracklet = l32(std::find(vT.begin(), vT.end(), longest) - vT.begin());
         if (maxCnt <= 2 || !HasVelocity(*longest)) return 0;
         const float c = VSCalcTrackletCorrelation(*longest, W);
+        if (st) st->fCorrelation = c;
         if (c > 0.5f && maxArea * 1000 > A)
             bCandidate = true;
         else if (c >= 0.1f)

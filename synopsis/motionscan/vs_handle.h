@@ -47,16 +47,32 @@ struct TTracklet {
     bool bCarried;           // continues an object of the previous part
     bool bReported;          // its object has been reported in this part
     l32 l32Successors = 0;   // 2: ended by a part switch
+    l32 l32Group = 0;        // 0: dropped or rejected
+    l32 l32Inside = 0;       // 1: appeared inside the picture, not at its border
     TVSTrackMotion tMotion;  // filled when the tracklet ends
     // motion state for the prediction: last box (working pixels) and centre step per frame
     l32 l32LastX, l32LastY, l32LastW, l32LastH;
     double f64Vx, f64Vy;
     std::vector<TTrackInst> vInsts;
-    // best picture: the largest sighting, cut at the saving size
+    // best picture: the sighting touching the fewest borders, then the largest, cut at the saving size
     l32 l32BestScore;
+    l32 l32PicGrade = 4;  // frame borders the best sighting touches (0..4, lower is better)
     s64 s64BestTime;
     l32 l32BestX, l32BestY, l32BestW, l32BestH;  // saving pixels
     std::vector<u8> vBestPic;                    // 4:2:0 crop
+};
+
+// What the debug dump keeps of an archived tracklet.
+struct TVSDebugTracklet {
+    l32 l32Len;
+    s64 s64StartTime;
+    l32 al32Hist[16];
+    float fVx, fVy;
+};
+// The tracklets of the earlier pieces of one object, piece by piece ("cracks").
+struct TVSDebugEntry {
+    l32 l32ObjID;
+    std::vector<std::vector<TVSDebugTracklet>> vCracks;
 };
 
 // A finished object's report: what the object list and the caller's report carry.
@@ -71,8 +87,9 @@ struct TObjReport {
 
 struct TVSFile {
     l32 l32DataDirValid = 0;
-    l32 l32DirChanged = 0;   // a new data directory waits for the next part
-    std::string strDataDir;  // ends in "/"
+    l32 l32DirChanged = 0;       // a new data directory waits for the next part
+    std::string strDataDir;      // ends in "/"
+    std::string strPartDataDir;  // the data directory of the part being written, ends in "/"
     std::string strPrefix;
     std::string strOutDir;  // current part sub-directory, ends in "/"
     l32 l32SubDirNo = 0;
@@ -116,6 +133,7 @@ struct TVSHandle {
     std::vector<TObjReport> vQueue;  // reports waiting for the caller
     std::vector<l32> vCarriedIDs;    // objects carried into the current part
     l32 l32NextObjID = 1;
+    l32 l32NextGroup = 1;  // group of the next new tracklet
     // reports and hand-back arrays owned by the handle
     TOAObjInfo atActObj[MOTCUT_REPORT_MAX] = {};
     std::vector<TAlgFrame*> vUnUsed;
@@ -142,6 +160,7 @@ struct TVSHandle {
     u64 u64ProcNs = 0;
     l32 l32DebugLevel = 0;  // > 0 asks for debug information  // time spent in MotCutProcess, steady-clock nanoseconds
     u8 au8ProcessID[47] = {};
+    std::vector<TVSDebugEntry> vDebugArchive;
     std::vector<u8> vTmp;
 };
 

@@ -6,6 +6,7 @@
 
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_assess.h"
+#include "synopsis/motionscan/vs_debug.h"
 #include "synopsis/motionscan/vs_plane.h"
 #include "synopsis/motionscan/vs_tracklet.h"
 
@@ -135,9 +136,13 @@ void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py,
     if (*py + *ph > h->l32SaveH) *py = h->l32SaveH - *ph;
 }
 
-// Keeps the largest sighting as the best picture (cut from the saving-size frame).
+// Keeps as the best picture (cut from the saving-size frame) the sighting that touches the
+// fewest picture borders, the largest of those.
 void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8SaveImg) {
-    if (i.l32Area <= t.l32BestScore) return;
+    const l32 g =
+        (i.l32X < 11) + (i.l32Y < 11) + (i.l32X + i.l32W >= h->l32WorkW - 10) + (i.l32Y + i.l32H >= h->l32WorkH - 10);
+    if (g > t.l32PicGrade || (g == t.l32PicGrade && i.l32Area <= t.l32BestScore)) return;
+    t.l32PicGrade = g;
     t.l32BestScore = i.l32Area;
     t.s64BestTime = i.s64Time;
     t.l32BestX = i.l32SaveX;
@@ -166,20 +171,25 @@ void CopyOut(TVSHandle* h, TOAExtraOut* ptOut, const TObjReport& r) {
 
 // Makes the report of a tracklet's object for the part. A certain, whole object is handed
 // to the caller while this call has room, else queued; a piece is only written to the part.
-// A new object (bAssess) is assessed first: a rejected one loses its sightings and picture
-// and is neither written nor reported; objects going on into or from another part are
-// certain.
-u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, bool bAssess) {
+// A new object is assessed first: a rejected one loses its sightings and picture and is
+// neither written nor reported; objects going on into (bAtSwitch) or from another part are
+// certain. With the debug level above 0 the object's debug file is written.
+u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, bool bAtSwitch) {
     if (t.vInsts.empty()) return 0;
     l32 l32State = 1;
-    if (bAssess && !t.bCarried) {
-        l32State = VSAssessObj({&t}, t.vInsts.front().s64Time, t.vInsts.back().s64Time, h->l32WorkW, h->l32WorkH);
+    TVSObjStats tStats;
+    if (!bAtSwitch && !t.bCarried) {
+        l32State = VSAssessObj({&t}, t.vInsts.front().s64Time, t.vInsts.back().s64Time, h->l32WorkW, h->l32WorkH,
+                               h->l32DebugLevel > 0 ? &tStats : nullptr);
         if (l32State == 0) {
+            t.l32Group = 0;
             t.vInsts.clear();
             t.vBestPic.clear();
             return 0;
         }
     }
+    if (h->l32DebugLevel > 0 && !GetDebugInfo(h, tStats, t.l32ObjID, {&t}, t.vBestPic.empty() ? -1 : 0, bAtSwitch))
+        VS_LOG_ERR(kModule, "Save Debug Info[ObjID:%d] error\n", t.l32ObjID);
     TObjReport r{};
     TOAObjInfo& o = r.tInfo;
     o.s64StartTime = t.vInsts.front().s64Time;
@@ -255,7 +265,7 @@ void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
 u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bool bAll) {
     for (auto& t : h->vEnded) {
         if (t.bReported || (!bAll && s64Now - t.vInsts.back().s64Time < s64Timeout)) continue;
-        if (u32 rc = ReportObj(h, ptOut, t, true)) {
+        if (u32 rc = ReportObj(h, ptOut, t, false)) {
             VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
             return rc;
         }
@@ -271,7 +281,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
     std::vector<l32> carried;
     for (auto& t : h->vActive) {
         if (t.vInsts.empty()) continue;
-        if (u32 rc = ReportObj(h, ptOut, t, false)) {
+        if (u32 rc = ReportObj(h, ptOut, t, true)) {
             VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
             return rc;
         }
@@ -286,6 +296,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
         t.bCarried = true;
         t.l32StartFrame = l32FrameNo;
         t.l32BestScore = 0;
+        t.l32PicGrade = 4;
         t.vBestPic.clear();
     }
     if (s64Time - h->s64DirStart >= h->s64DirLen || h->tFile.l32DirChanged || bGuard) {
@@ -388,6 +399,9 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         if (trackOf[b] < 0) {
             TTracklet t{};
             t.l32ObjID = h->l32NextObjID++;
+            t.l32Group = h->l32NextGroup++;
+            t.l32Inside =
+                VSRectClearOfBorder(blobs[b].l32X, blobs[b].l32Y, blobs[b].l32W, blobs[b].l32H, w, hh) ? 1 : 0;
             t.l32StartFrame = l32FrameNo;
             h->vActive.push_back(std::move(t));
             trackOf[b] = long(h->vActive.size() - 1);

@@ -161,3 +161,29 @@ TVSTrackMotion VSTrackletMotion(const std::vector<TTrackInst>& v) {
     m.tEnd = vel(n - 4, n - 2, n - 3, n - 1);
     return m;
 }
+
+l32 VSMergeObjGroups(std::vector<TTracklet>& vT, std::vector<l32>& vIDs) {
+    if (vIDs.size() < 2) return 0;
+    std::sort(vIDs.begin(), vIDs.end());
+    for (size_t i = 1; i < vIDs.size(); ++i)
+        if (vIDs[i] == vIDs[i - 1]) vIDs[i - 1] = -1;
+    std::vector<size_t> collected;
+    const TTracklet* first = nullptr;
+    for (l32 id : vIDs) {
+        if (id < 0 || size_t(id) >= vT.size()) continue;
+        const l32 g = vT[size_t(id)].l32Group;
+        for (size_t j = 0; j < vT.size(); ++j) {
+            if (vT[j].l32Group != g) continue;
+            collected.push_back(j);
+            if (!first || vT[j].l32StartFrame < first->l32StartFrame) first = &vT[j];
+        }
+    }
+    if (!first) return 0;
+    const l32 g = first->l32Group;
+    for (size_t j : collected) vT[j].l32Group = g;
+    return 0;
+}
+
+bool VSRectClearOfBorder(l32 x, l32 y, l32 w, l32 h, l32 W, l32 H) {
+    return !(x <= 4 || x + w >= W - 4 || y <= 4 || y + h >= H - 4);
+}

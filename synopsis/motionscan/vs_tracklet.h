@@ -14,3 +14,11 @@ TVSTrackMotion VSTrackletMotion(const std::vector<TTrackInst>& vInsts);
 // The bend test of a tracklet's smoothed centre track: true when the track bends clearly
 // away from the chord between its ends.
 bool VSCheckTrackBend(const std::vector<TTrackInst>& vInsts);
+
+// Puts every tracklet that shares a group with a listed one (IDs index vTracklets) into the
+// group of the one that started earliest. The list is sorted and its duplicates set to -1;
+// IDs outside the list are skipped. Returns 0.
+l32 VSMergeObjGroups(std::vector<TTracklet>& vTracklets, std::vector<l32>& vIDs);
+
+// True when the rectangle (working pixels) keeps more than 4 pixels clear of every border.
+bool VSRectClearOfBorder(l32 x, l32 y, l32 w, l32 h, l32 l32WorkW, l32 l32WorkH);

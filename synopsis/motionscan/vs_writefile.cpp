@@ -151,6 +151,7 @@ u32 VSNewSubDir(TVSFile* f) {
         return VS_ERR_PARAM;
     }
     f->strOutDir = path + "/";
+    f->strPartDataDir = f->strDataDir;
     return 0;
 }
 

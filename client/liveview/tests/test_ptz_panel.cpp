@@ -224,10 +224,22 @@ TEST_F(PtzPanel, SpeedSnapsAndValidTimeIsClamped) {
 }
 
 TEST_F(PtzPanel, PagesSwitch) {
+    // PTZ_PANEL_SHOT=<file.png> writes pictures of the first and third pages (the fixtures
+    // tests/fixtures/ptz_panel*.png are such pictures).
+    if (const char* out = getenv("PTZ_PANEL_SHOT")) {
+        SetWindowPos(host, nullptr, 0, 0, 260, 300, SWP_NOZORDER);
+        ua::PumpMessages();
+        EXPECT_TRUE(ua::Snapshot(host, out));
+    }
     Notify("bn_click", "monitor_ptz_btn_page_third");
     EXPECT_TRUE(Find<CControlUI>("monitor_ptz_page_3")->IsVisible());
     EXPECT_FALSE(Find<CControlUI>("monitor_ptz_page_1")->IsVisible());
     EXPECT_EQ(Find<CTabLayoutUI>("ptzmodeswitchpane")->GetCurSel(), 2);
+    if (const char* out = getenv("PTZ_PANEL_SHOT")) {
+        panel->ApplyFunctionStates(nullptr, 0);  // every function usable
+        ua::PumpMessages();
+        EXPECT_TRUE(ua::Snapshot(host, std::string(out) + ".page3.png"));
+    }
 }
 
 TEST_F(PtzPanel, FunctionsFollowTheNvrAndTheDevice) {

@@ -325,6 +325,17 @@ TEST_F(MonitorSplitTest, TheFloatBarsComeOverThePaneUnderTheMouseAndLeaveOffTheP
 
     CMonitorBodyUI* body = split->GetMonitorBody();
     CMonitorBodyPaneUI* pane = body->Pane(1);
+    auto moveOver = [&](CControlUI* c) {
+        POINT pt{(c->GetPos().left + c->GetPos().right) / 2, (c->GetPos().top + c->GetPos().bottom) / 2};
+        ClientToScreen(split->GetHWND(), &pt);
+        corvane::win32::InjectMouseMove(pt.x, pt.y);
+        ua::PumpMessages();
+    };
+    moveOver(body->Pane(3));
+    // A pane away from the cursor does not take the bars.
+    body->Owner()->PlacePaneFloats(pane);
+    EXPECT_EQ(pane->FloatTitle(), nullptr);
+    moveOver(pane);
     body->Owner()->PlacePaneFloats(pane);
     EXPECT_EQ(pane->FloatTitle(), title);
     EXPECT_EQ(pane->FloatToolbar(), toolbar);
@@ -335,6 +346,7 @@ TEST_F(MonitorSplitTest, TheFloatBarsComeOverThePaneUnderTheMouseAndLeaveOffTheP
     ClientToScreen(split->GetHWND(), &origin);
     EXPECT_EQ(rc.left - origin.x, pane->GetPos().left + 1);
     // The next pane takes them over.
+    moveOver(body->Pane(2));
     body->Owner()->PlacePaneFloats(body->Pane(2));
     EXPECT_EQ(pane->FloatTitle(), nullptr);
     EXPECT_EQ(body->Pane(2)->FloatTitle(), title);
@@ -352,6 +364,7 @@ TEST_F(MonitorSplitTest, TheFloatBarsComeOverThePaneUnderTheMouseAndLeaveOffTheP
     // Fixed bars: no float comes.
     ASSERT_TRUE(ua::Click(split->GetHWND(), "toolbar_float"));
     ASSERT_FALSE(split->m_bFloatingBars);
+    moveOver(pane);
     body->Owner()->PlacePaneFloats(pane);
     EXPECT_EQ(pane->FloatTitle(), nullptr);
     EXPECT_FALSE(IsWindowVisible(title->GetHWND()));

@@ -214,6 +214,49 @@ TEST_F(PageTest, PicturePressSelectsAndDoubleClickMaximises) {
     tab.Decoder(1).m_bZoomMode = 0;
 }
 
+// On the picture of a zoomed pane a band starts the flight towards it; the picture's size
+// follows the decoder's message for this window only; with the synopsis selection on a
+// drag draws an area and a right click on it takes it away.
+TEST_F(PageTest, PictureMouseToolsZoomAndDrawAreas) {
+    page->PlaceMediaWnds();
+    CRecMediaWnd* wnd = page->MediaWnd(0);
+    const HWND media = wnd->GetHWND();
+    RECT rc{};
+    GetClientRect(media, &rc);
+    ASSERT_GT(rc.right, 100);
+    ASSERT_GT(rc.bottom, 100);
+    CRecPlaybackDecoder& dec = tab.Decoder(0);
+    SendMessageA(media, CRecMediaWnd::kResolutionChanged, reinterpret_cast<WPARAM>(page->MediaWnd(1)->GetHWND()),
+                 MAKELPARAM(1920, 1080));
+    EXPECT_EQ(dec.PicWidth(), 352);
+    SendMessageA(media, CRecMediaWnd::kResolutionChanged, reinterpret_cast<WPARAM>(media), MAKELPARAM(1920, 1080));
+    EXPECT_EQ(dec.PicWidth(), 1920);
+    SendMessageA(media, CRecMediaWnd::kResolutionChanged, reinterpret_cast<WPARAM>(media), 0);
+    EXPECT_EQ(dec.PicHeight(), 288);
+
+    dec.SetZoomMode(1);
+    SendMessageA(media, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.right / 4, rc.bottom / 4));
+    SendMessageA(media, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rc.right / 2, rc.bottom / 2));
+    SendMessageA(media, WM_LBUTTONUP, 0, MAKELPARAM(rc.right * 3 / 4, rc.bottom * 3 / 4));
+    float l, r, t, b;
+    dec.GetZoomView(&l, &r, &t, &b);
+    EXPECT_GT(l, 0.0f);
+    EXPECT_LT(r, 1.0f);
+    dec.SetZoomMode(0);
+    dec.GetZoomView(&l, &r, &t, &b);
+    EXPECT_EQ(l, 0.0f);
+
+    tab.Records().m_atPane[0].m_bSummarySelect = 1;
+    SendMessageA(media, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    SendMessageA(media, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 50));
+    SendMessageA(media, WM_LBUTTONUP, 0, MAKELPARAM(60, 50));
+    ASSERT_EQ(wnd->SummaryAreas().Areas().size(), 1u);
+    EXPECT_EQ(wnd->SummaryAreas().Areas()[0].left, 10 * 352 / rc.right);
+    SendMessageA(media, WM_RBUTTONUP, 0, MAKELPARAM(30, 30));
+    EXPECT_TRUE(wnd->SummaryAreas().Areas().empty());
+    tab.Records().m_atPane[0].m_bSummarySelect = 0;
+}
+
 TEST(PictureRect, DisplayModes) {
     struct Case {
         int w, h, mode;

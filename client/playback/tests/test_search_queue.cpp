@@ -328,3 +328,135 @@ TEST_F(RangeCommitTest, DownloadRangeFollowsItsBarsInEitherOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// In synchronous mode the scales show one time line: a drag or a wheel step on one is
+// given to all, and while one is dragged the play time moves none.
+TEST_F(TabTest, SynchronousScalesShareTheirView) {
+    tab.SetPlayMode(1);
+    CPlaybackScaleUI& s1 = tab.Scale(1);
+    tab.Scale(1).SetNotify([&](const std::string& n, uint32_t, int p) {
+        if (n == "recscale_timechangedmove") tab.OnScaleTimeChangedMove(p);
+        if (n == "recscale_scalezoom") tab.OnScaleZoom(p);
+    });
+    const uint32_t v0 = s1.ViewStart();
+    s1.OnButtonDown(400, 10);
+    s1.OnMouseMove(300, 10);
+    EXPECT_NE(s1.ViewStart(), v0);
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) EXPECT_EQ(tab.Scale(i).ViewStart(), s1.ViewStart()) << i;
+    const uint32_t held = tab.Scale(5).ViewStart();
+    tab.UpdatePaneProgress(6, held + 50000, false);
+    EXPECT_EQ(tab.Scale(5).ViewStart(), held);  // scale 2 is still being dragged
+    s1.OnButtonUp(300, 10);
+    tab.UpdatePaneProgress(6, held + 50000, false);
+    EXPECT_EQ(tab.Scale(5).ViewStart(), held + 50000 - tab.Scale(5).Span() / 2);
+    EXPECT_TRUE(s1.OnWheel(400, 10, 120));
+    for (int i = 0; i < CPlaybackTab::kPanes; ++i) EXPECT_EQ(tab.Scale(i).Level(), 2) << i;
+    // Independent mode keeps each scale to itself.
+    tab.SetPlayMode(0);
+    EXPECT_TRUE(s1.OnWheel(400, 10, 120));
+    EXPECT_EQ(tab.Scale(0).Level(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+int Shown(const std::vector<TPaneCtrlState>& s, const std::string& pattern, int* lit = nullptr) {
+    for (const TPaneCtrlState& c : s)
+        if (pattern == c.pattern) {
+            if (lit) *lit = c.lit;
+            return c.show ? 1 : 0;
+        }
+    return -1;
+}
+
+// The commands a pane offers by its state: restricted panes (synchronous mode, reverse play)
+// lose the speed, cycle and search commands; the selection mode picks the range commands.
+TEST_F(TabTest, PaneCommandsFollowStateModeAndSelection) {
+    struct {
+        uint8_t state;
+        int sync, reverse, rangeActive, lockMode;
+        int fast, cycle, stop, startDownload, scaleLock, fileLockLit;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}, {1, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}, {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1},
+        {3, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0},  {3, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {4, 0, 1, 0, 1, 0, 0, 1, 0, 1, 1},
+        {3, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Ready(0, 2026, 12, 27);
+        tab.View(0).byState = c.state;
+        tab.SetPlayMode(c.sync);
+        tab.Decoder(0).m_bReversePlay = c.reverse;
+        tab.Records().m_atPane[0].m_bRangeActive = c.rangeActive;
+        tab.Records().m_atPane[0].m_bRangeBarShown = c.lockMode;
+        const auto s = tab.PaneCtrlStates(0);
+        int lit = -2;
+        EXPECT_EQ(Shown(s, "playbackctrlfast%d"), c.fast) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackctrlcycle%d"), c.cycle) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackctrlstop%d"), c.stop) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackscalestartrecloading%d"), c.startDownload) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackscalestartrecfilelock%d"), c.scaleLock) << int(c.state);
+        Shown(s, "playbackctrlfilelock%d", &lit);
+        EXPECT_EQ(lit, c.fileLockLit) << int(c.state);
+    }
+    tab.Decoder(0).m_bReversePlay = 0;
+    tab.SetPlayMode(0);
+    // The lock command needs version 12818.
+    tab.View(0).byState = 3;
+    env.version = 12817;
+    EXPECT_EQ(Shown(tab.PaneCtrlStates(0), "playbackctrlfilelock%d"), 0);
+}
+
+// A pane that stops playing leaves its range, lock, search and zoom modes.
+TEST_F(TabTest, RefreshResetsTheModesOfAStoppedPane) {
+    Playing(0, 11, 50, env.now);
+    TPlaybackPlayerInfo& p = tab.Records().m_atPane[0];
+    p.m_bRangeSet = 1, p.m_bRangeActive = 1, p.m_bRangeBarShown = 1;
+    tab.Decoder(0).SetZoomMode(1);
+    tab.UpdatePlaybackPaneCtrls(0);
+    EXPECT_EQ(p.m_bRangeSet, 1);
+    tab.SetPlayMode(1);  // restricted: the cycle range goes
+    tab.UpdatePlaybackPaneCtrls(0);
+    EXPECT_EQ(p.m_bRangeSet, 0);
+    EXPECT_EQ(p.m_bRangeActive, 1);
+    tab.View(0).byState = 1;
+    tab.UpdatePlaybackPaneCtrls(0);
+    EXPECT_EQ(tab.Decoder(0).m_bZoomMode, 0);
+    EXPECT_EQ(p.m_bRangeActive, 1);  // state 1 keeps the selection
+    tab.View(0).byState = 2;
+    tab.UpdatePlaybackPaneCtrls(0);
+    EXPECT_EQ(p.m_bRangeActive, 0);
+    EXPECT_EQ(p.m_bRangeBarShown, 0);
+}
+
+}  // namespace
+
+TEST(LockOffer, VersionAndDeviceType) {
+    struct {
+        uint16_t version;
+        int type;
+        bool offered;
+    } cases[] = {{12817, 40, false}, {12818, 40, true},  {12818, 140, false}, {12829, 140, true},
+                 {12829, 60, false}, {12829, 93, false}, {12829, 94, false},  {12818, 0, true}};
+    for (const auto& c : cases) EXPECT_EQ(LockOfferedFor(c.version, c.type), c.offered) << c.version << " " << c.type;
+}
+
+TEST(PaneStateText, StateAndSpeed) {
+    struct {
+        uint8_t state, type, step;
+        int text;
+    } cases[] = {{0, 0, 0, 0},       {1, 0, 0, 51403},   {2, 0, 0, 51414},   {4, 11, 50, 51413},
+                 {3, 11, 10, 51411}, {3, 13, 20, 51409}, {3, 14, 90, 51412}, {3, 11, 80, 51410},
+                 {3, 11, 55, 51406}, {3, 12, 50, 51413}, {3, 24, 50, 51413}, {3, 26, 70, 51406}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PaneStateTextNumber(c.state, c.type, c.step), c.text) << int(c.state) << " " << int(c.step);
+}
+
+TEST(BackPlayOffer, FirstPaneOnlyFromVersion12823) {
+    EXPECT_TRUE(BackPlayOfferedFor(0, 12823, 40));
+    EXPECT_FALSE(BackPlayOfferedFor(1, 12823, 40));
+    EXPECT_FALSE(BackPlayOfferedFor(0, 12822, 40));
+    EXPECT_FALSE(BackPlayOfferedFor(0, 12900, 140));
+}

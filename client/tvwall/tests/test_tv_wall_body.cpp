@@ -53,6 +53,11 @@ public:
     void SetTvWallSchemeSaved(bool modified, int scheme) override { saved.push_back({modified, scheme}); }
     void UpdateTvWallPlayTitle(int) override {}
     int ModelChnCapacity(uint16_t) override { return capacity; }
+    bool ChnRollRunsOnOutput(uint16_t, int output) override { return output == rollOutput; }
+    bool ApplyTvWallScheme(int scheme) override {
+        applied.push_back(scheme);
+        return applyOk;
+    }
     std::string TxtResource(uint32_t code) override { return "error " + std::to_string(code); }
     void ShowBox(const std::string& text) override { boxes.push_back(text); }
 
@@ -76,6 +81,9 @@ public:
     bool revertOk = true;
     int current = 0;
     int capacity = 16;
+    std::vector<int> applied;
+    bool applyOk = true;
+    int rollOutput = 0;
 };
 
 std::string BodyXml(int panes) {
@@ -343,6 +351,71 @@ TEST_F(TvWallBody, SquareLayoutsKeepTheFirstPanesAndAddedPanesStartEmptyAtTheTop
     body_->AddPane();
     EXPECT_EQ(body_->PaneCount(), 2);
     EXPECT_EQ(env_.boxes.size(), 1u);
+}
+
+TEST_F(TvWallBody, TakingASourceOrAnOutputOffIsSentWhenTheSchemeRunsAndPutBackWhenThatFails) {
+    env_.Pane(0, 0, 1, 0, 200, 0, {10, 10, 300, 200});
+    env_.Pane(0, 1, 1, 1, 200, 1, {400, 10, 300, 200});
+    env_.current = 0;
+    body_->ShowScheme(kNvr, 0, false);
+    ASSERT_TRUE(Sub(0, "TvChnRoll")->IsEnabled());
+    // The wall refuses: the pane shows its camera again with its buttons.
+    env_.applyOk = false;
+    body_->OnPaneButtonClick(Sub(0, "EncClose"));
+    EXPECT_EQ(env_.applied, std::vector<int>{0});
+    EXPECT_EQ(Enc(0).rfind("gate-", 0), 0u);
+    EXPECT_EQ(env_.schemes[0].abyStyle[42], 1);
+    EXPECT_TRUE(Sub(0, "TvChnRoll")->IsEnabled());
+    EXPECT_TRUE(env_.saved.empty());
+    // Taken: the reference is empty, the label too, roll off, the scheme changed.
+    env_.applyOk = true;
+    body_->OnPaneButtonClick(Sub(0, "EncClose"));
+    EXPECT_EQ(env_.schemes[0].abyStyle[42], 0);
+    EXPECT_EQ(Enc(0), "");
+    EXPECT_FALSE(Sub(0, "EncClose")->IsVisible());
+    EXPECT_FALSE(Sub(0, "TvChnRoll")->IsEnabled());
+    EXPECT_EQ(env_.saved.back(), std::make_pair(true, 0));
+    // A scheme that does not run changes only the cache.
+    env_.current = 3;
+    env_.applied.clear();
+    body_->OnPaneButtonClick(Sub(1, "DecClose"));
+    EXPECT_TRUE(env_.applied.empty());
+    EXPECT_EQ(env_.schemes[0].abyStyle[42 + 36 + 16], 0);
+    EXPECT_EQ(static_cast<CTVWallAutoSizeLabelUI*>(Sub(1, "AutoSizeLabelDec"))->GetLabelText(), "");
+    EXPECT_FALSE(Sub(1, "TvChnPlayback")->IsEnabled());
+    EXPECT_EQ(body_->PaneIndexOf(Sub(1, "DecClose")), 1);
+    EXPECT_EQ(body_->PaneIndexOf(body_->EmptyTip()), -1);
+}
+
+TEST_F(TvWallBody, AClosedPaneLeavesTheSchemeAndThePanesAfterItMoveUp) {
+    for (int i = 0; i < 3; ++i)
+        env_.Pane(0, i, 1, uint8_t(i % 2), 200, uint8_t(i), {uint16_t(10 + 300 * i), 10, 250, 150});
+    env_.current = 0;
+    body_->ShowScheme(kNvr, 0, false);
+    // A channel roll on that output refuses the close.
+    env_.rollOutput = 2;
+    body_->OnPaneButtonClick(Sub(1, "TvPaneClose"));
+    EXPECT_EQ(body_->PaneCount(), 3);
+    EXPECT_EQ(env_.boxes.size(), 1u);
+    // The wall refuses the change: every scheme is as before.
+    env_.rollOutput = 0;
+    env_.applyOk = false;
+    const TNcTvWallTables before = env_.schemes[0];
+    body_->OnPaneButtonClick(Sub(1, "TvPaneClose"));
+    EXPECT_EQ(body_->PaneCount(), 3);
+    EXPECT_EQ(std::memcmp(&before, &env_.schemes[0], sizeof before), 0);
+    // Taken: pane 2 becomes the second, numbered TV-2, at its own geometry.
+    env_.applyOk = true;
+    body_->OnPaneButtonClick(Sub(1, "TvPaneClose"));
+    ASSERT_EQ(body_->PaneCount(), 2);
+    EXPECT_EQ(env_.schemes[0].abyStyle[8], 2);
+    EXPECT_EQ(env_.schemes[0].abyStyle[42 + 36 + 21], 2);  // its output channel
+    EXPECT_EQ(env_.Geo(0, 1)[0], 610);
+    EXPECT_EQ(env_.schemes[0].abyStyle[42 + 2 * 36], 0);
+    EXPECT_FALSE(body_->GetItemAt(1)->IsVisible());
+    EXPECT_EQ(body_->Item(1)->pPane, body_->GetItemAt(2));
+    EXPECT_EQ(std::string(Sub(2, "TvPaneSn")->GetText().GetData()), "TV-2");
+    EXPECT_EQ(env_.saved.back(), std::make_pair(true, 0));
 }
 
 }  // namespace

@@ -138,20 +138,6 @@ TEST_F(WebBrowserTest, LocalPageInASkinHeadless) {
     EXPECT_TRUE(PumpUntil([&] { return kill(browser, 0) != 0 && stat(profile.c_str(), &st) != 0; }, 10000));
 }
 
-// The X screen as raw RGB bytes, taken with ImageMagick's import.
-bool GrabScreen(const std::string& out) {
-    std::vector<std::string> args = {"import", "-window", "root", "-depth", "8", "rgb:" + out};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
-}
-
 TEST_F(WebBrowserTest, LocalPageInASkinOnXvfb) {
     corvane_test::XvfbServer xvfb;
     if (!xvfb.Start()) GTEST_SKIP() << "Xvfb could not start";
@@ -166,7 +152,7 @@ TEST_F(WebBrowserTest, LocalPageInASkinOnXvfb) {
     const std::string grab = (temp_.Path() / "screen.rgb").string();
     auto onScreen = [&] {
         ua::PumpMessages();
-        if (!GrabScreen(grab)) return false;
+        if (!corvane_test::GrabRootRgb(grab)) return false;
         std::string raw = ReadFile(grab);
         if (raw.size() != size_t(1280 * 800 * 3)) return false;
         size_t o = (size_t(rc.top + 40) * 1280 + size_t(rc.left + 40)) * 3;

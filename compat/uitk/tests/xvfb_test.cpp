@@ -21,20 +21,6 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 namespace uitktest {
 namespace {
 
-// The X screen as raw RGB bytes, taken with ImageMagick's import.
-bool GrabScreen(const std::string& out) {
-    std::vector<std::string> args = {"import", "-window", "root", "-depth", "8", "rgb:" + out};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
-}
-
 TEST(UitkXvfb, SkinOnScreenMatchesTheHeadlessPicture) {
     corvane_test::XvfbServer xvfb;
     if (!xvfb.Start()) GTEST_SKIP() << "Xvfb could not start";
@@ -59,7 +45,7 @@ TEST(UitkXvfb, SkinOnScreenMatchesTheHeadlessPicture) {
         corvane::uitk::PumpMessages();
         usleep(100000);
         corvane::uitk::PumpMessages();
-        ASSERT_TRUE(GrabScreen((dir.Path() / "screen.rgb").string()));
+        ASSERT_TRUE(corvane_test::GrabRootRgb((dir.Path() / "screen.rgb").string()));
         raw = ReadFile(dir.Path() / "screen.rgb");
         ASSERT_EQ(raw.size(), size_t(1280 * 800 * 3));
         size_t differing = 0, compared = 0;

@@ -6,31 +6,15 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 
 #include "compat/win32/tests/png_read.h"
 #include "compat/win32/tests/test_support.h"
-
-extern char** environ;
+#include "testing/xvfb/xvfb_server.h"
 
 using namespace corvane::win32;
 
 namespace {
-
-bool RunImport(const std::string& out) {
-    std::vector<std::string> args = {"import", "-window", "root", "-depth", "8", "rgb:" + out};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, "import", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(st) && WEXITSTATUS(st) == 0;
-}
 
 void Fill(HWND hwnd, const std::function<uint32_t(int, int)>& colour) {
     SurfaceLock lock;
@@ -71,7 +55,7 @@ TEST(SdlScreen, AChildPaneDrawnByASecondThreadShowsAsInTheSnapshot) {
     int mismatches = -1;
     for (int attempt = 0; attempt < 100 && mismatches != 0; ++attempt) {
         win32test::PumpUntil([] { return false; }, 100);  // presents, and answers X events
-        ASSERT_TRUE(RunImport(shot));
+        ASSERT_TRUE(corvane_test::GrabRootRgb(shot));
         std::ifstream in(shot, std::ios::binary);
         std::vector<unsigned char> rgb((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_EQ(rgb.size(), size_t(SW) * SH * 3);

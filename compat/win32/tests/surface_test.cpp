@@ -59,4 +59,17 @@ TEST(SurfaceTest, ChildrenAreCompositedClippedAndSnapshotted) {
     EXPECT_FALSE(CaptureWindow(top, &img));
 }
 
+TEST(SurfaceTest, AWindowWithNoWidthGrowsToAFreshSurface) {
+    ASSERT_TRUE(SelectBackend("headless"));
+    HWND top = win32test::MakeWindow(nullptr, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 0, 5);
+    SetWindowPos(top, nullptr, 0, 0, 4, 5, SWP_NOZORDER);
+    SurfaceLock lock;
+    ASSERT_TRUE(LockWindowSurface(top, &lock));
+    EXPECT_EQ(lock.width, 4);
+    EXPECT_EQ(lock.height, 5);
+    EXPECT_EQ(lock.pixels[3 * lock.pitch + 2], 0xFF000000u);
+    UnlockWindowSurface(top, false);
+    DestroyWindow(top);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "recplayer/engine/osapi/osapi_internal.h"
+#include "recplayer/engine/osapi/osapi_timer.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ void HelpCmd(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
         cmds = g_commands;
     }
     for (const TCommand& c : cmds) OsApi_Printf(1, 0, "%-20s %s\n", c.szName, c.szHelp);
-}
-
-void TimerStateCmd(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
-    // The layer keeps no timers of its own: its users time with their own threads.
-    OsApi_Printf(1, 0, "OsApi timer: 0 timers\n");
 }
 
 struct TModuleSearch {
@@ -91,11 +87,11 @@ int OsApi_Init(uint8_t /*byOpenShell*/, uint16_t wShellPort) {
         }
         g_init = true;
     }
-    OsApi_RegCommand("ostimerstate", TimerStateCmd, "show the timer service state");
-    OsApi_RegCommand("help", HelpCmd, "list the debug commands");
-    OsApi_RegCommand("TimerStatus", TimerStateCmd, "show the timer service state");
+    OsApi_TimerInit(100);
     osapi::ShellStart(wShellPort);
     OsApi_Printf(1, 0, "OsApi: initial success!\n");
+    osapi::TimerRegisterCommands();
+    OsApi_RegCommand("help", HelpCmd, " - Display this help and exit");
     return 1;
 }
 
@@ -106,6 +102,7 @@ void OsApi_Quit() {
     }
     osapi::ShellStop();
     printf("call osp small timer end func\n");
+    OsApi_TimerEnd();
     {
         std::lock_guard<std::mutex> lk(g_lock);
         g_commands.clear();

@@ -14,6 +14,8 @@ void ShellSend(const char* text, size_t len);
 void ShellSetPrompt(const std::string& prompt);
 // Runs one command line as the shell does (also used by tests).
 void ShellRunLine(const char* line);
+// Registers the timers' debug commands ("ostimerstate", "TimerStatus").
+void TimerRegisterCommands();
 }  // namespace osapi
 
 #endif

@@ -70,7 +70,7 @@ uint16_t Flush(CRpsRecorder& r, uint8_t* pbyBase) {
     TRpdFrameInfo tEnd;
     ++r.dwFlushed;
     r.pbyNextHdr = nullptr;
-    return rpdata_rec_write_no_copy(r.tStart.byInstance, uint8_t(r.dwID), pbyBase, 0, &tEnd, 1);
+    return rpdata_rec_write_no_copy(r.tStart.byInstance, uint8_t(r.dwID), pbyBase, r.pBuf->BlockSize(), &tEnd, 1);
 }
 
 // Takes and writes frames; bStop also takes the block being filled.
@@ -102,6 +102,7 @@ uint32_t WriteFrames(CRpsRecorder& r, uint32_t dwMax, bool bStop) {
             r.pBuf->BlockDone();
             continue;
         }
+        if (rps_switch_word() & 0x4000000) OsApi_Printf(1, 0, "[r %u]full nr:%u\n", r.dwID, r.pBuf->Full());
         if (FormatChanged(r, f, bStop ? " stop" : "")) break;
         ++r.dwFrameNo;
         // Frames go out as one run from the block; a gap (units dropped) is flushed first.
@@ -112,7 +113,10 @@ uint32_t WriteFrames(CRpsRecorder& r, uint32_t dwMax, bool bStop) {
             qwT0 = rps_clock_ms();
             if (g_dwTcmThreshold == 0) OsApi_Printf(1, 0, "[RPS REC %u] rpdata2_rec_write before\n", r.dwID);
         }
-        wRet = rpdata_rec_write_no_copy(r.tStart.byInstance, uint8_t(r.dwID), f.pbyBase, 0, &f.tInfo, 0);
+        // The full-stripe threshold is the RTP block: a block that fits one stripe of a RAID
+        // partition goes to it in whole-stripe writes.
+        wRet =
+            rpdata_rec_write_no_copy(r.tStart.byInstance, uint8_t(r.dwID), f.pbyBase, r.pBuf->BlockSize(), &f.tInfo, 0);
         if (bTcm) TcmReport(r, "rpdata2_rec_write", qwT0);
         if (!wRet) {
             r.pbyNextHdr = f.tInfo.pbyHdrSpace + RPB_HDR_ROOM + f.tInfo.dwVideoLen1 + f.tInfo.dwAudioLen1;

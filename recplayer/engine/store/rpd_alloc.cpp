@@ -128,12 +128,12 @@ bool LevelQualifies(TRpdInstance* pInst, int nGrp, uint8_t byChan, int nLevel) {
 }
 
 // The oldest full block (bBusy: partly written block) of a qualifying channel that no
-// reader holds.
+// reader holds; a locked full block is never recycled (a locked busy one may be).
 TPick PeekChannel(TRpdInstance* pInst, int nGrp, uint8_t byChan, int nLevel, bool bBusy) {
     if (!LevelQualifies(pInst, nGrp, byChan, nLevel)) return {};
     const uint8_t byState = bBusy ? BLK_STATE_INUSE : BLK_STATE_CLOSED;
     return PickOldest(pInst, nGrp, [&](const TBlkInfo& b) {
-        return b.byState == byState && b.byChannel == byChan && b.wUsedCount == 0;
+        return b.byState == byState && b.byChannel == byChan && b.wUsedCount == 0 && (bBusy || !b.bLocked);
     });
 }
 

@@ -170,6 +170,7 @@ inline uint8_t blkidx_version(const uint8_t* e) { return e[0]; }
 inline uint8_t blkidx_channel(const uint8_t* e) { return e[1]; }
 inline uint8_t blkidx_state(const uint8_t* e) { return e[2] & 0x7F; }
 inline uint32_t blkidx_rec_count(const uint8_t* e) { return rpd_get16(e + 3) & 0x3FF; }
+inline bool blkidx_locked(const uint8_t* e) { return (rpd_get16(e + 3) >> 10) & 1; }
 inline uint32_t blkidx_generation(const uint8_t* e) { return rpd_get32(e + 8); }
 inline uint32_t blkidx_start(const uint8_t* e) { return rpd_get32(e + 12); }
 inline uint32_t blkidx_end(const uint8_t* e) { return rpd_get32(e + 16); }

@@ -437,12 +437,16 @@ struct TDataWrite {
     uint64_t qwSkipNeed = 0;
 };
 
+// The buffered frames are out of the buffer: written, or dropped after a failure (their
+// entries become invalid), so that the next frames' positions start behind them.
+void PassBuffered(TRecCtx& c, bool bFlushCall) {
+    c.dwVldOff = bFlushCall ? 0 : c.dwVldOff + c.dwBuffUsed;
+    c.dwBuffUsed = 0;
+}
+
 uint16_t WriteDataPiece(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, const TDataWrite& t, uint32_t& dwStart) {
     const uint32_t dwFreeBefore = c.dwFreeData;
-    auto advance = [&] {
-        c.dwVldOff = bFlushCall ? 0 : c.dwVldOff + c.dwBuffUsed;
-        c.dwBuffUsed = 0;
-    };
+    auto advance = [&] { PassBuffered(c, bFlushCall); };
     uint32_t dwAt = t.dwAt;
     for (int nTry = 1; nTry <= 3; ++nTry) {
         // A write that does not advance rewrites a stripe the recorder already passed.
@@ -478,6 +482,7 @@ uint16_t WriteDataStripe(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint3
     const uint32_t A = c.g.dwAlign;
     if (c.dwDiskOff % A) {
         RPD_LOG(RPD_LOG_ERROR, "[stripe write]align error, CID:%d, w_off:%u, align:%u", c.byChannel, c.dwDiskOff, A);
+        PassBuffered(c, bFlushCall);
         return RPD_ERR_ALIGN;
     }
     ++c.qwWrites;
@@ -489,6 +494,7 @@ uint16_t WriteDataStripe(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint3
         t.dwSize = Up(uint64_t(c.dwVldOff) + c.dwBuffUsed, PAGE);
         if (t.dwSize > A) {
             RPD_LOG(RPD_LOG_ERROR, "write data size %u > aligned size %u\n", t.dwSize, A);
+            PassBuffered(c, bFlushCall);
             return RPD_ERR_STRIPE;
         }
         t.dwAt = c.dwStripeStart;
@@ -533,6 +539,7 @@ uint16_t WriteData(TRpdInstance* pInst, TRecCtx& c, bool bFlushCall, uint32_t& d
     if (c.bStripeData) return WriteDataStripe(pInst, c, bFlushCall, dwStart);
     if (c.dwDiskOff % PAGE) {
         RPD_LOG(RPD_LOG_ERROR, "[rec_data_write_4KAlign]dwDiskOff:%u\n", c.dwDiskOff);
+        PassBuffered(c, bFlushCall);
         return RPD_ERR_ALIGN;
     }
     TDataWrite t;

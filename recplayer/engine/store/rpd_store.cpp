@@ -256,6 +256,7 @@ uint16_t BlkInfoGet(CRpdPartition& part, uint16_t wPartId) {
         }
         b.byChannel = blkidx_channel(e.data());
         b.byState = blkidx_state(e.data());
+        b.bLocked = blkidx_locked(e.data());
         b.bError = (e[2] & 0x80) != 0;
         b.byTag = blkidx_tag(e.data());
         b.dwGeneration = blkidx_generation(e.data());

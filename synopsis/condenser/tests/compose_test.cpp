@@ -126,13 +126,13 @@ struct Compose : ::testing::Test {
     }
     // The same object as Add, stored as a coded record (count, mask, Y, U, V); `count`
     // replaces the stored byte count when not negative.
-    void AddCoded(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t luma, int32_t count = -1) {
+    void AddCoded(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t luma, int32_t count = -1, bool withMask = true) {
         coded = 1;
         TOAObjInst i{};
         i.l32A = static_cast<int32_t>(dat.b.size()), i.l32C = 1;
         i.l32X = x, i.l32Y = y, i.l32Width = w, i.l32Height = h;
         condenser_test::BitWriter bw;
-        FlatPlane(&bw, w, h, 204);  // quantiser 5: 204 x 10 / 8 gives 255
+        if (withMask) FlatPlane(&bw, w, h, 204);  // quantiser 5: 204 x 10 / 8 gives 255
         FlatPlane(&bw, w, h, luma);
         FlatPlane(&bw, w / 2, h / 2, 90);
         FlatPlane(&bw, w / 2, h / 2, 90);
@@ -205,4 +205,22 @@ TEST_F(Compose, ACodedRecordOverTheBufferOrPastTheFileFails) {
     dat.b.clear();
     AddCoded(4, 4, 8, 8, 200, 200);  // the count runs past the end of the file
     EXPECT_EQ(Run(&out.img), 0);
+}
+
+TEST_F(Compose, ACodedRecordWithoutMaskHoldsThePictureOnly) {
+    AddCoded(0, 0, 8, 8, 70, -1, false);
+    const std::string file = tmp.File("fn1_bt0_et1_on1.dat");
+    condenser_test::WriteFile(file, dat.b);
+    char name[255] = {};
+    snprintf(name, sizeof name, "%s", file.c_str());
+    OAListPushBackCopy(names, name, sizeof name);
+    const TOAPresentSeg seg{OAGetDatFile300, 1, names};
+    std::fill(mask.begin(), mask.end(), 3);
+    ASSERT_EQ(OALoadPic(&seg, OAListFirst<TOAObjInst>(insts), mask.data(), codedBuf.data(),
+                        static_cast<int32_t>(codedBuf.size()), pic.data(), UTI_FMT_I420, 1),
+              1);
+    EXPECT_EQ(pic[0], 70);
+    EXPECT_EQ(pic[63], 70);
+    EXPECT_EQ(pic[64], 90);  // U follows the 8 x 8 luma
+    EXPECT_EQ(mask[0], 3) << "no mask plane is decoded";
 }

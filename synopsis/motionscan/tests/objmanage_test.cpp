@@ -177,6 +177,7 @@ TEST(MotionScanObjManage, AShortTrackletIsDroppedAndLostTrackletsEndLargestFirst
     for (const auto& t : h->vEnded) {
         EXPECT_GT(t.tMotion.tAvg.fX, 0.5f);  // the mean edge move over the sighting count
         EXPECT_EQ(t.tMotion.tAvg.fY, 0.0f);
+        EXPECT_EQ(t.l32Inside, 1) << "appeared inside the picture";
     }
 }
 
@@ -191,4 +192,45 @@ TEST(MotionScanObjManage, AStillBoxIsRejectedByTheAssessment) {
     ASSERT_EQ(h->vEnded.size(), 1u) << "long enough to be kept";
     for (const auto& call : run.Remains()) EXPECT_TRUE(call.empty());
     EXPECT_TRUE(h->vEnded.empty() || h->vEnded[0].vInsts.empty());
+}
+
+TEST(MotionScanObjManage, DebugFilesAreWrittenOnlyWithTheDebugLevelOn) {
+    for (int level : {0, 1}) {
+        CTempDir dir("motscan");
+        CSynthVideo video(352, 288);
+        video.movers = {Box(100, 120, 210)};
+        CManagedRun run(video, dir.Path().c_str());
+        char cmd[32];
+        snprintf(cmd, sizeof cmd, "getdebuginfo=%d", level);
+        ASSERT_EQ(MotCutDebug(run.Handle(), cmd), 0u);
+        s64 end = 0;
+        run.RunToQuiet(&end);
+        const auto calls = run.Remains();
+        ASSERT_FALSE(calls.empty());
+        ASSERT_EQ(calls[0].size(), 1u);
+        const std::string file = dir.File(std::to_string(calls[0][0].l32ObjID) + ".txt");
+        EXPECT_EQ(std::filesystem::exists(file), level == 1) << level;
+        if (level == 1) {
+            std::ifstream f(file);
+            std::string first;
+            std::getline(f, first);
+            EXPECT_EQ(first.rfind("ObjID[" + std::to_string(calls[0][0].l32ObjID) + "]:MaxDis[", 0), 0u) << first;
+            EXPECT_NE(first.find("BestPicTrackletID[0] TrackletNum[1]"), std::string::npos) << first;
+        }
+    }
+}
+
+TEST(MotionScanObjManage, TheBestPictureIsASightingClearOfThePictureBorders) {
+    CTempDir dir("motscan");
+    CSynthVideo video(352, 288);
+    // Fully visible from frame 10 at y = 4, moving down: the first sightings touch the top border.
+    video.movers = {TMover{150, -16, 40, 32, 0, 2, 210, 90, 170, 10, 40}};
+    CManagedRun run(video, dir.Path().c_str());
+    s64 end = 0;
+    run.RunToQuiet(&end);
+    const auto calls = run.Remains();
+    ASSERT_FALSE(calls.empty());
+    ASSERT_EQ(calls[0].size(), 1u);
+    EXPECT_GE(calls[0][0].l32BestTop, 22) << "11 working pixels below the top";
+    EXPECT_GT(calls[0][0].s64BestTime, 10 * 40);
 }

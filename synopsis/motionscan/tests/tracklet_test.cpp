@@ -63,3 +63,49 @@ TEST(MotionScanTracklet, BendTest) {
     EXPECT_TRUE(VSCheckTrackBend(ell)) << "right, then down";
     EXPECT_FALSE(VSCheckTrackBend(Track(10, 10, 10, 1, 0))) << "too short a chord";
 }
+
+TEST(MotionScanTracklet, GroupMerge) {
+    auto make = [](std::vector<std::pair<l32, l32>> groupAndStart) {
+        std::vector<TTracklet> v(groupAndStart.size());
+        for (size_t k = 0; k < v.size(); ++k)
+            v[k].l32Group = groupAndStart[k].first, v[k].l32StartFrame = groupAndStart[k].second;
+        return v;
+    };
+    auto groups = [](const std::vector<TTracklet>& v) {
+        std::vector<l32> g;
+        for (const auto& t : v) g.push_back(t.l32Group);
+        return g;
+    };
+    // Tracklets 3 (group 3, frame 40), 8 (group 8, frame 12) and 9 (group 3, frame 12).
+    std::vector<std::pair<l32, l32>> spec(10, {100, 0});
+    for (l32 k = 0; k < 10; ++k) spec[size_t(k)] = {100 + k, 0};
+    spec[3] = {3, 40}, spec[8] = {8, 12}, spec[9] = {3, 12};
+    std::vector<TTracklet> v = make(spec);
+    std::vector<l32> ids = {8, 3};
+    EXPECT_EQ(VSMergeObjGroups(v, ids), 0);
+    EXPECT_EQ(ids, (std::vector<l32>{3, 8}));
+    EXPECT_EQ(v[3].l32Group, 3);
+    EXPECT_EQ(v[8].l32Group, 3);
+    EXPECT_EQ(v[9].l32Group, 3);
+    EXPECT_EQ(v[0].l32Group, 100);
+    // One ID, none, or one ID twice: no change; an ID outside the list is skipped.
+    for (std::vector<l32> one :
+         {std::vector<l32>{5}, std::vector<l32>{}, std::vector<l32>{7, 7}, std::vector<l32>{7, 42}}) {
+        std::vector<TTracklet> w = make(spec);
+        VSMergeObjGroups(w, one);
+        EXPECT_EQ(groups(w), groups(make(spec)));
+    }
+    std::vector<l32> twice = {7, 7};
+    std::vector<TTracklet> w = make(spec);
+    VSMergeObjGroups(w, twice);
+    EXPECT_EQ(twice, (std::vector<l32>{-1, 7}));
+}
+
+TEST(MotionScanTracklet, BorderTest) {
+    EXPECT_FALSE(VSRectClearOfBorder(4, 20, 10, 10, 176, 144));
+    EXPECT_TRUE(VSRectClearOfBorder(5, 20, 10, 10, 176, 144));
+    EXPECT_FALSE(VSRectClearOfBorder(20, 20, 152, 10, 176, 144));  // right edge at 172 = W - 4
+    EXPECT_TRUE(VSRectClearOfBorder(20, 20, 151, 10, 176, 144));
+    EXPECT_FALSE(VSRectClearOfBorder(20, 4, 10, 10, 176, 144));
+    EXPECT_FALSE(VSRectClearOfBorder(20, 20, 10, 120, 176, 144));
+}

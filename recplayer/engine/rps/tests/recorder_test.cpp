@@ -90,14 +90,17 @@ struct CFeeder {
 struct CRecService {
     corvane_test::CTempDir dir{"rpsrec"};
     CStoreFixture fx{dir.Path().string(), 3, true, 64, 2};
-    explicit CRecService(uint32_t dwBitrate) {
+    // A stripe size other than 4096 lays the store out as a RAID partition.
+    explicit CRecService(uint32_t dwBitrate, uint32_t dwAlign = 4096, uint32_t dwStoreRunMode = 0) {
+        if (dwAlign != 4096) fx.SetAlign(dwAlign);
         fx.Write();
         TRpdataInitParam p;
+        p.dwRunMode = dwStoreRunMode;
         uint8_t byId = 0, byDisk = 0;
         uint16_t wPart = 0;
         EXPECT_EQ(rpdata2_init(&p, &byId), 0);
         EXPECT_EQ(rpdata2_disk_add(0, fx.strPath.c_str(), &byDisk), 0);
-        TPartInfoParm parm = fx.Parm();
+        TPartInfoParm parm = fx.Parm(dwAlign);
         parm.dwOpenMode = 0;
         EXPECT_EQ(rpdata2_partition_add(0, byDisk, 0, &parm, &wPart), 0);
         EXPECT_EQ(rpdata2_channel_attach(0, 0, 0), 0);
@@ -178,6 +181,20 @@ TEST(RpsRecorder, RecordsFedPacketsFromAKeyFrame) {
     EXPECT_EQ(g_nExcp, 0);
     auto got = ReadChannel();
     EXPECT_EQ(ExpectSuffix(got, feed.vecFed), 0u);  // everything fed, from the first key frame
+}
+
+TEST(RpsRecorder, RecordsOnRaidPartitionWithBlocksLargerThanAStripe) {
+    // RTP blocks of 256 KiB (about 90 KB of frames each) on 64 KiB stripes: the recorder's
+    // threshold (its block) keeps the store from full-stripe writes a block could not fit.
+    CRecService s(2000000, 2 * 32768, 1);
+    TRecStartParam p;
+    p.pfExcp = OnExcp;
+    ASSERT_EQ(RPRecStart(0, &p), 0);
+    CFeeder feed;
+    feed.Feed(500);  // several blocks, so that the store has seen more than two flushes
+    ASSERT_EQ(RPRecStop(0), 0);
+    EXPECT_EQ(g_nExcp, 0);
+    EXPECT_EQ(ExpectSuffix(ReadChannel(), feed.vecFed), 0u);
 }
 
 TEST(RpsRecorder, PreRecordingKeepsTheLastSeconds) {

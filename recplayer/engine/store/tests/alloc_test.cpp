@@ -29,12 +29,14 @@ struct CAllocStore {
     CStoreFixture fx;
     TRpdInstance* pInst = nullptr;
     uint16_t wPart = 0;
+    // A state of 0x11 is a locked full block.
     CAllocStore(std::initializer_list<std::pair<uint8_t, uint8_t>> blocks)
         : fx(dir.Path().string(), 3, true, 64, uint32_t(blocks.size())) {
         for (auto [byChan, byState] : blocks) {
             TFixBlock b;
             b.byChannel = byChan;
-            b.byState = byChan == 0xFF ? 0 : byState;
+            b.byState = byChan == 0xFF ? 0 : (byState & 0x0F);
+            b.bLocked = byState == 0x11;
             fx.vecBlocks.push_back(b);
         }
         fx.Write();
@@ -104,6 +106,19 @@ TEST(RecAlloc, UnderQuotaRecyclesChannelOverQuotaFirst) {
     EXPECT_EQ(s.Alloc(3), 0);  // then at quota: channel 7's
     s.Blk(1).wUsedCount = 0;
     EXPECT_EQ(blkmgr_stored_bytes(s.pInst, 0, 5), BLK);
+}
+
+TEST(RecAlloc, LockedFullBlockIsNeverRecycled) {
+    // Channel 3 at its quota: its older full block is locked, so the newer one is taken;
+    // with only the locked one left nothing is.
+    {
+        CAllocStore s({{3, 0x11}, {3, 1}});
+        EXPECT_TRUE(s.Blk(0).bLocked);
+        ASSERT_EQ(rpdata2_channel_quota(0, 3, BLK), 0);
+        EXPECT_EQ(s.Alloc(3), 1);
+    }
+    CAllocStore s({{3, 0x11}});
+    EXPECT_EQ(s.Alloc(5), -1);  // no free block, and the only full one is locked
 }
 
 TEST(RecAlloc, PreallocationSlotsAndKeys) {

@@ -692,6 +692,28 @@ TEST(RecStripe, ThresholdAboveStripeKeepsStripeWrites) {
     for (uint32_t p : StoredPositions(s.wPart, 60)) EXPECT_LT(p % STRIPE + 10040, 2 * STRIPE);
 }
 
+TEST(RecStripe, IntervalLargerThanStripeIsDroppedAndRecordingGoesOn) {
+    // With a threshold of 0 every interval after two flushes must fit one stripe: a 150 KiB
+    // one is refused with 9057, its frames are lost, the block is closed with its error
+    // flag (readers no longer take it) and the next interval is recorded into a new block.
+    CRecStore s(3, 2, false, true, STRIPE, 1);
+    ASSERT_EQ(rpdata2_rec_start(0, 0, 3, nullptr), 0);
+    CRtpBuf buf;
+    for (uint32_t k = 0; k < 2; ++k) {
+        for (uint32_t i = 0; i < 5; ++i) ASSERT_EQ(buf.Write(0, 7000 + k, i * 40, i == 0, 500), 0);
+        ASSERT_EQ(buf.Flush(0), 0);
+    }
+    for (uint32_t i = 0; i < 15; ++i) ASSERT_EQ(buf.Write(0, 7002, i * 40, i == 0, 10000), 0);
+    EXPECT_EQ(buf.Flush(0), RPD_ERR_STRIPE);
+    for (uint32_t i = 0; i < 5; ++i) ASSERT_EQ(buf.Write(0, 7003, i * 40, i == 0, 500), 0) << i;
+    ASSERT_EQ(buf.Flush(0), 0);
+    ASSERT_EQ(rpdata2_rec_stop(0, 0), 0);
+    auto recs = Search(3);
+    ASSERT_EQ(recs.size(), 1u);
+    ExpectSame(ReadAll(recs[0].dwRpTaskId), buf.vecSent, 25, 5);
+    EXPECT_TRUE(blkmgr_part(rpi_get(0), s.wPart)->vecBlk[0].bError);
+}
+
 TEST(RecStripe, IndexStripesContinueAfterStop) {
     // Run mode 2: frame index, intelligent index and block-index entry in whole stripes.
     // A stopped block is continued: the partial stripe of both indexes is read back, so

@@ -199,7 +199,7 @@ void CStoreFixture::Write() {
             e[2] = pb->byState;
             e[24] = pb->byTag;
             e[BLKIDX_OFF_EXTRA_FLAG] = byVersion == 1 ? 0 : 1;
-            rpd_put16(&e[3], uint16_t(pb->vecRecords.size()));
+            rpd_put16(&e[3], uint16_t(pb->vecRecords.size() | (pb->bLocked ? 0x400 : 0)));
             rpd_put32(&e[8], 100 + k);
             uint32_t dwBs = 0xFFFFFFFF, dwBe = 0;
             for (uint32_t ri = 0; ri < pb->vecRecords.size(); ++ri) {

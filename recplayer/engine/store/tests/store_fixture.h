@@ -31,6 +31,7 @@ struct TFixBlock {
     uint8_t byChannel = 0;
     uint8_t byTag = 1;
     uint8_t byState = 1;
+    bool bLocked = false;  // entry bit 10 of the word at 3
     std::vector<TFixRecord> vecRecords;
 };
 
