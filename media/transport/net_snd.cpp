@@ -53,14 +53,11 @@ u16 CVxvNetSnd::Create(u32 max, u32 band, u8 rate, u8 type, u32 ssrc) {
     while (ssrc == 0) ssrc = MedianetRandom();
     m_bSmooth = PayloadTypeHas(type, PT_SEND_SMOOTH);
     bool video = m_bSmooth;
-    u16 rc = m_pcRtp->Create(ssrc, video, video, m_wLastSeq, m_b4K ? 1600 : 400);
-    if (!rc) rc = m_pcRtcp->Create(ssrc);
+    u16 rc = CreateRtpPair(*m_pcRtp, *m_pcRtcp, ssrc, video, video, m_wLastSeq, m_b4K ? 1600 : 400);
     if (rc) {
         Release();
         return rc;
     }
-    m_pcRtp->SetRtcp(m_pcRtcp.get());
-    m_pcRtcp->SetRtp(m_pcRtp.get());
     m_pcRtp->SetPacingFlag(m_b4K);
     m_byMediaType = type;
     m_dwMaxFrameSize = max;

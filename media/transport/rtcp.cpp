@@ -453,3 +453,13 @@ void CVxvRtcp::DealData(u8* pData, u32 dwLen) {
     mnos::SemGive(m_hSem);
     for (int i = 0; i < nRequests; ++i) m_pRtp->DealRSQBackQuest(&requests[i]);
 }
+
+u16 CreateRtpPair(CVxvRtp& rtp, CVxvRtcp& rtcp, u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq,
+                  s32 nRingUnits) {
+    u16 rc = rtp.Create(dwSSRC, bSendRing, bVideo, wFirstSeq, nRingUnits);
+    if (!rc) rc = rtcp.Create(dwSSRC);
+    if (rc) return rc;
+    rtp.SetRtcp(&rtcp);
+    rtcp.SetRtp(&rtp);
+    return 0;
+}

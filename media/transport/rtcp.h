@@ -98,3 +98,8 @@ private:
     std::vector<u8> m_vRequest;
     mnos::Sem m_hSem = nullptr;
 };
+
+// Creates the RTP and RTCP objects of one engine under one SSRC and links them to each other
+// (only when both were created).
+u16 CreateRtpPair(CVxvRtp& rtp, CVxvRtcp& rtcp, u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq,
+                  s32 nRingUnits);
