@@ -46,7 +46,8 @@ RECSDK_API int NET_NVR_SDKInit(const char* frame, int flag) {
 RECSDK_API int NET_NVR_SDKCleanup(void) {
     LogDebug("recsdk反初始化成功\n");
     if (CTaskManager* m = CTaskManager::Peek()) m->StopThreads();
-    NcLibMsgSink = nullptr;  // no result reaches the lists while they go
+    // Results still delivered meanwhile find no task manager (the sink checks it under the
+    // manager's lock); the sink itself is cleared once the client library has stopped.
     CTaskManager::Destroy();
     bool started = CRecSdkGlobal::Peek() && CRecSdkGlobal::Peek()->m_bLibsStarted;
     CRecSdkGlobal::Destroy();
@@ -57,7 +58,9 @@ RECSDK_API int NET_NVR_SDKCleanup(void) {
         VxvSocketCleanup();
     }
     ReleaseAllSerialFrames();
-    return started ? NcLibQuit() : 0;
+    const int rc = started ? NcLibQuit() : 0;
+    NcLibMsgSink = nullptr;
+    return rc;
 }
 
 RECSDK_API const char* NET_NVR_GetSdkVersion(void) { return "2.7.5.15"; }

@@ -50,13 +50,16 @@ CTaskManager::~CTaskManager() {
 }
 
 int CTaskManager::PushTask(ITaskInfo* task) {
+    // Read before the push: an asynchronous task may be run and deleted by the engine's
+    // threads as soon as it is in the list.
+    const bool async = task->IsAsync() != 0;
     if (!m_runList.PushBack(task)) {
         CRecSdkGlobal::Get()->SetTaskResult(task->GetTaskId(), SDK_NET_ERR_SYSRESOURCE_INSUFFICIENT);
         LogError("PushTask error:SDK_NET_ERR_TASK_OVER\n");
         delete task;
         return 0;
     }
-    if (task->IsAsync()) return 1;
+    if (async) return 1;
     task->WaitDone();
     LogDebug("DeleteSynTask %d\n", task->GetTaskType());
     delete task;

@@ -3,7 +3,10 @@
 // simulator in this process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/task_info.h"
@@ -115,10 +118,11 @@ TEST_F(Notify, StatisticsEventsAreCountedAndCarryThePicturePath) {
     ASSERT_EQ(NET_NVR_GetStatisticsCount(id, 0, &n), 0);
     EXPECT_EQ(n, 3u);
     ASSERT_EQ(events.size(), 4u);
-    EXPECT_EQ(events[0].dwNumber, 5u);
-    EXPECT_STREQ(events[0].achPath, "\\\\127.0.0.1\\pic\\a.jpg");
-    EXPECT_STREQ(events[1].achPath, "\\\\127.0.0.1\\pic\\b.jpg");
-    EXPECT_STREQ(events[3].achPath, "");
+    // In any order: each report carries its own record.
+    std::multiset<std::string> paths;
+    for (const TSDK_TrackeNtyInfo& e : events) paths.insert(std::to_string(e.dwNumber) + " " + e.achPath);
+    EXPECT_EQ(paths, (std::multiset<std::string>{"5 \\\\127.0.0.1\\pic\\a.jpg", "5 \\\\127.0.0.1\\pic\\b.jpg",
+                                                 "200 \\\\127.0.0.1\\pic\\c.jpg", "6 "}));
     EXPECT_EQ(NET_NVR_GetStatisticsCount(id, 128, &n), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetStatisticsCount(id, -1, &n), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetStatisticsCount(id, 0, nullptr), SDK_ERR_BAD_ARG);
@@ -148,9 +152,13 @@ TEST_F(Notify, UserListWithoutPasswords) {
     Feed(5726, list(0, 0));
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Count(5726) == 4; }));
     ASSERT_EQ(lists.size(), 4u);
-    ASSERT_EQ(lists[0].size(), 3u);
+    // Notification tasks report side by side: in any order.
+    std::vector<std::vector<TSDK_NvrUserInfo>> bySize(lists);
+    std::sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    ASSERT_EQ(bySize[0].size(), 16u);  // a full list is reported at once
+    ASSERT_EQ(bySize[1].size(), 3u);
     for (int i = 0; i < 3; i++) {
-        const TSDK_NvrUserInfo& u = lists[0][i];
+        const TSDK_NvrUserInfo& u = bySize[1][i];
         EXPECT_EQ(u.byUserId, i + 1);
         EXPECT_EQ(std::string(u.achUserName), "user" + std::to_string(i));
         EXPECT_EQ(u.achLoginPwd[0], 0) << "no password is handed out";
@@ -159,11 +167,10 @@ TEST_F(Notify, UserListWithoutPasswords) {
         EXPECT_EQ(u.byUserType, 1);
         EXPECT_EQ(u.dwValidTime, 99u);
     }
-    EXPECT_EQ(lists[1].size(), 16u);
-    EXPECT_EQ(lists[2].size(), 2u);
-    ASSERT_EQ(lists[3].size(), 1u);  // an empty list: one default record
-    EXPECT_EQ(lists[3][0].byUserType, 2);
-    EXPECT_EQ(lists[3][0].dwIpRestrict, 0xFFFFFFFFu);
+    EXPECT_EQ(bySize[2].size(), 2u);
+    ASSERT_EQ(bySize[3].size(), 1u);  // an empty list: one default record
+    EXPECT_EQ(bySize[3][0].byUserType, 2);
+    EXPECT_EQ(bySize[3][0].dwIpRestrict, 0xFFFFFFFFu);
     // A refused list: both words 0.
     Feed(5726, list(3, 3), 51);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Count(5726) == 5; }));

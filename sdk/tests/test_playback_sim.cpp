@@ -248,7 +248,8 @@ TEST_F(Playback, GroupPlaysAndStopsAsOne) {
     const int first = (int)done.w1;
     ASSERT_GE(first, 1);
     EXPECT_EQ(recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex(), freeBefore - 4);
-    EXPECT_TRUE(Marked((uint32_t)first));
+    // The port groups are marked after the callback.
+    EXPECT_TRUE(corvane_test::WaitUntil([&] { return Marked((uint32_t)first); }));
 
     // The request: form 2 and the 161-byte group block with two taken entries.
     auto starts = Sent(NC_NVR30_START_PLAYREC_REQ);
@@ -321,7 +322,9 @@ TEST_F(Playback, RefusedGroupLeavesNothing) {
     }));
     EXPECT_EQ(done.info.nErrorCode, 77);
     EXPECT_EQ(done.w1, 0);
-    EXPECT_EQ(recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex(), freeBefore);
+    // The indices and port groups are given back after the callback.
+    EXPECT_TRUE(
+        corvane_test::WaitUntil([&] { return recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex() == freeBefore; }));
     for (int i = 1; i < 8; i++) EXPECT_FALSE(Marked(i));
 }
 
