@@ -159,6 +159,7 @@ u16 CVxvNetRcv::ResetRSFlag(u32 a, u32 b, BOOL32 bRepeat) {
 
 u16 CVxvNetRcv::ResetRtpCalllback(PRTPCALLBACK pf, uintptr_t ctx, u32 dwType) {
     if (m_hSem) mnos::SemTake(m_hSem);
+    std::lock_guard<std::recursive_mutex> cb(m_cbLock);
     if (dwType == 1) {
         m_pfRaw = pf;
         m_dwRawCtx = ctx;
@@ -388,7 +389,10 @@ CVxvNetRcv::Branch CVxvNetRcv::Dispatch(const TRtpPack* p) const {
 void CVxvNetRcv::DealNetData(TRtpPack* p) {
     ++m_dwPackNum;
     if (!m_bRcvStart) return;
-    if (m_pfRaw) m_pfRaw(p, m_dwRawCtx);
+    {
+        std::lock_guard<std::recursive_mutex> cb(m_cbLock);
+        if (m_pfRaw) m_pfRaw(p, m_dwRawCtx);
+    }
     s32 d = g_tMnSwitch.nRcvDiscardSpan;
     if (d > 0 && m_dwPackNum % static_cast<u32>(d) == 0) return;
     // Payload protection is off (no key can be set), so every packet passes unchanged.
@@ -400,7 +404,10 @@ void CVxvNetRcv::DealNetData(TRtpPack* p) {
     }
     Branch br = Dispatch(p);
     if (br == RCV_NONE) {
-        if (m_pfUnknownPt) m_pfUnknownPt(p, m_dwUnknownCtx);
+        {
+            std::lock_guard<std::recursive_mutex> cb(m_cbLock);
+            if (m_pfUnknownPt) m_pfUnknownPt(p, m_dwUnknownCtx);
+        }
         br = Dispatch(p);
         if (br == RCV_NONE) {
             if (++m_dwUnknownCount % 20 == 0)

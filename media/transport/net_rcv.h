@@ -217,6 +217,11 @@ private:
     u32 m_dwPackNum = 0, m_dwPackLose = 0, m_dwPackIndexError = 0, m_dwFrameNum = 0;
     u32 m_dwWinLost = 0, m_dwWinReleased = 0, m_dwWinRSReq = 0;
 
+    // The packet callbacks and their contexts: set by the caller's thread, called by the
+    // receive task, both under m_cbLock, so a callback replaced or cleared is not called once
+    // the replacing call has returned (its context may be gone). Recursive, so that a
+    // callback may replace callbacks of its own receiver.
+    std::recursive_mutex m_cbLock;
     PRTPCALLBACK m_pfRaw = nullptr;
     uintptr_t m_dwRawCtx = 0;
     PRTPCALLBACK m_pfUnknownPt = nullptr;

@@ -2,8 +2,13 @@
 // the sender packetises arrives as the same bytes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "media/transport/net_debug.h"
 #include "media/transport/tests/test_util.h"
@@ -490,6 +495,63 @@ TEST(ExternalTransport, RegisteredInputDeliversFramesOnTheCallersThread) {
     ASSERT_EQ(got.Take().size(), 1u);
     EXPECT_EQ(r.RemoveNetRcvLocalParam(), 0);
     EXPECT_EQ(ExtTransport::unreg, 2);
+}
+
+// A packet callback being replaced waits for a call of it in progress: once the replacing
+// call returns, the old callback is not running and is never called again.
+TEST(ExternalTransport, ReplacedPacketCallbackIsNotRunningAfterTheReplace) {
+    Library lib;
+    ASSERT_TRUE(lib.ok);
+    ExtTransport::reg.clear();
+    Collector got;
+    CVxvMediaRcv r;
+    ASSERT_EQ(r.Create(4096, &Collector::Proc, got.Ctx(), 0), 0);
+    ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(30010), 8, &ExtTransport::Reg, &ExtTransport::Unreg), 0);
+    r.StartRcv();
+    ASSERT_EQ(ExtTransport::reg.size(), 2u);
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool entered = false, release = false;
+        int calls = 0;
+    } gate;
+    PRTPCALLBACK blocking = [](TRtpPack*, uintptr_t ctx) {
+        auto* g = reinterpret_cast<Gate*>(ctx);
+        std::unique_lock<std::mutex> lk(g->m);
+        ++g->calls;
+        g->entered = true;
+        g->cv.notify_all();
+        g->cv.wait(lk, [g] { return g->release; });
+    };
+    ASSERT_EQ(r.ResetRtpCalllback(blocking, reinterpret_cast<uintptr_t>(&gate), 1), 0);
+    Bytes p = RtpPacket(MEDIA_TYPE_PCMU, 1, 160, 0x61, true, Bytes(80, 9));
+    TExtEndPoint from{Loopback(), 30010};
+    auto& in = ExtTransport::reg[0].second;
+    std::thread packet([&] { in.first(p.data(), static_cast<u32>(p.size()), &from, 0, 0, 0, in.second); });
+    {
+        std::unique_lock<std::mutex> lk(gate.m);
+        ASSERT_TRUE(gate.cv.wait_for(lk, std::chrono::seconds(10), [&] { return gate.entered; }));
+    }
+    std::atomic<bool> replaced{false};
+    std::thread replace([&] {
+        r.ResetRtpCalllback(nullptr, 0, 1);
+        replaced = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(replaced.load());  // still waiting for the running call
+    {
+        std::lock_guard<std::mutex> lk(gate.m);
+        gate.release = true;
+    }
+    gate.cv.notify_all();
+    replace.join();
+    packet.join();
+    EXPECT_TRUE(replaced.load());
+    // Later packets no longer reach the old callback.
+    Bytes q = RtpPacket(MEDIA_TYPE_PCMU, 2, 320, 0x61, true, Bytes(80, 9));
+    in.first(q.data(), static_cast<u32>(q.size()), &from, 0, 0, 0, in.second);
+    EXPECT_EQ(gate.calls, 1);
+    EXPECT_EQ(r.RemoveNetRcvLocalParam(), 0);
 }
 
 // Forwarded packets keep their numbering with bKeepHeader 1; with 0 they get the sender's own,

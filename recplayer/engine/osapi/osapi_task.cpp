@@ -2,13 +2,11 @@
 #include "recplayer/engine/osapi/osapi_task.h"
 
 #include <pthread.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <time.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <limits.h>
 #include <list>
 #include <mutex>

@@ -38,11 +38,53 @@ void CmdDbg(intptr_t nLevel, intptr_t nType, intptr_t, intptr_t, intptr_t, intpt
 void CmdIni(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rps_print_init_param(); }
 void CmdPly(intptr_t nAll, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) { rps_print_players(nAll != 0); }
 void CmdHelp(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+    OsApi_Printf(1, 0, "%-*s: ", 13, "rpshelp");
     OsApi_Printf(1, 0, "help for %s\n", "rpstream");
-    OsApi_Printf(1, 0,
-                 "  rpsver              version\n  rpsini              start-up parameters\n"
-                 "  rpsdbg(level, type) debug level; type 0 clears the switches, else sets bit type + 4\n"
-                 "  rpsply(all)         status of the players in use (all: every player)\n");
+}
+
+// The help text of the service's commands, one line each.
+const char* const g_aszHelpLines[] = {
+    "  * rpsver        : Version and compile time.\n",
+    "  * rpsini       : Module init param.\n",
+    "  * rpsdbg       : Debug for type and level.\n",
+    "  * rpstat       : Buffer status.\n",
+    "  * rpsrec       : Status for all recorders.\n",
+    "  * rpsply       : Status for all players.\n",
+    "  * rpsplyprg    : Play progress for one specified player.\n",
+    "  * rpsplyfrm    : Frame infomation(4-TS 2-PKT 1-READ) for one specified player. Param:(id:-1 for all "
+    "recorder, type)\n",
+    "  * rpsbak       : Status for all backupers.\n",
+    "  * rpsbakprg    : Backup progress for one specified backupers.\n",
+    "  * rpsbuf       : Stream I/O for one specified recorder's buffer. print read frames statistic info\n",
+    "  * rpsbuf2      : Stream I/O for one specified/all(255) recorder's buffer.(print each packet)\n",
+    "  * rpsbuf3      : Stream I/O for one specified recorder's buffer.(print out packet)\n",
+    "  * rpsigr       : Ignore writing frame data to disk, when recorder is working.\n",
+    "  * rpstcm       : Print time consume on getting frame and writting disk, when recording. Param:(id:-1 for "
+    "all recorder)\n",
+    "  * rpssem       : Semaphore related print for one specified recorder's buffer.\n",
+    "  * rpssrc       : Print SSRC change.\n",
+    "  * rpsref       : Refuse packets from Vavorazura for ONE recorder.\n",
+    "  * rpsrefall    : Refuse packets from Vavorazura for ALL recorder.\n",
+    "  * rpsrefshow   : Show REFUSE status.\n",
+    "  * rpsftpdbg    : Download debugger command.\n",
+    "  * rpslim       : Download speed control, KB/s. 0 unlimited and print\n",
+    "  * rpsrtofreq   : Download RTO Adjust Frequency control\n",
+    "  * rpsftpsnd    : Download server status.\n",
+    "  * rpstch       : Try to write the error log file.\n",
+    "  * rpsplycb     : print CB func spent time for one specified plyer.\n",
+    "  * rpsbakspeed  : print backuper speed for one specified backuper.\n",
+    "  * bptime       : changed bakup thread sleep interval.\n",
+    "  * rpsseq       : print rtp pack seq and time which from vavorazura.\n",
+    "  * rpsintell    : print rtp pack intell info which from vavorazura.\n",
+    "  * rpsbakfile   : print frame info which will write to asf/mp4\n",
+    "  * rpsbakfrm    : set bak frm nr per round, 0 print\n",
+    "  * rpsflush     : print flush nr per round\n",
+    "  * rpsbfuse     : print rtp buffer usage\n",
+    "  * rpslostpacket: print lost packet info\n",
+};
+
+void CmdHlp(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
+    for (const char* line : g_aszHelpLines) OsApi_Printf(1, 0, "%s", line);
 }
 }  // namespace
 
@@ -88,6 +130,7 @@ void CmdTcm(intptr_t nRec, intptr_t nThreshold, intptr_t, intptr_t, intptr_t, in
 void rps_register_commands() {
     if (g_bRegistered.exchange(true)) return;
     OsApi_RegCommand("rpshelp", CmdHelp, "help for rpstream");
+    OsApi_RegCommand("rpshlp", CmdHlp, "rpshlp: the service's commands, one line each");
     OsApi_RegCommand("rpsver", CmdVer, "version of the record/play service");
     OsApi_RegCommand("rpsini", CmdIni, "start-up parameters of the record/play service");
     OsApi_RegCommand("rpsdbg", CmdDbg, "rpsdbg(level, type): debug level and switches");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -87,6 +88,17 @@ TEST(RpsSwitches, RefuseMarksAndToggles) {
     EXPECT_TRUE(rps_switch_word() & 0x20);
     Shell("rpsdbg 2 0");
     EXPECT_EQ(rps_switch_word(), 0u);
+}
+
+TEST(RpsSwitches, HelpCommands) {
+    rps_register_commands();
+    EXPECT_EQ(Shell("rpshelp"), "rpshelp      : help for rpstream\n");
+    const std::string strHelp = Shell("rpshlp");
+    EXPECT_EQ(strHelp.rfind("  * rpsver        : Version and compile time.\n", 0), 0u);
+    EXPECT_NE(strHelp.find("  * rpstch       : Try to write the error log file.\n"), std::string::npos);
+    EXPECT_EQ(std::count(strHelp.begin(), strHelp.end(), '\n'), 35);
+    const std::string strLast = "  * rpslostpacket: print lost packet info\n";
+    EXPECT_EQ(strHelp.substr(strHelp.size() - strLast.size()), strLast);
 }
 
 }  // namespace
