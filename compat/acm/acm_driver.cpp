@@ -15,6 +15,22 @@ constexpr DWORD kEnumFlags = ACM_DRIVERENUMF_NOLOCAL | ACM_DRIVERENUMF_DISABLED;
 
 // Asks a driver for its details into a full-size record. Drivers that are not open are
 // asked through a temporary instance.
+// The checks of both forms of acmDriverDetails before the driver is asked: a known driver,
+// a structure that has room for at least its size field, no flags.
+template <typename Details>
+MMRESULT CheckDetailsCall(HACMDRIVERID hadid, const Details* padd, DWORD fdwDetails) {
+    if (!Registry::Instance().IsDriverId(hadid)) {
+        return MMSYSERR_INVALHANDLE;
+    }
+    if (padd == nullptr || padd->cbStruct < sizeof(DWORD)) {
+        return MMSYSERR_INVALPARAM;
+    }
+    if (fdwDetails != 0) {
+        return MMSYSERR_INVALFLAG;
+    }
+    return MMSYSERR_NOERROR;
+}
+
 MMRESULT QueryDetails(DriverEntry* e, ACMDRIVERDETAILSW* full) {
     std::memset(full, 0, sizeof(*full));
     full->cbStruct = sizeof(*full);
@@ -58,15 +74,7 @@ MMRESULT acmDriverEnum(ACMDRIVERENUMCB fnCallback, DWORD_PTR dwInstance, DWORD f
 }
 
 MMRESULT acmDriverDetailsW(HACMDRIVERID hadid, ACMDRIVERDETAILSW* padd, DWORD fdwDetails) {
-    if (!Registry::Instance().IsDriverId(hadid)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (padd == nullptr || padd->cbStruct < sizeof(DWORD)) {
-        return MMSYSERR_INVALPARAM;
-    }
-    if (fdwDetails != 0) {
-        return MMSYSERR_INVALFLAG;
-    }
+    if (MMRESULT rc = CheckDetailsCall(hadid, padd, fdwDetails)) return rc;
     ACMDRIVERDETAILSW full;
     MMRESULT rc = QueryDetails(reinterpret_cast<DriverEntry*>(hadid), &full);
     if (rc != MMSYSERR_NOERROR) {
@@ -79,15 +87,7 @@ MMRESULT acmDriverDetailsW(HACMDRIVERID hadid, ACMDRIVERDETAILSW* padd, DWORD fd
 }
 
 MMRESULT acmDriverDetailsA(HACMDRIVERID hadid, ACMDRIVERDETAILSA* padd, DWORD fdwDetails) {
-    if (!Registry::Instance().IsDriverId(hadid)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (padd == nullptr || padd->cbStruct < sizeof(DWORD)) {
-        return MMSYSERR_INVALPARAM;
-    }
-    if (fdwDetails != 0) {
-        return MMSYSERR_INVALFLAG;
-    }
+    if (MMRESULT rc = CheckDetailsCall(hadid, padd, fdwDetails)) return rc;
     ACMDRIVERDETAILSW w;
     MMRESULT rc = QueryDetails(reinterpret_cast<DriverEntry*>(hadid), &w);
     if (rc != MMSYSERR_NOERROR) {

@@ -262,6 +262,31 @@ namespace {
 struct AxisPlan {
     int adjustables = 0;
     int fixed = 0;
+    int visible = 0;
+    int each = 0;      // the room of each adjustable child
+    int leftover = 0;  // what the last adjustable child gets on top
+
+    // Counts a child laid out along the axis (visible and not floating ones only).
+    void Add(CControlUI* c, bool vertical, SIZE available) {
+        if (!c->IsVisible() || c->IsFloat()) return;
+        ++visible;
+        SIZE sz = c->EstimateSize(available);
+        RECT pad = c->GetPadding();
+        int along = vertical ? sz.cy : sz.cx;
+        if (along == 0)
+            ++adjustables;
+        else if (vertical)
+            fixed += std::clamp<int>(along, c->GetMinHeight(), c->GetMaxHeight());
+        else
+            fixed += std::clamp<int>(along, c->GetMinWidth(), c->GetMaxWidth());
+        fixed += vertical ? pad.top + pad.bottom : pad.left + pad.right;
+    }
+    // Adds the paddings between the children and shares out the room left of length.
+    void Share(int length, int childPadding) {
+        fixed += std::max(0, visible - 1) * childPadding;
+        each = adjustables > 0 ? std::max(0, length - fixed) / adjustables : 0;
+        leftover = adjustables > 0 ? std::max(0, length - fixed) - each * adjustables : 0;
+    }
 };
 
 }  // namespace
@@ -272,22 +297,8 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     if (m_bVScroll && m_iScrollRange > 0) rc.right -= 6;
     int width = rc.right - rc.left, height = rc.bottom - rc.top;
     AxisPlan plan;
-    int visible = 0;
-    for (int i = 0; i < ChildCount(); ++i) {
-        CControlUI* c = Child(i);
-        if (!c->IsVisible() || c->IsFloat()) continue;
-        ++visible;
-        SIZE sz = c->EstimateSize(SIZE{width, height});
-        RECT pad = c->GetPadding();
-        if (sz.cy == 0)
-            ++plan.adjustables;
-        else
-            plan.fixed += std::clamp<int>(sz.cy, c->GetMinHeight(), c->GetMaxHeight());
-        plan.fixed += pad.top + pad.bottom;
-    }
-    plan.fixed += std::max(0, visible - 1) * m_iChildPadding;
-    int each = plan.adjustables > 0 ? std::max(0, height - plan.fixed) / plan.adjustables : 0;
-    int leftover = plan.adjustables > 0 ? std::max(0, height - plan.fixed) - each * plan.adjustables : 0;
+    for (int i = 0; i < ChildCount(); ++i) plan.Add(Child(i), true, SIZE{width, height});
+    plan.Share(height, m_iChildPadding);
     int y = rc.top - m_iScrollY;
     int content = 0;
     int adjustSeen = 0;
@@ -302,7 +313,7 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
         SIZE sz = c->EstimateSize(SIZE{width, height});
         int h = sz.cy;
         if (h == 0) {
-            h = each + (++adjustSeen == plan.adjustables ? leftover : 0);
+            h = plan.each + (++adjustSeen == plan.adjustables ? plan.leftover : 0);
             h = std::clamp(h, c->GetMinHeight(), c->GetMaxHeight());
         } else {
             h = std::clamp<int>(h, c->GetMinHeight(), c->GetMaxHeight());
@@ -314,7 +325,7 @@ void CVerticalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
         y += h + pad.bottom + m_iChildPadding;
         content += h + pad.top + pad.bottom + m_iChildPadding;
     }
-    if (visible > 0) content -= m_iChildPadding;
+    if (plan.visible > 0) content -= m_iChildPadding;
     int oldRange = m_iScrollRange;
     ProcessScrollBar(m_rcItem, content);
     if (m_bVScroll && (oldRange == 0) != (m_iScrollRange == 0)) SetPos(m_rcItem, false);
@@ -330,22 +341,8 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
     rc = InnerRect();
     int width = rc.right - rc.left, height = rc.bottom - rc.top;
     AxisPlan plan;
-    int visible = 0;
-    for (int i = 0; i < ChildCount(); ++i) {
-        CControlUI* c = Child(i);
-        if (!c->IsVisible() || c->IsFloat()) continue;
-        ++visible;
-        SIZE sz = c->EstimateSize(SIZE{width, height});
-        RECT pad = c->GetPadding();
-        if (sz.cx == 0)
-            ++plan.adjustables;
-        else
-            plan.fixed += std::clamp<int>(sz.cx, c->GetMinWidth(), c->GetMaxWidth());
-        plan.fixed += pad.left + pad.right;
-    }
-    plan.fixed += std::max(0, visible - 1) * m_iChildPadding;
-    int each = plan.adjustables > 0 ? std::max(0, width - plan.fixed) / plan.adjustables : 0;
-    int leftover = plan.adjustables > 0 ? std::max(0, width - plan.fixed) - each * plan.adjustables : 0;
+    for (int i = 0; i < ChildCount(); ++i) plan.Add(Child(i), false, SIZE{width, height});
+    plan.Share(width, m_iChildPadding);
     int x = rc.left;
     int adjustSeen = 0;
     for (int i = 0; i < ChildCount(); ++i) {
@@ -359,7 +356,7 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
         SIZE sz = c->EstimateSize(SIZE{width, height});
         int w = sz.cx;
         if (w == 0)
-            w = std::clamp(each + (++adjustSeen == plan.adjustables ? leftover : 0), c->GetMinWidth(),
+            w = std::clamp(plan.each + (++adjustSeen == plan.adjustables ? plan.leftover : 0), c->GetMinWidth(),
                            c->GetMaxWidth());
         else
             w = std::clamp<int>(w, c->GetMinWidth(), c->GetMaxWidth());

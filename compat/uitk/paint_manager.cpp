@@ -13,6 +13,15 @@
 
 namespace {
 
+// The sizing edge or corner of a point by the sides of the size box it lies in; 0 for none.
+LRESULT SizeBoxHit(bool top, bool bottom, bool left, bool right) {
+    if (top) return left ? HTTOPLEFT : right ? HTTOPRIGHT : HTTOP;
+    if (bottom) return left ? HTBOTTOMLEFT : right ? HTBOTTOMRIGHT : HTBOTTOM;
+    if (left) return HTLEFT;
+    if (right) return HTRIGHT;
+    return 0;
+}
+
 HINSTANCE g_instance = nullptr;
 HINSTANCE g_resourceInstance = nullptr;
 CDuiString g_resourcePath;
@@ -711,36 +720,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 const RECT& sb = m_rcSizeBox;
                 bool top = pt.y < rc.top + sb.top, bottom = pt.y >= rc.bottom - sb.bottom;
                 bool left = pt.x < rc.left + sb.left, right = pt.x >= rc.right - sb.right;
-                if (top && left) {
-                    lRes = HTTOPLEFT;
-                    return true;
-                }
-                if (top && right) {
-                    lRes = HTTOPRIGHT;
-                    return true;
-                }
-                if (bottom && left) {
-                    lRes = HTBOTTOMLEFT;
-                    return true;
-                }
-                if (bottom && right) {
-                    lRes = HTBOTTOMRIGHT;
-                    return true;
-                }
-                if (top) {
-                    lRes = HTTOP;
-                    return true;
-                }
-                if (bottom) {
-                    lRes = HTBOTTOM;
-                    return true;
-                }
-                if (left) {
-                    lRes = HTLEFT;
-                    return true;
-                }
-                if (right) {
-                    lRes = HTRIGHT;
+                if (LRESULT hit = SizeBoxHit(top, bottom, left, right)) {
+                    lRes = hit;
                     return true;
                 }
             }

@@ -272,6 +272,18 @@ bool CDevToolsPipe::Write(const Json::Value& message) {
     return m_toBrowser >= 0 && WriteAll(m_toBrowser, text.data(), text.size());
 }
 
+// One command to the browser: its number, method and parameters (an empty object for none),
+// and the session it is for when it is not for the browser itself.
+Json::Value CDevToolsPipe::Request(int id, const std::string& method, const Json::Value& params,
+                                   const std::string& session) {
+    Json::Value msg;
+    msg["id"] = id;
+    msg["method"] = method;
+    msg["params"] = params.isNull() ? Json::Value(Json::objectValue) : params;
+    if (!session.empty()) msg["sessionId"] = session;
+    return msg;
+}
+
 bool CDevToolsPipe::Send(const std::string& method, const Json::Value& params, const std::string& session) {
     int id;
     {
@@ -279,11 +291,7 @@ bool CDevToolsPipe::Send(const std::string& method, const Json::Value& params, c
         if (m_gone) return false;
         id = m_nextId++;
     }
-    Json::Value msg;
-    msg["id"] = id;
-    msg["method"] = method;
-    msg["params"] = params.isNull() ? Json::Value(Json::objectValue) : params;
-    if (!session.empty()) msg["sessionId"] = session;
+    const Json::Value msg = Request(id, method, params, session);
     return Write(msg);
 }
 
@@ -298,11 +306,7 @@ bool CDevToolsPipe::Call(const std::string& method, const Json::Value& params, c
         }
         id = m_nextId++;
     }
-    Json::Value msg;
-    msg["id"] = id;
-    msg["method"] = method;
-    msg["params"] = params.isNull() ? Json::Value(Json::objectValue) : params;
-    if (!session.empty()) msg["sessionId"] = session;
+    const Json::Value msg = Request(id, method, params, session);
     if (!Write(msg)) {
         if (error) *error = "browser gone";
         return false;

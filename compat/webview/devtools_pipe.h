@@ -51,6 +51,8 @@ public:
 private:
     void ReadLoop();
     void Dispatch(const std::string& text);
+    static Json::Value Request(int id, const std::string& method, const Json::Value& params,
+                               const std::string& session);
     bool Write(const Json::Value& message);
 
     EventHandler m_handler;

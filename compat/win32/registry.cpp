@@ -66,6 +66,14 @@ std::string Join(const std::string& base, const char* sub) {
     return out;
 }
 
+// The full path of a sub-key of a key handle, under g_regMutex; false for an unknown handle.
+bool SubKeyPath(HKEY key, const char* sub, std::string* out) {
+    std::string base;
+    if (!KeyPath(key, &base)) return false;
+    *out = Join(base, sub);
+    return true;
+}
+
 // Value names are stored with '%', '=', '[', ';' and line breaks escaped.
 std::string EncodeName(const char* name) {
     if (!name || !*name) return "@";
@@ -185,9 +193,8 @@ using namespace corvane::win32;
 LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM, HKEY* result) {
     if (!result) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(g_regMutex);
-    std::string base;
-    if (!KeyPath(key, &base)) return ERROR_INVALID_HANDLE;
-    std::string path = Join(base, subKey);
+    std::string path;
+    if (!SubKeyPath(key, subKey, &path)) return ERROR_INVALID_HANDLE;
     ProfileFile f = Load();
     if (!KeyExists(f, path)) return ERROR_FILE_NOT_FOUND;
     *result = NewKeyHandle(path);
@@ -263,9 +270,8 @@ LSTATUS RegDeleteValueA(HKEY key, LPCSTR name) {
 LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
     if (!subKey || !*subKey) return ERROR_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(g_regMutex);
-    std::string base;
-    if (!KeyPath(key, &base)) return ERROR_INVALID_HANDLE;
-    std::string path = Join(base, subKey);
+    std::string path;
+    if (!SubKeyPath(key, subKey, &path)) return ERROR_INVALID_HANDLE;
     ProfileFile f = Load();
     if (!f.HasSection(path)) return ERROR_FILE_NOT_FOUND;
     if (!SubKeys(f, path).empty()) return ERROR_ACCESS_DENIED;  // a key with sub-keys stays

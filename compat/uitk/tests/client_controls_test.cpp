@@ -33,12 +33,9 @@ protected:
     }
     template <typename T>
     T* Get(const char* name) {
-        return static_cast<T*>(w_->Manager().FindControl(name));
+        return w_->Find<T>(name);
     }
-    long Count(const char* sender, const char* type) {
-        auto ev = w_->Events(sender);
-        return std::count(ev.begin(), ev.end(), type);
-    }
+    long Count(const char* sender, const char* type) { return w_->CountEvents(sender, type); }
     std::unique_ptr<SkinWindow> w_;
 };
 

@@ -32,12 +32,9 @@ protected:
     }
     template <typename T>
     T* Get(const char* name) {
-        return static_cast<T*>(w_->Manager().FindControl(name));
+        return w_->Find<T>(name);
     }
-    long Count(const char* sender, const char* type) {
-        auto ev = w_->Events(sender);
-        return std::count(ev.begin(), ev.end(), type);
-    }
+    long Count(const char* sender, const char* type) { return w_->CountEvents(sender, type); }
     void Focus(const char* name) {
         Get<CControlUI>(name)->SetFocus();
         w_->ClearEvents();

@@ -29,15 +29,12 @@ protected:
         ASSERT_TRUE(w_->Open(400, 300));
         w_->Manager().PaintNow();
     }
-    CEditUI* Get(const char* name) { return static_cast<CEditUI*>(w_->Manager().FindControl(name)); }
+    CEditUI* Get(const char* name) { return w_->Find<CEditUI>(name); }
     void Focus(const char* name) {
         Get(name)->SetFocus();
         w_->ClearEvents();
     }
-    long Count(const char* sender, const char* type) {
-        auto ev = w_->Events(sender);
-        return std::count(ev.begin(), ev.end(), type);
-    }
+    long Count(const char* sender, const char* type) { return w_->CountEvents(sender, type); }
     void PutOnClipboard(const std::string& text) {
         ASSERT_TRUE(OpenClipboard(*w_));
         EmptyClipboard();

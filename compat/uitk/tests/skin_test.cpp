@@ -25,6 +25,24 @@ protected:
     }
 };
 
+// The size box of a frame: each corner and edge reports its sizing code, the rest is client.
+TEST_F(UiTest, SizeBoxCornersAndEdgesGiveTheirHitCodes) {
+    SkinWindow w("<Window size=\"200,100\" sizebox=\"4,4,4,4\"><VerticalLayout/></Window>");
+    ASSERT_TRUE(w.Open(200, 100)) << w.builderError;
+    const struct {
+        int x, y;
+        LRESULT hit;
+    } cases[] = {
+        {1, 1, HTTOPLEFT},   {198, 1, HTTOPRIGHT}, {1, 98, HTBOTTOMLEFT}, {198, 98, HTBOTTOMRIGHT}, {100, 1, HTTOP},
+        {100, 98, HTBOTTOM}, {1, 50, HTLEFT},      {198, 50, HTRIGHT},    {100, 50, HTCLIENT},      {4, 4, HTCLIENT},
+    };
+    for (const auto& c : cases) {
+        POINT pt{c.x, c.y};
+        ClientToScreen(w, &pt);
+        EXPECT_EQ(SendMessageA(w, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y)), c.hit) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(SkinTest, BuildsTheWholeTreeWithWindowAttributes) {
     auto w = OpenMain();
     CPaintManagerUI& pm = w->Manager();

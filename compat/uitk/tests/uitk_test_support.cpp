@@ -122,4 +122,11 @@ std::vector<std::string> SkinWindow::Events(const std::string& sender) const {
     return out;
 }
 
+long SkinWindow::CountEvents(const std::string& sender, const std::string& type) const {
+    long n = 0;
+    for (auto& [s, t] : events_)
+        if ((sender.empty() || s == sender) && t == type) ++n;
+    return n;
+}
+
 }  // namespace uitktest

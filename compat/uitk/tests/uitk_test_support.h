@@ -52,6 +52,13 @@ public:
     // Types of the notifications from a sender name (all senders when empty).
     std::vector<std::string> Events(const std::string& sender = "") const;
     void ClearEvents() { events_.clear(); }
+    // How many notifications of a type came from a sender name (all senders when empty).
+    long CountEvents(const std::string& sender, const std::string& type) const;
+    // The control of a name as its class; null when the skin has none.
+    template <typename T = CControlUI>
+    T* Find(const char* name) {
+        return static_cast<T*>(pm_.FindControl(name));
+    }
     bool built = false;
     std::string builderError;
     std::vector<std::pair<std::string, std::string>> events_;  // sender, type

@@ -230,11 +230,7 @@ TEST_F(VideoDecControlTest, ApiPassThroughs) {
     // Before a create call the video part is missing.
     EXPECT_EQ(dec.SetVideoPayloadMap(nullptr, 0), 10009);
     EXPECT_EQ(dec.SetDecThreadAffinity(1), 0u);
-    TVideoDecoder v{};
-    v.m_byMask = 1;
-    v.m_nVideoPlayBufNum = 10;
-    v.m_nVideoStartPlayBufNum = 3;
-    v.m_dbDecTimer = 40;
+    TVideoDecoder v = codectest::VideoPlayParam<TVideoDecoder>();
     ASSERT_EQ(dec.CreateDecoder(&v, nullptr), 0);
     // At most 255 pairs are kept.
     std::vector<u8> pairs(2 * 300);

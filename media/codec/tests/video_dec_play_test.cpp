@@ -175,11 +175,7 @@ TEST_F(VideoDecPlayTest, ReceivedPacketsAreForwardedUnchangedAndUnknownPayloadTy
     mntest::Library lib;
     ASSERT_TRUE(lib.ok);
     CVxvDecoder dec;
-    TVideoDecoder v{};
-    v.m_byMask = 1;
-    v.m_nVideoPlayBufNum = 10;
-    v.m_nVideoStartPlayBufNum = 3;
-    v.m_dbDecTimer = 40;
+    TVideoDecoder v = VideoPlayParam<TVideoDecoder>();
     ASSERT_EQ(dec.CreateDecoder(&v, nullptr), 0);
     const u16 rp = mntest::FreePortPair(), fwdLocal = mntest::FreePortPair(), fwdDst = mntest::FreePortPair();
     const u16 sp = mntest::FreePortPair();

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "media/codec/decoder.h"
 #include "media/codec/decoder_types.h"
 #include "testing/support/clip_support.h"
 
 namespace codectest {
 
-// Video only, a decode tick every 40 ms, showing starts once 3 of the 10 play buffers are full.
-inline TDecoderParam VideoPlayParam() {
-    TDecoderParam p{};
+// Video only, a decode tick every 40 ms, showing starts once 3 of the 10 play buffers are full:
+// for the video part (TDecoderParam) or the whole decoder (TVideoDecoder).
+template <typename Param = TDecoderParam>
+Param VideoPlayParam() {
+    Param p{};
     p.m_byMask = 1;
     p.m_nVideoPlayBufNum = 10;
     p.m_nVideoStartPlayBufNum = 3;
