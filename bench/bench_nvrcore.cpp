@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -39,13 +40,26 @@ void InitOnce() {
 
 constexpr int kWnds = 32;
 
+// The 99th percentile of latencies in nanoseconds, in microseconds.
+double P99Us(std::vector<int64_t> v) {
+    if (v.empty()) return 0;
+    size_t at = (v.size() * 99) / 100;
+    std::nth_element(v.begin(), v.begin() + (long)at, v.end());
+    return (double)v[at] / 1000.0;
+}
+
 // Counts deliveries; lParam carries the post time for the latency of the last window.
 struct CountingHandler : CMsgHandler {
     std::atomic<uint64_t> delivered{0};
     std::atomic<uint64_t> latencyNs{0};
+    std::vector<int64_t> latencies;  // of the last window, written by the pump only
     int Send(uintptr_t wnd, uint32_t, uintptr_t, uintptr_t lp) override {
         delivered++;
-        if (wnd == kWnds) latencyNs += (uint64_t)(Clock::now().time_since_epoch().count() - (int64_t)lp);
+        if (wnd == kWnds) {
+            int64_t ns = Clock::now().time_since_epoch().count() - (int64_t)lp;
+            latencyNs += (uint64_t)ns;
+            latencies.push_back(ns);
+        }
         return 1;
     }
     const char* GetMsgName(uint32_t) override { return ""; }
@@ -62,6 +76,7 @@ void BM_ResultQueue32Windows(benchmark::State& state) {
     for (auto _ : state) {
         h.delivered = 0;
         h.latencyNs = 0;
+        h.latencies.clear();
         std::thread pump([&] {
             while (h.delivered < (uint64_t)kItems * kWnds) GetNvrMessage(q);
         });
@@ -76,6 +91,7 @@ void BM_ResultQueue32Windows(benchmark::State& state) {
     }
     state.counters["posts/s"] = benchmark::Counter((double)kItems * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["latency_us"] = (double)h.latencyNs / kItems / 1000.0;
+    state.counters["p99_latency_us"] = P99Us(h.latencies);
     q->m_pHandler = nullptr;
     CMsgQueue::Destroy();
 }
@@ -89,6 +105,7 @@ void BM_PlainCvQueue32Windows(benchmark::State& state) {
         std::condition_variable cv;
         std::deque<TMsgItemNode> dq;
         uint64_t latency = 0;
+        std::vector<int64_t> latencies;
         std::thread pump([&] {
             for (int n = 0; n < kItems; n++) {
                 std::unique_lock<std::mutex> g(m);
@@ -97,7 +114,9 @@ void BM_PlainCvQueue32Windows(benchmark::State& state) {
                 dq.pop_front();
                 g.unlock();
                 for (int w = 0; w < kWnds; w++) benchmark::DoNotOptimize(it.ahWnd[w]);
-                latency += (uint64_t)(Clock::now().time_since_epoch().count() - (int64_t)it.dwLParam);
+                int64_t ns = Clock::now().time_since_epoch().count() - (int64_t)it.dwLParam;
+                latency += (uint64_t)ns;
+                latencies.push_back(ns);
             }
         });
         for (int i = 0; i < kItems; i++) {
@@ -112,6 +131,7 @@ void BM_PlainCvQueue32Windows(benchmark::State& state) {
         }
         pump.join();
         state.counters["latency_us"] = (double)latency / kItems / 1000.0;
+        state.counters["p99_latency_us"] = P99Us(latencies);
     }
     state.counters["posts/s"] = benchmark::Counter((double)kItems * state.iterations(), benchmark::Counter::kIsRate);
 }

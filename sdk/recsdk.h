@@ -16,6 +16,7 @@
 #include "sdk/records/sdk_dev_records.h"
 #include "sdk/records/sdk_rec_records.h"
 #include "sdk/records/sdk_user_records.h"
+#include "sdk/records/sdk_cfg_records.h"
 
 #ifdef __cplusplus
 using NORV_RECSDK::NET_NVR_MsgCallBack;
@@ -94,6 +95,23 @@ RECSDK_API int NET_NVR_GetTrackeItemCount(int nvrId);
 RECSDK_API int NET_NVR_GetTrackeItemInfo(int nvrId, int index, RECSDK_NS TSDK_TrackeItemInfo* out);
 /* Flow-statistics events counted by number: column 0 gives the sum of all. */
 RECSDK_API int NET_NVR_GetStatisticsCount(int nvrId, int column, uint32_t* count);
+
+/* NVR settings kept as configuration items. The GB/T 28181 encoder table has 256 entries. */
+RECSDK_API int NET_NVR_GetPlatfromSetting(int nvrId, RECSDK_NS TSDK_NVRPlatformSetting* out);
+RECSDK_API int NET_NVR_SetPlatfromSetting(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_GetGbCfg(int nvrId, RECSDK_NS TSDK_NVRGbCfg* out);
+RECSDK_API int NET_NVR_GetGbEncCfg(int nvrId, RECSDK_NS TSDK_NVRGbEncCfg* out);
+RECSDK_API int NET_NVR_GetEmailServer(int nvrId, RECSDK_NS TSDK_EMailServer* out);
+RECSDK_API int NET_NVR_SetEmailServer(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_CheckEmailServer(int nvrId, const char* frame);
+
+/* The two serial ports (24 bytes); the write takes them as one frame of both records. */
+RECSDK_API int NET_NVR_GetSerialPort(int nvrId, RECSDK_NS TSDK_NVRSerialPort* out);
+RECSDK_API int NET_NVR_SetSerialPort(int nvrId, const char* frame);
+
+/* The NVR's alarm inputs 1 to 18. */
+RECSDK_API int NET_NVR_GetAlarmInputSetting(int nvrId, RECSDK_NS TSDK_NVRAlarmInput* out);
+RECSDK_API int NET_NVR_SetAlarmInputSetting(int nvrId, RECSDK_NS TSDK_NVRAlarmInput* in);
 
 /* User accounts. A listed account carries no password; the array of the synchronous list
  * must hold 65 records. */

@@ -3,6 +3,7 @@
 
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"
+#include "sdk/source/task_alarm_input.h"
 #include "sdk/source/task_audio_call.h"
 #include "sdk/source/task_download_record.h"
 #include "sdk/source/task_get_device_on_nvr.h"
@@ -12,6 +13,7 @@
 #include "sdk/source/task_login.h"
 #include "sdk/source/task_nclib_msg_nty.h"
 #include "sdk/source/task_nvr_get_all_enc.h"
+#include "sdk/source/task_nvr_config.h"
 #include "sdk/source/task_nvr_log.h"
 #include "sdk/source/task_nvr_maintenance.h"
 #include "sdk/source/task_nvr_user.h"
@@ -22,6 +24,7 @@
 #include "sdk/source/task_rec_backup.h"
 #include "sdk/source/task_req_stream.h"
 #include "sdk/source/task_rtp_forward.h"
+#include "sdk/source/task_serial_port.h"
 #include "sdk/source/task_tv_proj.h"
 
 namespace recsdk {
@@ -54,6 +57,10 @@ constexpr TTaskClass kTaskClasses[] = {
     {20, Make<CTaskNvrSleep>},
     {21, Make<CTaskNvrReStart>},
     {22, Make<CTaskNvrRecoverFactory>},
+    {27, Make<CTaskSysMgrSerialParam>},
+    {28, Make<CTaskSysMgrSerialParam>},
+    {38, Make<CTaskNvrConfigItem>},
+    {39, Make<CTaskNvrConfigItem>},
     {40, Make<CTaskSetRtpForwardCB>},
     {41, Make<CTaskRtpCB>},
     {42, Make<CTaskPtzCtrl>},
@@ -71,6 +78,8 @@ constexpr TTaskClass kTaskClasses[] = {
     {70, Make<CTaskQueryRecordMonth>},
     {71, Make<CTaskPlaybackRecordSync>},
     {72, Make<CTaskAddTag>},
+    {76, Make<CTaskGetAlarmOneInput>},
+    {77, Make<CTaskSetAlarmOneInput>},
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},
     {83, Make<CTaskGetIdleStreamPort>},
@@ -79,6 +88,11 @@ constexpr TTaskClass kTaskClasses[] = {
     {89, Make<CTaskLoadTvProj>},
     {90, Make<CTaskStopTvProj>},
     {91, Make<CTaskQueryTracke>},
+    {95, Make<CTaskNvrConfigItem>},
+    {96, Make<CTaskNvrConfigItem>},
+    {97, Make<CTaskCheckEmailServer>},
+    {100, Make<CTaskNvrConfigItem>},
+    {101, Make<CTaskNvrConfigItem>},
 };
 
 }  // namespace

@@ -334,6 +334,10 @@ public:
     void ShowTvWallLayoutStyleWnd();
     void OnTvWallSchemeItemRename(CControlUI* sender);
     void CloseTvWallToolWindows();
+    // Drops on the main window (its drop target is registered with the window): a TV-wall tree
+    // item ("TDLDragDataObject") on a pane of the TV-wall body; true when taken.
+    void RegisterDropTarget();
+    bool OnPlaybackDragData(class IDataObject* data, const char* text, POINT screen);
     class CTvWallSchemeLayoutStyleWnd* m_pTvWallLayoutWnd = nullptr;
     class CTvWallSchemeRenameWnd* m_pTvWallRenameWnd = nullptr;
     int m_nTvWallRenameScheme = -1;

@@ -7,6 +7,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/nvr_message_box.h"
+#include "compat/com/drag_drop.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
 
@@ -134,6 +135,8 @@ void CMainFrame::OnNvrDisconnect(uint16_t insId) {
 }
 
 void CMainFrame::OnFinalMessage(HWND hWnd) {
+    // The window's drop target holds this object: it goes with the window.
+    RevokeDragDrop(hWnd);
     CWndBase::OnFinalMessage(hWnd);
     delete this;
 }

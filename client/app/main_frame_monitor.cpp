@@ -115,6 +115,7 @@ void CMainFrame::InitWindow() {
     m_pServices = m_pServicesEnv.get();
     MonitorWndsAdd(m_pRegistry, this);
     BindCoreHooks();
+    RegisterDropTarget();
     if (CMonitorListUI* tree = GetDevTree()) {
         tree->SetNvrLookup([this](uint8_t nvrByte, bool isGroup) {
             return isGroup || (m_pDataCenter && m_pDataCenter->GetNvrData(nvrByte));

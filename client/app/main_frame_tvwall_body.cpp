@@ -1,6 +1,9 @@
 // The TV-wall body of the main window's TV-wall page: what it reads of the wall NVR's cache and
 // of this window, the choice of a scheme in the scheme list, the TV results that reach it, and
 // the running scheme sent again after a pane of it changed.
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "client/app/main_frame.h"
@@ -12,6 +15,9 @@
 #include "client/tvwall/tv_wall_body.h"
 #include "client/tvwall/tv_wall_tool_wnds.h"
 #include "client/uikit/nvr_message_box.h"
+#include "compat/com/drag_drop.h"
+#include "compat/uitk/data_object.h"
+#include "compat/uitk/drop_target.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/nclib_data.h"
@@ -70,6 +76,28 @@ public:
         const TNcTvWallState st = lib->GetTvWallState();
         return ((st.dwStyle >> 8) & 0xFF) == 1 && st.byFlag == output;
     }
+    bool RemoteSourceRecord(uint16_t srcNvr, uint8_t* record) override {
+        CNcNvrData* src = m_pFrame->DataCenter() ? m_pFrame->DataCenter()->GetNvrData(srcNvr) : nullptr;
+        if (!src) return false;
+        std::memset(record, 0, 143);
+        // The address the client reaches that NVR at (by its login mode), when it is dotted.
+        const bool remote = src->DefaultLoginMode == 1;
+        const char* addr = remote ? src->NvrAddrRemote : src->NvrAddr;
+        in_addr ip{};
+        if (inet_pton(AF_INET, addr, &ip) == 1) std::memcpy(record, &ip.s_addr, 4);
+        const uint16_t port = remote ? src->NvrPortRemote : src->NvrPort;
+        std::memcpy(record + 8, &port, 2);
+        // 32 characters at most and the terminating zero (the record is zeroed).
+        auto put = [&](size_t at, const char* text, size_t max) {
+            std::memcpy(record + at, text, std::min<size_t>(strnlen(text, max), 32));
+        };
+        put(10, src->NvrUserName, sizeof src->NvrUserName);
+        put(43, src->NvrPwd, sizeof src->NvrPwd);
+        put(76, src->NvrName, sizeof src->NvrName);
+        return true;
+    }
+    // The client library knows no model groups that refuse other NVRs' channels.
+    bool RemoteSourcesRefused(uint16_t) override { return false; }
     int ModelChnCapacity(uint16_t nvr) override {
         CNCLibData* lib = LibOf(m_pFrame->DataCenter(), nvr);
         return lib ? lib->GetMaxChnNum() : 0;
@@ -212,4 +240,44 @@ void CMainFrame::OnTvWallSchemeItemRename(CControlUI* sender) {
 void CMainFrame::CloseTvWallToolWindows() {
     for (CWindowWnd* w : {static_cast<CWindowWnd*>(m_pTvWallLayoutWnd), static_cast<CWindowWnd*>(m_pTvWallRenameWnd)})
         if (w && w->GetHWND()) ::PostMessageA(w->GetHWND(), WM_CLOSE, 1, 0);
+}
+
+namespace {
+
+// The main window's drop target: a drop on the window goes to its drop handler.
+class CMainFrameDropTarget : public CDropTarget {
+public:
+    explicit CMainFrameDropTarget(CMainFrame* f) : m_pFrame(f) {}
+
+protected:
+    HRESULT OnDrop(const char* text, IDataObject* data, POINTL pt) override {
+        return m_pFrame->OnPlaybackDragData(data, text, POINT{pt.x, pt.y}) ? S_OK : E_FAIL;
+    }
+
+private:
+    CMainFrame* m_pFrame;
+};
+
+}  // namespace
+
+void CMainFrame::RegisterDropTarget() {
+    auto* target = new CMainFrameDropTarget(this);
+    RegisterDragDrop(m_hWnd, target);
+    target->Release();
+}
+
+bool CMainFrame::OnPlaybackDragData(IDataObject* data, const char* text, POINT screen) {
+    if (!text || (std::strcmp(text, MDL_DRAG_TAG) != 0 && std::strcmp(text, TDL_DRAG_TAG) != 0)) return false;
+    // A TV-wall tree item dropped on a pane of the TV-wall body.
+    auto* drag = dynamic_cast<CMDLDragDataObject*>(data);
+    if (!drag || !m_pTvWallBody || !m_pTvWallBody->IsVisible()) return false;
+    POINT pt = screen;
+    ScreenToClient(m_hWnd, &pt);
+    for (int i = 0; i < m_pTvWallBody->PaneCount(); ++i) {
+        CControlUI* pane = m_pTvWallBody->Item(i)->pPane;
+        if (pane && pane->IsVisible() && PtInRect(&pane->GetPos(), pt))
+            return m_pTvWallBody->DropOnPane(text, drag->m_nKind, uint32_t(reinterpret_cast<uintptr_t>(drag->m_pData)),
+                                             pane);
+    }
+    return false;
 }

@@ -6,8 +6,9 @@
 #include "compat/uitk/progress.h"
 
 CWndMonitorCallVolume::~CWndMonitorCallVolume() {
-    // The play window that holds this window lets it go.
-    if (m_pOwner && m_pOwner->Host()) m_pOwner->Host()->HideCallVolume();
+    // The play window that holds this window forgets it (the other windows of the monitor
+    // window may be gone already, so nothing else is touched).
+    if (m_pOwner && m_pOwner->Host()) m_pOwner->Host()->ForgetCallVolume();
     if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
 }
 

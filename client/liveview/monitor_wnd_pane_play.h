@@ -96,6 +96,7 @@ public:
     void ShowCallVolume() override;
     void HideCallVolume() override;
     bool CallVolumeVisible() const override;
+    void ForgetCallVolume() override { m_pCallVolume = nullptr; }
     CWndMonitorCallVolume* CallVolume() const { return m_pCallVolume; }
     // Mouse enter, move and leave of a call button.
     void OnBtnMouseEvent(TEventUI& event) override;

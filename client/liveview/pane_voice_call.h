@@ -60,6 +60,8 @@ public:
     virtual void HideCallVolume() = 0;
     // The volume window of the call is shown.
     virtual bool CallVolumeVisible() const = 0;
+    // The volume window is being destroyed: only the pointer to it is dropped.
+    virtual void ForgetCallVolume() = 0;
 };
 
 class CPaneVoiceCall {

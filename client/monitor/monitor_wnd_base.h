@@ -92,6 +92,10 @@ public:
     void CloseSingleFullScreen() override;
     bool IsVisibleFullScreen() const override;
     void OnPaneKey(UINT msg, WPARAM key) override;
+    // The window's floating-bars switch, its float tool bar and its call-volume window.
+    bool FloatingBarsOn() const override;
+    CWndMonitorPaneFloatToolbar* FloatToolbarWnd() override;
+    CWndMonitorCallVolume* CallVolumeWnd() override;
     void ShowPaneTitleBars() override;
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
     bool SchemeRollFlag() override { return m_bSchemeRoll; }

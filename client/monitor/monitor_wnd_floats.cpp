@@ -174,3 +174,11 @@ void CMonitorWndBodyOwner::OnPaneKey(UINT msg, WPARAM key) {
     else if (msg == WM_KEYUP)
         m_pWnd->OnKeyUp(msg, key, 0, handled);
 }
+
+bool CMonitorWndBodyOwner::FloatingBarsOn() const { return m_pWnd->m_bFloatingBars; }
+
+CWndMonitorPaneFloatToolbar* CMonitorWndBodyOwner::FloatToolbarWnd() { return ToolbarOf(m_pWnd); }
+
+CWndMonitorCallVolume* CMonitorWndBodyOwner::CallVolumeWnd() {
+    return static_cast<CWndMonitorCallVolume*>(MonitorToolSlot(m_pWnd, EMonitorTool::CallVolume));
+}

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/monitor/monitor_full_scr.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_registry.h"
@@ -118,4 +119,25 @@ void MonitorWndsOnUserRightsChanged(const TMonitorWndRegistry* reg, uint32_t val
 
 void MonitorWndsOnDvsReplaced(const TMonitorWndRegistry* reg, uint32_t value, uint8_t dev) {
     ForEachPane(reg, [value, dev](CMonitorBodyUI*, CMonitorBodyPaneUI* pane) { pane->OnNtyDvsReplaced(value, dev); });
+}
+
+CMonitorWndPanePlay* MonitorWndsFindPanePlayWnd(uint16_t insId, const TMonitorWndRegistry* reg, uint8_t dev,
+                                                uint8_t chn, bool inCall) {
+    if (!reg || insId == 0 || insId == 255) return nullptr;
+    for (CMonitorWndPanePlay* play : reg->panePlays) {
+        if (!play || play->m_wNvrInsId != insId || play->m_byDevId != dev) continue;
+        if (inCall ? play->IsCalling() : play->m_byChnId == chn) return play;
+    }
+    return nullptr;
+}
+
+void MonitorWndsCloseSplitWnds(const TMonitorWndRegistry* reg) {
+    if (!reg) return;
+    // A copy: a window that closes at once leaves the list.
+    const std::vector<CMonitorWndBase*> wnds = reg->monitorWnds;
+    for (CMonitorWndBase* w : wnds) {
+        if (w->m_nKind == MONITOR_WND_MAIN) continue;
+        w->OnPreClose();
+        if (IsWindow(w->GetHWND())) ::PostMessageA(w->GetHWND(), WM_CLOSE, 1, 0);
+    }
 }

@@ -9,12 +9,21 @@
 
 class CMonitorBodyPaneUI;
 class CMonitorWndBase;
+class CMonitorWndPanePlay;
 struct TMonitorWndRegistry;
 
 // The full-screen window (single first, then multi, window by window) with this handle.
 CMonitorWndBase* MonitorWndsFindFullScrByHwnd(HWND hwnd, const TMonitorWndRegistry* reg);
 // The pane of global pane n in the first registered window whose range holds it.
 CMonitorBodyPaneUI* MonitorWndsGetPaneByIndex(const TMonitorWndRegistry* reg, int n);
+
+// The pool's play window that shows the NVR instance's device and channel; with `inCall`, the
+// first one in a voice call with that instance and device (any channel). Null for instance 0
+// or 255 or when none matches.
+CMonitorWndPanePlay* MonitorWndsFindPanePlayWnd(uint16_t insId, const TMonitorWndRegistry* reg, uint8_t dev,
+                                                uint8_t chn, bool inCall);
+// Every split window is pre-closed and told to close.
+void MonitorWndsCloseSplitWnds(const TMonitorWndRegistry* reg);
 
 // Picture style of every window (kept as the registry's style for windows opened later).
 void MonitorWndsSetPaneLayoutStyle(TMonitorWndRegistry* reg, int style);

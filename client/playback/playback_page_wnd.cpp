@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -150,6 +152,9 @@ void CPlaybackPageWnd::InitWindow() {
         m_apMedia[i]->m_fnToggleMaximize = [this](int pane) { TogglePlaybackPaneMaximize(pane); };
         m_apMedia[i]->Bind(&m_pTab->Decoder(i), &m_pTab->Records().m_atPane[i], &m_pTab->View(i));
         m_apMedia[i]->m_fnRelayout = [this](int pane) { PlaceMediaWnd(pane - 1); };
+        m_apMedia[i]->m_fnDropCamera = [this](int pane, uint32_t id) {
+            m_pTab->DropCameraToPlaybackPane(pane - 1, id);
+        };
         m_apMedia[i]->m_fnAreasFull = [this, i] {
             const char* text = CPaintManagerUI::GetLangString(kAreasFullText);
             const char* caption = CPaintManagerUI::GetLangString(kAreasFullCaption);
@@ -266,6 +271,12 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
     if (CControlUI* c = find("playbackcameraname%d"); c && m_pTab->PaneCameraLabel(index, &label)) {
         c->SetText(label.c_str());
         c->SetToolTip(label.c_str());
+    }
+    // The volume slider shows the pane's volume while it plays with sound.
+    if (CControlUI* c = find("playbackctrlvoiceslider%d"); c && plays) {
+        const CRecPlaybackDecoder& dec = m_pTab->Decoder(index);
+        c->SetVisible(!dec.m_bMute);
+        if (auto* slider = dynamic_cast<CSliderUI*>(c); slider && !dec.m_bMute) slider->SetValue(dec.m_byVolume);
     }
     if (CControlUI* voice = find("playbackctrlvoice%d")) {
         voice->SetVisible(plays);
@@ -455,8 +466,13 @@ void CPlaybackPageWnd::ShowScaleTip(uint32_t t, int paneNo) {
 }
 
 void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
-    if (msg.sType == "bn_click" && msg.pSender)
+    if (msg.sType == "bn_click" && msg.pSender) {
         DispatchPaneCommand(msg.pSender->GetName().GetData());
-    else if (msg.sType == "pn_windowinit")
+    } else if (msg.sType == "sn_valuechanged" && msg.pSender) {
+        const int i = PaneOfControl("playbackctrlvoiceslider%d", msg.pSender->GetName().GetData());
+        if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender); slider && i >= 0)
+            m_pTab->SetPaneVolume(i, static_cast<uint8_t>(std::clamp(slider->GetValue(), 0, 255)));
+    } else if (msg.sType == "pn_windowinit") {
         PlaceMediaWnds();
+    }
 }

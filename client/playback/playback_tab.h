@@ -188,7 +188,7 @@ public:
     int OnRecordQueryMsg(uint16_t msg, uint16_t result, const uint8_t* rec, uint32_t len);
 
     // Playback of a pane.
-    void PlaybackStartPlaybyIndex(int index);
+    void PlaybackStartPlaybyIndex(int index) override;
     void PausePanePlayback(int index);
     void StopPanePlayback(int index);
     // A start that the NVR left unanswered for kStartTimeoutSec frees the pane for another
@@ -297,7 +297,7 @@ public:
 
     // The tab's shape: the current pane routes the sound to itself; the mode switches ask
     // first while something plays; synchronous mode shows at most four panes.
-    void SetPlaybackAudioPane(int pane);
+    void SetPlaybackAudioPane(int pane) override;
     void SwitchToPlaybackMultiMode();
     void SwitchToPlaybackSyncMode();
     void CloseAllPlaybackPanes();
@@ -334,7 +334,7 @@ public:
     CRecPlaybackDownloadTool& DownloadTool() { return m_cDownloadTool; }
     // Queues the range [start, end] of a pane's camera with the pane's records; the task id.
     uint32_t QueuePaneRangeDownload(int index, uint32_t start, uint32_t end);
-    void StartNextRecDownload(int confirmed);
+    void StartNextRecDownload(int confirmed) override;
     void OnDownloadStartRes(uint16_t result, const uint8_t* rec, uint32_t len);
     void OnRecDownloadEvent(uint32_t event, uint32_t ssid);
     // The pane's provisional download (its download bars) committed: 1 when done or
@@ -379,7 +379,7 @@ public:
     void PlaybackStartSummaryPlay() override;
     void PauseSummaryPlayback();
     void StopSummaryPlayback();
-    void SeekSummaryPlayback(uint32_t t);
+    void SeekSummaryPlayback(uint32_t t) override;
     void FastSummaryPlayback();
     void SlowSummaryPlayback();
     void LimitSummarySpeed();

@@ -1,7 +1,38 @@
 #include "client/playback/rec_media_wnd.h"
 
+#include <cstdint>
+#include <cstdlib>
+
+#include "compat/com/drag_drop.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/nclib_log.h"
+
+HRESULT CPlaybackDropTarget::OnDrop(const char* text, IDataObject*, POINTL) {
+    // The row's id travels as signed decimal text; anything else is no row.
+    char* end = nullptr;
+    const long long id = text ? std::strtoll(text, &end, 10) : 0;
+    if (!text || end == text || id < INT32_MIN || id > UINT32_MAX) return S_OK;
+    if (m_fnDrop) m_fnDrop(m_nPaneNo, static_cast<uint32_t>(id));
+    return S_OK;
+}
+
+void CRecMediaWnd::InitWindow() {
+    if (m_nPaneNo < 1 || m_nPaneNo > 16) return;
+    m_pDropTarget = new CPlaybackDropTarget(m_nPaneNo, [this](int pane, uint32_t id) {
+        if (m_fnDropCamera) m_fnDropCamera(pane, id);
+    });
+    RegisterDragDrop(m_hWnd, m_pDropTarget);
+}
+
+LRESULT CRecMediaWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    if (m_pDropTarget) {
+        RevokeDragDrop(m_hWnd);
+        m_pDropTarget->Release();
+        m_pDropTarget = nullptr;
+    }
+    bHandled = FALSE;
+    return 0;
+}
 
 void CRecMediaWnd::ShowTextTip(const std::string& text) {
     CControlUI* tip = m_PaintManager.FindControl("recmediatexttip");

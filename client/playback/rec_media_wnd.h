@@ -15,6 +15,22 @@
 #include "client/playback/rec_media_zoom.h"
 #include "client/playback/rec_playback_decoder.h"
 #include "client/uikit/wnd_base.h"
+#include "compat/uitk/drop_target.h"
+
+// The drop target of a pane's picture: a device-list row dropped on it (its node id as
+// decimal text) goes to the pane.
+class CPlaybackDropTarget : public CDropTarget {
+public:
+    CPlaybackDropTarget(int paneNo, std::function<void(int paneNo, uint32_t nodeId)> drop)
+        : m_nPaneNo(paneNo), m_fnDrop(std::move(drop)) {}
+
+protected:
+    HRESULT OnDrop(const char* text, IDataObject* data, POINTL pt) override;
+
+private:
+    int m_nPaneNo;
+    std::function<void(int, uint32_t)> m_fnDrop;
+};
 
 class CRecMediaWnd : public CWndBase, public INcRecMediaWnd {
 public:
@@ -45,6 +61,12 @@ public:
     // synopsis area was refused.
     std::function<void(int paneNo)> m_fnRelayout;
     std::function<void()> m_fnAreasFull;
+    // A device-list row dropped on the picture (pane number, node id); the target is made
+    // by InitWindow for the sixteen tab panes.
+    std::function<void(int paneNo, uint32_t nodeId)> m_fnDropCamera;
+    void InitWindow() override;
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) override;
+    CPlaybackDropTarget* DropTarget() const { return m_pDropTarget; }
     const CSummaryAreas& SummaryAreas() const { return m_cAreas; }
     void ClearOverlayList() { m_cAreas.Clear(); }
     static constexpr UINT kZoomTimer = 1;
@@ -64,6 +86,7 @@ private:
     void OnRightRelease(int x, int y);
     void OnZoomTimer();
 
+    CPlaybackDropTarget* m_pDropTarget = nullptr;
     CRecPlaybackDecoder* m_pDecoder = nullptr;
     TPlaybackPlayerInfo* m_pPane = nullptr;
     const TNcRecPlayView* m_pView = nullptr;

@@ -35,6 +35,11 @@ public:
     virtual bool ApplyTvWallScheme(int scheme) = 0;
     // The wall status asked of the NVR: whether a channel roll runs on that output (1-based).
     virtual bool ChnRollRunsOnOutput(uint16_t nvr, int output) = 0;
+    // A source of another NVR: the 143-byte record the wall NVR logs in with (address, port,
+    // account, names) without the channel name; false when that NVR is unknown. And whether the
+    // wall NVR's model takes no channels of other NVRs.
+    virtual bool RemoteSourceRecord(uint16_t srcNvr, uint8_t* record) = 0;
+    virtual bool RemoteSourcesRefused(uint16_t nvr) = 0;
     // The error text of an NVR result code, and a box of it over all windows.
     virtual std::string TxtResource(uint32_t code) = 0;
     virtual void ShowBox(const std::string& text) = 0;
@@ -46,6 +51,15 @@ public:
     explicit CTVWallBodyPaneUI(void* owner = nullptr) : m_pOwner(owner) {}
     const char* GetClass() const override { return "TVWallBodyPaneUI"; }
     LPVOID GetInterface(const char* name) override;
+    // The mouse: a click selects the pane, a drag of a selected pane moves it (snapping to its
+    // nearest neighbour), a drag of one of its eight handles resizes it.
+    void DoEvent(TEventUI& event) override;
+    void DoPaint(CUiCanvas* dc, const RECT& rcPaint) override;
+    // The handles of a pane with that rectangle, in the order top-left, left-middle,
+    // bottom-left, top-middle, bottom-middle, top-right, right-middle, bottom-right.
+    static void HandlesOf(const RECT& r, RECT out[8]);
+    void MoveStep(POINT p);
+    void ResizeStep(POINT p);
     bool m_bSelected = false;
     RECT m_arcHandles[8] = {};
     bool m_bMoving = false, m_bResizing = false;
@@ -96,8 +110,25 @@ public:
     void SetLayoutStyle(int count);
     // The pane that holds the button leaves the scheme; the panes after it move up one place.
     void ClosePane(CControlUI* button);
+    void SelectPane(CControlUI* pane);
+    void ClearSnap();
+    void StorePaneGeometry(CControlUI* pane);
+    // The pane placed at `moved` snaps to its nearest visible neighbour; true and the snapped
+    // rectangle when it did.
+    bool SnapPane(CControlUI* pane, const RECT& moved, POINT mouse, RECT* out);
+    // The area the panes move in: the body's rectangle.
+    RECT MovableArea() const { return m_rcItem; }
+    bool m_bHSnap = false, m_bVSnap = false;
+    POINT m_ptHSnap{}, m_ptVSnap{};
     // Ends the record playback bound to the pane at that position.
     void StopPanePlayback(int index);
+    // Channels dragged from the TV-wall tree onto a pane (tag "TDLDragDataObject"): kinds 2
+    // and 3 a camera's main stream, 4 its sub stream, 5 an output. The key packs the NVR
+    // instance (bits 16..23), the device (8..15) and the channel (0..7).
+    bool DropOnPane(const char* tag, int kind, uint32_t key, CControlUI* pane);
+    void PaneSelEncChn(CControlUI* pane, int kind, uint32_t key);
+    void AssignDecoderChannel(uint32_t key, CControlUI* pane);
+    static constexpr UINT kRefusalText = 322;
     // The buttons of a pane: its source or its output taken off ("EncClose", "DecClose"), its
     // playback ended ("StopPlay").
     void OnPaneButtonClick(CControlUI* button);
@@ -138,6 +169,12 @@ private:
     void FillItems(TNcTvWallTables* blocks, int count);
     // The first pane control that no item holds.
     CControlUI* FreePane() const;
+    // The selected pane's border (the mouse selection itself is not built).
+    void SelectPaneForEdit(CControlUI* pane);
+    // Sends the changed pane i of the running scheme; when the wall refuses, the pane's saved
+    // state goes back.
+    void ApplyOrPutBack(TNcTvWallTables* t, int i, const void* saved);
+    void ShowRefusal(CControlUI* pane);
     void HideErrText(CControlUI* pane);
     void OnBlinkTick();
     void OnErrTextTick();

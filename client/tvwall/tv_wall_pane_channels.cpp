@@ -1,5 +1,6 @@
 // The channels of a TV-wall pane: taking its source or its output off, with the change sent to
 // the wall when the scheme runs there and put back when that fails.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -22,7 +23,172 @@ struct TPaneBackup {
     TTvWallPaneItem item;
 };
 
+// The whole state of one pane: its scheme entry, remote flag and record, label texts and item,
+// taken before a change that the wall may refuse.
+struct TPaneState {
+    uint8_t entry[kPaneSize];
+    uint8_t remoteFlag;
+    uint8_t remote[kRemoteSize];
+    std::string enc, dec;
+    TTvWallPaneItem item;
+};
+
+TPaneState SavePane(TNcTvWallTables* t, int i, const TTvWallPaneItem& item) {
+    TPaneState st;
+    std::memcpy(st.entry, t->abyStyle + kPanesAt + size_t(i) * kPaneSize, kPaneSize);
+    st.remoteFlag = t->abyDetail[i];
+    std::memcpy(st.remote, t->abyDetail + kRemoteRecordsAt + size_t(i) * kRemoteSize, kRemoteSize);
+    if (auto* l = TvWallPaneLabel(item.pPane, "AutoSizeLabelEnc")) st.enc = l->GetLabelText();
+    if (auto* l = TvWallPaneLabel(item.pPane, "AutoSizeLabelDec")) st.dec = l->GetLabelText();
+    st.item = item;
+    return st;
+}
+
+void PaneButtons(const TTvWallPaneItem& item) {
+    if (CControlUI* roll = TvWallPanePart(item.pPane, "TvChnRoll")) roll->SetEnabled(item.byRollAllowed == 1);
+    if (CControlUI* play = TvWallPanePart(item.pPane, "TvChnPlayback")) play->SetEnabled(item.byPlaybackAllowed == 1);
+}
+
+void RestorePane(TNcTvWallTables* t, int i, TTvWallPaneItem* item, const TPaneState& st) {
+    std::memcpy(t->abyStyle + kPanesAt + size_t(i) * kPaneSize, st.entry, kPaneSize);
+    t->abyDetail[i] = st.remoteFlag;
+    std::memcpy(t->abyDetail + kRemoteRecordsAt + size_t(i) * kRemoteSize, st.remote, kRemoteSize);
+    *item = st.item;
+    if (auto* l = TvWallPaneLabel(item->pPane, "AutoSizeLabelEnc")) l->SetLabelText(st.enc);
+    if (auto* l = TvWallPaneLabel(item->pPane, "AutoSizeLabelDec")) l->SetLabelText(st.dec);
+    PaneButtons(*item);
+}
+
+// A pane reference made from the leading device-and-channel record of a channel record:
+// bytes 0, 1, 4, 5 and 8..15; the others 0.
+void MakeRef(uint8_t* ref, const uint8_t* rec) {
+    std::memset(ref, 0, kRefSize);
+    for (size_t b : {0, 1, 4, 5}) ref[b] = rec[b];
+    std::memcpy(ref + 8, rec + 8, 8);
+}
+
+std::string Lang(int n) {
+    const char* s = CPaintManagerUI::GetLangString(n);
+    return s ? s : "";
+}
+
+std::string Text(const uint8_t* p, size_t n) {
+    const char* s = reinterpret_cast<const char*>(p);
+    return std::string(s, strnlen(s, n));
+}
+
+constexpr size_t kEncNameAt = 26, kDecNameAt = 40, kNameLen = 32, kRemoteChnNameAt = 109, kRemoteNvrNameAt = 76;
+
 }  // namespace
+
+bool CTVWallBodyUI::DropOnPane(const char* tag, int kind, uint32_t key, CControlUI* pane) {
+    if (!tag || std::strcmp(tag, "TDLDragDataObject") != 0) return false;
+    if (kind >= 2 && kind <= 4) PaneSelEncChn(pane, kind, key);
+    if (kind == 5) AssignDecoderChannel(key, pane);
+    return true;
+}
+
+void CTVWallBodyUI::SelectPaneForEdit(CControlUI* pane) {
+    if (m_pSelectedPane && m_pSelectedPane != pane) m_pSelectedPane->SetBorderColor(kBorderNormal);
+    m_pSelectedPane = pane;
+    if (pane) pane->SetBorderColor(kBorderSelected);
+}
+
+void CTVWallBodyUI::ApplyOrPutBack(TNcTvWallTables* t, int i, const void* saved) {
+    if (!m_pEnv->IsCurTvWallScheme(m_nScheme) || m_pEnv->ApplyTvWallScheme(m_nScheme)) return;
+    RestorePane(t, i, m_vecItems[size_t(i)].get(), *static_cast<const TPaneState*>(saved));
+}
+
+void CTVWallBodyUI::ShowRefusal(CControlUI* pane) {
+    if (m_bErrShown && m_pErrPane && m_pErrPane != pane)
+        if (CControlUI* e = TvWallPanePart(m_pErrPane, "ErrText")) {
+            e->SetText("");
+            e->SetVisible(false);
+        }
+    if (CControlUI* e = TvWallPanePart(pane, "ErrText")) {
+        e->SetText(Lang(kRefusalText).c_str());
+        e->SetVisible(true);
+    }
+    m_bErrShown = true;
+    m_pErrPane = pane;
+    if (m_pManager) m_pManager->SetTimer(this, kErrTextTimer, kErrTextMs);
+}
+
+void CTVWallBodyUI::PaneSelEncChn(CControlUI* pane, int kind, uint32_t key) {
+    const uint16_t n = uint16_t((key >> 16) & 0xFF);
+    const uint8_t d = uint8_t((key >> 8) & 0xFF), c = uint8_t(key & 0xFF);
+    TNcTvWallTables* t = HasNvr() ? Blocks(m_nScheme) : nullptr;
+    if (!t) return;
+    const bool remote = n != m_wNvr;
+    if (remote && m_pEnv->RemoteSourcesRefused(m_wNvr)) return ShowRefusal(pane);
+    uint8_t rec[68] = {};
+    int i = -1;
+    if (!m_pEnv->EncChnRecord(n, d, c, rec) || !FindPaneIndex(pane, &i)) return;
+    uint8_t record[kRemoteSize] = {};
+    if (remote && !m_pEnv->RemoteSourceRecord(n, record)) return;
+    TTvWallPaneItem& item = *m_vecItems[size_t(i)];
+    const TPaneState saved = SavePane(t, i, item);
+    StopPanePlayback(i);
+    uint8_t* ref = t->abyStyle + kPanesAt + size_t(i) * kPaneSize;
+    MakeRef(ref, rec);
+    ref[14] = kind == 4 ? 1 : 0;
+    const std::string chn = Text(rec + kEncNameAt, kNameLen), stream = Lang(kind == 4 ? 64 : 63);
+    uint8_t* remoteRec = t->abyDetail + kRemoteRecordsAt + size_t(i) * kRemoteSize;
+    std::string label;
+    if (remote) {
+        std::memcpy(remoteRec, record, kRemoteSize);
+        std::memset(remoteRec + kRemoteChnNameAt, 0, kNameLen + 1);
+        std::memcpy(remoteRec + kRemoteChnNameAt, chn.data(), chn.size());
+        remoteRec[142] = 0;
+        t->abyDetail[i] = 1;
+        label = Text(remoteRec + kRemoteNvrNameAt, kNameLen) + "-" + chn + "-" + stream;
+        item.nRemote = 1;
+        item.byRollAllowed = item.byPlaybackAllowed = 0;
+    } else {
+        t->abyDetail[i] = 0;
+        std::memset(remoteRec, 0, kRemoteSize);
+        label = chn + "-" + stream;
+        item.nRemote = 0;
+        item.byRollAllowed = IsPaneRollAllowed(i) ? 1 : 0;
+        item.byPlaybackAllowed = IsPanePlaybackAllowed(i) ? 1 : 0;
+    }
+    if (auto* enc = TvWallPaneLabel(pane, "AutoSizeLabelEnc")) enc->SetLabelText(label);
+    PaneButtons(item);
+    HideErrText(pane);
+    SelectPaneForEdit(pane);
+    m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
+    ApplyOrPutBack(t, i, &saved);
+}
+
+void CTVWallBodyUI::AssignDecoderChannel(uint32_t key, CControlUI* pane) {
+    const uint16_t n = uint16_t((key >> 16) & 0xFF);
+    const uint8_t d = uint8_t((key >> 8) & 0xFF), c = uint8_t(key & 0xFF);
+    TNcTvWallTables* t = n == m_wNvr && HasNvr() ? Blocks(m_nScheme) : nullptr;
+    uint8_t rec[75] = {};
+    if (!t || !m_pEnv->DecChnRecord(n, d, c, rec)) return;
+    const int count = std::min<int>(t->abyStyle[8], 64);
+    for (int k = 0; k < count; ++k) {
+        const uint8_t* dec = t->abyStyle + kPanesAt + size_t(k) * kPaneSize + kDecRefAt;
+        if (rec[0] != 0 && dec[0] == rec[0] && dec[5] == rec[5]) {
+            m_pEnv->ShowBox(Lang(171));
+            return;
+        }
+    }
+    int i = -1;
+    if (!FindPaneIndex(pane, &i)) return;
+    TTvWallPaneItem& item = *m_vecItems[size_t(i)];
+    const TPaneState saved = SavePane(t, i, item);
+    StopPanePlayback(i);
+    MakeRef(t->abyStyle + kPanesAt + size_t(i) * kPaneSize + kDecRefAt, rec);
+    if (auto* dec = TvWallPaneLabel(pane, "AutoSizeLabelDec")) dec->SetLabelText(Text(rec + kDecNameAt, kNameLen));
+    item.byRollAllowed = IsPaneRollAllowed(i) ? 1 : 0;
+    item.byPlaybackAllowed = IsPanePlaybackAllowed(i) ? 1 : 0;
+    PaneButtons(item);
+    HideErrText(pane);
+    SelectPaneForEdit(pane);
+    m_pEnv->SetTvWallSchemeSaved(true, m_nScheme);
+    ApplyOrPutBack(t, i, &saved);
+}
 
 int CTVWallBodyUI::PaneIndexOf(CControlUI* control) const {
     for (CControlUI* c = control; c; c = c->GetParent()) {

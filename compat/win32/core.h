@@ -159,8 +159,11 @@ private:
     // takes them one by one without the lock that the posting threads contend for.
     std::vector<MSG> taken_;
     size_t takenHead_ = 0;
-    alignas(64) std::atomic<size_t> takenCount_{0};  // messages left in taken_, for the posters' limit
-    std::atomic<size_t> sentCount_{0};               // sent_.size(), read without the lock by ServeSent
+    size_t takenAtSwap_ = 0;  // taken_.size() when it was handed over, under the lock
+    // Messages left in taken_, for the posters' limit; on a line of its own, as the owner
+    // writes it on every take and posters read it only near the limit.
+    alignas(64) std::atomic<size_t> takenCount_{0};
+    std::atomic<size_t> sentCount_{0};  // sent_.size(), read without the lock by ServeSent
     std::deque<MSG> input_;
     std::deque<std::shared_ptr<SentMessage>> sent_;
     std::vector<Timer> timers_;

@@ -92,7 +92,11 @@ bool ThreadQueue::Post(const MSG& msg, bool input) {
         if (input) {
             input_.push_back(msg);
         } else {
-            if (posted_.size() + takenCount_.load(std::memory_order_relaxed) >= g_postLimit) {
+            // The batch's size at the hand-over bounds what is left of it, so the owner's
+            // count is read only when the bound reaches the limit.
+            size_t limit = g_postLimit;
+            if (posted_.size() + takenAtSwap_ >= limit &&
+                posted_.size() + takenCount_.load(std::memory_order_relaxed) >= limit) {
                 SetLastErrorCode(ERROR_NOT_ENOUGH_QUOTA);
                 return false;
             }
@@ -151,6 +155,7 @@ void ThreadQueue::Close() {
         taken_.clear();
         takenHead_ = 0;
         takenCount_.store(0, std::memory_order_relaxed);
+        takenAtSwap_ = 0;
         input_.clear();
         timers_.clear();
     }
@@ -205,6 +210,7 @@ bool ThreadQueue::Take(MSG* out, HWND filter, UINT minMsg, UINT maxMsg, bool rem
         takenHead_ = 0;
         taken_.swap(posted_);
         takenCount_.store(taken_.size(), std::memory_order_relaxed);
+        takenAtSwap_ = taken_.size();
     }
     // The first match at or after head; a match at head is removed by moving head on.
     auto takeFrom = [&](auto& q, size_t& head) {

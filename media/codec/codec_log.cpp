@@ -7,12 +7,16 @@
 
 std::atomic<int32_t> g_nDecDebugLevel{0};
 
-void DecPrintf(int32_t nLevel, const char* format, ...) {
-    if (nLevel != 0 && nLevel != g_nDecDebugLevel) return;
+void CodecVPrintf(int32_t nLevel, int32_t nActive, const char* format, va_list args) {
+    if (nLevel != 0 && nLevel != nActive) return;
     char text[1024];
+    std::vsnprintf(text, sizeof(text), format, args);
+    OspPrintf(1, 0, "%s", text);
+}
+
+void DecPrintf(int32_t nLevel, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    CodecVPrintf(nLevel, g_nDecDebugLevel, format, args);
     va_end(args);
-    OspPrintf(1, 0, "%s", text);
 }

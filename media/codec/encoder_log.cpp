@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/osp/osp.h"
+#include "media/codec/codec_log.h"
 
 int32_t g_nEncLogLevel = 0;
 int32_t g_nEncPreviewOn = 1;
@@ -14,13 +14,10 @@ int32_t g_nEncVideoEncOn = 1;
 int32_t g_nEncFrameType = 7;
 
 void EncPrintf(int32_t nLevel, const char* format, ...) {
-    if (nLevel != 0 && nLevel != g_nEncLogLevel) return;
-    char text[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    CodecVPrintf(nLevel, g_nEncLogLevel, format, args);
     va_end(args);
-    OspPrintf(1, 0, "%s", text);
 }
 
 namespace {

@@ -686,14 +686,8 @@ u16 CVxvASFFileReader::Resume() {
     return 0;
 }
 
-u16 CVxvASFFileReader::Stop() {
-    CancelTimers();
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_state == VXMFILE_STATE_CLOSED) return ASF_ERR_NULL_POINTER;
-    m_running = false;
-    m_state = VXMFILE_STATE_PAUSED;
-    return 0;
-}
+// Stopping keeps the position, as pausing does.
+u16 CVxvASFFileReader::Stop() { return Pause(); }
 
 u16 CVxvASFFileReader::Close() {
     CancelTimers();

@@ -123,25 +123,16 @@ protected:
     virtual int UnitType(u8 first) const = 0;
     virtual const char* ErrorText() const { return "[mp4lib] h264 frame error.\n"; }
     const std::vector<u8>& Set(int type) const { return m_sets[type]; }
-    TStreamProperty m_prop;
-    std::vector<int> m_wanted;
-    std::vector<u8> m_sets[64];
-};
-
-class CWriteHandlerH264ByteStream : public CByteStreamHandler {
-public:
-    explicit CWriteHandlerH264ByteStream(const TStreamProperty& p) : CByteStreamHandler(p) { m_wanted = {7, 8}; }
-    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override {
+    // A sample entry with one sequence and one picture parameter set (units 7 and 8): the
+    // visual sample entry, then its configuration box: version 1, the three profile bytes,
+    // 4-byte unit lengths (0xFF), one set of each with its 16-bit length.
+    void WriteSingleSetEntry(CBoxWriter& w, const char* pchEntry, const char* pchConfig, u16 dataReference,
+                             const u8 (&profile)[3]) const {
         const std::vector<u8>& sps = Set(7);
         const std::vector<u8>& pps = Set(8);
-        u8 profile[3] = {0, 0, 0};
-        if (sps.size() > 1) {
-            CBitReader r(sps.data() + 1, sps.size() - 1);
-            for (u8& b : profile) b = static_cast<u8>(r.Bits(8));
-        }
-        w.Begin("avc1");
+        w.Begin(pchEntry);
         VisualSampleEntry(w, dataReference, GetWidth(), GetHeight());
-        w.Begin("avcC");
+        w.Begin(pchConfig);
         w.U8(1);
         w.Bytes(profile, 3);
         w.U8(0xFF);
@@ -153,6 +144,23 @@ public:
         w.Bytes(pps.data(), pps.size());
         w.End();
         w.End();
+    }
+    TStreamProperty m_prop;
+    std::vector<int> m_wanted;
+    std::vector<u8> m_sets[64];
+};
+
+class CWriteHandlerH264ByteStream : public CByteStreamHandler {
+public:
+    explicit CWriteHandlerH264ByteStream(const TStreamProperty& p) : CByteStreamHandler(p) { m_wanted = {7, 8}; }
+    void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override {
+        const std::vector<u8>& sps = Set(7);
+        u8 profile[3] = {0, 0, 0};
+        if (sps.size() > 1) {
+            CBitReader r(sps.data() + 1, sps.size() - 1);
+            for (u8& b : profile) b = static_cast<u8>(r.Bits(8));
+        }
+        WriteSingleSetEntry(w, "avc1", "avcC", dataReference, profile);
     }
 
 protected:
@@ -243,25 +251,9 @@ class CWriteHandlerSVACByteStream : public CByteStreamHandler {
 public:
     explicit CWriteHandlerSVACByteStream(const TStreamProperty& p) : CByteStreamHandler(p) { m_wanted = {7, 8}; }
     void WriteSampleEntry(CBoxWriter& w, u32, u16 dataReference, u32) override {
-        const std::vector<u8>& sps = Set(7);
-        const std::vector<u8>& pps = Set(8);
-        w.Begin("sva1");
-        VisualSampleEntry(w, dataReference, GetWidth(), GetHeight());
         // Profile and level are not taken from the SVAC parameter sets: 0.
-        w.Begin("svaC");
-        w.U8(1);
-        w.U8(0);
-        w.U8(0);
-        w.U8(0);
-        w.U8(0xFF);
-        w.U8(0xE1);
-        w.U16(static_cast<u16>(sps.size()));
-        w.Bytes(sps.data(), sps.size());
-        w.U8(1);
-        w.U16(static_cast<u16>(pps.size()));
-        w.Bytes(pps.data(), pps.size());
-        w.End();
-        w.End();
+        const u8 profile[3] = {0, 0, 0};
+        WriteSingleSetEntry(w, "sva1", "svaC", dataReference, profile);
     }
 
 protected:

@@ -61,14 +61,11 @@ u16 CVxvNetRcv::Create(u32 max, PFRAMEPROC pfFrame, uintptr_t ctx, u32 ssrc, BOO
     m_dwMaxFrameSize = max;
     while (ssrc == 0) ssrc = MedianetRandom();
     m_dwSSRC = ssrc;
-    u16 rc = m_pcRtp->Create(ssrc, 0, 0, 0xFFFF, 400);
-    if (!rc) rc = m_pcRtcp->Create(ssrc);
+    u16 rc = CreateRtpPair(*m_pcRtp, *m_pcRtcp, ssrc, 0, 0, 0xFFFF, 400);
     if (rc) {
         Release();
         return rc;
     }
-    m_pcRtp->SetRtcp(m_pcRtcp.get());
-    m_pcRtcp->SetRtp(m_pcRtp.get());
     m_pcRtp->SetPacketCallback(&CVxvNetRcv::DealNetDataProc, reinterpret_cast<uintptr_t>(this));
     try {
         m_vDecryptBuf.assign(8192, 0);

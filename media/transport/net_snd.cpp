@@ -53,14 +53,11 @@ u16 CVxvNetSnd::Create(u32 max, u32 band, u8 rate, u8 type, u32 ssrc) {
     while (ssrc == 0) ssrc = MedianetRandom();
     m_bSmooth = PayloadTypeHas(type, PT_SEND_SMOOTH);
     bool video = m_bSmooth;
-    u16 rc = m_pcRtp->Create(ssrc, video, video, m_wLastSeq, m_b4K ? 1600 : 400);
-    if (!rc) rc = m_pcRtcp->Create(ssrc);
+    u16 rc = CreateRtpPair(*m_pcRtp, *m_pcRtcp, ssrc, video, video, m_wLastSeq, m_b4K ? 1600 : 400);
     if (rc) {
         Release();
         return rc;
     }
-    m_pcRtp->SetRtcp(m_pcRtcp.get());
-    m_pcRtcp->SetRtp(m_pcRtp.get());
     m_pcRtp->SetPacingFlag(m_b4K);
     m_byMediaType = type;
     m_dwMaxFrameSize = max;
@@ -217,10 +214,25 @@ u16 CVxvNetSnd::WritePack(TRtpPack& p, BOOL32 bDirect, bool bCountErrors) {
     if (rc == 0) {
         ++m_tStats.m_dwPackSendNum;
     } else if (bCountErrors) {
-        ++m_tStats.m_dwFrameLoseNum;
-        m_pcRtp->SkipSequence();
+        DropFrame(rc);
     }
     return rc;
+}
+
+u16 CVxvNetSnd::DropFrame(u16 wErr) {
+    ++m_tStats.m_dwFrameLoseNum;
+    m_pcRtp->SkipSequence();
+    return wErr;
+}
+
+u16 CVxvNetSnd::WriteFramePack(u8 byPayload, bool bMark, u8* pData, u32 dwLen) {
+    TRtpPack p{};
+    p.m_byPayload = byPayload;
+    p.m_dwTimeStamp = m_dwRtpTs;
+    p.m_byMark = bMark;
+    p.m_pRealData = pData;
+    p.m_nRealSize = static_cast<s32>(dwLen);
+    return WritePack(p, 0, true);
 }
 
 u16 CVxvNetSnd::Send(TFrameHdr* f, BOOL32 bSendNow) {
@@ -347,26 +359,20 @@ u16 CVxvNetSnd::SendMpeg(TFrameHdr* f, bool mp3) {
 
 u16 CVxvNetSnd::SendH261(TFrameHdr* f) {
     if (f->m_dwDataSize < kH261Table) {
-        ++m_tStats.m_dwFrameLoseNum;
-        m_pcRtp->SkipSequence();
-        return ERROR_H261_PACK_NUM;
+        return DropFrame(ERROR_H261_PACK_NUM);
     }
     const s32* table = reinterpret_cast<const s32*>(f->m_pData);
     s32 count = table[0];
     u8* bits = f->m_pData + kH261Table;
     u32 bitsLen = f->m_dwDataSize - kH261Table;
     if (count < 1 || count > 32) {
-        ++m_tStats.m_dwFrameLoseNum;
-        m_pcRtp->SkipSequence();
-        return ERROR_H261_PACK_NUM;
+        return DropFrame(ERROR_H261_PACK_NUM);
     }
     for (s32 i = 0; i < count; ++i) {
         u32 off = static_cast<u32>(table[2 + 3 * i]), len = static_cast<u32>(table[3 + 3 * i]);
         if (len + 4 > MAX_SINGLE_PACK_PAYLOAD || off + len > bitsLen || (off < 4 && i == 0 && false)) {
             MN_TRACE(2, "H261 pack too long. PackLen=%d\n", len + 4);
-            ++m_tStats.m_dwFrameLoseNum;
-            m_pcRtp->SkipSequence();
-            return ERROR_H263_PACK_TOOMUCH;
+            return DropFrame(ERROR_H263_PACK_TOOMUCH);
         }
     }
     u16 rc = 0;
@@ -381,13 +387,7 @@ u16 CVxvNetSnd::SendH261(TFrameHdr* f) {
         // The header goes into the four bytes in front of the packet's data (the caller's buffer).
         u8* at = bits + off - 4;
         StoreBe32(at, hdr);
-        TRtpPack p{};
-        p.m_byPayload = MEDIA_TYPE_H261;
-        p.m_dwTimeStamp = m_dwRtpTs;
-        p.m_byMark = i == count - 1;
-        p.m_pRealData = at;
-        p.m_nRealSize = static_cast<s32>(len + 4);
-        u16 r = WritePack(p, 0, true);
+        u16 r = WriteFramePack(MEDIA_TYPE_H261, i == count - 1, at, len + 4);
         if (r) {
             rc = r;
             break;
@@ -399,18 +399,14 @@ u16 CVxvNetSnd::SendH261(TFrameHdr* f) {
 
 u16 CVxvNetSnd::SendH263(TFrameHdr* f) {
     if (f->m_dwDataSize < kH263Table) {
-        ++m_tStats.m_dwFrameLoseNum;
-        m_pcRtp->SkipSequence();
-        return ERROR_H263_PACK_NUM;
+        return DropFrame(ERROR_H263_PACK_NUM);
     }
     s32* table = reinterpret_cast<s32*>(f->m_pData);
     s32 count = table[0];
     u8* bits = f->m_pData + kH263Table;
     u32 bitsLen = f->m_dwDataSize - kH263Table;
     if (count < 1 || count > 150) {
-        ++m_tStats.m_dwFrameLoseNum;
-        m_pcRtp->SkipSequence();
-        return ERROR_H263_PACK_NUM;
+        return DropFrame(ERROR_H263_PACK_NUM);
     }
     for (s32 i = 0; i < count; ++i) {
         s32* e = table + 1 + 5 * i;
@@ -426,14 +422,10 @@ u16 CVxvNetSnd::SendH263(TFrameHdr* f) {
         }
         if (plen > MAX_SINGLE_PACK_PAYLOAD || off > bitsLen || off + plen - hl > bitsLen || off < hl) {
             MN_TRACE(2, "H263 pack too long. PackLen=%d\n", plen);
-            ++m_tStats.m_dwFrameLoseNum;
-            m_pcRtp->SkipSequence();
-            return ERROR_H263_PACK_TOOMUCH;
+            return DropFrame(ERROR_H263_PACK_TOOMUCH);
         }
         if (kind == 3 && ((static_cast<u32>(e[1]) >> 11) & 0x1F)) {
-            ++m_tStats.m_dwFrameLoseNum;
-            m_pcRtp->SkipSequence();
-            return ERROR_H263_PACK_TOOMUCH;
+            return DropFrame(ERROR_H263_PACK_TOOMUCH);
         }
         e[4] = static_cast<s32>(plen);
     }
@@ -461,13 +453,7 @@ u16 CVxvNetSnd::SendH263(TFrameHdr* f) {
             StoreBe32(data, static_cast<u32>(e[1]));
             if (kind == 1) StoreBe32(data + 4, static_cast<u32>(e[2]));
         }
-        TRtpPack p{};
-        p.m_byPayload = pt;
-        p.m_dwTimeStamp = m_dwRtpTs;
-        p.m_byMark = i == count - 1;
-        p.m_pRealData = data;
-        p.m_nRealSize = static_cast<s32>(dlen + hl);
-        u16 r = WritePack(p, 0, true);
+        u16 r = WriteFramePack(pt, i == count - 1, data, dlen + hl);
         if (r) {
             rc = r;
             break;

@@ -75,6 +75,10 @@ private:
     void ComputePacing(u32 dwBand);
     u16 Packetise(TFrameHdr* f);
     u16 WritePack(TRtpPack& p, BOOL32 bDirect, bool bCountErrors);
+    // Counts the frame as lost and skips a sequence number, so the receiver sees the gap.
+    u16 DropFrame(u16 wErr);
+    // Writes one packet of a packetised video frame through the send ring.
+    u16 WriteFramePack(u8 byPayload, bool bMark, u8* pData, u32 dwLen);
     u16 SendAudio(TFrameHdr* f);
     u16 SendData(TFrameHdr* f);
     u16 SendMpeg(TFrameHdr* f, bool mp3);

@@ -116,9 +116,7 @@ void CVxvRtcp::Release() {
     m_tDests.byNum = 0;
     m_nCollision = 0;
     m_bSent = 0;
-    m_dwLocalAddr = 0;
-    m_wLocalPort = 0;
-    m_dwLocalUserLen = 0;
+    m_tLocal.Clear();
 }
 
 u16 CVxvRtcp::Create(u32 dwSSRC) {
@@ -148,36 +146,22 @@ u16 CVxvRtcp::SetLocalAddr(u32 dwAddr, u16 wPort, u32 dwUserDataLen, const u8* p
                            PEXTUNREGFUNC pfUnreg) {
     if (!m_pSocket) return ERROR_RTCP_NO_INIT;
     if (dwUserDataLen > MAX_USERDATA_LEN) return ERROR_SND_PARAM;
-    bool sameUser = dwUserDataLen == m_dwLocalUserLen &&
-                    (dwUserDataLen == 0 || memcmp(pUserData, m_abyLocalUser, dwUserDataLen) == 0);
-    if (dwAddr == m_dwLocalAddr && wPort == m_wLocalPort && sameUser && m_pSocket->IsOpen()) return 0;
-    bool group = IsMulticastAddr(dwAddr) || (dwAddr && IsBroadcastAddr(dwAddr));
-    // The user data's length is in place before the socket opens (the receive task strips it).
-    m_dwLocalUserLen = dwUserDataLen;
-    if (dwUserDataLen) memcpy(m_abyLocalUser, pUserData, dwUserDataLen);
-    if (!m_pSocket->Create(SOCK_DGRAM, wPort, group ? 0 : dwAddr, group ? dwAddr : 0, 1, dwFlag, pfReg, pfUnreg)) {
-        m_dwLocalUserLen = 0;
-        return ERROR_SND_CREATE_SOCK;
-    }
-    if (!m_pSocket->SetUserData(dwUserDataLen, pUserData)) return ERROR_SET_USERDATA;
-    m_dwLocalAddr = dwAddr;
-    m_wLocalPort = wPort ? wPort : m_pSocket->Port();
-    return 0;
+    if (dwAddr == m_tLocal.dwAddr && wPort == m_tLocal.wPort && m_tLocal.SameUser(dwUserDataLen, pUserData) &&
+        m_pSocket->IsOpen())
+        return 0;
+    return m_tLocal.Open(*m_pSocket, dwAddr, wPort, 1, dwUserDataLen, pUserData, dwFlag, pfReg, pfUnreg);
 }
 
 u16 CVxvRtcp::GetLocalAddr(u32* pdwAddr, u16* pwPort) const {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
-    if (pdwAddr) *pdwAddr = m_dwLocalAddr;
-    if (pwPort) *pwPort = m_wLocalPort;
+    m_tLocal.Get(pdwAddr, pwPort);
     return 0;
 }
 
 u16 CVxvRtcp::RemoveLocalAddr() {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     m_pSocket->Close(1);
-    m_dwLocalAddr = 0;
-    m_wLocalPort = 0;
-    m_dwLocalUserLen = 0;
+    m_tLocal.Clear();
     return 0;
 }
 
@@ -363,7 +347,7 @@ u16 CVxvRtcp::SendRSQ(const TRtcpSDESRSQ& tRsq) {
     if (m_tDests.byNum == 0) return 0;
     const TRtpDest& d = m_tDests.atDest[0];
     if (!d.dwAddr || !d.wPort) return 0;
-    if (d.wPort == m_wLocalPort && (d.dwAddr == m_dwLocalAddr || m_dwLocalAddr == 0)) return 0;
+    if (d.wPort == m_tLocal.wPort && (d.dwAddr == m_tLocal.dwAddr || m_tLocal.dwAddr == 0)) return 0;
     mnos::SemTake(m_hSem);
     u8* b = m_vRequest.data();
     u32 pre = d.dwUserLen <= MAX_USERDATA_LEN ? d.dwUserLen : 0;
@@ -387,7 +371,7 @@ void CVxvRtcp::RtcpCallBackProc(u8* pData, u32 dwLen, void* pContext) {
 
 void CVxvRtcp::DealData(u8* pData, u32 dwLen) {
     if (!pData || !m_hSem) return;
-    StripUserData(pData, dwLen, m_dwLocalUserLen);
+    StripUserData(pData, dwLen, m_tLocal.dwUserLen);
     // Resend requests are answered outside the semaphore: the answer sends from the RTP loop
     // buffer, and the receive task must not hold this object's lock meanwhile.
     TRtcpSDESRSQ requests[8];
@@ -468,4 +452,14 @@ void CVxvRtcp::DealData(u8* pData, u32 dwLen) {
     }
     mnos::SemGive(m_hSem);
     for (int i = 0; i < nRequests; ++i) m_pRtp->DealRSQBackQuest(&requests[i]);
+}
+
+u16 CreateRtpPair(CVxvRtp& rtp, CVxvRtcp& rtcp, u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq,
+                  s32 nRingUnits) {
+    u16 rc = rtp.Create(dwSSRC, bSendRing, bVideo, wFirstSeq, nRingUnits);
+    if (!rc) rc = rtcp.Create(dwSSRC);
+    if (rc) return rc;
+    rtp.SetRtcp(&rtcp);
+    rtcp.SetRtp(&rtp);
+    return 0;
 }

@@ -79,10 +79,7 @@ private:
 
     std::unique_ptr<CVxvSocket> m_pSocket;
     std::vector<u8> m_vReport;
-    u32 m_dwLocalAddr = 0;
-    u16 m_wLocalPort = 0;
-    std::atomic<u32> m_dwLocalUserLen{0};  // read by the receive task for every packet
-    u8 m_abyLocalUser[MAX_USERDATA_LEN]{};
+    TLocalBind m_tLocal;
     TDestList m_tDests;
     BOOL32 m_bSent = 0;
     s32 m_nCollision = 0;
@@ -101,3 +98,8 @@ private:
     std::vector<u8> m_vRequest;
     mnos::Sem m_hSem = nullptr;
 };
+
+// Creates the RTP and RTCP objects of one engine under one SSRC and links them to each other
+// (only when both were created).
+u16 CreateRtpPair(CVxvRtp& rtp, CVxvRtcp& rtcp, u32 dwSSRC, BOOL32 bSendRing, BOOL32 bVideo, u16 wFirstSeq,
+                  s32 nRingUnits);

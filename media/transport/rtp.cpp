@@ -58,6 +58,40 @@ CVxvRtp::~CVxvRtp() {
     mnos::SemDelete(m_hLoopSem);
 }
 
+bool TLocalBind::SameUser(u32 dwLen, const u8* pData) const {
+    return dwLen == dwUserLen && (dwLen == 0 || memcmp(pData, abyUser, dwLen) == 0);
+}
+
+void TLocalBind::SetUser(u32 dwLen, const u8* pData) {
+    dwUserLen = dwLen;
+    if (dwLen) memcpy(abyUser, pData, dwLen);
+}
+
+u16 TLocalBind::Open(CVxvSocket& s, u32 dwNewAddr, u16 wNewPort, BOOL32 bRcv, u32 dwUserDataLen, const u8* pUserData,
+                     u32 dwFlag, PEXTREGFUNC pfReg, PEXTUNREGFUNC pfUnreg) {
+    bool group = bRcv && (IsMulticastAddr(dwNewAddr) || (dwNewAddr && IsBroadcastAddr(dwNewAddr)));
+    SetUser(dwUserDataLen, pUserData);
+    if (!s.Create(SOCK_DGRAM, wNewPort, group ? 0 : dwNewAddr, group ? dwNewAddr : 0, bRcv, dwFlag, pfReg, pfUnreg)) {
+        dwUserLen = 0;
+        return ERROR_SND_CREATE_SOCK;
+    }
+    if (!s.SetUserData(dwUserDataLen, pUserData)) return ERROR_SET_USERDATA;
+    dwAddr = dwNewAddr;
+    wPort = wNewPort ? wNewPort : s.Port();
+    return 0;
+}
+
+void TLocalBind::Get(u32* pdwAddr, u16* pwPort) const {
+    if (pdwAddr) *pdwAddr = dwAddr;
+    if (pwPort) *pwPort = wPort;
+}
+
+void TLocalBind::Clear() {
+    dwAddr = 0;
+    wPort = 0;
+    dwUserLen = 0;
+}
+
 void CVxvRtp::Release() {
     m_pSocket.reset();
     m_pMcastSocket.reset();
@@ -66,9 +100,7 @@ void CVxvRtp::Release() {
     m_bHasRing = false;
     m_nRingWrite = m_nRingRead = m_nRingCount = 0;
     m_vPacket.clear();
-    m_dwLocalAddr = 0;
-    m_wLocalPort = 0;
-    m_dwLocalUserLen = 0;
+    m_tLocal.Clear();
     m_tDests.byNum = 0;
 }
 
@@ -113,43 +145,25 @@ u16 CVxvRtp::SetLocalAddr(u32 dwAddr, u16 wPort, BOOL32 bRcv, u32 dwUserDataLen,
                           PEXTREGFUNC pfReg, PEXTUNREGFUNC pfUnreg) {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     if (dwUserDataLen > MAX_USERDATA_LEN) return ERROR_SET_USERDATA;
-    bool sameUser = dwUserDataLen == m_dwLocalUserLen &&
-                    (dwUserDataLen == 0 || memcmp(pUserData, m_abyLocalUser, dwUserDataLen) == 0);
-    if (wPort != 0 && dwAddr == m_dwLocalAddr && wPort == m_wLocalPort && m_pSocket->IsOpen()) {
-        if (sameUser) return 0;
+    if (wPort != 0 && dwAddr == m_tLocal.dwAddr && wPort == m_tLocal.wPort && m_pSocket->IsOpen()) {
+        if (m_tLocal.SameUser(dwUserDataLen, pUserData)) return 0;
         if (!m_pSocket->SetUserData(dwUserDataLen, pUserData)) return ERROR_SET_USERDATA;
-        m_dwLocalUserLen = dwUserDataLen;
-        if (dwUserDataLen) memcpy(m_abyLocalUser, pUserData, dwUserDataLen);
+        m_tLocal.SetUser(dwUserDataLen, pUserData);
         return 0;
     }
-    bool group = bRcv && (IsMulticastAddr(dwAddr) || (dwAddr && IsBroadcastAddr(dwAddr)));
-    // The user data's length is in place before the socket opens: its first packets are
-    // stripped by it on the receive task.
-    m_dwLocalUserLen = dwUserDataLen;
-    if (dwUserDataLen) memcpy(m_abyLocalUser, pUserData, dwUserDataLen);
-    if (!m_pSocket->Create(SOCK_DGRAM, wPort, group ? 0 : dwAddr, group ? dwAddr : 0, bRcv, dwFlag, pfReg, pfUnreg)) {
-        m_dwLocalUserLen = 0;
-        return ERROR_SND_CREATE_SOCK;
-    }
-    if (!m_pSocket->SetUserData(dwUserDataLen, pUserData)) return ERROR_SET_USERDATA;
-    m_dwLocalAddr = dwAddr;
-    m_wLocalPort = wPort ? wPort : m_pSocket->Port();
-    return 0;
+    return m_tLocal.Open(*m_pSocket, dwAddr, wPort, bRcv, dwUserDataLen, pUserData, dwFlag, pfReg, pfUnreg);
 }
 
 u16 CVxvRtp::GetLocalAddr(u32* pdwAddr, u16* pwPort) const {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
-    if (pdwAddr) *pdwAddr = m_dwLocalAddr;
-    if (pwPort) *pwPort = m_wLocalPort;
+    m_tLocal.Get(pdwAddr, pwPort);
     return 0;
 }
 
 u16 CVxvRtp::RemoveLocalAddr() {
     if (!m_pSocket) return ERROR_RTP_NO_INIT;
     m_pSocket->Close(1);
-    m_dwLocalAddr = 0;
-    m_wLocalPort = 0;
-    m_dwLocalUserLen = 0;
+    m_tLocal.Clear();
     return 0;
 }
 
@@ -174,7 +188,7 @@ u16 CVxvRtp::SetMCastOpt(u32 dwLocalAddr, u32 dwGroup, BOOL32 bJoin) {
         if (!m_pMcastSocket) {
             m_pMcastSocket.reset(new (std::nothrow) CVxvSocket);
             if (!m_pMcastSocket) return ERROR_SND_MEMORY;
-            if (!m_pMcastSocket->Create(SOCK_DGRAM, m_wLocalPort, add, 0, 0)) {
+            if (!m_pMcastSocket->Create(SOCK_DGRAM, m_tLocal.wPort, add, 0, 0)) {
                 m_pMcastSocket.reset();
                 return ERROR_SND_CREATE_SOCK;
             }
@@ -495,7 +509,7 @@ void CVxvRtp::DealData(u8* pData, u32 dwLen) {
         MN_TRACE2(1, 255, "[CVxvRtp::DealData] RTP size=%d<12,pbuf=%p\n", dwLen, (void*)pData);
         return;
     }
-    StripUserData(pData, dwLen, m_dwLocalUserLen);
+    StripUserData(pData, dwLen, m_tLocal.dwUserLen);
     if (m_pfRelay) m_pfRelay(pData, dwLen);
     TRtpPack pack;
     if (!ParseRtpPacket(pData, dwLen, &pack)) return;
@@ -509,7 +523,7 @@ void CVxvRtp::DealData(u8* pData, u32 dwLen) {
     MN_TRACE2(7, 255,
               "[CVxvRtp::DealData] RTP 1 :port=%d,m_nRealSize=%d, Padding Bit=%d, m_byExtence=%d,m_dwTimeStamp=%u, "
               "m_wSequence=%d, m_byPayload=%d, m_dwSSRC=%d, m_byMark=%d   \n",
-              m_wLocalPort, pack.m_nRealSize, pack.m_byPadNum, pack.m_byExtence, pack.m_dwTimeStamp, pack.m_wSequence,
+              m_tLocal.wPort, pack.m_nRealSize, pack.m_byPadNum, pack.m_byExtence, pack.m_dwTimeStamp, pack.m_wSequence,
               pack.m_byPayload, pack.m_dwSSRC, pack.m_byMark);
     if (m_pfPacket)
         m_pfPacket(&pack, m_dwPacketCtx);

@@ -20,6 +20,25 @@ struct TRtpDest {
     u8 abyUser[MAX_USERDATA_LEN];
 };
 
+// The local end of an RTP or RTCP object: the address and port its socket is bound to and the
+// user data that leads the datagrams on it.
+struct TLocalBind {
+    u32 dwAddr = 0;
+    u16 wPort = 0;
+    std::atomic<u32> dwUserLen{0};  // read by the receive task for every packet
+    u8 abyUser[MAX_USERDATA_LEN]{};
+
+    bool SameUser(u32 dwLen, const u8* pData) const;
+    void SetUser(u32 dwLen, const u8* pData);
+    // Opens the socket with the user data in place (its length is set before the socket opens:
+    // the receive task strips it from the first packets); a multicast or broadcast address is
+    // received on as a group when bRcv is set. With wPort 0 the port the system chose is kept.
+    u16 Open(CVxvSocket& s, u32 dwAddr, u16 wPort, BOOL32 bRcv, u32 dwUserDataLen, const u8* pUserData, u32 dwFlag,
+             PEXTREGFUNC pfReg, PEXTUNREGFUNC pfUnreg);
+    void Get(u32* pdwAddr, u16* pwPort) const;
+    void Clear();
+};
+
 // Destination list of an RTP or RTCP object (at most five end points).
 struct TDestList {
     u8 byNum = 0;
@@ -134,10 +153,7 @@ private:
     s32 m_nRingWrite = 0, m_nRingRead = 0, m_nRingCount = 0;
     bool m_bHasRing = false;
     std::unique_ptr<CRtpStreamAssembler> m_pAssembler;
-    u32 m_dwLocalAddr = 0;
-    u16 m_wLocalPort = 0;
-    std::atomic<u32> m_dwLocalUserLen{0};  // read by the receive task for every packet
-    u8 m_abyLocalUser[MAX_USERDATA_LEN]{};
+    TLocalBind m_tLocal;
     TDestList m_tDests;
     u32 m_dwSSRC = 0;
     u16 m_wSeq = 0xFFFF;

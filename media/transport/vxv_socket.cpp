@@ -193,6 +193,27 @@ void CVxvSocket::SetBufferSizes(bool bRcv) {
     }
 }
 
+BOOL32 CVxvSocket::FailOpen(const char* pchStep) {
+    SockError(pchStep, this, m_dwLocalAddr, m_dwMultiAddr, m_wSocketPort, m_bRcv);
+    close(m_hSocket);
+    m_hSocket = -1;
+    return 0;
+}
+
+BOOL32 CVxvSocket::BindDatagram(u32 dwAddr) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(m_wSocketPort);
+    a.sin_addr.s_addr = dwAddr;
+    if (bind(m_hSocket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return FailOpen("Socket bind Error");
+    if (m_wSocketPort == 0) {
+        socklen_t len = sizeof a;
+        getsockname(m_hSocket, reinterpret_cast<sockaddr*>(&a), &len);
+        m_wSocketPort = ntohs(a.sin_port);
+    }
+    return 1;
+}
+
 BOOL32 CVxvSocket::OpenRcv() {
     // An object that Create never set up (the shell's control-path test socket) has nothing to open.
     if (m_nSocketType != SOCK_DGRAM) return 0;
@@ -202,27 +223,9 @@ BOOL32 CVxvSocket::OpenRcv() {
         return 0;
     }
     int one = 1;
-    if (setsockopt(m_hSocket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0) {
-        SockError("Socket setsockopt SO_REUSEADDR Error", this, m_dwLocalAddr, m_dwMultiAddr, m_wSocketPort, m_bRcv);
-        close(m_hSocket);
-        m_hSocket = -1;
-        return 0;
-    }
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(m_wSocketPort);
-    a.sin_addr.s_addr = m_dwLocalAddr;
-    if (bind(m_hSocket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        SockError("Socket bind Error", this, m_dwLocalAddr, m_dwMultiAddr, m_wSocketPort, m_bRcv);
-        close(m_hSocket);
-        m_hSocket = -1;
-        return 0;
-    }
-    if (m_wSocketPort == 0) {
-        socklen_t len = sizeof a;
-        getsockname(m_hSocket, reinterpret_cast<sockaddr*>(&a), &len);
-        m_wSocketPort = ntohs(a.sin_port);
-    }
+    if (setsockopt(m_hSocket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0)
+        return FailOpen("Socket setsockopt SO_REUSEADDR Error");
+    if (!BindDatagram(m_dwLocalAddr)) return 0;
     if (IsMulticastAddr(m_dwMultiAddr)) {
         // One membership, on the interface the system chooses.
         m_adwMcastIf[0] = 0;
@@ -244,13 +247,8 @@ BOOL32 CVxvSocket::OpenRcv() {
                   0);
         m_bJoined = 1;
     } else if (m_dwMultiAddr && IsBroadcastAddr(m_dwMultiAddr)) {
-        if (setsockopt(m_hSocket, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0) {
-            SockError("Socket setsockopt SO_BROADCAST Error", this, m_dwLocalAddr, m_dwMultiAddr, m_wSocketPort,
-                      m_bRcv);
-            close(m_hSocket);
-            m_hSocket = -1;
-            return 0;
-        }
+        if (setsockopt(m_hSocket, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0)
+            return FailOpen("Socket setsockopt SO_BROADCAST Error");
     }
     SetBufferSizes(true);
     m_bRaw = 0;
@@ -287,21 +285,7 @@ BOOL32 CVxvSocket::OpenSnd() {
         }
         int one = 1;
         setsockopt(m_hSocket, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(m_wSocketPort);
-        a.sin_addr.s_addr = IsMulticastAddr(m_dwLocalAddr) ? 0 : m_dwLocalAddr;
-        if (bind(m_hSocket, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            SockError("Socket bind Error", this, m_dwLocalAddr, m_dwMultiAddr, m_wSocketPort, m_bRcv);
-            close(m_hSocket);
-            m_hSocket = -1;
-            return 0;
-        }
-        if (m_wSocketPort == 0) {
-            socklen_t len = sizeof a;
-            getsockname(m_hSocket, reinterpret_cast<sockaddr*>(&a), &len);
-            m_wSocketPort = ntohs(a.sin_port);
-        }
+        if (!BindDatagram(IsMulticastAddr(m_dwLocalAddr) ? 0 : m_dwLocalAddr)) return 0;
         SetBufferSizes(false);
         m_bRaw = 0;
     }

@@ -63,6 +63,10 @@ public:
 private:
     BOOL32 OpenSnd();
     void SetBufferSizes(bool bRcv);
+    // Reports the failed step, closes the socket and returns 0.
+    BOOL32 FailOpen(const char* pchStep);
+    // Binds the socket to the address and the object's port; port 0 takes the one the system chose.
+    BOOL32 BindDatagram(u32 dwAddr);
     u16 RawSend(int fd, const u8* pData, u32 dwLen, u32 dwSrc, u16 wSrcPort, u32 dwDst, u16 wDstPort, u8 byTos,
                 u8 byTtl);
 

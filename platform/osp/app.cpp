@@ -1,4 +1,5 @@
 // Applications: the table of 512, creation and quit, counters and histories.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/osp/osp_internal.h"
@@ -180,7 +181,11 @@ void CApp::CallBackInfoAddStart(u32 start, u16 insid, u16 event, u16 msgtype, co
     r.msgtype = msgtype;
     r.starttick = start;
     r.endtick = 0;
-    snprintf(r.name, sizeof r.name, "%.29s", func ? func : "");
+    // As "%.29s" would print it, without formatting on every message.
+    const char* text = func ? func : "";
+    size_t n = strnlen(text, std::min<size_t>(29, sizeof r.name - 1));
+    memcpy(r.name, text, n);
+    r.name[n] = '\0';
 }
 
 void CApp::CallBackInfoAddEnd(u32 end) {

@@ -34,13 +34,20 @@ BOOL32 OspCloseMailbox(MAILBOXID rcvid, MAILBOXID sndid) {
 
 BOOL32 OspSndMsg(MAILBOXID sndid, const void* data, u32 len, int timeout) {
     if (sndid <= 0 || !data) return 0;
-    u32 tick0 = OspTickGet();
+    // The time-out runs from the first write that found the mailbox full; a write that goes
+    // through at once reads no clock.
+    u32 tick0 = 0;
+    bool waiting = false;
     for (;;) {
         ssize_t n = write(sndid, data, len);
         if (n == static_cast<ssize_t>(len)) return 1;
         if (n >= 0) return 0;  // records up to the pipe's atomic size never split
         if (errno == EINTR) continue;
         if (errno != EAGAIN) return 0;
+        if (!waiting) {
+            tick0 = OspTickGet();
+            waiting = true;
+        }
         int left = timeout - static_cast<int>(OspTickGet() - tick0);
         if (left <= 0) return 0;
         struct pollfd p {

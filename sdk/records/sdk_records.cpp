@@ -1,4 +1,5 @@
 #include "sdk/records/sdk_records.h"
+#include "sdk/records/sdk_cfg_records.h"
 #include "sdk/records/sdk_user_records.h"
 
 #include <cstring>
@@ -95,6 +96,12 @@ TSDK_TrackeNtyInfo::TSDK_TrackeNtyInfo() { Zero(this); }
 TSDK_NvrLogDetail::TSDK_NvrLogDetail() { Zero(this); }
 TSDK_NvrLogStatistic::TSDK_NvrLogStatistic() : dwPageCount(0xFFFFFFFF), dwPages(0xFFFFFFFF), dwTotal(0xFFFFFFFF) {}
 RECSDK_SERIAL_RECORD(TSDK_NvrLogQuery, SDK_TYPE_NVRLOGQUERY)
+RECSDK_SERIAL_RECORD(TSDK_NVRPlatformSetting, SDK_TYPE_PLATFORMSETTING)
+RECSDK_SERIAL_RECORD(TSDK_EMailServer, SDK_TYPE_EMAILSERVER)
+RECSDK_SERIAL_RECORD(TSDK_NVRSerialPort, SDK_TYPE_SERIALPORT)
+TSDK_NVRGbCfg::TSDK_NVRGbCfg() { Zero(this); }
+TSDK_NVRGbEncCfg::TSDK_NVRGbEncCfg() { Zero(this); }
+TSDK_EMailInfo::TSDK_EMailInfo() { Zero(this); }
 TSDK_NvrUserInfo::TSDK_NvrUserInfo() {
     Zero(this);
     dwIpRestrict = 0xFFFFFFFF;

@@ -93,6 +93,20 @@ typedef struct RECSDK_RECORD TSDK_NVRAlarmData {
     RECSDK_CTOR_USER(TSDK_NVRAlarmData)
 } TSDK_NVRAlarmData;
 
+/* The NVR's alarm inputs 1 to 18: bit n - 1 for input n. */
+typedef struct RECSDK_RECORD TSDK_NVRAlarmInput {
+    uint32_t dwAlarmMask;
+#ifdef __cplusplus
+    TSDK_NVRAlarmInput() : dwAlarmMask(0) {}
+    void SetAlarm(int input, bool on) {
+        if (input < 1 || input > 18) return;
+        const uint32_t bit = 1u << (input - 1);
+        dwAlarmMask = on ? (dwAlarmMask | bit) : (dwAlarmMask & ~bit);
+    }
+    bool GetAlarm(int input) const { return input >= 1 && input <= 18 && ((dwAlarmMask >> (input - 1)) & 1) != 0; }
+#endif
+} TSDK_NVRAlarmInput;
+
 /* A statistics event: its number and the picture's network path. */
 typedef struct RECSDK_RECORD TSDK_TrackeNtyInfo {
     uint32_t dwNumber;

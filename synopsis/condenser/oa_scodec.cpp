@@ -5,16 +5,13 @@
 #include <cstring>
 
 #include "oa_idct.h"
+#include "synopsis/common/intra_codes.h"
 #include "oa_tcoef.h"
 #define OA_LOG_MODULE "oa_scodec_bs"
 #include "oa_log.h"
 
 namespace condenser {
 namespace {
-
-constexpr uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
-                                 41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
-                                 30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 int16_t Clip2048(int32_t v) { return static_cast<int16_t>(std::clamp(v, -2048, 2047)); }
 
@@ -75,7 +72,7 @@ void DecIntraCoeff(TBitReader* r, int16_t* ps16Block, int32_t i) {
             if (GetBits(r, 1)) l32Level = -l32Level;
         }
         if (i + l32Run >= 64) return;
-        ps16Block[kZigzag[i + l32Run]] = static_cast<int16_t>(l32Level);
+        ps16Block[intracode::kIntraZigzag[i + l32Run]] = static_cast<int16_t>(l32Level);
         i += l32Run + 1;
         if (l32Last) return;
     }

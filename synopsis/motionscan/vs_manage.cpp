@@ -7,6 +7,7 @@
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_assess.h"
 #include "synopsis/motionscan/vs_debug.h"
+#include "synopsis/motionscan/vs_encode.h"
 #include "synopsis/motionscan/vs_plane.h"
 #include "synopsis/motionscan/vs_tracklet.h"
 
@@ -218,9 +219,14 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, bool bAtSwitch) {
     r.l32PicH = t.l32BestH;
     if (!t.vBestPic.empty()) {
         if (!h->tFile.fpData) return VS_ERR_FILE;
+        // Coded record of the luma and chroma planes, quantiser 3.
+        const l32 pw = t.l32BestW, ph = t.l32BestH;
+        const u8* pu8 = t.vBestPic.data();
+        const std::vector<u8> rec = VSEncodeRecord({{pu8, pw, pw, ph, 3},
+                                                    {pu8 + size_t(pw) * ph, pw / 2, pw / 2, ph / 2, 3},
+                                                    {pu8 + size_t(pw) * ph * 5 / 4, pw / 2, pw / 2, ph / 2, 3}});
         r.s64BestOffset = ftello(h->tFile.fpData);
-        if (r.s64BestOffset < 0 ||
-            fwrite(t.vBestPic.data(), 1, t.vBestPic.size(), h->tFile.fpData) != t.vBestPic.size()) {
+        if (r.s64BestOffset < 0 || fwrite(rec.data(), 1, rec.size(), h->tFile.fpData) != rec.size()) {
             VS_LOG_ERR(kModule, "Write best picture of object %d failed\n", t.l32ObjID);
             return VS_ERR_FILE;
         }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "synopsis/motionscan/vs_encode.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_md5.h"
 
@@ -29,7 +30,7 @@ std::vector<u8> BuildIndex(TVSHandle* h, l32 l32FrameCount, s64 s64Last) {
     AppendLe32(out, u32(h->l32Height));
     AppendLe32(out, u32(h->l32SaveW));
     AppendLe32(out, u32(h->l32SaveH));
-    AppendLe32(out, 0);  // coded flag: blob data and best pictures are raw planes
+    AppendLe32(out, 1);  // coded flag: blob data and best pictures are coded planes
     if (!h->vCarriedIDs.empty()) {
         AppendLe32(body, u32(h->vCarriedIDs.size()));
         for (l32 id : h->vCarriedIDs) AppendLe32(body, u32(id));
@@ -254,19 +255,14 @@ u32 VSSaveBlobData(TVSHandle* h, TTrackInst* ptInst, const u8* pu8SaveImg, const
                 }
             mask[size_t(r) * w + c] = m;
         }
-    std::vector<u8> out(mask);
-    out.reserve(size_t(w) * hh * 5 / 2);
-    for (l32 r = 0; r < hh; ++r) {
-        const u8* s = pu8SaveImg + size_t(y0 + r) * sw + x0;
-        out.insert(out.end(), s, s + w);
-    }
-    for (int p = 0; p < 2; ++p) {
-        const u8* base = pu8SaveImg + size_t(sw) * sh + size_t(p) * (sw / 2) * (sh / 2);
-        for (l32 r = 0; r < hh / 2; ++r) {
-            const u8* s = base + size_t(y0 / 2 + r) * (sw / 2) + x0 / 2;
-            out.insert(out.end(), s, s + w / 2);
-        }
-    }
+    // Coded record: the mask with quantiser 5, then the luma and chroma crops with quantiser 3.
+    const u8* pu8U = pu8SaveImg + size_t(sw) * sh;
+    const u8* pu8V = pu8U + size_t(sw / 2) * (sh / 2);
+    const size_t cOff = size_t(y0 / 2) * (sw / 2) + x0 / 2;
+    const std::vector<u8> out = VSEncodeRecord({{mask.data(), w, w, hh, 5},
+                                                {pu8SaveImg + size_t(y0) * sw + x0, sw, w, hh, 3},
+                                                {pu8U + cOff, sw / 2, w / 2, hh / 2, 3},
+                                                {pu8V + cOff, sw / 2, w / 2, hh / 2, 3}});
     ptInst->s64DataOffset = ftello(fp);
     ptInst->l32DataPart = h->tFile.l32PartNo;
     if (ptInst->s64DataOffset < 0 || !WriteAll(fp, out.data(), out.size())) {

@@ -29,6 +29,7 @@
 #include "client/monitor/monitor_list.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/tests/uikit_test_support.h"
+#include "compat/uitk/data_object.h"
 #include "compat/uitk/menu.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
@@ -751,6 +752,12 @@ TEST_F(MainFrameControls, TheTvWallPageHoldsTheBodyWithItsSixtyFourPanesAndTheEm
     f_->Notify(msg);
     EXPECT_EQ(body->PaneCount(), 0);
     EXPECT_EQ(body->Nvr(), CTVWallBodyUI::kNoNvr);
+    // The window's drop handler takes only device-tree drags, and a TV-wall item only on a pane.
+    auto* drag = new CMDLDragDataObject(TDL_DRAG_TAG);
+    drag->m_nKind = 5;
+    EXPECT_FALSE(f_->OnPlaybackDragData(drag, "123", POINT{10, 10}));
+    EXPECT_FALSE(f_->OnPlaybackDragData(drag, TDL_DRAG_TAG, POINT{10, 10}));
+    drag->Release();
 }
 
 }  // namespace

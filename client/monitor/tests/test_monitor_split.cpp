@@ -12,12 +12,15 @@
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
+#include "client/liveview/monitor_call_volume.h"
+#include "client/liveview/monitor_wnd_pane_play.h"
 #include "client/liveview/monitor_pane_float.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_split_wnd.h"
 #include "client/monitor/monitor_tool_wnds.h"
 #include "client/monitor/monitor_wnds_mpu_style.h"
 #include "client/monitor/monitor_wnd_registry.h"
+#include "client/monitor/monitor_wnds_panes.h"
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/test_support.h"
@@ -153,6 +156,35 @@ TEST_F(MonitorSplitTest, TheSchemesScreensOpenSplitWindowsAndAClosingOneGivesIts
     }
     EXPECT_EQ(GetParent(reg_.panePlayWnds[36]), second->GetHWND());
     EXPECT_EQ(hooks_.buttons.back(), 2);
+}
+
+TEST_F(MonitorSplitTest, ClosingTheSplitWindowsLeavesTheMainWindowWithEveryPane) {
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 16, 1, 1));
+    ASSERT_TRUE(center_->SetSchemeStyle(0, 9, 2, 1));
+    MonitorWndsSplitPanes(&reg_, 1, 0);
+    ASSERT_EQ(reg_.monitorWnds.size(), 3u);
+    MonitorWndsCloseSplitWnds(&reg_);
+    ua::PumpMessages();
+    ASSERT_EQ(reg_.monitorWnds.size(), 1u);
+    EXPECT_EQ(main_->m_nFirstPane, 0);
+    EXPECT_EQ(main_->m_nLastPane, 63);
+    EXPECT_EQ(StoredCount(1), 0u);
+    EXPECT_EQ(GetParent(reg_.panePlayWnds[63]), main_->GetHWND());
+}
+
+TEST_F(MonitorSplitTest, APlayWindowIsFoundByWhatItShows) {
+    CMonitorWndPanePlay* play = reg_.panePlays.at(5);
+    play->m_wNvrInsId = 3;
+    play->m_byDevId = 2;
+    play->m_byChnId = 1;
+    EXPECT_EQ(MonitorWndsFindPanePlayWnd(3, &reg_, 2, 1, false), play);
+    EXPECT_EQ(MonitorWndsFindPanePlayWnd(3, &reg_, 2, 0, false), nullptr);
+    EXPECT_EQ(MonitorWndsFindPanePlayWnd(3, &reg_, 2, 1, true), nullptr);  // not in a call
+    for (uint16_t none : {0, 255}) {
+        reg_.panePlays[6]->m_wNvrInsId = none;
+        reg_.panePlays[6]->m_byDevId = reg_.panePlays[6]->m_byChnId = 0;
+        EXPECT_EQ(MonitorWndsFindPanePlayWnd(none, &reg_, 0, 0, false), nullptr) << none;
+    }
 }
 
 TEST_F(MonitorSplitTest, AnOpenWindowOfAScreenNotInUseKeepsItOnlyWithKeepOpen) {
@@ -324,6 +356,11 @@ TEST_F(MonitorSplitTest, TheFloatBarsComeOverThePaneUnderTheMouseAndLeaveOffTheP
     ASSERT_TRUE(split->m_bFloatingBars);
 
     CMonitorBodyUI* body = split->GetMonitorBody();
+    // The panes' play windows reach the same windows through the body.
+    EXPECT_EQ(body->Owner()->FloatToolbarWnd(), toolbar);
+    EXPECT_EQ(static_cast<CWindowWnd*>(body->Owner()->CallVolumeWnd()),
+              MonitorToolSlot(split, EMonitorTool::CallVolume));
+    EXPECT_TRUE(body->Owner()->FloatingBarsOn());
     CMonitorBodyPaneUI* pane = body->Pane(1);
     auto moveOver = [&](CControlUI* c) {
         POINT pt{(c->GetPos().left + c->GetPos().right) / 2, (c->GetPos().top + c->GetPos().bottom) / 2};

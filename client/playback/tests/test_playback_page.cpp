@@ -14,6 +14,7 @@
 #include "client/playback/playback_setting_wnd.h"
 #include "client/playback/rec_download_mgr_wnd.h"
 #include "client/playback/tag_setting_wnd.h"
+#include "compat/uitk/data_object.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/tests/null_record.h"
@@ -195,6 +196,50 @@ TEST_F(PageTest, CameraDroppedOnAPicture) {
     EXPECT_EQ(tab.View(1).byChnType, 3);
     EXPECT_EQ(tab.Context().nSelPane, 2);
     EXPECT_EQ(page->PaneAtPoint(POINT{r.right, r.top}), -1);  // right edge excluded
+}
+
+// The volume slider shows a playing pane's volume unless the pane is muted, and sets the
+// pane's volume when it is moved.
+TEST_F(PageTest, VolumeSliderFollowsMuteAndSetsTheVolume) {
+    tab.View(0).byState = 3;
+    tab.Decoder(0).SetVolumeByte(120);
+    page->RefreshPaneCtrls(0);
+    auto* slider = dynamic_cast<CSliderUI*>(ua::FindControl(hwnd, "playbackctrlvoiceslider1"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_TRUE(slider->IsVisible());
+    EXPECT_EQ(slider->GetValue(), 120);
+    slider->SetValue(200);
+    TNotifyUI msg;
+    msg.sType = "sn_valuechanged";
+    msg.pSender = slider;
+    page->Notify(msg);
+    EXPECT_EQ(tab.Decoder(0).m_byVolume, 200);
+    tab.Decoder(0).SetMuteFlag(1);
+    page->RefreshPaneCtrls(0);
+    EXPECT_FALSE(slider->IsVisible());
+    EXPECT_FALSE(ua::FindControl(hwnd, "playbackctrlvoiceslider2")->IsVisible());  // empty pane
+    tab.Decoder(0).SetMuteFlag(0);
+    tab.View(0).byState = 0;
+}
+
+// The picture's own drop target hands the dropped row's id to its pane; text that is no
+// number is no row.
+TEST_F(PageTest, CameraDroppedThroughThePicturesDropTarget) {
+    CPlaybackDropTarget* target = page->MediaWnd(2)->DropTarget();
+    ASSERT_NE(target, nullptr);
+    struct {
+        const char* text;
+        uint8_t chnType;
+    } cases[] = {{"junk", 0}, {"318833664", 4}};  // 0x13010400
+    for (const auto& c : cases) {
+        auto* data = new CDataObject(c.text);
+        DWORD effect = DROPEFFECT_COPY;
+        target->DragEnter(data, 0, POINTL{}, &effect);
+        effect = DROPEFFECT_COPY;
+        EXPECT_EQ(target->Drop(data, 0, POINTL{}, &effect), S_OK);
+        data->Release();
+        EXPECT_EQ(tab.View(2).byChnType, c.chnType) << c.text;
+    }
 }
 
 // A press on a pane's picture selects the pane; a double click maximises it and gives it

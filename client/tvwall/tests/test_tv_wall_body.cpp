@@ -30,6 +30,7 @@ public:
         if (it == enc.end()) return false;
         std::memset(rec, 0, 68);
         rec[0] = dev;
+        rec[5] = chn;
         std::strcpy(reinterpret_cast<char*>(rec + 26), it->second.c_str());
         return true;
     }
@@ -38,6 +39,7 @@ public:
         if (it == dec.end()) return false;
         std::memset(rec, 0, 75);
         rec[0] = dev;
+        rec[5] = chn;
         std::strcpy(reinterpret_cast<char*>(rec + 40), it->second.c_str());
         return true;
     }
@@ -54,6 +56,13 @@ public:
     void UpdateTvWallPlayTitle(int) override {}
     int ModelChnCapacity(uint16_t) override { return capacity; }
     bool ChnRollRunsOnOutput(uint16_t, int output) override { return output == rollOutput; }
+    bool RemoteSourceRecord(uint16_t src, uint8_t* record) override {
+        if (src != 9) return false;
+        std::memset(record, 0, 143);
+        std::strcpy(reinterpret_cast<char*>(record + 76), "far");
+        return true;
+    }
+    bool RemoteSourcesRefused(uint16_t) override { return refuseRemote; }
     bool ApplyTvWallScheme(int scheme) override {
         applied.push_back(scheme);
         return applyOk;
@@ -84,6 +93,7 @@ public:
     std::vector<int> applied;
     bool applyOk = true;
     int rollOutput = 0;
+    bool refuseRemote = false;
 };
 
 std::string BodyXml(int panes) {
@@ -416,6 +426,108 @@ TEST_F(TvWallBody, AClosedPaneLeavesTheSchemeAndThePanesAfterItMoveUp) {
     EXPECT_EQ(body_->Item(1)->pPane, body_->GetItemAt(2));
     EXPECT_EQ(std::string(Sub(2, "TvPaneSn")->GetText().GetData()), "TV-2");
     EXPECT_EQ(env_.saved.back(), std::make_pair(true, 0));
+}
+
+TEST_F(TvWallBody, DroppedChannelsTakeTheirPaneAndARefusedOneShowsItsTextForFourSeconds) {
+    env_.Pane(0, 0, 1, 0, 200, 0, {10, 10, 300, 200});
+    env_.Pane(0, 1, 1, 1, 200, 1, {400, 10, 300, 200});
+    env_.enc[9 * 256 + 2] = "lane";  // a camera of NVR 9
+    env_.current = 5;                // the shown scheme does not run until said below
+    body_->ShowScheme(kNvr, 0, false);
+    CControlUI* pane = body_->GetItemAt(0);
+    EXPECT_FALSE(body_->DropOnPane("MDLDragDataObject", 3, (kNvr << 16) | (4 << 8), pane));
+    // The sub stream of a local camera.
+    ASSERT_TRUE(body_->DropOnPane("TDLDragDataObject", 4, (kNvr << 16) | (4 << 8), pane));
+    const uint8_t* e = env_.schemes[0].abyStyle + 42;
+    EXPECT_EQ(e[0], 4);
+    EXPECT_EQ(e[14], 1);
+    const std::string sub = CPaintManagerUI::GetLangString(64) ? CPaintManagerUI::GetLangString(64) : "";
+    EXPECT_EQ(Enc(0), "roof-" + sub);
+    EXPECT_EQ(body_->m_pSelectedPane, pane);
+    EXPECT_EQ(env_.saved.back(), std::make_pair(true, 0));
+    // A camera of another NVR on a scheme that does not run: only the cache, both buttons off.
+    ASSERT_TRUE(body_->DropOnPane("TDLDragDataObject", 2, (9u << 16) | (9 << 8) | 2, body_->GetItemAt(1)));
+    EXPECT_EQ(env_.schemes[0].abyDetail[1], 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(env_.schemes[0].abyDetail + 64 + 143 + 109)), "lane");
+    EXPECT_EQ(Enc(1).rfind("far-lane-", 0), 0u);
+    EXPECT_FALSE(Sub(1, "TvChnRoll")->IsEnabled());
+    EXPECT_FALSE(Sub(1, "TvChnPlayback")->IsEnabled());
+    EXPECT_TRUE(env_.applied.empty());
+    // An output another pane has already: the box, nothing changes.
+    const size_t boxes = env_.boxes.size();
+    body_->DropOnPane("TDLDragDataObject", 5, (kNvr << 16) | (200 << 8) | 1, pane);
+    EXPECT_EQ(env_.boxes.size(), boxes + 1);
+    EXPECT_EQ(e[16 + 5], 0);
+    EXPECT_EQ(static_cast<CTVWallAutoSizeLabelUI*>(Sub(0, "AutoSizeLabelDec"))->GetLabelText(), "tv-a");
+    // On the running scheme a refused apply puts the pane back.
+    env_.current = 0;
+    env_.applyOk = false;
+    body_->DropOnPane("TDLDragDataObject", 5, (kNvr << 16) | (200 << 8) | 3, pane);
+    EXPECT_EQ(env_.applied, std::vector<int>{0});
+    EXPECT_EQ(e[16 + 5], 0);
+    EXPECT_EQ(static_cast<CTVWallAutoSizeLabelUI*>(Sub(0, "AutoSizeLabelDec"))->GetLabelText(), "tv-a");
+    env_.applyOk = true;
+    body_->DropOnPane("TDLDragDataObject", 5, (kNvr << 16) | (200 << 8) | 3, pane);
+    EXPECT_EQ(e[16 + 5], 3);
+    EXPECT_EQ(static_cast<CTVWallAutoSizeLabelUI*>(Sub(0, "AutoSizeLabelDec"))->GetLabelText(), "tv-d");
+    // A wall that takes no other NVR's cameras: the text on the pane, gone after 4 s.
+    env_.refuseRemote = true;
+    body_->DropOnPane("TDLDragDataObject", 2, (9u << 16) | (9 << 8) | 2, pane);
+    EXPECT_TRUE(Sub(0, "ErrText")->IsVisible());
+    EXPECT_EQ(e[0], 4);
+    corvane::win32::AdvanceTestClock(CTVWallBodyUI::kErrTextMs);
+    uikittest::ua::PumpMessages();
+    EXPECT_FALSE(Sub(0, "ErrText")->IsVisible());
+    EXPECT_FALSE(body_->m_bErrShown);
+}
+
+void Mouse(CControlUI* pane, int type, POINT p) {
+    TEventUI e;
+    e.Type = type;
+    e.pSender = pane;
+    e.ptMouse = p;
+    pane->DoEvent(e);
+}
+
+TEST_F(TvWallBody, APaneIsSelectedMovedSnappedToItsNeighbourAndResizedWithinItsLimits) {
+    env_.Pane(0, 0, 1, 0, 200, 0, {10, 10, 300, 200});
+    env_.Pane(0, 1, 1, 1, 200, 1, {700, 600, 300, 200});
+    body_->ShowScheme(kNvr, 0, false);
+    env_.saved.clear();
+    CControlUI* a = body_->GetItemAt(0);
+    CControlUI* b = body_->GetItemAt(1);
+    const RECT r = body_->GetPos();
+    auto at = [&](int x, int y) { return POINT{r.left + x, r.top + y}; };
+    // A click selects; the other pane keeps the normal border.
+    Mouse(a, UIEVENT_BUTTONDOWN, at(150, 100));
+    EXPECT_EQ(body_->m_pSelectedPane, a);
+    EXPECT_EQ(a->GetBorderColor(), CTVWallBodyUI::kBorderSelected);
+    EXPECT_EQ(b->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
+    // Far from the neighbour the pane follows the mouse; the geometry follows the pane.
+    Mouse(a, UIEVENT_MOUSEMOVE, at(180, 120));
+    EXPECT_EQ(std::vector<uint16_t>(env_.Geo(0, 0), env_.Geo(0, 0) + 4), (std::vector<uint16_t>{40, 30, 300, 200}));
+    EXPECT_EQ(env_.saved.back(), std::make_pair(true, 0));
+    // Its right edge within 24 pixels of the neighbour's left edge: it lies just left of it.
+    for (int k = 1; k <= 17; ++k) Mouse(a, UIEVENT_MOUSEMOVE, at(180 + 20 * k, 120));
+    EXPECT_EQ(a->GetPos().right, b->GetPos().left - 1);
+    EXPECT_EQ(a->GetPos().top, r.top + 30);
+    EXPECT_EQ(b->GetBorderColor(), CTVWallBodyUI::kBorderSnap);
+    Mouse(a, UIEVENT_BUTTONUP, at(520, 120));
+    EXPECT_EQ(body_->m_pSnapTarget, nullptr);
+    EXPECT_EQ(b->GetBorderColor(), CTVWallBodyUI::kBorderNormal);
+    // The bottom-right handle: at most 555 x 375, at least 185 x 125.
+    RECT h[8];
+    CTVWallBodyPaneUI::HandlesOf(a->GetPos(), h);
+    Mouse(a, UIEVENT_BUTTONDOWN, POINT{h[7].left + 2, h[7].top + 2});
+    Mouse(a, UIEVENT_MOUSEMOVE, POINT{a->GetPos().left + 900, a->GetPos().top + 900});
+    EXPECT_EQ(a->GetWidth(), 555);
+    EXPECT_EQ(a->GetHeight(), 375);
+    Mouse(a, UIEVENT_MOUSEMOVE, POINT{a->GetPos().left + 20, a->GetPos().top + 20});
+    EXPECT_EQ(a->GetWidth(), 185);
+    EXPECT_EQ(a->GetHeight(), 125);
+    Mouse(a, UIEVENT_BUTTONUP, POINT{0, 0});
+    EXPECT_EQ(env_.Geo(0, 0)[2], 185);
+    EXPECT_EQ(env_.Geo(0, 0)[3], 125);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "compat/com/connection_point.h"
 #include "compat/com/ole_inplace.h"
+#include "compat/com/tests/test_dispatch.h"
 #include "uitk_test_support.h"
 
 namespace uitktest {
@@ -191,16 +192,8 @@ public:
     HRESULT LockServer(BOOL) override { return S_OK; }
 };
 
-class CColorSink final : public IDispatch {
+class CColorSink final : public comtest::CStackDispatch {
 public:
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return ComQueryInterface<IDispatch>(this, riid, IID_IDispatch, object);
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
         if (id == 1 && p->cArgs == 1 && p->rgvarg[0].vt == VT_I4) colors.push_back(p->rgvarg[0].lVal);
         return S_OK;

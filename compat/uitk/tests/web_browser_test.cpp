@@ -20,6 +20,7 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 }
 
 #include "compat/webview/web_view.h"
+#include "compat/com/tests/test_dispatch.h"
 #include "testing/xvfb/xvfb_server.h"
 #include "uitk_test_support.h"
 
@@ -49,31 +50,14 @@ bool Near(uint32_t px, uint32_t want) {
     return true;
 }
 
-class CHost final : public CWebBrowserEventHandler, public IDispatch {
+class CHost final : public CWebBrowserEventHandler, public comtest::CPreviewExternal {
 public:
     void DocumentComplete(const std::string& url) override { completed.push_back(url); }
     HRESULT GetExternal(IDispatch** external) override {
         *external = this;
         return S_OK;
     }
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return ComQueryInterface<IDispatch>(this, riid, IID_IDispatch, object);
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
-        if (corvane::com::Utf8FromBstr(names[0]) != "StartPreview") return E_NOTIMPL;
-        ids[0] = 100;
-        return S_OK;
-    }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
-        if (id == 100 && p->cArgs == 1 && p->rgvarg[0].vt == VT_BSTR)
-            previews.push_back(corvane::com::Utf8FromBstr(p->rgvarg[0].bstrVal));
-        return S_OK;
-    }
-    std::vector<std::string> completed, previews;
+    std::vector<std::string> completed;
 };
 
 std::string Skin() {

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "compat/webview/web_view.h"
+#include "compat/com/tests/test_dispatch.h"
 #include "compat/win32/win32.h"
 #include "compat/win32/win32_automation.h"
 
@@ -50,39 +51,11 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
 }
 
 // The host's external object: StartPreview(text) records the text; other names are unknown.
-class CExternal final : public IDispatch {
-public:
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return ComQueryInterface<IDispatch>(this, riid, IID_IDispatch, object);
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
-        if (corvane::com::Utf8FromBstr(names[0]) != "StartPreview") return E_NOTIMPL;
-        ids[0] = 100;
-        return S_OK;
-    }
-    HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* p, VARIANT*, EXCEPINFO*, UINT*) override {
-        if (id == 100 && p->cArgs == 1 && p->rgvarg[0].vt == VT_BSTR)
-            previews.push_back(corvane::com::Utf8FromBstr(p->rgvarg[0].bstrVal));
-        return S_OK;
-    }
-    std::vector<std::string> previews;
-};
+using CExternal = comtest::CPreviewExternal;
 
 // Records the browser's navigation events.
-class CEvents final : public IDispatch {
+class CEvents final : public comtest::CStackDispatch {
 public:
-    HRESULT QueryInterface(REFIID riid, void** object) override {
-        return ComQueryInterface<IDispatch>(this, riid, IID_IDispatch, object);
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
     HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
         ids.push_back(id);
         return S_OK;

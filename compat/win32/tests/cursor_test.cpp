@@ -8,6 +8,8 @@
 #include "compat/win32/tests/test_support.h"
 
 using namespace corvane::win32;
+using win32test::DestroyLeftWindows;
+using win32test::DrainMessages;
 using win32test::Handler;
 using win32test::MakeWindow;
 
@@ -20,19 +22,7 @@ protected:
         ClipCursor(nullptr);
         SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         SetHeadlessMonitors({MonitorDesc{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}}});
-        for (HWND h : TopLevelWindows()) {
-            EnumChildWindows(
-                h, [](HWND c, LPARAM) { return SetWindowLongPtrA(c, GWLP_USERDATA, 0), TRUE; }, 0);
-            SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-            DestroyWindow(h);
-        }
-    }
-    static void Drain() {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
+        DestroyLeftWindows();
     }
     static POINT Cursor() {
         POINT pt{};
@@ -82,11 +72,11 @@ TEST_F(CursorTest, ClipCursorKeepsEveryPositionInsideItsRectangle) {
     }
 
     // Buttons arrive at the confined point, in the window's client coordinates.
-    Drain();
+    DrainMessages();
     got.clear();
     InjectMouseButton(600, 20, 0, true);
     InjectMouseButton(600, 20, 0, false);
-    Drain();
+    DrainMessages();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].first, UINT(WM_LBUTTONDOWN));
     EXPECT_EQ(got[0].second, MAKELPARAM(199, 50));
@@ -184,7 +174,7 @@ TEST_F(CursorTest, TransparentWindowsPassMouseInputToTheWindowBeneath) {
         hits.clear();
         InjectMouseButton(c.at.x, c.at.y, 0, true);
         InjectMouseButton(c.at.x, c.at.y, 0, false);
-        Drain();
+        DrainMessages();
         if (!c.expected) {
             EXPECT_TRUE(hits.empty()) << c.what;
             continue;
@@ -200,11 +190,11 @@ TEST_F(CursorTest, TransparentWindowsPassMouseInputToTheWindowBeneath) {
     SetCapture(paneSolo);
     InjectMouseButton(350, 150, 0, true);
     ReleaseCapture();
-    Drain();
+    DrainMessages();
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0], paneSolo);
     InjectMouseButton(350, 150, 0, false);
-    Drain();
+    DrainMessages();
 }
 
 }  // namespace

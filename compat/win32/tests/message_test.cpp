@@ -165,6 +165,30 @@ TEST_F(WIN32_TEST_FIXTURE, AFullQueueRefusesAPostUntilItIsDrained) {
     EXPECT_TRUE(PumpUntil([&] { return got == 9; }));
 }
 
+TEST_F(WIN32_TEST_FIXTURE, EachMessageTakenFromAFullQueueMakesRoomForOnePost) {
+    SetPostQueueLimit(8);
+    HWND hwnd = Make(nullptr, WS_POPUP);  // hidden: no WM_PAINT among the messages
+    auto postAll = [&] {
+        int accepted = 0;
+        std::thread worker([&] {
+            while (PostMessageA(hwnd, kWork, 0, 0)) ++accepted;
+        });
+        worker.join();
+        return accepted;
+    };
+    ASSERT_EQ(postAll(), 8);
+    MSG msg;
+    for (int taken = 1; taken <= 3; ++taken) {
+        ASSERT_TRUE(PeekMessageA(&msg, hwnd, kWork, kWork, PM_REMOVE));
+        EXPECT_EQ(postAll(), 1) << "after taking message " << taken;
+    }
+    // Taken unfiltered as well: the queue still holds exactly the limit.
+    int left = 0;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == kWork) ++left;
+    EXPECT_EQ(left, 8);
+}
+
 TEST_F(WIN32_TEST_FIXTURE, IsWindowIsFalseAfterDestroyForTheWindowAndItsChildren) {
     std::vector<std::pair<HWND, UINT>> order;
     Handler h = [&](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {

@@ -27,20 +27,13 @@ protected:
         DestroyWindow(hwnd_);
         UseRealClock();
     }
-    static void Drain() {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-    }
     static void Move(int x, int y) {
         InjectMouseMove(x, y);
-        Drain();
+        DrainMessages();
     }
     static void Wait(uint64_t ms) {
         AdvanceTestClock(ms);
-        Drain();
+        DrainMessages();
     }
     bool Track(DWORD flags, DWORD time) {
         TRACKMOUSEEVENT tme{sizeof tme, flags, hwnd_, time};

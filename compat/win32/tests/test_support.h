@@ -32,6 +32,26 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 20000) 
         timeoutMs, 1);
 }
 
+// Dispatches every message waiting for the calling thread.
+inline void DrainMessages() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+// Destroys the top-level windows a test left, taking each window's handler (and its
+// children's) away first: the handlers lived on the test's stack.
+inline void DestroyLeftWindows() {
+    for (HWND h : corvane::win32::TopLevelWindows()) {
+        EnumChildWindows(
+            h, [](HWND c, LPARAM) { return SetWindowLongPtrA(c, GWLP_USERDATA, 0), TRUE; }, 0);
+        SetWindowLongPtrA(h, GWLP_USERDATA, 0);
+        DestroyWindow(h);
+    }
+}
+
 // A window class whose procedure forwards to a per-window handler (GWLP_USERDATA holds it).
 using Handler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 

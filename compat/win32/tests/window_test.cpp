@@ -8,6 +8,8 @@
 #include "compat/win32/tests/test_support.h"
 
 using namespace corvane::win32;
+using win32test::DestroyLeftWindows;
+using win32test::DrainMessages;
 using win32test::Handler;
 using win32test::MakeWindow;
 using win32test::PumpUntil;
@@ -22,19 +24,7 @@ protected:
         SetMessageBoxProvider(nullptr);
         SetChooserProvider(nullptr);
         ReleaseCapture();
-        for (HWND h : TopLevelWindows()) {  // the tests' handlers have gone
-            EnumChildWindows(
-                h, [](HWND c, LPARAM) { return SetWindowLongPtrA(c, GWLP_USERDATA, 0), TRUE; }, 0);
-            SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-            DestroyWindow(h);
-        }
-    }
-    static void Drain() {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
+        DestroyLeftWindows();
     }
 };
 
@@ -170,17 +160,17 @@ TEST_F(WindowTest, PaintComesForShownInvalidWindowsOnce) {
         return DefWindowProcA(hwnd, msg, wp, lp);
     };
     HWND w = MakeWindow(&h, WS_POPUP);
-    Drain();
+    DrainMessages();
     EXPECT_EQ(paints, 0);  // hidden
     ShowWindow(w, SW_SHOW);
-    Drain();
+    DrainMessages();
     EXPECT_EQ(paints, 1);
-    Drain();
+    DrainMessages();
     EXPECT_EQ(paints, 1);  // valid until invalidated again
     InvalidateRect(w, nullptr, TRUE);
     UpdateWindow(w);  // paints at once, without the queue
     EXPECT_EQ(paints, 2);
-    Drain();
+    DrainMessages();
     EXPECT_EQ(paints, 2);
 }
 
@@ -296,7 +286,7 @@ TEST_F(WindowTest, InjectedInputReachesTheRightWindow) {
     HWND top = MakeWindow(&h, WS_POPUP | WS_VISIBLE, nullptr, 100, 100, 400, 300);
     HWND pane = MakeWindow(&h, WS_CHILD | WS_VISIBLE, top, 50, 50, 100, 100);
     InjectMouseButton(160, 170, 0, true);
-    Drain();
+    DrainMessages();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(std::get<0>(got[0]), pane);
     EXPECT_EQ(std::get<1>(got[0]), UINT(WM_LBUTTONDOWN));
@@ -309,7 +299,7 @@ TEST_F(WindowTest, InjectedInputReachesTheRightWindow) {
     InjectMouseMove(450, 120);
     InjectMouseButton(450, 120, 0, false);
     ReleaseCapture();
-    Drain();
+    DrainMessages();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(std::get<0>(got[1]), pane);
     EXPECT_EQ(std::get<1>(got[1]), UINT(WM_LBUTTONUP));
@@ -319,7 +309,7 @@ TEST_F(WindowTest, InjectedInputReachesTheRightWindow) {
     SetFocus(pane);
     InjectKey(VK_RETURN, true);
     InjectText("a\xd6\xd0");  // ANSI code-page bytes, one WM_CHAR each
-    Drain();
+    DrainMessages();
     ASSERT_EQ(got.size(), 5u);  // WM_KEYDOWN, its translated WM_CHAR, then three WM_CHAR
     EXPECT_EQ(std::get<1>(got[0]), UINT(WM_KEYDOWN));
     EXPECT_EQ(std::get<2>(got[1]), WPARAM(VK_RETURN));
@@ -329,7 +319,7 @@ TEST_F(WindowTest, InjectedInputReachesTheRightWindow) {
     got.clear();
     DragAcceptFiles(top, TRUE);
     InjectDroppedFiles(pane, {"/tmp/a.mp4", "/tmp/b.mp4"}, POINT{160, 170});
-    Drain();
+    DrainMessages();
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(std::get<0>(got[0]), top);  // the nearest window that accepts files
 
@@ -338,7 +328,7 @@ TEST_F(WindowTest, InjectedInputReachesTheRightWindow) {
     EnableWindow(top, FALSE);
     InjectMouseButton(160, 170, 0, true);
     InjectMouseButton(160, 170, 0, false);
-    Drain();
+    DrainMessages();
     EXPECT_TRUE(got.empty());
     EnableWindow(top, TRUE);
 }

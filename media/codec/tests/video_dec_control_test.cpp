@@ -14,6 +14,7 @@
 #include "media/codec/decoder.h"
 #include "media/codec/decoder_state_lock.h"
 #include "media/codec/video_dec.h"
+#include "media/codec/tests/video_dec_support.h"
 
 namespace {
 
@@ -36,19 +37,13 @@ struct Frame {
 
 class VideoDecControlTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        param_.m_byMask = 1;
-        param_.m_nVideoPlayBufNum = 10;
-        param_.m_nVideoStartPlayBufNum = 3;
-        param_.m_dbDecTimer = 40;
-    }
     // A decoder whose decode thread never ticks, so that queued frames stay queued.
     void CreateIdle(CVxvVideoDec& dec) {
         param_.m_dbDecTimer = 1e7;
         ASSERT_TRUE(dec.Create(&param_, &state_, 0));
         ASSERT_EQ(dec.StartRcvVideo(), 1);
     }
-    TDecoderParam param_{};
+    TDecoderParam param_ = codectest::VideoPlayParam();
     TDecoderState state_{};
     // A copy taken under the state's lock: the decode thread counts into it meanwhile.
     TDecoderStatis Statis() {

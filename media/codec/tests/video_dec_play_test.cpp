@@ -17,6 +17,7 @@
 #include "media/transport/media_rcv.h"
 #include "media/transport/media_snd.h"
 #include "media/transport/tests/test_util.h"
+#include "media/codec/tests/video_dec_support.h"
 
 using namespace codectest;
 
@@ -37,29 +38,12 @@ bool WaitUntil(Pred done, int ms = 15000) {
     return done();
 }
 
-struct Clip {
-    std::vector<AccessUnit> units;
-    std::vector<uint8_t> bgra;
-    int w = 0, h = 0;
-};
+using Clip = DecodedClip;
 
 class VideoDecPlayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        param_.m_byMask = 1;
-        param_.m_nVideoPlayBufNum = 10;
-        param_.m_nVideoStartPlayBufNum = 3;
-        param_.m_dbDecTimer = 40;
-    }
     Clip Make(const char* name, int frames, int w, int h, int gop) {
-        Clip c;
-        c.w = w;
-        c.h = h;
-        const auto path = dir_ / name;
-        EXPECT_TRUE(MakeH264Clip(path, frames, w, h, gop, 0));
-        c.units = SplitAccessUnits(ReadFile(path));
-        c.bgra = FfmpegDecode(path, "bgra");
-        return c;
+        return MakeDecodedClip(dir_ / name, frames, w, h, gop, 0);
     }
     static TFrameHdr Hdr(const Clip& c, const std::vector<u8>& bytes, bool key, u32 id) {
         TFrameHdr f{};
@@ -89,7 +73,7 @@ protected:
 
     CTempDir tmp_{"codec_vplay"};
     std::filesystem::path dir_ = tmp_.Path();
-    TDecoderParam param_{};
+    TDecoderParam param_ = VideoPlayParam();
     TDecoderState state_{};
 };
 

@@ -14,6 +14,7 @@
 #include "media/transport/media_rcv.h"
 #include "media/transport/media_snd.h"
 #include "media/transport/tests/test_util.h"
+#include "media/codec/tests/video_dec_support.h"
 
 using namespace codectest;
 
@@ -57,25 +58,9 @@ void WaitDecoded(CVxvVideoDec& dec, u32 n) {
 
 class VideoDecTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        param_.m_byMask = 1;
-        param_.m_nVideoPlayBufNum = 10;
-        param_.m_nVideoStartPlayBufNum = 3;
-        param_.m_dbDecTimer = 40;
-    }
-
-    struct Clip {
-        std::vector<AccessUnit> units;
-        std::vector<uint8_t> bgra;
-        int w, h;
-    };
+    using Clip = DecodedClip;
     Clip Make(const char* name, int frames, int w, int h, int gop, int bframes) {
-        Clip c{{}, {}, w, h};
-        const auto path = dir_ / name;
-        EXPECT_TRUE(MakeH264Clip(path, frames, w, h, gop, bframes));
-        c.units = SplitAccessUnits(ReadFile(path));
-        c.bgra = FfmpegDecode(path, "bgra");
-        return c;
+        return MakeDecodedClip(dir_ / name, frames, w, h, gop, bframes);
     }
     // Hands frames over as a receiver does, with consecutive frame ids.
     void Feed(CVxvVideoDec& dec, const Clip& c, u32 ssrc) {
@@ -100,7 +85,7 @@ protected:
 
     CTempDir tmp_{"codec_vdec"};
     std::filesystem::path dir_ = tmp_.Path();
-    TDecoderParam param_{};
+    TDecoderParam param_ = VideoPlayParam();
     TDecoderState state_{};
     u32 frameId_ = 0;
 };

@@ -20,6 +20,7 @@
 #include "media/recorder/recorder_table.h"
 #include "media/recorder/rp_api.h"
 #include "media/recorder/rp_debug_cmds.h"
+#include "media/recorder/tests/rec_start_support.h"
 #include "media/transport/media_snd.h"
 #include "testing/support/test_support.h"
 
@@ -100,14 +101,7 @@ protected:
     uint16_t m_ports[2] = {};
     void TearDown() override { EXPECT_EQ(RPRelease(), 0); }
 
-    TRecStartParam Start(const std::string& folder, const char* name) {
-        TRecStartParam p{};
-        p.m_bNoNetRcv = 1;
-        snprintf(p.m_achRecPath, sizeof p.m_achRecPath, "%s/", folder.c_str());
-        snprintf(p.m_achRecName, sizeof p.m_achRecName, "%s", name);
-        p.m_dwStartTime = 1700000000;
-        return p;
-    }
+    TRecStartParam Start(const std::string& folder, const char* name) { return rectest::LocalStartParam(folder, name); }
 
     // Feeds the frames `loops` times with running RTP stamps and frame numbers, as the
     // receivers would, pacing them so that the manager task keeps up.

@@ -6,20 +6,14 @@
 #include <cstring>
 
 #include "media/recorder/rp_api.h"
+#include "media/recorder/tests/rec_start_support.h"
 #include "testing/support/test_support.h"
 
 namespace {
 
 TRPInitParam Init(u32 count) { return TRPInitParam{count, 0, 0, 0, nullptr, 0}; }
 
-TRecStartParam Start(const std::string& folder, const char* name) {
-    TRecStartParam p{};
-    p.m_bNoNetRcv = 1;
-    snprintf(p.m_achRecPath, sizeof p.m_achRecPath, "%s/", folder.c_str());
-    snprintf(p.m_achRecName, sizeof p.m_achRecName, "%s", name);
-    p.m_dwStartTime = 1700000000;
-    return p;
-}
+TRecStartParam Start(const std::string& folder, const char* name) { return rectest::LocalStartParam(folder, name); }
 
 TEST(RpApi, CallsBeforeStartUpAndTheTableLimits) {
     u32 id = 0;

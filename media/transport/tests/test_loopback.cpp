@@ -50,15 +50,10 @@ TEST_F(LoopbackTest, AudioTypesArriveWhole) {
     // One receiver per type: each starts its own stream.
     for (u8 type : {0, 4, 5, 8, 9, 15, 18, 98, 102, 103, 104, 105, 112, 113, 114, 115}) {
         SCOPED_TRACE(static_cast<int>(type));
-        Collector got;
-        CVxvMediaRcv r;
-        CVxvMediaSnd s;
-        u16 rp = FreePortPair(), sp = FreePortPair();
-        ASSERT_EQ(r.Create(4096, &Collector::Proc, got.Ctx(), 0), 0);
-        ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(rp)), 0);
-        r.StartRcv();
-        ASSERT_EQ(s.Create(4096, 64000, 25, type, 0), 0);
-        ASSERT_EQ(s.SetNetSndParam(SndParam(sp, rp)), 0);
+        LoopPair pair;
+        ASSERT_NO_FATAL_FAILURE(pair.Open(type, 4096, 4096, 64000));
+        Collector& got = pair.got;
+        CVxvMediaSnd& s = pair.snd;
         std::vector<Bytes> sent;
         for (u32 i = 0; i < 5; ++i) {
             Bytes data(type == 4 ? 20 : 160 + i, static_cast<u8>(0x10 + i));
@@ -249,15 +244,10 @@ TEST_F(LoopbackTest, H264ThreeByteStartCodesArriveAsFourByteOnes) {
 TEST_F(LoopbackTest, H265AndSvacFramesAreByteIdentical) {
     for (u8 type : {MEDIA_TYPE_H265, MEDIA_TYPE_SVAC}) {
         SCOPED_TRACE(static_cast<int>(type));
-        Collector got;
-        CVxvMediaRcv r;
-        CVxvMediaSnd s;
-        u16 rp = FreePortPair(), sp = FreePortPair();
-        ASSERT_EQ(r.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
-        ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(rp)), 0);
-        r.StartRcv();
-        ASSERT_EQ(s.Create(524288, 8000000, 25, type, 0), 0);
-        ASSERT_EQ(s.SetNetSndParam(SndParam(sp, rp)), 0);
+        LoopPair pair;
+        ASSERT_NO_FATAL_FAILURE(pair.Open(type, 524288, 524288, 8000000));
+        Collector& got = pair.got;
+        CVxvMediaSnd& s = pair.snd;
         std::vector<Bytes> sent;
         for (u32 i = 0; i < 4; ++i) {
             Bytes f = type == MEDIA_TYPE_H265 ? Bytes{0, 0, 0, 1, 0x40, 0x01, 0x0C, 0, 0, 0, 1, 0x26, 0x01}
@@ -294,17 +284,11 @@ TEST_F(LoopbackTest, MpegMp3AndDataFrames) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
-        Collector got;
-        CVxvMediaRcv r;
-        CVxvMediaSnd s;
-        u16 rp = FreePortPair(), sp = FreePortPair();
-        ASSERT_EQ(r.Create(c.type == MEDIA_TYPE_MP3 || c.type == MEDIA_TYPE_DATA ? 8192 : 524288, &Collector::Proc,
-                           got.Ctx(), 0),
-                  0);
-        ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(rp)), 0);
-        r.StartRcv();
-        ASSERT_EQ(s.Create(524288, 8000000, 25, c.type, 0), 0);
-        ASSERT_EQ(s.SetNetSndParam(SndParam(sp, rp)), 0);
+        LoopPair pair;
+        ASSERT_NO_FATAL_FAILURE(
+            pair.Open(c.type, c.type == MEDIA_TYPE_MP3 || c.type == MEDIA_TYPE_DATA ? 8192 : 524288, 524288, 8000000));
+        Collector& got = pair.got;
+        CVxvMediaSnd& s = pair.snd;
         std::vector<Bytes> sent;
         for (u32 i = 0; i < 3; ++i) {
             Bytes d(c.len + i, static_cast<u8>(i + 3));
@@ -338,15 +322,10 @@ TEST_F(LoopbackTest, H261AndH263Frames) {
     } cases[] = {{MEDIA_TYPE_H261, 388}, {MEDIA_TYPE_H263, 3076}, {MEDIA_TYPE_H263PLUS, 3076}};
     for (auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
-        Collector got;
-        CVxvMediaRcv r;
-        CVxvMediaSnd s;
-        u16 rp = FreePortPair(), sp = FreePortPair();
-        ASSERT_EQ(r.Create(524288, &Collector::Proc, got.Ctx(), 0), 0);
-        ASSERT_EQ(r.SetNetRcvLocalParam(LocalParam(rp)), 0);
-        r.StartRcv();
-        ASSERT_EQ(s.Create(524288, 8000000, 25, c.type, 0), 0);
-        ASSERT_EQ(s.SetNetSndParam(SndParam(sp, rp)), 0);
+        LoopPair pair;
+        ASSERT_NO_FATAL_FAILURE(pair.Open(c.type, 524288, 524288, 8000000));
+        Collector& got = pair.got;
+        CVxvMediaSnd& s = pair.snd;
         // A QCIF picture header first (H.263), then filler; two packets of 600 and 400 bytes.
         Bytes bits = {0x00, 0x00, 0x80, 0x02, 0x08};
         if (c.type == MEDIA_TYPE_H261) bits = {0x00, 0x01, 0x00, 0x00, 0x00};

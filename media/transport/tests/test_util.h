@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "media/transport/medianet.h"
 #include "testing/support/test_support.h"
 
@@ -101,6 +103,22 @@ inline TNetSndParam SndParam(u16 localPort, u16 dstPort) {
     t.m_tRemoteNet[0].m_wRTCPPort = static_cast<u16>(dstPort + 1);
     return t;
 }
+
+// A started receiver and a sender of one payload type on fresh loopback ports, the sender
+// addressed to the receiver; frames arrive in got. Call Open under ASSERT_NO_FATAL_FAILURE.
+struct LoopPair {
+    void Open(u8 type, u32 rcvFrame, u32 sndFrame, u32 bitRate) {
+        ASSERT_EQ(rcv.Create(rcvFrame, &Collector::Proc, got.Ctx(), 0), 0);
+        ASSERT_EQ(rcv.SetNetRcvLocalParam(LocalParam(rcvPort)), 0);
+        rcv.StartRcv();
+        ASSERT_EQ(snd.Create(sndFrame, bitRate, 25, type, 0), 0);
+        ASSERT_EQ(snd.SetNetSndParam(SndParam(sndPort, rcvPort)), 0);
+    }
+    Collector got;
+    CVxvMediaRcv rcv;
+    CVxvMediaSnd snd;
+    u16 rcvPort = FreePortPair(), sndPort = FreePortPair();
+};
 
 // A hand-built RTP packet.
 inline std::vector<u8> RtpPacket(u8 pt, u16 seq, u32 ts, u32 ssrc, bool mark, const std::vector<u8>& payload,

@@ -79,6 +79,19 @@ TEST(CondenserMotionScan, TwoBoxesOfAClipComeBackOnTheirTracks) {
     EXPECT_NEAR(double(objs[0].s64EndTime), 3200, 120);
     EXPECT_NEAR(double(objs[1].s64StartTime), 1000, 120);
     std::map<int32_t, int> idOf{{objs[0].l32ObjID, 1}, {objs[1].l32ObjID, 2}};
+    // The best pictures come back decoded from the coded records: red (luma 81) and yellow (210)
+    // at their centres.
+    for (int k = 0; k < 2; ++k) {
+        TOASavePicIn si{sizeof si, 0, objs[k].l32ObjID};
+        TOASavePicOut so{};
+        so.u32StructSize = sizeof so;
+        ASSERT_EQ(OASynopSavePic(hd, &si, &so), 0) << k;
+        ASSERT_NE(so.ptPicFrame, nullptr);
+        const TImage& img = so.ptPicFrame->tImg;
+        const int32_t pw = img.atPlane[0].l32Width, ph = img.atPlane[0].l32Height;
+        const auto* y = static_cast<const uint8_t*>(img.atPlane[0].pvBuffer);
+        EXPECT_NEAR(y[(ph / 2) * pw + pw / 2], k == 0 ? 81 : 210, 12) << "object " << k + 1;
+    }
 
     // Planning waits for the segment's filter-groups file, written right after the report.
     Done pd;

@@ -192,13 +192,17 @@ TEST(MotionScanPipeline, OneMoverGivesOneObjectWithItsDirectionAndTimes) {
         EXPECT_EQ(x.tracks[0].obj, o.l32ObjID);
         EXPECT_EQ(x.hist.size(), 4u);  // values closed at frames 0, 32, 64 and 96
         EXPECT_EQ(x.bgCount, 1u);
-        // every instance points at raw blob data of its own size inside the .dat file
+        // every instance points at a coded record (byte count, then the codes) inside the .dat file
+        EXPECT_EQ(x.coded, 1u);
         const auto dat = ReadFile(Files(dir.Path(), ".dat")[0]);
         EXPECT_EQ(U32(dat, 0), 300u);
         for (const auto& i : x.tracks[0].insts) {
             EXPECT_EQ(i.part, 0);
             EXPECT_EQ(i.w % 2 + i.h % 2 + i.l % 2 + i.t % 2, 0);
-            EXPECT_LE(size_t(i.offset) + size_t(i.w) * i.h * 5 / 2, dat.size());
+            ASSERT_LE(size_t(i.offset) + 4, dat.size());
+            const u32 L = U32(dat, size_t(i.offset));
+            EXPECT_GT(L, 0u);
+            EXPECT_LE(size_t(i.offset) + 4 + L, dat.size());
         }
         const auto xmlBytes = ReadFile(Files(dir.Path(), ".xml")[0]);
         const std::string xml(xmlBytes.begin(), xmlBytes.end());
