@@ -10,6 +10,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <memory>
+#include <string>
+#include <cstdlib>
 
 namespace {
 std::atomic<uint32_t> g_dwLevel{2};
@@ -103,6 +106,27 @@ void rps_switch_set(uint32_t dwBit, bool bOn) {
         g_dwSwitch.fetch_or(dwBit);
     else
         g_dwSwitch.fetch_and(~dwBit);
+}
+
+bool rps_detail_on(uint32_t dwBit) { return g_dwLevel == 0 || (g_dwSwitch & dwBit); }
+
+void rps_write_log(const char* szFormat, ...) {
+    char szLine[8191];
+    time_t now = time(nullptr);
+    struct tm tm {};
+    localtime_r(&now, &tm);
+    const int n = snprintf(szLine, sizeof(szLine), "%d-%d-%d %2d:%2d:%2d ", tm.tm_year + 1900, tm.tm_mon + 1,
+                           tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    va_list args;
+    va_start(args, szFormat);
+    const int m = vsnprintf(szLine + n, sizeof(szLine) - size_t(n), szFormat, args);
+    va_end(args);
+    if (m < 0 || n + m > 8190) return;
+    OsApi_Printf(1, 0, "%s", szLine);
+    const char* szDir = getenv("CORVANE_LOG_DIR");
+    const std::string strPath = std::string(szDir && *szDir ? szDir : ".") + "/write.log";
+    std::unique_ptr<FILE, int (*)(FILE*)> fp(fopen(strPath.c_str(), "a"), fclose);
+    if (fp) fputs(szLine, fp.get());
 }
 
 void rps_set_print_level(int nLevel) { g_dwLevel = uint32_t(nLevel < 0 ? 0 : nLevel); }

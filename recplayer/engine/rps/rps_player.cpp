@@ -1,5 +1,6 @@
 // Player commands and the read and send procedures of the frame ring.
 #include "rps_player.h"
+#include "recplayer/engine/osapi/osapi.h"
 #include "rps_syncgrp.h"
 #include "rps_print.h"
 
@@ -250,9 +251,17 @@ uint32_t Arg32(const std::vector<uint8_t>& v, size_t off = 0) {
     return x;
 }
 
+// The frame prints of rpsplyfrm are for the selected player, or every player with -1.
+bool PlyFrmOn(const CRpsPlayer& p, uint32_t dwBit) {
+    if (!rps_detail_on(dwBit)) return false;
+    const uint32_t dwSel = rps_switches().dwSelectedPly;
+    return dwSel == p.dwID || dwSel == 0xFFFFFFFFu;
+}
+
 // Renumbers and re-tags the RTP packets of a frame just read: key-frame-only play numbers
 // video packets from the player's counter; every SSRC grows by the repositioning count.
 void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f) {
+    const bool bPkt = PlyFrmOn(p, 0x1000);
     auto walk = [&](uint8_t* pb, uint32_t len, uint16_t wPkts, uint16_t wSlot, bool bVideo) {
         uint32_t pos = 0;
         for (uint16_t i = 0; i < wPkts && pos + 4 <= len; ++i) {
@@ -260,6 +269,7 @@ void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f) {
             memcpy(&n, pb + pos, 4);
             uint8_t* rtp = pb + pos + 4;
             if (n >= 12 && pos + 4 + n <= len) {
+                const uint32_t wOwnSeq = uint32_t((rtp[2] << 8) | rtp[3]);
                 if (bVideo) {
                     uint16_t wOwn = uint16_t((rtp[2] << 8) | rtp[3]);
                     if (p.bOnlyIFrm) {
@@ -273,6 +283,10 @@ void RewriteRtp(CRpsPlayer& p, TRpdFrameInfo& f) {
                 memcpy(&ssrc, rtp + 8, 4);
                 ssrc += p.m_wReserver;
                 memcpy(rtp + 8, &ssrc, 4);
+                if (bPkt)
+                    OsApi_Printf(1, 0, "[RPS PLY %u] PKT %s seq:%u own seq:%u ssrc:%08x\n", p.dwID,
+                                 bVideo ? "video" : "audio", uint32_t((rtp[2] << 8) | rtp[3]), wOwnSeq,
+                                 uint32_t(rtp[8]) << 24 | uint32_t(rtp[9]) << 16 | uint32_t(rtp[10]) << 8 | rtp[11]);
             }
             pos += f.byHdrVersion == 0 ? wSlot : 4 + n;
             if (f.byHdrVersion == 0 && wSlot == 0) break;
@@ -406,6 +420,10 @@ uint16_t rawdata_read_proc(CRpsPlayer& p) {
             wRet = rpdata_read_frame(byInst, p.dwRPfd, &f, p.bOnlyIFrm ? 1 : 0, p.m_tPlayParam.bFilterRead ? 1 : 0,
                                      p.m_tPlayParam.dwFilterValue, &p.tRecord);
         ++nReads;
+        if (wRet == RPD_OK && PlyFrmOn(p, 0x2000))
+            OsApi_Printf(1, 0, "[RPS PLY %u] READ video:%p(%u) audio:%p(%u) frame:%u.%03u at:%llu\n", p.dwID,
+                         static_cast<void*>(f.m_pbyVideoBuf1), f.dwVideoLen1, static_cast<void*>(f.m_pbyAudioBuf1),
+                         f.dwAudioLen1, f.m_dwTimeSecond, f.m_dwTimeMilliSecond, (unsigned long long)rps_clock_ms());
         if (wRet == RPD_OK) {
             RewriteRtp(p, f);
             ++p.wWrite;
@@ -606,9 +624,16 @@ uint16_t player_play_proc(CRpsPlayer& p, uint64_t qwNow) {
         }
         // A member sends only once the group is in step; the frame stays in the ring.
         if (!GrpSynced(p)) break;
-        if (t.pfSendCB)
+        if (PlyFrmOn(p, 0x800))
+            OsApi_Printf(1, 0, "[RPS PLY %u] TS media:%llu due:%llu now:%llu\n", p.dwID, (unsigned long long)qwT,
+                         (unsigned long long)p.m_qwSndExpTime, (unsigned long long)qwNow);
+        if (t.pfSendCB) {
+            const uint64_t qwCb = rps_clock_ms();
             t.pfSendCB(&f, t.dwContext);
-        else
+            if (rps_detail_on(0x80000) && rps_switches().dwSelectedPly == p.dwID)
+                OsApi_Printf(1, 0, "[RPS PLY %u] CB frame:%u time:%u.%03u spent:%llu ms\n", p.dwID, f.FrameId,
+                             f.m_dwTimeSecond, f.m_dwTimeMilliSecond, (unsigned long long)(rps_clock_ms() - qwCb));
+        } else
             RPS_PRINT(RPS_LVL_WARN, "[RPS PLY %u] Play callback handle is null.\n", p.dwID);
         p.dwVideoR += f.dwVideoLen1;
         p.dwAudioR += f.dwAudioLen1;

@@ -32,6 +32,14 @@ struct TRpsSwitches {
     uint32_t dwFtpDebug = 0;
 };
 TRpsSwitches rps_switches();
+// A detail print is on at debug level 0 or while its own switch bit is set.
+bool rps_detail_on(uint32_t dwBit);
+// Counts one more frame taken from the selected recorder's buffer and returns the count.
+uint32_t rps_buf_frames_add();
+// Prints a message with the local date and time before it and appends it to "write.log" in
+// the log folder (CORVANE_LOG_DIR, else the working folder); a line longer than 8190
+// characters is dropped whole.
+void rps_write_log(const char* szFormat, ...) __attribute__((format(printf, 1, 2)));
 void rps_register_switch_commands();
 void rps_print_init_param();
 void rps_print_players(bool bAll);

@@ -138,6 +138,29 @@ uint16_t CRpBuffer::PutPacket(const TRtpIn& in) {
     return 0;
 }
 
+namespace {
+// The detail prints of the frames taken from the selected recorder's buffer: the running
+// frame count (0x20), every unit (0x40; recorder 255 selects all) and the units of each
+// frame (0x8000).
+void PrintTaken(uint32_t dwOwner, const TRpbFrame& f, const TRtpUnit* pFirst, const TRtpUnit* pEnd) {
+    const bool bCount = rps_detail_on(0x20), bEach = rps_detail_on(0x40), bOut = rps_detail_on(0x8000);
+    if (!bCount && !bEach && !bOut) return;
+    const uint32_t dwSel = rps_switches().dwSelectedRec;
+    const TRpdFrameInfo& t = f.tInfo;
+    if (bCount && dwSel == dwOwner)
+        rps_write_log("[RPS BUF %u] frames read:%u frame:%u key:%u time:%llu\n", dwOwner, rps_buf_frames_add(),
+                      t.FrameId, t.byKey, (unsigned long long)f.qwTime);
+    if (bEach && (dwSel == dwOwner || dwSel == 255))
+        for (const TRtpUnit* p = pFirst; p != pEnd; ++p)
+            rps_write_log("[RPS BUF %u] %s seq:%u len:%u ts:%u time:%llu key:%u pt:%u\n", dwOwner,
+                          p->byKind == RPB_KIND_VIDEO ? "video" : "audio", p->wSeq, p->m_wLen, p->dwRtpTs,
+                          (unsigned long long)p->qwSysTime, p->bKey, p->byPayload);
+    if (bOut && dwSel == dwOwner)
+        rps_write_log("[RPS BUF %u] out frame:%u units:%u video:%u(%u bytes) audio:%u(%u bytes)\n", dwOwner, t.FrameId,
+                      uint32_t(pEnd - pFirst), t.wVideoPkts, t.dwVideoLen1, t.wAudioPkts, t.dwAudioLen1);
+}
+}  // namespace
+
 uint16_t CRpBuffer::GetOneFrame(TRpbFrame& f, uint32_t dwFrameId, bool bIncludeFilling) {
     std::lock_guard<std::mutex> lk(m_mtx);
     if (bIncludeFilling && m_pFill && m_dwWriteCnt - m_dwReadCnt < RPB_RING) {
@@ -174,6 +197,7 @@ uint16_t CRpBuffer::GetOneFrame(TRpbFrame& f, uint32_t dwFrameId, bool bIncludeF
         return RPB_ERR_NO_FRAME;
     }
     b.bFirstLocated = true;
+    const size_t iFirst = i;
     f = TRpbFrame{};
     TRpdFrameInfo& t = f.tInfo;
     f.pbyBase = b.pbyData;
@@ -228,6 +252,7 @@ uint16_t CRpBuffer::GetOneFrame(TRpbFrame& f, uint32_t dwFrameId, bool bIncludeF
     t.byMediaType = byType;
     b.dwRead = uint32_t(i);
     f.bLastInBlock = i >= n;
+    PrintTaken(m_dwOwner, f, u.data() + iFirst, u.data() + i);
     return 0;
 }
 

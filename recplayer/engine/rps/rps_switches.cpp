@@ -188,6 +188,11 @@ TRpsSwitches rps_switches() {
     return g_t;
 }
 
+uint32_t rps_buf_frames_add() {
+    std::lock_guard<std::mutex> lk(g_mtx);
+    return ++g_t.dwBufFrames;
+}
+
 void rps_register_switch_commands() {
     RegisterToggles(std::make_index_sequence<sizeof(g_atToggles) / sizeof(g_atToggles[0])>());
     OsApi_RegCommand("rpstat", CmdStat, "rpstat(recorder): buffer status");

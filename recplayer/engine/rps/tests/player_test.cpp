@@ -1,5 +1,7 @@
 // Players on a generated store: commands, states, pacing at several rates, end of play.
+#include "recplayer/engine/osapi/osapi_internal.h"
 #include "rps.h"
+#include "rps_print.h"
 #include "store_fixture.h"
 #include "testing/support/test_support.h"
 
@@ -137,6 +139,51 @@ TEST(RecPlayer, CallsAreCheckedAgainstStateAndLimits) {
     EXPECT_EQ(RPPlyStop(id), 0);
     EXPECT_EQ(RPPlyClose(id), 0);
     EXPECT_EQ(RPPlyClose(id), 0);
+}
+
+size_t Count(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The frame prints of rpsplyfrm (TS, PKT, READ) and the callback print of rpsplycb follow
+// the selected player; -1 selects every player for the frame prints.
+TEST(RecPlayer, DetailPrintsOfTheSelectedPlayer) {
+    CService s(30, 1);
+    rps_register_commands();
+    rps_set_debug(2, 0);
+    uint32_t id = 0;
+    ASSERT_EQ(RPPlyOpen(&id), 0);
+    const std::string strId = "[RPS PLY " + std::to_string(id) + "] ";
+    const TPlayParam t = s.Param(32);
+    auto play = [&](std::initializer_list<std::string> cmds) {
+        g_nEnds = 0;
+        testing::internal::CaptureStdout();
+        for (const std::string& c : cmds) osapi::ShellRunLine(c.c_str());
+        TPlayParam tp = t;
+        EXPECT_EQ(RPPlyStart(id, &tp, nullptr), 0);
+        EXPECT_TRUE(WaitFor([] { return g_nEnds.load() > 0; }, 8000));
+        RPPlyStop(id);
+        return testing::internal::GetCapturedStdout();
+    };
+    const std::string strSel = std::to_string(id);
+    std::string strOut = play({"rpsplyfrm " + strSel + ", 7", "rpsplycb " + strSel});
+    EXPECT_EQ(Count(strOut, strId + "TS media:"), 30u);
+    EXPECT_EQ(Count(strOut, strId + "CB frame:"), 30u);
+    EXPECT_EQ(Count(strOut, strId + "READ video:"), 30u);
+    EXPECT_EQ(Count(strOut, strId + "PKT video"), 30u);  // one packet per frame in the store
+    EXPECT_NE(strOut.find(strId + "TS media:" + std::to_string(uint64_t(T0) * 1000) + " "), std::string::npos);
+    // Another player selected: nothing of this one.
+    strOut = play({"rpsplyfrm " + std::to_string(id + 5) + ", 7", "rpsplycb " + std::to_string(id + 5)});
+    for (const char* sz : {"TS media:", "PKT ", "READ video:", "CB frame:"})
+        EXPECT_EQ(strOut.find(sz), std::string::npos) << sz;
+    // Every player for the frame prints (both commands select the one player setting, so
+    // rpsplyfrm comes last); type 4 alone leaves PKT and READ off.
+    strOut = play({"rpsplycb " + std::to_string(id + 5), "rpsplyfrm -1, 4"});
+    EXPECT_EQ(Count(strOut, strId + "TS media:"), 30u);
+    for (const char* sz : {"PKT ", "READ video:", "CB frame:"}) EXPECT_EQ(strOut.find(sz), std::string::npos) << sz;
+    rps_set_debug(2, 0);
 }
 
 class RecPlayerRate : public ::testing::TestWithParam<uint32_t> {};

@@ -1,6 +1,8 @@
 // Recorders of the service: RTP packets put into a recorder's buffer are written into a
 // generated empty store by RecMgrTask and read back byte for byte, with pre-recording.
+#include "recplayer/engine/osapi/osapi_internal.h"
 #include "rps.h"
+#include "rps_print.h"
 #include "rps_bp2file.h"
 #include "rps_recorder.h"
 #include "store_fixture.h"
@@ -10,6 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -195,6 +200,83 @@ TEST(RpsRecorder, RecordsOnRaidPartitionWithBlocksLargerThanAStripe) {
     ASSERT_EQ(RPRecStop(0), 0);
     EXPECT_EQ(g_nExcp, 0);
     EXPECT_EQ(ExpectSuffix(ReadChannel(), feed.vecFed), 0u);
+}
+
+std::string ReadFile(const std::string& strPath) {
+    std::ifstream in(strPath);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+size_t Count(const std::string& s, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The buffer's detail prints go to the console and to write.log in the log folder, for the
+// selected recorder only (255 selects every recorder for the unit print).
+TEST(RpsRecorder, BufferDetailPrintsOfTheSelectedRecorder) {
+    corvane_test::CTempDir logs{"rpslog"};
+    setenv("CORVANE_LOG_DIR", logs.Path().c_str(), 1);
+    const std::string strLog = (logs.Path() / "write.log").string();
+    CRecService s(2000000);
+    rps_register_commands();
+    rps_set_debug(2, 0);
+    testing::internal::CaptureStdout();
+    osapi::ShellRunLine("rpsbuf 0");
+    osapi::ShellRunLine("rpsbuf2 255");
+    osapi::ShellRunLine("rpsbuf3 0");
+    TRecStartParam p;
+    ASSERT_EQ(RPRecStart(0, &p), 0);
+    CFeeder feed;
+    feed.Feed(40);
+    ASSERT_EQ(RPRecStop(0), 0);
+    std::string strOut = testing::internal::GetCapturedStdout();
+    const size_t nFrames = ReadChannel().size();
+    ASSERT_GT(nFrames, 0u);
+    // One count line and one out line per frame taken, one unit line per packet.
+    EXPECT_EQ(Count(strOut, "] frames read:"), nFrames);
+    EXPECT_NE(strOut.find("[RPS BUF 0] frames read:1 frame:"), std::string::npos);
+    EXPECT_NE(strOut.find("[RPS BUF 0] frames read:" + std::to_string(nFrames) + " "), std::string::npos);
+    EXPECT_EQ(Count(strOut, "] out frame:"), nFrames);
+    EXPECT_NE(strOut.find("[RPS BUF 0] video seq:0 len:312 ts:0 "), std::string::npos);
+    EXPECT_NE(strOut.find("[RPS BUF 0] audio seq:1 len:172 ts:320 "), std::string::npos);
+    const std::string strFile = ReadFile(strLog);
+    EXPECT_EQ(Count(strFile, "[RPS BUF 0]"), Count(strOut, "[RPS BUF 0]"));
+    // Every line starts with the local date and time.
+    const size_t nl = strFile.find('\n');
+    ASSERT_NE(nl, std::string::npos);
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+    EXPECT_EQ(sscanf(strFile.c_str(), "%d-%d-%d %d:%d:%d [RPS BUF 0]", &y, &mo, &d, &h, &mi, &sec), 6)
+        << strFile.substr(0, nl);
+    EXPECT_GE(y, 2024);
+
+    // Another recorder selected: recorder 0's frames are not printed.
+    testing::internal::CaptureStdout();
+    osapi::ShellRunLine("rpsbuf 0");
+    osapi::ShellRunLine("rpsbuf 3");  // on again, for recorder 3
+    osapi::ShellRunLine("rpsbuf2 3");
+    osapi::ShellRunLine("rpsbuf2 3");
+    osapi::ShellRunLine("rpsbuf3 3");
+    ASSERT_EQ(RPRecStart(0, &p), 0);
+    feed.Feed(40);
+    ASSERT_EQ(RPRecStop(0), 0);
+    strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(strOut.find("[RPS BUF"), std::string::npos) << strOut;
+    rps_set_debug(2, 0);
+
+    // A line longer than 8190 characters in all is dropped, on the console and in the file.
+    const std::string strBefore = ReadFile(strLog);
+    testing::internal::CaptureStdout();
+    rps_write_log("%s\n", std::string(8200, 'x').c_str());
+    rps_write_log("%s\n", std::string(100, 'y').c_str());
+    strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(strOut.find('x'), std::string::npos);
+    EXPECT_NE(strOut.find(std::string(100, 'y')), std::string::npos);
+    EXPECT_EQ(ReadFile(strLog).size(), strBefore.size() + strOut.size());
+    unsetenv("CORVANE_LOG_DIR");
 }
 
 TEST(RpsRecorder, PreRecordingKeepsTheLastSeconds) {
