@@ -221,6 +221,8 @@ public:
     struct TPlaybackEnvHooks PlaybackEnvHooks();
     // The playback page, the tab and its environment go before the data centre does.
     void ReleasePlaybackTab();
+    // The badge of new downloads beside the tab button "playbackfunc", shown and hidden by the tab.
+    void BindPlaybackBadge();
 
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> MonitorTrees();

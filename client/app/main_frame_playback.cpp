@@ -88,6 +88,27 @@ TPlaybackEnvHooks CMainFrame::PlaybackEnvHooks() {
     return h;
 }
 
+void CMainFrame::BindPlaybackBadge() {
+    m_pPlaybackTab->m_fnShowDownloadCount = [this](int count, bool) {
+        CControlUI* badge = m_PaintManager.FindControl("playback_recdownload_count");
+        CControlUI* button = m_PaintManager.FindControl("playbackfunc");
+        if (!badge || !button) return;
+        const RECT tab = button->GetPos();
+        const RECT rc = RecDownloadCountRect(tab.left, tab.top, m_pPlaybackTab->Records().m_nPlayMode);
+        // A floating control keeps its place inside its parent across layouts.
+        const RECT parent = badge->GetParent() ? badge->GetParent()->GetPos() : RECT{};
+        badge->SetFixedXY(SIZE{rc.left - parent.left, rc.top - parent.top});
+        badge->SetFixedWidth(rc.right - rc.left);
+        badge->SetFixedHeight(rc.bottom - rc.top);
+        badge->SetPos(rc);
+        badge->SetText(std::to_string(count).c_str());
+        badge->SetVisible(true);
+    };
+    m_pPlaybackTab->m_fnHideDownloadCount = [this] {
+        if (CControlUI* badge = m_PaintManager.FindControl("playback_recdownload_count")) badge->SetVisible(false);
+    };
+}
+
 void CMainFrame::ReleasePlaybackTab() {
     if (auto* host = dynamic_cast<CMainPlaybackHostUI*>(m_pPlaybackPage)) host->DestroyPage();
     m_pPlaybackTab.reset();
