@@ -7,6 +7,9 @@
 #include "client/core/nclib_msg_record_bytes.h"
 #include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/nclib_data.h"
 #include "client/playback/playback_dc_env.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/nvr_message_box.h"
@@ -28,6 +31,22 @@ constexpr uint32_t kBatchMaxItems = 512;
 uint32_t BatchLength(const uint8_t* rec, uint32_t itemSize) {
     return kBatchHead + std::min(LoadLe32(rec), kBatchMaxItems) * itemSize + 2;
 }
+
+// The data centre's environment with the NVR's device type, which the tab's lock and
+// reverse-play offers depend on.
+class CMainPlaybackEnv : public CPlaybackDataCenterEnv {
+public:
+    CMainPlaybackEnv(CNcLocalDataCenter* dc, TPlaybackEnvHooks hooks)
+        : CPlaybackDataCenterEnv(dc, std::move(hooks)), m_pDc(dc) {}
+    int NvrDeviceType(uint8_t nvr) override {
+        CNcNvrData* d = m_pDc ? m_pDc->GetNvrData(nvr) : nullptr;
+        CNCLibData* lib = d ? d->GetLibData() : nullptr;
+        return lib ? lib->GetNvrType() : 0;
+    }
+
+private:
+    CNcLocalDataCenter* m_pDc;
+};
 
 }  // namespace
 
@@ -71,6 +90,10 @@ bool CMainFrame::OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnRecDownloadEvent(WPARAM wParam, LPARAM lParam) {
     if (m_pPlaybackTab)
         m_pPlaybackTab->OnRecDownloadEvent(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
+}
+
+std::unique_ptr<IPlaybackTabEnv> CreateMainPlaybackEnv(CNcLocalDataCenter* dc, TPlaybackEnvHooks hooks) {
+    return std::make_unique<CMainPlaybackEnv>(dc, std::move(hooks));
 }
 
 TPlaybackEnvHooks CMainFrame::PlaybackEnvHooks() {
