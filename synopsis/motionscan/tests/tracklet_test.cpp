@@ -77,10 +77,10 @@ TEST(MotionScanTracklet, GroupMerge) {
         return g;
     };
     // Tracklets 3 (group 3, frame 40), 8 (group 8, frame 12) and 9 (group 3, frame 12).
-    std::vector<std::pair<l32, l32>> spec(10, {100, 0});
-    for (l32 k = 0; k < 10; ++k) spec[size_t(k)] = {100 + k, 0};
-    spec[3] = {3, 40}, spec[8] = {8, 12}, spec[9] = {3, 12};
-    std::vector<TTracklet> v = make(spec);
+    std::vector<std::pair<l32, l32>> layout(10, {100, 0});
+    for (l32 k = 0; k < 10; ++k) layout[size_t(k)] = {100 + k, 0};
+    layout[3] = {3, 40}, layout[8] = {8, 12}, layout[9] = {3, 12};
+    std::vector<TTracklet> v = make(layout);
     std::vector<l32> ids = {8, 3};
     EXPECT_EQ(VSMergeObjGroups(v, ids), 0);
     EXPECT_EQ(ids, (std::vector<l32>{3, 8}));
@@ -91,12 +91,12 @@ TEST(MotionScanTracklet, GroupMerge) {
     // One ID, none, or one ID twice: no change; an ID outside the list is skipped.
     for (std::vector<l32> one :
          {std::vector<l32>{5}, std::vector<l32>{}, std::vector<l32>{7, 7}, std::vector<l32>{7, 42}}) {
-        std::vector<TTracklet> w = make(spec);
+        std::vector<TTracklet> w = make(layout);
         VSMergeObjGroups(w, one);
-        EXPECT_EQ(groups(w), groups(make(spec)));
+        EXPECT_EQ(groups(w), groups(make(layout)));
     }
     std::vector<l32> twice = {7, 7};
-    std::vector<TTracklet> w = make(spec);
+    std::vector<TTracklet> w = make(layout);
     VSMergeObjGroups(w, twice);
     EXPECT_EQ(twice, (std::vector<l32>{-1, 7}));
 }
