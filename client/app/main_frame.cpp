@@ -38,7 +38,7 @@ CMainFrame::CMainFrame() : CMonitorWndBase(MONITOR_WND_MAIN, NcMonitorWnds()) {
     BindCoreHooks();
     m_tWebTarget = TWebTarget{};
     m_pLivePage = std::make_unique<CMainLivePage>(this);
-    m_pPlaybackEnv = CreatePlaybackTabEnv(m_pDataCenter, PlaybackEnvHooks());
+    m_pPlaybackEnv = CreateMainPlaybackEnv(m_pDataCenter, PlaybackEnvHooks());
     m_pPlaybackTab = std::make_unique<CPlaybackTab>(m_pPlaybackEnv.get());
     INcMainFrame* self = this;
     m_apHandlers[NCH_AUDIO] = std::make_unique<CNclibMsgAudioHandle>(self);

@@ -211,6 +211,9 @@ public:
                       bool single) override;
     // The playback tab the main window holds.
     INcPlaybackTab* PlaybackTab() override;
+    class IPlaybackTabEnv* PlaybackEnv() {
+        return m_pPlaybackEnv.get();
+    }
     // A record-query result (5544..5548, 5559) whose caller is the playback tab goes to the
     // tab; false leaves it to the record handler.
     bool OnRecordQueryMsg(UINT msg, WPARAM wParam, LPARAM lParam);
@@ -221,6 +224,8 @@ public:
     struct TPlaybackEnvHooks PlaybackEnvHooks();
     // The playback page, the tab and its environment go before the data centre does.
     void ReleasePlaybackTab();
+    // The badge of new downloads beside the tab button "playbackfunc", shown and hidden by the tab.
+    void BindPlaybackBadge();
 
     // The device trees of the open monitor windows, the main window's first.
     std::vector<CMonitorListUI*> MonitorTrees();
@@ -442,6 +447,9 @@ bool HidesDeskDownload(int code);
 bool IsRecordQueryMsg(UINT msg);
 uint32_t RecordQueryLength(UINT msg, uint16_t result, const uint8_t* rec);
 bool IsPlaybackTabCaller(UINT msg, uint16_t caller);
+// The playback tab's environment over the data centre, with the NVRs' device types.
+std::unique_ptr<class IPlaybackTabEnv> CreateMainPlaybackEnv(class CNcLocalDataCenter* dc,
+                                                             struct TPlaybackEnvHooks hooks);
 
 // What a drag of a tree row carries: the data object's text, the kind of the row and the
 // node's data (the NVR object or the device key). False when the row starts no drag.

@@ -124,6 +124,7 @@ void CMainFrame::InitWindow() {
     m_pLivePage->Attach();
     // The tab's record receivers report to this window (message 6201).
     m_pPlaybackTab->DownloadTool().m_hNotifyWnd = m_hWnd;
+    BindPlaybackBadge();
 }
 
 LRESULT CMainFrame::ResponseDefaultKeyEvent(WPARAM wParam) {

@@ -7,6 +7,9 @@
 #include "client/core/nclib_msg_record_bytes.h"
 #include "client/app/main_playback_page.h"
 #include "client/core/nc_global.h"
+#include "client/core/nc_local_data_center.h"
+#include "client/core/nc_nvr_data.h"
+#include "nvrlink/core/nclib_data.h"
 #include "client/playback/playback_dc_env.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/nvr_message_box.h"
@@ -28,6 +31,22 @@ constexpr uint32_t kBatchMaxItems = 512;
 uint32_t BatchLength(const uint8_t* rec, uint32_t itemSize) {
     return kBatchHead + std::min(LoadLe32(rec), kBatchMaxItems) * itemSize + 2;
 }
+
+// The data centre's environment with the NVR's device type, which the tab's lock and
+// reverse-play offers depend on.
+class CMainPlaybackEnv : public CPlaybackDataCenterEnv {
+public:
+    CMainPlaybackEnv(CNcLocalDataCenter* dc, TPlaybackEnvHooks hooks)
+        : CPlaybackDataCenterEnv(dc, std::move(hooks)), m_pDc(dc) {}
+    int NvrDeviceType(uint8_t nvr) override {
+        CNcNvrData* d = m_pDc ? m_pDc->GetNvrData(nvr) : nullptr;
+        CNCLibData* lib = d ? d->GetLibData() : nullptr;
+        return lib ? lib->GetNvrType() : 0;
+    }
+
+private:
+    CNcLocalDataCenter* m_pDc;
+};
 
 }  // namespace
 
@@ -73,6 +92,10 @@ void CMainFrame::OnRecDownloadEvent(WPARAM wParam, LPARAM lParam) {
         m_pPlaybackTab->OnRecDownloadEvent(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
 }
 
+std::unique_ptr<IPlaybackTabEnv> CreateMainPlaybackEnv(CNcLocalDataCenter* dc, TPlaybackEnvHooks hooks) {
+    return std::make_unique<CMainPlaybackEnv>(dc, std::move(hooks));
+}
+
 TPlaybackEnvHooks CMainFrame::PlaybackEnvHooks() {
     TPlaybackEnvHooks h;
     h.fnShowTaskTip = [this](const std::string& text) { ShowInfoTips(text, true); };
@@ -86,6 +109,27 @@ TPlaybackEnvHooks CMainFrame::PlaybackEnvHooks() {
     };
     h.fnResultText = [](uint32_t code) { return g_pNcGlobal ? g_pNcGlobal->GetTxtResource(code) : std::string(); };
     return h;
+}
+
+void CMainFrame::BindPlaybackBadge() {
+    m_pPlaybackTab->m_fnShowDownloadCount = [this](int count, bool) {
+        CControlUI* badge = m_PaintManager.FindControl("playback_recdownload_count");
+        CControlUI* button = m_PaintManager.FindControl("playbackfunc");
+        if (!badge || !button) return;
+        const RECT tab = button->GetPos();
+        const RECT rc = RecDownloadCountRect(tab.left, tab.top, m_pPlaybackTab->Records().m_nPlayMode);
+        // A floating control keeps its place inside its parent across layouts.
+        const RECT parent = badge->GetParent() ? badge->GetParent()->GetPos() : RECT{};
+        badge->SetFixedXY(SIZE{rc.left - parent.left, rc.top - parent.top});
+        badge->SetFixedWidth(rc.right - rc.left);
+        badge->SetFixedHeight(rc.bottom - rc.top);
+        badge->SetPos(rc);
+        badge->SetText(std::to_string(count).c_str());
+        badge->SetVisible(true);
+    };
+    m_pPlaybackTab->m_fnHideDownloadCount = [this] {
+        if (CControlUI* badge = m_PaintManager.FindControl("playback_recdownload_count")) badge->SetVisible(false);
+    };
 }
 
 void CMainFrame::ReleasePlaybackTab() {

@@ -533,6 +533,40 @@ TEST_F(MainFrameControls, ThePlaybackPageShowsOverItsContainerWhileThePageIsShow
     EXPECT_EQ(host->Page(), page);  // made once
 }
 
+TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackButton) {
+    auto* tab = dynamic_cast<CPlaybackTab*>(f_->PlaybackTab());
+    ASSERT_NE(tab, nullptr);
+    CControlUI* badge = f_->m_PaintManager.FindControl("playback_recdownload_count");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
+    const RECT button = f_->m_PaintManager.FindControl("playbackfunc")->GetPos();
+    for (int mode : {0, 1}) {
+        tab->SetPlayMode(mode);
+        tab->Records().m_nNewTaskCount = 3 + mode;
+        tab->ShowRecDownloadCount(false);
+        EXPECT_TRUE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
+        EXPECT_EQ(ua::GetText(hwnd_, "playback_recdownload_count"), std::to_string(3 + mode));
+        const RECT want = RecDownloadCountRect(button.left, button.top, mode);
+        const RECT got = badge->GetPos();
+        EXPECT_EQ(got.left, want.left);
+        EXPECT_EQ(got.top, want.top);
+        EXPECT_EQ(got.right, want.right);
+        EXPECT_EQ(got.bottom, want.bottom);
+    }
+    // A new layout of the caption keeps the badge in its place.
+    CControlUI* caption = f_->m_PaintManager.FindControl("caption");
+    caption->SetPos(caption->GetPos());
+    EXPECT_EQ(badge->GetPos().left, RecDownloadCountRect(button.left, button.top, 1).left);
+    // No new tasks, or the tab hiding it: the badge goes.
+    tab->Records().m_nNewTaskCount = 0;
+    tab->ShowRecDownloadCount(true);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
+    tab->Records().m_nNewTaskCount = 1;
+    tab->ShowRecDownloadCount(true);
+    tab->HideRecDownloadCount();
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
+}
+
 TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterFiveSecondsAndAnEmptyTextHidesIt) {
     f_->ShowInfoTips("NVR sim connected", true);
     ua::PumpMessages();

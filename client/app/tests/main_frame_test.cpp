@@ -21,6 +21,7 @@
 #include "client/uikit/tests/uikit_test_support.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
+#include "client/playback/playback_tab.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_log.h"
 #include "nvrlink/core/nvr_events.h"
@@ -175,6 +176,9 @@ TEST_F(MainFrameTest, StartLogsInOnAFreshDatabaseAutoConnectsTheListedNvrAndClos
         },
         10000));
     EXPECT_EQ(f->FindNvrTreeItem(ins), nvr);
+    // The playback tab learns the NVR's device type.
+    EXPECT_NE(nvr->GetLibData()->GetNvrType(), 0);
+    EXPECT_EQ(f->PlaybackEnv()->NvrDeviceType(uint8_t(ins)), nvr->GetLibData()->GetNvrType());
     // The login result marked the reconnect entry as connected.
     EXPECT_EQ(f->AutoConnectList()[0].dwState, 3u);
     uint8_t key[256] = {0x21, 0x05};
