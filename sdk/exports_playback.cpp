@@ -1,6 +1,6 @@
 // Exports of the playback of recordings: start, VCR commands, stop, resume of a held
 // playback, its retransmission port and its time range.
-#include "sdk/le_bytes.h"
+#include "base/byte_order.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"
@@ -108,7 +108,7 @@ RECSDK_API int NET_NVR_ResumePlayRec(int nvrId, int streamIndex) {
     LogDebug("call NET_NVR_ResumePlayRec nTaskid=%d\n", streamIndex);
     if (rc != 0) return rc;
     if (BadNvrId(nvrId) || !CRecSdkGlobal::Get()->GetNvrData(nvrId)) return SDK_ERR_INVALID_PARAM;
-    SendPlayBegin(nvrId, info.m_dwTaskId, U32(form.data() + kPlayPosAt));
+    SendPlayBegin(nvrId, info.m_dwTaskId, LoadLe32(form.data() + kPlayPosAt));
     return 0;
 }
 
@@ -144,6 +144,6 @@ RECSDK_API void NET_NVR_GetRecItemTime(int streamIndex, uint32_t* start, uint32_
     TStreamInfo info{};
     TPlayForm form{};
     if (PlayOfStream(streamIndex, &info, &form) != 0) return;
-    if (start) *start = U32(form.data() + kPlayStartAt);
-    if (end) *end = U32(form.data() + kPlayStartAt + 4);
+    if (start) *start = LoadLe32(form.data() + kPlayStartAt);
+    if (end) *end = LoadLe32(form.data() + kPlayStartAt + 4);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/liveview/ptz_panel.h"
 #include "compat/uitk/combo.h"
 #include "compat/uitk/list.h"
@@ -58,11 +59,6 @@ const TFunctionState kFunctionStates[] = {
 std::vector<std::string>& HighNibbleModels() {
     static std::vector<std::string> models;
     return models;
-}
-
-uint16_t Le16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
-int32_t Le32(const uint8_t* p) {
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
 }
 
 TNcCamAddr CamAddr(uint8_t dev, uint8_t chn) {
@@ -168,25 +164,25 @@ bool ParseDevConfig(const uint8_t* rec, size_t len, TDevConfig* out) {
     out->type = rec[8];
     out->data = rec + 11;
     // The data must lie inside the record.
-    out->len = std::min<size_t>(Le16(rec + 9), len - 11);
+    out->len = std::min<size_t>(LoadLe16(rec + 9), len - 11);
     return true;
 }
 
 bool ParseCruisePaths(const uint8_t* data, size_t len, std::vector<uint16_t>* paths) {
     paths->clear();
     if (len < 2) return false;
-    const uint16_t n = Le16(data);
+    const uint16_t n = LoadLe16(data);
     if ((len - 2) / kCruiseEntry != n) return false;
     for (uint16_t i = 0; i < n; i++) {
         const uint8_t* e = data + 2 + (size_t)i * kCruiseEntry;
-        if (Le16(e + 2) != 0) paths->push_back(Le16(e));
+        if (LoadLe16(e + 2) != 0) paths->push_back(LoadLe16(e));
     }
     return true;
 }
 
 std::vector<int32_t> ParseFunctionStates(const uint8_t* data, size_t len) {
     std::vector<int32_t> pairs((len / 8) * 2);
-    for (size_t i = 0; i < pairs.size(); i++) pairs[i] = Le32(data + 4 * i);
+    for (size_t i = 0; i < pairs.size(); i++) pairs[i] = static_cast<int32_t>(LoadLe32(data + 4 * i));
     return pairs;
 }
 
@@ -204,11 +200,11 @@ void CMonitorPtz::OnDeviceConfig(const uint8_t* rec, size_t len, uint32_t wParam
             NcLogError("巡航路径个数不匹配\n");
             return;
         }
-        FillCruiseList(paths, cfg.len >= 2 && Le16(cfg.data) > 0);
+        FillCruiseList(paths, cfg.len >= 2 && LoadLe16(cfg.data) > 0);
         return;
     }
     if (version < kFunctionListVersion) {
-        if (cfg.len >= 4) ApplyDayModeState(Le32(cfg.data));
+        if (cfg.len >= 4) ApplyDayModeState(static_cast<int32_t>(LoadLe32(cfg.data)));
         return;
     }
     const std::vector<int32_t> pairs = ParseFunctionStates(cfg.data, cfg.len);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/playback/playback_tab.h"
 #include "compat/uitk/paint_manager.h"
 #include "nvrlink/core/disp_interfaces.h"
@@ -18,8 +19,6 @@ constexpr int kMarkBytes = 1600;
 
 bool Playing(const TNcRecPlayView& v) { return v.byState == 3 || v.byState == 4; }
 
-void Put32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
-
 }  // namespace
 
 void BuildIntelligentQuery(uint8_t out[kIntelligentQuerySize], int paneNo, uint32_t a, uint32_t b,
@@ -28,9 +27,9 @@ void BuildIntelligentQuery(uint8_t out[kIntelligentQuerySize], int paneNo, uint3
     const uint32_t start = std::min(a, b);
     uint32_t end = std::max(a, b);
     if (start + kMinSearchSpan > end) end = start + kMinSearchSpan;
-    Put32(out, static_cast<uint32_t>(paneNo));
-    Put32(out + 4, start);
-    Put32(out + 8, end);
+    StoreLe32(out, static_cast<uint32_t>(paneNo));
+    StoreLe32(out + 4, start);
+    StoreLe32(out + 8, end);
     const int rows = dec.m_nGridRows, cols = dec.m_nGridCols;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {

@@ -1,3 +1,4 @@
+#include "base/byte_order.h"
 #include "sdk/source/record_query_page.h"
 
 #include <cstring>
@@ -7,8 +8,6 @@
 
 namespace recsdk {
 namespace {
-
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 constexpr size_t kItemLength[] = {42, 18, 39};
 
@@ -24,10 +23,10 @@ void StoreRecord(const uint8_t* item, size_t index, CNvrData* nvr) {
     e.byChnId = item[5];
     e.byRecType = item[6];
     e.byReserved = 0;
-    NvrTimeFromTime32(U32(item + 12), &e.tStartTime);
-    NvrTimeFromTime32(U32(item + 16), &e.tEndTime);
-    e.dwSize = RecordSizeFromNvr(U32(item + 20));
-    Slot(nvr->m_vecRecordIds, index) = U32(item + 8);
+    NvrTimeFromTime32(LoadLe32(item + 12), &e.tStartTime);
+    NvrTimeFromTime32(LoadLe32(item + 16), &e.tEndTime);
+    e.dwSize = RecordSizeFromNvr(LoadLe32(item + 20));
+    Slot(nvr->m_vecRecordIds, index) = LoadLe32(item + 8);
 }
 
 void StoreAlarm(const uint8_t* item, size_t index, CNvrData* nvr) {
@@ -36,15 +35,15 @@ void StoreAlarm(const uint8_t* item, size_t index, CNvrData* nvr) {
     e.byChnId = item[1];
     e.byAlarmType = item[2];
     e.byReserved = 0;
-    NvrTimeFromTime32(U32(item + 6), &e.tStartTime);
-    NvrTimeFromTime32(U32(item + 10), &e.tEndTime);
+    NvrTimeFromTime32(LoadLe32(item + 6), &e.tStartTime);
+    NvrTimeFromTime32(LoadLe32(item + 10), &e.tEndTime);
 }
 
 void StoreTag(const uint8_t* item, size_t index, CNvrData* nvr) {
     NORV_RECSDK::TSDK_NVRRecordTag& e = Slot(nvr->m_vecRecordTags, index);
     e.byDvsId = item[0];
     e.byReserved = item[1];
-    NvrTimeFromTime32(U32(item + 2), &e.tTagTime);
+    NvrTimeFromTime32(LoadLe32(item + 2), &e.tTagTime);
     std::memcpy(e.achTagName, item + 6, 32);
     e.achTagName[32] = 0;
 }
@@ -58,10 +57,10 @@ uint32_t RecordSizeFromNvr(uint32_t word) { return static_cast<uint32_t>(2.0 * (
 bool ParseQueryPage(EQueryList list, const uint8_t* data, size_t len, TQueryPage* out) {
     if (!data || len < kQueryItemsAt) return false;
     TQueryPage page;
-    page.dwCount = U32(data);
+    page.dwCount = LoadLe32(data);
     std::memcpy(page.abyEcho, data + 4, kQueryEcho);
     page.wBeginIndex = static_cast<uint16_t>(page.abyEcho[11] | page.abyEcho[12] << 8);
-    page.dwTotal = U32(data + 19);
+    page.dwTotal = LoadLe32(data + 19);
     const size_t room = (len - kQueryItemsAt) / QueryItemLength(list);
     if (page.dwCount > room) return false;
     page.pItems = data + kQueryItemsAt;

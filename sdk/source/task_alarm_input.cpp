@@ -3,7 +3,7 @@
 #include "nvrlink/core/disp_event.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/nclib_defs.h"
-#include "sdk/le_bytes.h"
+#include "base/byte_order.h"
 #include "sdk/nvr_data.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
@@ -33,7 +33,7 @@ void CTaskGetAlarmOneInput::DoTask() {
     uint8_t mask[4] = {};
     int rc = disp->GetAlarm1to18(mask);
     if (rc != 0) return SetError(static_cast<uint16_t>(rc), TASK_FAILED);
-    *out = U32(mask);
+    *out = LoadLe32(mask);
     SetState(TASK_DONE);
 }
 
@@ -48,7 +48,7 @@ void CTaskSetAlarmOneInput::DoTask() {
     const uint32_t* in = reinterpret_cast<const uint32_t*>(m_pOutBuffer);
     if (!disp || !in) return SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
     uint8_t mask[4];
-    Put32(mask, *in);
+    StoreLe32(mask, *in);
     int rc = disp->SetAlarm1to18(mask);
     if (rc != 0) SetError(static_cast<uint16_t>(rc), TASK_FAILED);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "media/recorder/ftp_rcv_api.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/manager_disp.h"
@@ -33,10 +34,6 @@ constexpr uint16_t kMsgBeginDownload = 5559;  // WM_NCLIB30_NVR_BEG_LOA_REC_RES
 constexpr uint32_t kDownloadPortValue = 132;
 constexpr uint32_t kConfigNvrPort = 13;
 constexpr size_t kMaxPath = 259;
-
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 INVRDisp* NvrDisp(int nvrId) {
     IManagerDisp* m = NcLibGetManagerDisp(static_cast<uint16_t>(nvrId));
@@ -171,8 +168,8 @@ void CTaskDownloadRecord::FillRequest(TNvrDownloadHead* head, TNvrRecItem* item)
         std::memcpy(head->achUser, nvr->m_achUserName, sizeof(head->achUser) - 1);
         std::memcpy(head->achPassword, nvr->m_achPassword, sizeof(head->achPassword) - 1);
     }
-    Put32(item->abyRest, 90000);
-    Put32(item->abyRest + 4, 16000);
+    StoreLe32(item->abyRest, 90000);
+    StoreLe32(item->abyRest + 4, 16000);
     item->abyRest[8] = 1;
 }
 

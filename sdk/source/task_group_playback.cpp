@@ -8,7 +8,7 @@
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_defs.h"
-#include "sdk/le_bytes.h"
+#include "base/byte_order.h"
 #include "sdk/nvr_data.h"
 #include "sdk/nvr_time.h"
 #include "sdk/port_manager.h"
@@ -41,7 +41,7 @@ uint16_t NvrVersion(int nvrId) {
 }  // namespace
 
 uint16_t GroupMemberPort(const TGroupBlock& block, int member) {
-    return U16(block.data() + kGroupEntriesAt + member * kGroupEntryLen + kGroupEntryDstAt + 12);
+    return LoadLe16(block.data() + kGroupEntriesAt + member * kGroupEntryLen + kGroupEntryDstAt + 12);
 }
 
 bool IsGroupStream(const TStreamInfo& info) { return (info.m_adwGroup[0] & 0xFFFF) == 1; }
@@ -78,11 +78,11 @@ int CTaskPlaybackRecordSync::SetParam(const char* frame, int, uintptr_t param, u
     NvrTimeToTime32(m_tGroup.tEndTime, &end);
     m_abyReq[0] = 2;
     uint8_t* block = m_abyReq.data() + 1;
-    Put32(block + kGroupStartAt, start);
-    Put32(block + kGroupStartAt + 4, end);
+    StoreLe32(block + kGroupStartAt, start);
+    StoreLe32(block + kGroupStartAt + 4, end);
     block[150] = 1;
     block[151] = 50;
-    Put32(block + kGroupPosAt, start);
+    StoreLe32(block + kGroupPosAt, start);
     for (int i = 0; i < kGroupMembers; i++) {
         const NORV_RECSDK::TSDK_NVRGroupRecordPlaybackItem& m = m_tGroup.atItem[i];
         // A member without a camera stays an empty entry, as the NVR expects of entries not taken.
@@ -129,8 +129,8 @@ int CTaskPlaybackRecordSync::OnMessage(const TNclibResult& rec) {
             SetError(kErrStartTimeout, TASK_FAILED);
         } else if (rec.wResult == NCLIB_ERROR) {
             // The refusal record: form, group play id, then the NVR's code.
-            const uint16_t code = d && rec.wLength >= 12 ? static_cast<uint16_t>(U32(d + 8)) : 0;
-            LogError("%s start refused by the NVR, code %u\n", d && U32(d) == 2 ? "录像序列" : "录像回放",
+            const uint16_t code = d && rec.wLength >= 12 ? static_cast<uint16_t>(LoadLe32(d + 8)) : 0;
+            LogError("%s start refused by the NVR, code %u\n", d && LoadLe32(d) == 2 ? "录像序列" : "录像回放",
                      (unsigned)code);
             SetError(code ? code : static_cast<uint16_t>(SDK_ERR_NVR_FAILED), TASK_FAILED);
         }
@@ -155,29 +155,30 @@ int CTaskPlaybackRecordSync::OnMessage(const TNclibResult& rec) {
 bool CTaskPlaybackRecordSync::AcceptGroup(const uint8_t* d, size_t len, uint32_t* playId) {
     if (d[kGroupErrorAt] != 0) {
         LogError("同步回放，放像参数配置错误，file = %s, line = %d\n", __FILE__, __LINE__);
-        const uint16_t code = len >= kGroupErrorAt + 3 ? U16(d + kGroupErrorAt + 1) : 0;
+        const uint16_t code = len >= kGroupErrorAt + 3 ? LoadLe16(d + kGroupErrorAt + 1) : 0;
         SetError(code ? code : static_cast<uint16_t>(kErrPlayRefused), TASK_FAILED);
         return false;
     }
     TGroupBlock block;
     std::memcpy(block.data(), d + 1, block.size());
-    *playId = U32(block.data());
+    *playId = LoadLe32(block.data());
     CRecSdkGlobal::Get()->SetGroupBlock(*playId, block);
     if (NvrVersion(m_nNvrId) >= kVersionBegin && *playId != 0)
-        SendPlayBegin(m_nNvrId, *playId, U32(m_abyReq.data() + 1 + kGroupPosAt));
+        SendPlayBegin(m_nNvrId, *playId, LoadLe32(m_abyReq.data() + 1 + kGroupPosAt));
     return true;
 }
 
 bool CTaskPlaybackRecordSync::AcceptSingle(const uint8_t* d, size_t, uint32_t* playId) {
     // An NVR that answered the group with one play of the single form.
-    *playId = U32(d + kPlayIdAt);
+    *playId = LoadLe32(d + kPlayIdAt);
     if (d[kSingleErrorAt] != 0 || *playId == 0) return false;
     TPlayForm form;
     std::memcpy(form.data(), d, form.size());
     CRecSdkGlobal::Get()->SetPlayBlock(*playId, form);
     if (NvrVersion(m_nNvrId) >= kVersionBegin) {
-        LogDebug("正式播放录像 m_dwDrogTime = %d m_dwTaskId = %d\n", (int)U32(form.data() + kPlayPosAt), (int)*playId);
-        SendPlayBegin(m_nNvrId, *playId, U32(form.data() + kPlayPosAt));
+        LogDebug("正式播放录像 m_dwDrogTime = %d m_dwTaskId = %d\n", (int)LoadLe32(form.data() + kPlayPosAt),
+                 (int)*playId);
+        SendPlayBegin(m_nNvrId, *playId, LoadLe32(form.data() + kPlayPosAt));
     }
     return true;
 }

@@ -7,7 +7,7 @@
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/nclib_data.h"
-#include "sdk/le_bytes.h"
+#include "base/byte_order.h"
 #include "sdk/nvr_data.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
@@ -145,8 +145,8 @@ int CTaskNclibMsgNty::OnMessage(const TNclibResult& rec) {
 bool CTaskNclibMsgNty::ConvertPlayProgress(const TNclibResult& rec) {
     const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
     if (!d || rec.wLength < 12) return false;
-    const int index = CRecSdkGlobal::Get()->FindStreamByTaskId(U32(d));
-    if (index < 0 || U32(d) == 0) return false;
+    const int index = CRecSdkGlobal::Get()->FindStreamByTaskId(LoadLe32(d));
+    if (index < 0 || LoadLe32(d) == 0) return false;
     std::memset(m_abyBuffer, 0, sizeof(m_abyBuffer));
     std::memcpy(m_abyBuffer, d + 4, 4);
     std::memcpy(m_abyBuffer + 4, d + 8, 4);
@@ -179,15 +179,15 @@ bool CTaskNclibMsgNty::ConvertAlarm(const TNclibResult& rec) {
     m_tAlarm = NORV_RECSDK::TSDK_NVRAlarmData();
     m_tAlarm.byAlarmEnd = d[0];
     m_tAlarm.byAttr1 = d[1];
-    m_tAlarm.dwAlarmType = U32(d + 2);
-    m_tAlarm.dwAttr6 = U32(d + 6);
+    m_tAlarm.dwAlarmType = LoadLe32(d + 2);
+    m_tAlarm.dwAttr6 = LoadLe32(d + 6);
     m_tAlarm.byAlarmOrigin = d[10];
     m_tAlarm.byOriginDetail = d[11];
     m_tAlarm.byAttr12 = d[12];
-    m_tAlarm.dwStartTime = U32(d + 13);
-    m_tAlarm.dwEndTime = U32(d + 17);
-    m_tAlarm.dwAttr21 = U32(d + (longForm ? 789 : 117));
-    if (longForm) m_tAlarm.dwAttr25 = U32(d + 793);
+    m_tAlarm.dwStartTime = LoadLe32(d + 13);
+    m_tAlarm.dwEndTime = LoadLe32(d + 17);
+    m_tAlarm.dwAttr21 = LoadLe32(d + (longForm ? 789 : 117));
+    if (longForm) m_tAlarm.dwAttr25 = LoadLe32(d + 793);
     m_nResultWord2 = reinterpret_cast<intptr_t>(&m_tAlarm);
     return true;
 }
@@ -197,7 +197,7 @@ void CTaskNclibMsgNty::ConvertStatistics(const TNclibResult& rec) {
     m_nResultWord1 = m_nNvrId;
     m_pStatistics = std::make_unique<NORV_RECSDK::TSDK_TrackeNtyInfo>();
     const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
-    if (d && rec.wLength >= 4) m_pStatistics->dwNumber = U32(d);
+    if (d && rec.wLength >= 4) m_pStatistics->dwNumber = LoadLe32(d);
     CNvrData* nvr = BadNvrId(m_nNvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
     if (nvr && m_pStatistics->dwNumber < 128) nvr->m_adwStatistics[m_pStatistics->dwNumber]++;
     if (nvr && nvr->GetLibData() && d && rec.wLength > 4) {

@@ -6,7 +6,7 @@
 #include "nvrlink/core/disp_event.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/nclib_defs.h"
-#include "sdk/le_bytes.h"
+#include "base/byte_order.h"
 #include "sdk/nvr_data.h"
 #include "sdk/nvr_time.h"
 #include "sdk/rec_sdk_errors.h"
@@ -29,10 +29,10 @@ void BuildLogQuery(const NORV_RECSDK::TSDK_NvrLogQuery& q, uint8_t out[kLogQuery
     uint32_t start = 0, end = 0;
     NvrTimeToTime32(q.tStartTime, &start);
     NvrTimeToTime32(q.tEndTime, &end);
-    Put32(out, start);
-    Put32(out + 4, end);
-    Put32(out + 8, q.dwQueryIndex);
-    Put32(out + 12, q.dwQueryCount);
+    StoreLe32(out, start);
+    StoreLe32(out + 4, end);
+    StoreLe32(out + 8, q.dwQueryIndex);
+    StoreLe32(out + 12, q.dwQueryCount);
     out[16] = q.byQueryFlag & 0x1F;
     std::memcpy(out + 17, q.achUserName, 32);
     out[50] = q.byUserId;
@@ -78,20 +78,20 @@ int CTaskNvrLogMgr::OnMessage(const TNclibResult& rec) {
         SetError(SDK_ERR_NVR_FAILED, TASK_FAILED);
         return 1;
     }
-    m_dwTotal = U32(d);
+    m_dwTotal = LoadLe32(d);
     m_dwPages = LogPages(m_dwTotal);
     // The page's own count, bounded by the entries the record holds and the page size.
     m_dwPageCount =
-        std::min<uint32_t>({U32(d + 4), static_cast<uint32_t>((rec.wLength - 8u) / kEntryLen), kLogPageLen});
+        std::min<uint32_t>({LoadLe32(d + 4), static_cast<uint32_t>((rec.wLength - 8u) / kEntryLen), kLogPageLen});
     for (uint32_t i = 0; i < m_dwPageCount; i++) {
         const uint8_t* e = d + 8 + i * kEntryLen;
         NORV_RECSDK::TSDK_NvrLogDetail& out = m_atEntry[i];
         out = NORV_RECSDK::TSDK_NvrLogDetail();
-        out.dwLogIndex = U32(e);
+        out.dwLogIndex = LoadLe32(e);
         out.byUserId = e[4];
         out.byLogLevel = e[5];
         out.byLogType = e[6];
-        out.dwLogTime = U32(e + 7);
+        out.dwLogTime = LoadLe32(e + 7);
         std::memcpy(out.achLogContent, e + 11, 255);
         std::memcpy(out.achUserName, e + 267, 32);
     }

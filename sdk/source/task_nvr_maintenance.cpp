@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/nclib_data.h"
@@ -53,11 +54,6 @@ namespace {
 constexpr uint16_t kMsgPingProgress = 5196;  // WM_NCLIB_PING_DEC_NTY
 constexpr uint16_t kMsgPingStat = 5198;      // WM_NCLIB_PING_DEC_STAT_NTY
 
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 }  // namespace
 
 int CTaskNvrNetTest::SetParam(const char* frame, int, uintptr_t param, uintptr_t len) {
@@ -70,9 +66,9 @@ int CTaskNvrNetTest::SetParam(const char* frame, int, uintptr_t param, uintptr_t
         SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
         return 0;
     }
-    Put32(m_abyBody, m_tPing.dwPingIp);
-    Put32(m_abyBody + 4, m_tPing.dwOptions);
-    Put32(m_abyBody + 8, m_tPing.byPingTimes);
+    StoreLe32(m_abyBody, m_tPing.dwPingIp);
+    StoreLe32(m_abyBody + 4, m_tPing.dwOptions);
+    StoreLe32(m_abyBody + 8, m_tPing.byPingTimes);
     m_abyBody[12] = m_tPing.byPingTimes;
     return 1;
 }
@@ -96,7 +92,7 @@ int CTaskNvrNetTest::OnMessage(const TNclibResult& rec) {
     const uint8_t* d = reinterpret_cast<const uint8_t*>(rec.dwValue);
     if (rec.wMsgCode == kMsgPingProgress) {
         if (!d || rec.wLength < sizeof(m_adwProgress)) return 1;
-        for (int i = 0; i < 4; i++) m_adwProgress[i] = U32(d + 4 * i);
+        for (int i = 0; i < 4; i++) m_adwProgress[i] = LoadLe32(d + 4 * i);
         m_nMsgCode = 1001;
         m_nResultWord1 = reinterpret_cast<intptr_t>(m_adwProgress);
         SetState(TASK_PROGRESS);
@@ -104,7 +100,7 @@ int CTaskNvrNetTest::OnMessage(const TNclibResult& rec) {
     }
     if (rec.wMsgCode != kMsgPingStat) return CTaskInfo::OnMessage(rec);
     if (d && rec.wLength >= 8) {
-        uint32_t a = U32(d), b = U32(d + 4);
+        uint32_t a = LoadLe32(d), b = LoadLe32(d + 4);
         // Values out of the report's range: the counts the client library keeps instead.
         CNvrData* nvr = CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
         CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;

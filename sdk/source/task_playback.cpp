@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/dev_records.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_defs.h"
-#include "sdk/le_bytes.h"
 #include "sdk/nvr_data.h"
 #include "sdk/nvr_time.h"
 #include "sdk/port_manager.h"
@@ -48,11 +48,11 @@ bool FindStream(int index, TStreamInfo* out) {
 
 int SendPlayBegin(int nvrId, uint32_t playId, uint32_t position) {
     uint8_t cmd[11] = {};
-    Put32(cmd, playId);
+    StoreLe32(cmd, playId);
     cmd[4] = 2;
     cmd[5] = 1;
     cmd[6] = 50;
-    Put32(cmd + 7, position);
+    StoreLe32(cmd + 7, position);
     INVRRecord* record = RecordDisp(nvrId);
     return record ? record->PlayRecVcrCtrl30(cmd, 0) : SDK_ERR_INVALID_PARAM;
 }
@@ -100,12 +100,12 @@ void CTaskPlaybackStartPlayRecord::DoTask() {
     uint32_t start = 0, end = 0;
     NvrTimeToTime32(m_tPlay.tStartTime, &start);
     NvrTimeToTime32(m_tPlay.tEndTime, &end);
-    Put32(block + 37, start);
-    Put32(block + 41, end);
+    StoreLe32(block + 37, start);
+    StoreLe32(block + 41, end);
     block[45] = 3;
     block[47] = 1;
     block[48] = 50;
-    Put32(block + 54, start);
+    StoreLe32(block + 54, start);
     INVRRecord* record = RecordDisp(m_nNvrId);
     int rc = record ? record->StartPlayRec30(form.data(), form.size(), static_cast<uint16_t>(m_dwTaskId))
                     : SDK_ERR_INVALID_PARAM;
@@ -120,7 +120,7 @@ int CTaskPlaybackStartPlayRecord::OnMessage(const TNclibResult& rec) {
             SetError(kErrStartTimeout, TASK_FAILED);
         } else if (rec.wResult == NCLIB_ERROR) {
             // The refusal record: form, task and port, then the NVR's code in the low half.
-            uint16_t code = d && rec.wLength >= 12 ? static_cast<uint16_t>(U32(d + 8)) : 0;
+            uint16_t code = d && rec.wLength >= 12 ? static_cast<uint16_t>(LoadLe32(d + 8)) : 0;
             SetError(code ? code : static_cast<uint16_t>(SDK_ERR_NVR_FAILED), TASK_FAILED);
         }
         return 1;
@@ -134,7 +134,7 @@ int CTaskPlaybackStartPlayRecord::OnMessage(const TNclibResult& rec) {
         info.m_nNvrId = static_cast<uint32_t>(m_nNvrId);
         info.m_nDeviceId = m_tPlay.byDvsId;
         info.m_dwOwnerWord = static_cast<uint32_t>(m_nNvrId);
-        info.m_dwTaskId = U32(d + kPlayIdAt);
+        info.m_dwTaskId = LoadLe32(d + kPlayIdAt);
         CRecSdkGlobal::Get()->SetStreamInfo(m_nIndex, info);
     }
     if (m_nState != TASK_FAILED) SetState(TASK_DONE);
@@ -147,7 +147,7 @@ bool CTaskPlaybackStartPlayRecord::Accept(const uint8_t* form, size_t) {
         SetError(kErrPlayRefused, TASK_FAILED);
         return false;
     }
-    const uint32_t playId = U32(form + kPlayIdAt);
+    const uint32_t playId = LoadLe32(form + kPlayIdAt);
     const uint16_t version = NvrVersion(m_nNvrId);
     // A playback the NVR does not play is refused: the caller gets no stream index for it.
     if (version < kVersionBegin) {
@@ -164,7 +164,7 @@ bool CTaskPlaybackStartPlayRecord::Accept(const uint8_t* form, size_t) {
     TPlayForm stored;
     std::memcpy(stored.data(), form, stored.size());
     CRecSdkGlobal::Get()->SetPlayBlock(playId, stored);
-    if (version >= kVersionBegin && !m_bHold) SendPlayBegin(m_nNvrId, playId, U32(form + kPlayPosAt));
+    if (version >= kVersionBegin && !m_bHold) SendPlayBegin(m_nNvrId, playId, LoadLe32(form + kPlayPosAt));
     return true;
 }
 
@@ -217,17 +217,17 @@ int CTaskPlaybackPausePlayRecord::SetParam(const char* frame, int, uintptr_t par
         TGroupBlock group{};
         uint32_t start = 0;
         if (CRecSdkGlobal::Get()->GetPlayBlock(info.m_dwTaskId, &form))
-            start = U32(form.data() + kPlayStartAt);
+            start = LoadLe32(form.data() + kPlayStartAt);
         else if (CRecSdkGlobal::Get()->GetGroupBlock(info.m_dwTaskId, &group))
-            start = U32(group.data() + kGroupStartAt);
+            start = LoadLe32(group.data() + kGroupStartAt);
         value = code == 7 ? start + value : start - value;
         code = 4;
     }
-    Put32(m_abyCmd, info.m_dwTaskId);
+    StoreLe32(m_abyCmd, info.m_dwTaskId);
     m_abyCmd[4] = code;
     m_abyCmd[5] = ctrl.byCtrlParam;
     m_abyCmd[6] = ctrl.bySpeed;
-    Put32(m_abyCmd + 7, value);
+    StoreLe32(m_abyCmd + 7, value);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/nclib_app.h"
@@ -26,21 +27,12 @@ constexpr uint8_t kAllKinds = 31;
 // The kinds word of the request for a further page of each list, as the NVR expects it.
 constexpr uint8_t kNextPageKinds[] = {0, 30, 1};
 
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 const uint8_t* Data(const TNclibResult& rec) { return reinterpret_cast<const uint8_t*>(rec.dwValue); }
 
 // The NVR's error word of a refusal (u16 at the front of the record), or the time-out.
 uint16_t RefusalCode(const TNclibResult& rec) {
     if (rec.wResult == NCLIB_TIMEOUT) return SDK_ERR_TIMEOUT;
-    return rec.dwValue && rec.wLength >= 2 ? U16(Data(rec)) : static_cast<uint16_t>(SDK_ERR_NVR_FAILED);
+    return rec.dwValue && rec.wLength >= 2 ? LoadLe16(Data(rec)) : static_cast<uint16_t>(SDK_ERR_NVR_FAILED);
 }
 
 }  // namespace
@@ -106,10 +98,10 @@ void CTaskQueryRecord::DoTask() {
     req[0] = static_cast<uint8_t>(m_nDeviceId);
     req[1] = static_cast<uint8_t>(m_nChannel);
     req[2] = m_tQuery.byQueryKinds;
-    Put32(req + 3, start);
-    Put32(req + 7, end);
-    Put16(req + 11, 0);
-    Put16(req + 13, kPageItems);
+    StoreLe32(req + 3, start);
+    StoreLe32(req + 7, end);
+    StoreLe16(req + 11, 0);
+    StoreLe16(req + 13, kPageItems);
     LogDebug("QueryRecord nvrid = %d, DeviceId = %d, chnid = %d, flag = %d, dwStartTime = %d, dwEndTime = %d \n",
              m_nNvrId, m_nDeviceId, m_nChannel, (int)req[2], (int)start, (int)end);
     SendQuery(req);
@@ -181,8 +173,8 @@ void CTaskQueryRecord::QueueNextPage(const TQueryPage& page, uint8_t kinds) {
     std::array<uint8_t, 15> req;
     std::memcpy(req.data(), page.abyEcho, req.size());
     req[2] = kinds;
-    Put16(req.data() + 11, static_cast<uint16_t>(page.wBeginIndex + page.dwCount));
-    Put16(req.data() + 13, kPageItems);
+    StoreLe16(req.data() + 11, static_cast<uint16_t>(page.wBeginIndex + page.dwCount));
+    StoreLe16(req.data() + 13, kPageItems);
     m_vecNextPages.push_back(req);
     SetState(TASK_READY);
 }
@@ -218,7 +210,7 @@ void CTaskQueryRecordMonth::DoTask() {
     req[0] = static_cast<uint8_t>(m_nNvrId);
     req[1] = static_cast<uint8_t>(m_nDeviceId);
     req[2] = static_cast<uint8_t>(m_nChannel);
-    Put16(req + 4, m_tQuery.tMonth.wYear);
+    StoreLe16(req + 4, m_tQuery.tMonth.wYear);
     req[6] = m_tQuery.tMonth.byMonth;
     INVRRecord* record = RecordDisp(m_nNvrId);
     int rc = record ? record->GetRecMonthList30(req, static_cast<uint16_t>(m_dwTaskId)) : SDK_ERR_INVALID_PARAM;
@@ -230,7 +222,7 @@ int CTaskQueryRecordMonth::OnMessage(const TNclibResult& rec) {
     m_nMsgCode = rec.wMsgCode;
     // The reply echoes the request behind the mask: only a reply about this NVR counts.
     const uint8_t* d = Data(rec);
-    if (rec.wResult == 0 && d && rec.wLength >= 12 && U16(d + 4) != 0 && d[4] == static_cast<uint8_t>(m_nNvrId)) {
+    if (rec.wResult == 0 && d && rec.wLength >= 12 && LoadLe16(d + 4) != 0 && d[4] == static_cast<uint8_t>(m_nNvrId)) {
         m_dwDayMask = d[0] | d[1] << 8 | d[2] << 16 | static_cast<uint32_t>(d[3]) << 24;
     }
     SetState(TASK_DONE);
@@ -258,7 +250,7 @@ int CTaskAddTag::SetParam(const char* frame, int, uintptr_t param, uintptr_t len
     NvrTimeToTime32(tag.tTagTime, &at);
     m_abyTag[0] = tag.byDvsId;
     m_abyTag[1] = static_cast<uint8_t>(m_nChannel);
-    Put32(m_abyTag + 2, at);
+    StoreLe32(m_abyTag + 2, at);
     std::memcpy(m_abyTag + 6, tag.achTagName, 32);  // 32 bytes as they stand, terminated or not
     m_nDeviceId = tag.byDvsId;
     return 1;

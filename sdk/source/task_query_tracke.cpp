@@ -8,7 +8,7 @@
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/nclib_data.h"
 #include "nvrlink/core/nclib_defs.h"
-#include "sdk/le_bytes.h"
+#include "base/byte_order.h"
 #include "sdk/nvr_data.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
@@ -34,20 +34,20 @@ std::string Backslashed(std::string s) {
 
 void BuildTrackeRequest(const NORV_RECSDK::TSDK_TrackeQuery& q, uint8_t out[58]) {
     std::memset(out, 0, 58);
-    Put32(out, q.dwQueryType);
-    Put16(out + 4, q.tStartTime.wYear);
+    StoreLe32(out, q.dwQueryType);
+    StoreLe16(out + 4, q.tStartTime.wYear);
     out[6] = q.tStartTime.byMonth;
     out[7] = q.tStartTime.byDay;
     out[8] = q.tStartTime.byHour;
     out[9] = q.tStartTime.byMinute;
-    Put16(out + 11, q.tEndTime.wYear);
+    StoreLe16(out + 11, q.tEndTime.wYear);
     out[13] = q.tEndTime.byMonth;
     out[14] = q.tEndTime.byDay;
     out[15] = q.tEndTime.byHour;
     out[16] = q.tEndTime.byMinute;
     out[17] = q.tEndTime.bySecond;
-    for (int i = 0; i < 8; i++) Put32(out + 18 + 4 * i, q.adwValue[i]);
-    Put32(out + 54, 0xFFFFFFFF);
+    for (int i = 0; i < 8; i++) StoreLe32(out + 18 + 4 * i, q.adwValue[i]);
+    StoreLe32(out + 54, 0xFFFFFFFF);
 }
 
 int CTaskQueryTracke::SetParam(const char* frame, int, uintptr_t param, uintptr_t len) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/disp_interfaces.h"
 #include "nvrlink/core/manager_disp.h"
 #include "nvrlink/core/nc_output_data.h"
@@ -16,10 +17,6 @@ namespace recsdk {
 namespace {
 
 constexpr size_t kHead = 42, kEntry = 36, kEntries = 64;
-
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // A media address from a cached channel record: its first 16 bytes without bytes 2-3, 6-7.
 void MediaAddress(const uint8_t* rec, uint8_t* out) {
@@ -37,8 +34,8 @@ ITVDisp* TvDisp(int nvrId) {
 std::vector<uint8_t> BuildTvProjScheme(const uint8_t* src, const uint8_t* dst) {
     std::vector<uint8_t> scheme(NCLIB_TWSTYLE_LEN, 0);
     static_assert(kHead + kEntries * kEntry == NCLIB_TWSTYLE_LEN, "scheme layout");
-    Put32(&scheme[0], 1);
-    Put32(&scheme[8], 1);
+    StoreLe32(&scheme[0], 1);
+    StoreLe32(&scheme[8], 1);
     for (size_t i = 0; i < kEntries; i++) {
         uint8_t* e = &scheme[kHead + i * kEntry];
         e[1] = 255;       // source device type: none

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "nvrlink/core/user_records.h"
-#include "sdk/le_bytes.h"
+#include "base/byte_order.h"
 
 namespace recsdk {
 
@@ -19,7 +19,7 @@ void UserFromEntry(const uint8_t* e, NORV_RECSDK::TSDK_NvrUserInfo* out) {
     out->byUserType = e[838];
     out->byUserOnline = e[839];
     out->byIsStoped = e[840];
-    out->dwValidTime = U32(e + 841);
+    out->dwValidTime = LoadLe32(e + 841);
 }
 
 void UserToRecord(const NORV_RECSDK::TSDK_NvrUserInfo& in, bool keepId, TNvrUserInfo* out) {

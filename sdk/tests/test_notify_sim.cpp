@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "base/byte_order.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/task_info.h"
 #include "sdk/task_manager.h"
@@ -18,10 +19,6 @@ using namespace NORV_RECSDK;
 using sdktest::LoginFrame;
 
 namespace {
-
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
-}
 
 class Notify : public sdktest::SdkSim {
 protected:
@@ -70,14 +67,14 @@ protected:
 TEST_F(Notify, AlarmInTheLongForm) {
     std::vector<uint8_t> body(797, 0);
     body[0] = 1;
-    Put32(&body[2], 4);
+    StoreLe32(&body[2], 4);
     body[10] = 7;
     body[11] = 2;
     body[12] = 9;
-    Put32(&body[13], 1700000000);
-    Put32(&body[17], 1700000060);
-    Put32(&body[789], 0xAABBCCDD);
-    Put32(&body[793], 0x11223344);
+    StoreLe32(&body[13], 1700000000);
+    StoreLe32(&body[17], 1700000060);
+    StoreLe32(&body[789], 0xAABBCCDD);
+    StoreLe32(&body[793], 0x11223344);
     Feed(5188, body);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Count(1015) == 1; }));
     ASSERT_EQ(alarms.size(), 1u);
@@ -103,7 +100,7 @@ TEST_F(Notify, AlarmInTheLongForm) {
 TEST_F(Notify, StatisticsEventsAreCountedAndCarryThePicturePath) {
     auto event = [](uint32_t number, const std::string& path) {
         std::vector<uint8_t> b(4 + path.size() + 1, 0);
-        Put32(b.data(), number);
+        StoreLe32(b.data(), number);
         std::memcpy(&b[4], path.data(), path.size());
         return b;
     };
@@ -142,7 +139,7 @@ TEST_F(Notify, UserListWithoutPasswords) {
             snprintf((char*)e + 68, 33, "10.0.0.%d", i);
             e[838] = 1;
             e[839] = 1;
-            Put32(e + 841, 99);
+            StoreLe32(e + 841, 99);
         }
         return b;
     };

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/nvr_time.h"
 #include "sdk/port_manager.h"
@@ -24,8 +25,6 @@ namespace {
 
 constexpr uint32_t kStart = 1700000000;
 constexpr uint32_t kPlayId = 0x1234;
-
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
 
 // Answers a single-play start with the block returned, its play id filled and the error
 // byte `error`; a stop with its acknowledgement and notification.
@@ -104,21 +103,21 @@ TEST_F(Playback, StartBeginSeekAndStop) {
     const std::vector<uint8_t>& req = starts[0];
     ASSERT_EQ(req.size(), 60u);
     EXPECT_EQ(req[0], 1);
-    EXPECT_EQ(U32(&req[1]), 0u);
+    EXPECT_EQ(LoadLe32(&req[1]), 0u);
     EXPECT_EQ(req[1 + 5], 1);
     EXPECT_EQ(req[1 + 21 + 12] | req[1 + 21 + 13] << 8, (int)base);
-    EXPECT_EQ(U32(&req[1 + 37]), kStart);
-    EXPECT_EQ(U32(&req[1 + 41]), kStart + 600);
+    EXPECT_EQ(LoadLe32(&req[1 + 37]), kStart);
+    EXPECT_EQ(LoadLe32(&req[1 + 41]), kStart + 600);
     EXPECT_EQ(req[1 + 45], 3);
     EXPECT_EQ(req[1 + 47], 1);
     EXPECT_EQ(req[1 + 48], 50);
-    EXPECT_EQ(U32(&req[1 + 54]), kStart);
+    EXPECT_EQ(LoadLe32(&req[1 + 54]), kStart);
     // The begin command names the play id and the start position.
     ASSERT_TRUE(corvane_test::WaitUntil([] { return !Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).empty(); }));
     std::vector<uint8_t> begin = Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[0];
-    EXPECT_EQ(U32(&begin[0]), kPlayId);
+    EXPECT_EQ(LoadLe32(&begin[0]), kPlayId);
     EXPECT_EQ(begin[4], 2);
-    EXPECT_EQ(U32(&begin[7]), kStart);
+    EXPECT_EQ(LoadLe32(&begin[7]), kStart);
 
     // The NVR's progress reaches the start-up callback as message 1005 with the stream index;
     // the progress of a play id the SDK does not hold reaches nobody.
@@ -151,11 +150,11 @@ TEST_F(Playback, StartBeginSeekAndStop) {
     ASSERT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).size() == 2; }));
     std::vector<uint8_t> seek = Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[1];
     EXPECT_EQ(seek[4], 4);
-    EXPECT_EQ(U32(&seek[7]), kStart + 30);
+    EXPECT_EQ(LoadLe32(&seek[7]), kStart + 30);
 
     ASSERT_EQ(NET_NVR_StopRecordPlayback(id, index), 0);
     ASSERT_EQ(Sent(NC_NVR30_STOP_PLAYREC_REQ).size(), 1u);
-    EXPECT_EQ(U32(Sent(NC_NVR30_STOP_PLAYREC_REQ)[0].data()), kPlayId);
+    EXPECT_EQ(LoadLe32(Sent(NC_NVR30_STOP_PLAYREC_REQ)[0].data()), kPlayId);
     // The index and the port group are free again.
     EXPECT_EQ(NET_NVR_RecordPlaybackControl(id, ControlFrame(index, 3, 0)), SDK_ERR_INVALID_PARAM);
     EXPECT_FALSE(Marked(index));
@@ -258,9 +257,9 @@ TEST_F(Playback, GroupPlaysAndStopsAsOne) {
     ASSERT_EQ(req.size(), 162u);
     EXPECT_EQ(req[0], 2);
     const uint8_t* block = &req[1];
-    EXPECT_EQ(U32(block + 5), kStart);
-    EXPECT_EQ(U32(block + 9), kStart + 600);
-    EXPECT_EQ(U32(block + 157), kStart);
+    EXPECT_EQ(LoadLe32(block + 5), kStart);
+    EXPECT_EQ(LoadLe32(block + 9), kStart + 600);
+    EXPECT_EQ(LoadLe32(block + 157), kStart);
     EXPECT_EQ(block[150], 1);
     EXPECT_EQ(block[151], 50);
     for (int i = 0; i < 4; i++) {
@@ -271,7 +270,7 @@ TEST_F(Playback, GroupPlaysAndStopsAsOne) {
     }
     // The begin command goes to the group's play id.
     ASSERT_TRUE(corvane_test::WaitUntil([] { return !Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).empty(); }));
-    const uint32_t groupId = U32(Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[0].data());
+    const uint32_t groupId = LoadLe32(Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[0].data());
     EXPECT_NE(groupId, 0u);
     EXPECT_EQ(Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[0][4], 2);
 
@@ -288,11 +287,11 @@ TEST_F(Playback, GroupPlaysAndStopsAsOne) {
     // Code 7 seeks from the group's start.
     ASSERT_EQ(NET_NVR_RecordPlaybackControl(id, ControlFrame(first, 7, 30)), 0);
     ASSERT_TRUE(corvane_test::WaitUntil([] { return Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD).size() == 2; }));
-    EXPECT_EQ(U32(&Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[1][7]), kStart + 30);
+    EXPECT_EQ(LoadLe32(&Sent(NC_NVR30_PLAYREC_VCRCTRL_CMD)[1][7]), kStart + 30);
 
     // The stop by the first member's index frees all four indices and both port groups.
     ASSERT_EQ(NET_NVR_StopRecordPlayback(id, first), 0);
-    EXPECT_EQ(U32(Sent(NC_NVR30_STOP_PLAYREC_REQ)[0].data()), groupId);
+    EXPECT_EQ(LoadLe32(Sent(NC_NVR30_STOP_PLAYREC_REQ)[0].data()), groupId);
     EXPECT_EQ(recsdk::CRecSdkGlobal::Get()->CountFreeStreamIndex(), freeBefore);
     EXPECT_FALSE(Marked((uint32_t)first));
     count = 4;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "sdk/nvr_data.h"
 #include "sdk/serial_frame.h"
 #include "sdk/source/gps_report.h"
@@ -14,16 +15,13 @@
 using namespace recsdk;
 
 namespace {
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
-}
 // A page of `count` zero items of `list` behind a head with the first index and total.
 std::vector<uint8_t> Page(EQueryList list, uint32_t count, uint16_t first, uint32_t total, size_t extra = 2) {
     std::vector<uint8_t> p(kQueryItemsAt + count * QueryItemLength(list) + extra, 0);
-    Put32(p.data(), count);
+    StoreLe32(p.data(), count);
     p[4 + 11] = (uint8_t)first;
     p[4 + 12] = (uint8_t)(first >> 8);
-    Put32(&p[19], total);
+    StoreLe32(&p[19], total);
     return p;
 }
 }  // namespace
@@ -50,7 +48,7 @@ TEST(QueryPage, HeadAndCountAreCheckedAgainstTheBytes) {
     EXPECT_FALSE(ParseQueryPage(QUERY_LIST_TAGS, nullptr, 100, &page));
     // A count the bytes cannot hold, however large, is refused.
     std::vector<uint8_t> huge = Page(QUERY_LIST_RECORDS, 1, 0, 1);
-    Put32(huge.data(), 0xFFFFFFFF);
+    StoreLe32(huge.data(), 0xFFFFFFFF);
     EXPECT_FALSE(ParseQueryPage(QUERY_LIST_RECORDS, huge.data(), huge.size(), &page));
 }
 
@@ -61,8 +59,8 @@ TEST(QueryPage, ItemsLandAtTheirIndexAndNotBeyondTheSixteenBitRange) {
     item[4] = 3;
     item[5] = 4;
     item[6] = 5;
-    Put32(item + 8, 0xABCD);
-    Put32(item + 20, 0xF0000064);  // the top bits are not part of the size
+    StoreLe32(item + 8, 0xABCD);
+    StoreLe32(item + 20, 0xF0000064);  // the top bits are not part of the size
     TQueryPage page;
     ASSERT_TRUE(ParseQueryPage(QUERY_LIST_RECORDS, p.data(), p.size(), &page));
     EXPECT_EQ(page.wBeginIndex, 512);

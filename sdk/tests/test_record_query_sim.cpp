@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/nvr_time.h"
 #include "sdk/rec_sdk_errors.h"
@@ -20,10 +21,6 @@ using sdktest::OnCall;
 namespace {
 
 constexpr uint32_t kDay = 1700000000;  // 2023-11-14
-
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
-}
 
 std::vector<nvrsim::TSimRecord> Records(uint32_t n) {
     std::vector<nvrsim::TSimRecord> v;
@@ -44,7 +41,7 @@ const char* QueryFrame(uint32_t start = kDay, uint32_t end = kDay + 86399) {
 std::vector<uint8_t> Page(const std::vector<uint8_t>& query, uint32_t total, const std::vector<uint8_t>& items) {
     std::vector<uint8_t> body(19 + items.size(), 0);
     std::memcpy(body.data(), query.data(), std::min<size_t>(query.size(), 15));
-    Put32(&body[15], total);
+    StoreLe32(&body[15], total);
     if (!items.empty()) std::memcpy(&body[19], items.data(), items.size());
     return body;
 }
@@ -176,15 +173,15 @@ TEST_F(RecordQuery, AlarmsAndTagsWithoutRecords) {
                 alarms[i * 18] = 1;
                 alarms[i * 18 + 1] = (uint8_t)(3 + i);
                 alarms[i * 18 + 2] = 9;
-                Put32(&alarms[i * 18 + 6], kDay + 100 * i);
-                Put32(&alarms[i * 18 + 10], kDay + 100 * i + 50);
+                StoreLe32(&alarms[i * 18 + 6], kDay + 100 * i);
+                StoreLe32(&alarms[i * 18 + 10], kDay + 100 * i + 50);
             }
             std::vector<uint8_t> a = Page(r.body, 2, alarms);
             sim.Reply(s, NVR30_NC_QUERY_ALARM_NTY, a.data(), (uint32_t)a.size(), r.wValue);
             std::vector<uint8_t> tag(39, 0);
             tag[0] = 1;
             tag[1] = 7;
-            Put32(&tag[2], kDay + 5);
+            StoreLe32(&tag[2], kDay + 5);
             std::memset(&tag[6], 'T', 32);
             std::vector<uint8_t> t = Page(r.body, 1, tag);
             sim.Reply(s, NVR30_NC_QUERY_TAG_NTY, t.data(), (uint32_t)t.size(), r.wValue);
@@ -253,7 +250,7 @@ TEST_F(RecordQuery, TagIsSentAsItsThirtyTwoBytes) {
     std::lock_guard<std::mutex> g(m);
     std::vector<uint8_t> want(39, 0);
     want[0] = 1;
-    Put32(&want[2], kDay + 42);
+    StoreLe32(&want[2], kDay + 42);
     std::memset(&want[6], 'x', 32);
     EXPECT_EQ(sent, want);
 }

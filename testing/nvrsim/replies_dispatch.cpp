@@ -6,16 +6,13 @@
 #include <memory>
 #include <mutex>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/sim_live_media.h"
 
 namespace nvrsim {
 
 namespace {
-
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
-}
 
 // Echoes the request body with `ack`, then optionally with `nty`.
 TSimHandler Echo(uint16_t ack, uint16_t nty = 0) {
@@ -42,14 +39,14 @@ constexpr uint32_t kEventHead = 19;
 // (what a download names) at 8, start and end at 12 and 16, the size at 20.
 std::vector<uint8_t> SimRecordItem(const TSimRecord& r, uint32_t id) {
     std::vector<uint8_t> item(42, 0);
-    Put32(&item[0], id);
+    StoreLe32(&item[0], id);
     item[4] = 1;  // device
     item[5] = r.byChn;
     item[6] = r.byType;
-    Put32(&item[8], id);
-    Put32(&item[12], r.dwStart);
-    Put32(&item[16], r.dwEnd);
-    Put32(&item[20], r.dwSize);
+    StoreLe32(&item[8], id);
+    StoreLe32(&item[12], r.dwStart);
+    StoreLe32(&item[16], r.dwEnd);
+    StoreLe32(&item[20], r.dwSize);
     return item;
 }
 
@@ -110,7 +107,7 @@ void OnMonthList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         if (year && month && (day.tm_year + 1900 != year || day.tm_mon + 1 != month)) continue;
         map |= 1u << (day.tm_mday - 1);
     }
-    Put32(body, map);
+    StoreLe32(body, map);
     sim.Reply(s, NVR30_NC_GET_RECMONTHLIST_ACK, body, sizeof(body), r.wValue);
 }
 
@@ -131,7 +128,7 @@ void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
         std::memcpy(body.data(), query, sizeof(query));
         body[11] = (uint8_t)first;
         body[12] = (uint8_t)(first >> 8);
-        Put32(&body[15], total);
+        StoreLe32(&body[15], total);
         return body;
     };
     const uint32_t total = (uint32_t)store.size();
@@ -155,8 +152,8 @@ void OnEventSearch(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 void OnQueryTasks(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     sim.Reply(s, NVR_NC_QUERY_EXTRACT_TASK_ACK, nullptr, 0, r.wValue);
     std::vector<uint8_t> page(38 + 25 * 721, 0);
-    Put32(&page[30], 25);
-    for (uint32_t i = 0; i < 25; i++) Put32(&page[38 + i * 721], 100 + i);
+    StoreLe32(&page[30], 25);
+    for (uint32_t i = 0; i < 25; i++) StoreLe32(&page[38 + i * 721], 100 + i);
     sim.Reply(s, NVR_NC_QUERY_EXTRACT_TASK_NTY, page.data(), (uint32_t)page.size(), r.wValue);
 }
 

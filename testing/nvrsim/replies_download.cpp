@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "testing/nvrsim/sim_download.h"
 
 namespace nvrsim {
@@ -28,15 +29,6 @@ enum : uint32_t {
     kResend = 10,
     kRefuse = 11
 };
-
-void Put32(std::vector<uint8_t>& o, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) o.push_back(static_cast<uint8_t>(v >> s));
-}
-void Put16(std::vector<uint8_t>& o, uint16_t v) {
-    o.push_back(static_cast<uint8_t>(v >> 8));
-    o.push_back(static_cast<uint8_t>(v));
-}
-uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
 using Clock = std::chrono::steady_clock;
 
@@ -77,10 +69,10 @@ uint32_t CSimDownloadSender::Received(uint32_t type) const {
 
 std::vector<uint8_t> CSimDownloadSender::Message(uint32_t sn, uint32_t type, const std::vector<uint8_t>& body) const {
     std::vector<uint8_t> m(m_opt.proxyPrefix);
-    Put32(m, sn);
-    Put32(m, m_ssid);
-    Put32(m, kHead + static_cast<uint32_t>(body.size()));
-    Put32(m, type);
+    AppendBe32(m, sn);
+    AppendBe32(m, m_ssid);
+    AppendBe32(m, kHead + static_cast<uint32_t>(body.size()));
+    AppendBe32(m, type);
     m.insert(m.end(), body.begin(), body.end());
     return m;
 }
@@ -129,14 +121,14 @@ void CSimDownloadSender::Run() {
             const size_t off = k * kMaxPackData;
             const uint16_t n = static_cast<uint16_t>(std::min<size_t>(kMaxPackData, f.data.size() - off));
             std::vector<uint8_t> b;
-            Put32(b, static_cast<uint32_t>(i + 1));
-            Put32(b, static_cast<uint32_t>(f.data.size()));
-            Put16(b, n);
+            AppendBe32(b, static_cast<uint32_t>(i + 1));
+            AppendBe32(b, static_cast<uint32_t>(f.data.size()));
+            AppendBe16(b, n);
             b.push_back(static_cast<uint8_t>(count));
             b.push_back(static_cast<uint8_t>(k + 1));
-            Put32(b, f.timeMs);
-            Put32(b, f.key ? 1 : 0);
-            Put16(b, 0);
+            AppendBe32(b, f.timeMs);
+            AppendBe32(b, f.key ? 1 : 0);
+            AppendBe16(b, 0);
             b.push_back(f.streamId);
             b.insert(b.end(), f.data.begin() + static_cast<long>(off), f.data.begin() + static_cast<long>(off + n));
             packs.push_back(std::move(b));
@@ -160,7 +152,8 @@ void CSimDownloadSender::Run() {
             const ssize_t got = recvfrom(m_sock, buf.data(), buf.size(), 0, reinterpret_cast<sockaddr*>(&from), &fl);
             if (got >= static_cast<ssize_t>(prefix + kHead)) {
                 for (size_t off = prefix; off + kHead <= static_cast<size_t>(got); off += kHead) {
-                    const uint32_t sn = Get32(&buf[off]), ssid = Get32(&buf[off + 4]), type = Get32(&buf[off + 12]);
+                    const uint32_t sn = LoadBe32(&buf[off]), ssid = LoadBe32(&buf[off + 4]),
+                                   type = LoadBe32(&buf[off + 12]);
                     {
                         std::lock_guard<std::mutex> g(m_lock);
                         if (type < 16) ++m_counts[type];
@@ -195,13 +188,13 @@ void CSimDownloadSender::Run() {
         if (phase == kProperty_ && now - lastProperty > std::chrono::milliseconds(100)) {
             std::vector<uint8_t> body;
             for (const TDownloadStream& s : m_streams) {
-                Put32(body, s.durationMs);
+                AppendBe32(body, s.durationMs);
                 body.push_back(s.streamId);
                 body.push_back(s.mediaType);
-                Put16(body, s.width);
-                Put16(body, s.height);
-                Put16(body, static_cast<uint16_t>(2 | m_opt.downloadType << 3));
-                Put32(body, s.bitrate);
+                AppendBe16(body, s.width);
+                AppendBe16(body, s.height);
+                AppendBe16(body, static_cast<uint16_t>(2 | m_opt.downloadType << 3));
+                AppendBe32(body, s.bitrate);
             }
             Send(Message(1, kProperty, body), false);
             lastProperty = now;

@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 
@@ -42,11 +43,6 @@ std::map<uint16_t, std::vector<uint8_t>>& Items() {
     return g_items;
 }
 
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-
 // The item reply: type, [sub-item], u16 length, data.
 void OnGetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     const uint8_t type = r.body.empty() ? 0 : r.body[0];
@@ -65,7 +61,7 @@ void OnGetConfig(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     std::vector<uint8_t> body(head + item.size());
     body[0] = type;
     if (HasSub(type)) body[1] = sub;
-    Put16(&body[head - 2], (uint16_t)item.size());
+    StoreLe16(&body[head - 2], (uint16_t)item.size());
     std::memcpy(&body[head], item.data(), item.size());
     sim.Reply(s, NVR_NC_GET_CONFIG_ACK, body.data(), (uint32_t)body.size(), r.wValue);
 }

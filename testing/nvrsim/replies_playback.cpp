@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "media/transport/medianet.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
@@ -20,11 +21,6 @@
 namespace nvrsim {
 
 namespace {
-
-uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
-}
 
 // Offsets in the 59-byte start information behind the request kind byte.
 constexpr size_t kInfo = 1;
@@ -48,14 +44,12 @@ uint32_t g_nextTask = 7001;
 
 void SendProgress(CNvrSim& sim, TSimSession& s, uint32_t taskId, const TPlayTask& t) {
     uint8_t body[16] = {};
-    Put32(body, taskId);
+    StoreLe32(body, taskId);
     body[4] = kPlayTypeRecord;
     body[6] = t.bySpeed;
-    Put32(body + 8, t.dwTime);
+    StoreLe32(body + 8, t.dwTime);
     sim.Reply(s, NVR30_NC_PLAY_PROGGRESS_NTY, body, sizeof(body));
 }
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // One camera: the 59-byte start information with the task id and the stream kind filled in.
 bool SingleStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
@@ -64,10 +58,10 @@ bool SingleStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
     t->vNty[0] = 1;
     uint8_t* info = &t->vNty[kInfo];
     std::memcpy(info, &r.body[kInfo], kInfoLen);
-    Put32(info, id);
+    StoreLe32(info, id);
     info[kStreamKindAt] = 1;  // the clip carries video only
-    t->vPorts.push_back(Get16(info + kRtpPortAt));
-    t->dwTime = Get32(info + kStartAt);
+    t->vPorts.push_back(LoadLe16(info + kRtpPortAt));
+    t->dwTime = LoadLe32(info + kStartAt);
     return true;
 }
 
@@ -81,11 +75,11 @@ bool GroupStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
     t->vNty[0] = 2;
     uint8_t* grp = &t->vNty[kInfo];
     std::memcpy(grp, &r.body[kInfo], kGroupLen);
-    Put32(grp, id);
+    StoreLe32(grp, id);
     for (size_t k = 0; k < 4; ++k) {
         uint8_t* e = grp + kEntriesAt + k * kEntryLen;
         if (e[1] != 3) continue;
-        const uint16_t port = Get16(e + 30);
+        const uint16_t port = LoadLe16(e + 30);
         const uint8_t chn = e[7];
         e[0] = 1;
         e[1] = static_cast<uint8_t>(port + 1);
@@ -95,7 +89,7 @@ bool GroupStart(const TSimRequest& r, uint32_t id, TPlayTask* t) {
         e[5] = static_cast<uint8_t>(port >> 8);
         t->vPorts.push_back(port);
     }
-    t->dwTime = Get32(grp + kGroupStartAt);
+    t->dwTime = LoadLe32(grp + kGroupStartAt);
     return true;
 }
 
@@ -130,9 +124,9 @@ void OnStartPlay(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 // speed is not normal).
 void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     if (r.body.size() < 11) return;
-    const uint32_t id = Get32(r.body.data());
+    const uint32_t id = LoadLe32(r.body.data());
     const uint8_t code = r.body[4];
-    const uint32_t param = Get32(&r.body[7]);
+    const uint32_t param = LoadLe32(&r.body[7]);
     TPlayTask t;
     {
         std::lock_guard<std::mutex> g(g_mutex);
@@ -160,7 +154,7 @@ void OnVcr(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 
 void OnStopPlay(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     if (r.body.size() < 4) return;
-    const uint32_t id = Get32(r.body.data());
+    const uint32_t id = LoadLe32(r.body.data());
     TPlayTask t;
     bool found = false;
     {

@@ -1,15 +1,12 @@
 // Replies to the requests of the data synchronisation after login, built from the
 // simulator's configuration.
+#include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 
 namespace nvrsim {
 
 namespace {
-
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
-}
 
 bool IsLargeNvr(uint8_t typeCode) {
     return (typeCode >= 95 && typeCode <= 114) || (typeCode >= 118 && typeCode <= 130) ||
@@ -97,7 +94,7 @@ void OnGetChhGroupList(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
 void OnGetCutLine(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     TSimConfig c = sim.Config();
     uint8_t b[16];
-    for (int i = 0; i < 4; i++) Put32(b + 4 * i, c.adwCrop[i]);
+    for (int i = 0; i < 4; i++) StoreLe32(b + 4 * i, c.adwCrop[i]);
     sim.Reply(s, NVR30_NC_GET_CUTLINE_ACK, b, sizeof(b), r.wValue);
 }
 

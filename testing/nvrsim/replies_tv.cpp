@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/replies_tv.h"
@@ -27,8 +28,10 @@ std::vector<uint8_t> Pattern(uint32_t len, uint32_t n) {
 std::mutex g_mutex;
 std::map<uint32_t, std::vector<uint8_t>> g_saved;  // saved generation-40 styles by number
 
-uint32_t Get32(const std::vector<uint8_t>& b) {
-    return b.size() < 4 ? 0 : b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24;
+// The first little-endian word of a body, 0 when it is shorter.
+uint32_t FirstWord(const std::vector<uint8_t>& b) {
+    uint32_t v = 0;
+    return LoadLe<uint32_t>(b, 0, &v) ? v : 0;
 }
 
 void OnStyleSet40(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
@@ -60,7 +63,7 @@ TSimHandler EchoAndAnnounce(uint16_t ack, uint16_t nty) {
 void OnSaveStyle40(CNvrSim& sim, TSimSession& s, const TSimRequest& r) {
     if (r.body.size() == kStyle40) {
         std::lock_guard<std::mutex> g(g_mutex);
-        g_saved[Get32(r.body)] = r.body;
+        g_saved[FirstWord(r.body)] = r.body;
     }
     sim.Reply(s, NVR40_NC_SAVE_TVWALL_STYLE_ACK, nullptr, 0, r.wValue);
 }

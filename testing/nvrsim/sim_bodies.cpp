@@ -1,6 +1,7 @@
 // Wire messages and the reply bodies the default handlers and tests build.
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "NvrDeviceManage.pb.h"
 #include "nvrlink/core/nc_scramble.h"
 #include "nvrmsg.pb.h"
@@ -16,14 +17,6 @@ constexpr uint32_t kHead = 24;
 constexpr size_t kUserField = 22 + 8;
 constexpr size_t kPasswordField = 22 + 41;
 constexpr size_t kLoginBody = 96;
-
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++) p[i] = (uint8_t)(v >> (8 * i));
-}
 
 std::string Unscramble(const uint8_t* field) {
     uint8_t out[33] = {};
@@ -45,13 +38,13 @@ std::string RegisterPassword(const std::vector<uint8_t>& body) {
 std::vector<uint8_t> BuildWire(uint16_t insId, uint16_t value, uint16_t connWord, uint16_t event, uint16_t result,
                                uint16_t maxDevWord, const void* body, uint32_t len) {
     std::vector<uint8_t> w(kHead + len, 0);
-    Put16(&w[0], insId);
-    Put16(&w[2], value);
-    Put16(&w[4], connWord);
-    Put16(&w[12], event);
-    Put16(&w[16], result);
-    Put16(&w[18], (uint16_t)len);
-    Put16(&w[20], maxDevWord);
+    StoreLe16(&w[0], insId);
+    StoreLe16(&w[2], value);
+    StoreLe16(&w[4], connWord);
+    StoreLe16(&w[12], event);
+    StoreLe16(&w[16], result);
+    StoreLe16(&w[18], (uint16_t)len);
+    StoreLe16(&w[20], maxDevWord);
     if (len) memcpy(&w[kHead], body, len);
     return w;
 }
@@ -82,7 +75,7 @@ std::vector<uint8_t> BuildDevListBin(const std::vector<TSimDevice>& devs, uint32
         r[0] = d.byId;
         r[1] = d.byType;
         r[3] = d.byChannels;
-        Put32(r + 4, d.dwIp);
+        StoreLe32(r + 4, d.dwIp);
         memcpy(r + 46, d.alias.data(), d.alias.size() < 32 ? d.alias.size() : 32);
         r[115] = d.byChannels;
     }

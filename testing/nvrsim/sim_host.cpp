@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "base/byte_order.h"
 #include "nvrlink/core/nvr_events.h"
 
 namespace nvrsim {
@@ -10,8 +11,6 @@ namespace nvrsim {
 namespace {
 
 constexpr uint32_t kHead = 24;
-
-uint16_t Get16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
 
 class CSimIns : public CInstance {
 public:
@@ -93,9 +92,9 @@ void CSimHost::OnMessage(uint16_t insId, CMessage* msg) {
     if (insId < 1 || insId > kSessions || msg->length < kHead || !msg->content) return;
     const uint8_t* w = msg->content;
     TSimRequest req;
-    req.wEvent = Get16(w + 12);
-    req.wValue = Get16(w + 2);
-    req.wConnByte = Get16(w + 4);
+    req.wEvent = LoadLe16(w + 12);
+    req.wValue = LoadLe16(w + 2);
+    req.wConnByte = LoadLe16(w + 4);
     req.body.assign(w + kHead, w + msg->length);
     req.nSession = insId;
     TSimSession session;

@@ -4,16 +4,11 @@
 
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
 
 namespace {
-
-uint32_t U32(const std::vector<uint8_t>& v, size_t at) {
-    uint32_t x;
-    std::memcpy(&x, v.data() + at, 4);
-    return x;
-}
 
 struct TAlarmWnd : INcRecAlarmWnd {
     uint32_t start = 0, end = 0;
@@ -84,9 +79,9 @@ TEST_F(PlacesTest, AlarmStartPlaysTheRecordsOfTheAlarmWindow) {
     EXPECT_EQ(q[1 + 21 + 12], 84);  // the play channel record of channel 84
     EXPECT_EQ(q[1 + 5], 2);
     EXPECT_EQ(q[1 + 10], 3);
-    EXPECT_EQ(U32(q, 1 + 37), ten - 33);
-    EXPECT_EQ(U32(q, 1 + 41), ten + 30);
-    EXPECT_EQ(U32(q, 1 + 54), ten - 33);
+    EXPECT_EQ(LoadLe32(q.data() + 1 + 37), ten - 33);
+    EXPECT_EQ(LoadLe32(q.data() + 1 + 41), ten + 30);
+    EXPECT_EQ(LoadLe32(q.data() + 1 + 54), ten - 33);
     EXPECT_EQ(q[1 + 45], 3);
     EXPECT_EQ(q[1 + 48], 50);
     EXPECT_EQ(tab.Context().tAlarm.byPending, 2);
@@ -154,8 +149,8 @@ TEST_F(PlacesTest, SynopsisStartUsesTheViewsRangeAndShowsTheWaitWindow) {
     ASSERT_EQ(env.rec.starts.size(), 1u);
     EXPECT_EQ(env.rec.startOwners[0], 2022);
     EXPECT_EQ(env.rec.starts[0][1 + 21 + 12], 86);
-    EXPECT_EQ(U32(env.rec.starts[0], 1 + 37), ten);
-    EXPECT_EQ(U32(env.rec.starts[0], 1 + 41), ten + 600);
+    EXPECT_EQ(LoadLe32(env.rec.starts[0].data() + 1 + 37), ten);
+    EXPECT_EQ(LoadLe32(env.rec.starts[0].data() + 1 + 41), ten + 600);
     EXPECT_EQ(waitShown, 1);
 }
 
@@ -170,9 +165,9 @@ TEST_F(PlacesTest, TrackingHitPlaysTheFourPanesAsOneGroup) {
     const std::vector<uint8_t>& q = env.rec.starts[0];
     ASSERT_EQ(q.size(), 162u);
     EXPECT_EQ(q[0], 2);
-    EXPECT_EQ(U32(q, 1 + 5), hit - 5);
-    EXPECT_EQ(U32(q, 1 + 9), hit + 5);
-    EXPECT_EQ(U32(q, 1 + 157), hit - 6);  // before the window's start
+    EXPECT_EQ(LoadLe32(q.data() + 1 + 5), hit - 5);
+    EXPECT_EQ(LoadLe32(q.data() + 1 + 9), hit + 5);
+    EXPECT_EQ(LoadLe32(q.data() + 1 + 157), hit - 6);  // before the window's start
     // Entries for tracking panes 0 and 2, with play channels 124 and 126.
     EXPECT_EQ(q[1 + 13 + 2], 5);
     EXPECT_EQ(q[1 + 13 + 18 + 12], 124);
@@ -188,8 +183,8 @@ TEST_F(PlacesTest, TrackingHitPlaysTheFourPanesAsOneGroup) {
     live = false;
     tab.PlaybackStartITPlay(hit, 1, types, 1);
     ASSERT_EQ(env.rec.starts.size(), 2u);
-    EXPECT_EQ(U32(env.rec.starts[1], 1 + 5), hit - 120);
-    EXPECT_EQ(U32(env.rec.starts[1], 1 + 157), hit - 6);
+    EXPECT_EQ(LoadLe32(env.rec.starts[1].data() + 1 + 5), hit - 120);
+    EXPECT_EQ(LoadLe32(env.rec.starts[1].data() + 1 + 157), hit - 6);
     // No camera at all: the task tip.
     tab.Context().byTrackState = 1;
     const uint8_t none[4] = {};
@@ -217,7 +212,7 @@ TEST_F(PlacesTest, TrackingSeekPauseStopAndReset) {
         tab.SeekITPlayback(s.seconds);
         ASSERT_EQ(env.rec.vcrs.size(), before + (s.sent ? 1 : 0)) << s.seconds;
         if (s.sent) {
-            EXPECT_EQ(U32(env.rec.vcrs.back(), 7), ten - 120 + s.seconds);
+            EXPECT_EQ(LoadLe32(env.rec.vcrs.back().data() + 7), ten - 120 + s.seconds);
         }
     }
     tab.PauseITPlayback();

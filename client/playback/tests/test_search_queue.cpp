@@ -5,17 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "client/playback/tests/playback_fixture.h"
 #include "client/playback/tests/tab_fixture.h"
 #include "compat/uitk/paint_manager.h"
 
 namespace {
-
-uint32_t U32(const std::vector<uint8_t>& v, size_t at) {
-    uint32_t x;
-    std::memcpy(&x, v.data() + at, 4);
-    return x;
-}
 
 class SearchTest : public TabTest {
 protected:
@@ -88,9 +83,9 @@ TEST_F(SearchTest, RequestCarriesTheOrderedRangeTheMarksAndTheCamera) {
         tab.StartPaneAutoSearch(4);
         ASSERT_EQ(env.rec.searches.size(), 1u);
         const std::vector<uint8_t>& q = env.rec.searches[0];
-        EXPECT_EQ(U32(q, 0), 5u);
-        EXPECT_EQ(U32(q, 4), std::min(a, b));
-        EXPECT_EQ(U32(q, 8), a == b ? a + 5 : std::max(a, b));
+        EXPECT_EQ(LoadLe32(q.data() + 0), 5u);
+        EXPECT_EQ(LoadLe32(q.data() + 4), std::min(a, b));
+        EXPECT_EQ(LoadLe32(q.data() + 8), a == b ? a + 5 : std::max(a, b));
         for (size_t i = 12; i < 1612; ++i) ASSERT_EQ(q[i], c.marked && i == 12 + 1 * 8 + 2 ? 1 : 0) << i;
         const uint8_t tail[12] = {8, 6, 2, 3, 7, 0, 0, 0, 0, 0, 0, 0};
         EXPECT_EQ(std::memcmp(q.data() + 1612, tail, 12), 0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/tests/synth_video.h"
 #include "synopsis/motionscan/vs_handle.h"
@@ -25,8 +26,9 @@ std::vector<u8> ReadFile(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return std::vector<u8>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
-u32 U32(const std::vector<u8>& b, size_t o) { return b[o] | b[o + 1] << 8 | b[o + 2] << 16 | u32(b[o + 3]) << 24; }
-s64 S64(const std::vector<u8>& b, size_t o) { return s64(U32(b, o) | u64(U32(b, o + 4)) << 32); }
+s64 S64(const std::vector<u8>& b, size_t o) {
+    return s64(LoadLe32(b.data() + o) | u64(LoadLe32(b.data() + o + 4)) << 32);
+}
 
 struct TIdxInst {
     s64 time, offset;
@@ -55,41 +57,45 @@ TIdx ReadIdx(const fs::path& p) {
     TIdx x;
     EXPECT_GE(b.size(), 44u);
     if (b.size() < 44) return x;
-    x.version = U32(b, 0);
-    x.fw = l32(U32(b, 4)), x.fh = l32(U32(b, 8)), x.sw = l32(U32(b, 12)), x.sh = l32(U32(b, 16));
-    x.coded = U32(b, 20);
+    x.version = LoadLe32(b.data() + 0);
+    x.fw = l32(LoadLe32(b.data() + 4)), x.fh = l32(LoadLe32(b.data() + 8)), x.sw = l32(LoadLe32(b.data() + 12)),
+    x.sh = l32(LoadLe32(b.data() + 16));
+    x.coded = LoadLe32(b.data() + 20);
     size_t o = 24;
     while (b.size() - o > 24) {
-        const u32 kind = U32(b, o), len = U32(b, o + 4);
+        const u32 kind = LoadLe32(b.data() + o), len = LoadLe32(b.data() + o + 4);
         EXPECT_LE(o + 8 + len, b.size() - 20) << "record runs past the tail";
         const size_t body = o + 8;
         x.kinds.push_back(kind);
         if (kind == 5) {
-            for (u32 i = 0; i < U32(b, body); ++i) x.carried.push_back(l32(U32(b, body + 4 + 4 * i)));
+            for (u32 i = 0; i < LoadLe32(b.data() + body); ++i)
+                x.carried.push_back(l32(LoadLe32(b.data() + body + 4 + 4 * i)));
             EXPECT_EQ(len, 4 + 4 * x.carried.size());
         } else if (kind == 3) {
-            x.bgCount = U32(b, body);
+            x.bgCount = LoadLe32(b.data() + body);
             EXPECT_EQ(len, 4 + 20 * x.bgCount);
             for (u32 i = 0; i < x.bgCount; ++i)
-                x.bg.push_back({l32(U32(b, body + 12 + 20 * i)), l32(U32(b, body + 16 + 20 * i)),
-                                l32(U32(b, body + 20 + 20 * i))});
+                x.bg.push_back({l32(LoadLe32(b.data() + body + 12 + 20 * i)),
+                                l32(LoadLe32(b.data() + body + 16 + 20 * i)),
+                                l32(LoadLe32(b.data() + body + 20 + 20 * i))});
         } else if (kind == 4) {
-            const u32 n = U32(b, body);
-            EXPECT_EQ(U32(b, body + 4), 32u);
+            const u32 n = LoadLe32(b.data() + body);
+            EXPECT_EQ(LoadLe32(b.data() + body + 4), 32u);
             EXPECT_EQ(len, 8 + 4 * n);
-            for (u32 i = 0; i < n; ++i) x.hist.push_back(U32(b, body + 8 + 4 * i));
+            for (u32 i = 0; i < n; ++i) x.hist.push_back(LoadLe32(b.data() + body + 8 + 4 * i));
         } else if (kind == 1) {
             size_t q = body + 4;
-            for (u32 g = 0; g < U32(b, body); ++g) {
-                const u32 t = U32(b, q);
+            for (u32 g = 0; g < LoadLe32(b.data() + body); ++g) {
+                const u32 t = LoadLe32(b.data() + q);
                 q += 4;
                 for (u32 k = 0; k < t; ++k) {
-                    TIdxTrack tr{l32(U32(b, q)), l32(U32(b, q + 4)), {}};
-                    const u32 m = U32(b, q + 8);
+                    TIdxTrack tr{l32(LoadLe32(b.data() + q)), l32(LoadLe32(b.data() + q + 4)), {}};
+                    const u32 m = LoadLe32(b.data() + q + 8);
                     q += 12;
                     for (u32 i = 0; i < m; ++i, q += 36)
-                        tr.insts.push_back({S64(b, q), S64(b, q + 8), l32(U32(b, q + 16)), l32(U32(b, q + 20)),
-                                            l32(U32(b, q + 24)), l32(U32(b, q + 28)), l32(U32(b, q + 32))});
+                        tr.insts.push_back({S64(b, q), S64(b, q + 8), l32(LoadLe32(b.data() + q + 16)),
+                                            l32(LoadLe32(b.data() + q + 20)), l32(LoadLe32(b.data() + q + 24)),
+                                            l32(LoadLe32(b.data() + q + 28)), l32(LoadLe32(b.data() + q + 32))});
                     x.tracks.push_back(tr);
                 }
             }
@@ -100,7 +106,7 @@ TIdx ReadIdx(const fs::path& p) {
         o = body + len;
     }
     EXPECT_EQ(o + 20, b.size()) << "header + records + tail = file size";
-    x.frameCount = U32(b, b.size() - 20);
+    x.frameCount = LoadLe32(b.data() + b.size() - 20);
     x.partStart = S64(b, b.size() - 16);
     x.lastTime = S64(b, b.size() - 8);
     return x;
@@ -195,12 +201,12 @@ TEST(MotionScanPipeline, OneMoverGivesOneObjectWithItsDirectionAndTimes) {
         // every instance points at a coded record (byte count, then the codes) inside the .dat file
         EXPECT_EQ(x.coded, 1u);
         const auto dat = ReadFile(Files(dir.Path(), ".dat")[0]);
-        EXPECT_EQ(U32(dat, 0), 300u);
+        EXPECT_EQ(LoadLe32(dat.data() + 0), 300u);
         for (const auto& i : x.tracks[0].insts) {
             EXPECT_EQ(i.part, 0);
             EXPECT_EQ(i.w % 2 + i.h % 2 + i.l % 2 + i.t % 2, 0);
             ASSERT_LE(size_t(i.offset) + 4, dat.size());
-            const u32 L = U32(dat, size_t(i.offset));
+            const u32 L = LoadLe32(dat.data() + size_t(i.offset));
             EXPECT_GT(L, 0u);
             EXPECT_LE(size_t(i.offset) + 4 + L, dat.size());
         }
