@@ -16,11 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "nvrlink/core/msg_queue.h"
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/dispatch/msg_queue.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_defs.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "testing/nvrsim/nvr_sim.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <mutex>
 #include <thread>
 
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "sdk/recsdk.h"
 #include "testing/nvrsim/nvr_sim.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <memory>
 
-#include "nvrlink/core/nc_ins_cfg.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_defs.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/audio_disp.h"
 #include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/nvr_record.h"

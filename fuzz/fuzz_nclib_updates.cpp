@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "nvrlink/core/nclib_chn_listing.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/data/nclib_chn_listing.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

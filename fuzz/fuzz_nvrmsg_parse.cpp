@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "nvrlink/core/manager_disp.h"
-#include "nvrlink/core/nc_ins_cfg.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_defs.h"
-#include "nvrlink/core/nclib_log.h"
-#include "nvrlink/core/nvr_msg.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/msg/nvr_msg.h"
 
 namespace {
 const uint16_t kEvents[] = {NVR_NC_REGISTER_ACK,

@@ -1,7 +1,7 @@
 // Exports of the life cycle: start-up, clean-up, last error, versions, serialising, log.
 #include "media/recorder/rp_api.h"
 #include "media/transport/medianet.h"
-#include "nvrlink/core/msg_queue.h"
+#include "nvrlink/core/dispatch/msg_queue.h"
 #include "nvrlink/core/nclib_app.h"
 #include "sdk/port_manager.h"
 #include "sdk/crash_dump.h"

@@ -1,7 +1,7 @@
 // Exports of login and logout.
 #include <cstring>
 
-#include "nvrlink/core/nc_records.h"
+#include "nvrlink/core/msg/nc_records.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/recsdk.h"

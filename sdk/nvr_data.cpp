@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "sdk/encoder_adapter.h"
 #include "sdk/port_manager.h"
 

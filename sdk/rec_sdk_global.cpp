@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_defs.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "sdk/port_manager.h"
 #include "sdk/sdk_log.h"
 

@@ -2,8 +2,8 @@
 
 #include <shared_mutex>
 
-#include "nvrlink/core/msg_queue.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/dispatch/msg_queue.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"

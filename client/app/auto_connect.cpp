@@ -8,8 +8,8 @@
 #include "client/core/nc_connect_property.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/nvr_tree_items.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

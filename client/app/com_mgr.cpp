@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "client/app/main_frame.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "client/app/p2p_startup.h"
 #include "client/core/nc_global.h"
 #include "compat/win32/win32.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

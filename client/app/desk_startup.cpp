@@ -8,7 +8,7 @@
 
 #include "compat/acm/acm.h"
 #include "compat/win32/win32.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

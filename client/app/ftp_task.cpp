@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 TFtpTaskInfo::TFtpTaskInfo() : nState(0), pFtp(nullptr), dwNvrIp(0), pOwner(nullptr), hTask(nullptr), wFtpPort(0) {}
 

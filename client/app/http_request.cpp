@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "client/core/nc_connect_property.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

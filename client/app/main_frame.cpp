@@ -14,9 +14,9 @@
 #include "client/core/nc_msg_handle.h"
 #include "media/transport/medianet.h"
 #include "nvrlink/dispatch/disp_factory.h"
-#include "nvrlink/core/msg_queue.h"
+#include "nvrlink/core/dispatch/msg_queue.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

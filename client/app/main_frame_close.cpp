@@ -8,8 +8,8 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/nvr_message_box.h"
 #include "compat/com/drag_drop.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 void CMainFrame::Update(CObserver*, uint32_t event, uint32_t value1, uint32_t) {
     CNcNvrData* nvr = m_pDataCenter && value1 ? m_pDataCenter->GetNvrData(uint16_t(value1)) : nullptr;

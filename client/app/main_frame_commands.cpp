@@ -8,7 +8,7 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/monitor/monitor_list.h"
 #include "client/uikit/nvr_message_box.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 bool HidesDeskDownload(int code) {
     return (code >= 95 && code <= 114) || (code >= 118 && code <= 130) || (code >= 135 && code <= 180) ||

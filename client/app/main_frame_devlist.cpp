@@ -3,7 +3,7 @@
 #include "client/app/main_frame.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/uikit/nvr_message_box.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 bool CMainFrame::ExportDeviceList(const char* path) {
     if (!path) return false;

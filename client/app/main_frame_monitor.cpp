@@ -16,8 +16,8 @@
 #include "client/monitor/nvr_tree_items.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/nvr_message_box.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

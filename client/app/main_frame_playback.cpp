@@ -9,7 +9,7 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "client/playback/playback_dc_env.h"
 #include "client/playback/playback_tab.h"
 #include "client/uikit/nvr_message_box.h"

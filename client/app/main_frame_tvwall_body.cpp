@@ -18,9 +18,9 @@
 #include "compat/com/drag_drop.h"
 #include "compat/uitk/data_object.h"
 #include "compat/uitk/drop_target.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/manager_disp.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 

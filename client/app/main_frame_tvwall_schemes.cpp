@@ -16,12 +16,12 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/multi_item_list.h"
 #include "client/uikit/nvr_message_box.h"
-#include "nvrlink/core/disp_event.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/manager_disp.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nc_output_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/data/nc_output_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 using deskrec::TTvWallScheme;
 using deskrec::TTvWallState;

@@ -11,8 +11,8 @@
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

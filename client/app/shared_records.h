@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "compat/win32/win32_types.h"
-#include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/msg/dev_records.h"
 
 // The records are the main window's own views; the client library names some of the same
 // records as plain byte blocks, so these live in a namespace of their own.

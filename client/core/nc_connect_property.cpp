@@ -7,7 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

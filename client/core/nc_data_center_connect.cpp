@@ -11,7 +11,7 @@
 #include "client/core/nclib_msg_handle.h"
 #include "compat/win32/win32_window.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

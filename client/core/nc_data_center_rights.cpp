@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "client/core/nc_local_data_center.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
-#include "nvrlink/core/user_records.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/msg/user_records.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "client/core/nc_local_data_center.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

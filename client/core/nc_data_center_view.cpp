@@ -7,9 +7,9 @@
 #include <string>
 
 #include "client/core/nc_local_data_center.h"
-#include "nvrlink/core/dev_records.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

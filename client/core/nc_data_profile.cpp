@@ -7,7 +7,7 @@
 #include "client/core/nc_secret.h"
 #include "compat/win32/win32_module.h"
 #include "compat/win32/win32_profile.h"
-#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/conn/nc_scramble.h"
 
 namespace {
 

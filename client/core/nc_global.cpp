@@ -14,7 +14,7 @@
 #include "compat/win32/win32_module.h"
 #include "compat/win32/win32_profile.h"
 #include "compat/uitk/paint_manager.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 CNcGlobal* g_pNcGlobal = nullptr;
 

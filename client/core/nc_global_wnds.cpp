@@ -11,8 +11,8 @@
 #include "compat/uitk/list.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32_window.h"
-#include "nvrlink/core/nclib_data_if.h"
-#include "nvrlink/core/nvr_type_tests.h"
+#include "nvrlink/core/data/nclib_data_if.h"
+#include "nvrlink/core/msg/nvr_type_tests.h"
 
 namespace {
 

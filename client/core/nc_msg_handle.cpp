@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "compat/win32/win32_window.h"
-#include "nvrlink/core/name_table.h"
-#include "nvrlink/core/slot_alloc.h"
+#include "nvrlink/core/msg/name_table.h"
+#include "nvrlink/core/data/slot_alloc.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "compat/win32/win32_types.h"
-#include "nvrlink/core/msg_queue.h"
+#include "nvrlink/core/dispatch/msg_queue.h"
 
 constexpr uint16_t WM_NC_FREE_MSG_BUF = 6060;
 

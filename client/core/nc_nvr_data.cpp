@@ -5,10 +5,10 @@
 #include "client/core/nc_audio_enc_adapter.h"
 #include "media/codec/encoder.h"
 
-#include "nvrlink/core/manager_disp.h"
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 

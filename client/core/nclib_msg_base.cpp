@@ -6,12 +6,12 @@
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nclib_msg_handle.h"
-#include "nvrlink/core/disp_event.h"
-#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
-#include "nvrlink/core/user_records.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/msg/user_records.h"
 
 namespace {
 

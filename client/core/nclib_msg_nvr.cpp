@@ -9,8 +9,8 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nclib_msg_handle.h"
 #include "compat/win32/win32_window.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

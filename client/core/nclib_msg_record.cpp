@@ -10,11 +10,11 @@
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
 #include "compat/win32/win32_window.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/manager_disp.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 using namespace ncrec;
 

@@ -7,8 +7,8 @@
 #include "client/core/nclib_msg_record.h"
 #include "client/core/nclib_msg_record_bytes.h"
 #include "compat/win32/win32_window.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 using namespace ncrec;
 

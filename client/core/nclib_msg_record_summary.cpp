@@ -4,7 +4,7 @@
 
 #include "client/core/nclib_msg_record.h"
 #include "client/core/nclib_msg_record_bytes.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 using namespace ncrec;
 

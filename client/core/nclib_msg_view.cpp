@@ -1,7 +1,7 @@
 // Live-view replies and notifications: to the pane that asked, or to every monitor window.
 #include "client/core/nclib_msg_handle.h"
 #include "compat/win32/win32_window.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

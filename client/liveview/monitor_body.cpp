@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "client/liveview/pane_layout.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

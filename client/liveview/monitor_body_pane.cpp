@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "client/liveview/pane_ports.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "client/liveview/pane_env.h"
 #include "media/recorder/rp_api.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "compat/win32/win32_shell.h"
 #include "compat/win32/win32_window.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

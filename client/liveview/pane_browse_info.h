@@ -5,7 +5,7 @@
 #include <string>
 
 #include "client/core/nc_data.h"
-#include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/msg/dev_records.h"
 
 // Result codes of CMonitorBodyPaneUI::BrowseEncoder, kept in TPaneBrowseInfo::wResult.
 enum EBrowseResult : uint16_t {

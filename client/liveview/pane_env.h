@@ -10,8 +10,8 @@
 
 #include "client/core/nc_data.h"
 #include "client/core/nc_vxv_decoder_adapter.h"
-#include "nvrlink/core/dev_records.h"
-#include "nvrlink/core/disp_records.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/msg/disp_records.h"
 
 class CMonitorLoaclRecoder;
 

@@ -11,7 +11,7 @@
 #include "client/liveview/pane_ports.h"
 #include "client/liveview/safe_file_name.h"
 #include "media/recorder/rp_types.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "client/liveview/monitor_body.h"
 #include "client/liveview/monitor_body_pane.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

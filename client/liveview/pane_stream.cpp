@@ -6,7 +6,7 @@
 #include "client/liveview/monitor_body_pane.h"
 #include "client/liveview/monitor_pane_float.h"
 #include "compat/uitk/paint_manager.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "client/liveview/pane_controls.h"
 #include "client/liveview/pane_loss_watch.h"
 #include "client/liveview/pane_mouse_ptz.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "client/liveview/monitor_pane_float.h"
 #include "client/liveview/pane_controls.h"
 #include "compat/uitk/button.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "compat/uitk/progress.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "client/liveview/pane_voice_call.h"
 
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "nvrlink/core/disp_records.h"
+#include "nvrlink/core/msg/disp_records.h"
 
 // The NVR's call state as the data centre's NVR object keeps it.
 struct TNvrCallState {

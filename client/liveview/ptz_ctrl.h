@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "nvrlink/core/disp_records.h"
+#include "nvrlink/core/msg/disp_records.h"
 
 // The focus pane's camera.
 struct TPtzFocus {

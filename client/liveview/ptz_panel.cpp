@@ -13,7 +13,7 @@
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/progress.h"
 #include "compat/win32/win32_window.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

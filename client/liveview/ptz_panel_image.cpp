@@ -8,7 +8,7 @@
 #include "client/liveview/ptz_panel.h"
 #include "compat/uitk/progress.h"
 #include "compat/win32/win32_window.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

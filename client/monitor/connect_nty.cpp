@@ -9,9 +9,9 @@
 #include "client/monitor/connect_fail_text.h"
 #include "client/monitor/nvr_toggle.h"
 #include "client/monitor/nvr_tree_items.h"
-#include "nvrlink/core/nclib_data_if.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 const char kDefaultDdnsDomain[] = "dynpoint.net";
 

@@ -9,8 +9,8 @@
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "compat/uitk/paint_manager.h"
-#include "nvrlink/core/nclib_data_if.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/data/nclib_data_if.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/monitor/tree_menus.h"
-#include "nvrlink/core/dev_records.h"
-#include "nvrlink/core/nclib_data_if.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/data/nclib_data_if.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "client/monitor/dev_tree_order.h"
 #include "client/monitor/enc_list_build.h"
 #include "client/monitor/enc_list_order.h"
-#include "nvrlink/core/dev_records.h"
-#include "nvrlink/core/nclib_data_if.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 
 namespace {
 

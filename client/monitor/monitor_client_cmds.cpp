@@ -7,8 +7,8 @@
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
-#include "nvrlink/core/dev_records.h"
-#include "nvrlink/core/nclib_data_if.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/win32/win32_shell.h"
 

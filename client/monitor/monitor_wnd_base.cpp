@@ -21,7 +21,7 @@
 
 #include "client/core/nc_global.h"
 #include "client/monitor/connect_nty.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "client/monitor/monitor_client_cmds.h"
 
 namespace {

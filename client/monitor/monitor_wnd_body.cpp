@@ -10,13 +10,13 @@
 #include "client/liveview/nc_pane_env.h"
 #include "client/liveview/pane_layout.h"
 #include "client/core/nc_nvr_data.h"
-#include "nvrlink/core/nclib_data_if.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 #include "client/monitor/connect_nty.h"
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/monitor_wnds_panes.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/uikit/drag_windows.h"
 #include "compat/win32/win32_automation.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 bool CaptureScreenRect(HWND wnd, int left, int top, int right, int bottom, std::unique_ptr<TImageInfo>* image) {
     if (!image || *image || right <= left || bottom <= top) return false;

@@ -10,7 +10,7 @@
 #include "client/monitor/monitor_wnd_base.h"
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_tree_items.h"
-#include "nvrlink/core/nclib_data_if.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "client/core/nc_nvr_data.h"
 #include "client/monitor/enc_list_order.h"
 #include "client/monitor/nvr_tree_items.h"
-#include "nvrlink/core/disp_event.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/disp_records.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/msg/disp_records.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 void* g_pBroadcastOwner = nullptr;
 

@@ -9,9 +9,9 @@
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_tree_items.h"
 #include "client/uikit/wait_windows.h"
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 TMonitorConnectEnv MonitorWndsConnectEnv(CMonitorWndBase* wnd) {
     TMonitorConnectEnv env;

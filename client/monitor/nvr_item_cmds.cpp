@@ -11,8 +11,8 @@
 #include "client/monitor/monitor_wnds_fanout.h"
 #include "client/monitor/nvr_broadcast.h"
 #include "compat/camplugin/camplugin.h"
-#include "nvrlink/core/dev_records.h"
-#include "nvrlink/core/nclib_data_if.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
-#include "nvrlink/core/disp_event.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/nclib_data_if.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/data/nclib_data_if.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

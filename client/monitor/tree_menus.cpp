@@ -12,8 +12,8 @@
 #include "client/monitor/monitor_list.h"
 #include "client/monitor/monitor_wnd_base.h"
 #include "compat/uitk/menu.h"
-#include "nvrlink/core/dev_records.h"
-#include "nvrlink/core/nclib_data_if.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "client/core/nc_local_data_center.h"
 #include "client/core/nc_nvr_data.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/manager_disp.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 

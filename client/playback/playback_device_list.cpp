@@ -9,7 +9,7 @@
 #include "client/core/nc_global.h"
 #include "compat/uitk/paint_manager.h"
 #include "compat/uitk/tree.h"
-#include "nvrlink/core/nclib_data_if.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 
 namespace {
 

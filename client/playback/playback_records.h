@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "nvrlink/core/disp_records.h"
+#include "nvrlink/core/msg/disp_records.h"
 
 #pragma pack(push, 1)
 struct TNvrRecEvent {

@@ -8,8 +8,8 @@
 #include <sys/statvfs.h>
 
 #include "base/byte_order.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

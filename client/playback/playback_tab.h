@@ -22,7 +22,7 @@
 #include "client/playback/playback_scale.h"
 #include "client/playback/rec_download_tool.h"
 #include "client/playback/rec_playback_decoder.h"
-#include "nvrlink/core/user_records.h"
+#include "nvrlink/core/msg/user_records.h"
 
 class INVRRecord;
 

@@ -5,8 +5,8 @@
 
 #include "client/playback/playback_tab.h"
 #include "compat/uitk/paint_manager.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

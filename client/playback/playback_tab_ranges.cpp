@@ -5,7 +5,7 @@
 
 #include "client/playback/playback_tab.h"
 #include "compat/uitk/paint_manager.h"
-#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace {
 

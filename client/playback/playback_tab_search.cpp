@@ -8,7 +8,7 @@
 #include "base/byte_order.h"
 #include "client/playback/playback_tab.h"
 #include "compat/uitk/paint_manager.h"
-#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "compat/win32/win32_window.h"
 #include "media/recorder/ftp_rcv_api.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "compat/com/drag_drop.h"
 #include "compat/win32/win32_window.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 HRESULT CPlaybackDropTarget::OnDrop(const char* text, IDataObject*, POINTL) {
     // The row's id travels as signed decimal text; anything else is no row.

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "compat/win32/win32_window.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

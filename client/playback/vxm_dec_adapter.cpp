@@ -7,7 +7,7 @@
 
 #include "client/core/nc_data_profile.h"
 #include "client/core/nc_global.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "compat/uitk/container.h"
-#include "nvrlink/core/nc_output_data.h"
+#include "nvrlink/core/data/nc_output_data.h"
 
 // What the body needs of the client: the NVR's cache and the main window's scheme state.
 class ITvWallBodyEnv {

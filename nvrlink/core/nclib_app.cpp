@@ -1,5 +1,5 @@
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_debug_cmd.h"
+#include "nvrlink/core/debug/nclib_debug_cmd.h"
 
 #include <arpa/inet.h>
 
@@ -8,12 +8,12 @@
 
 #include <google/protobuf/stubs/common.h>
 
-#include "nvrlink/core/manager_disp.h"
-#include "nvrlink/core/name_table.h"
-#include "nvrlink/core/nc_ins_cfg.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_defs.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/msg/name_table.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 // The application lives until the process ends: OSP's task may still run an instance while
 // static objects are destroyed at exit, so it is never destroyed under it.

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "nvrlink/core/nc_ins.h"
-#include "nvrlink/core/nc_records.h"
+#include "nvrlink/core/conn/nc_ins.h"
+#include "nvrlink/core/msg/nc_records.h"
 #include "platform/osp/osp.h"
 
 class CNCInsCfg;

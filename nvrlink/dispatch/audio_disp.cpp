@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/byte_order.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 
 std::span<const TDispOpDef> CAudioDisp::Ops() {

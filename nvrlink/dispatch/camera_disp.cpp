@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 
 std::span<const TDispOpDef> CCameraDisp::Ops() {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "nvrlink/core/nc_ins_cfg.h"
-#include "nvrlink/core/nclib_defs.h"
-#include "nvrlink/core/nclib_log.h"
-#include "nvrlink/core/name_table.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/msg/name_table.h"
 
 void NcDispReportMissingOp(const char* name) { NcLogError("dispatch: no operation \"%s\" in the table\n", name); }
 

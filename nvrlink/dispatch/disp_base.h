@@ -11,10 +11,10 @@
 #include <cstring>
 #include <span>
 
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/disp_ops.h"
-#include "nvrlink/core/nclib_defs.h"
-#include "nvrlink/core/nvr_msg.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/dispatch/disp_ops.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/msg/nvr_msg.h"
 
 // Result codes of dispatcher operations beyond those of the library core.
 constexpr int NCLIB_SUC = 0;

@@ -4,7 +4,7 @@
 #ifndef NVRLINK_DISPATCH_DISP_FACTORY_H
 #define NVRLINK_DISPATCH_DISP_FACTORY_H
 
-#include "nvrlink/core/disp_event.h"
+#include "nvrlink/core/dispatch/disp_event.h"
 
 typedef IDispEvent* (*TNcDispCreator)(IManagerDisp* manager);
 

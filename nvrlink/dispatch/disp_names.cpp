@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "nvrlink/core/name_table.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/msg/name_table.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "nvrlink/core/nc_scramble.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/conn/nc_scramble.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 
 std::span<const TDispOpDef> CLogDisp::Ops() {

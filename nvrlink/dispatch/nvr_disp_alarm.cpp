@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "nvrlink/core/nc_ins_cfg.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "nvrlink/dispatch/nvr_disp.h"
 

@@ -1,11 +1,11 @@
 // The NVR dispatcher's operations that are no request to the NVR (the reserved entry and
 // the NVR timer), its own notifications, and the disk, partition, record-configuration
 // and cut-line queries whose answers go to the windows.
-#include "nvrlink/core/nc_dec_output.h"
-#include "nvrlink/core/nc_ins_cfg.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_defs.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/data/nc_dec_output.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "nvrlink/dispatch/nvr_disp.h"
 

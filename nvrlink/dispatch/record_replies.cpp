@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "base/byte_order.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/name_table.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/name_table.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "nvrlink/dispatch/nvr_record.h"
 

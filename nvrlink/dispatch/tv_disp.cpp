@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
-#include "nvrlink/core/name_table.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/msg/name_table.h"
 #include "nvrlink/dispatch/disp_names.h"
 
 namespace {

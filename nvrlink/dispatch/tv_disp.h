@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "nvrlink/core/nc_output_data.h"
+#include "nvrlink/core/data/nc_output_data.h"
 #include "nvrlink/dispatch/disp_base.h"
 
 class CTVDisp : public CDispBase<ITVDisp, CTVDisp> {

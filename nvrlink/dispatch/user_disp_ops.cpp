@@ -4,10 +4,10 @@
 #include <mutex>
 #include <vector>
 
-#include "nvrlink/core/nc_ins_cfg.h"
-#include "nvrlink/core/nc_scramble.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_scramble.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/user_disp.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "nvrlink/core/nc_p2p_hook.h"
+#include "nvrlink/core/conn/nc_p2p_hook.h"
 #include "nvrlink/p2p/p2p_api.h"
 #include "nvrlink/p2p/p2p_proxy.h"
 #include "platform/osp/osp_ice.h"

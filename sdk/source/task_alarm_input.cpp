@@ -1,8 +1,8 @@
 #include "sdk/source/task_alarm_input.h"
 
-#include "nvrlink/core/disp_event.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "base/byte_order.h"
 #include "sdk/nvr_data.h"
 #include "sdk/rec_sdk_errors.h"

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "nvrlink/core/dev_records.h"
-#include "nvrlink/core/disp_event.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/disp_records.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/msg/disp_records.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "platform/osp/osp.h"
 #include "sdk/nvr_data.h"
 #include "sdk/port_manager.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "media/recorder/ftp_rcv.h"
-#include "nvrlink/core/disp_records.h"
+#include "nvrlink/core/msg/disp_records.h"
 #include "sdk/recsdk.h"
 #include "sdk/records/sdk_rec_records.h"
 #include "sdk/task_info.h"

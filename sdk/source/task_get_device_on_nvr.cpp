@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "nvrlink/core/dev_records.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "base/byte_order.h"
 #include "sdk/nvr_data.h"
 #include "sdk/nvr_time.h"

@@ -2,9 +2,9 @@
 
 #include "media/recorder/rp_api.h"
 #include "media/transport/medianet.h"
-#include "nvrlink/core/msg_queue.h"
+#include "nvrlink/core/dispatch/msg_queue.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "nvrlink/dispatch/disp_factory.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"

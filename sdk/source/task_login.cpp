@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"
 #include "sdk/sdk_log.h"

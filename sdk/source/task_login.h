@@ -1,7 +1,7 @@
 // Connect, login (with the connect as its sub-task) and logout of an NVR instance.
 #pragma once
 
-#include "nvrlink/core/nc_records.h"
+#include "nvrlink/core/msg/nc_records.h"
 #include "sdk/task_info.h"
 
 namespace recsdk {

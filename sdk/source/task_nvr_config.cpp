@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "nvrlink/core/disp_event.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "sdk/nvr_data.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"

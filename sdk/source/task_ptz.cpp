@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/disp_records.h"
-#include "nvrlink/core/manager_disp.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/msg/disp_records.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "sdk/nvr_data.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"

@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "base/byte_order.h"
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/manager_disp.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "sdk/nvr_data.h"
 #include "sdk/nvr_time.h"
 #include "sdk/rec_sdk_errors.h"

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/disp_records.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/msg/disp_records.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "sdk/nvr_data.h"
 #include "sdk/nvr_time.h"
 #include "sdk/rec_sdk_errors.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/manager_disp.h"
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "sdk/port_manager.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/rec_sdk_global.h"

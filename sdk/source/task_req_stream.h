@@ -2,7 +2,7 @@
 // stop it (CTaskStopStream) and ask for a key frame (CTaskSetKeyFrame), each by stream index.
 #pragma once
 
-#include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/msg/dev_records.h"
 #include "sdk/recsdk.h"
 #include "sdk/task_info.h"
 

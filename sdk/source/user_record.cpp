@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "nvrlink/core/user_records.h"
+#include "nvrlink/core/msg/user_records.h"
 #include "base/byte_order.h"
 
 namespace recsdk {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "sdk/port_manager.h"
 #include "sdk/recsdk.h"
 #include "testing/nvrsim/nvr_sim.h"

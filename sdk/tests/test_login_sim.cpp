@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_defs.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/recsdk.h"
 #include "sdk/tests/sdk_sim_fixture.h"

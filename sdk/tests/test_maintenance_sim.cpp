@@ -6,7 +6,7 @@
 #include <mutex>
 #include <vector>
 
-#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/nvr_time.h"
 #include "sdk/rec_sdk_errors.h"

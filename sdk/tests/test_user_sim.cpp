@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/nvr_events.h"
 #include "sdk/rec_sdk_errors.h"
 #include "sdk/tests/sdk_sim_fixture.h"

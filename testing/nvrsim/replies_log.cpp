@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 

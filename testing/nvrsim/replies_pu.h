@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/msg/dev_records.h"
 
 namespace nvrsim {
 

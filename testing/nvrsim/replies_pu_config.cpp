@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "nvrlink/core/dev_records.h"
+#include "nvrlink/core/msg/dev_records.h"
 #include "nvrlink/core/nvr_events.h"
 #include "testing/nvrsim/nvr_sim.h"
 

@@ -3,7 +3,7 @@
 
 #include "base/byte_order.h"
 #include "NvrDeviceManage.pb.h"
-#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrmsg.pb.h"
 #include "testing/nvrsim/nvr_sim.h"
 

@@ -19,7 +19,7 @@
 #include "client/app/main_playback_page.h"
 #include "client/app/shared_records.h"
 #include "client/monitor/multi_item_list.h"
-#include "nvrlink/core/nc_output_data.h"
+#include "nvrlink/core/data/nc_output_data.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
@@ -33,7 +33,7 @@
 #include "compat/uitk/menu.h"
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "testing/support/test_support.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "compat/uitk/uitk_automation.h"
 #include "compat/win32/win32_automation.h"
 #include "testing/support/clip_support.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/nvrsim/sim_live_media.h"
 #include "testing/support/test_support.h"

@@ -12,7 +12,7 @@
 #include "client/core/nc_msg_handle.h"
 #include "client/core/tests/center_fixture.h"
 #include "compat/win32/tests/test_support.h"
-#include "nvrlink/core/disp_event.h"
+#include "nvrlink/core/dispatch/disp_event.h"
 #include "nvrlink/core/nclib_app.h"
 #include "testing/nvrsim/nvr_sim.h"
 

@@ -5,7 +5,7 @@
 
 #include "client/core/tests/center_fixture.h"
 #include "client/monitor/monitor_wnd_registry.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "client/core/nclib_msg_handle.h"
 #include "client/core/tests/center_fixture.h"
 #include "client/core/tests/fake_main_frame.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 

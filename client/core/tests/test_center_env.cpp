@@ -9,7 +9,7 @@
 #include "client/core/port_manager.h"
 #include "compat/win32/win32_automation.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "testing/support/test_support.h"
 
 namespace {

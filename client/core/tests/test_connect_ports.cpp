@@ -16,7 +16,7 @@
 #include "client/core/nc_connect_property.h"
 #include "client/core/tests/disk_capture.h"
 #include "client/core/tests/connect_fixture.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "client/core/nc_global.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "testing/support/test_support.h"
 
 namespace {

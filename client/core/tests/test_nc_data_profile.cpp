@@ -9,7 +9,7 @@
 #include "client/core/nc_secret.h"
 #include "testing/support/test_support.h"
 #include "compat/win32/win32_profile.h"
-#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/conn/nc_scramble.h"
 
 namespace {
 

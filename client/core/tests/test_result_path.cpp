@@ -11,7 +11,7 @@
 #include "client/core/nc_msg_handle.h"
 #include "compat/win32/win32_automation.h"
 #include "compat/win32/tests/test_support.h"
-#include "nvrlink/core/name_table.h"
+#include "nvrlink/core/msg/name_table.h"
 
 using win32test::Handler;
 using win32test::MakeWindow;

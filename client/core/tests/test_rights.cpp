@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "client/core/tests/center_fixture.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/user_records.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/user_records.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "client/monitor/monitor_wnd_registry.h"
 #include "client/monitor/nvr_connect_item.h"
 #include "client/monitor/nvr_tree_items.h"
-#include "nvrlink/core/nclib_data_if.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 
 // fontconfig keeps a part of its font cache until the process ends (the monitor windows'
 // fonts are matched through it).

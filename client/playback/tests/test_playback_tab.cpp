@@ -10,9 +10,9 @@
 
 #include "client/core/tests/center_fixture.h"
 #include "client/playback/playback_dc_env.h"
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "client/playback/playback_tab.h"
 #include "client/playback/tests/tab_fixture.h"
 

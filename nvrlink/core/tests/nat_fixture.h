@@ -7,8 +7,8 @@
 #include <mutex>
 #include <vector>
 
-#include "nvrlink/core/nc_nat_probe.h"
-#include "nvrlink/core/nc_raw_socket.h"
+#include "nvrlink/core/conn/nc_nat_probe.h"
+#include "nvrlink/core/conn/nc_raw_socket.h"
 #include "nvrlink/core/tests/sim_fixture.h"
 
 constexpr uint16_t kNatPortBase = 21000;

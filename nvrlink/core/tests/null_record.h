@@ -3,7 +3,7 @@
 #ifndef NVRLINK_CORE_TESTS_NULL_RECORD_H
 #define NVRLINK_CORE_TESTS_NULL_RECORD_H
 
-#include "nvrlink/core/disp_interfaces.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"

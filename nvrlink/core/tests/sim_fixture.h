@@ -14,12 +14,12 @@
 #include <mutex>
 #include <vector>
 
-#include "nvrlink/core/manager_disp.h"
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_defs.h"
-#include "nvrlink/core/nclib_settings.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/data/nclib_settings.h"
 #include "testing/nvrsim/nvr_sim.h"
 #include "testing/support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 // "alias:online" for every device id 1..128 the cache holds, in id order.
 inline std::vector<std::string> DeviceView(uint16_t ins) {

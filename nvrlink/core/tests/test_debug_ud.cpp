@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "nvrlink/core/disp_interfaces.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_debug_cmd.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/debug/nclib_debug_cmd.h"
 #include "nvrlink/core/tests/null_record.h"
 #include "nvrlink/core/tests/sim_fixture.h"
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "nvrlink/core/dev_records.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/user_records.h"
+#include "nvrlink/core/msg/dev_records.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/user_records.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "nvrlink/core/disp_event.h"
-#include "nvrlink/core/nc_ins_cfg.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "nvrlink/core/disp_ops.h"
+#include "nvrlink/core/dispatch/disp_ops.h"
 
 namespace {
 

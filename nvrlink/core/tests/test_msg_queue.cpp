@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "nvrlink/core/msg_queue.h"
-#include "nvrlink/core/slot_alloc.h"
+#include "nvrlink/core/dispatch/msg_queue.h"
+#include "nvrlink/core/data/slot_alloc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "nvrlink/core/name_table.h"
+#include "nvrlink/core/msg/name_table.h"
 #include "platform/osp/osp.h"
 
 TEST(NameTables, EventRowsMatchTheProtocol) {

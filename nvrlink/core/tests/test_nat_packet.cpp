@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "nvrlink/core/nc_nat_probe.h"
-#include "nvrlink/core/nc_raw_socket.h"
+#include "nvrlink/core/conn/nc_nat_probe.h"
+#include "nvrlink/core/conn/nc_raw_socket.h"
 
 namespace {
 

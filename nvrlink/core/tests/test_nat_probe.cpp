@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 
 #include "nvrlink/core/tests/nat_fixture.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <thread>
 #include <vector>
 
-#include "nvrlink/core/map_ptr_ptr.h"
-#include "nvrlink/core/nc_ins_cfg.h"
+#include "nvrlink/core/data/map_ptr_ptr.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 
 TEST(NcLibApp, InstanceNumbersAndReclaim) {
     std::vector<uint16_t> got;

@@ -8,7 +8,7 @@
 
 #include "NvrDeviceManage.pb.h"
 #include "nvrmsg.pb.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_data_if.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/data/nclib_data_if.h"
 #include "nvrlink/core/tests/cache_bodies.h"
 
 using namespace cachetest;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "nvrlink/core/nclib_chn_listing.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_chn_listing.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/tests/cache_bodies.h"
 
 using namespace cachetest;

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "nvrlink/core/nclib_debug_cmd.h"
-#include "nvrlink/core/nclib_log.h"
-#include "nvrlink/core/nclib_text.h"
+#include "nvrlink/core/debug/nclib_debug_cmd.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/debug/nclib_text.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "nvrlink/core/nc_scramble.h"
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/conn/nc_scramble.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 

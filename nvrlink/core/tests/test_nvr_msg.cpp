@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "nvrlink/core/nc_ins_cfg.h"
-#include "nvrlink/core/nc_records.h"
-#include "nvrlink/core/nvr_msg.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/msg/nc_records.h"
+#include "nvrlink/core/msg/nvr_msg.h"
 
 TEST(NvrMsg, HeaderGoldenBytes) {
     auto m = std::make_unique<CNvrMsg>();

@@ -1,7 +1,7 @@
 // Model and firmware tests of the cache against rows of the type table.
 #include <gtest/gtest.h>
 
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 
 namespace {
 

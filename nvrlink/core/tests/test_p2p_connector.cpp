@@ -4,7 +4,7 @@
 #include <atomic>
 #include <string>
 
-#include "nvrlink/core/nc_p2p_hook.h"
+#include "nvrlink/core/conn/nc_p2p_hook.h"
 #include "nvrlink/core/tests/sim_fixture.h"
 
 using nvrsim::CNvrSim;

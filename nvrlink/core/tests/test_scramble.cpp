@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/conn/nc_scramble.h"
 
 TEST(Scramble, KnownBlocksAndSelfInverse) {
     uint8_t out[32], back[32];

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "nvrlink/core/tests/test_disp_fixture.h"
-#include "nvrlink/core/nclib_chn_listing.h"
-#include "nvrlink/core/nclib_debug_cmd.h"
+#include "nvrlink/core/data/nclib_chn_listing.h"
+#include "nvrlink/core/debug/nclib_debug_cmd.h"
 
 using nvrsim::CNvrSim;
 using nvrsim::EFault;

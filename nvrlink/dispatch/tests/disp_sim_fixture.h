@@ -7,7 +7,7 @@
 #include <cstring>
 #include <map>
 
-#include "nvrlink/core/name_table.h"
+#include "nvrlink/core/msg/name_table.h"
 #include "nvrlink/core/tests/sim_fixture.h"
 #include "nvrlink/dispatch/disp_factory.h"
 #include "nvrlink/dispatch/disp_names.h"

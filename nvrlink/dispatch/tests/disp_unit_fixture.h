@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "nvrlink/core/nc_ins_cfg.h"
-#include "nvrlink/core/nclib_data.h"
-#include "nvrlink/core/nclib_defs.h"
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/dispatch/disp_names.h"
 
 struct TGot {

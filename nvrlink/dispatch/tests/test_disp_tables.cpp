@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "nvrlink/core/disp_ops.h"
-#include "nvrlink/core/name_table.h"
+#include "nvrlink/core/dispatch/disp_ops.h"
+#include "nvrlink/core/msg/name_table.h"
 #include "nvrlink/dispatch/audio_disp.h"
 #include "nvrlink/dispatch/camera_disp.h"
 #include "nvrlink/dispatch/disp_names.h"

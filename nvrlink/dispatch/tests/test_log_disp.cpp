@@ -2,8 +2,8 @@
 // user fields restored, and bad results from the NVR.
 #include <cstring>
 
-#include "nvrlink/core/disp_ops.h"
-#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/dispatch/disp_ops.h"
+#include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/dispatch/log_disp.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"

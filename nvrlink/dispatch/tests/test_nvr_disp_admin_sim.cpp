@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/dispatch/tests/nvr_disp_sim_fixture.h"
 
 using namespace disptest;

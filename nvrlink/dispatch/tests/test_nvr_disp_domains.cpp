@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "nvrlink/core/name_table.h"
+#include "nvrlink/core/msg/name_table.h"
 #include "nvrlink/dispatch/nvr_disp.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"
 

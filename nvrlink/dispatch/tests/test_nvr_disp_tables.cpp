@@ -9,8 +9,8 @@
 #include <utility>
 #include <string>
 
-#include "nvrlink/core/disp_ops.h"
-#include "nvrlink/core/name_table.h"
+#include "nvrlink/core/dispatch/disp_ops.h"
+#include "nvrlink/core/msg/name_table.h"
 #include "nvrlink/dispatch/disp_names.h"
 #include "nvrlink/dispatch/nvr_disp.h"
 

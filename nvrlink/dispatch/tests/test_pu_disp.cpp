@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "nvrlink/core/disp_ops.h"
+#include "nvrlink/core/dispatch/disp_ops.h"
 #include "nvrlink/dispatch/pu_disp.h"
 #include "nvrlink/dispatch/tests/pu_disp_sim_fixture.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"

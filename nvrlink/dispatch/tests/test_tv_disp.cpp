@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "nvrlink/core/disp_ops.h"
+#include "nvrlink/core/dispatch/disp_ops.h"
 
-#include "nvrlink/core/nclib_data.h"
+#include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"
 #include "nvrlink/dispatch/tv_disp.h"

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "nvrlink/core/disp_ops.h"
-#include "nvrlink/core/nc_scramble.h"
+#include "nvrlink/core/dispatch/disp_ops.h"
+#include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/dispatch/tests/disp_sim_fixture.h"
 #include "nvrlink/dispatch/tests/disp_unit_fixture.h"
 #include "nvrlink/dispatch/user_disp.h"

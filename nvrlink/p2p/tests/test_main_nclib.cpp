@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "nvrlink/core/nclib_app.h"
-#include "nvrlink/core/nclib_log.h"
+#include "nvrlink/core/debug/nclib_log.h"
 #include "platform/osp/osp_ice.h"
 
 namespace {

@@ -1,0 +1,466 @@
+#include "nvrlink/core/conn/nc_ins_cfg.h"
+#include "nvrlink/core/conn/nc_p2p_hook.h"
+
+#include <cstring>
+#include <new>
+
+#include "nvrlink/core/dispatch/manager_disp.h"
+#include "nvrlink/core/msg/name_table.h"
+#include "nvrlink/core/conn/nc_scramble.h"
+#include "nvrlink/core/nclib_app.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/msg/nclib_defs.h"
+#include "nvrlink/core/debug/nclib_log.h"
+#include "nvrlink/core/data/nclib_settings.h"
+#include "nvrlink/core/msg/nvr_msg.h"
+
+namespace {
+constexpr uint32_t kOwnSrc = MAKEIID(0, 0xFFFB);
+
+void Drain(SEMHANDLE s) {
+    while (s && OspSemTakeByTime(s, 0)) {
+    }
+}
+}  // namespace
+
+bool CNCInsCfg::InLibraryTask() {
+    TASKHANDLE t = g_cNcLibApp.hAppTask;
+    TASKHANDLE self = OspTaskSelfHandle();  // a new reference: released below
+    bool same = t && self == t;
+    if (self) OspTaskHandleClose(self);
+    return same;
+}
+
+CNCInsCfg::CNCInsCfg(TNcConInfo* info) : m_ptConInfo(info) {
+    m_cSock5.Clear();
+    Reset();
+    InitOspSem();
+    m_pcLibData = new (std::nothrow) CNCLibData(this);
+    if (!m_pcLibData) NcLibConsole("NCLIB: new nclibdata object failed.\n");
+    m_pcManager = new (std::nothrow) CManagerDisp(this, m_pcLibData);
+    if (!m_pcManager) NcLibConsole("NCLIB: new dispmanager object failed.\n");
+    m_dwPortBase = NcLibPortBase();
+}
+
+CNCInsCfg::~CNCInsCfg() {
+    if (void* proxy = m_pP2PProxy.exchange(nullptr)) {
+        if (const TNcP2PConnector* p2p = NcLibGetP2PConnector()) p2p->pfnProxyDelete(proxy);
+    }
+    delete m_pcManager;
+    m_pcManager = nullptr;
+    delete m_pcLibData;
+    m_pcLibData = nullptr;
+    ReleaseOspSem();
+    m_cSock5.Release();
+}
+
+void* CNCInsCfg::P2PProxy(bool create) {
+    void* proxy = m_pP2PProxy.load();
+    const TNcP2PConnector* p2p = NcLibGetP2PConnector();
+    if (proxy || !create || !p2p) return proxy;
+    void* made = p2p->pfnProxyNew();
+    if (!made) return nullptr;
+    if (!m_pP2PProxy.compare_exchange_strong(proxy, made)) {
+        p2p->pfnProxyDelete(made);
+        return proxy;
+    }
+    return made;
+}
+
+void CNCInsCfg::Reset() {
+    SetState(NCSTATE_IDLE);
+    memset(&m_tNcConnect, 0, sizeof(m_tNcConnect));
+    ClearWaiting();
+    m_dwRspTimeout = NcLibGetTimings().dwRspTimeoutMs;
+    m_wNatPos = 0;
+}
+
+// Creates the three semaphores, or brings existing ones back to their initial states.
+// Existing semaphores are not deleted: a requester may still be inside a wait on them.
+int CNCInsCfg::InitOspSem() {
+    if (!m_semWaitMsg && !OspSemBCreate(&m_semWaitMsg)) {
+        m_semWaitMsg = nullptr;
+        NcLogError("InitOspSem: 创建串行等待信号量m_semWaitMsg失败!\n");
+        return 0;
+    }
+    if ((!m_semSynObject && !OspSemBCreate(&m_semSynObject)) ||
+        (!m_semSynObject2 && !OspSemBCreate(&m_semSynObject2))) {
+        NcLogError("InitOspSem: 创建同步接口信号量m_semSynObject失败!\n");
+        return 0;
+    }
+    Drain(m_semWaitMsg);
+    OspSemGive(m_semWaitMsg);
+    Drain(m_semSynObject);
+    Drain(m_semSynObject2);
+    return 1;
+}
+
+void CNCInsCfg::ReleaseOspSem() {
+    for (SEMHANDLE* s : {&m_semSynObject, &m_semWaitMsg, &m_semSynObject2}) {
+        if (*s) {
+            OspSemGive(*s);
+            OspSemDelete(*s);
+            *s = nullptr;
+        }
+    }
+}
+
+void CNCInsCfg::PostToOwn(uint16_t event, const void* body, uint16_t len) {
+    OspPost(OwnIID(), event, body, len, 0, kOwnSrc, 0, 2000);
+}
+
+int CNCInsCfg::PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16_t value) {
+    int rc;
+    bool ext = len > NVRMSG_MAX_BODY;
+    uint32_t wireLen;
+    if (!ext) {
+        CNvrMsg msg;
+        msg.SetInsId(GetInsId());
+        msg.SetValue(value);
+        msg.SetConnByte(m_tNcConnect.byConnByte);
+        msg.SetEvent(event);
+        msg.SetMsgBody(body, len);
+        wireLen = msg.GetWireLen();
+        rc = OspPost(m_ptConInfo->dwNvrIID, event, msg.GetBuffer(), (u16)wireLen, m_ptConInfo->dwNode, OwnIID(), 0,
+                     2000);
+    } else {
+        auto* msg = new (std::nothrow) CNvrMsgExt();
+        if (!msg) return NCLIB_NOT_CONNECTED;
+        msg->SetInsId(GetInsId());
+        msg->SetValue(value);
+        msg->SetConnByte(m_tNcConnect.byConnByte);
+        msg->SetEvent(event);
+        msg->SetMsgBody(body, len);
+        wireLen = msg->GetWireLen();
+        rc = OspPost(m_ptConInfo->dwNvrIID, event, msg->GetBuffer(), (u16)wireLen, m_ptConInfo->dwNode, OwnIID(), 0,
+                     2000);
+        delete msg;
+    }
+    m_dwSendTick = OspTickGet();
+    if (rc != OSP_OK) {
+        NcLogError(ext ? "[P2NVR] OspPost CLibMsgExt failed，发送OSP消息失败。\n"
+                       : "[P2NVR] OspPost failed，发送OSP消息失败。\n");
+        if (m_ptConInfo->dwNode) OspDisconnectTcpNode(m_ptConInfo->dwNode);
+        m_ptConInfo->dwNode = 0;
+        if (m_pcManager) m_pcManager->PostToGui(WM_NCLIB_DISC_OSP_NTY, 0, 1);
+        return NCLIB_NOT_CONNECTED;
+    }
+    if (g_dwNcLibPrintMask & 1) {
+        NcLogDebug(ext ? "[P2NVR] CLibMsgExt wEvent %s(%d), wLen=%d\n" : "[P2NVR] wEvent %s(%d), wLen=%d\n",
+                   NcLibEventName(event), event, (int)wireLen);
+        if (IsWaiting())
+            NcLogDebug(ext ? "[P2NVR] CLibMsgExt Wait ACK: %s(%d)\n \n" : "[P2NVR] Wait ACK: %s(%d)\n \n",
+                       NcLibEventName(FirstWaiting()), FirstWaiting());
+    }
+    return NCLIB_OK;
+}
+
+int CNCInsCfg::PostRequest(uint16_t count, const uint16_t* events, uint16_t event, uint32_t len, const void* body,
+                           uint16_t value) {
+    if (IsClosing()) return NCLIB_NOT_CONNECTED;
+    if (count > 0) {
+        if (GetState() <= NCSTATE_CONN) return NCLIB_NOT_CONNECTED;
+        BeginWaiting(count, events);
+        if (GetState() <= NCSTATE_CONN) return NCLIB_NOT_CONNECTED;
+        uint32_t timeout = m_dwRspTimeout;
+        if (OspPost(OwnIID(), EV_NCLIB_SET_RSPMSG_TIMER, &timeout, sizeof(timeout), 0, kOwnSrc, 0, 2000) != OSP_OK) {
+            NcLogError("[P2NVR] OspPost failed，设定超时检查失败，可能导致系统出错。\n");
+            if (m_ptConInfo->dwNode) OspDisconnectTcpNode(m_ptConInfo->dwNode);
+            m_ptConInfo->dwNode = 0;
+            if (m_pcManager) m_pcManager->PostToGui(WM_NCLIB_DISC_OSP_NTY, 0, 1);
+            return NCLIB_NOT_CONNECTED;
+        }
+    }
+    return PostNvrMsg(len, event, body, value);
+}
+
+int CNCInsCfg::BeginWaiting(uint16_t count, const uint16_t* events) {
+    if (!OspSemTakeByTime(m_semWaitMsg, 0)) {
+        NcLogInfo("BeginWaiting: 无等待获取消息等待信号量失败, 开始等待(10s)...\n");
+        NcLogInfo("BeginWaiting: 正在等待：%s(%d)\n", NcLibEventName(FirstWaiting()), FirstWaiting());
+        const TNcLibTimings& t = NcLibGetTimings();
+        bool got = false;
+        for (uint32_t i = 0; i < t.dwSlotWaitSteps && !got; i++) got = OspSemTakeByTime(m_semWaitMsg, t.dwWaitStepMs);
+        if (!got) {
+            NcLogWarning("BeginWaiting: 延时等待获取消息等待信号量失败, 已经自动解锁\n");
+            return 1;
+        }
+        NcLogInfo("BeginWaiting: 延时等待获取消息等待信号量成功.");
+    }
+    if (count > 3) {
+        NcLogError("BeginWaiting 等待消息超过3个，只等待前三个消息！\n");
+        count = 3;
+    }
+    std::lock_guard<std::mutex> g(m_waitMutex);
+    for (int i = 0; i < 3; i++) m_awWaitMsg[i] = (i < count && events) ? events[i] : 0;
+    m_wWaitSerial = 0;
+    return 1;
+}
+
+void CNCInsCfg::ClearWaiting() {
+    std::lock_guard<std::mutex> g(m_waitMutex);
+    memset(m_awWaitMsg, 0, sizeof(m_awWaitMsg));
+}
+
+void CNCInsCfg::EndWaiting() {
+    ClearWaiting();
+    if (m_semWaitMsg) OspSemGive(m_semWaitMsg);
+}
+
+bool CNCInsCfg::IsWaitingFor(uint16_t event) {
+    std::lock_guard<std::mutex> g(m_waitMutex);
+    for (uint16_t w : m_awWaitMsg)
+        if (w && w == event) return true;
+    return false;
+}
+
+bool CNCInsCfg::IsWaiting() {
+    std::lock_guard<std::mutex> g(m_waitMutex);
+    return m_awWaitMsg[0] || m_awWaitMsg[1] || m_awWaitMsg[2];
+}
+
+uint16_t CNCInsCfg::FirstWaiting() {
+    std::lock_guard<std::mutex> g(m_waitMutex);
+    for (uint16_t w : m_awWaitMsg)
+        if (w) return w;
+    return 0;
+}
+
+// The caller gave up: its awaited events become stale (their reply, if it still comes,
+// is consumed without answering anyone), the wait slot is freed and the response timer
+// of the abandoned request is stopped.
+void CNCInsCfg::GiveUpWaiting() {
+    bool had = false;
+    {
+        std::lock_guard<std::mutex> g(m_waitMutex);
+        if (m_awWaitMsg[0] || m_awWaitMsg[1] || m_awWaitMsg[2]) {
+            had = true;
+            TStale* slot = &m_atStale[0];
+            for (TStale& s : m_atStale) {
+                if (!s.awEvent[0] && !s.awEvent[1] && !s.awEvent[2]) {
+                    slot = &s;
+                    break;
+                }
+                if (s.qwExpire < slot->qwExpire) slot = &s;
+            }
+            memcpy(slot->awEvent, m_awWaitMsg, sizeof(m_awWaitMsg));
+            slot->qwExpire = OspTickGet64() + m_dwRspTimeout;
+            memset(m_awWaitMsg, 0, sizeof(m_awWaitMsg));
+        }
+    }
+    if (had) {
+        if (m_semWaitMsg) OspSemGive(m_semWaitMsg);
+        uint32_t timer = EV_NCLIB_RSPMSG_TIMER_TIMEOUT;
+        PostToOwn(EV_NCLIB_KILL_TIMER, &timer, sizeof(timer));
+    }
+}
+
+bool CNCInsCfg::TakeStale(uint16_t event) {
+    std::lock_guard<std::mutex> g(m_waitMutex);
+    uint64_t now = OspTickGet64();
+    for (TStale& s : m_atStale) {
+        if (!s.awEvent[0] && !s.awEvent[1] && !s.awEvent[2]) continue;
+        if (s.qwExpire <= now) {
+            s = {};
+            continue;
+        }
+        for (uint16_t e : s.awEvent) {
+            if (e && e == event) {
+                s = {};
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CNCInsCfg::ArmReply(void* buf, uint32_t capacity) {
+    std::lock_guard<std::mutex> g(m_replyMutex);
+    m_pReplyBuf = buf;
+    m_dwReplyCap = buf ? capacity : 0;
+    m_dwReplyLen = 0;
+    m_wReplyResult = 0;
+    m_bReplyArmed = true;
+    m_bReplyDone = false;
+}
+
+int CNCInsCfg::DeliverReply(const void* data, uint32_t len, uint16_t result) {
+    std::lock_guard<std::mutex> g(m_replyMutex);
+    if (!m_bReplyArmed) {
+        NcLogWarning("Reply for a request whose caller no longer waits: dropped.\n");
+        return 0;
+    }
+    uint32_t n = len < m_dwReplyCap ? len : m_dwReplyCap;
+    if (n && data && m_pReplyBuf) memcpy(m_pReplyBuf, data, n);
+    m_dwReplyLen = n;
+    m_wReplyResult = result;
+    m_bReplyArmed = false;
+    m_bReplyDone = true;
+    return 1;
+}
+
+bool CNCInsCfg::ReplyPending() {
+    std::lock_guard<std::mutex> g(m_replyMutex);
+    return m_bReplyArmed && !m_bReplyDone;
+}
+
+bool CNCInsCfg::TakeReply(uint32_t* len, uint16_t* result) {
+    std::lock_guard<std::mutex> g(m_replyMutex);
+    bool done = m_bReplyDone;
+    if (len) *len = m_dwReplyLen;
+    if (result) *result = m_wReplyResult;
+    m_bReplyDone = false;
+    m_bReplyArmed = false;
+    m_pReplyBuf = nullptr;
+    return done;
+}
+
+int CNCInsCfg::SemApplySyn() {
+    if (m_byQuitting || m_byReiniting) return 0;
+    if (g_bNcLibDebug) NcLogDebug("CNCInsCfg::SemApplySyn begin.\n");
+    bool repair = false;
+    if (OspSemTakeByTime(m_semSynObject, 0)) {
+        NcLogDebug("无等待同步信号量就返回，有同步信号量的非法解锁。\n");
+        if (!OspSemTakeByTime(m_semSynObject, 0))
+            NcLogDebug("m_semSynObject释放信号量失败，具体原因不明，信号量将进行初始化\n");
+        repair = true;
+    }
+    if (!OspSemGive(m_semSynObject2)) {
+        NcLogDebug("m_semSynObject2 释放信号量失败，具体原因不明，信号量将进行初始化\n");
+    }
+    const TNcLibTimings& t = NcLibGetTimings();
+    bool ok = false;
+    bool quit = false;
+    for (uint32_t i = 0; i < t.dwWaitSteps && !ok && !quit; i++) {
+        if (m_byQuitting) {
+            quit = true;
+            break;
+        }
+        if (OspSemTakeByTime(m_semSynObject, t.dwWaitStepMs)) {
+            if (m_byQuitting || m_byReiniting) {
+                OspSemGive(m_semSynObject);
+                quit = true;
+            } else if (ReplyPending()) {
+                // Released by a reply handler that had no reply for this caller (an
+                // unsolicited or repeated answer): keep waiting for the own reply.
+                NcLogDebug("无等待同步信号量就返回，有同步信号量的非法解锁。\n");
+            } else {
+                ok = true;
+            }
+        }
+    }
+    if (repair) {
+        NcLogDebug(OspSemTakeByTime(m_semSynObject2, 0) ? "重新初始化m_semSynObject2成功\n"
+                                                        : "信号量m_semSynObject2状态正确\n");
+    }
+    if (!ok) {
+        // The caller leaves: no reply may be written for it and its reply may not answer
+        // the next request.
+        {
+            std::lock_guard<std::mutex> g(m_replyMutex);
+            m_bReplyArmed = false;
+            m_pReplyBuf = nullptr;
+        }
+        OspSemTakeByTime(m_semSynObject2, 0);  // withdraw the "a waiter exists" token
+        GiveUpWaiting();
+        if (!quit) NcLogError("SemApplySyn: 申请同步接口信号量超时，同步接口没有正确接受到回馈消息. \n");
+    }
+    if (g_bNcLibDebug) NcLogDebug("CNCInsCfg::SemApplySyn end.\n");
+    return ok ? 1 : 0;
+}
+
+void CNCInsCfg::SemReleaseSyn(int flag) {
+    if (g_bNcLibDebug) NcLogDebug("CNCInsCfg::SemReleaseSyn.\n");
+    OspTaskDelay(10);
+    OspTaskDelay(10);
+    if (m_semSynObject2 && flag == 0) {
+        const TNcLibTimings& t = NcLibGetTimings();
+        bool got = false;
+        for (uint32_t i = 0; i < t.dwReleaseWaitSteps && !got; i++)
+            got = OspSemTakeByTime(m_semSynObject2, t.dwWaitStepMs);
+        if (got) {
+            NcLogDebug("OspSemTakeByTime(m_semSynObject2) OK  MsgWait = %s(%d)  \n", NcLibEventName(FirstWaiting()),
+                       FirstWaiting());
+            OspTaskDelay(10);
+        } else {
+            NcLogWarning("收到非法消息,业务多回了消息   MsgWait = %s(%d)  \n", NcLibEventName(FirstWaiting()),
+                         FirstWaiting());
+        }
+    }
+    if (m_semSynObject) {
+        OspTaskDelay(10);
+        OspSemGive(m_semSynObject);
+    }
+}
+
+int CNCInsCfg::Disconnect(bool full) {
+    std::lock_guard<std::recursive_mutex> lk(m_insLock);
+    if (m_tNcConnect.byThroughNat) KillNatTimer();
+    if (m_ptConInfo->tSock5.dwUseProxy) m_cSock5.Release();
+    SetState(NCSTATE_IDLE);
+    m_dwConnectGen++;  // a connect task still running drops its result
+    if (full) {
+        if (m_ptConInfo->dwNode) OspDisconnectTcpNode(m_ptConInfo->dwNode);
+        m_ptConInfo->dwNode = 0;
+    }
+    m_ptConInfo->dwNvrIID = 0;
+    if (m_ptConInfo->hConnectTask) {
+        SemReleaseSyn(0);
+        if (m_semWaitMsg) OspSemGive(m_semWaitMsg);
+    }
+    memset(&m_ptConInfo->tSock5, 0, sizeof(m_ptConInfo->tSock5));
+    if (!full) {
+        memset(&m_tNcConnect, 0, sizeof(m_tNcConnect));
+        ClearWaiting();
+        m_dwRspTimeout = NcLibGetTimings().dwRspTimeoutMs;
+        m_byQuitting = 1;
+        SemReleaseSyn(1);
+        OspTaskDelay(50);
+        m_byQuitting = 0;
+        m_byReiniting = 1;
+        InitOspSem();
+        m_byReiniting = 0;
+    }
+    return 1;
+}
+
+void CNCInsCfg::KillNatTimer() {
+    uint32_t timer = EV_NCLIB_NATMSG_TIMER;
+    PostToOwn(EV_NCLIB_KILL_TIMER, &timer, sizeof(timer));
+}
+
+void BuildRegisterBody(const TNcConnect& conn, uint32_t nvrIp, const TNcLoginInfo& login,
+                       uint8_t out[NC_REGISTER_REQ_LEN]) {
+    TNcConnect c = conn;
+    c.dwAddr = nvrIp;
+    TNcLoginInfo l = login;
+    ScrambleUserPwdRec(&l);
+    memcpy(out, &c, sizeof(c));
+    memcpy(out + sizeof(c), &l, sizeof(l));
+    memset(&l, 0, sizeof(l));
+}
+
+int CNCInsCfg::TryNat(const TNcLoginInfo& login) {
+    m_tNcConnect.byConnMode = m_ptConInfo->byConnMode;
+    NcLogInfo("注册前 穿nat端口: wRemotePort = %d\n", m_tNcConnect.wRemotePort);
+    uint8_t body[NC_REGISTER_REQ_LEN];
+    BuildRegisterBody(m_tNcConnect, m_ptConInfo->dwNVRIP, login, body);
+    m_ptConInfo->dwNvrIID = NCLIB_NVR_IID;
+    const uint16_t awaited[3] = {NVR_NC_REGISTER_ACK, NVR_NC_REGISTER_NACK, 0};
+    int rc = PostRequest(2, awaited, NC_NVR_REGISTER_REQ, sizeof(body), body, 0);
+    memset(body, 0, sizeof(body));
+    return rc;
+}
+
+uint16_t CNCInsCfg::SyncLibData() {
+    if (GetState() < NCSTATE_LOGIN) {
+        NcLogError("CNCInsCfg::SyncLibData failed: 还未登录，不能同步数据\n");
+        return NCLIB_NOT_LOGIN;
+    }
+    m_dwSyncFailLimit = 10;
+    m_dwSyncFailCount = 0;
+    SetState(NCSTATE_LOGIN);
+    m_nSyncDataState = 1;
+    NcLogInfo("(CNCInsCfg::SyncLibData)启动同步\n");
+    return m_pcManager ? (uint16_t)m_pcManager->DoSyncData(1) : 0;
+}

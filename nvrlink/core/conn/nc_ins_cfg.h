@@ -1,0 +1,144 @@
+// Connection object of one NVR: owns its data cache and manager dispatcher, the SOCKS5
+// connector, and the semaphores that turn the asynchronous exchange with the NVR into
+// synchronous requests (one awaited request per NVR at a time).
+#ifndef NVRLINK_CORE_NC_INS_CFG_H
+#define NVRLINK_CORE_NC_INS_CFG_H
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include "nvrlink/core/conn/nc_raw_socket.h"
+#include "nvrlink/core/msg/nc_records.h"
+#include "nvrlink/core/conn/sock5_proxy.h"
+#include "platform/osp/osp.h"
+
+class CManagerDisp;
+class CNCLibData;
+
+// Register request body: the connection block with the NVR's address at 13, then the login
+// record with its user name and password scrambled as the NVR expects.
+void BuildRegisterBody(const TNcConnect& conn, uint32_t nvrIp, const TNcLoginInfo& login,
+                       uint8_t out[NC_REGISTER_REQ_LEN]);
+
+class CNCInsCfg {
+public:
+    explicit CNCInsCfg(TNcConInfo* info);
+    virtual ~CNCInsCfg();
+    CNCInsCfg(const CNCInsCfg&) = delete;
+    CNCInsCfg& operator=(const CNCInsCfg&) = delete;
+
+    // True on the library's OSP application task (where every NVR instance runs).
+    static bool InLibraryTask();
+
+    // The instance's connection state: held by its task while it handles a message and by
+    // a caller's connect or disconnect, so neither sees the other's half-done changes.
+    std::recursive_mutex& InsLock() { return m_insLock; }
+
+    uint16_t GetInsId() const { return m_ptConInfo ? m_ptConInfo->wInsId : 0; }
+    bool IsClosing() const { return m_dwClosing.load() != 0; }
+    void SetClosing(bool on) { m_dwClosing = on ? 1 : 0; }
+    // The address-kind byte of the connection, which the NVR's network configuration
+    // notifications (item 12) overwrite.
+    void SetAddrKindByte(uint8_t kind) { m_byAddrKind = kind; }
+    uint8_t GetAddrKindByte() const { return m_byAddrKind; }
+    uint32_t GetState() const { return m_dwState.load(); }
+    void SetState(uint32_t s) { m_dwState = s; }
+    uint32_t OwnIID() const { return m_ptConInfo->dwOwnIID; }
+
+    void Reset();
+    int InitOspSem();
+    void ReleaseOspSem();
+
+    int PostNvrMsg(uint32_t len, uint16_t event, const void* body, uint16_t value);
+    int PostRequest(uint16_t count, const uint16_t* events, uint16_t event, uint32_t len, const void* body,
+                    uint16_t value);
+    int BeginWaiting(uint16_t count, const uint16_t* events);
+    void EndWaiting();
+    bool IsWaitingFor(uint16_t event);
+    bool IsWaiting();
+    uint16_t FirstWaiting();
+    uint16_t WaitSerial() const { return m_wWaitSerial; }
+    void ClearWaiting();
+
+    int SemApplySyn();
+    void SemReleaseSyn(int flag);
+    int Disconnect(bool full);
+    void KillNatTimer();
+    // Opens the raw socket when needed, sends a full pass of NAT detect packets and starts
+    // the NAT timer of the own instance.
+    void StartNatProbe();
+    // Detect packets for one stream port on demand: 1 sent, 0 not.
+    int StreamPortTryNat(uint16_t port);
+    int TryNat(const TNcLoginInfo& login);
+    uint16_t SyncLibData();
+
+    // Reply target of a waiting request. A reply handler copies into the caller's buffer
+    // only while the caller still waits for it; a late reply after the caller gave up is
+    // dropped instead of written into memory the caller no longer owns.
+    void ArmReply(void* buf, uint32_t capacity);
+    int DeliverReply(const void* data, uint32_t len, uint16_t result);
+    // Result stored by the handler: copied length, result word; false when none came.
+    bool TakeReply(uint32_t* len, uint16_t* result);
+    // True while a reply target is armed and no reply has been delivered into it.
+    bool ReplyPending();
+    // A reply of a request whose caller gave up is the next one of its events to arrive;
+    // it is consumed here so that it never answers the following request.
+    bool TakeStale(uint16_t event);
+
+    void PostToOwn(uint16_t event, const void* body, uint16_t len);
+    uint32_t ConnectGeneration() const { return m_dwConnectGen.load(); }
+
+    TNcConInfo* m_ptConInfo;
+    TNcConnect m_tNcConnect{};
+    CNCRawSocket m_cRawSocket;
+    CSock5Proxy m_cSock5;
+    // The P2P stream proxy of this connection (made by the P2P connector), or null.
+    void* P2PProxy(bool create);
+    TNcChnPort m_atChnPort[128]{};
+    std::atomic<uint8_t> m_byQuitting{0};
+    std::atomic<uint8_t> m_byReiniting{0};
+    SEMHANDLE m_semSynObject = nullptr;
+    SEMHANDLE m_semWaitMsg = nullptr;
+    SEMHANDLE m_semSynObject2 = nullptr;
+    uint32_t m_dwRspTimeout = 120000;
+    uint32_t m_dwSyncFailCount = 0;
+    uint32_t m_dwSyncFailLimit = 10;
+    uint32_t m_dwCheckFailCount = 0;
+    std::atomic<uint32_t> m_nSyncDataState{0};
+    CManagerDisp* m_pcManager = nullptr;
+    CNCLibData* m_pcLibData = nullptr;
+    uint16_t m_wNatPos = 0;
+    uint32_t m_dwCheckSuppress = 0;
+    uint32_t m_bUserLogin = 0;
+    std::atomic<uint32_t> m_dwSendTick{0};  // set by the sender, read by the task
+    uint32_t m_dwPortBase = 21000;
+
+private:
+    std::atomic<void*> m_pP2PProxy{nullptr};
+    std::atomic<uint32_t> m_dwClosing{0};
+    std::atomic<uint8_t> m_byAddrKind{0};
+    std::atomic<uint32_t> m_dwState{0};
+    std::atomic<uint32_t> m_dwConnectGen{0};
+    std::recursive_mutex m_insLock;
+    std::mutex m_waitMutex;  // the awaited events and the stale list
+    uint16_t m_awWaitMsg[3] = {};
+    uint16_t m_wWaitSerial = 0;
+    struct TStale {
+        uint16_t awEvent[3];
+        uint64_t qwExpire;
+    };
+    TStale m_atStale[8] = {};
+    std::mutex m_replyMutex;
+    void* m_pReplyBuf = nullptr;
+    uint32_t m_dwReplyCap = 0;
+    uint32_t m_dwReplyLen = 0;
+    uint16_t m_wReplyResult = 0;
+    bool m_bReplyArmed = false;
+    bool m_bReplyDone = false;
+
+    friend class CNCLibApp;
+    void GiveUpWaiting();
+};
+
+#endif

@@ -1,0 +1,58 @@
+#include "nvrlink/core/conn/sock5_proxy.h"
+
+#include <cstring>
+
+CSock5Proxy::CSock5Proxy() {
+    for (SOCKHANDLE& h : m_ahCtrl) h = INVALID_SOCKET_OSP;
+}
+
+void CSock5Proxy::Clear() {
+    m_dwInUse = 0;
+    m_dwAssociated = 0;
+    memset(m_atPortMap, 0, sizeof(m_atPortMap));
+    for (SOCKHANDLE& h : m_ahCtrl) h = INVALID_SOCKET_OSP;
+}
+
+void CSock5Proxy::SetProxy(const TNcSock5Block& block) {
+    m_dwAssociated = 0;
+    for (SOCKHANDLE& h : m_ahCtrl) h = INVALID_SOCKET_OSP;
+    m_dwInUse = 1;
+    memset(&m_tProxy, 0, sizeof(m_tProxy));
+    m_tProxy.m_byAuthenNum = 2;
+    m_tProxy.m_abyAuthenMethod[0] = 2;  // user name and password
+    m_tProxy.m_abyAuthenMethod[1] = 0;  // none
+    memcpy(m_tProxy.m_achUseName, block.achUser, strnlen(block.achUser, 64));
+    memcpy(m_tProxy.m_achPassword, block.achPassword, strnlen(block.achPassword, 64));
+    m_tProxy.m_dwProxyIP = block.dwProxyIp;
+    m_tProxy.m_wProxyPort = block.wProxyPort;
+}
+
+int CSock5Proxy::UdpAssociate(uint32_t portBase, uint32_t localIp) {
+    if (!m_dwInUse) {
+        for (int i = 0; i < kPorts; i++) m_atPortMap[i] = {(uint16_t)(portBase + i), 0, localIp, 0, 1};
+        return -1;
+    }
+    if (m_dwAssociated) return -1;
+    for (int i = 0; i < kPorts; i++) {
+        uint16_t port = (uint16_t)(portBase + i);
+        SOCKHANDLE s = OspConnectToSock5Proxy(&m_tProxy, 150000, 5);
+        if (s == INVALID_SOCKET_OSP) s = OspConnectToSock5Proxy(&m_tProxy, 150000, 5);
+        if (s == INVALID_SOCKET_OSP) return i;
+        m_ahCtrl[i] = s;
+        u32 relayIp = 0;
+        u16 relayPort = 0;
+        if (!OspUdpAssociateThroughSock5Proxy(s, localIp, port, &relayIp, &relayPort, 5000)) return 255;
+        m_atPortMap[i] = {port, relayPort, localIp, relayIp, 1};
+    }
+    m_dwAssociated = 1;
+    return kPorts;
+}
+
+void CSock5Proxy::Release() {
+    // Control connections opened by a stopped association are closed as well.
+    for (SOCKHANDLE& h : m_ahCtrl) {
+        if (h != INVALID_SOCKET_OSP) OspDisConnectFromSock5Proxy(h);
+        h = INVALID_SOCKET_OSP;
+    }
+    m_dwAssociated = 0;
+}

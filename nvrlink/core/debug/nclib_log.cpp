@@ -1,0 +1,164 @@
+#include "nvrlink/core/debug/nclib_log.h"
+
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+#include "platform/osp/osp.h"
+
+uint32_t g_dwNcLibPrintMask = 0x00FF;
+int g_bNcLibDebug = 0;
+uint8_t g_byNcLogLevel = NCLOG_WARNING;
+uint32_t g_bNcLogScreen = 1;
+uint32_t g_bNcLogFile = 0;
+uint32_t g_bNcNetRetrans = 1;
+uint32_t g_bNcTryNat = 1;
+
+namespace {
+constexpr size_t kLineLen = 8192;
+
+std::mutex g_dirMutex;
+std::string g_logDir;
+
+// The folder of the logs: the one set by NcLibSetLogDir, else the one the setting
+// CORVANE_LOG_DIR names (for installations whose program folder is not writable), else the
+// program's own folder.
+std::string ProgramDir() {
+    std::lock_guard<std::mutex> lock(g_dirMutex);
+    if (!g_logDir.empty()) return g_logDir;
+    if (const char* dir = getenv("CORVANE_LOG_DIR"); dir && *dir) return dir;
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0) return ".";
+    path[n] = 0;
+    char* slash = strrchr(path, '/');
+    if (slash) *slash = 0;
+    return path;
+}
+
+// Writes the stamp; `trailing` adds the space after the colon of the start-up logs.
+int Stamp(char* out, size_t size, bool trailing) {
+    time_t now = time(nullptr);
+    struct tm t {};
+    if (!localtime_r(&now, &t))
+        return snprintf(out, size, trailing ? "(DateTime out of range): " : "(DateTime out of range) :");
+    return snprintf(out, size, trailing ? "%d-%d-%d %d:%d:%d : " : "%d-%d-%d %d:%d:%d :", t.tm_year + 1900,
+                    t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+// Appends a line; a file longer than `limit` is emptied first.
+void AppendLine(const std::string& path, const char* line, long limit) {
+    FILE* f = fopen(path.c_str(), "a+");
+    if (!f) return;
+    fseek(f, 0, SEEK_END);
+    if (ftell(f) > limit) {
+        fclose(f);
+        f = fopen(path.c_str(), "w");
+        if (!f) return;
+    }
+    fputs(line, f);
+    fclose(f);
+}
+
+int StartupLog(const char* name, const char* format, va_list ap) {
+    char line[kLineLen];
+    int n = Stamp(line, sizeof(line), true);
+    int m = vsnprintf(line + n, sizeof(line) - n, format, ap);
+    if (m <= 0 || static_cast<size_t>(n + m) >= sizeof(line)) return 0;
+    AppendLine(ProgramDir() + "/" + name, line, NCLOG_SHARE_LIMIT);
+    return 1;
+}
+
+void WriteText(uint8_t level, const char* text) {
+    if (level > g_byNcLogLevel || level > NCLOG_DEBUG) return;
+    if (level != NCLOG_ERROR && !g_bNcLogScreen && !g_bNcLogFile) return;
+    char line[kLineLen];
+    int n = Stamp(line, sizeof(line), false);
+    size_t len = strlen(text);
+    if (len == 0 || n + len >= sizeof(line)) return;
+    memcpy(line + n, text, len + 1);
+    if (g_bNcLogScreen || level == NCLOG_ERROR) OspPrintf(1, 0, "%s", text);
+    if (g_bNcLogFile || level == NCLOG_ERROR) AppendLine(ProgramDir() + "/gui.log", line, NCLOG_GUI_LIMIT);
+}
+
+// Formats the tagged text of a level wrapper and hands it on as text.
+void Tagged(uint8_t level, size_t cap, const char* format, va_list ap) {
+    static const char* const kTags[] = {"[Error] ", "[Warning] ", "[Info] ", "[Event] ", "[Debug] "};
+    if (level > g_byNcLogLevel) return;
+    std::string text(cap, '\0');
+    int n = snprintf(text.data(), cap, "%s", kTags[level]);
+    vsnprintf(text.data() + n, cap - n, format, ap);
+    text.resize(strlen(text.c_str()));
+    WriteText(level, text.c_str());
+}
+}  // namespace
+
+void NcLibSetLogDir(const char* dir) {
+    std::lock_guard<std::mutex> lock(g_dirMutex);
+    g_logDir = dir ? dir : "";
+}
+
+void NcLogWrite(uint8_t level, const char* format, ...) {
+    if (level > g_byNcLogLevel) return;
+    char text[kLineLen];
+    va_list ap;
+    va_start(ap, format);
+    int n = vsnprintf(text, sizeof(text), format, ap);
+    va_end(ap);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof(text)) return;
+    WriteText(level, text);
+}
+
+#define NC_TAGGED(name, level, cap)      \
+    void name(const char* format, ...) { \
+        va_list ap;                      \
+        va_start(ap, format);            \
+        Tagged(level, cap, format, ap);  \
+        va_end(ap);                      \
+    }
+NC_TAGGED(NcLogWarning, NCLOG_WARNING, 2048)
+NC_TAGGED(NcLogInfo, NCLOG_INFO, 2048)
+NC_TAGGED(NcLogEvent, NCLOG_EVENT, 2048)
+NC_TAGGED(NcLogDebug, NCLOG_DEBUG, 5120)
+#undef NC_TAGGED
+
+void NcLogError(const char* format, ...) {
+    static const char kDash[] = "-----------------------------------------\n";
+    WriteText(NCLOG_ERROR, kDash);
+    va_list ap;
+    va_start(ap, format);
+    Tagged(NCLOG_ERROR, 2048, format, ap);
+    va_end(ap);
+    WriteText(NCLOG_ERROR, kDash);
+}
+
+int ShareLog(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    int r = StartupLog("share.log", format, ap);
+    va_end(ap);
+    return r;
+}
+
+int NcLibLog(const char* format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    int r = StartupLog("nclib.log", format, ap);
+    va_end(ap);
+    return r;
+}
+
+void NcLibConsole(const char* format, ...) {
+    char text[2048];
+    va_list ap;
+    va_start(ap, format);
+    vsnprintf(text, sizeof(text), format, ap);
+    va_end(ap);
+    OspPrintf(1, 0, "%s", text);
+}

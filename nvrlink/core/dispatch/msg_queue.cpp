@@ -1,0 +1,152 @@
+#include "nvrlink/core/dispatch/msg_queue.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "nvrlink/core/data/slot_alloc.h"
+
+TNcLibMsgSink NcLibMsgSink = nullptr;
+
+namespace {
+CMsgQueue* g_pQueue = nullptr;
+
+void PrintBoth(const char* text) {
+    printf("%s", text);
+    OspPrintf(1, 0, "%s", text);
+}
+}  // namespace
+
+CMsgQueue* CMsgQueue::Instance() {
+    if (g_pQueue) return g_pQueue;
+    if (!IsOspInitd()) {
+        OspPrintf(1, 1, "\nCMsgQueue::Instance: Osp 未初始化\n");
+        return nullptr;
+    }
+    g_pQueue = new (std::nothrow) CMsgQueue();
+    if (!g_pQueue) OspPrintf(1, 1, "\nCMsgQueue::Instance: 申请内存失败\n");
+    return g_pQueue;
+}
+
+void CMsgQueue::Destroy() {
+    delete g_pQueue;
+    g_pQueue = nullptr;
+}
+
+CMsgQueue::CMsgQueue() {
+    if (!OspSemBCreate(&m_hSafeLock)) {
+        m_hSafeLock = nullptr;
+        PrintBoth("CMsgQueue::CMsgQueue error: OspSemBCreate(&m_hSafeLock) failed!\n");
+    }
+}
+
+CMsgQueue::~CMsgQueue() {
+    // Items still queued at shut-down are not delivered; their blocks go back to the pool.
+    CSlotAlloc* alloc = CSlotAlloc::Instance();
+    while (TQueued* node = PopFront()) {
+        if (alloc) {
+            if (node->tItem.wSendMode == MSG_MODE_SEND) alloc->Free(reinterpret_cast<void*>(node->tItem.dwLParam));
+            alloc->Free(node);
+        }
+    }
+    if (m_hSafeLock) OspSemDelete(m_hSafeLock);
+}
+
+int CMsgQueue::MessageProc(TMsgItemNode* item) {
+    CSlotAlloc* alloc = CSlotAlloc::Instance();
+    auto* node = alloc ? static_cast<TQueued*>(alloc->Alloc(sizeof(TQueued), SLOT_TAG_ITEM)) : nullptr;
+    if (!node) {
+        PrintBoth("CMsgQueue::MessageProc SlotAlloc TMsgItemNode failed.\n");
+        return -1;
+    }
+    if (!m_hSafeLock) {
+        PrintBoth("CMsgQueue::MessageProc SlotAlloc m_hSaveLock NOT inited.\n");
+        alloc->Free(node);
+        return -1;
+    }
+    node->tItem = *item;
+    if (item->wSendMode == MSG_MODE_SEND) {
+        if (item->wBufLen == 0) {
+            OspPrintf(1, 0, "接受到SEND方式的消息，但是BufSize为0，直接改为POST方式.\n");
+            item->wSendMode = MSG_MODE_POST;
+            node->tItem.wSendMode = MSG_MODE_POST;
+        } else {
+            void* copy = alloc->Alloc(item->wBufLen, SLOT_TAG_BUFFER);
+            if (!copy) {
+                // The item is not queued with a missing buffer: it is dropped.
+                PrintBoth("CMsgQueue::MessageProc SlotAlloc SEND buffer failed, message dropped.\n");
+                alloc->Free(node);
+                return -1;
+            }
+            memcpy(copy, reinterpret_cast<const void*>(item->dwLParam), item->wBufLen);
+            node->tItem.dwLParam = reinterpret_cast<uintptr_t>(copy);
+        }
+    }
+    PushBack(node);
+    if (m_pHandler) m_pHandler->Wake(this);
+    return 0;
+}
+
+void CMsgQueue::PushBack(TQueued* node) {
+    if (!m_hSafeLock) {
+        PrintBoth("CMsgQueue::PushBack m_hSafeLock is NULL!\n");
+        return;
+    }
+    node->pNext = nullptr;
+    OspSemTake(m_hSafeLock);
+    if (m_pTail)
+        m_pTail->pNext = node;
+    else
+        m_pHead.store(node, std::memory_order_release);
+    m_pTail = node;
+    OspSemGive(m_hSafeLock);
+}
+
+CMsgQueue::TQueued* CMsgQueue::PopFront() {
+    if (!m_hSafeLock) return nullptr;
+    OspSemTake(m_hSafeLock);
+    TQueued* node = m_pHead.load(std::memory_order_relaxed);
+    if (node) {
+        m_pHead.store(node->pNext, std::memory_order_release);
+        if (!node->pNext) m_pTail = nullptr;
+    }
+    OspSemGive(m_hSafeLock);
+    return node;
+}
+
+int GetNvrMessage(CMsgQueue* queue) {
+    if (!queue || !queue->m_pHandler) return 0;
+    // Writers append concurrently, but only link behind the tail; the item of the head is
+    // complete once the head is seen.
+    CMsgQueue::TQueued* head = queue->m_pHead.load(std::memory_order_acquire);
+    if (!head) return 0;
+    CMsgHandler* h = queue->m_pHandler;
+    TMsgItemNode& item = head->tItem;
+    for (uintptr_t& wnd : item.ahWnd) {
+        if (!wnd) continue;
+        if (!h->IsWndValid(wnd)) {
+            printf("GetNvrMessage: found invalid window handle 0x%08lx. \n", (unsigned long)wnd);
+            wnd = 0;
+            continue;
+        }
+        if (h->Send(wnd, item.wMsgId, item.dwWParam, item.dwLParam)) {
+            wnd = 0;
+            return 1;
+        }
+        OspPrintf(1, 0, "消息队列已满，下次发送消息.\n");
+        return 1;
+    }
+    if (item.wSendMode == MSG_MODE_SEND) {
+        if (!h->Send(h->m_hWnd, h->m_wFreeMsg, item.wBufLen, item.dwLParam)) {
+            OspPrintf(1, 0, "消息队列已满，下次发送消息.\n");
+            return 1;
+        }
+        item.wSendMode = MSG_MODE_POST;  // released: not sent twice if popping is retried
+    }
+    CMsgQueue::TQueued* node = queue->PopFront();
+    if (!node)
+        OspPrintf(1, 0, "\n 缓存为空! ---- pMSG=NULL! ----\n\n");
+    else if (CSlotAlloc* alloc = CSlotAlloc::Instance())
+        alloc->Free(node);
+    return 1;
+}
