@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -39,7 +40,7 @@ public:
     virtual bool isIdlePort(int slot);
 
     void SetBase(int base) { m_nBase = base; }
-    uint32_t OwnValue(int slot) const { return slot >= 0 && slot < kSlots ? m_adwOwn[slot] : 0; }
+    uint32_t OwnValue(int slot) const { return slot >= 0 && slot < kSlots ? m_adwOwn[slot].load() : 0; }
 
 private:
     template <class Fn>
@@ -47,7 +48,8 @@ private:
     int SlotOf(uint32_t port) const;
 
     uint32_t* m_pView = nullptr;
-    std::array<uint32_t, kSlots> m_adwOwn{};
+    // Written under the table lock; atomic because OwnValue reads it without the lock.
+    std::array<std::atomic<uint32_t>, kSlots> m_adwOwn{};
     int m_nHint = 0;
     int m_nHighest = 0;
     int m_nBase = 0;

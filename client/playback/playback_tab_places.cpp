@@ -46,7 +46,8 @@ std::vector<std::pair<uint32_t, uint32_t>> RecordedSpans(const TRecDayOwner& pla
     std::vector<std::pair<uint32_t, uint32_t>> spans;
     for (const TRecDayInfo& d : place.m_vecDay)
         for (const TNvrRecItem& r : d.m_vecRec) {
-            const uint32_t s = std::max(r.dwStart, lo), e = std::min(r.dwEnd, hi);
+            const uint32_t rs = r.dwStart, re = r.dwEnd;  // copies: the record is packed
+            const uint32_t s = std::max(rs, lo), e = std::min(re, hi);
             if (s <= e) spans.emplace_back(s, e);
         }
     std::sort(spans.begin(), spans.end());
@@ -71,8 +72,9 @@ bool RecordRangeIn(const TRecDayOwner& place, uint32_t lo, uint32_t hi, uint32_t
     uint32_t s = 0, e = 0;
     for (const TRecDayInfo& d : place.m_vecDay)
         for (const TNvrRecItem& r : d.m_vecRec) {
-            if (r.dwEnd < lo || r.dwStart > hi) continue;
-            const uint32_t cs = std::max(r.dwStart, lo), ce = std::min(r.dwEnd, hi);
+            const uint32_t rs = r.dwStart, re = r.dwEnd;  // copies: the record is packed
+            if (re < lo || rs > hi) continue;
+            const uint32_t cs = std::max(rs, lo), ce = std::min(re, hi);
             s = s == 0 ? cs : std::min(s, cs);
             e = std::max(e, ce);
         }

@@ -36,11 +36,11 @@ TEST(ConfigItems, PlatformFieldsBothWays) {
     std::memset(&item[275], 'n', 32);  // a text filling its zone without a zero
     TSDK_NVRPlatformSetting rec;
     recsdk::PlatformFromItem(item.data(), &rec);
-    EXPECT_EQ(rec.abyValue[0], item[349]);
-    EXPECT_EQ(rec.abyValue[3], item[1]);
-    EXPECT_EQ(rec.wValue6, item[2] | item[3] << 8);
-    EXPECT_EQ(rec.dwValue10, (uint32_t)(item[342] | item[343] << 8 | item[344] << 16 | (uint32_t)item[345] << 24));
-    EXPECT_STREQ(rec.achText18, "platform.example");
+    EXPECT_EQ(+rec.abyValue[0], item[349]);
+    EXPECT_EQ(+rec.abyValue[3], item[1]);
+    EXPECT_EQ(+rec.wValue6, item[2] | item[3] << 8);
+    EXPECT_EQ(+rec.dwValue10, (uint32_t)(item[342] | item[343] << 8 | item[344] << 16 | (uint32_t)item[345] << 24));
+    EXPECT_STREQ(+rec.achText18, "platform.example");
     EXPECT_EQ(strnlen(rec.achText274, 32), 31u);  // bounded, terminated
     // Written back: the fields land where they came from, other bytes of the item stay.
     std::vector<uint8_t> back(item);
@@ -58,20 +58,20 @@ TEST(ConfigItems, GbTextsStopAtTheirZeroAndTheirField) {
     item[36] = 'a', item[37] = 0;                         // bytes after a zero stay 0
     TSDK_NVRGbCfg rec;
     recsdk::GbCfgFromItem(item.data(), &rec);
-    EXPECT_STREQ(rec.achText495, "34020000001320000001");
-    EXPECT_STREQ(rec.achText36, "a");
-    EXPECT_EQ(rec.achText36[100], 0);
+    EXPECT_STREQ(+rec.achText495, "34020000001320000001");
+    EXPECT_STREQ(+rec.achText36, "a");
+    EXPECT_EQ(+rec.achText36[100], 0);
     EXPECT_EQ(strnlen(rec.achText0, 16), 15u);  // no zero in the item: cut to the field
-    EXPECT_EQ(rec.wValue16, 0xABAB);
-    EXPECT_EQ(rec.adwValue1089[3], 0xABABABABu);
+    EXPECT_EQ(+rec.wValue16, 0xABAB);
+    EXPECT_EQ(+rec.adwValue1089[3], 0xABABABABu);
 }
 
 TEST_F(Config, PlatformReadAndWrite) {
     TSDK_NVRPlatformSetting rec;
     ASSERT_EQ(NET_NVR_GetPlatfromSetting(id, &rec), 0);
     // The simulator's item 1 holds (1 * 7 + i) at byte i.
-    EXPECT_EQ(rec.abyValue[3], (uint8_t)(7 + 1));
-    EXPECT_EQ(rec.abyValue[0], (uint8_t)(7 + 349));
+    EXPECT_EQ(+rec.abyValue[3], (uint8_t)(7 + 1));
+    EXPECT_EQ(+rec.abyValue[0], (uint8_t)(7 + 349));
     rec.abyValue[0] = 0x55;
     snprintf(rec.achText18, sizeof rec.achText18, "server");
     ASSERT_EQ(NET_NVR_SetPlatfromSetting(id, rec.SerializeParam()), 0);
@@ -82,16 +82,16 @@ TEST_F(Config, PlatformReadAndWrite) {
     EXPECT_STREQ((const char*)&sets[0][3 + 20], "server");
     TSDK_NVRPlatformSetting again;
     ASSERT_EQ(NET_NVR_GetPlatfromSetting(id, &again), 0);
-    EXPECT_EQ(again.abyValue[0], 0x55);
+    EXPECT_EQ(+again.abyValue[0], 0x55);
 }
 
 TEST_F(Config, GbAndEmailReads) {
     TSDK_NVRGbCfg gb;
     ASSERT_EQ(NET_NVR_GetGbCfg(id, &gb), 0);
-    EXPECT_EQ(gb.wValue16, (uint16_t)(((37 * 7 + 16) & 0xFF) | ((37 * 7 + 17) & 0xFF) << 8));
+    EXPECT_EQ(+gb.wValue16, (uint16_t)(((37 * 7 + 16) & 0xFF) | ((37 * 7 + 17) & 0xFF) << 8));
     std::vector<TSDK_NVRGbEncCfg> enc(256);
     ASSERT_EQ(NET_NVR_GetGbEncCfg(id, enc.data()), 0);
-    EXPECT_EQ(enc[1].byValue21, (uint8_t)(38 * 7 + 40 + 21));
+    EXPECT_EQ(+enc[1].byValue21, (uint8_t)(38 * 7 + 40 + 21));
     EXPECT_LT(strnlen(enc[1].achGbId, 21), 21u);
 
     TSDK_EMailServer mail;
@@ -157,15 +157,15 @@ TEST_P(SerialPorts, ReadAndWriteTheirItems) {
     TSDK_NVRSerialPort ports[2];
     ASSERT_EQ(NET_NVR_GetSerialPort(id, ports), 0);
     const uint8_t base = two ? 26 * 7 : 3 * 7;  // the simulator's byte pattern of the item
-    EXPECT_EQ(ports[0].abyValue0[0], base);
-    EXPECT_EQ(ports[0].abyValue6[3], (uint8_t)(base + 9));
-    EXPECT_EQ(ports[0].byPresent, 1);
-    EXPECT_EQ(ports[1].byPresent, two ? 1 : 0);
+    EXPECT_EQ(+ports[0].abyValue0[0], base);
+    EXPECT_EQ(+ports[0].abyValue6[3], (uint8_t)(base + 9));
+    EXPECT_EQ(+ports[0].byPresent, 1);
+    EXPECT_EQ(+ports[1].byPresent, two ? 1 : 0);
     if (two) {
-        EXPECT_EQ(ports[1].abyValue0[0], (uint8_t)(base + 23));
+        EXPECT_EQ(+ports[1].abyValue0[0], (uint8_t)(base + 23));
     }
-    EXPECT_EQ(ports[0].byMode, 25 * 7);  // version 12,820: the serial mode is asked for
-    EXPECT_EQ(ports[1].byMode, 25 * 7);
+    EXPECT_EQ(+ports[0].byMode, 25 * 7);  // version 12,820: the serial mode is asked for
+    EXPECT_EQ(+ports[1].byMode, 25 * 7);
 
     ports[0].abyValue0[0] = 0x11;
     ports[0].byMode = 1;
@@ -195,11 +195,11 @@ TEST(AlarmInputRecord, BitsOfInputs1To18) {
     in.SetAlarm(18, true);
     in.SetAlarm(19, true);  // no such input
     in.SetAlarm(0, true);
-    EXPECT_EQ(in.dwAlarmMask, 0x20001u);
+    EXPECT_EQ(+in.dwAlarmMask, 0x20001u);
     EXPECT_TRUE(in.GetAlarm(18));
     EXPECT_FALSE(in.GetAlarm(19));
     in.SetAlarm(1, false);
-    EXPECT_EQ(in.dwAlarmMask, 0x20000u);
+    EXPECT_EQ(+in.dwAlarmMask, 0x20000u);
 }
 
 TEST_F(Config, AlarmInputsWrittenAndReadBack) {
@@ -209,7 +209,7 @@ TEST_F(Config, AlarmInputsWrittenAndReadBack) {
     ASSERT_EQ(NET_NVR_SetAlarmInputSetting(id, &in), 0);
     TSDK_NVRAlarmInput out;
     ASSERT_EQ(NET_NVR_GetAlarmInputSetting(id, &out), 0);
-    EXPECT_EQ(out.dwAlarmMask, in.dwAlarmMask);
+    EXPECT_EQ(+out.dwAlarmMask, +in.dwAlarmMask);
     CNvrSim::Instance().SetHandler(NC_NVR_SET_ALARM_EXT_DEV_REQ,
                                    [](CNvrSim& sim, nvrsim::TSimSession& s, const nvrsim::TSimRequest& r) {
                                        sim.Reply(s, NVR_NC_SET_ALARM_EXT_DEV_NACK, nullptr, 0, r.wValue, 9);

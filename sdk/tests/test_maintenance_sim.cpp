@@ -78,9 +78,9 @@ TEST_F(Maintenance, NetworkTestReportsProgressThenTheCounts) {
         return g_ping.size() == 2;
     }));
     std::lock_guard<std::mutex> g(g_pingLock);
-    EXPECT_EQ(g_ping[0].first, 1001);
+    EXPECT_EQ(+g_ping[0].first, 1001);
     EXPECT_EQ(g_ping[0].second.size(), 4u);
-    EXPECT_EQ(g_ping[1].first, 1002);
+    EXPECT_EQ(+g_ping[1].first, 1002);
     EXPECT_EQ(g_ping[1].second, std::vector<uint32_t>({0, 0, 0, 0, 5, 3}));
     const std::vector<uint8_t> body = Sent(NC_NVR_PING_DECET_REQ).at(0);
     EXPECT_EQ(body, std::vector<uint8_t>({10, 0, 0, 1, 0, 0, 0, 0, 8, 0, 0, 0, 8}));
@@ -142,14 +142,14 @@ TEST_F(Maintenance, LogPage) {
     TSDK_NvrLogDetail entries[20];
     int32_t count = 20;
     ASSERT_EQ(NET_NVR_GetLog(id, LogQuery(), &stat, entries, &count), 0);
-    EXPECT_EQ(stat.dwPageCount, 3u);
-    EXPECT_EQ(stat.dwPages, 3u);  // 41 entries in pages of 20
-    EXPECT_EQ(stat.dwTotal, 41u);
-    EXPECT_EQ(entries[2].dwLogIndex, 102u);
-    EXPECT_EQ(entries[0].byLogType, 4);
-    EXPECT_EQ(entries[0].dwLogTime, 9u);
+    EXPECT_EQ(+stat.dwPageCount, 3u);
+    EXPECT_EQ(+stat.dwPages, 3u);  // 41 entries in pages of 20
+    EXPECT_EQ(+stat.dwTotal, 41u);
+    EXPECT_EQ(+entries[2].dwLogIndex, 102u);
+    EXPECT_EQ(+entries[0].byLogType, 4);
+    EXPECT_EQ(+entries[0].dwLogTime, 9u);
     EXPECT_EQ(strlen(entries[0].achLogContent), 255u);
-    EXPECT_STREQ(entries[1].achUserName, "user2");
+    EXPECT_STREQ(+entries[1].achUserName, "user2");
     // The query: times in seconds, index and count, the five flag bits, name, user, type, language.
     auto sent = Sent(NC_NVR_QUERY_LOG_REQ);
     ASSERT_EQ(sent.size(), 1u);
@@ -173,12 +173,12 @@ TEST_F(Maintenance, LogPage) {
     TSDK_NvrLogDetail two[2];
     EXPECT_EQ(NET_NVR_GetLog(id, LogQuery(), &stat, two, &count), SDK_ERR_ARRAY_SMALL);
     EXPECT_EQ(count, 3);
-    EXPECT_EQ(two[1].dwLogIndex, 101u);
+    EXPECT_EQ(+two[1].dwLogIndex, 101u);
     // An empty log: no pages.
     LoggingNvr(0, 0);
     count = 20;
     ASSERT_EQ(NET_NVR_GetLog(id, LogQuery(), &stat, entries, &count), 0);
-    EXPECT_EQ(stat.dwPages, 0u);
+    EXPECT_EQ(+stat.dwPages, 0u);
 }
 
 TEST_F(Maintenance, LogRefusedAndArguments) {

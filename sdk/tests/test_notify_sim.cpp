@@ -79,16 +79,16 @@ TEST_F(Notify, AlarmInTheLongForm) {
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Count(1015) == 1; }));
     ASSERT_EQ(alarms.size(), 1u);
     const TSDK_NVRAlarmData& a = alarms[0];
-    EXPECT_EQ(a.byAlarmEnd, 1);
-    EXPECT_EQ(a.dwAlarmType, 4u);
-    EXPECT_EQ(a.byAlarmOrigin, 7);
-    EXPECT_EQ(a.byOriginDetail, 2);
-    EXPECT_EQ(a.byAttr12, 9);
-    EXPECT_EQ(a.dwStartTime, 1700000000u);
-    EXPECT_EQ(a.dwEndTime, 1700000060u);
-    EXPECT_EQ(a.dwAttr21, 0xAABBCCDDu);
-    EXPECT_EQ(a.dwAttr25, 0x11223344u);
-    EXPECT_EQ(a.dwAttr29, 0u);
+    EXPECT_EQ(+a.byAlarmEnd, 1);
+    EXPECT_EQ(+a.dwAlarmType, 4u);
+    EXPECT_EQ(+a.byAlarmOrigin, 7);
+    EXPECT_EQ(+a.byOriginDetail, 2);
+    EXPECT_EQ(+a.byAttr12, 9);
+    EXPECT_EQ(+a.dwStartTime, 1700000000u);
+    EXPECT_EQ(+a.dwEndTime, 1700000060u);
+    EXPECT_EQ(+a.dwAttr21, 0xAABBCCDDu);
+    EXPECT_EQ(+a.dwAttr25, 0x11223344u);
+    EXPECT_EQ(+a.dwAttr29, 0u);
 
     // A body too short for the form, or a record with an error word, reaches nobody.
     Feed(5188, std::vector<uint8_t>(121, 0));
@@ -156,18 +156,18 @@ TEST_F(Notify, UserListWithoutPasswords) {
     ASSERT_EQ(bySize[1].size(), 3u);
     for (int i = 0; i < 3; i++) {
         const TSDK_NvrUserInfo& u = bySize[1][i];
-        EXPECT_EQ(u.byUserId, i + 1);
+        EXPECT_EQ(+u.byUserId, i + 1);
         EXPECT_EQ(std::string(u.achUserName), "user" + std::to_string(i));
-        EXPECT_EQ(u.achLoginPwd[0], 0) << "no password is handed out";
-        EXPECT_EQ(u.dwIpRestrict, 3u);
+        EXPECT_EQ(+u.achLoginPwd[0], 0) << "no password is handed out";
+        EXPECT_EQ(+u.dwIpRestrict, 3u);
         EXPECT_EQ(std::string(u.achAllowedIp), "10.0.0." + std::to_string(i));
-        EXPECT_EQ(u.byUserType, 1);
-        EXPECT_EQ(u.dwValidTime, 99u);
+        EXPECT_EQ(+u.byUserType, 1);
+        EXPECT_EQ(+u.dwValidTime, 99u);
     }
     EXPECT_EQ(bySize[2].size(), 2u);
     ASSERT_EQ(bySize[3].size(), 1u);  // an empty list: one default record
-    EXPECT_EQ(bySize[3][0].byUserType, 2);
-    EXPECT_EQ(bySize[3][0].dwIpRestrict, 0xFFFFFFFFu);
+    EXPECT_EQ(+bySize[3][0].byUserType, 2);
+    EXPECT_EQ(+bySize[3][0].dwIpRestrict, 0xFFFFFFFFu);
     // A refused list: both words 0.
     Feed(5726, list(3, 3), 51);
     ASSERT_TRUE(corvane_test::WaitUntil([&] { return Count(5726) == 5; }));

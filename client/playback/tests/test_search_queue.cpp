@@ -33,7 +33,7 @@ TEST_F(SearchTest, SearchModeOnlyWhilePlayingOrPaused) {
         PlayingPane(0, c.state);
         tab.Decoder(0).SetSearchGrid(0);
         tab.ToggleAutoSearchBars(0);
-        EXPECT_EQ(tab.Decoder(0).m_bSearchGrid, c.grid) << int(c.state);
+        EXPECT_EQ(tab.Decoder(0).m_bSearchGrid, +c.grid) << int(c.state);
     }
 }
 
@@ -105,7 +105,7 @@ TEST_F(SearchTest, OldNvrsAndPanesThatDoNotPlaySendNothing) {
         PlayingPane(1, c.state);
         env.version = c.version;
         tab.StartPaneAutoSearch(1);
-        EXPECT_EQ(env.rec.searches.size(), c.sent) << c.version;
+        EXPECT_EQ(env.rec.searches.size(), +c.sent) << c.version;
         ASSERT_EQ(env.tips.size(), c.tip ? 1u : 0u);
         if (c.tip) {
             char want[256];
@@ -183,8 +183,8 @@ TEST_F(RangeCommitTest, FreeSpaceRuleAsksOnlyWhenLessThanThreeHundredWouldBeLeft
         env.lowSpaceAsked = 0;
         env.lowSpaceAnswer = c.answer;
         EXPECT_EQ(tab.StartPaneRecDownload(0, 0), 1);
-        EXPECT_EQ(env.lowSpaceAsked, c.asked) << c.free;
-        EXPECT_EQ(task->m_nState == 0 ? 0 : 1, c.state) << c.free;
+        EXPECT_EQ(+env.lowSpaceAsked, +c.asked) << c.free;
+        EXPECT_EQ(task->m_nState == 0 ? 0 : 1, +c.state) << c.free;
     }
 }
 
@@ -192,16 +192,16 @@ TEST_F(RangeCommitTest, CommitCopiesSortedRecordsCountsAndHidesTheBars) {
     env.freeMb = 1 << 20;
     AddRecord(day + 1800, day + 3700, 50, 9);  // stored last, starts first
     ASSERT_EQ(tab.StartPaneRecDownload(0, 1), 1);
-    EXPECT_EQ(task->m_nState, 1);
+    EXPECT_EQ(+task->m_nState, 1);
     EXPECT_EQ(task->m_vecMonth.size(), tab.Records().m_atPane[0].m_vecMonth.size());
     const TRecDayInfo* d = task->FindDayInfo(2026, 12, 27);
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->m_vecRec.size(), 3u);
-    EXPECT_EQ(d->m_vecRec[0].dwStart, day + 1800);
+    EXPECT_EQ(+d->m_vecRec[0].dwStart, day + 1800);
     EXPECT_TRUE(d->m_vecEvent.empty());
     EXPECT_EQ(tab.Records().m_nNewTaskCount, 1);
     EXPECT_EQ(badge, 1);
-    EXPECT_EQ(env.rec.downloadStarts, 1);
+    EXPECT_EQ(+env.rec.downloadStarts, 1);
     // The bars are off and the committed task stays listed.
     EXPECT_EQ(tab.Records().m_atPane[0].m_bRangeActive, 0);
     EXPECT_NE(tab.Records().FindDownloadTask(task->m_dwTaskId), nullptr);
@@ -215,9 +215,9 @@ TEST_F(RangeCommitTest, RangeWithoutRecordedDataStaysProvisional) {
     task->m_dwStartTime = day + 20000;
     task->m_dwEndTime = day + 30000;
     EXPECT_EQ(tab.StartPaneRecDownload(0, 0), 1);
-    EXPECT_EQ(task->m_nState, 0);
+    EXPECT_EQ(+task->m_nState, 0);
     EXPECT_EQ(tab.Records().m_nNewTaskCount, 0);
-    EXPECT_EQ(env.lowSpaceAsked, 0);
+    EXPECT_EQ(+env.lowSpaceAsked, 0);
 }
 
 TEST_F(RangeCommitTest, UnsizedRecordsAreAskedForAndTheReplyCommits) {
@@ -225,8 +225,8 @@ TEST_F(RangeCommitTest, UnsizedRecordsAreAskedForAndTheReplyCommits) {
     AddRecord(day + 9000, day + 9600, 0, 5);
     EXPECT_EQ(tab.StartPaneRecDownload(0, 1), 0);
     ASSERT_EQ(env.rec.dayOwners.size(), 1u);
-    EXPECT_EQ(env.rec.dayOwners[0], 1201);
-    EXPECT_EQ(task->m_nState, 0);
+    EXPECT_EQ(+env.rec.dayOwners[0], 1201);
+    EXPECT_EQ(+task->m_nState, 0);
     // The client core hands on the day's pages; the first replaces the day's records, so
     // the unsized copy does not stay beside the sized one.
     const TNvrRecItem sized[3] = {Rec(day + 3600, day + 7200, day + 3600, 400),
@@ -235,7 +235,7 @@ TEST_F(RangeCommitTest, UnsizedRecordsAreAskedForAndTheReplyCommits) {
     tab.AddDayItems(1, 0, TNcRecDate{2026, 12, 27}, reinterpret_cast<const uint8_t*>(sized), 3, true);
     EXPECT_EQ(tab.Records().m_atPane[0].FindDayInfo(2026, 12, 27)->m_vecRec.size(), 3u);
     tab.QueuePaneRecDownload(1);
-    EXPECT_EQ(task->m_nState, 1);
+    EXPECT_EQ(+task->m_nState, 1);
     EXPECT_EQ(tab.Records().m_atPane[0].m_bRangeActive, 0);
     EXPECT_EQ(badge, 1);
 }
@@ -255,8 +255,8 @@ TEST_F(RangeCommitTest, DownloadTimeRangeIsKeptOnlyWhereItTouchesTheView) {
             return true;
         };
         tab.ShowDownloadTimeSetting(0);
-        EXPECT_EQ(task->m_dwStartTime, c.wantS);
-        EXPECT_EQ(task->m_dwEndTime, c.wantE);
+        EXPECT_EQ(+task->m_dwStartTime, +c.wantS);
+        EXPECT_EQ(+task->m_dwEndTime, +c.wantE);
     }
     // The bars follow a changed range.
     const uint32_t pixel = tab.Scale(0).Span() / static_cast<uint32_t>(tab.Scale(0).Width());
@@ -271,8 +271,8 @@ TEST_F(RangeCommitTest, BadgeCountsCommitsAndSitsFurtherLeftInSynchronousMode) {
     tab.UpdateRecDownloadCount();
     EXPECT_EQ(badge, 0);
     const RECT a = RecDownloadCountRect(100, 10, 0), b = RecDownloadCountRect(100, 10, 1);
-    EXPECT_EQ(a.left, 441);
-    EXPECT_EQ(a.top, 12);
+    EXPECT_EQ(+a.left, 441);
+    EXPECT_EQ(+a.top, 12);
     EXPECT_EQ(a.right - a.left, 22);
     EXPECT_EQ(a.bottom - a.top, 13);
     EXPECT_EQ(a.left - b.left, 84);
@@ -292,14 +292,14 @@ TEST(RecordSort, TwentyFiveThousandRecordsGiveTwentyThousandSortedWithTiesInOrde
     const auto& r = task.m_vecDay[0].m_vecRec;
     ASSERT_EQ(r.size(), 20000u);
     for (size_t i = 1; i < r.size(); ++i) {
-        ASSERT_LE(r[i - 1].dwStart, r[i].dwStart);
+        ASSERT_LE(+r[i - 1].dwStart, +r[i].dwStart);
         if (r[i - 1].dwStart == r[i].dwStart) {
-            ASSERT_LT(r[i - 1].dwId, r[i].dwId);
+            ASSERT_LT(+r[i - 1].dwId, +r[i].dwId);
         }
     }
     TRecDownloadTask unsorted;
     unsorted.CopyRecordsFrom(pane, false);
-    EXPECT_EQ(unsorted.m_vecDay[0].m_vecRec[0].dwId, 0u);
+    EXPECT_EQ(+unsorted.m_vecDay[0].m_vecRec[0].dwId, 0u);
 }
 
 }  // namespace
@@ -312,14 +312,14 @@ TEST_F(RangeCommitTest, DownloadRangeFollowsItsBarsInEitherOrder) {
     CPlaybackScaleUI& s = tab.Scale(0);
     s.SetDownloadBarLefts(600, 300);
     tab.OnScaleProgressBarMove(CPlaybackScaleUI::kDownloadBarA, 1);
-    EXPECT_EQ(task->m_dwStartTime, s.GetDownloadBarBTime());
-    EXPECT_EQ(task->m_dwEndTime, s.GetDownloadBarATime());
+    EXPECT_EQ(+task->m_dwStartTime, s.GetDownloadBarBTime());
+    EXPECT_EQ(+task->m_dwEndTime, s.GetDownloadBarATime());
     EXPECT_EQ(sizeShown, std::vector<bool>{true});
     // The search bars leave the download range alone.
     const uint32_t end = task->m_dwEndTime;
     s.SetDownloadBarLefts(100, 200);
     tab.OnScaleProgressBarMove(CPlaybackScaleUI::kSearchBarB, 1);
-    EXPECT_EQ(task->m_dwEndTime, end);
+    EXPECT_EQ(+task->m_dwEndTime, end);
 }
 
 }  // namespace
@@ -388,13 +388,13 @@ TEST_F(TabTest, PaneCommandsFollowStateModeAndSelection) {
         tab.Records().m_atPane[0].m_bRangeBarShown = c.lockMode;
         const auto s = tab.PaneCtrlStates(0);
         int lit = -2;
-        EXPECT_EQ(Shown(s, "playbackctrlfast%d"), c.fast) << int(c.state);
-        EXPECT_EQ(Shown(s, "playbackctrlcycle%d"), c.cycle) << int(c.state);
-        EXPECT_EQ(Shown(s, "playbackctrlstop%d"), c.stop) << int(c.state);
-        EXPECT_EQ(Shown(s, "playbackscalestartrecloading%d"), c.startDownload) << int(c.state);
-        EXPECT_EQ(Shown(s, "playbackscalestartrecfilelock%d"), c.scaleLock) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackctrlfast%d"), +c.fast) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackctrlcycle%d"), +c.cycle) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackctrlstop%d"), +c.stop) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackscalestartrecloading%d"), +c.startDownload) << int(c.state);
+        EXPECT_EQ(Shown(s, "playbackscalestartrecfilelock%d"), +c.scaleLock) << int(c.state);
         Shown(s, "playbackctrlfilelock%d", &lit);
-        EXPECT_EQ(lit, c.fileLockLit) << int(c.state);
+        EXPECT_EQ(lit, +c.fileLockLit) << int(c.state);
     }
     tab.Decoder(0).m_bReversePlay = 0;
     tab.SetPlayMode(0);
@@ -411,19 +411,19 @@ TEST_F(TabTest, RefreshResetsTheModesOfAStoppedPane) {
     p.m_bRangeSet = 1, p.m_bRangeActive = 1, p.m_bRangeBarShown = 1;
     tab.Decoder(0).SetZoomMode(1);
     tab.UpdatePlaybackPaneCtrls(0);
-    EXPECT_EQ(p.m_bRangeSet, 1);
+    EXPECT_EQ(+p.m_bRangeSet, 1);
     tab.SetPlayMode(1);  // restricted: the cycle range goes
     tab.UpdatePlaybackPaneCtrls(0);
-    EXPECT_EQ(p.m_bRangeSet, 0);
-    EXPECT_EQ(p.m_bRangeActive, 1);
+    EXPECT_EQ(+p.m_bRangeSet, 0);
+    EXPECT_EQ(+p.m_bRangeActive, 1);
     tab.View(0).byState = 1;
     tab.UpdatePlaybackPaneCtrls(0);
     EXPECT_EQ(tab.Decoder(0).m_bZoomMode, 0);
-    EXPECT_EQ(p.m_bRangeActive, 1);  // state 1 keeps the selection
+    EXPECT_EQ(+p.m_bRangeActive, 1);  // state 1 keeps the selection
     tab.View(0).byState = 2;
     tab.UpdatePlaybackPaneCtrls(0);
-    EXPECT_EQ(p.m_bRangeActive, 0);
-    EXPECT_EQ(p.m_bRangeBarShown, 0);
+    EXPECT_EQ(+p.m_bRangeActive, 0);
+    EXPECT_EQ(+p.m_bRangeBarShown, 0);
 }
 
 }  // namespace
@@ -435,7 +435,7 @@ TEST(LockOffer, VersionAndDeviceType) {
         bool offered;
     } cases[] = {{12817, 40, false}, {12818, 40, true},  {12818, 140, false}, {12829, 140, true},
                  {12829, 60, false}, {12829, 93, false}, {12829, 94, false},  {12818, 0, true}};
-    for (const auto& c : cases) EXPECT_EQ(LockOfferedFor(c.version, c.type), c.offered) << c.version << " " << c.type;
+    for (const auto& c : cases) EXPECT_EQ(LockOfferedFor(c.version, c.type), +c.offered) << c.version << " " << c.type;
 }
 
 TEST(PaneStateText, StateAndSpeed) {
@@ -446,7 +446,7 @@ TEST(PaneStateText, StateAndSpeed) {
                  {3, 11, 10, 51411}, {3, 13, 20, 51409}, {3, 14, 90, 51412}, {3, 11, 80, 51410},
                  {3, 11, 55, 51406}, {3, 12, 50, 51413}, {3, 24, 50, 51413}, {3, 26, 70, 51406}};
     for (const auto& c : cases)
-        EXPECT_EQ(PaneStateTextNumber(c.state, c.type, c.step), c.text) << int(c.state) << " " << int(c.step);
+        EXPECT_EQ(PaneStateTextNumber(c.state, c.type, c.step), +c.text) << int(c.state) << " " << int(c.step);
 }
 
 TEST(BackPlayOffer, FirstPaneOnlyFromVersion12823) {
