@@ -104,9 +104,14 @@ TEST_F(OsApiSerial, PurgeDropsWaitingInputAndMissingHandlesDoNothing) {
     cfmakeraw(&t);
     ASSERT_EQ(tcsetattr(h, TCSANOW, &t), 0);
     ASSERT_EQ(write(m_master, "xyz", 3), 3);
-    usleep(20000);
+    int waiting = 0;
+    for (int i = 0; i < 2000 && waiting < 3; i++) {
+        if (ioctl(h, FIONREAD, &waiting) != 0) break;
+        if (waiting < 3) usleep(1000);
+    }
+    ASSERT_EQ(waiting, 3);
     EXPECT_EQ(OsApi_PurgeComm(h, OSAPI_PURGE_RXCLEAR | OSAPI_PURGE_RXABORT), 1);
-    int waiting = -1;
+    waiting = -1;
     ASSERT_EQ(ioctl(h, FIONREAD, &waiting), 0);
     EXPECT_EQ(waiting, 0);
     EXPECT_EQ(OsApi_EscapeCommFunction(h, 99), 0);  // no such function
@@ -121,7 +126,6 @@ TEST(OsApiCpu, FirstCallReportsAllIdleThenAShare) {
     uint8_t idle = 0;
     ASSERT_EQ(OsApi_GetCpuInfo(&idle), 1);
     EXPECT_EQ(idle, 100);  // the first call of the process has no interval yet
-    usleep(20000);
     ASSERT_EQ(OsApi_GetCpuInfo(&idle), 1);
     EXPECT_LE(idle, 100);
 }

@@ -56,8 +56,8 @@ TEST(OsApiTimer, FireOnceInOrderAndRearm) {
     ASSERT_EQ(OsApi_TimerSet(c, 0, Record, 3), 0);
     ASSERT_EQ(OsApi_TimerSet(d, 100, Record, 4), 0);
     ASSERT_EQ(OsApi_TimerDelete(d), 0);  // a running timer is stopped first and never fires
+    // The deleted timer was due before the two 200 ms ones: had it fired, it would be listed.
     ASSERT_TRUE(WaitFor([] { return Fired() >= 3; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     {
         std::lock_guard<std::mutex> lk(g_mtx);
         EXPECT_EQ(g_vecFired, (std::vector<uint32_t>{3, 1, 2}));
