@@ -48,11 +48,13 @@ double P99Us(std::vector<int64_t> v) {
     return (double)v[at] / 1000.0;
 }
 
-// Counts deliveries; lParam carries the post time for the latency of the last window.
+// Counts deliveries; lParam carries the post time for the latency of the last window. Only
+// the pump thread calls it and reads the counts until it is joined, so they are plain
+// counters, as the baseline's pump keeps its own.
 struct CountingHandler : CMsgHandler {
-    std::atomic<uint64_t> delivered{0};
-    std::atomic<uint64_t> latencyNs{0};
-    std::vector<int64_t> latencies;  // of the last window, written by the pump only
+    uint64_t delivered = 0;
+    uint64_t latencyNs = 0;
+    std::vector<int64_t> latencies;
     int Send(uintptr_t wnd, uint32_t, uintptr_t, uintptr_t lp) override {
         delivered++;
         if (wnd == kWnds) {
