@@ -1,5 +1,5 @@
 // Client library core: result-queue delivery to 32 windows against a plain
-// condition-variable queue, and the time from connect to synchronised for 1 and 16 NVRs.
+// condition-variable queue, and the time from connect to synchronised for 1, 16 and 64 NVRs.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_memory.h"
@@ -207,7 +207,7 @@ void BM_ConnectToSynced(benchmark::State& state) {
     NcLibMsgSink = nullptr;
     state.counters["rss_MiB_per_nvr"] = rssPerNvr;
 }
-BENCHMARK(BM_ConnectToSynced)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ConnectToSynced)->Arg(1)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
