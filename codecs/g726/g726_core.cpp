@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "codecs/g726/g711.h"
 
@@ -335,12 +339,71 @@ struct Estimate {
 // The adders of the standard work in 16-bit two's complement (modulo 2^16).
 G726_INLINE int Wrap16(int v) { return static_cast<int16_t>(v); }
 
+#if defined(__SSE2__)
+// The eight FMULTs of the predictor side by side, lane k pairing the k-th of the coefficients
+// a[0], a[1], b[0..5] (adjacent in the state) with sr[0], sr[1], dq[0..5]. The normalisations
+// and shifts go through single-precision floats, where every value met here is exact: the
+// exponent field of a coefficient's magnitude gives its class and its top six bits, and the
+// product's shift is a multiplication by a power of two truncated back to an integer.
+static_assert(offsetof(G726State, b) == offsetof(G726State, a) + 2 * sizeof(int16_t));
+static_assert(offsetof(G726State, sr) == offsetof(G726State, dq) + 6 * sizeof(int16_t));
+
+G726_INLINE __m128i FmultLanes(__m128i an, __m128i srn) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i positive = _mm_cmpgt_epi32(an, zero);
+    __m128i negated = _mm_and_si128(_mm_sub_epi32(zero, an), _mm_set1_epi32(0x1FFF));
+    __m128i anmag = _mm_or_si128(_mm_and_si128(positive, an), _mm_andnot_si128(positive, negated));
+    __m128i bits = _mm_castps_si128(_mm_cvtepi32_ps(anmag));
+    __m128i isZero = _mm_cmpeq_epi32(anmag, zero);
+    // class - 6: the unbiased exponent plus one, less six; -6 for a zero magnitude.
+    __m128i anexp = _mm_sub_epi32(_mm_srli_epi32(bits, 23), _mm_set1_epi32(132));
+    anexp = _mm_or_si128(_mm_andnot_si128(isZero, anexp), _mm_and_si128(isZero, _mm_set1_epi32(-6)));
+    // The implicit one and the next five bits; 32 for a zero magnitude.
+    __m128i anmant = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(bits, 18), _mm_set1_epi32(31)), _mm_set1_epi32(32));
+    __m128i srnexp = _mm_and_si128(_mm_srai_epi32(srn, 6), _mm_set1_epi32(0xF));
+    __m128i srnmant = _mm_and_si128(srn, _mm_set1_epi32(077));
+    __m128i wanexp = _mm_sub_epi32(_mm_add_epi32(anexp, srnexp), _mm_set1_epi32(13));
+    // Both factors are below 64, so the 16-bit products of the low halves are the whole products.
+    __m128i wanmant = _mm_srli_epi32(_mm_add_epi32(_mm_mullo_epi16(anmant, srnmant), _mm_set1_epi32(0x30)), 4);
+    __m128 scale = _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(wanexp, _mm_set1_epi32(127)), 23));
+    __m128i retval = _mm_cvttps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(wanmant), scale));
+    retval = _mm_and_si128(retval, _mm_set1_epi32(0x7FFF));
+    __m128i sign = _mm_srai_epi32(_mm_xor_si128(an, srn), 31);
+    return _mm_sub_epi32(_mm_xor_si128(retval, sign), sign);
+}
+
+G726_INLINE int LaneSum(__m128i v) {
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(v);
+}
+
+// The predictor sums are 16-bit two's complement accumulations (modulo 2^16).
+G726_INLINE Estimate Predict(const G726State& s) {
+    __m128i coef = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.a));  // a0 a1 b0 .. b5
+    __m128i sig = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.dq));  // dq0 .. dq5 sr0 sr1
+    sig = _mm_shuffle_epi32(sig, _MM_SHUFFLE(2, 1, 0, 3));                  // sr0 sr1 dq0 .. dq5
+    // Widened with their signs; the coefficients shifted right by two as they enter FMULT.
+    __m128i anLo = _mm_srai_epi32(_mm_unpacklo_epi16(coef, coef), 18);
+    __m128i anHi = _mm_srai_epi32(_mm_unpackhi_epi16(coef, coef), 18);
+    __m128i srLo = _mm_srai_epi32(_mm_unpacklo_epi16(sig, sig), 16);
+    __m128i srHi = _mm_srai_epi32(_mm_unpackhi_epi16(sig, sig), 16);
+    __m128i lo = FmultLanes(anLo, srLo);  // pole, pole, zero, zero
+    __m128i hi = FmultLanes(anHi, srHi);  // zero x4
+    int pole = _mm_cvtsi128_si32(lo) + _mm_cvtsi128_si32(_mm_shuffle_epi32(lo, _MM_SHUFFLE(1, 1, 1, 1)));
+    int total = LaneSum(_mm_add_epi32(lo, hi));
+    int16_t sezi = static_cast<int16_t>(total - pole);
+    int16_t sei = static_cast<int16_t>(sezi + pole);
+    return Estimate{sezi >> 1, sei >> 1};
+}
+#else
 // The predictor sums are 16-bit two's complement accumulations (modulo 2^16).
 G726_INLINE Estimate Predict(const G726State& s) {
     int16_t sezi = static_cast<int16_t>(PredictorZero(s));
     int16_t sei = static_cast<int16_t>(sezi + PredictorPole(s));
     return Estimate{sezi >> 1, sei >> 1};
 }
+#endif
 
 template <int Bits, G711Law Law>
 void EncodeLoop(G726State* ptState, const uint8_t* pbyIn, uint8_t* pbyOut, int count) {
