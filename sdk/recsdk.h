@@ -45,6 +45,17 @@ RECSDK_API int NET_NVR_GetAllDevice(int nvrId, RECSDK_NS TSDK_NVRDevice* out, in
 /* *count gives the room of the array on entry and the number of channels on return. */
 RECSDK_API int NET_NVR_GetAllDeviceChannel(int nvrId, RECSDK_NS TSDK_DeviceChannel* out, int32_t* count);
 RECSDK_API int NET_NVR_GetSingleDeviceInfo(int nvrId, int deviceId, RECSDK_NS TSDK_NVRDevice* out);
+/* Devices found on the NVR's network that it does not have online: *count gives the room of
+ * the array on entry (60177 and the number needed when it is too small). The asynchronous
+ * form reports message 1013 with the array and the number. */
+RECSDK_API int NET_NVR_SearchDeviceSync(int nvrId, RECSDK_NS TSDK_NVRDeviceSearch* out, int32_t* count);
+RECSDK_API int NET_NVR_SearchDeviceAsync(int nvrId, NET_NVR_MsgCallBack cb, uintptr_t ctx);
+RECSDK_API int NET_NVR_AddDevice(int nvrId, const char* frame);
+RECSDK_API int NET_NVR_DeleteDevice(int nvrId, int deviceId);
+/* The array has room for 128 entries. */
+RECSDK_API int NET_NVR_GetAllDeviceBasicInfo(int nvrId, RECSDK_NS TSDK_DeviceBasicInfo* out, int32_t* count);
+/* Kind 0: the recording state of the device's first channel. */
+RECSDK_API int NET_NVR_GetDvsStatus(int nvrId, int deviceId, int kind, uint32_t* out);
 RECSDK_API int NET_NVR_GetLocalIdleStreamPort(uint32_t* port);
 /* Without a callback: the stream index, or -1 with the last error. */
 RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);

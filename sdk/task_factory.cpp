@@ -5,6 +5,8 @@
 #include "sdk/sdk_log.h"
 #include "sdk/source/task_alarm_input.h"
 #include "sdk/source/task_audio_call.h"
+#include "sdk/source/task_device_admin.h"
+#include "sdk/source/task_device_state.h"
 #include "sdk/source/task_download_record.h"
 #include "sdk/source/task_get_device_on_nvr.h"
 #include "sdk/source/task_get_idle_stream_port.h"
@@ -46,6 +48,9 @@ constexpr TTaskClass kTaskClasses[] = {
     {2, Make<CTaskConnect>},
     {3, Make<CTaskLogin>},
     {4, Make<CTaskLogOut>},
+    {5, Make<CTaskGetAllDevice>},
+    {6, Make<CTaskAddDevice>},
+    {7, Make<CTaskDelDevice>},
     {8, Make<CTaskGetDeviceOnNVR>},
     {9, Make<CTaskReqStream>},
     {10, Make<CTaskStopStream>},
@@ -59,6 +64,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {22, Make<CTaskNvrRecoverFactory>},
     {27, Make<CTaskSysMgrSerialParam>},
     {28, Make<CTaskSysMgrSerialParam>},
+    {31, Make<CTaskGetSysMgrDevEncBaseParam>},
     {38, Make<CTaskNvrConfigItem>},
     {39, Make<CTaskNvrConfigItem>},
     {40, Make<CTaskSetRtpForwardCB>},
@@ -85,6 +91,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {83, Make<CTaskGetIdleStreamPort>},
     {84, Make<CTaskStartCallorBroadcast>},
     {85, Make<CTaskStopCallorBroadcast>},
+    {86, Make<CTaskGetDvsStatus>},
     {89, Make<CTaskLoadTvProj>},
     {90, Make<CTaskStopTvProj>},
     {91, Make<CTaskQueryTracke>},

@@ -66,6 +66,18 @@ TSDK_DevcieChannelNo::TSDK_DevcieChannelNo(uint32_t n) {
 }
 
 TSDK_NVRDeviceSearch::TSDK_NVRDeviceSearch() { Zero(this); }
+TSDK_NVRAddDevice::TSDK_NVRAddDevice() {
+    Zero(this);
+    dwDevType = 2;
+}
+const char* TSDK_NVRAddDevice::SerializeParam() const { return Frame(this, SDK_TYPE_NVRADDDEVICE); }
+const char* TSDK_NVRAddDevice::SerializeParam(const TSDK_NVRAddDevice* r) {
+    return r ? Frame(r, SDK_TYPE_NVRADDDEVICE) : nullptr;
+}
+TSDK_DeviceBasicInfo::TSDK_DeviceBasicInfo() { Zero(this); }
+TSDK_DeviceCapability::TSDK_DeviceCapability() { Zero(this); }
+TSDK_NVRDevCapability::TSDK_NVRDevCapability() { Zero(this); }
+TSDK_DeviceCameraInfo::TSDK_DeviceCameraInfo() { Zero(this); }
 
 RECSDK_SERIAL_RECORD(TSDK_ApplyVideoStream, SDK_TYPE_APPLYVIDEOSTREAM)
 RECSDK_SERIAL_RECORD(TSDK_DevicePtzParam, SDK_TYPE_DEVICEPTZPARAM)
