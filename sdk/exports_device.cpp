@@ -131,3 +131,46 @@ RECSDK_API int NET_NVR_GetDvsStatus(int nvrId, int deviceId, int kind, uint32_t*
     req.pParam = reinterpret_cast<uintptr_t>(out);
     return SubmitRequest(&req, inst);
 }
+
+RECSDK_API int NET_NVR_GetDeviceCapability(int nvrId, int deviceId, NORV_RECSDK::TSDK_DeviceCapability* out) {
+    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
+    TNVRInstID* inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
+    if (!inst) return SDK_ERR_NO_INSTANCE;
+    if (!out) return SDK_ERR_BAD_ARG;
+    TTaskRequest req{};
+    req.nType = 60;
+    req.nNvrId = nvrId;
+    req.nDeviceId = deviceId;
+    req.pParam = reinterpret_cast<uintptr_t>(out);
+    return SubmitRequest(&req, inst);
+}
+
+RECSDK_API int NET_NVR_GetDeviceSetting(int nvrId, int deviceId, int type, void* out) {
+    TNVRInstID* inst = BadNvrId(nvrId) ? nullptr : CRecSdkGlobal::Get()->GetNVR(nvrId);
+    if (!inst) return SDK_ERR_NO_INSTANCE;
+    if (!out) return SDK_ERR_BAD_ARG;
+    TTaskRequest req{};
+    req.nType = 59;
+    req.nNvrId = nvrId;
+    req.nDeviceId = deviceId;
+    req.dwOut = static_cast<uintptr_t>(static_cast<uint32_t>(type));
+    req.pParam = reinterpret_cast<uintptr_t>(out);
+    return SubmitRequest(&req, inst);
+}
+
+RECSDK_API int NET_NVR_SetDeviceSetting(int nvrId, int deviceId, int type, const char* frame) {
+    TNVRInstID* inst = BadNvrId(nvrId) ? nullptr : CRecSdkGlobal::Get()->GetNVR(nvrId);
+    int rc = inst ? 0 : SDK_ERR_NO_INSTANCE;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 61;
+        req.nNvrId = nvrId;
+        req.nDeviceId = deviceId;
+        req.dwOut = static_cast<uintptr_t>(static_cast<uint32_t>(type));
+        req.pFrame = frame;
+        rc = SubmitRequest(&req, inst);
+    }
+    // The task copied the record when it was made: the frame goes back on every path.
+    ReleaseSerialFrame(frame);
+    return rc;
+}

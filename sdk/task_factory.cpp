@@ -8,6 +8,7 @@
 #include "sdk/source/task_device_admin.h"
 #include "sdk/source/task_device_state.h"
 #include "sdk/source/task_download_record.h"
+#include "sdk/source/task_dvs_param.h"
 #include "sdk/source/task_get_device_on_nvr.h"
 #include "sdk/source/task_get_idle_stream_port.h"
 #include "sdk/source/task_group_playback.h"
@@ -81,6 +82,9 @@ constexpr TTaskClass kTaskClasses[] = {
     {56, Make<CTaskStopDownloadRec>},
     {57, Make<CTaskQueryRecord>},
     {58, Make<CTaskRecBackUp>},
+    {59, Make<CTaskDvsGetParam>},
+    {60, Make<CTaskDvsCapability>},
+    {61, Make<CTaskDvsSetParam>},
     {70, Make<CTaskQueryRecordMonth>},
     {71, Make<CTaskPlaybackRecordSync>},
     {72, Make<CTaskAddTag>},

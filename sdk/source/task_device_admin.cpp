@@ -15,11 +15,11 @@
 namespace recsdk {
 namespace {
 
-constexpr uint16_t kMsgSearchRes = 5101;  // WM_NCLIB_SER_DEV_RES
-constexpr uint16_t kMsgSearchEnd = 5102;  // WM_NCLIB_REC_DEV_INF_NTY
-constexpr uint16_t kMsgAddRes = 5103;     // WM_NCLIB_ADD_WOK_DVS_RES
-constexpr uint16_t kMsgAddRes30 = 5135;   // WM_NCLIB_ADD_WOK_DVS_RES30
-constexpr uint16_t kMsgAddRtspRes = 5139; // WM_NCLIB_ADD_RTSP_DVS_RES40
+constexpr uint16_t kMsgSearchRes = 5101;   // WM_NCLIB_SER_DEV_RES
+constexpr uint16_t kMsgSearchEnd = 5102;   // WM_NCLIB_REC_DEV_INF_NTY
+constexpr uint16_t kMsgAddRes = 5103;      // WM_NCLIB_ADD_WOK_DVS_RES
+constexpr uint16_t kMsgAddRes30 = 5135;    // WM_NCLIB_ADD_WOK_DVS_RES30
+constexpr uint16_t kMsgAddRtspRes = 5139;  // WM_NCLIB_ADD_RTSP_DVS_RES40
 constexpr int kMsgSearchDone = 1013;
 constexpr uint8_t kTypeEncoder = 2;
 constexpr uint8_t kTypeSecond = 5;
@@ -43,15 +43,14 @@ TDevInfo ToDevInfo(const NORV_RECSDK::TSDK_NVRDeviceSearch& s) {
 
 // A refusal carries its code in the value word; a time-out of the library is 60153.
 void FailByResult(CTaskInfo* task, const TNclibResult& rec) {
-    task->SetError(rec.wResult == NCLIB_TIMEOUT ? static_cast<uint16_t>(SDK_ERR_NVR_FAILED) : static_cast<uint16_t>(rec.dwValue),
-                   TASK_FAILED);
+    task->SetError(
+        rec.wResult == NCLIB_TIMEOUT ? static_cast<uint16_t>(SDK_ERR_NVR_FAILED) : static_cast<uint16_t>(rec.dwValue),
+        TASK_FAILED);
 }
 
 }  // namespace
 
-CTaskGetAllDevice::CTaskGetAllDevice(const TTaskRequest& req) : CTaskInfo(req) {
-    m_vecFound.reserve(kMaxResults);
-}
+CTaskGetAllDevice::CTaskGetAllDevice(const TTaskRequest& req) : CTaskInfo(req) { m_vecFound.reserve(kMaxResults); }
 
 int CTaskGetAllDevice::SetParam(const char*, int, uintptr_t param, uintptr_t len) {
     SetParamBuffer(param, len);

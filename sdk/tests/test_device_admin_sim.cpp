@@ -168,9 +168,12 @@ TEST_F(Devices, ChannelBriefAndRecordingState) {
         int device, kind;
         uint32_t* out;
         int rc;
-    } cases[] = {{1, 1, &state, SDK_ERR_INVALID_PARAM},  {1, 2, &state, SDK_ERR_BAD_ARG},
-                 {1, 0, nullptr, SDK_ERR_BAD_ARG},        {256, 0, &state, SDK_ERR_INVALID_PARAM},
+    } cases[] = {{1, 1, &state, SDK_ERR_INVALID_PARAM},
+                 {1, 2, &state, SDK_ERR_BAD_ARG},
+                 {1, 0, nullptr, SDK_ERR_BAD_ARG},
+                 {256, 0, &state, SDK_ERR_INVALID_PARAM},
                  {9, 0, &state, SDK_ERR_INVALID_PARAM}};
-    for (const auto& c : cases) EXPECT_EQ(NET_NVR_GetDvsStatus(id, c.device, c.kind, c.out), c.rc) << c.device << c.kind;
+    for (const auto& c : cases)
+        EXPECT_EQ(NET_NVR_GetDvsStatus(id, c.device, c.kind, c.out), c.rc) << c.device << c.kind;
     EXPECT_EQ(NET_NVR_GetDvsStatus(id + 1, 1, 0, &state), SDK_ERR_NOT_LOGIN);
 }
