@@ -233,8 +233,8 @@ u32 FGExtraProcess(TVSHandle* h, s64 s64Time) {
 u32 AnalysePrevious(TVSHandle* h, TOAExtraOut* ptOut) {
     const l32 n = h->l32FrameCnt;
     BgToSaveSize(h, h->avBG[h->l32PrevBG].data());
-    return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(),
-                              h->avSaveImg[(n - 1) & 1].data());
+    return VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[h->l32PrevFG].data(), h->avSaveImg[(n - 1) & 1].data(),
+                              h->avImg[h->l32PrevImg].data());
 }
 
 // Analyses the last frame still in the worker and ends the task's tracking.
@@ -249,7 +249,7 @@ u32 FinishInFlight(TVSHandle* h, TOAExtraOut* ptOut) {
         if (n >= 1) {
             BgToSaveSize(h, h->avBG[(n - 1) % 2].data());
             if (u32 rc = VSObjManageProcess(h, ptOut, h->s64T1, n - 1, h->avFG[(n - 1) % 3].data(),
-                                            h->avSaveImg[(n - 1) & 1].data()))
+                                            h->avSaveImg[(n - 1) & 1].data(), h->avImg[(n - 1) % 3].data()))
                 return rc;
         }
     }

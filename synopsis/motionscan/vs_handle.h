@@ -42,11 +42,13 @@ struct TVSTrackMotion {
 // The chain of blobs that one moving thing leaves in consecutive frames.
 struct TTracklet {
     l32 l32ObjID;
+    l32 l32TrackletID = 0;  // creation order within the task
     l32 l32StartFrame;
     l32 l32Missed;           // frames since the last sighting
     bool bCarried;           // continues an object of the previous part
     bool bReported;          // its object has been reported in this part
     l32 l32Successors = 0;   // 2: ended by a part switch
+    l32 l32Continued = 0;    // earlier tracklets of its object that it continues
     l32 l32Group = 0;        // 0: dropped or rejected
     l32 l32Inside = 0;       // 1: appeared inside the picture, not at its border
     TVSTrackMotion tMotion;  // filled when the tracklet ends
@@ -60,6 +62,7 @@ struct TTracklet {
     s64 s64BestTime;
     l32 l32BestX, l32BestY, l32BestW, l32BestH;  // saving pixels
     std::vector<u8> vBestPic;                    // 4:2:0 crop
+    l32 al32ColorHist[16] = {};                  // colour classes of the best sighting
 };
 
 // What the debug dump keeps of an archived tracklet.
@@ -134,6 +137,7 @@ struct TVSHandle {
     std::vector<l32> vCarriedIDs;    // objects carried into the current part
     l32 l32NextObjID = 1;
     l32 l32NextGroup = 1;  // group of the next new tracklet
+    l32 l32NextTrackletID = 0;
     // reports and hand-back arrays owned by the handle
     TOAObjInfo atActObj[MOTCUT_REPORT_MAX] = {};
     std::vector<TAlgFrame*> vUnUsed;
@@ -168,8 +172,9 @@ struct TVSHandle {
 #define VS_LOG_INFO(mod, ...) AVPrintf(4, mod, __LINE__, __func__, __VA_ARGS__)
 
 // vs_manage: tracking of the analysed frame's mask, reporting and part switching.
+// pu8Mask and pu8WorkImg are the analysed frame's foreground and working picture.
 u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
-                       const u8* pu8SaveImg);
+                       const u8* pu8SaveImg, const u8* pu8WorkImg);
 // Ends every tracklet, reports every object not yet reported (handing out up to 5 in
 // ptOut, queueing the rest) and closes the current part.
 u32 VSFinishTask(TVSHandle* h, TOAExtraOut* ptOut);

@@ -6,8 +6,10 @@
 
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_assess.h"
+#include "synopsis/motionscan/vs_color.h"
 #include "synopsis/motionscan/vs_debug.h"
 #include "synopsis/motionscan/vs_encode.h"
+#include "synopsis/motionscan/vs_join.h"
 #include "synopsis/motionscan/vs_plane.h"
 #include "synopsis/motionscan/vs_tracklet.h"
 
@@ -138,8 +140,10 @@ void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py,
 }
 
 // Keeps as the best picture (cut from the saving-size frame) the sighting that touches the
-// fewest picture borders, the largest of those.
-void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8SaveImg) {
+// fewest picture borders, the largest of those, and counts its colours in the working
+// picture where the map marks foreground.
+void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8SaveImg, const u8* pu8WorkImg,
+                const u8* pu8Map) {
     const l32 g =
         (i.l32X < 11) + (i.l32Y < 11) + (i.l32X + i.l32W >= h->l32WorkW - 10) + (i.l32Y + i.l32H >= h->l32WorkH - 10);
     if (g > t.l32PicGrade || (g == t.l32PicGrade && i.l32Area <= t.l32BestScore)) return;
@@ -150,6 +154,7 @@ void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8Sa
     t.l32BestY = i.l32SaveY;
     t.l32BestW = i.l32SaveW;
     t.l32BestH = i.l32SaveH;
+    VSCalcColorHist(pu8WorkImg, pu8Map, h->l32WorkW, h->l32WorkH, i.l32X, i.l32Y, i.l32W, i.l32H, t.al32ColorHist);
     const l32 sw = h->l32SaveW, sh = h->l32SaveH, w = i.l32SaveW, hh = i.l32SaveH;
     t.vBestPic.resize(size_t(w) * hh * 3 / 2);
     u8* d = t.vBestPic.data();
@@ -170,31 +175,73 @@ void CopyOut(TVSHandle* h, TOAExtraOut* ptOut, const TObjReport& r) {
     ++h->l32ReportedTotal;
 }
 
-// Makes the report of a tracklet's object for the part. A certain, whole object is handed
-// to the caller while this call has room, else queued; a piece is only written to the part.
-// A new object is assessed first: a rejected one loses its sightings and picture and is
-// neither written nor reported; objects going on into (bAtSwitch) or from another part are
-// certain. With the debug level above 0 the object's debug file is written.
-u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, bool bAtSwitch) {
-    if (t.vInsts.empty()) return 0;
+// The member whose picture the object keeps: fewest borders touched, then the largest;
+// the first booked wins a tie. -1 when none has a picture.
+l32 BestTracklet(const std::vector<TTracklet*>& vObj) {
+    l32 best = -1;
+    for (size_t k = 0; k < vObj.size(); ++k) {
+        const TTracklet& t = *vObj[k];
+        if (t.vBestPic.empty()) continue;
+        if (best < 0) {
+            best = l32(k);
+            continue;
+        }
+        const TTracklet& u = *vObj[size_t(best)];
+        if (t.l32PicGrade < u.l32PicGrade || (t.l32PicGrade == u.l32PicGrade && u.l32BestScore < t.l32BestScore))
+            best = l32(k);
+    }
+    return best;
+}
+
+// Makes the report of an object (its tracklets in creation order) for the part. A certain,
+// whole object is handed to the caller while this call has room, else queued; a piece is
+// only written to the part. A new object is assessed first: a rejected one loses its
+// sightings and pictures and is neither written nor reported; objects going on into
+// (bAtSwitch) or from another part are certain. With the debug level above 0 the object's
+// debug file is written.
+u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& vObj, bool bAtSwitch) {
+    std::vector<const TTracklet*> members;
+    std::vector<TTrackInst> insts;
+    bool bPiece = false;
+    for (const TTracklet* t : vObj)
+        if (!t->vInsts.empty()) {
+            members.push_back(t);
+            insts.insert(insts.end(), t->vInsts.begin(), t->vInsts.end());
+            bPiece = bPiece || t->bCarried;
+        }
+    if (members.empty()) return 0;
+    std::stable_sort(insts.begin(), insts.end(),
+                     [](const TTrackInst& a, const TTrackInst& b) { return a.s64Time < b.s64Time; });
     l32 l32State = 1;
     TVSObjStats tStats;
-    if (!bAtSwitch && !t.bCarried) {
-        l32State = VSAssessObj({&t}, t.vInsts.front().s64Time, t.vInsts.back().s64Time, h->l32WorkW, h->l32WorkH,
+    if (!bAtSwitch && !bPiece) {
+        l32State = VSAssessObj(members, insts.front().s64Time, insts.back().s64Time, h->l32WorkW, h->l32WorkH,
                                h->l32DebugLevel > 0 ? &tStats : nullptr);
         if (l32State == 0) {
-            t.l32Group = 0;
-            t.vInsts.clear();
-            t.vBestPic.clear();
+            for (TTracklet* t : vObj) {
+                t->l32Group = 0;
+                t->vInsts.clear();
+                t->vBestPic.clear();
+            }
             return 0;
         }
     }
-    if (h->l32DebugLevel > 0 && !GetDebugInfo(h, tStats, t.l32ObjID, {&t}, t.vBestPic.empty() ? -1 : 0, bAtSwitch))
-        VS_LOG_ERR(kModule, "Save Debug Info[ObjID:%d] error\n", t.l32ObjID);
+    std::vector<TTracklet*> withInsts;
+    for (TTracklet* t : vObj)
+        if (!t->vInsts.empty()) withInsts.push_back(t);
+    const l32 l32Best = BestTracklet(withInsts);
+    // Only the best member's picture is kept.
+    for (size_t k = 0; k < withInsts.size(); ++k)
+        if (l32(k) != l32Best) withInsts[k]->vBestPic.clear();
+    static const TTracklet kNoPicture{};
+    const TTracklet& t = l32Best >= 0 ? *withInsts[size_t(l32Best)] : kNoPicture;
+    const l32 l32ObjID = withInsts.front()->l32ObjID;
+    if (h->l32DebugLevel > 0 && !GetDebugInfo(h, tStats, l32ObjID, members, l32Best, bAtSwitch))
+        VS_LOG_ERR(kModule, "Save Debug Info[ObjID:%d] error\n", l32ObjID);
     TObjReport r{};
     TOAObjInfo& o = r.tInfo;
-    o.s64StartTime = t.vInsts.front().s64Time;
-    o.s64EndTime = t.vInsts.back().s64Time;
+    o.s64StartTime = insts.front().s64Time;
+    o.s64EndTime = insts.back().s64Time;
     o.s64BestTime = t.s64BestTime;
     o.ptBestFrame = nullptr;  // the caller's frames are not kept: the picture is in the .dat file
     r.l32OrgX = t.l32BestX * h->l32Width / h->l32SaveW;
@@ -205,16 +252,16 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, bool bAtSwitch) {
     o.l32BestTop = r.l32OrgY;
     o.l32BestWidth = r.l32OrgW;
     o.l32BestHeight = r.l32OrgH;
-    o.l32ObjID = t.l32ObjID;
+    o.l32ObjID = l32ObjID;
     o.l32Color = 0x10000000;
-    o.l32Direction = CalcObjDirection(t.vInsts);
-    o.l32Type = ClassifyObjType(t.vInsts);
+    o.l32Direction = CalcObjDirection(insts);
+    o.l32Type = ClassifyObjType(insts);
     s64 area = 0;
-    for (const auto& i : t.vInsts) area += s64(i.l32W) * i.l32H;
-    area /= s64(t.vInsts.size());
+    for (const auto& i : insts) area += s64(i.l32W) * i.l32H;
+    area /= s64(insts.size());
     o.l32Size = area >= h->l32LargeLimit ? 4 : area <= h->l32SmallLimit ? 1 : 2;
     r.l32State = l32State;
-    r.bPiece = t.bCarried;
+    r.bPiece = bPiece;
     r.l32PicW = t.l32BestW;
     r.l32PicH = t.l32BestH;
     if (!t.vBestPic.empty()) {
@@ -227,7 +274,7 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, bool bAtSwitch) {
                                                     {pu8 + size_t(pw) * ph * 5 / 4, pw / 2, pw / 2, ph / 2, 3}});
         r.s64BestOffset = ftello(h->tFile.fpData);
         if (r.s64BestOffset < 0 || fwrite(rec.data(), 1, rec.size(), h->tFile.fpData) != rec.size()) {
-            VS_LOG_ERR(kModule, "Write best picture of object %d failed\n", t.l32ObjID);
+            VS_LOG_ERR(kModule, "Write best picture of object %d failed\n", l32ObjID);
             return VS_ERR_FILE;
         }
     }
@@ -250,9 +297,19 @@ void EndTracklet(TVSHandle* h, size_t k) {
     h->vEnded.push_back(std::move(t));
 }
 
+// The part's ended tracklets in creation order.
+std::vector<TTracklet*> EndedByID(TVSHandle* h) {
+    std::vector<TTracklet*> v;
+    for (auto& t : h->vEnded) v.push_back(&t);
+    std::stable_sort(v.begin(), v.end(),
+                     [](const TTracklet* a, const TTracklet* b) { return a->l32TrackletID < b->l32TrackletID; });
+    return v;
+}
+
 // Ends the tracklets lost in this frame. Short ones that are neither carried nor continued
 // are noise: they are dropped with their best picture. The others get their motion summary
-// and wait for the time-out, the larger first sighting first.
+// and, the larger first sighting first, may continue an earlier tracklet's object; then
+// they wait for the time-out.
 void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
     std::vector<TTracklet> kept;
     for (TTracklet& t : vLost) {
@@ -263,19 +320,32 @@ void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
     std::stable_sort(kept.begin(), kept.end(), [](const TTracklet& a, const TTracklet& b) {
         return a.tMotion.l32FirstArea > b.tMotion.l32FirstArea;
     });
+    const size_t first = h->vEnded.size();
     for (TTracklet& t : kept) h->vEnded.push_back(std::move(t));
+    const std::vector<TTracklet*> all = EndedByID(h);
+    for (size_t k = first; k < h->vEnded.size(); ++k) VSContinueTracklet(h->vEnded[k], all);
 }
 
 // Reports the ended objects whose last sighting lies at least s64Timeout before s64Now,
 // or all of them (bAll) when the part ends.
 u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bool bAll) {
-    for (auto& t : h->vEnded) {
-        if (t.bReported || (!bAll && s64Now - t.vInsts.back().s64Time < s64Timeout)) continue;
-        if (u32 rc = ReportObj(h, ptOut, t, false)) {
+    const std::vector<TTracklet*> all = EndedByID(h);
+    for (TTracklet* t : all) {
+        if (t->bReported) continue;
+        // The object's tracklets; it is seen last by the latest of them.
+        std::vector<TTracklet*> obj;
+        s64 last = t->vInsts.back().s64Time;
+        for (TTracklet* o : all)
+            if (!o->bReported && o->l32ObjID == t->l32ObjID) {
+                obj.push_back(o);
+                last = std::max(last, o->vInsts.back().s64Time);
+            }
+        if (!bAll && s64Now - last < s64Timeout) continue;
+        if (u32 rc = ReportObj(h, ptOut, obj, false)) {
             VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
             return rc;
         }
-        t.bReported = true;
+        for (TTracklet* o : obj) o->bReported = true;
     }
     return 0;
 }
@@ -287,7 +357,7 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
     std::vector<l32> carried;
     for (auto& t : h->vActive) {
         if (t.vInsts.empty()) continue;
-        if (u32 rc = ReportObj(h, ptOut, t, true)) {
+        if (u32 rc = ReportObj(h, ptOut, {&t}, true)) {
             VS_LOG_ERR(kModule, "Report Obj Error[%d]!\n", int(rc));
             return rc;
         }
@@ -345,7 +415,7 @@ s64 VSTrackMemEstimate(const TVSHandle* h) {
 }
 
 u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, const u8* pu8Mask,
-                       const u8* pu8SaveImg) {
+                       const u8* pu8SaveImg, const u8* pu8WorkImg) {
     std::memset(h->atActObj, 0, sizeof(h->atActObj));
     ptOut->ptObjInfo = h->atActObj;
     ptOut->l32ObjNum = 0;
@@ -405,6 +475,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         if (trackOf[b] < 0) {
             TTracklet t{};
             t.l32ObjID = h->l32NextObjID++;
+            t.l32TrackletID = h->l32NextTrackletID++;
             t.l32Group = h->l32NextGroup++;
             t.l32Inside =
                 VSRectClearOfBorder(blobs[b].l32X, blobs[b].l32Y, blobs[b].l32W, blobs[b].l32H, w, hh) ? 1 : 0;
@@ -436,7 +507,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             UpdateMotion(t, i, size_t(trackOf[b]) < oldCount);
         t.vInsts.push_back(i);
         t.l32Missed = 0;
-        UpdateBest(h, t, i, pu8SaveImg);
+        UpdateBest(h, t, i, pu8SaveImg, pu8WorkImg, fg.data());
     }
     // Tracklets not seen for too long end; their objects are reported.
     std::vector<TTracklet> lost;
