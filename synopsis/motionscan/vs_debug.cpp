@@ -25,7 +25,7 @@ void Line(FILE* f, l32 n, l32 crack, const TVSDebugTracklet& t, l32 best, l32 ma
 
 // Index of the tracklet's best sighting, -1 when it has no best picture.
 l32 BestInst(const TTracklet& t) {
-    if (t.vBestPic.empty()) return -1;
+    if (!VSHasBestPicture(t)) return -1;
     for (size_t k = 0; k < t.vInsts.size(); ++k)
         if (t.vInsts[k].s64Time == t.s64BestTime) return l32(k);
     return -1;

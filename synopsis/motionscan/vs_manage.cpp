@@ -142,11 +142,14 @@ void ToSaving(const TVSHandle* h, l32 x, l32 y, l32 w, l32 hh, l32* px, l32* py,
 // Keeps as the best picture (cut from the saving-size frame) the sighting that touches the
 // fewest picture borders, the largest of those, and counts its colours in the working
 // picture where the map marks foreground.
-void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8SaveImg, const u8* pu8WorkImg,
-                const u8* pu8Map) {
+// With the picture buffer the sighting's frame is only named (the caller's record, one
+// reference counted by the caller of this); its old picture's reference is released.
+// True when the sighting took the picture.
+bool UpdateBest(TVSHandle* h, TOAExtraOut* ptOut, TTracklet& t, const TTrackInst& i, const u8* pu8SaveImg,
+                const u8* pu8WorkImg, const u8* pu8Map) {
     const l32 g =
         (i.l32X < 11) + (i.l32Y < 11) + (i.l32X + i.l32W >= h->l32WorkW - 10) + (i.l32Y + i.l32H >= h->l32WorkH - 10);
-    if (g > t.l32PicGrade || (g == t.l32PicGrade && i.l32Area <= t.l32BestScore)) return;
+    if (g > t.l32PicGrade || (g == t.l32PicGrade && i.l32Area <= t.l32BestScore)) return false;
     t.l32PicGrade = g;
     t.l32BestScore = i.l32Area;
     t.s64BestTime = i.s64Time;
@@ -154,7 +157,13 @@ void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8Sa
     t.l32BestY = i.l32SaveY;
     t.l32BestW = i.l32SaveW;
     t.l32BestH = i.l32SaveH;
+    t.l32BestWorkX = i.l32X, t.l32BestWorkY = i.l32Y, t.l32BestWorkW = i.l32W, t.l32BestWorkH = i.l32H;
     VSCalcColorHist(pu8WorkImg, pu8Map, h->l32WorkW, h->l32WorkH, i.l32X, i.l32Y, i.l32W, i.l32H, t.al32ColorHist);
+    if (h->l32IsSavePicBuf) {
+        VSReleasePicRef(h, t.ptBestFrame, ptOut);
+        t.ptBestFrame = h->ptHeldCandFrame;
+        return true;
+    }
     const l32 sw = h->l32SaveW, sh = h->l32SaveH, w = i.l32SaveW, hh = i.l32SaveH;
     t.vBestPic.resize(size_t(w) * hh * 3 / 2);
     u8* d = t.vBestPic.data();
@@ -168,10 +177,15 @@ void UpdateBest(TVSHandle* h, TTracklet& t, const TTrackInst& i, const u8* pu8Sa
                         size_t(w / 2));
         d += size_t(w / 2) * (hh / 2);
     }
+    return true;
 }
 
+// Hands a report to the caller. Its picture reference is released in the next call, so the
+// frame it names is not handed back together with it.
 void CopyOut(TVSHandle* h, TOAExtraOut* ptOut, const TObjReport& r) {
-    h->atActObj[ptOut->l32ObjNum++] = r.tInfo;
+    h->atActObj[ptOut->l32ObjNum] = r.tInfo;
+    h->atActObj[ptOut->l32ObjNum++].ptBestFrame = r.ptPic;
+    if (r.ptPic) h->vReleaseNext.push_back(r.ptPic);
     ++h->l32ReportedTotal;
 }
 
@@ -181,7 +195,7 @@ l32 BestTracklet(const std::vector<TTracklet*>& vObj) {
     l32 best = -1;
     for (size_t k = 0; k < vObj.size(); ++k) {
         const TTracklet& t = *vObj[k];
-        if (t.vBestPic.empty()) continue;
+        if (!VSHasBestPicture(t)) continue;
         if (best < 0) {
             best = l32(k);
             continue;
@@ -199,7 +213,8 @@ l32 BestTracklet(const std::vector<TTracklet*>& vObj) {
 // sightings and pictures and is neither written nor reported; objects going on into
 // (bAtSwitch) or from another part are certain. With the debug level above 0 the object's
 // debug file is written.
-u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& vObj, bool bAtSwitch) {
+u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& vObj, bool bAtSwitch,
+              l32 l32Limit = kReportsPerCall) {
     std::vector<const TTracklet*> members;
     std::vector<TTrackInst> insts;
     bool bPiece = false;
@@ -222,6 +237,8 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
                 t->l32Group = 0;
                 t->vInsts.clear();
                 t->vBestPic.clear();
+                VSReleasePicRef(h, t->ptBestFrame, ptOut);
+                t->ptBestFrame = nullptr;
             }
             return 0;
         }
@@ -232,7 +249,11 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
     const l32 l32Best = BestTracklet(withInsts);
     // Only the best member's picture is kept.
     for (size_t k = 0; k < withInsts.size(); ++k)
-        if (l32(k) != l32Best) withInsts[k]->vBestPic.clear();
+        if (l32(k) != l32Best) {
+            withInsts[k]->vBestPic.clear();
+            VSReleasePicRef(h, withInsts[k]->ptBestFrame, ptOut);
+            withInsts[k]->ptBestFrame = nullptr;
+        }
     static const TTracklet kNoPicture{};
     const TTracklet& t = l32Best >= 0 ? *withInsts[size_t(l32Best)] : kNoPicture;
     const l32 l32ObjID = withInsts.front()->l32ObjID;
@@ -243,11 +264,21 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
     o.s64StartTime = insts.front().s64Time;
     o.s64EndTime = insts.back().s64Time;
     o.s64BestTime = t.s64BestTime;
-    o.ptBestFrame = nullptr;  // the caller's frames are not kept: the picture is in the .dat file
-    r.l32OrgX = t.l32BestX * h->l32Width / h->l32SaveW;
-    r.l32OrgY = t.l32BestY * h->l32Height / h->l32SaveH;
-    r.l32OrgW = t.l32BestW * h->l32Width / h->l32SaveW;
-    r.l32OrgH = t.l32BestH * h->l32Height / h->l32SaveH;
+    o.ptBestFrame = nullptr;
+    if (h->l32IsSavePicBuf) {
+        // The kept frame's reference passes to the report; the box is scaled to frame pixels.
+        r.ptPic = t.ptBestFrame;
+        if (l32Best >= 0) withInsts[size_t(l32Best)]->ptBestFrame = nullptr;
+        r.l32OrgX = t.l32BestWorkX * h->l32Width / h->l32WorkW;
+        r.l32OrgY = t.l32BestWorkY * h->l32Height / h->l32WorkH;
+        r.l32OrgW = h->l32Width * t.l32BestWorkW / h->l32WorkW;
+        r.l32OrgH = h->l32Height * t.l32BestWorkH / h->l32WorkH;
+    } else {
+        r.l32OrgX = t.l32BestX * h->l32Width / h->l32SaveW;
+        r.l32OrgY = t.l32BestY * h->l32Height / h->l32SaveH;
+        r.l32OrgW = t.l32BestW * h->l32Width / h->l32SaveW;
+        r.l32OrgH = t.l32BestH * h->l32Height / h->l32SaveH;
+    }
     o.l32BestLeft = r.l32OrgX;
     o.l32BestTop = r.l32OrgY;
     o.l32BestWidth = r.l32OrgW;
@@ -264,7 +295,14 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
     r.bPiece = bPiece;
     r.l32PicW = t.l32BestW;
     r.l32PicH = t.l32BestH;
-    if (!t.vBestPic.empty()) {
+    r.l32PartX = r.l32PartY = 0, r.l32PartW = r.l32PicW, r.l32PartH = r.l32PicH;
+    if (h->l32IsSavePicBuf) {
+        if (u32 rc = VSSaveBestImgData(h, &r)) {
+            VS_LOG_ERR(kModule, "Save Best Img Data Error[%d]!\n", int(rc));
+            VSReleasePicRef(h, r.ptPic, ptOut);
+            return rc;
+        }
+    } else if (!t.vBestPic.empty()) {
         if (!h->tFile.fpData) return VS_ERR_FILE;
         // Coded record of the luma and chroma planes, quantiser 3.
         const l32 pw = t.l32BestW, ph = t.l32BestH;
@@ -279,11 +317,12 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
         }
     }
     h->vPartReports.push_back(r);
-    if (r.bPiece) return 0;
-    if (ptOut->l32ObjNum < kReportsPerCall) {
-        if (r.l32State == 1) CopyOut(h, ptOut, r);
+    if (!r.bPiece && ptOut->l32ObjNum >= l32Limit) {
+        h->vQueue.push_back(r);  // keeps its picture reference
+    } else if (!r.bPiece && r.l32State == 1) {
+        CopyOut(h, ptOut, r);
     } else {
-        h->vQueue.push_back(r);
+        VSReleasePicRef(h, r.ptPic, ptOut);
     }
     return 0;
 }
@@ -313,7 +352,10 @@ std::vector<TTracklet*> EndedByID(TVSHandle* h) {
 void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
     std::vector<TTracklet> kept;
     for (TTracklet& t : vLost) {
-        if (!VSKeepTracklet(t.vInsts, t.bCarried, t.l32Successors)) continue;
+        if (!VSKeepTracklet(t.vInsts, t.bCarried, t.l32Successors)) {
+            if (t.ptBestFrame) h->vReleaseList.push_back(t.ptBestFrame);
+            continue;
+        }
         t.tMotion = VSTrackletMotion(t.vInsts);
         kept.push_back(std::move(t));
     }
@@ -393,6 +435,49 @@ u32 SwitchPart(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32FrameNo, bo
     return VSNewBGInfo(h, l32FrameNo);
 }
 
+// Keeps the picture buffer below its size less 2 entries: the objects whose best picture is
+// one chosen kept frame are reported at once (up to 10 handed out in this call), and the
+// tracklets still holding that frame let it go and look for a new best picture.
+u32 ReportWhenBufOverflow(TVSHandle* h, TOAExtraOut* ptOut) {
+    if (h->vPicStore.empty() || l32(h->vPicStore.size()) < h->l32MaxPicBufSize - 2) return 0;
+    const auto heldByActive = [h](const TAlgFrame* f) {
+        return std::any_of(h->vActive.begin(), h->vActive.end(),
+                           [f](const TTracklet& t) { return !t.vInsts.empty() && t.ptBestFrame == f; });
+    };
+    auto e = std::find_if(h->vPicStore.begin(), h->vPicStore.end(),
+                          [&](const TVSPicEntry& x) { return x.l32Refs <= 5 && !heldByActive(x.ptFrame); });
+    if (e == h->vPicStore.end())
+        e = std::find_if(h->vPicStore.begin(), h->vPicStore.end(), [](const TVSPicEntry& x) { return x.l32Refs <= 5; });
+    if (e == h->vPicStore.end()) e = h->vPicStore.begin();
+    TAlgFrame* const E = e->ptFrame;
+    const std::vector<TTracklet*> all = EndedByID(h);
+    for (TTracklet* t : all) {
+        if (t->bReported) continue;
+        std::vector<TTracklet*> obj;
+        for (TTracklet* o : all)
+            if (!o->bReported && o->l32ObjID == t->l32ObjID && !o->vInsts.empty()) obj.push_back(o);
+        const l32 best = BestTracklet(obj);
+        if (best < 0 || obj[size_t(best)]->ptBestFrame != E) continue;
+        if (u32 rc = ReportObj(h, ptOut, obj, false, MOTCUT_REPORT_MAX)) {
+            AVPrintf(1, kModule, __LINE__, "ReportWhenBufOverflow", "Report Obj Error[%d]!\n", int(rc));
+            return rc;
+        }
+        for (TTracklet* o : obj) o->bReported = true;
+    }
+    VSReleaseAll(h, h->vReleaseList, ptOut);
+    const auto releaseHolder = [&](TTracklet& t) {
+        if (t.ptBestFrame != E) return;
+        VSReleasePicRef(h, E, ptOut);
+        t.ptBestFrame = nullptr;
+        t.l32PicGrade = 4;
+        t.l32BestScore = 0;
+    };
+    for (TTracklet& t : h->vActive) releaseHolder(t);
+    for (TTracklet& t : h->vEnded)
+        if (!t.bReported) releaseHolder(t);
+    return 0;
+}
+
 }  // namespace
 
 l32 VSDrainReports(TVSHandle* h, TOAExtraOut* ptOut, l32 l32Max) {
@@ -400,7 +485,10 @@ l32 VSDrainReports(TVSHandle* h, TOAExtraOut* ptOut, l32 l32Max) {
     l32Max = std::min(l32Max, l32(MOTCUT_REPORT_MAX));
     size_t k = 0;
     for (; k < h->vQueue.size() && ptOut->l32ObjNum < l32Max; ++k)
-        if (h->vQueue[k].l32State == 1) CopyOut(h, ptOut, h->vQueue[k]);
+        if (h->vQueue[k].l32State == 1)
+            CopyOut(h, ptOut, h->vQueue[k]);
+        else
+            VSReleasePicRef(h, h->vQueue[k].ptPic, ptOut);
     h->vQueue.erase(h->vQueue.begin(), h->vQueue.begin() + long(k));
     return ptOut->l32ObjNum - before;
 }
@@ -426,10 +514,17 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         return VS_ERR_PARAM;
     }
     const bool bGuard = VSTrackMemEstimate(h) > VS_TRACK_MEM_LIMIT;
+    VSReleaseAll(h, h->vReleaseNext, ptOut);
     VSDrainReports(h, ptOut, kReportsPerCall);
     if (u32 rc = ReportEnded(h, ptOut, s64Time, h->s64ObjTimeout, false)) return rc;
     if ((s64Time - h->s64PartStart >= h->s64PartLen && h->s64PartLen > 0) || h->tFile.l32DirChanged || bGuard)
         if (u32 rc = SwitchPart(h, ptOut, s64Time, l32FrameNo, bGuard)) return rc;
+    VSReleaseAll(h, h->vReleaseList, ptOut);
+    if (h->l32IsSavePicBuf)
+        if (u32 rc = ReportWhenBufOverflow(h, ptOut)) {
+            VS_LOG_ERR(kModule, "ReportWhenBufOverflow Error!\n");
+            return rc;
+        }
 
     // Foreground (certain or uncertain) inside the region mask, labelled into blobs.
     const l32 w = h->l32WorkW, hh = h->l32WorkH;
@@ -471,6 +566,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         }
     const size_t oldCount = h->vActive.size();
     u32 activity = 0;
+    l32 takers = 0;  // tracklets that take this frame as their best picture
     for (size_t b = 0; b < blobs.size(); ++b)
         if (trackOf[b] < 0) {
             TTracklet t{};
@@ -507,7 +603,15 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             UpdateMotion(t, i, size_t(trackOf[b]) < oldCount);
         t.vInsts.push_back(i);
         t.l32Missed = 0;
-        UpdateBest(h, t, i, pu8SaveImg, pu8WorkImg, fg.data());
+        if (UpdateBest(h, ptOut, t, i, pu8SaveImg, pu8WorkImg, fg.data())) ++takers;
+    }
+    // With the picture buffer the analysed frame is kept while it is somebody's best picture.
+    if (h->l32IsSavePicBuf && h->ptHeldCandFrame) {
+        if (takers > 0)
+            h->vPicStore.push_back(TVSPicEntry{h->ptHeldCandFrame, takers});
+        else
+            VSHandBack(h, ptOut, h->ptHeldCandFrame);
+        h->ptHeldCandFrame = nullptr;
     }
     // Tracklets not seen for too long end; their objects are reported.
     std::vector<TTracklet> lost;
