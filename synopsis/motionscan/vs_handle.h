@@ -65,6 +65,7 @@ struct TTracklet {
     TAlgFrame* ptBestFrame = nullptr;            // with the picture buffer: the kept frame of the best sighting
     l32 l32BestWorkX = 0, l32BestWorkY = 0, l32BestWorkW = 0, l32BestWorkH = 0;  // its box, working pixels
     l32 al32ColorHist[16] = {};                                                  // colour classes of the best sighting
+    l32 al32AccHist[16] = {};                                                    // colour classes of all its sightings
 };
 
 // A best picture is either a copied crop or, with the picture buffer, a kept frame.
@@ -93,6 +94,7 @@ struct TObjReport {
     l32 l32OrgX, l32OrgY, l32OrgW, l32OrgH;      // rectangle in the best frame, frame pixels
     l32 l32PartX, l32PartY, l32PartW, l32PartH;  // the object inside the stored picture
     TAlgFrame* ptPic;                            // with the picture buffer: one reference of its kept frame
+    l32 l32ColorWeight;                          // best-picture count of the object's colour class
 };
 
 // One kept caller frame of the picture buffer and the number of its holders (> 0).

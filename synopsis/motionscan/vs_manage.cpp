@@ -6,6 +6,7 @@
 
 #include "synopsis/motionscan/vs_handle.h"
 #include "synopsis/motionscan/vs_assess.h"
+#include "synopsis/motionscan/vs_attr.h"
 #include "synopsis/motionscan/vs_color.h"
 #include "synopsis/motionscan/vs_debug.h"
 #include "synopsis/motionscan/vs_encode.h"
@@ -59,67 +60,6 @@ void UpdateMotion(TTracklet& t, const TTrackInst& i, bool bHadSighting) {
     t.l32LastY = i.l32Y;
     t.l32LastW = i.l32W;
     t.l32LastH = i.l32H;
-}
-
-// Direction from the steps between every second sighting five apart.
-l32 CalcObjDirection(const std::vector<TTrackInst>& v) {
-    const size_t n = v.size();
-    l32 up = 0, down = 0, left = 0, right = 0;
-    if (n > 5) {
-        l32 px = 1, py = 1;
-        s64 q = 1;
-        for (size_t i = 5; i < n; i += 2) {
-            const TTrackInst& a = v[i - 5];
-            const TTrackInst& b = v[i];
-            const l32 dx = (b.l32X + b.l32W / 2) - (a.l32X + a.l32W / 2);
-            const l32 dy = (b.l32Y + b.l32H / 2) - (a.l32Y + a.l32H / 2);
-            const s64 len2 = s64(dx) * dx + s64(dy) * dy;
-            if (len2 <= 0) continue;
-            const float c = float(s64(px) * dx + s64(py) * dy) / std::sqrt(float(q) * float(len2));
-            px = dx;
-            py = dy;
-            q = len2;
-            if (c >= 0.96f) {
-                if (dx > 1) right += dx;
-                if (dx < -1) left -= dx;
-                if (dy > 1) down += dy;
-                if (dy < -1) up -= dy;
-            }
-        }
-    }
-    if (up + down + left + right <= 5) return 0x10000000;
-    const l32 vals[4] = {up, down, left, right};
-    const l32 bits[4] = {1, 2, 4, 8};
-    int best = 0;
-    for (int k = 1; k < 4; ++k)
-        if (vals[k] > vals[best]) best = k;
-    return bits[best];
-}
-
-// Type from the sightings' shapes, nearest to the track's mean position counting most.
-l32 ClassifyObjType(const std::vector<TTrackInst>& v) {
-    if (v.back().s64Time - v.front().s64Time <= 160) return 4;
-    double mx = 0, my = 0;
-    for (const auto& i : v) {
-        mx += i.l32X + 0.5 * i.l32W;
-        my += i.l32Y + 0.5 * i.l32H;
-    }
-    mx /= double(v.size());
-    my /= double(v.size());
-    float v1 = 0, v2 = 0;
-    for (const auto& i : v) {
-        const double per = i.l32Perimeter > 0 ? i.l32Perimeter : 1;
-        const double circ = 12.56637 * i.l32Area / (per * per);
-        const double fill = double(i.l32Area) / (double(i.l32W) * i.l32H);
-        const int cls = circ < 0.7 ? 1 : fill > 0.7 ? 2 : 1;
-        const double cx = i.l32X + 0.5 * i.l32W, cy = i.l32Y + 0.5 * i.l32H;
-        const float wgt = float(1.0 / ((cx - mx) * (cx - mx) + 1 + (cy - my) * (cy - my)));
-        (cls == 1 ? v1 : v2) += wgt;
-    }
-    if (v1 < 0.001f && v2 < 0.001f) return 4;
-    if (v1 > v2) return 1;
-    if (v2 > v1) return 2;
-    return 4;
 }
 
 // Rectangle of a working box at the saving size, even and inside the picture.
@@ -284,9 +224,20 @@ u32 ReportObj(TVSHandle* h, TOAExtraOut* ptOut, const std::vector<TTracklet*>& v
     o.l32BestWidth = r.l32OrgW;
     o.l32BestHeight = r.l32OrgH;
     o.l32ObjID = l32ObjID;
-    o.l32Color = 0x10000000;
-    o.l32Direction = CalcObjDirection(insts);
-    o.l32Type = ClassifyObjType(insts);
+    // Direction, type and colour from the member with the most sightings.
+    const TTracklet* main = members.front();
+    for (const TTracklet* m : members)
+        if (m->vInsts.size() > main->vInsts.size()) main = m;
+    o.l32Direction = VSCalcObjDirection(main->vInsts);
+    o.l32Type = VSClassifyObjType(main->vInsts);
+    l32 l32Class = 0;
+    o.l32Color = VSObjColor(main->al32AccHist, &l32Class);
+    r.l32ColorWeight = 0;
+    if (l32Best >= 0) {
+        l32 total = 0;
+        for (l32 c : t.al32ColorHist) total += c;
+        if (total >= 1) r.l32ColorWeight = t.al32ColorHist[l32Class];
+    }
     s64 area = 0;
     for (const auto& i : insts) area += s64(i.l32W) * i.l32H;
     area /= s64(insts.size());
@@ -603,6 +554,9 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             UpdateMotion(t, i, size_t(trackOf[b]) < oldCount);
         t.vInsts.push_back(i);
         t.l32Missed = 0;
+        l32 hist[16];
+        VSCalcColorHist(pu8WorkImg, fg.data(), w, hh, i.l32X, i.l32Y, i.l32W, i.l32H, hist);
+        for (int c = 0; c < 16; ++c) t.al32AccHist[c] += hist[c];
         if (UpdateBest(h, ptOut, t, i, pu8SaveImg, pu8WorkImg, fg.data())) ++takers;
     }
     // With the picture buffer the analysed frame is kept while it is somebody's best picture.

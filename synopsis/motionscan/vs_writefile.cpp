@@ -107,7 +107,7 @@ std::string BuildObjectList(const TVSHandle* h) {
         snprintf(line, sizeof line,
                  "    <obj ID=\"%d\">\n        <size>%d</size>\n        <dir>%d</dir>\n"
                  "        <color c1=\"%d\" w1=\"%d\"/>\n        <type>%d</type>\n        <state>%d</state>\n",
-                 o.l32ObjID, o.l32Size, o.l32Direction, o.l32Color, 0, o.l32Type, r.l32State);
+                 o.l32ObjID, o.l32Size, o.l32Direction, o.l32Color, r.l32ColorWeight, o.l32Type, r.l32State);
         x += line;
         snprintf(line, sizeof line,
                  "        <bestpic>\n            <besttime>%lld</besttime>\n            <offset>%lld</offset>\n"
@@ -118,8 +118,8 @@ std::string BuildObjectList(const TVSHandle* h) {
         snprintf(line, sizeof line,
                  "            <partrect picwidth=\"%d\" picheight=\"%d\" l=\"%d\" t=\"%d\" w=\"%d\" h=\"%d\"/>\n"
                  "        </bestpic>\n        <time start=\"%lld\" end=\"%lld\"/>\n    </obj>\n",
-                 r.l32PicW, r.l32PicH, 0, 0, r.l32PicW, r.l32PicH, static_cast<long long>(o.s64StartTime),
-                 static_cast<long long>(o.s64EndTime));
+                 r.l32PicW, r.l32PicH, r.l32PartX, r.l32PartY, r.l32PartW, r.l32PartH,
+                 static_cast<long long>(o.s64StartTime), static_cast<long long>(o.s64EndTime));
         x += line;
     }
     x += "</clipdigest>";

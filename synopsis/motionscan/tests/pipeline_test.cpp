@@ -14,6 +14,8 @@
 #include "base/byte_order.h"
 #include "synopsis/motionscan/motcut.h"
 #include "synopsis/motionscan/tests/synth_video.h"
+#include "synopsis/motionscan/vs_attr.h"
+#include "synopsis/motionscan/vs_color.h"
 #include "synopsis/motionscan/vs_handle.h"
 #include "testing/support/test_support.h"
 
@@ -180,6 +182,10 @@ TEST(MotionScanPipeline, OneMoverGivesOneObjectWithItsDirectionAndTimes) {
         ASSERT_EQ(r.reports.size(), 1u) << c.dir;
         const TOAObjInfo& o = r.reports[0];
         EXPECT_EQ(o.l32Direction, c.dir);
+        // The flat-coloured mover's class, as the colour rule gives it for a one-class histogram.
+        l32 one[16] = {}, cls = 0;
+        one[VSColorClass(c.m.y, c.m.u, c.m.v)] = 100;
+        EXPECT_EQ(o.l32Color, VSObjColor(one, &cls));
         // seen from about its first frame (10) to its last (90), 40 ms apart
         EXPECT_NEAR(double(o.s64StartTime), 400, 120);
         EXPECT_NEAR(double(o.s64EndTime), 3600, 120);
