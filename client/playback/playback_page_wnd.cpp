@@ -121,6 +121,9 @@ CPlaybackPageWnd::~CPlaybackPageWnd() {
     m_pTab->m_fnPaneBorder = nullptr;
     m_pTab->m_fnModeButtons = nullptr;
     m_pTab->m_fnScreenMode = nullptr;
+    m_pTab->m_fnInfoPanel = nullptr;
+    m_pTab->m_fnSummaryAreas = nullptr;
+    m_pTab->m_fnClearSummaryAreas = nullptr;
     for (int i = 0; i < CPlaybackTab::kPanes; ++i)
         if (m_apMedia[i]) m_pTab->SetMediaWnd(i, nullptr, nullptr);
 }
@@ -173,7 +176,11 @@ void CPlaybackPageWnd::InitWindow() {
     };
     m_pTab->m_fnRefreshPane = [this](int index) { RefreshPaneCtrls(index); };
     m_pTab->m_fnUpdateCalendar = [this](int index) { UpdateCalendar(index); };
+    m_pTab->m_fnInfoPanel = [this] { ApplyInfoPanel(); };
+    m_pTab->m_fnSummaryAreas = [this](int index) { return m_apMedia[index]->SummaryAreas().Areas(); };
+    m_pTab->m_fnClearSummaryAreas = [this](int index) { m_apMedia[index]->ClearOverlayList(); };
     BindTabToolbar();
+    m_pTab->ShowPlaybackSummarySetting(false);
     UpdateCalendar(0);
     for (int i = 0; i < CPlaybackTab::kPanes; ++i) RefreshPaneCtrls(i);
 }
@@ -401,7 +408,7 @@ void CPlaybackPageWnd::SetCameraName(int index, const std::string& name) {
 }
 
 bool CPlaybackPageWnd::DispatchPaneCommand(const std::string& name) {
-    if (DispatchTabCommand(name)) return true;
+    if (DispatchTabCommand(name) || DispatchInfoCommand(name)) return true;
     if (name == "playbackcalendarleft" || name == "playbackcalendarright") {
         m_pTab->OnPlaybackStepMonth(name == "playbackcalendarleft" ? -1 : 1);
         return true;
@@ -472,6 +479,14 @@ void CPlaybackPageWnd::Notify(TNotifyUI& msg) {
         const int i = PaneOfControl("playbackctrlvoiceslider%d", msg.pSender->GetName().GetData());
         if (auto* slider = dynamic_cast<CSliderUI*>(msg.pSender); slider && i >= 0)
             m_pTab->SetPaneVolume(i, static_cast<uint8_t>(std::clamp(slider->GetValue(), 0, 255)));
+    } else if ((msg.sType == "Mth_Date_changed" || msg.sType == "tmctrl_time_changed") && msg.pSender &&
+               strncasecmp(msg.pSender->GetName().GetData(), "summarysetting_", 15) == 0) {
+        // A date or time of the setting area changed: the size estimate follows.
+        ReadSummarySettingCtrls();
+        m_pTab->UpdateSummarySettingSize();
+    } else if (msg.sType == "ctrln_timer" && msg.pSender && msg.wParam == kErrTipTimer &&
+               msg.pSender->GetName() == "summarysetting_errtips") {
+        m_pTab->ShowSummarySettingErrTip("", false);
     } else if (msg.sType == "pn_windowinit") {
         PlaceMediaWnds();
     }

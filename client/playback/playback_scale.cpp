@@ -376,6 +376,19 @@ void CPlaybackScaleUI::PlaceSearchBars() {
     m_nSearchBLeft = m_left + 3 * (w / 4 + 2) - kBarWidth;
 }
 
+void CPlaybackScaleUI::ResetSummaryRect() {
+    const int d = (m_right - m_left - kMargin) / 8;
+    m_nSelLeft = m_left + 3 * d + 86;
+    m_nSelRight = m_left + 5 * d + 86;
+}
+
+uint32_t CPlaybackScaleUI::EdgeTime(int x) const {
+    const int w = Width();
+    if (w <= 0) return m_dwViewStart;
+    const int64_t dx = static_cast<int64_t>(x) - m_left - kMargin;
+    return static_cast<uint32_t>(m_dwViewStart + dx * static_cast<int64_t>(Span()) / w);
+}
+
 uint32_t CPlaybackScaleUI::BarTime(int barLeft) const {
     const int w = Width();
     if (w <= 0) return m_dwViewStart;

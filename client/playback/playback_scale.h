@@ -70,6 +70,18 @@ public:
     uint32_t GetSearchBarATime() const { return BarTime(m_nSearchALeft); }
     uint32_t GetSearchBarBTime() const { return BarTime(m_nSearchBLeft); }
 
+    // The synopsis selection rectangle over the strip: put at its first place (the middle
+    // quarter of the row), shown while the pane's selection is on, and read back as the
+    // times of its left and right edges.
+    void ResetSummaryRect();
+    void SetSummaryRect(int left, int right) { m_nSelLeft = left, m_nSelRight = right; }
+    void SetSummaryRectShown(bool shown) { m_bSelShown = shown; }
+    bool SummaryRectShown() const { return m_bSelShown; }
+    int SummaryRectLeft() const { return m_nSelLeft; }
+    int SummaryRectRight() const { return m_nSelRight; }
+    uint32_t GetSummarySelStart() const { return EdgeTime(m_nSelLeft); }
+    uint32_t GetSummarySelEnd() const { return EdgeTime(m_nSelRight); }
+
     // The range bars beside the scale, 12 x 16 pixels from 8 pixels below the top: the
     // search pair while search mode is on, the download pair while the download or lock
     // bars are. A bar is dragged within the row (its centre between left + 80 and right).
@@ -86,6 +98,7 @@ public:
 private:
     bool InStrip(int x, int y) const;
     uint32_t BarTime(int barLeft) const;
+    uint32_t EdgeTime(int x) const;
     void ApplyReleaseRule();
     void Post(const char* name, uint32_t wParam) const;
     void DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search, corvane::win32::Image* layer,
@@ -105,6 +118,8 @@ private:
     int m_nBarALeft = 0, m_nBarBLeft = 0;
     int m_nSearchALeft = 0, m_nSearchBLeft = 0;
     bool m_bSearchBarsShown = false;
+    int m_nSelLeft = 0, m_nSelRight = 0;
+    bool m_bSelShown = false;
     int m_nDragBar = -1, m_nBarLastX = 0;
     Notify m_notify;
 };

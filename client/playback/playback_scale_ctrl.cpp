@@ -11,6 +11,7 @@ constexpr DWORD kMarginColour = 0xFF24272A;
 constexpr DWORD kTickColour = 0xFF8A94A0;
 constexpr DWORD kLabelColour = 0xFFC8CED6;
 constexpr DWORD kCursorColour = 0xFFFF0000;
+constexpr DWORD kSelectionColour = 0xFFFFFFFF;
 constexpr DWORD kLetterColour = 0xFF000000;
 constexpr DWORD kSearchBarColour = 0xFFFFFF00;
 constexpr DWORD kDownloadBarColour = 0xFF1DB2E3;
@@ -105,6 +106,14 @@ void CPlaybackScaleCtrlUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
         const char text[2] = {bar % 2 == 0 ? 'A' : 'B', 0};
         RECT tr = box;
         CRenderEngine::DrawText(dc, m_pManager, tr, text, kLetterColour, 0, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    // The synopsis selection: a one-pixel white frame over the scale's full height.
+    if (m_pScale->SummaryRectShown()) {
+        const int a = m_pScale->SummaryRectLeft(), b = m_pScale->SummaryRectRight();
+        CRenderEngine::DrawColor(dc, RECT{a, r.top, b, r.top + 1}, kSelectionColour);
+        CRenderEngine::DrawColor(dc, RECT{a, r.bottom - 1, b, r.bottom}, kSelectionColour);
+        CRenderEngine::DrawColor(dc, RECT{a, r.top, a + 1, r.bottom}, kSelectionColour);
+        CRenderEngine::DrawColor(dc, RECT{b - 1, r.top, b, r.bottom}, kSelectionColour);
     }
     RECT label{r.left + 4, r.top, stripLeft - 4, r.bottom};
     CRenderEngine::DrawText(dc, m_pManager, label, HourMinute(m_pScale->GetCurTime()).c_str(), kLabelColour, 0,

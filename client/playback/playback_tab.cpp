@@ -1047,6 +1047,7 @@ void CPlaybackTab::StopSyncPlayback() {
 void CPlaybackTab::UpdatePlaybackPaneCtrls(int index) {
     if (index < 0 || index >= kPanes) return;
     ApplyRefreshResets(index);
+    ShowPaneSummarySelRect(index, m_tCore.aPanes[index].byState);
     ++m_anRefresh[index];
     if (m_fnRefreshPane) m_fnRefreshPane(index);
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "client/playback/playback_scale.h"
 #include "client/playback/tests/playback_fixture.h"
+#include "testing/support/test_support.h"
 
 namespace {
 
@@ -81,7 +83,11 @@ TEST_F(ScaleFixture, RecordLayerPixels) {
     EXPECT_EQ(At(img, 468, 5), kRecord);
     ctx.m_dwEventShow = 15;
     scale.DrawRecordLayer(&img);
-    EXPECT_TRUE(corvane::win32::WritePng(img, "playback_scale_level1.png"));
+    // The picture goes to a folder of the test's own, never into the working directory.
+    corvane_test::CTempDir dir("playback_scale");
+    const std::string png = dir.File("playback_scale_level1.png");
+    EXPECT_TRUE(corvane::win32::WritePng(img, png));
+    EXPECT_TRUE(std::filesystem::exists(png));
 }
 
 TEST_F(ScaleFixture, ShortRecordGetsOnePixelAtEveryLevel) {
