@@ -27,7 +27,8 @@ const char* const kSynopsisCtrls[] = {"summarysetting_start_btn", "summarysettin
 int64_t ComposeLocal(CPaintManagerUI& pm, const char* date, const char* time) {
     int y = 1970, mo = 1, d = 1;
     if (CControlUI* c = pm.FindControl(date))
-        if (auto* m = static_cast<CCMonthUI*>(c->GetInterface("CMonth"))) y = m->GetYear(), mo = m->GetMonth(), d = m->GetDay();
+        if (auto* m = static_cast<CCMonthUI*>(c->GetInterface("CMonth")))
+            y = m->GetYear(), mo = m->GetMonth(), d = m->GetDay();
     std::tm t{};
     if (CControlUI* c = pm.FindControl(time))
         if (auto* tc = static_cast<CDuiTimeCtrl*>(c->GetInterface("duiTimeCtrl"))) t = TimeGetLocalTm(tc->GetTime());
@@ -84,7 +85,7 @@ void CPlaybackPageWnd::ApplyInfoPanel() {
     if (CControlUI* c = pm.FindControl("summarysetting_recdownload_tips")) c->SetText(a.sizeText.c_str());
     if (CControlUI* tip = pm.FindControl("summarysetting_errtips")) {
         pm.KillTimer(tip);
-        const bool err = !a.errTip.empty();
+        const bool err = a.errShown;
         tip->SetText(a.errTip.c_str());
         tip->SetToolTip(a.errTip.c_str());
         static_cast<CLabelUI*>(tip)->SetTextColor(err ? 0xFFFF0000 : 0xFF000000);

@@ -145,7 +145,8 @@ struct TSummarySettingArea {
     int64_t start = 0, end = 0;  // local times of the two date and time controls
     int resolution = 0;          // 0 CIF, 1 D1, 2 720P
     std::string sizeText;        // the download sub-mode's size estimate
-    std::string errTip;          // empty while no error shows
+    std::string errTip;          // the error tip's text while errShown
+    bool errShown = false;
 };
 
 // The VCR command of a play task (11 bytes).

@@ -153,7 +153,8 @@ void CPlaybackTab::OnSummarySettingStart() {
         return;
     }
     const TNcRecPlayView& v = m_tCore.aPanes[index];
-    INVRRecord* rec = ValidNvr(static_cast<uint8_t>(v.wInsId)) ? m_pEnv->Record(static_cast<uint8_t>(v.wInsId)) : nullptr;
+    INVRRecord* rec =
+        ValidNvr(static_cast<uint8_t>(v.wInsId)) ? m_pEnv->Record(static_cast<uint8_t>(v.wInsId)) : nullptr;
     if (!rec) return;
     const std::vector<TAreaRect> areas = m_fnSummaryAreas ? m_fnSummaryAreas(index) : std::vector<TAreaRect>{};
     const std::vector<uint8_t> req =
@@ -299,6 +300,7 @@ void CPlaybackTab::UpdateSummarySettingSize() {
 
 void CPlaybackTab::ShowSummarySettingErrTip(const std::string& text, bool show) {
     m_tSetting.errTip = show ? text : std::string();
+    m_tSetting.errShown = show;
     NotifyInfoPanel();
 }
 
