@@ -189,10 +189,12 @@ TEST_F(SummaryTest, StartSendsTheSegmentsOfTheRange) {
         TSegmentList want;
     } cases[] = {
         // Three records of one recording task: the last of them in start order.
-        {"one task", {Rec(lo + 10, lo + 100, 7), Rec(lo + 200, lo + 300, 7), Rec(lo + 400, lo + 500, 7)},
+        {"one task",
+         {Rec(lo + 10, lo + 100, 7), Rec(lo + 200, lo + 300, 7), Rec(lo + 400, lo + 500, 7)},
          {{lo + 400, lo + 500}}},
         // Three tasks, the first beginning before the range, the last ending after it.
-        {"three tasks", {Rec(lo - 100, lo + 100, 1), Rec(lo + 200, lo + 300, 2), Rec(hi - 50, hi + 50, 3)},
+        {"three tasks",
+         {Rec(lo - 100, lo + 100, 1), Rec(lo + 200, lo + 300, 2), Rec(hi - 50, hi + 50, 3)},
          {{lo, lo + 100}, {lo + 200, lo + 300}, {hi - 50, hi}}},
     };
     for (const auto& c : cases) {
