@@ -449,7 +449,10 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
     else if (name == "recscale_timetipshow" || name == "recscale_timetiphide")
         ShowScaleTip(name == "recscale_timetipshow" ? wParam : 0, paneNo);
-    else if (name == "recscale_progressbarmove" || name == "recscale_progressbarchanged") {
+    else if (name == "recscale_videosummary_rectchanged") {
+        m_pTab->OnScaleSummaryRectChanged(paneNo);
+        m_pTab->RedrawPlaybackScale(paneNo);
+    } else if (name == "recscale_progressbarmove" || name == "recscale_progressbarchanged") {
         const bool download = wParam == CPlaybackScaleUI::kDownloadBarA || wParam == CPlaybackScaleUI::kDownloadBarB;
         if (name == "recscale_progressbarmove") m_pTab->OnScaleProgressBarMove(static_cast<int>(wParam), paneNo);
         // A download bar empties the tips line while it moves and when it is let go.

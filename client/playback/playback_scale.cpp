@@ -136,12 +136,38 @@ void CPlaybackScaleUI::StepBarDrag(int x) {
     left = next;
 }
 
+bool CPlaybackScaleUI::PressSummaryRect(int x, int y) {
+    if (!m_bSelShown || y < m_top || y >= m_bottom || x < m_nSelLeft || x >= m_nSelRight) return false;
+    m_nSelGrab = x - m_nSelLeft;
+    if (x >= m_nSelLeft + 3 && x < m_nSelRight - 3)
+        m_nSelMode = kSelMove;
+    else
+        m_nSelMode = x < m_nSelLeft + 3 ? kSelLeft : kSelRight;
+    return true;
+}
+
+void CPlaybackScaleUI::StepSummaryRect(int x) {
+    const int lo = m_left + kMargin, hi = m_right, minWidth = 8;
+    if (m_nSelMode == kSelMove) {
+        const int width = m_nSelRight - m_nSelLeft;
+        const int left = std::clamp(x - m_nSelGrab, lo, hi - width);
+        m_nSelLeft = left;
+        m_nSelRight = left + width;
+    } else if (m_nSelMode == kSelLeft) {
+        m_nSelLeft = std::clamp(x, lo, m_nSelRight - minWidth);
+    } else {
+        m_nSelRight = std::clamp(x, m_nSelLeft + minWidth, hi);
+    }
+    Post("recscale_videosummary_rectchanged", static_cast<uint32_t>(m_nSelMode - kSelMove));
+}
+
 void CPlaybackScaleUI::OnButtonDown(int x, int y, bool reversePlay) {
     if (const int bar = BarAt(x, y); bar >= 0) {
         m_nDragBar = bar;
         m_nBarLastX = x;
         return;
     }
+    if (PressSummaryRect(x, y)) return;
     if (reversePlay || !InStrip(x, y)) return;
     m_nPressX = m_nLastX = x;
     m_nPressY = y;
@@ -152,6 +178,10 @@ void CPlaybackScaleUI::OnMouseMove(int x, int y) {
     if (m_nDragBar >= 0) {
         StepBarDrag(x);
         Post("recscale_progressbarmove", static_cast<uint32_t>(m_nDragBar));
+        return;
+    }
+    if (m_nSelMode != kSelNone) {
+        StepSummaryRect(x);
         return;
     }
     if (!m_bDragging) {
@@ -174,6 +204,10 @@ void CPlaybackScaleUI::OnButtonUp(int x, int y) {
         const int bar = m_nDragBar;
         m_nDragBar = -1;
         Post("recscale_progressbarchanged", static_cast<uint32_t>(bar));
+        return;
+    }
+    if (m_nSelMode != kSelNone) {
+        m_nSelMode = kSelNone;
         return;
     }
     if (!m_bDragging) return;

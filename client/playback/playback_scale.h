@@ -81,6 +81,16 @@ public:
     int SummaryRectRight() const { return m_nSelRight; }
     uint32_t GetSummarySelStart() const { return EdgeTime(m_nSelLeft); }
     uint32_t GetSummarySelEnd() const { return EdgeTime(m_nSelRight); }
+    // The operator moves the rectangle by its inside and resizes it by a 3-pixel strip at
+    // either edge; each step posts "recscale_videosummary_rectchanged" (0 moved, 1 left
+    // edge, 2 right edge). It stays over the strip and at least 8 pixels wide.
+    enum TSelMode { kSelNone, kSelMove, kSelLeft, kSelRight };
+    int SummaryRectMode() const { return m_nSelMode; }
+
+    // The size text of the pane's download range, drawn in a box over the scale while it
+    // is not empty.
+    void SetSizeText(std::string text) { m_strSizeText = std::move(text); }
+    const std::string& SizeText() const { return m_strSizeText; }
 
     // The range bars beside the scale, 12 x 16 pixels from 8 pixels below the top: the
     // search pair while search mode is on, the download pair while the download or lock
@@ -99,6 +109,8 @@ private:
     bool InStrip(int x, int y) const;
     uint32_t BarTime(int barLeft) const;
     uint32_t EdgeTime(int x) const;
+    bool PressSummaryRect(int x, int y);
+    void StepSummaryRect(int x);
     void ApplyReleaseRule();
     void Post(const char* name, uint32_t wParam) const;
     void DrawDayRecords(const TRecDayInfo& day, const TRecDayInfo* search, corvane::win32::Image* layer,
@@ -120,6 +132,8 @@ private:
     bool m_bSearchBarsShown = false;
     int m_nSelLeft = 0, m_nSelRight = 0;
     bool m_bSelShown = false;
+    int m_nSelMode = kSelNone, m_nSelGrab = 0;
+    std::string m_strSizeText;
     int m_nDragBar = -1, m_nBarLastX = 0;
     Notify m_notify;
 };

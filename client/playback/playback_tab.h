@@ -301,6 +301,10 @@ public:
     void OnScaleDblClickSeek(uint32_t t, int pane);
     // A wheel step changed a scale's level: in synchronous mode every scale follows.
     void OnScaleZoom(int pane);
+    // The synopsis selection rectangle of the pane's scale moved: the setting area follows.
+    void OnScaleSummaryRectChanged(int pane) {
+        if (pane >= 1 && pane <= kPanes) FollowSummarySelection(pane);
+    }
     // A range bar of the pane's scale moved: the download range follows its two bars.
     void OnScaleProgressBarMove(int bar, int pane);
     // The tips line for the mouse at t with the pick range [start, end]: the first tag in a
@@ -327,6 +331,11 @@ public:
     // and shows or hides the size text of a pane's download range.
     std::function<bool(int index, uint32_t from, uint32_t to)> m_fnCycleTimeWnd;
     std::function<void(int pane, bool shown)> m_fnRangeSize;
+    // The size text of the range between a pane's download bars ("" without its task); the
+    // range is stored into the task when asked. Shown, it is the scale's text (the box over
+    // the scale), hidden the scale's text is empty.
+    std::string GetPaneRangeSizeText(int pane, int store);
+    void ShowPaneRangeSize(int pane, bool show);
 
     // The tab's shape: the current pane routes the sound to itself; the mode switches ask
     // first while something plays; synchronous mode shows at most four panes.

@@ -234,5 +234,5 @@ void CPlaybackTab::OnScaleProgressBarMove(int bar, int pane) {
     if (!task) return;
     task->m_dwStartTime = std::min(a, b);
     task->m_dwEndTime = std::max(a, b);
-    if (m_fnRangeSize) m_fnRangeSize(pane, true);
+    ShowPaneRangeSize(pane, true);
 }

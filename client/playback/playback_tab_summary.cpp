@@ -315,3 +315,24 @@ void CPlaybackTab::ShowPaneSummarySelRect(int index, int state) {
     scale.SetSummaryRectShown(false);
     if (m_tSetting.pane == index + 1 && m_tSetting.shown) ShowPlaybackSummarySetting(false);
 }
+
+// ---- the size box of a pane's download range
+
+std::string CPlaybackTab::GetPaneRangeSizeText(int pane, int store) {
+    if (pane < 1 || pane > kPanes) return std::string();
+    const CPlaybackScaleUI& scale = *m_apScale[pane - 1];
+    const uint32_t a = scale.GetDownloadBarATime(), b = scale.GetDownloadBarBTime();
+    const uint32_t start = std::min(a, b), end = std::max(a, b);
+    const TPlaybackPlayerInfo& p = m_tCtx.m_atPane[pane - 1];
+    TRecDownloadTask* task = m_tCtx.FindDownloadTask(p.m_nRangeKind);
+    if (!task) return std::string();
+    if (store) task->m_dwStartTime = start, task->m_dwEndTime = end;
+    return RangeSizeText(p.EstimateRangeSize(start, end));
+}
+
+void CPlaybackTab::ShowPaneRangeSize(int pane, bool show) {
+    if (pane < 1 || pane > kPanes) return;
+    m_apScale[pane - 1]->SetSizeText(show ? GetPaneRangeSizeText(pane, 1) : std::string());
+    RedrawPlaybackScale(pane);
+    if (m_fnRangeSize) m_fnRangeSize(pane, show);
+}

@@ -260,3 +260,46 @@ TEST_F(ScaleFixture, RangeBarsDragWithinTheRow) {
     ctx.m_atPane[0].m_bRangeBarShown = 1;
     EXPECT_TRUE(scale.BarShown(CPlaybackScaleUI::kDownloadBarB));
 }
+
+// The synopsis selection rectangle: its first place, moved by its inside and resized by its
+// edge strips, always over the strip and at least 8 pixels wide; its edges read as times.
+TEST_F(ScaleFixture, SummaryRectangleMovesAndResizesWithinTheStrip) {
+    scale.SetView(kDay, 1);
+    scale.ResetSummaryRect();
+    scale.SetSummaryRectShown(true);
+    EXPECT_EQ(scale.SummaryRectLeft(), 3 * 120 + 86);
+    EXPECT_EQ(scale.SummaryRectRight(), 5 * 120 + 86);
+    EXPECT_EQ(scale.GetSummarySelStart(), kDay + (446u - 80) * 90);
+    const struct {
+        const char* name;
+        int press, to;
+        int left, right;
+        uint32_t code;
+    } cases[] = {
+        {"move", 500, 550, 496, 736, 0},
+        {"move stops at the strip's left", 500, 0, 80, 320, 0},
+        {"move stops at the right", 500, 2000, 800, 1040, 0},
+        {"left edge", 447, 300, 300, 686, 1},
+        {"left edge keeps 8 pixels", 447, 900, 678, 686, 1},
+        {"right edge", 684, 1200, 446, 1040, 2},
+        {"right edge keeps 8 pixels", 684, 100, 446, 454, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scale.ResetSummaryRect();
+        posted.clear();
+        scale.OnButtonDown(c.press, 10);
+        scale.OnMouseMove(c.to, 10);
+        scale.OnButtonUp(c.to, 10);
+        EXPECT_EQ(scale.SummaryRectLeft(), c.left);
+        EXPECT_EQ(scale.SummaryRectRight(), c.right);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].name, "recscale_videosummary_rectchanged");
+        EXPECT_EQ(posted[0].wParam, c.code);
+        EXPECT_FALSE(scale.IsDragging());
+    }
+    // Hidden, a press there drags the axis instead.
+    scale.SetSummaryRectShown(false);
+    scale.OnButtonDown(500, 10);
+    EXPECT_TRUE(scale.IsDragging());
+}

@@ -333,6 +333,33 @@ TEST_F(SummaryTest, DownloadSubModeQueuesTheTypedRange) {
     EXPECT_EQ(env.tips.back(), Lang(390));
 }
 
+TEST_F(SummaryTest, DownloadBarsShowTheirSizeOnTheScale) {
+    env.freeMb = 100000;
+    Put(0);
+    AddRecords(0, {Rec(day, day + 86399, 1, 4 << 20)});
+    tab.ToggleRecDownloadBars(0);
+    const std::string shown = tab.Scale(0).SizeText();
+    const CPlaybackScaleUI& s = tab.Scale(0);
+    const uint32_t a = s.GetDownloadBarATime(), b = s.GetDownloadBarBTime();
+    EXPECT_EQ(shown, RangeSizeText(tab.Records().m_atPane[0].EstimateRangeSize(std::min(a, b), std::max(a, b))));
+    EXPECT_NE(shown.find("MB"), std::string::npos);
+    // The bars moved: the text follows and the task takes the range.
+    tab.Scale(0).SetDownloadBarLefts(74, 1034);
+    tab.OnScaleProgressBarMove(CPlaybackScaleUI::kDownloadBarB, 1);
+    const uint32_t vs = tab.Scale(0).ViewStart(), ve = tab.Scale(0).GetViewEndTime();
+    EXPECT_EQ(tab.Scale(0).SizeText(), RangeSizeText(tab.Records().m_atPane[0].EstimateRangeSize(vs, ve)));
+    EXPECT_NE(tab.Scale(0).SizeText(), shown);
+    const TRecDownloadTask* t = tab.Records().FindDownloadTask(tab.Records().m_atPane[0].m_nRangeKind);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_dwStartTime, tab.Scale(0).ViewStart());
+    // Only the getter with its store flag writes the range.
+    tab.Scale(0).SetDownloadBarLefts(500, 600);
+    tab.GetPaneRangeSizeText(1, 0);
+    EXPECT_EQ(t->m_dwStartTime, tab.Scale(0).ViewStart());
+    tab.ToggleRecDownloadBars(0);
+    EXPECT_TRUE(tab.Scale(0).SizeText().empty());
+}
+
 TEST_F(SummaryTest, SynopsisViewQueuesItsRange) {
     TNcRecPlayView& v = tab.Context().tSummary;
     v.wInsId = 1, v.byChnType = 5, v.byChn = 2, v.byState = 0;
