@@ -449,7 +449,10 @@ void CPlaybackPageWnd::OnScaleNotify(const std::string& name, uint32_t wParam, i
         m_pTab->OnScaleTimeChangedQuery(wParam, paneNo);
     else if (name == "recscale_timetipshow" || name == "recscale_timetiphide")
         ShowScaleTip(name == "recscale_timetipshow" ? wParam : 0, paneNo);
-    else if (name == "recscale_videosummary_rectchanged") {
+    else if (name == "recscale_summarytaskclick") {
+        const TSummaryExtInfo seg = m_pTab->Scale(paneNo - 1).TaskButtonSegment();
+        m_pTab->OnSummaryTaskBtn(paneNo - 1, seg.m_byNvrId, seg.m_dwKey);
+    } else if (name == "recscale_videosummary_rectchanged") {
         m_pTab->OnScaleSummaryRectChanged(paneNo);
         m_pTab->RedrawPlaybackScale(paneNo);
     } else if (name == "recscale_progressbarmove" || name == "recscale_progressbarchanged") {

@@ -161,7 +161,33 @@ void CPlaybackScaleUI::StepSummaryRect(int x) {
     Post("recscale_videosummary_rectchanged", static_cast<uint32_t>(m_nSelMode - kSelMove));
 }
 
+bool CPlaybackScaleUI::PlaceTaskButton(int x, int y) {
+    m_bTaskPlaced = false;
+    m_rcTask = RECT{};
+    if (!m_pCtx->m_bMotionObjMode || !InStrip(x, y)) return false;
+    const TPlaybackPlayerInfo& pane = m_pCtx->m_atPane[m_nPaneNo - 1];
+    const uint32_t t = TimeAtX(x);
+    const std::time_t tt = static_cast<std::time_t>(t);
+    std::tm d{};
+    localtime_r(&tt, &d);
+    if (!pane.IsTimeInRecord(d.tm_year + 1900, d.tm_mon + 1, d.tm_mday, t)) return false;
+    const TSummaryExtInfo* seg = m_pCtx->FindSummaryExtInfo(t, pane.m_byNvrId, pane.m_byChnType, pane.m_byChnId);
+    if (!seg) return false;
+    const uint32_t end = m_dwViewStart + Span();
+    const int x1 = XOfTime(std::clamp(seg->m_dwStartTime, m_dwViewStart, end));
+    const int x2 = XOfTime(std::clamp(seg->m_dwEndTime, m_dwViewStart, end));
+    if (x <= x1 || x >= x2 || y <= m_bottom - 12 || y >= m_bottom) return false;
+    m_rcTask = RECT{x1, m_bottom - 12, x2, m_bottom};
+    m_tTaskSeg = *seg;
+    m_bTaskPlaced = true;
+    return true;
+}
+
 void CPlaybackScaleUI::OnButtonDown(int x, int y, bool reversePlay) {
+    if (m_bTaskPlaced && x >= m_rcTask.left && x < m_rcTask.right && y >= m_rcTask.top && y < m_rcTask.bottom) {
+        Post("recscale_summarytaskclick", 0);
+        return;
+    }
     if (const int bar = BarAt(x, y); bar >= 0) {
         m_nDragBar = bar;
         m_nBarLastX = x;
@@ -185,6 +211,8 @@ void CPlaybackScaleUI::OnMouseMove(int x, int y) {
         return;
     }
     if (!m_bDragging) {
+        // Over a synopsis task segment the task button takes the hover: no tip.
+        if (PlaceTaskButton(x, y)) return;
         Post(InStrip(x, y) ? "recscale_timetipshow" : "recscale_timetiphide", InStrip(x, y) ? TimeAtX(x) : 0);
         return;
     }

@@ -87,6 +87,14 @@ public:
     enum TSelMode { kSelNone, kSelMove, kSelLeft, kSelRight };
     int SummaryRectMode() const { return m_nSelMode; }
 
+    // The synopsis task button: while the synopsis marks show, a hover on the bottom 12
+    // rows over a synopsis task segment of the pane's camera (inside a record) places it
+    // over that segment and keeps a copy of it; elsewhere it is collapsed. A press on it
+    // posts "recscale_summarytaskclick".
+    bool TaskButtonPlaced() const { return m_bTaskPlaced; }
+    const RECT& TaskButtonRect() const { return m_rcTask; }
+    const TSummaryExtInfo& TaskButtonSegment() const { return m_tTaskSeg; }
+
     // The size text of the pane's download range, drawn in a box over the scale while it
     // is not empty.
     void SetSizeText(std::string text) { m_strSizeText = std::move(text); }
@@ -110,6 +118,7 @@ private:
     uint32_t BarTime(int barLeft) const;
     uint32_t EdgeTime(int x) const;
     bool PressSummaryRect(int x, int y);
+    bool PlaceTaskButton(int x, int y);
     void StepSummaryRect(int x);
     void ApplyReleaseRule();
     void Post(const char* name, uint32_t wParam) const;
@@ -134,6 +143,9 @@ private:
     bool m_bSelShown = false;
     int m_nSelMode = kSelNone, m_nSelGrab = 0;
     std::string m_strSizeText;
+    bool m_bTaskPlaced = false;
+    RECT m_rcTask{};
+    TSummaryExtInfo m_tTaskSeg;
     int m_nDragBar = -1, m_nBarLastX = 0;
     Notify m_notify;
 };

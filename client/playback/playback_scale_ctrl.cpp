@@ -105,6 +105,12 @@ void CPlaybackScaleCtrlUI::DoPaint(CUiCanvas* dc, const RECT& rcPaint) {
         RECT tr{x - 30, r.top + 6, x + 30, r.top + 20};
         CRenderEngine::DrawText(dc, m_pManager, tr, HourMinute(t).c_str(), kLabelColour, 0, DT_CENTER | DT_SINGLELINE);
     }
+    // The synopsis task button under the mouse: a white frame over its segment.
+    if (m_pScale->TaskButtonPlaced()) {
+        RECT b = m_pScale->TaskButtonRect();
+        b.bottom -= 1;
+        FrameRect(dc, b, kSelectionColour);
+    }
     // The size box of the download range, framed in black with the text in red.
     if (!m_pScale->SizeText().empty()) {
         const RECT box{r.left + 119, r.top - 1, r.left + 221, r.top + 13};

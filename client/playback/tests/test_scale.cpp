@@ -303,3 +303,52 @@ TEST_F(ScaleFixture, SummaryRectangleMovesAndResizesWithinTheStrip) {
     scale.OnButtonDown(500, 10);
     EXPECT_TRUE(scale.IsDragging());
 }
+
+// The synopsis task button takes the hover over a task segment of the pane's camera on the
+// bottom 12 rows while the synopsis marks show, and a press on it asks for the task.
+TEST_F(ScaleFixture, SummaryTaskButtonOverASegment) {
+    scale.SetView(kDay, 1);  // 90 s a pixel from x = 80
+    TPlaybackPlayerInfo& p = ctx.m_atPane[0];
+    p.m_byNvrId = 2, p.m_byChnType = 5, p.m_byChnId = 1;
+    TNvrRecItem r = Rec(kDay, kDay + 36000);
+    p.AddDayRecords(2026, 12, 1, &r, 1, 0);
+    TSummaryExtInfo seg;
+    seg.m_byNvrId = 2, seg.m_byChnType = 5, seg.m_byChnId = 1, seg.m_dwKey = 99;
+    seg.m_dwStartTime = kDay + 9000, seg.m_dwEndTime = kDay + 18000;  // x 180 to 280
+    ctx.m_vecSummaryExtInfo.push_back(seg);
+    TSummaryExtInfo other = seg;
+    other.m_byChnId = 2, other.m_dwStartTime = kDay + 27000, other.m_dwEndTime = kDay + 30000;
+    ctx.m_vecSummaryExtInfo.push_back(other);
+
+    scale.OnMouseMove(200, 20);  // the marks are off: a plain tip
+    EXPECT_FALSE(scale.TaskButtonPlaced());
+    ctx.m_bMotionObjMode = 1;
+    const struct {
+        const char* name;
+        int x, y;
+        bool placed;
+    } cases[] = {{"on the segment's bottom rows", 200, 20, true},
+                 {"above them", 200, 10, false},
+                 {"on its left edge", 180, 20, false},
+                 {"another camera's segment", 400, 20, false},
+                 {"beside every segment", 320, 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        scale.OnMouseMove(c.x, c.y);
+        EXPECT_EQ(scale.TaskButtonPlaced(), c.placed);
+        // The button swallows the hover; elsewhere the tip shows.
+        EXPECT_EQ(posted.empty(), c.placed);
+    }
+    scale.OnMouseMove(250, 25);
+    ASSERT_TRUE(scale.TaskButtonPlaced());
+    EXPECT_EQ(scale.TaskButtonRect().left, 180);
+    EXPECT_EQ(scale.TaskButtonRect().right, 280);
+    EXPECT_EQ(scale.TaskButtonRect().top, 16);
+    EXPECT_EQ(scale.TaskButtonSegment().m_dwKey, 99u);
+    posted.clear();
+    scale.OnButtonDown(250, 25);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].name, "recscale_summarytaskclick");
+    EXPECT_FALSE(scale.IsDragging());
+}
