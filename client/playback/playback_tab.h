@@ -540,6 +540,7 @@ private:
     void SeekPaneEvent(int index, bool prev);
     void SpreadScaleView(int pane);
     void FollowSummarySelection(int pane);
+    void FollowPlayDate(int index, uint32_t now);
     void ApplyRefreshResets(int index);
     bool AnyScaleDragging() const;
     // Copies the play state and position the searches read into the pane record.

@@ -378,3 +378,39 @@ TEST_F(SummaryTest, SynopsisViewQueuesItsRange) {
 }
 
 }  // namespace
+
+namespace {
+
+// The calendar follows the day a pane plays into; in synchronous mode the group's date moves
+// only once the group has one.
+TEST_F(SummaryTest, CalendarFollowsThePlayDate) {
+    Put(0);
+    std::vector<int> calendars;
+    tab.m_fnUpdateCalendar = [&](int index) { calendars.push_back(index); };
+    tab.View(0).tPlayDate = TNcRecDate{2026, 12, 27};
+    tab.UpdatePaneProgress(1, day + 3600, false);
+    EXPECT_TRUE(calendars.empty());
+    tab.UpdatePaneProgress(1, day + 86400 + 10, false);
+    EXPECT_EQ(calendars, std::vector<int>{0});
+    EXPECT_EQ(tab.View(0).tPlayDate, (TNcRecDate{2026, 12, 28}));
+    EXPECT_EQ(tab.View(0).tShownDate, (TNcRecDate{2026, 12, 28}));
+    EXPECT_EQ(tab.Records().m_atPane[0].m_nDay, 28);
+    // A pane that does not play, or no position, changes nothing.
+    tab.View(0).byState = 1;
+    tab.UpdatePaneProgress(1, day + 2 * 86400, false);
+    EXPECT_EQ(tab.View(0).tPlayDate.byDay, 28);
+
+    tab.View(0).byState = 3;
+    tab.SetPlayMode(1);
+    tab.Context().tSync.tPlayDate = TNcRecDate{};
+    tab.UpdatePaneProgress(1, day + 2 * 86400, false);
+    EXPECT_EQ(tab.Context().tSync.tPlayDate, TNcRecDate{});
+    EXPECT_EQ(calendars.size(), 2u);
+    tab.Context().tSync.tPlayDate = TNcRecDate{2026, 12, 28};
+    tab.UpdatePaneProgress(1, day + 2 * 86400, false);
+    EXPECT_EQ(tab.Context().tSync.tPlayDate, (TNcRecDate{2026, 12, 29}));
+    EXPECT_EQ(tab.Context().tSync.tShownDate, (TNcRecDate{2026, 12, 29}));
+    EXPECT_EQ(calendars.size(), 3u);
+}
+
+}  // namespace
