@@ -376,8 +376,8 @@ TNotifyUI ItemNotify(TDevTreeNode* node, const char* type) {
     return msg;
 }
 
-TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
-    CNcLocalDataCenter* dc = f_->DataCenter();
+// A fresh database with user admin and one NVR "hall" that is not connected.
+void AddHallNvr(CNcLocalDataCenter* dc, uint16_t* ins) {
     ASSERT_TRUE(dc->InitDB(false));
     ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
     TNvrInfo r{};
@@ -386,8 +386,13 @@ TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
     std::strcpy(r.NvrName, "hall");
     std::strcpy(r.NvrAddr, "192.168.1.20");
     r.NvrPort = 6036;
+    ASSERT_TRUE(dc->NVRFuncAddNvr(ins, &r));
+}
+
+TEST_F(MainFrameControls, TreeRowsExpandChooseTheTvWallNvrAndStartDragsByKind) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
     uint16_t ins = 0;
-    ASSERT_TRUE(dc->NVRFuncAddNvr(&ins, &r));
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &ins));
     CNcNvrData* nvr = dc->GetNvrData(ins);
     ASSERT_NE(nvr, nullptr);
 
@@ -825,16 +830,8 @@ TEST(PlaybackListClicks, TheExpanderFoldsNvrsAndCamerasDragAnywhere) {
 
 TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithItsNvr) {
     CNcLocalDataCenter* dc = f_->DataCenter();
-    ASSERT_TRUE(dc->InitDB(false));
-    ASSERT_TRUE(dc->UDFuncLoadCurUserData("admin"));
-    TNvrInfo r{};
-    r.NcUserId = 1;
-    std::strcpy(r.AreaName, "default");
-    std::strcpy(r.NvrName, "hall");
-    std::strcpy(r.NvrAddr, "192.168.1.20");
-    r.NvrPort = 6036;
     uint16_t ins = 0;
-    ASSERT_TRUE(dc->NVRFuncAddNvr(&ins, &r));
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &ins));
     ASSERT_TRUE(ua::Click(hwnd_, "playbackfunc"));
     ua::PumpMessages();
 
