@@ -369,6 +369,14 @@ public:
     bool AddGroupNode(const char* name);
     bool RenameGroupNode(const char* newName, const char* oldName);
     bool DeleteGroupNode(CControlUI* sender);
+    // The name windows over the main window, each made once: a visible one is left alone, a
+    // hidden one is centred and shown again. The area rename takes the area item's name.
+    void ShowNvrAddGroupWnd();
+    void ShowGroupRenameWnd(CControlUI* item);
+    void MonitorWndsRenameArea(CControlUI* item);
+    class CNvrAddGroup* m_pAddGroupWnd = nullptr;
+    class CNvrAddGroup* m_pRenameGroupWnd = nullptr;
+    class CNcAreaRename* m_pAreaRenameWnd = nullptr;
     CMonitorListUI* GroupTree();
 
     TWebTarget m_tWebTarget;

@@ -20,6 +20,7 @@
 #include "client/app/shared_records.h"
 #include "client/monitor/multi_item_list.h"
 #include "nvrlink/core/data/nc_output_data.h"
+#include "client/nvrmgmt/name_wnds.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_page_wnd.h"
 #include "client/app/tests/frame_test_support.h"
@@ -925,6 +926,65 @@ TEST_F(MainFrameControls, ThePlaybackListPutsCamerasIntoFreePanesAndLeavesWithIt
     f_->OnNvrDisconnect(ins);
     EXPECT_TRUE(list->GetRoot()->children.empty());
     EXPECT_EQ(tab->View(0).wInsId, 0);
+    dc->QuitDB();
+}
+
+TEST_F(MainFrameControls, TheNameWindowsAddAndRenameGroupsAndRenameAreas) {
+    CNcLocalDataCenter* dc = f_->DataCenter();
+    uint16_t ins = 0;
+    ASSERT_NO_FATAL_FAILURE(AddHallNvr(dc, &ins));
+    CMonitorListUI* groups = f_->GroupTree();
+    ASSERT_NE(groups, nullptr);
+
+    // The add-group button opens its window once; OK adds the group node.
+    ClickNamed("group_list_group_add");
+    CNvrAddGroup* add = f_->m_pAddGroupWnd;
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->Mode(), CNvrAddGroup::MODE_ADD);
+    ClickNamed("group_list_group_add");
+    EXPECT_EQ(f_->m_pAddGroupWnd, add);
+    add->m_PaintManager.FindControl("GroupNameEdit")->SetText("Gate");
+    ASSERT_TRUE(ua::Click(add->GetHWND(), "OKBtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(f_->m_pAddGroupWnd, nullptr);
+    ASSERT_EQ(groups->GetCount(), 1);
+    EXPECT_EQ(CMonitorListUI::NodeOfRow(groups->GetItemAt(0))->name, "Gate");
+
+    // A group item's rename opens with its name and renames the node.
+    f_->ShowGroupRenameWnd(CMonitorListUI::ItemOfNode(CMonitorListUI::NodeOfRow(groups->GetItemAt(0))));
+    ua::PumpMessages();
+    CNvrAddGroup* rename = f_->m_pRenameGroupWnd;
+    ASSERT_NE(rename, nullptr);
+    EXPECT_EQ(ua::GetText(rename->GetHWND(), "GroupNameEdit"), "Gate");
+    rename->m_PaintManager.FindControl("GroupNameEdit")->SetText("Lobby");
+    ASSERT_TRUE(ua::Click(rename->GetHWND(), "OKBtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(f_->m_pRenameGroupWnd, nullptr);
+    EXPECT_EQ(CMonitorListUI::NodeOfRow(groups->GetItemAt(0))->name, "Lobby");
+
+    // An area item's rename renames the area's row and moves its NVR.
+    ASSERT_EQ(dc->UDFuncAddArea(dc->m_tCurUser.NcUserId, "east"), NCDATA_OK);
+    std::strcpy(dc->GetNvrData(ins)->AreaName, "east");
+    ASSERT_EQ(dc->NVRFuncSaveNvr(dc->GetNvrData(ins)), NCDATA_OK);
+    f_->BuildDevTree();
+    CMonitorListUI* tree = f_->GetDevTree();
+    TDevTreeNode* area = nullptr;
+    for (TDevTreeNode* n : tree->GetRoot()->children)
+        if (n->type == DEVTREE_NODE_AREA && n->name == "east") area = n;
+    ASSERT_NE(area, nullptr);
+    f_->MonitorWndsRenameArea(CMonitorListUI::ItemOfNode(area));
+    ua::PumpMessages();
+    CNcAreaRename* areaWnd = f_->m_pAreaRenameWnd;
+    ASSERT_NE(areaWnd, nullptr);
+    EXPECT_EQ(ua::GetText(areaWnd->GetHWND(), "OldAreaNameEdit"), "east");
+    areaWnd->m_PaintManager.FindControl("NewAreaNameEdit")->SetText("north");
+    ASSERT_TRUE(ua::Click(areaWnd->GetHWND(), "OKBtn"));
+    ua::PumpMessages();
+    EXPECT_EQ(f_->m_pAreaRenameWnd, nullptr);
+    EXPECT_EQ(area->name, "north");
+    EXPECT_STREQ(dc->GetNvrData(ins)->AreaName, "north");
+    tree->RemoveAll();
+    groups->RemoveAll();
     dc->QuitDB();
 }
 
