@@ -240,6 +240,12 @@ public:
     void OnPlaybackSearchEdit();
     static constexpr UINT TIMER_PLAYBACK_SEARCH = 2015;
     LRESULT OnMenuCommand(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // The download manager over the main window, made at its first use: opening it clears
+    // the count of new downloads and hides their badge.
+    void ShowPlaybackDownloadMgr();
+    class CRecPlaybackDownloadMgrWnd* DownloadMgr() const {
+        return m_pDownloadMgr.get();
+    }
     // The playback page, the tab and its environment go before the data centre does.
     void ReleasePlaybackTab();
     // The badge of new downloads beside the tab button "playbackfunc", shown and hidden by the tab.
@@ -439,6 +445,7 @@ private:
     std::unique_ptr<CMainLivePage> m_pLivePage;
     std::unique_ptr<class IPlaybackTabEnv> m_pPlaybackEnv;
     std::unique_ptr<class CPlaybackTab> m_pPlaybackTab;
+    std::unique_ptr<class CRecPlaybackDownloadMgrWnd> m_pDownloadMgr;
     std::vector<std::pair<uint16_t, int>> m_vecSortRequests;
     std::vector<std::pair<uint16_t, int>> m_vecDecGroupRequests;
     CNcLocalDataCenter* m_pDataCenter = nullptr;

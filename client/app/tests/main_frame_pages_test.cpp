@@ -23,6 +23,7 @@
 #include "client/nvrmgmt/name_wnds.h"
 #include "client/playback/playback_device_list.h"
 #include "client/playback/playback_page_wnd.h"
+#include "client/playback/rec_download_mgr_wnd.h"
 #include "client/app/tests/frame_test_support.h"
 #include "client/core/nc_global.h"
 #include "client/core/nc_local_data_center.h"
@@ -573,6 +574,23 @@ TEST_F(MainFrameControls, TheDownloadBadgeShowsTheNewTaskCountBesideThePlaybackB
     tab->ShowRecDownloadCount(true);
     tab->HideRecDownloadCount();
     EXPECT_FALSE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
+
+    // Opening the download manager clears the count and its badge; a closed manager is made
+    // again at the next opening.
+    tab->Records().m_nNewTaskCount = 2;
+    tab->ShowRecDownloadCount(false);
+    ASSERT_TRUE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
+    ClickNamed("playbacktoolbarbtndonwload");
+    EXPECT_EQ(tab->Records().m_nNewTaskCount, 0);
+    EXPECT_FALSE(ua::IsVisible(hwnd_, "playback_recdownload_count"));
+    ASSERT_NE(f_->DownloadMgr(), nullptr);
+    HWND mgr = f_->DownloadMgr()->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(mgr));
+    SendMessageA(mgr, WM_CLOSE, 0, 0);
+    ua::PumpMessages();
+    ClickNamed("playbacktoolbarbtndonwload");
+    ASSERT_NE(f_->DownloadMgr(), nullptr);
+    EXPECT_TRUE(IsWindowVisible(f_->DownloadMgr()->GetHWND()));
 }
 
 TEST_F(MainFrameControls, TheStatusTipHidesItselfAfterFiveSecondsAndAnEmptyTextHidesIt) {
