@@ -1,9 +1,8 @@
-#include "client/monitor/multi_item_list.h"
+#include "client/uikit/multi_item_list.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "client/monitor/enc_list_order.h"
 #include "compat/uitk/button.h"
 #include "compat/uitk/paint_manager.h"
 
