@@ -238,8 +238,8 @@ CMonitorWndDesktopNewScheme* CMonitorWndDesktopScheme::OpenNameDialog(bool newMo
     }
     if (dlg) return dlg;
     dlg = new CMonitorWndDesktopNewScheme(newMode, this);
-    if (!dlg->Create(m_hWnd, "MonitorWndDesktopNewScheme", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME,
-                     0, 0, 0, 0, 0)) {
+    if (!dlg->Create(m_hWnd, "MonitorWndDesktopNewScheme",
+                     WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_DLGFRAME, 0, 0, 0, 0, 0)) {
         delete dlg;
         dlg = nullptr;
         return nullptr;
