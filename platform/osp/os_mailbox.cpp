@@ -39,7 +39,7 @@ std::mutex g_tableLock;
 std::vector<u32>* g_free = nullptr;
 u32 g_nextSlot = 1;  // slot 0 is never used: no handle is 0
 
-constexpr int kSpinRounds = 2000;
+constexpr int kSpinRounds = 200;
 inline void SpinPause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
