@@ -213,7 +213,7 @@ public:
 
     u32 GetMsgIncomeNum();
     u32 GetMsgWaitingNum();
-    void MsgIncomeNumInc();
+    u32 MsgIncomeNumInc();  // returns the waiting count it leaves
     void MsgIncomeNumDec();
     void MsgProcessedNumInc();
     int BakMsgNumInc();
