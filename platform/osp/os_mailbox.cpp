@@ -32,9 +32,10 @@ struct Mailbox {
     u32 readersWaiting = 0, writersWaiting = 0;
 };
 
-// Slots live as long as the process (never destroyed, since tasks may still wait on them
-// at exit), so a handle lookup needs no lock of the table.
-Mailbox* const g_boxes = new Mailbox[kSlots];
+// A slot's mailbox is made when the slot is first used and lives as long as the process
+// (never destroyed, since tasks may still wait on it at exit), so a handle lookup needs no
+// lock of the table.
+std::atomic<Mailbox*>* const g_boxes = new std::atomic<Mailbox*>[kSlots]();
 std::mutex g_tableLock;
 std::vector<u32>* g_free = nullptr;
 u32 g_nextSlot = 1;  // slot 0 is never used: no handle is 0
@@ -57,7 +58,9 @@ Mailbox* Lock(MAILBOXID id, bool write, std::unique_lock<std::mutex>* lk) {
     if (((v & 1u) != 0) != write) return nullptr;
     u32 slot = (v >> 1) & (kSlots - 1);
     if (slot == 0) return nullptr;
-    Mailbox& b = g_boxes[slot];
+    Mailbox* box = g_boxes[slot].load(std::memory_order_acquire);
+    if (!box) return nullptr;
+    Mailbox& b = *box;
     *lk = std::unique_lock<std::mutex>(b.m);
     if (!b.open || MakeId(slot, b.gen, write) != id || !(write ? b.writeOpen : b.readOpen)) {
         lk->unlock();
@@ -124,11 +127,12 @@ BOOL32 OspCreateMailbox(const char* name, u32 msgnum, u32 msgsize, MAILBOXID* rc
             g_free->pop_back();
         } else if (g_nextSlot < kSlots) {
             slot = g_nextSlot++;
+            g_boxes[slot].store(new Mailbox, std::memory_order_release);
         } else {
             return 0;  // as many mailboxes open as the table holds
         }
     }
-    Mailbox& b = g_boxes[slot];
+    Mailbox& b = *g_boxes[slot].load(std::memory_order_acquire);
     std::lock_guard<std::mutex> lk(b.m);
     // Room for msgnum records of (size + 24) bytes, rounded as a system pipe rounds it.
     b.capacity = PipeLikeCapacity(static_cast<u64>(msgnum) * (msgsize + 24));
