@@ -123,7 +123,7 @@ u32 CApp::GetMsgWaitingNum() {
     return msgProcessed < msgInCome ? msgInCome - msgProcessed : 0;
 }
 
-void CApp::MsgIncomeNumInc() {
+u32 CApp::MsgIncomeNumInc() {
     AppStatLock l(this);
     msgInCome++;
     u32 waiting = msgProcessed < msgInCome ? msgInCome - msgProcessed : 0;
@@ -131,6 +131,7 @@ void CApp::MsgIncomeNumInc() {
         msgWaitingTop = waiting;
         if (waiting > g_maxMsgWaiting) g_maxMsgWaiting = waiting;
     }
+    return waiting;
 }
 
 void CApp::MsgIncomeNumDec() {

@@ -8,26 +8,37 @@ using namespace osp;
 
 namespace {
 
-void Deliver(CApp* app, CInstance* ins, CMessage* m, bool daemon) {
+// The clock on one message's way through the loop, read as few times as the records need:
+// the reading before the dispatch serves as the first handler's start, and the reading after
+// a handler as the next one's start and, when nothing else ran after it, as the end of the
+// message.
+struct TickCursor {
+    u32 now;
+    bool afterHandler = false;
+};
+
+void Deliver(CApp* app, CInstance* ins, CMessage* m, bool daemon, TickCursor& tick) {
     app->InstInfoAdd(ins->GetInsID(), ins->CurState(), m->event, app->curEvtSnd);
     const char* fn = daemon ? "DaemonInstanceEntry" : "InstanceEntry";
     bool rec = app->GetCallBackInfoRecordFlag() != 0;
-    if (rec) app->CallBackInfoAddStart(OspTickGet(), ins->GetInsID(), m->event, m->type, fn);
+    if (rec) app->CallBackInfoAddStart(tick.now, ins->GetInsID(), m->event, m->type, fn);
     if (daemon)
         ins->DaemonInstanceEntry(m, app);
     else
         ins->InstanceEntry(m);
-    if (rec) app->CallBackInfoAddEnd(OspTickGet());
+    tick.now = OspTickGet();
+    tick.afterHandler = true;
+    if (rec) app->CallBackInfoAddEnd(tick.now);
 }
 
-void Broadcast(CApp* app, CMessage* m, u32 n) {
+void Broadcast(CApp* app, CMessage* m, u32 n, TickCursor& tick) {
     for (u32 i = 1; i <= n; i++) {
         CInstance* ins = app->GetInstance(static_cast<u16>(i));
-        if (ins && ins->CurState() != 0) Deliver(app, ins, m, false);
+        if (ins && ins->CurState() != 0) Deliver(app, ins, m, false, tick);
     }
 }
 
-void Dispatch(CApp* app, CMessage* m, u32 n) {
+void Dispatch(CApp* app, CMessage* m, u32 n, TickCursor& tick) {
     u16 ins = GETINS(m->dstid);
     switch (ins) {
         case CInstance::ANY_IDLE: {
@@ -37,7 +48,7 @@ void Dispatch(CApp* app, CMessage* m, u32 n) {
                 CInstance* p = app->GetInstance(static_cast<u16>(id));
                 if (p && p->CurState() == 0) {
                     app->wLastIdleInstID = static_cast<u16>(id);
-                    Deliver(app, p, m, false);
+                    Deliver(app, p, m, false, tick);
                     return;
                 }
             }
@@ -45,18 +56,19 @@ void Dispatch(CApp* app, CMessage* m, u32 n) {
             return;
         }
         case CInstance::DAEMON:
-            if (CInstance* d = app->GetInstance(CInstance::DAEMON)) Deliver(app, d, m, true);
+            if (CInstance* d = app->GetInstance(CInstance::DAEMON)) Deliver(app, d, m, true, tick);
             return;
         case CInstance::ECHO:
             OspPostMsg(MAKEIID(app->appId, 0), OSP_APPCONN_ACK, nullptr, 0, 0, MAKEIID(0, CInstance::BY_ALIAS), 0, 1,
                        MSG_TYPE_ASYNC, 2000);
             return;
         case CInstance::BROADCAST_ACK:
-            Broadcast(app, m, n);
+            Broadcast(app, m, n, tick);
+            tick.afterHandler = false;  // the acknowledgement follows
             OspPostMsg(m->srcid, OSP_BROADCASTACK, m->content, m->length, m->srcnode, m->dstid, m->dstnode, 1,
                        MSG_TYPE_ASYNC, 2000);
             return;
-        case CInstance::BROADCAST: Broadcast(app, m, n); return;
+        case CInstance::BROADCAST: Broadcast(app, m, n, tick); return;
         default: break;
     }
     if (ins > n) {
@@ -70,7 +82,7 @@ void Dispatch(CApp* app, CMessage* m, u32 n) {
         OspLog(1, "Osp: pIns is null, appid =%d, instId=%d\n", app->appId, ins);
         return;
     }
-    Deliver(app, p, m, false);
+    Deliver(app, p, m, false, tick);
 }
 
 // Returns the reply of a synchronous request to whoever waits for it.
@@ -184,10 +196,12 @@ extern "C" void* OspAppEntry(void* param) {
             continue;
         }
         TraceMsg(scr, fil, m, "message recved app: %s = %d\n", nm, app->appId);
-        u32 t0 = OspTickGet();
-        Dispatch(app, m, n);
+        const u32 t0 = OspTickGet();
+        TickCursor tick{t0};
+        Dispatch(app, m, n, tick);
+        const bool reply = m->type == MSG_TYPE_SYNC || m->type == MSG_TYPE_GSYNC;
         ReturnReply(m);
-        u32 dt = OspTickGet() - t0;
+        u32 dt = (tick.afterHandler && !reply ? tick.now : OspTickGet()) - t0;
         if (dt > g_maxInstInterval) g_maxInstInterval = dt;
         drop();
     }

@@ -20,6 +20,32 @@ void MoveHeader(CMessage* to, const CMessage* from, u16 event, u16 length) {
     to->length = length;
     if (from->alias_length) memcpy(alias, from->alias, from->alias_length);
 }
+
+// The compressing and the expanding stream of the calling thread, made on first use.
+class CZStreams {
+public:
+    ~CZStreams() {
+        if (deflateReady_) deflateEnd(&def_);
+        if (inflateReady_) inflateEnd(&inf_);
+    }
+    z_stream* Deflater() {
+        if (!deflateReady_) deflateReady_ = deflateInit(&def_, Z_DEFAULT_COMPRESSION) == Z_OK;
+        return deflateReady_ ? &def_ : nullptr;
+    }
+    z_stream* Inflater() {
+        if (!inflateReady_) inflateReady_ = inflateInit(&inf_) == Z_OK;
+        return inflateReady_ ? &inf_ : nullptr;
+    }
+
+private:
+    z_stream def_{}, inf_{};
+    bool deflateReady_ = false, inflateReady_ = false;
+};
+
+CZStreams& Streams() {
+    static thread_local CZStreams s;
+    return s;
+}
 }  // namespace
 
 extern "C" {
@@ -28,16 +54,35 @@ u32 OspGetCompressLengthBound(u32 n) { return n + (n >> 12) + (n >> 14) + 11; }
 
 BOOL32 OspCompressData(u8* dst, u32* dstlen, const u8* src, u32 srclen) {
     if (!dst || !dstlen || !src) return 0;
-    uLongf out = *dstlen;
-    if (compress2(dst, &out, src, srclen, Z_DEFAULT_COMPRESSION) != Z_OK) return 0;
+    z_stream* z = Streams().Deflater();
+    if (!z) return 0;
+    // One stream of this thread, reset for every call: the same bytes as a fresh stream of
+    // the default level, without setting up its tables every time.
+    z->next_in = const_cast<Bytef*>(src);
+    z->avail_in = srclen;
+    z->next_out = dst;
+    z->avail_out = *dstlen;
+    int r = deflate(z, Z_FINISH);
+    uLong out = z->total_out;
+    deflateReset(z);
+    if (r != Z_STREAM_END) return 0;
     *dstlen = static_cast<u32>(out);
     return 1;
 }
 
 BOOL32 OspUnCompressData(u8* dst, u32* dstlen, const u8* src, u32 srclen) {
     if (!dst || !dstlen || !src) return 0;
-    uLongf out = *dstlen;
-    if (uncompress(dst, &out, src, srclen) != Z_OK) return 0;
+    z_stream* z = Streams().Inflater();
+    if (!z) return 0;
+    z->next_in = const_cast<Bytef*>(src);
+    z->avail_in = srclen;
+    z->next_out = dst;
+    z->avail_out = *dstlen;
+    int r = inflate(z, Z_FINISH);
+    uLong out = z->total_out;
+    inflateReset(z);
+    // As a one-shot decompression: the stream must end within the input and the room.
+    if (r != Z_STREAM_END) return 0;
     *dstlen = static_cast<u32>(out);
     return 1;
 }

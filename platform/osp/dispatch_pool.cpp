@@ -46,6 +46,16 @@ struct DispatchTaskEnd {
 };
 
 std::atomic<u32> g_maxSendInterval{0};
+constexpr size_t kRunMax = 32;
+
+void SendFailed(u32 node, int err) {
+    u32 b[4];
+    IpBytes(OspNodeLastIpGet(node), b);
+    OspLog(1, "Osp:  Dispatchtask send message to node %d (%u.%u.%u.%u) fail.\n", node, b[0], b[1], b[2], b[3]);
+    OspLog(1, "\nOsp: send errno = %d\n", err);
+    if (g_sendTrace) OspPrintf(1, 0, "Osp : End Send a massage to node %d error\r\n", node);
+    NodeDelete(node, 2);
+}
 
 // Sends one message; the message is freed however the send ends (also a termination
 // of the task while the send hangs).
@@ -113,34 +123,135 @@ void SendOne(CMessage* m) {
         NodeSendStat(node, dt, event, total);
         return;
     }
-    int err = errno;
-    OspLog(1, "Osp:  Dispatchtask send message to node %d (%u.%u.%u.%u) fail.\n", node, b[0], b[1], b[2], b[3]);
-    OspLog(1, "\nOsp: send errno = %d\n", err);
-    if (g_sendTrace) OspPrintf(1, 0, "Osp : End Send a massage to node %d error\r\n", node);
     NodeSocketRelease(s);
     lease.s = -1;
-    NodeDelete(node, 2);
+    SendFailed(node, errno);
+}
+
+// Sends a run of messages to one node that passed the checks of SendOne, gathered into one
+// call: the stream carries the same bytes as one call per message. What a short or failed
+// call leaves is sent message by message, so each ends as SendOne would end it.
+void SendRun(CMessage** ms, size_t n) {
+    const u32 node = ms[0]->dstnode;
+    SOCKHANDLE s = NodeSocketLease(node);
+    if (s < 0) {
+        NodeSocketRelease(s);
+        for (size_t i = 0; i < n; i++) SendOne(ms[i]);
+        return;
+    }
+    u8 hdr[kRunMax][OSP_MSG_HEAD_LEN];
+    struct iovec iov[2 * kRunMax];
+    u32 totals[kRunMax];
+    size_t nio = 0;
+    for (size_t i = 0; i < n; i++) {
+        totals[i] = OspMsgTotalLen(ms[i]);
+        OspMsgHeadToWire(ms[i], hdr[i]);
+        iov[nio++] = {hdr[i], OSP_MSG_HEAD_LEN};
+        if (totals[i] > OSP_MSG_HEAD_LEN) iov[nio++] = {ms[i] + 1, totals[i] - OSP_MSG_HEAD_LEN};
+    }
+    u32 t0 = OspTickGet();
+    struct msghdr mh {};
+    mh.msg_iov = iov;
+    mh.msg_iovlen = nio;
+    ssize_t sent = sendmsg(s, &mh, MSG_NOSIGNAL);
+    const int err = errno;
+    u32 dt = OspTickGet() - t0;
+    size_t left = sent > 0 ? static_cast<size_t>(sent) : 0, i = 0;
+    // Messages wholly sent.
+    for (; i < n && left >= totals[i]; i++) {
+        left -= totals[i];
+        if (dt > g_maxSendInterval) g_maxSendInterval = dt;
+        NodeSendStat(node, dt, OspGetOriginEvent(ms[i]), totals[i]);
+        FreeMsg(ms[i]);
+    }
+    if (i < n && sent >= 0 && left > 0) {
+        // The message cut short: the rest of it follows on the stream at once.
+        CMessage* m = ms[i];
+        bool ok = true;
+        if (left < OSP_MSG_HEAD_LEN) ok = SockSend(s, hdr[i] + left, OSP_MSG_HEAD_LEN - left), left = OSP_MSG_HEAD_LEN;
+        if (ok) ok = SockSend(s, reinterpret_cast<u8*>(m + 1) + (left - OSP_MSG_HEAD_LEN), totals[i] - left);
+        const int err2 = errno;
+        const u16 event = OspGetOriginEvent(m);
+        dt = OspTickGet() - t0;
+        FreeMsg(m);
+        i++;
+        if (!ok) {
+            NodeSocketRelease(s);
+            SendFailed(node, err2);
+            for (; i < n; i++) SendOne(ms[i]);
+            return;
+        }
+        if (dt > g_maxSendInterval) g_maxSendInterval = dt;
+        NodeSendStat(node, dt, event, totals[i - 1]);
+    } else if (i < n && sent < 0) {
+        // The first message not sent failed; the node is gone for those after it.
+        FreeMsg(ms[i++]);
+        NodeSocketRelease(s);
+        SendFailed(node, err);
+        for (; i < n; i++) SendOne(ms[i]);
+        return;
+    }
+    NodeSocketRelease(s);
+    for (; i < n; i++) SendOne(ms[i]);
+}
+
+// A run is gathered only while no send trace is on (the trace prints around each send).
+bool Runnable(const CMessage* m) {
+    return !g_sendTrace && m->length <= MAX_MSG_LEN && m->dstnode != 0 && m->dstnode <= NodeCount() &&
+           !(m->event == OSP_QUIT && m->dstnode == 0);
+}
+
+// Counts one message read from the mailbox; false when the read failed.
+bool Counted(u32 got, bool ok) {
+    if (!ok || got == 0) return false;
+    g_disp.msgProcessed++;
+    if (g_disp.msgIncome == g_disp.msgProcessed && g_disp.drain) OspSemGive(g_disp.drain);
+    return true;
 }
 
 void* DispatchTask(void*) {
     DispatchTaskEnd end;
+    CMessage* run[kRunMax];
+    size_t nrun = 0;
+    auto flush = [&] {
+        if (nrun == 1)
+            SendOne(run[0]);
+        else if (nrun > 1)
+            SendRun(run, nrun);
+        nrun = 0;
+    };
     for (;;) {
         CMessage* m = nullptr;
         u32 got = 0;
-        if (!OspRcvMsg(g_disp.rcv, 0xffffffff, &m, sizeof m, &got) || got == 0) {
+        // Waits for the first message; those behind it are taken without waiting, so that
+        // a run of them to one node goes out in one call.
+        const bool more = nrun > 0;
+        bool ok = more ? MailboxTryRead(g_disp.rcv, &m, sizeof m, &got)
+                       : OspRcvMsg(g_disp.rcv, 0xffffffff, &m, sizeof m, &got) != 0;
+        if (more && !ok) {
+            flush();
+            continue;
+        }
+        if (!Counted(got, ok)) {
             if (g_quitting) break;
             OspLog(1, "Osp: dispatch task OspRevMsg fail, ret=%d, lenrcv=%d.\n", 0, got);
             OspTaskDelay(10);
             continue;
         }
-        g_disp.msgProcessed++;
-        if (g_disp.msgIncome == g_disp.msgProcessed && g_disp.drain) OspSemGive(g_disp.drain);
         if (!m) continue;
         if (m->event == OSP_QUIT && m->dstnode == 0) {
+            flush();
             FreeMsg(m);
             break;
         }
-        SendOne(m);
+        if (!Runnable(m)) {
+            flush();
+            SendOne(m);
+            continue;
+        }
+        if (nrun > 0 && run[0]->dstnode != m->dstnode) flush();
+        run[nrun++] = m;
+        if (nrun == kRunMax) flush();
     }
     return nullptr;
 }

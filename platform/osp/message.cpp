@@ -4,9 +4,6 @@
 // alias. On a node the header is 39 packed bytes in network order; the three pointer
 // fields there have no meaning and are sent as zeros.
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -21,27 +18,13 @@ void FreeMsg(CMessage* msg) {
     OspFreeMem(msg);
 }
 // Another thread (the application's task) may read the same mailbox at the same time, so a
-// record seen waiting can be gone before this read: the drain reads through a file
-// description of its own that does not block, and stops at the first read that finds nothing.
+// record seen waiting can be gone before this read: the drain takes records without
+// waiting and stops at the first take that finds nothing.
 void DrainMailboxWith(MAILBOXID rcv, void (*release)(void*)) {
-    if (rcv <= 0) return;
-    char path[48];
-    snprintf(path, sizeof path, "/proc/self/fd/%d", static_cast<int>(rcv));
-    const int own = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (own >= 0) {
-        void* p = nullptr;
-        while (read(own, &p, sizeof p) == static_cast<ssize_t>(sizeof p)) {
-            MailboxTakeOver(p);
-            release(p);
-        }
-        close(own);
-        return;
-    }
-    for (;;) {
-        int bytes = 0;
-        if (ioctl(rcv, FIONREAD, &bytes) != 0 || bytes < static_cast<int>(sizeof(void*))) return;
-        void* p = nullptr;
-        if (read(rcv, &p, sizeof p) != static_cast<ssize_t>(sizeof p)) return;
+    void* p = nullptr;
+    u32 got = 0;
+    while (MailboxTryRead(rcv, &p, sizeof p, &got) && got == sizeof p) {
+        MailboxTakeOver(p);
         release(p);
     }
 }

@@ -30,7 +30,7 @@
 struct OspWaitable;  // a semaphore or a task: both can be waited on
 typedef OspWaitable* SEMHANDLE;
 typedef OspWaitable* TASKHANDLE;
-typedef int MAILBOXID;  // one end of a mailbox pipe
+typedef int MAILBOXID;  // one end of a mailbox
 typedef int SOCKHANDLE;
 typedef int SERIALHANDLE;
 #define INVALID_SOCKET_OSP (-1)
@@ -213,7 +213,7 @@ public:
 
     u32 GetMsgIncomeNum();
     u32 GetMsgWaitingNum();
-    void MsgIncomeNumInc();
+    u32 MsgIncomeNumInc();  // returns the waiting count it leaves
     void MsgIncomeNumDec();
     void MsgProcessedNumInc();
     int BakMsgNumInc();

@@ -184,6 +184,8 @@ void IpBytes(u32 ip, u32 out[4]);
 void FreeMsg(CMessage* msg);
 // Frees every message still waiting in a mailbox that is about to be closed.
 void DrainMailbox(MAILBOXID rcv);
+// Takes up to len bytes from a mailbox without waiting; false when it is empty or closed.
+bool MailboxTryRead(MAILBOXID rcvid, void* buf, u32 len, u32* lenrcv);
 // The same for a mailbox of other blocks, each handed to `release`.
 void DrainMailboxWith(MAILBOXID rcv, void (*release)(void*));
 

@@ -9,8 +9,8 @@ std::atomic<u32> g_gloFailPostApp{0}, g_gloFailPostNode{0}, g_gloFailDispNode{0}
 
 int MailboxPut(CApp* app, CMessage* msg, u32 limit, u32 timeout, bool aliasForm) {
     u16 appid = app->appId;
-    app->MsgIncomeNumInc();
-    if (limit && app->GetMsgWaitingNum() > app->maxWaiting) {
+    const u32 waiting = app->MsgIncomeNumInc();
+    if (limit && waiting > app->maxWaiting) {
         FreeMsg(msg);
         app->msgdropped++;
         OspPrintf(1, 0,

@@ -61,6 +61,38 @@ TEST(OspCompress, SmallBodyStaysAndBadPrefixIsRefused) {
     OspFreeMem(c);
 }
 
+// The data calls give zlib's one-shot bytes call after call on one thread, also after a
+// call that failed for want of room or input.
+TEST(OspCompress, DataCallsMatchOneShotZlibAfterFailures) {
+    std::string text(3000, 'a');
+    for (size_t i = 0; i < text.size(); i += 7) text[i] = static_cast<char>('a' + i % 23);
+    const std::string inputs[] = {text, std::string(100, '\0'), "short", text.substr(1000)};
+    for (int round = 0; round < 2; round++) {
+        for (const std::string& in : inputs) {
+            const u8* src = reinterpret_cast<const u8*>(in.data());
+            u8 want[4096], got[4096];
+            uLongf wantLen = sizeof want;
+            ASSERT_EQ(compress2(want, &wantLen, src, in.size(), Z_DEFAULT_COMPRESSION), Z_OK);
+            u32 tiny = 4;  // too little room: refused
+            EXPECT_FALSE(OspCompressData(got, &tiny, src, static_cast<u32>(in.size())));
+            u32 gotLen = sizeof got;
+            ASSERT_TRUE(OspCompressData(got, &gotLen, src, static_cast<u32>(in.size())));
+            ASSERT_EQ(gotLen, wantLen);
+            EXPECT_EQ(memcmp(got, want, gotLen), 0);
+            u8 back[4096];
+            u32 backLen = static_cast<u32>(in.size()) - 1;  // one byte short: refused
+            if (backLen > 0) {
+                EXPECT_FALSE(OspUnCompressData(back, &backLen, got, gotLen));
+            }
+            u32 cut = sizeof back;  // the stream cut short: refused
+            EXPECT_FALSE(OspUnCompressData(back, &cut, got, gotLen - 1));
+            backLen = sizeof back;
+            ASSERT_TRUE(OspUnCompressData(back, &backLen, got, gotLen));
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(back), backLen), in);
+        }
+    }
+}
+
 TEST(OspDump, LinesPaddingAndCharacters) {
     u8 body[20];
     for (int i = 0; i < 20; i++) body[i] = static_cast<u8>(0x41 + i);

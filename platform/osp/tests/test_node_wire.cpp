@@ -68,6 +68,29 @@ TEST_F(NodeWire, HeaderAndPlainBodyMatchHandWrittenBytes) {
     OspDisconnectTcpNode(node);
 }
 
+// A burst of posts to one node, however the dispatch task groups them for sending, arrives
+// whole and in the order of posting.
+TEST_F(NodeWire, ABurstOfPostsArrivesWholeAndInOrder) {
+    RawPeer peer;
+    u32 node = peer.Connect();
+    ASSERT_NE(node, 0u);
+    peer.ReadMessage();  // the compression offer
+    const int kCount = 300;
+    for (int i = 0; i < kCount; i++) {
+        std::vector<u8> body(static_cast<size_t>(i % 40), static_cast<u8>(i));
+        ASSERT_EQ(OspPost(MAKEIID(50, 2), static_cast<u16>(2000 + i), body.empty() ? nullptr : body.data(),
+                          static_cast<u16>(body.size()), node, MAKEIID(kApp, 3)),
+                  0);
+    }
+    for (int i = 0; i < kCount; i++) {
+        std::vector<u8> m = peer.ReadNonEcho();
+        ASSERT_EQ(m.size(), 39u + static_cast<size_t>(i % 40)) << "message " << i;
+        EXPECT_EQ((m[18] << 8) | m[19], 2000 + i);
+        EXPECT_EQ(std::count(m.begin() + 39, m.end(), static_cast<u8>(i)), i % 40);
+    }
+    OspDisconnectTcpNode(node);
+}
+
 TEST_F(NodeWire, CompressedBodyAfterTheOffer) {
     RawPeer peer;
     u32 node = peer.Connect();

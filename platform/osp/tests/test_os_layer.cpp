@@ -75,10 +75,41 @@ TEST(OspOsLayer, MailboxCountsRecordsAndWakesReaderOnClose) {
         res = OspRcvMsg(r, 0, b, 8, nullptr);
     });
     OspTaskDelay(50);
-    close(w);
+    EXPECT_TRUE(OspCloseMailbox(0, w) == 0);  // the writing end only
     t.join();
     EXPECT_EQ(res.load(), 0);
-    close(r);
+    EXPECT_TRUE(OspCloseMailbox(r, 0));
+}
+
+// The handles of a closed mailbox reach no mailbox made after it, and a full mailbox
+// takes a record only within the writer's time-out.
+TEST(OspOsLayer, MailboxHandlesEndWithItAndAFullOneWaitsForRoom) {
+    MAILBOXID r = 0, w = 0;
+    ASSERT_TRUE(OspCreateMailbox("old", 1, 8, &r, &w));
+    ASSERT_TRUE(OspCloseMailbox(r, w));
+    MAILBOXID r2 = 0, w2 = 0;
+    ASSERT_TRUE(OspCreateMailbox("new", 1, 8, &r2, &w2));
+    u8 rec[8] = {7};
+    EXPECT_FALSE(OspSndMsg(w, rec, 8, 0));
+    EXPECT_FALSE(OspCloseMailbox(r, w));
+    EXPECT_EQ(OspMBAvailMsgs(r, 8), 0u);
+    EXPECT_FALSE(OspSndMsg(r2, rec, 8, 0));  // the reading end does not write
+    // Fill it: the room is whole pages, as a system pipe's.
+    int n = 0;
+    while (OspSndMsg(w2, rec, 8, 0)) n++;
+    EXPECT_EQ(n, 4096 / 8);
+    u32 t0 = OspTickGet();
+    EXPECT_FALSE(OspSndMsg(w2, rec, 8, 50));
+    EXPECT_GE(OspTickGet() - t0, 45u);
+    std::thread reader([&] {
+        OspTaskDelay(30);
+        u8 b[8];
+        OspRcvMsg(r2, 0, b, 8, nullptr);
+    });
+    EXPECT_TRUE(OspSndMsg(w2, rec, 8, 10000));  // room made by the reader
+    reader.join();
+    EXPECT_TRUE(OspCloseMailbox(r2, w2));
+    EXPECT_FALSE(OspSndMsg(w2, rec, 8, 0));
 }
 
 TEST(OspOsLayer, TickAndTime) {
