@@ -22,7 +22,8 @@
 // Where things are inside:
 //   conn/ ..... connection and login: instances, login and synchronisation of the manager,
 //               SOCKS5, NAT probe and raw socket, P2P hook
-//   data/ ..... the data cache: stores, look-ups, device updates, users, outputs, settings
+//   data/ ..... the data cache: stores, look-ups, device updates, users, outputs, settings;
+//               it reaches its owning connection only through nclib_data_owner.h
 //   dispatch/ . the dispatch framework: events, operations table, the manager, result queue
 //   msg/ ...... wire messages and their records, name tables, model tests
 //   debug/ .... logs, texts and the debug commands

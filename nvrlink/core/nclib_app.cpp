@@ -64,7 +64,9 @@ uint16_t CNCLibApp::FindFreeSlot() {
 // the next time, and only after whoever still holds their lock has let go.
 void CNCLibApp::RetireSlot(uint16_t slot) {
     if (CNCInsCfg* old = m_apRetiredCfg[slot]) {
-        { std::lock_guard<CInsLock> wait(old->InsLock()); }
+        // Also a handler that let go of the lock for a wait is still inside.
+        old->InsLock().LockWhenIdle();
+        old->InsLock().unlock();
         delete old;
     }
     delete m_apRetiredInfo[slot];

@@ -7,6 +7,7 @@
 #define NVRLINK_CORE_INS_LOCK_H
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -36,6 +37,16 @@ public:
         m_owner.store(std::thread::id(), std::memory_order_relaxed);
         m_mutex.unlock();
     }
+    // Returns holding the lock at a moment when no thread is inside a let-go wait of it, so
+    // that nobody is still inside the object it guards (used before the object is deleted).
+    void LockWhenIdle() {
+        for (;;) {
+            lock();
+            if (m_nLetGo.load(std::memory_order_relaxed) == 0) return;
+            unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     // Only the owner can see its own id here; other threads never mistake it for theirs.
     bool HeldHere() const { return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
@@ -47,6 +58,7 @@ public:
             if (!m_lock.HeldHere()) return;
             m_nSaved = m_lock.m_nDepth;
             m_lock.m_nDepth = 0;
+            m_lock.m_nLetGo.fetch_add(1, std::memory_order_relaxed);  // counted while held
             m_lock.m_owner.store(std::thread::id(), std::memory_order_relaxed);
             m_lock.m_mutex.unlock();
         }
@@ -55,6 +67,7 @@ public:
             m_lock.m_mutex.lock();
             m_lock.m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
             m_lock.m_nDepth = m_nSaved;
+            m_lock.m_nLetGo.fetch_sub(1, std::memory_order_relaxed);
         }
         CLetGo(const CLetGo&) = delete;
         CLetGo& operator=(const CLetGo&) = delete;
@@ -67,7 +80,8 @@ public:
 private:
     std::mutex m_mutex;
     std::atomic<std::thread::id> m_owner{};
-    int m_nDepth = 0;  // written by the owner only
+    int m_nDepth = 0;              // written by the owner only
+    std::atomic<int> m_nLetGo{0};  // threads inside a let-go wait; changed under the lock
 };
 
 #endif

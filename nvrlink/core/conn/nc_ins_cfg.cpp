@@ -54,6 +54,28 @@ CNCInsCfg::~CNCInsCfg() {
     m_cSock5.Release();
 }
 
+const TNcConInfo* CNCInsCfg::TableRecord() const {
+    CNCInsCfg* cfg = NcLibGetInsCfg(GetInsId());
+    return cfg ? cfg->m_ptConInfo : nullptr;
+}
+
+// Asks the NVR through the record dispatcher of the manager: a request of 153 bytes whose
+// head names the channel, answered into the same buffer (the entry behind the head).
+int CNCInsCfg::FetchRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) {
+    IManagerDisp* manager = m_pcManager;
+    INVRRecord* rec = manager ? manager->GetNVRRecord() : nullptr;
+    if (!rec) return NCLIB_NOT_CONNECTED;
+    uint8_t buf[NCLIB_RECPARAM_REQ_LEN] = {dvsId, 2, 0, 0, 1, chnId, 0, 0};
+    int rc = rec->GetRecordParamEx(buf, sizeof(buf));
+    if (rc == 0) memcpy(out, buf + 8, NCLIB_RECPARAM_ITEM);
+    return rc;
+}
+
+void SetInsConnValue(uint16_t insId, uint32_t value) {
+    if (insId < 1 || insId > NCLIB_MAX_INS) return;
+    if (CNCInsCfg* cfg = NcLibGetInsCfg(insId)) cfg->m_bUserLogin = value;
+}
+
 void* CNCInsCfg::P2PProxy(bool create) {
     void* proxy = m_pP2PProxy.load();
     const TNcP2PConnector* p2p = NcLibGetP2PConnector();

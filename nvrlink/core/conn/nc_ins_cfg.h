@@ -12,6 +12,7 @@
 #include "nvrlink/core/conn/nc_raw_socket.h"
 #include "nvrlink/core/msg/nc_records.h"
 #include "nvrlink/core/conn/sock5_proxy.h"
+#include "nvrlink/core/data/nclib_data_owner.h"
 #include "platform/osp/osp.h"
 
 class CManagerDisp;
@@ -22,10 +23,10 @@ class CNCLibData;
 void BuildRegisterBody(const TNcConnect& conn, uint32_t nvrIp, const TNcLoginInfo& login,
                        uint8_t out[NC_REGISTER_REQ_LEN]);
 
-class CNCInsCfg {
+class CNCInsCfg : public INcDataOwner {
 public:
     explicit CNCInsCfg(TNcConInfo* info);
-    virtual ~CNCInsCfg();
+    ~CNCInsCfg() override;
     CNCInsCfg(const CNCInsCfg&) = delete;
     CNCInsCfg& operator=(const CNCInsCfg&) = delete;
 
@@ -37,15 +38,25 @@ public:
     // let go while the release of a requester waits (SemReleaseSyn, Disconnect's pause).
     CInsLock& InsLock() { return m_insLock; }
 
-    uint16_t GetInsId() const { return m_ptConInfo ? m_ptConInfo->wInsId : 0; }
+    uint16_t GetInsId() const override { return m_ptConInfo ? m_ptConInfo->wInsId : 0; }
     bool IsClosing() const { return m_dwClosing.load() != 0; }
     void SetClosing(bool on) { m_dwClosing = on ? 1 : 0; }
     // The address-kind byte of the connection, which the NVR's network configuration
     // notifications (item 12) overwrite.
     void SetAddrKindByte(uint8_t kind) { m_byAddrKind = kind; }
     uint8_t GetAddrKindByte() const { return m_byAddrKind; }
-    uint32_t GetState() const { return m_dwState.load(); }
-    void SetState(uint32_t s) { m_dwState = s; }
+    uint32_t GetState() const override { return m_dwState.load(); }
+    void SetState(uint32_t s) override { m_dwState = s; }
+
+    // What the data cache reads and writes of its owner.
+    TNcConnect& ConnBlock() override { return m_tNcConnect; }
+    TNcConInfo* OwnRecord() override { return m_ptConInfo; }
+    const TNcConInfo* TableRecord() const override;
+    void SetCheckSuppress(uint32_t value) override { m_dwCheckSuppress = value; }
+    const TNcChnPort* ChnPorts() const override { return m_atChnPort; }
+    int ChnRelayPorts(uint32_t chn, uint16_t out[4]) const override { return ReadChnRelayPorts(chn, m_cSock5, out); }
+    int FetchRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) override;
+    bool OnLibraryTask() const override { return InLibraryTask(); }
     uint32_t OwnIID() const { return m_ptConInfo->dwOwnIID; }
 
     void Reset();

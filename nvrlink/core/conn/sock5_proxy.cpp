@@ -56,3 +56,14 @@ void CSock5Proxy::Release() {
     }
     m_dwAssociated = 0;
 }
+
+int ReadChnRelayPorts(uint32_t chn, const CSock5Proxy& proxy, uint16_t out[4]) {
+    if (!out) return 0;
+    memset(out, 0, 4 * sizeof(uint16_t));
+    // Four media ports per channel; a channel past the map has none. The valid flag read
+    // is that of entry chn, as the connector marks it (entries are associated in order).
+    if (4 * (uint64_t)chn + 3 >= (uint64_t)CSock5Proxy::kPorts) return 0;
+    if (!proxy.PortMap((int)chn).dwValid) return 0;
+    for (int i = 0; i < 4; i++) out[i] = proxy.PortMap((int)(4 * chn + i)).wRelayPort;
+    return 1;
+}

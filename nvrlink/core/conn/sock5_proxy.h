@@ -45,4 +45,9 @@ private:
     SOCKHANDLE m_ahCtrl[kPorts];
 };
 
+// Relay ports of a channel's four local media ports from a SOCKS5 connector's port map:
+// 1 with the ports, 0 (four zeros) when the map marks the channel as not valid or the
+// channel lies past the map.
+int ReadChnRelayPorts(uint32_t chn, const CSock5Proxy& proxy, uint16_t out[4]);
+
 #endif

@@ -7,9 +7,6 @@
 
 #include "NvrDeviceManage.pb.h"
 #include "nvrmsg.pb.h"
-#include "nvrlink/core/dispatch/disp_interfaces.h"
-#include "nvrlink/core/dispatch/manager_disp.h"
-#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/data/nclib_section_hook.h"
 #include "nvrlink/core/msg/nclib_defs.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -18,18 +15,6 @@
 namespace {
 
 TNcRecParamFetch g_pfnRecParamFetch = nullptr;
-
-// Asks the NVR through the record dispatcher of its manager: a request of 153 bytes whose
-// head names the channel, answered into the same buffer (the entry behind the head).
-int FetchThroughRecordDisp(CNCInsCfg* cfg, uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]) {
-    IManagerDisp* manager = cfg ? cfg->m_pcManager : nullptr;
-    INVRRecord* rec = manager ? manager->GetNVRRecord() : nullptr;
-    if (!rec) return NCLIB_NOT_CONNECTED;
-    uint8_t buf[NCLIB_RECPARAM_REQ_LEN] = {dvsId, 2, 0, 0, 1, chnId, 0, 0};
-    int rc = rec->GetRecordParamEx(buf, sizeof(buf));
-    if (rc == 0) memcpy(out, buf + 8, NCLIB_RECPARAM_ITEM);
-    return rc;
-}
 
 void CopyText(char* field, size_t fieldLen, const std::string& text) {
     memset(field, 0, fieldLen);
@@ -494,14 +479,15 @@ int CNCLibData::GetRecParam(uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECP
     if (FindRecParam(dvsId, chnId, out)) return 1;
     // In the library's task a synchronous request would wait for a reply that only this
     // same task can deliver: it would block every NVR for the whole wait.
-    if (CNCInsCfg::InLibraryTask()) {
+    if (m_pOwner && m_pOwner->OnLibraryTask()) {
         NcLogWarning("GetRecParam(%d,%d): not cached; not fetched inside the library task.\n", dvsId, chnId);
         return 0;
     }
-    if (!m_pInsCfg) return 0;
-    TNcRecParamFetch fetch = g_pfnRecParamFetch ? g_pfnRecParamFetch : FetchThroughRecordDisp;
+    if (!m_pOwner) return 0;
     uint8_t entry[NCLIB_RECPARAM_ITEM] = {};
-    if (fetch(m_pInsCfg, dvsId, chnId, entry) != 0) {
+    int rc = g_pfnRecParamFetch ? g_pfnRecParamFetch(m_pOwner, dvsId, chnId, entry)
+                                : m_pOwner->FetchRecParam(dvsId, chnId, entry);
+    if (rc != 0) {
         NcLogError("NCLIB: 同步获取数据失败!\n");
         return 0;
     }

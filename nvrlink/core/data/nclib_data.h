@@ -18,15 +18,13 @@
 #include "nvrlink/core/data/nc_output_data.h"
 #include "nvrlink/core/msg/nc_records.h"
 #include "nvrlink/core/data/nclib_data_if.h"
+#include "nvrlink/core/data/nclib_data_owner.h"
 #include "nvrlink/core/msg/nvr_type_tests.h"
 #include "nvrlink/core/msg/user_records.h"
 
-class CNCInsCfg;
-class CSock5Proxy;
-
 // Fetches a record-parameter entry from the NVR; 0 on success. Without one installed the
-// entry is asked of the record dispatcher of the NVR's manager (GetRecordParamEx).
-typedef int (*TNcRecParamFetch)(CNCInsCfg* cfg, uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]);
+// entry is asked of the owning connection (its manager's record dispatcher, GetRecordParamEx).
+typedef int (*TNcRecParamFetch)(INcDataOwner* owner, uint8_t dvsId, uint8_t chnId, uint8_t out[NCLIB_RECPARAM_ITEM]);
 void NcLibSetRecParamFetch(TNcRecParamFetch fetch);
 
 // Decoder models by their model-name text: a device whose type name equals one of the
@@ -36,16 +34,12 @@ void NcLibSetDecoderModels(const std::vector<std::string>& names, const std::vec
 bool NcLibIsDecoderModel(const char* typeName, size_t len);
 
 // For an instance 1 to 254 whose connection exists and is not closing, sets its user-login
-// value; otherwise does nothing.
+// value; otherwise does nothing. Defined with the connection object, which holds the value.
 void SetInsConnValue(uint16_t insId, uint32_t value);
-// Relay ports of a channel's four local media ports from a SOCKS5 connector's port map:
-// 1 with the ports, 0 (four zeros) when the map marks the channel as not valid or the
-// channel lies past the map.
-int ReadChnRelayPorts(uint32_t chn, const CSock5Proxy& proxy, uint16_t out[4]);
 
 class CNCLibData : public INCLibData {
 public:
-    explicit CNCLibData(CNCInsCfg* cfg) : m_pInsCfg(cfg) {}
+    explicit CNCLibData(INcDataOwner* owner) : m_pOwner(owner) {}
     ~CNCLibData() override;
     CNCLibData(const CNCLibData&) = delete;
     CNCLibData& operator=(const CNCLibData&) = delete;
@@ -394,7 +388,7 @@ private:
     const uint8_t* FindEncChn(uint8_t devId, uint8_t chnIdx, uint32_t* index) const;
     const uint8_t* FindDecChn(uint8_t devId, uint8_t chnIdx, uint32_t* index) const;
 
-    CNCInsCfg* m_pInsCfg;
+    INcDataOwner* m_pOwner;      // the owning connection, or none
     mutable std::mutex m_mutex;  // windows read while the library's task updates
     bool m_bHwRev = false;
     uint16_t m_wVersion = 2560;  // before the first login

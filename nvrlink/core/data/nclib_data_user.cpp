@@ -3,7 +3,6 @@
 // or record changes nothing.
 #include <cstring>
 
-#include "nvrlink/core/conn/nc_ins_cfg.h"
 #include "nvrlink/core/conn/nc_scramble.h"
 #include "nvrlink/core/data/nclib_data.h"
 #include "nvrlink/core/debug/nclib_log.h"
@@ -235,7 +234,7 @@ void CNCLibData::UpdateAlarmLinkInfo(const uint8_t* body, uint32_t len) {
         memcpy(r, body, kNewLinkLen);
     }
     rec.byPairNum = (uint8_t)pairs;
-    rec.byInsId = m_pInsCfg ? (uint8_t)m_pInsCfg->GetInsId() : 0;
+    rec.byInsId = m_pOwner ? (uint8_t)m_pOwner->GetInsId() : 0;
     for (uint32_t i = 0; i < stored; i++) {
         rec.abyPairFirst[i] = body[head + 1 + 2 * i];
         rec.abyPairSecond[i] = body[head + 2 + 2 * i];

@@ -1,5 +1,6 @@
 #include "nvrlink/core/data/slot_alloc.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,20 +67,27 @@ void CBlockHeap::Free(TLink* link) {
     }
 }
 
+// The first use may come from several library tasks at once: the allocator is made once,
+// under a lock, and published only after it is initialised.
 CSlotAlloc* CSlotAlloc::Instance() {
-    static CSlotAlloc* s_instance = nullptr;
+    static std::atomic<CSlotAlloc*> s_instance{nullptr};
+    static std::mutex s_create;
     static bool s_tried = false;
-    if (!s_instance) {
-        if (!IsOspInitd()) {
-            printf("Error: CSlotAlloc::Instance, Osp might not have be Initialized!\n");
-            return nullptr;
-        }
-        if (s_tried) return nullptr;
-        s_tried = true;
-        s_instance = new (std::nothrow) CSlotAlloc();
-        if (s_instance) s_instance->Init();
+    if (CSlotAlloc* a = s_instance.load(std::memory_order_acquire)) return a;
+    if (!IsOspInitd()) {
+        printf("Error: CSlotAlloc::Instance, Osp might not have be Initialized!\n");
+        return nullptr;
     }
-    return s_instance;
+    std::lock_guard<std::mutex> g(s_create);
+    if (CSlotAlloc* a = s_instance.load(std::memory_order_relaxed)) return a;
+    if (s_tried) return nullptr;
+    s_tried = true;
+    auto* made = new (std::nothrow) CSlotAlloc();
+    if (made) {
+        made->Init();
+        s_instance.store(made, std::memory_order_release);
+    }
+    return made;
 }
 
 bool CSlotAlloc::Init() {

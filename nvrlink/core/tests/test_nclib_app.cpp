@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,24 @@ TEST(NcLibApp, InstanceLockLetsGoOfAllLevelsForAWait) {
         CInsLock::CLetGo notHeld(lock);  // a thread that holds nothing lets go of nothing
     }
     EXPECT_TRUE(otherGetsIn());
+    // Whoever is about to delete the guarded object waits for a thread inside a let-go wait.
+    std::atomic<bool> waitEnded{false};
+    std::atomic<bool> sawEnded{false};
+    lock.lock();
+    std::thread deleter;
+    {
+        CInsLock::CLetGo letGo(lock);
+        deleter = std::thread([&] {
+            lock.LockWhenIdle();
+            sawEnded = waitEnded.load();
+            lock.unlock();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the deleter tries meanwhile
+        waitEnded = true;
+    }
+    lock.unlock();
+    deleter.join();
+    EXPECT_TRUE(sawEnded.load());
 }
 
 // A handler that found the connection object just before the client released the NVR is

@@ -90,7 +90,7 @@ TEST_F(DispTest, DroppedNodeWakesTheWaitingCaller) {
 
 namespace {
 std::atomic<int> g_fetches{0};
-int CountingFetch(CNCInsCfg*, uint8_t dvs, uint8_t chn, uint8_t out[NCLIB_RECPARAM_ITEM]) {
+int CountingFetch(INcDataOwner*, uint8_t dvs, uint8_t chn, uint8_t out[NCLIB_RECPARAM_ITEM]) {
     g_fetches++;
     out[0] = dvs;
     out[1] = chn;
