@@ -447,11 +447,7 @@ void CListLabelElementUI::DrawItemText(CUiCanvas* dc, const RECT& rcItem) {
                   : m_bSelected                    ? info->dwSelectedTextColor
                   : (m_uButtonState & UISTATE_HOT) ? info->dwHotTextColor
                                                    : info->dwTextColor;
-    RECT rc = rcItem;
-    rc.left += info->rcTextPadding.left;
-    rc.right -= info->rcTextPadding.right;
-    rc.top += info->rcTextPadding.top;
-    rc.bottom -= info->rcTextPadding.bottom;
+    RECT rc = UiDeflateRect(rcItem, info->rcTextPadding);
     if (info->bShowHtml) {
         int links = 0;
         CRenderEngine::DrawHtmlText(dc, m_pManager, rc, m_sText, color, nullptr, nullptr, links,
