@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_cpu.h"
 #include "bench/rtp_h264_packets.h"
 #include "media/transport/medianet.h"
 
@@ -34,28 +35,8 @@ using Bytes = std::vector<u8>;
 // One second of one stream as RTP packets: a 20 kB key frame, 3 kB frames between.
 std::vector<Bytes> OneSecond(u32 ssrc, u16& seq, u32& ts) { return bench::H264Second(ssrc, seq, ts, 20000, 3000); }
 
-double ProcessCpuSeconds() {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
-
-double ChildCpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t close = s.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::vector<std::string> f;
-    size_t i = close + 2;
-    while (i < s.size()) {
-        size_t j = s.find(' ', i);
-        if (j == std::string::npos) j = s.size();
-        f.push_back(s.substr(i, j - i));
-        i = j + 1;
-    }
-    if (f.size() < 13) return 0;
-    return (std::stod(f[11]) + std::stod(f[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+double ProcessCpuSeconds() { return bench::CpuSeconds(RUSAGE_SELF); }
+using bench::ChildCpuSeconds;
 
 u32 g_frames = 0;
 void CountFrame(TFrameHdr*, uintptr_t) { ++g_frames; }

@@ -15,19 +15,18 @@
 #include <errno.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/bench_cpu.h"
 #include "bench/rtp_h264_packets.h"
 #include "media/transport/medianet.h"
 
@@ -43,30 +42,8 @@ constexpr size_t kKeyBytes = 60000;
 constexpr size_t kFrameBytes = 18333;
 constexpr int kFramesPerSecond = 25;
 
-double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
-
-double CpuSeconds(int who) {
-    rusage ru{};
-    getrusage(who, &ru);
-    return Seconds(ru.ru_utime) + Seconds(ru.ru_stime);
-}
-
-double ChildCpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t at = s.rfind(')');
-    if (at == std::string::npos) return 0;
-    // Fields after the command name: state is the first, utime the 12th and stime the 13th.
-    std::vector<std::string> f;
-    for (size_t i = at + 2; i < s.size();) {
-        size_t j = s.find(' ', i);
-        if (j == std::string::npos) j = s.size();
-        f.push_back(s.substr(i, j - i));
-        i = j + 1;
-    }
-    if (f.size() < 13) return 0;
-    return (std::stod(f[11]) + std::stod(f[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
+using bench::ChildCpuSeconds;
+using bench::CpuSeconds;
 
 int BindLoopback(u16 port) {
     int fd = socket(AF_INET, SOCK_DGRAM, 0);

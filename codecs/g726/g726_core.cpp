@@ -78,6 +78,7 @@ G726_INLINE int Log2Class(int val) {
     return val <= 0 ? 0 : std::min(static_cast<int>(std::bit_width(static_cast<unsigned>(val))), 15);
 }
 
+#if !defined(__SSE2__)
 // Multiplies a predictor coefficient with a floating-point signal value (FMULT). The
 // coefficient's magnitude is below 0x2000, so its class is its bit width; the shifts of both
 // directions are one shift of a widened value (a right shift truncates as the standard's does).
@@ -102,6 +103,7 @@ G726_INLINE int PredictorZero(const G726State& s) {
 }
 
 G726_INLINE int PredictorPole(const G726State& s) { return Fmult(s.a[1] >> 2, s.sr[1]) + Fmult(s.a[0] >> 2, s.sr[0]); }
+#endif
 
 G726_INLINE int StepSize(const G726State& s) {
     if (s.ap >= 256) {

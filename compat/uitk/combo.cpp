@@ -391,11 +391,7 @@ void CComboUI::PaintText(CUiCanvas* dc) {
     if (m_iCurSel < 0 || !m_pManager) return;
     CControlUI* c = GetItemAt(m_iCurSel);
     if (!c) return;
-    RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.right -= m_rcTextPadding.right;
-    rc.top += m_rcTextPadding.top;
-    rc.bottom -= m_rcTextPadding.bottom;
+    RECT rc = UiDeflateRect(m_rcItem, m_rcTextPadding);
     auto* item = static_cast<IListItemUI*>(c->GetInterface(DUI_CTR_ILISTITEM));
     if (!item) return;
     // Drawn with the combo's colours, whether or not the item is selectable.

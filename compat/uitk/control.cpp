@@ -46,16 +46,20 @@ bool CControlUI::ResolveLangRef(const CDuiString& text, CDuiString* resolved, in
     return true;
 }
 
+void CControlUI::TakeLangRef(CDuiString* text, int* number, bool* fromLang) {
+    CDuiString resolved;
+    int n = 0;
+    if (ResolveLangRef(*text, &resolved, &n)) {
+        *text = resolved;
+        *number = n;
+        *fromLang = true;
+    }
+}
+
 void CControlUI::SetText(const char* text) {
     if (m_sText == text) return;
     m_sText = text;
-    CDuiString resolved;
-    int n = 0;
-    if (ResolveLangRef(m_sText, &resolved, &n)) {
-        m_sText = resolved;
-        m_iTextLangNum = n;
-        m_bTextFromLang = true;
-    }
+    TakeLangRef(&m_sText, &m_iTextLangNum, &m_bTextFromLang);
     Invalidate();
 }
 
@@ -71,13 +75,7 @@ void CControlUI::ReloadLangText() {
 
 void CControlUI::SetToolTip(const char* text) {
     m_sToolTip = text;
-    CDuiString resolved;
-    int n = 0;
-    if (ResolveLangRef(m_sToolTip, &resolved, &n)) {
-        m_sToolTip = resolved;
-        m_iToolTipLangNum = n;
-        m_bToolTipFromLang = true;
-    }
+    TakeLangRef(&m_sToolTip, &m_iToolTipLangNum, &m_bToolTipFromLang);
 }
 
 void CControlUI::ReloadLangToolTip() {

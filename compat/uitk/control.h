@@ -163,6 +163,8 @@ protected:
     // Resolves a "StrNum='n'" reference; returns true with the text and number when the
     // language tables hold it.
     static bool ResolveLangRef(const CDuiString& text, CDuiString* resolved, int* number);
+    // Replaces a language reference in *text by the string it names, remembering its number.
+    static void TakeLangRef(CDuiString* text, int* number, bool* fromLang);
 
     CPaintManagerUI* m_pManager = nullptr;
     CControlUI* m_pParent = nullptr;

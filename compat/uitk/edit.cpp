@@ -107,11 +107,7 @@ int CEditUI::GetLineLength() const {
 }
 
 RECT CEditUI::GetNativeRect() const {
-    RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.right -= m_rcTextPadding.right;
-    rc.top += m_rcTextPadding.top;
-    rc.bottom -= m_rcTextPadding.bottom;
+    RECT rc = UiDeflateRect(m_rcItem, m_rcTextPadding);
     if (!m_bMultiLine && m_pManager) {
         // A single line is as high as the font's text, centred in a taller inset area.
         const TFontInfo* f = m_pManager->GetFontInfo(m_iFont);
@@ -652,11 +648,7 @@ void CEditUI::PaintText(CUiCanvas* dc) {
         std::u32string p = Shown(shown.size());
         shown.assign(p.size(), m_cPasswordChar);
     }
-    RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.right -= m_rcTextPadding.right;
-    rc.top += m_rcTextPadding.top;
-    rc.bottom -= m_rcTextPadding.bottom;
+    RECT rc = UiDeflateRect(m_rcItem, m_rcTextPadding);
     if (m_bMultiLine) {
         // Each piece cut at a carriage return in its own band: 18 pixels high, 15 apart.
         size_t start = 0;

@@ -71,11 +71,7 @@ void CLabelUI::PaintText(CUiCanvas* dc) {
     if (m_sText.IsEmpty() || !m_pManager) return;
     if (m_dwTextColor == 0) m_dwTextColor = m_pManager->GetDefaultFontColor();
     if (m_dwDisabledTextColor == 0) m_dwDisabledTextColor = m_pManager->GetDefaultDisabledColor();
-    RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.right -= m_rcTextPadding.right;
-    rc.top += m_rcTextPadding.top;
-    rc.bottom -= m_rcTextPadding.bottom;
+    RECT rc = UiDeflateRect(m_rcItem, m_rcTextPadding);
     DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
     if (IsEnabled() && !m_bShowHtml && m_bFixLength) {
         // The label takes the width of its text: in the Chinese languages a byte of 0x80 or
@@ -139,11 +135,7 @@ void CTextUI::PaintText(CUiCanvas* dc) {
         return;
     }
     if (m_dwTextColor == 0) m_dwTextColor = m_pManager->GetDefaultFontColor();
-    RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.right -= m_rcTextPadding.right;
-    rc.top += m_rcTextPadding.top;
-    rc.bottom -= m_rcTextPadding.bottom;
+    RECT rc = UiDeflateRect(m_rcItem, m_rcTextPadding);
     m_nLinks = kMaxLinks;
     CRenderEngine::DrawHtmlText(dc, m_pManager, rc, m_sText,
                                 IsEnabled() ? m_dwTextColor : m_pManager->GetDefaultDisabledColor(), m_rcLinks,

@@ -304,19 +304,6 @@ LPVOID CListElementUI::GetInterface(const char* name) {
     return CControlUI::GetInterface(name);
 }
 
-void CListElementUI::SetOwner(CControlUI* owner) {
-    m_pOwner = owner ? static_cast<IListOwnerUI*>(owner->GetInterface(DUI_CTR_ILISTOWNER)) : nullptr;
-}
-
-bool CListElementUI::Select(bool select) {
-    if (!IsEnabled()) return false;
-    if (select == m_bSelected) return true;
-    m_bSelected = select;
-    if (select && m_pOwner) m_pOwner->SelectItem(m_iIndex);
-    Invalidate();
-    return true;
-}
-
 bool CListElementUI::Activate() {
     if (!CControlUI::Activate()) return false;
     if (m_pManager) m_pManager->SendNotify(this, "len_itemactivate");
@@ -447,11 +434,7 @@ void CListLabelElementUI::DrawItemText(CUiCanvas* dc, const RECT& rcItem) {
                   : m_bSelected                    ? info->dwSelectedTextColor
                   : (m_uButtonState & UISTATE_HOT) ? info->dwHotTextColor
                                                    : info->dwTextColor;
-    RECT rc = rcItem;
-    rc.left += info->rcTextPadding.left;
-    rc.right -= info->rcTextPadding.right;
-    rc.top += info->rcTextPadding.top;
-    rc.bottom -= info->rcTextPadding.bottom;
+    RECT rc = UiDeflateRect(rcItem, info->rcTextPadding);
     if (info->bShowHtml) {
         int links = 0;
         CRenderEngine::DrawHtmlText(dc, m_pManager, rc, m_sText, color, nullptr, nullptr, links,
@@ -546,19 +529,6 @@ LPVOID CListContainerElementUI::GetInterface(const char* name) {
     if (strcmp(name, DUI_CTR_ILISTITEM) == 0) return static_cast<IListItemUI*>(this);
     if (strcmp(name, "ListContainerElement") == 0) return static_cast<CListContainerElementUI*>(this);
     return CContainerUI::GetInterface(name);
-}
-
-void CListContainerElementUI::SetOwner(CControlUI* owner) {
-    m_pOwner = owner ? static_cast<IListOwnerUI*>(owner->GetInterface(DUI_CTR_ILISTOWNER)) : nullptr;
-}
-
-bool CListContainerElementUI::Select(bool select) {
-    if (!IsEnabled()) return false;
-    if (select == m_bSelected) return true;
-    m_bSelected = select;
-    if (select && m_pOwner) m_pOwner->SelectItem(m_iIndex);
-    Invalidate();
-    return true;
 }
 
 bool CListContainerElementUI::Activate() {

@@ -131,18 +131,40 @@ private:
     int m_iSepWidth = 4;
 };
 
-// The common part of the elements.
-class CListElementUI : public CControlUI, public IListItemUI {
+// What the element classes share: the item's index, its owning list and its selection, on
+// top of a control or a container.
+template <class Base>
+class CListItemBaseUI : public Base, public IListItemUI {
 public:
-    const char* GetClass() const override { return "ListElementUI"; }
-    LPVOID GetInterface(const char* name) override;
     UINT GetControlFlags() const override { return UIFLAG_WANTRETURN; }
     int GetIndex() const override { return m_iIndex; }
     void SetIndex(int index) override { m_iIndex = index; }
     IListOwnerUI* GetOwner() override { return m_pOwner; }
-    void SetOwner(CControlUI* owner) override;
+    void SetOwner(CControlUI* owner) override {
+        m_pOwner = owner ? static_cast<IListOwnerUI*>(owner->GetInterface(DUI_CTR_ILISTOWNER)) : nullptr;
+    }
     bool IsSelected() const override { return m_bSelected; }
-    bool Select(bool select = true) override;
+    bool Select(bool select = true) override {
+        if (!this->IsEnabled()) return false;
+        if (select == m_bSelected) return true;
+        m_bSelected = select;
+        if (select && m_pOwner) m_pOwner->SelectItem(m_iIndex);
+        this->Invalidate();
+        return true;
+    }
+
+protected:
+    int m_iIndex = -1;
+    bool m_bSelected = false;
+    UINT m_uButtonState = 0;
+    IListOwnerUI* m_pOwner = nullptr;
+};
+
+// The common part of the elements.
+class CListElementUI : public CListItemBaseUI<CControlUI> {
+public:
+    const char* GetClass() const override { return "ListElementUI"; }
+    LPVOID GetInterface(const char* name) override;
     bool IsExpanded() const override { return false; }
     bool Expand(bool expand = true) override {
         (void)expand;
@@ -153,12 +175,6 @@ public:
     void DoEvent(TEventUI& event) override;
     void SetAttribute(const char* name, const char* value) override;
     void DrawItemBk(CUiCanvas* dc, const RECT& rcItem);
-
-protected:
-    int m_iIndex = -1;
-    bool m_bSelected = false;
-    UINT m_uButtonState = 0;
-    IListOwnerUI* m_pOwner = nullptr;
 };
 
 class CListLabelElementUI : public CListElementUI {
@@ -194,17 +210,10 @@ private:
     CListUI* m_pList = nullptr;
 };
 
-class CListContainerElementUI : public CContainerUI, public IListItemUI {
+class CListContainerElementUI : public CListItemBaseUI<CContainerUI> {
 public:
     const char* GetClass() const override { return "ListContainerElementUI"; }
     LPVOID GetInterface(const char* name) override;
-    UINT GetControlFlags() const override { return UIFLAG_WANTRETURN; }
-    int GetIndex() const override { return m_iIndex; }
-    void SetIndex(int index) override { m_iIndex = index; }
-    IListOwnerUI* GetOwner() override { return m_pOwner; }
-    void SetOwner(CControlUI* owner) override;
-    bool IsSelected() const override { return m_bSelected; }
-    bool Select(bool select = true) override;
     bool IsExpanded() const override { return m_bExpanded; }
     bool Expand(bool expand = true) override {
         m_bExpanded = expand;
@@ -220,8 +229,5 @@ public:
     }
 
 protected:
-    int m_iIndex = -1;
-    bool m_bSelected = false, m_bExpanded = false;
-    UINT m_uButtonState = 0;
-    IListOwnerUI* m_pOwner = nullptr;
+    bool m_bExpanded = false;
 };

@@ -221,3 +221,12 @@ bool UiParseRect(const char* value, RECT* out);
 bool UiParseSize(const char* value, SIZE* out);
 DWORD UiParseColor(const char* value);
 bool UiParseBool(const char* value);
+
+// A rectangle moved in on each side by the padding's value for that side.
+inline RECT UiDeflateRect(RECT rc, const RECT& padding) {
+    rc.left += padding.left;
+    rc.right -= padding.right;
+    rc.top += padding.top;
+    rc.bottom -= padding.bottom;
+    return rc;
+}

@@ -154,20 +154,36 @@ LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcA(m_OldWndProc, m_hWnd, uMsg, wParam, lParam);
 }
 
-LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+namespace {
+// Where a window keeps its object: a frame window in its user data, a control (whose user
+// data is its own) in a property.
+struct UserDataSlot {
+    static void Set(HWND h, CWindowWnd* w) { SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(w)); }
+    static CWindowWnd* Get(HWND h) { return reinterpret_cast<CWindowWnd*>(GetWindowLongPtrA(h, GWLP_USERDATA)); }
+    static void Clear(HWND h) { SetWindowLongPtrA(h, GWLP_USERDATA, 0); }
+};
+struct PropSlot {
+    static void Set(HWND h, CWindowWnd* w) { SetPropA(h, kThisProp, reinterpret_cast<HANDLE>(w)); }
+    static CWindowWnd* Get(HWND h) { return reinterpret_cast<CWindowWnd*>(GetPropA(h, kThisProp)); }
+    static void Clear(HWND h) { RemovePropA(h, kThisProp); }
+};
+}  // namespace
+
+template <class Slot>
+LRESULT CWindowWnd::Route(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     CWindowWnd* self = nullptr;
     if (uMsg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
         self = static_cast<CWindowWnd*>(cs->lpCreateParams);
         if (self) {
             self->m_hWnd = hWnd;
-            SetWindowLongPtrA(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+            Slot::Set(hWnd, self);
         }
     } else {
-        self = reinterpret_cast<CWindowWnd*>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
+        self = Slot::Get(hWnd);
         if (uMsg == WM_NCDESTROY && self) {
             LRESULT r = CallWindowProcA(self->m_OldWndProc, hWnd, uMsg, wParam, lParam);
-            SetWindowLongPtrA(hWnd, GWLP_USERDATA, 0);
+            Slot::Clear(hWnd);
             if (self->m_bSubclassed) self->Unsubclass();
             self->m_hWnd = nullptr;
             self->OnFinalMessage(hWnd);
@@ -178,26 +194,10 @@ LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPAR
     return DefWindowProcA(hWnd, uMsg, wParam, lParam);
 }
 
+LRESULT CALLBACK CWindowWnd::__WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return Route<UserDataSlot>(hWnd, uMsg, wParam, lParam);
+}
+
 LRESULT CALLBACK CWindowWnd::__ControlProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    CWindowWnd* self = nullptr;
-    if (uMsg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        self = static_cast<CWindowWnd*>(cs->lpCreateParams);
-        if (self) {
-            self->m_hWnd = hWnd;
-            SetPropA(hWnd, kThisProp, reinterpret_cast<HANDLE>(self));
-        }
-    } else {
-        self = reinterpret_cast<CWindowWnd*>(GetPropA(hWnd, kThisProp));
-        if (uMsg == WM_NCDESTROY && self) {
-            LRESULT r = CallWindowProcA(self->m_OldWndProc, hWnd, uMsg, wParam, lParam);
-            if (self->m_bSubclassed) self->Unsubclass();
-            RemovePropA(hWnd, kThisProp);
-            self->m_hWnd = nullptr;
-            self->OnFinalMessage(hWnd);
-            return r;
-        }
-    }
-    if (self) return self->HandleMessage(uMsg, wParam, lParam);
-    return DefWindowProcA(hWnd, uMsg, wParam, lParam);
+    return Route<PropSlot>(hWnd, uMsg, wParam, lParam);
 }
