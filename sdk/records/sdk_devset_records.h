@@ -95,29 +95,32 @@ typedef struct RECSDK_RECORD TSDK_DeviceResolution {
     uint8_t abyFlag[7];
 #ifdef __cplusplus
     TSDK_DeviceResolution();
-#define RECSDK_RESOLUTION(name, at, bit)                                                      \
-    int bSupport##name() const { return (abyFlag[at] >> (bit)) & 1; }                         \
-    void SetSupport##name(int on) {                                                           \
+#define RECSDK_RESOLUTION(name, at, bit)                                                                     \
+    int bSupport##name() const { return (abyFlag[at] >> (bit)) & 1; }                                        \
+    void SetSupport##name(int on) {                                                                          \
         abyFlag[at] = on ? (uint8_t)(abyFlag[at] | (1u << (bit))) : (uint8_t)(abyFlag[at] & ~(1u << (bit))); \
     }
     int bSupportAUTO() const { return abyFlag[0]; }
     void SetSupportAUTO(int on) { abyFlag[0] = on ? 1 : 0; }
-    RECSDK_RESOLUTION(QCIF, 1, 0) RECSDK_RESOLUTION(QCIF2, 1, 1) RECSDK_RESOLUTION(WQXGA, 1, 2)
-    RECSDK_RESOLUTION(SXGA, 1, 3) RECSDK_RESOLUTION(SXGA2, 1, 4) RECSDK_RESOLUTION(SXGAPLUS, 1, 5)
-    RECSDK_RESOLUTION(2K, 1, 6) RECSDK_RESOLUTION(QSXGA, 1, 7)
-    RECSDK_RESOLUTION(CIF, 2, 0) RECSDK_RESOLUTION(CIF2, 2, 1) RECSDK_RESOLUTION(CIF3, 2, 2)
-    RECSDK_RESOLUTION(CGA, 2, 3) RECSDK_RESOLUTION(WQVGA, 2, 4) RECSDK_RESOLUTION(WSXGAPLUS, 2, 5)
-    RECSDK_RESOLUTION(WUXGA, 2, 6) RECSDK_RESOLUTION(SQVGA, 2, 7)
-    RECSDK_RESOLUTION(2CIF, 3, 0) RECSDK_RESOLUTION(2CIF2, 3, 1) RECSDK_RESOLUTION(WQXGA2, 3, 2)
-    RECSDK_RESOLUTION(WXGA, 3, 3) RECSDK_RESOLUTION(WXGA2, 3, 4) RECSDK_RESOLUTION(WXGAPLUS, 3, 5)
-    RECSDK_RESOLUTION(WXGAPLUS2, 3, 6)
-    RECSDK_RESOLUTION(4CIF, 4, 0) RECSDK_RESOLUTION(4CIF2, 4, 1) RECSDK_RESOLUTION(NTSC, 4, 2)
-    RECSDK_RESOLUTION(PAL, 4, 3)
-    RECSDK_RESOLUTION(VGA, 5, 0) RECSDK_RESOLUTION(720P2, 5, 1) RECSDK_RESOLUTION(1080P2, 5, 2)
-    RECSDK_RESOLUTION(WVGA, 5, 3) RECSDK_RESOLUTION(WSVGA, 5, 4) RECSDK_RESOLUTION(WSVGA2, 5, 5)
-    RECSDK_RESOLUTION(QQCIF, 6, 0) RECSDK_RESOLUTION(720P, 6, 1) RECSDK_RESOLUTION(1080P, 6, 2)
-    RECSDK_RESOLUTION(QVGA, 6, 3) RECSDK_RESOLUTION(QXGA, 6, 4) RECSDK_RESOLUTION(XGA, 6, 5)
-    RECSDK_RESOLUTION(SVGA, 6, 6)
+    RECSDK_RESOLUTION(QCIF, 1, 0)
+    RECSDK_RESOLUTION(QCIF2, 1, 1) RECSDK_RESOLUTION(WQXGA, 1, 2) RECSDK_RESOLUTION(SXGA, 1, 3)
+        RECSDK_RESOLUTION(SXGA2, 1, 4) RECSDK_RESOLUTION(SXGAPLUS, 1, 5) RECSDK_RESOLUTION(2K, 1, 6)
+            RECSDK_RESOLUTION(QSXGA, 1, 7) RECSDK_RESOLUTION(CIF, 2, 0) RECSDK_RESOLUTION(CIF2, 2, 1)
+                RECSDK_RESOLUTION(CIF3, 2, 2) RECSDK_RESOLUTION(CGA, 2, 3) RECSDK_RESOLUTION(WQVGA, 2, 4)
+                    RECSDK_RESOLUTION(WSXGAPLUS, 2, 5) RECSDK_RESOLUTION(WUXGA, 2, 6) RECSDK_RESOLUTION(SQVGA, 2, 7)
+                        RECSDK_RESOLUTION(2CIF, 3, 0) RECSDK_RESOLUTION(2CIF2, 3, 1) RECSDK_RESOLUTION(WQXGA2, 3, 2)
+                            RECSDK_RESOLUTION(WXGA, 3, 3) RECSDK_RESOLUTION(WXGA2, 3, 4)
+                                RECSDK_RESOLUTION(WXGAPLUS, 3, 5) RECSDK_RESOLUTION(WXGAPLUS2, 3, 6)
+                                    RECSDK_RESOLUTION(4CIF, 4, 0) RECSDK_RESOLUTION(4CIF2, 4, 1)
+                                        RECSDK_RESOLUTION(NTSC, 4, 2) RECSDK_RESOLUTION(PAL, 4, 3)
+                                            RECSDK_RESOLUTION(VGA, 5, 0) RECSDK_RESOLUTION(720P2, 5, 1)
+                                                RECSDK_RESOLUTION(1080P2, 5, 2) RECSDK_RESOLUTION(WVGA, 5, 3)
+                                                    RECSDK_RESOLUTION(WSVGA, 5, 4) RECSDK_RESOLUTION(WSVGA2, 5, 5)
+                                                        RECSDK_RESOLUTION(QQCIF, 6, 0) RECSDK_RESOLUTION(720P, 6, 1)
+                                                            RECSDK_RESOLUTION(1080P, 6, 2) RECSDK_RESOLUTION(QVGA, 6, 3)
+                                                                RECSDK_RESOLUTION(QXGA, 6, 4)
+                                                                    RECSDK_RESOLUTION(XGA, 6, 5)
+                                                                        RECSDK_RESOLUTION(SVGA, 6, 6)
 #undef RECSDK_RESOLUTION
 #endif
 } TSDK_DeviceResolution;
@@ -174,9 +177,17 @@ typedef struct RECSDK_RECORD TSDK_DeviceNat {
     RECSDK_ZERO_CTOR_SET(TSDK_DeviceNat)
 } TSDK_DeviceNat;
 
+/* A device's recording mode: its low two bits are significant. */
+typedef struct RECSDK_RECORD TSDK_DeviceRecordMode {
+    uint8_t byDvsId;
+    uint8_t byRecMode;
+    RECSDK_RECORD_METHODS(TSDK_DeviceRecordMode)
+} TSDK_DeviceRecordMode;
+
 #pragma pack(pop)
 
 enum {
+    SDK_TYPE_DEVICERECORDMODE = 14,
     SDK_TYPE_DEVICEBASICSETTING = 39,
     SDK_TYPE_DEVICENETSETTING = 40,
     SDK_TYPE_DEVICEAUDIOSETTING = 41,
@@ -187,7 +198,8 @@ enum {
 };
 
 #ifdef __cplusplus
-static_assert(sizeof(TSDK_DeviceBasicSetting) == 308 && __builtin_offsetof(TSDK_DeviceBasicSetting, achExtText) == 112 &&
+static_assert(sizeof(TSDK_DeviceBasicSetting) == 308 &&
+                  __builtin_offsetof(TSDK_DeviceBasicSetting, achExtText) == 112 &&
                   __builtin_offsetof(TSDK_DeviceBasicSetting, achChnAlias) == 275,
               "basic setting layout");
 static_assert(sizeof(TSDK_NetPPPoESetting) == 88 && sizeof(TSDK_DeviceNetSetting) == 120, "net setting layout");

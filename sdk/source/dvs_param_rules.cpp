@@ -25,7 +25,9 @@ constexpr uint16_t kFirstResolutionVersion = 12821;
 constexpr int kErrOldNvr = 60155;
 
 bool TextIs(const char* text, const char* want) { return strncmp(text, want, kProtocolLen + 1) == 0; }
-std::string Protocol(const TDvsDevice& d) { return std::string(d.tInfo.achTypeName, strnlen(d.tInfo.achTypeName, kProtocolLen)); }
+std::string Protocol(const TDvsDevice& d) {
+    return std::string(d.tInfo.achTypeName, strnlen(d.tInfo.achTypeName, kProtocolLen));
+}
 
 bool InList(const TDvsDevice& d, char which) {
     const std::string p = Protocol(d);
@@ -223,7 +225,8 @@ int ReadResolutions(int type, CDvsItems& io, const TDvsDevice& dev, uint8_t* r) 
     if (dev.wNvrVersion < kFirstResolutionVersion) return kErrOldNvr;
     for (uint8_t i = 0; i < dev.VideoCount(); i++) {
         std::vector<uint8_t> buf(kBody);
-        if (int rc = io.Read(type == 8 ? 33 : 34, i, buf.data(), kBody, "获取DVS_CONFIG_VIDEOENC_HV参数失败\n")) return rc;
+        if (int rc = io.Read(type == 8 ? 33 : 34, i, buf.data(), kBody, "获取DVS_CONFIG_VIDEOENC_HV参数失败\n"))
+            return rc;
         const uint32_t choices = static_cast<uint32_t>(LoadLe16(buf.data())) - 1;
         StoreLe32(r + 330, choices);
         if (choices == 0 || choices > kMaxChoices) {
@@ -403,7 +406,9 @@ size_t DvsSettingSize(int type) {
     }
 }
 
-size_t DvsSettingWriteSize(int type) { return type == 8 || type == 9 ? sizeof(TSDK_ResolutionListItem) : DvsSettingSize(type); }
+size_t DvsSettingWriteSize(int type) {
+    return type == 8 || type == 9 ? sizeof(TSDK_ResolutionListItem) : DvsSettingSize(type);
+}
 
 bool TDvsDevice::IsOnvif() const { return TextIs(tInfo.achTypeName, "ONVIF"); }
 
@@ -500,7 +505,8 @@ int WriteDvsSetting(int type, CDvsItems& io, const TDvsDevice& dev, const uint8_
 }
 
 std::vector<std::string> DvsModelList(char which) {
-    const char name[] = {'R', 'E', 'C', 'S', 'D', 'K', '_', 'M', 'O', 'D', 'E', 'L', '_', 'L', 'I', 'S', 'T', '_', which, 0};
+    const char name[] = {'R', 'E', 'C', 'S', 'D', 'K', '_', 'M', 'O',   'D',
+                         'E', 'L', '_', 'L', 'I', 'S', 'T', '_', which, 0};
     std::vector<std::string> out;
     const char* v = getenv(name);
     if (!v) return out;

@@ -23,10 +23,10 @@ size_t DvsSettingWriteSize(int type);
 // The device as the rules see it.
 struct TDvsDevice {
     uint8_t byDevId = 0;
-    TDevInfo tInfo;              // zeroed when the cache does not know the device
-    TDevFullInfo tEntry;         // the device's cache entry, zeroed when unknown
-    bool bHasChn0 = false;       // channel 0 is in the cache
-    uint8_t abyChn0[68] = {};    // its channel record
+    TDevInfo tInfo;            // zeroed when the cache does not know the device
+    TDevFullInfo tEntry;       // the device's cache entry, zeroed when unknown
+    bool bHasChn0 = false;     // channel 0 is in the cache
+    uint8_t abyChn0[68] = {};  // its channel record
     uint16_t wNvrVersion = 0;
     bool bOldModel = false;
 
@@ -34,9 +34,9 @@ struct TDvsDevice {
     bool IsSpecialMake() const;
     // The entry's bytes (beyond the device record: its extended part), 0 past its end.
     uint8_t EntryByte(size_t at) const;
-    uint8_t VideoCount() const { return tInfo.abyCap[0]; }    // byte 115
-    uint8_t SerialCount() const { return tInfo.abyCap[4]; }   // byte 119
-    uint8_t CameraCount() const { return tInfo.abyCap[7]; }   // byte 122
+    uint8_t VideoCount() const { return tInfo.abyCap[0]; }   // byte 115
+    uint8_t SerialCount() const { return tInfo.abyCap[4]; }  // byte 119
+    uint8_t CameraCount() const { return tInfo.abyCap[7]; }  // byte 122
 };
 
 // The seven capability bytes: which setting groups the device supports.

@@ -73,7 +73,7 @@ TEST_F(DvsParam, CapabilityAndNetReadFromTheCacheAndTheItems) {
     EXPECT_EQ(cap.abyCap[5], 0);  // no serial port
     TSDK_DeviceNetSetting net;
     ASSERT_EQ(NET_NVR_GetDeviceSetting(id, 1, 2, &net), 0);
-    EXPECT_EQ(net.abyFlag[0] + net.abyFlag[1] + net.abyFlag[2], 3);  // not an ONVIF device
+    EXPECT_EQ(net.abyFlag[0] + net.abyFlag[1] + net.abyFlag[2], 3);         // not an ONVIF device
     EXPECT_EQ(+net.adwValue4[0], LoadLe32((const uint8_t[]){2, 3, 4, 5}));  // item 2 bytes 0-3
     EXPECT_EQ(NET_NVR_GetDeviceCapability(id, 1, nullptr), SDK_ERR_BAD_ARG);
     EXPECT_EQ(NET_NVR_GetDeviceCapability(0, 1, &cap), SDK_ERR_BAD_ARG);
@@ -94,8 +94,8 @@ TEST_P(DvsAudio, ItemFormByNvrVersion) {
         ASSERT_EQ(NET_NVR_GetDeviceSetting(id, 1, 3, &a), 0);
         EXPECT_EQ(a.abyValue[0], 11);
         if (version == 10242) {
-            EXPECT_EQ(a.abyValue[1], 0);              // item bytes 0-10 at 5-15
-            EXPECT_EQ(a.tAudioType.abyValue[6], 0);   // bytes 16-19 zero
+            EXPECT_EQ(a.abyValue[1], 0);             // item bytes 0-10 at 5-15
+            EXPECT_EQ(a.tAudioType.abyValue[6], 0);  // bytes 16-19 zero
         } else {
             EXPECT_EQ(a.abyValue[1], 12);             // item bytes 4-7 at 6-9
             EXPECT_EQ(a.tAudioType.abyValue[8], 24);  // item bytes 16-17 at 18-19
@@ -119,8 +119,8 @@ TEST_F(DvsParam, BasicWriteRenamesOnlyWhenAsked) {
     auto sets = Sent(NC_NVR_DVS_SET_CONFIG_REQ);
     ASSERT_EQ(sets.size(), 2u);  // items 0 and 29
     ASSERT_EQ(sets[0].size(), 1024u);
-    EXPECT_EQ(sets[0][0], 1);   // device
-    EXPECT_EQ(sets[0][8], 0);   // item 0
+    EXPECT_EQ(sets[0][0], 1);  // device
+    EXPECT_EQ(sets[0][8], 0);  // item 0
     EXPECT_EQ(LoadLe16(&sets[0][9]), 119);
     EXPECT_STREQ(reinterpret_cast<const char*>(&sets[0][11 + 9]), "gate");
     EXPECT_EQ(sets[0][11 + 5], 5);  // item byte 5 read back and kept (record byte 8)
@@ -169,7 +169,7 @@ TEST_F(DvsParam, ResolutionListAndItem) {
     auto sets = Sent(NC_NVR_DVS_SET_CONFIG_REQ);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0][8], 33);
-    EXPECT_EQ(sets[0][11], 10);  // the chosen entry
+    EXPECT_EQ(sets[0][11], 10);     // the chosen entry
     EXPECT_EQ(sets[0][11 + 4], 4);  // bytes 4-7 of the current entry
 
     ResolutionNvr(1);  // no choices: a wrong count
