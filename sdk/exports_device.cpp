@@ -203,3 +203,28 @@ RECSDK_API int NET_NVR_SetEncoderRecordMode(int nvrId, const char* frame) {
     ReleaseSerialFrame(frame);
     return rc;
 }
+
+RECSDK_API int NET_NVR_GetStatus(int nvrId, NORV_RECSDK::TSDK_NVRStatus* out) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc != 0) return rc;
+    if (!out) return SDK_ERR_BAD_ARG;
+    TTaskRequest req{};
+    req.nType = 15;
+    req.nNvrId = nvrId;
+    req.pParam = reinterpret_cast<uintptr_t>(out);
+    return SubmitRawRequest(&req, inst);
+}
+
+RECSDK_API int NET_NVR_GetLocalIp(int nvrId, uint32_t* localIp, uint32_t* nvrIp) {
+    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
+    TNVRInstID* inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
+    if (!inst) return SDK_ERR_NO_INSTANCE;
+    if (!localIp) return SDK_ERR_BAD_ARG;
+    TTaskRequest req{};
+    req.nType = 73;
+    req.nNvrId = nvrId;
+    req.pParam = reinterpret_cast<uintptr_t>(localIp);
+    req.nParamLen = reinterpret_cast<uintptr_t>(nvrIp);
+    return SubmitRequest(&req, inst);
+}

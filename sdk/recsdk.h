@@ -63,6 +63,10 @@ RECSDK_API int NET_NVR_GetDvsStatus(int nvrId, int deviceId, int kind, uint32_t*
 RECSDK_API int NET_NVR_GetDeviceCapability(int nvrId, int deviceId, RECSDK_NS TSDK_DeviceCapability* out);
 RECSDK_API int NET_NVR_GetDeviceSetting(int nvrId, int deviceId, int type, void* out);
 RECSDK_API int NET_NVR_SetDeviceSetting(int nvrId, int deviceId, int type, const char* frame);
+/* The NVR's status with its model name; the local and the NVR's address of the connection
+ * (the second output may be null). */
+RECSDK_API int NET_NVR_GetStatus(int nvrId, RECSDK_NS TSDK_NVRStatus* out);
+RECSDK_API int NET_NVR_GetLocalIp(int nvrId, uint32_t* localIp, uint32_t* nvrIp);
 /* The caller names the device in the record; the mode is added to it. */
 RECSDK_API int NET_NVR_GetDeviceRecordMode(int nvrId, RECSDK_NS TSDK_DeviceRecordMode* rec);
 RECSDK_API int NET_NVR_SetEncoderRecordMode(int nvrId, const char* frame);

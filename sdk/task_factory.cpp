@@ -19,6 +19,7 @@
 #include "sdk/source/task_nvr_config.h"
 #include "sdk/source/task_nvr_log.h"
 #include "sdk/source/task_nvr_maintenance.h"
+#include "sdk/source/task_nvr_status.h"
 #include "sdk/source/task_nvr_user.h"
 #include "sdk/source/task_playback.h"
 #include "sdk/source/task_ptz.h"
@@ -57,6 +58,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {9, Make<CTaskReqStream>},
     {10, Make<CTaskStopStream>},
     {14, Make<CTaskNclibMsgNty>},
+    {15, Make<CTaskGetNvrStatus>},
     {16, Make<CTaskNvrGetAllEnc>},
     {17, Make<CTaskNvrNetTest>},
     {18, Make<CTaskNvrLogMgr>},
@@ -90,6 +92,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {70, Make<CTaskQueryRecordMonth>},
     {71, Make<CTaskPlaybackRecordSync>},
     {72, Make<CTaskAddTag>},
+    {73, Make<CTaskGetLocalIp>},
     {74, Make<CTaskGetDevAlarm>},
     {75, Make<CTaskSetDevAlarm>},
     {76, Make<CTaskGetAlarmOneInput>},
