@@ -80,3 +80,34 @@ RECSDK_API int NET_NVR_GetAlarmInputSetting(int nvrId, NORV_RECSDK::TSDK_NVRAlar
 RECSDK_API int NET_NVR_SetAlarmInputSetting(int nvrId, NORV_RECSDK::TSDK_NVRAlarmInput* in) {
     return AlarmInput(77, nvrId, in);
 }
+
+RECSDK_API int NET_NVR_GetAllSystemAlarmSetting(int nvrId, NORV_RECSDK::TSDK_NVRSystemAlarmSetting* out,
+                                                int32_t* count) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc != 0) return rc;
+    if (!out || !count) return SDK_ERR_BAD_ARG;
+    const int32_t room = *count;
+    TTaskRequest req{};
+    req.nType = 74;
+    req.nNvrId = nvrId;
+    req.pParam = reinterpret_cast<uintptr_t>(out);
+    req.nParamLen = reinterpret_cast<uintptr_t>(count);
+    rc = SubmitRawRequest(&req, inst);
+    // The settings that fit are written all the same.
+    if (rc == 0 && *count > room) rc = SDK_ERR_ARRAY_SMALL;
+    return rc;
+}
+
+RECSDK_API int NET_NVR_SetAllSystemAlarmSetting(int nvrId, const NORV_RECSDK::TSDK_NVRSystemAlarmSetting* in,
+                                                const int32_t* count) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc != 0) return rc;
+    if (!in || !count || *count != 9) return SDK_ERR_BAD_ARG;
+    TTaskRequest req{};
+    req.nType = 75;
+    req.nNvrId = nvrId;
+    req.dwOut = reinterpret_cast<uintptr_t>(in);
+    return SubmitRawRequest(&req, inst);
+}

@@ -174,3 +174,57 @@ RECSDK_API int NET_NVR_SetDeviceSetting(int nvrId, int deviceId, int type, const
     ReleaseSerialFrame(frame);
     return rc;
 }
+
+RECSDK_API int NET_NVR_GetDeviceRecordMode(int nvrId, NORV_RECSDK::TSDK_DeviceRecordMode* rec) {
+    TNVRInstID* inst = BadNvrId(nvrId) ? nullptr : CRecSdkGlobal::Get()->GetNVR(nvrId);
+    if (!inst) return SDK_ERR_NO_INSTANCE;
+    if (!rec) return SDK_ERR_BAD_ARG;
+    TTaskRequest req{};
+    req.nType = 82;
+    req.nNvrId = nvrId;
+    req.pParam = reinterpret_cast<uintptr_t>(rec);
+    return SubmitRequest(&req, inst);
+}
+
+RECSDK_API int NET_NVR_SetEncoderRecordMode(int nvrId, const char* frame) {
+    if (BadNvrId(nvrId)) {
+        ReleaseSerialFrame(frame);
+        return SDK_ERR_BAD_ARG;
+    }
+    TNVRInstID* inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
+    int rc = !inst ? SDK_ERR_NO_INSTANCE : !frame ? SDK_ERR_BAD_ARG : 0;
+    if (rc == 0) {
+        TTaskRequest req{};
+        req.nType = 23;
+        req.nNvrId = nvrId;
+        req.pFrame = frame;
+        rc = SubmitRequest(&req, inst);
+    }
+    ReleaseSerialFrame(frame);
+    return rc;
+}
+
+RECSDK_API int NET_NVR_GetStatus(int nvrId, NORV_RECSDK::TSDK_NVRStatus* out) {
+    TNVRInstID* inst = nullptr;
+    int rc = FindLoggedInNvr(nvrId, &inst);
+    if (rc != 0) return rc;
+    if (!out) return SDK_ERR_BAD_ARG;
+    TTaskRequest req{};
+    req.nType = 15;
+    req.nNvrId = nvrId;
+    req.pParam = reinterpret_cast<uintptr_t>(out);
+    return SubmitRawRequest(&req, inst);
+}
+
+RECSDK_API int NET_NVR_GetLocalIp(int nvrId, uint32_t* localIp, uint32_t* nvrIp) {
+    if (BadNvrId(nvrId)) return SDK_ERR_BAD_ARG;
+    TNVRInstID* inst = CRecSdkGlobal::Get()->GetNVR(nvrId);
+    if (!inst) return SDK_ERR_NO_INSTANCE;
+    if (!localIp) return SDK_ERR_BAD_ARG;
+    TTaskRequest req{};
+    req.nType = 73;
+    req.nNvrId = nvrId;
+    req.pParam = reinterpret_cast<uintptr_t>(localIp);
+    req.nParamLen = reinterpret_cast<uintptr_t>(nvrIp);
+    return SubmitRequest(&req, inst);
+}

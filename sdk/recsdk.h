@@ -63,6 +63,18 @@ RECSDK_API int NET_NVR_GetDvsStatus(int nvrId, int deviceId, int kind, uint32_t*
 RECSDK_API int NET_NVR_GetDeviceCapability(int nvrId, int deviceId, RECSDK_NS TSDK_DeviceCapability* out);
 RECSDK_API int NET_NVR_GetDeviceSetting(int nvrId, int deviceId, int type, void* out);
 RECSDK_API int NET_NVR_SetDeviceSetting(int nvrId, int deviceId, int type, const char* frame);
+/* The NVR's status with its model name; the local and the NVR's address of the connection
+ * (the second output may be null). */
+RECSDK_API int NET_NVR_GetStatus(int nvrId, RECSDK_NS TSDK_NVRStatus* out);
+RECSDK_API int NET_NVR_GetLocalIp(int nvrId, uint32_t* localIp, uint32_t* nvrIp);
+/* The caller names the device in the record; the mode is added to it. */
+RECSDK_API int NET_NVR_GetDeviceRecordMode(int nvrId, RECSDK_NS TSDK_DeviceRecordMode* rec);
+RECSDK_API int NET_NVR_SetEncoderRecordMode(int nvrId, const char* frame);
+/* The nine system alarm settings: *count gives the room on entry and is 9 on return (60177
+ * when the room was smaller; the settings that fit are written). A write takes all nine. */
+RECSDK_API int NET_NVR_GetAllSystemAlarmSetting(int nvrId, RECSDK_NS TSDK_NVRSystemAlarmSetting* out, int32_t* count);
+RECSDK_API int NET_NVR_SetAllSystemAlarmSetting(int nvrId, const RECSDK_NS TSDK_NVRSystemAlarmSetting* in,
+                                                const int32_t* count);
 RECSDK_API int NET_NVR_GetLocalIdleStreamPort(uint32_t* port);
 /* Without a callback: the stream index, or -1 with the last error. */
 RECSDK_API int NET_NVR_ApplyVideoStream(int nvrId, const char* frame, NET_NVR_MsgCallBack cb, uintptr_t ctx);

@@ -19,12 +19,14 @@
 #include "sdk/source/task_nvr_config.h"
 #include "sdk/source/task_nvr_log.h"
 #include "sdk/source/task_nvr_maintenance.h"
+#include "sdk/source/task_nvr_status.h"
 #include "sdk/source/task_nvr_user.h"
 #include "sdk/source/task_playback.h"
 #include "sdk/source/task_ptz.h"
 #include "sdk/source/task_query_record.h"
 #include "sdk/source/task_query_tracke.h"
 #include "sdk/source/task_rec_backup.h"
+#include "sdk/source/task_rec_mode_alarm.h"
 #include "sdk/source/task_req_stream.h"
 #include "sdk/source/task_rtp_forward.h"
 #include "sdk/source/task_serial_port.h"
@@ -56,6 +58,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {9, Make<CTaskReqStream>},
     {10, Make<CTaskStopStream>},
     {14, Make<CTaskNclibMsgNty>},
+    {15, Make<CTaskGetNvrStatus>},
     {16, Make<CTaskNvrGetAllEnc>},
     {17, Make<CTaskNvrNetTest>},
     {18, Make<CTaskNvrLogMgr>},
@@ -63,6 +66,7 @@ constexpr TTaskClass kTaskClasses[] = {
     {20, Make<CTaskNvrSleep>},
     {21, Make<CTaskNvrReStart>},
     {22, Make<CTaskNvrRecoverFactory>},
+    {23, Make<CTaskSetChnRecModebyId>},
     {27, Make<CTaskSysMgrSerialParam>},
     {28, Make<CTaskSysMgrSerialParam>},
     {31, Make<CTaskGetSysMgrDevEncBaseParam>},
@@ -88,10 +92,14 @@ constexpr TTaskClass kTaskClasses[] = {
     {70, Make<CTaskQueryRecordMonth>},
     {71, Make<CTaskPlaybackRecordSync>},
     {72, Make<CTaskAddTag>},
+    {73, Make<CTaskGetLocalIp>},
+    {74, Make<CTaskGetDevAlarm>},
+    {75, Make<CTaskSetDevAlarm>},
     {76, Make<CTaskGetAlarmOneInput>},
     {77, Make<CTaskSetAlarmOneInput>},
     {80, Make<CTaskSetKeyFrame>},
     {81, Make<CTaskGetSingleDevInfo>},
+    {82, Make<CTaskGetChnRecMode>},
     {83, Make<CTaskGetIdleStreamPort>},
     {84, Make<CTaskStartCallorBroadcast>},
     {85, Make<CTaskStopCallorBroadcast>},

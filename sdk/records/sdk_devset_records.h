@@ -200,9 +200,17 @@ typedef struct RECSDK_RECORD TSDK_DeviceNat {
     RECSDK_ZERO_CTOR_SET(TSDK_DeviceNat)
 } TSDK_DeviceNat;
 
+/* A device's recording mode: its low two bits are significant. */
+typedef struct RECSDK_RECORD TSDK_DeviceRecordMode {
+    uint8_t byDvsId;
+    uint8_t byRecMode;
+    RECSDK_RECORD_METHODS(TSDK_DeviceRecordMode)
+} TSDK_DeviceRecordMode;
+
 #pragma pack(pop)
 
 enum {
+    SDK_TYPE_DEVICERECORDMODE = 14,
     SDK_TYPE_DEVICEBASICSETTING = 39,
     SDK_TYPE_DEVICENETSETTING = 40,
     SDK_TYPE_DEVICEAUDIOSETTING = 41,

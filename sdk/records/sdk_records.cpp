@@ -86,6 +86,7 @@ RECSDK_SERIAL_RECORD(TSDK_DeviceSerialPortSetting, SDK_TYPE_DEVICESERIALPORTSETT
 RECSDK_SERIAL_RECORD(TSDK_DeviceDomeSetting, SDK_TYPE_DEVICEDOMESETTING)
 RECSDK_SERIAL_RECORD(TSDK_DeviceVideoSetting, SDK_TYPE_DEVICEVIDEOSETTING)
 RECSDK_SERIAL_RECORD(TSDK_ResolutionListItem, SDK_TYPE_RESOLUTIONLISTITEM)
+RECSDK_SERIAL_RECORD(TSDK_DeviceRecordMode, SDK_TYPE_DEVICERECORDMODE)
 TSDK_DeviceCameraParam::TSDK_DeviceCameraParam() { Zero(this); }
 TSDK_DeviceResolution::TSDK_DeviceResolution() { Zero(this); }
 TSDK_ResolutionList::TSDK_ResolutionList() { Zero(this); }
@@ -118,6 +119,7 @@ TSDK_TrackeItemInfo::TSDK_TrackeItemInfo() { Zero(this); }
 TSDK_NVRAlarmData::TSDK_NVRAlarmData() { Zero(this); }
 TSDK_TrackeNtyInfo::TSDK_TrackeNtyInfo() { Zero(this); }
 TSDK_NvrLogDetail::TSDK_NvrLogDetail() { Zero(this); }
+TSDK_NVRSystemAlarmSetting::TSDK_NVRSystemAlarmSetting() { Zero(this); }
 TSDK_NvrLogStatistic::TSDK_NvrLogStatistic() : dwPageCount(0xFFFFFFFF), dwPages(0xFFFFFFFF), dwTotal(0xFFFFFFFF) {}
 RECSDK_SERIAL_RECORD(TSDK_NvrLogQuery, SDK_TYPE_NVRLOGQUERY)
 RECSDK_SERIAL_RECORD(TSDK_NVRPlatformSetting, SDK_TYPE_PLATFORMSETTING)

@@ -107,6 +107,15 @@ typedef struct RECSDK_RECORD TSDK_NVRAlarmInput {
 #endif
 } TSDK_NVRAlarmInput;
 
+/* One of the NVR's nine system alarm settings; the limit is used by alarm type 11 only. */
+typedef struct RECSDK_RECORD TSDK_NVRSystemAlarmSetting {
+    uint32_t dwAlarmType;
+    uint32_t dwValue;
+    uint16_t wValue;
+    uint32_t dwLimit;
+    RECSDK_CTOR_USER(TSDK_NVRSystemAlarmSetting)
+} TSDK_NVRSystemAlarmSetting;
+
 /* A statistics event: its number and the picture's network path. */
 typedef struct RECSDK_RECORD TSDK_TrackeNtyInfo {
     uint32_t dwNumber;
@@ -119,6 +128,7 @@ typedef struct RECSDK_RECORD TSDK_TrackeNtyInfo {
 enum { SDK_TYPE_NVRLOGQUERY = 11, SDK_TYPE_NVRUSERINFO = 18 };
 
 #ifdef __cplusplus
+static_assert(sizeof(TSDK_NVRSystemAlarmSetting) == 14, "system alarm setting is 14 bytes");
 static_assert(sizeof(TSDK_NvrUserPri) == 514, "user privileges are 514 bytes");
 static_assert(sizeof(TSDK_NvrUserInfo) == 625 && __builtin_offsetof(TSDK_NvrUserInfo, tUserPri) == 104 &&
                   __builtin_offsetof(TSDK_NvrUserInfo, dwValidTime) == 621,

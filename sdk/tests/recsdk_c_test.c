@@ -210,6 +210,12 @@ int main(int argc, char** argv) {
         CHECK_EQ(NET_NVR_GetDeviceCapability(kBadIds[bad], 1, NULL), 60001);
         CHECK_EQ(NET_NVR_GetDeviceSetting(kBadIds[bad], 1, 2, NULL), 60158);
         CHECK_EQ(NET_NVR_SetDeviceSetting(kBadIds[bad], 1, 2, NULL), 60158);
+        CHECK_EQ(NET_NVR_GetDeviceRecordMode(kBadIds[bad], NULL), 60158);
+        CHECK_EQ(NET_NVR_GetStatus(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetLocalIp(kBadIds[bad], &ip, NULL), 60001);
+        CHECK_EQ(NET_NVR_SetEncoderRecordMode(kBadIds[bad], NULL), 60001);
+        CHECK_EQ(NET_NVR_GetAllSystemAlarmSetting(kBadIds[bad], NULL, NULL), 60001);
+        CHECK_EQ(NET_NVR_SetAllSystemAlarmSetting(kBadIds[bad], NULL, NULL), 60001);
         CHECK_EQ(NET_NVR_QueryRecordSync(kBadIds[bad], 1,
                                          NET_NVR_StructSerialize(SDK_TYPE_RECORDQUERY, &query, sizeof(query))),
                  60001);

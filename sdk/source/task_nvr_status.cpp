@@ -1,0 +1,85 @@
+#include "sdk/source/task_nvr_status.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/byte_order.h"
+#include "nvrlink/core/data/nclib_data.h"
+#include "nvrlink/core/dispatch/disp_event.h"
+#include "nvrlink/core/dispatch/disp_interfaces.h"
+#include "sdk/nvr_data.h"
+#include "sdk/rec_sdk_errors.h"
+#include "sdk/rec_sdk_global.h"
+
+namespace recsdk {
+namespace {
+
+constexpr uint16_t kFirstHardwareVersion = 12811;
+constexpr uint32_t kVersionItem = 8;
+constexpr uint32_t kVersionItemLen = 52;
+constexpr size_t kDeviceTypeAt = 20;
+
+}  // namespace
+
+std::string NvrModelName(uint32_t deviceType) {
+    const char* rows = getenv("RECSDK_MODEL_NAMES");
+    const std::string want = std::to_string(deviceType) + "=";
+    for (const char* at = rows; at && *at;) {
+        const char* end = strchr(at, ';');
+        const std::string row(at, end ? static_cast<size_t>(end - at) : strlen(at));
+        if (row.compare(0, want.size(), want) == 0) return row.substr(want.size());
+        at = end ? end + 1 : nullptr;
+    }
+    return "UNKNOWN";
+}
+
+void CTaskGetNvrStatus::DoTask() {
+    SetState(TASK_SENT);
+    CNvrData* nvr = BadNvrId(m_nNvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
+    IManagerDisp* m = nvr ? nvr->GetManagerDisp() : nullptr;
+    INVRDisp* disp = m ? m->GetNVRDisp() : nullptr;
+    CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+    if (!disp || !lib) {
+        SetError(SDK_ERR_INVALID_PARAM, TASK_FAILED);
+        return;
+    }
+    uint8_t info[sizeof(m_tStatus.tSystemInfo)] = {};
+    int rc = disp->GetNvrStatus(info);
+    if (rc == 0) memcpy(static_cast<void*>(&m_tStatus.tSystemInfo), info, sizeof(info));
+    if (rc == 0 && lib->GetNvrVersion() >= kFirstHardwareVersion) {
+        uint8_t words[sizeof(m_tStatus.adwStatus)] = {};
+        rc = disp->GetHardwareVersion(words, sizeof(words));
+        if (rc == 0) memcpy(static_cast<void*>(m_tStatus.adwStatus), words, sizeof(words));
+    }
+    uint8_t item[kVersionItemLen] = {};
+    if (rc == 0) rc = disp->GetSystemParam(kVersionItem, item, sizeof(item));
+    if (rc != 0) {
+        SetError(static_cast<uint16_t>(rc), TASK_FAILED);
+        return;
+    }
+    const std::string name = NvrModelName(LoadLe32(item + kDeviceTypeAt));
+    strncpy(m_tStatus.achModelName, name.c_str(), sizeof(m_tStatus.achModelName) - 1);
+    SetState(TASK_DONE);
+}
+
+void CTaskGetNvrStatus::DoReadySend() {
+    if (!m_bAsync && m_nState == TASK_DONE && m_pParam)
+        memcpy(reinterpret_cast<void*>(m_pParam), &m_tStatus, sizeof(m_tStatus));
+}
+
+int CTaskGetLocalIp::SetParam(const char*, int, uintptr_t param, uintptr_t len) {
+    SetParamBuffer(param, len);
+    return 1;
+}
+
+void CTaskGetLocalIp::DoTask() {
+    CNvrData* nvr = BadNvrId(m_nNvrId) ? nullptr : CRecSdkGlobal::Get()->GetNvrData(m_nNvrId);
+    CNCLibData* lib = nvr ? nvr->GetLibData() : nullptr;
+    if (lib) {
+        if (m_pParam) *reinterpret_cast<uint32_t*>(m_pParam) = lib->GetConnLocalIp();
+        if (m_nParamLen) *reinterpret_cast<uint32_t*>(m_nParamLen) = lib->GetNvrIp();
+    }
+    SetState(TASK_DONE);
+}
+
+}  // namespace recsdk

@@ -1,0 +1,67 @@
+// The NVR's status and the connection's addresses through the SDK against the NVR simulator
+// in this process, and the model-name rows of the setting.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "sdk/rec_sdk_errors.h"
+#include "sdk/source/task_nvr_status.h"
+#include "sdk/tests/sdk_sim_fixture.h"
+
+using namespace NORV_RECSDK;
+using nvrsim::CNvrSim;
+
+namespace {
+
+class NvrStatus : public sdktest::SdkSim, public ::testing::WithParamInterface<uint16_t> {
+protected:
+    void Login(uint16_t version) {
+        nvrsim::TSimConfig cfg;
+        cfg.wVersion = version;
+        CNvrSim::Instance().Configure(cfg);
+        id = NET_NVR_LoginSync(sdktest::LoginFrame(port));
+        ASSERT_GE(id, 1);
+    }
+    int id = 0;
+};
+
+}  // namespace
+
+TEST(NvrModelNames, RowsOfTheSetting) {
+    unsetenv("RECSDK_MODEL_NAMES");
+    EXPECT_EQ(recsdk::NvrModelName(46), "UNKNOWN");
+    setenv("RECSDK_MODEL_NAMES", "46=NV-A;8244=NV-A;8640=NV-B", 1);
+    EXPECT_EQ(recsdk::NvrModelName(8244), "NV-A");
+    EXPECT_EQ(recsdk::NvrModelName(8640), "NV-B");
+    EXPECT_EQ(recsdk::NvrModelName(864), "UNKNOWN");
+    unsetenv("RECSDK_MODEL_NAMES");
+}
+
+TEST_P(NvrStatus, HardwareWordsFromVersion12811On) {
+    Login(GetParam());
+    TSDK_NVRStatus st;
+    ASSERT_EQ(NET_NVR_GetStatus(id, &st), 0);
+    EXPECT_STREQ(st.achModelName, "UNKNOWN");
+    EXPECT_EQ(st.tSystemInfo.abyValue[0], 1);  // the simulator's status block
+    char words[17] = {};
+    memcpy(words, st.adwStatus, 16);
+    EXPECT_STREQ(words, GetParam() >= 12811 ? "HW-2.1" : "");
+    EXPECT_EQ(NET_NVR_GetStatus(id, nullptr), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GetStatus(id + 1, &st), SDK_ERR_NOT_LOGIN);
+}
+INSTANTIATE_TEST_SUITE_P(Versions, NvrStatus, ::testing::Values(12810, 12811));
+
+TEST_F(NvrStatus, LocalAndNvrAddress) {
+    Login(12822);
+    uint32_t local = 0, nvr = 7;
+    ASSERT_EQ(NET_NVR_GetLocalIp(id, &local, nullptr), 0);
+    EXPECT_EQ(local, inet_addr("127.0.0.1"));
+    EXPECT_EQ(nvr, 7u);
+    ASSERT_EQ(NET_NVR_GetLocalIp(id, &local, &nvr), 0);
+    EXPECT_EQ(nvr, inet_addr("127.0.0.1"));
+    EXPECT_EQ(NET_NVR_GetLocalIp(id, nullptr, &nvr), SDK_ERR_BAD_ARG);
+    EXPECT_EQ(NET_NVR_GetLocalIp(id + 1, &local, &nvr), SDK_ERR_NO_INSTANCE);
+}
