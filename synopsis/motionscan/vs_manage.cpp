@@ -308,6 +308,8 @@ void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
             if (t.ptBestFrame) h->vReleaseList.push_back(t.ptBestFrame);
             continue;
         }
+        // A carried tracklet lost before its first sighting in this part has nothing to end.
+        if (t.vInsts.empty()) continue;
         t.tMotion = VSTrackletMotion(t.vInsts);
         kept.push_back(std::move(t));
     }
@@ -325,12 +327,12 @@ void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
 u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bool bAll) {
     const std::vector<TTracklet*> all = EndedByID(h);
     for (TTracklet* t : all) {
-        if (t->bReported) continue;
+        if (t->bReported || t->vInsts.empty()) continue;
         // The object's tracklets; it is seen last by the latest of them.
         std::vector<TTracklet*> obj;
         s64 last = t->vInsts.back().s64Time;
         for (TTracklet* o : all)
-            if (!o->bReported && o->l32ObjID == t->l32ObjID) {
+            if (!o->bReported && o->l32ObjID == t->l32ObjID && !o->vInsts.empty()) {
                 obj.push_back(o);
                 last = std::max(last, o->vInsts.back().s64Time);
             }
