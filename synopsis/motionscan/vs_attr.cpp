@@ -54,7 +54,9 @@ l32 VSClassifyObjType(const std::vector<TTrackInst>& v) {
         const double per = i.l32Perimeter > 0 ? i.l32Perimeter : 1;
         const double circ = 12.56637 * i.l32Area / (per * per);
         const double fill = double(i.l32Area) / (double(i.l32W) * i.l32H);
-        const int cls = circ < 0.7 ? 1 : fill > 0.7 ? 2 : 1;
+        const float* g = i.af32Grad;
+        const bool bEdged = std::max(g[1], g[2]) - std::min(g[3], g[0]) > 0.08f;
+        const int cls = bEdged ? 2 : circ < 0.7 ? 1 : fill > 0.7 ? 2 : 1;
         const double cx = i.l32X + 0.5 * i.l32W, cy = i.l32Y + 0.5 * i.l32H;
         const float wgt = float(1.0 / ((cx - mx) * (cx - mx) + 1 + (cy - my) * (cy - my)));
         (cls == 1 ? v1 : v2) += wgt;

@@ -26,6 +26,7 @@ struct TTrackInst {
     s64 s64DataOffset;  // blob picture data in the .dat file of part l32DataPart
     l32 l32DataPart;
     l32 l32SaveX, l32SaveY, l32SaveW, l32SaveH;  // rectangle of the blob data, saving pixels
+    float af32Grad[4];                           // gradient-direction histogram, bins of 45 degrees
 };
 
 // A velocity and its length.

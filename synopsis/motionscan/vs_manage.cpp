@@ -12,6 +12,7 @@
 #include "synopsis/motionscan/vs_encode.h"
 #include "synopsis/motionscan/vs_join.h"
 #include "synopsis/motionscan/vs_plane.h"
+#include "synopsis/motionscan/vs_shape.h"
 #include "synopsis/motionscan/vs_tracklet.h"
 
 namespace {
@@ -307,6 +308,8 @@ void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
             if (t.ptBestFrame) h->vReleaseList.push_back(t.ptBestFrame);
             continue;
         }
+        // A carried tracklet lost before its first sighting in this part has nothing to end.
+        if (t.vInsts.empty()) continue;
         t.tMotion = VSTrackletMotion(t.vInsts);
         kept.push_back(std::move(t));
     }
@@ -324,12 +327,12 @@ void EndLostTracklets(TVSHandle* h, std::vector<TTracklet>& vLost) {
 u32 ReportEnded(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Now, s64 s64Timeout, bool bAll) {
     const std::vector<TTracklet*> all = EndedByID(h);
     for (TTracklet* t : all) {
-        if (t->bReported) continue;
+        if (t->bReported || t->vInsts.empty()) continue;
         // The object's tracklets; it is seen last by the latest of them.
         std::vector<TTracklet*> obj;
         s64 last = t->vInsts.back().s64Time;
         for (TTracklet* o : all)
-            if (!o->bReported && o->l32ObjID == t->l32ObjID) {
+            if (!o->bReported && o->l32ObjID == t->l32ObjID && !o->vInsts.empty()) {
                 obj.push_back(o);
                 last = std::max(last, o->vInsts.back().s64Time);
             }
@@ -516,6 +519,11 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
             trackOf[p.b] = long(p.t);
         }
     const size_t oldCount = h->vActive.size();
+    std::vector<u8> gx(fg.size()), gy(fg.size());
+    if (!blobs.empty()) {
+        VSSobelGradient(pu8WorkImg, gx.data(), w, hh, true);
+        VSSobelGradient(pu8WorkImg, gy.data(), w, hh, false);
+    }
     u32 activity = 0;
     l32 takers = 0;  // tracklets that take this frame as their best picture
     for (size_t b = 0; b < blobs.size(); ++b)
@@ -557,6 +565,7 @@ u32 VSObjManageProcess(TVSHandle* h, TOAExtraOut* ptOut, s64 s64Time, l32 l32Fra
         l32 hist[16];
         VSCalcColorHist(pu8WorkImg, fg.data(), w, hh, i.l32X, i.l32Y, i.l32W, i.l32H, hist);
         for (int c = 0; c < 16; ++c) t.al32AccHist[c] += hist[c];
+        VSGradientHist(gx.data(), gy.data(), fg.data(), w, i.l32X, i.l32Y, i.l32W, i.l32H, t.vInsts.back().af32Grad);
         if (UpdateBest(h, ptOut, t, i, pu8SaveImg, pu8WorkImg, fg.data())) ++takers;
     }
     // With the picture buffer the analysed frame is kept while it is somebody's best picture.

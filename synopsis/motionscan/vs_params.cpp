@@ -435,7 +435,8 @@ MOTCUT_API u32 MotCutGetStatus(void* pvHandle, TOAExtraGetStatusOut* ptOut) {
     }
     const auto* h = static_cast<const TVSHandle*>(pvHandle);
     ptOut->l32ProcFrameNum = h->l32FrameCnt;
-    ptOut->l32HeldImgNum = 0;  // frames are handed back by the call that brought them
+    // Kept best pictures and, with the picture buffer, the frame that waits for its analysis.
+    ptOut->l32HeldImgNum = l32(h->vPicStore.size()) + (h->ptHeldCandFrame ? 1 : 0);
     ptOut->l32ObjTotalNum = h->l32ReportedTotal;
     ptOut->l32SaveWidth = h->l32SaveW;
     ptOut->l32SaveHeight = h->l32SaveH;

@@ -5,6 +5,7 @@
 
 #include "synopsis/motionscan/tests/track_fixture.h"
 #include "synopsis/motionscan/vs_attr.h"
+#include "synopsis/motionscan/vs_shape.h"
 
 using motionscan_test::Track;
 
@@ -44,4 +45,35 @@ TEST(MotionScanAttr, DirectionCountsStepsThatKeepTheirHeading) {
     EXPECT_EQ(VSCalcObjDirection(Track(8, 100, 50, -10, 0)), 4);
     EXPECT_EQ(VSCalcObjDirection(Track(30, 100, 50, 0, 0)), 0x10000000);
     EXPECT_EQ(VSCalcObjDirection(Track(5, 100, 50, 10, 10)), 0x10000000) << "five sightings or fewer";
+}
+
+TEST(MotionScanAttr, GradientDirectionsFallIntoBinsOf45DegreesAndDecideTheType) {
+    const int W = 12, H = 10;
+    struct TCase {
+        int a, b;  // luma ramp 60 + a x + b y
+        int bin;   // -1: on a multiple of 45 degrees, nothing counted
+    } cases[] = {{10, 3, 0}, {3, 10, 1}, {-3, 10, 2}, {-10, 3, 3}, {10, 10, -1}, {0, 0, -1}};
+    std::vector<u8> luma(W * H), gx(W * H), gy(W * H), map(W * H, 0);
+    for (int r = 2; r < 8; ++r)
+        for (int c = 2; c < 9; ++c) map[r * W + c] = 1;
+    for (const auto& c : cases) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) luma[y * W + x] = u8(100 + c.a * (x - 5) + c.b * (y - 5));
+        VSSobelGradient(luma.data(), gx.data(), W, H, true);
+        VSSobelGradient(luma.data(), gy.data(), W, H, false);
+        EXPECT_EQ(gx[0], 128);
+        EXPECT_EQ(gy[W * H - 1], 128) << "borders stay centred";
+        EXPECT_EQ(gx[5 * W + 5], 128 + c.a);
+        EXPECT_EQ(gy[5 * W + 5], 128 + c.b);
+        float g[4] = {9, 9, 9, 9};
+        VSGradientHist(gx.data(), gy.data(), map.data(), W, 0, 0, W, H, g);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(g[k], k == c.bin ? 1.0f : 0.0f) << c.a << "," << c.b << " bin " << k;
+    }
+    // A thin, ragged shape is type 1 by its circularity, unless its edges run diagonally.
+    auto v = Track(10, 100, 50, 4, 0);
+    for (auto& i : v)
+        i.l32Perimeter = 100, i.af32Grad[0] = i.af32Grad[3] = 0.25f, i.af32Grad[1] = i.af32Grad[2] = 0.25f;
+    EXPECT_EQ(VSClassifyObjType(v), 1);
+    for (auto& i : v) i.af32Grad[0] = 0.1f, i.af32Grad[1] = 0.5f, i.af32Grad[2] = 0.3f, i.af32Grad[3] = 0.1f;
+    EXPECT_EQ(VSClassifyObjType(v), 2);
 }

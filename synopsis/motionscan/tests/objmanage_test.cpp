@@ -263,3 +263,22 @@ TEST(MotionScanObjManage, AMoverHiddenForAWhileIsOneObjectOfTwoTrackletsUnlessTh
         }
     }
 }
+
+TEST(MotionScanObjManage, ATrackletCarriedWithoutSightingsIsNotKeptWhenItIsLost) {
+    CTempDir dir("motscan");
+    CSynthVideo video(176, 144);
+    // Last seen 3 s before the part cut at 300 000 ms: the tracklet is still coasting at the
+    // cut, goes on into the next part without sightings and is lost there.
+    video.movers = {TMover{0, 60, 20, 16, 0.4, 0, 210, 80, 180, 200, 297}};
+    CManagedRun run(video, dir.Path().c_str());
+    std::vector<TOAObjInfo> got;
+    for (int i = 0; i < 340; ++i) {
+        const auto r = run.Feed(i, s64(i) * 1000);
+        got.insert(got.end(), r.begin(), r.end());
+    }
+    const auto* h = static_cast<const TVSHandle*>(run.Handle());
+    EXPECT_TRUE(h->vActive.empty());
+    for (const auto& t : h->vEnded) EXPECT_FALSE(t.vInsts.empty()) << "an ended tracklet without sightings";
+    for (const auto& call : run.Remains()) got.insert(got.end(), call.begin(), call.end());
+    EXPECT_EQ(got.size(), 1u);
+}

@@ -154,6 +154,11 @@ struct TBufRun {
     std::map<const TAlgFrame*, int> backCount;
     std::vector<std::pair<int, TOAObjInfo>> reports;  // call, report
     bool reportNamedFrameBackInSameCall = false;
+    int returned() const {
+        int n = 0;
+        for (const auto& [f, c] : backCount) n += c;
+        return n;
+    }
 
     void Take(int call, const TOAExtraOut& o) {
         std::set<const TAlgFrame*> back;
@@ -183,6 +188,10 @@ struct TBufRun {
             out.u32StructSize = sizeof out;
             ASSERT_EQ(MotCutProcess(pv, &in, &out), 0u);
             Take(call, out);
+            TOAExtraGetStatusOut status{};
+            status.u32StructSize = sizeof status;
+            ASSERT_EQ(MotCutGetStatus(pv, &status), 0u);
+            EXPECT_EQ(status.l32HeldImgNum, i + 1 - returned()) << "frames given less frames returned";
         }
         TOAExtraRemainsOut rem{};
         rem.u32StructSize = sizeof rem;
