@@ -610,3 +610,37 @@ TEST_F(PageTest, InfoPanelFollowsTheSelectionAndReadsWhatWasTyped) {
     EXPECT_EQ(tab.Records().m_bShowSummaryInfo, 1);
     EXPECT_TRUE(ua::IsSelected(hwnd, "Refresh_summary_info_btn"));
 }
+
+// The picture of a playing pane refreshes every 100 ms and copies the decoder's statistics
+// once a minute; its error tip goes after 5 seconds, and a new text starts them anew.
+TEST_F(PageTest, PictureTimersRefreshAndHideTheErrorTip) {
+    CRecMediaWnd* wnd = page->MediaWnd(0);
+    TNcRecPlayView& v = tab.View(0);
+    v.wInsId = 1, v.byChnType = 1, v.byState = 4;
+    page->RefreshPaneCtrls(0);
+    EXPECT_TRUE(wnd->RefreshTimerOn());
+    for (int i = 0; i < 10; ++i) {
+        corvane::win32::AdvanceTestClock(100);
+        ua::PumpMessages();
+    }
+    EXPECT_EQ(tab.Decoder(0).StatisTick(), 1000);
+    // A minute of ticks starts the count again.
+    for (int i = 10; i < 600; ++i) tab.Decoder(0).OnRefreshTick(true);
+    EXPECT_EQ(tab.Decoder(0).StatisTick(), 0);
+    v.byState = 1;
+    page->RefreshPaneCtrls(0);
+    EXPECT_FALSE(wnd->RefreshTimerOn());
+
+    auto tipShown = [&] { return ua::IsVisible(wnd->GetHWND(), "recmediatexttip"); };
+    wnd->ShowTextTip("no records");
+    EXPECT_TRUE(tipShown());
+    corvane::win32::AdvanceTestClock(4000);
+    ua::PumpMessages();
+    wnd->ShowTextTip("no answer");
+    corvane::win32::AdvanceTestClock(4000);
+    ua::PumpMessages();
+    EXPECT_TRUE(tipShown());
+    corvane::win32::AdvanceTestClock(1000);
+    ua::PumpMessages();
+    EXPECT_FALSE(tipShown());
+}
