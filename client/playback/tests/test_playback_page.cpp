@@ -597,6 +597,17 @@ TEST_F(PageTest, InfoPanelFollowsTheSelectionAndReadsWhatWasTyped) {
     ua::PumpMessages();
     EXPECT_EQ(ua::GetText(hwnd, "summarysetting_errtips"), CPaintManagerUI::GetLangString(50224));
     EXPECT_EQ(static_cast<CLabelUI*>(ua::FindControl(hwnd, "summarysetting_errtips"))->GetTextColor(), 0xFFFF0000);
+    // The selection rectangle shows as a white frame on the pane's scale.
+    ua::PumpMessages();
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(hwnd, &img));
+    const CPlaybackScaleUI& scale = tab.Scale(0);
+    const int fx = (scale.SummaryRectLeft() + scale.SummaryRectRight()) / 2;
+    const RECT sr = ua::FindControl(hwnd, "scale1")->GetPos();
+    EXPECT_EQ(img.pixels[static_cast<size_t>(sr.top) * img.width + fx], 0xFFFFFFFFu);
+    const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(ua::Snapshot(hwnd, (out / "page_info_panel.png").string()));
 
     // The synopsis information buttons: refresh only while the marks show.
     EXPECT_TRUE(ua::IsVisible(hwnd, "Display_summary_info_btn"));
