@@ -415,7 +415,14 @@ public:
     // The synopsis selection of a pane's scale, one pane at a time: entered for a synopsis
     // task or, with the setting area in its record-download sub-mode, for a download of the
     // range; the NVR makes the task from the pane's record segments of the range.
-    void TogglePaneSummaryMode(int index);
+    void ToggleSummarySelection(int index);
+    // The client core, once the sizes a download range waited for have come (pane number):
+    // the selection that led there ends.
+    void TogglePaneSummaryMode(int pane) override {
+        if (pane < 1 || pane > kPanes) return;
+        m_tCtx.m_atPane[pane - 1].SetSummaryMode(1, 1);
+        ToggleSummarySelection(pane - 1);
+    }
     void OnScaleSummaryBtn();
     void OnSummarySettingBack();
     void OnSummarySettingStart();

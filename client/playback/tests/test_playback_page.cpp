@@ -582,7 +582,7 @@ TEST_F(PageTest, InfoPanelFollowsTheSelectionAndReadsWhatWasTyped) {
 
     // The synopsis sub-mode offers the resolutions, D1 first; 720P chosen is read back.
     tab.SummarySetting().tag = 0;
-    tab.TogglePaneSummaryMode(0);
+    tab.ToggleSummarySelection(0);
     EXPECT_TRUE(ua::IsVisible(hwnd, "radio_summary_setting_720P"));
     EXPECT_TRUE(ua::IsVisible(hwnd, "summarysetting_start_btn"));
     EXPECT_FALSE(ua::IsVisible(hwnd, "summarysetting_startrecdownload_btn"));

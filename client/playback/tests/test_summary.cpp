@@ -460,3 +460,20 @@ TEST_F(SummaryTest, TrackProgressOverTheFirstPaneWithACamera) {
 }
 
 }  // namespace
+
+namespace {
+
+// The client core ends the selection (pane number) once a waiting download range committed;
+// it never switches one on.
+TEST_F(SummaryTest, CoreEndsTheSelectionByPaneNumber) {
+    Put(2);
+    tab.OnScaleDownloadBtn();
+    ASSERT_EQ(tab.Records().m_atPane[2].m_bSummarySelect, 1);
+    tab.TogglePaneSummaryMode(3);
+    EXPECT_EQ(tab.Records().m_atPane[2].m_bSummarySelect, 0);
+    tab.TogglePaneSummaryMode(3);
+    EXPECT_EQ(tab.Records().m_atPane[2].m_bSummarySelect, 0);
+    EXPECT_FALSE(tab.SummarySetting().shown);
+}
+
+}  // namespace
