@@ -51,9 +51,7 @@ protected:
         DestroyWindow(wnd.GetHWND());
         ua::PumpMessages();
     }
-    std::string Image() {
-        return ua::FindControl(wnd.GetHWND(), "summarysnapshotbackground")->GetBkImage();
-    }
+    std::string Image() { return ua::FindControl(wnd.GetHWND(), "summarysnapshotbackground")->GetBkImage(); }
     CRecScaleTimeTipWnd wnd{"10.0.0.5"};
 };
 
