@@ -248,6 +248,13 @@ void CPlaybackPageWnd::RefreshPaneCtrls(int index) {
     const TNcRecPlayView& v = m_pTab->View(index);
     const int state = v.byState;
     const bool plays = state == 3 || state == 4;
+    // The picture's refresh timer runs while the pane plays or is paused.
+    if (CRecMediaWnd* media = m_apMedia[index].get(); media && plays != media->RefreshTimerOn()) {
+        if (plays)
+            media->StartRefreshTimer();
+        else
+            media->StopRefreshTimer();
+    }
     const int n = index + 1;
     char name[48];
     auto find = [&](const char* pattern) {

@@ -29,7 +29,6 @@ constexpr int kGotRecords = 1;
 
 constexpr uint32_t kWindowSpan = 3369600;  // 39 days
 constexpr uint8_t kNormalStep = 50;
-constexpr int kRightsFailStop = -1;
 
 // Play types that take pause, speed and the group seek; seek; drag.
 bool TakesPause(uint8_t t) { return t == 11 || t == 13 || t == 14; }

@@ -135,6 +135,20 @@ std::vector<uint8_t> BuildSummaryCreateRequest(uint8_t chnType, uint8_t chn, uin
                                                int resolution, const std::vector<TAreaRect>& areas,
                                                const TSegmentList& segments);
 
+// The tracking view's record controls: the time text of a position over the records
+// [first, last] ("%.2d:%.2d:%.2d", with " / " and the length while the position lies within
+// it; durations of a day or more wrap), and what its state asks of the slider, the play
+// button (images normal, hot, pushed; null to leave them) and the other buttons (-1 leaves a
+// value as it is).
+std::string ITRecTimeText(uint32_t position, uint32_t first, uint32_t last);
+struct TITRecButtons {
+    int sliderValue = -1, sliderEnabled = -1;
+    const char* const* playImages = nullptr;
+    int playEnabled = -1, downloadEnabled = -1, stopEnabled = -1;
+    bool clearTimeText = false;
+};
+TITRecButtons ITRecPlayButtons(int trackState);
+
 // The info panel's synopsis setting area as the tab keeps it; the page shows it and hands
 // back what the operator typed and chose before its buttons run.
 struct TSummarySettingArea {
@@ -401,7 +415,14 @@ public:
     // The synopsis selection of a pane's scale, one pane at a time: entered for a synopsis
     // task or, with the setting area in its record-download sub-mode, for a download of the
     // range; the NVR makes the task from the pane's record segments of the range.
-    void TogglePaneSummaryMode(int index);
+    void ToggleSummarySelection(int index);
+    // The client core, once the sizes a download range waited for have come (pane number):
+    // the selection that led there ends.
+    void TogglePaneSummaryMode(int pane) override {
+        if (pane < 1 || pane > kPanes) return;
+        m_tCtx.m_atPane[pane - 1].SetSummaryMode(1, 1);
+        ToggleSummarySelection(pane - 1);
+    }
     void OnScaleSummaryBtn();
     void OnSummarySettingBack();
     void OnSummarySettingStart();
@@ -475,6 +496,9 @@ public:
     void SeekITPlayback(uint32_t seconds);
     void StopITPlayback();
     void ResetITPanesForNvr(uint16_t nvr);
+    // The tracking view's progress at play time t: the position over the records of the
+    // first tracking pane with a camera and its time text; false without such a pane.
+    bool ITRecProgress(uint32_t t, uint32_t* position, std::string* text) const;
     // The tracking view: live monitoring shown (the hit's window is 5 s each way, else
     // 120 s), its pane layout, and its buttons.
     std::function<bool()> m_fnTrackLiveMonitor;

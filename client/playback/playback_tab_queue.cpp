@@ -103,7 +103,7 @@ void CPlaybackTab::StartPaneSummaryDownload(int index) {
     if (CommitDownloadTask(task, p, false)) {
         QueueCommittedTask(task, false, 0);
     }
-    TogglePaneSummaryMode(index);
+    ToggleSummarySelection(index);
 }
 
 void CPlaybackTab::ShowDownloadTimeSetting(int index) {

@@ -77,7 +77,7 @@ std::vector<uint8_t> BuildSummaryCreateRequest(uint8_t chnType, uint8_t chn, uin
 
 // ---- the selection mode
 
-void CPlaybackTab::TogglePaneSummaryMode(int index) {
+void CPlaybackTab::ToggleSummarySelection(int index) {
     if (index < 0 || index >= kPanes) return;
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     CRecPlaybackDecoder& dec = *m_apDecoder[index];
@@ -128,10 +128,10 @@ void CPlaybackTab::OnScaleSummaryBtn() {
         return;
     }
     m_tSetting.tag = 0;
-    TogglePaneSummaryMode(pane - 1);
+    ToggleSummarySelection(pane - 1);
 }
 
-void CPlaybackTab::OnSummarySettingBack() { TogglePaneSummaryMode(m_tSetting.pane - 1); }
+void CPlaybackTab::OnSummarySettingBack() { ToggleSummarySelection(m_tSetting.pane - 1); }
 
 uint32_t CPlaybackTab::SettingNvrTime(int64_t local) const {
     const std::tm t = TimeGetLocalTm(local);
@@ -165,7 +165,7 @@ void CPlaybackTab::OnSummarySettingStart() {
         m_pEnv->ShowErrorBox(m_pEnv->ResultText(static_cast<uint32_t>(rc)));
         return;
     }
-    TogglePaneSummaryMode(index);
+    ToggleSummarySelection(index);
     ShowPlaybackTaskInfoTips(LangText(kCreatedText), 1);
 }
 
@@ -222,7 +222,7 @@ void CPlaybackTab::OnScaleDownloadBtn() {
     }
     if (!m_pEnv->CheckChnRight(static_cast<uint8_t>(v.wInsId), v.byChnType, v.byChn)) return;
     m_tSetting.tag = kDownloadSubMode;
-    TogglePaneSummaryMode(pane - 1);
+    ToggleSummarySelection(pane - 1);
 }
 
 void CPlaybackTab::OnSummarySettingStartRecDownload() {
@@ -236,7 +236,7 @@ void CPlaybackTab::OnSummarySettingStartRecDownload() {
     TPlaybackPlayerInfo& p = m_tCtx.m_atPane[index];
     if (SpaceShort(p.EstimateRangeSize(start, end)) && !m_pEnv->AskLowSpace()) return;
     p.m_nRangeKind = NewPaneTask(m_tCore.aPanes[index], start, end).m_dwTaskId;
-    if (StartPaneRecDownload(index, 0) == 1) TogglePaneSummaryMode(index);
+    if (StartPaneRecDownload(index, 0) == 1) ToggleSummarySelection(index);
 }
 
 void CPlaybackTab::StartSummaryPaneRecDownload() {

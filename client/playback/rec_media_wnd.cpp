@@ -38,7 +38,26 @@ void CRecMediaWnd::ShowTextTip(const std::string& text) {
     CControlUI* tip = m_PaintManager.FindControl("recmediatexttip");
     if (!tip) return;
     tip->SetText(text.c_str());
+    tip->SetToolTip(text.c_str());
     tip->SetVisible(!text.empty());
+    // A shown tip goes again after 5 seconds; a new text starts them anew.
+    if (m_hWnd) KillTimer(m_hWnd, kErrorTipTimer);
+    if (m_hWnd && !text.empty()) SetTimer(m_hWnd, kErrorTipTimer, kErrorTipMs, nullptr);
+}
+
+void CRecMediaWnd::StartRefreshTimer() {
+    if (!m_hWnd || m_nPaneNo == 0) return;
+    SetTimer(m_hWnd, kRefreshTimer, kRefreshMs, nullptr);
+    m_bRefreshTimer = true;
+}
+
+void CRecMediaWnd::StopRefreshTimer() {
+    if (m_hWnd) KillTimer(m_hWnd, kRefreshTimer);
+    m_bRefreshTimer = false;
+}
+
+void CRecMediaWnd::OnRefreshTimer() {
+    if (m_pDecoder) m_pDecoder->OnRefreshTick(m_pView && m_pView->byState == 4);
 }
 
 LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
@@ -62,8 +81,14 @@ LRESULT CRecMediaWnd::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lPara
         case WM_RBUTTONUP: OnRightRelease(x, y); break;
         case WM_MOUSEWHEEL: OnWheel(GET_WHEEL_DELTA_WPARAM(wParam)); break;
         case WM_TIMER:
-            if (wParam != kZoomTimer) break;
-            OnZoomTimer();
+            if (wParam == kZoomTimer)
+                OnZoomTimer();
+            else if (wParam == kRefreshTimer)
+                OnRefreshTimer();
+            else if (wParam == kErrorTipTimer)
+                ShowTextTip(std::string());
+            else
+                break;
             bHandled = TRUE;
             return 0;
         case kResolutionChanged:

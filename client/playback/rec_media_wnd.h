@@ -69,7 +69,14 @@ public:
     CPlaybackDropTarget* DropTarget() const { return m_pDropTarget; }
     const CSummaryAreas& SummaryAreas() const { return m_cAreas; }
     void ClearOverlayList() { m_cAreas.Clear(); }
-    static constexpr UINT kZoomTimer = 1;
+    // The refresh timer of a playing pane (every 100 ms: a paused picture is drawn again and
+    // the decoder's statistics are copied once a minute), and the error tip's 5 seconds.
+    void StartRefreshTimer();
+    void StopRefreshTimer();
+    bool RefreshTimerOn() const { return m_bRefreshTimer; }
+    void OnRefreshTimer();
+    static constexpr UINT kZoomTimer = 1, kRefreshTimer = 2, kErrorTipTimer = 111;
+    static constexpr UINT kRefreshMs = 100, kErrorTipMs = 5000;
     static constexpr UINT kResolutionChanged = 7001;
 
 private:
@@ -96,4 +103,5 @@ private:
     int m_anSummaryDrag[4] = {};
     int m_nPaneNo;
     bool m_bPlayBtnAnimation = false;
+    bool m_bRefreshTimer = false;
 };

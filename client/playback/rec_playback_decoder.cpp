@@ -160,6 +160,15 @@ void CRecPlaybackDecoder::RedrawIfVisible() {
     if (m_pAdapter && m_bPlaying && m_hPlayWnd && IsWindowVisible(m_hPlayWnd)) m_pAdapter->RedrawLastFrame();
 }
 
+void CRecPlaybackDecoder::OnRefreshTick(bool paused) {
+    if (paused) RedrawIfVisible();
+    m_nStatisTick += kRefreshStepMs;
+    if (m_nStatisTick >= kStatisCopyMs) {
+        m_nStatisTick = 0;
+        m_tStatisCopy = m_tStatis;
+    }
+}
+
 int CRecPlaybackDecoder::SetPlayRate(int mode, float speed) {
     if (!m_pAdapter || !m_bPlaying) return 0;
     m_pAdapter->SetDecodeMode(mode, speed);

@@ -32,6 +32,11 @@ public:
     void ResetStatistics();
     int GetStatistics(TDecoderStatis* out);
     void RedrawIfVisible();
+    // One tick of the pane's 100 ms refresh: a paused pane's last picture is drawn again,
+    // and every 60 s the statistics are copied for the status window's rates.
+    static constexpr int kRefreshStepMs = 100, kStatisCopyMs = 60000;
+    void OnRefreshTick(bool paused);
+    int StatisTick() const { return m_nStatisTick; }
     int SetPlayRate(int mode, float speed);
     int SetVolumeByte(uint8_t volume);
     int SetMuteFlag(int mute);

@@ -582,7 +582,7 @@ TEST_F(PageTest, InfoPanelFollowsTheSelectionAndReadsWhatWasTyped) {
 
     // The synopsis sub-mode offers the resolutions, D1 first; 720P chosen is read back.
     tab.SummarySetting().tag = 0;
-    tab.TogglePaneSummaryMode(0);
+    tab.ToggleSummarySelection(0);
     EXPECT_TRUE(ua::IsVisible(hwnd, "radio_summary_setting_720P"));
     EXPECT_TRUE(ua::IsVisible(hwnd, "summarysetting_start_btn"));
     EXPECT_FALSE(ua::IsVisible(hwnd, "summarysetting_startrecdownload_btn"));
@@ -597,6 +597,17 @@ TEST_F(PageTest, InfoPanelFollowsTheSelectionAndReadsWhatWasTyped) {
     ua::PumpMessages();
     EXPECT_EQ(ua::GetText(hwnd, "summarysetting_errtips"), CPaintManagerUI::GetLangString(50224));
     EXPECT_EQ(static_cast<CLabelUI*>(ua::FindControl(hwnd, "summarysetting_errtips"))->GetTextColor(), 0xFFFF0000);
+    // The selection rectangle shows as a white frame on the pane's scale.
+    ua::PumpMessages();
+    corvane::win32::Image img;
+    ASSERT_TRUE(ua::Capture(hwnd, &img));
+    const CPlaybackScaleUI& scale = tab.Scale(0);
+    const int fx = (scale.SummaryRectLeft() + scale.SummaryRectRight()) / 2;
+    const RECT sr = ua::FindControl(hwnd, "scale1")->GetPos();
+    EXPECT_EQ(img.pixels[static_cast<size_t>(sr.top) * img.width + fx], 0xFFFFFFFFu);
+    const std::filesystem::path out = std::filesystem::path(getenv("CORVANE_BINARY_DIR")) / "playback_screens";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(ua::Snapshot(hwnd, (out / "page_info_panel.png").string()));
 
     // The synopsis information buttons: refresh only while the marks show.
     EXPECT_TRUE(ua::IsVisible(hwnd, "Display_summary_info_btn"));
@@ -609,4 +620,38 @@ TEST_F(PageTest, InfoPanelFollowsTheSelectionAndReadsWhatWasTyped) {
     ua::PumpMessages();
     EXPECT_EQ(tab.Records().m_bShowSummaryInfo, 1);
     EXPECT_TRUE(ua::IsSelected(hwnd, "Refresh_summary_info_btn"));
+}
+
+// The picture of a playing pane refreshes every 100 ms and copies the decoder's statistics
+// once a minute; its error tip goes after 5 seconds, and a new text starts them anew.
+TEST_F(PageTest, PictureTimersRefreshAndHideTheErrorTip) {
+    CRecMediaWnd* wnd = page->MediaWnd(0);
+    TNcRecPlayView& v = tab.View(0);
+    v.wInsId = 1, v.byChnType = 1, v.byState = 4;
+    page->RefreshPaneCtrls(0);
+    EXPECT_TRUE(wnd->RefreshTimerOn());
+    for (int i = 0; i < 10; ++i) {
+        corvane::win32::AdvanceTestClock(100);
+        ua::PumpMessages();
+    }
+    EXPECT_EQ(tab.Decoder(0).StatisTick(), 1000);
+    // A minute of ticks starts the count again.
+    for (int i = 10; i < 600; ++i) tab.Decoder(0).OnRefreshTick(true);
+    EXPECT_EQ(tab.Decoder(0).StatisTick(), 0);
+    v.byState = 1;
+    page->RefreshPaneCtrls(0);
+    EXPECT_FALSE(wnd->RefreshTimerOn());
+
+    auto tipShown = [&] { return ua::IsVisible(wnd->GetHWND(), "recmediatexttip"); };
+    wnd->ShowTextTip("no records");
+    EXPECT_TRUE(tipShown());
+    corvane::win32::AdvanceTestClock(4000);
+    ua::PumpMessages();
+    wnd->ShowTextTip("no answer");
+    corvane::win32::AdvanceTestClock(4000);
+    ua::PumpMessages();
+    EXPECT_TRUE(tipShown());
+    corvane::win32::AdvanceTestClock(1000);
+    ua::PumpMessages();
+    EXPECT_FALSE(tipShown());
 }

@@ -414,3 +414,66 @@ TEST_F(SummaryTest, CalendarFollowsThePlayDate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TrackControls, TimeTextAndButtonsByState) {
+    const uint32_t f = 1000;
+    const struct {
+        uint32_t pos, last;
+        const char* text;
+    } cases[] = {{0, f, "00:00:00"},
+                 {65, f + 3600, "00:01:05 / 01:00:00"},
+                 {4000, f + 3600, "01:06:40"},                   // past the records' length
+                 {3600, f + 30 * 3600, "01:00:00 / 06:00:00"}};  // 30 hours wrap to 06:00:00
+    for (const auto& c : cases) EXPECT_EQ(ITRecTimeText(c.pos, f, c.last), c.text) << c.pos;
+
+    const TITRecButtons idle = ITRecPlayButtons(0), ready = ITRecPlayButtons(1), playing = ITRecPlayButtons(3),
+                        paused = ITRecPlayButtons(4), other = ITRecPlayButtons(5);
+    EXPECT_EQ(idle.playEnabled, 0);
+    EXPECT_EQ(ready.playEnabled, 1);
+    EXPECT_EQ(ready.sliderValue, 0);
+    EXPECT_EQ(ready.stopEnabled, 0);
+    EXPECT_TRUE(ready.clearTimeText);
+    EXPECT_STREQ(playing.playImages[0], "file='summary_pause_btn_nor.png'");
+    EXPECT_STREQ(paused.playImages[2], "summary_play_btn_push.png");
+    EXPECT_EQ(playing.stopEnabled, 1);
+    EXPECT_EQ(playing.sliderValue, -1);
+    EXPECT_FALSE(paused.clearTimeText);
+    EXPECT_EQ(other.playImages, nullptr);
+    EXPECT_EQ(other.sliderEnabled, -1);
+}
+
+TEST_F(SummaryTest, TrackProgressOverTheFirstPaneWithACamera) {
+    uint32_t pos = 0;
+    std::string text;
+    EXPECT_FALSE(tab.ITRecProgress(day + 100, &pos, &text));
+    TNcRecPlayView& v = tab.Context().aTracking[1];
+    v.wInsId = 1, v.byChnType = 3;
+    TNvrRecItem r = Rec(day + 600, day + 4200, 1);
+    tab.Records().m_atTrackPane[1].AddDayRecords(2026, 12, 27, &r, 1, 0);
+    ASSERT_TRUE(tab.ITRecProgress(day + 665, &pos, &text));
+    EXPECT_EQ(pos, 65u);
+    EXPECT_EQ(text, "00:01:05 / 01:00:00");
+    ASSERT_TRUE(tab.ITRecProgress(day + 10, &pos, &text));
+    EXPECT_EQ(pos, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The client core ends the selection (pane number) once a waiting download range committed;
+// it never switches one on.
+TEST_F(SummaryTest, CoreEndsTheSelectionByPaneNumber) {
+    Put(2);
+    tab.OnScaleDownloadBtn();
+    ASSERT_EQ(tab.Records().m_atPane[2].m_bSummarySelect, 1);
+    tab.TogglePaneSummaryMode(3);
+    EXPECT_EQ(tab.Records().m_atPane[2].m_bSummarySelect, 0);
+    tab.TogglePaneSummaryMode(3);
+    EXPECT_EQ(tab.Records().m_atPane[2].m_bSummarySelect, 0);
+    EXPECT_FALSE(tab.SummarySetting().shown);
+}
+
+}  // namespace
