@@ -89,7 +89,14 @@ void CDevListElementUI::DoEvent(TEventUI& event) {
 
 // ---- window ----
 
+LRESULT CWndNvrGroupSetting::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    m_drop.Revoke();
+    bHandled = FALSE;
+    return 0;
+}
+
 void CWndNvrGroupSetting::OnFinalMessage(HWND hWnd) {
+    m_drop.Revoke();
     if (m_pNewDlg) m_pNewDlg->ForgetOwner();
     if (m_pHost) m_pHost->OnGroupSettingClosed(this, m_bSaved);
     CWndBase::OnFinalMessage(hWnd);
@@ -157,6 +164,7 @@ void CWndNvrGroupSetting::AppendGroupRow(const TEncGroupInfo& g) {
 }
 
 void CWndNvrGroupSetting::OnWindowInit() {
+    m_drop.Register(m_hWnd, this);
     CControlUI* groups = m_PaintManager.FindControl("GroupList");
     m_pGroupList = groups && std::strcmp(groups->GetClass(), "MultiItemTypeListUI") == 0
                        ? static_cast<CMultiItemTypeListUI*>(groups)

@@ -11,6 +11,7 @@
 
 #include "client/core/nc_local_data_center.h"
 #include "client/liveview/monitor_wnd_chn_roll_visit.h"
+#include "client/uikit/mdl_drop_target.h"
 #include "client/uikit/wnd_base.h"
 #include "compat/uitk/list.h"
 
@@ -47,12 +48,13 @@ private:
     RECT m_rcIcons[4]{};  // rename, delete, up, down
 };
 
-class CWndNvrGroupSetting : public CWndBase, public IListCallbackUI {
+class CWndNvrGroupSetting : public CWndBase, public IListCallbackUI, public IMDLDropWnd {
 public:
     CWndNvrGroupSetting(IGroupSettingHost* host, CNcLocalDataCenter* center) : m_pHost(host), m_pCenter(center) {}
     const char* GetWindowClassName() const override { return "WndNvrGroupSetting"; }
     LPCSTR GetSkinFile() override { return MAKEINTRESOURCEA(632); }
     void OnFinalMessage(HWND hWnd) override;
+    LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     CControlUI* CreateControl(const char* pstrClass) override;
     void Notify(TNotifyUI& msg) override;
     const char* GetItemText(CControlUI* list, int item, int subItem) override;
@@ -67,6 +69,9 @@ public:
     void ShowNewDialog();
     void AddGroup(const std::string& name);
     bool OnDrop(const char* tag, uint32_t type, uintptr_t value);
+    bool OnMDLDrop(const char* text, uint32_t type, uintptr_t payload, POINT) override {
+        return OnDrop(text, type, payload);
+    }
     void OnNewDialogGone() { m_pNewDlg = nullptr; }
 
     CMultiItemTypeListUI* GroupList() const { return m_pGroupList; }
@@ -85,6 +90,7 @@ private:
     TGroupEncDetail* FindMember(int32_t group, uint32_t tag);
 
     IGroupSettingHost* m_pHost;
+    CMDLDropRegistration m_drop;
     CNcLocalDataCenter* m_pCenter;
     CMonitorWndNewGroup* m_pNewDlg = nullptr;
     CMultiItemTypeListUI* m_pGroupList = nullptr;
