@@ -99,8 +99,9 @@ public:
     CWndMonitorCallVolume* CallVolumeWnd() override;
     void ShowPaneTitleBars() override;
     bool IsDevInAlarm(uint16_t ins, uint8_t dev) override;
-    bool SchemeRollFlag() override { return m_bSchemeRoll; }
-    void SetSchemeRollFlag(bool on) override { m_bSchemeRoll = on; }
+    // The scheme roll's flag is the data centre's (the window's own without one).
+    bool SchemeRollFlag() override;
+    void SetSchemeRollFlag(bool on) override;
     bool IsRollScheme(int slot) override;
     void SelectScheme(int slot) override;
     void ShowMessage(const std::string& text) override;

@@ -412,6 +412,35 @@ TEST_F(MonitorPanesTest, TheProfilesLocalUserTakesOverTheWindowsOrTheClientEnds)
     services_.main = nullptr;  // the hooks end with this test; the windows close after it
 }
 
+struct RollHooks : LoginHooks {
+    std::vector<int> rolled;
+    void OnDesktopSchemeRolled(uint8_t id) override { rolled.push_back(id); }
+};
+
+TEST_F(MonitorPanesTest, TheSchemeRollStepsThroughTheMarkedSchemesOfTheDataCentre) {
+    CMonitorWndBase* main = Open(MONITOR_WND_MAIN);
+    RollHooks hooks;
+    services_.main = &hooks;
+    TSchemeInfo* t = center_->m_atScheme.get();
+    for (int i = 0; i <= 64; i++) t[i].SchemeId = uint8_t(i);
+    for (int slot : {2, 5, 7}) t[slot].SchemeStyle = 9;
+    t[2].IsDefault = t[7].IsDefault = 1;  // slot 5 is not marked
+    t[7].SchemeStyle5 = 4;
+    CMonitorBodyUI* body = main->GetMonitorBody();
+    ASSERT_TRUE(body->StartSchemeRoll(10));
+    EXPECT_EQ(center_->m_dwCycleRunning, 1u);  // the manager reads the data centre's flag
+    EXPECT_EQ(hooks.rolled, std::vector<int>{2});
+    body->SchemeRollToNext();
+    EXPECT_EQ(hooks.rolled, (std::vector<int>{2, 7}));
+    EXPECT_EQ(t[0].SchemeStyle5, 4);  // slot 7 is the current view now
+    EXPECT_EQ(t[0].SchemeId, 0);
+    body->SchemeRollToNext();
+    EXPECT_EQ(hooks.rolled.back(), 2);  // wraps after the last slot
+    EXPECT_TRUE(body->StopSchemeRoll());
+    EXPECT_EQ(center_->m_dwCycleRunning, 0u);
+    services_.main = nullptr;
+}
+
 // A window whose panes speak to a scripted NVR: pane 0 views device 1 channel 0, pane 1 rolls
 // through cycle 3 (device 2, channels 4 and 5); four panes are shown.
 class MonitorPaneDragTest : public MonitorPanesTest {
