@@ -358,6 +358,21 @@ TEST_F(MonitorPanesTest, TheLayoutChooserOffersWhatTheRangeHoldsAndAppliesItsBut
     ASSERT_TRUE(uikittest::ua::Click(second->GetHWND(), "Close"));
     uikittest::ua::PumpMessages();
     EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::RollVisit), nullptr);
+
+    // One channel-group window: opening it again replaces the old one; its end clears the slot.
+    MonitorWndShowGroupSetting(main);
+    CWindowWnd* group = MonitorToolSlot(main, EMonitorTool::GroupSetting);
+    ASSERT_NE(group, nullptr);
+    HWND oldGroup = group->GetHWND();
+    MonitorWndShowGroupSetting(main);
+    uikittest::ua::PumpMessages();
+    EXPECT_FALSE(IsWindow(oldGroup));
+    group = MonitorToolSlot(main, EMonitorTool::GroupSetting);
+    ASSERT_NE(group, nullptr);
+    EXPECT_NE(dynamic_cast<CWndNvrGroupSetting*>(group), nullptr);
+    ASSERT_TRUE(uikittest::ua::Click(group->GetHWND(), "Close"));
+    uikittest::ua::PumpMessages();
+    EXPECT_EQ(MonitorToolSlot(main, EMonitorTool::GroupSetting), nullptr);
 }
 
 struct LoginHooks : IMonitorMainHooks {
